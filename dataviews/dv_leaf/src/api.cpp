@@ -142,7 +142,7 @@ void CSheetDataView::SetData() {
     node.name[kNameHigh] = '\0';
     if (tableTree != nullptr) tableTree->AddItem(node);
   }
-  HideCellEditor(true);
+  CloseCellEditor(true);
   FreeTables();
   selRow = selColumn = 0;
   for (DWORD n = 1;; ++n) {
@@ -230,7 +230,7 @@ void CSheetDataView::InsertTable(DWORD before, DWORD handle, DWORD parentId, con
 void CSheetDataView::RemoveTable(DWORD handle) {
   CTableListElem* t = FindTable(handle);
   if (t == nullptr) return;
-  HideCellEditor(false);
+  CloseCellEditor(false);
   const bool shown = t == currentTable;
   if (shown) {
     currentTable = nullptr;
@@ -256,7 +256,7 @@ void CSheetDataView::RemoveTable(DWORD handle) {
 bool CSheetDataView::CreateTableColumnsList(DWORD handle) {
   CTableListElem* t = FindTable(handle);
   if (t == nullptr) return false;
-  if (t == currentTable) HideCellEditor(false);
+  if (t == currentTable) CloseCellEditor(false);
   t->Done();
   for (DWORD n = 1;; ++n) {
     char title[kNameHigh + 1] = {};
@@ -293,7 +293,7 @@ bool CSheetDataView::ShowTable(DWORD handle) {
   CTableListElem* t = handle == kNoHandle ? nullptr : FindTable(handle);
   if (t == nullptr) return false;
   busy |= sbShowingTable;
-  HideCellEditor(false);
+  CloseCellEditor(false);
   if (currentTable != nullptr) {
     currentTable->savedX = LogPos.x;
     currentTable->savedY = LogPos.y;
@@ -341,7 +341,7 @@ bool CSheetDataView::ShowTable(DWORD handle) {
 }
 
 void CSheetDataView::HideTable() {
-  HideCellEditor(false);
+  CloseCellEditor(false);
   currentTable = nullptr;
   selRow = selColumn = 0;
   vdata::CDataView::NewLogPos({0, 0});
@@ -392,7 +392,7 @@ void CSheetDataView::GetCellRect(DWORD row, DWORD position, vcore::TRect& rect) 
 void CSheetDataView::PlaceCellEditor() {
   const CColumnListElem* c = ColumnAt(editColumn);
   if (c == nullptr) return;
-  if (c->Hidden()) return HideCellEditor(false);
+  if (c->Hidden()) return CloseCellEditor(false);
   vcore::TRect r;
   GetCellRect(editRow, editColumn, r);
   cellEditor->NewRect(r);
@@ -404,6 +404,8 @@ void CSheetDataView::ShowCellEditor(DWORD row, DWORD position) {
     return;
   if (cellEditor != nullptr && editRow == row && editColumn == position) return;
   HideCellEditor(false);
+  // A refused value reopened its own cell's editor.
+  if (cellEditor != nullptr) return;
   CColumnListElem* c = ColumnAt(position);
   view::CView* editor = nullptr;
   if (c != nullptr && DS_CreateCellEditor(currentHandle, row, c->handle, editor) && editor != nullptr) {
@@ -435,11 +437,27 @@ void CSheetDataView::HideCellEditor(bool discard) {
   // source that updates the table from DS_DoneCellEditor finds no editor to
   // place.
   view::CView* editor = cellEditor;
-  const DWORD row = editRow;
+  const DWORD row = editRow, position = editColumn;
   cellEditor = nullptr;
   editRow = editColumn = 0;
+  keepCellInError_ = false;
   DS_DoneCellEditor(currentHandle, row, c->handle, editor, discard);
   busy &= ~sbClosingEditor;
+  ReopenCellInError(row, position);
+}
+
+void CSheetDataView::CloseCellEditor(bool discard) {
+  ++closingWithoutReopen_;
+  HideCellEditor(discard);
+  --closingWithoutReopen_;
+}
+
+void CSheetDataView::ReopenCellInError(DWORD row, DWORD position) {
+  const bool keep = keepCellInError_;
+  keepCellInError_ = false;
+  if (!keep || closingWithoutReopen_ != 0 || currentTable == nullptr) return;
+  SelCellNumber(row, position);
+  ShowCellEditor(row, position);
 }
 
 void CSheetDataView::EditNextCell() {
@@ -482,7 +500,7 @@ void CSheetDataView::EditColumnNumber(DWORD position) {
 void CSheetDataView::AppendRow() {
   if (currentTable == nullptr) return;
   const bool editing = cellEditor != nullptr;
-  HideCellEditor(false);
+  CloseCellEditor(false);
   if (DS_AppendRow(currentHandle)) UpdateTable(currentHandle);
   if (editing) ShowCellEditor(selRow, selColumn);
 }
@@ -493,7 +511,7 @@ bool CSheetDataView::RowOperation(DWORD row, bool insert) {
   if (currentTable == nullptr || row == 0 || row > RowCount()) return false;
   if ((currentTable->flags & tfAppendRow) != 0 && row == RowCount()) return false;
   const bool editing = cellEditor != nullptr;
-  HideCellEditor(false);
+  CloseCellEditor(false);
   if (insert) {
     if (DS_InsertRowNumber(currentHandle, row)) UpdateTable(currentHandle);
     if (editing) ShowCellEditor(selRow, selColumn);

@@ -78,6 +78,7 @@ class CRecordingSheet : public CSheetDataView {
   bool giveEditor = true;
   bool checkAnswer = true;
   bool updateOnDone = false;    // DS_DoneCellEditor updates its table
+  bool refuseOnDone = false;    // DS_DoneCellEditor refuses a kept value
   int shifts = 0;
   int repaints = 0;
   std::vector<bool> discards;   // of DS_DoneCellEditor, in order
@@ -216,6 +217,7 @@ class CRecordingSheet : public CSheetDataView {
       editor = nullptr;
     }
     if (updateOnDone) UpdateTable(table);
+    if (refuseOnDone && !discard) KeepCellInError();
   }
   bool DS_EditRowNumber(DWORD table, DWORD row) override {
     calls.push_back(Call("EditRow", {table, row}));

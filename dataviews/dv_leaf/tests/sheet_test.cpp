@@ -288,6 +288,47 @@ TEST_F(Sheet, CellEditor) {
   EXPECT_EQ(sheet.discards.back(), true);
 }
 
+// A source that refuses the edited value keeps its cell in error: the
+// editor opens there again, in place of the cell the user went to, unless
+// the sheet's own closing (a table shown, a source leaving) takes it down.
+TEST_F(Sheet, ARefusedValueKeepsItsCellInError) {
+  ASSERT_TRUE(sheet.ShowTable(kMeasures));
+  ASSERT_TRUE(sheet.SelCellNumber(3, 1));
+  sheet.ShowCellEditor(3, 1);
+  sheet.refuseOnDone = true;
+  sheet.Take();
+  sheet.HideCellEditor(false);  // Enter
+  ASSERT_NE(sheet.cellEditor, nullptr);
+  EXPECT_EQ(sheet.editRow, 3u);
+  EXPECT_EQ(sheet.editColumn, 1u);
+  const auto calls = sheet.Take();
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls[0], "Check 1 3 1");
+  EXPECT_EQ(calls[1], "DoneEditor 1 3 1 0");
+  EXPECT_EQ(calls.back(), "Create 1 3 1");
+  sheet.EditNextCell();  // Tab
+  EXPECT_EQ(sheet.selColumn, 1u);
+  EXPECT_EQ(sheet.editColumn, 1u);
+  sheet.ShowCellEditor(2, 2);  // a click on another cell
+  EXPECT_EQ(sheet.editRow, 3u);
+  EXPECT_EQ(sheet.editColumn, 1u);
+  // Escape gives up the edit; leaving closes without reopening.
+  sheet.HideCellEditor(true);
+  EXPECT_EQ(sheet.cellEditor, nullptr);
+  sheet.ShowCellEditor(3, 1);
+  sheet.CloseCellEditor(false);
+  EXPECT_EQ(sheet.cellEditor, nullptr);
+  sheet.ShowCellEditor(3, 1);
+  sheet.HideTable();
+  EXPECT_EQ(sheet.cellEditor, nullptr);
+  ASSERT_TRUE(sheet.ShowTable(kMeasures));
+  // Accepted again, the editor moves on.
+  sheet.refuseOnDone = false;
+  sheet.ShowCellEditor(3, 1);
+  sheet.HideCellEditor(false);
+  EXPECT_EQ(sheet.cellEditor, nullptr);
+}
+
 TEST_F(Sheet, RowSelection) {
   ASSERT_TRUE(sheet.ShowTable(kMeasures));
   sheet.Take();

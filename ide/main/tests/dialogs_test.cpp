@@ -122,15 +122,7 @@ class AlignDialog : public Dialogs {
     return *d;
   }
   // Clicks a control inside the dialog (through its owners).
-  void Press(qke_dlg::CAlignDialog& d, view::CView& v) {
-    std::int32_t x = v.Rect.w / 2, y = v.Rect.h / 2;
-    v.ConvertToAbs(x, y);
-    std::int32_t dx = 0, dy = 0;
-    d.ConvertToAbs(dx, dy);
-    std::int32_t cx = 0, cy = 0;
-    d.GetClientOffset(cx, cy);
-    vtest::Click(&d, x - dx + cx, y - dy + cy);
-  }
+  void Press(qke_dlg::CAlignDialog& d, view::CView& v) { ide_test::ClickInWindow(d, v); }
   view::CBackground background;
   CAlignReceiver receiver;
   qke_dlg::TAlignSettings settings;

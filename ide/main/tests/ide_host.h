@@ -61,6 +61,7 @@
 #include "views/vcore.h"
 #include "views/vtest.h"
 #include "views/view.h"
+#include "views/vwin.h"
 #include "views/vview.h"
 #include "w32/codepage.h"
 #include "w32/sync.h"
@@ -134,6 +135,18 @@ inline void PrivateEnvironment() {
 
 // Pumps the framework, idle like its loop between rounds, until the
 // condition holds or the time is up.
+// Clicks the middle of a control inside a window (through the control's
+// owners).
+inline void ClickInWindow(vwin::CWindow& window, view::CView& v) {
+  std::int32_t x = v.Rect.w / 2, y = v.Rect.h / 2;
+  v.ConvertToAbs(x, y);
+  std::int32_t dx = 0, dy = 0;
+  window.ConvertToAbs(dx, dy);
+  std::int32_t cx = 0, cy = 0;
+  window.GetClientOffset(cx, cy);
+  vtest::Click(&window, x - dx + cx, y - dy + cy);
+}
+
 inline bool PumpUntil(const std::function<bool()>& until, int ms = kHostWaitMs) {
   return vtest::PumpUntil(
       [&] {

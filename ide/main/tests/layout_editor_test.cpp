@@ -20,6 +20,7 @@
 #include "dv_note/textview.h"
 #include "golden_files.h"
 #include "ide_host.h"
+#include "layout_fixture.h"
 #include "qk_comp/compiler.h"
 #include "qk_tool/instrument_views.h"
 #include "qk_vinst/instrument.h"
@@ -39,9 +40,6 @@ using qke_lay::TLayoutSettings;
 using view::TRect;
 using namespace qke_zoom;
 
-std::string Str(const TRect& r) {
-  return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," + std::to_string(r.h);
-}
 
 // --- The rules ---------------------------------------------------------------------------
 
@@ -133,110 +131,6 @@ TEST(SelectionFrameRules, EdgesMinimumSizeAndScale) {
 
 // --- The editor in the window ----------------------------------------------------------------
 
-class LayoutEditor : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(host.Start("/I /T")) << host.Error;
-    ide = host.IDE;
-    editor = dynamic_cast<qke_lay::CLayoutEditor*>(ide->VisualEditor);
-    ASSERT_NE(nullptr, editor);
-    host.OpenThroughDialog(host.CopyFixture("layout.qk"));
-    // The work area's paper that is painted with the stock pattern.
-    ide->LayoutSettings.Background = qke_lay::kPatternBackground;
-    ide->Tabs.ActivateTab(std::int32_t(qke_com::pgVisual - 1), false);
-    host.Settle();
-    ASSERT_NE(nullptr, editor->WorkArea);
-    ASSERT_EQ(editor, editor->WorkArea->Owner);
-  }
-  void TearDown() override { host.Stop(); }
-
-  CInstrument* Named(const char* name) {
-    CInstrument* found = nullptr;
-    std::function<void(CInstrument*)> walk = [&](CInstrument* node) {
-      qk::DWORD cursor = 0;
-      CInstrument* child = nullptr;
-      while (node->IEnumerate(cursor, child)) {
-        if (std::string(child->Name.Text) == name) found = child;
-        walk(child);
-      }
-    };
-    walk(editor->WorkArea);
-    return found;
-  }
-  TRect InArea(CInstrument* i) {
-    TRect r;
-    EXPECT_TRUE(qke_lay::RectInWorkArea(editor->WorkArea, i, r));
-    return r;
-  }
-  // A work-area point in the window's frame coordinates.
-  void At(INT x, INT y, INT& fx, INT& fy) {
-    INT px = 0, py = 0;
-    editor->WorkArea->PosInTop(px, py);
-    fx = px + x;
-    fy = py + y;
-  }
-  void Press(INT x, INT y, std::uint32_t mods = 0) {
-    INT fx, fy;
-    At(x, y, fx, fy);
-    vtest::MousePress(ide, fx, fy, vcore::mbLeft, mods);
-  }
-  void Move(INT x, INT y, std::uint32_t mods = 0) {
-    INT fx, fy;
-    At(x, y, fx, fy);
-    vtest::MouseMove(ide, fx, fy, vcore::mbLeft, mods);
-  }
-  void Release(INT x, INT y, std::uint32_t mods = 0) {
-    INT fx, fy;
-    At(x, y, fx, fy);
-    vtest::MouseRelease(ide, fx, fy, vcore::mbLeft, mods);
-  }
-  void Click(INT x, INT y, std::uint32_t mods = 0) {
-    Press(x, y, mods);
-    Release(x, y, mods);
-    host.Settle();
-  }
-  // A press whose tracking loop takes the moves and the release that follow.
-  void Drag(INT x, INT y, std::vector<std::pair<INT, INT>> path, std::uint32_t mods = 0) {
-    std::vector<std::function<void()>> steps;
-    for (auto [px, py] : path) steps.push_back([=, this] { Move(px, py, mods); });
-    const auto [ex, ey] = path.back();
-    steps.push_back([=, this] { Release(ex, ey, mods); });
-    vtest::RunWithSteps([&] { Press(x, y, mods); }, steps);
-    host.Settle();
-  }
-  void Key(std::uint32_t vk, std::uint32_t mods = 0) {
-    vtest::KeyPress(ide, vk, 0, mods);
-    vtest::KeyRelease(ide, vk, 0, mods);
-    host.Settle();
-  }
-  // The centre of the frame (the move box).
-  void FrameCentre(INT& x, INT& y) {
-    x = editor->Frame->Rect.x + editor->Frame->Rect.w / 2;
-    y = editor->Frame->Rect.y + editor->Frame->Rect.h / 2;
-  }
-  // The work area's part of the window's picture.
-  QImage AreaPicture(INT w = 600, INT h = 260) {
-    INT px = 0, py = 0;
-    editor->WorkArea->PosInTop(px, py);
-    return host.Picture().copy(px, py, w, h);
-  }
-  // The source the environment writes from the structures.
-  std::string Regenerated() {
-    ide->Tabs.ActivateTab(std::int32_t(qke_com::pgText - 1), false);
-    host.Settle();
-    const char* chars = nullptr;
-    qk::DWORD length = 0;
-    static_cast<dv_note::CTextView*>(ide->SourceView)->GetTextBlock(chars, length);
-    return std::string(chars != nullptr ? chars : "", length);
-  }
-  static bool Holds(const std::string& text, const std::string& line) {
-    return text.find(line) != std::string::npos;
-  }
-
-  ide_test::CIDEHost host;
-  qke_main::CmainIDE* ide = nullptr;
-  qke_lay::CLayoutEditor* editor = nullptr;
-};
 
 TEST_F(LayoutEditor, StructuresBuiltInTheWorkArea) {
   CInstrument* main = Named("main");

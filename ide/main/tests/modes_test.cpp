@@ -152,17 +152,22 @@ TEST_F(Modes, EachCodeReachesEveryPaneOnceInRegistrationOrder) {
     std::uintptr_t data;
     std::string seen;  // what pane A records
   };
+  // The window's own panes read the data of codes 1, 2, 10 and 11 (an
+  // application path, a settings scanner): an empty path and no scanner
+  // are what they pass over.
+  static const char kNoPath[] = "";
+  const std::uintptr_t path = reinterpret_cast<std::uintptr_t>(kNoPath);
   const std::vector<Case> cases = {
-      {1, 5, "A:1:5:0"},
-      {2, 6, "A:2:6:0"},
+      {1, path, "A:1:" + std::to_string(path) + ":0"},
+      {2, path, "A:2:" + std::to_string(path) + ":0"},
       {4, reinterpret_cast<std::uintptr_t>(&pair), "A:4:11:22"},
       {5, reinterpret_cast<std::uintptr_t>(&pair), "A:5:11:22"},
       {6, 0, "A:6:0:0"},
       {7, 0, "A:7:0:0"},
       {8, 0, "A:8:0:0"},
       {9, 0, "A:9:0:0"},
-      {10, 9, "A:10:9:0"},
-      {11, 9, "A:11:9:0"},
+      {10, 0, "A:10:0:0"},
+      {11, 0, "A:11:0:0"},
       {12, 0, "A:12:0:0"},
       {100, 3, "A:100:3:0"},
       {101, 3, "A:101:3:0"},
@@ -200,10 +205,10 @@ TEST_F(Modes, EachCodeReachesEveryPaneOnceInRegistrationOrder) {
   ide->Options &= ~opDevelopWinCE;
   ide->Notify(ncSettingsChanged, 0);
   EXPECT_FALSE(ide->CommandState(cmGenerateQKX)->Disabled);
-  // A pane registered again is not added twice (the window's own layout
-  // editor is registered first).
+  // A pane registered again is not added twice (the window's own tree
+  // editor and layout editor are registered first).
   ide->RegisterPane(panes[0].get());
-  EXPECT_EQ(1u + 3u, ide->Panes.count);
+  EXPECT_EQ(2u + 3u, ide->Panes.count);
 }
 
 TEST_F(Modes, CombinedAnswersRenamingAndReentry) {
@@ -233,6 +238,9 @@ TEST_F(Modes, CombinedAnswersRenamingAndReentry) {
   EXPECT_FALSE(ide->State & stStructuresSaved);
   ide->Notify(ncBuildStarts, 0);
   EXPECT_FALSE(ide->RunState & rsStructuresChanged);
+  // The build ends before the next insertion, which stands for the user's
+  // (the window's own trees place the instruments a build reports).
+  ide->Notify(ncBuildEnds, 0);
   // A pane calling the hub from inside code 4 is served in the middle.
   panes[0]->ReenterOn4 = true;
   journal.clear();
@@ -254,11 +262,14 @@ TEST_F(Modes, ANewInstrumentIsSelectedByItsFlags) {
     std::string selected;  // pane A's code 103, empty: none
     bool unsaved;
   };
+  // A real instrument: the window's own trees place a new one.
+  qk_vinst::CInstrument added;
+  const std::string at = std::to_string(reinterpret_cast<std::uintptr_t>(&added));
   const std::vector<Case> cases = {
-      {0x81 | (1u << 12), eoSelectNew, "A:103:5:" + std::to_string(kSelectNewC), true},
-      {0x81 | (1u << 11), eoSelectNew, "A:103:5:" + std::to_string(kSelectNewAB), true},
-      {0x81 | (1u << 10), eoSelectNew, "A:103:5:" + std::to_string(kSelectNewAB), true},
-      {0x81, eoSelectNew, "A:103:5:0", true},
+      {0x81 | (1u << 12), eoSelectNew, "A:103:" + at + ":" + std::to_string(kSelectNewC), true},
+      {0x81 | (1u << 11), eoSelectNew, "A:103:" + at + ":" + std::to_string(kSelectNewAB), true},
+      {0x81 | (1u << 10), eoSelectNew, "A:103:" + at + ":" + std::to_string(kSelectNewAB), true},
+      {0x81, eoSelectNew, "A:103:" + at + ":0", true},
       {0x81, eoSelectNew | eoOpenWithNew, "", true},
       {0x81, 0, "", true},
       {0x83, eoSelectNew, "", true},                  // not the new-instrument pattern
@@ -268,7 +279,7 @@ TEST_F(Modes, ANewInstrumentIsSelectedByItsFlags) {
     ide->EditorOptions = (ide->EditorOptions & ~(eoSelectNew | eoOpenWithNew)) | c.options;
     ide->SetSaved(edStructures, true);
     journal.clear();
-    const TNotifyPair pair{5, c.flags};
+    const TNotifyPair pair{reinterpret_cast<std::uintptr_t>(&added), c.flags};
     ide->Notify(ncInstrumentAdded, reinterpret_cast<std::uintptr_t>(&pair));
     std::string selected;
     for (const std::string& j : journal)
@@ -310,7 +321,7 @@ TEST_F(Modes, ThePaneBaseActivatesAndPostsAndTheWindowAnswers1292) {
   graphics.Init(vcore::TRect{}, ide);
   EXPECT_TRUE(graphics.GraphicsFirst);
   EXPECT_FALSE(graphics.GraphicsSecond);
-  EXPECT_EQ(1u + 4u, ide->Panes.count);  // with the window's layout editor
+  EXPECT_EQ(2u + 4u, ide->Panes.count);  // with the window's tree and layout editors
   // Message 1292: 0, taken by the window.
   qk::LRESULT result = 77;
   EXPECT_TRUE(ide->ReceiveMsg(qke_main::kMsgNoFrameworkAnswer, 1, 2, result));
@@ -374,9 +385,8 @@ TEST_F(Modes, PagesBuildGenerateAndMergeThroughTheCompiler) {
   EXPECT_TRUE(Logged(host.DebugLines, "IDE (panel) generování (překlopení) skončilo úspěšně."));
   EXPECT_EQ(generated, TextOf(ide->SourceView));
 
-  // The generated text does not compile back yet (the core's generator
-  // writes block forms its reader refuses): the rest starts from the
-  // fixture again.
+  // The rest starts from the fixture again (TheGeneratedTextBuildsAgain
+  // builds the generated text).
   ide->SourceView->SetSaved(true);
   Open(host.CopyFixture("panel.qk"));
   ASSERT_EQ(original, TextOf(ide->SourceView));
@@ -409,6 +419,25 @@ TEST_F(Modes, PagesBuildGenerateAndMergeThroughTheCompiler) {
   EXPECT_EQ(3u, Count(host.DebugLines, "výstavba (překlopení) skončila úspěšně."));
   ide->SwitchEditor(pgText, true);
   (void)panel;
+}
+
+// The generated text of panel.qk builds again, and page 2 to page 3 builds
+// a second time (once refused with "Neočekávaný konec zdrojového textu").
+TEST_F(Modes, TheGeneratedTextBuildsAgain) {
+  Open(host.CopyFixture("panel.qk"));
+  ClickTab(pgVisual);
+  ClickTab(pgText);
+  const std::string generated = TextOf(ide->SourceView);
+  for (qk::DWORD page : {pgVisual, pgData, pgVisual}) {
+    SCOPED_TRACE(page);
+    ClickTab(page);
+    EXPECT_EQ(page, ide->ActivePage()) << w32::Cp1250ToUtf8(ide->PendingError.Message);
+  }
+  // Page 2 over the visual structures builds nothing; 2 to 3 builds.
+  EXPECT_EQ(3u, Count(host.DebugLines, "IDE (panel) výstavba (překlopení) skončila úspěšně."));
+  EXPECT_EQ(0u, Count(host.DebugLines, "skončila neúspěšně."));
+  ClickTab(pgText);
+  EXPECT_EQ(generated, TextOf(ide->SourceView));
 }
 
 TEST_F(Modes, ASourceWithErrorsStaysOnTheTextPage) {

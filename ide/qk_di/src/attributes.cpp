@@ -3,7 +3,9 @@
 // edited value back, the rejected value, the sheets' settings names.
 #include "qk_di/attributes.h"
 
+
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "qk/cp1250.h"
@@ -20,6 +22,7 @@
 #include "qk_expr/notify.h"
 #include "qk_expr/section.h"
 #include "qk_net/value.h"
+#include "views/vcont.h"
 
 using namespace qk::literals;
 
@@ -40,6 +43,8 @@ constexpr std::uint32_t kItemMarkJustify = vgr::tjBaseline | vgr::tjLeft;    // 
 constexpr std::int32_t kItemMarkInset = 4;
 // The view option bit that turns a value editor's completion on.
 constexpr std::uint32_t kAutocompleteOption = 1u << 16;
+// The exclusive class whose combo box keeps its own mode.
+constexpr DWORD kListOnlyExclusiveClass = 3;
 constexpr DWORD kErrorHigh = 255;
 
 std::string_view View(vdstr::TDStringA* s) { return CAttributeTreeElem::View(s); }
@@ -203,6 +208,12 @@ void CAttributeCells::PaintMark(const vcore::TRect& rect) const {
   vgr::OutTextXYWD(rect.x + inset, rect.y, std::max(0, rect.w - 2 * inset), rect.h, 0, kMark);
 }
 
+void SetComboMode(view::CView* editor, DWORD exclusiveClass, const qk_dicom::CInspectorSettings& settings) {
+  if (editor == nullptr || typeid(*editor) != typeid(vcont::CComboBox) || exclusiveClass == kListOnlyExclusiveClass)
+    return;
+  static_cast<vcont::CComboBox*>(editor)->SetEditable(!settings.dropDownList);
+}
+
 view::CView* CAttributeCells::OpenEditor(const vcore::TRect& rect, DWORD row, DWORD column, DWORD sequence) {
   CAttributeTreeElem *attribute = nullptr, *value = nullptr;
   if (!Find(sequence, attribute, value)) return nullptr;
@@ -224,6 +235,7 @@ view::CView* CAttributeCells::OpenEditor(const vcore::TRect& rect, DWORD row, DW
                                        attribute->choices, attribute->exclusive, DWORD(choices.size()),
                                        choices.c_str(), (state & ssEditorFlag) != 0, kErrorHigh, err);
   if (v == nullptr) return nullptr;
+  SetComboMode(v, DWORD(attribute->exclusive), *settings);
   if (settings->autocomplete) v->Options |= kAutocompleteOption;
   else v->Options &= ~kAutocompleteOption;
   return v;

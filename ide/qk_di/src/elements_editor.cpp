@@ -490,6 +490,8 @@ void CDataElementsSheet::DS_DoneCellEditor(DWORD table, DWORD row, DWORD column,
   }
   const CAttributeCells::TWriteBack w = cells.WriteBack(row, column, column, editor, discard);
   if (!w.reached || !w.stored) {
+    // A refused value keeps its cell in error: the editor opens again there.
+    if (w.reached) KeepCellInError();
     UpdateCell(kElementsTable, row, column);
     return;
   }
@@ -617,7 +619,7 @@ void CDataElementsEditor::Activate(DWORD treeItemKind) {
 }
 
 bool CDataElementsEditor::Deactivate(DWORD high, char* message, bool keepModified) {
-  sheet.HideCellEditor(false);
+  sheet.CloseCellEditor(false);
   SaveLayout(true);
   sheet.shownSection = nullptr;
   sheet.cells.SetItem(nullptr, nullptr);

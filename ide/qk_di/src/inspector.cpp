@@ -13,6 +13,7 @@
 #include "qk_desc/procedures.h"
 #include "qk_di/completeness.h"
 #include "qk_di/icons.h"
+#include "qk_di/procedures.h"
 #include "qk_di/settings_sheet.h"
 #include "qk_di/texts.h"
 #include "qk_di/values.h"
@@ -342,7 +343,31 @@ bool CDataInspector::CanBeLeft() {
 bool CDataInspector::Deactivate(bool keepModified) {
   if (currentEditor == nullptr) return true;
   char msg[256] = {};
-  return currentEditor->DataOK(sizeof msg - 1, msg) && currentEditor->Deactivate(sizeof msg - 1, msg, keepModified);
+  if (currentEditor->DataOK(sizeof msg - 1, msg)) return currentEditor->Deactivate(sizeof msg - 1, msg, keepModified);
+  // Before generating, an editor that cannot store what it holds is still
+  // asked to leave, so that it tells the user why (the procedure editor's
+  // warning); it stays shown with its item.
+  if (keepModified) {
+    currentEditor->Deactivate(sizeof msg - 1, msg, true);
+    PutBackEditor();
+  }
+  return false;
+}
+
+void CDataInspector::PutBackEditor() {
+  if (currentEditor == nullptr || currentItem == nullptr) return;
+  if (const TEditorMaker* maker = DataEditorMaker(currentKind); maker != nullptr && maker->PutBack != nullptr)
+    maker->PutBack(currentEditor, ShowRecord(currentItem, true));
+}
+
+TEditorShow CDataInspector::ShowRecord(CDITreeViewerItem* item, bool keepModified) const {
+  TEditorShow show;
+  show.item = item;
+  show.tree = tree;
+  show.keepModified = keepModified;
+  show.expertAttributes = ExpertAttributes();
+  show.networkAttributes = NetworkAttributes();
+  return show;
 }
 
 void CDataInspector::ShowDataEditor(bool keepModified) {
@@ -363,6 +388,7 @@ void CDataInspector::ShowDataEditor(bool keepModified) {
       if (currentItem != nullptr) tree->SelectItem(currentItem);
       if (errors.IsEmpty()) AddError(false, 0, 0, "", Len(msg), msg, qk_dicom::kNoErrorCode);
       ShowErrors(true, true, true);
+      PutBackEditor();
       return;
     }
     currentEditor->Deactivate(sizeof msg - 1, msg, keepModified);
@@ -370,18 +396,15 @@ void CDataInspector::ShowDataEditor(bool keepModified) {
   if (item->kind != currentKind) {
     if (diIDE != nullptr) diIDE->CheckEditorChange(qk_dicom::kDataPageSaved, item->kind);
     if (currentEditor != nullptr && currentEditor != editor) editorPane->Forget(currentEditor);
+    // Placing the panes registers the navigation panel anew, which takes
+    // its focus: the tree the user works in keeps it.
+    const bool treeFocused = editorPane->Current == navigationPanel;
     editorPane->SetViews(navigationPanel, editor);
+    if (treeFocused && editorPane->Current != navigationPanel) navigationPanel->Select();
   }
   if (editor != nullptr) {
-    if (const TEditorMaker* maker = DataEditorMaker(item->kind); maker != nullptr && maker->Show != nullptr) {
-      TEditorShow show;
-      show.item = item;
-      show.tree = tree;
-      show.keepModified = keepModified;
-      show.expertAttributes = ExpertAttributes();
-      show.networkAttributes = NetworkAttributes();
-      maker->Show(editor, show);
-    }
+    if (const TEditorMaker* maker = DataEditorMaker(item->kind); maker != nullptr && maker->Show != nullptr)
+      maker->Show(editor, ShowRecord(item, keepModified));
     editor->Activate(item->kind);
     editor->SetVisible(true);
     editor->InvalidateView();
@@ -848,17 +871,32 @@ void CDataInspector::AttributesChanged(vtool::CToolCheckBox* button) {
 }
 
 void CDataInspector::ItemConfirmed() {
-  if (!CanBeLeft() || tree->Selected() == nullptr) return;
-  switch (tree->Selected()->kind) {
+  // The item the user confirmed: a placeholder passed the selection to its
+  // parent when it was reached, so the tree names it apart from the
+  // selection (a command sent by an editor confirms the selection).
+  CDITreeViewerItem* item = tree->ConfirmedItem() != nullptr ? AsItem(tree->ConfirmedItem()) : tree->Selected();
+  if (!CanBeLeft() || item == nullptr) return;
+  bool done = true;
+  switch (item->kind) {
     case qk_dicom::tikAddModule:
     case qk_dicom::tikAddDriver:
     case qk_dicom::tikAddSection:
-    case qk_dicom::tikAddDataElement: EditTreeItemName(); break;
-    case qk_dicom::tikAddProcedure: AddProcedure(); break;
+    case qk_dicom::tikAddDataElement:
+      tree->SelectItem(item);
+      done = EditTreeItemName();
+      break;
+    case qk_dicom::tikAddProcedure:
+      tree->SelectItem(item);
+      done = AddProcedure();
+      break;
     default:
+      if (item != tree->Selected()) tree->SelectItem(item);
       ShowDataEditor(false);
       break;
   }
+  // A placeholder left selected by a cancelled or refused naming passes the
+  // selection to its parent again.
+  if (!done && tree->Selected() != nullptr && !KindHasEditor(tree->Selected()->kind)) ShowDataEditor(false);
 }
 
 void CDataInspector::ContextMenu() {
@@ -940,6 +978,24 @@ bool CDataInspector::TreeNotification(std::uint32_t code, std::uintptr_t p1, std
         item->Flags |= vcont::tfDraggable;
         item->element = element;
         item->section = parent->section;
+      }
+      changed();
+      return true;
+    }
+    case ntProcedureAdded: {
+      // A user procedure's item, placed before "<přidat proceduru>" of the
+      // selected list, in that placeholder's section.
+      CDITreeViewerItem* parent = tree->Selected();
+      if (p1 == 0 || parent == nullptr) return true;
+      const auto& children = parent->Children();
+      qk_expr::CDataElementSection* section =
+          children.empty() ? parent->section : AsItem(children.back().get())->section;
+      char name[qk_diprc::kProcedureTextHigh + 1] = {};
+      qk_diprc::GetProcedureDisplayName(reinterpret_cast<qk_proc::CProcedureListElem*>(p1),
+                                        qk_diprc::kProcedureTextHigh, name);
+      if (CDITreeViewerItem* item = AddBeforeLastChild(tikProcedure, name, qk_bmp::piTreeProcUser, p1)) {
+        DefineProcedureItem(item, reinterpret_cast<void*>(p1));
+        item->section = section;
       }
       changed();
       return true;
@@ -1036,6 +1092,11 @@ void CDataInspector::ReceiveEvent(vcore::TEvent* event) {
         break;
       case vcont::tcContextClick:
         if (event->Data == tree) ContextMenu();
+        else handled = false;
+        break;
+      case vcont::tcEditRequest:
+        // A press on the text of the current item names it in place.
+        if (event->Data == tree) EditTreeItemName();
         else handled = false;
         break;
       case cmExpertAttributes: AttributesChanged(expertAttributesButton); break;

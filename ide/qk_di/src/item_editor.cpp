@@ -238,6 +238,8 @@ void CDataAttributesSheet::DS_DoneCellEditor(DWORD table, DWORD row, DWORD colum
   }
   const CAttributeCells::TWriteBack w = cells.WriteBack(row, column, row, editor, discard);
   if (!w.reached || !w.stored) {
+    // A refused value keeps its cell in error: the editor opens again there.
+    if (w.reached) KeepCellInError();
     UpdateCell(kItemTable, row, column);
     return;
   }
@@ -392,7 +394,7 @@ void CDataItemEditor::Activate(DWORD treeItemKind) {
 }
 
 bool CDataItemEditor::Deactivate(DWORD high, char* message, bool keepModified) {
-  sheet.HideCellEditor(false);
+  sheet.CloseCellEditor(false);
   SaveLayout(true);
   sheet.cells.SetItem(nullptr, nullptr);
   CAbstractDataEditor::Deactivate(high, message, keepModified);

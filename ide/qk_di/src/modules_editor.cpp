@@ -237,19 +237,6 @@ void CModuleSheetBase::SetSaved(bool saved) {
   dv_leaf::CSheetDataView::SetSaved(saved);
 }
 
-void CModuleSheetBase::HideCellEditor(bool discard) {
-  dv_leaf::CSheetDataView::HideCellEditor(discard);
-  if (!reEdit_) return;
-  reEdit_ = false;
-  ShowCellEditor(reEditRow_, reEditColumn_);
-  if (auto* box = dynamic_cast<vcont::CEditBox*>(cellEditor)) box->SetText(refused_.c_str());
-}
-
-void CModuleSheetBase::EditAgain(DWORD row, DWORD column) {
-  reEdit_ = true;
-  reEditRow_ = row;
-  reEditColumn_ = column;
-}
 
 void CModuleSheetBase::Tell(std::uint32_t code, const void* p1) {
   if (eventHandler == nullptr) return;
@@ -274,8 +261,11 @@ view::CView* CModuleSheetBase::MakeCellEditor(qk_data::CImportedModule* module, 
   const std::string current = ModuleFieldText(module, field);
   switch (field) {
     case mfName: {
+      // The name refused last opens again once.
+      const bool again = module == refusedModule_;
+      refusedModule_ = nullptr;
       auto* box = new vcont::CEditBox;
-      box->Init(vcore::TRect{}, kValueChars, current.c_str());
+      box->Init(vcore::TRect{}, kValueChars, again ? refused_.c_str() : current.c_str());
       return box;
     }
     case mfScope: {
@@ -330,6 +320,7 @@ CModuleSheetBase::TTaken CModuleSheetBase::TakeValue(qk_data::CImportedModule* m
       if (text.empty() || compiler->CheckIdConflict(kMessageHigh, message, high, text.c_str())) {
         vdlg::DoMessageBox(this, vmsg_::_Error, text.c_str(), message, nullptr, vdlg::mbOK, vdlg::miStop);
         refused_ = text;
+        refusedModule_ = module;
         return tkRefused;
       }
       const std::string old = qk_dicom::IdentifierName(module);
@@ -382,7 +373,7 @@ void CModulesSheet::Activate() {
 }
 
 void CModulesSheet::Deactivate() {
-  HideCellEditor(false);
+  CloseCellEditor(false);
   Layout("sheets\\modules", true);
 }
 
@@ -536,7 +527,9 @@ void CModulesSheet::DS_DoneCellEditor(DWORD, DWORD row, DWORD column, view::CVie
   const TTaken taken = TakeValue(ModuleAt(row), column, cellEditor, discard);
   // The list is marked unsaved after any taken text, a refused name too.
   if (taken != tkUnchanged) SetSaved(false);
-  if (taken == tkRefused) EditAgain(row, column);
+  // A refused name keeps its cell in error: the editor opens again there
+  // with the refused text (MakeCellEditor).
+  if (taken == tkRefused) KeepCellInError();
   UpdateTable(kModulesTable);
 }
 
@@ -557,7 +550,7 @@ void CModuleSheet::SetCompiler() {
 }
 
 void CModuleSheet::Deactivate() {
-  HideCellEditor(false);
+  CloseCellEditor(false);
   Layout("sheets\\module", true);
   module = nullptr;
 }
@@ -612,7 +605,9 @@ void CModuleSheet::DS_DoneCellEditor(DWORD, DWORD row, DWORD, view::CView*& cell
   // A refused name leaves the module sheet as it was.
   const TTaken taken = TakeValue(module, row, cellEditor, discard);
   if (taken == tkChanged) SetSaved(false);
-  if (taken == tkRefused) EditAgain(row, 2);
+  // A refused name keeps its cell in error: the editor opens again there
+  // with the refused text (MakeCellEditor).
+  if (taken == tkRefused) KeepCellInError();
   UpdateTable(kModulesTable);
 }
 

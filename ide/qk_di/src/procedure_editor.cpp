@@ -234,7 +234,8 @@ bool CProcedureEditor::Deactivate(DWORD high, char* message, bool keepModified) 
   if (keepModified)
     vdlg::DoMessageBox(this, qk_err_::_Warning, qk_di_::_CannotSaveProcedure, nullptr, nullptr, vdlg::mbOK,
                        vdlg::miExclamation);
-  // The editor stays on its procedure: the inspector does not switch.
+  // The inspector stays on the procedure and gives the item back (PutBack).
+  item = nullptr;
   SetModified(true);
   return false;
 }
@@ -261,6 +262,10 @@ void ShowProcedureEditor(qk_dicom::CAbstractDataEditor* editor, const qk_di::TEd
   static_cast<CProcedureEditor*>(editor)->SetProcedure(show.item, show.tree, show.keepModified);
 }
 
+void PutBackProcedureEditor(qk_dicom::CAbstractDataEditor* editor, const qk_di::TEditorShow& show) {
+  static_cast<CProcedureEditor*>(editor)->PutBack(show.item, show.tree);
+}
+
 // The maker is known as soon as the library is loaded.
 struct TProcedureEditorRegistration {
   TProcedureEditorRegistration() { RegisterProcedureEditor(); }
@@ -269,7 +274,7 @@ struct TProcedureEditorRegistration {
 }  // namespace
 
 void RegisterProcedureEditor() {
-  qk_di::RegisterDataEditor(qk_dicom::tikProcedure, {&MakeProcedureEditor, &ShowProcedureEditor});
+  qk_di::RegisterDataEditor(qk_dicom::tikProcedure, {&MakeProcedureEditor, &ShowProcedureEditor, &PutBackProcedureEditor});
 }
 
 }  // namespace qk_diprc

@@ -970,18 +970,7 @@ bool CDataInspector::AddProcedureFromHeader(DWORD headerLength, const char* head
   text = TrimBlanks(text);
   if (!text.empty() && text.back() == ';') text.pop_back();
   const bool wasAdd = item->kind == qk_dicom::tikAddProcedure;
-  item->kind = qk_dicom::tikProcedure;
-  item->procedureKind = kUserProcedureKind;
-  item->defined = true;
-  item->procedure = fresh;
-  std::string decorated(fresh->Decoration,
-                        rtbase::StrLength(qk_proc::kDecorationHigh, fresh->Decoration));
-  decorated = decorated.substr(0, decorated.find('#'));
-  rtbase::StrAssign(qk_dicom::kProcedureNameHigh, item->procedureName, DWORD(decorated.size()),
-                    decorated.c_str());
-  char signature[qk_diprc::kProcedureTextHigh + 1] = {};
-  qk_diprc::GetProcedureSignature(fresh, qk_diprc::kProcedureTextHigh, signature);
-  utilkit::DStrAssignChars(item->signature, signature, TextLength(signature));
+  DefineProcedureItem(item, fresh);
   item->Text = text;
   tree->SetIcons(item, qk_bmp::piTreeProcUser, nullptr);
   if (wasAdd && parent != nullptr) {
@@ -998,6 +987,22 @@ bool CDataInspector::AddProcedureFromHeader(DWORD headerLength, const char* head
   ShowDataEditor(false);
   DataChanged();
   return true;
+}
+
+void CDataInspector::DefineProcedureItem(CDITreeViewerItem* item, void* procedure) {
+  auto* p = static_cast<qk_proc::CProcedureListElem*>(procedure);
+  if (item == nullptr || p == nullptr) return;
+  item->kind = qk_dicom::tikProcedure;
+  item->procedureKind = kUserProcedureKind;
+  item->defined = true;
+  item->procedure = p;
+  std::string decorated(p->Decoration, rtbase::StrLength(qk_proc::kDecorationHigh, p->Decoration));
+  decorated = decorated.substr(0, decorated.find('#'));
+  rtbase::StrAssign(qk_dicom::kProcedureNameHigh, item->procedureName, DWORD(decorated.size()),
+                    decorated.c_str());
+  char signature[qk_diprc::kProcedureTextHigh + 1] = {};
+  qk_diprc::GetProcedureSignature(p, qk_diprc::kProcedureTextHigh, signature);
+  utilkit::DStrAssignChars(item->signature, signature, TextLength(signature));
 }
 
 } // namespace qk_di

@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "qk/cp1250.h"
+#include "qk_di/attributes.h"
 #include "qk_di/elements_editor.h"
+#include "qk_di/settings.h"
 #include "qk_di/values.h"
 #include "utilkit/regscan.h"
 #include "qk_expr/element.h"
@@ -247,6 +250,13 @@ TEST_F(ElementsEditor, ARefusedValueReopensInTheNextEditorOfItsCellAndGoToErrorS
   Type(2, type, "no_such_type");
   EXPECT_TRUE(sheet->cells.error.HasError());
   EXPECT_EQ("boolean", Cell(2, type));  // unused_flag keeps its type
+  // The cell is kept in error: its editor is open there again at once.
+  ASSERT_NE(nullptr, dynamic_cast<vcont::CEditBox*>(sheet->cellEditor));
+  EXPECT_EQ(2u, sheet->editRow);
+  EXPECT_EQ(type, sheet->editColumn);
+  EXPECT_EQ("no_such_type", dynamic_cast<vcont::CEditBox*>(sheet->cellEditor)->Text());
+  sheet->CloseCellEditor(false);
+  EXPECT_EQ(nullptr, sheet->cellEditor);
   sheet->SelCellNumber(1, 1);
   e->GoToError(nullptr);
   EXPECT_EQ(2u, sheet->selRow);
@@ -328,6 +338,38 @@ TEST_F(ElementsEditor, ALongExpressionIsStoredWhole) {
 }  // namespace elements_editor_tests
 
 namespace elements_editor_tests {
+
+// Only a plain combo box follows the drop-down-list flag, and not for the
+// exclusive class 3; a box made list-only stays so.
+TEST(AttributeValues, APlainComboCellEditorFollowsTheDropDownListFlag) {
+  struct CChildCombo : vcont::CComboBox {};
+  struct TCase {
+    const char* what;
+    bool child;            // a class of its own, derived from the combo box
+    std::uint32_t style;   // 0x10001 takes typing, 0x70001 is list-only
+    DWORD exclusiveClass;
+    bool dropDownList;
+    bool editable;         // afterwards
+  };
+  const di_tests::CTempHome home("qk_di_combo_mode_");  // the settings read the registry
+  const TCase cases[] = {
+      {"editable, drop-down list asked", false, 0x10001, 0, true, false},
+      {"editable, typing allowed", false, 0x10001, 0, false, true},
+      {"list-only, typing allowed", false, 0x70001, 0, false, false},
+      {"exclusive class 3", false, 0x10001, 3, true, true},
+      {"a class of its own", true, 0x10001, 0, true, true},
+  };
+  for (const TCase& c : cases) {
+    std::unique_ptr<vcont::CComboBox> box(c.child ? new CChildCombo : new vcont::CComboBox);
+    box->Init({0, 0, 100, 20}, c.style);
+    qk_dicom::CInspectorSettings settings;
+    settings.dropDownList = c.dropDownList;
+    qk_dide::SetComboMode(box.get(), c.exclusiveClass, settings);
+    EXPECT_EQ(c.editable, box->Editable()) << c.what;
+    box->Done();
+  }
+  qk_dide::SetComboMode(nullptr, 0, qk_dicom::CInspectorSettings());  // nothing to set
+}
 
 TEST(AttributeValues, SheetLayoutsAreNamedByListKindAndKeyword) {
   const struct {

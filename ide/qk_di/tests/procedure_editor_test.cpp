@@ -7,6 +7,7 @@
 // command, paste following the clipboard, the warning before generating
 // and the cursor put at an error.
 #include "di_host.h"
+#include "golden_files.h"
 #include "temp_home.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,14 @@ class ProcedureEditor : public ::testing::Test {
   qk_di::CDataInspector* di = nullptr;
   qk_expr::CDataElementSection* spare = nullptr;
 };
+
+// A user procedure shown: the head of the user procedures over the text.
+TEST_F(ProcedureEditor, AUserProcedureLooksAsItsGolden) {
+  qk_diprc::CProcedureEditor* e = Show(kUsers + "Reset");
+  ASSERT_NE(nullptr, e);
+  EXPECT_NE(std::string::npos, PaneText(e).find("procedure Reset"));
+  ExpectGolden("procedure_editor", vtest::WindowImage(&host->win), 0, 0.001);
+}
 
 TEST_F(ProcedureEditor, AnUndefinedEventProcedureOpensEmptyAndATypedBodyDefinesIt) {
   qk_diprc::CProcedureEditor* e = Show(kOnStartup);
@@ -252,21 +261,26 @@ TEST_F(ProcedureEditor, ErrorsRefuseGeneratingAndTheCursorGoesToAnError) {
   ASSERT_NE(nullptr, e);
   const std::string broken = "procedure Reset();\r\nbegin\r\n  spare_value = = 1\r\nend_procedure;";
   Edit(e, broken);
-  EXPECT_FALSE(qk_di::UpdateDataBeforeGenerate(di));
-  EXPECT_EQ(e, di->currentEditor);
-  EXPECT_EQ((std::vector<std::string>{"Spare.Reset"}), Run());
-  EXPECT_EQ(broken, PaneText(e));
-
-  // Leaving before generating shows the warning and refuses.
-  char message[256] = "";
+  qk_dicom::CDITreeViewerItem* const item = e->item;
+  // Generating: the editor is asked to leave, shows the warning and
+  // refuses; the inspector keeps it with its item.
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(e->Deactivate(sizeof message - 1, message, true));
+  EXPECT_FALSE(qk_di::UpdateDataBeforeGenerate(di));
   const std::string shown = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(shown.find("Nelze uložit proceduru obsahující chyby!"_cz) != std::string::npos ||
               shown.find("Nelze uložit proceduru obsahující chyby!") != std::string::npos)
       << shown;
-  EXPECT_NE(nullptr, e->item);
+  EXPECT_EQ(e, di->currentEditor);
+  EXPECT_EQ(item, e->item);
   EXPECT_TRUE(e->DataModified());
+  EXPECT_EQ((std::vector<std::string>{"Spare.Reset"}), Run());
+  EXPECT_EQ(broken, PaneText(e));
+  // Leaving for another item is refused the same way: the item is given
+  // back, and the typed text stays.
+  Leave();
+  EXPECT_EQ(item, di->tree->Selected());
+  EXPECT_EQ(item, e->item);
+  EXPECT_EQ(broken, PaneText(e));
 
   qk_dicom::CErrorItem error;
   error.index = DWORD(broken.find("= 1"));

@@ -110,6 +110,7 @@ protected:
     return lines;
   }
   std::string Written() { return di_tests::Utf8(host->WrittenBack()); }
+  static std::int32_t IconWidthOf(CDITreeViewerItem* item) { return item->IconWidth(); }
   static std::size_t IndexOf(CDITreeViewerItem* item) {
     const auto& siblings = item->Parent()->Children();
     for (std::size_t i = 0; i < siblings.size(); ++i)
@@ -287,6 +288,102 @@ TEST_F(TreeEditing, ANewModuleComesBeforeItsPlaceholderAndSetsTheImportedModules
     EXPECT_FALSE(opened) << path;
     EXPECT_EQ(count, di->tree->Selected()->Parent()->Children().size()) << path;
   }
+}
+
+// In the window: reaching a placeholder passes the selection to its parent,
+// yet a double click on it, or Enter while it keeps the focus, names it.
+TEST_F(TreeEditing, InTheWindowAPlaceholderIsNamedByADoubleClickOrByEnter) {
+  const auto point = [&](const std::string& path, std::int32_t& x, std::int32_t& y) {
+    CDITreeViewerItem* item = Item(path);
+    if (item == nullptr) return false;
+    for (auto* p = item->Parent(); p != nullptr; p = p->Parent()) di->tree->Expand(p, false, false);
+    di->tree->TreeUpdated();
+    di->tree->Pane->ShowRow(di->tree->Pane->RowOf(item));
+    vcore::TRect r;
+    x = y = 0;
+    if (!di->tree->GetItemRect(item, vcont::CTreeViewerPane::erLabel, r) || !di->tree->PosInTop(x, y)) return false;
+    x += r.x + r.w / 2;
+    y += r.y + r.h / 2;
+    return true;
+  };
+  std::int32_t x = 0, y = 0;
+  // The mouse: a double click on "<přidat modul>", a name and Enter.
+  host->compiler->Blocks[qk_comp::bkImport].Flag1 = 0;
+  ASSERT_TRUE(point("Moduly\\<přidat modul>"_cz, x, y));
+  WhileNaming([&] { vtest::DoubleClick(&host->win, x, y); }, {[&] {
+                ASSERT_NE(nullptr, NameBox());
+                Type("okno");
+                Key(vcore::VK_RETURN);
+              }});
+  CDITreeViewerItem* module = host->ItemOf("Moduly\\okno");
+  ASSERT_NE(nullptr, module);
+  EXPECT_EQ(module, di->tree->Selected());
+  EXPECT_EQ(1u, host->compiler->Blocks[qk_comp::bkImport].Flag1);
+  EXPECT_NE(std::string::npos, Written().find("okno")) << "written";
+
+  // The keys: a press on "<přidat sekci>" selects its parent and leaves
+  // the focus on it; Enter opens the keyword box, Down twice and Enter
+  // choose "channel".
+  // (The items are looked up first: a look-up moves the selection.)
+  CDITreeViewerItem* const elements = Item("Datové elementy"_cz);
+  CDITreeViewerItem* const addSection = Item("Datové elementy\\<přidat sekci>"_cz);
+  ASSERT_TRUE(point("Datové elementy\\<přidat sekci>"_cz, x, y));
+  vtest::Click(&host->win, x, y);
+  EXPECT_EQ(elements, di->tree->Selected());
+  EXPECT_EQ(addSection, di->tree->GetFocusedItem());
+  // The parent's editor was shown, and the keys stay with the tree.
+  EXPECT_EQ(di->navigationPanel, di->editorPane->Current);
+  const std::size_t ran = WhileNaming([&] { vtest::KeyPress(&host->win, vcore::VK_RETURN, '\r'); }, {[&] {
+                ASSERT_NE(nullptr, SectionBox());
+                Key(vcore::VK_DOWN);
+                Key(vcore::VK_DOWN);
+                Key(vcore::VK_RETURN);
+              }});
+  EXPECT_EQ(1u, ran);
+  // The new section's first list is selected.
+  ASSERT_NE(nullptr, di->tree->Selected());
+  auto* section = static_cast<CDITreeViewerItem*>(di->tree->Selected()->Parent());
+  ASSERT_NE(nullptr, section);
+  ASSERT_EQ(qk_dicom::tikSection, section->kind) << di_tests::Utf8(section->Text);
+  EXPECT_EQ(qk_dicom::dekChannel, section->dataElementKind);
+  EXPECT_EQ(3u, section->Children().size());
+
+  // Cancelled: the placeholder gives the selection back to its parent.
+  CDITreeViewerItem* const drivers = Item("Ovladače"_cz);
+  ASSERT_TRUE(point("Ovladače\\<přidat ovladač>"_cz, x, y));
+  WhileNaming([&] { vtest::DoubleClick(&host->win, x, y); }, {[&] {
+                ASSERT_NE(nullptr, NameBox());
+                Key(vcore::VK_ESCAPE);
+              }});
+  EXPECT_EQ(drivers, di->tree->Selected());
+}
+
+// In the window: a press on the text of the selected section, with no
+// second press, opens the name box over it (the tree's edit request).
+TEST_F(TreeEditing, InTheWindowAPressOnTheSelectedSectionsTextNamesIt) {
+  ASSERT_TRUE(Select("Datové elementy\\const Limity"_cz));
+  CDITreeViewerItem* item = di->tree->Selected();
+  vcore::TRect label;
+  std::int32_t x = 0, y = 0;
+  ASSERT_TRUE(di->tree->GetItemRect(item, vcont::CTreeViewerPane::erLabel, label));
+  ASSERT_TRUE(di->tree->PosInTop(x, y));
+  x += label.x + IconWidthOf(item) + 4;
+  y += label.y + label.h / 2;
+  const std::size_t ran = WhileNaming(
+      [&] {
+        vtest::Click(&host->win, x, y);
+        vtest::PumpUntil([&] { return item->Text == "Nova"; }, int(vcont::kEditRequestDelay) + 3000);
+      },
+      {[&] {
+        ASSERT_NE(nullptr, NameBox());
+        EXPECT_EQ("Limity", NameBox()->Text());
+        NameBox()->SetText("");
+        Type("Nova");
+        Key(vcore::VK_RETURN);
+      }});
+  EXPECT_EQ(1u, ran);
+  EXPECT_EQ("Nova", item->Text);
+  EXPECT_NE(std::string::npos, Written().find("const Nova")) << "written";
 }
 
 TEST_F(TreeEditing, DeletingOneOfTwoModulesKeepsTheFlagAndTheLastClearsIt) {
@@ -710,6 +807,32 @@ TEST_F(UserProcedures, TheAddPlaceholderWithABooleanResultMakesTheProcedureAndIt
                                        << written.substr(written.find("var Spare"), 300);
     at = next;
   }
+}
+
+// An editor that made a procedure tells the inspector (13083): the item
+// comes before the list's placeholder, named by the procedure's display
+// name, defined, in the placeholder's section.
+TEST_F(UserProcedures, AProcedureAddedByAnEditorGetsItsItemBeforeThePlaceholder) {
+  char message[256] = {};
+  const char header[] = "Added(): boolean";
+  ASSERT_TRUE(qk_diprc::CreateProcedure(host->compiler, spare, DWORD(std::strlen(header)), header, 2,
+                                        sizeof message - 1, message))
+      << message;
+  ASSERT_TRUE(Select(kList));
+  host->ide.calls.clear();
+  vcore::TEvent ev;
+  ev.Kind = qk_dicom::kNotificationKind;
+  ev.Code = qk_di::ntProcedureAdded;
+  qk_dicom::SetNotificationParameters(ev, reinterpret_cast<std::uintptr_t>(spare->LastProcedure), 0);
+  di->ReceiveEvent(&ev);
+  EXPECT_EQ((std::vector<std::string>{"Reset", "Added(): boolean", qk_di_::_AddProcedure}), Items());
+  auto* item = static_cast<CDITreeViewerItem*>(Item(kList)->Children()[1].get());
+  EXPECT_EQ(qk_dicom::tikProcedure, item->kind);
+  EXPECT_EQ(qk_bmp::piTreeProcUser, item->Icon);
+  EXPECT_TRUE(item->defined);
+  EXPECT_EQ(spare->LastProcedure, item->procedure);
+  EXPECT_EQ(spare, item->section);
+  EXPECT_FALSE(host->ide.CallsOf("SetSaved").empty());
 }
 
 TEST_F(UserProcedures, AProcedureInsertedBeforeTheSecondKeepsTheSectionsRunWhole) {

@@ -206,6 +206,17 @@ TEST_F(EditorWindow, F4AndShiftF4PressedInTheWindowStepThroughTheErrors) {
   EXPECT_EQ(2, di->errorList->GetSel());  // before the first: the last
   // Each step went to the shown editor's error.
   EXPECT_EQ(3, std::count(log().begin(), log().end(), "19: GoToError"));
+  // The inspector takes both keys while it has the focus, errors listed or
+  // not: the environment, which steps through its own messages with them,
+  // gets only the keys nobody took.
+  di->FreeErrors();
+  for (std::uint32_t modifiers : {0u, std::uint32_t(vcore::kcShift)}) {
+    vcore::TEvent key;
+    key.Kind = vcore::evKeyDown;
+    key.Code = vcore::MakeKeyCode(vcore::VK_F4, 0, modifiers);
+    di->ReceiveEvent(&key);
+    EXPECT_EQ(0u, key.Kind) << modifiers;
+  }
 }
 
 TEST_F(EditorWindow, InvalidatedDataLeaveAnEmptyTreeAndNothingIsWrittenAfterwards) {

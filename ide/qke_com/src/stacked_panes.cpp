@@ -50,6 +50,14 @@ void CHeadView::Init(vgr::TIcon headIcon, DWORD high, const char* text) {
   Register(&maximizeButton);
 }
 
+void CHeadView::NewRect(const view::TRect& rect) {
+  view::CNodeView::NewRect(rect);
+  // The two buttons stay at the header's right end.
+  const std::int32_t y = (Rect.h - kButtonH) / 2;
+  minimizeButton.NewRect(view::TRect{Rect.w - kMinimizeFromRight, y, kButtonW, kButtonH});
+  maximizeButton.NewRect(view::TRect{Rect.w - kMaximizeFromRight, y, kButtonW, kButtonH});
+}
+
 void CHeadView::SetMaximizeable(bool on) { maximizeButton.SetDisable(!on); }
 void CHeadView::SetMinimizeable(bool on) { minimizeButton.SetDisable(!(on && prevHead != nullptr)); }
 

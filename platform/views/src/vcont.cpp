@@ -19,6 +19,20 @@ void ControlText(std::int32_t x, std::int32_t y, const std::string& text) {
   vgr::OutTextXY2(x, y, static_cast<std::uint32_t>(text.size()), text.data());
 }
 
+// Underlines the hot-key character (hotPos, from 0) of a text painted at
+// (x, y) in a cell of height lineHeight, in the text's colour on the last
+// line of the cell; nothing for a position outside the text.
+void HotKeyLine(std::int32_t x, std::int32_t y, std::int32_t lineHeight, const std::string& text, std::int32_t hotPos,
+                vgr::TColor color) {
+  if (hotPos < 0 || static_cast<std::size_t>(hotPos) >= text.size()) return;
+  const vgr::HFONT font = vgr::GetGCFont();
+  const std::int32_t from = x + vgr::GetTextW2(font, static_cast<std::uint32_t>(hotPos), text.data());
+  const std::int32_t width = vgr::GetTextW2(font, 1, text.data() + hotPos);
+  const std::int32_t under = y + lineHeight - 1;
+  vgr::SetGCInkColor(color);
+  vgr::Line(from, under, from + std::max(width, 1) - 1, under);
+}
+
 std::int32_t LineHeight() { return vgr::GetTextD(vgr::GetGCFont()); }
 
 }  // namespace
@@ -97,16 +111,7 @@ void CButton::PaintView() {
   const std::int32_t x = (Rect.w - w) / 2;
   const std::int32_t y = (Rect.h - LineHeight()) / 2;
   ControlText(x, y, text_);
-  if (HotPos >= 0 && static_cast<std::size_t>(HotPos) < text_.size()) {
-    // The hot-key character is underlined in the text's colour, on the
-    // last line of the text's cell.
-    const vgr::HFONT font = vgr::GetGCFont();
-    const std::int32_t from = x + vgr::GetTextW2(font, static_cast<std::uint32_t>(HotPos), text_.data());
-    const std::int32_t width = vgr::GetTextW2(font, 1, text_.data() + HotPos);
-    const std::int32_t under = y + LineHeight() - 1;
-    vgr::SetGCInkColor(gc->TextColor);
-    vgr::Line(from, under, from + std::max(width, 1) - 1, under);
-  }
+  HotKeyLine(x, y, LineHeight(), text_, HotPos, gc->TextColor);
 }
 
 void CButton::SetHotPos(std::int32_t pos) {
@@ -162,7 +167,14 @@ void CCheckBox::PaintView() {
     vgr::Line(2, y + 2, kCheckMarkSize - 3, y + kCheckMarkSize - 3);
     vgr::Line(kCheckMarkSize - 3, y + 2, 2, y + kCheckMarkSize - 3);
   }
-  ControlText(kCheckMarkSize + kCheckTextGap, (Rect.h - LineHeight()) / 2, text_);
+  const std::int32_t textY = (Rect.h - LineHeight()) / 2;
+  ControlText(kCheckMarkSize + kCheckTextGap, textY, text_);
+  HotKeyLine(kCheckMarkSize + kCheckTextGap, textY, LineHeight(), text_, HotPos, gc->TextColor);
+}
+
+void CCheckBox::SetHotPos(std::int32_t pos) {
+  HotPos = pos;
+  InvalidateView();
 }
 
 void CRadioButton::PaintView() {

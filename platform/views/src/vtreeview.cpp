@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "views/vgr.h"
+#include "views/view.h"
 
 namespace vcont {
 
@@ -15,6 +16,7 @@ constexpr std::int32_t kRowSpacing = 2;  // added to the font's line height
 constexpr std::int32_t kLeftInset = 3;   // the first level's box from the pane's left edge
 constexpr std::int32_t kWheelNotch = 120;
 constexpr std::int32_t kWheelRows = 3;
+constexpr std::uint32_t kEditTimerId = 1;  // the pane's timer of an edit request
 // The stock parameters.
 constexpr std::uint32_t kStockIndent = 16;
 constexpr std::uint32_t kStockButtonSize = 9;
@@ -152,6 +154,8 @@ std::int32_t CTreeViewerTreeElem::IconWidth() const {
 
 // --- Pane ----------------------------------------------------------------------------------------
 
+CTreeViewerPane::~CTreeViewerPane() { view::ForgetTimerId(this, kEditTimerId); }
+
 void CTreeViewerPane::Init(const TRect& rect, CTreeViewer* viewer) {
   CControl::Init(rect);
   Viewer = viewer;
@@ -267,7 +271,7 @@ void CTreeViewerPane::PaintRow(CTreeViewerTreeElem* e, std::int32_t y, std::int3
   at.Y = y;
   at.H = h;
   at.Selected = selected;
-  at.Focused = selected && IsSelected();
+  at.Focused = e == Viewer->GetFocusedItem() && IsSelected();
   e->PaintContent(at);
 }
 
@@ -285,8 +289,15 @@ void CTreeViewerPane::PaintView() {
 void CTreeViewerPane::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr || event->Kind == 0 || Viewer == nullptr) return;
   const std::int32_t h = std::max(1, Viewer->ItemHeight());
-  CTreeViewerTreeElem* sel = Viewer->GetSelectedItem();
+  CTreeViewerTreeElem* focus = Viewer->GetFocusedItem();
+  if (event->Kind == vcore::evTimerId && event->Code == kEditTimerId) {
+    view::ForgetTimerId(this, kEditTimerId);
+    Viewer->TellEditRequest();
+    StopEvent(event);
+    return;
+  }
   if (event->Kind == vcore::evMouseDown) {
+    Viewer->CancelEditRequest();
     if ((Options & view::ofSelectable) != 0) Select();
     StopEvent(event);
     CTreeViewerTreeElem* e = event->Y >= 0 ? ElementAt(top_ + event->Y / h) : nullptr;
@@ -301,7 +312,8 @@ void CTreeViewerPane::ReceiveEvent(vcore::TEvent* event) {
       else Viewer->Expand(e, false, true);
       return;
     }
-    if (e != sel) Viewer->SelectItem(e, true);
+    const bool wasCurrent = e == Viewer->GetSelectedItem() && e == Viewer->GetFocusedItem();
+    Viewer->UserReached(e);
     if ((event->Button() & vcore::mbLeft) != 0 && (event->Info & (vcore::mbLeft << 8)) == 0 &&
         (e->Flags & tfDraggable) != 0) {
       Viewer->DragPressed(e, event->X() + Rect.x, event->Y + Rect.y);
@@ -315,7 +327,14 @@ void CTreeViewerPane::ReceiveEvent(vcore::TEvent* event) {
         if (e->Expanded()) Viewer->Collapse(e, false, true);
         else Viewer->Expand(e, false, true);
       }
-      Viewer->Report(tcSelectionConfirmed);
+      // The element under the mouse is confirmed, wherever the receiver
+      // moved the selection when it was pressed.
+      Viewer->Confirm(e);
+    } else if ((event->Button() & vcore::mbLeft) != 0 && wasCurrent) {
+      // A press on the current element's text asks to edit it, unless a
+      // second press makes it a double click.
+      const std::int32_t textX = LabelX(p, e->Level()) + e->IconWidth();
+      if (event->X() >= textX && event->X() < e->Width) Viewer->ArmEditRequest(e);
     }
     return;
   }
@@ -346,16 +365,17 @@ void CTreeViewerPane::ReceiveEvent(vcore::TEvent* event) {
     return;
   }
   if (event->Kind == vcore::evKeyDown || event->Kind == vcore::evKeyRepeat) {
+    Viewer->CancelEditRequest();
     if ((event->Code & (vcore::kcCtrl | vcore::kcAlt)) != 0) {
       view::CView::ReceiveEvent(event);
       return;
     }
     const std::int32_t page = std::max(1, Rect.h / h - 1);
-    const std::int32_t row = RowOf(sel), count = RowCount();
+    const std::int32_t row = RowOf(focus), count = RowCount();
     const auto moveTo = [&](std::int32_t r) {
       if (count == 0) return;
       CTreeViewerTreeElem* e = ElementAt(std::clamp(r, 0, count - 1));
-      if (e != sel) Viewer->SelectItem(e, true);
+      if (e != focus) Viewer->UserReached(e);
     };
     switch (vcore::KeyVirtual(event->Code)) {
       case vcore::VK_UP: moveTo(row < 0 ? 0 : row - 1); break;
@@ -366,22 +386,22 @@ void CTreeViewerPane::ReceiveEvent(vcore::TEvent* event) {
       case vcore::VK_NEXT: moveTo(row + page); break;
       case vcore::VK_LEFT:
         // Closes an open branch, else goes to the parent.
-        if (sel != nullptr && sel->Expanded() && !sel->Children().empty()) Viewer->Collapse(sel, false, true);
-        else if (sel != nullptr && sel->Parent() != nullptr) Viewer->SelectItem(sel->Parent(), true);
+        if (focus != nullptr && focus->Expanded() && !focus->Children().empty()) Viewer->Collapse(focus, false, true);
+        else if (focus != nullptr && focus->Parent() != nullptr) Viewer->UserReached(focus->Parent());
         break;
       case vcore::VK_RIGHT:
         // Opens a closed branch, else goes to its first child.
-        if (sel != nullptr && !sel->Children().empty()) {
-          if (!sel->Expanded()) Viewer->Expand(sel, false, true);
-          else Viewer->SelectItem(sel->Children().front().get(), true);
+        if (focus != nullptr && !focus->Children().empty()) {
+          if (!focus->Expanded()) Viewer->Expand(focus, false, true);
+          else Viewer->UserReached(focus->Children().front().get());
         }
         break;
       case vcore::VK_RETURN:
-        if (sel == nullptr) {
+        if (focus == nullptr) {
           view::CView::ReceiveEvent(event);
           return;
         }
-        Viewer->Report(tcSelectionConfirmed);
+        Viewer->Confirm(focus);
         break;
       default: view::CView::ReceiveEvent(event); return;
     }
@@ -410,8 +430,9 @@ void CTreeViewer::Init(const TRect& rect) {
 
 void CTreeViewer::Done() {
   roots_.clear();
-  selected_ = nullptr;
+  selected_ = focused_ = confirmed_ = editPending_ = editRequested_ = nullptr;
   pressed_ = dragged_ = nullptr;
+  if (Pane != nullptr) view::ForgetTimerId(Pane, kEditTimerId);
   CNodeView::Done();
 }
 
@@ -520,6 +541,14 @@ void CTreeViewer::Delete(CTreeViewerTreeElem* elem, bool selectNeighbour, bool u
     }
     selected_ = next;
   }
+  for (CTreeViewerTreeElem* d = focused_; d != nullptr; d = d->parent_)
+    if (d == elem) focused_ = selected_;
+  for (CTreeViewerTreeElem* d = confirmed_; d != nullptr; d = d->parent_)
+    if (d == elem) confirmed_ = nullptr;
+  for (CTreeViewerTreeElem* d = editPending_; d != nullptr; d = d->parent_)
+    if (d == elem) editPending_ = nullptr;
+  for (CTreeViewerTreeElem* d = editRequested_; d != nullptr; d = d->parent_)
+    if (d == elem) editRequested_ = nullptr;
   for (CTreeViewerTreeElem* d = pressed_; d != nullptr; d = d->parent_)
     if (d == elem) pressed_ = nullptr;
   for (CTreeViewerTreeElem* d = dragged_; d != nullptr; d = d->parent_)
@@ -528,9 +557,27 @@ void CTreeViewer::Delete(CTreeViewerTreeElem* elem, bool selectNeighbour, bool u
   if (update) TreeUpdated();
 }
 
+bool CTreeViewer::Move(CTreeViewerTreeElem* elem, CTreeViewerTreeElem* parent, CTreeViewerTreeElem* before,
+                       bool update) {
+  if (elem == nullptr || elem->viewer_ != this || (parent != nullptr && parent->viewer_ != this)) return false;
+  for (CTreeViewerTreeElem* p = parent; p != nullptr; p = p->parent_)
+    if (p == elem) return false;
+  auto& from = elem->parent_ != nullptr ? elem->parent_->children_ : roots_;
+  auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == elem; });
+  if (it == from.end()) return false;
+  std::unique_ptr<CTreeViewerTreeElem> held = std::move(*it);
+  from.erase(it);
+  auto& to = parent != nullptr ? parent->children_ : roots_;
+  auto at = std::find_if(to.begin(), to.end(), [&](const auto& p) { return p.get() == before; });
+  elem->parent_ = parent;
+  to.insert(before != nullptr ? at : to.end(), std::move(held));
+  if (update) TreeUpdated();
+  return true;
+}
+
 void CTreeViewer::DeleteTree(bool update) {
   roots_.clear();
-  selected_ = nullptr;
+  selected_ = focused_ = confirmed_ = editPending_ = editRequested_ = nullptr;
   pressed_ = dragged_ = nullptr;
   if (update) TreeUpdated();
 }
@@ -553,6 +600,8 @@ void CTreeViewer::Collapse(CTreeViewerTreeElem* elem, bool wholeTree, bool updat
   // A selection inside the closed branch goes to the branch.
   for (CTreeViewerTreeElem* s = selected_ != nullptr ? selected_->parent_ : nullptr; s != nullptr; s = s->parent_)
     if (s == elem) selected_ = elem;
+  for (CTreeViewerTreeElem* f = focused_ != nullptr ? focused_->parent_ : nullptr; f != nullptr; f = f->parent_)
+    if (f == elem) focused_ = elem;
   if (update) TreeUpdated();
 }
 
@@ -608,8 +657,55 @@ void CTreeViewer::SelectItem(CTreeViewerTreeElem* elem, bool notify) {
     if (Pane != nullptr) Pane->ShowRow(Pane->RowOf(elem));
   }
   selected_ = elem;
+  // While the receiver is told of the user's move, its own selection
+  // leaves the focus with the user.
+  if (!tellingMove_ || notify) focused_ = elem;
   if (Pane != nullptr) Pane->InvalidateView();
-  if (notify) Report(tcSelectionMoved);
+  if (notify) {
+    const bool outer = tellingMove_;
+    tellingMove_ = true;
+    Report(tcSelectionMoved);
+    tellingMove_ = outer;
+  }
+}
+
+void CTreeViewer::UserReached(CTreeViewerTreeElem* elem) {
+  if (elem == nullptr || elem->viewer_ != this) return;
+  if (elem != selected_) {
+    SelectItem(elem, true);
+    return;
+  }
+  focused_ = elem;
+  if (Pane != nullptr) {
+    Pane->ShowRow(Pane->RowOf(elem));
+    Pane->InvalidateView();
+  }
+}
+
+void CTreeViewer::ArmEditRequest(CTreeViewerTreeElem* elem) {
+  if (elem == nullptr || elem->viewer_ != this || Pane == nullptr) return;
+  editPending_ = elem;
+  view::RegisterTimerId(Pane, kEditRequestDelay, kEditTimerId);
+}
+
+void CTreeViewer::TellEditRequest() {
+  CTreeViewerTreeElem* elem = editPending_;
+  editPending_ = nullptr;
+  // Only the current element: the selection or the focus may have moved
+  // since the press.
+  if (elem == nullptr || elem != selected_ || elem != GetFocusedItem() || dragged_ != nullptr) return;
+  CTreeViewerTreeElem* outer = editRequested_;
+  editRequested_ = elem;
+  Report(tcEditRequest);
+  editRequested_ = outer;
+}
+
+void CTreeViewer::Confirm(CTreeViewerTreeElem* elem) {
+  if (elem == nullptr || elem->viewer_ != this) return;
+  CTreeViewerTreeElem* outer = confirmed_;
+  confirmed_ = elem;
+  Report(tcSelectionConfirmed);
+  confirmed_ = outer;
 }
 
 CTreeViewerTreeElem* CTreeViewer::GetFirst() const { return roots_.empty() ? nullptr : roots_.front().get(); }
@@ -660,6 +756,7 @@ bool CTreeViewer::DragMoved(std::int32_t x, std::int32_t y, bool ctrl) {
   if (dragged_ == nullptr) {
     if (pressed_ == nullptr || std::max(std::abs(x - pressX_), std::abs(y - pressY_)) < kDragStart) return false;
     dragged_ = pressed_;
+    editPending_ = nullptr;
   }
   dragCopy_ = ctrl;
   SetDragMouseCursor(ctrl);

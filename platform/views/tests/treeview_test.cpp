@@ -98,6 +98,30 @@ TEST_F(TreeView, ElementsAreWalkedDepthFirstAndFoundByIdAtAnyDepth) {
   t.v.Done();
 }
 
+TEST_F(TreeView, AnElementMovesWithItsSubtree) {
+  Tree t;
+  // B (with C) into E, at the end; then to the top level before E.
+  EXPECT_TRUE(t.v.Move(t.b, t.e, nullptr, true));
+  EXPECT_EQ("ADEBC", t.Order());
+  EXPECT_EQ(t.e, t.b->Parent());
+  EXPECT_EQ(2, t.c->Level());
+  EXPECT_TRUE(t.v.Move(t.b, nullptr, t.e, true));
+  EXPECT_EQ("ADBCE", t.Order());
+  EXPECT_EQ(0, t.b->Level());
+  // Before a sibling of its own parent: first among A's children.
+  EXPECT_TRUE(t.v.Move(t.b, t.a, t.d, true));
+  EXPECT_EQ("ABCDE", t.Order());
+  // Into its own subtree, or an element of another viewer: refused.
+  EXPECT_FALSE(t.v.Move(t.b, t.c, nullptr, true));
+  EXPECT_FALSE(t.v.Move(t.a, t.c, nullptr, true));
+  CTreeViewer other;
+  other.Init({0, 0, 50, 50});
+  EXPECT_FALSE(other.Move(t.b, nullptr, nullptr, true));
+  other.Done();
+  EXPECT_EQ("ABCDE", t.Order());
+  t.v.Done();
+}
+
 TEST_F(TreeView, ExpandAndCollapseOneBranchOrTheWholeTree) {
   Tree t;
   t.v.Collapse(t.a, false, true);
@@ -182,6 +206,112 @@ TEST_F(TreeView, MouseAndKeysSelectOpenAndReportToTheReceiver) {
   owner.Forget(&t.v);
   t.v.Done();
   owner.Done();
+}
+
+// A receiver whose leaves stand in for their parent (it selects the parent
+// when told of a move): the focus stays on the element the user reached,
+// the keys go on from it, and a double click or Enter confirms the element
+// the user chose, not the selection.
+TEST_F(TreeView, TheFocusStaysWithTheUserWhenTheReceiverMovesTheSelection) {
+  Host h(320, 240);
+  Tree t({10, 10, 200, 150});
+  struct CToParent : view::CEventHandler {
+    CTreeViewer* v = nullptr;
+    std::vector<std::pair<std::uint32_t, std::string>> seen;  // 74: the confirmed element's text
+    void ReceiveEvent(vcore::TEvent* e) override {
+      if (e->Kind != vcore::evCommand) return;
+      CTreeViewerTreeElem* s = v->GetSelectedItem();
+      if (e->Code == vcont::tcSelectionMoved && s != nullptr && s->Children().empty() && s->Parent() != nullptr)
+        v->SelectItem(s->Parent());
+      const CTreeViewerTreeElem* c = v->ConfirmedItem();
+      seen.push_back({e->Code, e->Code == vcont::tcSelectionConfirmed && c != nullptr ? c->Text : ""});
+    }
+  } sink;
+  sink.v = &t.v;
+  t.v.Receiver = &sink;
+  h.body.Register(&t.v);
+  const std::int32_t ih = t.v.ItemHeight();
+  const std::int32_t text = 60;
+
+  h.Click(*t.v.Pane, text, 2 * ih + ih / 2);  // D (A open, B closed: A B D E)
+  EXPECT_EQ(t.a, t.v.GetSelectedItem());
+  EXPECT_EQ(t.d, t.v.GetFocusedItem());
+  // Down goes on from D to E (from the selection it would come back to B).
+  h.Key(vcore::VK_DOWN);
+  EXPECT_EQ(t.e, t.v.GetSelectedItem());
+  EXPECT_EQ(t.e, t.v.GetFocusedItem());
+  h.Key(vcore::VK_UP);  // D again: A selected, D focused
+  EXPECT_EQ(t.a, t.v.GetSelectedItem());
+  h.Key(vcore::VK_RETURN, '\r');
+  h.DoubleClick(*t.v.Pane, text, 2 * ih + ih / 2);
+  EXPECT_EQ(t.a, t.v.GetSelectedItem());
+  EXPECT_EQ(nullptr, t.v.ConfirmedItem());  // only while 74 is told
+  // A program's own selection takes the focus along.
+  t.v.SelectItem(t.e);
+  EXPECT_EQ(t.e, t.v.GetFocusedItem());
+  // Deleting the focused element gives the focus to the selection.
+  h.Click(*t.v.Pane, text, 2 * ih + ih / 2);
+  t.v.Delete(t.d, true, true);
+  EXPECT_EQ(t.a, t.v.GetFocusedItem());
+  const std::vector<std::pair<std::uint32_t, std::string>> want = {
+      {vcont::tcSelectionMoved, ""},      // D, to A
+      {vcont::tcSelectionMoved, ""},      // E
+      {vcont::tcSelectionMoved, ""},      // D, to A
+      {vcont::tcSelectionConfirmed, "D"},  // Enter
+      {vcont::tcSelectionMoved, ""},      // the double click's first press
+      {vcont::tcSelectionMoved, ""},      // its second
+      {vcont::tcSelectionConfirmed, "D"},
+      {vcont::tcSelectionMoved, ""},      // D, to A
+  };
+  EXPECT_EQ(want, sink.seen);
+  h.body.Forget(&t.v);
+  t.v.Done();
+}
+
+// A press on the text of the element that is already selected asks to
+// edit it once the double-click delay has passed; a double click, a press
+// on another element or beside the text asks nothing.
+TEST_F(TreeView, APressOnTheCurrentElementsTextAsksToEditIt) {
+  Host h(320, 240);
+  Tree t({10, 10, 200, 150});
+  struct CEdits : view::CEventHandler {
+    CTreeViewer* v = nullptr;
+    std::vector<std::string> asked;  // the texts of the elements asked for
+    void ReceiveEvent(vcore::TEvent* e) override {
+      if (e->Kind == vcore::evCommand && e->Code == vcont::tcEditRequest)
+        asked.push_back(v->EditRequestedItem() != nullptr ? v->EditRequestedItem()->Text : "(none)");
+    }
+  } sink;
+  sink.v = &t.v;
+  t.v.Receiver = &sink;
+  h.body.Register(&t.v);
+  const std::int32_t ih = t.v.ItemHeight();
+  vcont::TTreeParameters p;
+  t.v.FillParameters(p);
+  // D's text begins after its level's box and gap (D is at level 1, row 2).
+  vcore::TRect label;
+  ASSERT_TRUE(t.v.GetItemRect(t.d, vcont::CTreeViewerPane::erLabel, label));
+  const std::int32_t onText = label.x - t.v.Pane->Rect.x + 2, y = 2 * ih + ih / 2;
+  const auto settle = [] { vtest::PumpUntil([] { return false; }, int(vcont::kEditRequestDelay) + 300); };
+
+  h.Click(*t.v.Pane, onText, y);  // selects D: nothing asked
+  settle();
+  EXPECT_TRUE(sink.asked.empty());
+  h.DoubleClick(*t.v.Pane, onText, y);  // a double click on D: nothing asked
+  settle();
+  EXPECT_TRUE(sink.asked.empty());
+  h.Click(*t.v.Pane, onText, y);  // D again, alone
+  EXPECT_TRUE(sink.asked.empty());  // not before the delay
+  ASSERT_TRUE(vtest::PumpUntil([&] { return !sink.asked.empty(); }, int(vcont::kEditRequestDelay) + 2000));
+  EXPECT_EQ(std::vector<std::string>{"D"}, sink.asked);
+  EXPECT_EQ(nullptr, t.v.EditRequestedItem());
+  // A key before the delay gives the request up.
+  h.Click(*t.v.Pane, onText, y);
+  h.Key(vcore::VK_HOME);
+  settle();
+  EXPECT_EQ(std::vector<std::string>{"D"}, sink.asked);
+  h.body.Forget(&t.v);
+  t.v.Done();
 }
 
 TEST_F(TreeView, ParametersHeightsDimensionsAndRectangles) {

@@ -101,6 +101,15 @@ void AddHelpButtons(vtool::CToolBox* box) {
   box->Layout();
 }
 
+void EndPageViews(std::initializer_list<view::CView*> views) {
+  for (view::CView* v : views) {
+    if (!v) continue;
+    if (v->Owner) v->Owner->Forget(v);
+    v->Done();
+    delete v;
+  }
+}
+
 void ShowRefusal(view::CEventHandler* owner, const char* message) {
   vdlg::DoMessageBox2(owner, qk_sdi_::_Warning, message, nullptr, nullptr, vdlg::mbOK, vstock::iconEMark);
 }
@@ -211,12 +220,7 @@ view::CView* CTabPaneEditor::GetEditorStatusBar() {
 }
 
 void CTabPaneEditor::DoneEditorFriends() {
-  for (view::CView* v : {static_cast<view::CView*>(MenuBar), static_cast<view::CView*>(ToolBox)}) {
-    if (!v) continue;
-    if (v->Owner) v->Owner->Forget(v);
-    v->Done();
-    delete v;
-  }
+  EndPageViews({MenuBar, ToolBox});
   // The status bar is the pane's: only forgotten here.
   if (StatusBar && StatusBar->Owner) StatusBar->Owner->Forget(StatusBar);
   MenuBar = nullptr;

@@ -2,6 +2,8 @@
 // between instruments, the keys and commands, the environment's notices
 // and the maker the compiler calls (qk_sdi/inspector.h).
 #include "qk_sdi/inspector.h"
+#include "qk_sdi/local_data_page.h"
+#include "qk_sdi/procedures_page.h"
 #include "qk_sdi/source_page.h"
 
 #include <algorithm>
@@ -857,11 +859,24 @@ bool CInstrumentInspector::Update() {
     return false;
   }
   // The data anew from the instruments as they now are (in a group the
-  // ones before a failing one are the replaced ones).
+  // ones before a failing one are the replaced ones). The failing one's
+  // messages outlive the rebuild, which ends the cells they point at.
+  vlist::CBList messages;
+  std::swap(messages.first, SourceMarks.Errors.first);
+  std::swap(messages.last, SourceMarks.Errors.last);
+  std::swap(messages.count, SourceMarks.Errors.count);
+  SourceMarks.Errors.current = nullptr;
   ChangeWinFriendViews(CurrentEditor, nullptr);
   ClearInspectorData();
   PrepareInspectorData();
   SetInspectorData();
+  for (vlist::CBListElem* l = messages.first; l; l = l->next) {
+    static_cast<CErrorListElem*>(l)->Element = nullptr;
+    static_cast<CErrorListElem*>(l)->Procedure = nullptr;
+  }
+  SourceMarks.Errors.AppendList(&messages);
+  messages.first = messages.last = messages.current = nullptr;
+  messages.count = 0;
   ReloadPage();
   InspectorState &= ~isModified;
   if (all) {
@@ -976,9 +991,20 @@ void CInstrumentInspector::GoToError(DWORD index) {
     ShowEditor(ekProperties);
     if (auto* page = dynamic_cast<CPropertiesEditor*>(CurrentEditor)) page->GoToCell(e->Element);
   } else if (SourceMarks.Marks[smConstants].IsBetween(at) || SourceMarks.Marks[smVariables].IsBetween(at) ||
-           SourceMarks.Marks[smStatics].IsBetween(at))
+             SourceMarks.Marks[smStatics].IsBetween(at)) {
     ShowEditor(ekLocalData);
-  else if (SourceMarks.Marks[smProcedures].IsBetween(at)) ShowEditor(ekProcedures);
+    // The local data page shows the sheet of the section.
+    if (auto* page = dynamic_cast<CLocalDataEditor*>(CurrentEditor))
+      page->SelectTab(SourceMarks.Marks[smConstants].IsBetween(at)   ? 1
+                      : SourceMarks.Marks[smVariables].IsBetween(at) ? 2
+                                                                     : 3);
+  }
+  else if (SourceMarks.Marks[smProcedures].IsBetween(at)) {
+    ShowEditor(ekProcedures);
+    // The procedure's editor goes to the place within the procedure's text.
+    if (auto* page = dynamic_cast<CProceduresEditor*>(CurrentEditor); page && e->Procedure)
+      page->GoToError(e->Procedure, at >= e->Procedure->Mark.Start ? at - e->Procedure->Mark.Start : 0);
+  }
 }
 
 void CInstrumentInspector::WalkErrors(bool forward, bool errorsOnly) {

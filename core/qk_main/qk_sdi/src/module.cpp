@@ -7,6 +7,7 @@
 #include "qk_comp/module.h"
 #include "qk_desc/module.h"
 #include "qk_err/status.h"
+#include "qk_ild/sheet.h"
 #include "qk_keyw/keywords.h"
 #include "qk_main/core.h"
 #include "qk_proc/module.h"
@@ -29,6 +30,9 @@
 #include "views/view.h"
 #include "views/vwin_module.h"
 #include "qk_sdi/properties_sheet.h"
+#include "qk_sdi/colors_page.h"
+#include "qk_sdi/local_data_page.h"
+#include "qk_sdi/procedures_page.h"
 #include "qk_sdi/source_page.h"
 #include "sheetlib/sheetview.h"
 
@@ -51,6 +55,9 @@ void InitModule() {
   RegisterEditorMaker(ekTabPane, MakeTabPanePage);
   RegisterPropertiesPage();
   RegisterSourcePage();
+  RegisterProceduresPage();
+  RegisterColorsPage();
+  RegisterLocalDataPage();
   qk_vinst::SetInspectorMaker(MakeInspector);
 }
 
@@ -90,6 +97,7 @@ void Init_() {
   qk_keyw::Init_();
   qk_sdi_::Init_();
   vstock::Init_();
+  qk_ild::Init_();
 }
 
 }  // namespace qk_sdi

@@ -171,13 +171,7 @@ view::CView* CPropertiesEditor::GetEditorStatusBar() {
 }
 
 void CPropertiesEditor::DoneEditorFriends() {
-  for (view::CView* v : {static_cast<view::CView*>(MenuBar), static_cast<view::CView*>(ToolBox),
-                         static_cast<view::CView*>(StatusBar)}) {
-    if (!v) continue;
-    if (v->Owner) v->Owner->Forget(v);
-    v->Done();
-    delete v;
-  }
+  EndPageViews({MenuBar, ToolBox, StatusBar});
   MenuBar = nullptr;
   ToolBox = nullptr;
   StatusBar = nullptr;

@@ -30,19 +30,22 @@ constexpr char kClassesSection[] = "instruments";
 
 // The check boxes' values and option bits, in the page's order; which of
 // them a shaded line follows.
+// A check box: its value's name, its option bit, its text and the position
+// of its access key in the text.
 struct TOption {
   const char* Name;
   DWORD Bit;
   const char* Text;
+  std::int32_t HotPos;
 };
 const TOption kOptions[] = {
-    {"auto accept", ioAutoAccept, qk_sdi_::_ISB_AutoAccept},
-    {"open in properties", ioOpenInProperties, qk_sdi_::_ISB_OpenInProperties},
-    {"remember class settings", ioPerClass, qk_sdi_::_ISB_RememberClassSettings},
-    {"cell editor 3d effect", io3DEffect, qk_sdi_::_ISB_CellEditor3dEffect},
-    {"expand one table", ioOneSubTable, qk_sdi_::_ISB_ShowOneSubtable},
-    {"auto align columns", ioAlignColumns, qk_sdi_::_ISB_AutoAlignColumns},
-    {"copy inserted data", ioCopyRows, qk_sdi_::_ISB_CopyData},
+    {"auto accept", ioAutoAccept, qk_sdi_::_ISB_AutoAccept, 0},
+    {"open in properties", ioOpenInProperties, qk_sdi_::_ISB_OpenInProperties, 0},
+    {"remember class settings", ioPerClass, qk_sdi_::_ISB_RememberClassSettings, 2},
+    {"cell editor 3d effect", io3DEffect, qk_sdi_::_ISB_CellEditor3dEffect, 0},
+    {"expand one table", ioOneSubTable, qk_sdi_::_ISB_ShowOneSubtable, 0},
+    {"auto align columns", ioAlignColumns, qk_sdi_::_ISB_AutoAlignColumns, 1},
+    {"copy inserted data", ioCopyRows, qk_sdi_::_ISB_CopyData, 0},
 };
 constexpr std::size_t kLineAfterOption = 2;
 // The colour views: text value, background value (null: the page's
@@ -113,6 +116,7 @@ void CInspectorSettingsNodeView::Init(const vcore::TRect& rect) {
   for (std::size_t i = 0; i < Options.size(); ++i) {
     auto* box = new vcont::CCheckBox;
     box->Init(vcore::TRect{kMargin, y, 0, 0}, kOptions[i].Text);
+    box->SetHotPos(kOptions[i].HotPos);
     Options[i] = box;
     add(box);
     if (i == kLineAfterOption) line();

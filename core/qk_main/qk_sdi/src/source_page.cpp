@@ -47,19 +47,12 @@ CInspectorEditor* MakeSourcePage(const vcore::TRect& rect, CInstrumentInspector*
   return page;
 }
 
-void EndView(view::CView*& v) {
-  if (!v) return;
-  if (v->Owner) v->Owner->Forget(v);
-  v->Done();
-  delete v;
-  v = nullptr;
-}
 
 }  // namespace
 
 // --- The text pages' tool box and menu bar ------------------------------------------------------
 
-vtool::CToolBox* MakeTextPageToolBox(view::CView* textTools) {
+vtool::CToolBox* MakeTextPageToolBox(view::CView* textTools, const std::function<void(vtool::CToolBox*)>& pageTools) {
   vtool::CToolBox* box = MakeInspectorToolBox();
   box->AddSpace();
   if (auto* tools = dynamic_cast<vtool::CToolBox*>(textTools)) {
@@ -73,6 +66,7 @@ vtool::CToolBox* MakeTextPageToolBox(view::CView* textTools) {
     }
     box->AddSpace();
   }
+  if (pageTools) pageTools(box);
   if (vtool::CToolButton* b = box->AddTool(qk_sdi_::PiconExpressionEditor, qk_sdi_::GiconExpressionEditor,
                                            cmExpressionEditor, qk_sdi_::_ExpressionEditor))
     b->Rect.w = b->Rect.h = kToolButtonSize;
@@ -80,9 +74,10 @@ vtool::CToolBox* MakeTextPageToolBox(view::CView* textTools) {
   return box;
 }
 
-view::CMenuBar* MakeTextPageMenuBar(view::CMenuBar* textMenu) {
+view::CMenuBar* MakeTextPageMenuBar(view::CMenuBar* textMenu, const char* pageTitle, view::CPopUpMenu* pageMenu) {
   auto* bar = new view::CMenuBar;
   AddInspectorMenu(bar, true);
+  if (pageMenu) bar->AddMenu(pageTitle ? pageTitle : "", kNoMnemonic, nullptr, nullptr, pageMenu);
   if (textMenu)
     for (std::size_t i = 1; i < textMenu->Items().size(); ++i) {
       view::TMenuItemRec* item = textMenu->MutableItem(i);
@@ -96,6 +91,63 @@ view::CMenuBar* MakeTextPageMenuBar(view::CMenuBar* textMenu) {
   AddHelpMenu(bar);
   bar->InitItems();
   return bar;
+}
+
+// --- What a text page borrows ---------------------------------------------------------------------
+
+view::CMenuBar* TTextPageFriends::Menu(vdata::CDataView* textView) {
+  view::CMenuBar* own = textView ? textView->InitFriendMenu() : nullptr;
+  Lent = Lent || own;
+  if (!own) qk_expr::AssertionFailed(kNoMenuBar);
+  return own;
+}
+
+view::CView* TTextPageFriends::Tools(vdata::CDataView* textView) {
+  view::CView* own = textView ? textView->InitFriendToolBox() : nullptr;
+  Lent = Lent || own;
+  if (!own) qk_expr::AssertionFailed(kNoToolBar);
+  return own;
+}
+
+view::CView* TTextPageFriends::Status(vdata::CDataView* textView) {
+  if (!StatusAsked && textView) {
+    StatusAsked = true;
+    StatusBar = textView->InitFriendStatusBar();
+    Lent = Lent || StatusBar;
+  }
+  return StatusBar;
+}
+
+void TTextPageFriends::Done(vdata::CDataView* textView) {
+  EndPageViews({MenuBar, ToolBox});
+  MenuBar = nullptr;
+  ToolBox = nullptr;
+  if (StatusBar && StatusBar->Owner) StatusBar->Owner->Forget(StatusBar);
+  if (Lent && textView) textView->DoneFriendWinViews();
+  Lent = false;
+  StatusBar = nullptr;
+  StatusAsked = false;
+}
+
+void InsertExpressionAtCursor(view::CNodeView* owner, CInstrumentInspector* inspector, qk_sdiv::CVIEditor* editor) {
+  if (!owner || !inspector || !editor) return;
+  vdstr::TDStringA* text = nullptr;
+  vcom::CRect rect;
+  rect.Init(owner->Rect.x, owner->Rect.y, 0, 0);
+  if (qk_iex::DoExpressionEditor(rect, owner, inspector->PCompiler, inspector->LocalFrame, &text)) {
+    const char* chars = nullptr;
+    DWORD length = 0;
+    utilkit::DStrGet(text, chars, length);
+    if (chars && length) {
+      editor->InsertTextToCursorPos(chars, length);
+      // An insertion is an edit of the text like any typed one.
+      editor->SetModified(true);
+    }
+  }
+  if (text) {
+    void* block = text;
+    rtbase::StorageFree(block);
+  }
 }
 
 // --- CSourceEditor --------------------------------------------------------------------------------
@@ -234,26 +286,7 @@ bool CSourceEditor::DeactivateEditor() {
   return true;
 }
 
-void CSourceEditor::InsertExpression() {
-  if (!Inspector || !Editor) return;
-  vdstr::TDStringA* text = nullptr;
-  vcom::CRect rect;
-  rect.Init(Rect.x, Rect.y, 0, 0);
-  if (qk_iex::DoExpressionEditor(rect, this, Inspector->PCompiler, Inspector->LocalFrame, &text)) {
-    const char* chars = nullptr;
-    DWORD length = 0;
-    utilkit::DStrGet(text, chars, length);
-    if (chars && length) {
-      Editor->InsertTextToCursorPos(chars, length);
-      // An insertion is an edit of the text like any typed one.
-      Editor->SetModified(true);
-    }
-  }
-  if (text) {
-    void* block = text;
-    rtbase::StorageFree(block);
-  }
-}
+void CSourceEditor::InsertExpression() { InsertExpressionAtCursor(this, Inspector, Editor); }
 
 void CSourceEditor::GoToError(DWORD position) {
   if (!Editor || !Inspector) return;
@@ -275,45 +308,18 @@ void CSourceEditor::ReceiveEvent(vcore::TEvent* event) {
 }
 
 view::CMenuBar* CSourceEditor::GetEditorMenuBar() {
-  if (MenuBar) return MenuBar;
-  view::CMenuBar* own = TextView() ? TextView()->InitFriendMenu() : nullptr;
-  friendsLent_ = friendsLent_ || own;
-  if (!own) qk_expr::AssertionFailed(kNoMenuBar);
-  MenuBar = MakeTextPageMenuBar(own);
-  return MenuBar;
+  if (!Friends.MenuBar) Friends.MenuBar = MakeTextPageMenuBar(Friends.Menu(TextView()));
+  return Friends.MenuBar;
 }
 
 vtool::CToolBox* CSourceEditor::GetEditorToolBox() {
-  if (ToolBox) return ToolBox;
-  view::CView* own = TextView() ? TextView()->InitFriendToolBox() : nullptr;
-  friendsLent_ = friendsLent_ || own;
-  if (!own) qk_expr::AssertionFailed(kNoToolBar);
-  ToolBox = MakeTextPageToolBox(own);
-  return ToolBox;
+  if (!Friends.ToolBox) Friends.ToolBox = MakeTextPageToolBox(Friends.Tools(TextView()));
+  return Friends.ToolBox;
 }
 
-view::CView* CSourceEditor::GetEditorStatusBar() {
-  if (!statusAsked_ && TextView()) {
-    statusAsked_ = true;
-    StatusBar = TextView()->InitFriendStatusBar();
-    friendsLent_ = friendsLent_ || StatusBar;
-  }
-  return StatusBar;
-}
+view::CView* CSourceEditor::GetEditorStatusBar() { return Friends.Status(TextView()); }
 
-void CSourceEditor::DoneEditorFriends() {
-  view::CView* menu = MenuBar;
-  view::CView* tools = ToolBox;
-  EndView(menu);
-  EndView(tools);
-  MenuBar = nullptr;
-  ToolBox = nullptr;
-  if (StatusBar && StatusBar->Owner) StatusBar->Owner->Forget(StatusBar);
-  if (friendsLent_ && TextView()) TextView()->DoneFriendWinViews();
-  friendsLent_ = false;
-  StatusBar = nullptr;
-  statusAsked_ = false;
-}
+void CSourceEditor::DoneEditorFriends() { Friends.Done(TextView()); }
 
 void RegisterSourcePage() { RegisterEditorMaker(ekSource, MakeSourcePage); }
 

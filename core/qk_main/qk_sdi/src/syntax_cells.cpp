@@ -348,6 +348,8 @@ void StoreGroupCell(CSyntaxListElem& cell) {
   }
 }
 
+std::string DefaultOfSyntax(const std::string& syntax) { return DefaultOf(syntax); }
+
 std::string GetInstrumentName(const vlist::CBList* tree) {
   const CSyntaxListElem* keyword = FirstCell(tree);
   if (keyword == nullptr || keyword->Children == nullptr || keyword->Children->last == nullptr) return {};

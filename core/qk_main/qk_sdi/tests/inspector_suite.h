@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "editors_fixture.h"
 #include "qk_comp/compiler.h"
@@ -61,6 +62,26 @@ inline qk_sdi::CSyntaxListElem* ValueCell(vlist::CBList* list, const std::string
       if (qk_sdi::CSyntaxListElem* inner = ValueCell(c->Children, keyword)) return inner;
   }
   return nullptr;
+}
+
+// The section of an instrument ("probe name;" to its end) in the module
+// the host writes back; false (with the host's reason or the missing
+// section in why) when there is none. The second compile's messages go
+// into messages.
+inline bool WrittenBackSection(CEditHost& host, const std::string& name, std::string& section,
+                               std::vector<TMessage>& messages, std::string& why) {
+  std::string first, second;
+  if (!host.WrittenBack(first, second, messages)) {
+    why = host.Error;
+    return false;
+  }
+  const std::size_t at = first.find("probe " + name + ";");
+  if (at == std::string::npos) {
+    why = "no section of " + name;
+    return false;
+  }
+  section = first.substr(at, first.find("end_probe;", at) - at);
+  return true;
 }
 
 }  // namespace qk_edit_host

@@ -760,6 +760,9 @@ TEST_F(Inspector, TheSettingsWindowWritesOnlyOnOkAndItsPageForgetsTheClassStateA
   qk_sdi::CInspectorSettingsNodeView page;
   page.Init(TRect{5, 5, 0, 0});
   EXPECT_TRUE(page.Options[0]->Checked());
+  // The check boxes' access keys (the underlined letters of the golden).
+  const std::int32_t hotKeys[] = {0, 0, 2, 0, 0, 1, 0};
+  for (std::size_t k = 0; k < page.Options.size(); ++k) EXPECT_EQ(hotKeys[k], page.Options[k]->HotPos) << k;
   page.DefaultSettings();
   EXPECT_FALSE(page.Options[0]->Checked());
   i->LoadInspectorSettings();

@@ -134,13 +134,10 @@ TEST_F(SourcePage, AValueTypedInTheTextReachesThePropertiesAndTheAppliedModule) 
   EXPECT_TRUE(i->Modified(autoAccept));
   vcore::TEvent f12{vcore::evKeyDown, vcore::MakeKeyCode(vcore::VK_F12, 0)};
   i->ReceiveEvent(&f12);
-  std::string first, second;
+  std::string section, why;
   std::vector<qk_edit_host::TMessage> messages;
-  ASSERT_TRUE(host->WrittenBack(first, second, messages)) << host->Error;
+  ASSERT_TRUE(qk_edit_host::WrittenBackSection(*host, "third", section, messages, why)) << why;
   EXPECT_TRUE(messages.empty());
-  const std::size_t at = first.find("probe third;");
-  ASSERT_NE(std::string::npos, at);
-  const std::string section = first.substr(at, first.find("end_probe;", at) - at);
   EXPECT_NE(std::string::npos, section.find("count = 8;")) << section;
 }
 

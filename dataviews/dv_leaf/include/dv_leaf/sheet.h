@@ -258,6 +258,14 @@ class CSheetDataView : public vdata::CDataView {
   virtual void InsertRowNumber(DWORD row);
   virtual void DeleteRow();
   virtual void DeleteRowNumber(DWORD row);
+  // The cell kept in error: a source that refuses the edited value in
+  // DS_DoneCellEditor calls KeepCellInError, and once the editor has gone
+  // the sheet selects that cell again and opens its editor anew (the source
+  // gives it the refused text), in place of the cell the user was going
+  // to. CloseCellEditor closes as HideCellEditor does but never reopens: the
+  // sheet's own table and row changes and a source that is left use it.
+  void KeepCellInError() { keepCellInError_ = true; }
+  void CloseCellEditor(bool discard);
 
   // --- 7. Queries ---------------------------------------------------------------------------------------
   virtual void GetSelTableHandle(DWORD& handle);
@@ -418,6 +426,10 @@ class CSheetDataView : public vdata::CDataView {
   // The settings file and registry code (settings.cpp).
   friend class CSheetSettings;
 
+  // After DS_DoneCellEditor: the editor of a cell kept in error again.
+  void ReopenCellInError(DWORD row, DWORD position);
+  bool keepCellInError_ = false;
+  DWORD closingWithoutReopen_ = 0;
   vgr::HFONT ownedFont_ = nullptr;  // a font the sheet made for itself
   std::vector<vgr::HFONT> columnFonts_;  // fonts the settings made for columns
 };

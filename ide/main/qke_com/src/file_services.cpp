@@ -553,11 +553,19 @@ bool CFileServices::WriteSource(CSourceTextView* view, const char* path, bool ba
   return true;
 }
 
-DWORD CFileServices::SaveCompiled(const char* path, char* errorText) {
-  CSourceTextView* view = Owner->SourceView;
+DWORD CFileServices::SaveCompiled(const char* path, char* errorText, CSourceTextView* given) {
+  CSourceTextView* view = given != nullptr ? given : Owner->SourceView;
   const DWORD line = view != nullptr ? view->Line : 0, column = view != nullptr ? view->Column : 0;
   qk_expr::CSourceTextBuffer* buffer = nullptr;
-  Owner->GetSystemSourceBuffer(qk_main::sbMainText, buffer);
+  // Another view than the window's own is read through the unbound text
+  // buffer.
+  if (view != Owner->SourceView) {
+    Owner->GetSystemSourceBuffer(qk_main::sbText, buffer);
+    if (auto* text = dynamic_cast<qk_comp::CTextBuffer*>(buffer)) text->Init(view);
+    else buffer = nullptr;
+  } else {
+    Owner->GetSystemSourceBuffer(qk_main::sbMainText, buffer);
+  }
   DWORD status = kStatusNoBuffer;
   if (buffer != nullptr) {
     status = buffer->PrepareRead();
@@ -615,7 +623,7 @@ bool CFileServices::SaveFile(char* errorText, DWORD flags, CcomIDE* target, qk_c
       fs::copy_file(mapped, bak, fs::copy_options::overwrite_existing, ec);
       ok = !ec;
     }
-    if (ok) ok = SaveCompiled(file, errorText) == 0;
+    if (ok) ok = SaveCompiled(file, errorText, sourceView) == 0;
   }
   if (ok) {
     if (target != nullptr) target->SetSaved(edStructures, true);

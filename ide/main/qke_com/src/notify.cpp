@@ -17,6 +17,7 @@
 #include "qk_vinst/inspector.h"
 #include "qk_vinst/instrument.h"
 #include "qke_com/com_ide.h"
+#include "qke_com/instrument_services.h"
 #include "qke_com/file_services.h"
 #include "rtbase/storage.h"
 #include "utilkit/storage_new.h"
@@ -102,6 +103,9 @@ void CcomIDE::Notify(DWORD code, std::uintptr_t data) {
     }
     case ncInvalidate:
       RunState |= rsStructuresChanged;
+      // The copy list names instruments of the structures that go (and
+      // owns cut ones that refer to them): it goes first.
+      if (InstrumentServices != nullptr) InstrumentServices->ClearCutList();
       // The selection and the inspector host's lists are reset with
       // their areas.
       each([&](CEditorPane* p) { return p->OnNotify6(), false; });

@@ -148,12 +148,13 @@ void CWizardManager::ScanWizards() {
 
 // --- Runs ----------------------------------------------------------------------------------------
 
-BOOLEAN CWizardManager::Run(CWizardListElem* elem, CcomIDE* window, DWORD mode, BOOLEAN* result) {
+BOOLEAN CWizardManager::Run(CWizardListElem* elem, CcomIDE* window, DWORD mode, BOOLEAN* result,
+                            view::CNodeView* data) {
   w32::HMODULE library = nullptr;
   void* address = nullptr;
   if (elem == nullptr || !LoadWizard(window, kWizardFileHigh, elem->file, library, address)) return 0;
   auto doWizard = reinterpret_cast<qk_wiz::TDoWizard>(address);
-  const BOOLEAN answer = doWizard(window, mode);
+  const BOOLEAN answer = doWizard(data != nullptr ? data : window, mode);
   // Whatever progress manager the wizard made current lived in its library.
   if (window != nullptr) window->RestoreBarGraphManager();
   FreeWizard(library);
@@ -170,6 +171,10 @@ CWizardListElem* CWizardManager::FirstWithFlags(DWORD mask) {
 
 BOOLEAN CWizardManager::RunWizardByFlags(DWORD mask, CcomIDE* window) {
   return Run(FirstWithFlags(mask), window, qk_wiz::wmPlain, nullptr);
+}
+
+BOOLEAN CWizardManager::RunWizardByFlags(DWORD mask, CcomIDE* window, view::CNodeView* data) {
+  return Run(FirstWithFlags(mask), window, qk_wiz::wmPlain, nullptr, data);
 }
 
 BOOLEAN CWizardManager::RunDefaultWizard(CcomIDE* window, BOOLEAN& result) {

@@ -41,6 +41,18 @@ void CLayoutEditor::Refuse(const char* first, const char* second, const char* th
   vdlg::DoMessageBox(this, kBoxTitle, first, second, third, vdlg::mbOK, vdlg::miStop);
 }
 
+CInstrument* CLayoutEditor::PanelAt(INT x, INT y, view::CView* hidden) {
+  if (WorkArea == nullptr) return nullptr;
+  const bool wasVisible = hidden != nullptr && hidden->IsVisible();
+  if (wasVisible) hidden->State &= ~view::sfVisible;
+  CInstrument* target = WorkArea;
+  CInstrument* found = nullptr;
+  if (WorkArea->IFindInstrumentAtPosition(qk_vinst::TPoint{x, y}, found) && found != nullptr)
+    target = (found->InstrumentOptions & qk_vinst::ioPanel) ? found : (found->PVOwner != nullptr ? found->PVOwner : WorkArea);
+  if (wasVisible) hidden->State |= view::sfVisible;
+  return target;
+}
+
 CInstrument* CLayoutEditor::DropTarget(bool intoPanel, INT& x, INT& y, view::CView* dragged) {
   if (WorkArea == nullptr) return nullptr;
   // Through the absolute position back into the work area.
@@ -51,15 +63,7 @@ CInstrument* CLayoutEditor::DropTarget(bool intoPanel, INT& x, INT& y, view::CVi
     y = ((y - Settings->GridOffsetY + sy / 2 + sy % 2) / sy) * sy + Settings->GridOffsetY;
     x = ((x - Settings->GridOffsetX + sx / 2 + sx % 2) / sx) * sx + Settings->GridOffsetX;
   }
-  CInstrument* target = WorkArea;
-  if (intoPanel) {
-    const bool wasVisible = dragged != nullptr && dragged->IsVisible();
-    if (wasVisible) dragged->State &= ~view::sfVisible;
-    CInstrument* found = nullptr;
-    if (WorkArea->IFindInstrumentAtPosition(qk_vinst::TPoint{x, y}, found) && found != nullptr)
-      target = (found->InstrumentOptions & qk_vinst::ioPanel) ? found : (found->PVOwner != nullptr ? found->PVOwner : WorkArea);
-    if (wasVisible) dragged->State |= view::sfVisible;
-  }
+  CInstrument* target = intoPanel ? PanelAt(x, y, dragged) : WorkArea;
   TRect at;
   if (target != WorkArea && RectInWorkArea(WorkArea, target, at)) {
     x -= at.x + target->GetChildOriginX();

@@ -59,6 +59,7 @@ void CLayoutEditor::ReceiveEvent(vcore::TEvent* event) {
     HandleInput(event);
     return;
   }
+  if ((event->Kind & vcore::evAnyCommand) && Command(event)) return;
   qke_com::CGraphicsPane::ReceiveEvent(event);
 }
 

@@ -10,6 +10,8 @@
 #include "qke_com/help_services.h"
 #include "qke_com/run_program.h"
 #include "qke_com/wizards.h"
+#include "qke_gen/generate_wizard.h"
+#include "qk_comp/compiler.h"
 #include "qke_main/main_ide.h"
 #include "views/view.h"
 #include "views/vmenu.h"
@@ -193,10 +195,13 @@ void CmainIDE::Dispatch(vcore::TEvent* event) {
       RunControlCommand(command, event);
       consumed();
       return;
-    case cmNextMessage:
-    case cmPreviousMessage:
     case cmGenerateApplication:
     case cmGenerateApplicationB:
+      consumed();
+      GenerationWizard(command == cmGenerateApplicationB);
+      return;
+    case cmNextMessage:
+    case cmPreviousMessage:
     case cmGenerateQKX:
     case cmAlign:
       consumed();
@@ -234,6 +239,23 @@ void CmainIDE::Dispatch(vcore::TEvent* event) {
   }
   RouteToActivePage(event);
   if (event->Kind != 0) HelpCommand(event);
+}
+
+void CmainIDE::GenerationWizard(bool library) {
+  // A compiler of its own for the run, disposed of afterwards.
+  auto* compiler = new qk_comp::CCompiler;
+  GenerateRecord.Compiler = compiler;
+  char path[kPathHigh + 1] = {};
+  if (SourceView != nullptr) std::strncpy(path, SourceView->FileName, kPathHigh);
+  view::CNodeView* owner = Owner != nullptr ? Owner : static_cast<view::CNodeView*>(qk_main::PBackground);
+  const vcore::TRect at{0, 0, 0, 0};
+  if (library)
+    qke_gen::DoGenerateLibrary(owner, this, at, kPathHigh, path, &GenerateRecord);
+  else
+    qke_gen::DoGenerateApplication(owner, this, at, kPathHigh, path, &GenerateRecord);
+  compiler->Clear();
+  delete compiler;
+  GenerateRecord.Compiler = nullptr;
 }
 
 void CmainIDE::RouteToActivePage(vcore::TEvent* event) {

@@ -27,6 +27,7 @@
 #include "qke_com/texts.h"
 #include "qke_dlg/align_dialog.h"
 #include "qke_lay/layout_editor.h"
+#include "qke_scro/work_area.h"
 #include "views/vcore.h"
 #include "views/vdata.h"
 #include "views/vdlg.h"
@@ -228,11 +229,11 @@ void CmainIDE::CreatePages(const vcore::TRect& client) {
   TextPage->Register(SourceView);
   TextPage->Register(MessageView);
   Tabs.RegisterToTabIndex(pgText - 1, TextPage);
-  // Page 3: the layout editor (the page's view, ended with the pages).
-  auto* editor = new qke_lay::CLayoutEditor;
-  editor->Init(inner, this);
-  FramePage_ = editor;
-  VisualEditor = editor;
+  // Page 3: the trees beside the layout editor (the page's view, ended
+  // with the pages; it stores the layout editor in VisualEditor).
+  auto* visualPage = new qke_scro::CVisualWorkArea;
+  visualPage->Build(inner, this, &TreeSettings);
+  FramePage_ = visualPage;
   Tabs.RegisterToTabIndex(pgVisual - 1, FramePage_);
 }
 

@@ -4,8 +4,10 @@
 // structures from the source (Build and the visual structures' panes'
 // notifications); generating the source back (Generate, GenerateSource,
 // GenerateForRun) and merging generated text into the source
-// (MergeGenerated, RemoveBlocks, ReplaceBlocks); and the one-time move of
-// an application's redirection file into its source
+// (MergeGenerated, RemoveBlocks, ReplaceBlocks); the generation wizard's
+// compile and its copy of the source with rewritten blocks
+// (CompileForGeneration, CopySourceAndRewriteBlocks); and the one-time
+// move of an application's redirection file into its source
 // (MigrateRedirectionFile).
 //
 // A failed build or generation leaves the source text as it was and shows
@@ -437,6 +439,48 @@ bool CmainIDE::ReplaceBlocks(DWORD mask, qk_comp::CCompiler* compiler, dv_note::
   buffer->PrepareRead();
   const DWORD scan = compiler->ScanBlocks(record, buffer, mask | qk_comp::kScanAlways, found);
   return scan == qk_comp::srStopped || scan == qk_comp::srEnded;
+}
+
+// --- The generation wizard ---------------------------------------------------------------------
+
+bool CmainIDE::CompileForGeneration(DWORD, bool windowsCE, DWORD, qk_comp::CCompiler* compiler,
+                                    dv_note::CTextView* view) {
+  if (compiler == nullptr || view == nullptr) return false;
+  State |= stCollectErrors;
+  const DWORD savedOptions = Options;
+  if (windowsCE) Options |= opDevelopWinCE;
+  else Options &= ~opDevelopWinCE;
+  CollectedErrors.clear();
+  bool ok = true;
+  // Structures edited since the last generation are written back first,
+  // so that the compile sees what the engineer sees.
+  if (!AllSaved() && GraphicalMode() && view == SourceView)
+    ok = GenerateSource(kGenerateForApplication, Compiler, SourceView, SourceView, qke_msg_::_lGenerateGenerateOK,
+                        qke_msg_::_lGenerateGenerateNOK);
+  if (ok) ok = LoadSourceRedirection(compiler, false);
+  if (ok) {
+    bool located = false;
+    PendingError.Message[0] = '\0';
+    ok = Compile(kCompileBeforeGeneration, compiler, view, PendingError, located);
+  }
+  // A failure that left no message of its own gives the record's.
+  if (!ok && CollectedErrors.empty() && PendingError.Message[0] != '\0')
+    CollectedErrors.emplace_back(PendingError.Message);
+  Options = (Options & ~opDevelopWinCE) | (savedOptions & opDevelopWinCE);
+  State &= ~stCollectErrors;
+  return ok;
+}
+
+bool CmainIDE::CopySourceAndRewriteBlocks(DWORD mask, qk_comp::CCompiler* compiler, dv_note::CTextView* target,
+                                          dv_note::CTextView* current) {
+  auto* scratch = dynamic_cast<dv_note::CTextView*>(ScratchView);
+  if (compiler == nullptr || target == nullptr || current == nullptr || scratch == nullptr) return false;
+  const std::string text = TextOf(current);
+  target->Clear();
+  InsertAt(target, 0, text);
+  const bool ok = ReplaceBlocks(mask, compiler, target, scratch);
+  scratch->Clear();
+  return ok;
 }
 
 // --- The redirection file ----------------------------------------------------------------------

@@ -103,6 +103,11 @@ enum : std::uint32_t {
 // the first item that is then empty.
 std::vector<std::string> SplitValueItems(const std::string& text);
 
+// A cell editor that is a plain combo box takes typing, or offers its list
+// only, as the settings' drop-down-list flag says; any other view, and the
+// box of the exclusive class 3 (always a list), keeps its mode.
+void SetComboMode(view::CView* editor, DWORD exclusiveClass, const qk_dicom::CInspectorSettings& settings);
+
 // The last rejected value of a sheet.
 class CCellError {
  public:

@@ -51,6 +51,9 @@ struct TEditorMaker {
                                          view::CEventHandler* handler, qk_dicom::CInspectorSettings* settings,
                                          DWORD context, bool flag) = nullptr;
   void (*Show)(qk_dicom::CAbstractDataEditor* editor, const TEditorShow& show) = nullptr;
+  // When the editor refused to be left: it is given its item and tree back
+  // as they were, keeping what it holds; null does nothing.
+  void (*PutBack)(qk_dicom::CAbstractDataEditor* editor, const TEditorShow& show) = nullptr;
 };
 
 // One editor of the inspector: the tree item kind it serves and the extra

@@ -217,6 +217,10 @@ class CDataInspector : public vsplit::CSplitterPane {
 
  private:
   void ShowErrorPane(bool shown);
+  // The shown editor, which refused to be left, gets its item back.
+  void PutBackEditor();
+  // What an editor is handed with an item.
+  TEditorShow ShowRecord(qk_dicom::CDITreeViewerItem* item, bool keepModified) const;
   // The header items of the tree.
   qk_dicom::CDITreeViewerItem* AddHeader(DWORD kind, DWORD dek, const char* text, vgr::TIcon icon, bool bold);
   void AddKindSections(qk_dicom::CDITreeViewerItem* header, DWORD dek);
@@ -235,6 +239,9 @@ class CDataInspector : public vsplit::CSplitterPane {
   bool TreeNotification(std::uint32_t code, std::uintptr_t p1, std::uintptr_t p2);
   // A new item under the selected one, before its last child.
   qk_dicom::CDITreeViewerItem* AddBeforeLastChild(DWORD kind, const std::string& text, vgr::TIcon icon, std::uintptr_t id);
+  // Makes an item a defined user procedure's item: its procedure, name and
+  // signature (tree_editing.cpp).
+  void DefineProcedureItem(qk_dicom::CDITreeViewerItem* item, void* procedure);
   // Tree editing's steps (tree_editing.cpp).
   bool NameItem(qk_dicom::CDITreeViewerItem* item, const std::string& name, DWORD chosenKind);
   bool NewSectionItem(qk_dicom::CDITreeViewerItem* item, DWORD chosenKind);

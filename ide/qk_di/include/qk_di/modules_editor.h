@@ -84,8 +84,6 @@ class CModuleSheetBase : public dv_leaf::CSheetDataView {
                        vgr::TIcon& icon, vgr::TIcon& secondIcon, vgr::HFONT& font, DWORD& textColour,
                        DWORD& reserved, DWORD& tableFlags, DWORD& rowMode, std::int32_t& rowDepth) override;
   void SetSaved(bool saved) override;
-  // Closes an open cell editor; a refused name opens it again.
-  void HideCellEditor(bool discard) override;
 
  protected:
   void UseFont();
@@ -98,15 +96,11 @@ class CModuleSheetBase : public dv_leaf::CSheetDataView {
   enum TTaken { tkUnchanged, tkChanged, tkRefused };
   TTaken TakeValue(qk_data::CImportedModule* module, DWORD field, view::CView*& cellEditor, bool discard);
   void Tell(std::uint32_t code, const void* p1);
-  // The cell editor opens again when the one closing is done, with the
-  // refused text.
-  void EditAgain(DWORD row, DWORD column);
   // The settings' key below the inspector's for the sheet's layout.
   void Layout(const char* name, bool write);
 
  private:
-  bool reEdit_ = false;
-  DWORD reEditRow_ = 0, reEditColumn_ = 0;
+  qk_data::CImportedModule* refusedModule_ = nullptr;
   std::string refused_;
 };
 

@@ -79,6 +79,12 @@ class CProcedureEditor : public qk_dicom::CAbstractDataEditor {
   // Loads the item's procedure (an empty procedure of its signature when
   // it is not defined), not modified; keepModified keeps the pane's text.
   void SetProcedure(qk_dicom::CDITreeViewerItem* shown, qk_dicom::CDITreeViewer* viewer, bool keepModified);
+  // The item and tree given back after a refused leave; the text and its
+  // modified mark stay as they are.
+  void PutBack(qk_dicom::CDITreeViewerItem* shown, qk_dicom::CDITreeViewer* viewer) {
+    item = shown;
+    tree = viewer;
+  }
   // must: the text is made final (leaving): an empty text deletes the
   // procedure. False with the message when the text does not compile.
   bool CompileProcedure(bool must, DWORD high, char* message);

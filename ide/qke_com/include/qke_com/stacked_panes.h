@@ -44,6 +44,8 @@ class CHeadView : public view::CNodeView {
  public:
   // Height from the font and the icon; the two buttons at the right.
   void Init(vgr::TIcon headIcon, DWORD high, const char* text);
+  // The buttons follow the header's right edge.
+  void NewRect(const view::TRect& rect) override;
   void SetMaximizeable(bool on);
   // Enabled only with a header above.
   void SetMinimizeable(bool on);

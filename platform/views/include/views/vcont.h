@@ -160,6 +160,10 @@ class CCheckBox : public CToggleButton {
  public:
   void Init(const TRect& rect, const char* text, bool checked = false);
   void PaintView() override;
+  // The position of the character underlined as the box's access key (0
+  // is the first character); none when outside the text.
+  void SetHotPos(std::int32_t pos);
+  std::int32_t HotPos = -1;
 };
 
 // A radio button: pressing it checks it, unchecks the other radio buttons

@@ -7,9 +7,21 @@
 // The viewer reports to its receiver (Receiver, else the top-level view
 // holding it) with events of kind 0x1000 whose Data is the viewer:
 //   73  the selection moved (a press on a row, the arrow keys)
-//   74  the selected element was confirmed (a double click, Enter)
+//   74  an element was confirmed (a double click, Enter); ConfirmedItem
+//       names it while the command is told
 //   93  a row was pressed with the right button (it is selected first)
+//   75  an edit of an element's text is asked for: a press on the text of
+//       the element that was already selected and focused, with no second
+//       press (a double click) within kEditRequestDelay milliseconds and no
+//       drag or key meanwhile; EditRequestedItem names it while it is told
 // Keys it does not use (Tab among them) go on to the viewer's owner.
+//
+// The focus: the element the user's presses and keys last reached, framed
+// with dots. It follows the selection, except while the receiver is told
+// of the user's move (73): a SelectItem of the receiver's own then moves
+// only the selection (a receiver whose elements stand in for their parent
+// selects the parent), and the focus stays where the user put it. The keys
+// go on from the focus, and Enter confirms it.
 //
 // Dragging an element: a left press on an element with tfDraggable and a
 // move of kDragStart pixels with the button held start a drag. While it
@@ -48,7 +60,11 @@ enum : std::uint32_t {
   tcSelectionMoved = ncSelectionMoved,          // 73
   tcSelectionConfirmed = ncSelectionConfirmed,  // 74
   tcContextClick = 93,
+  tcEditRequest = 75,
 };
+// How long a press on the current element's text waits for a second press
+// before it asks for an edit.
+inline constexpr std::uint32_t kEditRequestDelay = 500;
 
 // The viewer's parameters: a block of words filled by FillParameters and
 // taken by SetParameters.
@@ -158,6 +174,7 @@ class CTreeViewerTreeElem {
 class CTreeViewerPane : public CControl {
  public:
   void Init(const TRect& rect, CTreeViewer* viewer);
+  ~CTreeViewerPane() override;
   void ReceiveEvent(vcore::TEvent* event) override;
   void PaintView() override;
   vgr::TGContext* GetPGContext(std::uint32_t kind) override;
@@ -221,6 +238,11 @@ class CTreeViewer : public view::CNodeView {
   // the element's next sibling, else its previous one, else its parent
   // when selectNeighbour, else there is none.
   void Delete(CTreeViewerTreeElem* elem, bool selectNeighbour, bool update);
+  // Moves an element with its subtree below another parent (the top level
+  // for a null one), before a child of it (at the end when before is null
+  // or not the parent's child). FALSE, and nothing moves, for an element
+  // of another viewer or a parent inside the element's own subtree.
+  bool Move(CTreeViewerTreeElem* elem, CTreeViewerTreeElem* parent, CTreeViewerTreeElem* before, bool update);
   void DeleteTree(bool update);
   // Opens (closes) an element, with wholeTree every branch below it too.
   void Expand(CTreeViewerTreeElem* elem, bool wholeTree, bool update);
@@ -242,6 +264,16 @@ class CTreeViewer : public view::CNodeView {
   // Selects an element (null: none), opening its parents and bringing it
   // into view; with notify the receiver gets command 73.
   void SelectItem(CTreeViewerTreeElem* elem, bool notify = false);
+  // The element the user's presses and keys last reached (see above); the
+  // selection when the focus went with its element.
+  CTreeViewerTreeElem* GetFocusedItem() const { return focused_ != nullptr ? focused_ : selected_; }
+  // The element that command 74 confirms, while the receiver is told of
+  // it: the element double-clicked, or the focus at Enter, even when the
+  // selection moved elsewhere meanwhile. Null at any other time.
+  CTreeViewerTreeElem* ConfirmedItem() const { return confirmed_; }
+  // The element that command 75 asks to edit, while the receiver is told
+  // of it; null at any other time.
+  CTreeViewerTreeElem* EditRequestedItem() const { return editRequested_; }
   // Depth first: the first element, then each element's children before
   // its next sibling; null after the last.
   CTreeViewerTreeElem* GetFirst() const;
@@ -284,6 +316,16 @@ class CTreeViewer : public view::CNodeView {
                              bool update);
   void SetOpen(CTreeViewerTreeElem* elem, bool open, bool wholeTree);
   void Changed(CTreeViewerTreeElem* elem);
+  // The user reached an element: it is selected (with 73) when it is not
+  // the selection, else it only takes the focus.
+  void UserReached(CTreeViewerTreeElem* elem);
+  // Command 74 for an element.
+  void Confirm(CTreeViewerTreeElem* elem);
+  // The edit request of a press: armed, given up, and told when its delay
+  // has passed.
+  void ArmEditRequest(CTreeViewerTreeElem* elem);
+  void CancelEditRequest() { editPending_ = nullptr; }
+  void TellEditRequest();
   friend class CTreeViewerPane;
   // The drag's steps, from the pane's mouse events (viewer coordinates).
   void DragPressed(CTreeViewerTreeElem* elem, std::int32_t x, std::int32_t y);
@@ -291,6 +333,11 @@ class CTreeViewer : public view::CNodeView {
   bool DragReleased(std::int32_t x, std::int32_t y, bool ctrl);
   std::vector<std::unique_ptr<CTreeViewerTreeElem>> roots_;
   CTreeViewerTreeElem* selected_ = nullptr;
+  CTreeViewerTreeElem* focused_ = nullptr;
+  CTreeViewerTreeElem* confirmed_ = nullptr;  // while 74 is told
+  CTreeViewerTreeElem* editPending_ = nullptr;    // a press waiting for its delay
+  CTreeViewerTreeElem* editRequested_ = nullptr;  // while 75 is told
+  bool tellingMove_ = false;                  // while 73 is told
   CTreeViewerTreeElem* pressed_ = nullptr;  // a draggable element pressed
   CTreeViewerTreeElem* dragged_ = nullptr;
   std::int32_t pressX_ = 0, pressY_ = 0;

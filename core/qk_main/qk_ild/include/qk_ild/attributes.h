@@ -5,9 +5,8 @@
 // key 2 the attribute key (CreateAttributeKey2: the attribute number and
 // the value's index).
 //
-// This is the enumerator's smallest form: the records and their filling,
-// which the data inspectors' sheets read. The local data sheet that the
-// module also holds is still to come.
+// The data inspectors' sheets and the local data sheet (qk_ild/sheet.h)
+// read the records.
 //
 // Ownership: the tree owns its records (made with utilkit::StorageNew,
 // ended through Done, which frees the texts they copied). Threads: the

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "qk/types.h"
@@ -123,6 +124,9 @@ bool TransparencySupported(const vcore::TOSInfo& os);
 vtool::CToolBox* MakeInspectorToolBox(const vcore::TOSInfo& os = vcore::OSInfo);
 // A separator and the two help buttons.
 void AddHelpButtons(vtool::CToolBox* box);
+// Ends views a page made for the window (a menu bar, a tool box, a status
+// bar): each is forgotten by its owner, ended and freed; nulls are skipped.
+void EndPageViews(std::initializer_list<view::CView*> views);
 // Shows a page's refusal: a warning box "Upozornění" with the message.
 void ShowRefusal(view::CEventHandler* owner, const char* message);
 

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "qk_sdi/editor_pages.h"
@@ -52,13 +53,42 @@ inline constexpr DWORD kInstrumentNameHigh = 63;
 // Builds a text page's tool box: the inspector's buttons, a separator, the
 // text view's own tools (from its friend tool box, none when it gives
 // none) but those with a dropped command, a separator, "Editor výrazů"
-// (4035), then the help buttons. The box is the caller's; the text view's
-// box is only read.
-vtool::CToolBox* MakeTextPageToolBox(view::CView* textTools);
+// (4035), then the help buttons; a page's own tools (pageTools, when
+// given) come before "Editor výrazů". The box is the caller's; the text
+// view's box is only read.
+vtool::CToolBox* MakeTextPageToolBox(view::CView* textTools,
+                                     const std::function<void(vtool::CToolBox*)>& pageTools = nullptr);
 // Builds a text page's menu bar: the "Inspektor" menu in the place of the
-// text view's first menu, the text view's further menus moved over, then
-// the help menu. textMenu may be null; its moved pop-ups are the new bar's.
-view::CMenuBar* MakeTextPageMenuBar(view::CMenuBar* textMenu);
+// text view's first menu, a page's own pop-up (pageMenu under pageTitle,
+// when given; the bar takes it over), the text view's further menus moved
+// over, then the help menu. textMenu may be null; its moved pop-ups are
+// the new bar's.
+view::CMenuBar* MakeTextPageMenuBar(view::CMenuBar* textMenu, const char* pageTitle = nullptr,
+                                    view::CPopUpMenu* pageMenu = nullptr);
+
+// What a text page borrows from its editor's text view (the friend menu
+// bar, tool box and status bar) and the menu bar and tool box it builds on
+// them. Menu() and Tools() give the text view's own parts (an internal
+// error "PMenuBar != 0" / "PToolBar != 0" when it lends none); Status()
+// asks for the status bar once; Done() ends what the page built and gives
+// the text view back what it lent.
+struct TTextPageFriends {
+  view::CMenuBar* Menu(vdata::CDataView* textView);
+  view::CView* Tools(vdata::CDataView* textView);
+  view::CView* Status(vdata::CDataView* textView);
+  void Done(vdata::CDataView* textView);
+
+  view::CMenuBar* MenuBar = nullptr;
+  vtool::CToolBox* ToolBox = nullptr;
+  view::CView* StatusBar = nullptr;  // the text view's
+  bool StatusAsked = false;
+  bool Lent = false;
+};
+
+// Opens the expression editor for the inspector's compiler and local data
+// and inserts the confirmed text at the editor's cursor (an edit like a
+// typed one); nothing when it is cancelled.
+void InsertExpressionAtCursor(view::CNodeView* owner, CInstrumentInspector* inspector, qk_sdiv::CVIEditor* editor);
 
 class CSourceEditor : public CInspectorEditor {
  public:
@@ -89,14 +119,10 @@ class CSourceEditor : public CInspectorEditor {
   vcont::CStaticText* NameLabel = nullptr;
   vcont::CEditBox* NameBox = nullptr;
   qk_sdiv::CVIEditor* Editor = nullptr;
-  view::CMenuBar* MenuBar = nullptr;
-  vtool::CToolBox* ToolBox = nullptr;
-  view::CView* StatusBar = nullptr;  // the text view's
+  TTextPageFriends Friends;
 
  private:
   vdata::CDataView* TextView();
-  bool statusAsked_ = false;
-  bool friendsLent_ = false;  // the text view lent its friend views
 };
 
 // Registers the page for ekSource.

@@ -46,7 +46,8 @@ using qk::DWORD;
 inline constexpr std::uint64_t abLast = std::uint64_t(1) << 0;      // the last piece of a property
 inline constexpr std::uint64_t abDefined = std::uint64_t(1) << 1;   // the property has a value
 inline constexpr std::uint64_t abAddedItem = std::uint64_t(1) << 3; // an added item of a repeated list
-inline constexpr std::uint64_t abColorBlock = std::uint64_t(1) << 31;
+inline constexpr std::uint64_t abColorBlock = std::uint64_t(1) << 31;           // normal colours
+inline constexpr std::uint64_t abAlternateColorBlock = std::uint64_t(1) << 32;  // alternate (blinking) colours
 // State bits of a cell.
 enum : DWORD {
   csFlagExpanded = 1u << 0,  // a flag keyword expanded into " = " and true/false
@@ -154,6 +155,9 @@ void Intersect(vlist::CBList& shown, vlist::CBList& own);
 void MarkBlockLists(vlist::CBList& tree, bool insideBlock);
 // Stores a shown group cell into its instances (nothing for "*").
 void StoreGroupCell(CSyntaxListElem& cell);
+// The text inside the braces after "defval" in a value's syntax text (its
+// default); "" without one.
+std::string DefaultOfSyntax(const std::string& syntax);
 // The instrument's name: the last child of the class keyword cell.
 std::string GetInstrumentName(const vlist::CBList* tree);
 // A text dump of a tree, one line a cell: depth, token, kind, attributes,

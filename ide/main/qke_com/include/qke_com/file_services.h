@@ -146,7 +146,9 @@ class CFileServices : public view::CEventHandler {
   DWORD LoadSource(qk_expr::CSourceTextBuffer* buffer, const char* path);
   DWORD LoadCompiled(qk_expr::CSourceTextBuffer* buffer, const char* path);
   DWORD LoadSiblingCompiled(qk_expr::CSourceTextBuffer* buffer, const char* path);
-  DWORD SaveCompiled(const char* path, char* errorText);
+  // The compiled application of the view's text (null: the window's
+  // source view) under the path.
+  DWORD SaveCompiled(const char* path, char* errorText, CSourceTextView* view = nullptr);
   bool ConfirmSourceFormat(DWORD flags, DWORD high, char* path);
   // Reads the redirection file of the application at path into the
   // compiler's redirection (with useCompilers the compiler's own is made

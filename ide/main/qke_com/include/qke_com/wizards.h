@@ -91,6 +91,9 @@ class CWizardManager {
   // The first wizard sharing a bit with mask, in mode 0; FALSE when there
   // is none or it cannot be loaded.
   BOOLEAN RunWizardByFlags(DWORD mask, CcomIDE* window);
+  // The same with another view as the wizard's data (the window still
+  // gets its progress manager back).
+  BOOLEAN RunWizardByFlags(DWORD mask, CcomIDE* window, view::CNodeView* data);
   // The default wizard in mode 2, its answer in result; FALSE when there is
   // none or it cannot be loaded.
   BOOLEAN RunDefaultWizard(CcomIDE* window, BOOLEAN& result);
@@ -116,7 +119,7 @@ class CWizardManager {
  private:
   // Loads, runs in the mode and releases the element's wizard; FALSE when
   // it could not be loaded.
-  BOOLEAN Run(CWizardListElem* elem, CcomIDE* window, DWORD mode, BOOLEAN* result);
+  BOOLEAN Run(CWizardListElem* elem, CcomIDE* window, DWORD mode, BOOLEAN* result, view::CNodeView* data = nullptr);
   CWizardListElem* FirstWithFlags(DWORD mask);
 };
 

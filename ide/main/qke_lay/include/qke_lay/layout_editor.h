@@ -13,10 +13,13 @@
 // notifications reach the editor through the pane base's operations (each
 // named after its code; see editor_pane.h): 3 InstrumentReplaced, 4
 // InstrumentInserted, 5 InstrumentRemoved, 8 StructureBuilt, 12 ApplySettings, 100 and 101 HidePanel, 102
-// RevealInstrument, 103 MarkInstrument, 105 ChangeZOrder, 108 and 109
-// SetLock. Input: the editor sees the mouse input of its views first
+// RevealInstrument, 103 MarkInstrument, 104 ToggleWindow, 105
+// ChangeZOrder, 106 InstrumentReregistered, 107 RegisterToPanel, 108 and
+// 109 SetLock. Input: the editor sees the mouse input of its views first
 // (PreviewInput) and routes it (layout_mouse.cpp); drag messages of the
-// environment's drag record place instruments (layout_drop.cpp).
+// environment's drag record place instruments (layout_drop.cpp); the
+// environment's edit and arrange commands act on the selection
+// (commands.cpp), command 3055 aligns it (align.cpp).
 //
 // The work area is made by the editor for each build of the visual
 // structures (NewWorkArea, which the window hands to the compiler as its
@@ -37,6 +40,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "qk/types.h"
 #include "qk_vinst/instrument.h"
@@ -133,6 +137,22 @@ inline constexpr DWORD kCmProperties = 227;
 inline constexpr DWORD kNotifyReveal = 102;
 inline constexpr DWORD kNotifyHide = 100;
 inline constexpr DWORD kNotifyReregistered = 106;
+inline constexpr DWORD kNotifyToggleWindow = 104;
+inline constexpr DWORD kNotifyZOrder = 105;
+inline constexpr DWORD kNotifyRegisterToPanel = 107;
+inline constexpr DWORD kNotifyLock = 108;
+// Lock flags of notification 108: through the lock icon, lock, inherited,
+// mark the element; the lock command's and the unlock commands' flags.
+enum : DWORD { lkIcon = 1u << 0, lkLock = 1u << 1, lkInherited = 1u << 2, lkMark = 1u << 3 };
+inline constexpr DWORD kLockCommandFlags = lkIcon | lkLock;
+inline constexpr DWORD kUnlockCommandFlags = lkIcon;
+// Class flags (InstrumentOptions) the commands test: after a
+// registration into or out of an owner of flag 24 the selection is
+// cleared; the duplicates of an owner of flag 26 keep the positions.
+inline constexpr DWORD kClearAfterRegistering = 1u << 24;
+inline constexpr DWORD kNoDuplicateOffset = 1u << 26;
+// Where an instrument lands in an owner it does not overlap.
+inline constexpr INT kReregisteredFallback = 10;
 // The compiler's updates: put in place, taken out.
 inline constexpr DWORD kUpdateInsert = 0x10000;
 inline constexpr DWORD kUpdateRemove = 0x20000;
@@ -259,6 +279,9 @@ class CLayoutEditor : public qke_com::CGraphicsPane {
   void OnNotify103(std::uintptr_t first, std::uintptr_t second) override;
   bool OnNotify105(std::uintptr_t first, std::uintptr_t second) override;
   void OnNotify108(bool restoring, std::uintptr_t first, std::uintptr_t second) override;
+  void OnNotify104(std::uintptr_t data) override;
+  bool OnNotify106(std::uintptr_t first, std::uintptr_t second, std::uintptr_t third) override;
+  void OnNotify107(std::uintptr_t first, std::uintptr_t second) override;
   // The layout editor's side of an activation record (kinds 7, 11 to 13).
   void ObjectCommand(bool firstFlag, bool secondFlag, bool invert, qk_vinst::CInstrument* instrument,
                      DWORD objectKind, DWORD item, DWORD subjectKind, const char* text,
@@ -270,6 +293,26 @@ class CLayoutEditor : public qke_com::CGraphicsPane {
   bool RevealInstrument(qk_vinst::CInstrument* instrument);
   void HidePanel(qk_vinst::CInstrument* panel);
   bool ChangeZOrder(qk_vinst::CInstrument* instrument, DWORD position);
+  // The instrument between its panel and a window of its own (the
+  // window's client area stays where the instrument was).
+  void ToggleWindow(qk_vinst::CInstrument* instrument);
+  // The view's rectangle from the old owner's coordinates into the new
+  // owner's ((10, 10) with its size where the new owner does not overlap
+  // it) and the source position after it; TRUE when the view moved.
+  bool InstrumentReregistered(qk_vinst::CInstrument* instrument, qk_vinst::CInstrument* oldOwner,
+                              qk_vinst::CInstrument* newOwner);
+  // The instrument out of its owner and first into the panel.
+  void RegisterToPanel(qk_vinst::CInstrument* instrument, qk_vinst::CInstrument* panel);
+
+  // --- Commands (commands.cpp) and aligning (align.cpp) ----------------------------------------
+  // An edit or arrange command of the environment's menus, tool bar and
+  // keys: TRUE (and the event stopped) when the editor handled it.
+  bool Command(vcore::TEvent* event);
+  // Command 3055: the selection sized, aligned and spread by the
+  // environment's align settings.
+  void Align();
+  // The selection in selection order.
+  std::vector<qk_vinst::CInstrument*> CollectSelection();
   void SetContentsChanged(bool flag);
   // A new work area for a build of the visual structures (the compiler
   // that takes it as its root owns it); the one in use is left to its
@@ -299,6 +342,10 @@ class CLayoutEditor : public qke_com::CGraphicsPane {
   // The target of a drop at a work-area point and the point in the
   // target's coordinates.
   qk_vinst::CInstrument* DropTarget(bool intoPanel, INT& x, INT& y, view::CView* dragged);
+  // The panel under a work-area point (the instrument there when it is a
+  // panel, else its owner; the work area under no instrument), the view
+  // given hidden from the search.
+  qk_vinst::CInstrument* PanelAt(INT x, INT y, view::CView* hidden);
 
   qke_zoom::CSelectionFrame* Frame = nullptr;
   CMarkFrame* Mark = nullptr;
@@ -325,6 +372,26 @@ class CLayoutEditor : public qke_com::CGraphicsPane {
   qk_vinst::CInstrument* InstrumentAt(INT x, INT y);
   bool OfferToOverlays(vcore::TEvent* event);
   void Refuse(const char* first, const char* second, const char* third);
+  // The command's parts (commands.cpp).
+  bool EditAllowed(DWORD stateBit);
+  void Cut();
+  void Copy();
+  void Paste();
+  void Delete();
+  void Duplicate();
+  void Register(bool intoBackground);
+  void HideSelectedPanels();
+  void SwitchWindows();
+  void SelectOwner();
+  void Deselect();
+  void LockSelection();
+  void UnlockInstrument(DWORD command, qk_vinst::CInstrument* instrument);
+  bool HelpOnClass();
+  qk_vinst::CInstrument* CommandInstrument(const vcore::TEvent* event);
+  // Selects the instruments (those still in the work area) and refreshes
+  // the frame.
+  void Reselect(const std::vector<qk_vinst::CInstrument*>& instruments, bool recompute);
+  void ClearThroughEnvironment();
 };
 
 // The instrument's rectangle in work-area coordinates; FALSE without a

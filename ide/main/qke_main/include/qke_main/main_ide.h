@@ -23,6 +23,7 @@
 
 #include "qke_com/com_ide.h"
 #include "qke_dlg/find_settings.h"
+#include "qke_gen/file_collector.h"
 #include "qke_main/settings.h"
 #include "qke_tree/settings.h"
 
@@ -251,6 +252,21 @@ class CmainIDE : public qke_com::CcomIDE {
   void RemoveBlocks(DWORD mask, dv_note::CTextView* view);
   // The blocks of the mask replaced by the whole text of source.
   bool ReplaceBlocks(DWORD mask, qk_comp::CCompiler* compiler, dv_note::CTextView* view, dv_note::CTextView* source);
+  // Compiles the application of the view with the compiler for the
+  // generation wizard (generation.cpp): in graphical mode with unsaved
+  // structures the source is first generated from them; the target's
+  // option follows windowsCE for the compile; errors are collected into
+  // CollectedErrors (the compile's own message last when none was). The
+  // structures and the mode stay. library is kLibraryCompileValue or 0.
+  virtual bool CompileForGeneration(DWORD flag, bool windowsCE, DWORD library, qk_comp::CCompiler* compiler,
+                                    dv_note::CTextView* view);
+  // The target gets the whole text of the current view, and the blocks of
+  // the mask (the block table of the compiler, which compiled that text)
+  // are replaced by the text the compiler generated into ScratchView,
+  // which is emptied; the blocks are scanned again. FALSE when the scan
+  // fails.
+  virtual bool CopySourceAndRewriteBlocks(DWORD mask, qk_comp::CCompiler* compiler, dv_note::CTextView* target,
+                                          dv_note::CTextView* current);
   // The redirection question (file, has a directories block): answers
   // kRedirectionNothing without one (the question's dialog sets it).
   std::function<DWORD(const char* path, bool hasBlock)> RedirectionQuestion;
@@ -305,6 +321,9 @@ class CmainIDE : public qke_com::CcomIDE {
   // The tree editor's settings and the instrument search's criteria.
   qke_tree::TTreeSettings TreeSettings;
   qke_dlg::TFindSettings FindSettings;
+  // The generation wizard's record (commands 3044 and 3046); its compiler
+  // is set only while the wizard runs.
+  qke_gen::TGenerateRecord GenerateRecord;
   // Told of every command event that reaches the dispatcher (kind,
   // command, parameter) before it is handled: for tools that record the
   // environment's commands.
@@ -318,6 +337,8 @@ class CmainIDE : public qke_com::CcomIDE {
   bool OwnCommand(vcore::TEvent* event);
   void Dispatch(vcore::TEvent* event);
   void RouteToActivePage(vcore::TEvent* event);
+  // Commands 3044 and 3046: the generation wizard (commands.cpp).
+  void GenerationWizard(bool library);
   void TranslateKey(vcore::TEvent* event);
   void HelpCommand(vcore::TEvent* event);
   void CloseRequest(vcore::TEvent* event);

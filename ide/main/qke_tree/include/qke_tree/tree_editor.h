@@ -1,0 +1,272 @@
+// The instrument trees (namespace qke_tree): the tree editor, the editor
+// pane of the visual page that holds the three trees (visibility, timing
+// and the chosen instrument's information), the tree viewer of one tree
+// and its element with the element flags the trees use.
+//
+// The editor makes the fixed roots of the visibility and timing trees when
+// it starts and whenever the application's structures go, and places the
+// instruments the structures' build and the user's inserts report: in the
+// visibility tree below their panel (a non-visual one below its class
+// group in "Neviditelné"), in the timing tree below their timer or
+// selector case, below "Časované" with an own step (name and step in
+// parentheses), or below their class group in "Nečasované". It keeps the
+// marks of hidden panels and locked instruments and their file beside the
+// application (marks.h), the lock word of the instruments and their
+// panels' contents, and its option sets in the window's settings; a
+// selection in one tree goes to the layout editor and the other tree by
+// those sets. The window's settings notification lets the visual work
+// area check which side the trees stand on; a tree that is selected asks
+// the work area to open its head.
+//
+// Ownership: the viewers own their elements; the editor holds its three
+// viewers and the work area without owning them (the visual work area
+// owns every view of its page). Instruments stay the core's. Threads: the
+// GUI thread. Errors: none; an absent viewer is skipped, and a
+// notification naming an instrument the trees do not hold (found by
+// address) is ignored.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "qk/types.h"
+#include "qke_com/editor_pane.h"
+#include "qke_tree/marks.h"
+#include "qke_tree/settings.h"
+#include "views/vtreeview.h"
+
+namespace qk_vinst {
+class CInstrument;
+}
+namespace qke_scro {
+class CVisualWorkArea;
+}
+
+namespace qke_tree {
+
+using qk::DWORD;
+
+// Element flags (bit numbers) of the trees; the tree kinds are the flags
+// of their elements.
+enum : DWORD {
+  efSelected = 1,
+  efTagSet = 2,
+  efExpanded = 4,
+  efTagArea = 7,
+  efDraggable = 8,
+  efAcceptsDrops = 9,
+  efDropsRefused = 10,
+  efInformationEntry = 11,
+  efGroup = 18,
+  efTagShown = 19,
+  efTimes = 20,
+  efSelector = 21,
+  efSelectorCase = 22,
+  efClassGroup = 23,
+  efInformation = 24,
+  efInformationText = 25,
+  efLockMark = 26,
+  efNamesInstrument = 27,
+  efVisibilityTree = 28,
+  efTimingTree = 29,
+  efSecondRoot = 30,
+  efInformationTree = 31,
+};
+inline constexpr DWORD Bit(DWORD n) { return 1u << n; }
+// The tree kinds.
+inline constexpr DWORD tkVisibility = efVisibilityTree;
+inline constexpr DWORD tkTiming = efTimingTree;
+inline constexpr DWORD tkInformation = efInformationTree;
+// The roots' flags.
+inline constexpr DWORD kRootFlags = Bit(efExpanded) | Bit(efAcceptsDrops) | Bit(efGroup);
+inline constexpr DWORD kVisibleRootFlags = kRootFlags | Bit(efVisibilityTree);            // 0x10040210
+inline constexpr DWORD kInvisibleRootFlags = kVisibleRootFlags | Bit(efSecondRoot);       // 0x50040210
+inline constexpr DWORD kTimedRootFlags = kRootFlags | Bit(efTimingTree);                  // 0x20040210
+inline constexpr DWORD kUntimedRootFlags = kTimedRootFlags | Bit(efSecondRoot);           // 0x60040210
+
+class CTreeEditor;
+
+// One element of a tree: the instrument it stands for (or none for roots
+// and groups) and the item of its parent.
+class CInstrumentTreeElem : public vcont::CTreeViewerTreeElem {
+ public:
+  qk_vinst::CInstrument* Item = nullptr;
+  std::uintptr_t OwnerItem = 0;
+  // The class number of a class group (-1 for every other element).
+  qk::INT ClassNumber = -1;
+};
+// The flags an instrument's element adds by kind (before the tree's own
+// flag and the drop flag).
+inline constexpr DWORD kTimerTimingFlags = Bit(efDraggable) | Bit(efAcceptsDrops) | Bit(efTimes);  // 0x100300
+inline constexpr DWORD kSelectorTimingFlags = Bit(efDraggable) | Bit(efTimes) | Bit(efSelector);   // 0x300100
+inline constexpr DWORD kPanelVisibilityFlags =
+    Bit(efTagSet) | Bit(efTagArea) | Bit(efDraggable) | Bit(efTagShown);                           // 0x80184
+inline constexpr DWORD kPanelTimingFlags = Bit(efDraggable) | Bit(efTagShown);                     // 0x80100
+inline constexpr DWORD kOtherVisibilityFlags = Bit(efTagArea) | Bit(efDraggable);                  // 0x180
+inline constexpr DWORD kOtherTimingFlags = Bit(efDraggable);
+inline constexpr DWORD kClassGroupFlags = Bit(efGroup) | Bit(efClassGroup) | Bit(efSecondRoot);    // 0x40840000
+inline constexpr DWORD kCaseFlags =
+    Bit(efAcceptsDrops) | Bit(efTimes) | Bit(efSelectorCase) | Bit(efTimingTree);                  // 0x20500200
+// The longest texts of an instrument element and of one with its step.
+inline constexpr DWORD kElementTextHigh = 63;
+inline constexpr DWORD kStepTextHigh = 127;
+// The lock word's bits (the instrument's state word) and the lock flags of
+// notifications 108 and 109.
+inline constexpr DWORD kOwnLock = 1u << 10;
+inline constexpr DWORD kInheritedLock = 1u << 11;
+enum : DWORD { lfByIcon = 1u << 0, lfLock = 1u << 1, lfInherited = 1u << 2, lfMarkElement = 1u << 3 };
+// The position codes of notification 105.
+inline constexpr DWORD kZOrderTop = 0x80000000;
+inline constexpr DWORD kZOrderBottom = 0x7FFFFFFF;
+inline constexpr DWORD kZOrderUp = 0x7FFFFFFE;
+inline constexpr DWORD kZOrderDown = 0x80000001;
+// The lock flags a restored locked mark is told with.
+inline constexpr DWORD kRestoreLockFlags = lfByIcon | lfLock | lfMarkElement;
+// Notification 5's flag of a deleted instrument.
+inline constexpr DWORD kRemoveDeleted = 1u << 16;
+// The lock notifications.
+inline constexpr DWORD kNotifyLock = 108;
+inline constexpr DWORD kNotifyLockRestoring = 109;
+inline constexpr DWORD kNotifyHidePanel = 101;
+// An element that stands for an instrument (commands and notifications
+// reach instruments only through such elements).
+bool StandsForInstrument(const CInstrumentTreeElem* element);
+
+class CInstrumentTreeViewer : public vcont::CTreeViewer {
+ public:
+  // The rectangle, the window, the tree kind (tk...) and the editor.
+  void Init(const vcore::TRect& rect, qke_com::CcomIDE* environment, DWORD kind, CTreeEditor* editor);
+  std::unique_ptr<vcont::CTreeViewerTreeElem> NewElement() override;
+  // A tree that takes the focus opens its head in the work area.
+  void Select() override;
+  // Deletes every element and, for the visibility and timing trees, makes
+  // the two fixed roots again.
+  void MakeRoots();
+
+  DWORD Kind = 0;
+  DWORD Spare = 0;
+  qke_com::CcomIDE* Environment = nullptr;
+  CTreeEditor* Editor = nullptr;
+  CInstrumentTreeElem* FirstRoot = nullptr;
+  CInstrumentTreeElem* SecondRoot = nullptr;
+};
+
+class CTreeEditor : public qke_com::CEditorPane {
+ public:
+  // The pane base's initialisation; the settings are the window's record
+  // (null: the editor keeps its own defaults).
+  void Init(const vcore::TRect& rect, qke_com::CcomIDE* environment) override;
+  // The three trees; each gets its fixed roots and all take the row
+  // height of the visibility tree's first root.
+  void SetTrees(CInstrumentTreeViewer* visibility, CInstrumentTreeViewer* timing,
+                CInstrumentTreeViewer* information);
+  // The application was saved (1) or opened (2), the value its path: the
+  // marks file is written, or read into the marks list.
+  void OnNotify1(std::uintptr_t data) override;
+  void OnNotify2(std::uintptr_t data) override;
+  // The structures go (notification 6): the marks go into name form and
+  // the roots are made again.
+  void OnNotify6() override;
+  // The source is about to be written from the structures (9): the marks
+  // go into name form.
+  void OnNotify9() override;
+  // The window's settings are read (10) or written (11): the section
+  // "tree editor" with the three option sets.
+  void OnNotify10(std::uintptr_t data) override;
+  void OnNotify11(std::uintptr_t data) override;
+  // The window applied its settings (notification 12): the work area
+  // checks the side of the trees.
+  void OnNotify12() override;
+  // A tree took the focus.
+  void TreeActivated(CInstrumentTreeViewer* tree);
+  // The structures are built (7 starts, 8 ends): the instruments the
+  // window reports in between (4 with flags 0) arrive in order and are
+  // appended.
+  void OnNotify7() override;
+  void OnNotify8() override;
+  // An instrument was inserted (4: instrument, flags; bit 0 a new one).
+  bool OnNotify4(std::uintptr_t first, std::uintptr_t second, DWORD high, char* text) override;
+  // An instrument was removed (5: instrument, flags): with kRemoveDeleted
+  // its elements and their subtrees go, with the marks of the element.
+  bool OnNotify5(std::uintptr_t first, std::uintptr_t second, DWORD high, char* text) override;
+  // A panel is hidden (100 and 101): its eye closes and a hidden mark is
+  // recorded.
+  void OnNotify100(bool shown, std::uintptr_t data) override;
+  // An instrument is to be shown (102): the eyes of its element and every
+  // panel above it open, their hidden marks go; TRUE when one of them was
+  // open already.
+  bool OnNotify102(std::uintptr_t data) override;
+  // A lock changes (108 by the user, 109 while restoring): the lock word,
+  // the element's lock mark and the locked marks, and a panel's contents
+  // inheriting (see tree_editor.cpp).
+  void OnNotify108(bool restoring, std::uintptr_t first, std::uintptr_t second) override;
+  // The viewers' selection (73) and context click (93): the instrument of
+  // the selected element is passed on by the tree settings (see
+  // tree_editor.cpp); everything else is the pane base's.
+  void ReceiveEvent(vcore::TEvent* event) override;
+  // Marks an instrument in the trees (103: instrument, mark flags of
+  // qke_lay): its element selected (and its branch opened), the tree's
+  // head opened, a viewer focused.
+  void OnNotify103(std::uintptr_t first, std::uintptr_t second) override;
+  // The stacking order changed (105: instrument, position code): its
+  // visibility element moves among its siblings, the first being the top;
+  // TRUE when it moved.
+  bool OnNotify105(std::uintptr_t first, std::uintptr_t second) override;
+  // An instrument was registered into a panel (106: instrument, panel):
+  // its visibility element becomes the panel's first child and its lock
+  // inheritance follows the panel's own lock.
+  bool OnNotify106(std::uintptr_t first, std::uintptr_t second, std::uintptr_t third) override;
+  // The lock flags an instrument moved into a panel is told with (108):
+  // inherit the new owner's own lock, else drop an inherited one.
+  void InstrumentReregistered(qk_vinst::CInstrument* instrument, qk_vinst::CInstrument* oldOwner,
+                              qk_vinst::CInstrument* newOwner);
+  // The lock mark of a visibility element was toggled (command 3086): the
+  // instruments bearing its name are told.
+  void LockChanged(CInstrumentTreeElem* element);
+  // The visibility element of the last instrument bearing the name.
+  CInstrumentTreeElem* ElementNamed(const char* name) const;
+  // The elements of an instrument in the visibility and timing trees
+  // (null: none).
+  CInstrumentTreeElem* VisibilityElement(qk_vinst::CInstrument* instrument) const;
+  CInstrumentTreeElem* TimingElement(qk_vinst::CInstrument* instrument) const;
+
+  qke_scro::CVisualWorkArea* WorkArea = nullptr;
+  CInstrumentTreeViewer* Visibility = nullptr;
+  CInstrumentTreeViewer* Timing = nullptr;
+  CInstrumentTreeViewer* Information = nullptr;
+  TTreeSettings* Settings = nullptr;
+  CMarksList Marks;
+  // The other editors of the page (the window's wiring).
+  view::CView* LayoutEditor = nullptr;
+  view::CView* InPlaceView = nullptr;
+
+ private:
+  void MakeRoots();
+  void RestoreMarks();
+  void PassSelection(qk_vinst::CInstrument* instrument, bool fromTiming);
+  void MarkIn(CInstrumentTreeViewer* tree, CInstrumentTreeElem* element, DWORD flags);
+  void RefreshMaps();
+  CMarksList::TElementLookup Lookup() const;
+  void TellLock(qk_vinst::CInstrument* instrument, DWORD flags, bool restoring);
+  void InsertVisibility(qk_vinst::CInstrument* instrument, bool expand);
+  void InsertTiming(qk_vinst::CInstrument* instrument, bool expand);
+  CInstrumentTreeElem* ClassGroup(CInstrumentTreeViewer* tree, qk::INT classNumber);
+  CInstrumentTreeElem* NewElement(CInstrumentTreeViewer* tree, CInstrumentTreeElem* parent,
+                                  qk_vinst::CInstrument* instrument, const std::string& text, DWORD flags,
+                                  bool expand);
+  std::string ClassName(qk::INT classNumber) const;
+  vgr::TIcon ClassIcon(qk::INT classNumber) const;
+  TTreeSettings ownSettings_;
+  bool building_ = false;
+  // The panels' visibility elements and the timers' timing elements, as
+  // their children look them up.
+  std::map<qk_vinst::CInstrument*, CInstrumentTreeElem*> panelElements_;
+  std::map<qk_vinst::CInstrument*, CInstrumentTreeElem*> timerElements_;
+};
+
+// The module's run-once initialisation.
+void Init_();
+
+}  // namespace qke_tree
