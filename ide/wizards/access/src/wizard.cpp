@@ -4,6 +4,7 @@
 // rules, the password checks on Next, and Finish.
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "dv_pict/imageview.h"
@@ -210,8 +211,14 @@ void CAccessRightsWizard::Done() {
 
 template <typename T>
 T* CAccessRightsWizard::Add(T* v) {
-  Register(v);
-  v->Show();
+  // Paragraphs lie behind the page's controls (their rectangles reach over
+  // the controls below them): registered when the page is complete.
+  if constexpr (std::is_base_of_v<vcont::CParagraphText, T>) {
+    behind_.push_back(v);
+  } else {
+    Register(v);
+    v->Show();
+  }
   return v;
 }
 
@@ -423,6 +430,11 @@ void CAccessRightsWizard::BuildPage() {
     default:
       return;
   }
+  for (view::CView* v : behind_) {
+    Register(v);
+    v->Show();
+  }
+  behind_.clear();
   UpdateActualPage(vcore::TEvent{});
   InvalidateRect(TRect{pageLeft, 0, pageWidth, pageHeight});
 }

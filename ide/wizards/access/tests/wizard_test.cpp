@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../../../core/qk_main/qk_serv/tests/users_fixture.h"
+#include "golden_files.h"
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_comp/settings.h"
@@ -21,6 +22,7 @@
 #include "qkw_log/wizard.h"
 #include "utilkit/storage_new.h"
 #include "views/view.h"
+#include "views/vtest.h"
 #include "w32/module.h"
 
 using namespace qk::literals;
@@ -345,6 +347,22 @@ TEST_F(Wizard, FinishWithoutTheServiceFailsAndKeepsTheApplication) {
   EXPECT_EQ(0u, compiler.SettingsRecord.LoginFlags);
   EXPECT_EQ((std::vector<qk::INT>{7, 9}), Receivers(compiler.SettingsRecord.LoginReceivers));
   qk_main::PQK_IPC_Client = client;
+}
+
+TEST_F(Wizard, PicturesOfPages1To6) {
+  StoreUsers("tajne");
+  CAccessRightsWizard& w = Start();
+  ExpectGolden("page_1", vtest::WindowImage(&w), 48, 0.03);
+  Click(w, w.Page().activate, false);
+  Next(w);
+  ASSERT_EQ(4u, w.pageNumber);
+  Click(w, w.Page().changePassword, true);
+  ExpectGolden("page_4", vtest::WindowImage(&w), 48, 0.03);
+  Click(w, w.Page().changePassword, false);
+  Click(w, w.Page().editUsers, false);
+  Next(w);
+  ASSERT_EQ(6u, w.pageNumber);
+  ExpectGolden("page_6", vtest::WindowImage(&w), 48, 0.03);
 }
 
 }  // namespace access_tests

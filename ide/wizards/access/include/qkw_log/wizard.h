@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "qk/types.h"
 #include "qk_serv/user_data.h"
@@ -158,6 +159,7 @@ class CAccessRightsWizard : public qk_wiz::CWizard {
   template <typename T>
   T* Add(T* view);
   TPageControls page_;
+  std::vector<view::CView*> behind_;  // paragraphs registered last
   std::uint32_t pictureShown_ = 0;
   bool finishShown_ = false;
 };
