@@ -18,6 +18,17 @@ int initCalls = 0;
 // Halves upward, as the layout rounds the second pane.
 std::int32_t RoundHalfUp(double v) { return std::int32_t(std::floor(v + 0.5)); }
 
+// The selected views below a container that lost the selection lose it
+// too, down the chain of current children.
+void DeselectBelow(view::CNodeView& node) {
+  view::CView* v = node.Current;
+  while (v != nullptr && v->IsSelected()) {
+    v->SetSelect(false);
+    auto* below = dynamic_cast<view::CNodeView*>(v);
+    v = below != nullptr ? below->Current : nullptr;
+  }
+}
+
 }  // namespace
 
 // --- Split containers -----------------------------------------------------------------------
@@ -83,6 +94,11 @@ void CSplitContainer::ReplacePane(view::CView*& slot, view::CView* pane) {
 
 void CSplitContainer::SetFirstPane(view::CView* pane) { ReplacePane(FirstPane, pane); }
 void CSplitContainer::SetSecondPane(view::CView* pane) { ReplacePane(SecondPane, pane); }
+
+void CSplitContainer::SetSelect(bool on) {
+  view::CNodeView::SetSelect(on);
+  if (!on) DeselectBelow(*this);
+}
 
 void CSplitContainer::NewRect(const TRect& rect) {
   view::CNodeView::NewRect(rect);
@@ -196,6 +212,11 @@ void CScrollContainer::SetClient(view::CView* client, const TClientInit& init) {
   client->InvalidateView();
 }
 
+void CScrollContainer::SetSelect(bool on) {
+  view::CNodeView::SetSelect(on);
+  if (!on) DeselectBelow(*this);
+}
+
 void CScrollContainer::NewRect(const TRect& rect) {
   view::CNodeView::NewRect(rect);
   PlaceBars();
@@ -264,6 +285,11 @@ void CTreeHeadView::SetTree(view::CView* tree) {
   tree->Resize = view::rsFill;
   tree->NewRect(TRect{0, 0, Rect.w, Rect.h});
   Register(tree);
+}
+
+void CTreeHeadView::SetSelect(bool on) {
+  qke_view::CHeadNodeView::SetSelect(on);
+  if (!on) DeselectBelow(*this);
 }
 
 void CTreeHeadView::NewRect(const TRect& rect) {
