@@ -154,6 +154,12 @@ TEST_F(Containers, ALostSelectionLeavesTheChainBelowSoItCanBeSelectedAgain) {
   EXPECT_EQ(&split, page.Current);
   EXPECT_FALSE(other.IsSelected());
   EXPECT_TRUE(split.IsSelected() && scroll.IsSelected() && client.IsSelected());
+  // The container selected again hands the selection down to the client it
+  // had (the page shown again).
+  other.Select();
+  split.Select();
+  EXPECT_TRUE(scroll.IsSelected() && client.IsSelected());
+  EXPECT_FALSE(left.IsSelected());
   page.Forget(&split);
   page.Forget(&other);
   scroll.SetClient(nullptr);

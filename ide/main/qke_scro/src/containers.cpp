@@ -18,12 +18,15 @@ int initCalls = 0;
 // Halves upward, as the layout rounds the second pane.
 std::int32_t RoundHalfUp(double v) { return std::int32_t(std::floor(v + 0.5)); }
 
-// The selected views below a container that lost the selection lose it
-// too, down the chain of current children.
-void DeselectBelow(view::CNodeView& node) {
+// The chain of current children below a container follows its selection:
+// lost, the selected ones lose it too; taken again, the shown and enabled
+// ones that lost it take it back, so a page left and shown again is as it
+// was.
+void SelectBelow(view::CNodeView& node, bool on) {
   view::CView* v = node.Current;
-  while (v != nullptr && v->IsSelected()) {
-    v->SetSelect(false);
+  while (v != nullptr && v->IsSelected() != on) {
+    if (on && (!v->IsVisible() || v->IsDisabled())) return;
+    v->SetSelect(on);
     auto* below = dynamic_cast<view::CNodeView*>(v);
     v = below != nullptr ? below->Current : nullptr;
   }
@@ -97,7 +100,7 @@ void CSplitContainer::SetSecondPane(view::CView* pane) { ReplacePane(SecondPane,
 
 void CSplitContainer::SetSelect(bool on) {
   view::CNodeView::SetSelect(on);
-  if (!on) DeselectBelow(*this);
+  SelectBelow(*this, on);
 }
 
 void CSplitContainer::NewRect(const TRect& rect) {
@@ -214,7 +217,7 @@ void CScrollContainer::SetClient(view::CView* client, const TClientInit& init) {
 
 void CScrollContainer::SetSelect(bool on) {
   view::CNodeView::SetSelect(on);
-  if (!on) DeselectBelow(*this);
+  SelectBelow(*this, on);
 }
 
 void CScrollContainer::NewRect(const TRect& rect) {
@@ -289,7 +292,7 @@ void CTreeHeadView::SetTree(view::CView* tree) {
 
 void CTreeHeadView::SetSelect(bool on) {
   qke_view::CHeadNodeView::SetSelect(on);
-  if (!on) DeselectBelow(*this);
+  SelectBelow(*this, on);
 }
 
 void CTreeHeadView::NewRect(const TRect& rect) {

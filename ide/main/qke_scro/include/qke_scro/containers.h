@@ -24,11 +24,11 @@
 // extent in that direction shifts the shown pixels (only the uncovered
 // strip is painted again); a longer one repaints the client.
 //
-// Selection: a container that loses the selection takes it from the chain
-// of selected views below it as well. A view is selected again by its own
-// Select, which climbs only while the owners are unselected; a chain left
-// selected inside an unselected container would stop that climb half way
-// and the keys would stay with the page that was left.
+// Selection: the chain of current children below a container follows the
+// container's selection, lost and taken back. A view is selected by its
+// own Select, which climbs only while the owners are unselected; a chain
+// left selected inside an unselected container would stop that climb half
+// way and the keys would stay with the page that was left.
 #pragma once
 
 #include <cstdint>
