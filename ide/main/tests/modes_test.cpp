@@ -569,7 +569,7 @@ TEST_F(Modes, TheRedirectionFileMovesIntoTheSourceOnce) {
       // The moved block stands first behind the application's comment,
       // which is kept as it was.
       EXPECT_EQ(0u, now.find("comment")) << c.what << "\n" << now;
-      EXPECT_NE(std::string::npos, now.find("edit, copy, paste and inspect. end_comment;")) << c.what;
+      EXPECT_NE(std::string::npos, now.find("edit, copy, paste and inspect.\n end_comment;")) << c.what;
       const std::size_t directories = now.find("directories");
       EXPECT_EQ(now.find_first_not_of("\r\n", now.find("end_comment;") + 12), directories) << c.what << "\n" << now;
       EXPECT_EQ(std::string::npos, now.find("'/old'")) << c.what << "\n" << now;
