@@ -127,6 +127,47 @@ TEST_F(Containers, PanesTakeTheLayoutAndCollapsedOnesAreHidden) {
   lr.Done();
 }
 
+TEST_F(Containers, ALostSelectionLeavesTheChainBelowSoItCanBeSelectedAgain) {
+  // A page with a plain pane beside a split container whose second pane
+  // scrolls a client: the client selected, then the plain pane, then the
+  // client again, as a page change away and back does.
+  view::CNodeView page;
+  page.Init(TRect{0, 0, 300, 200});
+  CProbe other, left, client;
+  qke_scro::CLRSplitContainer split;
+  qke_scro::CScrollContainer scroll;
+  split.Init(TRect{0, 0, 300, 200});
+  scroll.Init(TRect{0, 0, 10, 10});
+  scroll.SetClient(&client);
+  split.SetFirstPane(&left);
+  split.SetSecondPane(&scroll);
+  page.Register(&other);
+  page.Register(&split);
+  client.Select();
+  ASSERT_EQ(&split, page.Current);
+  ASSERT_TRUE(scroll.IsSelected());
+  other.Select();
+  EXPECT_FALSE(split.IsSelected());
+  EXPECT_FALSE(scroll.IsSelected());
+  EXPECT_FALSE(client.IsSelected());
+  client.Select();
+  EXPECT_EQ(&split, page.Current);
+  EXPECT_FALSE(other.IsSelected());
+  EXPECT_TRUE(split.IsSelected() && scroll.IsSelected() && client.IsSelected());
+  // The container selected again hands the selection down to the client it
+  // had (the page shown again).
+  other.Select();
+  split.Select();
+  EXPECT_TRUE(scroll.IsSelected() && client.IsSelected());
+  EXPECT_FALSE(left.IsSelected());
+  page.Forget(&split);
+  page.Forget(&other);
+  scroll.SetClient(nullptr);
+  scroll.Done();
+  split.Done();
+  page.Done();
+}
+
 TEST_F(Containers, TheSplitterMovesTheRatioAndShiftPressResets) {
   qke_scro::CLRSplitContainer lr;
   CProbe left, right;

@@ -23,6 +23,7 @@
 #include "qke_dlg/align_dialog.h"
 #include "qke_dlg/delete_instrument.h"
 #include "qke_lay/align.h"
+#include "qke_tree/tree_editor.h"
 
 namespace layout_tests {
 
@@ -133,6 +134,13 @@ class CLockRecorder : public qke_com::CEditorPane {
  public:
   void OnNotify108(bool restoring, std::uintptr_t first, std::uintptr_t second) override {
     if (!restoring) Locks.emplace_back(reinterpret_cast<CInstrument*>(first), qk::DWORD(second));
+  }
+  // The instruments told with exactly these flags, in order.
+  std::vector<CInstrument*> Told(qk::DWORD flags) const {
+    std::vector<CInstrument*> out;
+    for (const auto& lock : Locks)
+      if (lock.second == flags) out.push_back(lock.first);
+    return out;
   }
   std::vector<std::pair<CInstrument*, qk::DWORD>> Locks;
 };
@@ -460,19 +468,23 @@ TEST_F(LayoutCommands, HideSelectOwnerDeselectAndLock) {
   EXPECT_FALSE(qk_tool::GetViewFromInstr(Named("detail"))->IsVisible());
   EXPECT_EQ(0u, editor->Frame->Count());
   // Lock: the editors are told with flags 3 and the selection empties.
+  // The trees answer each by turning the instrument's lock icon, which
+  // tells every instrument of the name again with the plain lock (2).
   recorder.Init(vcore::TRect{0, 0, 1, 1}, ide);
   Select({"title", "level_meter"});
   vtest::KeyPress(ide, 'L', 'l', vcore::kcAlt);
   vtest::KeyRelease(ide, 'L', 'l', vcore::kcAlt);
   host.Settle();
-  ASSERT_EQ(2u, recorder.Locks.size());
-  for (const auto& lock : recorder.Locks) {
-    EXPECT_TRUE(lock.first == Named("title") || lock.first == Named("level_meter"));
-    EXPECT_EQ(qke_lay::kLockCommandFlags, lock.second);
-  }
-  EXPECT_NE(recorder.Locks[0].first, recorder.Locks[1].first);
+  const std::vector<CInstrument*> locked = recorder.Told(qke_lay::kLockCommandFlags);
+  ASSERT_EQ(2u, locked.size());
+  for (CInstrument* i : locked) EXPECT_TRUE(i == Named("title") || i == Named("level_meter"));
+  EXPECT_NE(locked[0], locked[1]);
+  EXPECT_EQ(2u, recorder.Told(qke_tree::lfLock).size());
+  EXPECT_EQ(recorder.Locks.size(), locked.size() + recorder.Told(qke_tree::lfLock).size());
+  for (const char* name : {"title", "level_meter"}) EXPECT_TRUE(Named(name)->State & qke_tree::kOwnLock) << name;
   EXPECT_EQ(0u, editor->Frame->Count());
-  // Unlocking the owner of the instrument given with the command.
+  // Unlocking the owner of the instrument given with the command: the
+  // owner, never locked, stays unlocked (and its contents with it).
   recorder.Locks.clear();
   vcore::TEvent e;
   e.Kind = ekPageCommand;
@@ -480,10 +492,13 @@ TEST_F(LayoutCommands, HideSelectOwnerDeselectAndLock) {
   e.Data = Named("title");
   editor->ReceiveEvent(&e);
   EXPECT_EQ(0u, e.Kind);
-  ASSERT_EQ(2u, recorder.Locks.size());
-  EXPECT_EQ(Named("title"), recorder.Locks[0].first);
-  EXPECT_EQ(Named("main"), recorder.Locks[1].first);
-  EXPECT_EQ(qke_lay::kUnlockCommandFlags, recorder.Locks[1].second);
+  const std::vector<CInstrument*> unlocked = recorder.Told(qke_lay::kUnlockCommandFlags);
+  ASSERT_EQ(2u, unlocked.size());
+  EXPECT_EQ(Named("title"), unlocked[0]);
+  EXPECT_EQ(Named("main"), unlocked[1]);
+  EXPECT_FALSE(Named("title")->State & (qke_tree::kOwnLock | qke_tree::kInheritedLock));
+  EXPECT_FALSE(Named("main")->State & (qke_tree::kOwnLock | qke_tree::kInheritedLock));
+  EXPECT_TRUE(Named("level_meter")->State & qke_tree::kOwnLock);
 }
 
 // Counts the help lookups of the class's own help.

@@ -152,15 +152,22 @@ TEST_F(Trees, EyesLocksAndDeletionKeepTheMarks) {
   EXPECT_TRUE(trees.OnNotify102(reinterpret_cast<std::uintptr_t>(pump)));
   EXPECT_TRUE(trees.VisibilityElement(detail)->Flags & qke_tree::Bit(qke_tree::efTagSet));
   EXPECT_EQ(0u, trees.Marks.Count());
-  // Locking the panel by its icon: the mark toggles, the contents inherit;
-  // the second toggle unlocks all.
-  qke_com::TNotifyPair lock{reinterpret_cast<std::uintptr_t>(main), qke_tree::lfByIcon};
-  ide->Notify(qke_tree::kNotifyLock, reinterpret_cast<std::uintptr_t>(&lock));
-  EXPECT_TRUE(main->State & qke_tree::kOwnLock);
-  EXPECT_TRUE(pump->State & qke_tree::kInheritedLock);
-  ide->Notify(qke_tree::kNotifyLock, reinterpret_cast<std::uintptr_t>(&lock));
-  EXPECT_FALSE(main->State & qke_tree::kOwnLock);
-  EXPECT_FALSE(pump->State & qke_tree::kInheritedLock);
+  // Locking the panel by its icon: the mark turns, the contents inherit;
+  // the icon turns only towards the asked state (locking twice keeps the
+  // lock), and unlocking by the icon frees all; unlocking again leaves
+  // the unlocked panel so.
+  qke_com::TNotifyPair lock{reinterpret_cast<std::uintptr_t>(main), qke_tree::lfByIcon | qke_tree::lfLock};
+  qke_com::TNotifyPair unlock{reinterpret_cast<std::uintptr_t>(main), qke_tree::lfByIcon};
+  for (int twice = 0; twice < 2; ++twice) {
+    ide->Notify(qke_tree::kNotifyLock, reinterpret_cast<std::uintptr_t>(&lock));
+    EXPECT_TRUE(main->State & qke_tree::kOwnLock);
+    EXPECT_TRUE(pump->State & qke_tree::kInheritedLock);
+  }
+  for (int twice = 0; twice < 2; ++twice) {
+    ide->Notify(qke_tree::kNotifyLock, reinterpret_cast<std::uintptr_t>(&unlock));
+    EXPECT_FALSE(main->State & qke_tree::kOwnLock);
+    EXPECT_FALSE(pump->State & qke_tree::kInheritedLock);
+  }
   // A lock set by the user records a mark; deleting the instrument drops
   // it and its elements, so the next save no longer names it.
   qke_com::TNotifyPair own{reinterpret_cast<std::uintptr_t>(pump), qke_tree::lfLock};

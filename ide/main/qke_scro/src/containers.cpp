@@ -18,6 +18,20 @@ int initCalls = 0;
 // Halves upward, as the layout rounds the second pane.
 std::int32_t RoundHalfUp(double v) { return std::int32_t(std::floor(v + 0.5)); }
 
+// The chain of current children below a container follows its selection:
+// lost, the selected ones lose it too; taken again, the shown and enabled
+// ones that lost it take it back, so a page left and shown again is as it
+// was.
+void SelectBelow(view::CNodeView& node, bool on) {
+  view::CView* v = node.Current;
+  while (v != nullptr && v->IsSelected() != on) {
+    if (on && (!v->IsVisible() || v->IsDisabled())) return;
+    v->SetSelect(on);
+    auto* below = dynamic_cast<view::CNodeView*>(v);
+    v = below != nullptr ? below->Current : nullptr;
+  }
+}
+
 }  // namespace
 
 // --- Split containers -----------------------------------------------------------------------
@@ -83,6 +97,11 @@ void CSplitContainer::ReplacePane(view::CView*& slot, view::CView* pane) {
 
 void CSplitContainer::SetFirstPane(view::CView* pane) { ReplacePane(FirstPane, pane); }
 void CSplitContainer::SetSecondPane(view::CView* pane) { ReplacePane(SecondPane, pane); }
+
+void CSplitContainer::SetSelect(bool on) {
+  view::CNodeView::SetSelect(on);
+  SelectBelow(*this, on);
+}
 
 void CSplitContainer::NewRect(const TRect& rect) {
   view::CNodeView::NewRect(rect);
@@ -196,6 +215,11 @@ void CScrollContainer::SetClient(view::CView* client, const TClientInit& init) {
   client->InvalidateView();
 }
 
+void CScrollContainer::SetSelect(bool on) {
+  view::CNodeView::SetSelect(on);
+  SelectBelow(*this, on);
+}
+
 void CScrollContainer::NewRect(const TRect& rect) {
   view::CNodeView::NewRect(rect);
   PlaceBars();
@@ -264,6 +288,11 @@ void CTreeHeadView::SetTree(view::CView* tree) {
   tree->Resize = view::rsFill;
   tree->NewRect(TRect{0, 0, Rect.w, Rect.h});
   Register(tree);
+}
+
+void CTreeHeadView::SetSelect(bool on) {
+  qke_view::CHeadNodeView::SetSelect(on);
+  SelectBelow(*this, on);
 }
 
 void CTreeHeadView::NewRect(const TRect& rect) {

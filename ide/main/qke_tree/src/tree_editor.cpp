@@ -272,8 +272,14 @@ void CTreeEditor::OnNotify108(bool restoring, std::uintptr_t first, std::uintptr
     }
   } else if (!restoring && !(flags & lfInherited) && e != nullptr) {
     if (flags & lfByIcon) {
-      e->Flags ^= Bit(efLockMark);
-      LockChanged(e);
+      // The icon turns only towards the asked state: unlocking an
+      // unlocked instrument (an owner that was never locked) must not
+      // lock it, nor locking a locked one unlock it.
+      const bool marked = (e->Flags & Bit(efLockMark)) != 0;
+      if (marked != ((flags & lfLock) != 0)) {
+        e->Flags ^= Bit(efLockMark);
+        LockChanged(e);
+      }
     } else {
       Marks.DropLocked(e, Lookup());
       if (flags & lfLock) Marks.AddElement(mkLocked, e);

@@ -23,6 +23,12 @@
 // moves by the scrolled distance. A distance shorter than the client's
 // extent in that direction shifts the shown pixels (only the uncovered
 // strip is painted again); a longer one repaints the client.
+//
+// Selection: the chain of current children below a container follows the
+// container's selection, lost and taken back. A view is selected by its
+// own Select, which climbs only while the owners are unselected; a chain
+// left selected inside an unselected container would stop that climb half
+// way and the keys would stay with the page that was left.
 #pragma once
 
 #include <cstdint>
@@ -80,6 +86,7 @@ class CSplitContainer : public view::CNodeView {
   void SetFirstPane(view::CView* pane);
   void SetSecondPane(view::CView* pane);
   void NewRect(const TRect& rect) override;
+  void SetSelect(bool on) override;
   // The splitter's moved (3001 left-right, 3002 up-down) and reset (3003)
   // commands, taken while both panes exist; everything else is left.
   void ReceiveEvent(vcore::TEvent* event) override;
@@ -151,6 +158,7 @@ class CScrollContainer : public view::CNodeView {
   // repainted. Null forgets the client only.
   void SetClient(view::CView* client, const TClientInit& init = {});
   void NewRect(const TRect& rect) override;
+  void SetSelect(bool on) override;
   // Scroll notifications of the bars and the mouse wheel.
   void ReceiveEvent(vcore::TEvent* event) override;
   // Scrolls to a position of steps (kept within the bar's range).
@@ -189,6 +197,7 @@ class CTreeHeadView : public qke_view::CHeadNodeView {
   void SetTree(view::CView* tree);
   view::CView* Tree() const { return tree_; }
   void NewRect(const TRect& rect) override;
+  void SetSelect(bool on) override;
   // Records the tree's visibility and rectangle.
   void BeginMovements() override;
   // Shifts the tree's pane by the distance.
