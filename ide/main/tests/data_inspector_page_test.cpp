@@ -35,13 +35,13 @@ std::string TextOf(dv_note::CTextEngine* view) {
   return std::string(chars != nullptr ? chars : "", length);
 }
 
-// The line of a text that holds a word (empty when none does).
-std::string LineWith(const std::string& text, const std::string& word) {
+// The declaration of a text that starts with a word, through the closing
+// brace of its attributes (empty when there is none).
+std::string DeclarationOf(const std::string& text, const std::string& word) {
   const std::size_t at = text.find(word);
   if (at == std::string::npos) return "";
-  const std::size_t start = text.rfind('\n', at) + 1;
-  const std::size_t end = text.find('\n', at);
-  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  const std::size_t end = text.find('}', at);
+  return text.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
 }
 
 class DataInspectorPage : public ::testing::Test {
@@ -66,7 +66,8 @@ class DataInspectorPage : public ::testing::Test {
     for (const auto& root : tree->Roots()) {
       if (root->Text != "Datové elementy"_cz) continue;
       for (const auto& section : root->Children()) {
-        if (section->Text.rfind("var", 0) != 0) continue;
+        // panel.qk's variables section has no name.
+        if (section->Text != "<bezejména>"_cz) continue;
         for (const auto& list : section->Children()) {
           if (list->Text != "Skalární"_cz) continue;
           tree->SelectItem(list.get(), true);
@@ -130,7 +131,7 @@ TEST_F(DataInspectorPage, PageTwoShowsTheApplicationAndAnEditReachesTheSource) {
   // Back to page 1 the structures are generated into the source.
   ClickTab(pgText);
   ASSERT_EQ(DWORD(pgText), ide->ActivePage());
-  const std::string level = LineWith(TextOf(ide->SourceView), "level");
+  const std::string level = DeclarationOf(TextOf(ide->SourceView), "level :");
   EXPECT_NE(std::string::npos, level.find("30")) << level;
   EXPECT_EQ(std::string::npos, level.find("25")) << level;
 }
