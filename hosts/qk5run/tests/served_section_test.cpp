@@ -7,7 +7,9 @@
 // - a start that waits for a server nobody runs ends at the time limit and
 //   on SIGTERM, as any other start does;
 // - an application in another process imports the served section, takes
-//   its values and stops cleanly.
+//   its values and stops cleanly;
+// - one that writes the imported elements from a procedure: the values
+//   reach the server, whose archive keeps them in its history file.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -26,6 +28,7 @@
 #include "service_fixture.h"
 #include "admin_table.h"
 #include "hello_output.h"
+#include "history_rows.h"
 #include "program_child.h"
 #include "ipclink/sockstart.h"
 #include "ipclink/wthread.h"
@@ -49,8 +52,7 @@ class ServedSection : public admintest::CServiceTest {
   // (its standard error in a file of the folder, its standard output in
   // the fixture's .out file there).
   ChildProgram StartApplication(const char* fixture, const char* stopAfter = "120", bool withId = true) {
-    for (const char* f : {"served.qk", fixture})
-      fs::copy_file(fs::path(QK_TEST_DATA_DIR) / f, folder / "app" / f, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(QK_TEST_DATA_DIR) / fixture, folder / "app" / fixture, fs::copy_options::overwrite_existing);
     std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" > \"" + Out(fixture).string() + "\"", QK5RUN_PROGRAM};
     if (withId) args.push_back(std::string("/id:") + kInstanceText);
     for (const std::string& a : {std::string("--stop-after"), std::string(stopAfter), (folder / "app" / fixture).string()})
@@ -65,11 +67,11 @@ class ServedSection : public admintest::CServiceTest {
   }
   // The service and the serving application, once the service lists its
   // shared section (so its data server listens).
-  void StartServer(ChildProgram& server, const char* stopAfter = "120") {
+  void StartServer(ChildProgram& server, const char* fixture = "served.qk") {
     ASSERT_NO_FATAL_FAILURE(StartService());
     qk_ipc::TUniqueId instance = qk_ipc::undefUniqueId;
     ASSERT_TRUE(qk_ipc::TextToUniqueId(kInstanceText, sizeof kInstanceText - 1, instance));
-    server = StartApplication("served.qk", stopAfter);
+    server = StartApplication(fixture);
     const admintest::TTableView table = admintest::EnumerateUntil(
         *tool, instance, [](const admintest::TTableView& t) { return !t.Instances.empty() && !t.Sections.empty(); });
     ASSERT_FALSE(table.Sections.empty()) << server.Err();
@@ -141,6 +143,35 @@ TEST_F(ServedSection, AClientInAnotherProcessTakesTheServedValuesAndStops) {
   const std::string out = OutText("imports.qk");
   EXPECT_NE(std::string::npos, out.find("client level =  4.5")) << out;
   EXPECT_NE(std::string::npos, out.find("client count =  7")) << out;
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait(30000)) << server.Err();
+}
+
+// An application in another process writes both imported elements once,
+// from its timer's procedure: each write reaches the server, which takes
+// it into its shared section (its archive's rows show the written values
+// from then on), and the client holds the values it wrote.
+TEST_F(ServedSection, AClientsWritesFromAProcedureReachTheServersHistory) {
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(StartServer(server, "written.qk"));
+  ChildProgram client = StartApplication("writes.qk", "120", false);
+  const fs::path history = folder / "app" / "written.sqlite";
+  std::vector<std::vector<std::string>> rows;
+  const auto written = [&] {
+    rows.clear();
+    if (!fs::exists(history) || !qk5run_test::QueryRows(history, "SELECT x, c FROM arlevel ORDER BY UTC", rows))
+      return false;
+    return !rows.empty() && rows.back() == std::vector<std::string>{"12.5", "8.0"};
+  };
+  EXPECT_TRUE(admintest::WaitFor(written, 20000)) << OutText("writes.qk") << client.Err() << server.Err();
+  // Before the write the archive kept the served values.
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ((std::vector<std::string>{"4.5", "7.0"}), rows.front());
+  EXPECT_TRUE(admintest::WaitFor([&] { return OutText("writes.qk").find("writer level =  12.5") != std::string::npos; }))
+      << OutText("writes.qk");
+  client.Signal(SIGTERM);
+  EXPECT_EQ(0, client.Wait(30000)) << OutText("writes.qk") << client.Err();
+  EXPECT_NE(std::string::npos, OutText("writes.qk").find("writer count =  8")) << OutText("writes.qk");
   server.Signal(SIGTERM);
   EXPECT_EQ(0, server.Wait(30000)) << server.Err();
 }

@@ -56,6 +56,7 @@
 #include "qk_main/core.h"
 #include "qk_main/project_manager.h"
 #include "qk_tool/file_paths.h"
+#include "qk_vinst/instrument.h"
 #include "qke_main/main_ide.h"
 #include "utilkit/storage_new.h"
 #include "views/vcore.h"
@@ -77,6 +78,10 @@ inline constexpr int kHostWaitMs = 60000;
 inline constexpr char kInstrumentLibrary[] = "vi_basic.so";
 inline constexpr char kSignalDriver[] = "simdrv.so";
 inline constexpr char kClassMap[] = "instr.ini";
+// The in-place editing tests' instrument library and the class map that
+// names it beside vi_basic.
+inline constexpr char kInPlaceLibrary[] = "ide_test_plugins/qkt_inplace.so";
+inline constexpr char kInPlaceClassMap[] = "instr_inplace.ini";
 // The date and time the host's clock stands at.
 inline constexpr int kClockYear = 2026, kClockMonth = 3, kClockDay = 14, kClockHour = 9, kClockMinute = 30;
 
@@ -177,6 +182,22 @@ inline bool RunLoopUntil(const std::function<bool()>& until, int ms = kHostWaitM
   return ok;
 }
 
+// The instrument of the name anywhere below the root (depth first, the
+// last of the name found); null when none.
+inline qk_vinst::CInstrument* FindBelow(qk_vinst::CInstrument* root, const std::string& name) {
+  qk_vinst::CInstrument* found = nullptr;
+  std::function<void(qk_vinst::CInstrument*)> walk = [&](qk_vinst::CInstrument* node) {
+    qk::DWORD cursor = 0;
+    qk_vinst::CInstrument* child = nullptr;
+    while (node->IEnumerate(cursor, child)) {
+      if (name == child->Name.Text) found = child;
+      walk(child);
+    }
+  };
+  if (root != nullptr) walk(root);
+  return found;
+}
+
 // Whether one of the log lines holds the text.
 inline bool Logged(const std::vector<std::string>& lines, const std::string& text) {
   for (const std::string& l : lines)
@@ -202,6 +223,10 @@ class CIDEHost {
   // Files copied into the run directory before the window is made (the
   // plug-ins its constructor finds).
   std::vector<fs::path> RunDirFiles;
+  // The class map (a fixture) copied as instr.ini, and the test plug-ins
+  // (relative to the build's run directory) linked into the run directory.
+  std::string ClassMapFixture = "instr_vi_basic.ini";
+  std::vector<fs::path> TestPlugins;
 
   CIDEHost() { Clock.At(kClockYear, kClockMonth, kClockDay, kClockHour, kClockMinute); }
   ~CIDEHost() { Stop(); }
@@ -222,7 +247,9 @@ class CIDEHost {
     }
     fs::create_symlink(fs::path(QK_RUN_DIR) / kInstrumentLibrary, RunDir / kInstrumentLibrary);
     fs::create_symlink(fs::path(QK_RUN_DIR) / kSignalDriver, RunDir / kSignalDriver);
-    fs::copy_file(FixturePath("instr_vi_basic.ini"), RunDir / kClassMap);
+    fs::copy_file(FixturePath(ClassMapFixture), RunDir / kClassMap);
+    for (const fs::path& plugin : TestPlugins)
+      fs::create_symlink(fs::path(QK_RUN_DIR) / plugin, RunDir / plugin.filename());
     for (const fs::path& file : RunDirFiles) fs::copy_file(file, RunDir / file.filename());
     savedRunPath_ = vcore::RunPath();
     vcore::SetRunPath(RunDir.string() + "/");

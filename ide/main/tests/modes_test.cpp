@@ -206,9 +206,9 @@ TEST_F(Modes, EachCodeReachesEveryPaneOnceInRegistrationOrder) {
   ide->Notify(ncSettingsChanged, 0);
   EXPECT_FALSE(ide->CommandState(cmGenerateQKX)->Disabled);
   // A pane registered again is not added twice (the window's own tree
-  // editor and layout editor are registered first).
+  // editor, in-place edit pane and layout editor are registered first).
   ide->RegisterPane(panes[0].get());
-  EXPECT_EQ(2u + 3u, ide->Panes.count);
+  EXPECT_EQ(3u + 3u, ide->Panes.count);
 }
 
 TEST_F(Modes, CombinedAnswersRenamingAndReentry) {
@@ -262,14 +262,15 @@ TEST_F(Modes, ANewInstrumentIsSelectedByItsFlags) {
     std::string selected;  // pane A's code 103, empty: none
     bool unsaved;
   };
-  // A real instrument: the window's own trees place a new one.
+  // A real instrument: the window's own trees place a new one and its
+  // in-place edit pane asks it whether it offers a helper.
   qk_vinst::CInstrument added;
-  const std::string at = std::to_string(reinterpret_cast<std::uintptr_t>(&added));
+  const std::string at = "A:103:" + std::to_string(reinterpret_cast<std::uintptr_t>(&added)) + ":";
   const std::vector<Case> cases = {
-      {0x81 | (1u << 12), eoSelectNew, "A:103:" + at + ":" + std::to_string(kSelectNewC), true},
-      {0x81 | (1u << 11), eoSelectNew, "A:103:" + at + ":" + std::to_string(kSelectNewAB), true},
-      {0x81 | (1u << 10), eoSelectNew, "A:103:" + at + ":" + std::to_string(kSelectNewAB), true},
-      {0x81, eoSelectNew, "A:103:" + at + ":0", true},
+      {0x81 | (1u << 12), eoSelectNew, at + std::to_string(kSelectNewC), true},
+      {0x81 | (1u << 11), eoSelectNew, at + std::to_string(kSelectNewAB), true},
+      {0x81 | (1u << 10), eoSelectNew, at + std::to_string(kSelectNewAB), true},
+      {0x81, eoSelectNew, at + "0", true},
       {0x81, eoSelectNew | eoOpenWithNew, "", true},
       {0x81, 0, "", true},
       {0x83, eoSelectNew, "", true},                  // not the new-instrument pattern
@@ -321,7 +322,7 @@ TEST_F(Modes, ThePaneBaseActivatesAndPostsAndTheWindowAnswers1292) {
   graphics.Init(vcore::TRect{}, ide);
   EXPECT_TRUE(graphics.GraphicsFirst);
   EXPECT_FALSE(graphics.GraphicsSecond);
-  EXPECT_EQ(2u + 4u, ide->Panes.count);  // with the window's tree and layout editors
+  EXPECT_EQ(3u + 4u, ide->Panes.count);  // with the window's tree editor, in-place edit pane and layout editor
   // Message 1292: 0, taken by the window.
   qk::LRESULT result = 77;
   EXPECT_TRUE(ide->ReceiveMsg(qke_main::kMsgNoFrameworkAnswer, 1, 2, result));
@@ -568,7 +569,7 @@ TEST_F(Modes, TheRedirectionFileMovesIntoTheSourceOnce) {
       // The moved block stands first behind the application's comment,
       // which is kept as it was.
       EXPECT_EQ(0u, now.find("comment")) << c.what << "\n" << now;
-      EXPECT_NE(std::string::npos, now.find("edit, copy, paste and inspect. end_comment;")) << c.what;
+      EXPECT_NE(std::string::npos, now.find("edit, copy, paste and inspect.\n end_comment;")) << c.what;
       const std::size_t directories = now.find("directories");
       EXPECT_EQ(now.find_first_not_of("\r\n", now.find("end_comment;") + 12), directories) << c.what << "\n" << now;
       EXPECT_EQ(std::string::npos, now.find("'/old'")) << c.what << "\n" << now;

@@ -349,3 +349,35 @@ TEST_F(RunControl, ARunFromTheVisualPageComesBackToItAfterTheStop) {
 }
 
 }  // namespace run_control_tests
+
+namespace run_control_tests {
+
+// The plant built on page 3 and written back on page 1 keeps its meaning:
+// the written text compiles, and a second trip writes the same text.
+TEST_F(RunControl, ThePlantWrittenBackFromTheVisualPageCompilesAndStaysTheSame) {
+  for (const char* file : {"plant.dmf", "plant.par"}) host.CopyExample(std::string("plant/") + file, std::string("plant/") + file);
+  Open(host.CopyExample("plant/plant.qk", "plant/plant.qk"));
+  auto trip = [&] {
+    ide->Tabs.ActivateTab(pgVisual - 1, false);
+    host.Settle();
+    EXPECT_EQ(qk::DWORD(pgVisual), ide->ActivePage());
+    ide->Tabs.ActivateTab(pgText - 1, false);
+    host.Settle();
+    EXPECT_EQ(qk::DWORD(pgText), ide->ActivePage());
+    const char* chars = nullptr;
+    qk::DWORD length = 0;
+    ide->SourceView->GetTextBlock(chars, length);
+    return std::string(chars != nullptr ? chars : "", length);
+  };
+  const std::string first = trip();
+  for (const char* line : {"level = 50 + 4 * swing", "level_h = level {", "hot_water = temperature {",
+                           "panel = operation;", "every second.\n end_comment;"})
+    EXPECT_NE(std::string::npos, first.find(line)) << line << "\n" << first;
+  CompileKey();
+  const std::vector<std::string> lines = Messages();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ("Úspěšně přeloženo.", lines.back()) << ::testing::PrintToString(lines) << "\n" << first;
+  EXPECT_EQ(first, trip());
+}
+
+}  // namespace run_control_tests

@@ -56,8 +56,10 @@ using bounded::View;
 using namespace qk_comp_;
 
 constexpr DWORD kMsgHigh = qk_vinst::kErrorTextHigh;
-// The length of "end_comment" and the blank before it.
+// The length of "end_comment" and the blank before it; the blank the
+// writer puts there.
 constexpr INT kCommentEndLength = 12;
+constexpr char kCommentEndBlank = ' ';
 
 constexpr char kDirectories[] = "directories";
 constexpr char kEndDirectories[] = "end_directories";
@@ -244,6 +246,7 @@ void CBlockReader::Comment() {
   qk_expr::CSourceTextBuffer& source = *c_.PSourceText;
   const INT start = INT(source.GetReadOutPos());
   INT end = 0;
+  INT length = 0;
   const bool textForm = source.GetTypeOfSourceCode() == qk_expr::kSourceTypeText;
   if (textForm) {
     DWORD word = 0;
@@ -252,6 +255,11 @@ void CBlockReader::Comment() {
       return;
     }
     end = INT(word + sizeof kEndCommentWord - 1);
+    // The writer puts one blank before the closing word, and that blank is
+    // not the text's; any other separator there (a final line break) is.
+    length = INT(word) - start;
+    char before = 0;
+    if (length > 0 && source.GetSourceText(word - 1, 1, &before) && before == kCommentEndBlank) --length;
   } else {
     for (;;) {
       if (!Next() || t_.Kind == vtape::tkEnd) return;  // the old comment stays
@@ -259,8 +267,8 @@ void CBlockReader::Comment() {
     }
     Peek();
     end = INT(source.GetReadOutPos());
+    length = end - start - kCommentEndLength;
   }
-  const INT length = end - start - kCommentEndLength;
   if (c_.PComment) rtbase::StorageFree(c_.PComment);
   c_.PComment = nullptr;
   c_.CommentLength = 0;

@@ -139,8 +139,8 @@ bool CCompiler::GenerateBlock(DWORD high, char* errorText, DWORD index) {
       if (text.empty() || !vtape::IsDelimiter(text.front())) AddString(0, " ");
       AddText(text.data(), DWORD(text.size()));
       // One blank always stands before the closing word, and the reader
-      // takes exactly one character off before it: a text that ends in a
-      // blank or a line break keeps it.
+      // takes that blank off again: a text that ends in a blank or a line
+      // break keeps it.
       if (!text.empty()) AddString(0, " ");
       AddLine(11, "end_comment;");
       AddEOL();

@@ -169,15 +169,26 @@ TEST_F(Generation, CommentsKeepTheirTextThroughWritingAndReading) {
   }
 }
 
+// A folder of the test's own holding a driver's parameter file, and the
+// directories block through which a module finds it; the folder goes with
+// the object.
+struct TParameterFolder {
+  std::string Folder, Block;
+  TParameterFolder(const std::string& name, const std::string& file)
+      : Folder(::testing::TempDir() + name),
+        Block("directories\n  '*.par' = '" + Folder + "';\nend_directories;\n") {
+    std::filesystem::create_directories(Folder);
+    std::ofstream(Folder + "/" + file) << "; parameters\n";
+  }
+  ~TParameterFolder() { std::filesystem::remove_all(Folder); }
+};
+
 // A driver entry is written back with the file names it was read with; its
 // parameter file must exist, so the module finds it in a folder of its own
 // through the directories block.
 TEST_F(Generation, DriverEntriesKeepTheirFileNames) {
-  const std::string folder = ::testing::TempDir() + "qk_gen_drivers";
-  std::filesystem::create_directories(folder);
-  std::ofstream(folder + "/io.par") << "; parameters\n";
-  const std::string source = "directories\n  '*.par' = '" + folder +
-                             "';\nend_directories;\n"
+  const TParameterFolder folder("qk_gen_drivers", "io.par");
+  const std::string source = folder.Block +
                              "driver\n"
                              "  io = 'drv.dll', 'io.dmf', 'io.par', invisible;\n"
                              "  plc : 'drv.dll', 'plc.dmf', 'io.par';\n"
@@ -191,7 +202,52 @@ TEST_F(Generation, DriverEntriesKeepTheirFileNames) {
                             "end_driver;\r\n"),
             std::string::npos)
       << trip.First;
-  std::filesystem::remove_all(folder);
+}
+
+// The data side of a small plant: a driver whose parameter file is found
+// through the directories block, channels and the expressions over them,
+// an alarm and an archive whose elements carry attributes, the settings
+// with their log sub-block and a comment that ends in a line break. Written
+// and read twice it keeps every line that carries its meaning.
+TEST_F(Generation, PlantDataSideKeepsItsMeaningThroughWritingAndReading) {
+  const TParameterFolder folder("qk_gen_plant", "plant.par");
+  const std::string source = "comment\n  Plant: the level follows the sine.\n  last line.\nend_comment;\n" +
+                             folder.Block +
+                             "settings\n"
+                             "  messages_logging\n"
+                             "    log_window_enabled = false;\n"
+                             "    log_window_history = 50;\n"
+                             "  end_messages_logging;\n"
+                             "end_settings;\n"
+                             "driver\n  gen = 'simdrv.dll', 'plant.dmf', 'plant.par';\nend_driver;\n"
+                             "channel\n"
+                             "  swing : real, 1, gen, input;\n"
+                             "  ramp : real, 4, gen, input;\n"
+                             "end_channel;\n"
+                             "var\n  flow : real {init_value = 0};\nend_var;\n"
+                             "data\n"
+                             "  expression\n"
+                             "    level = 50 + 4 * swing;\n"
+                             "    temperature = 40 + ramp / 2;\n"
+                             "  end_expression;\n"
+                             "  alarm alarms\n  {\n    table_name = 'alarms';\n    head = 'Teplota vody'\n  };\n"
+                             "    hot_water = temperature {timer = 1; hi_alarm = 80; message = 'Horko'};\n"
+                             "  end_alarm;\n"
+                             "  archive history\n  {\n    table_name = 'history'\n  };\n"
+                             "    level_h = level {timer = 1};\n"
+                             "    flow_h = flow {timer = 1};\n"
+                             "  end_archive;\n"
+                             "end_data;\n";
+  const TTrip trip = RoundTrip(source);
+  for (const std::string& e : trip.Errors) ADD_FAILURE() << e;
+  EXPECT_EQ(trip.First, trip.Second);
+  for (const char* line : {"  last line.\n end_comment;", "    log_window_enabled = false;",
+                           "    log_window_history = 50;", "level = 50 + 4 * swing", "temperature = 40 + ramp / 2",
+                           "hot_water = temperature {", "hi_alarm = 80", "level_h = level {", "flow_h = flow {",
+                           "timer = 1"})
+    EXPECT_NE(trip.First.find(line), std::string::npos) << line << "\n" << trip.First;
+  // The alarm's watched expression stands once, in its head.
+  EXPECT_EQ(trip.First.find("expression = temperature"), std::string::npos) << trip.First;
 }
 
 // --- Single blocks ---------------------------------------------------------------------------

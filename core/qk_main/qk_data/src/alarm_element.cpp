@@ -621,11 +621,15 @@ void CAlarmedExpression::DescribeSpecificAttributes(DWORD flags, qk_desc::CEleme
     DescribeAttribute(laHead, flags, enumerator);
     DescribeAttribute(laWarningHead, flags, enumerator);
   } else {
-    const bool expression = IsAttributeGiven(kAlAtExpression);
-    const bool type = IsAttributeGiven(kAlAtType);
-    const DWORD neither = (!expression && !type) ? kDescribeNeitherGiven : 0;
-    DescribeAttribute(kAlAtExpression, flags | (type ? kDescribeOtherGiven : 0) | neither, enumerator);
-    DescribeAttribute(kAlAtType, flags | (expression ? kDescribeOtherGiven : 0) | neither, enumerator);
+    // Source text has the expression or the type in the element's head,
+    // and the reader takes either only once.
+    if (!(flags & dseToString)) {
+      const bool expression = IsAttributeGiven(kAlAtExpression);
+      const bool type = IsAttributeGiven(kAlAtType);
+      const DWORD neither = (!expression && !type) ? kDescribeNeitherGiven : 0;
+      DescribeAttribute(kAlAtExpression, flags | (type ? kDescribeOtherGiven : 0) | neither, enumerator);
+      DescribeAttribute(kAlAtType, flags | (expression ? kDescribeOtherGiven : 0) | neither, enumerator);
+    }
     DescribeAttribute(kAlAtInitValue, flags, enumerator);
   }
   DescribeAttribute(kAlAtTimer, flags, enumerator);

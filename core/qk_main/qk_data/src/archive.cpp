@@ -500,7 +500,8 @@ void CArchivedExpression::DescribeSpecificAttributes(DWORD flags, qk_desc::CElem
     }
     describe(vaInitValue);
   }
-  if (sectionLevel) describe(xaTimer);
+  // An element may time itself apart from its section.
+  describe(xaTimer);
   describe(xaCondition);
   describe(vaTimeout);
   if (sectionLevel) describe(vaValidityTime);

@@ -698,7 +698,8 @@ void CScheduledExpression::TimerText(DWORD high, char* text) const {
 void CScheduledExpression::DescribeSpecificAttributes(DWORD flags, qk_desc::CElementEnumerator* enumerator) {
   auto describe = [&](DWORD attribute) { DescribeAttribute(attribute, flags, enumerator); };
   if (!(flags & (dseToString | dseSectionLevel))) describe(xaExpression);
-  if (flags & dseSectionLevel) describe(xaTimer);
+  // An element may time itself apart from its section.
+  describe(xaTimer);
   describe(xaCondition);
   describe(vaTimeout);
   if (flags & dseSectionLevel) describe(vaValidityTime);

@@ -434,14 +434,19 @@ TEST(Alarm, DescribeOrder) {
             container.Attributes);
   auto* e = f.Element("t");
   CRecordingAttributes element;
-  e->DescribeSpecificAttributes(kAll, &element);
+  e->DescribeSpecificAttributes(kAll & ~qk_expr::dseToString, &element);
   EXPECT_EQ((std::vector<DWORD>{66, 25, 27, 67, 68, 85, 59, 142, 79, 97, 98, 96, 103, 106, 109, 112, 115, 116, 117,
                                 118, 119, 120, 121, 122, 95}),
             element.Attributes);
   EXPECT_TRUE(element.Flags[0] & kDescribeNeitherGiven);
+  // As source text the element's head holds its expression or type: its
+  // braces repeat neither (the reader refuses an attribute given twice).
+  CRecordingAttributes source;
+  e->DescribeSpecificAttributes(kAll, &source);
+  EXPECT_EQ(std::vector<DWORD>(element.Attributes.begin() + 2, element.Attributes.end()), source.Attributes);
   ASSERT_EQ(kAttrDone, f.Read(e, xaExpression, "a"));
   CRecordingAttributes given;
-  e->DescribeSpecificAttributes(kAll, &given);
+  e->DescribeSpecificAttributes(kAll & ~qk_expr::dseToString, &given);
   EXPECT_FALSE(given.Flags[0] & (kDescribeNeitherGiven | kDescribeOtherGiven));
   EXPECT_TRUE(given.Flags[1] & kDescribeOtherGiven);
 }

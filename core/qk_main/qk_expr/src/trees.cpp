@@ -682,6 +682,13 @@ const char* OperatorText(const TExprTreeRecord* n) {
   }
 }
 
+// The write-name flags of an element node: its long name when it was
+// written qualified, and always the name the source declared (a channel's
+// own identifier is its driver index; its alias holds its name).
+DWORD WriteNameFlags(DWORD nameFlags) {
+  return ((nameFlags & nfQualified) ? kWriteNameLong : 0) | kWriteNameAlias;
+}
+
 }  // namespace
 
 class CRebuilder {
@@ -690,7 +697,7 @@ class CRebuilder {
 
   void Element(CDataElement* el, TExprTreeRecord* index, DWORD attribute, DWORD nameFlags) {
     char name[kWriteNameHigh + 1] = {};
-    el->GetWriteName(nameFlags & nfQualified, false, kWriteNameHigh, name);
+    el->GetWriteName(WriteNameFlags(nameFlags), false, kWriteNameHigh, name);
     s_ += name;
     if (index != nullptr) {
       s_ += "[";
@@ -736,7 +743,7 @@ class CRebuilder {
       case etHiindex: {
         s_ += k == etLoindex ? "loindex(" : "hiindex(";
         char name[kWriteNameHigh + 1] = {};
-        ElementOf(n)->GetWriteName(Word(n, 2) & nfQualified, false, kWriteNameHigh, name);
+        ElementOf(n)->GetWriteName(WriteNameFlags(Word(n, 2)), false, kWriteNameHigh, name);
         s_ += name;
         s_ += " )";
         return;

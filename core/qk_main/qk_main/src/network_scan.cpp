@@ -246,12 +246,13 @@ DWORD CMainProjectManager::StartPolling(bool now, CProjectElement* element) {
     if (PollingTimer != 0) return 0;
     delay = top != nullptr ? top->SettingsRecord.PollingDelay : kDelayNotGiven;
   }
+  delay = RemoteDelayOrDefault(delay);
   // A jitter of up to a tenth of the delay either way keeps the retries of
   // many elements apart (none for a delay under ten milliseconds).
   const DWORD spread = delay / 10;
   const DWORD jitter = spread != 0 ? rtbase::Random(spread) : 0;
   const DWORD jittered = rtbase::Random(2) == 0 ? delay - jitter : delay + jitter;
-  const DWORD recover = module != nullptr ? module->SettingsRecord.RecoverDelay : 0;
+  const DWORD recover = module != nullptr ? RemoteDelayOrDefault(module->SettingsRecord.RecoverDelay) : 0;
   const DWORD floor = recover + kRecoverMarginMs;
   const DWORD interval = jittered > floor ? jittered : floor;
   const DWORD id = element != nullptr ? kElementTimerBase + element->ElementIndex : kGlobalPollingTimerId;

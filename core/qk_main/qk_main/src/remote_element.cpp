@@ -115,8 +115,8 @@ DWORD CRemoteElement::MinimumRetryInterval() {
   qk_comp::CCompiler* compiler = PCompiler;
   if (compiler == nullptr && Manager != nullptr) Manager->GetTopCompiler(compiler);
   if (compiler == nullptr) return 0;
-  const DWORD delay = compiler->SettingsRecord.RecoverDelay;
-  return delay == qk_comp::kTimeNotGiven || delay == qk_comp::kTimeInfinite ? 0 : delay;
+  const DWORD delay = RemoteDelayOrDefault(compiler->SettingsRecord.RecoverDelay);
+  return delay == qk_comp::kTimeInfinite ? 0 : delay;
 }
 
 bool CRemoteElement::IsSynchronized() {
@@ -563,13 +563,15 @@ DWORD CRemoteElement::IsConnected() {
 }
 
 DWORD CRemoteElement::PrepareStop(bool afterError) {
+  closeAnswered_ = false;
   clClose();
   CProjectElement::PrepareStop(afterError);
   return 0;
 }
 
 DWORD CRemoteElement::IsStopPrepared() {
-  return Handler != nullptr && (Handler->state.load() & qk_clnt::asOpened) != 0 ? qk_err::ecCompileProjectWait : 0;
+  const bool open = Handler != nullptr && (Handler->state.load() & qk_clnt::asOpened) != 0;
+  return open && !closeAnswered_.load() ? qk_err::ecCompileProjectWait : 0;
 }
 
 DWORD CRemoteElement::Run() {
@@ -625,6 +627,7 @@ DWORD CRemoteElement::cbClosed(bool closedByServer, bool terminated, DWORD code)
   // closes is a network client exactly when that server is a network one.
   if (auto* client = dynamic_cast<qk_clnt::CNetworkClient*>(Handler); client != nullptr)
     client->DetachFromSection(terminated);
+  closeAnswered_ = true;
   rhmClosed(closedByServer, terminated, code);
   NotifyAsynchronousNetworkError(code, closedByServer, terminated);
   return code;

@@ -6,6 +6,7 @@
 #include "qk_main/remote_section.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <cstring>
@@ -128,6 +129,9 @@ class CSectionRequests final : public qk_data::CUpdateRequestStream {
   DWORD StartStoring(DWORD counter, DWORD itemSize) override;
   DWORD Add(DWORD serverIndex, DWORD arrayIndex, DWORD reserved) override;
   DWORD StopStoring(DWORD result, DWORD argument) override;
+
+ private:
+  bool open_ = false;
 };
 
 // The section's stream of written values: each value travels with the
@@ -329,7 +333,11 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   std::vector<TReceiveSite> ReceiveSites;  // what ClientOrder's sites name
   std::unordered_map<CDataElement*, DWORD> ServerIndexes;
   DWORD Marks = 0;
-  DWORD ConnectOptions = 0;
+  DWORD ConnectOptions = 0;  // what the section asked for at connecting
+  // What the server granted at open (markable, scheduled); network thread.
+  std::atomic<DWORD> GrantedOptions{0};
+  // The connection's flags: the granted options with the asked ones.
+  std::atomic<DWORD> AgreedOptions{0};
   qk_clnt::TAttributeSet* Attributes = nullptr;      // made on first use
   qk_def::CLongBitset AttributeElementSet;           // by position in the section
   qk_def::CLongBitset* AttributeElements = nullptr;  // the set above once it was made
@@ -375,7 +383,7 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   // --- CRemoteSectionPort ---
   qk_expr::CIdTreeElem* LocalModule() override { return Owner->OwnerModule; }
   qk_expr::CDataElementSection* DataSection() override { return Owner->PSection; }
-  DWORD ConnectionFlags() override { return ConnectOptions; }
+  DWORD ConnectionFlags() override { return AgreedOptions.load(); }
   DWORD GetStreamItemSize() override { return Owner->GetStreamItemSize(); }
   DWORD ServerIndex(CDataElement* element) override { return Owner->ServerIndexOf(element); }
   const qk_def::CLongBitset* RegisteredAttributes() override {
@@ -385,16 +393,36 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   qk_data::CValueStream& Values() override { return ValuePort; }
   DWORD clUpdateRequestNotify() override { return Owner->clUpdateRequestNotify(); }
   void SetWrittenCounter(DWORD counter) override { WrittenCounter = counter; }
+
+  // Once the project's stop has begun the section asks the server nothing
+  // more: the step keeps the values it holds, and its reads end now.
+  bool Stopping() const { return Owner->ProjectStops(); }
+  bool EndReadsWhenStopping() {
+    if (!Stopping()) return false;
+    Communicator.FinalizeReading(0);
+    Communicator.NotifyInputFinalized();
+    return true;
+  }
 };
 
 DWORD CSectionRequests::StartStoring(DWORD counter, DWORD itemSize) {
+  // A stopping project's requests are not sent (StopStoring ends the reads).
+  open_ = false;
+  if (Parts->Stopping()) return qk_err::ecClientNotOpened;
   Parts->Requests.SetHandler(Parts->Owner->Handler);
-  return Parts->Requests.StartStoring(counter, itemSize);
+  const DWORD r = Parts->Requests.StartStoring(counter, itemSize);
+  open_ = r == 0;
+  return r;
 }
 DWORD CSectionRequests::Add(DWORD serverIndex, DWORD arrayIndex, DWORD) {
+  if (!open_) return qk_err::ecClientNotOpened;
   return Parts->Requests.AddRequest(serverIndex, arrayIndex == qk_data::kScalarRequestIndex ? kNoItem : arrayIndex);
 }
-DWORD CSectionRequests::StopStoring(DWORD result, DWORD) { return Parts->Requests.Stop(result); }
+DWORD CSectionRequests::StopStoring(DWORD result, DWORD) {
+  if (!open_) return Parts->EndReadsWhenStopping() ? 0 : qk_err::ecClientNotOpened;
+  open_ = false;
+  return Parts->Requests.Stop(result);
+}
 
 DWORD CSectionValues::StartStoring(DWORD, DWORD itemSize, bool attributes, DWORD) {
   Parts->Written.SetHandler(Parts->Owner->Handler);
@@ -433,8 +461,10 @@ void CClientCallbackDataInterface::Done() {
   qk_clnt::CADPCallbackInterface::Done();
 }
 
-DWORD CClientCallbackDataInterface::cbOpened(DWORD, DWORD, DWORD) {
-  return Section != nullptr ? Section->cbOpened(nullptr, nullptr) : 0;
+DWORD CClientCallbackDataInterface::cbOpened(DWORD, DWORD, DWORD options) {
+  if (Section == nullptr) return 0;
+  Section->TakeGrantedOptions(options);
+  return Section->cbOpened(nullptr, nullptr);
 }
 DWORD CClientCallbackDataInterface::cbOpenedHint(DWORD kind, const qk::BYTE* bytes, DWORD count) {
   return Section != nullptr ? Section->cbOpenedHint(kind, bytes, count) : 0;
@@ -611,6 +641,10 @@ DWORD CRemoteSection::ServerIndexOf(CDataElement* element) const {
 }
 
 DWORD CRemoteSection::ConnectOptions() const { return parts_ != nullptr ? parts_->ConnectOptions : 0; }
+DWORD CRemoteSection::ConnectionFlags() const { return parts_ != nullptr ? parts_->AgreedOptions.load() : 0; }
+void CRemoteSection::TakeGrantedOptions(DWORD options) {
+  if (parts_ != nullptr) parts_->GrantedOptions = options & qk_clnt::asOptions;
+}
 qk::INT CRemoteSection::UpdatePeriod() const { return updatePeriod_; }
 bool CRemoteSection::SendsElementSet() const { return parts_ != nullptr && (parts_->Marks & mkSendElementSet) != 0; }
 qk_data::CRemoteClientCommunicator* CRemoteSection::Communicator() {
@@ -825,14 +859,9 @@ DWORD CRemoteSection::clQueryAndMatchElements() {
 DWORD CRemoteSection::clUpdateRequestNotify() {
   if (Handler == nullptr || parts_ == nullptr) return 0;
   // A section whose values the server pushes has nothing to ask.
-  if (!ReadsOnNotify(parts_->ConnectOptions)) return 0;
-  // One that closes for the stop asks nothing more: the step keeps the
-  // values it holds, and its reads end now.
-  if (ProjectStops()) {
-    parts_->Communicator.FinalizeReading(0);
-    parts_->Communicator.NotifyInputFinalized();
-    return 0;
-  }
+  if (!ReadsOnNotify(parts_->AgreedOptions.load())) return 0;
+  // One that closes for the stop asks nothing more.
+  if (parts_->EndReadsWhenStopping()) return 0;
   return Handler->clUpdateRequestNotify();
 }
 
@@ -904,6 +933,7 @@ DWORD CRemoteSection::rhmConnect() {
   }
   if (parts_->Attributes != nullptr) options |= rcAttributesFollow;
   parts_->ConnectOptions = options;
+  parts_->AgreedOptions = options | parts_->GrantedOptions.load();
   if (options & rcServerDriven)
     parts_->Marks |= mkServerPushes;
   else
@@ -1228,10 +1258,10 @@ DWORD CRemoteSection::cbDataChanged() {
   if (parts_ == nullptr) return 0;
   // A section that reads on notification fetches what changed; its
   // step's reads end with that update.
-  if (ReadsOnNotify(parts_->ConnectOptions))
-    return Handler != nullptr && !ProjectStops() ? Handler->clCheckUpdates(0) : 0;
+  const DWORD agreed = parts_->AgreedOptions.load();
+  if (ReadsOnNotify(agreed)) return Handler != nullptr && !ProjectStops() ? Handler->clCheckUpdates(0) : 0;
   // A section that reads on request asks for the elements the kernel wants.
-  if ((parts_->ConnectOptions & qk_data::ccRequestModeMask) != qk_data::ccClientRequests) return 0;
+  if ((agreed & qk_data::ccRequestModeMask) != qk_data::ccClientRequests) return 0;
   qk_data::CUpdateRequestStream& requests = parts_->UpdateRequests();
   if (const DWORD r = requests.StartStoring(0, GetStreamItemSize())) return r;
   parts_->Communicator.RepeatInputRequests(false);
@@ -1578,7 +1608,7 @@ DWORD CRemoteSection::cbChangedDataUpdated(DWORD result) {
     // The empty answer to a change notification says the values the
     // section holds are the server's current ones: the step's reads are
     // complete. Elsewhere it completes nothing.
-    const bool current = result == stNoChange && ReadsOnNotify(parts_->ConnectOptions);
+    const bool current = result == stNoChange && ReadsOnNotify(parts_->AgreedOptions.load());
     parts_->Communicator.FinalizeReading(current ? 0 : result);
     parts_->Communicator.NotifyInputFinalized();
   }

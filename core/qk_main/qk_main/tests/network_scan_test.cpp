@@ -319,6 +319,28 @@ TEST_F(NetworkScan, IntervalKeepsItsJitterAndStaysAboveTheRecoverDelay) {
   }
 }
 
+// An application without a settings block gives no delays (the compiler
+// fills them in only while reading one): its elements poll at the default
+// delay, above the default recover delay, instead of never.
+TEST_F(NetworkScan, AnApplicationThatGivesNoDelaysPollsAtTheDefaultDelay) {
+  CLocalModule* plant = nullptr;
+  const TCompilerMaker previous = SetCompilerMaker(MakeScanCompiler);
+  ASSERT_EQ(0u, manager->CreateLocalModule(top, nullptr, 8, "plant.qk", plant));
+  SetCompilerMaker(previous);
+  for (qk_comp::TSettingsRecord* r : {&TopSettings(), &plant->GetCompiler()->SettingsRecord}) {
+    r->PollingDelay = kDelayNotGiven;
+    r->RecoverDelay = kDelayNotGiven;
+  }
+  for (CRemoteProbe* r : {AddRemote("r", plant), AddRemote("t", top)}) {
+    SCOPED_TRACE(r->ElementIndex);
+    manager->Timers.clear();
+    ASSERT_EQ(0u, manager->StartPolling(true, r));
+    ASSERT_EQ(1u, manager->Timers.size());
+    EXPECT_GE(manager->Timers[0].Interval, qk_comp::kDefaultRemoteDelay + kRecoverMarginMs);
+    EXPECT_LE(manager->Timers[0].Interval, qk_comp::kDefaultRemoteDelay + qk_comp::kDefaultRemoteDelay / 10);
+  }
+}
+
 TEST_F(NetworkScan, TimerRowsReachPollingAndOthersAreIgnored) {
   CRemoteProbe* r = AddRemote("r", top);
   CRemoteProbe* other = AddRemote("o", top);

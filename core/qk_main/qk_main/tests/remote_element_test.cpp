@@ -37,6 +37,8 @@ class CHintRecordingHandler : public qk_clnt::CADPHandler {
   std::vector<std::uint8_t> Hint;
   DWORD HintKind = 0, HintCount = 0;
   int Closes = 0, Disconnects = 0, Ends = 0;
+  // The close is answered later, on the connection's thread.
+  bool AnswerLater = false;
   DWORD rclDataHint(DWORD kind, const qk::BYTE* bytes, DWORD count) override {
     HintKind = kind;
     HintCount = count;
@@ -45,7 +47,7 @@ class CHintRecordingHandler : public qk_clnt::CADPHandler {
   }
   DWORD rclClose(qk::BYTE, bool, DWORD) override {
     ++Closes;
-    state &= ~qk_clnt::asOpened;
+    if (!AnswerLater) state &= ~qk_clnt::asOpened;
     return 0;
   }
   DWORD rclDisconnect() override {
@@ -124,6 +126,17 @@ class RemoteElement : public pmtest::ManagerFixture {
     section->Done();
     void* p = section;
     rtbase::StorageFree(p);
+  }
+
+  // An element opened at a server of this process and connected in phase
+  // 4, its handler connected; the connection's callback is the test's.
+  void OpenWithItsHandlerConnected() {
+    AddServer();
+    EXPECT_EQ(kPending, element->DataCompiled());
+    element->Opened = true;
+    EXPECT_EQ(0u, element->OpeningAutomaton(1, 0));
+    EXPECT_EQ(0u, element->RemapCode());
+    element->Handler->state |= qk_clnt::asConnected;
   }
 
   // A server entry of this process (flag 12) or of the network (flag 14).
@@ -219,16 +232,29 @@ TEST_F(RemoteElement, ALocalServerOpensInPhaseOneAndConnectsInPhaseFour) {
   EXPECT_EQ(0u, element->IsStopPrepared());
 }
 
+// The server's answer to the stop's close comes on the connection's
+// thread, and its handler marks itself closed only after the answer's
+// callbacks returned, while the stop step they posted may already run:
+// that step finds the stop prepared (it waited for ever before).
+TEST_F(RemoteElement, AStopIsPreparedOnceTheServerAnsweredItsCloseBeforeTheHandlerIsMarkedClosed) {
+  OpenWithItsHandlerConnected();
+  EXPECT_EQ(0u, element->cbConnected(0, qk_clnt::kConnectedState));
+  element->Recorder()->AnswerLater = true;
+
+  EXPECT_EQ(0u, element->PrepareStop(false));
+  EXPECT_EQ(1, element->Recorder()->Closes);
+  EXPECT_EQ(kPending, element->IsStopPrepared()) << "no answer yet";
+  // The answer's callback, the handler still marked opened.
+  ASSERT_NE(0u, element->Handler->state.load() & qk_clnt::asOpened);
+  element->cbClosed(false, false, 0);
+  EXPECT_EQ(0u, element->IsStopPrepared());
+}
+
 // A connection's thread writes neither the element's marks nor its
 // section's: it hands them over, and the step it posts sets them on the
 // manager's window thread.
 TEST_F(RemoteElement, MarksFromAConnectionsThreadAreSetByTheWindowsStep) {
-  AddServer();
-  EXPECT_EQ(kPending, element->DataCompiled());
-  element->Opened = true;
-  EXPECT_EQ(0u, element->OpeningAutomaton(1, 0));
-  EXPECT_EQ(0u, element->RemapCode());
-  element->Handler->state |= qk_clnt::asConnected;
+  OpenWithItsHandlerConnected();
   std::thread connection([&] { element->cbConnected(0, qk_clnt::kConnectedState); });
   connection.join();
   EXPECT_FALSE(element->IsMarkedConnected());

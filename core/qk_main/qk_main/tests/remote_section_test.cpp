@@ -351,6 +351,33 @@ TEST_F(RemoteSectionTest, AValueTheServerCannotStoreEndsWithItsError) {
   EXPECT_EQ(1.0, ValueOf(serverVars[1])) << "unchanged";
 }
 
+// A markable server section grants requests at open: a client that asks
+// neither for pushed nor for current values then asks for the values the
+// kernel reads, and the server's next time step answers them. Without the
+// grant the client would wait for change notices the server never gives
+// in that mode.
+TEST_F(RemoteSectionTest, AMarkableServersClientAsksForTheValuesItReadsAndAStepAnswersThem) {
+  serverData->Kind |= dskMarkable;
+  Make(2, {0, 1}, 0);
+  OpenAndConnect();
+  EXPECT_EQ(0u, section->ConnectOptions() & qk_data::ccClientRequests) << "asked for nothing";
+  EXPECT_EQ(qk_data::ccClientRequests, section->ConnectionFlags() & qk_data::ccRequestModeMask);
+  EXPECT_EQ(1.0, ValueOf(clientVars[1]));
+  SetValue(serverVars[0], 17);
+  SetValue(serverVars[1], 42);
+  qk_core::CCommunicatedValue wanted;
+  wanted.Element = clientVars[1];
+  qk_data::CRemoteClientCommunicator* c = section->Communicator();
+  ASSERT_TRUE(c->InputRequestStart());
+  c->InputRequest(&wanted);
+  c->InputRequestCompleted();
+  EXPECT_TRUE(pmtest::PumpProjectUntil([&] {
+    server->Tracker->TimeStepEnd();
+    return ValueOf(clientVars[1]) == 42.0;
+  }));
+  EXPECT_EQ(0.0, ValueOf(clientVars[0])) << "not asked for";
+}
+
 TEST_F(RemoteSectionTest, AnEmptyImportedSectionWarnsAndCountsAsConnected) {
   Make(2, {});
   EXPECT_EQ(0u, section->CompileCode());

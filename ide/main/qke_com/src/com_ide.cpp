@@ -17,6 +17,8 @@
 #include "qke_com/file_services.h"
 #include "qke_com/help_services.h"
 #include "qke_com/icons.h"
+#include "qke_com/inplace_edit.h"
+#include "qke_com/inspector_host.h"
 #include "qke_com/qkx.h"
 #include "qke_com/texts.h"
 #include "qke_com/wizards.h"
@@ -107,6 +109,13 @@ CcomIDE::CcomIDE() {
   // (the set-up makes the file services, the instrument services and the
   // tool-box query).
   Help = new CHelpServices;
+  InPlaceEdit = new CInPlaceEditManager;
+  InPlaceEdit->MainWindow = this;
+  InPlaceEditPane = new CInPlaceEditPane;
+  InPlaceEditPane->Init(vcore::TRect{}, this);
+  InspectorHost = new CInspectorHost;
+  InspectorHost->Environment = this;
+  InspectorHost->Init(vcore::TRect{});
   Wizards = new CWizardManager;
   Wizards->ScanWizards();
   DriverConfigurator = new CDriverConfiguratorHost;
@@ -140,6 +149,21 @@ void CcomIDE::Done() {
   // The driver configurator host (its configurators closed without
   // asking) and help end here; the in-place edit manager comes with its
   // area, the wizards end below.
+  if (InPlaceEdit != nullptr) {
+    InPlaceEdit->ReleaseAll();
+    delete InPlaceEdit;
+    InPlaceEdit = nullptr;
+  }
+  if (InPlaceEditPane != nullptr) {
+    InPlaceEditPane->Done();
+    delete InPlaceEditPane;
+    InPlaceEditPane = nullptr;
+  }
+  if (InspectorHost != nullptr) {
+    InspectorHost->Done();
+    delete InspectorHost;
+    InspectorHost = nullptr;
+  }
   if (DriverConfigurator != nullptr) {
     DriverConfigurator->Done();
     delete DriverConfigurator;

@@ -5,11 +5,14 @@
 #include "qke_com/editor_pane.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "qk_comp/compiler.h"
 #include "qk_vinst/inspector.h"
 #include "qk_vinst/instrument.h"
 #include "qke_com/com_ide.h"
+#include "qke_com/inplace_edit.h"
+#include "qke_com/inspector_host.h"
 #include "rtbase/storage.h"
 
 namespace qke_com {
@@ -33,7 +36,7 @@ void CEditorPane::NotifyInspector(qk_vinst::CInstrument* instrument, DWORD kind)
 
 void CEditorPane::InstrumentModified(qk_vinst::CInstrument* instrument) {
   NotifyInspector(instrument, ikModified);
-  // The in-place edit manager refreshes its editor with its area.
+  if (Environment != nullptr && Environment->InPlaceEdit != nullptr) Environment->InPlaceEdit->UpdateActiveRect();
 }
 void CEditorPane::InstrumentAdded(qk_vinst::CInstrument* instrument) { NotifyInspector(instrument, ikAdded); }
 void CEditorPane::InstrumentRemoved(qk_vinst::CInstrument* instrument) { NotifyInspector(instrument, ikRemoved); }
@@ -74,13 +77,11 @@ void CEditorPane::ObjectCommand(bool firstFlag, bool secondFlag, bool invert, qk
 
 void CEditorPane::ActivateInstrument(DWORD command, qk_vinst::CInstrument* instrument, DWORD objectKind,
                                      DWORD subjectKind, const char* text, bool forced, vcore::TEvent* event) {
-  (void)text, (void)event;
   if (Environment == nullptr) return;
   if (objectKind == okSelection) {
     vlist::CList* list = nullptr;
     const bool selected = GetSelection(list);
-    // The inspector host opens the inspector for the selection (with its
-    // area); the list and its entries are freed here.
+    if (selected && Environment->InspectorHost != nullptr) Environment->InspectorHost->InspectList(list, true);
     vlist::CListElem* e = nullptr;
     while (list->GetFirst(e)) {
       list->Remove();
@@ -95,13 +96,21 @@ void CEditorPane::ActivateInstrument(DWORD command, qk_vinst::CInstrument* instr
   }
   if (command != kCmInspector && objectKind != okPlainInstrument &&
       (forced || (Environment->EditorOptions & eoPreferInPlace)) && instrument->GetInPlaceEditInfo(nullptr)) {
-    // In-place editing starts through the in-place edit manager with its
-    // area; when it does not start, the inspector opens instead.
+    // In-place editing; when it does not start, the inspector opens
+    // instead.
+    if (Environment->InPlaceEdit != nullptr && Environment->InPlaceEdit->Activate(this, instrument, event)) return;
     ActivateInstrument(kCmInspector, instrument, objectKind, subjectKind, text, false, nullptr);
     return;
   }
-  // Unless forced, the inspector host opens the inspector for this
-  // instrument alone (with its area).
+  if (forced || Environment->InspectorHost == nullptr) return;
+  if (objectKind == okText && text != nullptr) {
+    char data[kInspectorTextHigh + 1] = {};
+    std::strncpy(data, text, kInspectorTextHigh);
+    Environment->InspectorHost->InspectInstrument(instrument, true, kInspectorTextData, DWORD(std::strlen(data)),
+                                                  data);
+  } else {
+    Environment->InspectorHost->InspectInstrument(instrument, true);
+  }
 }
 
 void CGraphicsPane::Init(const vcore::TRect& rect, CcomIDE* environment) {

@@ -7,6 +7,7 @@
 
 #include "qk_vinst/instrument.h"
 #include "qke_com/com_ide.h"
+#include "qke_com/inplace_edit.h"
 #include "qke_com/instrument_services.h"
 #include "qke_com/status_line.h"
 #include "rtbase/str.h"
@@ -37,9 +38,7 @@ void CcomIDE::ClearGuideLinePosition() {
   if (StatusLine != nullptr) StatusLine->RestoreRects();
 }
 
-// The in-place edit manager (which starts and ends the editors) comes
-// with its own area; until it exists no in-place editor can be active.
-bool CcomIDE::IsInPlaceEditing() const { return false; }
+bool CcomIDE::IsInPlaceEditing() const { return InPlaceEdit != nullptr && InPlaceEdit->IsActive(); }
 
 qk_vinst::CInstrument* CcomIDE::CreateDragInstrument(TDragRecord& record) {
   if (record.Kind == dkCreator) return record.Creator != nullptr ? record.Creator->Create(record) : nullptr;

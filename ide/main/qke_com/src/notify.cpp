@@ -17,6 +17,7 @@
 #include "qk_vinst/inspector.h"
 #include "qk_vinst/instrument.h"
 #include "qke_com/com_ide.h"
+#include "qke_com/inspector_host.h"
 #include "qke_com/instrument_services.h"
 #include "qke_com/file_services.h"
 #include "rtbase/storage.h"
@@ -72,9 +73,12 @@ void CcomIDE::Notify(DWORD code, std::uintptr_t data) {
       each([&](CEditorPane* p) { return p->OnNotify2(data), false; });
       return;
     case ncRenamed:
-      // The status line and the instrument and inspector hosts learn the
-      // new name with their areas.
+      // The status line and the instrument services learn the new name
+      // with their areas; the inspector host's marks follow the instrument.
       SetSaved(edStructures, false);
+      if (InspectorHost != nullptr)
+        InspectorHost->ReplaceInstrument(reinterpret_cast<qk_vinst::CInstrument*>(pair.First),
+                                         reinterpret_cast<qk_vinst::CInstrument*>(pair.Second));
       if (RunState & rsStructuresChanged) return;
       each([&](CEditorPane* p) { return p->OnNotify3(pair.First, pair.Second), false; });
       return;
@@ -86,6 +90,9 @@ void CcomIDE::Notify(DWORD code, std::uintptr_t data) {
     }
     case ncInstrumentChanged: {
       char text[kNotifyTextHigh + 1] = {};
+      // An instrument about to be deleted leaves the inspector host's marks.
+      if ((pair.Second & kDeleteNoticeBefore) && InspectorHost != nullptr)
+        InspectorHost->RemoveSubtree(reinterpret_cast<qk_vinst::CInstrument*>(pair.First));
       each([&](CEditorPane* p) { return p->OnNotify5(pair.First, pair.Second, kNotifyTextHigh, text), false; });
       SetSaved(edStructures, false);
       if ((pair.Second & kChangedInform) && OpenInspector() != nullptr)
@@ -97,8 +104,9 @@ void CcomIDE::Notify(DWORD code, std::uintptr_t data) {
       // The copy list names instruments of the structures that go (and
       // owns cut ones that refer to them): it goes first.
       if (InstrumentServices != nullptr) InstrumentServices->ClearCutList();
-      // The selection and the inspector host's lists are reset with
-      // their areas.
+      // The selection is reset with its area; the inspector host's
+      // lists are emptied.
+      if (InspectorHost != nullptr) InspectorHost->ClearMarks();
       each([&](CEditorPane* p) { return p->OnNotify6(), false; });
       if (!qk_di::InvalidateData(nullptr, DataInspector) && data != 0) *reinterpret_cast<qk::BYTE*>(data) = 0;
       return;

@@ -54,7 +54,6 @@ constexpr char kDocClasses[] = "classes";
 constexpr char kDocFiles[] = "files";
 constexpr char kDocFileKey[] = "file";
 constexpr char kInternalClass[] = "<internal>";
-constexpr char kCompiledExt[] = "qkx";
 // The class-usage marks.
 constexpr DWORD kUsedMark = 0;
 constexpr DWORD kWrittenMark = 1;

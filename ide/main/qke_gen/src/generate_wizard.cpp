@@ -184,7 +184,6 @@ constexpr TSectionWord kNotAllowedSections[] = {
 
 // File extensions of the written application.
 constexpr char kLibraryExt[] = "qki";
-constexpr char kCompiledExt[] = "qkx";
 constexpr char kSourceExt[] = "qk";
 
 // --- Layout (design units) -------------------------------------------------------------------------

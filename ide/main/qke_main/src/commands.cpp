@@ -8,6 +8,7 @@
 #include "qk_main/logo.h"
 #include "qke_dlg/align_dialog.h"
 #include "qke_com/help_services.h"
+#include "qke_com/inplace_edit.h"
 #include "qke_com/run_program.h"
 #include "qke_com/wizards.h"
 #include "qke_gen/generate_wizard.h"
@@ -43,8 +44,9 @@ void CmainIDE::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr || event->Kind == 0) return;
   // (1) The nesting mark.
   if (view::DispatchLoopDepth() > 0) State |= stNested;
-  // (2) Ending in-place editing, and hiding the message pane with Escape,
-  // come with their areas.
+  // (2) Ending in-place editing (hiding the message pane with Escape
+  // comes with its area).
+  if (InPlaceEditInput(event)) return;
   // (3) A click selects the window.
   if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft) && !IsSelected()) Select();
   // A page chosen on the tabs: its view takes the keys.
@@ -207,9 +209,12 @@ void CmainIDE::Dispatch(vcore::TEvent* event) {
       consumed();
       if (GraphicalMode()) qke_dlg::ShowAlignDialog(qk_main::PBackground, VisualEditor);
       return;
+    case cmInPlaceEdit:
+      consumed();
+      if (InPlaceEdit != nullptr) InPlaceEdit->Deactivate(event->Info != 0);
+      return;
     case cmPalette:
     case cmCrossReference:
-    case cmInPlaceEdit:
     case cmPreferences:
     case cmPreferencesPage:
     case cmDriverConfiguration:

@@ -12,6 +12,7 @@
 #include "qk_tool/fonts.h"
 #include "qk_tool/ide_settings.h"
 #include "qke_com/file_services.h"
+#include "qke_com/inspector_host.h"
 #include "qke_main/main_ide.h"
 #include "views/vgr.h"
 #include "views/vscreen.h"
@@ -394,10 +395,26 @@ void ReadInspector(CmainIDE& ide, TStore& s) {
   s.IGetKeyBool(N(kStayOnTop), kStayOnTop, i.StayOnTop);
   ReadRect(s, kRect, i.Rect);
   s.IGetKeyBSet(N(kOptions), kOptions, i.Options);
+  if (CInspectorHost* host = ide.InspectorHost) {
+    host->SavedRect = i.Rect;
+    host->Mode = i.Options;
+    host->Maximized = i.Maximized;
+    host->WindowFlag = i.StayOnTop;
+    const bool panes[kInspectorPanes] = {i.ToolBar, i.VToolBar, i.MenuBar, i.StatusBar};
+    for (DWORD n = 0; n < kInspectorPanes; ++n) host->PaneVisible[n] = panes[n];
+  }
 }
 
 void WriteInspector(CmainIDE& ide, TStore& s) {
-  const TInspectorSettings& i = ide.Settings.Inspector;
+  TInspectorSettings& i = ide.Settings.Inspector;
+  if (const CInspectorHost* host = ide.InspectorHost; host != nullptr && host->Remembered) {
+    i.Rect = host->SavedRect;
+    i.Options = host->Mode;
+    i.Maximized = host->Maximized != 0;
+    i.StayOnTop = host->WindowFlag != 0;
+    bool* panes[kInspectorPanes] = {&i.ToolBar, &i.VToolBar, &i.MenuBar, &i.StatusBar};
+    for (DWORD n = 0; n < kInspectorPanes; ++n) *panes[n] = host->PaneVisible[n] != 0;
+  }
   s.ISetKeyRect(N(kRect), kRect, i.Rect);
   s.ISetKeyBool(N(kMaximized), kMaximized, i.Maximized);
   s.ISetKeyBool(N(kStayOnTop), kStayOnTop, i.StayOnTop);

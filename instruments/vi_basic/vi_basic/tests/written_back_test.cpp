@@ -93,3 +93,28 @@ TEST(WrittenBack, EveryBlockOfEveryClassCompilesAgainWithTheSameValues) {
 }
 
 } // namespace
+
+namespace {
+
+// A tab linked to a panel writes the panel's name as the identifier its
+// reader takes, so the written text compiles and the tab still shows the
+// panel.
+TEST(WrittenBack, TabSwitchKeepsItsPanelsAsNames) {
+  CTestHost host;
+  ASSERT_TRUE(host.Start()) << host.Error;
+  const vi_basic_test::TWrittenBack trip = vi_basic_test::WriteBack(
+      "instrument\n"
+      "  panel main; owner = background; position = 0, 0, 200, 150; end_panel;\n"
+      "  tab_switch tabs; owner = main; position = 0, 0, 200, 24;\n"
+      "    item; title = 'Provoz'; panel = operation; selected; end_item;\n"
+      "    item; title = 'Nastavení'; end_item;\n"
+      "  end_tab_switch;\n"
+      "  panel operation; owner = main; position = 0, 24, 200, 126; end_panel;\n"
+      "end_instrument;\n");
+  ASSERT_TRUE(trip.Ok) << trip.Message;
+  EXPECT_NE(trip.First.find("panel = operation;"), std::string::npos) << trip.First;
+  EXPECT_EQ(trip.First.find("panel = 'operation'"), std::string::npos) << trip.First;
+  EXPECT_EQ(trip.First, trip.Second);
+}
+
+}  // namespace

@@ -66,6 +66,11 @@ constexpr TProcedure kProcedures[kTabProcedureCount] = {
 constexpr DWORD kTabPart = 19;
 constexpr std::uint64_t kOutputAttributes = 0x171FE0;
 constexpr std::uint64_t kPanelAttributes = 2;
+constexpr char kwPanel[] = "panel";
+// The class of the instruments a tab may show, and the text between a
+// keyword and its value.
+constexpr char kPanelClass[] = "panel";
+constexpr char kEqualSign[] = " = ";
 
 const char* ColorHint(DWORD index) {
   const char* const hints[kTabColorCount] = {vi_basic_::_kwc_TEXT, vi_basic_::_kwc_BACKGROUND,
@@ -314,7 +319,7 @@ bool CTabSwitch::ReadTab(DWORD high, char* err, bool& selectedSeen) {
       DWORD ref = qk_vinst::kLiteralConst;
       if (!ReadEquIcon(high, err, kTabIconFill, tab->IconFile, icon, ref)) return false;
       tab->Icon = icon;
-    } else if (w == "panel") {
+    } else if (w == kwPanel) {
       if (!ReadPanel(high, err, tab)) return false;
     } else if (w == vi_basic_::kwSELECTED) {
       if (selectedSeen)
@@ -712,10 +717,16 @@ void CTabSwitch::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* 
                                DWORD(tab.TitleConst));
       DescribeKeywordEquIcon(e, TextHigh(vi_basic_::kwICON), vi_basic_::kwICON, TextHigh(vi_basic_::_kw_TAB_ICON),
                              vi_basic_::_kw_TAB_ICON, kTabIconHigh, tab.IconFile, DWORD(tab.IconConst));
-      // The panel's name, a value among the application's panels.
-      DescribeKeywordEquStringIAttr(e, TextHigh("panel"), "panel", TextHigh(vi_basic_::_kw_PANEL),
-                                    vi_basic_::_kw_PANEL, tab.Panel[0] != '\0', TextHigh(tab.Panel), tab.Panel,
-                                    qk_vinst::kLiteralConst, tab.Panel[0] != '\0' ? kPanelAttributes : 0);
+      // The panel's name, a value among the application's panels: an
+      // identifier (or module.name), as the reader takes it, never a string.
+      if (tab.Panel[0] != '\0' || e->Undefined()) {
+        const bool linked = tab.Panel[0] != '\0';
+        Rule(qk_desc::stKeyword, 0, TextHigh(kwPanel), kwPanel, TextHigh(vi_basic_::_kw_PANEL), vi_basic_::_kw_PANEL,
+             linked ? qk_vinst::rfDefined | kPanelAttributes : 0, qk_desc::eaNone, 0, "", nullptr, e);
+        Rule(qk_desc::stEqual, 0, TextHigh(kEqualSign), kEqualSign, 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+        Rule(qk_desc::stChoice, 0, TextHigh(tab.Panel), tab.Panel, 0, "", qk_vinst::rfEndOfStatement,
+             qk_desc::eaInstrument, TextHigh(kPanelClass), kPanelClass, nullptr, e);
+      }
       DescribeFlag(e, TextHigh(vi_basic_::kwSELECTED), vi_basic_::kwSELECTED, TextHigh(vi_basic_::_kw_SELECTED),
                    vi_basic_::_kw_SELECTED, tab.Selected != 0);
       break;

@@ -229,6 +229,8 @@ class CRemoteElement : public CProjectElement {
   DWORD DataCompiled() override;
   DWORD RemapCode() override;
   DWORD CodeSatisfied() override;
+  // Closes the connection; the stop is prepared once the server answered
+  // the close (or nothing was open).
   DWORD PrepareStop(bool afterError) override;
   DWORD IsStopPrepared() override;
   void ProcessAsynchronousNetworkError(DWORD code, bool closedByServer, bool terminated) override;
@@ -327,6 +329,10 @@ class CRemoteElement : public CProjectElement {
   bool handlerEnded_ = false;
   // Marks handed over by connection threads, not yet set.
   std::atomic<DWORD> arrivedMarks_{0};
+  // The server answered the stop's close (connection thread). The handler
+  // marks itself closed only after the answer's callbacks, which post the
+  // stop's next step: that step reads this, not the handler's state.
+  std::atomic<bool> closeAnswered_{false};
   // Application events that waited for the run (eventIndex, parameters).
   struct TPendingEvent {
     DWORD EventIndex;

@@ -21,6 +21,7 @@
 #include <string>
 #include <utility>
 
+#include "qk_comp/settings.h"
 #include "qk_expr/idtree.h"
 #include "qk_ipc/records.h"
 #include "qk_main/automaton.h"
@@ -116,6 +117,12 @@ inline constexpr DWORD kGlobalPollingTimerId = 129;
 inline constexpr DWORD kDelayNotGiven = 0xFFFFFFFE;
 // What the polling interval keeps above the recover delay (ms).
 inline constexpr DWORD kRecoverMarginMs = 100;
+// A module's polling or recover delay as it applies: one still not given
+// (the application has no settings block, and only reading one fills in
+// the defaults) takes the default a settings block gives.
+inline constexpr DWORD RemoteDelayOrDefault(DWORD delay) {
+  return delay == qk_comp::kTimeNotGiven ? qk_comp::kDefaultRemoteDelay : delay;
+}
 // The debug channel of the scan and polling traces.
 inline constexpr DWORD kScanDebugChannel = 6;
 

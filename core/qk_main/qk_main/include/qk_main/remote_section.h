@@ -249,8 +249,16 @@ class CRemoteSection : public CRemoteElement {
   const qk_def::CLongBitset& Matched() const;
   // The element's index at the server; kNoItem when it has none.
   DWORD ServerIndexOf(qk_expr::CDataElement* element) const;
-  // The connect options of the last connection.
+  // The connect options the section asked for at its last connection.
   DWORD ConnectOptions() const;
+  // The flags of the last connection, as the communicator reads them: the
+  // options the server granted at open (a markable section: the client
+  // asks for the values it wants and the server marks them) with the
+  // asked ones.
+  DWORD ConnectionFlags() const;
+  // The options the server granted at open (connection thread); they join
+  // the connection's flags at the next connect.
+  void TakeGrantedOptions(DWORD options);
   // The update period the server announced (kUpdatePeriodUnknown: none).
   qk::INT UpdatePeriod() const;
   // Whether the element set is sent at connecting.

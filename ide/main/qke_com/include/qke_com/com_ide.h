@@ -54,6 +54,8 @@ class CTextBuffer;
 namespace qk_vinst {
 class CInstrument;
 class CInspector;
+class CInPlaceEditHelper;
+struct TPoint;
 }
 namespace dv_note {
 class CTextView;
@@ -440,6 +442,17 @@ class CcomIDE : public qke_di::CdiIDE {
   bool InGraphicalMode() const { return GraphicalMode(); }
   // TRUE while an in-place editor is active (the in-place edit manager's).
   bool IsInPlaceEditing() const;
+  // Ends the active in-place editor (cancel: without accepting; queued
+  // while the manager is busy).
+  void EndInPlaceEdit(bool cancel);
+  // The window's first look at its input while an in-place editor is
+  // active: Escape cancels it (consumed, TRUE); a press outside the
+  // editor and the window's bars ends it (the press goes on).
+  bool InPlaceEditInput(vcore::TEvent* event);
+  // A helper's request (inplace_edit.h's ir... bits), served with the
+  // helper remembered by the in-place edit pane; 0.
+  DWORD InPlaceEditHelperProcessRequest(qk_vinst::CInPlaceEditHelper* helper, DWORD request,
+                                        const qk_vinst::TPoint& point, qk_vinst::CInstrument* instrument) override;
   // The instrument of a dkClass or dkCreator drag, named and made from the
   // class's defaults (the creator's for dkCreator); null when none can be
   // made. The caller ends it when it is refused.
@@ -485,6 +498,7 @@ class CcomIDE : public qke_di::CdiIDE {
   CHelpServices* Help = nullptr;
   CInstrumentServices* InstrumentServices = nullptr;
   CInPlaceEditManager* InPlaceEdit = nullptr;
+  CInPlaceEditPane* InPlaceEditPane = nullptr;
   CWizardManager* Wizards = nullptr;
   // The environment's own progress-bar manager while a wizard's is current.
   qk_main::CAbstractBarGraphManager* EnvironmentBarGraphManager = nullptr;

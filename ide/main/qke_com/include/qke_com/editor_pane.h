@@ -110,6 +110,9 @@ inline constexpr DWORD kCmSubjectPage = 3111;
 inline constexpr DWORD okSelection = 13;
 inline constexpr DWORD okPlainInstrument = 10;
 inline constexpr DWORD okText = 15;
+// The data a text object gives the inspector: its kind and longest text.
+inline constexpr DWORD kInspectorTextData = 3;
+inline constexpr DWORD kInspectorTextHigh = 255;
 // Subject kinds whose menu choice follows EditorOptions.
 inline constexpr DWORD skMenuAboveVisualA = 6;
 inline constexpr DWORD skMenuAboveVisualB = 7;

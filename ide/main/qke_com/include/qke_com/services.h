@@ -23,6 +23,7 @@ class CFileServices;
 class CHelpServices;
 class CInstrumentServices;
 class CInPlaceEditManager;
+class CInPlaceEditPane;
 class CWizardManager;
 class CDriverConfiguratorHost;
 class CIDEToolBoxQuery;

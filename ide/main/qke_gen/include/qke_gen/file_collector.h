@@ -57,6 +57,8 @@ using qk::DWORD;
 inline constexpr DWORD kGenPathHigh = 259;
 // The message buffers (highest index).
 inline constexpr DWORD kGenMessageHigh = 255;
+// The extension of a compiled application (without its dot).
+inline constexpr char kCompiledExt[] = "qkx";
 
 // Members of the generate mode.
 enum : DWORD {
