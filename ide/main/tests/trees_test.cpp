@@ -14,6 +14,7 @@
 #include "qke_com/com_ide.h"
 #include "qke_com/drag_record.h"
 #include "qke_com/editor_pane.h"
+#include "qke_com/file_services.h"
 #include "views/vtest.h"
 #include "qke_lay/layout_editor.h"
 #include "qke_zoom/selection_frame.h"
