@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "qke_com/text_views.h"
 #include "qke_com/wizards.h"
 #include "qke_gen/generate_wizard.h"
+#include "qk_di/directories_editor.h"
 #include "qke_main/main_ide.h"
 #include "views/vicon_format.h"
 #include "views/vtest.h"
@@ -231,25 +233,38 @@ class GenerateRun : public ::testing::Test {
 TEST_F(GenerateRun, AnApplicationAsTextWithItsDataFilesLandsInTheDestination) {
   Open(app / "generate.qk");
   const std::string original = ide_test::ReadFile(app / "generate.qk");
-  QImage summary, copy, done;
+  QImage platform, target, compiled, directories, options, summary, copy, done;
   const auto pages = Run(qke_com::cmGenerateApplication, {
-      [] { Next(); },
-      [this] {
-        TypeDestination();
+      [&] {
+        platform = vtest::WindowImage(&W());
         Next();
       },
-      [] {
+      [&] {
+        // The edit box shows the run's temporary folder: left out of the
+        // picture.
+        TypeDestination();
+        W().DestinationEdit->Hide();
+        target = vtest::WindowImage(&W());
+        W().DestinationEdit->Show();
+        Next();
+      },
+      [&] {
         ASSERT_FALSE(W().CompileFailed);
         EXPECT_EQ("Přeloženo"_cz, std::string(W().Progress.Bar(2).Label));
         EXPECT_EQ("Dokončeno"_cz, std::string(W().Progress.Bar(1).Label));
+        compiled = vtest::WindowImage(&W());
         Next();
       },
-      [] { Next(); },
-      [] {
+      [&] {
+        directories = vtest::WindowImage(&W());
+        Next();
+      },
+      [&] {
         Check(W().CopyApplicationBox, true, vcont::ncCheckChanged);
         Check(W().TextRadio, true, vcont::ncRadioChanged);
         W().CompiledRadio->SetChecked(false);
         Check(W().CopyDataBox, true, vcont::ncCheckChanged);
+        options = vtest::WindowImage(&W());
         Next();
       },
       [&] {
@@ -298,6 +313,11 @@ TEST_F(GenerateRun, AnApplicationAsTextWithItsDataFilesLandsInTheDestination) {
   EXPECT_EQ(original, TextOf(ide->SourceView));
   // The suite's share for pictures with text; after some earlier tests the
   // window's dotted focus frame paints grey instead of black.
+  ExpectGolden("generate_platform", platform, 8, 0.01);
+  ExpectGolden("generate_destination", target, 8, 0.01);
+  ExpectGolden("generate_compiled", compiled, 8, 0.01);
+  ExpectGolden("generate_directories", directories, 8, 0.01);
+  ExpectGolden("generate_options", options, 8, 0.01);
   ExpectGolden("generate_summary", summary, 8, 0.01);
   ExpectGolden("generate_copy", copy, 8, 0.01);
   ExpectGolden("generate_done", done, 8, 0.01);
@@ -308,6 +328,64 @@ TEST_F(GenerateRun, AnApplicationAsTextWithItsDataFilesLandsInTheDestination) {
   EXPECT_EQ(std::string::npos, messages.find(": error: ")) << messages;
   EXPECT_EQ(GenMask(qke_gen::gmSaveText) | GenMask(qke_gen::gmCopyApplication) | GenMask(qke_gen::gmCopyDataFiles),
             StoredMode());
+}
+
+TEST_F(GenerateRun, ANeverSavedApplicationTakesItsFileNameOnPageTwo) {
+  // The fixture's text in a window that never saved it (its data files
+  // are found from the working folder).
+  const std::string text = ide_test::ReadFile(app / "generate.qk");
+  SetText(ide->SourceView, text);
+  ide->SourceView->SetFileNames("");
+  const fs::path chosen = destination / "fresh.qk";
+  Run(qke_com::cmGenerateApplication, {
+      [] { Next(); },
+      [&] {
+        EXPECT_EQ("Vyberte jméno aplikačního souboru a adresář, do kterého si přejete aplikaci a její soubory "
+                  "kopírovat:"_cz,
+                  W().DestinationPrompt->Text());
+        EXPECT_TRUE(W().nextButton.IsDisabled());
+        host.ScriptDialogs({chosen.string()});
+        // The tool button's command, as it fires it (to the window, not
+        // broadcast to its views).
+        view::CEventHandler::Send(&W(), vcore::evCommand, qke_gen::cmBrowseDestination);
+        // The chosen file's folder is the destination.
+        EXPECT_EQ(destination.string(), W().DestinationEdit->Text());
+        EXPECT_EQ(chosen.string(), std::string(W().AppPath));
+        EXPECT_FALSE(W().nextButton.IsDisabled());
+        Next();
+      },
+      [] {
+        ASSERT_FALSE(W().CompileFailed);
+        Next();
+      },
+      [] { Next(); },
+      [] {
+        Check(W().CopyApplicationBox, true, vcont::ncCheckChanged);
+        Check(W().TextRadio, true, vcont::ncRadioChanged);
+        W().CompiledRadio->SetChecked(false);
+        Check(W().CopyDataBox, true, vcont::ncCheckChanged);
+        Next();
+      },
+      [] { Next(); },
+      [] { Press(qke_view::kCmWizardFinish); },
+  });
+  EXPECT_EQ(destination.string(), std::string(ide->GenerateRecord.Destination));
+  // The same files as for the saved application, the application under
+  // the chosen name.
+  std::vector<std::string> rows;
+  std::istringstream golden(ide_test::ReadFile(fs::path(QK_TEST_DATA_DIR) / "golden" / "generate_listing.txt"));
+  for (std::string row; std::getline(golden, row);)
+    rows.push_back(row.rfind("generate.qk ", 0) == 0 ? "fresh.qk" + row.substr(11) : row);
+  std::sort(rows.begin(), rows.end());
+  std::string expected;
+  for (const std::string& r : rows) expected += r + "\n";
+  EXPECT_EQ(expected, Listing(destination));
+  for (const char* f : {"gen.par", "gen.dmf"})
+    EXPECT_TRUE(ide_test::ReadFile(app / "params" / f) == ide_test::ReadFile(destination / f)) << f;
+  // The window still holds its unsaved text.
+  EXPECT_EQ(std::string(), std::string(ide->SourceView->FileName));
+  std::string messages;
+  EXPECT_EQ(0, ide_test::RunGeneratedApplication(chosen, messages)) << messages;
 }
 
 TEST_F(GenerateRun, TheCompiledFormatWritesAQkxBesideTheDataFiles) {
@@ -345,25 +423,68 @@ TEST_F(GenerateRun, CompileErrorsShowPageFourWithOnlyCancel) {
   const fs::path broken = app / "broken.qk";
   ide_test::WriteFile(broken, "instrument\r\n  meter m;\r\n    owner = nowhere;\r\n  end_meter;\r\nend_instrument;\r\n");
   Open(broken);
+  QImage errors;
   const auto pages = Run(qke_com::cmGenerateApplication, {
       [] { Next(); },
       [this] {
         TypeDestination();
         Next();
       },
-      [] {
+      [&] {
         EXPECT_TRUE(W().CompileFailed);
         EXPECT_GT(W().ErrorList->Count(), 0);
         EXPECT_TRUE(W().prevButton.IsDisabled());
         EXPECT_TRUE(W().nextButton.IsDisabled());
         EXPECT_EQ("Chyba překladu"_cz, std::string(W().Progress.Bar(2).Label));
+        errors = vtest::WindowImage(&W());
         Press(qke_view::kCmWizardCancel);
       },
   });
   EXPECT_EQ((std::vector<qk::DWORD>{1, 2, 4}), pages);
+  ExpectGolden("generate_errors", errors, 8, 0.01);
   EXPECT_FALSE(fs::exists(destination));
   // Cancel stores the destination and the mode too.
   EXPECT_EQ(destination.string(), std::string(ide->GenerateRecord.Destination));
+}
+
+TEST_F(GenerateRun, AFailedCopyShowsPageTwelveWithTheFolderAndTheMessage) {
+  Open(app / "generate.qk");
+  // A folder under a plain file cannot be made.
+  destination = app / "generate.qk" / "out";
+  QImage failed;
+  const auto pages = Run(qke_com::cmGenerateApplication, {
+      [] { Next(); },
+      [this] {
+        TypeDestination();
+        Next();
+      },
+      [] { Next(); },
+      [] { Next(); },
+      [] {
+        Check(W().CopyApplicationBox, true, vcont::ncCheckChanged);
+        Check(W().CopyDataBox, true, vcont::ncCheckChanged);
+        Next();
+      },
+      [] { Next(); },
+      [&] {
+        EXPECT_TRUE(W().CopyFailed);
+        EXPECT_TRUE(W().prevButton.IsDisabled());
+        EXPECT_TRUE(W().nextButton.IsDisabled());
+        EXPECT_FALSE(W().cancelButton.IsDisabled());
+        EXPECT_FALSE(std::string(W().Failure).empty());
+        EXPECT_EQ(std::string(W().Failure), W().FailureText->Text());
+        // Both texts name the run's temporary folder: left out of the picture.
+        W().FailedFileText->Hide();
+        W().FailureText->Hide();
+        failed = vtest::WindowImage(&W());
+        W().FailedFileText->Show();
+        W().FailureText->Show();
+        Press(qke_view::kCmWizardCancel);
+      },
+  });
+  EXPECT_EQ((std::vector<qk::DWORD>{1, 2, 3, 5, 6, 8, 12}), pages);
+  ExpectGolden("generate_copy_error", failed, 8, 0.01);
+  EXPECT_TRUE(fs::is_regular_file(app / "generate.qk"));
 }
 
 TEST_F(GenerateRun, ChangingThePlatformCompilesAgainAndGoingBackDoesNot) {
@@ -419,6 +540,7 @@ TEST_F(GenerateRun, ALibraryIsWrittenWithoutItsNotAllowedSections) {
   text.insert(text.find("driver"), settings);
   ide_test::WriteFile(library, text);
   Open(library);
+  QImage notAllowed, summary;
   const auto pages = Run(qke_com::cmGenerateApplicationB, {
       [] { Next(); },
       [this] {
@@ -429,23 +551,111 @@ TEST_F(GenerateRun, ALibraryIsWrittenWithoutItsNotAllowedSections) {
         EXPECT_EQ("settings", std::string(W().NotAllowedList));
         Next();
       },
-      [] {
+      [&] {
         EXPECT_EQ("settings", W().NotAllowedText->Text());
+        notAllowed = vtest::WindowImage(&W());
         Next();
       },
-      [] {
+      [&] {
         EXPECT_GT(W().CopiedList[1]->Count(), 0);
+        // The target and the list show the run's temporary folders.
+        W().TargetValue[1]->Hide();
+        W().CopiedList[1]->Hide();
+        summary = vtest::WindowImage(&W());
+        W().TargetValue[1]->Show();
+        W().CopiedList[1]->Show();
         Next();
       },
       [] { Press(qke_view::kCmWizardFinish); },
   });
   EXPECT_EQ((std::vector<qk::DWORD>{1, 2, 3, 9, 10, 13}), pages);
   ide_test::ExpectGoldenText("generate_library_listing", Listing(destination));
+  ExpectGolden("generate_not_allowed", notAllowed, 8, 0.01);
+  ExpectGolden("generate_library_summary", summary, 8, 0.01);
   const std::string written = ide_test::ReadFile(destination / "library.qki");
   EXPECT_EQ(std::string::npos, written.find("settings")) << written;
   EXPECT_NE(std::string::npos, written.find("end_instrument;")) << written;
   // The library member is never stored.
   EXPECT_FALSE(StoredMode() & GenMask(qke_gen::gmLibrary));
+}
+
+// The directories window over the generation compiler's rules: it shows
+// the rules, its tool commands change them, and OK keeps the change for
+// the generated directories section while Cancel gives the rules back.
+TEST_F(GenerateRun, TheDirectoriesWindowKeepsItsChangesOnlyOnOK) {
+  Open(app / "generate.qk");
+  struct Case {
+    bool ok;
+    bool ruleKept;
+  } cases[] = {{true, false}, {false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ok ? "OK" : "Cancel");
+    fs::remove_all(destination);
+    std::size_t rulesAfter = 99;
+    auto ruleCount = [this] {
+      std::size_t n = 0;
+      for (FIOR::TRedRule* r = ide->GenerateRecord.Compiler->Redirection.rules; r != nullptr; r = r->next) ++n;
+      return n;
+    };
+    const auto pages = Run(qke_com::cmGenerateApplication, {
+        [] { Next(); },
+        [this] {
+          TypeDestination();
+          Next();
+        },
+        [] { Next(); },
+        [&] {
+          // The collection emptied the rules; one added earlier in the
+          // window stands in for the engineer's own.
+          ASSERT_EQ(0u, ruleCount());
+          qk_comp::CQKRed& red = ide->GenerateRecord.Compiler->Redirection;
+          red.AppendDirectory(red.AppendRule(5, "*.log"), 4, "logs");
+          // Posted: the window's modal run starts from the loop, where
+          // the script's ticks reach it.
+          W().MakeEvent(vcore::evBroadcast, qke_gen::cmEditDirectories);
+        },
+        [&] {
+          auto* window = vtest::OpenWindow<qke_gen::CDirectoriesWindow>(W().Owner);
+          ASSERT_NE(nullptr, window);
+          EXPECT_EQ("Úprava sekce \"directories\""_cz, window->WinTitle());
+          qk_dired::CDirectoriesSheet& sheet = window->Editor->sheet;
+          ASSERT_EQ(1u, sheet.RuleCount());
+          char text[qk_dired::kPathEditHigh + 1] = {};
+          qk::DWORD colour = 0;
+          ASSERT_TRUE(sheet.DS_ReadDataString(qk_dired::kDirectoriesTable, 1, qk_dired::dcMask, qk_dired::kPathEditHigh,
+                                              text, colour));
+          EXPECT_EQ("*.log", std::string(text));
+          ASSERT_TRUE(sheet.DS_ReadDataString(qk_dired::kDirectoriesTable, 1, qk_dired::dcDirectories,
+                                              qk_dired::kPathEditHigh, text, colour));
+          EXPECT_EQ("logs", std::string(text));
+          // The tool box's delete reaches the editor through the window.
+          view::CEventHandler::Send(window, vcore::evBroadcast, qk_dired::cmDeleteRule);
+          EXPECT_EQ(0u, sheet.RuleCount());
+          // The button pressed with the mouse ends the window's run.
+          EXPECT_TRUE(vtest::ClickOn(*window, c.ok ? window->OK : window->Cancel));
+        },
+        [&] {
+          EXPECT_EQ(nullptr, vtest::OpenWindow<qke_gen::CDirectoriesWindow>(W().Owner));
+          rulesAfter = ruleCount();
+          Next();
+        },
+        [] {
+          Check(W().CopyApplicationBox, true, vcont::ncCheckChanged);
+          Check(W().TextRadio, true, vcont::ncRadioChanged);
+          W().CompiledRadio->SetChecked(false);
+          Check(W().CopyDataBox, false, vcont::ncCheckChanged);
+          Next();
+        },
+        [] { Next(); },
+        [] { Press(qke_view::kCmWizardFinish); },
+    });
+    EXPECT_EQ((std::vector<qk::DWORD>{1, 2, 3, 5, 5, 5, 6, 8, 13}), pages);
+    EXPECT_EQ(c.ruleKept ? 1u : 0u, rulesAfter);
+    // The generated directories section holds what the window left.
+    const std::string written = ide_test::ReadFile(destination / "generate.qk");
+    const std::string section = written.substr(0, written.find("end_directories;"));
+    EXPECT_EQ(c.ruleKept, section.find("'*.log'") != std::string::npos) << written;
+  }
 }
 
 

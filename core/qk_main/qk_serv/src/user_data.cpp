@@ -293,15 +293,18 @@ void CUserDataStorage::LoadDataFromRegistry() {
   scanner.Done();
 }
 
-void CUserDataStorage::SaveDataToRegistry() {
+bool CUserDataStorage::SaveDataToRegistry() {
   std::vector<std::uint8_t> data = BuildUserData(*this);
   LoadedCount = List.count;
   const std::string key = vcore::GetRegistryIniPath(0);
   qk_ipc::CIPCRegScanner scanner;
-  if (scanner.Create(qk_main::PQK_IPC_Client, 0, "", DWORD(key.size()), key.c_str(), w32::HKEY_LOCAL_MACHINE) &&
-      scanner.CreateSection(DWORD(std::strlen(kUsersSection)), kUsersSection))
-    scanner.SetKeyBinary(DWORD(std::strlen(kUsersValue)), kUsersValue, data.data(), DWORD(data.size()));
+  const bool saved =
+      scanner.Create(qk_main::PQK_IPC_Client, 0, "", DWORD(key.size()), key.c_str(), w32::HKEY_LOCAL_MACHINE) &&
+      scanner.CreateSection(DWORD(std::strlen(kUsersSection)), kUsersSection) &&
+      scanner.SetKeyBinary(DWORD(std::strlen(kUsersValue)), kUsersValue, data.data(), DWORD(data.size()));
   scanner.Done();
+  std::fill(data.begin(), data.end(), 0);
+  return saved;
 }
 
 }  // namespace qk_serv

@@ -197,7 +197,7 @@ using UserRegistry = userstest::ServiceFixture;
 TEST_F(UserRegistry, FormRoundTripsThroughTheServiceAndAWrongSizeGivesAnEmptyList) {
   CUserDataStorage s;
   Fill(s, kThreeUsers, "root-heslo");
-  s.SaveDataToRegistry();
+  EXPECT_TRUE(s.SaveDataToRegistry());
   EXPECT_EQ(3u, s.LoadedCount);
   CUserDataStorage back;
   back.LoadDataFromRegistry();

@@ -1136,8 +1136,16 @@ std::uint32_t CDirectoriesWindow::Exec() {
 }
 
 void CDirectoriesWindow::ReceiveEvent(vcore::TEvent* event) {
-  if (event != nullptr && event->Kind == kDirEventClass && Editor != nullptr) {
-    Editor->ReceiveEvent(event);
+  if (event == nullptr || event->Kind == 0) return;
+  // OK and Cancel end the run; OK first closes a cell editor still open,
+  // so that its text reaches the rules. Every other broadcast (the tool
+  // box's insert and delete among them) reaches the editor through the
+  // window's own handling, which passes broadcasts to its children.
+  if (event->Kind == kDirEventClass && (event->Code == vcore::cmOK || event->Code == vcore::cmCancel)) {
+    const std::uint32_t code = event->Code;
+    StopEvent(event);
+    if (code == vcore::cmOK && Editor != nullptr) Editor->sheet.HideCellEditor(false);
+    EndModal(code);
     return;
   }
   vwin::CWindow::ReceiveEvent(event);

@@ -89,7 +89,9 @@ class CUserDataStorage {
   bool LoadDataFromFile(DWORD errHigh, char* err, DWORD pathHigh, const char* path);
   bool SaveDataToFile(DWORD errHigh, char* err, DWORD pathHigh, const char* path);
   void LoadDataFromRegistry();
-  void SaveDataToRegistry();
+  // TRUE when the registry took the data (the machine registry is written
+  // through the administration service, which may not be reachable).
+  bool SaveDataToRegistry();
 
   // The string encoding, in place; high is the field's highest index.
   static void EncodeString(DWORD high, char* text);
