@@ -80,12 +80,6 @@ class DriverConfiguration : public ::testing::Test {
     fs::current_path(host.WorkDir);
   }
   void TearDown() override {
-    if (inspector != nullptr) {
-      ide->DataInspector = nullptr;
-      inspector->Done();
-      delete inspector;
-    }
-    window.Done();
     DeleteComponent();
     fs::current_path(savedDirectory);
   }
@@ -100,13 +94,9 @@ class DriverConfiguration : public ::testing::Test {
                                  parameters + "';\r\n  cfg = '" + (host.RunDir / kProgramDriver).string() + "', '" +
                                  programMap + "', '" + programParameters + "';\r\nend_driver;\r\n");
     ASSERT_EQ(0u, ide->FileServices->OpenFile(kDialogOpenFlags, ide, nullptr, nullptr, app.c_str()));
-    window.Init(vcore::TRect{0, 0, 800, 600}, vwin::wsFrame, "");
-    std::int32_t cw = 0, ch = 0;
-    window.GetClientSize(cw, ch);
-    inspector = static_cast<qk_di::CDataInspector*>(qk_di::MakeDataInspector({0, 0, cw, ch}, ide, nullptr, nullptr));
-    window.Register(inspector);
-    qk_main::PBackground->Register(&window);
-    ide->DataInspector = inspector;
+    // The window's own inspector, page 2 of its tabs.
+    inspector = dynamic_cast<qk_di::CDataInspector*>(ide->DataInspector);
+    ASSERT_NE(nullptr, inspector);
     const bool built = ide->ChangeEditorMode(qke_com::pgText, qke_com::pgData);
     std::string messages;
     for (qk::DWORD i = 0; i < ide->MessageView->LineCount(); ++i) {
@@ -164,7 +154,6 @@ class DriverConfiguration : public ::testing::Test {
 
   ide_test::CIDEHost host;
   qke_main::CmainIDE* ide = nullptr;
-  vwin::CWindow window;
   qk_di::CDataInspector* inspector = nullptr;
   fs::path savedDirectory;
 };

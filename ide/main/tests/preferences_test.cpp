@@ -219,9 +219,9 @@ TEST_F(Preferences, TheTextPageColoursItsSamplesKeepsANewFontAndBeepsOnAHeading)
 
 TEST_F(Preferences, TheDataInspectorsPageWorksOnTheInspectorAndSavesOnlyOnOK) {
   qke_main::CmainIDE& ide = *host.IDE;
-  auto* inspector =
-      static_cast<qk_di::CDataInspector*>(qk_di::MakeDataInspector({0, 0, 400, 300}, &ide, nullptr, nullptr));
-  ide.DataInspector = inspector;
+  // The window's own inspector, page 2 of its tabs.
+  auto* inspector = dynamic_cast<qk_di::CDataInspector*>(ide.DataInspector);
+  ASSERT_NE(nullptr, inspector);
   inspector->settings.colorInvalid = 0x123456;
   auto change = [&](CPreferencesTab& t) {
     qk_di::CDataInspectorSettings* page = t.DataInspectorsPage;
@@ -249,9 +249,6 @@ TEST_F(Preferences, TheDataInspectorsPageWorksOnTheInspectorAndSavesOnlyOnOK) {
   EXPECT_FALSE(stored.autocomplete);
   EXPECT_EQ(0x00AA00u, stored.colorRequired);
   EXPECT_EQ(0x123456u, stored.colorInvalid);
-  ide.DataInspector = nullptr;
-  inspector->Done();
-  delete inspector;
 }
 
 TEST_F(Preferences, TheNewValuesReachTheSettingsStore) {

@@ -27,15 +27,6 @@ namespace qke_com {
 
 namespace {
 
-// The data inspector lets its data go unless an edit it holds is refused.
-bool InvalidateData(view::CView* view) {
-  auto* inspector = dynamic_cast<qk_di::CDataInspector*>(view);
-  if (inspector == nullptr) return true;
-  if (!inspector->Deactivate(true)) return false;
-  inspector->Invalidate();
-  return true;
-}
-
 const TNotifyPair& Pair(std::uintptr_t data) {
   static const TNotifyPair none;
   return data != 0 ? *reinterpret_cast<const TNotifyPair*>(data) : none;
@@ -117,7 +108,7 @@ void CcomIDE::Notify(DWORD code, std::uintptr_t data) {
       // lists are emptied.
       if (InspectorHost != nullptr) InspectorHost->ClearMarks();
       each([&](CEditorPane* p) { return p->OnNotify6(), false; });
-      if (!InvalidateData(DataInspector) && data != 0) *reinterpret_cast<qk::BYTE*>(data) = 0;
+      if (!qk_di::InvalidateData(nullptr, DataInspector) && data != 0) *reinterpret_cast<qk::BYTE*>(data) = 0;
       return;
     case ncBuildStarts:
       each([&](CEditorPane* p) { return p->OnNotify7(), false; });

@@ -21,6 +21,7 @@
 #include "qke_com/file_services.h"
 #include "qke_com/icons.h"
 #include "qke_com/instrument_services.h"
+#include "qk_di/inspector.h"
 #include "qke_com/toolbox_query.h"
 #include "qke_main/settings.h"
 #include "qke_com/small_views.h"
@@ -210,8 +211,12 @@ void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
 }
 
 void CmainIDE::CreatePages(const vcore::TRect& client) {
-  // The data inspector on page 2 comes with the data inspectors; the
-  // Compile and Stop commands of the visual editor are disabled with it.
+  // Page 2: the data inspector over the whole client area; it stays
+  // empty until the first build gives it the data. The visual editor's
+  // Compile and Stop are disabled once it exists.
+  DataInspector = qk_di::MakeDataInspector(client, this, this, &Tabs);
+  DataInspector->Options |= kPageViewMode;
+  Tabs.RegisterToTabIndex(pgData - 1, DataInspector);
   Disable(edVisual, 0, cmCompile);
   Disable(edVisual, 0, cmStop);
   vcore::TRect inner = client;
@@ -486,6 +491,7 @@ void CmainIDE::Done() {
     FileServices = nullptr;
   }
   EndView(TextPage);
+  EndView(DataInspector);
   VisualEditor = nullptr;
   EndView(FramePage_);
   Tabs.Done();

@@ -70,14 +70,6 @@ void InsertAt(dv_note::CTextEngine* view, DWORD offset, const std::string& text)
 
 bool Present(const qk_comp::TBlockRecord& b) { return b.Start >= 0; }
 
-qk_di::CDataInspector* Inspector(view::CView* v) { return dynamic_cast<qk_di::CDataInspector*>(v); }
-
-// The data inspector accepts its pending edits (none: TRUE).
-bool InspectorAccepts(view::CView* v) {
-  qk_di::CDataInspector* inspector = Inspector(v);
-  return inspector == nullptr || inspector->Deactivate(true);
-}
-
 bool HasExtensionCaseBlind(const char* path, const char* ext) {
   const char* dot = std::strrchr(path, '.');
   if (dot == nullptr || std::strchr(dot, '/') != nullptr) return false;
@@ -96,7 +88,7 @@ bool CmainIDE::PageChangeAllowed(std::int32_t from, std::int32_t to) {
   if (from == to || (RunState & rsSetUp)) return true;
   const DWORD fromPage = DWORD(from + 1), toPage = DWORD(to + 1);
   if (!PlainChange && !ForcedPageChange) {
-    if (fromPage == pgData && !InspectorAccepts(DataInspector)) return false;
+    if (fromPage == pgData && !qk_di::CheckIfDataInspectorCanBeLeft(DataInspector)) return false;
     if (!ChangeEditorMode(fromPage, toPage)) return false;
   }
   return true;
@@ -132,7 +124,7 @@ bool CmainIDE::ChangeEditorMode(DWORD from, DWORD to) {
     }
   } else if (to == pgData) {
     if (from == pgVisual) {
-      if (qk_di::CDataInspector* inspector = Inspector(DataInspector)) inspector->RebuildData(Compiler);
+      qk_di::RebuildData(Compiler, DataInspector);
       ok = true;
     } else if (State & stModeGraphical) {
       ok = true;
@@ -227,7 +219,7 @@ bool CmainIDE::Build(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CTextVi
     LogIDEAction(laApplication, view->FileName, okText, false, true);
     if (!(flags & cfOtherTarget)) {
       if (target == pgData) {
-        if (qk_di::CDataInspector* inspector = Inspector(DataInspector)) inspector->RebuildData(compiler);
+        qk_di::RebuildData(compiler, DataInspector);
       } else {
         BuildVisualStructures(compiler, view, openVisualEditor);
       }
@@ -302,10 +294,10 @@ bool CmainIDE::GenerateSource(DWORD flags, qk_comp::CCompiler* compiler, dv_note
   bool ok = false;
   if (State & stModeVisual) {
     Notify(ncBeforeGenerate, 0);
-    ok = InspectorAccepts(DataInspector) &&
+    ok = qk_di::UpdateDataBeforeGenerate(DataInspector) &&
          Generate(kGenerateAll, compiler, target, qk_vinst::kErrorTextHigh, PendingError.Message);
   } else if (State & stModeGraphical) {
-    ok = InspectorAccepts(DataInspector);
+    ok = qk_di::UpdateDataBeforeGenerate(DataInspector);
     if (ok && (State & stStructuresSaved)) {
       OpenMessageList();
       SetSaved(edSource, true);

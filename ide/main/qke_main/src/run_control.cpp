@@ -25,6 +25,7 @@
 #include "qk_main/core.h"
 #include "qk_main/project.h"
 #include "qk_main/project_manager.h"
+#include "qk_di/inspector.h"
 #include "qke_com/editor_pane.h"
 #include "qke_com/file_services.h"
 #include "qke_com/redirection.h"
@@ -309,9 +310,8 @@ bool CmainIDE::RunControlCommand(DWORD command, vcore::TEvent* event) {
         w32::PostMessageW(Compiler->PCore->GetHWnd(), kMsgRuntimeWindow, 0, 0);
       return true;
     case cmBuildCode:
-      // The data inspector learns that its code request completed with
-      // its page.
-      ChangeEditorMode(pgData, pgVisual);
+      // The data inspector learns that the code it asked for is built.
+      if (ChangeEditorMode(pgData, pgVisual)) qk_di::BuildCodeRequestCompleted(DataInspector);
       return true;
     case cmMarkProject:
       MarkProject(SourceView != nullptr ? SourceView->FileName : "");

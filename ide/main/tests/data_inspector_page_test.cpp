@@ -1,0 +1,163 @@
+// The data inspector as page 2 of the window on panel.qk: the page shows
+// the application's tree (its picture), a value typed into the variables
+// list reaches the source on the way back to page 1, and an inspector that
+// cannot be left keeps its page.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "golden_files.h"
+#include "ide_host.h"
+#include "qk/cp1250.h"
+#include "qk_di/attributes.h"
+#include "qk_di/elements_editor.h"
+#include "qk_di/inspector.h"
+#include "qke_com/com_ide.h"
+#include "qke_main/main_ide.h"
+#include "views/vcont.h"
+#include "views/vtest.h"
+#include "w32/codepage.h"
+
+using namespace qk::literals;
+using namespace qke_com;
+
+namespace data_inspector_page_tests {
+
+namespace fs = std::filesystem;
+using qk::DWORD;
+using qk_dide::kElementsTable;
+
+std::string TextOf(dv_note::CTextEngine* view) {
+  const char* chars = nullptr;
+  DWORD length = 0;
+  view->GetTextBlock(chars, length);
+  return std::string(chars != nullptr ? chars : "", length);
+}
+
+// The declaration of a text that starts with a word, through the closing
+// brace of its attributes (empty when there is none).
+std::string DeclarationOf(const std::string& text, const std::string& word) {
+  const std::size_t at = text.find(word);
+  if (at == std::string::npos) return "";
+  const std::size_t end = text.find('}', at);
+  return text.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+}
+
+class DataInspectorPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.Start("/I /T")) << host.Error;
+    ide = host.IDE;
+    host.ScriptMessageBoxes({"ok", "ok", "ok", "ok"});
+    inspector = dynamic_cast<qk_di::CDataInspector*>(ide->DataInspector);
+    ASSERT_NE(nullptr, inspector);
+    host.OpenThroughDialog(host.CopyFixture("panel.qk"));
+  }
+  void TearDown() override { host.Stop(); }
+  // The tab of a page as the user chooses it (the tabs ask the window).
+  void ClickTab(DWORD page) {
+    ide->Tabs.ActivateTab(std::int32_t(page - 1), false);
+    host.Settle();
+  }
+  // The scalar list of the application's variables section, shown.
+  qk_dide::CDataElementsEditor* ShowScalars() {
+    qk_dicom::CDITreeViewer* tree = inspector->tree;
+    for (const auto& root : tree->Roots()) {
+      if (root->Text != "Datové elementy"_cz) continue;
+      for (const auto& section : root->Children()) {
+        // panel.qk's variables section has no name.
+        if (section->Text != "<bezejména>"_cz) continue;
+        for (const auto& list : section->Children()) {
+          if (list->Text != "Skalární"_cz) continue;
+          tree->SelectItem(list.get(), true);
+          auto* editor = dynamic_cast<qk_dide::CDataElementsEditor*>(inspector->currentEditor);
+          if (editor != nullptr) sheet = &editor->sheet;
+          return editor;
+        }
+      }
+    }
+    return nullptr;
+  }
+  DWORD Column(DWORD attribute) {
+    for (DWORD c = 1; sheet->cells.PossibleAt(c) != nullptr; ++c)
+      if (sheet->cells.PossibleAt(c)->attribute == attribute) return c;
+    return 0;
+  }
+  std::string Cell(DWORD row, DWORD column) {
+    sheet->DS_ReadRowData(kElementsTable, row);
+    char text[256] = {};
+    DWORD colour = 0;
+    sheet->DS_ReadDataString(kElementsTable, row, column, sizeof text - 1, text, colour);
+    return text;
+  }
+  DWORD RowOf(const std::string& name) {
+    const DWORD rows = sheet->DS_ReadRowsCount(kElementsTable);
+    for (DWORD r = 1; r <= rows; ++r)
+      if (Cell(r, 1) == name) return r;
+    return 0;
+  }
+  // Types a text into a cell's editor and leaves it.
+  void Type(DWORD row, DWORD column, const std::string& text) {
+    sheet->ShowCellEditor(row, column);
+    auto* box = dynamic_cast<vcont::CEditBox*>(sheet->cellEditor);
+    ASSERT_NE(nullptr, box) << row << "," << column;
+    box->SetText(text.c_str());
+    sheet->HideCellEditor(false);
+  }
+
+  ide_test::CIDEHost host;
+  qke_main::CmainIDE* ide = nullptr;
+  qk_di::CDataInspector* inspector = nullptr;
+  qk_dide::CDataElementsSheet* sheet = nullptr;
+};
+
+TEST_F(DataInspectorPage, PageTwoShowsTheApplicationAndAnEditReachesTheSource) {
+  // Before a build the inspector holds nothing.
+  EXPECT_TRUE(inspector->tree->Roots().empty() || inspector->tree->Roots().front()->Children().empty());
+  ClickTab(pgData);
+  ASSERT_EQ(DWORD(pgData), ide->ActivePage());
+  ASSERT_FALSE(inspector->tree->Roots().empty());
+  EXPECT_TRUE(inspector->IsVisible());
+  ExpectGolden("data_inspector_page", host.Picture(), 8, 0.01);
+
+  ASSERT_NE(nullptr, ShowScalars());
+  const DWORD row = RowOf("level"), initial = Column(qk_dide::atInitialValue);
+  ASSERT_NE(0u, row);
+  ASSERT_NE(0u, initial);
+  EXPECT_EQ("25", Cell(row, initial));
+  Type(row, initial, "30");
+  EXPECT_EQ("30", Cell(row, initial));
+  // Back to page 1 the structures are generated into the source.
+  ClickTab(pgText);
+  ASSERT_EQ(DWORD(pgText), ide->ActivePage());
+  const std::string level = DeclarationOf(TextOf(ide->SourceView), "level :");
+  EXPECT_NE(std::string::npos, level.find("30")) << level;
+  EXPECT_EQ(std::string::npos, level.find("25")) << level;
+}
+
+TEST_F(DataInspectorPage, AnIncompleteElementKeepsPageTwo) {
+  ClickTab(pgData);
+  ASSERT_EQ(DWORD(pgData), ide->ActivePage());
+  qk_dide::CDataElementsEditor* editor = ShowScalars();
+  ASSERT_NE(nullptr, editor);
+  // An element inserted before the first one copies nothing: its
+  // mandatory type is missing.
+  sheet->SelCellNumber(1, 1);
+  vcore::TEvent ev;
+  ev.Kind = vcore::evCommand;
+  ev.Code = qk_dide::cmInsertItem;
+  editor->ReceiveEvent(&ev);
+  sheet->UpdateTable(kElementsTable);
+  Cell(1, Column(qk_dide::atType));
+  const std::string before = TextOf(ide->SourceView);
+  host.BeginCapture();
+  ClickTab(pgText);
+  const std::string boxes = host.EndCapture();
+  EXPECT_EQ(DWORD(pgData), ide->ActivePage());
+  EXPECT_FALSE(ide->TextMode());
+  EXPECT_NE(std::string::npos, boxes.find("neúplně definovaná")) << boxes;
+  EXPECT_EQ(before, TextOf(ide->SourceView));
+}
+
+}  // namespace data_inspector_page_tests
