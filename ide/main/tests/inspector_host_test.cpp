@@ -199,6 +199,28 @@ TEST_F(InspectorHost, DoubleClickOpensTheMeterCentredOnTheBackground) {
   ExpectGolden("inspector_host_meter", vtest::WindowImage(i).copy(tx, ty, i->Tabs->Rect.w, i->Tabs->Rect.h), 8, 0.01);
 }
 
+// Alt+Enter asks for the properties of the selected instrument.
+TEST_F(InspectorHost, AltEnterOpensTheSelectedInstrumentsInspector) {
+  CInstrument* meter = Named("level_meter");
+  ASSERT_NE(nullptr, meter);
+  view::TRect r;
+  ASSERT_TRUE(qke_lay::RectInWorkArea(editor->WorkArea, meter, r));
+  INT px = 0, py = 0;
+  editor->WorkArea->PosInTop(px, py);
+  const INT fx = px + r.x + r.w / 2, fy = py + r.y + r.h / 2;
+  vtest::RunWithSteps([&] { vtest::MousePress(ide, fx, fy, vcore::mbLeft); },
+                      {[&] { vtest::MouseRelease(ide, fx, fy, vcore::mbLeft); }});
+  host.Settle();
+  ASSERT_EQ(nullptr, ide->OpenInspector());
+  vtest::KeyPress(ide, vcore::VK_RETURN, 0, vcore::kcAlt);
+  vtest::KeyRelease(ide, vcore::VK_RETURN, 0, vcore::kcAlt);
+  host.Settle();
+  qk_sdi::CInstrumentInspector* i = Inspector();
+  ASSERT_NE(nullptr, i);
+  EXPECT_TRUE(i->IsVisible());
+  EXPECT_EQ(std::vector<std::string>{"level_meter"}, Edited());
+}
+
 TEST_F(InspectorHost, AppliedChangesReachTheEditorAndTheSavedFileOnly) {
   // The source as the environment writes it from the structures.
   ToPage(qke_com::pgText);

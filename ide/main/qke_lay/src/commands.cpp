@@ -63,6 +63,18 @@ bool CLayoutEditor::Command(vcore::TEvent* event) {
   if (Environment == nullptr || WorkArea == nullptr) return false;
   const DWORD command = event->Code;
   switch (command) {
+    case kCmProperties:
+    case qke_com::cmPropertiesArrange: {
+      // The properties of the selection (Alt+Enter, "Vlastnosti..."): the
+      // one selected instrument, the selection, or with nothing selected
+      // the work area's. No mouse event goes on: a command has none.
+      StopEvent(event);
+      const DWORD count = Frame->Count();
+      ActivateInstrument(kCmProperties, count == 1 ? Frame->OnlySelected() : nullptr,
+                         count == 0 ? akEmpty : count == 1 ? akSingle : akSeveral, count == 0 ? awEmpty : awObject,
+                         nullptr, false, nullptr);
+      return true;
+    }
     case cmCut: StopEvent(event); Cut(); return true;
     case cmCopy: StopEvent(event); Copy(); return true;
     case cmPaste: StopEvent(event); Paste(); return true;
