@@ -209,6 +209,16 @@ std::vector<std::string> SplitOutsideLiterals(const std::string& text, char sep)
   return parts;
 }
 
+void AddDataViewIds(vcont::CComboBox* box) {
+  if (box == nullptr) return;
+  box->AddString("");
+  if (!vdata::DataViewBase) return;
+  vdata::TStr3_ id{};
+  char name[80] = {};
+  for (std::uint32_t i = 0; vdata::DataViewBase->GetDataViewProp2(i, id, sizeof name - 1, name, nullptr); ++i)
+    box->AddString(std::string(id.data(), rtbase::StrLength(kDataViewIdHigh, id.data())).c_str());
+}
+
 std::string ToLiteral(const std::string& text) {
   std::vector<char> buffer(text.size() * 2 + 3, 0);
   qk_tool::StringToStringLiteral(DWORD(buffer.size() - 1), buffer.data(), DWORD(text.size()), text.c_str());
@@ -351,13 +361,7 @@ bool CreateView(const vcore::TRect& rect, qk_comp::CCompiler* compiler, qk_expr:
     }
     case eaDataViewId: {
       auto* box = Combo(rect, kPlainComboStyle);
-      box->AddString("");
-      if (vdata::DataViewBase) {
-        vdata::TStr3_ id{};
-        char name[80] = {};
-        for (std::uint32_t i = 0; vdata::DataViewBase->GetDataViewProp2(i, id, sizeof name - 1, name, nullptr); ++i)
-          box->AddString(std::string(id.data(), rtbase::StrLength(kDataViewIdHigh, id.data())).c_str());
-      }
+      AddDataViewIds(box);
       SelectCurrent(box, value);
       view = box;
       return true;

@@ -63,7 +63,6 @@ constexpr DWORD kItemHigh = 79;
 constexpr DWORD kBitNameHigh = 63;
 constexpr DWORD kFilterHigh = 259;
 constexpr DWORD kViewTextHigh = 8191;
-constexpr DWORD kDataViewIdHigh = 3;
 constexpr DWORD kCountTextHigh = 31;
 constexpr DWORD kPaneHighest = 79;
 constexpr std::uint32_t kBitsetItems = 32;
@@ -407,13 +406,7 @@ bool CSyntaxListElem::CreateView(const vcore::TRect& cellRect, int height, CInst
     }
     case eaDataViewId: {
       auto* box = DelCombo(rect, kChoiceComboStyle, kListLines);
-      box->AddString("");
-      if (vdata::DataViewBase) {
-        vdata::TStr3_ id{};
-        char name[80] = {};
-        for (std::uint32_t i = 0; vdata::DataViewBase->GetDataViewProp2(i, id, sizeof name - 1, name, nullptr); ++i)
-          box->AddString(std::string(id.data(), rtbase::StrLength(kDataViewIdHigh, id.data())).c_str());
-      }
+      qk_desc::AddDataViewIds(box);
       ShowInCombo(box, shown);
       made = box;
       break;

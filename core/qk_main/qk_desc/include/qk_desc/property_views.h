@@ -170,6 +170,9 @@ std::vector<std::string> SplitOutsideLiterals(const std::string& text, char sep)
 // literal comes back trimmed).
 std::string ToLiteral(const std::string& text);
 std::string FromLiteral(const std::string& text);
+// Fills a combo box with an empty entry and the id of every registered
+// DataView type, in the registry's order (the choices of a DataView id).
+void AddDataViewIds(vcont::CComboBox* box);
 
 // The editor of an attribute (see the header); view is null for exclusive
 // class 7 and classes above 24. err is emptied.
