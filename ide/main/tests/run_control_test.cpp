@@ -347,6 +347,53 @@ TEST_F(RunControl, AModuleImportingASecondFileRunsBothAndAMissingOneFailsTheRun)
   EXPECT_FALSE(Logged(host.DebugLines, "importing counter = "));
 }
 
+// The auto-save timer: started by the settings, it saves an edited source
+// (its backup is the text before), never a saved one, nothing while the
+// application runs, and starts again after the stop.
+TEST_F(RunControl, TheAutoSaveTimerSavesAnEditedSourceButNotWhileItRuns) {
+  const fs::path hello = Open(host.CopyExample("hello/hello.qk"));
+  const fs::path bak = host.WorkDir / "hello.BAK";
+  const std::string before = ide_test::ReadFile(hello);
+  ide->Settings.Files.AutoSave = true;
+  ide->Settings.Files.SavePeriod = 50;
+  ide->Notify(ncSettingsChanged, 0);
+  // Saved: the ticks write nothing.
+  ide_test::PumpUntil([] { return false; }, 300);
+  EXPECT_FALSE(fs::exists(bak));
+  EXPECT_EQ(before, ide_test::ReadFile(hello));
+  // Edited: the next tick saves it.
+  const std::size_t at = before.find("'hello: ");
+  ASSERT_NE(std::string::npos, at);
+  ide->SourceView->SetOffset(qk::DWORD(at + 1));
+  for (const char* c = "saved "; *c != '\0'; ++c) ide->SourceView->InsertChar(*c);
+  ide->SourceView->SetSaved(false);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return ide_test::ReadFile(hello) != before; }, 5000));
+  EXPECT_NE(std::string::npos, ide_test::ReadFile(hello).find("'saved hello: "));
+  EXPECT_EQ(before, ide_test::ReadFile(bak));
+  EXPECT_TRUE(ide->AllSaved());
+  EXPECT_FALSE(ide->RunState & rsAutoSaving);
+  // Running: an edit stays unsaved until the stop starts the timer again.
+  Key(vcore::VK_F5);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return ide->Running(); }));
+  const std::string saved = ide_test::ReadFile(hello);
+  ide->SourceView->SetOffset(qk::DWORD(at + 1));
+  ide->SourceView->InsertChar('x');
+  ide->SourceView->SetSaved(false);
+  ide_test::PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(saved, ide_test::ReadFile(hello));
+  Key(vcore::VK_F5, vcore::kcShift);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return !qk_main::PProjectManager->IsRunning(); }));
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return ide_test::ReadFile(hello) != saved; }, 5000));
+  // Switched off: no more ticks.
+  ide->Settings.Files.AutoSave = false;
+  ide->Notify(ncSettingsChanged, 0);
+  ide->SourceView->InsertChar('y');
+  ide->SourceView->SetSaved(false);
+  const std::string last = ide_test::ReadFile(hello);
+  ide_test::PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(last, ide_test::ReadFile(hello));
+}
+
 TEST_F(RunControl, ACompiledApplicationOpenedIntoTheEnvironmentRuns) {
   // A QKX saved from hello, then opened: the project manager runs it.
   Open(host.CopyExample("hello/hello.qk"));
