@@ -225,29 +225,11 @@ bool CAnalogControl::ReadSelf(DWORD high, char* err) {
   if (!CInstrument::ReadSelf(high, err)) return false;
   InitData();
   view::TRect position{kStartX, kStartY, 0, 0};
-  for (;;) {
-    vtape::TToken t;
-    if (!ReadToken(high, err, t, true)) {
-      if (!PCompiler || !PCompiler->ProtectedEndReached) return false;
-      break;
-    }
-    if (t.Kind != vtape::tkIdentifier) {
-      Fail(high, err, qk_err_::_Expected_identifier);
-      return false;
-    }
-    char word[kWordHigh + 1] = "";
-    if (!ReadIdentifier(high, err, kWordHigh, word)) return false;
-    if (std::strcmp(word, qk_keyw::kwPOSITION) == 0) {
-      if (!ReadEquRectangle(high, err, position.x, position.y, position.w, position.h)) return false;
-      continue;
-    }
-    DWORD id = 0;
-    if (IsSystemKeyword(kWordHigh, word, id)) {
-      if (!ReadSystemKeyword(high, err, id)) return false;
-      continue;
-    }
-    if (!ReadOwnEntry(high, err, word)) return false;
-  }
+  const bool read = ReadSectionEntries(
+      high, err,
+      [&] { return ReadEquRectangle(high, err, position.x, position.y, position.w, position.h); },
+      [&](const char* word) { return ReadOwnEntry(high, err, word); });
+  if (!read) return false;
   // A communicated output is read before every activation that follows it.
   if (AutoUpdate && (qk_expr::GetDEKind(Output) & qk_expr::dkReadableOnDemand)) {
     const DWORD flags = qk_expr::GetDEKind(Output);

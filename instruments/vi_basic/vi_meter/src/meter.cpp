@@ -299,32 +299,15 @@ bool CMeter::ReadSelf(DWORD high, char* err) {
   if (!CInstrument::ReadSelf(high, err)) return false;
   InitData();
   view::TRect position{kStartX, kStartY, 0, 0};
-  for (;;) {
-    vtape::TToken t;
-    if (!ReadToken(high, err, t, true)) {
-      // The section's closing word ends it; anything else is a fault.
-      if (!PCompiler || !PCompiler->ProtectedEndReached) return false;
-      break;
-    }
-    if (t.Kind != vtape::tkIdentifier) {
-      rtbase::StrAssign(high, err, qk_err::High(qk_err_::_Expected_identifier), qk_err_::_Expected_identifier);
-      return false;
-    }
-    char word[kWordHigh + 1] = "";
-    if (!ReadIdentifier(high, err, kWordHigh, word)) return false;
-    if (std::strcmp(word, qk_keyw::kwPOSITION) == 0) {
-      if (!ReadEquRectangle(high, err, position.x, position.y, position.w, position.h)) return false;
-      continue;
-    }
-    DWORD id = 0;
-    if (IsSystemKeyword(kWordHigh, word, id)) {
-      if (!ReadSystemKeyword(high, err, id)) return false;
-      continue;
-    }
-    bool known = false;
-    if (!ReadOwnEntry(high, err, word, known)) return false;
-    if (!known && !ReadOutputEntry(high, err, word)) return false;
-  }
+  const bool read = ReadSectionEntries(
+      high, err,
+      [&] { return ReadEquRectangle(high, err, position.x, position.y, position.w, position.h); },
+      [&](const char* word) {
+        bool known = false;
+        if (!ReadOwnEntry(high, err, word, known)) return false;
+        return known || ReadOutputEntry(high, err, word);
+      });
+  if (!read) return false;
   if (maskWithoutPoint_) DecPlaces = 0;
   if (Content == ctMin) InstrumentOptions |= qk_vinst::ioNoTabSelect;
   BuildSelf(position);
