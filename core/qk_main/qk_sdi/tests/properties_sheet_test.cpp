@@ -56,6 +56,33 @@ void ExpectDump(const std::string& name, const std::string& dump) {
 }
 
 
+// The number of an item of a repeated list ("x = n"): its keyword's first
+// part after the equal sign.
+CSyntaxListElem* ItemNumber(CSyntaxListElem* item) {
+  CSyntaxListElem* keyword = item ? qk_sdi::FirstCell(item->Children) : nullptr;
+  CSyntaxListElem* c = keyword ? qk_sdi::FirstCell(keyword->Children) : nullptr;
+  while (c && c->Token == qk_desc::stEqual) c = qk_sdi::NextCell(c);
+  return c;
+}
+
+// A named block anywhere in a tree of cells.
+CSyntaxListElem* BlockCell(vlist::CBList* list, const std::string& name) {
+  for (CSyntaxListElem* c = qk_sdi::FirstCell(list); c; c = qk_sdi::NextCell(c)) {
+    if (c->Token == qk_desc::stBlock && c->Text == name) return c;
+    if (c->Children)
+      if (CSyntaxListElem* inner = BlockCell(c->Children, name)) return inner;
+  }
+  return nullptr;
+}
+
+// The numbers of a repeated list's items.
+std::vector<std::string> ItemNumbers(CSyntaxListElem* block) {
+  std::vector<std::string> out;
+  for (CSyntaxListElem* item = block ? qk_sdi::FirstCell(block->Children) : nullptr; item; item = qk_sdi::NextCell(item))
+    if (CSyntaxListElem* n = ItemNumber(item)) out.push_back(n->Text);
+  return out;
+}
+
 // Records the replaced instruments of the 803 notices.
 class CReplacements : public view::CEventHandler {
  public:
@@ -161,12 +188,7 @@ TEST_F(PropertiesPage, HandlesOfTablesAndSubSheets) {
 struct TRepeated {
   vlist::CBList* Tree = new vlist::CBList;
   CSyntaxListElem* Block = nullptr;
-  CSyntaxListElem* Number(CSyntaxListElem* item) {
-    CSyntaxListElem* keyword = item ? FirstCell(item->Children) : nullptr;
-    CSyntaxListElem* c = keyword ? FirstCell(keyword->Children) : nullptr;
-    while (c && c->Token == qk_desc::stEqual) c = NextCell(c);
-    return c;
-  }
+  CSyntaxListElem* Number(CSyntaxListElem* item) { return ItemNumber(item); }
   static CSyntaxListElem* FirstCell(vlist::CBList* l) { return qk_sdi::FirstCell(l); }
   static CSyntaxListElem* NextCell(CSyntaxListElem* c) { return qk_sdi::NextCell(c); }
   TRepeated() {
@@ -334,6 +356,25 @@ TEST_F(PropertiesPage, ValuesEditedOnThePageAreAppliedWithF12) {
               [](view::CView* v) { dynamic_cast<vcont::CButtonGroup*>(v)->SetValue(1 | 4); });
   EditOnSheet(sheet, ValueCell(i->CellTree, "flag"),
               [](view::CView* v) { static_cast<vcont::CComboBox*>(v)->SetTextString("false"); });
+  EditOnSheet(sheet, ValueCell(i->CellTree, "color"),
+              [](view::CView* v) { dynamic_cast<qk_sdiv::CColorPopUpBox*>(v)->SetColorValue(0x302010); });
+  // An item appended to the list of points (empty: copying is off) and
+  // its number typed.
+  i->Value &= ~qk_sdi::ioCopyRows;
+  CSyntaxListElem* points = BlockCell(i->CellTree, "points");
+  ASSERT_NE(nullptr, points);
+  const DWORD table = points->ChildTable;
+  ASSERT_EQ(qk_sdi::tkItemColumns, table & qk_sdi::kTableKindMask) << std::hex << table;
+  EXPECT_EQ(1u, sheet.DS_ReadRowsCount(table));
+  ASSERT_TRUE(sheet.DS_AppendRow(table));
+  EXPECT_EQ(2u, sheet.DS_ReadRowsCount(table));
+  EXPECT_EQ((std::vector<std::string>{"1", "0"}), ItemNumbers(points));
+  CSyntaxListElem* added = ItemNumber(qk_sdi::NextCell(qk_sdi::FirstCell(points->Children)));
+  ASSERT_NE(nullptr, added);
+  EXPECT_EQ(table, added->SheetTable);
+  EXPECT_EQ(2u, added->SheetRow);
+  EditOnSheet(sheet, added, [](view::CView* v) { static_cast<vcont::CComboBox*>(v)->SetTextString("7"); });
+  EXPECT_EQ((std::vector<std::string>{"1", "7"}), ItemNumbers(BlockCell(i->CellTree, "points")));
   EXPECT_EQ("'it's'", ValueCell(i->CellTree, "caption")->Text);
   EXPECT_EQ("move, minimize", ValueCell(i->CellTree, "win_disable")->Text);
   bool autoAccept = false;
@@ -346,11 +387,14 @@ TEST_F(PropertiesPage, ValuesEditedOnThePageAreAppliedWithF12) {
   std::string first, second;
   std::vector<qk_edit_host::TMessage> messages;
   ASSERT_TRUE(host->WrittenBack(first, second, messages)) << host->Error;
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0].Text) << first;
+  EXPECT_EQ(first, second);
   const std::size_t at = first.find("probe second;");
   ASSERT_NE(std::string::npos, at);
   const std::string section = first.substr(at, first.find("end_probe;", at) - at);
-  for (const char* line : {"count = 9;", "caption = 'it''s';", "win_disable = move, minimize;"})
+  for (const char* line : {"count = 9;", "caption = 'it''s';", "win_disable = move, minimize;",
+                           "colors\r\n      color = 16, 32, 48;\r\n    end_colors;",
+                           "points\r\n      x = 1;\r\n      x = 7;\r\n    end_points;"})
     EXPECT_NE(std::string::npos, section.find(line)) << line << "\n" << section;
   EXPECT_EQ(std::string::npos, section.find("flag;")) << section;
   // The new instrument describes every value.
@@ -359,6 +403,8 @@ TEST_F(PropertiesPage, ValuesEditedOnThePageAreAppliedWithF12) {
   EXPECT_EQ("9", ValueCell(tree, "count")->Text);
   EXPECT_EQ("false", ValueCell(tree, "flag")->Text);
   EXPECT_EQ("move, minimize", ValueCell(tree, "win_disable")->Text);
+  EXPECT_EQ("16, 32, 48", ValueCell(tree, "color")->Text);
+  EXPECT_EQ((std::vector<std::string>{"1", "7"}), ItemNumbers(BlockCell(tree, "points")));
   qk_sdi::DisposeTree(tree);
   i->SetReceiver(&ide->Receiver);
 }
