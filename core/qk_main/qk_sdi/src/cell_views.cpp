@@ -572,7 +572,11 @@ bool CSyntaxListElem::CreateView(const vcore::TRect& cellRect, int height, CInst
           if (clone->Owner) clone->Owner->Forget(clone);
         }
         pane->SetHeight(height);
-        if (!pane->Activate(clone, high, message)) return false;
+        // The clone serves the activation only (as for a tab pane): the
+        // pane takes what it needs from it while it is activated.
+        const bool activated = pane->Activate(clone, high, message);
+        if (clone) inspector->DisposeInspectorClone(clone);
+        if (!activated) return false;
         pane->NewRect(cellRect);
         PView = pane;
         return true;

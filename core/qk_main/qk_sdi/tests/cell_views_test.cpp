@@ -3,11 +3,14 @@
 // as the environment opens it: the view each kind and token makes with its
 // lists, what each reads back (quoting of string cells, constants left
 // bare, "<smazat>" emptying a number, the bit set's names), the count box's
-// bounds from the syntax, and the kinds that open nothing.
+// bounds from the syntax, the kinds that open nothing, and the cells of
+// cell and sheet panes, whose pane is the view (activated with a clone of
+// the edited instrument when the pane asks for one).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <typeinfo>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_desc/property_views.h"
 #include "qk_iprc/proc_browser.h"
+#include "qk_sdi/edit_panes.h"
 #include "qk_sdi/inspector.h"
 #include "qk_sdi/syntax_cells.h"
 #include "qk_sdi_/sdi_.h"
@@ -24,6 +28,7 @@
 #include "qk_sdiv/history_gravity.h"
 #include "qk_sdiv/instrument_choosers.h"
 #include "qk_vinst/inspector.h"
+#include "rtbase/str.h"
 #include "utilkit/storage_new.h"
 #include "w32/codepage.h"
 
@@ -45,6 +50,44 @@ std::vector<std::string> Lines(vcont::CComboBox* box) {
   for (std::int32_t i = 1; i <= box->Count(); ++i) lines.push_back(box->GetString(i));
   return lines;
 }
+
+// A cell or sheet pane that records its activation: whether it got an
+// instrument, that instrument's count as it describes it and whether it
+// was out of any owner, the height it was given; refusing, it answers
+// the refusal's message.
+constexpr char kRefusal[] = "not now";
+template <typename Base>
+class CRecordingPane : public Base {
+ public:
+  CRecordingPane(bool clone, bool refuse, bool* ended) : refuse_(refuse), ended_(ended) {
+    if (clone) this->Options |= qk_sdi::poNeedsClone;
+  }
+  ~CRecordingPane() override { *ended_ = true; }
+  qk::BOOLEAN Activate(qk_vinst::CInstrument* instrument, DWORD high, char* message) override {
+    ++Activations;
+    GotInstrument = instrument != nullptr;
+    if (instrument) {
+      Unowned = instrument->Owner == nullptr;
+      qk_sdi::CSyntaxTreeBuilder builder;
+      vlist::CBList* tree = builder.Collect(instrument);
+      if (CSyntaxListElem* count = ValueCell(tree, "count")) Count = count->Text;
+      qk_sdi::DisposeTree(tree);
+    }
+    if (!refuse_) return Base::Activate(instrument, high, message);
+    rtbase::StrAssign(high, message, DWORD(sizeof kRefusal - 1), kRefusal);
+    return false;
+  }
+  void SetHeight(int height) override { Height = height; }
+  int Activations = 0;
+  bool GotInstrument = false;
+  bool Unowned = false;
+  std::string Count;
+  int Height = 0;
+
+ private:
+  bool refuse_;
+  bool* ended_;
+};
 
 class CellViews : public qk_edit_host::CInspectorSuite {
  protected:
@@ -260,6 +303,75 @@ TEST_F(CellViews, ABitSetChecksTheNamedItemsAndReadsBackTheirNames) {
   cell->WriteDataToView(i);
   EXPECT_EQ(9u, group->GetValue());
   cell->DoneView();
+}
+
+TEST_F(CellViews, APanesCellShowsItsPaneActivatedWithACloneWhenItAsks) {
+  CInstrumentInspector* i = Open({"first"});
+  ASSERT_NE(nullptr, i);
+  // An edit not yet applied: the clone carries it.
+  CSyntaxListElem* count = ValueCell(i->CellTree, "count");
+  ASSERT_NE(nullptr, count);
+  count->Text = "12";
+  count->State |= qk_sdi::csModified;
+  struct TCase {
+    qk_desc::TSyntaxToken Token;
+    bool Clone, Refuse;
+  };
+  for (const TCase& c : {TCase{qk_desc::stCellPane, false, false}, TCase{qk_desc::stCellPane, true, false},
+                         TCase{qk_desc::stSheetPane, true, false}, TCase{qk_desc::stSheetPane, false, false},
+                         TCase{qk_desc::stCellPane, true, true}}) {
+    SCOPED_TRACE(::testing::Message() << "token " << c.Token << " clone " << c.Clone << " refuse " << c.Refuse);
+    bool ended = false;
+    CRecordingPane<qk_sdi::CCellEditPane>* cellPane = nullptr;
+    CRecordingPane<qk_sdi::CSheetEditPane>* sheetPane = nullptr;
+    view::CView* pane = nullptr;
+    if (c.Token == qk_desc::stCellPane) pane = cellPane = new CRecordingPane<qk_sdi::CCellEditPane>(c.Clone, c.Refuse, &ended);
+    else pane = sheetPane = new CRecordingPane<qk_sdi::CSheetEditPane>(c.Clone, c.Refuse, &ended);
+    auto record = [&](auto* p) { return std::make_tuple(p->Activations, p->GotInstrument, p->Unowned, p->Count, p->Height); };
+    {
+      CSyntaxListElem cell;
+      cell.Token = c.Token;
+      cell.Text = "pane";
+      cell.EditPane = pane;
+      cell.PaneOwned = true;
+      char message[256] = "x";
+      EXPECT_EQ(!c.Refuse, cell.CreateView(kCell, kCellHeight + 5, i, sizeof message - 1, message));
+      const auto seen = cellPane ? record(cellPane) : record(sheetPane);
+      EXPECT_EQ(1, std::get<0>(seen));
+      EXPECT_EQ(c.Clone, std::get<1>(seen));
+      EXPECT_EQ(c.Clone, std::get<2>(seen));                      // out of its owner view
+      EXPECT_EQ(c.Clone ? "12" : "", std::get<3>(seen));         // the current parameters
+      EXPECT_EQ(kCellHeight + 5, std::get<4>(seen));
+      if (c.Refuse) {
+        EXPECT_STREQ(kRefusal, message);
+        EXPECT_EQ(nullptr, cell.PView);
+        continue;
+      }
+      EXPECT_STREQ("", message);
+      ASSERT_EQ(pane, cell.PView);
+      EXPECT_EQ(kCell.x, pane->Rect.x);
+      EXPECT_EQ(kCell.y, pane->Rect.y);
+      EXPECT_EQ(kCell.w, pane->Rect.w);
+      EXPECT_EQ(kCell.h, pane->Rect.h);
+      // The pane keeps its own data; a second open reuses the view.
+      cell.ReadDataFromView(i);
+      EXPECT_EQ("pane", cell.Text);
+      EXPECT_FALSE(cell.State & qk_sdi::csModified);
+      EXPECT_TRUE(cell.CreateView(kCell, kCellHeight, i, sizeof message - 1, message));
+      EXPECT_EQ(1, cellPane ? cellPane->Activations : sheetPane->Activations);
+      // Closing the view leaves the pane to its cell.
+      cell.DoneView();
+      EXPECT_EQ(nullptr, cell.PView);
+      EXPECT_FALSE(ended);
+    }
+    EXPECT_TRUE(ended);
+  }
+  // A pane's cell without a pane opens nothing.
+  CSyntaxListElem bare;
+  bare.Token = qk_desc::stSheetPane;
+  char message[256] = "";
+  EXPECT_TRUE(bare.CreateView(kCell, kCellHeight, i, sizeof message - 1, message));
+  EXPECT_EQ(nullptr, bare.PView);
 }
 
 TEST_F(CellViews, KindsWithoutAnEditorOpenNothing) {
