@@ -338,6 +338,16 @@ TEST_F(PropertiesPage, ExpandedTablesSurviveReopening) {
   ASSERT_TRUE(page->ActivateEditor());
   EXPECT_TRUE(page->Sheet.IsTableExpanded(qk_sdi::kStandardTableState));
   EXPECT_FALSE(page->Sheet.IsTableExpanded(qk_sdi::kStartupTableState));
+  // The inspector closed and opened again, the other way round.
+  for (bool standard : {false, true}) {
+    page->Sheet.ExpandTable(standard ? qk_sdi::kStandardTableState : qk_sdi::kStartupTableState);
+    page->Sheet.CollapseTable(standard ? qk_sdi::kStartupTableState : qk_sdi::kStandardTableState);
+    i = Open({"first"});
+    page = PageOf(i);
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(standard, page->Sheet.IsTableExpanded(qk_sdi::kStandardTableState)) << standard;
+    EXPECT_EQ(!standard, page->Sheet.IsTableExpanded(qk_sdi::kStartupTableState)) << standard;
+  }
 }
 
 
@@ -529,16 +539,42 @@ TEST_F(PropertiesPage, ColumnWidthsAreKeptPerClassOnlyWithPerClassSettings) {
     scanner.DeleteSection(DWORD(std::strlen("properties")), "properties");
     scanner.Done();
   };
+  constexpr std::int32_t kWide = 217, kNarrow = 90;
+  auto width = [&](CPropertiesEditor* p) {
+    std::int32_t w = 0;
+    EXPECT_TRUE(p->Sheet.GetColumnWidth(p->RootTable, 2, w));
+    return w;
+  };
   forget();
   ASSERT_FALSE(stored());
   const DWORD options = i->Value;
-  i->Value &= ~(qk_sdi::ioPerClass | qk_sdi::ioApplying);
+  // Widths of their own (automatic alignment would fit them to the texts).
+  i->Value &= ~(qk_sdi::ioPerClass | qk_sdi::ioApplying | qk_sdi::ioAlignColumns);
+  page->ApplyEditorSettings();
+  ASSERT_TRUE(page->Sheet.SetColumnWidth(page->RootTable, 2, kWide));
   EXPECT_TRUE(page->SaveEditorState(DWORD(std::strlen(key)), key, DWORD(std::strlen(classKey)), classKey));
   EXPECT_FALSE(stored());
   i->Value |= qk_sdi::ioPerClass;
   EXPECT_TRUE(page->SaveEditorState(DWORD(std::strlen(key)), key, DWORD(std::strlen(classKey)), classKey));
   EXPECT_TRUE(stored());
+  // Read back when the page is entered again, only with per-class
+  // settings: without them a width stored for the class is not taken.
+  for (bool perClass : {false, true}) {
+    if (perClass) i->Value |= qk_sdi::ioPerClass;
+    else i->Value &= ~qk_sdi::ioPerClass;
+    ASSERT_TRUE(page->Sheet.SetColumnWidth(page->RootTable, 2, kNarrow));
+    EXPECT_TRUE(page->LoadEditorState(DWORD(std::strlen(key)), key, DWORD(std::strlen(classKey)), classKey));
+    EXPECT_EQ(perClass ? kWide : kNarrow, width(page)) << perClass;
+  }
+  // Closing and opening the inspector again with per-class settings.
+  ASSERT_TRUE(page->Sheet.SetColumnWidth(page->RootTable, 2, kWide + 11));
+  i = Open({"first"}, i->Value);
+  page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  EXPECT_EQ(kWide + 11, width(page));
   i->Value = options;
+  page->ApplyEditorSettings();
+  forget();
 }
 
 TEST_F(PropertiesPage, ASheetPaneGetsASubSheetRootAndItsTablesFollowIt) {
