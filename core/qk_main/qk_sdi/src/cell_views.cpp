@@ -438,6 +438,9 @@ bool CSyntaxListElem::CreateView(const vcore::TRect& cellRect, int height, CInst
     case eaSound: {
       auto* box = new qk_sdiv::CSoundBox;
       box->Init(rect, DWORD(shown.size()), shown.c_str(), compiler);
+      // The sound box starts empty: the cell's path is shown explicitly, or
+      // closing the editor unchanged would erase it.
+      box->SetSoundPath(DWORD(shown.size()), shown.c_str());
       box->SetHeight(height);
       made = box;
       break;

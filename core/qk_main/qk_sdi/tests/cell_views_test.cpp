@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "inspector_suite.h"
+#include "qk_bmp/icons.h"
 #include "qk_comp/compiler.h"
 #include "qk_desc/property_views.h"
 #include "qk_iprc/proc_browser.h"
@@ -27,6 +28,7 @@
 #include "qk_sdiv/expression_editors.h"
 #include "qk_sdiv/history_gravity.h"
 #include "qk_sdiv/instrument_choosers.h"
+#include "qk_sdiv/path_boxes.h"
 #include "qk_vinst/inspector.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
@@ -150,6 +152,9 @@ TEST_F(CellViews, EachKindAndTokenOpensItsView) {
   std::vector<std::string> lines = Lines(static_cast<vcont::CComboBox*>(delay->PView));
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ("infinite", lines[0]);
+  const vcont::TListItem* infinite = static_cast<vcont::CComboBox*>(delay->PView)->List->Item(0);
+  ASSERT_NE(nullptr, infinite);
+  EXPECT_EQ(qk_bmp::sicInfinite, infinite->Icon);
   EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "limit_high"));
   EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "step"));  // the probe's own constant
   EXPECT_EQ(lines.end(), std::find(lines.begin(), lines.end(), "greeting"));  // a string
@@ -303,6 +308,67 @@ TEST_F(CellViews, ABitSetChecksTheNamedItemsAndReadsBackTheirNames) {
   cell->WriteDataToView(i);
   EXPECT_EQ(9u, group->GetValue());
   cell->DoneView();
+}
+
+// Kinds and attribute bits the probe does not describe, on cells of their
+// own: the view each makes, and a value read back unchanged (quoted again
+// for the string-like kinds) without making the cell modified.
+TEST_F(CellViews, KindsAndBitsBeyondTheProbeOpenTheirViews) {
+  CInstrumentInspector* i = Open({"first"});
+  ASSERT_NE(nullptr, i);
+  using qk_desc::TExclusiveAttributes;
+  struct TCase {
+    qk_desc::TSyntaxToken Token;
+    TExclusiveAttributes Kind;
+    std::uint64_t Attributes;
+    const char* Text;
+    const std::type_info& View;
+  };
+  const TCase cases[] = {
+      {qk_desc::stValue, qk_desc::eaFont, 0, "'Arial', 10", typeid(qk_sdiv::CFontPopUpBox)},
+      {qk_desc::stString, qk_desc::eaDataViewId, 0, "", typeid(qk_sdiv::CDelComboBox)},
+      {qk_desc::stString, qk_desc::eaDirectory, 0, "'data'", typeid(qk_sdiv::CDirNameBox)},
+      {qk_desc::stString, qk_desc::eaFile, 0, "'a.txt'", typeid(qk_sdiv::CFilePathBox)},
+      {qk_desc::stString, qk_desc::eaFilePlain, 0, "'b.txt'", typeid(qk_sdiv::CFilePathBox)},
+      {qk_desc::stString, qk_desc::eaIcon, 0, "'i.ico'", typeid(qk_sdiv::CIconBox)},
+      {qk_desc::stString, qk_desc::eaSound, 0, "'s.wav'", typeid(qk_sdiv::CSoundBox)},
+      {qk_desc::stString, qk_desc::eaDSN, 0, "'source'", typeid(qk_sdiv::CDataSourceNameBox)},
+      {qk_desc::stValue, qk_desc::eaHistory, 0, "", typeid(qk_sdiv::CHistoryEditor)},
+      // Bit 19: no constants, a plain edit box; bit 22: free text.
+      {qk_desc::stNumber, qk_desc::eaNone, qk_desc::kAttrNoConstants, "4", typeid(vcont::CEditBox)},
+      {qk_desc::stString, qk_desc::eaNone, qk_desc::kAttrFreeText, "'x'", typeid(vcont::CEditBox)},
+      {qk_desc::stChoice, qk_desc::eaNone, qk_desc::kAttrFreeText, "a", typeid(vcont::CEditBox)},
+      {qk_desc::stExpression, qk_desc::eaNone, 0, "1 + 2", typeid(qk_sdiv::CExpressionBox)},
+      {qk_desc::stExpression, qk_desc::eaNone, qk_desc::kAttrExpressionDefault, "1", typeid(qk_sdiv::CExpressionBox)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kind " << c.Kind << " token " << c.Token << " text " << c.Text);
+    CSyntaxListElem cell;
+    cell.Token = c.Token;
+    cell.Kind = c.Kind;
+    cell.Attributes = c.Attributes | qk_sdi::abDefined;
+    cell.Text = c.Text;
+    char message[256] = "";
+    ASSERT_TRUE(cell.CreateView(kCell, kCellHeight, i, sizeof message - 1, message));
+    ASSERT_NE(nullptr, cell.PView);
+    EXPECT_EQ(c.View, typeid(*cell.PView));
+    if (auto* box = dynamic_cast<qk_sdiv::CExpressionBox*>(cell.PView))
+      EXPECT_EQ((c.Attributes & qk_desc::kAttrExpressionDefault) != 0, box->DefaultButton != nullptr);
+    if (c.Kind == qk_desc::eaDataViewId) EXPECT_GT(static_cast<vcont::CComboBox*>(cell.PView)->Count(), 0);
+    cell.ReadDataFromView(i);
+    EXPECT_EQ(c.Text, cell.Text);
+    EXPECT_FALSE(cell.State & qk_sdi::csModified);
+    cell.DoneView();
+  }
+  // Milliseconds with bit 19: "infinite" and no constants.
+  CSyntaxListElem delay;
+  delay.Token = qk_desc::stNumber;
+  delay.Kind = qk_desc::eaTimeMS;
+  delay.Attributes = qk_desc::kAttrNoConstants;
+  char message[256] = "";
+  ASSERT_TRUE(delay.CreateView(kCell, kCellHeight, i, sizeof message - 1, message));
+  EXPECT_EQ((std::vector<std::string>{"infinite"}), Lines(static_cast<vcont::CComboBox*>(delay.PView)));
+  delay.DoneView();
 }
 
 TEST_F(CellViews, APanesCellShowsItsPaneActivatedWithACloneWhenItAsks) {

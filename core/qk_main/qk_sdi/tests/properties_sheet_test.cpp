@@ -232,8 +232,15 @@ TEST_F(PropertiesPage, ItemsOfARepeatedTable) {
     CInstrumentInspector* i = Open({"first"});
     CPropertiesEditor* page = PageOf(i);
     ASSERT_NE(nullptr, page);
-    if (copyRows) i->Value |= qk_sdi::ioCopyRows;
-    else i->Value &= ~qk_sdi::ioCopyRows;
+    // Copying switched on with its command (4006).
+    i->Value &= ~qk_sdi::ioCopyRows;
+    if (copyRows) {
+      vcore::TEvent command;
+      command.Kind = vcore::evBroadcast;
+      command.Code = qk_sdi::cmCopyRows;
+      page->ReceiveEvent(&command);
+      ASSERT_TRUE(i->Value & qk_sdi::ioCopyRows);
+    }
     TRepeated r;
     vlist::CBList* own = i->CellTree;
     i->CellTree = r.Tree;
