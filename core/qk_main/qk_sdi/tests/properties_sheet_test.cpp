@@ -426,6 +426,48 @@ TEST_F(PropertiesPage, ValuesEditedOnThePageAreAppliedWithF12) {
   i->SetReceiver(&ide->Receiver);
 }
 
+// The probe's own empty list: its one undefined item shows only the add
+// row; editing it makes the item real, and it is written back; deleting
+// it again leaves the add row.
+TEST_F(PropertiesPage, AnEmptyListShowsTheAddRowAndItsFirstItemIsApplied) {
+  CInstrumentInspector* i = Open({"third"});
+  CPropertiesEditor* page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  CReplacements replacements;
+  i->SetReceiver(&replacements);
+  auto& sheet = page->Sheet;
+  CSyntaxListElem* points = BlockCell(i->CellTree, "points");
+  ASSERT_NE(nullptr, points);
+  DWORD table = points->ChildTable;
+  ASSERT_EQ(qk_sdi::tkItemColumns, table & qk_sdi::kTableKindMask) << std::hex << table;
+  EXPECT_EQ(0u, sheet.DS_ReadRowsCount(table));
+  char text[64] = "";
+  vgr::TIcon icon = nullptr;
+  vgr::HFONT font = nullptr;
+  vgr::TColor color = 0, paper = 0;
+  sheet.DS_ReadCellData(table, 1, 1, sizeof text - 1, text, icon, font, color, paper);
+  EXPECT_EQ(std::string(qk_sdi_::_AddRepeatItem), text);
+  // Deleting the only item refuses and leaves it empty.
+  EXPECT_FALSE(sheet.DS_DeleteRowNumber(table, 1));
+  EXPECT_EQ(0u, sheet.DS_ReadRowsCount(table));
+  CSyntaxListElem* first = ItemNumber(qk_sdi::FirstCell(points->Children));
+  ASSERT_NE(nullptr, first);
+  EditOnSheet(sheet, first, [](view::CView* v) { static_cast<vcont::CComboBox*>(v)->SetTextString("5"); });
+  points = BlockCell(i->CellTree, "points");
+  ASSERT_NE(nullptr, points);
+  EXPECT_EQ(1u, sheet.DS_ReadRowsCount(points->ChildTable));
+  EXPECT_EQ((std::vector<std::string>{"5"}), ItemNumbers(points));
+  vcore::TEvent f12{vcore::evKeyDown, vcore::MakeKeyCode(vcore::VK_F12, 0)};
+  i->ReceiveEvent(&f12);
+  ASSERT_EQ(1u, replacements.Seen.size());
+  std::string section, why;
+  std::vector<qk_edit_host::TMessage> messages;
+  ASSERT_TRUE(qk_edit_host::WrittenBackSection(*host, "third", section, messages, why)) << why;
+  EXPECT_TRUE(messages.empty()) << section;
+  EXPECT_NE(std::string::npos, section.find("points\r\n      x = 5;\r\n    end_points;")) << section;
+  i->SetReceiver(&ide->Receiver);
+}
+
 TEST_F(PropertiesPage, LeavingThePageClosesTheOpenEditor) {
   CInstrumentInspector* i = Open({"first"});
   CPropertiesEditor* page = PageOf(i);
