@@ -418,6 +418,7 @@ TEST_F(PropertiesPage, ValuesEditedOnThePageAreAppliedWithF12) {
   qk_sdi::CSyntaxTreeBuilder builder;
   vlist::CBList* tree = builder.Collect(replacements.Seen[0].New);
   EXPECT_EQ("9", ValueCell(tree, "count")->Text);
+  EXPECT_EQ("'it's'", ValueCell(tree, "caption")->Text);
   EXPECT_EQ("false", ValueCell(tree, "flag")->Text);
   EXPECT_EQ("move, minimize", ValueCell(tree, "win_disable")->Text);
   EXPECT_EQ("16, 32, 48", ValueCell(tree, "color")->Text);
