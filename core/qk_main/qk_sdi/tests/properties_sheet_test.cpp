@@ -83,6 +83,16 @@ std::vector<std::string> ItemNumbers(CSyntaxListElem* block) {
   return out;
 }
 
+// The text a cell of the sheet shows.
+std::string CellText(qk_sdi::CPropertiesSheet& sheet, DWORD table, DWORD row, DWORD column) {
+  char text[256] = "";
+  vgr::TIcon icon = nullptr;
+  vgr::HFONT font = nullptr;
+  vgr::TColor color = 0, paper = 0;
+  sheet.DS_ReadCellData(table, row, column, sizeof text - 1, text, icon, font, color, paper);
+  return text;
+}
+
 // Records the replaced instruments of the 803 notices.
 class CReplacements : public view::CEventHandler {
  public:
@@ -250,12 +260,7 @@ TEST_F(PropertiesPage, ItemsOfARepeatedTable) {
     ASSERT_EQ(qk_sdi::tkItemColumns, table & qk_sdi::kTableKindMask) << std::hex << table;
     // One undefined item: only the add row.
     EXPECT_EQ(0u, sheet.DS_ReadRowsCount(table));
-    char text[64] = "";
-    vgr::TIcon icon = nullptr;
-    vgr::HFONT font = nullptr;
-    vgr::TColor color = 0, paper = 0;
-    sheet.DS_ReadCellData(table, 1, 1, sizeof text - 1, text, icon, font, color, paper);
-    EXPECT_EQ(std::string(qk_sdi_::_AddRepeatItem), text);
+    EXPECT_EQ(qk_sdi_::_AddRepeatItem, CellText(sheet, table, 1, 1));
     // Editing the add row makes the item real.
     view::CView* editor = nullptr;
     ASSERT_TRUE(sheet.DS_CreateCellEditor(table, 1, 1, editor));
@@ -442,12 +447,7 @@ TEST_F(PropertiesPage, AnEmptyListShowsTheAddRowAndItsFirstItemIsApplied) {
   DWORD table = points->ChildTable;
   ASSERT_EQ(qk_sdi::tkItemColumns, table & qk_sdi::kTableKindMask) << std::hex << table;
   EXPECT_EQ(0u, sheet.DS_ReadRowsCount(table));
-  char text[64] = "";
-  vgr::TIcon icon = nullptr;
-  vgr::HFONT font = nullptr;
-  vgr::TColor color = 0, paper = 0;
-  sheet.DS_ReadCellData(table, 1, 1, sizeof text - 1, text, icon, font, color, paper);
-  EXPECT_EQ(std::string(qk_sdi_::_AddRepeatItem), text);
+  EXPECT_EQ(qk_sdi_::_AddRepeatItem, CellText(sheet, table, 1, 1));
   // Deleting the only item refuses and leaves it empty.
   EXPECT_FALSE(sheet.DS_DeleteRowNumber(table, 1));
   EXPECT_EQ(0u, sheet.DS_ReadRowsCount(table));
