@@ -693,6 +693,42 @@ TEST_F(PropertiesPage, AnErrorOfAnApplySelectsItsCellOnThePage) {
   i->SetReceiver(&ide->Receiver);
 }
 
+// Texts that break the source they become, typed into a number cell and
+// an expression: the apply fails with its error listed, the module keeps
+// its instrument, and the other cells keep their values.
+TEST_F(PropertiesPage, TextsThatBreakTheSourceFailTheApplyAndLoseNoOtherValue) {
+  struct TCase {
+    const char* Keyword;
+    const char* Typed;
+  };
+  for (const TCase& c : {TCase{"count", "'"}, TCase{"count", "end_probe;"}, TCase{"count", "3;;end_probe"},
+                         TCase{"level", "("}, TCase{"level", "pressure'"}}) {
+    SCOPED_TRACE(::testing::Message() << c.Keyword << " " << c.Typed);
+    qk_vinst::CInstrument* before = host->Instrument("third");
+    CInstrumentInspector* i = Open({"third"});
+    CPropertiesEditor* page = PageOf(i);
+    ASSERT_NE(nullptr, page);
+    CReplacements replacements;
+    i->SetReceiver(&replacements);
+    CSyntaxListElem* cell = ValueCell(i->CellTree, c.Keyword);
+    ASSERT_NE(nullptr, cell);
+    const std::string typed = c.Typed;
+    EditOnSheet(page->Sheet, cell, [&typed](view::CView* v) {
+      if (auto* box = dynamic_cast<qk_sdiv::CExpressionBox*>(v)) box->SetExpression(DWORD(typed.size()), typed.c_str());
+      else static_cast<vcont::CComboBox*>(v)->SetTextString(typed.c_str());
+    });
+    EXPECT_EQ(typed, ValueCell(i->CellTree, c.Keyword)->Text);
+    EXPECT_FALSE(i->Update());
+    EXPECT_TRUE(replacements.Seen.empty());
+    EXPECT_NE(nullptr, i->SourceMarks.Errors.first);
+    EXPECT_EQ(before, host->Instrument("third"));
+    EXPECT_EQ(w32::Utf8ToCp1250("'třetí'"), ValueCell(i->CellTree, "caption")->Text);
+    if (std::string(c.Keyword) != "level") EXPECT_EQ("pressure", ValueCell(i->CellTree, "level")->Text);
+    if (std::string(c.Keyword) != "count") EXPECT_EQ("3", ValueCell(i->CellTree, "count")->Text);
+    i->SetReceiver(&ide->Receiver);
+  }
+}
+
 }  // namespace
 
 // A program of its own: the host starts the core once for the process.
