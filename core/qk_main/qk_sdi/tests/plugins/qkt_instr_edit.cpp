@@ -10,8 +10,7 @@
 // "values" of any length describes each number as a part; a block "points"
 // (when the section has one, even empty) is a repeated list whose items
 // hold one number "x" each, the first item undefined when the block is
-// empty. Its native
-// procedures:
+// empty. Its native procedures:
 // SetLevel (a number, and a variable by reference that gets the previous
 // level), GetCaption and Clear; it offers the event procedures every
 // class offers. Its palette page offers three variants (a mode and a
@@ -250,10 +249,11 @@ class CProbe : public qk_vinst::CInstrument {
 
   ~CProbe() override { Listeners.DisposeList(); }
 
-  // A block of entries up to "end;" (the block's keyword read; its ";"
-  // as written by hand, or the keyword alone as the source writer puts
-  // it): each entry's keyword goes to entry, which reads the rest of it
-  // and answers false (with the message) for a keyword it does not know.
+  // A block's entries up to its end word and ";" (the block's keyword is
+  // read; its ";" as written by hand, or the keyword alone as the source
+  // writer puts it): each entry's keyword goes to entry, which reads the
+  // rest of it and answers false (with the message) for a keyword it does
+  // not know.
   template <typename Entry>
   bool ReadBlock(DWORD high, char* err, std::string_view end, Entry entry) {
     if (!ReadBlockStart(high, err)) return false;
