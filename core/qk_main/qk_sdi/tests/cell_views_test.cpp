@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <string>
-#include <tuple>
 #include <typeinfo>
 #include <vector>
 
@@ -53,42 +52,48 @@ std::vector<std::string> Lines(vcont::CComboBox* box) {
   return lines;
 }
 
-// A cell or sheet pane that records its activation: whether it got an
-// instrument, that instrument's count as it describes it and whether it
-// was out of any owner, the height it was given; refusing, it answers
-// the refusal's message.
+// What a pane saw of its activation: how often it was activated, whether
+// it got an instrument, that instrument's count as it describes it and
+// whether it was out of any owner view, the height it was given, and
+// whether the pane has ended.
+struct TActivation {
+  int Count = 0;
+  bool GotInstrument = false;
+  bool Unowned = false;
+  std::string InstrumentCount;
+  int Height = 0;
+  bool Ended = false;
+};
+
+// A cell or sheet pane that records its activation into seen; refusing,
+// it answers the refusal's message.
 constexpr char kRefusal[] = "not now";
 template <typename Base>
 class CRecordingPane : public Base {
  public:
-  CRecordingPane(bool clone, bool refuse, bool* ended) : refuse_(refuse), ended_(ended) {
+  CRecordingPane(bool clone, bool refuse, TActivation& seen) : refuse_(refuse), seen_(seen) {
     if (clone) this->Options |= qk_sdi::poNeedsClone;
   }
-  ~CRecordingPane() override { *ended_ = true; }
+  ~CRecordingPane() override { seen_.Ended = true; }
   qk::BOOLEAN Activate(qk_vinst::CInstrument* instrument, DWORD high, char* message) override {
-    ++Activations;
-    GotInstrument = instrument != nullptr;
+    ++seen_.Count;
+    seen_.GotInstrument = instrument != nullptr;
     if (instrument) {
-      Unowned = instrument->Owner == nullptr;
+      seen_.Unowned = instrument->Owner == nullptr;
       qk_sdi::CSyntaxTreeBuilder builder;
       vlist::CBList* tree = builder.Collect(instrument);
-      if (CSyntaxListElem* count = ValueCell(tree, "count")) Count = count->Text;
+      if (CSyntaxListElem* count = ValueCell(tree, "count")) seen_.InstrumentCount = count->Text;
       qk_sdi::DisposeTree(tree);
     }
     if (!refuse_) return Base::Activate(instrument, high, message);
     rtbase::StrAssign(high, message, DWORD(sizeof kRefusal - 1), kRefusal);
     return false;
   }
-  void SetHeight(int height) override { Height = height; }
-  int Activations = 0;
-  bool GotInstrument = false;
-  bool Unowned = false;
-  std::string Count;
-  int Height = 0;
+  void SetHeight(int height) override { seen_.Height = height; }
 
  private:
   bool refuse_;
-  bool* ended_;
+  TActivation& seen_;
 };
 
 class CellViews : public qk_edit_host::CInspectorSuite {
@@ -387,13 +392,10 @@ TEST_F(CellViews, APanesCellShowsItsPaneActivatedWithACloneWhenItAsks) {
                          TCase{qk_desc::stSheetPane, true, false}, TCase{qk_desc::stSheetPane, false, false},
                          TCase{qk_desc::stCellPane, true, true}}) {
     SCOPED_TRACE(::testing::Message() << "token " << c.Token << " clone " << c.Clone << " refuse " << c.Refuse);
-    bool ended = false;
-    CRecordingPane<qk_sdi::CCellEditPane>* cellPane = nullptr;
-    CRecordingPane<qk_sdi::CSheetEditPane>* sheetPane = nullptr;
+    TActivation seen;
     view::CView* pane = nullptr;
-    if (c.Token == qk_desc::stCellPane) pane = cellPane = new CRecordingPane<qk_sdi::CCellEditPane>(c.Clone, c.Refuse, &ended);
-    else pane = sheetPane = new CRecordingPane<qk_sdi::CSheetEditPane>(c.Clone, c.Refuse, &ended);
-    auto record = [&](auto* p) { return std::make_tuple(p->Activations, p->GotInstrument, p->Unowned, p->Count, p->Height); };
+    if (c.Token == qk_desc::stCellPane) pane = new CRecordingPane<qk_sdi::CCellEditPane>(c.Clone, c.Refuse, seen);
+    else pane = new CRecordingPane<qk_sdi::CSheetEditPane>(c.Clone, c.Refuse, seen);
     {
       CSyntaxListElem cell;
       cell.Token = c.Token;
@@ -402,35 +404,34 @@ TEST_F(CellViews, APanesCellShowsItsPaneActivatedWithACloneWhenItAsks) {
       cell.PaneOwned = true;
       char message[256] = "x";
       EXPECT_EQ(!c.Refuse, cell.CreateView(kCell, kCellHeight + 5, i, sizeof message - 1, message));
-      const auto seen = cellPane ? record(cellPane) : record(sheetPane);
-      EXPECT_EQ(1, std::get<0>(seen));
-      EXPECT_EQ(c.Clone, std::get<1>(seen));
-      EXPECT_EQ(c.Clone, std::get<2>(seen));                      // out of its owner view
-      EXPECT_EQ(c.Clone ? "12" : "", std::get<3>(seen));         // the current parameters
-      EXPECT_EQ(kCellHeight + 5, std::get<4>(seen));
+      EXPECT_EQ(1, seen.Count);
+      EXPECT_EQ(c.Clone, seen.GotInstrument);
+      EXPECT_EQ(c.Clone, seen.Unowned);                          // out of its owner view
+      EXPECT_EQ(c.Clone ? "12" : "", seen.InstrumentCount);     // the current parameters
+      EXPECT_EQ(kCellHeight + 5, seen.Height);
       if (c.Refuse) {
         EXPECT_STREQ(kRefusal, message);
         EXPECT_EQ(nullptr, cell.PView);
-        continue;
+      } else {
+        EXPECT_STREQ("", message);
+        ASSERT_EQ(pane, cell.PView);
+        EXPECT_EQ(kCell.x, pane->Rect.x);
+        EXPECT_EQ(kCell.y, pane->Rect.y);
+        EXPECT_EQ(kCell.w, pane->Rect.w);
+        EXPECT_EQ(kCell.h, pane->Rect.h);
+        // The pane keeps its own data; a second open reuses the view.
+        cell.ReadDataFromView(i);
+        EXPECT_EQ("pane", cell.Text);
+        EXPECT_FALSE(cell.State & qk_sdi::csModified);
+        EXPECT_TRUE(cell.CreateView(kCell, kCellHeight, i, sizeof message - 1, message));
+        EXPECT_EQ(1, seen.Count);
+        // Closing the view leaves the pane to its cell.
+        cell.DoneView();
+        EXPECT_EQ(nullptr, cell.PView);
       }
-      EXPECT_STREQ("", message);
-      ASSERT_EQ(pane, cell.PView);
-      EXPECT_EQ(kCell.x, pane->Rect.x);
-      EXPECT_EQ(kCell.y, pane->Rect.y);
-      EXPECT_EQ(kCell.w, pane->Rect.w);
-      EXPECT_EQ(kCell.h, pane->Rect.h);
-      // The pane keeps its own data; a second open reuses the view.
-      cell.ReadDataFromView(i);
-      EXPECT_EQ("pane", cell.Text);
-      EXPECT_FALSE(cell.State & qk_sdi::csModified);
-      EXPECT_TRUE(cell.CreateView(kCell, kCellHeight, i, sizeof message - 1, message));
-      EXPECT_EQ(1, cellPane ? cellPane->Activations : sheetPane->Activations);
-      // Closing the view leaves the pane to its cell.
-      cell.DoneView();
-      EXPECT_EQ(nullptr, cell.PView);
-      EXPECT_FALSE(ended);
+      EXPECT_FALSE(seen.Ended);
     }
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(seen.Ended);  // the cell ends its pane
   }
   // A pane's cell without a pane opens nothing.
   CSyntaxListElem bare;
