@@ -286,6 +286,27 @@ TEST_F(CellViews, ACountBoxSpinsWithinTheSyntaxBoundsOrTheWholeRange) {
   }
 }
 
+// In a group a differing value shows "*"; opened and closed unchanged it
+// stays "*" (not quoted, not a number), so that no instrument's own value
+// is overwritten.
+TEST_F(CellViews, AGroupsDifferingValueReadsBackAsTheStar) {
+  CInstrumentInspector* i = Open({"first", "second"});
+  ASSERT_NE(nullptr, i);
+  for (const char* keyword : {"caption", "count"}) {
+    CSyntaxListElem* cell = ValueCell(i->CellTree, keyword);
+    ASSERT_NE(nullptr, cell) << keyword;
+    ASSERT_EQ(qk_sdi::kDiffering, cell->Text) << keyword;
+    if (std::string(keyword) == "count") cell->Attributes |= qk_desc::kAttrCountBox;
+    char message[256] = "";
+    ASSERT_TRUE(cell->CreateView(kCell, kCellHeight, i, sizeof message - 1, message)) << keyword;
+    ASSERT_NE(nullptr, cell->PView) << keyword;
+    cell->ReadDataFromView(i);
+    EXPECT_EQ(qk_sdi::kDiffering, cell->Text) << keyword;
+    EXPECT_FALSE(cell->State & qk_sdi::csModified) << keyword;
+    cell->DoneView();
+  }
+}
+
 TEST_F(CellViews, ABitSetChecksTheNamedItemsAndReadsBackTheirNames) {
   CInstrumentInspector* i = Open({"first"});
   ASSERT_NE(nullptr, i);
