@@ -2,8 +2,11 @@
 // compiled fixture of the editors' test host: the numbering of a probe's
 // cells against a golden dump, the handles of tables and sub-sheets, the
 // items of a repeated table (the add row, appending with and without
-// copying, inserting before the first item, deleting the only one), the
-// page's commands and its state kept between two openings.
+// copying, inserting before the first item, deleting the only one) and of
+// the probe's own lists, a cell pane edited on the sheet, the page's
+// commands, its state and column widths kept between two openings, its
+// pictures, and the values edited on the page applied with F12 (and texts
+// that break the source refused by the apply).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -26,6 +29,7 @@
 #include "views/vcore.h"
 #include "views/vtest.h"
 #include "rtbase/storage.h"
+#include "rtbase/str.h"
 #include "utilkit/dstring.h"
 #include "utilkit/regscan.h"
 #include "w32/registry.h"
@@ -304,6 +308,79 @@ TEST_F(PropertiesPage, ItemsOfARepeatedTable) {
     i->CellTree = own;
     page->FillPropertiesSheet();
     qk_sdi::DisposeTree(r.Tree);
+  }
+}
+
+// A cell pane that hands its source text and says whether it was
+// changed; it counts its activations and deactivations.
+class CSourcePane : public qk_sdi::CCellEditPane {
+ public:
+  std::string Source = "'old'";
+  bool Changed = false;
+  int Activations = 0, Deactivations = 0;
+  qk::BOOLEAN IsDefined() override { return !Source.empty(); }
+  qk::BOOLEAN IsModified() override { return Changed; }
+  qk::BOOLEAN Activate(qk_vinst::CInstrument* instrument, DWORD high, char* message) override {
+    ++Activations;
+    return qk_sdi::CCellEditPane::Activate(instrument, high, message);
+  }
+  qk::BOOLEAN Deactivate(DWORD high, char* message) override {
+    ++Deactivations;
+    return qk_sdi::CCellEditPane::Deactivate(high, message);
+  }
+  void GetSourceText(DWORD high, char* text) override {
+    rtbase::StrAssign(high, text, DWORD(Source.size()), Source.c_str());
+  }
+};
+
+// A property edited by a cell pane on the sheet: the value column opens
+// the pane; closing the editor asks the pane whether it changed and
+// deactivates it; a changed pane's source text becomes the cell's value,
+// modified, and the inspector is modified; an unchanged one leaves both.
+TEST_F(PropertiesPage, ACellPaneEditsItsPropertyOnTheSheet) {
+  CInstrumentInspector* i = Open({"first"});
+  CPropertiesEditor* page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  for (bool changed : {false, true}) {
+    SCOPED_TRACE(changed);
+    auto* pane = new CSourcePane;
+    auto* tree = new vlist::CBList;
+    auto* cell = new CSyntaxListElem;
+    cell->Token = qk_desc::stCellPane;
+    cell->Text = pane->Source;
+    cell->Attributes = qk_sdi::abLast | qk_sdi::abDefined;
+    cell->EditPane = pane;
+    cell->PaneOwned = true;
+    cell->Head = cell;
+    tree->Append(cell);
+    cell->OwnerList = tree;
+    vlist::CBList* own = i->CellTree;
+    i->CellTree = tree;
+    i->InspectorState &= ~qk_sdi::isModified;
+    page->FillPropertiesSheet();
+    auto& sheet = page->Sheet;
+    const DWORD table = cell->SheetTable, row = cell->SheetRow;
+    EXPECT_TRUE(sheet.DS_EditableCell(table, row, 2));
+    view::CView* editor = nullptr;
+    ASSERT_TRUE(sheet.DS_CreateCellEditor(table, row, 2, editor));
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ(1, pane->Activations);
+    EXPECT_EQ(pane, cell->PView);
+    if (changed) {
+      pane->Source = "'new'";
+      pane->Changed = true;
+    }
+    sheet.DS_DoneCellEditor(table, row, 2, editor, false);
+    EXPECT_EQ(nullptr, editor);
+    EXPECT_EQ(1, pane->Deactivations);
+    EXPECT_EQ(nullptr, cell->PView);
+    EXPECT_EQ(pane, cell->EditPane);  // still the cell's
+    EXPECT_EQ(changed ? "'new'" : "'old'", cell->Text);
+    EXPECT_EQ(changed, (cell->State & qk_sdi::csModified) != 0);
+    EXPECT_EQ(changed, (i->InspectorState & qk_sdi::isModified) != 0);
+    i->CellTree = own;
+    page->FillPropertiesSheet();
+    qk_sdi::DisposeTree(tree);
   }
 }
 
