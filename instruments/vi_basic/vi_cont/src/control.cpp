@@ -23,6 +23,7 @@
 #include "rtbase/str.h"
 #include "vi_basic/shared.h"
 #include "vi_basic_/strings.h"
+#include "vi_indic/lines.h"
 #include "views/vscreen.h"
 
 namespace vi_cont {
@@ -193,23 +194,16 @@ bool CAnalogControl::GetInstrumentInfo(DWORD kind, DWORD index, DWORD high, BYTE
 // --- Colours ------------------------------------------------------------------------------------
 
 void CAnalogControl::InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) {
-  if (!colorName) return;
-  const std::string name(colorName, rtbase::StrLength(nameHigh, colorName));
-  for (DWORD i = 0; i < kColorCount; ++i) {
-    if (name != ColorNames[i]) continue;
-    ColorEntry(blink ? BlinkColors : NormalColors, i) = color;
-    ApplyColors();
-    InvalidateView();
-    return;
-  }
+  const INT i = vi_indic::ColorIndex(ColorNames, kColorCount, nameHigh, colorName);
+  if (i < 0) return;
+  ColorEntry(blink ? BlinkColors : NormalColors, DWORD(i)) = color;
+  ApplyColors();
+  InvalidateView();
 }
 
 DWORD CAnalogControl::InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) {
-  if (!colorName) return kUnknownColor;
-  const std::string name(colorName, rtbase::StrLength(nameHigh, colorName));
-  for (DWORD i = 0; i < kColorCount; ++i)
-    if (name == ColorNames[i]) return ColorEntry(blink ? BlinkColors : NormalColors, i);
-  return kUnknownColor;
+  const INT i = vi_indic::ColorIndex(ColorNames, kColorCount, nameHigh, colorName);
+  return i < 0 ? kUnknownColor : ColorEntry(blink ? BlinkColors : NormalColors, DWORD(i));
 }
 
 void CAnalogControl::Blink(bool on) {

@@ -23,6 +23,7 @@
 #include "rtbase/str.h"
 #include "vi_basic/shared.h"
 #include "vi_basic_/strings.h"
+#include "vi_indic/lines.h"
 #include "views/vcore.h"
 #include "views/vmenu.h"
 #include "views/view.h"
@@ -265,24 +266,17 @@ void CMeter::RenewPainterColors() {
 void CMeter::RenewPainterRange() { Painter.SetRange(RangeFrom, RangeTo, LowLimit, HighLimit); }
 
 void CMeter::InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) {
-  if (!colorName) return;
-  const std::string name(colorName, rtbase::StrLength(nameHigh, colorName));
-  for (DWORD i = 0; i < kMeterColorCount; ++i) {
-    if (name != MeterColorNames[i]) continue;
-    ColorEntry(blink ? BlinkColors : NormalColors, i) = color;
-    Painter.UniformColor = Painter.Count < 2;
-    RenewPainterColors();
-    InvalidateView();
-    return;
-  }
+  const INT i = vi_indic::ColorIndex(MeterColorNames, kMeterColorCount, nameHigh, colorName);
+  if (i < 0) return;
+  ColorEntry(blink ? BlinkColors : NormalColors, DWORD(i)) = color;
+  Painter.UniformColor = Painter.Count < 2;
+  RenewPainterColors();
+  InvalidateView();
 }
 
 DWORD CMeter::InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) {
-  if (!colorName) return kUnknownColor;
-  const std::string name(colorName, rtbase::StrLength(nameHigh, colorName));
-  for (DWORD i = 0; i < kMeterColorCount; ++i)
-    if (name == MeterColorNames[i]) return ColorEntry(blink ? BlinkColors : NormalColors, i);
-  return kUnknownColor;
+  const INT i = vi_indic::ColorIndex(MeterColorNames, kMeterColorCount, nameHigh, colorName);
+  return i < 0 ? kUnknownColor : ColorEntry(blink ? BlinkColors : NormalColors, DWORD(i));
 }
 
 void CMeter::Blink(bool on) {
