@@ -9,6 +9,7 @@
 #include "qke_dlg/align_dialog.h"
 #include "qke_com/help_services.h"
 #include "qke_com/inplace_edit.h"
+#include "qke_com/instrument_services.h"
 #include "qke_com/run_program.h"
 #include "qke_com/wizards.h"
 #include "qke_gen/generate_wizard.h"
@@ -63,9 +64,10 @@ void CmainIDE::ReceiveEvent(vcore::TEvent* event) {
       CloseRequest(event);
     } else if (event->Code == kPasteRefreshCode) {
       State |= stPasteRefresh;
-      // Graphical mode: the instrument services refresh Paste (with their
-      // area); text mode: the source view takes the event.
-      if (TextMode() && SourceView != nullptr) SourceView->ReceiveEvent(event);
+      // Graphical mode: the instrument services refresh Paste; text mode:
+      // the source view takes the event.
+      if (GraphicalMode() && InstrumentServices != nullptr) InstrumentServices->UpdatePasteCommand();
+      else if (TextMode() && SourceView != nullptr) SourceView->ReceiveEvent(event);
     } else if (event->Code == kColorsChangedCode) {
       InvalidateView();
     }
@@ -84,9 +86,13 @@ void CmainIDE::ReceiveEvent(vcore::TEvent* event) {
   }
   // (6) Keys nobody took.
   if (event->Kind != 0 && IsKeyboard(event)) TranslateKey(event);
-  // (7) Commands nobody took; the auto-save timer comes with the file
-  // services.
-  if (event->Kind & vcore::evAnyCommand) Dispatch(event);
+  // (7) Commands nobody took; the auto-save timer's tick.
+  if (event->Kind & vcore::evAnyCommand) {
+    Dispatch(event);
+  } else if (event->Kind == vcore::evTimer) {
+    StopEvent(event);
+    AutoSaveTick();
+  }
   // (9) The nesting mark again.
   if (view::DispatchLoopDepth() == 0) State &= ~stNested;
 }

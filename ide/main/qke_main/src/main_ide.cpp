@@ -20,6 +20,7 @@
 #include "qk_serv/instrument_manager.h"
 #include "qke_com/file_services.h"
 #include "qke_com/icons.h"
+#include "qke_com/inspector_host.h"
 #include "qke_com/instrument_services.h"
 #include "qk_di/inspector.h"
 #include "qke_com/toolbox_query.h"
@@ -34,6 +35,7 @@
 #include "views/vdlg.h"
 #include "views/view.h"
 #include "views/vmenu.h"
+#include "views/vmsg.h"
 #include "views/vscreen.h"
 #include "views/vtool.h"
 #include "w32/path.h"
@@ -351,7 +353,13 @@ void CmainIDE::CloseRequest(vcore::TEvent* event) {
     else SetPending(paWarnRunning);
     return;
   }
-  // The inspector host and the file services are asked with their areas.
+  // The inspector must let itself be left (it closes) and the documents
+  // be closed (the not-saved question); else the window stays.
+  if ((InspectorHost != nullptr && !InspectorHost->CloseInspector(false)) ||
+      (FileServices != nullptr && !FileServices->CanClose())) {
+    StopEvent(event);
+    return;
+  }
   SetSaved(3, true);
   SetSaved(1, true);
   StopEvent(event);
@@ -397,6 +405,25 @@ void CmainIDE::DeferredProcessing() {
   }
   // Views waiting for the end of a nested loop keep the registration.
   if (PendingActions == 0) view::ForgetException(this);
+}
+
+// --- Automatic saving ------------------------------------------------------------------------
+
+void CmainIDE::RestartAutoSaveTimer() {
+  view::ForgetTimer(this);
+  if ((RunState & (rsStarting | rsRunning)) || !Settings.Files.AutoSave || Settings.Files.SavePeriod == kNoSavePeriod ||
+      Settings.Files.SavePeriod == 0)
+    return;
+  view::RegisterTimer(this, Settings.Files.SavePeriod);
+}
+
+void CmainIDE::AutoSaveTick() {
+  if ((RunState & kNoAutoSaveMask) || SourceView == nullptr || SourceView->FileName[0] == '\0' ||
+      FileServices == nullptr)
+    return;
+  RunState |= rsAutoSaving;
+  FileServices->SaveCurrent(0, SourceView->FileName, vmsg::_SaveAsTitle);
+  RunState &= ~rsAutoSaving;
 }
 
 // --- Managers and components ---------------------------------------------------------------
@@ -450,6 +477,7 @@ void CmainIDE::CloseDriverConfigurator() { CloseDriverConfiguratorAnswer(); }
 // --- Done --------------------------------------------------------------------------------
 
 void CmainIDE::Done() {
+  view::ForgetTimer(this);
   Unload();
   Options &= ~opSaveSettings;
   ReleaseSettingsFonts(*this);

@@ -178,8 +178,8 @@ void CmainIDE::ReopenAlignWindow() {
 void CmainIDE::Notify(DWORD code, std::uintptr_t value) {
   qke_com::CcomIDE::Notify(code, value);
   if (code != ncSettingsChanged) return;
-  // The panes of the visual page follow "tree on right" and the auto-save
-  // timer its settings with their areas.
+  // The panes of the visual page follow "tree on right" with their area.
+  RestartAutoSaveTimer();
   if (Options & opDevelopWinCE) Disable(edMain, 0, cmGenerateQKX);
   else Enable(edMain, 0, cmGenerateQKX);
 }

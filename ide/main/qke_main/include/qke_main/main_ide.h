@@ -46,7 +46,7 @@ inline constexpr std::uint32_t kWindowStyle = 0x8000001F;
 inline constexpr DWORD kSettingsEventKind = vcore::evSettings;
 inline constexpr DWORD kCloseRequestCode = 1;
 inline constexpr DWORD kColorsChangedCode = 256;
-inline constexpr DWORD kPasteRefreshCode = 261;
+inline constexpr DWORD kPasteRefreshCode = qke_com::kClipboardChangedCode;
 // The reason of the stop asked for before closing.
 inline constexpr DWORD kStopReasonClosing = 2;
 // The bar modes of the core's progress bar: 1 during set-up, 2 with the
@@ -343,6 +343,11 @@ class CmainIDE : public qke_com::CcomIDE {
   void HelpCommand(vcore::TEvent* event);
   void CloseRequest(vcore::TEvent* event);
   void DeferredProcessing();
+  // The auto-save timer: started with the settings' period while "auto
+  // save" is on and no run starts or runs, stopped otherwise; a tick saves
+  // a named source unless a run or another automatic save is under way.
+  void RestartAutoSaveTimer();
+  void AutoSaveTick();
   void OpenRecent(DWORD index);
   void DeliverCommand(DWORD kind, DWORD command, DWORD parameter);
   bool PageChangeAllowed(std::int32_t from, std::int32_t to);

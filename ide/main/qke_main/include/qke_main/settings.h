@@ -107,8 +107,11 @@ struct TDialogAnswers {
 };
 
 // Section "files" beside the window's recent files and project path.
+// The save period of no automatic saving.
+inline constexpr DWORD kNoSavePeriod = 0xFFFFFFFF;
+
 struct TFileSettings {
-  DWORD SavePeriod = 3600000;  // ms; 0xFFFFFFFF: no automatic saving
+  DWORD SavePeriod = 3600000;  // ms; kNoSavePeriod: no automatic saving
   bool AutoSave = false;
 };
 
