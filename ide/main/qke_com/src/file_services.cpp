@@ -365,7 +365,7 @@ bool CFileServices::New() {
   if (answer == qke_dlg::saCreateNew) {
     BOOLEAN created = 0;
     if (Owner->Wizards == nullptr || !Owner->Wizards->RunDefaultWizard(Owner, created)) return false;
-    if (created) Owner->SetSaved(edSource, true);
+    if (created && Owner->SourceView != nullptr) Owner->SourceView->SetSaved(true);
   } else if (Owner->SourceView != nullptr) {
     // Any other answer starts an empty application.
     Owner->SourceView->Clear();

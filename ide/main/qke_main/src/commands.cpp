@@ -45,9 +45,15 @@ void CmainIDE::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr || event->Kind == 0) return;
   // (1) The nesting mark.
   if (view::DispatchLoopDepth() > 0) State |= stNested;
-  // (2) Ending in-place editing (hiding the message pane with Escape
-  // comes with its area).
+  // (2) Ending in-place editing; without it, Escape in text mode hides the
+  // message pane while it shows.
   if (InPlaceEditInput(event)) return;
+  if (event->Kind == vcore::evKeyDown && vcore::KeyVirtual(event->Code) == vcore::VK_ESCAPE && TextMode() &&
+      MessagePaneShown()) {
+    StopEvent(event);
+    ShowMessagePane(false);
+    return;
+  }
   // (3) A click selects the window.
   if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft) && !IsSelected()) Select();
   // A page chosen on the tabs: its view takes the keys.
