@@ -430,7 +430,7 @@ void CmainIDE::AutoSaveTick() {
 
 void CmainIDE::ReinitializeManagers(bool rescanInstruments, bool rescanDrivers) {
   if (rescanInstruments) ReleaseComponents();
-  else if (GraphicalMode()) SwitchEditor(pgText, true);
+  else LeaveStructures();
   if (MainMenu != nullptr && WindowMenu != nullptr) {
     RebuildMenuBar(WindowMenu, MainMenu, true);
     ApplyCommandStates(WindowMenu);
@@ -456,8 +456,19 @@ void CmainIDE::ReleaseComponents() {
   // Saving and destroying the palette window, and the class table, come
   // with their areas.
   State |= stPaletteRectPending;
-  if (GraphicalMode()) SwitchEditor(pgText, true);
+  LeaveStructures();
   if (InstrumentServices != nullptr) InstrumentServices->FreeClassTable();
+}
+
+void CmainIDE::LeaveStructures() {
+  if (GraphicalMode()) {
+    SwitchEditor(pgText, true);
+    return;
+  }
+  // Text mode: the compiled instruments (of classes a rescan may unload)
+  // and the selection go.
+  if (InstrumentServices != nullptr) InstrumentServices->UpdateEditCommands(nullptr, 0);
+  if (Compiler != nullptr) Compiler->Clear();
 }
 
 void CmainIDE::ComponentsPrepared() {

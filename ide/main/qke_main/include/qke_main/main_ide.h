@@ -348,6 +348,9 @@ class CmainIDE : public qke_com::CcomIDE {
   // a named source unless a run or another automatic save is under way.
   void RestartAutoSaveTimer();
   void AutoSaveTick();
+  // Before the managers are set up again: page 1 from a graphical page;
+  // in text mode the selection reset and the compiler emptied.
+  void LeaveStructures();
   void OpenRecent(DWORD index);
   void DeliverCommand(DWORD kind, DWORD command, DWORD parameter);
   bool PageChangeAllowed(std::int32_t from, std::int32_t to);
