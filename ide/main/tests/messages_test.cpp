@@ -167,6 +167,23 @@ TEST_F(Messages, ADoubleClickLeadsToTheLinesEntryOnly) {
   EXPECT_NE(0u, ide->SourceView->Line + ide->SourceView->Column);
 }
 
+// Escape on the text page hides the message pane; once it is hidden, or
+// on the visual page, Escape leaves the pane as it is.
+TEST_F(Messages, EscapeHidesTheMessagePaneOnTheTextPageOnly) {
+  ide->ShowMessagePane(true);
+  ASSERT_TRUE(ide->MessagePaneShown());
+  Press(vcore::VK_ESCAPE, 27);
+  EXPECT_FALSE(ide->MessagePaneShown());
+  Press(vcore::VK_ESCAPE, 27);
+  EXPECT_FALSE(ide->MessagePaneShown());
+  ide->ShowMessagePane(true);
+  ide->Tabs.ActivateTab(pgVisual - 1, false);
+  host.Settle();
+  ASSERT_TRUE(ide->GraphicalMode());
+  Press(vcore::VK_ESCAPE, 27);
+  EXPECT_TRUE(ide->MessagePaneShown());
+}
+
 // The source view's own menu: the text view's Edit, Search and Options
 // items, no File menu, built once.
 TEST_F(Messages, TheSourceViewsMenuHasNoFileMenu) {

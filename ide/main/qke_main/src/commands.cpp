@@ -9,6 +9,7 @@
 #include "qke_dlg/align_dialog.h"
 #include "qke_com/help_services.h"
 #include "qke_com/inplace_edit.h"
+#include "qke_com/instrument_services.h"
 #include "qke_com/run_program.h"
 #include "qke_com/wizards.h"
 #include "qke_gen/generate_wizard.h"
@@ -44,9 +45,15 @@ void CmainIDE::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr || event->Kind == 0) return;
   // (1) The nesting mark.
   if (view::DispatchLoopDepth() > 0) State |= stNested;
-  // (2) Ending in-place editing (hiding the message pane with Escape
-  // comes with its area).
+  // (2) Ending in-place editing; without it, Escape in text mode hides the
+  // message pane while it shows.
   if (InPlaceEditInput(event)) return;
+  if (event->Kind == vcore::evKeyDown && vcore::KeyVirtual(event->Code) == vcore::VK_ESCAPE && TextMode() &&
+      MessagePaneShown()) {
+    StopEvent(event);
+    ShowMessagePane(false);
+    return;
+  }
   // (3) A click selects the window.
   if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft) && !IsSelected()) Select();
   // A page chosen on the tabs: its view takes the keys.
@@ -63,9 +70,10 @@ void CmainIDE::ReceiveEvent(vcore::TEvent* event) {
       CloseRequest(event);
     } else if (event->Code == kPasteRefreshCode) {
       State |= stPasteRefresh;
-      // Graphical mode: the instrument services refresh Paste (with their
-      // area); text mode: the source view takes the event.
-      if (TextMode() && SourceView != nullptr) SourceView->ReceiveEvent(event);
+      // Graphical mode: the instrument services refresh Paste; text mode:
+      // the source view takes the event.
+      if (GraphicalMode() && InstrumentServices != nullptr) InstrumentServices->UpdatePasteCommand();
+      else if (TextMode() && SourceView != nullptr) SourceView->ReceiveEvent(event);
     } else if (event->Code == kColorsChangedCode) {
       InvalidateView();
     }
