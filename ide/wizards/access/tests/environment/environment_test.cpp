@@ -278,4 +278,35 @@ TEST_F(AccessInEnvironment, CancelLeavesTheApplicationAndTheRegistryAsTheyWere) 
   EXPECT_EQ("tajne", password);
 }
 
+TEST_F(AccessInEnvironment, WithoutTheServiceFinishShowsTheFailureAndKeepsTheApplication) {
+  StoreUsers("tajne", {"jana"});
+  const std::string original = Regenerated();
+  ide->Tabs.ActivateTab(std::int32_t(qke_com::pgVisual - 1), false);
+  host.Settle();
+  // Finish's box comes after the modal loop, when the run finishes.
+  std::string shown;
+  host.BeginCapture();
+  const std::size_t ran = Run({
+      [&](CAccessRightsWizard& w) { Command(w, qk_wiz::kCmNextPage); },
+      [&](CAccessRightsWizard& w) { Command(w, qk_wiz::kCmNextPage); },
+      [&](CAccessRightsWizard& w) {
+        ASSERT_EQ(4u, w.pageNumber);
+        Type(w, w.Page().adminPassword, "tajne");
+        Command(w, qk_wiz::kCmNextPage);
+      },
+      [&](CAccessRightsWizard& w) { Command(w, qk_wiz::kCmNextPage); },
+      [&](CAccessRightsWizard& w) {
+        ASSERT_EQ(6u, w.pageNumber);
+        // The core's own connection, which reaches no service.
+        service.Disconnect();
+        Command(w, w.nextButton->Command);
+      },
+  });
+  shown = host.EndCapture();
+  EXPECT_EQ(5u, ran);
+  EXPECT_NE(std::string::npos, shown.find("[Chyba] Seznam uživatelů nebylo možno uložit")) << shown;
+  EXPECT_EQ(0u, ide->Compiler->SettingsRecord.LoginFlags);
+  EXPECT_EQ(original, Regenerated());
+}
+
 }  // namespace access_environment_tests
