@@ -27,6 +27,7 @@
 #include "qk_wiz/wizard.h"
 #include "qke_com/com_ide.h"
 #include "qke_com/commands.h"
+#include "qk_sdiv/instrument_choosers.h"
 #include "qkw_log/wizard.h"
 #include "views/vcont.h"
 #include "views/vtest.h"
@@ -198,6 +199,9 @@ TEST_F(AccessInEnvironment, Command3117FinishesIntoTheSettingsBlockAndTheRegistr
       [&](CAccessRightsWizard& w) {
         pages.push_back(w.pageNumber);
         Click(w, w.Page().invisible, true);
+        // The application's label activated at each login attempt.
+        ASSERT_NE(nullptr, w.Page().receivers);
+        w.Page().receivers->SetReceivers(5, "title");
         Command(w, qk_wiz::kCmNextPage);
       },
       [&](CAccessRightsWizard& w) {
@@ -224,6 +228,8 @@ TEST_F(AccessInEnvironment, Command3117FinishesIntoTheSettingsBlockAndTheRegistr
   EXPECT_EQ((std::vector<qk::DWORD>{1, 2, 3, 4, 5, 6}), pages);
   EXPECT_EQ(qk_comp::kLoginGiven | qk_comp::kLoginEnabled | qk_comp::kLoginWindowInvisible,
             ide->Compiler->SettingsRecord.LoginFlags);
+  ASSERT_NE(nullptr, ide->Compiler->SettingsRecord.LoginReceivers);
+  EXPECT_EQ(1u, ide->Compiler->SettingsRecord.LoginReceivers->count);
 
   const std::string source = Regenerated();
   ide_test::ExpectGoldenText("login_section", LoginSection(source));
