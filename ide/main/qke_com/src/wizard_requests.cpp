@@ -23,6 +23,7 @@
 #include "qk_tool/instrument_views.h"
 #include "qk_wiz/requests.h"
 #include "qke_com/com_ide.h"
+#include "qke_com/inspector_host.h"
 #include "qke_com/file_services.h"
 #include "rtbase/path.h"
 #include "rtbase/str.h"
@@ -286,6 +287,9 @@ bool CcomIDE::ProcessWizardRequest(TWizardRequestData* request) {
 
     case qk_main::wrDataStructuresChanged:
       SetSaved(edStructures, false);
+      // The data page shows the structures through the inspector host.
+      if (GraphicalMode() && Tabs.GetSelected() == std::int32_t(pgData) - 1 && InspectorHost != nullptr)
+        InspectorHost->InvalidateView();
       return true;
 
     default:
