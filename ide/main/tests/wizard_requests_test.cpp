@@ -251,6 +251,34 @@ TEST_F(WizardRequests, InstrumentsAreCreatedAndDeletedOnTheVisualPage) {
   // Deleting answers 0 and the label is gone.
   EXPECT_EQ(0u, qk_wiz::DeleteInstrument(made));
   EXPECT_EQ(nullptr, c->Administrator.GetInstrumentByName(63, "wizard_label"));
+  // Code 11: a text of an instrument section is pasted quietly and the
+  // pasted instrument comes back; a broken text answers FALSE with the
+  // compiler's message and adds nothing.
+  auto* text = dynamic_cast<dv_note::CTextView*>(dv_note::InitDataView());
+  ASSERT_NE(nullptr, text);
+  const std::string section = "label from_text;\r\n  owner = main;\r\n  position = 20, 60;\r\n"
+                              "  text = 'z textu';\r\nend_label;\r\n";
+  text->InsertText(section.data(), qk::DWORD(section.size()));
+  qk_vinst::TErrorRecord record;
+  void* pasted = nullptr;
+  EXPECT_TRUE(qk_wiz::CreateInstrumentFromText(&record, &pasted, text)) << record.Message;
+  qk_vinst::CInstrument* fromText = c->Administrator.GetInstrumentByName(63, "from_text");
+  ASSERT_NE(nullptr, fromText);
+  EXPECT_EQ(static_cast<void*>(fromText), pasted);
+  EXPECT_STREQ("main", fromText->OwnerName);
+  vdata::CDataView* done = text;
+  vdata::DoneDataView(done);
+  text = dynamic_cast<dv_note::CTextView*>(dv_note::InitDataView());
+  const std::string broken = "label broken_text;\r\n  owner = main;\r\n  text = 'p';\r\n";
+  text->InsertText(broken.data(), qk::DWORD(broken.size()));
+  record = qk_vinst::TErrorRecord{};
+  pasted = nullptr;
+  EXPECT_FALSE(qk_wiz::CreateInstrumentFromText(&record, &pasted, text));
+  EXPECT_NE('\0', record.Message[0]);
+  EXPECT_EQ(nullptr, pasted);
+  EXPECT_EQ(nullptr, c->Administrator.GetInstrumentByName(63, "broken_text"));
+  done = text;
+  vdata::DoneDataView(done);
 }
 
 }  // namespace wizard_request_tests

@@ -8,6 +8,7 @@
 // instrument services) are answered as not handled.
 #include <cstring>
 
+#include "dv_note/textview.h"
 #include "qk_comp/administrator.h"
 #include "qk_comp/compiler.h"
 #include "qk_comp/instrument_messages.h"
@@ -255,8 +256,16 @@ bool CcomIDE::ProcessWizardRequest(TWizardRequestData* request) {
         Put(t.Error.Message, kUnableInTextMode);
         return false;
       }
-      // Pasting is the instrument services'.
-      return false;
+      // The record's text is a text view holding application source; the
+      // instrument services paste it quietly, the first pasted instrument
+      // going back in the record.
+      auto* view = static_cast<dv_note::CTextView*>(t.Text);
+      qk_vinst::CInstrument* made = nullptr;
+      const bool pasted = InstrumentServices != nullptr && view != nullptr &&
+                          InstrumentServices->PasteInstruments(view, kPasteWizard, false, nullptr, -1, nullptr, 0, 0,
+                                                               false, false, false, true, made, t.Error);
+      t.Instrument = made;
+      return pasted;
     }
 
     case qk_main::wrDeleteInstrument: {
