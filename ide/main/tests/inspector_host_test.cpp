@@ -22,6 +22,7 @@
 #include "golden_files.h"
 #include "golden_text.h"
 #include "ide_host.h"
+#include "inspector_cells.h"
 #include "qk_comp/compiler.h"
 #include "qk_comp/instrument_sections.h"
 #include "qk_serv/instrument_manager.h"
@@ -112,29 +113,6 @@ class InspectorHost : public ::testing::Test {
     host.Settle();
   }
   static bool Marked(CInstrument* i) { return (qke_com::EditorFlags(i) & qke_com::kInspectedMark) != 0; }
-  static qk_sdi::CSyntaxListElem* ValueCell(vlist::CBList* list, const std::string& keyword) {
-    for (qk_sdi::CSyntaxListElem* c = qk_sdi::FirstCell(list); c; c = qk_sdi::NextCell(c)) {
-      if (c->Token == qk_desc::stKeyword && c->Text == keyword && c->Children) {
-        qk_sdi::CSyntaxListElem* v = qk_sdi::FirstCell(c->Children);
-        while (v && v->Token == qk_desc::stEqual) v = qk_sdi::NextCell(v);
-        return v;
-      }
-      if (c->Children)
-        if (qk_sdi::CSyntaxListElem* inner = ValueCell(c->Children, keyword)) return inner;
-    }
-    return nullptr;
-  }
-  // A new value typed into a cell: the cell, its keyword and the blocks
-  // around it defined and modified, as the cell's editor leaves them.
-  static void Edit(qk_sdi::CSyntaxListElem* cell, const std::string& text) {
-    cell->Text = text;
-    for (qk_sdi::CSyntaxListElem* c = cell; c != nullptr; c = c->Block)
-      for (qk_sdi::CSyntaxListElem* d : {c, c->Head})
-        if (d != nullptr) {
-          d->SetDefined(true);
-          d->SetModified(true);
-        }
-  }
   std::string SourceText() {
     const char* chars = nullptr;
     qk::DWORD length = 0;
@@ -232,12 +210,12 @@ TEST_F(InspectorHost, AppliedChangesReachTheEditorAndTheSavedFileOnly) {
   qk_sdi::CInstrumentInspector* i = Inspector();
   ASSERT_NE(nullptr, i);
   ASSERT_TRUE(i->ShowEditor(qk_sdi::ekProperties));
-  qk_sdi::CSyntaxListElem* limit = ValueCell(i->CellTree, "high_limit");
-  qk_sdi::CSyntaxListElem* color = ValueCell(i->CellTree, "value");
+  qk_sdi::CSyntaxListElem* limit = ide_test::ValueCell(i->CellTree, "high_limit");
+  qk_sdi::CSyntaxListElem* color = ide_test::ValueCell(i->CellTree, "value");
   ASSERT_NE(nullptr, limit);
   ASSERT_NE(nullptr, color);
-  Edit(limit, "80");
-  Edit(color, "red");
+  ide_test::EditCell(limit, "80");
+  ide_test::EditCell(color, "red");
   Key(i, vcore::VK_F12);
   // The host passed 803 on as code 3: the layout editor shows the new meter.
   CInstrument* made = Named("level_meter");
@@ -384,9 +362,9 @@ TEST_F(InspectorHost, TheDefaultInstrumentOfAClassIsEditedAndUsedForTheNextDrop)
   EXPECT_EQ(0u, Edited()[0].rfind("default_meter_", 0)) << Edited()[0];
   EXPECT_EQ(1, inspectorHost->DefaultMode);
   ASSERT_TRUE(i->ShowEditor(qk_sdi::ekProperties));
-  qk_sdi::CSyntaxListElem* limit = ValueCell(i->CellTree, "high_limit");
+  qk_sdi::CSyntaxListElem* limit = ide_test::ValueCell(i->CellTree, "high_limit");
   ASSERT_NE(nullptr, limit);
-  Edit(limit, "77");
+  ide_test::EditCell(limit, "77");
   Key(i, vcore::VK_F12);
   const std::string saved = ide_test::ReadFile(host.RunDir / "def_inst.ini");
   EXPECT_NE(std::string::npos, saved.find("## meter")) << saved;

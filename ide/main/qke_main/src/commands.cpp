@@ -7,9 +7,11 @@
 #include "qk_main/core.h"
 #include "qk_main/logo.h"
 #include "qke_dlg/align_dialog.h"
+#include "qke_com/file_services.h"
 #include "qke_com/help_services.h"
 #include "qke_com/inplace_edit.h"
 #include "qke_com/run_program.h"
+#include "qke_com/texts.h"
 #include "qke_com/wizards.h"
 #include "qke_gen/generate_wizard.h"
 #include "qk_comp/compiler.h"
@@ -202,9 +204,12 @@ void CmainIDE::Dispatch(vcore::TEvent* event) {
       consumed();
       GenerationWizard(command == cmGenerateApplicationB);
       return;
+    case cmGenerateQKX:
+      consumed();
+      if (FileServices != nullptr) FileServices->SaveAs(svCompiled, qke_msg_::sGenerateQKXTitle);
+      return;
     case cmNextMessage:
     case cmPreviousMessage:
-    case cmGenerateQKX:
     case cmAlign:
       consumed();
       if (GraphicalMode()) qke_dlg::ShowAlignDialog(qk_main::PBackground, VisualEditor);
