@@ -9,9 +9,9 @@
 // generated from the menu's command, both files opened again, and a wrong
 // QKX password and a missing file with their messages, changing no file.
 //
-// The copy's signal generator gives constant signals (its parameter file
-// rewritten), so that the running panel is the same picture in every run
-// and the runs from the source and from the QKX log the same values.
+// The copy's signal generator gives constant signals (plant_copy.h), so
+// that the running panel is the same picture in every run and the runs
+// from the source and from the QKX log the same values.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -47,6 +47,7 @@
 #include "qke_main/main_ide.h"
 #include "qke_tree/tree_editor.h"
 #include "qke_zoom/selection_frame.h"
+#include "plant_copy.h"
 #include "service_fixture.h"
 #include "views/vcont.h"
 #include "views/vtest.h"
@@ -61,12 +62,6 @@ using qk::DWORD;
 using qk::INT;
 using qk_vinst::CInstrument;
 
-// The generator's parameters of the copy: every signal constant (level
-// 70, temperature 70, flow 20, the mains on).
-constexpr char kConstantSignals[] =
-    "BEGIN\n  SINE_MIN  5\n  SINE_MAX  5\n  SINE_PERIOD  12\n  NOISE_MIN  0\n  NOISE_MAX  0\n"
-    "  SAW_MIN  60\n  SAW_MAX  60\n  SAW_PERIOD  8\n  SQUARE_MIN  1\n  SQUARE_MAX  1\n  SQUARE_PERIOD  4\n"
-    "  START_DATE  01.01.2026\nEND.\n";
 constexpr char kReportLine[] = "plant: teplota = ";
 constexpr char kQkxPassword[] = "Spravne-heslo-7";
 
@@ -150,11 +145,8 @@ class EnvironmentPath : public admintest::CServiceTest {
     ::tzset();
     clock.At(ide_test::kClockYear, ide_test::kClockMonth, ide_test::kClockDay, ide_test::kClockHour,
              ide_test::kClockMinute);
-    fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", folder / "app" / "plant");
-    for (const char* left : {"plant.sqlite", "plant.png"}) fs::remove(folder / "app" / "plant" / left);
-    ide_test::WriteFile(folder / "app" / "plant" / "plant.par", kConstantSignals);
     app = folder / "app";
-    plant = app / "plant" / "plant.qk";
+    plant = qk5_test::CopyPlant(app);
     // The run directory: the instrument library with its class map and
     // the signal generator.
     const fs::path runDir = folder / "run";
