@@ -495,4 +495,68 @@ TEST_F(EnvironmentPath, ThePlantIsEditedCompiledRunSavedAndOpenedAgain) {
             std::vector<std::string>(qkxRun.begin(), qkxRun.begin() + 2));
 }
 
+// The bad input on copies of the plant, each opened by qk5's
+// command line: a source with an error (F7 lists it with its line, a
+// double click on it leads there, F5 runs nothing), an application whose
+// driver is missing (the failed run's message in the pane) and a compiled
+// file that is not an application (the open's box). None writes a file.
+TEST_F(EnvironmentPath, BadInputGivesTheEnvironmentsMessageAndChangesNoFile) {
+  const std::string original = ide_test::ReadFile(plant);
+  auto rewrite = [&](const std::string& from, const std::string& to) {
+    std::string text = original;
+    text.replace(text.find(from), from.size(), to);
+    ide_test::WriteFile(plant, text);
+  };
+
+  // A compile error in the expression of line 39.
+  rewrite("level = 50 + 4 * swing;", "level = 50 + 4 * ;");
+  std::map<std::string, std::string> files = Files(app);
+  RunQk5({"/I", "/T", plant.string()}, [&] {
+    MessageBoxes({"ok", "ok", "ok"});
+    Key(vcore::VK_F7);
+    const std::string messages = Messages();
+    EXPECT_NE(std::string::npos, messages.find("  plant(39), objekt: expression section, chyba: Syntaktická chyba ve výrazu")) << messages;
+    const auto& entries = ide->MessageView->Entries();
+    ASSERT_FALSE(entries.empty()) << messages;
+    ide->SourceView->SetPosition(0, 0);
+    ide->MessageView->GoToEntry(&entries[0]);
+    EXPECT_EQ(38u, ide->SourceView->Line);
+    MessageBoxes({"ok", "ok", "ok"});
+    Key(vcore::VK_F5);
+    ide_test::PumpUntil([&] { return !(ide->RunState & (qke_com::rsStarting | qke_com::rsCompiling)); });
+    EXPECT_FALSE(ide->Running());
+    EXPECT_EQ(DWORD(qke_com::pgText), ide->ActivePage());
+  });
+  EXPECT_EQ(files, Files(app));
+
+  // The driver's library is not there.
+  rewrite("'simdrv.dll'", "'nodrv.dll'");
+  files = Files(app);
+  RunQk5({"/I", "/T", plant.string()}, [&] {
+    MessageBoxes({"ok", "ok", "ok"});
+    Key(vcore::VK_F5);
+    ide_test::PumpUntil([&] { return !(ide->RunState & (qke_com::rsStarting | qke_com::rsCompiling)); });
+    EXPECT_FALSE(ide->Running());
+    const std::string messages = Messages();
+    EXPECT_NE(std::string::npos,
+              messages.find("  plant(19), objekt: knihovna ovladače, chyba: Nesprávná cesta k souboru ovladače"))
+        << messages;
+  });
+  EXPECT_EQ(files, Files(app));
+
+  // A picture named as a compiled application file.
+  ide_test::WriteFile(plant, original);
+  const fs::path picture = app / "plant" / "picture.qkx";
+  fs::copy_file(fs::path(QK_EXAMPLES_DIR) / "plant" / "plant.png", picture);
+  files = Files(app);
+  RunQk5({"/I", "/T", plant.string()}, [&] {
+    MessageBoxes({"ok", "ok", "ok"});
+    const std::string boxes = OpenThroughDialog({picture.string()});
+    EXPECT_NE(std::string::npos, boxes.find("Soubor nelze otevřít:")) << boxes;
+    EXPECT_FALSE(ide->Running());
+    EXPECT_STREQ(plant.c_str(), ide->SourceView->FileName);
+  });
+  EXPECT_EQ(files, Files(app));
+}
+
 }  // namespace qk5_path_tests

@@ -138,6 +138,18 @@ TEST_F(Qk5Program, ClosesAtTheTimeLimitWithThePictureOfItsWindowShowingTheFileIt
   EXPECT_EQ(original, after.str());
 }
 
+// A file of the command line that is not there: the window's box names
+// it, the window stays open until the time limit, and nothing is written
+// where the file would be.
+TEST_F(Qk5Program, AMissingFileOfTheCommandLineGivesTheWindowsBoxAndWritesNothing) {
+  const fs::path missing = folder / "app" / "missing.qk";
+  ChildProgram program = Start({"--stop-after", "2", "/T", missing.string()});
+  EXPECT_EQ(0, program.Wait(60000)) << Err();
+  const std::string err = Err();
+  EXPECT_NE(std::string::npos, err.find("Soubor nelze otevřít:\n" + missing.string())) << err;
+  EXPECT_TRUE(fs::is_empty(folder / "app"));
+}
+
 TEST_F(Qk5Program, SIGTERMClosesTheWindowAndEndsTheProgram) {
   // The signal goes once the core has logged its start (the handlers are
   // in place by then; a signal before the window exists closes it as soon
