@@ -102,35 +102,6 @@ std::map<std::string, std::string> Files(const fs::path& folder) {
   return out;
 }
 
-// The lines only one text has, "- " for the first and "+ " for the
-// second, in the order of each text (the diff of the moved, resized and
-// changed lines).
-std::string LineChanges(const std::string& before, const std::string& after) {
-  auto split = [](const std::string& t) {
-    std::vector<std::string> out;
-    std::istringstream in(t);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-  };
-  const std::vector<std::string> a = split(before), b = split(after);
-  std::map<std::string, int> balance;
-  for (const std::string& l : a) ++balance[l];
-  for (const std::string& l : b) --balance[l];
-  std::string out;
-  std::map<std::string, int> left = balance;
-  for (const std::string& l : a)
-    if (left[l] > 0) {
-      out += "- " + l + "\n";
-      --left[l];
-    }
-  for (const std::string& l : b)
-    if (left[l] < 0) {
-      out += "+ " + l + "\n";
-      ++left[l];
-    }
-  return out;
-}
-
 // The stores, runtime folder and administration ports are the service
 // fixture's (the process's ports are set once, before the administration
 // library first reads them); this process takes them itself, since qk5
@@ -443,7 +414,7 @@ TEST_F(EnvironmentPath, ThePlantIsEditedCompiledRunSavedAndOpenedAgain) {
     CtrlKey('S');
     EXPECT_EQ(original, ide_test::ReadFile(app / "plant" / "plant.BAK"));
     const std::string saved = ide_test::ReadFile(plant);
-    ide_test::ExpectGoldenText("plant_edited", w32::Cp1250ToUtf8(LineChanges(written, saved).c_str()));
+    ide_test::ExpectGoldenText("plant_edited", w32::Cp1250ToUtf8(ide_test::LineDiff(written, saved).c_str()));
 
     // The menu's "Generovat QKX soubor...".
     Dialogs({(app / "plant" / "plant").string()});

@@ -119,36 +119,6 @@ class InspectorHost : public ::testing::Test {
     static_cast<dv_note::CTextView*>(ide->SourceView)->GetTextBlock(chars, length);
     return std::string(chars != nullptr ? chars : "", length);
   }
-  // The lines of b that a lacks ("+ ") and of a that b lacks ("- ").
-  static std::string LineDiff(const std::string& a, const std::string& b) {
-    auto lines = [](const std::string& t) {
-      std::vector<std::string> out;
-      std::istringstream in(t);
-      for (std::string l; std::getline(in, l);) out.push_back(l);
-      return out;
-    };
-    const std::vector<std::string> la = lines(a), lb = lines(b);
-    // Each line as often as one side has it more than the other.
-    std::multiset<std::string> onlyA(la.begin(), la.end()), onlyB;
-    for (const std::string& l : lb) {
-      auto it = onlyA.find(l);
-      if (it != onlyA.end()) onlyA.erase(it);
-      else onlyB.insert(l);
-    }
-    std::string diff;
-    for (const std::string& l : la)
-      if (auto it = onlyA.find(l); it != onlyA.end()) {
-        diff += "- " + l + "\n";
-        onlyA.erase(it);
-      }
-    for (const std::string& l : lb)
-      if (auto it = onlyB.find(l); it != onlyB.end()) {
-        diff += "+ " + l + "\n";
-        onlyB.erase(it);
-      }
-    return diff;
-  }
-
   ide_test::CIDEHost host;
   qke_main::CmainIDE* ide = nullptr;
   qke_lay::CLayoutEditor* editor = nullptr;
@@ -230,7 +200,7 @@ TEST_F(InspectorHost, AppliedChangesReachTheEditorAndTheSavedFileOnly) {
   vtest::KeyRelease(ide, 'S', 'S' - 'A' + 1, vcore::kcCtrl);
   host.Settle();
   ide_test::ExpectGoldenText("inspector_host_applied",
-                             w32::Cp1250ToUtf8(LineDiff(original, ide_test::ReadFile(file)).c_str()));
+                             w32::Cp1250ToUtf8(ide_test::LineDiff(original, ide_test::ReadFile(file)).c_str()));
 }
 
 TEST_F(InspectorHost, ClosingRemembersTheStateForTheNextInspector) {
