@@ -487,8 +487,11 @@ TEST_F(EnvironmentPath, BadInputGivesTheEnvironmentsMessageAndChangesNoFile) {
     Key(vcore::VK_F7);
     const std::string messages = Messages();
     EXPECT_NE(std::string::npos, messages.find("  plant(39), objekt: expression section, chyba: Syntaktická chyba ve výrazu")) << messages;
+    // The error's entry (what a double click on its line of the pane
+    // leads to) puts the source's cursor on the error.
     const auto& entries = ide->MessageView->Entries();
     ASSERT_FALSE(entries.empty()) << messages;
+    EXPECT_TRUE(ide->MessagePaneShown());
     ide->SourceView->SetPosition(0, 0);
     ide->MessageView->GoToEntry(&entries[0]);
     EXPECT_EQ(38u, ide->SourceView->Line);
