@@ -268,6 +268,23 @@ class EnvironmentPath : public admintest::CServiceTest {
     }
     return QImage();
   }
+  // The panel with the inside of the chart's plot painted over: how far
+  // its traces reach depends on how long the run took. The traces are
+  // there: the temperature's red line at 70.
+  static QImage ChartPlotHidden(QImage panel) {
+    // The resized chart at 310, 64 of the panel (199 x 150), its plot
+    // inside a frame of a few points.
+    const QRect plot(314, 68, 191, 142);
+    int red = 0;
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+      for (int x = plot.left(); x <= plot.right(); ++x)
+        if (const QRgb p = panel.pixel(x, y); qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80) ++red;
+    EXPECT_GT(red, 20) << "the temperature's trace";
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+      for (int x = plot.left(); x <= plot.right(); ++x) panel.setPixel(x, y, qRgb(255, 255, 255));
+    return panel;
+  }
+
   // F5 (unless the run has started), the panel once the plant has
   // reported twice, Shift+F5.
   QImage RunAndStop(bool started = false) {
@@ -405,7 +422,7 @@ TEST_F(EnvironmentPath, ThePlantIsEditedCompiledRunSavedAndOpenedAgain) {
     // The run inside the environment shows the changed meter.
     const QImage panel = RunAndStop();
     ASSERT_FALSE(panel.isNull());
-    ExpectGolden("plant_running", panel, 8, 0.01);
+    ExpectGolden("plant_running", ChartPlotHidden(panel), 8, 0.01);
     sourceRun = Reports();
     EXPECT_EQ(original, ide_test::ReadFile(plant)) << "nothing written before the save";
 
@@ -422,13 +439,13 @@ TEST_F(EnvironmentPath, ThePlantIsEditedCompiledRunSavedAndOpenedAgain) {
     Settle();
     ASSERT_TRUE(fs::exists(qkx));
 
-    // Both open again: the source as it was saved, the QKX runs with the
-    // same lines.
-    // A compiled file opened into the environment runs.
+    // Both open again: the QKX (a compiled file opened into the
+    // environment runs) logs the same lines, the source is as it was saved.
     const std::size_t reportsBefore = Reports().size();
     EXPECT_EQ(std::string::npos, OpenThroughDialog({qkx.string()}).find("QK message"));
     EXPECT_TRUE(ide->Running());
-    RunAndStop(true);
+    // Its panel is the source's, the changed meter with it.
+    ExpectGolden("plant_running", ChartPlotHidden(RunAndStop(true)), 8, 0.01);
     qkxRun = Reports();
     qkxRun.erase(qkxRun.begin(), qkxRun.begin() + std::ptrdiff_t(reportsBefore));
     EXPECT_EQ(std::string::npos, OpenThroughDialog({plant.string()}).find("QK message"));
