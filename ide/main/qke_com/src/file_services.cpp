@@ -443,7 +443,9 @@ DWORD CFileServices::OpenFile(DWORD flags, CcomIDE* target, qk_comp::CCompiler* 
                        (status == 0 ? qke_msg_::_lOpen3 : qke_msg_::_lOpen4);
     if (line.size() > kLogLineHigh) line.resize(kLogLineHigh);
     Owner->LogIDEAction(laPlain, "", line.c_str(), Owner->Running(), !Owner->Running());
-    if (!intoBuffer && !(flags & ofKeepMessages)) Owner->OpenMessageList();
+    // A compiled file's run has listed its own messages (a failed one its
+    // errors): they stay.
+    if (!intoBuffer && !compiled && !(flags & ofKeepMessages)) Owner->OpenMessageList();
   }
   if (status != 0 && (flags & ofReportFailure) && !(flags & ofNoFailureBox) && Owner != nullptr &&
       Owner->MayShowMessages())

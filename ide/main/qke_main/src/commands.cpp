@@ -7,10 +7,12 @@
 #include "qk_main/core.h"
 #include "qk_main/logo.h"
 #include "qke_dlg/align_dialog.h"
+#include "qke_com/file_services.h"
 #include "qke_com/help_services.h"
 #include "qke_com/inplace_edit.h"
 #include "qke_com/instrument_services.h"
 #include "qke_com/run_program.h"
+#include "qke_com/texts.h"
 #include "qke_com/wizards.h"
 #include "qke_gen/generate_wizard.h"
 #include "qk_comp/compiler.h"
@@ -214,9 +216,12 @@ void CmainIDE::Dispatch(vcore::TEvent* event) {
       consumed();
       GenerationWizard(command == cmGenerateApplicationB);
       return;
+    case cmGenerateQKX:
+      consumed();
+      if (FileServices != nullptr) FileServices->SaveAs(svCompiled, qke_msg_::sGenerateQKXTitle);
+      return;
     case cmNextMessage:
     case cmPreviousMessage:
-    case cmGenerateQKX:
     case cmAlign:
       consumed();
       if (GraphicalMode()) qke_dlg::ShowAlignDialog(qk_main::PBackground, VisualEditor);
