@@ -222,6 +222,13 @@ void CmainIDE::Dispatch(vcore::TEvent* event) {
       return;
     case cmNextMessage:
     case cmPreviousMessage:
+      // Parameter 1: errors only.
+      consumed();
+      if (MessageView != nullptr) {
+        if (command == cmNextMessage) MessageView->GoNext(event->Info != 0);
+        else MessageView->GoPrevious(event->Info != 0);
+      }
+      return;
     case cmAlign:
       consumed();
       if (GraphicalMode()) qke_dlg::ShowAlignDialog(qk_main::PBackground, VisualEditor);
