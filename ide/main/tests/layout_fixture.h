@@ -38,7 +38,7 @@ class LayoutEditor : public ::testing::Test {
     ide = host.IDE;
     editor = dynamic_cast<qke_lay::CLayoutEditor*>(ide->VisualEditor);
     ASSERT_NE(nullptr, editor);
-    host.OpenThroughDialog(host.CopyFixture("layout.qk"));
+    host.OpenThroughDialog(host.CopyFixture(fixture));
     // The work area's paper that is painted with the stock pattern.
     ide->LayoutSettings.Background = qke_lay::kPatternBackground;
     ide->Tabs.ActivateTab(std::int32_t(qke_com::pgVisual - 1), false);
@@ -131,6 +131,9 @@ class LayoutEditor : public ::testing::Test {
     return text.find(line) != std::string::npos;
   }
 
+  // The application the test opens (a subclass's constructor may name
+  // another of the test data).
+  std::string fixture = "layout.qk";
   ide_test::CIDEHost host;
   qke_main::CmainIDE* ide = nullptr;
   qke_lay::CLayoutEditor* editor = nullptr;
