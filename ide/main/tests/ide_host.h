@@ -58,6 +58,8 @@
 #include "qk_tool/file_paths.h"
 #include "qk_vinst/instrument.h"
 #include "qke_main/main_ide.h"
+#include "rtbase/storage.h"
+#include "utilkit/clipboard.h"
 #include "utilkit/storage_new.h"
 #include "views/vcore.h"
 #include "views/vtest.h"
@@ -196,6 +198,17 @@ inline qk_vinst::CInstrument* FindBelow(qk_vinst::CInstrument* root, const std::
   };
   if (root != nullptr) walk(root);
   return found;
+}
+
+// The text on the clipboard (up to its first terminator); empty when none.
+inline std::string ClipboardText() {
+  void* block = nullptr;
+  qk::DWORD n = 0;
+  if (!utilkit::GetClipboardTextAlloc(block, n) || block == nullptr) return {};
+  std::string s(static_cast<const char*>(block), n);
+  rtbase::StorageFree(block);
+  if (const auto z = s.find('\0'); z != std::string::npos) s.resize(z);
+  return s;
 }
 
 // Whether one of the log lines holds the text.

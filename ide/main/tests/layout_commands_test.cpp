@@ -9,17 +9,20 @@
 
 #include <QImage>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "golden_files.h"
 #include "layout_fixture.h"
+#include "qk_comp/instrument_sections.h"
 #include "qk_panel/panel.h"
 #include "qk_tool/instrument_views.h"
 #include "qk_vinst/instrument_window.h"
 #include "qke_com/help_services.h"
 #include "qke_com/commands.h"
 #include "qke_com/editor_pane.h"
+#include "qke_com/elements.h"
 #include "qke_dlg/align_dialog.h"
 #include "qke_dlg/delete_instrument.h"
 #include "qke_lay/align.h"
@@ -252,6 +255,45 @@ TEST_F(LayoutCommands, PasteGoesOnlyIntoOneSelectedPanelOrTheWorkArea) {
   const std::string& pasted = Holds(labels[0], "owner = detail;") ? labels[0] : labels[1];
   EXPECT_TRUE(Holds(pasted, "owner = detail;")) << source;
   EXPECT_TRUE(Holds(pasted, "position = 10, 8;")) << pasted;
+}
+
+TEST_F(LayoutCommands, EveryPastedInstrumentEndsSelected) {
+  // Three copied: the third insertion already finds two selected.
+  Select({"title", "level_meter", "second_meter"});
+  CtrlKey('C', 3);
+  CInstrument* main = Named("main");
+  std::set<CInstrument*> before;
+  qk::DWORD cursor = 0;
+  CInstrument* child = nullptr;
+  while (main->IEnumerate(cursor, child)) before.insert(child);
+  // A click on main where none of its instruments lies.
+  Command(qke_com::cmDeselect);
+  Click(100, 232);
+  ASSERT_EQ(main, editor->Frame->OnlySelected());
+  CtrlKey('V', 22);
+  std::set<CInstrument*> pasted;
+  cursor = 0;
+  while (main->IEnumerate(cursor, child))
+    if (!before.count(child)) pasted.insert(child);
+  ASSERT_EQ(3u, pasted.size());
+  const std::vector<CInstrument*> selected = editor->CollectSelection();
+  EXPECT_EQ(pasted, std::set<CInstrument*>(selected.begin(), selected.end()));
+  // The selection handed out in either list kind, in selection order (the
+  // doubly linked list is passed as itself, a pointer of full width).
+  vlist::CBList doubleList;
+  ASSERT_TRUE(editor->FillSelection(true, nullptr, &doubleList));
+  vlist::CList* list = nullptr;
+  ASSERT_TRUE(editor->GetSelection(list));
+  std::vector<CInstrument*> fromDouble, fromList;
+  for (vlist::CBListElem* e = doubleList.first; e != nullptr; e = e->next)
+    fromDouble.push_back(static_cast<qke_com::CInstrBListElem*>(e)->Instrument);
+  for (vlist::CListElem* e = list->first; e != nullptr; e = e->next)
+    fromList.push_back(static_cast<qk_comp::CInstrListElem*>(e)->Instrument);
+  EXPECT_EQ(selected, fromDouble);
+  EXPECT_EQ(selected, fromList);
+  doubleList.DisposeList();
+  list->DisposeList();
+  delete list;
 }
 
 TEST_F(LayoutCommands, DuplicateAddsTheOffsetToTheCopyOnly) {
