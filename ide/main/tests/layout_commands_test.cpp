@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "golden_files.h"
+#include "golden_text.h"
 #include "layout_fixture.h"
 #include "qk_comp/instrument_sections.h"
 #include "qk_panel/panel.h"
@@ -27,6 +28,8 @@
 #include "qke_dlg/delete_instrument.h"
 #include "qke_lay/align.h"
 #include "qke_tree/tree_editor.h"
+#include "utilkit/clipboard.h"
+#include "w32/codepage.h"
 
 namespace layout_tests {
 
@@ -294,6 +297,51 @@ TEST_F(LayoutCommands, EveryPastedInstrumentEndsSelected) {
   doubleList.DisposeList();
   list->DisposeList();
   delete list;
+}
+
+TEST_F(LayoutCommands, APanelPastedTwiceIsSavedUnderFreshNamesAndCompiles) {
+  const std::string original = Source();
+  // The panel with its switch, copied, pasted twice into the work area.
+  Select({"detail"});
+  CtrlKey('C', 3);
+  for (int k = 0; k < 2; ++k) {
+    Command(qke_com::cmDeselect);
+    CtrlKey('V', 22);
+  }
+  // Page 1 and Ctrl+S: the file holds the original and the two copies.
+  ide->Tabs.ActivateTab(std::int32_t(qke_com::pgText - 1), false);
+  host.Settle();
+  CtrlKey('S', 19);
+  const std::string saved = ide_test::ReadFile(file);
+  ide_test::ExpectGoldenText("layout_panel_pasted_twice", w32::Cp1250ToUtf8(ide_test::LineDiff(original, saved).c_str()));
+  // F7 compiles it without a message.
+  vtest::KeyPress(ide, vcore::VK_F7, 0);
+  vtest::KeyRelease(ide, vcore::VK_F7, 0);
+  host.Settle();
+  std::vector<std::string> lines;
+  char text[1024] = {};
+  for (qk::DWORD i = 0; i < ide->MessageView->LineCount(); ++i) {
+    text[0] = '\0';
+    ide->MessageView->GetLine(sizeof text - 1, text, i);
+    if (text[0] != '\0') lines.push_back(w32::Cp1250ToUtf8(text));
+  }
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ("Úspěšně přeloženo.", lines.back()) << ::testing::PrintToString(lines);
+}
+
+TEST_F(LayoutCommands, AnotherProgramsTextIsPastedOnlyOnTheSourcePage) {
+  const std::string label = "label pasted;\r\n  owner = main;\r\n  text = 'p';\r\nend_label;\r\n";
+  utilkit::SetClipboardText(label.data(), qk::DWORD(label.size()));
+  Command(qke_com::cmDeselect);
+  CtrlKey('V', 22);
+  EXPECT_EQ(nullptr, Named("pasted"));
+  ide->Tabs.ActivateTab(std::int32_t(qke_com::pgText - 1), false);
+  host.Settle();
+  CtrlKey('V', 22);
+  const char* chars = nullptr;
+  qk::DWORD length = 0;
+  static_cast<dv_note::CTextView*>(ide->SourceView)->GetTextBlock(chars, length);
+  EXPECT_NE(std::string::npos, std::string(chars, length).find("label pasted;"));
 }
 
 TEST_F(LayoutCommands, DuplicateAddsTheOffsetToTheCopyOnly) {
