@@ -335,6 +335,22 @@ TEST_F(LayoutCommands, AnotherProgramsTextIsPastedOnlyOnTheSourcePage) {
   Command(qke_com::cmDeselect);
   CtrlKey('V', 22);
   EXPECT_EQ(nullptr, Named("pasted"));
+  // With a copy of the environment's own made, the clipboard's text is
+  // read on page 3: text that breaks off gives the compiler's message with
+  // "Schránka: " and pastes nothing.
+  Select({"title"});
+  CtrlKey('C', 3);
+  const std::string broken = "label cut;\r\n  owner = main;\r\n  text = 'p';\r\n";
+  utilkit::SetClipboardText(broken.data(), qk::DWORD(broken.size()));
+  Command(qke_com::cmDeselect);
+  host.ScriptMessageBoxes({"ok", "ok"});
+  host.BeginCapture();
+  CtrlKey('V', 22);
+  const std::string shown = host.EndCapture();
+  EXPECT_NE(std::string::npos, shown.find("Schránka: ")) << shown;
+  EXPECT_EQ(nullptr, Named("cut"));
+  // The source view on page 1 pastes another program's text as text.
+  utilkit::SetClipboardText(label.data(), qk::DWORD(label.size()));
   ide->Tabs.ActivateTab(std::int32_t(qke_com::pgText - 1), false);
   host.Settle();
   CtrlKey('V', 22);
