@@ -1,10 +1,12 @@
-// The layout editor's window instruments on layout_window.qk: a meter in a
-// window of its own, read from the file, selected with its window, moved
-// and sized through its window (the source's position follows and the
-// application built again from it puts the window back where it was), its
-// status rectangles, and the rubber band that skips a hidden window.
+// The layout editor's window instruments on layout_window.qk: a meter
+// with a window of its own read from the file (the core compiles it for
+// editing without its window) edited in its place; switched into a window,
+// selected, moved and sized with it (the source's position follows the
+// window, the application built again from it stands where the window put
+// it); and the rubber band that passes over a hidden window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ide_host.h"
@@ -13,6 +15,7 @@
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/instrument_window.h"
 #include "qke_com/com_ide.h"
+#include "qke_com/commands.h"
 #include "qke_lay/layout_editor.h"
 #include "qke_zoom/selection_frame.h"
 #include "views/vtest.h"
@@ -41,6 +44,14 @@ class LayoutWindows : public LayoutEditor {
   }
   void ToPage(qk::DWORD page) {
     ide->Tabs.ActivateTab(std::int32_t(page - 1), false);
+    host.Settle();
+  }
+  void Command(qk::DWORD command) {
+    vcore::TEvent e;
+    e.Kind = qke_com::ekPageCommand;
+    e.Code = command;
+    e.Target = ide;
+    ide->ReceiveEvent(&e);
     host.Settle();
   }
   CInstrument* meter = nullptr;
@@ -84,6 +95,9 @@ TEST_F(LayoutWindows, InAWindowOfItsOwnTheInstrumentMovesAndSizesWithIt) {
   qk_vinst::CInstrumentWindow* window = WindowOf(meter);
   ASSERT_NE(nullptr, window);
   EXPECT_EQ(editor->WorkArea, window->Owner);
+  // Shown in its shown window.
+  EXPECT_TRUE(window->IsVisible());
+  EXPECT_TRUE(meter->IsVisible());
   TRect client = Client(meter);
   EXPECT_EQ(340, client.x);
   EXPECT_EQ(30, client.y);
@@ -141,6 +155,28 @@ TEST_F(LayoutWindows, InAWindowOfItsOwnTheInstrumentMovesAndSizesWithIt) {
   ASSERT_NE(nullptr, rebuilt);
   EXPECT_EQ(written.x, InArea(rebuilt).x);
   EXPECT_EQ(written.y, InArea(rebuilt).y);
+}
+
+TEST_F(LayoutWindows, TheRubberBandPassesOverAHiddenWindow) {
+  TRect r = InArea(meter);
+  Click(r.x + r.w / 4, r.y + r.h / 2);
+  for (int k = 0; k < 2; ++k) {  // out of the flag, into a window
+    vtest::KeyPress(ide, 'W', 'w', vcore::kcAlt);
+    vtest::KeyRelease(ide, 'W', 'w', vcore::kcAlt);
+    host.Settle();
+  }
+  qk_vinst::CInstrumentWindow* window = WindowOf(meter);
+  ASSERT_NE(nullptr, window);
+  Command(qke_com::cmDeselect);
+  // From the empty work area right of and below the window around it.
+  const TRect w = InArea(meter);
+  const INT fromX = w.x + w.w + 40, fromY = w.y + w.h + 40;
+  Drag(fromX, fromY, {{fromX - 20, fromY - 20}, {w.x - 5, std::max(2, w.y - 5)}});
+  EXPECT_EQ(meter, editor->Frame->OnlySelected());
+  Command(qke_com::cmDeselect);
+  window->Hide();
+  Drag(fromX, fromY, {{fromX - 20, fromY - 20}, {w.x - 5, std::max(2, w.y - 5)}});
+  EXPECT_EQ(0u, editor->Frame->Count());
 }
 
 }  // namespace layout_tests

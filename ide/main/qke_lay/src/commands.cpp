@@ -460,6 +460,9 @@ void CLayoutEditor::ToggleWindow(CInstrument* i) {
     const TRect place = i->Rect;
     auto* window = new qk_vinst::CInstrumentWindow;
     window->Init(i);
+    // Taken out of its place the instrument was hidden; from now on its
+    // window is shown and hidden for it, and it shows inside.
+    if (!i->IsVisible()) i->Show();
     std::int32_t cx = 0, cy = 0;
     window->GetClientOffset(cx, cy);
     windowRect = TRect{place.x - cx, place.y - cy, window->Rect.w, window->Rect.h};
