@@ -57,6 +57,7 @@
 #include "qk_main/project_manager.h"
 #include "qk_tool/file_paths.h"
 #include "qk_vinst/instrument.h"
+#include "qke_com/commands.h"
 #include "qke_main/main_ide.h"
 #include "rtbase/storage.h"
 #include "utilkit/clipboard.h"
@@ -344,6 +345,17 @@ class CIDEHost {
   bool Settle() {
     return RunLoopUntil([this] { return IDE == nullptr || (IDE->PendingActions == 0 && !vcore::EventPresent()); },
                         kHostWaitMs);
+  }
+
+  // A command of the active page as the window's menu delivers it, and
+  // the work it leaves.
+  void PageCommand(qk::DWORD command) {
+    vcore::TEvent e;
+    e.Kind = qke_com::ekPageCommand;
+    e.Code = command;
+    e.Target = IDE;
+    IDE->ReceiveEvent(&e);
+    Settle();
   }
 
   // Standard error written between Begin and End (headless message boxes

@@ -157,15 +157,7 @@ class InPlaceEdit : public ::testing::Test {
     return std::string(chars != nullptr ? chars : "", length);
   }
   std::string Name(CInstrument* i) { return i->Name.Text; }
-  // A command as the window's menu delivers it.
-  void Command(qk::DWORD command) {
-    vcore::TEvent e;
-    e.Kind = qke_com::ekPageCommand;
-    e.Code = command;
-    e.Target = ide;
-    ide->ReceiveEvent(&e);
-    host.Settle();
-  }
+  void Command(qk::DWORD command) { host.PageCommand(command); }
 
   static bool Before(const std::string& text, const std::string& a, const std::string& b) {
     const std::size_t pa = text.find(a), pb = text.find(b);

@@ -153,15 +153,7 @@ class CLockRecorder : public qke_com::CEditorPane {
 
 class LayoutCommands : public LayoutEditor {
  protected:
-  void Command(qk::DWORD command) {
-    // As the window's menu delivers it.
-    vcore::TEvent e;
-    e.Kind = ekPageCommand;
-    e.Code = command;
-    e.Target = ide;
-    ide->ReceiveEvent(&e);
-    host.Settle();
-  }
+  void Command(qk::DWORD command) { host.PageCommand(command); }
   void CtrlKey(std::uint32_t vk, std::uint8_t ch) {
     vtest::KeyPress(ide, vk, ch, vcore::kcCtrl);
     vtest::KeyRelease(ide, vk, ch, vcore::kcCtrl);

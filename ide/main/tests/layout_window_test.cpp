@@ -46,14 +46,7 @@ class LayoutWindows : public LayoutEditor {
     ide->Tabs.ActivateTab(std::int32_t(page - 1), false);
     host.Settle();
   }
-  void Command(qk::DWORD command) {
-    vcore::TEvent e;
-    e.Kind = qke_com::ekPageCommand;
-    e.Code = command;
-    e.Target = ide;
-    ide->ReceiveEvent(&e);
-    host.Settle();
-  }
+  void Command(qk::DWORD command) { host.PageCommand(command); }
   CInstrument* meter = nullptr;
 };
 
