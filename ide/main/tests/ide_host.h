@@ -60,8 +60,11 @@
 #include "qk_main/project_manager.h"
 #include "qk_tool/file_paths.h"
 #include "qk_vinst/instrument.h"
+#include "qke_com/commands.h"
 #include "qke_dlg/start_dialog.h"
 #include "qke_main/main_ide.h"
+#include "rtbase/storage.h"
+#include "utilkit/clipboard.h"
 #include "utilkit/storage_new.h"
 #include "views/vcore.h"
 #include "views/vtest.h"
@@ -200,6 +203,17 @@ inline qk_vinst::CInstrument* FindBelow(qk_vinst::CInstrument* root, const std::
   };
   if (root != nullptr) walk(root);
   return found;
+}
+
+// The text on the clipboard (up to its first terminator); empty when none.
+inline std::string ClipboardText() {
+  void* block = nullptr;
+  qk::DWORD n = 0;
+  if (!utilkit::GetClipboardTextAlloc(block, n) || block == nullptr) return {};
+  std::string s(static_cast<const char*>(block), n);
+  rtbase::StorageFree(block);
+  if (const auto z = s.find('\0'); z != std::string::npos) s.resize(z);
+  return s;
 }
 
 // Whether one of the log lines holds the text.
@@ -348,6 +362,17 @@ class CIDEHost {
   bool Settle() {
     return RunLoopUntil([this] { return IDE == nullptr || (IDE->PendingActions == 0 && !vcore::EventPresent()); },
                         kHostWaitMs);
+  }
+
+  // A command of the active page as the window's menu delivers it, and
+  // the work it leaves.
+  void PageCommand(qk::DWORD command) {
+    vcore::TEvent e;
+    e.Kind = qke_com::ekPageCommand;
+    e.Code = command;
+    e.Target = IDE;
+    IDE->ReceiveEvent(&e);
+    Settle();
   }
 
   // Standard error written between Begin and End (headless message boxes

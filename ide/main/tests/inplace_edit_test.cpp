@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dv_note/textview.h"
 #include "golden_files.h"
@@ -20,11 +21,14 @@
 #include "qk_vinst/inspector.h"
 #include "qk_vinst/instrument.h"
 #include "qke_com/com_ide.h"
+#include "qke_com/commands.h"
 #include "qke_com/drag_record.h"
 #include "qke_com/inplace_edit.h"
 #include "qke_com/instrument_services.h"
 #include "qke_lay/layout_editor.h"
 #include "qke_main/main_ide.h"
+#include "qke_zoom/selection_frame.h"
+#include "utilkit/clipboard.h"
 #include "views/vcont.h"
 #include "views/vtest.h"
 
@@ -153,6 +157,8 @@ class InPlaceEdit : public ::testing::Test {
     return std::string(chars != nullptr ? chars : "", length);
   }
   std::string Name(CInstrument* i) { return i->Name.Text; }
+  void Command(qk::DWORD command) { host.PageCommand(command); }
+
   static bool Before(const std::string& text, const std::string& a, const std::string& b) {
     const std::size_t pa = text.find(a), pb = text.find(b);
     return pa != std::string::npos && pb != std::string::npos && pa < pb;
@@ -296,6 +302,56 @@ TEST_F(InPlaceEdit, TheServedHelpersSelectionAnswersTheEditQueryAndTheSelection)
   pane->Queried = nullptr;
   pane->SetServedHelper(nullptr);
   EXPECT_EQ(0u, manager->Busy);
+}
+
+TEST_F(InPlaceEdit, InstrumentsReadFromTheFileGetTheirHelpers) {
+  const std::string a = Name(first), b = Name(second);
+  // Page 1 writes the two boxes into the source; page 3 builds them again
+  // from it (every helper of the old structures released).
+  ASSERT_NE(std::string::npos, Source().find(a));
+  ToPage(qke_com::pgVisual);
+  ASSERT_NE(nullptr, editor->WorkArea);
+  first = Named(a.c_str());
+  second = Named(b.c_str());
+  ASSERT_NE(nullptr, first);
+  ASSERT_NE(nullptr, second);
+  EXPECT_EQ(2u, manager->Helpers.count);
+  CInPlaceEditHelper* h = nullptr;
+  EXPECT_TRUE(manager->FindHelper(first, h));
+  EXPECT_TRUE(manager->FindHelper(second, h));
+  // A double click edits the box read from the file.
+  DoubleClickOn(second);
+  CInstrument* active = nullptr;
+  ASSERT_TRUE(manager->GetActiveInstrument(active));
+  EXPECT_EQ(second, active);
+}
+
+TEST_F(InPlaceEdit, LayoutCommandsTakeTheInPlaceSelection) {
+  auto select = reinterpret_cast<void (*)(CInPlaceEditHelper*, CInstrument*)>(::dlsym(library, "InPlaceSelect"));
+  ASSERT_NE(nullptr, select);
+  ASSERT_TRUE(manager->Activate(editor, first, nullptr));
+  CInPlaceEditHelper* helper = HelperOf(first);
+  select(helper, second);
+  // The helper announces its selection: the edit commands follow it, the
+  // frame stays empty.
+  EXPECT_TRUE(request(helper, qke_com::irSelect));
+  EXPECT_EQ(0u, editor->Frame->Count());
+  EXPECT_EQ((std::vector<CInstrument*>{first, second}), editor->CollectSelection());
+  utilkit::SetClipboardText("", 0);
+  Command(qke_com::cmCopy);
+  EXPECT_TRUE(ide->IsInPlaceEditing()) << "copying keeps the editor";
+  const std::string copied = ide_test::ClipboardText();
+  EXPECT_NE(std::string::npos, copied.find("caption_box " + Name(first) + ";")) << copied;
+  EXPECT_NE(std::string::npos, copied.find("caption_box " + Name(second) + ";")) << copied;
+  // Select owner ends the editing (accepted) and marks the owner of the
+  // in-place view's first instrument.
+  clear();
+  Command(qke_com::cmSelectOwner);
+  EXPECT_FALSE(ide->IsInPlaceEditing());
+  EXPECT_NE(std::string::npos, std::string(journal()).find(Name(first) + ": Deactivate 1\n")) << journal();
+  EXPECT_EQ(Named("main"), editor->Frame->OnlySelected());
+  // Without an editor the frame's selection counts again.
+  EXPECT_EQ(std::vector<CInstrument*>{Named("main")}, editor->CollectSelection());
 }
 
 TEST_F(InPlaceEdit, DeletingTheEditedInstrumentAcceptsBeforeItsHelperEnds) {

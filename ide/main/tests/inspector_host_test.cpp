@@ -33,8 +33,11 @@
 #include "qke_com/drag_record.h"
 #include "qke_com/help_services.h"
 #include "qke_com/inspector_host.h"
+#include "qke_com/elements.h"
 #include "qke_com/instrument_services.h"
+#include "qke_dlg/delete_instrument.h"
 #include "qke_lay/layout_editor.h"
+#include "qke_zoom/selection_frame.h"
 #include "qke_main/main_ide.h"
 #include "utilkit/storage_new.h"
 #include "views/vhelp.h"
@@ -300,6 +303,80 @@ TEST_F(InspectorHost, ContainersAndTimersMarkTheirSubtreesAndTheMarksMove) {
   ide->Notify(qke_com::ncInvalidate, 0);
   EXPECT_EQ(0u, inspectorHost->VisualMarks.count);
   EXPECT_EQ(0u, inspectorHost->TimingMarks.count);
+}
+
+TEST_F(InspectorHost, DeletingAndCuttingInTheLayoutEditorLeaveTheMarksAndTheInspector) {
+  auto del = [&] {
+    return vtest::RunWithSteps<qke_dlg::CDeleteInstrumentDialog>(
+        [&] {
+          vtest::KeyPress(ide, vcore::VK_DELETE, 0);
+          vtest::KeyRelease(ide, vcore::VK_DELETE, 0);
+          host.Settle();
+        },
+        {[](qke_dlg::CDeleteInstrumentDialog& d) { view::CEventHandler::Send(&d, vcore::evCommand, qke_dlg::daYes); }});
+  };
+  auto hidden = [&] {
+    qk_vinst::CInspector* open = ide->OpenInspector();
+    return open == nullptr || !open->IsVisible();
+  };
+  ide->EditorOptions &= ~qke_com::eoInspectorLeftClick;
+  CInstrument* main = Named("main");
+  ASSERT_TRUE(Inspect({main}));
+  const qk::DWORD before = inspectorHost->VisualMarks.count;
+  // Del on the selected panel with its switch: the layout editor's
+  // question, then the services' question for a panel with instruments,
+  // both answered yes. The two leave the marks; the inspector of the
+  // panel that holds them stays.
+  editor->MarkInstrument(Named("detail"), qke_lay::mfLayout);
+  host.ScriptMessageBoxes({"yes"});
+  EXPECT_EQ(1u, del());
+  EXPECT_EQ(nullptr, Named("detail"));
+  EXPECT_EQ(nullptr, Named("pump_switch"));
+  EXPECT_EQ(before - 2, inspectorHost->VisualMarks.count);
+  EXPECT_EQ(std::vector<std::string>{"main"}, Edited());
+  // Ctrl+X of the meter the inspector edits: the meter lives on in the cut
+  // list out of the application, and its inspector closes.
+  CInstrument* meter = Named("level_meter");
+  editor->MarkInstrument(meter, qke_lay::mfLayout);
+  ASSERT_TRUE(Inspect({meter}));
+  vtest::KeyPress(ide, 'X', 'X' - 'A' + 1, vcore::kcCtrl);
+  vtest::KeyRelease(ide, 'X', 'X' - 'A' + 1, vcore::kcCtrl);
+  host.Settle();
+  EXPECT_EQ(nullptr, Named("level_meter"));
+  ASSERT_NE(nullptr, ide->InstrumentServices->CutList.first);
+  EXPECT_EQ(meter, static_cast<qke_com::CCutListElem*>(ide->InstrumentServices->CutList.first)->Instrument);
+  EXPECT_TRUE(hidden());
+  EXPECT_FALSE(Marked(meter));
+  ide->InstrumentServices->ClearCutList();
+  // With "open inspector with left click" (the default) an open inspector
+  // follows the selection to the instrument about to be deleted, and
+  // closes with it.
+  ide->EditorOptions |= qke_com::eoInspectorLeftClick;
+  ASSERT_TRUE(Inspect({main}));
+  editor->MarkInstrument(Named("title"), qke_lay::mfLayout);
+  EXPECT_EQ(1u, del());
+  EXPECT_EQ(nullptr, Named("title"));
+  EXPECT_TRUE(hidden());
+}
+
+TEST_F(InspectorHost, MarkedViewsInsideAPanelTellTheLayoutEditor) {
+  constexpr qk::DWORD kContentsChanged = 1u << 21;
+  constexpr std::uint32_t kCountedView = 1u << 10;  // the views the marking counts
+  CInstrument* main = Named("main");
+  CInstrument* meter = Named("level_meter");
+  // A top-level panel, or a view the marking does not count: nothing.
+  editor->Options &= ~kContentsChanged;
+  main->State |= kCountedView;
+  ide->InstrumentServices->MarkInstrumentViews(main, true);
+  EXPECT_FALSE(editor->Options & kContentsChanged);
+  main->State &= ~kCountedView;
+  ide->InstrumentServices->MarkInstrumentViews(meter, true);
+  EXPECT_FALSE(editor->Options & kContentsChanged);
+  // A counted view inside the panel: the layout editor hears MarksChanged.
+  meter->State |= kCountedView;
+  ide->InstrumentServices->MarkInstrumentViews(meter, true);
+  meter->State &= ~kCountedView;
+  EXPECT_TRUE(editor->Options & kContentsChanged);
 }
 
 TEST_F(InspectorHost, F1AndAltF1AskHelpForTheClassOfTheInspector) {

@@ -49,15 +49,7 @@ std::string TextOf(dv_note::CTextView* v) {
   v->GetTextBlock(t, n);
   return t != nullptr ? std::string(t, n) : std::string();
 }
-std::string Clipboard() {
-  void* block = nullptr;
-  DWORD n = 0;
-  if (!utilkit::GetClipboardTextAlloc(block, n) || block == nullptr) return {};
-  std::string s(static_cast<const char*>(block), n);
-  rtbase::StorageFree(block);
-  if (const auto z = s.find('\0'); z != std::string::npos) s.resize(z);
-  return s;
-}
+std::string Clipboard() { return ide_test::ClipboardText(); }
 
 class InstrumentServices : public ::testing::Test {
  protected:

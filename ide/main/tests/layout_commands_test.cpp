@@ -9,21 +9,27 @@
 
 #include <QImage>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "golden_files.h"
+#include "golden_text.h"
 #include "layout_fixture.h"
+#include "qk_comp/instrument_sections.h"
 #include "qk_panel/panel.h"
 #include "qk_tool/instrument_views.h"
 #include "qk_vinst/instrument_window.h"
 #include "qke_com/help_services.h"
 #include "qke_com/commands.h"
 #include "qke_com/editor_pane.h"
+#include "qke_com/elements.h"
 #include "qke_dlg/align_dialog.h"
 #include "qke_dlg/delete_instrument.h"
 #include "qke_lay/align.h"
 #include "qke_tree/tree_editor.h"
+#include "utilkit/clipboard.h"
+#include "w32/codepage.h"
 
 namespace layout_tests {
 
@@ -147,15 +153,7 @@ class CLockRecorder : public qke_com::CEditorPane {
 
 class LayoutCommands : public LayoutEditor {
  protected:
-  void Command(qk::DWORD command) {
-    // As the window's menu delivers it.
-    vcore::TEvent e;
-    e.Kind = ekPageCommand;
-    e.Code = command;
-    e.Target = ide;
-    ide->ReceiveEvent(&e);
-    host.Settle();
-  }
+  void Command(qk::DWORD command) { host.PageCommand(command); }
   void CtrlKey(std::uint32_t vk, std::uint8_t ch) {
     vtest::KeyPress(ide, vk, ch, vcore::kcCtrl);
     vtest::KeyRelease(ide, vk, ch, vcore::kcCtrl);
@@ -252,6 +250,106 @@ TEST_F(LayoutCommands, PasteGoesOnlyIntoOneSelectedPanelOrTheWorkArea) {
   const std::string& pasted = Holds(labels[0], "owner = detail;") ? labels[0] : labels[1];
   EXPECT_TRUE(Holds(pasted, "owner = detail;")) << source;
   EXPECT_TRUE(Holds(pasted, "position = 10, 8;")) << pasted;
+}
+
+TEST_F(LayoutCommands, EveryPastedInstrumentEndsSelected) {
+  // Three copied: the third insertion already finds two selected.
+  Select({"title", "level_meter", "second_meter"});
+  CtrlKey('C', 3);
+  CInstrument* main = Named("main");
+  std::set<CInstrument*> before;
+  qk::DWORD cursor = 0;
+  CInstrument* child = nullptr;
+  while (main->IEnumerate(cursor, child)) before.insert(child);
+  // A click on main where none of its instruments lies.
+  Command(qke_com::cmDeselect);
+  Click(100, 232);
+  ASSERT_EQ(main, editor->Frame->OnlySelected());
+  CtrlKey('V', 22);
+  std::set<CInstrument*> pasted;
+  cursor = 0;
+  while (main->IEnumerate(cursor, child))
+    if (!before.count(child)) pasted.insert(child);
+  ASSERT_EQ(3u, pasted.size());
+  const std::vector<CInstrument*> selected = editor->CollectSelection();
+  EXPECT_EQ(pasted, std::set<CInstrument*>(selected.begin(), selected.end()));
+  // The selection handed out in either list kind, in selection order (the
+  // doubly linked list is passed as itself, a pointer of full width).
+  vlist::CBList doubleList;
+  ASSERT_TRUE(editor->FillSelection(true, nullptr, &doubleList));
+  vlist::CList* list = nullptr;
+  ASSERT_TRUE(editor->GetSelection(list));
+  std::vector<CInstrument*> fromDouble, fromList;
+  for (vlist::CBListElem* e = doubleList.first; e != nullptr; e = e->next)
+    fromDouble.push_back(static_cast<qke_com::CInstrBListElem*>(e)->Instrument);
+  for (vlist::CListElem* e = list->first; e != nullptr; e = e->next)
+    fromList.push_back(static_cast<qk_comp::CInstrListElem*>(e)->Instrument);
+  EXPECT_EQ(selected, fromDouble);
+  EXPECT_EQ(selected, fromList);
+  doubleList.DisposeList();
+  list->DisposeList();
+  delete list;
+}
+
+TEST_F(LayoutCommands, APanelPastedTwiceIsSavedUnderFreshNamesAndCompiles) {
+  const std::string original = Source();
+  // The panel with its switch, copied, pasted twice into the work area.
+  Select({"detail"});
+  CtrlKey('C', 3);
+  for (int k = 0; k < 2; ++k) {
+    Command(qke_com::cmDeselect);
+    CtrlKey('V', 22);
+  }
+  // Page 1 and Ctrl+S: the file holds the original and the two copies.
+  ide->Tabs.ActivateTab(std::int32_t(qke_com::pgText - 1), false);
+  host.Settle();
+  CtrlKey('S', 19);
+  const std::string saved = ide_test::ReadFile(file);
+  ide_test::ExpectGoldenText("layout_panel_pasted_twice", w32::Cp1250ToUtf8(ide_test::LineDiff(original, saved).c_str()));
+  // F7 compiles it without a message.
+  vtest::KeyPress(ide, vcore::VK_F7, 0);
+  vtest::KeyRelease(ide, vcore::VK_F7, 0);
+  host.Settle();
+  std::vector<std::string> lines;
+  char text[1024] = {};
+  for (qk::DWORD i = 0; i < ide->MessageView->LineCount(); ++i) {
+    text[0] = '\0';
+    ide->MessageView->GetLine(sizeof text - 1, text, i);
+    if (text[0] != '\0') lines.push_back(w32::Cp1250ToUtf8(text));
+  }
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ("Úspěšně přeloženo.", lines.back()) << ::testing::PrintToString(lines);
+}
+
+TEST_F(LayoutCommands, AnotherProgramsTextIsPastedOnlyOnTheSourcePage) {
+  const std::string label = "label pasted;\r\n  owner = main;\r\n  text = 'p';\r\nend_label;\r\n";
+  utilkit::SetClipboardText(label.data(), qk::DWORD(label.size()));
+  Command(qke_com::cmDeselect);
+  CtrlKey('V', 22);
+  EXPECT_EQ(nullptr, Named("pasted"));
+  // With a copy of the environment's own made, the clipboard's text is
+  // read on page 3: text that breaks off gives the compiler's message with
+  // "Schránka: " and pastes nothing.
+  Select({"title"});
+  CtrlKey('C', 3);
+  const std::string broken = "label cut;\r\n  owner = main;\r\n  text = 'p';\r\n";
+  utilkit::SetClipboardText(broken.data(), qk::DWORD(broken.size()));
+  Command(qke_com::cmDeselect);
+  host.ScriptMessageBoxes({"ok", "ok"});
+  host.BeginCapture();
+  CtrlKey('V', 22);
+  const std::string shown = host.EndCapture();
+  EXPECT_NE(std::string::npos, shown.find("Schránka: ")) << shown;
+  EXPECT_EQ(nullptr, Named("cut"));
+  // The source view on page 1 pastes another program's text as text.
+  utilkit::SetClipboardText(label.data(), qk::DWORD(label.size()));
+  ide->Tabs.ActivateTab(std::int32_t(qke_com::pgText - 1), false);
+  host.Settle();
+  CtrlKey('V', 22);
+  const char* chars = nullptr;
+  qk::DWORD length = 0;
+  static_cast<dv_note::CTextView*>(ide->SourceView)->GetTextBlock(chars, length);
+  EXPECT_NE(std::string::npos, std::string(chars, length).find("label pasted;"));
 }
 
 TEST_F(LayoutCommands, DuplicateAddsTheOffsetToTheCopyOnly) {

@@ -23,9 +23,11 @@
 #include "layout_fixture.h"
 #include "qk_comp/compiler.h"
 #include "qk_tool/instrument_views.h"
+#include "qk_vinst/inspector.h"
 #include "qk_vinst/instrument.h"
 #include "qke_com/com_ide.h"
 #include "qke_com/drag_record.h"
+#include "qke_com/inspector_host.h"
 #include "qke_com/instrument_services.h"
 #include "qke_lay/layout_editor.h"
 #include "qke_main/main_ide.h"
@@ -370,6 +372,70 @@ TEST_F(LayoutDrops, IntoThePanelByOptionAndShift) {
   EXPECT_EQ(main, NewestIn(main)->PVOwner);
   const std::string source = Regenerated();
   EXPECT_TRUE(Holds(source, "position = 20, 50")) << source;
+}
+
+TEST_F(LayoutDrops, ADroppedInstrumentIsSelectedOrInspectedByTheOptions) {
+  using namespace qke_com;
+  struct Case {
+    qk::DWORD options;
+    bool selected;
+    bool inspected;
+  };
+  const Case cases[] = {
+      {eoSelectNew, true, false},
+      {eoSelectNew | eoOpenWithNew, false, true},  // the inspector only
+      {0, false, false},
+  };
+  for (const Case& c : cases) {
+    ide->EditorOptions = (ide->EditorOptions & ~(eoSelectNew | eoOpenWithNew | eoInspectorLeftClick)) | c.options;
+    ASSERT_TRUE(ide->InspectorHost->CloseInspector(false));
+    host.Settle();
+    editor->Frame->Empty();
+    ide->SetSaved(edStructures, true);
+    // Below the panels, in the work area.
+    DropClass("meter", 420, 260);
+    CInstrument* placed = NewestIn(editor->WorkArea);
+    ASSERT_NE(nullptr, placed);
+    EXPECT_EQ(c.selected, editor->Frame->Count() == 1 && editor->Frame->OnlySelected() == placed) << c.options;
+    if (!c.selected) EXPECT_EQ(0u, editor->Frame->Count()) << c.options;
+    qk_vinst::CInspector* inspector = ide->OpenInspector();
+    EXPECT_EQ(c.inspected, inspector != nullptr && inspector->IsEdited(placed)) << c.options;
+    EXPECT_FALSE(ide->State & stStructuresSaved) << c.options;
+  }
+}
+
+TEST_F(LayoutDrops, AnOpenInspectorFollowingLeftClicksTakesNewAndClickedInstruments) {
+  using namespace qke_com;
+  ide->EditorOptions = (ide->EditorOptions & ~eoOpenWithNew) | eoSelectNew | eoInspectorLeftClick;
+  CInstrument* level = Named("level_meter");
+  CInstrument* second = Named("second_meter");
+  ide->InspectorHost->InspectInstrument(level, true);
+  host.Settle();
+  ASSERT_NE(nullptr, ide->OpenInspector());
+  auto edited = [&] {
+    std::vector<CInstrument*> out;
+    qk_vinst::CInspector* i = ide->OpenInspector();
+    for (vlist::CListElem* e = i != nullptr && i->PEdited ? i->PEdited->first : nullptr; e; e = e->next)
+      out.push_back(static_cast<qk_vinst::CEditedElem*>(e)->Instrument);
+    return out;
+  };
+  // A new instrument: selected, and the inspector takes it.
+  DropClass("meter", 420, 260);
+  CInstrument* placed = NewestIn(editor->WorkArea);
+  EXPECT_EQ(placed, editor->Frame->OnlySelected());
+  EXPECT_EQ(std::vector<CInstrument*>{placed}, edited());
+  // A click on another instrument, then Shift+click adding one: the
+  // inspector follows the one, then the selection of the two.
+  TRect r = InArea(second);
+  Click(r.x + r.w / 4, r.y + r.h / 2);
+  EXPECT_EQ(std::vector<CInstrument*>{second}, edited());
+  r = InArea(level);
+  Click(r.x + r.w / 4, r.y + r.h / 2, vcore::kcShift);
+  EXPECT_EQ((std::vector<CInstrument*>{level, second}), edited());
+  // Without the option the inspector stays.
+  ide->EditorOptions &= ~eoInspectorLeftClick;
+  Click(r.x + r.w / 4, r.y + r.h / 2);
+  EXPECT_EQ((std::vector<CInstrument*>{level, second}), edited());
 }
 
 TEST_F(LayoutDrops, ATimerIsRefusedWithItsBox) {

@@ -8,6 +8,7 @@
 
 #include <QImage>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ class LayoutEditor : public ::testing::Test {
     ide = host.IDE;
     editor = dynamic_cast<qke_lay::CLayoutEditor*>(ide->VisualEditor);
     ASSERT_NE(nullptr, editor);
-    host.OpenThroughDialog(host.CopyFixture("layout.qk"));
+    file = host.OpenThroughDialog(host.CopyFixture(fixture));
     // The work area's paper that is painted with the stock pattern.
     ide->LayoutSettings.Background = qke_lay::kPatternBackground;
     ide->Tabs.ActivateTab(std::int32_t(qke_com::pgVisual - 1), false);
@@ -131,6 +132,10 @@ class LayoutEditor : public ::testing::Test {
     return text.find(line) != std::string::npos;
   }
 
+  // The application the test opens (a subclass's constructor may name
+  // another of the test data).
+  std::string fixture = "layout.qk";
+  std::filesystem::path file;  // the opened copy
   ide_test::CIDEHost host;
   qke_main::CmainIDE* ide = nullptr;
   qke_lay::CLayoutEditor* editor = nullptr;

@@ -8,12 +8,15 @@
 #include <cstring>
 
 #include "qk_comp/compiler.h"
+#include "qk_comp/instrument_sections.h"
 #include "qk_vinst/inspector.h"
 #include "qk_vinst/instrument.h"
 #include "qke_com/com_ide.h"
+#include "qke_com/elements.h"
 #include "qke_com/inplace_edit.h"
 #include "qke_com/inspector_host.h"
 #include "rtbase/storage.h"
+#include "utilkit/storage_new.h"
 
 namespace qke_com {
 
@@ -23,9 +26,23 @@ void CEditorPane::Init(const vcore::TRect& rect, CcomIDE* environment) {
   if (environment != nullptr) environment->RegisterPane(this);
 }
 
+void AppendSelected(qk_vinst::CInstrument* instrument, bool useDoubleList, vlist::CList* list,
+                    vlist::CBList* doubleList) {
+  if (useDoubleList) {
+    if (doubleList == nullptr) return;
+    auto* e = utilkit::StorageNew<CInstrBListElem>();
+    e->Instrument = instrument;
+    doubleList->Append(e);
+  } else if (list != nullptr) {
+    auto* e = utilkit::StorageNew<qk_comp::CInstrListElem>();
+    e->Instrument = instrument;
+    list->Append(e);
+  }
+}
+
 bool CEditorPane::GetSelection(vlist::CList*& list) {
   list = new vlist::CList;
-  return FillSelection(0, list, 0);
+  return FillSelection(false, list, nullptr);
 }
 
 void CEditorPane::NotifyInspector(qk_vinst::CInstrument* instrument, DWORD kind) {

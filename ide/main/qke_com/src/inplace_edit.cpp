@@ -329,18 +329,12 @@ void CInPlaceEditPane::QueryEditState(bool& edit, bool& container, bool& secondC
   several = SelectedCount(Served) >= 2;
 }
 
-bool CInPlaceEditPane::FillSelection(DWORD, vlist::CList* list, DWORD) {
+bool CInPlaceEditPane::FillSelection(bool useDoubleList, vlist::CList* list, vlist::CBList* doubleList) {
   CInPlaceEditHelper* helper = Served != nullptr ? Served : (Manager != nullptr ? Manager->ActiveHelper : nullptr);
   if (helper == nullptr) return false;
-  // The pane base's words cannot carry a doubly linked list's address on
-  // this platform: the selection goes into the list.
   DWORD cursor = 0;
   CInstrument* i = nullptr;
-  while (list != nullptr && helper->EnumerateSelectedInstruments(cursor, i)) {
-    auto* e = utilkit::StorageNew<qk_comp::CInstrListElem>();
-    e->Instrument = i;
-    list->Append(e);
-  }
+  while (helper->EnumerateSelectedInstruments(cursor, i)) AppendSelected(i, useDoubleList, list, doubleList);
   return true;
 }
 

@@ -326,6 +326,15 @@ void CInspectorHost::RemoveSubtree(CInstrument* instrument) {
   while (instrument->IEnumerate(cursor, child)) RemoveSubtree(child);
 }
 
+void CInspectorHost::ForgetInstrument(CInstrument* instrument) {
+  if (instrument == nullptr) return;
+  RemoveSubtree(instrument);
+  if (CInspector* inspector = Open(); inspector != nullptr && inspector->IsVisible() && inspector->IsEdited(instrument)) {
+    RememberInspectorState();
+    inspector->Close();
+  }
+}
+
 void CInspectorHost::ClearMarks() {
   FreeElements(VisualMarks);
   FreeElements(TimingMarks);

@@ -28,6 +28,7 @@
 #include "qke_com/com_ide.h"
 #include "qke_com/commands.h"
 #include "qke_com/icons.h"
+#include "qke_com/inspector_host.h"
 #include "qke_com/small_services.h"
 #include "qke_com/texts.h"
 #include "utilkit/clipboard.h"
@@ -149,6 +150,14 @@ std::vector<CInstrument*> ChildrenOf(CInstrument* container) {
   while (container->IEnumerate(cursor, sub))
     if (sub != nullptr) out.push_back(sub);
   return out;
+}
+
+// Whether two names are the same text, case-blind (keywords and names of
+// the language are).
+bool SameName(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b)
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+  return *a == *b;
 }
 
 // --- "def_inst.ini" -----------------------------------------------------------------------
@@ -561,8 +570,10 @@ DWORD MarkViewTree(view::CView* v, bool mark) {
 void CInstrumentServices::MarkInstrumentViews(CInstrument* instrument, bool mark) {
   if (instrument == nullptr || !(instrument->Options & view::ofInstrument)) return;
   const DWORD counted = MarkViewTree(qk_tool::GetViewFromInstr(instrument), mark);
-  // The layout editor's pane is told of changed marks with its area.
-  (void)counted;
+  // Views whose marks changed inside a panel: the graphics editor is told.
+  const char* owner = instrument->OwnerName;
+  if (counted != 0 && owner[0] != '\0' && !SameName(owner, qk_keyw::kwBACKGROUND) && IDE != nullptr)
+    if (auto* pane = dynamic_cast<CEditorPane*>(IDE->VisualEditor)) pane->MarksChanged(0);
 }
 
 // --- Clipboard and cut list -------------------------------------------------------------------
@@ -1004,7 +1015,15 @@ void CInstrumentServices::UpdateEditCommands(view::CView* pane, DWORD value) {
   IDE->State &= ~(stPastePossible | stInstrumentSelected | stSelectedContainer | stSelectedInRoot);
   TEditState state;
   if (!(IDE->RunState & rsStructuresChanged) && IDE->GraphicalMode()) {
-    if (QueryEditState) QueryEditState(pane, state);
+    // The hook answers for the pane it knows; any other editor pane is
+    // asked itself (the in-place edit pane for a helper's selection).
+    if (!(QueryEditState && QueryEditState(pane, state)))
+      if (auto* editorPane = dynamic_cast<CEditorPane*>(pane)) {
+        bool secondContainer = false, several = false;
+        editorPane->QueryEditState(state.Edit, state.Container, secondContainer, state.Root, state.Instrument,
+                                   several);
+        state.Several = several ? 2 : (state.Edit ? 1 : 0);
+      }
     static constexpr DWORD kEditCommands[] = {cmDuplicate,     cmDelete,         cmCut,   cmCopy,   cmToggleWindow,
                                               cmToTop,         cmToBottom,       cmOneUp, cmOneDown, cmRegisterToPanel,
                                               cmRegisterToBackground, cmDeselect, cmTogglePanel};
@@ -1038,6 +1057,7 @@ void CInstrumentServices::UpdateEditCommands(view::CView* pane, DWORD value) {
     notice.Instrument = state.Instrument;
     notice.First = BYTE(value);
     notice.Second = BYTE(state.Several != 0 ? 1 : 0);
+    notice.Pane = dynamic_cast<CEditorPane*>(pane);
     IDE->Notify(kNotifyEditState, reinterpret_cast<std::uintptr_t>(&notice));
   }
   SetStatusName(state.Instrument);
@@ -1104,6 +1124,9 @@ void CInstrumentServices::DeleteInstrument(CInstrument* instrument) {
   std::memcpy(savedOwner, instrument->OwnerName, sizeof savedOwner);
   qk_vinst::CTimerInfo savedTimer;
   if (cut) savedTimer.CopyFrom(instrument->TimerInfo);
+  // The inspector host forgets it: its marks, and an inspector that edits
+  // it (a cut instrument lives on out of the application, any other ends).
+  if (IDE->InspectorHost != nullptr) IDE->InspectorHost->ForgetInstrument(instrument);
   if (StatusInstrument == instrument) SetStatusName(nullptr);
   Announce(kNotifyInstrumentDeleted, instrument, kDeleteNoticeBefore);
   TErrorRecord error;

@@ -90,9 +90,6 @@ void CcomIDE::Notify(DWORD code, std::uintptr_t data) {
     }
     case ncInstrumentChanged: {
       char text[kNotifyTextHigh + 1] = {};
-      // An instrument about to be deleted leaves the inspector host's marks.
-      if ((pair.Second & kDeleteNoticeBefore) && InspectorHost != nullptr)
-        InspectorHost->RemoveSubtree(reinterpret_cast<qk_vinst::CInstrument*>(pair.First));
       each([&](CEditorPane* p) { return p->OnNotify5(pair.First, pair.Second, kNotifyTextHigh, text), false; });
       SetSaved(edStructures, false);
       if ((pair.Second & kChangedInform) && OpenInspector() != nullptr)
@@ -175,7 +172,7 @@ void CcomIDE::Notify(DWORD code, std::uintptr_t data) {
       static const TNotifyInspectorRecord none;
       const TNotifyInspectorRecord& r = data != 0 ? *reinterpret_cast<const TNotifyInspectorRecord*>(data) : none;
       each([&](CEditorPane* p) { return p->OnNotify110(r.Instrument, r.First, r.Second), false; });
-      // The inspector host opens the inspector with its area.
+      FollowSelection(r);
       return;
     }
     default:
@@ -184,20 +181,40 @@ void CcomIDE::Notify(DWORD code, std::uintptr_t data) {
 }
 
 void CcomIDE::NewInstrument(qk_vinst::CInstrument* instrument, DWORD flags) {
-  if ((flags & kNewInstrumentMask) == kNewInstrumentPattern) {
+  if ((flags & kNewInstrumentMask) == kNewInstrumentPattern && instrument != nullptr) {
     if (EditorOptions & eoOpenWithNew) {
-      // The inspector host opens the inspector for it (with its area);
-      // nothing is selected.
+      if (InspectorHost != nullptr) InspectorHost->InspectInstrument(instrument, true);
     } else if (EditorOptions & eoSelectNew) {
       TNotifyPair select{reinterpret_cast<std::uintptr_t>(instrument), 0};
       if (flags & kAddedSelectC) select.Second = kSelectNewC;
       else if (flags & (kAddedSelectA | kAddedSelectB)) select.Second = kSelectNewAB;
       Notify(ncSelect, reinterpret_cast<std::uintptr_t>(&select));
+      // An open inspector that follows left clicks follows it too.
+      if (OpenInspector() != nullptr && (EditorOptions & eoInspectorLeftClick) && InspectorHost != nullptr)
+        InspectorHost->InspectInstrument(instrument, false);
     }
   }
   // Making it current in the trees (kAddedMakeCurrent) comes with them.
   if (!(flags & kAddedKeepSaved)) SetSaved(edStructures, false);
   if ((flags & kAddedInform) && OpenInspector() != nullptr) OpenInspector()->Notify(nullptr, kInspectorClassAdded);
+}
+
+void CcomIDE::FollowSelection(const TNotifyInspectorRecord& record) {
+  // Only a plain selection change, while the open inspector follows left
+  // clicks: the one instrument, or the pane's whole selection.
+  if (record.First != 0 || OpenInspector() == nullptr || !(EditorOptions & eoInspectorLeftClick) ||
+      InspectorHost == nullptr || FollowingSelection)
+    return;
+  FollowingSelection = true;
+  if (record.Instrument != nullptr) {
+    InspectorHost->InspectInstrument(record.Instrument, false);
+  } else if (record.Second != 0 && record.Pane != nullptr) {
+    vlist::CList* list = nullptr;
+    if (record.Pane->GetSelection(list) && list->count != 0) InspectorHost->InspectList(list, false);
+    list->DisposeList();
+    delete list;
+  }
+  FollowingSelection = false;
 }
 
 bool CcomIDE::CheckEditorChange(DWORD page, DWORD value) {

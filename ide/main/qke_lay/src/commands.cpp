@@ -16,6 +16,8 @@
 #include "qk_vinst/instrument_window.h"
 #include "qke_com/com_ide.h"
 #include "qke_com/commands.h"
+#include "qke_com/elements.h"
+#include "qke_com/inplace_edit.h"
 #include "qke_com/instrument_services.h"
 #include "qke_com/small_services.h"
 #include "qke_dlg/align_dialog.h"
@@ -138,18 +140,29 @@ CInstrument* CLayoutEditor::CommandInstrument(const vcore::TEvent* event) {
   return nullptr;
 }
 
-std::vector<CInstrument*> CLayoutEditor::CollectSelection() {
+std::vector<CInstrument*> CLayoutEditor::CollectSelection(bool endInPlace) {
   // While an instrument is edited in place the in-place view's selection
-  // counts (its manager's); until then the frame's.
+  // counts, else the frame's; both in selection order.
   std::vector<CInstrument*> out;
+  if (Environment != nullptr && Environment->IsInPlaceEditing() && Environment->InPlaceEditPane != nullptr) {
+    vlist::CBList list;
+    Environment->InPlaceEditPane->FillSelection(true, nullptr, &list);
+    for (vlist::CBListElem* e = list.first; e != nullptr; e = e->next)
+      if (CInstrument* i = static_cast<CInstrBListElem*>(e)->Instrument; InWorkArea(i) && i != WorkArea) out.push_back(i);
+    list.DisposeList();
+    if (endInPlace) Environment->EndInPlaceEdit(false);
+    return out;
+  }
   for (vlist::CBListElem* e = Frame->Selection.first; e != nullptr; e = e->next)
     out.push_back(static_cast<CInstrBListElem*>(e)->Instrument);
   return out;
 }
 
 bool CLayoutEditor::EditAllowed(DWORD stateBit) {
-  // The edit-command state of the selection as it is now.
-  UpdateEditCommands();
+  // The edit-command state of the selection as it is now; while editing in
+  // place the frame is empty and the state the in-place view's last
+  // request set stands.
+  if (!Environment->IsInPlaceEditing()) UpdateEditCommands();
   return (Environment->State & stateBit) != 0;
 }
 
@@ -278,7 +291,7 @@ void CLayoutEditor::Duplicate() {
 // --- Registering into another owner ----------------------------------------------------------
 
 void CLayoutEditor::Register(bool intoBackground) {
-  const std::vector<CInstrument*> list = CollectSelection();
+  const std::vector<CInstrument*> list = CollectSelection(true);
   if (list.empty()) return;
   bool clear = false;
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
@@ -358,16 +371,18 @@ bool CLayoutEditor::InstrumentReregistered(CInstrument* instrument, CInstrument*
 // --- Panels and windows --------------------------------------------------------------------
 
 void CLayoutEditor::HideSelectedPanels() {
-  std::vector<CInstrument*> rest = CollectSelection();
+  const bool inPlace = Environment->IsInPlaceEditing();
+  const std::vector<CInstrument*> list = CollectSelection(true);
+  std::vector<CInstrument*> rest = list;
   bool hidden = false;
-  for (CInstrument* i : CollectSelection()) {
+  for (CInstrument* i : list) {
     CInstrument* panel = IsPanelClass(i) ? i : i->PVOwner;
     if (panel == nullptr || panel == WorkArea) continue;
     Environment->Notify(ncElementChanged, Word(panel));
     rest.erase(std::remove(rest.begin(), rest.end(), i), rest.end());
     hidden = true;
   }
-  if (Environment->IsInPlaceEditing() || !hidden) return;
+  if (inPlace || !hidden) return;
   if (rest.empty()) {
     Frame->Empty();
     Frame->Refresh(true, false);
@@ -445,6 +460,9 @@ void CLayoutEditor::ToggleWindow(CInstrument* i) {
     const TRect place = i->Rect;
     auto* window = new qk_vinst::CInstrumentWindow;
     window->Init(i);
+    // Taken out of its place the instrument was hidden; from now on its
+    // window is shown and hidden for it, and it shows inside.
+    if (!i->IsVisible()) i->Show();
     std::int32_t cx = 0, cy = 0;
     window->GetClientOffset(cx, cy);
     windowRect = TRect{place.x - cx, place.y - cy, window->Rect.w, window->Rect.h};
@@ -473,7 +491,8 @@ void CLayoutEditor::ToggleWindow(CInstrument* i) {
 // --- Selection, locks and help -----------------------------------------------------------------
 
 void CLayoutEditor::SelectOwner() {
-  CInstrument* first = Frame->FirstSelected();
+  const std::vector<CInstrument*> list = CollectSelection(true);
+  CInstrument* first = list.empty() ? nullptr : list.front();
   CInstrument* owner = first != nullptr ? first->PVOwner : nullptr;
   if (owner == nullptr || owner == WorkArea) return;
   MarkInstrument(owner, mfLayout);
@@ -517,8 +536,9 @@ void CLayoutEditor::UnlockInstrument(DWORD command, CInstrument* instrument) {
 }
 
 bool CLayoutEditor::HelpOnClass() {
-  CInstrument* first = Frame->FirstSelected();
-  if (first == nullptr) return false;
+  const std::vector<CInstrument*> list = CollectSelection();
+  if (list.empty()) return false;
+  CInstrument* first = list.front();
   Environment->DoReferenceHelp(true, DWORD(first->ClassHandle), 0, 0, "", false);
   return true;
 }

@@ -291,7 +291,10 @@ bool CLayoutEditor::OnNotify4(std::uintptr_t first, std::uintptr_t second, DWORD
   const DWORD flags = DWORD(second);
   if (!InWorkArea(i) || Environment == nullptr) return true;
   if ((flags & ifNew) && (flags & ifSelectA) && (flags & ifSelectB) && qke_com::HasVisualOwner(i)) {
-    qke_com::TNotifyPair mark{first, Frame->Count() == 1 ? (mfLayout | mfAdd) : mfLayout};
+    // Added to what the earlier instruments of the same paste or duplicate
+    // selected (the command cleared the selection before), so every one
+    // ends selected.
+    qke_com::TNotifyPair mark{first, Frame->Count() != 0 ? (mfLayout | mfAdd) : mfLayout};
     Environment->Notify(qke_com::ncSelect, reinterpret_cast<std::uintptr_t>(&mark));
     PassSelection(i, false);
   } else if ((flags & ifReregistered) && (flags & (ifOwnerByTree | ifOwnerByLayout))) {
@@ -347,20 +350,9 @@ void CLayoutEditor::RemoveEditingView(view::CView* v) {
   if (v != nullptr && WorkArea != nullptr && v->Owner == WorkArea) WorkArea->Forget(v);
 }
 
-bool CLayoutEditor::FillSelection(DWORD doubleList, vlist::CList* list, DWORD reserved) {
-  (void)reserved;
-  for (vlist::CBListElem* e = Frame->Selection.first; e != nullptr; e = e->next) {
-    CInstrument* i = static_cast<CInstrBListElem*>(e)->Instrument;
-    if (doubleList != 0) {
-      auto* copy = utilkit::StorageNew<CInstrBListElem>();
-      copy->Instrument = i;
-      reinterpret_cast<vlist::CBList*>(std::uintptr_t(doubleList))->Append(copy);
-    } else if (list != nullptr) {
-      auto* copy = utilkit::StorageNew<qk_comp::CInstrListElem>();
-      copy->Instrument = i;
-      list->Append(copy);
-    }
-  }
+bool CLayoutEditor::FillSelection(bool useDoubleList, vlist::CList* list, vlist::CBList* doubleList) {
+  for (vlist::CBListElem* e = Frame->Selection.first; e != nullptr; e = e->next)
+    qke_com::AppendSelected(static_cast<CInstrBListElem*>(e)->Instrument, useDoubleList, list, doubleList);
   return true;
 }
 

@@ -312,6 +312,14 @@ bool CLayoutEditor::SearchBand(CInstrument* node, const TRect& band, bool firstP
                                bool& selected, bool& closed) {
   TRect at;
   if (!RectInWorkArea(WorkArea, node, at)) return false;
+  // A window instrument's own coordinates start at its window's client
+  // area (its area there covers the whole window).
+  if (view::CView* v = qk_tool::GetViewFromInstr(node); v != nullptr && v != node) {
+    std::int32_t cx = 0, cy = 0;
+    v->GetClientOffset(cx, cy);
+    at.x += cx;
+    at.y += cy;
+  }
   // The band in the node's own coordinates.
   const TRect own{band.x - at.x, band.y - at.y, band.w, band.h};
   if (node != WorkArea) {

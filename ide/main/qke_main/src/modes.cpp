@@ -247,7 +247,10 @@ void CmainIDE::BuildVisualStructures(qk_comp::CCompiler* compiler, dv_note::CTex
   // The instrument services' list is emptied with their area.
   Notify(ncBuildStarts, 0);
   for (vlist::CListElem* e = compiler->ReadChain.first; e != nullptr; e = e->next) {
-    TNotifyPair pair{reinterpret_cast<std::uintptr_t>(static_cast<qk_comp::CInstrListElem*>(e)->Instrument), 0};
+    // Announced as built: the structures stay saved and the in-place
+    // pane registers the instrument's helper.
+    TNotifyPair pair{reinterpret_cast<std::uintptr_t>(static_cast<qk_comp::CInstrListElem*>(e)->Instrument),
+                     kAddedBuilding};
     Notify(ncInstrumentAdded, reinterpret_cast<std::uintptr_t>(&pair));
   }
   compiler->ReadChain.DisposeList();

@@ -291,16 +291,25 @@ void CSelectionFrame::Apply(const TRect& start, const TRect& now, THandle handle
           if (mx.y > 0) maximum.y = mx.y;
         }
         if (target != i) {
-          qk_tool::TSize w;
-          qk_tool::GetMinWindowSize(false, w);
-          minimum.x = std::max(minimum.x, w.Width);
-          minimum.y = std::max(minimum.y, w.Height);
+          // A window: at least the smallest window, and large enough that
+          // the instrument in it keeps the smallest client area the
+          // compiler accepts for a window instrument.
+          const bool tool = (i->StateFlags & qk_vinst::sfToolWindow) != 0;
+          qk_tool::TSize w, client;
+          qk_tool::GetMinWindowSize(tool, w);
+          qk_tool::GetMinClientSize(tool, client);
+          minimum.x = std::max({minimum.x, w.Width, client.Width + target->Rect.w - i->Rect.w});
+          minimum.y = std::max({minimum.y, w.Height, client.Height + target->Rect.h - i->Rect.h});
         }
         r.w = std::min(std::max(INT(double(r.w) * sx + 0.5), minimum.x), maximum.x);
         r.h = std::min(std::max(INT(double(r.h) * sy + 0.5), minimum.y), maximum.y);
       }
     }
     target->NewRect(r);
+    // A window instrument's source position is where its window puts it:
+    // it follows the window (the instrument's own rectangle in the window
+    // does not change when only the window moves).
+    if (target != i) i->NewRect(i->Rect);
     ownerView->InvalidateRect(r);
   }
   Refresh(false, false);

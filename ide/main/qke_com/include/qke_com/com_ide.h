@@ -353,10 +353,17 @@ class CcomIDE : public qke_di::CdiIDE {
   void DoReferenceHelp(bool isInstrument, DWORD classIndex, DWORD unused, DWORD nameHigh, const char* name,
                        bool procedurePart) override;
   // Code 4's handling after the panes: a new instrument (flags AND
-  // kNewInstrumentMask = kNewInstrumentPattern) is selected through code
-  // 103 when "select new instrument" is on and "open with new instrument"
-  // off; the structures become unsaved unless kAddedKeepSaved.
+  // kNewInstrumentMask = kNewInstrumentPattern) gets the inspector with
+  // "open with new instrument", else with "select new instrument" it is
+  // selected through code 103 (and an open inspector that follows left
+  // clicks takes it); the structures become unsaved unless
+  // kAddedKeepSaved.
   void NewInstrument(qk_vinst::CInstrument* instrument, DWORD flags);
+  // Code 110's handling after the panes: with a plain selection change
+  // (the record's first byte 0), an open inspector and "open inspector
+  // with left click", the inspector takes the record's instrument, or
+  // with several selected the pane's selection.
+  void FollowSelection(const TNotifyInspectorRecord& record);
   // The registered panes (CPaneListElem, the window's), in registration
   // order.
   vlist::CList Panes;
@@ -499,6 +506,9 @@ class CcomIDE : public qke_di::CdiIDE {
   CInstrumentServices* InstrumentServices = nullptr;
   CInPlaceEditManager* InPlaceEdit = nullptr;
   CInPlaceEditPane* InPlaceEditPane = nullptr;
+  // Set while FollowSelection opens the inspector (the updates the
+  // opening causes do not open it again).
+  bool FollowingSelection = false;
   CWizardManager* Wizards = nullptr;
   // The environment's own progress-bar manager while a wizard's is current.
   qk_main::CAbstractBarGraphManager* EnvironmentBarGraphManager = nullptr;

@@ -71,6 +71,10 @@ inline constexpr DWORD kNewInstrumentMask = 0x87;
 inline constexpr DWORD kNewInstrumentPattern = 0x81;
 inline constexpr DWORD kAddedInform = 1u << 0;      // the open inspector is told of the class
 inline constexpr DWORD kAddedKeepSaved = 1u << 5;   // the structures stay saved
+// A build of the visual structures announces each instrument it read with
+// this bit: the structures stay saved, the in-place pane only registers
+// the instrument's helper.
+inline constexpr DWORD kAddedBuilding = kAddedKeepSaved;
 inline constexpr DWORD kAddedMakeCurrent = 1u << 9; // made current in the trees
 inline constexpr DWORD kAddedSelectB = 1u << 10;
 inline constexpr DWORD kAddedSelectA = 1u << 11;
@@ -92,11 +96,17 @@ struct TNotifyTriple {
   std::uintptr_t Second = 0;
   std::uintptr_t Third = 0;
 };
+class CEditorPane;
+// Code 110's record (the edit-command update's notice): the instrument
+// the pane's state names (null for none or several), the caller's value
+// (0 for a plain selection change) and whether several are selected; the
+// pane whose selection it describes (null: none).
 struct TNotifyInspectorRecord {
   qk_expr::CDataElementSection* Element = nullptr;
   qk_vinst::CInstrument* Instrument = nullptr;
   BYTE First = 0;
   BYTE Second = 0;
+  CEditorPane* Pane = nullptr;
 };
 
 // Commands the pane base gives out: the inspector, and the preferences
@@ -152,10 +162,11 @@ class CEditorPane : public view::CDBNodeView {
   virtual void ConvertPosition(INT& x, INT& y) { (void)x, (void)y; }
   virtual void AddEditingView(view::CView* v) { (void)v; }
   virtual void RemoveEditingView(view::CView* v) { (void)v; }
-  // Fills the list with the selection (CInstrListElem entries): FALSE, no
-  // selection.
-  virtual bool FillSelection(DWORD reserved, vlist::CList* list, DWORD reservedB) {
-    (void)reserved, (void)list, (void)reservedB;
+  // Appends the selection, in selection order, as new CInstrListElem
+  // entries to list, or with useDoubleList as new CInstrBListElem entries
+  // to doubleList (the caller owns the elements): FALSE, no selection.
+  virtual bool FillSelection(bool useDoubleList, vlist::CList* list, vlist::CBList* doubleList) {
+    (void)useDoubleList, (void)list, (void)doubleList;
     return false;
   }
   virtual void OnNotify3(std::uintptr_t first, std::uintptr_t second) { (void)first, (void)second; }
@@ -209,6 +220,11 @@ class CEditorPane : public view::CDBNodeView {
   CcomIDE* Environment = nullptr;
   DWORD Words[3] = {};
 };
+
+// FillSelection's one step: the instrument appended as a new element to
+// the list of the kind asked for (a missing list takes nothing).
+void AppendSelected(qk_vinst::CInstrument* instrument, bool useDoubleList, vlist::CList* list,
+                    vlist::CBList* doubleList);
 
 class CGraphicsPane : public CEditorPane {
  public:

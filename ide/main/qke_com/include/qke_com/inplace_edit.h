@@ -131,7 +131,7 @@ class CInPlaceEditPane : public CEditorPane {
                       qk_vinst::CInstrument*& instrument, bool& several) override;
   // The served helper's selection, else the active one's; FALSE without
   // either.
-  bool FillSelection(DWORD doubleList, vlist::CList* list, DWORD reserved) override;
+  bool FillSelection(bool useDoubleList, vlist::CList* list, vlist::CBList* doubleList) override;
   void OnNotify3(std::uintptr_t first, std::uintptr_t second) override;
   void OnNotify103(std::uintptr_t first, std::uintptr_t second) override;
   void OnNotify108(bool second, std::uintptr_t first, std::uintptr_t secondWord) override;
@@ -147,7 +147,7 @@ class CInPlaceEditPane : public CEditorPane {
 
 // Code 4's flag: only the helper is registered; and code 5's: the removal
 // is not final.
-inline constexpr DWORD kAddedHelperOnly = 1u << 5;
+inline constexpr DWORD kAddedHelperOnly = kAddedBuilding;
 inline constexpr DWORD kRemovedKept = 1u << 16;
 // Code 103's flags: the helpers are told, deselect rather than select,
 // one instrument rather than all, the edit commands are asked.

@@ -122,6 +122,10 @@ class CInspectorHost : public view::CView {
   // RemoveInstrument for the instrument and everything below it (it is
   // about to be destroyed).
   void RemoveSubtree(qk_vinst::CInstrument* instrument);
+  // An instrument about to leave the application: its marks (and those
+  // below it) go, and an open inspector that edits it closes without
+  // asking (its input has nothing left to apply to).
+  void ForgetInstrument(qk_vinst::CInstrument* instrument);
   // Empties both marked lists, the marks taken off (the structures go).
   void ClearMarks();
 

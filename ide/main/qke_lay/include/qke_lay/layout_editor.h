@@ -101,7 +101,11 @@ enum : DWORD {
   ifOwnerByLayout = 1u << 12,
   ifDeleted = 1u << 16,
 };
-inline constexpr DWORD kDropNewFlags = ifNew | ifByUser;                    // 0x81
+// A new instrument dropped from the palette or a creator: new, made by the
+// user, and placed in its owner through the layout editor, so the hub's
+// new-instrument rule selects it in the editors (0x70080) when "select new
+// instrument" is on.
+inline constexpr DWORD kDropNewFlags = ifNew | ifByUser | ifOwnerByLayout;  // 0x1081
 inline constexpr DWORD kDropMovedFlags = ifReregistered | ifOwnerByLayout;  // 0x1200
 // Mark flags of MarkInstrument (notification 103).
 enum : DWORD {
@@ -271,7 +275,7 @@ class CLayoutEditor : public qke_com::CGraphicsPane {
   void ConvertPosition(INT& x, INT& y) override;
   void AddEditingView(view::CView* v) override;
   void RemoveEditingView(view::CView* v) override;
-  bool FillSelection(DWORD doubleList, vlist::CList* list, DWORD reserved) override;
+  bool FillSelection(bool useDoubleList, vlist::CList* list, vlist::CBList* doubleList) override;
   void OnNotify3(std::uintptr_t first, std::uintptr_t second) override;
   void OnNotify12() override { ApplySettings(); }
   void OnNotify100(bool shown, std::uintptr_t data) override;
@@ -282,6 +286,9 @@ class CLayoutEditor : public qke_com::CGraphicsPane {
   void OnNotify104(std::uintptr_t data) override;
   bool OnNotify106(std::uintptr_t first, std::uintptr_t second, std::uintptr_t third) override;
   void OnNotify107(std::uintptr_t first, std::uintptr_t second) override;
+  // The instrument services marked views inside a panel: the contents
+  // changed (value 0 sets the flag).
+  void MarksChanged(DWORD value) override { SetContentsChanged(value != 0); }
   // The layout editor's side of an activation record (kinds 7, 11 to 13).
   void ObjectCommand(bool firstFlag, bool secondFlag, bool invert, qk_vinst::CInstrument* instrument,
                      DWORD objectKind, DWORD item, DWORD subjectKind, const char* text,
@@ -311,8 +318,10 @@ class CLayoutEditor : public qke_com::CGraphicsPane {
   // Command 3055: the selection sized, aligned and spread by the
   // environment's align settings.
   void Align();
-  // The selection in selection order.
-  std::vector<qk_vinst::CInstrument*> CollectSelection();
+  // The selection in selection order: the in-place view's while an
+  // instrument is edited in place (that editing ended after it with
+  // endInPlace), else the frame's.
+  std::vector<qk_vinst::CInstrument*> CollectSelection(bool endInPlace = false);
   void SetContentsChanged(bool flag);
   // A new work area for a build of the visual structures (the compiler
   // that takes it as its root owns it); the one in use is left to its
