@@ -69,6 +69,7 @@ void CVisualWorkArea::Build(const TRect& rect, qke_com::CcomIDE* environment, qk
   SetFirstPane(&HeadContainer);
   SetSecondPane(&Scroll);
   TreeEditor->LayoutEditor = LayoutEditor;
+  TreeEditor->HookEditState();
   if (environment != nullptr) environment->VisualEditor = LayoutEditor;
   ApplySettings();
 }
