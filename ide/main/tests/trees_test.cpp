@@ -597,4 +597,47 @@ TEST_F(Trees, AReplacedSelectorKeepsTheCasesThatBeginWithTheSameInstrument) {
   EXPECT_EQ(trees.TimingElement(updated), trees.TimingElement(Named("level_meter"))->Parent()->Parent());
   EXPECT_EQ(nullptr, trees.TimingElement(rate));
 }
+
+TEST_F(Trees, TheInformationTreeDescribesTheChosenInstrument) {
+  app = host.CopyFixture("information.qk").string();
+  Open();
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  CInstrumentTreeViewer* info = page->Trees[2];
+  qk_vinst::CInstrument* dial = Named("dial");
+  qk_vinst::CInstrument* gauge = Named("gauge");
+  ASSERT_TRUE(dial && gauge);
+  // Chosen in the visibility tree: the tree turns to the instrument.
+  Pick(page->Trees[0], trees.VisibilityElement(dial));
+  ASSERT_EQ(dial, trees.InformationInstrument());
+  ide->EditorOptions &= ~qke_com::eoSortEditorProcedures;
+  Command(qke_com::cmSortProcedures);
+  ASSERT_TRUE(ide->EditorOptions & qke_com::eoSortEditorProcedures);
+  ide_test::ExpectGoldenText("trees_information_sorted", Dump(*info));
+  Command(qke_com::cmSortProcedures);
+  ide_test::ExpectGoldenText("trees_information", Dump(*info));
+  trees.ShowInformation(gauge);
+  ide_test::ExpectGoldenText("trees_information_gauge", Dump(*info));
+  // Selecting inside the tree keeps it; a group's open state goes into
+  // "opening"; copying a procedure entry puts its text on the clipboard.
+  trees.ShowInformation(dial);
+  CInstrumentTreeElem* top = static_cast<CInstrumentTreeElem*>(info->Roots()[0].get());
+  CInstrumentTreeElem* user = Child(top, "Uživatelské procedury"_cz);
+  ASSERT_NE(nullptr, user);
+  ASSERT_FALSE(user->Children().empty());
+  info->Expand(user, false, true);
+  Pick(info, user);
+  EXPECT_TRUE(ide->TreeSettings.Opening & (1u << 10));
+  CInstrumentTreeElem* procedure = static_cast<CInstrumentTreeElem*>(user->Children()[0].get());
+  Pick(info, procedure);
+  EXPECT_EQ(dial, trees.InformationInstrument());
+  EXPECT_EQ(top, info->Roots()[0].get());
+  Command(qke_com::cmCopy);
+  char text[1024] = {};
+  ASSERT_TRUE(utilkit::GetClipboardText(sizeof text - 1, text));
+  EXPECT_EQ(procedure->Text, std::string(text));
+  // Deleting the instrument it shows empties it.
+  ide->InstrumentServices->DeleteInstrument(dial);
+  host.Settle();
+  EXPECT_EQ(nullptr, trees.InformationInstrument());
+}
 }  // namespace

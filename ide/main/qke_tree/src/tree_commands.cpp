@@ -176,7 +176,7 @@ void CTreeEditor::ToggleLock(CInstrumentTreeElem* element) {
 }
 
 void CTreeEditor::UnlockAll() {
-  if (Visibility == nullptr || !Visibility->IsSelected()) return;
+  if (Visibility == nullptr || SelectedViewer() != Visibility) return;
   auto* e = static_cast<CInstrumentTreeElem*>(Visibility->GetSelectedItem());
   if (!StandsForInstrument(e) || !IsPanel(e->Item)) return;
   if (HasFlag(e, efLockMark)) {
@@ -195,6 +195,9 @@ void CTreeEditor::UnlockAll() {
 // --- Selection and the current instrument ---------------------------------------------------
 
 CInstrumentTreeViewer* CTreeEditor::SelectedViewer() const {
+  // A tree keeps its selected state while another tree's head takes the
+  // focus: the tree that took it last is the selected one.
+  if (activeTree_ != nullptr && activeTree_->IsSelected()) return activeTree_;
   for (CInstrumentTreeViewer* v : {Visibility, Timing, Information})
     if (v != nullptr && v->IsSelected()) return v;
   return nullptr;
@@ -226,28 +229,48 @@ void CTreeEditor::QueryEditState(bool& edit, bool& container, bool& secondContai
   }
 }
 
-void CTreeEditor::HookEditState() {
-  if (hooked_ || Environment == nullptr || Environment->InstrumentServices == nullptr) return;
-  qke_com::CInstrumentServices* services = Environment->InstrumentServices;
-  formerQuery_ = services->QueryEditState;
-  hooked_ = true;
-  services->QueryEditState = [this](view::CView* pane, qke_com::TEditState& s) {
-    if (pane != this) return formerQuery_ ? formerQuery_(pane, s) : false;
+// The services' query with the trees' answer in front: the tree editor
+// answers for itself, every other pane is asked of the query it replaced.
+struct TTreeEditStateQuery {
+  CTreeEditor* Editor = nullptr;
+  qke_com::TEditStateQuery Former;
+  bool operator()(view::CView* pane, qke_com::TEditState& s) const {
+    if (pane != Editor) return Former ? Former(pane, s) : false;
     bool edit = false, container = false, second = false, root = false, several = false;
     CInstrument* only = nullptr;
-    QueryEditState(edit, container, second, root, only, several);
+    Editor->QueryEditState(edit, container, second, root, only, several);
     s.Edit = edit;
     s.Container = container;
     s.Root = root;
     s.Several = edit ? 1 : 0;
     s.Instrument = only;
     return true;
-  };
+  }
+};
+
+void CTreeEditor::HookEditState() {
+  if (Environment == nullptr || Environment->InstrumentServices == nullptr) return;
+  qke_com::CInstrumentServices* services = Environment->InstrumentServices;
+  // The layout editor sets its query when it starts: the trees' answer
+  // goes in front of whatever query is there now.
+  if (auto* ours = services->QueryEditState.target<TTreeEditStateQuery>(); ours != nullptr && ours->Editor == this)
+    return;
+  services->QueryEditState = TTreeEditStateQuery{this, services->QueryEditState};
+  hooked_ = true;
+}
+
+void CTreeEditor::UpdateEditCommands(DWORD value) {
+  if (Environment == nullptr || Environment->InstrumentServices == nullptr) return;
+  HookEditState();
+  Environment->InstrumentServices->UpdateEditCommands(this, value);
 }
 
 void CTreeEditor::Done() {
-  if (hooked_ && Environment != nullptr && Environment->InstrumentServices != nullptr)
-    Environment->InstrumentServices->QueryEditState = formerQuery_;
+  if (hooked_ && Environment != nullptr && Environment->InstrumentServices != nullptr) {
+    qke_com::CInstrumentServices* services = Environment->InstrumentServices;
+    if (auto* ours = services->QueryEditState.target<TTreeEditStateQuery>(); ours != nullptr && ours->Editor == this)
+      services->QueryEditState = qke_com::TEditStateQuery(ours->Former);
+  }
   hooked_ = false;
   Marks.Clear();
   qke_com::CEditorPane::Done();
@@ -337,7 +360,7 @@ void CTreeEditor::Activate(DWORD command, bool fromMouse, std::int32_t x, std::i
 // --- Commands -------------------------------------------------------------------------------
 
 void CTreeEditor::RefreshInformation() {
-  if (Information == nullptr || !Information->IsSelected()) return;
+  if (Information == nullptr || SelectedViewer() != Information) return;
   auto* top = Information->Roots().empty() ? nullptr : static_cast<CInstrumentTreeElem*>(Information->Roots()[0].get());
   if (top != nullptr && top->Item != nullptr) {
     CInstrument* shown = top->Item;
@@ -355,9 +378,9 @@ void CTreeEditor::CutOrCopy(bool cut) {
   if (services == nullptr || current == nullptr || !(Environment->State & qke_com::stInstrumentSelected)) return;
   services->CollectForCut(current, true);
   if (cut) services->RemoveInstrument(current, true);
-  services->CopyToClipboard(Timing != nullptr && Timing->IsSelected(), Visibility != nullptr && Visibility->IsSelected());
+  services->CopyToClipboard(Timing != nullptr && SelectedViewer() == Timing, Visibility != nullptr && SelectedViewer() == Visibility);
   if (cut) RefreshInformation();
-  services->UpdateEditCommands(this, 0);
+  UpdateEditCommands(0);
 }
 
 void CTreeEditor::Paste() {
@@ -404,14 +427,14 @@ void CTreeEditor::DeleteCurrent() {
   if (answer != qke_dlg::daYes) return;
   services->RemoveInstrument(current, true);
   RefreshInformation();
-  services->UpdateEditCommands(this, 0);
+  UpdateEditCommands(0);
 }
 
 void CTreeEditor::DoubleClick(CInstrumentTreeViewer* source, vcore::TEvent* event) {
   auto* e = static_cast<CInstrumentTreeElem*>(source->ConfirmedItem() != nullptr ? source->ConfirmedItem()
                                                                                  : source->GetSelectedItem());
   if (e == nullptr) return;
-  if (source == Information && Information->IsSelected()) {
+  if (source == Information && SelectedViewer() == Information) {
     if (!HasFlag(e, efNamesInstrument)) return;
     auto* top = Information->Roots().empty() ? nullptr
                                              : static_cast<CInstrumentTreeElem*>(Information->Roots()[0].get());
@@ -422,15 +445,13 @@ void CTreeEditor::DoubleClick(CInstrumentTreeViewer* source, vcore::TEvent* even
       CInstrument* named = e->Item;
       PassSelection(named, true);
       PassSelection(named, false);
-      if (Environment != nullptr && Environment->InstrumentServices != nullptr) {
-        ShowInformation(named);
-        Environment->InstrumentServices->UpdateEditCommands(this, 0);
-      }
+      ShowInformation(named);
+      UpdateEditCommands(0);
       if (!Information->Roots().empty()) Information->SelectItem(Information->Roots()[0].get());
     }
     return;
   }
-  if (source->IsSelected() && StandsForInstrument(e))
+  if (SelectedViewer() == source && StandsForInstrument(e))
     Activate(qke_com::kCmInspector, true, event != nullptr ? event->X() : 0, event != nullptr ? event->Y : 0, false);
 }
 
@@ -449,7 +470,7 @@ bool CTreeEditor::Command(vcore::TEvent* event) {
       break;
     case qke_com::cmLock:
     case qke_com::cmUnlock: {
-      if (Visibility == nullptr || !Visibility->IsSelected()) break;
+      if (Visibility == nullptr || SelectedViewer() != Visibility) break;
       auto* e = static_cast<CInstrumentTreeElem*>(Visibility->GetSelectedItem());
       const bool marked = HasFlag(e, efLockMark);
       if (StandsForInstrument(e) && marked == (event->Code == qke_com::cmUnlock)) ToggleLock(e);
@@ -459,7 +480,7 @@ bool CTreeEditor::Command(vcore::TEvent* event) {
       UnlockAll();
       break;
     case qke_com::cmTogglePanel: {
-      if (Visibility == nullptr || !Visibility->IsSelected()) break;
+      if (Visibility == nullptr || SelectedViewer() != Visibility) break;
       auto* e = static_cast<CInstrumentTreeElem*>(Visibility->GetSelectedItem());
       if (!StandsForInstrument(e)) break;
       CInstrumentTreeElem* target = IsPanel(e->Item) ? e
@@ -476,7 +497,7 @@ bool CTreeEditor::Command(vcore::TEvent* event) {
         CutOrCopy(false);
         break;
       }
-      auto* e = Information != nullptr && Information->IsSelected()
+      auto* e = Information != nullptr && SelectedViewer() == Information
                     ? static_cast<CInstrumentTreeElem*>(Information->GetSelectedItem())
                     : nullptr;
       if (!HasFlag(e, efInformationText)) return false;
@@ -491,7 +512,7 @@ bool CTreeEditor::Command(vcore::TEvent* event) {
       DeleteCurrent();
       break;
     case qke_com::cmDuplicate: {
-      CInstrumentTreeViewer* v = Visibility != nullptr && Visibility->IsSelected() ? Visibility : Timing;
+      CInstrumentTreeViewer* v = Visibility != nullptr && SelectedViewer() == Visibility ? Visibility : Timing;
       auto* e = v != nullptr ? static_cast<CInstrumentTreeElem*>(v->GetSelectedItem()) : nullptr;
       qke_com::CInstrumentServices* services = Environment->InstrumentServices;
       if (services == nullptr || !StandsForInstrument(e) || !(Environment->State & qke_com::stInstrumentSelected))
@@ -501,6 +522,15 @@ bool CTreeEditor::Command(vcore::TEvent* event) {
       Environment->SetSaved(qke_com::edStructures, false);
       break;
     }
+    case qke_com::cmSortProcedures:
+      // The sorting of the procedure groups turns and the tree is built
+      // again in the new order.
+      Environment->EditorOptions ^= qke_com::eoSortEditorProcedures;
+      if (CInstrument* shown = InformationInstrument()) {
+        ShowInformation(nullptr);
+        ShowInformation(shown);
+      }
+      break;
     case qke_com::cmToggleWindow:
       if (CInstrument* i = CurrentInstrument(); i != nullptr && qk_tool::CheckMinWindowSize(true, i))
         Environment->Notify(kNotifyToggleWindow, reinterpret_cast<std::uintptr_t>(i));

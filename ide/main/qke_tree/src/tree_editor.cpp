@@ -77,8 +77,7 @@ void CInstrumentTreeViewer::Select() {
   Editor->TreeActivated(this);
   // A tree that takes the focus updates the edit commands, keeping the
   // information tree as it is.
-  if (!was && IsSelected() && Environment != nullptr && Environment->InstrumentServices != nullptr)
-    Environment->InstrumentServices->UpdateEditCommands(Editor, 1);
+  if (!was && IsSelected()) Editor->UpdateEditCommands(1);
 }
 
 void CInstrumentTreeViewer::MakeRoots() {
@@ -171,6 +170,7 @@ void CTreeEditor::OnNotify12() {
 }
 
 void CTreeEditor::TreeActivated(CInstrumentTreeViewer* tree) {
+  activeTree_ = tree;
   if (WorkArea != nullptr) WorkArea->OpenTreeHead(tree);
 }
 
@@ -695,8 +695,7 @@ void CTreeEditor::ReceiveEvent(vcore::TEvent* event) {
   if (SelectedViewer() == nullptr || e == nullptr) return;
   const bool menuOption = Environment != nullptr && (Environment->EditorOptions & qke_com::eoMenuAboveTrees);
   const DWORD value = ((e->Flags & Bit(efInformation)) || (code == vcont::tcContextClick && menuOption)) ? 1 : 0;
-  if (Environment != nullptr && Environment->InstrumentServices != nullptr)
-    Environment->InstrumentServices->UpdateEditCommands(this, value);
+  UpdateEditCommands(value);
   if (e->Flags & Bit(efInformation)) RememberOpening(e);
   else if (StandsForInstrument(e) && (e->Flags & Bit(efTimingTree))) PassSelection(e->Item, true);
   else if (StandsForInstrument(e) && (e->Flags & Bit(efVisibilityTree))) PassSelection(e->Item, false);
@@ -752,6 +751,7 @@ void CTreeEditor::OnNotify103(std::uintptr_t first, std::uintptr_t second) {
   } else if ((flags & qke_lay::mfFocusTiming) && Timing != nullptr) {
     Timing->Select();
   }
+  if (flags & (qke_lay::mfTreeCommandsA | qke_lay::mfTreeCommandsB)) UpdateEditCommands(0);
 }
 
 void Init_() { ++initCalls; }

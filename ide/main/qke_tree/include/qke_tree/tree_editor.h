@@ -118,6 +118,9 @@ class CInstrumentTreeElem : public vcont::CTreeViewerTreeElem, public qke_com::C
   std::uintptr_t OwnerItem = 0;
   // The class number of a class group (-1 for every other element).
   qk::INT ClassNumber = -1;
+  // The group number of an information group (1 to 9) or of a receivers'
+  // activation entry (5); 0 for every other element.
+  qk::INT Group = 0;
   // Where the tag area was painted last (the pane's x; kNoClick: never).
   std::int32_t TagX = kNoClick;
 
@@ -273,6 +276,9 @@ class CTreeEditor : public qke_com::CEditorPane {
   // query the layout editor set stays for every other pane); Done gives
   // the services their former query back.
   void HookEditState();
+  // The services' edit-command update for the trees (value 1 keeps the
+  // information tree as it is).
+  void UpdateEditCommands(DWORD value);
   void Done() override;
   // The selected viewer (the first of the three whose view is selected)
   // and the instrument its selected element stands for.
@@ -380,8 +386,8 @@ class CTreeEditor : public qke_com::CEditorPane {
   void ToggleLock(CInstrumentTreeElem* element);
   void UnlockAll();
   void Refuse(const char* first, const char* second, const char* third);
-  std::function<bool(view::CView*, qke_com::TEditState&)> formerQuery_;
   bool hooked_ = false;
+  CInstrumentTreeViewer* activeTree_ = nullptr;
   void MarkIn(CInstrumentTreeViewer* tree, CInstrumentTreeElem* element, DWORD flags);
   void RefreshMaps();
   CMarksList::TElementLookup Lookup() const;
