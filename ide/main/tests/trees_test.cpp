@@ -640,4 +640,30 @@ TEST_F(Trees, TheInformationTreeDescribesTheChosenInstrument) {
   host.Settle();
   EXPECT_EQ(nullptr, trees.InformationInstrument());
 }
+
+TEST_F(Trees, ARightClickWithTheMenuOptionOpensTheObjectMenuAndKeepsTheInformation) {
+  app = host.CopyFixture("information.qk").string();
+  Open();
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  CInstrumentTreeViewer* vis = page->Trees[0];
+  qk_vinst::CInstrument* dial = Named("dial");
+  qk_vinst::CInstrument* gauge = Named("gauge");
+  ASSERT_TRUE(dial && gauge);
+  Pick(vis, trees.VisibilityElement(dial));
+  ASSERT_EQ(dial, trees.InformationInstrument());
+  ide->EditorOptions |= qke_com::eoMenuAboveTrees;
+  host.ScriptMessageBoxes({"0"});
+  host.BeginCapture();
+  vis->SelectItem(trees.VisibilityElement(gauge));
+  vis->Report(vcont::tcContextClick);
+  host.Settle();
+  const std::string asked = host.EndCapture();
+  EXPECT_NE(std::string::npos, asked.find("menu at")) << asked;
+  EXPECT_EQ(dial, trees.InformationInstrument());
+  // Without the option a plain selection turns the tree to the instrument.
+  ide->EditorOptions &= ~qke_com::eoMenuAboveTrees;
+  vis->SelectItem(trees.VisibilityElement(gauge), true);
+  host.Settle();
+  EXPECT_EQ(gauge, trees.InformationInstrument());
+}
 }  // namespace

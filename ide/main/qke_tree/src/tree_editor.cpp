@@ -697,8 +697,10 @@ void CTreeEditor::ReceiveEvent(vcore::TEvent* event) {
   const DWORD value = ((e->Flags & Bit(efInformation)) || (code == vcont::tcContextClick && menuOption)) ? 1 : 0;
   UpdateEditCommands(value);
   if (e->Flags & Bit(efInformation)) RememberOpening(e);
-  else if (StandsForInstrument(e) && (e->Flags & Bit(efTimingTree))) PassSelection(e->Item, true);
-  else if (StandsForInstrument(e) && (e->Flags & Bit(efVisibilityTree))) PassSelection(e->Item, false);
+  // An update that keeps the information tree (value 1) is not undone by
+  // the other tree's marking.
+  else if (StandsForInstrument(e) && (e->Flags & Bit(efTimingTree))) PassSelection(e->Item, true, value == 0);
+  else if (StandsForInstrument(e) && (e->Flags & Bit(efVisibilityTree))) PassSelection(e->Item, false, value == 0);
   if (code == vcont::tcContextClick) {
     std::int32_t x = 0, y = 0;
     vcore::GetMouseXY(x, y);
@@ -708,11 +710,11 @@ void CTreeEditor::ReceiveEvent(vcore::TEvent* event) {
 
 // A selection in one tree goes to the layout editor and the other tree as
 // the tree's selection set says.
-void CTreeEditor::PassSelection(CInstrument* instrument, bool fromTiming) {
+void CTreeEditor::PassSelection(CInstrument* instrument, bool fromTiming, bool updateCommands) {
   if (Settings == nullptr || instrument == nullptr) return;
   const DWORD set = fromTiming ? Settings->TimingTreeSelection : Settings->VisualTreeSelection;
   const DWORD otherTree = fromTiming ? qke_lay::mfVisibilityTree : qke_lay::mfTimingTree;
-  const DWORD update = fromTiming ? qke_lay::mfTreeCommandsB : qke_lay::mfTreeCommandsA;
+  const DWORD update = !updateCommands ? 0 : fromTiming ? qke_lay::mfTreeCommandsB : qke_lay::mfTreeCommandsA;
   const DWORD otherMember = fromTiming ? tsMarkVisibility : tsMarkTiming;
   const DWORD expand = (set & Bit(tsExpand)) ? qke_lay::mfExpand : 0;
   if (set & Bit(tsMarkLayout)) {

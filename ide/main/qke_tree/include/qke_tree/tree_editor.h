@@ -375,7 +375,8 @@ class CTreeEditor : public qke_com::CEditorPane {
  private:
   void MakeRoots();
   void RestoreMarks();
-  void PassSelection(qk_vinst::CInstrument* instrument, bool fromTiming);
+  // updateCommands: the other tree's marking updates the edit commands.
+  void PassSelection(qk_vinst::CInstrument* instrument, bool fromTiming, bool updateCommands = true);
   // The commands of tree_commands.cpp; TRUE when the code was one.
   bool Command(vcore::TEvent* event);
   void CutOrCopy(bool cut);
