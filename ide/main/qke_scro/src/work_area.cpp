@@ -117,6 +117,13 @@ void CVisualWorkArea::ApplySettings() {
   InvalidateView();
 }
 
+void CVisualWorkArea::SetRatio(double ratio) {
+  if (!(ratio >= 0.0 && ratio <= 1.0)) return;
+  Ratio = ratio;
+  Layout();
+  InvalidateView();
+}
+
 void CVisualWorkArea::ResetRatio() {
   const bool onRight = Environment != nullptr && (Environment->Options & qke_com::opTreeOnRight) != 0;
   Ratio = onRight ? 1.0 : 0.0;
