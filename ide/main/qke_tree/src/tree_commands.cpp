@@ -106,7 +106,7 @@ void CInstrumentTreeElem::PaintContent(const vcont::TItemPaint& at) {
   if (HasFlag(this, efTagShown)) vgr::PutIcon(at.X, top, HasFlag(this, efTagSet) ? qke_bmp::piEye : qke_bmp::piDisabledEye);
   vgr::TIcon lock = qke_bmp::piTreeNoLock;
   if (HasFlag(this, efLockMark)) lock = qke_bmp::piTreeLock;
-  else if (Item != nullptr && (Item->State & (kOwnLock | kInheritedLock))) lock = qke_bmp::piTreeOwnLock;
+  else if (InstrumentLocked) lock = qke_bmp::piTreeOwnLock;
   vgr::PutIcon(at.X + kLockStart, top, lock);
   vcont::TItemPaint text = at;
   text.X += kTagWidth + kTagGap;

@@ -274,6 +274,7 @@ void CTreeEditor::OnNotify108(bool restoring, std::uintptr_t first, std::uintptr
   const DWORD bit = (flags & lfInherited) ? kInheritedLock : kOwnLock;
   if (flags & lfLock) instrument->State |= bit;
   else instrument->State &= ~bit;
+  if (e != nullptr) e->InstrumentLocked = (instrument->State & (kOwnLock | kInheritedLock)) != 0;
   if (flags & lfMarkElement) {
     if (e != nullptr) {
       e->Flags |= Bit(efLockMark);
@@ -323,6 +324,7 @@ void CTreeEditor::LockChanged(CInstrumentTreeElem* element) {
     // Another instrument of the name keeps the lock: both stay locked.
     TellLock(element->Item, flags, false);
     element->Item->State |= kOwnLock;
+    element->InstrumentLocked = true;
   } else {
     for (CInstrument* i : bearing) TellLock(i, flags, false);
   }
@@ -426,6 +428,7 @@ CInstrumentTreeElem* CTreeEditor::NewElement(CInstrumentTreeViewer* tree, CInstr
   e->Item = instrument;
   e->OwnerItem = reinterpret_cast<std::uintptr_t>(parent->Item);
   e->Flags = flags;
+  e->InstrumentLocked = (instrument->State & (kOwnLock | kInheritedLock)) != 0;
   if (expand) tree->SetExpanded(parent, true, false);
   return e;
 }

@@ -49,6 +49,7 @@ void CTreeEditor::OnNotify3(std::uintptr_t first, std::uintptr_t second) {
     const bool tagClear = !HasFlag(visibility, efTagSet);
     const DWORD kept = visibility->Flags & Bit(efLockMark);
     visibility->Item = fresh;
+    visibility->InstrumentLocked = (fresh->State & (kOwnLock | kInheritedLock)) != 0;
     Visibility->SetText(visibility, std::string(fresh->Name.Text).substr(0, kElementTextHigh).c_str());
     visibility->Flags = kept | Bit(efVisibilityTree) | (IsPanel(fresh) ? kPanelVisibilityFlags : kOtherVisibilityFlags);
     if (IsPanel(fresh)) panelElements_[fresh] = visibility;

@@ -123,6 +123,10 @@ class CInstrumentTreeElem : public vcont::CTreeViewerTreeElem, public qke_com::C
   qk::INT Group = 0;
   // Where the tag area was painted last (the pane's x; kNoClick: never).
   std::int32_t TagX = kNoClick;
+  // The instrument's lock (own or inherited) as the lock notifications
+  // left it: painting never reads the instrument, which may end before
+  // the trees hear of it.
+  bool InstrumentLocked = false;
 
   // The element shows a tag area (see kTagWidth).
   bool ShowsTag() const;
