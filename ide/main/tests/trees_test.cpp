@@ -30,6 +30,7 @@
 #include "qk_comp/buffers.h"
 #include "qke_com/commands.h"
 #include "qke_com/timed_ring.h"
+#include "qke_com/status_line.h"
 #include "qke_dlg/delete_instrument.h"
 #include "qke_com/small_services.h"
 #include "qk_vinst/builtin.h"
@@ -415,6 +416,26 @@ TEST_F(Trees, TheEyeAndTheLockOfTheTagAreaFollowClicksAndCommands) {
   EXPECT_FALSE(main->State & qke_tree::kOwnLock);
   EXPECT_FALSE(detail->State & qke_tree::kOwnLock);
   EXPECT_FALSE(m->Flags & qke_tree::Bit(qke_tree::efLockMark));
+  // The mouse over an instrument's element: its place and size in the
+  // status line; over a root: nothing. (The window makes no status line
+  // of its own yet: one is lent to it here.)
+  qke_com::TEditorStatus status;
+  qk::DWORD statusOptions = 0;
+  status.Options = &statusOptions;
+  qke_com::CEditorStatusView line;
+  line.Init(vcore::TRect{0, 0, 900, 10}, &status);
+  ASSERT_EQ(nullptr, ide->StatusLine);
+  ide->StatusLine = &line;
+  tree->GetItemRect(m, vcont::CTreeViewerPane::erRow, row);
+  vtest::MouseMove(ide, px + tree->Pane->Rect.x + 40, py + row.y + row.h / 2);
+  host.Settle();
+  EXPECT_NE(std::string::npos, std::string(status.Coordinates).find("w=400, d=240")) << status.Coordinates;
+  ASSERT_TRUE(tree->GetItemRect(tree->FirstRoot, vcont::CTreeViewerPane::erRow, row));
+  vtest::MouseMove(ide, px + tree->Pane->Rect.x + 40, py + row.y + row.h / 2);
+  host.Settle();
+  EXPECT_STREQ("", status.Coordinates);
+  ide->StatusLine = nullptr;
+  line.Done();
 }
 
 TEST_F(Trees, DropsIntoTheVisibilityTreeMoveInstrumentsOrRefuseThem) {

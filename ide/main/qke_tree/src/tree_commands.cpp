@@ -14,7 +14,8 @@
 // delete of the current instrument, copy of an information text as plain
 // text, paste into the panel or timer the element gives, duplicate beside
 // the original, the instrument's own window, help on its class, and the
-// properties.
+// properties. A mouse over an instrument's element shows its place and size
+// in the status line.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "qke_com/icons.h"
 #include "qke_com/instrument_services.h"
 #include "qke_com/small_services.h"
+#include "qke_com/status_line.h"
 #include "qke_dlg/delete_instrument.h"
 #include "qke_tree/tree_editor.h"
 #include "utilkit/clipboard.h"
@@ -121,6 +123,19 @@ void CInstrumentTreePane::ReceiveEvent(vcore::TEvent* event) {
   if (event->Kind == vcore::evDragDrop && event->Info == qke_com::kDragMessageCode && event->Data != nullptr) {
     viewer->ReactToDragMessage(event);
     return;
+  }
+  if (event->Kind == vcore::evMouseMove && viewer->Environment != nullptr) {
+    // The status line shows where an instrument under the mouse stands in
+    // the source, and nothing elsewhere.
+    const std::int32_t h = std::max(1, Viewer->ItemHeight());
+    auto* e = event->Y >= 0 ? static_cast<CInstrumentTreeElem*>(ElementAt(Top() + event->Y / h)) : nullptr;
+    if (StandsForInstrument(e)) {
+      vcom::CRect position;
+      position.Init(e->Item->Position.x, e->Item->Position.y, e->Item->Rect.w, e->Item->Rect.h);
+      viewer->Environment->ShowStatusPosition(&position);
+    } else {
+      viewer->Environment->ShowStatusPosition(nullptr);
+    }
   }
   if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft) && event->Y >= 0) {
     const std::int32_t h = std::max(1, Viewer->ItemHeight());
