@@ -13,6 +13,7 @@
 #include "qk_tool/ide_settings.h"
 #include "qke_com/commands.h"
 #include "qke_main/main_ide.h"
+#include "qke_scro/work_area.h"
 #include "qke_main/settings.h"
 #include "views/vmenu.h"
 #include "views/vscreen.h"
@@ -287,4 +288,31 @@ TEST_F(Settings, QueryIDESettingsAnswersOnlyTheVisualColour) {
   EXPECT_FALSE(ide.QueryIDESettings(2, &value, size));
 }
 
+
+TEST_F(Settings, TheTreesRatioIsTheVisualPagesSplitOnEitherSide) {
+  // Trees on the left, then on the right: the page's split is stored and
+  // a second window's page takes it as its panes stand.
+  for (const bool right : {false, true}) {
+    ASSERT_TRUE(first.Start("")) << first.Error;
+    CmainIDE& ide = *first.IDE;
+    qke_scro::CVisualWorkArea* page = ide.VisualPage();
+    ASSERT_NE(nullptr, page);
+    if (right) ide.Options |= qke_com::opTreeOnRight;
+    else ide.Options &= ~qke_com::opTreeOnRight;
+    ide.Notify(qke_com::ncSettingsChanged, 0);
+    ASSERT_EQ(right, page->TreesOnRight());
+    page->SetRatio(right ? 0.7 : 0.4);
+    view::CEventHandler::Send(&ide, qke_com::ekWindowCommand, qke_com::cmSaveSettings);
+    EXPECT_NE(std::string::npos, ide_test::ReadFile(Store()).find("trees ratio")) << right;
+    ide.Options &= ~qke_com::opSaveSettings;
+    first.Stop();
+    ASSERT_TRUE(second.Start("")) << second.Error;
+    qke_scro::CVisualWorkArea* again = second.IDE->VisualPage();
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(right, again->TreesOnRight());
+    EXPECT_NEAR(right ? 0.7 : 0.4, again->Ratio, 1e-9);
+    second.IDE->Options &= ~qke_com::opSaveSettings;
+    second.Stop();
+  }
+}
 }  // namespace

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "golden_text.h"
@@ -24,6 +26,16 @@
 #include "qke_scro/work_area.h"
 #include "qke_tree/marks.h"
 #include "qke_tree/tree_editor.h"
+#include "qk_comp/compiler.h"
+#include "qk_comp/buffers.h"
+#include "qke_com/commands.h"
+#include "qke_com/timed_ring.h"
+#include "qke_com/status_line.h"
+#include "qke_dlg/delete_instrument.h"
+#include "qke_com/small_services.h"
+#include "qk_vinst/builtin.h"
+#include "dv_note/textview.h"
+#include "utilkit/clipboard.h"
 
 namespace {
 
@@ -78,6 +90,60 @@ class Trees : public ::testing::Test {
     };
     walk(editor->WorkArea);
     return found;
+  }
+
+  // The source written from the structures (the text page shows it).
+  std::string Regenerated() {
+    ide->Tabs.ActivateTab(std::int32_t(qke_com::pgText - 1), false);
+    host.Settle();
+    const char* chars = nullptr;
+    qk::DWORD length = 0;
+    static_cast<dv_note::CTextView*>(ide->SourceView)->GetTextBlock(chars, length);
+    return std::string(chars != nullptr ? chars : "", length);
+  }
+  // Drags an element of one tree onto an element of another (or the
+  // same) tree as the viewer's drag does: moved over it, then dropped.
+  void DragOnto(CInstrumentTreeViewer* from, CInstrumentTreeElem* dragged, CInstrumentTreeViewer* to,
+                CInstrumentTreeElem* target) {
+    to->SelectItem(target);
+    view::TRect r{};
+    ASSERT_TRUE(to->GetItemRect(target, vcont::CTreeViewerPane::erRow, r)) << target->Text;
+    std::int32_t x = r.x + 30, y = r.y + r.h / 2;
+    to->ConvertToAbs(x, y);
+    from->ConvertToRel(x, y);
+    from->DragElement(dragged, x, y, false, false);
+    from->DragElement(dragged, x, y, true, false);
+    host.Settle();
+  }
+  // Command events of the visual page (kind 0x1000).
+  void Command(qk::DWORD code) {
+    vcore::TEvent event;
+    event.Kind = qke_com::ekPageCommand;
+    event.Code = code;
+    page->TreeEditor->ReceiveEvent(&event);
+    host.Settle();
+  }
+  // Selects an element in its tree with the tree focused.
+  void Pick(CInstrumentTreeViewer* tree, CInstrumentTreeElem* e) {
+    tree->Select();
+    tree->SelectItem(e, true);
+    host.Settle();
+  }
+  // A timer by its name (timers stand in no panel).
+  qk_vinst::CInstrument* Timer(const char* name) {
+    qk_vinst::CInstrument* found = nullptr;
+    ide->Compiler->TimerTree.SearchIdInstrument(qk::DWORD(std::strlen(name)), name, found);
+    return found;
+  }
+  CInstrumentTreeElem* Child(CInstrumentTreeElem* parent, const std::string& text) {
+    for (const auto& c : parent->Children())
+      if (c->Text == text) return static_cast<CInstrumentTreeElem*>(c.get());
+    return nullptr;
+  }
+  std::vector<std::string> Names(CInstrumentTreeElem* parent) {
+    std::vector<std::string> out;
+    for (const auto& c : parent->Children()) out.push_back(c->Text);
+    return out;
   }
 
   ide_test::CIDEHost host;
@@ -289,4 +355,336 @@ TEST_F(Trees, TheWheelScrollsTheLayoutEditorsWorkArea) {
   EXPECT_EQ(48, page->Scroll.OffsetY());
 }
 
+
+TEST_F(Trees, TheEyeAndTheLockOfTheTagAreaFollowClicksAndCommands) {
+  Open();
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  CInstrumentTreeViewer* tree = page->Trees[0];
+  qk_vinst::CInstrument* detail = Named("detail");
+  qk_vinst::CInstrument* main = Named("main");
+  qk_vinst::CInstrument* pump = Named("pump_switch");
+  ASSERT_TRUE(detail && main && pump);
+  CInstrumentTreeElem* d = trees.VisibilityElement(detail);
+  // A click on the eye of a shown panel hides it and records the mark;
+  // a second click shows it again and the mark goes. A click 11 or 12
+  // units in does nothing.
+  tree->TagChange(d, 3, false);
+  EXPECT_FALSE(qk_tool::GetViewFromInstr(detail)->IsVisible());
+  EXPECT_EQ(1u, trees.Marks.Count());
+  tree->TagChange(d, 11, true);
+  EXPECT_FALSE(d->Flags & qke_tree::Bit(qke_tree::efTagSet));
+  tree->TagChange(d, 3, true);
+  EXPECT_TRUE(qk_tool::GetViewFromInstr(detail)->IsVisible());
+  EXPECT_EQ(0u, trees.Marks.Count());
+  // A press of the mouse in the painted tag area: the lock (13 units in)
+  // of the panel locks it and its contents.
+  Pick(tree, trees.VisibilityElement(main));
+  tree->InvalidateView();
+  (void)vtest::WindowImage(ide);
+  CInstrumentTreeElem* m = trees.VisibilityElement(main);
+  ASSERT_NE(qke_tree::kNoClick, m->TagX) << tree->Rect.w << "x" << tree->Rect.h << " vis " << tree->IsVisible()
+                                         << " d " << d->TagX << " flags " << std::hex << m->Flags;
+  view::TRect row{};
+  ASSERT_TRUE(tree->GetItemRect(m, vcont::CTreeViewerPane::erRow, row));
+  std::int32_t px = 0, py = 0;
+  tree->PosInTop(px, py);
+  vtest::Click(ide, px + tree->Pane->Rect.x + m->TagX + qke_tree::kLockStart + 2, py + row.y + row.h / 2);
+  host.Settle();
+  EXPECT_TRUE(m->Flags & qke_tree::Bit(qke_tree::efLockMark));
+  EXPECT_TRUE(main->State & qke_tree::kOwnLock);
+  EXPECT_TRUE(pump->State & qke_tree::kInheritedLock);
+  // 3087 on a locked element changes nothing; 3088 unlocks.
+  Command(qke_com::cmLock);
+  EXPECT_TRUE(main->State & qke_tree::kOwnLock);
+  Command(qke_com::cmUnlock);
+  EXPECT_FALSE(main->State & qke_tree::kOwnLock);
+  EXPECT_FALSE(pump->State & qke_tree::kInheritedLock);
+  // 3076 on the switch turns the eye of its panel; 3091 on main frees
+  // the lock of its contents too.
+  Pick(tree, trees.VisibilityElement(pump));
+  Command(qke_com::cmTogglePanel);
+  EXPECT_FALSE(d->Flags & qke_tree::Bit(qke_tree::efTagSet));
+  EXPECT_FALSE(qk_tool::GetViewFromInstr(detail)->IsVisible());
+  Command(qke_com::cmTogglePanel);
+  EXPECT_TRUE(qk_tool::GetViewFromInstr(detail)->IsVisible());
+  Pick(tree, m);
+  Command(qke_com::cmLock);
+  qke_com::TNotifyPair own{reinterpret_cast<std::uintptr_t>(detail), qke_tree::lfLock};
+  ide->Notify(qke_tree::kNotifyLock, reinterpret_cast<std::uintptr_t>(&own));
+  ASSERT_TRUE(detail->State & qke_tree::kOwnLock);
+  Command(qke_com::cmUnlockAll);
+  EXPECT_FALSE(main->State & qke_tree::kOwnLock);
+  EXPECT_FALSE(detail->State & qke_tree::kOwnLock);
+  EXPECT_FALSE(m->Flags & qke_tree::Bit(qke_tree::efLockMark));
+  // The mouse over an instrument's element: its place and size in the
+  // status line; over a root: nothing. (The window makes no status line
+  // of its own yet: one is lent to it here.)
+  qke_com::TEditorStatus status;
+  qk::DWORD statusOptions = 0;
+  status.Options = &statusOptions;
+  qke_com::CEditorStatusView line;
+  line.Init(vcore::TRect{0, 0, 900, 10}, &status);
+  ASSERT_EQ(nullptr, ide->StatusLine);
+  ide->StatusLine = &line;
+  tree->GetItemRect(m, vcont::CTreeViewerPane::erRow, row);
+  vtest::MouseMove(ide, px + tree->Pane->Rect.x + 40, py + row.y + row.h / 2);
+  host.Settle();
+  EXPECT_NE(std::string::npos, std::string(status.Coordinates).find("w=400, d=240")) << status.Coordinates;
+  ASSERT_TRUE(tree->GetItemRect(tree->FirstRoot, vcont::CTreeViewerPane::erRow, row));
+  vtest::MouseMove(ide, px + tree->Pane->Rect.x + 40, py + row.y + row.h / 2);
+  host.Settle();
+  EXPECT_STREQ("", status.Coordinates);
+  ide->StatusLine = nullptr;
+  line.Done();
+}
+
+TEST_F(Trees, DropsIntoTheVisibilityTreeMoveInstrumentsOrRefuseThem) {
+  Open();
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  CInstrumentTreeViewer* vis = page->Trees[0];
+  CInstrumentTreeViewer* tim = page->Trees[1];
+  page->OpenTreeHead(tim);
+  host.Settle();
+  qk_vinst::CInstrument* detail = Named("detail");
+  qk_vinst::CInstrument* pump = Named("pump_switch");
+  qk_vinst::CInstrument* level = Named("level_meter");
+  qk_vinst::CInstrument* second = Named("second_meter");
+  ASSERT_TRUE(detail && pump && level && second);
+  // A meter dropped on another panel's instrument lands right after it.
+  DragOnto(vis, trees.VisibilityElement(level), vis, trees.VisibilityElement(pump));
+  DragOnto(vis, trees.VisibilityElement(second), vis, trees.VisibilityElement(pump));
+  ASSERT_EQ(detail, second->PVOwner);
+  EXPECT_EQ((std::vector<std::string>{"pump_switch", "second_meter", "level_meter"}),
+            Names(trees.VisibilityElement(detail)));
+  std::vector<std::string> order;
+  qk::DWORD cursor = 0;
+  qk_vinst::CInstrument* child = nullptr;
+  while (detail->IEnumerate(cursor, child)) order.push_back(child->Name.Text);
+  EXPECT_EQ((std::vector<std::string>{"pump_switch", "second_meter", "level_meter"}), order);
+  // A timer into the visibility tree and a panel below "Neviditelné":
+  // refused with their boxes, nothing moved.
+  host.ScriptMessageBoxes({"ok", "ok"});
+  host.BeginCapture();
+  DragOnto(tim, trees.TimingElement(Timer("clock")), vis, trees.VisibilityElement(pump));
+  CInstrumentTreeElem* group = static_cast<CInstrumentTreeElem*>(vis->SecondRoot);
+  vis->SetExpanded(group, true, true);
+  DragOnto(vis, trees.VisibilityElement(detail), vis, group);
+  const std::string boxes = host.EndCapture();
+  EXPECT_NE(std::string::npos, boxes.find("nemůže být umístěn do stromu viditelnosti,")) << boxes;
+  EXPECT_NE(std::string::npos, boxes.find("musí být vždy pouze ve stromu časování.")) << boxes;
+  EXPECT_NE(std::string::npos, boxes.find("Panel nemůže být umístěn mezi neviditelné přístroje,")) << boxes;
+  EXPECT_NE(std::string::npos, boxes.find("musí být vždy viditelný.")) << boxes;
+  EXPECT_EQ(Named("main"), detail->PVOwner);
+  EXPECT_EQ(nullptr, trees.VisibilityElement(Timer("clock")));
+  // A drop onto the information tree is refused without a word.
+  qke_com::TDragRecord r;
+  r.Kind = qke_com::dkTreeElement;
+  r.Item = static_cast<qke_com::CDragElement*>(trees.VisibilityElement(second));
+  r.Phase = qke_com::dpDropped;
+  CInstrumentTreeElem* top = static_cast<CInstrumentTreeElem*>(
+      page->Trees[2]->Append(nullptr, "x", nullptr, nullptr, nullptr, CInstrumentTreeElem::kDefaultTextColor, true, false));
+  top->Flags = qke_tree::Bit(qke_tree::efAcceptsDrops) | qke_tree::Bit(qke_tree::efInformationTree);
+  trees.Drop(page->Trees[2], r, top);
+  EXPECT_EQ(detail, second->PVOwner);
+  // The written source names the new owner.
+  const std::string source = Regenerated();
+  const std::size_t at = source.find("meter second_meter;");
+  ASSERT_NE(std::string::npos, at) << source;
+  EXPECT_NE(std::string::npos, source.find("owner = detail;", at)) << source;
+}
+
+TEST_F(Trees, DropsIntoTheTimingTreeRetimeInstrumentsAlongTheRing) {
+  Open();
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  CInstrumentTreeViewer* tim = page->Trees[1];
+  page->OpenTreeHead(tim);
+  host.Settle();
+  qk_vinst::CInstrument* level = Named("level_meter");
+  qk_vinst::CInstrument* second = Named("second_meter");
+  qk_vinst::CInstrument* title = Named("title");
+  auto* rate = dynamic_cast<qk_vinst::CSelector*>(Timer("rate"));
+  ASSERT_TRUE(level && second && title && rate);
+  // Onto the timed meter: the same case, after it along the ring, and the
+  // ring numbered 1, 2.
+  tim->Expand(tim->SecondRoot, true, true);
+  DragOnto(tim, trees.TimingElement(second), tim, trees.TimingElement(level));
+  ASSERT_EQ(rate, second->PTOwner);
+  CInstrumentTreeElem* fast = Child(trees.TimingElement(rate), "fast");
+  ASSERT_NE(nullptr, fast);
+  EXPECT_EQ((std::vector<std::string>{"level_meter", "second_meter"}), Names(fast));
+  // The order numbers along the ring: with and without renumbering, and
+  // -1 for a case whose ring does not hold the instrument.
+  struct TCase {
+    qk_vinst::CInstrument* Instrument;
+    qk::INT Case;
+    bool Renumber;
+    qk::INT Expected;
+  };
+  for (const TCase& c : {TCase{level, 0, false, 1}, TCase{second, 0, false, 2}, TCase{second, 1, false, -1},
+                         TCase{second, 0, true, 2}, TCase{nullptr, 0, false, -1}})
+    EXPECT_EQ(c.Expected, qke_com::TimedPosition(c.Instrument, c.Case, c.Renumber));
+  EXPECT_EQ(1, level->TimerInfo.Offset);
+  EXPECT_EQ(2, second->TimerInfo.Offset);
+  level->TimerInfo.Offset = 7;
+  rate->SetCaseIndex(0);
+  qke_com::NumberTimedRing(rate);
+  EXPECT_EQ(1, level->TimerInfo.Offset);
+  // A new instrument dropped first into the case goes before them by its
+  // order number; an own step on "Časované" changes nothing; a
+  // timer-timed one on "Časované" takes the step of the nearest timer up
+  // its chain (rate has none, clock 0.5).
+  DragOnto(tim, trees.TimingElement(title), tim, fast);
+  EXPECT_EQ((std::vector<std::string>{"title", "level_meter", "second_meter"}), Names(fast));
+  CInstrumentTreeElem* timed = tim->FirstRoot;
+  DragOnto(tim, trees.TimingElement(level), tim, timed);
+  EXPECT_TRUE(qke_com::HasOwnTimeStep(level));
+  char step[64] = {};
+  level->TimerInfo.ToString(sizeof step - 1, step, ide->Compiler, false);
+  EXPECT_STREQ("0.5", step);
+  EXPECT_EQ(timed, trees.TimingElement(level)->Parent());
+  EXPECT_EQ("level_meter (0.5)", trees.TimingElement(level)->Text);
+  DragOnto(tim, trees.TimingElement(level), tim, timed);
+  EXPECT_FALSE(timed->Flags & qke_tree::Bit(qke_tree::efDropsRefused));
+  level->TimerInfo.ToString(sizeof step - 1, step, ide->Compiler, false);
+  EXPECT_STREQ("0.5", step);
+  // A timer among the untimed: refused.
+  host.ScriptMessageBoxes({"ok"});
+  host.BeginCapture();
+  DragOnto(tim, trees.TimingElement(rate), tim, static_cast<CInstrumentTreeElem*>(tim->SecondRoot));
+  EXPECT_NE(std::string::npos, host.EndCapture().find("nemůže být nečasovaný."));
+  EXPECT_EQ(Timer("clock"), rate->PTOwner);
+}
+
+TEST_F(Trees, EditCommandsCutPasteAndDeleteTheCurrentInstrument) {
+  Open();
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  CInstrumentTreeViewer* vis = page->Trees[0];
+  qk_vinst::CInstrument* detail = Named("detail");
+  ASSERT_TRUE(detail && Named("pump_switch"));
+  // The switch cut from the tree and pasted into its panel's element.
+  Pick(vis, trees.VisibilityElement(Named("pump_switch")));
+  EXPECT_EQ(Named("pump_switch"), trees.CurrentInstrument());
+  Command(qke_com::cmCut);
+  EXPECT_EQ(nullptr, Named("pump_switch"));
+  Pick(vis, trees.VisibilityElement(detail));
+  Command(qke_com::cmPaste);
+  qk_vinst::CInstrument* pasted = Named("pump_switch");
+  ASSERT_NE(nullptr, pasted);
+  EXPECT_EQ(detail, pasted->PVOwner);
+  EXPECT_EQ(trees.VisibilityElement(detail), trees.VisibilityElement(pasted)->Parent());
+  // Delete asks first, without "next" and "yes to all": cancel keeps it,
+  // yes deletes it.
+  Pick(vis, trees.VisibilityElement(pasted));
+  std::vector<std::string> asked;
+  auto answer = [&](qk::DWORD code) {
+    return [&, code](qke_dlg::CDeleteInstrumentDialog& d) {
+      asked.push_back(d.Text);
+      EXPECT_TRUE(d.Next.IsDisabled());
+      EXPECT_TRUE(d.YesForAll.IsDisabled());
+      view::CEventHandler::Send(&d, vcore::evCommand, code);
+    };
+  };
+  for (qk::DWORD code : {qk::DWORD(qke_dlg::daCancel), qk::DWORD(qke_dlg::daYes)}) {
+    std::vector<std::function<void(qke_dlg::CDeleteInstrumentDialog&)>> steps{answer(code)};
+    EXPECT_EQ(1u, vtest::RunWithSteps<qke_dlg::CDeleteInstrumentDialog>([&] { Command(qke_com::cmDelete); },
+                                                                         std::move(steps)));
+    host.Settle();
+    EXPECT_EQ(code == qke_dlg::daYes, Named("pump_switch") == nullptr);
+  }
+  EXPECT_EQ((std::vector<std::string>{"pump_switch?", "pump_switch?"}), asked);
+  EXPECT_EQ(nullptr, trees.VisibilityElement(pasted));
+}
+
+TEST_F(Trees, AReplacedSelectorKeepsTheCasesThatBeginWithTheSameInstrument) {
+  Open();
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  auto* rate = dynamic_cast<qk_vinst::CSelector*>(Timer("rate"));
+  ASSERT_NE(nullptr, rate);
+  // The edited copy: "slow" goes, "idle" comes, "fast" stays.
+  const std::string section =
+      "selector rate; timer = clock; case idle = level < 0; fast = level > 50; end_case; end_selector;";
+  qk_comp::CLinkBuffer text;
+  text.Init(section.data(), qk::DWORD(section.size()));
+  qk_vinst::CInstrument* edited = nullptr;
+  qk_vinst::TErrorRecord error;
+  ASSERT_TRUE(ide->Compiler->ReadInstrumentFromBuffer(error, &text, true, 27, 0, edited)) << error.Message;
+  qk_vinst::CInstrument* updated = nullptr;
+  ASSERT_TRUE(ide->Compiler->UpdateInstrument(error, 1, rate, edited, updated, 0)) << error.Message;
+  qke_com::TNotifyPair replaced{reinterpret_cast<std::uintptr_t>(rate), reinterpret_cast<std::uintptr_t>(updated)};
+  ide->Notify(qke_com::ncRenamed, reinterpret_cast<std::uintptr_t>(&replaced));
+  // The compiler keeps the old selector until its structures go.
+  qk_vinst::DestroyInstrument(edited);
+  ide_test::ExpectGoldenText("trees_timing_replaced", Dump(*page->Trees[1]));
+  EXPECT_EQ(trees.TimingElement(updated), trees.TimingElement(Named("level_meter"))->Parent()->Parent());
+  EXPECT_EQ(nullptr, trees.TimingElement(rate));
+}
+
+TEST_F(Trees, TheInformationTreeDescribesTheChosenInstrument) {
+  app = host.CopyFixture("information.qk").string();
+  Open();
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  CInstrumentTreeViewer* info = page->Trees[2];
+  qk_vinst::CInstrument* dial = Named("dial");
+  qk_vinst::CInstrument* gauge = Named("gauge");
+  ASSERT_TRUE(dial && gauge);
+  // Chosen in the visibility tree: the tree turns to the instrument.
+  Pick(page->Trees[0], trees.VisibilityElement(dial));
+  ASSERT_EQ(dial, trees.InformationInstrument());
+  ide->EditorOptions &= ~qke_com::eoSortEditorProcedures;
+  Command(qke_com::cmSortProcedures);
+  ASSERT_TRUE(ide->EditorOptions & qke_com::eoSortEditorProcedures);
+  ide_test::ExpectGoldenText("trees_information_sorted", Dump(*info));
+  Command(qke_com::cmSortProcedures);
+  ide_test::ExpectGoldenText("trees_information", Dump(*info));
+  trees.ShowInformation(gauge);
+  ide_test::ExpectGoldenText("trees_information_gauge", Dump(*info));
+  // Selecting inside the tree keeps it; a group's open state goes into
+  // "opening"; copying a procedure entry puts its text on the clipboard.
+  trees.ShowInformation(dial);
+  CInstrumentTreeElem* top = static_cast<CInstrumentTreeElem*>(info->Roots()[0].get());
+  CInstrumentTreeElem* user = Child(top, "Uživatelské procedury"_cz);
+  ASSERT_NE(nullptr, user);
+  ASSERT_FALSE(user->Children().empty());
+  info->Expand(user, false, true);
+  Pick(info, user);
+  EXPECT_TRUE(ide->TreeSettings.Opening & (1u << 10));
+  CInstrumentTreeElem* procedure = static_cast<CInstrumentTreeElem*>(user->Children()[0].get());
+  Pick(info, procedure);
+  EXPECT_EQ(dial, trees.InformationInstrument());
+  EXPECT_EQ(top, info->Roots()[0].get());
+  Command(qke_com::cmCopy);
+  char text[1024] = {};
+  ASSERT_TRUE(utilkit::GetClipboardText(sizeof text - 1, text));
+  EXPECT_EQ(procedure->Text, std::string(text));
+  // Deleting the instrument it shows empties it.
+  ide->InstrumentServices->DeleteInstrument(dial);
+  host.Settle();
+  EXPECT_EQ(nullptr, trees.InformationInstrument());
+}
+
+TEST_F(Trees, ARightClickWithTheMenuOptionOpensTheObjectMenuAndKeepsTheInformation) {
+  app = host.CopyFixture("information.qk").string();
+  Open();
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  CInstrumentTreeViewer* vis = page->Trees[0];
+  qk_vinst::CInstrument* dial = Named("dial");
+  qk_vinst::CInstrument* gauge = Named("gauge");
+  ASSERT_TRUE(dial && gauge);
+  Pick(vis, trees.VisibilityElement(dial));
+  ASSERT_EQ(dial, trees.InformationInstrument());
+  ide->EditorOptions |= qke_com::eoMenuAboveTrees;
+  host.ScriptMessageBoxes({"0"});
+  host.BeginCapture();
+  vis->SelectItem(trees.VisibilityElement(gauge));
+  vis->Report(vcont::tcContextClick);
+  host.Settle();
+  const std::string asked = host.EndCapture();
+  EXPECT_NE(std::string::npos, asked.find("menu at")) << asked;
+  EXPECT_EQ(dial, trees.InformationInstrument());
+  // Without the option a plain selection turns the tree to the instrument.
+  ide->EditorOptions &= ~qke_com::eoMenuAboveTrees;
+  vis->SelectItem(trees.VisibilityElement(gauge), true);
+  host.Settle();
+  EXPECT_EQ(gauge, trees.InformationInstrument());
+}
 }  // namespace

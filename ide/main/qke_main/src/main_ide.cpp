@@ -246,6 +246,8 @@ void CmainIDE::CreatePages(const vcore::TRect& client) {
 
 // --- Pages -------------------------------------------------------------------------------
 
+qke_scro::CVisualWorkArea* CmainIDE::VisualPage() const { return dynamic_cast<qke_scro::CVisualWorkArea*>(FramePage_); }
+
 DWORD CmainIDE::ActivePage() const {
   const std::int32_t i = Tabs.GetSelected();
   return i < 0 ? 0 : DWORD(i + 1);

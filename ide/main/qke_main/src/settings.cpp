@@ -14,6 +14,7 @@
 #include "qke_com/file_services.h"
 #include "qke_com/inspector_host.h"
 #include "qke_main/main_ide.h"
+#include "qke_scro/work_area.h"
 #include "views/vgr.h"
 #include "views/vscreen.h"
 #include "views/vtab.h"
@@ -231,6 +232,7 @@ void ReadVisual(CmainIDE& ide, TStore& s) {
 }
 
 void WriteVisual(CmainIDE& ide, TStore& s) {
+  if (const qke_scro::CVisualWorkArea* page = ide.VisualPage()) ide.Settings.Visual.TreesRatio = page->Ratio;
   const TVisualSettings& v = ide.Settings.Visual;
   s.ISetKeyReal(N(kTreesRatio), kTreesRatio, (ide.Options & opTreeOnRight) ? 1.0 - v.TreesRatio : v.TreesRatio);
   s.ISetKeyReal(N(kVisualTreeRatio), kVisualTreeRatio, v.VisualTreeRatio);
@@ -519,6 +521,7 @@ void WriteSettings(CmainIDE& ide, TStore& s) {
 
 void CmainIDE::Load() {
   DWORD page = kDefaultPage;
+  bool ratioRead = false;
   if (!(Options & opNoSettings)) {
     qk_tool::CIDERegistryScanner store;
     if (store.Init()) {
@@ -533,12 +536,16 @@ void CmainIDE::Load() {
       // the trees on the right the page's split is the other share.
       if (Options & opTreeOnRight) Settings.Visual.TreesRatio = 1.0 - Settings.Visual.TreesRatio;
       page = SettingsPage;
+      ratioRead = true;
       store.Done();
     } else {
       LogIDEAction(laPlain, nullptr, "INI soubor nenalezen."_cz, false, true);
     }
   }
   FirstEditorSelection(page, Settings.ActiveContext);
+  // The panes stand as "tree on right" says only now (notification 12).
+  if (qke_scro::CVisualWorkArea* visual = VisualPage(); visual != nullptr && ratioRead)
+    visual->SetRatio(Settings.Visual.TreesRatio);
 }
 
 void CmainIDE::Unload() {

@@ -69,6 +69,7 @@ void CVisualWorkArea::Build(const TRect& rect, qke_com::CcomIDE* environment, qk
   SetFirstPane(&HeadContainer);
   SetSecondPane(&Scroll);
   TreeEditor->LayoutEditor = LayoutEditor;
+  TreeEditor->HookEditState();
   if (environment != nullptr) environment->VisualEditor = LayoutEditor;
   ApplySettings();
 }
@@ -112,6 +113,13 @@ void CVisualWorkArea::ApplySettings() {
   FirstPane = first;
   SecondPane = second;
   Ratio = 1.0 - Ratio;
+  Layout();
+  InvalidateView();
+}
+
+void CVisualWorkArea::SetRatio(double ratio) {
+  if (!(ratio >= 0.0 && ratio <= 1.0)) return;
+  Ratio = ratio;
   Layout();
   InvalidateView();
 }

@@ -15,11 +15,14 @@
 #include "qk_vinst/builtin.h"
 #include "qk_vinst/instrument.h"
 #include "qke_com/com_ide.h"
+#include "qke_com/commands.h"
 #include "qke_com/icons.h"
 #include "qke_com/instrument_services.h"
 #include "qke_com/small_services.h"
+#include "qke_com/timed_ring.h"
 #include "qke_lay/layout_editor.h"
 #include "qk_tool/instrument_views.h"
+#include "views/vscreen.h"
 #include "qke_scro/work_area.h"
 
 namespace qke_tree {
@@ -36,11 +39,13 @@ constexpr const char* kUntimedRoot = "Nečasované"_cz;
 // the structures are built.
 constexpr DWORD kInsertNew = 1u << 0;
 constexpr DWORD kInsertBuilding = 1u << 5;
+constexpr DWORD kInsertReregistered = 1u << 9;
+constexpr DWORD kInsertTiming = 1u << 10;
+constexpr DWORD kInsertVisualA = 1u << 11;
+constexpr DWORD kInsertVisualB = 1u << 12;
 
 using qk_vinst::CInstrument;
 
-bool IsTimer(const CInstrument* i) { return (i->InstrumentOptions & qk_vinst::ioTimer) != 0; }
-bool IsPanel(const CInstrument* i) { return (i->InstrumentOptions & qk_vinst::ioPanel) != 0; }
 
 std::string Cut(std::string text, DWORD high) {
   if (text.size() > high) text.resize(high);
@@ -66,8 +71,13 @@ std::unique_ptr<vcont::CTreeViewerTreeElem> CInstrumentTreeViewer::NewElement() 
 }
 
 void CInstrumentTreeViewer::Select() {
+  const bool was = IsSelected();
   vcont::CTreeViewer::Select();
-  if (Editor != nullptr) Editor->TreeActivated(this);
+  if (Editor == nullptr) return;
+  Editor->TreeActivated(this);
+  // A tree that takes the focus updates the edit commands, keeping the
+  // information tree as it is.
+  if (!was && IsSelected()) Editor->UpdateEditCommands(1);
 }
 
 void CInstrumentTreeViewer::MakeRoots() {
@@ -142,6 +152,7 @@ void CTreeEditor::OnNotify6() {
   panelElements_.clear();
   timerElements_.clear();
   MakeRoots();
+  ShowInformation(nullptr);
 }
 
 void CTreeEditor::OnNotify9() { Marks.IntoNameForm(); }
@@ -159,6 +170,7 @@ void CTreeEditor::OnNotify12() {
 }
 
 void CTreeEditor::TreeActivated(CInstrumentTreeViewer* tree) {
+  activeTree_ = tree;
   if (WorkArea != nullptr) WorkArea->OpenTreeHead(tree);
 }
 
@@ -262,6 +274,7 @@ void CTreeEditor::OnNotify108(bool restoring, std::uintptr_t first, std::uintptr
   const DWORD bit = (flags & lfInherited) ? kInheritedLock : kOwnLock;
   if (flags & lfLock) instrument->State |= bit;
   else instrument->State &= ~bit;
+  if (e != nullptr) e->InstrumentLocked = (instrument->State & (kOwnLock | kInheritedLock)) != 0;
   if (flags & lfMarkElement) {
     if (e != nullptr) {
       e->Flags |= Bit(efLockMark);
@@ -311,6 +324,7 @@ void CTreeEditor::LockChanged(CInstrumentTreeElem* element) {
     // Another instrument of the name keeps the lock: both stay locked.
     TellLock(element->Item, flags, false);
     element->Item->State |= kOwnLock;
+    element->InstrumentLocked = true;
   } else {
     for (CInstrument* i : bearing) TellLock(i, flags, false);
   }
@@ -331,6 +345,7 @@ bool CTreeEditor::OnNotify5(std::uintptr_t first, std::uintptr_t second, DWORD h
   }
   if (CInstrumentTreeElem* e = TimingElement(instrument)) Timing->Delete(e, true, true);
   RefreshMaps();
+  if (InformationShows(instrument)) ShowInformation(nullptr);
   return false;
 }
 
@@ -354,7 +369,16 @@ bool CTreeEditor::OnNotify4(std::uintptr_t first, std::uintptr_t second, DWORD h
   if (instrument == nullptr) return false;
   DWORD flags = DWORD(second);
   if (building_) flags |= kInsertNew | kInsertBuilding;
-  if (!(flags & kInsertNew) || Visibility == nullptr || Timing == nullptr) return true;
+  if (Visibility == nullptr || Timing == nullptr) return true;
+  if (!(flags & kInsertNew)) {
+    // A re-registration: the visual side (bit 11 or 12) and the timing
+    // side (bit 10) move the elements the instrument kept.
+    if (flags & kInsertReregistered) {
+      if ((flags & (kInsertVisualA | kInsertVisualB)) && !IsTimer(instrument)) ReplaceVisibility(instrument);
+      if (flags & kInsertTiming) ReplaceTiming(instrument);
+    }
+    return true;
+  }
   const DWORD opening = Settings != nullptr ? Settings->Opening : 0;
   const bool expand = (opening & (1u << ((flags & kInsertBuilding) ? toExpandBuilt : toExpandInserted))) != 0;
   if (!IsTimer(instrument)) InsertVisibility(instrument, expand);
@@ -404,6 +428,7 @@ CInstrumentTreeElem* CTreeEditor::NewElement(CInstrumentTreeViewer* tree, CInstr
   e->Item = instrument;
   e->OwnerItem = reinterpret_cast<std::uintptr_t>(parent->Item);
   e->Flags = flags;
+  e->InstrumentLocked = (instrument->State & (kOwnLock | kInheritedLock)) != 0;
   if (expand) tree->SetExpanded(parent, true, false);
   return e;
 }
@@ -427,14 +452,14 @@ void CTreeEditor::InsertVisibility(CInstrument* instrument, bool expand) {
   }
 }
 
-void CTreeEditor::InsertTiming(CInstrument* instrument, bool expand) {
+CInstrumentTreeElem* CTreeEditor::TimingPlacement(CInstrument* instrument, std::string& text, DWORD& flags) {
   auto* selector = dynamic_cast<qk_vinst::CSelector*>(instrument);
-  DWORD flags = Bit(efTimingTree);
+  flags = Bit(efTimingTree);
   if (selector != nullptr) flags |= kSelectorTimingFlags | (selector->Cases.count != 0 ? Bit(efAcceptsDrops) : 0);
   else if (IsTimer(instrument)) flags |= kTimerTimingFlags;
   else flags |= IsPanel(instrument) ? kPanelTimingFlags : kOtherTimingFlags;
   const bool fixedDrops = IsTimer(instrument);
-  std::string text = Cut(instrument->Name.Text, kElementTextHigh);
+  text = Cut(instrument->Name.Text, kElementTextHigh);
   CInstrumentTreeElem* parent = nullptr;
   if (qke_com::HasOwnTimeStep(instrument)) {
     char step[kStepTextHigh + 1] = {};
@@ -465,13 +490,52 @@ void CTreeEditor::InsertTiming(CInstrument* instrument, bool expand) {
     parent = ClassGroup(Timing, instrument->ClassHandle);
     flags |= Bit(efSecondRoot);
   }
+  return parent;
+}
+
+vcont::CTreeViewerTreeElem* CTreeEditor::ByOrderNumber(CInstrumentTreeElem* parent, CInstrument* instrument) const {
+  // Only below a timer or a case: the order along the timer's ring.
+  if (parent == nullptr || !(parent->Flags & Bit(efTimes)) || !qke_com::IsInstrumentTimed(instrument) ||
+      qke_com::HasOwnTimeStep(instrument))
+    return nullptr;
+  qk::INT caseIndex = -1;
+  if (parent->Flags & Bit(efSelectorCase)) {
+    const auto& cases = parent->Parent()->Children();
+    for (std::size_t k = 0; k < cases.size(); ++k)
+      if (cases[k].get() == parent) caseIndex = qk::INT(k);
+  }
+  const qk::INT own = qke_com::TimedPosition(instrument, caseIndex, false);
+  if (own < 0) return nullptr;
+  for (const auto& c : parent->Children()) {
+    auto* child = static_cast<CInstrumentTreeElem*>(c.get());
+    if (child->Item == nullptr || child->Item == instrument) continue;
+    if (qke_com::TimedPosition(child->Item, caseIndex, false) > own) return child;
+  }
+  return nullptr;
+}
+
+void CTreeEditor::InsertTiming(CInstrument* instrument, bool expand) {
+  auto* selector = dynamic_cast<qk_vinst::CSelector*>(instrument);
+  std::string text;
+  DWORD flags = 0;
+  CInstrumentTreeElem* parent = TimingPlacement(instrument, text, flags);
   // A timer or case the tree does not know (a source the compiler took
   // with a missing timer): the instrument stands among the timed ones.
   if (parent == nullptr) parent = Timing->FirstRoot;
   CInstrumentTreeElem* e = NewElement(Timing, parent, instrument, text, flags, expand);
+  // Outside the build an instrument takes its place along its timer's
+  // ring (the build reports them in that order).
+  if (!building_) {
+    if (vcont::CTreeViewerTreeElem* before = ByOrderNumber(parent, instrument)) Timing->Move(e, parent, before, false);
+  }
   if (!IsTimer(instrument)) return;
   timerElements_[instrument] = e;
   if (selector == nullptr) return;
+  MakeCases(e, selector);
+}
+
+void CTreeEditor::MakeCases(CInstrumentTreeElem* e, qk_vinst::CSelector* selector) {
+  CInstrument* instrument = selector;
   // One element a case, in case order.
   for (vlist::CListElem* c = selector->Cases.first; c != nullptr; c = c->next) {
     const auto* theCase = static_cast<const qk_vinst::CLastListElem*>(c);
@@ -483,6 +547,45 @@ void CTreeEditor::InsertTiming(CInstrument* instrument, bool expand) {
     ce->OwnerItem = reinterpret_cast<std::uintptr_t>(instrument->PTOwner);
     ce->Flags = kCaseFlags;
   }
+}
+
+void CTreeEditor::ReplaceVisibility(CInstrument* instrument) {
+  CInstrumentTreeElem* e = VisibilityElement(instrument);
+  if (e == nullptr || Visibility == nullptr) return;
+  CInstrumentTreeElem* parent = nullptr;
+  vcont::CTreeViewerTreeElem* before = nullptr;
+  if (qke_com::HasVisualOwner(instrument)) {
+    auto it = panelElements_.find(instrument->PVOwner);
+    parent = it != panelElements_.end() ? it->second : Visibility->FirstRoot;
+    CInstrument* next = nullptr;
+    qk::INT index = -1;
+    qke_com::FindPositionInOwner(instrument, next, index);
+    if (index >= 0 && next != nullptr)
+      for (const auto& c : parent->Children())
+        if (static_cast<CInstrumentTreeElem*>(c.get())->Item == next) before = c.get();
+  } else {
+    parent = ClassGroup(Visibility, instrument->ClassHandle);
+  }
+  if (parent == nullptr || !Visibility->Move(e, parent, before, false)) return;
+  e->OwnerItem = reinterpret_cast<std::uintptr_t>(parent->Item);
+  e->Flags = (e->Flags & ~(Bit(efSecondRoot) | Bit(efAcceptsDrops))) | (parent->Flags & Bit(efSecondRoot)) |
+             ((parent->Flags & Bit(efSecondRoot)) ? 0 : Bit(efAcceptsDrops));
+  Visibility->TreeUpdated();
+}
+
+void CTreeEditor::ReplaceTiming(CInstrument* instrument) {
+  CInstrumentTreeElem* e = TimingElement(instrument);
+  if (e == nullptr || Timing == nullptr) return;
+  std::string text;
+  DWORD flags = 0;
+  CInstrumentTreeElem* parent = TimingPlacement(instrument, text, flags);
+  if (parent == nullptr) parent = Timing->FirstRoot;
+  if (!Timing->Move(e, parent, nullptr, false)) return;
+  if (vcont::CTreeViewerTreeElem* before = ByOrderNumber(parent, instrument)) Timing->Move(e, parent, before, false);
+  e->OwnerItem = reinterpret_cast<std::uintptr_t>(parent->Item);
+  e->Flags = (e->Flags & Bit(efLockMark)) | flags;
+  Timing->SetText(e, text.c_str());
+  Timing->TreeUpdated();
 }
 
 // The element of the instrument in a tree, found by address (a selector's
@@ -564,6 +667,10 @@ void CTreeEditor::InstrumentReregistered(CInstrument* instrument, CInstrument* o
 
 // --- Selection ------------------------------------------------------------------------------
 
+bool IsPanel(const CInstrument* i) { return i != nullptr && (i->InstrumentOptions & qk_vinst::ioPanel) != 0; }
+bool IsTimer(const CInstrument* i) { return i != nullptr && (i->InstrumentOptions & qk_vinst::ioTimer) != 0; }
+bool HasFlag(const vcont::CTreeViewerTreeElem* e, DWORD bit) { return e != nullptr && (e->Flags & Bit(bit)) != 0; }
+
 bool StandsForInstrument(const CInstrumentTreeElem* e) {
   if (e == nullptr || e->Item == nullptr) return false;
   if (e->Flags & (Bit(efGroup) | Bit(efClassGroup) | Bit(efInformationText))) return false;
@@ -572,28 +679,45 @@ bool StandsForInstrument(const CInstrumentTreeElem* e) {
 
 void CTreeEditor::ReceiveEvent(vcore::TEvent* event) {
   qke_com::CEditorPane::ReceiveEvent(event);
-  if (event == nullptr || event->Kind != vcore::evCommand) return;
-  if (event->Code != vcont::tcSelectionMoved && event->Code != vcont::tcContextClick) return;
+  if (event == nullptr || !(event->Kind & (qke_com::ekPageCommand | qke_com::ekWindowCommand))) return;
   CInstrumentTreeViewer* source = nullptr;
   for (CInstrumentTreeViewer* v : {Visibility, Timing, Information})
     if (v != nullptr && event->Data == static_cast<void*>(static_cast<vcont::CTreeViewer*>(v))) source = v;
-  if (source == nullptr) return;
+  if (source == nullptr || event->Kind != vcore::evCommand) {
+    Command(event);
+    return;
+  }
+  const DWORD code = event->Code;
+  if (code != vcont::tcSelectionMoved && code != vcont::tcContextClick && code != vcont::tcSelectionConfirmed) return;
   StopEvent(event);
-  bool focused = false;
-  for (CInstrumentTreeViewer* v : {Visibility, Timing, Information}) focused = focused || (v && v->IsSelected());
+  if (code == vcont::tcSelectionConfirmed) {
+    DoubleClick(source, event);
+    return;
+  }
   auto* e = static_cast<CInstrumentTreeElem*>(source->GetSelectedItem());
-  if (!focused || e == nullptr || !StandsForInstrument(e)) return;
-  if (e->Flags & Bit(efTimingTree)) PassSelection(e->Item, true);
-  else if (e->Flags & Bit(efVisibilityTree)) PassSelection(e->Item, false);
+  if (SelectedViewer() == nullptr || e == nullptr) return;
+  const bool menuOption = Environment != nullptr && (Environment->EditorOptions & qke_com::eoMenuAboveTrees);
+  const DWORD value = ((e->Flags & Bit(efInformation)) || (code == vcont::tcContextClick && menuOption)) ? 1 : 0;
+  UpdateEditCommands(value);
+  if (e->Flags & Bit(efInformation)) RememberOpening(e);
+  // An update that keeps the information tree (value 1) is not undone by
+  // the other tree's marking.
+  else if (StandsForInstrument(e) && (e->Flags & Bit(efTimingTree))) PassSelection(e->Item, true, value == 0);
+  else if (StandsForInstrument(e) && (e->Flags & Bit(efVisibilityTree))) PassSelection(e->Item, false, value == 0);
+  if (code == vcont::tcContextClick) {
+    std::int32_t x = 0, y = 0;
+    vcore::GetMouseXY(x, y);
+    Activate(0, true, x, y, false);
+  }
 }
 
 // A selection in one tree goes to the layout editor and the other tree as
 // the tree's selection set says.
-void CTreeEditor::PassSelection(CInstrument* instrument, bool fromTiming) {
+void CTreeEditor::PassSelection(CInstrument* instrument, bool fromTiming, bool updateCommands) {
   if (Settings == nullptr || instrument == nullptr) return;
   const DWORD set = fromTiming ? Settings->TimingTreeSelection : Settings->VisualTreeSelection;
   const DWORD otherTree = fromTiming ? qke_lay::mfVisibilityTree : qke_lay::mfTimingTree;
-  const DWORD update = fromTiming ? qke_lay::mfTreeCommandsB : qke_lay::mfTreeCommandsA;
+  const DWORD update = !updateCommands ? 0 : fromTiming ? qke_lay::mfTreeCommandsB : qke_lay::mfTreeCommandsA;
   const DWORD otherMember = fromTiming ? tsMarkVisibility : tsMarkTiming;
   const DWORD expand = (set & Bit(tsExpand)) ? qke_lay::mfExpand : 0;
   if (set & Bit(tsMarkLayout)) {
@@ -632,6 +756,7 @@ void CTreeEditor::OnNotify103(std::uintptr_t first, std::uintptr_t second) {
   } else if ((flags & qke_lay::mfFocusTiming) && Timing != nullptr) {
     Timing->Select();
   }
+  if (flags & (qke_lay::mfTreeCommandsA | qke_lay::mfTreeCommandsB)) UpdateEditCommands(0);
 }
 
 void Init_() { ++initCalls; }

@@ -34,6 +34,10 @@ namespace qk_comp {
 struct TBlockRecord;
 }
 
+namespace qke_scro {
+class CVisualWorkArea;
+}
+
 namespace qke_main {
 
 using qk::DWORD;
@@ -291,6 +295,9 @@ class CmainIDE : public qke_com::CcomIDE {
   virtual void CloseDriverConfigurator();
   virtual void ReopenAlignWindow();
   virtual void LeaveVisualEditor();
+  // The visual page (page 3) and its trees' split: the stored "trees
+  // ratio" is the page's ratio as its panes stand.
+  qke_scro::CVisualWorkArea* VisualPage() const;
 
   // The first editor selection: page and sub-page (pages from 1).
   void FirstEditorSelection(DWORD page, DWORD subPage);

@@ -69,6 +69,9 @@ class CVisualWorkArea : public CLRSplitContainer {
   void ApplySettings();
   // Collapses the trees' pane on the side they stand.
   void ResetRatio() override;
+  // A ratio as the panes stand now (a stored one; out of 0 to 1: nothing);
+  // lays out and repaints.
+  void SetRatio(double ratio);
   void ReceiveEvent(vcore::TEvent* event) override;
   void Done() override;
   bool TreesOnRight() const { return FirstPane == &Scroll; }

@@ -27,11 +27,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "qk/types.h"
+#include "qke_com/drag_record.h"
 #include "qke_com/editor_pane.h"
 #include "qke_tree/marks.h"
 #include "qke_tree/settings.h"
@@ -39,9 +41,14 @@
 
 namespace qk_vinst {
 class CInstrument;
+class CTimerInfo;
+class CSelector;
 }
 namespace qke_scro {
 class CVisualWorkArea;
+}
+namespace qke_com {
+struct TEditState;
 }
 
 namespace qke_tree {
@@ -88,14 +95,47 @@ inline constexpr DWORD kUntimedRootFlags = kTimedRootFlags | Bit(efSecondRoot); 
 
 class CTreeEditor;
 
+// The tag area of a visibility element outside "Neviditelné": the eye of
+// a panel at its left, the lock 13 units further; it stands between the
+// element's icon and its text, 22 units wide and 11 high, and the text
+// follows kTagGap units after it.
+inline constexpr std::int32_t kTagWidth = 22;
+inline constexpr std::int32_t kTagHeight = 11;
+inline constexpr std::int32_t kTagGap = 4;
+// A click less than kEyeEnd units into the tag area turns the eye, one
+// from kLockStart on the lock; the units between do nothing. No click
+// point (a change by the program): kNoClick.
+inline constexpr std::int32_t kEyeEnd = 11;
+inline constexpr std::int32_t kLockStart = 13;
+inline constexpr std::int32_t kNoClick = -1;
+
 // One element of a tree: the instrument it stands for (or none for roots
-// and groups) and the item of its parent.
-class CInstrumentTreeElem : public vcont::CTreeViewerTreeElem {
+// and groups) and the item of its parent. Dragged into another view it
+// gives the instrument it stands for.
+class CInstrumentTreeElem : public vcont::CTreeViewerTreeElem, public qke_com::CDragElement {
  public:
   qk_vinst::CInstrument* Item = nullptr;
   std::uintptr_t OwnerItem = 0;
   // The class number of a class group (-1 for every other element).
   qk::INT ClassNumber = -1;
+  // The group number of an information group (1 to 9) or of a receivers'
+  // activation entry (5); 0 for every other element.
+  qk::INT Group = 0;
+  // Where the tag area was painted last (the pane's x; kNoClick: never).
+  std::int32_t TagX = kNoClick;
+  // The instrument's lock (own or inherited) as the lock notifications
+  // left it: painting never reads the instrument, which may end before
+  // the trees hear of it.
+  bool InstrumentLocked = false;
+
+  // The element shows a tag area (see kTagWidth).
+  bool ShowsTag() const;
+  // The width leaves room for the tag area.
+  void CountDimension() override;
+  // The tag area (eye and lock), then the text after it; a panel's icons
+  // follow its eye.
+  void PaintContent(const vcont::TItemPaint& at) override;
+  qk_vinst::CInstrument* DraggedInstrument() override;
 };
 // The flags an instrument's element adds by kind (before the tree's own
 // flag and the drop flag).
@@ -133,6 +173,19 @@ inline constexpr DWORD kNotifyHidePanel = 101;
 // An element that stands for an instrument (commands and notifications
 // reach instruments only through such elements).
 bool StandsForInstrument(const CInstrumentTreeElem* element);
+// A panel or a timer (null: neither); an element with the flag set (null:
+// none).
+bool IsPanel(const qk_vinst::CInstrument* instrument);
+bool IsTimer(const qk_vinst::CInstrument* instrument);
+bool HasFlag(const vcont::CTreeViewerTreeElem* element, DWORD bit);
+
+// The pane of an instrument tree: a press in an element's tag area turns
+// its eye or its lock; the environment's drag messages over the pane go
+// to the viewer.
+class CInstrumentTreePane : public vcont::CTreeViewerPane {
+ public:
+  void ReceiveEvent(vcore::TEvent* event) override;
+};
 
 class CInstrumentTreeViewer : public vcont::CTreeViewer {
  public:
@@ -144,6 +197,20 @@ class CInstrumentTreeViewer : public vcont::CTreeViewer {
   // Deletes every element and, for the visibility and timing trees, makes
   // the two fixed roots again.
   void MakeRoots();
+  void CreatePane() override;
+  // A change of an element's tag: click is the distance from the tag
+  // area's left, or kNoClick for a change by the program, which takes
+  // value as the eye's state (see tree_commands.cpp).
+  void TagChange(CInstrumentTreeElem* element, std::int32_t click, bool value);
+  // The drag of one of the tree's elements: the environment's drag record
+  // is sent at each move and at the drop (see tree_drop.cpp).
+  void DistributeDragAndDrop(std::int32_t x, std::int32_t y, bool drop) override;
+  // The same for a given element (the viewer's drag names its dragged
+  // element; x, y in the viewer's coordinates).
+  void DragElement(CInstrumentTreeElem* element, std::int32_t x, std::int32_t y, bool drop, bool copy);
+  // A drag message of the environment over the pane, at a point of the
+  // pane.
+  void ReactToDragMessage(vcore::TEvent* event);
 
   DWORD Kind = 0;
   DWORD Spare = 0;
@@ -202,6 +269,73 @@ class CTreeEditor : public qke_com::CEditorPane {
   // the element's lock mark and the locked marks, and a panel's contents
   // inheriting (see tree_editor.cpp).
   void OnNotify108(bool restoring, std::uintptr_t first, std::uintptr_t second) override;
+  // The instrument was replaced by another (3: old, new): its elements
+  // take the new one and move to its place (see tree_replace.cpp).
+  void OnNotify3(std::uintptr_t first, std::uintptr_t second) override;
+  // The edit state of the selected tree's element (the instrument
+  // services ask through QueryEditState).
+  void QueryEditState(bool& edit, bool& container, bool& secondContainer, bool& inMainPanel,
+                      qk_vinst::CInstrument*& instrument, bool& several) override;
+  // Makes the services' edit-state query answer for the trees too (the
+  // query the layout editor set stays for every other pane); Done gives
+  // the services their former query back.
+  void HookEditState();
+  // The services' edit-command update for the trees (value 1 keeps the
+  // information tree as it is).
+  void UpdateEditCommands(DWORD value);
+  void Done() override;
+  // The selected viewer (the first of the three whose view is selected)
+  // and the instrument its selected element stands for.
+  CInstrumentTreeViewer* SelectedViewer() const;
+  qk_vinst::CInstrument* CurrentInstrument() const;
+  // The eye of a panel's element changed (command 3077): the panel is
+  // shown (102) or hidden (100).
+  void EyeChanged(CInstrumentTreeElem* element);
+  // The object menu or the properties of the selected element (command 0
+  // the menu, 227, 3114, 3064 the double click); from the mouse at the
+  // point, else beside the element.
+  void Activate(DWORD command, bool fromMouse, std::int32_t x, std::int32_t y, bool shift);
+  // The activation flags of an instrument's element (see
+  // tree_commands.cpp).
+  DWORD ActivationFlags(const CInstrumentTreeElem* element) const;
+  // The drop of a drag record on an element of a tree (see tree_drop.cpp).
+  void Drop(CInstrumentTreeViewer* tree, qke_com::TDragRecord& record, CInstrumentTreeElem* element);
+  // The owner and position a visibility element gives a dropped
+  // instrument (FALSE: none takes it; TRUE without owner: the invisible
+  // part); the timer, case index and position a timing element gives; the
+  // timer entry filled from them (tree_drop.cpp).
+  bool VisualTarget(CInstrumentTreeElem* element, qk_vinst::CInstrument*& owner, qk::INT& position) const;
+  void TimingTarget(CInstrumentTreeElem* element, qk_vinst::CInstrument*& timer, qk::INT& caseIndex,
+                    qk::INT& position) const;
+  void FillTimerInfo(qk_vinst::CTimerInfo& info, qk_vinst::CInstrument* timer, qk::INT caseIndex,
+                     qk::INT position) const;
+  // The layout editor's work area (the owner of the top panels) and the
+  // compiler's own-step pseudo-timer.
+  qk_vinst::CInstrument* WorkAreaInstrument() const;
+  qk_vinst::CInstrument* OwnStepTimer() const;
+  // The information tree shows the instrument (null: it is emptied; see
+  // information.cpp).
+  void ShowInformation(qk_vinst::CInstrument* instrument);
+  // The instrument the information tree shows (null: none); whether it is
+  // the one given.
+  qk_vinst::CInstrument* InformationInstrument() const;
+  bool InformationShows(const qk_vinst::CInstrument* instrument) const;
+  // An information group (or a receiver's entry) that was selected keeps
+  // its expanded state in "opening".
+  void RememberOpening(CInstrumentTreeElem* element);
+  // Notification 110: the instrument the services' edit-command update
+  // names is shown in the information tree unless the update keeps it.
+  void OnNotify110(qk_vinst::CInstrument* instrument, qk::BYTE keep, qk::BYTE several) override;
+
+  // The drag of the trees' elements: the record sent, the branches that
+  // refuse drops while it lasts, and the pointer's last absolute place.
+  qke_com::TDragRecord DragRecord;
+  bool Dragging = false;
+  CInstrumentTreeElem* RefusedBranch = nullptr;
+  CInstrumentTreeElem* RefusedPanel = nullptr;
+  CInstrumentTreeElem* RefusedRoot = nullptr;
+  std::int32_t LastX = 0;
+  std::int32_t LastY = 0;
   // The viewers' selection (73) and context click (93): the instrument of
   // the selected element is passed on by the tree settings (see
   // tree_editor.cpp); everything else is the pane base's.
@@ -245,13 +379,36 @@ class CTreeEditor : public qke_com::CEditorPane {
  private:
   void MakeRoots();
   void RestoreMarks();
-  void PassSelection(qk_vinst::CInstrument* instrument, bool fromTiming);
+  // updateCommands: the other tree's marking updates the edit commands.
+  void PassSelection(qk_vinst::CInstrument* instrument, bool fromTiming, bool updateCommands = true);
+  // The commands of tree_commands.cpp; TRUE when the code was one.
+  bool Command(vcore::TEvent* event);
+  void CutOrCopy(bool cut);
+  void Paste();
+  void DeleteCurrent();
+  void RefreshInformation();
+  void DoubleClick(CInstrumentTreeViewer* source, vcore::TEvent* event);
+  void ToggleLock(CInstrumentTreeElem* element);
+  void UnlockAll();
+  void Refuse(const char* first, const char* second, const char* third);
+  bool hooked_ = false;
+  CInstrumentTreeViewer* activeTree_ = nullptr;
   void MarkIn(CInstrumentTreeViewer* tree, CInstrumentTreeElem* element, DWORD flags);
   void RefreshMaps();
   CMarksList::TElementLookup Lookup() const;
   void TellLock(qk_vinst::CInstrument* instrument, DWORD flags, bool restoring);
   void InsertVisibility(qk_vinst::CInstrument* instrument, bool expand);
   void InsertTiming(qk_vinst::CInstrument* instrument, bool expand);
+  // Where an instrument's timing element goes, its text and flags (null
+  // parent: a timer or case the tree does not know).
+  CInstrumentTreeElem* TimingPlacement(qk_vinst::CInstrument* instrument, std::string& text, DWORD& flags);
+  // The child of a timing parent before which an instrument of the order
+  // number goes (null: at the end).
+  vcont::CTreeViewerTreeElem* ByOrderNumber(CInstrumentTreeElem* parent, qk_vinst::CInstrument* instrument) const;
+  // A re-registered instrument's elements move to their new places.
+  void ReplaceVisibility(qk_vinst::CInstrument* instrument);
+  void ReplaceTiming(qk_vinst::CInstrument* instrument);
+  void MakeCases(CInstrumentTreeElem* element, qk_vinst::CSelector* selector);
   CInstrumentTreeElem* ClassGroup(CInstrumentTreeViewer* tree, qk::INT classNumber);
   CInstrumentTreeElem* NewElement(CInstrumentTreeViewer* tree, CInstrumentTreeElem* parent,
                                   qk_vinst::CInstrument* instrument, const std::string& text, DWORD flags,
