@@ -591,6 +591,28 @@ TEST_F(GenerateRun, ALibraryIsWrittenWithoutItsNotAllowedSections) {
   EXPECT_FALSE(StoredMode() & GenMask(qke_gen::gmLibrary));
 }
 
+// Every control of every page, in both forms, lies inside its page: the
+// long texts of pages 5 and 9 once ran past the bottom.
+TEST_F(GenerateRun, EveryPageHoldsItsControls) {
+  Open(app / "generate.qk");
+  for (qk::DWORD command : {qke_com::cmGenerateApplication, qke_com::cmGenerateApplicationB}) {
+    SCOPED_TRACE(command);
+    Run(command, {[] {
+      for (qk::DWORD index = 1; index <= qke_gen::kPageCount; ++index) {
+        view::CDBNodeView *page = nullptr, *unused = nullptr;
+        W().GetNodeViews(index, index, page, unused);
+        ASSERT_NE(nullptr, page) << index;
+        for (const view::CView* c : page->Children()) {
+          const vcore::TRect& r = c->Rect;
+          EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= page->Rect.w && r.y + r.h <= page->Rect.h)
+              << "page " << index << " (" << page->Rect.w << " x " << page->Rect.h << "): " << r.x << ", " << r.y << ", " << r.w << " x " << r.h;
+        }
+      }
+      Press(qke_view::kCmWizardCancel);
+    }});
+  }
+}
+
 // The directories window over the generation compiler's rules: it shows
 // the rules, its tool commands change them, and OK keeps the change for
 // the generated directories section while Cancel gives the rules back.

@@ -417,6 +417,14 @@ void CGenerateWizard::AddPages() {
   CGeneratePage* p = NewPage(Joined(kPlatformHeading).c_str());
   DesktopRadio = radio(p, kDesktopRadio, !ce, U(kIndent));
   WindowsCERadio = radio(p, kWindowsCERadio, ce, U(kIndent));
+  {
+    // The long first text would run past the page at the indent: both
+    // radios then move left as far as it needs, together.
+    const std::int32_t widest = std::max(DesktopRadio->Rect.w, WindowsCERadio->Rect.w);
+    const std::int32_t x = std::max(0, std::min(U(kIndent), p->Rect.w - widest));
+    for (vcont::CRadioButton* r : {DesktopRadio, WindowsCERadio})
+      r->NewRect(vcore::TRect{x, r->Rect.y, r->Rect.w, r->Rect.h});
+  }
 
   // 2 destination
   p = NewPage(Joined({kDestinationHeading[lib][0], kDestinationHeading[lib][1]}).c_str());
