@@ -248,6 +248,44 @@ TEST_F(GenerateCollector, TheDriverLibraryIsSoughtThroughPath) {
   EXPECT_EQ(P(dir / "near.so"), result);
 }
 
+// The Windows folder, then the system folder, then PATH: the drive they
+// name lies in the scratch folder here.
+TEST_F(GenerateCollector, TheWindowsAndSystemFoldersComeBeforePath) {
+  const fs::path windows = dir / "drive" / "windows", system = windows / "system32", libs = dir / "libs";
+  fs::create_directories(system);
+  fs::create_directories(libs);
+  const char* saved = std::getenv("PATH");
+  const std::string savedPath = saved != nullptr ? saved : "";
+  ::setenv("QK_DRIVE_C", (dir / "drive").c_str(), 1);
+  ::setenv("PATH", libs.c_str(), 1);
+  struct Case {
+    std::vector<fs::path> copies;
+    std::string result;
+  } cases[] = {
+      {{libs}, P(libs) + "\\drv.so"},
+      {{libs, system}, "C:\\WINDOWS\\SYSTEM32\\drv.so"},
+      {{libs, system, windows}, "C:\\WINDOWS\\drv.so"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    for (const fs::path& folder : c.copies) ide_test::WriteFile(folder / "drv.so", "library");
+    Begin();
+    char result[qke_gen::kGenPathHigh + 1] = {};
+    EXPECT_TRUE(collector.LocateDriverLibrary(6, "drv.so", result));
+    EXPECT_EQ(c.result, result);
+    EXPECT_TRUE(CGenerateFileCollector::ProbeFile(qke_gen::kGenPathHigh, result));
+  }
+  // PATH longer than its buffer gives nothing.
+  fs::remove_all(dir / "drive");
+  ::setenv("PATH", (std::string(2100, 'x') + ":" + P(libs)).c_str(), 1);
+  Begin();
+  char result[qke_gen::kGenPathHigh + 1] = "unchanged";
+  EXPECT_FALSE(collector.LocateDriverLibrary(6, "drv.so", result));
+  EXPECT_STREQ("unchanged", result);
+  ::unsetenv("QK_DRIVE_C");
+  ::setenv("PATH", savedPath.c_str(), 1);
+}
+
 // The document's lines, section by section.
 std::string DocumentText(vscan::CTextScanner& doc) {
   std::string out;

@@ -1,8 +1,9 @@
 // The generation wizard in the environment's test host: the compile for a
 // generation and the copy of the source with rewritten blocks, then whole
 // runs through command 3044 and 3046 on the fixture tests/data/generate
-// (a driver whose files lie in the folder its directories section names,
-// two instruments naming one picture in two cases) with scripted answers:
+// (two drivers whose files lie in the folder its directories section
+// names, a panel with a background picture, two instruments naming one
+// picture in two cases) with scripted answers:
 // the destination's listing against its golden, every copied file equal
 // to its source, the generated source, the summary and done pages against
 // their golden pictures, compile errors, a changed platform, cancelling,
@@ -152,12 +153,17 @@ std::string Listing(const fs::path& folder) {
 
 class GenerateRun : public ::testing::Test {
  protected:
+  static constexpr char kTestDriver[] = "qkt_drv_narrow.so";
   void SetUp() override {
+    // The fixture's second driver, found in the run directory like the
+    // signal generator.
+    host.TestPlugins.push_back(kTestDriver);
     ASSERT_TRUE(host.Start("/I /T")) << host.Error;
     ide = host.IDE;
     app = host.WorkDir / "app";
     fs::create_directories(app / "params");
-    for (const char* f : {"generate.qk", "params/gen.par", "params/gen.dmf"})
+    for (const char* f : {"generate.qk", "back.png", "params/gen.par", "params/gen.dmf", "params/io.par",
+                          "params/io.dmf"})
       fs::copy_file(fs::path(QK_TEST_DATA_DIR) / "generate" / f, app / f);
     // The picture both instruments name: a 16 x 16 icon.
     QImage red(16, 16, QImage::Format_ARGB32);
@@ -249,7 +255,7 @@ TEST_F(GenerateRun, AnApplicationAsTextWithItsDataFilesLandsInTheDestination) {
         Next();
       },
       [&] {
-        ASSERT_FALSE(W().CompileFailed);
+        ASSERT_FALSE(W().CompileFailed) << W().ErrorList->GetString(1);
         EXPECT_EQ("Přeloženo"_cz, std::string(W().Progress.Bar(2).Label));
         EXPECT_EQ("Dokončeno"_cz, std::string(W().Progress.Bar(1).Label));
         compiled = vtest::WindowImage(&W());
@@ -280,7 +286,9 @@ TEST_F(GenerateRun, AnApplicationAsTextWithItsDataFilesLandsInTheDestination) {
         }();
         std::string shown;
         for (std::string r : rows) shown += (r.rfind(lower, 0) == 0 ? r.substr(lower.size()) : r.substr(r.rfind('\\') + 1)) + "\n";
-        EXPECT_EQ("simdrv.so\ngenerate.qk\nparams\\gen.dmf\nparams\\gen.par\npump.ico\n", shown);
+        EXPECT_EQ("qkt_drv_narrow.so\nsimdrv.so\nback.png\ngenerate.qk\nparams\\gen.dmf\nparams\\gen.par\n"
+                  "params\\io.dmf\nparams\\io.par\npump.ico\n",
+                  shown);
         EXPECT_EQ(destination.string(), W().TargetValue[0]->Text());
         W().TargetValue[0]->Hide();
         W().CopiedList[0]->Hide();
@@ -300,12 +308,15 @@ TEST_F(GenerateRun, AnApplicationAsTextWithItsDataFilesLandsInTheDestination) {
   });
   EXPECT_EQ((std::vector<qk::DWORD>{1, 2, 3, 5, 6, 8, 13}), pages);
   ide_test::ExpectGoldenText("generate_listing", Listing(destination));
-  for (const char* f : {"gen.par", "gen.dmf", "pump.ico"}) {
+  for (const char* f : {"gen.par", "gen.dmf", "io.par", "io.dmf", "back.png", "pump.ico"}) {
     SCOPED_TRACE(f);
     const fs::path from = fs::exists(app / f) ? app / f : app / "params" / f;
     EXPECT_TRUE(ide_test::ReadFile(from) == ide_test::ReadFile(destination / f));
   }
-  EXPECT_TRUE(ide_test::ReadFile(host.RunDir / ide_test::kSignalDriver) == ide_test::ReadFile(destination / "simdrv.so"));
+  for (const char* f : {ide_test::kSignalDriver, kTestDriver}) {
+    SCOPED_TRACE(f);
+    EXPECT_TRUE(ide_test::ReadFile(host.RunDir / f) == ide_test::ReadFile(destination / f));
+  }
   // The source: an empty directories section of its own, the rest as the
   // engineer wrote it; the engineer's file and view are untouched.
   ide_test::ExpectGoldenText("generate_source", w32::Cp1250ToUtf8(ide_test::ReadFile(destination / "generate.qk")));
@@ -380,8 +391,9 @@ TEST_F(GenerateRun, ANeverSavedApplicationTakesItsFileNameOnPageTwo) {
   std::string expected;
   for (const std::string& r : rows) expected += r + "\n";
   EXPECT_EQ(expected, Listing(destination));
-  for (const char* f : {"gen.par", "gen.dmf"})
+  for (const char* f : {"gen.par", "gen.dmf", "io.par", "io.dmf"})
     EXPECT_TRUE(ide_test::ReadFile(app / "params" / f) == ide_test::ReadFile(destination / f)) << f;
+  EXPECT_TRUE(ide_test::ReadFile(app / "back.png") == ide_test::ReadFile(destination / "back.png"));
   // The window still holds its unsaved text.
   EXPECT_EQ(std::string(), std::string(ide->SourceView->FileName));
   std::string messages;
@@ -579,6 +591,28 @@ TEST_F(GenerateRun, ALibraryIsWrittenWithoutItsNotAllowedSections) {
   EXPECT_FALSE(StoredMode() & GenMask(qke_gen::gmLibrary));
 }
 
+// Every control of every page, in both forms, lies inside its page: the
+// long texts of pages 5 and 9 once ran past the bottom.
+TEST_F(GenerateRun, EveryPageHoldsItsControls) {
+  Open(app / "generate.qk");
+  for (qk::DWORD command : {qke_com::cmGenerateApplication, qke_com::cmGenerateApplicationB}) {
+    SCOPED_TRACE(command);
+    Run(command, {[] {
+      for (qk::DWORD index = 1; index <= qke_gen::kPageCount; ++index) {
+        view::CDBNodeView *page = nullptr, *unused = nullptr;
+        W().GetNodeViews(index, index, page, unused);
+        ASSERT_NE(nullptr, page) << index;
+        for (const view::CView* c : page->Children()) {
+          const vcore::TRect& r = c->Rect;
+          EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= page->Rect.w && r.y + r.h <= page->Rect.h)
+              << "page " << index << " (" << page->Rect.w << " x " << page->Rect.h << "): " << r.x << ", " << r.y << ", " << r.w << " x " << r.h;
+        }
+      }
+      Press(qke_view::kCmWizardCancel);
+    }});
+  }
+}
+
 // The directories window over the generation compiler's rules: it shows
 // the rules, its tool commands change them, and OK keeps the change for
 // the generated directories section while Cancel gives the rules back.
@@ -663,11 +697,13 @@ TEST_F(GenerateRun, TheDirectoriesWindowKeepsItsChangesOnlyOnOK) {
 // the tests, flags 0x20000): its request for the document is answered
 // with the collected description, its save writes a compiled application
 // that reads back, a refused save answers 4501 with the message, and the
-// generation wizard closes itself. No instrument class declares itself
-// fit for small devices, so the application has data and a driver only.
+// generation wizard closes itself. The application's instruments are the
+// panel and two classes of one test library fit for small devices.
 class GenerateExport : public GenerateRun {
  protected:
   void SetUp() override {
+    host.ClassMapFixture = "instr_small.ini";
+    host.TestPlugins.push_back("ide_test_plugins/qkt_small.so");
     GenerateRun::SetUp();
     fs::copy_file(fs::path(QK_RUN_DIR) / "wiz_test_plugins" / "qkw_test_export.so", host.RunDir / "qkw_test_export.so");
     ide->Wizards->ScanWizards();
@@ -675,6 +711,11 @@ class GenerateExport : public GenerateRun {
     ::setenv("QK_TEST_EXPORT_LOG", log.c_str(), 1);
     std::string text = ide_test::ReadFile(app / "generate.qk");
     text.erase(text.find("instrument\r\n"));
+    text += "instrument\r\n  panel main;\r\n    owner = background;\r\n    position = 0, 0, 300, 200;\r\n"
+            "    dv_file = 'back.png';\r\n  end_panel;\r\n"
+            "  small_lamp lamp;\r\n    owner = main;\r\n    position = 10, 10, 20, 20;\r\n  end_small_lamp;\r\n"
+            "  small_tag tag;\r\n    owner = main;\r\n    position = 40, 10, 20, 20;\r\n  end_small_tag;\r\n"
+            "end_instrument;\r\n";
     ide_test::WriteFile(app / "ce.qk", text);
   }
   void TearDown() override {

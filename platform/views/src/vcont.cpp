@@ -6,6 +6,7 @@
 
 #include "views/vgr.h"
 #include "views/view.h"
+#include "views/vscreen.h"
 
 namespace vcont {
 
@@ -104,6 +105,9 @@ void CButton::Init(const TRect& rect, const char* text, std::uint32_t command, b
 
 void CButton::PaintView() {
   vgr::TGContext* gc = UseContext(GCKind);
+  // A disabled button writes its text (and its hot-key line) in the
+  // system's grey text colour, in the control's own copy of the context.
+  if (IsDisabled()) gc->TextColor = vcore::WindowsColor[vcore::wcGrayText];
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
   vgr::SetGCInkColor(gc->BShadow);
   vgr::Frame(0, 0, Rect.w, Rect.h, IsDefault ? 2 : 1);

@@ -11,6 +11,8 @@
 
 #include "qk/cp1250.h"
 #include "views/vcont.h"
+#include "views/vgr.h"
+#include "views/vscreen.h"
 #include "views/view.h"
 #include "views/vtest.h"
 #include "views/vview.h"
@@ -293,6 +295,35 @@ TEST_F(Controls, AButtonUnderlinesTheCharacterAtItsHotPosition) {
     d.cancel.SetHotPos(pos);
     EXPECT_TRUE(ChangedPixels(plain, vtest::WindowImage(&d.win)).empty()) << pos;
   }
+  d.win.Done();
+}
+
+// A disabled push button writes its text and hot-key line in the grey
+// text colour and changes nothing else, in it or in its neighbour.
+TEST_F(Controls, ADisabledButtonWritesItsTextInGrey) {
+  view::CBackground bg;
+  Dialog d;
+  d.cancel.SetHotPos(0);
+  bg.Register(&d.win);
+  const QImage plain = vtest::WindowImage(&d.win);
+  d.cancel.SetDisable(true);
+  d.cancel.InvalidateView();
+  const QImage disabled = vtest::WindowImage(&d.win);
+  const std::vector<QPoint> changed = ChangedPixels(plain, disabled);
+  ASSERT_FALSE(changed.empty());
+  const QRgb grey = vcore::WindowsColor[vcore::wcGrayText];
+  const QRgb text = d.cancel.GetPGContext(d.cancel.GCKind)->TextColor;
+  const int left = d.cx + d.cancel.Rect.x, top = d.cy + d.cancel.Rect.y;
+  for (const QPoint& p : changed) {
+    SCOPED_TRACE(p.x());
+    EXPECT_TRUE(p.x() > left && p.x() < left + d.cancel.Rect.w - 1 && p.y() > top && p.y() < top + d.cancel.Rect.h - 1);
+    // Colours are 0x00BBGGRR; grey reads the same either way.
+    EXPECT_EQ(vgr::MakeRGB(qRed(plain.pixel(p)), qGreen(plain.pixel(p)), qBlue(plain.pixel(p))), text & 0xFFFFFF);
+    EXPECT_EQ(disabled.pixel(p) & 0xFFFFFF, grey & 0xFFFFFF);
+  }
+  d.cancel.SetDisable(false);
+  d.cancel.InvalidateView();
+  EXPECT_TRUE(ChangedPixels(plain, vtest::WindowImage(&d.win)).empty());
   d.win.Done();
 }
 

@@ -995,6 +995,14 @@ BOOL SetCurrentDirectoryA(const char* name) {
 DWORD GetTempPathW(DWORD size, WCHAR* buffer) { return PutString(Utf8ToUtf16(TempPath()), size, buffer); }
 DWORD GetTempPathA(DWORD size, char* buffer) { return PutString(Utf8ToCp1250(TempPath()), size, buffer); }
 
+namespace {
+constexpr char kWindowsDirectory[] = "C:\\WINDOWS";
+constexpr char kSystemDirectory[] = "C:\\WINDOWS\\SYSTEM32";
+}  // namespace
+
+DWORD GetWindowsDirectoryA(char* buffer, UINT size) { return PutString(std::string(kWindowsDirectory), size, buffer); }
+DWORD GetSystemDirectoryA(char* buffer, UINT size) { return PutString(std::string(kSystemDirectory), size, buffer); }
+
 UINT GetTempFileNameW(const WCHAR* path, const WCHAR* prefix, UINT unique, WCHAR* name) {
   if (!path || !name) return Fail(ERROR_INVALID_PARAMETER);
   std::string out;

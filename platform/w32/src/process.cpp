@@ -455,6 +455,35 @@ BOOL SetEnvironmentVariableA(const char* name, const char* value) {
   return SetEnv(Cp1250ToUtf8(name), value ? &v : nullptr);
 }
 
+DWORD ExpandEnvironmentStringsA(const char* source, char* buffer, DWORD size) {
+  if (!source) return Fail(ERROR_INVALID_PARAMETER);
+  constexpr char kMark = '%';
+  const std::string in(source);
+  std::string out;
+  std::size_t at = 0;
+  while (at < in.size()) {
+    const std::size_t open = in.find(kMark, at);
+    const std::size_t close = open == std::string::npos ? std::string::npos : in.find(kMark, open + 1);
+    if (close == std::string::npos) {
+      out.append(in, at, std::string::npos);
+      break;
+    }
+    out.append(in, at, open - at);
+    const std::string name = in.substr(open + 1, close - open - 1);
+    std::string value;
+    if (!name.empty() && GetEnv(Cp1250ToUtf8(name), value))
+      out += Utf8ToCp1250(value);
+    else
+      out.append(in, open, close - open + 1);
+    at = close + 1;
+  }
+  SetLastError(ERROR_SUCCESS);
+  const DWORD needed = DWORD(out.size() + 1);
+  if (!buffer || size < needed) return needed;
+  std::memcpy(buffer, out.c_str(), needed);
+  return needed;
+}
+
 // ---- Command line -------------------------------------------------------------------
 
 namespace {

@@ -412,6 +412,23 @@ TEST_F(Files, CurrentTempAndFullNames) {
   EXPECT_FALSE(SetCurrentDirectoryA("C:\\no such folder"));
 }
 
+// The Windows and system folders are drive names: a file placed below
+// QK_DRIVE_C opens through them, in any case.
+TEST_F(Files, TheWindowsAndSystemFoldersLieBelowDriveC) {
+  char buf[64];
+  EXPECT_EQ(GetWindowsDirectoryA(buf, 4), 11u);  // the size needed, with the terminator
+  EXPECT_EQ(GetWindowsDirectoryA(nullptr, 0), 11u);
+  ASSERT_EQ(GetWindowsDirectoryA(buf, sizeof buf), 10u);
+  EXPECT_STREQ(buf, "C:\\WINDOWS");
+  ASSERT_EQ(GetSystemDirectoryA(buf, sizeof buf), 19u);
+  EXPECT_STREQ(buf, "C:\\WINDOWS\\SYSTEM32");
+  EXPECT_EQ(GetFileAttributesA((std::string(buf) + "\\drv.dll").c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_EQ(::mkdir(P("windows").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(P("windows/system32").c_str(), 0755), 0);
+  Make("windows/system32/drv.dll", "library");
+  EXPECT_EQ(GetFileAttributesA((std::string(buf) + "\\drv.dll").c_str()), FILE_ATTRIBUTE_ARCHIVE);
+}
+
 TEST_F(Files, FileMappingViews) {
   Make("map.bin", "0123456789");
   HANDLE f = CreateFileA("C:\\map.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -201,6 +201,37 @@ TEST(Environment, VariablesAndTheCommandLine) {
   EXPECT_EQ(GetCurrentProcessId(), DWORD(getpid()));
 }
 
+TEST(Process, ExpandingEnvironmentStrings) {
+  ASSERT_TRUE(SetEnvironmentVariableA("QK_W32_DIR", "/opt/qk"));
+  ASSERT_TRUE(SetEnvironmentVariableA("QK_W32_CZ", "žluť"_cz));
+  ASSERT_TRUE(SetEnvironmentVariableA("QK_W32_UNSET", nullptr));
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"%QK_W32_DIR%/bin:%QK_W32_DIR%", "/opt/qk/bin:/opt/qk"},
+      {"a %QK_W32_CZ% b"_cz, "a žluť b"_cz},
+      {"%QK_W32_UNSET%;x", "%QK_W32_UNSET%;x"},  // not set: as written
+      {"100%% %QK_W32_DIR", "100%% %QK_W32_DIR"},  // empty name and a lone mark
+      {"%QK_W32_UNSET%QK_W32_DIR%", "%QK_W32_UNSET%QK_W32_DIR%"},
+      {"", ""},
+  };
+  char buf[64];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(ExpandEnvironmentStringsA(c.in.c_str(), buf, sizeof buf), c.out.size() + 1);
+    EXPECT_EQ(std::string(buf), c.out);
+  }
+  // Too small: the size needed, the buffer untouched.
+  std::strcpy(buf, "kept");
+  EXPECT_EQ(ExpandEnvironmentStringsA("%QK_W32_DIR%", buf, 7), 8u);
+  EXPECT_STREQ(buf, "kept");
+  EXPECT_EQ(ExpandEnvironmentStringsA("%QK_W32_DIR%", nullptr, 0), 8u);
+  EXPECT_EQ(ExpandEnvironmentStringsA(nullptr, buf, sizeof buf), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  SetEnvironmentVariableA("QK_W32_DIR", nullptr);
+  SetEnvironmentVariableA("QK_W32_CZ", nullptr);
+}
+
 TEST(Process, EndRequestEndsARunningProgramAndNeverAnEndedOne) {
   PROCESS_INFORMATION pi{};
   ASSERT_TRUE(CreateProcessArgv({Self(), "--proc-child-sleep"}, nullptr, nullptr, nullptr, &pi));

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "qk_tool/instrument_views.h"
 #include "qk_vinst/error_record.h"
 #include "qk_vinst/instrument_window.h"
+#include "rtbase/file.h"
 #include "rtbase/str.h"
 #include "views/vdata.h"
 
@@ -387,8 +387,9 @@ void CPanel::AttachDataView() {
   char path[kPanelFileHigh + 1] = "";
   ResolveDataViewFile(DataViewFile, path);
   if (path[0]) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    // The redirection answers in the system's form (backslashes): the
+    // file functions map it.
+    if (!rtbase::FileExists(rtbase::StrLength(kPanelFileHigh, path), path)) {
       AddCompileError(filePos, qk_err::High(qk_panel_::_Bad_dataview_file), qk_panel_::_Bad_dataview_file);
       return;
     }

@@ -22,6 +22,7 @@
 #include "qk/cp1250.h"
 #include "qk_comp/messages.h"
 #include "qk_comp/acl.h"
+#include "qk_comp/redirection.h"
 #include "qk_desc/procedures.h"
 #include "qk_vinst/description.h"
 #include "qk_err/messages.h"
@@ -926,6 +927,22 @@ TEST(PanelTest, DataViewBackgroundProblems) {
     p.Done();
   }
   vdata::DataViewBase->Scan(QK_RUN_DIR);
+}
+
+// A bare document name is found through the "directories" rules, which
+// answer in the system's form.
+TEST(PanelTest, ADataViewFileIsFoundThroughTheDirectoriesRules) {
+  TPanelDocuments d;
+  qk_comp::CQKRed red;
+  red.AppendDirectory(red.AppendRule(5, "*.txt"), DWORD(d.Dir.size()), d.Dir.c_str());
+  TPanelSource s;
+  CPanel p;
+  p.PRed = &red;
+  std::string message;
+  ASSERT_TRUE(s.Read(p, "dv_id = 'TXT'; dv_file = 'note.txt';", &message)) << message;
+  EXPECT_EQ(Texts(s.c.Errors), std::vector<std::string>{});
+  EXPECT_NE(p.DataView, nullptr);
+  p.Done();
 }
 
 // A DataView background: the type from the id or the file's extension,

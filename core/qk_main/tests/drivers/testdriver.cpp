@@ -31,6 +31,7 @@
 #include "../../../../platform/w32/tests/version_block.h"
 #include "qk_drv/driver_abi.h"
 #include "views/vtape.h"
+#include "w32/path.h"
 #include "w32/resource.h"
 
 using qk::BOOL;
@@ -118,7 +119,9 @@ bool ReadParameterFile(TInstance& d, const TChar* file) {
   std::string name;
   for (std::size_t i = 0; file[i]; ++i) name += char(file[i]);
   if (name.empty()) return true;
-  FILE* f = std::fopen(name.c_str(), "rb");
+  // The core hands over names in the system's form (a full path with
+  // backslashes once the redirection resolved it), as a real driver gets them.
+  FILE* f = std::fopen(w32::MapPathA(name).c_str(), "rb");
   if (f == nullptr) return false;
   std::string text;
   char chunk[512];

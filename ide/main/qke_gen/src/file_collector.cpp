@@ -5,7 +5,6 @@
 #include "qke_gen/file_collector.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -26,6 +25,8 @@
 #include "utilkit/storage_new.h"
 #include "utilkit/textscan.h"
 #include "views/vcore.h"
+#include "w32/file.h"
+#include "w32/process.h"
 
 namespace qke_gen {
 
@@ -60,6 +61,7 @@ constexpr DWORD kWrittenMark = 1;
 constexpr DWORD kMarksPerClass = 2;
 // PATH's expansion buffer (characters used) and its separator here.
 constexpr std::size_t kPathVariableMax = 2047;
+constexpr char kPathVariable[] = "%PATH%";
 constexpr char kPathListSeparator = ':';
 
 DWORD N(const char* s) { return DWORD(std::strlen(s)); }
@@ -266,12 +268,19 @@ BOOL CGenerateFileCollector::LocateDriverLibrary(DWORD nameHigh, const char* nam
   const std::string app(appPath_);
   const std::size_t slash = app.find_last_of("\\/");
   if (slash != std::string::npos && tryCandidate(app.substr(0, slash + 1) + given)) return 1;
-  // The Windows and system folders have no counterpart on this platform:
-  // the runtime searches its own folders and PATH.
-  const char* variable = std::getenv("PATH");
-  if (variable == nullptr) return 0;
-  std::string list(variable);
-  if (list.size() > kPathVariableMax) list.resize(kPathVariableMax);
+  char folder[kGenPathHigh + 1] = {};
+  if (w32::GetWindowsDirectoryA(folder, sizeof folder) < sizeof folder && folder[0] != '\0' &&
+      tryCandidate(WithSeparator(folder) + given))
+    return 1;
+  if (w32::GetSystemDirectoryA(folder, sizeof folder) < sizeof folder && folder[0] != '\0' &&
+      tryCandidate(WithSeparator(folder) + given))
+    return 1;
+  // PATH expanded into a buffer of its fixed size; a longer one gives
+  // nothing.
+  char expanded[kPathVariableMax + 1] = {};
+  const DWORD stored = w32::ExpandEnvironmentStringsA(kPathVariable, expanded, sizeof expanded);
+  if (stored == 0 || stored > sizeof expanded) return 0;
+  const std::string list(expanded);
   std::size_t start = 0;
   while (start <= list.size()) {
     std::size_t end = list.find(kPathListSeparator, start);

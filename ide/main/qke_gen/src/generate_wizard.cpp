@@ -223,36 +223,9 @@ std::string Joined(const char* const (&pieces)[N]) {
 
 std::int32_t LineHeight() { return vgr::GetTextD(vgr::GetGCFont()); }
 
-// The lines a text takes wrapped to a width (word by word; CR LF breaks).
-std::int32_t WrappedLines(const std::string& text, std::int32_t width) {
-  const vgr::HFONT font = vgr::GetGCFont();
-  std::int32_t lines = 0;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string para = text.substr(start, end - start);
-    if (!para.empty() && para.back() == '\r') para.pop_back();
-    std::string line;
-    std::int32_t count = 1;
-    std::size_t at = 0;
-    while (at < para.size()) {
-      std::size_t blank = para.find(' ', at);
-      if (blank == std::string::npos) blank = para.size();
-      const std::string word = para.substr(at, blank - at);
-      const std::string tried = line.empty() ? word : line + " " + word;
-      if (!line.empty() && vgr::GetTextW(font, std::uint32_t(tried.size()), tried.c_str()) > width) {
-        ++count;
-        line = word;
-      } else {
-        line = tried;
-      }
-      at = blank + 1;
-    }
-    lines += count;
-    start = end + 1;
-  }
-  return std::max(lines, 1);
+// The height of a text wrapped to a width, as the paragraphs paint it.
+std::int32_t TextHeight(const std::string& text, std::int32_t width) {
+  return vgr::GetParagraphD(vgr::GetGCFont(), width, std::uint32_t(text.size()), text.c_str());
 }
 
 CGenerateWizard*& Running() {
@@ -397,8 +370,7 @@ CGeneratePage* CGenerateWizard::NewPage(const char* heading) {
   page->Init(GetWizardClientRect(), DWORD(std::strlen(heading)), heading, nullptr);
   // The heading as tall as its text.
   const std::int32_t w = page->heading->Rect.w;
-  const std::int32_t lines = WrappedLines(heading, w);
-  page->heading->NewRect(vcore::TRect{page->heading->Rect.x, page->heading->Rect.y, w, lines * LineHeight()});
+  page->heading->NewRect(vcore::TRect{page->heading->Rect.x, page->heading->Rect.y, w, TextHeight(heading, w)});
   page->Next = page->heading->Rect.y + page->heading->Rect.h + U(kGap * 2);
   page_.push_back(page);
   AddPage(page);
@@ -412,7 +384,7 @@ void CGenerateWizard::AddPages() {
   auto paragraph = [&](CGeneratePage* p, const std::string& text, std::int32_t x) {
     auto* t = p->Own(new vcont::CParagraphText);
     const std::int32_t w = width(p, x);
-    const std::int32_t h = WrappedLines(text, w) * line;
+    const std::int32_t h = TextHeight(text, w);
     t->Init(vcore::TRect{x, p->Next, w, h}, text.c_str());
     p->Next += h + U(kGap);
     return t;
@@ -445,6 +417,14 @@ void CGenerateWizard::AddPages() {
   CGeneratePage* p = NewPage(Joined(kPlatformHeading).c_str());
   DesktopRadio = radio(p, kDesktopRadio, !ce, U(kIndent));
   WindowsCERadio = radio(p, kWindowsCERadio, ce, U(kIndent));
+  {
+    // The long first text would run past the page at the indent: both
+    // radios then move left as far as it needs, together.
+    const std::int32_t widest = std::max(DesktopRadio->Rect.w, WindowsCERadio->Rect.w);
+    const std::int32_t x = std::max(0, std::min(U(kIndent), p->Rect.w - widest));
+    for (vcont::CRadioButton* r : {DesktopRadio, WindowsCERadio})
+      r->NewRect(vcore::TRect{x, r->Rect.y, r->Rect.w, r->Rect.h});
+  }
 
   // 2 destination
   p = NewPage(Joined({kDestinationHeading[lib][0], kDestinationHeading[lib][1]}).c_str());
@@ -460,7 +440,7 @@ void CGenerateWizard::AddPages() {
                  vstock::siconFileBrowse, vstock::siconGFileBrowse, cmBrowseDestination, "");
     p->Next += eh + U(kGap * 2);
     auto* bottom = p->Own(new vcont::CParagraphText);
-    const std::int32_t h = WrappedLines(kDestinationBottom[lib], width(p, U(kLeft))) * line;
+    const std::int32_t h = TextHeight(kDestinationBottom[lib], width(p, U(kLeft)));
     bottom->Init(vcore::TRect{U(kLeft), p->Rect.h - h - U(kGap), width(p, U(kLeft)), h}, kDestinationBottom[lib]);
   }
 
@@ -485,12 +465,18 @@ void CGenerateWizard::AddPages() {
   // 5 directories
   p = NewPage(Joined(kDirectoriesHeading).c_str());
   {
+    // The closing line at the page's bottom and the button midway between
+    // it and the heading: the long heading leaves no room for the gaps
+    // of the other pages.
+    const std::int32_t w = width(p, U(kLeft)), h = TextHeight(kDirectoriesOtherwise, w);
+    const std::int32_t bottom = p->Rect.h - h, bh = U(kButtonH), bw = U(kDirectoriesButtonW);
+    const std::int32_t top = p->heading->Rect.y + p->heading->Rect.h;
     auto* b = p->Own(new vcont::CButton);
-    const std::int32_t bw = U(kDirectoriesButtonW);
-    b->Init(vcore::TRect{(p->Rect.w - bw) / 2, p->Next, bw, U(kButtonH)}, kDirectoriesButton, cmEditDirectories);
+    b->Init(vcore::TRect{(p->Rect.w - bw) / 2, std::max(top, top + (bottom - top - bh) / 2), bw, bh}, kDirectoriesButton,
+            cmEditDirectories);
     b->Receiver = this;
-    p->Next += U(kButtonH) + U(kGap * 2);
-    paragraph(p, kDirectoriesOtherwise, U(kLeft));
+    auto* t = p->Own(new vcont::CParagraphText);
+    t->Init(vcore::TRect{U(kLeft), bottom, w, h}, kDirectoriesOtherwise);
   }
 
   // 6 copy options
@@ -545,11 +531,13 @@ void CGenerateWizard::AddPages() {
   paragraph(p, kNotAllowedLabel, U(kLeft));
   NotAllowedText = paragraph(p, "", U(kIndent));
   {
+    // Six lines above the bottom, or as many more as the text needs at
+    // this width, so that its last piece is never cut.
     const std::string bottom = Joined(kNotAllowedBottom);
+    const std::int32_t w = width(p, U(kLeft));
+    const std::int32_t h = std::max(kNotAllowedBottomLines * line, TextHeight(bottom, w));
     auto* t = p->Own(new vcont::CParagraphText);
-    t->Init(vcore::TRect{U(kLeft), p->Rect.h - kNotAllowedBottomLines * line, width(p, U(kLeft)),
-                         kNotAllowedBottomLines * line},
-            bottom.c_str());
+    t->Init(vcore::TRect{U(kLeft), p->Rect.h - h, w, h}, bottom.c_str());
   }
   summary(1);
 

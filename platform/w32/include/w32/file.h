@@ -205,6 +205,12 @@ BOOL SetCurrentDirectoryA(const char* name);
 // TMPDIR, else "/tmp/", always ending in '/'.
 DWORD GetTempPathW(DWORD size, WCHAR* buffer);
 DWORD GetTempPathA(DWORD size, char* buffer);
+// The Windows folder and the system folder: "C:\WINDOWS" and
+// "C:\WINDOWS\SYSTEM32", which the file functions map below QK_DRIVE_C
+// like every drive name (usually absent here, so a search there finds
+// nothing). Same size rules as GetCurrentDirectoryA; CP1250.
+DWORD GetWindowsDirectoryA(char* buffer, UINT size);
+DWORD GetSystemDirectoryA(char* buffer, UINT size);
 // Composes folder + prefix (3 characters) + 4 hex digits + ".TMP" in
 // `name` (at least MAX_PATH characters). With unique 0 a free number is
 // chosen and the empty file is created; otherwise the name is only

@@ -119,6 +119,13 @@ DWORD GetEnvironmentVariableA(const char* name, char* buffer, DWORD size);
 // A null value removes the variable.
 BOOL SetEnvironmentVariableW(const WCHAR* name, const WCHAR* value);
 BOOL SetEnvironmentVariableA(const char* name, const char* value);
+// Copies source into buffer with every "%NAME%" replaced by the variable's
+// value; a name that is not set, an empty one ("%%") and a lone "%" stay as
+// written. Answers the characters stored with the terminator, or the size
+// needed (with the terminator) when the buffer is too small, in which case
+// the buffer is left alone; 0 with ERROR_INVALID_PARAMETER for a null
+// source. Narrow text is CP1250.
+DWORD ExpandEnvironmentStringsA(const char* source, char* buffer, DWORD size);
 
 // --- WinExec ---------------------------------------------------------------
 // Show states of a started program's window (kept; there is no screen).

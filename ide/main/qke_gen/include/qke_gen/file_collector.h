@@ -126,8 +126,11 @@ class CGenerateFileCollector {
   // Takes the application path and the record, empties the tree.
   void Begin(DWORD pathHigh, const char* path, TGenerateRecord* record);
   void AddFile(DWORD kind, DWORD nameHigh, const char* name);
-  // The first existing candidate for a driver library, in the order of the
-  // folders the runtime searches; false leaves result unchanged.
+  // The first existing candidate for a driver library: the name as given,
+  // then in the run path, the program path, the application's folder, the
+  // Windows folder, the system folder and PATH's entries (split at ':',
+  // empty ones skipped, "." the name alone; a PATH longer than its 2047
+  // characters gives nothing). False leaves result unchanged.
   BOOL LocateDriverLibrary(DWORD nameHigh, const char* name, char (&result)[kGenPathHigh + 1]);
   static BOOL ProbeFile(DWORD pathHigh, const char* path);
   // Marks a class of the table as used (handles outside it are ignored).
