@@ -253,12 +253,13 @@ void CInstrument::NewRect(const view::TRect& rect) {
   Position.x = GetOriginX() + Rect.x;
   Position.y = GetOriginY() + Rect.y;
   if ((StateFlags & sfInWindow) && Owner) {
-    // The window's place on the screen and its frame: the position is where
-    // the window's client area starts.
-    std::int32_t fx = 0, fy = 0;
-    if (auto* window = dynamic_cast<vwin::CWindow*>(Owner)) window->GetFrameOffsets(fx, fy);
-    Position.x += Owner->Rect.x + fx;
-    Position.y += Owner->Rect.y + fy;
+    // The window's place and the offset of its client area (frame and
+    // title bar), as the window was placed for the instrument's rectangle:
+    // the position is where the instrument lies in the window's client area.
+    std::int32_t cx = 0, cy = 0;
+    Owner->GetClientOffset(cx, cy);
+    Position.x += Owner->Rect.x + cx;
+    Position.y += Owner->Rect.y + cy;
   }
   if (ViewEventsRun() && HasViewEvent(*this, kEventNewPosition)) {
     qk_def::TValue args[kPositionArguments]{};

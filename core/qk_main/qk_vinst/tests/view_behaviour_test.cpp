@@ -400,6 +400,20 @@ struct TWindowHost {
   }
 };
 
+// The position of an instrument in its own window is where it lies in the
+// window's client area (the window's place plus the client offset of its
+// frame and title bar), so a window placed for a position gives it back.
+TEST(InstrumentWindowTest, ThePositionIsWhereTheClientAreaPlacesTheInstrument) {
+  TWindowHost h(false);
+  std::int32_t cx = 0, cy = 0;
+  h.win->GetClientOffset(cx, cy);
+  ASSERT_GT(cy, cx) << "the title bar counts in the client offset";
+  h.win->NewRect(vcore::TRect{100 - cx - h.inst.Rect.x, 50 - cy - h.inst.Rect.y, h.win->Rect.w, h.win->Rect.h});
+  h.inst.NewRect(h.inst.Rect);
+  EXPECT_EQ(100, h.inst.Position.x);
+  EXPECT_EQ(50, h.inst.Position.y);
+}
+
 TEST(InstrumentWindowTest, TheInstrumentFillsTheClientArea) {
   TWindowHost h(false);
   EXPECT_EQ(h.win->Interior, &h.inst);
