@@ -102,6 +102,7 @@ void CPalettePane::PaintView() {
 void CPalettePane::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr || event->Kind == 0 || Palette == nullptr) return;
   const std::int32_t px = event->X() + Rect.x, py = event->Y + Rect.y;
+  if ((event->Kind & (vcore::evMouseDown | vcore::evMouseUp | vcore::evKeyboard)) != 0) Palette->InputArrived(*event);
   if (event->Kind == vcore::evMouseDown) {
     if ((Options & view::ofSelectable) != 0) Select();
     StopEvent(event);
@@ -136,6 +137,7 @@ void CPalettePane::ReceiveEvent(vcore::TEvent* event) {
     }
     if (!dragging_ && std::max(std::abs(px - pressX_), std::abs(py - pressY_)) < kPaletteDragStart) return;
     dragging_ = true;
+    Palette->DragModifiers = event->Modifiers();
     Palette->DragItem(pressed_, px, py, false);
     return;
   }
@@ -147,6 +149,7 @@ void CPalettePane::ReceiveEvent(vcore::TEvent* event) {
     const bool dropped = dragging_;
     pressed_ = -1;
     dragging_ = false;
+    Palette->DragModifiers = event->Modifiers();
     if (dropped) Palette->DragItem(item, px, py, true);
     return;
   }
@@ -190,6 +193,7 @@ std::int32_t CPalette::GetItemCount() { return 0; }
 bool CPalette::GetItem(std::int32_t, TPaletteItem&) { return false; }
 bool CPalette::IsItemVisible(const TPaletteItem&) { return true; }
 void CPalette::DragItem(std::int32_t, std::int32_t, std::int32_t, bool) {}
+void CPalette::InputArrived(const vcore::TEvent&) {}
 
 void CPalette::InitializeUsingCallBack() {
   Items.clear();

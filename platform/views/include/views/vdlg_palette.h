@@ -98,6 +98,8 @@ class CPalette : public view::CNodeView {
   virtual bool GetItem(std::int32_t position, TPaletteItem& item);
   virtual bool IsItemVisible(const TPaletteItem& item);
   virtual void DragItem(std::int32_t position, std::int32_t x, std::int32_t y, bool drop);
+  // Told of every press, release and key the pane takes, before it acts.
+  virtual void InputArrived(const vcore::TEvent& event);
 
   // Fills the items from the callbacks (the selection is cleared), asks
   // their visibility and lays them out.
@@ -128,6 +130,9 @@ class CPalette : public view::CNodeView {
   void Report(std::uint32_t code);
 
   std::vector<TPaletteItem> Items;
+  // The modifier keys (vcore::kcShift ...) of the mouse event of the
+  // drag step being told.
+  std::uint32_t DragModifiers = 0;
   CPalettePane* Pane = nullptr;
   view::CEventHandler* Receiver = nullptr;
 

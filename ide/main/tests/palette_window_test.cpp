@@ -1,0 +1,294 @@
+// The instrument palette window in the development environment: its trees,
+// the icons at 40 and 20 pixels with and without labels, the procedure tab
+// and a class's own page against golden pictures; the bubble after five
+// ticks; copying procedure lines; a meter dragged from the palette onto
+// the fixture's panel in the layout editor and the regenerated source; the
+// window's state through section "instruments palette" and back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "golden_files.h"
+#include "layout_fixture.h"
+#include "palette_fixture.h"
+#include "qk_pal/palette_node.h"
+#include "qk_tool/ide_settings.h"
+#include "qke_pal/palette_window.h"
+#include "utilkit/clipboard.h"
+#include "views/vtest.h"
+#include "views/vview.h"
+
+namespace palette_window_tests {
+
+using layout_tests::CInstrument;
+using qke_pal::CPaletteWindow;
+using qke_pal::INT;
+
+std::string Utf8(const std::string& cp1250) { return w32::Cp1250ToUtf8(cp1250.c_str()); }
+
+class PaletteWindow : public layout_tests::LayoutEditor {
+ protected:
+  void SetUp() override {
+    palette_fixture::UsePaletteClasses(host);
+    LayoutEditor::SetUp();
+    if (HasFatalFailure()) return;
+    window = qke_pal::CreatePaletteWindow(ide);
+    ASSERT_NE(nullptr, window);
+    ASSERT_EQ(window, ide->PaletteWindow);
+    window->NewRect(kRect);
+    view::PBackground->RegisterFirst(window);
+    host.Settle();
+  }
+  void TearDown() override {
+    if (window != nullptr) {
+      view::PBackground->Forget(window);
+      qke_pal::DisposePaletteWindow(ide);
+      EXPECT_EQ(nullptr, ide->PaletteWindow);
+    }
+    LayoutEditor::TearDown();
+  }
+  // The palette's position of a class (-1 when it has none).
+  std::int32_t ItemOf(const char* name) {
+    for (std::size_t i = 0; i < window->Palette.Items.size(); ++i)
+      if (window->Palette.Items[i].Visible && window->Palette.Items[i].Text == name) return std::int32_t(i);
+    return -1;
+  }
+  // A point of the palette in the palette window's frame coordinates.
+  void PaletteAt(std::int32_t position, std::int32_t& x, std::int32_t& y) {
+    vcore::TRect r;
+    ASSERT_TRUE(window->Palette.GetItemRect(position, r));
+    x = r.x + r.w / 2;
+    y = r.y + r.h / 2;
+    window->Palette.ConvertToAbs(x, y);
+    x -= window->Rect.x;
+    y -= window->Rect.y;
+  }
+  // Selects the tree node reached by the texts (UTF-8) from the top level.
+  qke_pal::CPaletteTreeElem* SelectPath(const std::vector<std::string>& path) {
+    const auto* list = &window->Tree.Roots();
+    qke_pal::CPaletteTreeElem* at = nullptr;
+    for (const std::string& text : path) {
+      at = nullptr;
+      for (const auto& e : *list)
+        if (Utf8(e->Text) == text) at = static_cast<qke_pal::CPaletteTreeElem*>(e.get());
+      if (at == nullptr) return nullptr;
+      window->Tree.Expand(at, false, false);
+      list = &at->Children();
+    }
+    window->Tree.SelectItem(at);
+    window->NodeSelected();
+    host.Settle();
+    return at;
+  }
+  QImage Picture() { return vtest::WindowImage(window); }
+  // The owner's instruments in their order.
+  static std::vector<CInstrument*> InstrumentsOf(CInstrument* owner) {
+    std::vector<CInstrument*> out;
+    qk::DWORD cursor = 0;
+    CInstrument* child = nullptr;
+    while (owner->IEnumerate(cursor, child)) out.push_back(child);
+    return out;
+  }
+
+  static constexpr vcore::TRect kRect{640, 420, 560, 420};
+  CPaletteWindow* window = nullptr;
+};
+
+TEST_F(PaletteWindow, TreesAndIconsLookAsTheirGoldens) {
+  // Built with the category tree, its second node ("Ploché přístroje")
+  // selected and the icons at 40 pixels with labels.
+  ASSERT_NE(nullptr, window->SelectedNode);
+  EXPECT_EQ("Ploché přístroje", Utf8(window->SelectedNode->Text));
+  EXPECT_FALSE(window->Palette.SmallIcons);
+  EXPECT_TRUE(window->Palette.ShowText());
+  ExpectGolden("palette_categories_40", Picture(), 8, 0.01);
+  struct View {
+    const char* golden;
+    std::uint32_t command;
+    bool small, labels;
+  } views[] = {
+      {"palette_categories_20", qke_pal::cmToggleIconSize, true, true},
+      {"palette_categories_20_plain", qke_pal::cmToggleLabels, true, false},
+      {"palette_categories_40_plain", qke_pal::cmToggleIconSize, false, false},
+  };
+  for (const View& v : views) {
+    view::CEventHandler::Send(window, vcore::evCommand, v.command);
+    host.Settle();
+    EXPECT_EQ(v.small, window->Palette.SmallIcons) << v.golden;
+    EXPECT_EQ(v.labels, window->Palette.ShowText()) << v.golden;
+    EXPECT_EQ(v.labels, window->Tools.IsChecked(qke_pal::cmToggleLabels)) << v.golden;
+    ExpectGolden(v.golden, Picture(), 8, 0.01);
+  }
+  // The library tree from the selector: "Knihovny přístrojů" selected,
+  // then the library of the basic instruments.
+  view::CEventHandler::Send(window, vcore::evCommand, qke_pal::cmToggleLabels);
+  window->Selector.SetSel(qke_pal::kSelectorLibraries - 1);
+  window->SetTree(qke_pal::kSelectorLibraries);
+  host.Settle();
+  ASSERT_NE(nullptr, window->SelectedNode);
+  EXPECT_EQ("Knihovny přístrojů", Utf8(window->SelectedNode->Text));
+  ASSERT_FALSE(window->SelectedNode->Children().empty());
+  window->Tree.SelectItem(window->SelectedNode->Children().front().get());
+  window->NodeSelected();
+  host.Settle();
+  EXPECT_NE(-1, ItemOf("meter"));
+  EXPECT_EQ(-1, ItemOf("panel"));
+  ExpectGolden("palette_libraries", Picture(), 8, 0.01);
+}
+
+TEST_F(PaletteWindow, AClassShowsItsProceduresAndItsOwnPageInPlaceOfTheIcons) {
+  ASSERT_NE(nullptr, SelectPath({"Ploché přístroje", "Zobrazování"}));
+  // A class without its own page: the procedures, the icons stay.
+  const std::int32_t indicator = ItemOf("indicator");
+  ASSERT_GE(indicator, 0);
+  window->Palette.SetSelected(indicator, true);
+  host.Settle();
+  EXPECT_EQ(window->Palette.Items[std::size_t(indicator)].Id, window->CurrentClass);
+  EXPECT_EQ(nullptr, window->ClassPage);
+  const std::vector<std::string> native = window->NativeList.Lines();
+  ASSERT_FALSE(native.empty());
+  EXPECT_FALSE(window->EventList.Lines().empty());
+  ExpectGolden("palette_procedures", Picture(), 8, 0.01);
+
+  // A class with its own page, selected in the tree: the page replaces
+  // the icons; a class without one brings them back.
+  const auto child = [](qke_pal::CPaletteTreeElem* node, const char* name) -> qke_pal::CPaletteTreeElem* {
+    if (node != nullptr)
+      for (const auto& c : node->Children())
+        if (c->Text == name) return static_cast<qke_pal::CPaletteTreeElem*>(c.get());
+    return nullptr;
+  };
+  qke_pal::CPaletteTreeElem* meter = child(SelectPath({"Ploché přístroje", "Zobrazování", "Spojité"}), "meter");
+  qke_pal::CPaletteTreeElem* plain = child(SelectPath({"Ploché přístroje", "Zobrazování", "Binární"}), "indicator");
+  ASSERT_NE(nullptr, meter);
+  ASSERT_NE(nullptr, plain);
+  window->Tree.SelectItem(meter);
+  window->NodeSelected();
+  host.Settle();
+  ASSERT_NE(nullptr, window->ClassPage);
+  EXPECT_FALSE(window->Palette.IsVisible());
+  EXPECT_EQ(static_cast<view::CView*>(window->ClassPage), window->UpDown.FirstPane);
+  ExpectGolden("palette_class_page", Picture(), 8, 0.01);
+  window->Tree.SelectItem(plain);
+  window->NodeSelected();
+  host.Settle();
+  EXPECT_EQ(nullptr, window->ClassPage);
+  EXPECT_TRUE(window->Palette.IsVisible());
+  EXPECT_EQ(static_cast<view::CView*>(&window->Palette), window->UpDown.FirstPane);
+}
+
+TEST_F(PaletteWindow, CopyingALineWritesRealForNumberAndCopyingAllLinesDoesNot) {
+  // The probe's procedures, and a line of the older spelling of the
+  // number type that the copies must change.
+  ASSERT_NE(nullptr, SelectPath({"Ploché přístroje", "Ostatní"}));
+  window->Palette.SetSelected(ItemOf("probe"), true);
+  host.Settle();
+  ASSERT_FALSE(window->NativeList.Lines().empty());
+  window->NativeList.Append(nullptr, "SetLimit( Limit : number; var Old : number )", nullptr, nullptr, nullptr,
+                            vcont::CTreeViewerTreeElem::kDefaultTextColor, false, false);
+  window->NativeList.TreeUpdated();
+  const std::vector<std::string> lines = window->NativeList.Lines();
+  const std::size_t withNumber = lines.size() - 1;
+  window->NativeList.SelectItem(window->NativeList.Roots()[withNumber].get());
+  // Ctrl+C on the list: the line with "real".
+  window->NativeList.Select();
+  vtest::KeyPress(window, 'C', qke_pal::kCtrlC, vcore::kcCtrl);
+  host.Settle();
+  char text[512] = {};
+  ASSERT_TRUE(utilkit::GetClipboardText(sizeof text - 1, text));
+  EXPECT_EQ(qke_pal::LineForCopy(lines[withNumber]), text);
+  EXPECT_EQ(std::string::npos, std::string(text).find("number"));
+  // Ctrl+B: every line as it stands, each with CR LF.
+  vtest::KeyPress(window, 'B', qke_pal::kCtrlB, vcore::kcCtrl);
+  host.Settle();
+  void* block = nullptr;
+  qk::DWORD length = 0;
+  ASSERT_TRUE(utilkit::GetClipboardTextAlloc(block, length));
+  const std::string all(static_cast<const char*>(block), length);
+  std::free(block);
+  EXPECT_EQ(qke_pal::AllLinesForCopy(lines), all);
+  EXPECT_NE(std::string::npos, all.find("number"));
+}
+
+TEST_F(PaletteWindow, TheBubbleComesAfterFiveTicksAndNotTwiceForOneDescription) {
+  ASSERT_NE(nullptr, SelectPath({"Ploché přístroje", "Zobrazování"}));
+  const std::int32_t indicator = ItemOf("indicator");
+  ASSERT_GE(indicator, 0);
+  std::int32_t x = 0, y = 0;
+  PaletteAt(indicator, x, y);
+  vtest::MouseMove(window, x, y);
+  EXPECT_EQ(qke_pal::bpWaiting, window->Palette.Bubble.Phase);
+  EXPECT_EQ(nullptr, window->Palette.BubbleView);
+  // Four ticks wait, the fifth shows it.
+  for (int i = 0; i < qke_pal::kBubbleWaitTicks - 1; ++i) window->Palette.BubbleTick();
+  EXPECT_EQ(nullptr, window->Palette.BubbleView);
+  window->Palette.BubbleTick();
+  ASSERT_NE(nullptr, window->Palette.BubbleView);
+  EXPECT_STREQ(window->Palette.Bubble.LastShown.c_str(), window->Palette.BubbleView->Text());
+  // Off the item: gone at the next tick; back on it: not shown again.
+  vcore::SetMouseXY(window->Rect.x + 1, window->Rect.y + 1);
+  window->Palette.BubbleTick();
+  EXPECT_EQ(nullptr, window->Palette.BubbleView);
+  vtest::MouseMove(window, x + 1, y);
+  EXPECT_EQ(qke_pal::bpIdle, window->Palette.Bubble.Phase);
+  // The real timer runs the wait on its own for another class.
+  const std::int32_t other = ItemOf("multi_label");
+  ASSERT_GE(other, 0);
+  PaletteAt(other, x, y);
+  vtest::MouseMove(window, x, y);
+  EXPECT_TRUE(ide_test::PumpUntil([&] { return window->Palette.BubbleView != nullptr; }, 3000));
+  // A press in the palette takes it away.
+  vtest::Click(window, x, y);
+  EXPECT_EQ(nullptr, window->Palette.BubbleView);
+}
+
+TEST_F(PaletteWindow, AMeterDraggedOntoThePanelIsMadeThereAndInTheSource) {
+  ide->LayoutSettings.GridStepX = ide->LayoutSettings.GridStepY = 10;
+  ide->EditorOptions |= qke_com::eoDropIntoPanel;
+  ASSERT_NE(nullptr, SelectPath({"Ploché přístroje", "Zobrazování"}));
+  const std::int32_t meter = ItemOf("meter");
+  ASSERT_GE(meter, 0);
+  std::int32_t x = 0, y = 0;
+  PaletteAt(meter, x, y);
+  // The target: a work-area point over "main", in the palette window's
+  // frame coordinates.
+  INT tx = 0, ty = 0;
+  editor->WorkArea->PosInTop(tx, ty);
+  tx += ide->Rect.x + 33 - window->Rect.x;
+  ty += ide->Rect.y + 57 - window->Rect.y;
+  CInstrument* main = Named("main");
+  ASSERT_NE(nullptr, main);
+  const std::size_t before = InstrumentsOf(main).size();
+  vtest::MousePress(window, x, y);
+  vtest::MouseMove(window, x + 20, y, vcore::mbLeft);
+  vtest::MouseMove(window, tx, ty, vcore::mbLeft);
+  vtest::MouseRelease(window, tx, ty);
+  host.Settle();
+  const std::vector<CInstrument*> after = InstrumentsOf(main);
+  ASSERT_EQ(before + 1, after.size());
+  CInstrument* made = after.back();
+  EXPECT_EQ(window->Palette.Items[std::size_t(meter)].Id, made->ClassHandle);
+  const std::string name = made->Name.Text;
+  const std::string source = Regenerated();
+  EXPECT_TRUE(Holds(source, "meter " + name)) << source;
+  EXPECT_TRUE(Holds(source, "position = 30, 60")) << source;
+
+  // A class of flags 0xE1000000 ("system") is no draggable item, and a
+  // drag of it made anyway is refused.
+  ide->Tabs.ActivateTab(std::int32_t(qke_com::pgVisual - 1), false);
+  host.Settle();
+  main = Named("main");
+  ASSERT_NE(nullptr, main);
+  ASSERT_NE(nullptr, SelectPath({"Systémové přístroje"}));
+  const std::int32_t system = ItemOf("system");
+  ASSERT_GE(system, 0);
+  EXPECT_EQ(0xE1000000u, window->Palette.FlagsOf(window->Palette.Items[std::size_t(system)].Id));
+  EXPECT_EQ(0u, window->Palette.Items[std::size_t(system)].Flags & vdlg::pfDraggable);
+  const std::size_t count = InstrumentsOf(main).size();
+  window->DragClass(window->Palette.Items[std::size_t(system)].Id, tx + window->Rect.x, ty + window->Rect.y, true);
+  host.Settle();
+  EXPECT_EQ(count, InstrumentsOf(main).size());
+}
+
+}  // namespace palette_window_tests
