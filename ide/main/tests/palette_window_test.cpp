@@ -14,6 +14,8 @@
 #include "palette_fixture.h"
 #include "qk_pal/palette_node.h"
 #include "qk_tool/ide_settings.h"
+#include "qke_main/settings.h"
+#include "qke_pal/palette_settings.h"
 #include "qke_pal/palette_window.h"
 #include "utilkit/clipboard.h"
 #include "views/vtest.h"
@@ -289,6 +291,146 @@ TEST_F(PaletteWindow, AMeterDraggedOntoThePanelIsMadeThereAndInTheSource) {
   window->DragClass(window->Palette.Items[std::size_t(system)].Id, tx + window->Rect.x, ty + window->Rect.y, true);
   host.Settle();
   EXPECT_EQ(count, InstrumentsOf(main).size());
+}
+
+}  // namespace palette_window_tests
+
+namespace palette_window_tests {
+
+// Command 3050 and the window's state through the settings store.
+class PaletteWindowState : public PaletteWindow {
+ protected:
+  // A new palette window of the environment's in place of the fixture's
+  // (one window at a time shows the class table's pages).
+  CPaletteWindow* NewWindow() {
+    if (window != nullptr) {
+      view::PBackground->Forget(window);
+      qke_pal::DisposePaletteWindow(ide);
+      window = nullptr;
+    }
+    return qke_pal::CreatePaletteWindow(ide);
+  }
+  static void End(CPaletteWindow* w) {
+    w->Done();
+    delete w;
+  }
+};
+
+TEST_F(PaletteWindowState, EveryKeyWrittenAndReadBackRestoresANewPalette) {
+  // The window changed in every part its state keeps.
+  window->Palette.ToggleView(qke_pal::cmToggleIconSize);
+  window->Palette.ToggleView(qke_pal::cmToggleLabels);
+  window->Palette.SetSpares(11, 7);
+  window->UpDown.Ratio = 0.6;
+  window->LeftRight.Ratio = 0.4;
+  window->Selector.SetSel(qke_pal::kSelectorLibraries - 1);
+  window->SetTree(qke_pal::kSelectorLibraries);
+  window->Tree.SelectItem(window->Tree.Roots()[1]->Children()[1].get());  // the test library
+  window->NodeSelected();
+  window->ProcedureTab.SelectTab(1);
+  window->NewRect(vcore::TRect{100, 120, 500, 380});
+  qke_pal::TPaletteState saved;
+  qke_pal::SavePaletteState(ide, saved);
+  EXPECT_EQ(0x0202u, saved.OpenedItems);
+  EXPECT_EQ(qke_pal::psSmallIcons | qke_pal::psToolBar, saved.Flags);
+
+  // Written into the store of the host's QK_HOME and read back.
+  qk_tool::CIDERegistryScanner store;
+  ASSERT_TRUE(store.Init());
+  qke_pal::WritePaletteState(&store, saved);
+  store.Done();
+  ASSERT_TRUE(store.Init());
+  qke_pal::TPaletteState read;
+  qke_pal::ReadPaletteState(&store, read);
+  store.Done();
+
+  CPaletteWindow* other = NewWindow();
+  other->RestoreState(read);
+  qke_pal::TPaletteState again;
+  other->SaveState(again);
+  EXPECT_EQ((std::vector<std::int32_t>{100, 120, 500, 380}),
+            (std::vector<std::int32_t>{again.Rect.x, again.Rect.y, again.Rect.w, again.Rect.h}));
+  EXPECT_EQ(saved.Flags, again.Flags);
+  EXPECT_EQ(11, again.SpareWidth);
+  EXPECT_EQ(7, again.SpareDepth);
+  EXPECT_DOUBLE_EQ(0.6, again.UpDownRatio);
+  EXPECT_DOUBLE_EQ(0.4, again.LeftRightRatio);
+  EXPECT_EQ(2, again.ActiveTab);
+  EXPECT_EQ(qke_pal::atLibraryTree, again.ActiveTree);
+  EXPECT_EQ(0x0202u, again.OpenedItems);
+  ASSERT_NE(nullptr, other->SelectedNode);
+  EXPECT_EQ("Zkušební knihovna editorů", Utf8(other->SelectedNode->Text));
+  EXPECT_NE(-1, [&] {
+    for (std::size_t i = 0; i < other->Palette.Items.size(); ++i)
+      if (other->Palette.Items[i].Visible && other->Palette.Items[i].Text == "probe") return int(i);
+    return -1;
+  }());
+  EXPECT_TRUE(other->Palette.SmallIcons);
+  EXPECT_FALSE(other->Palette.ShowText());
+  End(other);
+}
+
+TEST_F(PaletteWindowState, AnOffScreenRectangleComesBackAndAStalePathStopsAtTheDeepestNode) {
+  std::int32_t wx = 0, wy = 0, ww = 0, wh = 0;
+  vgr::GetWorkArea(wx, wy, ww, wh);
+  qke_pal::TPaletteState s;
+  s.Rect = vcore::TRect{wx + ww + 300, wy + wh + 200, 400, 300};
+  // "Ploché přístroje", then a ninth child it does not have.
+  s.OpenedItems = 0x0902;
+  CPaletteWindow* other = NewWindow();
+  other->RestoreState(s);
+  EXPECT_EQ(wx + ww - 400, other->Rect.x);
+  EXPECT_EQ(wy + wh - 300, other->Rect.y);
+  ASSERT_NE(nullptr, other->SelectedNode);
+  EXPECT_EQ("Zobrazování", Utf8(other->SelectedNode->Text));
+  EXPECT_EQ("Ploché přístroje", Utf8(other->SelectedNode->Parent()->Text));
+  End(other);
+}
+
+TEST_F(PaletteWindowState, Command3050ShowsThePaletteWithTheSavedRecordAndHidesIt) {
+  NewWindow();
+  qke_pal::DisposePaletteWindow(ide);
+  qke_main::TPaletteSettings& record = ide->Settings.Palette;
+  record.Rect.Init(300, 200, 450, 350);
+  record.Flags = qke_main::plStayOnTop | qke_main::plToolBar;  // labels off
+  record.ActiveTree = qke_pal::kSelectorLibraries;
+  record.OpenedItems = 0x0102;
+  ide->State |= qke_com::stPaletteRectPending;
+  const auto command = [&] {
+    view::CEventHandler::Send(ide, vcore::evCommand, qke_com::cmPalette);
+    host.Settle();
+  };
+  command();
+  auto* shown = dynamic_cast<CPaletteWindow*>(ide->PaletteWindow);
+  ASSERT_NE(nullptr, shown);
+  EXPECT_NE(0u, ide->State & qke_com::stPaletteShown);
+  EXPECT_EQ(0u, ide->State & qke_com::stPaletteRectPending);
+  EXPECT_EQ(qk_main::PBackground, shown->Owner);
+  EXPECT_TRUE(shown->IsVisible());
+  EXPECT_EQ((std::vector<std::int32_t>{300, 200, 450, 350}),
+            (std::vector<std::int32_t>{shown->Rect.x, shown->Rect.y, shown->Rect.w, shown->Rect.h}));
+  EXPECT_FALSE(shown->Palette.ShowText());
+  EXPECT_EQ(qke_pal::kSelectorLibraries, shown->TreeChoice);
+  // Collected back into the record: the window's state.
+  qke_main::TPaletteSettings collected;
+  qke_pal::CollectPaletteSettings(ide, collected);
+  EXPECT_EQ(300, collected.Rect.x);
+  EXPECT_EQ(record.Flags, collected.Flags);
+  EXPECT_EQ(0x0102u, collected.OpenedItems);
+  // The second command hides it; the third shows the same window again.
+  command();
+  EXPECT_EQ(0u, ide->State & qke_com::stPaletteShown);
+  EXPECT_EQ(nullptr, shown->Owner);
+  EXPECT_FALSE(shown->IsVisible());
+  command();
+  EXPECT_EQ(shown, ide->PaletteWindow);
+  EXPECT_TRUE(shown->IsVisible());
+  // The close request asks the environment to hide it.
+  view::CEventHandler::Send(shown, vcore::evCommand, qke_pal::cmCloseRequest);
+  host.Settle();
+  EXPECT_EQ(0u, ide->State & qke_com::stPaletteShown);
+  EXPECT_EQ(shown, ide->PaletteWindow);
+  qke_pal::DisposePaletteWindow(ide);
 }
 
 }  // namespace palette_window_tests

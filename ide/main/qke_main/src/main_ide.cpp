@@ -2,6 +2,7 @@
 // first editor selection, the title and the recent files, closing with its
 // pending actions, the re-initialisation of the core's managers, the
 // release and re-preparation of the instrument components, and Done.
+#include "qke_pal/palette_window.h"
 #include "qke_main/main_ide.h"
 
 #include <algorithm>
@@ -455,6 +456,8 @@ void CmainIDE::Done() {
   ReleaseSettingsFonts(*this);
   RunState |= rsDestroying;
   Notify(6, 0);
+  // The palette window, which shows the services' classes and pages.
+  qke_pal::DisposePaletteWindow(this);
   // The instrument services first: cut instruments they own end while
   // their compiler still exists.
   if (InstrumentServices != nullptr) {
@@ -470,7 +473,7 @@ void CmainIDE::Done() {
     Compiler = nullptr;
   }
   if (qk_main::GetCompilerMaker() == MakeModuleCompiler) qk_main::SetCompilerMaker(PreviousCompilerMaker);
-  // The align window (the palette window comes with its area).
+  // The align window (the palette window went before the services).
   if (qke_dlg::CAlignDialog* align = qke_dlg::OpenAlignDialog())
     view::CEventHandler::Send(align, vcore::evCommand, qke_dlg::kCmClose);
   RecentFiles.clear();

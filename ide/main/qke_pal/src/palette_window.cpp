@@ -566,7 +566,7 @@ void CPaletteWindow::SaveState(TPaletteState& state) {
   state.Flags = 0;
   if (WinState() == vwin::wstMinimized) state.Flags |= psMinimized;
   if (WinState() == vwin::wstMaximized) state.Flags |= psMaximized;
-  if ((Style() & vwin::wsStayOnTop) != 0) state.Flags |= psStayOnTop;
+  if ((Options & view::ofStayOnTop) != 0) state.Flags |= psStayOnTop;
   if (Palette.SmallIcons) state.Flags |= psSmallIcons;
   if (Palette.ShowText()) state.Flags |= psShowText;
   if (Tools.IsVisible()) state.Flags |= psToolBar;
@@ -581,7 +581,7 @@ void CPaletteWindow::SaveState(TPaletteState& state) {
 
 void CPaletteWindow::RestoreState(const TPaletteState& state) {
   const bool onTop = (state.Flags & psStayOnTop) != 0;
-  if (onTop != ((Style() & vwin::wsStayOnTop) != 0)) view::CEventHandler::Send(this, vcore::evCommand, cmToggleStayOnTop);
+  if (onTop != ((Options & view::ofStayOnTop) != 0)) view::CEventHandler::Send(this, vcore::evCommand, cmToggleStayOnTop);
   if (IsSplitRatio(state.UpDownRatio)) UpDown.Ratio = state.UpDownRatio;
   if (IsSplitRatio(state.LeftRightRatio)) LeftRight.Ratio = state.LeftRightRatio;
   Palette.SetSpares(state.SpareWidth, state.SpareDepth);
@@ -627,6 +627,7 @@ void DisposePaletteWindow(qke_com::CcomIDE* environment) {
   auto* w = dynamic_cast<CPaletteWindow*>(environment->PaletteWindow);
   environment->PaletteWindow = nullptr;
   if (w == nullptr) return;
+  if (w->Owner != nullptr) w->Owner->Forget(w);
   w->Done();
   delete w;
 }
