@@ -84,6 +84,12 @@ class PaletteWindow : public layout_tests::LayoutEditor {
     return at;
   }
   QImage Picture() { return vtest::WindowImage(window); }
+  // How many instruments lie below the owner, at any depth.
+  static std::size_t AllInstruments(CInstrument* owner) {
+    std::size_t n = 0;
+    for (CInstrument* c : InstrumentsOf(owner)) n += 1 + AllInstruments(c);
+    return n;
+  }
   // The owner's instruments in their order.
   static std::vector<CInstrument*> InstrumentsOf(CInstrument* owner) {
     std::vector<CInstrument*> out;
@@ -431,6 +437,61 @@ TEST_F(PaletteWindowState, Command3050ShowsThePaletteWithTheSavedRecordAndHidesI
   EXPECT_EQ(0u, ide->State & qke_com::stPaletteShown);
   EXPECT_EQ(shown, ide->PaletteWindow);
   qke_pal::DisposePaletteWindow(ide);
+}
+
+}  // namespace palette_window_tests
+
+namespace palette_window_tests {
+
+// A right press at the centre of a view's rectangle (its owner's
+// coordinates) in the palette window.
+void RightPress(CPaletteWindow* window, view::CView* within, vcore::TRect r) {
+  std::int32_t x = r.x + r.w / 2, y = r.y + r.h / 2;
+  within->ConvertToAbs(x, y);
+  vtest::Click(window, x - window->Rect.x, y - window->Rect.y, vcore::mbRight);
+}
+
+TEST_F(PaletteWindow, ThePopUpMenusRunTheirCommandsAndAClassThatCannotBeInsertedHasNone) {
+  ASSERT_NE(nullptr, SelectPath({"Systémové přístroje"}));
+  // One answer: the press on "system" (not insertable) must leave it to
+  // the press on "panel", whose 3066 shows the class in the tree.
+  host.ScriptDialogs({"3066", "cancel"});
+  vcore::TRect r;
+  ASSERT_TRUE(window->Palette.GetItemRect(ItemOf("system"), r));
+  RightPress(window, &window->Palette, r);
+  host.Settle();
+  ASSERT_TRUE(window->Palette.GetItemRect(ItemOf("panel"), r));
+  RightPress(window, &window->Palette, r);
+  host.Settle();
+  const auto* node = static_cast<const qke_pal::CPaletteTreeElem*>(window->Tree.GetSelectedItem());
+  ASSERT_NE(nullptr, node);
+  EXPECT_EQ("panel", node->Text);
+  EXPECT_NE(0u, node->Flags & qke_pal::tfClass);
+
+  // 3064 on "meter" inserts a meter into the application.
+  const std::size_t before = AllInstruments(editor->WorkArea);
+  ASSERT_NE(nullptr, SelectPath({"Ploché přístroje", "Zobrazování", "Spojité"}));
+  host.ScriptDialogs({"3064"});
+  ASSERT_TRUE(window->Palette.GetItemRect(ItemOf("meter"), r));
+  RightPress(window, &window->Palette, r);
+  host.Settle();
+  EXPECT_EQ(before + 1, AllInstruments(editor->WorkArea));
+
+  // Menu 16 on a procedure line: 210 copies it with "real".
+  ASSERT_NE(nullptr, SelectPath({"Ploché přístroje", "Ostatní"}));
+  window->Palette.SetSelected(ItemOf("probe"), true);
+  auto* line = window->NativeList.Append(nullptr, "Set( Value : number )", nullptr, nullptr, nullptr,
+                                         vcont::CTreeViewerTreeElem::kDefaultTextColor, false, false);
+  window->NativeList.TreeUpdated();
+  window->NativeList.SelectItem(line);
+  host.Settle();
+  host.ScriptDialogs({"210"});
+  ASSERT_TRUE(window->NativeList.GetItemRect(line, vcont::CTreeViewerPane::erLabel, r));
+  RightPress(window, &window->NativeList, r);
+  host.Settle();
+  char text[128] = {};
+  ASSERT_TRUE(utilkit::GetClipboardText(sizeof text - 1, text));
+  EXPECT_STREQ("Set( Value : real )", text);
 }
 
 }  // namespace palette_window_tests

@@ -42,8 +42,8 @@ constexpr std::uint32_t kSelectorLines = 2;
 // The procedure lists lie inset in their pages.
 constexpr std::int32_t kInsetX = 2;
 constexpr std::int32_t kInsetY = 3;
-// Where command 3064 drops a class into the visual editor's work area.
-constexpr std::int32_t kInsertOffset = 10;
+// Command 3064 drops a class at the centre of the visual editor.
+constexpr std::int32_t kHalf = 2;
 // The host application's window icon.
 constexpr std::uint32_t kWindowIcon = 104;
 // The framework's drag message of a procedure line's text.
@@ -439,14 +439,27 @@ void CPaletteWindow::DragClass(INT classIndex, std::int32_t screenX, std::int32_
 }
 
 bool CPaletteWindow::InsertClass(INT classIndex) {
-  // An instrument of the class dropped at the top left of the visual
-  // editor's work area, as the layout editor places a dragged class.
+  // An instrument of the class dropped at the centre of the visual
+  // editor, as the layout editor places a dragged class; the record goes
+  // to the editor itself, whatever window covers that point.
   view::CView* editor = Environment != nullptr ? Environment->VisualEditor : nullptr;
-  if (editor == nullptr || editor->GetTop() == nullptr) return false;
-  std::int32_t x = kInsertOffset, y = kInsertOffset;
-  editor->ConvertToAbs(x, y);
-  DragClass(classIndex, x, y, false);
-  DragClass(classIndex, x, y, true);
+  qke_com::CInstrumentServices* services = Environment != nullptr ? Environment->InstrumentServices : nullptr;
+  TInstrumentClassEntry* e = services != nullptr && classIndex >= 0 ? services->Entry(DWORD(classIndex)) : nullptr;
+  if (editor == nullptr || e == nullptr || !IsInsertable(e->ClassFlags)) return false;
+  Drag = qke_com::TDragRecord{};
+  Drag.Kind = qke_com::dkClass;
+  Drag.Item = e;
+  for (const qk::INT phase : {qke_com::dpOver, qke_com::dpDropped}) {
+    Drag.Phase = phase;
+    vcore::TEvent ev;
+    ev.Kind = vcore::evDragDrop;
+    ev.Info = qke_com::kDragMessageCode;
+    ev.Code = std::uint32_t(editor->Rect.w / kHalf);
+    ev.Y = editor->Rect.h / kHalf;
+    ev.Data = &Drag;
+    ev.Target = editor;
+    editor->ReceiveEvent(&ev);
+  }
   return true;
 }
 
