@@ -126,6 +126,9 @@ TEST_F(PaletteClasses, FilterEdgeCases) {
   EXPECT_NE(nullptr, Node({flat, "Ostatní"}));
   EXPECT_NE(nullptr, Node({exec, "Ostatní"}));
   EXPECT_EQ(nullptr, Node({spatial, "Ostatní"}));
+  // The editors' test class "probe" (flags 0) is such a class as it comes.
+  EXPECT_TRUE(Has(Shown({flat, "Ostatní"}), "probe"));
+  EXPECT_FALSE(Has(Shown({flat, "Zobrazování"}), "probe"));
 
   // A flat class without a category (the meter's flags changed here) is
   // under flat "Ostatní" and no other category.

@@ -14,6 +14,7 @@
 #include "palette_fixture.h"
 #include "qk_pal/palette_node.h"
 #include "qk_tool/ide_settings.h"
+#include "qke_com/icons.h"
 #include "qke_main/settings.h"
 #include "qke_pal/palette_settings.h"
 #include "qke_pal/palette_window.h"
@@ -111,6 +112,18 @@ TEST_F(PaletteWindow, TreesAndIconsLookAsTheirGoldens) {
   EXPECT_FALSE(window->Palette.SmallIcons);
   EXPECT_TRUE(window->Palette.ShowText());
   ExpectGolden("palette_categories_40", Picture(), 8, 0.01);
+  // The tool box's buttons and hints.
+  const struct {
+    std::uint32_t command;
+    const char* hint;
+  } tools[] = {{qke_pal::cmToggleIconSize, "Přepne velikost zobrazených ikon"},
+               {qke_pal::cmToggleLabels, "Přepne zobrazení popisek ikon"},
+               {qke_pal::cmSortProcedureNames, "Přepne abecední řazení jmen procedur"}};
+  for (const auto& t : tools) {
+    const vtool::CToolButton* b = window->Tools.FindTool(t.command);
+    ASSERT_NE(nullptr, b) << t.command;
+    EXPECT_EQ(t.hint, Utf8(b->HelpText()));
+  }
   struct View {
     const char* golden;
     std::uint32_t command;
@@ -126,6 +139,9 @@ TEST_F(PaletteWindow, TreesAndIconsLookAsTheirGoldens) {
     EXPECT_EQ(v.small, window->Palette.SmallIcons) << v.golden;
     EXPECT_EQ(v.labels, window->Palette.ShowText()) << v.golden;
     EXPECT_EQ(v.labels, window->Tools.IsChecked(qke_pal::cmToggleLabels)) << v.golden;
+    EXPECT_EQ(v.small ? qke_bmp::piToggleTo40 : qke_bmp::piToggleTo20,
+              window->Tools.FindTool(qke_pal::cmToggleIconSize)->Icon)
+        << v.golden;
     ExpectGolden(v.golden, Picture(), 8, 0.01);
   }
   // The library tree from the selector: "Knihovny přístrojů" selected,
@@ -273,14 +289,35 @@ TEST_F(PaletteWindow, AMeterDraggedOntoThePanelIsMadeThereAndInTheSource) {
   vtest::MouseMove(window, tx, ty, vcore::mbLeft);
   vtest::MouseRelease(window, tx, ty);
   host.Settle();
-  const std::vector<CInstrument*> after = InstrumentsOf(main);
+  std::vector<CInstrument*> after = InstrumentsOf(main);
   ASSERT_EQ(before + 1, after.size());
   CInstrument* made = after.back();
   EXPECT_EQ(window->Palette.Items[std::size_t(meter)].Id, made->ClassHandle);
   const std::string name = made->Name.Text;
+  // The meter's node of the class tree dragged as well, a little lower.
+  qke_pal::CPaletteTreeElem* leaf = SelectPath({"Ploché přístroje", "Zobrazování", "Spojité"});
+  ASSERT_NE(nullptr, leaf);
+  vcont::CTreeViewerTreeElem* node = leaf->Children().front().get();
+  ASSERT_EQ("meter", node->Text);
+  vcore::TRect row;
+  ASSERT_TRUE(window->Tree.GetItemRect(node, vcont::CTreeViewerPane::erLabel, row));
+  std::int32_t nx = row.x + row.w / 2, ny = row.y + row.h / 2;
+  window->Tree.ConvertToAbs(nx, ny);
+  nx -= window->Rect.x;
+  ny -= window->Rect.y;
+  vtest::MousePress(window, nx, ny);
+  vtest::MouseMove(window, nx + 20, ny, vcore::mbLeft);
+  vtest::MouseMove(window, tx + 20, ty + 20, vcore::mbLeft);
+  vtest::MouseRelease(window, tx + 20, ty + 20);
+  host.Settle();
+  after = InstrumentsOf(main);
+  ASSERT_EQ(before + 2, after.size());
+  const std::string second = after.back()->Name.Text;
   const std::string source = Regenerated();
   EXPECT_TRUE(Holds(source, "meter " + name)) << source;
+  EXPECT_TRUE(Holds(source, "meter " + second)) << source;
   EXPECT_TRUE(Holds(source, "position = 30, 60")) << source;
+  EXPECT_TRUE(Holds(source, "position = 50, 80")) << source;
 
   // A class of flags 0xE1000000 ("system") is no draggable item, and a
   // drag of it made anyway is refused.
