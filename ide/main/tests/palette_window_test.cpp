@@ -532,3 +532,52 @@ TEST_F(PaletteWindow, ThePopUpMenusRunTheirCommandsAndAClassThatCannotBeInserted
 }
 
 }  // namespace palette_window_tests
+
+namespace palette_window_tests {
+
+// A window that keeps the texts dropped on it.
+class CDropSink : public vwin::CWindow {
+ public:
+  void ReceiveEvent(vcore::TEvent* e) override {
+    if (e->Kind == vcore::evDragDrop && e->Info == vcore::ddTextDropped && e->Data != nullptr) {
+      dropped.push_back(static_cast<const char*>(e->Data));
+      StopEvent(e);
+      return;
+    }
+    vwin::CWindow::ReceiveEvent(e);
+  }
+  std::vector<std::string> dropped;
+};
+
+TEST_F(PaletteWindow, AProcedureLineDraggedOutDropsItsTextWithRealForNumber) {
+  CDropSink sink;
+  sink.Init(vcore::TRect{40, 600, 300, 200}, vwin::wsFrame, "");
+  view::PBackground->RegisterFirst(&sink);
+  ASSERT_NE(nullptr, SelectPath({"Ploché přístroje", "Ostatní"}));
+  window->Palette.SetSelected(ItemOf("probe"), true);
+  auto* line = window->NativeList.Append(nullptr, "Set( Value : number )", nullptr, nullptr, nullptr,
+                                         vcont::CTreeViewerTreeElem::kDefaultTextColor, false, false);
+  line->Flags |= vcont::tfDraggable;
+  window->NativeList.TreeUpdated();
+  window->NativeList.SelectItem(line);
+  host.Settle();
+  vcore::TRect r;
+  ASSERT_TRUE(window->NativeList.GetItemRect(line, vcont::CTreeViewerPane::erLabel, r));
+  std::int32_t x = r.x + r.w / 2, y = r.y + r.h / 2;
+  window->NativeList.ConvertToAbs(x, y);
+  x -= window->Rect.x;
+  y -= window->Rect.y;
+  // Over the sink (screen 140, 700) in the palette window's coordinates.
+  const std::int32_t sx = 140 - window->Rect.x, sy = 700 - window->Rect.y;
+  vtest::MousePress(window, x, y);
+  vtest::MouseMove(window, x + 20, y, vcore::mbLeft);
+  vtest::MouseMove(window, sx, sy, vcore::mbLeft);
+  EXPECT_TRUE(sink.dropped.empty());  // nothing before the release
+  vtest::MouseRelease(window, sx, sy);
+  host.Settle();
+  EXPECT_EQ((std::vector<std::string>{" Set( Value : real ) "}), sink.dropped);
+  view::PBackground->Forget(&sink);
+  sink.Done();
+}
+
+}  // namespace palette_window_tests
