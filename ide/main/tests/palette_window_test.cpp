@@ -13,6 +13,8 @@
 #include "layout_fixture.h"
 #include "palette_fixture.h"
 #include "qk_pal/palette_node.h"
+#include "qk_pal/thumbnail_container.h"
+#include "qk_pal/thumbnail_view.h"
 #include "qk_tool/ide_settings.h"
 #include "qke_com/icons.h"
 #include "qke_main/settings.h"
@@ -193,6 +195,15 @@ TEST_F(PaletteWindow, AClassShowsItsProceduresAndItsOwnPageInPlaceOfTheIcons) {
   ASSERT_NE(nullptr, window->ClassPage);
   EXPECT_FALSE(window->Palette.IsVisible());
   EXPECT_EQ(static_cast<view::CView*>(window->ClassPage), window->UpDown.FirstPane);
+  // The page draws its variants one at a time in idle time; here all at
+  // once, for the picture.
+  auto* container = dynamic_cast<qk_pal::CThumbnailContainer*>(window->ClassPage);
+  ASSERT_NE(nullptr, container);
+  ASSERT_NE(nullptr, container->View());
+  container->View()->StopPrepare();
+  for (qk::DWORD i = 0; i < container->View()->GetElemCount(); ++i) container->View()->PrepareElem(INT(i));
+  container->View()->InvalidateView();
+  host.Settle();
   ExpectGolden("palette_class_page", Picture(), 8, 0.01);
   window->Tree.SelectItem(plain);
   window->NodeSelected();

@@ -327,7 +327,7 @@ bool CPaletteWindow::ShowClassPage(INT oldClass, INT newClass) {
   if (oldClass == newClass && (ClassPage == nullptr || PageClass == newClass)) return ClassPage != nullptr;
   qke_com::CInstrumentServices* services = Environment != nullptr ? Environment->InstrumentServices : nullptr;
   qk_pal::CAbstractPaletteNode* page = nullptr;
-  if (services != nullptr && newClass >= 0) services->GetClassPalette(DWORD(newClass), vcore::TRect{}, page);
+  if (services != nullptr && newClass >= 0) services->GetClassPalette(DWORD(newClass), Palette.Rect, page);
   if (page != nullptr && page == ClassPage) return true;
   if (ClassPage != nullptr) {
     ClassPage->Hide();
