@@ -185,7 +185,9 @@ TEST_F(PaletteWindow, AClassShowsItsProceduresAndItsOwnPageInPlaceOfTheIcons) {
         if (c->Text == name) return static_cast<qke_pal::CPaletteTreeElem*>(c.get());
     return nullptr;
   };
-  qke_pal::CPaletteTreeElem* meter = child(SelectPath({"Ploché přístroje", "Zobrazování", "Spojité"}), "meter");
+  // (The control's page draws its variants live, as samples of the class.)
+  qke_pal::CPaletteTreeElem* meter =
+      child(SelectPath({"Ploché přístroje", "Ovládání a řízení", "Spojité"}), "control");
   qke_pal::CPaletteTreeElem* plain = child(SelectPath({"Ploché přístroje", "Zobrazování", "Binární"}), "indicator");
   ASSERT_NE(nullptr, meter);
   ASSERT_NE(nullptr, plain);
