@@ -473,8 +473,14 @@ TEST_F(PaletteWindowState, Command3050ShowsThePaletteWithTheSavedRecordAndHidesI
   EXPECT_EQ(300, collected.Rect.x);
   EXPECT_EQ(record.Flags, collected.Flags);
   EXPECT_EQ(0x0102u, collected.OpenedItems);
-  // The second command hides it; the third shows the same window again.
+  ASSERT_NE(nullptr, ide->WindowMenu);
+  EXPECT_TRUE(ide->WindowMenu->IsChecked(qke_com::cmPalette));
+  // The second command hides it (and a bubble it shows); the third shows
+  // the same window again.
+  shown->Palette.Bubble.Phase = qke_pal::bpWaiting;
   command();
+  EXPECT_EQ(qke_pal::bpIdle, shown->Palette.Bubble.Phase);
+  EXPECT_FALSE(ide->WindowMenu->IsChecked(qke_com::cmPalette));
   EXPECT_EQ(0u, ide->State & qke_com::stPaletteShown);
   EXPECT_EQ(nullptr, shown->Owner);
   EXPECT_FALSE(shown->IsVisible());

@@ -72,6 +72,7 @@ void TogglePaletteWindow(qke_com::CcomIDE* environment, const qke_main::TPalette
     w->Show();
     return;
   }
+  w->Palette.RemoveBubble();
   w->SetSelect(false);
   w->Hide();
   if (w->Owner != nullptr) w->Owner->Forget(w);

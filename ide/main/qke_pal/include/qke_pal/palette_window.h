@@ -65,8 +65,7 @@ inline constexpr std::uint32_t kProcedureTabStyle = 0x5002;
 // The tree selector's choices (from 1, as the state keeps them).
 inline constexpr std::int32_t kSelectorCategories = 1;
 inline constexpr std::int32_t kSelectorLibraries = 2;
-// Flag members of a procedure line.
-inline constexpr DWORD plExpanded = 1u << 4;
+// The flag member every procedure line carries (with tfProcedureLine).
 inline constexpr DWORD plLine = 1u << 8;
 // Members of a procedure description's kind: native, and shown in the
 // description colour.
