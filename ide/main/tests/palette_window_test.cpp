@@ -600,3 +600,33 @@ TEST_F(PaletteWindow, AProcedureLineDraggedOutDropsItsTextWithRealForNumber) {
 }
 
 }  // namespace palette_window_tests
+
+namespace palette_window_tests {
+
+TEST_F(PaletteWindowState, AScanOfTheLibrariesMakesTheShownPaletteAnewWithItsState) {
+  NewWindow();
+  qke_pal::DisposePaletteWindow(ide);
+  view::CEventHandler::Send(ide, vcore::evCommand, qke_com::cmPalette);
+  host.Settle();
+  auto* before = dynamic_cast<CPaletteWindow*>(ide->PaletteWindow);
+  ASSERT_NE(nullptr, before);
+  before->Palette.ToggleView(qke_pal::cmToggleIconSize);
+  before->NewRect(vcore::TRect{150, 160, 480, 360});
+  ide->PostCommand(qke_com::cmReconfigureInstruments, 0);
+  host.Settle();
+  auto* after = dynamic_cast<CPaletteWindow*>(ide->PaletteWindow);
+  ASSERT_NE(nullptr, after);
+  EXPECT_NE(0u, ide->State & qke_com::stPaletteShown);
+  EXPECT_EQ(qk_main::PBackground, after->Owner);
+  EXPECT_TRUE(after->IsVisible());
+  EXPECT_TRUE(after->Palette.SmallIcons);
+  EXPECT_EQ((std::vector<std::int32_t>{150, 160, 480, 360}),
+            (std::vector<std::int32_t>{after->Rect.x, after->Rect.y, after->Rect.w, after->Rect.h}));
+  // Its classes are those of the new table.
+  ASSERT_FALSE(after->Palette.Items.empty());
+  for (const vdlg::TPaletteItem& item : after->Palette.Items)
+    EXPECT_NE(nullptr, ide->InstrumentServices->Entry(qk::DWORD(item.Id))) << item.Text;
+  qke_pal::DisposePaletteWindow(ide);
+}
+
+}  // namespace palette_window_tests

@@ -2,6 +2,7 @@
 // first editor selection, the title and the recent files, closing with its
 // pending actions, the re-initialisation of the core's managers, the
 // release and re-preparation of the instrument components, and Done.
+#include "qke_pal/palette_settings.h"
 #include "qke_pal/palette_window.h"
 #include "qke_main/main_ide.h"
 
@@ -427,17 +428,19 @@ void CmainIDE::ReinitializeManagers(bool rescanInstruments, bool rescanDrivers) 
 }
 
 void CmainIDE::ReleaseComponents() {
-  // Saving and destroying the palette window, and the class table, come
-  // with their areas.
+  // The palette window is saved and destroyed before the class table it
+  // shows.
+  qke_pal::CollectPaletteSettings(this, Settings.Palette);
+  qke_pal::DisposePaletteWindow(this);
   State |= stPaletteRectPending;
   if (GraphicalMode()) SwitchEditor(pgText, true);
   if (InstrumentServices != nullptr) InstrumentServices->FreeClassTable();
 }
 
 void CmainIDE::ComponentsPrepared() {
-  // The palette window and the main tool box's refill come with their
-  // areas.
+  // The main tool box's refill comes with its area.
   if (InstrumentServices != nullptr) InstrumentServices->BuildClassTable();
+  qke_pal::RecreatePaletteWindow(this, Settings.Palette);
 }
 
 void CmainIDE::ApplyRunCommandSet(bool running) {

@@ -54,6 +54,18 @@ void CollectPaletteSettings(qke_com::CcomIDE* environment, qke_main::TPaletteSet
   settings.OpenedItems = state.OpenedItems;
 }
 
+void RecreatePaletteWindow(qke_com::CcomIDE* environment, const qke_main::TPaletteSettings& saved) {
+  if (environment == nullptr) return;
+  CPaletteWindow* w = WindowOf(environment);
+  if (w == nullptr) w = CreatePaletteWindow(environment);
+  ApplyPaletteSettings(environment, saved);
+  // A hidden palette takes the record again when it is shown.
+  if ((environment->State & qke_com::stPaletteShown) == 0) return;
+  environment->State &= ~qke_com::stPaletteRectPending;
+  if (w->Owner == nullptr && qk_main::PBackground != nullptr) qk_main::PBackground->RegisterFirst(w);
+  w->Show();
+}
+
 void TogglePaletteWindow(qke_com::CcomIDE* environment, const qke_main::TPaletteSettings& saved) {
   if (environment == nullptr) return;
   CPaletteWindow* w = WindowOf(environment);

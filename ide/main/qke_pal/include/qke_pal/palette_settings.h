@@ -1,7 +1,8 @@
 // The environment's side of the palette window: the palette record of its
 // settings (section "instruments palette", kept by the main window)
-// applied to the window and collected from it, and command 3050, which
-// shows the window (making it on first use) or hides it.
+// applied to the window and collected from it, command 3050, which shows
+// the window (making it on first use) or hides it, and the window made
+// anew after a scan of the instrument libraries.
 //
 // Ownership: the window is the environment's (its PaletteWindow); the
 // record is the caller's. Threads: the GUI thread. Errors: none; without
@@ -24,5 +25,9 @@ void CollectPaletteSettings(qke_com::CcomIDE* environment, qke_main::TPaletteSet
 // shown (made first when there is none; the saved record applied while
 // the environment's rectangle is pending), otherwise it is hidden.
 void TogglePaletteWindow(qke_com::CcomIDE* environment, const qke_main::TPaletteSettings& saved);
+// After the instrument libraries were scanned again: the palette window
+// made anew when it is missing, the saved record applied, and shown when
+// the environment shows its palette.
+void RecreatePaletteWindow(qke_com::CcomIDE* environment, const qke_main::TPaletteSettings& saved);
 
 }  // namespace qke_pal
