@@ -11,6 +11,7 @@
 
 #include "golden_text.h"
 #include "ide_host.h"
+#include "palette_fixture.h"
 #include "qk_serv/instrument_manager.h"
 #include "qke_com/com_ide.h"
 #include "qke_com/instrument_services.h"
@@ -27,6 +28,7 @@ std::string Utf8(const std::string& cp1250) { return w32::Cp1250ToUtf8(cp1250.c_
 class PaletteClasses : public ::testing::Test {
  protected:
   void SetUp() override {
+    palette_fixture::UsePaletteClasses(host);
     ASSERT_TRUE(host.Start("/I /T")) << host.Error;
     services = host.IDE->InstrumentServices;
     ASSERT_NE(nullptr, services);
@@ -124,6 +126,9 @@ TEST_F(PaletteClasses, FilterEdgeCases) {
   EXPECT_NE(nullptr, Node({flat, "Ostatní"}));
   EXPECT_NE(nullptr, Node({exec, "Ostatní"}));
   EXPECT_EQ(nullptr, Node({spatial, "Ostatní"}));
+  // The editors' test class "probe" (flags 0) is such a class as it comes.
+  EXPECT_TRUE(Has(Shown({flat, "Ostatní"}), "probe"));
+  EXPECT_FALSE(Has(Shown({flat, "Zobrazování"}), "probe"));
 
   // A flat class without a category (the meter's flags changed here) is
   // under flat "Ostatní" and no other category.
@@ -173,12 +178,12 @@ TEST_F(PaletteClasses, LibraryNodesListByNameCategoriesBySortGroup) {
   EXPECT_EQ(qke_pal::smClassName, palette.Sorter.Mode);
   ASSERT_GT(byName.size(), 3u);
   for (std::size_t i = 1; i < byName.size(); ++i)
-    EXPECT_LT(qke_pal::CompareTexts(byName[i - 1].c_str(), byName[i].c_str(), 31), 0) << byName[i];
+    EXPECT_LT(vsort::CompareTexts(byName[i - 1].c_str(), byName[i].c_str(), 31), 0) << byName[i];
 
   // The locale's Czech order puts "ch" after "h" and ignores case.
-  EXPECT_LT(qke_pal::CompareTexts("hodiny", "chart", 31), 0);
-  EXPECT_LT(qke_pal::CompareTexts("Chart", "indicator", 31), 0);
-  EXPECT_EQ(0, qke_pal::CompareTexts("METER", "meter", 31));
+  EXPECT_LT(vsort::CompareTexts("hodiny", "chart", 31), 0);
+  EXPECT_LT(vsort::CompareTexts("Chart", "indicator", 31), 0);
+  EXPECT_EQ(0, vsort::CompareTexts("METER", "meter", 31));
 
   qke_pal::BuildCategoryTree(tree);
   std::vector<std::string> byGroup = Shown({"Ploché přístroje"});
@@ -190,7 +195,7 @@ TEST_F(PaletteClasses, LibraryNodesListByNameCategoriesBySortGroup) {
     const DWORD g0 = qke_pal::SortGroupOf(palette.FlagsOf(IndexOf(byGroup[i - 1].c_str())));
     const DWORD g1 = qke_pal::SortGroupOf(palette.FlagsOf(IndexOf(byGroup[i].c_str())));
     EXPECT_LE(g0, g1) << byGroup[i];
-    if (g0 == g1) EXPECT_LT(qke_pal::CompareTexts(byGroup[i - 1].c_str(), byGroup[i].c_str(), 31), 0) << byGroup[i];
+    if (g0 == g1) EXPECT_LT(vsort::CompareTexts(byGroup[i - 1].c_str(), byGroup[i].c_str(), 31), 0) << byGroup[i];
   }
   auto at = [&](const char* n) { return std::find(byGroup.begin(), byGroup.end(), n) - byGroup.begin(); };
   EXPECT_GT(at("meter"), at("panel"));

@@ -357,7 +357,7 @@ void RouteInput(CView* top, vcore::TEvent& ev) {
 
 bool RouteUserInput(vcore::TEvent& ev) {
   if (PBackground == nullptr) return false;
-  if (ev.Kind & vcore::evMouse) {
+  if (ev.Kind & vcore::evPositional) {
     const std::int32_t x = ev.X(), y = ev.Y;
     CView* top = PBackground->ChildAt(x, y);
     if (top == nullptr) return false;

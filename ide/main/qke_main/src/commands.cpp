@@ -16,6 +16,7 @@
 #include "qke_com/wizards.h"
 #include "qke_gen/generate_wizard.h"
 #include "qk_comp/compiler.h"
+#include "qke_pal/palette_settings.h"
 #include "qke_main/main_ide.h"
 #include "views/view.h"
 #include "views/vmenu.h"
@@ -238,6 +239,9 @@ void CmainIDE::Dispatch(vcore::TEvent* event) {
       if (InPlaceEdit != nullptr) InPlaceEdit->Deactivate(event->Info != 0);
       return;
     case cmPalette:
+      consumed();
+      qke_pal::TogglePaletteWindow(this, Settings.Palette);
+      return;
     case cmCrossReference:
     case cmPreferences:
     case cmPreferencesPage:

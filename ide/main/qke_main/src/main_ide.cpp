@@ -2,6 +2,8 @@
 // first editor selection, the title and the recent files, closing with its
 // pending actions, the re-initialisation of the core's managers, the
 // release and re-preparation of the instrument components, and Done.
+#include "qke_pal/palette_settings.h"
+#include "qke_pal/palette_window.h"
 #include "qke_main/main_ide.h"
 
 #include <algorithm>
@@ -436,8 +438,10 @@ void CmainIDE::ReinitializeManagers(bool rescanInstruments, bool rescanDrivers) 
 }
 
 void CmainIDE::ReleaseComponents() {
-  // Saving and destroying the palette window, and the class table, come
-  // with their areas.
+  // The palette window is saved and destroyed before the class table it
+  // shows.
+  qke_pal::CollectPaletteSettings(this, Settings.Palette);
+  qke_pal::DisposePaletteWindow(this);
   State |= stPaletteRectPending;
   LeaveStructures();
   if (InstrumentServices != nullptr) InstrumentServices->FreeClassTable();
@@ -455,9 +459,9 @@ void CmainIDE::LeaveStructures() {
 }
 
 void CmainIDE::ComponentsPrepared() {
-  // The palette window and the main tool box's refill come with their
-  // areas.
+  // The main tool box's refill comes with its area.
   if (InstrumentServices != nullptr) InstrumentServices->BuildClassTable();
+  qke_pal::RecreatePaletteWindow(this, Settings.Palette);
 }
 
 void CmainIDE::ApplyRunCommandSet(bool running) {
@@ -477,6 +481,8 @@ void CmainIDE::Done() {
   ReleaseSettingsFonts(*this);
   RunState |= rsDestroying;
   Notify(6, 0);
+  // The palette window, which shows the services' classes and pages.
+  qke_pal::DisposePaletteWindow(this);
   // The instrument services first: cut instruments they own end while
   // their compiler still exists.
   if (InstrumentServices != nullptr) {
@@ -492,7 +498,7 @@ void CmainIDE::Done() {
     Compiler = nullptr;
   }
   if (qk_main::GetCompilerMaker() == MakeModuleCompiler) qk_main::SetCompilerMaker(PreviousCompilerMaker);
-  // The align window (the palette window comes with its area).
+  // The align window (the palette window went before the services).
   if (qke_dlg::CAlignDialog* align = qke_dlg::OpenAlignDialog())
     view::CEventHandler::Send(align, vcore::evCommand, qke_dlg::kCmClose);
   RecentFiles.clear();

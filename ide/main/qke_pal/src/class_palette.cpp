@@ -132,26 +132,18 @@ bool IsPanelClass(INT classIndex) {
 
 }  // namespace
 
-int CompareTexts(const char* a, const char* b, DWORD high) {
-  const int la = int(::strnlen(a != nullptr ? a : "", high));
-  const int lb = int(::strnlen(b != nullptr ? b : "", high));
-  return w32::CompareStringA(w32::LOCALE_USER_DEFAULT, w32::NORM_IGNORECASE, a != nullptr ? a : "", la,
-                             b != nullptr ? b : "", lb) -
-         w32::CSTR_EQUAL;
-}
-
 int CPaletteSorter::Compare(INT a, INT b) const {
   if (Palette == nullptr) return 0;
   if (Mode == smLibraryText) {
     const auto& libs = Palette->Libraries;
     if (a < 0 || b < 0 || std::size_t(a) >= libs.size() || std::size_t(b) >= libs.size()) return 0;
-    return CompareTexts(libs[a].Text, libs[b].Text, kLibraryTextHigh);
+    return vsort::CompareTexts(libs[a].Text, libs[b].Text, kLibraryTextHigh);
   }
   if (Mode == smSortGroup) {
     const DWORD ga = SortGroupOf(Palette->FlagsOf(a)), gb = SortGroupOf(Palette->FlagsOf(b));
     if (ga != gb) return ga < gb ? -1 : 1;
   }
-  return CompareTexts(Palette->NameOf(a), Palette->NameOf(b), qke_com::kClassNameHigh);
+  return vsort::CompareTexts(Palette->NameOf(a), Palette->NameOf(b), qke_com::kClassNameHigh);
 }
 
 std::unique_ptr<vcont::CTreeViewerTreeElem> CClassTreeViewer::NewElement() {
@@ -222,8 +214,7 @@ void CClassPalette::BuildTables(qke_com::CInstrumentServices* services) {
   // The libraries from record 2 on by their text.
   std::vector<INT> order;
   for (std::size_t i = kFirstLibrary; i < Libraries.size(); ++i) order.push_back(INT(i));
-  CPaletteSorter bytext{smLibraryText, this};
-  std::stable_sort(order.begin(), order.end(), [&](INT a, INT b) { return bytext.Compare(a, b) < 0; });
+  CPaletteSorter(smLibraryText, this).Sort(order);
   std::vector<TLibraryRecord> sorted(Libraries.begin(), Libraries.begin() + kFirstLibrary);
   for (INT i : order) sorted.push_back(Libraries[std::size_t(i)]);
   Libraries = std::move(sorted);
@@ -231,9 +222,28 @@ void CClassPalette::BuildTables(qke_com::CInstrumentServices* services) {
 
 void CClassPalette::SortClasses(DWORD mode) {
   Sorter.Mode = mode;
-  if (ClassIndexes.size() < 2) return;
-  std::stable_sort(ClassIndexes.begin() + 1, ClassIndexes.end(),
-                   [&](INT a, INT b) { return Sorter.Compare(a, b) < 0; });
+  if (ClassIndexes.size() >= 2) Sorter.Sort(ClassIndexes, 1, ClassIndexes.size() - 1);
+}
+
+std::int32_t CClassPalette::GetItemCount() { return std::int32_t(ClassIndexes.size()); }
+
+bool CClassPalette::GetItem(std::int32_t position, vdlg::TPaletteItem& item) {
+  if (position < 0 || std::size_t(position) >= ClassIndexes.size()) return false;
+  const INT index = ClassIndexes[std::size_t(position)];
+  const qke_com::TInstrumentClassEntry* e = Services != nullptr ? Services->Entry(DWORD(index)) : nullptr;
+  if (e == nullptr) return false;
+  item.Id = index;
+  item.Icon = SmallIcons ? e->SmallIcon : e->Icon;
+  item.Text = e->Name;
+  if (!IsInsertable(e->ClassFlags)) item.Flags &= ~vdlg::pfDraggable;
+  return true;
+}
+
+bool CClassPalette::IsItemVisible(const vdlg::TPaletteItem& item) { return IsClassVisible(item.Id); }
+
+INT CClassPalette::SelectedClass() const {
+  const std::int32_t at = GetSelected();
+  return at >= 0 && std::size_t(at) < Items.size() ? Items[std::size_t(at)].Id : -1;
 }
 
 bool CClassPalette::IsClassVisible(INT classIndex) const {

@@ -8,7 +8,9 @@
 #include "qke_com/texts.h"
 #include "qke_pal_/module.h"
 #include "views/vcont.h"
+#include "views/vdlg.h"
 #include "views/vgr.h"
+#include "views/vsort.h"
 #include "views/vstock.h"
 #include "views/vtab.h"
 #include "views/vtool.h"
@@ -26,11 +28,13 @@ void Init_() {
   view::Init_();
   vcont::Init_();
   vtool::Init_();
+  vdlg::Init_();
   vtab::Init_();
   vstock::Init_();
   qke_com::Init_();
   qk_main::Init_();
   qke_msg_::Init_();
+  vsort::Init_();
   qke_bmp::Init_();
   qke_pal_::Init_();
 }

@@ -43,9 +43,6 @@ constexpr std::uint64_t kByteMask = 0xFF;
 
 DWORD N(const char* s) { return DWORD(std::strlen(s)); }
 
-// A ratio of a split container lies strictly between 0 and 1.
-bool IsRatio(double v) { return v > 0.0 && v < 1.0; }
-
 }  // namespace
 
 void ReadPaletteState(qk_tool::CIDERegistryScanner* store, TPaletteState& state) {
@@ -59,8 +56,8 @@ void ReadPaletteState(qk_tool::CIDERegistryScanner* store, TPaletteState& state)
   if (s.IGetKeyInt(N(kSpareWidth), kSpareWidth, v) && v >= 0) state.SpareWidth = v;
   if (s.IGetKeyInt(N(kSpareDepth), kSpareDepth, v) && v >= 0) state.SpareDepth = v;
   double d = 0;
-  if (s.IGetKeyReal(N(kUpDownRatio), kUpDownRatio, d) && IsRatio(d)) state.UpDownRatio = d;
-  if (s.IGetKeyReal(N(kLeftRightRatio), kLeftRightRatio, d) && IsRatio(d)) state.LeftRightRatio = d;
+  if (s.IGetKeyReal(N(kUpDownRatio), kUpDownRatio, d) && IsSplitRatio(d)) state.UpDownRatio = d;
+  if (s.IGetKeyReal(N(kLeftRightRatio), kLeftRightRatio, d) && IsSplitRatio(d)) state.LeftRightRatio = d;
   if (s.IGetKeyInt(N(kActiveTab), kActiveTab, v) && v >= 0) state.ActiveTab = v;
   if (s.IGetKeyInt(N(kActiveTree), kActiveTree, v) && v >= atLeaveAsBuilt && v <= atLibraryTree)
     state.ActiveTree = v;

@@ -232,6 +232,12 @@ class CTreeViewer : public view::CNodeView {
   CTreeViewerTreeElem* Insert(CTreeViewerTreeElem* parent, CTreeViewerTreeElem* before, const char* text,
                               vgr::TIcon icon, vgr::TIcon secondIcon, vgr::HFONT font, vgr::TColor textColor,
                               bool update);
+  // A new element among the parent's children in the order of their texts
+  // (the locale's comparison without regard to case, vsort::CompareTexts):
+  // before the first child whose text sorts after its own, so that equal
+  // texts keep the order they came in.
+  CTreeViewerTreeElem* InsertSorted(CTreeViewerTreeElem* parent, const char* text, vgr::TIcon icon,
+                                    vgr::TIcon secondIcon, vgr::HFONT font, vgr::TColor textColor, bool update);
   // Makes an element of the subclass's kind for Append and Insert.
   virtual std::unique_ptr<CTreeViewerTreeElem> NewElement();
   // Deletes an element with its subtree. A selection inside it moves to

@@ -326,7 +326,8 @@ class CBackground : public CNodeView {
 extern CBackground* PBackground;
 
 // Routes an input event as if the user gave it (GUI thread). A mouse event
-// carries a screen position: it goes to the first visible top-level window
+// (or a drag message, kind evDragDrop) carries a screen position: it goes
+// to the first visible top-level window
 // of PBackground under that position and there, as real input does, to the
 // view under it or to the view that holds the mouse; the mouse position
 // follows. A key event goes to the active window and its selected view.

@@ -14,6 +14,10 @@
 //
 // Errors: none; a class index outside the table is never shown, a node of
 // another viewer is ignored.
+//
+// The palette's bubble: the description of the class under the resting
+// mouse after five ticks of timer 4089 (CBubbleState), shown in a bubble
+// registered first in the root view.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +25,10 @@
 #include <vector>
 
 #include "qk/types.h"
+#include "qke_pal/bubble_state.h"
+#include "views/vdlg_palette.h"
 #include "views/vgr.h"
+#include "views/vsort.h"
 #include "views/vtreeview.h"
 
 namespace qk_serv {
@@ -115,22 +122,26 @@ inline constexpr DWORD kFirstLibrary = 2;
 enum : DWORD { smClassName = 0, smSortGroup = 1, smLibraryText = 2 };
 
 class CClassPalette;
+class CPaletteWindow;
 
 // Compares two entries of the palette's tables in its mode: class indexes
 // (modes 0 and 1) or library records (mode 2); below 0 when the first
 // sorts before the second.
-class CPaletteSorter {
+class CPaletteSorter : public vsort::CSorter {
  public:
+  CPaletteSorter() = default;
+  CPaletteSorter(DWORD mode, const CClassPalette* palette) : Mode(mode), Palette(palette) {}
   DWORD Mode = smClassName;
   const CClassPalette* Palette = nullptr;
-  int Compare(INT a, INT b) const;
+  int Compare(INT a, INT b) const override;
 };
 
-// The locale's case-insensitive comparison of two texts of at most high
-// characters: below 0, 0 or above 0.
-int CompareTexts(const char* a, const char* b, DWORD high);
+// The palette's commands from its window's tool box.
+inline constexpr DWORD cmToggleIconSize = 3051;
+inline constexpr DWORD cmToggleLabels = 3052;
 
-class CClassPalette {
+// The icon palette: one item a position of the class index array.
+class CClassPalette : public vdlg::CPalette {
  public:
   // The class index array and the library table from the services' class
   // table; the libraries (from record 2) sorted by their text.
@@ -143,14 +154,41 @@ class CClassPalette {
   DWORD FlagsOf(INT classIndex) const;
   const char* NameOf(INT classIndex) const;
 
+  // The palette's callbacks: an item a class (its 40- or 20-pixel icon and
+  // its name; not draggable when the class cannot be inserted), shown by
+  // IsClassVisible; a drag goes to the window.
+  std::int32_t GetItemCount() override;
+  bool GetItem(std::int32_t position, vdlg::TPaletteItem& item) override;
+  bool IsItemVisible(const vdlg::TPaletteItem& item) override;
+  void DragItem(std::int32_t position, std::int32_t x, std::int32_t y, bool drop) override;
+  void InputArrived(const vcore::TEvent& event) override;
+  // The class of the selected item (-1: none).
+  INT SelectedClass() const;
+  // Commands 3051 (icon size) and 3052 (labels).
+  void ToggleView(DWORD command);
+  // The bubble: the mouse rests on an item (320), a tick of timer 4089,
+  // and taking it away.
+  void RestOn(std::int32_t position);
+  void BubbleTick();
+  void RemoveBubble();
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void Done() override;
+
   qke_com::CInstrumentServices* Services = nullptr;
   std::vector<INT> ClassIndexes;
   std::vector<TLibraryRecord> Libraries;
   CPaletteTreeElem* Selected = nullptr;
   CPaletteSorter Sorter;
+  bool SmallIcons = false;
+  CBubbleState Bubble;
+  vbubble::CBubble* BubbleView = nullptr;
+  CPaletteWindow* Window = nullptr;
   // The environment's "develop WinCE" (the general option word), read
   // when the tables are built and whenever the palette is filled.
   bool DevelopWinCE() const;
+
+ private:
+  void Act(std::uint32_t action);
 };
 
 // --- The two trees -------------------------------------------------------------------------

@@ -54,6 +54,9 @@ struct TPaletteState {
 void ReadPaletteState(qk_tool::CIDERegistryScanner* store, TPaletteState& state);
 void WritePaletteState(qk_tool::CIDERegistryScanner* store, const TPaletteState& state);
 
+// A ratio of a split container lies strictly between 0 and 1.
+inline bool IsSplitRatio(double v) { return v > 0.0 && v < 1.0; }
+
 // The rectangle moved so that it starts inside the work area: a left (top)
 // edge beyond the area's right (bottom) edge goes to that edge less the
 // width (depth), not below the area's origin.
