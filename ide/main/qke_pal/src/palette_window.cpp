@@ -43,7 +43,7 @@ constexpr std::uint32_t kSelectorLines = 2;
 constexpr std::int32_t kInsetX = 2;
 constexpr std::int32_t kInsetY = 3;
 // Command 3064 drops a class at the centre of the visual editor.
-constexpr std::int32_t kHalf = 2;
+constexpr std::int32_t kCentreDivisor = 2;
 // The host application's window icon.
 constexpr std::uint32_t kWindowIcon = 104;
 // The framework's drag message of a procedure line's text.
@@ -454,8 +454,8 @@ bool CPaletteWindow::InsertClass(INT classIndex) {
     vcore::TEvent ev;
     ev.Kind = vcore::evDragDrop;
     ev.Info = qke_com::kDragMessageCode;
-    ev.Code = std::uint32_t(editor->Rect.w / kHalf);
-    ev.Y = editor->Rect.h / kHalf;
+    ev.Code = std::uint32_t(editor->Rect.w / kCentreDivisor);
+    ev.Y = editor->Rect.h / kCentreDivisor;
     ev.Data = &Drag;
     ev.Target = editor;
     editor->ReceiveEvent(&ev);
