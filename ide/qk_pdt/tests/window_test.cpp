@@ -360,6 +360,8 @@ TEST_F(Window, AnOpenEditorsValueEntersBeforeTheTabChanges) {
   box->SetValue(777);
   ASSERT_TRUE(Inspector()->tabs->ActivateTab(kTextTab - 1, false));
   EXPECT_EQ(sheet->CellEditor, nullptr);
+  Settle();
+  EXPECT_EQ(Inspector()->modified, 1) << "the window heard of the edit";
   const std::string text = ViewText(Inspector()->parView);
   EXPECT_NE(text.find("max_exceptions  = 777"), std::string::npos) << text;
 }
@@ -397,6 +399,70 @@ TEST_F(Window, EachTabShowsItsToolBox) {
   EXPECT_EQ(vtest::OpenWindow<CTranslateProgress>(), nullptr);
   ASSERT_TRUE(Inspector()->tabs->ActivateTab(kTextTab - 1, false));
   EXPECT_EQ(window->ToolBox, text);
+}
+
+}  // namespace window_test
+}  // namespace qk_pdt
+
+namespace qk_pdt {
+namespace window_test {
+
+// A channel's type and direction chosen in the channel table by keys
+// alone: Enter on the type cell opens its pick list, Down moves to the
+// next keyword and Enter takes it and opens the direction's list, whose
+// choice Enter takes and closes; "Použít" writes the channel into the map.
+TEST_F(Window, KeysChooseAChannelsTypeAndDirectionInTheTable) {
+  Open();
+  ASSERT_NE(window, nullptr);
+  configurator->WindowShown();
+  Settle();
+  CChannelTable& channels = Inspector()->document.channels;
+  DWORD first = 0, last = 0;
+  ASSERT_TRUE(channels.AppendSingleChannel(kNoNumber, kNoNumber, first, last, false));
+  CChannelTableView* table = Inspector()->channelTable;
+  table->Refresh();
+  const DWORD row = channels.GetBlockCount();
+  table->SelTableCell(kChannelTable, row, ccType);
+  table->Select();
+  Settle();
+  const auto key = [&](std::uint32_t vk) {
+    vtest::KeyPress(window, vk, 0);
+    vtest::KeyRelease(window, vk, 0);
+    Settle();
+  };
+  key(vcore::VK_RETURN);
+  auto* combo = dynamic_cast<vcont::CComboBox*>(table->CellEditor);
+  ASSERT_NE(combo, nullptr) << "Enter opens the type's pick list";
+  EXPECT_EQ(combo->GetSelIndex(), 0) << "on \"<nedefinován>\"";
+  key(vcore::VK_DOWN);
+  key(vcore::VK_RETURN);
+  CChannelBlock* block = channels.GetBlock(row - 1);
+  ASSERT_NE(block, nullptr);
+  EXPECT_NE(block->type, kNoNumber);
+  EXPECT_EQ(table->GetSelColumn(), ccDirection);
+  combo = dynamic_cast<vcont::CComboBox*>(table->CellEditor);
+  ASSERT_NE(combo, nullptr) << "the direction's list opened next";
+  key(vcore::VK_DOWN);
+  key(vcore::VK_DOWN);
+  key(vcore::VK_RETURN);
+  EXPECT_EQ(table->CellEditor, nullptr);
+  EXPECT_NE(block->direction, kNoNumber);
+  EXPECT_EQ(Inspector()->modified, 1);
+  // The keywords the table shows now, as the map writes them.
+  const auto shown = [&](DWORD column) {
+    char text[kTextHigh + 1] = {};
+    DWORD colour = 0, paper = 0;
+    channels.GetCellText(row - 1, column, kTextHigh, text, colour, paper, false);
+    return std::string(text);
+  };
+  const std::string type = shown(ccType), direction = shown(ccDirection);
+
+  window->MakeEvent(kCommandKind, cmApply);
+  Settle();
+  const std::string map = FileText(host.dir / "network.dmf");
+  EXPECT_NE(map.find("  " + std::to_string(first) + " " + type + " " + direction + "\r\n"), std::string::npos)
+      << map;
+  EXPECT_EQ(host.closes, 1);
 }
 
 }  // namespace window_test
