@@ -373,8 +373,8 @@ namespace qk_pdt {
 namespace window_test {
 
 // The text tab shows the editor's own tools after the window's four,
-// without its new, open and save; the sheet tab shows the window's tool
-// box; the translation's "Překlad" window is gone once the tab changed.
+// without its new, open and save; every tool has its icons; the sheet tab
+// shows the window's tool box; the translation's "Překlad" window is gone once the tab changed.
 TEST_F(Window, EachTabShowsItsToolBox) {
   Open();
   ASSERT_NE(window, nullptr);
@@ -392,6 +392,14 @@ TEST_F(Window, EachTabShowsItsToolBox) {
     EXPECT_EQ(text->FindTool(removed), nullptr) << removed;
   EXPECT_NE(text->FindTool(dv_note::cmUndo), nullptr);
   EXPECT_GT(text->FindTool(dv_note::cmUndo)->Rect.x, text->FindTool(cmSave)->Rect.x);
+
+  // Every tool shows an icon, with its grey form for a disabled tool.
+  for (vtool::CToolBox* box : {text, Inspector()->toolBox})
+    for (view::CView* v : box->Children())
+      if (auto* tool = dynamic_cast<vtool::CToolButton*>(v)) {
+        EXPECT_NE(tool->Icon, nullptr) << tool->Command;
+        EXPECT_NE(tool->GreyIcon, nullptr) << tool->Command;
+      }
 
   configurator->WindowShown();
   EXPECT_EQ(Inspector()->ActiveTab(), kSheetTab);
