@@ -76,6 +76,8 @@ class Window : public ::testing::Test {
     Close();
     delete background;
     ::unsetenv("QK_MSGBOX_ANSWERS");
+    std::error_code ec;
+    fs::remove_all(host.dir.parent_path(), ec);
   }
   void Close() {
     if (window) {
