@@ -470,6 +470,7 @@ TEST_F(Window, KeysChooseAChannelsTypeAndDirectionInTheTable) {
   const std::string map = FileText(host.dir / "network.dmf");
   EXPECT_NE(map.find("  " + std::to_string(first) + " " + type + " " + direction + "\r\n"), std::string::npos)
       << map;
+  EXPECT_EQ(map, FileText(fs::path(QK_TEST_DATA_DIR) / "config" / "network.dmf.keyed"));
   EXPECT_EQ(host.closes, 1);
 }
 
