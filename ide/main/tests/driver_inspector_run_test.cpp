@@ -1,7 +1,7 @@
 // A driver's configuration from the driver inspector reaching a run: in
 // the test host, the network driver of an application is configured from
 // its driver page through the real driver inspector, the port of its local
-// server is changed in the inspector's text editor and "Použít" writes the
+// server is typed over in the inspector's text editor and "Použít" writes the
 // parameter file, hands the files to the environment and closes the
 // inspector, whose library the environment then unloads; F5 runs the
 // application and the network driver serves on the changed port, not on
@@ -108,17 +108,25 @@ TEST(DriverInspectorRun, APortChangedInTheInspectorIsWhereTheRunningDriverServes
   ide_test::WriteFile(app, "driver\r\n  net = '" + (host.RunDir / kNetworkDriver).string() +
                                "', 'net.dmf', 'net.par';\r\nend_driver;\r\n\r\nchannel\r\n"
                                "  level : real, 1, net, input;\r\nend_channel;\r\n");
-  // The application's relative files are the current folder's.
+  // The application's relative files are the current folder's. Whatever
+  // way the test ends, a run still going is stopped and the folder and the
+  // address are given back.
   const fs::path saved = fs::current_path();
   fs::current_path(host.WorkDir);
   struct TRestore {
     fs::path dir;
+    qke_main::CmainIDE* ide;
     ~TRestore() {
+      if (ide->Running()) {
+        vtest::KeyPress(ide, vcore::VK_F5, 0, vcore::kcShift);
+        vtest::KeyRelease(ide, vcore::VK_F5, 0, vcore::kcShift);
+        ide_test::PumpUntil([&] { return !qk_main::PProjectManager->IsRunning(); }, kRunWaitMs);
+      }
       std::error_code ec;
       fs::current_path(dir, ec);
       ::unsetenv("QK_NETDRV_ADDRESS");
     }
-  } restore{saved};
+  } restore{saved, ide};
 
   ASSERT_EQ(0u, ide->FileServices->OpenFile(kDialogOpenFlags, ide, nullptr, nullptr, app.c_str()));
   ASSERT_TRUE(ide->ChangeEditorMode(qke_com::pgText, qke_com::pgData));
@@ -138,20 +146,30 @@ TEST(DriverInspectorRun, APortChangedInTheInspectorIsWhereTheRunningDriverServes
   ASSERT_NE(nullptr, library);
 
   // The text tab holds the configuration as the inspector writes it; the
-  // port is changed there, as typing would change it.
+  // port is typed over there, by keys.
   auto* tabs = FindView<vtab::CTab>(entry->Window, false);
   ASSERT_NE(nullptr, tabs);
   ASSERT_TRUE(tabs->ActivateTab(kTextTabIndex, false));
   host.Settle();
   auto* text = FindView<dv_note::CTextView>(entry->Window, true);
   ASSERT_NE(nullptr, text);
-  const std::string shown = ViewText(text);
-  const std::regex port("(port *= *)" + std::to_string(before));
-  ASSERT_TRUE(std::regex_search(shown, port)) << shown;
-  const std::string changed = std::regex_replace(shown, port, "$01" + std::to_string(after));
-  text->Clear();
-  text->InsertText(changed.data(), qk::DWORD(changed.size()));
-  text->SetSaved(false);
+  const std::regex port(" *port *= *" + std::to_string(before));
+  qk::DWORD portLine = 0;
+  for (char line[256] = {}; text->GetLine(255, line, portLine); ++portLine)
+    if (std::regex_match(line, port)) break;
+  ASSERT_TRUE(std::regex_search(ViewText(text), port)) << ViewText(text);
+  text->SetLineIndex(portLine, 0);
+  text->Select();
+  const auto key = [&](std::uint32_t vk, char ch) {
+    vtest::KeyPress(entry->Window, vk, std::uint8_t(ch));
+    vtest::KeyRelease(entry->Window, vk, std::uint8_t(ch));
+  };
+  key(vcore::VK_END, 0);
+  for (std::size_t i = 0; i < std::to_string(before).size(); ++i) key(vcore::VK_BACK, 0);
+  for (char digit : std::to_string(after)) key(std::uint32_t(digit), digit);
+  host.Settle();
+  ASSERT_TRUE(std::regex_search(ViewText(text), std::regex("port *= *" + std::to_string(after) + "\r\n")))
+      << ViewText(text);
 
   // "Použít": the file written, the inspector closed and its library let go.
   view::CEventHandler::Send(entry->Window, vcore::evCommand, kInspectorApply);
