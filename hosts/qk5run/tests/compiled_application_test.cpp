@@ -11,6 +11,10 @@
 //   gets the reasons word; it calls another instrument's procedure with a
 //   by-reference result written back through a data element, and a call
 //   cycle ends at the second entry with its log text.
+// - two_modules.qk imports two_modules_other.qk locally: the project starts
+//   the imported module in the same process and both modules' sequencers
+//   run; with the imported file missing the run fails with the module's
+//   error and nothing runs.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -54,7 +58,8 @@ class CompiledApplication : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(folder, ec);
   }
-  void Run(const char* fixture, const char* seconds) {
+  void Run(const char* fixture, const char* seconds, std::vector<const char*> companions = {}) {
+    for (const char* file : companions) fs::copy_file(fs::path(QK_TEST_DATA_DIR) / file, folder / "app" / file);
     fs::copy_file(fs::path(QK_TEST_DATA_DIR) / fixture, folder / "app" / fixture);
     const char* tz = std::getenv("TZ");
     const std::string savedTz = tz ? tz : "";
@@ -154,6 +159,28 @@ TEST_F(CompiledApplication, TimedActivationsRunOnActivateAndInstrumentsCallEachO
   const std::vector<std::string> recursion = Lines('E', "procedure Bump volána rekurzivně - volání ignorováno");
   EXPECT_FALSE(recursion.empty()) << out;
   EXPECT_EQ(recursion.size(), Lines('E', "").size()) << out;
+}
+
+TEST_F(CompiledApplication, AModuleImportedLocallyRunsBesideTheImportingOne) {
+  ASSERT_NO_FATAL_FAILURE(Run("two_modules.qk", "3", {"two_modules_other.qk"}));
+  const std::vector<double> counters = Numbers(Lines('D', "main counter = "), "main counter = ");
+  const std::vector<double> levels = Numbers(Lines('D', "other level = "), "other level = ");
+  ASSERT_GE(counters.size(), 3u) << out;
+  ASSERT_GE(levels.size(), 3u) << out;
+  for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(101.0 + double(i), levels[i]);
+  EXPECT_TRUE(Lines('E', "").empty()) << out;
+}
+
+TEST_F(CompiledApplication, AMissingLocallyImportedModuleFailsTheRun) {
+  fs::copy_file(fs::path(QK_TEST_DATA_DIR) / "two_modules.qk", folder / "app" / "two_modules.qk");
+  CHostChild child(folder, {"--stop-after", "2", (folder / "app" / "two_modules.qk").string()});
+  EXPECT_NE(0, child.Wait());
+  out = child.Out();
+  // The imported module's name in the error, and no module ran.
+  EXPECT_NE(std::string::npos, child.Err().find("two_modules_other")) << child.Err();
+  EXPECT_TRUE(Lines('D', "counter = ").empty()) << out;
+  EXPECT_TRUE(Lines('D', "level = ").empty()) << out;
+  EXPECT_FALSE(Lines('E', "").empty()) << out;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "qk_main/automaton.h"
 #include "qk_main/core.h"
 #include "qk_main/project_manager.h"
+#include "qk_main/session.h"
 #include "qke_com/com_ide.h"
 #include "qke_com/file_services.h"
 #include "qke_com/text_views.h"
@@ -160,9 +161,9 @@ TEST_F(RunControl, F5RunsShiftF5StopsAndTheWindowFollows) {
   EXPECT_TRUE(CommandDisabled(cmRun));
   EXPECT_TRUE(CommandDisabled(cmCompile));
   // Stop follows the core's permission, which the start's notification 25
-  // brings (nobody is logged in: the core allows it only by the
-  // application's stop access).
-  EXPECT_EQ(!qk_main::StopAllowed(false), CommandDisabled(cmStop));
+  // brings: an application without a login system may be stopped.
+  EXPECT_TRUE(qk_main::StopAllowed(false));
+  EXPECT_FALSE(CommandDisabled(cmStop));
   EXPECT_FALSE(ide->Tabs.IsTabEnabled(pgData - 1));
   EXPECT_FALSE(ide->Tabs.IsTabEnabled(pgVisual - 1));
   EXPECT_EQ(vwin::wstMinimized, ide->WinState());
@@ -225,9 +226,17 @@ TEST_F(RunControl, NotificationsTheWindowIgnoresOrFollows) {
   ide->NotifyEvent(qke_main::kNotifyStopped, qk_main::skPartialAfterError, 0, 0);
   EXPECT_TRUE(ide->RunState & rsRunning);
   ide->RunState = run;
-  // Code 25 follows the core's permission to stop.
+  // Code 25 follows the core's permission to stop: nobody logged in into
+  // an application without a stop access list may not stop it, the
+  // administrator may.
+  const qk::DWORD level = qk_main::LoginLevel;
+  qk_main::LoginLevel = qk_main::kNobodyLoggedIn;
   ide->NotifyEvent(qk_main::neLoginChanged, 0, 0, 0);
-  EXPECT_EQ(!qk_main::StopAllowed(false), CommandDisabled(cmStop));
+  EXPECT_TRUE(CommandDisabled(cmStop));
+  qk_main::LoginLevel = qk_main::kAdministratorLevel;
+  ide->NotifyEvent(qk_main::neLoginChanged, 0, 0, 0);
+  EXPECT_FALSE(CommandDisabled(cmStop));
+  qk_main::LoginLevel = level;
   // Codes no table names.
   ide->NotifyEvent(77, 1, 0, 0);
   EXPECT_EQ(run, ide->RunState);
@@ -298,6 +307,91 @@ TEST_F(RunControl, AMissingModuleFileFailsItsLoad) {
   EXPECT_EQ(kStatusFileNotFound, ide->LoadModule(module, module, buffer));
   EXPECT_EQ(kStatusNoBuffer, ide->LoadModule(module, nullptr, buffer));
   qk_main::PProjectManager->StopProject(qk_main::smImmediate, false, false);
+}
+
+// A module importing a second file locally: the project compiles the
+// imported module through the window's LoadModule and runs both; without
+// the file the run fails with the module's error and runs nothing.
+constexpr char kImporting[] =
+    "import\n  local = 'counted.qk';\nend_import;\n\n"
+    "var\n  counter : real {init_value = 0};\nend_var;\n\n"
+    "timer\n  sequencer steps;\n    timer = 0.5;\n    procedure OnActivate();\n    begin\n"
+    "      counter = counter + 1;\n      core.DebugOutput('importing counter = ', counter)\n"
+    "    end_procedure;\n  end_sequencer;\nend_timer;\n";
+constexpr char kImported[] =
+    "var\n  level : real {init_value = 100};\nend_var;\n\n"
+    "timer\n  sequencer ticks;\n    timer = 0.5;\n    procedure OnActivate();\n    begin\n"
+    "      level = level + 1;\n      core.DebugOutput('imported level = ', level)\n"
+    "    end_procedure;\n  end_sequencer;\nend_timer;\n";
+
+TEST_F(RunControl, AModuleImportingASecondFileRunsBothAndAMissingOneFailsTheRun) {
+  ide_test::WriteFile(host.WorkDir / "counted.qk", kImported);
+  const fs::path importing = host.WorkDir / "importing.qk";
+  ide_test::WriteFile(importing, kImporting);
+  Open(importing);
+  Key(vcore::VK_F5);
+  ASSERT_TRUE(ide_test::PumpUntil([&] {
+    return Logged(host.DebugLines, "imported level = ") && Logged(host.DebugLines, "importing counter = ");
+  }, 20000)) << ::testing::PrintToString(host.DebugLines);
+  Key(vcore::VK_F5, vcore::kcShift);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return !qk_main::PProjectManager->IsRunning(); }));
+  // The imported file gone: the run fails and names the module.
+  fs::remove(host.WorkDir / "counted.qk");
+  host.DebugLines.clear();
+  Key(vcore::VK_F5);
+  EXPECT_FALSE(ide->Running());
+  const std::vector<std::string> lines = Messages();
+  bool named = false;
+  for (const std::string& line : lines) named = named || line.find("counted") != std::string::npos;
+  EXPECT_TRUE(named) << ::testing::PrintToString(lines);
+  EXPECT_FALSE(Logged(host.DebugLines, "importing counter = "));
+}
+
+// The auto-save timer: started by the settings, it saves an edited source
+// (its backup is the text before), never a saved one, nothing while the
+// application runs, and starts again after the stop.
+TEST_F(RunControl, TheAutoSaveTimerSavesAnEditedSourceButNotWhileItRuns) {
+  const fs::path hello = Open(host.CopyExample("hello/hello.qk"));
+  const fs::path bak = host.WorkDir / "hello.BAK";
+  const std::string before = ide_test::ReadFile(hello);
+  ide->Settings.Files.AutoSave = true;
+  ide->Settings.Files.SavePeriod = 50;
+  ide->Notify(ncSettingsChanged, 0);
+  // Saved: the ticks write nothing.
+  ide_test::PumpUntil([] { return false; }, 300);
+  EXPECT_FALSE(fs::exists(bak));
+  EXPECT_EQ(before, ide_test::ReadFile(hello));
+  // Edited: the next tick saves it.
+  const std::size_t at = before.find("'hello: ");
+  ASSERT_NE(std::string::npos, at);
+  ide->SourceView->SetOffset(qk::DWORD(at + 1));
+  for (const char* c = "saved "; *c != '\0'; ++c) ide->SourceView->InsertChar(*c);
+  ide->SourceView->SetSaved(false);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return ide_test::ReadFile(hello) != before; }, 5000));
+  EXPECT_NE(std::string::npos, ide_test::ReadFile(hello).find("'saved hello: "));
+  EXPECT_EQ(before, ide_test::ReadFile(bak));
+  EXPECT_TRUE(ide->AllSaved());
+  EXPECT_FALSE(ide->RunState & rsAutoSaving);
+  // Running: an edit stays unsaved until the stop starts the timer again.
+  Key(vcore::VK_F5);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return ide->Running(); }));
+  const std::string saved = ide_test::ReadFile(hello);
+  ide->SourceView->SetOffset(qk::DWORD(at + 1));
+  ide->SourceView->InsertChar('x');
+  ide->SourceView->SetSaved(false);
+  ide_test::PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(saved, ide_test::ReadFile(hello));
+  Key(vcore::VK_F5, vcore::kcShift);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return !qk_main::PProjectManager->IsRunning(); }));
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return ide_test::ReadFile(hello) != saved; }, 5000));
+  // Switched off: no more ticks.
+  ide->Settings.Files.AutoSave = false;
+  ide->Notify(ncSettingsChanged, 0);
+  ide->SourceView->InsertChar('y');
+  ide->SourceView->SetSaved(false);
+  const std::string last = ide_test::ReadFile(hello);
+  ide_test::PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(last, ide_test::ReadFile(hello));
 }
 
 TEST_F(RunControl, ACompiledApplicationOpenedIntoTheEnvironmentRuns) {

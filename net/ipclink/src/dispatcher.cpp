@@ -138,17 +138,21 @@ DWORD CDispatcher::RegisterWorker(CWorker* w) {
   return 0;
 }
 
+void CDispatcher::ReleaseThreadPlace(CThread* t) {
+  bool stop = false;
+  threads.Lock();
+  if (t->Release()) {
+    RemoveThread(t);
+    stop = true;
+  }
+  threads.Unlock();
+  if (stop) StopThread(t);
+}
+
 void CDispatcher::ForgetWorker(CWorker* w) {
   if (CThread* t = w->thread.load()) {
     t->DoneWorkerInThread(w);
-    bool stop = false;
-    threads.Lock();
-    if (t->Release()) {
-      RemoveThread(t);
-      stop = true;
-    }
-    threads.Unlock();
-    if (stop) StopThread(t);
+    ReleaseThreadPlace(t);
   }
   w->dispatcher.store(nullptr);
   workerCount.fetch_sub(1);
@@ -315,14 +319,7 @@ bool CDispatcher::ForgetHandle(w32::HANDLE h, const void* owner, CWaitRegistrati
 
   if (CThread* t = elem->thread) {
     t->DoneHandleInThread(h);
-    bool stop = false;
-    threads.Lock();
-    if (t->Release()) {
-      RemoveThread(t);
-      stop = true;
-    }
-    threads.Unlock();
-    if (stop) StopThread(t);
+    ReleaseThreadPlace(t);
   }
   ReleaseElem(elem);
   return true;

@@ -627,7 +627,7 @@ DWORD CCompiler::SetupBackupStorage(bool reopen) {
 void CCompiler::SetupLogin(bool mainModule) {
   if (!mainModule) return;
   if (!(SettingsRecord.LoginFlags & kLoginEnabled)) {
-    qk_main::LoginLevel = 0;
+    qk_main::LoginLevel = qk_main::kAdministratorLevel;
     rtbase::StrAssign(qk_main::kLoginNameHigh, qk_main::LoginName, 4, "none");
     return;
   }

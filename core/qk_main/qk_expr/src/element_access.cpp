@@ -286,47 +286,39 @@ bool CDataElement::SetAttributeErrorStringInternal(DWORD high, char* msg, const 
 
 // --- Front operations -----------------------------------------------------------------------------------
 
-bool CDataElement::ReadIndexInternal(TValue& value, INT index, DWORD attribute, void* caller, void* procedure) {
+// A read or a write of one index: the index checked against the array,
+// then the access itself, which fills the message when it fails; a failure
+// is raised under the operation's text with the element's name.
+template <std::size_t N, typename Access>
+bool CDataElement::AccessIndex(INT index, DWORD attribute, void* caller, void* procedure,
+                               const char (&failText)[N], Access access) {
   char msg[kMessageHigh + 1] = "";
   INT i = index;
   if (IsArray() && !CheckIndex(index, i, caller, procedure)) {
     CreateArrayOutOfRangeMessage(kMessageHigh, msg, this, index, attribute, caller, procedure);
-    Raise(this, qk_expr_::_Cannot_read_element, msg, caller);
+    Raise(this, failText, msg, caller);
     return false;
   }
-  bool ok;
-  if (attribute == 0) {
-    ok = GetValueErrorString(kMessageHigh, msg, value, i);
-  } else {
-    ok = GetAttributeErrorString(kMessageHigh, msg, value, i, attribute) == 1;
-    if (!ok && msg[0] == '\0') CreateUnknownAttributeMessage(kMessageHigh, msg, attribute);
-  }
-  if (ok) return true;
+  if (access(i, msg)) return true;
+  if (attribute != 0 && msg[0] == '\0') CreateUnknownAttributeMessage(kMessageHigh, msg, attribute);
   AppendSpaceAndName(kMessageHigh, msg, false, true, true, this, i, attribute);
-  Raise(this, qk_expr_::_Cannot_read_element, msg, caller);
+  Raise(this, failText, msg, caller);
   return false;
+}
+
+bool CDataElement::ReadIndexInternal(TValue& value, INT index, DWORD attribute, void* caller, void* procedure) {
+  return AccessIndex(index, attribute, caller, procedure, qk_expr_::_Cannot_read_element, [&](INT i, char* msg) {
+    return attribute == 0 ? GetValueErrorString(kMessageHigh, msg, value, i)
+                          : GetAttributeErrorString(kMessageHigh, msg, value, i, attribute) == 1;
+  });
 }
 
 bool CDataElement::WriteIndexInternal(const TValue& value, INT index, DWORD attribute, void* caller,
                                       void* procedure) {
-  char msg[kMessageHigh + 1] = "";
-  INT i = index;
-  if (IsArray() && !CheckIndex(index, i, caller, procedure)) {
-    CreateArrayOutOfRangeMessage(kMessageHigh, msg, this, index, attribute, caller, procedure);
-    Raise(this, qk_expr_::_Cannot_write_element, msg, caller);
-    return false;
-  }
-  bool ok;
-  if (attribute == 0) {
-    ok = SetValueErrorStringInternal(kMessageHigh, msg, value, i, WriteSource(caller), false);
-  } else {
-    ok = SetAttributeErrorStringInternal(kMessageHigh, msg, value, i, attribute, false, false);
-    if (!ok && msg[0] == '\0') CreateUnknownAttributeMessage(kMessageHigh, msg, attribute);
-  }
-  if (ok) return true;
-  AppendSpaceAndName(kMessageHigh, msg, false, true, true, this, i, attribute);
-  Raise(this, qk_expr_::_Cannot_write_element, msg, caller);
-  return false;
+  return AccessIndex(index, attribute, caller, procedure, qk_expr_::_Cannot_write_element, [&](INT i, char* msg) {
+    return attribute == 0 ? SetValueErrorStringInternal(kMessageHigh, msg, value, i, WriteSource(caller), false)
+                          : SetAttributeErrorStringInternal(kMessageHigh, msg, value, i, attribute, false, false);
+  });
 }
 
 bool CDataElement::GetValueIndex(TValue& value, INT index, DWORD attribute, void* caller) {

@@ -7,6 +7,7 @@
 
 #include "qk_attr/attributes.h"
 #include "qk_comp/compiler.h"
+#include "qk_data/channel.h"
 #include "qk_err/codes.h"
 #include "qk_main/core.h"
 #include "qk_main/elements.h"
@@ -51,6 +52,17 @@ bool IsPublishedSection(qk_expr::CIdTreeElem* elem, qk_expr::CDataElementSection
   // or channel section), not its tree kind.
   return section != nullptr && (section->Kind & kPublishedSectionKinds) != 0 &&
          (section->Kind & kUnpublishedKindFlag) == 0 && (section->Scope & kPublishedScope) != 0;
+}
+
+// The module's import elements (the modules of its import block), in tree
+// order.
+template <typename Visit>
+void ForEachImport(qk_comp::CCompiler* compiler, Visit visit) {
+  vtree::CAVLTreeElem* at = nullptr;
+  for (bool more = compiler->GlobalTree.GetFirst(at); more && at != nullptr;
+       more = compiler->GlobalTree.GetNext(at, at))
+    if (auto* module = dynamic_cast<qk_data::CImportedModule*>(static_cast<qk_expr::CIdTreeElem*>(at)))
+      visit(module);
 }
 
 }  // namespace
@@ -194,6 +206,9 @@ void CLocalModule::PublishSections() {
   if (manager == nullptr) return;
   if ((ElementFlags & kServedScope) != 0)
     manager->NotifyEvent(neModulePublished, 0, reinterpret_cast<std::uintptr_t>(this), 0);
+  // Every imported module becomes a project element; a module imported
+  // locally is started in this process through it.
+  ForEachImport(PCompiler, [&](qk_data::CImportedModule* module) { manager->CreateModule(this, module); });
   vtree::CAVLTreeElem* at = nullptr;
   for (bool more = PCompiler->GlobalTree.GetFirst(at); more && at != nullptr;
        more = PCompiler->GlobalTree.GetNext(at, at)) {
@@ -208,6 +223,10 @@ void CLocalModule::PublishSections() {
 void CLocalModule::UnpublishSections(bool afterError) {
   CMainProjectManager* manager = MainManager(Manager);
   if (manager == nullptr || PCompiler == nullptr) return;
+  ForEachImport(PCompiler, [&](qk_data::CImportedModule* module) {
+    if (CProjectElement* remote = manager->RemoteElementOf(module)) remote->Finalize(afterError);
+    manager->RemoveSection(this, module);
+  });
   vtree::CAVLTreeElem* at = nullptr;
   for (bool more = PCompiler->GlobalTree.GetFirst(at); more && at != nullptr;
        more = PCompiler->GlobalTree.GetNext(at, at)) {

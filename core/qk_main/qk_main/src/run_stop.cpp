@@ -159,7 +159,7 @@ DWORD CMainProjectManager::RunProject() {
 // --- Permission ----------------------------------------------------------------------------------
 
 bool CMainProjectManager::StopProjectAllowed(bool ask) {
-  if (LoginLevel == 0) return true;
+  if (LoginLevel == kAdministratorLevel) return true;
   qk_comp::CCompiler* compiler = nullptr;
   if (GetTopCompiler(compiler) && compiler->SettingsRecord.StopAccess != nullptr &&
       qk_comp::EvaluateAccess(compiler->SettingsRecord.StopAccess, compiler->SettingsRecord.StopAccessCount,

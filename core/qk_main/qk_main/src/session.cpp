@@ -8,7 +8,7 @@
 namespace qk_main {
 
 char LoginName[kLoginNameHigh + 1] = "none";
-DWORD LoginLevel = kNobodyLoggedIn;
+DWORD LoginLevel = kAdministratorLevel;
 
 namespace {
 std::atomic<TProgressSink> gProgressSink{nullptr};

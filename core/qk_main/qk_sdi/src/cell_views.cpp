@@ -438,6 +438,9 @@ bool CSyntaxListElem::CreateView(const vcore::TRect& cellRect, int height, CInst
     case eaSound: {
       auto* box = new qk_sdiv::CSoundBox;
       box->Init(rect, DWORD(shown.size()), shown.c_str(), compiler);
+      // The sound box starts empty: the cell's path is shown explicitly, or
+      // closing the editor unchanged would erase it.
+      box->SetSoundPath(DWORD(shown.size()), shown.c_str());
       box->SetHeight(height);
       made = box;
       break;
@@ -572,7 +575,11 @@ bool CSyntaxListElem::CreateView(const vcore::TRect& cellRect, int height, CInst
           if (clone->Owner) clone->Owner->Forget(clone);
         }
         pane->SetHeight(height);
-        if (!pane->Activate(clone, high, message)) return false;
+        // The clone serves the activation only (as for a tab pane): the
+        // pane takes what it needs from it while it is activated.
+        const bool activated = pane->Activate(clone, high, message);
+        if (clone) inspector->DisposeInspectorClone(clone);
+        if (!activated) return false;
         pane->NewRect(cellRect);
         PView = pane;
         return true;

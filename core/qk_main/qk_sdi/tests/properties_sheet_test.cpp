@@ -2,8 +2,11 @@
 // compiled fixture of the editors' test host: the numbering of a probe's
 // cells against a golden dump, the handles of tables and sub-sheets, the
 // items of a repeated table (the add row, appending with and without
-// copying, inserting before the first item, deleting the only one), the
-// page's commands and its state kept between two openings.
+// copying, inserting before the first item, deleting the only one) and of
+// the probe's own lists, a cell pane edited on the sheet, the page's
+// commands, its state and column widths kept between two openings, its
+// pictures, and the values edited on the page applied with F12 (and texts
+// that break the source refused by the apply).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -26,6 +29,7 @@
 #include "views/vcore.h"
 #include "views/vtest.h"
 #include "rtbase/storage.h"
+#include "rtbase/str.h"
 #include "utilkit/dstring.h"
 #include "utilkit/regscan.h"
 #include "w32/registry.h"
@@ -55,6 +59,43 @@ void ExpectDump(const std::string& name, const std::string& dump) {
   EXPECT_EQ(ReadText(path), dump) << name;
 }
 
+
+// The number of an item of a repeated list ("x = n"): its keyword's first
+// part after the equal sign.
+CSyntaxListElem* ItemNumber(CSyntaxListElem* item) {
+  CSyntaxListElem* keyword = item ? qk_sdi::FirstCell(item->Children) : nullptr;
+  CSyntaxListElem* c = keyword ? qk_sdi::FirstCell(keyword->Children) : nullptr;
+  while (c && c->Token == qk_desc::stEqual) c = qk_sdi::NextCell(c);
+  return c;
+}
+
+// A named block anywhere in a tree of cells.
+CSyntaxListElem* BlockCell(vlist::CBList* list, const std::string& name) {
+  for (CSyntaxListElem* c = qk_sdi::FirstCell(list); c; c = qk_sdi::NextCell(c)) {
+    if (c->Token == qk_desc::stBlock && c->Text == name) return c;
+    if (c->Children)
+      if (CSyntaxListElem* inner = BlockCell(c->Children, name)) return inner;
+  }
+  return nullptr;
+}
+
+// The numbers of a repeated list's items.
+std::vector<std::string> ItemNumbers(CSyntaxListElem* block) {
+  std::vector<std::string> out;
+  for (CSyntaxListElem* item = block ? qk_sdi::FirstCell(block->Children) : nullptr; item; item = qk_sdi::NextCell(item))
+    if (CSyntaxListElem* n = ItemNumber(item)) out.push_back(n->Text);
+  return out;
+}
+
+// The text a cell of the sheet shows.
+std::string CellText(qk_sdi::CPropertiesSheet& sheet, DWORD table, DWORD row, DWORD column) {
+  char text[256] = "";
+  vgr::TIcon icon = nullptr;
+  vgr::HFONT font = nullptr;
+  vgr::TColor color = 0, paper = 0;
+  sheet.DS_ReadCellData(table, row, column, sizeof text - 1, text, icon, font, color, paper);
+  return text;
+}
 
 // Records the replaced instruments of the 803 notices.
 class CReplacements : public view::CEventHandler {
@@ -161,12 +202,7 @@ TEST_F(PropertiesPage, HandlesOfTablesAndSubSheets) {
 struct TRepeated {
   vlist::CBList* Tree = new vlist::CBList;
   CSyntaxListElem* Block = nullptr;
-  CSyntaxListElem* Number(CSyntaxListElem* item) {
-    CSyntaxListElem* keyword = item ? FirstCell(item->Children) : nullptr;
-    CSyntaxListElem* c = keyword ? FirstCell(keyword->Children) : nullptr;
-    while (c && c->Token == qk_desc::stEqual) c = NextCell(c);
-    return c;
-  }
+  CSyntaxListElem* Number(CSyntaxListElem* item) { return ItemNumber(item); }
   static CSyntaxListElem* FirstCell(vlist::CBList* l) { return qk_sdi::FirstCell(l); }
   static CSyntaxListElem* NextCell(CSyntaxListElem* c) { return qk_sdi::NextCell(c); }
   TRepeated() {
@@ -210,8 +246,15 @@ TEST_F(PropertiesPage, ItemsOfARepeatedTable) {
     CInstrumentInspector* i = Open({"first"});
     CPropertiesEditor* page = PageOf(i);
     ASSERT_NE(nullptr, page);
-    if (copyRows) i->Value |= qk_sdi::ioCopyRows;
-    else i->Value &= ~qk_sdi::ioCopyRows;
+    // Copying switched on with its command (4006).
+    i->Value &= ~qk_sdi::ioCopyRows;
+    if (copyRows) {
+      vcore::TEvent command;
+      command.Kind = vcore::evBroadcast;
+      command.Code = qk_sdi::cmCopyRows;
+      page->ReceiveEvent(&command);
+      ASSERT_TRUE(i->Value & qk_sdi::ioCopyRows);
+    }
     TRepeated r;
     vlist::CBList* own = i->CellTree;
     i->CellTree = r.Tree;
@@ -221,12 +264,7 @@ TEST_F(PropertiesPage, ItemsOfARepeatedTable) {
     ASSERT_EQ(qk_sdi::tkItemColumns, table & qk_sdi::kTableKindMask) << std::hex << table;
     // One undefined item: only the add row.
     EXPECT_EQ(0u, sheet.DS_ReadRowsCount(table));
-    char text[64] = "";
-    vgr::TIcon icon = nullptr;
-    vgr::HFONT font = nullptr;
-    vgr::TColor color = 0, paper = 0;
-    sheet.DS_ReadCellData(table, 1, 1, sizeof text - 1, text, icon, font, color, paper);
-    EXPECT_EQ(std::string(qk_sdi_::_AddRepeatItem), text);
+    EXPECT_EQ(qk_sdi_::_AddRepeatItem, CellText(sheet, table, 1, 1));
     // Editing the add row makes the item real.
     view::CView* editor = nullptr;
     ASSERT_TRUE(sheet.DS_CreateCellEditor(table, 1, 1, editor));
@@ -273,6 +311,79 @@ TEST_F(PropertiesPage, ItemsOfARepeatedTable) {
   }
 }
 
+// A cell pane that hands its source text and says whether it was
+// changed; it counts its activations and deactivations.
+class CSourcePane : public qk_sdi::CCellEditPane {
+ public:
+  std::string Source = "'old'";
+  bool Changed = false;
+  int Activations = 0, Deactivations = 0;
+  qk::BOOLEAN IsDefined() override { return !Source.empty(); }
+  qk::BOOLEAN IsModified() override { return Changed; }
+  qk::BOOLEAN Activate(qk_vinst::CInstrument* instrument, DWORD high, char* message) override {
+    ++Activations;
+    return qk_sdi::CCellEditPane::Activate(instrument, high, message);
+  }
+  qk::BOOLEAN Deactivate(DWORD high, char* message) override {
+    ++Deactivations;
+    return qk_sdi::CCellEditPane::Deactivate(high, message);
+  }
+  void GetSourceText(DWORD high, char* text) override {
+    rtbase::StrAssign(high, text, DWORD(Source.size()), Source.c_str());
+  }
+};
+
+// A property edited by a cell pane on the sheet: the value column opens
+// the pane; closing the editor asks the pane whether it changed and
+// deactivates it; a changed pane's source text becomes the cell's value,
+// modified, and the inspector is modified; an unchanged one leaves both.
+TEST_F(PropertiesPage, ACellPaneEditsItsPropertyOnTheSheet) {
+  CInstrumentInspector* i = Open({"first"});
+  CPropertiesEditor* page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  for (bool changed : {false, true}) {
+    SCOPED_TRACE(changed);
+    auto* pane = new CSourcePane;
+    auto* tree = new vlist::CBList;
+    auto* cell = new CSyntaxListElem;
+    cell->Token = qk_desc::stCellPane;
+    cell->Text = pane->Source;
+    cell->Attributes = qk_sdi::abLast | qk_sdi::abDefined;
+    cell->EditPane = pane;
+    cell->PaneOwned = true;
+    cell->Head = cell;
+    tree->Append(cell);
+    cell->OwnerList = tree;
+    vlist::CBList* own = i->CellTree;
+    i->CellTree = tree;
+    i->InspectorState &= ~qk_sdi::isModified;
+    page->FillPropertiesSheet();
+    auto& sheet = page->Sheet;
+    const DWORD table = cell->SheetTable, row = cell->SheetRow;
+    EXPECT_TRUE(sheet.DS_EditableCell(table, row, 2));
+    view::CView* editor = nullptr;
+    ASSERT_TRUE(sheet.DS_CreateCellEditor(table, row, 2, editor));
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ(1, pane->Activations);
+    EXPECT_EQ(pane, cell->PView);
+    if (changed) {
+      pane->Source = "'new'";
+      pane->Changed = true;
+    }
+    sheet.DS_DoneCellEditor(table, row, 2, editor, false);
+    EXPECT_EQ(nullptr, editor);
+    EXPECT_EQ(1, pane->Deactivations);
+    EXPECT_EQ(nullptr, cell->PView);
+    EXPECT_EQ(pane, cell->EditPane);  // still the cell's
+    EXPECT_EQ(changed ? "'new'" : "'old'", cell->Text);
+    EXPECT_EQ(changed, (cell->State & qk_sdi::csModified) != 0);
+    EXPECT_EQ(changed, (i->InspectorState & qk_sdi::isModified) != 0);
+    i->CellTree = own;
+    page->FillPropertiesSheet();
+    qk_sdi::DisposeTree(tree);
+  }
+}
+
 TEST_F(PropertiesPage, CommandsFollowTheOptions) {
   CInstrumentInspector* i = Open({"first"});
   CPropertiesEditor* page = PageOf(i);
@@ -316,6 +427,16 @@ TEST_F(PropertiesPage, ExpandedTablesSurviveReopening) {
   ASSERT_TRUE(page->ActivateEditor());
   EXPECT_TRUE(page->Sheet.IsTableExpanded(qk_sdi::kStandardTableState));
   EXPECT_FALSE(page->Sheet.IsTableExpanded(qk_sdi::kStartupTableState));
+  // The inspector closed and opened again, the other way round.
+  for (bool standard : {false, true}) {
+    page->Sheet.ExpandTable(standard ? qk_sdi::kStandardTableState : qk_sdi::kStartupTableState);
+    page->Sheet.CollapseTable(standard ? qk_sdi::kStartupTableState : qk_sdi::kStandardTableState);
+    i = Open({"first"});
+    page = PageOf(i);
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(standard, page->Sheet.IsTableExpanded(qk_sdi::kStandardTableState)) << standard;
+    EXPECT_EQ(!standard, page->Sheet.IsTableExpanded(qk_sdi::kStartupTableState)) << standard;
+  }
 }
 
 
@@ -334,6 +455,25 @@ TEST_F(PropertiesPage, ValuesEditedOnThePageAreAppliedWithF12) {
               [](view::CView* v) { dynamic_cast<vcont::CButtonGroup*>(v)->SetValue(1 | 4); });
   EditOnSheet(sheet, ValueCell(i->CellTree, "flag"),
               [](view::CView* v) { static_cast<vcont::CComboBox*>(v)->SetTextString("false"); });
+  EditOnSheet(sheet, ValueCell(i->CellTree, "color"),
+              [](view::CView* v) { dynamic_cast<qk_sdiv::CColorPopUpBox*>(v)->SetColorValue(0x302010); });
+  // An item appended to the list of points (empty: copying is off) and
+  // its number typed.
+  i->Value &= ~qk_sdi::ioCopyRows;
+  CSyntaxListElem* points = BlockCell(i->CellTree, "points");
+  ASSERT_NE(nullptr, points);
+  const DWORD table = points->ChildTable;
+  ASSERT_EQ(qk_sdi::tkItemColumns, table & qk_sdi::kTableKindMask) << std::hex << table;
+  EXPECT_EQ(1u, sheet.DS_ReadRowsCount(table));
+  ASSERT_TRUE(sheet.DS_AppendRow(table));
+  EXPECT_EQ(2u, sheet.DS_ReadRowsCount(table));
+  EXPECT_EQ((std::vector<std::string>{"1", "0"}), ItemNumbers(points));
+  CSyntaxListElem* added = ItemNumber(qk_sdi::NextCell(qk_sdi::FirstCell(points->Children)));
+  ASSERT_NE(nullptr, added);
+  EXPECT_EQ(table, added->SheetTable);
+  EXPECT_EQ(2u, added->SheetRow);
+  EditOnSheet(sheet, added, [](view::CView* v) { static_cast<vcont::CComboBox*>(v)->SetTextString("7"); });
+  EXPECT_EQ((std::vector<std::string>{"1", "7"}), ItemNumbers(BlockCell(i->CellTree, "points")));
   EXPECT_EQ("'it's'", ValueCell(i->CellTree, "caption")->Text);
   EXPECT_EQ("move, minimize", ValueCell(i->CellTree, "win_disable")->Text);
   bool autoAccept = false;
@@ -346,20 +486,63 @@ TEST_F(PropertiesPage, ValuesEditedOnThePageAreAppliedWithF12) {
   std::string first, second;
   std::vector<qk_edit_host::TMessage> messages;
   ASSERT_TRUE(host->WrittenBack(first, second, messages)) << host->Error;
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0].Text) << first;
+  EXPECT_EQ(first, second);
   const std::size_t at = first.find("probe second;");
   ASSERT_NE(std::string::npos, at);
   const std::string section = first.substr(at, first.find("end_probe;", at) - at);
-  for (const char* line : {"count = 9;", "caption = 'it''s';", "win_disable = move, minimize;"})
+  for (const char* line : {"count = 9;", "caption = 'it''s';", "win_disable = move, minimize;",
+                           "colors\r\n      color = 16, 32, 48;\r\n    end_colors;",
+                           "points\r\n      x = 1;\r\n      x = 7;\r\n    end_points;"})
     EXPECT_NE(std::string::npos, section.find(line)) << line << "\n" << section;
   EXPECT_EQ(std::string::npos, section.find("flag;")) << section;
   // The new instrument describes every value.
   qk_sdi::CSyntaxTreeBuilder builder;
   vlist::CBList* tree = builder.Collect(replacements.Seen[0].New);
   EXPECT_EQ("9", ValueCell(tree, "count")->Text);
+  EXPECT_EQ("'it's'", ValueCell(tree, "caption")->Text);
   EXPECT_EQ("false", ValueCell(tree, "flag")->Text);
   EXPECT_EQ("move, minimize", ValueCell(tree, "win_disable")->Text);
+  EXPECT_EQ("16, 32, 48", ValueCell(tree, "color")->Text);
+  EXPECT_EQ((std::vector<std::string>{"1", "7"}), ItemNumbers(BlockCell(tree, "points")));
   qk_sdi::DisposeTree(tree);
+  i->SetReceiver(&ide->Receiver);
+}
+
+// The probe's own empty list: its one undefined item shows only the add
+// row; editing it makes the item real, and it is written back; deleting
+// it again leaves the add row.
+TEST_F(PropertiesPage, AnEmptyListShowsTheAddRowAndItsFirstItemIsApplied) {
+  CInstrumentInspector* i = Open({"third"});
+  CPropertiesEditor* page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  CReplacements replacements;
+  i->SetReceiver(&replacements);
+  auto& sheet = page->Sheet;
+  CSyntaxListElem* points = BlockCell(i->CellTree, "points");
+  ASSERT_NE(nullptr, points);
+  DWORD table = points->ChildTable;
+  ASSERT_EQ(qk_sdi::tkItemColumns, table & qk_sdi::kTableKindMask) << std::hex << table;
+  EXPECT_EQ(0u, sheet.DS_ReadRowsCount(table));
+  EXPECT_EQ(qk_sdi_::_AddRepeatItem, CellText(sheet, table, 1, 1));
+  // Deleting the only item refuses and leaves it empty.
+  EXPECT_FALSE(sheet.DS_DeleteRowNumber(table, 1));
+  EXPECT_EQ(0u, sheet.DS_ReadRowsCount(table));
+  CSyntaxListElem* first = ItemNumber(qk_sdi::FirstCell(points->Children));
+  ASSERT_NE(nullptr, first);
+  EditOnSheet(sheet, first, [](view::CView* v) { static_cast<vcont::CComboBox*>(v)->SetTextString("5"); });
+  points = BlockCell(i->CellTree, "points");
+  ASSERT_NE(nullptr, points);
+  EXPECT_EQ(1u, sheet.DS_ReadRowsCount(points->ChildTable));
+  EXPECT_EQ((std::vector<std::string>{"5"}), ItemNumbers(points));
+  vcore::TEvent f12{vcore::evKeyDown, vcore::MakeKeyCode(vcore::VK_F12, 0)};
+  i->ReceiveEvent(&f12);
+  ASSERT_EQ(1u, replacements.Seen.size());
+  std::string section, why;
+  std::vector<qk_edit_host::TMessage> messages;
+  ASSERT_TRUE(qk_edit_host::WrittenBackSection(*host, "third", section, messages, why)) << why;
+  EXPECT_TRUE(messages.empty()) << section;
+  EXPECT_NE(std::string::npos, section.find("points\r\n      x = 5;\r\n    end_points;")) << section;
   i->SetReceiver(&ide->Receiver);
 }
 
@@ -483,16 +666,42 @@ TEST_F(PropertiesPage, ColumnWidthsAreKeptPerClassOnlyWithPerClassSettings) {
     scanner.DeleteSection(DWORD(std::strlen("properties")), "properties");
     scanner.Done();
   };
+  constexpr std::int32_t kWide = 217, kNarrow = 90;
+  auto width = [&](CPropertiesEditor* p) {
+    std::int32_t w = 0;
+    EXPECT_TRUE(p->Sheet.GetColumnWidth(p->RootTable, 2, w));
+    return w;
+  };
   forget();
   ASSERT_FALSE(stored());
   const DWORD options = i->Value;
-  i->Value &= ~(qk_sdi::ioPerClass | qk_sdi::ioApplying);
+  // Widths of their own (automatic alignment would fit them to the texts).
+  i->Value &= ~(qk_sdi::ioPerClass | qk_sdi::ioApplying | qk_sdi::ioAlignColumns);
+  page->ApplyEditorSettings();
+  ASSERT_TRUE(page->Sheet.SetColumnWidth(page->RootTable, 2, kWide));
   EXPECT_TRUE(page->SaveEditorState(DWORD(std::strlen(key)), key, DWORD(std::strlen(classKey)), classKey));
   EXPECT_FALSE(stored());
   i->Value |= qk_sdi::ioPerClass;
   EXPECT_TRUE(page->SaveEditorState(DWORD(std::strlen(key)), key, DWORD(std::strlen(classKey)), classKey));
   EXPECT_TRUE(stored());
+  // Read back when the page is entered again, only with per-class
+  // settings: without them a width stored for the class is not taken.
+  for (bool perClass : {false, true}) {
+    if (perClass) i->Value |= qk_sdi::ioPerClass;
+    else i->Value &= ~qk_sdi::ioPerClass;
+    ASSERT_TRUE(page->Sheet.SetColumnWidth(page->RootTable, 2, kNarrow));
+    EXPECT_TRUE(page->LoadEditorState(DWORD(std::strlen(key)), key, DWORD(std::strlen(classKey)), classKey));
+    EXPECT_EQ(perClass ? kWide : kNarrow, width(page)) << perClass;
+  }
+  // Closing and opening the inspector again with per-class settings.
+  ASSERT_TRUE(page->Sheet.SetColumnWidth(page->RootTable, 2, kWide + 11));
+  i = Open({"first"}, i->Value);
+  page = PageOf(i);
+  ASSERT_NE(nullptr, page);
+  EXPECT_EQ(kWide + 11, width(page));
   i->Value = options;
+  page->ApplyEditorSettings();
+  forget();
 }
 
 TEST_F(PropertiesPage, ASheetPaneGetsASubSheetRootAndItsTablesFollowIt) {
@@ -559,6 +768,42 @@ TEST_F(PropertiesPage, AnErrorOfAnApplySelectsItsCellOnThePage) {
   ASSERT_NE(nullptr, keyword);
   EXPECT_EQ(qk_sdi::dsError, page->Sheet.DataStateOf(keyword));
   i->SetReceiver(&ide->Receiver);
+}
+
+// Texts that break the source they become, typed into a number cell and
+// an expression: the apply fails with its error listed, the module keeps
+// its instrument, and the other cells keep their values.
+TEST_F(PropertiesPage, TextsThatBreakTheSourceFailTheApplyAndLoseNoOtherValue) {
+  struct TCase {
+    const char* Keyword;
+    const char* Typed;
+  };
+  for (const TCase& c : {TCase{"count", "'"}, TCase{"count", "end_probe;"}, TCase{"count", "3;;end_probe"},
+                         TCase{"level", "("}, TCase{"level", "pressure'"}}) {
+    SCOPED_TRACE(::testing::Message() << c.Keyword << " " << c.Typed);
+    qk_vinst::CInstrument* before = host->Instrument("third");
+    CInstrumentInspector* i = Open({"third"});
+    CPropertiesEditor* page = PageOf(i);
+    ASSERT_NE(nullptr, page);
+    CReplacements replacements;
+    i->SetReceiver(&replacements);
+    CSyntaxListElem* cell = ValueCell(i->CellTree, c.Keyword);
+    ASSERT_NE(nullptr, cell);
+    const std::string typed = c.Typed;
+    EditOnSheet(page->Sheet, cell, [&typed](view::CView* v) {
+      if (auto* box = dynamic_cast<qk_sdiv::CExpressionBox*>(v)) box->SetExpression(DWORD(typed.size()), typed.c_str());
+      else static_cast<vcont::CComboBox*>(v)->SetTextString(typed.c_str());
+    });
+    EXPECT_EQ(typed, ValueCell(i->CellTree, c.Keyword)->Text);
+    EXPECT_FALSE(i->Update());
+    EXPECT_TRUE(replacements.Seen.empty());
+    EXPECT_NE(nullptr, i->SourceMarks.Errors.first);
+    EXPECT_EQ(before, host->Instrument("third"));
+    EXPECT_EQ(w32::Utf8ToCp1250("'třetí'"), ValueCell(i->CellTree, "caption")->Text);
+    if (std::string(c.Keyword) != "level") EXPECT_EQ("pressure", ValueCell(i->CellTree, "level")->Text);
+    if (std::string(c.Keyword) != "count") EXPECT_EQ("3", ValueCell(i->CellTree, "count")->Text);
+    i->SetReceiver(&ide->Receiver);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "qk_core/communicator.h"
 #include "qk_data/channel.h"
 #include "qk_err/messages.h"
+#include "qk_keyw/keywords.h"
 #include "qk_expr/element.h"
 #include "qk_expr/engine.h"
 #include "qk_expr/reference.h"
@@ -633,6 +634,32 @@ bool CInstrument::ReadVisibility(DWORD high, char* err) {
     qk_def::DoneValue(&v);
   }
   return true;
+}
+
+bool CInstrument::ReadSectionEntries(DWORD high, char* err, const std::function<bool()>& position,
+                                     const std::function<bool(const char* word)>& entry) {
+  for (;;) {
+    vtape::TToken t;
+    if (!ReadToken(high, err, t, true)) {
+      // The section's closing word ends it; anything else is a fault.
+      return PCompiler != nullptr && PCompiler->ProtectedEndReached;
+    }
+    if (t.Kind != vtape::tkIdentifier) {
+      rtbase::StrAssign(high, err, qk_err::High(qk_err_::_Expected_identifier), qk_err_::_Expected_identifier);
+      return false;
+    }
+    char word[kSectionWordHigh + 1] = "";
+    if (!ReadIdentifier(high, err, kSectionWordHigh, word)) return false;
+    DWORD id = 0;
+    bool done;
+    if (position && std::strcmp(word, qk_keyw::kwPOSITION) == 0)
+      done = position();
+    else if (IsSystemKeyword(kSectionWordHigh, word, id))
+      done = ReadSystemKeyword(high, err, id);
+    else
+      done = entry(word);
+    if (!done) return false;
+  }
 }
 
 bool CInstrument::ReadSystemKeyword(DWORD high, char* err, DWORD id) {

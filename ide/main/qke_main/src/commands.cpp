@@ -84,9 +84,13 @@ void CmainIDE::ReceiveEvent(vcore::TEvent* event) {
   }
   // (6) Keys nobody took.
   if (event->Kind != 0 && IsKeyboard(event)) TranslateKey(event);
-  // (7) Commands nobody took; the auto-save timer comes with the file
-  // services.
-  if (event->Kind & vcore::evAnyCommand) Dispatch(event);
+  // (7) Commands nobody took; the auto-save timer's tick.
+  if (event->Kind & vcore::evAnyCommand) {
+    Dispatch(event);
+  } else if (event->Kind == vcore::evTimer) {
+    StopEvent(event);
+    AutoSave();
+  }
   // (9) The nesting mark again.
   if (view::DispatchLoopDepth() == 0) State &= ~stNested;
 }

@@ -450,6 +450,7 @@ void CmainIDE::CloseDriverConfigurator() { CloseDriverConfiguratorAnswer(); }
 // --- Done --------------------------------------------------------------------------------
 
 void CmainIDE::Done() {
+  StopAutoSaveTimer();
   Unload();
   Options &= ~opSaveSettings;
   ReleaseSettingsFonts(*this);

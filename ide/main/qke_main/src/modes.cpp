@@ -178,8 +178,10 @@ void CmainIDE::ReopenAlignWindow() {
 void CmainIDE::Notify(DWORD code, std::uintptr_t value) {
   qke_com::CcomIDE::Notify(code, value);
   if (code != ncSettingsChanged) return;
-  // The panes of the visual page follow "tree on right" and the auto-save
-  // timer its settings with their areas.
+  // The panes of the visual page follow "tree on right" with their area;
+  // the auto-save timer follows the settings unless a run starts or runs.
+  StopAutoSaveTimer();
+  StartAutoSaveTimer(rsStarting | rsRunning);
   if (Options & opDevelopWinCE) Disable(edMain, 0, cmGenerateQKX);
   else Enable(edMain, 0, cmGenerateQKX);
 }

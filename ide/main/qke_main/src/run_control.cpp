@@ -402,6 +402,7 @@ void CmainIDE::NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWOR
       if (project) RunState |= rsRunningProject;
       UpdateTitle(file, false);
       ApplyRunningSet();
+      StopAutoSaveTimer();
       LogIDEAction(laApplication, file, project ? qke_msg_::_lRunProjectOK : qke_msg_::_lRunTopModuleOK, false,
                    true);
       RestoreEditor();
@@ -418,6 +419,7 @@ void CmainIDE::NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWOR
       LogIDEAction(laApplication, LastRunFile[0] != '\0' ? LastRunFile : file, qke_msg_::_lAppStopped, true, true);
       UpdateTitle(file, false);
       ApplyStoppedSet();
+      StartAutoSaveTimer(0);
       if (value == qk_main::skFull) RestoreEditor();
       FinishRun(value);
       return;

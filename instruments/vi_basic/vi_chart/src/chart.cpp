@@ -178,28 +178,11 @@ bool CLineChart::ReadSelf(DWORD high, char* err) {
   qk_vinst::TPoint minimum{kFallbackWidth, kFallbackHeight}, maximum;
   if (!GetMinMaxSize(minimum, maximum)) minimum = {kFallbackWidth, kFallbackHeight};
   view::TRect position{kStartX, kStartY, minimum.x, minimum.y};
-  for (;;) {
-    vtape::TToken t;
-    if (!ReadToken(high, err, t, true)) {
-      // The section's closing word ends it; anything else is a fault.
-      if (!PCompiler || !PCompiler->ProtectedEndReached) return false;
-      break;
-    }
-    if (t.Kind != vtape::tkIdentifier)
-      return Refuse(high, err, qk_err::High(qk_err_::_Expected_identifier), qk_err_::_Expected_identifier);
-    char word[kWordHigh + 1] = "";
-    if (!ReadIdentifier(high, err, kWordHigh, word)) return false;
-    if (Is(word, qk_keyw::kwPOSITION)) {
-      if (!ReadEquRectangle(high, err, position.x, position.y, position.w, position.h)) return false;
-      continue;
-    }
-    DWORD id = 0;
-    if (IsSystemKeyword(kWordHigh, word, id)) {
-      if (!ReadSystemKeyword(high, err, id)) return false;
-      continue;
-    }
-    if (!ReadEntry(high, err, word)) return false;
-  }
+  const bool read = ReadSectionEntries(
+      high, err,
+      [&] { return ReadEquRectangle(high, err, position.x, position.y, position.w, position.h); },
+      [&](const char* word) { return ReadEntry(high, err, word); });
+  if (!read) return false;
   // Only the low limit is raised to the range and only the high one
   // lowered to it; the meter's building clamps both both ways, so they
   // are put back after it.

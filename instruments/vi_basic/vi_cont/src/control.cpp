@@ -23,6 +23,7 @@
 #include "rtbase/str.h"
 #include "vi_basic/shared.h"
 #include "vi_basic_/strings.h"
+#include "vi_indic/lines.h"
 #include "views/vscreen.h"
 
 namespace vi_cont {
@@ -193,23 +194,16 @@ bool CAnalogControl::GetInstrumentInfo(DWORD kind, DWORD index, DWORD high, BYTE
 // --- Colours ------------------------------------------------------------------------------------
 
 void CAnalogControl::InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) {
-  if (!colorName) return;
-  const std::string name(colorName, rtbase::StrLength(nameHigh, colorName));
-  for (DWORD i = 0; i < kColorCount; ++i) {
-    if (name != ColorNames[i]) continue;
-    ColorEntry(blink ? BlinkColors : NormalColors, i) = color;
-    ApplyColors();
-    InvalidateView();
-    return;
-  }
+  const INT i = vi_indic::ColorIndex(ColorNames, kColorCount, nameHigh, colorName);
+  if (i < 0) return;
+  ColorEntry(blink ? BlinkColors : NormalColors, DWORD(i)) = color;
+  ApplyColors();
+  InvalidateView();
 }
 
 DWORD CAnalogControl::InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) {
-  if (!colorName) return kUnknownColor;
-  const std::string name(colorName, rtbase::StrLength(nameHigh, colorName));
-  for (DWORD i = 0; i < kColorCount; ++i)
-    if (name == ColorNames[i]) return ColorEntry(blink ? BlinkColors : NormalColors, i);
-  return kUnknownColor;
+  const INT i = vi_indic::ColorIndex(ColorNames, kColorCount, nameHigh, colorName);
+  return i < 0 ? kUnknownColor : ColorEntry(blink ? BlinkColors : NormalColors, DWORD(i));
 }
 
 void CAnalogControl::Blink(bool on) {
@@ -225,29 +219,11 @@ bool CAnalogControl::ReadSelf(DWORD high, char* err) {
   if (!CInstrument::ReadSelf(high, err)) return false;
   InitData();
   view::TRect position{kStartX, kStartY, 0, 0};
-  for (;;) {
-    vtape::TToken t;
-    if (!ReadToken(high, err, t, true)) {
-      if (!PCompiler || !PCompiler->ProtectedEndReached) return false;
-      break;
-    }
-    if (t.Kind != vtape::tkIdentifier) {
-      Fail(high, err, qk_err_::_Expected_identifier);
-      return false;
-    }
-    char word[kWordHigh + 1] = "";
-    if (!ReadIdentifier(high, err, kWordHigh, word)) return false;
-    if (std::strcmp(word, qk_keyw::kwPOSITION) == 0) {
-      if (!ReadEquRectangle(high, err, position.x, position.y, position.w, position.h)) return false;
-      continue;
-    }
-    DWORD id = 0;
-    if (IsSystemKeyword(kWordHigh, word, id)) {
-      if (!ReadSystemKeyword(high, err, id)) return false;
-      continue;
-    }
-    if (!ReadOwnEntry(high, err, word)) return false;
-  }
+  const bool read = ReadSectionEntries(
+      high, err,
+      [&] { return ReadEquRectangle(high, err, position.x, position.y, position.w, position.h); },
+      [&](const char* word) { return ReadOwnEntry(high, err, word); });
+  if (!read) return false;
   // A communicated output is read before every activation that follows it.
   if (AutoUpdate && (qk_expr::GetDEKind(Output) & qk_expr::dkReadableOnDemand)) {
     const DWORD flags = qk_expr::GetDEKind(Output);

@@ -225,30 +225,17 @@ bool CLabel::ReadSelf(DWORD high, char* err) {
   Reset();
   vgr::HFONT font = vgr::DefaultFont();
   view::TRect origin{0, 0, 0, 0};
-  for (;;) {
-    vtape::TToken t;
-    if (!ReadToken(high, err, t, true)) {
-      if (PCompiler == nullptr || !PCompiler->ProtectedEndReached) return false;
-      break;
-    }
-    if (t.Kind != vtape::tkIdentifier)
-      return Refuse(high, err, qk_err::High(qk_err_::_Expected_identifier), qk_err_::_Expected_identifier);
-    char word[kWordHigh + 1] = "";
-    if (!ReadIdentifier(high, err, kWordHigh, word)) return false;
-    if (std::strcmp(word, "position") == 0) {
-      INT x = 0, y = 0;
-      if (!ReadEquPosition(high, err, x, y)) return false;
-      origin = {x, y, 0, 0};
-      AdjustRectToOrigin(origin);
-      continue;
-    }
-    DWORD id = 0;
-    if (IsSystemKeyword(kWordHigh, word, id)) {
-      if (!ReadSystemKeyword(high, err, id)) return false;
-      continue;
-    }
-    if (!ReadEntry(high, err, word, font)) return false;
-  }
+  const bool read = ReadSectionEntries(
+      high, err,
+      [&] {
+        INT x = 0, y = 0;
+        if (!ReadEquPosition(high, err, x, y)) return false;
+        origin = {x, y, 0, 0};
+        AdjustRectToOrigin(origin);
+        return true;
+      },
+      [&](const char* word) { return ReadEntry(high, err, word, font); });
+  if (!read) return false;
   WinOptions &= ~(qk_vinst::woZoom | qk_vinst::woMaximize);
   NewRect({origin.x, origin.y, kLabelStartSize, kLabelStartSize});
   FitSize(false);

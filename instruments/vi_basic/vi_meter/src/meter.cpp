@@ -23,6 +23,7 @@
 #include "rtbase/str.h"
 #include "vi_basic/shared.h"
 #include "vi_basic_/strings.h"
+#include "vi_indic/lines.h"
 #include "views/vcore.h"
 #include "views/vmenu.h"
 #include "views/view.h"
@@ -265,24 +266,17 @@ void CMeter::RenewPainterColors() {
 void CMeter::RenewPainterRange() { Painter.SetRange(RangeFrom, RangeTo, LowLimit, HighLimit); }
 
 void CMeter::InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) {
-  if (!colorName) return;
-  const std::string name(colorName, rtbase::StrLength(nameHigh, colorName));
-  for (DWORD i = 0; i < kMeterColorCount; ++i) {
-    if (name != MeterColorNames[i]) continue;
-    ColorEntry(blink ? BlinkColors : NormalColors, i) = color;
-    Painter.UniformColor = Painter.Count < 2;
-    RenewPainterColors();
-    InvalidateView();
-    return;
-  }
+  const INT i = vi_indic::ColorIndex(MeterColorNames, kMeterColorCount, nameHigh, colorName);
+  if (i < 0) return;
+  ColorEntry(blink ? BlinkColors : NormalColors, DWORD(i)) = color;
+  Painter.UniformColor = Painter.Count < 2;
+  RenewPainterColors();
+  InvalidateView();
 }
 
 DWORD CMeter::InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) {
-  if (!colorName) return kUnknownColor;
-  const std::string name(colorName, rtbase::StrLength(nameHigh, colorName));
-  for (DWORD i = 0; i < kMeterColorCount; ++i)
-    if (name == MeterColorNames[i]) return ColorEntry(blink ? BlinkColors : NormalColors, i);
-  return kUnknownColor;
+  const INT i = vi_indic::ColorIndex(MeterColorNames, kMeterColorCount, nameHigh, colorName);
+  return i < 0 ? kUnknownColor : ColorEntry(blink ? BlinkColors : NormalColors, DWORD(i));
 }
 
 void CMeter::Blink(bool on) {
@@ -299,32 +293,15 @@ bool CMeter::ReadSelf(DWORD high, char* err) {
   if (!CInstrument::ReadSelf(high, err)) return false;
   InitData();
   view::TRect position{kStartX, kStartY, 0, 0};
-  for (;;) {
-    vtape::TToken t;
-    if (!ReadToken(high, err, t, true)) {
-      // The section's closing word ends it; anything else is a fault.
-      if (!PCompiler || !PCompiler->ProtectedEndReached) return false;
-      break;
-    }
-    if (t.Kind != vtape::tkIdentifier) {
-      rtbase::StrAssign(high, err, qk_err::High(qk_err_::_Expected_identifier), qk_err_::_Expected_identifier);
-      return false;
-    }
-    char word[kWordHigh + 1] = "";
-    if (!ReadIdentifier(high, err, kWordHigh, word)) return false;
-    if (std::strcmp(word, qk_keyw::kwPOSITION) == 0) {
-      if (!ReadEquRectangle(high, err, position.x, position.y, position.w, position.h)) return false;
-      continue;
-    }
-    DWORD id = 0;
-    if (IsSystemKeyword(kWordHigh, word, id)) {
-      if (!ReadSystemKeyword(high, err, id)) return false;
-      continue;
-    }
-    bool known = false;
-    if (!ReadOwnEntry(high, err, word, known)) return false;
-    if (!known && !ReadOutputEntry(high, err, word)) return false;
-  }
+  const bool read = ReadSectionEntries(
+      high, err,
+      [&] { return ReadEquRectangle(high, err, position.x, position.y, position.w, position.h); },
+      [&](const char* word) {
+        bool known = false;
+        if (!ReadOwnEntry(high, err, word, known)) return false;
+        return known || ReadOutputEntry(high, err, word);
+      });
+  if (!read) return false;
   if (maskWithoutPoint_) DecPlaces = 0;
   if (Content == ctMin) InstrumentOptions |= qk_vinst::ioNoTabSelect;
   BuildSelf(position);

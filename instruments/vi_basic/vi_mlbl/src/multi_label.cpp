@@ -148,27 +148,11 @@ bool CMultiLabel::ReadSelf(DWORD high, char* err) {
   vgr::HFONT font = vgr::DefaultFont();
   view::TRect rect{0, 0, Rect.w, Rect.h};
   ExplicitSize = 0;
-  for (;;) {
-    vtape::TToken t;
-    if (!ReadToken(high, err, t, true)) {
-      if (PCompiler == nullptr || !PCompiler->ProtectedEndReached) return false;
-      break;
-    }
-    if (t.Kind != vtape::tkIdentifier)
-      return Refuse(high, err, qk_err::High(qk_err_::_Expected_identifier), qk_err_::_Expected_identifier);
-    char word[kWordHigh + 1] = "";
-    if (!ReadIdentifier(high, err, kWordHigh, word)) return false;
-    if (std::strcmp(word, "position") == 0) {
-      if (!ReadOwnPosition(high, err, rect)) return false;
-      continue;
-    }
-    DWORD id = 0;
-    if (IsSystemKeyword(kWordHigh, word, id)) {
-      if (!ReadSystemKeyword(high, err, id)) return false;
-      continue;
-    }
-    if (!ReadEntry(high, err, word, font)) return false;
-  }
+  const bool read = ReadSectionEntries(
+      high, err,
+      [&] { return ReadOwnPosition(high, err, rect); },
+      [&](const char* word) { return ReadEntry(high, err, word, font); });
+  if (!read) return false;
   CalcItemSizes(rect);
   OnIndexId = vi_indic::EventId(*this, kOnIndex);
   OnIndexOutputId = vi_indic::EventId(*this, kOnIndexOutput);

@@ -229,34 +229,23 @@ bool CMultiSwitch::ReadSelf(DWORD high, char* err) {
   InitData();
   view::TRect rect{0, 0, kDefaultWidth, kDefaultHeight};
   DWORD number = 1;
-  for (;;) {
-    vtape::TToken t;
-    if (!ReadToken(high, err, t, true)) {
-      if (PCompiler == nullptr || !PCompiler->ProtectedEndReached) return false;
-      break;
-    }
-    if (t.Kind != vtape::tkIdentifier)
-      return Refuse(high, err, qk_err::High(qk_err_::_Expected_identifier), qk_err_::_Expected_identifier);
-    char word[kWordHigh + 1] = "";
-    if (!ReadIdentifier(high, err, kWordHigh, word)) return false;
-    if (std::strcmp(word, "position") == 0) {
-      INT x = 0, y = 0, w = 0, h = 0;
-      if (!ReadEquRectangle(high, err, x, y, w, h)) return false;
-      rect = {x, y, w, h};
-      continue;
-    }
-    DWORD id = 0;
-    if (IsSystemKeyword(kWordHigh, word, id)) {
-      if (!ReadSystemKeyword(high, err, id)) return false;
-      continue;
-    }
-    if (std::strcmp(word, vi_basic_::kwITEM) == 0) {
-      if (!ReadItem(high, err, number)) return false;
-      ++number;
-      continue;
-    }
-    if (!ReadEntry(high, err, word)) return false;
-  }
+  const bool read = ReadSectionEntries(
+      high, err,
+      [&] {
+        INT x = 0, y = 0, w = 0, h = 0;
+        if (!ReadEquRectangle(high, err, x, y, w, h)) return false;
+        rect = {x, y, w, h};
+        return true;
+      },
+      [&](const char* word) {
+        if (std::strcmp(word, vi_basic_::kwITEM) == 0) {
+          if (!ReadItem(high, err, number)) return false;
+          ++number;
+          return true;
+        }
+        return ReadEntry(high, err, word);
+      });
+  if (!read) return false;
   if (AutoUpdate)
     for (vlist::CListElem* e = Items.first; e != nullptr; e = e->next) {
       auto* item = static_cast<CMultiSwitchItem*>(e);

@@ -85,8 +85,6 @@ INT TextWidth(vgr::HFONT font, const char* text) {
   return vgr::GetTextW2(font, rtbase::StrLength(kStateTextHigh, text), text);
 }
 
-bool Is(const char* word, const char* keyword) { return std::strcmp(word, keyword) == 0; }
-
 }  // namespace
 
 bool PressValue(DWORD logic, bool& value) {
@@ -293,27 +291,11 @@ bool CSwitch::ReadSelf(DWORD high, char* err) {
   InitData();
   view::TRect position{0, 0, kStartSize, kStartSize};
   bool blinkSeen = false;
-  for (;;) {
-    vtape::TToken t;
-    if (!ReadToken(high, err, t, true)) {
-      if (PCompiler == nullptr || !PCompiler->ProtectedEndReached) return false;
-      break;
-    }
-    if (t.Kind != vtape::tkIdentifier)
-      return Refuse(high, err, qk_err::High(qk_err_::_Expected_identifier), qk_err_::_Expected_identifier);
-    char word[kWordHigh + 1] = "";
-    if (!ReadIdentifier(high, err, kWordHigh, word)) return false;
-    if (Is(word, qk_keyw::kwPOSITION)) {
-      if (!ReadEquRectangle(high, err, position.x, position.y, position.w, position.h)) return false;
-      continue;
-    }
-    DWORD id = 0;
-    if (IsSystemKeyword(kWordHigh, word, id)) {
-      if (!ReadSystemKeyword(high, err, id)) return false;
-      continue;
-    }
-    if (!ReadEntry(high, err, word, blinkSeen)) return false;
-  }
+  const bool read = ReadSectionEntries(
+      high, err,
+      [&] { return ReadEquRectangle(high, err, position.x, position.y, position.w, position.h); },
+      [&](const char* word) { return ReadEntry(high, err, word, blinkSeen); });
+  if (!read) return false;
   // An output followed during activation is one of the instrument's data.
   const DWORD flags = qk_expr::GetDEKind(Output);
   if (AutoUpdate && Output != qk_expr::kEmptyReference && (flags & kFollowedElement)) {

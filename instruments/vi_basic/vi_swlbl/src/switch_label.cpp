@@ -112,27 +112,11 @@ bool CSwitchLabel::ReadSelf(DWORD high, char* err) {
   view::TRect rect{0, 0, 0, 0};
   ExplicitSize = 0;
   bool blinkSeen = false;
-  for (;;) {
-    vtape::TToken t;
-    if (!ReadToken(high, err, t, true)) {
-      if (PCompiler == nullptr || !PCompiler->ProtectedEndReached) return false;
-      break;
-    }
-    if (t.Kind != vtape::tkIdentifier)
-      return Refuse(high, err, qk_err::High(qk_err_::_Expected_identifier), qk_err_::_Expected_identifier);
-    char word[kWordHigh + 1] = "";
-    if (!ReadIdentifier(high, err, kWordHigh, word)) return false;
-    if (std::strcmp(word, qk_keyw::kwPOSITION) == 0) {
-      if (!ReadOwnPosition(high, err, rect)) return false;
-      continue;
-    }
-    DWORD id = 0;
-    if (IsSystemKeyword(kWordHigh, word, id)) {
-      if (!ReadSystemKeyword(high, err, id)) return false;
-      continue;
-    }
-    if (!ReadEntry(high, err, word, font, blinkSeen)) return false;
-  }
+  const bool read = ReadSectionEntries(
+      high, err,
+      [&] { return ReadOwnPosition(high, err, rect); },
+      [&](const char* word) { return ReadEntry(high, err, word, font, blinkSeen); });
+  if (!read) return false;
   CalcItemSizes(rect);
   OnIndexOutputId = vi_indic::EventId(*this, kOnIndexOutput);
   OnOutputId = vi_indic::EventId(*this, kOnOutput);

@@ -218,29 +218,16 @@ bool CTabSwitch::ReadSelf(DWORD high, char* err) {
   Reset();
   view::TRect rect{0, 0, 0, 0};
   bool selectedSeen = false;
-  for (;;) {
-    vtape::TToken t;
-    if (!ReadToken(high, err, t, true)) {
-      if (PCompiler == nullptr || !PCompiler->ProtectedEndReached) return false;
-      break;
-    }
-    if (t.Kind != vtape::tkIdentifier)
-      return Refuse(high, err, qk_err::High(qk_err_::_Expected_identifier), qk_err_::_Expected_identifier);
-    char word[kWordHigh + 1] = "";
-    if (!ReadIdentifier(high, err, kWordHigh, word)) return false;
-    if (std::strcmp(word, "position") == 0) {
-      INT x = 0, y = 0, w = 0, h = 0;
-      if (!ReadEquRectangle(high, err, x, y, w, h)) return false;
-      rect = {x, y, w, h};
-      continue;
-    }
-    DWORD id = 0;
-    if (IsSystemKeyword(kWordHigh, word, id)) {
-      if (!ReadSystemKeyword(high, err, id)) return false;
-      continue;
-    }
-    if (!ReadEntry(high, err, word, selectedSeen)) return false;
-  }
+  const bool read = ReadSectionEntries(
+      high, err,
+      [&] {
+        INT x = 0, y = 0, w = 0, h = 0;
+        if (!ReadEquRectangle(high, err, x, y, w, h)) return false;
+        rect = {x, y, w, h};
+        return true;
+      },
+      [&](const char* word) { return ReadEntry(high, err, word, selectedSeen); });
+  if (!read) return false;
   OnIndexId = vi_indic::EventId(*this, kOnIndex);
   BuildControls(rect);
   return true;

@@ -306,6 +306,10 @@ class CDispatcher : public CWorker {
   // With the thread list locked: unlinks the thread; the caller stops it
   // with StopThread after unlocking.
   void RemoveThread(CThread* t);
+  // Gives back a place the thread held (a worker or a handle, already
+  // ended in the thread): a thread left empty is unlinked under the list
+  // lock and stopped after it.
+  void ReleaseThreadPlace(CThread* t);
   bool IsEmpty();
 
   // Number of threads (for diagnostics and tests; takes the list lock).

@@ -613,6 +613,11 @@ class CDataElement : public CIdTreeElem {
  private:
   bool ReadIndexInternal(qk_def::TValue& value, INT index, DWORD attribute, void* caller, void* procedure);
   bool WriteIndexInternal(const qk_def::TValue& value, INT index, DWORD attribute, void* caller, void* procedure);
+  // What both share: the index check, the access (index, message buffer),
+  // and the failure raised under failText.
+  template <std::size_t N, typename Access>
+  bool AccessIndex(INT index, DWORD attribute, void* caller, void* procedure, const char (&failText)[N],
+                   Access access);
   // The index an index expression gives (the whole element for a scalar or
   // without one); false when it failed (reported under prefix unless the
   // evaluation already did).

@@ -29,6 +29,7 @@
 #include "qk/types.h"
 #include "qk_net/adphandler.h"
 #include "qk_main/serializers.h"
+#include "qk_main/session.h"
 #include "qk_net/bitset.h"
 #include "w32/sync.h"
 #include "utilkit/dstring.h"
@@ -47,10 +48,9 @@ class CLocalModule;
 class CLocalSection;
 class CRPCServerStackElem;
 
-// A user level nobody holds: no user is logged in.
-inline constexpr DWORD kNoUserLevel = 0xFFFFFFFF;
-// The administrator's level: passes every access list.
-inline constexpr DWORD kAdministratorLevel = 0;
+// A user level nobody holds: no user is logged in (the administrator's
+// level, kAdministratorLevel, passes every access list).
+inline constexpr DWORD kNoUserLevel = kNobodyLoggedIn;
 // Longest user name and password a client gives (characters).
 inline constexpr DWORD kUserNameHigh = 63;
 // Longest peer name shown in a display name (characters).

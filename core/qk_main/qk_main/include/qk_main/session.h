@@ -21,7 +21,11 @@ inline constexpr DWORD kLoginNameHigh = 31;
 // The logged-in user's name ("none" when login is not enabled).
 extern char LoginName[kLoginNameHigh + 1];
 // The logged-in user's access level: 0 the administrator (or a module
-// without login), kNobodyLoggedIn when nobody is logged in.
+// without login), kNobodyLoggedIn when nobody is logged in. It starts at
+// the administrator's level (which passes every access list): an
+// application without a login system runs, and is stopped, with every
+// right; its login system's user manager sets nobody when it starts.
+inline constexpr DWORD kAdministratorLevel = 0;
 inline constexpr DWORD kNobodyLoggedIn = 0xFFFFFFFF;
 extern DWORD LoginLevel;
 

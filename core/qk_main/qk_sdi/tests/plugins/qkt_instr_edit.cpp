@@ -7,12 +7,15 @@
 // so is written back by the core's own source writing, paints itself in
 // its colours, takes colours by name and blinks. With "panes" it brings its
 // own edit panes to the inspector (a cell, a sheet and a tab pane); a list
-// "values" of any length describes each number as a part. Its native
-// procedures:
+// "values" of any length describes each number as a part; a block "points"
+// (when the section has one, even empty) is a repeated list whose items
+// hold one number "x" each, the first item undefined when the block is
+// empty. Its native procedures:
 // SetLevel (a number, and a variable by reference that gets the previous
 // level), GetCaption and Clear; it offers the event procedures every
 // class offers. Its palette page offers three variants (a mode and a
 // caption each, drawn as coloured blocks) that fill a dropped probe in.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -33,6 +36,7 @@
 #include "qk_vinst/description.h"
 #include "qk_sdi/edit_panes.h"
 #include "qk_sdi/editor_pages.h"
+#include "qk_sdi/properties_sheet.h"
 #include "qk_tool/literals.h"
 #include "views/vmenu.h"
 #include "views/vtool.h"
@@ -55,6 +59,13 @@ constexpr DWORD kLibraryVersion = 0x00040000u;
 // The description's parts: the class's own properties, and its colours.
 constexpr DWORD kMainPart = qk_vinst::kFirstClassPart;
 constexpr DWORD kColorsPart = qk_vinst::kFirstClassPart + 1;
+// The repeated list "points" and its items, one part each from
+// kFirstPointPart on.
+constexpr DWORD kPointsPart = qk_vinst::kFirstClassPart + 2;
+constexpr DWORD kFirstPointPart = qk_vinst::kFirstClassPart + 0x100;
+constexpr char kPointsWord[] = "points";
+constexpr char kPointsEnd[] = "end_points";
+constexpr char kPointWord[] = "x";
 // The longest caption.
 constexpr DWORD kCaptionHigh = 79;
 // The choice of "mode" and the names of "bits".
@@ -190,6 +201,8 @@ class CProbe : public qk_vinst::CInstrument {
   std::string Note;
   std::vector<INT> Grid;
   std::vector<INT> Values;  // a long list of numbers (the inspector's benchmark)
+  bool PointsDeclared = false;  // the section has a block "points"
+  std::vector<INT> Points;
 
   // "= n, n, ... ;" into the list.
   bool ReadIntegerList(DWORD high, char* err, std::vector<INT>& list) {
@@ -236,27 +249,55 @@ class CProbe : public qk_vinst::CInstrument {
 
   ~CProbe() override { Listeners.DisposeList(); }
 
-  // The block the description gives: "colors" (its ";" as written by hand,
-  // or the keyword alone as the source writer puts it), the face and text
-  // colours, "end_colors;".
-  bool ReadColors(DWORD high, char* err) {
+  // A block's entries up to its end word and ";" (the block's keyword is
+  // read; its ";" as written by hand, or the keyword alone as the source
+  // writer puts it): each entry's keyword goes to entry, which reads the
+  // rest of it and answers false (with the message) for a keyword it does
+  // not know.
+  template <typename Entry>
+  bool ReadBlock(DWORD high, char* err, std::string_view end, Entry entry) {
     if (!ReadBlockStart(high, err)) return false;
     for (;;) {
       char word[kKeywordHigh + 1] = "";
       if (!ReadIdentifier(high, err, kKeywordHigh, word)) return false;
       const std::string_view w(word);
-      if (w == "end_colors") return ReadSemicolon(high, err);
-      if (w != kColorNames[0] && w != kColorNames[1]) {
-        rtbase::StrAssign(high, err, qk_err::High(qk_err_::_Unknown_keyword), qk_err_::_Unknown_keyword);
-        return false;
-      }
-      if (!ReadEquColor(high, err, Colors[w == kColorNames[0] ? 0 : 1])) return false;
+      if (w == end) return ReadSemicolon(high, err);
+      if (!entry(w)) return false;
     }
+  }
+  bool UnknownKeyword(DWORD high, char* err) {
+    rtbase::StrAssign(high, err, qk_err::High(qk_err_::_Unknown_keyword), qk_err_::_Unknown_keyword);
+    return false;
+  }
+
+  // The block the description gives: "colors", the face and text colours,
+  // "end_colors;".
+  bool ReadColors(DWORD high, char* err) {
+    return ReadBlock(high, err, "end_colors", [&](std::string_view w) {
+      if (w != kColorNames[0] && w != kColorNames[1]) return UnknownKeyword(high, err);
+      return ReadEquColor(high, err, Colors[w == kColorNames[0] ? 0 : 1]);
+    });
+  }
+
+  // The block "points": items "x = n;" up to "end_points;".
+  bool ReadPoints(DWORD high, char* err) {
+    PointsDeclared = true;
+    Points.clear();
+    return ReadBlock(high, err, kPointsEnd, [&](std::string_view w) {
+      if (w != kPointWord) return UnknownKeyword(high, err);
+      INT v = 0;
+      DWORD ref = 0;
+      if (!ReadEqu(high, err) || !ReadInteger(high, err, false, v, ref) || !ReadSemicolon(high, err)) return false;
+      Points.push_back(v);
+      return true;
+    });
   }
 
   bool ReadSelf(DWORD high, char* err) override {
     if (!CInstrument::ReadSelf(high, err)) return false;
     Listeners.DisposeList();
+    PointsDeclared = false;
+    Points.clear();
     for (;;) {
       vtape::TToken t;
       if (!ReadToken(high, err, t, true)) return PCompiler->ProtectedEndReached;
@@ -317,10 +358,12 @@ class CProbe : public qk_vinst::CInstrument {
         ok = Entry(high, err, ReadEqu(high, err) && ReadIdentifier(high, err, kProcedureHigh, OnChange));
       } else if (w == "colors") {
         ok = ReadColors(high, err);
+      } else if (w == kPointsWord) {
+        ok = ReadPoints(high, err);
       } else if (IsSystemKeyword(kKeywordHigh, word, id)) {
         ok = ReadSystemKeyword(high, err, id);
       } else {
-        rtbase::StrAssign(high, err, qk_err::High(qk_err_::_Unknown_keyword), qk_err_::_Unknown_keyword);
+        UnknownKeyword(high, err);
         ok = RecoverToSemicolon(high, err);
       }
       if (!ok) return false;
@@ -333,6 +376,22 @@ class CProbe : public qk_vinst::CInstrument {
       for (DWORD i = 0; i < kColorCount; ++i)
         DescribeKeywordEquColor(e, High(kColorNames[i]), kColorNames[i], High(kColorNames[i]), kColorNames[i],
                                 Colors[i], kDefaultColors[i]);
+      return;
+    }
+    if (part == kPointsPart) {
+      // One item at least: an empty list shows its first item undefined.
+      const std::size_t items = std::max<std::size_t>(Points.size(), 1);
+      for (std::size_t i = 0; i < items; ++i)
+        Rule(qk_desc::stRepeatBlock, kFirstPointPart + DWORD(i), 0, "", 0, "",
+             (i == 0 ? qk_sdi::afFirstItem : qk_sdi::afItemRow) | (i < Points.size() ? qk_vinst::rfDefined : 0),
+             qk_desc::eaNone, 0, "", nullptr, e);
+      return;
+    }
+    if (part >= kFirstPointPart) {
+      const std::size_t i = part - kFirstPointPart;
+      const bool defined = i < Points.size();
+      DescribeKeywordEquInteger(e, High(kPointWord), kPointWord, High("Bod"), "Bod", defined, defined ? Points[i] : 0,
+                                qk_vinst::kLiteralConst);
       return;
     }
     if (part != kMainPart) return;
@@ -384,6 +443,9 @@ class CProbe : public qk_vinst::CInstrument {
              0, "", nullptr, e);
       }
     }
+    if (PointsDeclared)
+      Rule(qk_desc::stBlock, kPointsPart, High(kPointsWord), kPointsWord, High("Body"), "Body",
+           Points.empty() ? 0 : qk_vinst::rfDefined, qk_desc::eaNone, 0, "", nullptr, e);
     bool changed = false;
     for (DWORD i = 0; i < kColorCount; ++i) changed = changed || Colors[i] != kDefaultColors[i];
     Rule(qk_desc::stBlock, kColorsPart, High("colors"), "colors", High("Barvy"), "Barvy",

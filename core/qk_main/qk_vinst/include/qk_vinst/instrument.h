@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "qk/types.h"
@@ -876,6 +877,17 @@ class CInstrument : public view::CNodeView {
   // --- System keywords (system_keywords.cpp) --------------------------------------------------
   bool IsSystemKeyword(DWORD high, const char* word, DWORD& id);
   bool ReadSystemKeyword(DWORD high, char* err, DWORD id);
+  // The longest entry word of a section.
+  static constexpr DWORD kSectionWordHigh = 63;
+  // Reads a section's entries after its base part (ReadSelf), up to the
+  // section's closing word: "position" is read by position when the class
+  // reads its own (else as a system keyword), a system keyword by
+  // ReadSystemKeyword, and any other word is handed to entry, which reads
+  // what follows it. FALSE at the first failure: a token that is no
+  // identifier ("Expected identifier" in err), a fault of the tape, or the
+  // reader's or entry's.
+  bool ReadSectionEntries(DWORD high, char* err, const std::function<bool()>& position,
+                          const std::function<bool(const char* word)>& entry);
   bool ReadEquOwner(DWORD high, char* err);
   bool ReadEquTimer(DWORD high, char* err);
   bool ReadEquRem(DWORD high, char* err);

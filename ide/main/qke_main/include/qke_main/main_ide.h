@@ -231,8 +231,18 @@ class CmainIDE : public qke_com::CcomIDE {
   bool GenerateForRun(bool useGraphics, bool developWinCE, qk_comp::CCompiler* compiler,
                       dv_note::CTextView* view) override;
   bool MigrateRedirectionFile(const char* path, bool first, bool second) override;
-  // The hub, then for code 12 the layout and timer update: Generate QKX
-  // (3045) of the main window is disabled while "develop WinCE" is on.
+  // The automatic saving (auto_save.cpp): the timer stopped; started
+  // unless RunState has a bit of the mask, "auto save" is off or the
+  // period is kNoSavePeriod; a tick saves the source through the file
+  // services (RunState's rsAutoSaving around the save) unless a run starts
+  // or runs, a save is on its way, the source has no file or is saved.
+  // TRUE when it saved.
+  void StopAutoSaveTimer();
+  void StartAutoSaveTimer(DWORD runMask);
+  bool AutoSave();
+  // The hub, then for code 12 the layout and timer update: the auto-save
+  // timer started again with the settings, and Generate QKX (3045) of the
+  // main window disabled while "develop WinCE" is on.
   void Notify(DWORD code, std::uintptr_t value) override;
 
   // Builds the structures of the page from the view's text (flags: those

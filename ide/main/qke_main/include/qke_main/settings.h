@@ -106,9 +106,12 @@ struct TDialogAnswers {
   DWORD CrossReference = 0x811E;
 };
 
+// The save period that switches the automatic saving off.
+inline constexpr DWORD kNoSavePeriod = 0xFFFFFFFF;
+
 // Section "files" beside the window's recent files and project path.
 struct TFileSettings {
-  DWORD SavePeriod = 3600000;  // ms; 0xFFFFFFFF: no automatic saving
+  DWORD SavePeriod = 3600000;  // ms; kNoSavePeriod: no automatic saving
   bool AutoSave = false;
 };
 

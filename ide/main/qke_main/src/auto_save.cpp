@@ -1,0 +1,37 @@
+// The window's automatic saving: the timer that "auto save" and
+// "save period" of the settings start, stopped while an application runs
+// and started again after the stop or a change of the settings, and the
+// save it starts on each tick.
+#include "qk_comp/compiler.h"
+#include "qke_com/file_services.h"
+#include "qke_com/text_views.h"
+#include "qke_main/main_ide.h"
+#include "views/view.h"
+#include "views/vmsg.h"
+
+namespace qke_main {
+
+using namespace qke_com;
+
+void CmainIDE::StopAutoSaveTimer() { view::ForgetTimer(this); }
+
+void CmainIDE::StartAutoSaveTimer(DWORD runMask) {
+  if (RunState & runMask) return;
+  if (!Settings.Files.AutoSave || Settings.Files.SavePeriod == kNoSavePeriod) return;
+  view::RegisterTimer(this, Settings.Files.SavePeriod);
+}
+
+bool CmainIDE::AutoSave() {
+  // Nothing while a run starts or runs or a save is on its way, nothing
+  // for a source without a file; and nothing for one that is saved, so a
+  // tick never replaces the backup of the last save with a copy of the
+  // same text.
+  if ((RunState & kNoAutoSaveMask) || FileServices == nullptr || SourceView == nullptr) return false;
+  if (SourceView->FileName[0] == '\0' || AllSaved()) return false;
+  RunState |= rsAutoSaving;
+  const bool saved = FileServices->SaveCurrent(0, SourceView->FileName, vmsg::_SaveAsTitle);
+  RunState &= ~rsAutoSaving;
+  return saved;
+}
+
+}  // namespace qke_main
