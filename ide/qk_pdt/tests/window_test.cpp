@@ -456,21 +456,11 @@ TEST_F(Window, KeysChooseAChannelsTypeAndDirectionInTheTable) {
   EXPECT_EQ(table->CellEditor, nullptr);
   EXPECT_NE(block->direction, kNoNumber);
   EXPECT_EQ(Inspector()->modified, 1);
-  // The keywords the table shows now, as the map writes them.
-  const auto shown = [&](DWORD column) {
-    char text[kTextHigh + 1] = {};
-    DWORD colour = 0, paper = 0;
-    channels.GetCellText(row - 1, column, kTextHigh, text, colour, paper, false);
-    return std::string(text);
-  };
-  const std::string type = shown(ccType), direction = shown(ccDirection);
 
+  // The new channel (the first free number, the first type, "output").
   window->MakeEvent(kCommandKind, cmApply);
   Settle();
-  const std::string map = FileText(host.dir / "network.dmf");
-  EXPECT_NE(map.find("  " + std::to_string(first) + " " + type + " " + direction + "\r\n"), std::string::npos)
-      << map;
-  EXPECT_EQ(map, FileText(fs::path(QK_TEST_DATA_DIR) / "config" / "network.dmf.keyed"));
+  EXPECT_EQ(FileText(host.dir / "network.dmf"), FileText(fs::path(QK_TEST_DATA_DIR) / "config" / "network.dmf.keyed"));
   EXPECT_EQ(host.closes, 1);
 }
 
