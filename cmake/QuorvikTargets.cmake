@@ -96,8 +96,10 @@ function(qk_program name)
   _qk_setup(${name})
 endfunction()
 
-# The environment every test runs in: headless, and the sanitizer options of
-# the build (a value the caller already set is kept after ours, so it wins).
+# The environment every test runs in: headless, the development
+# environment's start dialog answered "cancel" (an empty application) in
+# programs that start the environment without a file, and the sanitizer
+# options of the build (a value the caller already set is kept after ours, so it wins).
 # The sanitizer runtime of this compiler takes a dynamic TLS block that
 # happens to start 16 bytes into a page for the header of an old C library
 # and reads a wrong range from it; the leak check's tracer then crashes at
@@ -105,6 +107,7 @@ endfunction()
 set(_QK_TEST_ENVIRONMENT
   "QK_HEADLESS=set:1"
   "QT_QPA_PLATFORM=set:offscreen"
+  "QK_START_ANSWER=set:cancel"
   "ASAN_OPTIONS=string_prepend:detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:"
   "LSAN_OPTIONS=string_prepend:suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:"
   "UBSAN_OPTIONS=string_prepend:print_stacktrace=1:halt_on_error=1:"

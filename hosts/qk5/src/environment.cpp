@@ -108,7 +108,7 @@ class CCloseControl {
 
 }  // namespace
 
-int RunEnvironment(const TEnvironmentCommandLine& commandLine) {
+int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoaded& loaded) {
   if (!view::Init_()) {
     PrintError("the window system cannot be started");
     return kExitFailed;
@@ -180,6 +180,7 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine) {
     CCloseControl close(window, commandLine.Snapshot);
     closer = &close;
     if (stopEarly) close.Request();
+    if (loaded && !Ended(window)) loaded(*window);
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, [&] { close.Request(); });

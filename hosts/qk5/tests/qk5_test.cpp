@@ -2,11 +2,16 @@
 // program run headless as a child process: it starts with and without an
 // application, writes the picture of its window, closes at the time limit
 // and on SIGTERM, and, started by its instance id beside the administration
-// service (at test ports), registers as an instance the service lists.
+// service (at test ports), registers as an instance the service lists; on
+// a private X display, a click on the menu's Run starts the plant, whose
+// panel the screen then shows.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <QImage>
 
@@ -16,9 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "plant_copy.h"
 #include "qk5/command_line.h"
-#include "service_fixture.h"
 #include "qk_ipc/module.h"
+#include "service_fixture.h"
+#include "x_display.h"
 
 namespace {
 
@@ -131,6 +138,18 @@ TEST_F(Qk5Program, ClosesAtTheTimeLimitWithThePictureOfItsWindowShowingTheFileIt
   EXPECT_EQ(original, after.str());
 }
 
+// A file of the command line that is not there: the window's box names
+// it, the window stays open until the time limit, and nothing is written
+// where the file would be.
+TEST_F(Qk5Program, AMissingFileOfTheCommandLineGivesTheWindowsBoxAndWritesNothing) {
+  const fs::path missing = folder / "app" / "missing.qk";
+  ChildProgram program = Start({"--stop-after", "2", "/T", missing.string()});
+  EXPECT_EQ(0, program.Wait(60000)) << Err();
+  const std::string err = Err();
+  EXPECT_NE(std::string::npos, err.find("Soubor nelze otevřít:\n" + missing.string())) << err;
+  EXPECT_TRUE(fs::is_empty(folder / "app"));
+}
+
 TEST_F(Qk5Program, SIGTERMClosesTheWindowAndEndsTheProgram) {
   // The signal goes once the core has logged its start (the handlers are
   // in place by then; a signal before the window exists closes it as soon
@@ -162,6 +181,71 @@ TEST_F(Qk5Program, StartedByItsInstanceIdItIsKnownToTheService) {
     return false;
   });
   EXPECT_TRUE(registered) << Err();
+  program.Signal(SIGTERM);
+  EXPECT_EQ(0, program.Wait(30000)) << Err();
+}
+
+// The environment in a real window on a private X display, beside the
+// administration service: a click of the X test extension on "Aplikace"
+// and one on its "Spustit aplikaci" run the plant inside the environment
+// (which makes itself small while it runs); the screen shows the plant's
+// panel at the display's corner, with its values, and the service lists
+// the instance with the running application.
+TEST_F(Qk5Program, InARealWindowTheMenusRunStartsThePlant) {
+  if (!qk5run_test::CXDisplay::Available()) GTEST_SKIP() << "Xvfb, xdotool or import is not installed";
+  qk5run_test::CXDisplay x;
+  // The whole window fits the screen.
+  ASSERT_TRUE(x.Start(1280, 1024)) << x.Error;
+  ASSERT_NO_FATAL_FAILURE(StartService(QKSVC9X_PATH, kTool));
+  qk_ipc::TUniqueId instance = qk_ipc::undefUniqueId;
+  ASSERT_TRUE(qk_ipc::TextToUniqueId(kInstanceText, sizeof kInstanceText - 1, instance));
+  const fs::path plant = qk5_test::CopyPlant(folder / "app");
+  const fs::path out = folder / "qk5.out";
+  std::vector<std::pair<std::string, std::string>> onDisplay = env;
+  onDisplay.insert(onDisplay.end(), {{"QK_HEADLESS", "0"}, {"DISPLAY", x.Display}, {"QT_QPA_PLATFORM", "xcb"}});
+  ChildProgram program("/bin/sh",
+                       {"-c", "exec \"$0\" \"$@\" > \"" + out.string() + "\"", QK5_PROGRAM,
+                        std::string("/id:") + kInstanceText, "--stop-after", "90", "/I", plant.string()},
+                       folder / "qk5.err", onDisplay);
+  auto output = [&] {
+    std::stringstream s;
+    s << std::ifstream(out).rdbuf();
+    return s.str();
+  };
+  ASSERT_TRUE(admintest::WaitFor([&] { return x.HasWindow("Quorvik Lab"); })) << Err();
+  // The window at the display's corner with its menu bar: "Aplikace",
+  // then its second item.
+  const fs::path before = folder / "before.png", running = folder / "running.png";
+  ASSERT_TRUE(x.Screenshot(before));
+  EXPECT_EQ(std::string::npos, output().find("plant: teplota = "));
+  ASSERT_TRUE(x.Click(83, 30));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(x.Click(134, 73));
+  ASSERT_TRUE(admintest::WaitFor([&] {
+    const std::string text = output();
+    const std::size_t first = text.find("plant: teplota =  70");
+    return first != std::string::npos && text.find("plant: teplota =  70", first + 1) != std::string::npos;
+  })) << output() << Err();
+  ASSERT_TRUE(x.Screenshot(running));
+  const QImage a(QString::fromStdString(before.string())), b(QString::fromStdString(running.string()));
+  ASSERT_FALSE(a.isNull());
+  ASSERT_FALSE(b.isNull());
+  // The environment's window filled the corner before; now the panel's
+  // light grey face lies above its chart, and its level meter's bar is
+  // green up to 70 of 100 (the meter at 10, 40 of the operation panel, 24
+  // below the panel's top, its bar 150 high above the value box).
+  const QRgb face = b.pixel(450, 24 + 25);
+  EXPECT_TRUE(std::abs(qRed(face) - 192) <= 2 && qGreen(face) == qRed(face) && qBlue(face) == qRed(face))
+      << std::hex << face;
+  EXPECT_NE(a.pixel(450, 24 + 25), face);
+  auto green = [](QRgb p) { return qGreen(p) > 160 && qRed(p) < 100 && qBlue(p) < 100; };
+  EXPECT_TRUE(green(b.pixel(95, 200))) << std::hex << b.pixel(95, 200) << " (the bar's lower part)";
+  EXPECT_FALSE(green(b.pixel(95, 90))) << std::hex << b.pixel(95, 90) << " (above 70)";
+  EXPECT_FALSE(green(a.pixel(95, 200)));
+  // The service lists the instance, which now runs the plant.
+  const admintest::TTableView table =
+      admintest::EnumerateUntil(*tool, instance, [](const admintest::TTableView& t) { return !t.Instances.empty(); });
+  EXPECT_EQ(1u, table.Instances.size()) << Err();
   program.Signal(SIGTERM);
   EXPECT_EQ(0, program.Wait(30000)) << Err();
 }

@@ -15,6 +15,10 @@
 //   the imported module in the same process and both modules' sequencers
 //   run; with the imported file missing the run fails with the module's
 //   error and nothing runs.
+// - two_drivers.qk and the module it imports each run the simulation
+//   driver over a parameter file of their own (a saw of 0 to 100 and one
+//   of 1000 to 1100) with channels of the same names: each module's values
+//   land in its own channel.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -169,6 +173,18 @@ TEST_F(CompiledApplication, AModuleImportedLocallyRunsBesideTheImportingOne) {
   ASSERT_GE(levels.size(), 3u) << out;
   for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(101.0 + double(i), levels[i]);
   EXPECT_TRUE(Lines('E', "").empty()) << out;
+}
+
+TEST_F(CompiledApplication, EachModuleOfAProjectTakesItsOwnDriversValues) {
+  ASSERT_NO_FATAL_FAILURE(Run("two_drivers.qk", "3",
+                              {"two_drivers_other.qk", "two_drivers.dmf", "two_drivers_main.par",
+                               "two_drivers_other.par"}));
+  const std::vector<double> own = Numbers(Lines('D', "main ramp = "), "main ramp = ");
+  const std::vector<double> imported = Numbers(Lines('D', "other ramp = "), "other ramp = ");
+  ASSERT_GE(own.size(), 3u) << out;
+  ASSERT_GE(imported.size(), 3u) << out;
+  for (double v : own) EXPECT_TRUE(v >= 0 && v <= 100) << v;
+  for (double v : imported) EXPECT_TRUE(v >= 1000 && v <= 1100) << v;
 }
 
 TEST_F(CompiledApplication, AMissingLocallyImportedModuleFailsTheRun) {

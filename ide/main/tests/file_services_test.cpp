@@ -15,6 +15,7 @@
 #include "golden_files.h"
 #include "hello_output.h"
 #include "ide_host.h"
+#include "qke_main/main_ide.h"
 #include "qk_comp/compiler.h"
 #include "qk_err/codes.h"
 #include "qk_tool/file_paths.h"
@@ -189,6 +190,42 @@ TEST_F(FileServices, SavingKeepsTheBackupAndReplacesTheOlderOne) {
     if (e.is_regular_file() && e.path().extension() != ".txt") names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ((std::vector<std::string>{"hello.BAK", "hello.IDE", "hello.qk"}), names);
+}
+
+TEST_F(FileServices, TheAutoSaveTimerSavesTheNamedSourceWhileItIsOnAndNoRunIsUnderWay) {
+  const fs::path hello = OpenHello();
+  const std::string original = ide_test::ReadFile(hello);
+  qke_main::CmainIDE* window = host.IDE;
+  Type(host, "ab\r");
+  auto tick = [&] {
+    view::CEventHandler::Send(window, vcore::evTimer, 0);
+    host.Settle();
+  };
+  // A tick while a run starts or another automatic save runs saves nothing.
+  for (const qk::DWORD busy : {qk::DWORD(rsStarting), qk::DWORD(rsRunning), qk::DWORD(rsAutoSaving)}) {
+    window->RunState |= busy;
+    tick();
+    window->RunState &= ~busy;
+    EXPECT_EQ(original, ide_test::ReadFile(hello)) << busy;
+  }
+  // The settings' period starts the timer, whose tick saves.
+  window->Settings.Files.AutoSave = true;
+  window->Settings.Files.SavePeriod = 20;
+  window->Notify(ncSettingsChanged, 0);
+  ASSERT_TRUE(ide_test::RunLoopUntil([&] { return ide_test::ReadFile(hello) != original; }, 10000));
+  EXPECT_EQ("ab\r\n" + original, ide_test::ReadFile(hello));
+  EXPECT_TRUE(ide->State & stSourceSaved);
+  EXPECT_EQ(0u, window->RunState & rsAutoSaving);
+  // Switched off, the timer stops.
+  window->Settings.Files.AutoSave = false;
+  window->Notify(ncSettingsChanged, 0);
+  Type(host, "x");
+  EXPECT_FALSE(ide_test::RunLoopUntil([&] { return ide_test::ReadFile(hello) != "ab\r\n" + original; }, 300));
+  // A source without a name is never saved by a tick.
+  ide->SourceView->FileName[0] = '\0';
+  host.ScriptDialogs({(host.WorkDir / "unnamed.qk").string()});
+  tick();
+  EXPECT_FALSE(fs::exists(host.WorkDir / "unnamed.qk"));
 }
 
 TEST_F(FileServices, ABackupThatCannotBeMadeFailsTheSaveAndKeepsTheFile) {

@@ -17,7 +17,10 @@
 // The clock is fixed (Clock) at the start of the host; the core's log lines
 // are collected (DebugLines, MessageLines: UTF-8, without the time stamp).
 // Message boxes and file dialogs answer from scripts the test writes
-// (ScriptMessageBoxes, ScriptDialogs). Fixtures are files of tests/data
+// (ScriptMessageBoxes, ScriptDialogs). The start dialog that New opens
+// (the window posts New when it starts without a file) is answered
+// "cancel", an empty application, unless the test asks for another answer
+// or for the dialog itself (StartAnswer, AnswerStart). Fixtures are files of tests/data
 // (code page 1250), copied per test into the host's work folder
 // (CopyFixture, CopyExample).
 //
@@ -57,6 +60,7 @@
 #include "qk_main/project_manager.h"
 #include "qk_tool/file_paths.h"
 #include "qk_vinst/instrument.h"
+#include "qke_dlg/start_dialog.h"
 #include "qke_main/main_ide.h"
 #include "utilkit/storage_new.h"
 #include "views/vcore.h"
@@ -227,6 +231,9 @@ class CIDEHost {
   // (relative to the build's run directory) linked into the run directory.
   std::string ClassMapFixture = "instr_vi_basic.ini";
   std::vector<fs::path> TestPlugins;
+  // The start dialog's answer while the host runs (see qke_dlg::AskStart:
+  // "new", "sample", "cancel", "open PATH"); empty: the dialog is shown.
+  std::string StartAnswer = qke_dlg::kStartAnswerCancel;
 
   CIDEHost() { Clock.At(kClockYear, kClockMonth, kClockDay, kClockHour, kClockMinute); }
   ~CIDEHost() { Stop(); }
@@ -241,6 +248,10 @@ class CIDEHost {
     WorkDir = NewTempFolder("work");
     const char* home = std::getenv("QK_HOME");
     savedHome_ = home != nullptr ? home : "";
+    const char* start = std::getenv(qke_dlg::kStartAnswerSetting);
+    hadStartAnswer_ = start != nullptr;
+    savedStartAnswer_ = start != nullptr ? start : "";
+    AnswerStart(StartAnswer);
     if (!KeepHome) {
       HomeDir = NewTempFolder("home");
       ::setenv("QK_HOME", HomeDir.c_str(), 1);
@@ -316,6 +327,12 @@ class CIDEHost {
     ::setenv("QK_MSGBOX_ANSWERS", (list + ",end" + std::to_string(++scripts_)).c_str(), 1);
   }
   void ScriptDialogs(const std::vector<std::string>& answers) { Script("QK_DIALOG_ANSWERS", "dialogs", answers); }
+  // The start dialog's answer from now on (empty: the dialog is shown).
+  void AnswerStart(const std::string& answer) {
+    StartAnswer = answer;
+    if (answer.empty()) ::unsetenv(qke_dlg::kStartAnswerSetting);
+    else ::setenv(qke_dlg::kStartAnswerSetting, answer.c_str(), 1);
+  }
 
   // Opens the file through Ctrl+O and the open dialog's script; its path.
   fs::path OpenThroughDialog(const fs::path& file) {
@@ -384,6 +401,8 @@ class CIDEHost {
     }
     vcore::SetRunPath(savedRunPath_);
     for (const char* name : {"QK_MSGBOX_ANSWERS", "QK_DIALOG_ANSWERS"}) ::unsetenv(name);
+    if (hadStartAnswer_) ::setenv(qke_dlg::kStartAnswerSetting, savedStartAnswer_.c_str(), 1);
+    else ::unsetenv(qke_dlg::kStartAnswerSetting);
     std::error_code ec;
     fs::remove_all(RunDir, ec);
     fs::remove_all(WorkDir, ec);
@@ -427,6 +446,8 @@ class CIDEHost {
   qk_log::TOutputHook previousHook_ = nullptr;
   std::string savedRunPath_;
   std::string savedHome_;
+  bool hadStartAnswer_ = false;
+  std::string savedStartAnswer_;
   bool coreStarted_ = false;
   int scripts_ = 0;
   int savedStderr_ = -1;

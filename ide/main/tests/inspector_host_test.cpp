@@ -22,6 +22,7 @@
 #include "golden_files.h"
 #include "golden_text.h"
 #include "ide_host.h"
+#include "inspector_cells.h"
 #include "qk_comp/compiler.h"
 #include "qk_comp/instrument_sections.h"
 #include "qk_serv/instrument_manager.h"
@@ -112,65 +113,12 @@ class InspectorHost : public ::testing::Test {
     host.Settle();
   }
   static bool Marked(CInstrument* i) { return (qke_com::EditorFlags(i) & qke_com::kInspectedMark) != 0; }
-  static qk_sdi::CSyntaxListElem* ValueCell(vlist::CBList* list, const std::string& keyword) {
-    for (qk_sdi::CSyntaxListElem* c = qk_sdi::FirstCell(list); c; c = qk_sdi::NextCell(c)) {
-      if (c->Token == qk_desc::stKeyword && c->Text == keyword && c->Children) {
-        qk_sdi::CSyntaxListElem* v = qk_sdi::FirstCell(c->Children);
-        while (v && v->Token == qk_desc::stEqual) v = qk_sdi::NextCell(v);
-        return v;
-      }
-      if (c->Children)
-        if (qk_sdi::CSyntaxListElem* inner = ValueCell(c->Children, keyword)) return inner;
-    }
-    return nullptr;
-  }
-  // A new value typed into a cell: the cell, its keyword and the blocks
-  // around it defined and modified, as the cell's editor leaves them.
-  static void Edit(qk_sdi::CSyntaxListElem* cell, const std::string& text) {
-    cell->Text = text;
-    for (qk_sdi::CSyntaxListElem* c = cell; c != nullptr; c = c->Block)
-      for (qk_sdi::CSyntaxListElem* d : {c, c->Head})
-        if (d != nullptr) {
-          d->SetDefined(true);
-          d->SetModified(true);
-        }
-  }
   std::string SourceText() {
     const char* chars = nullptr;
     qk::DWORD length = 0;
     static_cast<dv_note::CTextView*>(ide->SourceView)->GetTextBlock(chars, length);
     return std::string(chars != nullptr ? chars : "", length);
   }
-  // The lines of b that a lacks ("+ ") and of a that b lacks ("- ").
-  static std::string LineDiff(const std::string& a, const std::string& b) {
-    auto lines = [](const std::string& t) {
-      std::vector<std::string> out;
-      std::istringstream in(t);
-      for (std::string l; std::getline(in, l);) out.push_back(l);
-      return out;
-    };
-    const std::vector<std::string> la = lines(a), lb = lines(b);
-    // Each line as often as one side has it more than the other.
-    std::multiset<std::string> onlyA(la.begin(), la.end()), onlyB;
-    for (const std::string& l : lb) {
-      auto it = onlyA.find(l);
-      if (it != onlyA.end()) onlyA.erase(it);
-      else onlyB.insert(l);
-    }
-    std::string diff;
-    for (const std::string& l : la)
-      if (auto it = onlyA.find(l); it != onlyA.end()) {
-        diff += "- " + l + "\n";
-        onlyA.erase(it);
-      }
-    for (const std::string& l : lb)
-      if (auto it = onlyB.find(l); it != onlyB.end()) {
-        diff += "+ " + l + "\n";
-        onlyB.erase(it);
-      }
-    return diff;
-  }
-
   ide_test::CIDEHost host;
   qke_main::CmainIDE* ide = nullptr;
   qke_lay::CLayoutEditor* editor = nullptr;
@@ -232,12 +180,12 @@ TEST_F(InspectorHost, AppliedChangesReachTheEditorAndTheSavedFileOnly) {
   qk_sdi::CInstrumentInspector* i = Inspector();
   ASSERT_NE(nullptr, i);
   ASSERT_TRUE(i->ShowEditor(qk_sdi::ekProperties));
-  qk_sdi::CSyntaxListElem* limit = ValueCell(i->CellTree, "high_limit");
-  qk_sdi::CSyntaxListElem* color = ValueCell(i->CellTree, "value");
+  qk_sdi::CSyntaxListElem* limit = ide_test::ValueCell(i->CellTree, "high_limit");
+  qk_sdi::CSyntaxListElem* color = ide_test::ValueCell(i->CellTree, "value");
   ASSERT_NE(nullptr, limit);
   ASSERT_NE(nullptr, color);
-  Edit(limit, "80");
-  Edit(color, "red");
+  ide_test::EditCell(limit, "80");
+  ide_test::EditCell(color, "red");
   Key(i, vcore::VK_F12);
   // The host passed 803 on as code 3: the layout editor shows the new meter.
   CInstrument* made = Named("level_meter");
@@ -252,7 +200,7 @@ TEST_F(InspectorHost, AppliedChangesReachTheEditorAndTheSavedFileOnly) {
   vtest::KeyRelease(ide, 'S', 'S' - 'A' + 1, vcore::kcCtrl);
   host.Settle();
   ide_test::ExpectGoldenText("inspector_host_applied",
-                             w32::Cp1250ToUtf8(LineDiff(original, ide_test::ReadFile(file)).c_str()));
+                             w32::Cp1250ToUtf8(ide_test::LineDiff(original, ide_test::ReadFile(file)).c_str()));
 }
 
 TEST_F(InspectorHost, ClosingRemembersTheStateForTheNextInspector) {
@@ -384,9 +332,9 @@ TEST_F(InspectorHost, TheDefaultInstrumentOfAClassIsEditedAndUsedForTheNextDrop)
   EXPECT_EQ(0u, Edited()[0].rfind("default_meter_", 0)) << Edited()[0];
   EXPECT_EQ(1, inspectorHost->DefaultMode);
   ASSERT_TRUE(i->ShowEditor(qk_sdi::ekProperties));
-  qk_sdi::CSyntaxListElem* limit = ValueCell(i->CellTree, "high_limit");
+  qk_sdi::CSyntaxListElem* limit = ide_test::ValueCell(i->CellTree, "high_limit");
   ASSERT_NE(nullptr, limit);
-  Edit(limit, "77");
+  ide_test::EditCell(limit, "77");
   Key(i, vcore::VK_F12);
   const std::string saved = ide_test::ReadFile(host.RunDir / "def_inst.ini");
   EXPECT_NE(std::string::npos, saved.find("## meter")) << saved;

@@ -115,6 +115,28 @@ TEST_F(Messages, GoNextOverErrorsEndsWithABeepAndNoMark) {
   EXPECT_EQ(4u, messages->CurrentLine);
 }
 
+// F4 and Shift+F4 (3008 and 3009 with parameter 1) go over the errors,
+// Ctrl+F4 (parameter 0) over every located message; none opens the align
+// dialog.
+TEST_F(Messages, TheNextAndPreviousMessageCommandsMoveInTheList) {
+  messages->AddMessage(hello.c_str(), 10, 1, "  hello(1), upozornění: w", true, false);
+  messages->AddMessage(hello.c_str(), 120, 5, "  hello(5), chyba: a", true, true);
+  messages->AddMessage(hello.c_str(), 240, 9, "  hello(9), chyba: b", true, true);
+  auto command = [&](qk::DWORD code, qk::DWORD parameter) {
+    ide->PostCommand(code, parameter);
+    host.Settle();
+  };
+  command(cmNextMessage, 1);
+  EXPECT_EQ(1u, messages->CurrentLine);
+  command(cmNextMessage, 1);
+  EXPECT_EQ(2u, messages->CurrentLine);
+  command(cmPreviousMessage, 0);
+  EXPECT_EQ(1u, messages->CurrentLine);
+  command(cmPreviousMessage, 0);
+  EXPECT_EQ(0u, messages->CurrentLine);
+  EXPECT_EQ(1u, ide->SourceView->Line);
+}
+
 TEST_F(Messages, AnotherFilesEntryOpensItAndACaseVariantDoesNot) {
   const fs::path other = host.CopyFixture("panel.qk");
   messages->AddMessage(other.c_str(), 30, 2, "  panel(2), chyba: a", true, true);
@@ -165,6 +187,23 @@ TEST_F(Messages, ADoubleClickLeadsToTheLinesEntryOnly) {
   doubleClick(1);
   EXPECT_EQ(1u, messages->CurrentLine);
   EXPECT_NE(0u, ide->SourceView->Line + ide->SourceView->Column);
+}
+
+// Escape on the text page hides the message pane; once it is hidden, or
+// on the visual page, Escape leaves the pane as it is.
+TEST_F(Messages, EscapeHidesTheMessagePaneOnTheTextPageOnly) {
+  ide->ShowMessagePane(true);
+  ASSERT_TRUE(ide->MessagePaneShown());
+  Press(vcore::VK_ESCAPE, 27);
+  EXPECT_FALSE(ide->MessagePaneShown());
+  Press(vcore::VK_ESCAPE, 27);
+  EXPECT_FALSE(ide->MessagePaneShown());
+  ide->ShowMessagePane(true);
+  ide->Tabs.ActivateTab(pgVisual - 1, false);
+  host.Settle();
+  ASSERT_TRUE(ide->GraphicalMode());
+  Press(vcore::VK_ESCAPE, 27);
+  EXPECT_TRUE(ide->MessagePaneShown());
 }
 
 // The source view's own menu: the text view's Edit, Search and Options

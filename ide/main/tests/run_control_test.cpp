@@ -18,6 +18,7 @@
 
 #include "golden_files.h"
 #include "ide_host.h"
+#include "qk_err/codes.h"
 #include "qk_comp/compiler.h"
 #include "qk_main/automaton.h"
 #include "qk_main/core.h"
@@ -182,6 +183,30 @@ TEST_F(RunControl, F5RunsShiftF5StopsAndTheWindowFollows) {
   EXPECT_NE(vwin::wstMinimized, ide->WinState());
   EXPECT_TRUE(Logged(host.MessageLines, "IDE (hello) aplikace zastavena."));
   EXPECT_EQ(std::string::npos, w32::Cp1250ToUtf8(ide->WindowTitle).find("běží"));
+}
+
+TEST_F(RunControl, ACloseRequestWhileHelloRunsWarnsOrStopsItByStopOnQuit) {
+  Open(host.CopyExample("hello/hello.qk"));
+  Key(vcore::VK_F5);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return ide->Running(); }));
+  // "Stop on quit" off: the warning, and both go on.
+  ide->Options &= ~opStopOnQuit;
+  host.BeginCapture();
+  ide->MakeEvent(vcore::evSettings, qke_main::kCloseRequestCode);
+  host.Settle();
+  const std::string said = host.EndCapture();
+  EXPECT_NE(std::string::npos, said.find("nejdříve je nutné ji zastavit.")) << said;
+  EXPECT_TRUE(qk_main::PProjectManager->IsRunning());
+  EXPECT_EQ(0u, ide->RunState & rsDestroying);
+  // On: the application is stopped, then the window closes.
+  ide->Options |= opStopOnQuit;
+  ide->MakeEvent(vcore::evSettings, qke_main::kCloseRequestCode);
+  ASSERT_TRUE(ide_test::RunLoopUntil([&] { return (ide->RunState & rsDestroying) != 0; }));
+  EXPECT_FALSE(qk_main::PProjectManager->IsRunning());
+  EXPECT_TRUE(Logged(host.DebugLines, "Správa modulů - zastavení projektu") ||
+              Logged(host.MessageLines, "Správa modulů - zastavení projektu"))
+      << ::testing::PrintToString(host.MessageLines);
+  EXPECT_EQ(nullptr, qk_main::PIDE);
 }
 
 TEST_F(RunControl, ARunOfEditedTextLeavesTheFileAlone) {
@@ -406,6 +431,20 @@ TEST_F(RunControl, ACompiledApplicationOpenedIntoTheEnvironmentRuns) {
   ASSERT_TRUE(ide_test::PumpUntil([&] { return ide->Running(); }));
   ASSERT_TRUE(ide_test::PumpUntil([&] { return Logged(host.DebugLines, "hello: čítač = "); }, 20000))
       << ::testing::PrintToString(host.DebugLines);
+  EXPECT_TRUE(Logged(host.DebugLines, "Správa modulů - projekt je úspěšně spuštěn") ||
+              Logged(host.MessageLines, "Správa modulů - projekt je úspěšně spuštěn"))
+      << ::testing::PrintToString(host.MessageLines);
+  // A second compiled application while this one runs: refused with its
+  // code and text in the box, and the first goes on.
+  const fs::path second = host.WorkDir / "second.qkx";
+  fs::copy_file(app, second);
+  host.BeginCapture();
+  const qk::DWORD status = ide->FileServices->OpenFile(kDialogOpenFlags, ide, ide->Compiler, nullptr, second.c_str());
+  const std::string boxes = host.EndCapture();
+  EXPECT_EQ(qk_err::ecUnableToRunQKX_AppIsRunning, status);
+  EXPECT_NE(std::string::npos, boxes.find("Nelze spustit QKX soubor, aplikace již běží")) << boxes;
+  EXPECT_NE(std::string::npos, boxes.find("second.qkx")) << boxes;
+  EXPECT_TRUE(qk_main::PProjectManager->IsRunning());
   Key(vcore::VK_F5, vcore::kcShift);
   ASSERT_TRUE(ide_test::PumpUntil([&] { return !qk_main::PProjectManager->IsRunning(); }));
 }

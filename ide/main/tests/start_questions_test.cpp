@@ -147,6 +147,7 @@ TEST_F(StartAndQuestions, TheOpenControlsFollowTheOpenChoiceAndARecentLineShowsT
 TEST_F(StartAndQuestions, AskStartListsTheRecentApplicationsOfTheEnvironment) {
   ide_test::CIDEHost host;
   ASSERT_TRUE(host.Start("/I")) << host.Error;
+  host.AnswerStart("");
   host.IDE->AddRecentFile("/plant/second.qk");
   host.IDE->AddRecentFile("/plant/first.qk");
   std::size_t lines = 0;
@@ -164,6 +165,35 @@ TEST_F(StartAndQuestions, AskStartListsTheRecentApplicationsOfTheEnvironment) {
   EXPECT_EQ(2u, lines);
   EXPECT_EQ(qke_dlg::saOpenExisting, answer);
   EXPECT_STREQ("/plant/", path);
+}
+
+// Headless programs with nobody to answer set the answer beforehand; the
+// path is bounded by the caller's buffer.
+TEST_F(StartAndQuestions, TheHeadlessSettingAnswersWithoutTheDialog) {
+  const char* before = std::getenv(qke_dlg::kStartAnswerSetting);
+  const std::string saved = before != nullptr ? before : "";
+  const struct {
+    const char* setting;
+    std::uint32_t answer;
+    const char* path;
+  } cases[] = {
+      {"new", qke_dlg::saCreateNew, ""},
+      {"sample", qke_dlg::saSample, ""},
+      {"cancel", qke_dlg::saCancel, ""},
+      {"open /plant/boiler.qk", qke_dlg::saOpenExisting, "/plant/"},
+      {"open ", qke_dlg::saCancel, ""},
+      {"yes", qke_dlg::saCancel, ""},
+  };
+  for (const auto& c : cases) {
+    ::setenv(qke_dlg::kStartAnswerSetting, c.setting, 1);
+    char path[8] = "x";
+    EXPECT_EQ(c.answer, qke_dlg::AskStart(sizeof path - 1, path)) << c.setting;
+    EXPECT_STREQ(c.path, path) << c.setting;
+    // No dialog was left behind.
+    EXPECT_EQ(nullptr, vtest::OpenWindow<Start>()) << c.setting;
+  }
+  if (before != nullptr) ::setenv(qke_dlg::kStartAnswerSetting, saved.c_str(), 1);
+  else ::unsetenv(qke_dlg::kStartAnswerSetting);
 }
 
 // --- The format and redirection questions --------------------------------------------------

@@ -7,10 +7,15 @@
 #include <string>
 
 #include "ide_host.h"
+#include "qk_comp/compiler.h"
+#include "qke_com/text_views.h"
+#include "qke_com/file_services.h"
 #include "qk_serv/instrument_manager.h"
 #include "golden_files.h"
 #include "qke_com/com_ide.h"
 #include "views/vmenu.h"
+#include "w32/codepage.h"
+#include "views/vtest.h"
 
 using namespace qke_com;
 
@@ -152,6 +157,66 @@ TEST(Closing, AStoppedWindowClosesAndClearsTheCoresPointer) {
   EXPECT_EQ(nullptr, qk_main::PIDE);
   EXPECT_EQ(nullptr, TheIDE);
   // Exit while the option says Exit does not close: nothing.
+}
+
+// An edited source is not dropped without the question: Cancel keeps the
+// window, No closes it and leaves the file as it was, Yes saves first.
+TEST(Closing, AnEditedSourceIsAskedForAndCancelKeepsTheWindow) {
+  const struct {
+    const char* answer;
+    bool closes;
+    bool saved;
+  } cases[] = {{"cancel", false, false}, {"no", true, false}, {"yes", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ide_test::CIDEHost host;
+    ASSERT_TRUE(host.Start("/I /T")) << host.Error;
+    CcomIDE* ide = host.IDE;
+    const std::filesystem::path hello = host.CopyExample("hello/hello.qk");
+    ASSERT_EQ(0u, ide->FileServices->OpenFile(kDialogOpenFlags, ide, nullptr, nullptr, hello.c_str()));
+    const std::string original = ide_test::ReadFile(hello);
+    vtest::KeyPress(ide, 'X', 'x');
+    vtest::KeyRelease(ide, 'X', 'x');
+    host.Settle();
+    ASSERT_FALSE(ide->State & stSourceSaved);
+    host.ScriptMessageBoxes({c.answer});
+    host.BeginCapture();
+    ide->MakeEvent(vcore::evSettings, qke_main::kCloseRequestCode);
+    host.Settle();
+    const std::string said = host.EndCapture();
+    EXPECT_NE(std::string::npos, said.find("hello.qk")) << said;
+    EXPECT_EQ(c.closes, (ide->RunState & rsDestroying) != 0);
+    EXPECT_EQ(c.saved ? "x" + original : original, ide_test::ReadFile(hello));
+    if (!c.closes) EXPECT_EQ(static_cast<qk_main::CIDE*>(ide), qk_main::PIDE);
+  }
+}
+
+// A rescan in text mode leaves the text page and its compiler usable: a
+// compile afterwards reads the instruments with the rescanned classes.
+TEST(Managers, ARescanInTextModeLeavesTheTextPageReadyToCompile) {
+  ide_test::CIDEHost host;
+  ASSERT_TRUE(host.Start("/I /T")) << host.Error;
+  CcomIDE* ide = host.IDE;
+  host.OpenThroughDialog(host.CopyFixture("panel.qk"));
+  // F7; the message view's text.
+  auto compile = [&] {
+    host.ScriptMessageBoxes({"ok"});
+    vtest::KeyPress(ide, vcore::VK_F7, 0);
+    vtest::KeyRelease(ide, vcore::VK_F7, 0);
+    host.Settle();
+    const char* chars = nullptr;
+    qk::DWORD length = 0;
+    ide->MessageView->GetTextBlock(chars, length);
+    return w32::Cp1250ToUtf8(std::string(chars != nullptr ? chars : "", length));
+  };
+  ASSERT_NE(std::string::npos, compile().find("Úspěšně přeloženo."));
+  ide->MessageView->Clear();
+  ide->PostCommand(cmReconfigureInstruments, 0);
+  host.Settle();
+  EXPECT_TRUE(ide->TextMode());
+  EXPECT_NE(nullptr, qk_main::PInstrumentManager);
+  const std::string said = compile();
+  EXPECT_NE(std::string::npos, said.find("Úspěšně přeloženo.")) << said;
 }
 
 TEST(Managers, TheReconfigureCommandRescansAndKeepsTheWindowsMenuStates) {

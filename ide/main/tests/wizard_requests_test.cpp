@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dv_note/textview.h"
 #include "ide_host.h"
@@ -22,6 +24,10 @@
 #include "qk_wiz/requests.h"
 #include "qke_com/com_ide.h"
 #include "qke_com/file_services.h"
+#include "qke_com/editor_pane.h"
+#include "qke_com/inspector_host.h"
+#include "qke_com/instrument_services.h"
+#include "qk_serv/instrument_manager.h"
 #include "qke_com/texts.h"
 #include "qk_tool/instrument_views.h"
 #include "qk_vinst/instrument.h"
@@ -245,6 +251,121 @@ TEST_F(WizardRequests, InstrumentsAreCreatedAndDeletedOnTheVisualPage) {
   // Deleting answers 0 and the label is gone.
   EXPECT_EQ(0u, qk_wiz::DeleteInstrument(made));
   EXPECT_EQ(nullptr, c->Administrator.GetInstrumentByName(63, "wizard_label"));
+  // Code 11: a text of an instrument section is pasted quietly and the
+  // pasted instrument comes back; a broken text answers FALSE with the
+  // compiler's message and adds nothing.
+  auto* text = dynamic_cast<dv_note::CTextView*>(dv_note::InitDataView());
+  ASSERT_NE(nullptr, text);
+  const std::string section = "label from_text;\r\n  owner = main;\r\n  position = 20, 60;\r\n"
+                              "  text = 'z textu';\r\nend_label;\r\n";
+  text->InsertText(section.data(), qk::DWORD(section.size()));
+  qk_vinst::TErrorRecord record;
+  void* pasted = nullptr;
+  EXPECT_TRUE(qk_wiz::CreateInstrumentFromText(&record, &pasted, text)) << record.Message;
+  qk_vinst::CInstrument* fromText = c->Administrator.GetInstrumentByName(63, "from_text");
+  ASSERT_NE(nullptr, fromText);
+  EXPECT_EQ(static_cast<void*>(fromText), pasted);
+  EXPECT_STREQ("main", fromText->OwnerName);
+  vdata::CDataView* done = text;
+  vdata::DoneDataView(done);
+  text = dynamic_cast<dv_note::CTextView*>(dv_note::InitDataView());
+  const std::string broken = "label broken_text;\r\n  owner = main;\r\n  text = 'p';\r\n";
+  text->InsertText(broken.data(), qk::DWORD(broken.size()));
+  record = qk_vinst::TErrorRecord{};
+  pasted = nullptr;
+  EXPECT_FALSE(qk_wiz::CreateInstrumentFromText(&record, &pasted, text));
+  EXPECT_NE('\0', record.Message[0]);
+  EXPECT_EQ(nullptr, pasted);
+  EXPECT_EQ(nullptr, c->Administrator.GetInstrumentByName(63, "broken_text"));
+  done = text;
+  vdata::DoneDataView(done);
+}
+
+}  // namespace wizard_request_tests
+
+namespace wizard_request_tests {
+
+// An inspector host that counts its repaints.
+struct CCountingInspectorHost : CInspectorHost {
+  int Repaints = 0;
+  void InvalidateView() override { ++Repaints; }
+};
+
+// Changed structures repaint the inspector host while the data page is
+// shown, not on the visual page nor in text mode.
+TEST_F(WizardRequests, ChangedStructuresRepaintTheInspectorOnTheDataPage) {
+  host.OpenThroughDialog(host.CopyFixture("panel.qk"));
+  CCountingInspectorHost counting;
+  CInspectorHost* own = ide->InspectorHost;
+  ide->InspectorHost = &counting;
+  struct Case {
+    qk::DWORD page;
+    int repaints;
+  } cases[] = {{pgText, 0}, {pgData, 1}, {pgVisual, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    ide->Tabs.ActivateTab(std::int32_t(c.page - 1), false);
+    host.Settle();
+    EXPECT_EQ(c.page, qk::DWORD(ide->Tabs.GetSelected() + 1));
+    counting.Repaints = 0;
+    qk_wiz::DataStructuresChanged();
+    EXPECT_EQ(c.repaints, counting.Repaints);
+    EXPECT_FALSE(ide->State & stStructuresSaved);
+  }
+  ide->InspectorHost = own;
+}
+
+}  // namespace wizard_request_tests
+
+namespace wizard_request_tests {
+
+// Records the instruments announced as new (notification 4).
+class CAddedPane : public qke_com::CEditorPane {
+ public:
+  bool OnNotify4(std::uintptr_t first, std::uintptr_t second, qk::DWORD, char*) override {
+    added.emplace_back(reinterpret_cast<qk_vinst::CInstrument*>(first), qk::DWORD(second));
+    return true;
+  }
+  std::vector<std::pair<qk_vinst::CInstrument*, qk::DWORD>> added;
+};
+
+// Code 13 on the visual page: a wizard's own label is registered under
+// its name and owner, shown, and announced as new; a panel under a used
+// panel name answers the collision code and is not announced.
+TEST_F(WizardRequests, AnInsertedInstrumentIsRegisteredShownAndAnnounced) {
+  CAddedPane pane;
+  // The window ends before the pane it holds.
+  struct TStopFirst {
+    ide_test::CIDEHost& host;
+    ~TStopFirst() { host.Stop(); }
+  } stopFirst{host};
+  host.OpenThroughDialog(host.CopyFixture("panel.qk"));
+  ide->Tabs.ActivateTab(std::int32_t(qke_com::pgVisual - 1), false);
+  host.Settle();
+  ASSERT_TRUE(ide->GraphicalMode());
+  ide->RegisterPane(&pane);
+  const qk::DWORD handle = qk_main::PInstrumentManager->GetClassHandle(5, "label");
+  qk_vinst::CInstrument* made = ide->InstrumentServices->CreateInstrument(handle, false, false);
+  ASSERT_NE(nullptr, made);
+  std::strcpy(made->Name.Text, "inserted_label");
+  std::strcpy(made->OwnerName, "main");
+  EXPECT_EQ(0u, qk_wiz::InsertInstrument(made));
+  EXPECT_EQ(made, ide->Compiler->Administrator.GetInstrumentByName(63, "inserted_label"));
+  view::CView* v = qk_tool::GetViewFromInstr(made);
+  ASSERT_NE(nullptr, v);
+  EXPECT_TRUE(v->IsVisible());
+  ASSERT_EQ(1u, pane.added.size());
+  EXPECT_EQ(made, pane.added[0].first);
+  EXPECT_EQ(kNewInstrumentPattern, pane.added[0].second & kNewInstrumentMask);
+  // A panel under the name of the application's panel is refused with the
+  // panels tree's code.
+  const qk::DWORD panel = qk_main::PInstrumentManager->GetClassHandle(5, "panel");
+  qk_vinst::CInstrument* twin = ide->InstrumentServices->CreateInstrument(panel, false, false);
+  ASSERT_NE(nullptr, twin);
+  std::strcpy(twin->Name.Text, "main");
+  EXPECT_EQ(0xE12014D4u, qk_wiz::InsertInstrument(twin));
+  qk_vinst::DestroyInstrument(twin);
+  EXPECT_EQ(1u, pane.added.size());
 }
 
 }  // namespace wizard_request_tests

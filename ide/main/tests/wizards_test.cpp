@@ -14,6 +14,7 @@
 #include "qk/cp1250.h"
 #include "qk_wiz/contract.h"
 #include "qke_com/com_ide.h"
+#include "qke_com/toolbox_query.h"
 #include "qke_com/wizards.h"
 #include "qk_main/run_window.h"
 #include "views/vmenu.h"
@@ -149,6 +150,29 @@ TEST_F(Wizards, CommandsAreEnabledByTheEditorKindAndNumberedMenuItemsByTheirOwnB
     const view::TMenuItemRec* item = ide->WindowMenu->FindItem(3047);
     ASSERT_NE(nullptr, item);
     EXPECT_EQ(!c.e3047, (item->Flags & view::misDisabled) != 0);
+  }
+}
+
+TEST_F(Wizards, AdjustingAnEditorsCommandsUpdatesTheWizardCommandsForIt) {
+  Install({"qkw_c_bound3047.so", "qkw_e_long.so"});
+  view::CPopUpMenu menu;
+  ide->Wizards->AddWizardMenuItems(&menu);
+  ASSERT_EQ(4001, List()[1]->command);
+  // The tool-box query of the source text, the data and the visual editor:
+  // 3047 outside the text editor, the text-mode wizard's 4001 inside it.
+  const struct {
+    qk::DWORD kind;
+    bool e3047, e4001;
+  } cases[] = {{edText, false, true}, {edData, true, false}, {edVisual, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ide->CommandStates.clear();
+    ide->ToolBoxQuery->AdjustDisabledAndCheckedItems(c.kind, 0, nullptr, nullptr);
+    for (const auto& [command, enabled] : {std::pair<qk::DWORD, bool>{3047, c.e3047}, {4001, c.e4001}}) {
+      const TCommandState* s = ide->CommandState(command);
+      ASSERT_NE(nullptr, s) << command;
+      EXPECT_EQ(!enabled, s->Disabled) << command;
+    }
   }
 }
 

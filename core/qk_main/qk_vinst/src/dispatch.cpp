@@ -166,6 +166,19 @@ DWORD CInstrument::GetIdOfName(DWORD sigHigh, const char* signature, bool strict
   return kNoMethod;
 }
 
+DWORD CInstrument::FindOwnProcedure(DWORD count, const std::function<const char*(DWORD)>& signatureAt,
+                                   DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh,
+                                   char* declared) {
+  for (DWORD i = 0; i < count; ++i) {
+    const char* own = signatureAt(i);
+    const DWORD ownHigh = DWORD(std::strlen(own));
+    if (!qk_expr::Match2(ownHigh, own, nameHigh, signature, strict)) continue;
+    if (declared != nullptr) rtbase::StrAssign(sigHigh, declared, ownHigh, own);
+    return i;
+  }
+  return kNoMethod;
+}
+
 // --- Invoke ---------------------------------------------------------------------------------
 
 bool CInstrument::InvokeAllowed() {

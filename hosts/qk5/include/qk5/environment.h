@@ -11,18 +11,31 @@
 // request, or a window still open ten seconds after the first, ends the
 // window at once.
 //
+// A caller may pass a function that is called once with the window after
+// its Load (the file of the command line opened), before the loop runs:
+// the tests drive the window from there with synthetic input, pumping the
+// framework themselves, and may close the window before they return.
+//
 // Threads: RunEnvironment runs on the thread that becomes the GUI thread
 // (the process's main thread). Errors: the exit code says how it ended; the
 // reason of a failure is written to standard error.
 #pragma once
 
+#include <functional>
+
 #include "qk5/command_line.h"
 
+namespace qke_main {
+class CmainIDE;
+}
+
 namespace qk5 {
+
+using TWindowLoaded = std::function<void(qke_main::CmainIDE& window)>;
 
 inline constexpr int kExitClosed = 0;  // the window closed
 inline constexpr int kExitFailed = 1;  // wrong command line, or the start failed
 
-int RunEnvironment(const TEnvironmentCommandLine& commandLine);
+int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoaded& loaded = {});
 
 }  // namespace qk5

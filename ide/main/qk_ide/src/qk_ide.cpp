@@ -10,6 +10,7 @@
 #include "qke_dlg/driver_manager_dialog.h"
 #include "qk_main/core.h"
 #include "qk_main/services.h"
+#include "qke_com/instrument_services.h"
 #include "qke_main/main_ide.h"
 #include "views/vgr.h"
 #include "views/vscreen.h"
@@ -72,6 +73,8 @@ vwin::CWindow* InitApp(DWORD cmdHigh, const char* cmdLine, DWORD msgHigh, char* 
   std::string line;
   if (cmdLine != nullptr) line.assign(cmdLine, strnlen(cmdLine, cmdHigh));
   ide->SetUp(vcore::TRect{x, y, w, h}, line.c_str());
+  // Nothing is selected yet.
+  if (ide->InstrumentServices != nullptr) ide->InstrumentServices->UpdateEditCommands(nullptr, 0);
   if (ide->Running()) ide->ApplyRunningSet();
   else ide->ApplyStoppedSet();
   return ide;

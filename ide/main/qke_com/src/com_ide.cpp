@@ -610,6 +610,5 @@ bool CcomIDE::GenerateSource(DWORD, qk_comp::CCompiler*, dv_note::CTextView*, dv
 }
 bool CcomIDE::MigrateRedirectionFile(const char*, bool, bool) { return true; }
 void CcomIDE::ApplyRunCommandSet(bool) {}
-void CcomIDE::UpdateWizardCommands(DWORD, bool) {}
 
 }  // namespace qke_com

@@ -25,8 +25,10 @@
 #include "qke_com/qkx.h"
 #include "qke_com/redirection.h"
 #include "qke_com/texts.h"
+#include "qke_com/wizards.h"
 #include "qke_com/text_views.h"
 #include "qke_dlg/questions.h"
+#include "qke_dlg/start_dialog.h"
 #include "rtbase/path.h"
 #include "views/vcore.h"
 #include "views/vdata.h"
@@ -42,12 +44,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The questions before a run or a generation, and the log's word of a
-// compiled save.
-const char* const kRunNotSaved = "Aplikace nemůže být spuštěna bez uložení souboru."_cz;
-const char* const kRunSaveIt = "Chcete aplikaci uložit a spustit?"_cz;
-const char* const kGenerateNotSaved = "Aplikace nemůže být vygenerována bez uložení souboru."_cz;
-const char* const kGenerateSaveIt = "Chcete aplikaci uložit a generovat?"_cz;
+// The log's word of a compiled save.
 const char* const kGeneratedWord = " vygenerován"_cz;
 // The suffix of the new file a save writes beside its target.
 constexpr char kNewFileSuffix[] = ".qknew";
@@ -327,11 +324,13 @@ DWORD CFileServices::QuerySave(DWORD kind, DWORD& reply) {
       answer = vdlg::DoMessageBox(Owner, Owner->WindowTitle, vdata_::_NotSaved, file, vdata_::_SaveIt,
                                   vdlg::mbYesNoCancel, vdlg::miQuestion);
     else if (kind == qsRunning)
-      answer = vdlg::DoMessageBox(Owner, Owner->WindowTitle, kRunNotSaved, kRunSaveIt, nullptr, vdlg::mbYesNoCancel,
+      answer = vdlg::DoMessageBox(Owner, Owner->WindowTitle, qke_msg_::sUnableToRunApplicationWithoutSaving,
+                                  qke_msg_::sDoYouWantSaveAndRunApplication, nullptr, vdlg::mbYesNoCancel,
                                   vdlg::miQuestion);
     else
-      answer = vdlg::DoMessageBox(Owner, Owner->WindowTitle, kGenerateNotSaved, kGenerateSaveIt, nullptr,
-                                  vdlg::mbYesNoCancel, vdlg::miQuestion);
+      answer = vdlg::DoMessageBox(Owner, Owner->WindowTitle, qke_msg_::sUnableToGenerateApplicationWithoutSaving,
+                                  qke_msg_::sDoYouWantSaveAndGenerateApplication, nullptr, vdlg::mbYesNoCancel,
+                                  vdlg::miQuestion);
   }
   if (answer == vdlg::cmCancel || answer == vdlg::cmNo) return reply = answer;
   if (kind != qsSilent) {
@@ -350,9 +349,27 @@ bool CFileServices::CanClose() {
 
 bool CFileServices::New() {
   if (!CanClose()) return false;
-  // The start dialog of a new application comes with its own area; until
-  // then New starts an empty application.
-  if (Owner->SourceView != nullptr) Owner->SourceView->Clear();
+  char path[kPathHigh + 1] = {};
+  const std::uint32_t answer = qke_dlg::AskStart(kPathHigh, path);
+  if (answer == qke_dlg::saOpenExisting) {
+    // A recent application opens as its entry's command does (with its
+    // cursor); another path opens here.
+    for (std::size_t i = 0; i < Owner->RecentFiles.size(); ++i)
+      if (Owner->RecentFiles[i].Path[0] != '\0' && std::strncmp(Owner->RecentFiles[i].Path, path, kPathHigh) == 0) {
+        Owner->PostCommand(DWORD(cmRecentFirst + i), 0);
+        return true;
+      }
+    return OpenFile(ofReportFailure, Owner, Owner->Compiler, nullptr, path) == 0;
+  }
+  if (answer == qke_dlg::saSample) return OpenWithDialog(ofExamplesDirectory);
+  if (answer == qke_dlg::saCreateNew) {
+    BOOLEAN created = 0;
+    if (Owner->Wizards == nullptr || !Owner->Wizards->RunDefaultWizard(Owner, created)) return false;
+    if (created && Owner->SourceView != nullptr) Owner->SourceView->SetSaved(true);
+  } else if (Owner->SourceView != nullptr) {
+    // Any other answer starts an empty application.
+    Owner->SourceView->Clear();
+  }
   Owner->State &= ~(stDashwellSource | stDashwellOther);
   if (Owner->MessageView != nullptr) Owner->MessageView->Clear();
   Owner->OpenMessageList();
@@ -426,7 +443,9 @@ DWORD CFileServices::OpenFile(DWORD flags, CcomIDE* target, qk_comp::CCompiler* 
                        (status == 0 ? qke_msg_::_lOpen3 : qke_msg_::_lOpen4);
     if (line.size() > kLogLineHigh) line.resize(kLogLineHigh);
     Owner->LogIDEAction(laPlain, "", line.c_str(), Owner->Running(), !Owner->Running());
-    if (!intoBuffer && !(flags & ofKeepMessages)) Owner->OpenMessageList();
+    // A compiled file's run has listed its own messages (a failed one its
+    // errors): they stay.
+    if (!intoBuffer && !compiled && !(flags & ofKeepMessages)) Owner->OpenMessageList();
   }
   if (status != 0 && (flags & ofReportFailure) && !(flags & ofNoFailureBox) && Owner != nullptr &&
       Owner->MayShowMessages())

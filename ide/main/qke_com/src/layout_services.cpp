@@ -70,7 +70,10 @@ INT CInstrumentServices::ClassIndexOf(const void* entry) const {
 
 bool CInstrumentServices::CheckCreateInstrument(DWORD high, char* message, const void* item, const char* timer,
                                                 const char* owner) {
-  const INT index = ClassIndexOf(item);
+  INT index = ClassIndexOf(item);
+  // A wizard page's query carries the instrument manager's class handle
+  // itself, which is the table's index.
+  if (index < 0 && reinterpret_cast<std::uintptr_t>(item) < ClassCount) index = INT(reinterpret_cast<std::uintptr_t>(item));
   if (index < 0) return false;
   const DWORD timerHigh = timer != nullptr ? DWORD(std::strlen(timer)) : 0;
   const DWORD ownerHigh = owner != nullptr ? DWORD(std::strlen(owner)) : 0;

@@ -4,19 +4,39 @@
 // click, moving entries when the source is edited).
 #include "qke_com/text_views.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "dv_note/textview.h"
+#include "qk/cp1250.h"
+#include "qk_comp/compiler.h"
+#include "qk_comp/textbuffer.h"
+#include "qk_vinst/instrument.h"
 #include "qke_com/com_ide.h"
+#include "qke_com/drag_record.h"
 #include "qke_com/file_services.h"
+#include "qke_com/instrument_services.h"
+#include "qke_com/texts.h"
+#include "views/vdlg.h"
+#include "views/view.h"
 #include "rtbase/case.h"
 #include "views/vcore.h"
 #include "views/vmenu.h"
 #include "views/vmsg.h"
 
+using namespace qk::literals;
+
 namespace qke_com {
 
 namespace {
+
+// A dropped instrument's text: the name buffer of the writer, its mode
+// (a new instrument's full text) and the capacity of a refusal's reason.
+constexpr DWORD kDropNameHigh = 31;
+constexpr DWORD kDropWriteMode = 3;
+constexpr DWORD kDropMessageHigh = 255;
+const char* const kDropCannotCreate = "Nový přístroj nelze vytvořit:"_cz;
 
 std::string Lowered(const char* text, std::size_t high) {
   std::string s = text != nullptr ? std::string(text, strnlen(text, high)) : std::string();
@@ -32,6 +52,15 @@ CcomIDE* CSourceTextView::Window() const { return dynamic_cast<CcomIDE*>(Environ
 
 void CSourceTextView::ReceiveEvent(vcore::TEvent* event) {
   CcomIDE* window = Window();
+  if (event != nullptr && event->Kind == vcore::evDragDrop && event->Info == kDragMessageCode &&
+      event->Data != nullptr && window != nullptr) {
+    HandleDrag(event);
+    return;
+  }
+  if (event != nullptr && event->Kind == vcore::evSettings && event->Code == kClipboardChangedCode) {
+    RefreshPaste();
+    return;
+  }
   if (event != nullptr && (event->Kind & vcore::evAnyCommand) && event->Code >= cmFileNew &&
       event->Code <= cmFileSaveAs && window != nullptr && window->FileServices != nullptr) {
     CFileServices* files = window->FileServices;
@@ -92,6 +121,85 @@ view::CMenuBar* CSourceTextView::InitFriendMenu() {
   bar->InitItems();
   FriendMenu = bar;
   return bar;
+}
+
+void CSourceTextView::RefreshPaste() {
+  CcomIDE* window = Window();
+  const bool empty = window == nullptr || window->InstrumentServices == nullptr ||
+                     window->InstrumentServices->IsPasteEmpty(true);
+  for (dv_note::TCommandPlace place :
+       {dv_note::TCommandPlace::FriendMenu, dv_note::TCommandPlace::OwnMenu, dv_note::TCommandPlace::ToolBox})
+    EnableCommand(place, dv_note::cmPaste, !empty);
+}
+
+void CSourceTextView::HandleDrag(vcore::TEvent* event) {
+  auto& record = *static_cast<TDragRecord*>(event->Data);
+  CcomIDE* window = Window();
+  StopEvent(event);
+  const INT height = LineHeight > 0 ? LineHeight : 1;
+  const INT y = event->Y;
+  const DWORD pointed = DWORD(std::max<INT>(0, y / height + INT(LogPos().y)));
+  if (record.Phase == dpMoving) {
+    // The drag left the view.
+    UnmarkDrag();
+    DropLine = kNoLine;
+    return;
+  }
+  if (record.Phase != dpDropped) {
+    // Over the view: the cursor and the mark on the line under the pointer.
+    if (pointed != DropLine || !DragShown) {
+      UnmarkDrag();
+      SetLinePtIndex(pointed, 0, true);
+      DropLine = Line;
+      MarkDrag();
+      InvalidateView();
+    }
+    return;
+  }
+  // The drop: the line hovered over last (or under the pointer now).
+  const DWORD line = DropLine != kNoLine ? DropLine : pointed;
+  UnmarkDrag();
+  DropLine = kNoLine;
+  InvalidateView();
+  if (record.Kind != dkClass && record.Kind != dkCreator) return;
+  qk_vinst::CInstrument* instrument = window->CreateDragInstrument(record);
+  if (instrument == nullptr) return;
+  char message[kDropMessageHigh + 1] = {};
+  if (record.Kind == dkCreator && !window->FinishDragInstrument(kDropMessageHigh, message, record, instrument))
+    vdlg::DoMessageBox(view::PBackground != nullptr ? static_cast<view::CEventHandler*>(view::PBackground) : window,
+                       qke_msg_::sWarning, kDropCannotCreate, message, nullptr, vdlg::mbOK, vdlg::miStop);
+  else
+    WriteDroppedInstrument(instrument, line);
+  // Only the text stays.
+  qk_vinst::DestroyInstrument(instrument);
+}
+
+void CSourceTextView::WriteDroppedInstrument(qk_vinst::CInstrument* instrument, DWORD line) {
+  CcomIDE* window = Window();
+  qk_comp::CCompiler* compiler = window->Compiler;
+  qk_expr::CSourceTextBuffer* buffer = nullptr;
+  if (compiler == nullptr || !compiler->GetSourceBuffer(qk_expr::kTextBufferId, buffer)) return;
+  auto* text = dynamic_cast<qk_comp::CTextBuffer*>(buffer);
+  if (text == nullptr) return;
+  text->Init(this);
+  char names[kDropNameHigh + 1] = {};
+  if (!compiler->PrepareGenerate(kDropNameHigh, names, text, false)) return;
+  // The text takes the dropped line's place and pushes it down; dropped
+  // on the first line it comes after it. Past the last line it starts on
+  // a line of its own.
+  const DWORD lines = LineCount();
+  DWORD at = line == 0 ? 1 : line;
+  if (at >= lines) {
+    compiler->SetAddLine(qk_comp::kStoreAtEnd);
+    compiler->AddEOL();
+  } else {
+    compiler->SetAddLine(at);
+  }
+  // The text changed: the source is not saved (the writer inserts below
+  // the editing that marks it).
+  if (compiler->WriteInstrument(kDropNameHigh, names, instrument, kDropWriteMode)) SetSaved(false);
+  FitCursor();
+  InvalidateView();
 }
 
 bool CSourceTextView::IsUnicodeStream(vstream::CStream*, std::uint32_t&, void*) { return false; }

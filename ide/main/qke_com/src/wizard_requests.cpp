@@ -8,6 +8,7 @@
 // instrument services) are answered as not handled.
 #include <cstring>
 
+#include "dv_note/textview.h"
 #include "qk_comp/administrator.h"
 #include "qk_comp/compiler.h"
 #include "qk_comp/instrument_messages.h"
@@ -23,6 +24,7 @@
 #include "qk_tool/instrument_views.h"
 #include "qk_wiz/requests.h"
 #include "qke_com/com_ide.h"
+#include "qke_com/inspector_host.h"
 #include "qke_com/file_services.h"
 #include "rtbase/path.h"
 #include "rtbase/str.h"
@@ -254,8 +256,16 @@ bool CcomIDE::ProcessWizardRequest(TWizardRequestData* request) {
         Put(t.Error.Message, kUnableInTextMode);
         return false;
       }
-      // Pasting is the instrument services'.
-      return false;
+      // The record's text is a text view holding application source; the
+      // instrument services paste it quietly, the first pasted instrument
+      // going back in the record.
+      auto* view = static_cast<dv_note::CTextView*>(t.Text);
+      qk_vinst::CInstrument* made = nullptr;
+      const bool pasted = InstrumentServices != nullptr && view != nullptr &&
+                          InstrumentServices->PasteInstruments(view, kPasteWizard, false, nullptr, -1, nullptr, 0, 0,
+                                                               false, false, false, true, made, t.Error);
+      t.Instrument = made;
+      return pasted;
     }
 
     case qk_main::wrDeleteInstrument: {
@@ -286,6 +296,9 @@ bool CcomIDE::ProcessWizardRequest(TWizardRequestData* request) {
 
     case qk_main::wrDataStructuresChanged:
       SetSaved(edStructures, false);
+      // The data page shows the structures through the inspector host.
+      if (GraphicalMode() && Tabs.GetSelected() == std::int32_t(pgData) - 1 && InspectorHost != nullptr)
+        InspectorHost->InvalidateView();
       return true;
 
     default:

@@ -194,6 +194,11 @@ void CWizardManager::RunWizardCommand(DWORD command, DWORD, CcomIDE* window) {
 
 // --- Commands, icons and menus ---------------------------------------------------------------
 
+// The tool-box query adjusting an editor's commands asks the window.
+void CcomIDE::UpdateWizardCommands(DWORD editorKind, bool inTextEditor) {
+  if (Wizards != nullptr) Wizards->UpdateWizardCommands(inTextEditor, editorKind, this);
+}
+
 void CWizardManager::UpdateWizardCommands(bool inTextEditor, DWORD editorKind, CcomIDE* window) {
   if (window == nullptr) return;
   vlist::CListElem* e = nullptr;

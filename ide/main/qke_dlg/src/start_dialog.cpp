@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "qk/cp1250.h"
@@ -17,6 +19,7 @@
 #include "views/view.h"
 #include "views/vmsg.h"
 #include "views/vstock.h"
+#include "w32/codepage.h"
 
 using namespace qk::literals;
 
@@ -204,20 +207,50 @@ std::uint32_t CStartDialog::Exec() {
   return saCancel;
 }
 
+namespace {
+
+void CopyPath(const std::string& text, std::uint32_t pathHigh, char* path) {
+  if (path == nullptr) return;
+  const std::size_t n = std::min<std::size_t>(text.size(), pathHigh);
+  std::memcpy(path, text.data(), n);
+  path[n] = '\0';
+}
+
+// The answer the setting gives in a headless run; false when there is no
+// setting (the dialog is shown).
+bool SetAnswer(std::uint32_t pathHigh, char* path, std::uint32_t& answer) {
+  const char* setting = std::getenv(kStartAnswerSetting);
+  if (setting == nullptr || !view::IsHeadless()) return false;
+  const std::string text = setting;
+  const std::size_t openLength = sizeof kStartAnswerOpen - 1;
+  if (text == kStartAnswerNew) {
+    answer = saCreateNew;
+  } else if (text == kStartAnswerSample) {
+    answer = saSample;
+  } else if (text.size() > openLength && text.compare(0, openLength, kStartAnswerOpen) == 0) {
+    answer = saOpenExisting;
+    CopyPath(text.substr(openLength), pathHigh, path);
+  } else {
+    answer = saCancel;
+  }
+  std::fprintf(stderr, "QK dialog: %s -> %s\n", w32::Cp1250ToUtf8(kStartTitle).c_str(),
+               w32::Cp1250ToUtf8(text.c_str()).c_str());
+  return true;
+}
+
+}  // namespace
+
 std::uint32_t AskStart(std::uint32_t pathHigh, char* path) {
   if (path != nullptr) path[0] = '\0';
+  std::uint32_t answer = saCancel;
+  if (SetAnswer(pathHigh, path, answer)) return answer;
   CStartDialog dialog;
   qke_com::CcomIDE* ide = qke_com::TheIDE;
   if (ide != nullptr)
     for (const qke_com::TRecentFile& f : ide->RecentFiles)
       if (f.Path[0] != '\0') dialog.AddRecentFile(qke_com::kRecentPathHigh, f.Path);
   const std::uint32_t code = RunDialog(ide, &dialog);
-  if (code == saOpenExisting && path != nullptr) {
-    const std::string& text = dialog.Path.Text();
-    const std::size_t n = std::min<std::size_t>(text.size(), pathHigh);
-    std::memcpy(path, text.data(), n);
-    path[n] = '\0';
-  }
+  if (code == saOpenExisting) CopyPath(dialog.Path.Text(), pathHigh, path);
   dialog.Done();
   return code;
 }

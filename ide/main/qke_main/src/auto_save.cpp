@@ -17,8 +17,9 @@ void CmainIDE::StopAutoSaveTimer() { view::ForgetTimer(this); }
 
 void CmainIDE::StartAutoSaveTimer(DWORD runMask) {
   if (RunState & runMask) return;
-  if (!Settings.Files.AutoSave || Settings.Files.SavePeriod == kNoSavePeriod) return;
-  view::RegisterTimer(this, Settings.Files.SavePeriod);
+  const DWORD period = Settings.Files.SavePeriod;
+  if (!Settings.Files.AutoSave || period == kNoSavePeriod || period == 0) return;
+  view::RegisterTimer(this, period);
 }
 
 bool CmainIDE::AutoSave() {

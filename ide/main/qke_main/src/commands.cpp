@@ -7,9 +7,12 @@
 #include "qk_main/core.h"
 #include "qk_main/logo.h"
 #include "qke_dlg/align_dialog.h"
+#include "qke_com/file_services.h"
 #include "qke_com/help_services.h"
 #include "qke_com/inplace_edit.h"
+#include "qke_com/instrument_services.h"
 #include "qke_com/run_program.h"
+#include "qke_com/texts.h"
 #include "qke_com/wizards.h"
 #include "qke_gen/generate_wizard.h"
 #include "qk_comp/compiler.h"
@@ -44,9 +47,15 @@ void CmainIDE::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr || event->Kind == 0) return;
   // (1) The nesting mark.
   if (view::DispatchLoopDepth() > 0) State |= stNested;
-  // (2) Ending in-place editing (hiding the message pane with Escape
-  // comes with its area).
+  // (2) Ending in-place editing; without it, Escape in text mode hides the
+  // message pane while it shows.
   if (InPlaceEditInput(event)) return;
+  if (event->Kind == vcore::evKeyDown && vcore::KeyVirtual(event->Code) == vcore::VK_ESCAPE && TextMode() &&
+      MessagePaneShown()) {
+    StopEvent(event);
+    ShowMessagePane(false);
+    return;
+  }
   // (3) A click selects the window.
   if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft) && !IsSelected()) Select();
   // A page chosen on the tabs: its view takes the keys.
@@ -63,9 +72,10 @@ void CmainIDE::ReceiveEvent(vcore::TEvent* event) {
       CloseRequest(event);
     } else if (event->Code == kPasteRefreshCode) {
       State |= stPasteRefresh;
-      // Graphical mode: the instrument services refresh Paste (with their
-      // area); text mode: the source view takes the event.
-      if (TextMode() && SourceView != nullptr) SourceView->ReceiveEvent(event);
+      // Graphical mode: the instrument services refresh Paste; text mode:
+      // the source view takes the event.
+      if (GraphicalMode() && InstrumentServices != nullptr) InstrumentServices->UpdatePasteCommand();
+      else if (TextMode() && SourceView != nullptr) SourceView->ReceiveEvent(event);
     } else if (event->Code == kColorsChangedCode) {
       InvalidateView();
     }
@@ -206,9 +216,19 @@ void CmainIDE::Dispatch(vcore::TEvent* event) {
       consumed();
       GenerationWizard(command == cmGenerateApplicationB);
       return;
+    case cmGenerateQKX:
+      consumed();
+      if (FileServices != nullptr) FileServices->SaveAs(svCompiled, qke_msg_::sGenerateQKXTitle);
+      return;
     case cmNextMessage:
     case cmPreviousMessage:
-    case cmGenerateQKX:
+      // Parameter 1: errors only.
+      consumed();
+      if (MessageView != nullptr) {
+        if (command == cmNextMessage) MessageView->GoNext(event->Info != 0);
+        else MessageView->GoPrevious(event->Info != 0);
+      }
+      return;
     case cmAlign:
       consumed();
       if (GraphicalMode()) qke_dlg::ShowAlignDialog(qk_main::PBackground, VisualEditor);

@@ -20,6 +20,7 @@
 #include "qk_serv/instrument_manager.h"
 #include "qke_com/file_services.h"
 #include "qke_com/icons.h"
+#include "qke_com/inspector_host.h"
 #include "qke_com/instrument_services.h"
 #include "qk_di/inspector.h"
 #include "qke_com/toolbox_query.h"
@@ -34,6 +35,7 @@
 #include "views/vdlg.h"
 #include "views/view.h"
 #include "views/vmenu.h"
+#include "views/vmsg.h"
 #include "views/vscreen.h"
 #include "views/vtool.h"
 #include "w32/path.h"
@@ -351,7 +353,13 @@ void CmainIDE::CloseRequest(vcore::TEvent* event) {
     else SetPending(paWarnRunning);
     return;
   }
-  // The inspector host and the file services are asked with their areas.
+  // The inspector must let itself be left (it closes) and the documents
+  // be closed (the not-saved question); else the window stays.
+  if ((InspectorHost != nullptr && !InspectorHost->CloseInspector(false)) ||
+      (FileServices != nullptr && !FileServices->CanClose())) {
+    StopEvent(event);
+    return;
+  }
   SetSaved(3, true);
   SetSaved(1, true);
   StopEvent(event);
@@ -403,7 +411,7 @@ void CmainIDE::DeferredProcessing() {
 
 void CmainIDE::ReinitializeManagers(bool rescanInstruments, bool rescanDrivers) {
   if (rescanInstruments) ReleaseComponents();
-  else if (GraphicalMode()) SwitchEditor(pgText, true);
+  else LeaveStructures();
   if (MainMenu != nullptr && WindowMenu != nullptr) {
     RebuildMenuBar(WindowMenu, MainMenu, true);
     ApplyCommandStates(WindowMenu);
@@ -429,8 +437,19 @@ void CmainIDE::ReleaseComponents() {
   // Saving and destroying the palette window, and the class table, come
   // with their areas.
   State |= stPaletteRectPending;
-  if (GraphicalMode()) SwitchEditor(pgText, true);
+  LeaveStructures();
   if (InstrumentServices != nullptr) InstrumentServices->FreeClassTable();
+}
+
+void CmainIDE::LeaveStructures() {
+  if (GraphicalMode()) {
+    SwitchEditor(pgText, true);
+    return;
+  }
+  // Text mode: the compiled instruments (of classes a rescan may unload)
+  // and the selection go.
+  if (InstrumentServices != nullptr) InstrumentServices->UpdateEditCommands(nullptr, 0);
+  if (Compiler != nullptr) Compiler->Clear();
 }
 
 void CmainIDE::ComponentsPrepared() {

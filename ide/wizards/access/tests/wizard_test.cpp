@@ -23,6 +23,7 @@
 #include "utilkit/storage_new.h"
 #include "views/view.h"
 #include "views/vtest.h"
+#include "wizard_input.h"
 #include "w32/module.h"
 
 using namespace qk::literals;
@@ -34,7 +35,6 @@ namespace access_tests {
 const std::string kDifferent = "[Chyba] Heslo správce je zadáno pokaždé jinak!";
 const std::string kWrong = "[Chyba] Nesprávné heslo";
 
-void Command(CAccessRightsWizard& w, qk::DWORD command) { view::CEventHandler::Send(&w, vcore::evBroadcast, command); }
 void Next(CAccessRightsWizard& w) { Command(w, qk_wiz::kCmNextPage); }
 void Back(CAccessRightsWizard& w) { Command(w, qk_wiz::kCmPrevPage); }
 
@@ -43,18 +43,6 @@ std::string NextWithBoxes(CAccessRightsWizard& w) {
   ::testing::internal::CaptureStderr();
   Next(w);
   return ::testing::internal::GetCapturedStderr();
-}
-
-// A text typed into a line, with its change notification.
-void Type(CAccessRightsWizard& w, vcont::CEditBox* box, const char* text) {
-  ASSERT_NE(nullptr, box);
-  box->SetText(text);
-  vcont::SendNotification(&w, box, vcont::ncTextChanged);
-}
-void Click(CAccessRightsWizard& w, vcont::CCheckBox* box, bool on) {
-  ASSERT_NE(nullptr, box);
-  box->SetChecked(on);
-  vcont::SendNotification(&w, box, vcont::ncCheckChanged);
 }
 
 std::vector<qk::INT> Receivers(const vlist::CList* list) {

@@ -18,6 +18,22 @@ QK_RECORD(_Width, "Šířka:");
 QK_RECORD(_Depth, "Výška:");
 QK_RECORD(_Browse, "Procházet...");
 QK_RECORD(_InternalError01, "Wizard-IDE internal error 01");
+QK_RECORD(_TOP_Timer, "Časovač nebo časový krok");
+QK_RECORD(_TOP_TimerTitle,
+          "Časovač může obsahovat přímo číselnou hodnotu udávající periodu časování v sekundách nebo jméno vlastníka "
+          "v časovací struktuře.");
+QK_RECORD(_TOP_Owner, "Vlastník přístroje");
+QK_RECORD(_TOP_OwnerTitle,
+          "Přístroj může být umístěn buď přímo na pozadí (background) nebo v panelu. Vyberete-li <none> bude přístroj "
+          "neviditelný.");
+QK_RECORD(_TOP_Position, "Pozice a rozměry");
+QK_RECORD(_TOP_PositionTitle,
+          "Pozice určuje umístění a rozměry přístroje. Umístění je relativní k vlastníkovi ve vizuální struktuře. "
+          "Rozměry i pozice jsou uvedeny v obrazových bodech.");
+QK_RECORD(_TOP_Target, "Zaměřovač");
+QK_RECORD(_TOP_TargetText,
+          "Zaměřovačem můžete vybrat časovač, vlastníka i umístění přístroje. Stiskněte levé tlačítko nad "
+          "zaměřovačem, najeďte kurzorem myši nad požadovaný objekt nebo pozici a uvolněte tlačítko.");
 
 }  // namespace qk_wiz_
 

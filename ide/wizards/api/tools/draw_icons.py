@@ -5,7 +5,10 @@ Run it after changing a drawing; the PNG files are kept in the tree and
 embedded as icon resources (type 4192) of libqk_wiz.so:
 - 1.png, the wizards' window icon (32 x 32): a wand over a page;
 - 2.png, the target picker of the timer, owner and position page
-  (30 x 30): a cross-hair in a ring.
+  (30 x 30): a cross-hair in a ring;
+- 3.png, the mouse cursor shown over the picker and while it is dragged
+  (32 x 32, its hot spot the centre): a black cross-hair in a ring with a
+  white edge, so it shows on dark and light places.
 The canvas comes from the framework's stock icon drawing tool.
 """
 import os
@@ -45,9 +48,22 @@ def target_icon():
     return c
 
 
+def cursor_icon():
+    c = Canvas(32)
+    c.ring(16, 16, 10, WHITE, 3.0)
+    c.ring(16, 16, 10, BLACK, 1.0)
+    for a, b in ((2, 12), (20, 30)):
+        c.line(16, a, 16, b, WHITE)
+        c.line(a, 16, b, 16, WHITE)
+        c.line(15, a, 15, b, BLACK)
+        c.line(a, 15, b, 15, BLACK)
+    c.disc(16, 16, 1.0, BLACK)
+    return c
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for name, canvas in (('1', window_icon()), ('2', target_icon())):
+    for name, canvas in (('1', window_icon()), ('2', target_icon()), ('3', cursor_icon())):
         with open(os.path.join(OUT, name + '.png'), 'wb') as f:
             f.write(canvas.png())
 

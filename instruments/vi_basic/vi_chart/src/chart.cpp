@@ -446,13 +446,8 @@ void CLineChart::ClearBuffers() {
 DWORD CLineChart::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) {
   const DWORD id = CInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
   if (id != qk_vinst::kNoMethod || !signature) return id;
-  for (DWORD i = 0; i < kProcedureCount; ++i) {
-    const char* own = ChartProcedures[i].Signature;
-    if (!qk_expr::Match2(Len(own), own, nameHigh, signature, strict)) continue;
-    if (declared) rtbase::StrAssign(sigHigh, declared, Len(own), own);
-    return i;
-  }
-  return qk_vinst::kNoMethod;
+  return FindOwnProcedure(
+      kProcedureCount, [](DWORD i) { return ChartProcedures[i].Signature; }, nameHigh, signature, strict, sigHigh, declared);
 }
 
 void CLineChart::FeedLine(TChartLine* line, double value) {

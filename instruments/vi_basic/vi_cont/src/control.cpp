@@ -436,13 +436,8 @@ DWORD CAnalogControl::GetIdOfName(DWORD nameHigh, const char* signature, bool st
                                   char* declared) {
   const DWORD id = CInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
   if (id != qk_vinst::kNoMethod || !signature) return id;
-  for (DWORD i = 0; i < kProcedureCount; ++i) {
-    const char* own = ControlProcedures[i].Signature;
-    if (!qk_expr::Match2(Len(own), own, nameHigh, signature, strict)) continue;
-    if (declared) rtbase::StrAssign(sigHigh, declared, Len(own), own);
-    return i;
-  }
-  return qk_vinst::kNoMethod;
+  return FindOwnProcedure(
+      kProcedureCount, [](DWORD i) { return ControlProcedures[i].Signature; }, nameHigh, signature, strict, sigHigh, declared);
 }
 
 bool CAnalogControl::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,

@@ -323,14 +323,8 @@ void CLabel::FitAfterChange() {
 DWORD CLabel::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) {
   const DWORD id = CInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
   if (id != qk_vinst::kNoMethod || signature == nullptr) return id;
-  for (DWORD i = 0; i < kLabelProcedures; ++i) {
-    const char* own = kSignatures[i];
-    const DWORD ownHigh = DWORD(std::strlen(own));
-    if (!qk_expr::Match(ownHigh, own, nameHigh, signature)) continue;
-    if (declared != nullptr) rtbase::StrAssign(sigHigh, declared, ownHigh, own);
-    return i;
-  }
-  return qk_vinst::kNoMethod;
+  return FindOwnProcedure(
+      kLabelProcedures, [](DWORD i) { return kSignatures[i]; }, nameHigh, signature, false, sigHigh, declared);
 }
 
 bool CLabel::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,

@@ -488,14 +488,9 @@ DWORD CMultiLabel::GetIdOfName(DWORD nameHigh, const char* signature, bool stric
                                char* declared) {
   const DWORD id = CInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
   if (id != qk_vinst::kNoMethod || signature == nullptr) return id;
-  for (DWORD i = 0; i < kLastProcedure; ++i) {
-    const char* own = kSignatures[i];
-    const DWORD ownHigh = DWORD(std::strlen(own));
-    if (!qk_expr::Match(ownHigh, own, nameHigh, signature)) continue;
-    if (declared != nullptr) rtbase::StrAssign(sigHigh, declared, ownHigh, own);
-    return i + 1;
-  }
-  return qk_vinst::kNoMethod;
+  const DWORD own = FindOwnProcedure(
+      kLastProcedure, [](DWORD i) { return kSignatures[i]; }, nameHigh, signature, false, sigHigh, declared);
+  return own == qk_vinst::kNoMethod ? own : own + 1;
 }
 
 bool CMultiLabel::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,

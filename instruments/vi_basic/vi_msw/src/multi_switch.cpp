@@ -548,14 +548,8 @@ DWORD CMultiSwitch::GetIdOfName(DWORD nameHigh, const char* signature, bool stri
                                 char* declared) {
   const DWORD id = CInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
   if (id != qk_vinst::kNoMethod || signature == nullptr) return id;
-  for (DWORD i = 0; i < kProcedureCount; ++i) {
-    const char* own = kProcedures[i].Signature;
-    const DWORD ownHigh = DWORD(std::strlen(own));
-    if (!qk_expr::Match(ownHigh, own, nameHigh, signature)) continue;
-    if (declared != nullptr) rtbase::StrAssign(sigHigh, declared, ownHigh, own);
-    return i;
-  }
-  return qk_vinst::kNoMethod;
+  return FindOwnProcedure(
+      kProcedureCount, [](DWORD i) { return kProcedures[i].Signature; }, nameHigh, signature, false, sigHigh, declared);
 }
 
 bool CMultiSwitch::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,

@@ -714,14 +714,8 @@ bool CSwitch::InstrumentIsEnabled() { return !Disabled; }
 DWORD CSwitch::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) {
   const DWORD id = CInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
   if (id != qk_vinst::kNoMethod || signature == nullptr) return id;
-  for (DWORD i = 0; i < kSwitchProcedures; ++i) {
-    const char* own = kProcedures[i].Signature;
-    const DWORD ownHigh = TextHigh(own);
-    if (!qk_expr::Match(ownHigh, own, nameHigh, signature)) continue;
-    if (declared != nullptr) rtbase::StrAssign(sigHigh, declared, ownHigh, own);
-    return i;
-  }
-  return qk_vinst::kNoMethod;
+  return FindOwnProcedure(
+      kSwitchProcedures, [](DWORD i) { return kProcedures[i].Signature; }, nameHigh, signature, false, sigHigh, declared);
 }
 
 bool CSwitch::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,

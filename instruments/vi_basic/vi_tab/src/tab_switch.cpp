@@ -496,14 +496,8 @@ void CTabSwitch::ReceiveEvent(vcore::TEvent* event) {
 DWORD CTabSwitch::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) {
   const DWORD id = CInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
   if (id != qk_vinst::kNoMethod || signature == nullptr) return id;
-  for (DWORD i = 0; i < kTabProcedureCount; ++i) {
-    const char* own = kProcedures[i].Signature;
-    const DWORD ownHigh = DWORD(std::strlen(own));
-    if (!qk_expr::Match(ownHigh, own, nameHigh, signature)) continue;
-    if (declared != nullptr) rtbase::StrAssign(sigHigh, declared, ownHigh, own);
-    return i;
-  }
-  return qk_vinst::kNoMethod;
+  return FindOwnProcedure(
+      kTabProcedureCount, [](DWORD i) { return kProcedures[i].Signature; }, nameHigh, signature, false, sigHigh, declared);
 }
 
 bool CTabSwitch::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,

@@ -584,6 +584,12 @@ class CInstrument : public view::CNodeView {
   // refused with the message); Invoke2 as a status code. A procedure that
   // is already running is not entered again (logged, true).
   virtual DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared);
+  // A class's own procedure table: the index of the first of count
+  // signatures (signatureAt(i)) that the called signature matches (as
+  // qk_expr::Match2 with strict), its declaration copied into declared;
+  // kNoMethod when none does.
+  static DWORD FindOwnProcedure(DWORD count, const std::function<const char*(DWORD)>& signatureAt, DWORD nameHigh,
+                                const char* signature, bool strict, DWORD sigHigh, char* declared);
   virtual bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
                       char* errText);
   virtual DWORD Invoke2(DWORD methodId, DWORD callFlags, qk_def::TValue* arguments, qk_def::TValue& result,

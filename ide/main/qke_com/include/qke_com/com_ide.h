@@ -410,7 +410,7 @@ class CcomIDE : public qke_di::CdiIDE {
   // tool-box query adjusts an editor kind's commands (the main window's).
   virtual void ApplyRunCommandSet(bool running);
   // The wizard commands of an editor kind (inTextEditor: the text
-  // editor's own), through the wizard manager once it is there.
+  // editor's own), through the wizard manager (nothing without one).
   virtual void UpdateWizardCommands(DWORD editorKind, bool inTextEditor);
 
   // --- Small services ------------------------------------------------------------------------

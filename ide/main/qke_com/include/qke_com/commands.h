@@ -130,5 +130,8 @@ enum : DWORD {
 // The page-command notification a first editor selection posts to the
 // window (kind ekPageCommand).
 inline constexpr DWORD kPageSelectedCode = 90;
+// The window's event of kind 0x4000 (vcore::evSettings) that tells of a
+// changed clipboard; Paste is refreshed on it.
+inline constexpr DWORD kClipboardChangedCode = 261;
 
 }  // namespace qke_com

@@ -11,7 +11,11 @@
 // by a creator object (Item: the class's entry; Creator makes and finishes
 // it, Width and Height, 0 for the class's default, its size); dkQuery, the
 // source asks where an instrument of the class (Item: its entry) would be
-// made, and the view answers with Accepted, OwnerName and PositionX, Y.
+// made (Item: its entry, or, from a wizard's timer, owner and position
+// page, the instrument manager's handle of the class as an integer), and
+// the view answers with Accepted, OwnerName and PositionX, Y (the layout
+// editor sets LayoutAnswered: owner and position are valid; TreeAnswered
+// says the timer text is).
 //
 // Ownership: the record is the source's (one per window); the view only
 // reads and answers it during the event. Items and creators are the

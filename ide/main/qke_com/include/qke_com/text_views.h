@@ -53,7 +53,10 @@ class CSourceTextView : public qk_main::CIDETextView {
  public:
   CcomIDE* Window() const;
 
-  // File commands 192 to 196 go to the window's file services.
+  // File commands 192 to 196 go to the window's file services; the
+  // environment's drags (drag_record.h) mark the line under the pointer
+  // and a dropped instrument class writes the new instrument's text there;
+  // the clipboard's change (the window's event 261) refreshes Paste.
   void ReceiveEvent(vcore::TEvent* event) override;
   // The base only when the state changes; the window learns it (document 1).
   void SetSaved(bool saved) override;
@@ -69,12 +72,21 @@ class CSourceTextView : public qk_main::CIDETextView {
   // Never UTF-16: the source is 8-bit text.
   bool IsUnicodeStream(vstream::CStream* stream, std::uint32_t& size, void* unused) override;
 
+  // The line a drag hovers over (kNoLine: none).
   DWORD DropLine = kNoLine;
 
  protected:
   void UpdateMarksInsert(DWORD line, DWORD count) override;
   void UpdateMarksDelete(DWORD line, DWORD count) override;
   void NotifyBufferUpdate(DWORD offset, DWORD count, bool inserted) override;
+
+ private:
+  void HandleDrag(vcore::TEvent* event);
+  // Writes the instrument's source text as the lines from line on (the
+  // compiler's writer into the text buffer bound to this view).
+  void WriteDroppedInstrument(qk_vinst::CInstrument* instrument, DWORD line);
+  // Paste follows the instrument services' answer for the text mode.
+  void RefreshPaste();
 };
 
 // The file of message entries: a lower-cased path shared by its entries,

@@ -59,6 +59,22 @@ class CStartDialog : public vwin::CWindow {
 // the out path, runs the dialog centred on the environment's window and
 // answers: 3130 new, 3131 open (the path box's text into path, pathHigh +
 // 1 characters at most), 3132 sample, 5 cancelled.
+//
+// Programs that run the environment headless with nobody to answer (the
+// test hosts, the fuzz targets, a child program under test) set the answer
+// beforehand in the setting (environment variable) QK_START_ANSWER, which
+// is read only in a headless run: "new", "sample", "cancel" or "open "
+// followed by the path (CP1250); anything else counts as "cancel". The question and
+// the answer go to the log (standard error), as the framework's headless
+// dialogs write theirs.
 std::uint32_t AskStart(std::uint32_t pathHigh, char* path);
+
+// The setting that answers the start dialog in headless runs, and its
+// words.
+inline constexpr char kStartAnswerSetting[] = "QK_START_ANSWER";
+inline constexpr char kStartAnswerNew[] = "new";
+inline constexpr char kStartAnswerSample[] = "sample";
+inline constexpr char kStartAnswerCancel[] = "cancel";
+inline constexpr char kStartAnswerOpen[] = "open ";
 
 }  // namespace qke_dlg

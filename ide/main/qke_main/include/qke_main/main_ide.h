@@ -46,7 +46,7 @@ inline constexpr std::uint32_t kWindowStyle = 0x8000001F;
 inline constexpr DWORD kSettingsEventKind = vcore::evSettings;
 inline constexpr DWORD kCloseRequestCode = 1;
 inline constexpr DWORD kColorsChangedCode = 256;
-inline constexpr DWORD kPasteRefreshCode = 261;
+inline constexpr DWORD kPasteRefreshCode = qke_com::kClipboardChangedCode;
 // The reason of the stop asked for before closing.
 inline constexpr DWORD kStopReasonClosing = 2;
 // The bar modes of the core's progress bar: 1 during set-up, 2 with the
@@ -233,7 +233,7 @@ class CmainIDE : public qke_com::CcomIDE {
   bool MigrateRedirectionFile(const char* path, bool first, bool second) override;
   // The automatic saving (auto_save.cpp): the timer stopped; started
   // unless RunState has a bit of the mask, "auto save" is off or the
-  // period is kNoSavePeriod; a tick saves the source through the file
+  // period is kNoSavePeriod (or 0, which would tick without a pause); a tick saves the source through the file
   // services (RunState's rsAutoSaving around the save) unless a run starts
   // or runs, a save is on its way, the source has no file or is saved.
   // TRUE when it saved.
@@ -353,6 +353,9 @@ class CmainIDE : public qke_com::CcomIDE {
   void HelpCommand(vcore::TEvent* event);
   void CloseRequest(vcore::TEvent* event);
   void DeferredProcessing();
+  // Before the managers are set up again: page 1 from a graphical page;
+  // in text mode the selection reset and the compiler emptied.
+  void LeaveStructures();
   void OpenRecent(DWORD index);
   void DeliverCommand(DWORD kind, DWORD command, DWORD parameter);
   bool PageChangeAllowed(std::int32_t from, std::int32_t to);

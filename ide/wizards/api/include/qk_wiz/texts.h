@@ -21,6 +21,15 @@ extern const char (&_Width)[7];
 extern const char (&_Depth)[7];
 extern const char (&_Browse)[13];
 extern const char (&_InternalError01)[29];
+// The timer, owner and position page.
+extern const char (&_TOP_Timer)[25];
+extern const char (&_TOP_TimerTitle)[128];
+extern const char (&_TOP_Owner)[19];
+extern const char (&_TOP_OwnerTitle)[120];
+extern const char (&_TOP_Position)[17];
+extern const char (&_TOP_PositionTitle)[154];
+extern const char (&_TOP_Target)[10];
+extern const char (&_TOP_TargetText)[185];
 
 }  // namespace qk_wiz_
 

@@ -1,6 +1,8 @@
 // The HTTP wizard as the environment runs it: the plug-in found in the
-// run directory with its name, flags and icon, and run by its command's
-// mask where the environment has no application to give it.
+// run directory with its name, flags and icon, run by its command's mask
+// where the environment has no application to give it, and driven inside
+// its modal run over tests/data/httpd.qk in the visual editor, where
+// "Zrušit" after marks on the port page leaves the application as it was.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,6 +16,9 @@
 #include "qk_wiz/contract.h"
 #include "qk_wiz/requests.h"
 #include "qk_wiz/wizard.h"
+#include "qkw_http/wizard.h"
+#include "dv_note/textview.h"
+#include "qk_comp/compiler.h"
 #include "qke_com/com_ide.h"
 #include "qke_com/commands.h"
 #include "qke_com/wizards.h"
@@ -74,6 +79,70 @@ TEST_F(Environment, WithoutAnApplicationInTheVisualEditorTheRunEndsWithoutAWord)
   EXPECT_EQ(std::string::npos, shown.find("HTTPD")) << shown;
   EXPECT_EQ(nullptr, Wizard());
   EXPECT_EQ(nullptr, w32::GetModuleHandleA("qkw_http.so"));
+}
+
+// The source the environment writes from the visual page.
+std::string Regenerated(ide_test::CIDEHost& host) {
+  host.IDE->Tabs.ActivateTab(std::int32_t(qke_com::pgText - 1), false);
+  host.Settle();
+  const char* chars = nullptr;
+  qk::DWORD length = 0;
+  static_cast<dv_note::CTextEngine*>(host.IDE->SourceView)->GetTextBlock(chars, length);
+  return std::string(chars != nullptr ? chars : "", length);
+}
+void ShowVisualPage(ide_test::CIDEHost& host) {
+  host.IDE->Tabs.ActivateTab(std::int32_t(qke_com::pgVisual - 1), false);
+  host.Settle();
+}
+
+TEST_F(Environment, CancelAfterMarksOnThePortPageLeavesTheApplication) {
+  host.ScriptMessageBoxes({"ok", "ok", "ok"});
+  host.OpenThroughDialog(host.CopyFixture("httpd.qk"));
+  ShowVisualPage(host);
+  ASSERT_TRUE(ide->GraphicalMode());
+  const std::string original = Regenerated(host);
+  ShowVisualPage(host);
+  auto http = [this]() -> qkw_http::CHttpWizard& { return *static_cast<qkw_http::CHttpWizard*>(Wizard()); };
+  auto command = [&](qk::DWORD code) { view::CEventHandler::Send(&http(), vcore::evBroadcast, code); };
+  std::vector<qk::DWORD> pages;
+  std::vector<std::function<void()>> steps = {
+      [&] {
+        pages.push_back(http().page);
+        http().directoryBox->SetText("");
+        command(qk_wiz::kCmNextPage);
+      },
+      [&] {
+        // "web" names no port: the port page, where web8080 is marked for
+        // deletion and its port taken.
+        pages.push_back(http().page);
+        ASSERT_NE(nullptr, http().messageList);
+        http().messageList->SetSelIndex(2);
+        command(qkw_http::kCmDeleteHttpd);
+        EXPECT_TRUE(http().messageList->Item(1)->Disabled);
+        http().portBox->SetValue(8080);
+        command(qk_wiz::kCmNextPage);
+      },
+      [&] {
+        pages.push_back(http().page);
+        command(qk_wiz::kCmCancelWizard);
+      },
+  };
+  // A failed step cancels the run.
+  for (auto& s : steps)
+    s = [this, command, s = std::move(s)] {
+      s();
+      if (::testing::Test::HasFailure() && Wizard() != nullptr) command(qk_wiz::kCmCancelWizard);
+    };
+  const std::size_t ran = vtest::RunWithSteps([&] { ide->Wizards->RunWizardByFlags(kBoundMask, ide); },
+                                              std::move(steps), [this] { return Wizard() != nullptr; });
+  EXPECT_EQ(3u, ran);
+  EXPECT_EQ((std::vector<qk::DWORD>{qkw_http::pgTarget, qkw_http::pgPort, qkw_http::pgAppearance}), pages);
+  EXPECT_EQ(nullptr, Wizard());
+  EXPECT_EQ(nullptr, w32::GetModuleHandleA("qkw_http.so"));
+  // Both servers are still there, and the source is the same.
+  EXPECT_NE(nullptr, ide->Compiler->Administrator.GetInstrumentByName(63, "web8080"));
+  EXPECT_NE(nullptr, ide->Compiler->Administrator.GetInstrumentByName(63, "web"));
+  EXPECT_EQ(original, Regenerated(host));
 }
 
 }  // namespace environment_tests
