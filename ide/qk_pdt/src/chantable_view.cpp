@@ -6,6 +6,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_pdt/channels.h"
+#include "qk_pdt/document.h"
 #include "qk_pdt/window.h"
 #include "rtbase/str.h"
 #include "views/vcont.h"
@@ -116,7 +117,11 @@ qk::BOOLEAN CChannelTableView::DS_CreateCellEditor(DWORD table, DWORD row, DWORD
   editor = nullptr;
   if (!DS_EditableCell(table, row, column) || (column != ccType && column != ccDirection)) return 0;
   auto* combo = new vcont::CComboBox;
-  combo->Init(vcore::TRect{}, 0, 0);
+  // A list of the keywords only: nothing else can be typed into the cell,
+  // and Enter confirms the choice. Its notifications come to the table
+  // (ReceiveEvent), not to the window.
+  combo->Init(vcore::TRect{}, vcont::CComboBox::kListOnly, 0);
+  combo->Receiver = this;
   char current[kTextHigh + 1] = {};
   DWORD colour = 0, background = 0;
   channels->GetCellText(row - 1, column, kTextHigh, current, colour, background, false);
@@ -138,7 +143,9 @@ qk::BOOLEAN CChannelTableView::DS_CreateCellEditor(DWORD table, DWORD row, DWORD
 
 void CChannelTableView::DS_DoneCellEditor(DWORD table, DWORD row, DWORD column, view::CView*& editor,
                                           qk::BOOLEAN discard) {
-  if (!discard) MakeEvent(kCommandKind, cmCellEdited);
+  // The notice goes to the window, which marks the configuration modified
+  // (an event made on the view itself would reach the view only).
+  if (!discard && document && document->window) document->window->PostCommand(cmCellEdited, 0);
   if (editor == nullptr) return;
   if (auto* combo = dynamic_cast<vcont::CComboBox*>(editor); combo && Serves(table) && row != 0) {
     const std::int32_t index = combo->GetSelIndex();
@@ -151,6 +158,18 @@ void CChannelTableView::DS_DoneCellEditor(DWORD table, DWORD row, DWORD column, 
   editor->Done();
   delete editor;
   editor = nullptr;
+}
+
+void CChannelTableView::ReceiveEvent(vcore::TEvent* event) {
+  // A list-only pick list answers Enter with this notification and keeps
+  // the key from the sheet.
+  if (event && event->Kind == vcore::evCommand && event->Code == vcont::ncSelectionConfirmed && CellEditor &&
+      event->Data == CellEditor) {
+    StopEvent(event);
+    Send(this, vcore::evCommand, sheetlib::cmEditNextCell);
+    return;
+  }
+  sheetlib::CSheetView::ReceiveEvent(event);
 }
 
 }  // namespace qk_pdt

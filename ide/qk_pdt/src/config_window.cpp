@@ -63,10 +63,11 @@ std::uint32_t Box(view::CEventHandler* owner, const char* title, const char* a, 
 // "Uložit".
 void AddWindowTools(vtool::CToolBox* box) {
   box->Init(vcore::TRect{0, 0, 100, 24});
-  box->AddTool(nullptr, nullptr, cmApply, "Použít"_cz);
-  box->AddTool(nullptr, nullptr, cmClose, "Uzavřít"_cz);
+  vstock::Init_();
+  box->AddTool(qk_pdt_::icon1013, qk_pdt_::icon1013Gray, cmApply, "Použít"_cz);
+  box->AddTool(qk_pdt_::icon1014, qk_pdt_::icon1014Gray, cmClose, "Uzavřít"_cz);
   box->AddSpace();
-  box->AddTool(nullptr, nullptr, cmSave, "Uložit"_cz);
+  box->AddTool(vstock::siconSave, vstock::siconGSave, cmSave, "Uložit"_cz);
 }
 
 }  // namespace
@@ -207,9 +208,9 @@ bool CConfigWindow::Init(const vcore::TRect& rect, DWORD nameHigh, const char* n
     toolBox = new vtool::CToolBox;
     AddWindowTools(toolBox);
     toolBox->AddSpace();
-    toolBox->AddTool(nullptr, nullptr, cmInsert, "Vložit"_cz);
-    toolBox->AddTool(nullptr, nullptr, cmAdd, "Přidat"_cz);
-    toolBox->AddTool(nullptr, nullptr, cmRemove, "Odstranit"_cz);
+    toolBox->AddTool(qk_pdt_::icon1015, qk_pdt_::icon1015Gray, cmInsert, "Vložit"_cz);
+    toolBox->AddTool(qk_pdt_::icon1016, qk_pdt_::icon1016Gray, cmAdd, "Přidat"_cz);
+    toolBox->AddTool(qk_pdt_::icon1017, qk_pdt_::icon1017Gray, cmRemove, "Odstranit"_cz);
     toolBox->Disable(cmInsert);
     toolBox->Disable(cmAdd);
     toolBox->Disable(cmRemove);

@@ -13,6 +13,7 @@
 #include "dv_note/textview.h"
 #include "qk/cp1250.h"
 #include "qk_pdt/config_window.h"
+#include "qk_pdt/icons.h"
 #include "qk_pdt/writer.h"
 #include "rtbase/codepage.h"
 #include "rtbase/file.h"
@@ -310,8 +311,8 @@ void CDeviceSelection::Init(CConfigWindow* owner) {
   inspector = owner;
   toolBox = new vtool::CToolBox;
   toolBox->Init(vcore::TRect{0, 0, kSelectionWidth, 24});
-  toolBox->AddTool(nullptr, nullptr, cmSearchApply, "Použít"_cz);
-  toolBox->AddTool(nullptr, nullptr, cmClose, "Uzavřít"_cz);
+  toolBox->AddTool(qk_pdt_::icon1013, qk_pdt_::icon1013Gray, cmSearchApply, "Použít"_cz);
+  toolBox->AddTool(qk_pdt_::icon1014, qk_pdt_::icon1014Gray, cmClose, "Uzavřít"_cz);
   vwin::CWindow::Init(vcore::TRect{0, 0, kSelectionWidth, kSelectionHeight}, kSelectionStyle, SearchTitle(),
                       nullptr, toolBox, nullptr, nullptr);
   tree = new CDeviceTree;

@@ -1,5 +1,5 @@
 // The library entry's work and the inspector's icons: the module handle,
-// the seventeen icon pointers, loading them once and releasing them.
+// the icon pointers, loading them once and releasing them.
 #include "qk_pdt/icons.h"
 
 #include "w32/resource.h"
@@ -31,6 +31,16 @@ vgr::TIcon icon1010Gray = nullptr;
 vgr::TIcon icon1011 = nullptr;
 vgr::TIcon icon1011Gray = nullptr;
 vgr::TIcon icon1012 = nullptr;
+vgr::TIcon icon1013 = nullptr;
+vgr::TIcon icon1013Gray = nullptr;
+vgr::TIcon icon1014 = nullptr;
+vgr::TIcon icon1014Gray = nullptr;
+vgr::TIcon icon1015 = nullptr;
+vgr::TIcon icon1015Gray = nullptr;
+vgr::TIcon icon1016 = nullptr;
+vgr::TIcon icon1016Gray = nullptr;
+vgr::TIcon icon1017 = nullptr;
+vgr::TIcon icon1017Gray = nullptr;
 
 namespace {
 
@@ -39,6 +49,8 @@ const TIconSlot kIcons[] = {
     {1004, &icon1004, nullptr},      {1005, &icon1005, nullptr},       {1006, &icon1006, nullptr},
     {1007, &icon1007, nullptr},      {1008, &icon1008, &icon1008Gray}, {1009, &icon1009, &icon1009Gray},
     {1010, &icon1010, &icon1010Gray}, {1011, &icon1011, &icon1011Gray}, {1012, &icon1012, nullptr},
+    {1013, &icon1013, &icon1013Gray}, {1014, &icon1014, &icon1014Gray}, {1015, &icon1015, &icon1015Gray},
+    {1016, &icon1016, &icon1016Gray}, {1017, &icon1017, &icon1017Gray},
 };
 
 bool started = false;

@@ -188,7 +188,9 @@ qk::BOOLEAN CParSheetView::DS_CreateCellEditor(DWORD table, DWORD row, DWORD col
 }
 
 void CParSheetView::DS_DoneCellEditor(DWORD table, DWORD, DWORD, view::CView*& editor, qk::BOOLEAN discard) {
-  if (!discard) MakeEvent(kCommandKind, cmCellEdited);
+  // The notice goes to the window, which marks the configuration modified
+  // (an event made on the view itself would reach the view only).
+  if (!discard && source && source->window) source->window->PostCommand(cmCellEdited, 0);
   StopBubbleTimer();
   CloseBubble();
   bubbleAnchor = nullptr;

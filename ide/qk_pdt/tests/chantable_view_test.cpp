@@ -7,6 +7,8 @@
 #include <QImage>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "golden_files.h"
 #include "qk/cp1250.h"
@@ -112,11 +114,7 @@ TEST_F(ChannelView, CellsPickListsAndTheFirstIncompleteBlock) {
   view_->DS_DoneCellEditor(kChannelTable, 2, 4, editor, 0);
   EXPECT_EQ(editor, nullptr);
   EXPECT_EQ(doc.channels.GetBlock(1)->direction, kwBidirectional);
-  vcore::TEvent e{};
-  bool edited = false;
-  while (view_->GetEvent(e))
-    if (e.Kind == kCommandKind && e.Code == cmCellEdited) edited = true;
-  EXPECT_TRUE(edited);
+  EXPECT_EQ(window.commands, (std::vector<std::pair<DWORD, DWORD>>{{cmCellEdited, 0}})) << "the window is told";
 
   ASSERT_TRUE(view_->DS_CreateCellEditor(kChannelTable, 1, 3, editor) == 0);
   doc.channels.GetBlock(0)->typeEditable = 1;

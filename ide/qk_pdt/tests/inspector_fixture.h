@@ -13,6 +13,7 @@
 
 #include "qk_pdt/config_window.h"
 #include "qk_pdt/configurator.h"
+#include "qk_pdt/icons.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "views/view.h"
@@ -63,6 +64,8 @@ class Window : public ::testing::Test {
     fs::create_directories(host.dir);
     ::setenv("QK_HOME", (base / "home").c_str(), 1);
     ASSERT_TRUE(view::Init_());
+    // The icons, as the library's entry loads them.
+    qk_pdt_::LoadIcons();
     background = new view::CBackground;
     const fs::path config = fs::path(QK_TEST_DATA_DIR) / "config";
     fs::copy_file(config / "network.pdt", host.dir / "network.pdt");
@@ -73,6 +76,8 @@ class Window : public ::testing::Test {
     Close();
     delete background;
     ::unsetenv("QK_MSGBOX_ANSWERS");
+    std::error_code ec;
+    fs::remove_all(host.dir.parent_path(), ec);
   }
   void Close() {
     if (window) {

@@ -50,9 +50,9 @@ class Library : public ::testing::Test {
   };
   std::vector<TSlot> Table() {
     std::vector<TSlot> table;
-    for (qk::DWORD n = 1001; n <= 1012; ++n) {
+    for (qk::DWORD n = 1001; n <= 1017; ++n) {
       const std::string name = "icon" + std::to_string(n);
-      const bool greyed = n == 1002 || (n >= 1008 && n <= 1011);
+      const bool greyed = n == 1002 || (n >= 1008 && n <= 1011) || n >= 1013;
       table.push_back({n, Icon(name), greyed ? Icon(name + "Gray") : nullptr});
     }
     return table;
@@ -94,7 +94,7 @@ TEST_F(Library, LoadingKeepsTheModuleAndLoadsEveryIconAtItsNumber) {
     }
     vgr::DoneIcon(own);
   }
-  // Only the five twins of the table exist.
+  // Only the twins of the table exist.
   for (const char* none : {"icon1001Gray", "icon1003Gray", "icon1012Gray"}) EXPECT_EQ(nullptr, Icon(none)) << none;
 }
 
@@ -123,7 +123,7 @@ TEST_F(Library, SecondAttachLoadsNothingAndDetachClearsEverything) {
   for (const TSlot& s : table) EXPECT_NE(nullptr, *s.normal) << s.number;
 }
 
-// The twelve icons in a row, the five grey twins below their originals.
+// The seventeen icons in a row, the grey twins below their originals.
 TEST_F(Library, ContactSheetEqualsItsGolden) {
   constexpr int kCell = 18;
   const std::vector<TSlot> table = Table();

@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <string>
 
 #include "dv_note/textview.h"
@@ -56,11 +57,12 @@ class Sheet : public ::testing::Test {
     sheet->DS_ReadCellData(table, row, column, sheetlib::kCellTextHigh, text, icon, font, colour, paper);
     return text;
   }
+  // Whether the window was told of an edit since the last question.
   bool CellEdited() {
-    vcore::TEvent e{};
-    bool seen = false;
-    while (sheet->GetEvent(e))
-      if (e.Kind == kCommandKind && e.Code == cmCellEdited) seen = true;
+    auto& c = window.commands;
+    const auto edited = [](const std::pair<DWORD, DWORD>& p) { return p.first == cmCellEdited; };
+    const bool seen = std::any_of(c.begin(), c.end(), edited);
+    c.erase(std::remove_if(c.begin(), c.end(), edited), c.end());
     return seen;
   }
 };

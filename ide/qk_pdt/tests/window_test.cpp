@@ -360,6 +360,8 @@ TEST_F(Window, AnOpenEditorsValueEntersBeforeTheTabChanges) {
   box->SetValue(777);
   ASSERT_TRUE(Inspector()->tabs->ActivateTab(kTextTab - 1, false));
   EXPECT_EQ(sheet->CellEditor, nullptr);
+  Settle();
+  EXPECT_EQ(Inspector()->modified, 1) << "the window heard of the edit";
   const std::string text = ViewText(Inspector()->parView);
   EXPECT_NE(text.find("max_exceptions  = 777"), std::string::npos) << text;
 }
@@ -371,8 +373,8 @@ namespace qk_pdt {
 namespace window_test {
 
 // The text tab shows the editor's own tools after the window's four,
-// without its new, open and save; the sheet tab shows the window's tool
-// box; the translation's "Překlad" window is gone once the tab changed.
+// without its new, open and save; every tool has its icons; the sheet tab
+// shows the window's tool box; the translation's "Překlad" window is gone once the tab changed.
 TEST_F(Window, EachTabShowsItsToolBox) {
   Open();
   ASSERT_NE(window, nullptr);
@@ -391,12 +393,75 @@ TEST_F(Window, EachTabShowsItsToolBox) {
   EXPECT_NE(text->FindTool(dv_note::cmUndo), nullptr);
   EXPECT_GT(text->FindTool(dv_note::cmUndo)->Rect.x, text->FindTool(cmSave)->Rect.x);
 
+  // Every tool shows an icon, with its grey form for a disabled tool.
+  for (vtool::CToolBox* box : {text, Inspector()->toolBox})
+    for (view::CView* v : box->Children())
+      if (auto* tool = dynamic_cast<vtool::CToolButton*>(v)) {
+        EXPECT_NE(tool->Icon, nullptr) << tool->Command;
+        EXPECT_NE(tool->GreyIcon, nullptr) << tool->Command;
+      }
+
   configurator->WindowShown();
   EXPECT_EQ(Inspector()->ActiveTab(), kSheetTab);
   EXPECT_EQ(window->ToolBox, Inspector()->toolBox);
   EXPECT_EQ(vtest::OpenWindow<CTranslateProgress>(), nullptr);
   ASSERT_TRUE(Inspector()->tabs->ActivateTab(kTextTab - 1, false));
   EXPECT_EQ(window->ToolBox, text);
+}
+
+}  // namespace window_test
+}  // namespace qk_pdt
+
+namespace qk_pdt {
+namespace window_test {
+
+// A channel's type and direction chosen in the channel table by keys
+// alone: Enter on the type cell opens its pick list, Down moves to the
+// next keyword and Enter takes it and opens the direction's list, whose
+// choice Enter takes and closes; "Použít" writes the channel into the map.
+TEST_F(Window, KeysChooseAChannelsTypeAndDirectionInTheTable) {
+  Open();
+  ASSERT_NE(window, nullptr);
+  configurator->WindowShown();
+  Settle();
+  CChannelTable& channels = Inspector()->document.channels;
+  DWORD first = 0, last = 0;
+  ASSERT_TRUE(channels.AppendSingleChannel(kNoNumber, kNoNumber, first, last, false));
+  CChannelTableView* table = Inspector()->channelTable;
+  table->Refresh();
+  const DWORD row = channels.GetBlockCount();
+  table->SelTableCell(kChannelTable, row, ccType);
+  table->Select();
+  Settle();
+  const auto key = [&](std::uint32_t vk) {
+    vtest::KeyPress(window, vk, 0);
+    vtest::KeyRelease(window, vk, 0);
+    Settle();
+  };
+  key(vcore::VK_RETURN);
+  auto* combo = dynamic_cast<vcont::CComboBox*>(table->CellEditor);
+  ASSERT_NE(combo, nullptr) << "Enter opens the type's pick list";
+  EXPECT_EQ(combo->GetSelIndex(), 0) << "on \"<nedefinován>\"";
+  key(vcore::VK_DOWN);
+  key(vcore::VK_RETURN);
+  CChannelBlock* block = channels.GetBlock(row - 1);
+  ASSERT_NE(block, nullptr);
+  EXPECT_NE(block->type, kNoNumber);
+  EXPECT_EQ(table->GetSelColumn(), ccDirection);
+  combo = dynamic_cast<vcont::CComboBox*>(table->CellEditor);
+  ASSERT_NE(combo, nullptr) << "the direction's list opened next";
+  key(vcore::VK_DOWN);
+  key(vcore::VK_DOWN);
+  key(vcore::VK_RETURN);
+  EXPECT_EQ(table->CellEditor, nullptr);
+  EXPECT_NE(block->direction, kNoNumber);
+  EXPECT_EQ(Inspector()->modified, 1);
+
+  // The new channel (the first free number, the first type, "output").
+  window->MakeEvent(kCommandKind, cmApply);
+  Settle();
+  EXPECT_EQ(FileText(host.dir / "network.dmf"), FileText(fs::path(QK_TEST_DATA_DIR) / "config" / "network.dmf.keyed"));
+  EXPECT_EQ(host.closes, 1);
 }
 
 }  // namespace window_test

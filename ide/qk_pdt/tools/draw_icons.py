@@ -2,8 +2,9 @@
 """Draws the driver inspector's icons as PNG files (data/icons).
 
 Run it after changing a drawing; the PNG files are kept in the tree and
-become icon resources 1001 to 1012 (type 4192) of qk_pdt.so when it is
-built. The icons of the inspector's trees and lists are 16 x 16 pixels.
+become icon resources 1001 to 1017 (type 4192) of qk_pdt.so when it is
+built: 1001 to 1012 for the inspector's trees and lists, 1013 to 1017 for
+the tools of its tool boxes. All are 16 x 16 pixels.
 The canvas comes from the framework's stock icon drawing tool.
 """
 import os
@@ -136,6 +137,45 @@ def draw_error(c):
     c.line(11, 5, 6, 10, WHITE)
 
 
+def draw_apply(c):
+    """Apply: a bold tick."""
+    for d in (0, 1, 2):
+        c.line(2, 8 + d, 6, 12 + d, GREEN)
+        c.line(6, 12 + d, 13, 3 + d, GREEN)
+
+
+def draw_close(c):
+    """Close: a window with a cross in its title bar."""
+    c.rect(1, 2, 14, 12, WHITE)
+    c.frame(1, 2, 14, 12, BLACK)
+    c.rect(2, 3, 12, 3, NAVY)
+    for d in (0, 1):
+        c.line(5 + d, 7, 10 + d, 12, RED)
+        c.line(10 + d, 7, 5 + d, 12, RED)
+
+
+def draw_insert(c):
+    """Insert: a new row pushed in between two rows."""
+    c.frame(5, 1, 10, 4, GREY)
+    c.rect(5, 6, 10, 4, YELLOW)
+    c.frame(5, 6, 10, 4, BLACK)
+    c.frame(5, 11, 10, 4, GREY)
+    c.line(1, 8, 3, 8, GREEN)
+    c.line(1, 5, 4, 8, GREEN)
+    c.line(1, 11, 4, 8, GREEN)
+
+
+def draw_add(c):
+    """Add: a green plus."""
+    c.rect(7, 2, 3, 13, GREEN)
+    c.rect(2, 7, 13, 3, GREEN)
+
+
+def draw_remove(c):
+    """Remove: a red minus."""
+    c.rect(2, 7, 13, 3, RED)
+
+
 ICONS = [
     (1001, draw_file),
     (1002, draw_section),
@@ -149,6 +189,11 @@ ICONS = [
     (1010, draw_channels),
     (1011, draw_definition),
     (1012, draw_error),
+    (1013, draw_apply),
+    (1014, draw_close),
+    (1015, draw_insert),
+    (1016, draw_add),
+    (1017, draw_remove),
 ]
 
 

@@ -388,8 +388,11 @@ bool CreateView(const vcore::TRect& rect, qk_comp::CCompiler* compiler, qk_expr:
       return true;
     }
     case eaSound: {
+      // The sound box's edit starts empty: the path is shown after Init,
+      // or a cell opened and closed unchanged would lose its value.
       auto* box = new qk_sdiv::CSoundBox;
       box->Init(rect, DWORD(value.size()), value.c_str(), compiler);
+      box->SetSoundPath(DWORD(value.size()), value.c_str());
       view = box;
       return true;
     }

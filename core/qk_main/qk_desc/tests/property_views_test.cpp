@@ -187,6 +187,9 @@ TEST_F(PropertyViews, StringsShowTheirTextAndReadBackAsLiteralsOrConstantNames) 
       {stString, eaNone, "'x'", "x", "'q'", "'''q'''"},  // typed apostrophes are text
       {stValue, eaDataViewId, "'dvn'", "dvn", nullptr, "'dvn'"},
       {stValue, eaDirectory, "'C:\\data'", "C:\\data", nullptr, "'C:\\data'"},
+      // Path boxes opened and closed unchanged keep their value.
+      {stValue, eaSound, "'alarm.wav'", "alarm.wav", nullptr, "'alarm.wav'"},
+      {stValue, eaIcon, "'plant.ico'", "plant.ico", nullptr, "'plant.ico'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.given) + " -> " + (c.typed ? c.typed : ""));

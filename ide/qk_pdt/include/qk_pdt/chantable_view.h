@@ -6,7 +6,8 @@
 // Its one table is table 1; every question about another table, or asked
 // without a channel table, gets no rows, no data and nothing editable.
 // Only the type and direction cells of blocks the parameters leave open
-// can be edited, through pick lists of the type and direction keywords.
+// can be edited, through pick lists of the type and direction keywords,
+// by the mouse or by keys alone.
 //
 // Threads: the GUI thread only. Ownership: the document and the channel
 // table are not owned; a cell editor belongs to the sheet while it is
@@ -48,6 +49,9 @@ class CChannelTableView : public sheetlib::CSheetView {
   qk::BOOLEAN DS_CreateCellEditor(DWORD table, DWORD row, DWORD column, view::CView*& editor) override;
   void DS_DoneCellEditor(DWORD table, DWORD row, DWORD column, view::CView*& editor,
                          qk::BOOLEAN discard) override;
+  // Enter in an open pick list confirms its choice there; the table takes
+  // it as Enter in the sheet (the value entered, the next cell edited).
+  void ReceiveEvent(vcore::TEvent* event) override;
 
  private:
   void DescribePlaceholder();

@@ -1,6 +1,8 @@
 // The driver inspector's library entry and icons: the library's module
-// handle, and the icons of its trees and lists (resources 1001 to 1012 of
-// type 4192 in the library, five of them also in a grey form).
+// handle, the icons of its trees and lists (resources 1001 to 1012 of type
+// 4192 in the library, five of them also in a grey form) and those of the
+// tools of its tool boxes (1013 to 1017, each with its grey form for a
+// disabled tool).
 //
 // AttachLibrary and DetachLibrary are what the library does when it is
 // loaded and unloaded (a static object of the plug-in calls them): attach
@@ -45,6 +47,17 @@ extern vgr::TIcon icon1010Gray;
 extern vgr::TIcon icon1011;
 extern vgr::TIcon icon1011Gray;
 extern vgr::TIcon icon1012;
+// The tools: "Použít", "Uzavřít", "Vložit", "Přidat", "Odstranit".
+extern vgr::TIcon icon1013;
+extern vgr::TIcon icon1013Gray;
+extern vgr::TIcon icon1014;
+extern vgr::TIcon icon1014Gray;
+extern vgr::TIcon icon1015;
+extern vgr::TIcon icon1015Gray;
+extern vgr::TIcon icon1016;
+extern vgr::TIcon icon1016Gray;
+extern vgr::TIcon icon1017;
+extern vgr::TIcon icon1017Gray;
 
 // One icon of the table: its resource number, the normal icon and the grey
 // one (null when the number has none).
@@ -53,7 +66,7 @@ struct TIconSlot {
   vgr::TIcon* normal;
   vgr::TIcon* gray;
 };
-// The table in resource order (twelve slots).
+// The table in resource order (seventeen slots).
 const TIconSlot* IconTable(qk::DWORD& count);
 
 // Loads every icon of the table unless they are loaded.

@@ -6,7 +6,8 @@
 //            tickable sensor, a module under an unknown parent key and one
 //            with a name longer than 255 characters;
 //   none     finds nothing;
-//   wait     waits for the cancel event (at most 20 s) and finds nothing;
+//   wait     waits for the cancel event (at most 60 s) and finds nothing,
+//            logging what it saw;
 //   lose     as found, but PutModulesToPar deletes the file instead;
 //   bad      as found, and PutModulesToPar appends a port the PDT refuses.
 // Every module name starts with the form that was called ("N:" or "W:").
@@ -14,6 +15,7 @@
 // key (and for key 99, which was never added) to the file the search was
 // given; DoneTreeData forgets it. QK_PDT_SEARCH_LOG, when set, names a
 // file that gets one line for each call.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,11 +59,21 @@ constexpr TModule kModules[] = {
     {77, 5, "bez rodiče", qk_pdt::amTickable},
 };
 
-bool Wait(w32::HANDLE cancel) {
-  // Bounded: 2000 waits of 10 ms.
-  for (int i = 0; i < 2000; i++)
-    if (w32::WaitForSingleObject(cancel, 10) == 0) return true;
-  return false;
+// How long "wait" waits for the cancel event, by the clock: a loaded
+// machine may take long to bring the test's Cancel.
+constexpr auto kCancelLimit = std::chrono::seconds(60);
+constexpr DWORD kCancelPollMs = 10;
+
+// What the wait saw, as the log line: the event set, the limit passed, or
+// a wait that failed (the event not a valid handle).
+const char* Wait(w32::HANDLE cancel) {
+  const auto end = std::chrono::steady_clock::now() + kCancelLimit;
+  while (std::chrono::steady_clock::now() < end) {
+    const DWORD r = w32::WaitForSingleObject(cancel, kCancelPollMs);
+    if (r == w32::WAIT_OBJECT_0) return "cancelled";
+    if (r != w32::WAIT_TIMEOUT) return "wait failed";
+  }
+  return "not cancelled";
 }
 
 template <class C, class Add, class Progress>
@@ -72,7 +84,7 @@ BYTE Search(const std::basic_string<C>& prefix, const std::basic_string<C>& long
   progress(DWORD(a.size()), a.c_str(), DWORD(b.size()), b.c_str(), DWORD(c.size()), c.c_str());
   if (mode == "none") return 0;
   if (mode == "wait") {
-    Log(Wait(cancel) ? "cancelled" : "not cancelled");
+    Log(Wait(cancel));
     return 0;
   }
   for (const TModule& m : kModules) {
