@@ -14,6 +14,8 @@
 #include "qke_com/file_services.h"
 #include "qke_com/inspector_host.h"
 #include "qke_main/main_ide.h"
+#include "qke_pal/palette_settings.h"
+#include "qke_pal/palette_state.h"
 #include "qke_scro/work_area.h"
 #include "views/vgr.h"
 #include "views/vscreen.h"
@@ -73,15 +75,7 @@ constexpr char kTreesRatio[] = "trees ratio";
 constexpr char kVisualTreeRatio[] = "visual tree ratio";
 constexpr char kTimingTreeRatio[] = "timing tree ratio";
 constexpr char kStayOnTop[] = "stay on top";
-constexpr char kSmallIcons[] = "small icons";
-constexpr char kShowText[] = "show text";
 constexpr char kSortProcedures[] = "sort procedure names";
-constexpr char kSpareWidth[] = "spare width";
-constexpr char kSpareDepth[] = "spare depth";
-constexpr char kActiveTree[] = "active tree";
-constexpr char kOpenedItems[] = "opened items";
-constexpr char kUpDownRatio[] = "ud_ratio";
-constexpr char kLeftRightRatio[] = "lr_ratio";
 constexpr char kStatusBar[] = "status bar";
 constexpr char kOptions[] = "options";
 constexpr char kFormatChange[] = "format change";
@@ -107,13 +101,7 @@ constexpr TBitKey kVisualKeys[] = {{"open with new instrument", true, 0},
                                    {"open inspector with left click", true, 4},
                                    {"drop into panel", true, 6},
                                    {"sort procedure names", true, 10}};
-// The palette's bool keys and their flags, in reading order.
-struct TFlagKey {
-  const char* Key;
-  DWORD Flag;
-};
-constexpr TFlagKey kPaletteKeys[] = {{kStayOnTop, plStayOnTop}, {kSmallIcons, plSmallIcons}, {kShowText, plShowText},
-                                     {kToolBar, plToolBar},     {kMinimized, plMinimized},   {kMaximized, plMaximized}};
+// The window's flag (EditorOptions) of sorted procedure lists.
 constexpr DWORD kPaletteSortBit = 9;
 
 // The bars of "main": key, Options bit, the toggle command.
@@ -356,35 +344,19 @@ void WriteTextEditor(CmainIDE& ide, TStore& s) {
 
 // --- instruments palette, inspector, dialog boxes --------------------------------------------------------
 
+// The palette's keys are read and written by the palette's own reader and
+// writer; the sort flag of the procedure lists is the window's.
 void ReadPalette(CmainIDE& ide, TStore& s) {
   TPaletteSettings& p = ide.Settings.Palette;
-  for (const TFlagKey& k : kPaletteKeys) {
-    bool on = false;
-    if (s.IGetKeyBool(N(k.Key), k.Key, on)) p.Flags = on ? (p.Flags | k.Flag) : (p.Flags & ~k.Flag);
-  }
+  qke_pal::TPaletteState state = qke_pal::PaletteStateOf(p);
+  qke_pal::ReadPaletteState(&s, state);
+  qke_pal::PaletteSettingsOf(state, p);
   s.IGetKeyBoolToBitset(N(kSortProcedures), kSortProcedures, kPaletteSortBit, ide.EditorOptions);
-  ReadRect(s, kRect, p.Rect);
-  s.IGetKeyInt(N(kSpareWidth), kSpareWidth, p.SpareWidth);
-  s.IGetKeyInt(N(kSpareDepth), kSpareDepth, p.SpareDepth);
-  s.IGetKeyCard(N(kActiveTab), kActiveTab, p.ActiveTab);
-  s.IGetKeyCard(N(kActiveTree), kActiveTree, p.ActiveTree);
-  s.IGetKeyCard64(N(kOpenedItems), kOpenedItems, p.OpenedItems);
-  ReadRatio(s, kUpDownRatio, p.UpDownRatio);
-  ReadRatio(s, kLeftRightRatio, p.LeftRightRatio);
 }
 
 void WritePalette(CmainIDE& ide, TStore& s) {
-  const TPaletteSettings& p = ide.Settings.Palette;
-  for (const TFlagKey& k : kPaletteKeys) s.ISetKeyBool(N(k.Key), k.Key, (p.Flags & k.Flag) != 0);
+  qke_pal::WritePaletteState(&s, qke_pal::PaletteStateOf(ide.Settings.Palette));
   s.ISetKeyBoolFromBitset(N(kSortProcedures), kSortProcedures, kPaletteSortBit, ide.EditorOptions);
-  s.ISetKeyRect(N(kRect), kRect, p.Rect);
-  s.ISetKeyInt(N(kSpareWidth), kSpareWidth, p.SpareWidth);
-  s.ISetKeyInt(N(kSpareDepth), kSpareDepth, p.SpareDepth);
-  s.ISetKeyCard(N(kActiveTab), kActiveTab, p.ActiveTab);
-  s.ISetKeyCard(N(kActiveTree), kActiveTree, p.ActiveTree);
-  s.ISetKeyCard64(N(kOpenedItems), kOpenedItems, p.OpenedItems);
-  s.ISetKeyReal(N(kUpDownRatio), kUpDownRatio, p.UpDownRatio);
-  s.ISetKeyReal(N(kLeftRightRatio), kLeftRightRatio, p.LeftRightRatio);
 }
 
 void ReadInspector(CmainIDE& ide, TStore& s) {
@@ -553,6 +525,8 @@ void CmainIDE::Unload() {
   LogIDEAction(laPlain, nullptr, "uložení INI souboru."_cz, false, true);
   qk_tool::CIDERegistryScanner store;
   if (!store.Init()) return;
+  // The open palette's state into its record first.
+  qke_pal::CollectPaletteSettings(this, Settings.Palette);
   WriteSettings(*this, store);
   Notify(kNotifyWriteSettings, reinterpret_cast<std::uintptr_t>(&store));
   store.Done();

@@ -25,7 +25,7 @@ CPaletteWindow* WindowOf(qke_com::CcomIDE* environment) {
 
 }  // namespace
 
-void ApplyPaletteSettings(qke_com::CcomIDE* environment, const qke_main::TPaletteSettings& settings) {
+TPaletteState PaletteStateOf(const qke_main::TPaletteSettings& settings) {
   TPaletteState state;
   state.Rect = vcore::TRect{settings.Rect.x, settings.Rect.y, settings.Rect.width, settings.Rect.height};
   state.Flags = settings.Flags;
@@ -36,13 +36,10 @@ void ApplyPaletteSettings(qke_com::CcomIDE* environment, const qke_main::TPalett
   state.ActiveTab = std::int32_t(settings.ActiveTab);
   state.ActiveTree = std::int32_t(settings.ActiveTree);
   state.OpenedItems = settings.OpenedItems;
-  RestorePaletteState(environment, state);
+  return state;
 }
 
-void CollectPaletteSettings(qke_com::CcomIDE* environment, qke_main::TPaletteSettings& settings) {
-  if (WindowOf(environment) == nullptr) return;
-  TPaletteState state;
-  SavePaletteState(environment, state);
+void PaletteSettingsOf(const TPaletteState& state, qke_main::TPaletteSettings& settings) {
   settings.Rect.Init(state.Rect.x, state.Rect.y, state.Rect.w, state.Rect.h);
   settings.Flags = state.Flags;
   settings.SpareWidth = state.SpareWidth;
@@ -52,6 +49,17 @@ void CollectPaletteSettings(qke_com::CcomIDE* environment, qke_main::TPaletteSet
   settings.ActiveTab = DWORD(state.ActiveTab);
   settings.ActiveTree = DWORD(state.ActiveTree);
   settings.OpenedItems = state.OpenedItems;
+}
+
+void ApplyPaletteSettings(qke_com::CcomIDE* environment, const qke_main::TPaletteSettings& settings) {
+  RestorePaletteState(environment, PaletteStateOf(settings));
+}
+
+void CollectPaletteSettings(qke_com::CcomIDE* environment, qke_main::TPaletteSettings& settings) {
+  if (WindowOf(environment) == nullptr) return;
+  TPaletteState state;
+  SavePaletteState(environment, state);
+  PaletteSettingsOf(state, settings);
 }
 
 void RecreatePaletteWindow(qke_com::CcomIDE* environment, const qke_main::TPaletteSettings& saved) {

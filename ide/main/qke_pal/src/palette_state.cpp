@@ -49,7 +49,7 @@ void ReadPaletteState(qk_tool::CIDERegistryScanner* store, TPaletteState& state)
   if (store == nullptr || !store->SetSection(N(kSection), kSection)) return;
   qk_tool::CIDERegistryScanner& s = *store;
   vcom::CRect r;
-  if (s.IGetKeyRect(N(kRect), kRect, r) && r.width >= 0 && r.height >= 0)
+  if (s.IGetKeyRect(N(kRect), kRect, r) && r.width > 0 && r.height > 0)
     state.Rect = vcore::TRect{r.x, r.y, r.width, r.height};
   for (const TFlagKey& f : kFlagKeys) s.IGetKeyBoolToBitset(N(f.Key), f.Key, f.Bit, state.Flags);
   std::int32_t v = 0;

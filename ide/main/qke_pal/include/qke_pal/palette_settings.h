@@ -19,6 +19,14 @@ struct TPaletteSettings;
 
 namespace qke_pal {
 
+struct TPaletteState;
+
+// The settings' palette record as the palette's state and back: the one
+// reader and writer of section "instruments palette" (palette_state.h)
+// serves the settings through them.
+TPaletteState PaletteStateOf(const qke_main::TPaletteSettings& settings);
+void PaletteSettingsOf(const TPaletteState& state, qke_main::TPaletteSettings& settings);
+
 void ApplyPaletteSettings(qke_com::CcomIDE* environment, const qke_main::TPaletteSettings& settings);
 void CollectPaletteSettings(qke_com::CcomIDE* environment, qke_main::TPaletteSettings& settings);
 // Command 3050: a palette that is not shown, or shown but minimized, is
