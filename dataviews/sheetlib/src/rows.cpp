@@ -4,6 +4,7 @@
 // editable cell.
 #include "sheetlib/sheetview.h"
 #include "sheet_internal.h"
+#include "views/vcont.h"
 
 namespace sheetlib {
 
@@ -89,6 +90,9 @@ void CSheetView::ShowCellEditor(qk::DWORD table, qk::DWORD row, qk::DWORD column
   EditRow = row;
   EditColumn = column;
   CellEditor = editor;
+  // Enter in the editor's edit boxes comes on to the sheet, which takes the
+  // value and moves to the next cell.
+  vcont::PassEnterToOwners(editor);
   editor->NewRect(ToViewRect(editorRect));
   Register(editor);
   UpdateScroller();

@@ -351,6 +351,11 @@ void CEditBox::ReceiveEvent(vcore::TEvent* event) {
       changed = true;
       break;
     case vcore::VK_RETURN:
+      if (options_ & eoEnterToOwners) {
+        EnterPressed();
+        view::CView::ReceiveEvent(event);
+        return;
+      }
       StopEvent(event);
       EnterPressed();
       return;
@@ -391,6 +396,14 @@ bool CEditBox::InsertChar(char c) {
 void CEditBox::EnterPressed() { Notify(ncTextChanged); }
 
 bool CEditBox::UpDownPressed(bool) { return false; }
+
+void PassEnterToOwners(view::CView* editor) {
+  if (!editor) return;
+  auto* box = dynamic_cast<CEditBox*>(editor);
+  if (box && !dynamic_cast<CTextBox*>(box)) box->SetOptions(box->Options() | eoEnterToOwners);
+  if (auto* node = dynamic_cast<view::CNodeView*>(editor))
+    for (view::CView* child : node->Children()) PassEnterToOwners(child);
+}
 
 void CEditBox::PaintView() {
   vgr::TGContext* gc = UseContext(FieldKind);

@@ -220,6 +220,74 @@ TEST_F(Controls, AnEditBoxCanNotifyOnEnterOnlyAndHideItsText) {
   win.Done();
 }
 
+// An owner that records the keys its parts leave to it.
+class KeyOwner : public view::CNodeView {
+ public:
+  void ReceiveEvent(vcore::TEvent* e) override {
+    if (e->Kind == vcore::evKeyDown) keys.push_back(e->Code);
+    view::CNodeView::ReceiveEvent(e);
+  }
+  std::vector<std::uint32_t> keys;
+};
+
+// Enter ends in a plain edit box; with eoEnterToOwners the box still
+// handles it (its notification) and the owner gets it after. The marking
+// reaches the one-line boxes at any depth, not a multi-line box, and keeps
+// the boxes' other options.
+TEST_F(Controls, EnterGoesOnToTheOwnersOfBoxesMarkedForIt) {
+  view::CBackground bg;
+  vwin::CWindow win;
+  win.Init(TRect{0, 0, 260, 120}, vwin::wsTitle | vwin::wsFrame, "Edit");
+  KeyOwner owner;
+  owner.Init(TRect{0, 0, 250, 90});
+  win.Register(&owner);
+  vcont::CEditBox edit;
+  edit.Init(TRect{5, 5, 150, 20}, 20, "");
+  edit.SetOptions(vcont::eoNotifyOnEnter);
+  NotifySink sink;
+  edit.Receiver = &sink;
+  owner.Register(&edit);
+  bg.Register(&win);
+  edit.Select();
+  vtest::KeyPress(&win, vcore::VK_RETURN, '\r');
+  EXPECT_EQ(1u, sink.seen.size());
+  EXPECT_TRUE(owner.keys.empty());
+
+  vcont::PassEnterToOwners(&edit);
+  EXPECT_EQ(vcont::eoNotifyOnEnter | vcont::eoEnterToOwners, edit.Options());
+  vtest::KeyPress(&win, 'A', 'a');  // other keys still end in the box
+  EXPECT_TRUE(owner.keys.empty());
+  vtest::KeyPress(&win, vcore::VK_RETURN, '\r');
+  ASSERT_EQ(2u, sink.seen.size());
+  EXPECT_EQ(vcont::ncTextChanged, sink.seen.back().first);
+  ASSERT_EQ(1u, owner.keys.size());
+  EXPECT_EQ(vcore::VK_RETURN, vcore::KeyVirtual(owner.keys[0]));
+
+  // The field of an editable combo, and boxes inside a nested group.
+  vcont::CComboBox combo;
+  combo.Init(TRect{5, 30, 150, 20});
+  view::CNodeView group;
+  group.Init(TRect{5, 55, 240, 30});
+  vcont::CCountBox count;
+  count.Init(TRect{0, 0, 60, 20}, 5, "1");
+  vcont::CTextBox lines;
+  lines.Init(TRect{70, 0, 100, 20}, 50, "");
+  group.Register(&count);
+  group.Register(&lines);
+  view::CNodeView outer;
+  outer.Init(TRect{0, 0, 250, 90});
+  outer.Register(&combo);
+  outer.Register(&group);
+  vcont::PassEnterToOwners(&outer);
+  vcont::PassEnterToOwners(nullptr);
+  ASSERT_TRUE(combo.Editable());
+  EXPECT_TRUE(combo.Edit->Options() & vcont::eoEnterToOwners);
+  EXPECT_TRUE(count.Options() & vcont::eoEnterToOwners);
+  EXPECT_FALSE(lines.Options() & vcont::eoEnterToOwners);
+  outer.Done();
+  win.Done();
+}
+
 TEST_F(Controls, ADialogLooksAsItsGoldenWithStockAndWithOverridingContexts) {
   view::CBackground bg;
   {

@@ -218,8 +218,10 @@ class CStaticText : public CControl {
 
 // Options of an edit box (SetOptions): eoNotifyOnEnter sends
 // ncTextChanged only when Enter confirms the text, not for each change;
-// eoPassword shows every character as '*'.
-enum : std::uint32_t { eoNotifyOnEnter = 1u << 0, eoPassword = 1u << 6 };
+// eoEnterToOwners lets Enter, after the box has handled it, go on to the
+// box's owners instead of ending there (a cell editor, whose sheet moves
+// to the next cell on Enter); eoPassword shows every character as '*'.
+enum : std::uint32_t { eoNotifyOnEnter = 1u << 0, eoEnterToOwners = 1u << 1, eoPassword = 1u << 6 };
 
 // A one-line edit box: typed characters go in at the caret (up to high
 // characters; characters of the refused set and control characters are
@@ -275,6 +277,14 @@ class CTextBox : public CEditBox {
  protected:
   void EnterPressed() override;
 };
+
+// Gives eoEnterToOwners to a view that edits in place for its owner (a
+// sheet's cell editor) when it is a one-line edit box, and to every
+// one-line edit box it holds, at any depth (the edit part of a combo or a
+// count box, a box with buttons): Enter then reaches the owner after the
+// box has taken it. Multi-line boxes keep Enter for their line breaks.
+// The other options of the boxes stay. Null does nothing.
+void PassEnterToOwners(view::CView* editor);
 
 // A label bound to a control: a press on it selects the control.
 class CSelectableText : public CStaticText {
