@@ -1,13 +1,16 @@
 // The parameter sheet over a real document: the disabled cross, the
 // bubble after an editor opens (none for an empty text), command 1003 only
 // for an accepted edit, node cells following their rows when a sub-table
-// goes, and the sheet's settings read at the paint after a marked rebuild.
+// goes, the sheet's settings read at the paint after a marked rebuild, and
+// Enter typed into a cell editor in a real window.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "dv_note/textview.h"
 #include "qk_pdt/document.h"
@@ -17,7 +20,10 @@
 #include "recording_window.h"
 #include "sheetlib/sheetview.h"
 #include "views/vgr.h"
+#include "views/vcont.h"
 #include "views/view.h"
+#include "views/vtest.h"
+#include "views/vwin.h"
 
 namespace qk_pdt {
 namespace sheet_test {
@@ -147,6 +153,58 @@ TEST_F(Sheet, SettingsAreReadAtTheNextPaintAfterAMarkedRebuild) {
   Paint();
   EXPECT_EQ(sheet->settingsPending, 0);
   EXPECT_EQ(doc.ReadRowsCount(kRootTable), 1u);
+}
+
+// Typed into the sheet's editors in a real window: in a tabular section,
+// Enter takes the text of a string's edit box into the document and opens
+// the count box of the number beside it; Enter there takes the number and
+// goes on to the next key's string.
+TEST_F(Sheet, EnterInACellEditorTakesTheValueAndEditsTheNextValue) {
+  const char* pdt = R"(
+def_section name = 'T'; required;
+  def_key name = 'k1'; label = 'K1';
+    par = string { label = 'N'; default = 'x' }; par = number { label = 'V'; range_from = 0; range_to = 100; default = 5 };
+  end_key
+  def_key name = 'k2'; label = 'K2';
+    par = string { label = 'N'; default = 'y' }; par = number { label = 'V'; range_from = 0; range_to = 100; default = 6 };
+  end_key
+end_section
+)";
+  Load(pdt, "[T]\n");
+  view::CBackground bg;
+  vwin::CWindow win;
+  win.Init(vcore::TRect{10, 10, 520, 340}, vwin::wsTitle | vwin::wsFrame, "sheet");
+  win.Register(sheet);
+  bg.Register(&win);
+  win.Show();
+  vtest::WindowImage(&win);  // what is pending is painted
+  const DWORD s = doc.SectionAt(0)->tableHandle;
+  ASSERT_NE(s, 0u);
+  const auto type = [&](const std::string& text) {
+    for (char ch : text)
+      vtest::KeyPress(&win, std::uint32_t(std::toupper(static_cast<unsigned char>(ch))), static_cast<std::uint8_t>(ch));
+  };
+  vgr::HFONT font = nullptr;
+  vgr::TColor colour = 0;
+  const auto editing = [&] { return std::vector<DWORD>{sheet->EditTable, sheet->EditRow, sheet->EditColumn}; };
+
+  sheet->ShowCellEditor(s, 1, 2);
+  ASSERT_NE(dynamic_cast<vcont::CEditBox*>(sheet->CellEditor), nullptr);
+  type("ab");
+  vtest::KeyPress(&win, vcore::VK_RETURN, '\r');
+  EXPECT_EQ(Read(s, 1, 2, font, colour), "xab");
+  EXPECT_TRUE(CellEdited());
+  ASSERT_NE(dynamic_cast<vcont::CCountBox*>(sheet->CellEditor), nullptr);
+  EXPECT_EQ(editing(), (std::vector<DWORD>{s, 1, 3}));
+
+  type("7");
+  vtest::KeyPress(&win, vcore::VK_RETURN, '\r');
+  EXPECT_EQ(Read(s, 1, 3, font, colour), "57");
+  EXPECT_TRUE(CellEdited());
+  ASSERT_NE(dynamic_cast<vcont::CEditBox*>(sheet->CellEditor), nullptr);
+  EXPECT_EQ(editing(), (std::vector<DWORD>{s, 2, 2}));
+  win.Forget(sheet);
+  win.Done();
 }
 
 }  // namespace sheet_test
