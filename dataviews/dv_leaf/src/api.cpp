@@ -9,6 +9,7 @@
 #include "dv_leaf/sheet.h"
 #include "rtbase/storage.h"
 #include "utilkit/storage_new.h"
+#include "views/vcont.h"
 #include "views/vmenu.h"
 
 namespace dv_leaf {
@@ -412,6 +413,8 @@ void CSheetDataView::ShowCellEditor(DWORD row, DWORD position) {
     editRow = row;
     editColumn = position;
     cellEditor = editor;
+    // Enter in the editor's edit boxes comes on to the sheet (the next cell).
+    vcont::PassEnterToOwners(editor);
     vcore::TRect r;
     GetCellRect(row, position, r);
     editor->NewRect(r);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "dv_leaf/sheet.h"
+#include "views/vcont.h"
 #include "views/vdata.h"
 #include "views/view.h"
 
@@ -78,6 +79,7 @@ class CRecordingSheet : public CSheetDataView {
   bool giveEditor = true;
   bool checkAnswer = true;
   bool updateOnDone = false;    // DS_DoneCellEditor updates its table
+  bool editBoxEditor = false;   // the editor is an edit box (else a plain view)
   bool refuseOnDone = false;    // DS_DoneCellEditor refuses a kept value
   int shifts = 0;
   int repaints = 0;
@@ -202,7 +204,11 @@ class CRecordingSheet : public CSheetDataView {
   bool DS_CreateCellEditor(DWORD table, DWORD row, DWORD column, view::CView*& editor) override {
     calls.push_back(Call("Create", {table, row, column}));
     editor = nullptr;
-    if (createAnswer && giveEditor) {
+    if (createAnswer && giveEditor && editBoxEditor) {
+      auto* box = new vcont::CEditBox;
+      box->Init({0, 0, 10, 10}, 20, "");
+      editor = box;
+    } else if (createAnswer && giveEditor) {
       editor = new view::CView;
       editor->Init({0, 0, 10, 10});
     }

@@ -288,6 +288,32 @@ TEST_F(Sheet, CellEditor) {
   EXPECT_EQ(sheet.discards.back(), true);
 }
 
+// Keys routed as the window routes them: typing lands in the edit box
+// the sheet opened, and Enter there takes the value and edits the next cell.
+TEST_F(Sheet, EnterInAnEditBoxEditorMovesEditingToTheNextCell) {
+  ASSERT_TRUE(sheet.ShowTable(kMeasures));
+  sheet.editBoxEditor = true;
+  ASSERT_TRUE(sheet.SelCellNumber(3, 1));
+  sheet.ShowCellEditor(3, 1);
+  auto* box = dynamic_cast<vcont::CEditBox*>(sheet.cellEditor);
+  ASSERT_NE(box, nullptr);
+  const auto key = [&](std::uint32_t virtualKey, char ch) {
+    vcore::TEvent e;
+    e.Kind = vcore::evKeyDown;
+    e.Code = vcore::MakeKeyCode(virtualKey, static_cast<std::uint8_t>(ch));
+    sheet.LaunchEvent(&e);
+  };
+  key('A', 'a');
+  EXPECT_EQ(box->Text(), "a");
+  sheet.Take();
+  key(vcore::VK_RETURN, '\r');
+  EXPECT_EQ(sheet.editColumn, 2u);
+  EXPECT_EQ(sheet.selColumn, 2u);
+  const auto calls = sheet.Take();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "DoneEditor 1 3 1 0"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "Create 1 3 2"), calls.end());
+}
+
 // A source that refuses the edited value keeps its cell in error: the
 // editor opens there again, in place of the cell the user went to, unless
 // the sheet's own closing (a table shown, a source leaving) takes it down.
