@@ -352,8 +352,9 @@ void CEditBox::ReceiveEvent(vcore::TEvent* event) {
       break;
     case vcore::VK_RETURN:
       if (options_ & eoEnterToOwners) {
+        // Left unstopped for the owners; the notification may have ended
+        // the box, so nothing of it is touched after.
         EnterPressed();
-        view::CView::ReceiveEvent(event);
         return;
       }
       StopEvent(event);
