@@ -9,14 +9,23 @@
 // - an application in another process imports the served section, takes
 //   its values and stops cleanly;
 // - one that writes the imported elements from a procedure: the values
-//   reach the server, whose archive keeps them in its history file.
+//   reach the server, whose archive keeps them in its history file;
+// - a write the server refuses gives the client the communicator's
+//   status with the server's code and costs only that write;
+// - one that imports an archive section and reads an element's history
+//   through the section's read procedures: the read at the empty stamp,
+//   then the next values from the first row of the server's history file
+//   (disabled: see the test).
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,6 +41,7 @@
 #include "program_child.h"
 #include "ipclink/sockstart.h"
 #include "ipclink/wthread.h"
+#include "qk_err/codes.h"
 #include "qk_ipc/module.h"
 
 namespace {
@@ -174,6 +184,95 @@ TEST_F(ServedSection, AClientsWritesFromAProcedureReachTheServersHistory) {
   EXPECT_NE(std::string::npos, OutText("writes.qk").find("writer count =  8")) << OutText("writes.qk");
   server.Signal(SIGTERM);
   EXPECT_EQ(0, server.Wait(30000)) << server.Err();
+}
+
+// The numbers of the debug lines that begin with the text (its value
+// after the text), in order.
+std::vector<double> Numbers(const std::string& out, const std::string& text) {
+  std::vector<double> numbers;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find(text);
+    if (at != std::string::npos) numbers.push_back(std::strtod(line.c_str() + at + text.size(), nullptr));
+  }
+  return numbers;
+}
+
+// An application in another process reads the history of an element of an
+// imported archive section: the first read, at the empty stamp, lies
+// before every row; the next reads from there answer the server's rows
+// from the first one on, in order (each read of the server's history
+// goes over the connection; a read still waiting answers with its code
+// and the following step asks again).
+// Disabled until the section's first read has a meaning for the empty
+// stamp: today that read fails ("Nelze přečíst element", code 0xE12014E6
+// through the remote history cache, 0xE12014E8 for a local archive) and
+// the scheduler stops the module, so no next read is ever made.
+TEST_F(ServedSection, DISABLED_AClientReadsTheServedHistoryFromItsFirstRow) {
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(StartServer(server, "history_served.qk"));
+  ChildProgram client = StartApplication("history_reader.qk", "120", false);
+  constexpr size_t kReadRows = 3;
+  const auto read = [&] {
+    const std::string out = OutText("history_reader.qk");
+    const std::vector<double> codes = Numbers(out, "next code = ");
+    return std::count(codes.begin(), codes.end(), 0.0) >= std::ptrdiff_t(kReadRows);
+  };
+  EXPECT_TRUE(admintest::WaitFor(read, 30000)) << OutText("history_reader.qk") << client.Err() << server.Err();
+  client.Signal(SIGTERM);
+  EXPECT_EQ(0, client.Wait(30000)) << OutText("history_reader.qk") << client.Err();
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait(30000)) << server.Err();
+
+  std::vector<std::vector<std::string>> rows;
+  ASSERT_TRUE(qk5run_test::QueryRows(folder / "app" / "history_served.sqlite", "SELECT x FROM arrise ORDER BY UTC",
+                                     rows));
+  ASSERT_GE(rows.size(), kReadRows);
+  const std::string out = OutText("history_reader.qk");
+  const std::vector<double> codes = Numbers(out, "next code = ");
+  const std::vector<double> values = Numbers(out, "next value = ");
+  ASSERT_EQ(codes.size(), values.size()) << out;
+  std::vector<double> answered;
+  for (size_t i = 0; i < codes.size(); ++i)
+    if (codes[i] == 0) answered.push_back(values[i]);
+  ASSERT_GE(answered.size(), kReadRows) << out;
+  for (size_t i = 0; i < kReadRows; ++i) {
+    SCOPED_TRACE("row " + std::to_string(i));
+    EXPECT_EQ(std::strtod(rows[i][0].c_str(), nullptr), answered[i]) << out;
+  }
+}
+
+// A write the server refuses costs only that write: the client declares
+// a longer array than the server holds and writes, in one step, an item
+// the server lacks and one it holds. The refused write ends in the
+// communicator's error line with the server's code (once: it is not sent
+// again), the other is confirmed and held, and the run goes on and stops
+// cleanly.
+TEST_F(ServedSection, AWriteTheServerRefusesGivesItsStatusAndCostsOnlyThatWrite) {
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(StartServer(server, "refusing.qk"));
+  ChildProgram client = StartApplication("refused.qk", "120", false);
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(qk_err::ecBadValueIndex));
+  const std::string refusal = std::string("Chyba komunikace: refused.tank, element: level[5], ");
+  const auto answered = [&] {
+    const std::string out = OutText("refused.qk");
+    const size_t at = out.find(refusal);
+    // Two more steps after the refusal.
+    return at != std::string::npos && Occurrences(out.substr(at), "writer level 2 =  6") >= 2;
+  };
+  EXPECT_TRUE(admintest::WaitFor(answered, 20000)) << OutText("refused.qk") << client.Err() << server.Err();
+  client.Signal(SIGTERM);
+  EXPECT_EQ(0, client.Wait(30000)) << OutText("refused.qk") << client.Err();
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait(30000)) << server.Err();
+
+  const std::string out = OutText("refused.qk");
+  EXPECT_EQ(1u, Occurrences(out, "Chyba komunikace: ")) << out;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(refusal) != std::string::npos) EXPECT_NE(std::string::npos, line.find(code)) << line;
+  EXPECT_EQ(0u, Occurrences(out, "writer level 5 =  9")) << "a refused write is not held\n" << out;
 }
 
 }  // namespace
