@@ -77,6 +77,9 @@ TEST_F(Keys, EachKeyGivesOneCommandOrNone) {
       {"F6", vcore::VK_F6, 0, 0, pgVisual, false, cmRecentFirst + 1, ekWindowCommand, 0},
   };
   for (const Case& c : cases) {
+    // The page changes before a run starts (a running application keeps
+    // the graphical pages disabled).
+    host.IDE->RunState &= ~rsRunning;
     host.IDE->SwitchEditor(c.page, true);
     ASSERT_EQ(c.page, host.IDE->ActivePage()) << c.what;
     // The editor representation that goes with the page (the editor modes

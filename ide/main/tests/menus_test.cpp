@@ -266,7 +266,7 @@ TEST_F(Menus, TheBarCommandsToggleTheirOptions) {
   host.Settle();
   EXPECT_EQ(0u, ide.Options & (opMenuBar | opToolBar | opStatusLine));
   EXPECT_FALSE(ide.WindowMenu->IsVisible());
-  EXPECT_FALSE(ide.MainToolBox->IsVisible());
+  EXPECT_FALSE(ide.ToolBox->IsVisible());
   ide.PostCommand(cmToggleMenuBar, 0);
   ide.PostCommand(cmDevelopWinCE, 0);
   host.Settle();

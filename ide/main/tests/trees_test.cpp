@@ -417,15 +417,9 @@ TEST_F(Trees, TheEyeAndTheLockOfTheTagAreaFollowClicksAndCommands) {
   EXPECT_FALSE(detail->State & qke_tree::kOwnLock);
   EXPECT_FALSE(m->Flags & qke_tree::Bit(qke_tree::efLockMark));
   // The mouse over an instrument's element: its place and size in the
-  // status line; over a root: nothing. (The window makes no status line
-  // of its own yet: one is lent to it here.)
-  qke_com::TEditorStatus status;
-  qk::DWORD statusOptions = 0;
-  status.Options = &statusOptions;
-  qke_com::CEditorStatusView line;
-  line.Init(vcore::TRect{0, 0, 900, 10}, &status);
-  ASSERT_EQ(nullptr, ide->StatusLine);
-  ide->StatusLine = &line;
+  // status line; over a root: nothing.
+  ASSERT_NE(nullptr, ide->StatusLine);
+  const qke_com::TEditorStatus& status = ide->EditorStatus;
   tree->GetItemRect(m, vcont::CTreeViewerPane::erRow, row);
   vtest::MouseMove(ide, px + tree->Pane->Rect.x + 40, py + row.y + row.h / 2);
   host.Settle();
@@ -434,8 +428,6 @@ TEST_F(Trees, TheEyeAndTheLockOfTheTagAreaFollowClicksAndCommands) {
   vtest::MouseMove(ide, px + tree->Pane->Rect.x + 40, py + row.y + row.h / 2);
   host.Settle();
   EXPECT_STREQ("", status.Coordinates);
-  ide->StatusLine = nullptr;
-  line.Done();
 }
 
 TEST_F(Trees, DropsIntoTheVisibilityTreeMoveInstrumentsOrRefuseThem) {

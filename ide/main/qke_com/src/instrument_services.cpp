@@ -1008,7 +1008,10 @@ void CInstrumentServices::DuplicateInstruments(CInstrument* const* instruments, 
 
 // --- Commands ---------------------------------------------------------------------------------
 
-void CInstrumentServices::SetStatusName(CInstrument* instrument) { StatusInstrument = instrument; }
+void CInstrumentServices::SetStatusName(CInstrument* instrument) {
+  StatusInstrument = instrument;
+  if (IDE != nullptr) IDE->SetStatusName(instrument);
+}
 
 void CInstrumentServices::UpdateEditCommands(view::CView* pane, DWORD value) {
   if (IDE == nullptr || (IDE->RunState & rsDestroying)) return;

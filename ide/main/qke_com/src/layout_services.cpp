@@ -1,8 +1,9 @@
 // The window's services the layout editor calls: the status line's
 // selection count, rectangles, pointer position and guide-line position,
-// the in-place editing question, and making and finishing the instrument
-// of a drag; and the instrument services' check of where a dragged class
+// the instrument it names and its DataView boxes; the in-place editing
+// question, and making and finishing the instrument of a drag; and the instrument services' check of where a dragged class
 // may be made.
+#include <algorithm>
 #include <cstring>
 
 #include "qk_vinst/instrument.h"
@@ -36,6 +37,37 @@ void CcomIDE::ShowGuideLinePosition(INT position, bool vertical) {
 
 void CcomIDE::ClearGuideLinePosition() {
   if (StatusLine != nullptr) StatusLine->RestoreRects();
+}
+
+void CcomIDE::SetStatusName(qk_vinst::CInstrument* instrument) {
+  const TInstrumentClassEntry* entry = nullptr;
+  if (instrument != nullptr && InstrumentServices != nullptr)
+    entry = InstrumentServices->Entry(DWORD(instrument->ClassHandle));
+  EditorStatus.Name = instrument != nullptr ? instrument->Name.Text : nullptr;
+  EditorStatus.ClassIcon = entry != nullptr ? entry->SmallIcon : nullptr;
+  if (StatusLine != nullptr) StatusLine->InvalidateNameArea();
+}
+
+void CcomIDE::SetDataViewRanges(INT x, INT y, INT xCount, INT yCount) {
+  if (StatusLine == nullptr || StatusLine->XBox == nullptr) return;
+  const auto set = [](vcont::CIntegerCountBox* box, vcont::CSelectableText* label, INT value, INT count) {
+    if (!box->IsVisible()) box->Show();
+    if (!label->IsVisible()) label->Show();
+    box->SetDisable(false);
+    label->SetDisable(false);
+    box->Min = 0;
+    box->Max = std::max<INT>(0, count - 1);
+    box->SetValue(std::clamp<INT>(value, box->Min, box->Max));
+  };
+  set(StatusLine->XBox, StatusLine->XLabel, x, xCount);
+  set(StatusLine->YBox, StatusLine->YLabel, y, yCount);
+}
+
+void CcomIDE::HideDataViewBoxes() {
+  if (StatusLine == nullptr || StatusLine->XBox == nullptr) return;
+  for (view::CView* v : {static_cast<view::CView*>(StatusLine->XBox), static_cast<view::CView*>(StatusLine->XLabel),
+                         static_cast<view::CView*>(StatusLine->YBox), static_cast<view::CView*>(StatusLine->YLabel)})
+    if (v->IsVisible()) v->Hide();
 }
 
 bool CcomIDE::IsInPlaceEditing() const { return InPlaceEdit != nullptr && InPlaceEdit->IsActive(); }

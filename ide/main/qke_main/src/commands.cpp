@@ -124,9 +124,12 @@ bool CmainIDE::OwnCommand(vcore::TEvent* event) {
     case cmToggleToolBar:
       StopEvent(event);
       Options ^= opToolBar;
-      if (MainToolBox != nullptr) {
-        if (Options & opToolBar) MainToolBox->Show();
-        else MainToolBox->Hide();
+      // The tool box the page's editor shows now.
+      if (ToolBox != nullptr) {
+        if (Options & opToolBar) ToolBox->Show();
+        else ToolBox->Hide();
+        NewRect(Rect);
+        PlacePages();
       }
       return true;
     case cmToggleStatusLine:

@@ -78,6 +78,17 @@ const char* Untitled() {
   return *t == '\\' ? t + 1 : t;
 }
 
+// The text and visual pages lie inside the page area by twice the field
+// frame on every side.
+vcore::TRect InnerPageRect(const vcore::TRect& client) {
+  vcore::TRect inner = client;
+  inner.x += 2 * vcore::HeightOfFieldFrame;
+  inner.y += 2 * vcore::HeightOfFieldFrame;
+  inner.w = std::max(0, inner.w - 4 * vcore::HeightOfFieldFrame);
+  inner.h = std::max(0, inner.h - 4 * vcore::HeightOfFieldFrame);
+  return inner;
+}
+
 // Ends and frees a view the window made, and forgets it.
 template <typename T>
 void EndView(T*& v) {
@@ -152,14 +163,19 @@ void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
 
   // (4) The main menu (kind 5), the main tool box and the window's copy.
   BuildMainMenu();
-  RegisterEditor(edMain, 0, MainMenu, nullptr, nullptr);
+  RegisterEditor(edMain, 0, MainMenu, ToolBoxQuery, nullptr);
   BuildMainToolBox();
   qke_di::TEditorControlRecord* main = nullptr;
   if (LookupEditor(edMain, 0, main)) main->toolBox = MainToolBox;
   CreateMenuBar(MainMenu, WindowMenu);
 
-  // (5) The window.
-  Init(workArea, kWindowStyle, kTitle, WindowMenu, MainToolBox, nullptr, nullptr);
+  // (5) The visual editor's status line, and the window with it as its
+  // status view.
+  EditorStatus = qke_com::TEditorStatus{};
+  EditorStatus.Options = &EditorOptions;
+  StatusLine = new qke_com::CEditorStatusView;
+  StatusLine->Init(workArea, &EditorStatus);
+  Init(workArea, kWindowStyle, kTitle, WindowMenu, MainToolBox, nullptr, StatusLine);
 
   // (6) The editor kinds.
   auto* dummy = new qke_view::CDummyStatusView;
@@ -170,7 +186,7 @@ void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
   RegisterEditor(edText, 0, nullptr, ToolBoxQuery, nullptr);
   RegisterEditor(edData, 0, nullptr, ToolBoxQuery, DummyStatus);
   ArrangeMenu = BuildArrangeMenu();
-  RegisterEditor(edVisual, 0, ArrangeMenu, ToolBoxQuery, nullptr);
+  RegisterEditor(edVisual, 0, ArrangeMenu, ToolBoxQuery, StatusLine);
 
   // (7) The three tabs.
   Tabs.NewRect(InteriorRect());
@@ -203,7 +219,10 @@ void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
              static_cast<vgr::TIcon>(qk_main::DefaultIconHandleBig));
   UpdateTitle("", false);
   RunState &= ~rsSetUp;
+  // The main tool box leaves the window (its entry keeps it); page 1's
+  // editor takes the status view and a tool box of its own.
   Tabs.SelectTab(pgText - 1);
+  ExchangeEditorViews(0, pgText);
   if (SourceView != nullptr) SourceView->Select();
   // The height reserved for tool boxes: the largest of the editors' views
   // and tool boxes.
@@ -223,18 +242,12 @@ void CmainIDE::CreatePages(const vcore::TRect& client) {
   Tabs.RegisterToTabIndex(pgData - 1, DataInspector);
   Disable(edVisual, 0, cmCompile);
   Disable(edVisual, 0, cmStop);
-  vcore::TRect inner = client;
-  inner.x += 2 * vcore::HeightOfFieldFrame;
-  inner.y += 2 * vcore::HeightOfFieldFrame;
-  inner.w = std::max(0, inner.w - 4 * vcore::HeightOfFieldFrame);
-  inner.h = std::max(0, inner.h - 4 * vcore::HeightOfFieldFrame);
+  const vcore::TRect inner = InnerPageRect(client);
   // Page 1: the source over the message pane.
   TextPage = new view::CNodeView;
   TextPage->Init(inner);
   TextPage->Options |= kPageViewMode;
-  const std::int32_t messageH = inner.h / kMessagePaneDivisor;
-  SourceView->NewRect(vcore::TRect{0, 0, inner.w, inner.h - messageH});
-  MessageView->NewRect(vcore::TRect{0, inner.h - messageH, inner.w, messageH});
+  PlaceTextPage(inner);
   TextPage->Register(SourceView);
   TextPage->Register(MessageView);
   Tabs.RegisterToTabIndex(pgText - 1, TextPage);
@@ -244,6 +257,27 @@ void CmainIDE::CreatePages(const vcore::TRect& client) {
   visualPage->Build(inner, this, &TreeSettings);
   FramePage_ = visualPage;
   Tabs.RegisterToTabIndex(pgVisual - 1, FramePage_);
+  // The status line's count boxes talk to the layout editor.
+  if (StatusLine != nullptr) StatusLine->Editor = VisualEditor;
+}
+
+void CmainIDE::PlaceTextPage(const vcore::TRect& inner) {
+  const std::int32_t messageH = inner.h / kMessagePaneDivisor;
+  SourceView->NewRect(vcore::TRect{0, 0, inner.w, inner.h - messageH});
+  MessageView->NewRect(vcore::TRect{0, inner.h - messageH, inner.w, messageH});
+}
+
+void CmainIDE::PlacePages() {
+  // The tab control fills what the bars leave; its pages follow.
+  Tabs.NewRect(InteriorRect());
+  const vcore::TRect client = Tabs.PageRect();
+  if (DataInspector != nullptr) DataInspector->NewRect(client);
+  const vcore::TRect inner = InnerPageRect(client);
+  if (TextPage != nullptr && SourceView != nullptr && MessageView != nullptr) {
+    TextPage->NewRect(inner);
+    PlaceTextPage(inner);
+  }
+  if (FramePage_ != nullptr) FramePage_->NewRect(inner);
 }
 
 // --- Pages -------------------------------------------------------------------------------
@@ -538,6 +572,9 @@ void CmainIDE::Done() {
   MainMenu = nullptr;
   MainToolBox = nullptr;
   ArrangeMenu = nullptr;
+  // The status line is the entry of kind 3's view.
+  StatusLine = nullptr;
+  EditorStatus = qke_com::TEditorStatus{};
   qke_com::CcomIDE::Done();
   EndView(windowMenu);
 }

@@ -1,4 +1,5 @@
-// The editor modes: the page change of the tabs, SwitchEditor and
+// The editor modes: the page change of the tabs (with the status view and
+// tool box handed to the page's editor), SwitchEditor and
 // ChangeEditorMode between the source text (page 1), the data structures
 // (page 2) and the data and visual structures (page 3); building the
 // structures from the source (Build and the visual structures' panes'
@@ -30,6 +31,7 @@
 #include "qke_com/file_services.h"
 #include "qke_com/redirection.h"
 #include "qke_com/texts.h"
+#include "qke_com/toolbox_query.h"
 #include "qke_dlg/align_dialog.h"
 #include "qke_dlg/questions.h"
 #include "qke_main/main_ide.h"
@@ -37,6 +39,7 @@
 #include "rtbase/path.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
+#include "views/vtool.h"
 #include "w32/path.h"
 
 namespace qke_main {
@@ -68,6 +71,20 @@ void InsertAt(dv_note::CTextEngine* view, DWORD offset, const std::string& text)
   view->InsertText(text.data(), DWORD(text.size()));
 }
 
+// The editor kind of a page of the tabs; 0 for none.
+DWORD EditorOfPage(DWORD page) {
+  switch (page) {
+    case pgText:
+      return edText;
+    case pgData:
+      return edData;
+    case pgVisual:
+      return edVisual;
+    default:
+      return 0;
+  }
+}
+
 bool Present(const qk_comp::TBlockRecord& b) { return b.Start >= 0; }
 
 bool HasExtensionCaseBlind(const char* path, const char* ext) {
@@ -85,13 +102,83 @@ bool HasExtensionCaseBlind(const char* path, const char* ext) {
 // --- Pages -------------------------------------------------------------------------------
 
 bool CmainIDE::PageChangeAllowed(std::int32_t from, std::int32_t to) {
-  if (from == to || (RunState & rsSetUp)) return true;
+  if (RunState & rsSetUp) return true;
   const DWORD fromPage = DWORD(from + 1), toPage = DWORD(to + 1);
-  if (!PlainChange && !ForcedPageChange) {
+  if (EditorOfPage(toPage) == 0) return false;
+  if (from != to && !PlainChange && !ForcedPageChange) {
     if (fromPage == pgData && !qk_di::CheckIfDataInspectorCanBeLeft(DataInspector)) return false;
     if (!ChangeEditorMode(fromPage, toPage)) return false;
   }
+  // A forced change to the current page hands its editor the bars again.
+  return ExchangeEditorViews(fromPage, toPage);
+}
+
+bool CmainIDE::ExchangeEditorViews(DWORD from, DWORD to) {
+  const DWORD kind = EditorOfPage(to);
+  qke_di::TEditorControlRecord* next = nullptr;
+  if (kind == 0 || !LookupEditor(kind, 0, next) || next->id != kind) return false;
+  // (1) The old editor lets its structures go.
+  qke_di::TEditorControlRecord* old = nullptr;
+  if (const DWORD oldKind = EditorOfPage(from); oldKind != 0 && LookupEditor(oldKind, 0, old) && old->query != nullptr)
+    old->query->InvalidateStructures(oldKind, 0);
+  // (2) The window's status view and tool box are taken away; a page's
+  // tool box is disposed with the entry that held it (the main tool box
+  // stays its entry's).
+  if (StatusBar != nullptr) {
+    if (StatusBar->Owner == this) {
+      StatusBar->Hide();
+      Forget(StatusBar);
+    }
+    StatusBar = nullptr;
+  }
+  if (ToolBox != nullptr) {
+    view::CView* box = ToolBox;
+    ToolBox = nullptr;
+    if (box->Owner == this) Forget(box);
+    if (box != MainToolBox) {
+      for (std::int32_t i = 0; editors != nullptr && i <= lastIndex; ++i)
+        if (editors[i].toolBox == box) editors[i].toolBox = nullptr;
+      box->Done();
+      delete box;
+    }
+  }
+  // (3) The new tool box: the editor's own group, the edit group between
+  // the main window's and the first window entry's buttons, and the mode
+  // group before the second window entry's.
+  auto* box = new vtool::CToolBox;
+  box->Init(vcore::TRect{});
+  const std::pair<DWORD, DWORD> places[] = {{kToolBoxPartOwn, kind},       {kToolBoxPartEdit, edMain},
+                                            {kToolBoxPartEdit, kind},      {kToolBoxPartEdit, edWindowA},
+                                            {kToolBoxPartMode, kind},      {kToolBoxPartMode, edWindowB}};
+  for (const auto& [part, editor] : places) AppendToolBoxGroup(*box, part, editor);
+  box->Layout();
+  next->toolBox = box;
+  if (next->query != nullptr) next->query->AdjustDisabledAndCheckedItems(kind, 0, next->menuBar, box);
+  // (4) The status view and the tool box become the window's.
+  ToolBox = box;
+  Register(box);
+  if (!(Options & opToolBar)) box->Hide();
+  if (next->view != nullptr) {
+    StatusBar = next->view;
+    StatusBar->GCKind = view::gckStatus;
+    Register(StatusBar);
+    StatusBar->Show();
+  }
+  NewRect(Rect);
+  PlacePages();
+  InvalidateView();
   return true;
+}
+
+void CmainIDE::AppendToolBoxGroup(vtool::CToolBox& box, DWORD part, DWORD editor) {
+  qke_di::TEditorControlRecord* record = nullptr;
+  if (!LookupEditor(editor, 0, record) || record->query == nullptr) return;
+  qke_di::TAnswer a;
+  for (DWORD i = 0; record->query->GetView(part, editor, 0, i, a); ++i, a = qke_di::TAnswer{}) {
+    if (a.kind == qke_di::akGap) box.AddSpace();
+    else if (a.kind == akToggle) box.AddCheck(a.icon, a.disabledIcon, a.value, a.text);
+    else if (a.kind == qke_di::akButton) box.AddTool(a.icon, a.disabledIcon, a.value, a.text);
+  }
 }
 
 void CmainIDE::SwitchEditor(DWORD page, bool plain) {

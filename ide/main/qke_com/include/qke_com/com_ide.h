@@ -36,6 +36,7 @@
 #include "qke_com/editor_pane.h"
 #include "qke_com/editor_ide.h"
 #include "qke_com/services.h"
+#include "qke_com/status_line.h"
 #include "qke_dlg/align_settings.h"
 #include "qke_lay/settings.h"
 #include "utilkit/rect.h"
@@ -446,6 +447,14 @@ class CcomIDE : public qke_di::CdiIDE {
   void ShowStatusPosition(const vcom::CRect* position);
   void ShowGuideLinePosition(INT position, bool vertical);
   void ClearGuideLinePosition();
+  // The status record's name and class icon follow the instrument (null:
+  // none), and the status line repaints its name area.
+  void SetStatusName(qk_vinst::CInstrument* instrument);
+  // Shows the status line's DataView count boxes with the values x and y
+  // in the ranges 0 to xCount - 1 and 0 to yCount - 1; HideDataViewBoxes
+  // hides them again.
+  void SetDataViewRanges(INT x, INT y, INT xCount, INT yCount);
+  void HideDataViewBoxes();
   bool InGraphicalMode() const { return GraphicalMode(); }
   // TRUE while an in-place editor is active (the in-place edit manager's).
   bool IsInPlaceEditing() const;
@@ -514,7 +523,10 @@ class CcomIDE : public qke_di::CdiIDE {
   qk_main::CAbstractBarGraphManager* EnvironmentBarGraphManager = nullptr;
   CDriverConfiguratorHost* DriverConfigurator = nullptr;
   CIDEToolBoxQuery* ToolBoxQuery = nullptr;
+  // The visual editor's status line (owned by the editor table as the
+  // status view of kind 3) and the record it shows.
   CEditorStatusView* StatusLine = nullptr;
+  TEditorStatus EditorStatus;
   view::CView* DummyStatus = nullptr;
 
   // --- State ---------------------------------------------------------------------------------

@@ -19,7 +19,9 @@ class CcomIDE;
 inline constexpr qk::DWORD akToggle = 5;
 // The width of a gap.
 inline constexpr qk::DWORD kToolBoxGapWidth = 8;
-// The parts of a tool box this query answers.
+// The groups of a tool box: the editor's own (this query answers none),
+// the edit group and the mode group.
+inline constexpr qk::DWORD kToolBoxPartOwn = 1;
 inline constexpr qk::DWORD kToolBoxPartEdit = 2;
 inline constexpr qk::DWORD kToolBoxPartMode = 3;
 

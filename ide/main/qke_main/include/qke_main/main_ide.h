@@ -228,6 +228,12 @@ class CmainIDE : public qke_com::CcomIDE {
                    qk_expr::CSourceTextBuffer*& buffer) override;
   void UpdateTitle(const char* path, bool addToRecent) override;
   void SwitchEditor(DWORD page, bool plain) override;
+  // Hands the window's status view and tool box to the editor of the
+  // page: the old editor's tool box is disposed, the new one is built from
+  // the tool-box query's groups and adjusted, and the window's bars and
+  // pages are laid out anew. FALSE (nothing changed) for a page whose
+  // editor the table does not know.
+  bool ExchangeEditorViews(DWORD from, DWORD to);
   bool ChangeEditorMode(DWORD from, DWORD to) override;
   bool BuildFromActivePage() override;
   bool GenerateSource(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CTextView* view,
@@ -366,6 +372,12 @@ class CmainIDE : public qke_com::CcomIDE {
   void OpenRecent(DWORD index);
   void DeliverCommand(DWORD kind, DWORD command, DWORD parameter);
   bool PageChangeAllowed(std::int32_t from, std::int32_t to);
+  // The page views placed in the tab control's page area.
+  void PlacePages();
+  // The source over the message pane in the text page's rectangle.
+  void PlaceTextPage(const vcore::TRect& inner);
+  // Appends the tool-box query's places of one group of an editor kind.
+  void AppendToolBoxGroup(vtool::CToolBox& box, DWORD part, DWORD editor);
   void SelectPageView();
   // modes.cpp
   bool CloseDriverConfiguratorAnswer();
