@@ -117,21 +117,25 @@ set(_QK_TEST_ENVIRONMENT
 set(_QK_SLOW_FILTER "*.SLOW_*")
 
 function(_qk_test_entry entry labels)
-  add_test(NAME ${entry} COMMAND ${ARGN} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
+  cmake_parse_arguments(PARSE_ARGV 2 E "" "" "ENVIRONMENT;COMMAND")
+  add_test(NAME ${entry} COMMAND ${E_COMMAND} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
   set_tests_properties(${entry} PROPERTIES
     LABELS "${labels}"
     TIMEOUT ${QK_TEST_TIMEOUT}
-    ENVIRONMENT_MODIFICATION "${_QK_TEST_ENVIRONMENT}")
+    ENVIRONMENT_MODIFICATION "${_QK_TEST_ENVIRONMENT};${E_ENVIRONMENT}")
 endfunction()
 
 # One test program of a deliverable; its tests carry the deliverable's label
 # (ctest -L DELIVERABLE) plus any LABELS given ("slow" and "bench" are left
-# out of the default run).
+# out of the default run). SHARDS N splits the default run of a long program
+# into N entries test_NAME.1 … test_NAME.N (the test framework's own
+# sharding: each entry runs every Nth test), so that no entry comes near the
+# time limit on a loaded machine and the parts run side by side.
 function(qk_test deliverable name)
   if(NOT QK_TESTS)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 2 A "" "" "SOURCES;LINKS;LABELS")
+  cmake_parse_arguments(PARSE_ARGV 2 A "" "SHARDS" "SOURCES;LINKS;LABELS")
   set(target test_${name})
   add_executable(${target} ${A_SOURCES})
   target_link_libraries(${target} PRIVATE ${A_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -154,8 +158,18 @@ function(qk_test deliverable name)
   if(NOT "slow" IN_LIST slow_labels)
     list(APPEND slow_labels slow)
   endif()
-  _qk_test_entry(${target} "${labels}" $<TARGET_FILE:${target}> --gtest_filter=-${_QK_SLOW_FILTER})
-  _qk_test_entry(${target}.slow "${slow_labels}" $<TARGET_FILE:${target}> --gtest_filter=${_QK_SLOW_FILTER})
+  if(A_SHARDS AND A_SHARDS GREATER 1)
+    math(EXPR _last "${A_SHARDS} - 1")
+    foreach(i RANGE ${_last})
+      math(EXPR _n "${i} + 1")
+      _qk_test_entry(${target}.${_n} "${labels}"
+        COMMAND $<TARGET_FILE:${target}> --gtest_filter=-${_QK_SLOW_FILTER}
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=set:${A_SHARDS}" "GTEST_SHARD_INDEX=set:${i}")
+    endforeach()
+  else()
+    _qk_test_entry(${target} "${labels}" COMMAND $<TARGET_FILE:${target}> --gtest_filter=-${_QK_SLOW_FILTER})
+  endif()
+  _qk_test_entry(${target}.slow "${slow_labels}" COMMAND $<TARGET_FILE:${target}> --gtest_filter=${_QK_SLOW_FILTER})
 endfunction()
 
 function(qk_benchmark deliverable)
@@ -175,9 +189,11 @@ endfunction()
 # labelled with the deliverable's name. A test file that defines its own
 # main() (it starts copies of its program) is built into a program of its
 # own instead, tests/foo_test.cpp becoming test_NAME_foo.
-#   qk_library_from_folders(NAME [KIND SHARED|MODULE] [LINKS ...] [PRIVATE_LINKS ...] [TEST_LINKS ...])
+# TEST_SHARDS N splits the shared test program's default run (qk_test SHARDS).
+#   qk_library_from_folders(NAME [KIND SHARED|MODULE] [LINKS ...] [PRIVATE_LINKS ...] [TEST_LINKS ...]
+#                           [TEST_SHARDS N])
 function(qk_library_from_folders name)
-  cmake_parse_arguments(PARSE_ARGV 1 A "" "KIND" "LINKS;PRIVATE_LINKS;TEST_LINKS")
+  cmake_parse_arguments(PARSE_ARGV 1 A "" "KIND;TEST_SHARDS" "LINKS;PRIVATE_LINKS;TEST_LINKS")
   if(NOT A_KIND)
     set(A_KIND SHARED)
   endif()
@@ -206,6 +222,6 @@ function(qk_library_from_folders name)
     endif()
   endforeach()
   if(_shared)
-    qk_test(${name} ${name} SOURCES ${_shared} LINKS ${name} ${A_TEST_LINKS})
+    qk_test(${name} ${name} SOURCES ${_shared} LINKS ${name} ${A_TEST_LINKS} SHARDS ${A_TEST_SHARDS})
   endif()
 endfunction()
