@@ -314,7 +314,9 @@ class CScheduler : public CAbstractSystemInstrument {
   // run belongs to no section.
   void RenumberProcedures();
 
-  // History reading (methods 98 and 99); the code is the call's result.
+  // History reading (methods 98 and 99); the code is the call's result,
+  // never a run-time error. An element's own reading starts at its first
+  // row: the first read is the next value from before every row.
   DWORD GetFirstHistoricalValue(qk_expr::CDataElementSection* section, qk_def::TValue* arguments);
   DWORD GetNextHistoricalValue(qk_expr::CDataElementSection* section, qk_def::TValue* arguments);
 
