@@ -171,6 +171,7 @@ class CGHV : public qk_expr::CDataElementNotifyReceiver {
 // of a late answer.
 class CMRG : public qk_data::CHistoricalValueMerger {
  public:
+  CMRG() { QuietReads = true; }
   qk_data::CMergerValueInfo Info;            // the sequential read state and value
   qk_expr::CDataElement* LastElement = nullptr;
 };
