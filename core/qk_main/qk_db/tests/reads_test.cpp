@@ -448,6 +448,10 @@ TEST_F(DbReads, TheSectionsReadProceduresStartAtTheFirstRow) {
   }
   EXPECT_EQ((std::vector<double>{1.0, 1.25, 2.0}), rows);
   EXPECT_EQ(qk_db::hrNoData, code) << "past the last row";
+  // Read again, the history starts at its first row again, now from the
+  // cache.
+  EXPECT_EQ(qk_db::hrSuccess, scheduler.GetFirstHistoricalValue(trend, first));
+  EXPECT_EQ(1.0, first[2].LongReal);
   EXPECT_TRUE(LogTexts().empty());
   for (auto& v : first) qk_def::DoneValue(&v);
   qk_def::DoneValue(&next[0]);
