@@ -13,9 +13,9 @@
 // - a write the server refuses gives the client the communicator's
 //   status with the server's code and costs only that write;
 // - one that imports an archive section and reads an element's history
-//   through the section's read procedures: the read at the empty stamp,
-//   then the next values from the first row of the server's history file
-//   (disabled: see the test).
+//   through the section's read procedures: the first read answers the
+//   first row of the server's history file, the next reads the rows after
+//   it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -199,61 +199,68 @@ std::vector<double> Numbers(const std::string& out, const std::string& text) {
 }
 
 // An application in another process reads the history of an element of an
-// imported archive section: the first read, at the empty stamp, lies
-// before every row; the next reads from there answer the server's rows
-// from the first one on, in order (each read of the server's history
-// goes over the connection; a read still waiting answers with its code
-// and the following step asks again).
-// Disabled until the section's first read has a meaning for the empty
-// stamp: today that read fails ("Nelze přečíst element", code 0xE12014E6
-// through the remote history cache, 0xE12014E8 for a local archive) and
-// the scheduler stops the module, so no next read is ever made.
-TEST_F(ServedSection, DISABLED_AClientReadsTheServedHistoryFromItsFirstRow) {
+// imported archive section through the section's read procedures: the
+// first read answers the first row of the server's history file and the
+// next reads the rows after it, in order (each read of the server's
+// history goes over the connection; a read still waiting answers with its
+// code and the following next read goes on from where it stood). No read
+// stops the application.
+TEST_F(ServedSection, AClientReadsTheServedHistoryFromItsFirstRow) {
   ChildProgram server;
   ASSERT_NO_FATAL_FAILURE(StartServer(server, "history_served.qk"));
   ChildProgram client = StartApplication("history_reader.qk", "120", false);
   constexpr size_t kReadRows = 3;
-  const auto read = [&] {
+  // The values of the reads that answered, the first read's first.
+  const auto answered = [&] {
     const std::string out = OutText("history_reader.qk");
-    const std::vector<double> codes = Numbers(out, "next code = ");
-    return std::count(codes.begin(), codes.end(), 0.0) >= std::ptrdiff_t(kReadRows);
+    std::vector<double> codes = Numbers(out, "first code = ");
+    std::vector<double> values = Numbers(out, "first value = ");
+    const std::vector<double> nextCodes = Numbers(out, "next code = ");
+    const std::vector<double> nextValues = Numbers(out, "next value = ");
+    codes.insert(codes.end(), nextCodes.begin(), nextCodes.end());
+    values.insert(values.end(), nextValues.begin(), nextValues.end());
+    std::vector<double> found;
+    for (size_t i = 0; i < codes.size() && i < values.size(); ++i)
+      if (codes[i] == 0) found.push_back(values[i]);
+    return found;
   };
-  EXPECT_TRUE(admintest::WaitFor(read, 30000)) << OutText("history_reader.qk") << client.Err() << server.Err();
+  EXPECT_TRUE(admintest::WaitFor([&] { return answered().size() >= kReadRows; }, 30000))
+      << OutText("history_reader.qk") << client.Err() << server.Err();
   client.Signal(SIGTERM);
   EXPECT_EQ(0, client.Wait(30000)) << OutText("history_reader.qk") << client.Err();
   server.Signal(SIGTERM);
   EXPECT_EQ(0, server.Wait(30000)) << server.Err();
 
+  const std::string out = OutText("history_reader.qk");
+  EXPECT_EQ(1u, Numbers(out, "first code = ").size()) << out;
+  EXPECT_EQ(std::string::npos, out.find("Nelze přečíst element")) << out;
   std::vector<std::vector<std::string>> rows;
   ASSERT_TRUE(qk5run_test::QueryRows(folder / "app" / "history_served.sqlite", "SELECT x FROM arrise ORDER BY UTC",
                                      rows));
   ASSERT_GE(rows.size(), kReadRows);
-  const std::string out = OutText("history_reader.qk");
-  const std::vector<double> codes = Numbers(out, "next code = ");
-  const std::vector<double> values = Numbers(out, "next value = ");
-  ASSERT_EQ(codes.size(), values.size()) << out;
-  std::vector<double> answered;
-  for (size_t i = 0; i < codes.size(); ++i)
-    if (codes[i] == 0) answered.push_back(values[i]);
-  ASSERT_GE(answered.size(), kReadRows) << out;
+  const std::vector<double> values = answered();
+  ASSERT_GE(values.size(), kReadRows) << out;
   for (size_t i = 0; i < kReadRows; ++i) {
     SCOPED_TRACE("row " + std::to_string(i));
-    EXPECT_EQ(std::strtod(rows[i][0].c_str(), nullptr), answered[i]) << out;
+    EXPECT_EQ(std::strtod(rows[i][0].c_str(), nullptr), values[i]) << out;
   }
 }
 
 // A write the server refuses costs only that write: the client declares
 // a longer array than the server holds and writes, in one step, an item
 // the server lacks and one it holds. The refused write ends in the
-// communicator's error line with the server's code (once: it is not sent
-// again), the other is confirmed and held, and the run goes on and stops
+// communicator's error line with the server's code as a system error and
+// its message (once: it is not sent again), the other is confirmed and held, and the run goes on and stops
 // cleanly.
 TEST_F(ServedSection, AWriteTheServerRefusesGivesItsStatusAndCostsOnlyThatWrite) {
   ChildProgram server;
   ASSERT_NO_FATAL_FAILURE(StartServer(server, "refusing.qk"));
   ChildProgram client = StartApplication("refused.qk", "120", false);
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(qk_err::ecBadValueIndex));
+  // The server's code reads as the system's error, with its message (the
+  // log is written in UTF-8).
+  char code[64];
+  std::snprintf(code, sizeof code, "Chybný index hodnoty (systém 0x%08X)",
+                static_cast<unsigned>(qk_err::ecBadValueIndex));
   const std::string refusal = std::string("Chyba komunikace: refused.tank, element: level[5], ");
   const auto answered = [&] {
     const std::string out = OutText("refused.qk");

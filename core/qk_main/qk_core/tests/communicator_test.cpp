@@ -362,7 +362,12 @@ TEST_F(CoreFixture, CommunicationErrorsLoggedOncePerCode) {
       {3, false, "", "neznámý element (systém 0x3)"_cz},
       {3, true, "", "neznámý element (systém 3)"_cz},
       {7, false, "", "zařízení odstaveno (ovladač 0x7)"_cz},
-      {0xE1201046, false, "", "uživatelská chyba (ovladač 0xE1201046)"_cz},
+      // The system's own codes: their message, from the system, unless
+      // the driver has a text of its own for them.
+      {0xE1201046, false, "", "Chybná procedura ovladače GetInput (systém 0xE1201046)"_cz},
+      {0xE1201487, true, "", "Chybný index hodnoty (systém 3776976007)"_cz},
+      {0xE1201046, false, "vlastní text"_cz, "vlastní text (ovladač 0xE1201046)"_cz},
+      {0xE1221046, false, "", "uživatelská chyba (ovladač 0xE1221046)"_cz},
   };
   for (const TCase& c : cases) {
     char text[512] = {};

@@ -331,7 +331,12 @@ DWORD CHistoricalValueMerger::ReadItem(CMergerItem* item, DWORD request, const C
     DWORD count = hint;
     TSequentialState scratch;
     TSequentialState& st = state ? *state : scratch;
-    if (ValueKind == hvkValues) {
+    if (ValueKind == hvkValues && QuietReads) {
+      const bool sequential = request == qk_expr::hrPrevious || request == qk_expr::hrNext;
+      qk_def::TValue* value = sequential || request == qk_expr::hrValueAt ? &record.Value : nullptr;
+      r = element->GetHistoricalValueInternal(value, 0, request, sequential ? CUTC{} : time,
+                                              sequential ? &st : nullptr, count, &record);
+    } else if (ValueKind == hvkValues) {
       switch (request) {
         case qk_expr::hrValueAt:
           r = element->GetHistoricalValueIndexTime(record.Value, 0, time, count, record, PInstrument);

@@ -503,6 +503,10 @@ DWORD CCache::GetNextDataLocked(DWORD mode, const qk_def::CUTC* time, qk_expr::T
   // end (the write-back block is the newest data; a block that ends with
   // the table's last row, nothing archived since) or a read.
   auto after = [&](std::int32_t at, const qk_def::CUTC& searched) {
+    // Found from a time without a row (before the first row, between two
+    // rows), the entry found lies after that time and is the next value
+    // itself.
+    if (at >= 0 && at <= b->LastIndex && b->Times[at].Greater(searched)) return give(b, DWORD(at));
     if (at >= 0 && at < b->LastIndex) return give(b, DWORD(at + 1));
     if (GetNextCache(b, n)) return nextSecond(n);
     if (b->IsWriteBack() || LastOfTable(b)) return hrNoData;

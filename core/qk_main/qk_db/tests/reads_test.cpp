@@ -21,6 +21,7 @@
 #include "qk_db/recordsets.h"
 #include "qk_expr/notifier.h"
 #include "qk_expr/notify.h"
+#include "qk_sys/scheduler.h"
 
 namespace qk_test {
 namespace {
@@ -408,6 +409,53 @@ TEST_F(DbReads, QuestionsAreReadAndNotifiedWithTheirHints) {
   cache.Done();
   nCache.Done();
   EXPECT_TRUE(LogTexts().empty());
+  sections_.Restore();
+}
+
+// An application reads x's history through its section's read
+// procedures: the first read answers the table's first row, each next
+// read the row after it (a read that must wait answers its code, and the
+// next read goes on from where it stood), and past the last row no data.
+// No read raises its failure, which would stop the application.
+TEST_F(DbReads, TheSectionsReadProceduresStartAtTheFirstRow) {
+  Connected k(home.Path);
+  CInstalledServer installed(&k.server);
+  Sections(k.c);
+  ASSERT_TRUE(k.Connect()) << k.error;
+  auto* x = static_cast<qk_db::CDBArchivedExpression*>(Element("x"));
+  HistoryRows(x->PTable, {1.0, 1.25, 2.0});
+  x->PTable->ReadTimeRange(false);
+  x->RTFlags |= qk_expr::rtfRun;
+  qk_expr::CDataElementSection* trend = x->DataSection();
+  trend->Kind |= qk_expr::dkArchived;
+  qk_sys::CScheduler scheduler;
+  scheduler.PCompiler = &k.c;
+  qk_expr::TParameter element;
+  element.DataElement = x;
+  qk_def::TValue first[3] = {}, next[1] = {};
+  qk_expr::SetValueDataElement(&first[0], &element);
+  qk_def::SetValueLongReal(&first[1], 0);
+
+  std::vector<double> rows;
+  DWORD code = scheduler.GetFirstHistoricalValue(trend, first);
+  if (code == qk_db::hrSuccess) rows.push_back(first[2].LongReal);
+  for (int reads = 0; code != qk_db::hrNoData && reads < 10; ++reads) {
+    if (code == qk_db::hrPending) EXPECT_TRUE(vtest::PumpUntil([&] { return x->Cache.Requests.IsEmpty(); }));
+    code = scheduler.GetNextHistoricalValue(trend, next);
+    EXPECT_TRUE(code == qk_db::hrSuccess || code == qk_db::hrPending || code == qk_db::hrNoData)
+        << std::hex << code;
+    if (code == qk_db::hrSuccess) rows.push_back(next[0].LongReal);
+  }
+  EXPECT_EQ((std::vector<double>{1.0, 1.25, 2.0}), rows);
+  EXPECT_EQ(qk_db::hrNoData, code) << "past the last row";
+  // Read again, the history starts at its first row again, now from the
+  // cache.
+  EXPECT_EQ(qk_db::hrSuccess, scheduler.GetFirstHistoricalValue(trend, first));
+  EXPECT_EQ(1.0, first[2].LongReal);
+  EXPECT_TRUE(LogTexts().empty());
+  for (auto& v : first) qk_def::DoneValue(&v);
+  qk_def::DoneValue(&next[0]);
+  x->Cache.Done();
   sections_.Restore();
 }
 

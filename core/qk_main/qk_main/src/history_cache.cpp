@@ -32,8 +32,12 @@ qk_def::CUTC ReadTime(const std::uint8_t* at) {
   return t;
 }
 
-void SetIndexOf(qk_expr::CHistoricalValueInfo& info, INT index) {
+// The reading position a record hands back: the index, and the record's
+// time as the sequential state's, which a previous or next read given the
+// state goes on from (a failure mark there answers the failure's code).
+void SetPosition(qk_expr::CHistoricalValueInfo& info, INT index) {
   info.SequentialState.Position = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(index));
+  info.SequentialState.Time = info.UTC;
 }
 
 INT IndexOf(const qk_expr::TSequentialState& state) {
@@ -269,7 +273,7 @@ bool CDBCacheBuffer::GetSample(DWORD flags, INT knownIndex, const qk_def::CUTC& 
                                qk_expr::CHistoricalValueInfo& info, qk_def::TValue* value) {
   info.ClearTimes();
   info.UTC = time;
-  SetIndexOf(info, -1);
+  SetPosition(info, -1);
   if (Empty() || BufferKind == hbTimeRange) return false;
   INT position = -1;
   bool found = false;
@@ -336,7 +340,7 @@ bool CDBCacheBuffer::GetSample(DWORD flags, INT knownIndex, const qk_def::CUTC& 
     }
   }
   if (found) Take(position, info, value);
-  SetIndexOf(info, position);
+  SetPosition(info, position);
   if (position > First && position - 1 <= Last) info.PrevUTC = SampleTime(position - 1);
   if (position < Last && position + 1 >= First) info.NextUTC = SampleTime(position + 1);
   return found;
@@ -493,11 +497,11 @@ DWORD CDBCache::dbGetTableValue(const void* element, DWORD serverIndex, qk_clnt:
   // 5. Its outcome.
   if (sent == 0 || sent == kSendUnderWay || sent == qk_err::ecCompileProjectWait) {
     info.UTC = requestTime;
-    SetIndexOf(info, -1);
+    SetPosition(info, -1);
     return qk_err::ecCompileProjectWait;
   }
   info.UTC = FailureMark();
-  SetIndexOf(info, static_cast<INT>(sent));
+  SetPosition(info, static_cast<INT>(sent));
   std::lock_guard<std::recursive_mutex> g(lock_);
   if (CDBCacheBuffer* b = Buffer(number); b != nullptr) {
     b->Status = 0;

@@ -1831,6 +1831,7 @@ DWORD CRemoteSection::dbGetHistoricalValue(CDataElement* element, qk_def::TValue
   } else {
     info->SequentialState.Position = own.SequentialState.Position;
     info->SequentialState.Words[0] = own.SequentialState.Words[0];
+    info->SequentialState.Time = own.SequentialState.Time;
     info->UTC = own.UTC;
     info->PrevUTC = own.PrevUTC;
     info->NextUTC = own.NextUTC;

@@ -14,6 +14,7 @@
 // toolkit, whose keyword macros would take the protocol stream's members.
 #include "qk_main/history_cache.h"
 #include "qk_main/local_section.h"
+#include "qk_main/log.h"
 #include "qk_main/remote_section.h"
 #include "qk_main/work_queues.h"
 
@@ -24,8 +25,10 @@
 #include "qk_db/expressions.h"
 #include "qk_err/codes.h"
 #include "qk_expr/notifier.h"
+#include "qk_expr/messages.h"
 #include "qk_expr/notify.h"
 #include "qk_expr/server_lists.h"
+#include "qk_sys/scheduler.h"
 #include "utilkit/dstring.h"
 #include "utilkit/storage_new.h"
 
@@ -201,6 +204,80 @@ TEST_F(RemoteHistoryTest, TheFirstRowIsFoundFromBeforeItAfterAReadInsideTheTable
   EXPECT_EQ(2, pendings);
   EXPECT_EQ(0.0, Value());
   EXPECT_TRUE(info.UTC.Equal(ReaderRowTime(0)));
+}
+
+// An application reads x's history through its section's read
+// procedures: the first read answers the first row and each next read the
+// row after it. A read that must wait answers its code, and the next read
+// goes on from where the waiting one stood.
+class SectionHistoryReading : public RemoteHistoryTest {
+ protected:
+  qk_sys::CScheduler scheduler;
+  qk_expr::TParameter element;
+  qk_def::TValue first[3] = {}, next[1] = {};
+
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(RemoteHistoryTest::SetUp());
+    (void)TakeLogEntries();
+    scheduler.PCompiler = &clientCompiler;
+    clientData->Kind |= qk_expr::dkArchived;
+    // A running application's element: a read it raised would stop it.
+    x->RTFlags |= qk_expr::rtfRun;
+    element.DataElement = x;
+    qk_expr::SetValueDataElement(&first[0], &element);
+    qk_def::SetValueLongReal(&first[1], 0);
+  }
+  void TearDown() override {
+    for (auto& v : first) qk_def::DoneValue(&v);
+    qk_def::DoneValue(&next[0]);
+    RemoteHistoryTest::TearDown();
+  }
+  // Whether a read raised its failure, which stops a running application.
+  static bool Raised() {
+    for (const TLogEntry& e : TakeLogEntries())
+      if (e.Text.find(qk_expr_::_Cannot_read_element) != std::string::npos) return true;
+    return false;
+  }
+  // The answer of a waiting read has come (bounded).
+  void AwaitAnswer(size_t notes) {
+    vtest::PumpUntil([&] { return receiver.Notes.size() > notes; }, 30000);
+  }
+  // The values of the first read and of the next reads, until count rows
+  // are answered (a bounded number of reads).
+  std::vector<double> ReadRows(size_t count) {
+    std::vector<double> rows;
+    size_t notes = receiver.Notes.size();
+    DWORD code = scheduler.GetFirstHistoricalValue(clientData, first);
+    if (code == 0) rows.push_back(first[2].LongReal);
+    for (int reads = 0; rows.size() < count && reads < 10; ++reads) {
+      if (code == qk_err::ecCompileProjectWait) AwaitAnswer(notes);
+      notes = receiver.Notes.size();
+      code = scheduler.GetNextHistoricalValue(clientData, next);
+      EXPECT_TRUE(code == 0 || code == qk_err::ecCompileProjectWait) << std::hex << code;
+      if (code == 0) rows.push_back(next[0].LongReal);
+    }
+    return rows;
+  }
+};
+
+TEST_F(SectionHistoryReading, TheFirstReadAnswersTheFirstRowAndTheNextReadsTheRowsAfterIt) {
+  EXPECT_EQ((std::vector<double>{0, 1, 2}), ReadRows(3));
+  EXPECT_FALSE(Raised());
+  // Read again, the history starts at its first row again, now from the
+  // cache.
+  EXPECT_EQ(0u, scheduler.GetFirstHistoricalValue(clientData, first));
+  EXPECT_EQ(0.0, first[2].LongReal);
+}
+
+// A read that fails answers its code: the application goes on.
+TEST_F(SectionHistoryReading, AFailedReadAnswersItsCodeAndStopsNothing) {
+  section->ProcessAsynchronousNetworkError(qk_err::ecClientNotOpened, true, false);
+  qk_def::SetValueLongReal(&first[2], -1);
+  const DWORD code = scheduler.GetFirstHistoricalValue(clientData, first);
+  EXPECT_NE(0u, code);
+  EXPECT_NE(qk_err::ecCompileProjectWait, code);
+  EXPECT_EQ(-1.0, first[2].LongReal) << "nothing is stored";
+  EXPECT_FALSE(Raised());
 }
 
 TEST_F(RemoteHistoryTest, ARequestWaitsWhileTheDatabaseReadsAndItsAnswerNamesIt) {

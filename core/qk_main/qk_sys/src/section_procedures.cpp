@@ -14,6 +14,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_data/expression.h"
 #include "qk_desc/procedures.h"
+#include "qk_err/codes.h"
 #include "qk_err/messages.h"
 #include "qk_expr/convert.h"
 #include "qk_expr/notifier.h"
@@ -54,6 +55,11 @@ constexpr double kLn2 = 0.6931471805599452862;
 constexpr DWORD kEventSectionShift = 8;
 // A history read code for "not applicable".
 constexpr DWORD kHistoryNotApplicable = 0xFFFFFFFF;
+// Where an element's own history reading starts: the empty stamp names no
+// time a history can be asked for, so the first read takes the next value
+// after the earliest stamp that is not empty, which lies before every row
+// of any history (the first row).
+constexpr qk_def::CUTC kBeforeEveryRow{0.0, 1};
 // The serialisation buffer grows in steps of this many bytes.
 constexpr DWORD kStreamStep = 256;
 // The synchronized scope of a section.
@@ -725,6 +731,20 @@ void RunHistoricalValueRead(CDataElement* element, DWORD code) {
   qk_def::DoneValue(&result);
 }
 
+// One read of an element's own history for the section's read
+// procedures: the index checked, then the read. Its code is the
+// procedure's result; a failed read is no run-time error of the element.
+DWORD ReadOwnHistory(CDataElement* e, INT index, DWORD request, const qk_def::CUTC& time,
+                     qk_expr::TSequentialState* state, qk_def::TValue& value, qk_expr::CHistoricalValueInfo& info,
+                     void* caller) {
+  INT checked = index == qk_expr::kWholeElement ? 0 : index;
+  if (e->IsArray() && !e->CheckIndex(checked, checked, caller, nullptr)) return qk_err::ecIndexOutOfRange;
+  DWORD count = 0;
+  const DWORD code = e->GetHistoricalValueInternal(&value, checked, request, time, state, count, &info);
+  e->LastHistoryResult = code;
+  return code;
+}
+
 }  // namespace
 
 void CGHV::DENotify(qk_expr::TDENotifyKind kind, CDataElement* element, void* data) {
@@ -770,9 +790,7 @@ DWORD CScheduler::GetFirstHistoricalValue(CDataElementSection* s, qk_def::TValue
     }
     HistoryReader.Element = e;
     HistoryReader.Active = true;
-    DWORD count = 0;
-    code = e->GetHistoricalValueIndexTime(value, index == qk_expr::kWholeElement ? 0 : index, qk_def::CUTC{},
-                                          count, HistoryReader.Info, this);
+    code = ReadOwnHistory(e, index, qk_expr::hrNext, kBeforeEveryRow, nullptr, value, HistoryReader.Info, this);
   }
   if (code == 0) {
     qk_def::TValue real{};
@@ -793,9 +811,8 @@ DWORD CScheduler::GetNextHistoricalValue(CDataElementSection* s, qk_def::TValue*
   } else {
     CDataElement* e = HistoryReader.Element;
     if (e == nullptr) return kHistoryNotApplicable;
-    DWORD count = 0;
     qk_expr::TSequentialState state = HistoryReader.Info.SequentialState;
-    code = e->GetNextHistoricalValueIndex(value, 0, state, count, HistoryReader.Info, this);
+    code = ReadOwnHistory(e, 0, qk_expr::hrNext, qk_def::CUTC{}, &state, value, HistoryReader.Info, this);
   }
   if (code == 0) {
     qk_def::TValue real{};

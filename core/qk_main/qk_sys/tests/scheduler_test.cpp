@@ -23,6 +23,7 @@
 #include "qk_expr/convert.h"
 #include "qk_expr/notifier.h"
 #include "qk_expr/notify.h"
+#include "qk_main/log.h"
 #include "qk_sys/scheduler.h"
 #include "qk_sys/section_methods.h"
 #include "scheduler_fixture.h"
@@ -890,11 +891,13 @@ class CScriptedHistory : public qk_expr::CDataElement {
  public:
   double Values[2] = {12.5, 13.5};
   bool Pending = false;
+  DWORD Failure = 0;  // a database error every read answers (0: none)
   size_t Queued = 0;  // reads kept (one answered at a time)
   DWORD QueuedRequest = 0, QueuedHint = 0;
 
   DWORD GetHistoricalValue(qk_def::TValue* value, INT, DWORD request, const qk_def::CUTC&,
                            qk_expr::TSequentialState* state, DWORD& count, qk_expr::CHistoricalValueInfo* info) override {
+    if (Failure != 0) return Failure;
     if (Pending) {
       ++Queued;
       QueuedRequest = request;
@@ -987,6 +990,18 @@ TEST(SchedulerSections, MergedHistoryReadingAndLateValuesRunOnHistoricalValueRea
   ASSERT_EQ(2u, c.Scheduler.Invocations.size());
   EXPECT_EQ(kOnRead, c.Scheduler.Invocations[1].MethodId);
   EXPECT_EQ(qk_data::ecDBNoData, DWORD(c.Scheduler.Invocations[1].Arguments[0].Int32));
+
+  // A read the database fails answers its code in both modes: no run-time
+  // error of the running element stops the application.
+  h->Pending = false;
+  h->Failure = qk_data::ecDBGeneric;
+  h->RTFlags |= qk_expr::rtfRun;
+  (void)qk_main::TakeStopRequests();
+  EXPECT_EQ(qk_data::ecDBGeneric, first(2459000.5));
+  EXPECT_EQ(qk_data::ecDBGeneric, following());
+  EXPECT_EQ(qk_data::ecDBNoDataAndError, first(1.0));
+  EXPECT_EQ(-1.0, args[2].LongReal) << "nothing is stored";
+  EXPECT_EQ(0u, qk_main::TakeStopRequests());
   for (auto& v : args) qk_def::DoneValue(&v);
   qk_def::DoneValue(&next[0]);
   qk_def::DoneValue(&result);

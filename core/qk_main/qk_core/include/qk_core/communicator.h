@@ -365,7 +365,9 @@ DWORD StoreInputRun(Services& s, TCollectedInput* run, DWORD count, DWORD errHig
 
 // Writes the status text of a communicated value (see FormatElementStatus
 // in status_text.cpp): "element: NAME, kód: " when withName, then
-// "element OK (0)" or the code's text with its origin and number.
+// "element OK (0)" or the code's text with its origin and number. A code
+// of the system's own (a server's answer, say) without a driver's text
+// reads as the system's error: its message, origin "systém".
 void FormatElementStatus(bool withName, qk_expr::CDataElement* element, INT index, DWORD code, bool haveText,
                          bool decimal, DWORD high, char* text);
 

@@ -202,6 +202,10 @@ class CHistoricalValueMerger : public qk_expr::CDataElementNotifyReceiver {
  public:
   DWORD MergerFlags = 0;
   qk_vinst::CInstrument* PInstrument = nullptr;
+  // The elements' own histories are read without their failures being
+  // raised as run-time errors of the elements: for an instrument whose
+  // result is the read's code (a section's read procedures).
+  bool QuietReads = false;
   CMergerActionHook Hook;
   THistoricalValueKind ValueKind = hvkValues;
   vlist::CList Data;  // the live group first, then snapshots and pending reads

@@ -171,6 +171,7 @@ class CGHV : public qk_expr::CDataElementNotifyReceiver {
 // of a late answer.
 class CMRG : public qk_data::CHistoricalValueMerger {
  public:
+  CMRG() { QuietReads = true; }
   qk_data::CMergerValueInfo Info;            // the sequential read state and value
   qk_expr::CDataElement* LastElement = nullptr;
 };
@@ -314,7 +315,9 @@ class CScheduler : public CAbstractSystemInstrument {
   // run belongs to no section.
   void RenumberProcedures();
 
-  // History reading (methods 98 and 99); the code is the call's result.
+  // History reading (methods 98 and 99); the code is the call's result,
+  // never a run-time error. An element's own reading starts at its first
+  // row: the first read is the next value from before every row.
   DWORD GetFirstHistoricalValue(qk_expr::CDataElementSection* section, qk_def::TValue* arguments);
   DWORD GetNextHistoricalValue(qk_expr::CDataElementSection* section, qk_def::TValue* arguments);
 
