@@ -153,11 +153,6 @@ void CHttpd::Prepare(DWORD reasons) { PreparePage(reasons); }
 
 void CHttpd::Action(DWORD reasons) { ActionPage(reasons); }
 
-// The calls of calls, pages and form_calls items are read as expressions:
-// the base binds them (re-encoding their parameters and resolving their
-// procedures) with the other expressions of the section, and reports what
-// does not bind as compile errors.
-void CHttpd::RemapRPC() { CInstrument::RemapRPC(); }
 
 bool CHttpd::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
   if (!CInstrument::Initialize(state, errHigh, errBuf)) return false;

@@ -15,6 +15,7 @@
 #include "qk_expr/tree.h"
 #include "qk_vinst/methods.h"
 #include "rtbase/file.h"
+#include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "vi_frame/reading.h"
 #include "vi_websrv/httpd.h"
@@ -519,6 +520,16 @@ bool CSectionReader::CallValue(qk_expr::TExprTreeRecord*& call) {
     h_.FreeExpression(tree);
     return Say(high_, err_, msExpectedCall);
   }
+  // Bound by the instrument itself after compilation (BindCall), not with
+  // the section's other expressions.
+  if (h_.PReadExpressions != nullptr)
+    for (vlist::CBListElem* e = h_.PReadExpressions->first; e != nullptr; e = e->next)
+      if (static_cast<qk_vinst::CReadExpressionElem*>(e)->Expression == tree) {
+        h_.PReadExpressions->Locate(e);
+        h_.PReadExpressions->Remove();
+        rtbase::StorageFree(e);
+        break;
+      }
   call = tree;
   return true;
 }
@@ -664,7 +675,7 @@ bool CSectionReader::LocateIndex() {
         char full[kPathHigh + 1] = "";
         red->FullPath(kPathHigh, h_.RootDir, kPathHigh, full);
         const DWORD n = rtbase::StrLength(kPathHigh, full);
-        if (n > 0 && !IsSeparator(full[n - 1]) && n < kPathHigh) full[n] = kSlash, full[n + 1] = '\0';
+        if (n > 0 && !IsSeparator(full[n - 1]) && n < kPathHigh) full[n] = kBackslash, full[n + 1] = '\0';
         rtbase::StrAssign(kPathHigh, h_.RootDir, kPathHigh, full);
       }
     } else {
@@ -732,7 +743,10 @@ bool CSectionReader::LocateIndex() {
       }
     if (!any) return Say(high_, err_, msDefaultIndexNotInRed);
   }
-  SplitIndexPath(found);
+  // In the redirection's own form (as root_dir is kept).
+  char full[kPathHigh + 1] = "";
+  red->FullPath(kPathHigh, found, kPathHigh, full);
+  SplitIndexPath(full);
   return true;
 }
 
