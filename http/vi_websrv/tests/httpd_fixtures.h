@@ -24,6 +24,7 @@
 #include "test_host.h"
 #include "vi_websrv/httpd.h"
 #include "w32/codepage.h"
+#include "w32/winsock.h"
 
 namespace vi_websrv_test {
 
@@ -103,6 +104,41 @@ inline fs::path TempFolder(const std::string& name) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
+}
+
+// A loopback port the section accepts (5121 to 16383) that was free a
+// moment ago; 0 when none of the ports tried was.
+inline int FreeServerPort() {
+  constexpr int kFirst = 5121, kLast = 16383, kTries = 200;
+  const int start = kFirst + int(::getpid() % (kLast - kFirst));
+  for (int i = 0; i < kTries; ++i) {
+    const int port = kFirst + (start - kFirst + i * 37) % (kLast - kFirst + 1);
+    const w32::SOCKET s = w32::socket(w32::AF_INET, w32::SOCK_STREAM, 0);
+    if (s == w32::INVALID_SOCKET) return 0;
+    w32::sockaddr_in a{};
+    a.sin_family = w32::AF_INET;
+    a.sin_addr.s_addr = w32::htonl(w32::INADDR_LOOPBACK);
+    a.sin_port = w32::htons(w32::u_short(port));
+    const bool free = w32::bind(s, reinterpret_cast<w32::sockaddr*>(&a), sizeof a) == 0;
+    w32::closesocket(s);
+    if (free) return port;
+  }
+  return 0;
+}
+
+// The application fixture (UTF-8) of tests/data with @DIR@ and @PORT@ put
+// in place, written into folder in code page 1250; its path.
+inline std::string PlaceApplication(const std::string& name, const fs::path& folder, int port) {
+  std::string text = vi_basic_test::ReadFile(vi_basic_test::FixturePath(name));
+  const auto put = [&](const std::string& mark, const std::string& value) {
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+      text.replace(at, mark.size(), value);
+  };
+  put("@DIR@", folder.string());
+  put("@PORT@", std::to_string(port));
+  const fs::path out = folder / name;
+  std::ofstream(out, std::ios::binary) << w32::Utf8ToCp1250(text);
+  return out.string();
 }
 
 inline void WriteFile(const fs::path& path, const std::string& bytes) {

@@ -98,6 +98,7 @@ class CSectionReader {
   bool CallValue(qk_expr::TExprTreeRecord*& call);
   bool EquStrings(std::vector<std::string>& strings);
   bool BraceStrings(std::vector<std::string>& strings);
+  bool StringList(std::vector<std::string>& strings, DWORD closing, const TRecordRef& wrongSeparator);
   bool Options(DWORD& options);
   bool Instrument(TInstrumentItem& item);
   bool Access(qk_comp::TACL*& acl, DWORD& count);
@@ -536,24 +537,17 @@ bool CSectionReader::CallValue(qk_expr::TExprTreeRecord*& call) {
 
 // "=" string { "," string } ";" with at least two strings.
 bool CSectionReader::EquStrings(std::vector<std::string>& strings) {
-  if (!h_.ReadEqu(high_, err_)) return false;
-  strings.clear();
-  for (;;) {
-    char text[kStringHigh + 1] = "";
-    DWORD ref = qk_vinst::kLiteralConst;
-    if (!h_.ReadString(high_, err_, true, kStringHigh, text, ref)) return false;
-    strings.emplace_back(text);
-    TToken t;
-    if (!h_.ReadToken(high_, err_, t, false)) return false;
-    if (t.Kind == vtape::tkComma) continue;
-    if (t.Kind != vtape::tkSemicolon) return Say(high_, err_, msExpectedCommaSemicolon);
-    if (strings.size() < 2) return Say(high_, err_, msTwoStrings);
-    return true;
-  }
+  return h_.ReadEqu(high_, err_) && StringList(strings, vtape::tkSemicolon, msExpectedCommaSemicolon);
 }
 
 // After "{": string { "," string } "}" with at least two strings.
 bool CSectionReader::BraceStrings(std::vector<std::string>& strings) {
+  return StringList(strings, vtape::tkRBrace, msExpectedCommaBrace);
+}
+
+// Strings separated by "," up to the closing token; another separator
+// gives wrongSeparator.
+bool CSectionReader::StringList(std::vector<std::string>& strings, DWORD closing, const TRecordRef& wrongSeparator) {
   strings.clear();
   for (;;) {
     char text[kStringHigh + 1] = "";
@@ -563,7 +557,7 @@ bool CSectionReader::BraceStrings(std::vector<std::string>& strings) {
     TToken t;
     if (!h_.ReadToken(high_, err_, t, false)) return false;
     if (t.Kind == vtape::tkComma) continue;
-    if (t.Kind != vtape::tkRBrace) return Say(high_, err_, msExpectedCommaBrace);
+    if (t.Kind != closing) return Say(high_, err_, wrongSeparator);
     if (strings.size() < 2) return Say(high_, err_, msTwoStrings);
     return true;
   }
