@@ -420,3 +420,26 @@ TEST_F(HttpdRunSection, CallsAreBoundAfterCompilation) {
 }
 
 }  // namespace
+
+namespace {
+
+// The section the web wizard of the development environment writes: its
+// static variables and procedures stand between the keys and the lists.
+TEST_F(HttpdSection, TheWebWizardsSectionIsRead) {
+  const std::string text = vi_basic_test::ReadFile(vi_basic_test::FixturePath("wizard_httpd.qk"));
+  ASSERT_FALSE(text.empty());
+  CWebCompiler c;
+  c.Compile(text, TMode::Syntax);
+  EXPECT_TRUE(c.Errors.empty()) << FirstError(c);
+  qk_vinst::CInstrument* found = nullptr;
+  ASSERT_TRUE(c.Administrator.GetFirstInstrumentByName(13, "httpd_wizard1", found));
+  auto* web = static_cast<CHttpd*>(found);
+  EXPECT_EQ(web->Port, 8080u);
+  EXPECT_DOUBLE_EQ(web->CacheTime, 0);
+  ASSERT_EQ(web->Instruments.size(), 1u);
+  EXPECT_EQ(web->Instruments[0].Options, vi_websrv::ioExcludeFrame | vi_websrv::ioExcludeWindows);
+  ASSERT_EQ(web->Expressions.size(), 3u);
+  EXPECT_EQ(web->Expressions[2].Strings, (std::vector<std::string>{"hidden", "inherit"}));
+}
+
+}  // namespace

@@ -171,6 +171,11 @@ bool CHttpd::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
     Statistics.Total[c] = 0;
   }
   w32::SetTimer(PWindow->GetHWnd(), kStatisticsTimer, kStatisticsPeriodMs, nullptr);
+  if (PServer != nullptr) {
+    // Started again without a Finalize between: the old server goes first.
+    PServer->Done();
+    delete PServer;
+  }
   PServer = new CHttpdServer(this);
   return PServer->Init(Port, Address, Connections, kPathHigh, RootDir, kPathHigh, IndexFile, errHigh, errBuf);
 }
