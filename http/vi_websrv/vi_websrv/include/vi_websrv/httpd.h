@@ -360,7 +360,9 @@ class CHttpd : public qk_vinst::CInstrument {
   bool BindCall(qk_expr::TExprTreeRecord* call, DWORD errHigh, char* err);
   // GUI thread: evaluates the bound call's parameters and calls its
   // procedure with this instrument as the caller; false with the message
-  // (also for a call that was never bound).
+  // (also for a call that was never bound). The one way to run these calls:
+  // EvaluateExpression refuses a call of a procedure without a result (its
+  // tree has no value class).
   bool RunCall(qk_expr::TExprTreeRecord* call, DWORD errHigh, char* err);
 
   // --- Description (description.cpp) ---------------------------------------------------------
