@@ -333,8 +333,9 @@ class CHttpd : public qk_vinst::CInstrument {
   DWORD CurrentConnections();
   // The sweeper thread's loop (until SweeperStop is set).
   static DWORD SweeperMain(void* instrument);
-  // Posted to the instrument's window.
-  void PostToWindow(DWORD message, qk::LPARAM lParam);
+  // Posted to the instrument's window; false when there is none (or the
+  // post failed).
+  bool PostToWindow(DWORD message, qk::LPARAM lParam);
 
   // --- Output of procedure pages and replacement procedures ---------------------------------
   BYTE* Output = nullptr;  // rtbase::StorageAllocate'd
