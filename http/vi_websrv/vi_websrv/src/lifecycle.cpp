@@ -3,6 +3,7 @@
 // the messages of that window, the request protocol through which
 // connection threads have the GUI thread do their work, the statistics and
 // the output buffer of procedure pages.
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -116,7 +117,8 @@ qk::BOOL CHttpd::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, 
   switch (msg) {
     case kMsgEvaluatePage:
       ApplyFormResults();
-      Flags |= hfPageWaits;
+      // Connection threads set the form bits of the same word meanwhile.
+      std::atomic_ref<DWORD>(Flags).fetch_or(hfPageWaits);
       SendSelf(0);
       break;
     case kMsgRenderPicture:
