@@ -107,6 +107,19 @@ void CHttpd::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
     Rule(qk_desc::stChoice, 0, TextHigh(text), text, 0, "", qk_vinst::rfEndOfStatement, qk_desc::eaAccess, 0, "",
          nullptr, e);
   };
+  // A value written as it stands, without quotes: the strings of an
+  // expression (a list of quoted texts) and the instrument of a picture (a
+  // name), which the reader refuses as one quoted string.
+  const auto unquoted = [&](const TRecordRef& kw, const TRecordRef& hint, const char* text,
+                            qk_desc::TSyntaxToken token, qk_desc::TExclusiveAttributes kind) {
+    const bool defined = text[0] != '\0';
+    if (!defined && !e->Undefined()) return;
+    Rule(qk_desc::stKeyword, 0, kw.High, kw.Text, hint.High, hint.Text, defined ? qk_vinst::rfDefined : 0,
+         qk_desc::eaNone, 0, "", nullptr, e);
+    Rule(qk_desc::stEqual, 0, TextHigh(vi_frame::kEqualSign), vi_frame::kEqualSign, 0, "", 0, qk_desc::eaNone, 0, "",
+         nullptr, e);
+    Rule(token, 0, TextHigh(text), text, 0, "", qk_vinst::rfEndOfStatement, kind, 0, "", nullptr, e);
+  };
   const auto call = [&](const TRecordRef& hint, qk_expr::TExprTreeRecord* tree) {
     DescribeKeywordEquExpression(e, kwCALL.High, kwCALL.Text, hint.High, hint.Text, tree);
   };
@@ -118,7 +131,7 @@ void CHttpd::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
                                    x != nullptr ? x->Expression : nullptr);
       str(kwMASK, htMASK, x != nullptr ? x->Mask : "");
       const std::string strings = x != nullptr ? Quoted(x->Strings) : "";
-      str(kwSTRINGS, htSTRINGS, strings.c_str());
+      unquoted(kwSTRINGS, htSTRINGS, strings.c_str(), qk_desc::stValue, qk_desc::eaNone);
       break;
     }
     case lsCalls: {
@@ -136,7 +149,8 @@ void CHttpd::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
     case lsInstruments: {
       const auto* i = static_cast<const TInstrumentItem*>(item);
       str(kwPATH, htPATH_INSTRUMENTS, i != nullptr ? i->Path : "");
-      str(kwINSTRUMENT, htINSTRUMENT, i != nullptr ? i->InstrumentName : "");
+      unquoted(kwINSTRUMENT, htINSTRUMENT, i != nullptr ? i->InstrumentName : "", qk_desc::stChoice,
+               qk_desc::eaInstrument);
       const DWORD options = i != nullptr ? i->Options : 0;
       DescribeKeywordEquBitset(e, kwOPTIONS.High, kwOPTIONS.Text, htOPTIONS.High, htOPTIONS.Text, options != 0,
                                options, kOptionNames.High, kOptionNames.Text, kOptionNames.High, kOptionNames.Text);
