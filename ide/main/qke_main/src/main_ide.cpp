@@ -203,7 +203,7 @@ void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
     Tabs.SetTabParameters(i, p);
   }
   Tabs.Receiver = this;
-  Tabs.CanChange = [this](std::int32_t from, std::int32_t to) { return PageChangeAllowed(from, to); };
+  InitWorkAreaTab();
 
   // (8) The pages.
   CreatePages(Tabs.PageRect());
@@ -313,11 +313,12 @@ void CmainIDE::SelectPageView() {
 }
 
 void CmainIDE::FirstEditorSelection(DWORD page, DWORD subPage) {
-  (void)subPage;
   Select();
   if (Options & opStatusLine) SetIDEBarMode(kBarModeStatus);
   if (Options & opTextEditor) page = pgText;
   if (page < pgText || page > pgVisual) page = pgText;
+  // The sub-page is the data the page's editor shows first.
+  WorkAreaTab.StoreData(qke_scro::CWorkAreaTab::EditorOfPage(page), subPage);
   if (!Tabs.ActivateTab(std::int32_t(page - 1), true)) Tabs.ActivateTab(pgText - 1, true);
   SelectPageView();
   MakeEvent(ekPageCommand, kPageSelectedCode);

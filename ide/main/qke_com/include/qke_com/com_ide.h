@@ -67,6 +67,10 @@ namespace qke_com {
 using qk::DWORD;
 using qk::INT;
 
+// ShowInstrumentSource's kinds: the instrument's section, its procedure.
+inline constexpr DWORD kSourceAtInstrument = 0;
+inline constexpr DWORD kSourceAtProcedure = 3;
+
 // --- State: bits ----------------------------------------------------------------------------
 enum : DWORD {
   stStarted = 1u << 0,             // start-up finished
@@ -376,6 +380,13 @@ class CcomIDE : public qke_di::CdiIDE {
   // Activates a page (1 to 3); plain: the representation bits are set
   // for the page and nothing is converted.
   virtual void SwitchEditor(DWORD page, bool plain);
+  // Opens the text editor (page 1, the source written from the structures
+  // first when a graphical page shows) at the instrument's section; with
+  // kind kSourceAtProcedure at the header of its procedure that the text
+  // (up to high characters) names. FALSE, the cursor left alone, when the
+  // page does not change or the source has no such section or procedure
+  // (instrument_source.cpp).
+  virtual bool ShowInstrumentSource(qk_vinst::CInstrument* instrument, DWORD kind, DWORD high, const char* text);
   // Converts the representation for a change of page (from, to).
   virtual bool ChangeEditorMode(DWORD from, DWORD to);
   virtual bool BuildFromActivePage();

@@ -17,6 +17,7 @@
 // Ownership: see qke_com/com_ide.h. Threads: the GUI thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "qke_dlg/find_settings.h"
 #include "qke_gen/file_collector.h"
 #include "qke_main/settings.h"
+#include "qke_scro/work_area_tab.h"
 #include "qke_tree/settings.h"
 
 namespace dv_note {
@@ -59,6 +61,9 @@ inline constexpr DWORD kBarModeSetUp = 1;
 inline constexpr DWORD kBarModeStatus = 2;
 // "active tab" default of the settings.
 inline constexpr DWORD kDefaultPage = qke_com::pgVisual;
+// Where an editor's menus enter the window's menu bar: after the main
+// menu's first menu (File).
+inline constexpr std::size_t kEditorMenusPlace = 1;
 
 // --- Compile, run and stop (run_control.cpp) -------------------------------------------------
 // Flags of Compile: check the source; build the data structures; build
@@ -334,6 +339,15 @@ class CmainIDE : public qke_com::CcomIDE {
   bool WasMaximized = false;
   // The Arrange menu of the visual editor (editor kind 3).
   view::CMenuBar* ArrangeMenu = nullptr;
+  // The window's menu bar of a page (menus.cpp): a copy of the main menu
+  // (its "Konec" remembered in ExitInWindow) with the editor entry's menus
+  // (null: none) after its first menu, and the recorded command states
+  // applied. The caller owns the bar.
+  view::CMenuBar* BuildWindowMenu(view::CMenuBar* editorMenu);
+
+  // The editor switch of the tab control's pages (modes.cpp gives it the
+  // exchange of the bars).
+  qke_scro::CWorkAreaTab WorkAreaTab;
 
   // The height reserved for tool boxes (the set-up's end).
   std::int32_t ToolBoxHeight = 0;
@@ -371,7 +385,8 @@ class CmainIDE : public qke_com::CcomIDE {
   void LeaveStructures();
   void OpenRecent(DWORD index);
   void DeliverCommand(DWORD kind, DWORD command, DWORD parameter);
-  bool PageChangeAllowed(std::int32_t from, std::int32_t to);
+  // The tab control's page changes asked through WorkAreaTab (modes.cpp).
+  void InitWorkAreaTab();
   // The page views placed in the tab control's page area.
   void PlacePages();
   // The source over the message pane in the text page's rectangle.
@@ -385,7 +400,6 @@ class CmainIDE : public qke_com::CcomIDE {
   void BuildVisualStructures(qk_comp::CCompiler* compiler, dv_note::CTextView* view, bool openVisualEditor);
   void RemoveDirectoriesBlock(dv_note::CTextView* view, const qk_comp::TBlockRecord& block);
   DWORD AskRedirection(const char* path, bool first, bool second, bool hasBlock);
-  bool PlainChange = false;
   // run_control.cpp
   void CompileCommand();
   bool PrepareRun(bool useProject);
