@@ -1,12 +1,13 @@
 // The work area's editor switch: the data each page's editor is switched
 // to (stored, current, explicit), ActivateWithData on the page shown and on
-// another page, and a page the editor table does not know refused with
-// every bar left in place.
+// another page, a page the editor table does not know refused with every
+// bar left in place; and the text page's split of source and messages.
 #include <gtest/gtest.h>
 
 #include "ide_host.h"
 #include "qke_com/commands.h"
 #include "qke_main/main_ide.h"
+#include "qke_scro/work_area.h"
 #include "qke_scro/work_area_tab.h"
 
 namespace {
@@ -90,6 +91,26 @@ TEST_F(WorkAreaTab, APageWithoutAnEditorIsRefusedAndNothingMoves) {
   EXPECT_EQ(box, ide->ToolBox);
   EXPECT_EQ(status, ide->StatusBar);
   EXPECT_EQ(DWORD(pgVisual), ide->ActivePage());
+}
+
+// The text page is the window's up-down split: the source view over the
+// message pane, shown from the start; the window's pane services open and
+// collapse the lower pane.
+TEST_F(WorkAreaTab, TheTextPageSplitsTheSourceFromTheMessages) {
+  ShowPage(pgText);
+  qke_scro::CTextWorkArea* page = ide->TextWorkArea();
+  ASSERT_NE(nullptr, page);
+  EXPECT_EQ(static_cast<view::CView*>(ide->SourceView), page->FirstPane);
+  EXPECT_EQ(static_cast<view::CView*>(ide->MessageView), page->SecondPane);
+  EXPECT_TRUE(page->IsSecondShown());
+  EXPECT_TRUE(ide->MessagePaneShown());
+  EXPECT_EQ(ide->SourceView->Rect.y + ide->SourceView->Rect.h + page->Bar, ide->MessageView->Rect.y);
+  ide->ShowMessagePane(false);
+  EXPECT_FALSE(ide->MessagePaneShown());
+  EXPECT_LE(page->Rect.h - page->Bar, ide->SourceView->Rect.h);
+  EXPECT_TRUE(ide->ResetMessageSplit());
+  EXPECT_TRUE(ide->MessagePaneShown());
+  EXPECT_FALSE(ide->ResetMessageSplit());
 }
 
 }  // namespace

@@ -187,8 +187,6 @@ enum : DWORD {
 };
 // The window's text buffer of GetSystemSourceBuffer (the generation's).
 inline constexpr DWORD kGenerationBufferId = 5;
-// The message pane's share when an error shows it again (of the text page).
-inline constexpr double kMessageSplit = 0.75;
 // The longest collected error text.
 inline constexpr std::size_t kCollectedErrorHigh = 255;
 
@@ -321,12 +319,14 @@ class CcomIDE : public qke_di::CdiIDE {
   virtual void OpenMessageList(const char* detail, const char* head, bool clear, bool writeHead);
   // Empties the list without a head.
   virtual void OpenMessageList();
-  // Shows a hidden message pane at the split kMessageSplit: TRUE; a shown
-  // one: FALSE.
+  // Shows a hidden message pane (ShowMessagePane): TRUE; a shown one:
+  // FALSE.
   virtual bool ResetMessageSplit();
-  // Whether the text page shows its message pane; shows or hides it.
+  // Whether the text page shows its message pane; shows or hides it (the
+  // main window lays its text page out again; here the pane is only shown
+  // or hidden).
   bool MessagePaneShown() const;
-  void ShowMessagePane(bool shown);
+  virtual void ShowMessagePane(bool shown);
   // TRUE when every representation in use is saved.
   bool AllSaved() const;
   // The saved states after an operation (saSource... below).

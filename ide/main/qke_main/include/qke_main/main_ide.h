@@ -38,6 +38,7 @@ struct TBlockRecord;
 
 namespace qke_scro {
 class CVisualWorkArea;
+class CTextWorkArea;
 }
 
 namespace qke_main {
@@ -309,6 +310,10 @@ class CmainIDE : public qke_com::CcomIDE {
   // The visual page (page 3) and its trees' split: the stored "trees
   // ratio" is the page's ratio as its panes stand.
   qke_scro::CVisualWorkArea* VisualPage() const;
+  // The text page (page 1): the source view over the message pane.
+  qke_scro::CTextWorkArea* TextWorkArea() const;
+  // The text page's lower pane opened at the page's split or collapsed.
+  void ShowMessagePane(bool shown) override;
 
   // The first editor selection: page and sub-page (pages from 1).
   void FirstEditorSelection(DWORD page, DWORD subPage);
@@ -389,8 +394,6 @@ class CmainIDE : public qke_com::CcomIDE {
   void InitWorkAreaTab();
   // The page views placed in the tab control's page area.
   void PlacePages();
-  // The source over the message pane in the text page's rectangle.
-  void PlaceTextPage(const vcore::TRect& inner);
   // Appends the tool-box query's places of one group of an editor kind.
   void AppendToolBoxGroup(vtool::CToolBox& box, DWORD part, DWORD editor);
   void SelectPageView();
