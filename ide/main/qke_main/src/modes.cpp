@@ -1,5 +1,6 @@
-// The editor modes: the page change of the tabs (with the status view and
-// tool box handed to the page's editor), SwitchEditor and
+// The editor modes: the page change of the tabs (asked through the work
+// area's editor switch, which has the window hand the page's editor a menu
+// bar, a tool box and the status view), SwitchEditor and
 // ChangeEditorMode between the source text (page 1), the data structures
 // (page 2) and the data and visual structures (page 3); building the
 // structures from the source (Build and the visual structures' panes'
@@ -98,8 +99,8 @@ bool CmainIDE::ExchangeEditorViews(DWORD from, DWORD to) {
   if (kind == 0 || !LookupEditor(kind, 0, next) || next->id != kind) return false;
   // (1) The old editor lets its structures go.
   qke_di::TEditorControlRecord* old = nullptr;
-  if (const DWORD oldKind = qke_scro::CWorkAreaTab::EditorOfPage(from); oldKind != 0 && LookupEditor(oldKind, 0, old) && old->query != nullptr)
-    old->query->InvalidateStructures(oldKind, 0);
+  const DWORD oldKind = qke_scro::CWorkAreaTab::EditorOfPage(from);
+  if (oldKind != 0 && LookupEditor(oldKind, 0, old) && old->query != nullptr) old->query->InvalidateStructures(oldKind, 0);
   // (2) The window's status view, menu bar and tool box are taken away;
   // the menu bar is destroyed once no event of it runs any more (one of
   // its commands may be what changes the page); a page's tool box is

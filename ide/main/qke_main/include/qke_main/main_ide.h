@@ -234,9 +234,11 @@ class CmainIDE : public qke_com::CcomIDE {
                    qk_expr::CSourceTextBuffer*& buffer) override;
   void UpdateTitle(const char* path, bool addToRecent) override;
   void SwitchEditor(DWORD page, bool plain) override;
-  // Hands the window's status view and tool box to the editor of the
-  // page: the old editor's tool box is disposed, the new one is built from
-  // the tool-box query's groups and adjusted, and the window's bars and
+  // Hands the window's status view, a menu bar and a tool box to the
+  // editor of the page: the old menu bar is destroyed later and the old
+  // editor's tool box disposed; the new menu bar is the main menu with the
+  // editor's menus (BuildWindowMenu), the new tool box is built from the
+  // tool-box query's groups, both adjusted, and the window's bars and
   // pages are laid out anew. FALSE (nothing changed) for a page whose
   // editor the table does not know.
   bool ExchangeEditorViews(DWORD from, DWORD to);
