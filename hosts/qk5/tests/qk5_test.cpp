@@ -213,14 +213,15 @@ TEST_F(Qk5Program, InARealWindowTheMenusRunStartsThePlant) {
     return s.str();
   };
   ASSERT_TRUE(admintest::WaitFor([&] { return x.HasWindow("Quorvik Lab"); })) << Err();
-  // The window at the display's corner with its menu bar: "Aplikace",
+  // The window at the display's corner with the visual page's menu bar
+  // (File, the visual editor's three menus, then "Aplikace"): "Aplikace",
   // then its second item.
   const fs::path before = folder / "before.png", running = folder / "running.png";
   ASSERT_TRUE(x.Screenshot(before));
   EXPECT_EQ(std::string::npos, output().find("plant: teplota = "));
-  ASSERT_TRUE(x.Click(83, 30));
+  ASSERT_TRUE(x.Click(257, 30));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  ASSERT_TRUE(x.Click(134, 73));
+  ASSERT_TRUE(x.Click(308, 73));
   ASSERT_TRUE(admintest::WaitFor([&] {
     const std::string text = output();
     const std::size_t first = text.find("plant: teplota =  70");

@@ -17,6 +17,8 @@
 #include "qke_main/main_ide.h"
 #include "views/vcont.h"
 #include "views/vtest.h"
+#include "views/vmenu.h"
+#include "views/vtool.h"
 #include "w32/codepage.h"
 
 using namespace qk::literals;
@@ -42,6 +44,18 @@ std::string DeclarationOf(const std::string& text, const std::string& word) {
   if (at == std::string::npos) return "";
   const std::size_t end = text.find('}', at);
   return text.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+}
+
+// The titles and commands of a menu, its pop-ups' items indented.
+std::string MenuText(const view::CAbstractMenu* menu, int depth = 0) {
+  std::string out;
+  if (menu == nullptr) return out;
+  for (const view::TMenuItemRec& item : menu->Items()) {
+    out += std::string(std::size_t(depth), ' ') + item.Text + " " + std::to_string(item.Command) +
+           ((item.Flags & view::misDisabled) ? " disabled\n" : "\n");
+    out += MenuText(item.Sub.get(), depth + 1);
+  }
+  return out;
 }
 
 class DataInspectorPage : public ::testing::Test {
@@ -151,10 +165,27 @@ TEST_F(DataInspectorPage, AnIncompleteElementKeepsPageTwo) {
   sheet->UpdateTable(kElementsTable);
   Cell(1, Column(qk_dide::atType));
   const std::string before = TextOf(ide->SourceView);
+  const std::string menu = MenuText(ide->WindowMenu);
+  view::CView* const status = ide->StatusBar;
   host.BeginCapture();
   ClickTab(pgText);
   const std::string boxes = host.EndCapture();
   EXPECT_EQ(DWORD(pgData), ide->ActivePage());
+  // The refused change leaves page 2's menus, tool box and status view
+  // (the inspector, showing the incomplete element, hands its editor the
+  // bars again: the same menus and tools).
+  ASSERT_NE(nullptr, ide->WindowMenu);
+  EXPECT_EQ(static_cast<view::CView*>(ide->WindowMenu), ide->MenuBar);
+  EXPECT_EQ(static_cast<view::CView*>(ide), ide->WindowMenu->Owner);
+  EXPECT_EQ(menu, MenuText(ide->WindowMenu));
+  EXPECT_EQ(nullptr, ide->WindowMenu->FindItem(cmRegisterToPanel));
+  auto* box = dynamic_cast<vtool::CToolBox*>(ide->ToolBox);
+  ASSERT_NE(nullptr, box);
+  EXPECT_EQ(static_cast<view::CView*>(ide), box->Owner);
+  qke_di::TEditorControlRecord* record = nullptr;
+  ASSERT_TRUE(ide->LookupEditor(edData, 0, record));
+  EXPECT_EQ(box, record->toolBox);
+  EXPECT_EQ(status, ide->StatusBar);
   EXPECT_FALSE(ide->TextMode());
   EXPECT_NE(std::string::npos, boxes.find("neúplně definovaná")) << boxes;
   EXPECT_EQ(before, TextOf(ide->SourceView));

@@ -178,6 +178,66 @@ TEST_F(Menus, RecentFilesMoveDropAndShowTheirShortenedPaths) {
   for (std::size_t i = 0; i < before.size(); ++i) EXPECT_STREQ(before[i].Path, ide.RecentFiles[i].Path);
 }
 
+// Each page gives the window a new menu bar: the main menu with the page
+// editor's menus after File (only the visual editor has menus of its
+// own); the bar is the window's, the window's states reach it, and the
+// recent files and "Konec" live in its File menu.
+TEST_F(Menus, EachPageHasTheMainMenuWithItsEditorsMenusMerged) {
+  auto* ide = dynamic_cast<qke_main::CmainIDE*>(host.IDE);
+  ASSERT_NE(nullptr, ide);
+  const struct {
+    qk::DWORD Page;
+    const char* Golden;
+  } cases[] = {{pgText, "window_menu_text"},
+               {pgData, "window_menu_data"},
+               {pgVisual, "window_menu_visual"},
+               {pgText, "window_menu_text"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Page);
+    view::CMenuBar* before = ide->WindowMenu;
+    ide->SwitchEditor(c.Page, true);
+    host.Settle();
+    view::CMenuBar* bar = ide->WindowMenu;
+    ASSERT_NE(nullptr, bar);
+    EXPECT_NE(before, bar);
+    EXPECT_EQ(static_cast<view::CView*>(bar), ide->MenuBar);
+    EXPECT_EQ(static_cast<view::CView*>(ide), bar->Owner);
+    EXPECT_TRUE(bar->IsVisible());
+    // The tool box stands under the bar.
+    ASSERT_NE(nullptr, ide->ToolBox);
+    EXPECT_EQ(bar->Rect.y + bar->Rect.h, ide->ToolBox->Rect.y);
+    ExpectGoldenText(c.Golden, Dump(*bar));
+    ASSERT_NE(nullptr, ide->ExitInWindow.Menu);
+    EXPECT_EQ(bar->Items().front().Sub.get(), ide->ExitInWindow.Menu);
+    EXPECT_EQ(cmExit, ide->ExitInWindow.Menu->Items()[ide->ExitInWindow.Index].Command);
+    // The Arrange commands are in the bar only on the visual page.
+    EXPECT_EQ(c.Page == pgVisual, bar->FindItem(cmRegisterToPanel) != nullptr);
+  }
+  // On the visual page the window's Disable and Enable reach the merged
+  // menus, and a recent file appears after "Konec".
+  ide->SwitchEditor(pgVisual, true);
+  host.Settle();
+  ide->Disable(edVisual, 0, cmDuplicate);
+  EXPECT_FALSE(ide->WindowMenu->IsEnabled(cmDuplicate));
+  ide->Enable(edVisual, 0, cmDuplicate);
+  EXPECT_TRUE(ide->WindowMenu->IsEnabled(cmDuplicate));
+  ide->AddRecentFile("/tmp/recent.qk");
+  const auto& file = ide->ExitInWindow.Menu->Items();
+  ASSERT_EQ(ide->ExitInWindow.Index + 3, file.size());
+  EXPECT_EQ(cmRecentFirst, file.back().Command);
+  // A state recorded while another page showed is in the next page's bar.
+  ide->Disable(edMain, 0, cmCalculator);
+  ide->SwitchEditor(pgData, true);
+  host.Settle();
+  EXPECT_FALSE(ide->WindowMenu->IsEnabled(cmCalculator));
+  // With the menu bar switched off the new bar stays hidden.
+  ide->PostCommand(cmToggleMenuBar, 0);
+  host.Settle();
+  ide->SwitchEditor(pgText, true);
+  host.Settle();
+  EXPECT_FALSE(ide->WindowMenu->IsVisible());
+}
+
 }  // namespace menus_tests
 
 namespace menus_tests {

@@ -28,6 +28,7 @@
 #include "qke_com/file_services.h"
 #include "qke_com/text_views.h"
 #include "qke_main/main_ide.h"
+#include "qke_scro/work_area.h"
 #include "views/vtest.h"
 
 using namespace qke_com;
@@ -134,7 +135,12 @@ TEST_F(RunControl, F7OnErrorsListsThemAndLeadsToTheFirst) {
   EXPECT_EQ(12u, ide->SourceView->Line);
   EXPECT_TRUE(ide->MessagePaneShown());
   EXPECT_TRUE(ide->State & stListOpenedByError);
-  EXPECT_EQ(std::int32_t(ide->TextPage->Rect.h * kMessageSplit), ide->SourceView->Rect.h);
+  // The text page's split opens the pane under a quarter of the page.
+  qke_scro::CTextWorkArea* page = ide->TextWorkArea();
+  ASSERT_NE(nullptr, page);
+  EXPECT_EQ(qke_scro::kSecondShownRatio, page->Ratio);
+  EXPECT_EQ(page->Rect.h, ide->SourceView->Rect.h + page->Bar + ide->MessageView->Rect.h);
+  EXPECT_NEAR(page->Rect.h / 4, ide->MessageView->Rect.h, 2);
   // A double click on the second error's line leads there.
   const auto& entries = ide->MessageView->Entries();
   ASSERT_EQ(2u, entries.size());

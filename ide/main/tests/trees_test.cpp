@@ -55,6 +55,28 @@ std::string Dump(const CInstrumentTreeViewer& tree) {
   return out;
 }
 
+// A text's lines without their line ends.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    if (end == std::string::npos) return lines;
+    at = end + 1;
+  }
+}
+
+// The whole text of a text view.
+std::string TextOf(dv_note::CTextEngine* view) {
+  const char* chars = nullptr;
+  qk::DWORD length = 0;
+  view->GetTextBlock(chars, length);
+  return std::string(chars != nullptr ? chars : "", length);
+}
+
 class Trees : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -96,10 +118,7 @@ class Trees : public ::testing::Test {
   std::string Regenerated() {
     ide->Tabs.ActivateTab(std::int32_t(qke_com::pgText - 1), false);
     host.Settle();
-    const char* chars = nullptr;
-    qk::DWORD length = 0;
-    static_cast<dv_note::CTextView*>(ide->SourceView)->GetTextBlock(chars, length);
-    return std::string(chars != nullptr ? chars : "", length);
+    return TextOf(ide->SourceView);
   }
   // Drags an element of one tree onto an element of another (or the
   // same) tree as the viewer's drag does: moved over it, then dropped.
@@ -652,6 +671,122 @@ TEST_F(Trees, TheInformationTreeDescribesTheChosenInstrument) {
   ide->InstrumentServices->DeleteInstrument(dial);
   host.Settle();
   EXPECT_EQ(nullptr, trees.InformationInstrument());
+}
+
+// An information entry dragged out is dropped as text into the view under
+// the pointer (a text view here); a double click on a procedure entry opens
+// the text editor at that procedure of the shown instrument.
+TEST_F(Trees, InformationEntriesGoOutAsTextAndAProcedureLeadsToItsSource) {
+  app = host.CopyFixture("information.qk").string();
+  Open();
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  CInstrumentTreeViewer* info = page->Trees[2];
+  qk_vinst::CInstrument* dial = Named("dial");
+  ASSERT_NE(nullptr, dial);
+  Pick(page->Trees[0], trees.VisibilityElement(dial));
+  ASSERT_EQ(dial, trees.InformationInstrument());
+  auto* top = static_cast<CInstrumentTreeElem*>(info->Roots()[0].get());
+  CInstrumentTreeElem* user = Child(top, "Uživatelské procedury"_cz);
+  ASSERT_TRUE(user != nullptr && !user->Children().empty());
+  auto* twice = static_cast<CInstrumentTreeElem*>(user->Children()[0].get());
+  ASSERT_EQ(0u, twice->Text.find("Twice(")) << twice->Text;
+
+  // A text view over the layout editor takes the drop.
+  vdata::CDataView* data = dv_note::InitDataView();
+  auto* target = dynamic_cast<dv_note::CTextView*>(data);
+  ASSERT_NE(nullptr, target);
+  const vcore::TRect interior = ide->InteriorRect();
+  target->NewRect(vcore::TRect{interior.x + interior.w / 2, interior.y + 40, 300, 120});
+  ide->RegisterFirst(target);
+  auto textOf = [&] { return TextOf(target); };
+  std::int32_t x = 20, y = 20;
+  target->ConvertToAbs(x, y);
+  info->ConvertToRel(x, y);
+  // Moving sends nothing; the drop gives the text with a blank either side.
+  info->DragElement(twice, x, y, false, false);
+  EXPECT_EQ("", textOf());
+  info->DragElement(twice, x, y, true, false);
+  EXPECT_EQ(" " + twice->Text + " ", textOf());
+  // Nothing of the application changed.
+  EXPECT_EQ(dial, trees.InformationInstrument());
+  ide->Forget(target);
+  vdata::DoneDataView(data);
+
+  // The double click: page 1 with the cursor on the header of dial's
+  // procedure (the structures stay while the text page shows).
+  qk_vinst::CInstrument* gauge = Named("gauge");
+  ASSERT_NE(nullptr, gauge);
+  Pick(info, twice);
+  info->Report(vcont::tcSelectionConfirmed);
+  host.Settle();
+  ASSERT_EQ(qk::DWORD(qke_com::pgText), ide->ActivePage());
+  // (Reading the text moves the cursor: the cursor first.)
+  auto cursor = [&] { return std::make_pair(ide->SourceView->Line, ide->SourceView->Column); };
+  const auto [line, column] = cursor();
+  const std::vector<std::string> lines = LinesOf(TextOf(ide->SourceView));
+  ASSERT_LT(line, lines.size());
+  EXPECT_EQ(lines[line].find("procedure Twice("), column) << lines[line];
+  EXPECT_EQ(lines[line].find_first_not_of(' '), column) << lines[line];
+  // The nearest instrument header above it is dial's.
+  std::string owner;
+  for (qk::DWORD i = 0; i < line; ++i)
+    if (lines[i].find("control ") != std::string::npos || lines[i].find("meter ") != std::string::npos) owner = lines[i];
+  EXPECT_NE(std::string::npos, owner.find("control dial;")) << owner;
+  // Another instrument's section: its own procedure, names case-blind;
+  // one it lacks moves nothing.
+  EXPECT_TRUE(ide->ShowInstrumentSource(gauge, qke_com::kSourceAtProcedure, 1023, " reset "));
+  const auto reset = cursor();
+  ASSERT_LT(reset.first, lines.size());
+  EXPECT_NE(std::string::npos, lines[reset.first].find("procedure Reset(")) << lines[reset.first];
+  EXPECT_FALSE(ide->ShowInstrumentSource(gauge, qke_com::kSourceAtProcedure, 1023, "Twice"));
+  EXPECT_EQ(reset, cursor());
+}
+
+// What the trees lock, the layout editor's click does not select: an
+// instrument locked itself and one inside a locked panel; unlocked, the
+// click selects it again.
+TEST_F(Trees, TheLayoutEditorsClickRefusesWhatTheTreesLocked) {
+  Open();
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  qk_vinst::CInstrument* meter = Named("level_meter");
+  qk_vinst::CInstrument* other = Named("second_meter");
+  qk_vinst::CInstrument* detail = Named("detail");
+  qk_vinst::CInstrument* pump = Named("pump_switch");
+  ASSERT_TRUE(meter && other && detail && pump);
+  auto click = [&](qk_vinst::CInstrument* i) {
+    vcore::TRect r{};
+    ASSERT_TRUE(qke_lay::RectInWorkArea(editor->WorkArea, i, r)) << i->Name.Text;
+    std::int32_t x = 0, y = 0;
+    editor->WorkArea->PosInTop(x, y);
+    x += r.x + 5, y += r.y + 5;
+    vtest::MousePress(ide, x, y, vcore::mbLeft, 0);
+    vtest::MouseRelease(ide, x, y, vcore::mbLeft, 0);
+    host.Settle();
+  };
+  // The lock command on an element chosen quietly (a chosen element would
+  // mark its instrument in the layout editor, hiding other panels).
+  auto lockCommand = [&](qk_vinst::CInstrument* i, qk::DWORD command) {
+    page->Trees[0]->Select();
+    page->Trees[0]->SelectItem(trees.VisibilityElement(i));
+    Command(command);
+  };
+  for (qk_vinst::CInstrument* locked : {meter, detail}) {
+    lockCommand(locked, qke_com::cmLock);
+    ASSERT_TRUE(locked->State & qke_tree::kOwnLock) << locked->Name.Text;
+  }
+  ASSERT_TRUE(pump->State & qke_tree::kInheritedLock);
+  click(other);
+  ASSERT_EQ(other, editor->Frame->OnlySelected());
+  click(meter);
+  EXPECT_EQ(other, editor->Frame->OnlySelected());
+  click(pump);
+  EXPECT_EQ(other, editor->Frame->OnlySelected());
+  ASSERT_TRUE(qk_tool::GetViewFromInstr(pump)->IsVisible() && qk_tool::GetViewFromInstr(detail)->IsVisible());
+  lockCommand(meter, qke_com::cmUnlock);
+  ASSERT_FALSE(meter->State & qke_tree::kOwnLock);
+  click(other);
+  click(meter);
+  EXPECT_EQ(meter, editor->Frame->OnlySelected());
 }
 
 TEST_F(Trees, ARightClickWithTheMenuOptionOpensTheObjectMenuAndKeepsTheInformation) {

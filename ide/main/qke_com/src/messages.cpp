@@ -196,17 +196,9 @@ void CcomIDE::OpenMessageList() { OpenMessageList(nullptr, nullptr, true, false)
 bool CcomIDE::MessagePaneShown() const { return MessageView != nullptr && MessageView->IsVisible(); }
 
 void CcomIDE::ShowMessagePane(bool shown) {
-  if (MessageView == nullptr || SourceView == nullptr || TextPage == nullptr) return;
-  const vcore::TRect page = TextPage->Rect;
-  const std::int32_t sourceH = shown ? std::int32_t(page.h * kMessageSplit) : page.h;
-  SourceView->NewRect(vcore::TRect{0, 0, page.w, sourceH});
-  if (shown) {
-    MessageView->NewRect(vcore::TRect{0, sourceH, page.w, page.h - sourceH});
-    MessageView->Show();
-  } else {
-    MessageView->Hide();
-  }
-  TextPage->InvalidateView();
+  if (MessageView == nullptr) return;
+  if (shown) MessageView->Show();
+  else MessageView->Hide();
 }
 
 bool CcomIDE::ResetMessageSplit() {

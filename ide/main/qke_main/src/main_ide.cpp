@@ -64,8 +64,6 @@ constexpr const char* kProductRunning = "Quorvik Lab běží"_cz;
 constexpr const char* kProduct = "Quorvik Lab"_cz;
 constexpr const char* kInitFailed = "Chyba inicializace systému"_cz;
 constexpr char kColoredIdsFile[] = "ide_keyw.ini";
-// The message pane's share of the text page (the rest is the source's).
-constexpr std::int32_t kMessagePaneDivisor = 4;
 // The tab parameters the set-up gives every page after the first.
 constexpr std::uint32_t kTabParameterB = 0;
 constexpr std::uint32_t kTabParameterC = 1;
@@ -203,7 +201,7 @@ void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
     Tabs.SetTabParameters(i, p);
   }
   Tabs.Receiver = this;
-  Tabs.CanChange = [this](std::int32_t from, std::int32_t to) { return PageChangeAllowed(from, to); };
+  InitWorkAreaTab();
 
   // (8) The pages.
   CreatePages(Tabs.PageRect());
@@ -243,13 +241,12 @@ void CmainIDE::CreatePages(const vcore::TRect& client) {
   Disable(edVisual, 0, cmCompile);
   Disable(edVisual, 0, cmStop);
   const vcore::TRect inner = InnerPageRect(client);
-  // Page 1: the source over the message pane.
-  TextPage = new view::CNodeView;
-  TextPage->Init(inner);
-  TextPage->Options |= kPageViewMode;
-  PlaceTextPage(inner);
-  TextPage->Register(SourceView);
-  TextPage->Register(MessageView);
+  // Page 1: the source over the message pane, which shows from the start.
+  auto* textPage = new qke_scro::CTextWorkArea;
+  textPage->Init(inner, SourceView, MessageView, this);
+  textPage->Options |= kPageViewMode;
+  TextPage = textPage;
+  textPage->ShowSecond();
   Tabs.RegisterToTabIndex(pgText - 1, TextPage);
   // Page 3: the trees beside the layout editor (the page's view, ended
   // with the pages; it stores the layout editor in VisualEditor).
@@ -261,28 +258,28 @@ void CmainIDE::CreatePages(const vcore::TRect& client) {
   if (StatusLine != nullptr) StatusLine->Editor = VisualEditor;
 }
 
-void CmainIDE::PlaceTextPage(const vcore::TRect& inner) {
-  const std::int32_t messageH = inner.h / kMessagePaneDivisor;
-  SourceView->NewRect(vcore::TRect{0, 0, inner.w, inner.h - messageH});
-  MessageView->NewRect(vcore::TRect{0, inner.h - messageH, inner.w, messageH});
-}
-
 void CmainIDE::PlacePages() {
   // The tab control fills what the bars leave; its pages follow.
   Tabs.NewRect(InteriorRect());
   const vcore::TRect client = Tabs.PageRect();
   if (DataInspector != nullptr) DataInspector->NewRect(client);
   const vcore::TRect inner = InnerPageRect(client);
-  if (TextPage != nullptr && SourceView != nullptr && MessageView != nullptr) {
-    TextPage->NewRect(inner);
-    PlaceTextPage(inner);
-  }
+  if (TextPage != nullptr) TextPage->NewRect(inner);
   if (FramePage_ != nullptr) FramePage_->NewRect(inner);
 }
 
 // --- Pages -------------------------------------------------------------------------------
 
 qke_scro::CVisualWorkArea* CmainIDE::VisualPage() const { return dynamic_cast<qke_scro::CVisualWorkArea*>(FramePage_); }
+
+qke_scro::CTextWorkArea* CmainIDE::TextWorkArea() const { return dynamic_cast<qke_scro::CTextWorkArea*>(TextPage); }
+
+void CmainIDE::ShowMessagePane(bool shown) {
+  qke_scro::CTextWorkArea* page = TextWorkArea();
+  if (page == nullptr) return;
+  if (shown) page->ShowSecond();
+  else page->HideSecond();
+}
 
 DWORD CmainIDE::ActivePage() const {
   const std::int32_t i = Tabs.GetSelected();
@@ -313,11 +310,12 @@ void CmainIDE::SelectPageView() {
 }
 
 void CmainIDE::FirstEditorSelection(DWORD page, DWORD subPage) {
-  (void)subPage;
   Select();
   if (Options & opStatusLine) SetIDEBarMode(kBarModeStatus);
   if (Options & opTextEditor) page = pgText;
   if (page < pgText || page > pgVisual) page = pgText;
+  // The sub-page is the data the page's editor shows first.
+  WorkAreaTab.StoreData(qke_scro::CWorkAreaTab::EditorOfPage(page), subPage);
   if (!Tabs.ActivateTab(std::int32_t(page - 1), true)) Tabs.ActivateTab(pgText - 1, true);
   SelectPageView();
   MakeEvent(ekPageCommand, kPageSelectedCode);

@@ -1,7 +1,14 @@
 // The main window's menus and bars: the main menu (editor kind 5) with its
 // remembered "Konec" item, the main tool box, the Arrange menu of the
-// visual editor, and the command sets of a run and of a stopped
-// application.
+// visual editor, the window's menu bar of a page (the main menu with the
+// page editor's menus merged in), and the command sets of a run and of a
+// stopped application.
+//
+// Merging: the editor's menus stand after the main menu's first menu
+// (File) and before "Aplikace", in their own order; the main menu's File
+// stays first and its Help last. On the visual page the bar reads File,
+// Edit, Search, "Uspořádání", "Aplikace", "Nástroje", Help.
+#include <algorithm>
 #include <string>
 
 #include "qk/cp1250.h"
@@ -179,6 +186,22 @@ view::CMenuBar* CmainIDE::BuildArrangeMenu() {
   bar->AddMenu(vmsg_::_Search, kFirst, nullptr, nullptr, s);
   bar->AddMenu(qke_msg_::sArrange, kFirst, nullptr, nullptr, MakePopUp(arrange));
   bar->InitItems();
+  return bar;
+}
+
+view::CMenuBar* CmainIDE::BuildWindowMenu(view::CMenuBar* editorMenu) {
+  view::CMenuBar* bar = nullptr;
+  CreateMenuBar(MainMenu, bar);
+  const std::size_t mainCount = bar->Items().size();
+  if (editorMenu != nullptr && mainCount > kEditorMenusPlace) {
+    RebuildMenuBar(bar, editorMenu, false);
+    // The editor's menus were appended: they move in after File.
+    const std::size_t total = bar->Items().size();
+    view::TMenuItemRec* items = bar->MutableItem(0);
+    std::rotate(items + kEditorMenusPlace, items + mainCount, items + total);
+    bar->InitItems();
+  }
+  ApplyCommandStates(bar);
   return bar;
 }
 

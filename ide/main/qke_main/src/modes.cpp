@@ -1,5 +1,6 @@
-// The editor modes: the page change of the tabs (with the status view and
-// tool box handed to the page's editor), SwitchEditor and
+// The editor modes: the page change of the tabs (asked through the work
+// area's editor switch, which has the window hand the page's editor a menu
+// bar, a tool box and the status view), SwitchEditor and
 // ChangeEditorMode between the source text (page 1), the data structures
 // (page 2) and the data and visual structures (page 3); building the
 // structures from the source (Build and the visual structures' panes'
@@ -71,20 +72,6 @@ void InsertAt(dv_note::CTextEngine* view, DWORD offset, const std::string& text)
   view->InsertText(text.data(), DWORD(text.size()));
 }
 
-// The editor kind of a page of the tabs; 0 for none.
-DWORD EditorOfPage(DWORD page) {
-  switch (page) {
-    case pgText:
-      return edText;
-    case pgData:
-      return edData;
-    case pgVisual:
-      return edVisual;
-    default:
-      return 0;
-  }
-}
-
 bool Present(const qk_comp::TBlockRecord& b) { return b.Start >= 0; }
 
 bool HasExtensionCaseBlind(const char* path, const char* ext) {
@@ -101,29 +88,35 @@ bool HasExtensionCaseBlind(const char* path, const char* ext) {
 
 // --- Pages -------------------------------------------------------------------------------
 
-bool CmainIDE::PageChangeAllowed(std::int32_t from, std::int32_t to) {
-  if (RunState & rsSetUp) return true;
-  const DWORD fromPage = DWORD(from + 1), toPage = DWORD(to + 1);
-  if (EditorOfPage(toPage) == 0) return false;
-  if (from != to && !PlainChange && !ForcedPageChange) {
-    if (fromPage == pgData && !qk_di::CheckIfDataInspectorCanBeLeft(DataInspector)) return false;
-    if (!ChangeEditorMode(fromPage, toPage)) return false;
-  }
-  // A forced change to the current page hands its editor the bars again.
-  return ExchangeEditorViews(fromPage, toPage);
+void CmainIDE::InitWorkAreaTab() {
+  WorkAreaTab.Init(&Tabs, this);
+  WorkAreaTab.ExchangeViews = [this](DWORD from, DWORD to) { return ExchangeEditorViews(from, to); };
 }
 
 bool CmainIDE::ExchangeEditorViews(DWORD from, DWORD to) {
-  const DWORD kind = EditorOfPage(to);
+  const DWORD kind = qke_scro::CWorkAreaTab::EditorOfPage(to);
   qke_di::TEditorControlRecord* next = nullptr;
   if (kind == 0 || !LookupEditor(kind, 0, next) || next->id != kind) return false;
   // (1) The old editor lets its structures go.
   qke_di::TEditorControlRecord* old = nullptr;
-  if (const DWORD oldKind = EditorOfPage(from); oldKind != 0 && LookupEditor(oldKind, 0, old) && old->query != nullptr)
-    old->query->InvalidateStructures(oldKind, 0);
-  // (2) The window's status view and tool box are taken away; a page's
-  // tool box is disposed with the entry that held it (the main tool box
-  // stays its entry's).
+  const DWORD oldKind = qke_scro::CWorkAreaTab::EditorOfPage(from);
+  if (oldKind != 0 && LookupEditor(oldKind, 0, old) && old->query != nullptr) old->query->InvalidateStructures(oldKind, 0);
+  // (2) The window's status view, menu bar and tool box are taken away;
+  // the menu bar is destroyed once no event of it runs any more (one of
+  // its commands may be what changes the page); a page's tool box is
+  // disposed with the entry that held it (the main tool box stays its
+  // entry's).
+  if (WindowMenu != nullptr) {
+    view::CMenuBar* bar = WindowMenu;
+    WindowMenu = nullptr;
+    ExitInWindow = TMenuPlace{};
+    if (MenuBar == bar) MenuBar = nullptr;
+    if (bar->Owner == this) {
+      bar->Hide();
+      Forget(bar);
+    }
+    DestroyViewLater(bar);
+  }
   if (StatusBar != nullptr) {
     if (StatusBar->Owner == this) {
       StatusBar->Hide();
@@ -153,8 +146,17 @@ bool CmainIDE::ExchangeEditorViews(DWORD from, DWORD to) {
   for (const auto& [part, editor] : places) AppendToolBoxGroup(*box, part, editor);
   box->Layout();
   next->toolBox = box;
-  if (next->query != nullptr) next->query->AdjustDisabledAndCheckedItems(kind, 0, next->menuBar, box);
-  // (4) The status view and the tool box become the window's.
+  // (4) The menu bar: the main menu with the editor's menus; then the
+  // editor adjusts the states of both.
+  WindowMenu = BuildWindowMenu(next->menuBar);
+  if (next->query != nullptr) next->query->AdjustDisabledAndCheckedItems(kind, 0, WindowMenu, box);
+  // (5) The menu bar, the tool box and the status view become the
+  // window's.
+  MenuBar = WindowMenu;
+  Register(WindowMenu);
+  // The focus keys pass the bar by.
+  WindowMenu->Options &= ~view::ofSelectable;
+  if (!(Options & opMenuBar)) WindowMenu->Hide();
   ToolBox = box;
   Register(box);
   if (!(Options & opToolBar)) box->Hide();
@@ -187,9 +189,9 @@ void CmainIDE::SwitchEditor(DWORD page, bool plain) {
     State &= ~(stModeGraphical | stModeVisual);
     if (page == pgData) State |= stModeGraphical;
     if (page == pgVisual) State |= stModeGraphical | stModeVisual;
-    PlainChange = true;
+    WorkAreaTab.Forced = true;
     Tabs.ActivateTab(std::int32_t(page - 1), false);
-    PlainChange = false;
+    WorkAreaTab.Forced = false;
   } else {
     Tabs.ActivateTab(std::int32_t(page - 1), false);
   }

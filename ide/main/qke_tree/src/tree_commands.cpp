@@ -453,9 +453,16 @@ void CTreeEditor::DoubleClick(CInstrumentTreeViewer* source, vcore::TEvent* even
     if (!HasFlag(e, efNamesInstrument)) return;
     auto* top = Information->Roots().empty() ? nullptr
                                              : static_cast<CInstrumentTreeElem*>(Information->Roots()[0].get());
-    // A procedure entry would open the instrument's source at it; the
-    // window has no such service yet, so it does nothing.
-    if (HasFlag(e, efInformationText) || top == nullptr) return;
+    if (top == nullptr) return;
+    // A procedure entry opens the text editor at the shown instrument's
+    // procedure of that name (the text before its parameters).
+    if (HasFlag(e, efInformationText)) {
+      const std::size_t paren = e->Text.find('(');
+      if (top->Item == nullptr || paren == std::string::npos) return;
+      const std::string name = e->Text.substr(0, paren);
+      Environment->ShowInstrumentSource(top->Item, qke_com::kSourceAtProcedure, kClipboardTextHigh, name.c_str());
+      return;
+    }
     if (StandsForInstrument(e)) {
       CInstrument* named = e->Item;
       PassSelection(named, true);

@@ -6,7 +6,9 @@
 // the pointer, at each move and at the drop. While the drag lasts the
 // element's own branch refuses drops, and so do the visibility branch of a
 // panel dragged in the timing tree and "Časované" for an instrument with
-// its own step there (dropping it back changes nothing).
+// its own step there (dropping it back changes nothing). An information
+// text of the information tree is dragged out as plain text: the view
+// under the pointer gets it at the drop (a blank before and after it).
 //
 // A drop on an element (kind 2 an existing instrument, kinds 1 and 3 a new
 // one the window makes) moves or places the instrument: in the visibility
@@ -69,6 +71,8 @@ constexpr DWORD kDropTiming = 0x400;
 // finishing.
 constexpr DWORD kRefusalHigh = 255;
 constexpr DWORD kFinishHigh = 511;
+// The longest text an information entry drops (its blanks included).
+constexpr std::size_t kDroppedTextHigh = 511;
 // The own step a drop on "Časované" gives (milliseconds).
 constexpr DWORD kDefaultOwnStep = 1000;
 // The compiler's place word for the first place in the owner.
@@ -99,10 +103,10 @@ qk::INT IndexInParent(const vcont::CTreeViewerTreeElem* e) {
   return -1;
 }
 
-// The drag message at an absolute point: the innermost view under it that
-// takes it, then its owners while it goes on (each in its own
-// coordinates).
-void SendDragMessage(view::CView* from, std::int32_t ax, std::int32_t ay, TDragRecord* record) {
+// A drag event at an absolute point (sub-kind and data): the innermost
+// view under it that takes it, then its owners while it goes on (each in
+// its own coordinates).
+void SendDragEvent(view::CView* from, std::int32_t ax, std::int32_t ay, std::uint32_t info, void* data) {
   view::CView* top = from;
   while (top != nullptr && top->Owner != nullptr) top = top->Owner;
   if (top == nullptr) return;
@@ -118,8 +122,8 @@ void SendDragMessage(view::CView* from, std::int32_t ax, std::int32_t ay, TDragR
   for (view::CView* v = target; v != nullptr; v = v->Owner) {
     vcore::TEvent event;
     event.Kind = vcore::evDragDrop;
-    event.Info = qke_com::kDragMessageCode;
-    event.Data = record;
+    event.Info = info;
+    event.Data = data;
     std::int32_t x = ax, y = ay;
     v->ConvertToRel(x, y);
     event.Code = std::uint32_t(x);
@@ -127,6 +131,11 @@ void SendDragMessage(view::CView* from, std::int32_t ax, std::int32_t ay, TDragR
     v->ReceiveEvent(&event);
     if (event.Kind == 0) return;
   }
+}
+
+// The environment's drag message with the record.
+void SendDragMessage(view::CView* from, std::int32_t ax, std::int32_t ay, TDragRecord* record) {
+  SendDragEvent(from, ax, ay, qke_com::kDragMessageCode, record);
 }
 
 }  // namespace
@@ -138,10 +147,18 @@ void CInstrumentTreeViewer::DistributeDragAndDrop(std::int32_t x, std::int32_t y
 }
 
 void CInstrumentTreeViewer::DragElement(CInstrumentTreeElem* e, std::int32_t x, std::int32_t y, bool drop, bool copy) {
-  if (e == nullptr || Editor == nullptr || HasFlag(e, efInformationText)) return;
-  TDragRecord& r = Editor->DragRecord;
+  if (e == nullptr || Editor == nullptr) return;
   std::int32_t ax = x, ay = y;
   ConvertToAbs(ax, ay);
+  if (HasFlag(e, efInformationText)) {
+    // An information text goes out as plain text where it is dropped, a
+    // blank on either side; nothing is sent while it moves.
+    if (!drop) return;
+    std::string text = " " + e->Text.substr(0, kDroppedTextHigh - 2) + " ";
+    SendDragEvent(this, ax, ay, vcore::ddTextDropped, text.data());
+    return;
+  }
+  TDragRecord& r = Editor->DragRecord;
   if (!Editor->Dragging) {
     // The drag begins: the branches that must not take it refuse drops.
     Editor->Dragging = true;

@@ -67,6 +67,10 @@ namespace qke_com {
 using qk::DWORD;
 using qk::INT;
 
+// ShowInstrumentSource's kinds: the instrument's section, its procedure.
+inline constexpr DWORD kSourceAtInstrument = 0;
+inline constexpr DWORD kSourceAtProcedure = 3;
+
 // --- State: bits ----------------------------------------------------------------------------
 enum : DWORD {
   stStarted = 1u << 0,             // start-up finished
@@ -183,8 +187,6 @@ enum : DWORD {
 };
 // The window's text buffer of GetSystemSourceBuffer (the generation's).
 inline constexpr DWORD kGenerationBufferId = 5;
-// The message pane's share when an error shows it again (of the text page).
-inline constexpr double kMessageSplit = 0.75;
 // The longest collected error text.
 inline constexpr std::size_t kCollectedErrorHigh = 255;
 
@@ -317,12 +319,14 @@ class CcomIDE : public qke_di::CdiIDE {
   virtual void OpenMessageList(const char* detail, const char* head, bool clear, bool writeHead);
   // Empties the list without a head.
   virtual void OpenMessageList();
-  // Shows a hidden message pane at the split kMessageSplit: TRUE; a shown
-  // one: FALSE.
+  // Shows a hidden message pane (ShowMessagePane): TRUE; a shown one:
+  // FALSE.
   virtual bool ResetMessageSplit();
-  // Whether the text page shows its message pane; shows or hides it.
+  // Whether the text page shows its message pane; shows or hides it (the
+  // main window lays its text page out again; here the pane is only shown
+  // or hidden).
   bool MessagePaneShown() const;
-  void ShowMessagePane(bool shown);
+  virtual void ShowMessagePane(bool shown);
   // TRUE when every representation in use is saved.
   bool AllSaved() const;
   // The saved states after an operation (saSource... below).
@@ -376,6 +380,13 @@ class CcomIDE : public qke_di::CdiIDE {
   // Activates a page (1 to 3); plain: the representation bits are set
   // for the page and nothing is converted.
   virtual void SwitchEditor(DWORD page, bool plain);
+  // Opens the text editor (page 1, the source written from the structures
+  // first when a graphical page shows) at the instrument's section; with
+  // kind kSourceAtProcedure at the header of its procedure that the text
+  // (up to high characters) names. FALSE, the cursor left alone, when the
+  // page does not change or the source has no such section or procedure
+  // (instrument_source.cpp).
+  virtual bool ShowInstrumentSource(qk_vinst::CInstrument* instrument, DWORD kind, DWORD high, const char* text);
   // Converts the representation for a change of page (from, to).
   virtual bool ChangeEditorMode(DWORD from, DWORD to);
   virtual bool BuildFromActivePage();

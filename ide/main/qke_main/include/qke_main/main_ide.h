@@ -17,6 +17,7 @@
 // Ownership: see qke_com/com_ide.h. Threads: the GUI thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "qke_dlg/find_settings.h"
 #include "qke_gen/file_collector.h"
 #include "qke_main/settings.h"
+#include "qke_scro/work_area_tab.h"
 #include "qke_tree/settings.h"
 
 namespace dv_note {
@@ -36,6 +38,7 @@ struct TBlockRecord;
 
 namespace qke_scro {
 class CVisualWorkArea;
+class CTextWorkArea;
 }
 
 namespace qke_main {
@@ -59,6 +62,9 @@ inline constexpr DWORD kBarModeSetUp = 1;
 inline constexpr DWORD kBarModeStatus = 2;
 // "active tab" default of the settings.
 inline constexpr DWORD kDefaultPage = qke_com::pgVisual;
+// Where an editor's menus enter the window's menu bar: after the main
+// menu's first menu (File).
+inline constexpr std::size_t kEditorMenusPlace = 1;
 
 // --- Compile, run and stop (run_control.cpp) -------------------------------------------------
 // Flags of Compile: check the source; build the data structures; build
@@ -228,9 +234,11 @@ class CmainIDE : public qke_com::CcomIDE {
                    qk_expr::CSourceTextBuffer*& buffer) override;
   void UpdateTitle(const char* path, bool addToRecent) override;
   void SwitchEditor(DWORD page, bool plain) override;
-  // Hands the window's status view and tool box to the editor of the
-  // page: the old editor's tool box is disposed, the new one is built from
-  // the tool-box query's groups and adjusted, and the window's bars and
+  // Hands the window's status view, a menu bar and a tool box to the
+  // editor of the page: the old menu bar is destroyed later and the old
+  // editor's tool box disposed; the new menu bar is the main menu with the
+  // editor's menus (BuildWindowMenu), the new tool box is built from the
+  // tool-box query's groups, both adjusted, and the window's bars and
   // pages are laid out anew. FALSE (nothing changed) for a page whose
   // editor the table does not know.
   bool ExchangeEditorViews(DWORD from, DWORD to);
@@ -304,6 +312,10 @@ class CmainIDE : public qke_com::CcomIDE {
   // The visual page (page 3) and its trees' split: the stored "trees
   // ratio" is the page's ratio as its panes stand.
   qke_scro::CVisualWorkArea* VisualPage() const;
+  // The text page (page 1): the source view over the message pane.
+  qke_scro::CTextWorkArea* TextWorkArea() const;
+  // The text page's lower pane opened at the page's split or collapsed.
+  void ShowMessagePane(bool shown) override;
 
   // The first editor selection: page and sub-page (pages from 1).
   void FirstEditorSelection(DWORD page, DWORD subPage);
@@ -334,6 +346,15 @@ class CmainIDE : public qke_com::CcomIDE {
   bool WasMaximized = false;
   // The Arrange menu of the visual editor (editor kind 3).
   view::CMenuBar* ArrangeMenu = nullptr;
+  // The window's menu bar of a page (menus.cpp): a copy of the main menu
+  // (its "Konec" remembered in ExitInWindow) with the editor entry's menus
+  // (null: none) after its first menu, and the recorded command states
+  // applied. The caller owns the bar.
+  view::CMenuBar* BuildWindowMenu(view::CMenuBar* editorMenu);
+
+  // The editor switch of the tab control's pages (modes.cpp gives it the
+  // exchange of the bars).
+  qke_scro::CWorkAreaTab WorkAreaTab;
 
   // The height reserved for tool boxes (the set-up's end).
   std::int32_t ToolBoxHeight = 0;
@@ -371,11 +392,10 @@ class CmainIDE : public qke_com::CcomIDE {
   void LeaveStructures();
   void OpenRecent(DWORD index);
   void DeliverCommand(DWORD kind, DWORD command, DWORD parameter);
-  bool PageChangeAllowed(std::int32_t from, std::int32_t to);
+  // The tab control's page changes asked through WorkAreaTab (modes.cpp).
+  void InitWorkAreaTab();
   // The page views placed in the tab control's page area.
   void PlacePages();
-  // The source over the message pane in the text page's rectangle.
-  void PlaceTextPage(const vcore::TRect& inner);
   // Appends the tool-box query's places of one group of an editor kind.
   void AppendToolBoxGroup(vtool::CToolBox& box, DWORD part, DWORD editor);
   void SelectPageView();
@@ -385,7 +405,6 @@ class CmainIDE : public qke_com::CcomIDE {
   void BuildVisualStructures(qk_comp::CCompiler* compiler, dv_note::CTextView* view, bool openVisualEditor);
   void RemoveDirectoriesBlock(dv_note::CTextView* view, const qk_comp::TBlockRecord& block);
   DWORD AskRedirection(const char* path, bool first, bool second, bool hasBlock);
-  bool PlainChange = false;
   // run_control.cpp
   void CompileCommand();
   bool PrepareRun(bool useProject);
