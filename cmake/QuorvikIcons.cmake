@@ -27,7 +27,7 @@ function(qk_embed_icons target)
   endforeach()
   add_custom_command(
     OUTPUT "${out}"
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=report_bugs=0 QT_QPA_PLATFORM=offscreen
             $<TARGET_FILE:qk_iconc> "${out}" ${pairs}
     DEPENDS qk_iconc ${deps}
     COMMENT "Embedding icons of ${target}"
@@ -64,7 +64,7 @@ function(qk_embed_single_icons target ns table)
   endforeach()
   add_custom_command(
     OUTPUT "${out}"
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=report_bugs=0 QT_QPA_PLATFORM=offscreen
             $<TARGET_FILE:qk_iconc> --nic "${out}" ${ns} ${table} ${pairs}
     DEPENDS qk_iconc ${deps}
     COMMENT "Compiling single icons of ${target}"

@@ -59,10 +59,14 @@ function(qk_embed_jpeg_resources target type)
     get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     get_filename_component(stem "${file}" NAME_WE)
     set(folder "${CMAKE_CURRENT_BINARY_DIR}/${target}_jpeg")
+    # The converter is built with the build's sanitizers; what it leaks at
+    # exit and what the thread checker reports inside the distribution's
+    # uninstrumented image library are no faults of the system's, and must
+    # not stop a sanitizer build.
     add_custom_command(
       OUTPUT "${folder}/${stem}.jpg"
       COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
-      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
+      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=report_bugs=0 QT_QPA_PLATFORM=offscreen
               $<TARGET_FILE:qk_png_to_jpeg> "${file}" "${folder}/${stem}.jpg"
       DEPENDS qk_png_to_jpeg "${file}"
       COMMENT "Storing ${stem} of ${target} as JPEG"
