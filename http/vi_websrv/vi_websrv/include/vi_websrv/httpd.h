@@ -30,6 +30,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,7 @@ using qk::INT;
 class CHttpdServer;
 class CHttpdWindow;
 class CDocument;
+class CDocumentCache;
 
 // --- Bounds of the item texts (highest index) --------------------------------------
 inline constexpr DWORD kIdHigh = 127;            // ids of expressions, calls, receivers, form_calls
@@ -378,6 +380,16 @@ class CHttpd : public qk_vinst::CInstrument {
   void ActionPage(DWORD reasons);
   // PutBMPasPNG: a packed bitmap's PNG appended to the output; false when it cannot be read.
   bool AppendBitmapAsPNG(const BYTE* bitmap, DWORD length);
+  // The documents by path (vi_websrv/document.h): made on first use and
+  // freed by EmptyDocumentCache; reached under CacheLock.
+  CDocumentCache* Documents = nullptr;
+  CDocumentCache& DocumentCache();
+  // Guards the pending form results (the forms items' values, the marks of
+  // form_receivers and form_calls) between the connection threads that set
+  // them and the GUI thread that applies them; held only briefly.
+  std::mutex FormResultsLock;
+  // The sweeper's pause before each document, in milliseconds.
+  inline static constexpr DWORD kSweepPauseMs = 100;
 };
 
 // Makes an instance (the class table's maker).
