@@ -11,9 +11,11 @@
 //
 // Ownership: the instrument is made by MakeInstrument and belongs to the
 // compiler's administrator; it owns its lists (their expressions, calls,
-// receiver lists and access lists), the server, the sweeper thread, its
-// events and critical sections and the output buffer. Items never move
-// once the section is read (the lists are only grown while reading).
+// receiver lists and access lists, whose entries hold the expressions they
+// were read from), the server, the sweeper thread, its events and critical
+// sections and the output buffer. Items never move (the lists are deques,
+// only grown while the section is read), so pointers to them stay valid
+// until the settings are reset.
 //
 // Threads: everything runs on the GUI thread except what is marked
 // "any thread": the request protocol (RequestGUI) is called by connection
@@ -30,6 +32,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -264,18 +267,16 @@ class CHttpd : public qk_vinst::CInstrument {
         CacheTimeConst = qk_vinst::kLiteralConst;
   char AddressText[16] = {};  // as written
 
-  std::vector<TExpressionItem> Expressions;
-  std::vector<TCallItem> Calls;
-  std::vector<TPageItem> Pages;
-  std::vector<TInstrumentItem> Instruments;
-  std::vector<TReceiversItem> Receivers;
-  std::vector<TFormItem> Forms;
-  std::vector<TFormReceiversItem> FormReceivers;
-  std::vector<TFormCallItem> FormCalls;
-  std::vector<TFolderItem> Folders;
-  std::vector<TFileEntry> Files;
-  // The expressions the access lists of files and folders refer to.
-  std::vector<qk_expr::TExprTreeRecord*> ACLExpressions;
+  std::deque<TExpressionItem> Expressions;
+  std::deque<TCallItem> Calls;
+  std::deque<TPageItem> Pages;
+  std::deque<TInstrumentItem> Instruments;
+  std::deque<TReceiversItem> Receivers;
+  std::deque<TFormItem> Forms;
+  std::deque<TFormReceiversItem> FormReceivers;
+  std::deque<TFormCallItem> FormCalls;
+  std::deque<TFolderItem> Folders;
+  std::deque<TFileEntry> Files;
 
   // Method ids of the events (qk_vinst::kNoEventProcedure: not defined).
   INT OnFormDataId = qk_vinst::kNoEventProcedure;
