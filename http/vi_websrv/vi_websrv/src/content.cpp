@@ -19,6 +19,7 @@
 #include "vi_websrv/forms.h"
 #include "vi_websrv/httpd.h"
 #include "vi_websrv/mime.h"
+#include "vi_websrv/pages.h"
 #include "w32/file.h"
 #include "w32/sync.h"
 

@@ -10,6 +10,7 @@
 #include "qk_net/value.h"
 #include "qk_proc/procedure.h"
 #include "rtbase/storage.h"
+#include "vi_websrv/content.h"
 #include "vi_websrv/document.h"
 #include "vi_websrv/httpd.h"
 #include "vi_websrv/pages.h"
@@ -18,8 +19,6 @@ namespace vi_websrv {
 
 namespace {
 
-void SetFlags(DWORD& flags, DWORD bits) { std::atomic_ref<DWORD>(flags).fetch_or(bits); }
-bool TakeFlag(DWORD& flags, DWORD bit) { return (std::atomic_ref<DWORD>(flags).fetch_and(~bit) & bit) != 0; }
 
 std::string_view IdOf(const char* id) { return std::string_view(id, ::strnlen(id, kIdHigh + 1)); }
 
@@ -44,12 +43,12 @@ void CHttpd::PreparePage(DWORD reasons) {
     doc->State |= dfReceiversScanned;
   }
   if (!doc->Receivers.empty()) {
-    if (!TakeFlag(Flags, hfReceiversActivated)) {
+    if (TakeFlagBits(Flags, hfReceiversActivated) == 0) {
       StartSendingExceptions();
       for (DWORD r : doc->Receivers) SingleInstrumentException(qk_proc::kNoSendModule, INT(r), 0);
       StopSendingExceptions();
       // The page is evaluated at the next activation, after the receivers.
-      SetFlags(Flags, hfReceiversActivated);
+      SetFlagBits(Flags, hfReceiversActivated);
       SendSelf(0);
       return;
     }
@@ -79,7 +78,7 @@ void CHttpd::PreparePage(DWORD reasons) {
     doc->State |= dfScanned;
   }
   if (!doc->Occurrences.empty()) StateFlags |= qk_vinst::sfPrepared;
-  if ((StateFlags & qk_vinst::sfPrepared) == 0 && TakeFlag(Flags, hfPageWaits)) SignalDone();
+  if ((StateFlags & qk_vinst::sfPrepared) == 0 && TakeFlagBits(Flags, hfPageWaits) != 0) SignalDone();
 }
 
 void CHttpd::ActionPage(DWORD reasons) {
@@ -111,7 +110,7 @@ void CHttpd::ActionPage(DWORD reasons) {
       o.Replacement = PageText(page, text);
     }
   }
-  if (TakeFlag(Flags, hfPageWaits)) SignalDone();
+  if (TakeFlagBits(Flags, hfPageWaits) != 0) SignalDone();
 }
 
 void CHttpd::RunPageProcedure() {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "qk_comp/compiler.h"
 #include "qk_main/log.h"
 #include "qk_net/value.h"
 #include "rtbase/str.h"
@@ -31,8 +32,6 @@ bool SameBounded(const char* id, const std::string& text, std::size_t chars) {
 
 bool HasPending(const qk_def::TValue& v) { return v.Type != qk_def::vtEmpty && v.Type != qk_def::vtNotAValue; }
 
-void SetFlags(DWORD& flags, DWORD bits) { std::atomic_ref<DWORD>(flags).fetch_or(bits); }
-DWORD TakeFlags(DWORD& flags, DWORD bits) { return std::atomic_ref<DWORD>(flags).fetch_and(~bits) & bits; }
 
 }  // namespace
 
@@ -91,7 +90,7 @@ void CHttpdDataSource::ProcessPosted(std::string* uri) {
             if (SameBounded(item.Id, f.Name, kFormIdChars) && ConvertFormValue(item.Type, f.Value, item.Pending))
               bits |= hfFormValues;
         }
-        SetFlags(h.Flags, bits);
+        SetFlagBits(h.Flags, bits);
       }
       if (bits != 0) h.PostToWindow(kMsgFormResults, 0);
     }
@@ -139,7 +138,7 @@ void CHttpd::ApplyFormResults() {
   DWORD bits = 0;
   {
     std::lock_guard<std::mutex> lock(FormResultsLock);
-    bits = TakeFlags(Flags, hfFormValues | hfFormReceivers | hfFormCalls);
+    bits = TakeFlagBits(Flags, hfFormValues | hfFormReceivers | hfFormCalls);
     if ((bits & hfFormValues) != 0)
       for (TFormItem& item : Forms)
         if (HasPending(item.Pending)) {

@@ -23,6 +23,7 @@
 // Errors: answers of OpenGet (httplink::kGet...); nothing throws.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -41,6 +42,11 @@ class CDocument;
 // The realm of a protected document: this text and the list's number in
 // upper-case hexadecimal.
 inline constexpr char kRealmPrefix[] = "Quorvik Lab ACL ";
+
+// The instrument's flag bits are set and taken atomically: connection
+// threads and the GUI thread change different bits of the one word.
+inline void SetFlagBits(DWORD& flags, DWORD bits) { std::atomic_ref<DWORD>(flags).fetch_or(bits); }
+inline DWORD TakeFlagBits(DWORD& flags, DWORD bits) { return std::atomic_ref<DWORD>(flags).fetch_and(~bits) & bits; }
 
 class CHttpdDataSource : public httplink::CDataSource {
  public:

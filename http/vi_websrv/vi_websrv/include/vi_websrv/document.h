@@ -88,7 +88,7 @@ class CDocument : public vtree::CAVLTreeElem {
   // The path is cut to its 260 characters; the events and the lock exist
   // from here to Done.
   CDocument(DWORD pathLength, const char* path);
-  ~CDocument() override;
+  ~CDocument();
   CDocument(const CDocument&) = delete;
   CDocument& operator=(const CDocument&) = delete;
 
@@ -149,7 +149,7 @@ class CDocument : public vtree::CAVLTreeElem {
 };
 
 // The documents by path. The caller holds the instrument's cache lock.
-class CDocumentCache : public vtree::CAVLTree {
+class CDocumentCache final : public vtree::CAVLTree {
  public:
   ~CDocumentCache() { DisposeTree(); }
   // The document of the path, or null.
