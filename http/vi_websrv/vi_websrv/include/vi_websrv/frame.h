@@ -16,7 +16,7 @@ namespace vi_websrv {
 extern const char (&kwHTTPD)[6];
 // The library's text and the class description (CP1250).
 extern const char (&_LibName)[12];
-extern const char (&htHTTPD)[95];
+extern const char (&htHTTPD)[96];
 
 inline constexpr qk::DWORD kFlagsHttpd = 0x03050080;
 inline constexpr qk::DWORD kClassCount = 1;

@@ -226,6 +226,14 @@ struct TCurrentRequest {
   const char* UserName = nullptr;
 };
 
+// The longest procedure signature the instrument hands out (highest index).
+inline constexpr DWORD kSignatureHigh = 63;
+
+// Decodes form data (and URL-encoded text): "+" becomes a blank, "%" and two
+// hexadecimal digits become that byte; a "%" too close to the end ends the
+// text. Any thread.
+void DecodeFormData(const char* data, DWORD length, std::string& out);
+
 // The instrument's procedures (index of the procedure table).
 inline constexpr DWORD kLastProcedure = 36;
 inline constexpr DWORD kLastListedProcedure = 31;
@@ -344,6 +352,12 @@ class CHttpd : public qk_vinst::CInstrument {
   // Hands the block to the caller (its length in length); the instrument
   // forgets it. The caller releases it with rtbase::StorageRelease.
   BYTE* TakeOutput(DWORD& length);
+
+  // --- Description (description.cpp) ---------------------------------------------------------
+  // The list and item the enumerator is describing (DescribeProperties
+  // hands them from a block's rule to the block's own part).
+  DWORD DescribedList = 0;
+  const void* DescribedItem = nullptr;
 
   // --- Procedures (procedures.cpp) ------------------------------------------------------------
   // Sets a header line of the current document: ignored when 2 characters
