@@ -1,4 +1,4 @@
-// Form data: decoding and splitting URL-encoded fields, converting a
+// Form data: the media type of a Content-Type value, converting a
 // field's text to a data element's type, and the first part of a
 // multipart upload.
 #include <gtest/gtest.h>
@@ -12,22 +12,9 @@ namespace {
 
 using qk::DWORD;
 
-TEST(FormData, DecodesAndSplitsUrlEncodedFields) {
-  EXPECT_EQ(vi_websrv::DecodeFormText("x%20y+z"), "x y z");
-  EXPECT_EQ(vi_websrv::DecodeFormText("100%25"), "100%");
-  EXPECT_EQ(vi_websrv::DecodeFormText("ab%2"), "ab") << "a % too close to the end ends the text";
-  EXPECT_EQ(vi_websrv::DecodeFormText("a%zzb"), "a%zzb");
-
-  const auto fields = vi_websrv::SplitFormData("a=1&b=x%20y+z&flag&c=&d%3D=e=f");
-  ASSERT_EQ(fields.size(), 4u);
-  EXPECT_EQ(fields[0].Name, "a");
-  EXPECT_EQ(fields[0].Value, "1");
-  EXPECT_EQ(fields[1].Value, "x y z");
-  EXPECT_EQ(fields[2].Name, "c");
-  EXPECT_EQ(fields[2].Value, "");
-  EXPECT_EQ(fields[3].Name, "d=");
-  EXPECT_EQ(fields[3].Value, "e=f");
+TEST(FormData, MediaTypeIsTheTextBeforeItsParameters) {
   EXPECT_EQ(vi_websrv::MediaType(" multipart/form-data ; boundary=x"), "multipart/form-data");
+  EXPECT_EQ(vi_websrv::MediaType("application/x-www-form-urlencoded"), "application/x-www-form-urlencoded");
 }
 
 TEST(FormData, FieldTextsConvertToTheOutputsType) {

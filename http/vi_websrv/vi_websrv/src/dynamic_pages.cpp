@@ -77,11 +77,17 @@ void CHttpd::PreparePage(DWORD reasons) {
     }
     doc->State |= dfScanned;
   }
-  if (!doc->Occurrences.empty()) StateFlags |= qk_vinst::sfPrepared;
+  if (!doc->Occurrences.empty()) {
+    // The data elements the expressions read are asked for before the
+    // evaluation, as for any activation of an instrument.
+    CInstrument::Prepare(reasons);
+    StateFlags |= qk_vinst::sfPrepared;
+  }
   if ((StateFlags & qk_vinst::sfPrepared) == 0 && TakeFlagBits(Flags, hfPageWaits) != 0) SignalDone();
 }
 
 void CHttpd::ActionPage(DWORD reasons) {
+  CInstrument::Action(reasons);
   CDocument* doc = Current.Document;
   if ((reasons & qk_vinst::rsByInstrument) != 0 && doc != nullptr && !doc->Content.empty()) {
     const std::vector<std::uint8_t>& page = doc->Content;

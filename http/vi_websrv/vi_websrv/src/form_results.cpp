@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "qk_comp/compiler.h"
 #include "qk_main/log.h"
@@ -28,6 +31,31 @@ inline constexpr std::size_t kPostFileValues = 5;  // URL ClientIP ContentType C
 bool SameBounded(const char* id, const std::string& text, std::size_t chars) {
   const std::size_t n = std::min(text.size(), chars);
   return ::strnlen(id, chars + 1) == n && std::memcmp(id, text.data(), n) == 0;
+}
+
+struct TFormField {
+  std::string Name;
+  std::string Value;
+};
+
+std::string Decoded(std::string_view text) {
+  std::string out;
+  DecodeFormData(text.data(), DWORD(text.size()), out);
+  return out;
+}
+
+// The fields of URL-encoded data, in order; an item without "=" is left out.
+std::vector<TFormField> SplitFormData(std::string_view data) {
+  std::vector<TFormField> fields;
+  while (!data.empty()) {
+    const std::size_t amp = data.find('&');
+    const std::string_view item = data.substr(0, amp);
+    data = amp == std::string_view::npos ? std::string_view() : data.substr(amp + 1);
+    const std::size_t eq = item.find('=');
+    if (eq == std::string_view::npos) continue;
+    fields.push_back({Decoded(item.substr(0, eq)), Decoded(item.substr(eq + 1))});
+  }
+  return fields;
 }
 
 bool HasPending(const qk_def::TValue& v) { return v.Type != qk_def::vtEmpty && v.Type != qk_def::vtNotAValue; }
@@ -96,7 +124,7 @@ void CHttpdDataSource::ProcessPosted(std::string* uri) {
     }
     if (h.OnFormDataId != qk_vinst::kNoEventProcedure) {
       qk_def::TValue values[kFormDataValues] = {};
-      const std::string data = DecodeFormText(Posted);
+      const std::string data = Decoded(Posted);
       qk_def::SetValueString(&values[0], DWORD(url.size()), url.c_str());
       qk_def::SetValueCard32(&values[1], Peer);
       qk_def::SetValueString(&values[2], DWORD(data.size()), data.c_str());

@@ -1,5 +1,5 @@
-// URL-encoded form fields, their conversion to data element values and
-// the first part of multipart uploads.
+// Form field texts converted to data element values, and the first part
+// of multipart uploads.
 #include "vi_websrv/forms.h"
 
 #include <cmath>
@@ -11,13 +11,6 @@
 namespace vi_websrv {
 
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -71,42 +64,6 @@ std::string Boundary(std::string_view contentType) {
 }
 
 }  // namespace
-
-std::string DecodeFormText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '+') {
-      out.push_back(' ');
-    } else if (c == '%') {
-      if (i + 2 >= text.size()) break;
-      const int hi = HexDigit(text[i + 1]), lo = HexDigit(text[i + 2]);
-      if (hi < 0 || lo < 0) {
-        out.push_back(c);
-        continue;
-      }
-      out.push_back(static_cast<char>(hi * 16 + lo));
-      i += 2;
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
-
-std::vector<TFormField> SplitFormData(std::string_view data) {
-  std::vector<TFormField> fields;
-  while (!data.empty()) {
-    const std::size_t amp = data.find('&');
-    const std::string_view item = data.substr(0, amp);
-    data = amp == std::string_view::npos ? std::string_view() : data.substr(amp + 1);
-    const std::size_t eq = item.find('=');
-    if (eq == std::string_view::npos) continue;
-    fields.push_back({DecodeFormText(item.substr(0, eq)), DecodeFormText(item.substr(eq + 1))});
-  }
-  return fields;
-}
 
 std::string MediaType(std::string_view contentType) {
   return std::string(Trim(contentType.substr(0, contentType.find(';'))));

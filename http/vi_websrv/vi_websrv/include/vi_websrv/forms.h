@@ -1,5 +1,5 @@
 // The parsing of HTML form data for the httpd instrument (src/forms.cpp):
-// URL-encoded fields, the conversion of a field's text to a data
+// the conversion of a field's text to a data
 // element's value type, and the first part of a multipart upload.
 //
 // Threads: any (the functions keep no state). Errors: text that does not
@@ -34,16 +34,6 @@ inline constexpr std::size_t kBoundaryChars = 127;
 inline constexpr std::size_t kPartLineBytes = 256;
 inline constexpr std::size_t kPartValueChars = 255;
 
-struct TFormField {
-  std::string Name;
-  std::string Value;
-};
-
-// "+" becomes a blank, "%" and two hexadecimal digits that byte; a "%"
-// too close to the end ends the text, one before other characters stays.
-std::string DecodeFormText(std::string_view text);
-// The fields of URL-encoded data, in order; an item without "=" is left out.
-std::vector<TFormField> SplitFormData(std::string_view data);
 // The media type of a Content-Type value: the text before its first ";",
 // without surrounding blanks.
 std::string MediaType(std::string_view contentType);
