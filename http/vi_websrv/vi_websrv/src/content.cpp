@@ -168,6 +168,11 @@ bool CHttpdDataSource::OpenFile(const std::string& path, std::uint64_t& size, w3
   w32::FileTimeToSystemTime(&written, &time);
   time.wMilliseconds = 0;
   size = (std::uint64_t(high) << 32) | low;
+  // The answer announces its length in 31 bits.
+  if (size > std::uint64_t(INT32_MAX)) {
+    w32::CloseHandle(h);
+    return false;
+  }
   File = h;
   FileLeft = size;
   return true;
@@ -218,10 +223,12 @@ std::int32_t CHttpdDataSource::OpenGet(DWORD uriHigh, const char* uri, DWORD pee
     if (hash != std::string::npos) target.resize(hash);
   }
   std::string query;
+  // The body of a POST is the request's form data; its URI's query is not.
   if (q != std::string::npos && !head && !HasPosted) {
     query = target.substr(q + 1);
     OpenPost(std::int32_t(query.size()), DWORD(target.size() - 1), target.c_str(), sizeof kFormUrlEncoded - 1,
              kFormUrlEncoded, peer);
+    PostedFromQuery = true;
     Post(query.data(), DWORD(query.size()));
   }
   char path[kPathHigh + 1] = {};
@@ -263,8 +270,15 @@ std::int32_t CHttpdDataSource::OpenGet(DWORD uriHigh, const char* uri, DWORD pee
     }
   }
   // Form data reach the application only once the request may see the
-  // document.
-  ProcessPosted(nullptr);
+  // document. The form event may name another URI for the answer to a
+  // POST: that document is asked for instead (its own access applies).
+  const bool posted = HasPosted && !PostedFromQuery;
+  const std::string postedUri = PostedURI;
+  std::string answerUri;
+  ProcessPosted(&answerUri);
+  if (posted && !answerUri.empty() && answerUri != postedUri)
+    return OpenGet(DWORD(answerUri.size() - 1), answerUri.c_str(), peer, userHigh, user, passwordHigh, password,
+                   ifModifiedSince, requestFields, contentLength, realmHigh, realm, responseFields, status, head);
 
   Document = doc;
   for (;;) {
@@ -344,9 +358,7 @@ std::int32_t CHttpdDataSource::Regenerate(bool head, vlist::CList& requestFields
     Access = kAccessReader;
     *responseFields = &doc->HeaderLines;
     *contentLength = std::int32_t(doc->Content.size());
-    if (doc->Content.empty()) return httplink::kGetNoContent;
-    Owner->AddBytes(scSentBytes, doc->Content.size());
-    return httplink::kGetServe;
+    return doc->Content.empty() ? httplink::kGetNoContent : httplink::kGetServe;
   }
 
   std::uint64_t size = 0;
@@ -426,7 +438,9 @@ std::int32_t CHttpdDataSource::Regenerate(bool head, vlist::CList& requestFields
     }
     if (fromFile) {
       doc->AddHeaderIfAbsent(httplink::ehLast_Modified, DateText(doc->Time));
-      doc->State |= dfFromFile;
+      // A HEAD of a page has not looked for its identifiers: the next GET
+      // evaluates it.
+      if (type != kMimeHtml || !head || !doc->Content.empty()) doc->State |= dfFromFile;
       ServeFile = true;
       *contentLength = std::int32_t(size);
     }

@@ -55,26 +55,18 @@ void CHttpd::PreparePage(DWORD reasons) {
   }
 
   if ((doc->State & dfScanned) == 0) {
-    for (std::size_t i = 0; i < Expressions.size(); ++i) {
-      std::vector<DWORD> at = FindIdentifier(doc->Content, IdOf(Expressions[i].Id));
-      if (at.empty()) continue;
+    const auto scan = [doc](DWORD kind, std::size_t item, const char* id) {
+      std::vector<DWORD> at = FindIdentifier(doc->Content, IdOf(id));
+      if (at.empty()) return;
       TOccurrence o;
-      o.Kind = okExpression;
-      o.Item = DWORD(i);
-      o.IdLength = DWORD(IdOf(Expressions[i].Id).size());
+      o.Kind = kind;
+      o.Item = DWORD(item);
+      o.IdLength = DWORD(IdOf(id).size());
       o.Positions = std::move(at);
       doc->Occurrences.push_back(std::move(o));
-    }
-    for (std::size_t i = 0; i < Calls.size(); ++i) {
-      std::vector<DWORD> at = FindIdentifier(doc->Content, IdOf(Calls[i].Id));
-      if (at.empty()) continue;
-      TOccurrence o;
-      o.Kind = okCall;
-      o.Item = DWORD(i);
-      o.IdLength = DWORD(IdOf(Calls[i].Id).size());
-      o.Positions = std::move(at);
-      doc->Occurrences.push_back(std::move(o));
-    }
+    };
+    for (std::size_t i = 0; i < Expressions.size(); ++i) scan(okExpression, i, Expressions[i].Id);
+    for (std::size_t i = 0; i < Calls.size(); ++i) scan(okCall, i, Calls[i].Id);
     doc->State |= dfScanned;
   }
   if (!doc->Occurrences.empty()) {

@@ -69,6 +69,7 @@ void CHttpdDataSource::OpenPost(std::int32_t contentLength, DWORD uriHigh, const
                                 const char* contentType, DWORD peer) {
   DiscardPosted();
   HasPosted = true;
+  PostedFromQuery = false;
   PostedExpected = std::max<std::int32_t>(0, contentLength);
   Posted.reserve(std::size_t(PostedExpected));
   PostedURI.assign(uri != nullptr ? uri : "", uri != nullptr ? ::strnlen(uri, std::size_t(uriHigh) + 1) : 0);
@@ -92,6 +93,7 @@ void CHttpdDataSource::ClosePost(DWORD uriHigh, const char* uri) {
 
 void CHttpdDataSource::DiscardPosted() {
   HasPosted = false;
+  PostedFromQuery = false;
   PostedExpected = 0;
   std::string().swap(Posted);
   std::string().swap(PostedURI);

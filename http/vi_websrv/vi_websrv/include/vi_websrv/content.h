@@ -80,6 +80,7 @@ class CHttpdDataSource : public httplink::CDataSource {
   std::string Posted;
   std::int64_t PostedExpected = 0;
   bool HasPosted = false;
+  bool PostedFromQuery = false;  // the query of a GET, not a POST's body
   std::string PostedURI;
   std::string PostedType;
   DWORD Peer = 0;
