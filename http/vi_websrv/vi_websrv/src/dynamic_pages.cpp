@@ -29,7 +29,12 @@ bool Occurs(const std::vector<std::uint8_t>& page, const char* id) { return !Fin
 void CHttpd::PreparePage(DWORD reasons) {
   StateFlags &= ~qk_vinst::sfPrepared;
   CDocument* doc = Current.Document;
-  if ((reasons & qk_vinst::rsByInstrument) == 0 || doc == nullptr || doc->Content.empty()) return;
+  if ((reasons & qk_vinst::rsByInstrument) == 0) return;
+  if (doc == nullptr || doc->Content.empty()) {
+    // Nothing to evaluate: a waiting request goes on at once.
+    if (TakeFlagBits(Flags, hfPageWaits) != 0) SignalDone();
+    return;
+  }
 
   if ((doc->State & dfReceiversScanned) == 0) {
     for (std::size_t i = 0; i < Receivers.size(); ++i) {
