@@ -296,22 +296,18 @@ std::int32_t CHttpdDataSource::OpenGet(DWORD uriHigh, const char* uri, DWORD pee
       break;
     }
     Access = kAccessReader;
-    if ((doc->State & (dfFromFile | dfRedirected)) != 0) {
+    const DWORD state = doc->LockedState();
+    if ((state & (dfFromFile | dfRedirected)) != 0) {
       std::uint64_t size = 0;
       w32::SYSTEMTIME time{};
-      const std::string file = (doc->State & dfRedirected) != 0
+      const std::string file = (state & dfRedirected) != 0
                                    ? MapPath(std::string(doc->Content.begin(), doc->Content.end()))
                                    : MapPath(doc->Path);
-      if (!OpenFile(file, size, time)) {
-        doc->Invalidate();
-        ReleaseDocument();
-        return httplink::kGetNotFound;
-      }
-      if (!SameTime(time, doc->FileTime)) {
-        // Changed on disk: produced anew.
-        w32::EnterCriticalSection(&doc->Lock);
-        doc->State &= ~(dfFromFile | dfRedirected);
-        w32::LeaveCriticalSection(&doc->Lock);
+      const bool opened = OpenFile(file, size, time);
+      if (!opened || !SameTime(time, doc->FileTime)) {
+        // Gone or changed on disk: produced anew (a missing file then
+        // answers "404 Not Found").
+        doc->MarkStale();
         ReleaseDocument();
         CloseFile();
         Document = doc;

@@ -77,11 +77,7 @@ bool CDocument::Begin() {
   // The first caller owns the token that the document was made without;
   // the test and its clearing are one step, so that two first callers
   // cannot both skip the wait.
-  w32::EnterCriticalSection(&Lock);
-  const bool first = (State & dfFirstUse) != 0;
-  State &= ~dfFirstUse;
-  w32::LeaveCriticalSection(&Lock);
-  if (!first) w32::WaitForSingleObject(UpdatedEvent, w32::INFINITE);
+  if (!FirstUse.exchange(false)) w32::WaitForSingleObject(UpdatedEvent, w32::INFINITE);
   w32::EnterCriticalSection(&Lock);
   if (ContentValid()) {
     if (Readers++ == 0) w32::ResetEvent(AccessEvent);
@@ -107,6 +103,19 @@ void CDocument::Publish() {
 void CDocument::End() {
   w32::EnterCriticalSection(&Lock);
   if (Readers > 0 && --Readers == 0) w32::SetEvent(AccessEvent);
+  w32::LeaveCriticalSection(&Lock);
+}
+
+DWORD CDocument::LockedState() {
+  w32::EnterCriticalSection(&Lock);
+  const DWORD state = State;
+  w32::LeaveCriticalSection(&Lock);
+  return state;
+}
+
+void CDocument::MarkStale() {
+  w32::EnterCriticalSection(&Lock);
+  State = (State & ~(dfFromFile | dfRedirected)) | dfInvalid;
   w32::LeaveCriticalSection(&Lock);
 }
 

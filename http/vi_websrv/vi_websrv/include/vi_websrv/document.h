@@ -57,7 +57,6 @@ inline constexpr DWORD dfReceiversScanned = 1u << 3;  // page receivers found
 inline constexpr DWORD dfOwnAccess = 1u << 4;         // has its own access list
 inline constexpr DWORD dfOwnCacheTime = 1u << 5;      // has its own cache time
 inline constexpr DWORD dfRedirected = kDocRedirected; // the content is a file name
-inline constexpr DWORD dfFirstUse = 1u << 7;          // set at creation
 
 // Access state of a content source on its current document.
 inline constexpr DWORD kAccessNone = 0;
@@ -101,6 +100,11 @@ class CDocument : public vtree::CAVLTreeElem {
   void Invalidate();
   // The ExpireFileCache mark: the next validity test fails once.
   void MarkExpired() { Expired.store(1); }
+  // For readers, which share the document: the state flags read, and the
+  // content given up (its file is gone or changed), under the document's
+  // own lock. The next Begin makes a writer.
+  DWORD LockedState();
+  void MarkStale();
 
   // --- The lock ---------------------------------------------------------------------------------
   w32::HANDLE UpdatedEvent = nullptr;  // the lock token
@@ -108,7 +112,9 @@ class CDocument : public vtree::CAVLTreeElem {
   DWORD Readers = 0;
   w32::HANDLE AccessEvent = nullptr;   // no readers
   std::atomic<DWORD> Expired{0};
-  DWORD State = dfFirstUse;
+  // The first Begin takes the token that the document was made without.
+  std::atomic<bool> FirstUse{true};
+  DWORD State = 0;
 
   // --- The request that last produced it ----------------------------------------------------------
   DWORD ClientAddress = 0;
