@@ -7,9 +7,12 @@
 #include <atomic>
 #include <cstring>
 
+#include "qk_comp/compiler.h"
+#include "qk_main/log.h"
 #include "qk_net/value.h"
 #include "qk_proc/procedure.h"
 #include "rtbase/storage.h"
+#include "rtbase/str.h"
 #include "vi_websrv/content.h"
 #include "vi_websrv/document.h"
 #include "vi_websrv/httpd.h"
@@ -25,6 +28,12 @@ std::string_view IdOf(const char* id) { return std::string_view(id, ::strnlen(id
 bool Occurs(const std::vector<std::uint8_t>& page, const char* id) { return !FindIdentifier(page, IdOf(id)).empty(); }
 
 }  // namespace
+
+void CHttpd::RunReported(qk_expr::TExprTreeRecord* call) {
+  char text[kRunErrorHigh + 1] = "";
+  if (!RunCall(call, kRunErrorHigh, text))
+    qk_main::RuntimeError(PCompiler, sizeof Name.Text - 1, Name.Text, rtbase::StrLength(kRunErrorHigh, text), text);
+}
 
 void CHttpd::PreparePage(DWORD reasons) {
   StateFlags &= ~qk_vinst::sfPrepared;
@@ -94,9 +103,7 @@ void CHttpd::ActionPage(DWORD reasons) {
         if (o.Item >= Calls.size() || Calls[o.Item].Call == nullptr) continue;
         ClearOutput();
         Generating = true;
-        qk_def::TValue result{};
-        EvaluateExpression(Calls[o.Item].Call, qk_vinst::kAnyType, result);
-        qk_def::DoneValue(&result);
+        RunReported(Calls[o.Item].Call);
         Generating = false;
         text.assign(reinterpret_cast<const char*>(Output), Output != nullptr ? OutputLength : 0);
       } else {
@@ -122,9 +129,7 @@ void CHttpd::RunPageProcedure() {
     ClearOutput();
     Generating = true;
     PushStackFrame(true);
-    qk_def::TValue result{};
-    EvaluateExpression(Pages[doc->PageItem].Call, qk_vinst::kAnyType, result);
-    qk_def::DoneValue(&result);
+    RunReported(Pages[doc->PageItem].Call);
     PopStackFrame();
     Generating = false;
     DWORD length = 0;

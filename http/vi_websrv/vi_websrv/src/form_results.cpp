@@ -23,7 +23,6 @@ namespace vi_websrv {
 
 namespace {
 
-inline constexpr DWORD kEventErrorHigh = 255;
 // Parameters of the two events.
 inline constexpr std::size_t kFormDataValues = 3;  // URL ClientIP Data
 inline constexpr std::size_t kPostFileValues = 5;  // URL ClientIP ContentType ContentDisposition Data
@@ -194,9 +193,7 @@ void CHttpd::ApplyFormResults() {
   for (TFormCallItem* item : calls) {
     if (item->Call == nullptr) continue;
     PushStackFrame(true);
-    qk_def::TValue result{};
-    EvaluateExpression(item->Call, qk_vinst::kAnyType, result);
-    qk_def::DoneValue(&result);
+    RunReported(item->Call);
     PopStackFrame();
   }
 }
@@ -204,9 +201,9 @@ void CHttpd::ApplyFormResults() {
 void CHttpd::RunFormEvent(INT eventId, qk_def::TValue* values) {
   if (eventId != qk_vinst::kNoEventProcedure && values != nullptr) {
     qk_def::TValue result{};
-    char text[kEventErrorHigh + 1] = "";
-    if (!Invoke(DWORD(eventId), values, result, kEventErrorHigh, text))
-      qk_main::RuntimeError(PCompiler, sizeof Name.Text - 1, Name.Text, rtbase::StrLength(kEventErrorHigh, text),
+    char text[kRunErrorHigh + 1] = "";
+    if (!Invoke(DWORD(eventId), values, result, kRunErrorHigh, text))
+      qk_main::RuntimeError(PCompiler, sizeof Name.Text - 1, Name.Text, rtbase::StrLength(kRunErrorHigh, text),
                             text);
     qk_def::DoneValue(&result);
   }

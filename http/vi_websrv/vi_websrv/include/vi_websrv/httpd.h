@@ -160,7 +160,7 @@ struct TReceiversItem {
 
 struct TFormItem {
   char Id[kFormIdHigh + 1] = {};
-  qk::ULONGLONG Output = 0;  // qk_expr::TDELongHandle of the data element
+  qk::ULONGLONG Output = qk_expr::kEmptyReference;  // qk_expr::TDELongHandle of the data element
   qk_expr::TExprTreeRecord* Index = nullptr;
   DWORD Type = 0;         // the element's value type
   qk_def::TValue Pending{};  // the value waiting to be written (vtNotAValue: none)
@@ -353,6 +353,20 @@ class CHttpd : public qk_vinst::CInstrument {
   // forgets it. The caller releases it with rtbase::StorageRelease.
   BYTE* TakeOutput(DWORD& length);
 
+  // --- Calls of the lists (calls.cpp) -----------------------------------------------------------
+  // A call of a calls, pages or form_calls item is an expression tree whose
+  // root is the call (qk_expr::etCall). Bound after compilation (RemapRPC,
+  // when compiled for running): its parameters re-encoded by their kinds
+  // and its procedure looked up by name, procedures without a result
+  // included; false with the message.
+  bool BindCall(qk_expr::TExprTreeRecord* call, DWORD errHigh, char* err);
+  // GUI thread: evaluates the bound call's parameters and calls its
+  // procedure with this instrument as the caller; false with the message
+  // (also for a call that was never bound). The one way to run these calls:
+  // EvaluateExpression refuses a call of a procedure without a result (its
+  // tree has no value class).
+  bool RunCall(qk_expr::TExprTreeRecord* call, DWORD errHigh, char* err);
+
   // --- Description (description.cpp) ---------------------------------------------------------
   // The list and item the enumerator is describing (DescribeProperties
   // hands them from a block's rule to the block's own part).
@@ -405,6 +419,11 @@ class CHttpd : public qk_vinst::CInstrument {
   std::mutex FormResultsLock;
   // The sweeper's pause before each document, in milliseconds.
   inline static constexpr DWORD kSweepPauseMs = 100;
+  // GUI thread: a call of a calls, pages or form_calls item run through
+  // RunCall; a failure goes to the run-time errors with the instrument's
+  // name and the text (up to kRunErrorHigh characters).
+  void RunReported(qk_expr::TExprTreeRecord* call);
+  inline static constexpr DWORD kRunErrorHigh = 255;
 };
 
 // Makes an instance (the class table's maker).
