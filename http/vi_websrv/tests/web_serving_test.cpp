@@ -182,6 +182,8 @@ TEST_F(WebServing, FilesWithTheirTypesTheIndexConditionalAnswersAndMissingFiles)
 }
 
 TEST_F(WebServing, EvaluatedPagesShowLiveValuesAndAreEvaluatedOncePerCacheTime) {
+  // A HEAD first: the page is still evaluated for the GET after it.
+  EXPECT_EQ(HeadStatus("/page.htm"), "HTTP/1.0 200 OK");
   httptest::TResponse r = Get("/page.htm");
   EXPECT_EQ(r.StatusLine(), "HTTP/1.0 200 OK");
   EXPECT_EQ(r.body, "<p>21.5|low|Ano</p>");
@@ -207,6 +209,11 @@ TEST_F(WebServing, AProtectedFileAsksForCredentialsAndServesTheUserItAdmits) {
   r = Get("/secret.txt", "Authorization: Basic b3A6c2VjcmV0\r\n");
   EXPECT_EQ(r.StatusLine(), "HTTP/1.0 200 OK");
   EXPECT_EQ(r.body, "for operators");
+  // Form data sent to a document the request may not see change nothing.
+  EXPECT_EQ(PostForm("/secret.txt", "application/x-www-form-urlencoded", "a=5").StatusLine(),
+            "HTTP/1.0 401 Unauthorized");
+  EXPECT_EQ(Get("/secret.txt?a=6").StatusLine(), "HTTP/1.0 401 Unauthorized");
+  EXPECT_EQ(Get("/values.htm").body, "0|none");
 }
 
 TEST_F(WebServing, FormDataOfGetAndPostReachDataElementsAndTheFormEvent) {
