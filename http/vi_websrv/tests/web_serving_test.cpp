@@ -3,7 +3,8 @@
 // conditional answers, the index file, evaluated pages with live values
 // and their cache, a procedure page, a protected file, form data of GET
 // and POST reaching data elements and the events, an upload reaching
-// OnPostFile, and the PNG picture of a panel against its golden.
+// OnPostFile, and the PNG picture of a panel against its golden; and the
+// pages the web wizard writes (its goldens) showing their panel's picture.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <netinet/in.h>
@@ -63,37 +64,37 @@ class CTestUsers : public qk_serv::CUserManager {
 };
 qk_serv::CUserManager* MakeTestUsers() { return new CTestUsers; }
 
-class WebServing : public ::testing::Test {
+// A compiled application with an httpd instrument running in the test
+// host, and a browser's requests to it.
+class WebHost : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("qk_websrv_serving_" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_ / "www");
-    Write("index.htm", "<html>start</html>");
-    Write("readme.txt", "plain text");
-    Write("empty.txt", "");
-    Write("page.htm", "<p>TEMP_NOW|LEVEL_TEXT|RUN_STATE</p>");
-    Write("count.htm", "hits=HIT_COUNT");
-    Write("values.htm", "A_NOW|B_NOW");
-    Write("secret.txt", "for operators");
-    port_ = FreeInstrumentPort();
-    ASSERT_NE(port_, 0);
-    std::string error;
-    ASSERT_TRUE(vi_frame_test::StartWithLibraries(host_, {"vi_websrv.so"}, error)) << error;
-    const std::string app = vi_frame_test::PlaceFixture("web_plant.qk", folder_);
-    std::string text = vi_basic_test::ReadFile(app);
-    for (std::size_t at = text.find("@PORT@"); at != std::string::npos; at = text.find("@PORT@"))
-      text.replace(at, 6, std::to_string(port_));
-    std::ofstream(app, std::ios::binary) << text;
-    previousUsers_ = qk_serv::SetUserManagerMaker(MakeTestUsers);
-    ASSERT_TRUE(host_.Run(app)) << host_.Error;
-  }
   void TearDown() override {
     host_.Stop();
     qk_serv::ForgetUserManager();
     qk_serv::SetUserManagerMaker(previousUsers_);
     std::error_code ec;
     fs::remove_all(folder_, ec);
+  }
+
+  // A folder of the test with its document root "www".
+  void MakeFolder(const std::string& name) {
+    folder_ = fs::temp_directory_path() / ("qk_websrv_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "www");
+    port_ = FreeInstrumentPort();
+    ASSERT_NE(port_, 0);
+  }
+  // Runs the application text (code page 1250) with @PORT@ replaced by the
+  // test's port.
+  void RunApplication(std::string text) {
+    for (std::size_t at = text.find("@PORT@"); at != std::string::npos; at = text.find("@PORT@"))
+      text.replace(at, 6, std::to_string(port_));
+    const fs::path app = folder_ / "app.qk";
+    std::ofstream(app, std::ios::binary) << text;
+    std::string error;
+    ASSERT_TRUE(vi_frame_test::StartWithLibraries(host_, {"vi_websrv.so"}, error)) << error;
+    previousUsers_ = qk_serv::SetUserManagerMaker(MakeTestUsers);
+    ASSERT_TRUE(host_.Run(app.string())) << host_.Error;
   }
 
   void Write(const std::string& name, const std::string& bytes) {
@@ -150,6 +151,21 @@ class WebServing : public ::testing::Test {
   int port_ = 0;
   CTestHost host_;
   qk_serv::TUserManagerMaker previousUsers_ = nullptr;
+};
+
+class WebServing : public WebHost {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(MakeFolder("serving"));
+    Write("index.htm", "<html>start</html>");
+    Write("readme.txt", "plain text");
+    Write("empty.txt", "");
+    Write("page.htm", "<p>TEMP_NOW|LEVEL_TEXT|RUN_STATE</p>");
+    Write("count.htm", "hits=HIT_COUNT");
+    Write("values.htm", "A_NOW|B_NOW");
+    Write("secret.txt", "for operators");
+    ASSERT_NO_FATAL_FAILURE(RunApplication(vi_basic_test::ReadFile(vi_frame_test::PlaceFixture("web_plant.qk", folder_))));
+  }
 };
 
 TEST_F(WebServing, FilesWithTheirTypesTheIndexConditionalAnswersAndMissingFiles) {
@@ -249,6 +265,45 @@ TEST_F(WebServing, ThePictureOfAPanelIsAPngOfItsLook) {
   EXPECT_EQ(picture.width(), 120);
   EXPECT_EQ(picture.height(), 80);
   ExpectGolden("web_plant_panel", picture.convertToFormat(QImage::Format_RGB32), 0, 0.01);
+}
+
+// The pages and the httpd instrument text the web wizard writes for a
+// panel (its goldens), served by the instrument: the main page with the
+// panel's visibility evaluated, and the picture it asks for.
+class WizardPages : public WebHost {};
+
+std::string WizardGolden(const std::string& name) {
+  return vi_basic_test::ReadFile(fs::path(QK_WIZARD_GOLDEN_DIR) / name);
+}
+
+TEST_F(WizardPages, TheMainPageShowsThePanelsPicture) {
+  ASSERT_NO_FATAL_FAILURE(MakeFolder("wizard"));
+  for (const char* page : {"index.htm", "main.htm", "tool.htm"})
+    Write(page, WizardGolden(std::string("finish_") + page));
+  std::string httpd = WizardGolden("finish_httpd.txt");
+  const std::string port = "ip_port = 8080;";
+  ASSERT_NE(httpd.find(port), std::string::npos);
+  httpd.replace(httpd.find(port), port.size(),
+                "ip_port = @PORT@; ip_address = '127.0.0.1'; root_dir = '" + (folder_ / "www").string() + "';");
+  ASSERT_NO_FATAL_FAILURE(RunApplication(
+      "instrument\n  panel main; owner = background; position = 0, 0, 200, 100; end_panel;\n" + httpd +
+      "end_instrument;\n"));
+
+  const httptest::TResponse page = Get("/main.htm");
+  ASSERT_EQ(page.StatusLine(), "HTTP/1.0 200 OK");
+  EXPECT_NE(page.body.find("visibility: inherit\">"), std::string::npos) << page.body;
+  EXPECT_EQ(page.body.find("win_get_visibility_1_"), std::string::npos);
+  const std::size_t src = page.body.find(".src = \"/panel_image_1_\"");
+  ASSERT_NE(src, std::string::npos);
+
+  const httptest::TResponse picture = Get("/panel_image_1_");
+  ASSERT_EQ(picture.StatusLine(), "HTTP/1.0 200 OK");
+  EXPECT_EQ(picture.Header("Content-Type"), "image/png");
+  const QImage image =
+      QImage::fromData(reinterpret_cast<const uchar*>(picture.body.data()), int(picture.body.size()), "PNG");
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(200, 100));
+  ExpectGolden("wizard_panel_image", image.convertToFormat(QImage::Format_RGB32), 0, 0.01);
 }
 
 }  // namespace
