@@ -163,6 +163,11 @@ class WebServing : public WebHost {
     Write("page.htm", "<p>TEMP_NOW|LEVEL_TEXT|RUN_STATE</p>");
     Write("count.htm", "hits=HIT_COUNT");
     Write("values.htm", "A_NOW|B_NOW");
+    Write("kick.htm", "KICK KICKS_NOW");
+    // "<p>TEMP_NOW</p>" in UTF-16 with its byte order mark.
+    std::string wide = "\xFF\xFE";
+    for (char c : std::string("<p>TEMP_NOW</p>")) wide += std::string{c, '\0'};
+    Write("wide.htm", wide);
     Write("secret.txt", "for operators");
     ASSERT_NO_FATAL_FAILURE(RunApplication(vi_basic_test::ReadFile(vi_frame_test::PlaceFixture("web_plant.qk", folder_))));
   }
@@ -208,6 +213,18 @@ TEST_F(WebServing, EvaluatedPagesShowLiveValuesAndAreEvaluatedOncePerCacheTime) 
 
   EXPECT_EQ(Get("/count.htm").body, "hits=1");
   EXPECT_EQ(Get("/count.htm").body, "hits=1") << "the second request within the cache time is served from the cache";
+
+  // UTF-16: the value in 16-bit units.
+  std::string wide = "\xFF\xFE";
+  for (char c : std::string("<p>21.5</p>")) wide += std::string{c, '\0'};
+  EXPECT_EQ(Get("/wide.htm").body, wide);
+
+  // The page's receivers run once, before its values are taken.
+  const auto kicked = [&] { return std::count(host_.DebugLines.begin(), host_.DebugLines.end(), "kicked"); };
+  const auto before = kicked();
+  const std::string shown = Get("/kick.htm").body;
+  EXPECT_EQ(kicked(), before + 1);
+  EXPECT_EQ(shown, "KICK " + std::to_string(kicked()));
 
   r = Get("/report");
   EXPECT_EQ(r.StatusLine(), "HTTP/1.0 200 OK");
