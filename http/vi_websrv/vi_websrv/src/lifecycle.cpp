@@ -3,6 +3,7 @@
 // the messages of that window, the request protocol through which
 // connection threads have the GUI thread do their work, the statistics and
 // the output buffer of procedure pages.
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -116,7 +117,8 @@ qk::BOOL CHttpd::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, 
   switch (msg) {
     case kMsgEvaluatePage:
       ApplyFormResults();
-      Flags |= hfPageWaits;
+      // Connection threads set the form bits of the same word meanwhile.
+      std::atomic_ref<DWORD>(Flags).fetch_or(hfPageWaits);
       SendSelf(0);
       break;
     case kMsgRenderPicture:
@@ -211,8 +213,8 @@ DWORD CHttpd::SweeperMain(void* instrument) {
   return 0;
 }
 
-void CHttpd::PostToWindow(DWORD message, qk::LPARAM lParam) {
-  if (PWindow != nullptr) w32::PostMessageW(PWindow->GetHWnd(), message, 0, lParam);
+bool CHttpd::PostToWindow(DWORD message, qk::LPARAM lParam) {
+  return PWindow != nullptr && w32::PostMessageW(PWindow->GetHWnd(), message, 0, lParam) != 0;
 }
 
 void CHttpd::RequestGUI(DWORD message, const TCurrentRequest& request, const char* query, DWORD queryLength,
@@ -222,8 +224,8 @@ void CHttpd::RequestGUI(DWORD message, const TCurrentRequest& request, const cha
   HasURLData = query != nullptr && queryLength > 0;
   if (HasURLData) DecodeFormData(query, queryLength, URLData);
   if (processPending != nullptr) processPending(context);
-  PostToWindow(message, 0);
-  w32::WaitForSingleObject(DoneEvent, w32::INFINITE);
+  // Without the window nobody would answer: the request goes on undone.
+  if (PostToWindow(message, 0)) w32::WaitForSingleObject(DoneEvent, w32::INFINITE);
   Current = TCurrentRequest{};
   URLData.clear();
   HasURLData = false;

@@ -19,6 +19,7 @@
 #include "rtbase/str.h"
 #include "vi_frame/reading.h"
 #include "vi_websrv/httpd.h"
+#include "vi_websrv/server.h"
 #include "vi_websrv/texts.h"
 #include "views/vgdi.h"
 #include "w32/winsock.h"
@@ -812,6 +813,11 @@ void CHttpd::InheritedACL(const char* path, qk_comp::TACL*& acl, DWORD& count) c
 }
 
 void CHttpd::ResetSettings() {
+  if (PServer != nullptr) {
+    PServer->Done();
+    delete PServer;
+    PServer = nullptr;
+  }
   EmptyDocumentCache();
   RootDir[0] = '\0';
   IndexFile[0] = '\0';

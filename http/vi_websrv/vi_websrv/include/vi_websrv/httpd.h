@@ -265,6 +265,9 @@ class CHttpd : public qk_vinst::CInstrument {
   DWORD Port = kDefaultPort;
   DWORD Address = kAnyAddress;  // network byte order
   double CacheTime = kDefaultCacheTime;
+  // hf... bits. While the server runs, connection threads and the GUI
+  // thread change bits of it at once: every change then is atomic
+  // (std::atomic_ref).
   DWORD Flags = kResetFlags;
   // Source positions of the simple keys (-1: not given).
   INT RootDirPosition = -1, IndexFilePosition = -1, ConnectionsPosition = -1, PortPosition = -1,
@@ -294,8 +297,9 @@ class CHttpd : public qk_vinst::CInstrument {
   // server stopped and freed, the document cache emptied, Flags reset.
   void ResetSettings();
   // The access list a path gets when it has none of its own: the folder
-  // item whose path (as written) is the longest proper prefix of it, else
-  // the instrument's own (byte comparison, case-sensitive).
+  // item with a list whose path is the longest proper prefix of it, else
+  // the instrument's own (byte comparison, case-sensitive; folder paths are
+  // normalised like the documents' when compiled for running).
   void InheritedACL(const char* path, qk_comp::TACL*& acl, DWORD& count) const;
   // Normalises a URL path in place: "/" becomes "\" and "%" with two
   // hexadecimal digits becomes that byte.
@@ -335,8 +339,9 @@ class CHttpd : public qk_vinst::CInstrument {
   DWORD CurrentConnections();
   // The sweeper thread's loop (until SweeperStop is set).
   static DWORD SweeperMain(void* instrument);
-  // Posted to the instrument's window.
-  void PostToWindow(DWORD message, qk::LPARAM lParam);
+  // Posted to the instrument's window; false when there is none (or the
+  // post failed).
+  bool PostToWindow(DWORD message, qk::LPARAM lParam);
 
   // --- Output of procedure pages and replacement procedures ---------------------------------
   BYTE* Output = nullptr;  // rtbase::StorageAllocate'd

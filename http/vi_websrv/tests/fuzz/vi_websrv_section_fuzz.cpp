@@ -1,0 +1,10 @@
+// Fuzz target: sections of the httpd instrument. The input is compiled as
+// the inside of an `instrument` block in the development environment's
+// mode by the real compiler, with the instrument manager holding
+// vi_websrv; a refused source leaves a message, nothing crashes, and the
+// manager keeps the library's class.
+#include "../../../../instruments/frame/tests/frame_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return vi_frame_fuzz::SectionTarget("qk_vi_websrv_section", "vi_websrv.so", "httpd", data, size);
+}
