@@ -169,6 +169,8 @@ class WebServing : public WebHost {
     for (char c : std::string("<p>TEMP_NOW</p>")) wide += std::string{c, '\0'};
     Write("wide.htm", wide);
     Write("secret.txt", "for operators");
+    fs::create_directories(folder_ / "www" / "files");
+    Write("files/notes.txt", "notes");
     ASSERT_NO_FATAL_FAILURE(RunApplication(vi_basic_test::ReadFile(vi_frame_test::PlaceFixture("web_plant.qk", folder_))));
   }
 };
@@ -213,6 +215,9 @@ TEST_F(WebServing, EvaluatedPagesShowLiveValuesAndAreEvaluatedOncePerCacheTime) 
 
   EXPECT_EQ(Get("/count.htm").body, "hits=1");
   EXPECT_EQ(Get("/count.htm").body, "hits=1") << "the second request within the cache time is served from the cache";
+  EXPECT_EQ(Get("/expire").body, "expired");
+  EXPECT_EQ(Get("/count.htm").body, "hits=2") << "an expired page is evaluated anew";
+  EXPECT_EQ(Get("/count.htm").body, "hits=2");
 
   // UTF-16: the value in 16-bit units.
   std::string wide = "\xFF\xFE";
@@ -230,6 +235,12 @@ TEST_F(WebServing, EvaluatedPagesShowLiveValuesAndAreEvaluatedOncePerCacheTime) 
   EXPECT_EQ(r.StatusLine(), "HTTP/1.0 200 OK");
   EXPECT_EQ(r.Header("Content-Type"), "text/html");
   EXPECT_EQ(r.body, "<p>report 21.5</p>");
+  // A procedure that redirects to a file answers with the file and its type.
+  for (int twice = 0; twice < 2; ++twice) {
+    r = Get("/notes");
+    EXPECT_EQ(r.body, "notes");
+    EXPECT_EQ(r.Header("Content-Type"), "text/plain");
+  }
 }
 
 TEST_F(WebServing, AProtectedFileAsksForCredentialsAndServesTheUserItAdmits) {

@@ -109,11 +109,9 @@ void CHttpd::EmptyDocumentCache() {
 }
 
 void CHttpd::ExpireDocument(DWORD high, const char* path) {
-  char normal[kPathHigh + 1] = {};
-  std::snprintf(normal, sizeof normal, "%s", Bounded(high, path).c_str());
-  NormalizePath(kPathHigh, normal);
+  const std::string normal = Bounded(high, path);
   w32::EnterCriticalSection(&CacheLock);
-  if (CDocument* doc = DocumentCache().FindPath(DWORD(std::strlen(normal)), normal)) doc->MarkExpired();
+  if (CDocument* doc = DocumentCache().FindPath(DWORD(normal.size()), normal.c_str())) doc->MarkExpired();
   w32::LeaveCriticalSection(&CacheLock);
 }
 
@@ -143,6 +141,9 @@ void CHttpdDataSource::Init(DWORD high1, const char* text1, DWORD high2, const c
 std::string CHttpdDataSource::MapPath(const std::string& path) const {
   if (!StaysBelowRoot(path)) return {};
   if (path.size() == 1 && path[0] == kPathSeparator) return RootDir + kPathSeparator + IndexFile;
+  // A file a page procedure redirects to may be named without its
+  // leading separator.
+  if (path.empty() || path[0] != kPathSeparator) return RootDir + kPathSeparator + path;
   return RootDir + path;
 }
 
