@@ -70,7 +70,6 @@ void CHttpdDataSource::OpenPost(std::int32_t contentLength, DWORD uriHigh, const
   HasPosted = true;
   PostedFromQuery = false;
   PostedExpected = std::max<std::int32_t>(0, contentLength);
-  Posted.reserve(std::size_t(PostedExpected));
   PostedURI.assign(uri != nullptr ? uri : "", uri != nullptr ? ::strnlen(uri, std::size_t(uriHigh) + 1) : 0);
   PostedType.assign(contentType != nullptr ? contentType : "",
                     contentType != nullptr ? ::strnlen(contentType, std::size_t(typeHigh) + 1) : 0);
@@ -81,6 +80,12 @@ void CHttpdDataSource::OpenPost(std::int32_t contentLength, DWORD uriHigh, const
 void CHttpdDataSource::Post(const char* data, DWORD count) {
   if (!HasPosted || data == nullptr) return;
   const std::size_t room = std::size_t(PostedExpected) - Posted.size();
+  // Held in memory as it arrives: a body beyond the bound is not taken
+  // (and so not processed), whatever length its request announced.
+  if (Posted.size() + std::min<std::size_t>(room, count) > kMaxPostedBytes) {
+    DiscardPosted();
+    return;
+  }
   Posted.append(data, std::min<std::size_t>(room, count));
 }
 

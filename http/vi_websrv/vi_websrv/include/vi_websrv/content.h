@@ -39,6 +39,9 @@ using qk::DWORD;
 class CHttpd;
 class CDocument;
 
+// The most bytes of form data or upload one request may hand in.
+inline constexpr std::size_t kMaxPostedBytes = std::size_t(64) << 20;
+
 // The realm of a protected document: this text and the list's number in
 // upper-case hexadecimal.
 inline constexpr char kRealmPrefix[] = "Quorvik Lab ACL ";
