@@ -140,7 +140,7 @@ class CDocument : public vtree::CAVLTreeElem {
   qk_comp::TACL* Access = nullptr;
   DWORD AccessCount = 0;
   std::vector<TOccurrence> Occurrences;
-  std::vector<DWORD> Receivers;          // indices of the page's receiver instruments
+  std::vector<DWORD> Receivers;          // receiver handles of the page's receivers items, each once
 
   // Whether a header line of the name (with its colon, without regard
   // to case) is there.
