@@ -243,6 +243,9 @@ TEST(HttpServer, AClientThatAcceptsChunksGetsTheLastChunkAfterEveryKeptAliveAnsw
     data.clear();
     ASSERT_TRUE(ReadUntil(fd, "\r\n\r\n\r\n0\r\n\r\n", data)) << c.line << ": " << data;
     EXPECT_EQ(data.substr(0, data.find("\r\n")), c.status);
+    if (c.answer != httplink::kGetServe) {
+      EXPECT_NE(data.find("Content-Length: 0\r\n"), std::string::npos) << c.line;
+    }
     EXPECT_EQ(data.size(), data.find("\r\n\r\n") + 4 + 7) << c.line;
     EXPECT_TRUE(StaysQuiet(fd, 100)) << c.line;
   }

@@ -77,8 +77,10 @@ class CHTTPConnection : public view::CEventHandler {
 
   // On the server's thread: creates the close event and starts the thread,
   // which accepts from listenSocket. idleMs and keptAliveMs are the two
-  // inactivity limits. False when the event or the thread cannot be made
-  // (nothing was started; the server disposes the connection).
+  // inactivity limits. The connection owns source from this call on, also
+  // when it fails. False without a server window or a source, or when the
+  // event or the thread cannot be made (no thread runs; the caller
+  // disposes of the connection with Done).
   bool Start(TSocket listenSocket, w32::HWND serverWindow, CDataSource* source, DWORD idleMs = kIdleTimeoutMs,
              DWORD keptAliveMs = kKeptAliveTimeoutMs);
 
@@ -86,8 +88,8 @@ class CHTTPConnection : public view::CEventHandler {
   TSocket ListenSocket = kNoSocket;
   w32::HANDLE Thread = nullptr;
   TSocket Socket = kNoSocket;
-  DWORD PeerAddress = 0;         // IPv4, host byte order
-  w32::HANDLE CloseEvent = nullptr;  // auto-reset: set when the connection is to end
+  DWORD PeerAddress = 0;              // IPv4, host byte order
+  w32::HANDLE CloseEvent = nullptr;   // auto-reset: set when the connection is to end
   CDataSource* DataSource = nullptr;  // owned
   char RecvBuffer[kBufferSize];
   DWORD RecvCount = 0;
