@@ -132,4 +132,16 @@ TEST_F(HttpdLifecycle, APortInUseFailsTheStartWithTheServersMessage) {
   web->Finalize(false);
 }
 
+// The instrument of a running application, started by the kernel, answers
+// a browser on its port; stopping the application ends it cleanly.
+TEST_F(HttpdLifecycle, ARunningApplicationAnswersABrowser) {
+  std::string error;
+  ASSERT_TRUE(vi_frame_test::RunUntilEnd(host_, vi_websrv_test::PlaceApplication("serve.qk", dir_, port_), error))
+      << error;
+  EXPECT_EQ(StatusOf("GET /missing.htm HTTP/1.1\r\nHost: plant\r\nConnection: close\r\n\r\n"),
+            "HTTP/1.1 404 Not Found");
+  host_.Stop();
+  EXPECT_FALSE(host_.StoppedAfterError());
+}
+
 }  // namespace

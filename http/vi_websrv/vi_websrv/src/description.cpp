@@ -1,8 +1,8 @@
 // The httpd instrument described to the development environment's
 // inspector (vi_websrv/httpd.h): the simple keys of its section, then each
-// list as a block whose items are blocks of their fields. Part 16 holds the
-// keys and the list blocks, part 17 + list the items of a list, part 27 +
-// list the fields of one item.
+// list as a block whose items are blocks of their fields. Description
+// part 16 holds the keys and the list blocks, part 17 + list the items of
+// a list, part 27 + list the fields of one item.
 #include <cstring>
 #include <string>
 
