@@ -24,12 +24,14 @@
 #include "qk_tool/ide_settings.h"
 #include "qk_vinst/instrument.h"
 #include "dv_note/textview.h"
+#include "dv_pict/registry.h"
 #include "qk_wiz/requests.h"
 #include "qk_wiz/texts.h"
 #include "qkw_http/wizard.h"
 #include "test_host.h"
 #include "views/vcont.h"
 #include "views/view.h"
+#include "views/vstream.h"
 #include "views/vtest.h"
 #include "w32/module.h"
 
@@ -177,6 +179,36 @@ class Wizard : public ::testing::Test {
                     std::to_string(d->HasChosenDescendants));
     }
     return out;
+  }
+  // A wizard over the installation's support files (each holding its
+  // name) whose target is the folder "site" of the test's work folder.
+  fs::path OpenOnSite() {
+    const fs::path support = host_.RunDir / kSupportFolder;
+    fs::create_directories(support);
+    for (const char* f : SupportFiles)
+      std::ofstream(support / f) << f;
+    Open();
+    const fs::path target = work_ / "site";
+    fs::create_directories(target);
+    Target(target.string());
+    return target;
+  }
+  // On page 5: every controllable instrument chosen, then Finish, which
+  // hands one httpd text to the environment.
+  void ChooseAllAndFinish() {
+    ASSERT_EQ(pgControls, W().page);
+    Command(W(), kCmAllInApplication);
+    Next(W());
+    ASSERT_EQ(pgFinish, W().page);
+    Next(W());
+    ASSERT_NE(pgErrors, W().page);
+    ASSERT_EQ(1u, ide_.Inserted.size());
+  }
+  // The httpd text and the three pages against the goldens of the prefix.
+  void ExpectSiteGoldens(const std::string& prefix, const fs::path& target) {
+    http_test::ExpectTextGolden(prefix + "httpd.txt", ide_.Inserted[0]);
+    for (const char* page : {"index.htm", "main.htm", "tool.htm"})
+      http_test::ExpectTextGolden(prefix + page, http_test::ReadFile(target / page));
   }
   // From page 1 (an empty target) to page 3.
   void ToTree() {
@@ -690,14 +722,7 @@ TEST_F(Wizard, FinishWritesThePagesAndTheHttpdTextAndOnlyThenDeletesTheMarkedIns
 
 TEST_F(Wizard, FinishWritesNestedPanelsAWindowTheChosenControlsAndTheToolTree) {
   ASSERT_NO_FATAL_FAILURE(Run("wizard.qk"));
-  const fs::path support = host_.RunDir / kSupportFolder;
-  fs::create_directories(support);
-  for (const char* f : SupportFiles)
-    std::ofstream(support / f) << f;
-  Open();
-  const fs::path target = work_ / "site";
-  fs::create_directories(target);
-  Target(target.string());
+  const fs::path target = OpenOnSite();
   W().nameBox->SetText("A&B <\"web\">");
   Next(W());
   ASSERT_EQ(pgAppearance, W().page);
@@ -717,32 +742,53 @@ TEST_F(Wizard, FinishWritesNestedPanelsAWindowTheChosenControlsAndTheToolTree) {
   Element("deepest")->Document->RefreshAfterEvents = 0;
   Element("win")->Document->ShowMode = smShow;
   Next(W());
-  ASSERT_EQ(pgControls, W().page);
-  Command(W(), kCmAllInApplication);
-  Next(W());
-  ASSERT_EQ(pgFinish, W().page);
-  Next(W());
-  EXPECT_NE(pgErrors, W().page);
-  ASSERT_EQ(1u, ide_.Inserted.size());
-  http_test::ExpectTextGolden("nested_httpd.txt", ide_.Inserted[0]);
-  for (const char* page : {"index.htm", "main.htm", "tool.htm"})
-    http_test::ExpectTextGolden(std::string("nested_") + page, http_test::ReadFile(target / page));
+  ASSERT_NO_FATAL_FAILURE(ChooseAllAndFinish());
+  ExpectSiteGoldens("nested_", target);
   // The application's texts appear only escaped.
   const std::string main = http_test::ReadFile(target / "main.htm");
   EXPECT_EQ(std::string::npos, main.find("<\"web\">"));
   EXPECT_NE(std::string::npos, main.find("A&amp;B"));
 }
 
+// The switches' own pictures (icon files the application's directories
+// find in a folder of their own) become GIF files of the target folder
+// under their file names, and the page names them; each GIF equals its
+// golden and reads back as a picture of the icon's size.
+TEST_F(Wizard, FinishConvertsTheSwitchPicturesIntoGifsOfTheTargetFolder) {
+  ASSERT_NO_FATAL_FAILURE(Run("pictures.qk"));
+  const fs::path target = OpenOnSite();
+  Next(W());
+  ASSERT_EQ(pgAppearance, W().page);
+  Next(W());
+  Mark("main");
+  Next(W());
+  ASSERT_EQ(pgParameters, W().page);
+  Next(W());
+  ASSERT_NO_FATAL_FAILURE(ChooseAllAndFinish());
+  EXPECT_EQ(ide_.Inserted[0], http_test::ReadFile(target / "qkw_http.log"));
+  ExpectSiteGoldens("pictures_", target);
+  const std::string main = http_test::ReadFile(target / "main.htm");
+  EXPECT_FALSE(fs::exists(target / "icons"));
+  for (const char* gif : {"lamp_on.gif", "lamp_off.gif", "change.gif"}) {
+    SCOPED_TRACE(gif);
+    EXPECT_NE(std::string::npos, main.find(std::string("SRC=\"") + gif + "\""));
+    const std::string bytes = http_test::ReadFile(target / gif);
+    http_test::ExpectTextGolden(std::string("pictures_") + gif, bytes);
+    vstream::CFileStream in;
+    ASSERT_TRUE(in.Open((target / gif).string(), vstream::CFileStream::omRead));
+    char message[80] = {};
+    img_dlg::TOBitmap* picture = img_dlg::ReadImage(&in, sizeof message - 1, message);
+    in.Done();
+    ASSERT_NE(nullptr, picture) << message;
+    EXPECT_EQ(16u, img_dlg::GetWidth(picture->first.bitmap));
+    EXPECT_EQ(16u, img_dlg::GetDepth(picture->first.bitmap));
+    img_dlg::DoneBitmap(picture);
+  }
+}
+
 TEST_F(Wizard, WithoutTheToolPanelTheIndexIsTheMainPageAndNoOtherPageIsWritten) {
   ASSERT_NO_FATAL_FAILURE(Run("wizard.qk"));
-  const fs::path support = host_.RunDir / kSupportFolder;
-  fs::create_directories(support);
-  for (const char* f : SupportFiles)
-    std::ofstream(support / f) << f;
-  Open();
-  const fs::path target = work_ / "site";
-  fs::create_directories(target);
-  Target(target.string());
+  const fs::path target = OpenOnSite();
   Next(W());
   W().appearance->ToolPanel = 0;
   Next(W());
@@ -766,14 +812,7 @@ TEST_F(Wizard, WithoutTheToolPanelTheIndexIsTheMainPageAndNoOtherPageIsWritten) 
 
 TEST_F(Wizard, ATabOfAChosenPanelSelectsItsPageAndAnotherNone) {
   ASSERT_NO_FATAL_FAILURE(Run("reader.qk"));
-  const fs::path support = host_.RunDir / kSupportFolder;
-  fs::create_directories(support);
-  for (const char* f : SupportFiles)
-    std::ofstream(support / f) << f;
-  Open();
-  const fs::path target = work_ / "site";
-  fs::create_directories(target);
-  Target(target.string());
+  const fs::path target = OpenOnSite();
   Next(W());
   Next(W());
   // "red" is the first tab's panel, "blue" the second's; only red chosen.
