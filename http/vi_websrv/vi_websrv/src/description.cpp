@@ -93,10 +93,19 @@ void CHttpd::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
   const DWORD list = part - kItemPart;
   const void* item = list == DescribedList ? DescribedItem : nullptr;
   vlist::CList none;
+  // An access list as the base describes its own: the list's text, edited
+  // as an access list.
   const auto access = [&](const qk_comp::TACL* acl, DWORD count) {
+    const bool defined = acl != nullptr;
+    if (!defined && !e->Undefined()) return;
     char text[kAccessTextHigh + 1] = "";
-    if (acl != nullptr && PCompiler != nullptr) qk_comp::RebuildACL(acl, count, kAccessTextHigh, text, *PCompiler);
-    str(kwACCESS, htACCESS, text);
+    if (defined && PCompiler != nullptr) qk_comp::RebuildACL(acl, count, kAccessTextHigh, text, *PCompiler);
+    Rule(qk_desc::stKeyword, 0, kwACCESS.High, kwACCESS.Text, htACCESS.High, htACCESS.Text,
+         defined ? qk_vinst::rfDefined : 0, qk_desc::eaNone, 0, "", nullptr, e);
+    Rule(qk_desc::stEqual, 0, TextHigh(vi_frame::kEqualSign), vi_frame::kEqualSign, 0, "", 0, qk_desc::eaNone, 0, "",
+         nullptr, e);
+    Rule(qk_desc::stChoice, 0, TextHigh(text), text, 0, "", qk_vinst::rfEndOfStatement, qk_desc::eaAccess, 0, "",
+         nullptr, e);
   };
   const auto call = [&](const TRecordRef& hint, qk_expr::TExprTreeRecord* tree) {
     DescribeKeywordEquExpression(e, kwCALL.High, kwCALL.Text, hint.High, hint.Text, tree);

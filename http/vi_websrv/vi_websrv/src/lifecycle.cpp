@@ -153,11 +153,6 @@ void CHttpd::Prepare(DWORD reasons) { PreparePage(reasons); }
 
 void CHttpd::Action(DWORD reasons) { ActionPage(reasons); }
 
-// The calls of calls, pages and form_calls items are read as expressions:
-// the base binds them (re-encoding their parameters and resolving their
-// procedures) with the other expressions of the section, and reports what
-// does not bind as compile errors.
-void CHttpd::RemapRPC() { CInstrument::RemapRPC(); }
 
 bool CHttpd::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
   if (!CInstrument::Initialize(state, errHigh, errBuf)) return false;
@@ -176,6 +171,11 @@ bool CHttpd::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
     Statistics.Total[c] = 0;
   }
   w32::SetTimer(PWindow->GetHWnd(), kStatisticsTimer, kStatisticsPeriodMs, nullptr);
+  if (PServer != nullptr) {
+    // Started again without a Finalize between: the old server goes first.
+    PServer->Done();
+    delete PServer;
+  }
   PServer = new CHttpdServer(this);
   return PServer->Init(Port, Address, Connections, kPathHigh, RootDir, kPathHigh, IndexFile, errHigh, errBuf);
 }

@@ -15,6 +15,7 @@
 #include "qk_expr/tree.h"
 #include "qk_vinst/methods.h"
 #include "rtbase/file.h"
+#include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "vi_frame/reading.h"
 #include "vi_websrv/httpd.h"
@@ -97,6 +98,7 @@ class CSectionReader {
   bool CallValue(qk_expr::TExprTreeRecord*& call);
   bool EquStrings(std::vector<std::string>& strings);
   bool BraceStrings(std::vector<std::string>& strings);
+  bool StringList(std::vector<std::string>& strings, DWORD closing, const TRecordRef& wrongSeparator);
   bool Options(DWORD& options);
   bool Instrument(TInstrumentItem& item);
   bool Access(qk_comp::TACL*& acl, DWORD& count);
@@ -519,30 +521,33 @@ bool CSectionReader::CallValue(qk_expr::TExprTreeRecord*& call) {
     h_.FreeExpression(tree);
     return Say(high_, err_, msExpectedCall);
   }
+  // Bound by the instrument itself after compilation (BindCall), not with
+  // the section's other expressions.
+  if (h_.PReadExpressions != nullptr)
+    for (vlist::CBListElem* e = h_.PReadExpressions->first; e != nullptr; e = e->next)
+      if (static_cast<qk_vinst::CReadExpressionElem*>(e)->Expression == tree) {
+        h_.PReadExpressions->Locate(e);
+        h_.PReadExpressions->Remove();
+        rtbase::StorageFree(e);
+        break;
+      }
   call = tree;
   return true;
 }
 
 // "=" string { "," string } ";" with at least two strings.
 bool CSectionReader::EquStrings(std::vector<std::string>& strings) {
-  if (!h_.ReadEqu(high_, err_)) return false;
-  strings.clear();
-  for (;;) {
-    char text[kStringHigh + 1] = "";
-    DWORD ref = qk_vinst::kLiteralConst;
-    if (!h_.ReadString(high_, err_, true, kStringHigh, text, ref)) return false;
-    strings.emplace_back(text);
-    TToken t;
-    if (!h_.ReadToken(high_, err_, t, false)) return false;
-    if (t.Kind == vtape::tkComma) continue;
-    if (t.Kind != vtape::tkSemicolon) return Say(high_, err_, msExpectedCommaSemicolon);
-    if (strings.size() < 2) return Say(high_, err_, msTwoStrings);
-    return true;
-  }
+  return h_.ReadEqu(high_, err_) && StringList(strings, vtape::tkSemicolon, msExpectedCommaSemicolon);
 }
 
 // After "{": string { "," string } "}" with at least two strings.
 bool CSectionReader::BraceStrings(std::vector<std::string>& strings) {
+  return StringList(strings, vtape::tkRBrace, msExpectedCommaBrace);
+}
+
+// Strings separated by "," up to the closing token; another separator
+// gives wrongSeparator.
+bool CSectionReader::StringList(std::vector<std::string>& strings, DWORD closing, const TRecordRef& wrongSeparator) {
   strings.clear();
   for (;;) {
     char text[kStringHigh + 1] = "";
@@ -552,7 +557,7 @@ bool CSectionReader::BraceStrings(std::vector<std::string>& strings) {
     TToken t;
     if (!h_.ReadToken(high_, err_, t, false)) return false;
     if (t.Kind == vtape::tkComma) continue;
-    if (t.Kind != vtape::tkRBrace) return Say(high_, err_, msExpectedCommaBrace);
+    if (t.Kind != closing) return Say(high_, err_, wrongSeparator);
     if (strings.size() < 2) return Say(high_, err_, msTwoStrings);
     return true;
   }
@@ -664,7 +669,7 @@ bool CSectionReader::LocateIndex() {
         char full[kPathHigh + 1] = "";
         red->FullPath(kPathHigh, h_.RootDir, kPathHigh, full);
         const DWORD n = rtbase::StrLength(kPathHigh, full);
-        if (n > 0 && !IsSeparator(full[n - 1]) && n < kPathHigh) full[n] = kSlash, full[n + 1] = '\0';
+        if (n > 0 && !IsSeparator(full[n - 1]) && n < kPathHigh) full[n] = kBackslash, full[n + 1] = '\0';
         rtbase::StrAssign(kPathHigh, h_.RootDir, kPathHigh, full);
       }
     } else {
@@ -732,7 +737,10 @@ bool CSectionReader::LocateIndex() {
       }
     if (!any) return Say(high_, err_, msDefaultIndexNotInRed);
   }
-  SplitIndexPath(found);
+  // In the redirection's own form (as root_dir is kept).
+  char full[kPathHigh + 1] = "";
+  red->FullPath(kPathHigh, found, kPathHigh, full);
+  SplitIndexPath(full);
   return true;
 }
 

@@ -158,7 +158,7 @@ struct TReceiversItem {
 
 struct TFormItem {
   char Id[kFormIdHigh + 1] = {};
-  qk::ULONGLONG Output = 0;  // qk_expr::TDELongHandle of the data element
+  qk::ULONGLONG Output = qk_expr::kEmptyReference;  // qk_expr::TDELongHandle of the data element
   qk_expr::TExprTreeRecord* Index = nullptr;
   DWORD Type = 0;         // the element's value type
   qk_def::TValue Pending{};  // the value waiting to be written (vtNotAValue: none)
@@ -350,6 +350,18 @@ class CHttpd : public qk_vinst::CInstrument {
   // Hands the block to the caller (its length in length); the instrument
   // forgets it. The caller releases it with rtbase::StorageRelease.
   BYTE* TakeOutput(DWORD& length);
+
+  // --- Calls of the lists (calls.cpp) -----------------------------------------------------------
+  // A call of a calls, pages or form_calls item is an expression tree whose
+  // root is the call (qk_expr::etCall). Bound after compilation (RemapRPC,
+  // when compiled for running): its parameters re-encoded by their kinds
+  // and its procedure looked up by name, procedures without a result
+  // included; false with the message.
+  bool BindCall(qk_expr::TExprTreeRecord* call, DWORD errHigh, char* err);
+  // GUI thread: evaluates the bound call's parameters and calls its
+  // procedure with this instrument as the caller; false with the message
+  // (also for a call that was never bound).
+  bool RunCall(qk_expr::TExprTreeRecord* call, DWORD errHigh, char* err);
 
   // --- Description (description.cpp) ---------------------------------------------------------
   // The list and item the enumerator is describing (DescribeProperties
