@@ -149,6 +149,11 @@ inline constexpr char scHost_Name_Too_Long[] = "1002 Host Name Too Long";
 inline constexpr char scInvalid_Port[] = "1003 Invalid IP Port Number";
 inline constexpr char scPath_Too_Long[] = "1004 Path Too Long";
 
+// Response codes the server sets itself.
+inline constexpr int kStatusOK = 200;
+inline constexpr int kStatusNoContent = 204;
+inline constexpr int kStatusForbidden = 403;
+
 // The status line text of a response code (the sc constant whose number it
 // is); a code that is not in the table gives scOK.
 const char* StatusText(int code);

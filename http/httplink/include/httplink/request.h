@@ -102,6 +102,13 @@ struct TRequest {
   char Password[kPasswordHigh + 1] = {};
   vlist::CList RequestFields;  // of CRequestFieldListElem
 
+  TRequest() = default;
+  TRequest(const TRequest&) = delete;
+  TRequest& operator=(const TRequest&) = delete;
+  // Disposes the field list (a connection resets its request instead, as
+  // it is released without destructors).
+  ~TRequest() { RequestFields.DisposeList(); }
+
   // Back to "no request": codes 0, no content length, no date, texts empty,
   // the field list disposed. The status is kept.
   void Reset();

@@ -106,12 +106,14 @@ class CHTTPConnection : public view::CEventHandler {
  private:
   static DWORD ThreadBody(void* self);
   void Run();
+  void Finish();
   bool CloseRequested();
+  void RequestClose();
   void ArmTimer(DWORD ms);
   void StopTimer();
   void Read();
   void Parse();
-  bool InterpretLines(DWORD& consumed);
+  void AbuseGuard();
   void EndOfHeader();
   void ReceiveBody();
   void Respond();
@@ -123,6 +125,9 @@ class CHTTPConnection : public view::CEventHandler {
   void ShortAnswer(const char* statusText, vlist::CList* responseFields);
   bool KeptAlive() const;
 
+  // The close event is auto-reset: a look at it takes the signal, so the
+  // connection remembers a close once seen or asked for.
+  bool closing_ = false;
   bool closeAfter_ = false;  // the answer closes the connection whatever the request asked
 };
 

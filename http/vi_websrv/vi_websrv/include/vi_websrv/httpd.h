@@ -33,6 +33,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,7 @@ using qk::INT;
 class CHttpdServer;
 class CHttpdWindow;
 class CDocument;
+class CDocumentCache;
 
 // --- Bounds of the item texts (highest index) --------------------------------------
 inline constexpr DWORD kIdHigh = 127;            // ids of expressions, calls, receivers, form_calls
@@ -360,7 +362,9 @@ class CHttpd : public qk_vinst::CInstrument {
   bool BindCall(qk_expr::TExprTreeRecord* call, DWORD errHigh, char* err);
   // GUI thread: evaluates the bound call's parameters and calls its
   // procedure with this instrument as the caller; false with the message
-  // (also for a call that was never bound).
+  // (also for a call that was never bound). The one way to run these calls:
+  // EvaluateExpression refuses a call of a procedure without a result (its
+  // tree has no value class).
   bool RunCall(qk_expr::TExprTreeRecord* call, DWORD errHigh, char* err);
 
   // --- Description (description.cpp) ---------------------------------------------------------
@@ -405,6 +409,21 @@ class CHttpd : public qk_vinst::CInstrument {
   void ActionPage(DWORD reasons);
   // PutBMPasPNG: a packed bitmap's PNG appended to the output; false when it cannot be read.
   bool AppendBitmapAsPNG(const BYTE* bitmap, DWORD length);
+  // The documents by path (vi_websrv/document.h): made on first use and
+  // freed by EmptyDocumentCache; reached under CacheLock.
+  CDocumentCache* Documents = nullptr;
+  CDocumentCache& DocumentCache();
+  // Guards the pending form results (the forms items' values, the marks of
+  // form_receivers and form_calls) between the connection threads that set
+  // them and the GUI thread that applies them; held only briefly.
+  std::mutex FormResultsLock;
+  // The sweeper's pause before each document, in milliseconds.
+  inline static constexpr DWORD kSweepPauseMs = 100;
+  // GUI thread: a call of a calls, pages or form_calls item run through
+  // RunCall; a failure goes to the run-time errors with the instrument's
+  // name and the text (up to kRunErrorHigh characters).
+  void RunReported(qk_expr::TExprTreeRecord* call);
+  inline static constexpr DWORD kRunErrorHigh = 255;
 };
 
 // Makes an instance (the class table's maker).
