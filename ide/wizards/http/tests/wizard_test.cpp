@@ -2,18 +2,25 @@
 // page graph and its checks (target folder, port, the skipped pages), the
 // defaults kept between runs, Cancel leaving the application as it was,
 // the two tables, the instrument tree with its collection and numbering,
-// page 5's control lists, Finish with a support file missing, and
+// page 5's control lists, Finish with a support file missing and Finish
+// writing the pages, the converted pictures and the httpd text, the pages
+// served by the system's server class to a browser's requests, and
 // pictures of the pages against their goldens. Message boxes answer from
 // QK_MSGBOX_ANSWERS; their texts are read from the log (stderr).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "client.h"
+#include "frame_fixtures.h"
+#include "httpd_fixtures.h"
 #include "golden_files.h"
 #include "http_fixtures.h"
 #include "qk/cp1250.h"
@@ -784,6 +791,96 @@ TEST_F(Wizard, FinishConvertsTheSwitchPicturesIntoGifsOfTheTargetFolder) {
     EXPECT_EQ(16u, img_dlg::GetDepth(picture->first.bitmap));
     img_dlg::DoneBitmap(picture);
   }
+}
+
+// --- Served to a browser --------------------------------------------------------------------------
+
+// The request to the server on the loopback port, answered while the GUI
+// thread (which the server's requests wait for) goes on pumping.
+httptest::TResponse Request(int port, const std::string& request) {
+  auto answer = std::async(std::launch::async, [port, request] {
+    httptest::TResponse r;
+    const int fd = httptest::Connect(std::uint16_t(port));
+    if (fd < 0) return r;
+    if (httptest::SendAll(fd, request)) r = httptest::ReadResponse(fd);
+    httptest::Close(fd);
+    return r;
+  });
+  vi_basic_test::PumpUntil(
+      [&] { return answer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; });
+  return answer.get();
+}
+
+// The generated pages and server, end to end: the application runs with
+// the wizard's httpd text (on a loopback port, its root the target folder)
+// under the system's server class; a browser's requests get the main page
+// with the switch's value in place of its name, the panel's picture, and a
+// posted form of the switch sets the application's variable.
+TEST_F(Wizard, ABrowserGetsThePagesAndThePanelPictureAndAPostedFormSetsTheSwitch) {
+  ASSERT_NO_FATAL_FAILURE(Run("browse.qk"));
+  const fs::path target = OpenOnSite();
+  Next(W());
+  Next(W());
+  Mark("main");
+  Next(W());
+  Next(W());
+  ASSERT_NO_FATAL_FAILURE(ChooseAllAndFinish());
+  const std::string generated = ide_.Inserted[0];
+  Close();
+  qk_main::PIDE = previous_;
+  host_.Stop();
+
+  // The application with the server the wizard made, listening on the
+  // loopback only.
+  const int port = vi_websrv_test::FreeServerPort();
+  ASSERT_NE(0, port);
+  std::string server = generated;
+  const std::string portLine = "ip_port = 80;\r\n";
+  const std::size_t at = server.find(portLine);
+  ASSERT_NE(std::string::npos, at) << server;
+  server.replace(at, portLine.size(),
+                 "ip_address = '127.0.0.1';\r\nip_port = " + std::to_string(port) + ";\r\nroot_dir = '" +
+                     target.string() + "';\r\n");
+  std::string app = http_test::ReadFile(std::string(QK_TEST_DATA_DIR) + "/browse.qk");
+  app.insert(app.find("end_instrument;"), server);
+  const fs::path appFile = work_ / "app" / "browse.qk";
+  fs::create_directories(appFile.parent_path());
+  std::ofstream(appFile, std::ios::binary) << app;
+  vi_basic_test::CTestHost web;
+  std::string error;
+  ASSERT_TRUE(vi_frame_test::StartWithLibraries(web, {"vi_websrv.so"}, error)) << error;
+  ASSERT_TRUE(web.Run(appFile.string())) << web.Error;
+
+  const httptest::TResponse page = Request(port, "GET /main.htm HTTP/1.0\r\n\r\n");
+  ASSERT_TRUE(page.ok);
+  EXPECT_EQ("HTTP/1.0 200 OK", page.StatusLine());
+  http_test::ExpectTextGolden("browse_served_main.htm", page.body);
+  // The server put the values in place of the generated names.
+  EXPECT_NE(std::string::npos, page.body.find("tswitchLoad( 1, 0, 'FALSE', 'TRUE' );")) << page.body;
+  EXPECT_NE(std::string::npos, page.body.find("visibility: inherit\">")) << page.body;
+  const httptest::TResponse picture = Request(port, "GET /panel_image_1_ HTTP/1.0\r\n\r\n");
+  ASSERT_TRUE(picture.ok);
+  EXPECT_EQ("HTTP/1.0 200 OK", picture.StatusLine());
+  QImage shown;
+  ASSERT_TRUE(shown.loadFromData(reinterpret_cast<const uchar*>(picture.body.data()), int(picture.body.size())))
+      << picture.head;
+  EXPECT_EQ(QSize(200, 120), shown.size());
+  ExpectGolden("browse_panel", shown.convertToFormat(QImage::Format_RGB32), 8, 0.01);
+  const std::string form = "call_qk=formcall1_true";
+  const httptest::TResponse posted =
+      Request(port, "POST /nocontent HTTP/1.0\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                    "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form);
+  ASSERT_TRUE(posted.ok);
+  // The switch shows its new value on the next page.
+  std::string after;
+  vi_basic_test::PumpUntil([&] {
+    after = Request(port, "GET /main.htm HTTP/1.0\r\n\r\n").body;
+    return after != page.body;
+  });
+  http_test::ExpectTextGolden("browse_served_main_after.htm", after);
+  EXPECT_NE(std::string::npos, after.find("tswitchLoad( 1, 1, 'FALSE', 'TRUE' );")) << after;
+  web.Stop();
+  EXPECT_FALSE(web.StoppedAfterError());
 }
 
 TEST_F(Wizard, WithoutTheToolPanelTheIndexIsTheMainPageAndNoOtherPageIsWritten) {
