@@ -218,10 +218,14 @@ void CHTTPConnection::SendStep() {
       }
     }
     if (static_cast<DWORD>(sent) < SendCount) {
+      // Only part was taken: the rest is offered at once. The socket then
+      // takes more or refuses with WSAEWOULDBLOCK, and only that refusal
+      // brings FD_WRITE back; waiting for FD_WRITE after a partial send
+      // would wait for ever.
       std::memmove(SendBuffer, SendBuffer + sent, SendCount - static_cast<DWORD>(sent));
       SendCount -= static_cast<DWORD>(sent);
       Sending = true;
-      break;
+      continue;
     }
     SendCount = 0;
     if (BodyPending) {

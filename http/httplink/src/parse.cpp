@@ -240,7 +240,7 @@ void CHTTPConnection::Parse() {
   DWORD pos = 0;
   for (;;) {
     const char* from = RecvBuffer + pos;
-    const void* found = std::memchr(from, 10, RecvCount - pos);
+    const void* found = std::memchr(from, detail::kLineFeed, RecvCount - pos);
     if (!found) {
       if (pos == 0 && RecvCount >= kBufferFill) {
         AbuseGuard();
@@ -253,7 +253,7 @@ void CHTTPConnection::Parse() {
     const DWORD lineEnd = static_cast<DWORD>(static_cast<const char*>(found) - RecvBuffer);
     const DWORD count = lineEnd - pos;
     const DWORD next = lineEnd + 1;
-    if (count == 0 || (count == 1 && RecvBuffer[pos] == 13)) {
+    if (count == 0 || (count == 1 && RecvBuffer[pos] == detail::kReturn)) {
       std::memmove(RecvBuffer, RecvBuffer + next, RecvCount - next);
       RecvCount -= next;
       EndOfHeader();

@@ -22,7 +22,9 @@ struct TConnectionElem : public vlist::CListElem {
   CHTTPConnection Connection;
 };
 
-constexpr w32::WORD kWinsockVersion = w32::MAKEWORD(1, 1);
+constexpr unsigned kWinsockMajor = 1;
+constexpr unsigned kWinsockMinor = 1;
+constexpr w32::WORD kWinsockVersion = w32::MAKEWORD(kWinsockMajor, kWinsockMinor);
 
 struct TWinsockText {
   DWORD error;
@@ -83,7 +85,7 @@ bool CHTTPServer::Init(DWORD port, DWORD address, DWORD maxConnections, DWORD hi
     return false;
   }
   started_ = true;
-  if ((data.wVersion & 0xFF) != 1 || (data.wVersion >> 8) != 1) {
+  if ((data.wVersion & 0xFFu) != kWinsockMajor || (data.wVersion >> 8) != kWinsockMinor) {
     Fail(errorHigh, error, "", kNoVersion);
     return false;
   }

@@ -37,9 +37,10 @@ int ReadSome(int fd, std::string& into, Clock::time_point end) {
 
 }  // namespace
 
-int Connect(std::uint16_t port) {
+int Connect(std::uint16_t port, int receiveBuffer) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return -1;
+  if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(port);

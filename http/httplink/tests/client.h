@@ -8,8 +8,9 @@
 
 namespace httptest {
 
-// A connected socket, or -1.
-int Connect(std::uint16_t port);
+// A connected socket, or -1; receiveBuffer > 0 makes its receive buffer
+// that small (a slow client).
+int Connect(std::uint16_t port, int receiveBuffer = 0);
 void Close(int fd);
 bool SendAll(int fd, const std::string& data);
 // Reads until the text holds needle (true) or the limit passes or the peer

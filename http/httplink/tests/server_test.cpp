@@ -186,6 +186,30 @@ TEST(HttpServer, ABodyLargerThanTheBufferIsDrawnInPieces) {
   EXPECT_EQ(gets, (std::vector<std::string>{"Get 64511", "Get 64511", "Get 64511", "Get 6467"}));
 }
 
+TEST(HttpServer, ASlowClientSlowsTheDrawingOfPiecesDown) {
+  TScript script;
+  script.bodyLength = 8000000;
+  auto server = ScriptServer(script);
+  int fd = Connect(server->Port(), 4096);
+  ASSERT_TRUE(SendAll(fd, Request("GET /slow HTTP/1.1")));
+  // The client reads nothing: the socket's buffers fill and the server
+  // waits for room instead of drawing more pieces.
+  for (int i = 0; i < 100 && script.Count("Get ") < 2; ++i) w32::Sleep(10);
+  w32::Sleep(300);
+  const int drawn = script.Count("Get ");
+  EXPECT_LT(drawn, 125) << "of the 125 pieces of the body";
+  w32::Sleep(200);
+  EXPECT_EQ(script.Count("Get "), drawn) << "no piece is drawn while the previous one waits";
+  TResponse r = ReadResponse(fd, 20000);
+  ASSERT_TRUE(r.ok);
+  ASSERT_EQ(r.body.size(), 8000000u);
+  bool same = true;
+  for (std::size_t i = 0; i < r.body.size() && same; ++i) same = r.body[i] == TScript::Pattern(i);
+  EXPECT_TRUE(same);
+  EXPECT_EQ(script.Count("Get "), 125);
+  Close(fd);
+}
+
 TEST(HttpServer, AClientThatAcceptsChunksGetsTheLastChunkAfterEveryKeptAliveAnswer) {
   TScript script;
   script.bodyLength = 26;
