@@ -1,0 +1,309 @@
+// The httpd instrument of a compiled application answering a browser's
+// requests over real sockets on 127.0.0.1: files with their types and
+// conditional answers, the index file, evaluated pages with live values
+// and their cache, a procedure page, a protected file, form data of GET
+// and POST reaching data elements and the events, an upload reaching
+// OnPostFile, and the PNG picture of a panel against its golden; and the
+// pages the web wizard writes (its goldens) showing their panel's picture.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <QImage>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <random>
+#include <string>
+
+#include "client.h"
+#include "frame_fixtures.h"
+#include "golden_files.h"
+#include "qk_serv/users.h"
+#include "test_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vi_basic_test::CTestHost;
+
+// Ports the instrument accepts lie between 5121 and 16383.
+constexpr int kFirstPort = 5121;
+constexpr int kLastPort = 16383;
+constexpr int kResponseMs = 20000;
+
+// A port of the accepted range that was free a moment ago.
+int FreeInstrumentPort() {
+  std::mt19937 random(static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(std::time(nullptr)));
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    const int port = kFirstPort + int(random() % unsigned(kLastPort - kFirstPort + 1));
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(std::uint16_t(port));
+    const bool free = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(s);
+    if (free) return port;
+  }
+  return 0;
+}
+
+// The users of the test: "op" with the password "secret" has level 5.
+class CTestUsers : public qk_serv::CUserManager {
+ public:
+  void Init(qk_comp::CCompiler*) override {}
+  void ShowMinimized() override {}
+  void SetInvisible(bool) override {}
+  qk::DWORD ValidateUser(qk::DWORD, const char* name, qk::DWORD, const char* password) override {
+    return std::string(name) == "op" && std::string(password) == "secret" ? 5 : 0xFFFFFFFF;
+  }
+};
+qk_serv::CUserManager* MakeTestUsers() { return new CTestUsers; }
+
+// A compiled application with an httpd instrument running in the test
+// host, and a browser's requests to it.
+class WebHost : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    host_.Stop();
+    qk_serv::ForgetUserManager();
+    qk_serv::SetUserManagerMaker(previousUsers_);
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+
+  // A folder of the test with its document root "www".
+  void MakeFolder(const std::string& name) {
+    folder_ = fs::temp_directory_path() / ("qk_websrv_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "www");
+    port_ = FreeInstrumentPort();
+    ASSERT_NE(port_, 0);
+  }
+  // Runs the application text (code page 1250) with @PORT@ replaced by the
+  // test's port.
+  void RunApplication(std::string text) {
+    for (std::size_t at = text.find("@PORT@"); at != std::string::npos; at = text.find("@PORT@"))
+      text.replace(at, 6, std::to_string(port_));
+    const fs::path app = folder_ / "app.qk";
+    std::ofstream(app, std::ios::binary) << text;
+    std::string error;
+    ASSERT_TRUE(vi_frame_test::StartWithLibraries(host_, {"vi_websrv.so"}, error)) << error;
+    previousUsers_ = qk_serv::SetUserManagerMaker(MakeTestUsers);
+    ASSERT_TRUE(host_.Run(app.string())) << host_.Error;
+  }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(folder_ / "www" / name, std::ios::binary) << bytes;
+  }
+
+  // One request on a connection of its own, answered while the test pumps
+  // the GUI thread (which does the application's part of the work).
+  httptest::TResponse Fetch(const std::string& request) {
+    std::future<httptest::TResponse> answer = std::async(std::launch::async, [&] {
+      httptest::TResponse r;
+      const int fd = httptest::Connect(std::uint16_t(port_));
+      if (fd < 0) return r;
+      if (httptest::SendAll(fd, request)) r = httptest::ReadResponse(fd, kResponseMs);
+      httptest::Close(fd);
+      return r;
+    });
+    vi_basic_test::PumpUntil(
+        [&] { return answer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }, kResponseMs + 5000);
+    return answer.get();
+  }
+  httptest::TResponse Get(const std::string& uri, const std::string& headers = "") {
+    return Fetch("GET " + uri + " HTTP/1.0\r\n" + headers + "\r\n");
+  }
+  httptest::TResponse PostForm(const std::string& uri, const std::string& type, const std::string& body) {
+    return Fetch("POST " + uri + " HTTP/1.0\r\nContent-Type: " + type +
+                 "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+  }
+  // The status line of a HEAD request's answer (which has no body).
+  std::string HeadStatus(const std::string& uri) {
+    std::future<std::string> answer = std::async(std::launch::async, [&] {
+      std::string text;
+      const int fd = httptest::Connect(std::uint16_t(port_));
+      if (fd < 0) return text;
+      if (httptest::SendAll(fd, "HEAD " + uri + " HTTP/1.0\r\n\r\n")) httptest::WaitClosed(fd, text, kResponseMs);
+      httptest::Close(fd);
+      return text.substr(0, text.find("\r\n"));
+    });
+    vi_basic_test::PumpUntil(
+        [&] { return answer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }, kResponseMs + 5000);
+    return answer.get();
+  }
+  ::testing::AssertionResult LogHas(const std::string& line) {
+    if (vi_basic_test::PumpUntil(
+            [&] { return std::find(host_.DebugLines.begin(), host_.DebugLines.end(), line) != host_.DebugLines.end(); },
+            5000))
+      return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure() << "the debug lines:";
+    for (const std::string& l : host_.DebugLines) failure << "\n  [" << l << "]";
+    return failure;
+  }
+
+  fs::path folder_;
+  int port_ = 0;
+  CTestHost host_;
+  qk_serv::TUserManagerMaker previousUsers_ = nullptr;
+};
+
+class WebServing : public WebHost {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(MakeFolder("serving"));
+    Write("index.htm", "<html>start</html>");
+    Write("readme.txt", "plain text");
+    Write("empty.txt", "");
+    Write("page.htm", "<p>TEMP_NOW|LEVEL_TEXT|RUN_STATE</p>");
+    Write("count.htm", "hits=HIT_COUNT");
+    Write("values.htm", "A_NOW|B_NOW");
+    Write("secret.txt", "for operators");
+    ASSERT_NO_FATAL_FAILURE(RunApplication(vi_basic_test::ReadFile(vi_frame_test::PlaceFixture("web_plant.qk", folder_))));
+  }
+};
+
+TEST_F(WebServing, FilesWithTheirTypesTheIndexConditionalAnswersAndMissingFiles) {
+  httptest::TResponse r = Get("/readme.txt");
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.StatusLine(), "HTTP/1.0 200 OK");
+  EXPECT_EQ(r.Header("Content-Type"), "text/plain");
+  EXPECT_EQ(r.body, "plain text");
+  const std::string modified = r.Header("Last-Modified");
+  ASSERT_FALSE(modified.empty());
+  r = Get("/readme.txt", "If-Modified-Since: " + modified + "\r\n");
+  EXPECT_EQ(r.StatusLine(), "HTTP/1.0 304 Not Modified");
+
+  // Changed on disk: served anew.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  Write("readme.txt", "new text");
+  r = Get("/readme.txt", "If-Modified-Since: " + modified + "\r\n");
+  EXPECT_EQ(r.StatusLine(), "HTTP/1.0 200 OK");
+  EXPECT_EQ(r.body, "new text");
+
+  r = Get("/");
+  EXPECT_EQ(r.Header("Content-Type"), "text/html");
+  EXPECT_EQ(r.body, "<html>start</html>");
+  EXPECT_EQ(Get("/empty.txt").StatusLine(), "HTTP/1.0 404 Not Found");
+  EXPECT_EQ(Get("/missing.txt").StatusLine(), "HTTP/1.0 404 Not Found");
+  // Nothing above the root directory is reachable.
+  Write("../outside.txt", "outside");
+  EXPECT_EQ(Get("/../outside.txt").StatusLine(), "HTTP/1.0 404 Not Found");
+  EXPECT_EQ(Get("/%2e%2e/outside.txt").StatusLine(), "HTTP/1.0 404 Not Found");
+}
+
+TEST_F(WebServing, EvaluatedPagesShowLiveValuesAndAreEvaluatedOncePerCacheTime) {
+  // A HEAD first: the page is still evaluated for the GET after it.
+  EXPECT_EQ(HeadStatus("/page.htm"), "HTTP/1.0 200 OK");
+  httptest::TResponse r = Get("/page.htm");
+  EXPECT_EQ(r.StatusLine(), "HTTP/1.0 200 OK");
+  EXPECT_EQ(r.body, "<p>21.5|low|Ano</p>");
+  EXPECT_EQ(r.Header("Pragma"), "no-cache");
+  EXPECT_EQ(r.Header("Expires"), r.Header("Last-Modified"));
+
+  EXPECT_EQ(Get("/count.htm").body, "hits=1");
+  EXPECT_EQ(Get("/count.htm").body, "hits=1") << "the second request within the cache time is served from the cache";
+
+  r = Get("/report");
+  EXPECT_EQ(r.StatusLine(), "HTTP/1.0 200 OK");
+  EXPECT_EQ(r.Header("Content-Type"), "text/html");
+  EXPECT_EQ(r.body, "<p>report 21.5</p>");
+}
+
+TEST_F(WebServing, AProtectedFileAsksForCredentialsAndServesTheUserItAdmits) {
+  httptest::TResponse r = Get("/secret.txt");
+  EXPECT_EQ(r.StatusLine(), "HTTP/1.0 401 Unauthorized");
+  const std::string challenge = r.Header("WWW-Authenticate");
+  EXPECT_EQ(challenge.rfind("Basic realm=\"Quorvik Lab ACL ", 0), 0u) << challenge;
+  // "op:secret" and "op:wrong" in Basic form.
+  EXPECT_EQ(Get("/secret.txt", "Authorization: Basic b3A6d3Jvbmc=\r\n").StatusLine(), "HTTP/1.0 401 Unauthorized");
+  r = Get("/secret.txt", "Authorization: Basic b3A6c2VjcmV0\r\n");
+  EXPECT_EQ(r.StatusLine(), "HTTP/1.0 200 OK");
+  EXPECT_EQ(r.body, "for operators");
+  // Form data sent to a document the request may not see change nothing.
+  EXPECT_EQ(PostForm("/secret.txt", "application/x-www-form-urlencoded", "a=5").StatusLine(),
+            "HTTP/1.0 401 Unauthorized");
+  EXPECT_EQ(Get("/secret.txt?a=6").StatusLine(), "HTTP/1.0 401 Unauthorized");
+  EXPECT_EQ(Get("/values.htm").body, "0|none");
+}
+
+TEST_F(WebServing, FormDataOfGetAndPostReachDataElementsAndTheFormEvent) {
+  EXPECT_EQ(Get("/values.htm?a=7").body, "7|none");
+  EXPECT_TRUE(LogHas("form /values.htm?a=7 [a=7]"));
+  EXPECT_EQ(HeadStatus("/values.htm?a=9"), "HTTP/1.0 200 OK");
+  EXPECT_EQ(Get("/values.htm").body, "7|none") << "a HEAD hands no form data";
+
+  httptest::TResponse r = PostForm("/values.htm", "application/x-www-form-urlencoded", "a=1&b=x%20y+z");
+  EXPECT_EQ(r.StatusLine(), "HTTP/1.0 200 OK");
+  EXPECT_EQ(r.body, "1|x y z");
+  EXPECT_TRUE(LogHas("form /values.htm [a=1&b=x y z]"));
+}
+
+TEST_F(WebServing, AnUploadReachesOnPostFileWithTheFilesBytes) {
+  const std::string body =
+      "--XyZ\r\nContent-Disposition: form-data; name=\"f\"; filename=\"a.txt\"\r\nContent-Type: text/plain\r\n\r\n"
+      "first line\r\n----------\r\nlast\r\n--XyZ--\r\n";
+  PostForm("/upload", "multipart/form-data; boundary=XyZ", body);
+  // 28 bytes, without the line end before the closing delimiter (the log
+  // shows line ends as blanks).
+  EXPECT_TRUE(LogHas("file text/plain 28 [first line  ----------  last]"));
+}
+
+TEST_F(WebServing, ThePictureOfAPanelIsAPngOfItsLook) {
+  const httptest::TResponse r = Get("/plant");
+  ASSERT_EQ(r.StatusLine(), "HTTP/1.0 200 OK");
+  EXPECT_EQ(r.Header("Content-Type"), "image/png");
+  EXPECT_EQ(r.Header("Pragma"), "no-cache");
+  EXPECT_EQ(r.Header("Expires"), r.Header("Last-Modified"));
+  const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(r.body.data()), int(r.body.size()), "PNG");
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.width(), 120);
+  EXPECT_EQ(picture.height(), 80);
+  ExpectGolden("web_plant_panel", picture.convertToFormat(QImage::Format_RGB32), 0, 0.01);
+}
+
+// The pages and the httpd instrument text the web wizard writes for a
+// panel (its goldens), served by the instrument: the main page with the
+// panel's visibility evaluated, and the picture it asks for.
+class WizardPages : public WebHost {};
+
+std::string WizardGolden(const std::string& name) {
+  return vi_basic_test::ReadFile(fs::path(QK_WIZARD_GOLDEN_DIR) / name);
+}
+
+TEST_F(WizardPages, TheMainPageShowsThePanelsPicture) {
+  ASSERT_NO_FATAL_FAILURE(MakeFolder("wizard"));
+  for (const char* page : {"index.htm", "main.htm", "tool.htm"})
+    Write(page, WizardGolden(std::string("finish_") + page));
+  std::string httpd = WizardGolden("finish_httpd.txt");
+  const std::string port = "ip_port = 8080;";
+  ASSERT_NE(httpd.find(port), std::string::npos);
+  httpd.replace(httpd.find(port), port.size(),
+                "ip_port = @PORT@; ip_address = '127.0.0.1'; root_dir = '" + (folder_ / "www").string() + "';");
+  ASSERT_NO_FATAL_FAILURE(RunApplication(
+      "instrument\n  panel main; owner = background; position = 0, 0, 200, 100; end_panel;\n" + httpd +
+      "end_instrument;\n"));
+
+  const httptest::TResponse page = Get("/main.htm");
+  ASSERT_EQ(page.StatusLine(), "HTTP/1.0 200 OK");
+  EXPECT_NE(page.body.find("visibility: inherit\">"), std::string::npos) << page.body;
+  EXPECT_EQ(page.body.find("win_get_visibility_1_"), std::string::npos);
+  const std::size_t src = page.body.find(".src = \"/panel_image_1_\"");
+  ASSERT_NE(src, std::string::npos);
+
+  const httptest::TResponse picture = Get("/panel_image_1_");
+  ASSERT_EQ(picture.StatusLine(), "HTTP/1.0 200 OK");
+  EXPECT_EQ(picture.Header("Content-Type"), "image/png");
+  const QImage image =
+      QImage::fromData(reinterpret_cast<const uchar*>(picture.body.data()), int(picture.body.size()), "PNG");
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(200, 100));
+  ExpectGolden("wizard_panel_image", image.convertToFormat(QImage::Format_RGB32), 0, 0.01);
+}
+
+}  // namespace
