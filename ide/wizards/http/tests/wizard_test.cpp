@@ -200,12 +200,15 @@ class Wizard : public ::testing::Test {
     Target(target.string());
     return target;
   }
-  // On page 5: every controllable instrument chosen, then Finish, which
-  // hands one httpd text to the environment.
-  void ChooseAllAndFinish() {
-    ASSERT_EQ(pgControls, W().page);
-    Command(W(), kCmAllInApplication);
-    Next(W());
+  // On page 5 (unless the application has nothing to operate, which skips
+  // it): every controllable instrument chosen; then Finish, which hands
+  // one httpd text to the environment.
+  void ChooseAllAndFinish(bool controls = true) {
+    if (controls) {
+      ASSERT_EQ(pgControls, W().page);
+      Command(W(), kCmAllInApplication);
+      Next(W());
+    }
     ASSERT_EQ(pgFinish, W().page);
     Next(W());
     ASSERT_NE(pgErrors, W().page);
@@ -792,6 +795,63 @@ TEST_F(Wizard, FinishConvertsTheSwitchPicturesIntoGifsOfTheTargetFolder) {
     img_dlg::DoneBitmap(picture);
   }
 }
+
+// Target folders of fixtures of every converter, each with every panel and
+// every controllable instrument chosen, under the looks the appearance
+// page offers (the tool panel left, on top and off; a main-page colour)
+// and with login on and off: the httpd text (also in the log), "index.htm",
+// "main.htm" and, with a tool panel, "tool.htm" equal their goldens.
+struct TFolderCase {
+  const char* Fixture;
+  const char* Golden;
+  BYTE ToolPanel;
+  INT Position;
+  bool MainColour;
+  bool Login;
+};
+
+class WizardFolder : public Wizard, public ::testing::WithParamInterface<TFolderCase> {};
+
+TEST_P(WizardFolder, EqualsItsGoldens) {
+  const TFolderCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Run(c.Fixture));
+  if (c.Login) ide_.Compiler->SettingsRecord.LoginFlags |= qk_comp::kLoginEnabled;
+  const fs::path target = OpenOnSite();
+  Next(W());
+  ASSERT_EQ(pgAppearance, W().page);
+  CAppearanceTable& look = *W().appearance;
+  look.ToolPanel = c.ToolPanel;
+  look.Position = c.Position;
+  if (c.MainColour) {
+    look.MainColorDefault = 0;
+    look.MainColor = 0x00336699;
+  }
+  Next(W());
+  Command(W(), kCmMarkAll);
+  Next(W());
+  ASSERT_EQ(pgParameters, W().page);
+  Next(W());
+  ASSERT_NO_FATAL_FAILURE(ChooseAllAndFinish(W().page == pgControls));
+  EXPECT_EQ(ide_.Inserted[0], http_test::ReadFile(target / "qkw_http.log"));
+  http_test::ExpectTextGolden(std::string(c.Golden) + "httpd.txt", ide_.Inserted[0]);
+  http_test::ExpectTextGolden(std::string(c.Golden) + "index.htm", http_test::ReadFile(target / "index.htm"));
+  if (c.ToolPanel != 0)
+    for (const char* page : {"main.htm", "tool.htm"})
+      http_test::ExpectTextGolden(c.Golden + std::string(page), http_test::ReadFile(target / page));
+  EXPECT_EQ(c.ToolPanel != 0, fs::exists(target / "tool.htm"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, WizardFolder,
+    ::testing::Values(TFolderCase{"switches.qk", "folder_switches_", 1, tpLeft, false, true},
+                      TFolderCase{"controls.qk", "folder_controls_", 1, tpTop, false, false},
+                      TFolderCase{"strings.qk", "folder_strings_", 0, tpLeft, true, false},
+                      TFolderCase{"tabs.qk", "folder_tabs_", 1, tpLeft, false, false},
+                      TFolderCase{"alarms.qk", "folder_alarms_", 1, tpTop, true, true}),
+    [](const ::testing::TestParamInfo<TFolderCase>& info) {
+      std::string name = info.param.Fixture;
+      return name.substr(0, name.find('.'));
+    });
 
 // --- Served to a browser --------------------------------------------------------------------------
 
