@@ -545,7 +545,8 @@ bool CImageView::Save(std::uint32_t high, const char* name, std::uint32_t msgHig
   std::uint32_t compression = img_dlg::kCompressNone;
   const std::uint32_t startW = width, startH = height;
   bool accepted = true;
-  if (state & stAskOptions) {
+  const bool asked = (state & stAskOptions) != 0;
+  if (asked) {
     std::uint32_t lo = img_dlg::kMinDepth, hi = img_dlg::kMaxDepth;
     img_dlg::GetSaveDepths(type, lo, hi);
     target = 1;
@@ -559,6 +560,16 @@ bool CImageView::Save(std::uint32_t high, const char* name, std::uint32_t msgHig
     if (method > 0) --method;
   }
   state &= ~stAskOptions;
+  if (!asked) {
+    // Without the dialog the picture keeps its depth where the type can
+    // hold it; a type of fewer colours (GIF takes palettes of up to 256)
+    // gets the picture reduced to its deepest depth, one of more to its
+    // shallowest, as the dialog's range would have offered.
+    std::uint32_t lo = img_dlg::kMinDepth, hi = img_dlg::kMaxDepth;
+    img_dlg::GetSaveDepths(type, lo, hi);
+    if (target > hi && hi <= img_dth::tdColors256) target = hi;
+    if (target < lo) target = lo;
+  }
   if (!accepted) {
     // Given up by the user: nothing written, and no failure to show.
     BusyCursor(false);

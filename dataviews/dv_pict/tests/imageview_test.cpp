@@ -393,6 +393,42 @@ TEST_F(ImageView, SavingWritesTheSourceDepthAndPcxForANameWithoutAType) {
   Dispose(v);
 }
 
+// Without the dialog a picture deeper than its type can hold is reduced to
+// the type's deepest depth: a true-colour picture becomes a GIF or an icon
+// of 256 colours that looks like it (the reduction dithers, so colours are
+// compared by their mean difference).
+TEST_F(ImageView, SavingWithoutTheDialogReducesATrueColourPictureToTheTypesDepth) {
+  Bitmap p24 = Picture24();
+  const QImage source = PictureOf(p24.p);
+  dv_pict::CImageView* v = NewView();
+  char msg[kMsgHigh + 1] = {};
+  ASSERT_TRUE(v->OpenBitmap(Detached(p24), kMsgHigh, msg));
+  struct Case {
+    const char* name;
+    std::uint32_t bits;
+  } cases[] = {{"true.gif", 8}, {"true.ico", 8}, {"true.bmp", 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(v->Save(kMsgHigh, (dir_ / c.name).string().c_str(), kMsgHigh, msg)) << msg;
+    EXPECT_STREQ("", msg);
+    img_dlg::TOBitmap* r = ReadBack(dir_ / c.name);
+    ASSERT_NE(nullptr, r);
+    EXPECT_EQ(c.bits, img_dlg::GetBPP(r->first.bitmap));
+    const QImage back = PictureOf(r->first.bitmap).convertToFormat(QImage::Format_RGB32);
+    img_dlg::DoneBitmap(r);
+    ASSERT_EQ(source.size(), back.size());
+    double difference = 0;
+    for (int y = 0; y < back.height(); ++y)
+      for (int x = 0; x < back.width(); ++x) {
+        const QRgb a = source.pixel(x, y), b = back.pixel(x, y);
+        difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+      }
+    EXPECT_LT(difference / (3.0 * back.width() * back.height()), 24.0);
+  }
+  EXPECT_EQ("GIF87a", std::string(reinterpret_cast<const char*>(ReadAll(dir_ / "true.gif").data()), 6));
+  Dispose(v);
+}
+
 TEST_F(ImageView, SaveAsRunsTheDialogAndACancelledOneWritesNothingAndShowsNoBox) {
   Bitmap p24 = Picture24();
   dv_pict::CImageView* v = NewView();

@@ -16,6 +16,7 @@
 #include "qkw_http/page_writer.h"
 #include "qkw_http/texts.h"
 #include "qkw_http/wizard.h"
+#include "rtbase/file.h"
 #include "rtbase/redir.h"
 #include "rtbase/str.h"
 
@@ -28,6 +29,7 @@ constexpr char kMainPage[] = "main.htm";
 constexpr char kToolPage[] = "tool.htm";
 constexpr char kLogFile[] = "qkw_http.log";
 constexpr DWORD kLogPathHigh = 259;
+constexpr DWORD kLogShareMode = rtbase::FILE_SHARE_WRITE_;
 // The pixels of one tool page row and of one tree-line column.
 constexpr DWORD kToolRowHeight = 17;
 constexpr INT kTreeColumn = 17;
@@ -223,6 +225,18 @@ void ForChosenPanels(vlist::CList& chosen, F f) {
   for (vlist::CListElem* e = chosen.first; e != nullptr; e = e->next) f(*static_cast<CPageDocumentElem*>(e)->Document);
 }
 
+// The text of the view into the file (replaced); a file that cannot be
+// made is left out, as the generation goes on without it.
+void WriteLog(DWORD high, const char* path, dv_note::CTextView& text) {
+  const char* chars = nullptr;
+  DWORD length = 0;
+  text.GetTextBlock(chars, length);
+  const rtbase::HFILE file = rtbase::FileCreate(high, path, kLogShareMode);
+  if (file == rtbase::INVALID_FILE) return;
+  if (chars != nullptr && length > 0) rtbase::FileWrite(file, length, chars, length);
+  rtbase::FileClose(file);
+}
+
 void Section(dv_note::CTextView* text, vlist::CList& chosen, const char* open, DWORD code, const char* close) {
   if (open != nullptr) AppendLine(text, open);
   ForChosenPanels(chosen, [&](CPageDocument& d) { d.WriteSection(code, text); });
@@ -298,8 +312,9 @@ BOOLEAN CHttpWizard::GeneratePass() {
   char log[kLogPathHigh + 1] = {};
   rtbase::RedJoinPath(kLogPathHigh, log, DWORD(std::strlen(TargetDirectory)), TargetDirectory, DWORD(sizeof kLogFile - 1),
                       kLogFile);
-  char error[kLineChars + 1] = {};
-  httpdText->Save(kLogPathHigh, log, kLineChars, error);
+  // The log is written from the text itself: a view saved under the log's
+  // name would hand that name to the application it is pasted into.
+  WriteLog(kLogPathHigh, log, *httpdText);
   qk_vinst::TErrorRecord record{};
   void* instrument = nullptr;
   qk_wiz::CreateInstrumentFromText(&record, &instrument, static_cast<view::CView*>(httpdText));

@@ -135,8 +135,8 @@ BOOLEAN ConvertImageToGif(FIOR::CRed2A* red, const char* targetDir, DWORD high, 
   char message[kViewMessageHigh + 1] = {};
   auto* view = new dv_pict::CImageView;
   view->Init();
-  const bool opened = view->Open(FIOR::kRedPathHigh, found, kViewMessageHigh, message);
-  if (opened) {
+  bool converted = view->Open(FIOR::kRedPathHigh, found, kViewMessageHigh, message);
+  if (converted) {
     std::int32_t w = 0, h = 0;
     view->GetOriginalSize(w, h);
     // The file lands in the target folder under its own name: a name with
@@ -148,14 +148,18 @@ BOOLEAN ConvertImageToGif(FIOR::CRed2A* red, const char* targetDir, DWORD high, 
     char target[FIOR::kRedPathHigh + 1] = {};
     const char* dir = targetDir != nullptr ? targetDir : "";
     rtbase::RedJoinPath(FIOR::kRedPathHigh, target, DWORD(std::strlen(dir)), dir, FIOR::kRedPathHigh, file);
-    view->Save(FIOR::kRedPathHigh, target, kViewMessageHigh, message);
-    rtbase::StrAssign(high, name, FIOR::kRedPathHigh, file);
-    width = w;
-    height = h;
+    // A picture that could not be written keeps its name: the markup then
+    // names the file the engineer gave, never a GIF that is not there.
+    converted = view->Save(FIOR::kRedPathHigh, target, kViewMessageHigh, message);
+    if (converted) {
+      rtbase::StrAssign(high, name, FIOR::kRedPathHigh, file);
+      width = w;
+      height = h;
+    }
   }
   view->Done();
   delete view;
-  return opened ? 1 : 0;
+  return converted ? 1 : 0;
 }
 
 void CByteArray::Clear() {

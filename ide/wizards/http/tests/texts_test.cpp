@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,34 @@ TEST_F(Gif, FoundThroughTheDirectoriesAndSavedInTheTargetByItsOwnName) {
   ASSERT_TRUE(ConvertImageToGif(&red, target.c_str(), 259, name, w, h));
   EXPECT_STREQ("lamp.gif", name);
   EXPECT_FALSE(fs::exists(root_ / "app" / "pictures" / "lamp.gif"));
+}
+
+// A true-colour picture is reduced to a palette and written as a GIF; one
+// that cannot be written (no target folder) answers FALSE and keeps its
+// name, so the page names the picture the engineer gave.
+TEST_F(Gif, ATrueColourPictureBecomesAGifAndAnUnwrittenOneKeepsItsName) {
+  http_test::WriteColourBitmap(root_ / "app" / "pictures" / "sky.bmp", 5, 4);
+  FIOR::CRed2A red;
+  std::ofstream(root_ / "app" / "app.red") << "*.bmp = pictures\n";
+  red.Load(DWORD((root_ / "app" / "app.red").string().size()), (root_ / "app" / "app.red").c_str());
+
+  char name[260] = "sky.bmp";
+  std::int32_t w = -1, h = -1;
+  EXPECT_FALSE(ConvertImageToGif(&red, (root_ / "missing").string().c_str(), 259, name, w, h));
+  EXPECT_STREQ("sky.bmp", name);
+  EXPECT_EQ(-1, w);
+
+  ASSERT_TRUE(ConvertImageToGif(&red, (root_ / "target").string().c_str(), 259, name, w, h));
+  EXPECT_STREQ("sky.gif", name);
+  EXPECT_EQ(5, w);
+  EXPECT_EQ(4, h);
+  std::ifstream in(root_ / "target" / "sky.gif", std::ios::binary);
+  const std::string gif((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GE(gif.size(), 13u);
+  EXPECT_EQ("GIF87a", gif.substr(0, 6));
+  // A global table of 256 colours (flags 0xF7) and the trailer.
+  EXPECT_EQ(0xF7, static_cast<unsigned char>(gif[10]));
+  EXPECT_EQ(0x3B, static_cast<unsigned char>(gif.back()));
 }
 
 }  // namespace texts_tests

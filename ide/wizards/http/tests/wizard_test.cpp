@@ -2,18 +2,25 @@
 // page graph and its checks (target folder, port, the skipped pages), the
 // defaults kept between runs, Cancel leaving the application as it was,
 // the two tables, the instrument tree with its collection and numbering,
-// page 5's control lists, Finish with a support file missing, and
+// page 5's control lists, Finish with a support file missing and Finish
+// writing the pages, the converted pictures and the httpd text, the pages
+// served by the system's server class to a browser's requests, and
 // pictures of the pages against their goldens. Message boxes answer from
 // QK_MSGBOX_ANSWERS; their texts are read from the log (stderr).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "client.h"
+#include "frame_fixtures.h"
+#include "httpd_fixtures.h"
 #include "golden_files.h"
 #include "http_fixtures.h"
 #include "qk/cp1250.h"
@@ -24,12 +31,14 @@
 #include "qk_tool/ide_settings.h"
 #include "qk_vinst/instrument.h"
 #include "dv_note/textview.h"
+#include "dv_pict/registry.h"
 #include "qk_wiz/requests.h"
 #include "qk_wiz/texts.h"
 #include "qkw_http/wizard.h"
 #include "test_host.h"
 #include "views/vcont.h"
 #include "views/view.h"
+#include "views/vstream.h"
 #include "views/vtest.h"
 #include "w32/module.h"
 
@@ -177,6 +186,39 @@ class Wizard : public ::testing::Test {
                     std::to_string(d->HasChosenDescendants));
     }
     return out;
+  }
+  // A wizard over the installation's support files (each holding its
+  // name) whose target is the folder "site" of the test's work folder.
+  fs::path OpenOnSite() {
+    const fs::path support = host_.RunDir / kSupportFolder;
+    fs::create_directories(support);
+    for (const char* f : SupportFiles)
+      std::ofstream(support / f) << f;
+    Open();
+    const fs::path target = work_ / "site";
+    fs::create_directories(target);
+    Target(target.string());
+    return target;
+  }
+  // On page 5 (unless the application has nothing to operate, which skips
+  // it): every controllable instrument chosen; then Finish, which hands
+  // one httpd text to the environment.
+  void ChooseAllAndFinish(bool controls = true) {
+    if (controls) {
+      ASSERT_EQ(pgControls, W().page);
+      Command(W(), kCmAllInApplication);
+      Next(W());
+    }
+    ASSERT_EQ(pgFinish, W().page);
+    Next(W());
+    ASSERT_NE(pgErrors, W().page);
+    ASSERT_EQ(1u, ide_.Inserted.size());
+  }
+  // The httpd text and the three pages against the goldens of the prefix.
+  void ExpectSiteGoldens(const std::string& prefix, const fs::path& target) {
+    http_test::ExpectTextGolden(prefix + "httpd.txt", ide_.Inserted[0]);
+    for (const char* page : {"index.htm", "main.htm", "tool.htm"})
+      http_test::ExpectTextGolden(prefix + page, http_test::ReadFile(target / page));
   }
   // From page 1 (an empty target) to page 3.
   void ToTree() {
@@ -690,14 +732,7 @@ TEST_F(Wizard, FinishWritesThePagesAndTheHttpdTextAndOnlyThenDeletesTheMarkedIns
 
 TEST_F(Wizard, FinishWritesNestedPanelsAWindowTheChosenControlsAndTheToolTree) {
   ASSERT_NO_FATAL_FAILURE(Run("wizard.qk"));
-  const fs::path support = host_.RunDir / kSupportFolder;
-  fs::create_directories(support);
-  for (const char* f : SupportFiles)
-    std::ofstream(support / f) << f;
-  Open();
-  const fs::path target = work_ / "site";
-  fs::create_directories(target);
-  Target(target.string());
+  const fs::path target = OpenOnSite();
   W().nameBox->SetText("A&B <\"web\">");
   Next(W());
   ASSERT_EQ(pgAppearance, W().page);
@@ -717,32 +752,200 @@ TEST_F(Wizard, FinishWritesNestedPanelsAWindowTheChosenControlsAndTheToolTree) {
   Element("deepest")->Document->RefreshAfterEvents = 0;
   Element("win")->Document->ShowMode = smShow;
   Next(W());
-  ASSERT_EQ(pgControls, W().page);
-  Command(W(), kCmAllInApplication);
-  Next(W());
-  ASSERT_EQ(pgFinish, W().page);
-  Next(W());
-  EXPECT_NE(pgErrors, W().page);
-  ASSERT_EQ(1u, ide_.Inserted.size());
-  http_test::ExpectTextGolden("nested_httpd.txt", ide_.Inserted[0]);
-  for (const char* page : {"index.htm", "main.htm", "tool.htm"})
-    http_test::ExpectTextGolden(std::string("nested_") + page, http_test::ReadFile(target / page));
+  ASSERT_NO_FATAL_FAILURE(ChooseAllAndFinish());
+  ExpectSiteGoldens("nested_", target);
   // The application's texts appear only escaped.
   const std::string main = http_test::ReadFile(target / "main.htm");
   EXPECT_EQ(std::string::npos, main.find("<\"web\">"));
   EXPECT_NE(std::string::npos, main.find("A&amp;B"));
 }
 
+// The switches' own pictures (icon files the application's directories
+// find in a folder of their own) become GIF files of the target folder
+// under their file names, and the page names them; each GIF equals its
+// golden and reads back as a picture of the icon's size.
+TEST_F(Wizard, FinishConvertsTheSwitchPicturesIntoGifsOfTheTargetFolder) {
+  ASSERT_NO_FATAL_FAILURE(Run("pictures.qk"));
+  const fs::path target = OpenOnSite();
+  Next(W());
+  ASSERT_EQ(pgAppearance, W().page);
+  Next(W());
+  Mark("main");
+  Next(W());
+  ASSERT_EQ(pgParameters, W().page);
+  Next(W());
+  ASSERT_NO_FATAL_FAILURE(ChooseAllAndFinish());
+  EXPECT_EQ(ide_.Inserted[0], http_test::ReadFile(target / "qkw_http.log"));
+  ExpectSiteGoldens("pictures_", target);
+  const std::string main = http_test::ReadFile(target / "main.htm");
+  EXPECT_FALSE(fs::exists(target / "icons"));
+  for (const char* gif : {"lamp_on.gif", "lamp_off.gif", "change.gif"}) {
+    SCOPED_TRACE(gif);
+    EXPECT_NE(std::string::npos, main.find(std::string("SRC=\"") + gif + "\""));
+    const std::string bytes = http_test::ReadFile(target / gif);
+    http_test::ExpectTextGolden(std::string("pictures_") + gif, bytes);
+    vstream::CFileStream in;
+    ASSERT_TRUE(in.Open((target / gif).string(), vstream::CFileStream::omRead));
+    char message[80] = {};
+    img_dlg::TOBitmap* picture = img_dlg::ReadImage(&in, sizeof message - 1, message);
+    in.Done();
+    ASSERT_NE(nullptr, picture) << message;
+    EXPECT_EQ(16u, img_dlg::GetWidth(picture->first.bitmap));
+    EXPECT_EQ(16u, img_dlg::GetDepth(picture->first.bitmap));
+    img_dlg::DoneBitmap(picture);
+  }
+}
+
+// Target folders of fixtures of every converter, each with every panel and
+// every controllable instrument chosen, under the looks the appearance
+// page offers (the tool panel left, on top and off; a main-page colour)
+// and with login on and off: the httpd text (also in the log), "index.htm",
+// "main.htm" and, with a tool panel, "tool.htm" equal their goldens.
+struct TFolderCase {
+  const char* Fixture;
+  const char* Golden;
+  BYTE ToolPanel;
+  INT Position;
+  bool MainColour;
+  bool Login;
+};
+
+class WizardFolder : public Wizard, public ::testing::WithParamInterface<TFolderCase> {};
+
+TEST_P(WizardFolder, EqualsItsGoldens) {
+  const TFolderCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Run(c.Fixture));
+  if (c.Login) ide_.Compiler->SettingsRecord.LoginFlags |= qk_comp::kLoginEnabled;
+  const fs::path target = OpenOnSite();
+  Next(W());
+  ASSERT_EQ(pgAppearance, W().page);
+  CAppearanceTable& look = *W().appearance;
+  look.ToolPanel = c.ToolPanel;
+  look.Position = c.Position;
+  if (c.MainColour) {
+    look.MainColorDefault = 0;
+    look.MainColor = 0x00336699;
+  }
+  Next(W());
+  Command(W(), kCmMarkAll);
+  Next(W());
+  ASSERT_EQ(pgParameters, W().page);
+  Next(W());
+  ASSERT_NO_FATAL_FAILURE(ChooseAllAndFinish(W().page == pgControls));
+  EXPECT_EQ(ide_.Inserted[0], http_test::ReadFile(target / "qkw_http.log"));
+  http_test::ExpectTextGolden(std::string(c.Golden) + "httpd.txt", ide_.Inserted[0]);
+  http_test::ExpectTextGolden(std::string(c.Golden) + "index.htm", http_test::ReadFile(target / "index.htm"));
+  if (c.ToolPanel != 0)
+    for (const char* page : {"main.htm", "tool.htm"})
+      http_test::ExpectTextGolden(c.Golden + std::string(page), http_test::ReadFile(target / page));
+  EXPECT_EQ(c.ToolPanel != 0, fs::exists(target / "tool.htm"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, WizardFolder,
+    ::testing::Values(TFolderCase{"switches.qk", "folder_switches_", 1, tpLeft, false, true},
+                      TFolderCase{"controls.qk", "folder_controls_", 1, tpTop, false, false},
+                      TFolderCase{"strings.qk", "folder_strings_", 0, tpLeft, true, false},
+                      TFolderCase{"tabs.qk", "folder_tabs_", 1, tpLeft, false, false},
+                      TFolderCase{"alarms.qk", "folder_alarms_", 1, tpTop, true, true}),
+    [](const ::testing::TestParamInfo<TFolderCase>& info) {
+      std::string name = info.param.Fixture;
+      return name.substr(0, name.find('.'));
+    });
+
+// --- Served to a browser --------------------------------------------------------------------------
+
+// The request to the server on the loopback port, answered while the GUI
+// thread (which the server's requests wait for) goes on pumping.
+httptest::TResponse Request(int port, const std::string& request) {
+  auto answer = std::async(std::launch::async, [port, request] {
+    httptest::TResponse r;
+    const int fd = httptest::Connect(std::uint16_t(port));
+    if (fd < 0) return r;
+    if (httptest::SendAll(fd, request)) r = httptest::ReadResponse(fd);
+    httptest::Close(fd);
+    return r;
+  });
+  vi_basic_test::PumpUntil(
+      [&] { return answer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; });
+  return answer.get();
+}
+
+// The generated pages and server, end to end: the application runs with
+// the wizard's httpd text (on a loopback port, its root the target folder)
+// under the system's server class; a browser's requests get the main page
+// with the switch's value in place of its name, the panel's picture, and a
+// posted form of the switch sets the application's variable.
+TEST_F(Wizard, ABrowserGetsThePagesAndThePanelPictureAndAPostedFormSetsTheSwitch) {
+  ASSERT_NO_FATAL_FAILURE(Run("browse.qk"));
+  const fs::path target = OpenOnSite();
+  Next(W());
+  Next(W());
+  Mark("main");
+  Next(W());
+  Next(W());
+  ASSERT_NO_FATAL_FAILURE(ChooseAllAndFinish());
+  const std::string generated = ide_.Inserted[0];
+  Close();
+  qk_main::PIDE = previous_;
+  host_.Stop();
+
+  // The application with the server the wizard made, listening on the
+  // loopback only.
+  const int port = vi_websrv_test::FreeServerPort();
+  ASSERT_NE(0, port);
+  std::string server = generated;
+  const std::string portLine = "ip_port = 80;\r\n";
+  const std::size_t at = server.find(portLine);
+  ASSERT_NE(std::string::npos, at) << server;
+  server.replace(at, portLine.size(),
+                 "ip_address = '127.0.0.1';\r\nip_port = " + std::to_string(port) + ";\r\nroot_dir = '" +
+                     target.string() + "';\r\n");
+  std::string app = http_test::ReadFile(std::string(QK_TEST_DATA_DIR) + "/browse.qk");
+  app.insert(app.find("end_instrument;"), server);
+  const fs::path appFile = work_ / "app" / "browse.qk";
+  fs::create_directories(appFile.parent_path());
+  std::ofstream(appFile, std::ios::binary) << app;
+  vi_basic_test::CTestHost web;
+  std::string error;
+  ASSERT_TRUE(vi_frame_test::StartWithLibraries(web, {"vi_websrv.so"}, error)) << error;
+  ASSERT_TRUE(web.Run(appFile.string())) << web.Error;
+
+  const httptest::TResponse page = Request(port, "GET /main.htm HTTP/1.0\r\n\r\n");
+  ASSERT_TRUE(page.ok);
+  EXPECT_EQ("HTTP/1.0 200 OK", page.StatusLine());
+  http_test::ExpectTextGolden("browse_served_main.htm", page.body);
+  // The server put the values in place of the generated names.
+  EXPECT_NE(std::string::npos, page.body.find("tswitchLoad( 1, 0, 'FALSE', 'TRUE' );")) << page.body;
+  EXPECT_NE(std::string::npos, page.body.find("visibility: inherit\">")) << page.body;
+  const httptest::TResponse picture = Request(port, "GET /panel_image_1_ HTTP/1.0\r\n\r\n");
+  ASSERT_TRUE(picture.ok);
+  EXPECT_EQ("HTTP/1.0 200 OK", picture.StatusLine());
+  QImage shown;
+  ASSERT_TRUE(shown.loadFromData(reinterpret_cast<const uchar*>(picture.body.data()), int(picture.body.size())))
+      << picture.head;
+  EXPECT_EQ(QSize(200, 120), shown.size());
+  ExpectGolden("browse_panel", shown.convertToFormat(QImage::Format_RGB32), 8, 0.01);
+  const std::string form = "call_qk=formcall1_true";
+  const httptest::TResponse posted =
+      Request(port, "POST /nocontent HTTP/1.0\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                    "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form);
+  ASSERT_TRUE(posted.ok);
+  // The switch shows its new value on the next page.
+  std::string after;
+  vi_basic_test::PumpUntil([&] {
+    after = Request(port, "GET /main.htm HTTP/1.0\r\n\r\n").body;
+    return after != page.body;
+  });
+  http_test::ExpectTextGolden("browse_served_main_after.htm", after);
+  EXPECT_NE(std::string::npos, after.find("tswitchLoad( 1, 1, 'FALSE', 'TRUE' );")) << after;
+  web.Stop();
+  EXPECT_FALSE(web.StoppedAfterError());
+}
+
 TEST_F(Wizard, WithoutTheToolPanelTheIndexIsTheMainPageAndNoOtherPageIsWritten) {
   ASSERT_NO_FATAL_FAILURE(Run("wizard.qk"));
-  const fs::path support = host_.RunDir / kSupportFolder;
-  fs::create_directories(support);
-  for (const char* f : SupportFiles)
-    std::ofstream(support / f) << f;
-  Open();
-  const fs::path target = work_ / "site";
-  fs::create_directories(target);
-  Target(target.string());
+  const fs::path target = OpenOnSite();
   Next(W());
   W().appearance->ToolPanel = 0;
   Next(W());
@@ -766,14 +969,7 @@ TEST_F(Wizard, WithoutTheToolPanelTheIndexIsTheMainPageAndNoOtherPageIsWritten) 
 
 TEST_F(Wizard, ATabOfAChosenPanelSelectsItsPageAndAnotherNone) {
   ASSERT_NO_FATAL_FAILURE(Run("reader.qk"));
-  const fs::path support = host_.RunDir / kSupportFolder;
-  fs::create_directories(support);
-  for (const char* f : SupportFiles)
-    std::ofstream(support / f) << f;
-  Open();
-  const fs::path target = work_ / "site";
-  fs::create_directories(target);
-  Target(target.string());
+  const fs::path target = OpenOnSite();
   Next(W());
   Next(W());
   // "red" is the first tab's panel, "blue" the second's; only red chosen.

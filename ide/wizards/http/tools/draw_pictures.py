@@ -16,6 +16,11 @@ It also draws the GIF pictures among the web application's support files
 boxes and icons (close, dclose, qk, win), the tool tree's lines and nodes
 (d_n_d, d_n_t, d_n_m, d_o_t, d_o_m, d_c_t, d_c_m) and the eyes (eye-on,
 eye-off).
+
+And it writes the icon files of the tests' fixture applications
+(tests/data/icons, icon containers of 16 x 16 pictures): lamp_on.mic and
+lamp_off.mic with a second, grey entry (the disabled look a switch state
+needs) and change.mic of one entry.
 """
 import os
 import struct
@@ -29,6 +34,7 @@ from draw_stock_icons import Canvas  # noqa: E402
 ICONS = os.path.join(HERE, '..', 'data', 'icons')
 SUPPORT = os.path.join(HERE, '..', 'support')
 PICTURES = os.path.join(HERE, '..', 'data', 'pictures')
+FIXTURE_ICONS = os.path.join(HERE, '..', 'tests', 'data', 'icons')
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
 NAVY = (0, 0, 128)
@@ -276,6 +282,59 @@ def support_pictures():
     return pics
 
 
+def mic(width, height, entries):
+    """An icon container ".MIC" of 8-bit entries, each (palette, pixels)
+    with pixels as palette indexes, top row first; no pixel transparent."""
+    row8 = (width + 3) // 4 * 4
+    row1 = (width + 31) // 32 * 4
+    blocks = []
+    for palette, pixels in entries:
+        table = b''.join(bytes((b, g, r, 0)) for r, g, b in palette) + bytes(4 * (256 - len(palette)))
+        records = struct.pack('<III', 1, 0, len(table)) + table
+        mask = b'.D01' + bytes(row1 * height)
+        rows = b''.join(bytes(pixels[y * width:(y + 1) * width]) + bytes(row8 - width) for y in range(height))
+        head = 16
+        entry = b'.DIC' + struct.pack('<III', head, head + len(records), head + len(records) + len(mask))
+        blocks.append(entry + records + mask + b'.D08' + rows)
+    out = bytearray(b'.MIC' + struct.pack('<III', width, height, len(blocks)))
+    at = len(out) + 4 * len(blocks)
+    for b in blocks:
+        out += struct.pack('<I', at)
+        at += len(b)
+    for b in blocks:
+        out += b
+    return bytes(out)
+
+
+def fixture_icons():
+    """The fixture icon files by name: their bytes."""
+    def grey(palette):
+        return [((r * 30 + g * 59 + b * 11) // 100,) * 3 for r, g, b in palette]
+
+    def lamp(light):
+        g = Grid(16, 16)
+        g.rect(0, 0, 16, 16, 1)
+        g.frame(0, 0, 16, 16, 2)
+        for j in range(16):
+            for i in range(16):
+                if (i + 0.5 - 8) ** 2 + (j + 0.5 - 8) ** 2 <= 25:
+                    g.put(i, j, 3)
+        g.rect(6, 5, 2, 2, 4)
+        return [(192, 192, 192), (160, 160, 160), (64, 64, 64), light, (255, 255, 255)], g.px
+
+    on = lamp((255, 208, 0))
+    off = lamp((96, 48, 0))
+    change = Grid(16, 16)
+    change.rect(0, 0, 16, 16, 0)
+    change.frame(0, 0, 16, 16, 1)
+    change.cross(4, 4, 8, 2)
+    return {
+        'lamp_on.mic': mic(16, 16, [on, (grey(on[0]), on[1])]),
+        'lamp_off.mic': mic(16, 16, [off, (grey(off[0]), off[1])]),
+        'change.mic': mic(16, 16, [([(0, 64, 160), (0, 0, 0), (255, 255, 255)], change.px)]),
+    }
+
+
 def main():
     os.makedirs(ICONS, exist_ok=True)
     os.makedirs(PICTURES, exist_ok=True)
@@ -289,6 +348,10 @@ def main():
     for name, (w, h, palette, pixels) in sorted(support_pictures().items()):
         with open(os.path.join(SUPPORT, name), 'wb') as f:
             f.write(gif(w, h, palette, pixels))
+    os.makedirs(FIXTURE_ICONS, exist_ok=True)
+    for name, data in sorted(fixture_icons().items()):
+        with open(os.path.join(FIXTURE_ICONS, name), 'wb') as f:
+            f.write(data)
 
 
 if __name__ == '__main__':

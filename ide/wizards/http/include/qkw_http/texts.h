@@ -62,7 +62,8 @@ void EscapeFileName(DWORD high, char* text);
 // it, reads its size and saves it as a GIF into targetDir under the
 // picture's own file name with the extension "gif". On success name holds
 // that file name (no folder), width and height the picture's size; on
-// failure (not found, not readable) FALSE and nothing is changed.
+// failure (not found, not readable, not written) FALSE and nothing is
+// changed.
 BOOLEAN ConvertImageToGif(FIOR::CRed2A* red, const char* targetDir, DWORD high, char* name, std::int32_t& width,
                           std::int32_t& height);
 
