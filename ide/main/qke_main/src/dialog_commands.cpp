@@ -47,7 +47,10 @@ bool CmainIDE::DialogCommand(DWORD command, vcore::TEvent* event) {
         // The windows are laid out again after a change of the status
         // line's or the tab row's options, else the active view repaints;
         // then the editors apply the settings.
-        if (State & stLayoutChanged) NewRect(Rect);
+        if (State & stLayoutChanged) {
+          NewRect(Rect);
+          PlacePages();
+        }
         InvalidateView();
         Notify(kNotifySettingsRead, 0);
       }
