@@ -38,11 +38,11 @@ constexpr char kEditorProgram[] = "editor.exe";
 
 bool IsKeyboard(const vcore::TEvent* e) { return (e->Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) != 0; }
 
-// The visual editor's panel printed once, in-place editing ended first,
-// with the source view's print record (its page set-up).
+// The visual editor's panel printed once, with the source view's print
+// record (its page set-up); in-place editing ends first (its selection
+// names the panel).
 void PrintVisualPanel(CmainIDE& ide) {
   auto* editor = dynamic_cast<qke_lay::CLayoutEditor*>(ide.VisualEditor);
-  ide.EndInPlaceEdit(false);
   qk_vinst::CInstrument* panel = editor != nullptr ? editor->CurrentPanel(true) : nullptr;
   if (panel == nullptr) return;
   vgr::TPrintParam param;

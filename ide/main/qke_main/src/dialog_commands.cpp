@@ -24,6 +24,7 @@ bool CmainIDE::DialogCommand(DWORD command, vcore::TEvent* event) {
       // In the text editor the source view searches its text.
       if (TextMode()) return false;
       StopEvent(event);
+      EndInPlaceEdit(false);
       if (command == cmFind) FindSettings.LastVisited = nullptr;
       qke_dlg::FindInstrument(this, command == cmFindAgain);
       Enable(qke_com::edVisual, 0, cmFindAgain);
