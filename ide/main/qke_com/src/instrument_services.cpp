@@ -93,7 +93,6 @@ void Assign(char* to, DWORD high, const char* from) {
 }
 
 bool IsContainer(const CInstrument* i) { return (i->InstrumentOptions & qk_vinst::ioPanel) != 0; }
-
 bool IsTimer(const CInstrument* i) { return (i->InstrumentOptions & qk_vinst::ioTimer) != 0; }
 bool IsGroup(const CInstrument* i) { return (i->InstrumentOptions & qk_vinst::ioGroup) != 0; }
 
@@ -1023,7 +1022,6 @@ vdata::CDataView* SingleDataViewOf(CInstrument* instrument) {
   }
   return found;
 }
-
 
 void CInstrumentServices::SetStatusName(CInstrument* instrument) {
   StatusInstrument = instrument;
