@@ -134,12 +134,7 @@ TEST_F(Printing, TheSearchCommandOpensTheInstrumentSearchOnTheVisualPage) {
 class DataViewBoxes : public LayoutEditor {
  protected:
   DataViewBoxes() {
-    // The image DataView among the DataViews the registry lists (the
-    // folder it listed before is listed again at the end).
-    vdata::Init_();
-    if (!vdata::DataViewBase->Elements().empty())
-      listed_ = fs::path(vdata::DataViewBase->Elements().front()->Path).parent_path().string();
-    vdata::DataViewBase->Scan(QK_RUN_DIR);
+    host.TestPlugins = {"dv_pict.so"};
     QImage picture(120, 80, QImage::Format_RGB32);
     for (int y = 0; y < 80; ++y)
       for (int x = 0; x < 120; ++x) picture.setPixel(x, y, x < 60 ? qRgb(200, 30, 30) : qRgb(30, 30, 200));
@@ -163,6 +158,17 @@ class DataViewBoxes : public LayoutEditor {
   void SetUp() override {
     LayoutEditor::SetUp();
     if (HasFatalFailure()) return;
+    // The image DataView of the run directory listed (the folder the
+    // registry listed before is listed again at the end), and the
+    // application opened again to show the picture.
+    vdata::Init_();
+    if (!vdata::DataViewBase->Elements().empty())
+      listed_ = fs::path(vdata::DataViewBase->Elements().front()->Path).parent_path().string();
+    vdata::DataViewBase->Scan(host.RunDir.string());
+    host.OpenThroughDialog(file);
+    ide->Tabs.ActivateTab(std::int32_t(qke_com::pgVisual - 1), false);
+    host.Settle();
+    ASSERT_NE(nullptr, editor->WorkArea);
     line = ide->StatusLine;
     ASSERT_NE(nullptr, line);
   }
