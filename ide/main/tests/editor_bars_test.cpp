@@ -150,6 +150,7 @@ TEST_F(EditorBars, TheWindowsStatusServicesReachTheStatusLine) {
   // the values kept inside them; hidden again.
   ide->HideDataViewBoxes();
   EXPECT_FALSE(line.XBox->IsVisible() || line.YBox->IsVisible() || line.XLabel->IsVisible());
+  EXPECT_TRUE(line.XBox->IsDisabled() && line.YBox->IsDisabled() && line.YLabel->IsDisabled());
   ide->SetDataViewRanges(1, 5, 3, 2);
   EXPECT_TRUE(line.XBox->IsVisible() && line.YBox->IsVisible() && line.XLabel->IsVisible());
   EXPECT_FALSE(line.XBox->IsDisabled() || line.YBox->IsDisabled());

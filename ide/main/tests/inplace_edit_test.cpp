@@ -3,13 +3,15 @@
 // over the instrument after a double click (the edit box's picture), with
 // Escape, a press outside, a second instrument, a deactivation the helper
 // asks for inside its own request, a deletion, a selection broadcast, the
-// release of every helper and a helper added twice.
+// release of every helper and a helper added twice; printing and the
+// instrument search ending the editing.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
 #include <QImage>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "qke_com/drag_record.h"
 #include "qke_com/inplace_edit.h"
 #include "qke_com/instrument_services.h"
+#include "qke_dlg/find_instrument.h"
 #include "qke_lay/layout_editor.h"
 #include "qke_main/main_ide.h"
 #include "qke_zoom/selection_frame.h"
@@ -388,6 +391,30 @@ TEST_F(InPlaceEdit, SelectionsReachEveryHelperAndNotification6ReleasesThemAll) {
   EXPECT_FALSE(ide->IsInPlaceEditing());
   EXPECT_TRUE(Before(journal(), a + ": Deactivate 1\n", a + ": Done\n")) << journal();
   EXPECT_NE(std::string::npos, std::string(journal()).find(b + ": Done\n"));
+}
+
+TEST_F(InPlaceEdit, PrintingAndTheInstrumentSearchEndTheEditingAccepted) {
+  // Printing: the panel of the in-place selection, the editing accepted.
+  ASSERT_TRUE(manager->Activate(editor, first, nullptr));
+  const std::string pdf = (host.WorkDir / "inplace.pdf").string();
+  ::setenv("QK_PRINT_FILE", pdf.c_str(), 1);
+  Command(qke_com::cmFilePrint);
+  ::unsetenv("QK_PRINT_FILE");
+  EXPECT_FALSE(ide->IsInPlaceEditing());
+  EXPECT_NE(std::string::npos, std::string(journal()).find(Name(first) + ": Deactivate 1\n")) << journal();
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  // The search: the editing ends before the dialog opens.
+  clear();
+  ASSERT_TRUE(manager->Activate(editor, first, nullptr));
+  bool editing = true;
+  vtest::RunWithSteps<qke_dlg::CFindInstrumentDialog>([&] { Command(qke_com::cmFind); },
+                                                       {[&](qke_dlg::CFindInstrumentDialog& d) {
+                                                          editing = ide->IsInPlaceEditing();
+                                                          vtest::ClickOn(d, d.CancelButton);
+                                                        }},
+                                                       ide->Owner);
+  EXPECT_FALSE(editing);
+  EXPECT_NE(std::string::npos, std::string(journal()).find(Name(first) + ": Deactivate 1\n")) << journal();
 }
 
 }  // namespace inplace_tests

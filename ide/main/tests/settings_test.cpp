@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <string>
 
+#include "golden_files.h"
 #include "golden_text.h"
 #include "ide_host.h"
+#include "qk_tool/fonts.h"
 #include "qk_tool/ide_settings.h"
 #include "qke_com/commands.h"
 #include "qke_main/main_ide.h"
@@ -53,6 +55,11 @@ class Settings : public ::testing::Test {
   }
   static DWORD N(const char* s) { return DWORD(std::strlen(s)); }
 
+  // The description the store keeps of a font.
+  static std::string FontText(vgr::HFONT font) {
+    char text[256] = {};
+    return font != nullptr && qk_tool::CreateFontStringHandle(font, false, sizeof text - 1, text) ? text : "";
+  }
   // Every field the settings touch, as text, for comparing two windows.
   static std::string Fields(CmainIDE& ide) {
     const qke_main::TIDESettings& s = ide.Settings;
@@ -68,7 +75,8 @@ class Settings : public ::testing::Test {
       if (r.Path[0] != '\0') add("recent", std::string(r.Path) + " " + std::to_string(r.Column) + " " + std::to_string(r.Line));
     for (DWORD c = 0; c < qke_main::kTextColorCount; ++c) add("color " + std::to_string(c), std::to_string(s.Text.Colors[c]));
     add("ratio", std::to_string(s.Text.Ratio));
-    add("fonts", s.Text.TextFont + " | " + s.Text.WarningFont);
+    // The fonts in use (the texts read are empty in a window that read none).
+    add("fonts", FontText(s.Text.TextFontHandle) + " | " + FontText(s.Text.WarningFontHandle));
     add("visual", std::to_string(s.Visual.TreesRatio) + " " + std::to_string(s.Visual.VisualTreeRatio) + " " +
                       std::to_string(s.Visual.TimingTreeRatio));
     const qke_main::TPaletteSettings& p = s.Palette;
@@ -145,6 +153,13 @@ TEST_F(Settings, Command3112WritesAStoreASecondWindowReadsBack) {
   ide.Options |= qke_com::opTabsUp | qke_com::opTreeOnRight;
   ide.Settings.Text.Colors[qke_main::tcText] = 0x123456;
   ide.Settings.Text.Colors[qke_main::tcPaper] = 0x00E0E0E0;
+  // Another text font.
+  const std::string before = FontText(ide.Settings.Text.TextFontHandle);
+  vgr::HFONT font = nullptr;
+  ASSERT_TRUE(qk_tool::CreateFontA(4, "Sans", 14, 0, 0, "", false, font) && font != nullptr);
+  if (ide.Settings.Text.TextFontHandle != nullptr) vgr::ReleaseFont(ide.Settings.Text.TextFontHandle);
+  ide.Settings.Text.TextFontHandle = font;
+  ASSERT_NE(before, FontText(font));
   const fs::path a = first.CopyFixture("panel.qk", "a.qk"), b = first.CopyFixture("panel.qk", "b.qk"),
                  c = first.CopyFixture("panel.qk", "c.qk");
   ide.AddRecentFile(c.c_str(), 3, 30);
@@ -173,6 +188,10 @@ TEST_F(Settings, Command3112WritesAStoreASecondWindowReadsBack) {
   EXPECT_EQ(Fields(*second.IDE), fields);
   EXPECT_FALSE(second.IDE->Options & qke_com::opMenuBar);
   EXPECT_TRUE(second.IDE->Options & qke_com::opTabsUp);
+  // No menu bar, the tabs at the top, the source in the changed font and
+  // colours.
+  second.Settle();
+  ExpectGolden("settings_second_window", second.Picture(), 8, 0.01);
 }
 
 TEST_F(Settings, WithSlashINothingIsReadAndEverythingIsWritten) {
@@ -258,6 +277,11 @@ TEST_F(Settings, FontTextsAreParsedIntoFaceSizeScriptAndStyle) {
       {"  Arial , 12 ; Western", true, "Arial", 12, "Western", false},
       {"Tahoma", true, "Tahoma", 0, "", false},
       {", 10", false, "", 10, "", false},
+      // The written form: the face in apostrophes.
+      {"'Courier (EASTEUROPE)', 10 (96), normal", true, "Courier (EASTEUROPE)", 10, "normal", false},
+      {" 'Sans' ; 14", true, "Sans", 14, "", false},
+      {"'', 10", false, "", 10, "", false},
+      {"'Unclosed, 10", false, "", 0, "", false},
       {"", false, "", 0, "", false},
   };
   for (const TCase& c : cases) {

@@ -1,16 +1,23 @@
 // The visual editor's status line: its height with and without the two
-// optional lines, the coordinate text, the guide-line display and its
-// restoring, and the count boxes' commands reaching the visual editor.
+// optional lines, the picture of the window's line with both of them, the
+// coordinate text, the guide-line display and its restoring, and the count
+// boxes' commands reaching the visual editor.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "golden_files.h"
 #include "ide_host.h"
+#include "qk/cp1250.h"
 #include "qke_com/commands.h"
 #include "qke_com/status_line.h"
+#include "qke_dlg/preferences.h"
+#include "qke_main/main_ide.h"
 #include "views/vcont.h"
+#include "views/vtab.h"
+#include "views/vtest.h"
 
 namespace {
 
@@ -76,6 +83,61 @@ TEST_F(StatusLine, BothLinesAddAFontHeightAndAGapEach) {
   qke_com::CEditorStatusView& v = View(qke_com::kStatusHelpLine | qke_com::kStatusRemarkLine);
   const std::int32_t fh = FontHeight();
   EXPECT_EQ(2 + 2 * (fh + 2) + std::max(fh, 20) + 2, v.Rect.h);
+}
+
+TEST_F(StatusLine, TheWindowsLineWithBothTextLinesCutsALongHelpAndNamesTheMissingRemark) {
+  qke_main::CmainIDE* ide = host.IDE;
+  ide->SwitchEditor(qke_com::pgVisual, true);
+  host.Settle();
+  ASSERT_EQ(0u, ide->EditorOptions & (qke_com::kStatusHelpLine | qke_com::kStatusRemarkLine));
+  // Both lines switched on in the preferences, through the window's
+  // command: the window lays its bars and pages out again.
+  using Box = vtab::CTabDialogBox;
+  const auto press = [](Box& b, vcont::CCheckBox* box) { ASSERT_TRUE(box != nullptr && vtest::ClickOn(b, *box)); };
+  const auto tab = [](Box& b) { return static_cast<qke_dlg::CPreferencesTab*>(b.Tab); };
+  vtest::RunWithSteps<Box>(
+      [&] {
+        vcore::TEvent e;
+        e.Kind = qke_com::ekWindowCommand;
+        e.Code = qke_com::cmPreferencesPage;
+        e.Info = DWORD(qke_dlg::ppSystem);
+        e.Target = ide;
+        ide->ReceiveEvent(&e);
+      },
+      {[&](Box& b) { press(b, tab(b)->ShowBubble); }, [&](Box& b) { press(b, tab(b)->ShowRemark); },
+       [](Box& b) { vtest::ClickOn(b, b.OK); }},
+      ide->Owner);
+  host.Settle();
+  ASSERT_EQ(qke_com::kStatusHelpLine | qke_com::kStatusRemarkLine,
+            ide->EditorOptions & (qke_com::kStatusHelpLine | qke_com::kStatusRemarkLine));
+  qke_com::CEditorStatusView& line = *ide->StatusLine;
+  ASSERT_EQ(static_cast<view::CView*>(&line), ide->StatusBar);
+  // The line lies inside the window, under the pages.
+  std::int32_t cw = 0, ch = 0;
+  ide->GetClientSize(cw, ch);
+  EXPECT_EQ(ch, line.Rect.y + line.Rect.h);
+  EXPECT_EQ(line.Rect.y, ide->Tabs.Rect.y + ide->Tabs.Rect.h);
+  const std::int32_t fh = vgr::GetTextD(line.GetPGContext(view::gckStatus)->Font);
+  EXPECT_EQ(2 + 2 * (fh + 2) + std::max(fh, 20) + 2, line.Rect.h);
+  // A help text far wider than the line, no remark.
+  std::string help;
+  while (vgr::GetTextW2(line.GetPGContext(view::gckStatus)->Font, DWORD(help.size()), help.c_str()) < 2 * line.Rect.w)
+    help += "Ručička ukazuje hladinu v nádrži, pod dolní mezí zčervená. "_cz;
+  ide->EditorStatus.Help = help.c_str();
+  ide->EditorStatus.HelpLength = DWORD(help.size());
+  ide->EditorStatus.Remark = nullptr;
+  ide->EditorStatus.RemarkLength = 0;
+  line.InvalidateTextLines(true, true);
+  ide->SetStatusInstrument(2);
+  const vcom::CRect r = Rect(10, 20, 100, 50);
+  ide->ShowStatusRects(&r, nullptr, true);
+  host.Settle();
+  std::int32_t x = 0, y = 0;
+  ASSERT_TRUE(line.PosInTop(x, y));
+  const QImage picture = host.Picture().copy(x, y, line.Rect.w, line.Rect.h);
+  ExpectGolden("status_line_both_lines", picture, 8, 0.01);
+  ide->EditorStatus.Help = nullptr;
+  ide->EditorStatus.HelpLength = 0;
 }
 
 TEST_F(StatusLine, TheCoordinateTextStatesCountPositionAndSize) {

@@ -12,6 +12,7 @@
 #include "qk_main/services.h"
 #include "qke_com/instrument_services.h"
 #include "qke_main/main_ide.h"
+#include "qke_pal/palette_window.h"
 #include "views/vgr.h"
 #include "views/vscreen.h"
 #include "w32/resource.h"
@@ -77,6 +78,8 @@ vwin::CWindow* InitApp(DWORD cmdHigh, const char* cmdLine, DWORD msgHigh, char* 
   if (ide->InstrumentServices != nullptr) ide->InstrumentServices->UpdateEditCommands(nullptr, 0);
   if (ide->Running()) ide->ApplyRunningSet();
   else ide->ApplyStoppedSet();
+  // The palette window, hidden and nobody's until 3050 shows it.
+  if (ide->PaletteWindow == nullptr) qke_pal::CreatePaletteWindow(ide);
   return ide;
 }
 

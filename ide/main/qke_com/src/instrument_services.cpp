@@ -1008,6 +1008,21 @@ void CInstrumentServices::DuplicateInstruments(CInstrument* const* instruments, 
 
 // --- Commands ---------------------------------------------------------------------------------
 
+vdata::CDataView* SingleDataViewOf(CInstrument* instrument) {
+  if (instrument == nullptr || DWORD(instrument->ClassHandle) != qk_main::SystemClassInfo[qk_main::scPanel].ClassHandle)
+    return nullptr;
+  vdata::CDataView* found = nullptr;
+  for (view::CView* child : instrument->Children()) {
+    vdata::CDataView* dv = dynamic_cast<vdata::CDataView*>(child);
+    if (dv == nullptr)
+      if (auto* container = dynamic_cast<vdata::CDataContainer*>(child)) dv = container->DataView();
+    if (dv == nullptr) continue;
+    if (found != nullptr) return nullptr;
+    found = dv;
+  }
+  return found;
+}
+
 void CInstrumentServices::SetStatusName(CInstrument* instrument) {
   StatusInstrument = instrument;
   if (IDE != nullptr) IDE->SetStatusName(instrument);
@@ -1054,6 +1069,12 @@ void CInstrumentServices::UpdateEditCommands(view::CView* pane, DWORD value) {
     if (IDE->Compiler != nullptr && IDE->Compiler->Administrator.Items() > 0) IDE->Enable(edVisual, 0, cmFind);
     else IDE->Disable(edVisual, 0, cmFind);
     if (state.Container) IDE->State |= stSelectedContainer;
+    // A panel showing one DataView: the status line's count boxes set the
+    // page of that DataView.
+    if (vdata::CDataView* page = state.Container ? SingleDataViewOf(state.Instrument) : nullptr)
+      IDE->SetDataViewRanges(page->LogPos.x, page->LogPos.y, page->LogDim.x, page->LogDim.y);
+    else
+      IDE->HideDataViewBoxes();
     // The hub's record of code 110: the panes read the instrument and the
     // two bytes (the caller's value, several selected).
     TNotifyInspectorRecord notice;

@@ -65,9 +65,12 @@ void CcomIDE::SetDataViewRanges(INT x, INT y, INT xCount, INT yCount) {
 
 void CcomIDE::HideDataViewBoxes() {
   if (StatusLine == nullptr || StatusLine->XBox == nullptr) return;
+  if (!StatusLine->XBox->IsVisible() && !StatusLine->YBox->IsVisible()) return;
   for (view::CView* v : {static_cast<view::CView*>(StatusLine->XBox), static_cast<view::CView*>(StatusLine->XLabel),
-                         static_cast<view::CView*>(StatusLine->YBox), static_cast<view::CView*>(StatusLine->YLabel)})
+                         static_cast<view::CView*>(StatusLine->YBox), static_cast<view::CView*>(StatusLine->YLabel)}) {
     if (v->IsVisible()) v->Hide();
+    v->SetDisable(true);
+  }
 }
 
 bool CcomIDE::IsInPlaceEditing() const { return InPlaceEdit != nullptr && InPlaceEdit->IsActive(); }

@@ -94,6 +94,9 @@ void CEditorStatusView::Init(const vcore::TRect& rect, TEditorStatus* status) {
   for (int k = 0; k < 2; ++k) {
     auto* box = new vcont::CIntegerCountBox;
     box->Init(vcore::TRect{0, 0, kBoxWidth, boxH}, 1, 1, 1, 1);
+    // Its notifications come here (not to the window at the top), to be
+    // turned into the visual editor's commands.
+    box->Receiver = this;
     Register(box);
     box->SetDisable(true);
     auto* label = new vcont::CSelectableText;
@@ -107,8 +110,12 @@ void CEditorStatusView::Init(const vcore::TRect& rect, TEditorStatus* status) {
 }
 
 void CEditorStatusView::NewRect(const vcore::TRect& rect) {
+  // The computed height whatever is asked, with the bottom edge where it
+  // was asked: a window placing its status bar by the height it had
+  // before the optional lines changed gets it inside its frame.
   vcore::TRect r = rect;
   r.h = ComputedHeight();
+  r.y = rect.y + rect.h - r.h;
   view::CNodeView::NewRect(r);
   const std::int32_t rowH = RowHeight();
   const std::int32_t rowTop = Rect.h - rowH;

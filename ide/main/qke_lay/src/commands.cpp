@@ -3,8 +3,10 @@
 // into the panel under them or into the work area; the stacking order;
 // hiding panels; switching an instrument between its panel and a window of
 // its own; selecting the owner, deselecting, locking and unlocking; help on
-// the class. Also the editor operations of notifications 104
-// (ToggleWindow), 106 (InstrumentReregistered) and 107 (RegisterToPanel).
+// the class; the page of a panel's DataView from the status line's count
+// boxes; the panel the window prints. Also the editor operations of
+// notifications 104 (ToggleWindow), 106 (InstrumentReregistered) and 107
+// (RegisterToPanel).
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -20,11 +22,13 @@
 #include "qke_com/inplace_edit.h"
 #include "qke_com/instrument_services.h"
 #include "qke_com/small_services.h"
+#include "qke_com/status_line.h"
 #include "qke_dlg/align_dialog.h"
 #include "qke_dlg/delete_instrument.h"
 #include "qke_lay/layout_editor.h"
 #include "qke_zoom/selection_frame.h"
 #include "rtbase/str.h"
+#include "views/vdata.h"
 
 namespace qke_lay {
 
@@ -111,6 +115,11 @@ bool CLayoutEditor::Command(vcore::TEvent* event) {
       if (given != nullptr) UnlockInstrument(command, given);
       return true;
     }
+    case qke_com::cmDataViewX:
+    case qke_com::cmDataViewY:
+      StopEvent(event);
+      SetDataViewPage();
+      return true;
     case cmHelpInstruments:
       // Without a selection the window's own help on the instruments.
       if (!HelpOnClass()) return false;
@@ -156,6 +165,25 @@ std::vector<CInstrument*> CLayoutEditor::CollectSelection(bool endInPlace) {
   for (vlist::CBListElem* e = Frame->Selection.first; e != nullptr; e = e->next)
     out.push_back(static_cast<CInstrBListElem*>(e)->Instrument);
   return out;
+}
+
+CInstrument* CLayoutEditor::CurrentPanel(bool endInPlace) {
+  const std::vector<CInstrument*> selection = CollectSelection(endInPlace);
+  if (selection.empty()) return WorkArea;
+  CInstrument* first = selection.front();
+  if (selection.size() == 1 && IsPanelClass(first)) return first;
+  for (CInstrument* owner = first->PVOwner; owner != nullptr; owner = owner->PVOwner)
+    if (IsPanelClass(owner) && InWorkArea(owner)) return owner;
+  return WorkArea;
+}
+
+void CLayoutEditor::SetDataViewPage() {
+  CInstrument* only = Frame->OnlySelected();
+  vdata::CDataView* page = qke_com::SingleDataViewOf(only);
+  qke_com::CEditorStatusView* line = Environment->StatusLine;
+  if (page == nullptr || line == nullptr || line->XBox == nullptr || line->YBox == nullptr) return;
+  page->NewLogPos(vdata::TLogCoord{line->XBox->GetValue(), line->YBox->GetValue()});
+  only->InvalidateView();
 }
 
 bool CLayoutEditor::EditAllowed(DWORD stateBit) {

@@ -1,7 +1,8 @@
 // The main window's routing of events: its own commands, the framework's
 // handling (without menu accelerators for the keys it translates), the key
-// translation, the command dispatcher, the routing to the active page, and
-// the help commands the active page did not take.
+// translation, the command dispatcher (with the printing of the visual
+// editor's panel), the routing to the active page, and the help commands
+// the active page did not take.
 #include <cstring>
 
 #include "qk_main/core.h"
@@ -12,12 +13,16 @@
 #include "qke_com/inplace_edit.h"
 #include "qke_com/instrument_services.h"
 #include "qke_com/run_program.h"
+#include "qke_com/text_views.h"
 #include "qke_com/texts.h"
 #include "qke_com/wizards.h"
 #include "qke_gen/generate_wizard.h"
+#include "qke_lay/layout_editor.h"
 #include "qk_comp/compiler.h"
 #include "qke_pal/palette_settings.h"
 #include "qke_main/main_ide.h"
+#include "views/vdata.h"
+#include "views/vgr.h"
 #include "views/view.h"
 #include "views/vmenu.h"
 #include "views/vtool.h"
@@ -32,6 +37,22 @@ constexpr char kCalculatorProgram[] = "calc.exe";
 constexpr char kEditorProgram[] = "editor.exe";
 
 bool IsKeyboard(const vcore::TEvent* e) { return (e->Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) != 0; }
+
+// The visual editor's panel printed once, with the source view's print
+// record (its page set-up); in-place editing ends first (its selection
+// names the panel).
+void PrintVisualPanel(CmainIDE& ide) {
+  auto* editor = dynamic_cast<qke_lay::CLayoutEditor*>(ide.VisualEditor);
+  qk_vinst::CInstrument* panel = editor != nullptr ? editor->CurrentPanel(true) : nullptr;
+  if (panel == nullptr) return;
+  vgr::TPrintParam param;
+  if (vgr::TPrintParam* source = ide.SourceView != nullptr ? ide.SourceView->InitDefaultPrintPageParam() : nullptr)
+    param = *source;
+  else if (!panel->InitDefaultPrintParam(&param))
+    return;
+  param.Copies = 1;
+  panel->DoPrint(&param);
+}
 
 }  // namespace
 
@@ -169,11 +190,21 @@ void CmainIDE::Dispatch(vcore::TEvent* event) {
       return;
     case cmFilePrint:
     case cmPrintPanel:
+      // Text mode: the source view prints its text; else the visual
+      // editor's panel.
+      if (TextMode()) {
+        if (SourceView != nullptr) SourceView->ReceiveEvent(event);
+        consumed();
+        return;
+      }
+      consumed();
+      PrintVisualPanel(*this);
+      return;
     case cmFind:
     case cmFindAgain:
-      // Text mode: the source view; the visual editor's printing and the
-      // instrument search come with their areas.
-      if (TextMode() && SourceView != nullptr) SourceView->ReceiveEvent(event);
+      // Text mode (graphical mode's instrument search is a dialog
+      // command): the source view searches its text.
+      if (SourceView != nullptr) SourceView->ReceiveEvent(event);
       consumed();
       return;
     case cmFirstEditorSelection:

@@ -24,6 +24,7 @@ bool CmainIDE::DialogCommand(DWORD command, vcore::TEvent* event) {
       // In the text editor the source view searches its text.
       if (TextMode()) return false;
       StopEvent(event);
+      EndInPlaceEdit(false);
       if (command == cmFind) FindSettings.LastVisited = nullptr;
       qke_dlg::FindInstrument(this, command == cmFindAgain);
       Enable(qke_com::edVisual, 0, cmFindAgain);
@@ -47,7 +48,10 @@ bool CmainIDE::DialogCommand(DWORD command, vcore::TEvent* event) {
         // The windows are laid out again after a change of the status
         // line's or the tab row's options, else the active view repaints;
         // then the editors apply the settings.
-        if (State & stLayoutChanged) NewRect(Rect);
+        if (State & stLayoutChanged) {
+          NewRect(Rect);
+          PlacePages();
+        }
         InvalidateView();
         Notify(kNotifySettingsRead, 0);
       }

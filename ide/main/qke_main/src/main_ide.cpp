@@ -19,6 +19,7 @@
 #include "qk_main/project.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/services.h"
+#include "qk_serv/busy.h"
 #include "qk_serv/instrument_manager.h"
 #include "qke_com/file_services.h"
 #include "qke_com/icons.h"
@@ -466,6 +467,8 @@ void CmainIDE::ReinitializeManagers(bool rescanInstruments, bool rescanDrivers) 
     vcore::ForceTerminateQK(false);
     return;
   }
+  // The busy box the managers' scans may have left open.
+  qk_serv::DoneBusyInfo();
   if (rescanInstruments) ComponentsPrepared();
 }
 

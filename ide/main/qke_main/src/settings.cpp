@@ -418,10 +418,24 @@ void WriteDialogs(CmainIDE& ide, TStore& s) {
 bool ParseFontText(const std::string& text, TFontText& font) {
   font = TFontText{};
   // The face ends at an apostrophe, comma or semicolon; the other items at
-  // a comma or semicolon.
-  std::size_t cut = text.find_first_of("',;");
-  font.Face = Trimmed(text.substr(0, cut)).substr(0, kFaceHigh);
-  std::string rest = cut == std::string::npos ? std::string() : text.substr(cut + 1);
+  // a comma or semicolon. A face in apostrophes (as the store's fonts are
+  // written: "'Courier (EASTEUROPE)', 10, normal") runs to the closing one,
+  // and the separator after it is skipped.
+  std::string rest;
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first != std::string::npos && text[first] == '\'') {
+    // Without the closing apostrophe the text counts as missing.
+    const std::size_t close = text.find('\'', first + 1);
+    if (close == std::string::npos) return false;
+    font.Face = Trimmed(text.substr(first + 1, close - first - 1)).substr(0, kFaceHigh);
+    rest = text.substr(close + 1);
+    const std::size_t next = rest.find_first_not_of(' ');
+    rest = next != std::string::npos && (rest[next] == ',' || rest[next] == ';') ? rest.substr(next + 1) : std::string();
+  } else {
+    const std::size_t cut = text.find_first_of("',;");
+    font.Face = Trimmed(text.substr(0, cut)).substr(0, kFaceHigh);
+    rest = cut == std::string::npos ? std::string() : text.substr(cut + 1);
+  }
   const auto nextItem = [&rest]() {
     const std::size_t end = rest.find_first_of(",;");
     std::string part = Trimmed(rest.substr(0, end));

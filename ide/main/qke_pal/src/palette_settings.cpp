@@ -56,7 +56,9 @@ void ApplyPaletteSettings(qke_com::CcomIDE* environment, const qke_main::TPalett
 }
 
 void CollectPaletteSettings(qke_com::CcomIDE* environment, qke_main::TPaletteSettings& settings) {
-  if (WindowOf(environment) == nullptr) return;
+  // A window that has not taken the record yet (never shown since it was
+  // made) holds nothing of it: the record stays.
+  if (WindowOf(environment) == nullptr || (environment->State & qke_com::stPaletteRectPending) != 0) return;
   TPaletteState state;
   SavePaletteState(environment, state);
   PaletteSettingsOf(state, settings);

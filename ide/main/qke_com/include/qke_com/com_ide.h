@@ -463,7 +463,7 @@ class CcomIDE : public qke_di::CdiIDE {
   void SetStatusName(qk_vinst::CInstrument* instrument);
   // Shows the status line's DataView count boxes with the values x and y
   // in the ranges 0 to xCount - 1 and 0 to yCount - 1; HideDataViewBoxes
-  // hides them again.
+  // hides and disables them again (nothing when both are hidden).
   void SetDataViewRanges(INT x, INT y, INT xCount, INT yCount);
   void HideDataViewBoxes();
   bool InGraphicalMode() const { return GraphicalMode(); }

@@ -49,6 +49,9 @@ class CAbstractPaletteNode;
 namespace dv_note {
 class CTextView;
 }
+namespace vdata {
+class CDataView;
+}
 namespace qk_serv {
 struct TInstrumentLibrary;
 }
@@ -247,5 +250,10 @@ DWORD MarkViewTree(view::CView* view, bool mark);
 
 // The path of "def_inst.ini" (the program directory).
 std::string DefaultInstrumentsPath();
+
+// The one DataView an instrument of the core's panel class shows: among
+// its subviews the one DataView (a data container standing for the
+// DataView it holds); null for another class, or with none or several.
+vdata::CDataView* SingleDataViewOf(qk_vinst::CInstrument* instrument);
 
 }  // namespace qke_com

@@ -323,6 +323,10 @@ class CLayoutEditor : public qke_com::CGraphicsPane {
   // endInPlace), else the frame's.
   std::vector<qk_vinst::CInstrument*> CollectSelection(bool endInPlace = false);
   void SetContentsChanged(bool flag);
+  // The panel the editor works in, which the window prints: the one
+  // selected panel, else the panel holding the first selected instrument,
+  // the work area without a selection (CollectSelection's endInPlace).
+  qk_vinst::CInstrument* CurrentPanel(bool endInPlace);
   // A new work area for a build of the visual structures (the compiler
   // that takes it as its root owns it); the one in use is left to its
   // compiler.
@@ -395,6 +399,9 @@ class CLayoutEditor : public qke_com::CGraphicsPane {
   void Deselect();
   void LockSelection();
   void UnlockInstrument(DWORD command, qk_vinst::CInstrument* instrument);
+  // Commands 3082 and 3083: the status line's count boxes give the page
+  // of the DataView the one selected panel shows.
+  void SetDataViewPage();
   bool HelpOnClass();
   qk_vinst::CInstrument* CommandInstrument(const vcore::TEvent* event);
   // Selects the instruments (those still in the work area) and refreshes
