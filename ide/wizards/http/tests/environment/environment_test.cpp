@@ -277,13 +277,10 @@ TEST_F(Environment, FinishInsertsTheServerDeletesTheMarkedOneAndAddsThePagesRule
     EXPECT_NE(std::string::npos, server.find(part)) << part << "\n" << server;
 }
 
-// Disabled until the server class writes back what its reader takes: it
-// describes an expression item's strings as one quoted string
-// (strings = '''0'', ''1''';) and an instruments item's instrument as a
-// string (instrument = 'main';), and its reader refuses both on the next
-// compile. With those two written as the section gives them, the saved
-// application compiles.
-TEST_F(Environment, DISABLED_TheSavedApplicationCompilesAgain) {
+// The server's section as the environment writes it back (an expression
+// item's strings as a list of texts, a picture's instrument as a name) is
+// read again by the server class: the saved application compiles.
+TEST_F(Environment, TheSavedApplicationCompilesAgain) {
   FinishOverServed(host, host.WorkDir / "pages");
   SaveFromTheTextPage(host);
   vtest::KeyPress(ide, vcore::VK_F7, 0);
