@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QString>
 
 #include <cstdio>
 #include <memory>
@@ -18,6 +19,7 @@
 
 #include "layout_fixture.h"
 #include "pdf_text.h"
+#include "qk/cp1250.h"
 #include "qk_serv/busy.h"
 #include "qke_com/commands.h"
 #include "qke_com/status_line.h"
@@ -31,6 +33,13 @@ using layout_tests::LayoutEditor;
 using qk_vinst::CInstrument;
 
 namespace fs = std::filesystem;
+
+// A CP1250 text of the system as UTF-8, as pdfinfo prints texts.
+std::string Utf8Of(const char* cp1250) {
+  QString s;
+  for (const char* p = cp1250; *p != '\0'; ++p) s.append(QChar(qk::Cp1250ToUnicode(static_cast<unsigned char>(*p))));
+  return s.toStdString();
+}
 
 // A line of what pdfinfo tells of a PDF ("Pages", "Page size", ...).
 std::string PdfInfo(const std::string& path, const std::string& key) {
@@ -74,6 +83,9 @@ TEST_F(Printing, TheVisualPagePrintsThePanelOfTheSelectionAndTheTextPageItsSourc
   CInstrument* label = Named("title");
   CInstrument* pump = Named("pump_switch");
   ASSERT_TRUE(main && label && pump);
+  // A titled window (the fixture's source came in without the file services).
+  ide->UpdateTitle("/tmp/Nádrž.qk"_cz, false);
+  ASSERT_NE('\0', ide->WindowTitle[0]);
   struct TCase {
     const char* Name;
     CInstrument* Selected;  // null: nothing selected
@@ -93,6 +105,8 @@ TEST_F(Printing, TheVisualPagePrintsThePanelOfTheSelectionAndTheTextPageItsSourc
     const std::string text = Print(c.Command, c.Name);
     ASSERT_TRUE(fs::exists(last_));
     EXPECT_EQ("1", PdfInfo(last_, "Pages"));
+    // The document is titled as the window is.
+    EXPECT_EQ(Utf8Of(ide->WindowTitle), PdfInfo(last_, "Title"));
     EXPECT_EQ(c.HasTitle, text.find(title) != std::string::npos) << text;
     // The source is not what the visual page prints.
     EXPECT_EQ(std::string::npos, text.find("end_instrument"));

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "gr_internal.h"
+#include "qt_text.h"
 #include "view_internal.h"
 #include "views/vgr.h"
 #include "views/vview.h"
@@ -102,6 +103,7 @@ bool BeginPrintJob(const TPrintParam& param) {
   j.file = JobFileName(param);
   if (j.file.empty()) return false;
   auto writer = std::make_unique<QPdfWriter>(QString::fromStdString(j.file));
+  if (!param.Title.empty()) writer->setTitle(view::QtText(param.Title.c_str()));
   writer->setResolution(kPrintResolution);
   writer->setPageSize(QPageSize(QPageSize::A4));
   writer->setPageOrientation((param.Options & poLandscape) ? QPageLayout::Landscape : QPageLayout::Portrait);

@@ -39,8 +39,8 @@ constexpr char kEditorProgram[] = "editor.exe";
 bool IsKeyboard(const vcore::TEvent* e) { return (e->Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) != 0; }
 
 // The visual editor's panel printed once, with the source view's print
-// record (its page set-up); in-place editing ends first (its selection
-// names the panel).
+// record (its page set-up) and the window's title as the document's title;
+// in-place editing ends first (its selection names the panel).
 void PrintVisualPanel(CmainIDE& ide) {
   auto* editor = dynamic_cast<qke_lay::CLayoutEditor*>(ide.VisualEditor);
   qk_vinst::CInstrument* panel = editor != nullptr ? editor->CurrentPanel(true) : nullptr;
@@ -51,6 +51,7 @@ void PrintVisualPanel(CmainIDE& ide) {
   else if (!panel->InitDefaultPrintParam(&param))
     return;
   param.Copies = 1;
+  param.Title = ide.WindowTitle;
   panel->DoPrint(&param);
 }
 

@@ -428,6 +428,7 @@ struct TPrintParam {
   std::uint32_t ToPage = 65535;
   std::uint32_t Copies = 1;
   std::string FileName;         // the PDF to write (empty: as above)
+  std::string Title;            // the document's title in the job (CP1250; empty: none)
 };
 // Prepares the parameters for a job on the printer (flags are the callers'
 // and kept): fills the page range and copies when they are zero. FALSE for
