@@ -16,6 +16,7 @@
 #include "views/vtool.h"
 #include "views/vmenu.h"
 #include "views/vtest.h"
+#include "w32/clipboard.h"
 
 using namespace qke_com;
 
@@ -189,6 +190,10 @@ TEST_F(Menus, RecentFilesMoveDropAndShowTheirShortenedPaths) {
 TEST_F(Menus, EachPageHasTheMainMenuWithItsEditorsMenusMerged) {
   auto* ide = dynamic_cast<qke_main::CmainIDE*>(host.IDE);
   ASSERT_NE(nullptr, ide);
+  // Page 1's Paste follows the clipboard: an empty one, whatever ran before.
+  ASSERT_TRUE(w32::OpenClipboard(nullptr));
+  w32::EmptyClipboard();
+  w32::CloseClipboard();
   const struct {
     qk::DWORD Page;
     const char* Golden;
