@@ -288,6 +288,14 @@ TEST_F(Menus, TheSourceViewsStatesReachPageOnesBarAndNoOtherPagesBar) {
   ASSERT_NE(nullptr, record->menuBar);
   EXPECT_NE(record->menuBar, ide->WindowMenu);
   EXPECT_NE(nullptr, record->menuBar->FindItem(dv_note::cmSelectAll));
+  // Taking the view's window parts down lets the window's bars go without
+  // ending them: the window still has its bar and box (and ends them once).
+  view::CMenuBar* bar = ide->WindowMenu;
+  source->DoneFriendWinViews();
+  EXPECT_EQ(nullptr, source->FriendMenu);
+  EXPECT_EQ(nullptr, source->FriendToolBox);
+  EXPECT_EQ(bar, ide->WindowMenu);
+  EXPECT_NE(nullptr, bar->FindItem(cmExit));
 }
 
 }  // namespace menus_tests
