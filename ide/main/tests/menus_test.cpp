@@ -9,11 +9,14 @@
 
 #include "golden_text.h"
 #include "ide_host.h"
+#include "dv_note/textview.h"
 #include "qke_com/com_ide.h"
+#include "qke_com/text_views.h"
 #include "qke_main/main_ide.h"
 #include "views/vtool.h"
 #include "views/vmenu.h"
 #include "views/vtest.h"
+#include "w32/clipboard.h"
 
 using namespace qke_com;
 
@@ -179,12 +182,18 @@ TEST_F(Menus, RecentFilesMoveDropAndShowTheirShortenedPaths) {
 }
 
 // Each page gives the window a new menu bar: the main menu with the page
-// editor's menus after File (only the visual editor has menus of its
-// own); the bar is the window's, the window's states reach it, and the
-// recent files and "Konec" live in its File menu.
+// editor's menus after File (the source view's Edit, Search and Options on
+// page 1, the Arrange menu's on page 3, none on page 2); the bar is the
+// window's, the window's states reach it, and the recent files and
+// "Konec" live in its File menu. Only on page 1 does the source view point
+// at the window's bar and tool box.
 TEST_F(Menus, EachPageHasTheMainMenuWithItsEditorsMenusMerged) {
   auto* ide = dynamic_cast<qke_main::CmainIDE*>(host.IDE);
   ASSERT_NE(nullptr, ide);
+  // Page 1's Paste follows the clipboard: an empty one, whatever ran before.
+  ASSERT_TRUE(w32::OpenClipboard(nullptr));
+  w32::EmptyClipboard();
+  w32::CloseClipboard();
   const struct {
     qk::DWORD Page;
     const char* Golden;
@@ -210,8 +219,13 @@ TEST_F(Menus, EachPageHasTheMainMenuWithItsEditorsMenusMerged) {
     ASSERT_NE(nullptr, ide->ExitInWindow.Menu);
     EXPECT_EQ(bar->Items().front().Sub.get(), ide->ExitInWindow.Menu);
     EXPECT_EQ(cmExit, ide->ExitInWindow.Menu->Items()[ide->ExitInWindow.Index].Command);
-    // The Arrange commands are in the bar only on the visual page.
+    // The Arrange commands are in the bar only on the visual page, the
+    // source view's only on the text page.
     EXPECT_EQ(c.Page == pgVisual, bar->FindItem(cmRegisterToPanel) != nullptr);
+    EXPECT_EQ(c.Page == pgText, bar->FindItem(dv_note::cmSelectAll) != nullptr);
+    const bool text = c.Page == pgText;
+    EXPECT_EQ(text ? bar : nullptr, ide->SourceView->FriendMenu);
+    EXPECT_EQ(text ? ide->ToolBox : nullptr, static_cast<view::CView*>(ide->SourceView->FriendToolBox));
   }
   // On the visual page the window's Disable and Enable reach the merged
   // menus, and a recent file appears after "Konec".
@@ -236,6 +250,52 @@ TEST_F(Menus, EachPageHasTheMainMenuWithItsEditorsMenusMerged) {
   ide->SwitchEditor(pgText, true);
   host.Settle();
   EXPECT_FALSE(ide->WindowMenu->IsVisible());
+}
+
+// The source view's states follow it into page 1's bar: a selection made
+// while another page shows (its bar already destroyed) touches no bar, and
+// the next page 1 bar shows it; on page 1 the view's own changes reach the
+// window's bar directly. The text editor's menu is the table's alone: the
+// window closes without ending it twice.
+TEST_F(Menus, TheSourceViewsStatesReachPageOnesBarAndNoOtherPagesBar) {
+  auto* ide = dynamic_cast<qke_main::CmainIDE*>(host.IDE);
+  ASSERT_NE(nullptr, ide);
+  CSourceTextView* source = ide->SourceView;
+  ASSERT_NE(nullptr, source);
+  ide->SwitchEditor(pgText, true);
+  host.Settle();
+  source->InsertText("abc\ndef\n", 8);
+  source->SetSelectActive(false);
+  EXPECT_FALSE(ide->WindowMenu->IsEnabled(cmCut));
+  // Another page: the old bar goes (deferred) and the view lets it go.
+  ide->SwitchEditor(pgVisual, true);
+  host.Settle();
+  ASSERT_EQ(nullptr, source->FriendMenu);
+  source->SetLineIndex(0, 0);
+  source->SetSelectActive(true);
+  EXPECT_EQ(nullptr, ide->WindowMenu->FindItem(dv_note::cmIndent));
+  // Back on page 1: the new bar shows the selection.
+  ide->SwitchEditor(pgText, true);
+  host.Settle();
+  EXPECT_TRUE(ide->WindowMenu->IsEnabled(cmCut));
+  EXPECT_TRUE(ide->WindowMenu->IsEnabled(cmCopy));
+  source->SetSelectActive(false);
+  EXPECT_FALSE(ide->WindowMenu->IsEnabled(cmCut));
+  ASSERT_NE(nullptr, ide->ToolBox);
+  // The text editor's entry holds the source view's menu, not the window's.
+  qke_di::TEditorControlRecord* record = nullptr;
+  ASSERT_TRUE(ide->LookupEditor(edText, 0, record));
+  ASSERT_NE(nullptr, record->menuBar);
+  EXPECT_NE(record->menuBar, ide->WindowMenu);
+  EXPECT_NE(nullptr, record->menuBar->FindItem(dv_note::cmSelectAll));
+  // Taking the view's window parts down lets the window's bars go without
+  // ending them: the window still has its bar and box (and ends them once).
+  view::CMenuBar* bar = ide->WindowMenu;
+  source->DoneFriendWinViews();
+  EXPECT_EQ(nullptr, source->FriendMenu);
+  EXPECT_EQ(nullptr, source->FriendToolBox);
+  EXPECT_EQ(bar, ide->WindowMenu);
+  EXPECT_NE(nullptr, bar->FindItem(cmExit));
 }
 
 }  // namespace menus_tests

@@ -207,9 +207,12 @@ TEST_F(Messages, EscapeHidesTheMessagePaneOnTheTextPageOnly) {
 }
 
 // The source view's own menu: the text view's Edit, Search and Options
-// items, no File menu, built once.
+// items, no File menu, built once (the window registered it as the text
+// editor's menu; the table holds it).
 TEST_F(Messages, TheSourceViewsMenuHasNoFileMenu) {
-  view::CMenuBar* bar = ide->SourceView->InitFriendMenu();
+  qke_di::TEditorControlRecord* record = nullptr;
+  ASSERT_TRUE(ide->LookupEditor(edText, 0, record));
+  view::CMenuBar* bar = record->menuBar;
   ASSERT_NE(nullptr, bar);
   EXPECT_EQ(nullptr, ide->SourceView->InitFriendMenu());
   std::string dump;
@@ -234,9 +237,6 @@ TEST_F(Messages, TheSourceViewsMenuHasNoFileMenu) {
                                "Pevné Tab.[]1003", "Pouze čtení[]1004", "Font...[]1005"})
     EXPECT_NE(std::string::npos, dump.find(expected)) << expected << "\n" << dump;
   EXPECT_EQ(3u, bar->Items().size()) << dump;
-  bar->Done();
-  delete bar;
-  ide->SourceView->FriendMenu = nullptr;
 }
 
 }  // namespace messages_tests

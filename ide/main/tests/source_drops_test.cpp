@@ -195,8 +195,10 @@ bool Disabled(const view::CAbstractMenu* menu, qk::DWORD command, bool& found) {
 }
 
 TEST_F(SourceDrops, TheClipboardsChangeRefreshesPasteInBothModes) {
-  view::CMenuBar* bar = view->InitFriendMenu();
+  // On page 1 the source view's commands are the window's bar's.
+  view::CMenuBar* bar = ide->WindowMenu;
   ASSERT_NE(nullptr, bar);
+  ASSERT_EQ(bar, view->FriendMenu);
   auto pasteDisabled = [&] {
     bool found = false;
     const bool disabled = Disabled(bar, cmPaste, found);
@@ -224,9 +226,6 @@ TEST_F(SourceDrops, TheClipboardsChangeRefreshesPasteInBothModes) {
   ide->State |= stPastePossible;
   changed();
   EXPECT_EQ(0u, ide->State & stPastePossible);
-  bar->Done();
-  delete bar;
-  view->FriendMenu = nullptr;
 }
 
 }  // namespace source_drops_tests

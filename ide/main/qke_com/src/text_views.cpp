@@ -107,9 +107,11 @@ void CSourceTextView::GetSaveIdFor(DWORD flags, std::uint32_t high, char* id, st
 }
 
 view::CMenuBar* CSourceTextView::InitFriendMenu() {
-  if (FriendMenu != nullptr) return nullptr;
+  if (MenuMade || FriendMenu != nullptr) return nullptr;
   view::CMenuBar* full = qk_main::CIDETextView::InitFriendMenu();
   if (full == nullptr) return nullptr;
+  // The base kept the full bar as the view's; the view lets it go.
+  FriendMenu = nullptr;
   // The text view's items with their states, its first menu (File) left.
   auto* bar = new view::CMenuBar;
   for (std::size_t i = 1; i < full->Items().size(); ++i) {
@@ -119,8 +121,23 @@ view::CMenuBar* CSourceTextView::InitFriendMenu() {
   full->Done();
   delete full;
   bar->InitItems();
-  FriendMenu = bar;
+  MenuMade = true;
   return bar;
+}
+
+void CSourceTextView::TakeWindowBars(view::CMenuBar* menu, vtool::CToolBox* toolBox) {
+  FriendMenu = menu;
+  FriendToolBox = toolBox;
+}
+
+void CSourceTextView::ForgetWindowBars() {
+  FriendMenu = nullptr;
+  FriendToolBox = nullptr;
+}
+
+void CSourceTextView::DoneFriendWinViews() {
+  ForgetWindowBars();
+  qk_main::CIDETextView::DoneFriendWinViews();
 }
 
 void CSourceTextView::RefreshPaste() {

@@ -182,7 +182,8 @@ void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
   DummyStatus = dummy;
   RegisterEditor(edWindowA, 0, nullptr, ToolBoxQuery, nullptr);
   RegisterEditor(edWindowB, 0, nullptr, ToolBoxQuery, nullptr);
-  RegisterEditor(edText, 0, nullptr, ToolBoxQuery, nullptr);
+  // The source view's Edit, Search and Options menus (the table's).
+  RegisterEditor(edText, 0, SourceView->InitFriendMenu(), ToolBoxQuery, nullptr);
   RegisterEditor(edData, 0, nullptr, ToolBoxQuery, DummyStatus);
   ArrangeMenu = BuildArrangeMenu();
   RegisterEditor(edVisual, 0, ArrangeMenu, ToolBoxQuery, StatusLine);

@@ -6,8 +6,10 @@
 //
 // Merging: the editor's menus stand after the main menu's first menu
 // (File) and before "Aplikace", in their own order; the main menu's File
-// stays first and its Help last. On the visual page the bar reads File,
-// Edit, Search, "Uspořádání", "Aplikace", "Nástroje", Help.
+// stays first and its Help last. On the text page the bar reads File,
+// Edit, Search, Options (the source view's), "Aplikace", "Nástroje", Help;
+// on the visual page File, Edit, Search, "Uspořádání", "Aplikace",
+// "Nástroje", Help.
 #include <algorithm>
 #include <string>
 
@@ -192,6 +194,11 @@ view::CMenuBar* CmainIDE::BuildArrangeMenu() {
 view::CMenuBar* CmainIDE::BuildWindowMenu(view::CMenuBar* editorMenu) {
   view::CMenuBar* bar = nullptr;
   CreateMenuBar(MainMenu, bar);
+  // The recorded states reach the main menu's items; the editor's menus
+  // come with the states of the editor's own entry (the recorded list
+  // holds no kind: a command the visual editor disabled, Find without
+  // instruments, stays usable in the text editor's Search menu).
+  ApplyCommandStates(bar);
   const std::size_t mainCount = bar->Items().size();
   if (editorMenu != nullptr && mainCount > kEditorMenusPlace) {
     RebuildMenuBar(bar, editorMenu, false);
@@ -201,7 +208,6 @@ view::CMenuBar* CmainIDE::BuildWindowMenu(view::CMenuBar* editorMenu) {
     std::rotate(items + kEditorMenusPlace, items + mainCount, items + total);
     bar->InitItems();
   }
-  ApplyCommandStates(bar);
   return bar;
 }
 

@@ -31,6 +31,7 @@
 #include "qke_com/editor_pane.h"
 #include "qke_com/file_services.h"
 #include "qke_com/redirection.h"
+#include "qke_com/text_views.h"
 #include "qke_com/texts.h"
 #include "qke_com/toolbox_query.h"
 #include "qke_dlg/align_dialog.h"
@@ -101,6 +102,9 @@ bool CmainIDE::ExchangeEditorViews(DWORD from, DWORD to) {
   qke_di::TEditorControlRecord* old = nullptr;
   const DWORD oldKind = qke_scro::CWorkAreaTab::EditorOfPage(from);
   if (oldKind != 0 && LookupEditor(oldKind, 0, old) && old->query != nullptr) old->query->InvalidateStructures(oldKind, 0);
+  // Leaving page 1 the source view lets the window's menu bar and tool box
+  // go before they are taken away (it points at them only on page 1).
+  if (SourceView != nullptr) SourceView->ForgetWindowBars();
   // (2) The window's status view, menu bar and tool box are taken away;
   // the menu bar is destroyed once no event of it runs any more (one of
   // its commands may be what changes the page); a page's tool box is
@@ -166,6 +170,9 @@ bool CmainIDE::ExchangeEditorViews(DWORD from, DWORD to) {
     Register(StatusBar);
     StatusBar->Show();
   }
+  // Arriving at page 1 the source view takes the new bar and tool box: its
+  // undo, selection and option states show there.
+  if (to == pgText && SourceView != nullptr) SourceView->TakeWindowBars(WindowMenu, box);
   NewRect(Rect);
   PlacePages();
   InvalidateView();

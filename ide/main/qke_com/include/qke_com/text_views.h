@@ -12,7 +12,9 @@
 // options allow it.
 //
 // Ownership: the window creates, registers and ends both views; the
-// message view owns its entries and file nodes until Clear. Threads: the
+// message view owns its entries and file nodes until Clear. The source
+// view's own menu bar goes to the window's editor table; the window's
+// menu bar and tool box it points at on page 1 stay the window's. Threads: the
 // GUI thread only.
 #pragma once
 
@@ -67,8 +69,18 @@ class CSourceTextView : public qk_main::CIDETextView {
   void GetSaveIdFor(DWORD flags, std::uint32_t high, char* id, std::uint32_t descHigh, char* desc);
   // The view's menu once (a second call answers null): the text view's
   // Edit, Search and Options menus without its File menu, which the
-  // window has of its own.
+  // window has of its own. The bar is the caller's (the window registers
+  // it as the text editor's menu, and the editor table ends it); the view
+  // keeps no pointer to it.
   view::CMenuBar* InitFriendMenu() override;
+  // While page 1 shows, the view's commands are enabled and checked in the
+  // window's menu bar and tool box: TakeWindowBars points the view at them
+  // (either may be null), ForgetWindowBars lets them go. The view never
+  // ends them: the window disposes of its bars after they were forgotten.
+  void TakeWindowBars(view::CMenuBar* menu, vtool::CToolBox* toolBox);
+  void ForgetWindowBars();
+  // The borrowed bars are forgotten, not ended; the base ends the rest.
+  void DoneFriendWinViews() override;
   // Never UTF-16: the source is 8-bit text.
   bool IsUnicodeStream(vstream::CStream* stream, std::uint32_t& size, void* unused) override;
 
@@ -87,6 +99,8 @@ class CSourceTextView : public qk_main::CIDETextView {
   void WriteDroppedInstrument(qk_vinst::CInstrument* instrument, DWORD line);
   // Paste follows the instrument services' answer for the text mode.
   void RefreshPaste();
+  // InitFriendMenu has built and handed over its bar.
+  bool MenuMade = false;
 };
 
 // The file of message entries: a lower-cased path shared by its entries,

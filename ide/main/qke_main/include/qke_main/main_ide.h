@@ -348,8 +348,9 @@ class CmainIDE : public qke_com::CcomIDE {
   view::CMenuBar* ArrangeMenu = nullptr;
   // The window's menu bar of a page (menus.cpp): a copy of the main menu
   // (its "Konec" remembered in ExitInWindow) with the editor entry's menus
-  // (null: none) after its first menu, and the recorded command states
-  // applied. The caller owns the bar.
+  // (null: none) after its first menu; the recorded command states are
+  // applied to the main menu's items, the editor's menus keep the states
+  // of its entry. The caller owns the bar.
   view::CMenuBar* BuildWindowMenu(view::CMenuBar* editorMenu);
 
   // The editor switch of the tab control's pages (modes.cpp gives it the
