@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "golden_files.h"
+#include "dv_note/textview.h"
 #include "ide_host.h"
 #include "qke_com/commands.h"
 #include "qke_com/status_line.h"
 #include "qke_com/toolbox_query.h"
 #include "qke_main/main_ide.h"
+#include "views/vtest.h"
 #include "views/vtool.h"
 
 namespace {
@@ -57,16 +60,18 @@ class EditorBars : public ::testing::Test {
 };
 
 TEST_F(EditorBars, EachPageGivesItsEditorTheStatusViewAndAToolBoxOfItsOwn) {
+  view::CView* const source = ide->SourceView->FriendStatusBar;
   struct TCase {
     DWORD Page, Kind;
     view::CView* Status;
   } cases[] = {
-      {pgText, edText, nullptr},
+      {pgText, edText, source},
       {pgData, edData, ide->DummyStatus},
       {pgVisual, edVisual, ide->StatusLine},
-      {pgText, edText, nullptr},
+      {pgText, edText, source},
   };
   ASSERT_NE(nullptr, ide->StatusLine);
+  ASSERT_NE(nullptr, source);
   vtool::CToolBox* previous = nullptr;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Page);
@@ -77,8 +82,10 @@ TEST_F(EditorBars, EachPageGivesItsEditorTheStatusViewAndAToolBoxOfItsOwn) {
       EXPECT_EQ(static_cast<view::CView*>(ide), c.Status->Owner);
       EXPECT_TRUE(c.Status->IsVisible());
     }
-    // The status line is nobody's while another page shows.
+    // The status line and the source's status bar are nobody's while
+    // another page shows.
     if (c.Status != ide->StatusLine) EXPECT_EQ(nullptr, ide->StatusLine->Owner);
+    if (c.Status != source) EXPECT_EQ(nullptr, source->Owner);
     vtool::CToolBox* box = Box();
     ASSERT_NE(nullptr, box);
     EXPECT_NE(static_cast<vtool::CToolBox*>(ide->MainToolBox), box);
@@ -102,6 +109,35 @@ TEST_F(EditorBars, EachPageGivesItsEditorTheStatusViewAndAToolBoxOfItsOwn) {
   ASSERT_TRUE(ide->LookupEditor(edMain, 0, main));
   EXPECT_EQ(static_cast<vtool::CToolBox*>(ide->MainToolBox), main->toolBox);
   EXPECT_NE(static_cast<view::CView*>(ide), ide->MainToolBox->Owner);
+}
+
+TEST_F(EditorBars, PageOneShowsTheSourcesLineAndColumnAndPageTwoKeepsTheBarsHeight) {
+  ShowPage(pgText);
+  dv_note::CStatusBar* bar = ide->SourceView->FriendStatusBar;
+  ASSERT_NE(nullptr, bar);
+  ASSERT_EQ(static_cast<view::CView*>(bar), ide->StatusBar);
+  ASSERT_GT(bar->Rect.h, 0);
+  // Keys through the window move the source's cursor; its bar follows.
+  for (char c : std::string("ab\rcde")) {
+    const DWORD vk = c == '\r' ? vcore::VK_RETURN : DWORD(std::toupper(static_cast<unsigned char>(c)));
+    vtest::KeyPress(ide, vk, static_cast<std::uint8_t>(c));
+    vtest::KeyRelease(ide, vk, static_cast<std::uint8_t>(c));
+  }
+  vtest::KeyPress(ide, vcore::VK_LEFT, 0);
+  vtest::KeyRelease(ide, vcore::VK_LEFT, 0);
+  host.Settle();
+  EXPECT_EQ(2u, bar->Line);
+  EXPECT_EQ(3u, bar->Column);
+  // Page 2's stand-in has the bar's height, so the pages do not move.
+  const vcore::TRect interior = ide->InteriorRect();
+  ShowPage(pgData);
+  EXPECT_EQ(ide->DummyStatus, ide->StatusBar);
+  EXPECT_EQ(bar->Rect.h, ide->DummyStatus->Rect.h);
+  EXPECT_EQ(interior.h, ide->InteriorRect().h);
+  // Page 3 shows the visual editor's status line instead.
+  ShowPage(pgVisual);
+  EXPECT_EQ(static_cast<view::CView*>(ide->StatusLine), ide->StatusBar);
+  EXPECT_EQ(nullptr, bar->Owner);
 }
 
 TEST_F(EditorBars, TheWindowsCommandStateReachesTheShownToolBox) {

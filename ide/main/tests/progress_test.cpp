@@ -54,6 +54,14 @@ class Progress : public ::testing::Test {
     ide->CreateBarGraphManager();
     bars = dynamic_cast<CIDEBarGraphManager*>(ide->BarGraphManager);
     ASSERT_NE(nullptr, bars);
+    // The tests lay status bars of their own heights: the source's bar,
+    // which page 1 shows, steps aside (its editor entry still ends it).
+    if (view::CView* source = ide->StatusBar) {
+      source->Hide();
+      ide->Forget(source);
+      ide->StatusBar = nullptr;
+      ide->NewRect(ide->Rect);
+    }
   }
   void TearDown() override {
     if (bars != nullptr) bars->BarDone();

@@ -137,6 +137,11 @@ void CSourceTextView::ForgetWindowBars() {
 
 void CSourceTextView::DoneFriendWinViews() {
   ForgetWindowBars();
+  // The status bar is the editor table's entry; the view only lets it go.
+  if (dv_note::CStatusBar* bar = FriendStatusBar) {
+    FriendStatusBar = nullptr;
+    bar->OwnerView = nullptr;
+  }
   qk_main::CIDETextView::DoneFriendWinViews();
 }
 

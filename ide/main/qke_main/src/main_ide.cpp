@@ -176,14 +176,18 @@ void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
   StatusLine->Init(workArea, &EditorStatus);
   Init(workArea, kWindowStyle, kTitle, WindowMenu, MainToolBox, nullptr, StatusLine);
 
-  // (6) The editor kinds.
+  // (6) The editor kinds. The source view's status bar (line, column,
+  // mode and file) is the text editor's status view and the table's;
+  // the data inspectors' stand-in keeps the same height, so the pages
+  // above do not move when the page changes.
+  view::CView* sourceStatus = SourceView->InitFriendStatusBar();
   auto* dummy = new qke_view::CDummyStatusView;
-  dummy->Init(vcore::TRect{});
+  dummy->Init(sourceStatus != nullptr ? sourceStatus->Rect : vcore::TRect{});
   DummyStatus = dummy;
   RegisterEditor(edWindowA, 0, nullptr, ToolBoxQuery, nullptr);
   RegisterEditor(edWindowB, 0, nullptr, ToolBoxQuery, nullptr);
   // The source view's Edit, Search and Options menus (the table's).
-  RegisterEditor(edText, 0, SourceView->InitFriendMenu(), ToolBoxQuery, nullptr);
+  RegisterEditor(edText, 0, SourceView->InitFriendMenu(), ToolBoxQuery, sourceStatus);
   RegisterEditor(edData, 0, nullptr, ToolBoxQuery, DummyStatus);
   ArrangeMenu = BuildArrangeMenu();
   RegisterEditor(edVisual, 0, ArrangeMenu, ToolBoxQuery, StatusLine);
@@ -546,7 +550,9 @@ void CmainIDE::Done() {
   for (view::CView*& v : DeferredViews) EndView(v);
   DeferredViews.clear();
   view::ForgetException(this);
-  // The pages and their views.
+  // The pages and their views; the source view lets its status bar go
+  // first (the editor table ends it below).
+  if (SourceView != nullptr) SourceView->DoneFriendWinViews();
   EndView(SourceView);
   EndView(MessageView);
   if (FileServices != nullptr) {
@@ -574,8 +580,10 @@ void CmainIDE::Done() {
   MainMenu = nullptr;
   MainToolBox = nullptr;
   ArrangeMenu = nullptr;
-  // The status line is the entry of kind 3's view.
+  // The status line is the entry of kind 3's view (as the source view's
+  // status bar is kind 1's and DummyStatus kind 2's).
   StatusLine = nullptr;
+  DummyStatus = nullptr;
   EditorStatus = qke_com::TEditorStatus{};
   qke_com::CcomIDE::Done();
   EndView(windowMenu);

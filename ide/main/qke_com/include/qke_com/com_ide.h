@@ -16,9 +16,10 @@
 // constructors and the set-up, destroyed by Done through their own Done),
 // the views of its pages, its own menu bar and tool box, the recent files
 // and its lists. The menu bars and tool boxes registered with the editor
-// table are the table's (CdiIDE). The status line and DummyStatus are
-// handed to the framework window and to the editor table, which end them;
-// the window's Done leaves them alone. Views given to DestroyViewLater
+// table are the table's (CdiIDE). The status line, DummyStatus and the
+// source view's status bar are the status views of kinds 3, 2 and 1: the
+// framework window shows them in turn and the editor table ends them; the
+// window's Done leaves them alone (the source view lets its bar go first). Views given to DestroyViewLater
 // become the window's. Compiler structures and instruments stay the core's.
 //
 // Threads: the GUI thread only; no lock guards the state.

@@ -79,7 +79,10 @@ class CSourceTextView : public qk_main::CIDETextView {
   // ends them: the window disposes of its bars after they were forgotten.
   void TakeWindowBars(view::CMenuBar* menu, vtool::CToolBox* toolBox);
   void ForgetWindowBars();
-  // The borrowed bars are forgotten, not ended; the base ends the rest.
+  // The borrowed bars are forgotten, not ended; so is the status bar of
+  // InitFriendStatusBar, which the window registers as the text editor's
+  // status view (the editor table ends it). The base ends the rest. The
+  // window calls it before it ends the view.
   void DoneFriendWinViews() override;
   // Never UTF-16: the source is 8-bit text.
   bool IsUnicodeStream(vstream::CStream* stream, std::uint32_t& size, void* unused) override;
