@@ -955,8 +955,15 @@ DWORD CConnection::TerminateConnection(DWORD reason, DWORD error, bool afterErro
 }
 
 void CConnection::AssignConnectionManager(CConnectionCreator* creator) {
+  // A manager is given before the connection runs (often under the
+  // manager's own lock, so the connection's is not taken then); letting go
+  // of it meets a report, which reads it under the connection's lock.
+  if (creator != nullptr) {
+    manager = creator;
+    return;
+  }
   Enter();
-  manager = creator;
+  manager = nullptr;
   Leave();
 }
 

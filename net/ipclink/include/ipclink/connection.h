@@ -266,9 +266,10 @@ class CConnection : public vwthread::CWorker {
   void SetUserData(DWORD v) { userData.store(v); }
   void GetUserData(DWORD& v) const { v = userData.load(); }
   DWORD GetUserData2() const { return userData.load(); }
-  // The manager that hears of the connection's ends (set under the lock;
-  // a report under way counts itself at the manager, which waits for it
-  // before it goes: CConnectionCreator::WaitForReports).
+  // The manager that hears of the connection's ends: given before the
+  // connection runs, let go of (null) under the lock. A report under way
+  // counts itself at the manager, which waits for it before it goes
+  // (CConnectionCreator::WaitForReports).
   virtual void AssignConnectionManager(CConnectionCreator* creator);
 
   // --- Status ----------------------------------------------------------------------------
