@@ -18,6 +18,11 @@
 namespace vnet {
 
 namespace {
+// Termination reports the current thread is making (to any manager).
+thread_local int reportsOfThisThread = 0;
+}  // namespace
+
+namespace {
 
 // Marks a termination request passed on to the connection's thread as
 // following an error.
@@ -928,15 +933,42 @@ DWORD CConnection::TerminateConnection(DWORD reason, DWORD error, bool afterErro
   frameRemainder = 0;
   parseState = psDetect;
   Leave();
-  // The owner hears of each end once.
+  // The owner hears of each end once. The manager is read and the report
+  // counted in one step under the lock: a manager let go of meanwhile
+  // either is not reached or waits until the report has left it.
   if (wasInUse) {
     Ended(reason, error, afterError);
-    if ((options & coNotifyManager) && manager != nullptr)
-      manager->ConnectionTerminated(this, reason, error, afterError);
+    Enter();
+    CConnectionCreator* m = (options & coNotifyManager) ? manager : nullptr;
+    if (m != nullptr) ++m->reportsUnderWay;
+    Leave();
+    if (m != nullptr) {
+      ++reportsOfThisThread;
+      m->ConnectionTerminated(this, reason, error, afterError);
+      --reportsOfThisThread;
+      --m->reportsUnderWay;  // the last touch: the manager may go at once
+    }
   }
   if (afterError) return stTerminatedError;
   if (reason == foReconnect) return stTerminatedReconnect;
   return stTerminated;
+}
+
+void CConnection::AssignConnectionManager(CConnectionCreator* creator) {
+  // A manager is given before the connection runs (often under the
+  // manager's own lock, so the connection's is not taken then); letting go
+  // of it meets a report, which reads it under the connection's lock.
+  if (creator != nullptr) {
+    manager = creator;
+    return;
+  }
+  Enter();
+  manager = nullptr;
+  Leave();
+}
+
+void CConnectionCreator::WaitForReports() {
+  while (reportsUnderWay.load() > reportsOfThisThread) w32::Sleep(1);
 }
 
 void CConnection::DelayedDone() {

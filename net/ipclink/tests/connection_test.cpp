@@ -1326,4 +1326,55 @@ TEST_F(ConnectionTest, AuthorisationBeforeTheVersionExchangeIsIgnored) {
   EXPECT_TRUE(client->probe->Wait([&] { return client->probe->ready; }));
 }
 
+// A manager whose termination report is held until the test lets it go.
+class HoldingManager : public CConnectionCreator {
+ public:
+  std::atomic<bool> inside{false};
+  std::atomic<bool> release{false};
+  std::atomic<bool> left{false};
+  void ConnectionTerminated(CConnection*, DWORD, DWORD, bool) override {
+    inside = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!release && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    left = true;
+  }
+};
+
+// A connection's end reports to its manager on the connection's thread
+// while the owner lets go of the connection and ends the manager on
+// another: the manager's wait for reports returns only after the report
+// has left it, and a later end reports to nobody.
+TEST(ConnectionManagerLink, AManagerWaitsForAReportUnderWayBeforeItGoes) {
+  HoldingManager manager;
+  CConnection c;
+  c.options |= coNotifyManager;
+  c.status.store(csConnected);
+  c.AssignConnectionManager(&manager);
+  std::thread ending([&] { c.TerminateConnection(foClose, 0, false, true); });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!manager.inside && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  if (!manager.inside) manager.release = true;
+  ASSERT_TRUE(manager.inside.load()) << (ending.join(), "the end never reached the manager");
+
+  std::atomic<bool> waited{false};
+  std::atomic<bool> leftBefore{false};
+  std::thread owner([&] {
+    c.AssignConnectionManager(nullptr);
+    manager.WaitForReports();
+    leftBefore = manager.left.load();
+    waited = true;
+  });
+  const auto grace = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  while (!waited && std::chrono::steady_clock::now() < grace) std::this_thread::yield();
+  EXPECT_FALSE(waited.load()) << "the wait ended while the report was inside";
+  manager.release = true;
+  ending.join();
+  owner.join();
+  EXPECT_TRUE(leftBefore.load());
+  manager.inside = false;
+  c.status.store(csConnected);
+  c.TerminateConnection(foClose, 0, false, true);
+  EXPECT_FALSE(manager.inside.load());
+}
+
 }  // namespace

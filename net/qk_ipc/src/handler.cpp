@@ -118,12 +118,13 @@ bool CQKAdminProtocolHandler::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
     case vnet::neConnected:
       if (refused) break;
       Connected(c);
-      EachFriend([c](CQKAdminProtocolFriend* f) { f->Connected(c); });
+      // The handler may have refused it: then its friends heard its end.
+      if (!Refused(c)) EachFriend([c](CQKAdminProtocolFriend* f) { f->Connected(c); });
       break;
     case vnet::neReady:
       if (refused) break;
       InitFinished(c);
-      EachFriend([c](CQKAdminProtocolFriend* f) { f->InitFinished(c); });
+      if (!Refused(c)) EachFriend([c](CQKAdminProtocolFriend* f) { f->InitFinished(c); });
       break;
     case vnet::neReceived:
       ReceiveRecords(c, n->value);
@@ -174,6 +175,11 @@ CQKAdminProtocolHandler::TPendingInput* CQKAdminProtocolHandler::FindPending(
   if (!create) return nullptr;
   pending_.push_back(TPendingInput{connection, {}, false});
   return &pending_.back();
+}
+
+bool CQKAdminProtocolHandler::Refused(vnet::CBatchConnection* connection) {
+  const TPendingInput* p = FindPending(connection, false);
+  return p != nullptr && p->refused;
 }
 
 void CQKAdminProtocolHandler::ForgetInput(vnet::CBatchConnection* connection) {
@@ -260,6 +266,8 @@ void CQKAdminProtocolHandler::HandOver(vnet::CBatchConnection* connection, std::
   std::memcpy(original, record, length);
   DWORD consumed = length;
   DataReceived(connection, record, consumed);
+  // A record that made the handler refuse the connection goes no further.
+  if (Refused(connection)) return;
   std::uint8_t copy[kMaxFixedLength];
   EachFriend([&](CQKAdminProtocolFriend* f) {
     std::memcpy(copy, original, length);
@@ -267,10 +275,10 @@ void CQKAdminProtocolHandler::HandOver(vnet::CBatchConnection* connection, std::
   });
 }
 
-// A peer that breaks the record format loses its connection. Its reports
-// stop at once, its end is told here, and the handler reads nothing more
-// of it; reports already queued for it are passed over until the marker
-// posted behind them arrives.
+// A refused peer loses its connection. Its reports stop at once, its end is
+// told here, and the handler reads nothing more of it; reports already
+// queued for it are passed over until the marker posted behind them
+// arrives.
 void CQKAdminProtocolHandler::Refuse(vnet::CBatchConnection* connection) {
   if (bufferOwner_ == connection) {
     receiveBuffer->Clear();

@@ -457,8 +457,12 @@ DWORD CPeerController::AttachAction(DWORD key, bool isNew, bool connectNow, cons
       p->referenced = c;
     }
     LogPeer(p->section, p->server, "attach");
-    // A section that connects (or joins a connection) asks its peer.
-    if (connectNow) c->Notify(true, p->section, p->server, p->cookie);
+    // A section that connects (or joins a connection) asks its peer, on the
+    // connection both computers keep: a question sent on the one that ends
+    // is never answered. The connection that replaces the one an earlier
+    // question went on asks again.
+    if (connectNow || replaced != nullptr)
+      (local ? c : e->connection)->Notify(true, p->section, p->server, p->cookie);
   }
   Unlock();
   if (replaced != nullptr) replaced->Terminate(kEndStream, false);
@@ -478,8 +482,10 @@ DWORD CPeerController::DetachAction(DWORD key, bool lastUser, bool, vnet::CConne
   const bool reachedOtherwise = e->connection != nullptr && e->connection != c && e->second != c;
   for (CSyncServerCRListElem* p : std::vector<CSyncServerCRListElem*>(e->pairings)) {
     if (!(key == 0 || p->section->syncKey == key)) continue;
-    // A lost connection answers for its peer.
-    if (key == 0 && IsNegotiating(p->section)) ServerNegotiationDone(p);
+    // A lost connection answers for its peer; one whose peer is still
+    // reached through the other answers for nobody (the peer's own answer
+    // comes on the kept one).
+    if (key == 0 && !reachedOtherwise && IsNegotiating(p->section)) ServerNegotiationDone(p);
     if (p->referenced == c) {
       p->referenced = nullptr;
       c->Release();

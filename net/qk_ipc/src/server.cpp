@@ -299,7 +299,7 @@ void CServer::InitFinished(vnet::CBatchConnection* connection) {
   if (connection->localVersion.words[vnet::kVersionStreamParameter] < kMinStreamParameter) {
     Debug("IP " + DottedAddress(connection->remoteAddress.sin_addr.s_addr) +
           " killed due to bad version");
-    connection->Terminate(vnet::foUser, false, true);
+    Refuse(connection);
     return;
   }
   bool accepted = false;
@@ -321,7 +321,7 @@ void CServer::InitFinished(vnet::CBatchConnection* connection) {
     default:
       break;
   }
-  if (!accepted) connection->Terminate(vnet::foUser, false, true);
+  if (!accepted) Refuse(connection);
 }
 
 void CServer::ConnectionClosed(vnet::CBatchConnection* connection) {
@@ -388,7 +388,7 @@ void CServer::HandleStateRecord(vnet::CBatchConnection* connection, std::uint8_t
       // connection ends: another peer that claims it is refused and let go.
       table.Unlock();
       Debug("instance id already registered by another connection: " + std::to_string(stAlreadyOpen));
-      connection->Terminate(vnet::foUser, false, true);
+      Refuse(connection);
       return;
     }
     if (state == kFirstState && IsDefined(id) && !setRequest) {

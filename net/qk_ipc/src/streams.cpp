@@ -100,6 +100,10 @@ void CStreamManager::Done() {
       if (e->stream != nullptr) e->stream->Finalize();
     }
     for (CStreamTreeElem* e : elements) Dispose(e);
+    // A stream let go of before (its element disposed, also from inside its
+    // own report) may still be reporting here, with the table and the
+    // authorizer.
+    WaitForReports();
     table.DoneLock();
   }
   if (authorizer != nullptr) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -70,9 +71,33 @@ class Peer : public CClientConnection {
 class TestServer : public qk_srv::CServer {
  public:
   std::atomic<bool> toolsRemote{false};
+  // With pauseMs, the server's thread stops that long after each ready
+  // report and record it handled, so that a connection it ended meanwhile
+  // is gone before its termination report is read; heldEntry tells
+  // whether the connection still had its table entry as the pause began.
+  std::atomic<int> pauseMs{0};
+  std::atomic<bool> heldEntry{false};
   bool IsPeerLocal(vnet::CBatchConnection* c) override {
     if (toolsRemote && PeerStreamClass(c) != scInstance) return false;
     return CServer::IsPeerLocal(c);
+  }
+  void InitFinished(vnet::CBatchConnection* c) override {
+    CServer::InitFinished(c);
+    Pause(c);
+  }
+  void DataReceived(vnet::CBatchConnection* c, std::uint8_t* record, DWORD& consumed) override {
+    CServer::DataReceived(c, record, consumed);
+    Pause(c);
+  }
+
+ private:
+  void Pause(vnet::CBatchConnection* c) {
+    if (pauseMs.load() == 0) return;
+    table.Lock();
+    CConnectionElem* e = nullptr;
+    heldEntry = FindConnection(c, e);
+    table.Unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs.load()));
   }
 };
 
@@ -151,6 +176,15 @@ class Server : public ::testing::Test {
     server->table.Unlock();
     return n;
   }
+  // Every entry of the table.
+  DWORD AllEntries() {
+    DWORD n = 0;
+    server->table.Lock();
+    vtree::CAVLTreeElem2* e = nullptr;
+    for (bool ok = server->table.GetFirst1(e); ok; ok = server->table.GetNext1(e, e)) ++n;
+    server->table.Unlock();
+    return n;
+  }
   Peer* Instance(TUniqueId id) {
     Peer* p = Open(scInstance, id);
     p->NotifyState(nullptr, 1);
@@ -208,6 +242,39 @@ TEST_F(Server, ASecondRegistrationOfALiveInstancesIdIsRefused) {
     return four;
   }));
   EXPECT_TRUE(third->Of(aiSetState4).empty());
+}
+
+// A peer the server lets go as soon as it is ready (a stream class it does
+// not serve) or as soon as it speaks (an id another instance holds) leaves
+// the table with its end: no walk of the table, and no termination report
+// that comes after the connection has released itself, reaches it.
+TEST_F(Server, APeerTheServerEndsLeavesTheTableAtOnce) {
+  const TUniqueId held{0x1A, 0x1B};
+  Instance(held);
+  const DWORD before = AllEntries();
+  struct TCase {
+    const char* what;
+    DWORD streamClass;
+    TUniqueId id;
+    bool speaks;
+  };
+  const TCase cases[] = {
+      {"a stream class the server does not serve", 77, TUniqueId{0x1C, 0x1D}, false},
+      {"a second claim of a registered id", scInstance, held, true},
+  };
+  server->pauseMs = 300;
+  for (const TCase& c : cases) {
+    server->heldEntry = true;
+    Peer* p = Open(c.streamClass, c.id);
+    if (c.speaks) p->NotifyState(nullptr, 1);
+    ASSERT_TRUE(WaitFor([&] { return !p->HasConnection(); })) << c.what;
+    EXPECT_FALSE(server->heldEntry.load()) << c.what;
+    // The report of its end has been read (under ASan a freed connection
+    // read there is reported) and the table is as it was.
+    EXPECT_TRUE(WaitFor([&] { return AllEntries() == before; })) << c.what;
+  }
+  server->pauseMs = 0;
+  EXPECT_EQ(1u, Entries(qk_srv::ccInstance, held));
 }
 
 TEST_F(Server, AnInstanceSpeaksOnlyForItsOwnId) {

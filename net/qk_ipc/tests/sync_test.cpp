@@ -215,6 +215,7 @@ class RecordingController : public CPeerController {
   };
   std::vector<TSent> toInstance;
   std::vector<TSyncData> toPeers;
+  std::vector<CPeerConnection*> peerConnections;  // the connection of each of toPeers
   std::vector<std::string> lines;
   std::vector<CProjectElementListElem*> own;
   std::deque<DWORD> numbers;
@@ -235,7 +236,10 @@ class RecordingController : public CPeerController {
   void SendToInstance(CProjectElementListElem* s, DWORD adminId, DWORD value) override {
     toInstance.push_back({adminId, s->handle, value});
   }
-  void SendToPeer(CPeerConnection*, const TSyncData& record) override { toPeers.push_back(record); }
+  void SendToPeer(CPeerConnection* c, const TSyncData& record) override {
+    toPeers.push_back(record);
+    peerConnections.push_back(c);
+  }
   void ConnectPeer(DWORD, std::uint32_t) override {}
   bool FindOwnSection(const std::u16string& name, const std::u16string& ownerName,
                       CProjectElementListElem*& s) override {
@@ -618,36 +622,49 @@ TEST_F(SyncController, APassiveCopyTakesOverWhenItsStrongerPassivePeerIsLost) {
   EXPECT_EQ(nsRequestedActive, s->negotiationState);
 }
 
+// This service's own address in the tests of two computers.
+std::uint32_t OwnAddress() {
+  const TServiceSettings& settings = ServiceSettings();
+  return settings.addressSet ? settings.address.s_addr : w32::htonl(0xC633640A);  // 198.51.100.10
+}
+
+// A started synchronised section of ctl (negotiation number 5) whose one
+// peer server is on the address just above or below own.
+CProjectElementListElem* SectionBesidePeer(TestObjects& local, RecordingController& ctl, std::uint32_t own,
+                                           bool ownIsLower, CSyncServerListElem*& peer) {
+  auto* s = utilkit::StorageNew<CProjectElementListElem>();
+  local.sections.push_back(s);
+  s->attributes = saSynchronised;
+  s->kind = skSection;
+  s->handle = 1;
+  SetName(s->name, u"Pump");
+  SetName(s->ownerName, u"Plant");
+  peer = utilkit::StorageNew<CSyncServerListElem>();
+  const std::uint32_t ownHost = static_cast<std::uint32_t>(w32::ntohl(own));
+  peer->address = static_cast<std::uint32_t>(w32::htonl(ownIsLower ? ownHost + 1 : ownHost - 1));
+  SetName(peer->name, u"Pump");
+  SetName(peer->ownerName, u"Plant");
+  s->servers.Append(peer);
+  ctl.own.push_back(s);
+  ctl.numbers = {5};
+  ctl.NotifySyncEvent(seRegistered, s, 0);
+  ctl.NotifySyncEvent(seStarted, s, 0);
+  return s;
+}
+
 // Two computers that connect to each other at once keep the connection the
 // lower address opened. Here the peer's connection arrives first, then this
 // computer's own; the one that is not kept ends. The peer stays reached
 // through the kept one: it keeps its known state, and a copy that gives up
 // activity tells it so, which is what lets the peer take over.
 TEST_F(SyncController, OfTwoConnectionsOpenedAtOnceTheKeptOneCarriesTheRecords) {
-  const TServiceSettings& settings = ServiceSettings();
-  const std::uint32_t own =
-      settings.addressSet ? settings.address.s_addr : w32::htonl(0xC633640A);  // 198.51.100.10
+  const std::uint32_t own = OwnAddress();
   for (const bool ownIsLower : {true, false}) {
     SCOPED_TRACE(ownIsLower ? "own address lower" : "own address higher");
     TestObjects local;
     RecordingController ctl;
-    auto* s = utilkit::StorageNew<CProjectElementListElem>();
-    local.sections.push_back(s);
-    s->attributes = saSynchronised;
-    s->kind = skSection;
-    s->handle = 1;
-    SetName(s->name, u"Pump");
-    SetName(s->ownerName, u"Plant");
-    auto* peer = utilkit::StorageNew<CSyncServerListElem>();
-    const std::uint32_t ownHost = static_cast<std::uint32_t>(w32::ntohl(own));
-    peer->address = static_cast<std::uint32_t>(w32::htonl(ownIsLower ? ownHost + 1 : ownHost - 1));
-    SetName(peer->name, u"Pump");
-    SetName(peer->ownerName, u"Plant");
-    s->servers.Append(peer);
-    ctl.own.push_back(s);
-    ctl.numbers = {5};
-    ctl.NotifySyncEvent(seRegistered, s, 0);
-    ctl.NotifySyncEvent(seStarted, s, 0);
+    CSyncServerListElem* peer = nullptr;
+    CProjectElementListElem* s = SectionBesidePeer(local, ctl, own, ownIsLower, peer);
 
     auto connection = [&](bool connected) {
       auto* c = utilkit::StorageNew<CPeerConnection>();
@@ -695,6 +712,83 @@ TEST_F(SyncController, OfTwoConnectionsOpenedAtOnceTheKeptOneCarriesTheRecords) 
     ctl.DetachAction(0, true, false, kept);
     EXPECT_EQ(nullptr, e->connection);
     EXPECT_EQ(DWORD(ssNone), peer->state);
+  }
+}
+
+// Two computers that connect to each other at once, in either order of
+// arrival: the negotiation's question goes on the connection both keep
+// (also when that one arrives last), and the end of the other one is no
+// answer: only the peer's own answer decides.
+TEST_F(SyncController, OfTwoConnectionsOpenedAtOnceTheQuestionGoesOnTheKeptOneAndOnlyThePeerAnswers) {
+  const std::uint32_t own = OwnAddress();
+  struct TCase {
+    const char* what;
+    bool ownIsLower;
+    bool theirsFirst;
+  };
+  const TCase cases[] = {
+      {"own lower, theirs first", true, true},
+      {"own lower, ours first", true, false},
+      {"own higher, theirs first", false, true},
+      {"own higher, ours first", false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestObjects local;
+    RecordingController ctl;
+    CSyncServerListElem* peer = nullptr;
+    CProjectElementListElem* s = SectionBesidePeer(local, ctl, own, c.ownIsLower, peer);
+
+    auto connection = [&] {
+      auto* pc = utilkit::StorageNew<CPeerConnection>();
+      pc->controller = &ctl;
+      pc->remoteAddress.sin_addr.s_addr = peer->address;
+      pc->status = vnet::csConnected | vnet::csReady;
+      pc->localAddress.sin_addr.s_addr = own;
+      local.connections.push_back(pc);
+      return pc;
+    };
+    CPeerConnection* theirs = connection();
+    CPeerConnection* ours = connection();
+    // The peer's connection arriving after this computer's kept one is
+    // refused at once (the stream manager then detaches and drops it).
+    const bool refused = c.ownIsLower && !c.theirsFirst;
+    auto attachTheirs = [&] {
+      const DWORD r = ctl.AttachAction(0, true, false, qk_ipc::undefUniqueId, theirs);
+      if (refused)
+        ASSERT_GE(r, qk_ipc::kFirstAttachError);
+      else
+        ASSERT_EQ(0u, r);
+    };
+    auto attachOurs = [&] { ASSERT_EQ(0u, ctl.AttachAction(s->syncKey, false, true, qk_ipc::undefUniqueId, ours)); };
+    if (c.theirsFirst) {
+      attachTheirs();
+      attachOurs();
+    } else {
+      attachOurs();
+      attachTheirs();
+    }
+    CIPTreeElem* e = ctl.PeerEntry(peer->address);
+    ASSERT_NE(nullptr, e);
+    CPeerConnection* kept = c.ownIsLower ? ours : theirs;
+    CPeerConnection* dropped = c.ownIsLower ? theirs : ours;
+    ASSERT_EQ(kept, e->connection);
+    bool askedOnKept = false;
+    for (std::size_t i = 0; i < ctl.toPeers.size(); ++i)
+      askedOnKept |= ctl.toPeers[i].kind == skNegotiationRequest && ctl.peerConnections[i] == kept;
+    EXPECT_TRUE(askedOnKept);
+
+    // The one not kept ends: the negotiation still waits for the peer.
+    ctl.DetachAction(0, true, false, dropped);
+    EXPECT_EQ(DWORD(nsNegotiate1), s->negotiationState);
+    EXPECT_TRUE(ctl.toInstance.empty());
+
+    // The peer denies: this copy becomes passive, told once.
+    DWORD cookie = 0;
+    for (CSyncServerCRListElem* p : e->pairings) cookie = p->cookie;
+    ctl.ProcessRemoteEvent(kept, Answer(cookie, 5, rsDeny, nsNegotiate1));
+    EXPECT_EQ(DWORD(nsRequestedPassive), s->negotiationState);
+    EXPECT_EQ((std::vector<DWORD>{qk_ipc::aiBecomePassive}), ctl.InstanceIds());
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,15 @@ constexpr DWORD kRegistryNumber = 4;  // a 4-byte number
 constexpr DWORD kHelloVersion = 4, kHelloFlags = 8, kHelloCodePage = 12, kHelloId = 16;
 constexpr DWORD kOpenedOptions = 12;
 constexpr DWORD kDebugLevel3 = 3;
+
+// Where friends that leave their streams on their own meet streams that
+// let their friends go (adpstream.h): a friend reads its stream and counts
+// itself as leaving it in one step, and the stream reads that count under
+// it. Held for a moment only, never with another lock.
+std::mutex& LinkLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 // Process-wide receiver handles of friends.
 struct THandleTable {
@@ -83,7 +93,7 @@ CADPStreamFriend::CADPStreamFriend() {
   t.friends[handle_] = this;
 }
 CADPStreamFriend::~CADPStreamFriend() {
-  if (CADPStream* s = stream.load(); s != nullptr) s->FriendForget(this);
+  LeaveStream();
   {
     THandleTable& t = Handles();
     std::lock_guard<std::mutex> g(t.lock);
@@ -106,8 +116,19 @@ DWORD CADPStreamFriend::ProcessReceivedData(const std::uint8_t* msg, DWORD lengt
   return ADPMessageToMethodCall(msg, length);
 }
 void CADPStreamFriend::TerminateConnection(DWORD, DWORD, bool) { FinishFriendStreamReceiving(); }
+void CADPStreamFriend::LeaveStream() {
+  CADPStream* s = nullptr;
+  {
+    std::lock_guard<std::mutex> g(LinkLock());
+    s = stream.load();
+    if (s != nullptr) ++s->leaving_;
+  }
+  if (s == nullptr) return;
+  s->FriendForget(this);
+  --s->leaving_;  // the last touch: the stream may go at once
+}
 void CADPStreamFriend::Done(bool) {
-  if (CADPStream* s = stream.load(); s != nullptr) s->FriendForget(this);
+  LeaveStream();
   // A call of the stream's thread that is still inside (it may have made
   // the friend leave the stream itself) ends first.
   WaitForCalls();
@@ -169,7 +190,7 @@ CADPStream::CADPStream() {
 }
 CADPStream::~CADPStream() {
   if (friends.lock != nullptr) {
-    FriendForgetAll();
+    LetFriendsGo();
     friends.DoneLock();
   }
   for (TSlot& s : slots) s.buffer.Done();
@@ -333,7 +354,7 @@ void CADPStream::Finalize() {
 void CADPStream::Done() {
   if (friends.lock != nullptr) {
     FriendNotifyDone();
-    FriendForgetAll();
+    LetFriendsGo();
     // The connection releases its lock: the list lets go of it first.
     friends.DoneLock();
   }
@@ -410,7 +431,7 @@ bool CADPStream::NToH(const void* wire, DWORD count, const char*& text, DWORD& t
 
 void CADPStream::FriendRegister(CADPStreamFriend* f) {
   if (f == nullptr || f->stream.load() == this || friends.lock == nullptr) return;
-  if (CADPStream* old = f->stream.load(); old != nullptr) old->FriendForget(f);
+  f->LeaveStream();
   friends.Lock();
   friends.Append(f);
   AddRef();
@@ -440,6 +461,19 @@ bool CADPStream::FriendForget(CADPStreamFriend* f) {
   const bool empty = !friends.GetFirst(first);
   friends.Unlock();
   return empty;
+}
+
+void CADPStream::LetFriendsGo() {
+  FriendForgetAll();
+  // No friend finds the stream any more; one that found it before may
+  // still be inside FriendForget.
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> g(LinkLock());
+      if (leaving_.load() == 0) return;
+    }
+    std::this_thread::yield();
+  }
 }
 
 void CADPStream::FriendForgetAll() {

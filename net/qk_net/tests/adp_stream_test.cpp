@@ -493,4 +493,32 @@ TEST(AdpStream, DoneWaitsForACallThatMadeTheFriendLeaveItsStream) {
   EXPECT_TRUE(s.FriendForget(nullptr)) << "no friend is left";
 }
 
+// A friend's owner ends it on one thread while its stream ends and goes on
+// another: the friend's Done never reaches the stream once it has gone.
+// (The window is a few instructions wide; under the sanitizers a use of
+// the freed stream or of its lock is reported.)
+TEST(AdpStream, AFriendEndingWhileItsStreamEndsNeverReachesTheFreedStream) {
+  constexpr int kRounds = 1000;
+  for (int i = 0; i < kRounds; ++i) {
+    auto* s = new CaptureStream;
+    auto* f = new qk_adp::CADPStreamFriend;
+    s->FriendRegister(f);
+    std::atomic<int> ready{0};
+    std::thread connection([&] {
+      ++ready;
+      while (ready.load() < 2) {
+      }
+      s->Done();
+      delete s;
+    });
+    ++ready;
+    while (ready.load() < 2) {
+    }
+    f->Done(false);
+    connection.join();
+    ASSERT_EQ(nullptr, f->stream.load()) << "round " << i;
+    delete f;
+  }
+}
+
 }  // namespace

@@ -266,7 +266,11 @@ class CConnection : public vwthread::CWorker {
   void SetUserData(DWORD v) { userData.store(v); }
   void GetUserData(DWORD& v) const { v = userData.load(); }
   DWORD GetUserData2() const { return userData.load(); }
-  virtual void AssignConnectionManager(CConnectionCreator* creator) { manager = creator; }
+  // The manager that hears of the connection's ends: given before the
+  // connection runs, let go of (null) under the lock. A report under way
+  // counts itself at the manager, which waits for it before it goes
+  // (CConnectionCreator::WaitForReports).
+  virtual void AssignConnectionManager(CConnectionCreator* creator);
 
   // --- Status ----------------------------------------------------------------------------
   void CStatusChange(DWORD set, DWORD clear);

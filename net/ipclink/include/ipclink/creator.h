@@ -4,6 +4,8 @@
 // own creators; the base makes plain connections.
 #pragma once
 
+#include <atomic>
+
 #include "ipclink/wthread.h"
 #include "qk/types.h"
 #include "w32/winsock.h"
@@ -37,6 +39,14 @@ class CConnectionCreator : public vwthread::CWorker {
   // A connection with coNotifyManager whose manager this is has ended.
   virtual void ConnectionTerminated(CConnection* connection, DWORD reason, DWORD error,
                                     bool afterError);
+  // Returns once no termination report is inside this creator but those
+  // the calling thread is making: a creator about to go calls it after its
+  // connections have let go of it (a report that let go of the creator
+  // from inside still runs in it until it returns).
+  void WaitForReports();
+
+  // Termination reports inside the creator (counted by the connections).
+  std::atomic<int> reportsUnderWay{0};
 };
 
 }  // namespace vnet

@@ -112,6 +112,14 @@ class CQKAdminProtocolHandler : public vnet::CConnectionCreator {
   // Forgets what the handler holds of a connection's input: for owners
   // that end a connection without its neTerminated report.
   void ForgetInput(vnet::CBatchConnection* connection);
+  // Ends a connection the handler will not serve (a broken record, a peer
+  // the owner does not accept), on the handler's thread: its reports stop
+  // at once, its end is told now (ConnectionClosed of the handler and of
+  // every friend, which releases it from a manager's table), and the
+  // reports already queued for it are passed over. Nothing of the
+  // connection may be used after the call: it goes when its end is taken
+  // down.
+  void Refuse(vnet::CBatchConnection* connection);
   // Stops the window notifications of every connection that reports to
   // the handler (SetNotifyParameters with no window); runs on the
   // handler's thread as its window is about to go. Nothing by default.
@@ -134,7 +142,8 @@ class CQKAdminProtocolHandler : public vnet::CConnectionCreator {
   // false after a protocol error.
   bool ParseBuffer(vnet::CBatchConnection* connection);
   void HandOver(vnet::CBatchConnection* connection, std::uint8_t* record, DWORD length);
-  void Refuse(vnet::CBatchConnection* connection);
+  // Whether the connection was refused (its end already told).
+  bool Refused(vnet::CBatchConnection* connection);
   // ConnectionClosed of the handler and of every friend.
   void Ended(vnet::CBatchConnection* connection);
   template <class Call>

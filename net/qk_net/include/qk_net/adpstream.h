@@ -115,7 +115,11 @@ class CAuxFlatBuffer : public vnet::CFlatBuffer {
 
 // A friend's stream is set and cleared under the stream's friend-list lock
 // on whichever thread registers or forgets it (the connection's own when
-// the connection ends), and read on any thread: it is atomic. The stream's
+// the connection ends), and read on any thread: it is atomic. A friend that
+// leaves its stream on its own (Done, its destructor, registering with
+// another stream) and a stream that lets its friends go as it ends meet
+// under one process-wide lock: the friend either finds no stream or a
+// stream that waits for it before its lock and memory go. The stream's
 // calls into a friend (messages, the end, the notifications) run inside
 // the friend's call lock, and Done waits on it: a call that forgot the
 // friend at the stream itself (a closing handler detaching) has left the
@@ -168,8 +172,12 @@ class CADPStreamFriend : public vlist::CListElem {
   };
 
  private:
+  friend class CADPStream;
   // Returns once no call of another thread is inside this friend.
   void WaitForCalls();
+  // Forgets the friend at its stream, if it has one that has not let its
+  // friends go.
+  void LeaveStream();
 
   DWORD handle_ = 0;
   std::shared_ptr<std::recursive_mutex> calls_ = std::make_shared<std::recursive_mutex>();
@@ -254,6 +262,13 @@ class CADPStream : public vnet::CConnection {
   std::uint8_t* SlotBytes(DWORD slot) { return slots[slot].buffer.data; }
 
  private:
+  friend class CADPStreamFriend;
+  // Friends that are forgetting themselves here from their own threads.
+  std::atomic<int> leaving_{0};
+
+  // The friends go for good as the stream ends: after this no friend
+  // reaches the stream any more.
+  void LetFriendsGo();
   DWORD ReceiveHello(const std::uint8_t* msg, bool reply);
   DWORD SendHello(DWORD code, const TadpVersion& v);
   // A slot has its bytes: the saved message is processed again.
