@@ -186,9 +186,11 @@ TEST_F(WebServing, FilesWithTheirTypesTheIndexConditionalAnswersAndMissingFiles)
   r = Get("/readme.txt", "If-Modified-Since: " + modified + "\r\n");
   EXPECT_EQ(r.StatusLine(), "HTTP/1.0 304 Not Modified");
 
-  // Changed on disk: served anew.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  // Changed on disk: served anew. The file's time is set two seconds on
+  // (HTTP dates count whole seconds) rather than waited for.
   Write("readme.txt", "new text");
+  const fs::path changed = folder_ / "www" / "readme.txt";
+  fs::last_write_time(changed, fs::last_write_time(changed) + std::chrono::seconds(2));
   r = Get("/readme.txt", "If-Modified-Since: " + modified + "\r\n");
   EXPECT_EQ(r.StatusLine(), "HTTP/1.0 200 OK");
   EXPECT_EQ(r.body, "new text");
