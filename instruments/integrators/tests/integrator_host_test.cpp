@@ -31,6 +31,8 @@ constexpr char kApplication[] = R"(var
   e : real {init_value = 1};
   x : real {init_value = 0};
   yi : real {init_value = 0};
+  g : real {init_value = 0};
+  yg : real {init_value = 1};
 end_var;
 instrument
   panel main; owner = background; position = 0, 0, 20, 20; end_panel;
@@ -49,6 +51,12 @@ instrument
     dX_variable_name = x;
     integration_step = 0.5;
     output = yi;
+  end_integrator;
+  integrator growth;
+    differential_equation = yg;
+    dX_variable_name = g;
+    integration_step = 0.25;
+    output = yg;
   end_integrator;
 end_instrument;
 )";
@@ -115,12 +123,14 @@ TEST(TimeIntegrator, ConstantAndDecayingEquationsOverOneSecondAndTheStepBound) {
     ones->Action(kActivation);
     decay->Action(kActivation);
     if (k % 25 == 0) {
-      EXPECT_NEAR(decay->Solver.State.Y, std::exp(-0.01 * k), 1e-6) << k;
+      // The equation reads the output written by the previous activation,
+      // so each 10 ms step is y * (1 - 0.01), not the exponential.
+      EXPECT_NEAR(decay->Solver.State.Y, std::pow(0.99, k), 1e-12) << k;
     }
   }
   EXPECT_NEAR(Element(ones, ones->Output, ones->OutputIndex), 1.0, 1e-12);
   EXPECT_NEAR(Element(ones, ones->Variable, ones->VariableIndex), 1.0, 1e-12);
-  EXPECT_NEAR(Element(decay, decay->Output, decay->OutputIndex), std::exp(-1.0), 1e-6);
+  EXPECT_NEAR(Element(decay, decay->Output, decay->OutputIndex), std::pow(0.99, 100), 1e-12);
 
   // Two activations within the same 10 ms: the second does nothing.
   ticks.Advance(10);
@@ -190,6 +200,32 @@ TEST(Integrator, OneStepAheadSameDxBelowXAndReset) {
   Reset(s);
   EXPECT_EQ(s->Solver.State.Y, 5.0);
   EXPECT_EQ(s->Solver.State.X, 1.0);
+  h.Host.Stop();
+  EXPECT_FALSE(h.Host.StoppedAfterError());
+}
+
+// y' = y where the equation reads the integrator's own output: within an
+// activation the derivative stays at the value the previous activation
+// wrote, so the integral grows by y * step per step.
+TEST(Integrator, EquationReadingItsOutputSeesThePreviousActivation) {
+  THost h;
+  ASSERT_TRUE(h.Start()) << h.Host.Error;
+  auto* s = h.Find<CIntegrator>("growth", "integrator");
+  ASSERT_NE(s, nullptr);
+  const auto dx = [&](double v) { SetElement(s, s->Variable, s->VariableIndex, v); };
+  const auto out = [&] { return Element(s, s->Output, s->OutputIndex); };
+  dx(0);
+  Reset(s);
+  // One step, one step, then three steps (dX advanced by three steps).
+  const struct {
+    double Dx;
+    double Y;
+  } cases[] = {{0.0, 1.25}, {0.25, 1.5625}, {1.0, 2.734375}};
+  for (const auto& c : cases) {
+    dx(c.Dx);
+    s->Action(kActivation);
+    EXPECT_DOUBLE_EQ(out(), c.Y) << "dX " << c.Dx;
+  }
   h.Host.Stop();
   EXPECT_FALSE(h.Host.StoppedAfterError());
 }

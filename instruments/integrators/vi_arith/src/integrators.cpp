@@ -64,8 +64,9 @@ DWORD StepsToReach(double d, double h) {
 
 double CInstrumentSolver::Derivative(DWORD tag, double x, double y) {
   (void)tag;
+  (void)y;
   auto* owner = static_cast<CIntegratorBase*>(Owner);
-  return owner != nullptr ? owner->Derivative(x, y) : 0.0;
+  return owner != nullptr ? owner->Derivative(x) : 0.0;
 }
 
 CIntegratorBase::CIntegratorBase(bool time) : time_(time) {
@@ -123,10 +124,9 @@ bool CIntegratorBase::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
   return true;
 }
 
-double CIntegratorBase::Derivative(double x, double y) {
+double CIntegratorBase::Derivative(double x) {
   if (Equation == nullptr) return 0.0;
   WriteElement(Variable, VariableIndex, x);
-  WriteElement(Output, OutputIndex, y);
   qk_def::TValue v{};
   EvaluateExpression(Equation, qk_def::vtLongReal, v);
   const double d = v.Type == qk_def::vtLongReal ? v.LongReal : 0.0;

@@ -78,9 +78,10 @@ class CIntegratorBase : public qk_vinst::CInstrument {
               char* errText) override;
 
   // The derivative at a stage: x is written to the independent variable,
-  // y to the output (so an equation that reads its own integral sees the
-  // stage's value), then the equation is evaluated.
-  double Derivative(double x, double y);
+  // then the equation is evaluated. The stage's y is not written: an
+  // equation that reads the output element sees the value written at the
+  // end of the previous activation (or the one read at Initialize).
+  double Derivative(double x);
   // Takes x0 and y0 from the elements and restarts the solver.
   void Restart();
 
