@@ -123,6 +123,7 @@ void CMultiSwitch::MeasureItems() {
         }
         // The item context is the control's own as well (not owned).
         control->PGContext = &Contexts[gcItem];
+        control->Options |= kButtonViewOption;
         control->Init(view::TRect{0, 0, 0, 0}, item->Text, item->Selected != 0);
         control->Receiver = this;
         if (item->Disabled) control->SetDisable(true);
@@ -477,6 +478,14 @@ DWORD CMultiSwitch::MenuItemAt(INT x, INT y) {
   return 0;
 }
 
+// While the thumb is dragged or the track stepped, the other mouse events
+// stop here; presses and releases go on to the instrument base, which runs
+// the application's OnMouseDown and OnMouseUp.
+bool CMultiSwitch::HeldMouseEvent(const vcore::TEvent* event) {
+  const std::uint32_t kind = event->Kind;
+  return kind != 0 && (kind & vcore::evMouse) && !(kind & (vcore::evMouseDown | vcore::evMouseUp));
+}
+
 bool CMultiSwitch::HandleSlider(vcore::TEvent* event, bool up, bool down) {
   const INT x = event->X(), y = event->Y;
   const bool left = (event->Button() & vcore::mbLeft) != 0;
@@ -501,9 +510,9 @@ bool CMultiSwitch::HandleSlider(vcore::TEvent* event, bool up, bool down) {
       dragging_ = false;
       EndCaptureMouse();
       PaintThumb(false);
-      return true;
+      return false;
     }
-    return event->Kind != 0 && (event->Kind & vcore::evMouse);
+    return HeldMouseEvent(event);
   }
   if (stepping_ != 0) {
     if (event->Kind == vcore::evMouseAuto && left) {
@@ -513,9 +522,9 @@ bool CMultiSwitch::HandleSlider(vcore::TEvent* event, bool up, bool down) {
     if (event->Kind == vcore::evMouseUp && left) {
       stepping_ = 0;
       EndCaptureMouse();
-      return true;
+      return false;
     }
-    return event->Kind != 0 && (event->Kind & vcore::evMouse);
+    return HeldMouseEvent(event);
   }
   const bool textArea = kMargin < x && x < Rect.w - kTextAreaRight && kMargin < y && y < Rect.h - kMargin;
   if (event->Kind == vcore::evMouseMove) {
@@ -547,7 +556,7 @@ bool CMultiSwitch::HandleSlider(vcore::TEvent* event, bool up, bool down) {
         Output();
       }
     }
-    return true;
+    return false;
   }
   if (up || down) {
     CurrentIndex = up ? Previous() : Next();
@@ -589,12 +598,12 @@ bool CMultiSwitch::HandleMenu(vcore::TEvent* event, bool up, bool down) {
     GiveFocus();
     const DWORD n = MenuItemAt(x, y);
     // Where no item lies nothing is chosen.
-    if (n == 0) return true;
+    if (n == 0) return false;
     CurrentIndex = n;
     MouseLook = 1;
     SelectMenuItem();
     Output();
-    return true;
+    return false;
   }
   if (up || down) {
     CurrentIndex = up ? Previous() : Next();

@@ -384,5 +384,61 @@ TEST(MultiSwitchHost, TheControlsOfTheOtherFacesOutputWhatIsChosen) {
   EXPECT_FALSE(host.StoppedAfterError());
 }
 
+// The faces that take the mouse themselves hand presses and releases on to
+// the instrument base: the application's OnMouseDown and OnMouseUp run
+// after the face has done its part. The buttons of the check box and
+// radio faces carry the fill-the-background view option.
+TEST(MultiSwitchHost, PressesInTheSliderMenuAndMenuBarReachTheApplicationsProcedures) {
+  CTestHost host;
+  ASSERT_TRUE(host.Start()) << host.Error;
+  ASSERT_TRUE(host.Run("multi_switch_press.qk")) << host.Error;
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return HasLine(host, "ready"); }));
+  qk_vinst::CInstrument* main = host.TopInstrument("main");
+  auto* slider = dynamic_cast<CMultiSwitch*>(FindInstrument(main, "slider"));
+  auto* menu = dynamic_cast<CMultiSwitch*>(FindInstrument(main, "menu"));
+  auto* bar = dynamic_cast<CMultiSwitch*>(FindInstrument(main, "bar"));
+  auto* checks = dynamic_cast<CMultiSwitch*>(FindInstrument(main, "checks"));
+  auto* radio = dynamic_cast<CMultiSwitch*>(FindInstrument(main, "radio"));
+  ASSERT_TRUE(slider && menu && bar && checks && radio);
+  using TLog = std::vector<std::string>;
+  const auto log = [&](const char* name) {
+    TLog out;
+    for (const std::string& l : host.DebugLines)
+      if (l.find(name) != std::string::npos) out.push_back(l);
+    return out;
+  };
+  const auto press = [&](view::CView* v, qk::INT x, qk::INT y) {
+    const TAt a = At(v, x, y);
+    vtest::MousePress(a.Top, a.X, a.Y);
+    return a;
+  };
+  const auto release = [&](const TAt& a) { vtest::MouseRelease(a.Top, a.X, a.Y); };
+  host.DebugLines.clear();
+  // The slider: the text area, the thumb held and let go, the track below
+  // the thumb held and let go.
+  const qk::INT h = slider->ItemHeight;
+  release(press(slider, 10, 4 + h + h / 2));
+  release(press(slider, slider->ThumbRect.x + 4, slider->ThumbRect.y + slider->ThumbRect.h / 2));
+  const view::TRect track = slider->TrackRect;
+  release(press(slider, track.x + track.w / 2, track.y + track.h - 2));
+  EXPECT_EQ(log("slider"), (TLog{"slider  2", "press slider", "release slider", "press slider", "release slider",
+                                 "slider  3", "press slider", "release slider"}));
+  // The menu and the menu bar: the item is output, then the press runs.
+  release(press(menu, 10, 4 + menu->ItemHeight + menu->ItemHeight / 2));
+  EXPECT_EQ(log("menu"), (TLog{"menu  2", "press menu", "release menu"}));
+  CMultiSwitchItem* two = Item(bar, 2);
+  release(press(bar, two->X + two->Width / 2, bar->Rect.h / 2));
+  EXPECT_EQ(log("bar"), (TLog{"bar  2", "press bar", "release bar"}));
+  for (CMultiSwitch* m : {checks, radio})
+    for (int n = 1; n <= 2; ++n) {
+      CMultiSwitchItem* item = Item(m, n);
+      view::CView* control = item->Check != nullptr ? static_cast<view::CView*>(item->Check) : item->Radio;
+      ASSERT_NE(control, nullptr);
+      EXPECT_TRUE(control->Options & vi_msw::kButtonViewOption) << n;
+    }
+  host.Stop();
+  EXPECT_FALSE(host.StoppedAfterError());
+}
+
 }  // namespace
 }  // namespace multi_switch_tests

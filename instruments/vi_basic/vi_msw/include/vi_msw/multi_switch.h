@@ -76,6 +76,9 @@ inline constexpr DWORD kMultiSwitchSystemEvents = 0xFFFF1;
 // The view option and flag set at construction.
 inline constexpr std::uint32_t kMultiSwitchViewOption = 1u << 2;
 inline constexpr std::uint32_t kMultiSwitchViewState = 1u << 10;
+// The view option of the check boxes and radio buttons of those faces
+// (the framework's fill-the-background bit).
+inline constexpr std::uint32_t kButtonViewOption = 1u << 3;
 // Texts of items (255 characters), the sound's file name (259): the
 // buffers' highest indexes, and the highest index that is written, so that
 // the last byte stays the terminator.
@@ -258,6 +261,9 @@ class CMultiSwitch : public qk_vinst::CInstrument {
   void PaintSlider();
   void PaintMenu();
   void GiveFocus();
+  // Each answers whether the event stops at the face; what it lets
+  // through reaches the instrument base.
+  static bool HeldMouseEvent(const vcore::TEvent* event);
   bool HandleSlider(vcore::TEvent* event, bool up, bool down);
   bool HandleMenu(vcore::TEvent* event, bool up, bool down);
   bool HandleButtons(vcore::TEvent* event, bool up, bool down);
