@@ -22,6 +22,8 @@
 #include "qk_sdi/settings.h"
 #include "qk_sdi/source_writer.h"
 #include "qk_sdi_/sdi_.h"
+#include "qk_sdiv/choice_boxes.h"
+#include "qk_sdiv/expression_editors.h"
 #include "qk_serv/instrument_manager.h"
 #include "rtbase/str.h"
 #include "utilkit/regscan.h"
@@ -1144,10 +1146,13 @@ void CInstrumentInspector::Notify(qk_vinst::CInstrument* instrument, DWORD what)
   CSyntaxListElem* cell = FindKeyword(CellTree, keyword);
   if (!cell || !cell->Children || cell->Children->count < 2) return;
   CSyntaxListElem* value = NextCell(FirstCell(cell->Children));
+  // The value's view, when the cell is being edited, shows the new text
+  // and selects its entry.
   auto setValue = [&](const std::string& text) {
     value->Text = text;
     value->State &= ~csModified;
     cell->State &= ~csModified;
+    value->WriteDataToView(this);
   };
   switch (what) {
     case nwOwner:
@@ -1173,7 +1178,13 @@ void CInstrumentInspector::Notify(qk_vinst::CInstrument* instrument, DWORD what)
       setValue((o & kWindowBit) && (o & kToolWindowBit) ? kWindowTool : (o & kWindowBit) ? kWindowNormal : kWindowNone);
       break;
     }
-    default: return;  // the lists of the value's views refill themselves when shown
+    case nwTimerList:
+      if (auto* view = dynamic_cast<qk_sdiv::CTimerView*>(value->PView)) view->UpdateTimers(PCompiler, LocalFrame);
+      return;
+    case nwOwnerList:
+      if (auto* box = dynamic_cast<qk_sdiv::COwnerBox*>(value->PView)) box->UpdateOwners(PCompiler);
+      return;
+    default: return;
   }
   if (CurrentEditor) CurrentEditor->InvalidateView();
 }

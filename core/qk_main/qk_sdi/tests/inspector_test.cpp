@@ -13,6 +13,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -29,6 +30,8 @@
 #include "qk_sdi/inspector.h"
 #include "qk_sdi/settings.h"
 #include "qk_sdi/syntax_cells.h"
+#include "qk_sdiv/choice_boxes.h"
+#include "qk_sdiv/expression_editors.h"
 #include "qk_sdi_/sdi_.h"
 #include "qk_vinst/description.h"
 #include "qk_vinst/instrument.h"
@@ -782,21 +785,20 @@ TEST_F(Inspector, TheSettingsWindowWritesOnlyOnOkAndItsPageForgetsTheClassStateA
   page.Done();
 }
 
+// The first cell of a keyword, depth first.
+qk_sdi::CSyntaxListElem* KeywordCell(vlist::CBList* list, const std::string& keyword) {
+  for (qk_sdi::CSyntaxListElem* c = qk_sdi::FirstCell(list); c; c = qk_sdi::NextCell(c)) {
+    if (c->Text == keyword) return c;
+    if (c->Children)
+      if (auto* inner = KeywordCell(c->Children, keyword)) return inner;
+  }
+  return nullptr;
+}
+
 TEST_F(Inspector, NotifyRewritesTheChangedSystemProperty) {
   CInstrumentInspector* i = Open({"first"});
   qk_vinst::CInstrument* probe = host->Instrument("first");
-  auto find = [&](const std::string& keyword) {
-    std::vector<qk_sdi::CSyntaxListElem*> stack;
-    std::function<qk_sdi::CSyntaxListElem*(vlist::CBList*)> walk = [&](vlist::CBList* l) -> qk_sdi::CSyntaxListElem* {
-      for (qk_sdi::CSyntaxListElem* c = qk_sdi::FirstCell(l); c; c = qk_sdi::NextCell(c)) {
-        if (c->Text == keyword) return c;
-        if (c->Children)
-          if (auto* inner = walk(c->Children)) return inner;
-      }
-      return nullptr;
-    };
-    return walk(i->CellTree);
-  };
+  auto find = [&](const std::string& keyword) { return KeywordCell(i->CellTree, keyword); };
   auto value = [&](const std::string& keyword) {
     qk_sdi::CSyntaxListElem* k = find(keyword);
     return k ? qk_sdi::NextCell(qk_sdi::FirstCell(k->Children))->Text : std::string("<none>");
@@ -833,11 +835,84 @@ TEST_F(Inspector, NotifyRewritesTheChangedSystemProperty) {
   i->Notify(probe, qk_sdi::nwWindow);
   EXPECT_EQ("none", value("window"));
   probe->WinOptions = options;
-  // 2 and 3 only refill the value's views; unknown codes change nothing.
+  // Unknown codes change nothing.
   const std::string timer = value("timer");
-  i->Notify(probe, qk_sdi::nwTimerList);
   i->Notify(probe, 9);
   EXPECT_EQ(timer, value("timer"));
+}
+
+// With the value cells being edited, 2 and 3 refill the lists of the timer
+// view and the owner box from the compiler; 0, 1 and 5 show the new value
+// in the view and select its entry.
+TEST_F(Inspector, NotifyRefillsAndUpdatesTheViewsOfTheValuesBeingEdited) {
+  CInstrumentInspector* i = Open({"first"});
+  qk_vinst::CInstrument* probe = host->Instrument("first");
+  qk_vinst::CInstrument* right = host->Instrument("right");
+  qk_comp::CCompiler* compiler = host->Compiler();
+  qk_vinst::CInstrument* clock = nullptr;
+  ASSERT_TRUE(compiler->TimerTree.SearchIdInstrument(5, "clock", clock));
+  ASSERT_TRUE(probe && right && clock);
+  auto opened = [&](const std::string& keyword) -> qk_sdi::CSyntaxListElem* {
+    qk_sdi::CSyntaxListElem* k = KeywordCell(i->CellTree, keyword);
+    if (!k || !k->Children) return nullptr;
+    qk_sdi::CSyntaxListElem* v = qk_sdi::NextCell(qk_sdi::FirstCell(k->Children));
+    char message[256] = "";
+    EXPECT_TRUE(v->CreateView(TRect{0, 0, 160, 0}, 18, i, sizeof message - 1, message)) << keyword << message;
+    return v;
+  };
+  auto entries = [](vcont::CComboBox* box) {
+    std::vector<std::string> out;
+    for (std::int32_t n = 1; n <= box->Count(); ++n) out.push_back(box->GetString(n));
+    return out;
+  };
+  auto listed = [&](vcont::CComboBox* box, const char* name) {
+    const std::vector<std::string> e = entries(box);
+    return std::find(e.begin(), e.end(), name) != e.end();
+  };
+  qk_sdi::CSyntaxListElem* owner = opened("owner");
+  qk_sdi::CSyntaxListElem* timer = opened("timer");
+  qk_sdi::CSyntaxListElem* window = opened("window");
+  ASSERT_TRUE(owner && timer && window);
+  auto* ownerBox = dynamic_cast<qk_sdiv::COwnerBox*>(owner->PView);
+  auto* timerView = dynamic_cast<qk_sdiv::CTimerView*>(timer->PView);
+  auto* windowBox = dynamic_cast<vcont::CComboBox*>(window->PView);
+  ASSERT_TRUE(ownerBox && timerView && windowBox);
+  ASSERT_TRUE(listed(ownerBox, "right"));
+  ASSERT_TRUE(listed(timerView->TimerBox, "clock"));
+  // 3 and 2: what the compiler offers now.
+  right->StateFlags |= qk_vinst::sfExcludedFromChoice;
+  clock->StateFlags |= qk_vinst::sfExcludedFromChoice;
+  i->Notify(probe, qk_sdi::nwOwnerList);
+  i->Notify(probe, qk_sdi::nwTimerList);
+  right->StateFlags &= ~qk_vinst::sfExcludedFromChoice;
+  clock->StateFlags &= ~qk_vinst::sfExcludedFromChoice;
+  EXPECT_FALSE(listed(ownerBox, "right")) << ::testing::PrintToString(entries(ownerBox));
+  EXPECT_TRUE(listed(ownerBox, "left"));
+  EXPECT_FALSE(listed(timerView->TimerBox, "clock")) << ::testing::PrintToString(entries(timerView->TimerBox));
+  EXPECT_TRUE(listed(timerView->TimerBox, "repeat"));
+  i->Notify(probe, qk_sdi::nwOwnerList);
+  i->Notify(probe, qk_sdi::nwTimerList);
+  EXPECT_TRUE(listed(ownerBox, "right"));
+  EXPECT_TRUE(listed(timerView->TimerBox, "clock"));
+  // 0: the owner's name shown and chosen, whatever the view showed.
+  ownerBox->SetOwner(5, "right");
+  i->Notify(probe, qk_sdi::nwOwner);
+  EXPECT_EQ("left", ownerBox->GetText());
+  EXPECT_EQ("left", ownerBox->GetString(ownerBox->GetSelIndex()));
+  // 1: the timer's text in the timer view.
+  const std::string shown = timer->Text;
+  timerView->SetTimerString(5, "clock");
+  i->Notify(probe, qk_sdi::nwTimer);
+  EXPECT_EQ(shown, timerView->TimerString());
+  // 5: the window's item chosen.
+  const DWORD options = probe->WinOptions;
+  probe->WinOptions = (1u << 5) | (1u << 6);
+  i->Notify(probe, qk_sdi::nwWindow);
+  EXPECT_EQ("tool", windowBox->GetText());
+  EXPECT_EQ("tool", windowBox->GetString(windowBox->GetSelIndex()));
+  probe->WinOptions = options;
+  i->Notify(probe, qk_sdi::nwWindow);
+  for (qk_sdi::CSyntaxListElem* v : {owner, timer, window}) v->DoneView();
 }
 
 TEST_F(Inspector, TheTabPanePageGivesCommandsToItsPaneAndAPaneRefusingToBeLeftKeepsTheTab) {
