@@ -1,8 +1,12 @@
-// The notification-area icons: the model of every shown icon and, where
-// the desktop has a system tray, a Qt tray icon for each.
+// The notification-area icons: the model of every shown icon and a Qt tray
+// icon for each, holding the icon's tip and image, shown where the desktop
+// has a system tray.
 #include "views/vshell.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QSystemTrayIcon>
 
 #include <cstdlib>
@@ -12,6 +16,7 @@
 #include <utility>
 
 #include "qt_text.h"
+#include "views/vgr.h"
 #include "w32/message.h"
 
 namespace vshell {
@@ -22,7 +27,7 @@ using TKey = std::pair<w32::HWND, UINT>;
 
 struct TShown {
   TNotifyIcon Model;
-  std::unique_ptr<QSystemTrayIcon> Tray;  // null headless or without a tray
+  std::unique_ptr<QSystemTrayIcon> Tray;  // shown only where the desktop has a tray
 };
 
 std::mutex& Lock() {
@@ -45,22 +50,41 @@ std::string TipOf(const NOTIFYICONDATAA& d) {
   return std::string(d.szTip, n);
 }
 
+// The picture of an icon handle of the layer (a resource or made icon);
+// an empty icon for anything else.
+QIcon TrayImage(void* handle) {
+  vgr::TIcon copy = vgr::InitIcon(static_cast<vgr::TIcon>(handle));
+  QIcon image;
+  if (const vgr::TImage* pixels = vgr::IconImage(copy)) image = QIcon(QPixmap::fromImage(*pixels));
+  vgr::DoneIcon(copy);
+  return image;
+}
+
 void Apply(TShown& shown, const NOTIFYICONDATAA& d) {
   if (d.uFlags & NIF_MESSAGE) shown.Model.CallbackMessage = d.uCallbackMessage;
   if (d.uFlags & NIF_ICON) shown.Model.Icon = d.hIcon;
   if (d.uFlags & NIF_TIP) shown.Model.Tip = TipOf(d);
-  if (shown.Tray != nullptr) shown.Tray->setToolTip(view::QtText(shown.Model.Tip.c_str()));
+  if (shown.Tray == nullptr) return;
+  shown.Tray->setToolTip(view::QtText(shown.Model.Tip.c_str()));
+  if (d.uFlags & NIF_ICON) shown.Tray->setIcon(TrayImage(d.hIcon));
 }
 
-// A Qt tray icon whose clicks post the callback message.
+// A Qt tray icon, a child of the application, whose clicks post the
+// callback message; without an application there is none.
 std::unique_ptr<QSystemTrayIcon> MakeTray(w32::HWND window, UINT id) {
-  if (Headless() || !QSystemTrayIcon::isSystemTrayAvailable()) return nullptr;
-  auto tray = std::make_unique<QSystemTrayIcon>();
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return nullptr;
+  auto tray = std::make_unique<QSystemTrayIcon>(QCoreApplication::instance());
   QObject::connect(tray.get(), &QSystemTrayIcon::activated, [window, id](QSystemTrayIcon::ActivationReason r) {
     ClickNotifyIcon(window, id, r == QSystemTrayIcon::Context ? WM_RBUTTONDOWN : WM_LBUTTONDOWN);
   });
-  tray->show();
   return tray;
+}
+
+// Shows the tray icon where the desktop has a tray, once it has its image.
+void ShowTray(TShown& shown) {
+  if (shown.Tray == nullptr || shown.Tray->isVisible()) return;
+  if (Headless() || !QSystemTrayIcon::isSystemTrayAvailable()) return;
+  shown.Tray->show();
 }
 
 }  // namespace
@@ -77,11 +101,13 @@ BOOL Shell_NotifyIconA(DWORD message, const NOTIFYICONDATAA* data) {
       TShown& shown = icons[key];
       shown.Tray = MakeTray(data->hWnd, data->uID);
       Apply(shown, *data);
+      ShowTray(shown);
       return 1;
     }
     case NIM_MODIFY:
       if (it == icons.end()) return 0;
       Apply(it->second, *data);
+      ShowTray(it->second);
       return 1;
     case NIM_DELETE:
       if (it == icons.end()) return 0;

@@ -6,7 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include <QApplication>
+#include <QSystemTrayIcon>
+
+#include "views/vgr.h"
 #include "views/view.h"
+#include "views/vstock.h"
 #include "views/vshell.h"
 #include "w32/message.h"
 
@@ -77,6 +82,52 @@ TEST(NotifyIcon, TheModelKeepsShownStateTipAndIconAndPostsClicks) {
   EXPECT_FALSE(vshell::GetNotifyIcon(h, 0, icon));
   EXPECT_FALSE(vshell::ClickNotifyIcon(h, 0, vshell::WM_LBUTTONDOWN));
   EXPECT_EQ(vshell::NotifyIconCount(), before);
+  window.Done();
+}
+
+// The Qt tray icon of a shown icon carries the icon's picture, and a
+// modify that names an icon gives it the new one.
+TEST(NotifyIcon, TheQtTrayIconHoldsTheIconsPicture) {
+  ASSERT_TRUE(view::Init_());
+  vstock::Init_();
+  ASSERT_NE(vstock::siconSave, nullptr);
+  ASSERT_NE(vstock::siconOpen, nullptr);
+  CShellRecorder window;
+  ASSERT_TRUE(window.CreatePeerWindow());
+  const w32::HWND h = window.GetHWnd();
+  const auto trayOf = [&]() -> QSystemTrayIcon* {
+    const QList<QSystemTrayIcon*> trays = qApp->findChildren<QSystemTrayIcon*>();
+    return trays.size() == 1 ? trays.front() : nullptr;
+  };
+  const auto pictureOf = [](vgr::TIcon icon) {
+    vgr::TIcon made = vgr::InitIcon(icon);
+    const QImage image = vgr::IconImage(made) ? vgr::IconImage(made)->convertToFormat(QImage::Format_ARGB32) : QImage();
+    vgr::DoneIcon(made);
+    return image;
+  };
+  const auto shown = [](QSystemTrayIcon* tray, const QImage& expected) {
+    return tray->icon().pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32) == expected;
+  };
+  const QImage save = pictureOf(vstock::siconSave), open = pictureOf(vstock::siconOpen);
+  ASSERT_FALSE(save.isNull());
+  ASSERT_NE(save, open);
+  ASSERT_EQ(trayOf(), nullptr);
+  vshell::NOTIFYICONDATAA d = ShellRecord(h, vshell::NIF_MESSAGE | vshell::NIF_TIP | vshell::NIF_ICON, "Tip",
+                                          vstock::siconSave);
+  ASSERT_TRUE(vshell::Shell_NotifyIconA(vshell::NIM_ADD, &d));
+  QSystemTrayIcon* tray = trayOf();
+  ASSERT_NE(tray, nullptr);
+  EXPECT_EQ(tray->toolTip(), "Tip");
+  EXPECT_TRUE(shown(tray, save));
+  // The tip alone leaves the picture; a new icon replaces it.
+  vshell::NOTIFYICONDATAA tip = ShellRecord(h, vshell::NIF_TIP, "Other", vstock::siconOpen);
+  ASSERT_TRUE(vshell::Shell_NotifyIconA(vshell::NIM_MODIFY, &tip));
+  EXPECT_TRUE(shown(tray, save));
+  vshell::NOTIFYICONDATAA m = ShellRecord(h, vshell::NIF_ICON, "", vstock::siconOpen);
+  ASSERT_TRUE(vshell::Shell_NotifyIconA(vshell::NIM_MODIFY, &m));
+  EXPECT_TRUE(shown(tray, open));
+  ASSERT_TRUE(vshell::Shell_NotifyIconA(vshell::NIM_DELETE, &d));
+  EXPECT_EQ(trayOf(), nullptr);
   window.Done();
 }
 
