@@ -147,7 +147,8 @@ DWORD WriteType(DWORD procedure) {
 // written.
 bool NameHasFolder(const char* name) { return std::strpbrk(name, ":\\/") != nullptr; }
 
-// The empty answer of a type: 0, false or "".
+// The empty answer of a type (0, false or ""): the value a call's result
+// has before anything is answered.
 void EmptyAnswer(DWORD type, TValue& answer) {
   if (type == qk_def::vtString)
     qk_def::SetValueString(&answer, 0, "");
@@ -346,7 +347,13 @@ void CFile::RunProcedure(DWORD id, TValue* arguments, TValue& result) {
   const bool worksWithoutFile = procedure <= prAppend || procedure == prEOF || procedure == prIOresult ||
                                 procedure == prSetShareMode;
   if (!worksWithoutFile && !IsOpen()) {
-    EmptyAnswer(type, answer);
+    // Without a file nothing is done: a by-reference argument that takes
+    // the answer keeps its value, a call's result stays the type's empty
+    // value; only the whole-file operations answer false.
+    if (procedure == prRdFile || procedure == prWrFile)
+      qk_def::SetValueBoolean(&answer, false);
+    else if (answerTo == &result)
+      EmptyAnswer(type, answer);
   } else {
     switch (procedure) {
       case prOpen:
