@@ -53,9 +53,9 @@ constexpr std::uint32_t kInspectorSave = 1100;
 constexpr std::uint32_t kInspectorClose = 33;
 
 // A configurator that refuses to close (freed by the entry's Done).
-class CRefusingConfigurator : public vpdt::CAbstractPdtConfigurator {
+class CRefusingConfigurator : public vpdt::CAbstractDriverConfigurator {
  public:
-  bool CanClose() override { return false; }
+  bool QueryClose() override { return false; }
 };
 
 class DriverConfiguration : public ::testing::Test {
@@ -243,7 +243,7 @@ TEST_F(DriverConfiguration, OneConfiguratorAtATime) {
   EXPECT_EQ(entry, Host()->OpenEntry());
   EXPECT_EQ(window, entry->Window);
   // Another driver while the open one refuses to close: the first stays.
-  vpdt::CAbstractPdtConfigurator* own = entry->Control;
+  vpdt::CAbstractDriverConfigurator* own = entry->Control;
   entry->Control = utilkit::StorageNew<CRefusingConfigurator>();
   Configure("cfg");
   EXPECT_EQ(entry, Host()->OpenEntry());

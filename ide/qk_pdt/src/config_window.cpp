@@ -234,8 +234,8 @@ bool CConfigWindow::Init(const vcore::TRect& rect, DWORD nameHigh, const char* n
   if (tabs == nullptr) {
     tabs = new vtab::CTab;
     tabs->Init(vcore::TRect{0, 0, client.w, client.h}, vtab::tfLeft);
-    tabs->AddTab("Parametry"_cz, nullptr, nullptr);
-    tabs->AddTab("Textový editor"_cz, nullptr, nullptr);
+    tabs->AddTab("Parametry"_cz, qk_pdt_::icon1002, qk_pdt_::icon1002Gray);
+    tabs->AddTab("Textový editor"_cz, qk_pdt_::icon1001, nullptr);
     tabs->CanChange = [this](std::int32_t, std::int32_t wanted) {
       return CheckTabChange(static_cast<DWORD>(wanted) + 1);
     };
@@ -288,7 +288,7 @@ bool CConfigWindow::Init(const vcore::TRect& rect, DWORD nameHigh, const char* n
     dmfView = new dv_note::CTextView;
     dmfView->Init(vcore::TRect{0, 0, 100, 100});
   }
-  if (ok && !driverEnumeratesChannels &&
+  if (!driverEnumeratesChannels &&
       !OpenFile(dmfView, dmfPath, "Mapovací soubor"_cz, "Vytvořit nový mapovací soubor?"_cz,
                 "Nelze otevřít mapovací soubor ovladače."_cz, "Nelze vytvořit mapovací soubor ovladače."_cz))
     ok = false;

@@ -28,8 +28,7 @@ w32::HMODULE DriverLibrary = nullptr;
 namespace {
 bool started = false;
 // The command the new window gets from its factory (the framework's
-// stay-on-top switch in the original; here nothing of the window's
-// state depends on it).
+// stay-on-top switch; nothing of the window's state depends on it here).
 constexpr std::uint32_t kFactoryCommand = 40;
 constexpr std::uint32_t kFactoryCommandKind = 0x2000;
 }  // namespace
@@ -69,9 +68,9 @@ void ReadPlacement(bool positive, std::int32_t& x, std::int32_t& y, std::int32_t
   h = r.h;
 }
 
-bool CDriverConfigurator::CanClose() { return window == nullptr || window->QueryClose(); }
+bool CDriverConfigurator::QueryClose() { return window == nullptr || window->QueryClose(); }
 
-void CDriverConfigurator::WindowShown() {
+void CDriverConfigurator::Activate() {
   if (window) window->RestoreSettings();
 }
 
@@ -79,7 +78,7 @@ void CDriverConfigurator::WindowShown() {
 
 QK_PDT_EXPORT vwin::CWindow* CreateDriverConfigurator(qk::DWORD nameHigh, const char* driverName,
                                                       vpdt::CAbstractPdtIdeCallBack* callBack,
-                                                      vpdt::CAbstractPdtConfigurator** configurator) {
+                                                      vpdt::CAbstractDriverConfigurator** configurator) {
   using namespace qk_pdt;
   Init_();
   if (configurator) *configurator = nullptr;

@@ -31,7 +31,7 @@ namespace {
 // Sheet columns of the item's row.
 
 // The libraries of a directory, and the extension a parameter file may
-// leave out; a name written for the original platform's extension stands
+// leave out; a name written with the Windows extension (".dll") stands
 // for the same name with this platform's.
 constexpr char kLibraryPattern[] = "*.so";
 constexpr char kWrittenExtension[] = ".DLL";
@@ -141,7 +141,7 @@ bool CDllItem::FindEntry(const char* text, DWORD position, DWORD& next, bool& co
     const std::string name = Upper(static_cast<CTextEntry*>(e)->text);
     const std::string piece = Upper(rest.substr(0, name.size()));
     // The name in the text, or the text without the extension at its end,
-    // or written with the original platform's extension.
+    // or written with the Windows extension.
     DWORD taken = kNoNumber;
     if (piece == name) {
       taken = static_cast<DWORD>(name.size());

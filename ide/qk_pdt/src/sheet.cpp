@@ -8,6 +8,7 @@
 #include "rtbase/str.h"
 #include "views/vcore.h"
 #include "views/vgr.h"
+#include "views/vscreen.h"
 #include "views/view.h"
 #include "views/vview.h"
 #include "w32/registry.h"
@@ -15,8 +16,6 @@
 namespace qk_pdt {
 
 namespace {
-// The colour of text the framework greys out.
-constexpr vgr::TColor kGrayText = 0x808080;
 // The event that closes a shown bubble.
 constexpr std::uint32_t kCloseBubbleKind = 0x80;
 // The framework's registry base path.
@@ -28,6 +27,8 @@ sheetlib::CTableTreeElem* TableOf(sheetlib::CSheetView* view, DWORD handle) {
   return view->FindTableByHandle(handle, t) ? t : nullptr;
 }
 }  // namespace
+
+vgr::TColor GrayTextColor() { return vcore::WindowsColor[vcore::wcGrayText]; }
 
 CParSheetView::CParSheetView() = default;
 
@@ -131,6 +132,15 @@ void CParSheetView::PaintView() {
   RegistryReadSettings(0, "", kSheetPathHigh, path, w32::HKEY_CURRENT_USER);
 }
 
+void CParSheetView::PaintCell(DWORD table, DWORD row, DWORD column, const vcom::CRect& rect,
+                              qk::BOOLEAN selected) {
+  sheetlib::CTableTreeElem* t = TableOf(this, table);
+  paintingOneLine_ = t != nullptr && !(t->RowOptions & sheetlib::roWordWrap);
+  sheetlib::CSheetView::PaintCell(table, row, column, rect, selected);
+  paintingOneLine_ = false;
+  disabledMark = 0;
+}
+
 void CParSheetView::DS_Notify(DWORD kind, DWORD table, DWORD row, DWORD) {
   if (source && (kind == sheetlib::nkCell || kind == sheetlib::nkRow)) source->RowSelected(table, row);
 }
@@ -146,12 +156,13 @@ qk::BOOLEAN CParSheetView::DS_ReadCellData(DWORD table, DWORD row, DWORD column,
   DWORD subTable = 0;
   source->ReadCellData(table, row, column, textHigh, text, isNode, subTable, expandable, disabled);
   if (disabled) {
-    // A cross in the symbol font, drawn grey.
+    // A cross in the symbol font; greyed when the cell is painted on one
+    // line (a paragraph keeps the cell's colour).
     disabledMark = 1;
     text[0] = kDisabledMark;
     text[1] = 0;
     font = vgr::SymbolFont();
-    textColor = kGrayText;
+    if (paintingOneLine_) textColor = GrayTextColor();
   }
   if (column == 1 && isNode) {
     DescribeNodeCell(table, row, 1, subTable);

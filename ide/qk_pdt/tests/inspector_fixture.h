@@ -55,7 +55,7 @@ class Window : public ::testing::Test {
   CHost host;
   view::CBackground* background = nullptr;
   vwin::CWindow* window = nullptr;
-  vpdt::CAbstractPdtConfigurator* configurator = nullptr;
+  vpdt::CAbstractDriverConfigurator* configurator = nullptr;
 
   void SetUp() override {
     const fs::path base = fs::path(::testing::TempDir()) / ("qk_pdt_window_" + std::to_string(::getpid()));

@@ -75,7 +75,7 @@ class Search : public Window {
 TEST_F(Search, ModulesTickedComeBackIntoTheEditorAndTheSheet) {
   std::ofstream(host.dir / "network.TMP") << "keep";
   OpenWith("search_narrow.so", "found");
-  configurator->WindowShown();
+  configurator->Activate();
   ASSERT_EQ(Inspector()->ActiveTab(), kSheetTab);
   Settle();
   std::string copy;
@@ -245,7 +245,7 @@ TEST_F(Search, OnTheTextTabTheCopyComesBackAsText) {
 // the text tab, where the messages point at the faulty lines.
 TEST_F(Search, ACopyWithErrorsGoesToTheTextTab) {
   OpenWith("search_narrow.so", "bad");
-  configurator->WindowShown();
+  configurator->Activate();
   ASSERT_EQ(Inspector()->ActiveTab(), kSheetTab);
   ::setenv("QK_MSGBOX_ANSWERS", "ok", 1);
   testing::internal::CaptureStderr();

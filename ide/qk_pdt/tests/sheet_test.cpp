@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,12 @@
 #include "views/view.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
+#include "w32/registry.h"
 
 namespace qk_pdt {
 namespace sheet_test {
+
+namespace fs = std::filesystem;
 
 class Sheet : public ::testing::Test {
  protected:
@@ -122,6 +127,54 @@ TEST_F(Sheet, DisabledCrossBubbleAndEditCommand) {
   EXPECT_TRUE(CellEdited());
 }
 
+// Painted, the disabled value's cross is grey where the section's text goes
+// on one line and keeps the cell's colour in a paragraph; the cell after it
+// is painted as usual, and the mark is let go once the cell is done.
+TEST_F(Sheet, TheDisabledCrossIsGreyOnOneLineAndPlainInAParagraph) {
+  Load(kPdt, "[S]\non = no\n");
+  const DWORD s = doc.SectionAt(0)->tableHandle;
+  ASSERT_NE(s, 0u);
+  sheet->ExpandTable(s);
+  Paint();
+  sheetlib::CTableTreeElem* t = nullptr;
+  ASSERT_TRUE(sheet->FindTableByHandle(s, t));
+  // The pixels of a cell's inside (its grid lines left out) in grey and in
+  // another colour than the paper's.
+  struct TInk {
+    int Grey = 0, Other = 0;
+  };
+  const auto ink = [&](const QImage& img, DWORD row) {
+    vcom::CRect r;
+    sheet->GetTableCellRect(s, row, 2, r);
+    const QRgb paper = img.pixel(r.x + 2, r.y + 2);
+    const vgr::TColor g = GrayTextColor();
+    const QRgb grey = qRgb(int(g & 0xFF), int((g >> 8) & 0xFF), int((g >> 16) & 0xFF));
+    TInk n;
+    for (int y = r.y + 2; y < r.y + r.height - 2; ++y)
+      for (int x = r.x + 2; x < r.x + r.width - 2; ++x) {
+        const QRgb p = img.pixel(x, y);
+        if (p == grey)
+          ++n.Grey;
+        else if (p != paper)
+          ++n.Other;
+      }
+    return n;
+  };
+  QImage img = PaintedView(sheet);
+  TInk cross = ink(img, 2), tag = ink(img, 3);
+  EXPECT_GT(cross.Grey, 0);
+  EXPECT_EQ(cross.Other, 0) << "the cross is all grey";
+  EXPECT_EQ(tag.Grey, 0);
+  EXPECT_GT(tag.Other, 0) << "the next cell in its own colour";
+  EXPECT_EQ(sheet->disabledMark, 0);
+  t->RowOptions |= sheetlib::roWordWrap;
+  img = PaintedView(sheet);
+  cross = ink(img, 2);
+  EXPECT_EQ(cross.Grey, 0) << "a paragraph is not greyed";
+  EXPECT_GT(cross.Other, 0);
+  EXPECT_EQ(sheet->disabledMark, 0);
+}
+
 // Removing the sub-table of row 3 of a table whose rows 5 and 7 have node
 // cells leaves node cells on rows 4 and 6.
 TEST_F(Sheet, NodeCellsFollowTheirRows) {
@@ -144,15 +197,39 @@ TEST_F(Sheet, NodeCellsFollowTheirRows) {
   EXPECT_FALSE(sheet->FindTableByHandle(51, t));
 }
 
-// The layout settings are read at the paint after a marked rebuild, once.
+// The layout settings are read at the paint after a marked rebuild, once,
+// from the sheet's key under the framework's registry path.
 TEST_F(Sheet, SettingsAreReadAtTheNextPaintAfterAMarkedRebuild) {
+  const fs::path home = fs::path(::testing::TempDir()) / "qk_pdt_sheet_settings";
+  fs::remove_all(home);
+  const char* previous = std::getenv("QK_HOME");
+  const std::string kept = previous ? previous : "";
+  ::setenv("QK_HOME", home.c_str(), 1);
   Load(kPdt, "[S]\n");
   EXPECT_EQ(sheet->settingsPending, 0);
+  char path[260] = {};
+  vcore::GetRegistryIniPath(4, sizeof path - 1, path);
+  const std::string key = std::string(path) + kSheetSettingsKey;
+  constexpr vgr::TColor kStored = 0x123456;
+  sheet->BorderColor = kStored;
+  ASSERT_TRUE(sheet->RegistryWriteSettings(0, "", DWORD(key.size()), key.c_str(), w32::HKEY_CURRENT_USER));
+  sheet->BorderColor = 0;
+  Paint();
+  EXPECT_EQ(sheet->BorderColor, 0u) << "nothing is read before a marked rebuild";
   sheet->Rebuild();
   sheet->settingsPending = 1;
   Paint();
   EXPECT_EQ(sheet->settingsPending, 0);
+  EXPECT_EQ(sheet->BorderColor, kStored);
+  sheet->BorderColor = 0;
+  Paint();
+  EXPECT_EQ(sheet->BorderColor, 0u) << "read once";
   EXPECT_EQ(doc.ReadRowsCount(kRootTable), 1u);
+  if (previous)
+    ::setenv("QK_HOME", kept.c_str(), 1);
+  else
+    ::unsetenv("QK_HOME");
+  fs::remove_all(home);
 }
 
 // Typed into the sheet's editors in a real window: in a tabular section,

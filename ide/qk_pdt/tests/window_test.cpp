@@ -8,6 +8,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,12 +54,25 @@ TEST_F(Window, BuildActivateApplyAndClose) {
   EXPECT_EQ(window->WinTitle(), "Inspektor ovladače network"_cz);
   EXPECT_EQ(window->Rect.w, 700);
   EXPECT_FALSE(Inspector()->IsCommandEnabled(cmSearchDevices)) << "no driver library";
-  configurator->WindowShown();
+  configurator->Activate();
   EXPECT_EQ(Inspector()->ActiveTab(), kSheetTab);
   EXPECT_EQ(Inspector()->document.sections.count, 4u);
   EXPECT_EQ(Inspector()->errorCount, 0u);
   Settle();
-  ExpectGolden("config_window_sheet", vtest::WindowImage(window), 48, 0.02);
+  const QImage picture = vtest::WindowImage(window);
+  ExpectGolden("config_window_sheet", picture, 48, 0.02);
+  // The tabs with their icons, alone (the whole window's tolerance would
+  // not see two small icons).
+  vtab::CTab* tabs = Inspector()->tabs;
+  qk::INT tx = 0, ty = 0;
+  ASSERT_TRUE(tabs->PosInTop(tx, ty));
+  const vcore::TRect first = tabs->TabRect(0), second = tabs->TabRect(1);
+  const int right = std::max(first.x + first.w, second.x + second.w);
+  const int bottom = std::max(first.y + first.h, second.y + second.h);
+  ExpectGolden("config_window_tabs",
+               picture.copy(tx + first.x, ty + std::min(first.y, second.y), right - first.x,
+                            bottom - std::min(first.y, second.y)),
+               48, 0.02);
 
   window->MakeEvent(kCommandKind, cmApply);
   Settle();
@@ -67,7 +81,7 @@ TEST_F(Window, BuildActivateApplyAndClose) {
   EXPECT_EQ(FileText(host.dir / "network.dmf"), FileText(config / "network.dmf"));
   EXPECT_EQ(host.filesUsed, 2);
   EXPECT_EQ(host.closes, 1);
-  EXPECT_TRUE(configurator->CanClose());
+  EXPECT_TRUE(configurator->QueryClose());
 }
 
 // Leaving the sheet writes the document into the PAR editor; a value the
@@ -76,7 +90,7 @@ TEST_F(Window, BuildActivateApplyAndClose) {
 TEST_F(Window, ATranslationErrorKeepsTheTextTab) {
   Open();
   ASSERT_NE(window, nullptr);
-  configurator->WindowShown();
+  configurator->Activate();
   vtab::CTab* tabs = Inspector()->tabs;
   ASSERT_TRUE(tabs->ActivateTab(kTextTab - 1, false));
   dv_note::CTextView* par = Inspector()->parView;
@@ -130,6 +144,21 @@ TEST_F(Window, ADeclinedParFileBuildsNoWindow) {
   EXPECT_FALSE(fs::exists(host.dir / "network.par"));
 }
 
+// A PAR file that fails does not skip the channel map: declining the PAR
+// file still asks for the missing map, which is created on Yes.
+TEST_F(Window, AFailedParFileStillOpensTheMap) {
+  fs::remove(host.dir / "network.par");
+  fs::remove(host.dir / "network.dmf");
+  ::setenv("QK_MSGBOX_ANSWERS", "7,6", 1);  // No to the PAR file, Yes to the map
+  testing::internal::CaptureStderr();
+  Open();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(window, nullptr);
+  EXPECT_NE(log.find("Vytvořit nový mapovací soubor?"), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(host.dir / "network.dmf"));
+  EXPECT_FALSE(fs::exists(host.dir / "network.par"));
+}
+
 // The placement rule over a work area of 1024 x 768.
 TEST(Placement, StoredOrDefaultRectangle) {
   struct Case {
@@ -171,7 +200,7 @@ namespace window_test {
 TEST_F(Window, ApplyRefusalsKeepTheWindowOpen) {
   Open();
   ASSERT_NE(window, nullptr);
-  configurator->WindowShown();
+  configurator->Activate();
   Inspector()->NextMessage();
   EXPECT_EQ(Inspector()->currentIndex, 0u);
   const std::string par = FileText(host.dir / "network.par");
@@ -270,7 +299,7 @@ TEST_F(Window, DriverLibrariesDecideTheChannelMapAndTheSearch) {
   EXPECT_EQ(Inspector()->driverEnumeratesChannels, 1);
   EXPECT_FALSE(fs::exists(host.dir / "network.dmf"));
   EXPECT_FALSE(Inspector()->IsCommandEnabled(cmSearchDevices));
-  configurator->WindowShown();
+  configurator->Activate();
   window->MakeEvent(kCommandKind, cmSave);
   Settle();
   EXPECT_FALSE(fs::exists(host.dir / "network.dmf"));
@@ -310,7 +339,7 @@ TEST_F(Window, SettingsColoursAndRepair) {
   }
   Open();
   ASSERT_NE(window, nullptr);
-  configurator->WindowShown();
+  configurator->Activate();
   EXPECT_EQ(Inspector()->ActiveTab(), kTextTab);
   EXPECT_EQ(Inspector()->parView->NumberColor, 0x123456u);
   EXPECT_EQ(Inspector()->keywordColour, 0x00FF00);
@@ -346,7 +375,7 @@ namespace window_test {
 TEST_F(Window, AnOpenEditorsValueEntersBeforeTheTabChanges) {
   Open();
   ASSERT_NE(window, nullptr);
-  configurator->WindowShown();
+  configurator->Activate();
   Settle();
   CParSheetView* sheet = Inspector()->sheet;
   const DWORD options = Inspector()->document.SectionAt(0)->tableHandle;
@@ -401,7 +430,7 @@ TEST_F(Window, EachTabShowsItsToolBox) {
         EXPECT_NE(tool->GreyIcon, nullptr) << tool->Command;
       }
 
-  configurator->WindowShown();
+  configurator->Activate();
   EXPECT_EQ(Inspector()->ActiveTab(), kSheetTab);
   EXPECT_EQ(window->ToolBox, Inspector()->toolBox);
   EXPECT_EQ(vtest::OpenWindow<CTranslateProgress>(), nullptr);
@@ -422,7 +451,7 @@ namespace window_test {
 TEST_F(Window, KeysChooseAChannelsTypeAndDirectionInTheTable) {
   Open();
   ASSERT_NE(window, nullptr);
-  configurator->WindowShown();
+  configurator->Activate();
   Settle();
   CChannelTable& channels = Inspector()->document.channels;
   DWORD first = 0, last = 0;

@@ -73,11 +73,11 @@ void CAbstractPdtIdeCallBack::ConfigurationUpdated(DWORD, const char*, DWORD, co
 void CAbstractPdtIdeCallBack::CloseConfigurator() {}
 void CAbstractPdtIdeCallBack::GetLanguage(DWORD&) {}
 
-bool CAbstractPdtConfigurator::CanClose() {
+bool CAbstractDriverConfigurator::QueryClose() {
   ReportAbstractCall();
   return true;
 }
 
-void CAbstractPdtConfigurator::WindowShown() {}
+void CAbstractDriverConfigurator::Activate() {}
 
 }  // namespace vpdt

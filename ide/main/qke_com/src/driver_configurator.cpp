@@ -153,7 +153,7 @@ bool CDriverConfiguratorHost::DriverIsConfigurable(qk_data::CDriversTreeElem* dr
 
 bool CDriverConfiguratorHost::MayClose(CDriverConfiguratorEntry* entry) {
   if (entry->Kind != ckDescription || entry->Control == nullptr) return true;
-  return entry->Control->CanClose();
+  return entry->Control->QueryClose();
 }
 
 bool CDriverConfiguratorHost::ConfigureDriver(qk_data::CDriversTreeElem* driver) {
@@ -205,7 +205,7 @@ bool CDriverConfiguratorHost::OpenInspector(CDriverConfiguratorEntry* entry) {
   if (qk_main::PBackground != nullptr) qk_main::PBackground->RegisterFirst(window);
   window->Show();
   window->Select();
-  if (entry->Control != nullptr) entry->Control->WindowShown();
+  if (entry->Control != nullptr) entry->Control->Activate();
   return true;
 }
 

@@ -27,11 +27,11 @@ namespace qk_pdt {
 
 class CConfigWindow;
 
-class CDriverConfigurator : public vpdt::CAbstractPdtConfigurator {
+class CDriverConfigurator : public vpdt::CAbstractDriverConfigurator {
  public:
   CConfigWindow* window = nullptr;
-  bool CanClose() override;
-  void WindowShown() override;
+  bool QueryClose() override;
+  void Activate() override;
 };
 
 // The driver library of the open inspector; null when it did not load.
@@ -56,7 +56,7 @@ void ReadPlacement(bool positive, std::int32_t& x, std::int32_t& y, std::int32_t
 // *configurator is null).
 extern "C" vwin::CWindow* CreateDriverConfigurator(qk::DWORD nameHigh, const char* driverName,
                                                    vpdt::CAbstractPdtIdeCallBack* callBack,
-                                                   vpdt::CAbstractPdtConfigurator** configurator);
+                                                   vpdt::CAbstractDriverConfigurator** configurator);
 // The stand-alone editor on three paths of 260 characters; no callback.
 struct TPdtPath {
   char text[260];

@@ -3,7 +3,8 @@
 //
 // The view holds no data of its own: every data-source callback is
 // forwarded to the document (empty answers without one). It adds a cross
-// for cells whose value is disabled, a bubble with the cell's help text
+// for cells whose value is disabled (greyed where the cell's text goes on
+// one line, in the cell's own colour where it is a paragraph), a bubble with the cell's help text
 // one second after a cell editor opens, moving node cells when a row's
 // sub-table is removed, and reading the sheet's own layout settings from
 // the registry once at the next paint after a rebuild the window marks.
@@ -34,6 +35,8 @@ inline constexpr DWORD kSheetTableFlags = 0x4D;
 inline constexpr DWORD kAppendRowFlag = 0x80;
 // The character of the symbol font that shows a disabled value's cross.
 inline constexpr char kDisabledMark = '\xB4';
+// The colour of greyed text: the framework's grey-text colour.
+vgr::TColor GrayTextColor();
 // The delay of the bubble after a cell editor opens.
 inline constexpr std::uint32_t kBubbleDelayMs = 1000;
 // The registry key of the sheet's layout, under the framework's base path.
@@ -62,6 +65,7 @@ class CParSheetView : public sheetlib::CSheetView {
   void Done() override;
   void ReceiveEvent(vcore::TEvent* event) override;
   void PaintView() override;
+  void PaintCell(DWORD table, DWORD row, DWORD column, const vcom::CRect& rect, qk::BOOLEAN selected) override;
   void PrepareSheet() override;
   void DS_Notify(DWORD kind, DWORD table, DWORD row, DWORD column) override;
   DWORD DS_ReadRowsCount(DWORD table) override;
@@ -80,6 +84,8 @@ class CParSheetView : public sheetlib::CSheetView {
 
  private:
   void StopBubbleTimer();
+  // While a cell is painted: whether its table draws text on one line.
+  bool paintingOneLine_ = false;
   // PrepareSheet asked again while it runs (a row described its own
   // table) runs once more after it.
   int preparing_ = 0;

@@ -15,8 +15,8 @@
 // overridden; their defaults report the failed assertion "FALSE" with the
 // source position, leave out buffers empty and answer false.
 // ConfigurationUpdated, CloseConfigurator and GetLanguage do nothing
-// (GetLanguage leaves its out value as it was). CanClose reports the
-// assertion and answers true; WindowShown does nothing.
+// (GetLanguage leaves its out value as it was). QueryClose reports the
+// assertion and answers true; Activate does nothing.
 //
 // Threads: the GUI thread only. Ownership: the environment owns its
 // callback object; it owns the configurator once the inspector's factory
@@ -66,13 +66,13 @@ class CAbstractPdtIdeCallBack {
   virtual void GetLanguage(DWORD& language);
 };
 
-class CAbstractPdtConfigurator {
+class CAbstractDriverConfigurator {
  public:
-  virtual ~CAbstractPdtConfigurator() = default;
+  virtual ~CAbstractDriverConfigurator() = default;
   // The inspector may close now (after offering to save).
-  virtual bool CanClose();
+  virtual bool QueryClose();
   // After the environment showed the inspector's window.
-  virtual void WindowShown();
+  virtual void Activate();
 };
 
 }  // namespace vpdt

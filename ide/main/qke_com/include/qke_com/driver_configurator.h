@@ -85,7 +85,7 @@ inline constexpr DWORD kDriverNameHigh = 255;
 // The factory the driver inspector exports.
 using TCreateDriverConfigurator = vwin::CWindow* (*)(DWORD nameHigh, const char* name,
                                                      vpdt::CAbstractPdtIdeCallBack* callBack,
-                                                     vpdt::CAbstractPdtConfigurator** control);
+                                                     vpdt::CAbstractDriverConfigurator** control);
 
 // A driver file's module name: the file name without folder and extension,
 // in lower case, at most kModuleNameHigh characters (CP1250).
@@ -146,7 +146,7 @@ struct CDriverConfiguratorEntry : public vlist::CListElem {
   DWORD Kind = ckNone;
   char ConfiguratorFile[kConfiguratorPathHigh + 1] = {};
   CPdtIdeCallBack CallBack;
-  vpdt::CAbstractPdtConfigurator* Control = nullptr;  // kind 1 only
+  vpdt::CAbstractDriverConfigurator* Control = nullptr;  // kind 1 only
   w32::HMODULE Library = nullptr;                     // kind 1
   w32::HANDLE Process = nullptr;                      // kinds 2 and 3
   w32::HANDLE Thread = nullptr;
@@ -180,7 +180,7 @@ class CDriverConfiguratorHost : public view::CEventHandler {
   // The entry of the driver forgets it, so that its callback answers as
   // for no driver.
   void DriverWillBeDeleted(qk_data::CDriversTreeElem* driver);
-  // Closes every configurator; ask: one whose CanClose refuses stays (the
+  // Closes every configurator; ask: one whose QueryClose refuses stays (the
   // answer is then FALSE). A program's entry only forgets its handles.
   bool CloseAll(bool ask);
   // Ends an entry: final releases the library now, else the release is
