@@ -152,12 +152,13 @@ void GetDataId(std::uint32_t nameHigh, const char* name, std::uint32_t idHigh, c
   std::uint32_t dot = n;
   for (std::uint32_t i = 0; i < n; ++i)
     if (name[i] == '.') dot = i;
+  // At most idHigh characters, so that the id is always terminated.
   std::uint32_t k = 0;
-  for (std::uint32_t i = dot; i < n && k <= idHigh; ++i, ++k) {
+  for (std::uint32_t i = dot; i < n && k < idHigh; ++i, ++k) {
     const char c = name[i];
     id[k] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
-  if (k <= idHigh) id[k] = 0;
+  id[k] = 0;
 }
 
 void GetOpenId(std::uint32_t idHigh, char* id, std::uint32_t descHigh, char* desc, std::uint32_t& minDepth,

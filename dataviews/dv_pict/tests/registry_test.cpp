@@ -41,14 +41,14 @@ TEST(Registry, DataIdOfName) {
     const char* id;
   };
   for (const Case& c : {Case{"c:\\pics.old\\photo.jpeg", kIdHigh, ".JPEG"}, Case{"icon.Nic", kIdHigh, ".NIC"},
-                        Case{"readme", kIdHigh, ""}, Case{"a.tiff", 3, ".TIF"}}) {
+                        Case{"readme", kIdHigh, ""}, Case{"a.tiff", 3, ".TI"},
+                        Case{"long.abcdefghijklmnopqrstuvwxyz0123456789", kIdHigh, ".ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"}}) {
     char id[kIdHigh + 1];
     std::memset(id, 'x', sizeof id);
     GetDataId(static_cast<std::uint32_t>(std::strlen(c.name)), c.name, c.high, id);
-    EXPECT_EQ(0, std::memcmp(id, c.id, std::strlen(c.id))) << c.name;
-    if (std::strlen(c.id) <= c.high) {
-      EXPECT_EQ(0, id[std::strlen(c.id)]) << c.name;
-    }
+    // The id ends within its highest index, whatever the name's length.
+    ASSERT_NE(std::memchr(id, 0, c.high + 1), nullptr) << c.name;
+    EXPECT_STREQ(id, c.id) << c.name;
   }
 }
 

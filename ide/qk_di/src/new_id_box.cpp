@@ -1,4 +1,5 @@
-// The new identifier dialog: its layout, its checks and its answers.
+// The new identifier dialog: its layout (in units of a 96-dpi display,
+// scaled to the actual one), its checks and its answers.
 #include "qk_di/new_id_box.h"
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "qk_di/values.h"
 #include "qk_expr/section.h"
 #include "rtbase/str.h"
+#include "utilkit/rect.h"
 #include "views/vmsg.h"
 
 namespace qk_dicom {
@@ -37,6 +39,13 @@ const char* Title(DWORD kind, bool sectionMode) {
   }
 }
 
+// A rectangle of the 96-dpi design grid on the display.
+vcore::TRect Scaled(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+  utilkit::ScaleToDisplay(x, y);
+  utilkit::ScaleToDisplay(w, h);
+  return vcore::TRect{x, y, w, h};
+}
+
 std::string Trimmed(std::string t, std::size_t limit) {
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   while (!t.empty() && blank(t.front())) t.erase(0, 1);
@@ -49,21 +58,21 @@ std::string Trimmed(std::string t, std::size_t limit) {
 
 CNewIdWindow::CNewIdWindow(qk_comp::CCompiler* compiler, DWORD kind, bool section, const char* name)
     : sectionMode(section) {
-  Init(vcore::TRect{0, 0, kWidth, section ? kSectionHeight : kElementHeight}, vwin::wsTitle | vwin::wsFrame |
+  Init(Scaled(0, 0, kWidth, section ? kSectionHeight : kElementHeight), vwin::wsTitle | vwin::wsFrame |
        vwin::wsSysMenu | vwin::wsDialog, Title(kind, section));
   vgr::TIcon icon = vgr::InitResIconNum(nullptr, kProgramIcon);
   if (icon != nullptr) SetWinIcon(icon, icon);
   std::int32_t cw = 0, ch = 0;
   GetClientSize(cw, ch);
-  nameLabel.Init({kMargin, kMargin, kBoxWidth, kLineHeight}, qk_di_::_NameLabel);
-  nameBox.Init({kMargin, 30, kBoxWidth, kLineHeight + 2}, kNameHigh, name != nullptr ? name : "");
+  nameLabel.Init(Scaled(kMargin, kMargin, kBoxWidth, kLineHeight), qk_di_::_NameLabel);
+  nameBox.Init(Scaled(kMargin, 30, kBoxWidth, kLineHeight + 2), kNameHigh, name != nullptr ? name : "");
   nameBox.SetRefusedChars(SeparatorChars().c_str());
   Register(&nameLabel);
   Register(&nameBox);
   std::int32_t lastBottom = 30 + kLineHeight + 2;
   if (!section) {
-    sectionLabel.Init({kMargin, 55, kBoxWidth, kLineHeight}, qk_di_::_SectionLabel);
-    sections.Init({kMargin, 75, kBoxWidth, kLineHeight + 2}, 0x70001);
+    sectionLabel.Init(Scaled(kMargin, 55, kBoxWidth, kLineHeight), qk_di_::_SectionLabel);
+    sections.Init(Scaled(kMargin, 75, kBoxWidth, kLineHeight + 2), 0x70001);
     DWORD any = 0, none = 0, all = 0;
     GetEnumerateDEKindsOfDEK(kind, any, none, all);
     if (compiler != nullptr && kind >= dekConstant) {
@@ -87,9 +96,11 @@ CNewIdWindow::CNewIdWindow(qk_comp::CCompiler* compiler, DWORD kind, bool sectio
     Register(&sections);
     lastBottom = 75 + kLineHeight + 2;
   }
-  ok.Init({kButtonX, kMargin, kButtonWidth, kButtonHeight}, vmsg_::_OK, vcore::cmOK, true);
-  cancel.Init({kButtonX, 40, kButtonWidth, kButtonHeight}, vmsg_::_Cancel, vcore::cmCancel);
-  hint.Init({kMargin, lastBottom + kHintGap, std::max(0, cw - 2 * kMargin), 2 * kLineHeight},
+  ok.Init(Scaled(kButtonX, kMargin, kButtonWidth, kButtonHeight), vmsg_::_OK, vcore::cmOK, true);
+  cancel.Init(Scaled(kButtonX, 40, kButtonWidth, kButtonHeight), vmsg_::_Cancel, vcore::cmCancel);
+  // The hint spans the client area less the margins, on the display.
+  const vcore::TRect hintRect = Scaled(kMargin, lastBottom + kHintGap, 0, 2 * kLineHeight);
+  hint.Init({hintRect.x, hintRect.y, std::max(0, cw - 2 * hintRect.x), hintRect.h},
             section ? qk_di_::_SectionNameHint
                     : qk_di_::_ElementNameHint);
   Register(&ok);

@@ -10,11 +10,14 @@
 #include <QTimer>
 
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "qk/cp1250.h"
 #include "qk_di/new_id_box.h"
+#include "utilkit/rect.h"
 
 using namespace qk::literals;
 
@@ -90,6 +93,34 @@ TEST_F(NewIdBox, ElementNameAndSectionAreTakenOnOK) {
   EXPECT_STREQ("teplota", name);
   EXPECT_EQ(2u, number);
   EXPECT_STREQ("Spare", second);
+}
+
+// On a 144-dpi display the window and its controls are half as large again
+// as their 96-dpi design sizes.
+TEST_F(NewIdBox, TheLayoutIsScaledFromA96DpiDisplay) {
+  std::int32_t dpiX = 0, dpiY = 0;
+  utilkit::GetDisplayPixelsPerInch(dpiX, dpiY);
+  utilkit::SetDisplayPixelsPerInch(144, 144);
+  std::vector<vcore::TRect> rects;
+  const bool ok = Run(nullptr, qk_dicom::dekConstant, false, {[&] {
+                        qk_dicom::CNewIdWindow* d = Dialog();
+                        for (view::CView* v : std::initializer_list<view::CView*>{
+                                 d, &d->nameLabel, &d->nameBox, &d->sectionLabel, &d->sections, &d->ok, &d->cancel})
+                          rects.push_back(v->Rect);
+                        d->nameBox.SetText("a");
+                        Press(vcore::cmOK);
+                      }});
+  utilkit::SetDisplayPixelsPerInch(dpiX, dpiY);
+  EXPECT_TRUE(ok);
+  ASSERT_EQ(rects.size(), 7u);
+  EXPECT_EQ(rects[0].w, 525);
+  EXPECT_EQ(rects[0].h, 210);
+  const std::int32_t want[][3] = {{15, 15, 375}, {15, 45, 375}, {15, 82, 375}, {15, 112, 375}, {405, 15, 105}, {405, 60, 105}};
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    EXPECT_EQ(rects[i + 1].x, want[i][0]) << i;
+    EXPECT_EQ(rects[i + 1].y, want[i][1]) << i;
+    EXPECT_EQ(rects[i + 1].w, want[i][2]) << i;
+  }
 }
 
 TEST_F(NewIdBox, CloseIsCancelAndAKindWithoutSectionsNeedsAName) {

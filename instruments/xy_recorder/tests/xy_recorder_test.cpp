@@ -5,6 +5,8 @@
 // the section's messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -110,6 +112,42 @@ TEST(XYRecorder, RingCountsSegmentsAndTheDirectionOfY) {
   Set(three, 100, 50);
   const QImage cleared = Part(vtest::WindowImage(scene), three);
   EXPECT_EQ(LinePixels(cleared), 100) << "one horizontal segment across the 100 columns";
+  h.Host.Stop();
+  EXPECT_FALSE(h.Host.StoppedAfterError());
+}
+
+// A display's label stands left of it, centred on its middle line; an id
+// with bits above the procedures' numbers names no procedure.
+TEST(XYRecorder, DisplayLabelsAreCentredBesideTheirDisplaysAndOnlyExactIdsRun) {
+  THost h;
+  ASSERT_TRUE(h.Start(kRings)) << h.Host.Error;
+  qk_vinst::CInstrument* scene = h.Host.TopInstrument("scene");
+  CXYRecorder* c = h.Crt("framed");
+  ASSERT_NE(c, nullptr);
+  const QImage img = Part(vtest::WindowImage(scene), c);
+  const vgr::TColor ink = c->Colors[vi_xyplot::clFrameText];
+  const QRgb text = qRgb(int(ink & 0xFF), int((ink >> 8) & 0xFF), int((ink >> 16) & 0xFF));
+  for (const auto* d : {&c->XDisplay, &c->YDisplay}) {
+    const int right = d->Rect.x - 8, mid = d->Rect.y + d->Rect.h / 2;
+    int top = img.height(), bottom = -1;
+    for (int y = std::max(0, d->Rect.y - 16); y < std::min(img.height(), d->Rect.y + d->Rect.h + 16); ++y)
+      for (int x = std::max(0, right - 20); x < right; ++x)
+        if ((img.pixel(x, y) & 0xFFFFFF) == (text & 0xFFFFFF)) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(bottom, 0) << "no label left of the display at " << d->Rect.x;
+    EXPECT_LE(std::abs((top + bottom) / 2 - mid), 3) << "label rows " << top << ".." << bottom << ", middle " << mid;
+  }
+  Set(c, 0, 0);
+  Set(c, 0.5, 0.5);
+  const qk::DWORD before = c->Count();
+  qk_def::TValue result{};
+  char err[64] = "";
+  EXPECT_FALSE(c->Invoke(vi_xyplot::prClear | 0x10000, nullptr, result, sizeof err - 1, err));
+  EXPECT_EQ(c->Count(), before);
+  EXPECT_TRUE(c->Invoke(vi_xyplot::prClear, nullptr, result, sizeof err - 1, err));
+  EXPECT_EQ(c->Count(), 0u);
   h.Host.Stop();
   EXPECT_FALSE(h.Host.StoppedAfterError());
 }

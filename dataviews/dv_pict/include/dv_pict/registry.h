@@ -42,7 +42,8 @@ inline constexpr std::uint32_t kCompressTiffRLE = 9;
 // The id of a stream no reader recognises.
 inline constexpr char kUnknownType[] = ".NIL";
 
-// id := the name from its last "." on, upper case; empty without a ".".
+// id := the name from its last "." on, upper case; empty without a ".";
+// cut to idHigh characters and always terminated.
 void GetDataId(std::uint32_t nameHigh, const char* name, std::uint32_t idHigh, char* id);
 
 // One step of the open list: from the empty id the first entry, from an

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
@@ -392,6 +394,37 @@ bool CTextScannerInstrument::Load(const char* path) {
   return true;
 }
 
+namespace {
+
+// A section or key line the procedures made.
+struct TMadeLine {
+  bool Section;
+  std::string Name, Value;
+};
+
+std::vector<TMadeLine> MadeLines(const vscan::CTextScanner& content) {
+  std::vector<TMadeLine> made;
+  for (vlist::CListElem* e = content.lines.first; e != nullptr; e = e->next) {
+    const auto* line = static_cast<const vscan::CTextScanner::Line*>(e);
+    made.push_back({line->isSection != 0, line->name, line->value});
+  }
+  return made;
+}
+
+// Writes the lines again over the content: sections are selected or
+// appended, keys set in the section before them.
+void Replay(vscan::CTextScanner& content, const std::vector<TMadeLine>& made) {
+  bool inSection = false;
+  for (const TMadeLine& l : made) {
+    if (l.Section)
+      inSection = content.CreateSection(DWORD(l.Name.size()), l.Name.c_str());
+    else if (inSection)
+      (void)content.SetKeyStr(DWORD(l.Name.size()), l.Name.c_str(), DWORD(l.Value.size()), l.Value.c_str());
+  }
+}
+
+}  // namespace
+
 bool CTextScannerInstrument::Save(const char* path) {
   bool first = true;
   for (vlist::CListElem* s = Sections.first; s != nullptr; s = s->next) {
@@ -399,11 +432,15 @@ bool CTextScannerInstrument::Save(const char* path) {
     for (DWORD k = 0; k < section->SectionCount(); ++k) {
       char name[kSectionNameHigh + 1] = "";
       section->SectionName(k, name);
-      if (first && !loaded_ && !Content.Init(Length(kFileNameHigh, path), path)) {
-        (void)Content.Create(kSectionNameHigh, name, kFileNameHigh, path);
-      } else {
-        (void)Content.CreateSection(kSectionNameHigh, name);
+      if (first && !loaded_) {
+        // Nothing loaded yet: the file (or a fresh content) is taken first,
+        // and what the procedures made before goes over it.
+        const std::vector<TMadeLine> made = MadeLines(Content);
+        if (!Content.Init(Length(kFileNameHigh, path), path))
+          (void)Content.Create(kSectionNameHigh, name, kFileNameHigh, path);
+        Replay(Content, made);
       }
+      (void)Content.CreateSection(kSectionNameHigh, name);
       loaded_ = true;
       first = false;
       for (vlist::CListElem* e = section->Keys.first; e != nullptr; e = e->next) {

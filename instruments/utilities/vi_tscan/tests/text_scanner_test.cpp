@@ -52,6 +52,31 @@ TEST(TextScanner, LoadsSavesAndAnswersItsProcedures) {
   fs::remove_all(dir);
 }
 
+// Sections and keys made by the procedures before the first save are
+// written by it: into a new file beside the defined section, and into an
+// existing file whose other sections and keys stay.
+TEST(TextScanner, ASaveWritesWhatTheProceduresMadeBefore) {
+  CTestHost host;
+  std::string error;
+  ASSERT_TRUE(vi_system_test::StartHost(host, error)) << error;
+  const fs::path dir = NewTempFolder("tscan_made");
+  std::ofstream(dir / "old.ini", std::ios::binary) << "[Old]\r\nkeep = 1\r\n[Pump]\r\nlevel = 9\r\n";
+  ASSERT_TRUE(vi_system_test::RunUntilEnd(host, vi_system_test::PlaceFixture("tscan_made.qk", dir), error))
+      << error;
+  EXPECT_TRUE(vi_basic_test::HasLine(host, "fresh Save  true"));
+  EXPECT_TRUE(vi_basic_test::HasLine(host, "existing Save  true"));
+  const std::string fresh = ReadFile(dir / "new.ini");
+  EXPECT_NE(fresh.find("[Made]\r\nnote = hi\r\ncount = 7\r\n"), std::string::npos) << fresh;
+  EXPECT_NE(fresh.find("[Pump]\r\nlevel = 2.5\r\n"), std::string::npos) << fresh;
+  const std::string old = ReadFile(dir / "old.ini");
+  EXPECT_NE(old.find("[Old]\r\nkeep = 1\r\nadded = yes\r\n"), std::string::npos) << old;
+  EXPECT_NE(old.find("[Pump]\r\nlevel = 2.5\r\n"), std::string::npos) << old;
+  EXPECT_NE(old.find("[Made]\r\nflag = TRUE\r\n"), std::string::npos) << old;
+  host.Stop();
+  EXPECT_FALSE(host.StoppedAfterError());
+  fs::remove_all(dir);
+}
+
 TEST(TextScanner, FaultySectionsEndReadingWithTheirMessages) {
   CTestHost host;
   std::string error;

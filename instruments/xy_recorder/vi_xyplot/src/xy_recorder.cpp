@@ -47,8 +47,8 @@ constexpr DWORD kRangeDescribeOrder[4] = {0, 2, 1, 3};
 // Default colours and the system colours of the frame.
 constexpr vgr::TColor kLGreen = 0x00FF00, kDGray = 0x7F7F7F, kBlack = 0x000000, kWhite = 0xFFFFFF;
 constexpr DWORD kSysButtonText = 18, kSysButtonFace = 15;
-// Justifications of the texts: the displays' values, the x axis' ends, the
-// y axis' ends.
+// Justifications of the texts: the displays' values and labels, the x
+// axis' ends, the y axis' ends.
 constexpr std::uint32_t kJustifyDisplay = 40;
 constexpr std::uint32_t kJustifyXFrom = 18;
 constexpr std::uint32_t kJustifyXTo = 24;
@@ -287,7 +287,7 @@ void CXYRecorder::PaintView() {
     PaintDisplayValue(d, value);
     if (d.Label[0] != '\0') {
       vgr::SetGCTextColor(Colors[clFrameText]);
-      vgr::SetGCTextJustify(kJustifyXTo);
+      vgr::SetGCTextJustify(kJustifyDisplay);
       vgr::OutTextXY(d.Rect.x - kLabelGap, d.Rect.y + d.Rect.h / 2, kLabelHigh, d.Label);
     }
   }
@@ -383,7 +383,7 @@ bool CXYRecorder::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TVal
     return CInstrument::Invoke(methodId, arguments, result, errHigh, errText);
   if (errText != nullptr) errText[0] = '\0';
   if (auto* owner = dynamic_cast<view::CNodeView*>(Owner)) owner->OffXorRect(Rect);
-  switch (methodId & 0xFFFF) {
+  switch (methodId) {
     case prClear:
       Clear();
       return true;
