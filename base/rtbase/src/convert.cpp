@@ -265,7 +265,7 @@ std::string Printf(const char* format, int width, int precision, double x) {
   return std::string(buf, std::size_t(k) < sizeof buf ? std::size_t(k) : sizeof buf - 1);
 }
 
-// The runtime library of the original prints at least three exponent digits.
+// The system's runtime library prints at least three exponent digits.
 std::string ThreeDigitExponent(std::string t) {
   const auto e = t.find('E');
   if (e == std::string::npos || e + 1 >= t.size()) return t;

@@ -111,7 +111,7 @@ void GetMemoryStatus(TMemoryStatus& s) {
   s.availPhys = clamp(avail);
   s.totalPageFile = clamp(total + swapTotal);
   s.availPageFile = clamp(avail + swapFree);
-  // The address space a 32-bit process of the original saw.
+  // The address space of a 32-bit process.
   s.totalVirtual = 0x7FFE0000u;
   s.availVirtual = 0x7FFE0000u;
 }

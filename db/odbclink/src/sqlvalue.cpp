@@ -21,7 +21,7 @@ namespace odbclink {
 
 namespace {
 
-// Date "no date" of the original platform's day zero: 30 December 1899.
+// Date "no date": the day zero of OLE dates, 30 December 1899.
 constexpr int kNoDateDay = 30, kNoDateMonth = 12, kNoDateYear = 1899;
 
 std::uint16_t Rd16(const qk::BYTE* p) { return std::uint16_t(p[0] | (p[1] << 8)); }

@@ -1,6 +1,6 @@
 // Floating-point control.
 //
-// The control word has the layout of the original runtime library: mask
+// The control word has the layout of the platform's runtime library: mask
 // bits inexact 0x1, underflow 0x2, overflow 0x4, zero divide 0x8, invalid
 // 0x10, denormal 0x80000 (a set bit masks the fault), rounding in 0x300 and
 // precision 0x10000 (53 bits).

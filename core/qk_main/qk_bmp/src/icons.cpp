@@ -78,7 +78,7 @@ TRunProjectClockIcons piRunProjectClock;
 
 namespace {
 
-// The table of the first loading step: the Part's order, with the greyed
+// The table of the first loading step, in resource order, with the greyed
 // forms of the first four buttons after the fourth.
 const TIconRecord kRecords[] = {
     {1001, &sicOK, false},

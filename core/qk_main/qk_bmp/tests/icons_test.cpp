@@ -65,7 +65,7 @@ TEST_F(Icons, EveryRecordIsLoadedAtItsSizeWithItsGreyedTwin) {
   ASSERT_TRUE(qk_bmp::IconsLoaded());
   std::uint32_t count = 0;
   const qk_bmp::TIconRecord* records = qk_bmp::IconRecords(count);
-  // The Part's list: 288 numbered pictures and 10 greyed twins, the three
+  // The table: 288 numbered pictures and 10 greyed twins, the three
   // icons of the run window apart.
   EXPECT_EQ(288u + 10u, count);
   for (std::uint32_t i = 0; i < count; ++i) {

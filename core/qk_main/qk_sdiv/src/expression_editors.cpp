@@ -49,7 +49,7 @@ constexpr char kNoneClose = '>';
 constexpr DWORD kTimerTextHigh = 255;
 constexpr DWORD kAccessStringHigh = 2047;
 // A level: unsigned 32 bits; the lowest value a level text may give (a
-// negative level wraps as the original's 32-bit conversion did).
+// negative level wraps as a 32-bit conversion does).
 constexpr double kLowestLevel = -2147483648.0;
 constexpr double kHighestLevel = 4294967295.0;
 constexpr std::uint32_t kNoLowerLevel = 0;

@@ -97,7 +97,7 @@ std::string DrvWithoutExtension(const std::string& name) {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-// A library name written for the original system ("x.dll") names the
+// A library name written with the Windows extension ("x.dll") names the
 // platform's library ("x.so").
 std::string PlatformLibraryName(std::string path) {
   const std::size_t n = sizeof kDrvForeignExtension - 1;

@@ -59,7 +59,7 @@ struct TABMPHandle {
 };
 
 // One image or frame. Standing alone it copies as a whole record: the
-// original's 433 bytes mean all of it.
+// record's 433 bytes mean all of it.
 struct TBmpRec {
   std::int32_t left = 0;   // place inside the logical screen (GIF frames)
   std::int32_t top = 0;
@@ -78,7 +78,7 @@ struct TBmpRec {
   TBmpRec* next = nullptr;
 };
 
-// An image as a reader returns it (the original's 457 bytes: all of it).
+// An image as a reader returns it (a record of 457 bytes: all of it).
 struct TOBitmap {
   std::uint32_t count = 1;         // images: 1, and one more a further frame
   std::uint32_t bitsPerPixel = 0;  // of the source file
@@ -89,7 +89,7 @@ struct TOBitmap {
   std::uint32_t compression = 0;   // the source format's compression code
 };
 
-// The display record of an image view (the original's 465 bytes).
+// The display record of an image view (465 bytes).
 struct TBitmap {
   std::uint32_t displayBitsPerPixel = 0;
   TBmpRec first;  // its bitmap is the screen copy

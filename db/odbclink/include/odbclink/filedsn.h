@@ -2,7 +2,7 @@
 // compact, check), file data sources turned into connection strings, and
 // database passwords enciphered for storage in settings and documents.
 //
-// The original system's Access database operations work here on SQLite
+// The system's Access database operations work here on SQLite
 // database files through the SQLite ODBC driver ("SQLite3"); a file data
 // source is recognised by that driver and its key "Database".
 //

@@ -1,6 +1,6 @@
 // The library's user texts (module odbclink_, code page 1250) and its
 // exported constants: the Access connection-string prefixes of the
-// original system and the parameter marker of named commands.
+// system and the parameter marker of named commands.
 #pragma once
 
 #include <cstdint>

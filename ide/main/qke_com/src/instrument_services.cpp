@@ -67,7 +67,7 @@ constexpr DWORD kCopyWriteModes = (1u << 6) | (1u << 8);
 constexpr DWORD kModeDataDriven = 1u << 1;
 // The compiler's name buffer while writing.
 constexpr DWORD kWriteNameHigh = 79;
-// Class flags of the instruments (Part of the instrument's own word) the
+// Class flags of the instruments (part of the instrument's own word) the
 // naming, placement and walks read.
 constexpr DWORD kMayBeTimedDataDriven = 1u << 9;
 // The own time step a copied or placed instrument gets when it has none.

@@ -91,7 +91,7 @@ TEST_F(LibraryFrame, TheManagerDescribesTheTenClassesInOrderWithTheLibrarysGroup
     vgr::GetIconSize(d.GroupIcon, w, h);
     EXPECT_EQ(w, 40) << "the group's icon";
   }
-  // The table as the Part gives it, spot-checked at both ends.
+  // The class table, spot-checked at both ends.
   EXPECT_EQ(got.Classes[0].Name, "meter");
   EXPECT_EQ(got.Classes[0].Flags, 0x00000101u);
   EXPECT_EQ(got.Classes[0].Description,

@@ -1,6 +1,6 @@
 // The screen, the mouse and the stock graphics contexts of the framework
 // core: window and screen metrics, the classic Windows colours, the system
-// version the Parts ask about, mouse position and range, and the table of
+// version the system asks about, mouse position and range, and the table of
 // stock contexts that views use when they have no context of their own.
 //
 // The metrics are fixed (a 1280 x 1024 screen at 96 dots per inch), display
@@ -76,7 +76,7 @@ enum : int {
   wc3DDkShadow = 21, wc3DLight = 22, wcInfoText = 23, wcInfoBk = 24,
 };
 
-// The system the Parts see: an NT-family system (platform 2) of major
+// The system the layer reports: an NT-family system (platform 2) of major
 // version 5.
 struct TOSInfo {
   std::uint32_t Platform;

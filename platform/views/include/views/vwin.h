@@ -7,7 +7,7 @@
 // plus the title bar). Minimise, maximise and restore report through
 // StateChanged; a modal run (RunModal) ends with the command that closes it.
 //
-// Style word bits (Init), one table for every style the Parts pass:
+// Style word bits (Init), one table for every style the system passes:
 //   bit 0  (0x1)    title bar
 //   bit 1  (0x2)    frame (sizeable with bit 8, thin otherwise)
 //   bit 2  (0x4)    zoom box (kept in the word; the frame's sizing comes

@@ -51,7 +51,7 @@ inline constexpr INT kNone = -1;                 // absent offset, block, parent
 inline constexpr DWORD kPoolInUse = 0xFFFFFFFF;  // pool link of a block in use
 inline constexpr DWORD kPoolChainEnd = 0;        // pool link of the last free block
 
-// Codes the Parts' tables give without a name in the core's table.
+// Status codes the backup uses that have no name in the core's table.
 inline constexpr DWORD ecBackupNoValue = 0x2120049D;      // an item without a value
 inline constexpr DWORD ecNotImplemented = 0x80004001;     // E_NOTIMPL
 

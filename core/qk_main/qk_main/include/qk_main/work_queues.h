@@ -238,7 +238,7 @@ class CWorkQueues {
   // --- Calls ----------------------------------------------------------------------------
   void RegisterRPC(DWORD kind, CLocalModule* module, qk_expr::CDataElementSection* section, qk::INT handle,
                    DWORD procedure, DWORD countWord, const qk_def::TValue* parameters);
-  // Takes the call (state queued); see the Part of the call queue.
+  // Takes the call (state queued) into the call queue.
   void RegisterRPCElem(DWORD kind, CRPCServerStackElem* call);
   // Performs the queued calls whose kinds are in the mask (with kinds 4
   // and 5 once Remapped), in order; the others stay queued, in order, for
@@ -263,7 +263,7 @@ class CWorkQueues {
   // the request waits for it.
   void dbServerNotify(qk_expr::TDENotifyKind kind, DWORD code, DWORD number, const qk_def::CUTC& first,
                       const qk_def::CUTC& last, qk_expr::CDataElement* element);
-  // Processes the queued requests (number 0: all of them); see the Part.
+  // Processes the queued requests (number 0: all of them).
   void ProcessGetDBData(DWORD kind, DWORD number);
   // Takes the client's requests off the queue, waits until no request is
   // being processed, and frees them.

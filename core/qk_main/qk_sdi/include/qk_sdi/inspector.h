@@ -96,7 +96,7 @@ inline constexpr std::uint32_t cmNativeProceduresOfClass = 833;
 // What Notify is told.
 enum TNotifyWhat : DWORD { nwOwner = 0, nwTimer = 1, nwTimerList = 2, nwOwnerList = 3, nwPosition = 4, nwWindow = 5 };
 // The window: its style (a sizeable window with a title, a close and a
-// minimise box: what the original's style 95 stands for; the framework
+// minimise box: what the window style 95 stands for; the framework
 // here gives its bit 2 to frameless pop-up panes), the default
 // rectangle, the tab style, the splitter's ratio.
 inline constexpr std::uint32_t kInspectorWindowStyle =

@@ -102,7 +102,7 @@ class CSequencer : public CInstrument, public ITimerOwner {
 class CIterator : public CSequencer {
  public:
   qk_expr::TExprTreeRecord* ExitExpr = nullptr;
-  // Part 16: the `exit` entry.
+  // Group 16: the `exit` entry.
   void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
   void Prepare(DWORD reasons) override;
   void Action(DWORD reasons) override;
@@ -134,7 +134,7 @@ class CSelector : public CSequencer, public ISelector {
   void Prepare(DWORD reasons) override;
   void Action(DWORD reasons) override;
   void Done() override;
-  // Part 16: the `case` section (defined when there are cases); part 17:
+  // Group 16: the `case` section (defined when there are cases); group 17:
   // its entries, name = condition, one empty entry without cases.
   void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
   // The subordinates case by case, each case's in ring order (the cursor

@@ -161,7 +161,7 @@ class CLineWriter {
   DWORD error_ = 0;
 };
 
-// The whole application source (see the Parts' order of blocks). Changes
+// The whole application source, its blocks in their order. Changes
 // SwitchMethod (0 for configurations 2 and 3) and, for the whole screen,
 // the main panel's four geometry members.
 void WriteApplication(TApplicationOptions& o, CLineWriter& out);

@@ -260,7 +260,7 @@ class CAnalogControl : public qk_vinst::CInstrument {
   // The knob's hit test and the value of a point (knob and turn).
   bool InsideKnob(INT x, INT y) const;
   double ValueAtPoint(INT x, INT y) const;
-  // The angle of a value on the knob's scale (radians, the Part's rule).
+  // The angle of a value on the knob's scale (radians).
   double AngleOf(double v) const;
 
  private:
