@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QThread>
 
 #include <cstdlib>
 #include <map>
@@ -70,9 +71,10 @@ void Apply(TShown& shown, const NOTIFYICONDATAA& d) {
 }
 
 // A Qt tray icon, a child of the application, whose clicks post the
-// callback message; without an application there is none.
+// callback message; none without an application or off its thread.
 std::unique_ptr<QSystemTrayIcon> MakeTray(w32::HWND window, UINT id) {
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return nullptr;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (qobject_cast<QApplication*>(app) == nullptr || QThread::currentThread() != app->thread()) return nullptr;
   auto tray = std::make_unique<QSystemTrayIcon>(QCoreApplication::instance());
   QObject::connect(tray.get(), &QSystemTrayIcon::activated, [window, id](QSystemTrayIcon::ActivationReason r) {
     ClickNotifyIcon(window, id, r == QSystemTrayIcon::Context ? WM_RBUTTONDOWN : WM_LBUTTONDOWN);
