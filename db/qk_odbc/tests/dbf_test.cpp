@@ -315,6 +315,29 @@ TEST_F(EngineTest, TwoDaysOfHourlyFiles) {
   Engine->FinishRead();
 }
 
+// The fuzz target's first kept input is a file of its archive, read to the end.
+TEST_F(EngineTest, TheFuzzSeedIsAnArchiveFile) {
+  std::strcpy(Descriptor.FileName, "ARC");
+  Make();
+  ASSERT_TRUE(Engine->AddItem(0, "A", ikCharacter, 5, 0));
+  ASSERT_TRUE(Engine->AddItem(0, "B", ikNumeric, 6, 2));
+  ASSERT_TRUE(Engine->AddItem(0, "C", ikLogical, 1, 0));
+  ASSERT_TRUE(Engine->AddItem(0, "D", ikDate, 8, 0));
+  ASSERT_TRUE(Engine->CreateStructure());
+  const std::string seed = std::string(QK_TEST_DATA_DIR) + "/fuzz/qk_odbc_dbf/three_records.dbf";
+  ASSERT_TRUE(Engine->PrepareForRead(DWORD(seed.size() - 1), seed.c_str())) << Engine->LastError;
+  std::vector<std::string> seen;
+  for (bool ok = Engine->ReadFirstRecord(); ok; ok = Engine->ReadNextRecord()) {
+    char b[32], c[32], d[32];
+    Engine->GetItemValueString(0, "B", sizeof b - 1, b);
+    Engine->GetItemValueString(0, "C", sizeof c - 1, c);
+    Engine->GetItemValueString(0, "D", sizeof d - 1, d);
+    seen.push_back(std::string(b) + "|" + c + "|" + d);
+  }
+  // A month 13 and a blank date read as no date.
+  EXPECT_EQ((std::vector<std::string>{"3.14|TRUE|15.03.2005", "-1.00|FALSE|", "0.00|TRUE|"}), seen);
+}
+
 TEST_F(EngineTest, AFileThatCannotBeCreatedKeepsItsRecords) {
   CTestClock clock;
   clock.At(2005, 12, 5, 10, 0, 0);

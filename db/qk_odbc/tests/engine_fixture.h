@@ -74,6 +74,11 @@ inline qk_expr::TExprTreeRecord* Tree(int which) {
   return reinterpret_cast<qk_expr::TExprTreeRecord*>(&trees[which]);
 }
 
+inline std::string FileBytes(const fs::path& f) {
+  std::ifstream in(f, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class EngineTest : public ::testing::Test {
  protected:
   fs::path Dir;
@@ -137,10 +142,7 @@ class EngineTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  static std::string Bytes(const fs::path& f) {
-    std::ifstream in(f, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  static std::string Bytes(const fs::path& f) { return FileBytes(f); }
 };
 
 }  // namespace qk_odbc_test
