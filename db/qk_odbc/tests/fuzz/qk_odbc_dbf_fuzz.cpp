@@ -44,13 +44,14 @@ struct TArchive {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static qk_fuzz::Folder folder("qk_fuzz_dbf");
-  static TArchive archive(folder.dir);
+  // Kept for the whole run: no view ends after the platform at exit.
+  static TArchive* archive = new TArchive(folder.dir);
   const std::string path = folder.dir + "/ARCAB$CQ.DBF";
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
   }
-  qk_odbc::CDataEngine* e = archive.Engine;
+  qk_odbc::CDataEngine* e = archive->Engine;
   if (e->PrepareForRead(qk::DWORD(path.size() - 1), path.c_str())) {
     qk::DWORD n = 0;
     QK_FUZZ_CHECK(e->ReadRecordsCount(n));
