@@ -118,26 +118,34 @@ void Replace(std::string& s, char letter, char by) {
 
 }  // namespace
 
-bool IsLeapYear(std::int32_t year) {
-  const std::int32_t y = FullYear(year);
-  return y % 4 == 0 && y % 4000 != 0 && (y % 100 != 0 || y % 400 == 0);
+namespace {
+
+// The rules on a full year.
+constexpr bool Leap(std::int32_t y) { return y % 4 == 0 && y % 4000 != 0 && (y % 100 != 0 || y % 400 == 0); }
+
+constexpr std::int32_t MonthLength(std::int32_t month, std::int32_t y) {
+  constexpr std::int32_t kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && Leap(y) ? 29 : kLengths[month - 1];
 }
+
+constexpr bool Valid(std::int32_t day, std::int32_t month, std::int32_t y) {
+  return month >= 1 && month <= 12 && day >= 1 && y >= kFirstYear && y <= kLastYear && day <= MonthLength(month, y);
+}
+
+}  // namespace
+
+bool IsLeapYear(std::int32_t year) { return Leap(FullYear(year)); }
 
 std::int32_t DaysInMonth(std::int32_t month, std::int32_t year) {
-  static constexpr std::int32_t kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 0;
-  return month == 2 && IsLeapYear(year) ? 29 : kLengths[month - 1];
+  return MonthLength(month, FullYear(year));
 }
 
-bool ValidDate(std::int32_t day, std::int32_t month, std::int32_t year) {
-  const std::int32_t y = FullYear(year);
-  return day >= 1 && month >= 1 && month <= 12 && day <= DaysInMonth(month, y) && y >= kFirstYear &&
-         y <= kLastYear;
-}
+bool ValidDate(std::int32_t day, std::int32_t month, std::int32_t year) { return Valid(day, month, FullYear(year)); }
 
 TDate DMYtoDate(std::int32_t day, std::int32_t month, std::int32_t year) {
   const std::int32_t y = FullYear(year);
-  if (!ValidDate(day, month, y)) return kNoDate;
+  if (!Valid(day, month, y)) return kNoDate;
   if (y == kFirstYear && month <= 2) return month == 1 ? day - 1 : day + 30;
   std::int32_t yy = y - kFirstYear - (month <= 2 ? 1 : 0);
   std::int32_t mm = month <= 2 ? month + 9 : month - 3;
