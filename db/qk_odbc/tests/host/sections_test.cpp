@@ -3,11 +3,16 @@
 // readers store, their messages, and how the sections are described.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../engine_fixture.h"
 #include "frame_host.h"
+#include "qk_comp/administrator.h"
+#include "qk_comp/compiler.h"
 #include "qk_odbc/descriptor.h"
 #include "qk_vinst/description.h"
 #include "qkt_archive/probe.h"
@@ -137,6 +142,67 @@ TEST_F(Sections, DefinedOnlyWhenNotTheDefaults) {
   static_cast<qkt_archive::CArchiveProbe*>(i)->Descriptor.DescribeSelf(i, &e);
   using R = std::pair<std::string, std::uint64_t>;
   EXPECT_EQ((std::vector<R>{{"file", 0}, {"odbc", 0}, {"date_item", 0}, {"time_item", 2}}), rules.Rules);
+}
+
+}  // namespace
+
+namespace {
+
+// A running application whose archiving instrument archives two items
+// every simulated minute for two days into hourly new-code files with
+// history 3 and cache 10, under the test's clock and time zone.
+TEST(ArchiveRun, TwoDaysOfHourlyFilesInARunningApplication) {
+  ::setenv("TZ", "Europe/Prague", 1);
+  ::tzset();
+  vi_basic_test::CTestHost host;
+  ASSERT_TRUE(host.Start()) << host.Error;
+  std::string error;
+  ASSERT_TRUE(vi_frame_test::AddLibraries(host, {"qkt_archive.so"}, error)) << error;
+  qk_odbc_test::CTestClock clock;
+  clock.At(2005, 3, 14, 0, 0, 0);
+  ASSERT_TRUE(vi_basic_test::RunText(host, "archive",
+                                     "instrument\n"
+                                     "  panel main; owner = background; position = 0, 0, 20, 20; end_panel;\n"
+                                     "  archive_probe arch;\n"
+                                     "    file name = 'TST'; history = 3; cache = 10; end_file;\n"
+                                     "    odbc file_extension = 'DBF'; end_odbc;\n"
+                                     "  end_archive_probe;\n"
+                                     "end_instrument;\n"))
+      << host.Error;
+  // The probe is no view: the module's administrator knows it.
+  qk_vinst::CInstrument* main = host.TopInstrument("main");
+  ASSERT_NE(nullptr, main);
+  ASSERT_NE(nullptr, main->PCompiler);
+  qk_vinst::CInstrument* instrument = main->PCompiler->Administrator.GetInstrumentByName(4, "arch");
+  ASSERT_NE(nullptr, instrument);
+  ASSERT_EQ(qk_main::PInstrumentManager->GetClassHandle(12, "archive_probe"), qk::DWORD(instrument->ClassHandle));
+  auto* probe = static_cast<qkt_archive::CArchiveProbe*>(instrument);
+  ASSERT_NE(nullptr, probe->Engine) << probe->Error;
+  for (int minute = 0; minute < 2 * 24 * 60; ++minute) {
+    clock.At(2005, 3, 14 + minute / 1440, minute / 60 % 24, minute % 60, 0);
+    ASSERT_TRUE(probe->Record(minute * 0.125, minute % 3 == 0)) << probe->Error;
+  }
+  probe->Engine->WriteRecord(true);
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(host.RunDir))
+    if (e.path().extension() == ".DBF") files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  ASSERT_EQ((std::vector<std::string>{"TSTAB0$E.DBF", "TSTAB01$.DBF", "TSTAB02K.DBF"}), files);
+  // The same bytes as the engine writes on its own (the goldens of the
+  // engine's tests).
+  for (const std::string& f : files)
+    EXPECT_EQ(qk_odbc_test::FileBytes(std::string(QK_TEST_DATA_DIR) + "/archive/" + f),
+              qk_odbc_test::FileBytes(host.RunDir / f))
+        << f;
+  vlist::CBList list;
+  probe->Engine->CreateFileList(list);
+  std::vector<std::string> texts;
+  vlist::CBListElem* e;
+  for (bool ok = list.GetFirst(e); ok; ok = list.GetNext(e)) texts.push_back(static_cast<qk_odbc::CFileListElem*>(e)->Text);
+  list.DisposeList();
+  EXPECT_EQ((std::vector<std::string>{"Data od  15.03.2005 21:00:00", "Data od  15.03.2005 22:00:00",
+                                      "Data od  15.03.2005 23:00:00"}),
+            texts);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "qk_vinst/module.h"
 #include "views/vini.h"
 #include "w32/resource.h"
+#include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "views/vtape.h"
 
@@ -94,7 +95,43 @@ void CArchiveProbe::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerato
   }
 }
 
+void CArchiveProbe::Run() {
+  CInstrument::Run();
+  if (Engine != nullptr || Descriptor.Trend) return;
+  Engine = qk_odbc::CreateDataEngine(Descriptor.EngineKind);
+  if (Engine == nullptr) return;
+  if (!Engine->Init(&Descriptor, this) || !Engine->AddItem(4, "LEVEL", qk_odbc::ikNumeric, 8, 3) ||
+      !Engine->AddItem(3, "PUMP", qk_odbc::ikLogical, 1, 0) || !Engine->DatabaseConnect() ||
+      !Engine->CreateStructure())
+    Engine->GetLastError(sizeof Error - 1, Error);
+}
+
+bool CArchiveProbe::Record(double level, bool pump) {
+  if (Engine == nullptr) return false;
+  qk_def::TValue v{};
+  qk_def::SetValueLongReal(&v, level);
+  Engine->SetItemValue(4, "LEVEL", v);
+  qk_def::SetValueBoolean(&v, pump);
+  Engine->SetItemValue(3, "PUMP", v);
+  if (!Engine->PrepareRecord()) {
+    Engine->GetLastError(sizeof Error - 1, Error);
+    return false;
+  }
+  return Engine->WriteRecord(false);
+}
+
+void CArchiveProbe::Stop(bool failure) {
+  if (Engine != nullptr) Engine->WriteRecord(true);
+  CInstrument::Stop(failure);
+}
+
 void CArchiveProbe::Done() {
+  if (Engine != nullptr) {
+    Engine->Done();
+    void* p = Engine;
+    rtbase::StorageFree(p);
+    Engine = nullptr;
+  }
   Descriptor.DisposeData(this);
   CInstrument::Done();
 }
