@@ -2,6 +2,7 @@
 // history, the file list and reading back, damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine_fixture.h"
@@ -313,6 +314,33 @@ TEST_F(EngineTest, TwoDaysOfHourlyFiles) {
   Engine->GetItemValueString(3, "PUMP", sizeof text - 1, text);
   EXPECT_STREQ("TRUE", text);
   Engine->FinishRead();
+}
+
+// After 17 December 2040 the codes have six characters: the history still
+// finds the older files, and the list still shows them.
+TEST_F(EngineTest, HistoryAcrossTheSixCharacterCodes) {
+  CTestClock clock;
+  std::strcpy(Descriptor.FileName, "ARC");
+  Descriptor.History = 2;
+  Make();
+  ExampleArchive(Engine);
+  for (int hour = 0; hour < 5; ++hour) {
+    clock.At(2040, 12, 18, hour, 0, 0);
+    ASSERT_TRUE(Engine->PrepareRecord());
+    ASSERT_TRUE(Engine->WriteRecord(true));
+  }
+  const std::vector<std::string> files = Files();
+  ASSERT_EQ(2u, files.size());
+  EXPECT_EQ(13u, files[0].size()) << files[0];
+  for (int hour : {3, 4})
+    EXPECT_NE(files.end(), std::find(files.begin(), files.end(), Name(2040, 12, 18, hour, 0))) << hour;
+  vlist::CBList list;
+  Engine->CreateFileList(list);
+  EXPECT_EQ(2u, list.count);
+  vlist::CBListElem* e;
+  ASSERT_TRUE(list.GetFirst(e));
+  EXPECT_STREQ("Data od  18.12.2040 03:00:00", static_cast<CFileListElem*>(e)->Text);
+  list.DisposeList();
 }
 
 // The fuzz target's first kept input is a file of its archive, read to the end.
