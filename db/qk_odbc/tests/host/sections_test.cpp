@@ -26,9 +26,12 @@ using qk_odbc::CFileDescriptor;
 class CRules : public qk_vinst::IRuleReceiver {
  public:
   std::vector<std::pair<std::string, std::uint64_t>> Rules;
+  std::vector<std::string> Lists;  // the editor limits and choices of each rule
   void Rule(qk_desc::TSyntaxToken, qk::DWORD, qk::DWORD high, const char* text, qk::DWORD, const char*,
-            std::uint64_t flags, qk_desc::TExclusiveAttributes, qk::DWORD, const char*, view::CView*) override {
+            std::uint64_t flags, qk_desc::TExclusiveAttributes, qk::DWORD listHigh, const char* list,
+            view::CView*) override {
     Rules.emplace_back(std::string(text, ::strnlen(text, high + 1)), flags);
+    Lists.emplace_back(list ? std::string(list, ::strnlen(list, listHigh + 1)) : std::string());
   }
 };
 
@@ -142,6 +145,31 @@ TEST_F(Sections, DefinedOnlyWhenNotTheDefaults) {
   static_cast<qkt_archive::CArchiveProbe*>(i)->Descriptor.DescribeSelf(i, &e);
   using R = std::pair<std::string, std::uint64_t>;
   EXPECT_EQ((std::vector<R>{{"file", 0}, {"odbc", 0}, {"date_item", 0}, {"time_item", 2}}), rules.Rules);
+}
+
+TEST_F(Sections, StartAtDescribedItemByItem) {
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(App("    file start_at = 30, 6, 31, 2; end_file;"))) << c.FirstMessage();
+  qk_vinst::CInstrument* i = c.Instrument("a");
+  ASSERT_NE(nullptr, i);
+  CRules rules;
+  qk_vinst::CInspectorEnumerator e;
+  e.Init(&rules);
+  static_cast<qkt_archive::CArchiveProbe*>(i)->Descriptor.DescribeFileSection(i, &e);
+  std::size_t at = 0;
+  while (at < rules.Rules.size() && rules.Rules[at].first != "start_at") ++at;
+  ASSERT_LT(at + 8, rules.Rules.size());
+  EXPECT_EQ(2u, rules.Rules[at].second);  // defined
+  EXPECT_EQ(" = ", rules.Rules[at + 1].first);
+  const char* values[] = {"30", "6", "31", "2"};
+  const char* limits[] = {"min{0};max{59}", "min{0};max{23}", "min{1};max{31}", "min{1};max{12}"};
+  for (int k = 0; k < 4; ++k) {
+    const std::size_t v = at + 2 + 2 * k;
+    EXPECT_EQ(values[k], rules.Rules[v].first);
+    EXPECT_EQ(limits[k], rules.Lists[v]);
+    EXPECT_EQ(k == 3 ? 0x800001u : 0x800000u, rules.Rules[v].second);
+    if (k < 3) EXPECT_EQ(",", rules.Rules[v + 1].first);
+  }
 }
 
 }  // namespace
