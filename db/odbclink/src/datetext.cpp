@@ -1,6 +1,7 @@
 // Date and time readers with the user's patterns, and archive file names.
 #include "odbclink/datetext.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "rtbase/case.h"
@@ -17,10 +18,7 @@ namespace {
 constexpr std::size_t kMaxToken = 79;
 constexpr const char* kDefaultDatePattern = "d.M.yyyy";
 constexpr const char* kDefaultTimePattern = "H.mm.ss";
-constexpr const char* kArchiveAlphabet = "$0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-constexpr std::uint32_t kArchiveBase = 38;
 constexpr std::uint32_t kMinutesPerDayCode = 4096;
-constexpr std::size_t kArchiveCodeLength = 5;
 
 // The next maximal run of characters of the set, from pos on; pos ends
 // after the run.
@@ -108,26 +106,55 @@ void WinTimeStringToHMS(DWORD high, const char* text, unsigned& hour, unsigned& 
                       Designator("hh:mm:ss t"), t, hour, minute, second);
 }
 
-bool DecodeArchiveCode(DWORD high, const char* fileName, std::int32_t& year, std::int32_t& month,
-                       std::int32_t& day, std::int32_t& hour, std::int32_t& minute) {
+void WriteArchiveCode(std::uint32_t code, DWORD high, char* out) {
+  char digits[8];
+  std::size_t n = 0;
+  do {
+    digits[n++] = kArchiveCodeAlphabet[code % kArchiveCodeBase];
+    code /= kArchiveCodeBase;
+  } while (code != 0);
+  std::size_t k = 0;
+  while (n > 0 && k < std::size_t(high)) out[k++] = digits[--n];
+  out[k] = 0;
+}
+
+bool ReadArchiveCode(const char* chars, std::size_t count, std::uint32_t& code) {
+  code = 0;
+  if (count == 0) return false;
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    char c = chars[i];
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    const char* hit = c != 0 ? std::strchr(kArchiveCodeAlphabet, c) : nullptr;
+    if (hit == nullptr) return false;
+    value = value * kArchiveCodeBase + std::uint64_t(hit - kArchiveCodeAlphabet);
+    if (value > 0xFFFFFFFFull) return false;
+  }
+  code = std::uint32_t(value);
+  return true;
+}
+
+bool ReadArchiveNameCode(DWORD high, const char* fileName, std::uint32_t& code) {
+  code = 0;
   if (fileName == nullptr) return false;
   char dir[260] = {}, name[260] = {};
   rtbase::PathSplitName(high, fileName, sizeof dir - 1, dir, sizeof name - 1, name);
   rtbase::PathRemoveExt(sizeof name - 1, name);
-  rtbase::StrUpper(sizeof name - 1, name);
   std::size_t len = rtbase::StrLength(sizeof name - 1, name);
-  if (len < kArchiveCodeLength + 1) return false;
-  std::uint64_t value = 0;
-  for (std::size_t i = len - kArchiveCodeLength; i < len; ++i) {
-    const char* hit = name[i] != 0 ? std::strchr(kArchiveAlphabet, name[i]) : nullptr;
-    if (hit == nullptr) return false;
-    value = value * kArchiveBase + std::uint64_t(hit - kArchiveAlphabet);
-    if (value > 0xFFFFFFFFull) return false;
-  }
+  if (len <= kArchiveCodeDigits) return false;
+  std::size_t first = std::min(kArchiveCodePrefix, len - kArchiveCodeDigits);
+  return ReadArchiveCode(name + first, len - first, code);
+}
+
+bool DecodeArchiveCode(DWORD high, const char* fileName, std::int32_t& year, std::int32_t& month,
+                       std::int32_t& day, std::int32_t& hour, std::int32_t& minute) {
+  std::uint32_t value = 0;
+  if (!ReadArchiveNameCode(high, fileName, value)) return false;
   std::int32_t days = std::int32_t(value / kMinutesPerDayCode);
   std::int32_t minuteOfDay = std::int32_t(value % kMinutesPerDayCode);
-  std::int32_t first = vdate::DMYtoDate(1, 1, 1988);
+  std::int32_t first = vdate::DMYtoDate(1, 1, 1600);
   vdate::DateToDMY(first + days, day, month, year);
+  year += kArchiveCodeYearShift;
   hour = minuteOfDay / 60;
   minute = minuteOfDay % 60;
   return vdate::ValidDate(day, month, year) && vdate::ValidTime(hour, minute, 0);

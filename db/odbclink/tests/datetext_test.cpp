@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include "views/vdate.h"
 
 namespace {
 
@@ -104,6 +107,40 @@ TEST(DateText, ArchiveNames) {
   char small[5];
   ASSERT_TRUE(DecodeArchiveFileName(9, "xA5YYJ.arc", sizeof small - 1, small, 0, nullptr));
   EXPECT_EQ(std::string(small, 5), "24.12");  // cut to its capacity
+}
+
+}  // namespace
+
+namespace {
+
+using namespace odbclink;
+
+TEST(DateText, ArchiveCodesBothWays) {
+  for (std::uint32_t code : {0u, 37u, 38u, 25735528u, 79237120u, 0xFFFFFFFFu}) {
+    char digits[16];
+    WriteArchiveCode(code, sizeof digits - 1, digits);
+    std::uint32_t back = 1;
+    ASSERT_TRUE(ReadArchiveCode(digits, std::strlen(digits), back)) << digits;
+    EXPECT_EQ(code, back);
+  }
+  char digits[16];
+  WriteArchiveCode(0, sizeof digits - 1, digits);
+  EXPECT_STREQ("$", digits);
+  std::uint32_t code = 0;
+  EXPECT_FALSE(ReadArchiveCode("ZZZZZZZ", 7, code));  // beyond 32 bits
+  EXPECT_FALSE(ReadArchiveCode("", 0, code));
+  // A name after 17 December 2040 has six code characters, all read.
+  const std::int32_t day = vdate::DMYtoDate(18, 12, 1652) - vdate::DMYtoDate(1, 1, 1600);
+  WriteArchiveCode(std::uint32_t(day) * 4096 + 75, sizeof digits - 1, digits);
+  ASSERT_EQ(6u, std::strlen(digits));
+  const std::string name = std::string("ARC") + digits + ".DBF";
+  std::int32_t y, mo, d, h, mi;
+  ASSERT_TRUE(DecodeArchiveCode(DWORD(name.size() - 1), name.c_str(), y, mo, d, h, mi));
+  EXPECT_EQ(2040, y);
+  EXPECT_EQ(12, mo);
+  EXPECT_EQ(18, d);
+  EXPECT_EQ(1, h);
+  EXPECT_EQ(15, mi);
 }
 
 }  // namespace

@@ -1,0 +1,211 @@
+// The archive data engine: CDataEngine turns the records of an archiving
+// instrument into rows of archive files, one file a period, and reads them
+// back; CDBF writes dBase III files (the ODBC engine comes beside it). The
+// base holds what every engine shares: the archived fields (items), the
+// date and time of a record, the naming of files by period and their
+// history, and the failure text.
+//
+// Calling order of an instrument: CreateDataEngine with the descriptor's
+// kind, Init, AddItem per field, CreateStructure when the application
+// runs; per record SetItemValue... and PrepareRecord, then WriteRecord(false);
+// WriteRecord(true) when it stops; reading: CreateFileList, PrepareForRead,
+// the Read... operations, FinishRead; Done, then rtbase::StorageFree.
+//
+// Ownership: the caller owns the engine (allocated from the storage
+// service; Done releases everything, nothing runs at StorageFree); the
+// engine owns its items, its cache and its read buffers, never the
+// descriptor or the instrument. Threads: the GUI thread of the running
+// application; one instrument uses one engine. Errors: false with the
+// reason (at most 79 characters) in LastError, fetched by GetLastError;
+// the engine stays usable. File failures while writing go to the message
+// log and lose no record (they stay cached for the next flush).
+#pragma once
+
+#include <cstdint>
+
+#include "qk/types.h"
+#include "qk_net/value.h"
+#include "qk_odbc/descriptor.h"
+#include "rtbase/file.h"
+#include "utilkit/dbf.h"
+#include "utilkit/list.h"
+
+namespace qk_odbc {
+
+using qk::BYTE;
+using qk::DWORD;
+using qk::INT;
+
+inline constexpr DWORD kLastErrorHigh = 79;
+inline constexpr DWORD kTypeTextSize = 128;
+
+// Item kinds.
+enum : INT { ikCharacter = 0, ikNumeric = 1, ikLogical = 2, ikDate = 3, ikMemo = 4 };
+
+// One row of the ODBC type information, for one item kind.
+struct TTypeInfo {
+  char TypeName[kTypeTextSize];
+  std::int32_t ColumnSize;
+  char LiteralPrefix[kTypeTextSize];
+  char LiteralSuffix[kTypeTextSize];
+  char CreateParams[kTypeTextSize];
+};
+
+class CDataEngineItem : public vlist::CListElem {
+ public:
+  CDataEngineItem();
+  // Disposes both values.
+  void Done();
+  char Name[kItemNameHigh + 1] = {};
+  INT Kind = -1;
+  DWORD Length = 0;
+  DWORD Decimals = 0;
+  qk_def::TValue ValueToWrite{};
+  qk_def::TValue ValueRead{};
+  std::int32_t Indicator = 0;
+  std::uint16_t OdbcDate[3] = {};
+  char Buffer[256] = {};
+};
+
+// The characters a DOS file name must not hold (the same set twice, for
+// the libraries that read either name).
+extern const std::uint8_t NonDOSChars[32];
+extern const std::uint8_t C0_[32];
+
+class CDataEngine {
+ public:
+  CDataEngine();
+  CDataEngine(const CDataEngine&) = delete;
+  CDataEngine& operator=(const CDataEngine&) = delete;
+
+  // The 43 operations in their slot order.
+  virtual bool Init(CFileDescriptor* descriptor, qk_vinst::CInstrument* instrument);
+  virtual void Done();
+  virtual void Clear();
+  virtual bool CheckItemName(DWORD nameHigh, char* name);
+  virtual bool AddItem(DWORD nameHigh, const char* name, INT kind, DWORD length, DWORD decimals);
+  virtual bool CreateStructure();
+  virtual bool DatabaseConnect();
+  virtual void DatabaseDisconnect();
+  virtual bool PrepareRecord();
+  virtual bool WriteRecord(bool force);
+  virtual void SetDateValue(const qk_def::TValue& value);
+  virtual void SetTimeValue(const qk_def::TValue& value);
+  virtual void SetItemValue(DWORD nameHigh, const char* name, const qk_def::TValue& value);
+  virtual bool PrepareForRead(DWORD fileHigh, const char* file);
+  virtual bool ReadFirstRecord();
+  virtual bool ReadPrevRecord();
+  virtual bool ReadNextRecord();
+  virtual bool ReadLastRecord();
+  virtual bool ReadRecordNumber(DWORD number);
+  virtual bool ReadRecordsCount(DWORD& count);
+  virtual bool FinishRead();
+  virtual void GetDateValue(qk_def::TValue& value);
+  virtual void GetTimeValue(qk_def::TValue& value);
+  virtual void GetItemValue(DWORD nameHigh, const char* name, qk_def::TValue& value);
+  virtual void GetItemValueString(DWORD nameHigh, const char* name, DWORD outHigh, char* out);
+  virtual bool GetFileCode(DWORD fileHigh, const char* file, DWORD& code);
+  virtual bool GetMinFileCode(DWORD fileHigh, const char* file, DWORD& code);
+  virtual void CreateFileName(DWORD year, DWORD month, DWORD day, DWORD hour, DWORD minute, DWORD outHigh,
+                              char* out);
+  virtual void CreateErrorFileName(DWORD outHigh, char* out);
+  virtual void CreatePathMask(DWORD outHigh, char* out);
+  virtual bool DeleteFileA(DWORD fileHigh, const char* file);
+  virtual void DeletePermanentFile();
+  virtual bool CorrectHistory(DWORD fileHigh, const char* file);
+  virtual bool GetDate(DWORD& year, DWORD& month, DWORD& day, DWORD textHigh, char* text);
+  virtual bool GetTime(DWORD& hour, DWORD& minute, DWORD& second, DWORD& fraction, DWORD textHigh, char* text);
+  virtual void ExtractDate(DWORD fileHigh, const char* file, DWORD& day, DWORD& month, DWORD& year, DWORD textHigh,
+                           char* text);
+  virtual void ExtractTime(DWORD fileHigh, const char* file, DWORD& hour, DWORD& minute, DWORD textHigh, char* text);
+  virtual void ShowFileBox();
+  virtual void UpdateFileBox();
+  virtual void RunDataView(const char* dataViewType, DWORD fileHigh, const char* file, bool deleteAfter);
+  virtual void CreateFileList(vlist::CBList& list);
+  virtual bool GetDataTypeInfo(DWORD nameHigh, const char* name, TTypeInfo& info);
+  virtual void GetLastError(DWORD outHigh, char* out);
+
+  // The record to the debug output: the values to write, or those read.
+  void ShowRecord(bool readSide);
+
+  CFileDescriptor* Descriptor = nullptr;
+  vlist::CList Items;
+  qk_vinst::CInstrument* Instrument = nullptr;
+  void* FileBox = nullptr;
+  char CurrentFile[kPathHigh + 1] = {};
+  char CurrentFileName[kPathHigh + 1] = {};
+  char LastError[kLastErrorHigh + 1] = {};
+  BYTE LogODBCErrors = 1;
+  TTypeInfo TypeInfo[4];
+
+ protected:
+  // LastError := the texts joined, cut at 79 characters.
+  void SetError(const char* a, const char* b = "", const char* c = "");
+  // The first item of that name, or null.
+  CDataEngineItem* FindItem(DWORD nameHigh, const char* name);
+  // The message log entry: class name, " ", instrument name, " : " and the text.
+  void LogError(const char* text);
+  // The archive's name with the descriptor's extension when it has none.
+  void ApplyExtension(DWORD high, char* name);
+  // The name with the extension rule, in the directory of the path mask.
+  void PlaceFile(const char* name, DWORD outHigh, char* out);
+  // The code of a period start (day number and minute of the day) by name type.
+  bool PeriodCode(INT day, INT month, INT year, INT minuteOfDay, DWORD& code);
+  // The period start of a record time by the descriptor's type and length.
+  bool PeriodStart(INT& day, INT& month, INT& year, INT& minuteOfDay, INT hour, INT minute);
+};
+
+// The dBase engine.
+class CDBF : public CDataEngine {
+ public:
+  CDBF();
+  bool Init(CFileDescriptor* descriptor, qk_vinst::CInstrument* instrument) override;
+  void Done() override;
+  void Clear() override;
+  bool CheckItemName(DWORD nameHigh, char* name) override;
+  bool AddItem(DWORD nameHigh, const char* name, INT kind, DWORD length, DWORD decimals) override;
+  bool CreateStructure() override;
+  bool PrepareRecord() override;
+  bool WriteRecord(bool force) override;
+  bool PrepareForRead(DWORD fileHigh, const char* file) override;
+  bool ReadFirstRecord() override;
+  bool ReadPrevRecord() override;
+  bool ReadNextRecord() override;
+  bool ReadLastRecord() override;
+  bool ReadRecordNumber(DWORD number) override;
+  bool ReadRecordsCount(DWORD& count) override;
+  bool FinishRead() override;
+  void CreateFileList(vlist::CBList& list) override;
+  // Reads the current record into the values read.
+  bool ReadRecordFromFile();
+
+  std::uint8_t Header[utilkit::kDbfHeaderSize] = {};
+  DWORD FieldCount = 0;
+  std::uint8_t* CacheBlock = nullptr;
+  DWORD CacheSize = 0;       // bytes allocated
+  DWORD CacheEntrySize = 0;  // record length + 288
+  DWORD CacheCount = 0;      // records cached
+  rtbase::HFILE ReadHandle = rtbase::INVALID_FILE;
+  std::uint8_t ReadHeader[utilkit::kDbfHeaderSize] = {};
+  DWORD ReadFieldCount = 0;
+  std::uint8_t* ReadFields = nullptr;
+  std::uint8_t* ReadRecord = nullptr;
+  DWORD CurrentRecord = 0;
+
+ private:
+  DWORD RecordLength() const;
+  DWORD HeaderLength() const;
+  // The field descriptors of the structure, in record order.
+  void BuildFields(std::uint8_t* out) const;
+  bool ReadRecordAt(DWORD number);
+  bool NeedOpen();
+};
+
+// 1: a dBase engine, 2: an ODBC engine (not yet in this library: null),
+// else null. Allocated from the storage service.
+CDataEngine* CreateDataEngine(DWORD kind);
+
+// Run once: the modules the engine uses.
+void Init_();
+
+}  // namespace qk_odbc

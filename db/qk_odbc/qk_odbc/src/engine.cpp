@@ -1,0 +1,256 @@
+// The archive engine's base: items, values, failure texts, the record
+// trace and the factory.
+#include "qk_odbc/engine.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "dbgcon/dbgcon.h"
+#include "qk_arcom/arcom.h"
+#include "qk_ardt/ardt.h"
+#include "qk_desc/module.h"
+#include "qk_file/file_ops.h"
+#include "qk_main/core.h"
+#include "qk_odbc/common.h"
+#include "qk_odbc_/icons.h"
+#include "qk_odbc_/texts.h"
+#include "qk_serv/instrument_manager.h"
+#include "qk_vinst/instrument.h"
+#include "qk_vinst/module.h"
+#include "rtbase/convert.h"
+#include "rtbase/storage.h"
+#include "rtbase/str.h"
+#include "utilkit/storage_new.h"
+#include "views/vcore.h"
+
+namespace qk_odbc {
+
+const std::uint8_t NonDOSChars[32] = {0x00, 0x00, 0x00, 0x00, 0x05, 0xDC, 0x00, 0xFC,
+                                      0x00, 0x00, 0x00, 0x38, 0x00, 0x00, 0x00, 0x00};
+const std::uint8_t C0_[32] = {0x00, 0x00, 0x00, 0x00, 0x05, 0xDC, 0x00, 0xFC,
+                              0x00, 0x00, 0x00, 0x38, 0x00, 0x00, 0x00, 0x00};
+
+namespace {
+
+constexpr DWORD kMessageHigh = 511;
+
+void Zero(TTypeInfo& t) { std::memset(&t, 0, sizeof t); }
+
+void Put(char (&dst)[kTypeTextSize], const char* text) {
+  std::strncpy(dst, text, kTypeTextSize - 1);
+  dst[kTypeTextSize - 1] = 0;
+}
+
+void Fill(TTypeInfo& t, const char* name, std::int32_t size, const char* prefix, const char* suffix) {
+  Zero(t);
+  Put(t.TypeName, name);
+  t.ColumnSize = size;
+  Put(t.LiteralPrefix, prefix);
+  Put(t.LiteralSuffix, suffix);
+}
+
+}  // namespace
+
+CDataEngineItem::CDataEngineItem() {
+  qk_def::InitValue(&ValueToWrite);
+  qk_def::InitValue(&ValueRead);
+}
+
+void CDataEngineItem::Done() {
+  qk_def::DoneValue(&ValueToWrite);
+  qk_def::DoneValue(&ValueRead);
+}
+
+CDataEngine::CDataEngine() {
+  Fill(TypeInfo[ikCharacter], "VARCHAR", 254, "'", "'");
+  Fill(TypeInfo[ikNumeric], "DOUBLE", 0, "", "");
+  Fill(TypeInfo[ikLogical], "BIT", 1, "", "");
+  Fill(TypeInfo[ikDate], "DATE", 8, "{d'", "'}");
+  CDataEngine::Clear();
+}
+
+bool CDataEngine::Init(CFileDescriptor* descriptor, qk_vinst::CInstrument* instrument) {
+  Clear();
+  if (descriptor->FileType == ftAbsolute && descriptor->FileLength == flMinute) {
+    SetError(qk_odbc_::_BadAbsoluteLength);
+    return false;
+  }
+  Descriptor = descriptor;
+  Instrument = instrument;
+  return true;
+}
+
+namespace {
+
+void DisposeItems(vlist::CList& items) {
+  vlist::CListElem* e;
+  for (bool ok = items.GetFirst(e); ok; ok = items.GetNext(e)) static_cast<CDataEngineItem*>(e)->Done();
+  items.DisposeList();
+}
+
+}  // namespace
+
+void CDataEngine::Done() {
+  FinishRead();
+  DisposeItems(Items);
+}
+
+void CDataEngine::Clear() {
+  CurrentFile[0] = 0;
+  CurrentFileName[0] = 0;
+  LastError[0] = 0;
+  DisposeItems(Items);
+}
+
+bool CDataEngine::CheckItemName(DWORD, char*) { return false; }
+bool CDataEngine::AddItem(DWORD, const char*, INT, DWORD, DWORD) { return false; }
+bool CDataEngine::CreateStructure() { return false; }
+bool CDataEngine::DatabaseConnect() { return true; }
+void CDataEngine::DatabaseDisconnect() {}
+bool CDataEngine::PrepareRecord() { return false; }
+bool CDataEngine::WriteRecord(bool) { return false; }
+
+void CDataEngine::SetDateValue(const qk_def::TValue& value) {
+  if (Descriptor) qk_def::CopyValue(&Descriptor->DateItem.ValueToWrite, value);
+}
+
+void CDataEngine::SetTimeValue(const qk_def::TValue& value) {
+  if (Descriptor) qk_def::CopyValue(&Descriptor->TimeItem.ValueToWrite, value);
+}
+
+CDataEngineItem* CDataEngine::FindItem(DWORD nameHigh, const char* name) {
+  vlist::CListElem* e;
+  for (bool ok = Items.GetFirst(e); ok; ok = Items.GetNext(e)) {
+    auto* item = static_cast<CDataEngineItem*>(e);
+    if (rtbase::StrEqual(kItemNameHigh, item->Name, std::min<DWORD>(nameHigh, kItemNameHigh), name)) return item;
+  }
+  return nullptr;
+}
+
+void CDataEngine::SetItemValue(DWORD nameHigh, const char* name, const qk_def::TValue& value) {
+  if (CDataEngineItem* item = FindItem(nameHigh, name)) qk_def::CopyValue(&item->ValueToWrite, value);
+}
+
+bool CDataEngine::PrepareForRead(DWORD, const char*) { return false; }
+bool CDataEngine::ReadFirstRecord() { return false; }
+bool CDataEngine::ReadPrevRecord() { return false; }
+bool CDataEngine::ReadNextRecord() { return false; }
+bool CDataEngine::ReadLastRecord() { return false; }
+bool CDataEngine::ReadRecordNumber(DWORD) { return false; }
+
+bool CDataEngine::ReadRecordsCount(DWORD& count) {
+  count = 0;
+  return false;
+}
+
+bool CDataEngine::FinishRead() { return false; }
+
+void CDataEngine::GetDateValue(qk_def::TValue& value) {
+  if (Descriptor) qk_def::CopyValue(&value, Descriptor->DateItem.ValueRead);
+}
+
+void CDataEngine::GetTimeValue(qk_def::TValue& value) {
+  if (Descriptor) qk_def::CopyValue(&value, Descriptor->TimeItem.ValueRead);
+}
+
+void CDataEngine::GetItemValue(DWORD nameHigh, const char* name, qk_def::TValue& value) {
+  if (CDataEngineItem* item = FindItem(nameHigh, name)) qk_def::CopyValue(&value, item->ValueRead);
+}
+
+void CDataEngine::GetItemValueString(DWORD nameHigh, const char* name, DWORD outHigh, char* out) {
+  out[0] = 0;
+  if (CDataEngineItem* item = FindItem(nameHigh, name))
+    GetValueString(item->ValueRead, INT(item->Decimals), 0, "", 0, "", outHigh, out);
+}
+
+void CDataEngine::ShowFileBox() {}
+void CDataEngine::UpdateFileBox() {}
+void CDataEngine::RunDataView(const char*, DWORD, const char*, bool) {}
+void CDataEngine::CreateFileList(vlist::CBList&) {}
+bool CDataEngine::GetDataTypeInfo(DWORD, const char*, TTypeInfo&) { return false; }
+
+void CDataEngine::GetLastError(DWORD outHigh, char* out) {
+  rtbase::StrAssign(outHigh, out, kLastErrorHigh, LastError);
+}
+
+void CDataEngine::SetError(const char* a, const char* b, const char* c) {
+  std::string s = std::string(a) + b + c;
+  rtbase::StrAssign(kLastErrorHigh, LastError, DWORD(s.size()), s.c_str());
+  LastError[std::min<std::size_t>(s.size(), kLastErrorHigh)] = 0;
+}
+
+void CDataEngine::LogError(const char* text) {
+  if (Instrument == nullptr) return;
+  char className[qk_serv::kClassNameHigh + 1] = {};
+  if (qk_main::PInstrumentManager != nullptr) {
+    vgr::TIcon small = nullptr, icon = nullptr;
+    DWORD flags = 0;
+    char description[qk_serv::kDescriptionHigh + 1] = {};
+    qk_main::PInstrumentManager->GetClassInfoA(qk_serv::kClassNameHigh, className, small, icon, flags,
+                                               qk_serv::kDescriptionHigh, description, DWORD(Instrument->ClassHandle));
+  }
+  std::string s = std::string(className) + " " +
+                  std::string(Instrument->Name.Text, rtbase::StrLength(sizeof Instrument->Name.Text - 1, Instrument->Name.Text)) +
+                  " : " + text;
+  Instrument->AddLogMessage(qk_vinst::lkError, true, DWORD(s.size()), s.c_str());
+}
+
+void CDataEngine::ShowRecord(bool readSide) {
+  if (Descriptor == nullptr) return;
+  auto text = [](const qk_def::TValue& v) {
+    char buf[256] = {};
+    if (v.Type != qk_def::vtString || !qk_def::GetValueString(v, sizeof buf - 1, buf)) return std::string("NIL");
+    return std::string(buf);
+  };
+  auto line = [](const char* label, const std::string& value) {
+    dbgcon::WriteStr(label);
+    dbgcon::WriteDelim();
+    dbgcon::WriteStr(value.c_str());
+    dbgcon::WriteLn();
+  };
+  const TDateTimeItem& date = Descriptor->DateItem;
+  const TDateTimeItem& time = Descriptor->TimeItem;
+  if (!date.Disable) line("Date", text(readSide ? date.ValueRead : date.ValueToWrite));
+  if (!time.Disable) line("Time", text(readSide ? time.ValueRead : time.ValueToWrite));
+  vlist::CListElem* e;
+  for (bool ok = Items.GetFirst(e); ok; ok = Items.GetNext(e)) {
+    auto* item = static_cast<CDataEngineItem*>(e);
+    const qk_def::TValue& v = readSide ? item->ValueRead : item->ValueToWrite;
+    switch (item->Kind) {
+      case ikNumeric: {
+        char buf[64] = {};
+        bool ok2 = true;
+        rtbase::LngRealToStr(15, false, v.Type == qk_def::vtLongReal ? v.LongReal : 0.0, sizeof buf - 1, buf, ok2);
+        line(item->Name, buf);
+        break;
+      }
+      case ikLogical: line(item->Name, v.Type == qk_def::vtBoolean && v.Boolean ? "TRUE" : "FALSE"); break;
+      case ikCharacter:
+      case ikDate: line(item->Name, text(v)); break;
+      default: break;
+    }
+  }
+  dbgcon::WriteLn();
+}
+
+CDataEngine* CreateDataEngine(DWORD kind) {
+  if (kind != kEngineDBF) return nullptr;
+  void* p = nullptr;
+  rtbase::StorageAllocate(p, sizeof(CDBF));
+  return new (p) CDBF();
+}
+
+void Init_() {
+  static int calls = 0;
+  if (calls++ != 0) return;
+  qk_odbc_::Init_();
+  qk_desc::Init_();
+  qk_vinst::Init_();
+  dbgcon::Init_();
+  qk_ardt::Init_();
+  qk_arcom::Init_();
+  qk_main::Init_();
+}
+
+}  // namespace qk_odbc

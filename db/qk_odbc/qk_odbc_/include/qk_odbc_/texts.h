@@ -1,0 +1,119 @@
+// The fixed texts of the archive engine (namespace qk_odbc_): its
+// messages, the keywords of the archive configuration sections (kw and the
+// keyword in capitals) and the inspector's hints of their entries (_hs_).
+// Each record is exactly its code page 1250 text and a terminator, a
+// bounded string whose highest index is its length (qk_err::High);
+// constant data, never changed, readable from any thread.
+#pragma once
+
+#include "qk_err/record.h"
+
+namespace qk_odbc_ {
+
+// Messages.
+extern const char (&_CantCreateFile)[22];
+extern const char (&_CantWriteFile)[24];
+extern const char (&_RecordLost)[16];
+extern const char (&_CantOpenFile)[21];
+extern const char (&_NoItemName)[30];
+extern const char (&_BadItemName)[21];
+extern const char (&_BadItemChar)[40];
+extern const char (&_ItemNameUsed)[29];
+extern const char (&_TooManyDecimals)[30];
+extern const char (&_UnknownItemType)[20];
+extern const char (&_BadItemLength)[21];
+extern const char (&_CacheTooBig)[20];
+extern const char (&_CacheFull)[48];
+extern const char (&_IncompatibleStructure)[34];
+extern const char (&_NotPreparedForRead)[49];
+extern const char (&_BadAbsoluteLength)[33];
+extern const char (&_ErrorFileText)[15];
+extern const char (&_DataFromText)[9];
+extern const char (&_ErrorFileKey)[11];
+extern const char (&_DataFromKey)[10];
+extern const char (&_MessageSection)[8];
+
+// Keywords.
+extern const char (&kwFILE)[5];
+extern const char (&kwNAME)[5];
+extern const char (&kwTYPE)[5];
+extern const char (&kwRELATIVE)[9];
+extern const char (&kwABSOLUTE)[9];
+extern const char (&kwPERMANENT)[10];
+extern const char (&kwLENGTH)[7];
+extern const char (&kwMINUTE)[7];
+extern const char (&kwHOUR)[5];
+extern const char (&kwDAY)[4];
+extern const char (&kwMONTH)[6];
+extern const char (&kwYEAR)[5];
+extern const char (&kwSTART_AT)[9];
+extern const char (&kwHISTORY)[8];
+extern const char (&kwACCESS)[7];
+extern const char (&kwNAME_TYPE)[10];
+extern const char (&kwOLD_CODE)[9];
+extern const char (&kwNEW_CODE)[9];
+extern const char (&kwLONG_NAME)[10];
+extern const char (&kwMASK_EXPRESSION)[16];
+extern const char (&kwDELETE)[7];
+extern const char (&kwCACHE)[6];
+extern const char (&kwEND_FILE)[9];
+extern const char (&kwDATE_ITEM)[10];
+extern const char (&kwEND_DATE_ITEM)[14];
+extern const char (&kwTIME_ITEM)[10];
+extern const char (&kwEND_TIME_ITEM)[14];
+extern const char (&kwEXPRESSION)[11];
+extern const char (&kwDISABLE)[8];
+extern const char (&kwODBC)[5];
+extern const char (&kwENABLE)[7];
+extern const char (&kwDSN)[4];
+extern const char (&kwUSER_NAME)[10];
+extern const char (&kwPASSWORD)[9];
+extern const char (&kwFILE_EXTENSION)[15];
+extern const char (&kwEND_ODBC)[9];
+extern const char (&kwFILE_NAME)[10];
+extern const char (&kwFILE_TYPE)[10];
+extern const char (&kwFILE_LENGTH)[12];
+extern const char (&kwFILE_START)[11];
+extern const char (&kwFILE_HISTORY)[13];
+extern const char (&kwFILE_ACCESS)[12];
+extern const char (&kwOLD_FILE_NAME)[14];
+extern const char (&kwFILE_NAME_TYPE)[15];
+extern const char (&kwFILE_MASK_EXPRESSION)[21];
+extern const char (&kwFILE_DELETE)[12];
+extern const char (&kwCHARACTER)[10];
+extern const char (&kwNUMERIC)[8];
+extern const char (&kwLOGICAL)[8];
+extern const char (&kwDATE)[5];
+
+// Hints.
+extern const char (&_hs_File)[30];
+extern const char (&_hs_FileName)[49];
+extern const char (&_hs_FileType)[55];
+extern const char (&_hs_FileLenKind)[87];
+extern const char (&_hs_FileStart)[46];
+extern const char (&_hs_FileStartMin)[7];
+extern const char (&_hs_FileStartHour)[7];
+extern const char (&_hs_FileStartDay)[4];
+extern const char (&_hs_FileStartMonth)[6];
+extern const char (&_hs_FileHistory)[47];
+extern const char (&_hs_FileAccess)[47];
+extern const char (&_hs_FileNameType)[30];
+extern const char (&_hs_FileMaskExpression)[38];
+extern const char (&_hs_FileDeleteExpression)[55];
+extern const char (&_hs_FileCache)[36];
+extern const char (&_hs_DateItem)[32];
+extern const char (&_hs_DateItemName)[23];
+extern const char (&_hs_DateExpression)[81];
+extern const char (&_hs_DateDisabled)[19];
+extern const char (&_hs_TimeItem)[30];
+extern const char (&_hs_TimeItemName)[21];
+extern const char (&_hs_TimeExpression)[80];
+extern const char (&_hs_TimeDisabled)[17];
+extern const char (&_hs_ODBC)[19];
+extern const char (&_hs_ODBC_ENABLE)[14];
+extern const char (&_hs_ODBC_DSN)[17];
+extern const char (&_hs_ODBC_USER_NAME)[29];
+extern const char (&_hs_ODBC_PASSWORD)[6];
+extern const char (&_hs_ODBC_FILE_EXTENSION)[16];
+
+}  // namespace qk_odbc_
