@@ -320,6 +320,14 @@ void InitResIconsNum(void* module, std::uint32_t id, TIcon* normal, TIcon* gray)
   if (gray) *gray = InitGrayIcon(res);
 }
 
+TIcon InitResIconSized(void* module, std::uint32_t id, std::int32_t side) {
+  if (side <= 0) return nullptr;
+  const QImage img = ImageOf(ResIconNum(module, id));
+  if (img.isNull()) return nullptr;
+  if (img.width() == side && img.height() == side) return MakeIcon(img);
+  return MakeIcon(img.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
 void InitMultiResIconNum(void* module, std::uint32_t first, std::span<TIcon* const> icons) {
   for (std::size_t k = 0; k < icons.size(); ++k)
     if (icons[k]) *icons[k] = InitResIconNum(module, first + std::uint32_t(k));

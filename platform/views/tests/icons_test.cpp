@@ -91,6 +91,28 @@ TEST_F(Icons, MultipleLoaderFillsConsecutiveNumbers) {
   for (vgr::TIcon* i : {&gauge, &arrow, &single, &again}) vgr::DoneIcon(*i);
 }
 
+// A program's icon at the small and large sizes: at its own size the
+// picture is the resource's; at twice its size each pixel becomes two by
+// two; a missing resource or a side of 0 gives nothing.
+TEST_F(Icons, SizedResourceIconsScaleByWholePixels) {
+  vgr::TIcon same = vgr::InitResIconSized(nullptr, kGauge, 16);
+  vgr::TIcon big = vgr::InitResIconSized(nullptr, kGauge, 32);
+  vgr::TIcon plain = vgr::InitResIconNum(nullptr, kGauge);
+  ASSERT_TRUE(same && big && plain);
+  EXPECT_EQ(*vgr::IconImage(plain), *vgr::IconImage(same));
+  std::int32_t w = 0, h = 0;
+  vgr::GetIconSize(big, w, h);
+  ASSERT_EQ(32, w);
+  ASSERT_EQ(32, h);
+  const QImage small = vgr::IconImage(plain)->convertToFormat(QImage::Format_ARGB32);
+  const QImage large = vgr::IconImage(big)->convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) ASSERT_EQ(small.pixel(x / 2, y / 2), large.pixel(x, y)) << x << "," << y;
+  EXPECT_EQ(nullptr, vgr::InitResIconSized(nullptr, 4242, 16));
+  EXPECT_EQ(nullptr, vgr::InitResIconSized(nullptr, kGauge, 0));
+  for (vgr::TIcon* i : {&same, &big, &plain}) vgr::DoneIcon(*i);
+}
+
 TEST_F(Icons, PutIconMatchesItsGolden) {
   vgr::TIcon gauge = vgr::InitResIconNum(nullptr, kGauge);
   vgr::TIcon gaugeGray = vgr::InitGrayResIconNum(nullptr, kGauge);

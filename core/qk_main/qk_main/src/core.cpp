@@ -131,6 +131,34 @@ bool TakeReconfiguration(qk_ipc::CClientConnection* client, const std::string& k
   return requested;
 }
 
+// The host program's icons, by resource number of the program, each made
+// at the small size (16 pixels) and the large one (32). A host without them
+// leaves the handles null.
+constexpr std::int32_t kSmallIconSide = 16;
+constexpr std::int32_t kBigIconSide = 32;
+constexpr std::uint32_t kDefaultIconId = 100;
+struct THostIcon {
+  std::uint32_t id;
+  TIconHandle* small;
+  TIconHandle* big;
+};
+const THostIcon kHostIcons[] = {
+    {kDefaultIconId, &DefaultIconHandle, &DefaultIconHandleBig}, {101, &PanelIconHandle, &PanelIconHandleBig},
+    {102, &DriverIconHandle, &DriverIconHandleBig},              {107, &LoginIconHandle, &LoginIconHandleBig},
+    {110, &WizardIconHandle, &WizardIconHandleBig},              {106, &RedIconHandle, &RedIconHandleBig},
+    {103, &LogWBlackIconHandle, &LogWBlackIconHandleBig},        {108, &LogWRedIconHandle, &LogWRedIconHandleBig},
+};
+
+void LoadHostIcon(TIconHandle& handle, std::uint32_t id, std::int32_t side) {
+  if (handle == nullptr) handle = vgr::InitResIconSized(nullptr, id, side);
+}
+
+void FreeHostIcon(TIconHandle& handle) {
+  auto icon = static_cast<vgr::TIcon>(handle);
+  vgr::DoneIcon(icon);
+  handle = nullptr;
+}
+
 }  // namespace
 
 TDriverManagerMaker SetDriverManagerMaker(TDriverManagerMaker maker) {
@@ -191,8 +219,7 @@ void Init_() {
 
 void PreInit(view::CNodeView* background) {
   PBackground = background;
-  // The host executable carries no icon resources on this platform.
-  DefaultIconHandle = nullptr;
+  LoadHostIcon(DefaultIconHandle, kDefaultIconId, kSmallIconSide);
   qk_tray::Init_();
   if (IconTray.Hwnd() == nullptr) IconTray.Init();
   IconTray.SetIcon(DefaultIconHandle);
@@ -281,6 +308,10 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
   QKThreadId = w32::GetCurrentThreadId();
   PQK_IPC_Client = client;
   PBackground = background;
+  for (const THostIcon& icon : kHostIcons) {
+    LoadHostIcon(*icon.small, icon.id, kSmallIconSide);
+    LoadHostIcon(*icon.big, icon.id, kBigIconSide);
+  }
 
   if (PDummyCompiler == nullptr) {
     if (gCompilerMaker != nullptr)
@@ -421,6 +452,10 @@ void Done() {
     PProjectManager = nullptr;
   }
   IconTray.Done();
+  for (const THostIcon& icon : kHostIcons) {
+    FreeHostIcon(*icon.small);
+    FreeHostIcon(*icon.big);
+  }
   if (gTimeBaseMade) {
     qk_core::DisposeTimeDriftAdjuster();
     gTimeBaseMade = false;

@@ -6,6 +6,7 @@
 // its own: the core's start-up sets process-wide state once.
 
 #include <unistd.h>
+#include <QImage>
 
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "qk_err/status.h"
 #include "qk_keyw/keywords.h"
 #include "qk_main/core.h"
+#include "qk_tray/icon_tray.h"
 #include "qk_main/log.h"
 #include "qk_main/project.h"
 #include "qk_serv/run_messages.h"
@@ -31,6 +33,7 @@
 #include "qk_tool/instrument_views.h"
 #include "utilkit/regscan.h"
 #include "views/vcore.h"
+#include "views/vgr.h"
 
 namespace {
 
@@ -303,6 +306,46 @@ TEST_F(CoreHost, TheStartUpMakesTheInstrumentManagerTheCompilerReaches) {
   qk_main::Done();
   EXPECT_EQ(nullptr, qk_main::PInstrumentManager);
   EXPECT_EQ(nullptr, qk_vinst::GetInstrumentManager());
+}
+
+// The host's icons (the test program carries them as a host does): the
+// start-up makes the default icon at 16 pixels and gives it to the tray;
+// Init makes the large one and the panel, driver, login, wizard,
+// redirection and log window icons at both sizes; Done lets them go.
+TEST_F(CoreHost, TheHostsIconsLiveFromTheStartUpToDone) {
+  const auto side = [](qk_main::TIconHandle handle) {
+    std::int32_t w = 0, h = 0;
+    vgr::GetIconSize(static_cast<vgr::TIcon>(handle), w, h);
+    return w == h ? w : -1;
+  };
+  ASSERT_NE(nullptr, qk_main::DefaultIconHandle);
+  EXPECT_EQ(16, side(qk_main::DefaultIconHandle));
+  EXPECT_EQ(qk_main::DefaultIconHandle, qk_main::IconTray.Icon());
+  EXPECT_EQ(nullptr, qk_main::DefaultIconHandleBig);
+  ASSERT_TRUE(Init(client)) << message;
+  const qk_main::TIconHandle small[] = {qk_main::DefaultIconHandle, qk_main::PanelIconHandle,
+                                        qk_main::DriverIconHandle,  qk_main::LoginIconHandle,
+                                        qk_main::WizardIconHandle,  qk_main::RedIconHandle,
+                                        qk_main::LogWBlackIconHandle, qk_main::LogWRedIconHandle};
+  const qk_main::TIconHandle big[] = {qk_main::DefaultIconHandleBig, qk_main::PanelIconHandleBig,
+                                      qk_main::DriverIconHandleBig,  qk_main::LoginIconHandleBig,
+                                      qk_main::WizardIconHandleBig,  qk_main::RedIconHandleBig,
+                                      qk_main::LogWBlackIconHandleBig, qk_main::LogWRedIconHandleBig};
+  for (std::size_t k = 0; k < std::size(small); ++k) {
+    EXPECT_EQ(16, side(small[k])) << k;
+    EXPECT_EQ(32, side(big[k])) << k;
+  }
+  // The small form is the large one's picture at half the size, and the log
+  // window's two icons differ.
+  const QImage* s = vgr::IconImage(static_cast<vgr::TIcon>(qk_main::DefaultIconHandle));
+  const QImage* b = vgr::IconImage(static_cast<vgr::TIcon>(qk_main::DefaultIconHandleBig));
+  ASSERT_TRUE(s && b);
+  EXPECT_EQ(b->scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation), *s);
+  EXPECT_NE(*vgr::IconImage(static_cast<vgr::TIcon>(qk_main::LogWBlackIconHandleBig)),
+            *vgr::IconImage(static_cast<vgr::TIcon>(qk_main::LogWRedIconHandleBig)));
+  qk_main::Done();
+  for (qk_main::TIconHandle h : {qk_main::DefaultIconHandle, qk_main::DefaultIconHandleBig, qk_main::LogWRedIconHandle})
+    EXPECT_EQ(nullptr, h);
 }
 
 TEST_F(CoreHost, RuntimeMessageTextsLiveFromInitToDone) {

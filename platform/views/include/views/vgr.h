@@ -484,6 +484,11 @@ TIcon InitResIconNum(void* module, std::uint32_t id);
 TIcon InitGrayResIconNum(void* module, std::uint32_t id);
 // Both forms of a resource icon at once; either pointer may be null.
 void InitResIconsNum(void* module, std::uint32_t id, TIcon* normal, TIcon* gray);
+// A made icon of a resource icon at side x side pixels, as a program's
+// icon is loaded at the small (16) or large (32) size: the picture scaled
+// by whole pixels (unchanged when it has that size). Null when the
+// resource is missing or side is not positive.
+TIcon InitResIconSized(void* module, std::uint32_t id, std::int32_t side);
 void DoneIcon(TIcon& icon);
 void DoneIcons(TIcon& normal, TIcon& gray);
 // The size of an icon (0, 0 for null).

@@ -93,6 +93,7 @@ class CIconTray : public vwthread::CMessageHandler {
   DWORD TrayState() const { return state_; }
   DWORD ActiveCount() const { return activeCount_; }
   const char* Tip() const { return data_.szTip; }
+  void* Icon() const { return data_.hIcon; }
   bool Holds(CTrayIcon* client);
 
  private:
