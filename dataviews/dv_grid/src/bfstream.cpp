@@ -102,6 +102,7 @@ void CBFileStream::Init(rtbase::HFILE file) {
   const std::uint32_t size = rtbase::FileSize(file);
   size_ = size == rtbase::kFileSizeFailed ? 0 : size;
   bufStart_ = pos_ = valid_ = 0;
+  loaded_ = false;
 }
 
 void CBFileStream::Done() {
@@ -118,6 +119,7 @@ bool CBFileStream::Resize(std::uint32_t bytes) {
   capacity_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(rounded, 0xFFFFFF00u));
   Allocate();
   pos_ = valid_ = 0;
+  loaded_ = false;
   return true;
 }
 
@@ -130,17 +132,19 @@ bool CBFileStream::Crypt(bool encrypt, std::uint8_t* data, std::uint32_t len) {
   // runs through a fresh context with one block in front of it that brings
   // the chaining to the seed: deciphering, the seed itself; enciphering,
   // the block that enciphers to the seed.
-  const std::uint32_t l = std::min(cph_->chainLength, kMaxChain);
+  const std::uint32_t chain = cph_->chainLength;
+  const std::uint32_t l = std::min(chain, kMaxChain);
   const std::uint32_t keyLength = static_cast<std::uint32_t>(strnlen(cph_->openPassword, sizeof cph_->openPassword));
   const std::uint8_t* seed = encrypt ? cph_->encryptSeed : cph_->decryptSeed;
   std::memcpy(scratch_.data(), seed, l);
+  const std::uint32_t kind = cph_->cipherKind;
   if (encrypt) {
-    utilkit::TCipherContext* lead = utilkit::CipherOpen(false, cph_->cipherKind, keyLength, cph_->openPassword, 0, nullptr);
+    utilkit::TCipherContext* lead = utilkit::CipherOpen(false, kind, keyLength, cph_->openPassword, 0, nullptr);
     if (!lead) return false;
     utilkit::CipherDecryptWith(scratch_.data(), l, lead);
     utilkit::CipherClose(lead);
   }
-  utilkit::TCipherContext* ctx = utilkit::CipherOpen(encrypt, cph_->cipherKind, keyLength, cph_->openPassword, 0, nullptr);
+  utilkit::TCipherContext* ctx = utilkit::CipherOpen(encrypt, kind, keyLength, cph_->openPassword, 0, nullptr);
   if (!ctx) return false;
   std::memcpy(scratch_.data() + l, data, len);
   if (encrypt)
@@ -156,6 +160,7 @@ bool CBFileStream::Crypt(bool encrypt, std::uint8_t* data, std::uint32_t len) {
 void CBFileStream::Load() {
   pos_ = 0;
   valid_ = 0;
+  loaded_ = !buffer_.empty();
   if (buffer_.empty()) return;
   rtbase::FileSeek(file_, bufStart_);
   valid_ = rtbase::FileRead(file_, capacity_ - 1, buffer_.data(), capacity_);
@@ -186,6 +191,7 @@ std::uint32_t CBFileStream::Flush() {
     bufStart_ += n;
     // The buffer no longer holds the file's bytes at the new start.
     valid_ = 0;
+    loaded_ = false;
   }
   pos_ = 0;
   return n;
@@ -198,7 +204,14 @@ std::uint32_t CBFileStream::RdBin(std::uint32_t, void* buf, std::uint32_t count)
     if (count > 0) SetError(w32::ERROR_HANDLE_EOF);
     return 0;
   }
-  if (pos_ == 0) Load();
+  if (!loaded_) {
+    // Positioned but never loaded here (a seek right after Init).
+    const std::uint32_t at = pos_;
+    Load();
+    pos_ = at;
+  } else if (pos_ == 0) {
+    Load();
+  }
   while (done < count) {
     if (pos_ >= capacity_) {
       bufStart_ += capacity_;
@@ -271,7 +284,8 @@ void CBFileStream::SetOfs(std::uint32_t h) {
   Load();
   plainLength_ = keep;
   if (!cph_) return;
-  const std::uint32_t l = std::min(cph_->chainLength, kMaxChain);
+  const std::uint32_t chain = cph_->chainLength;
+  const std::uint32_t l = std::min(chain, kMaxChain);
   if (h >= l && h <= valid_) {
     std::memcpy(cph_->decryptSeed, buffer_.data() + h - l, l);
     std::memcpy(cph_->encryptSeed, buffer_.data() + h - l, l);

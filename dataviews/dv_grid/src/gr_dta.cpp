@@ -25,14 +25,13 @@
 #include "views/vwin_module.h"
 #include "w32/codepage.h"
 #include "w32/module.h"
+#include "w32/resource.h"
 #include "w32/version.h"
 
 namespace gr_dta {
 
 namespace {
 
-// The framework library, linked by every module of the table engine.
-constexpr char kViewsLibrary[] = "libviews.so";
 constexpr char kTranslationPath[] = "\\VarFileInfo\\Translation";
 constexpr char kFileVersionFormat[] = "\\StringFileInfo\\%04X%04X\\FileVersion";
 // The private heap keeps each block's byte count in front of it.
@@ -203,7 +202,9 @@ bool DataCompatible(std::uint32_t a, std::uint32_t b) {
 
 bool GetVersionInfo(std::uint32_t fileHigh, const char* file, std::uint32_t high, char* out) {
   if (!file || !out) return false;
-  w32::HMODULE views = w32::GetModuleHandleA(kViewsLibrary);
+  // The framework library is linked, not loaded by name: its module is the
+  // one that holds its code.
+  w32::HMODULE views = w32::ModuleOfAddress(reinterpret_cast<const void*>(&vgr::DefaultFont));
   if (!views) return false;
   char modulePath[261] = {};
   if (w32::GetModuleFileNameA(views, modulePath, sizeof modulePath) == 0) return false;

@@ -105,6 +105,7 @@ class CBFileStream : public CBMemoryStream {
   std::uint32_t valid_ = 0;
   std::uint32_t capacity_ = kStreamCapacity;
   std::uint32_t pos_ = 0;
+  bool loaded_ = false;  // the buffer holds the file's bytes at the buffer start
   std::vector<std::uint8_t> buffer_;
   std::vector<std::uint8_t> scratch_;  // a buffer with one chaining block in front
 };
