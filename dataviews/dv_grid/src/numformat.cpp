@@ -93,6 +93,8 @@ TSplit Split(const std::string& p) {
 std::string Numeric(double value, std::string& mask, bool thousands) {
   mask = UpperText(mask);
   if (mask.empty()) return {};
+  // The sign comes from the patterns: a negative value shows its magnitude.
+  value = std::fabs(value);
   const std::size_t p = mask.find('.');
   std::string out;
   if (p == std::string::npos) {
@@ -126,7 +128,8 @@ std::string Exponent(double value, std::string& mask) {
   mask = UpperText(mask);
   if (mask.empty()) return {};
   if (!std::isfinite(value)) return kFormatError;
-  if (value == 0) value = +0.0;
+  // The sign comes from the patterns: a negative value shows its magnitude.
+  value = std::fabs(value);
   const long long e10 = value == 0 ? 0 : static_cast<long long>(std::floor(rtbase::Log10(value)));
   const std::size_t p = mask.find('.');
   const std::size_t maskE = mask.find('E');
