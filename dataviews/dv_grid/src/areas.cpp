@@ -328,6 +328,10 @@ bool CTableAreaList::OpenDoc(CBMemoryStream& s, std::uint32_t) {
     a.lastCol = s.RdInt32();
     s.RdInt32();  // the spans are recomputed from the bounds
     s.RdInt32();
+    // Only areas of the sheet, first before last.
+    if (a.firstRow < 0 || a.firstRow > a.lastRow || a.lastRow >= kMaxRows || a.firstCol < 0 ||
+        a.firstCol > a.lastCol || a.lastCol >= kMaxColumns)
+      return false;
     Spans(a);
   }
   if (s.IOresult() != 0) return false;

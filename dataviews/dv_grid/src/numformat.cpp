@@ -361,6 +361,24 @@ struct TReader {
     if (month) *month = static_cast<std::int32_t>(index) + 1;
   }
   bool AtEnd() const { return pos == text.size(); }
+  // A day, month or year token of both date readers; false for other tokens.
+  bool DateField(const TToken& t, std::int32_t& y, std::int32_t& mo, std::int32_t& d, bool& ok) {
+    switch (t.kind) {
+      case TKind::Day:
+        if (t.count <= 2) ok = Number(t.count, 2, d);
+        else Name(t.count == 3 ? dv_grid_::_FillDay2 : dv_grid_::_FillDay, dv_grid_::kDayCount, nullptr);
+        return true;
+      case TKind::Month:
+        if (t.count <= 2) ok = Number(t.count, 2, mo);
+        else Name(dv_grid_::_FillMonth, dv_grid_::kMonthCount, &mo);
+        return true;
+      case TKind::Year:
+        ok = Number(1, t.count, y);
+        return true;
+      default:
+        return false;
+    }
+  }
 };
 
 std::string StripOneQuote(std::string s) {
@@ -385,16 +403,11 @@ bool ReadDateTime(const std::string& pattern, const std::string& text, double& v
     const TToken t = NextToken(pattern, i, TGrammar::DateTime);
     if (t.kind == TKind::End || t.kind == TKind::Invalid || (t.kind == TKind::Year && t.count == 1)) break;
     bool ok = true;
+    if (r.DateField(t, y, mo, d, ok)) {
+      if (!ok) return false;
+      continue;
+    }
     switch (t.kind) {
-      case TKind::Day:
-        if (t.count <= 2) ok = r.Number(t.count, 2, d);
-        else r.Name(t.count == 3 ? dv_grid_::_FillDay2 : dv_grid_::_FillDay, dv_grid_::kDayCount, nullptr);
-        break;
-      case TKind::Month:
-        if (t.count <= 2) ok = r.Number(t.count, 2, mo);
-        else r.Name(dv_grid_::_FillMonth, dv_grid_::kMonthCount, &mo);
-        break;
-      case TKind::Year: ok = r.Number(1, t.count, y); break;
       case TKind::Hour:
         ok = r.Number(t.count, 2, h);
         if (ok && halfDay && afternoon) h += 12;
@@ -425,18 +438,7 @@ bool ReadEra(const std::string& pattern, const std::string& text, double& value)
     const TToken t = NextToken(body, i, TGrammar::Date);
     if (t.kind == TKind::End || t.kind == TKind::Invalid || (t.kind == TKind::Year && t.count == 1)) break;
     bool ok = true;
-    switch (t.kind) {
-      case TKind::Day:
-        if (t.count <= 2) ok = r.Number(t.count, 2, d);
-        else r.Name(t.count == 3 ? dv_grid_::_FillDay2 : dv_grid_::_FillDay, dv_grid_::kDayCount, nullptr);
-        break;
-      case TKind::Month:
-        if (t.count <= 2) ok = r.Number(t.count, 2, mo);
-        else r.Name(dv_grid_::_FillMonth, dv_grid_::kMonthCount, &mo);
-        break;
-      case TKind::Year: ok = r.Number(1, t.count, y); break;
-      default: ok = r.Literal(t.raw); break;
-    }
+    if (!r.DateField(t, y, mo, d, ok)) ok = r.Literal(t.raw);
     if (!ok) return false;
   }
   if (!parts.suffix.empty() && !r.Literal(parts.suffix)) return false;

@@ -82,7 +82,8 @@ class CTableAreaList : public vlist::CBList {
 
   std::uint32_t DocSize() const;
   bool SaveDoc(vstream::CStream& s) const;
-  // After the identifier; FALSE (the list unchanged) for a damaged chunk.
+  // After the identifier; FALSE (the list unchanged) for a damaged chunk:
+  // a count beyond the chunk's end, or an area off the sheet or reversed.
   bool OpenDoc(CBMemoryStream& s, std::uint32_t version);
 
  private:
