@@ -1,5 +1,5 @@
 // Fuzz target: the chunk readers of the table engine over any bytes. The
-// first byte chooses the chunk (".FNB", ".FON", "t029", "t004") and the
+// first byte chooses the chunk (".FNB", ".FON", "t029", "t004", "t005") and the
 // second the file version; the rest is the chunk after its identifier,
 // read once from memory and once from a protected file through the
 // deciphering table file stream. Every reader ends with its answer, never
@@ -12,7 +12,9 @@
 #include "dv_grid/areas.h"
 #include "dv_grid/bfstream.h"
 #include "dv_grid/fonts.h"
+#include "dv_grid/gr_const.h"
 #include "dv_grid/gr_dta.h"
+#include "dv_grid/layers.h"
 #include "dv_grid/numbers.h"
 #include "qk_fuzz.h"
 #include "rtbase/file.h"
@@ -26,7 +28,7 @@ constexpr std::uint32_t kCapacity = 256;
 
 void ReadChunk(sw_dlg::CBMemoryStream& s, std::uint8_t which, std::uint32_t version) {
   const std::uint32_t size = s.Size();
-  switch (which % 4) {
+  switch (which % 5) {
     case 0: {
       gr_dta::CNumberList list;
       list.Init();
@@ -54,6 +56,25 @@ void ReadChunk(sw_dlg::CBMemoryStream& s, std::uint8_t which, std::uint32_t vers
     case 2: {
       sw_dlg::CTableAreaList list;
       if (list.OpenDoc(s, version)) QK_FUZZ_CHECK(list.DocSize() <= size + 8);
+      break;
+    }
+    case 4: {
+      // What reads is saved and reads back the same.
+      sw_dta::CLayerList layers;
+      if (!layers.OpenDoc(s, version)) break;
+      QK_FUZZ_CHECK(layers.GetLastIndex() >= 1 && layers.GetLastIndex() <= 64);
+      sw_dlg::CBMemoryStream saved;
+      QK_FUZZ_CHECK(layers.SaveDoc(saved));
+      saved.Seek(4);
+      sw_dta::CLayerList again;
+      QK_FUZZ_CHECK(again.OpenDoc(saved, gr_const::kDocVersion));
+      QK_FUZZ_CHECK(again.GetLastIndex() == layers.GetLastIndex());
+      for (std::int32_t k = 1; k <= layers.GetLastIndex(); ++k) {
+        char a[32], b[32];
+        layers.GetUsrName(k, 31, a);
+        again.GetUsrName(k, 31, b);
+        QK_FUZZ_CHECK(std::strcmp(a, b) == 0);
+      }
       break;
     }
     default: {
