@@ -1,5 +1,6 @@
 // Fuzz target: the chunk readers of the table engine over any bytes. The
-// first byte chooses the chunk (".FNB", ".FON", "t029", "t004", "t005") and the
+// first byte chooses the chunk (".FNB", ".FON", "t029", "t004", "t005",
+// "t002") and the
 // second the file version; the rest is the chunk after its identifier,
 // read once from memory and once from a protected file through the
 // deciphering table file stream. Every reader ends with its answer, never
@@ -15,6 +16,7 @@
 #include "dv_grid/gr_const.h"
 #include "dv_grid/gr_dta.h"
 #include "dv_grid/layers.h"
+#include "dv_grid/styles.h"
 #include "dv_grid/numbers.h"
 #include "qk_fuzz.h"
 #include "rtbase/file.h"
@@ -28,7 +30,7 @@ constexpr std::uint32_t kCapacity = 256;
 
 void ReadChunk(sw_dlg::CBMemoryStream& s, std::uint8_t which, std::uint32_t version) {
   const std::uint32_t size = s.Size();
-  switch (which % 5) {
+  switch (which % 6) {
     case 0: {
       gr_dta::CNumberList list;
       list.Init();
@@ -75,6 +77,24 @@ void ReadChunk(sw_dlg::CBMemoryStream& s, std::uint8_t which, std::uint32_t vers
         again.GetUsrName(k, 31, b);
         QK_FUZZ_CHECK(std::strcmp(a, b) == 0);
       }
+      break;
+    }
+    case 5: {
+      // What reads is saved and reads back the same.
+      sw_dta::CStyleList styles;
+      styles.Init(nullptr);
+      if (!styles.OpenDoc(s, version)) break;
+      sw_dlg::CBMemoryStream saved;
+      QK_FUZZ_CHECK(styles.SaveDoc(saved, nullptr));
+      QK_FUZZ_CHECK(saved.Size() == styles.DocSize());
+      saved.Seek(4);
+      sw_dta::CStyleList again;
+      again.Init(nullptr);
+      QK_FUZZ_CHECK(again.OpenDoc(saved, gr_const::kDocVersion));
+      QK_FUZZ_CHECK(again.CountStyles() == styles.CountStyles());
+      sw_dlg::CBMemoryStream twice;
+      QK_FUZZ_CHECK(again.SaveDoc(twice, nullptr));
+      QK_FUZZ_CHECK(twice.Size() == saved.Size() && std::memcmp(twice.Data(), saved.Data(), saved.Size()) == 0);
       break;
     }
     default: {
