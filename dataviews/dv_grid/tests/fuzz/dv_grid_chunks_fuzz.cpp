@@ -1,6 +1,6 @@
 // Fuzz target: the chunk readers of the table engine over any bytes. The
 // first byte chooses the chunk (".FNB", ".FON", "t029", "t004", "t005",
-// "t002") and the
+// "t002", "t006") and the
 // second the file version; the rest is the chunk after its identifier,
 // read once from memory and once from a protected file through the
 // deciphering table file stream. Every reader ends with its answer, never
@@ -15,6 +15,7 @@
 #include "dv_grid/fonts.h"
 #include "dv_grid/gr_const.h"
 #include "dv_grid/gr_dta.h"
+#include "dv_grid/layerparams.h"
 #include "dv_grid/layers.h"
 #include "dv_grid/styles.h"
 #include "dv_grid/numbers.h"
@@ -30,7 +31,7 @@ constexpr std::uint32_t kCapacity = 256;
 
 void ReadChunk(sw_dlg::CBMemoryStream& s, std::uint8_t which, std::uint32_t version) {
   const std::uint32_t size = s.Size();
-  switch (which % 6) {
+  switch (which % 7) {
     case 0: {
       gr_dta::CNumberList list;
       list.Init();
@@ -94,6 +95,25 @@ void ReadChunk(sw_dlg::CBMemoryStream& s, std::uint8_t which, std::uint32_t vers
       QK_FUZZ_CHECK(again.CountStyles() == styles.CountStyles());
       sw_dlg::CBMemoryStream twice;
       QK_FUZZ_CHECK(again.SaveDoc(twice, nullptr));
+      QK_FUZZ_CHECK(twice.Size() == saved.Size() && std::memcmp(twice.Data(), saved.Data(), saved.Size()) == 0);
+      break;
+    }
+    case 6: {
+      // What reads is saved and reads back the same.
+      sw_dta::CLayerList layers;
+      while (layers.GetLastIndex() < 3) layers.AppendLayer(0, "");
+      sw_dlg::CLayerParams params;
+      params.Init(&layers);
+      if (!params.OpenDoc(s, version)) break;
+      sw_dlg::CBMemoryStream saved;
+      QK_FUZZ_CHECK(params.SaveDoc(saved));
+      QK_FUZZ_CHECK(saved.Size() == params.DocSize());
+      saved.Seek(4);
+      sw_dlg::CLayerParams again;
+      again.Init(&layers);
+      QK_FUZZ_CHECK(again.OpenDoc(saved, gr_const::kDocVersion));
+      sw_dlg::CBMemoryStream twice;
+      QK_FUZZ_CHECK(again.SaveDoc(twice));
       QK_FUZZ_CHECK(twice.Size() == saved.Size() && std::memcmp(twice.Data(), saved.Data(), saved.Size()) == 0);
       break;
     }
