@@ -254,6 +254,32 @@ TEST_F(Fonts, OlderFormsAndDamagedChunks) {
   }
 }
 
+TEST_F(Fonts, ScriptAndFamilyLists) {
+  std::uint8_t code = 0;
+  char name[32];
+  std::strcpy(name, "středoevropské"_cz);
+  EXPECT_TRUE(gr_dta::GetCharSetFromName(name, code));
+  EXPECT_EQ(vgr::csEastEurope, code);
+  char unknown[32] = "Klingon";
+  EXPECT_FALSE(gr_dta::GetCharSetFromName(unknown, code));
+  EXPECT_EQ(0, code);
+  char script[32];
+  gr_dta::GetCharSetName(vgr::csRussian, script);
+  EXPECT_STREQ("", script);
+  gr_dta::CFamilyList families;
+  EXPECT_FALSE(families.AddCharSet(238));  // no family yet
+  ASSERT_TRUE(families.AddFont("Arial"));
+  for (std::uint8_t c = 0; c < 10; ++c) ASSERT_TRUE(families.AddCharSet(c));  // grows past 8
+  ASSERT_TRUE(families.AddFont("Arial"));  // an existing family becomes current
+  EXPECT_EQ(1u, families.count);
+  EXPECT_EQ(10u, families.Current()->scriptCount);
+  EXPECT_EQ(9, families.Current()->scripts[9]);
+  EXPECT_EQ(72u, families.Current()->sizes[16]);
+  EXPECT_FALSE(families.FindString("arial"));  // exact comparison
+  families.DisposeList();
+  EXPECT_EQ(0u, families.count);
+}
+
 TEST_F(Fonts, SettingsValues) {
   gridtest::TFolder dir("dv_grid_fon_ini");
   gr_dta::CFontList list;
