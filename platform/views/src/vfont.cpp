@@ -427,6 +427,15 @@ void ReleaseFont(HFONT font) {
   if (font->refs.fetch_sub(1) == 1) delete font;
 }
 
+HFONT GetPackFont(std::uint32_t number) {
+  const std::uint32_t size = number & kPackFontSizeMask;
+  const std::uint32_t family = (number >> kPackFontFamilyShift) & kPackFontFamilyMask;
+  if (size == 0 || family > ffTimes) return nullptr;
+  const bool bold = (number & kPackFontBold) != 0, italic = (number & kPackFontItalic) != 0;
+  const std::uint32_t style = bold && italic ? fsBoldItalic : bold ? fsBold : italic ? fsItalic : fsNormal;
+  return GetFont(TFontInfo{family, style, size});
+}
+
 bool GetFontInfoEx(HFONT font, TFontInfoEx& info) {
   if (!font) return false;
   info = font->info;

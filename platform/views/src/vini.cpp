@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "rtbase/file.h"
 #include "views/vcore.h"
 #include "w32/registry.h"
 
@@ -101,6 +102,12 @@ bool CIniBase::DeleteKey(const std::string& section, const std::string& key) {
   const bool ok = w32::RegDeleteValueA(k, key.c_str()) == 0;
   w32::RegCloseKey(k);
   return ok;
+}
+
+bool CIniScanner::Open(std::uint32_t high, const char* file) {
+  if (Init(high, file)) return true;
+  if (rtbase::FileExists(high, file) || rtbase::DirExists(high, file)) return false;
+  return Create(0, "", high, file);
 }
 
 }  // namespace vcore

@@ -73,6 +73,19 @@ double CStream::RdLngReal() {
   return d;
 }
 
+void CStream::RdStr(std::uint32_t high, char* text) {
+  std::uint32_t n = 0;
+  char c = 0;
+  while (RdBin(1, &c, 1) == 1) {
+    if (c == '\r') {
+      RdBin(1, &c, 1);
+      break;
+    }
+    if (n < high) text[n++] = c;
+  }
+  text[n] = 0;
+}
+
 void CStream::WrChar(char c) { WrBin(1, &c, 1); }
 void CStream::WrBool(bool b) { WrCard8(b ? 1 : 0); }
 void CStream::WrInt8(std::int8_t v) { WrCard8(static_cast<std::uint8_t>(v)); }

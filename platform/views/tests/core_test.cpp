@@ -8,6 +8,7 @@
 
 #include "views/vcore.h"
 #include "views/vdate.h"
+#include "views/vini.h"
 #include "views/vtest.h"
 
 namespace {
@@ -176,6 +177,39 @@ TEST(Core, IniBaseKeepsSectionsInTheUsersRegistry) {
   EXPECT_NE(std::string::npos, text.str().find("qk_setup"));
   ::unsetenv("QK_HOME");
   std::filesystem::remove_all(home);
+}
+
+TEST(Core, IniScannerReadsAndWritesASettingsFileOfItsOwn) {
+  const auto dir = std::filesystem::temp_directory_path() / ("views_iniscan_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "sheet.ini").string();
+  {
+    vcore::CIniScanner ini;  // a file that does not exist yet starts empty
+    ASSERT_TRUE(ini.Open(std::uint32_t(path.size()), path.c_str()));
+    EXPECT_FALSE(ini.SetSection(5, "Fonts"));
+    ASSERT_TRUE(ini.CreateSection(5, "Fonts"));
+    ASSERT_TRUE(ini.SetKeyStr(6, "font_0", 80, "008_Arial (Středoevropské)"_cz));
+    ASSERT_TRUE(ini.Save());
+    ini.Done();
+  }
+  {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(std::string("[Fonts]\r\nfont_0 = 008_Arial (Středoevropské)\r\n"_cz), text.str());
+  }
+  vcore::CIniScanner ini;
+  ASSERT_TRUE(ini.Open(std::uint32_t(path.size()), path.c_str()));
+  ASSERT_TRUE(ini.SetSection(5, "Fonts"));
+  char name[33], value[81];
+  ASSERT_TRUE(ini.GetFirstKey(32, name, 80, value));
+  EXPECT_STREQ("font_0", name);
+  EXPECT_STREQ("008_Arial (Středoevropské)"_cz, value);
+  ini.Done();
+  // A folder of that name is no file to read.
+  const std::string folder = dir.string();
+  EXPECT_FALSE(vcore::CIniScanner().Open(std::uint32_t(folder.size()), folder.c_str()));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -109,3 +109,27 @@ TEST(Stream, FileStreamRoundTripAndErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Stream, RdStrReadsLinesToTheirCarriageReturn) {
+  vstream::CMemoryStream s;
+  const char text[] = "first\r\nsecond line\r\n\r\nx\rYlast";
+  s.Init(text, sizeof text - 1);
+  char line[8];
+  s.RdStr(7, line);
+  EXPECT_STREQ("first", line);
+  s.RdStr(7, line);  // longer than the room: cut, the rest of the line dropped
+  EXPECT_STREQ("second ", line);
+  s.RdStr(7, line);
+  EXPECT_STREQ("", line);
+  s.RdStr(7, line);  // the byte after the return is taken whatever it is
+  EXPECT_STREQ("x", line);
+  EXPECT_EQ(0u, s.IOresult());
+  s.RdStr(7, line);  // the end of the stream ends the line and sets the error
+  EXPECT_STREQ("last", line);
+  EXPECT_EQ(w32::ERROR_HANDLE_EOF, s.IOresult());
+  EXPECT_EQ(s.Size(), s.GetPos());
+}
+
+}  // namespace

@@ -127,6 +127,33 @@ TEST_F(Text, StandardFontsKeepTheirShortDescription) {
   EXPECT_EQ(0, vgr::GetWeightFromName("italic"));
 }
 
+TEST_F(Text, PackedFontNumbersGiveTheirFamilySizeAndStyle) {
+  struct TRow {
+    std::uint32_t Number;
+    std::uint32_t Family, Style, Size;
+  };
+  const TRow rows[] = {
+      {0x040C, vgr::ffTimes, vgr::fsNormal, 12},
+      {0x0A0A, vgr::ffSwiss, vgr::fsBold, 10},
+      {0x1008, vgr::ffCourier, vgr::fsItalic, 8},
+      {0x1B09, vgr::ffSystem, vgr::fsBoldItalic, 9},
+      {0xE10A, vgr::ffFixed, vgr::fsNormal, 10},  // bits above 12 are ignored
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Number);
+    vgr::HFONT f = vgr::GetPackFont(row.Number);
+    vgr::TFontInfo info;
+    ASSERT_TRUE(vgr::GetFontInfo(f, info));
+    EXPECT_EQ(row.Family, info.Family);
+    EXPECT_EQ(row.Style, info.Style);
+    EXPECT_EQ(row.Size, info.Size);
+    vgr::ReleaseFont(f);
+  }
+  EXPECT_EQ(nullptr, vgr::GetPackFont(0x0400));  // size 0
+  EXPECT_EQ(nullptr, vgr::GetPackFont(0x050A));  // family 5
+  EXPECT_EQ(nullptr, vgr::GetPackFont(0x070A));
+}
+
 TEST_F(Text, ParagraphsWrapAtWords) {
   vgr::HFONT font = Face("Arial", -12);
   const char* s = "one two three four five six";

@@ -351,6 +351,17 @@ HFONT GetFont2(std::uint32_t family, std::uint32_t points, std::uint32_t style, 
 HFONT GetFontEx(const TFontInfoEx& info);
 HFONT GetFontEx2(const TFontInfoEx& info, std::int32_t resolution);
 void ReleaseFont(HFONT font);
+// Packed font numbers (the font fields of older table and instrument files):
+// bits 0 to 7 the size in points, bits 8 to 10 the family (ffCourier to
+// ffTimes), bit 11 bold, bit 12 italic; the other bits are ignored.
+inline constexpr std::uint32_t kPackFontSizeMask = 0x00FF;
+inline constexpr std::uint32_t kPackFontFamilyShift = 8;
+inline constexpr std::uint32_t kPackFontFamilyMask = 0x7;
+inline constexpr std::uint32_t kPackFontBold = 0x0800;
+inline constexpr std::uint32_t kPackFontItalic = 0x1000;
+// The font of a packed font number (a reference, as GetFont), or null for
+// none: size 0 or a family above ffTimes.
+HFONT GetPackFont(std::uint32_t number);
 bool GetFontInfoEx(HFONT font, TFontInfoEx& info);
 bool GetFontInfo(HFONT font, TFontInfo& info);  // FALSE for a font not made from a TFontInfo
 // Stock fonts.

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "utilkit/textscan.h"
+
 namespace vcore {
 
 class CIniBase {
@@ -27,6 +29,17 @@ class CIniBase {
 };
 
 extern CIniBase IniBase;
+
+// A settings file of its own (an INI file of sections and "key = value"
+// lines, CP1250), read whole into the text scanner and written back by Save,
+// with every operation of vscan::CTextScanner. One thread at a time.
+class CIniScanner : public vscan::CTextScanner {
+ public:
+  // Reads the file (highest index, name). A file that does not exist yet
+  // starts empty, and the first Save creates it; FALSE when the file exists
+  // but cannot be read, or the name is a folder.
+  bool Open(std::uint32_t high, const char* file);
+};
 
 // Module initialisers (nothing to set up; kept for callers' start-up order).
 void Init_();

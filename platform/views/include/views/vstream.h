@@ -41,6 +41,12 @@ class CStream {
   std::uint32_t RdCard32();
   float RdReal();
   double RdLngReal();
+  // One text line: single bytes up to a carriage return, which ends the
+  // line; the byte after it (the line feed) is consumed too. At most high
+  // characters are kept and text (high + 1 bytes of room) is always
+  // terminated; the rest of a longer line is read and dropped. A failed read
+  // ends the line (IOresult tells).
+  void RdStr(std::uint32_t high, char* text);
 
   // Writes count bytes; gives the number written.
   virtual std::uint32_t WrBin(std::uint32_t bufSize, const void* buf, std::uint32_t count) = 0;
