@@ -21,6 +21,7 @@
 #include "qk_vinst/error_record.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/messages.h"
+#include "rtbase/storage.h"
 #include "rtbase/str.h"
 
 namespace qk_vinst {
@@ -312,7 +313,9 @@ bool CInstrument::ReadEquAccessLevel(DWORD high, char* err) {
     DWORD level = 0;
     qk_expr::TExprTreeRecord* tree = nullptr;
     if (!ReadCardinal2(high, err, level, tree)) return RecoverToSemicolon(high, err);
-    acl = new qk_comp::TACL[1];
+    // One entry, in storage of the kind FreeACL gives back.
+    rtbase::StorageAllocate(acl, sizeof(qk_comp::TACL));
+    acl[0] = qk_comp::TACL{};
     acl[0].From = 0;
     acl[0].To = level;
     acl[0].ToExpression = tree;

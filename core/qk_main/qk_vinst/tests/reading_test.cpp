@@ -235,3 +235,27 @@ TEST(ReadingKitTest, ExpressionsAreRecordedOutsideProcedures) {
 }
 
 }  // namespace
+
+namespace {
+
+// An access level given as one number is the range 0 up to it; a second
+// entry replaces the first, whose storage goes back as a list's does.
+TEST(ReadingKitTest, AnAccessLevelIsTheRangeUpToItAndALaterEntryReplacesIt) {
+  CKitCompiler c;
+  CKitInstrument i;
+  ASSERT_TRUE(ReadBody(c, i, "access = 3; access = [1..2, 7];"));
+  ASSERT_EQ(i.ACLCount, 2u);
+  EXPECT_EQ(i.PACL[0].From, 1u);
+  EXPECT_EQ(i.PACL[1].To, 7u);
+  CKitInstrument j;
+  ASSERT_TRUE(ReadBody(c, j, "access = [4]; access = 5;"));
+  ASSERT_EQ(j.ACLCount, 1u);
+  EXPECT_EQ(j.PACL[0].From, 0u);
+  EXPECT_EQ(j.PACL[0].To, 5u);
+  CKitInstrument k;
+  ASSERT_TRUE(ReadBody(c, k, "access = 2; access = 6;"));
+  ASSERT_EQ(k.ACLCount, 1u);
+  EXPECT_EQ(k.PACL[0].To, 6u);
+}
+
+}  // namespace
