@@ -630,14 +630,17 @@ bool CSectionReader::RegisterFile(TFileEntry& entry) {
 // --- End of the section -------------------------------------------------------------------------------------
 
 bool CSectionReader::Finish() {
+  if (!LocateIndex()) return false;
   if (Running()) {
+    // Requests find their documents and access lists by the one form of a
+    // path, which spells components as the root directory does.
+    h_.CanonicalizeListPaths();
     const qk::ULONGLONG cacheMs = h_.CacheTime > 0 ? qk::ULONGLONG(h_.CacheTime * kMsPerSecond) : 0;
     for (TFileEntry& f : h_.Files) {
       if (!(f.Flags & feOwnCacheTime)) f.CacheTimeMs = cacheMs;
       if (!(f.Flags & feOwnAccess)) h_.InheritedACL(f.Path, f.ACL, f.ACLCount);
     }
   }
-  if (!LocateIndex()) return false;
   if (!h_.Instruments.empty() && !CheckDisplay()) return false;
   FindEvents();
   if (Running()) h_.RegisterFileEntries();
