@@ -125,7 +125,9 @@ long ResidentKb(pid_t pid) {
 // protected folders, the index page; and a file beside the root.
 class CServedApplication {
  public:
-  explicit CServedApplication(const std::string& name, const std::vector<std::string>& hostArgs = {}) {
+  // withLogin false: the application without its login block.
+  explicit CServedApplication(const std::string& name, const std::vector<std::string>& hostArgs = {},
+                              bool withLogin = true) {
     folder_ = fs::temp_directory_path() / ("qk_hostile_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     const fs::path www = folder_ / "www";
@@ -143,6 +145,7 @@ class CServedApplication {
                                std::pair<std::string, std::string>{"@PORT@", std::to_string(port_)}})
       for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
         text.replace(at, mark.size(), value);
+    if (!withLogin) text.erase(text.find("settings\n"), text.find("end_settings;\n") + 14 - text.find("settings\n"));
     app_ = (folder_ / "hostile.qk").string();
     std::ofstream(app_, std::ios::binary) << w32::Utf8ToCp1250(text);
     stored_ = StoreUsers(folder_ / "machine");
@@ -470,6 +473,18 @@ TEST(HostileStop, StoppingUnderLoadOnAnEvaluatedPageEndsInTime) {
   for (std::thread& t : load) t.join();
   EXPECT_EQ(0, code) << app.Child().Err();
   EXPECT_LT(spent, (kLimitSeconds + 2) * 1000) << spent << " ms";
+}
+
+// Without the login system nobody logs in: protected paths stay closed to
+// everyone, open ones are served.
+TEST(HostileNoLogin, ProtectedPathsOfAnApplicationWithoutLoginAreClosedToEveryone) {
+  CServedApplication app("nologin", {}, false);
+  ASSERT_TRUE(app.Ready()) << app.Child().Err();
+  for (bool login : {false, true}) {
+    EXPECT_EQ("HTTP/1.0 401 Unauthorized", app.Status("/secret/s.txt", login));
+    EXPECT_EQ("HTTP/1.0 401 Unauthorized", app.Status("/report", login));
+    EXPECT_EQ("HTTP/1.0 200 OK", app.Status("/pub/a.txt", login));
+  }
 }
 
 }  // namespace

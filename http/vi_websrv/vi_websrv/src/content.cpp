@@ -352,14 +352,14 @@ std::int32_t CHttpdDataSource::OpenGet(DWORD uriHigh, const char* uri, DWORD pee
   w32::LeaveCriticalSection(&Owner->CacheLock);
 
   // Access by the Basic credentials. Without a user manager nobody logs
-  // in: a protected document stays closed.
+  // in: every request has the level of nobody, so a protected document
+  // stays closed.
   DWORD level = qk_comp::kNoLoginLevel;
   bool levelKnown = false;
   qk_serv::CUserManager* users = qk_serv::GetUserManager();
   const auto admitted = [&](const qk_comp::TACL* acl, DWORD count) {
     if (acl == nullptr || count == 0) return true;
-    if (users == nullptr) return false;
-    if (!levelKnown) {
+    if (!levelKnown && users != nullptr) {
       const std::string name = Bounded(userHigh, user), word = Bounded(passwordHigh, password);
       level = users->ValidateUser(DWORD(name.size()), name.c_str(), DWORD(word.size()), word.c_str());
       levelKnown = true;
