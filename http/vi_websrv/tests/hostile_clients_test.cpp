@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,23 +50,6 @@ constexpr int kStartMs = 60000;
 
 long Ms(Clock::time_point since) {
   return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
-}
-
-// A port the instrument accepts (5121 to 16383) that was free a moment ago.
-int InstrumentPort() {
-  std::mt19937 random(unsigned(::getpid()) ^ unsigned(std::time(nullptr)));
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    const int port = 5121 + int(random() % 11263u);
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(std::uint16_t(port));
-    const bool free = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(s);
-    if (free) return port;
-  }
-  return 0;
 }
 
 void Write(const fs::path& file, const std::string& bytes) {
@@ -139,7 +121,8 @@ class CServedApplication {
     Write(www / "private" / "p.txt", kPrivateBody);
     fs::create_directories(www / "d1" / "d2");
     Write(folder_ / "outside.txt", kOutsideBody);
-    port_ = InstrumentPort();
+    // The ports the instrument accepts.
+    port_ = httptest::FreePort(5121, 16383);
     std::string text = qk5run_test::ReadFileText(fs::path(QK_WEBSRV_TEST_DATA_DIR) / "hostile.qk");
     for (auto [mark, value] : {std::pair<std::string, std::string>{"@DIR@", folder_.string()},
                                std::pair<std::string, std::string>{"@PORT@", std::to_string(port_)}})
