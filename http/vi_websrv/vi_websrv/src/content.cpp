@@ -57,18 +57,20 @@ bool SameTime(const w32::SYSTEMTIME& a, const w32::SYSTEMTIME& b) { return httpl
 // the request's work (never handed to the server).
 inline constexpr std::int32_t kAnswerStopping = -1;
 
-// Whether the native form of a file name lies inside the root folder, after
-// every link and ".." of both is resolved.
-bool InsideRoot(const std::string& root, const std::string& file) {
-  namespace fs = std::filesystem;
+// The native form of a name with every link and ".." resolved (empty when
+// it cannot be had).
+std::string ResolvedNative(const std::string& name) {
   std::error_code ec;
-  const fs::path base = fs::weakly_canonical(w32::MapPathA(root), ec);
-  if (ec || base.empty()) return false;
-  const fs::path target = fs::weakly_canonical(w32::MapPathA(file), ec);
-  if (ec) return false;
-  const std::string b = base.string(), t = target.string();
-  if (t == b) return true;
-  const std::string prefix = b.back() == '/' ? b : b + '/';
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(w32::MapPathA(name), ec);
+  return ec ? std::string() : resolved.string();
+}
+
+// Whether a file name, resolved, lies inside the resolved root folder.
+bool InsideRoot(const std::string& resolvedRoot, const std::string& file) {
+  if (resolvedRoot.empty()) return false;
+  const std::string t = ResolvedNative(file);
+  if (t == resolvedRoot) return true;
+  const std::string prefix = resolvedRoot.back() == '/' ? resolvedRoot : resolvedRoot + '/';
   return t.compare(0, prefix.size(), prefix) == 0;
 }
 
@@ -225,6 +227,7 @@ void CHttpdDataSource::Init(DWORD high1, const char* text1, DWORD high2, const c
   RootDir = Bounded(high1, text1);
   if (!RootDir.empty() && (RootDir.back() == kPathSeparator || RootDir.back() == '/')) RootDir.pop_back();
   IndexFile = Bounded(high2, text2);
+  ResolvedRoot = RootDir.empty() ? std::string() : ResolvedNative(RootDir);
 }
 
 std::string CHttpdDataSource::MapPath(const std::string& path) const {
@@ -245,7 +248,7 @@ bool CHttpdDataSource::OpenFile(const std::string& path, std::uint64_t& size, w3
   CloseFile();
   // The name as it is finally opened stays inside the root (a link inside
   // it may point elsewhere).
-  if (path.empty() || !InsideRoot(RootDir, path)) return false;
+  if (path.empty() || !InsideRoot(ResolvedRoot, path)) return false;
   const w32::HANDLE h =
       w32::CreateFileA(path.c_str(), w32::GENERIC_READ, w32::FILE_SHARE_READ, nullptr, w32::OPEN_EXISTING, 0, nullptr);
   if (h == w32::INVALID_HANDLE_VALUE || h == nullptr) return false;
@@ -611,6 +614,7 @@ void CHttpdDataSource::Cleanup() {
   DiscardPosted();
   std::string().swap(RootDir);
   std::string().swap(IndexFile);
+  std::string().swap(ResolvedRoot);
 }
 
 void CHttpdDataSource::LogMessage(DWORD high, const char* text) {

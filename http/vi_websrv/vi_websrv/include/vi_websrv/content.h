@@ -77,6 +77,7 @@ class CHttpdDataSource : public httplink::CDataSource {
   // --- Fields ---------------------------------------------------------------------------
   std::string RootDir;    // without a trailing "\"
   std::string IndexFile;
+  std::string ResolvedRoot;  // the root's native form, links resolved (Init)
   CHttpd* Owner = nullptr;
   w32::HANDLE File = nullptr;  // null: none
   CDocument* Document = nullptr;
