@@ -126,7 +126,7 @@ bool CHttpd::CanonicalPath(const std::string& path, std::string& canonical) cons
   }
   // Each component as the disk spells it, as far as it is found there: the
   // platform opens a name without regard to case.
-  if (RootDir[0] != '\0' && (Flags & hfNoRoot) == 0) {
+  if (RootDir[0] != '\0' && FlagBits(Flags, hfNoRoot) == 0) {
     fs::path dir = w32::MapPathA(RootDir);
     for (std::string& part : parts) {
       const std::string name = w32::Cp1250ToUtf8(part);
@@ -519,7 +519,7 @@ std::int32_t CHttpdDataSource::Regenerate(bool head, vlist::CList& requestFields
       *contentLength = std::int32_t(doc->Content.size());
     }
   } else {
-    const bool found = (Owner->Flags & hfNoRoot) == 0 && OpenFile(MapPath(doc->Path), size, fileTime) && size > 0;
+    const bool found = FlagBits(Owner->Flags, hfNoRoot) == 0 && OpenFile(MapPath(doc->Path), size, fileTime) && size > 0;
     if (!found) {
       doc->Invalidate();
       return httplink::kGetNotFound;

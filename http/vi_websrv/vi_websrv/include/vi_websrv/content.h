@@ -55,6 +55,9 @@ inline constexpr char kRealmPrefix[] = "Quorvik Lab ACL ";
 // threads and the GUI thread change different bits of the one word.
 inline void SetFlagBits(DWORD& flags, DWORD bits) { std::atomic_ref<DWORD>(flags).fetch_or(bits); }
 inline DWORD TakeFlagBits(DWORD& flags, DWORD bits) { return std::atomic_ref<DWORD>(flags).fetch_and(~bits) & bits; }
+inline DWORD FlagBits(const DWORD& flags, DWORD bits) {
+  return std::atomic_ref<DWORD>(const_cast<DWORD&>(flags)).load() & bits;
+}
 
 class CHttpdDataSource : public httplink::CDataSource {
  public:
