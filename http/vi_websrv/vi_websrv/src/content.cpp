@@ -154,6 +154,8 @@ bool CHttpd::CanonicalPath(const std::string& path, std::string& canonical) cons
   return true;
 }
 
+void CHttpd::ResolveRoot() { ResolvedRoot = RootDir[0] == '\0' ? std::string() : ResolvedNative(RootDir); }
+
 void CHttpd::CanonicalizeListPaths() {
   const auto put = [this](char* path, DWORD high) {
     std::string canonical;
@@ -227,7 +229,6 @@ void CHttpdDataSource::Init(DWORD high1, const char* text1, DWORD high2, const c
   RootDir = Bounded(high1, text1);
   if (!RootDir.empty() && (RootDir.back() == kPathSeparator || RootDir.back() == '/')) RootDir.pop_back();
   IndexFile = Bounded(high2, text2);
-  ResolvedRoot = RootDir.empty() ? std::string() : ResolvedNative(RootDir);
 }
 
 std::string CHttpdDataSource::MapPath(const std::string& path) const {
@@ -248,7 +249,7 @@ bool CHttpdDataSource::OpenFile(const std::string& path, std::uint64_t& size, w3
   CloseFile();
   // The name as it is finally opened stays inside the root (a link inside
   // it may point elsewhere).
-  if (path.empty() || !InsideRoot(ResolvedRoot, path)) return false;
+  if (path.empty() || !InsideRoot(Owner->ResolvedRoot, path)) return false;
   const w32::HANDLE h =
       w32::CreateFileA(path.c_str(), w32::GENERIC_READ, w32::FILE_SHARE_READ, nullptr, w32::OPEN_EXISTING, 0, nullptr);
   if (h == w32::INVALID_HANDLE_VALUE || h == nullptr) return false;
@@ -614,7 +615,6 @@ void CHttpdDataSource::Cleanup() {
   DiscardPosted();
   std::string().swap(RootDir);
   std::string().swap(IndexFile);
-  std::string().swap(ResolvedRoot);
 }
 
 void CHttpdDataSource::LogMessage(DWORD high, const char* text) {

@@ -188,6 +188,8 @@ bool CHttpd::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
     PServer->Done();
     delete PServer;
   }
+  // Every file a connection opens is checked against the root's resolved form.
+  ResolveRoot();
   PServer = new CHttpdServer(this);
   return PServer->Init(Port, Address, Connections, kPathHigh, RootDir, kPathHigh, IndexFile, errHigh, errBuf);
 }

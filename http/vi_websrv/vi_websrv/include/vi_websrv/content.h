@@ -80,7 +80,6 @@ class CHttpdDataSource : public httplink::CDataSource {
   // --- Fields ---------------------------------------------------------------------------
   std::string RootDir;    // without a trailing "\"
   std::string IndexFile;
-  std::string ResolvedRoot;  // the root's native form, links resolved (Init)
   CHttpd* Owner = nullptr;
   w32::HANDLE File = nullptr;  // null: none
   CDocument* Document = nullptr;

@@ -315,6 +315,10 @@ class CHttpd : public qk_vinst::CInstrument {
   // When compiled for running, once the root directory is located: the
   // paths of pages, instruments, files and folders items in that form.
   void CanonicalizeListPaths();
+  // GUI thread, before the server starts: ResolvedRoot from RootDir. The
+  // connection threads only read it.
+  void ResolveRoot();
+  std::string ResolvedRoot;  // the root folder's native form, links resolved
   // A new document of the path gets the instruments or pages item that
   // has its path (under the cache lock).
   void LinkDocument(CDocument* doc) const;
