@@ -66,9 +66,16 @@ void CHTTPConnection::Run() {
       PeerAddress = w32::ntohl(peer.sin_addr.s_addr);
     }
   }
+  if (ok) {
+    // Small answers go out at once instead of waiting for the client's
+    // acknowledgement of the previous segment.
+    const int on = 1;
+    w32::setsockopt(Sock(Socket), w32::IPPROTO_TCP, w32::TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+  }
   if (ok) ok = w32::WSAAsyncSelect(Sock(Socket), GetHWnd(), kMsgSocket, w32::FD_READ | w32::FD_WRITE | w32::FD_CLOSE) == 0;
   if (ok) {
     ArmTimer(IdleTimeoutMs);
+    ArmDeadline(kHeaderTimeoutMs);
     for (;;) {
       const DWORD why = rtbase::MsgWait(1, &CloseEvent, w32::INFINITE, kWakeMask, w32::MWMO_INPUTAVAILABLE);
       if (why == w32::WAIT_OBJECT_0) break;
@@ -89,6 +96,7 @@ void CHTTPConnection::Finish() {
   if (Socket != kNoSocket) w32::closesocket(Sock(Socket));
   Socket = kNoSocket;
   StopTimer();
+  StopDeadline();
   // The window goes with its thread; destroyed here, its handle is never
   // taken for another connection's window.
   DeletePeerWindow();
@@ -121,10 +129,24 @@ void CHTTPConnection::StopTimer() {
   TimerArmed = false;
 }
 
+void CHTTPConnection::ArmDeadline(DWORD ms) {
+  w32::SetTimer(GetHWnd(), kDeadlineTimer, ms, nullptr);
+  deadlineArmed_ = true;
+}
+
+void CHTTPConnection::StopDeadline() {
+  if (!deadlineArmed_) return;
+  w32::KillTimer(GetHWnd(), kDeadlineTimer);
+  deadlineArmed_ = false;
+}
+
 BOOL CHTTPConnection::ReceiveMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   const bool closing = CloseRequested();
   if (msg == w32::WM_TIMER && wParam == kIdleTimer) {
     StopTimer();
+    RequestClose();
+  } else if (msg == w32::WM_TIMER && wParam == kDeadlineTimer) {
+    StopDeadline();
     RequestClose();
   } else if (msg == kMsgSocket) {
     const w32::WORD event = w32::WSAGETSELECTEVENT(lParam);
@@ -162,13 +184,22 @@ BOOL CHTTPConnection::ReceiveMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
 
 void CHTTPConnection::Read() {
   w32::u_long waiting = 0;
-  if (w32::ioctlsocket(Sock(Socket), w32::FIONREAD, &waiting) != 0 || waiting == 0) return;
+  if (w32::ioctlsocket(Sock(Socket), w32::FIONREAD, &waiting) != 0 || waiting == 0) {
+    // Nothing new: what a pipelining client sent behind the last request
+    // still waits in the buffer.
+    if (RecvCount > 0 && !Posting && !Putting && !discarding_) Parse();
+    return;
+  }
   const DWORD room = kBufferFill - std::min(RecvCount, kBufferFill);
   const int n = w32::recv(Sock(Socket), RecvBuffer + RecvCount, static_cast<int>(room), 0);
   if (n == w32::SOCKET_ERROR) return;  // the next notification tries again
+  if (discarding_) return;
   RecvCount += static_cast<DWORD>(n);
-  if (Posting || Putting) ReceiveBody();
-  else Parse();
+  if (Posting || Putting) {
+    ReceiveBody();
+    return;
+  }
+  Parse();
 }
 
 void CHTTPConnection::ReceiveBody() {
@@ -212,10 +243,17 @@ void CHTTPConnection::SendStep() {
     if (SendCount > 0) {
       sent = w32::send(Sock(Socket), SendBuffer, static_cast<int>(SendCount), 0);
       if (sent == w32::SOCKET_ERROR) {
-        if (w32::WSAGetLastError() == static_cast<int>(w32::WSAEWOULDBLOCK)) Sending = true;  // FD_WRITE resumes
-        else RequestClose();
+        if (w32::WSAGetLastError() == static_cast<int>(w32::WSAEWOULDBLOCK)) {
+          Sending = true;  // FD_WRITE resumes
+          // A client that takes nothing more is not waited for without end.
+          if (!deadlineArmed_) ArmDeadline(kSendStallTimeoutMs);
+        } else {
+          RequestClose();
+        }
         break;
       }
+      // The client takes the answer: its bound starts again.
+      if (sent > 0 && deadlineArmed_) ArmDeadline(kSendStallTimeoutMs);
     }
     if (static_cast<DWORD>(sent) < SendCount) {
       // Only part was taken: the rest is offered at once. The socket then
@@ -244,10 +282,13 @@ void CHTTPConnection::SendStep() {
       continue;
     }
     // The answer is complete.
+    StopDeadline();
     if (KeptAlive()) {
       ArmTimer(KeptAliveTimeoutMs);
       Request.Reset();
       closeAfter_ = false;
+      // A pipelined request behind this one is read next.
+      if (RecvCount > 0) ReadDeferred = true;
     } else {
       RequestClose();
     }

@@ -153,6 +153,10 @@ void InterpretHeaderLine(TRequest& request, const char* line, qk::DWORD count) {
   } else if (Is(name, rhHost_low)) {
     CutText(kHostHigh, request.Host, kFieldValueHigh, value);
   } else if (Is(name, ehContent_Length_low)) {
+    // A second length would let this server and a proxy in front of it
+    // read one request two ways: refused.
+    if (request.ContentLengthGiven) request.Refused = kRefusedAmbiguousLength;
+    request.ContentLengthGiven = true;
     bool ok = false;
     qk::LONG length = rtbase::StrToInt(kFieldValueHigh, value, 10, ok);
     // A negative length would make the body transfer run backwards: it is
@@ -170,6 +174,8 @@ void InterpretHeaderLine(TRequest& request, const char* line, qk::DWORD count) {
       rtbase::StrItem(kItemHigh, item, kFieldValueHigh, value, 1, " ", 1);
       DecodeCredentials(kItemHigh, item, request);
     }
+  } else if (Is(name, ghTransfer_Encoding_low)) {
+    request.TransferEncodingGiven = true;
   } else if (Is(name, rhTE_low)) {
     for (qk::DWORD i = 0; Item(value, ",", i, item); ++i) {
       if (Is(item, ghChunked)) {
@@ -188,7 +194,9 @@ void UrlDecode(qk::DWORD high, char* uri) {
   bool escaped = false;
   for (qk::DWORD in = 0; in < length;) {
     // "%" followed by two more characters.
-    if (uri[in] == '%' && length - in > 2) {
+    // "%00" stays as written: a zero byte would end the text early and
+    // make the content source see another path than the one asked for.
+    if (uri[in] == '%' && length - in > 2 && !(uri[in + 1] == '0' && uri[in + 2] == '0')) {
       uri[out++] = static_cast<char>(HexDigit(uri[in + 1]) * 16 + HexDigit(uri[in + 2]));
       in += 3;
       escaped = true;
@@ -237,6 +245,8 @@ void DecodeCredentials(qk::DWORD high, const char* encoded, TRequest& request) {
 namespace httplink {
 
 void CHTTPConnection::Parse() {
+  // A request header has begun: it is bounded from its first byte on.
+  if (!deadlineArmed_) ArmDeadline(kHeaderTimeoutMs);
   DWORD pos = 0;
   for (;;) {
     const char* from = RecvBuffer + pos;
@@ -259,6 +269,16 @@ void CHTTPConnection::Parse() {
       EndOfHeader();
       return;
     }
+    // A header block beyond its bounds is answered at once and the rest of
+    // what the client sends is dropped unread.
+    Request.HeaderBytes += next - pos;
+    if (++Request.HeaderLines > kMaxHeaderLines || Request.HeaderBytes > kMaxHeaderBytes) {
+      Request.Refused = kRefusedHeaderTooLarge;
+      RecvCount = 0;
+      discarding_ = true;
+      EndOfHeader();
+      return;
+    }
     if (Request.Method == kMethodNone) detail::InterpretRequestLine(Request, from, count);
     else detail::InterpretHeaderLine(Request, from, count);
     pos = next;
@@ -266,6 +286,12 @@ void CHTTPConnection::Parse() {
 }
 
 void CHTTPConnection::EndOfHeader() {
+  StopDeadline();
+  if (Request.TransferEncodingGiven && Request.ContentLengthGiven) Request.Refused = kRefusedAmbiguousLength;
+  if (Request.Refused != kRefusedNone) {
+    Respond();
+    return;
+  }
   const bool form = Request.ContentType == kContentTypeForm || Request.ContentType == kContentTypeMultipart;
   if (Request.Method == kMethodPost && form && Request.ContentLength != -1) {
     Posting = true;

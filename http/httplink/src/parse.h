@@ -21,8 +21,9 @@ void InterpretRequestLine(TRequest& request, const char* line, qk::DWORD count);
 // A header line: appends its field to the request's list and interprets
 // the fields the server needs.
 void InterpretHeaderLine(TRequest& request, const char* line, qk::DWORD count);
-// %XX escapes in place; after at least one escape the text is read as
-// UTF-8 and turned into the ANSI code page.
+// %XX escapes in place ("%00" stays as written: a C text cannot hold a
+// zero byte); after at least one escape the text is read as UTF-8 and
+// turned into the ANSI code page.
 void UrlDecode(qk::DWORD high, char* uri);
 // The Base64 part of "Authorization: Basic ..." into user and password;
 // both empty when it cannot be decoded.

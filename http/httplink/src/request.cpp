@@ -39,6 +39,11 @@ void TRequest::Reset() {
   IfModifiedSince.wYear = 0;
   IfModifiedSince.wMonth = 0;
   ChunkedFlags = 0;
+  HeaderLines = 0;
+  HeaderBytes = 0;
+  ContentLengthGiven = false;
+  TransferEncodingGiven = false;
+  Refused = kRefusedNone;
   Host[0] = 0;
   URI[0] = 0;
   User[0] = 0;

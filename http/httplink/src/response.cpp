@@ -69,8 +69,9 @@ void CHTTPConnection::HeaderBlock(bool chunked, std::int32_t contentLength, vlis
   AppendText(KeptAlive() ? ghConnection_Keep_Alive : ghConnection_Close);
   AppendText(kLineEnd);
   if (responseFields) {
-    vlist::CListElem* e = nullptr;
-    for (bool more = responseFields->GetFirst(e); more; more = responseFields->GetNext(e)) {
+    // Read through the links alone: the list's cursor belongs to whoever
+    // writes the list, and other connections send the same list at once.
+    for (const vlist::CListElem* e = responseFields->first; e != nullptr; e = e->next) {
       const auto* line = static_cast<const CResponseFieldListElem*>(e);
       Append(line->Line, rtbase::StrLength(kHeaderLineHigh, line->Line));
       AppendText(kLineEnd);
@@ -96,6 +97,12 @@ void CHTTPConnection::Respond() {
   if (Request.Version != kVersion10 && Request.Version != kVersion11) {
     closeAfter_ = true;
     ShortAnswer(scHTTP_Version_Not_Supported, nullptr);
+    SendStep();
+    return;
+  }
+  if (Request.Refused != kRefusedNone) {
+    closeAfter_ = true;
+    ShortAnswer(scBad_Request, nullptr);
     SendStep();
     return;
   }
@@ -164,6 +171,16 @@ void CHTTPConnection::Respond() {
           rtbase::CardToStr(static_cast<DWORD>(Request.ContentLength), kNumberHigh, size, 16, ok);
           AppendText(size);
           AppendText(kLineEnd);
+        }
+        // The first piece of the body goes out with the header, in one
+        // send: a small answer is one segment.
+        DWORD count = 0;
+        const DWORD room = kBufferFill - std::min(SendCount, kBufferFill);
+        const bool last = DataSource->Get(SendBuffer + SendCount, room, &count);
+        SendCount += std::min(count, room);
+        if (last) {
+          BodyPending = false;
+          DataSource->CloseGet();
         }
       }
       break;

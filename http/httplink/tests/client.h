@@ -8,6 +8,9 @@
 
 namespace httptest {
 
+// A loopback port from first to last (tried in a random order) that was
+// free a moment ago; 0 when none of those tried was.
+int FreePort(int first, int last);
 // A connected socket, or -1; receiveBuffer > 0 makes its receive buffer
 // that small (a slow client).
 int Connect(std::uint16_t port, int receiveBuffer = 0);

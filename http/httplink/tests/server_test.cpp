@@ -183,7 +183,11 @@ TEST(HttpServer, ABodyLargerThanTheBufferIsDrawnInPieces) {
   std::vector<std::string> gets;
   for (const std::string& c : script.Calls())
     if (c.rfind("Get ", 0) == 0) gets.push_back(c);
-  EXPECT_EQ(gets, (std::vector<std::string>{"Get 64511", "Get 64511", "Get 64511", "Get 6467"}));
+  // The first piece fills what the header left of the buffer, so that both
+  // go out in one send; the others fill the whole buffer.
+  const std::size_t first = 64511 - r.head.size();
+  EXPECT_EQ(gets, (std::vector<std::string>{"Get " + std::to_string(first), "Get 64511", "Get 64511",
+                                            "Get " + std::to_string(200000 - first - 2 * 64511)}));
 }
 
 TEST(HttpServer, ASlowClientSlowsTheDrawingOfPiecesDown) {
@@ -295,9 +299,11 @@ TEST(HttpServer, APostBodyInSeveralSegmentsReachesPostInPieces) {
   ASSERT_TRUE(script.WaitFor("Post 20"));
   // The rest of the body and the start of the next request in one segment.
   ASSERT_TRUE(SendAll(fd, body.substr(30) + "GET /next HTTP/1.1\r\nConnection: keep-alive\r\n\r\n"));
-  TResponse r = ReadResponse(fd);
-  EXPECT_EQ(r.StatusLine(), "HTTP/1.1 204 No Content") << "the answer to a form the source does not serve";
-  EXPECT_EQ(r.Header("Connection"), "Keep-Alive");
+  // Both answers come back to back: read as one stream.
+  std::string both;
+  EXPECT_TRUE(ReadUntil(fd, "HTTP/1.1 404 Not Found", both));
+  EXPECT_EQ(both.rfind("HTTP/1.1 204 No Content\r\n", 0), 0u) << "the answer to a form the source does not serve";
+  EXPECT_NE(both.substr(0, both.find("\r\n\r\n")).find("Connection: Keep-Alive"), std::string::npos);
   {
     std::lock_guard<std::mutex> g(script.lock);
     EXPECT_EQ(script.posted, body);
@@ -308,10 +314,8 @@ TEST(HttpServer, APostBodyInSeveralSegmentsReachesPostInPieces) {
   EXPECT_EQ(calls[4], "Post " + std::to_string(body.size() - 30));
   EXPECT_EQ(calls[5], "ClosePost /form?x=%41");
   EXPECT_EQ(script.Count("OpenGet /form?x=A"), 1) << "the answer is asked with the decoded URI";
-  EXPECT_EQ(script.Count("OpenGet /next"), 0) << "the bytes behind the body wait for more data";
-  ASSERT_TRUE(SendAll(fd, "\r\n"));  // more data: the waiting request is parsed now
-  r = ReadResponse(fd);
-  EXPECT_EQ(r.StatusLine(), "HTTP/1.1 404 Not Found");
+  // The request behind the body is answered without more data (a
+  // pipelining client sends nothing more until it has its answers).
   EXPECT_EQ(script.Count("OpenGet /next"), 1);
   Close(fd);
 }

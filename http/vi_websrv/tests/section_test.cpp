@@ -402,6 +402,31 @@ TEST_F(HttpdRunSection, FilesAreNormalisedAndInheritTheirCacheTimeAndAccessList)
   }
 }
 
+// The paths of the lists take the one form requests are looked up by: one
+// separator, no empty or "." parts, the case of the disk.
+TEST_F(HttpdRunSection, ListPathsAreSpelledAsOnDiskAndAccessWithoutLoginWarns) {
+  vi_websrv_test::WriteFile(dir_ / "index.htm", "x");
+  vi_websrv_test::WriteFile(dir_ / "Plant" / "Data.txt", "x");
+  const std::string section = "root_dir = '" + Dir() + "';\n"
+                              "files item path = '/plant//./DATA.TXT'; access = [2]; end_item; end_files;\n"
+                              "folders item path = '//PLANT/'; access = [3]; end_item; end_folders;\n";
+  CWebCompiler open;
+  open.Compile(WebApplication(section), TMode::Run);
+  ASSERT_TRUE(open.Errors.empty()) << FirstError(open);
+  EXPECT_EQ(open.Warnings,
+            std::vector<std::string>{"Přístupová práva bez přihlašovacího systému - chráněné cesty budou nepřístupné všem"});
+  ASSERT_NE(open.Web(), nullptr);
+  EXPECT_STREQ(open.Web()->Files[0].Path, "\\Plant\\Data.txt");
+  EXPECT_STREQ(open.Web()->Folders[0].Path, "\\Plant");
+
+  CWebCompiler guarded;
+  guarded.Compile("settings\n  login\n    login_system_enabled = true;\n  end_login;\nend_settings;\n" +
+                      WebApplication(section),
+                  TMode::Syntax);
+  EXPECT_TRUE(guarded.Errors.empty()) << FirstError(guarded);
+  EXPECT_TRUE(guarded.Warnings.empty()) << guarded.Warnings[0];
+}
+
 // After compilation the calls are bound to the procedures they name; a
 // call that names none is a compile error of the instrument.
 TEST_F(HttpdRunSection, CallsAreBoundAfterCompilation) {

@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <random>
 #include <string>
 
 #include "client.h"
@@ -34,23 +33,6 @@ using vi_basic_test::CTestHost;
 constexpr int kFirstPort = 5121;
 constexpr int kLastPort = 16383;
 constexpr int kResponseMs = 20000;
-
-// A port of the accepted range that was free a moment ago.
-int FreeInstrumentPort() {
-  std::mt19937 random(static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(std::time(nullptr)));
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    const int port = kFirstPort + int(random() % unsigned(kLastPort - kFirstPort + 1));
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(std::uint16_t(port));
-    const bool free = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(s);
-    if (free) return port;
-  }
-  return 0;
-}
 
 // The users of the test: "op" with the password "secret" has level 5.
 class CTestUsers : public qk_serv::CUserManager {
@@ -81,7 +63,7 @@ class WebHost : public ::testing::Test {
     folder_ = fs::temp_directory_path() / ("qk_websrv_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "www");
-    port_ = FreeInstrumentPort();
+    port_ = httptest::FreePort(kFirstPort, kLastPort);
     ASSERT_NE(port_, 0);
   }
   // Runs the application text (code page 1250) with @PORT@ replaced by the

@@ -37,6 +37,7 @@ inline constexpr char ghConnection_low[] = "connection:";
 inline constexpr char ghDate[] = "Date:";
 inline constexpr char ghPragma[] = "Pragma:";
 inline constexpr char ghTransfer_Encoding[] = "Transfer-Encoding:";
+inline constexpr char ghTransfer_Encoding_low[] = "transfer-encoding:";
 inline constexpr char ghUpgrade[] = "Upgrade:";
 inline constexpr char ghVia[] = "Via:";
 
@@ -153,6 +154,7 @@ inline constexpr char scPath_Too_Long[] = "1004 Path Too Long";
 inline constexpr int kStatusOK = 200;
 inline constexpr int kStatusNoContent = 204;
 inline constexpr int kStatusForbidden = 403;
+inline constexpr int kStatusServiceUnavailable = 503;
 
 // The status line text of a response code (the sc constant whose number it
 // is); a code that is not in the table gives scOK.

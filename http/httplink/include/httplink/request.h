@@ -60,6 +60,16 @@ inline constexpr DWORD kFieldNameHigh = 63;
 inline constexpr DWORD kFieldValueHigh = 127;
 inline constexpr DWORD kHeaderLineHigh = 127;
 
+// Bounds of one request's header block: its lines (the request line
+// included) and their bytes. A request beyond either is refused.
+inline constexpr DWORD kMaxHeaderLines = 128;
+inline constexpr DWORD kMaxHeaderBytes = 32768;
+
+// Why a request is refused before its content source sees it (Refused).
+inline constexpr std::int32_t kRefusedNone = 0;
+inline constexpr std::int32_t kRefusedHeaderTooLarge = 1;  // beyond kMaxHeaderLines or kMaxHeaderBytes
+inline constexpr std::int32_t kRefusedAmbiguousLength = 2;  // two Content-Length, or one beside Transfer-Encoding
+
 // One header field of a request: the name in lower case with its colon,
 // the value as received (each cut to its capacity).
 class CRequestFieldListElem : public vlist::CListElem {
@@ -94,6 +104,12 @@ struct TRequest {
   // Year and month 0 when absent (earlier than every real date).
   w32::SYSTEMTIME IfModifiedSince{};
   DWORD ChunkedFlags = 0;
+  // The header block so far: lines and bytes, and the framing fields seen.
+  DWORD HeaderLines = 0;
+  DWORD HeaderBytes = 0;
+  bool ContentLengthGiven = false;
+  bool TransferEncodingGiven = false;
+  std::int32_t Refused = kRefusedNone;
   // Set before the content source is asked; the content source may change it.
   std::int32_t Status = 200;
   char Host[kHostHigh + 1] = {};

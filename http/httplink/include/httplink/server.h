@@ -8,7 +8,8 @@
 //   kMsgSocket  2050  connection window: FD_READ, FD_WRITE, FD_CLOSE of its socket
 //   kMsgRead    2051  connection window: read what waits (posted to itself)
 //   kMsgEnded   2052  server window: a connection ended; lParam the CHTTPConnection
-//   WM_TIMER    275   connection window: timer kIdleTimer, the connection was idle too long
+//   WM_TIMER    275   connection window: timer kIdleTimer, the connection was idle too long;
+//                     timer kDeadlineTimer, a request header or a send took too long
 //
 // Ownership: the server owns its connection elements (allocated from the
 // storage service, released without destructors) and, through them, each
@@ -51,11 +52,18 @@ inline constexpr UINT kMsgSocket = 2050;
 inline constexpr UINT kMsgRead = 2051;
 inline constexpr UINT kMsgEnded = 2052;
 inline constexpr qk::UINT_PTR kIdleTimer = 1;
+inline constexpr qk::UINT_PTR kDeadlineTimer = 2;
 
 // Inactivity while a request is awaited or received, and after a complete
 // answer on a kept-alive connection.
 inline constexpr DWORD kIdleTimeoutMs = 300000;
 inline constexpr DWORD kKeptAliveTimeoutMs = 150000;
+// Bounds of their own, which arriving bytes do not extend: a connection's
+// first request header, and any request header once its first byte came,
+// must be complete within kHeaderTimeoutMs; a client that takes nothing of
+// an answer for kSendStallTimeoutMs is closed.
+inline constexpr DWORD kHeaderTimeoutMs = 10000;
+inline constexpr DWORD kSendStallTimeoutMs = 10000;
 
 inline constexpr DWORD kDefaultPort = 80;
 inline constexpr DWORD kDefaultMaxConnections = 32;
@@ -113,6 +121,8 @@ class CHTTPConnection : public view::CEventHandler {
   void RequestClose();
   void ArmTimer(DWORD ms);
   void StopTimer();
+  void ArmDeadline(DWORD ms);
+  void StopDeadline();
   void Read();
   void Parse();
   void AbuseGuard();
@@ -131,6 +141,8 @@ class CHTTPConnection : public view::CEventHandler {
   // connection remembers a close once seen or asked for.
   bool closing_ = false;
   bool closeAfter_ = false;  // the answer closes the connection whatever the request asked
+  bool deadlineArmed_ = false;  // kDeadlineTimer runs
+  bool discarding_ = false;     // a refused request: what the client still sends is dropped
 };
 
 class CHTTPServer : public view::CEventHandler {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "httplink/httpdate.h"
 #include "httplink/protocol.h"
@@ -20,7 +22,9 @@
 #include "vi_websrv/httpd.h"
 #include "vi_websrv/mime.h"
 #include "vi_websrv/pages.h"
+#include "w32/codepage.h"
 #include "w32/file.h"
+#include "w32/path.h"
 #include "w32/sync.h"
 
 namespace vi_websrv {
@@ -49,17 +53,25 @@ std::string Now(w32::SYSTEMTIME& time) {
 
 bool SameTime(const w32::SYSTEMTIME& a, const w32::SYSTEMTIME& b) { return httplink::CompareSystemTime(a, b) == 0; }
 
-// A path that stays below the root: no ".." component and no drive.
-bool StaysBelowRoot(const std::string& path) {
-  if (path.find(':') != std::string::npos) return false;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find(kPathSeparator, start);
-    if (end == std::string::npos) end = path.size();
-    if (path.compare(start, end - start, "..") == 0) return false;
-    start = end + 1;
-  }
-  return true;
+// OpenGet's answer when the instrument stopped before the GUI thread did
+// the request's work (never handed to the server).
+inline constexpr std::int32_t kAnswerStopping = -1;
+
+// The native form of a name with every link and ".." resolved (empty when
+// it cannot be had).
+std::string ResolvedNative(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(w32::MapPathA(name), ec);
+  return ec ? std::string() : resolved.string();
+}
+
+// Whether a file name, resolved, lies inside the resolved root folder.
+bool InsideRoot(const std::string& resolvedRoot, const std::string& file) {
+  if (resolvedRoot.empty()) return false;
+  const std::string t = ResolvedNative(file);
+  if (t == resolvedRoot) return true;
+  const std::string prefix = resolvedRoot.back() == '/' ? resolvedRoot : resolvedRoot + '/';
+  return t.compare(0, prefix.size(), prefix) == 0;
 }
 
 // A number that names the access list in the realm: taken from its
@@ -85,11 +97,92 @@ CDocumentCache& CHttpd::DocumentCache() {
   return *Documents;
 }
 
+bool CHttpd::CanonicalPath(const std::string& path, std::string& canonical) const {
+  namespace fs = std::filesystem;
+  canonical.clear();
+  // A zero byte would end the path early: the document asked for and the
+  // one checked would differ.
+  if (path.find('\0') != std::string::npos || path.find("%00") != std::string::npos) return false;
+  char text[kPathHigh + 1] = {};
+  std::snprintf(text, sizeof text, "%s", path.c_str());
+  NormalizePath(kPathHigh, text);
+  const std::string decoded = text;
+  if (decoded.find(':') != std::string::npos) return false;
+  // Components: both separators, no empty or "." ones, ".." resolved and
+  // never above the root.
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= decoded.size()) {
+    std::size_t end = decoded.find_first_of("\\/", start);
+    if (end == std::string::npos) end = decoded.size();
+    const std::string part = decoded.substr(start, end - start);
+    if (part == "..") {
+      if (parts.empty()) return false;
+      parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  // Each component as the disk spells it, as far as it is found there: the
+  // platform opens a name without regard to case.
+  if (RootDir[0] != '\0' && FlagBits(Flags, hfNoRoot) == 0) {
+    fs::path dir = w32::MapPathA(RootDir);
+    for (std::string& part : parts) {
+      const std::string name = w32::Cp1250ToUtf8(part);
+      std::error_code ec;
+      if (fs::exists(dir / name, ec)) {
+        dir /= name;
+        continue;
+      }
+      bool found = false;
+      for (fs::directory_iterator it(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (w32::SameNameIgnoringCase(entry, name)) {
+          part = w32::Utf8ToCp1250(entry);
+          dir /= entry;
+          found = true;
+          break;
+        }
+      }
+      if (!found) break;
+    }
+  }
+  canonical = "\\";
+  for (std::size_t i = 0; i < parts.size(); ++i) canonical += (i == 0 ? "" : "\\") + parts[i];
+  if (canonical.size() > kPathHigh) canonical.resize(kPathHigh);
+  return true;
+}
+
+void CHttpd::ResolveRoot() { ResolvedRoot = RootDir[0] == '\0' ? std::string() : ResolvedNative(RootDir); }
+
+void CHttpd::CanonicalizeListPaths() {
+  const auto put = [this](char* path, DWORD high) {
+    std::string canonical;
+    // A path that leaves the root names no document a request can reach.
+    if (!CanonicalPath(path, canonical)) canonical = "\\..";
+    std::snprintf(path, std::size_t(high) + 1, "%s", canonical.c_str());
+  };
+  for (TPageItem& p : Pages) put(p.Path, kPathHigh);
+  for (TInstrumentItem& i : Instruments) put(i.Path, kInstrumentPathHigh);
+  for (TFileEntry& f : Files) put(f.Path, kPathHigh);
+  for (TFolderItem& f : Folders) put(f.Path, kPathHigh);
+}
+
+void CHttpd::LinkDocument(CDocument* doc) const {
+  for (std::size_t i = 0; i < Instruments.size() && doc->InstrumentItem == kNoItem; ++i)
+    if (doc->Path == Instruments[i].Path) doc->InstrumentItem = DWORD(i);
+  for (std::size_t i = 0; i < Pages.size() && doc->InstrumentItem == kNoItem && doc->PageItem == kNoItem; ++i)
+    if (doc->Path == Pages[i].Path) doc->PageItem = DWORD(i);
+}
+
 void CHttpd::RegisterFileEntries() {
   w32::EnterCriticalSection(&CacheLock);
   for (TFileEntry& entry : Files) {
     bool isNew = false;
     CDocument* doc = DocumentCache().FindOrAdd(DWORD(::strnlen(entry.Path, kPathHigh + 1)), entry.Path, isNew);
+    // A files entry of a procedure page or a picture is that page's.
+    if (isNew) LinkDocument(doc);
     doc->CacheTimeMs = entry.CacheTimeMs;
     doc->PathPos = DWORD(entry.PathPosition);
     doc->CacheTimePos = DWORD(entry.CacheTimePosition);
@@ -139,7 +232,6 @@ void CHttpdDataSource::Init(DWORD high1, const char* text1, DWORD high2, const c
 }
 
 std::string CHttpdDataSource::MapPath(const std::string& path) const {
-  if (!StaysBelowRoot(path)) return {};
   if (path.size() == 1 && path[0] == kPathSeparator) return RootDir + kPathSeparator + IndexFile;
   // A file a page procedure redirects to may be named without its
   // leading separator.
@@ -155,7 +247,9 @@ void CHttpdDataSource::CloseFile() {
 
 bool CHttpdDataSource::OpenFile(const std::string& path, std::uint64_t& size, w32::SYSTEMTIME& time) {
   CloseFile();
-  if (path.empty()) return false;
+  // The name as it is finally opened stays inside the root (a link inside
+  // it may point elsewhere).
+  if (path.empty() || !InsideRoot(Owner->ResolvedRoot, path)) return false;
   const w32::HANDLE h =
       w32::CreateFileA(path.c_str(), w32::GENERIC_READ, w32::FILE_SHARE_READ, nullptr, w32::OPEN_EXISTING, 0, nullptr);
   if (h == w32::INVALID_HANDLE_VALUE || h == nullptr) return false;
@@ -190,7 +284,7 @@ void CHttpdDataSource::ReleaseDocument() {
   ReadOffset = 0;
 }
 
-void CHttpdDataSource::RequestFromGUI(DWORD message, vlist::CList& requestFields, const std::string& query) {
+bool CHttpdDataSource::RequestFromGUI(DWORD message, vlist::CList& requestFields, const std::string& query) {
   TCurrentRequest request;
   request.Document = Document;
   request.RequestFields = &requestFields;
@@ -201,7 +295,17 @@ void CHttpdDataSource::RequestFromGUI(DWORD message, vlist::CList& requestFields
   request.ClientAddress = Document->ClientAddress;
   request.UserLevel = Document->UserLevel;
   request.UserName = Document->UserName.c_str();
-  Owner->RequestGUI(message, request, query.empty() ? nullptr : query.data(), DWORD(query.size()), nullptr, nullptr);
+  return Owner->RequestGUI(message, request, query.empty() ? nullptr : query.data(), DWORD(query.size()), nullptr,
+                           nullptr);
+}
+
+void CHttpdDataSource::KeepAnswerLines(vlist::CList** responseFields) {
+  AnswerLines.DisposeList();
+  if (*responseFields == nullptr) return;
+  for (const vlist::CListElem* e = (*responseFields)->first; e != nullptr; e = e->next)
+    AnswerLines.Append(
+        utilkit::StorageNew<httplink::CResponseFieldListElem>(*static_cast<const httplink::CResponseFieldListElem*>(e)));
+  *responseFields = &AnswerLines;
 }
 
 std::int32_t CHttpdDataSource::OpenGet(DWORD uriHigh, const char* uri, DWORD peer, DWORD userHigh, const char* user,
@@ -211,6 +315,7 @@ std::int32_t CHttpdDataSource::OpenGet(DWORD uriHigh, const char* uri, DWORD pee
                                        vlist::CList** responseFields, std::int32_t* status, bool head) {
   CloseFile();
   ReleaseDocument();
+  AnswerLines.DisposeList();
   std::string target = Bounded(uriHigh, uri);
   if (target.empty()) {
     DiscardPosted();
@@ -232,11 +337,9 @@ std::int32_t CHttpdDataSource::OpenGet(DWORD uriHigh, const char* uri, DWORD pee
     PostedFromQuery = true;
     Post(query.data(), DWORD(query.size()));
   }
-  char path[kPathHigh + 1] = {};
-  std::snprintf(path, sizeof path, "%s", target.substr(0, std::min(q, target.size())).c_str());
-  CHttpd::NormalizePath(kPathHigh, path);
-  const std::string normal = path;
-  if (!StaysBelowRoot(normal)) {
+  // One form of the path for the cache, the access lists and the open.
+  std::string normal;
+  if (!Owner->CanonicalPath(target.substr(0, std::min(q, target.size())), normal)) {
     DiscardPosted();
     return httplink::kGetNotFound;
   }
@@ -246,23 +349,29 @@ std::int32_t CHttpdDataSource::OpenGet(DWORD uriHigh, const char* uri, DWORD pee
   bool isNew = false;
   CDocument* doc = Owner->DocumentCache().FindOrAdd(DWORD(normal.size()), normal.c_str(), isNew);
   if (isNew) {
-    for (std::size_t i = 0; i < Owner->Instruments.size() && doc->InstrumentItem == kNoItem; ++i)
-      if (normal == Owner->Instruments[i].Path) doc->InstrumentItem = DWORD(i);
-    for (std::size_t i = 0; i < Owner->Pages.size() && doc->InstrumentItem == kNoItem && doc->PageItem == kNoItem;
-         ++i)
-      if (normal == Owner->Pages[i].Path) doc->PageItem = DWORD(i);
+    Owner->LinkDocument(doc);
     doc->CacheTimeMs = std::uint64_t(std::max(0.0, Owner->CacheTime) * kMsPerSecond);
     Owner->InheritedACL(normal.c_str(), doc->Access, doc->AccessCount);
   }
   w32::LeaveCriticalSection(&Owner->CacheLock);
 
-  // Access by the Basic credentials.
+  // Access by the Basic credentials. Without a user manager nobody logs
+  // in: every request has the level of nobody, so a protected document
+  // stays closed.
   DWORD level = qk_comp::kNoLoginLevel;
+  bool levelKnown = false;
   qk_serv::CUserManager* users = qk_serv::GetUserManager();
-  if (doc->Access != nullptr && doc->AccessCount != 0 && users != nullptr) {
-    const std::string name = Bounded(userHigh, user), word = Bounded(passwordHigh, password);
-    level = users->ValidateUser(DWORD(name.size()), name.c_str(), DWORD(word.size()), word.c_str());
-    if (!qk_comp::EvaluateAccess(doc->Access, doc->AccessCount, level)) {
+  const auto admitted = [&](const qk_comp::TACL* acl, DWORD count) {
+    if (acl == nullptr || count == 0) return true;
+    if (!levelKnown && users != nullptr) {
+      const std::string name = Bounded(userHigh, user), word = Bounded(passwordHigh, password);
+      level = users->ValidateUser(DWORD(name.size()), name.c_str(), DWORD(word.size()), word.c_str());
+      levelKnown = true;
+    }
+    return qk_comp::EvaluateAccess(acl, count, level);
+  };
+  {
+    if (!admitted(doc->Access, doc->AccessCount)) {
       DiscardPosted();
       if (realm != nullptr && realmHigh > 0)
         std::snprintf(realm, std::size_t(realmHigh) + 1, "%s%X", kRealmPrefix,
@@ -271,8 +380,11 @@ std::int32_t CHttpdDataSource::OpenGet(DWORD uriHigh, const char* uri, DWORD pee
     }
   }
   // Form data reach the application only once the request may see the
-  // document. The form event may name another URI for the answer to a
-  // POST: that document is asked for instead (its own access applies).
+  // document, and only from a request that the instrument's own list
+  // admits: the forms and events are the whole instrument's, whatever
+  // document the data were sent to.
+  if (HasPosted && !admitted(Owner->PACL, Owner->ACLCount)) DiscardPosted();
+  // The form event may name another URI for the answer to a POST: that document is asked for instead (its own access applies).
   const bool posted = HasPosted && !PostedFromQuery;
   const std::string postedUri = PostedURI;
   std::string answerUri;
@@ -289,7 +401,20 @@ std::int32_t CHttpdDataSource::OpenGet(DWORD uriHigh, const char* uri, DWORD pee
       doc->UserName = Bounded(std::min(userHigh, kUserNameHigh), user);
       doc->UserLevel = level;
       const std::int32_t answer = Regenerate(head, requestFields, contentLength, status, responseFields, query);
+      if (answer == kAnswerStopping) {
+        // The instrument stops: nothing was produced.
+        doc->Invalidate();
+        ReleaseDocument();
+        CloseFile();
+        *responseFields = nullptr;
+        *contentLength = 0;
+        *status = httplink::kStatusServiceUnavailable;
+        return httplink::kGetServe;
+      }
       if (answer != httplink::kGetServe) {
+        // The answer is sent after the document is let go: its lines are
+        // this source's copy, which another request cannot change.
+        KeepAnswerLines(responseFields);
         ReleaseDocument();
         CloseFile();
         return answer;
@@ -350,7 +475,7 @@ std::int32_t CHttpdDataSource::Regenerate(bool head, vlist::CList& requestFields
     doc->AddHeaderIfAbsent(httplink::ehExpires, date);
     doc->AddHeaderIfAbsent(httplink::ehContent_Type, std::string(" ") + kMimePng);
     doc->AddHeaderIfAbsent(httplink::ghPragma, kNoCache);
-    if (!head) RequestFromGUI(kMsgRenderPicture, requestFields, query);
+    if (!head && !RequestFromGUI(kMsgRenderPicture, requestFields, query)) return kAnswerStopping;
     doc->Publish();
     Access = kAccessReader;
     *responseFields = &doc->HeaderLines;
@@ -363,19 +488,20 @@ std::int32_t CHttpdDataSource::Regenerate(bool head, vlist::CList& requestFields
   if (doc->PageItem != kNoItem) {
     Owner->Count(scScripts);
     doc->State &= ~dfRedirected;
-    if (!head) RequestFromGUI(kMsgPageProcedure, requestFields, query);
+    if (!head && !RequestFromGUI(kMsgPageProcedure, requestFields, query)) return kAnswerStopping;
     if ((doc->State & dfRedirected) != 0) {
-      char name[kPathHigh + 1] = {};
-      std::snprintf(name, sizeof name, "%s", std::string(doc->Content.begin(), doc->Content.end()).c_str());
-      CHttpd::NormalizePath(kPathHigh, name);
-      doc->Content.assign(name, name + std::strlen(name));
-      if (!OpenFile(MapPath(name), size, fileTime)) {
+      // The procedure's file name, up to its terminator.
+      std::string name(doc->Content.begin(), doc->Content.end());
+      name.resize(::strnlen(name.c_str(), name.size()));
+      const bool inside = Owner->CanonicalPath(std::string(name), name);
+      doc->Content.assign(name.begin(), name.end());
+      if (!inside || !OpenFile(MapPath(name), size, fileTime)) {
         doc->Invalidate();
         return httplink::kGetNotFound;
       }
       doc->FileTime = fileTime;
       doc->AddHeaderIfAbsent(httplink::ehContent_Type,
-                             std::string(" ") + MimeTypeOfPath(DWORD(std::strlen(name)), name));
+                             std::string(" ") + MimeTypeOfPath(DWORD(name.size()), name.c_str()));
       if (!doc->HasHeader(httplink::ehLast_Modified)) {
         doc->Time = fileTime;
         doc->AddHeaderIfAbsent(httplink::ehLast_Modified, DateText(fileTime));
@@ -394,7 +520,7 @@ std::int32_t CHttpdDataSource::Regenerate(bool head, vlist::CList& requestFields
       *contentLength = std::int32_t(doc->Content.size());
     }
   } else {
-    const bool found = (Owner->Flags & hfNoRoot) == 0 && OpenFile(MapPath(doc->Path), size, fileTime) && size > 0;
+    const bool found = FlagBits(Owner->Flags, hfNoRoot) == 0 && OpenFile(MapPath(doc->Path), size, fileTime) && size > 0;
     if (!found) {
       doc->Invalidate();
       return httplink::kGetNotFound;
@@ -416,7 +542,7 @@ std::int32_t CHttpdDataSource::Regenerate(bool head, vlist::CList& requestFields
       DWORD read = 0;
       if (size > 0 && !w32::ReadFile(File, doc->Content.data(), DWORD(size), &read, nullptr)) read = 0;
       doc->Content.resize(read);
-      RequestFromGUI(kMsgEvaluatePage, requestFields, query);
+      if (!RequestFromGUI(kMsgEvaluatePage, requestFields, query)) return kAnswerStopping;
       if (!doc->Occurrences.empty() || !doc->Receivers.empty()) {
         fromFile = false;
         const std::string date = Now(now);
@@ -484,6 +610,7 @@ void CHttpdDataSource::CloseGet() {
 
 void CHttpdDataSource::Cleanup() {
   ReleaseDocument();
+  AnswerLines.DisposeList();
   CloseFile();
   DiscardPosted();
   std::string().swap(RootDir);

@@ -59,6 +59,15 @@ std::vector<TFormField> SplitFormData(std::string_view data) {
 
 bool HasPending(const qk_def::TValue& v) { return v.Type != qk_def::vtEmpty && v.Type != qk_def::vtNotAValue; }
 
+// The URL an event left in its first parameter, cut to the URI's bound
+// (a string of any length, not necessarily terminated in the value).
+std::string EventUrl(const qk_def::TValue& v) {
+  const char* chars = nullptr;
+  DWORD length = 0;
+  if (!qk_def::GetValueStringAdrLen(v, chars, length) || chars == nullptr) return {};
+  return std::string(chars, std::min<DWORD>(length, httplink::kConfigTextHigh));
+}
+
 
 }  // namespace
 
@@ -81,8 +90,10 @@ void CHttpdDataSource::Post(const char* data, DWORD count) {
   if (!HasPosted || data == nullptr) return;
   const std::size_t room = std::size_t(PostedExpected) - Posted.size();
   // Held in memory as it arrives: a body beyond the bound is not taken
-  // (and so not processed), whatever length its request announced.
-  if (Posted.size() + std::min<std::size_t>(room, count) > kMaxPostedBytes) {
+  // (and so not processed), whatever length its request announced. Form
+  // fields need far less than an upload.
+  const std::size_t bound = MediaType(PostedType) == kFormMultipart ? kMaxPostedBytes : kMaxFormBytes;
+  if (Posted.size() + std::min<std::size_t>(room, count) > bound) {
     DiscardPosted();
     return;
   }
@@ -134,10 +145,8 @@ void CHttpdDataSource::ProcessPosted(std::string* uri) {
       qk_def::SetValueString(&values[0], DWORD(url.size()), url.c_str());
       qk_def::SetValueCard32(&values[1], Peer);
       qk_def::SetValueString(&values[2], DWORD(data.size()), data.c_str());
-      h.PostToWindow(kMsgFormDataEvent, reinterpret_cast<qk::LPARAM>(values));
-      w32::WaitForSingleObject(h.DoneEvent, w32::INFINITE);
-      char text[httplink::kConfigTextHigh + 1] = {};
-      if (qk_def::GetValueString(values[0], sizeof text - 1, text)) url = text;
+      if (!h.Stopping() && h.PostToWindow(kMsgFormDataEvent, reinterpret_cast<qk::LPARAM>(values)) && h.WaitForGUI())
+        url = EventUrl(values[0]);
       for (qk_def::TValue& v : values) qk_def::DoneValue(&v);
     }
     w32::LeaveCriticalSection(&h.RequestLock);
@@ -151,11 +160,10 @@ void CHttpdDataSource::ProcessPosted(std::string* uri) {
       qk_def::SetValueString(&values[3], DWORD(part.ContentDisposition.size()), part.ContentDisposition.c_str());
       qk_def::SetValueString(&values[4], DWORD(part.Data.size()), part.Data.data());
       w32::EnterCriticalSection(&h.RequestLock);
-      h.PostToWindow(kMsgPostFileEvent, reinterpret_cast<qk::LPARAM>(values));
-      w32::WaitForSingleObject(h.DoneEvent, w32::INFINITE);
+      const bool done =
+          !h.Stopping() && h.PostToWindow(kMsgPostFileEvent, reinterpret_cast<qk::LPARAM>(values)) && h.WaitForGUI();
       w32::LeaveCriticalSection(&h.RequestLock);
-      char text[httplink::kConfigTextHigh + 1] = {};
-      if (qk_def::GetValueString(values[0], sizeof text - 1, text)) url = text;
+      if (done) url = EventUrl(values[0]);
       for (qk_def::TValue& v : values) qk_def::DoneValue(&v);
     }
   }

@@ -87,6 +87,7 @@ qk_vinst::CInstrument* MakeHttpd() { return new CHttpd; }
 
 CHttpd::CHttpd() {
   DoneEvent = w32::CreateEventW(nullptr, 0, 0, nullptr);
+  StopEvent = w32::CreateEventW(nullptr, 1, 0, nullptr);
   w32::InitializeCriticalSection(&RequestLock);
   w32::InitializeCriticalSection(&CacheLock);
   w32::InitializeCriticalSection(&StatisticsLock);
@@ -103,6 +104,8 @@ void CHttpd::Done() {
   if (DoneEvent != nullptr) {
     w32::CloseHandle(DoneEvent);
     DoneEvent = nullptr;
+    w32::CloseHandle(StopEvent);
+    StopEvent = nullptr;
     ResetSettings();
     w32::DeleteCriticalSection(&RequestLock);
     w32::DeleteCriticalSection(&CacheLock);
@@ -114,6 +117,12 @@ void CHttpd::Done() {
 }
 
 qk::BOOL CHttpd::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) {
+  // While the instrument stops, the connection that asked has stopped
+  // waiting: its request is not done (and its values are gone).
+  if (msg >= kMsgEvaluatePage && msg <= kMsgFormDataEvent && Stopping()) {
+    result = 0;
+    return 1;
+  }
   switch (msg) {
     case kMsgEvaluatePage:
       ApplyFormResults();
@@ -158,6 +167,7 @@ void CHttpd::Action(DWORD reasons) { ActionPage(reasons); }
 
 bool CHttpd::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
   if (!CInstrument::Initialize(state, errHigh, errBuf)) return false;
+  w32::ResetEvent(StopEvent);
   if (SweeperThread == nullptr) {
     SweeperStop = w32::CreateEventW(nullptr, 1, 0, nullptr);
     SweeperThread = w32::CreateThread(nullptr, 0, &CHttpd::SweeperMain, this, 0, nullptr);
@@ -178,11 +188,16 @@ bool CHttpd::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
     PServer->Done();
     delete PServer;
   }
+  // Every file a connection opens is checked against the root's resolved form.
+  ResolveRoot();
   PServer = new CHttpdServer(this);
   return PServer->Init(Port, Address, Connections, kPathHigh, RootDir, kPathHigh, IndexFile, errHigh, errBuf);
 }
 
 void CHttpd::Finalize(bool failure) {
+  // Connection threads waiting for the GUI thread go on (and answer) now:
+  // the stopping kernel runs no more evaluations for them.
+  if (StopEvent != nullptr) w32::SetEvent(StopEvent);
   if (PServer != nullptr) {
     PServer->Done();
     delete PServer;
@@ -217,7 +232,7 @@ bool CHttpd::PostToWindow(DWORD message, qk::LPARAM lParam) {
   return PWindow != nullptr && w32::PostMessageW(PWindow->GetHWnd(), message, 0, lParam) != 0;
 }
 
-void CHttpd::RequestGUI(DWORD message, const TCurrentRequest& request, const char* query, DWORD queryLength,
+bool CHttpd::RequestGUI(DWORD message, const TCurrentRequest& request, const char* query, DWORD queryLength,
                         void (*processPending)(void* context), void* context) {
   w32::EnterCriticalSection(&RequestLock);
   Current = request;
@@ -225,14 +240,22 @@ void CHttpd::RequestGUI(DWORD message, const TCurrentRequest& request, const cha
   if (HasURLData) DecodeFormData(query, queryLength, URLData);
   if (processPending != nullptr) processPending(context);
   // Without the window nobody would answer: the request goes on undone.
-  if (PostToWindow(message, 0)) w32::WaitForSingleObject(DoneEvent, w32::INFINITE);
+  bool done = true;
+  if (Stopping()) done = false;
+  else if (PostToWindow(message, 0)) done = WaitForGUI();
   Current = TCurrentRequest{};
   URLData.clear();
   HasURLData = false;
   w32::LeaveCriticalSection(&RequestLock);
+  return done;
 }
 
 void CHttpd::SignalDone() { w32::SetEvent(DoneEvent); }
+
+bool CHttpd::WaitForGUI() {
+  const w32::HANDLE events[2] = {DoneEvent, StopEvent};
+  return w32::WaitForMultipleObjects(2, events, 0, w32::INFINITE) == w32::WAIT_OBJECT_0;
+}
 
 void CHttpd::AddBytes(TCounter counter, qk::ULONGLONG bytes) {
   w32::EnterCriticalSection(&StatisticsLock);

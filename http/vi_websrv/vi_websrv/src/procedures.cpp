@@ -411,11 +411,8 @@ bool CHttpd::Invoke(DWORD methodId, TValue* arguments, TValue& result, DWORD err
       break;
     }
     case prExpireFileCache: {
-      std::string path = text(0);
-      char normalised[kPathHigh + 1] = "";
-      rtbase::StrAssign(kPathHigh, normalised, DWORD(path.size()), path.c_str());
-      NormalizePath(kPathHigh, normalised);
-      ExpireDocument(kPathHigh, normalised);
+      std::string canonical;
+      if (CanonicalPath(text(0), canonical)) ExpireDocument(DWORD(canonical.size()), canonical.c_str());
       break;
     }
     default: break;

@@ -630,14 +630,25 @@ bool CSectionReader::RegisterFile(TFileEntry& entry) {
 // --- End of the section -------------------------------------------------------------------------------------
 
 bool CSectionReader::Finish() {
+  if (!LocateIndex()) return false;
+  // Without the login system nobody logs in to a browser: a protected
+  // path answers "401 Unauthorized" to everyone, which the author should
+  // know. (The settings and login blocks are compiled before instruments.)
+  bool guarded = h_.PACL != nullptr && h_.ACLCount != 0;
+  for (const TFileEntry& f : h_.Files) guarded = guarded || ((f.Flags & feOwnAccess) != 0 && f.ACL != nullptr);
+  for (const TFolderItem& f : h_.Folders) guarded = guarded || f.ACL != nullptr;
+  if (guarded && h_.PCompiler != nullptr && (h_.PCompiler->SettingsRecord.LoginFlags & qk_comp::kLoginEnabled) == 0)
+    h_.AddCompileWarning(msAccessWithoutLogin.High, msAccessWithoutLogin.Text);
   if (Running()) {
+    // Requests find their documents and access lists by the one form of a
+    // path, which spells components as the root directory does.
+    h_.CanonicalizeListPaths();
     const qk::ULONGLONG cacheMs = h_.CacheTime > 0 ? qk::ULONGLONG(h_.CacheTime * kMsPerSecond) : 0;
     for (TFileEntry& f : h_.Files) {
       if (!(f.Flags & feOwnCacheTime)) f.CacheTimeMs = cacheMs;
       if (!(f.Flags & feOwnAccess)) h_.InheritedACL(f.Path, f.ACL, f.ACLCount);
     }
   }
-  if (!LocateIndex()) return false;
   if (!h_.Instruments.empty() && !CheckDisplay()) return false;
   FindEvents();
   if (Running()) h_.RegisterFileEntries();

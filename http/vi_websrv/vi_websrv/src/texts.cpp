@@ -72,6 +72,7 @@ QK_RECORD(rmsDuplicateId, "Identifikační řetězec nebo podřetězec duplikov�
 QK_RECORD(rmsDuplicateFile, "Jméno souboru duplikováno");
 QK_RECORD(rmsExpectedCall, "Očekáván zápis volání procedury");
 QK_RECORD(rmsIndexIsPage, "Indexový soubor definován jako stránka generovaná procedurou, parametr index_file ignorován");
+QK_RECORD(rmsAccessWithoutLogin, "Přístupová práva bez přihlašovacího systému - chráněné cesty budou nepřístupné všem");
 QK_RECORD(rmsNoRootDir, "Nedefinovaný kořenový adresář - jakýkoliv pokus zpřístupnit soubor na disku způsobí chybu \"404 Not Found\"");
 QK_RECORD(rmsPathsDiffer, "Cesty definované v index_file a root_dir se liší");
 QK_RECORD(rmsIndexNotInRed, "Indexový soubor nenalezen v adresářích RED souboru");
@@ -188,6 +189,7 @@ const TRecordRef msDuplicateId = QK_RECORD_REF(rmsDuplicateId);
 const TRecordRef msDuplicateFile = QK_RECORD_REF(rmsDuplicateFile);
 const TRecordRef msExpectedCall = QK_RECORD_REF(rmsExpectedCall);
 const TRecordRef msIndexIsPage = QK_RECORD_REF(rmsIndexIsPage);
+const TRecordRef msAccessWithoutLogin = QK_RECORD_REF(rmsAccessWithoutLogin);
 const TRecordRef msNoRootDir = QK_RECORD_REF(rmsNoRootDir);
 const TRecordRef msPathsDiffer = QK_RECORD_REF(rmsPathsDiffer);
 const TRecordRef msIndexNotInRed = QK_RECORD_REF(rmsIndexNotInRed);

@@ -9,8 +9,11 @@
 // POST) are collected here and processed once the request's access is
 // granted (src/form_results.cpp).
 //
-// URL paths are normalised ("/" to "\", "%" escapes decoded) and a path
-// that would leave the root directory ("..", a drive) is answered
+// URL paths are brought to one form (CHttpd::CanonicalPath: decoded, one
+// separator, no empty or "." components, ".." resolved, each component as
+// the disk spells it) that names the document in the cache, picks its
+// access list and is opened; a path that would leave the root directory
+// ("..", a drive, a zero byte, a link pointing out) is answered
 // "404 Not Found".
 //
 // Ownership: made by CHttpd::CreateDataSource with utilkit::StorageNew and
@@ -39,8 +42,10 @@ using qk::DWORD;
 class CHttpd;
 class CDocument;
 
-// The most bytes of form data or upload one request may hand in.
+// The most bytes of an upload one request may hand in, and of URL-encoded
+// form data (a query or a form body).
 inline constexpr std::size_t kMaxPostedBytes = std::size_t(64) << 20;
+inline constexpr std::size_t kMaxFormBytes = std::size_t(1) << 20;
 
 // The realm of a protected document: this text and the list's number in
 // upper-case hexadecimal.
@@ -50,6 +55,9 @@ inline constexpr char kRealmPrefix[] = "Quorvik Lab ACL ";
 // threads and the GUI thread change different bits of the one word.
 inline void SetFlagBits(DWORD& flags, DWORD bits) { std::atomic_ref<DWORD>(flags).fetch_or(bits); }
 inline DWORD TakeFlagBits(DWORD& flags, DWORD bits) { return std::atomic_ref<DWORD>(flags).fetch_and(~bits) & bits; }
+inline DWORD FlagBits(const DWORD& flags, DWORD bits) {
+  return std::atomic_ref<DWORD>(const_cast<DWORD&>(flags)).load() & bits;
+}
 
 class CHttpdDataSource : public httplink::CDataSource {
  public:
@@ -87,6 +95,9 @@ class CHttpdDataSource : public httplink::CDataSource {
   std::string PostedURI;
   std::string PostedType;
   DWORD Peer = 0;
+  // The header lines of an answer given without its document (204, 404):
+  // a copy, this source's until its next OpenGet or Cleanup.
+  vlist::CList AnswerLines;  // of httplink::CResponseFieldListElem
 
   // The disk file of a normalised URL path: "\" alone is the index file,
   // any other path lies under the root directory. Empty for a path that
@@ -105,7 +116,11 @@ class CHttpdDataSource : public httplink::CDataSource {
   // The work of a writer; the OpenGet answer.
   std::int32_t Regenerate(bool head, vlist::CList& requestFields, std::int32_t* contentLength,
                           std::int32_t* status, vlist::CList** responseFields, const std::string& query);
-  void RequestFromGUI(DWORD message, vlist::CList& requestFields, const std::string& query);
+  // False when the instrument stopped before the GUI thread did the work.
+  bool RequestFromGUI(DWORD message, vlist::CList& requestFields, const std::string& query);
+  // The lines *responseFields points to copied into AnswerLines, which it
+  // then points to.
+  void KeepAnswerLines(vlist::CList** responseFields);
 };
 
 }  // namespace vi_websrv

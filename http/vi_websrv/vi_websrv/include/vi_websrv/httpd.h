@@ -304,6 +304,24 @@ class CHttpd : public qk_vinst::CInstrument {
   // Normalises a URL path in place: "/" becomes "\" and "%" with two
   // hexadecimal digits becomes that byte.
   static void NormalizePath(DWORD high, char* path);
+  // Any thread. The one form of a URL path (code page 1250) under which a
+  // document is cached, its access list found and its file opened: the
+  // path normalised as above, both separators one, empty and "."
+  // components left out, ".." resolved, each component that exists below
+  // the root directory spelled as on disk; "\" then the components joined
+  // by "\" (cut to kPathHigh). False for a path that would leave the root
+  // (a ".." above it, a drive, a zero byte).
+  bool CanonicalPath(const std::string& path, std::string& canonical) const;
+  // When compiled for running, once the root directory is located: the
+  // paths of pages, instruments, files and folders items in that form.
+  void CanonicalizeListPaths();
+  // GUI thread, before the server starts: ResolvedRoot from RootDir. The
+  // connection threads only read it.
+  void ResolveRoot();
+  std::string ResolvedRoot;  // the root folder's native form, links resolved
+  // A new document of the path gets the instruments or pages item that
+  // has its path (under the cache lock).
+  void LinkDocument(CDocument* doc) const;
 
   // --- Server, threads and locks (lifecycle.cpp) ----------------------------------------------
   CHttpdServer* PServer = nullptr;
@@ -311,6 +329,9 @@ class CHttpd : public qk_vinst::CInstrument {
   w32::HANDLE SweeperThread = nullptr;
   w32::HANDLE SweeperStop = nullptr;  // manual reset
   w32::HANDLE DoneEvent = nullptr;    // auto-reset: a GUI request is complete
+  // Manual reset: set while the instrument stops (Finalize), so that no
+  // connection thread waits for work the stopping GUI thread never does.
+  w32::HANDLE StopEvent = nullptr;
   w32::CRITICAL_SECTION RequestLock{};
   w32::CRITICAL_SECTION CacheLock{};
   w32::CRITICAL_SECTION StatisticsLock{};
@@ -325,10 +346,16 @@ class CHttpd : public qk_vinst::CInstrument {
   // (processPending, with context; null: none), posts message (one of
   // kMsgEvaluatePage, kMsgRenderPicture, kMsgPageProcedure) and waits for
   // the done event; then clears the current request and the URL data.
-  void RequestGUI(DWORD message, const TCurrentRequest& request, const char* query, DWORD queryLength,
+  // False when the instrument stops first (the work is not done).
+  bool RequestGUI(DWORD message, const TCurrentRequest& request, const char* query, DWORD queryLength,
                   void (*processPending)(void* context), void* context);
   // GUI thread: the end of a GUI request (the waiting thread goes on).
   void SignalDone();
+  // Any thread, with the request lock held: waits for the done event of a
+  // message posted to the GUI thread; false when the instrument stops
+  // first.
+  bool WaitForGUI();
+  bool Stopping() const { return StopEvent != nullptr && w32::WaitForSingleObject(StopEvent, 0) == w32::WAIT_OBJECT_0; }
   // Any thread: adds to a byte counter under the statistics lock, or one
   // to a counter atomically.
   void AddBytes(TCounter counter, qk::ULONGLONG bytes);

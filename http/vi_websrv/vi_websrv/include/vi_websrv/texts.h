@@ -86,6 +86,7 @@ extern const TRecordRef msDuplicateId;
 extern const TRecordRef msDuplicateFile;
 extern const TRecordRef msExpectedCall;
 extern const TRecordRef msIndexIsPage;
+extern const TRecordRef msAccessWithoutLogin;
 extern const TRecordRef msNoRootDir;
 extern const TRecordRef msPathsDiffer;
 extern const TRecordRef msIndexNotInRed;
