@@ -71,6 +71,11 @@ struct State {
   int eventHold = 0;   // inside WaitForEvent: events wait for the caller
   bool deferredWake = false;
   bool idlePassPending = false;
+  // Background events go once per wake-up: a wake-up counts when the loop
+  // is woken for messages or events, a timer fires or a handler registers;
+  // the idle pass remembers the one it served, and the loop then sleeps.
+  std::uint64_t wakeups = 1;
+  std::uint64_t idleServed = 0;
   bool running = false;
   std::vector<CEventHandler*> exceptions;
   std::map<std::pair<CEventHandler*, std::uint64_t>, QTimer*> timers;
@@ -103,6 +108,7 @@ class Bridge : public QObject {
   void Drain() {
     State& s = S();
     s.wakePosted.store(false);
+    ++s.wakeups;
     if (s.depth > 0 || s.pumpGuard > 0) {
       // A nested loop takes the messages itself.
       s.deferredWake = true;
@@ -151,7 +157,7 @@ class Bridge : public QObject {
       return;
     }
     w32::SetEvent(IdleEvent);
-    if (!s.exceptions.empty() && !s.idlePassPending) {
+    if (!s.exceptions.empty() && !s.idlePassPending && s.idleServed != s.wakeups) {
       s.idlePassPending = true;
       QTimer::singleShot(0, this, [this] { IdlePass(); });
     }
@@ -161,6 +167,7 @@ class Bridge : public QObject {
     State& s = S();
     s.idlePassPending = false;
     if (s.depth > 0) return;
+    s.idleServed = s.wakeups;
     const std::vector<CEventHandler*> snapshot = s.exceptions;
     for (CEventHandler* h : snapshot) {
       // A handler may forget itself or others while handling its event.
@@ -343,6 +350,7 @@ void RegisterException(CEventHandler* handler) {
   if (!handler || !IsGuiThread()) return;
   if (std::find(s.exceptions.begin(), s.exceptions.end(), handler) == s.exceptions.end())
     s.exceptions.push_back(handler);
+  ++s.wakeups;
   Wake();  // makes the loop come round to its idle point
 }
 
@@ -368,6 +376,7 @@ bool StartTimer(CEventHandler* handler, std::uint64_t id, std::uint32_t periodMs
     QObject::connect(t, &QTimer::timeout, s.bridge, [key] {
       State& st = S();
       if (st.timers.find(key) == st.timers.end()) return;
+      ++st.wakeups;
       vcore::TEvent ev;
       ev.Kind = key.second == kPlainTimer ? vcore::evTimer : vcore::evTimerId;
       ev.Code = key.second == kPlainTimer ? 0 : static_cast<std::uint32_t>(key.second);
