@@ -200,9 +200,11 @@ TEST_F(NetLinks, AtMost64PeersAreConnectedAtOnce) {
   EXPECT_EQ(qknetdrv::kMaxPeers, server.Object().RemoteClients.count);
 }
 
-// Peers that connected and then said nothing for the idle bound make room:
-// a client that comes when all places are taken reads, and the one peer
-// silent longest is closed for it.
+// Peers that connected and then said nothing for the idle bound (the
+// README's 5 seconds) make room: a client that comes when all places are
+// taken reads, and the one peer silent longest is closed for it.
+constexpr int kIdleBoundMs = 5000;
+
 TEST_F(NetLinks, SixtyFourIdlePeersMakeRoomForAClientThatReads) {
   const int port = StartServer("client=ANY\n");
   server.Write({{120, Real(7.5)}});
@@ -213,7 +215,7 @@ TEST_F(NetLinks, SixtyFourIdlePeersMakeRoomForAClientThatReads) {
     if (i == 0) PumpFor(20);  // the first is the one silent longest
   }
   ASSERT_TRUE(PumpUntil([&] { return server.Object().RemoteClients.count == qknetdrv::kMaxPeers; }));
-  PumpFor(int(qknetdrv::kPeerIdleMs) + 200);
+  PumpFor(kIdleBoundMs + 200);
   ASSERT_TRUE(StartClient(At(port), "auto_connect=1\n")) << client.Message;
   EXPECT_EQ((std::vector<DWORD>{0}), client.Read({120}));
   EXPECT_EQ(7.5, client.GetReal(120));
