@@ -8,9 +8,11 @@
 //   ramp climbs by an eighth of its range a second, the sine's values six
 //   seconds apart (half its period) add up to twice the level's middle;
 // - the alarm's own event procedure logs the temperature that raised the
-//   alarm, and the one at which it ended.
+//   alarm (the value the alarm database holds), and the one at which it
+//   ended.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -129,15 +131,38 @@ TEST_F(PlantOnTheGenerator, TenSecondsCostLittleCpuAndTheSignalsFollowTheClock) 
     EXPECT_NEAR(kTemperaturePerSecond, step, kTemperatureTolerance) << "report " << i << "\n" << out;
   }
 
-  // The alarm: raised with the first temperature above 80 its step saw,
-  // finished with the cold water after the ramp fell back.
-  const std::vector<double> raised = Values(out, "alarm: voda je příliš horká, teplota = ");
+  // The alarm: raised in the second the temperature passed 80, with the
+  // first temperature above 80 its step saw (no report of a hot water in
+  // an earlier second comes before it), finished with the cold water
+  // after the ramp fell back.
+  const std::string raisedText = "alarm: voda je příliš horká, teplota = ";
+  const std::vector<double> raised = Values(out, raisedText);
   const std::vector<double> ended = Values(out, "alarm skončil, teplota = ");
   ASSERT_EQ(1u, raised.size()) << out;
   EXPECT_GE(raised[0], 80.0) << out;
   EXPECT_LE(raised[0], 80.0 + kTemperaturePerSecond + kTemperatureTolerance) << out;
+  const auto stamp = [](const std::string& line) { return line.substr(0, line.find(']')); };
+  std::string lastReport;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("plant: teplota = ") != std::string::npos) lastReport = line;
+    if (line.find(raisedText) == std::string::npos || lastReport.empty()) continue;
+    const double before = std::strtod(lastReport.c_str() + lastReport.rfind('=') + 1, nullptr);
+    EXPECT_TRUE(before < 80.0 || stamp(lastReport) == stamp(line)) << "the report before the alarm line: "
+                                                                    << lastReport << "\n" << out;
+  }
   ASSERT_LE(ended.size(), 1u) << out;
   if (!ended.empty()) EXPECT_LT(ended[0], 80.0) << out;
+  // The alarm database holds the value that raised the alarm: the line's.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open_v2((folder / "long" / "plant" / "plant.sqlite").c_str(), &db,
+                                       SQLITE_OPEN_READONLY, nullptr));
+  sqlite3_stmt* query = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, "SELECT S_VALUE_N FROM alarms ORDER BY S_UTC", -1, &query, nullptr));
+  ASSERT_EQ(SQLITE_ROW, sqlite3_step(query));
+  EXPECT_NEAR(sqlite3_column_double(query, 0), raised[0], 1e-9) << out;
+  sqlite3_finalize(query);
+  sqlite3_close(db);
 }
 
 }  // namespace
