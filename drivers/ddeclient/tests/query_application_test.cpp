@@ -2,8 +2,8 @@
 // runtime host compiles tests/data/app/query.qk, which asks the network
 // driver, the signal generator and this driver for results through
 // core.DriverQueryProc and logs what comes back in its data elements. The
-// DDE server is the scriptable test server in this process, joined to the
-// user's DDE bus in the child's object folder; it refuses the item of the
+// DDE server is the scriptable test server in this process, which the
+// child meets on the user's DDE bus; it refuses the item of the
 // application's channel, and the kernel reports each failed read, since
 // the driver's file sets driver_crash.
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "../../../hosts/qk5run/tests/child_program.h"
@@ -27,29 +26,23 @@ namespace fs = std::filesystem;
 TEST(DriverProcedures, EachDriverAnswersIntoTheApplicationsElement) {
   const fs::path folder = fs::temp_directory_path() / ("ddeclient_query_" + std::to_string(::getpid()));
   fs::remove_all(folder);
-  fs::create_directories(folder / "runtime");
-  fs::permissions(folder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+  fs::create_directories(folder);
   fs::copy(fs::path(QK_TEST_DATA_DIR) / "app", folder / "app");
 
+  // The child joins the bus in this program's own object folder (see
+  // main_test.cpp), which this process joins too.
+  ASSERT_TRUE(w32::DdeJoinBus());
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  ASSERT_NE(nullptr, runtime);
   std::string out, err;
   {
-    // This process joins the bus in the object folder the child gets.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::optional<std::string> saved = runtime != nullptr ? std::optional<std::string>(runtime) : std::nullopt;
-    ::setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
-    const bool joined = w32::DdeJoinBus() != 0;
-    {
-      ddetest::Server server("QkQuery", {"Line"});
-      server.SetItem("NEG", {"1", w32::CF_TEXT, ddetest::Answer::kNegative});
-      qk5run_test::CHostChild child(folder, {"--stop-after", "30", (folder / "app" / "query.qk").string()});
-      EXPECT_EQ(0, child.Wait());
-      out = child.Out();
-      err = child.Err();
-    }
-    if (joined) w32::DdeLeaveBus();
-    if (saved) ::setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
-    else ::unsetenv("XDG_RUNTIME_DIR");
-    ASSERT_TRUE(joined);
+    ddetest::Server server("QkQuery", {"Line"});
+    server.SetItem("NEG", {"1", w32::CF_TEXT, ddetest::Answer::kNegative});
+    qk5run_test::CHostChild child(folder, {"--stop-after", "30", (folder / "app" / "query.qk").string()},
+                                  QK5RUN_PROGRAM, {{"XDG_RUNTIME_DIR", runtime}});
+    EXPECT_EQ(0, child.Wait());
+    out = child.Out();
+    err = child.Err();
   }
 
   EXPECT_NE(std::string::npos, out.find("query: net version = Ovladač QkNetDrv v.5.1.0")) << out << err;

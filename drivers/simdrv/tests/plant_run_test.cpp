@@ -4,6 +4,7 @@
 //   GUI thread sleeps between its time steps although the generator takes
 //   background events; a run of one second gives the start-up's share,
 //   which the sanitizer builds make large;
+// - the generator counts a few hundred background events a second;
 // - the report's values of the time-driven channels follow the clock: the
 //   ramp climbs by an eighth of its range a second, the sine's values six
 //   seconds apart (half its period) add up to twice the level's middle;
@@ -50,6 +51,7 @@ constexpr double kLevelMiddle = 50, kLevelSwing = 40;
 // come a time step late: up to a quarter second of the signals' slopes.
 constexpr double kTemperatureTolerance = kTemperaturePerSecond / 4 + 0.5;
 constexpr double kLevelTolerance = 6.0;
+constexpr double kMostEventsASecond = 2000;
 
 double CpuSeconds(const rusage& r) {
   return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
@@ -116,6 +118,13 @@ TEST_F(PlantOnTheGenerator, TenSecondsCostLittleCpuAndTheSignalsFollowTheClock) 
 
   EXPECT_LT(tenSeconds - startUp, kCpuBudget) << "ten seconds: " << tenSeconds << " CPU-s, start-up " << startUp;
   if (!kSanitized) EXPECT_LT(tenSeconds, kCpuBudget);
+
+  // Channel 22 counts the background events the framework delivers: a
+  // few hundred a second, where a loop that never slept gave hundreds of
+  // thousands.
+  const std::vector<double> events = Values(out, "plant: události = ");
+  ASSERT_FALSE(events.empty()) << out;
+  for (double rate : events) EXPECT_LE(rate, kMostEventsASecond) << out;
 
   const std::vector<double> levels = Values(out, "plant: hladina = ");
   const std::vector<double> temperatures = Values(out, "plant: teplota = ");

@@ -42,6 +42,11 @@ const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 0x51);
 // Qt's own events get their turn.
 constexpr int kSliceCount = 256;
 constexpr auto kSliceTime = std::chrono::milliseconds(8);
+// While background-event handlers are registered and nothing else wakes
+// the loop, it comes round to them this often: handlers that work in
+// steps (an animation, thumbnails drawn one a pass) go on, and the loop
+// sleeps between the rounds.
+constexpr int kIdleRepeatMs = 10;
 
 class Bridge;
 
@@ -72,10 +77,12 @@ struct State {
   bool deferredWake = false;
   bool idlePassPending = false;
   // Background events go once per wake-up: a wake-up counts when the loop
-  // is woken for messages or events, a timer fires or a handler registers;
-  // the idle pass remembers the one it served, and the loop then sleeps.
+  // is woken for messages or events, a timer fires, a handler registers or
+  // the idle round comes; the idle pass remembers the one it served, and
+  // the loop then sleeps.
   std::uint64_t wakeups = 1;
   std::uint64_t idleServed = 0;
+  QTimer* idleRound = nullptr;
   bool running = false;
   std::vector<CEventHandler*> exceptions;
   std::map<std::pair<CEventHandler*, std::uint64_t>, QTimer*> timers;
@@ -177,6 +184,7 @@ class Bridge : public QObject {
       ev.Target = h;
       h->ReceiveEvent(&ev);
     }
+    if (!s.exceptions.empty() && s.idleRound != nullptr && !s.idleRound->isActive()) s.idleRound->start();
   }
 };
 
@@ -252,6 +260,10 @@ bool Init_() {
   QCoreApplication::setQuitLockEnabled(false);
   QApplication::setQuitOnLastWindowClosed(false);
   s.bridge = new Bridge;
+  s.idleRound = new QTimer(s.bridge);
+  s.idleRound->setSingleShot(true);
+  s.idleRound->setInterval(kIdleRepeatMs);
+  QObject::connect(s.idleRound, &QTimer::timeout, s.bridge, [] { ++S().wakeups; });
   s.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (s.wakeFd >= 0) {
     auto* notifier = new QSocketNotifier(s.wakeFd, QSocketNotifier::Read, s.bridge);

@@ -451,7 +451,6 @@ constexpr DWORD kInvokeErrorHigh = 255;
 constexpr DWORD kFirstArgumentSlot = 3;
 constexpr DWORD kReturnValueSlot = 2;
 
-
 DWORD DebugInvoke(TSystemCall& call) {
   CSystem& self = *call.Self;
   qk_comp::CCompiler* c = self.PCompiler;
