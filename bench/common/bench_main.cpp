@@ -27,7 +27,12 @@ double TimeOnce(const std::function<void()>& fn) {
 }  // namespace
 
 int RegisterRatio(std::string what, std::function<void()> ours, std::function<void()> theirs) {
-  Registry().push_back({std::move(what), std::move(ours), std::move(theirs)});
+  Registry().push_back({std::move(what), std::move(ours), std::move(theirs), {}, {}, 0});
+  return 0;
+}
+
+int RegisterCostRatio(std::string what, std::function<double()> ours, std::function<double()> theirs, int rounds) {
+  Registry().push_back({std::move(what), {}, {}, std::move(ours), std::move(theirs), rounds});
   return 0;
 }
 
@@ -35,13 +40,20 @@ void RunRatios() {
   const char* only = std::getenv("QK_RATIO");
   for (auto& c : Registry()) {
     if (only && c.what.find(only) == std::string::npos) continue;
-    // Warm both sides, then take the best of several alternating rounds.
-    c.ours();
-    c.theirs();
     double bestOurs = 1e300, bestTheirs = 1e300;
-    for (int round = 0; round < 7; ++round) {
-      bestOurs = std::min(bestOurs, TimeOnce(c.ours));
-      bestTheirs = std::min(bestTheirs, TimeOnce(c.theirs));
+    if (c.oursCost) {
+      for (int round = 0; round < c.rounds; ++round) {
+        bestOurs = std::min(bestOurs, c.oursCost());
+        bestTheirs = std::min(bestTheirs, c.theirsCost());
+      }
+    } else {
+      // Warm both sides, then take the best of several alternating rounds.
+      c.ours();
+      c.theirs();
+      for (int round = 0; round < 7; ++round) {
+        bestOurs = std::min(bestOurs, TimeOnce(c.ours));
+        bestTheirs = std::min(bestTheirs, TimeOnce(c.theirs));
+      }
     }
     std::printf("ratio %s %.3f\n", c.what.c_str(), bestOurs > 0 ? bestTheirs / bestOurs : 0.0);
     std::fflush(stdout);

@@ -6,6 +6,13 @@
 // (above 1: ours is faster).
 //
 //   QK_RATIO("crc32_vs_zlib", [] { ours(); }, [] { theirs(); });
+//
+// A comparison of costs that are not the wall time of a call (CPU seconds
+// of a child program, say) gives each side as a function that measures its
+// cost once; the line is their cost divided by ours, from the cheapest of
+// the given rounds, without a warm-up round:
+//
+//   QK_COST_RATIO("plant_cpu_vs_hello_cpu", [] { return plantCpu(); }, [] { return helloCpu(); }, 1);
 #pragma once
 
 #include <functional>
@@ -17,10 +24,17 @@ struct Comparison {
   std::string what;
   std::function<void()> ours;
   std::function<void()> theirs;
+  // Set for a comparison of measured costs (then ours and theirs are unset).
+  std::function<double()> oursCost;
+  std::function<double()> theirsCost;
+  int rounds = 0;
 };
 
 // Registers a comparison; returns a dummy so it can initialise a static.
 int RegisterRatio(std::string what, std::function<void()> ours, std::function<void()> theirs);
+
+// Registers a comparison of measured costs; `rounds` alternating rounds.
+int RegisterCostRatio(std::string what, std::function<double()> ours, std::function<double()> theirs, int rounds);
 
 // Runs every registered comparison and prints its ratio line.
 void RunRatios();
@@ -37,3 +51,5 @@ inline void Keep(T const& value) {
 #define QK_RATIO_CAT(a, b) QK_RATIO_CAT2(a, b)
 #define QK_RATIO(what, ours, theirs) \
   static int QK_RATIO_CAT(qk_ratio_, __LINE__) = ::qkbench::RegisterRatio(what, ours, theirs)
+#define QK_COST_RATIO(what, ours, theirs, rounds) \
+  static int QK_RATIO_CAT(qk_ratio_, __LINE__) = ::qkbench::RegisterCostRatio(what, ours, theirs, rounds)

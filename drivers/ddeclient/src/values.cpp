@@ -335,6 +335,11 @@ BOOL CDDEDriver::BlockChannelsToText(CBlockElem& block, char* buffer, DWORD& len
 
 // --- Input ----------------------------------------------------------------------------------
 
+DWORD CDDEDriver::ChannelError(DWORD status, DWORD failed, DWORD timedOut) const {
+  if (!Settings.DriverCrash || (status & (failed | timedOut)) == 0) return erNone;
+  return (status & timedOut) != 0 ? erTimedOut : erFailed;
+}
+
 void CDDEDriver::InputRequest(DWORD channel) {
   if (State == dsDisabled) return;
   TChannel* c = FindChannel(channel);
@@ -358,14 +363,13 @@ BOOL CDDEDriver::InputFinalized(DWORD channel, DWORD* error) {
   }
   const bool done = c->ReadDone.exchange(0) != 0 || !c->ReadRequested;
   if (done) c->ReadRequested = 0;
-  if (c->Definition & dfNoRead) return 1;
-  if (done) return 1;
-  if (State == dsDisabled) return 1;
-  const DWORD status = c->Status;
-  if ((status & (stReadFailed | stReadTimedOut)) && Settings.DriverCrash)
-    e = (status & stReadTimedOut) ? erTimedOut : erFailed;
-  InputUnfinished = 1;
-  return 0;
+  const bool finished = done || (c->Definition & dfNoRead) != 0;
+  if (!finished && State == dsDisabled) return 1;
+  // A finished read in error is reported too: that is how the kernel
+  // learns of it.
+  e = ChannelError(c->Status, stReadFailed, stReadTimedOut);
+  if (!finished) InputUnfinished = 1;
+  return finished ? 1 : 0;
 }
 
 void CDDEDriver::GetInput3(DWORD channel, qk_def::TValue* value, DWORD* status, qk_def::TUTCStamp* stamp,
@@ -457,14 +461,12 @@ BOOL CDDEDriver::OutputFinalized(DWORD channel, DWORD* error) {
   if (done) {
     c->WriteDue = 0;
     if (c->WriteRequested) c->WriteWanted = 1;
+  } else if (State == dsDisabled) {
     return 1;
   }
-  if (State == dsDisabled) return 1;
-  const DWORD status = c->Status;
-  if ((status & (stWriteFailed | stWriteTimedOut)) && Settings.DriverCrash)
-    e = (status & stWriteTimedOut) ? erTimedOut : erFailed;
-  OutputUnfinished = 1;
-  return 0;
+  e = ChannelError(c->Status, stWriteFailed, stWriteTimedOut);
+  if (!done) OutputUnfinished = 1;
+  return done ? 1 : 0;
 }
 
 // --- Advised data -----------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "dde_test_server.h"
@@ -132,5 +133,118 @@ TEST_F(OverTheBus, DoneWhileARequestIsUnderWay) {
   driver = nullptr;
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100 + kDoneMarginMs + 2000));
 }
+
+}  // namespace
+
+namespace {
+
+// The finalizers' errors for the ways a server lets a read or a poke down,
+// each with and without driver_crash: errors are reported for finished
+// operations, and only with driver_crash.
+struct TFailureCase {
+  const char* What;
+  DWORD Channel;
+  bool Output;
+  DWORD Error;  // with driver_crash
+};
+
+class FailuresOverTheBus : public ::testing::TestWithParam<bool> {
+ protected:
+  ddetest::Server server{"QkPlant", {"Line"}};
+  void SetUp() override {
+    view::Init_();
+    server.SetItem("GOOD", {"1,5"});
+    server.SetItem("BUSY", {"1", w32::CF_TEXT, ddetest::Answer::kBusy});
+    server.SetItem("NEG", {"1", w32::CF_TEXT, ddetest::Answer::kNegative});
+    server.SetItem("FMT", {"1", w32::CF_TEXT, ddetest::Answer::kOtherFormat});
+    server.SetItem("SILENT", {"1", w32::CF_TEXT, ddetest::Answer::kSilent});
+    server.SetItem("POKE", {"", w32::CF_TEXT, ddetest::Answer::kNegative});
+  }
+  void TearDown() override { TakeLog(); }
+  // A driver on the service with the channels above; null when Init failed.
+  CDDEDriver* Start(const std::string& service) {
+    const std::string text = "[server]\nname = " + service +
+                             "\ntopic = Line\ndecimal_char = ,\noperation_timeout = 3\noperation_attempts = 2\n"
+                             "connect_timeout = 3\nconnect_attempts = 1\nreconnect_attempts = 0\ndriver_crash = " +
+                             (GetParam() ? "TRUE" : "FALSE") +
+                             "\n[channels]\n1 = real input, 'GOOD'\n2 = real input, 'BUSY'\n3 = real input, 'NEG'\n"
+                             "4 = real input, 'FMT'\n5 = real input, 'SILENT'\n6 = real output, 'POKE'\n";
+    static int counter = 0;
+    const fs::path path = TestFolder() / ("failures" + std::to_string(counter++) + ".par");
+    WriteFile(path, text);
+    auto* driver = new CDDEDriver;
+    char message[256] = "DDE";
+    if (!driver->Init(DWORD(path.string().size()), path.c_str(), 255, message, 0, 1, "DDE", 1, &Count, nullptr)) {
+      ADD_FAILURE() << message;
+      driver->Done();
+      return nullptr;
+    }
+    return driver;
+  }
+  // One time step over every channel as the kernel makes it: the errors
+  // of the finalizers once each operation finished.
+  static std::map<DWORD, DWORD> Step(CDDEDriver& driver) {
+    std::map<DWORD, DWORD> errors;
+    for (DWORD n = 1; n <= 5; ++n) driver.InputRequest(n);
+    driver.InputRequestCompleted();
+    qk_def::TValue v{};
+    v.Type = vtReal64;
+    v.LongReal = 2.5;
+    driver.OutputRequest3(6, v);
+    driver.OutputRequestCompleted();
+    EXPECT_TRUE(WaitUntil([&] {
+      for (DWORD n = 1; n <= 6; ++n) {
+        if (errors.count(n) != 0) continue;
+        DWORD e = 99;
+        if (n == 6 ? driver.OutputFinalized(n, &e) : driver.InputFinalized(n, &e)) errors[n] = e;
+      }
+      return errors.size() == 6;
+    }));
+    return errors;
+  }
+};
+
+TEST_P(FailuresOverTheBus, BusyNegativeWrongFormatSilentAndRefusedPoke) {
+  CDDEDriver* driver = Start("QkPlant");
+  ASSERT_NE(nullptr, driver);
+  ASSERT_TRUE(WaitUntil([&] { return driver->State == dsReady; }));
+  const std::map<DWORD, DWORD> errors = Step(*driver);
+  const TFailureCase cases[] = {
+      {"good item", 1, false, erNone},
+      {"busy item", 2, false, erFailed},
+      {"negative item", 3, false, erFailed},
+      {"item in another format", 4, false, erFailed},
+      {"silent item", 5, false, erTimedOut},
+      {"refused poke", 6, true, erFailed},
+  };
+  for (const TFailureCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    ASSERT_EQ(1u, errors.count(c.Channel));
+    EXPECT_EQ(GetParam() ? c.Error : erNone, errors.at(c.Channel));
+  }
+  qk_def::TValue v{};
+  v.Type = vtReal64;
+  DWORD status = 0, error = 0;
+  qk_def::TUTCStamp stamp{};
+  driver->GetInput3(1, &v, &status, &stamp, &error);
+  EXPECT_DOUBLE_EQ(1.5, v.LongReal);
+  driver->Done();
+}
+
+TEST_P(FailuresOverTheBus, AMissingServer) {
+  CDDEDriver* driver = Start("Nobody");
+  ASSERT_NE(nullptr, driver);
+  ASSERT_TRUE(WaitUntil([&] { return driver->State == dsDisconnected; }));
+  const std::map<DWORD, DWORD> errors = Step(*driver);
+  for (DWORD n = 1; n <= 6; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(1u, errors.count(n));
+    EXPECT_EQ(GetParam() ? erFailed : erNone, errors.at(n));
+  }
+  driver->Done();
+}
+
+INSTANTIATE_TEST_SUITE_P(DriverCrash, FailuresOverTheBus, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "On" : "Off"; });
 
 }  // namespace

@@ -99,9 +99,9 @@ TEST_F(Pump, AReadInAnotherFormatFails) {
   callbacks.clear();
   driver->Pump();  // input complete: callback 0
   EXPECT_EQ(std::vector<DWORD>{qk_drv::cbInputFinalized}, callbacks);
-  // The read is over (failed): the kernel takes the unchanged value.
+  // The read is over and failed: with driver_crash the kernel hears of it.
   EXPECT_TRUE(driver->InputFinalized(1, &e));
-  EXPECT_EQ(erNone, e);
+  EXPECT_EQ(erFailed, e);
 }
 
 TEST_F(Pump, DoneInTheMiddleOfTrafficEndsWithinItsBound) {

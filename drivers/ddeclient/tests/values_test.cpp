@@ -171,6 +171,10 @@ TEST_F(Values, GetInputAndOutputRequest) {
   EXPECT_EQ(erTimedOut, e);
   Ch(5).WriteDone = 1;
   EXPECT_TRUE(driver->OutputFinalized(5, &e));
+  EXPECT_EQ(erTimedOut, e) << "a finished write in error";
+  Ch(5).Status &= ~(stWriteFailed | stWriteTimedOut);
+  Ch(5).WriteDone = 1;
+  EXPECT_TRUE(driver->OutputFinalized(5, &e));
   EXPECT_EQ(erNone, e);
 }
 
@@ -186,6 +190,7 @@ TEST_F(Values, InputFinalizedTakesTheReadDone) {
   EXPECT_EQ(erFailed, e);
   Ch(1).ReadDone = 1;
   EXPECT_TRUE(driver->InputFinalized(1, &e));
+  EXPECT_EQ(erFailed, e) << "a finished read in error";
   EXPECT_EQ(0, Ch(1).ReadRequested);
   EXPECT_EQ(0, Ch(1).ReadDone);
   driver->InputRequest(5);  // an output

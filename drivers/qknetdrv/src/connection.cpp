@@ -9,6 +9,7 @@
 
 #include "qknetdrv/net_driver.h"
 #include "rtbase/str.h"
+#include "w32/clock.h"
 #include "w32/thread.h"
 #include "w32/timer.h"
 
@@ -31,6 +32,8 @@ constexpr char kBadFrameText[] = "QkNetDrv: Bad message - connection closed";
 
 // A send the socket cannot take yet waits this long for room, then tries again.
 constexpr DWORD kSendRetryMs = 1;
+// The period of the request timer for a deadline that has already passed.
+constexpr DWORD kPassedDeadlineMs = 1;
 // The error code of a connection closed by the other side.
 constexpr DWORD kClosedByPeer = ecNoAnswer;
 
@@ -59,6 +62,7 @@ bool CNetConnection::Init(w32::SOCKET socket, w32::HWND driverWindow, bool serve
   owner_ = owner;
   sendBuffer_.assign(kSendBufferBytes, 0);
   Closing = false;
+  lastHeard_ = w32::GetTickCount();
   // Messages are small and answered one by one: each goes out at once
   // rather than waiting for the acknowledgement of the one before.
   const int noDelay = 1;
@@ -199,10 +203,11 @@ BOOL CNetConnection::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lPar
       }
       return 1;
     }
-    case kMsgConnSend:
-      if (wParam != 0 && !requestTimer_) StartTimer(kRequestTimer, requestTimer_);
-      SendOne();
+    case kMsgConnSend: {
+      TNetMessageHeader sent;
+      if (SendOne(sent) && wParam != 0) ReadRequestSent(sent);
       return 1;
+    }
     case kMsgConnConnected:
       StopTimer(kConnectTimer, connectTimer_);
       if (w32::WSAGETSELECTERROR(lParam) == 0) {
@@ -214,7 +219,10 @@ BOOL CNetConnection::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lPar
       return 1;
     case w32::WM_TIMER:
       if (wParam == kRequestTimer && requestTimer_) {
+        // The timer also fires for a deadline that a later answer moved on.
+        if (!ArmRequestTimer()) return 1;
         StopTimer(kRequestTimer, requestTimer_);
+        outstanding_.clear();
         Log(kLogDetails, kRequestTimerText);
         Post(kMsgReadTimeout, 0);
         return 1;
@@ -323,6 +331,7 @@ void CNetConnection::Receive() {
       break;
     }
     if (got == 0) break;
+    lastHeard_ = w32::GetTickCount();
     const CFrameReceiver::TResult r = receiver_.Commit(std::size_t(got));
     if (r == CFrameReceiver::frBad) {
       WriteLogLine(kBadFrameText);
@@ -332,6 +341,7 @@ void CNetConnection::Receive() {
     if (r == CFrameReceiver::frMessage) {
       auto* e = new CMessageListElem;
       e->Data = receiver_.TakeMessage();
+      if (!serverSide_) AnswerArrived(e->Header());
       w32::EnterCriticalSection(&lock_);
       received_.Append(e);
       w32::LeaveCriticalSection(&lock_);
@@ -342,13 +352,50 @@ void CNetConnection::Receive() {
   if (serverSide_) {
     Post(kMsgPeerReceived, 0);
   } else {
-    StopTimer(kRequestTimer, requestTimer_);
+    ArmRequestTimer();
     Post(kMsgServerReceived, 0);
   }
 }
 
-void CNetConnection::SendOne() {
-  if (Closing.load()) return;
+DWORD CNetConnection::SilentFor() const { return w32::GetTickCount() - lastHeard_.load(); }
+
+void CNetConnection::ReadRequestSent(const TNetMessageHeader& request) {
+  outstanding_.push_back({request.First, request.Type, w32::GetTickCount()});
+  if (!requestTimer_) ArmRequestTimer();
+}
+
+void CNetConnection::AnswerArrived(const TNetMessageHeader& answer) {
+  if (answer.Kind != mkData) return;
+  // The answer has the request's first channel and, from a conforming
+  // server, its type; an answer of another type still ends its request.
+  auto match = outstanding_.end();
+  for (auto it = outstanding_.begin(); it != outstanding_.end(); ++it) {
+    if (it->First != answer.First) continue;
+    if (it->Type == answer.Type) {
+      match = it;
+      break;
+    }
+    if (match == outstanding_.end()) match = it;
+  }
+  if (match != outstanding_.end()) outstanding_.erase(match);
+}
+
+bool CNetConnection::ArmRequestTimer() {
+  if (outstanding_.empty()) {
+    StopTimer(kRequestTimer, requestTimer_);
+    return false;
+  }
+  const DWORD waited = w32::GetTickCount() - outstanding_.front().SentAt;
+  const bool passed = waited >= timeout_;
+  // SetTimer on a running timer sets its new period; a deadline that has
+  // passed fires at the timer's next turn.
+  w32::SetTimer(GetHWnd(), kRequestTimer, passed ? kPassedDeadlineMs : timeout_ - waited, nullptr);
+  requestTimer_ = true;
+  return passed;
+}
+
+bool CNetConnection::SendOne(TNetMessageHeader& header) {
+  if (Closing.load()) return false;
   w32::EnterCriticalSection(&lock_);
   auto* e = static_cast<CMessageListElem*>(toSend_.first);
   std::size_t size = 0;
@@ -356,11 +403,12 @@ void CNetConnection::SendOne() {
     toSend_.current = e;
     toSend_.Remove();
     size = MessageSize(e->Data);
+    header = e->Header();
     if (size > sendBuffer_.size()) size = sendBuffer_.size();
     std::memcpy(sendBuffer_.data(), e->Data.data(), size);
   }
   w32::LeaveCriticalSection(&lock_);
-  if (e == nullptr) return;
+  if (e == nullptr) return false;
   delete e;
   // The whole message goes out, or the framing would be lost.
   std::size_t sent = 0;
@@ -377,8 +425,9 @@ void CNetConnection::SendOne() {
       WriteLogLine(kSendErrorText);
       ReportError(DWORD(error));
     }
-    return;
+    return false;
   }
+  return true;
 }
 
 void CNetConnection::ReportError(DWORD code) {

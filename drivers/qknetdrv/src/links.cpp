@@ -29,6 +29,7 @@ constexpr char kPeerDisconnectText[] = "QkNetDrv: Client disconnect";
 constexpr char kCommoInitText[] = "QkNetDrv: Error Commo Init: ";
 constexpr char kDisconnectText[] = "QkNetDrv: Disconnect (commo)";
 constexpr char kClearText[] = "QkNetDrv: DrvCallback - ClearConnection";
+constexpr char kIdlePeerText[] = "QkNetDrv: Idle client closed for a new one: ";
 
 // The events a connected socket reports to its connection window.
 constexpr qk::LONG kConnectedEvents = w32::FD_READ | w32::FD_WRITE | w32::FD_CLOSE;
@@ -205,7 +206,7 @@ void CNetDriver::Accept(qk::WPARAM socket, qk::LPARAM event) {
       admitted = true;
     }
   }
-  if (!admitted || RemoteClients.count >= kMaxPeers) {
+  if (!admitted || (RemoteClients.count >= kMaxPeers && !CloseIdlestPeer())) {
     w32::closesocket(peer);
     return;
   }
@@ -233,6 +234,27 @@ void CNetDriver::PeerClosed(DWORD code, std::uint64_t serial) {
     AddException(exError, std::int32_t(code), "", "");
     return;
   }
+  DropPeer(client);
+}
+
+bool CNetDriver::CloseIdlestPeer() {
+  CRemoteClientListElem* idlest = nullptr;
+  DWORD longest = 0;
+  for (vlist::CListElem* e = RemoteClients.first; e != nullptr; e = e->next) {
+    auto* client = static_cast<CRemoteClientListElem*>(e);
+    const DWORD silent = client->Connection != nullptr ? client->Connection->SilentFor() : kPeerIdleMs;
+    if (silent >= kPeerIdleMs && (idlest == nullptr || silent > longest)) {
+      idlest = client;
+      longest = silent;
+    }
+  }
+  if (idlest == nullptr) return false;
+  Log(kLogErrors, (kIdlePeerText + AddressText(idlest->PeerAddress)).c_str());
+  DropPeer(idlest);
+  return true;
+}
+
+void CNetDriver::DropPeer(CRemoteClientListElem* client) {
   RemoteClients.Locate(client);
   RemoteClients.Remove();
   std::string identifier = client->Identifier;

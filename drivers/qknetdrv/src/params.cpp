@@ -53,8 +53,9 @@ constexpr std::size_t kClientItems = 3;
 // The suffix of a hexadecimal channel number.
 constexpr char kHexSuffix = 'H';
 constexpr DWORD kDecimal = 10, kHexadecimal = 16;
-// The highest port a socket has.
+// The highest port a socket has (and the mask of a port's low 16 bits).
 constexpr DWORD kMaxPort = 65535;
+constexpr char kPortCutText[] = "QkNetDrv: Port above 65535, its low 16 bits are used: ";
 
 const char* NotFoundText() { return "Nenalezen soubor parametrů"_cz; }
 const char* MissingPrefix() { return "Chybí parametr: "_cz; }
@@ -176,17 +177,18 @@ class CParameterReader {
     d_.Message[kTextHigh + 1] = 0;
   }
 
-  // A port key: absent or negative answers false; above 65535 is wrong.
-  enum TPortRead { prAbsent, prTaken, prWrong };
-  TPortRead Port(std::int32_t& port) {
-    if (!Number(kPortKey, port) || port < 0) return prAbsent;
-    if (DWORD(port) > kMaxPort) {
-      std::string text;
-      Value(kPortKey, text);
-      Wrong(kPortKey, text);
-      return prWrong;
-    }
-    return prTaken;
+  // A port key: absent or negative answers false.
+  bool Port(std::int32_t& port) {
+    if (!Number(kPortKey, port) || port < 0) return false;
+    port = std::int32_t(LowPort(DWORD(port)));
+    return true;
+  }
+  // A socket takes a port's low 16 bits; a port above 65535 is written to
+  // the log as it is cut.
+  static DWORD LowPort(DWORD port) {
+    if (port <= kMaxPort) return port;
+    WriteLogLine((kPortCutText + std::to_string(port) + " -> " + std::to_string(port & kMaxPort)).c_str());
+    return port & kMaxPort;
   }
 
   void ReadOptions() {
@@ -205,11 +207,8 @@ class CParameterReader {
 
   bool ReadLocalServer() {
     std::int32_t port = 0;
-    switch (Port(port)) {
-      case prAbsent: return Missing(kPortKey);
-      case prWrong: return false;
-      case prTaken: d_.ServerPort = DWORD(port); break;
-    }
+    if (!Port(port)) return Missing(kPortKey);
+    d_.ServerPort = DWORD(port);
     std::string line;
     if (!FirstLine(kClientKey, line)) return Missing(kClientKey);
     do {
@@ -314,9 +313,7 @@ class CParameterReader {
     auto* server = new CRemoteServerListElem;
     d_.RemoteServers.Append(server);
     std::int32_t port = 0;
-    const TPortRead portRead = Port(port);
-    if (portRead == prWrong) return false;
-    const DWORD sectionPort = portRead == prTaken ? DWORD(port) : 0;
+    const DWORD sectionPort = Port(port) ? DWORD(port) : 0;
 
     std::string value;
     if (Value(kServerKey, value)) {
@@ -327,7 +324,8 @@ class CParameterReader {
         if (parts.size() > 1) {
           bool ok = false;
           itemPort = rtbase::StrToCard(DWORD(parts[1].size()), parts[1].c_str(), kDecimal, ok);
-          if (!ok || itemPort > kMaxPort) return Wrong(kPortKey, value);
+          if (!ok) return Wrong(kPortKey, value);
+          itemPort = LowPort(itemPort);
         } else if (sectionPort == 0) {
           return Missing(kPortKey);
         }

@@ -4,6 +4,7 @@
 // way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -63,6 +64,50 @@ TEST_F(NetLinks, AServerThatNeverAnswersIsAbortedAfterItsTimeout) {
   EXPECT_EQ(1u, Lines("Timeout request - Abort connection").size());
   ExpectException(client, 1, 2, "S1");
   EXPECT_TRUE(raw.ClosedByOtherSide());
+}
+
+// A peer that answers every block of the client but one: the answers of
+// the others do not keep the unanswered request alive. Each time step ends
+// with the unanswered channel failed and the others read, the connection
+// is aborted with exception (1,2), and the next step connects again and
+// asks for the channel again.
+TEST_F(NetLinks, ARequestLeftUnansweredWhileOthersAreAnsweredTimesOut) {
+  CRawSocket raw;
+  const int port = raw.Listen();
+  ASSERT_TRUE(StartClient(At(port), "auto_connect=1\ntimeout=300\nblock=200,299,200,REAL,INPUT\n")) << client.Message;
+  for (int step = 0; step < 2; ++step) {
+    SCOPED_TRACE(step);
+    const std::size_t before = CDriver::CountOf(qk_drv::cbInputFinalized);
+    InputRequest(client.Number, 150);
+    InputRequest(client.Number, 250);
+    InputRequestCompleted(client.Number);
+    ASSERT_TRUE(raw.Accept());
+    // The two requests; only the block of 150 is served.
+    std::vector<std::uint8_t> request;
+    std::vector<DWORD> firsts;
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(raw.Receive(request, qknetdrv::kHeaderBytes));
+      firsts.push_back(qknetdrv::GetHeader(request.data()).First);
+    }
+    std::sort(firsts.begin(), firsts.end());
+    EXPECT_EQ((std::vector<DWORD>{150, 250}), firsts);
+    const auto start = std::chrono::steady_clock::now();
+    raw.Send(Frame(qknetdrv::mkData, 150, 150, qknetdrv::vtLongReal, RealBody({1.5 + step})));
+    DWORD error = 99;
+    ASSERT_TRUE(PumpUntil([&] { return InputFinalized(client.Number, 150, &error) != 0; }));
+    EXPECT_EQ(0u, error);
+    EXPECT_EQ(1.5 + step, client.GetReal(150));
+    ASSERT_TRUE(PumpUntil([&] { return InputFinalized(client.Number, 250, &error) != 0; }, 3000))
+        << "the unanswered read never ends";
+    EXPECT_EQ(1u, error) << "the unanswered read fails";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_GT(CDriver::CountOf(qk_drv::cbInputFinalized), before);
+    EXPECT_EQ(nullptr, client.Server().Connection) << "the connection is aborted";
+    ExpectException(client, 2, 0, "S1");  // connected
+    ExpectException(client, 1, 2, "S1");
+    EXPECT_TRUE(raw.ClosedByOtherSide());
+    raw.Close();
+  }
 }
 
 TEST_F(NetLinks, ConnectingGoesOverTheAddressesAndStartsAgainAtTheFirst) {
@@ -153,6 +198,30 @@ TEST_F(NetLinks, AtMost64PeersAreConnectedAtOnce) {
   ASSERT_TRUE(extra.Connect(port));
   EXPECT_TRUE(extra.ClosedByOtherSide());
   EXPECT_EQ(qknetdrv::kMaxPeers, server.Object().RemoteClients.count);
+}
+
+// Peers that connected and then said nothing for the idle bound (the
+// README's 5 seconds) make room: a client that comes when all places are
+// taken reads, and the one peer silent longest is closed for it.
+constexpr int kIdleBoundMs = 5000;
+
+TEST_F(NetLinks, SixtyFourIdlePeersMakeRoomForAClientThatReads) {
+  const int port = StartServer("client=ANY\n");
+  server.Write({{120, Real(7.5)}});
+  std::vector<std::unique_ptr<CRawSocket>> peers;
+  for (DWORD i = 0; i < qknetdrv::kMaxPeers; ++i) {
+    peers.push_back(std::make_unique<CRawSocket>());
+    ASSERT_TRUE(peers.back()->Connect(port));
+    if (i == 0) PumpFor(20);  // the first is the one silent longest
+  }
+  ASSERT_TRUE(PumpUntil([&] { return server.Object().RemoteClients.count == qknetdrv::kMaxPeers; }));
+  PumpFor(kIdleBoundMs + 200);
+  ASSERT_TRUE(StartClient(At(port), "auto_connect=1\n")) << client.Message;
+  EXPECT_EQ((std::vector<DWORD>{0}), client.Read({120}));
+  EXPECT_EQ(7.5, client.GetReal(120));
+  EXPECT_EQ(qknetdrv::kMaxPeers, server.Object().RemoteClients.count);
+  EXPECT_TRUE(peers.front()->ClosedByOtherSide(1000)) << "the peer silent longest";
+  for (std::size_t i = 1; i < peers.size(); ++i) EXPECT_FALSE(peers[i]->ClosedByOtherSide(0)) << i;
 }
 
 TEST_F(NetLinks, AReadAcrossTwoServerBlocksGetsNoAnswer) {

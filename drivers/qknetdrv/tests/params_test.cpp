@@ -75,7 +75,6 @@ TEST_F(NetParams, MessagesOfEveryWrongOrMissingItem) {
       {"port missing", "[local_server]\nclient=ANY\nblock=1,2,REAL,INPUT\n", missing + "port"},
       {"port not a number", "[local_server]\nport=45x\nclient=ANY\nblock=1,2,REAL,INPUT\n", missing + "port"},
       {"port negative", "[local_server]\nport=-1\nclient=ANY\nblock=1,2,REAL,INPUT\n", missing + "port"},
-      {"port above 65535", "[local_server]\nport=70037\nclient=ANY\nblock=1,2,REAL,INPUT\n", wrong + "port: 70037"},
       {"port 65535", "[local_server]\nport=65535\nclient=ANY\nblock=1,2,REAL,INPUT\n", ""},
       {"no client", "[local_server]\nport=1\nblock=1,2,REAL,INPUT\n", missing + "client"},
       {"no block", "[local_server]\nport=1\nclient=ANY\n", missing + "block"},
@@ -104,8 +103,6 @@ TEST_F(NetParams, MessagesOfEveryWrongOrMissingItem) {
       {"server without port", Remote("server=10.0.0.1\nblock=1,2,3,REAL,INPUT\n"), missing + "port"},
       {"lone colon", Remote("port=1\nserver=:\nblock=1,2,3,REAL,INPUT\n"), wrong + "server: :"},
       {"item port not a number", Remote("server=a:1, b:x2\nblock=1,2,3,REAL,INPUT\n"), wrong + "port: a:1, b:x2"},
-      {"item port above 65535", Remote("server=a:65536\nblock=1,2,3,REAL,INPUT\n"), wrong + "port: a:65536"},
-      {"section port above 65535", Remote("port=65536\nserver=a\nblock=1,2,3,REAL,INPUT\n"), wrong + "port: 65536"},
       {"remote without block", Remote("server=a:1\n"), missing + "block"},
       {"remote block without remote first", Remote("server=a:1\nblock=1,2,REAL,INPUT\n"),
        wrong + "block: 1,2,REAL,INPUT"},
@@ -228,6 +225,25 @@ TEST_F(NetParams, ClientLinesAndTheirItems) {
       clients.emplace_back(e->Address, e->Identifier, e->Notify);
     EXPECT_EQ(c.Clients, clients);
   }
+}
+
+// A port above 65535 is taken by its low 16 bits, each cut with a log line.
+TEST_F(NetParams, PortsAbove65535KeepTheirLow16BitsWithAWarning) {
+  TakeLogged();
+  ASSERT_EQ("", Read("[local_server]\nport=70037\nclient=ANY\nblock=1,2,REAL,INPUT\n"
+                     "[remote_server_1]\nport=65537\nserver=a:131073, b\nblock=10,11,1,REAL,INPUT\n"));
+  EXPECT_EQ(70037u & 0xFFFF, driver->ServerPort);
+  std::vector<qk::DWORD> ports;
+  for (const auto* s : Items<CRemoteServerListElem>(driver->RemoteServers))
+    for (const CServerAddressListElem* a : Items<CServerAddressListElem>(s->Addresses)) ports.push_back(a->Port);
+  EXPECT_EQ((std::vector<qk::DWORD>{1, 1}), ports);
+  std::vector<std::string> warnings;
+  for (const std::string& l : TakeLogged().Debug)
+    if (l.find("Port above 65535") != std::string::npos) warnings.push_back(l);
+  EXPECT_EQ((std::vector<std::string>{"QkNetDrv: Port above 65535, its low 16 bits are used: 70037 -> 4501",
+                                      "QkNetDrv: Port above 65535, its low 16 bits are used: 65537 -> 1",
+                                      "QkNetDrv: Port above 65535, its low 16 bits are used: 131073 -> 1"}),
+            warnings);
 }
 
 TEST_F(NetParams, RemoteServersTheirAddressesAndSettings) {

@@ -69,17 +69,21 @@ bool FindBegin(rtbase::HFILE f) {
   }
 }
 
-// The rest of the line after a keyword: blanks ahead skipped, at most 11
-// characters, the line end not included.
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The rest of the line after a keyword: blanks and tabs ahead skipped, at
+// most 11 characters, the line end not included, blanks and tabs behind
+// dropped.
 std::string RestOfLine(rtbase::HFILE f) {
   std::string text;
   char c = rtbase::RdChar(f);
-  while (c == ' ' || c == '\t') c = rtbase::RdChar(f);
+  while (IsBlank(c)) c = rtbase::RdChar(f);
   while (c != 0 && !IsLineEnd(c)) {
     text += c;
     if (text.size() > kStartDateHigh) break;
     c = rtbase::RdChar(f);
   }
+  while (!text.empty() && IsBlank(text.back())) text.pop_back();
   return text;
 }
 
@@ -134,7 +138,8 @@ bool CSignalGenerator::ReadParameters() {
       char value[kItemHigh + 2] = "";
       rtbase::RdItem(f, kItemHigh, value);
       bool converted = false;
-      const double x = rtbase::StrToReal(kItemHigh, value, converted);
+      // A keyword that ends the file has no value.
+      const double x = value[0] != 0 ? rtbase::StrToReal(kItemHigh, value, converted) : 0.0;
       if (!converted) {
         SetMessage(Message, Name, BadValueText(), kKeywords[k]);
         ok = false;

@@ -66,8 +66,6 @@ TEST_F(GeneratorParameterFile, TheReaderTakesWhatTheFormatAllows) {
       {"no END. and blank lines", "BEGIN\n  SAW_MIN 3\n\n\n", simdrv::prSawMin, 3},
       {"an exponent", "BEGIN SQUARE_MAX 1.5E3 END.", simdrv::prSquareMax, 1500},
       {"a later entry wins", "BEGIN NOISE_MAX 1 NOISE_MAX -2", simdrv::prNoiseMax, -2},
-      // The base library reads an empty text as 0.
-      {"a keyword at the end", "BEGIN NOISE_MIN", simdrv::prNoiseMin, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Case);
@@ -90,6 +88,9 @@ TEST_F(GeneratorParameterFile, TheReaderRefusesWithItsMessages) {
       {"a decimal comma", "BEGIN\r\n  SINE_MAX 7\r\n  SINE_MIN 1,5\r\n  SINE_PERIOD 3\r\n",
        "GEN: Špatná hodnota SINE_MIN"_cz},
       {"an unknown word", "BEGIN\r\n  volume 3\r\n", "GEN: Neznámé slovo - VOLUME"_cz},
+      // A keyword with nothing after it has no value.
+      {"a keyword as the last item", "BEGIN\r\n  SINE_MAX 7\r\n  SINE_MIN", "GEN: Špatná hodnota SINE_MIN"_cz},
+      {"a keyword and a line end last", "BEGIN\r\n  SAW_PERIOD\r\n", "GEN: Špatná hodnota SAW_PERIOD"_cz},
       // An item is 64 characters at most; the message is cut at 80.
       {"a long item", "BEGIN " + longItem,
        std::string("GEN: Neznámé slovo - "_cz) + std::string(80 - std::strlen("GEN: Neznámé slovo - "_cz), 'A')},
@@ -131,6 +132,17 @@ TEST_F(GeneratorParameterFile, StartDates) {
   EXPECT_STREQ("24.12.2026", gen->StartDate);
   EXPECT_TRUE(Read("BEGIN\r\n  START_DATE  1.2.2003\r\n"));
   EXPECT_STREQ("1.2.2003", gen->StartDate);
+  // Tabs around the date are blanks.
+  EXPECT_TRUE(Read("BEGIN\r\n  START_DATE\t02.03.2004\r\nEND.\r\n"));
+  EXPECT_STREQ("02.03.2004", gen->StartDate);
+  EXPECT_TRUE(Read("BEGIN\r\n\tSTART_DATE\t\t05.06.2007\r\n"));
+  EXPECT_STREQ("05.06.2007", gen->StartDate);
+  EXPECT_TRUE(Read("BEGIN\r\n  START_DATE 07.08.2009\t\r\n"));
+  EXPECT_STREQ("07.08.2009", gen->StartDate);
+  EXPECT_TRUE(Read("BEGIN\r\n  START_DATE 09.10.2011 \r\n"));
+  EXPECT_STREQ("09.10.2011", gen->StartDate);
+  EXPECT_TRUE(Read("BEGIN\r\n  START_DATE\t"));
+  EXPECT_STREQ(simdrv::kDefaultStartDate, gen->StartDate);
 }
 
 TEST_F(GeneratorParameterFile, ANewFileIsTheGoldenAndReadsBack) {

@@ -42,6 +42,11 @@ const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 0x51);
 // Qt's own events get their turn.
 constexpr int kSliceCount = 256;
 constexpr auto kSliceTime = std::chrono::milliseconds(8);
+// While background-event handlers are registered and nothing else wakes
+// the loop, it comes round to them this often: handlers that work in
+// steps (an animation, thumbnails drawn one a pass) go on, and the loop
+// sleeps between the rounds.
+constexpr int kIdleRepeatMs = 10;
 
 class Bridge;
 
@@ -71,6 +76,13 @@ struct State {
   int eventHold = 0;   // inside WaitForEvent: events wait for the caller
   bool deferredWake = false;
   bool idlePassPending = false;
+  // Background events go once per wake-up: a wake-up counts when the loop
+  // is woken for messages or events, a timer fires, a handler registers or
+  // the idle round comes; the idle pass remembers the one it served, and
+  // the loop then sleeps.
+  std::uint64_t wakeups = 1;
+  std::uint64_t idleServed = 0;
+  QTimer* idleRound = nullptr;
   bool running = false;
   std::vector<CEventHandler*> exceptions;
   std::map<std::pair<CEventHandler*, std::uint64_t>, QTimer*> timers;
@@ -103,6 +115,7 @@ class Bridge : public QObject {
   void Drain() {
     State& s = S();
     s.wakePosted.store(false);
+    ++s.wakeups;
     if (s.depth > 0 || s.pumpGuard > 0) {
       // A nested loop takes the messages itself.
       s.deferredWake = true;
@@ -151,7 +164,7 @@ class Bridge : public QObject {
       return;
     }
     w32::SetEvent(IdleEvent);
-    if (!s.exceptions.empty() && !s.idlePassPending) {
+    if (!s.exceptions.empty() && !s.idlePassPending && s.idleServed != s.wakeups) {
       s.idlePassPending = true;
       QTimer::singleShot(0, this, [this] { IdlePass(); });
     }
@@ -161,6 +174,7 @@ class Bridge : public QObject {
     State& s = S();
     s.idlePassPending = false;
     if (s.depth > 0) return;
+    s.idleServed = s.wakeups;
     const std::vector<CEventHandler*> snapshot = s.exceptions;
     for (CEventHandler* h : snapshot) {
       // A handler may forget itself or others while handling its event.
@@ -170,6 +184,7 @@ class Bridge : public QObject {
       ev.Target = h;
       h->ReceiveEvent(&ev);
     }
+    if (!s.exceptions.empty() && s.idleRound != nullptr && !s.idleRound->isActive()) s.idleRound->start();
   }
 };
 
@@ -245,6 +260,10 @@ bool Init_() {
   QCoreApplication::setQuitLockEnabled(false);
   QApplication::setQuitOnLastWindowClosed(false);
   s.bridge = new Bridge;
+  s.idleRound = new QTimer(s.bridge);
+  s.idleRound->setSingleShot(true);
+  s.idleRound->setInterval(kIdleRepeatMs);
+  QObject::connect(s.idleRound, &QTimer::timeout, s.bridge, [] { ++S().wakeups; });
   s.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (s.wakeFd >= 0) {
     auto* notifier = new QSocketNotifier(s.wakeFd, QSocketNotifier::Read, s.bridge);
@@ -343,6 +362,7 @@ void RegisterException(CEventHandler* handler) {
   if (!handler || !IsGuiThread()) return;
   if (std::find(s.exceptions.begin(), s.exceptions.end(), handler) == s.exceptions.end())
     s.exceptions.push_back(handler);
+  ++s.wakeups;
   Wake();  // makes the loop come round to its idle point
 }
 
@@ -368,6 +388,7 @@ bool StartTimer(CEventHandler* handler, std::uint64_t id, std::uint32_t periodMs
     QObject::connect(t, &QTimer::timeout, s.bridge, [key] {
       State& st = S();
       if (st.timers.find(key) == st.timers.end()) return;
+      ++st.wakeups;
       vcore::TEvent ev;
       ev.Kind = key.second == kPlainTimer ? vcore::evTimer : vcore::evTimerId;
       ev.Code = key.second == kPlainTimer ? 0 : static_cast<std::uint32_t>(key.second);

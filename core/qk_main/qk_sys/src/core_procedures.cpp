@@ -233,6 +233,32 @@ bool ClusterNotifyFailureBody(TSystemCall&) {
   return true;
 }
 
+// The value an argument slot holds (read through its element when it is a
+// reference), converted to type unless any type will do.
+void TakeArgumentValue(const qk_def::TValue& argument, DWORD type, qk_def::TValue& out, void* caller) {
+  qk_def::DoneValue(&out);
+  out = qk_def::TValue{};
+  if (type == qk_expr::kTypeAny) {
+    qk_expr::CDataElement* e = nullptr;
+    INT index = qk_expr::kWholeElement;
+    if (qk_expr::IsByReference(argument.Type)) {
+      if (qk_expr::GetValueDataElement(argument, e, index) && e != nullptr) e->GetValueIndex(out, index, 0, caller);
+    } else {
+      qk_def::CopyValue(&out, argument);
+    }
+    return;
+  }
+  alignas(8) unsigned char data[sizeof(std::uint64_t)] = {};
+  qk_expr::ValueToTypeEx(argument, type, data, caller);
+  qk_expr::SetValueType(&out, type, type, data);
+  // A text is made into a string of our own, which SetValueType copied.
+  if (type == qk_def::vtString) {
+    void* text = nullptr;
+    std::memcpy(&text, data, sizeof text);
+    if (text != nullptr) rtbase::StorageFree(text);
+  }
+}
+
 // --- Drivers ------------------------------------------------------------------------------
 
 constexpr DWORD kDriverNameHigh = 63;
@@ -253,8 +279,20 @@ bool DriverQueryProcBody(TSystemCall& call) {
   DWORD status = 0;
   qk_def::TValue input{};
   qk_def::CopyValue(&input, call.Params[1]);
-  const bool ok = entry->PDriver->QueryProc(status, input, call.Params[2]);
+  // The third argument is the driver's answer: the element's value goes to
+  // the driver and what the driver left in it comes back into the element.
+  qk_def::TValue& target = call.Params[2];
+  qk_def::TValue answer{};
+  TakeArgumentValue(target, qk_expr::kTypeAny, answer, call.Self);
+  const bool ok = entry->PDriver->QueryProc(status, input, answer);
   qk_def::DoneValue(&input);
+  if (ok && qk_expr::IsByReference(target.Type)) {
+    qk_expr::AssignValueEx(&target, answer, call.Self);
+  } else if (ok) {
+    qk_def::DoneValue(&target);
+    qk_def::CopyValue(&target, answer);
+  }
+  qk_def::DoneValue(&answer);
   if (!ok) {
     if (call.ErrBuf != nullptr) qk_err::GetErrorMessage(status, call.ErrHigh, call.ErrBuf);
     return false;
@@ -412,32 +450,6 @@ constexpr DWORD kInvokeErrorHigh = 255;
 // The places of the call before its argument slots.
 constexpr DWORD kFirstArgumentSlot = 3;
 constexpr DWORD kReturnValueSlot = 2;
-
-// The value an argument slot holds (read through its element when it is a
-// reference), converted to type unless any type will do.
-void TakeArgumentValue(const qk_def::TValue& argument, DWORD type, qk_def::TValue& out, void* caller) {
-  qk_def::DoneValue(&out);
-  out = qk_def::TValue{};
-  if (type == qk_expr::kTypeAny) {
-    qk_expr::CDataElement* e = nullptr;
-    INT index = qk_expr::kWholeElement;
-    if (qk_expr::IsByReference(argument.Type)) {
-      if (qk_expr::GetValueDataElement(argument, e, index) && e != nullptr) e->GetValueIndex(out, index, 0, caller);
-    } else {
-      qk_def::CopyValue(&out, argument);
-    }
-    return;
-  }
-  alignas(8) unsigned char data[sizeof(std::uint64_t)] = {};
-  qk_expr::ValueToTypeEx(argument, type, data, caller);
-  qk_expr::SetValueType(&out, type, type, data);
-  // A text is made into a string of our own, which SetValueType copied.
-  if (type == qk_def::vtString) {
-    void* text = nullptr;
-    std::memcpy(&text, data, sizeof text);
-    if (text != nullptr) rtbase::StorageFree(text);
-  }
-}
 
 DWORD DebugInvoke(TSystemCall& call) {
   CSystem& self = *call.Self;

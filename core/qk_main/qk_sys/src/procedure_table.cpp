@@ -71,7 +71,7 @@ const TSystemProcedure kProcedures[kProcedureCount] = {
     {0, "StopApplication#", ""},
     {0, "RefreshAll#", ""},
     {0, "AllTimeSteps#l", "AllTimeSteps"},
-    {0, "DriverQueryProc#s**", "DriverName DrvParam1 &DrvParam2"},
+    {0, "DriverQueryProc#s*&*", "DriverName DrvParam1 DrvParam2"},
     {0, "DebugOutput#s", "Text"},
     {0, "DebugOutput#s*", "Text Value"},
     {0, "DebugOutputNumBase#sCc", "Text Value Base"},

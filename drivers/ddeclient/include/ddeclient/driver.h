@@ -296,6 +296,9 @@ class CDDEDriver : public vwin::CWindow {
   virtual void OutputRequest3(DWORD channel, qk_def::TValue value);
   virtual void OutputRequestCompleted();
   virtual BOOL OutputFinalized(DWORD channel, DWORD* error);
+  // The error a finalizer reports for a channel status: none without
+  // driver_crash or without either failure bit, else timed out or failed.
+  DWORD ChannelError(DWORD status, DWORD failed, DWORD timedOut) const;
   virtual void QueryProc3(qk_def::TValue argument, qk_def::TValue templ, qk_def::TValue* result);
   // Data that answers no request (client thread); TRUE acknowledges it.
   virtual BOOL DataAdvised(DWORD nameHigh, const char* name, const void* data, DWORD length, WORD format,

@@ -17,12 +17,18 @@
 // steps and give up when the stop event is set. Events the worker posted
 // to the driver window may arrive after Done; they carry the connection's
 // serial number, never given twice, so the driver finds no owner for them.
+// Read requests: every read request sent has its own deadline, the
+// connection's timeout after it went out; a data message answers the oldest
+// outstanding request for its first channel. The request timer runs while
+// any request is outstanding and fires when the oldest one's deadline has
+// passed, however many later requests were answered meanwhile.
 // Errors: Init answers false; socket errors and refused frames are posted
 // to the driver window (2156 or 2157) once; nothing throws.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "qk/types.h"
@@ -89,6 +95,9 @@ class CNetConnection final : public view::CEventHandler {
   // The connect step succeeded (2155 was posted): what the driver checks
   // before it takes a connect event as this connection's.
   bool ConnectSucceeded() const { return connectSucceeded_.load(); }
+  // Milliseconds since the peer last sent anything (since Init when it
+  // never did).
+  DWORD SilentFor() const;
 
   std::atomic<bool> Connected{false};
   std::atomic<bool> Closing{false};
@@ -100,7 +109,19 @@ class CNetConnection final : public view::CEventHandler {
   void Connect();
   void Resolved(qk::LPARAM reply);
   void Receive();
-  void SendOne();
+  // Sends the oldest queued message; false when there was none to send.
+  bool SendOne(TNetMessageHeader& header);
+  // Read requests waiting for their answers, oldest first.
+  struct TOutstandingRead {
+    DWORD First = 0;
+    DWORD Type = 0;
+    DWORD SentAt = 0;  // tick count
+  };
+  void ReadRequestSent(const TNetMessageHeader& request);
+  void AnswerArrived(const TNetMessageHeader& answer);
+  // Sets the request timer to the oldest outstanding request's deadline,
+  // or stops it when none is outstanding; true when that deadline has passed.
+  bool ArmRequestTimer();
   void ReportError(DWORD code);
   void Post(qk::UINT msg, qk::WPARAM wParam);
   void StartTimer(qk::UINT_PTR id, bool& running);
@@ -117,6 +138,8 @@ class CNetConnection final : public view::CEventHandler {
   bool serverSide_ = false;
   bool connectTimer_ = false;  // worker thread only
   bool requestTimer_ = false;  // worker thread only
+  std::deque<TOutstandingRead> outstanding_;  // worker thread only
+  std::atomic<DWORD> lastHeard_{0};           // tick count of the last bytes received
   DWORD timeout_ = 0;
   std::atomic<DWORD> logLevel_{0};
   DWORD port_ = 0;

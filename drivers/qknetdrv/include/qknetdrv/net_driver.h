@@ -222,8 +222,11 @@ class CRemoteClientListElem final : public vlist::CListElem {
   bool Notify = false;
   ~CRemoteClientListElem();
 };
-// The most peers connected at once; a further one is closed at once.
+// The most peers connected at once. When all are taken, the peer silent
+// longest is closed for a newcomer, provided it has sent nothing for
+// kPeerIdleMs; otherwise the newcomer is closed at once.
 inline constexpr DWORD kMaxPeers = 64;
+inline constexpr DWORD kPeerIdleMs = 5000;
 
 // Where a walk over the remote blocks stands.
 struct TBlockCursor {
@@ -395,6 +398,10 @@ class CNetDriver : public view::CEventHandler {
   void ServerConnected(qk::WPARAM socket, qk::LPARAM event);
   void ServerClosed(DWORD code, std::uint64_t serial);
   void PeerClosed(DWORD code, std::uint64_t serial);
+  // Closes the peer silent longest when it is idle; false when none is.
+  bool CloseIdlestPeer();
+  // Removes a peer, ends its connection and queues the exception (1,104).
+  void DropPeer(CRemoteClientListElem* client);
   void ConnectFailed(std::uint64_t serial);
   void ReadTimeout(std::uint64_t serial);
   void ServerReceived(std::uint64_t serial);
