@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "odbclink/datetext.h"
 #include "qk_net/datepicture.h"
 #include "qk_net/utc.h"
 #include "qk_sys/procedure_args.h"
@@ -103,11 +104,9 @@ constexpr double kHalfMillisecondDays = 5.787037037037037e-9;
 constexpr int kDaysInWeek = 7;
 
 // --- Archive names -----------------------------------------------------------------------
-constexpr char kArchiveDigits[] = "$0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-constexpr std::uint32_t kArchiveBase = 38;
-constexpr std::size_t kArchiveCodeLength = 5;
-constexpr std::size_t kArchivePrefixLength = 3;
-constexpr std::int64_t kArchiveYearShift = 388;
+// The code's alphabet, length and year shift are the archive engine's
+// (odbclink/datetext.h): one writer and one reader of the codes.
+constexpr std::int64_t kArchiveYearShift = odbclink::kArchiveCodeYearShift;
 constexpr std::int64_t kMinutesPerDayCode = 4096;  // t = day number x 4096 + minute of the day
 constexpr std::int64_t kInvalidDayNumber = 2147483647;
 constexpr std::int64_t kFirstYear = 1600, kLastYear = 3999;
@@ -588,39 +587,22 @@ std::string EncodeArchiveFileName(const std::string& mask, bool absolute, DWORD 
       }
     }
   }
-  std::uint32_t t = std::uint32_t(std::uint64_t(d * kMinutesPerDayCode + m));
+  const std::uint32_t t = std::uint32_t(std::uint64_t(d * kMinutesPerDayCode + m));
   // At least the five digits that decoding reads: a shorter code (a time
   // before May 1601 once shifted) gets leading zeros, "$".
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), kArchiveDigits[t % kArchiveBase]);
-    t /= kArchiveBase;
-  } while (t != 0 || digits.size() < kArchiveCodeLength);
-  const std::string head = mask.substr(0, std::min<std::size_t>(mask.size(), kArchivePrefixLength));
+  char code[16] = "";
+  odbclink::WriteArchiveCode(t, sizeof code - 1, code);
+  std::string digits = code;
+  if (digits.size() < odbclink::kArchiveCodeDigits)
+    digits.insert(0, odbclink::kArchiveCodeDigits - digits.size(), odbclink::kArchiveCodeAlphabet[0]);
+  const std::string head = mask.substr(0, std::min<std::size_t>(mask.size(), odbclink::kArchiveCodePrefix));
   return head + digits;
 }
 
 bool DecodeArchiveFileName(const std::string& fileName, TArchiveTime& time) {
   time = TArchiveTime{};
-  char dir[kArgPathHigh + 1] = "", name[kArgPathHigh + 1] = "";
-  rtbase::PathSplitName(DWORD(fileName.size()), fileName.c_str(), kArgPathHigh, dir, kArgPathHigh, name);
-  std::string stem = name;
-  const std::size_t dot = stem.rfind('.');
-  if (dot != std::string::npos) stem.resize(dot);
-  if (stem.size() <= kArchiveCodeLength) return false;
-  // The code: the last five characters, or everything after the three of
-  // the mask when there is more (a time after 17 December 2040 takes six
-  // digits).
-  const std::size_t first = std::min(kArchivePrefixLength, stem.size() - kArchiveCodeLength);
-  std::uint64_t t = 0;
-  for (std::size_t i = first; i < stem.size(); ++i) {
-    char c = stem[i];
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    const char* at = c == '\0' ? nullptr : std::strchr(kArchiveDigits, c);
-    if (at == nullptr) return false;
-    t = t * kArchiveBase + std::uint64_t(at - kArchiveDigits);
-    if (t > 0xFFFFFFFFu) return false;
-  }
+  std::uint32_t t = 0;
+  if (!odbclink::ReadArchiveNameCode(DWORD(fileName.size()), fileName.c_str(), t)) return false;
   const std::int64_t d = std::int64_t(t) / kMinutesPerDayCode;
   const std::int64_t m = std::int64_t(t) % kMinutesPerDayCode;
   std::int64_t y = 0, mo = 0, dd = 0;
