@@ -3,6 +3,7 @@
 // of procedure texts with their messages and warnings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,41 @@ TEST(ProcedureStatements, GotoReturnMoveAndSend) {
     EXPECT_EQ(t.inst.Activations[1].second, qk_comp::rhChildren);
     EXPECT_EQ(t.inst.Activations[0].first, kNoSendModule);
   }
+}
+
+// Every instruction of a block starts 8-aligned, so that every pointer
+// operand is aligned in memory (each stands at an offset of 8 in its
+// instruction): one procedure with a statement of each kind of code.
+TEST(ProcedureStatements, EveryInstructionOfTheCodeStartsAligned) {
+  TDataDriven t;
+  t.c.Flags |= qk_comp::kModeRunBuild;
+  CProcInstrument other;
+  std::snprintf(other.Name.Text, sizeof other.Name.Text, "%s", "Other");
+  other.StateFlags |= qk_vinst::sfDataDriven;
+  t.c.Administrator.AddInstrument(&other);
+  t.c.Administrator.AddInstrument(&t.inst);
+  t.c.PCompiledInstrument = &t.inst;
+  ASSERT_TRUE(qk_proc_test::ReadProcedures(t.c, other, "procedure Bump(var w : real); begin w = w * 10 end_procedure;"));
+  ASSERT_TRUE(t.Read("procedure P(); label L1; begin L1: Other.Bump(y); b[1] = y; if y > 0 then y = 0 end; "
+                     "commit; while y < 0 do y = y + 1 end; switch x of case 1; y = 2 end; move a[0], b[0], 2; "
+                     "send self; if y > 5 then goto L1 end; return end_procedure;"))
+      << t.Message;
+  EXPECT_EQ(MessageTexts(t.c.Errors), std::vector<std::string>{});
+  const CProcedure* p = t.inst.Procedure(0);
+  ASSERT_NE(p, nullptr);
+  std::vector<DWORD> kinds;
+  for (DWORD at = 0; at < p->CodeSize();) {
+    const DWORD op = GetOperand<DWORD>(p->Code(), at) & kOpMask;
+    ASSERT_LE(op, kLastOpCode);
+    EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(p->Code() + at) % 8) << "code " << op << " at " << at;
+    kinds.push_back(op);
+    at += kInstructionSize[op];
+  }
+  for (const DWORD op : {opNop, opJump, opJumpFalse, opJumpTable, opReturn, opSetDataElement, opSetDataElementIndexed,
+                         opMove, opCall, opSend})
+    EXPECT_NE(kinds.end(), std::find(kinds.begin(), kinds.end(), op)) << "no code " << op;
+  t.c.Administrator.RemoveInstrument(&other);
+  t.c.Administrator.RemoveInstrument(&t.inst);
 }
 
 TEST(ProcedureStatements, LocalSectionsParametersAndCalls) {
