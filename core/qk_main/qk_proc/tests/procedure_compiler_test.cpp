@@ -184,18 +184,34 @@ TEST(ProcedureStatements, GotoReturnMoveAndSend) {
   }
 }
 
+// A second data-driven instrument "Other" beside the instrument of t,
+// both known to the compiler's administrator while the object lives.
+struct TOtherInstrument {
+  TDataDriven& t;
+  CProcInstrument other;
+  explicit TOtherInstrument(TDataDriven& owner) : t(owner) {
+    std::snprintf(other.Name.Text, sizeof other.Name.Text, "%s", "Other");
+    other.StateFlags |= qk_vinst::sfDataDriven;
+    t.c.Administrator.AddInstrument(&other);
+    t.c.Administrator.AddInstrument(&t.inst);
+    t.c.PCompiledInstrument = &t.inst;
+  }
+  ~TOtherInstrument() {
+    t.c.Administrator.RemoveInstrument(&other);
+    t.c.Administrator.RemoveInstrument(&t.inst);
+  }
+  TOtherInstrument(const TOtherInstrument&) = delete;
+  TOtherInstrument& operator=(const TOtherInstrument&) = delete;
+};
+
 // Every instruction of a block starts 8-aligned, so that every pointer
 // operand is aligned in memory (each stands at an offset of 8 in its
 // instruction): one procedure with a statement of each kind of code.
 TEST(ProcedureStatements, EveryInstructionOfTheCodeStartsAligned) {
   TDataDriven t;
   t.c.Flags |= qk_comp::kModeRunBuild;
-  CProcInstrument other;
-  std::snprintf(other.Name.Text, sizeof other.Name.Text, "%s", "Other");
-  other.StateFlags |= qk_vinst::sfDataDriven;
-  t.c.Administrator.AddInstrument(&other);
-  t.c.Administrator.AddInstrument(&t.inst);
-  t.c.PCompiledInstrument = &t.inst;
+  TOtherInstrument o(t);
+  CProcInstrument& other = o.other;
   ASSERT_TRUE(qk_proc_test::ReadProcedures(t.c, other, "procedure Bump(var w : real); begin w = w * 10 end_procedure;"));
   ASSERT_TRUE(t.Read("procedure P(); label L1; begin L1: Other.Bump(y); b[1] = y; if y > 0 then y = 0 end; "
                      "commit; while y < 0 do y = y + 1 end; switch x of case 1; y = 2 end; move a[0], b[0], 2; "
@@ -215,8 +231,6 @@ TEST(ProcedureStatements, EveryInstructionOfTheCodeStartsAligned) {
   for (const DWORD op : {opNop, opJump, opJumpFalse, opJumpTable, opReturn, opSetDataElement, opSetDataElementIndexed,
                          opMove, opCall, opSend})
     EXPECT_NE(kinds.end(), std::find(kinds.begin(), kinds.end(), op)) << "no code " << op;
-  t.c.Administrator.RemoveInstrument(&other);
-  t.c.Administrator.RemoveInstrument(&t.inst);
 }
 
 TEST(ProcedureStatements, LocalSectionsParametersAndCalls) {
@@ -236,12 +250,8 @@ TEST(ProcedureStatements, LocalSectionsParametersAndCalls) {
 
 TEST(ProcedureStatements, CallOfAnotherInstrumentWritesBack) {
   TDataDriven t;
-  CProcInstrument other;
-  std::snprintf(other.Name.Text, sizeof other.Name.Text, "%s", "Other");
-  other.StateFlags |= qk_vinst::sfDataDriven;
-  t.c.Administrator.AddInstrument(&other);
-  t.c.Administrator.AddInstrument(&t.inst);
-  t.c.PCompiledInstrument = &t.inst;
+  TOtherInstrument o(t);
+  CProcInstrument& other = o.other;
   // The callee: a by-value parameter (an "&" argument gets its final value
   // back) and a by-reference one (written through its link).
   ASSERT_TRUE(qk_proc_test::ReadProcedures(t.c, other,
@@ -255,8 +265,6 @@ TEST(ProcedureStatements, CallOfAnotherInstrumentWritesBack) {
   EXPECT_EQ(MessageTexts(t.c.Errors), std::vector<std::string>{});
   EXPECT_EQ(ValueReal(t.x->At(0)), 2);
   EXPECT_EQ(ValueReal(t.y->At(0)), 20);
-  t.c.Administrator.RemoveInstrument(&other);
-  t.c.Administrator.RemoveInstrument(&t.inst);
 }
 
 TEST(ProcedureStatements, CodeLongerThanOneBlock) {
