@@ -344,33 +344,17 @@ std::uint32_t SizeRLcode(const std::uint8_t* firstRow, std::uint32_t rows, std::
 
 bool WrRLcode3(vstream::CStream* stream, const std::uint8_t* firstRow, std::uint32_t lineLength,
                std::uint32_t rows, std::uint32_t bits, std::uint32_t stride, const std::uint32_t* masks) {
-  static constexpr std::uint32_t k555[3] = {0x7C00, 0x03E0, 0x001F};
-  const std::uint32_t* m = masks ? masks : k555;
-  const std::uint32_t bytes = bits == 16 ? 2 : 3;
+  const std::uint32_t bytes = bits / 8;
   CodeSink sink(stream);
   std::uint8_t* planes = nullptr;
   if (lineLength) rtbase::StorageAllocate(planes, std::size_t{lineLength} * 3);
   for (std::uint32_t y = 0; y < rows && planes; ++y) {
     const std::uint8_t* row = firstRow - std::ptrdiff_t{stride} * y;
     for (std::uint32_t x = 0; x < lineLength; ++x) {
-      std::uint8_t r = 0, g = 0, b = 0;
+      std::uint8_t rgb[3] = {};
       // A padding pixel past the row's bytes (an odd width) is zero.
-      if (std::uint64_t{x + 1} * bytes <= stride) {
-        const std::uint8_t* p = row + x * bytes;
-        if (bits == 16) {
-          const std::uint32_t d = p[0] | (p[1] << 8);
-          r = img_cbmp::io::Field16(d, m[0]);
-          g = img_cbmp::io::Field16(d, m[1]);
-          b = img_cbmp::io::Field16(d, m[2]);
-        } else {
-          r = p[2];
-          g = p[1];
-          b = p[0];
-        }
-      }
-      planes[x] = r;
-      planes[lineLength + x] = g;
-      planes[2 * lineLength + x] = b;
+      if (std::uint64_t{x + 1} * bytes <= stride) img_cbmp::io::PixelRGB(row, x, bits, masks, rgb);
+      for (std::uint32_t k = 0; k < 3; ++k) planes[std::size_t{k} * lineLength + x] = rgb[k];
     }
     for (std::uint32_t k = 0; k < 3; ++k)
       EncodeRow(planes + std::size_t{k} * lineLength, lineLength, [&](std::uint8_t c) { sink.Put(c); });

@@ -25,7 +25,9 @@ constexpr std::uint8_t kEndOfLine = 0;
 constexpr std::uint8_t kEndOfBitmap = 1;
 constexpr std::uint8_t kDelta = 2;
 
-bool ReadableDepth(std::uint32_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24; }
+bool ReadableDepth(std::uint32_t bits) {
+  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
 std::uint32_t FullTable(std::uint32_t bits) { return bits <= 8 ? 1u << bits : 0; }
 
 // Reads n bytes in pieces.
@@ -172,7 +174,7 @@ TOBitmap* RdDIB(vstream::CStream* s, std::uint32_t dataOffset, bool icon, std::u
   if (!ReadableDepth(bits) || used > kMaxColours || width <= 0 || height <= 0) return Refuse(msgHigh, msg);
 
   // The colour table (or the masks) as the file gives it.
-  const bool masks = bits == 16 && compression == kBmpBitFields;
+  const bool masks = (bits == 16 || bits == 32) && compression == kBmpBitFields;
   std::uint32_t entries = used ? used : FullTable(bits);
   std::uint32_t tableBytes = entries * (core ? 3 : 4);
   if (masks && used == 0) tableBytes = img_dlg::kMaskTableSize;
@@ -229,7 +231,7 @@ bool WrBMP(vstream::CStream* s, const TPackedBitmap* b, std::uint32_t msgHigh, c
   ClearMessage(msgHigh, msg);
   if (!b) return false;
   const std::uint32_t bits = img_dlg::GetBPP(b);
-  const bool masks = bits == 16 && b->biCompression == w32::BI_BITFIELDS;
+  const bool masks = PixelMasks(b) != nullptr;
   const std::uint32_t table = bits <= 8 || masks ? img_dlg::GetColorSize(b) : 0;
   const std::uint32_t data = img_dlg::GetDataSize(b);
   const std::uint32_t offset = kBmpFileHeaderSize + kInfoSize + table;

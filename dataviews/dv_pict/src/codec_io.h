@@ -1,6 +1,6 @@
 // Helpers the library's codecs share: little-endian fields, 16-bit pixel
-// fields, whole reads, the refusal message and the reader result of one
-// decoded bitmap.
+// fields, the colours of deep pixels, whole reads, the readers' and the
+// writers' refusal messages and the reader result of one decoded bitmap.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +40,30 @@ inline std::uint8_t Field16(std::uint32_t d, std::uint32_t mask) {
   const std::uint32_t f = (d & mask) >> shift;
   return static_cast<std::uint8_t>(bits >= 8 ? f >> (bits - 8) : f << (8 - bits));
 }
+// The masks of 16-bit pixels without BI_BITFIELDS.
+inline constexpr std::uint32_t kMasks555[3] = {0x7C00, 0x03E0, 0x001F};
+// The masks of a 16- or 32-bit bitmap with BI_BITFIELDS; null otherwise.
+inline const std::uint32_t* PixelMasks(const img_dlg::TPackedBitmap* b) {
+  const std::uint32_t bits = img_dlg::GetBPP(b);
+  if ((bits != 16 && bits != 32) || b->biCompression != w32::BI_BITFIELDS) return nullptr;
+  return reinterpret_cast<const std::uint32_t*>(img_dlg::GetColorAddr(b));
+}
+// Red, green and blue (rgb[0..2]) of pixel x of a 16-, 24- or 32-bit row:
+// by the masks where PixelMasks gives them, 16 bits as 5-5-5 without, 24
+// and 32 bits from their blue, green and red bytes.
+inline void PixelRGB(const std::uint8_t* row, std::uint32_t x, std::uint32_t bits, const std::uint32_t* masks,
+                     std::uint8_t* rgb) {
+  const std::uint8_t* p = row + std::size_t{bits / 8} * x;
+  if (bits == 16 || masks) {
+    const std::uint32_t d = bits == 16 ? Le16(p) : Le32(p);
+    const std::uint32_t* m = masks ? masks : kMasks555;
+    for (std::uint32_t c = 0; c < 3; ++c) rgb[c] = Field16(d, m[c]);
+    return;
+  }
+  rgb[0] = p[2];
+  rgb[1] = p[1];
+  rgb[2] = p[0];
+}
 inline bool SameTag(const std::uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
 
 // True when all n bytes were read.
@@ -55,12 +79,20 @@ inline bool SeekWithin(vstream::CStream* s, std::uint64_t pos) {
 inline void ClearMessage(std::uint32_t high, char* msg) {
   if (msg) rtbase::StrAssign(high, msg, 0, "");
 }
+// One of the library's messages into the buffer (none without a buffer).
+inline void PutMessage(std::uint32_t high, char* msg, const char* text) {
+  if (msg) rtbase::StrAssign(high, msg, static_cast<qk::DWORD>(std::strlen(text)), text);
+}
 // The readers' refusal: the message, and null.
 inline img_dlg::TOBitmap* Refuse(std::uint32_t high, char* msg) {
-  if (msg)
-    rtbase::StrAssign(high, msg, static_cast<qk::DWORD>(std::strlen(dv_pict_::_NotValidImage)),
-                      dv_pict_::_NotValidImage);
+  PutMessage(high, msg, dv_pict_::_NotValidImage);
   return nullptr;
+}
+// The writers' refusal of a picture their format cannot hold (its depth
+// or its size): the message, and false.
+inline bool Unwritable(std::uint32_t high, char* msg) {
+  PutMessage(high, msg, dv_pict_::_UnsupportedFormat);
+  return false;
 }
 
 // A reader result holding the bitmap (taken over): its size, the source

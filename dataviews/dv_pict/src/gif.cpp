@@ -298,7 +298,8 @@ bool WrGIF(vstream::CStream* s, const TPackedBitmap* b, std::uint32_t msgHigh, c
   ClearMessage(msgHigh, msg);
   if (!b) return false;
   const std::uint32_t bits = img_dlg::GetBPP(b), width = img_dlg::GetWidth(b), height = img_dlg::GetDepth(b);
-  if ((bits != 1 && bits != 4 && bits != 8) || width > kMaxSide16 || height > kMaxSide16) return false;
+  if ((bits != 1 && bits != 4 && bits != 8) || width > kMaxSide16 || height > kMaxSide16)
+    return Unwritable(msgHigh, msg);
   const std::uint32_t entries = 1u << bits;
   std::uint8_t rgb[gif_file::kRgbTableBytes] = {};
   for (std::uint32_t i = 0; i < entries; ++i) {

@@ -184,7 +184,7 @@ bool WrICO(vstream::CStream* s, const TPackedBitmap* b, std::uint32_t msgHigh, c
   ClearMessage(msgHigh, msg);
   if (!b) return false;
   const std::uint32_t bits = img_dlg::GetBPP(b), width = img_dlg::GetWidth(b), height = img_dlg::GetDepth(b);
-  if ((bits != 4 && bits != 8) || width > kMaxSide16 || height > kMaxSide16) return false;
+  if ((bits != 4 && bits != 8) || width > kMaxSide16 || height > kMaxSide16) return Unwritable(msgHigh, msg);
   std::uint8_t h[4 + icf::kSingleBlockHeadBytes];
   std::memcpy(h, icf::kSingleTag, 4);
   std::memcpy(h + 4, bits == 4 ? icf::kSingleTag4 : icf::kSingleTag8, 4);

@@ -562,12 +562,13 @@ bool CImageView::Save(std::uint32_t high, const char* name, std::uint32_t msgHig
   state &= ~stAskOptions;
   if (!asked) {
     // Without the dialog the picture keeps its depth where the type can
-    // hold it; a type of fewer colours (GIF takes palettes of up to 256)
-    // gets the picture reduced to its deepest depth, one of more to its
-    // shallowest, as the dialog's range would have offered.
+    // hold it; a type of fewer colours (GIF takes palettes of up to 256,
+    // every type true colour of at most 24 bits) gets the picture reduced
+    // to its deepest depth, one of more to its shallowest, as the dialog's
+    // range would have offered.
     std::uint32_t lo = img_dlg::kMinDepth, hi = img_dlg::kMaxDepth;
     img_dlg::GetSaveDepths(type, lo, hi);
-    if (target > hi && hi <= img_dth::tdColors256) target = hi;
+    if (target > hi) target = hi;
     if (target < lo) target = lo;
   }
   if (!accepted) {

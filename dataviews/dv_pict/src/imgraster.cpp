@@ -68,7 +68,7 @@ bool WrIMG(vstream::CStream* s, const TPackedBitmap* b, std::uint32_t compressio
   if (!b) return false;
   const std::uint32_t bits = img_dlg::GetBPP(b), width = img_dlg::GetWidth(b), height = img_dlg::GetDepth(b);
   const Depth* depth = std::find_if(std::begin(kDepths), std::end(kDepths), [&](const Depth& d) { return d.bits == bits; });
-  if (depth == std::end(kDepths) || width > kMaxSide16 || height > kMaxSide16) return false;
+  if (depth == std::end(kDepths) || width > kMaxSide16 || height > kMaxSide16) return Unwritable(msgHigh, msg);
   if (compression > kImgRL) compression = kImgNone;
   img_dlg::SetBarGraph(height);
 

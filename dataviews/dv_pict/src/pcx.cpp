@@ -137,13 +137,14 @@ bool WrPCX(vstream::CStream* s, const TPackedBitmap* b, std::uint32_t msgHigh, c
     planes = 1;
     h[kBitsAt] = static_cast<std::uint8_t>(bits);
     bpl = img_dlg::CalcBPL16(width, bits);
-  } else if (bits == 16 || bits == 24) {
+  } else if (bits == 16 || bits == 24 || bits == 32) {
     planes = 3;
     h[kBitsAt] = 8;
     bpl = (width + 1) & ~1u;
   }
   // The header states sides and line lengths in 16 bits.
-  if (width > kMaxPcxSide || height > kMaxPcxSide || bpl > kMaxPcxLine) return false;
+  if (planes == 0 || width > kMaxPcxSide || height > kMaxPcxSide || bpl > kMaxPcxLine)
+    return Unwritable(msgHigh, msg);
   h[kPlanesAt] = static_cast<std::uint8_t>(planes);
   Put16(h + kLineAt, bpl);
   if (bits == 4)
@@ -154,7 +155,7 @@ bool WrPCX(vstream::CStream* s, const TPackedBitmap* b, std::uint32_t msgHigh, c
       h[kMapAt + 3 * i + 2] = e[0];
     }
   WriteAll(s, h, sizeof h);
-  if (s->IOresult() != 0 || planes == 0) return false;
+  if (s->IOresult() != 0) return false;
 
   img_dlg::SetBarGraph(height);
   const std::uint8_t* top = TopRow(b, 0);
@@ -162,9 +163,7 @@ bool WrPCX(vstream::CStream* s, const TPackedBitmap* b, std::uint32_t msgHigh, c
   if (planes == 1) {
     img_dlg::WrRLcode(s, top, height, stride, bpl);
   } else {
-    const bool masks = bits == 16 && b->biCompression == w32::BI_BITFIELDS;
-    img_dlg::WrRLcode3(s, top, bpl, height, bits, stride,
-                       masks ? reinterpret_cast<const std::uint32_t*>(img_dlg::GetColorAddr(b)) : nullptr);
+    img_dlg::WrRLcode3(s, top, bpl, height, bits, stride, PixelMasks(b));
   }
   if (bits == 8) {
     std::uint8_t tail[1 + kPcxPaletteBytes] = {kPcxPaletteMark};

@@ -1,7 +1,7 @@
 // PNG files: the writer. One non-interlaced image: 1-bit pictures as grey,
-// 4- and 8-bit ones with their palette, 24-bit ones as RGB with the row
-// filter of the smallest sum of absolute differences; deflate by zlib,
-// IDAT chunks of at most 8192 bytes.
+// 4- and 8-bit ones with their palette, 16-, 24- and 32-bit ones as 8-bit
+// RGB with the row filter of the smallest sum of absolute differences;
+// deflate by zlib, IDAT chunks of at most 8192 bytes.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -25,6 +25,8 @@ constexpr std::uint32_t kSetAll = kSetNone | kSetSub | kSetUp | kSetAverage | kS
 // deflateInit2's parameters.
 constexpr int kWindowBits = 15, kMemLevel = 8;
 constexpr std::uint32_t kPaletteEntries4 = 16, kPaletteEntries8 = 256;
+// The bits of each red, green and blue sample of deep pictures.
+constexpr std::uint32_t kSampleDepth = 8;
 constexpr std::uint8_t kIend[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
 
 // The cost of a filtered byte: its distance from 0 as a signed value.
@@ -34,7 +36,8 @@ inline std::uint32_t Cost(std::uint8_t v) {
 
 class CPngWriter {
 public:
-  CPngWriter(vstream::CStream* s, const TPackedBitmap* b) : s_(s), b_(b) {}
+  CPngWriter(vstream::CStream* s, const TPackedBitmap* b, std::uint32_t msgHigh, char* msg)
+      : s_(s), b_(b), msgHigh_(msgHigh), msg_(msg) {}
   ~CPngWriter() {
     if (zStarted_) deflateEnd(&z_);
   }
@@ -44,11 +47,17 @@ public:
   bool Write() {
     width_ = img_dlg::GetWidth(b_);
     height_ = img_dlg::GetDepth(b_);
-    const std::uint32_t bits = img_dlg::GetBPP(b_);
-    samples_ = bits > 8 ? 3 : 1;
-    depth_ = bits / samples_;
-    colourType_ = bits == 1 ? kPngGrey : bits == 24 ? kPngRGB : kPngPalette;
-    rowBytes_ = static_cast<std::uint32_t>((std::uint64_t{width_} * bits + 7) / 8);
+    bits_ = img_dlg::GetBPP(b_);
+    const bool rgb = bits_ == 16 || bits_ == 24 || bits_ == 32;
+    if (!rgb && bits_ != 1 && bits_ != 4 && bits_ != 8) return Unwritable(msgHigh_, msg_);
+    samples_ = rgb ? 3 : 1;
+    depth_ = rgb ? kSampleDepth : bits_;
+    colourType_ = bits_ == 1 ? kPngGrey : rgb ? kPngRGB : kPngPalette;
+    // The pixel data are bounded by img_dlg::kMaxPixelBytes: a row's bytes
+    // fit 32 bits.
+    rowBytes_ = static_cast<std::uint32_t>(rgb ? std::uint64_t{samples_} * width_
+                                               : (std::uint64_t{width_} * bits_ + 7) / 8);
+    if (!Combination(colourType_, depth_)) return Unwritable(msgHigh_, msg_);
     if (Header()) Rows();
     WriteAll(s_, kIend, sizeof kIend);
     return s_->IOresult() == 0;
@@ -73,7 +82,7 @@ private:
 
   bool Header() {
     WriteAll(s_, kPngSignature, sizeof kPngSignature);
-    if (!Ok() || !Combination(colourType_, depth_)) return false;
+    if (!Ok()) return false;
     std::uint8_t ihdr[kHeaderDataSize] = {};
     PutBe32(ihdr, width_);
     PutBe32(ihdr + 4, height_);
@@ -136,8 +145,13 @@ private:
     }
     img_dlg::SetBarGraph(height_);
     for (std::uint32_t y = 0; y < height_; ++y) {
-      std::memcpy(raw_.data() + 1, TopRow(b_, y), rowBytes_);
-      if (colourType_ == kPngRGB) img_dlg::ChangeRB(raw_.data() + 1, width_);
+      const std::uint8_t* row = TopRow(b_, y);
+      if (colourType_ == kPngRGB) {
+        const std::uint32_t* masks = PixelMasks(b_);
+        for (std::uint32_t x = 0; x < width_; ++x) PixelRGB(row, x, bits_, masks, raw_.data() + 1 + 3 * x);
+      } else {
+        std::memcpy(raw_.data() + 1, row, rowBytes_);
+      }
       const std::vector<std::uint8_t>& chosen = others ? Choose() : raw_;
       if (!Compress(chosen.data(), rowBytes_ + 1, Z_NO_FLUSH)) return;
       if (others) raw_.swap(previous_);
@@ -205,9 +219,11 @@ private:
 
   vstream::CStream* s_;
   const TPackedBitmap* b_;
+  std::uint32_t msgHigh_;
+  char* msg_;
   z_stream z_{};
   bool zStarted_ = false;
-  std::uint32_t width_ = 0, height_ = 0, samples_ = 1, depth_ = 0, rowBytes_ = 0;
+  std::uint32_t width_ = 0, height_ = 0, bits_ = 0, samples_ = 1, depth_ = 0, rowBytes_ = 0;
   std::uint8_t colourType_ = 0;
   std::uint32_t filters_ = kSetNone;
   std::vector<std::uint8_t> out_;
@@ -219,9 +235,10 @@ private:
 
 }  // namespace
 
-bool WrPNG(vstream::CStream* s, const TPackedBitmap* b, std::uint32_t, char*) {
+bool WrPNG(vstream::CStream* s, const TPackedBitmap* b, std::uint32_t msgHigh, char* msg) {
+  ClearMessage(msgHigh, msg);
   if (!b) return false;
-  return CPngWriter(s, b).Write();
+  return CPngWriter(s, b, msgHigh, msg).Write();
 }
 
 }  // namespace img_cbmp

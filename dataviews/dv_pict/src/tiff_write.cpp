@@ -31,8 +31,6 @@ constexpr std::uint32_t kRgbBytes = 3;
 constexpr std::uint32_t kColourScale = 256;  // an 8-bit component as a 16-bit ColorMap value
 // "DD.MM.YYYY HH:MM:SS" and its zero.
 constexpr std::uint32_t kDateTimeSize = 20;
-// The 16-bit pixels of a bitmap without masks.
-constexpr std::uint32_t kMasks555[3] = {0x7C00, 0x03E0, 0x001F};
 
 // Bytes to the stream through a buffer; counts what went out.
 class COut {
@@ -97,9 +95,14 @@ bool WrTIF(vstream::CStream* s, const TPackedBitmap* b, std::uint32_t option, st
   ClearMessage(msgHigh, msg);
   if (!b) return false;
   const std::uint32_t bits = img_dlg::GetBPP(b), width = img_dlg::GetWidth(b), height = img_dlg::GetDepth(b);
-  if ((bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24) || width > kMaxSide16 ||
-      height > kMaxSide16)
-    return false;
+  const bool rgb = bits > 8;
+  // A file row: the bytes as they stand, or red, green, blue. The reader
+  // takes rows of at most kTiffMaxRowBytes.
+  const std::uint64_t fileRowBytes = rgb ? std::uint64_t{kRgbBytes} * width : (std::uint64_t{width} * bits + 7) / 8;
+  if ((bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) || width > kMaxSide16 ||
+      height > kMaxSide16 || fileRowBytes > kTiffMaxRowBytes)
+    return Unwritable(msgHigh, msg);
+  const auto rowBytes = static_cast<std::uint32_t>(fileRowBytes);
   const std::uint32_t base = s->GetPos();
   const auto at = [&] { return s->GetPos() - base; };
 
@@ -123,7 +126,6 @@ bool WrTIF(vstream::CStream* s, const TPackedBitmap* b, std::uint32_t option, st
 
   std::uint32_t photometric = kBlackIsZero, samples = 1, bitsAt = bits;
   const bool palette = bits == 4 || bits == 8;
-  const bool rgb = bits > 8;
   if (palette) photometric = kTiffPalette;
   if (rgb) {
     photometric = kTiffRGB;
@@ -149,26 +151,12 @@ bool WrTIF(vstream::CStream* s, const TPackedBitmap* b, std::uint32_t option, st
   while (rowsPerStrip > kMinRowsPerStrip && rowsPerStrip * bpl > kTiffStripBytes) rowsPerStrip -= kRowsPerStripStep;
   img_dlg::SetBarGraph(height);
 
-  // A file row: the bytes as they stand, or red, green, blue.
-  const std::uint32_t rowBytes = rgb ? kRgbBytes * width : (width * bits + 7) / 8;
   std::vector<std::uint8_t> row(rowBytes);
-  const std::uint32_t* masks = kMasks555;
-  if (bits == 16 && b->biCompression == w32::BI_BITFIELDS)
-    masks = reinterpret_cast<const std::uint32_t*>(img_dlg::GetColorAddr(b));
+  const std::uint32_t* masks = PixelMasks(b);
   const auto fileRow = [&](std::uint32_t y) -> const std::uint8_t* {
     const std::uint8_t* p = TopRow(b, y);
     if (!rgb) return p;
-    for (std::uint32_t x = 0; x < width; ++x) {
-      std::uint8_t* q = row.data() + kRgbBytes * x;
-      if (bits == 24) {
-        q[0] = p[3 * x + 2];
-        q[1] = p[3 * x + 1];
-        q[2] = p[3 * x];
-      } else {
-        const std::uint32_t d = Le16(p + 2 * x);
-        for (std::uint32_t c = 0; c < 3; ++c) q[c] = Field16(d, masks[c]);
-      }
-    }
+    for (std::uint32_t x = 0; x < width; ++x) PixelRGB(p, x, bits, masks, row.data() + kRgbBytes * x);
     return row.data();
   };
 

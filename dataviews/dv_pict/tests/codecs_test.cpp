@@ -85,7 +85,7 @@ TEST(CodecRoundTrip, BmpAtEveryDepth) {
     bool masks;
   };
   for (const Case c : {Case{1, false}, Case{4, false}, Case{8, false}, Case{16, true}, Case{16, false},
-                       Case{24, false}}) {
+                       Case{24, false}, Case{32, false}, Case{32, true}}) {
     SCOPED_TRACE(testing::Message() << c.bits << " bits, masks " << c.masks);
     const Bitmap b = Picture(13, 7, c.bits, c.masks);
     const auto file = Written([&](vstream::CStream* s) { return WrBMP(s, b.p, kMsgHigh, nullptr); });
@@ -227,9 +227,11 @@ TEST(CodecLayout, WrittenHeaders) {
   EXPECT_EQ(std::vector<std::uint8_t>(48, 0), std::vector<std::uint8_t>(pcx.begin() + 16, pcx.begin() + 64));
   const auto pcx8 = Written([&](vstream::CStream* s) { return WrPCX(s, b8.p, kMsgHigh, nullptr); });
   EXPECT_EQ(kPcxPaletteMark, pcx8[pcx8.size() - 769]);
+  // 32 bits as three planes of 8 bits, as 24 bits are.
   const Bitmap b32 = Picture(3, 3, 32);
-  vstream::CMemoryStream s32;
-  EXPECT_FALSE(WrPCX(&s32, b32.p, kMsgHigh, nullptr));
+  const auto pcx32 = Written([&](vstream::CStream* s) { return WrPCX(s, b32.p, kMsgHigh, nullptr); });
+  EXPECT_EQ(8, pcx32[3]);
+  EXPECT_EQ(3, pcx32[65]);
 
   const Bitmap b24 = Picture(3, 2, 24);
   const auto img = Written([&](vstream::CStream* s) { return WrIMG(s, b24.p, kImgNone, kMsgHigh, nullptr); });
@@ -308,7 +310,17 @@ std::vector<Fixture> Fixtures() {
                    EXPECT_EQ(0x030201u, PixelRGB(p, 0, 0));
                  }});
   }
-  f.push_back({"bmp 32 bits", RdBMP, BmpHead(54, 1, 1, 32, kBmpNone, 0).fill(4), true, 0, 0, 0, none});
+  f.push_back({"bmp 32 bits", RdBMP, BmpHead(54, 1, 1, 32, kBmpNone, 0).raw({1, 2, 3, 0}), false, 1, 1, 32,
+               [](const img_dlg::TPackedBitmap* p) {
+                 EXPECT_EQ(std::uint32_t{w32::BI_RGB}, p->biCompression);
+                 EXPECT_EQ(0x030201u, PixelRGB(p, 0, 0));
+               }});
+  f.push_back({"bmp 32 bits with masks", RdBMP,
+               BmpHead(54 + 12, 1, 1, 32, kBmpBitFields, 0).u32(0xFF0000).u32(0xFF00).u32(0xFF).raw({1, 2, 3, 0}),
+               false, 1, 1, 32, [](const img_dlg::TPackedBitmap* p) {
+                 EXPECT_EQ(std::uint32_t{w32::BI_BITFIELDS}, p->biCompression);
+                 EXPECT_EQ(0xFF0000u, Le32(img_dlg::GetColorAddr(p)));
+               }});
   {  // rows of 3 bytes without padding
     Bytes b = BmpHead(54, 1, 2, 24, kBmpNone, 0);
     b.raw({1, 2, 3, 4, 5, 6});

@@ -429,6 +429,53 @@ TEST_F(ImageView, SavingWithoutTheDialogReducesATrueColourPictureToTheTypesDepth
   Dispose(v);
 }
 
+// Without the dialog a 16-bit picture goes to PNG and a 32-bit one to
+// every type of at most 24 bits as true colour that reads back; a picture
+// no writer of its type can hold (a true-colour TIFF row longer than the
+// TIFF reader takes) leaves the old file as it was, no file of the save
+// beside it, and the library's message.
+TEST_F(ImageView, DeepPicturesSaveAsTrueColourAndOneTheTypeCannotHoldLeavesTheOldFile) {
+  struct Case {
+    std::uint32_t bits;
+    const char* name;
+  } cases[] = {{16, "deep16.png"}, {32, "deep32.png"}, {32, "deep32.img"}, {32, "deep32.bmp"}, {32, "deep32.pcx"}};
+  dv_pict::CImageView* v = NewView();
+  char msg[kMsgHigh + 1] = {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bitmap deep(9, 5, c.bits);
+    Scramble(deep, c.bits);
+    ASSERT_TRUE(v->OpenBitmap(Detached(deep), kMsgHigh, msg));
+    ASSERT_TRUE(v->Save(kMsgHigh, (dir_ / c.name).string().c_str(), kMsgHigh, msg)) << msg;
+    img_dlg::TOBitmap* r = ReadBack(dir_ / c.name);
+    ASSERT_NE(nullptr, r);
+    EXPECT_EQ(9u, img_dlg::GetWidth(r->first.bitmap));
+    EXPECT_EQ(5u, img_dlg::GetDepth(r->first.bitmap));
+    EXPECT_EQ(24u, img_dlg::GetBPP(r->first.bitmap));
+    const std::uint32_t kept = c.bits == 16 ? 0xF8F8F8 : 0xFFFFFF;
+    for (std::uint32_t y = 0; y < 5; ++y)
+      for (std::uint32_t x = 0; x < 9; ++x)
+        ASSERT_EQ(PixelRGB(deep.p, x, y) & kept, PixelRGB(r->first.bitmap, x, y) & kept) << x << "," << y;
+    img_dlg::DoneBitmap(r);
+  }
+
+  const fs::path old = dir_ / "old.tif";
+  const std::vector<std::uint8_t> oldBytes = {'o', 'l', 'd'};
+  std::ofstream(old, std::ios::binary).write(reinterpret_cast<const char*>(oldBytes.data()), 3);
+  Bitmap wide(21761, 1, 24);
+  ASSERT_TRUE(v->OpenBitmap(Detached(wide), kMsgHigh, msg)) << msg;
+  EXPECT_FALSE(v->Save(kMsgHigh, old.string().c_str(), kMsgHigh, msg));
+  EXPECT_STREQ(dv_pict_::_UnsupportedFormat, msg);
+  EXPECT_EQ(oldBytes, ReadAll(old));
+  EXPECT_EQ((std::vector<fs::path>{old}), [&] {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().string().find("old.tif") != std::string::npos) files.push_back(e.path());
+    return files;
+  }());
+  Dispose(v);
+}
+
 TEST_F(ImageView, SaveAsRunsTheDialogAndACancelledOneWritesNothingAndShowsNoBox) {
   Bitmap p24 = Picture24();
   dv_pict::CImageView* v = NewView();

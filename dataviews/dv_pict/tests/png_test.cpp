@@ -167,12 +167,18 @@ TEST(PngWriter, LayoutOfTheFile) {
     EXPECT_EQ((std::vector<std::uint8_t>{10, 20, 30}),
               std::vector<std::uint8_t>(chunks[1].data.begin() + 3, chunks[1].data.begin() + 6));
   }
-  // The closing chunk, and a depth without a PNG form: signature and IEND.
+  // 16- and 32-bit pictures as 8-bit RGB, each ending with IEND.
   const std::vector<std::uint8_t> iend = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-  Bitmap b16(4, 4, 16);
-  const auto f = WritePng(b16.p);
-  ASSERT_EQ(8u + 12u, f.size());
-  EXPECT_TRUE(std::equal(iend.begin(), iend.end(), f.end() - 12));
+  for (const std::uint32_t bits : {16u, 32u}) {
+    SCOPED_TRACE(bits);
+    Bitmap deep(4, 4, bits);
+    const auto f = WritePng(deep.p);
+    const auto chunks = Chunks(f);
+    ASSERT_EQ("IHDR", chunks[0].type);
+    EXPECT_EQ(8, chunks[0].data[8]);
+    EXPECT_EQ(kPngRGB, chunks[0].data[9]);
+    EXPECT_TRUE(std::equal(iend.begin(), iend.end(), f.end() - 12));
+  }
   vstream::CMemoryStream s;
   EXPECT_FALSE(WrPNG(&s, nullptr, kMsgHigh, nullptr));
 }

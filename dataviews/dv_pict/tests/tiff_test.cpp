@@ -16,6 +16,7 @@
 
 #include "../../../platform/views/tests/golden_files.h"
 #include "data/tiff/tiff_samples.h"
+#include "dv_pict/ccitt.h"
 #include "dv_pict/texts.h"
 #include "lzw_fixtures.h"
 #include "tiff_fixtures.h"
@@ -202,9 +203,14 @@ TEST(TiffLayout, TheWriterRefusesWhatItCannotWrite) {
   vstream::CMemoryStream s;
   EXPECT_FALSE(WrTIF(&s, nullptr, kTiffWriteNone, kMsgHigh, msg));
   EXPECT_STREQ("", msg);
-  Bitmap wide(70000, 1, 1), deep(3, 3, 32);
-  EXPECT_FALSE(WrTIF(&s, wide.p, kTiffWriteNone, kMsgHigh, msg));
-  EXPECT_FALSE(WrTIF(&s, deep.p, kTiffWriteNone, kMsgHigh, msg));
+  // Sides past 16 bits, and rows longer than the reader takes, before
+  // anything is written.
+  Bitmap wide(70000, 1, 1), long8(65281, 1, 8), long24(21761, 1, 24);
+  for (const Bitmap* b : {&wide, &long8, &long24}) {
+    EXPECT_FALSE(WrTIF(&s, b->p, kTiffWriteNone, kMsgHigh, msg));
+    EXPECT_STREQ(dv_pict_::_UnsupportedFormat, msg);
+    EXPECT_EQ(0u, s.Size());
+  }
 }
 
 // --- Files of another writer ------------------------------------------------------------

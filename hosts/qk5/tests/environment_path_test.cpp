@@ -7,7 +7,9 @@
 // variable added in the data inspector (page 2), F7, a run and its stop
 // inside the environment, Ctrl+S with the backup beside the file, the QKX
 // generated from the menu's command, both files opened again, and a wrong
-// QKX password and a missing file with their messages, changing no file.
+// QKX password and a missing file with their messages, changing no file;
+// and an application importing a section it does not require, run
+// without the administration service and without its server.
 //
 // The copy's signal generator gives constant signals (plant_copy.h), so
 // that the running panel is the same picture in every run and the runs
@@ -548,6 +550,29 @@ TEST_F(EnvironmentPath, BadInputGivesTheEnvironmentsMessageAndChangesNoFile) {
     EXPECT_STREQ(plant.c_str(), ide->SourceView->FileName);
   });
   EXPECT_EQ(files, Files(app));
+}
+
+// An application whose imported section is not required, opened and run
+// in the environment with neither the administration service nor the
+// section's server: F5 starts it at once (the server's dotted address needs
+// no look-up, the browser finds nothing, the section counts as connected),
+// and its timer reports until Shift+F5 stops it.
+TEST_F(EnvironmentPath, AnImportNotRequiredRunsWithoutServiceAndServer) {
+  const fs::path imports = app / "imports.qk";
+  fs::copy_file(fs::path(QK5RUN_TEST_DATA_DIR) / "imports.qk", imports);
+  RunQk5({"/I", "/T", imports.string()}, [&] {
+    MessageBoxes({"ok", "ok", "ok"});
+    Key(vcore::VK_F5);
+    EXPECT_TRUE(ide_test::PumpUntil([&] { return ide->Running(); }, 2000)) << LastMessage();
+    const auto reports = [] {
+      std::size_t n = 0;
+      for (const std::string& l : Lines()) n += l.find("client level = ") != std::string::npos;
+      return n;
+    };
+    EXPECT_TRUE(ide_test::PumpUntil([&] { return reports() >= 2; }, 10000));
+    Key(vcore::VK_F5, vcore::kcShift);
+    EXPECT_TRUE(ide_test::PumpUntil([] { return !qk_main::PProjectManager->IsRunning(); }));
+  });
 }
 
 }  // namespace qk5_path_tests

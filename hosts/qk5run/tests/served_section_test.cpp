@@ -4,8 +4,8 @@
 //   beside the administration service it registers, tells the service its
 //   application once its data server listens and publishes its shared
 //   section, so that the service lists all three;
-// - a start that waits for a server nobody runs ends at the time limit and
-//   on SIGTERM, as any other start does;
+// - without a service and a server an application that imports a section
+//   it does not require starts at once and runs;
 // - an application in another process imports the served section, takes
 //   its values and stops cleanly;
 // - one that writes the imported elements from a procedure: the values
@@ -105,27 +105,29 @@ TEST_F(ServedSection, AnInstanceBesideTheServiceIsListedWithItsApplicationAndSha
   EXPECT_EQ(0, app.Wait()) << app.Err();
 }
 
-// Without a service and a server the start of an importing application
-// waits in its window; the time limit and SIGTERM each end it (the host's
-// failed start, exit code 1).
-TEST_F(ServedSection, AStartWaitingForAServerNobodyRunsEndsAtTheLimitAndOnSIGTERM) {
-  for (const bool bySignal : {false, true}) {
-    ChildProgram app = StartApplication("imports.qk", bySignal ? "600" : "2");
-    if (bySignal) {
-      // Once it waits for the server.
-      ASSERT_TRUE(admintest::WaitFor([&] { return fs::exists(folder / "imports.qk.err") && !app.Err().empty(); }));
-      std::this_thread::sleep_for(std::chrono::seconds(2));
-      app.Signal(SIGTERM);
-    }
-    EXPECT_EQ(1, app.Wait(30000)) << (bySignal ? "SIGTERM" : "time limit") << "\n" << app.Err();
-  }
-}
-
 // How often a text stands in an output.
 size_t Occurrences(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
   return n;
+}
+
+// Without a service and a server an application whose imported section
+// is not required starts at once: the server's dotted address needs no
+// look-up, the browser (by broadcast without the service) finds nothing,
+// and the section counts as connected and polls. Its timer runs, and the
+// time limit ends the run as a stop without error.
+TEST_F(ServedSection, WithoutServiceAndServerANotRequiredImportStartsAtOnceAndRuns) {
+  const auto started = std::chrono::steady_clock::now();
+  ChildProgram app = StartApplication("imports.qk", "10", false);
+  const bool running = admintest::WaitFor(
+      [&] { return OutText("imports.qk").find(qk5run_test::kRunning) != std::string::npos; }, 10000);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  ASSERT_TRUE(running) << OutText("imports.qk") << app.Err();
+  EXPECT_LT(took.count(), 2000) << "the start waited";
+  const bool repeating = admintest::WaitFor([&] { return Occurrences(OutText("imports.qk"), "client level = ") >= 2; });
+  EXPECT_TRUE(repeating) << OutText("imports.qk");
+  EXPECT_EQ(0, app.Wait(30000)) << OutText("imports.qk") << app.Err();
 }
 
 // An application in another process, without a settings block of its own,

@@ -1,6 +1,8 @@
 // The channel group item: the block of a "channels_group" clause, reserved
 // in the channel table, moved as its variables change and released with
 // its instance.
+#include <tuple>
+
 #include "qk/cp1250.h"
 #include "qk_pdt/channels.h"
 #include "qk_pdt/defnode.h"

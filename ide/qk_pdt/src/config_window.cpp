@@ -216,7 +216,8 @@ bool CConfigWindow::Init(const vcore::TRect& rect, DWORD nameHigh, const char* n
     toolBox->Disable(cmRemove);
   }
   // 5.
-  const std::string title = std::string("Inspektor ovladače "_cz) + driverName;
+  std::string title = "Inspektor ovladače "_cz;
+  title += driverName;
   vwin::CWindow::Init(rect, kWindowStyle, title.c_str(), menuBar, toolBox, nullptr, statusLine);
   const vcore::TRect client = InteriorRect();
   // 6, 7, 8.

@@ -15,9 +15,8 @@ void Empty(char* out) {
 
 }  // namespace
 
-void ReportAbstractCall(const std::source_location& where) {
-  const std::string text =
-      std::string("vpdt: assertion failed: FALSE (") + where.file_name() + ":" + std::to_string(where.line()) + ")";
+void ReportAbstractCall(const char* file, unsigned line) {
+  const std::string text = std::string("vpdt: assertion failed: FALSE (") + file + ":" + std::to_string(line) + ")";
   rtbase::TraceStr(DWORD(text.size() - 1), text.c_str());
   rtbase::TraceLn();
 }

@@ -104,9 +104,13 @@ void CIdTreeElem::SetId(DWORD high, const char* name) { SetIdAddress(name, rtbas
 
 void CIdTreeElem::GetId(DWORD high, char* buf) { utilkit::DStrToArray(high, buf, Id); }
 
+// GetId fills up to high + 1 characters and no terminator when the name
+// fills them: the highest index keeps the result's last byte for it.
+constexpr DWORD kStr63IdHigh = sizeof(TStr63_::Text) - 2;
+
 TStr63_ CIdTreeElem::GetId2() {
   TStr63_ s{};
-  GetId(sizeof s.Text - 1, s.Text);
+  GetId(kStr63IdHigh, s.Text);
   return s;
 }
 
@@ -148,7 +152,7 @@ void CIdTreeElem::GetName(DWORD high, char* buf, bool useAlias) {
 
 TStr63_ CIdTreeElem::GetName2(bool useAlias) {
   TStr63_ s{};
-  GetName(sizeof s.Text - 1, s.Text, useAlias);
+  GetName(kStr63IdHigh, s.Text, useAlias);
   return s;
 }
 
@@ -714,7 +718,7 @@ void CIdTree::GetId(DWORD handle, DWORD high, char* buf) {
 
 TStr63_ CIdTree::GetId2(DWORD handle) {
   TStr63_ s{};
-  GetId(handle, sizeof s.Text - 1, s.Text);
+  GetId(handle, kStr63IdHigh, s.Text);
   return s;
 }
 

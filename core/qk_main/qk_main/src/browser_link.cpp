@@ -19,7 +19,10 @@ DWORD StartNetworkBrowser(DWORD options, qk_ipc::CClientConnection* client, w32:
   if (PQK_IPC_Browser != nullptr) return 0;
   PQK_IPC_Browser = utilkit::StorageNew<qk_net::CNetworkBrowser>();
   const DWORD status = PQK_IPC_Browser->Init(options, client, nullptr);
-  if (status == 0 || status == kBrowserPending) PQK_IPC_Browser->RegisterNotifyReceiver(window, message);
+  // Without a live service the browser runs by broadcast (the start-up
+  // keeps it): it answers what it is given as it does with the service.
+  if (status == 0 || status == kBrowserPending || status == qk_net::stServiceNotLive)
+    PQK_IPC_Browser->RegisterNotifyReceiver(window, message);
   return status;
 }
 
@@ -40,12 +43,22 @@ DWORD BrowserStartScan(bool ranges) {
   return PQK_IPC_Browser != nullptr ? PQK_IPC_Browser->StartScan(true, true, ranges) : 0;
 }
 
-void BrowserAddScannedName(DWORD high, const char* name) {
-  if (PQK_IPC_Browser != nullptr) PQK_IPC_Browser->AddScannedFQDN(high, name, true, false);
+bool BrowserAddScannedName(DWORD high, const char* name) {
+  if (PQK_IPC_Browser == nullptr) return false;
+  PQK_IPC_Browser->AddScannedFQDN(high, name, true, false);
+  return true;
 }
 
 void BrowserRemoveScannedName(DWORD high, const char* name) {
   if (PQK_IPC_Browser != nullptr) PQK_IPC_Browser->RemoveScannedFQDN(high, name, false);
+}
+
+void BrowserAddScannedAddress(std::uint32_t address) {
+  if (PQK_IPC_Browser != nullptr) PQK_IPC_Browser->AddScannedIP(address, true);
+}
+
+void BrowserRemoveScannedAddress(std::uint32_t address) {
+  if (PQK_IPC_Browser != nullptr) PQK_IPC_Browser->RemoveScannedIP(address);
 }
 
 bool BrowserIsRangeLocal(std::uint32_t network, std::uint32_t mask) {

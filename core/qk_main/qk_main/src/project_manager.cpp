@@ -418,8 +418,10 @@ void CMainProjectManager::RemoveSection(CProjectElement* owner, qk_expr::CDataEl
   RemoveElement(owner, section);
 }
 
-void CMainProjectManager::ScanName(DWORD high, const char* name) { BrowserAddScannedName(high, name); }
+bool CMainProjectManager::ScanName(DWORD high, const char* name) { return BrowserAddScannedName(high, name); }
 void CMainProjectManager::ForgetScannedName(DWORD high, const char* name) { BrowserRemoveScannedName(high, name); }
+void CMainProjectManager::ScanAddress(std::uint32_t address) { BrowserAddScannedAddress(address); }
+void CMainProjectManager::ForgetScannedAddress(std::uint32_t address) { BrowserRemoveScannedAddress(address); }
 bool CMainProjectManager::RangeIsLocal(std::uint32_t network, std::uint32_t mask) {
   return BrowserIsRangeLocal(network, mask);
 }
@@ -466,8 +468,20 @@ void CMainProjectManager::GetFQDNsAndRunServers(CProjectElement* owner, qk_expr:
     if (!imported) continue;
     if (remote) {
       if (noMask) {
-        State |= pmResolvingNames | pmScanning;
-        ScanName(hostLength, host);
+        State |= pmScanning;
+        w32::in_addr dotted{};
+        if (vnet::ParseDottedAddress(host, hostLength, dotted)) {
+          // An address needs no look-up: the browser looks at it as it
+          // stands, and the start-up waits for no answer.
+          server->flags |= lfServerAnswered;
+          ScanAddress(dotted.s_addr);
+        } else if (ScanName(hostLength, host)) {
+          State |= pmResolvingNames;
+        } else {
+          // Nothing looks for the name (no browser), so nothing answers
+          // it: the server stays without an address.
+          server->flags |= lfServerAnswered;
+        }
       } else {
         State |= pmScanning;
         w32::in_addr parsed{};
@@ -499,7 +513,11 @@ void CMainProjectManager::ReleaseFQDNsAndStopServers(CProjectElement*, qk_expr::
     const DWORD both = qk_attr::sfScopeImported | qk_attr::sfScopeRemote;
     if ((server->ServerFlags & both) != both || server->Mask.s_addr != 0xFFFFFFFFu) continue;
     const std::string host = Text(server->AddressText);
-    if (!host.empty()) ForgetScannedName(static_cast<DWORD>(host.size()), host.c_str());
+    w32::in_addr dotted{};
+    if (vnet::ParseDottedAddress(host.c_str(), static_cast<DWORD>(host.size()), dotted))
+      ForgetScannedAddress(dotted.s_addr);
+    else if (!host.empty())
+      ForgetScannedName(static_cast<DWORD>(host.size()), host.c_str());
   }
 }
 

@@ -729,6 +729,49 @@ TEST_F(NetworkScan, AServerLookedForByTheBrowserGetsTheAddressItsNameResolvesTo)
   vnet::CleanupSockets();
 }
 
+// Imported remote servers without a mask: a dotted address goes to the
+// browser as an address and waits for no look-up; a host name waits for
+// the browser's answer only while a browser looks for it (the start-up's
+// name check waits while pmResolvingNames is set).
+TEST_F(NetworkScan, AnAddressNeedsNoLookUpAndANameNobodyLooksForIsNotWaitedFor) {
+  const DWORD remote = qk_attr::sfScopeImported | qk_attr::sfScopeRemote;
+  struct TCase {
+    const char* Name;
+    const char* Host;
+    bool BrowserRuns;
+    bool WaitsForName;
+  };
+  const TCase cases[] = {
+      {"a dotted address", "127.0.0.1", true, false},
+      {"a host name the browser looks for", "plant.example", true, true},
+      {"a host name without a browser", "plant.example", false, false},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    manager->State = 0;
+    manager->Phase = phCompileData;
+    manager->BrowserRuns = t.BrowserRuns;
+    manager->Scanned.clear();
+    manager->ScannedAddresses.clear();
+    manager->ForgottenAddresses.clear();
+    qk_expr::CServerListElem* server = NewNamedServer(t.Host, remote);
+    const std::string name = "r" + std::to_string(&t - cases);
+    CRemoteProbe* r = AddRemote(name.c_str(), top);
+    {
+      CScanServedSection served(r, {server});
+      manager->GetFQDNsAndRunServers(r, &served.Section, served.Section.Servers);
+      const bool dotted = std::strcmp(t.Host, "127.0.0.1") == 0;
+      EXPECT_EQ(t.WaitsForName ? pmResolvingNames | pmScanning : pmScanning, manager->State & pmNetworkBits);
+      EXPECT_EQ(!t.WaitsForName, (server->flags & lfServerAnswered) != 0);
+      EXPECT_EQ(dotted ? std::vector<std::string>{} : std::vector<std::string>{t.Host}, manager->Scanned);
+      EXPECT_EQ(dotted ? std::vector<std::uint32_t>{w32::htonl(w32::INADDR_LOOPBACK)} : std::vector<std::uint32_t>{},
+                manager->ScannedAddresses);
+      manager->ReleaseFQDNsAndStopServers(r, &served.Section, served.Section.Servers);
+      EXPECT_EQ(manager->ScannedAddresses, manager->ForgottenAddresses);
+    }
+  }
+}
+
 TEST_F(NetworkScan, ABroadcastTimeChangeReachesChangeTime) {
   // The manager's peer window is a top-level window: it takes the
   // broadcast the system sends when the clock is set.

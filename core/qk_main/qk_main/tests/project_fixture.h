@@ -58,6 +58,9 @@ class CProbeManager : public qk_main::CMainProjectManager {
  public:
   std::vector<TPosted> Posted;
   std::vector<std::string> Scanned, Forgotten;
+  std::vector<std::uint32_t> ScannedAddresses, ForgottenAddresses;
+  // Whether a browser takes the names to look for.
+  bool BrowserRuns = true;
   std::vector<TCompileErrorAt> CompileErrors;
   bool LocalRange = false;
 
@@ -78,8 +81,13 @@ class CProbeManager : public qk_main::CMainProjectManager {
   }
 
  protected:
-  void ScanName(DWORD high, const char* name) override { Scanned.emplace_back(name, high); }
+  bool ScanName(DWORD high, const char* name) override {
+    Scanned.emplace_back(name, high);
+    return BrowserRuns;
+  }
   void ForgetScannedName(DWORD high, const char* name) override { Forgotten.emplace_back(name, high); }
+  void ScanAddress(std::uint32_t address) override { ScannedAddresses.push_back(address); }
+  void ForgetScannedAddress(std::uint32_t address) override { ForgottenAddresses.push_back(address); }
   bool RangeIsLocal(std::uint32_t, std::uint32_t) override { return LocalRange; }
 };
 

@@ -3,6 +3,7 @@
 // of procedure texts with their messages and warnings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,55 @@ TEST(ProcedureStatements, GotoReturnMoveAndSend) {
   }
 }
 
+// A second data-driven instrument "Other" beside the instrument of t,
+// both known to the compiler's administrator while the object lives.
+struct TOtherInstrument {
+  TDataDriven& t;
+  CProcInstrument other;
+  explicit TOtherInstrument(TDataDriven& owner) : t(owner) {
+    std::snprintf(other.Name.Text, sizeof other.Name.Text, "%s", "Other");
+    other.StateFlags |= qk_vinst::sfDataDriven;
+    t.c.Administrator.AddInstrument(&other);
+    t.c.Administrator.AddInstrument(&t.inst);
+    t.c.PCompiledInstrument = &t.inst;
+  }
+  ~TOtherInstrument() {
+    t.c.Administrator.RemoveInstrument(&other);
+    t.c.Administrator.RemoveInstrument(&t.inst);
+  }
+  TOtherInstrument(const TOtherInstrument&) = delete;
+  TOtherInstrument& operator=(const TOtherInstrument&) = delete;
+};
+
+// Every instruction of a block starts 8-aligned, so that every pointer
+// operand is aligned in memory (each stands at an offset of 8 in its
+// instruction): one procedure with a statement of each kind of code.
+TEST(ProcedureStatements, EveryInstructionOfTheCodeStartsAligned) {
+  TDataDriven t;
+  t.c.Flags |= qk_comp::kModeRunBuild;
+  TOtherInstrument o(t);
+  CProcInstrument& other = o.other;
+  ASSERT_TRUE(qk_proc_test::ReadProcedures(t.c, other, "procedure Bump(var w : real); begin w = w * 10 end_procedure;"));
+  ASSERT_TRUE(t.Read("procedure P(); label L1; begin L1: Other.Bump(y); b[1] = y; if y > 0 then y = 0 end; "
+                     "commit; while y < 0 do y = y + 1 end; switch x of case 1; y = 2 end; move a[0], b[0], 2; "
+                     "send self; if y > 5 then goto L1 end; return end_procedure;"))
+      << t.Message;
+  EXPECT_EQ(MessageTexts(t.c.Errors), std::vector<std::string>{});
+  const CProcedure* p = t.inst.Procedure(0);
+  ASSERT_NE(p, nullptr);
+  std::vector<DWORD> kinds;
+  for (DWORD at = 0; at < p->CodeSize();) {
+    const DWORD op = GetOperand<DWORD>(p->Code(), at) & kOpMask;
+    ASSERT_LE(op, kLastOpCode);
+    EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(p->Code() + at) % 8) << "code " << op << " at " << at;
+    kinds.push_back(op);
+    at += kInstructionSize[op];
+  }
+  for (const DWORD op : {opNop, opJump, opJumpFalse, opJumpTable, opReturn, opSetDataElement, opSetDataElementIndexed,
+                         opMove, opCall, opSend})
+    EXPECT_NE(kinds.end(), std::find(kinds.begin(), kinds.end(), op)) << "no code " << op;
+}
+
 TEST(ProcedureStatements, LocalSectionsParametersAndCalls) {
   // A local variable and a result; the function is called from another
   // procedure of the same instrument, which writes the result.
@@ -200,12 +250,8 @@ TEST(ProcedureStatements, LocalSectionsParametersAndCalls) {
 
 TEST(ProcedureStatements, CallOfAnotherInstrumentWritesBack) {
   TDataDriven t;
-  CProcInstrument other;
-  std::snprintf(other.Name.Text, sizeof other.Name.Text, "%s", "Other");
-  other.StateFlags |= qk_vinst::sfDataDriven;
-  t.c.Administrator.AddInstrument(&other);
-  t.c.Administrator.AddInstrument(&t.inst);
-  t.c.PCompiledInstrument = &t.inst;
+  TOtherInstrument o(t);
+  CProcInstrument& other = o.other;
   // The callee: a by-value parameter (an "&" argument gets its final value
   // back) and a by-reference one (written through its link).
   ASSERT_TRUE(qk_proc_test::ReadProcedures(t.c, other,
@@ -219,8 +265,6 @@ TEST(ProcedureStatements, CallOfAnotherInstrumentWritesBack) {
   EXPECT_EQ(MessageTexts(t.c.Errors), std::vector<std::string>{});
   EXPECT_EQ(ValueReal(t.x->At(0)), 2);
   EXPECT_EQ(ValueReal(t.y->At(0)), 20);
-  t.c.Administrator.RemoveInstrument(&other);
-  t.c.Administrator.RemoveInstrument(&t.inst);
 }
 
 TEST(ProcedureStatements, CodeLongerThanOneBlock) {

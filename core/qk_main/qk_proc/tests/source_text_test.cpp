@@ -123,11 +123,12 @@ TEST(ProcedureListing, CommitShowsNopInPlaceAndTheListingGoesOn) {
   p->Disassembly(&t.inst, CollectListing, &lines);
   ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[0], std::string(qk_proc::kListingHead) + "\r\n");
-  // SetDataElement (24 bytes) and its empty line, then the commit's Nop.
+  // SetDataElement (24 bytes) and its empty line, then the commit's Nop
+  // (8 bytes).
   EXPECT_EQ(lines[1].substr(0, 8 + qk_proc::kListingNameWidth), "00000000 SetDataElement       ");
   EXPECT_EQ(lines[2], "\r\n");
   EXPECT_EQ(lines[3], "00000018 Nop\r\n");
-  EXPECT_EQ(lines[4].substr(0, 23), "0000001C SetDataElement");
+  EXPECT_EQ(lines[4].substr(0, 23), "00000020 SetDataElement");
   EXPECT_EQ(lines.back().substr(8), " End\r\n");
   EXPECT_EQ(p->Frame.InstructionPointer, 0u);
 }

@@ -162,8 +162,9 @@ inline constexpr std::uint32_t kRLBufferSize = 10240;
 bool WrRLcode(vstream::CStream* stream, const std::uint8_t* firstRow, std::uint32_t rows, std::uint32_t stride,
               std::uint32_t count);
 // Three planes (red, green, blue) of lineLength bytes a row, from 16-bit
-// (5-5-5 without masks, by the masks with BI_BITFIELDS: pass them) or
-// 24-bit pixels.
+// (5-5-5 without masks, by the masks with BI_BITFIELDS: pass them), 24-bit
+// or 32-bit pixels (blue, green, red and a spare byte; by the masks with
+// BI_BITFIELDS).
 bool WrRLcode3(vstream::CStream* stream, const std::uint8_t* firstRow, std::uint32_t lineLength,
                std::uint32_t rows, std::uint32_t bits, std::uint32_t stride, const std::uint32_t* masks = nullptr);
 std::uint32_t SizeRLcode(const std::uint8_t* firstRow, std::uint32_t rows, std::uint32_t stride,

@@ -14,7 +14,9 @@
 //
 // Writers take an open stream, the packed bitmap and a message buffer,
 // which they empty first; they answer false for a null bitmap (and for
-// what each one names below).
+// what each one names below). A picture whose depth or size the format
+// cannot hold is refused before anything is written, with "Nepodporovaný
+// formát." (dv_pict_::_UnsupportedFormat) in the buffer.
 //
 // Threads: GUI thread (the readers and writers advance the shared progress
 // bar, which does nothing while no progress bar exists).
@@ -50,12 +52,13 @@ TOBitmap* RdBMP(vstream::CStream* stream, std::uint32_t msgHigh, char* msg);
 // packed bitmap). With the icon flag the stored height counts the image
 // and its mask and is halved, and the pixel data follows the colour table.
 // A negative height (rows stored top row first) is read with its rows
-// turned over.
+// turned over. Depths 1, 4, 8, 16, 24 and 32; 16 and 32 bits with
+// compression 3 keep their masks.
 TOBitmap* RdDIB(vstream::CStream* stream, std::uint32_t dataOffset, bool icon, std::uint32_t msgHigh, char* msg);
 // The bare packed bitmap: RdDIB with offset 0 and no icon flag.
 TOBitmap* RdPackedDIB(vstream::CStream* stream, std::uint32_t msgHigh, char* msg);
 // Data offset 54 (+ 8, 64 or 1024 for the table of 1, 4 or 8 bits; + 12
-// for a 16-bit bitmap with bit-field masks, which is written with
+// for a 16- or 32-bit bitmap with bit-field masks, which is written with
 // compression 3 and its masks). False when the stream reports an error
 // after the headers.
 bool WrBMP(vstream::CStream* stream, const TPackedBitmap* bitmap, std::uint32_t msgHigh, char* msg);
@@ -70,9 +73,10 @@ inline constexpr std::uint8_t kPcxPaletteMark = 12;
 inline constexpr std::uint32_t kPcxPaletteBytes = 768;
 
 TOBitmap* RdPCX(vstream::CStream* stream, std::uint32_t msgHigh, char* msg);
-// 1, 4 and 8 bits as one plane, 16 and 24 bits as three planes of 8 bits;
-// any other depth fails after the header. Sides above 65536 and lines
-// above 65535 bytes, which the header cannot state, fail at once.
+// 1, 4 and 8 bits as one plane, 16, 24 and 32 bits as three planes of 8
+// bits. Any other depth, sides above 65536 and lines above 65535 bytes,
+// which the header cannot state, fail at once with "Nepodporovaný formát."
+// (dv_pict_::_UnsupportedFormat).
 bool WrPCX(vstream::CStream* stream, const TPackedBitmap* bitmap, std::uint32_t msgHigh, char* msg);
 
 // --- Own raster file ----------------------------------------------------------

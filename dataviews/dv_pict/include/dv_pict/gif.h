@@ -14,9 +14,10 @@
 // pixels never decoded stay 0xFF.
 //
 // WrGIF writes a 1-, 4- or 8-bit bitmap; it empties the message buffer and
-// answers false for a null bitmap, another depth, a side above 65535, and
-// an output error while the header, screen descriptor, colour table or
-// image descriptor are written.
+// answers false for a null bitmap, for another depth or a side above 65535
+// (with "Nepodporovaný formát.", dv_pict_::_UnsupportedFormat, before
+// anything is written), and for an output error while the header, screen
+// descriptor, colour table or image descriptor are written.
 //
 // Threads: GUI thread (both advance the shared progress bar).
 #pragma once

@@ -50,10 +50,12 @@ inline constexpr std::uint32_t kPngIdatSize = 8192;
 // and bad compressed data give null and the message. A file that ends
 // before its image data gives a blank picture.
 TOBitmap* RdPNG(vstream::CStream* stream, std::uint32_t msgHigh, char* msg);
-// 1 bit as grey, 4 and 8 bits with their palette, 24 bits as RGB with a
-// filter chosen for each row; not interlaced. The message is not used.
-// False for a null bitmap and when the stream reports an error after the
-// closing chunk; other depths leave the signature and the closing chunk.
+// 1 bit as grey, 4 and 8 bits with their palette, 16, 24 and 32 bits as
+// 8-bit RGB with a filter chosen for each row; not interlaced. It empties
+// the message buffer; false for a null bitmap, for a depth PNG cannot hold
+// (with "Nepodporovaný formát.", dv_pict_::_UnsupportedFormat, before
+// anything is written) and when the stream reports an error after the
+// closing chunk.
 bool WrPNG(vstream::CStream* stream, const TPackedBitmap* bitmap, std::uint32_t msgHigh, char* msg);
 
 // --- FLI, FLC and CEL -----------------------------------------------------------

@@ -16,11 +16,14 @@
 // short strip data are not an error (pixels not decoded stay 0xFF). The
 // stream position it found after the header is restored.
 //
-// WrTIF writes a 1-, 4-, 8-, 16- or 24-bit bitmap; the option is the save
+// WrTIF writes a 1-, 4-, 8-, 16-, 24- or 32-bit bitmap; the option is the save
 // box's choice (kTiffWriteNone, kTiffWriteLZW, kTiffWritePackBits; any
-// other value writes uncompressed). It empties the message buffer and never
-// writes it; false for a null bitmap, another depth, a side above 65535 and
-// an output error while the header is written. The DateTime text is the
+// other value writes uncompressed); 16- and 32-bit pictures as 24-bit RGB.
+// It empties the message buffer; false for a null bitmap, for another
+// depth, a side above 65535 or a file row of more than kTiffMaxRowBytes,
+// which the reader refuses (each with "Nepodporovaný formát.",
+// dv_pict_::_UnsupportedFormat, before anything is written), and for an
+// output error while the header is written. The DateTime text is the
 // framework clock's (vcore::GetDate, vcore::GetTime).
 //
 // Threads: GUI thread (both advance the shared progress bar).

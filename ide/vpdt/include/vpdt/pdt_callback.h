@@ -23,8 +23,6 @@
 // has returned it. Errors: none; results say whether something was found.
 #pragma once
 
-#include <source_location>
-
 #include "qk/types.h"
 
 namespace vpdt {
@@ -35,8 +33,10 @@ using qk::DWORD;
 enum : DWORD { lgCzech = 0, lgEnglish = 1, lgGerman = 2, lgJapanese = 3 };
 
 // Writes the failed assertion "FALSE" with the source position to the
-// trace output (an operation a side was meant to give and did not).
-void ReportAbstractCall(const std::source_location& where = std::source_location::current());
+// trace output (an operation a side was meant to give and did not). The
+// position is the caller's, by the compiler's built-ins, which both
+// compilers of the tree offer.
+void ReportAbstractCall(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 
 class CAbstractPdtIdeCallBack {
  public:

@@ -31,13 +31,19 @@ void InitNetworkModules();
 
 // Makes the browser when there is none and starts it with the options on
 // the administration connection; its status (0 and WSAEWOULDBLOCK mean it
-// runs). On success it reports to the window with the message.
+// runs, qk_net::stServiceNotLive that it runs by broadcast without the
+// service). Running, it reports to the window with the message.
 DWORD StartNetworkBrowser(DWORD options, qk_ipc::CClientConnection* client, w32::HWND window, qk::UINT message);
 void EndNetworkBrowser();
 bool NetworkBrowserExists();
-// A host name the browser looks for (nothing without a browser).
-void BrowserAddScannedName(DWORD high, const char* name);
+// A host name the browser looks for: false without a browser, when
+// nothing will answer it.
+bool BrowserAddScannedName(DWORD high, const char* name);
 void BrowserRemoveScannedName(DWORD high, const char* name);
+// An address (network order) the browser looks at as it stands, without a
+// look-up (nothing without a browser).
+void BrowserAddScannedAddress(std::uint32_t address);
+void BrowserRemoveScannedAddress(std::uint32_t address);
 // Whether the browser has finished starting (false without one).
 bool NetworkBrowserIsReady();
 // Starts a scan of the network for the servers looked for, with ranges

@@ -461,10 +461,14 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // The error box after a stop that followed a run-time error.
   virtual void ShowRuntimeErrorBox(const char* name, const char* text);
   // The core's network browser as the servers of imported sections use
-  // it: a host name to look for, one no longer looked for, and whether an
-  // address range is the local network.
-  virtual void ScanName(DWORD high, const char* name);
+  // it: a host name to look for (false when nothing looks for it, so that
+  // no answer will come), one no longer looked for, an address (network
+  // order) to look at and one no longer looked at, and whether an address
+  // range is the local network.
+  virtual bool ScanName(DWORD high, const char* name);
   virtual void ForgetScannedName(DWORD high, const char* name);
+  virtual void ScanAddress(std::uint32_t address);
+  virtual void ForgetScannedAddress(std::uint32_t address);
   virtual bool RangeIsLocal(std::uint32_t network, std::uint32_t mask);
 
  private:

@@ -9,8 +9,12 @@
 // 0-30 the code, bit 31 the data barrier) followed by its operands in a
 // fixed order; operands that hold a pointer (an expression tree, a data
 // element, a table, an argument array) are 8 bytes wide here, the others
-// 4, so every code keeps one fixed size (kInstructionSize). Operands are
-// read and written with memcpy at their offsets (TOperand below).
+// 4, so every code keeps one fixed size (kInstructionSize). Instructions
+// follow each other in 8-byte steps and pointer operands stand at offsets
+// of 8 in them, so that in a block from new[] every pointer the code holds
+// is aligned, as the leak checker finds owned blocks only through aligned
+// pointers. Operands are read and written with memcpy at their offsets
+// (TOperand below).
 //
 // Ownership: the procedure owns its parameter list, its frame (and the
 // local identifiers in it), its code with every expression tree, jump
@@ -77,38 +81,39 @@ inline constexpr DWORD kTableCount = 8;
 inline constexpr DWORD kTableCapacity = 12;
 inline constexpr DWORD kTableEntries = 16;
 inline constexpr DWORD kTableElse = 24;
-inline constexpr DWORD kTableSelector = 28;
-inline constexpr DWORD kTableSource = 36;
+inline constexpr DWORD kTableSource = 28;
+inline constexpr DWORD kTableSelector = 32;
 // SetDataElement (6 and 7)
-inline constexpr DWORD kSetElement = 4;
-inline constexpr DWORD kSetValue = 12;
-inline constexpr DWORD kSetAttribute = 20;       // code 6
-inline constexpr DWORD kSetIndex = 20;           // code 7
-inline constexpr DWORD kSetIndexedAttribute = 28;  // code 7
+inline constexpr DWORD kSetAttribute = 4;          // code 6
+inline constexpr DWORD kSetIndexedAttribute = 4;   // code 7
+inline constexpr DWORD kSetElement = 8;
+inline constexpr DWORD kSetValue = 16;
+inline constexpr DWORD kSetIndex = 24;             // code 7
 // Move
-inline constexpr DWORD kMoveSource = 4;
-inline constexpr DWORD kMoveSourceAttribute = 12;
+inline constexpr DWORD kMoveSourceAttribute = 4;
+inline constexpr DWORD kMoveSource = 8;
 inline constexpr DWORD kMoveSourceStart = 16;
 inline constexpr DWORD kMoveDestination = 24;
-inline constexpr DWORD kMoveDestinationAttribute = 32;
-inline constexpr DWORD kMoveDestinationStart = 36;
-inline constexpr DWORD kMoveCount = 44;
+inline constexpr DWORD kMoveDestinationStart = 32;
+inline constexpr DWORD kMoveCount = 40;
+inline constexpr DWORD kMoveDestinationAttribute = 48;
 // Pause, Wait, Sound
-inline constexpr DWORD kExpression = 4;
+inline constexpr DWORD kExpression = 8;
 // Call
 inline constexpr DWORD kCallReceiver = 4;
 inline constexpr DWORD kCallMethod = 8;
-inline constexpr DWORD kCallName = 12;
-inline constexpr DWORD kCallArguments = 20;
-inline constexpr DWORD kCallCount = 28;
+inline constexpr DWORD kCallCount = 12;
+inline constexpr DWORD kCallName = 16;
+inline constexpr DWORD kCallArguments = 24;
 inline constexpr DWORD kCallSource = 32;
 // Send
 inline constexpr DWORD kSendReceiver = 4;
 inline constexpr DWORD kSendModule = 8;
 }  // namespace ops
 
+// Every size but End's (the last word of a block) is a multiple of 8.
 inline constexpr DWORD kInstructionSize[kLastOpCode + 1] = {
-    4,   // Nop
+    8,   // Nop
     8,   // Jump
     16,  // JumpTrue
     16,  // JumpFalse
@@ -116,14 +121,22 @@ inline constexpr DWORD kInstructionSize[kLastOpCode + 1] = {
     16,  // Return
     24,  // SetDataElement
     32,  // SetDataElement with index
-    52,  // Move
-    12,  // Pause
-    12,  // Wait
-    36,  // Call
+    56,  // Move
+    16,  // Pause
+    16,  // Wait
+    40,  // Call
     16,  // Send
-    12,  // Sound
+    16,  // Sound
     4,   // End
 };
+
+static_assert(ops::kCondition % 8 == 0 && ops::kResult % 8 == 0 && ops::kTableEntries % 8 == 0 &&
+                  ops::kTableSelector % 8 == 0 && ops::kSetElement % 8 == 0 && ops::kSetValue % 8 == 0 &&
+                  ops::kSetIndex % 8 == 0 && ops::kMoveSource % 8 == 0 && ops::kMoveSourceStart % 8 == 0 &&
+                  ops::kMoveDestination % 8 == 0 && ops::kMoveDestinationStart % 8 == 0 &&
+                  ops::kMoveCount % 8 == 0 && ops::kExpression % 8 == 0 && ops::kCallName % 8 == 0 &&
+                  ops::kCallArguments % 8 == 0 && ops::kSendModule % 8 == 0,
+              "pointer operands stand at offsets of 8");
 
 // Reads and writes an operand of type T at a byte offset of a code block.
 template <class T>
