@@ -342,6 +342,7 @@ DWORD CFileServices::QuerySave(DWORD kind, DWORD& reply) {
 }
 
 bool CFileServices::CanClose() {
+  if (CloseAgreed) return true;
   DWORD reply = 0;
   const DWORD answer = QuerySave(qsClosing, reply);
   return answer == vdlg::cmYes || answer == vdlg::cmNo;
@@ -349,6 +350,14 @@ bool CFileServices::CanClose() {
 
 bool CFileServices::New() {
   if (!CanClose()) return false;
+  // The answer holds for what the start question leads to (the default
+  // wizard's file or text), not for later replacements.
+  struct TAgreed {
+    bool& flag;
+    const bool was;
+    explicit TAgreed(bool& f) : flag(f), was(f) { flag = true; }
+    ~TAgreed() { flag = was; }
+  } agreed(CloseAgreed);
   char path[kPathHigh + 1] = {};
   const std::uint32_t answer = qke_dlg::AskStart(kPathHigh, path);
   if (answer == qke_dlg::saOpenExisting) {
