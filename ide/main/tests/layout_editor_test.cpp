@@ -459,6 +459,24 @@ TEST_F(LayoutEditor, AFixedSizeInstrumentKeepsItsSize) {
   EXPECT_EQ(90, InArea(b).h);
 }
 
+// The inspector replacing an instrument (notification 3, old and new): the
+// cut list and the status line that named the old one name the new one.
+TEST_F(LayoutEditor, AReplacedInstrumentIsReplacedInTheCutListAndTheStatusLine) {
+  CInstrument* meter = Named("level_meter");
+  CInstrument* other = Named("second_meter");
+  qke_com::CInstrumentServices* services = ide->InstrumentServices;
+  services->CollectForCut(meter, true);
+  ASSERT_EQ(1u, services->CutList.count);
+  services->StatusInstrument = meter;
+  ide->SetStatusName(meter);
+  qke_com::TNotifyPair pair{reinterpret_cast<std::uintptr_t>(meter), reinterpret_cast<std::uintptr_t>(other)};
+  ide->Notify(qke_com::ncRenamed, reinterpret_cast<std::uintptr_t>(&pair));
+  EXPECT_EQ(other, static_cast<qke_com::CCutListElem*>(services->CutList.first)->Instrument);
+  EXPECT_EQ(other, services->StatusInstrument);
+  EXPECT_STREQ("second_meter", ide->EditorStatus.Name);
+  services->ClearCutList();
+}
+
 TEST_F(LayoutEditor, PaintNotifyFromFourThreadsGivesOneRepaintOverTheUnion) {
   editor->OverlayRepaints = 0;
   std::vector<std::thread> threads;
