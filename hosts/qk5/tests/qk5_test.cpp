@@ -25,7 +25,7 @@
 #include "qk5/command_line.h"
 #include "qk_ipc/module.h"
 #include "service_fixture.h"
-#include "x_display.h"
+#include "desktop.h"
 
 namespace {
 
@@ -192,8 +192,7 @@ TEST_F(Qk5Program, StartedByItsInstanceIdItIsKnownToTheService) {
 // panel at the display's corner, with its values, and the service lists
 // the instance with the running application.
 TEST_F(Qk5Program, InARealWindowTheMenusRunStartsThePlant) {
-  if (!qk5run_test::CXDisplay::Available()) GTEST_SKIP() << "Xvfb, xdotool or import is not installed";
-  qk5run_test::CXDisplay x;
+  desktop::CDisplay x;
   // The whole window fits the screen.
   ASSERT_TRUE(x.Start(1280, 1024)) << x.Error;
   ASSERT_NO_FATAL_FAILURE(StartService(QKSVC9X_PATH, kTool));
@@ -202,7 +201,7 @@ TEST_F(Qk5Program, InARealWindowTheMenusRunStartsThePlant) {
   const fs::path plant = qk5_test::CopyPlant(folder / "app");
   const fs::path out = folder / "qk5.out";
   std::vector<std::pair<std::string, std::string>> onDisplay = env;
-  onDisplay.insert(onDisplay.end(), {{"QK_HEADLESS", "0"}, {"DISPLAY", x.Display}, {"QT_QPA_PLATFORM", "xcb"}});
+  onDisplay.insert(onDisplay.end(), {{"QK_HEADLESS", "0"}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}});
   ChildProgram program("/bin/sh",
                        {"-c", "exec \"$0\" \"$@\" > \"" + out.string() + "\"", QK5_PROGRAM,
                         std::string("/id:") + kInstanceText, "--stop-after", "90", "/I", plant.string()},
@@ -212,7 +211,8 @@ TEST_F(Qk5Program, InARealWindowTheMenusRunStartsThePlant) {
     s << std::ifstream(out).rdbuf();
     return s.str();
   };
-  ASSERT_TRUE(admintest::WaitFor([&] { return x.HasWindow("Quorvik Lab"); })) << Err();
+  // The title names the file once the application is open.
+  ASSERT_TRUE(admintest::WaitFor([&] { return !x.FindWindows("Quorvik Lab - .*plant.qk").empty(); })) << Err();
   // The window at the display's corner with the visual page's menu bar
   // (File, the visual editor's three menus, then "Aplikace"): "Aplikace",
   // then its second item.

@@ -44,6 +44,20 @@ inline std::string ReadFileText(const fs::path& file) {
   return s.str();
 }
 
+// A program of the tools found on PATH.
+inline bool HaveProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string rest = path ? path : "";
+  for (std::size_t at = 0; at <= rest.size();) {
+    const std::size_t end = rest.find(':', at);
+    const std::string dir = rest.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return false;
+}
+
 // A TCP port of the loopback that was free a moment ago.
 inline int FreeLoopbackPort() {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -78,6 +92,9 @@ class CHostChild {
     copy.insert(copy.begin(), program);
     pid_ = ::fork();
     if (pid_ == 0) {
+      // A process group of its own, so that the end of the test ends
+      // whatever the child started too.
+      ::setpgid(0, 0);
       ::setenv("QK_HEADLESS", "1", 1);
       ::setenv("QK_HOME", home.c_str(), 1);
       ::setenv("QK_MACHINE_HOME", machine.c_str(), 1);
@@ -100,9 +117,11 @@ class CHostChild {
       ::execv(argv[0], argv.data());
       ::_exit(127);
     }
+    if (pid_ > 0) ::setpgid(pid_, pid_);
   }
   ~CHostChild() {
     if (pid_ > 0) {
+      ::kill(-pid_, SIGKILL);
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
@@ -112,6 +131,14 @@ class CHostChild {
 
   std::string Out() const { return ReadFileText(out_); }
   std::string Err() const { return ReadFileText(err_); }
+  // The child's process id, -1 once Wait has reaped it.
+  pid_t Pid() const { return pid_; }
+  // Whether it still runs (without reaping it).
+  bool Running() const {
+    siginfo_t info{};
+    return pid_ > 0 && ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+  }
   void Signal(int sig) const {
     if (pid_ > 0) ::kill(pid_, sig);
   }

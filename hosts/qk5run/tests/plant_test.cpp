@@ -25,7 +25,7 @@
 #include "../../../platform/views/tests/golden_files.h"
 #include "child_program.h"
 #include "history_rows.h"
-#include "x_display.h"
+#include "desktop.h"
 #include "views/vtest.h"
 #include "w32/codepage.h"
 
@@ -146,11 +146,10 @@ namespace {
 // window of the display, and a click of the X test extension on the pump's
 // switch stops the pump, which the log and the window's picture show.
 TEST_F(PlantExample, InARealWindowTheSwitchStopsThePump) {
-  if (!qk5run_test::CXDisplay::Available()) GTEST_SKIP() << "Xvfb, xdotool or import is not installed";
-  qk5run_test::CXDisplay x;
-  ASSERT_TRUE(x.Start()) << x.Error;
+  desktop::CDisplay x;
+  ASSERT_TRUE(x.Start(1024, 768)) << x.Error;
   CHostChild child(folder, {"--stop-after", "12", app.string()}, QK5RUN_PROGRAM,
-                   {{"QK_HEADLESS", ""}, {"DISPLAY", x.Display}, {"QT_QPA_PLATFORM", "xcb"}});
+                   {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}});
   ASSERT_TRUE(qk5run_test::WaitUntil([&] { return !Lines(child.Out(), "plant: hladina = ").empty(); }))
       << child.Out() << child.Err();
   const fs::path before = folder / "before.png", after = folder / "after.png";

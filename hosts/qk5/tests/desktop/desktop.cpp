@@ -1,0 +1,374 @@
+// The desktop test harness (desktop.h): the private X display, its window
+// manager, the X tools that drive it, and the host programs run on it.
+#include "desktop.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "child_program.h"
+
+namespace desktop {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long ElapsedMs(Clock::time_point since) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+// Replaces the child's standard stream fd by file (or /dev/null).
+void Redirect(int fd, const char* file) {
+  const int to = ::open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (to >= 0) {
+    ::dup2(to, fd);
+    ::close(to);
+  }
+}
+
+[[noreturn]] void Exec(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::execvp(argv[0], argv.data());
+  ::_exit(127);
+}
+
+// Kills the process group of pid and reaps pid.
+void KillGroup(pid_t pid) {
+  ::kill(-pid, SIGKILL);
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+}
+
+std::string Number(long v) { return std::to_string(v); }
+
+std::string WindowText(TWindow w) { return std::to_string(w); }
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& done, int ms) { return qk5run_test::WaitUntil(done, ms); }
+
+std::string ReadFileText(const fs::path& file) { return qk5run_test::ReadFileText(file); }
+
+// ---- CDisplay --------------------------------------------------------------
+
+bool CDisplay::Available(bool windowManager, std::string* missing) {
+  std::vector<std::string> tools = {"Xvfb", "xdotool", "xprop", "xwininfo", "import"};
+  if (windowManager) tools.push_back("openbox");
+  for (const auto& t : tools)
+    if (!qk5run_test::HaveProgram(t)) {
+      if (missing) *missing = t;
+      return false;
+    }
+  return true;
+}
+
+CDisplay::~CDisplay() {
+  if (wmPid_ > 0) KillGroup(wmPid_);
+  if (xPid_ > 0) {
+    ::kill(xPid_, SIGTERM);
+    int status = 0;
+    if (!WaitUntil([&] { return ::waitpid(xPid_, &status, WNOHANG) == xPid_; }, 5000)) KillGroup(xPid_);
+  }
+}
+
+bool CDisplay::Fail(const std::string& why) {
+  Error = why;
+  return false;
+}
+
+bool CDisplay::Start(int width, int height, bool windowManager, const fs::path& folder) {
+  std::string missing;
+  if (!Available(windowManager, &missing)) return Fail(missing + " is not installed");
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return Fail("no pipe");
+  const std::string screen = Number(width) + "x" + Number(height) + "x24";
+  xPid_ = ::fork();
+  if (xPid_ == 0) {
+    ::setpgid(0, 0);
+    Redirect(1, "/dev/null");
+    Redirect(2, "/dev/null");
+    // The write end survives the exec; Xvfb writes the display number
+    // it chose (a free one) and a line feed once it serves.
+    const int fd = ::dup(fds[1]);
+    Exec({"Xvfb", "-displayfd", Number(fd), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
+  }
+  ::close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  const auto start = Clock::now();
+  char c = 0;
+  while (ElapsedMs(start) < kWaitMs && ::poll(&p, 1, 1000) >= 0) {
+    if (!(p.revents & (POLLIN | POLLHUP))) continue;
+    if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  ::close(fds[0]);
+  if (number.empty()) return Fail("Xvfb did not start");
+  name_ = ":" + number;
+  if (windowManager && !StartWindowManager(folder)) return false;
+  return true;
+}
+
+bool CDisplay::StartWindowManager(const fs::path& folder) {
+  if (folder.empty()) return Fail("the window manager needs a folder");
+  const fs::path home = folder / "openbox-home";
+  fs::create_directories(home);
+  wmPid_ = ::fork();
+  if (wmPid_ == 0) {
+    ::setpgid(0, 0);
+    ::setenv("DISPLAY", name_.c_str(), 1);
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+    Redirect(1, "/dev/null");
+    Redirect(2, (home / "openbox.err").c_str());
+    Exec({"openbox", "--sm-disable"});
+  }
+  // The window manager manages the screen once it has set its check
+  // window on the root.
+  const bool up = WaitUntil([&] {
+    std::string out;
+    return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out) == 0 &&
+           out.find("window id") != std::string::npos;
+  });
+  return up ? true : Fail("openbox did not start: " + ReadFileText(home / "openbox.err"));
+}
+
+int CDisplay::Run(const std::vector<std::string>& args, std::string* out, int ms) const {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setpgid(0, 0);
+    ::setenv("DISPLAY", name_.c_str(), 1);
+    ::dup2(fds[1], 1);
+    Redirect(2, "/dev/null");
+    Exec(args);
+  }
+  ::close(fds[1]);
+  std::string text;
+  const auto start = Clock::now();
+  char buffer[4096];
+  for (;;) {
+    const long left = ms - ElapsedMs(start);
+    if (left <= 0) break;
+    pollfd p{fds[0], POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  const bool ended = WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; },
+                               static_cast<int>(std::max<long>(0, ms - ElapsedMs(start))));
+  if (!ended) {
+    KillGroup(pid);
+    return -1;
+  }
+  if (out) *out = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool CDisplay::MoveMouse(int x, int y) const {
+  return Run({"xdotool", "mousemove", "--sync", Number(x), Number(y)}) == 0;
+}
+
+bool CDisplay::Click(int x, int y, int button) const {
+  return Run({"xdotool", "mousemove", "--sync", Number(x), Number(y), "click", Number(button)}) == 0;
+}
+
+bool CDisplay::DoubleClick(int x, int y) const {
+  return Run({"xdotool", "mousemove", "--sync", Number(x), Number(y), "click", "--repeat", "2", "--delay", "60",
+              "1"}) == 0;
+}
+
+bool CDisplay::ButtonDown(int button) const { return Run({"xdotool", "mousedown", Number(button)}) == 0; }
+bool CDisplay::ButtonUp(int button) const { return Run({"xdotool", "mouseup", Number(button)}) == 0; }
+
+bool CDisplay::Drag(int fromX, int fromY, int toX, int toY, int button) const {
+  constexpr int kSteps = 8;
+  std::vector<std::string> args = {"xdotool", "mousemove", "--sync", Number(fromX), Number(fromY), "mousedown",
+                                   Number(button)};
+  for (int i = 1; i <= kSteps; ++i)
+    args.insert(args.end(), {"sleep", "0.03", "mousemove", "--sync", Number(fromX + (toX - fromX) * i / kSteps),
+                             Number(fromY + (toY - fromY) * i / kSteps)});
+  args.insert(args.end(), {"mouseup", Number(button)});
+  return Run(args) == 0;
+}
+
+bool CDisplay::Type(const std::string& text) const {
+  return Run({"xdotool", "type", "--delay", "30", "--", text}) == 0;
+}
+
+bool CDisplay::Key(const std::string& keys) const {
+  std::vector<std::string> args = {"xdotool", "key", "--delay", "40"};
+  std::istringstream s(keys);
+  for (std::string k; s >> k;) args.push_back(k);
+  return Run(args) == 0;
+}
+
+std::vector<TWindow> CDisplay::FindWindows(const std::string& name, pid_t pid) const {
+  std::vector<std::string> args = {"xdotool", "search", "--onlyvisible"};
+  // --all: the window of that process and that name (xdotool's default
+  // is either).
+  if (pid > 0) args.insert(args.end(), {"--all", "--pid", Number(pid)});
+  args.insert(args.end(), {"--name", name});
+  std::string out;
+  std::vector<TWindow> found;
+  if (Run(args, &out) != 0) return found;
+  std::istringstream s(out);
+  for (std::string line; std::getline(s, line);)
+    if (!line.empty()) found.push_back(std::stoul(line));
+  return found;
+}
+
+TWindow CDisplay::WaitWindow(const std::string& name, pid_t pid, int ms) const {
+  TWindow w = 0;
+  WaitUntil([&] {
+    const auto found = FindWindows(name, pid);
+    if (!found.empty()) w = found.front();
+    return w != 0;
+  }, ms);
+  return w;
+}
+
+bool CDisplay::WaitNoWindow(const std::string& name, pid_t pid, int ms) const {
+  return WaitUntil([&] { return FindWindows(name, pid).empty(); }, ms);
+}
+
+std::string CDisplay::WindowName(TWindow w) const {
+  std::string out;
+  if (Run({"xdotool", "getwindowname", WindowText(w)}, &out) != 0) return "";
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+std::optional<TRect> CDisplay::Geometry(TWindow w) const {
+  std::string out;
+  if (Run({"xdotool", "getwindowgeometry", "--shell", WindowText(w)}, &out) != 0) return std::nullopt;
+  TRect r;
+  int seen = 0;
+  std::istringstream s(out);
+  for (std::string line; std::getline(s, line);) {
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    const int value = std::atoi(line.c_str() + eq + 1);
+    if (key == "X") r.X = value, ++seen;
+    else if (key == "Y") r.Y = value, ++seen;
+    else if (key == "WIDTH") r.Width = value, ++seen;
+    else if (key == "HEIGHT") r.Height = value, ++seen;
+  }
+  if (seen != 4) return std::nullopt;
+  return r;
+}
+
+TWindow CDisplay::FocusedWindow() const {
+  std::string out;
+  if (Run({"xdotool", "getwindowfocus", "-f"}, &out) != 0) return 0;
+  return std::strtoul(out.c_str(), nullptr, 10);
+}
+
+bool CDisplay::IsIconic(TWindow w) const {
+  std::string out;
+  return Run({"xprop", "-id", WindowText(w), "WM_STATE"}, &out) == 0 &&
+         out.find("window state: Iconic") != std::string::npos;
+}
+
+bool CDisplay::IsViewable(TWindow w) const {
+  std::string out;
+  return Run({"xwininfo", "-id", WindowText(w)}, &out) == 0 && out.find("IsViewable") != std::string::npos;
+}
+
+bool CDisplay::Activate(TWindow w) const {
+  if (HasWindowManager()) return Run({"xdotool", "windowactivate", "--sync", WindowText(w)}) == 0;
+  return Run({"xdotool", "windowraise", WindowText(w), "windowfocus", "--sync", WindowText(w)}) == 0;
+}
+
+bool CDisplay::MoveWindow(TWindow w, int x, int y) const {
+  return Run({"xdotool", "windowmove", "--sync", WindowText(w), Number(x), Number(y)}) == 0;
+}
+
+bool CDisplay::Resize(TWindow w, int width, int height) const {
+  return Run({"xdotool", "windowsize", "--sync", WindowText(w), Number(width), Number(height)}) == 0;
+}
+
+bool CDisplay::Minimize(TWindow w) const {
+  return Run({"xdotool", "windowminimize", "--sync", WindowText(w)}) == 0;
+}
+
+bool CDisplay::Restore(TWindow w) const {
+  if (HasWindowManager()) return Run({"xdotool", "windowactivate", "--sync", WindowText(w)}) == 0;
+  return Run({"xdotool", "windowmap", "--sync", WindowText(w)}) == 0;
+}
+
+bool CDisplay::Screenshot(const fs::path& file) const {
+  return Run({"import", "-window", "root", file.string()}) == 0;
+}
+
+bool CDisplay::ScreenshotWindow(TWindow w, const fs::path& file) const {
+  return Run({"import", "-window", WindowText(w), file.string()}) == 0;
+}
+
+// ---- CProgram --------------------------------------------------------------
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> OnDisplay(
+    const CDisplay& display, const std::vector<std::pair<std::string, std::string>>& environment) {
+  std::vector<std::pair<std::string, std::string>> all = {
+      {"QK_HEADLESS", ""}, {"QK_START_ANSWER", ""}, {"QK_MSGBOX_ANSWERS", ""},
+      {"DISPLAY", display.Name()}, {"QT_QPA_PLATFORM", "xcb"}};
+  all.insert(all.end(), environment.begin(), environment.end());
+  return all;
+}
+
+}  // namespace
+
+CProgram::CProgram(const CDisplay& display, const fs::path& folder, const std::string& program,
+                   const std::vector<std::string>& args,
+                   const std::vector<std::pair<std::string, std::string>>& environment)
+    : child_(std::make_unique<qk5run_test::CHostChild>(folder, args, program, OnDisplay(display, environment))),
+      pid_(child_->Pid()) {}
+
+CProgram::~CProgram() = default;
+
+bool CProgram::Running() const { return !ended_ && child_->Running(); }
+
+void CProgram::Signal(int sig) const {
+  if (!ended_) child_->Signal(sig);
+}
+
+int CProgram::Wait(int ms) {
+  if (ended_) return exit_;
+  const auto start = Clock::now();
+  exit_ = child_->Wait(ms);
+  ended_ = true;
+  if (exit_ != -1 || ElapsedMs(start) < ms) waitedMs_ = ElapsedMs(start);
+  return exit_;
+}
+
+std::string CProgram::Out() const { return child_->Out(); }
+std::string CProgram::Err() const { return child_->Err(); }
+
+bool CProgram::WaitOutput(const std::string& text, int ms) const {
+  return WaitUntil([&] { return Out().find(text) != std::string::npos; }, ms);
+}
+
+bool CProgram::WaitError(const std::string& text, int ms) const {
+  return WaitUntil([&] { return Err().find(text) != std::string::npos; }, ms);
+}
+
+}  // namespace desktop

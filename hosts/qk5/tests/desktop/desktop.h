@@ -1,0 +1,193 @@
+// The desktop test harness: a private X display (Xvfb on a display number
+// of its own, optionally with the openbox window manager), the host
+// programs qk5 and qk5run started on it as child processes, and the real X
+// input that drives them. Every pointer move, click, drag, key and typed
+// text goes through the X server's XTest extension (xdotool without
+// --window, which would send synthetic events instead), so the programs
+// meet exactly the input path a person's mouse and keyboard take; windows
+// are found, resized, iconified and restored from outside, as a desktop
+// does; pictures of the screen are taken with ImageMagick's import.
+// scripts/bootstrap installs Xvfb, openbox, xdotool, x11-utils (xprop) and
+// imagemagick.
+//
+//   desktop::CDisplay x;
+//   ASSERT_TRUE(x.Start(1280, 1024, true, dir)) << x.Error;
+//   desktop::CProgram qk5(x, dir, QK5_PROGRAM, {"--stop-after", "60", file});
+//   const desktop::TWindow main = x.WaitWindow("Quorvik Lab", qk5.Pid());
+//   ASSERT_NE(0u, main) << qk5.Err();
+//   x.Click(x0 + 100, y0 + 200); x.Type("abc"); x.Key("ctrl+s");
+//   ASSERT_TRUE(desktop::WaitUntil([&] { return ...; }));
+//   qk5.Signal(SIGTERM); EXPECT_EQ(0, qk5.Wait(2000));
+//
+// Waiting. Nothing sleeps for a fixed time: WaitUntil polls a condition
+// every 20 ms up to a bound (kWaitMs unless the caller names a shorter
+// one), and every X tool runs under a bound of its own. Under load a wait
+// takes longer but gives the same answer.
+//
+// Ownership. CDisplay owns its Xvfb and window manager; CProgram owns its
+// child, which runs in a process group of its own: destroying either kills
+// (SIGKILL) and reaps everything it started. Destroy the programs before
+// their display (declare the display first).
+//
+// Threads: the test's; nothing here is shared between threads.
+// Errors: Start answers false with the reason in Error; an X tool that
+// fails makes its call answer false (or 0 / nullopt); a program that
+// cannot be started ends at once with exit code 127.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qk5run_test {
+class CHostChild;
+}
+
+namespace desktop {
+
+namespace fs = std::filesystem;
+
+// Long enough for a start under the sanitizers on a loaded machine.
+inline constexpr int kWaitMs = 60000;
+
+// Polls done() every 20 ms until it answers true (true) or ms have passed
+// (false).
+bool WaitUntil(const std::function<bool()>& done, int ms = kWaitMs);
+
+// The whole content of a file ("" when it cannot be read).
+std::string ReadFileText(const fs::path& file);
+
+// An X window id.
+using TWindow = unsigned long;
+
+struct TRect {
+  int X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+class CDisplay {
+ public:
+  // Whether the tools are installed; the first one missing in *missing.
+  static bool Available(bool windowManager, std::string* missing = nullptr);
+
+  CDisplay() = default;
+  ~CDisplay();
+  CDisplay(const CDisplay&) = delete;
+  CDisplay& operator=(const CDisplay&) = delete;
+
+  // Starts the display (width x height, 24 bits). windowManager: openbox
+  // on it, started and waited for until it manages the screen; without it
+  // windows have no frames, no focus policy and no iconified state, as on
+  // a bare X server. folder: where the window manager keeps its settings
+  // and log (a temporary folder of the test; required with it).
+  bool Start(int width = 1280, int height = 1024, bool windowManager = false, const fs::path& folder = {});
+  // ":N", the value of DISPLAY for programs on this display.
+  const std::string& Name() const { return name_; }
+  bool HasWindowManager() const { return wmPid_ > 0; }
+
+  // The pointer (screen coordinates; button 1 is the left one). Each call
+  // moves and presses in one run of xdotool, so that the press follows
+  // the motion at once (a menu popped up by Qt takes a click that comes
+  // a moment after a separate motion as a click outside). Drag presses at
+  // the start, moves in steps (so that the program sees the motion) and
+  // releases at the end.
+  bool MoveMouse(int x, int y) const;
+  bool Click(int x, int y, int button = 1) const;
+  bool DoubleClick(int x, int y) const;
+  bool Drag(int fromX, int fromY, int toX, int toY, int button = 1) const;
+  bool ButtonDown(int button = 1) const;
+  bool ButtonUp(int button = 1) const;
+
+  // The keyboard, to the window with the input focus. Type enters UTF-8
+  // text; Key presses one or more key combinations as xdotool names them
+  // ("Delete", "BackSpace", "ctrl+s", "shift+F5", "alt+F4", "Return").
+  bool Type(const std::string& text) const;
+  bool Key(const std::string& keys) const;
+
+  // The mapped (viewable) windows whose name matches the extended regular
+  // expression name; of the process pid only, when pid is not 0.
+  std::vector<TWindow> FindWindows(const std::string& name, pid_t pid = 0) const;
+  // The first such window, waited for up to ms; 0 when none came.
+  TWindow WaitWindow(const std::string& name, pid_t pid = 0, int ms = kWaitMs) const;
+  // Waits until no such window is mapped.
+  bool WaitNoWindow(const std::string& name, pid_t pid = 0, int ms = kWaitMs) const;
+  std::string WindowName(TWindow w) const;
+  // The window's place on the screen and its size (of its client area).
+  std::optional<TRect> Geometry(TWindow w) const;
+  // The window that has the keyboard focus (0 when none can be read).
+  TWindow FocusedWindow() const;
+  // Whether the window is iconified (its WM_STATE says so) / mapped.
+  bool IsIconic(TWindow w) const;
+  bool IsViewable(TWindow w) const;
+
+  // What a desktop does to a window from outside: give it the focus
+  // (through the window manager when there is one), move it, resize it,
+  // iconify it and restore it.
+  bool Activate(TWindow w) const;
+  bool MoveWindow(TWindow w, int x, int y) const;
+  bool Resize(TWindow w, int width, int height) const;
+  bool Minimize(TWindow w) const;
+  bool Restore(TWindow w) const;
+
+  // The picture of the whole screen, or of one window, as PNG.
+  bool Screenshot(const fs::path& file) const;
+  bool ScreenshotWindow(TWindow w, const fs::path& file) const;
+
+  // Runs an X tool on this display with an argument vector, at most ms;
+  // its standard output in *out. The exit code; -1 on a time-out (the tool
+  // is killed) or a signal.
+  int Run(const std::vector<std::string>& args, std::string* out = nullptr, int ms = 20000) const;
+
+  std::string Error;
+
+ private:
+  bool Fail(const std::string& why);
+  bool StartWindowManager(const fs::path& folder);
+  std::string name_;
+  pid_t xPid_ = -1, wmPid_ = -1;
+};
+
+class CProgram {
+ public:
+  // Starts program with args on the display: DISPLAY set, Qt on its xcb
+  // platform, QK_HEADLESS and the scripted answers removed, and, so that
+  // runs side by side never meet, its own registry stores, runtime folder
+  // and administration ports under folder, where its standard output and
+  // error go too (stdout.txt, stderr.txt). environment is applied last
+  // (an empty value removes the setting).
+  CProgram(const CDisplay& display, const fs::path& folder, const std::string& program,
+           const std::vector<std::string>& args,
+           const std::vector<std::pair<std::string, std::string>>& environment = {});
+  ~CProgram();
+  CProgram(const CProgram&) = delete;
+  CProgram& operator=(const CProgram&) = delete;
+
+  // The process id (also its process group's), kept after the end.
+  pid_t Pid() const { return pid_; }
+  bool Running() const;
+  void Signal(int sig) const;
+  // The exit code; -1 when the program did not end within ms (it is
+  // killed) or ended by a signal. Later calls answer the same.
+  int Wait(int ms = kWaitMs);
+  // Milliseconds from the call of Wait to the end (-1 when it was killed).
+  long WaitedMs() const { return waitedMs_; }
+  std::string Out() const;
+  std::string Err() const;
+  // Waits until the standard output (or error) holds text.
+  bool WaitOutput(const std::string& text, int ms = kWaitMs) const;
+  bool WaitError(const std::string& text, int ms = kWaitMs) const;
+
+ private:
+  std::unique_ptr<qk5run_test::CHostChild> child_;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int exit_ = -1;
+  long waitedMs_ = -1;
+};
+
+}  // namespace desktop

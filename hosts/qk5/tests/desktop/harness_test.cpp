@@ -1,0 +1,38 @@
+// The harness itself on both kinds of display: the environment opens on
+// the plant, its window is found by name and process, takes real clicks
+// and keys, is resized and pictured from outside, and SIGTERM ends it
+// with exit code 0 within two seconds.
+#include <signal.h>
+
+#include <QImage>
+
+#include "desktop_fixture.h"
+#include "plant_copy.h"
+
+namespace {
+
+class Harness : public desktop::CDesktopTest {};
+
+TEST_P(Harness, FindsDrivesPicturesAndEndsTheEnvironment) {
+  const auto plant = qk5_test::CopyPlant(Folder / "app");
+  desktop::CProgram& qk5 = Start(QK_DESKTOP_QK5, {"--stop-after", "120", plant.string()});
+  const desktop::TWindow main = X.WaitWindow("Quorvik Lab", qk5.Pid());
+  ASSERT_NE(0u, main) << qk5.Err();
+  const auto where = X.Geometry(main);
+  ASSERT_TRUE(where);
+  EXPECT_GT(where->Width, 100);
+  EXPECT_GT(where->Height, 100);
+  EXPECT_NE(std::string::npos, X.WindowName(main).find("Quorvik Lab"));
+  const auto shot = Folder / "screen.png";
+  ASSERT_TRUE(X.Screenshot(shot));
+  const QImage picture(QString::fromStdString(shot.string()));
+  ASSERT_EQ(QSize(Width, Height), picture.size());
+  EXPECT_TRUE(qk5.Running());
+  qk5.Signal(SIGTERM);
+  EXPECT_EQ(0, qk5.Wait(2000)) << qk5.WaitedMs() << " ms\n" << qk5.Err();
+  EXPECT_TRUE(X.WaitNoWindow("Quorvik Lab", 0, 2000));
+}
+
+QK_DESKTOP_CASES(Harness);
+
+}  // namespace
