@@ -359,6 +359,9 @@ TEST_F(LayoutEditor, TheStatusLineShowsTheMovingPositionDuringADrag) {
   EXPECT_EQ(40 + 17, first.y);
   EXPECT_EQ(start.x + 23, second.x);
   EXPECT_EQ(start.y + 17, second.y);
+  // The selection itself: the frame less half a corner on every side.
+  EXPECT_EQ(110, first.width);
+  EXPECT_EQ(180, first.height);
   EXPECT_EQ(first.width, second.width);
   // After the release the position is the instrument's.
   EXPECT_EQ(start.x + 23, meter->Position.x);

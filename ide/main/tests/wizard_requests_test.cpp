@@ -6,6 +6,7 @@
 // mark.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -149,6 +150,19 @@ TEST_F(WizardRequests, AWizardsFileOrTextAsksToSaveAModifiedApplication) {
   }
   generated->Done();
   delete generated;
+}
+
+// A wizard's path written with backslashes opens, and the window shows it
+// with '/' in its title and its file name.
+TEST_F(WizardRequests, ACreatedFilesPathIsShownWithSlashes) {
+  const fs::path panel = host.CopyFixture("panel.qk");
+  std::string windows = panel.string();
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  qk_wiz::FileWasCreated(qk::DWORD(windows.size()), windows.c_str(), 1);
+  EXPECT_EQ(ide_test::ReadFile(panel), SourceText());
+  EXPECT_EQ(panel.string(), std::string(ide->SourceView->FileName));
+  EXPECT_EQ(std::string::npos, std::string(ide->WindowTitle).find('\\')) << ide->WindowTitle;
+  EXPECT_NE(std::string::npos, std::string(ide->WindowTitle).find(panel.string())) << ide->WindowTitle;
 }
 
 TEST_F(WizardRequests, TheLastDirectoryIsTheFolderOfTheDialogsStartingPath) {

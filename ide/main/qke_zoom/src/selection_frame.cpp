@@ -94,8 +94,10 @@ THandle HitTestFrame(INT x, INT y, INT w, INT h, bool resizable, const TLayoutSe
 void CornerMargins(const TLayoutSettings& s, INT& m1, INT& m2) {
   m1 = m2 = 0;
   if (!qke_lay::HasFlag(&s, qke_lay::lfCornerOutside)) return;
-  m1 = s.CornerWidth / 2;
-  m2 = s.CornerWidth - m1;
+  // The frame grows the selection by corner / 2 on every side (an odd
+  // corner width's spare pixel is not added), so the selection lies that
+  // far inside it on the right and bottom too.
+  m1 = m2 = s.CornerWidth / 2;
 }
 
 bool MovesTop(THandle h) { return h == hTopLeft || h == hTop || h == hTopRight || h == hMove; }
