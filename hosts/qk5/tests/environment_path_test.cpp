@@ -355,8 +355,8 @@ TEST_F(EnvironmentPath, ThePlantIsEditedCompiledRunSavedAndOpenedAgain) {
     const view::TRect g = Editor()->Frame->Rect;
     const INT hx = g.x + g.w - 3, hy = g.y + g.h - 3;
     Drag(hx, hy, {{hx - 20, hy - 10}, {hx - 40, hy - 30}});
-    // 40, 30 smaller, its corner on the grid.
-    EXPECT_EQ("310,64,199,150", Str(InArea(chart))) << "from " << Str(chartBefore);
+    // 40, 30 smaller, its corner on the grid (510, 215).
+    EXPECT_EQ("310,64,200,151", Str(InArea(chart))) << "from " << Str(chartBefore);
 
     // Alt+Enter on the selected meter: its colour and limits in the
     // instrument inspector, applied with F12.

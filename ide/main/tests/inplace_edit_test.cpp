@@ -34,6 +34,7 @@
 #include "utilkit/clipboard.h"
 #include "views/vcont.h"
 #include "views/vtest.h"
+#include "views/vwin.h"
 
 namespace inplace_tests {
 
@@ -415,6 +416,28 @@ TEST_F(InPlaceEdit, PrintingAndTheInstrumentSearchEndTheEditingAccepted) {
                                                        ide->Owner);
   EXPECT_FALSE(editing);
   EXPECT_NE(std::string::npos, std::string(journal()).find(Name(first) + ": Deactivate 1\n")) << journal();
+}
+
+// Another window of the desktop taking the selection ends the editing
+// (accepted); the palette window does not.
+TEST_F(InPlaceEdit, ActivatingAnotherWindowEndsTheEditing) {
+  ASSERT_TRUE(manager->Activate(editor, first, nullptr));
+  ide->Select();
+  vwin::CWindow palette, other;
+  for (vwin::CWindow* w : {&palette, &other}) {
+    w->Init(vcore::TRect{20, 20, 200, 120}, vwin::wsTitle | vwin::wsFrame, "");
+    view::PBackground->Register(w);
+  }
+  ide->PaletteWindow = &palette;
+  palette.Select();
+  EXPECT_TRUE(ide->IsInPlaceEditing()) << "the palette window keeps it";
+  ide->Select();
+  other.Select();
+  EXPECT_FALSE(ide->IsInPlaceEditing());
+  EXPECT_NE(std::string::npos, std::string(journal()).find(Name(first) + ": Deactivate 1\n")) << journal();
+  ide->PaletteWindow = nullptr;
+  ide->Select();
+  for (vwin::CWindow* w : {&palette, &other}) w->Done();
 }
 
 }  // namespace inplace_tests

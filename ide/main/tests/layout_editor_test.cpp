@@ -64,6 +64,40 @@ TEST(SelectionFrameRules, FrameHandlesAndHits) {
   EXPECT_EQ(hNone, HitTestFrame(1, 17, f.w, f.h, false, s));
 }
 
+TEST(SelectionFrameRules, ShowingTheFrameRepaintsItsHandlesAndSidesOnly) {
+  TLayoutSettings s;  // corner 7, line 1, outside corners, move box
+  const TRect f{7, 7, 56, 36};
+  const std::vector<TRect> areas = ShownAreas(f, true, s);
+  ASSERT_EQ(13u, areas.size());  // eight handles, the move box, four sides
+  auto covered = [&](INT x, INT y) {
+    for (const TRect& a : areas)
+      if (InRect(a, x, y)) return true;
+    return false;
+  };
+  // Each handle square and the centre square in full; the line inset by
+  // corner / 2 on every side.
+  for (THandle k : {hTopLeft, hTop, hTopRight, hRight, hBottomRight, hBottom, hBottomLeft, hLeft, hMove}) {
+    const TRect q = HandleSquare(k, f.w, f.h, s.CornerWidth);
+    EXPECT_TRUE(covered(f.x + q.x, f.y + q.y) && covered(f.x + q.x + q.w - 1, f.y + q.y + q.h - 1)) << k;
+  }
+  EXPECT_TRUE(covered(f.x + 20, f.y + 3));           // the top line
+  EXPECT_TRUE(covered(f.x + 3, f.y + 28));           // the left line
+  EXPECT_TRUE(covered(f.x + f.w - 4, f.y + 28));     // the right line
+  EXPECT_TRUE(covered(f.x + 20, f.y + f.h - 4));     // the bottom line
+  // Never the instruments inside, nor the corners' outer halves' gaps.
+  EXPECT_FALSE(covered(f.x + 15, f.y + 12));
+  EXPECT_FALSE(covered(f.x + 40, f.y + 25));
+  // Without handles nor move box: the four sides only; inside corners put
+  // the line on the frame's edge.
+  s.Flags &= ~((1u << qke_lay::lfUseMoveBox) | (1u << qke_lay::lfCornerOutside));
+  const std::vector<TRect> sides = ShownAreas(f, false, s);
+  ASSERT_EQ(4u, sides.size());
+  EXPECT_TRUE(SameRect(TRect{7, 7, 56, 1}, sides[0]));
+  EXPECT_TRUE(SameRect(TRect{7, 42, 56, 1}, sides[1]));
+  EXPECT_TRUE(SameRect(TRect{7, 7, 1, 36}, sides[2]));
+  EXPECT_TRUE(SameRect(TRect{62, 7, 1, 36}, sides[3]));
+}
+
 TEST(SelectionFrameRules, GridSnapsEachEdgeItsOwnWay) {
   TLayoutSettings s;
   s.Flags = 1u << qke_lay::lfSnapToGrid;  // inside corners, no guides
@@ -78,6 +112,16 @@ TEST(SelectionFrameRules, GridSnapsEachEdgeItsOwnWay) {
     EXPECT_EQ(c.want, c.handle == hTop ? r.y : r.y + r.h) << c.handle << " at " << c.edge;
     if (c.handle == hTop) EXPECT_EQ(40, r.y + r.h) << "the bottom stays";
   }
+  // "Snap instrument interior": the interior's edge lands on the grid, the
+  // frame keeps its distance from it (insets 4 at the top, 3 at the bottom).
+  const TMargins insets{0, 4, 0, 3};
+  TRect top{0, 12, 20, 28};
+  SnapToGrid(top, hTop, s, insets, false, asFree, asFree);
+  EXPECT_EQ(15, top.y + insets.Top);
+  EXPECT_EQ(40, top.y + top.h);
+  TRect bottom{0, 0, 20, 16};
+  SnapToGrid(bottom, hBottom, s, insets, false, asFree, asFree);
+  EXPECT_EQ(15, bottom.y + bottom.h - insets.Bottom);
   // An axis snapped to a guide line or stepped finely is left alone.
   TRect r{0, 12, 20, 20};
   SnapToGrid(r, hTop, s, TMargins{}, false, asFree, asFine);
@@ -286,6 +330,154 @@ TEST_F(LayoutEditor, TemplateGuideLineDraggedInAndOut) {
   // Dragged out above the work area it goes again.
   Drag(100, 59, {{100, 40}, {100, -5}});
   EXPECT_EQ(lines, s.Lines().size());
+}
+
+// While the frame is dragged the status line follows it: the selection in
+// its owner's coordinates and the instrument's source position moved with
+// it (here a meter whose position has an origin of its own).
+TEST_F(LayoutEditor, TheStatusLineShowsTheMovingPositionDuringADrag) {
+  ide->LayoutSettings.Flags &= ~(1u << qke_lay::lfSnapToGrid);
+  CInstrument* meter = Named("level_meter");
+  meter->PositionOrigin = qk_vinst::TPoint{10, 0};
+  meter->Position.x += 10;
+  const qk_vinst::TPoint start = meter->Position;
+  Click(InArea(meter).x + 20, InArea(meter).y + 20);
+  ASSERT_EQ(meter, editor->Frame->OnlySelected());
+  EXPECT_EQ(start.x, ide->EditorStatus.Second.x);
+  INT cx = 0, cy = 0;
+  FrameCentre(cx, cy);
+  vcom::CRect first, second;
+  vtest::RunWithSteps([&] { Press(cx, cy); },
+                      {[&] { Move(cx + 10, cy + 5); }, [&] { Move(cx + 23, cy + 17); },
+                       [&] {
+                         first = ide->EditorStatus.First;
+                         second = ide->EditorStatus.Second;
+                         Release(cx + 23, cy + 17);
+                       }});
+  host.Settle();
+  EXPECT_EQ(10 + 23, first.x);  // level_meter lies at 10, 40 in main
+  EXPECT_EQ(40 + 17, first.y);
+  EXPECT_EQ(start.x + 23, second.x);
+  EXPECT_EQ(start.y + 17, second.y);
+  // The selection itself: the frame less half a corner on every side.
+  EXPECT_EQ(110, first.width);
+  EXPECT_EQ(180, first.height);
+  EXPECT_EQ(first.width, second.width);
+  // After the release the position is the instrument's.
+  EXPECT_EQ(start.x + 23, meter->Position.x);
+  EXPECT_EQ(meter->Position.x, ide->EditorStatus.Second.x);
+}
+
+// A press that the pointer has already left by more than 3 pixels to the
+// left or upward is an old one: the frame leaves it alone (no tracking
+// loop); right of it or below it tracks.
+TEST_F(LayoutEditor, AStalePressLeftOrAboveThePointerIsLeftAlone) {
+  CInstrument* meter = Named("level_meter");
+  Click(InArea(meter).x + 20, InArea(meter).y + 20);
+  const TRect f = editor->Frame->Rect;
+  const INT px = f.w / 2, py = f.h / 2;  // the move box, in frame coordinates
+  const struct {
+    INT dx, dy;
+    bool tracked;
+  } cases[] = {{-4, 0, false}, {0, -4, false}, {-3, -3, true}, {6, 6, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
+    INT fx = 0, fy = 0;
+    At(f.x + px + c.dx, f.y + py + c.dy, fx, fy);
+    vcore::SetMouseXY(ide->Rect.x + fx, ide->Rect.y + fy);
+    vcore::TEvent press;
+    press.Kind = vcore::evMouseDown;
+    press.Code = std::uint32_t(px);
+    press.Y = py;
+    press.Info = vcore::mbLeft;
+    editor->Frame->ReleaseTaken = false;
+    const std::size_t ran = vtest::RunWithSteps([&] { editor->Frame->ReceiveEvent(&press); },
+                                                {[&] { Release(f.x + px, f.y + py); }});
+    host.Settle();
+    EXPECT_EQ(c.tracked ? 1u : 0u, ran);
+    EXPECT_EQ(vcore::evMouseDown, press.Kind);  // a plain click either way
+    EXPECT_TRUE(SameRect(f, editor->Frame->Rect));
+  }
+}
+
+// The modifiers of a drag: Ctrl keeps a move on its larger axis and a
+// corner on the diagonal, Alt resizes about the centre and keeps a move
+// where it was; the owner's limits stop a move.
+TEST_F(LayoutEditor, CtrlAltAndTheOwnersLimitsShapeADrag) {
+  ide->LayoutSettings.Flags &= ~(1u << qke_lay::lfSnapToGrid);
+  CInstrument* meter = Named("level_meter");
+  const TRect home = InArea(meter);  // 10, 40, 110, 180 in main at 0, 0
+  const struct {
+    const char* what;
+    bool corner;  // the bottom-right handle, else the move box
+    INT dx, dy;
+    std::uint32_t mods;
+    TRect want;
+  } cases[] = {
+      {"Ctrl move", false, 30, 8, vcore::kcCtrl, {home.x + 30, home.y, home.w, home.h}},
+      {"Ctrl move, vertical", false, 6, 20, vcore::kcCtrl, {home.x, home.y + 20, home.w, home.h}},
+      {"Ctrl corner", true, 20, 4, vcore::kcCtrl, {home.x, home.y, home.w + 20, home.h + 20}},
+      {"Alt corner", true, 10, 6, vcore::kcAlt, {home.x - 5, home.y - 3, home.w + 10, home.h + 6}},
+      {"Alt move", false, 30, 30, vcore::kcAlt, home},
+      {"owner's left limit", false, -300, 0, 0, {home.x - 115, home.y, home.w, home.h}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    meter->NewRect(TRect{home.x, home.y, home.w, home.h});
+    Click(home.x + 20, home.y + 20);
+    ASSERT_EQ(meter, editor->Frame->OnlySelected());
+    const TRect f = editor->Frame->Rect;
+    INT x = 0, y = 0;
+    if (c.corner) {
+      x = f.x + f.w - 3;
+      y = f.y + f.h - 3;
+    } else {
+      FrameCentre(x, y);
+    }
+    Drag(x, y, {{x + c.dx / 2, y + c.dy / 2}, {x + c.dx, y + c.dy}}, c.mods);
+    EXPECT_TRUE(SameRect(c.want, InArea(meter))) << Str(InArea(meter));
+  }
+}
+
+// An instrument of a fixed-size class: clicked alone its frame has no
+// handles; resized with another it keeps its size and only moves.
+TEST_F(LayoutEditor, AFixedSizeInstrumentKeepsItsSize) {
+  ide->LayoutSettings.Flags &= ~(1u << qke_lay::lfSnapToGrid);
+  CInstrument* a = Named("level_meter");
+  CInstrument* b = Named("second_meter");
+  a->InstrumentOptions |= qk_vinst::ioFixedSize;
+  Click(InArea(a).x + 20, InArea(a).y + 20);
+  EXPECT_FALSE(editor->Frame->FrameState & fsResizable);
+  INT dx = 0, dy = 0;
+  const TRect f = editor->Frame->Rect;
+  EXPECT_EQ(hNone, editor->Frame->HitTest(f.w - 3, f.h - 3, dx, dy));
+  Click(InArea(b).x + 20, InArea(b).y + 20, vcore::kcShift);
+  ASSERT_EQ(2u, editor->Frame->Count());
+  ASSERT_TRUE(editor->Frame->FrameState & fsResizable);
+  const TRect both = editor->Frame->Rect;
+  const INT hx = both.x + both.w - 3, hy = both.y + both.h - 3;
+  Drag(hx, hy, {{hx - 30, hy - 30}, {hx - 90, hy - 90}});
+  EXPECT_TRUE(SameRect(TRect{10, 40, 110, 180}, InArea(a))) << Str(InArea(a));
+  EXPECT_EQ(70, InArea(b).x);
+  EXPECT_EQ(90, InArea(b).h);
+}
+
+// The inspector replacing an instrument (notification 3, old and new): the
+// cut list and the status line that named the old one name the new one.
+TEST_F(LayoutEditor, AReplacedInstrumentIsReplacedInTheCutListAndTheStatusLine) {
+  CInstrument* meter = Named("level_meter");
+  CInstrument* other = Named("second_meter");
+  qke_com::CInstrumentServices* services = ide->InstrumentServices;
+  services->CollectForCut(meter, true);
+  ASSERT_EQ(1u, services->CutList.count);
+  services->StatusInstrument = meter;
+  ide->SetStatusName(meter);
+  qke_com::TNotifyPair pair{reinterpret_cast<std::uintptr_t>(meter), reinterpret_cast<std::uintptr_t>(other)};
+  ide->Notify(qke_com::ncRenamed, reinterpret_cast<std::uintptr_t>(&pair));
+  EXPECT_EQ(other, static_cast<qke_com::CCutListElem*>(services->CutList.first)->Instrument);
+  EXPECT_EQ(other, services->StatusInstrument);
+  EXPECT_STREQ("second_meter", ide->EditorStatus.Name);
+  services->ClearCutList();
 }
 
 TEST_F(LayoutEditor, PaintNotifyFromFourThreadsGivesOneRepaintOverTheUnion) {

@@ -248,6 +248,40 @@ TEST_F(NewCommand, TheFirstChoiceRunsTheNewApplicationWizardInItsNewApplicationM
   EXPECT_EQ(ide_test::ReadFile(host.WorkDir / "fresh.qk"), SourceText());
 }
 
+// A modified application: New asks once, and the wizard's file that follows
+// the answer replaces it without a second question; cancel keeps it.
+TEST_F(NewCommand, AModifiedApplicationIsAskedAboutOnceBeforeTheWizardReplacesIt) {
+  const fs::path hello = OpenCopy("hello", "hello.qk");
+  auto modify = [&] {
+    ide->SourceView->SetPosition(0, 0);
+    ide->SourceView->InsertText("x", 1);
+    ide->SetSaved(edSource, false);
+  };
+  modify();
+  const std::string modified = SourceText();
+  host.ScriptMessageBoxes({"cancel"});
+  EXPECT_FALSE(ide->FileServices->New());
+  EXPECT_EQ(modified, SourceText());
+  EXPECT_FALSE(ide->State & stSourceSaved);
+
+  host.ScriptMessageBoxes({"no", "cancel"});
+  host.BeginCapture();
+  EXPECT_TRUE(RunNew({{true, [&] { vtest::ClickOn(*Dialog(), Dialog()->OK); }},
+                      {false, [&] {
+                         Type(Fields()[0], "fresh");
+                         Type(Fields()[1], host.WorkDir.string());
+                         Press(qk_wiz::kCmFinishWizard);
+                       }}}));
+  const std::string boxes = host.EndCapture();
+  const std::string question = "Dokument nebyl uložen:";
+  const std::size_t first = boxes.find(question);
+  EXPECT_NE(std::string::npos, first) << boxes;
+  EXPECT_EQ(std::string::npos, boxes.find(question, first + 1)) << boxes;
+  EXPECT_TRUE(SameFile(host.WorkDir / "fresh.qk", ide->SourceView->FileName));
+  // "No" saved nothing.
+  EXPECT_EQ(ide_test::ReadFile(fs::path(QK_EXAMPLES_DIR) / "hello" / "hello.qk"), ide_test::ReadFile(hello));
+}
+
 TEST_F(NewCommand, WithoutADefaultWizardTheFirstChoiceEndsWithFalseAndKeepsTheText) {
   const fs::path hello = OpenCopy("hello", "hello.qk");
   fs::remove(host.RunDir / "qkw_newa.so");

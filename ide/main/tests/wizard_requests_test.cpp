@@ -6,7 +6,9 @@
 // mark.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,6 +109,60 @@ TEST_F(WizardRequests, ACreatedFileIsOpenedAndAMissingOneAnswersTheSystemsText) 
   EXPECT_NE('\0', expected[0]);
   EXPECT_STREQ(expected, r.Data.FileCreated.ErrorText);
   EXPECT_EQ(ide_test::ReadFile(panel), SourceText());  // the open file stays
+}
+
+// A wizard's file or text replaces the open application: a modified one is
+// asked about as the close box asks, whatever the request's flag; cancel
+// keeps the application and its change.
+TEST_F(WizardRequests, AWizardsFileOrTextAsksToSaveAModifiedApplication) {
+  const fs::path hello = host.CopyExample("hello/hello.qk", "hello.qk");
+  ASSERT_EQ(0u, ide->FileServices->OpenFile(ofReportFailure, ide, ide->Compiler, nullptr, hello.c_str()));
+  const fs::path panel = host.CopyFixture("panel.qk");
+  vdata::CDataView* generated = dv_note::InitDataView();
+  auto* text = dynamic_cast<dv_note::CTextEngine*>(generated);
+  ASSERT_NE(nullptr, text);
+  const std::string wizards = "var\r\n  y : real;\r\nend_var;\r\n";
+  text->InsertText(wizards.data(), qk::DWORD(wizards.size()));
+  const struct {
+    const char* what;
+    std::function<void()> send;
+    std::string replaced;
+  } cases[] = {
+      {"a created file", [&] { qk_wiz::FileWasCreated(qk::DWORD(panel.string().size()), panel.c_str(), 1); },
+       ide_test::ReadFile(panel)},
+      {"a generated text", [&] { qk_wiz::SetPTextView(static_cast<view::CView*>(generated), 0); }, wizards},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ide->SourceView->SetPosition(0, 0);
+    ide->SourceView->InsertText("x", 1);
+    ide->SetSaved(edSource, false);
+    const std::string modified = SourceText();
+    host.ScriptMessageBoxes({"cancel"});
+    host.BeginCapture();
+    c.send();
+    EXPECT_NE(std::string::npos, host.EndCapture().find("Dokument nebyl uložen:"));
+    EXPECT_EQ(modified, SourceText());
+    EXPECT_FALSE(ide->State & stSourceSaved);
+    host.ScriptMessageBoxes({"no"});
+    c.send();
+    EXPECT_EQ(c.replaced, SourceText());
+  }
+  generated->Done();
+  delete generated;
+}
+
+// A wizard's path written with backslashes opens, and the window shows it
+// with '/' in its title and its file name.
+TEST_F(WizardRequests, ACreatedFilesPathIsShownWithSlashes) {
+  const fs::path panel = host.CopyFixture("panel.qk");
+  std::string windows = panel.string();
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  qk_wiz::FileWasCreated(qk::DWORD(windows.size()), windows.c_str(), 1);
+  EXPECT_EQ(ide_test::ReadFile(panel), SourceText());
+  EXPECT_EQ(panel.string(), std::string(ide->SourceView->FileName));
+  EXPECT_EQ(std::string::npos, std::string(ide->WindowTitle).find('\\')) << ide->WindowTitle;
+  EXPECT_NE(std::string::npos, std::string(ide->WindowTitle).find(panel.string())) << ide->WindowTitle;
 }
 
 TEST_F(WizardRequests, TheLastDirectoryIsTheFolderOfTheDialogsStartingPath) {

@@ -150,7 +150,9 @@ void CInstrumentInspector::Init() {
       for (int i = 0; i < 4; ++i)
         v[i] = std::int32_t(DWORD(data[4 * i]) | DWORD(data[4 * i + 1]) << 8 | DWORD(data[4 * i + 2]) << 16 |
                             DWORD(data[4 * i + 3]) << 24);
-      rect = vcore::TRect{v[0], v[1], v[2], v[3]};
+      // An empty rectangle (the environment keeps one before its first
+      // inspector closes) is no size: the default stays.
+      if (v[2] > 0 && v[3] > 0) rect = vcore::TRect{v[0], v[1], v[2], v[3]};
     }
     scanner.Done();
   }

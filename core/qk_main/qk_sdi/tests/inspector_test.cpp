@@ -618,13 +618,25 @@ TEST_F(Inspector, TheWindowTakesTheRectangleTheEnvironmentKeeps) {
     i.Done();
   }
   vscan::CRegScannerA scanner;
-  ASSERT_TRUE(scanner.Create(0, "", DWORD(path.size()), path.c_str(), w32::HKEY_CURRENT_USER));
-  const std::int32_t rect[4] = {30, 40, 500, 300};
-  std::uint8_t data[16];
-  for (int k = 0; k < 4; ++k)
-    for (int b = 0; b < 4; ++b) data[4 * k + b] = std::uint8_t(std::uint32_t(rect[k]) >> (8 * b));
-  ASSERT_TRUE(scanner.SetKeyData(5, "rect", data, 16, w32::REG_BINARY));
-  scanner.Done();
+  auto store = [&](const std::int32_t (&rect)[4]) {
+    ASSERT_TRUE(scanner.Create(0, "", DWORD(path.size()), path.c_str(), w32::HKEY_CURRENT_USER));
+    std::uint8_t data[16];
+    for (int k = 0; k < 4; ++k)
+      for (int b = 0; b < 4; ++b) data[4 * k + b] = std::uint8_t(std::uint32_t(rect[k]) >> (8 * b));
+    ASSERT_TRUE(scanner.SetKeyData(5, "rect", data, 16, w32::REG_BINARY));
+    scanner.Done();
+  };
+  // The environment writes an empty rectangle before its first inspector
+  // closes: the window keeps its default size, never 0 x 0.
+  store({0, 0, 0, 0});
+  {
+    CInstrumentInspector i;
+    i.Init();
+    EXPECT_EQ(qk_sdi::kDefaultInspectorRect.w, i.Rect.w);
+    EXPECT_EQ(qk_sdi::kDefaultInspectorRect.h, i.Rect.h);
+    i.Done();
+  }
+  store({30, 40, 500, 300});
   CInstrumentInspector i;
   i.Init();
   EXPECT_EQ(30, i.Rect.x);

@@ -3,6 +3,7 @@
 // file is dropped, and the loaders of the five kinds of application file.
 #include "qke_com/file_services.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -41,6 +42,10 @@ using namespace qk::literals;
 namespace qke_com {
 
 namespace {
+
+// Both separators work; the name the window keeps, shows in its title and
+// its messages is written with '/' (a wizard's path comes with backslashes).
+void WithSlashes(char* path) { std::replace(path, path + std::strlen(path), '\\', '/'); }
 
 namespace fs = std::filesystem;
 
@@ -342,6 +347,7 @@ DWORD CFileServices::QuerySave(DWORD kind, DWORD& reply) {
 }
 
 bool CFileServices::CanClose() {
+  if (CloseAgreed) return true;
   DWORD reply = 0;
   const DWORD answer = QuerySave(qsClosing, reply);
   return answer == vdlg::cmYes || answer == vdlg::cmNo;
@@ -349,6 +355,14 @@ bool CFileServices::CanClose() {
 
 bool CFileServices::New() {
   if (!CanClose()) return false;
+  // The answer holds for what the start question leads to (the default
+  // wizard's file or text), not for later replacements.
+  struct TAgreed {
+    bool& flag;
+    const bool was;
+    explicit TAgreed(bool& f) : flag(f), was(f) { flag = true; }
+    ~TAgreed() { flag = was; }
+  } agreed(CloseAgreed);
   char path[kPathHigh + 1] = {};
   const std::uint32_t answer = qke_dlg::AskStart(kPathHigh, path);
   if (answer == qke_dlg::saOpenExisting) {
@@ -418,6 +432,7 @@ DWORD CFileServices::OpenFile(DWORD flags, CcomIDE* target, qk_comp::CCompiler* 
     char full[kPathHigh + 1] = {};
     if (compiler->Redirection.GetFullPath(DWORD(std::strlen(file)), file, kPathHigh, full)) Copy(kPathHigh, file, full);
   }
+  WithSlashes(file);
   qk_expr::CSourceTextBuffer* local = nullptr;
   if (slot == nullptr) slot = &local;
   if (*slot == nullptr) target->GetSystemSourceBuffer(intoBuffer ? qk_main::sbEnvironment : qk_main::sbMainText, *slot);
@@ -623,6 +638,7 @@ bool CFileServices::SaveFile(char* errorText, DWORD flags, CcomIDE* target, qk_c
     char full[kPathHigh + 1] = {};
     if (compiler->Redirection.GetFullPath(DWORD(std::strlen(file)), file, kPathHigh, full)) Copy(kPathHigh, file, full);
   }
+  WithSlashes(file);
   const bool backup = Owner != nullptr && (Owner->Options & opBakFiles) != 0;
   if (HasExtension(file, kCompiledExtension)) flags |= svCompiled;
   std::string line = std::string(qke_msg_::_lSave1) + file;

@@ -387,12 +387,22 @@ void CcomIDE::EndInPlaceEdit(bool cancel) {
   if (InPlaceEdit != nullptr) InPlaceEdit->Deactivate(!cancel);
 }
 
+void CcomIDE::ForwardInPlaceEvent(vcore::TEvent* event) {
+  if (IsInPlaceEditing()) InPlaceEdit->ForwardEvent(event);
+}
+
+void CcomIDE::OtherWindowActivated(view::CView* activated) {
+  if (!GraphicalMode() || !IsInPlaceEditing() || activated == nullptr || activated == this) return;
+  if (activated == PaletteWindow || InPlaceEdit->IsHelperView(activated)) return;
+  EndInPlaceEdit(false);
+}
+
 bool CcomIDE::InPlaceEditInput(vcore::TEvent* event) {
   if (!IsInPlaceEditing() || event == nullptr || event->Kind == 0) return false;
   if (event->Kind & vcore::evKeyboard) {
     // Escape cancels; every other key is the editor's.
     if (event->Kind == vcore::evKeyDown && vcore::KeyVirtual(event->Code) == vcore::VK_ESCAPE) EndInPlaceEdit(true);
-    else InPlaceEdit->ForwardEvent(event);
+    else ForwardInPlaceEvent(event);
     StopEvent(event);
     return true;
   }
@@ -406,7 +416,7 @@ bool CcomIDE::InPlaceEditInput(vcore::TEvent* event) {
     vcore::TEvent e = *event;
     e.Code = std::uint32_t(x);
     e.Y = y;
-    InPlaceEdit->ForwardEvent(&e);
+    ForwardInPlaceEvent(&e);
     StopEvent(event);
     return true;
   }

@@ -7,6 +7,7 @@
 //
 // The panes are walked through their links, not the list's cursor, so a
 // pane may call Notify again from inside its operation.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -72,16 +73,23 @@ void CcomIDE::Notify(DWORD code, std::uintptr_t data) {
       State &= ~stRedirectionAnswered;
       each([&](CEditorPane* p) { return p->OnNotify2(data), false; });
       return;
-    case ncRenamed:
-      // The status line and the instrument services learn the new name
-      // with their areas; the inspector host's marks follow the instrument.
+    case ncRenamed: {
+      // The inspector replaced an instrument (old, new): the status line
+      // that names it, the instrument services' cut list and the inspector
+      // host's marks follow it.
+      auto* old = reinterpret_cast<qk_vinst::CInstrument*>(pair.First);
+      auto* replacement = reinterpret_cast<qk_vinst::CInstrument*>(pair.Second);
+      if (InstrumentServices != nullptr && InstrumentServices->StatusInstrument == old && old != nullptr) {
+        InstrumentServices->StatusInstrument = replacement;
+        SetStatusName(replacement);
+      }
       SetSaved(edStructures, false);
-      if (InspectorHost != nullptr)
-        InspectorHost->ReplaceInstrument(reinterpret_cast<qk_vinst::CInstrument*>(pair.First),
-                                         reinterpret_cast<qk_vinst::CInstrument*>(pair.Second));
+      if (InstrumentServices != nullptr && old != nullptr) InstrumentServices->ReplaceInCutList(old, replacement);
+      if (InspectorHost != nullptr) InspectorHost->ReplaceInstrument(old, replacement);
       if (RunState & rsStructuresChanged) return;
       each([&](CEditorPane* p) { return p->OnNotify3(pair.First, pair.Second), false; });
       return;
+    }
     case ncInstrumentAdded: {
       char text[kNotifyTextHigh + 1] = {};
       each([&](CEditorPane* p) { return p->OnNotify4(pair.First, pair.Second, kNotifyTextHigh, text), false; });
@@ -124,10 +132,7 @@ void CcomIDE::Notify(DWORD code, std::uintptr_t data) {
       each([&](CEditorPane* p) { return p->OnNotify11(data), false; });
       return;
     case ncSettingsChanged:
-      // Every registered text view takes the text settings again.
-      for (vlist::CListElem* e = TextViews.first; e != nullptr; e = e->next)
-        if (view::CView* v = static_cast<qk_comp::CViewListElem*>(e)->View)
-          view::CEventHandler::Send(v, qk_main::kTextSettingsEventKind, qk_main::kTextSettingsEventCode);
+      ApplyTextSettings();
       each([&](CEditorPane* p) { return p->OnNotify12(), false; });
       return;
     case ncElementChanged:
@@ -226,5 +231,56 @@ bool CcomIDE::CheckEditorChange(DWORD page, DWORD value) {
 }
 
 void CcomIDE::DoLoginUserEditor() { PostCommand(cmRightsWizard, 0); }
+
+void CcomIDE::ApplyTextSettings() {
+  for (vlist::CListElem* e = TextViews.first; e != nullptr; e = e->next)
+    if (view::CView* v = static_cast<qk_comp::CViewListElem*>(e)->View)
+      view::CEventHandler::Send(v, qk_main::kTextSettingsEventKind, qk_main::kTextSettingsEventCode);
+}
+
+// --- The instrument class table, through the instrument services -------------------------
+
+namespace {
+const TInstrumentClassEntry* ClassEntry(CInstrumentServices* services, DWORD index) {
+  return services != nullptr ? services->Entry(index) : nullptr;
+}
+}  // namespace
+
+void CcomIDE::GetClassName(DWORD index, DWORD high, char* text) {
+  if (text == nullptr) return;
+  const TInstrumentClassEntry* entry = ClassEntry(InstrumentServices, index);
+  const char* name = entry != nullptr ? entry->Name : "";
+  const std::size_t n = std::min<std::size_t>({std::strlen(name), kClassNameHigh, high});
+  std::memcpy(text, name, n);
+  text[n] = '\0';
+}
+
+const char* CcomIDE::GetClassNameAddress(DWORD index) {
+  const TInstrumentClassEntry* entry = ClassEntry(InstrumentServices, index);
+  return entry != nullptr ? entry->Name : nullptr;
+}
+
+vgr::TIcon CcomIDE::GetClassSmallIcon(DWORD index) {
+  const TInstrumentClassEntry* entry = ClassEntry(InstrumentServices, index);
+  return entry != nullptr ? entry->SmallIcon : nullptr;
+}
+
+vgr::TIcon CcomIDE::GetClassLargeIcon(DWORD index) {
+  const TInstrumentClassEntry* entry = ClassEntry(InstrumentServices, index);
+  return entry != nullptr ? entry->Icon : nullptr;
+}
+
+vgr::TIcon CcomIDE::GetClassGroupIcon(DWORD index) {
+  const TInstrumentClassEntry* entry = ClassEntry(InstrumentServices, index);
+  return entry != nullptr ? entry->GroupIcon : nullptr;
+}
+
+void CcomIDE::RebuildClassTable() {
+  if (InstrumentServices != nullptr) InstrumentServices->BuildClassTable();
+}
+
+void CcomIDE::ReleaseClassTable() {
+  if (InstrumentServices != nullptr) InstrumentServices->FreeClassTable();
+}
 
 }  // namespace qke_com

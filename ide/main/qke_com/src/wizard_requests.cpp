@@ -152,8 +152,9 @@ bool CcomIDE::ProcessWizardRequest(TWizardRequestData* request) {
     case qk_main::wrFileWasCreated: {
       if (FileServices == nullptr) return false;
       d.FileCreated.Path[qk_main::kWizardPathHigh] = '\0';
-      const DWORD flags = d.FileCreated.Flag == 0 ? ofNoCloseQuestion : 0;
-      const DWORD status = FileServices->OpenFile(flags, this, Compiler, nullptr, d.FileCreated.Path);
+      // The created file replaces the open application: the close question
+      // is asked unless New asked it already (whatever the request's flag).
+      const DWORD status = FileServices->OpenFile(0, this, Compiler, nullptr, d.FileCreated.Path);
       if (status == 0) return true;
       qk_err::GetErrorMessage(status, qk_main::kWizardMessageHigh, d.FileCreated.ErrorText);
       return false;
@@ -163,7 +164,8 @@ bool CcomIDE::ProcessWizardRequest(TWizardRequestData* request) {
       auto* view = static_cast<view::CView*>(d.TextView.TextView);
       auto* text = dynamic_cast<dv_note::CTextEngine*>(view);
       if (FileServices == nullptr || SourceView == nullptr || text == nullptr) return false;
-      return FileServices->ReplaceText(d.TextView.Flag == 0 ? ofNoCloseQuestion : 0, SourceView, text);
+      // The wizard's application replaces the open one: asked as above.
+      return FileServices->ReplaceText(0, SourceView, text);
     }
 
     case qk_main::wrCheckCreateInstrument: {

@@ -230,9 +230,10 @@ void CLayoutEditor::SelectAt(CInstrument* instrument, bool shift, bool onGuide) 
   } else {
     Frame->Empty();
     Frame->Append(instrument);
-    if (instrument->InstrumentOptions & qk_vinst::ioFixedSize) Frame->FrameState &= ~qke_zoom::fsResizable;
-    else Frame->FrameState |= qke_zoom::fsResizable;
   }
+  // Only a fixed-size instrument clicked alone has no handles.
+  if (!shift && (instrument->InstrumentOptions & qk_vinst::ioFixedSize)) Frame->FrameState &= ~qke_zoom::fsResizable;
+  else Frame->FrameState |= qke_zoom::fsResizable;
   Frame->Refresh(true, false);
   if (!removed) PassSelection(instrument, false);
 }

@@ -348,6 +348,14 @@ qk::BOOL CmainIDE::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam
   return qke_com::CcomIDE::ReceiveMsg(msg, wParam, lParam, result);
 }
 
+void CmainIDE::SetSelect(bool on) {
+  if (RunState & rsDestroying) return;
+  const bool was = IsSelected();
+  qke_com::CcomIDE::SetSelect(on);
+  // The window that took the selection is the background's current one.
+  if (was && !on && view::PBackground != nullptr) OtherWindowActivated(view::PBackground->Current);
+}
+
 // --- Title and recent files -----------------------------------------------------------------
 
 void CmainIDE::UpdateTitle(const char* path, bool addToRecent) {

@@ -5,6 +5,7 @@
 #include "qke_zoom/selection_frame.h"
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #include <cstdlib>
 
@@ -59,6 +60,24 @@ TRect HandleSquare(THandle handle, INT w, INT h, INT c) {
   }
 }
 
+std::vector<TRect> ShownAreas(const TRect& f, bool handles, const TLayoutSettings& s) {
+  std::vector<TRect> areas;
+  const INT c = s.CornerWidth, lw = std::max<INT>(1, s.LineWidth);
+  auto at = [&](const TRect& r) { areas.push_back(TRect{f.x + r.x, f.y + r.y, r.w, r.h}); };
+  if (handles)
+    for (THandle k : {hTopLeft, hTop, hTopRight, hRight, hBottomRight, hBottom, hBottomLeft, hLeft})
+      at(HandleSquare(k, f.w, f.h, c));
+  if (qke_lay::HasFlag(&s, qke_lay::lfUseMoveBox)) at(HandleSquare(hMove, f.w, f.h, c));
+  // The sides where the frame line lies, as thick as the line.
+  const INT i = qke_lay::HasFlag(&s, qke_lay::lfCornerOutside) ? c / 2 : 0;
+  const TRect line{i, i, f.w - 2 * i, f.h - 2 * i};
+  at(TRect{line.x, line.y, line.w, lw});
+  at(TRect{line.x, line.y + line.h - lw, line.w, lw});
+  at(TRect{line.x, line.y, lw, line.h});
+  at(TRect{line.x + line.w - lw, line.y, lw, line.h});
+  return areas;
+}
+
 THandle HitTestFrame(INT x, INT y, INT w, INT h, bool resizable, const TLayoutSettings& s) {
   if (!InRect(TRect{0, 0, w, h}, x, y)) return hNone;
   const INT c = s.CornerWidth;
@@ -75,8 +94,10 @@ THandle HitTestFrame(INT x, INT y, INT w, INT h, bool resizable, const TLayoutSe
 void CornerMargins(const TLayoutSettings& s, INT& m1, INT& m2) {
   m1 = m2 = 0;
   if (!qke_lay::HasFlag(&s, qke_lay::lfCornerOutside)) return;
-  m1 = s.CornerWidth / 2;
-  m2 = s.CornerWidth - m1;
+  // The frame grows the selection by corner / 2 on every side (an odd
+  // corner width's spare pixel is not added), so the selection lies that
+  // far inside it on the right and bottom too.
+  m1 = m2 = s.CornerWidth / 2;
 }
 
 bool MovesTop(THandle h) { return h == hTopLeft || h == hTop || h == hTopRight || h == hMove; }
@@ -364,40 +385,46 @@ void CSelectionFrame::ShowPosition(bool immediate, const TRect* tracked) {
   if (IDE == nullptr) return;
   vcom::CRect first, second;
   TRect inner;
-  if (Selection.count != 0 && !(FrameState & fsHidden)) {
-    INT m1 = 0, m2 = 0;
-    if (Settings != nullptr) CornerMargins(*Settings, m1, m2);
-    const TRect f = tracked != nullptr ? *tracked : Rect;
-    inner = TRect{f.x + m1, f.y + m1, f.w - m1 - m2, f.h - m1 - m2};
-    // In the first instrument's owner's coordinates.
-    CInstrument* owner = FirstSelected()->PVOwner;
-    INT x = inner.x, y = inner.y;
-    if (owner != nullptr && owner != WorkArea) {
-      TRect o;
-      if (qke_lay::RectInWorkArea(WorkArea, owner, o)) {
-        x -= o.x + owner->GetChildOriginX();
-        y -= o.y + owner->GetChildOriginY();
-      }
-    }
-    first.Init(x, y, inner.w, inner.h);
+  if (!(FrameState & fsHidden) && SelectionRectInOwner(inner, tracked)) {
+    first.Init(inner.x, inner.y, inner.w, inner.h);
     if (CInstrument* only = OnlySelected();
         only != nullptr && ((only->StateFlags & qk_vinst::sfInWindow) || only->GetOriginX() != 0 ||
-                            only->GetOriginY() != 0))
-      second.Init(only->Position.x, only->Position.y, inner.w, inner.h);
+                            only->GetOriginY() != 0)) {
+      // The source position: while the frame is tracked, moved by what the
+      // frame's inner rectangle moved from the instrument (its window for
+      // a window instrument, whose source size is its client area's).
+      INT x = only->Position.x, y = only->Position.y, w = inner.w, h = inner.h;
+      TRect now, at;
+      if (tracked != nullptr && InstrumentRect(only, false, at)) {
+        INT m1 = 0, m2 = 0;
+        CornerMargins(*Settings, m1, m2);
+        now = TRect{tracked->x + m1, tracked->y + m1, tracked->w - m1 - m2, tracked->h - m1 - m2};
+        x += now.x - at.x;
+        y += now.y - at.y;
+        if (qk_tool::GetViewFromInstr(only) != only) {
+          w = only->Rect.w + now.w - at.w;
+          h = only->Rect.h + now.h - at.h;
+        }
+      }
+      second.Init(x, y, w, h);
+    }
   }
   IDE->ShowStatusRects(&first, &second, immediate);
 }
 
-bool CSelectionFrame::SelectionRectInOwner(TRect& rect) {
-  if (Selection.count == 0 || vcore::IsEmpty(Rect)) return false;
+bool CSelectionFrame::SelectionRectInOwner(TRect& rect, const TRect* frame) {
+  const TRect f = frame != nullptr ? *frame : Rect;
+  if (Selection.count == 0 || vcore::IsEmpty(f)) return false;
   INT m1 = 0, m2 = 0;
   if (Settings != nullptr) CornerMargins(*Settings, m1, m2);
-  rect = TRect{Rect.x + m1, Rect.y + m1, Rect.w - m1 - m2, Rect.h - m1 - m2};
+  rect = TRect{f.x + m1, f.y + m1, f.w - m1 - m2, f.h - m1 - m2};
+  // The owner's coordinates are those its children's positions are given
+  // in: from its place in the work area and its child origin.
   CInstrument* owner = FirstSelected()->PVOwner;
   TRect o;
   if (owner != nullptr && owner != WorkArea && qke_lay::RectInWorkArea(WorkArea, owner, o)) {
-    rect.x -= o.x;
-    rect.y -= o.y;
+    rect.x -= o.x + owner->GetChildOriginX();
+    rect.y -= o.y + owner->GetChildOriginY();
   }
   return true;
 }
@@ -474,8 +501,9 @@ void CSelectionFrame::ShowFrame(bool handles) {
     Rect = now;
   }
   FrameState &= ~fsSavedValid;
-  // The frame's whole area (handles, move box and sides lie inside it).
-  InvalidateInOwner(Rect);
+  // Only where the frame paints: its handles, the move box and its sides;
+  // the instruments inside it stay as they are.
+  for (const TRect& r : ShownAreas(Rect, handles, *Settings)) InvalidateInOwner(r);
   if (FrameState & fsResizable) FrameState |= fsHandlesAllowedAtHide | fsHandlesShown;
   else FrameState &= ~(fsHandlesAllowedAtHide | fsHandlesShown);
   FrameState |= fsRepaintPending;

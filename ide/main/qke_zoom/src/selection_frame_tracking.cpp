@@ -184,6 +184,7 @@ void CSelectionFrame::ReceiveEvent(vcore::TEvent* event) {
     return;
   }
   if (!(event->Kind & (vcore::evMouseMove | vcore::evMouseDown))) return;
+  if (event->Kind == vcore::evMouseDown && PointerLeftPress(*event)) return;
   // The event's position is the frame's.
   INT dx = 0, dy = 0;
   const THandle h = HitTest(event->X(), event->Y, dx, dy);
@@ -195,6 +196,16 @@ void CSelectionFrame::ReceiveEvent(vcore::TEvent* event) {
   }
   Select();
   Track(event, h, event->X() + Rect.x, event->Y + Rect.y, false);
+}
+
+bool CSelectionFrame::PointerLeftPress(const vcore::TEvent& press) {
+  if (WorkArea == nullptr) return false;
+  INT x = 0, y = 0;
+  vcore::GetMouseXY(x, y);
+  WorkArea->ConvertToRel(x, y);
+  x -= Rect.x;
+  y -= Rect.y;
+  return x < press.X() - kDragThreshold || y < press.Y - kDragThreshold;
 }
 
 bool CSelectionFrame::Track(vcore::TEvent* event, THandle handle, INT startX, INT startY, bool keyboard) {

@@ -346,6 +346,20 @@ class CcomIDE : public qke_di::CdiIDE {
   bool CheckEditorChange(DWORD page, DWORD value) override;
   // Posts the access-rights wizard's command.
   void DoLoginUserEditor() override;
+  // Every registered text view takes the text settings (fonts and colours)
+  // again.
+  void ApplyTextSettings();
+  // The instrument class table of InstrumentServices: the class's name
+  // (at most kClassNameHigh and high characters; empty for an index
+  // without a class), its name's address and its 20-pixel, 40-pixel and
+  // group icons (null without a class); building and freeing the table.
+  void GetClassName(DWORD index, DWORD high, char* text);
+  const char* GetClassNameAddress(DWORD index);
+  vgr::TIcon GetClassSmallIcon(DWORD index);
+  vgr::TIcon GetClassLargeIcon(DWORD index);
+  vgr::TIcon GetClassGroupIcon(DWORD index);
+  void RebuildClassTable();
+  void ReleaseClassTable();
   // The driver requests of the editors, forwarded to DriverConfigurator
   // (driver_configurator.cpp); the documentation of a driver is the
   // reference help of its module name.
@@ -477,6 +491,14 @@ class CcomIDE : public qke_di::CdiIDE {
   // active: Escape cancels it (consumed, TRUE); a press outside the
   // editor and the window's bars ends it (the press goes on).
   bool InPlaceEditInput(vcore::TEvent* event);
+  // While in-place editing: the event (a position in the window's
+  // coordinates) goes to the editor in its coordinates, the manager busy
+  // meanwhile; stopped when the editor stopped it. Nothing otherwise.
+  void ForwardInPlaceEvent(vcore::TEvent* event);
+  // Another window becomes the active one: in graphical mode an in-place
+  // editor ends (accepted) unless that window is the palette window or
+  // one of the editor's own.
+  void OtherWindowActivated(view::CView* activated);
   // A helper's request (inplace_edit.h's ir... bits), served with the
   // helper remembered by the in-place edit pane; 0.
   DWORD InPlaceEditHelperProcessRequest(qk_vinst::CInPlaceEditHelper* helper, DWORD request,

@@ -115,6 +115,11 @@ class CFileServices : public view::CEventHandler {
 
   // 6 (go on), 7 (go on without saving) or 5 (cancel); see the kinds.
   virtual DWORD QuerySave(DWORD kind, DWORD& reply);
+  // Whether the open application may be replaced: the close question of
+  // QuerySave; TRUE without asking while a replacement the user has
+  // agreed to runs (New's question covers the wizard it starts). Every
+  // path that replaces the application (New, Open, the recent files, the
+  // wizards' files and texts) comes through here.
   virtual bool CanClose();
   // The source view's whole text goes into the target view (a wizard's
   // application); TRUE when done.
@@ -160,6 +165,8 @@ class CFileServices : public view::CEventHandler {
   static constexpr DWORD kPathHigh = 259;
   CcomIDE* Owner = nullptr;
   char LastOpenedPath[kPathHigh + 1] = {};
+  // Set while New runs after its close question was answered.
+  bool CloseAgreed = false;
 
  private:
   bool WriteSource(CSourceTextView* view, const char* path, bool backup, char* errorText);

@@ -208,6 +208,10 @@ class CmainIDE : public qke_com::CcomIDE {
   // Message kMsgNoFrameworkAnswer is answered 0 here and goes no further;
   // every other one is the framework's.
   qk::BOOL ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override;
+  // Ignored while the window is destroyed; losing the selection to another
+  // window of the desktop ends in-place editing as OtherWindowActivated
+  // says.
+  void SetSelect(bool on) override;
   // Reads the settings (unless "/I") and ends with the first editor
   // selection; Unload writes them while Options has opSaveSettings
   // (settings.cpp).

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "qk/types.h"
 #include "qke_com/elements.h"
@@ -115,6 +116,11 @@ view::TRect HandleSquare(THandle handle, INT w, INT h, INT corner);
 // first (with "use move box"), the corners before the middles when
 // resizable, else the inner rectangle moves it unless the move box does.
 THandle HitTestFrame(INT x, INT y, INT w, INT h, bool resizable, const qke_lay::TLayoutSettings& settings);
+// The areas (owner coordinates) that showing the frame f repaints: the
+// eight handle squares when handles, the move box with "use move box",
+// and the four sides along the frame line (inset by corner / 2 with
+// outside corners), as thick as the line; never the inside.
+std::vector<view::TRect> ShownAreas(const view::TRect& f, bool handles, const qke_lay::TLayoutSettings& settings);
 // The inner and outer margins of the frame around the selection.
 void CornerMargins(const qke_lay::TLayoutSettings& settings, INT& m1, INT& m2);
 // Snaps the edges of the rectangle that the handle moves to the first
@@ -183,9 +189,11 @@ class CSelectionFrame : public view::CView {
   // The handle at a point in frame coordinates and the point's offset
   // from the frame's origin; hNone when hidden or no handle.
   THandle HitTest(INT x, INT y, INT& dx, INT& dy) const;
-  // The inner rectangle in the first selected instrument's owner's
-  // coordinates; FALSE when nothing is selected or the frame is empty.
-  bool SelectionRectInOwner(view::TRect& rect);
+  // The inner rectangle of the frame (of frame when given, a tracked
+  // one) in the first selected instrument's owner's coordinates, in which
+  // its children's positions are given (the status line shows it); FALSE
+  // when nothing is selected or the frame is empty.
+  bool SelectionRectInOwner(view::TRect& rect, const view::TRect* frame = nullptr);
   // The union of the selected instruments in work-area coordinates (the
   // frame's rectangle for it, grown for outside corners), the interior and
   // the move limits; FALSE when empty.
@@ -222,7 +230,10 @@ class CSelectionFrame : public view::CView {
   void PaintFrame(const view::TRect& r);
   void InvalidateBand(const view::TRect& band);
   void InvalidateInOwner(const view::TRect& r);
-  // Tracking (selection_frame_tracking.cpp).
+  // Tracking (selection_frame_tracking.cpp). TRUE when the pointer lies
+  // more than kDragThreshold left of or above a press: the press is an old
+  // one, left alone.
+  bool PointerLeftPress(const vcore::TEvent& press);
   bool Track(vcore::TEvent* event, THandle handle, INT startX, INT startY, bool keyboard);
   void Apply(const view::TRect& start, const view::TRect& now, THandle handle);
   void ToXor();
