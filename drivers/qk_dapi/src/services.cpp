@@ -142,8 +142,9 @@ BYTE GetXOR(DWORD, const void* data, DWORD count) {
 DWORD Hex_DecStrToCard(DWORD high, const char* text, bool& ok) {
   char copy[kNumberTextHigh + 1];
   rtbase::StrAssign(kNumberTextHigh, copy, high, text);
-  const std::size_t n = std::strlen(copy);
-  if (n > 0 && copy[n - 1] == kHexMark) {
+  // A text of 256 characters fills the copy without a terminator.
+  const DWORD n = rtbase::StrLength(kNumberTextHigh, copy);
+  if (n > 0 && n <= kNumberTextHigh && copy[n - 1] == kHexMark) {
     copy[n - 1] = 0;
     return rtbase::StrToCard(kNumberTextHigh, copy, kHexadecimal, ok);
   }

@@ -172,7 +172,7 @@ bool CSectionReader::Key(const char* word) {
     char text[kPathHigh + 1] = "";
     if (!EquString(kPathHigh, text)) return false;
     rtbase::StrAssign(sizeof h_.AddressText - 1, h_.AddressText, kPathHigh, text);
-    h_.Address = std::strlen(text) < sizeof h_.AddressText ? DWORD(w32::inet_addr(text)) : kInvalidAddress;
+    h_.Address = rtbase::StrLength(kPathHigh, text) < sizeof h_.AddressText ? DWORD(w32::inet_addr(text)) : kInvalidAddress;
     return true;
   }
   if (Is(word, kwCACHE_TIME)) {
@@ -554,7 +554,8 @@ bool CSectionReader::StringList(std::vector<std::string>& strings, DWORD closing
     char text[kStringHigh + 1] = "";
     DWORD ref = qk_vinst::kLiteralConst;
     if (!h_.ReadString(high_, err_, true, kStringHigh, text, ref)) return false;
-    strings.emplace_back(text);
+    // A string of the reader's whole capacity has no terminator.
+    strings.emplace_back(text, rtbase::StrLength(kStringHigh, text));
     TToken t;
     if (!h_.ReadToken(high_, err_, t, false)) return false;
     if (t.Kind == vtape::tkComma) continue;
