@@ -102,7 +102,7 @@ INT CAxis::ValueToPos(double value) const {
   qk_main::StartSingleMeasuring(kValueScaling, kValueMeasureOwner);
   const bool log = ScaleType == kScaleLog;
   INT pos = 0;
-  if (!Position(log ? vchtool::Log10Pos(value) : value, Scale, pos)) {
+  if (std::isnan(value) || !Position(log ? vchtool::Log10Pos(value) : value, Scale, pos)) {
     // Not a number: the bottom of the axis.
     if (!Position(log ? vchtool::Log10Pos(RangeFrom) : RangeFrom, Scale, pos)) pos = 0;
   }
