@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "vchart/timeaxis.h"
+#include "chart_dates.h"
 #include "vchtool/chtool.h"
 
 namespace {
 
 using namespace vchart;
 
-constexpr double kJan2024 = 2460310.5;  // 2024-01-01 00:00
+using chart_test::kJan2024;
 
 std::vector<int> CellsOf(const CTimeAxis& t) { return std::vector<int>(t.Cells, t.Cells + t.GridCount); }
 
