@@ -177,7 +177,7 @@ void RealToText(INT decimals, bool significant, double x, bool pad, bool round, 
   };
   if (s.compare(sign, 1, "0") == 0) {
     if (dot == std::string::npos) {
-      if (pad && d > 0) s += "." + std::string(want, '0');
+      if (pad && d > 0) s.append(1, '.').append(want, '0');
     } else {
       std::size_t i = dot + 1;
       if (significant) {
@@ -192,7 +192,7 @@ void RealToText(INT decimals, bool significant, double x, bool pad, bool round, 
   } else if (dot != std::string::npos) {
     padTo(dot + 1 + want);
   } else if (pad && d > 0) {
-    s += "." + std::string(want, '0');
+    s.append(1, '.').append(want, '0');
   }
   if (!s.empty() && s.back() == '.') s.pop_back();
   rtbase::StrAssign(high, text, DWORD(s.size()), s.c_str());
