@@ -4,17 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "chart_dates.h"
 #include "vchart/chart.h"
 #include "vchart/defaults.h"
 #include "views/view.h"
+#include "views/vview.h"
 #include "views/vscreen.h"
 
 namespace {
 
 using namespace vchart;
 using chart_test::At;
+
+// An axis view that keeps the codes of the events it receives.
+class CRecordingView : public view::CView {
+ public:
+  std::vector<DWORD> Codes;
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if (event->Kind == kAxisViewEvent) Codes.push_back(event->Code);
+  }
+};
 
 class ChartModel : public ::testing::Test {
  protected:
@@ -266,6 +277,51 @@ TEST_F(ChartModel, StartRunsLiveAndStopEnds) {
   EXPECT_EQ(chart.OffsetPos(400, 100), 500);
   chart.TimeZone = vchtool::kZoneUTC;
   EXPECT_EQ(chart.ZoneBias(), 0.0);
+}
+
+TEST_F(ChartModel, AxisViewsArePlacedAndReleased) {
+  CRecordingView* views[3];
+  for (int i = 0; i < 3; ++i) {
+    CAxis* a = AddAxis(i == 0 ? "A" : i == 1 ? "B" : "C");
+    views[i] = new CRecordingView;
+    views[i]->Init({0, 0, 10, 10});
+    a->View = views[i];
+  }
+  // Side by side: each view next to the one before.
+  chart.Axes->PlaceViews(5, 7, 40, 300, false);
+  EXPECT_EQ(views[1]->Rect.x, 45);
+  EXPECT_EQ(views[2]->Rect.x, 85);
+  EXPECT_EQ(views[2]->Rect.h, 300);
+  // Stacked: (300 - 6 + 2) / 3 = 98 each, 2 apart, the last the rest.
+  static_cast<CAxis*>(chart.Axes->first->next)->Visible = 0;
+  chart.Axes->PlaceViews(5, 7, 40, 300, true);
+  EXPECT_EQ(views[0]->Rect.y, 7);
+  EXPECT_EQ(views[0]->Rect.h, 98);
+  EXPECT_EQ(views[1]->Rect.x, 45);  // an invisible axis keeps its view where it was
+  EXPECT_EQ(views[2]->Rect.y, 7 + 200);
+  EXPECT_EQ(views[2]->Rect.h, 100);
+  EXPECT_EQ(chart.Axes->ViewPos(2, false), 207);
+  EXPECT_EQ(chart.Axes->ViewSize(9, false), 100);  // fewer: the last one
+  EXPECT_EQ(chart.Axes->ViewSize(1, true), 40);
+  chart.Axes->MoveViews(3, -2);
+  EXPECT_EQ(views[0]->Rect.x, 8);
+  EXPECT_EQ(views[0]->Rect.y, 5);
+  vcom::CRect all;
+  chart.Axes->ViewsRect(all);
+  EXPECT_EQ(all.x, 8);
+  EXPECT_EQ(all.y, 5);
+  EXPECT_EQ(all.height, 300);
+  chart.Axes->SendShowEvent(false);
+  chart.Axes->SendEvent2003();
+  EXPECT_EQ(views[0]->Codes, (std::vector<DWORD>{2002, 2003}));
+  EXPECT_TRUE(views[1]->Codes.empty());
+  views[0]->State |= view::sfDisabled;
+  chart.Axes->RepaintViews();
+  EXPECT_FALSE(views[0]->IsDisabled());
+  chart.Stop();  // ends and frees every view
+  for (vlist::CListElem* e = chart.Axes->first; e != nullptr; e = e->next) EXPECT_EQ(AxisOf(e)->View, nullptr);
+  CAxisList empty;
+  EXPECT_EQ(empty.ViewPos(1, true), 0);
 }
 
 }  // namespace

@@ -459,6 +459,112 @@ void CAxisList::CaptionOf(const CAxis* axis, DWORD high, char* text) {
 
 void CAxisList::CaptionOfCurrent(DWORD high, char* text) { CaptionOf(AxisOf(current), high, text); }
 
+namespace {
+
+// The view of a visible axis, or null.
+view::CView* ShownView(vlist::CListElem* e) { return AxisOf(e)->Visible != 0 ? AxisOf(e)->View : nullptr; }
+
+}  // namespace
+
+void CAxisList::PlaceViews(INT x, INT y, INT width, INT length, bool stacked) {
+  if (!stacked || count < 2) {
+    for (vlist::CListElem* e = first; e != nullptr; e = e->next) {
+      view::CView* v = ShownView(e);
+      if (v == nullptr) continue;
+      v->NewRect({x, y, width, length});
+      x += v->Rect.w;
+    }
+    return;
+  }
+  const INT n = INT(count);
+  const INT part = INT(std::trunc(double(length - n * 2 + 2) / n));
+  INT i = 0;
+  for (vlist::CListElem* e = first; e != nullptr; e = e->next, ++i) {
+    view::CView* v = ShownView(e);
+    if (v == nullptr) continue;
+    const INT top = y + i * (part + 2);
+    v->NewRect({x, top, width, e->next == nullptr ? length - i * (part + 2) : part});
+  }
+}
+
+void CAxisList::MoveViews(INT dx, INT dy) {
+  for (vlist::CListElem* e = first; e != nullptr; e = e->next) {
+    view::CView* v = ShownView(e);
+    if (v != nullptr) v->NewRect({v->Rect.x + dx, v->Rect.y + dy, v->Rect.w, v->Rect.h});
+  }
+}
+
+void CAxisList::RepaintViews() {
+  for (vlist::CListElem* e = first; e != nullptr; e = e->next) {
+    view::CView* v = ShownView(e);
+    if (v == nullptr) continue;
+    v->State &= ~view::sfDisabled;
+    v->Show();
+  }
+}
+
+void CAxisList::InvalidateViews(view::CView* view) {
+  for (vlist::CListElem* e = first; view != nullptr && e != nullptr; e = e->next) {
+    view::CView* v = ShownView(e);
+    if (v != nullptr) view->InvalidateRect(v->Rect);
+  }
+}
+
+void CAxisList::ViewsRect(vcom::CRect& rect) {
+  rect = vcom::CRect();
+  bool any = false;
+  for (vlist::CListElem* e = first; e != nullptr; e = e->next) {
+    view::CView* v = ShownView(e);
+    if (v == nullptr) continue;
+    vcom::CRect r;
+    r.Init(v->Rect.x, v->Rect.y, v->Rect.w, v->Rect.h);
+    if (any) {
+      rect.Union(r);
+    } else {
+      rect = r;
+    }
+    any = true;
+  }
+}
+
+view::CView* CAxisList::NthView(INT n) {
+  view::CView* found = nullptr;
+  INT k = 0;
+  for (vlist::CListElem* e = first; e != nullptr; e = e->next) {
+    view::CView* v = ShownView(e);
+    if (v == nullptr) continue;
+    found = v;
+    if (++k >= n) break;
+  }
+  return found;
+}
+
+INT CAxisList::ViewPos(INT n, bool horizontal) {
+  const view::CView* v = NthView(n);
+  return v == nullptr ? 0 : horizontal ? v->Rect.x : v->Rect.y;
+}
+
+INT CAxisList::ViewSize(INT n, bool horizontal) {
+  const view::CView* v = NthView(n);
+  return v == nullptr ? 0 : horizontal ? v->Rect.w : v->Rect.h;
+}
+
+void CAxisList::SendViewEvent(DWORD code) {
+  for (vlist::CListElem* e = first; e != nullptr; e = e->next) {
+    view::CView* v = ShownView(e);
+    if (v == nullptr) continue;
+    vcore::TEvent event;
+    event.Kind = kAxisViewEvent;
+    event.Code = code;
+    event.Target = v;
+    v->ReceiveEvent(&event);
+  }
+}
+
+void CAxisList::SendShowEvent(bool show) { SendViewEvent(show ? kAxisViewShow : kAxisViewHide); }
+void CAxisList::SendEvent2003() { SendViewEvent(2003); }
+void CAxisList::SendEvent2004() { SendViewEvent(2004); }
+
 void CAxisList::ReleaseViews() {
   for (vlist::CListElem* e = first; e != nullptr; e = e->next) {
     CAxis* a = AxisOf(e);

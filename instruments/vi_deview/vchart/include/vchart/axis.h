@@ -17,6 +17,7 @@
 
 #include "qk/types.h"
 #include "utilkit/list.h"
+#include "utilkit/rect.h"
 #include "views/vgr.h"
 
 namespace view {
@@ -45,6 +46,10 @@ inline constexpr INT kScaleLinear = 0;
 inline constexpr INT kScaleLog = 1;
 // Directions of MeasureLabels.
 inline constexpr INT kAxisAcross = 1;  // across a horizontal axis
+// The event class and codes the axis views receive.
+inline constexpr DWORD kAxisViewEvent = 4096;
+inline constexpr DWORD kAxisViewShow = 2001;
+inline constexpr DWORD kAxisViewHide = 2002;
 
 class CAxis : public vlist::CListElem {
  public:
@@ -126,10 +131,32 @@ class CAxisList : public vlist::CList {
   INT ReserveRoom(const TAxisStyle* style, INT direction, INT length, INT ratio);
   void CaptionOfCurrent(DWORD high, char* text);
   void CaptionOf(const CAxis* axis, DWORD high, char* text);
+  // The views of the visible axes that have one. Side by side each takes
+  // (x, y, width, length) and x moves on by its width; stacked the length
+  // is parted among all axes, 2 pixels apart, the last taking the rest.
+  void PlaceViews(INT x, INT y, INT width, INT length, bool stacked);
+  void MoveViews(INT dx, INT dy);
+  // Every view is enabled again and shown.
+  void RepaintViews();
+  // view invalidates the rectangle of every axis view.
+  void InvalidateViews(view::CView* view);
+  void ViewsRect(vcom::CRect& rect);
+  // x (horizontal) or y, width or height of the view of the n-th visible
+  // axis with a view from 1 (the last when fewer); 0 when none.
+  INT ViewPos(INT n, bool horizontal);
+  INT ViewSize(INT n, bool horizontal);
+  // Events of class kAxisViewEvent to every view: 2001 shown, 2002 hidden.
+  void SendShowEvent(bool show);
+  void SendEvent2003();
+  void SendEvent2004();
   // Every axis ends and frees its view and forgets it; every axis forgets
   // its view.
   void ReleaseViews();
   void ForgetViews();
+
+ private:
+  void SendViewEvent(DWORD code);
+  view::CView* NthView(INT n);
 };
 
 }  // namespace vchart
