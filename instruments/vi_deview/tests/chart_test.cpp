@@ -3,6 +3,7 @@
 // binding of series to Y axes and the activation of data groups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -277,6 +278,57 @@ TEST_F(ChartModel, StartRunsLiveAndStopEnds) {
   EXPECT_EQ(chart.OffsetPos(400, 100), 500);
   chart.TimeZone = vchtool::kZoneUTC;
   EXPECT_EQ(chart.ZoneBias(), 0.0);
+}
+
+TEST_F(ChartModel, AutoRangesFollowTheCollectedData) {
+  chart.MainAxis->Flags |= kAxisAutoRange;
+  chart.Series->AddSeries("a", "");
+  chart.BindSeriesToAxes();
+  chart.SetBufferSize(20);
+  chart.TimeAxis.Layout(600);
+  chart.TimeAxis.SetStart(chart_test::kJan2024);
+  chart.LayoutAxes(400, true);
+  chart.AppendValue("a", At(1000), 3.7);
+  chart.AppendValue("a", At(9000), 37);
+  chart.ResetAutoRanges();
+  EXPECT_TRUE(chart.CollectAutoRanges(At(0), At(60000)));
+  chart.ApplyAutoRanges(3, 400, true);
+  EXPECT_DOUBLE_EQ(chart.MainAxis->RangeFrom, 0);
+  EXPECT_DOUBLE_EQ(chart.MainAxis->RangeTo, 40);
+  EXPECT_EQ(chart.MainAxis->Offset, 400);
+  // Resizing keeps the samples and starts reading at the window.
+  chart.TimeAxis.SetStart(At(5000));
+  chart.ResizeBuffers(40);
+  CSeries* s = static_cast<CSeries*>(chart.Series->first);
+  EXPECT_EQ(s->Capacity, 80);
+  EXPECT_EQ(s->LastIndex, 1);
+  EXPECT_EQ(s->ReadPos, 1);
+}
+
+TEST_F(ChartModel, LabelRoomOfTheAxes) {
+  CAxis axis;
+  const vgr::HFONT value = chart.AxisStyle.ValueFont, label = chart.AxisStyle.LabelFont;
+  INT room = -1;
+  EXPECT_TRUE(axis.MeasureLabels(&chart.AxisStyle, 0, room));
+  EXPECT_EQ(room, vgr::GetTextW(value, 6, "100.00") + 2 + 11 + 2);
+  vchtool::SetText(axis.Label, "Tlak");
+  EXPECT_TRUE(axis.MeasureLabels(&chart.AxisStyle, kAxisAcross, room));
+  EXPECT_EQ(room, vgr::GetTextD(label) + 2 + vgr::GetTextD(value) + 11 + 2);
+  axis.Visible = 0;
+  EXPECT_FALSE(axis.MeasureLabels(&chart.AxisStyle, 0, room));
+  EXPECT_EQ(room, 0);
+  // The list sums side by side, takes the widest stacked, and is bounded by the ratio.
+  CAxis reference;
+  INT one = 0;
+  reference.MeasureLabels(&chart.AxisStyle, 0, one);
+  EXPECT_EQ(chart.Axes->MeasureAll(&chart.AxisStyle, 0), one);
+  AddAxis("A");
+  AddAxis("B");
+  EXPECT_EQ(chart.Axes->MeasureAll(&chart.AxisStyle, 0), 2 * one);
+  chart.AxisStyle.Arrange = 1;
+  EXPECT_EQ(chart.Axes->MeasureAll(&chart.AxisStyle, 0), one);
+  chart.AxisStyle.Arrange = 0;
+  EXPECT_EQ(chart.Axes->ReserveRoom(&chart.AxisStyle, 0, 100, 40), std::min(2 * one, 40));
 }
 
 TEST_F(ChartModel, AxisViewsArePlacedAndReleased) {

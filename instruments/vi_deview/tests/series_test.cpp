@@ -215,6 +215,19 @@ TEST_F(SeriesFixture, DropsShiftsAndTrims) {
   EXPECT_EQ(s.X, vchart_::kNoPixel);
 }
 
+TEST_F(SeriesFixture, ValuesThatAreNoNumbersLieAtTheBottom) {
+  axis.RangeFrom = 10;
+  axis.Layout(400, false);
+  const INT bottom = axis.ValueToPos(10);
+  EXPECT_TRUE(series.AppendValue(At(1000), std::nan("")));
+  EXPECT_EQ(series.At(0).Y, bottom);
+  // A fault merged into a column leaves the average at the bottom as well.
+  EXPECT_TRUE(series.AppendValue(At(2000), 50));
+  EXPECT_FALSE(series.AppendValue(At(2001), 0.0 * HUGE_VAL));
+  EXPECT_EQ(series.At(1).Y, bottom);
+  EXPECT_EQ(series.At(1).Count, 2u);
+}
+
 // An hour of a 10 Hz signal while the window scrolls along with it.
 TEST_F(SeriesFixture, AnHourOfTenHertzStaysWithinTheBuffer) {
   time.ScrollStep = 1000;
