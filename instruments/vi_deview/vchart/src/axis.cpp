@@ -111,16 +111,16 @@ INT CAxis::ValueToPos(double value) const {
 }
 
 void CAxis::Layout(INT length, bool invert) {
-  const double len = std::abs(length);
+  const INT len = std::abs(length);
   if (ScaleType == kScaleLog) {
     const double lo = vchtool::Log10Pos(std::max(RangeFrom, 1.0));
     double hi = vchtool::Log10Pos(std::max(RangeTo, 10.0));
     if (!(hi > lo)) hi = lo + 1;
-    Scale = hi == lo ? len : len / (hi - lo);
+    Scale = vchtool::PixelsPerUnit(len, lo, hi);
     Position(lo, Scale, Offset);
     Offset = -Offset;
   } else {
-    Scale = RangeTo == RangeFrom ? len : len / (RangeTo - RangeFrom);
+    Scale = vchtool::PixelsPerUnit(len, RangeFrom, RangeTo);
     Position(RangeFrom, Scale, Offset);
     Offset = -Offset;
   }
@@ -144,7 +144,7 @@ void CAxis::AutoRange(double dataMin, double dataMax, DWORD flags, INT length, b
     }
     if (high) RangeTo = std::pow(10.0, hi);
     if (low) RangeFrom = std::pow(10.0, lo);
-    Scale = hi == lo ? double(length) : length / (hi - lo);
+    Scale = vchtool::PixelsPerUnit(length, lo, hi);
     Position(lo, Scale, Offset);
     Offset = -Offset;
     if (flags & kRangeMajor) MajorIncrement = 10;
@@ -223,7 +223,7 @@ void CAxis::AutoRange(double dataMin, double dataMax, DWORD flags, INT length, b
       if (PixelsPer(length, span, MinorIncrement) < kStepTooNarrow) MinorIncrement = MajorIncrement / 2;
     }
   }
-  Scale = span == 0 ? double(length) : length / span;
+  Scale = vchtool::PixelsPerUnit(length, RangeFrom, RangeTo);
   Position(RangeFrom, Scale, Offset);
   Offset = -Offset;
   if (invert) Offset = length - Offset;

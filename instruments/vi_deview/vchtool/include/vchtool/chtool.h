@@ -110,12 +110,6 @@ template <std::size_t M, std::size_t K>
 inline void SetText(char (&dst)[M], const char (&src)[K]) {
   rtbase::StrAssign(DWORD(M - 1), dst, DWORD(K - 1), src);
 }
-template <std::size_t M>
-inline void AddText(char (&dst)[M], const char* src) {
-  rtbase::StrAppend(DWORD(M - 1), dst, kTextHigh, src);
-}
-template <std::size_t M>
-inline bool TextEmpty(const char (&s)[M]) { return s[0] == 0; }
 template <std::size_t M, std::size_t K>
 inline bool TextEqual(const char (&a)[M], const char (&b)[K]) {
   return rtbase::StrEqual(DWORD(M - 1), a, DWORD(K - 1), b);
