@@ -1,0 +1,132 @@
+// The chart tools under the chart model and the viewers: Julian-date
+// arithmetic exact to the millisecond, rounding of times to steps, the
+// time-zone offset, number texts and decimal exponents for axis scaling,
+// wildcard masks and qualified element names, and the list with access by
+// position that the data groups build on.
+//
+// Julian dates are 64-bit reals in days (UTC); the time of day of a date is
+// taken from its broken-down form with zero biases, so the rounding works
+// on the UTC clock of the date handed in. Millisecond counts and steps are
+// signed 64-bit integers.
+//
+// Texts are fixed-capacity arrays given by their highest index and a
+// pointer; results are cut at the capacity.
+//
+// No state; free functions usable on any thread (GetZoneBias reads the
+// platform's zone on every call). No errors beyond the results stated.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "qk/types.h"
+#include "rtbase/str.h"
+#include "utilkit/list.h"
+
+namespace vchtool {
+
+using qk::BOOLEAN;
+using qk::DWORD;
+using qk::INT;
+
+inline constexpr std::int64_t kMsPerDay = 86400000;
+inline constexpr std::int64_t kMsPerHour = 3600000;
+inline constexpr std::int64_t kMsPerMinute = 60000;
+inline constexpr double kSecondsPerDay = 86400.0;
+// The time-zone modes of the charts.
+inline constexpr DWORD kZoneLocal = 0;
+inline constexpr DWORD kZoneUTC = 1;
+// The highest index handed for a zero-terminated text of unknown length.
+inline constexpr DWORD kTextHigh = 0x7FFFFFFE;
+
+// --- Julian dates ----------------------------------------------------------------
+// Time of day of jd in ms (a negative date is taken by its absolute value).
+DWORD JDToDayMs(double jd);
+// out := jd + days + offset ms, the time of day exact to the millisecond.
+void JDAddInto(double& out, std::int32_t days, double jd, std::int64_t offsetMs);
+double JDAdd(std::int32_t days, double jd, std::int64_t offsetMs);
+// The time of day rounded down, or up, to a multiple of the step; jd
+// unchanged for a step of 0 or less. A ceiling past the day's last step
+// gives the next midnight.
+double JDFloorToStep(double jd, std::int64_t stepMs);
+double JDCeilToStep(double jd, std::int64_t stepMs);
+// Milliseconds from jd1 to jd2: the integer part of (jd2 - jd1) x 86,400,000 + 0.5.
+std::int64_t JDDiffMs(double jd1, double jd2);
+double SecondsToDays(double seconds);
+// Offset of local time against UTC in days for a time-zone mode: for
+// kZoneLocal (UTC bias + daylight bias while daylight time is in force) /
+// 1440; 0 for any other mode.
+double GetZoneBias(DWORD mode);
+// Formats the date part, the time part or both of jd (broken down with
+// zero biases) by the core's date-time picture formatter; an empty or null
+// picture gives the default forms. FALSE when the text does not fit.
+BOOLEAN FormatDateTime(const char* picture, double jd, BOOLEAN withDate, BOOLEAN withTime, DWORD high,
+                       char* text);
+
+// --- Numbers ------------------------------------------------------------------------
+// The larger and the smaller of two reals (the second on equality).
+double MaxReal(double a, double b);
+double MinReal(double a, double b);
+// log10 x for x > 1, else 0.
+double Log10Pos(double x);
+// 0 for x <= 0; Log10Pos(x) when it is whole; else its floor, plus one
+// when roundUp.
+double DecadeExponent(bool roundUp, double x);
+// The integral decimal exponent: 0 for 0 and for 1 <= x < 10, -1 for
+// 0.1 <= x < 1, the integer part of log10 x from 10 on; for x < 0, -k for
+// -10^k <= x < -10^(k-1) (0 for -1 <= x < 0).
+INT DigitExponent(double x);
+// pixels / (b - a); the pixel count itself when b equals a.
+double PixelsPerUnit(INT pixels, double a, double b);
+// x with the given decimals: with round, first moved half a unit of the
+// last kept decimal away from zero (counted from the first significant
+// digit of a value below 1 when significant); then cut after the
+// decimals, and with pad filled up with zeros. ok is false (the text
+// untouched) when the conversion fails.
+void RealToText(INT decimals, bool significant, double x, bool pad, bool round, DWORD high, char* text,
+                bool& ok);
+// With a picture the core's number mask; without one fixed point with the
+// decimals.
+void FormatRealPicture(const char* picture, double x, INT decimals, DWORD high, char* text);
+
+// --- Names --------------------------------------------------------------------------
+// TRUE when name matches mask: "*" any run (also none), "?" any one
+// character, others equal (case counts); an empty mask matches every name.
+BOOLEAN MatchMask(const char* name, const char* mask);
+// Splits at the dots into section (first run) and element (second run);
+// runs of dots are one separator, a third part is dropped. Without a dot
+// the section is empty; the section "--NONAME--" becomes empty.
+void SplitQualifiedName(const char* text, DWORD sectionHigh, char* section, DWORD elementHigh, char* element);
+
+// The chart's fixed-capacity texts: arrays of N + 1 characters, terminated
+// when shorter (rtbase's bounded strings). Assigning cuts at the capacity.
+template <std::size_t M, class P>
+  requires std::is_same_v<P, const char*> || std::is_same_v<P, char*>
+inline void SetText(char (&dst)[M], P src) {
+  rtbase::StrAssign(DWORD(M - 1), dst, kTextHigh, src != nullptr ? src : "");
+}
+template <std::size_t M, std::size_t K>
+inline void SetText(char (&dst)[M], const char (&src)[K]) {
+  rtbase::StrAssign(DWORD(M - 1), dst, DWORD(K - 1), src);
+}
+template <std::size_t M, std::size_t K>
+inline bool TextEqual(const char (&a)[M], const char (&b)[K]) {
+  return rtbase::StrEqual(DWORD(M - 1), a, DWORD(K - 1), b);
+}
+template <std::size_t M, class P>
+  requires std::is_same_v<P, const char*> || std::is_same_v<P, char*>
+inline bool TextEqual(const char (&a)[M], P b) {
+  return rtbase::StrEqual(DWORD(M - 1), a, kTextHigh, b != nullptr ? b : "");
+}
+// The highest index handed for a zero-terminated text of unknown length.
+// A list with access by zero-based position.
+class CItemList : public vlist::CList {
+ public:
+  CItemList() = default;
+  // FALSE and null when the position is not below the count; else the
+  // element (which becomes current).
+  bool GetItem(DWORD index, vlist::CListElem*& out);
+};
+
+}  // namespace vchtool
