@@ -7,6 +7,7 @@
 
 #include "engine_fixture.h"
 #include "qk/cp1250.h"
+#include "qk_odbc/dataview.h"
 #include "qk_odbc/odbc_engine.h"
 #include "qk_odbc_/texts.h"
 #include "utilkit/storage_new.h"
@@ -124,6 +125,69 @@ TEST_F(OdbcUnitTest, NavigationWithoutReadAndMissingDataSource) {
   EXPECT_FALSE(Odbc->DatabaseConnect());
   EXPECT_EQ(std::string(Odbc->LastError), "ODBC: Nelze se napojit na missing.dsn"_cz);
   EXPECT_FALSE(Odbc->IsConnected());
+}
+
+// The keys of the browser's template by the archive's settings (not
+// connected: no identifier quote), and the type ids it accepts.
+TEST_F(OdbcUnitTest, BrowserTemplateKeys) {
+  struct Case {
+    const char* what;
+    bool noDate, noTime;
+    const char* user;
+    const char* password;
+    qk::DWORD fileType;
+    const char* typeId;
+    std::vector<std::string> has, hasNot;
+  } cases[] = {
+      {"no order by", true, true, "", "", qk_odbc::ftRelative, ".ODB", {"decode table name = TRUE"}, {"order by"}},
+      {"time only", true, false, "", "", qk_odbc::ftAbsolute, ".odb", {"order by = TIME\r\n"}, {","}},
+      {"date and time", false, false, "", "", qk_odbc::ftRelative, ".ODB", {"order by = DATE,TIME\r\n"}, {}},
+      {"user without password", false, false, "op", "", qk_odbc::ftRelative, ".ODB", {"user name = op"}, {"password"}},
+      {"password without user", false, false, "", "pw", qk_odbc::ftRelative, ".ODB", {}, {"user name", "password"}},
+      {"permanent", false, false, "", "", qk_odbc::ftPermanent, ".ODB", {"temporary = TRUE"}, {"decode table name"}},
+  };
+  for (const Case& c : cases) {
+    Descriptor.DateItem.Disable = c.noDate;
+    Descriptor.TimeItem.Disable = c.noTime;
+    std::strcpy(Descriptor.UserName, c.user);
+    std::strcpy(Descriptor.Password, c.password);
+    Descriptor.FileType = c.fileType;
+    qk_odbc::CDataViewDescriptor dv;
+    dv.Init({c.typeId[0], c.typeId[1], c.typeId[2], c.typeId[3]}, 0, "x", qk_odbc::dvDefaultTemplate);
+    char file[300] = {}, error[100] = {};
+    ASSERT_TRUE(dv.PrepareDefaultTemplateFile(Odbc, 2, "TAB", sizeof file - 1, file, sizeof error - 1, error))
+        << c.what << ": " << error;
+    const std::string text = Bytes(Native(file));
+    for (const std::string& k : c.has) EXPECT_NE(text.find(k), std::string::npos) << c.what << ": " << k << "\n" << text;
+    for (const std::string& k : c.hasNot) EXPECT_EQ(text.find(k), std::string::npos) << c.what << ": " << k << "\n" << text;
+    EXPECT_NE(text.find("table name = TAB\r\n"), std::string::npos) << c.what;
+    fs::remove(Native(file));
+  }
+  qk_odbc::CDataViewDescriptor other;
+  other.Init({'.', 'T', 'B', 'L'}, 0, "x", qk_odbc::dvDefaultTemplate);
+  char file[300] = {}, error[100] = {};
+  EXPECT_FALSE(other.PrepareDefaultTemplateFile(Odbc, 2, "TAB", sizeof file - 1, file, sizeof error - 1, error));
+  EXPECT_EQ(std::string(error), "Vnitřní chyba - Nelze vytvořit soubor šablony pro DataView"_cz);
+  EXPECT_FALSE(other.PrepareDefaultTemplateFile(nullptr, 2, "TAB", sizeof file - 1, file, sizeof error - 1, error));
+  EXPECT_FALSE(other.PrepareTemplateFile(2, "TAB", sizeof file - 1, file, sizeof error - 1, error));
+  EXPECT_STREQ(error, "");
+  // Init: the type id up to its first zero byte, the name cut at 79.
+  const std::string longName(100, 'n');
+  other.Init({'.', 'A', 0, 'Z'}, qk::DWORD(longName.size() - 1), longName.c_str(), 5);
+  EXPECT_EQ(other.TypeId, (vdata::TStr3_{'.', 'A', 0, 0}));
+  EXPECT_EQ(std::string(other.Name), longName.substr(0, 79));
+  EXPECT_EQ(other.Flags, 5u);
+  // A folder the template cannot be made in.
+  fs::permissions(Dir, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_FALSE(Odbc->Descriptor == nullptr);
+  qk_odbc::CDataViewDescriptor dv;
+  dv.Init({'.', 'O', 'D', 'B'}, 0, "x", qk_odbc::dvDefaultTemplate);
+  const bool made = dv.PrepareDefaultTemplateFile(Odbc, 2, "TAB", sizeof file - 1, file, sizeof error - 1, error);
+  fs::permissions(Dir, fs::perms::owner_all);
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(made);
+    EXPECT_EQ(std::string(error), "Nelze vytvořit soubor"_cz);
+  }
 }
 
 }  // namespace

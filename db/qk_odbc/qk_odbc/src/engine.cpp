@@ -26,6 +26,7 @@
 #include "views/vcore.h"
 #include "qk_serv/run_messages.h"
 #include "text_util.h"
+#include "qk_comp/redirection.h"
 
 namespace qk_odbc {
 
@@ -218,6 +219,12 @@ void CDataEngine::SetError(const char* a, const char* b, const char* c) {
   std::string s = std::string(a) + b + c;
   rtbase::StrAssign(kLastErrorHigh, LastError, DWORD(s.size()), s.c_str());
   LastError[std::min<std::size_t>(s.size(), kLastErrorHigh)] = 0;
+}
+
+void CDataEngine::ResolvePath(const char* name, DWORD outHigh, char* out) const {
+  qk_comp::CQKRed* red = Instrument != nullptr ? Instrument->PRed : nullptr;
+  const DWORD n = Len(name);
+  if (red == nullptr || n == 0 || !red->Resolve(n - 1, name, outHigh, out) || out[0] == 0) Store(name, outHigh, out);
 }
 
 std::string CDataEngine::InstrumentTitle() const {

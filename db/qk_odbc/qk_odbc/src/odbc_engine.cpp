@@ -239,9 +239,7 @@ void CODBC::DatabaseDisconnect() {}
 bool CODBC::SQL_DriverConnect() {
   SQL_Disconnect();
   char file[kPathHigh + 1] = {};
-  qk_comp::CQKRed* red = Instrument != nullptr ? Instrument->PRed : nullptr;
-  if (red == nullptr || !red->Resolve(kPathHigh, Descriptor->DSN, kPathHigh, file) || file[0] == 0)
-    rtbase::StrAssign(kPathHigh, file, kPathHigh, Descriptor->DSN);
+  ResolvePath(Descriptor->DSN, kPathHigh, file);
   std::string cs, error;
   if (!BuildConnectionString(file, Descriptor->DSN, Descriptor->UserName, Descriptor->Password, cs, error)) {
     SetError(error.c_str());

@@ -9,6 +9,7 @@
 #include "qk/cp1250.h"
 #include "engine_fixture.h"
 #include "odbclink/sqltext.h"
+#include "qk_odbc/dataview.h"
 #include "qk_odbc/odbc_engine.h"
 
 // The driver manager last: its headers define BOOL as a macro.
@@ -281,6 +282,36 @@ TEST_F(OdbcEngineTest, FailedConnectLogsDiagnosticsWithoutPassword) {
     EXPECT_EQ(line.find("hidden55"), std::string::npos);
   }
   EXPECT_FALSE(Odbc->IsConnected());
+}
+
+// The ODBC browser's template of a connected archive: the golden text
+// (the test's folder written <dir>), a file of its own, the owner's only.
+TEST_F(OdbcEngineTest, BrowserTemplateOfAnOdbcArchive) {
+  std::strcpy(Descriptor.UserName, "op");
+  std::strcpy(Descriptor.Password, "tajne");
+  Connect();
+  qk_odbc::CDataViewDescriptor dv;
+  dv.Init({'.', 'O', 'D', 'B'}, 6, "Tabulka", qk_odbc::dvDefaultTemplate | qk_odbc::dvForODBC);
+  char file[300] = {}, error[100] = {};
+  const std::string t = Table(15, 9);
+  ASSERT_TRUE(dv.PrepareDefaultTemplateFile(Odbc, qk::DWORD(t.size() - 1), t.c_str(), sizeof file - 1, file,
+                                            sizeof error - 1, error))
+      << error;
+  const fs::path made = Native(file);
+  EXPECT_EQ(made.parent_path(), Dir);
+  EXPECT_EQ(made.filename().string().rfind("~T~M~P~", 0), 0u);
+  EXPECT_EQ(made.extension().string(), ".ODB");
+  EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  std::string text = Bytes(made);
+  std::string dir = Dir.string();
+  std::replace(dir.begin(), dir.end(), '/', '\\');
+  for (std::size_t at; (at = text.find(dir)) != std::string::npos;) text.replace(at, dir.size(), "<dir>");
+  EXPECT_EQ(text, FileBytes(fs::path(QK_ODBC_TEST_DATA) / "browser_template.odb"));
+  char second[300] = {};
+  ASSERT_TRUE(dv.PrepareDefaultTemplateFile(Odbc, 0, "", sizeof second - 1, second, sizeof error - 1, error));
+  EXPECT_STRNE(file, second);
+  fs::remove(made);
+  fs::remove(Native(second));
 }
 
 }  // namespace

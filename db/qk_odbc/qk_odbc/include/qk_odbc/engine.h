@@ -133,6 +133,9 @@ class CDataEngine {
   virtual bool GetDataTypeInfo(DWORD nameHigh, const char* name, TTypeInfo& info);
   virtual void GetLastError(DWORD outHigh, char* out);
 
+  // The path the instrument's path redirection gives for the name (a file
+  // to read, or a new one), else the name as it stands.
+  void ResolvePath(const char* name, DWORD outHigh, char* out) const;
   // The record to the debug output: the values to write, or those read.
   void ShowRecord(bool readSide);
 
