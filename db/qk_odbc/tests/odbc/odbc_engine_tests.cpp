@@ -287,9 +287,11 @@ TEST_F(OdbcEngineTest, FailedConnectLogsDiagnosticsWithoutPassword) {
 // The ODBC browser's template of a connected archive: the golden text
 // (the test's folder written <dir>), a file of its own, the owner's only.
 TEST_F(OdbcEngineTest, BrowserTemplateOfAnOdbcArchive) {
+  Connect();
+  // The login the template names (after connecting: the test server knows
+  // no such user).
   std::strcpy(Descriptor.UserName, "op");
   std::strcpy(Descriptor.Password, "tajne");
-  Connect();
   qk_odbc::CDataViewDescriptor dv;
   dv.Init({'.', 'O', 'D', 'B'}, 6, "Tabulka", qk_odbc::dvDefaultTemplate | qk_odbc::dvForODBC);
   char file[300] = {}, error[100] = {};
