@@ -207,7 +207,6 @@ void CDataEngine::GetItemValueString(DWORD nameHigh, const char* name, DWORD out
 
 void CDataEngine::ShowFileBox() {}
 void CDataEngine::UpdateFileBox() {}
-void CDataEngine::RunDataView(const char*, DWORD, const char*, bool) {}
 void CDataEngine::CreateFileList(vlist::CBList&) {}
 bool CDataEngine::GetDataTypeInfo(DWORD, const char*, TTypeInfo&) { return false; }
 

@@ -27,6 +27,8 @@ QK_RECORD(_SqlInvalidHandle, "SQL Invalid Handle");
 QK_RECORD(_SqlInternalError, "SQL Internal Error (001)");
 QK_RECORD(_InvalidStatementHandle, "Vnitřní chyba - Neplatné držadlo (STMH)");
 QK_RECORD(_InternalError_CantCreateDVTmpFile, "Vnitřní chyba - Nelze vytvořit soubor šablony pro DataView");
+QK_RECORD(_DataViewNotFound, "Nebylo nalezeno požadované DataView");
+QK_RECORD(_Warning, "Upozornění");
 QK_RECORD(_ErrorFileText, "Chybový soubor");
 QK_RECORD(_DataFromText, "Data od ");
 QK_RECORD(_ErrorFileKey, "_ErrorFile");

@@ -35,6 +35,8 @@ extern const char (&_SqlInvalidHandle)[19];
 extern const char (&_SqlInternalError)[25];
 extern const char (&_InvalidStatementHandle)[40];
 extern const char (&_InternalError_CantCreateDVTmpFile)[59];
+extern const char (&_DataViewNotFound)[36];
+extern const char (&_Warning)[11];
 extern const char (&_ErrorFileText)[15];
 extern const char (&_DataFromText)[9];
 extern const char (&_ErrorFileKey)[11];
