@@ -441,44 +441,53 @@ bool CODBC::UserAction(std::uint32_t, std::uint32_t, CUserData*) { return false;
 
 void CODBC::EmptyDiagnostics() { Diagnostics.DisposeList(); }
 
-void CODBC::GetDiagnostic(std::int16_t handleType, void* handle) {
-  EmptyDiagnostics();
+TDiagnosticsEnd ReadDiagnostics(std::int16_t handleType, void* handle, vlist::CList& list, bool& linkLost) {
   for (SQLSMALLINT rec = 1;; ++rec) {
     SQLCHAR state[6] = {};
     SQLINTEGER native = 0;
     SQLCHAR msg[1536] = {};
     SQLSMALLINT len = 0;
     SQLRETURN rc = SQLGetDiagRec(handleType, handle, rec, state, &native, msg, sizeof msg, &len);
-    if (rc == SQL_INVALID_HANDLE) {
-      SetErrorString("SQL Invalid Handle", "", "");
-      return;
-    }
-    if (rc == SQL_ERROR) {
-      SetErrorString("SQL Internal Error (Code=001)", "", "");
-      return;
-    }
-    if (!Succeeded(rc)) {
-      utilkit::DStrAssignChars(PErrorText, "SQL NO DATA", 11);
-      return;
-    }
+    if (rc == SQL_INVALID_HANDLE) return deInvalidHandle;
+    if (rc == SQL_ERROR) return deInternalError;
+    if (!Succeeded(rc)) return deNoData;
     auto* d = utilkit::StorageNew<CDiagnosticElem>();
     CopyBounded(reinterpret_cast<char*>(state), sizeof d->SQLState - 2, d->SQLState);
-    std::string m = Utf8ToAnsi(std::string_view(reinterpret_cast<char*>(msg), std::strlen(reinterpret_cast<char*>(msg))));
+    std::string m = Utf8ToAnsi(std::string_view(reinterpret_cast<char*>(msg), ::strnlen(reinterpret_cast<char*>(msg), sizeof msg - 1)));
     CopyBounded(m.substr(0, 511), sizeof d->Message - 1, d->Message);
     d->NativeError = native;
-    Diagnostics.Append(d);
-    if (IsLossState(d->SQLState)) {
-      QueueGuard g(QueueLock);
-      Status |= stLossDetected;
-    }
-    if (DebugOutput) {
-      dbgcon::WriteStr("SQL STATE  : ");
-      dbgcon::WriteStr(d->SQLState);
-      dbgcon::WriteLn();
-      dbgcon::WriteStr("SQL MESSAGE: ");
-      dbgcon::WriteStr(d->Message);
-      dbgcon::WriteLn();
-    }
+    list.Append(d);
+    if (IsLossState(d->SQLState)) linkLost = true;
+  }
+}
+
+void CODBC::GetDiagnostic(std::int16_t handleType, void* handle) {
+  EmptyDiagnostics();
+  bool lost = false;
+  const TDiagnosticsEnd end = ReadDiagnostics(handleType, handle, Diagnostics, lost);
+  if (lost) {
+    QueueGuard g(QueueLock);
+    Status |= stLossDetected;
+  }
+  if (end == deInvalidHandle) {
+    SetErrorString("SQL Invalid Handle", "", "");
+    return;
+  }
+  if (end == deInternalError) {
+    SetErrorString("SQL Internal Error (Code=001)", "", "");
+    return;
+  }
+  utilkit::DStrAssignChars(PErrorText, "SQL NO DATA", 11);
+  if (!DebugOutput) return;
+  vlist::CListElem* e;
+  for (bool ok = Diagnostics.GetFirst(e); ok; ok = Diagnostics.GetNext(e)) {
+    auto* d = static_cast<CDiagnosticElem*>(e);
+    dbgcon::WriteStr("SQL STATE  : ");
+    dbgcon::WriteStr(d->SQLState);
+    dbgcon::WriteLn();
+    dbgcon::WriteStr("SQL MESSAGE: ");
+    dbgcon::WriteStr(d->Message);
+    dbgcon::WriteLn();
   }
 }
 

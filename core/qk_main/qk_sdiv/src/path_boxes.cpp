@@ -317,10 +317,15 @@ void CDataSourceNameBox::Browse() {
 
 bool CDataSourceNameBox::ButtonCommand(std::uint32_t command) {
   if (command != cmDataSourceAdministrator) return false;
-  const char* setting = std::getenv(kDataSourceAdministratorSetting);
-  const std::string program = setting && *setting ? setting : kDataSourceAdministratorDefault;
   std::int32_t x = 0, y = 0;
   ConvertToAbs(x, y);
+  StartDataSourceAdministrator(x, y);
+  return true;
+}
+
+void StartDataSourceAdministrator(std::int32_t x, std::int32_t y) {
+  const char* setting = std::getenv(kDataSourceAdministratorSetting);
+  const std::string program = setting && *setting ? setting : kDataSourceAdministratorDefault;
   w32::STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = w32::STARTF_USEPOSITION | w32::STARTF_USESHOWWINDOW;
@@ -332,7 +337,6 @@ bool CDataSourceNameBox::ButtonCommand(std::uint32_t command) {
     w32::CloseHandle(info.hProcess);
     w32::CloseHandle(info.hThread);
   }
-  return true;
 }
 
 }  // namespace qk_sdiv

@@ -139,6 +139,15 @@ class CDiagnosticElem : public vlist::CListElem {
   char Message[512] = {};
 };
 
+// How a reading of diagnostic records ended.
+enum TDiagnosticsEnd : int { deNoData = 0, deInvalidHandle = 1, deInternalError = 2 };
+
+// Appends the diagnostic records of an ODBC handle to list as
+// CDiagnosticElem, in the driver's order (state, native code, message in
+// CP1250 cut at 511 characters); linkLost is set when a record says the
+// connection was lost. The caller owns the elements.
+TDiagnosticsEnd ReadDiagnostics(std::int16_t handleType, void* handle, vlist::CList& list, bool& linkLost);
+
 // One queued request.
 class TExecuteRequest : public vlist::CBListElem {
  public:

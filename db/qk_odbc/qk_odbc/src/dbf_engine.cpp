@@ -35,10 +35,6 @@ using namespace detail;
 using qk_err::High;
 
 constexpr DWORD kItemNameMax = 10;
-constexpr DWORD kCharacterMax = 254;
-constexpr DWORD kNumericMax = 19;
-constexpr DWORD kDateLength = 8;
-constexpr DWORD kMemoLength = 10;
 // Before the record image of a cache entry: seven numbers and the path.
 constexpr DWORD kEntryNumbers = 7;
 constexpr DWORD kEntryHead = kEntryNumbers * 4 + kPathHigh + 1;  // 288
@@ -134,32 +130,7 @@ bool CDBF::AddItem(DWORD nameHigh, const char* name, INT kind, DWORD length, DWO
   char n[kItemNameHigh + 1] = {};
   rtbase::StrAssign(kItemNameHigh, n, nameHigh, name);
   if (!CheckItemName(kItemNameHigh, n)) return false;
-  bool lengthOk = true;
-  switch (kind) {
-    case ikCharacter: lengthOk = length >= 1 && length <= kCharacterMax, decimals = 0; break;
-    case ikNumeric:
-      lengthOk = length >= 1 && length <= kNumericMax;
-      if (lengthOk && decimals != 0 && (length < 2 || decimals > length - 2)) {
-        SetError(n, " : ", qk_odbc_::_TooManyDecimals);
-        return false;
-      }
-      break;
-    case ikLogical: lengthOk = length == 1, decimals = 0; break;
-    case ikDate: lengthOk = length == kDateLength, decimals = 0; break;
-    case ikMemo: lengthOk = length == kMemoLength, decimals = 0; break;
-    default: SetError(qk_odbc_::_UnknownItemType); return false;
-  }
-  if (!lengthOk) {
-    SetError(n, " : ", qk_odbc_::_BadItemLength);
-    return false;
-  }
-  auto* item = utilkit::StorageNew<CDataEngineItem>();
-  rtbase::StrAssign(kItemNameHigh, item->Name, kItemNameHigh, n);
-  item->Kind = kind;
-  item->Length = length;
-  item->Decimals = decimals;
-  Items.Append(item);
-  return true;
+  return AppendItem(n, kind, length, decimals, true, false);
 }
 
 bool CDBF::CreateStructure() {
@@ -554,22 +525,15 @@ bool CDBF::FinishRead() {
 }
 
 void CDBF::CreateFileList(vlist::CBList& list) {
-  list.DisposeList();
-  char error[kPathHigh + 1] = {}, mask[kPathHigh + 1] = {};
-  CreateErrorFileName(kPathHigh, error);
-  const std::string errorName = Upper(NameOf(error));
+  TFileListBuild build;
+  BeginFileList(list, build);
+  char mask[kPathHigh + 1] = {};
   CreatePathMask(kPathHigh, mask);
   const std::string dir = DirOf(mask), pattern = NameOf(mask);
   const bool permanent = Descriptor->FileType == ftPermanent;
   const bool wildDigits = permanent && pattern.find('?') != std::string::npos;
   std::string longer = pattern;
   if (Descriptor->NameType == ntNewCode && !permanent) longer.insert(std::min<std::size_t>(longer.size(), 3), "?");
-  qk_serv::CRuntimeMessageScanner& texts = qk_main::RunMsgScanner;
-  texts.Scanner.SetSection(High(qk_odbc_::_MessageSection), qk_odbc_::_MessageSection);
-  const std::string errorText = texts.GetKeyPMsg(High(qk_odbc_::_ErrorFileKey), qk_odbc_::_ErrorFileKey,
-                                                 High(qk_odbc_::_ErrorFileText), qk_odbc_::_ErrorFileText);
-  const std::string dataFrom = texts.GetKeyPMsg(High(qk_odbc_::_DataFromKey), qk_odbc_::_DataFromKey,
-                                                High(qk_odbc_::_DataFromText), qk_odbc_::_DataFromText);
   auto passes = [&](const std::string& name) {
     if (!wildDigits) {
       if (Descriptor->NameType == ntOldCode) {
@@ -606,55 +570,17 @@ void CDBF::CreateFileList(vlist::CBList& list) {
   };
   char all[kPathHigh + 1] = {};
   rtbase::RedJoinPath(kPathHigh, all, DWORD(dir.size()), dir.c_str(), 0, "*");
-  CFileListElem* errorElem = nullptr;
   rtbase::TFindRec rec{};
   for (bool ok = rtbase::FindFirst(kPathHigh, all, kSearchAttributes, rec); ok; ok = rtbase::FindNext(rec)) {
     if (rec.data.dwFileAttributes & rtbase::FILE_ATTR_DIRECTORY) continue;
     const std::string name = rec.data.cFileName;
-    const bool isError = Upper(name) == errorName;
-    if (!isError && !passes(name)) continue;
-    auto* elem = utilkit::StorageNew<CFileListElem>();
-    rtbase::RedJoinPath(kPathHigh, elem->Path, DWORD(dir.size()), dir.c_str(), DWORD(name.size() - 1), name.c_str());
-    std::string text;
-    if (isError) {
-      text = errorText;
-    } else if (permanent) {
-      text = name;
-    } else {
-      DWORD d, m, y, h, mi;
-      char dt[64] = {}, tt[64] = {};
-      ExtractDate(DWORD(name.size() - 1), name.c_str(), d, m, y, sizeof dt - 1, dt);
-      ExtractTime(DWORD(name.size() - 1), name.c_str(), h, mi, sizeof tt - 1, tt);
-      text = dataFrom + " " + dt + " " + tt;
-    }
-    rtbase::StrAssign(kPathHigh, elem->Text, DWORD(text.size()), text.c_str());
-    if (isError) {
-      if (errorElem != nullptr) {
-        void* p = elem;
-        rtbase::StorageFree(p);
-        continue;
-      }
-      errorElem = elem;
-      continue;
-    }
-    DWORD code = 0;
-    GetFileCode(DWORD(name.size() - 1), name.c_str(), code);
-    vlist::CBListElem* e;
-    bool placed = false;
-    for (bool more = list.GetFirst(e); more; more = list.GetNext(e)) {
-      DWORD other = 0;
-      const std::string otherName = NameOf(static_cast<CFileListElem*>(e)->Path);
-      GetFileCode(DWORD(otherName.size() - 1), otherName.c_str(), other);
-      if (other > code) {
-        list.Insert(elem);
-        placed = true;
-        break;
-      }
-    }
-    if (!placed) list.Append(elem);
+    if (Upper(name) != build.ErrorName && !passes(name)) continue;
+    char path[kPathHigh + 1] = {};
+    rtbase::RedJoinPath(kPathHigh, path, DWORD(dir.size()), dir.c_str(), DWORD(name.size() - 1), name.c_str());
+    AddToFileList(list, build, name, path);
   }
   rtbase::FindClose(rec);
-  if (errorElem != nullptr) list.Append(errorElem);
+  EndFileList(list, build);
 }
 
 }  // namespace qk_odbc

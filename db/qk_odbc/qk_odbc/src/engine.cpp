@@ -13,6 +13,7 @@
 #include "qk_file/file_ops.h"
 #include "qk_main/core.h"
 #include "qk_odbc/common.h"
+#include "qk_odbc/odbc_engine.h"
 #include "qk_odbc_/icons.h"
 #include "qk_odbc_/texts.h"
 #include "qk_serv/instrument_manager.h"
@@ -23,8 +24,14 @@
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
 #include "views/vcore.h"
+#include "qk_serv/run_messages.h"
+#include "text_util.h"
+#include "qk_comp/redirection.h"
 
 namespace qk_odbc {
+
+using namespace detail;
+using qk_err::High;
 
 const std::uint8_t NonDOSChars[32] = {0x00, 0x00, 0x00, 0x00, 0x05, 0xDC, 0x00, 0xFC,
                                       0x00, 0x00, 0x00, 0x38, 0x00, 0x00, 0x00, 0x00};
@@ -119,6 +126,40 @@ void CDataEngine::SetTimeValue(const qk_def::TValue& value) {
   if (Descriptor) qk_def::CopyValue(&Descriptor->TimeItem.ValueToWrite, value);
 }
 
+bool CDataEngine::AppendItem(const char* n, INT kind, DWORD length, DWORD decimals, bool memo, bool decimalsAlways) {
+  bool lengthOk = true;
+  switch (kind) {
+    case ikCharacter: lengthOk = length >= 1 && length <= kCharacterMax, decimals = 0; break;
+    case ikNumeric:
+      lengthOk = length >= 1 && length <= kNumericMax;
+      if (lengthOk && (decimals != 0 || decimalsAlways) && (length < 2 || decimals > length - 2)) {
+        SetError(n, " : ", qk_odbc_::_TooManyDecimals);
+        return false;
+      }
+      break;
+    case ikLogical: lengthOk = length == 1, decimals = 0; break;
+    case ikDate: lengthOk = length == kDateLength, decimals = 0; break;
+    case ikMemo:
+      if (memo) {
+        lengthOk = length == kMemoLength, decimals = 0;
+        break;
+      }
+      [[fallthrough]];
+    default: SetError(qk_odbc_::_UnknownItemType); return false;
+  }
+  if (!lengthOk) {
+    SetError(n, " : ", qk_odbc_::_BadItemLength);
+    return false;
+  }
+  auto* item = utilkit::StorageNew<CDataEngineItem>();
+  rtbase::StrAssign(kItemNameHigh, item->Name, kItemNameHigh, n);
+  item->Kind = kind;
+  item->Length = length;
+  item->Decimals = decimals;
+  Items.Append(item);
+  return true;
+}
+
 CDataEngineItem* CDataEngine::FindItem(DWORD nameHigh, const char* name) {
   vlist::CListElem* e;
   for (bool ok = Items.GetFirst(e); ok; ok = Items.GetNext(e)) {
@@ -166,7 +207,6 @@ void CDataEngine::GetItemValueString(DWORD nameHigh, const char* name, DWORD out
 
 void CDataEngine::ShowFileBox() {}
 void CDataEngine::UpdateFileBox() {}
-void CDataEngine::RunDataView(const char*, DWORD, const char*, bool) {}
 void CDataEngine::CreateFileList(vlist::CBList&) {}
 bool CDataEngine::GetDataTypeInfo(DWORD, const char*, TTypeInfo&) { return false; }
 
@@ -180,8 +220,13 @@ void CDataEngine::SetError(const char* a, const char* b, const char* c) {
   LastError[std::min<std::size_t>(s.size(), kLastErrorHigh)] = 0;
 }
 
-void CDataEngine::LogError(const char* text) {
-  if (Instrument == nullptr) return;
+void CDataEngine::ResolvePath(const char* name, DWORD outHigh, char* out) const {
+  qk_comp::CQKRed* red = Instrument != nullptr ? Instrument->PRed : nullptr;
+  const DWORD n = Len(name);
+  if (red == nullptr || n == 0 || !red->Resolve(n - 1, name, outHigh, out) || out[0] == 0) Store(name, outHigh, out);
+}
+
+std::string CDataEngine::InstrumentTitle() const {
   char className[qk_serv::kClassNameHigh + 1] = {};
   if (qk_main::PInstrumentManager != nullptr) {
     vgr::TIcon small = nullptr, icon = nullptr;
@@ -190,10 +235,71 @@ void CDataEngine::LogError(const char* text) {
     qk_main::PInstrumentManager->GetClassInfoA(qk_serv::kClassNameHigh, className, small, icon, flags,
                                                qk_serv::kDescriptionHigh, description, DWORD(Instrument->ClassHandle));
   }
-  std::string s = std::string(className) + " " +
-                  std::string(Instrument->Name.Text, rtbase::StrLength(sizeof Instrument->Name.Text - 1, Instrument->Name.Text)) +
-                  " : " + text;
+  return std::string(className) + " " +
+         std::string(Instrument->Name.Text, rtbase::StrLength(sizeof Instrument->Name.Text - 1, Instrument->Name.Text));
+}
+
+void CDataEngine::LogError(const char* text) {
+  if (Instrument == nullptr) return;
+  const std::string s = InstrumentTitle() + " : " + text;
   Instrument->AddLogMessage(qk_vinst::lkError, true, DWORD(s.size()), s.c_str());
+}
+
+void CDataEngine::BeginFileList(vlist::CBList& list, TFileListBuild& build) {
+  list.DisposeList();
+  char error[kPathHigh + 1] = {};
+  CreateErrorFileName(kPathHigh, error);
+  build.ErrorName = Upper(NameOf(error));
+  qk_serv::CRuntimeMessageScanner& texts = qk_main::RunMsgScanner;
+  texts.Scanner.SetSection(High(qk_odbc_::_MessageSection), qk_odbc_::_MessageSection);
+  build.ErrorText = texts.GetKeyPMsg(High(qk_odbc_::_ErrorFileKey), qk_odbc_::_ErrorFileKey,
+                                     High(qk_odbc_::_ErrorFileText), qk_odbc_::_ErrorFileText);
+  build.DataFrom = texts.GetKeyPMsg(High(qk_odbc_::_DataFromKey), qk_odbc_::_DataFromKey,
+                                    High(qk_odbc_::_DataFromText), qk_odbc_::_DataFromText);
+  build.ErrorElem = nullptr;
+}
+
+void CDataEngine::AddToFileList(vlist::CBList& list, TFileListBuild& build, const std::string& name, const char* path) {
+  if (name.empty()) return;
+  const bool isError = Upper(name) == build.ErrorName;
+  if (isError && build.ErrorElem != nullptr) return;
+  auto* elem = utilkit::StorageNew<CFileListElem>();
+  Store(path, kPathHigh, elem->Path);
+  std::string text;
+  if (isError) {
+    text = build.ErrorText;
+  } else if (Descriptor->FileType == ftPermanent) {
+    text = name;
+  } else {
+    DWORD d, m, y, h, mi;
+    char dt[64] = {}, tt[64] = {};
+    ExtractDate(DWORD(name.size() - 1), name.c_str(), d, m, y, sizeof dt - 1, dt);
+    ExtractTime(DWORD(name.size() - 1), name.c_str(), h, mi, sizeof tt - 1, tt);
+    text = build.DataFrom + " " + dt + " " + tt;
+  }
+  Store(text, kPathHigh, elem->Text);
+  if (isError) {
+    build.ErrorElem = elem;
+    return;
+  }
+  DWORD code = 0;
+  GetFileCode(DWORD(name.size() - 1), name.c_str(), code);
+  vlist::CBListElem* e;
+  for (bool more = list.GetFirst(e); more; more = list.GetNext(e)) {
+    DWORD other = 0;
+    const std::string otherName = NameOf(static_cast<CFileListElem*>(e)->Path);
+    GetFileCode(DWORD(otherName.size() - 1), otherName.c_str(), other);
+    if (other > code) {
+      list.Insert(elem);
+      return;
+    }
+  }
+  list.Append(elem);
+}
+
+void CDataEngine::EndFileList(vlist::CBList& list, TFileListBuild& build) {
+  if (build.ErrorElem != nullptr) list.Append(build.ErrorElem);
+  build.ErrorElem = nullptr;
 }
 
 void CDataEngine::ShowRecord(bool readSide) {
@@ -235,10 +341,16 @@ void CDataEngine::ShowRecord(bool readSide) {
 }
 
 CDataEngine* CreateDataEngine(DWORD kind) {
-  if (kind != kEngineDBF) return nullptr;
   void* p = nullptr;
-  rtbase::StorageAllocate(p, sizeof(CDBF));
-  return new (p) CDBF();
+  if (kind == kEngineDBF) {
+    rtbase::StorageAllocate(p, sizeof(CDBF));
+    return new (p) CDBF();
+  }
+  if (kind == kEngineODBC) {
+    rtbase::StorageAllocate(p, sizeof(CODBC));
+    return new (p) CODBC();
+  }
+  return nullptr;
 }
 
 void Init_() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "qk_vinst/description.h"
 #include "qkt_archive/probe.h"
 #include "section_compiler.h"
+#include "odbclink/connection.h"
+#include "qk_odbc/odbc_engine.h"
 
 namespace {
 
@@ -231,6 +234,76 @@ TEST(ArchiveRun, TwoDaysOfHourlyFilesInARunningApplication) {
   EXPECT_EQ((std::vector<std::string>{"Data od  15.03.2005 21:00:00", "Data od  15.03.2005 22:00:00",
                                       "Data od  15.03.2005 23:00:00"}),
             texts);
+}
+
+// The same probe writing an ODBC archive into a SQLite file data source
+// every simulated minute: hourly tables with history 3, the old ones
+// dropped and a table of another application matching the mask kept, the
+// table list, and a table read back in time order.
+TEST(ArchiveRun, HourlyTablesOfAnOdbcArchiveInARunningApplication) {
+  vi_basic_test::CTestHost host;
+  ASSERT_TRUE(host.Start()) << host.Error;
+  std::string error;
+  ASSERT_TRUE(vi_frame_test::AddLibraries(host, {"qkt_archive.so"}, error)) << error;
+  const std::filesystem::path db = host.RunDir / "archive.db", dsn = host.RunDir / "archive.dsn";
+  std::filesystem::remove(db);
+  {
+    std::ofstream(dsn) << "[ODBC]\nDRIVER=SQLite3\nDatabase=" << db.string() << "\n";
+    odbclink::CConnection c;
+    ASSERT_TRUE(c.OpenStringConnection(("DRIVER=SQLite3;Database=" + db.string() + ";").c_str()));
+    ASSERT_TRUE(c.DirectExecuteSQL("CREATE TABLE \"TST$$$$1\" (X INTEGER)"));
+    c.CloseConnection();
+  }
+  qk_odbc_test::CTestClock clock;
+  clock.At(2005, 3, 14, 0, 0, 0);
+  ASSERT_TRUE(vi_basic_test::RunText(host, "archive_odbc",
+                                     "instrument\n"
+                                     "  panel main; owner = background; position = 0, 0, 20, 20; end_panel;\n"
+                                     "  archive_probe arch;\n"
+                                     "    file name = 'TST'; history = 3; end_file;\n"
+                                     "    odbc enable; dsn = '" + dsn.string() + "'; end_odbc;\n"
+                                     "  end_archive_probe;\n"
+                                     "end_instrument;\n"))
+      << host.Error;
+  qk_vinst::CInstrument* main = host.TopInstrument("main");
+  ASSERT_NE(nullptr, main);
+  auto* probe = static_cast<qkt_archive::CArchiveProbe*>(main->PCompiler->Administrator.GetInstrumentByName(4, "arch"));
+  ASSERT_NE(nullptr, probe);
+  ASSERT_NE(nullptr, probe->Engine) << probe->Error;
+  ASSERT_EQ(qk_odbc::kEngineODBC, probe->Descriptor.EngineKind);
+  ASSERT_EQ(0, probe->Error[0]) << probe->Error;
+  for (int minute = 0; minute < 5 * 60; ++minute) {
+    clock.At(2005, 3, 14, minute / 60, minute % 60, 0);
+    ASSERT_TRUE(probe->Record(minute * 0.125, minute % 3 == 0)) << probe->Error;
+  }
+  vlist::CBList list;
+  probe->Engine->CreateFileList(list);
+  std::vector<std::string> tables;
+  vlist::CBListElem* e;
+  for (bool ok = list.GetFirst(e); ok; ok = list.GetNext(e)) tables.push_back(static_cast<qk_odbc::CFileListElem*>(e)->Path);
+  list.DisposeList();
+  char name[300] = {};
+  std::vector<std::string> want = {"TST$$$$1"};
+  for (int h = 2; h < 5; ++h) {
+    probe->Engine->CreateFileName(2005, 3, 14, qk::DWORD(h), 0, sizeof name - 1, name);
+    want.push_back(name);
+  }
+  EXPECT_EQ(want, tables);
+  ASSERT_TRUE(probe->Engine->PrepareForRead(qk::DWORD(want[2].size() - 1), want[2].c_str()));
+  qk::DWORD count = 0;
+  ASSERT_TRUE(probe->Engine->ReadRecordsCount(count));
+  EXPECT_EQ(60u, count);
+  ASSERT_TRUE(probe->Engine->ReadLastRecord());
+  qk_def::TValue v{};
+  probe->Engine->GetTimeValue(v);
+  char t[32] = {};
+  qk_def::GetValueString(v, sizeof t - 1, t);
+  qk_def::DoneValue(&v);
+  EXPECT_STREQ("03:59:00", t);
+  char level[32] = {};
+  probe->Engine->GetItemValueString(4, "LEVEL", sizeof level - 1, level);
+  EXPECT_STREQ("29.875", level);  // minute 239 of the run
+  probe->Engine->FinishRead();
 }
 
 }  // namespace

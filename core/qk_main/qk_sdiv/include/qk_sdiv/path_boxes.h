@@ -59,6 +59,11 @@ inline constexpr std::uint32_t kSoundPathHigh = 255;
 inline constexpr char kDataSourceAdministratorSetting[] = "QK_ODBC_ADMINISTRATOR";
 inline constexpr char kDataSourceAdministratorDefault[] = "odbcad32";
 
+// Starts the ODBC administrator (the setting above) with its window at a
+// screen point, not waited for; a program that cannot be started changes
+// nothing. Every box that opens the administrator starts it so.
+void StartDataSourceAdministrator(std::int32_t x, std::int32_t y);
+
 // The shared part of the family: the edit box, the buttons, the height,
 // the compiler and the path check.
 class CPathBox : public vcont::CNodeViewControl {

@@ -90,8 +90,9 @@ struct TDateTimeItem {
   qk_def::TValue ValueToWrite{};
   // Filled from the record read.
   qk_def::TValue ValueRead{};
-  // The ODBC engine's binding area.
-  std::int32_t Indicator = 0;
+  // The ODBC engine's binding area (the indicator as wide as the driver
+  // manager's).
+  std::intptr_t Indicator = 0;
   char Buffer[256] = {};
   std::uint16_t OdbcDate[3] = {};
 };

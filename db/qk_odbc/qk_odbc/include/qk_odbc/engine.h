@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "qk/types.h"
 #include "qk_net/value.h"
@@ -41,6 +42,11 @@ inline constexpr DWORD kTypeTextSize = 128;
 
 // Item kinds.
 enum : INT { ikCharacter = 0, ikNumeric = 1, ikLogical = 2, ikDate = 3, ikMemo = 4 };
+// The lengths items of each kind may have.
+inline constexpr DWORD kCharacterMax = 254;
+inline constexpr DWORD kNumericMax = 19;
+inline constexpr DWORD kDateLength = 8;
+inline constexpr DWORD kMemoLength = 10;
 
 // One row of the ODBC type information, for one item kind.
 struct TTypeInfo {
@@ -62,7 +68,9 @@ class CDataEngineItem : public vlist::CListElem {
   DWORD Decimals = 0;
   qk_def::TValue ValueToWrite{};
   qk_def::TValue ValueRead{};
-  std::int32_t Indicator = 0;
+  // The ODBC engine's binding area: the length indicator (as wide as the
+  // driver manager's), the date structure and the text buffer.
+  std::intptr_t Indicator = 0;
   std::uint16_t OdbcDate[3] = {};
   char Buffer[256] = {};
 };
@@ -125,6 +133,9 @@ class CDataEngine {
   virtual bool GetDataTypeInfo(DWORD nameHigh, const char* name, TTypeInfo& info);
   virtual void GetLastError(DWORD outHigh, char* out);
 
+  // The path the instrument's path redirection gives for the name (a file
+  // to read, or a new one), else the name as it stands.
+  void ResolvePath(const char* name, DWORD outHigh, char* out) const;
   // The record to the debug output: the values to write, or those read.
   void ShowRecord(bool readSide);
 
@@ -141,6 +152,24 @@ class CDataEngine {
  protected:
   // LastError := the texts joined, cut at 79 characters.
   void SetError(const char* a, const char* b = "", const char* c = "");
+  // Appends the item (name already checked) when its kind and length are
+  // allowed: a memo only with memo, decimals of a numeric item at most
+  // length - 2 (checked also for 0 decimals with decimalsAlways).
+  bool AppendItem(const char* name, INT kind, DWORD length, DWORD decimals, bool memo, bool decimalsAlways);
+  // An archive's file list being built: the error file's name and the
+  // texts (section qk_odbc of the runtime message file); the error file's
+  // element waits for the end.
+  struct TFileListBuild {
+    std::string ErrorName, ErrorText, DataFrom;
+    CFileListElem* ErrorElem = nullptr;
+  };
+  void BeginFileList(vlist::CBList& list, TFileListBuild& build);
+  // A listed file (name, and the path its element keeps), in ascending
+  // file-code order; the error file only once.
+  void AddToFileList(vlist::CBList& list, TFileListBuild& build, const std::string& name, const char* path);
+  void EndFileList(vlist::CBList& list, TFileListBuild& build);
+  // The instrument's class name, " " and its name (the head of its log lines).
+  std::string InstrumentTitle() const;
   // The first item of that name, or null.
   CDataEngineItem* FindItem(DWORD nameHigh, const char* name);
   // The message log entry: class name, " ", instrument name, " : " and the text.
@@ -201,8 +230,7 @@ class CDBF : public CDataEngine {
   bool NeedOpen();
 };
 
-// 1: a dBase engine, 2: an ODBC engine (not yet in this library: null),
-// else null. Allocated from the storage service.
+// 1: a dBase engine, 2: an ODBC engine, else null. Allocated from the storage service.
 CDataEngine* CreateDataEngine(DWORD kind);
 
 // Run once: the modules the engine uses.

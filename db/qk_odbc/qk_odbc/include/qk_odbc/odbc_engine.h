@@ -1,0 +1,137 @@
+// The ODBC archive engine: CODBC writes an archive into tables of an ODBC
+// data source, one table a period (the table's name is the period's file
+// name without its directory), reads a table back through a scrollable
+// cursor, lists the archive's tables and drops those beyond the history.
+// It connects through a data source file whose section "ODBC" gives the
+// connection string (BuildConnectionString).
+//
+// Every table and column name goes into SQL through the identifier writer
+// with the driver's quote; record values are bound parameters, never SQL
+// text. The connection never prompts. Texts travel to and from the driver
+// in UTF-8 (the system's CP1250 converted both ways).
+//
+// Ownership: as every engine (engine.h); the engine owns its ODBC handles
+// and its diagnostics. Threads: the caller's (the GUI thread); the handles
+// belong to the one engine. Errors: false with the reason in LastError, or
+// the driver's diagnostics collected for GetLastError (which logs them
+// under the instrument). No connection string, password or data source
+// file content reaches the log or an error text.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "odbclink/odbc.h"
+#include "qk_odbc/engine.h"
+
+namespace qk_odbc {
+
+// One diagnostic record of the driver: state, message (CP1250), native code.
+using CODBCDiagnostic = odbclink::CDiagnosticElem;
+
+inline constexpr DWORD kRequestedOdbcVersion = 2;
+inline constexpr DWORD kTableNameHigh = 259;
+inline constexpr DWORD kQuoteSize = 32;
+// Connection flags.
+inline constexpr DWORD cfConnected = 1u << 0;
+inline constexpr DWORD cfLinkFailure = 1u << 1;
+// The key "ODBC" of a data source file and the state of a lost link.
+inline constexpr char kDsnSection[] = "ODBC";
+inline constexpr char kLinkFailureState[] = "08S01";
+
+// The connection string of a data source file (already resolved): the keys
+// of its section "ODBC" in file order as key=value; (a value braced as
+// odbclink writes attributes), UID replaced by user (when not empty) and
+// PWD by password, UID= and PWD= appended when not replaced. False with
+// the error text (which names the file as dsnName, never its content).
+bool BuildConnectionString(const char* file, const char* dsnName, const char* user, const char* password,
+                           std::string& out, std::string& error);
+
+class CODBC : public CDataEngine {
+ public:
+  CODBC();
+  void Done() override;
+  void Clear() override;
+  bool CheckItemName(DWORD nameHigh, char* name) override;
+  bool AddItem(DWORD nameHigh, const char* name, INT kind, DWORD length, DWORD decimals) override;
+  bool CreateStructure() override;
+  bool DatabaseConnect() override;
+  void DatabaseDisconnect() override;
+  bool PrepareRecord() override;
+  bool WriteRecord(bool force) override;
+  bool PrepareForRead(DWORD fileHigh, const char* file) override;
+  bool ReadFirstRecord() override;
+  bool ReadPrevRecord() override;
+  bool ReadNextRecord() override;
+  bool ReadLastRecord() override;
+  bool ReadRecordNumber(DWORD number) override;
+  bool ReadRecordsCount(DWORD& count) override;
+  bool FinishRead() override;
+  void CreateFileName(DWORD year, DWORD month, DWORD day, DWORD hour, DWORD minute, DWORD outHigh,
+                      char* out) override;
+  void CreateErrorFileName(DWORD outHigh, char* out) override;
+  bool DeleteFileA(DWORD fileHigh, const char* file) override;
+  bool CorrectHistory(DWORD fileHigh, const char* file) override;
+  bool GetDate(DWORD& year, DWORD& month, DWORD& day, DWORD textHigh, char* text) override;
+  void CreateFileList(vlist::CBList& list) override;
+  bool GetDataTypeInfo(DWORD nameHigh, const char* name, TTypeInfo& info) override;
+  void GetLastError(DWORD outHigh, char* out) override;
+
+  bool TableExists(const char* name);
+  void SQLStringToValues();
+  bool SQL_DriverConnect();
+  void SQL_Disconnect();
+  bool SQL_Initialize();
+  void GetDiagnostic(std::int16_t handleType, void* handle);
+  bool IsConnected() const;
+  // The name as SQL writes it: enclosed in the identifier quote, the quote
+  // doubled inside.
+  std::string Quoted(const char* name) const;
+
+  // Built by CreateStructure: the column definitions, the column list, the
+  // selection list, and the parameter marks of an insert.
+  std::string ColumnDefinitions, ColumnList, SelectionList, ValueMarks;
+  char TableName[kTableNameHigh + 1] = {};
+  char LastTable[kTableNameHigh + 1] = {};
+  void* HEnv = nullptr;
+  void* HDbc = nullptr;
+  DWORD RequestedVersion = kRequestedOdbcVersion;
+  DWORD ConnectionFlags = 0;
+  char IdentifierQuote[kQuoteSize] = {};
+  void* ReadStmt = nullptr;
+  char ReadTableName[kTableNameHigh + 1] = {};
+  BYTE ReadPrepared = 0;
+  BYTE TextConversion = 0;
+  std::int16_t LastReturn = 0;
+  vlist::CList Diagnostics;
+  // The table last known to exist (created or found): a record for it
+  // asks the catalogue again only after an insert failed.
+  char KnownTable[kTableNameHigh + 1] = {};
+  // Asks the catalogue before every record (the measurement of the cost).
+  BYTE CheckEveryRecord = 0;
+
+ private:
+  // One bound value of the record being prepared: its text (CP1250) and
+  // the SQL type it is bound as; null when the value is empty.
+  struct TBoundValue {
+    std::string Text;
+    std::int16_t SqlType = 0;
+    bool Null = false;
+  };
+  std::vector<TBoundValue> RecordValues;
+  // The record's date as an ODBC date structure (year, month, day).
+  std::uint16_t RecordDate[3] = {};
+  // The SQL type found for each item kind by SQL_Initialize.
+  std::int16_t KindSqlType[4] = {};
+  bool Exec(const std::string& sql);
+  bool CreateTable();
+  bool Insert();
+  bool Fetch(std::uint16_t orientation, std::int32_t offset);
+  // Every table of type TABLE in catalogue order, its name read within
+  // nameSize bytes; false (diagnostics collected) when the listing fails.
+  bool ListTables(const char* pattern, DWORD nameSize, const std::function<void(const std::string&)>& each);
+};
+
+}  // namespace qk_odbc
