@@ -11,7 +11,6 @@
 #include <QPainter>
 
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,12 +91,13 @@ struct TScene {
   void FullRepaint() { benchmark::DoNotOptimize(Single.Repainted()); }
 };
 
+// Made once and kept for the life of the process: the framework's and the
+// platform's state it rests on end before static objects would.
 TScene& Scene() {
-  static std::unique_ptr<TScene> s;
-  if (!s) {
+  static TScene* s = [] {
     vi_basic_bench::StartHeadlessFramework();
-    s = std::make_unique<TScene>();
-  }
+    return new TScene;
+  }();
   return *s;
 }
 

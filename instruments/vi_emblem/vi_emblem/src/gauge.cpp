@@ -356,9 +356,12 @@ CShadingStrip::CShadingStrip(const CLevelGauge& gauge, bool fill) : width_(gauge
   vgr::InitDeviceGC(image);
   ThreeGradients(gauge, fill, 0, 0, width_, 1);
   vgr::DoneDeviceGC();
+  dest_ = w32::CreateCurrentDeviceDC();
+  if (dest_ != nullptr) w32::SetStretchBltMode(dest_, w32::HALFTONE);
 }
 
 CShadingStrip::~CShadingStrip() {
+  if (dest_ != nullptr) w32::DeleteDC(dest_);
   if (dc_ != nullptr) {
     if (old_ != nullptr) w32::SelectObject(dc_, old_);
     w32::DeleteDC(dc_);
@@ -367,12 +370,8 @@ CShadingStrip::~CShadingStrip() {
 }
 
 void CShadingStrip::Stretch(INT x, INT y, INT w, INT h) const {
-  if (dc_ == nullptr || bitmap_ == nullptr || w <= 0 || h <= 0) return;
-  const w32::HDC dest = w32::CreateCurrentDeviceDC();
-  if (dest == nullptr) return;
-  w32::SetStretchBltMode(dest, w32::HALFTONE);
-  w32::StretchBlt(dest, x, y, w, h, dc_, 0, 0, width_, 1, w32::SRCCOPY);
-  w32::DeleteDC(dest);
+  if (dest_ == nullptr || w <= 0 || h <= 0) return;
+  w32::StretchBlt(dest_, x, y, w, h, dc_, 0, 0, width_, 1, w32::SRCCOPY);
 }
 
 void CShadingStrip::Gradients(const CLevelGauge& gauge, bool fill, INT x, INT y, INT w, INT h) {

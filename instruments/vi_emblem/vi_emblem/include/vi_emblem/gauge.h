@@ -152,6 +152,7 @@ class CShadingStrip {
   w32::HDC dc_ = nullptr;
   w32::HBITMAP bitmap_ = nullptr;
   w32::HGDIOBJ old_ = nullptr;
+  w32::HDC dest_ = nullptr;  // the current device, where the strip goes
 };
 
 }  // namespace vi_emblem
