@@ -13,6 +13,7 @@
 #include "qk_pal/thumbnail_container.h"
 #include "qk_pal/thumbnail_view.h"
 #include "vi_tank/tank.h"
+#include "vi_therm/thermometer.h"
 #include "views/vtest.h"
 
 namespace {
@@ -128,6 +129,31 @@ TEST(GaugePaint, TankLevelThermometerScaleAndTheSizeRules) {
     s.Gauge->NewRect({0, 0, 60, 100});
     EXPECT_EQ(s.Gauge->Rect.w, 50);
     EXPECT_EQ(s.Gauge->Rect.h, 100);
+  }
+}
+
+// A symbol of any size and a thermometer of any number of lines paint only
+// what the device shows, at once.
+TEST(GaugePaint, HugeSizesAndLineCountsPaintOnlyWhatIsSeen) {
+  TEmblemHost h;
+  ASSERT_TRUE(h.Start(false)) << h.Error;
+  {
+    TGaugeScene s(h, "tank", 51, 150);
+    ASSERT_NE(s.Gauge, nullptr);
+    s.Gauge->NewRect({0, 0, 2000000001, 2000000001});
+    EXPECT_EQ(s.Gauge->Rect.w, vi_emblem::kMaxGaugeSide);
+    EXPECT_EQ(s.Gauge->Rect.h, vi_emblem::kMaxGaugeSide);
+    s.Gauge->value = 50;
+    EXPECT_FALSE(s.Scene.Repainted().isNull());
+  }
+  {
+    TGaugeScene s(h, "thermometer", 25, 140);
+    ASSERT_NE(s.Gauge, nullptr);
+    static_cast<vi_therm::CThermometer*>(s.Gauge)->lines = 4000000000u;
+    const QImage p = s.Scene.Repainted();
+    for (int y = 6; y < 118; ++y) EXPECT_EQ(Pixel(p, 0, y), 0u) << "a line on every row, " << y;
+    s.Gauge->NewRect({0, 0, 2000000001, 2000000000});
+    EXPECT_FALSE(s.Scene.Repainted().isNull());
   }
 }
 

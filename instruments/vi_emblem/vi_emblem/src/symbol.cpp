@@ -245,6 +245,11 @@ void Row(INT x1, INT x2, INT y, DWORD color) {
   vgr::Line(x1, y, x2, y);
 }
 
+void VisibleRows(INT& y1, INT& y2) {
+  y1 = std::max(y1, vgr::GetMinY());
+  y2 = std::min(y2, vgr::GetMaxY() + 1);
+}
+
 namespace {
 
 // Half the width of row dy (from the centre) of an ellipse.
@@ -268,9 +273,11 @@ INT CornerRadius(INT w, INT h, INT radius) { return std::max(0, std::min({radius
 void EllipseFill(INT cx, INT cy, INT rx, INT ry, bool outline) {
   const DWORD ink = vgr::GetGCInkColor();
   const DWORD paper = vgr::GetGCPaperColor();
-  for (INT dy = -ry; dy <= ry; ++dy) {
-    const INT half = EllipseHalfWidth(rx, ry, dy);
-    Row(cx - half, cx + half, cy + dy, paper);
+  INT top = cy - ry, end = cy + ry + 1;
+  VisibleRows(top, end);
+  for (INT y = top; y < end; ++y) {
+    const INT half = EllipseHalfWidth(rx, ry, y - cy);
+    Row(cx - half, cx + half, y, paper);
   }
   vgr::SetGCInkColor(ink);
   if (outline) Ellipse(cx, cy, rx, ry);
@@ -282,7 +289,9 @@ void RoundedBoxFill(INT x, INT y, INT w, INT h, INT radius, bool outline) {
   const DWORD ink = vgr::GetGCInkColor();
   const DWORD paper = vgr::GetGCPaperColor();
   const INT r = CornerRadius(w, h, radius);
-  for (INT row = 0; row < h; ++row) {
+  INT top = y, end = y + h;
+  VisibleRows(top, end);
+  for (INT row = top - y; row < end - y; ++row) {
     const INT inset = CornerInset(row, h, r);
     Row(x + inset, x + w - 1 - inset, y + row, paper);
   }

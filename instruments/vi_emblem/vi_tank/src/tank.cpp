@@ -22,7 +22,8 @@ CTank::CTank() : CLevelGauge(kTankWidth, kTankHeight) {}
 
 void CTank::NewRect(const view::TRect& rect) {
   view::TRect r = rect;
-  r.w = std::max(r.w, vi_emblem::kMinGaugeSide);
+  r.w = std::clamp(r.w, vi_emblem::kMinGaugeSide, vi_emblem::kMaxGaugeSide);
+  r.h = std::min(r.h, vi_emblem::kMaxGaugeSide);
   if (r.w % 2 == 0) ++r.w;
   r.h = std::max(r.h, mode == mdTank2 ? r.w / 2 + 5 : r.w);
   CLevelGauge::NewRect(r);
@@ -58,6 +59,7 @@ void CTank::Band(INT y1, INT y2, bool fill) {
   const INT w = Rect.w, h = Rect.h, R = w / 2;
   y1 = std::max(y1, 0);
   y2 = std::min(y2, h);
+  vi_emblem::VisibleRows(y1, y2);
   if (y1 >= y2) return;
   const qk::DWORD colour = fill ? levelColor : emptyColor;
   const qk::DWORD ink = activeColors[vi_emblem::gcBorderInk];

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "qk/cp1250.h"
@@ -20,7 +21,8 @@ namespace {
 constexpr char kwLINES[] = "lines";
 const char* const htLINES = "Počet rysek stupnice"_cz;
 
-INT Root(INT squared) { return squared <= 0 ? 0 : INT(std::sqrt(double(squared))); }
+// The root of a - b, both squares, truncated (0 below 0).
+INT Root(std::int64_t a, std::int64_t b) { return a - b <= 0 ? 0 : INT(std::sqrt(double(a - b))); }
 
 }  // namespace
 
@@ -34,7 +36,8 @@ void CThermometer::ResetDefaults() {
 
 void CThermometer::NewRect(const view::TRect& rect) {
   view::TRect r = rect;
-  r.w = std::max(r.w, vi_emblem::kMinGaugeSide);
+  r.w = std::clamp(r.w, vi_emblem::kMinGaugeSide, vi_emblem::kMaxGaugeSide);
+  r.h = std::min(r.h, vi_emblem::kMaxGaugeSide);
   if (r.w % 2 == 0) ++r.w;
   r.w = std::min(r.w, r.h / 2);
   CLevelGauge::NewRect(r);
@@ -42,7 +45,7 @@ void CThermometer::NewRect(const view::TRect& rect) {
 
 INT CThermometer::ScaleLength() const {
   const INT w = Rect.w, h = Rect.h, R = w / 2, r = w / 4;
-  return h - r - w + R - Root(R * R - r * r) + 1;
+  return h - r - w + R - Root(std::int64_t(R) * R, std::int64_t(r) * r) + 1;
 }
 
 INT CThermometer::LevelY(double v) const { return ScaleY(v, Rect.w / 4, ScaleLength()); }
@@ -70,9 +73,11 @@ void CThermometer::Bulb() {
   const INT h = Rect.h, R = Rect.w / 2;
   if (Shaded()) {
     const CShadingStrip strip(*this, true);
-    for (INT y = h - 1; y >= h - 2 * R; --y) {
+    INT top = h - 2 * R, end = h;
+    vi_emblem::VisibleRows(top, end);
+    for (INT y = end - 1; y >= top; --y) {
       const INT e = y + R - h;
-      INT f = Root(R * R - e * e);
+      INT f = Root(std::int64_t(R) * R, std::int64_t(e) * e);
       if (f == R) --f;
       strip.Stretch(R - f, y, 2 * f + 1, 1);
     }
@@ -86,19 +91,31 @@ void CThermometer::Bulb() {
 void CThermometer::ScaleLines() {
   const INT w = Rect.w, R = w / 2, r = w / 4;
   vgr::SetGCInkColor(activeColors[vi_emblem::gcBorderInk]);
-  for (qk::DWORD i = 0; i < lines; ++i) {
-    const INT y = LineY(i);
+  INT top = 0, end = Rect.h;
+  vi_emblem::VisibleRows(top, end);
+  auto line = [&](INT y) {
+    if (y < top || y >= end) return;
     vgr::Line(0, y, r - kLineGap, y);
     vgr::Line(R + r + kLineGap, y, w - 1, y);
+  };
+  const INT L = ScaleLength();
+  // At least as many lines as rows: the lines fall on every row of the
+  // scale.
+  if (L > 0 && lines >= qk::DWORD(L)) {
+    for (INT y = r; y < r + L; ++y) line(y);
+    return;
   }
+  for (qk::DWORD i = 0; i < lines; ++i) line(LineY(i));
 }
 
 void CThermometer::TopCap() {
   const INT w = Rect.w, R = w / 2, r = w / 4, L = ScaleLength();
   if (Shaded()) {
     const CShadingStrip strip(*this, false);
-    for (INT y = r; y >= 0; --y) {
-      const INT half = Root(r * r - (r - y) * (r - y));
+    INT top = 0, end = r + 1;
+    vi_emblem::VisibleRows(top, end);
+    for (INT y = end - 1; y >= top; --y) {
+      const INT half = Root(std::int64_t(r) * r, std::int64_t(r - y) * (r - y));
       strip.Stretch(R - half, y, 2 * half + 1, 1);
     }
     return;

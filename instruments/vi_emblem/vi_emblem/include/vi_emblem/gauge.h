@@ -15,7 +15,8 @@
 // A range whose ends are equal shows an empty level (the value is its
 // start), and a value that is not a finite number is shown at the range's
 // start without a range event: neither reaches a division or a
-// conversion to pixels.
+// conversion to pixels. A gauge's sides are at most kMaxGaugeSide, and it
+// paints only the rows the device shows.
 //
 // Threads: the GUI thread. Errors: a failed event procedure stops the
 // application (qk_main::RuntimeError); source errors as the skeleton's.
@@ -62,6 +63,8 @@ inline constexpr double kDefaultLow = 25.0;
 inline constexpr double kDefaultHigh = 75.0;
 inline constexpr DWORD kDefaultPaintedColor = 0x00FF0000;
 inline constexpr INT kMinGaugeSide = 6;
+// The largest side a gauge takes (its painting steps through its width).
+inline constexpr INT kMaxGaugeSide = 32767;
 // The description's attribute word of the value entry.
 inline constexpr std::uint64_t kExpressionAttributes = 0x00171FE0;
 

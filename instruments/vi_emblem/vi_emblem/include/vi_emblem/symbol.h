@@ -139,5 +139,8 @@ void RoundedBox(INT x, INT y, INT w, INT h, INT radius);
 void Polygon(DWORD count, const INT* xs, const INT* ys);
 // A horizontal run of pixels in a colour.
 void Row(INT x1, INT x2, INT y, DWORD color);
+// Narrows the rows y1 to y2 - 1 to those the current device can show, so
+// that a symbol of any size paints only what is seen.
+void VisibleRows(INT& y1, INT& y2);
 
 }  // namespace vi_emblem
