@@ -71,4 +71,12 @@ qk_vinst::CInstrument* MakeInstrument(qk::DWORD nameHigh, const char* name) {
   return c != nullptr && c->Make != nullptr ? c->Make() : nullptr;
 }
 
+qk_pal::CAbstractPaletteNode* MakeInstrumentPalette(qk::DWORD nameHigh, const char* name, qk::INT x, qk::INT y,
+                                                    qk::INT width, qk::INT height) {
+  const TLibraryRecord& library = vi_frame::ThisLibrary();
+  const TClassEntry* c = vi_frame::FindClass(library, nameHigh, name);
+  if (c == nullptr || library.MakePalette == nullptr) return nullptr;
+  return library.MakePalette(qk::DWORD(c - library.Classes), x, y, width, height);
+}
+
 }  // extern "C"

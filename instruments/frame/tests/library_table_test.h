@@ -63,6 +63,8 @@ struct TExpectedLibrary {
   std::vector<TIconArray> MadeIcons;
   // The images compiled into its data (forgotten when detached).
   std::vector<TIconArray> Images;
+  // Whether its classes have palette pages (MakeInstrumentPalette).
+  bool Pages = false;
 };
 
 inline constexpr char kSentinel = '\x5A';
@@ -167,8 +169,12 @@ class LibraryTable : public ::testing::TestWithParam<const TExpectedLibrary*> {
 TEST_P(LibraryTable, TheExportsAnswerTheLibrarysRecordAndClassTable) {
   const TExpectedLibrary& e = Expected();
   EXPECT_EQ(version(), qk_serv::kInstrumentLibraryVersion);
-  EXPECT_EQ(w32::GetProcAddress(module, qk_serv::kExportMakeInstrumentPalette), nullptr)
-      << "no library of the frame has palette pages";
+  auto palette = Bind<qk_serv::TLibMakeInstrumentPalette>(qk_serv::kExportMakeInstrumentPalette);
+  ASSERT_NE(palette, nullptr);
+  EXPECT_EQ(palette(7, "unknown", 0, 0, 100, 100), nullptr);
+  if (!e.Pages)
+    for (const TExpectedClass& c : e.Classes)
+      EXPECT_EQ(palette(DWORD(std::strlen(c.Name)) - 1, c.Name, 0, 0, 100, 100), nullptr) << c.Name;
 
   TBuffer text;
   vgr::TIcon small = nullptr, large = nullptr;

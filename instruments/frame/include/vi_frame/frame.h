@@ -1,8 +1,9 @@
 // The frame the small instrument libraries share: the library record and
 // class table each library answers the instrument manager from, the one
 // implementation of the exported entry points over them (Version, Check,
-// GetDLLInfo, GetInstrumentName, GetInstrumentInfo, MakeInstrument; plain
-// C names with the types of qk_serv/instrument_library.h), the run-once
+// GetDLLInfo, GetInstrumentName, GetInstrumentInfo, MakeInstrument and
+// MakeInstrumentPalette; plain C names with the types of
+// qk_serv/instrument_library.h), the run-once
 // counter of the libraries' module initialisers, and the icon work of their
 // attach and detach.
 //
@@ -13,7 +14,9 @@
 //
 // Class table: an entry whose class is not in the library yet has no
 // maker; GetInstrumentName and GetInstrumentInfo answer it from the table
-// and MakeInstrument answers null, as for an unknown name. Class names are
+// and MakeInstrument answers null, as for an unknown name. A library
+// without palette pages leaves the record's palette maker null, and
+// MakeInstrumentPalette answers null for each of its classes. Class names are
 // compared exactly (rtbase::StrCompare, case-sensitive) in table order.
 //
 // Ownership: instances belong to the caller (destroyed through their
@@ -32,6 +35,9 @@
 
 namespace qk_vinst {
 class CInstrument;
+}
+namespace qk_pal {
+class CAbstractPaletteNode;
 }
 
 namespace vi_frame {
@@ -58,6 +64,11 @@ struct TClassEntry {
   TInstrumentMaker Make;  // null: the class is not built yet
 };
 
+// Makes the palette page of a class (its index in the table) in a
+// rectangle; null when the class has none. The page belongs to the caller.
+using TPaletteMaker = qk_pal::CAbstractPaletteNode* (*)(DWORD classIndex, qk::INT x, qk::INT y, qk::INT width,
+                                                        qk::INT height);
+
 // What GetInstrumentInfo does to its outputs for a name it does not know.
 enum class TUnknownName {
   Untouched,   // the outputs stay as they were
@@ -81,6 +92,7 @@ struct TLibraryRecord {
   TUnknownIndex UnknownIndex;
   TUnknownName UnknownName;
   DWORD FlagsFirst;  // the word TUnknownName::FlagsFirst stores
+  TPaletteMaker MakePalette = nullptr;  // null: the library has no palette pages
 };
 
 // Defined by each library: its record.
@@ -150,4 +162,6 @@ qk::BOOL GetInstrumentName(qk::DWORD index, qk::DWORD high, char* name);
 qk::BOOL GetInstrumentInfo(qk::DWORD nameHigh, const char* name, vgr::TIcon* smallIcon, vgr::TIcon* icon,
                            qk::DWORD* classFlags, qk::DWORD descriptionHigh, char* description);
 qk_vinst::CInstrument* MakeInstrument(qk::DWORD nameHigh, const char* name);
+qk_pal::CAbstractPaletteNode* MakeInstrumentPalette(qk::DWORD nameHigh, const char* name, qk::INT x, qk::INT y,
+                                                    qk::INT width, qk::INT height);
 }

@@ -1,0 +1,122 @@
+// The level gauges' painting against plain QPainter drawing: twenty shaded
+// tanks of 65 x 200 on a window painted whole, against QPainter drawing
+// the same shapes on an image of the same size with one line per row in
+// the row's shading colour; and a value step's band repaint against the
+// full repaint of the same tank. The tanks live in the plug-in
+// vi_emblem.so, which the benchmark loads by path as the instrument
+// manager would, and makes through the library's export.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "headless_framework.h"
+#include "painted_window.h"
+#include "ratio.h"
+#include "vi_emblem/gauge.h"
+#include "w32/module.h"
+
+namespace emblem_bench {
+
+using vi_emblem::CLevelGauge;
+
+constexpr int kTanks = 20;
+constexpr int kTankW = 65, kTankH = 200;
+constexpr int kColumns = 10;
+constexpr int kW = kColumns * (kTankW + 5), kH = 2 * (kTankH + 5);
+
+using TMake = qk_vinst::CInstrument* (*)(qk::DWORD, const char*);
+
+TMake Maker() {
+  const std::string path = std::string(QK_RUN_DIR) + "/vi_emblem.so";
+  w32::HMODULE module = w32::LoadLibraryA(path.c_str());
+  return module != nullptr ? reinterpret_cast<TMake>(reinterpret_cast<void*>(w32::GetProcAddress(module, "MakeInstrument")))
+                           : nullptr;
+}
+
+struct TScene {
+  vi_basic_test::TPaintedScene Scene{kW, kH};
+  vi_basic_test::TPaintedScene Single{kTankW + 10, kTankH + 10};
+  std::vector<CLevelGauge*> Tanks;
+  CLevelGauge* Stepped = nullptr;
+  QImage Theirs{kW, kH, QImage::Format_RGB32};
+  bool Up = false;
+
+  TScene() {
+    TMake make = Maker();
+    if (make == nullptr) return;
+    for (int i = 0; i < kTanks; ++i) {
+      auto* t = static_cast<CLevelGauge*>(make(3, "tank"));
+      t->NewRect({(i % kColumns) * (kTankW + 5), (i / kColumns) * (kTankH + 5), kTankW, kTankH});
+      t->value = t->paintedValue = 10 + 4 * i;
+      Scene.Window.Register(t);
+      Tanks.push_back(t);
+    }
+    Stepped = static_cast<CLevelGauge*>(make(3, "tank"));
+    Stepped->NewRect({0, 0, kTankW, kTankH});
+    Stepped->value = Stepped->paintedValue = 50;
+    Single.Window.Register(Stepped);
+    Single.Repainted();
+  }
+  void OursTanks() { benchmark::DoNotOptimize(Scene.Repainted()); }
+  // The same shapes: round ends and a body, one line a row, each row in a
+  // colour of a three-part ramp across the tank.
+  void TheirsTanks() {
+    QPainter q(&Theirs);
+    q.setRenderHint(QPainter::Antialiasing, false);
+    q.fillRect(0, 0, kW, kH, Qt::white);
+    for (int i = 0; i < kTanks; ++i) {
+      const int x0 = (i % kColumns) * (kTankW + 5), y0 = (i / kColumns) * (kTankH + 5);
+      const int r = kTankW / 2;
+      const int level = y0 + kTankH - (kTankH * (10 + 4 * i)) / 100;
+      for (int y = 0; y < kTankH; ++y) {
+        const int e = y < r ? r - y : (y > kTankH - r - 1 ? y + r - kTankH + 1 : 0);
+        const int half = int(std::sqrt(double(r * r - e * e)));
+        const int shade = (y * 255) / kTankH;
+        q.setPen(y0 + y >= level ? QColor(0, 0, shade) : QColor(shade, shade, shade));
+        q.drawLine(x0 + r - half, y0 + y, x0 + r + half, y0 + y);
+      }
+    }
+  }
+  void OursStep() {
+    Up = !Up;
+    Stepped->value = Up ? 52 : 50;
+    Single.Draw([&] { Stepped->PaintLevel(false); });
+    Stepped->paintedValue = Stepped->value;
+  }
+  void FullRepaint() { benchmark::DoNotOptimize(Single.Repainted()); }
+};
+
+// Made once and kept for the life of the process: the framework's and the
+// platform's state it rests on end before static objects would.
+TScene& Scene() {
+  static TScene* s = [] {
+    vi_basic_bench::StartHeadlessFramework();
+    return new TScene;
+  }();
+  return *s;
+}
+
+void BM_ShadedTanks(benchmark::State& state) {
+  for (auto _ : state) Scene().OursTanks();
+}
+BENCHMARK(BM_ShadedTanks);
+
+void BM_QPainterTanks(benchmark::State& state) {
+  for (auto _ : state) Scene().TheirsTanks();
+}
+BENCHMARK(BM_QPainterTanks);
+
+void BM_LevelStep(benchmark::State& state) {
+  for (auto _ : state) Scene().OursStep();
+}
+BENCHMARK(BM_LevelStep);
+
+QK_RATIO("shaded_tank_paint_vs_qpainter", [] { Scene().OursTanks(); }, [] { Scene().TheirsTanks(); });
+QK_RATIO("level_step_vs_full_repaint", [] { Scene().OursStep(); }, [] { Scene().FullRepaint(); });
+
+}  // namespace emblem_bench
