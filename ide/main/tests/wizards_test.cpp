@@ -264,9 +264,10 @@ TEST_F(Wizards, AReleasedWizardsQueuedEventAndTimerRunNoneOfItsCode) {
   Install({"qkw_i_queued.so"});
   EXPECT_TRUE(ide->Wizards->RunWizardByFlags(qk_wiz::wfDialogAction, ide));
   EXPECT_FALSE(AnyLoaded());
-  // Time for the timer and the queue (they would reach unloaded code).
-  const std::int64_t until = vtest::NowMs() + 50;
-  ide_test::RunLoopUntil([&] { return vtest::NowMs() > until; }, 1000);
+  // Time for the queue and twice the page's timer period of 200 ms (they
+  // would reach unloaded code).
+  const std::int64_t until = vtest::NowMs() + 400;
+  ide_test::RunLoopUntil([&] { return vtest::NowMs() > until; }, 2000);
   EXPECT_EQ("qkw_i_queued 0\n", Runs());
 }
 

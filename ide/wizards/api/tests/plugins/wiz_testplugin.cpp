@@ -55,6 +55,9 @@ CPluginBarGraph g_bar;
 #endif
 
 #ifdef TEST_QUEUED
+// The page's timer period; the test waits twice as long after the run.
+constexpr std::uint32_t kQueuedPageTimerMs = 200;
+
 class CQueuedPage : public view::CView {
  public:
   void ReceiveEvent(vcore::TEvent* event) override {
@@ -65,7 +68,9 @@ class CQueuedPage : public view::CView {
 };
 
 // One page that ends the run at once: Cancel is queued before the page's
-// own event and its timer, so both are still waiting when the run ends.
+// own event, and its timer is due well after the run has taken the Cancel
+// (a loaded machine may take milliseconds for that), so both are still
+// waiting when the run ends.
 class CQueuedWizard : public qk_wiz::CWizard {
  public:
   void SetNewPage(qk::BOOLEAN) override {
@@ -76,7 +81,7 @@ class CQueuedWizard : public qk_wiz::CWizard {
     page->Init(vcore::TRect{pageLeft, 20, 100, 20});
     Register(page);
     page->MakeEvent(kPageEventKind, kPageEventCode, 0, 0, nullptr);
-    view::RegisterTimer(page, 1);
+    view::RegisterTimer(page, kQueuedPageTimerMs);
   }
 };
 #endif
