@@ -107,7 +107,7 @@ std::uint32_t Rescaled(std::uint32_t v, std::uint32_t now, std::uint32_t stored)
 
 }  // namespace
 
-std::uint32_t GetDisplayDPI(bool horizontal) { return DisplayResolution(horizontal ? 1 : 0); }
+std::uint32_t GetDisplayDPI(bool horizontal) { return DisplayResolution(horizontal ? kAxisColumns : kAxisRows); }
 
 void ConvertUnits(std::uint32_t from, std::uint32_t to, bool horizontal, double& value) {
   if (from == to) return;

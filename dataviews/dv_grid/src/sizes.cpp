@@ -52,10 +52,9 @@ bool ApplyRuns(const std::vector<TRun>& runs, std::vector<T>& values) {
 
 }  // namespace
 
-std::uint32_t DisplayResolution(std::uint8_t) {
-  // The display's pixels are square: its vertical resolution serves both axes.
+std::uint32_t DisplayResolution(std::uint8_t axis) {
   w32::HDC ic = w32::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
-  const int dpi = ic ? w32::GetDeviceCaps(ic, w32::LOGPIXELSY) : 0;
+  const int dpi = ic ? w32::GetDeviceCaps(ic, axis == kAxisColumns ? w32::LOGPIXELSX : w32::LOGPIXELSY) : 0;
   if (ic) w32::DeleteDC(ic);
   return dpi > 0 ? static_cast<std::uint32_t>(dpi) : 96;
 }
