@@ -53,12 +53,14 @@ void CDataTable::ConvertToANSI() {
   for (std::int32_t k = 1; k <= static_cast<std::int32_t>(kMaxLayers); ++k) {
     if (!layers[k].rowIndex) continue;
     SeekLayer(k);
-    // Rewriting a text never adds or removes an entry.
+    // Rewriting a text never adds or removes an entry, and leaves the
+    // offset on the element it wrote.
     for (std::int32_t i = 0; i <= layers[k].lastIndex; ++i) {
-      const std::int32_t row = layers[k].rowIndex[i].row;
-      const std::int32_t last = layers[k].rowIndex[i].lastCol;
-      for (std::int32_t col = 0; col <= last; ++col)
-        if (ReadElem(row, col) && gr_dta::IsString(item.type) && (layers[k].dataPtr[7] & gr_dta::caWideText)) PutElem();
+      SeekRow(layers[k].rowIndex[i].row);
+      if (!SeekFirstCol()) continue;
+      do {
+        if ((layers[k].dataPtr[7] & gr_dta::caWideText) && GetElem() && gr_dta::IsString(item.type)) PutElem();
+      } while (SkipCol());
     }
   }
   item = saved;

@@ -649,6 +649,7 @@ std::int32_t CDataTable::EffectiveFont() {
 }
 
 bool CDataTable::WriteElem(bool exists, bool recalc, std::int32_t& counter) {
+  if (!HasEntry() || !styleList) return false;
   TLayer& l = Cur();
   std::uint32_t size = 0;
   if (item.type != gr_dta::ctEmpty) {
