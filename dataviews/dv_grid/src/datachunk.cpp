@@ -133,7 +133,6 @@ bool CDataTable::OpenDoc(sw_dlg::CBMemoryStream& s, std::uint32_t v) {
   const std::uint32_t count = s.RdCard32();
   if (s.IOresult() != 0 || end < start + 8 || end > s.Size()) return false;
   if (count > (end - start - 8) / 4) return false;
-  auto left = [&] { return s.GetPos() <= end ? end - s.GetPos() : 0u; };
 
   for (std::uint32_t k = 1; k <= count; ++k) {
     const bool kept = k <= kMaxLayers;
@@ -149,19 +148,19 @@ bool CDataTable::OpenDoc(sw_dlg::CBMemoryStream& s, std::uint32_t v) {
       if (kept) LayerInit(layer);
       continue;
     }
-    if (n > std::uint32_t(kMaxRow + 1) || std::uint64_t(n) * entryBytes + 8 > left()) return fail();
+    if (n > std::uint32_t(kMaxRow + 1) || std::uint64_t(n) * entryBytes + 8 > s.BytesBefore(end)) return fail();
     if (!kept) {
       // Passed over: its size is all that is read.
       s.Seek(s.GetPos() + n * entryBytes);
       const std::uint32_t total = s.RdCard32();
-      if (s.IOresult() != 0 || std::uint64_t(total) + 4 > left()) return false;
+      if (s.IOresult() != 0 || std::uint64_t(total) + 4 > s.BytesBefore(end)) return false;
       s.Seek(s.GetPos() + total + 4);
       continue;
     }
     std::vector<std::uint8_t> raw(std::size_t(n) * entryBytes);
     if (s.RdBin(std::uint32_t(raw.size()), raw.data(), std::uint32_t(raw.size())) != raw.size()) return fail();
     const std::uint32_t total = s.RdCard32();
-    if (s.IOresult() != 0 || std::uint64_t(total) + 4 > left()) return fail();
+    if (s.IOresult() != 0 || std::uint64_t(total) + 4 > s.BytesBefore(end)) return fail();
     std::vector<TRowIndexEntry> entries(n);
     for (std::uint32_t i = 0; i < n; ++i) {
       const std::uint8_t* at = raw.data() + std::size_t(i) * entryBytes;

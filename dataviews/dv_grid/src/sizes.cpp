@@ -301,7 +301,7 @@ bool CElemSize::OpenDoc(CBMemoryStream& s, std::uint32_t version) {
   if (s.IOresult() != 0 || end < start + 4 || end > s.Size()) return false;
   if (version == kSizesVersion3000) {
     const std::uint32_t bytes = s.RdCard32();
-    if (s.IOresult() != 0 || bytes > end - s.GetPos()) return false;
+    if (s.IOresult() != 0 || bytes > s.BytesBefore(end)) return false;
     std::vector<std::uint8_t> data(bytes);
     if (s.RdBin(bytes, data.data(), bytes) != bytes) return false;
     if (!Unpack3000(bytes, data.data())) return false;
