@@ -628,7 +628,7 @@ bool CFontList::OpenDoc(sw_dlg::CBMemoryStream& s, std::uint32_t version) {
     const std::uint32_t length = s.RdCard32();
     if (s.IOresult() != 0 || s.GetPos() > end) return fail();
     const std::uint64_t bytes = std::uint64_t(length) * (wide ? 2 : 1);
-    if (bytes > end - s.GetPos()) return fail();
+    if (bytes > s.BytesBefore(end)) return fail();
     char name[81];
     s.RdBinToStr(kFontNameHigh, name, length, wide);
     if (version < kVersionScripts) {

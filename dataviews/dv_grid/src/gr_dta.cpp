@@ -260,6 +260,29 @@ std::int32_t GetTextW(vgr::HFONT font, std::uint32_t textHigh, const char* text)
   return vgr::GetTextW(font, textHigh < kTextWidthHigh ? textHigh : kTextWidthHigh, text);
 }
 
+void OutTextXYWDEx(std::int32_t x, std::int32_t y, std::int32_t left, std::int32_t top, std::int32_t width,
+                   std::int32_t height, std::uint32_t textHigh, const char* text) {
+  if (!text) return;
+  vgr::PushClipRect(left, top, width, height);
+  vgr::OutTextXY(x, y, textHigh, text);
+  vgr::PopClipRect();
+}
+
+void OutVTextXYWDEx(std::int32_t x, std::int32_t y, std::int32_t left, std::int32_t top, std::int32_t width,
+                    std::int32_t height, vgr::HFONT font, std::uint32_t textHigh, const char* text) {
+  if (!text) return;
+  const vgr::HFONT previous = vgr::GetGCFont();
+  vgr::SetGCFont(font);
+  vgr::PushClipRect(left, top, width, height);
+  const std::int32_t line = vgr::GetTextD(font);
+  for (std::uint32_t i = 0; i <= textHigh && text[i]; ++i) {
+    const std::int32_t w = vgr::GetTextW2(font, 1, text + i);
+    vgr::OutTextXY2(x - w / 2, y + std::int32_t(i) * line, 1, text + i);
+  }
+  vgr::PopClipRect();
+  vgr::SetGCFont(previous);
+}
+
 void Init_() {
   if (initCount++ > 0) return;
   view::Init_();

@@ -76,7 +76,7 @@ void RdState(vstream::CStream& s, TLayerState& st) {
 // Runs read straight into a packed record, bounded by the chunk's end.
 bool RdRuns(CBMemoryStream& s, std::uint32_t end, std::vector<TRun>& runs) {
   const std::uint32_t n = s.RdCard32();
-  if (s.IOresult() != 0 || n > (end - s.GetPos()) / kRunBytes) return false;
+  if (s.IOresult() != 0 || n > s.BytesBefore(end) / kRunBytes) return false;
   runs.assign(n, TRun{});
   for (TRun& r : runs) {
     r.length = s.RdCard16();
@@ -89,7 +89,7 @@ bool RdRuns(CBMemoryStream& s, std::uint32_t end, std::vector<TRun>& runs) {
 bool RdOldSizes(CBMemoryStream& s, std::uint32_t end, std::uint32_t count, std::uint16_t def, std::uint8_t axis,
                 TElemRec& rec) {
   const std::uint32_t bytes = s.RdCard32();
-  if (s.IOresult() != 0 || bytes > end - s.GetPos()) return false;
+  if (s.IOresult() != 0 || bytes > s.BytesBefore(end)) return false;
   std::vector<std::uint8_t> data(bytes);
   if (s.RdBin(bytes, data.data(), bytes) != bytes) return false;
   CElemSize sizes;
@@ -107,7 +107,7 @@ std::uint32_t Rescaled(std::uint32_t v, std::uint32_t now, std::uint32_t stored)
 
 }  // namespace
 
-std::uint32_t GetDisplayDPI(bool horizontal) { return DisplayResolution(horizontal ? 1 : 0); }
+std::uint32_t GetDisplayDPI(bool horizontal) { return DisplayResolution(horizontal ? kAxisColumns : kAxisRows); }
 
 void ConvertUnits(std::uint32_t from, std::uint32_t to, bool horizontal, double& value) {
   if (from == to) return;
@@ -248,12 +248,12 @@ bool CLayerParams::OpenDoc(CBMemoryStream& s, std::uint32_t version) {
   std::vector<TRead> read;
   std::uint32_t hRes = hResolution, vRes = vResolution;
   // Without its terminator the list ends at the chunk's end.
-  while (end - s.GetPos() >= 4) {
+  while (s.BytesBefore(end) >= 4) {
     TRead r{};
     r.number = s.RdCard32();
     if (s.IOresult() != 0) return false;
     if (r.number == 0) break;
-    if (end - s.GetPos() < kLayerStateStored) return false;
+    if (s.BytesBefore(end) < kLayerStateStored) return false;
     RdState(s, r.state);
     if (version == kSizesVersion3000) {
       if (!RdOldSizes(s, end, kColumnCount, kDefaultColumnWidth, 1, r.cols) ||
@@ -263,7 +263,7 @@ bool CLayerParams::OpenDoc(CBMemoryStream& s, std::uint32_t version) {
       for (TElemRec* rec : {&r.cols, &r.rows}) {
         const std::uint32_t n = s.RdCard32();
         rec->resolution = s.RdCard32();
-        if (s.IOresult() != 0 || n > (end - s.GetPos()) / kRunBytes) return false;
+        if (s.IOresult() != 0 || n > s.BytesBefore(end) / kRunBytes) return false;
         rec->sizes.assign(n, TRun{});
         for (TRun& run : rec->sizes) {
           run.length = s.RdCard16();

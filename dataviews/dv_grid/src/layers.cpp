@@ -234,7 +234,7 @@ bool CLayerList::OpenDoc(sw_dlg::CBMemoryStream& s, std::uint32_t version) {
   std::vector<std::string> names(kept);
   for (std::uint32_t k = 0; k < kept; ++k) {
     const std::uint32_t n = s.RdCard32();
-    if (s.IOresult() != 0 || std::uint64_t(n) * (wide ? 2 : 1) > end - s.GetPos()) return false;
+    if (s.IOresult() != 0 || std::uint64_t(n) * (wide ? 2 : 1) > s.BytesBefore(end)) return false;
     if (n == 0) continue;
     char name[kLayerNameHigh + 1];
     s.RdBinToStr(kLayerNameHigh, name, n, wide);

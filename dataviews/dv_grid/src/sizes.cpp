@@ -52,10 +52,9 @@ bool ApplyRuns(const std::vector<TRun>& runs, std::vector<T>& values) {
 
 }  // namespace
 
-std::uint32_t DisplayResolution(std::uint8_t) {
-  // The display's pixels are square: its vertical resolution serves both axes.
+std::uint32_t DisplayResolution(std::uint8_t axis) {
   w32::HDC ic = w32::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
-  const int dpi = ic ? w32::GetDeviceCaps(ic, w32::LOGPIXELSY) : 0;
+  const int dpi = ic ? w32::GetDeviceCaps(ic, axis == kAxisColumns ? w32::LOGPIXELSX : w32::LOGPIXELSY) : 0;
   if (ic) w32::DeleteDC(ic);
   return dpi > 0 ? static_cast<std::uint32_t>(dpi) : 96;
 }
@@ -302,7 +301,7 @@ bool CElemSize::OpenDoc(CBMemoryStream& s, std::uint32_t version) {
   if (s.IOresult() != 0 || end < start + 4 || end > s.Size()) return false;
   if (version == kSizesVersion3000) {
     const std::uint32_t bytes = s.RdCard32();
-    if (s.IOresult() != 0 || bytes > end - s.GetPos()) return false;
+    if (s.IOresult() != 0 || bytes > s.BytesBefore(end)) return false;
     std::vector<std::uint8_t> data(bytes);
     if (s.RdBin(bytes, data.data(), bytes) != bytes) return false;
     if (!Unpack3000(bytes, data.data())) return false;

@@ -298,7 +298,7 @@ bool CStyleList::OpenDoc(sw_dlg::CBMemoryStream& s, std::uint32_t version) {
   if (s.IOresult() != 0 || end < start + 48 || end > s.Size()) return false;
   // The count is bounded by the chunk's end.
   const std::uint32_t record = 4 + nameBytes + 4 + kParameterBytes + sw_dlg::PaperSize() + 6;
-  if (count > (end - s.GetPos()) / record) return false;
+  if (count > s.BytesBefore(end) / record) return false;
   std::vector<CStyleTreeElem> read(count);
   for (CStyleTreeElem& e : read) {
     e.handle = s.RdCard32();

@@ -1,11 +1,15 @@
 // The base module: chunk ids, the byte budget, the cipher header, cell-type
 // families, the file version look-up and the code-page conversions.
+#include <QImage>
+
 #include <cstring>
 #include <string>
 
 #include "dv_grid/gr_const.h"
 #include "dv_grid/gr_dta.h"
 #include "grid_test.h"
+#include "views/vgr.h"
+#include "views/view.h"
 #include "w32/module.h"
 
 namespace {
@@ -150,3 +154,65 @@ TEST(Base, CodePageConversions) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture of 60 x 60 white pixels drawn with black Arial text.
+QImage Picture(const std::function<void(vgr::HFONT)>& paint) {
+  vgr::TFontInfoEx info;
+  std::strcpy(info.FaceName, "Arial");
+  info.Height = -14;
+  vgr::HFONT font = vgr::GetFontEx(info);
+  QImage img(60, 60, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  vgr::TGContext gc;
+  gc.Font = font;
+  gc.TextColor = 0;
+  vgr::SetGContext(&gc);
+  vgr::InitDeviceGC(&img);
+  paint(font);
+  vgr::DoneDeviceGC();
+  vgr::SetGContext(nullptr);
+  vgr::ReleaseFont(font);
+  return img;
+}
+
+bool InkOutside(const QImage& img, int left, int top, int w, int h) {
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if ((x < left || x >= left + w || y < top || y >= top + h) && (img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(Base, TextsDrawnIntoAClipRectangle) {
+  ASSERT_TRUE(view::Init_());
+  // Across the rectangle's edge: the part inside is the whole text's.
+  const QImage clipped = Picture([](vgr::HFONT) { gr_dta::OutTextXYWDEx(5, 10, 12, 8, 20, 10, 255, "WWWWWW"); });
+  const QImage whole = Picture([](vgr::HFONT) { vgr::OutTextXY(5, 10, 255, "WWWWWW"); });
+  EXPECT_FALSE(InkOutside(clipped, 12, 8, 20, 10));
+  EXPECT_TRUE(InkOutside(whole, 12, 8, 20, 10));
+  QImage expected(60, 60, QImage::Format_RGB32);
+  expected.fill(Qt::white);
+  for (int y = 8; y < 18; ++y)
+    for (int x = 12; x < 32; ++x) expected.setPixel(x, y, whole.pixel(x, y));
+  EXPECT_EQ(expected, clipped);
+
+  // Vertically: each character centred under x, one line apart, clipped.
+  std::int32_t line = 0;
+  const QImage vertical = Picture([&](vgr::HFONT f) {
+    line = vgr::GetTextD(f);
+    gr_dta::OutVTextXYWDEx(30, 2, 0, 0, 60, 2 + 2 * line, f, 255, "WiM");
+  });
+  const QImage byHand = Picture([&](vgr::HFONT f) {
+    const char* t = "WiM";
+    for (int i = 0; i < 2; ++i) vgr::OutTextXY2(30 - vgr::GetCharW(f, std::uint8_t(t[i])) / 2, 2 + i * line, 1, t + i);
+  });
+  EXPECT_EQ(byHand, vertical);  // the third character lies outside the clip
+  EXPECT_FALSE(InkOutside(vertical, 0, 0, 60, 2 + 2 * line));
+  EXPECT_TRUE(InkOutside(vertical, 0, 0, 60, 2 + line));  // the second character
+  // Without a device nothing is drawn, and nothing breaks.
+  gr_dta::OutTextXYWDEx(0, 0, 0, 0, 10, 10, 255, "x");
+  gr_dta::OutVTextXYWDEx(0, 0, 0, 0, 10, 10, nullptr, 255, "x");
+}

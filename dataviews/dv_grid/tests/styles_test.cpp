@@ -9,6 +9,9 @@
 #include "dv_grid/gr_const.h"
 #include "dv_grid/styles.h"
 #include "grid_test.h"
+#include "qk/cp1250.h"
+#include "views/vcont.h"
+#include "views/view.h"
 #include "views/vini.h"
 
 namespace {
@@ -49,6 +52,29 @@ TEST_F(Styles, AFreshListHoldsStandard) {
   EXPECT_EQ(0, list.FindIndex(0)->style.font);  // the font list's default font
   EXPECT_EQ(1u, fonts.Default()->styleCount);
   EXPECT_EQ(list.FindIndex(0), list.FindName(8, "standard"));
+}
+
+TEST_F(Styles, CopyToComboListsTheStylesByHandleAndSelectsTheFirst) {
+  ASSERT_TRUE(view::Init_());
+  const std::string longest(32, 'x');
+  ASSERT_TRUE(list.AppendStyle(Style("Nadpis")));
+  ASSERT_TRUE(list.AppendStyle(Style(longest.c_str())));
+  ASSERT_TRUE(list.AppendStyle(Style("Součet"_cz)));
+  list.DeleteStyleIndex(1);
+  ASSERT_TRUE(list.AppendStyle(Style("Poznámka"_cz)));  // takes handle 1 again
+  vcont::CComboBox combo;
+  combo.Init(vcore::TRect{0, 0, 120, 20});
+  combo.AddString("stará"_cz);
+  combo.ListUpdated();
+  list.CopyToCombo(&combo);
+  ASSERT_EQ(4, combo.Count());
+  EXPECT_EQ("Standard", combo.GetString(1));
+  EXPECT_EQ("Poznámka"_cz, combo.GetString(2));
+  EXPECT_EQ(longest, combo.GetString(3));
+  EXPECT_EQ("Součet"_cz, combo.GetString(4));
+  EXPECT_EQ(1, combo.GetSelIndex());
+  EXPECT_EQ("Standard", combo.GetText());
+  list.CopyToCombo(nullptr);  // no box, nothing to do
 }
 
 TEST_F(Styles, HandlesNamesAndTheCurrentStyle) {

@@ -193,7 +193,7 @@ int GetDeviceCaps(HDC dc, int index) {
   if (!c) return 0;
   if (index == BITSPIXEL) return c->bitsPerPixel;
   if (index == PLANES) return kDisplayPlanes;
-  if (index == LOGPIXELSY) return vgr::GetResolution();
+  if (index == LOGPIXELSX || index == LOGPIXELSY) return vgr::GetResolution();
   return 0;
 }
 

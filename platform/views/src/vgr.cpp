@@ -37,6 +37,7 @@ struct Device {
   std::uint32_t paintedMode = 0xFFFFFFFF;
   QPainter* external = nullptr;  // a print job's painter (not owned)
   double scale = 1.0;
+  std::vector<QRect> savedClips;  // PushClipRect's, innermost last
 };
 
 struct GrState {
@@ -344,6 +345,28 @@ TImage* GetDC() {
 }
 
 void ReleaseResources() { EndPainter(Top()); }
+
+void PushClipRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+  Device* d = Top();
+  if (!d) return;
+  d->savedClips.push_back(d->clip);
+  d->clip = d->clip.intersected(QRect(x + d->origin.x(), y + d->origin.y(), std::max(0, w), std::max(0, h)));
+  if (d->external) {
+    d->external->save();
+    d->external->setClipRect(QRect(x, y, std::max(0, w), std::max(0, h)), Qt::IntersectClip);
+  } else {
+    EndPainter(d);  // the next painter takes the narrower clip
+  }
+}
+
+void PopClipRect() {
+  Device* d = Top();
+  if (!d || d->savedClips.empty()) return;
+  d->clip = d->savedClips.back();
+  d->savedClips.pop_back();
+  if (d->external) d->external->restore();
+  else EndPainter(d);
+}
 
 std::int32_t GetMinX() { return CurrentClipLocal().left(); }
 std::int32_t GetMinY() { return CurrentClipLocal().top(); }

@@ -40,11 +40,14 @@ TEST(FontParams, AscentDescentAndANonZeroAverageWidth) {
   vgr::ReleaseFont(tiny);
 }
 
-TEST(FontParams, TheDisplayHasNinetySixPixelsPerInchVertically) {
+TEST(FontParams, TheDisplayHasNinetySixPixelsPerInchOnBothAxes) {
   w32::HDC dc = w32::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
   ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(w32::GetDeviceCaps(dc, w32::LOGPIXELSX), 96);
   EXPECT_EQ(w32::GetDeviceCaps(dc, w32::LOGPIXELSY), 96);
+  EXPECT_EQ(w32::GetDeviceCaps(dc, 89), 0);  // an index between the two is unknown
   w32::DeleteDC(dc);
+  EXPECT_EQ(w32::GetDeviceCaps(dc, w32::LOGPIXELSX), 0);  // a handle given back
 }
 
 int Collect(const vgr::TFontInfoEx* lf, const void*, std::uint32_t type, std::intptr_t data) {

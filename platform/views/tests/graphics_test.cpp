@@ -103,6 +103,42 @@ TEST_F(Graphics, ShapesOutsideTheClipDrawNothing) {
   EXPECT_EQ(Q(kRed), Px(img, 5, 5));
 }
 
+TEST_F(Graphics, ANarrowedClipNestsAndIsGivenBack) {
+  QImage img(30, 30, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  vgr::TGContext gc;
+  gc.PaperColor = kRed;
+  vgr::SetGContext(&gc);
+  vgr::PushClipRect(0, 0, 5, 5);  // without a device: nothing
+  vgr::PopClipRect();
+  vgr::InitDeviceGCRect(&img, 5, 5, 5, 5, 20, 20);
+  vgr::Rectangle(0, 0, 1, 1);  // a painter of the wider clip exists already
+  vgr::PushClipRect(2, 3, 10, 4);
+  EXPECT_EQ(2, vgr::GetMinX());
+  EXPECT_EQ(3, vgr::GetMinY());
+  EXPECT_EQ(11, vgr::GetMaxX());
+  EXPECT_EQ(6, vgr::GetMaxY());
+  vgr::PushClipRect(-10, -10, 14, 40);  // narrows further, never widens
+  EXPECT_EQ(2, vgr::GetMinX());
+  EXPECT_EQ(3, vgr::GetMaxX());
+  vgr::Rectangle(-5, -5, 40, 40);
+  EXPECT_EQ(1 + 2 * 4, Count(img, kRed));
+  vgr::PopClipRect();
+  gc.PaperColor = kBlue;
+  vgr::Rectangle(-5, -5, 40, 40);
+  EXPECT_EQ(10 * 4, Count(img, kBlue));
+  vgr::PopClipRect();
+  vgr::PopClipRect();  // one too many: the device's clip stays
+  EXPECT_EQ(0, vgr::GetMinX());
+  EXPECT_EQ(19, vgr::GetMaxX());
+  gc.PaperColor = kGreen;
+  vgr::Rectangle(0, 0, 40, 1);
+  vgr::DoneDeviceGC();
+  vgr::SetGContext(nullptr);
+  EXPECT_EQ(20, Count(img, kGreen));
+  EXPECT_EQ(Q(kWhite), Px(img, 4, 5));
+}
+
 TEST_F(Graphics, ExclusiveOrTwiceRestoresThePicture) {
   QImage img(64, 48, QImage::Format_RGB32);
   for (int y = 0; y < 48; ++y)

@@ -39,6 +39,13 @@ class CBMemoryStream : public vstream::CMemoryStream {
   std::uint32_t PlainLength() const { return plainLength_; }
 
   virtual std::uint32_t Flush() { return 0; }
+  // The bytes from the position up to end (a chunk's end); 0 once past it,
+  // so that a count checked against it is never checked against a wrapped
+  // difference.
+  std::uint32_t BytesBefore(std::uint32_t end) {
+    const std::uint32_t pos = GetPos();
+    return pos < end ? end - pos : 0;
+  }
 
   // Not wide: count bytes, of which at most high land in dest; wide: count
   // UTF-16 units (at most 512 kept) converted to CP1250 into dest (at most

@@ -125,6 +125,16 @@ void U2AP(std::uint32_t codePage, const char16_t* src, std::uint32_t srcUnits, c
 // The text's width in the font, the text cut to 511 characters.
 std::int32_t GetTextW(vgr::HFONT font, std::uint32_t textHigh, const char* text);
 
+// Draws the text at (x, y) on the current device as the context places it,
+// clipped to the rectangle (left, top, width, height); the background stays
+// (the framework's text never paints one). Nothing without a device.
+void OutTextXYWDEx(std::int32_t x, std::int32_t y, std::int32_t left, std::int32_t top, std::int32_t width,
+                   std::int32_t height, std::uint32_t textHigh, const char* text);
+// The same one character under the other in the font: character i at
+// (x - its width / 2, y + i x the font's line height).
+void OutVTextXYWDEx(std::int32_t x, std::int32_t y, std::int32_t left, std::int32_t top, std::int32_t width,
+                    std::int32_t height, vgr::HFONT font, std::uint32_t textHigh, const char* text);
+
 // Run-once module initialiser: the framework's modules, gr_const, the text
 // module, the dialogs' data module; then the process-wide script and family
 // lists are emptied.

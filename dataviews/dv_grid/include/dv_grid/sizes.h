@@ -90,6 +90,9 @@ class CElemSize {
   std::uint8_t axis_ = 0;
 };
 
+// The axes of a size list: rows (vertical resolution) and columns.
+inline constexpr std::uint8_t kAxisRows = 0;
+inline constexpr std::uint8_t kAxisColumns = 1;
 // The display's resolution (dots per inch) on an axis; 96 headless.
 std::uint32_t DisplayResolution(std::uint8_t axis);
 

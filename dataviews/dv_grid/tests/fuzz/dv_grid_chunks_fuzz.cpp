@@ -1,6 +1,6 @@
 // Fuzz target: the chunk readers of the table engine over any bytes. The
 // first byte chooses the chunk (".FNB", ".FON", "t029", "t004", "t005",
-// "t002", "t006") and the
+// "t002", "t006", "t008") and the
 // second the file version; the rest is the chunk after its identifier,
 // read once from memory and once from a protected file through the
 // deciphering table file stream. Every reader ends with its answer, never
@@ -12,6 +12,7 @@
 
 #include "dv_grid/areas.h"
 #include "dv_grid/bfstream.h"
+#include "dv_grid/datatable.h"
 #include "dv_grid/fonts.h"
 #include "dv_grid/gr_const.h"
 #include "dv_grid/gr_dta.h"
@@ -31,7 +32,7 @@ constexpr std::uint32_t kCapacity = 256;
 
 void ReadChunk(sw_dlg::CBMemoryStream& s, std::uint8_t which, std::uint32_t version) {
   const std::uint32_t size = s.Size();
-  switch (which % 7) {
+  switch (which % 8) {
     case 0: {
       gr_dta::CNumberList list;
       list.Init();
@@ -115,6 +116,40 @@ void ReadChunk(sw_dlg::CBMemoryStream& s, std::uint8_t which, std::uint32_t vers
       sw_dlg::CBMemoryStream twice;
       QK_FUZZ_CHECK(again.SaveDoc(twice));
       QK_FUZZ_CHECK(twice.Size() == saved.Size() && std::memcmp(twice.Data(), saved.Data(), saved.Size()) == 0);
+      break;
+    }
+    case 7: {
+      // What reads is saved and reads back the same, in a fresh storage.
+      sw_dta::CLayerList layers;
+      while (layers.GetLastIndex() < 3) layers.AppendLayer(0, "");
+      sw_dta::CDataTable table;
+      table.Init(nullptr, 8192, 256);
+      table.layerList = &layers;
+      if (table.OpenDoc(s, version)) {
+        QK_FUZZ_CHECK(table.ansiText == 1);
+        sw_dlg::CBMemoryStream saved;
+        QK_FUZZ_CHECK(table.SaveDoc(saved));
+        QK_FUZZ_CHECK(saved.Size() == table.DocSize());
+        saved.Seek(4);
+        sw_dta::CDataTable again;
+        again.Init(nullptr, 8192, 256);
+        again.layerList = &layers;
+        QK_FUZZ_CHECK(again.OpenDoc(saved, gr_const::kDocVersion));
+        sw_dlg::CBMemoryStream twice;
+        QK_FUZZ_CHECK(again.SaveDoc(twice));
+        QK_FUZZ_CHECK(twice.Size() == saved.Size() && std::memcmp(twice.Data(), saved.Data(), saved.Size()) == 0);
+        // Every stored cell reads.
+        for (std::int32_t k = 1; k <= 3; ++k) {
+          again.SeekLayer(k);
+          if (again.SeekFirstRow()) do {
+              if (again.SeekFirstCol()) do
+                  QK_FUZZ_CHECK(again.ReadElem(again.GetActualRow(), again.GetActualCol()));
+                while (again.SkipCol());
+            } while (again.SeekNextRow());
+        }
+        again.Done();
+      }
+      table.Done();
       break;
     }
     default: {

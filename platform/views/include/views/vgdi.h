@@ -106,7 +106,9 @@ inline constexpr std::uint32_t BI_BITFIELDS = 3;
 // GetDeviceCaps indexes.
 inline constexpr int BITSPIXEL = 12;
 inline constexpr int PLANES = 14;
-// Logical pixels per inch of the display, vertically (96 headless).
+// Logical pixels per inch of the display, horizontally and vertically
+// (96 headless; the display's pixels are square).
+inline constexpr int LOGPIXELSX = 88;
 inline constexpr int LOGPIXELSY = 90;
 // CreateDIBitmap: the bits are given; the colour table holds colours.
 inline constexpr qk::DWORD CBM_INIT = 0x4;
@@ -125,7 +127,7 @@ inline constexpr int kDisplayBitsPerPixel = 32;
 // other devices give null with ERROR_INVALID_PARAMETER. The other
 // arguments are not used.
 HDC CreateICA(const char* driver, const char* device, const char* port, const void* devMode);
-// BITSPIXEL, PLANES and LOGPIXELSY of the device; 0 for other indexes and for a bad
+// BITSPIXEL, PLANES, LOGPIXELSX and LOGPIXELSY of the device; 0 for other indexes and for a bad
 // handle.
 int GetDeviceCaps(HDC dc, int index);
 // The display has one pixel format (1). Fills up to bytes bytes of the

@@ -183,6 +183,11 @@ void InitDeviceGCRect(TImage* image, std::int32_t originX, std::int32_t originY,
                       std::int32_t clipY, std::int32_t clipW, std::int32_t clipH);
 // The image of the current device (null when none is open).
 TImage* GetDC();
+// Narrows the current device's clip to the rectangle (current coordinates)
+// until the matching PopClipRect; pairs nest, and the clip never grows past
+// what the device had. Nothing happens without a device.
+void PushClipRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+void PopClipRect();
 // Clip bounds in the current coordinates (inclusive); without a device the
 // screen's.
 std::int32_t GetMinX();

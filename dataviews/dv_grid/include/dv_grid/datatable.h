@@ -1,0 +1,233 @@
+// The cell storage of a table document: up to 64 layers of 8192 rows by
+// 256 columns held sparsely, each layer as a sorted row index over 128
+// blocks of 64 rows whose data areas hold the stored cells (element
+// records) back to back. Everything that reads or writes cells goes
+// through the storage's current position and its current item; the
+// storage is stored as chunk "t008".
+//
+// Ownership: the storage owns its layers, blocks, style list, font list and
+// number list; the view, the layer list and the frame list are the view's.
+// The saved positions (Push, TBakElem) hold addresses and never leave
+// memory. Threads: the owning view's; no locks. Errors: positioning answers
+// FALSE (out-of-range layers, rows and columns change nothing); OpenDoc
+// answers FALSE for a damaged chunk and empties the layer that failed;
+// SaveDoc answers FALSE at the first stream error.
+#pragma once
+
+#include <cstdint>
+
+#include "dv_grid/items.h"
+#include "dv_grid/layers.h"
+#include "dv_grid/styles.h"
+#include "views/view.h"
+#include "views/vstream.h"
+
+namespace sw_dlg {
+class CBMemoryStream;
+}
+
+namespace sw_dta {
+
+inline constexpr std::int32_t kMaxRow = 8191;
+inline constexpr std::int32_t kMaxCol = 255;
+inline constexpr std::int32_t kBlockRows = 64;
+inline constexpr std::int32_t kBlocks = 128;
+inline constexpr std::int32_t kLayerRecords = 65;  // 0 is a scratch layer
+inline constexpr std::uint32_t kElemHeader = 10;
+inline constexpr std::uint32_t kSpareBytes = 16;  // behind every data area, 0xFF
+inline constexpr std::uint32_t kAreaStep = 1024;
+inline constexpr std::int32_t kIndexStep = 128;
+inline constexpr std::uint32_t kUndoLimit = 16000000;
+
+// The change events a storage sends its view.
+inline constexpr std::uint32_t kEventKindData = 4096;
+inline constexpr std::uint32_t kEventCellWritten = 4000;
+inline constexpr std::uint32_t kEventValueChanged = 4001;
+
+// Versions of the cell data: texts of 0x10000000 up to 0x10030013 are
+// UTF-16 without a mark per cell; entries of 0x100 and below are 6 bytes.
+inline constexpr std::uint32_t kWideFirst = 0x10000000;
+inline constexpr std::uint32_t kWideLast = 0x10030013;
+inline constexpr std::uint32_t kShortEntryVersion = 0x100;
+
+#pragma pack(push, 1)
+struct TRowIndexEntry {
+  std::uint16_t row;
+  std::uint32_t offset;  // of the row's first element in its block
+  std::int16_t lastCol;  // -1: no element
+};
+#pragma pack(pop)
+static_assert(sizeof(TRowIndexEntry) == 8);
+
+struct TRowBlock {
+  std::uint8_t* data;  // capacity + 16 bytes, or null
+  std::uint32_t used;
+  std::uint32_t capacity;
+};
+
+struct TLayer {
+  std::int32_t curRow;
+  std::int32_t curCol;
+  std::int32_t curBlock;
+  TRowIndexEntry* rowIndex;  // null until LayerInit
+  std::int32_t indexPos;     // the current row's entry or its insertion place
+  std::int32_t lastIndex;
+  std::int32_t lastRow;
+  std::int32_t indexCapacity;
+  std::uint32_t dataOffset;
+  std::uint8_t* dataPtr;
+  TRowBlock blocks[kBlocks];
+};
+
+// A saved position (Push2/Pop2).
+struct TBakElem {
+  std::int32_t layer;
+  std::int32_t row;
+  std::int32_t col;
+  std::int32_t block;
+  std::int32_t indexPos;
+  std::uint32_t dataOffset;
+  std::uint8_t* dataPtr;
+};
+
+// Completes the justification bits of an item of the type: left for a
+// text, right for other values above 1 when no horizontal bit is set; top
+// when no vertical bit is set and the type is above 1.
+void SetDefaultJustify(std::uint32_t type, std::uint32_t* justify);
+
+class CDataTable : public gr_dta::CDataGraph {
+ public:
+  CDataTable();
+  ~CDataTable() override;
+
+  // The view receives the change events (null: none); at most 8192 rows
+  // and 256 columns.
+  void Init(view::CEventHandler* view, std::int32_t rows, std::int32_t cols);
+  void Done() override;
+  void Clear() override;
+  // A copy of another storage's layers, position, version and styles (not
+  // its fonts and number formats, which the caller copies).
+  void CopyData(gr_dta::CAbstractData& source) override;
+  void LayerInit(std::int32_t layer);
+  void LayerDone(std::int32_t layer);
+
+  // Positioning.
+  bool SeekLayer(std::int32_t layer) override;
+  bool SeekRow(std::int32_t row) override;
+  bool SeekCol(std::int32_t col) override;
+  bool SeekElem(std::int32_t row, std::int32_t col) override;
+  bool SeekLayerElem(std::int32_t layer, std::int32_t row, std::int32_t col) override;
+  bool NextRow() override;
+  bool PrevRow() override;
+  bool NextCol() override;
+  bool PrevCol() override;
+  virtual bool SeekFirstRow();
+  virtual bool SeekNextRow();
+  virtual bool SeekFirstCol();
+  virtual bool SkipCol();
+  virtual bool SeekDataCol();
+  virtual bool SeekPrevCol();
+  bool EmptyRow();
+  std::int32_t GetActualLayer() override { return curLayer; }
+  std::int32_t GetActualRow() override { return layers[curLayer].curRow; }
+  std::int32_t GetActualCol() override { return layers[curLayer].curCol; }
+  void Push();
+  void Pop();
+  void Push2(TBakElem& record);
+  void Pop2(const TBakElem& record);
+
+  // One cell.
+  void InitItem() override;
+  bool GetElem() override;
+  // FALSE when type 0 is written where no cell is, or for a type that is
+  // never stored.
+  bool PutElem() override;
+  bool MakeElem(std::int32_t row, std::int32_t col);
+  bool ReadCol(std::int32_t col);
+  bool ReadElem(std::int32_t row, std::int32_t col);
+  bool ReadLayerElem(std::int32_t layer, std::int32_t row, std::int32_t col);
+  void ClearData();
+  void ClearFormat();
+  bool ClearElem();
+  void InsertRowElem(std::int32_t row);
+  void RecalcRow(std::int32_t delta);
+  void ResizeDataArea(std::uint32_t n);
+  bool ResizeElem(bool recalc, std::int32_t& counter);
+  bool InsertElem(bool recalc, std::int32_t& counter);
+  void SetUndoItem();
+
+  // Private parts.
+  std::uint32_t GetPrivateLen(std::uint32_t flags, std::uint32_t style);
+  static std::uint32_t GetPrivateLen2(std::uint32_t flags);
+  void SetPrivate();
+
+  // Queries; the position stays.
+  bool DataEmpty() override;
+  std::int32_t GetFirstRow() { return 0; }
+  std::int32_t GetLastRow();
+  std::int32_t GetFirstCol();
+  std::int32_t GetLastCol();
+  std::int32_t GetLastPrintCol();
+  bool IsPrintFormat(const gr_dta::TItem& item);
+  std::int32_t GetLastColArea(std::int32_t from, std::int32_t to);
+  std::int32_t GetLastColArea2(std::int32_t from, std::int32_t to);
+  std::int32_t GetNoEmptyRowsInArea(std::int32_t from, std::int32_t to);
+  void SetLastCol();
+  std::uint32_t GetElemType() override;
+  std::uint32_t GetElemLen() override;
+
+  // Tells the view that a cell was written (while sendWriteEvents is set)
+  // and, when its value changed, that too.
+  void SendEvent();
+
+  // Chunk "t008". SaveDoc converts the texts to ANSI first; OpenDoc reads
+  // after the identifier and converts at once.
+  virtual void ConvertToANSI();
+  std::uint32_t DocSize();
+  bool SaveDoc(vstream::CStream& s);
+  bool OpenDoc(sw_dlg::CBMemoryStream& s, std::uint32_t version);
+
+  // The number of layers in use: the layer list's, or 1 without one.
+  std::int32_t LayerCount() const;
+
+  view::CEventHandler* view = nullptr;
+  std::uint8_t sendWriteEvents = 1;
+  std::uint32_t version = 0x00030020;
+  std::uint8_t ansiText = 1;
+  CStyleList* styleList = nullptr;
+  TLayer layers[kLayerRecords] = {};
+  CLayerList* layerList = nullptr;
+  void* frameList = nullptr;
+  std::int32_t curLayer = 1;
+  std::int32_t fontAsRead = -1;
+  TBakElem savedPos = {};
+  std::uint32_t undoLimit = kUndoLimit;
+  gr_dta::TItem undoItem;
+
+ private:
+  // A new font list, number list and style list, layer 1 current.
+  void Start(std::int32_t rows, std::int32_t cols);
+  TLayer& Cur() { return layers[curLayer]; }
+  TRowBlock& CurBlock() { return Cur().blocks[Cur().curBlock]; }
+  // Texts held as UTF-16 without a mark: a table of such a version that
+  // has not been converted yet.
+  bool WideByVersion() const;
+  bool WideText(std::uint8_t attrib) const;
+  // The stored length of the element at offset of the current block; 0
+  // outside the used bytes or for a type that is never stored.
+  std::uint32_t ElemLenAt(std::uint32_t offset);
+  // Whether an element of the current row starts at offset.
+  bool RowElemAt(std::uint32_t offset);
+  std::int32_t ColAt(std::uint32_t offset);
+  // The element at offset into out (the format block resolved through its
+  // style); the font it counts in.
+  std::int32_t Decode(std::uint32_t offset, gr_dta::TItem& out);
+  bool HasEntry();
+  bool WriteElem(bool exists, bool recalc, std::int32_t& counter);
+  void SetPtr();
+  void Reset(std::int32_t layer);
+  std::int32_t EffectiveFont();
+  std::int32_t StoredFont(std::uint32_t offset);
+};
+
+}  // namespace sw_dta
