@@ -26,7 +26,10 @@ struct Lines {
     dbgcon::Enable(true);
     dbgcon::SetSink([this](const std::string& l) { got.push_back(l); });
   }
-  ~Lines() { dbgcon::SetSink({}); }
+  ~Lines() {
+    dbgcon::SetSink({});
+    dbgcon::Enable(false);
+  }
 };
 
 TEST(GlCalls, ErrorTextsAndPendingErrors) {
