@@ -302,6 +302,16 @@ qk::BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
     return qk::FALSE_;
   }
   std::lock_guard<std::recursive_mutex> lock(Lock());
+  // The pixel buffers of contexts deleted since go now (EGL keeps one that
+  // is still current somewhere until it is released).
+  for (auto it = Dcs().begin(); it != Dcs().end();) {
+    if (it->first != dc && GetSelectedBitmapImage(it->first) == nullptr) {
+      if (it->second.surface != EGL_NO_SURFACE) eglDestroySurface(TheDisplay().display, it->second.surface);
+      it = Dcs().erase(it);
+    } else {
+      ++it;
+    }
+  }
   DcState& s = Dcs()[dc];
   if (s.format != 0 && s.format != format) {
     SetLastError(ERROR_INVALID_PARAMETER);
