@@ -496,8 +496,11 @@ void MatrixRotateZ(float angle, TMatrix* m) { MatrixRotateZ_v(angle, m); }
 void LongMatrixRotateZ_v(double angle, TLongMatrix* m) { RotateZ(DegCos(angle), DegSin(angle), m); }
 void LongMatrixRotateZ(double angle, TLongMatrix* m) { LongMatrixRotateZ_v(angle, m); }
 
-void VertexTransform_v(const TMatrix* m, const TVertex* v, TVertex* out) { Transform(m, v, out); }
-void VertexTransform(TMatrix m, TVertex v, TVertex* out) { Transform(&m, &v, out); }
+// The inline transforms of the header, emitted and exported here too.
+extern void (*const kExportedTransforms[])(TMatrix, TVertex, TVertex*);
+void (*const kExportedTransforms[])(TMatrix, TVertex, TVertex*) = {VertexTransform};
+extern void (*const kExportedTransformsV[])(const TMatrix*, const TVertex*, TVertex*);
+void (*const kExportedTransformsV[])(const TMatrix*, const TVertex*, TVertex*) = {VertexTransform_v};
 void LongVertexTransform_v(const TLongMatrix* m, const TLongVertex* v, TLongVertex* out) { Transform(m, v, out); }
 void LongVertexTransform(TLongMatrix m, TLongVertex v, TLongVertex* out) { Transform(&m, &v, out); }
 

@@ -250,9 +250,15 @@ void MatrixRotateZ_v(float angle, TMatrix* m);
 void MatrixRotateZ(float angle, TMatrix* m);
 void LongMatrixRotateZ_v(double angle, TLongMatrix* m);
 void LongMatrixRotateZ(double angle, TLongMatrix* m);
-// out = M·(v, 1), no division by w.
-void VertexTransform_v(const TMatrix* m, const TVertex* v, TVertex* out);  // distinct output
-void VertexTransform(TMatrix m, TVertex v, TVertex* out);
+// out = M·(v, 1), no division by w. Defined here, so that the per-vertex
+// loops of the callers inline it (the library exports it as well).
+inline void VertexTransform_v(const TMatrix* m, const TVertex* v, TVertex* out) {  // distinct output
+  const float x = v->x, y = v->y, z = v->z;
+  const float* e = m->e;
+  *out = {e[0] * x + e[4] * y + e[8] * z + e[12], e[1] * x + e[5] * y + e[9] * z + e[13],
+          e[2] * x + e[6] * y + e[10] * z + e[14]};
+}
+inline void VertexTransform(TMatrix m, TVertex v, TVertex* out) { VertexTransform_v(&m, &v, out); }
 void LongVertexTransform_v(const TLongMatrix* m, const TLongVertex* v, TLongVertex* out);  // distinct output
 void LongVertexTransform(TLongMatrix m, TLongVertex v, TLongVertex* out);
 
