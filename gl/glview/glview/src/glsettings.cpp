@@ -11,7 +11,7 @@
 #include "ipclink/wthread.h"
 #include "views/vgr.h"
 #include "views/view.h"
-#include "w32/module.h"
+#include "w32/resource.h"
 
 namespace glview {
 namespace {
@@ -75,7 +75,7 @@ namespace {
 // The library's load and unload.
 struct TStartUp {
   TStartUp() {
-    HThisDLLInstance = w32::GetModuleHandleA("libglview.so");
+    HThisDLLInstance = w32::ModuleOfAddress(&ImageCS);
     // ImageCS is ready as a static object of this module.
     initDepthBits = 24;
     initStencilBits = 8;

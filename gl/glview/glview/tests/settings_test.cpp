@@ -12,6 +12,7 @@
 #include "glview_/texts.h"
 #include "glviewext/glviewext.h"
 #include "qk/cp1250.h"
+#include "w32/module.h"
 
 namespace {
 
@@ -25,6 +26,10 @@ TEST(GlSettings, StartUpValues) {
   EXPECT_EQ(initEnableLineSmooth, 1);
   EXPECT_EQ(initShadowVolumeFrontCapPolygonOffset, 5.0f);
   EXPECT_EQ(BlendingFunction, 1u);
+  ASSERT_NE(HThisDLLInstance, nullptr);
+  char file[512] = {};
+  ASSERT_GT(w32::GetModuleFileNameA(HThisDLLInstance, file, sizeof file), 0u);
+  EXPECT_TRUE(std::string(file).ends_with("/libglview.so")) << file;
   std::lock_guard<std::recursive_mutex> a(ImageCS), b(ImageCS);  // re-entrant
 }
 
