@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -157,14 +158,62 @@ char32_t CharacterOf(std::uint8_t byte) {
   return qk::kCp1250High[byte - 0x80];
 }
 
+// Whether the call may run: a current context, glyphs within the 256 bytes.
+bool Acceptable(qk::DWORD first, qk::DWORD count) {
+  if (wglGetCurrentContext() != nullptr && first <= 255 && count <= 256 - first) return true;
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return false;
+}
+
 }  // namespace
 
 const char* GLFontFile() { return kFontFile; }
 
+qk::BOOL wglUseFontBitmapsA(HDC, qk::DWORD first, qk::DWORD count, qk::DWORD listBase) {
+  if (!Acceptable(first, count)) return qk::FALSE_;
+  Font* font = TheFont();
+  if (font->face == nullptr) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return qk::FALSE_;
+  }
+  std::lock_guard<std::mutex> lock(font->mu);
+  FT_Face face = font->face;
+  FT_Set_Pixel_Sizes(face, 0, kGLBitmapFontPixels);
+  GLint alignment = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (qk::DWORD i = 0; i < count; ++i) {
+    const FT_UInt glyph = FT_Get_Char_Index(face, CharacterOf(static_cast<std::uint8_t>(first + i)));
+    std::vector<GLubyte> rows;
+    int width = 0, height = 0, left = 0, top = 0;
+    float advance = 0;
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0) {
+      const FT_Bitmap& b = face->glyph->bitmap;
+      width = static_cast<int>(b.width);
+      height = static_cast<int>(b.rows);
+      left = face->glyph->bitmap_left;
+      top = face->glyph->bitmap_top;
+      advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
+      const int stride = (width + 7) / 8;
+      rows.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
+      // glBitmap takes the bottom row first.
+      for (int y = 0; y < height; ++y)
+        std::memcpy(&rows[static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(stride)],
+                    b.buffer + static_cast<std::ptrdiff_t>(y) * b.pitch, static_cast<std::size_t>(stride));
+    }
+    glNewList(listBase + i, GL_COMPILE);
+    glBitmap(width, height, static_cast<float>(-left), static_cast<float>(height - top), advance, 0,
+             rows.empty() ? nullptr : rows.data());
+    glEndList();
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+  return qk::TRUE_;
+}
+
 qk::BOOL wglUseFontOutlinesA(HDC, qk::DWORD first, qk::DWORD count, qk::DWORD listBase, float deviation,
                              float extrusion, int format, GLYPHMETRICSFLOAT* metrics) {
-  if (wglGetCurrentContext() == nullptr || first > 255 || count > 256 - first ||
-      (format != WGL_FONT_LINES && format != WGL_FONT_POLYGONS)) {
+  if (!Acceptable(first, count)) return qk::FALSE_;
+  if (format != WGL_FONT_LINES && format != WGL_FONT_POLYGONS) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return qk::FALSE_;
   }

@@ -83,4 +83,30 @@ TEST(WglFont, OutlinesOfAGlyphAndTheirMetrics) {
   EXPECT_EQ(w32::wglUseFontOutlinesA(gl.Dc(), 'A', 1, base, 0, 0, 7, nullptr), qk::FALSE_);
 }
 
+TEST(WglFont, BitmapsDrawAtTheRasterPositionAndAdvance) {
+  OffscreenContext gl(96, 32);
+  ASSERT_TRUE(gl.Current());
+  const GLuint base = glGenLists(256);
+  ASSERT_TRUE(w32::wglUseFontBitmapsA(gl.Dc(), 0, 256, base));
+  glViewport(0, 0, 96, 32);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, 96, 0, 32, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glColor3f(1, 1, 0);
+  glRasterPos2i(4, 10);
+  glListBase(base);
+  const char text[] = "Ab\x9A";  // "Abš" in code page 1250
+  glCallLists(3, GL_UNSIGNED_BYTE, text);
+  GLfloat pos[4];
+  glGetFloatv(GL_CURRENT_RASTER_POSITION, pos);
+  EXPECT_GT(pos[0], 4 + 20.0f);  // moved by three advances
+  qkgl_test::ExpectGolden3D("bitmap_Ab", gl.Frame());
+  glDeleteLists(base, 256);
+  EXPECT_EQ(w32::wglUseFontBitmapsA(gl.Dc(), 200, 57, base), qk::FALSE_);
+}
+
 }  // namespace

@@ -1,12 +1,15 @@
 // Lettering in display lists under Win32's names: wglUseFontOutlinesA
 // makes one display list a glyph from the outlines of the font, flattened
-// and, as polygons, filled through GLU's tessellator, optionally extruded.
+// and, as polygons, filled through GLU's tessellator, optionally extruded;
+// wglUseFontBitmapsA makes one a glyph drawn as a bitmap at the raster
+// position, which it then moves by the glyph's advance.
 //
 // Pictures must not depend on what a machine has installed: every face
 // name resolves to Liberation Sans (Debian's fonts-liberation2), opened by
 // its file path. The device context's selected font is not consulted yet
 // (memory contexts take no fonts): the regular face is used. Outlines are
-// in em units (the em is 1), so the font's height does not matter.
+// in em units (the em is 1), so the font's height does not matter; bitmaps
+// have the height of a device context's default font, kGLBitmapFontPixels.
 //
 // Glyph numbers are the code page 1250 bytes first .. first + count - 1,
 // each mapped to its character.
@@ -42,6 +45,12 @@ static_assert(sizeof(GLYPHMETRICSFLOAT) == 24);
 
 // The file every face name resolves to.
 const char* GLFontFile();
+// The pixel height (em) of the bitmap glyphs: a context's default font.
+inline constexpr int kGLBitmapFontPixels = 16;
+
+// Lists listBase + i draw glyph first + i as a one-bit bitmap (glBitmap)
+// with its origin at the raster position, and move that by its advance.
+qk::BOOL wglUseFontBitmapsA(HDC dc, qk::DWORD first, qk::DWORD count, qk::DWORD listBase);
 
 // Lists listBase + i draw glyph first + i at the origin (front face at
 // z = 0 facing +z, extruded to z = −extrusion) and then move the origin by
