@@ -165,17 +165,22 @@ bool Acceptable(qk::DWORD first, qk::DWORD count) {
   return false;
 }
 
+// The font, null (ERROR_FILE_NOT_FOUND) when its file cannot be opened.
+Font* OpenFont() {
+  Font* font = TheFont();
+  if (font->face != nullptr) return font;
+  SetLastError(ERROR_FILE_NOT_FOUND);
+  return nullptr;
+}
+
 }  // namespace
 
 const char* GLFontFile() { return kFontFile; }
 
 qk::BOOL wglUseFontBitmapsA(HDC, qk::DWORD first, qk::DWORD count, qk::DWORD listBase) {
   if (!Acceptable(first, count)) return qk::FALSE_;
-  Font* font = TheFont();
-  if (font->face == nullptr) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return qk::FALSE_;
-  }
+  Font* font = OpenFont();
+  if (font == nullptr) return qk::FALSE_;
   std::lock_guard<std::mutex> lock(font->mu);
   FT_Face face = font->face;
   FT_Set_Pixel_Sizes(face, 0, kGLBitmapFontPixels);
@@ -217,11 +222,8 @@ qk::BOOL wglUseFontOutlinesA(HDC, qk::DWORD first, qk::DWORD count, qk::DWORD li
     SetLastError(ERROR_INVALID_PARAMETER);
     return qk::FALSE_;
   }
-  Font* font = TheFont();
-  if (font->face == nullptr) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return qk::FALSE_;
-  }
+  Font* font = OpenFont();
+  if (font == nullptr) return qk::FALSE_;
   std::lock_guard<std::mutex> lock(font->mu);
   FT_Face face = font->face;
   const double scale = 1.0 / face->units_per_EM;
