@@ -70,8 +70,24 @@ class CCloseControl {
     grace_.setSingleShot(true);
     QObject::connect(&grace_, &QTimer::timeout, [this] { EndNow(); });
   }
+  // While the window loads its application (message boxes of a missing
+  // or a failing file may show), a request only ends the modal loops; the
+  // window is asked to close once the load is over.
+  void BeginLoad() { loading_ = true; }
+  void EndLoad() {
+    loading_ = false;
+    if (pending_) {
+      pending_ = false;
+      Request();
+    }
+  }
   void Request() {
     if (Ended(window_)) return;
+    if (loading_) {
+      pending_ = true;
+      vcore::RequestTerminateQK();
+      return;
+    }
     if (requested_) {
       EndNow();
       return;
@@ -103,6 +119,8 @@ class CCloseControl {
   std::string snapshot_;
   QTimer grace_;
   bool requested_ = false;
+  bool loading_ = false;
+  bool pending_ = false;
   bool snapshotTaken_ = false;
 };
 
@@ -175,16 +193,20 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
   } else {
     qk_main::IDEInitialized(window);
     background.Register(window);
-    window->Load();
 
+    // The signals and the time limit reach the window from the start of
+    // its load on.
     CCloseControl close(window, commandLine.Snapshot);
     closer = &close;
-    if (stopEarly) close.Request();
-    if (loaded && !Ended(window)) loaded(*window);
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, [&] { close.Request(); });
     if (commandLine.StopAfterGiven) limit.start(int(commandLine.StopAfterSeconds) * kMsPerSecond);
+    close.BeginLoad();
+    if (stopEarly) close.Request();
+    window->Load();
+    close.EndLoad();
+    if (loaded && !Ended(window)) loaded(*window);
     // The loop ends once the window has ended, however it closed.
     QTimer closed;
     QObject::connect(&closed, &QTimer::timeout, [&] {

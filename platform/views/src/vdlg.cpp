@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 #include <string>
 
@@ -94,6 +95,9 @@ QString FromUtf16(const qk::WCHAR* s) {
 
 }  // namespace
 
+// How often a box of Qt's looks whether a stop was asked for.
+constexpr int kStopPollMs = 50;
+
 int ShowQtBox(const qk::WCHAR* text, const qk::WCHAR* caption, qk::UINT type) {
   QMessageBox box;
   box.setWindowTitle(FromUtf16(caption));
@@ -129,6 +133,13 @@ int ShowQtBox(const qk::WCHAR* text, const qk::WCHAR* caption, qk::UINT type) {
   box.setDefaultButton(set[def < set.size() ? def : 0].qt);
   std::int32_t x = 0, y = 0;
   if (vdlg::TakeBoxPlace(x, y)) box.move(x, y);
+  // A stop asked for while the box shows closes it as its close box
+  // would.
+  QTimer stop;
+  QObject::connect(&stop, &QTimer::timeout, &box, [&box] {
+    if (vcore::TerminateSignalized()) box.reject();
+  });
+  stop.start(kStopPollMs);
   const int r = box.exec();
   for (const auto& b : set)
     if (r == b.qt) return b.id;
