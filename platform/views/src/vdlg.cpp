@@ -1,6 +1,9 @@
 #include "views/vdlg.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
@@ -94,6 +97,20 @@ QString FromUtf16(const qk::WCHAR* s) {
 }
 
 }  // namespace
+
+bool LoadQtTranslations() {
+  static QTranslator* loaded = nullptr;
+  if (loaded) return true;
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (!translator->load(QLocale(QLocale::Czech, QLocale::CzechRepublic), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  loaded = translator;
+  return true;
+}
 
 // How often a box of Qt's looks whether a stop was asked for.
 constexpr int kStopPollMs = 50;

@@ -5,20 +5,17 @@
 // seconds.
 #include <signal.h>
 
-#include "desktop_fixture.h"
-#include "plant_copy.h"
 #include "screen.h"
 
 namespace {
 
-class RunAndStop : public desktop::CDesktopTest {};
+class RunAndStop : public desktop_test::CPlantTest {};
 
 TEST_P(RunAndStop, F5RestoreShiftF5AndSigterm) {
-  const auto plant = qk5_test::CopyPlant(Folder / "app");
-  desktop::CProgram& qk5 = Start(QK_DESKTOP_QK5, {"--stop-after", "300", plant.string()});
-  desktop::TWindow main = 0;
-  desktop::TRect at;
-  ASSERT_NO_FATAL_FAILURE(desktop_test::WaitMainWindow(X, qk5, Folder, main, at));
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  desktop::CProgram& qk5 = *Qk5;
+  const desktop::TWindow main = Main;
+  const desktop::TRect at = At;
   ASSERT_TRUE(X.Click(at.X + 600, at.Y + 500));  // the work area takes the keys
   ASSERT_TRUE(X.Key("F5"));
   ASSERT_TRUE(qk5.WaitOutput("plant: teplota =")) << qk5.Out() << qk5.Err();

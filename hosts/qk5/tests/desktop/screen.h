@@ -1,6 +1,6 @@
 // What the desktop tests of the environment share: pictures of the screen
-// read back, the main window waited for until it is painted, and the page
-// tabs of its bottom row.
+// read back, the main window waited for until it is painted, the page
+// tabs of its bottom row, and the fixture of a test on the plant.
 //
 // Threads: the test's. Errors: gtest failures (call with
 // ASSERT_NO_FATAL_FAILURE).
@@ -10,7 +10,8 @@
 
 #include <QImage>
 
-#include "desktop.h"
+#include "desktop_fixture.h"
+#include "plant_copy.h"
 
 namespace desktop_test {
 
@@ -57,5 +58,20 @@ inline void ToTextPage(const desktop::CDisplay& x, const desktop::TRect& at, con
     return p.pixel(at.X + 900, at.Y + 400) == qRgb(255, 255, 255) && p.pixel(at.X + 900, at.Y + 75) == qRgb(255, 255, 255);
   }));
 }
+
+// A test of the environment on a copy of the plant: OpenPlant starts qk5
+// on it and waits for its painted main window (Qk5, Main, At).
+class CPlantTest : public desktop::CDesktopTest {
+ protected:
+  void OpenPlant() {
+    Plant = qk5_test::CopyPlant(Folder / "app");
+    Qk5 = &Start(QK_DESKTOP_QK5, {"--stop-after", "300", Plant.string()});
+    ASSERT_NO_FATAL_FAILURE(WaitMainWindow(X, *Qk5, Folder, Main, At));
+  }
+  desktop::fs::path Plant;
+  desktop::CProgram* Qk5 = nullptr;
+  desktop::TWindow Main = 0;
+  desktop::TRect At;
+};
 
 }  // namespace desktop_test

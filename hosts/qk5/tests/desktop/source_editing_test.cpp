@@ -6,8 +6,6 @@
 
 #include <sstream>
 
-#include "desktop_fixture.h"
-#include "plant_copy.h"
 #include "screen.h"
 
 namespace {
@@ -19,15 +17,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-class SourceEditing : public desktop::CDesktopTest {};
+class SourceEditing : public desktop_test::CPlantTest {};
 
 TEST_P(SourceEditing, TypedDeletedAndDraggedTextIsSavedExactly) {
-  const auto plant = qk5_test::CopyPlant(Folder / "app");
-  const auto bak = plant.parent_path() / "plant.BAK";
-  desktop::CProgram& qk5 = Start(QK_DESKTOP_QK5, {"--stop-after", "300", plant.string()});
-  desktop::TWindow main = 0;
-  desktop::TRect at;
-  ASSERT_NO_FATAL_FAILURE(desktop_test::WaitMainWindow(X, qk5, Folder, main, at));
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  desktop::CProgram& qk5 = *Qk5;
+  const desktop::TRect at = At;
+  const auto bak = Plant.parent_path() / "plant.BAK";
   ASSERT_NO_FATAL_FAILURE(desktop_test::ToTextPage(X, at, Folder));
   // The source's first line starts at 17, 79 of the window, a line every
   // 15 points.
@@ -42,7 +38,7 @@ TEST_P(SourceEditing, TypedDeletedAndDraggedTextIsSavedExactly) {
   ASSERT_TRUE(desktop::WaitUntil([&] { return desktop::fs::exists(bak); })) << qk5.Err();
   std::string written;
   ASSERT_TRUE(desktop::WaitUntil([&] {
-    written = desktop::ReadFileText(plant);
+    written = desktop::ReadFileText(Plant);
     return !written.empty() && written.rfind("comment", 0) == 0;
   })) << written;
 
@@ -61,7 +57,7 @@ TEST_P(SourceEditing, TypedDeletedAndDraggedTextIsSavedExactly) {
   expected[2] = "Z";
   std::string saved;
   const bool changed = desktop::WaitUntil([&] {
-    saved = desktop::ReadFileText(plant);
+    saved = desktop::ReadFileText(Plant);
     return saved != written && SplitLines(saved) == expected;
   });
   EXPECT_TRUE(changed) << saved.substr(0, 300);
