@@ -78,11 +78,11 @@ bool Alive(const CView* v) { return v && Live().count(v) != 0; }
 CView* MouseCapture() { return g_capture; }
 
 namespace {
-// Whether the view and its owners up to the window are selected, each the
-// current view of its owner (the path the window's keys take).
+// Whether the view and its owners up to the window are each the current
+// view of their owner (the path the window's keys take).
 bool InFocusChain(const CView* v) {
   for (; v->Owner && !dynamic_cast<const CBackground*>(v->Owner); v = v->Owner)
-    if (!v->IsSelected() || v->Owner->Current != v) return false;
+    if (v->Owner->Current != v) return false;
   return true;
 }
 }  // namespace
@@ -360,7 +360,7 @@ void CView::Select() {
   // may still be marked selected after a sibling of one of its owners took
   // the selection.
   if (dynamic_cast<CBackground*>(Owner)) Owner->MoveToFirst(this);  // the active window is in front
-  else if (!InFocusChain(Owner))
+  else if (!Owner->IsSelected() || !InFocusChain(Owner))
     Owner->Select();
   if (!IsSelected()) SetSelect(true);
 }
