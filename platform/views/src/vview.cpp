@@ -78,16 +78,6 @@ bool Alive(const CView* v) { return v && Live().count(v) != 0; }
 CView* MouseCapture() { return g_capture; }
 
 namespace {
-// Whether the view and its owners up to the window are each the current
-// view of their owner (the path the window's keys take).
-bool InFocusChain(const CView* v) {
-  for (; v->Owner && !dynamic_cast<const CBackground*>(v->Owner); v = v->Owner)
-    if (v->Owner->Current != v) return false;
-  return true;
-}
-}  // namespace
-
-namespace {
 bool g_queueCaptured = false;
 std::uint8_t g_realButtons = 0;     // the real mouse's buttons held
 std::uint8_t g_captureButtons = 0;  // those held when the capture was taken
@@ -326,12 +316,7 @@ std::uint32_t CView::Exec() {
       any = true;
       DeliverEvent(ev);
     }
-    // A stop asked for (a signal, the time limit, the close of the
-    // program) ends every modal run as its close box would: cancelled.
-    if (!run.ended && (Terminating() || vcore::TerminateSignalized())) {
-      run.result = vcore::cmCancel;
-      run.ended = true;
-    }
+    if (!run.ended && Terminating()) run.ended = true;
     if (!any && !run.ended) {
       QTimer guard;
       guard.setSingleShot(true);
@@ -355,13 +340,8 @@ void CView::Select() {
     Owner->Current = this;
     if (old && Alive(old) && old->IsSelected()) old->SetSelect(false);
   }
-  // The owners up to the window are selected too, each its owner's
-  // current view, so that the keys of the window reach this view: an owner
-  // may still be marked selected after a sibling of one of its owners took
-  // the selection.
   if (dynamic_cast<CBackground*>(Owner)) Owner->MoveToFirst(this);  // the active window is in front
-  else if (!Owner->IsSelected() || !InFocusChain(Owner))
-    Owner->Select();
+  else if (!Owner->IsSelected()) Owner->Select();
   if (!IsSelected()) SetSelect(true);
 }
 

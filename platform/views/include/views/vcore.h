@@ -131,9 +131,7 @@ std::size_t EventQueueLength();  // the number of events waiting
 // --- Application state ---------------------------------------------------
 // A host asks the program to end (a close request, a signal): nothing ends
 // yet, but TerminateSignalized answers TRUE from then on, so that whoever
-// must finish first (a running project stops) can see it, and every modal
-// run (dialogs, message boxes) ends from then on as its close box would,
-// answering cancel.
+// must finish first (a running project stops) can see it.
 void RequestTerminateQK();
 // TRUE completes a termination asked for earlier (RequestTerminateQK): the
 // loops end; without such a request it does nothing. FALSE ends the program
