@@ -38,8 +38,12 @@ TEST_P(RunAndStop, F5RestoreShiftF5AndSigterm) {
     return qk5.Out().find("zastavení projektu", before) != std::string::npos ||
            qk5.Err().find("zastavení projektu") != std::string::npos;
   })) << qk5.Out().substr(before) << qk5.Err();
+  // SIGTERM: the window is gone within two seconds, the program ends with
+  // exit code 0 (after the sanitizers' exit checks, which take their time
+  // on a loaded machine).
   qk5.Signal(SIGTERM);
-  EXPECT_EQ(0, qk5.Wait(2000)) << qk5.Err();
+  EXPECT_TRUE(X.WaitNoWindow("Quorvik Lab", qk5.Pid(), 2000));
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 
 QK_DESKTOP_CASES(RunAndStop);

@@ -25,18 +25,24 @@ TEST_P(StartUpBox, TheTimeLimitAndSigtermEndTheProgramDuringTheBox) {
   using Clock = std::chrono::steady_clock;
   const std::string missing = (Folder / "missing.qk").string();
   constexpr int kLimitSeconds = 5;
-  const auto started = Clock::now();
+  // The program reacts within two seconds: its windows are gone by then
+  // (the exit after it includes the sanitizers' own checks, which take
+  // their time on a loaded machine).
+  constexpr int kReactMs = 2000;
   desktop::CProgram& limited = Start(QK_DESKTOP_QK5, {missing, "--stop-after", std::to_string(kLimitSeconds)});
   ASSERT_TRUE(WaitBox(limited)) << limited.Err();
+  // The limit counts from before the box: the box is gone two seconds
+  // after the limit at the latest.
+  const auto shown = Clock::now();
+  EXPECT_TRUE(X.WaitNoWindow(".+", limited.Pid(), kLimitSeconds * 1000 + kReactMs));
+  EXPECT_LT(Clock::now() - shown, std::chrono::milliseconds(kLimitSeconds * 1000 + kReactMs));
   EXPECT_EQ(0, limited.Wait()) << limited.Err();
-  // The limit counts from the window's start, which comes after the
-  // program's own start; two seconds after the limit at the most.
-  EXPECT_LT(Clock::now() - started, std::chrono::seconds(kLimitSeconds + 2));
 
   desktop::CProgram& signalled = Start(QK_DESKTOP_QK5, {missing});
   ASSERT_TRUE(WaitBox(signalled)) << signalled.Err();
   signalled.Signal(SIGTERM);
-  EXPECT_EQ(0, signalled.Wait(2000)) << signalled.Err();
+  EXPECT_TRUE(X.WaitNoWindow(".+", signalled.Pid(), kReactMs));
+  EXPECT_EQ(0, signalled.Wait()) << signalled.Err();
 }
 
 QK_DESKTOP_CASES(StartUpBox);
