@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "qk5run/console_log.h"
 #include "qk5run/host_parts.h"
@@ -39,6 +40,8 @@ constexpr int kClosedPollMs = 20;
 // How long a window may take to close after a stop request before it is
 // ended all the same.
 constexpr int kCloseGraceMs = 10000;
+// How often a stop during the load looks for a box to close.
+constexpr int kCloseBoxPollMs = 50;
 
 void PrintError(const std::string& text) { std::fprintf(stderr, "qk5: %s\n", text.c_str()); }
 
@@ -66,12 +69,34 @@ bool SaveSnapshot(qke_main::CmainIDE& window, const std::string& path, std::stri
 // or the grace time, ends the window.
 class CCloseControl {
  public:
-  CCloseControl(qke_main::CmainIDE* window, const std::string& snapshot) : window_(window), snapshot_(snapshot) {
+  CCloseControl(qke_main::CmainIDE* window, view::CBackground* background, const std::string& snapshot)
+      : window_(window), background_(background), snapshot_(snapshot) {
     grace_.setSingleShot(true);
     QObject::connect(&grace_, &QTimer::timeout, [this] { EndNow(); });
+    QObject::connect(&closeBoxes_, &QTimer::timeout, [this] { CloseBox(); });
+  }
+  // While the window loads its application (message boxes of a missing
+  // or a failing file may show), a request closes each box that shows as
+  // its close box does (it answers its cancel); the window is asked to
+  // close once the load is over.
+  void BeginLoad() { loading_ = true; }
+  void EndLoad() {
+    loading_ = false;
+    closeBoxes_.stop();
+    if (pending_) {
+      pending_ = false;
+      Request();
+    }
   }
   void Request() {
     if (Ended(window_)) return;
+    if (loading_) {
+      pending_ = true;
+      vcore::RequestTerminateQK();  // a box of Qt's closes itself on it
+      CloseBox();
+      closeBoxes_.start(kCloseBoxPollMs);
+      return;
+    }
     if (requested_) {
       EndNow();
       return;
@@ -91,6 +116,14 @@ class CCloseControl {
   }
 
  private:
+  // The modal windows beside the environment's (the boxes of its load)
+  // end as their close box ends them: cancelled.
+  void CloseBox() {
+    const std::vector<view::CView*> tops(background_->Children().begin(), background_->Children().end());
+    for (view::CView* top : tops)
+      if (top != window_) view::EndModalRun(top, vcore::cmCancel);
+  }
+
   void EndNow() {
     if (Ended(window_)) return;
     if (qk_main::PProjectManager != nullptr && qk_main::PProjectManager->IsRunning())
@@ -100,9 +133,13 @@ class CCloseControl {
   }
 
   qke_main::CmainIDE* window_;
+  view::CBackground* background_;
   std::string snapshot_;
   QTimer grace_;
+  QTimer closeBoxes_;
   bool requested_ = false;
+  bool loading_ = false;
+  bool pending_ = false;
   bool snapshotTaken_ = false;
 };
 
@@ -175,16 +212,20 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
   } else {
     qk_main::IDEInitialized(window);
     background.Register(window);
-    window->Load();
 
-    CCloseControl close(window, commandLine.Snapshot);
+    // The signals and the time limit reach the window from the start of
+    // its load on.
+    CCloseControl close(window, &background, commandLine.Snapshot);
     closer = &close;
-    if (stopEarly) close.Request();
-    if (loaded && !Ended(window)) loaded(*window);
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, [&] { close.Request(); });
     if (commandLine.StopAfterGiven) limit.start(int(commandLine.StopAfterSeconds) * kMsPerSecond);
+    close.BeginLoad();
+    if (stopEarly) close.Request();
+    window->Load();
+    close.EndLoad();
+    if (loaded && !Ended(window)) loaded(*window);
     // The loop ends once the window has ended, however it closed.
     QTimer closed;
     QObject::connect(&closed, &QTimer::timeout, [&] {

@@ -75,6 +75,14 @@ TEST(Qk5CommandLine, RefusesWrongLines) {
   }
 }
 
+// Whether the process has a handler for the signal (its status's SigCgt).
+bool CatchesSignal(pid_t pid, int sig) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1u;
+  return false;
+}
+
 class Qk5Program : public admintest::CServiceTest {
  protected:
   void SetUp() override { MakeFolder("qk5_program"); }
@@ -151,17 +159,12 @@ TEST_F(Qk5Program, AMissingFileOfTheCommandLineGivesTheWindowsBoxAndWritesNothin
 }
 
 TEST_F(Qk5Program, SIGTERMClosesTheWindowAndEndsTheProgram) {
-  // The signal goes once the core has logged its start (the handlers are
-  // in place by then; a signal before the window exists closes it as soon
-  // as it does).
+  // The signal goes once the program catches it (a signal before the
+  // window exists closes it as soon as it does).
   const fs::path out = folder / "qk5.out";
   ChildProgram program("/bin/sh", {"-c", "exec \"$0\" > \"" + out.string() + "\"", QK5_PROGRAM},
                        folder / "qk5.err", env);
-  ASSERT_TRUE(admintest::WaitFor([&] {
-    std::stringstream s;
-    s << std::ifstream(out).rdbuf();
-    return s.str().find("I ") != std::string::npos;
-  })) << Err();
+  ASSERT_TRUE(admintest::WaitFor([&] { return CatchesSignal(program.Pid(), SIGTERM); })) << Err();
   program.Signal(SIGTERM);
   EXPECT_EQ(0, program.Wait(30000)) << Err();
 }

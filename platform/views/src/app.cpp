@@ -257,6 +257,7 @@ bool Init_() {
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
   }
+  LoadQtTranslations();
   QCoreApplication::setQuitLockEnabled(false);
   QApplication::setQuitOnLastWindowClosed(false);
   s.bridge = new Bridge;

@@ -18,5 +18,10 @@ void InstallMessageBoxHook();
 void InstallClipboardHook();
 // Shows a Qt message box for a w32 message box type; gives the w32 answer.
 int ShowQtBox(const qk::WCHAR* text, const qk::WCHAR* caption, qk::UINT type);
+// Loads Qt's own Czech texts (the buttons of its message boxes and file
+// dialogs) from the system's Qt translations; false when they are not
+// installed (Qt's English texts stay). Once, after the application object
+// exists; GUI thread.
+bool LoadQtTranslations();
 
 }  // namespace view

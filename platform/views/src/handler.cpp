@@ -1,6 +1,7 @@
 #include <mutex>
 
 #include "app_internal.h"
+#include "view_internal.h"
 #include "views/view.h"
 #include "w32/errors.h"
 #include "w32/thread.h"
@@ -107,7 +108,7 @@ void CEventHandler::Send(CEventHandler* target, std::uint32_t kind, std::uint32_
 bool CEventHandler::GetEvent(vcore::TEvent& event) { return vcore::PeekEventQueue(event); }
 
 bool CEventHandler::WaitForEvent(vcore::TEvent& event, std::uint32_t timeoutMs) {
-  return WaitForEventImpl(event, timeoutMs);
+  return WaitForEventOf(this, event, timeoutMs);
 }
 
 }  // namespace view

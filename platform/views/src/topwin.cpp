@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QWheelEvent>
 
 #include <map>
@@ -101,11 +102,13 @@ void TopWidget::paintEvent(QPaintEvent*) {
 void TopWidget::mousePressEvent(QMouseEvent* e) {
   heldPos_ = e->position();
   heldButtons_ = Buttons(e->buttons() | e->button());
+  NoteRealButtons(heldButtons_);
   held_.start(kHeldDelayMs);
   MouseEvent(view_, vcore::evMouseDown, e->position(), Buttons(e->button()), false, e->modifiers());
 }
 void TopWidget::mouseReleaseEvent(QMouseEvent* e) {
   heldButtons_ = Buttons(e->buttons());
+  NoteRealButtons(heldButtons_);
   if (heldButtons_ == 0) held_.stop();
   MouseEvent(view_, vcore::evMouseUp, e->position(), Buttons(e->button()), false, e->modifiers());
 }
@@ -127,6 +130,26 @@ void TopWidget::wheelEvent(QWheelEvent* e) {
 }
 void TopWidget::keyPressEvent(QKeyEvent* e) { KeyEvent(view_, e, true); }
 void TopWidget::keyReleaseEvent(QKeyEvent* e) { KeyEvent(view_, e, false); }
+
+// A size given from outside (the desktop's frame, a window manager)
+// reaches the view as the framework's resize, after which it lays itself
+// out again; the size the framework set itself comes back unchanged.
+void TopWidget::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (!view_ || !Alive(view_) || isMinimized()) return;
+  const QSize size = e->size();
+  if (size.width() <= 1 || size.height() <= 1) return;
+  if (size.width() == view_->Rect.w && size.height() == view_->Rect.h) return;
+  view_->NewRect(vcore::TRect{view_->Rect.x, view_->Rect.y, size.width(), size.height()});
+}
+
+// The desktop restored an iconified window: the framework's restore.
+void TopWidget::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() != QEvent::WindowStateChange || !view_ || !Alive(view_)) return;
+  auto* window = dynamic_cast<vwin::CWindow*>(view_);
+  if (window && !isMinimized() && window->WinState() == vwin::wstMinimized) window->Restore();
+}
 
 void TopWidget::closeEvent(QCloseEvent* e) {
   e->ignore();  // the framework decides: command 33 to the window
@@ -232,8 +255,16 @@ void SyncTop(CView* view) {
     if (t->widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
       t->widget->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     t->widget->setGeometry(view->Rect.x, view->Rect.y, size.width(), size.height());
-    if (view->IsVisible() && !t->widget->isVisible()) t->widget->show();
-    if (!view->IsVisible() && t->widget->isVisible()) t->widget->hide();
+    // A minimised window is iconified on the desktop (it stays in the
+    // task bar and can be restored from there), not hidden.
+    const auto* window = dynamic_cast<const vwin::CWindow*>(view);
+    const bool minimized = window && window->WinState() == vwin::wstMinimized;
+    if (minimized) {
+      if (!t->widget->isMinimized()) t->widget->showMinimized();
+    } else {
+      if (view->IsVisible() && (!t->widget->isVisible() || t->widget->isMinimized())) t->widget->showNormal();
+      if (!view->IsVisible() && t->widget->isVisible()) t->widget->hide();
+    }
     if (view->Owner && !view->Owner->Children().empty() && view->Owner->Children().front() == view) t->widget->raise();
   }
 }

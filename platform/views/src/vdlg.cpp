@@ -1,10 +1,14 @@
 #include "views/vdlg.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 #include <string>
 
@@ -94,6 +98,23 @@ QString FromUtf16(const qk::WCHAR* s) {
 
 }  // namespace
 
+bool LoadQtTranslations() {
+  static QTranslator* loaded = nullptr;
+  if (loaded) return true;
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (!translator->load(QLocale(QLocale::Czech, QLocale::CzechRepublic), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  loaded = translator;
+  return true;
+}
+
+// How often a box of Qt's looks whether a stop was asked for.
+constexpr int kStopPollMs = 50;
+
 int ShowQtBox(const qk::WCHAR* text, const qk::WCHAR* caption, qk::UINT type) {
   QMessageBox box;
   box.setWindowTitle(FromUtf16(caption));
@@ -129,6 +150,13 @@ int ShowQtBox(const qk::WCHAR* text, const qk::WCHAR* caption, qk::UINT type) {
   box.setDefaultButton(set[def < set.size() ? def : 0].qt);
   std::int32_t x = 0, y = 0;
   if (vdlg::TakeBoxPlace(x, y)) box.move(x, y);
+  // A stop asked for while the box shows closes it as its close box
+  // would.
+  QTimer stop;
+  QObject::connect(&stop, &QTimer::timeout, &box, [&box] {
+    if (vcore::TerminateSignalized()) box.reject();
+  });
+  stop.start(kStopPollMs);
   const int r = box.exec();
   for (const auto& b : set)
     if (r == b.qt) return b.id;

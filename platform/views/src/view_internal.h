@@ -38,6 +38,8 @@ class TopWidget : public QWidget {
   void wheelEvent(QWheelEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dragMoveEvent(QDragMoveEvent* e) override;
@@ -73,6 +75,18 @@ void FlushTop(CView* view);
 // Routes an input event of a top-level view; the position (mouse kinds) is
 // in the top view's frame coordinates.
 void RouteInput(CView* top, vcore::TEvent& ev);
+
+// The buttons of the real mouse held down, as the windows' presses and
+// releases told (GUI thread).
+void NoteRealButtons(std::uint8_t buttons);
+
+// CEventHandler::WaitForEvent. A view that holds the mouse and waits in a
+// loop of its own always has its input queued for it (the loop could not
+// see a release delivered past it); when the real buttons that were down
+// as it took the mouse are all up and no event is left, the wait hands it
+// a release of those buttons at the mouse's place, so that a loop waiting
+// for the release cannot outlive the button.
+bool WaitForEventOf(CEventHandler* waiter, vcore::TEvent& event, std::uint32_t timeoutMs);
 // Gives an event to a view and, while unstopped, to its owners (mouse
 // positions converted on the way).
 void DeliverUp(CView* target, vcore::TEvent& ev);

@@ -73,14 +73,17 @@ std::uint32_t KeyCodeFromQt(int qtKey, std::uint32_t qtModifiers, const char16_t
     const int b = qk::UnicodeToCp1250(text[0]);
     if (b > 0) ch = static_cast<std::uint32_t>(b);
   }
-  if (ch == 0) {
-    switch (vk) {
-      case VK_ESCAPE: ch = 27; break;
-      case VK_RETURN: ch = 13; break;
-      case VK_TAB: ch = 9; break;
-      case VK_BACK: ch = 8; break;
-      default: break;
-    }
+  // The editing keys give the characters of the key itself, whatever
+  // control character Qt reports as their text: Delete (Qt's 0x7F) and
+  // its Shift and Ctrl forms none, Backspace, Tab, Enter and Escape their
+  // own with any modifier.
+  switch (vk) {
+    case VK_DELETE: ch = 0; break;
+    case VK_ESCAPE: ch = 27; break;
+    case VK_RETURN: ch = 13; break;
+    case VK_TAB: ch = 9; break;
+    case VK_BACK: ch = 8; break;
+    default: break;
   }
   if (vk == 0 && ch == 0) return 0;
   const std::uint32_t mods = ModifiersFromQt(qtModifiers);

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <unordered_set>
 
 #include "app_internal.h"
 #include "gr_internal.h"
 #include "view_internal.h"
+#include "views/vscreen.h"
 #include "views/vwin.h"
 #include "w32/message.h"
 #include "w32/window.h"
@@ -77,9 +79,48 @@ CView* MouseCapture() { return g_capture; }
 
 namespace {
 bool g_queueCaptured = false;
+std::uint8_t g_realButtons = 0;     // the real mouse's buttons held
+std::uint8_t g_captureButtons = 0;  // those held when the capture was taken
+// A wait for an event gives up the time in slices this long, to look at
+// the real buttons between them.
+constexpr std::uint32_t kCaptureWaitSliceMs = 20;
 }
 void QueueCapturedInput(bool on) { g_queueCaptured = on; }
 bool CapturedInputQueued() { return g_queueCaptured && g_capture != nullptr; }
+void NoteRealButtons(std::uint8_t buttons) { g_realButtons = buttons; }
+
+bool WaitForEventOf(CEventHandler* waiter, vcore::TEvent& event, std::uint32_t timeoutMs) {
+  CView* holder = g_capture;
+  if (holder == nullptr || static_cast<CEventHandler*>(holder) != waiter) return WaitForEventImpl(event, timeoutMs);
+  g_queueCaptured = true;
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    std::uint32_t slice = kCaptureWaitSliceMs;
+    if (timeoutMs != 0xFFFFFFFFu) {
+      const auto spent = static_cast<std::uint32_t>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+      if (spent >= timeoutMs) return false;
+      slice = std::min(slice, timeoutMs - spent);
+    }
+    if (WaitForEventImpl(event, slice)) return true;
+    if (Terminating() || !Alive(holder)) return false;
+    if (g_capture == holder && g_captureButtons != 0 && (g_realButtons & g_captureButtons) == 0) {
+      // The buttons went up where the holder did not see it.
+      std::int32_t sx = 0, sy = 0, px = 0, py = 0;
+      vcore::GetMouseXY(sx, sy);
+      holder->PosInTop(px, py);
+      const CView* top = holder->GetTop();
+      event = vcore::TEvent{};
+      event.Kind = vcore::evMouseUp;
+      event.Code = static_cast<std::uint32_t>(sx - (top ? top->Rect.x : 0) - px);
+      event.Y = sy - (top ? top->Rect.y : 0) - py;
+      event.Info = g_captureButtons;
+      event.Target = holder;
+      g_captureButtons = 0;
+      return true;
+    }
+  }
+}
 
 // Ends the modal run of a view with a command (nothing when it runs none).
 void EndModalRun(CView* v, std::uint32_t command) {
@@ -212,7 +253,10 @@ CView* CView::GetTop() {
   return v->Owner ? v : nullptr;
 }
 
-void CView::BeginCaptureMouse() { g_capture = this; }
+void CView::BeginCaptureMouse() {
+  if (g_capture != this) g_captureButtons = g_realButtons;
+  g_capture = this;
+}
 void CView::EndCaptureMouse() {
   if (g_capture != this) return;
   g_capture = nullptr;

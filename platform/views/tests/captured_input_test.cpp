@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include "views/view.h"
@@ -17,9 +18,11 @@ using vcore::TRect;
 
 namespace captured_input_tests {
 
-// A press starts a loop that takes the queued input until the release.
+// A press starts a loop that takes the queued input until the release
+// (asking for the queue itself unless told not to).
 class Tracker : public view::CView {
  public:
+  explicit Tracker(bool asks = true) : asks_(asks) {}
   void ReceiveEvent(vcore::TEvent* e) override {
     if (e->Kind == vcore::evDragDrop) {
       drags.push_back(*e);
@@ -28,7 +31,7 @@ class Tracker : public view::CView {
     if (e->Kind != vcore::evMouseDown) return;
     ++entered;
     BeginCaptureMouse();
-    view::QueueCapturedInput(true);
+    if (asks_) view::QueueCapturedInput(true);
     for (;;) {
       vcore::TEvent t;
       if (!WaitForEvent(t, 5000)) break;
@@ -40,6 +43,9 @@ class Tracker : public view::CView {
   }
   int entered = 0;
   std::vector<vcore::TEvent> seen, drags;
+
+ private:
+  bool asks_;
 };
 
 TEST(CapturedInput, ATrackingLoopTakesTheMovesKeysAndReleaseInOrder) {
@@ -66,6 +72,40 @@ TEST(CapturedInput, ATrackingLoopTakesTheMovesKeysAndReleaseInOrder) {
   EXPECT_EQ(vcore::evMouseUp, t.seen[2].Kind);
   // Released: input is delivered again, not queued.
   EXPECT_FALSE(view::CapturedInputQueued());
+  EXPECT_EQ(nullptr, view::MouseCapture());
+}
+
+// A loop that waits for the release cannot be left running: its input is
+// queued even when it did not ask, and a release it never gets (the
+// button went up over another window) is handed to it once the button is
+// no longer down.
+TEST(CapturedInput, ALoopWaitingForTheReleaseEndsWhenTheButtonIsUp) {
+  ASSERT_TRUE(view::Init_());
+  Host h, other;
+  other.win.MoveView(400, 10);
+  Tracker quiet(false), lost;
+  quiet.Init(TRect{20, 20, 100, 60});
+  h.body.Register(&quiet);
+  std::int32_t x = 10, y = 10;
+  h.At(quiet, x, y);
+  vtest::RunWithSteps([&] { vtest::MousePress(&h.win, x, y); },
+                      {[&] { vtest::MouseMove(&h.win, x + 3, y + 4, vcore::mbLeft); },
+                       [&] { vtest::MouseRelease(&h.win, x + 3, y + 4); }});
+  EXPECT_EQ(1, quiet.entered);
+  ASSERT_EQ(2u, quiet.seen.size());
+  EXPECT_EQ(vcore::evMouseUp, quiet.seen[1].Kind);
+  EXPECT_EQ(nullptr, view::MouseCapture());
+
+  h.body.Forget(&quiet);
+  lost.Init(TRect{20, 20, 100, 60});
+  h.body.Register(&lost);
+  const auto start = std::chrono::steady_clock::now();
+  vtest::RunWithSteps([&] { vtest::MousePress(&h.win, x, y); },
+                      {[&] { vtest::MouseRelease(&other.win, 5, 5); }});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));  // not the loop's 5 s
+  ASSERT_EQ(1u, lost.seen.size());
+  EXPECT_EQ(vcore::evMouseUp, lost.seen[0].Kind);
+  EXPECT_EQ(vcore::mbLeft, lost.seen[0].Info & 0xFF);
   EXPECT_EQ(nullptr, view::MouseCapture());
 }
 

@@ -50,6 +50,20 @@ TEST(Keys, TabEnterAndEscapeKeepTheirCharactersAsWindowsGivesThem) {
       {Qt::Key_Backspace, Qt::ControlModifier, u"\b", 0x20808},
       {Qt::Key_Space, Qt::AltModifier, u" ", 0x42000},
       {Qt::Key_5, Qt::AltModifier, u"5", 0x43500},
+      // Qt reports the control characters of the editing keys as their
+      // text; Delete types nothing.
+      {Qt::Key_Delete, 0, u"\x7f", 0x2E00},
+      {Qt::Key_Delete, Qt::ShiftModifier, u"\x7f", 0x12E00},
+      {Qt::Key_Delete, Qt::ControlModifier, u"\x7f", 0x22E00},
+      {Qt::Key_Backspace, 0, u"\b", 0x0808},
+      {Qt::Key_Backspace, Qt::ShiftModifier, u"\b", 0x10808},
+      {Qt::Key_Tab, 0, u"\t", 0x0909},
+      {Qt::Key_Return, 0, u"\r", 0x0D0D},
+      {Qt::Key_Enter, 0, u"\r", 0x0D0D},
+      {Qt::Key_Escape, Qt::ShiftModifier, u"\x1b", 0x11B1B},
+      {Qt::Key_H, Qt::ControlModifier, u"\b", 0x24808},
+      {Qt::Key_T, Qt::ControlModifier, u"\x14", 0x25414},
+      {Qt::Key_A, Qt::ControlModifier, u"\x01", 0x24101},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);

@@ -2,6 +2,9 @@
 // set-up dialogs answered by the script, and the stock icons.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+#include <QPushButton>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +22,15 @@
 using namespace qk::literals;
 
 namespace msgbox_tests {
+
+// Qt's own boxes and dialogs speak Czech: its translations are loaded.
+TEST(QtTexts, TheButtonsOfQtsBoxesAreCzech) {
+  ASSERT_TRUE(view::Init_());
+  QMessageBox box;
+  box.setStandardButtons(QMessageBox::Cancel | QMessageBox::Yes);
+  EXPECT_EQ(QString::fromUtf8("Zrušit"), box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')));
+  EXPECT_EQ(QString::fromUtf8("Ano"), box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')));
+}
 
 class DialogScript {
  public:

@@ -391,10 +391,13 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
     qk_sdi::InitModule();
     gEditorsStarted = true;
   }
-  const std::string line = std::string(kServicesUnavailable) + gUnavailable;
   // The project manager drops entries while no log window exists: the
-  // notice goes to the core's log sink, where the host reads it.
-  SinkLogMessage(lkMessage, 0, static_cast<DWORD>(line.size()), line.c_str());
+  // notice, given only when a service is missing, goes to the core's log
+  // sink, where the host reads it.
+  if (!gUnavailable.empty()) {
+    const std::string line = std::string(kServicesUnavailable) + gUnavailable;
+    SinkLogMessage(lkMessage, 0, static_cast<DWORD>(line.size()), line.c_str());
+  }
   if (qk_log::PLogWindow != nullptr && !qk_log::PLogWindow->Disabled) qk_log::PLogWindow->Show();
   qk_serv::LoginDisabled = 0;
   return true;

@@ -28,9 +28,11 @@ TEST_P(Harness, FindsDrivesPicturesAndEndsTheEnvironment) {
   const QImage picture(QString::fromStdString(shot.string()));
   ASSERT_EQ(QSize(Width, Height), picture.size());
   EXPECT_TRUE(qk5.Running());
+  // Every service is there: no notice of missing ones.
+  EXPECT_EQ(std::string::npos, qk5.Out().find("nejsou k dispozici")) << qk5.Out();
   qk5.Signal(SIGTERM);
-  EXPECT_EQ(0, qk5.Wait(2000)) << qk5.WaitedMs() << " ms\n" << qk5.Err();
-  EXPECT_TRUE(X.WaitNoWindow("Quorvik Lab", 0, 2000));
+  EXPECT_TRUE(X.WaitNoWindow("Quorvik Lab", qk5.Pid(), 2000));
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 
 QK_DESKTOP_CASES(Harness);

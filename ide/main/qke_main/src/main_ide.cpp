@@ -51,6 +51,9 @@ namespace qke_main {
 namespace {
 // The word every error line of the message list holds, and its colour.
 constexpr char kErrorWord[] = "chyba";
+// The window state the settings keep in State (settings.cpp: bits 15, 14).
+constexpr std::uint32_t kStateMaximized = 1u << 15;
+constexpr std::uint32_t kStateMinimized = 1u << 14;
 constexpr DWORD kErrorWordColor = 255;
 }  // namespace
 
@@ -234,6 +237,25 @@ void CmainIDE::SetUp(const vcore::TRect& workArea, const char* commandLine) {
   for (std::int32_t i = 0; editors != nullptr && i <= lastIndex; ++i) {
     if (editors[i].view != nullptr) ToolBoxHeight = std::max(ToolBoxHeight, editors[i].view->Rect.h);
     if (editors[i].toolBox != nullptr) ToolBoxHeight = std::max(ToolBoxHeight, editors[i].toolBox->Rect.h);
+  }
+}
+
+void CmainIDE::NewRect(const vcore::TRect& rect) {
+  vwin::CWindow::NewRect(rect);
+  if (WinState() == vwin::wstMinimized || Tabs.Owner != this) return;
+  PlacePages();
+  PaintView();
+}
+
+void CmainIDE::SetVisible(bool on) {
+  vwin::CWindow::SetVisible(on);
+  if (!on) return;
+  if (State & kStateMaximized) {
+    State &= ~kStateMaximized;
+    Maximize();
+  } else if (State & kStateMinimized) {
+    State &= ~kStateMinimized;
+    Minimize();
   }
 }
 

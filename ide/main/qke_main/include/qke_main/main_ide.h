@@ -205,6 +205,12 @@ class CmainIDE : public qke_com::CcomIDE {
   void ReceiveEvent(vcore::TEvent* event) override;
   std::uint32_t ClassId() override { return kClassId; }
   void StateChanged(std::uint32_t flags) override;
+  // The framework's, then the tab control (with the pages) fills the
+  // interior again; a minimised window keeps the plain view behaviour.
+  void NewRect(const vcore::TRect& rect) override;
+  // Shown with the saved maximised (State bit 15) or minimised (bit 14)
+  // state: the bit is cleared and the window maximised or minimised.
+  void SetVisible(bool on) override;
   // Message kMsgNoFrameworkAnswer is answered 0 here and goes no further;
   // every other one is the framework's.
   qk::BOOL ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override;

@@ -1,0 +1,66 @@
+// A compile error's message with the real mouse: a double click on it in
+// the message pane puts the caret on the error's line, and does so again
+// after a click into the source and one into the message pane (no mouse
+// loop of the source is left running). What is typed there and saved
+// shows where the caret was.
+#include <signal.h>
+
+#include <sstream>
+
+#include "screen.h"
+
+namespace {
+
+class CompileError : public desktop_test::CPlantTest {};
+
+// Whether the row y of the picture holds dark (text) points between x0 and x1.
+bool TextOnRow(const QImage& p, int y, int x0, int x1) {
+  for (int x = x0; x < x1; ++x)
+    if (qGray(p.pixel(x, y)) < 100) return true;
+  return false;
+}
+
+TEST_P(CompileError, TheDoubleClickOnTheMessageGoesToTheLineEveryTime) {
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  ASSERT_NO_FATAL_FAILURE(desktop_test::ToTextPage(X, At, Folder));
+  auto line = [&](int n) { return At.Y + 79 + 15 * (n - 1); };
+  constexpr int kErrorLine = 15;  // "settings"
+  // The message pane's third line: the error (below the version and the
+  // "compiling" line).
+  const int message = At.Y + 755;
+  ASSERT_TRUE(X.Click(At.X + 300, line(kErrorLine)));
+  ASSERT_TRUE(X.Key("Home"));
+  ASSERT_TRUE(X.Type("@@ "));
+  ASSERT_TRUE(X.Key("F7"));
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "compiled.png", [&](const QImage& p) {
+    return TextOnRow(p, message, At.X + 30, At.X + 300);
+  })) << "no error message";
+  ASSERT_TRUE(X.Click(At.X + 300, line(30)));  // elsewhere in the source first
+  ASSERT_TRUE(X.DoubleClick(At.X + 100, message));
+  ASSERT_TRUE(X.Type("Q"));
+  ASSERT_TRUE(X.Click(At.X + 300, line(30)));
+  ASSERT_TRUE(X.Click(At.X + 600, At.Y + 850));  // the message pane's empty part
+  ASSERT_TRUE(X.DoubleClick(At.X + 100, message));
+  ASSERT_TRUE(X.Type("R"));
+  ASSERT_TRUE(X.Key("ctrl+s"));
+  std::vector<std::string> lines;
+  const bool saved = desktop::WaitUntil([&] {
+    lines.clear();
+    std::istringstream s(desktop::ReadFileText(Plant));
+    for (std::string l; std::getline(s, l);) lines.push_back(l);
+    return lines.size() > kErrorLine && lines[kErrorLine - 1].find('R') != std::string::npos;
+  });
+  ASSERT_TRUE(saved) << (lines.size() > kErrorLine ? lines[kErrorLine - 1] : "");
+  EXPECT_NE(std::string::npos, lines[kErrorLine - 1].find('Q')) << lines[kErrorLine - 1];
+  EXPECT_NE(std::string::npos, lines[kErrorLine - 1].find("settings")) << lines[kErrorLine - 1];
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (i != kErrorLine - 1) {
+      EXPECT_EQ(std::string::npos, lines[i].find('Q')) << i + 1 << ": " << lines[i];
+    }
+  Qk5->Signal(SIGTERM);
+  EXPECT_EQ(0, Qk5->Wait(10000)) << Qk5->Err();
+}
+
+QK_DESKTOP_CASES(CompileError);
+
+}  // namespace

@@ -1,0 +1,77 @@
+// What the desktop tests of the environment share: pictures of the screen
+// read back, the main window waited for until it is painted, the page
+// tabs of its bottom row, and the fixture of a test on the plant.
+//
+// Threads: the test's. Errors: gtest failures (call with
+// ASSERT_NO_FATAL_FAILURE).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "desktop_fixture.h"
+#include "plant_copy.h"
+
+namespace desktop_test {
+
+// The screen's picture, read back (null when it could not be taken).
+inline QImage Shot(const desktop::CDisplay& x, const desktop::fs::path& file) {
+  if (!x.Screenshot(file)) return QImage();
+  return QImage(QString::fromStdString(file.string()));
+}
+
+// Waits until the screen's picture satisfies ok.
+inline bool WaitScreen(const desktop::CDisplay& x, const desktop::fs::path& file,
+                       const std::function<bool(const QImage&)>& ok, int ms = desktop::kWaitMs) {
+  return desktop::WaitUntil([&] {
+    const QImage p = Shot(x, file);
+    return !p.isNull() && ok(p);
+  }, ms);
+}
+
+// The environment's main window with the application open (its title
+// names the file) and painted: its menu bar's grey face at 900, 28.
+inline void WaitMainWindow(const desktop::CDisplay& x, desktop::CProgram& qk5, const desktop::fs::path& folder,
+                           desktop::TWindow& main, desktop::TRect& at) {
+  main = x.WaitWindow("Quorvik Lab - .*\\.qk", qk5.Pid());
+  ASSERT_NE(0u, main) << qk5.Err();
+  const auto g = x.Geometry(main);
+  ASSERT_TRUE(g);
+  at = *g;
+  ASSERT_TRUE(WaitScreen(x, folder / "main_window.png", [&](const QImage& p) {
+                           const QRgb face = p.pixel(at.X + 900, at.Y + 28);
+                           return qRed(face) > 180 && qRed(face) < 240 && qGreen(face) > 180;
+                         }))
+      << qk5.Err();
+}
+
+// The bottom row's tabs: the text page, the data inspectors, the visual
+// editor (points of the window).
+inline constexpr int kTabRowY = 953;
+inline constexpr int kTextTabX = 62, kDataTabX = 180, kVisualTabX = 310;
+
+// Clicks the text page's tab and waits for the white source pane.
+inline void ToTextPage(const desktop::CDisplay& x, const desktop::TRect& at, const desktop::fs::path& folder) {
+  ASSERT_TRUE(x.Click(at.X + kTextTabX, at.Y + kTabRowY));
+  ASSERT_TRUE(WaitScreen(x, folder / "text_page.png", [&](const QImage& p) {
+    return p.pixel(at.X + 900, at.Y + 400) == qRgb(255, 255, 255) && p.pixel(at.X + 900, at.Y + 75) == qRgb(255, 255, 255);
+  }));
+}
+
+// A test of the environment on a copy of the plant: OpenPlant starts qk5
+// on it and waits for its painted main window (Qk5, Main, At).
+class CPlantTest : public desktop::CDesktopTest {
+ protected:
+  void OpenPlant() {
+    Plant = qk5_test::CopyPlant(Folder / "app");
+    Qk5 = &Start(QK_DESKTOP_QK5, {"--stop-after", "300", Plant.string()});
+    ASSERT_NO_FATAL_FAILURE(WaitMainWindow(X, *Qk5, Folder, Main, At));
+  }
+  desktop::fs::path Plant;
+  desktop::CProgram* Qk5 = nullptr;
+  desktop::TWindow Main = 0;
+  desktop::TRect At;
+};
+
+}  // namespace desktop_test

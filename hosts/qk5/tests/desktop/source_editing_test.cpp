@@ -1,0 +1,73 @@
+// The environment's text page with a real mouse and keyboard: a click
+// into the source, typing, Delete, Backspace and a selection dragged with
+// the mouse reach the text as the keys say, and Ctrl+S saves exactly that
+// text (no control character in it), the old file going to the .BAK.
+#include <signal.h>
+
+#include <sstream>
+
+#include "screen.h"
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream s(text);
+  for (std::string line; std::getline(s, line);) lines.push_back(line);
+  return lines;
+}
+
+class SourceEditing : public desktop_test::CPlantTest {};
+
+TEST_P(SourceEditing, TypedDeletedAndDraggedTextIsSavedExactly) {
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  desktop::CProgram& qk5 = *Qk5;
+  const desktop::TRect at = At;
+  const auto bak = Plant.parent_path() / "plant.BAK";
+  ASSERT_NO_FATAL_FAILURE(desktop_test::ToTextPage(X, at, Folder));
+  // The source's first line starts at 17, 79 of the window, a line every
+  // 15 points.
+  auto line = [&](int n) { return at.Y + 79 + 15 * (n - 1); };
+
+  // An edit that changes nothing, saved: the file then holds the text as
+  // the editor writes it, which the real edits below start from.
+  ASSERT_TRUE(X.Click(at.X + 30, line(1)));
+  ASSERT_TRUE(X.Key("ctrl+Home"));
+  ASSERT_TRUE(X.Type("x"));
+  ASSERT_TRUE(X.Key("BackSpace ctrl+s"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return desktop::fs::exists(bak); })) << qk5.Err();
+  std::string written;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    written = desktop::ReadFileText(Plant);
+    return !written.empty() && written.rfind("comment", 0) == 0;
+  })) << written;
+
+  // "ab", Backspace, Delete at the start; the third line selected by a
+  // drag from its start to beyond its end and typed over.
+  ASSERT_TRUE(X.Click(at.X + 300, line(2)));
+  ASSERT_TRUE(X.Key("ctrl+Home"));
+  ASSERT_TRUE(X.Type("ab"));
+  ASSERT_TRUE(X.Key("BackSpace Delete"));
+  ASSERT_TRUE(X.Drag(at.X + 14, line(3), at.X + 1000, line(3)));
+  ASSERT_TRUE(X.Type("Z"));
+  ASSERT_TRUE(X.Key("ctrl+s"));
+  std::vector<std::string> expected = SplitLines(written);
+  ASSERT_GT(expected.size(), 3u);
+  expected[0] = "a" + expected[0].substr(1);
+  expected[2] = "Z";
+  std::string saved;
+  const bool changed = desktop::WaitUntil([&] {
+    saved = desktop::ReadFileText(Plant);
+    return saved != written && SplitLines(saved) == expected;
+  });
+  EXPECT_TRUE(changed) << saved.substr(0, 300);
+  EXPECT_EQ(std::string::npos, saved.find('\x7f'));
+  EXPECT_EQ(written, desktop::ReadFileText(bak)) << "the .BAK holds the file before the save";
+  X.Screenshot(Folder / "edited.png");
+  qk5.Signal(SIGTERM);
+  EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
+}
+
+QK_DESKTOP_CASES(SourceEditing);
+
+}  // namespace

@@ -1,0 +1,50 @@
+// A message box shown while the environment opens its file (here a file
+// that does not exist) does not hold the program: the time limit and
+// SIGTERM end it within two seconds, the box answering as its close box.
+#include <signal.h>
+
+#include <chrono>
+
+#include "desktop_fixture.h"
+
+namespace {
+
+class StartUpBox : public desktop::CDesktopTest {
+ protected:
+  // Waits for a window of the program other than Qt's hidden leader.
+  bool WaitBox(const desktop::CProgram& p) {
+    return desktop::WaitUntil([&] {
+      for (const desktop::TWindow w : X.FindWindows(".+", p.Pid()))
+        if (X.WindowName(w) != "quorvik") return true;
+      return false;
+    });
+  }
+};
+
+TEST_P(StartUpBox, TheTimeLimitAndSigtermEndTheProgramDuringTheBox) {
+  using Clock = std::chrono::steady_clock;
+  const std::string missing = (Folder / "missing.qk").string();
+  constexpr int kLimitSeconds = 5;
+  // The program reacts within two seconds: its windows are gone by then
+  // (the exit after it includes the sanitizers' own checks, which take
+  // their time on a loaded machine).
+  constexpr int kReactMs = 2000;
+  desktop::CProgram& limited = Start(QK_DESKTOP_QK5, {missing, "--stop-after", std::to_string(kLimitSeconds)});
+  ASSERT_TRUE(WaitBox(limited)) << limited.Err();
+  // The limit counts from before the box: the box is gone two seconds
+  // after the limit at the latest.
+  const auto shown = Clock::now();
+  EXPECT_TRUE(X.WaitNoWindow(".+", limited.Pid(), kLimitSeconds * 1000 + kReactMs));
+  EXPECT_LT(Clock::now() - shown, std::chrono::milliseconds(kLimitSeconds * 1000 + kReactMs));
+  EXPECT_EQ(0, limited.Wait()) << limited.Err();
+
+  desktop::CProgram& signalled = Start(QK_DESKTOP_QK5, {missing});
+  ASSERT_TRUE(WaitBox(signalled)) << signalled.Err();
+  signalled.Signal(SIGTERM);
+  EXPECT_TRUE(X.WaitNoWindow(".+", signalled.Pid(), kReactMs));
+  EXPECT_EQ(0, signalled.Wait()) << signalled.Err();
+}
+
+QK_DESKTOP_CASES(StartUpBox);
+
+}  // namespace
