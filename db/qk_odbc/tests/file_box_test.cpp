@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -20,6 +21,7 @@
 #include "views/view.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
+#include "w32/path.h"
 
 namespace {
 
@@ -33,6 +35,24 @@ class CTestUsers : public qk_serv::CUserManager {
   void Init(qk_comp::CCompiler*) override {}
   void ShowMinimized() override {}
   void SetInvisible(bool) override {}
+};
+
+// An entry that makes a template of its own: a copy of the file with a
+// heading, or a failure for a file named in Refuse.
+class COwnTemplate : public qk_odbc::CDataViewDescriptor {
+ public:
+  bool PrepareTemplateFile(qk::DWORD sourceHigh, const char* source, qk::DWORD templateHigh, char* templateFile,
+                           qk::DWORD errorHigh, char* error) override {
+    const std::string from(source, sourceHigh + 1), to = from + ".tpl";
+    if (from.find(Refuse) != std::string::npos && !Refuse.empty()) {
+      std::snprintf(error, errorHigh + 1, "%s", "Šablonu nelze vytvořit"_cz);
+      return false;
+    }
+    std::ofstream(w32::MapPathA(to), std::ios::binary) << "TEMPLATE " << from;
+    std::snprintf(templateFile, templateHigh + 1, "%s", to.c_str());
+    return true;
+  }
+  std::string Refuse;
 };
 
 class FileBox : public EngineTest {
@@ -255,6 +275,32 @@ TEST_F(FileBox, ShowPreparesTheChoiceByItsFlags) {
   EXPECT_NE(got.find("[dv_dbbrowse]"), std::string::npos) << got;
   EXPECT_NE(got.find(Hour(22).filename().string()), std::string::npos) << got;
   for (const std::string& f : Files()) EXPECT_EQ(f.find("~T~M~P~"), std::string::npos) << f;
+  // An entry's own template, chosen and shown by clicks; the template goes
+  // after the viewing, the archive file stays.
+  auto* own = utilkit::StorageNew<COwnTemplate>();
+  own->Init({'.', 'O', 'D', 'B'}, 4, "Vlastní"_cz, qk_odbc::dvForDBF | qk_odbc::dvOwnTemplate);
+  Descriptor.DataViews.Append(own);
+  fs::remove(received);
+  Run({[&](CArchiveFileBox& box) {
+         ASSERT_EQ(box.Radios.size(), 5u);
+         EXPECT_TRUE(vtest::ClickOn(box, *box.Radios[4]));
+         EXPECT_EQ(box.Group.GetValue(), 1u << 4);
+         EXPECT_TRUE(vtest::ClickOn(box, box.ShowButton));
+       }});
+  EXPECT_EQ(Bytes(received).rfind("TEMPLATE ", 0), 0u) << Bytes(received);
+  EXPECT_NE(Bytes(received).find(Hour(21).filename().string()), std::string::npos);
+  for (const std::string& f : Files()) EXPECT_EQ(f.find(".tpl"), std::string::npos) << f;
+  EXPECT_TRUE(fs::exists(Hour(21)));
+  // A failed preparation: its message, no viewing.
+  own->Refuse = Hour(21).filename().string();
+  fs::remove(received);
+  testing::internal::CaptureStderr();
+  Run({[&](CArchiveFileBox& box) {
+         box.Group.SetValue(1u << 4);
+         box.EndModal(vcore::cmOK);
+       }});
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("[Upozornění] Šablonu nelze vytvořit"), std::string::npos);
+  EXPECT_FALSE(fs::exists(received));
   unsetenv("QK_ODBC_TEST_RECEIVED");
 }
 
@@ -270,7 +316,9 @@ TEST_F(FileBox, CopyRefusesTheSourceUnderAnySpellingAndCopiesElsewhere) {
   testing::internal::CaptureStderr();
   Run({[&](CArchiveFileBox& box) {
          box.List.SetSelIndex(1);
-         for (int i = 0; i < 5; ++i) box.Copy();
+         // The button, then the operation itself.
+         EXPECT_TRUE(vtest::ClickOn(box, box.CopyButton));
+         for (int i = 0; i < 4; ++i) box.Copy();
        },
        Close});
   const std::string log = testing::internal::GetCapturedStderr();
