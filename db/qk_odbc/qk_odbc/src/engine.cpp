@@ -205,8 +205,6 @@ void CDataEngine::GetItemValueString(DWORD nameHigh, const char* name, DWORD out
     GetValueString(item->ValueRead, INT(item->Decimals), 0, "", 0, "", outHigh, out);
 }
 
-void CDataEngine::ShowFileBox() {}
-void CDataEngine::UpdateFileBox() {}
 void CDataEngine::CreateFileList(vlist::CBList&) {}
 bool CDataEngine::GetDataTypeInfo(DWORD, const char*, TTypeInfo&) { return false; }
 

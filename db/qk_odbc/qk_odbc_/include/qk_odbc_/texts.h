@@ -42,6 +42,27 @@ extern const char (&_DataFromText)[9];
 extern const char (&_ErrorFileKey)[11];
 extern const char (&_DataFromKey)[10];
 extern const char (&_MessageSection)[8];
+// The archive file box.
+extern const char (&_SelectArchiveFileKey)[19];
+extern const char (&_SelectArchiveFile)[25];
+extern const char (&_ArchiveFilesKey)[14];
+extern const char (&_ArchiveFiles)[17];
+extern const char (&_PresentationKey)[14];
+extern const char (&_Presentation)[14];
+extern const char (&_ShowKey)[6];
+extern const char (&_ShowPKey)[7];
+extern const char (&_Show)[7];
+extern const char (&_CloseKey)[7];
+extern const char (&_ClosePKey)[8];
+extern const char (&_Close)[8];
+extern const char (&_CopyDotKey)[9];
+extern const char (&_CopyPKey)[7];
+extern const char (&_CopyDot)[13];
+extern const char (&_NoAccessRight)[39];
+extern const char (&_Error)[6];
+extern const char (&_NoFileSelected)[22];
+extern const char (&_CopyFileTitle)[19];
+extern const char (&_CopySameName)[52];
 
 // Keywords.
 extern const char (&kwFILE)[5];
