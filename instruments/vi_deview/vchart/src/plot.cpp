@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "qk_main/profiling.h"
 #include "vchart/commands.h"
+#include "vchart/measure.h"
 #include "vchtool/chtool.h"
 #include "views/vcore.h"
 #include "views/vgr.h"
@@ -18,8 +18,6 @@ namespace vchart {
 
 namespace {
 
-constexpr qk_main::TMeasuredValue kPaintMeasure = 0;
-constexpr DWORD kPaintOwner = 0;
 constexpr vgr::TColor kBlack = 0x000000;
 constexpr vgr::TColor kWhite = 0xFFFFFF;
 constexpr vgr::TColor kPreviewColours[3] = {0x0000FF, 0xFF0000, 0x00FF00};
@@ -599,12 +597,11 @@ struct TPlotPainter {
 };
 
 void CPlotView::PaintView() {
-  qk_main::StartSingleMeasuring(kPaintMeasure, kPaintOwner);
+  const CPaintMeasure measure;
   if (Chart != nullptr) {
     TPlotPainter painter(*this, *Chart);
     painter.Paint();
   }
-  qk_main::StopSingleMeasuring(true, kPaintMeasure, kPaintOwner);
 }
 
 void CPlotView::ReceiveEvent(vcore::TEvent* event) {
