@@ -11,6 +11,7 @@
 
 #include "../../../platform/views/tests/golden_files.h"
 #include "chart_dates.h"
+#include "chart_views.h"
 #include "vchart/chart.h"
 #include "vchart/commands.h"
 #include "vchart/plot.h"
@@ -30,12 +31,7 @@ constexpr std::int64_t kSecond = 1000;
 
 class Plot : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ::setenv("TZ", "UTC", 1);
-    ::setenv("QK_HEADLESS", "1", 0);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ASSERT_TRUE(view::Init_());
-  }
+  static void SetUpTestSuite() { chart_test::StartViews(); }
   void SetUp() override {
     chart.Init();
     chart.Options.PaperColor = 0x202020;

@@ -7,6 +7,7 @@
 
 #include "../../../platform/views/tests/golden_files.h"
 #include "qk/cp1250.h"
+#include "chart_views.h"
 #include "vchart/chart.h"
 #include "vchart/title.h"
 #include "views/vcore.h"
@@ -24,12 +25,7 @@ constexpr double kShare = 0.003;
 
 class Title : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ::setenv("TZ", "UTC", 1);
-    ::setenv("QK_HEADLESS", "1", 0);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ASSERT_TRUE(view::Init_());
-  }
+  static void SetUpTestSuite() { chart_test::StartViews(); }
   void SetUp() override {
     chart.Init();
     chart.Content |= kContentTitle;
