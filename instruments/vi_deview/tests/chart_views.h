@@ -9,6 +9,10 @@
 
 namespace chart_test {
 
+// Pictures with text: a few pixels of a font build may differ.
+inline constexpr int kTextTolerance = 48;
+inline constexpr double kTextShare = 0.004;
+
 inline void StartViews() {
   ::setenv("TZ", "UTC", 1);
   ::setenv("QK_HEADLESS", "1", 0);

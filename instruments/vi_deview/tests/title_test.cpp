@@ -19,9 +19,6 @@ namespace {
 
 using namespace vchart;
 
-// Pictures with text: a few pixels of a font build may differ.
-constexpr int kTolerance = 48;
-constexpr double kShare = 0.003;
 
 class Title : public ::testing::Test {
  protected:
@@ -76,12 +73,12 @@ TEST_F(Title, FramedAndTransparent) {
   chart.Title.Frame = 1;
   chart.Title.Transparent = 0;
   Show(0, 0);
-  ExpectGolden("title_framed", vtest::WindowImage(win), kTolerance, kShare);
+  ExpectGolden("title_framed", vtest::WindowImage(win), chart_test::kTextTolerance, chart_test::kTextShare);
   chart.Title.Frame = 0;
   chart.Title.Transparent = 1;
   chart.Title.Position = 0;
   view->InvalidateView();
-  ExpectGolden("title_transparent_left", vtest::WindowImage(win), kTolerance, kShare);
+  ExpectGolden("title_transparent_left", vtest::WindowImage(win), chart_test::kTextTolerance, chart_test::kTextShare);
 }
 
 TEST_F(Title, LinesStartByThePosition) {

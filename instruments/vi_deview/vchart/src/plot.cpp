@@ -26,11 +26,6 @@ constexpr INT kPreviewStairs[3] = {12, 30, 20};
 constexpr INT kMarkerKinds = 8;
 constexpr INT kNoPoint = vchart_::kNoPixel;
 
-// x + 0.5 truncated toward zero.
-INT RoundHalf(double x) { return INT(x + 0.5); }
-
-INT AddModulo(INT a, INT b, INT m) { return m > 0 ? (a + b) % m : a + b; }
-
 INT CeilDiv(INT a, INT b) { return b > 0 ? (a + b - 1) / b : a; }
 
 vgr::TColor SeriesColour(const CSeries& s) { return vgr::TColor(std::uint32_t(s.Color) & 0xFFFFFF); }
@@ -142,7 +137,7 @@ struct TPlotPainter {
       if (reversed) p = extent - p;
       AlongLine(p, chart.Grid.MajorLineStyle, chart.Grid.GridColor);
       if (c == last) break;
-      c = AddModulo(c, s, ta.GridCount + 1);
+      c = vchtool::AddModulo(c, s, ta.GridCount + 1);
     }
   }
 

@@ -59,6 +59,9 @@ struct TPlotPaintState {
   INT X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
 };
 
+// x + 0.5 truncated toward zero: the pixel of a value offset.
+inline INT RoundHalf(double x) { return INT(x + 0.5); }
+
 // A line from (x1, y1) to (x2, y2) in write mode 4 with the ink given;
 // printing converts display points to device pixels first.
 void DrawLine(INT x1, INT y1, INT x2, INT y2, DWORD style, vgr::TColor colour, bool printing);
