@@ -524,6 +524,16 @@ void OutTextXY(std::int32_t x, std::int32_t y, std::uint32_t high, const char* t
   OutTextXY2(x, y, Length(high, text), text);
 }
 
+void OutTextXYClip(std::int32_t x, std::int32_t y, std::int32_t clipX, std::int32_t clipY, std::int32_t clipW,
+                   std::int32_t clipH, std::uint32_t high, const char* text) {
+  QPainter* p = CurrentPainter();
+  if (!p || clipW < 1 || clipH < 1) return;
+  p->save();
+  p->setClipRect(QRect(clipX, clipY, clipW, clipH), Qt::IntersectClip);
+  OutTextXY(x, y, high, text);
+  p->restore();
+}
+
 void OutTextXYWD(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t high,
                  const char* text) {
   QPainter* p = CurrentPainter();

@@ -188,6 +188,34 @@ TEST_F(Text, BaselineJustificationPutsTheBaselineAtY) {
   EXPECT_EQ(39, lowest);
 }
 
+// A text clipped to a rectangle: ink only inside it, a turned text too.
+TEST_F(Text, ClippedTextStaysInsideItsRectangle) {
+  for (std::int32_t escapement : {0, 900, 2700}) {
+    SCOPED_TRACE(escapement);
+    QImage img(120, 120, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    vgr::TGContext gc;
+    gc.TextColor = 0;
+    vgr::HFONT font = Face("Arial", -20, escapement);
+    gc.Font = font;
+    gc.TextJustify = 0;
+    vgr::SetGContext(&gc);
+    vgr::InitDeviceGC(&img);
+    const std::int32_t x = escapement == 900 ? 40 : escapement == 2700 ? 80 : 10;
+    const std::int32_t y = escapement == 900 ? 110 : 10;
+    vgr::OutTextXYClip(x, y, 20, 20, 80, 80, 0xFFFF, "HEHEHEHEHE");
+    vgr::DoneDeviceGC();
+    vgr::SetGContext(nullptr);
+    vgr::ReleaseFont(font);
+    int inside = 0, outside = 0;
+    for (int py = 0; py < img.height(); ++py)
+      for (int px = 0; px < img.width(); ++px)
+        if (qGray(img.pixel(px, py)) < 128) (px >= 20 && px < 100 && py >= 20 && py < 100 ? inside : outside)++;
+    EXPECT_GT(inside, 50);
+    EXPECT_EQ(0, outside);
+  }
+}
+
 // Each mapped family with each justification, and one turned line.
 TEST_F(Text, TextMatchesItsGoldens) {
   const std::uint32_t justify[] = {vgr::tjLeft | vgr::tjTop, vgr::tjCenter | vgr::tjBaseline,

@@ -143,6 +143,24 @@ INT DigitExponent(double x) {
   return e;
 }
 
+INT AddModulo(INT a, INT b, INT n) { return n == 0 ? a + b : (a + b) % n; }
+
+void DrawClippedText(INT x, INT y, const vcom::CRect& clip, DWORD high, const char* text) {
+  if (vgr::GetDC() == nullptr) return;
+  vgr::OutTextXYClip(x, y, clip.x, clip.y, clip.width, clip.height, high, text);
+}
+
+bool RotateFont(vgr::HFONT& font, INT degrees) {
+  vgr::TFontInfoEx info;
+  if (!vgr::GetFontInfoEx(font != nullptr ? font : vgr::DefaultFont(), info)) return false;
+  info.Escapement = degrees * 10;
+  info.Orientation = degrees * 10;
+  vgr::HFONT turned = vgr::GetFontEx(info);
+  if (turned == nullptr) return false;
+  font = turned;
+  return true;
+}
+
 double PixelsPerUnit(INT pixels, double a, double b) { return b == a ? double(pixels) : pixels / (b - a); }
 
 void RealToText(INT decimals, bool significant, double x, bool pad, bool round, DWORD high, char* text,

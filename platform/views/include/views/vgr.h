@@ -411,6 +411,10 @@ void OutTextXY2(std::int32_t x, std::int32_t y, std::uint32_t count, const char*
 // Draws a text in the rectangle, placed in it by the justification.
 void OutTextXYWD(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t high,
                  const char* text);
+// Draws a text at (x, y) as OutTextXY does (justification, escapement),
+// clipped to the rectangle (clipX, clipY, clipW, clipH).
+void OutTextXYClip(std::int32_t x, std::int32_t y, std::int32_t clipX, std::int32_t clipY, std::int32_t clipW,
+                   std::int32_t clipH, std::uint32_t high, const char* text);
 // Draws a text wrapped to the rectangle's width, line under line from its
 // top, each line placed horizontally by the justification; clipped to it.
 void OutParagraph(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t high,

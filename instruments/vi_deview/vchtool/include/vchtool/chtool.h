@@ -13,7 +13,8 @@
 // pointer; results are cut at the capacity.
 //
 // No state; free functions usable on any thread (GetZoneBias reads the
-// platform's zone on every call). No errors beyond the results stated.
+// platform's zone on every call), but for the text drawing and the font
+// turning, which are the GUI thread's. No errors beyond the results stated.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,8 @@
 #include "qk/types.h"
 #include "rtbase/str.h"
 #include "utilkit/list.h"
+#include "utilkit/rect.h"
+#include "views/vgr.h"
 
 namespace vchtool {
 
@@ -64,6 +67,16 @@ double GetZoneBias(DWORD mode);
 BOOLEAN FormatDateTime(const char* picture, double jd, BOOLEAN withDate, BOOLEAN withTime, DWORD high,
                        char* text);
 
+// --- Text drawing ----------------------------------------------------------------
+// Draws a text at (x, y) in the current context's font and text colour on a
+// transparent background, clipped to the rectangle; nothing without a
+// device.
+void DrawClippedText(INT x, INT y, const vcom::CRect& clip, DWORD high, const char* text);
+// Replaces the font by the same font turned by degrees (counter-clockwise);
+// the caller releases the new font (vgr::ReleaseFont). FALSE, the font
+// unchanged, when it cannot be read or made.
+bool RotateFont(vgr::HFONT& font, INT degrees);
+
 // --- Numbers ------------------------------------------------------------------------
 // The larger and the smaller of two reals (the second on equality).
 double MaxReal(double a, double b);
@@ -77,6 +90,8 @@ double DecadeExponent(bool roundUp, double x);
 // 0.1 <= x < 1, the integer part of log10 x from 10 on; for x < 0, -k for
 // -10^k <= x < -10^(k-1) (0 for -1 <= x < 0).
 INT DigitExponent(double x);
+// (a + b) modulo n, or a + b when n is 0.
+INT AddModulo(INT a, INT b, INT n);
 // pixels / (b - a); the pixel count itself when b equals a.
 double PixelsPerUnit(INT pixels, double a, double b);
 // x with the given decimals: with round, first moved half a unit of the
