@@ -11,10 +11,13 @@
 #include "dv_sketch/draw_pro.h"
 #include "rtbase/math.h"
 #include "views/vgr.h"
+#include "fields.h"
 
 namespace draw_obj {
 
 namespace {
+
+using namespace sketch_io;
 
 // The kind numbers of the draw instrument's drawing; 0xFF: not written.
 constexpr std::uint32_t kNotWritten = 0xFFFFFFFF;
@@ -56,28 +59,6 @@ std::int32_t Round(double v) {
 }
 
 std::int32_t Coord(std::uint32_t biased) { return draw_pro::RelCoord(biased, 0); }
-
-bool ReadExact(vstream::CStream& s, void* buf, std::uint32_t n) { return s.RdBin(n, buf, n) == n; }
-
-bool WriteBytes(vstream::CStream& s, const void* buf, std::uint32_t n) {
-  s.WrBin(n, buf, n);
-  return s.IOresult() == 0;
-}
-
-std::uint32_t GetU32(const std::uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint16_t GetU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-void PutU32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-bool WriteU32(vstream::CStream& s, std::uint32_t v) {
-  std::uint8_t b[4];
-  PutU32(b, v);
-  return WriteBytes(s, b, 4);
-}
-bool WriteU8(vstream::CStream& s, std::uint8_t v) { return WriteBytes(s, &v, 1); }
 
 // A geometry item of the draw instrument's drawing: the value, four zeros.
 bool WriteItem(vstream::CStream& s, std::uint32_t v) {

@@ -10,10 +10,13 @@
 #include "rtbase/math.h"
 #include "rtbase/str.h"
 #include "views/vdata.h"
+#include "fields.h"
 
 namespace draw_pro {
 
 namespace {
+
+using namespace sketch_io;
 
 constexpr double kPointsPerCentimetre = 39.37007874015748;
 constexpr double kPointsPerInch = 100.0;
@@ -30,26 +33,6 @@ std::int64_t Signed(std::uint32_t biased) { return static_cast<std::int64_t>(bia
 
 std::uint32_t Biased(double relative) {
   return static_cast<std::uint32_t>(static_cast<std::int64_t>(std::trunc(relative)) + kBias);
-}
-
-bool ReadExact(vstream::CStream& s, void* buf, std::uint32_t n) { return s.RdBin(n, buf, n) == n; }
-
-bool WriteChecked(vstream::CStream& s, const void* buf, std::uint32_t n) {
-  s.WrBin(n, buf, n);
-  return s.IOresult() == 0;
-}
-
-bool ReadU32(vstream::CStream& s, std::uint32_t& v) {
-  std::uint8_t b[4];
-  if (!ReadExact(s, b, 4)) return false;
-  v = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-  return true;
-}
-
-bool WriteU32(vstream::CStream& s, std::uint32_t v) {
-  const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                             static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
-  return WriteChecked(s, b, 4);
 }
 
 }  // namespace
@@ -143,7 +126,7 @@ bool WriteCountedText(vstream::CStream& s, std::uint32_t high, const char* src, 
   if (count > high + 1) return false;  // never past the source
   if (!WriteU32(s, count)) return false;
   if (count == 0) return true;
-  return WriteChecked(s, src, count);
+  return WriteBytes(s, src, count);
 }
 
 bool ReadFont(vstream::CStream& s, std::uint8_t format, vgr::HFONT* font) {
@@ -193,12 +176,12 @@ bool WriteFont(vstream::CStream& s, std::uint8_t format, vgr::HFONT font) {
     if (!WriteU32(s, static_cast<std::uint32_t>(f))) return false;
   const std::uint8_t b[8] = {info.Italic,       info.Underline,     info.StrikeOut, info.CharSet,
                              info.OutPrecision, info.ClipPrecision, info.Quality,   info.PitchAndFamily};
-  if (!WriteChecked(s, b, 8)) return false;
+  if (!WriteBytes(s, b, 8)) return false;
   const std::uint32_t length = rtbase::StrLength(vgr::kFaceNameSize - 1, info.FaceName);
   if (format == ffDrawInstrument) {
     char face[kFixedFaceBytes] = {};
     rtbase::StrAssign(kFixedFaceBytes - 1, face, vgr::kFaceNameSize - 1, info.FaceName);
-    if (!WriteChecked(s, face, kFixedFaceBytes)) return false;
+    if (!WriteBytes(s, face, kFixedFaceBytes)) return false;
   } else if (!WriteCountedText(s, vgr::kFaceNameSize - 1, info.FaceName, length)) {
     return false;
   }
