@@ -120,9 +120,17 @@ void CPicture::Done() {
 
 vdata::TStr3_ CPicture::GetDataId() { return kOlderId; }
 
-vdata::TLogCoord CPicture::Dimension() const {
-  return {static_cast<std::int32_t>(Paper.Width * ScaleX), static_cast<std::int32_t>(Paper.Height * ScaleY)};
+namespace {
+// A paper side at the zoom, truncated; a paper read from a file may hold
+// any size, so the extent stays within 0 .. 2^31 - 1.
+std::int32_t Extent(std::int32_t side, float scale) {
+  const double v = std::trunc(static_cast<double>(side) * scale);
+  if (!(v > 0)) return 0;
+  return v >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(v);
 }
+}  // namespace
+
+vdata::TLogCoord CPicture::Dimension() const { return {Extent(Paper.Width, ScaleX), Extent(Paper.Height, ScaleY)}; }
 
 void CPicture::NewLogDim(vdata::TLogCoord) {
   LogDim = Dimension();
