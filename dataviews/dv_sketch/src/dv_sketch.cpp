@@ -56,6 +56,33 @@ constexpr std::uint32_t kShareRead = 1;
 
 int initCount = 0;
 
+struct TFileKind {
+  vdata::TStr3_ Id;
+  const char* Description;
+};
+const TFileKind kOpenKinds[] = {
+    {kNativeId, "Sketra pro Windows"}, {kOlderId, "Sketra MS-DOS"}, {kSlideId, "AutoCAD SLD formát"_cz}};
+const TFileKind kSaveKinds[] = {{kNativeId, "Sketra pro Windows"}, {kDrawInstrumentId, "přístroj draw"_cz}};
+constexpr std::uint32_t kDescriptionHigh = 80;
+
+template <std::size_t N>
+void NextKind(const TFileKind (&kinds)[N], std::uint32_t& cursor, std::uint32_t high, char* id,
+              std::uint32_t descHigh, char* desc) {
+  if (id == nullptr || high < vdata::kIdHigh) return;
+  vdata::TStr3_ given;
+  std::memcpy(given.data(), id, 4);
+  cursor = vdata::SameId(given, vdata::NilId) ? 0 : cursor + 1;
+  const bool past = cursor >= N;
+  if (past) cursor = N;
+  const vdata::TStr3_& next = past ? vdata::NilId : kinds[cursor].Id;
+  std::memcpy(id, next.data(), 4);
+  const char* text = past ? "" : kinds[cursor].Description;
+  if (desc != nullptr) {
+    const std::uint32_t room = descHigh < kDescriptionHigh ? descHigh : kDescriptionHigh;
+    rtbase::StrAssign(room, desc, static_cast<qk::DWORD>(std::strlen(text)), text);
+  }
+}
+
 bool SameExt(std::uint32_t high, const char* name, const char* ext) {
   return rtbase::PathHasExt(high, name, static_cast<qk::DWORD>(std::strlen(ext)), ext) != 0;
 }
@@ -186,6 +213,14 @@ bool CPicture::AbleSave(std::uint32_t, const char* id) {
   vdata::TStr3_ t;
   std::memcpy(t.data(), id, 4);
   return vdata::SameId(t, kNativeId) || vdata::SameId(t, kDrawInstrumentId);
+}
+
+void CPicture::GetOpenId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) {
+  NextKind(kOpenKinds, openCursor_, high, id, descHigh, desc);
+}
+
+void CPicture::GetSaveId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) {
+  NextKind(kSaveKinds, saveCursor_, high, id, descHigh, desc);
 }
 
 void CPicture::SetTitleFromName(const char* name) {

@@ -119,6 +119,24 @@ TEST_F(Picture, DefaultsAndEntryPoints) {
     ids.emplace_back(id, 4);
   }
   EXPECT_EQ(ids, (std::vector<std::string>{".SKW", ".SKR", ".SLD", std::string(4, '\0')}));
+  // The file kinds of the dialogs, walked from NilId to NilId.
+  const auto walk = [](auto next) {
+    std::vector<std::string> seen;
+    char kind[vdata::kScanIdHigh + 1] = {};
+    char desc[81];
+    for (int i = 0; i < 5; ++i) {
+      next(kind, desc);
+      seen.push_back(std::string(kind, 4) + "|" + desc);
+      if (kind[0] == 0) break;
+    }
+    return seen;
+  };
+  const std::string nil(4, '\0');
+  EXPECT_EQ(walk([&](char* k, char* d) { pic_->GetOpenId(vdata::kScanIdHigh, k, 80, d); }),
+            (std::vector<std::string>{".SKW|Sketra pro Windows", ".SKR|Sketra MS-DOS",
+                                      std::string(".SLD|AutoCAD SLD form\xE1t"), nil + "|"}));
+  EXPECT_EQ(walk([&](char* k, char* d) { pic_->GetSaveId(vdata::kScanIdHigh, k, 80, d); }),
+            (std::vector<std::string>{".SKW|Sketra pro Windows", std::string(".VDR|p\xF8\xEDstroj draw"), nil + "|"}));
   EXPECT_TRUE(pic_->AbleOpen(3, ".SLD"));
   EXPECT_FALSE(pic_->AbleOpen(3, ".VDR"));
   EXPECT_TRUE(pic_->AbleSave(3, ".VDR"));

@@ -116,6 +116,11 @@ class CPicture : public vdata::CDataView {
   bool SaveDoc(vstream::CStream* stream) override;
   bool AbleOpen(std::uint32_t high, const char* id) override;
   bool AbleSave(std::uint32_t high, const char* id) override;
+  // The file kinds of the open and save dialogs, one a call: NilId gives
+  // the first, any other id the one after the last given; after the last
+  // the id becomes NilId and the description empty.
+  void GetOpenId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) override;
+  void GetSaveId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) override;
 
   // Disposes every object and empties the list.
   virtual void DisposePicture();
@@ -129,6 +134,8 @@ class CPicture : public vdata::CDataView {
   bool ReadNative(vstream::CStream& s, std::uint8_t format, std::uint32_t& end);
   bool WriteNative(vstream::CStream& s);
   void SetTitleFromName(const char* name);
+  std::uint32_t openCursor_ = 0;
+  std::uint32_t saveCursor_ = 0;
 };
 
 // The DataView entry points.
