@@ -167,6 +167,64 @@ void CPicture::NewLogDim(vdata::TLogCoord) {
                                                              static_cast<std::uint32_t>(LogDim.y));
 }
 
+void CPicture::SetCentre(std::int32_t x, std::int32_t y, std::uint8_t xAxisRight, std::uint8_t yAxisDown) {
+  const vdata::TLogCoord d = Dimension();
+  const double dx = static_cast<double>(OriginX) - x, dy = static_cast<double>(OriginY) - y;
+  const auto fx = static_cast<float>(d.x != 0 ? dx / d.x : 0.0);
+  const auto fy = static_cast<float>(d.y != 0 ? dy / d.y : 0.0);
+  for (vlist::CBListElem* e = Objects.first; e != nullptr; e = e->next) {
+    auto* o = static_cast<draw_obj::CDrawingObject*>(e);
+    if (o->State & draw_obj::stGroupMember) continue;
+    o->MoveRelative(fx, fy);
+    o->ApplyRelative(static_cast<std::uint32_t>(d.x), static_cast<std::uint32_t>(d.y));
+  }
+  OriginX = x, OriginY = y;
+  XAxisRight = xAxisRight, YAxisDown = yAxisDown;
+}
+
+namespace {
+// One axis of SetScale: TRUE when the value was taken.
+bool ScaleAxis(float value, float& scale, std::int32_t& origin) {
+  if (!(value >= kMinScale && value <= kMaxScale)) return false;
+  const float old = scale;
+  scale = value;
+  const double o = std::trunc(static_cast<double>(origin) * (scale / old) + 0.5);
+  origin = o >= 2147483647.0 ? 2147483647 : o <= -2147483648.0 ? -2147483647 - 1 : static_cast<std::int32_t>(o);
+  return true;
+}
+// A position that would show the window beyond the document's end.
+std::int32_t Pulled(std::int32_t pos, std::int32_t dim, std::int32_t window) {
+  if (static_cast<std::uint32_t>(dim) - static_cast<std::uint32_t>(pos) >= static_cast<std::uint32_t>(window))
+    return pos;
+  return dim > window ? dim - window : 0;
+}
+}  // namespace
+
+void CPicture::SetScale(vdata::TLogCoord position, float scaleX, float scaleY, bool keepPosition) {
+  const bool x = ScaleAxis(scaleX, ScaleX, OriginX);
+  const bool y = ScaleAxis(scaleY, ScaleY, OriginY);
+  if (!x && !y) return;
+  SetCentre(OriginX, OriginY, XAxisRight, YAxisDown);
+  NewLogDim(LogDim);
+  if (!keepPosition) {
+    position.x = Pulled(position.x, LogDim.x, LogSize.x);
+    position.y = Pulled(position.y, LogDim.y, LogSize.y);
+  }
+  NewLogPos(position);
+}
+
+void CPicture::NewLogPos(vdata::TLogCoord pos) {
+  if (!DocPrinting) {
+    const auto pull = [](std::int32_t p, std::int32_t dim, std::int32_t window) {
+      if (p == 0 || static_cast<std::int64_t>(p) + window <= dim) return p;
+      return dim > window ? dim - window : 0;
+    };
+    pos.x = pull(pos.x, LogDim.x, LogSize.x);
+    pos.y = pull(pos.y, LogDim.y, LogSize.y);
+  }
+  vdata::CDataView::NewLogPos(pos);
+}
+
 bool CPicture::DataEmpty() { return Empty != 0; }
 
 void CPicture::AppendObject(draw_obj::CDrawingObject* object) {

@@ -143,6 +143,37 @@ TEST_F(Picture, DefaultsAndEntryPoints) {
   EXPECT_FALSE(pic_->AbleSave(3, ".SKR"));
 }
 
+TEST_F(Picture, ScaleAndOrigin) {
+  AddShapes(*pic_);
+  auto* rect = static_cast<draw_obj::CDrawingObject*>(pic_->Objects.first->next);
+  const std::uint32_t x0 = rect->X, w0 = rect->Width;
+  pic_->OriginX = 101, pic_->OriginY = -7;
+  // Values outside 0.01 .. 10.0 change nothing at all.
+  for (const float bad : {0.0f, 0.009f, 10.5f, NAN, -1.0f}) {
+    pic_->SetScale({0, 0}, bad, bad, false);
+    EXPECT_EQ(pic_->ScaleX, 1.0f);
+    EXPECT_EQ(pic_->ScaleY, 1.0f);
+    EXPECT_EQ(pic_->OriginX, 101);
+    EXPECT_EQ(pic_->LogDim.x, 826);
+  }
+  // Zoom 2: the origin scaled with rounding, the dimension and objects follow.
+  pic_->SetScale({0, 0}, 2.0f, 0.5f, false);
+  EXPECT_EQ(pic_->ScaleX, 2.0f);
+  EXPECT_EQ(pic_->OriginX, 202);
+  EXPECT_EQ(pic_->OriginY, -3);  // -3.5 + 0.5, truncated
+  EXPECT_EQ(pic_->LogDim.x, 1652);
+  EXPECT_EQ(pic_->LogDim.y, 584);
+  EXPECT_EQ(rect->Width, 2 * w0);
+  // A position past the document's end is pulled back to show its end.
+  pic_->SetScale({5000, 10}, 1.0f, 1.0f, false);
+  EXPECT_EQ(pic_->LogPos.x, 826 - pic_->LogSize.x);
+  EXPECT_EQ(rect->X, x0);
+  // A new origin keeps the objects in place by moving their coordinates.
+  pic_->SetCentre(pic_->OriginX + 50, pic_->OriginY, 0, 1);
+  EXPECT_EQ(rect->X, x0 - 50);
+  EXPECT_EQ(pic_->XAxisRight, 0);
+}
+
 TEST_F(Picture, EmptyDrawingIs1415Bytes) {
   vstream::CMemoryStream s;
   ASSERT_TRUE(pic_->SaveDoc(&s));

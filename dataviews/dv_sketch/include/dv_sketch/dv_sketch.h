@@ -107,6 +107,9 @@ class CPicture : public vdata::CDataView {
   void Done() override;
   vdata::TStr3_ GetDataId() override;
   void NewLogDim(vdata::TLogCoord dim) override;
+  // Outside printing, a position that would show the window beyond the
+  // document's end is pulled back to show the end.
+  void NewLogPos(vdata::TLogCoord pos) override;
   void Clear() override;
   bool DataEmpty() override;
   bool Open(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) override;
@@ -124,6 +127,15 @@ class CPicture : public vdata::CDataView {
 
   // Disposes every object and empties the list.
   virtual void DisposePicture();
+
+  // A new origin and axis directions; the objects keep their place on the
+  // paper (their coordinates change by the opposite amount).
+  void SetCentre(std::int32_t x, std::int32_t y, std::uint8_t xAxisRight, std::uint8_t yAxisDown);
+  // A new zoom per axis; a value outside kMinScale .. kMaxScale leaves its
+  // axis unchanged, and when neither axis takes its value nothing changes.
+  // The origin is scaled with the zoom; unless keepPosition, a position
+  // that would show the window beyond the document's end is pulled back.
+  void SetScale(vdata::TLogCoord position, float scaleX, float scaleY, bool keepPosition);
 
   // The document's extent: the paper at the zoom, truncated.
   vdata::TLogCoord Dimension() const;
