@@ -488,22 +488,26 @@ void PolygonFill(std::uint32_t count, std::int32_t dx, const std::int32_t* xs, s
   p->drawPolygon(poly);
 }
 
-void Circle(std::int32_t cx, std::int32_t cy, std::int32_t r) {
+void Ellipse(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry) {
   QPainter* p = CurrentPainter();
-  if (!p || r < 0) return;
+  if (!p || rx < 0 || ry < 0) return;
   p->setPen(InkPen(*GetPGraphicsContext()));
   p->setBrush(Qt::NoBrush);
-  p->drawEllipse(EllipseRect(cx, cy, r, r));
+  p->drawEllipse(EllipseRect(cx, cy, rx, ry));
 }
 
-void CircleFill(std::int32_t cx, std::int32_t cy, std::int32_t r, bool outline) {
+void EllipseFill(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, bool outline) {
   QPainter* p = CurrentPainter();
-  if (!p || r < 0) return;
+  if (!p || rx < 0 || ry < 0) return;
   const TGContext& gc = *GetPGraphicsContext();
   p->setPen(outline ? InkPen(gc) : QPen(Qt::NoPen));
   p->setBrush(PaperBrush(gc));
-  p->drawEllipse(EllipseRect(cx, cy, r, r));
+  p->drawEllipse(EllipseRect(cx, cy, rx, ry));
 }
+
+void Circle(std::int32_t cx, std::int32_t cy, std::int32_t r) { Ellipse(cx, cy, r, r); }
+
+void CircleFill(std::int32_t cx, std::int32_t cy, std::int32_t r, bool outline) { EllipseFill(cx, cy, r, r, outline); }
 
 namespace {
 

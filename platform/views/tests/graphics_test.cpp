@@ -139,6 +139,37 @@ TEST_F(Graphics, ANarrowedClipNestsAndIsGivenBack) {
   EXPECT_EQ(Q(kWhite), Px(img, 4, 5));
 }
 
+TEST_F(Graphics, EllipseSpansItsHalfAxesAndACircleIsAnEqualEllipse) {
+  // Outline: the extreme pixels sit rx and ry away from the centre.
+  const QImage outline = Draw(60, 40, [](vgr::TGContext& gc) {
+    gc.InkColor = kRed;
+    vgr::Ellipse(30, 20, 20, 10);
+  });
+  EXPECT_EQ(Q(kRed), Px(outline, 10, 20));
+  EXPECT_EQ(Q(kRed), Px(outline, 50, 20));
+  EXPECT_EQ(Q(kRed), Px(outline, 30, 10));
+  EXPECT_EQ(Q(kRed), Px(outline, 30, 30));
+  EXPECT_EQ(Q(kWhite), Px(outline, 30, 20));
+  EXPECT_EQ(Q(kWhite), Px(outline, 30, 8));
+  // Filled without outline: paper inside, no ink anywhere.
+  const QImage filled = Draw(60, 40, [](vgr::TGContext& gc) {
+    gc.InkColor = kRed;
+    gc.PaperColor = kBlue;
+    vgr::EllipseFill(30, 20, 20, 10, false);
+  });
+  EXPECT_EQ(Q(kBlue), Px(filled, 30, 20));
+  EXPECT_EQ(0, Count(filled, kRed));
+  EXPECT_EQ(Q(kWhite), Px(filled, 5, 20));
+  const auto circle = [](bool asEllipse) {
+    return Draw(30, 30, [asEllipse](vgr::TGContext& gc) {
+      gc.PaperColor = kBlue;
+      if (asEllipse) vgr::EllipseFill(15, 15, 9, 9, true);
+      else vgr::CircleFill(15, 15, 9, true);
+    });
+  };
+  EXPECT_TRUE(vtest::SameImage(circle(true), circle(false)));
+}
+
 TEST_F(Graphics, ExclusiveOrTwiceRestoresThePicture) {
   QImage img(64, 48, QImage::Format_RGB32);
   for (int y = 0; y < 48; ++y)

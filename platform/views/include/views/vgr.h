@@ -234,6 +234,10 @@ void PolygonFill(std::uint32_t count, std::int32_t dx, const std::int32_t* xs, s
                  const std::int32_t* ys, bool outline);
 void Circle(std::int32_t cx, std::int32_t cy, std::int32_t r);
 void CircleFill(std::int32_t cx, std::int32_t cy, std::int32_t r, bool outline);
+// The ellipse of centre (cx, cy) and half-axes rx, ry (nothing for a
+// negative half-axis).
+void Ellipse(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry);
+void EllipseFill(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, bool outline);
 // Arcs and sectors of the ellipse with centre (cx, cy) and half-axes rx, ry,
 // counter-clockwise from the ray through (sx, sy) to the ray through (ex, ey).
 void Arc(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,

@@ -1,0 +1,523 @@
+// The drawing document: construction and initialisation, the DataView entry
+// points, opening and saving files, and the native file image.
+#include "dv_sketch/dv_sketch.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "dv_sketch/draw_pro.h"
+#include "qk/cp1250.h"
+#include "rtbase/file.h"
+#include "rtbase/path.h"
+#include "rtbase/redir.h"
+#include "rtbase/str.h"
+#include "views/vgr.h"
+#include "views/vmenu.h"
+#include "fields.h"
+
+namespace dv_sketch {
+
+const char* const _OpenError = "Chyba při otevření souboru"_cz;
+const char* const _DataCorrupt = "Porušený formát dat"_cz;
+const char* const _WrongFormat = "Špatný formát souboru"_cz;
+const char* const _CannotCreate = "Nelze vytvořit soubor"_cz;
+const char* const _NotSaved = "Data nebyla uložena"_cz;
+
+namespace {
+
+using namespace sketch_io;
+
+const char* const _Title = "Sketra";
+const char* const _FollowFrame = "Sleduj rámeček"_cz;
+constexpr std::uint32_t cmFollowFrame = 1267;
+constexpr std::uint32_t cmPaste = 211;
+constexpr std::uint32_t cmDelete = 212;
+constexpr std::uint32_t cmCut = 209;
+constexpr std::uint32_t cmCopy = 210;
+
+constexpr vdata::TStr3_ kNativeId = {'.', 'S', 'K', 'W'};
+constexpr vdata::TStr3_ kOlderId = {'.', 'S', 'K', 'R'};
+constexpr vdata::TStr3_ kSlideId = {'.', 'S', 'L', 'D'};
+constexpr vdata::TStr3_ kDrawInstrumentId = {'.', 'V', 'D', 'R'};
+constexpr char kChunkKW1[4] = {'.', 'K', 'W', '1'};
+constexpr char kChunkKW0[4] = {'.', 'K', 'W', '0'};
+// The header text (23 characters and CR LF), then a space and the chunk id.
+constexpr char kHeaderText[] = "Sketra format ver. 1.1W\r\n";
+constexpr std::uint32_t kHeaderTextSize = 25;
+constexpr std::uint32_t kChunkIdPos = 26;
+constexpr vdata::TRect kInitialRect{0, 0, 300, 300};
+// The name part of a file in the window title, and the title's length.
+constexpr std::uint32_t kTitleNameChars = 13;
+constexpr std::uint32_t kTitleHigh = 80;
+constexpr std::uint32_t kExtHigh = 15;
+constexpr std::uint32_t kShareRead = 1;
+
+int initCount = 0;
+
+struct TFileKind {
+  vdata::TStr3_ Id;
+  const char* Description;
+};
+const TFileKind kOpenKinds[] = {
+    {kNativeId, "Sketra pro Windows"}, {kOlderId, "Sketra MS-DOS"}, {kSlideId, "AutoCAD SLD formát"_cz}};
+const TFileKind kSaveKinds[] = {{kNativeId, "Sketra pro Windows"}, {kDrawInstrumentId, "přístroj draw"_cz}};
+constexpr std::uint32_t kDescriptionHigh = 80;
+
+template <std::size_t N>
+void NextKind(const TFileKind (&kinds)[N], std::uint32_t& cursor, std::uint32_t high, char* id,
+              std::uint32_t descHigh, char* desc) {
+  if (id == nullptr || high < vdata::kIdHigh) return;
+  vdata::TStr3_ given;
+  std::memcpy(given.data(), id, 4);
+  cursor = vdata::SameId(given, vdata::NilId) ? 0 : cursor + 1;
+  const bool past = cursor >= N;
+  if (past) cursor = N;
+  const vdata::TStr3_& next = past ? vdata::NilId : kinds[cursor].Id;
+  std::memcpy(id, next.data(), 4);
+  const char* text = past ? "" : kinds[cursor].Description;
+  if (desc != nullptr) {
+    const std::uint32_t room = descHigh < kDescriptionHigh ? descHigh : kDescriptionHigh;
+    rtbase::StrAssign(room, desc, static_cast<qk::DWORD>(std::strlen(text)), text);
+  }
+}
+
+bool SameExt(std::uint32_t high, const char* name, const char* ext) {
+  return rtbase::PathHasExt(high, name, static_cast<qk::DWORD>(std::strlen(ext)), ext) != 0;
+}
+
+void SetMessage(std::uint32_t errHigh, char* err, const char* text) {
+  if (err != nullptr) rtbase::StrAssign(errHigh, err, static_cast<qk::DWORD>(std::strlen(text)), text);
+}
+
+// A stored zoom that is no finite number within the range reads as 1.0.
+float CheckedScale(float scale) {
+  return std::isfinite(scale) && scale >= kMinScale && scale <= kMaxScale ? scale : 1.0f;
+}
+
+bool ReadWholeFile(std::uint32_t high, const char* name, vstream::CMemoryStream& into, bool& opened) {
+  opened = false;
+  const rtbase::HFILE h = rtbase::FileOpenRead(high, name, kShareRead);
+  if (h == rtbase::INVALID_FILE) return false;
+  opened = true;
+  const qk::DWORD size = rtbase::FileSize(h);
+  bool ok = size != rtbase::kFileSizeFailed;
+  std::string bytes(ok ? size : 0, '\0');
+  if (ok && size > 0) ok = rtbase::FileRead(h, size - 1, bytes.data(), size) == size;
+  rtbase::FileClose(h);
+  if (ok) into.Init(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  return ok;
+}
+
+}  // namespace
+
+// --- Construction ----------------------------------------------------------------
+
+CPicture::CPicture()
+    : Attributes(sk_cnst::NewObjectAttributes), GridAttributes(sk_cnst::GridAttributes) {
+  Paper.PaperAttributes = sk_cnst::PaperAttributes;
+  std::memcpy(Palette, sk_cnst::DefaultPalette, sizeof Palette);
+  ZoomBackPos = SavedPos = LogPos;
+}
+
+void CPicture::Init(const vdata::TRect& rect) {
+  sk_cnst::InitDefaults();
+  vdata::CDataView::Init(rect);
+  if (Menu != nullptr) {
+    Menu->AddLine();
+    Menu->AddItem(_FollowFrame, nullptr, 0, nullptr, nullptr, cmFollowFrame);
+    Menu->InitItems();
+    if (FollowFrameStored) Menu->Check(cmFollowFrame);
+    Menu->Disable(cmPaste);  // the drawing's clipboard format comes with the clipboard commands
+    Menu->Disable(cmDelete);
+    Menu->Disable(cmCut);
+    Menu->Disable(cmCopy);
+  }
+  SetSaved(true);
+  NewLogSize({static_cast<std::int32_t>(rect.w * ScaleX), static_cast<std::int32_t>(rect.h * ScaleY)});
+  NewLogDim(Dimension());
+  SetWinTitle(_Title);
+}
+
+void CPicture::Done() {
+  DisposePicture();
+  vdata::CDataView::Done();
+}
+
+vdata::TStr3_ CPicture::GetDataId() { return kOlderId; }
+
+namespace {
+// A paper side at the zoom, truncated; a paper read from a file may hold
+// any size, so the extent stays within 0 .. 2^31 - 1.
+std::int32_t Extent(std::int32_t side, float scale) {
+  const double v = std::trunc(static_cast<double>(side) * scale);
+  if (!(v > 0)) return 0;
+  return v >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(v);
+}
+}  // namespace
+
+vdata::TLogCoord CPicture::Dimension() const { return {Extent(Paper.Width, ScaleX), Extent(Paper.Height, ScaleY)}; }
+
+void CPicture::NewLogDim(vdata::TLogCoord) {
+  LogDim = Dimension();
+  vlist::CBListElem* e = Objects.first;
+  for (; e != nullptr; e = e->next)
+    static_cast<draw_obj::CDrawingObject*>(e)->ApplyRelative(static_cast<std::uint32_t>(LogDim.x),
+                                                             static_cast<std::uint32_t>(LogDim.y));
+}
+
+void CPicture::SetCentre(std::int32_t x, std::int32_t y, std::uint8_t xAxisRight, std::uint8_t yAxisDown) {
+  const vdata::TLogCoord d = Dimension();
+  const double dx = static_cast<double>(OriginX) - x, dy = static_cast<double>(OriginY) - y;
+  const auto fx = static_cast<float>(d.x != 0 ? dx / d.x : 0.0);
+  const auto fy = static_cast<float>(d.y != 0 ? dy / d.y : 0.0);
+  for (vlist::CBListElem* e = Objects.first; e != nullptr; e = e->next) {
+    auto* o = static_cast<draw_obj::CDrawingObject*>(e);
+    if (o->State & draw_obj::stGroupMember) continue;
+    o->MoveRelative(fx, fy);
+    o->ApplyRelative(static_cast<std::uint32_t>(d.x), static_cast<std::uint32_t>(d.y));
+  }
+  OriginX = x, OriginY = y;
+  XAxisRight = xAxisRight, YAxisDown = yAxisDown;
+}
+
+namespace {
+// One axis of SetScale: TRUE when the value was taken.
+bool ScaleAxis(float value, float& scale, std::int32_t& origin) {
+  if (!(value >= kMinScale && value <= kMaxScale)) return false;
+  const float old = scale;
+  scale = value;
+  const double o = std::trunc(static_cast<double>(origin) * (scale / old) + 0.5);
+  origin = o >= 2147483647.0 ? 2147483647 : o <= -2147483648.0 ? -2147483647 - 1 : static_cast<std::int32_t>(o);
+  return true;
+}
+// A position that would show the window beyond the document's end.
+std::int32_t Pulled(std::int32_t pos, std::int32_t dim, std::int32_t window) {
+  if (static_cast<std::uint32_t>(dim) - static_cast<std::uint32_t>(pos) >= static_cast<std::uint32_t>(window))
+    return pos;
+  return dim > window ? dim - window : 0;
+}
+}  // namespace
+
+void CPicture::SetScale(vdata::TLogCoord position, float scaleX, float scaleY, bool keepPosition) {
+  const bool x = ScaleAxis(scaleX, ScaleX, OriginX);
+  const bool y = ScaleAxis(scaleY, ScaleY, OriginY);
+  if (!x && !y) return;
+  SetCentre(OriginX, OriginY, XAxisRight, YAxisDown);
+  NewLogDim(LogDim);
+  if (!keepPosition) {
+    position.x = Pulled(position.x, LogDim.x, LogSize.x);
+    position.y = Pulled(position.y, LogDim.y, LogSize.y);
+  }
+  NewLogPos(position);
+}
+
+void CPicture::NewLogPos(vdata::TLogCoord pos) {
+  if (!DocPrinting) {
+    const auto pull = [](std::int32_t p, std::int32_t dim, std::int32_t window) {
+      if (p == 0 || static_cast<std::int64_t>(p) + window <= dim) return p;
+      return dim > window ? dim - window : 0;
+    };
+    pos.x = pull(pos.x, LogDim.x, LogSize.x);
+    pos.y = pull(pos.y, LogDim.y, LogSize.y);
+  }
+  vdata::CDataView::NewLogPos(pos);
+}
+
+bool CPicture::DataEmpty() { return Empty != 0; }
+
+void CPicture::AppendObject(draw_obj::CDrawingObject* object) {
+  Objects.Append(object);
+  Empty = 0;
+}
+
+void CPicture::DisposePicture() {
+  Selected = nullptr;
+  while (Objects.first != nullptr) {
+    vlist::CBListElem* e = Objects.first;
+    Objects.current = e;
+    Objects.Remove();
+    static_cast<draw_obj::CDrawingObject*>(e)->Dispose();
+  }
+  Objects.Reset();
+}
+
+void CPicture::Clear() {
+  NewLogPos({0, 0});
+  Attributes = sk_cnst::NewObjectAttributes;
+  DisposePicture();
+  Empty = 1;
+  SetWinTitle(_Title);
+  SetSaved(true);
+}
+
+std::uint32_t CPicture::DocSize() {
+  std::uint32_t size = kObjectsPos;
+  for (vlist::CBListElem* e = Objects.first; e != nullptr; e = e->next)
+    size += static_cast<draw_obj::CDrawingObject*>(e)->RecordSize();
+  return size;
+}
+
+bool CPicture::AbleOpen(std::uint32_t, const char* id) {
+  if (id == nullptr) return false;
+  vdata::TStr3_ t;
+  std::memcpy(t.data(), id, 4);
+  return vdata::SameId(t, kNativeId) || vdata::SameId(t, kOlderId) || vdata::SameId(t, kSlideId);
+}
+
+bool CPicture::AbleSave(std::uint32_t, const char* id) {
+  if (id == nullptr) return false;
+  vdata::TStr3_ t;
+  std::memcpy(t.data(), id, 4);
+  return vdata::SameId(t, kNativeId) || vdata::SameId(t, kDrawInstrumentId);
+}
+
+void CPicture::GetOpenId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) {
+  NextKind(kOpenKinds, openCursor_, high, id, descHigh, desc);
+}
+
+void CPicture::GetSaveId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) {
+  NextKind(kSaveKinds, saveCursor_, high, id, descHigh, desc);
+}
+
+void CPicture::SetTitleFromName(const char* name) {
+  const char* base = name;
+  for (const char* p = name; *p; ++p)
+    if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
+  std::string part(base);
+  const std::size_t dot = part.rfind('.');
+  std::string stem = dot == std::string::npos ? part : part.substr(0, dot);
+  const std::string ext = dot == std::string::npos ? std::string() : part.substr(dot);
+  if (stem.size() > kTitleNameChars) stem.resize(kTitleNameChars);
+  std::string title = std::string(_Title) + " - " + stem + ext;
+  if (title.size() > kTitleHigh) title.resize(kTitleHigh);
+  SetWinTitle(title.c_str());
+}
+
+// --- Open and save -----------------------------------------------------------------
+
+bool CPicture::Open(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) {
+  SetMessage(errHigh, err, "");
+  if (!SameExt(high, name, "SKR") && !SameExt(high, name, "SKW")) {
+    // Slides come with their reader.
+    SetMessage(errHigh, err, _WrongFormat);
+    return false;
+  }
+  vstream::CMemoryStream s;
+  bool opened = false;
+  const bool read = ReadWholeFile(high, name, s, opened);
+  if (!opened) {
+    SetMessage(errHigh, err, _OpenError);
+    return false;
+  }
+  Clear();
+  vgr::SetStockMouse(10);
+  if (!read || !OpenDoc(&s)) {
+    Clear();
+    vgr::SetStockMouse(0);
+    SetMessage(errHigh, err, _DataCorrupt);
+    return false;
+  }
+  SetFileNames(name);
+  vgr::SetStockMouse(0);
+  SetTitleFromName(name);
+  return true;
+}
+
+bool CPicture::Save(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) {
+  SetMessage(errHigh, err, "");
+  char* target = const_cast<char*>(name);  // the caller's buffer takes the new extension
+  char ext[kExtHigh + 1] = {};
+  rtbase::PathGetExt(high, target, kExtHigh, ext);
+  if (std::strcmp(ext, "VDR") == 0) {
+    SaveFormat = sfDrawInstrument;
+  } else {
+    if (std::strcmp(ext, "SKW") != 0) rtbase::PathSetExt(high, target, 3, "SKW");
+    SaveFormat = sfNative;
+  }
+  // The writer of the draw instrument's drawing comes with the other formats.
+  if (SaveFormat != sfNative) {
+    SaveFormat = sfNative;
+    SetMessage(errHigh, err, _NotSaved);
+    return false;
+  }
+  const std::uint32_t length = rtbase::StrLength(high, target);
+  std::string temp(target, length);
+  temp += ".$$$";
+  const rtbase::HFILE h = rtbase::RedCreate(static_cast<qk::DWORD>(temp.size()), temp.c_str(), kShareRead);
+  if (h == rtbase::INVALID_FILE) {
+    SetMessage(errHigh, err, _CannotCreate);
+    return false;
+  }
+  vgr::SetStockMouse(10);
+  vstream::CMemoryStream image;
+  bool ok = SaveDoc(&image);
+  if (ok) ok = rtbase::FileWrite(h, image.Size(), image.Data(), image.Size()) && rtbase::FileFlush(h);
+  rtbase::FileClose(h);
+  if (ok) {
+    char backup[vdata::kFileNameHigh + 1] = {};
+    rtbase::StrAssign(vdata::kFileNameHigh, backup, length, target);
+    rtbase::PathSetExt(vdata::kFileNameHigh, backup, 3, "BAK");
+    // The earlier file moves to the backup name unless a backup is there.
+    rtbase::FileRename(length, target, vdata::kFileNameHigh, backup);
+    if (rtbase::FileExists(length, target)) rtbase::FileDelete(length, target);
+    ok = rtbase::FileRename(static_cast<qk::DWORD>(temp.size()), temp.c_str(), length, target) != 0;
+  }
+  if (!ok) rtbase::FileDelete(static_cast<qk::DWORD>(temp.size()), temp.c_str());
+  vgr::SetStockMouse(0);
+  if (!ok) {
+    SetMessage(errHigh, err, _NotSaved);
+    return false;
+  }
+  SetFileNames(target);
+  SetTitleFromName(target);
+  return true;
+}
+
+// --- The native file image ---------------------------------------------------------
+
+bool CPicture::WriteNative(vstream::CStream& s) {
+  if (!WriteBytes(s, kHeaderText, kHeaderTextSize) || !WriteU8(s, ' ') || !WriteBytes(s, kChunkKW1, 4)) return false;
+  if (!WriteU32(s, static_cast<std::uint32_t>(LogPos.x)) || !WriteU32(s, static_cast<std::uint32_t>(LogPos.y)) ||
+      !WriteU32(s, std::bit_cast<std::uint32_t>(ScaleX)) || !WriteU32(s, static_cast<std::uint32_t>(OriginX)) ||
+      !WriteU32(s, static_cast<std::uint32_t>(OriginY)) || !WriteU8(s, XAxisRight) || !WriteU8(s, YAxisDown) ||
+      !WriteU8(s, FollowFrameStored))
+    return false;
+  for (const auto& e : Palette)
+    if (!WriteU32(s, e.Color) || !WriteU8(s, e.Flag)) return false;
+  const std::uint32_t patch = s.GetPos();
+  if (!WriteU32(s, patch)) return false;
+  if (!WriteU32(s, static_cast<std::uint32_t>(Paper.Width)) || !WriteU32(s, static_cast<std::uint32_t>(Paper.Height)) ||
+      !WriteU32(s, static_cast<std::uint32_t>(Paper.ShadowWidth)) ||
+      !WriteU32(s, static_cast<std::uint32_t>(Paper.FrameWidth)) || !WriteU8(s, Paper.SizeCode) ||
+      !WriteU8(s, Paper.FrameOn) || !WriteU8(s, Paper.ShadowOn) || !draw_obj::WriteAttributes(s, Paper.PaperAttributes))
+    return false;
+  Selected = nullptr;
+  for (vlist::CBListElem* e = Objects.first; e != nullptr; e = e->next)
+    if (!static_cast<draw_obj::CDrawingObject*>(e)->Write(s, draw_obj::rfNative)) return false;
+  const std::uint32_t end = s.GetPos();
+  s.Seek(patch);
+  const bool patched = WriteU32(s, end);
+  s.Seek(end);
+  return patched && s.IOresult() == 0;
+}
+
+bool CPicture::SaveDoc(vstream::CStream* stream) {
+  const bool ok = stream != nullptr && SaveFormat == sfNative && WriteNative(*stream);
+  SaveFormat = sfNative;
+  if (ok) SetSaved(true);
+  return ok;
+}
+
+bool CPicture::ReadNative(vstream::CStream& s, std::uint8_t format, std::uint32_t& end) {
+  std::uint32_t x, y, scale, ox, oy;
+  if (!ReadU32(s, x) || !ReadU32(s, y) || !ReadU32(s, scale) || !ReadU32(s, ox) || !ReadU32(s, oy)) return false;
+  if (!ReadU8(s, XAxisRight) || !ReadU8(s, YAxisDown) || !ReadU8(s, FollowFrame)) return false;
+  LogPos = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+  ZoomBackPos = SavedPos = LogPos;
+  ScaleX = ScaleY = CheckedScale(std::bit_cast<float>(scale));
+  ZoomBackScale = SavedScale = 1.0f;
+  OriginX = static_cast<std::int32_t>(ox);
+  OriginY = static_cast<std::int32_t>(oy);
+  SavedOrigin[0] = OriginX, SavedOrigin[1] = OriginY;
+  FollowFrameStored = FollowFrame;
+  std::uint8_t palette[sk_cnst::kPaletteEntries * sk_cnst::kPaletteEntrySize];
+  if (!ReadExact(s, palette, sizeof palette) || !ReadU32(s, end)) return false;
+  for (std::uint32_t i = 0; i < sk_cnst::kPaletteEntries; ++i) {
+    Palette[i].Color = GetU32(palette + 5 * i);
+    Palette[i].Flag = palette[5 * i + 4];
+  }
+  std::uint32_t pw, ph, sw, fw;
+  if (!ReadU32(s, pw) || !ReadU32(s, ph) || !ReadU32(s, sw) || !ReadU32(s, fw) || !ReadU8(s, Paper.SizeCode) ||
+      !ReadU8(s, Paper.FrameOn) || !ReadU8(s, Paper.ShadowOn) || !draw_obj::ReadAttributes(s, Paper.PaperAttributes))
+    return false;
+  Paper.Width = static_cast<std::int32_t>(pw), Paper.Height = static_cast<std::int32_t>(ph);
+  Paper.ShadowWidth = static_cast<std::int32_t>(sw), Paper.FrameWidth = static_cast<std::int32_t>(fw);
+  // The end offset lies within the stream and after the document record.
+  const std::uint32_t recordEnd = s.GetPos();
+  if (end < recordEnd || end > s.Size()) return false;
+  LogDim = Dimension();
+  const auto w = static_cast<std::uint32_t>(LogDim.x), h = static_cast<std::uint32_t>(LogDim.y);
+  while (s.IOresult() == 0 && s.GetPos() < end) {
+    std::uint8_t kind = 0;
+    if (!ReadU8(s, kind)) return false;
+    draw_obj::CDrawingObject* o = draw_obj::CreateObject(kind);
+    if (o == nullptr) return false;
+    o->State |= draw_obj::stBeingRead;
+    if (!o->Read(s, format) || s.GetPos() > end) {
+      o->Dispose();
+      return false;
+    }
+    o->ApplyRelative(w, h);
+    o->State &= static_cast<std::uint8_t>(~draw_obj::stBeingRead);
+    AppendObject(o);
+  }
+  return s.IOresult() == 0;
+}
+
+bool CPicture::OpenDoc(vstream::CStream* stream) {
+  if (stream == nullptr) return false;
+  vstream::CStream& s = *stream;
+  const std::uint32_t start = s.GetPos();
+  if (s.Size() < start + kHeaderSize) return true;  // an empty or too short file: an empty drawing
+  s.Seek(start + kChunkIdPos);
+  char id[4];
+  if (!ReadExact(s, id, 4)) return false;
+  std::uint8_t format = 0;
+  if (std::memcmp(id, kChunkKW1, 4) == 0) format = draw_obj::rfNative;
+  else if (std::memcmp(id, kChunkKW0, 4) == 0) format = draw_obj::rfNativeOld;
+  // The older file (chunk ".KD0") comes with its reader: refused until then.
+  std::uint32_t end = 0;
+  if (format == 0 || !ReadNative(s, format, end)) {
+    Clear();
+    return false;
+  }
+  s.Seek(end);
+  if (Menu != nullptr) {
+    if (FollowFrame) Menu->Check(cmFollowFrame);
+    else Menu->Uncheck(cmFollowFrame);
+  }
+  SetSaved(true);
+  return true;
+}
+
+// --- Entry points ----------------------------------------------------------------
+
+vdata::CDataView* InitDataView() {
+  auto* view = new CPicture;
+  view->Init(kInitialRect);
+  return view;
+}
+
+void ScanDataId(vdata::TStr3_& id) { id = kOlderId; }
+
+void ScanOpenId(std::uint32_t high, char* id) {
+  if (id == nullptr || high < vdata::kIdHigh) return;
+  vdata::TStr3_ current;
+  std::memcpy(current.data(), id, 4);
+  const vdata::TStr3_& next = vdata::SameId(current, vdata::NilId)  ? kNativeId
+                              : vdata::SameId(current, kNativeId) ? kOlderId
+                              : vdata::SameId(current, kOlderId)  ? kSlideId
+                                                                  : vdata::NilId;
+  std::memcpy(id, next.data(), 4);
+}
+
+void ScanPrependId(vdata::TStr3_& id) { id = vdata::NilId; }
+
+std::uint32_t Version() { return vdata::kDataViewVersion; }
+
+void GetDataViewInfo(std::uint32_t high, char* name, vgr::TIcon& icon) {
+  if (name != nullptr) rtbase::StrAssign(high, name, static_cast<qk::DWORD>(std::strlen(_Title)), _Title);
+  icon = nullptr;  // the library's icons come with its tool pictures
+}
+
+void Init_() {
+  if (initCount++ != 0) return;
+  vdata::Init_();
+  draw_pro::Init_();
+}
+
+}  // namespace dv_sketch
+
+QK_DATAVIEW_EXPORTS(dv_sketch)
