@@ -137,16 +137,27 @@ bool TakeReconfiguration(qk_ipc::CClientConnection* client, const std::string& k
 constexpr std::int32_t kSmallIconSide = 16;
 constexpr std::int32_t kBigIconSide = 32;
 constexpr std::uint32_t kDefaultIconId = 100;
+constexpr std::uint32_t kPanelIconId = 101;
+constexpr std::uint32_t kDriverIconId = 102;
+constexpr std::uint32_t kLogBlackIconId = 103;
+constexpr std::uint32_t kRedirectionIconId = 106;
+constexpr std::uint32_t kLoginIconId = 107;
+constexpr std::uint32_t kLogRedIconId = 108;
+constexpr std::uint32_t kWizardIconId = 110;
 struct THostIcon {
   std::uint32_t id;
   TIconHandle* small;
   TIconHandle* big;
 };
 const THostIcon kHostIcons[] = {
-    {kDefaultIconId, &DefaultIconHandle, &DefaultIconHandleBig}, {101, &PanelIconHandle, &PanelIconHandleBig},
-    {102, &DriverIconHandle, &DriverIconHandleBig},              {107, &LoginIconHandle, &LoginIconHandleBig},
-    {110, &WizardIconHandle, &WizardIconHandleBig},              {106, &RedIconHandle, &RedIconHandleBig},
-    {103, &LogWBlackIconHandle, &LogWBlackIconHandleBig},        {108, &LogWRedIconHandle, &LogWRedIconHandleBig},
+    {kDefaultIconId, &DefaultIconHandle, &DefaultIconHandleBig},
+    {kPanelIconId, &PanelIconHandle, &PanelIconHandleBig},
+    {kDriverIconId, &DriverIconHandle, &DriverIconHandleBig},
+    {kLoginIconId, &LoginIconHandle, &LoginIconHandleBig},
+    {kWizardIconId, &WizardIconHandle, &WizardIconHandleBig},
+    {kRedirectionIconId, &RedIconHandle, &RedIconHandleBig},
+    {kLogBlackIconId, &LogWBlackIconHandle, &LogWBlackIconHandleBig},
+    {kLogRedIconId, &LogWRedIconHandle, &LogWRedIconHandleBig},
 };
 
 void LoadHostIcon(TIconHandle& handle, std::uint32_t id, std::int32_t side) {
