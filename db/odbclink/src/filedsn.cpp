@@ -196,7 +196,7 @@ bool IsMDB(const char* fileDSN, DWORD fileHigh, char* databaseFile) {
 }
 
 bool ReadFileDSN(const char* fileDSN, const char* userName, const char* password,
-                 utilkit::TDStringA*& connectionString, utilkit::TDStringA*& errorText) {
+                 utilkit::TDStringA*& connectionString, utilkit::TDStringA*& errorText, const TFileDSNRules& rules) {
   utilkit::DStrAssign(connectionString, nullptr);
   utilkit::DStrAssign(errorText, nullptr);
   std::string name = fileDSN ? fileDSN : "";
@@ -213,21 +213,30 @@ bool ReadFileDSN(const char* fileDSN, const char* userName, const char* password
   for (bool ok = scan.GetFirstKey(sizeof key - 1, key, sizeof value - 1, value); ok;
        ok = scan.GetNextKey(sizeof key - 1, key, sizeof value - 1, value))
     keys.emplace_back(key, value);
+  std::fill(std::begin(value), std::end(value), '\0');
+  if (rules.requireKeys && keys.empty()) return fail(odbclink_::_InvalidDSNFile);
+  std::string cs;
+  // Replaces the value of the key in place; false when the file lacks it.
   auto put = [&keys](const char* k, const char* v) {
-    if (v == nullptr || *v == 0) return;
+    if (v == nullptr || *v == 0) return true;
     for (auto& [name, val] : keys)
       if (Upper(name) == k) {
         val = v;
-        return;
+        return true;
       }
-    keys.emplace_back(k, v);
+    return false;
   };
-  put("UID", userName);
-  put("PWD", password);
-  std::string cs;
+  const bool hasUser = put("UID", userName);
+  const bool hasPassword = put("PWD", password);
   for (const auto& [k, v] : keys) cs += ConnectionAttribute(k, v);
+  std::string appended;
+  if (!hasUser) appended += ConnectionAttribute("UID", userName);
+  if (!hasPassword) appended += ConnectionAttribute("PWD", password);
+  if (rules.appendWithoutFinalSeparator && !appended.empty()) appended.pop_back();
+  cs += appended;
   utilkit::DStrAssignChars(connectionString, cs.data(), DWORD(cs.size()));
   std::fill(cs.begin(), cs.end(), '\0');
+  std::fill(appended.begin(), appended.end(), '\0');
   for (auto& kv : keys) std::fill(kv.second.begin(), kv.second.end(), '\0');
   return true;
 }

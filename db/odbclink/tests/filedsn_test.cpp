@@ -105,6 +105,40 @@ TEST_F(Folder, FileDataSourcesBecomeConnectionStrings) {
   utilkit::DStrAssign(err, nullptr);
 }
 
+// The rule of the clients that require keys and append without a final
+// separator (FileDSNSectionRules), on the examples of their descriptions.
+TEST_F(Folder, SectionRulesOfTheViewerAndTheSqlInstrument) {
+  struct Case {
+    const char* file;
+    const char* user;
+    const char* password;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"[ODBC]\nDRIVER=d\nDBQ=q\nUID=file\n", "joe", "", "DRIVER=d;DBQ=q;UID=joe;"},
+      {"[ODBC]\nDRIVER=d\nDBQ=a;b\n", "", "", "DRIVER=d;DBQ={a;b};"},
+      {"[ODBC]\nDRIVER=d\nuid=file\n", "joe", "", "DRIVER=d;uid=joe;"},
+      {"[ODBC]\nDRIVER=d\n", "joe", "pw", "DRIVER=d;UID=joe;PWD=pw"},
+      {"[ODBC]\nDRIVER=d\n", "", "pw", "DRIVER=d;PWD=pw"},
+      {"[ODBC]\nDRIVER=d\nPWD=old\n", "", "pw", "DRIVER=d;PWD=pw;"},
+  };
+  utilkit::TDStringA* cs = nullptr;
+  utilkit::TDStringA* err = nullptr;
+  for (const Case& c : cases) {
+    const std::string dsn = Write("rules.dsn", c.file);
+    ASSERT_TRUE(ReadFileDSN(dsn.c_str(), c.user, c.password, cs, err, FileDSNSectionRules)) << c.file;
+    EXPECT_EQ(c.want, Text(cs)) << c.file;
+  }
+  std::string dsn;
+  // A section without keys is refused under these rules only.
+  dsn = Write("empty.dsn", "[ODBC]\n[Other]\nA=b\n");
+  EXPECT_TRUE(ReadFileDSN(dsn.c_str(), "", "", cs, err));
+  EXPECT_FALSE(ReadFileDSN(dsn.c_str(), "", "", cs, err, FileDSNSectionRules));
+  EXPECT_EQ(std::string("ODBC: Neplatný soubor zdroje dat (DSN) "_cz) + dsn, Text(err));
+  utilkit::DStrAssign(cs, nullptr);
+  utilkit::DStrAssign(err, nullptr);
+}
+
 TEST_F(Folder, EmbeddedDatabasesAreRecognised) {
   struct Case {
     std::string text;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -318,6 +319,29 @@ BOOL IsClipboardFormatAvailable(UINT format) {
   if (format == CF_TEXT) return g_formats.count(CF_UNICODETEXT) ? 1 : 0;
   if (format == CF_UNICODETEXT) return g_formats.count(CF_TEXT) ? 1 : 0;
   return 0;
+}
+
+UINT RegisterClipboardFormatA(const char* name) {
+  if (name == nullptr || *name == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  // Names compare without regard to case, as Windows compares them.
+  std::string key(name);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  static std::map<std::string, UINT> registered;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto [it, added] = registered.emplace(key, UINT(0));
+  if (added) {
+    if (kFirstRegisteredFormat + registered.size() - 1 > kLastRegisteredFormat) {
+      registered.erase(it);
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return 0;
+    }
+    it->second = UINT(kFirstRegisteredFormat + registered.size() - 1);
+  }
+  return it->second;
 }
 
 ClipboardHook SetClipboardHook(ClipboardHook hook) {

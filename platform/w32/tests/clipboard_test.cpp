@@ -158,5 +158,16 @@ TEST_F(Clipboard, HookConnectsADesktopClipboard) {
   g_desktopHasText = false;
 }
 
+TEST(ClipboardFormats, RegisteredByName) {
+  const UINT a = RegisterClipboardFormatA("Quorvik Lab Test Format A");
+  const UINT b = RegisterClipboardFormatA("Quorvik Lab Test Format B");
+  EXPECT_GE(a, kFirstRegisteredFormat);
+  EXPECT_GE(b, kFirstRegisteredFormat);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a, RegisterClipboardFormatA("QUORVIK LAB TEST FORMAT a")) << "names compare without case";
+  EXPECT_EQ(0u, RegisterClipboardFormatA(""));
+  EXPECT_EQ(0u, RegisterClipboardFormatA(nullptr));
+}
+
 } // namespace
 } // namespace w32

@@ -30,11 +30,24 @@ bool CompactMDB(const char* sourceFile, const char* targetFile, DWORD errorHigh,
 bool RepairMDB(const char* fileName, DWORD errorHigh, char* errorText);
 // Whether the file data source names an embedded database, and its file.
 bool IsMDB(const char* fileDSN, DWORD fileHigh, char* databaseFile);
+// How a file data source becomes a connection string, where callers
+// differ: the default is the library's own rule; FileDSNSectionRules is the
+// rule of the clients that require keys in the section and append a missing
+// user name and password as "UID=user;PWD=password" without a final ";".
+// Keys and values are read as long as the settings scanner reads them.
+struct TFileDSNRules {
+  bool requireKeys = false;  // a section without key lines is an invalid file
+  bool appendWithoutFinalSeparator = false;
+};
+inline constexpr TFileDSNRules FileDSNSectionRules{true, true};
+
 // Section "ODBC" of the file as a connection string, UID and PWD replaced
-// by the non-empty user name and password. Both variables are released
-// first; the error text names the file.
+// by the non-empty user name and password (keys compared in capitals,
+// replaced in place; a value holding ";", "{" or "}" is braced). Both
+// variables are released first; the error text names the file.
 bool ReadFileDSN(const char* fileDSN, const char* userName, const char* password,
-                 utilkit::TDStringA*& connectionString, utilkit::TDStringA*& errorText);
+                 utilkit::TDStringA*& connectionString, utilkit::TDStringA*& errorText,
+                 const TFileDSNRules& rules = TFileDSNRules{});
 // Nothing to start on this platform.
 void ShowODBCAdministrator();
 bool EncryptPassword(DWORD passwordHigh, const char* password, DWORD hexHigh, char* hex);

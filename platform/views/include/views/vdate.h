@@ -9,6 +9,12 @@
 
 namespace vdate {
 
+// A moment: a day number and a time of day (seconds since midnight).
+struct TDateTimeRec {
+  std::int32_t date = 0;
+  std::int32_t time = 0;
+};
+
 std::int32_t DMYtoDate(std::int32_t day, std::int32_t month, std::int32_t year);
 void DateToDMY(std::int32_t date, std::int32_t& day, std::int32_t& month, std::int32_t& year);
 double DateToJD(std::int32_t year, std::int32_t month, std::int32_t day, double dayFraction);

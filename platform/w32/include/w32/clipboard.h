@@ -84,6 +84,12 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL mem);
 // null. Needs the clipboard open.
 HGLOBAL GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
+// A private format of the process by its name (any case): the same name
+// gives the same number, from kFirstRegisteredFormat on; 0 for an empty
+// name or when the range is used up.
+inline constexpr UINT kFirstRegisteredFormat = 0xC000;
+inline constexpr UINT kLastRegisteredFormat = 0xFFFF;
+UINT RegisterClipboardFormatA(const char* name);
 
 // The connection to a desktop clipboard. `fetch` is asked when the clipboard
 // is opened: it answers true and sets *text to the desktop's current text

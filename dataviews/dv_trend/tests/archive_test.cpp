@@ -1,0 +1,279 @@
+// The sample window over dBase archives written by the archive engine:
+// the file list in upper-cased path order, windows across files, the
+// shifts, intervals by record number and by time, the window length, and
+// damaged or unusual files.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "dv_trend/texts.h"
+#include "trend_fixture.h"
+#include "utilkit/dbf.h"
+#include "views/vdate.h"
+
+namespace {
+
+using namespace dv_trend_test;
+using dv_trend::kNoValue;
+
+std::string FileText(const fs::path& f) { return qk_odbc_test::FileBytes(f); }
+void WriteText(const fs::path& f, const std::string& bytes) {
+  std::ofstream out(f, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+TEST_F(TrendArchiveTest, MaskReadsFilesInUpperCasedPathOrder) {
+  Structure();
+  Hour(6, 1);
+  Hour(7, 1);
+  Hour(8, 1);
+  // The same archive under the names B, a and C.
+  fs::rename(FileOfHour(6), Dir / "B.DBF");
+  fs::rename(FileOfHour(7), Dir / "a.DBF");
+  fs::rename(FileOfHour(8), Dir / "C.DBF");
+  fs::create_directories(Dir / "D.DBF");  // a directory is no source
+  AddSerie(*Viewer, "A");
+  Open((Dir / "*.dbf").string());
+  std::vector<std::string> names;
+  for (vlist::CBListElem* e = Viewer->files.first; e != nullptr; e = e->next)
+    names.push_back(fs::path(static_cast<dv_trend::CFileListElem*>(e)->path).filename().string());
+  EXPECT_EQ((std::vector<std::string>{"a.DBF", "B.DBF", "C.DBF"}), names);
+  EXPECT_EQ((std::vector<double>{700, 600, 800}), ValuesA());
+}
+
+TEST_F(TrendArchiveTest, WindowAcrossFilesAndItsShifts) {
+  Structure();
+  Hour(6, 4);
+  Hour(7, 20);
+  AddSerie(*Viewer, "A");
+  AddSerie(*Viewer, "C", -2000, 0);
+  Open(Mask());
+  ASSERT_EQ(2u, Viewer->files.count);
+  EXPECT_EQ(10u, Viewer->samplesRead);
+  const std::string f6 = fs::path(FileOfHour(6)).filename().string();
+  const std::string f7 = fs::path(FileOfHour(7)).filename().string();
+  EXPECT_EQ((std::vector<std::string>{f6 + ":1", f6 + ":2", f6 + ":3", f6 + ":4", f7 + ":1", f7 + ":2", f7 + ":3",
+                                      f7 + ":4", f7 + ":5", f7 + ":6"}),
+            Stamps());
+  EXPECT_EQ((std::vector<double>{600, 601, 602, 603, 700, 701, 702, 703, 704, 705}), ValuesA());
+  EXPECT_EQ(-705.0, Viewer->plots[1].values[9]);
+  EXPECT_EQ(vdate::DMYtoDate(15, 3, 2026), Viewer->stamps[4].date);
+  EXPECT_EQ(vdate::HMStoTime(7, 0, 0), Viewer->stamps[4].time);
+  EXPECT_EQ(vdate::HMStoTime(6, 3, 0), Viewer->stamps[3].time);
+  EXPECT_EQ(24u, Viewer->GetMaxGraphLen());
+
+  // Shifts forward read the next records; back across the file boundary
+  // the predecessor's last record comes first.
+  ASSERT_TRUE(Viewer->ReadNextData());
+  EXPECT_EQ(601.0, ValuesA().front());
+  EXPECT_EQ(706.0, ValuesA().back());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Viewer->ReadNextData());
+  EXPECT_EQ(f7 + ":1", Stamps().front());
+  ASSERT_TRUE(Viewer->ReadPrevData());
+  EXPECT_EQ(f6 + ":4", Stamps().front());
+  EXPECT_EQ(603.0, ValuesA().front());
+  EXPECT_EQ(f7 + ":9", Stamps().back());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Viewer->ReadPrevData());
+  EXPECT_FALSE(Viewer->ReadPrevData()) << "before the first record of the archive";
+  EXPECT_EQ(600.0, ValuesA().front());
+  EXPECT_EQ(10u, Viewer->samplesRead);
+  // The last window of the archive cannot move on.
+  Viewer->SetGraphSampleInterval(15, 24);
+  ASSERT_EQ(9u, Viewer->samplesRead);
+  Viewer->SetGraphLen(10);
+  Viewer->SetGraphSampleInterval(15, 25);
+  EXPECT_EQ(719.0, ValuesA().back());
+  EXPECT_FALSE(Viewer->ReadNextData());
+}
+
+TEST_F(TrendArchiveTest, SampleIntervalsAndWindowLengths) {
+  Structure();
+  Hour(6, 10);
+  Hour(7, 10);
+  AddSerie(*Viewer, "B");
+  Open(Mask());
+  struct Case {
+    DWORD from, to;
+    DWORD length;
+    std::string first;  // file hour and position of the first stamp
+  };
+  const std::string f6 = fs::path(FileOfHour(6)).filename().string();
+  const std::string f7 = fs::path(FileOfHour(7)).filename().string();
+  const Case cases[] = {{10, 15, 5, f6 + ":10"}, {11, 15, 4, f7 + ":1"}, {1, 1, 4, f7 + ":1"}};
+  for (const Case& c : cases) {
+    Viewer->SetGraphSampleInterval(c.from, c.to);
+    EXPECT_EQ(c.length, Viewer->graphLength) << c.from << ".." << c.to;
+    EXPECT_EQ(c.first, Stamps().front()) << c.from << ".." << c.to;
+  }
+  EXPECT_EQ(1400.0, Viewer->plots[0].values[0]);
+
+  Viewer->SetGraphLen(2);
+  EXPECT_EQ(4u, Viewer->graphLength) << "a length below 3 is ignored";
+  Viewer->SetGraphLen(3);
+  EXPECT_EQ(3u, Viewer->graphLength);
+  EXPECT_EQ(f6 + ":1", Stamps().front()) << "a new length reads from the start";
+  // A window longer than the archive is not full and does not shift.
+  Viewer->SetGraphLen(50);
+  EXPECT_EQ(20u, Viewer->samplesRead);
+  EXPECT_FALSE(Viewer->ReadNextData());
+  // The lower limit is written back.
+  Viewer->graphLength = 1;
+  Viewer->PrepareSeriesValues(nullptr, 1);
+  EXPECT_EQ(2u, Viewer->graphLength);
+}
+
+TEST_F(TrendArchiveTest, IntervalByTime) {
+  Structure();
+  Hour(6, 10);
+  Hour(7, 10);
+  AddSerie(*Viewer, "A");
+  Open(Mask());
+  Viewer->SetGraphLen(5);
+  const std::int32_t day = vdate::DMYtoDate(15, 3, 2026);
+  // Equal bounds: the window from the start with the old length.
+  Viewer->ReadIntervalData({day, vdate::HMStoTime(6, 3, 0)}, {day, vdate::HMStoTime(6, 3, 0)});
+  EXPECT_EQ(5u, Viewer->graphLength);
+  EXPECT_EQ(600.0, ValuesA().front());
+  // From 06:03:30 (the next record is 06:04) to 07:02:00.
+  Viewer->ReadIntervalData({day, vdate::HMStoTime(6, 3, 30)}, {day, vdate::HMStoTime(7, 2, 0)});
+  EXPECT_EQ(9u, Viewer->graphLength);
+  EXPECT_EQ((std::vector<double>{604, 605, 606, 607, 608, 609, 700, 701, 702}), ValuesA());
+}
+
+TEST_F(TrendArchiveTest, EmptyFloatTruncatedAndZeroLengthFiles) {
+  Structure();
+  Hour(6, 3);
+  const fs::path good = FileOfHour(6);
+  const std::string bytes = FileText(good);
+  AddSerie(*Viewer, "A");
+  std::vector<std::string> boxes;
+
+  auto openOne = [&](const std::string& content, char* error) {
+    const fs::path f = Dir / "one.dbf";
+    WriteText(f, content);
+    auto* src = utilkit::StorageNew<dv_trend::CDBFFileListElem>();
+    std::strcpy(src->path, f.string().c_str());
+    const bool ok = src->Open(Viewer, &Viewer->odbc, 79, error);
+    const bool stillOpen = src->IsOpen();
+    const std::int32_t range[4] = {src->firstDate, src->firstTime, src->lastDate, src->lastTime};
+    src->Close(Viewer);
+    src->Done();
+    dv_trend::DisposeSource(src);
+    EXPECT_FALSE(!ok && stillOpen) << "a refused file is closed";
+    return std::make_pair(ok, std::vector<std::int32_t>(range, range + 4));
+  };
+  char error[80] = {};
+  // A file of the engine without records: open, no range.
+  std::string empty = bytes.substr(0, utilkit::DbfHeaderLength(5)) + "\x1A";
+  empty[4] = empty[5] = empty[6] = empty[7] = 0;
+  auto r = openOne(empty, error);
+  EXPECT_TRUE(r.first) << error;
+  EXPECT_EQ(std::vector<std::int32_t>(4, kNoValue), r.second);
+
+  struct Bad {
+    const char* what;
+    std::string content;
+    const char* text;
+  };
+  std::string floatField = bytes;
+  floatField[32 + 2 * 32 + 11] = 'F';  // item A
+  std::string zeroLength = bytes;
+  zeroLength[10] = zeroLength[11] = 0;
+  std::string shortRecord = bytes;
+  shortRecord[10] = 5;
+  std::string shortHeader = bytes;
+  shortHeader[8] = 20, shortHeader[9] = 0;
+  const Bad bad[] = {
+      {"F field", floatField, dv_trend_::_UnknownItemType},
+      {"zero record length", zeroLength, dv_trend_::_InvalidFile},
+      {"record shorter than its fields", shortRecord, dv_trend_::_InvalidFile},
+      {"header length below 33", shortHeader, dv_trend_::_InvalidFile},
+      {"cut inside the header", bytes.substr(0, 100), dv_trend_::_InvalidFile},
+      {"empty file", "", dv_trend_::_InvalidFile},
+  };
+  for (const Bad& b : bad) {
+    error[0] = 0;
+    EXPECT_FALSE(openOne(b.content, error).first) << b.what;
+    EXPECT_STREQ(b.text, error) << b.what;
+  }
+  // A file cut inside its records reads the whole records it holds.
+  const std::string cut = bytes.substr(0, bytes.size() - 1 - 20);
+  WriteText(Dir / "cut.dbf", cut);
+  auto* src = utilkit::StorageNew<dv_trend::CDBFFileListElem>();
+  std::strcpy(src->path, (Dir / "cut.dbf").string().c_str());
+  EXPECT_EQ(2u, src->RecordCount()) << "closed";
+  ASSERT_TRUE(src->Open(Viewer, &Viewer->odbc, 79, error));
+  EXPECT_EQ(2u, src->RecordCount());
+  EXPECT_FALSE(src->GotoRecord(3));
+  EXPECT_EQ(vdate::HMStoTime(6, 1, 0), src->lastTime);
+  src->Close(Viewer);
+  dv_trend::DisposeSource(src);
+  // A missing file.
+  auto* missing = utilkit::StorageNew<dv_trend::CDBFFileListElem>();
+  std::strcpy(missing->path, (Dir / "none.dbf").string().c_str());
+  EXPECT_FALSE(missing->Open(Viewer, &Viewer->odbc, 79, error));
+  EXPECT_STREQ(dv_trend_::_CantOpenFile, error);
+  EXPECT_EQ(0u, missing->RecordCount());
+  dv_trend::DisposeSource(missing);
+}
+
+// A file of the layout with its own time texts and a character item
+// named like a numeric series.
+std::string TimeTextFile(const std::vector<std::string>& times) {
+  utilkit::TDbfField fields[3];
+  std::strcpy(fields[0].Name, "DATE"), fields[0].Type = 'D', fields[0].Length = 8;
+  std::strcpy(fields[1].Name, "TIME"), fields[1].Type = 'C', fields[1].Length = 8;
+  std::strcpy(fields[2].Name, "A"), fields[2].Type = 'C', fields[2].Length = 4;
+  utilkit::TDbfHeader h;
+  h.RecordCount = std::uint32_t(times.size());
+  h.HeaderLength = std::uint16_t(utilkit::DbfHeaderLength(3));
+  h.RecordLength = 1 + 8 + 8 + 4;
+  std::uint8_t raw[32];
+  utilkit::WriteDbfHeader(h, raw);
+  std::string out(reinterpret_cast<char*>(raw), 32);
+  for (const auto& f : fields) {
+    utilkit::WriteDbfField(f, raw);
+    out.append(reinterpret_cast<char*>(raw), 32);
+  }
+  out += '\x0D';
+  for (const std::string& t : times) out += " 20260315" + (t + "        ").substr(0, 8) + "  12";
+  return out + '\x1A';
+}
+
+TEST_F(TrendArchiveTest, TimeMasksOfTheTimeField) {
+  const fs::path f = Dir / "times.dbf";
+  WriteText(f, TimeTextFile({"7:5:0", "13:45", "10:20:30"}));
+  dv_trend::CSerieDescriptor* s = AddSerie(*Viewer, "A");
+  struct Case {
+    const char* mask;
+    std::int32_t first, second, third;
+  };
+  const Case cases[] = {
+      {"hh:mm:ss", vdate::HMStoTime(7, 5, 0), vdate::HMStoTime(13, 45, 0), vdate::HMStoTime(10, 20, 30)},
+      {"hh:mm", vdate::HMStoTime(7, 5, 0), vdate::HMStoTime(13, 45, 0), vdate::HMStoTime(10, 20, 0)},
+      {"mm:hh", vdate::HMStoTime(5, 7, 0), vdate::HMStoTime(45, 13, 0), vdate::HMStoTime(20, 10, 0)},
+  };
+  for (const Case& c : cases) {
+    std::strcpy(Viewer->timeMask, c.mask);
+    auto* src = utilkit::StorageNew<dv_trend::CDBFFileListElem>();
+    std::strcpy(src->path, f.string().c_str());
+    char error[80] = {};
+    ASSERT_TRUE(src->Open(Viewer, &Viewer->odbc, 79, error)) << error;
+    EXPECT_TRUE(src->HasDate() && src->HasTime());
+    std::int32_t t[3] = {};
+    char text[32];
+    for (DWORD n = 1; n <= 3; ++n) {
+      ASSERT_TRUE(src->GotoRecord(n));
+      src->ReadTime(31, text, t[n - 1]);
+    }
+    EXPECT_EQ(c.first, t[0]) << c.mask;
+    EXPECT_EQ(c.second, t[1]) << c.mask;
+    EXPECT_EQ(c.third, t[2]) << c.mask;
+    // The character item A is not the numeric series A.
+    EXPECT_NE(0u, s->status & dv_trend::ssUnavailable);
+    src->Close(Viewer);
+    dv_trend::DisposeSource(src);
+  }
+}
+
+}  // namespace
