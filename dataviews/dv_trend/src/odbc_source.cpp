@@ -34,6 +34,8 @@ namespace {
 constexpr SQLSMALLINT kSqlDate2 = 9, kSqlTime2 = 10, kSqlTimestamp2 = 11;
 constexpr SQLSMALLINT kCDate2 = 9, kCTime2 = 10, kCTimestamp2 = 11;
 constexpr int kSignificantDigits = 15;
+// Rows a source is counted up to (the window holds fewer).
+constexpr DWORD kMaxCountedRows = 0x7FFFFFFF;
 
 bool Ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
@@ -294,9 +296,15 @@ bool CODBCFileListElem::HasTime() { return hasTime; }
 
 DWORD CODBCFileListElem::LastRowNumber() {
   if (hstmt == nullptr || !ReadLast()) return 0;
+  // The driver's number of the last row; a driver that does not know it
+  // (it answers no number, or one that is not a row) has its rows counted.
   SQLULEN row = 0;
-  if (!Ok(SQLGetStmtAttr(hstmt, SQL_ATTR_ROW_NUMBER, &row, sizeof row, nullptr))) return 0;
-  return DWORD(std::min<SQLULEN>(row, 0xFFFFFFFFu));
+  if (Ok(SQLGetStmtAttr(hstmt, SQL_ATTR_ROW_NUMBER, &row, sizeof row, nullptr)) && row >= 1 &&
+      row <= kMaxCountedRows && Fetch(SQL_FETCH_ABSOLUTE, std::int64_t(row)) && !Fetch(SQL_FETCH_NEXT, 0))
+    return DWORD(row);
+  DWORD count = 0;
+  for (bool ok = ReadFirst(); ok && count < kMaxCountedRows; ok = ReadNext()) ++count;
+  return count;
 }
 
 DWORD CODBCFileListElem::RecordCount() {

@@ -323,7 +323,7 @@ void CTrendViewer::CopyData(vdata::CDataView* sourceView) {
     statsSheet->PGContext->Flags = f;
   }
   std::memcpy(fileMask, src->fileMask, sizeof fileMask);
-  utilkit::DStrDuplicate(sqlCommand, src->sqlCommand);
+  utilkit::DStrAssign(sqlCommand, src->sqlCommand);
   graphLength = src->graphLength;
   odbc.CopySelfData(src->odbc);
   std::memcpy(dateItem, src->dateItem, sizeof dateItem);
@@ -373,14 +373,17 @@ void CTrendViewer::CopyData(vdata::CDataView* sourceView) {
   statsLabelWidth = src->statsLabelWidth;
   statsWidth = src->statsWidth;
   statsHeight = src->statsHeight;
+  // Table sources read on a connection of the copy's own.
+  if (odbc.enabled && src->odbc.Connected() && !odbc.Init(DWORD(std::strlen(src->odbc.tableMask)), src->odbc.tableMask, this))
+    ODBCErrorBox();
   for (vlist::CBListElem* e = src->files.first; e != nullptr; e = e->next) {
     auto* from = static_cast<CFileListElem*>(e);
     CFileListElem* to = nullptr;
     if (odbc.enabled) {
       auto* t = utilkit::StorageNew<CODBCFileListElem>();
       if (auto* f = dynamic_cast<CODBCFileListElem*>(from)) {
-        utilkit::DStrDuplicate(t->statement, f->statement);
-        utilkit::DStrDuplicate(t->plainStatement, f->plainStatement);
+        utilkit::DStrAssign(t->statement, f->statement);
+        utilkit::DStrAssign(t->plainStatement, f->plainStatement);
         t->userQuery = f->userQuery;
       }
       to = t;

@@ -121,7 +121,7 @@ void CTrendViewer::CreateFileList() {
       return;
     }
     auto* q = utilkit::StorageNew<CODBCFileListElem>();
-    utilkit::DStrDuplicate(q->statement, sqlCommand);
+    utilkit::DStrAssign(q->statement, sqlCommand);
     q->userQuery = true;
     char error[80] = {};
     if (q->Open(this, &odbc, sizeof error - 1, error)) {
@@ -302,6 +302,9 @@ bool CTrendViewer::ReadPrevData() {
     ok = source->GotoRecord(position);
   }
   if (!ok) return false;
+  // The series read through the columns of this source.
+  char error[80] = {};
+  source->Open(this, &odbc, sizeof error - 1, error);
   std::memmove(static_cast<void*>(stamps + 1), stamps, sizeof(TStamp) * (windowLength_ - 1));
   for (DWORD i = 0; i < plotCount; ++i)
     std::memmove(plots[i].values + 1, plots[i].values, sizeof(double) * (windowLength_ - 1));
@@ -327,6 +330,8 @@ bool CTrendViewer::ReadNextData() {
     ok = source->GotoRecord(position);
   }
   if (!ok) return false;
+  char error[80] = {};
+  source->Open(this, &odbc, sizeof error - 1, error);
   std::memmove(static_cast<void*>(stamps), stamps + 1, sizeof(TStamp) * last);
   for (DWORD i = 0; i < plotCount; ++i) std::memmove(plots[i].values, plots[i].values + 1, sizeof(double) * last);
   ReadSample(last, source, position);
@@ -432,7 +437,7 @@ bool CTrendViewer::SetSQLCommand(const utilkit::TDStringA* command) {
   DropUndo();
   FreeFiles();
   fileMask[0] = '\0';
-  utilkit::DStrDuplicate(sqlCommand, command);
+  utilkit::DStrAssign(sqlCommand, command);
   SetSaved(false);
   CreateFileList();
   PrepareSeries(nullptr, 1);
