@@ -27,6 +27,7 @@ namespace {
 
 constexpr DWORD kWindowBytes = 65536;
 constexpr DWORD kMinWindowRecords = 8;
+constexpr std::int32_t kMaxPart = 99999;
 
 void PutText(const char* text, DWORD high, char* out) {
   if (out == nullptr) return;
@@ -70,8 +71,10 @@ std::int32_t Decimal(const char* s, std::size_t n, bool isSigned) {
   std::size_t i = 0;
   bool negative = false;
   if (isSigned && i < n && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  // Digits beyond what a date or time part can hold stop counting.
   std::int32_t v = 0;
-  for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i) v = v * 10 + (s[i] - '0');
+  for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i)
+    if (v <= kMaxPart / 10) v = v * 10 + (s[i] - '0');
   return negative ? -v : v;
 }
 

@@ -206,7 +206,8 @@ std::int32_t LeadingNumber(const std::string& item) {
   std::int32_t v = 0;
   for (char c : item) {
     if (c < '0' || c > '9') break;
-    if (v < 100000000) v = v * 10 + (c - '0');
+    // Digits beyond what a date or time part can hold stop counting.
+    if (v <= 9999) v = v * 10 + (c - '0');
   }
   return v;
 }

@@ -51,7 +51,7 @@ class TrendOdbcTest : public TrendArchiveTest {
     Descriptor.EngineKind = qk_odbc::kEngineODBC;
     Descriptor.FileExtension[0] = 0;
     std::strncpy(Descriptor.DSN, Dsn.c_str(), sizeof Descriptor.DSN - 1);
-    for (const char* t : {"TS1", "Q\"T", "ARC\"X", "arcq", "ARCQ"}) Drop(t);
+    for (const char* t : {"TS1", "Q\"T", "TWI\"N", "twin", "TWIN"}) Drop(t);
     Viewer->odbc.enabled = true;
     std::strncpy(Viewer->odbc.dataSource, Dsn.c_str(), sizeof Viewer->odbc.dataSource - 1);
   }
@@ -235,15 +235,15 @@ TEST_F(TrendOdbcTest, DocumentQueriesReadOnly) {
 
 TEST_F(TrendOdbcTest, TablesWhoseNamesDifferOnlyInCaseKeepFetchOrder) {
   if (!qkt::OnPostgres()) GTEST_SKIP() << "SQLite's table names do not differ by case";
-  ASSERT_TRUE(Exec("CREATE TABLE \"ARCQ\" (\"V\" DOUBLE PRECISION)"));
-  ASSERT_TRUE(Exec("CREATE TABLE \"arcq\" (\"V\" DOUBLE PRECISION)"));
-  ASSERT_TRUE(Exec("CREATE TABLE \"ARC\"\"X\" (\"V\" DOUBLE PRECISION)"));
-  Open("arc*");
+  ASSERT_TRUE(Exec("CREATE TABLE \"TWIN\" (\"V\" DOUBLE PRECISION)"));
+  ASSERT_TRUE(Exec("CREATE TABLE \"twin\" (\"V\" DOUBLE PRECISION)"));
+  ASSERT_TRUE(Exec("CREATE TABLE \"TWI\"\"N\" (\"V\" DOUBLE PRECISION)"));
+  Open("twi*");
   const std::vector<std::string> names = Listed();
-  ASSERT_EQ(3u, names.size());
-  EXPECT_EQ("ARC\"X", names[0]);
-  EXPECT_EQ("ARCQ", Upper(names[1]));
-  EXPECT_EQ("ARCQ", Upper(names[2]));
+  ASSERT_EQ(3u, names.size()) << ::testing::PrintToString(names);
+  EXPECT_EQ("TWI\"N", names[0]);
+  EXPECT_EQ("TWIN", Upper(names[1]));
+  EXPECT_EQ("TWIN", Upper(names[2]));
   EXPECT_NE(names[1], names[2]);
 }
 
