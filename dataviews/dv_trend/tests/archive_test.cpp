@@ -86,6 +86,38 @@ TEST_F(TrendArchiveTest, WindowAcrossFilesAndItsShifts) {
   EXPECT_FALSE(Viewer->ReadNextData());
 }
 
+TEST_F(TrendArchiveTest, CopyRebuildsItsOwnSources) {
+  Structure();
+  Hour(6, 4);
+  Hour(7, 20);
+  AddSerie(*Viewer, "A", 0, 1000);
+  std::strcpy(Viewer->title, "Kotel");
+  Viewer->content |= dv_trend::ctStatistics;
+  Open(Mask());
+  Viewer->SetGraphSampleInterval(3, 9);
+  vdata::CDataView* made = Viewer->Copy();
+  auto* copy = dynamic_cast<CTrendViewer*>(made);
+  ASSERT_NE(nullptr, copy);
+  EXPECT_STREQ("Kotel", copy->title);
+  ASSERT_EQ(2u, copy->files.count);
+  for (vlist::CBListElem* e = copy->files.first; e != nullptr; e = e->next) {
+    EXPECT_NE(nullptr, dynamic_cast<dv_trend::CDBFFileListElem*>(static_cast<dv_trend::CFileListElem*>(e)));
+    bool own = true;
+    for (vlist::CBListElem* o = Viewer->files.first; o != nullptr; o = o->next) own = own && o != e;
+    EXPECT_TRUE(own);
+  }
+  ASSERT_EQ(6u, copy->samplesRead);
+  EXPECT_EQ(602.0, copy->plots[0].values[0]);
+  EXPECT_EQ(copy->files.first, copy->stamps[0].source);
+  EXPECT_EQ(copy->files.last, copy->stamps[5].source);
+  EXPECT_DOUBLE_EQ(Viewer->plots[0].statValues[dv_trend::stAverage], copy->plots[0].statValues[dv_trend::stAverage]);
+  // The original's sources are its own still.
+  Viewer->Clear();
+  EXPECT_TRUE(copy->ReadNextData());
+  made->Done();
+  delete made;
+}
+
 TEST_F(TrendArchiveTest, SampleIntervalsAndWindowLengths) {
   Structure();
   Hour(6, 10);
