@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -35,6 +36,8 @@ std::uintptr_t g_nextBlock = 0x4000;
 // since it was opened.
 std::map<UINT, std::uintptr_t> g_formats;
 std::optional<std::thread::id> g_opener;
+// The registered format names (in capitals), in the order registered.
+std::vector<std::string> g_formatNames;
 bool g_changed = false;
 
 std::atomic<bool (*)(std::u16string*)> g_fetch{nullptr};
@@ -318,6 +321,25 @@ BOOL IsClipboardFormatAvailable(UINT format) {
   if (format == CF_TEXT) return g_formats.count(CF_UNICODETEXT) ? 1 : 0;
   if (format == CF_UNICODETEXT) return g_formats.count(CF_TEXT) ? 1 : 0;
   return 0;
+}
+
+UINT RegisterClipboardFormatA(const char* name) {
+  if (name == nullptr || *name == '\0') {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string key(name);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  std::lock_guard<std::mutex> lock(g_mutex);
+  for (std::size_t i = 0; i < g_formatNames.size(); ++i)
+    if (g_formatNames[i] == key) return kFirstRegisteredFormat + static_cast<UINT>(i);
+  if (g_formatNames.size() > kLastRegisteredFormat - kFirstRegisteredFormat) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  g_formatNames.push_back(key);
+  return kFirstRegisteredFormat + static_cast<UINT>(g_formatNames.size() - 1);
 }
 
 ClipboardHook SetClipboardHook(ClipboardHook hook) {
