@@ -754,6 +754,11 @@ bool CPicture::WriteNative(vstream::CStream& s) {
 }
 
 bool CPicture::SaveDoc(vstream::CStream* stream) {
+  // The image's size is known: a stream in memory takes it in one piece.
+  if (stream != nullptr && SaveFormat == sfNative) {
+    const std::uint64_t end = static_cast<std::uint64_t>(stream->GetPos()) + DocSize();
+    if (end <= UINT32_MAX) stream->Resize(static_cast<std::uint32_t>(end));
+  }
   const bool ok = stream != nullptr && SaveFormat == sfNative && WriteNative(*stream);
   SaveFormat = sfNative;
   if (ok) SetSaved(true);

@@ -539,13 +539,24 @@ TEST_F(Help, PagesOpenInTheViewerOrAreReported) {
   EXPECT_NE(log.find("Soubor nápovědy nenalezen."), std::string::npos) << log;
   EXPECT_EQ(bg_.Children().size(), before + 1);
   // The folder of the help's own comes first.
-  fs::create_directories(dir_ / "DOC" / "SKETRA");
-  std::ofstream(dir_ / "DOC" / "SKETRA" / "PAGE2.HTM") << "<html><body>Index</body></html>";
+  fs::create_directories(dir_ / "doc" / "sketra");
+  std::ofstream(dir_ / "doc" / "sketra" / "PAGE2.HTM") << "<html><body>Index</body></html>";
   Command(cmHelpIndex);
   ASSERT_EQ(bg_.Children().size(), before + 2);
   auto* index = dynamic_cast<vwin::CWindow*>(bg_.Children().front());
   ASSERT_NE(index, nullptr);
   EXPECT_NE(index, w);
+
+  // A page that no DataView of the registry opens.
+  const fs::path none = dir_ / "no_dataviews";
+  fs::create_directories(none);
+  vdata::DataViewBase->Scan(none.string());
+  testing::internal::CaptureStderr();
+  Command(cmHelpContents);
+  const std::string failed = testing::internal::GetCapturedStderr();
+  vdata::DataViewBase->Scan(QK_RUN_DIR);
+  EXPECT_NE(failed.find("Chyba při načítání souboru nápovědy."), std::string::npos) << failed;
+  EXPECT_EQ(bg_.Children().size(), before + 2);
 }
 
 TEST(SketchLibrary, LoadHooksMakeTheIconAndTheDefaults) {
