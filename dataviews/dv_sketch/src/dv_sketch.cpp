@@ -191,7 +191,7 @@ void CPicture::LoadModule() {
 void CPicture::SetEditable(bool editable) {
   vdata::CDataView::SetEditable(editable);
   if (editable) return;
-  Selected = nullptr;  // a temporary selection group ends with the group's class
+  DissolveSelection();
   if (Menu != nullptr) Menu->Uncheck(cmShowPalette);
   PaletteShown = 0;
   ToolsInColumn = 1;
@@ -356,6 +356,10 @@ std::int32_t ScaledLength(std::int32_t length, float scale) {
 }
 // Grid positions of one axis at most (a step finer than a pixel still ends).
 constexpr std::uint32_t kMaxGridSteps = 1u << 16;
+// a - b modulo 2^32: positions and origins read from a file may hold any value.
+std::int32_t Sub(std::int64_t a, std::int64_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(a - b)));
+}
 }  // namespace
 
 draw_obj::CDrawingObject* CPicture::TemporaryGroup() const {
@@ -366,7 +370,7 @@ draw_obj::CDrawingObject* CPicture::TemporaryGroup() const {
 }
 
 void CPicture::PaintObject(draw_obj::CDrawingObject* o, draw_obj::CDrawingObject* group) {
-  const std::int32_t offX = LogPos.x - OriginX, offY = LogPos.y - OriginY;
+  const std::int32_t offX = Sub(LogPos.x, OriginX), offY = Sub(LogPos.y, OriginY);
   const auto w = static_cast<std::uint32_t>(LogDim.x), h = static_cast<std::uint32_t>(LogDim.y);
   if (!(o->State & draw_obj::stGroupMember)) o->Paint(offX, offY, w, h);
   else if (group != nullptr && SelectionPainted) group->Paint(offX, offY, w, h);
@@ -385,8 +389,8 @@ void CPicture::PaintView() {
     if (GridShown && Editable) PaintGrid();
     // The area to repaint in object coordinates.
     const std::int32_t minX = vgr::GetMinX(), minY = vgr::GetMinY();
-    const std::uint32_t ax = static_cast<std::uint32_t>(minX + LogPos.x - OriginX) + draw_pro::kBias;
-    const std::uint32_t ay = static_cast<std::uint32_t>(minY + LogPos.y - OriginY) + draw_pro::kBias;
+    const std::uint32_t ax = static_cast<std::uint32_t>(Sub(std::int64_t{minX} + LogPos.x, OriginX)) + draw_pro::kBias;
+    const std::uint32_t ay = static_cast<std::uint32_t>(Sub(std::int64_t{minY} + LogPos.y, OriginY)) + draw_pro::kBias;
     const auto aw = static_cast<std::uint32_t>(vgr::GetMaxX() - minX + 1);
     const auto ah = static_cast<std::uint32_t>(vgr::GetMaxY() - minY + 1);
     for (vlist::CBListElem* e = Objects.first; e != nullptr; e = e->next) {
@@ -398,7 +402,7 @@ void CPicture::PaintView() {
     if (HandlesShown && SelectionPainted && Selected != nullptr) {
       sk_cnst::ApplyAttributes(&sk_cnst::HandleAttributes);
       if (Tool != kPointerTool) vgr::SetGCPaperPattern(vgr::GetStockPattern(kOtherToolHandlePattern));
-      Selected->PaintHandles(LogPos.x - OriginX, LogPos.y - OriginY, static_cast<std::uint32_t>(LogDim.x),
+      Selected->PaintHandles(Sub(LogPos.x, OriginX), Sub(LogPos.y, OriginY), static_cast<std::uint32_t>(LogDim.x),
                              static_cast<std::uint32_t>(LogDim.y));
     }
   } else {
@@ -419,15 +423,17 @@ void CPicture::PaintPaper() {
   const bool printing = (State & view::sfPrinting) != 0;
   vdata::TLogCoord dim = LogDim;
   // A stretched paper reaches the window's last pixel.
-  if (!Editable && FollowFrame) dim = {dim.x + 1, dim.y + 1};
-  const std::int32_t x = vgr::PtToPxH(-LogPos.x), y = vgr::PtToPxV(-LogPos.y);
+  if (!Editable && FollowFrame) dim = {Sub(dim.x, -1), Sub(dim.y, -1)};
+  const std::int32_t x = vgr::PtToPxH(Sub(0, LogPos.x)), y = vgr::PtToPxV(Sub(0, LogPos.y));
   const std::int32_t w = vgr::PtToPxH(dim.x), h = vgr::PtToPxV(dim.y);
   const std::int32_t shadow = vgr::PtToPxH(ScaledLength(Paper.ShadowWidth, ScaleX));
   const std::int32_t frame = vgr::PtToPxH(ScaledLength(Paper.FrameWidth, ScaleX));
   if (Paper.ShadowOn) {
     vgr::ShadedFrame(x, y, w, h, shadow);
-    if (Paper.FrameOn) vgr::FrameFill(x + shadow, y + shadow, w - 2 * shadow, h - 2 * shadow, frame);
-    else vgr::Rectangle(x + shadow, y + shadow, w - 2 * shadow, h - 2 * shadow);
+    const std::int32_t ix = Sub(x, -std::int64_t{shadow}), iy = Sub(y, -std::int64_t{shadow});
+    const std::int32_t iw = Sub(w, 2 * std::int64_t{shadow}), ih = Sub(h, 2 * std::int64_t{shadow});
+    if (Paper.FrameOn) vgr::FrameFill(ix, iy, iw, ih, frame);
+    else vgr::Rectangle(ix, iy, iw, ih);
   } else if (Paper.FrameOn) {
     vgr::FrameFill(x, y, w, h, frame);
   } else {
@@ -436,9 +442,9 @@ void CPicture::PaintPaper() {
   if (printing || (!Editable && FollowFrame)) return;
   vgr::SetGContext(GetPGContext(kBesidePaperContext));
   if (dim.x < LogSize.x)
-    vgr::Rectangle(vgr::PtToPxH(dim.x), 0, vgr::PtToPxH(LogSize.x - dim.x), vgr::PtToPxV(LogSize.y));
+    vgr::Rectangle(vgr::PtToPxH(dim.x), 0, vgr::PtToPxH(Sub(LogSize.x, dim.x)), vgr::PtToPxV(LogSize.y));
   if (dim.y < LogSize.y)
-    vgr::Rectangle(0, vgr::PtToPxV(dim.y), vgr::PtToPxH(LogSize.x), vgr::PtToPxV(LogSize.y - dim.y));
+    vgr::Rectangle(0, vgr::PtToPxV(dim.y), vgr::PtToPxH(LogSize.x), vgr::PtToPxV(Sub(LogSize.y, dim.y)));
 }
 
 void CPicture::PaintGrid() {
@@ -464,8 +470,8 @@ void CPicture::PaintGrid() {
     }
     return used;
   };
-  const std::vector<std::int32_t> xs = positions(vgr::PtToPxH(OriginX - LogPos.x), r, true);
-  const std::vector<std::int32_t> ys = positions(vgr::PtToPxV(OriginY - LogPos.y), b, false);
+  const std::vector<std::int32_t> xs = positions(vgr::PtToPxH(Sub(OriginX, LogPos.x)), r, true);
+  const std::vector<std::int32_t> ys = positions(vgr::PtToPxV(Sub(OriginY, LogPos.y)), b, false);
   if (GridKind != 0) {
     for (std::int32_t gx : xs)
       for (std::int32_t gy : ys) vgr::Plot(gx, gy);
@@ -540,8 +546,10 @@ void CPicture::AppendObject(draw_obj::CDrawingObject* object) {
   Empty = 0;
 }
 
+void CPicture::DissolveSelection() { Selected = nullptr; }
+
 void CPicture::DisposePicture() {
-  Selected = nullptr;
+  DissolveSelection();
   while (Objects.first != nullptr) {
     vlist::CBListElem* e = Objects.first;
     Objects.current = e;
@@ -579,7 +587,7 @@ void CPicture::CopyData(vdata::CDataView* source) {
   SetSaved(Empty != 0);
   // An empty source ends the copy here; it goes back to read-only all the same.
   if (!Empty) {
-    src->Selected = nullptr;  // a temporary selection group ends with the group's class
+    src->DissolveSelection();
     const vdata::TLogCoord from = src->Dimension(), to = Dimension();
     for (vlist::CBListElem* e = src->Objects.first; e != nullptr; e = e->next) {
       draw_obj::CDrawingObject* c = static_cast<draw_obj::CDrawingObject*>(e)->Clone(
@@ -743,7 +751,7 @@ bool CPicture::WriteNative(vstream::CStream& s) {
       !WriteU32(s, static_cast<std::uint32_t>(Paper.FrameWidth)) || !WriteU8(s, Paper.SizeCode) ||
       !WriteU8(s, Paper.FrameOn) || !WriteU8(s, Paper.ShadowOn) || !draw_obj::WriteAttributes(s, Paper.PaperAttributes))
     return false;
-  Selected = nullptr;
+  DissolveSelection();
   for (vlist::CBListElem* e = Objects.first; e != nullptr; e = e->next)
     if (!static_cast<draw_obj::CDrawingObject*>(e)->Write(s, draw_obj::rfNative)) return false;
   const std::uint32_t end = s.GetPos();
