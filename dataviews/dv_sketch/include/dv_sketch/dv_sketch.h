@@ -160,8 +160,9 @@ class CPicture : public vdata::CDataView {
   vdata::TStr3_ GetDataId() override;
   // Read-only: a temporary selection ends, the selection is cleared.
   void SetEditable(bool editable) override;
-  // Registered in a container the paper keeps its zoom; out of one, a
-  // read-only view follows the frame again.
+  // Put in a container: follow-frame goes off (the zoom from before the
+  // stretching and the kept origin come back); taken out: the option in
+  // force is applied again.
   void ContainerRegister(vdata::CDataContainer* container) override;
   // The framework's logical size; a read-only view that follows the frame
   // stretches the paper to it, each axis on its own.
