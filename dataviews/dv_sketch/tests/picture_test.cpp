@@ -377,8 +377,15 @@ TEST_F(Picture, CopyDataClonesTheDrawing) {
   pic_->FollowFrameStored = 0;
   pic_->SetScale({0, 0}, 2.0f, 2.0f, false);
   pic_->Selected = static_cast<draw_obj::CDrawingObject*>(pic_->Objects.first);
-  // A read-only source is made editable for the copy and read-only after.
+  // Made read-only, the view drops its selection and its floating windows.
+  pic_->PaletteShown = 1;
+  pic_->ToolsInColumn = 0;
   pic_->SetEditable(false);
+  EXPECT_EQ(pic_->Selected, nullptr);
+  EXPECT_EQ(pic_->PaletteShown, 0);
+  EXPECT_EQ(pic_->ToolsInColumn, 1);
+  // A read-only source is made editable for the copy and read-only after.
+  pic_->Selected = static_cast<draw_obj::CDrawingObject*>(pic_->Objects.first);
   vdata::CDataView* copy = pic_->Copy();
   auto* c = dynamic_cast<CPicture*>(copy);
   ASSERT_NE(c, nullptr);
