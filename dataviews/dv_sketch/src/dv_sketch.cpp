@@ -1,5 +1,7 @@
 // The drawing document: construction and initialisation, the DataView entry
-// points, opening and saving files, and the native file image.
+// points and the library's load hooks, opening, saving and copying files,
+// the native file image, painting, the logical coordinates with the
+// follow-frame stretching and printing, and the help pages.
 #include "dv_sketch/dv_sketch.h"
 
 #include <bit>
@@ -13,8 +15,14 @@
 #include "rtbase/path.h"
 #include "rtbase/redir.h"
 #include "rtbase/str.h"
+#include "views/vcore.h"
+#include "views/vdlg.h"
 #include "views/vgr.h"
 #include "views/vmenu.h"
+#include "views/vwin.h"
+#include "w32/clipboard.h"
+#include "w32/module.h"
+#include "w32/resource.h"
 #include "fields.h"
 
 namespace dv_sketch {
@@ -31,7 +39,13 @@ using namespace sketch_io;
 
 const char* const _Title = "Sketra";
 const char* const _FollowFrame = "Sleduj rámeček"_cz;
-constexpr std::uint32_t cmFollowFrame = 1267;
+const char* const _HelpTitle = "Upozornění"_cz;
+const char* const _HelpNotFound = "Soubor nápovědy nenalezen."_cz;
+const char* const _HelpNotLoaded = "Chyba při načítání souboru nápovědy."_cz;
+// Where the help pages are looked for, below the run directory.
+const char* const kHelpFolders[] = {"DOC\\SKETRA\\", "DOC\\", ""};
+constexpr char kModuleName[] = "dv_sketch.dll";
+constexpr std::uint32_t cmShowPalette = 1276;
 constexpr std::uint32_t cmPaste = 211;
 constexpr std::uint32_t cmDelete = 212;
 constexpr std::uint32_t cmCut = 209;
@@ -119,6 +133,7 @@ CPicture::CPicture()
   Paper.PaperAttributes = sk_cnst::PaperAttributes;
   std::memcpy(Palette, sk_cnst::DefaultPalette, sizeof Palette);
   ZoomBackPos = SavedPos = LogPos;
+  ClipboardFormat = w32::RegisterClipboardFormatA(kClipboardFormatName);
 }
 
 void CPicture::Init(const vdata::TRect& rect) {
@@ -129,7 +144,7 @@ void CPicture::Init(const vdata::TRect& rect) {
     Menu->AddItem(_FollowFrame, nullptr, 0, nullptr, nullptr, cmFollowFrame);
     Menu->InitItems();
     if (FollowFrameStored) Menu->Check(cmFollowFrame);
-    Menu->Disable(cmPaste);  // the drawing's clipboard format comes with the clipboard commands
+    if (!w32::IsClipboardFormatAvailable(ClipboardFormat)) Menu->Disable(cmPaste);
     Menu->Disable(cmDelete);
     Menu->Disable(cmCut);
     Menu->Disable(cmCopy);
@@ -142,7 +157,44 @@ void CPicture::Init(const vdata::TRect& rect) {
 
 void CPicture::Done() {
   DisposePicture();
+  for (vwin::CWindow* w : helpWindows_) {
+    if (w->Owner != nullptr) w->Done();
+    delete w;
+  }
+  helpWindows_.clear();
   vdata::CDataView::Done();
+}
+
+void CPicture::ReceiveEvent(vcore::TEvent* event) {
+  if (event != nullptr && (event->Kind & vcore::evAnyCommand) &&
+      (event->Code == cmHelpContents || event->Code == cmHelpIndex)) {
+    const bool contents = event->Code == cmHelpContents;
+    StopEvent(event);
+    ShowHelp(contents ? kHelpContentsPage : kHelpIndexPage);
+    return;
+  }
+  vdata::CDataView::ReceiveEvent(event);
+}
+
+void CPicture::SetSelect(bool on) {
+  if (on && Menu != nullptr) {
+    if (w32::IsClipboardFormatAvailable(ClipboardFormat)) Menu->Enable(cmPaste);
+    else Menu->Disable(cmPaste);
+  }
+  vdata::CDataView::SetSelect(on);
+}
+
+void CPicture::LoadModule() {
+  if (Module == nullptr) Module = w32::LoadLibraryA(kModuleName);
+}
+
+void CPicture::SetEditable(bool editable) {
+  vdata::CDataView::SetEditable(editable);
+  if (editable) return;
+  DissolveSelection();
+  if (Menu != nullptr) Menu->Uncheck(cmShowPalette);
+  PaletteShown = 0;
+  ToolsInColumn = 1;
 }
 
 vdata::TStr3_ CPicture::GetDataId() { return kOlderId; }
@@ -159,12 +211,274 @@ std::int32_t Extent(std::int32_t side, float scale) {
 
 vdata::TLogCoord CPicture::Dimension() const { return {Extent(Paper.Width, ScaleX), Extent(Paper.Height, ScaleY)}; }
 
+void CPicture::ApplyRelativeAll(vdata::TLogCoord dim) {
+  for (vlist::CBListElem* e = Objects.first; e != nullptr; e = e->next)
+    static_cast<draw_obj::CDrawingObject*>(e)->ApplyRelative(static_cast<std::uint32_t>(dim.x),
+                                                             static_cast<std::uint32_t>(dim.y));
+}
+
 void CPicture::NewLogDim(vdata::TLogCoord) {
+  vdata::CDataView::NewLogDim(Dimension());
+  if (!DocPrinting) NewLogPos(LogPos);  // the position stays within the new extent
+  ApplyRelativeAll(LogDim);
+}
+
+void CPicture::CalcLogSize(std::int32_t width, std::int32_t height, vdata::TLogCoord& size) {
+  vdata::CDataView::CalcLogSize(width, height, size);
+  if (!FollowFrame || Editable || Paper.Width <= 0 || Paper.Height <= 0) return;
+  ScaleX = static_cast<float>(size.x) / static_cast<float>(Paper.Width);
+  ScaleY = static_cast<float>(size.y) / static_cast<float>(Paper.Height);
   LogDim = Dimension();
-  vlist::CBListElem* e = Objects.first;
-  for (; e != nullptr; e = e->next)
-    static_cast<draw_obj::CDrawingObject*>(e)->ApplyRelative(static_cast<std::uint32_t>(LogDim.x),
-                                                             static_cast<std::uint32_t>(LogDim.y));
+}
+
+void CPicture::NewRect(const vdata::TRect& rect) {
+  vdata::CDataView::NewRect(rect);
+  if (!Editable && FollowFrame) ApplyRelativeAll(LogSize);
+}
+
+void CPicture::SetFollowFrameMark(bool on) {
+  if (Menu == nullptr) return;
+  if (on) Menu->Check(cmFollowFrame);
+  else Menu->Uncheck(cmFollowFrame);
+}
+
+void CPicture::SetFollowFill(bool on) {
+  SetFollowFrameMark(on);
+  if (on) {
+    SavedScale = ScaleX;
+    SavedPos = LogPos;
+    SavedOrigin[0] = OriginX, SavedOrigin[1] = OriginY;
+    SavedAxes[0] = XAxisRight, SavedAxes[1] = YAxisDown;
+    SetCentre(0, 0, 1, 1);
+    if (Paper.Width > 0 && Paper.Height > 0)
+      SetScale(LogPos, static_cast<float>(LogSize.x) / static_cast<float>(Paper.Width),
+               static_cast<float>(LogSize.y) / static_cast<float>(Paper.Height), false);
+  } else {
+    ScaleX = ScaleY = SavedScale;
+    NewLogPos(SavedPos);
+  }
+  if (!Editable) FollowFrame = on ? 1 : 0;
+  NewLogDim(LogDim);
+}
+
+void CPicture::ContainerRegister(vdata::CDataContainer* container) {
+  vdata::CDataView::ContainerRegister(container);
+  ApplyContainerState(container != nullptr);
+}
+
+void CPicture::ApplyContainerState(bool inContainer) {
+  if (inContainer) {
+    InContainer = 1;
+    SetFollowFill(false);
+    SetCentre(SavedOrigin[0], SavedOrigin[1], SavedAxes[0], SavedAxes[1]);
+    return;
+  }
+  SavedPos = LogPos;
+  SavedScale = ScaleX;
+  SetFollowFill(FollowFrame != 0);
+  InContainer = 0;
+}
+
+// --- Printing --------------------------------------------------------------------
+
+void CPicture::SetDocumentPrinting(bool printing) {
+  vdata::CDataView::SetDocumentPrinting(printing);
+  if (printing) {
+    printSavedPos_ = LogPos;
+    if (!Editable) return;
+    PrintSavedOrigin[0] = OriginX, PrintSavedOrigin[1] = OriginY;
+    PrintSavedAxes[0] = XAxisRight, PrintSavedAxes[1] = YAxisDown;
+    PrintSavedScale = ScaleX;
+    return;
+  }
+  if (!Editable) return;
+  SetScale(printSavedPos_, PrintSavedScale, PrintSavedScale, false);
+  SetCentre(PrintSavedOrigin[0], PrintSavedOrigin[1], PrintSavedAxes[0], PrintSavedAxes[1]);
+  vdata::TLogCoord size;
+  CalcLogSize(Rect.w, Rect.h, size);
+  NewLogSize(size);
+  NewRect(Rect);
+}
+
+bool CPicture::FirstPrintLogPos(vdata::TLogCoord& pos) {
+  pos = {0, 0};
+  if (!Editable) return true;
+  if (PrintFit) {
+    SetCentre(0, 0, 1, 1);
+    SetScale({0, 0}, ScaleX * kPrintFitScale, ScaleY * kPrintFitScale, false);
+    vdata::CDataView::NewLogDim({Rect.w, Rect.h});
+    ApplyRelativeAll(LogDim);
+    return true;
+  }
+  if (PrintTile) {
+    // A tile is at least one unit, so the walk always ends.
+    const auto step = [this](std::int32_t side) {
+      const std::int64_t s = static_cast<std::int64_t>(side) - PrintOverlap;
+      return static_cast<std::int32_t>(s < 1 ? 1 : s);
+    };
+    PrintPos = {0, 0};
+    PrintStep = {step(Rect.w), step(Rect.h)};
+    NewLogSize(PrintStep);
+    SetCentre(0, 0, 1, 1);
+    SetScale(PrintPos, 1.0f, 1.0f, false);
+    pos = PrintPos;
+    return true;
+  }
+  SetCentre(0, 0, 1, 1);
+  SetScale({0, 0}, 1.0f, 1.0f, false);
+  return true;
+}
+
+bool CPicture::NextPrintLogPos(vdata::TLogCoord& pos) {
+  if (!Editable || !PrintTile) return false;
+  if (static_cast<std::int64_t>(PrintPos.x) + PrintStep.x < LogDim.x) {
+    PrintPos.x += PrintStep.x;
+  } else {
+    if (static_cast<std::int64_t>(PrintPos.y) + PrintStep.y >= LogDim.y) return false;
+    PrintPos.y += PrintStep.y;
+    PrintPos.x = 0;
+  }
+  NewLogPos(PrintPos);
+  NewLogSize(PrintStep);
+  pos = PrintPos;
+  return true;
+}
+
+// --- Painting --------------------------------------------------------------------
+
+namespace {
+// A length of the paper at the zoom, rounded; a paper read from a file may
+// hold any value, so the result stays within the 32-bit range.
+std::int32_t ScaledLength(std::int32_t length, float scale) {
+  const double v = std::trunc(static_cast<double>(length) * scale + 0.5);
+  if (!(v == v)) return 0;
+  return v >= 2147483647.0 ? 2147483647 : v <= -2147483648.0 ? -2147483647 - 1 : static_cast<std::int32_t>(v);
+}
+// Grid positions of one axis at most (a step finer than a pixel still ends).
+constexpr std::uint32_t kMaxGridSteps = 1u << 16;
+// a - b modulo 2^32: positions and origins read from a file may hold any value.
+std::int32_t Sub(std::int64_t a, std::int64_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(a - b)));
+}
+}  // namespace
+
+draw_obj::CDrawingObject* CPicture::TemporaryGroup() const {
+  if (Selected == nullptr || Selected->Kind != draw_obj::kGroup) return nullptr;
+  for (const vlist::CBListElem* e = Objects.first; e != nullptr; e = e->next)
+    if (e == Selected) return nullptr;
+  return Selected;
+}
+
+void CPicture::PaintObject(draw_obj::CDrawingObject* o, draw_obj::CDrawingObject* group) {
+  const std::int32_t offX = Sub(LogPos.x, OriginX), offY = Sub(LogPos.y, OriginY);
+  const auto w = static_cast<std::uint32_t>(LogDim.x), h = static_cast<std::uint32_t>(LogDim.y);
+  if (!(o->State & draw_obj::stGroupMember)) o->Paint(offX, offY, w, h);
+  else if (group != nullptr && SelectionPainted) group->Paint(offX, offY, w, h);
+}
+
+void CPicture::PaintView() {
+  const bool printing = (State & view::sfPrinting) != 0;
+  if (printing) {
+    vgr::SetDeviceUnits();
+    // A page shows the view's area: the overlap of tiles is what the step leaves.
+    vgr::PushClipRect(0, 0, vgr::PtToPxH(Rect.w), vgr::PtToPxV(Rect.h));
+  }
+  PaintPaper();
+  draw_obj::CDrawingObject* group = TemporaryGroup();
+  if (!printing) {
+    if (GridShown && Editable) PaintGrid();
+    // The area to repaint in object coordinates.
+    const std::int32_t minX = vgr::GetMinX(), minY = vgr::GetMinY();
+    const std::uint32_t ax = static_cast<std::uint32_t>(Sub(std::int64_t{minX} + LogPos.x, OriginX)) + draw_pro::kBias;
+    const std::uint32_t ay = static_cast<std::uint32_t>(Sub(std::int64_t{minY} + LogPos.y, OriginY)) + draw_pro::kBias;
+    const auto aw = static_cast<std::uint32_t>(vgr::GetMaxX() - minX + 1);
+    const auto ah = static_cast<std::uint32_t>(vgr::GetMaxY() - minY + 1);
+    for (vlist::CBListElem* e = Objects.first; e != nullptr; e = e->next) {
+      auto* o = static_cast<draw_obj::CDrawingObject*>(e);
+      const draw_obj::CDrawingObject& box = group != nullptr ? *group : *o;
+      const bool inside = box.X <= ax + aw && ax <= box.X + box.Width && box.Y <= ay + ah && ay <= box.Y + box.Height;
+      if (inside && (o != Selected || SelectionPainted)) PaintObject(o, group);
+    }
+    if (HandlesShown && SelectionPainted && Selected != nullptr) {
+      sk_cnst::ApplyAttributes(&sk_cnst::HandleAttributes);
+      if (Tool != kPointerTool) vgr::SetGCPaperPattern(vgr::GetStockPattern(kOtherToolHandlePattern));
+      Selected->PaintHandles(Sub(LogPos.x, OriginX), Sub(LogPos.y, OriginY), static_cast<std::uint32_t>(LogDim.x),
+                             static_cast<std::uint32_t>(LogDim.y));
+    }
+  } else {
+    for (vlist::CBListElem* e = Objects.first; e != nullptr; e = e->next) {
+      auto* o = static_cast<draw_obj::CDrawingObject*>(e);
+      o->State |= draw_obj::stPainting;
+      PaintObject(o, group);
+      o->State &= static_cast<std::uint8_t>(~draw_obj::stPainting);
+    }
+    vgr::PopClipRect();
+    vgr::SetDisplayUnits();
+  }
+  SelectionPainted = 1;
+}
+
+void CPicture::PaintPaper() {
+  sk_cnst::ApplyAttributes(&Paper.PaperAttributes);
+  const bool printing = (State & view::sfPrinting) != 0;
+  vdata::TLogCoord dim = LogDim;
+  // A stretched paper reaches the window's last pixel.
+  if (!Editable && FollowFrame) dim = {Sub(dim.x, -1), Sub(dim.y, -1)};
+  const std::int32_t x = vgr::PtToPxH(Sub(0, LogPos.x)), y = vgr::PtToPxV(Sub(0, LogPos.y));
+  const std::int32_t w = vgr::PtToPxH(dim.x), h = vgr::PtToPxV(dim.y);
+  const std::int32_t shadow = vgr::PtToPxH(ScaledLength(Paper.ShadowWidth, ScaleX));
+  const std::int32_t frame = vgr::PtToPxH(ScaledLength(Paper.FrameWidth, ScaleX));
+  if (Paper.ShadowOn) {
+    vgr::ShadedFrame(x, y, w, h, shadow);
+    const std::int32_t ix = Sub(x, -std::int64_t{shadow}), iy = Sub(y, -std::int64_t{shadow});
+    const std::int32_t iw = Sub(w, 2 * std::int64_t{shadow}), ih = Sub(h, 2 * std::int64_t{shadow});
+    if (Paper.FrameOn) vgr::FrameFill(ix, iy, iw, ih, frame);
+    else vgr::Rectangle(ix, iy, iw, ih);
+  } else if (Paper.FrameOn) {
+    vgr::FrameFill(x, y, w, h, frame);
+  } else {
+    vgr::Rectangle(x, y, w, h);
+  }
+  if (printing || (!Editable && FollowFrame)) return;
+  vgr::SetGContext(GetPGContext(kBesidePaperContext));
+  if (dim.x < LogSize.x)
+    vgr::Rectangle(vgr::PtToPxH(dim.x), 0, vgr::PtToPxH(Sub(LogSize.x, dim.x)), vgr::PtToPxV(LogSize.y));
+  if (dim.y < LogSize.y)
+    vgr::Rectangle(0, vgr::PtToPxV(dim.y), vgr::PtToPxH(LogSize.x), vgr::PtToPxV(Sub(LogSize.y, dim.y)));
+}
+
+void CPicture::PaintGrid() {
+  sk_cnst::ApplyAttributes(&GridAttributes);
+  const double k = Unit == unCentimetres ? ScaleX * kUnitsPerCm : Unit == unInches ? ScaleX * kUnitsPerInch : ScaleX;
+  const double step = GridStep * k;
+  if (!(step > 0.0) || !std::isfinite(step)) return;
+  const std::int32_t r = LogDim.x < LogSize.x ? LogDim.x : LogSize.x;
+  const std::int32_t b = LogDim.y < LogSize.y ? LogDim.y : LogSize.y;
+  // The used positions of one axis, outwards from the origin both ways.
+  const auto positions = [step](std::int32_t origin, std::int32_t limit, bool horizontal) {
+    std::vector<std::int32_t> used;
+    for (std::uint32_t n = 0; n < kMaxGridSteps; ++n) {
+      const double units = std::trunc(n * step + 0.5);
+      if (units > 2147483647.0) break;
+      const auto u = static_cast<std::int32_t>(units);
+      const std::int32_t off = horizontal ? vgr::PtToPxH(u) : vgr::PtToPxV(u);
+      const std::int64_t neg = static_cast<std::int64_t>(origin) - off, pos = static_cast<std::int64_t>(origin) + off;
+      // The origin itself (n = 0) is one position of both sides.
+      if (neg > 0 && (n != 0 || pos >= limit)) used.push_back(static_cast<std::int32_t>(neg));
+      if (pos < limit) used.push_back(static_cast<std::int32_t>(pos));
+      if (pos > limit && neg < 0) break;
+    }
+    return used;
+  };
+  const std::vector<std::int32_t> xs = positions(vgr::PtToPxH(Sub(OriginX, LogPos.x)), r, true);
+  const std::vector<std::int32_t> ys = positions(vgr::PtToPxV(Sub(OriginY, LogPos.y)), b, false);
+  if (GridKind != 0) {
+    for (std::int32_t gx : xs)
+      for (std::int32_t gy : ys) vgr::Plot(gx, gy);
+    return;
+  }
+  for (std::int32_t gx : xs) vgr::Line(gx, 0, gx, b);
+  for (std::int32_t gy : ys) vgr::Line(0, gy, r, gy);
 }
 
 void CPicture::SetCentre(std::int32_t x, std::int32_t y, std::uint8_t xAxisRight, std::uint8_t yAxisDown) {
@@ -232,8 +546,10 @@ void CPicture::AppendObject(draw_obj::CDrawingObject* object) {
   Empty = 0;
 }
 
+void CPicture::DissolveSelection() { Selected = nullptr; }
+
 void CPicture::DisposePicture() {
-  Selected = nullptr;
+  DissolveSelection();
   while (Objects.first != nullptr) {
     vlist::CBListElem* e = Objects.first;
     Objects.current = e;
@@ -250,6 +566,48 @@ void CPicture::Clear() {
   Empty = 1;
   SetWinTitle(_Title);
   SetSaved(true);
+}
+
+void CPicture::CopyData(vdata::CDataView* source) {
+  auto* src = dynamic_cast<CPicture*>(source);
+  if (src == nullptr || src == this || !src->DataCompatible(GetDataId())) return;
+  if (!Empty) DisposePicture();
+  const bool madeEditable = !src->Editable;
+  if (madeEditable) src->SetEditable(true);
+  Paper = src->Paper;
+  std::memcpy(Palette, src->Palette, sizeof Palette);
+  OriginX = src->OriginX, OriginY = src->OriginY;
+  XAxisRight = src->XAxisRight, YAxisDown = src->YAxisDown;
+  PrintFit = src->PrintFit, PrintTile = src->PrintTile;
+  ScaleX = src->ScaleX, ScaleY = src->ScaleY;
+  FollowFrame = FollowFrameStored = src->FollowFrameStored;
+  SetFollowFrameMark(FollowFrameStored != 0);
+  SetScale(src->LogPos, ScaleX, ScaleY, false);
+  Empty = src->Empty;
+  SetSaved(Empty != 0);
+  // An empty source ends the copy here; it goes back to read-only all the same.
+  if (!Empty) {
+    src->DissolveSelection();
+    const vdata::TLogCoord from = src->Dimension(), to = Dimension();
+    for (vlist::CBListElem* e = src->Objects.first; e != nullptr; e = e->next) {
+      draw_obj::CDrawingObject* c = static_cast<draw_obj::CDrawingObject*>(e)->Clone(
+          static_cast<std::uint32_t>(from.x), static_cast<std::uint32_t>(from.y), static_cast<std::uint32_t>(to.x),
+          static_cast<std::uint32_t>(to.y));
+      if (c != nullptr) Objects.Append(c);
+    }
+    if (Editable) SetScale(LogPos, 1.0f, 1.0f, false);
+  }
+  if (madeEditable) src->SetEditable(false);
+  else if (!Editable && !Empty) ApplyContainerState(false);
+}
+
+vdata::CDataView* CPicture::Copy() {
+  auto* copy = new CPicture;
+  copy->RulersShown = RulersShown;
+  copy->Init(Rect);
+  copy->Unit = Unit;
+  copy->CopyData(this);
+  return copy;
 }
 
 std::uint32_t CPicture::DocSize() {
@@ -393,7 +751,7 @@ bool CPicture::WriteNative(vstream::CStream& s) {
       !WriteU32(s, static_cast<std::uint32_t>(Paper.FrameWidth)) || !WriteU8(s, Paper.SizeCode) ||
       !WriteU8(s, Paper.FrameOn) || !WriteU8(s, Paper.ShadowOn) || !draw_obj::WriteAttributes(s, Paper.PaperAttributes))
     return false;
-  Selected = nullptr;
+  DissolveSelection();
   for (vlist::CBListElem* e = Objects.first; e != nullptr; e = e->next)
     if (!static_cast<draw_obj::CDrawingObject*>(e)->Write(s, draw_obj::rfNative)) return false;
   const std::uint32_t end = s.GetPos();
@@ -404,6 +762,11 @@ bool CPicture::WriteNative(vstream::CStream& s) {
 }
 
 bool CPicture::SaveDoc(vstream::CStream* stream) {
+  // The image's size is known: a stream in memory takes it in one piece.
+  if (stream != nullptr && SaveFormat == sfNative) {
+    const std::uint64_t end = static_cast<std::uint64_t>(stream->GetPos()) + DocSize();
+    if (end <= UINT32_MAX) stream->Resize(static_cast<std::uint32_t>(end));
+  }
   const bool ok = stream != nullptr && SaveFormat == sfNative && WriteNative(*stream);
   SaveFormat = sfNative;
   if (ok) SetSaved(true);
@@ -474,13 +837,76 @@ bool CPicture::OpenDoc(vstream::CStream* stream) {
     return false;
   }
   s.Seek(end);
-  if (Menu != nullptr) {
-    if (FollowFrame) Menu->Check(cmFollowFrame);
-    else Menu->Uncheck(cmFollowFrame);
-  }
+  SetFollowFrameMark(FollowFrame != 0);
+  if (FollowFrame && !Editable) SetFollowFill(true);
   SetSaved(true);
   return true;
 }
+
+// --- Help ------------------------------------------------------------------------
+
+void CPicture::ShowHelp(const char* page) {
+  std::string found;
+  for (const char* folder : kHelpFolders) {
+    const std::string path = vcore::RunPath() + folder + page;
+    if (rtbase::FileExists(static_cast<qk::DWORD>(path.size()), path.c_str())) {
+      found = path;
+      break;
+    }
+  }
+  if (found.empty()) {
+    vdlg::DoMessageBox(this, _HelpTitle, page, _HelpNotFound, nullptr, vdlg::mbOK, vdlg::miExclamation);
+    return;
+  }
+  vdata::Init_();
+  vdata::CDataView* viewer =
+      vdata::DataViewBase != nullptr
+          ? vdata::DataViewBase->InitDataViewFile(static_cast<std::uint32_t>(found.size()), found.c_str())
+          : nullptr;
+  if (viewer == nullptr) {
+    vdlg::DoMessageBox(this, _HelpTitle, page, _HelpNotLoaded, nullptr, vdlg::mbOK, vdlg::miExclamation);
+    return;
+  }
+  std::int32_t x = 0, y = 0;
+  ConvertToAbs(x, y);
+  vwin::CWindow* window = vdata::GetDataWindow(viewer, vdata::TRect{x, y, kHelpWindowW, kHelpWindowH});
+  if (window == nullptr) {
+    vdata::DoneDataView(viewer);
+    return;
+  }
+  helpWindows_.push_back(window);
+  auto* root = dynamic_cast<view::CBackground*>(GetRoot());
+  if (root == nullptr) root = view::PBackground;
+  if (root != nullptr) root->RegisterFirst(window);
+  window->Select();
+  window->Show();
+}
+
+// --- The library's icons -----------------------------------------------------------
+
+namespace {
+vgr::TIcon dataViewIcon = nullptr;
+
+w32::HMODULE SelfModule() { return w32::ModuleOfAddress(reinterpret_cast<const void*>(&dataViewIcon)); }
+
+void MakeIcons() {
+  if (dataViewIcon == nullptr) dataViewIcon = vgr::InitResIconNum(SelfModule(), kDataViewIcon);
+}
+
+void FreeIcons() {
+  if (dataViewIcon != nullptr) vgr::DoneIcon(dataViewIcon);
+  dataViewIcon = nullptr;
+}
+}  // namespace
+
+vgr::TIcon DataViewIcon() { return dataViewIcon; }
+
+extern "C" void _INIT_DLL() {
+  MakeIcons();
+  sk_cnst::InitDefaults();
+}
+
+extern "C" void _DONE_DLL() { FreeIcons(); }
 
 // --- Entry points ----------------------------------------------------------------
 
@@ -509,7 +935,8 @@ std::uint32_t Version() { return vdata::kDataViewVersion; }
 
 void GetDataViewInfo(std::uint32_t high, char* name, vgr::TIcon& icon) {
   if (name != nullptr) rtbase::StrAssign(high, name, static_cast<qk::DWORD>(std::strlen(_Title)), _Title);
-  icon = nullptr;  // the library's icons come with its tool pictures
+  // The resource itself: it lives as long as the library does.
+  icon = vgr::ResIconNum(SelfModule(), kDataViewIcon);
 }
 
 void Init_() {

@@ -1,6 +1,9 @@
 // The drawing document: the native file image against its golden, empty
 // drawings, stream offsets, damaged images, opening through the DataView
-// registry, and Open/Save with their extension and backup rules.
+// registry, Open/Save with their extension and backup rules, copying a
+// drawing, the paste command and the clipboard format, the follow-frame
+// option in and out of a container, the help pages and the library's load
+// hooks.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,8 +19,16 @@
 
 #include "dv_sketch/draw_pro.h"
 #include "dv_sketch/dv_sketch.h"
+#include "sketch_start.h"
+#include "qk/cp1250.h"
+#include "views/vcore.h"
 #include "views/vdata.h"
 #include "views/view.h"
+#include "views/vmenu.h"
+#include "views/vview.h"
+#include "views/vwin.h"
+#include "w32/clipboard.h"
+#include "w32/module.h"
 
 namespace dv_sketch {
 namespace {
@@ -43,13 +54,7 @@ const fs::path kGolden = fs::path(QK_TEST_DATA_DIR) / "five_shapes.skw";
 
 class Picture : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    const fs::path home = fs::path(::testing::TempDir()) / ("qk_dv_sketch_" + std::to_string(::getpid()));
-    fs::create_directories(home);
-    setenv("QK_HOME", home.c_str(), 1);
-    ASSERT_TRUE(view::Init_());
-    Init_();
-  }
+  static void SetUpTestSuite() { StartSketchSuite(); }
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = fs::path(::testing::TempDir()) / ("dv_sketch_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
@@ -361,6 +366,233 @@ TEST_F(Picture, SaveNamesBackupsAndFailures) {
   EXPECT_STREQ(err, _CannotCreate);
   chmod(dir_.c_str(), 0755);
   EXPECT_EQ(ReadFile(dir_ / "plan.SKW"), ReadFile(kGolden));
+}
+
+TEST_F(Picture, CopyDataClonesTheDrawing) {
+  AddShapes(*pic_);
+  pic_->OriginX = 12, pic_->YAxisDown = 0;
+  pic_->Paper.Width = 900;
+  pic_->Palette[3].Color = 0x123456;
+  pic_->PrintTile = 1;
+  pic_->FollowFrameStored = 0;
+  pic_->SetScale({0, 0}, 2.0f, 2.0f, false);
+  pic_->Selected = static_cast<draw_obj::CDrawingObject*>(pic_->Objects.first);
+  // Made read-only, the view drops its selection and its floating windows.
+  pic_->PaletteShown = 1;
+  pic_->ToolsInColumn = 0;
+  pic_->SetEditable(false);
+  EXPECT_EQ(pic_->Selected, nullptr);
+  EXPECT_EQ(pic_->PaletteShown, 0);
+  EXPECT_EQ(pic_->ToolsInColumn, 1);
+  // A read-only source is made editable for the copy and read-only after.
+  pic_->Selected = static_cast<draw_obj::CDrawingObject*>(pic_->Objects.first);
+  vdata::CDataView* copy = pic_->Copy();
+  auto* c = dynamic_cast<CPicture*>(copy);
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(pic_->Editable);
+  EXPECT_EQ(pic_->Selected, nullptr);
+  EXPECT_EQ(c->Objects.count, 5u);
+  EXPECT_EQ(c->Paper.Width, 900);
+  EXPECT_EQ(c->Palette[3].Color, 0x123456u);
+  EXPECT_EQ(c->PrintTile, 1);
+  EXPECT_EQ(c->FollowFrame, 0);
+  EXPECT_FALSE(c->Menu->IsChecked(cmFollowFrame));
+  EXPECT_FALSE(c->Saved);
+  EXPECT_FALSE(c->DataEmpty());
+  // An editable copy shows zoom 1; the clones keep their place and order,
+  // each its own object.
+  EXPECT_EQ(c->ScaleX, 1.0f);
+  pic_->SetScale({0, 0}, 1.0f, 1.0f, false);
+  vlist::CBListElem* a = pic_->Objects.first;
+  for (vlist::CBListElem* b = c->Objects.first; b != nullptr; a = a->next, b = b->next) {
+    auto* oa = static_cast<draw_obj::CDrawingObject*>(a);
+    auto* ob = static_cast<draw_obj::CDrawingObject*>(b);
+    EXPECT_NE(oa, ob);
+    EXPECT_EQ(oa->Kind, ob->Kind);
+    EXPECT_EQ(oa->X, ob->X);
+    EXPECT_EQ(oa->Y, ob->Y);
+    EXPECT_EQ(oa->Width, ob->Width);
+  }
+  // The copy saves the same objects.
+  vstream::CMemoryStream sa, sb;
+  ASSERT_TRUE(pic_->SaveDoc(&sa));
+  ASSERT_TRUE(c->SaveDoc(&sb));
+  EXPECT_EQ(std::vector<std::uint8_t>(sa.Data() + kObjectsPos, sa.Data() + sa.Size()),
+            std::vector<std::uint8_t>(sb.Data() + kObjectsPos, sb.Data() + sb.Size()));
+
+  // An empty source leaves an empty, saved copy; a source of another kind
+  // changes nothing.
+  auto* empty = static_cast<CPicture*>(InitDataView());
+  empty->SetEditable(false);
+  c->CopyData(empty);
+  EXPECT_TRUE(c->DataEmpty());
+  EXPECT_EQ(c->Objects.count, 0u);
+  EXPECT_TRUE(c->Saved);
+  EXPECT_FALSE(empty->Editable);
+  AddShapes(*c);
+  vdata::CDataView other;
+  c->CopyData(&other);
+  EXPECT_EQ(c->Objects.count, 5u);
+  vdata::CDataView* e = empty;
+  e->Done();
+  delete e;
+  copy->Done();
+  delete copy;
+}
+
+TEST_F(Picture, PasteFollowsTheClipboardFormat) {
+  EXPECT_EQ(pic_->ClipboardFormat, w32::RegisterClipboardFormatA("Sketra pro Windows"));
+  EXPECT_GE(pic_->ClipboardFormat, w32::kFirstRegisteredFormat);
+  const auto put = [](bool drawing) {
+    ASSERT_TRUE(w32::OpenClipboard(nullptr));
+    w32::EmptyClipboard();
+    if (drawing) w32::SetClipboardData(w32::RegisterClipboardFormatA("Sketra pro Windows"), w32::GlobalAlloc(0, 4));
+    w32::CloseClipboard();
+  };
+  put(false);
+  for (std::uint32_t c : {vdata::cmEditPaste, vdata::cmEditCut, vdata::cmEditCopy, vdata::cmEditDelete})
+    EXPECT_FALSE(pic_->Menu->IsEnabled(c)) << c;
+  put(true);
+  pic_->SetSelect(true);
+  EXPECT_TRUE(pic_->Menu->IsEnabled(vdata::cmEditPaste));
+  put(false);
+  pic_->SetSelect(true);
+  EXPECT_FALSE(pic_->Menu->IsEnabled(vdata::cmEditPaste));
+  // A new view finds a drawing on the clipboard at once.
+  put(true);
+  vdata::CDataView* v = InitDataView();
+  EXPECT_TRUE(v->Menu->IsEnabled(vdata::cmEditPaste));
+  EXPECT_TRUE(v->Menu->IsChecked(cmFollowFrame));
+  v->Done();
+  delete v;
+  put(false);
+}
+
+// In a data window the paper keeps its zoom; out of it a read-only view
+// stretches to its window again, and follow-frame off brings the zoom back.
+TEST_F(Picture, FollowFrameOutsideAContainer) {
+  view::CBackground bg;
+  auto* v = static_cast<CPicture*>(InitDataView());
+  AddShapes(*v);
+  v->SetEditable(false);
+  v->NewRect({0, 0, 413, 300});
+  EXPECT_FLOAT_EQ(v->ScaleX, 0.5f);
+  v->SavedOrigin[0] = 20;
+  vwin::CWindow* w = vdata::GetDataWindow(v, {0, 0, 400, 300});
+  ASSERT_NE(w, nullptr);
+  vdata::CDataContainer* container = v->Container;
+  ASSERT_NE(container, nullptr);
+  EXPECT_EQ(v->InContainer, 1);
+  EXPECT_EQ(v->FollowFrame, 0);
+  EXPECT_FALSE(v->Menu->IsChecked(cmFollowFrame));
+  // The zoom before the stretching and the origin kept when it began.
+  EXPECT_EQ(v->ScaleX, 1.0f);
+  EXPECT_EQ(v->OriginX, 20);
+  // Taken out of the container: follow-frame stays off once turned off.
+  v->ContainerRegister(nullptr);
+  EXPECT_EQ(v->InContainer, 0);
+  EXPECT_EQ(v->ScaleX, 1.0f);
+  v->SetFollowFill(true);
+  EXPECT_EQ(v->FollowFrame, 1);
+  EXPECT_TRUE(v->Menu->IsChecked(cmFollowFrame));
+  EXPECT_EQ(v->OriginX, 0);
+  EXPECT_FLOAT_EQ(v->ScaleX, static_cast<float>(v->LogSize.x) / 826.0f);
+  v->SetFollowFill(false);
+  EXPECT_EQ(v->ScaleX, 1.0f);
+  EXPECT_EQ(v->FollowFrame, 0);
+  v->ContainerRegister(container);
+  w->Done();
+  delete w;
+}
+
+class Help : public Picture {
+ protected:
+  void SetUp() override {
+    Picture::SetUp();
+    vdata::DataViewBase->Scan(QK_RUN_DIR);
+    vcore::SetRunPath(dir_.string() + "/");
+  }
+  void TearDown() override {
+    vcore::SetRunPath("");
+    Picture::TearDown();
+    bg_.Done();
+  }
+  void Command(std::uint32_t code) {
+    vcore::TEvent ev;
+    ev.Kind = vcore::evCommand;
+    ev.Code = code;
+    pic_->ReceiveEvent(&ev);
+    EXPECT_EQ(ev.Kind, 0u);
+  }
+  view::CBackground bg_;
+};
+
+TEST_F(Help, PagesOpenInTheViewerOrAreReported) {
+  fs::create_directories(dir_ / "doc");
+  std::ofstream(dir_ / "doc" / "dv_sketch.htm") << "<html><body><h1>Sketra</h1></body></html>";
+  const std::size_t before = bg_.Children().size();
+  Command(cmHelpContents);
+  ASSERT_EQ(bg_.Children().size(), before + 1);
+  auto* w = dynamic_cast<vwin::CWindow*>(bg_.Children().front());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Rect.w, kHelpWindowW);
+  EXPECT_EQ(w->Rect.h, kHelpWindowH);
+
+  // No index page anywhere: the box names the page.
+  testing::internal::CaptureStderr();
+  Command(cmHelpIndex);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("PAGE2.HTM"), std::string::npos) << log;
+  EXPECT_NE(log.find("Soubor nápovědy nenalezen."), std::string::npos) << log;
+  EXPECT_EQ(bg_.Children().size(), before + 1);
+  // The folder of the help's own comes first.
+  fs::create_directories(dir_ / "doc" / "sketra");
+  std::ofstream(dir_ / "doc" / "sketra" / "PAGE2.HTM") << "<html><body>Index</body></html>";
+  Command(cmHelpIndex);
+  ASSERT_EQ(bg_.Children().size(), before + 2);
+  auto* index = dynamic_cast<vwin::CWindow*>(bg_.Children().front());
+  ASSERT_NE(index, nullptr);
+  EXPECT_NE(index, w);
+
+  // A page that no DataView of the registry opens.
+  const fs::path none = dir_ / "no_dataviews";
+  fs::create_directories(none);
+  vdata::DataViewBase->Scan(none.string());
+  testing::internal::CaptureStderr();
+  Command(cmHelpContents);
+  const std::string failed = testing::internal::GetCapturedStderr();
+  vdata::DataViewBase->Scan(QK_RUN_DIR);
+  EXPECT_NE(failed.find("Chyba při načítání souboru nápovědy."), std::string::npos) << failed;
+  EXPECT_EQ(bg_.Children().size(), before + 2);
+}
+
+TEST(SketchLibrary, LoadHooksMakeTheIconAndTheDefaults) {
+  ASSERT_TRUE(view::Init_());
+  w32::HMODULE m = w32::LoadLibraryA(QK_RUN_DIR "/dv_sketch.so");
+  ASSERT_NE(m, nullptr);
+  auto init = reinterpret_cast<void (*)()>(w32::GetProcAddress(m, "_INIT_DLL"));
+  auto done = reinterpret_cast<void (*)()>(w32::GetProcAddress(m, "_DONE_DLL"));
+  ASSERT_TRUE(init != nullptr && done != nullptr);
+  sk_cnst::NewObjectAttributes.InkColor = 0x123456;
+  for (int i = 0; i < 2; ++i) {
+    init();
+    ASSERT_NE(DataViewIcon(), nullptr);
+    EXPECT_EQ(vgr::GetIconType(DataViewIcon()), vgr::itMade);
+    std::int32_t w = 0, h = 0;
+    vgr::GetIconSize(DataViewIcon(), w, h);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 16);
+  }
+  EXPECT_EQ(sk_cnst::NewObjectAttributes.InkColor, 0u);
+  char name[32];
+  vgr::TIcon icon = nullptr;
+  GetDataViewInfo(31, name, icon);
+  EXPECT_STREQ(name, "Sketra");
+  EXPECT_NE(icon, nullptr);
+  done();
+  EXPECT_EQ(DataViewIcon(), nullptr);
+  done();
+  w32::FreeLibrary(m);
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ std::uintptr_t g_nextBlock = 0x4000;
 // since it was opened.
 std::map<UINT, std::uintptr_t> g_formats;
 std::optional<std::thread::id> g_opener;
+// The registered format names (in capitals), in the order registered.
+std::vector<std::string> g_formatNames;
 bool g_changed = false;
 
 std::atomic<bool (*)(std::u16string*)> g_fetch{nullptr};
@@ -322,26 +324,22 @@ BOOL IsClipboardFormatAvailable(UINT format) {
 }
 
 UINT RegisterClipboardFormatA(const char* name) {
-  if (name == nullptr || *name == 0) {
+  if (name == nullptr || *name == '\0') {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  // Names compare without regard to case, as Windows compares them.
   std::string key(name);
   for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  static std::map<std::string, UINT> registered;
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   std::lock_guard<std::mutex> lock(g_mutex);
-  auto [it, added] = registered.emplace(key, UINT(0));
-  if (added) {
-    if (kFirstRegisteredFormat + registered.size() - 1 > kLastRegisteredFormat) {
-      registered.erase(it);
-      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-      return 0;
-    }
-    it->second = UINT(kFirstRegisteredFormat + registered.size() - 1);
+  for (std::size_t i = 0; i < g_formatNames.size(); ++i)
+    if (g_formatNames[i] == key) return kFirstRegisteredFormat + static_cast<UINT>(i);
+  if (g_formatNames.size() > kLastRegisteredFormat - kFirstRegisteredFormat) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
   }
-  return it->second;
+  g_formatNames.push_back(key);
+  return kFirstRegisteredFormat + static_cast<UINT>(g_formatNames.size() - 1);
 }
 
 ClipboardHook SetClipboardHook(ClipboardHook hook) {

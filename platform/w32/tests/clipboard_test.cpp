@@ -68,6 +68,29 @@ TEST_F(Clipboard, TextIsOfferedInBothForms) {
   EXPECT_EQ(GetText<char>(CF_TEXT), std::string("ěšč"_cz));
 }
 
+// A registered name gives one private number whatever its case; a block
+// of that number is offered like any other format.
+TEST_F(Clipboard, RegisteredFormatsAreNamedNumbers) {
+  const UINT a = RegisterClipboardFormatA("Test Format A");
+  const UINT b = RegisterClipboardFormatA("Test Format B");
+  EXPECT_GE(a, kFirstRegisteredFormat);
+  EXPECT_GE(b, kFirstRegisteredFormat);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(RegisterClipboardFormatA("TEST format a"), a);
+  SetLastError(0);
+  EXPECT_EQ(RegisterClipboardFormatA(""), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegisterClipboardFormatA(nullptr), 0u);
+  EXPECT_FALSE(IsClipboardFormatAvailable(a));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  ASSERT_TRUE(EmptyClipboard());
+  HGLOBAL mem = GlobalAlloc(GHND, 4);
+  ASSERT_EQ(SetClipboardData(a, mem), mem);
+  ASSERT_TRUE(CloseClipboard());
+  EXPECT_TRUE(IsClipboardFormatAvailable(a));
+  EXPECT_FALSE(IsClipboardFormatAvailable(b));
+}
+
 TEST_F(Clipboard, CallsNeedTheClipboardOpen) {
   EXPECT_FALSE(EmptyClipboard());
   EXPECT_EQ(GetLastError(), ERROR_CLIPBOARD_NOT_OPEN);
@@ -156,17 +179,6 @@ TEST_F(Clipboard, HookConnectsADesktopClipboard) {
   EXPECT_EQ(GetText<char>(CF_TEXT), "");
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT)) << "an empty desktop clipboard empties ours";
   g_desktopHasText = false;
-}
-
-TEST(ClipboardFormats, RegisteredByName) {
-  const UINT a = RegisterClipboardFormatA("Quorvik Lab Test Format A");
-  const UINT b = RegisterClipboardFormatA("Quorvik Lab Test Format B");
-  EXPECT_GE(a, kFirstRegisteredFormat);
-  EXPECT_GE(b, kFirstRegisteredFormat);
-  EXPECT_NE(a, b);
-  EXPECT_EQ(a, RegisterClipboardFormatA("QUORVIK LAB TEST FORMAT a")) << "names compare without case";
-  EXPECT_EQ(0u, RegisterClipboardFormatA(""));
-  EXPECT_EQ(0u, RegisterClipboardFormatA(nullptr));
 }
 
 } // namespace

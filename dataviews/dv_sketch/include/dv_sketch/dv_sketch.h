@@ -1,23 +1,33 @@
 // The drawing document: the DataView class CPicture with its paper,
 // palette, coordinate system, zoom and object list; the library's DataView
-// entry points; opening and saving drawing files and the native file image
-// (a fixed header, the document record, then the objects, each written by
-// itself).
+// entry points and its load and unload hooks; opening, saving and copying
+// drawings and the native file image (a fixed header, the document record,
+// then the objects, each written by itself); painting the paper, the grid
+// and the objects; the logical coordinates the framework scrolls and prints
+// in, the paper stretched to a read-only window, and printing fitted to the
+// page or in overlapping tiles; the help pages.
 //
-// Ownership: the caller of InitDataView owns the view (vdata::DoneDataView
-// ends it). A CPicture owns the objects of Objects and disposes each through
-// its Dispose. Threads: the GUI thread only. Errors: Open and Save answer
+// Ownership: the caller of InitDataView (or Copy) owns the view
+// (vdata::DoneDataView ends it). A CPicture owns the objects of Objects and
+// disposes each through its Dispose, and the help windows it opened (Done
+// ends them). Threads: the GUI thread only. Errors: Open and Save answer
 // FALSE with one of the system's messages in the caller's buffer; OpenDoc
 // answers FALSE with an empty document for a damaged image; SaveDoc answers
-// FALSE at the first failed write.
+// FALSE at the first failed write; CopyData does nothing for a source of
+// another kind; a missing help page is reported in a message box.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "dv_sketch/draw_obj.h"
 #include "dv_sketch/sk_cnst.h"
 #include "utilkit/list.h"
 #include "views/vdata.h"
+
+namespace vwin {
+class CWindow;
+}
 
 namespace dv_sketch {
 
@@ -47,6 +57,31 @@ enum : std::uint8_t { unPoints = 0, unCentimetres = 1, unInches = 2 };
 
 inline constexpr float kMinScale = 0.01f;
 inline constexpr float kMaxScale = 10.0f;
+// Paper units a centimetre and an inch.
+inline constexpr double kUnitsPerCm = 39.37007874015748;
+inline constexpr double kUnitsPerInch = 100.0;
+// The zoom of a page printed fitted, against the zoom shown.
+inline constexpr float kPrintFitScale = 0.77f;
+
+// Commands of the document.
+enum : std::uint32_t {
+  cmFollowFrame = 1267,   // "Sleduj rámeček"
+  cmHelpContents = 1286,  // the help's contents page
+  cmHelpIndex = 1287,     // the help's index page
+};
+// The tool that selects (any other is the kind the next drag makes).
+inline constexpr std::uint8_t kPointerTool = 1;
+// The stock context painted beside the paper; the pattern of the handles
+// while another tool than the pointer is chosen.
+inline constexpr std::uint32_t kBesidePaperContext = 4;
+inline constexpr std::uint32_t kOtherToolHandlePattern = 9;
+// The help pages and the help window.
+inline constexpr char kHelpContentsPage[] = "DV_SKETCH.HTM";
+inline constexpr char kHelpIndexPage[] = "PAGE2.HTM";
+inline constexpr std::int32_t kHelpWindowW = 500;
+inline constexpr std::int32_t kHelpWindowH = 380;
+// The clipboard format of drawings, by name.
+inline constexpr char kClipboardFormatName[] = "Sketra pro Windows";
 
 class CPicture : public vdata::CDataView {
  public:
@@ -98,6 +133,9 @@ class CPicture : public vdata::CDataView {
   vdata::TLogCoord PrintPos;
   vdata::TLogCoord PrintStep;
   std::uint32_t PrintOverlap = 5;
+  std::uint32_t ClipboardFormat = 0;
+  std::uint32_t CursorHandle = 0;
+  std::uint8_t ToolsInColumn = 1;
 
   CPicture();
   // Refills the default records, the base's Init, saved, the logical size
@@ -105,7 +143,38 @@ class CPicture : public vdata::CDataView {
   void Init(const vdata::TRect& rect);
 
   void Done() override;
+  // The help commands; everything else as the framework's DataView.
+  void ReceiveEvent(vcore::TEvent* event) override;
+  // Selected: paste is offered exactly when the clipboard holds a drawing.
+  void SetSelect(bool on) override;
+  // The framework's NewRect; a read-only view that follows the frame
+  // places its objects in the new window.
+  void NewRect(const vdata::TRect& rect) override;
+  // The paper, the grid (edit mode only), the objects in the area to
+  // repaint and the selection's handles; printing paints every object.
+  void PaintView() override;
+  void LoadModule() override;
+  // Printing starts (the position, zoom, origin and axes are remembered)
+  // or ends (they come back and the view is laid out again).
+  void SetDocumentPrinting(bool printing) override;
   vdata::TStr3_ GetDataId() override;
+  // Read-only: a temporary selection ends, the selection is cleared.
+  void SetEditable(bool editable) override;
+  // Put in a container: follow-frame goes off (the zoom from before the
+  // stretching and the kept origin come back); taken out: the option in
+  // force is applied again.
+  void ContainerRegister(vdata::CDataContainer* container) override;
+  // The framework's logical size; a read-only view that follows the frame
+  // stretches the paper to it, each axis on its own.
+  void CalcLogSize(std::int32_t width, std::int32_t height, vdata::TLogCoord& size) override;
+  // Fitted: the paper on the page at 0.77 of the zoom; tiled: tiles of the
+  // view's size less the overlap, row by row; else one page at zoom 1.
+  // A read-only view prints as shown, on one page.
+  bool FirstPrintLogPos(vdata::TLogCoord& pos) override;
+  bool NextPrintLogPos(vdata::TLogCoord& pos) override;
+  // Copies another drawing (the objects cloned, in order); a source of
+  // another kind changes nothing.
+  void CopyData(vdata::CDataView* source) override;
   void NewLogDim(vdata::TLogCoord dim) override;
   // Outside printing, a position that would show the window beyond the
   // document's end is pulled back to show the end.
@@ -127,6 +196,26 @@ class CPicture : public vdata::CDataView {
 
   // Disposes every object and empties the list.
   virtual void DisposePicture();
+  // Clears the selection before the document is saved, copied, cleared or
+  // made read-only. The temporary group of a multiple selection comes with
+  // the group's class, whose Ungroup gives its members back here.
+  void DissolveSelection();
+  // A new drawing view with this one's rulers, rectangle, unit and
+  // document; the caller owns it.
+  virtual vdata::CDataView* Copy();
+
+  // Painted by PaintView: the paper with its shadow and frame and, on the
+  // screen, the window beside it; the grid through the origin.
+  void PaintPaper();
+  void PaintGrid();
+  // Follow-frame on: the zoom, position, origin and axes are kept and the
+  // paper is stretched to the window; off: the kept zoom and position
+  // come back.
+  void SetFollowFill(bool on);
+  // Opens a help page in a window of the HTML viewer (the run directory's
+  // "DOC\SKETRA\", then "DOC\", then the run directory itself); a page
+  // that is missing or does not load is reported in a message box.
+  void ShowHelp(const char* page);
 
   // A new origin and axis directions; the objects keep their place on the
   // paper (their coordinates change by the opposite amount).
@@ -144,6 +233,17 @@ class CPicture : public vdata::CDataView {
 
  private:
   bool ReadNative(vstream::CStream& s, std::uint8_t format, std::uint32_t& end);
+  // The container state of ContainerRegister without the framework's part.
+  void ApplyContainerState(bool inContainer);
+  void ApplyRelativeAll(vdata::TLogCoord dim);
+  void SetFollowFrameMark(bool on);
+  // The temporary group of a multiple selection: a selected group that the
+  // object list does not hold (its members stay in the list, marked).
+  draw_obj::CDrawingObject* TemporaryGroup() const;
+  // Paints one object as PaintView does (a member through its group).
+  void PaintObject(draw_obj::CDrawingObject* o, draw_obj::CDrawingObject* group);
+  vdata::TLogCoord printSavedPos_;
+  std::vector<vwin::CWindow*> helpWindows_;
   bool WriteNative(vstream::CStream& s);
   void SetTitleFromName(const char* name);
   std::uint32_t openCursor_ = 0;
@@ -159,11 +259,22 @@ std::uint32_t Version();
 void GetDataViewInfo(std::uint32_t high, char* name, vgr::TIcon& icon);
 void Init_();
 
+// The library's DataView icon (resource kDataViewIcon), made by the load
+// hook; null before it and after the unload hook.
+inline constexpr std::uint32_t kDataViewIcon = 1000;
+vgr::TIcon DataViewIcon();
+
 // The system's messages of Open and Save.
 extern const char* const _OpenError;
 extern const char* const _DataCorrupt;
 extern const char* const _WrongFormat;
 extern const char* const _CannotCreate;
 extern const char* const _NotSaved;
+
+// Told by the framework after loading the library: the icons are made and
+// the default attribute records filled; before unloading: the icons are
+// freed. Either may come any number of times.
+extern "C" void _INIT_DLL();
+extern "C" void _DONE_DLL();
 
 }  // namespace dv_sketch

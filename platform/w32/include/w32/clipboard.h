@@ -84,9 +84,9 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL mem);
 // null. Needs the clipboard open.
 HGLOBAL GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
-// A private format of the process by its name (any case): the same name
-// gives the same number, from kFirstRegisteredFormat on; 0 for an empty
-// name or when the range is used up.
+// A private format of a name: the same number for the same name (case does
+// not count) for the life of the process, from 0xC000 up; 0 for a null or
+// empty name (ERROR_INVALID_PARAMETER) or when the range is used up.
 inline constexpr UINT kFirstRegisteredFormat = 0xC000;
 inline constexpr UINT kLastRegisteredFormat = 0xFFFF;
 UINT RegisterClipboardFormatA(const char* name);
