@@ -83,6 +83,25 @@ const std::array<TPattern, spStockPatternCount>& StockPatterns() {
 
 bool Empty(std::int32_t w, std::int32_t h) { return w < 1 || h < 1; }
 
+// Coordinates from documents can lie anywhere in 32 bits. A rectangle is
+// cut to this many pixels around the origin before any sum is formed: no
+// device comes near it, so what shows is unchanged, and the sums of the
+// drawing code (edges, frame widths, the device origin) cannot overflow.
+constexpr std::int64_t kCoordLimit = std::int64_t(1) << 28;
+
+std::int32_t Limited(std::int64_t v) { return static_cast<std::int32_t>(std::clamp(v, -kCoordLimit, kCoordLimit)); }
+
+// The part of the rectangle within the coordinate limit; false when empty.
+bool LimitRect(std::int32_t& x, std::int32_t& y, std::int32_t& w, std::int32_t& h) {
+  if (Empty(w, h)) return false;
+  const std::int32_t x2 = Limited(std::int64_t(x) + w), y2 = Limited(std::int64_t(y) + h);
+  x = Limited(x);
+  y = Limited(y);
+  w = x2 - x;
+  h = y2 - y;
+  return !Empty(w, h);
+}
+
 std::uint8_t Mix(std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>((a + b + 1) / 2); }
 
 // The brush that fills with the paper of the current context.
@@ -114,7 +133,7 @@ QPen InkPen(const TGContext& gc) {
 }
 
 void FillRect(QPainter* p, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const QBrush& b) {
-  if (Empty(w, h)) return;
+  if (!LimitRect(x, y, w, h)) return;
   p->fillRect(QRect(x, y, w, h), b);
 }
 
@@ -123,7 +142,7 @@ void FillRect(QPainter* p, std::int32_t x, std::int32_t y, std::int32_t w, std::
 // in mode 0, exclusive-or in mode 3); the painter is ended for that, so the
 // caller goes on with the painter given back.
 QPainter* FillPaper(QPainter* p, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
-  if (Empty(w, h)) return p;
+  if (!LimitRect(x, y, w, h)) return p;
   const TGContext& gc = *GetPGraphicsContext();
   Device* d = Top();
   const bool direct = d && d->image && (d->image->format() == QImage::Format_RGB32 ||
@@ -172,8 +191,8 @@ void Ring(QPainter* p, std::int32_t x, std::int32_t y, std::int32_t w, std::int3
 // Qt angle (sixteenths of a degree, counter-clockwise from 3 o'clock) of the
 // ray from the centre through a point.
 int RayAngle16(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t px, std::int32_t py) {
-  const double dx = static_cast<double>(px - cx) / std::max(1, rx);
-  const double dy = static_cast<double>(cy - py) / std::max(1, ry);
+  const double dx = (static_cast<double>(px) - cx) / std::max(1, rx);
+  const double dy = (static_cast<double>(cy) - py) / std::max(1, ry);
   double a = std::atan2(dy, dx) * 180.0 / kPi;
   if (a < 0) a += 360.0;
   return static_cast<int>(std::lround(a * 16.0));
@@ -187,7 +206,13 @@ void ArcAngles(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t r
   while (span <= 0) span += 360 * 16;
 }
 
+// The centre and the half axes are limited each, so a limited ellipse keeps
+// its centre.
 QRect EllipseRect(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry) {
+  cx = Limited(cx);
+  cy = Limited(cy);
+  rx = Limited(rx);
+  ry = Limited(ry);
   return QRect(cx - rx, cy - ry, 2 * rx, 2 * ry);
 }
 
@@ -350,10 +375,11 @@ void PushClipRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h
   Device* d = Top();
   if (!d) return;
   d->savedClips.push_back(d->clip);
-  d->clip = d->clip.intersected(QRect(x + d->origin.x(), y + d->origin.y(), std::max(0, w), std::max(0, h)));
+  if (!LimitRect(x, y, w, h)) w = h = 0;
+  d->clip = d->clip.intersected(QRect(x + d->origin.x(), y + d->origin.y(), w, h));
   if (d->external) {
     d->external->save();
-    d->external->setClipRect(QRect(x, y, std::max(0, w), std::max(0, h)), Qt::IntersectClip);
+    d->external->setClipRect(QRect(x, y, w, h), Qt::IntersectClip);
   } else {
     EndPainter(d);  // the next painter takes the narrower clip
   }
@@ -381,7 +407,7 @@ void Rectangle(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
 
 void BoxFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, bool outline) {
   QPainter* p = CurrentPainter();
-  if (!p || Empty(w, h)) return;
+  if (!p || !LimitRect(x, y, w, h)) return;
   const TGContext& gc = *GetPGraphicsContext();
   if (!outline) {
     FillPaper(p, x, y, w, h);
@@ -410,14 +436,14 @@ void Plot(std::int32_t x, std::int32_t y) {
 
 void Frame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width) {
   QPainter* p = CurrentPainter();
-  if (!p) return;
+  if (!p || !LimitRect(x, y, w, h)) return;
   const TColor ink = GetPGraphicsContext()->InkColor;
   Ring(p, x, y, w, h, std::max(0, width), ink, ink);
 }
 
 void FrameFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width) {
   QPainter* p = CurrentPainter();
-  if (!p) return;
+  if (!p || !LimitRect(x, y, w, h)) return;
   width = std::max(0, width);
   FillPaper(p, x + width, y + width, w - 2 * width, h - 2 * width);
   Frame(x, y, w, h, width);
@@ -425,14 +451,14 @@ void FrameFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, s
 
 void ShadedFrame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width) {
   QPainter* p = CurrentPainter();
-  if (!p) return;
+  if (!p || !LimitRect(x, y, w, h)) return;
   const TGContext& gc = *GetPGraphicsContext();
   Ring(p, x, y, w, h, std::max(0, width), gc.TShadow, gc.BShadow);
 }
 
 void ShadedFrameFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width) {
   QPainter* p = CurrentPainter();
-  if (!p) return;
+  if (!p || !LimitRect(x, y, w, h)) return;
   width = std::max(0, width);
   FillPaper(p, x + width, y + width, w - 2 * width, h - 2 * width);
   ShadedFrame(x, y, w, h, width);
@@ -441,7 +467,7 @@ void ShadedFrameFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_
 void BorderFrame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width,
                  std::uint32_t style) {
   QPainter* p = CurrentPainter();
-  if (!p) return;
+  if (!p || !LimitRect(x, y, w, h)) return;
   const TGContext& gc = *GetPGraphicsContext();
   const bool raised = width > 0 && (style & bfSunken) == 0;
   const std::int32_t n = std::min(std::abs(width), 255);
@@ -464,15 +490,25 @@ void GradientRectangle(std::int32_t x, std::int32_t y, std::int32_t w, std::int3
   QPainter* p = CurrentPainter();
   if (!p || Empty(w, h)) return;
   const std::int32_t steps = vertical ? h : w;
-  for (std::int32_t i = 0; i < steps; ++i) {
+  // Only the steps inside the clip are painted; the colours are those of
+  // the whole rectangle.
+  const QRect clip = CurrentClipLocal();
+  const Device* d = Top();
+  const double scale = d && d->external && d->scale > 0 ? d->scale : 1.0;  // a printer's painter scales
+  const std::int64_t start = vertical ? y : x;
+  const auto low = static_cast<std::int64_t>(std::floor((vertical ? clip.top() : clip.left()) / scale));
+  const auto high = static_cast<std::int64_t>(std::ceil((vertical ? clip.bottom() : clip.right()) / scale));
+  const std::int64_t first = std::max<std::int64_t>(0, low - 1 - start);
+  const std::int64_t last = std::min<std::int64_t>(steps, high + 2 - start);
+  for (std::int32_t i = static_cast<std::int32_t>(first); i < last; ++i) {
     const auto lerp = [&](std::uint8_t a, std::uint8_t b) {
       const std::int32_t d = steps > 1 ? steps - 1 : 1;
-      return static_cast<std::uint8_t>(a + ((static_cast<std::int32_t>(b) - a) * i + (b >= a ? d / 2 : -d / 2)) / d);
+      return static_cast<std::uint8_t>(a + ((static_cast<std::int64_t>(b) - a) * i + (b >= a ? d / 2 : -d / 2)) / d);
     };
     const TColor c = MakeRGB(lerp(GetRed(from), GetRed(to)), lerp(GetGreen(from), GetGreen(to)),
                              lerp(GetBlue(from), GetBlue(to)));
-    if (vertical) FillColour(p, x, y + i, w, 1, c);
-    else FillColour(p, x + i, y, 1, h, c);
+    if (vertical) FillColour(p, x, static_cast<std::int32_t>(start + i), w, 1, c);
+    else FillColour(p, static_cast<std::int32_t>(start + i), y, 1, h, c);
   }
 }
 
@@ -481,7 +517,7 @@ void PolygonFill(std::uint32_t count, std::int32_t dx, const std::int32_t* xs, s
   QPainter* p = CurrentPainter();
   if (!p || count < 2 || !xs || !ys) return;
   QPolygon poly(static_cast<int>(std::min<std::uint32_t>(count, 1u << 20)));
-  for (int i = 0; i < poly.size(); ++i) poly.setPoint(i, xs[i] + dx, ys[i] + dy);
+  for (int i = 0; i < poly.size(); ++i) poly.setPoint(i, Limited(std::int64_t(xs[i]) + dx), Limited(std::int64_t(ys[i]) + dy));
   const TGContext& gc = *GetPGraphicsContext();
   p->setPen(outline ? InkPen(gc) : QPen(Qt::NoPen));
   p->setBrush(PaperBrush(gc));

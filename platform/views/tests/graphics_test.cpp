@@ -11,6 +11,9 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "views/vgr.h"
@@ -101,6 +104,49 @@ TEST_F(Graphics, ShapesOutsideTheClipDrawNothing) {
   EXPECT_EQ(100, Count(img, kRed));
   EXPECT_EQ(Q(kWhite), Px(img, 4, 4));
   EXPECT_EQ(Q(kRed), Px(img, 5, 5));
+}
+
+// Coordinates from a damaged document can lie anywhere in 32 bits: every
+// primitive draws what shows of such a shape (here: a rectangle reaching
+// from far outside over the whole image), and nothing overflows on the way
+// (the sanitizer build stops on a signed overflow).
+TEST_F(Graphics, ShapesAtTheEndsOfTheCoordinateRangeDrawWhatShows) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kHalf = std::int32_t(1) << 30;  // -kHalf + kMax lies as far beyond the image
+  const std::vector<std::pair<const char*, std::function<void()>>> covering = {
+      {"Rectangle", [] { vgr::Rectangle(-kHalf, -kHalf, kMax, kMax); }},
+      {"BoxFill", [] { vgr::BoxFill(-kHalf, -kHalf, kMax, kMax, true); }},
+      {"FrameFill", [] { vgr::FrameFill(-kHalf, -kHalf, kMax, kMax, 3); }},
+      {"ShadedFrameFill", [] { vgr::ShadedFrameFill(-kHalf, -kHalf, kMax, kMax, 3); }},
+      {"BorderFrame", [] { vgr::BorderFrame(-kHalf, -kHalf, kMax, kMax, 4, vgr::bfFill); }},
+      {"GradientRectangle", [] { vgr::GradientRectangle(-kHalf, 0, kMax, 20, kRed, kRed, false); }},
+      {"EllipseFill", [] { vgr::EllipseFill(0, 0, kMax, kMax, false); }},
+      {"PieFill", [] { vgr::PieFill(0, 20, kMax, kMax, kMax, 20, 0, kMin); }},
+  };
+  for (const auto& [name, paint] : covering) {
+    const QImage img = Draw(20, 20, [&](vgr::TGContext& gc) {
+      gc.PaperColor = kRed;
+      paint();
+    });
+    EXPECT_EQ(Q(kRed), Px(img, 10, 10)) << name;
+  }
+  // Shapes wholly outside draw nothing, however far out they begin.
+  const QImage img = Draw(20, 20, [](vgr::TGContext& gc) {
+    gc.PaperColor = kRed;
+    gc.InkColor = kRed;
+    vgr::Rectangle(kMax - 5, kMax - 5, kMax, kMax);
+    vgr::Frame(kMax - 2, 0, 100, 100, 255);
+    vgr::ShadedFrame(0, kMax - 2, 100, 100, 255);
+    vgr::EllipseFill(kMax, kMax, kMax, 1, true);
+    vgr::Arc(kMin, kMin, 10, 10, kMax, kMax, kMin, kMin);
+    const std::int32_t xs[] = {kMax, kMax - 1, kMax - 2}, ys[] = {kMax, kMin, 0};
+    vgr::PolygonFill(3, kMax, xs, kMax, ys, true);
+    vgr::PushClipRect(kMax - 1, kMax - 1, kMax, kMax);
+    vgr::Rectangle(0, 0, 20, 20);
+    vgr::PopClipRect();
+  });
+  EXPECT_EQ(0, Count(img, kRed));
 }
 
 TEST_F(Graphics, ANarrowedClipNestsAndIsGivenBack) {
