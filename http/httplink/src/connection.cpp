@@ -35,6 +35,9 @@ bool CHTTPConnection::Start(TSocket listenSocket, w32::HWND serverWindow, CDataS
   // is never started.
   DataSource = source;  // owned from here on, also when the start fails
   if (!serverWindow || !source) return false;
+  w32::WSADATA data{};
+  SocketsHeld = w32::WSAStartup(kWinsockVersion, &data) == 0;
+  if (!SocketsHeld) return false;
   CloseEvent = w32::CreateEventW(nullptr, 0, 0, nullptr);
   if (!CloseEvent) return false;
   ListenSocket = listenSocket;
@@ -323,6 +326,10 @@ void CHTTPConnection::Done() {
     void* block = DataSource;
     rtbase::StorageFree(block);
     DataSource = nullptr;
+  }
+  if (SocketsHeld) {
+    w32::WSACleanup();
+    SocketsHeld = false;
   }
   view::CEventHandler::Done();
 }

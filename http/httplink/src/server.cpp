@@ -16,15 +16,6 @@ namespace httplink {
 
 namespace {
 
-// A connection element of the server's list: the link and the connection,
-// allocated together and released without destructors.
-struct TConnectionElem : public vlist::CListElem {
-  CHTTPConnection Connection;
-};
-
-constexpr unsigned kWinsockMajor = 1;
-constexpr unsigned kWinsockMinor = 1;
-constexpr w32::WORD kWinsockVersion = w32::MAKEWORD(kWinsockMajor, kWinsockMinor);
 
 struct TWinsockText {
   DWORD error;
@@ -74,6 +65,8 @@ void Fail(DWORD errorHigh, char* error, const char* prefix, const char* text) {
 
 CHTTPServer::CHTTPServer() = default;
 
+CHTTPServer::~CHTTPServer() { *alive_ = false; }
+
 bool CHTTPServer::Init(DWORD port, DWORD address, DWORD maxConnections, DWORD high1, const char* text1, DWORD high2,
                        const char* text2, DWORD errorHigh, char* error) {
   CreatePeerWindow();
@@ -85,7 +78,7 @@ bool CHTTPServer::Init(DWORD port, DWORD address, DWORD maxConnections, DWORD hi
     return false;
   }
   started_ = true;
-  if ((data.wVersion & 0xFFu) != kWinsockMajor || (data.wVersion >> 8) != kWinsockMinor) {
+  if (data.wVersion != kWinsockVersion) {
     Fail(errorHigh, error, "", kNoVersion);
     return false;
   }
@@ -165,9 +158,13 @@ void CHTTPServer::Ended(CHTTPConnection* connection) {
     auto* elem = static_cast<TConnectionElem*>(e);
     if (&elem->Connection != connection) continue;
     Connections.Remove();
+    // Ending the connection dispatches messages while its thread finishes,
+    // and one of them may end and free this server.
+    const std::shared_ptr<bool> alive = alive_;
     elem->Connection.Done();
     void* block = elem;
     rtbase::StorageFree(block);
+    if (!*alive) return;
     --ConnectionCount;
     if (AcceptPending) {
       AcceptPending = false;

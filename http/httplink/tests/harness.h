@@ -30,6 +30,7 @@ struct TScript {
   std::string posted;              // the POST and PUT bytes, in order
   std::string user, password;      // the credentials OpenGet saw last
   int cleanups = 0;
+  int cleanupDelayMs = 0;  // Cleanup (on the connection's thread) takes this long
 
   // OpenGet's behaviour.
   std::int32_t answer = httplink::kGetServe;
@@ -138,6 +139,12 @@ class CRecordingSource : public httplink::CDataSource {
   }
   void ClosePut() override { script_->Record("ClosePut"); }
   void Cleanup() override {
+    int delay = 0;
+    {
+      std::lock_guard<std::mutex> g(script_->lock);
+      delay = script_->cleanupDelayMs;
+    }
+    if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     {
       std::lock_guard<std::mutex> g(script_->lock);
       ++script_->cleanups;

@@ -443,4 +443,44 @@ TEST(HttpServer, DoneEndsLiveConnectionsAndCleansTheirSources) {
   EXPECT_EQ(script.Count("Cleanup"), 2);
 }
 
+// A connection's end waits for its thread while dispatching messages; one
+// of them (here: the application stopping) ends and frees the server. The
+// server's own call goes back through nothing of it (the sanitizer build
+// stops on a read of the freed server).
+TEST(HttpServer, AServerFreedWhileAConnectionEndsIsNotTouchedAgain) {
+  TScript script;
+  script.cleanupDelayMs = 200;  // the connection's thread is still running while its end is handled
+  w32::MSG m{};
+  w32::PeekMessageW(&m, nullptr, 0, 0, w32::PM_NOREMOVE);
+  CCallWindow calls;
+  calls.CreatePeerWindow();
+  auto* server = new CRecordingServer(&script);
+  char error[256] = {};
+  ASSERT_TRUE(server->Init(0, 0x0100007F, 32, 0, "", 0, "", sizeof error - 1, error)) << error;
+  const int fd = Connect(static_cast<std::uint16_t>(server->Port));
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < 500 && script.Count("Init") < 1; ++i) {
+    while (w32::PeekMessageW(&m, nullptr, 0, 0, w32::PM_REMOVE)) w32::DispatchMessageW(&m);
+    w32::Sleep(10);
+  }
+  vlist::CListElem* e = nullptr;
+  ASSERT_TRUE(server->Connections.GetFirst(e));
+  httplink::CHTTPConnection* connection = &static_cast<httplink::TConnectionElem*>(e)->Connection;
+  std::function<void()> stop = [&server] {
+    server->Done();
+    delete server;
+    server = nullptr;
+  };
+  ASSERT_TRUE(w32::PostMessageW(calls.GetHWnd(), CCallWindow::kMsgCall, reinterpret_cast<qk::WPARAM>(&stop), 0));
+  qk::LRESULT result = 1;
+  EXPECT_TRUE(server->ReceiveMsg(httplink::kMsgEnded, 0, reinterpret_cast<qk::LPARAM>(connection), result));
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(server, nullptr) << "the stop ran inside the connection's end";
+  EXPECT_EQ(script.Count("Cleanup"), 1);
+  std::string rest;
+  EXPECT_TRUE(WaitClosed(fd, rest));
+  Close(fd);
+  calls.Done();
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "qk/types.h"
 #include "utilkit/list.h"
@@ -80,11 +81,13 @@ class CHTTPConnection : public view::CEventHandler {
   BOOL ReceiveMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   // On the server's thread: ends the thread if it still runs (setting the
   // close event and dispatching the caller's messages while it waits),
-  // closes the handles, resets the request and frees the content source.
+  // closes the handles, resets the request, frees the content source and
+  // lets go of the socket layer.
   void Done() override;
 
-  // On the server's thread: creates the close event and starts the thread,
-  // which accepts from listenSocket. idleMs and keptAliveMs are the two
+  // On the server's thread: holds the socket layer (so that a server that
+  // ends meanwhile leaves this connection's socket to it), creates the
+  // close event and starts the thread, which accepts from listenSocket. idleMs and keptAliveMs are the two
   // inactivity limits. The connection owns source from this call on, also
   // when it fails. False without a server window or a source, or when the
   // event or the thread cannot be made (no thread runs; the caller
@@ -110,6 +113,7 @@ class CHTTPConnection : public view::CEventHandler {
   bool Posting = false;       // a POST body is being received
   bool Putting = false;       // a PUT body is being received
   bool TimerArmed = false;    // kIdleTimer runs
+  bool SocketsHeld = false;   // this connection's WSAStartup succeeded
   DWORD IdleTimeoutMs = kIdleTimeoutMs;
   DWORD KeptAliveTimeoutMs = kKeptAliveTimeoutMs;
 
@@ -145,9 +149,22 @@ class CHTTPConnection : public view::CEventHandler {
   bool discarding_ = false;     // a refused request: what the client still sends is dropped
 };
 
+// The socket layer's version (1.1: low byte major, high byte minor) the
+// server and its connections start.
+inline constexpr qk::WORD kWinsockVersion = 0x0101;
+
+// A connection element of the server's list: the link and the connection,
+// allocated together and released without destructors.
+struct TConnectionElem : public vlist::CListElem {
+  CHTTPConnection Connection;
+};
+
 class CHTTPServer : public view::CEventHandler {
  public:
   CHTTPServer();
+  // A server may be freed inside one of its own calls (a connection's end
+  // dispatches messages): such a call touches nothing of it afterwards.
+  ~CHTTPServer() override;
 
   // kMsgAccept and kMsgEnded (result 0, TRUE); everything else to the base.
   BOOL ReceiveMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -185,6 +202,7 @@ class CHTTPServer : public view::CEventHandler {
   void Accept(WPARAM listenSocket);
   void Ended(CHTTPConnection* connection);
   bool started_ = false;  // WSAStartup succeeded
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // false once destroyed
 };
 
 // Once per process (later calls do nothing): sets up the framework.
