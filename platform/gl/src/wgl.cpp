@@ -1,10 +1,11 @@
 // OpenGL rendering contexts under Win32's names over Mesa's EGL: the
 // surfaceless display and its formats, contexts, pixel buffers of the
-// memory contexts they draw on, and the copy of each frame into the
-// contexts' bitmaps and DIB sections.
+// memory contexts and windows they draw on, and the copy of each frame
+// into the contexts' bitmaps and DIB sections and into the windows.
 #include "qkgl/wgl.h"
 
 #include "qkgl/frame.h"
+#include "xpresent.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <EGL/egl.h>
@@ -163,20 +164,25 @@ EGLSurface SurfaceOf(HDC dc, DcState& state) {
 
 // Shows the calling thread's frame in the view of a window context: it
 // goes through a memory context into the window as a blit, so the view's
-// picture holds it and its screen window repaints.
+// picture holds it and its screen window repaints; on a real display it
+// is also put into a native window over the view at once.
 void PresentFrame(HDC windowDc) {
   std::int32_t w = 0, h = 0;
   if (!ExtentOf(windowDc, w, h)) return;
+  const QImage frame = qkgl::ReadFrame(w, h);
   HDC memory = CreateCompatibleDC(nullptr);
   HBITMAP bitmap = CreateCompatibleBitmap(memory, w, h);
   HGDIOBJ previous = SelectObject(memory, bitmap);
   if (vgr::TImage* image = GetSelectedBitmapImage(memory)) {
-    *image = qkgl::ReadFrame(w, h);
+    *image = frame;
     BitBlt(windowDc, 0, 0, w, h, memory, 0, 0, SRCCOPY);
   }
   SelectObject(memory, previous);
   DeleteObject(bitmap);
   DeleteDC(memory);
+  std::uintptr_t native = 0;
+  std::int32_t x = 0, y = 0;
+  if (GetWindowDCPlace(windowDc, native, x, y)) qkgl::PresentOnDisplay(DrawableOf(windowDc), native, x, y, frame);
 }
 
 // Copies the calling thread's frame into dc's bitmap and, when that bitmap
@@ -371,6 +377,7 @@ qk::BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
   for (auto it = Dcs().begin(); it != Dcs().end();) {
     if (it->first != drawable && Gone(it->first)) {
       if (it->second.surface != EGL_NO_SURFACE) eglDestroySurface(TheDisplay().display, it->second.surface);
+      qkgl::ForgetPresented(it->first);
       it = Dcs().erase(it);
     } else {
       ++it;

@@ -1,7 +1,9 @@
 // Under a private X display: a program (this one, started with
-// --show-frame) swaps one OpenGL frame in the view of a window, and the
-// real window on the screen shows it: its screenshot equals the golden of
-// the headless context tests, with and without a window manager.
+// --show-frame) swaps one OpenGL frame in the view of a window from a
+// render thread, and the real window on the screen shows it: its
+// screenshot equals the golden of the headless context tests, with and
+// without a window manager, and the frame lies in a native child window
+// over the view.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "desktop_fixture.h"
 #include "qkgl/gltest.h"
@@ -44,11 +47,18 @@ int ShowFrame() {
   const int format = w32::ChoosePixelFormat(dc, &want);
   if (format == 0 || !w32::SetPixelFormat(dc, format, &want)) return 3;
   w32::HGLRC rc = w32::wglCreateContext(dc);
-  if (rc == nullptr || !w32::wglMakeCurrent(dc, rc)) return 4;
-  qkgl_test::DrawTriangle();
-  w32::SwapBuffers(dc);
-  w32::wglMakeCurrent(nullptr, nullptr);
+  if (rc == nullptr) return 4;
+  // A render thread draws and swaps, as the 3D views do.
+  bool swapped = false;
+  std::thread render([&] {
+    if (!w32::wglMakeCurrent(dc, rc)) return;
+    qkgl_test::DrawTriangle();
+    swapped = w32::SwapBuffers(dc) != qk::FALSE_;
+    w32::wglMakeCurrent(nullptr, nullptr);
+  });
+  render.join();
   w32::ReleaseDC(hwnd, dc);
+  if (!swapped) return 5;
   std::int32_t x = 0, y = 0;
   w.pane.PosInTop(x, y);
   std::printf("%s %d %d\n", kSwapped, x, y);
@@ -80,6 +90,20 @@ TEST_P(GLWindowShown, TheSwappedFrameIsOnTheScreen) {
     return vtest::SameImage(shown, golden, qkgl_test::k3DChannelTolerance, qkgl_test::k3DPixelShare);
   });
   qkgl_test::ExpectGolden3D("triangle", shown);
+
+  // The frame's own native window: a child of the top-level window at the
+  // view's place, of the view's size, holding the frame itself.
+  std::string children;
+  ASSERT_EQ(X.Run({"xwininfo", "-children", "-id", std::to_string(window)}, &children), 0);
+  const std::string place = "64x48+" + std::to_string(x) + "+" + std::to_string(y);
+  const std::size_t at = children.find(place);
+  ASSERT_NE(at, std::string::npos) << children;
+  const std::size_t line = children.rfind('\n', at) + 1;
+  const desktop::TWindow child = std::stoul(children.substr(line), nullptr, 16);
+  const desktop::fs::path childFile = Folder / "child.png";
+  ASSERT_TRUE(X.ScreenshotWindow(child, childFile));
+  qkgl_test::ExpectGolden3D(
+      "triangle", QImage(QString::fromStdString(childFile.string())).convertToFormat(QImage::Format_RGB32));
   p.Signal(SIGTERM);
 }
 

@@ -67,6 +67,10 @@ class DeviceContext : public KernelObject {
   std::uint64_t viewSerial = 0;
   HWND window = nullptr;
   std::int32_t width = 0, height = 0;
+  // On a real display: the top-level window's native window (0 headless)
+  // and the view's place in it.
+  std::uintptr_t nativeWindow = 0;
+  std::int32_t nativeX = 0, nativeY = 0;
 };
 
 std::atomic<BitmapReadHook> g_readHook{nullptr};
@@ -487,6 +491,9 @@ HDC GetDC(HWND hwnd) {
   c->window = hwnd;
   c->width = v->Rect.w;
   c->height = v->Rect.h;
+  view::TopWindow* top = view::TopOf(v);
+  if (!view::IsHeadless() && top && top->widget && v->PosInTop(c->nativeX, c->nativeY))
+    c->nativeWindow = static_cast<std::uintptr_t>(top->widget->winId());
   return reinterpret_cast<HDC>(AllocHandle(std::move(c)));
 }
 
@@ -514,6 +521,15 @@ qk::BOOL GetDCExtent(HDC dc, std::int32_t& width, std::int32_t& height) {
     return 1;
   }
   return 0;
+}
+
+qk::BOOL GetWindowDCPlace(HDC dc, std::uintptr_t& nativeWindow, std::int32_t& x, std::int32_t& y) {
+  const auto c = Dc(dc);
+  if (!c || c->kind != DeviceContext::kWindow || c->nativeWindow == 0) return 0;
+  nativeWindow = c->nativeWindow;
+  x = c->nativeX;
+  y = c->nativeY;
+  return 1;
 }
 
 int GetDIBits(HDC, HBITMAP bitmap, qk::UINT start, qk::UINT lines, void* bits, BITMAPINFO* info, qk::UINT) {

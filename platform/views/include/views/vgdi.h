@@ -248,6 +248,10 @@ HWND WindowFromDC(HDC dc);
 // The pixel size of what a context draws on: a window context's view, a
 // memory context's selected bitmap. FALSE for another context.
 qk::BOOL GetDCExtent(HDC dc, std::int32_t& width, std::int32_t& height);
+// Where a window context's view lies on a real display: the native window
+// of its top-level window and the view's place in it, as they were when
+// the context was taken. FALSE headless and for another context.
+qk::BOOL GetWindowDCPlace(HDC dc, std::uintptr_t& nativeWindow, std::int32_t& x, std::int32_t& y);
 
 // Reads rows of a device bitmap into a packed bitmap's rows. With bits
 // null, fills the header of info (40 bytes, the bitmap's width and height,
