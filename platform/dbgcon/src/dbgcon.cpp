@@ -80,6 +80,17 @@ void WriteLn() {
   }
 }
 
+void WrStr(qk::DWORD high, const char* text) { WriteStrN(high, text); }
+
+void Wr2Str(qk::DWORD high1, const char* first, qk::DWORD high2, const char* second) {
+  WriteStrN(high1, first);
+  WriteStrN(high2, second);
+}
+
+void WrInt(std::int32_t value) { WriteInt(value); }
+
+void WrLn() { WriteLn(); }
+
 void SetSink(Sink sink) {
   std::lock_guard<std::mutex> lock(g_sinkLock);
   g_sink = std::move(sink);

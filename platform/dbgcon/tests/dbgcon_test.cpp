@@ -40,6 +40,22 @@ TEST(Dbgcon, LinesOfPiecesAndNothingWhileDisabled) {
   EXPECT_EQ(cap.lines[0], "x : -57abcdab");
 }
 
+TEST(Dbgcon, TheShortNamesWriteTheSamePieces) {
+  Capture cap;
+  dbgcon::Enable(true);
+  const char full[3] = {'1', '.', '5'};  // full: no terminator
+  dbgcon::WrStr(2, "vertexes");
+  dbgcon::Wr2Str(3, " v1 ", 2, full);
+  dbgcon::Wr2Str(0, " ", 31, "-2.25");
+  dbgcon::WrInt(-2147483647 - 1);
+  dbgcon::WrLn();
+  dbgcon::Enable(false);
+  dbgcon::WrStr(10, "dropped");
+  dbgcon::WrLn();
+  ASSERT_EQ(cap.lines.size(), 1u);
+  EXPECT_EQ(cap.lines[0], "ver v1 1.5 -2.25-2147483648");
+}
+
 TEST(Dbgcon, ThreadsNeverMixTheirLines) {
   Capture cap;
   dbgcon::Enable(true);

@@ -1,10 +1,11 @@
 // OpenGL rendering contexts under Win32's names over Mesa's EGL: the
 // surfaceless display and its formats, contexts, pixel buffers of the
-// memory contexts they draw on, and the copy of each frame into the
-// contexts' bitmaps and DIB sections.
+// memory contexts and windows they draw on, and the copy of each frame
+// into the contexts' bitmaps and DIB sections and into the windows.
 #include "qkgl/wgl.h"
 
 #include "qkgl/frame.h"
+#include "xpresent.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <EGL/egl.h>
@@ -24,6 +25,7 @@
 
 #include "w32/errors.h"
 #include "w32/thread.h"
+#include "w32/window.h"
 
 namespace w32 {
 namespace {
@@ -83,7 +85,9 @@ class GLContext : public KernelObject {
   bool everCurrent = false; // it may have built objects
 };
 
-// A memory context's format and the pixel buffer its contexts draw into.
+// The format of what a device context draws on and the pixel buffer its
+// contexts draw into. A memory context keeps its own; a window keeps one
+// for every context taken of it, as a window keeps its pixel format.
 struct DcState {
   int format = 0;
   EGLSurface surface = EGL_NO_SURFACE;
@@ -101,9 +105,30 @@ std::recursive_mutex& Lock() {
   static std::recursive_mutex mu;
   return mu;
 }
-std::map<HDC, DcState>& Dcs() {
-  static std::map<HDC, DcState> m;
+// Keyed by the memory context, or by the window of a window context.
+using Drawable = const void*;
+std::map<Drawable, DcState>& Dcs() {
+  static std::map<Drawable, DcState> m;
   return m;
+}
+
+Drawable DrawableOf(HDC dc) {
+  if (HWND window = WindowFromDC(dc)) return window;
+  return dc;
+}
+
+// The pixel size a context draws on; false for a context that draws on
+// nothing OpenGL can render (an information context, a bad handle).
+bool ExtentOf(HDC dc, std::int32_t& width, std::int32_t& height) {
+  return GetDCExtent(dc, width, height) != qk::FALSE_ && width > 0 && height > 0;
+}
+
+// Whether the state of a drawable outlived it: a memory context deleted, a
+// window destroyed.
+bool Gone(Drawable d) {
+  HDC dc = static_cast<HDC>(const_cast<void*>(d));
+  std::int32_t w = 0, h = 0;
+  return !IsWindow(static_cast<HWND>(const_cast<void*>(d))) && !ExtentOf(dc, w, h);
 }
 std::map<HBITMAP, std::unique_ptr<DibBits>>& Dibs() {
   static std::map<HBITMAP, std::unique_ptr<DibBits>> m;
@@ -122,19 +147,42 @@ EGLContext MakeEglContext(int format, EGLContext share) {
   return eglCreateContext(TheDisplay().display, FormatConfig(format), share, attributes);
 }
 
-// The pixel buffer of dc at the size of its selected bitmap, made anew when
-// the bitmap's size changed; EGL_NO_SURFACE when dc holds no bitmap.
+// The pixel buffer of dc at the size it draws on (its selected bitmap, its
+// window's view), made anew when that size changed; EGL_NO_SURFACE when dc
+// draws on nothing.
 EGLSurface SurfaceOf(HDC dc, DcState& state) {
-  const vgr::TImage* image = GetSelectedBitmapImage(dc);
-  if (image == nullptr || image->isNull()) return EGL_NO_SURFACE;
-  if (state.surface != EGL_NO_SURFACE && state.width == image->width() && state.height == image->height())
-    return state.surface;
+  std::int32_t width = 0, height = 0;
+  if (!ExtentOf(dc, width, height)) return EGL_NO_SURFACE;
+  if (state.surface != EGL_NO_SURFACE && state.width == width && state.height == height) return state.surface;
   if (state.surface != EGL_NO_SURFACE) eglDestroySurface(TheDisplay().display, state.surface);
-  const EGLint attributes[] = {EGL_WIDTH, image->width(), EGL_HEIGHT, image->height(), EGL_NONE};
+  const EGLint attributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
   state.surface = eglCreatePbufferSurface(TheDisplay().display, FormatConfig(state.format), attributes);
-  state.width = image->width();
-  state.height = image->height();
+  state.width = width;
+  state.height = height;
   return state.surface;
+}
+
+// Shows the calling thread's frame in the view of a window context: it
+// goes through a memory context into the window as a blit, so the view's
+// picture holds it and its screen window repaints; on a real display it
+// is also put into a native window over the view at once.
+void PresentFrame(HDC windowDc) {
+  std::int32_t w = 0, h = 0;
+  if (!ExtentOf(windowDc, w, h)) return;
+  const QImage frame = qkgl::ReadFrame(w, h);
+  HDC memory = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(memory, w, h);
+  HGDIOBJ previous = SelectObject(memory, bitmap);
+  if (vgr::TImage* image = GetSelectedBitmapImage(memory)) {
+    *image = frame;
+    BitBlt(windowDc, 0, 0, w, h, memory, 0, 0, SRCCOPY);
+  }
+  SelectObject(memory, previous);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  std::uintptr_t native = 0;
+  std::int32_t x = 0, y = 0;
+  if (GetWindowDCPlace(windowDc, native, x, y)) qkgl::PresentOnDisplay(DrawableOf(windowDc), native, x, y, frame);
 }
 
 // Copies the calling thread's frame into dc's bitmap and, when that bitmap
@@ -163,11 +211,12 @@ void CopyFrame(HDC dc) {
   }
 }
 
-// Releases the calling thread's context (its frame first goes into its
-// bitmap). Called with Lock() held.
+// Releases the calling thread's context (the frame of a memory context
+// first goes into its bitmap; a window shows only what SwapBuffers gave
+// it). Called with Lock() held.
 void ReleaseCurrent() {
   if (tCurrentRc == nullptr) return;
-  if (tCurrentDc != nullptr) {
+  if (tCurrentDc != nullptr && WindowFromDC(tCurrentDc) == nullptr) {
     glFinish();
     CopyFrame(tCurrentDc);
   }
@@ -211,6 +260,21 @@ bool AdvertisesVendor(const std::string& vendor) {
     if (at == 0 || all[at - 1] == ' ') return true;
   return false;
 }
+
+// Before a blit or GetDIBits reads a bitmap that the calling thread's
+// context is drawing into, the frame goes into it (as GDI waits for the
+// renderer before it reads).
+void FlushBeforeRead(HBITMAP bitmap) {
+  if (tCurrentRc == nullptr || tCurrentDc == nullptr || GetSelectedBitmap(tCurrentDc) != bitmap) return;
+  std::lock_guard<std::recursive_mutex> lock(Lock());
+  glFinish();
+  CopyFrame(tCurrentDc);
+}
+
+const bool kReadHookSet = [] {
+  SetBitmapReadHook(&FlushBeforeRead);
+  return true;
+}();
 
 }  // namespace
 }  // namespace w32
@@ -270,7 +334,8 @@ qk::BOOL GLPixelFormatDescriptor(int format, PIXELFORMATDESCRIPTOR* descriptor) 
 }
 
 int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* want) {
-  if (want == nullptr || GetSelectedBitmapImage(dc) == nullptr) {
+  std::int32_t w = 0, h = 0;
+  if (want == nullptr || !ExtentOf(dc, w, h)) {
     SetLastError(want == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
     return 0;
   }
@@ -296,23 +361,29 @@ int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* want) {
 }
 
 qk::BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
-  if (GetSelectedBitmapImage(dc) == nullptr) return qk::FALSE_;
+  std::int32_t w = 0, h = 0;
+  if (!ExtentOf(dc, w, h)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return qk::FALSE_;
+  }
   if (FormatConfig(format) == nullptr) {
     SetLastError(ERROR_INVALID_PIXEL_FORMAT);
     return qk::FALSE_;
   }
   std::lock_guard<std::recursive_mutex> lock(Lock());
-  // The pixel buffers of contexts deleted since go now (EGL keeps one that
-  // is still current somewhere until it is released).
+  const Drawable drawable = DrawableOf(dc);
+  // The pixel buffers of contexts deleted and windows destroyed since go
+  // now (EGL keeps one that is still current somewhere until it is released).
   for (auto it = Dcs().begin(); it != Dcs().end();) {
-    if (it->first != dc && GetSelectedBitmapImage(it->first) == nullptr) {
+    if (it->first != drawable && Gone(it->first)) {
       if (it->second.surface != EGL_NO_SURFACE) eglDestroySurface(TheDisplay().display, it->second.surface);
+      qkgl::ForgetPresented(it->first);
       it = Dcs().erase(it);
     } else {
       ++it;
     }
   }
-  DcState& s = Dcs()[dc];
+  DcState& s = Dcs()[drawable];
   if (s.format != 0 && s.format != format) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return qk::FALSE_;
@@ -323,12 +394,16 @@ qk::BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
 
 int GetPixelFormat(HDC dc) {
   std::lock_guard<std::recursive_mutex> lock(Lock());
-  auto it = Dcs().find(dc);
+  auto it = Dcs().find(DrawableOf(dc));
   return it == Dcs().end() ? 0 : it->second.format;
 }
 
 HGLRC wglCreateContext(HDC dc) {
-  if (GetSelectedBitmapImage(dc) == nullptr) return nullptr;
+  std::int32_t width = 0, height = 0;
+  if (!ExtentOf(dc, width, height)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
   const int format = GetPixelFormat(dc);
   if (format == 0) {
     SetLastError(ERROR_INVALID_PIXEL_FORMAT);
@@ -374,7 +449,7 @@ qk::BOOL wglMakeCurrent(HDC dc, HGLRC rc) {
     SetLastError(ERROR_BUSY);
     return qk::FALSE_;
   }
-  auto state = Dcs().find(dc);
+  auto state = Dcs().find(DrawableOf(dc));
   if (state == Dcs().end() || state->second.format != c->format) {
     SetLastError(ERROR_INVALID_PIXEL_FORMAT);
     return qk::FALSE_;
@@ -431,13 +506,15 @@ void* wglGetProcAddress(const char* name) {
 }
 
 qk::BOOL SwapBuffers(HDC dc) {
-  if (dc == nullptr || dc != tCurrentDc) {
+  // Any context of the window the current context draws on will do.
+  if (dc == nullptr || tCurrentDc == nullptr || DrawableOf(dc) != DrawableOf(tCurrentDc)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return qk::FALSE_;
   }
   std::lock_guard<std::recursive_mutex> lock(Lock());
   glFinish();
-  CopyFrame(dc);
+  if (WindowFromDC(dc) != nullptr) PresentFrame(dc);
+  else CopyFrame(dc);
   return qk::TRUE_;
 }
 

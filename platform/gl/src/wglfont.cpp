@@ -9,8 +9,10 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -23,7 +25,17 @@
 namespace w32 {
 namespace {
 
-const char kFontFile[] = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+// The four faces, by style: regular, bold, italic, bold italic.
+constexpr int kFaces = 4;
+constexpr int kBoldFace = 1, kItalicFace = 2;
+const char* const kFontFiles[kFaces] = {
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-BoldItalic.ttf",
+};
+// The weight from which a font is drawn with the bold face.
+constexpr std::int32_t kBoldFromWeight = vgr::fwSemiBold;
 // The flattening of curves when the caller gives no deviation (em units).
 constexpr double kDefaultDeviation = 0.001;
 // Curves are cut into at most this many pieces.
@@ -33,18 +45,46 @@ using TPoint = std::array<GLdouble, 3>;
 using TContour = std::vector<TPoint>;
 
 struct Font {
-  FT_Library library = nullptr;
   FT_Face face = nullptr;
   std::mutex mu;  // FreeType faces are not thread-safe
 };
 
-Font* TheFont() {
-  static Font* font = [] {
-    auto* f = new Font;
-    if (FT_Init_FreeType(&f->library) != 0 || FT_New_Face(f->library, kFontFile, 0, &f->face) != 0) f->face = nullptr;
+struct Fonts {
+  FT_Library library = nullptr;
+  std::array<Font, kFaces> faces;
+};
+
+// The faces are opened once, on first use, and live for the process.
+Fonts* TheFonts() {
+  static Fonts* fonts = [] {
+    auto* f = new Fonts;
+    if (FT_Init_FreeType(&f->library) != 0) return f;
+    for (int i = 0; i < kFaces; ++i)
+      if (FT_New_Face(f->library, kFontFiles[i], 0, &f->faces[static_cast<std::size_t>(i)].face) != 0)
+        f->faces[static_cast<std::size_t>(i)].face = nullptr;
     return f;
   }();
-  return font;
+  return fonts;
+}
+
+// What the font selected into a device context asks for: a face by its
+// weight and slant, and the pixel height of bitmap glyphs (0: the em is
+// kGLBitmapFontPixels; negative: the em in pixels; positive: the cell, as
+// a logical font states its height).
+struct Request {
+  int face = 0;
+  std::int32_t height = 0;
+};
+
+Request RequestOf(HDC dc) {
+  Request r;
+  vgr::TFontInfoEx info;
+  const vgr::HFONT font = GetCurrentFont(dc);
+  if (font == nullptr || !vgr::GetFontInfoEx(font, info)) return r;
+  if (info.Weight >= kBoldFromWeight) r.face |= kBoldFace;
+  if (info.Italic != 0) r.face |= kItalicFace;
+  r.height = info.Height;
+  return r;
 }
 
 // Collects the contours of an outline, its curves cut into straight pieces.
@@ -165,25 +205,41 @@ bool Acceptable(qk::DWORD first, qk::DWORD count) {
   return false;
 }
 
-// The font, null (ERROR_FILE_NOT_FOUND) when its file cannot be opened.
-Font* OpenFont() {
-  Font* font = TheFont();
+// The face of a request, null (ERROR_FILE_NOT_FOUND) when its file cannot
+// be opened.
+Font* OpenFont(const Request& request) {
+  Font* font = &TheFonts()->faces[static_cast<std::size_t>(request.face)];
   if (font->face != nullptr) return font;
   SetLastError(ERROR_FILE_NOT_FOUND);
   return nullptr;
 }
 
+// Sizes a face for bitmap glyphs of a request.
+void SetBitmapSize(FT_Face face, std::int32_t height) {
+  if (height == 0) {
+    FT_Set_Pixel_Sizes(face, 0, kGLBitmapFontPixels);
+    return;
+  }
+  FT_Size_RequestRec size{};
+  size.type = height < 0 ? FT_SIZE_REQUEST_TYPE_NOMINAL : FT_SIZE_REQUEST_TYPE_REAL_DIM;
+  size.height = static_cast<FT_Long>(std::min<std::int32_t>(std::abs(height), kMaxBitmapPixels)) * 64;
+  FT_Request_Size(face, &size);
+}
+
 }  // namespace
 
-const char* GLFontFile() { return kFontFile; }
+const char* GLFontFile(bool bold, bool italic) {
+  return kFontFiles[(bold ? kBoldFace : 0) | (italic ? kItalicFace : 0)];
+}
 
-qk::BOOL wglUseFontBitmapsA(HDC, qk::DWORD first, qk::DWORD count, qk::DWORD listBase) {
+qk::BOOL wglUseFontBitmapsA(HDC dc, qk::DWORD first, qk::DWORD count, qk::DWORD listBase) {
   if (!Acceptable(first, count)) return qk::FALSE_;
-  Font* font = OpenFont();
+  const Request request = RequestOf(dc);
+  Font* font = OpenFont(request);
   if (font == nullptr) return qk::FALSE_;
   std::lock_guard<std::mutex> lock(font->mu);
   FT_Face face = font->face;
-  FT_Set_Pixel_Sizes(face, 0, kGLBitmapFontPixels);
+  SetBitmapSize(face, request.height);
   GLint alignment = 4;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -215,14 +271,14 @@ qk::BOOL wglUseFontBitmapsA(HDC, qk::DWORD first, qk::DWORD count, qk::DWORD lis
   return qk::TRUE_;
 }
 
-qk::BOOL wglUseFontOutlinesA(HDC, qk::DWORD first, qk::DWORD count, qk::DWORD listBase, float deviation,
+qk::BOOL wglUseFontOutlinesA(HDC dc, qk::DWORD first, qk::DWORD count, qk::DWORD listBase, float deviation,
                              float extrusion, int format, GLYPHMETRICSFLOAT* metrics) {
   if (!Acceptable(first, count)) return qk::FALSE_;
   if (format != WGL_FONT_LINES && format != WGL_FONT_POLYGONS) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return qk::FALSE_;
   }
-  Font* font = OpenFont();
+  Font* font = OpenFont(RequestOf(dc));
   if (font == nullptr) return qk::FALSE_;
   std::lock_guard<std::mutex> lock(font->mu);
   FT_Face face = font->face;

@@ -1,32 +1,23 @@
 // The rendering contexts on llvmpipe, headless: formats, drawing read back,
-// shared display lists, contexts busy on another thread, DIB sections.
+// shared display lists, contexts busy on another thread, DIB sections,
+// and contexts on the window of a view whose frames become its picture.
 #include "qkgl/gltest.h"
+#include "triangle.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "views/view.h"
+#include "views/vtest.h"
+#include "views/vwin.h"
 #include "w32/errors.h"
 
 namespace {
 
+using qkgl_test::DrawTriangle;
+using qkgl_test::GLWindow;
 using qkgl_test::OffscreenContext;
-
-void DrawTriangle() {
-  glViewport(0, 0, 64, 48);
-  glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glBegin(GL_TRIANGLES);
-  glColor3f(1.0f, 0.0f, 0.0f);
-  glVertex2f(-0.5f, -0.5f);
-  glVertex2f(0.5f, -0.5f);
-  glVertex2f(0.0f, 0.5f);
-  glEnd();
-}
 
 TEST(Wgl, FormatMeetsDepthAndStencilAndHasNoAccumulation) {
   OffscreenContext gl(64, 48, 24, 8);
@@ -147,6 +138,28 @@ TEST(Wgl, DibSectionHoldsTheFrame) {
   ASSERT_NE(rc, nullptr);
   ASSERT_TRUE(w32::wglMakeCurrent(dc, rc));
   DrawTriangle();
+  // Read while the context is current: a blit and GetDIBits see the frame.
+  w32::HDC copy = w32::CreateCompatibleDC(nullptr);
+  w32::HBITMAP copyBitmap = w32::CreateCompatibleBitmap(copy, 64, 48);
+  w32::HGDIOBJ copyOld = w32::SelectObject(copy, copyBitmap);
+  ASSERT_TRUE(w32::BitBlt(copy, 0, 0, 64, 48, dc, 0, 0, w32::SRCCOPY));
+  qkgl_test::ExpectGolden3D("triangle", w32::GetBitmapImage(copyBitmap)->convertToFormat(QImage::Format_RGB32));
+  w32::BITMAPINFO query{};
+  EXPECT_EQ(w32::GetDIBits(dc, dib, 0, 48, nullptr, &query, w32::DIB_RGB_COLORS), 48);
+  EXPECT_EQ(query.bmiHeader.biWidth, 64);
+  EXPECT_EQ(query.bmiHeader.biBitCount, 32);
+  std::vector<std::uint8_t> rows(64 * 4 * 48);
+  EXPECT_EQ(w32::GetDIBits(dc, dib, 0, 48, rows.data(), &query, w32::DIB_RGB_COLORS), 48);
+  QImage fromRows(64, 48, QImage::Format_RGB32);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const std::uint8_t* px = rows.data() + static_cast<std::size_t>(47 - y) * 256 + static_cast<std::size_t>(x) * 4;
+      fromRows.setPixel(x, y, qRgb(px[2], px[1], px[0]));
+    }
+  qkgl_test::ExpectGolden3D("triangle", fromRows);
+  w32::SelectObject(copy, copyOld);
+  w32::DeleteObject(copyBitmap);
+  w32::DeleteDC(copy);
   ASSERT_TRUE(w32::wglMakeCurrent(nullptr, nullptr));
   // Rebuild the frame from the bits (bottom row first, BGR, rows of 192 bytes).
   const auto* p = static_cast<const std::uint8_t*>(bits);
@@ -175,6 +188,98 @@ TEST(Wgl, ProcAddressOnlyForAdvertisedVendors) {
   EXPECT_NE(w32::wglGetProcAddress("glBindBuffer"), nullptr);
   // Mesa hands out a stub for any name; no "GL_QQX_" extension exists.
   EXPECT_EQ(w32::wglGetProcAddress("glBindBufferQQX"), nullptr);
+}
+
+// A context on a window context of its view: the format set on one
+// context of a window holds for the next, a frame reaches the window only
+// through SwapBuffers, and the swapped frame is the view's part of the
+// window's picture, also when another thread renders and swaps.
+TEST(WglWindow, SwappedFramesAreTheViewsPicture) {
+  ASSERT_TRUE(view::Init_());
+  view::CBackground bg;
+  GLWindow w;
+  bg.Register(&w.win);
+  const w32::HWND hwnd = w.pane.GetWndHandle();
+  ASSERT_NE(hwnd, nullptr);
+  const QImage before = w.PanePicture();
+
+  w32::HDC dc = w32::GetDC(hwnd);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(w32::WindowFromDC(dc), hwnd);
+  w32::PIXELFORMATDESCRIPTOR want{};
+  want.nSize = sizeof want;
+  want.nVersion = 1;
+  want.dwFlags = w32::PFD_DRAW_TO_WINDOW | w32::PFD_SUPPORT_OPENGL | w32::PFD_DOUBLEBUFFER;
+  want.cDepthBits = 24;
+  want.cStencilBits = 8;
+  const int format = w32::ChoosePixelFormat(dc, &want);
+  ASSERT_GT(format, 0);
+  ASSERT_TRUE(w32::SetPixelFormat(dc, format, &want));
+  w32::HGLRC rc = w32::wglCreateContext(dc);
+  ASSERT_NE(rc, nullptr);
+  EXPECT_EQ(w32::ReleaseDC(hwnd, dc), 1);
+
+  // The next context of the window has its format.
+  dc = w32::GetDC(hwnd);
+  EXPECT_EQ(w32::GetPixelFormat(dc), format);
+  ASSERT_TRUE(w32::wglMakeCurrent(dc, rc));
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 64);  // the buffer has the view's size
+  EXPECT_EQ(viewport[3], 48);
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ASSERT_TRUE(w32::wglMakeCurrent(nullptr, nullptr));
+  EXPECT_TRUE(vtest::SameImage(w.PanePicture(), before));  // never swapped: not shown
+
+  ASSERT_TRUE(w32::wglMakeCurrent(dc, rc));
+  DrawTriangle();
+  ASSERT_TRUE(w32::SwapBuffers(dc));
+  ASSERT_TRUE(w32::wglMakeCurrent(nullptr, nullptr));
+  qkgl_test::ExpectGolden3D("triangle", w.PanePicture());
+  const QImage all = vtest::WindowImage(&w.win);
+  std::int32_t px = 0, py = 0;
+  ASSERT_TRUE(w.pane.PosInTop(px, py));
+  EXPECT_NE(all.pixel(px - 1, py), 0xFF0000FFu);  // only the view's part changed
+
+  // A render thread draws and swaps on the context taken here; the GUI
+  // thread shows the frame when its loop runs.
+  std::thread render([&] {
+    if (!w32::wglMakeCurrent(dc, rc)) return;
+    glClearColor(1, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    w32::SwapBuffers(dc);
+    w32::wglMakeCurrent(nullptr, nullptr);
+  });
+  render.join();
+  EXPECT_TRUE(vtest::PumpUntil([&] { return w.PanePicture().pixel(32, 24) == 0xFFFFFF00u; }));
+
+  EXPECT_EQ(w32::ReleaseDC(nullptr, dc), 0);  // not a context of that window
+  EXPECT_EQ(w32::ReleaseDC(hwnd, dc), 1);
+  EXPECT_TRUE(w32::wglDeleteContext(rc));
+  w.win.Done();
+}
+
+TEST(WglWindow, OnlyAViewsWindowHasAWindowContext) {
+  ASSERT_TRUE(view::Init_());
+  w32::SetLastError(0);
+  EXPECT_EQ(w32::GetDC(nullptr), nullptr);
+  EXPECT_EQ(w32::GetLastError(), w32::ERROR_INVALID_WINDOW_HANDLE);
+  EXPECT_EQ(w32::GetDC(reinterpret_cast<w32::HWND>(std::uintptr_t{0x7FFF0010})), nullptr);
+  GLWindow w;
+  const w32::HWND hwnd = w.pane.GetWndHandle();
+  w32::HDC got = nullptr;
+  std::thread other([&] { got = w32::GetDC(hwnd); });  // views belong to the GUI thread
+  other.join();
+  EXPECT_EQ(got, nullptr);
+  w32::HDC dc = w32::GetDC(hwnd);
+  ASSERT_NE(dc, nullptr);
+  std::int32_t width = 0, height = 0;
+  ASSERT_TRUE(w32::GetDCExtent(dc, width, height));
+  EXPECT_EQ(width, 64);
+  EXPECT_EQ(height, 48);
+  EXPECT_EQ(w32::ReleaseDC(hwnd, dc), 1);
+  EXPECT_EQ(w32::ReleaseDC(hwnd, dc), 0);  // given back already
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "qkgl/gltest.h"
+#include "views/view.h"
 #include "w32/errors.h"
 
 namespace {
@@ -83,6 +84,59 @@ TEST(WglFont, OutlinesOfAGlyphAndTheirMetrics) {
   EXPECT_EQ(w32::wglUseFontOutlinesA(gl.Dc(), 'A', 1, base, 0, 0, 7, nullptr), qk::FALSE_);
 }
 
+// A logical font of a face, weight, slant and height.
+vgr::HFONT MakeFont(const char* face, std::int32_t weight, bool italic, std::int32_t height) {
+  vgr::TFontInfoEx info;
+  std::snprintf(info.FaceName, sizeof info.FaceName, "%s", face);
+  info.Weight = weight;
+  info.Italic = italic ? 1 : 0;
+  info.Height = height;
+  return vgr::GetFontEx(info);
+}
+
+// The font selected into the device context picks the face by weight and
+// slant; any face name, installed or not, draws Liberation Sans.
+TEST(WglFont, TheSelectedFontPicksTheStyleAndNotTheFace) {
+  ASSERT_TRUE(view::Init_());
+  OffscreenContext gl(64, 64);
+  ASSERT_TRUE(gl.Current());
+  const GLuint base = glGenLists(1);
+  vgr::HFONT nowhere = MakeFont("Nowhere Grotesk", vgr::fwNormal, false, -20);
+  vgr::HFONT bold = MakeFont("Arial", vgr::fwBold, false, -20);
+  ASSERT_NE(nowhere, nullptr);
+  ASSERT_NE(bold, nullptr);
+
+  EXPECT_EQ(w32::SelectObject(gl.Dc(), nowhere), nullptr);
+  w32::GLYPHMETRICSFLOAT m{};
+  ASSERT_TRUE(w32::wglUseFontOutlinesA(gl.Dc(), 'A', 1, base, 0, 0.1f, w32::WGL_FONT_POLYGONS, &m));
+  ExpectGoldenText("outline_A_metrics", MetricsText(m));
+  Draw(base, false);
+  qkgl_test::ExpectGolden3D("outline_A", gl.Frame());
+
+  EXPECT_EQ(w32::SelectObject(gl.Dc(), bold), nowhere);
+  w32::GLYPHMETRICSFLOAT b{};
+  ASSERT_TRUE(w32::wglUseFontOutlinesA(gl.Dc(), 'A', 1, base, 0, 0.1f, w32::WGL_FONT_POLYGONS, &b));
+  EXPECT_GT(b.gmfBlackBoxX, m.gmfBlackBoxX);  // the bold capital is wider
+  ExpectGoldenText("outline_A_bold_metrics", MetricsText(b));
+  EXPECT_EQ(w32::SelectObject(gl.Dc(), static_cast<vgr::HFONT>(nullptr)), bold);
+  EXPECT_EQ(w32::GetCurrentFont(gl.Dc()), nullptr);
+  glDeleteLists(base, 1);
+  vgr::ReleaseFont(nowhere);
+  vgr::ReleaseFont(bold);
+}
+
+// The lit rows of a frame: the height of what was drawn.
+int LitRows(const QImage& frame) {
+  int rows = 0;
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x)
+      if ((frame.pixel(x, y) & 0xFFFFFF) != 0) {
+        ++rows;
+        break;
+      }
+  return rows;
+}
+
 TEST(WglFont, BitmapsDrawAtTheRasterPositionAndAdvance) {
   OffscreenContext gl(96, 32);
   ASSERT_TRUE(gl.Current());
@@ -104,7 +158,22 @@ TEST(WglFont, BitmapsDrawAtTheRasterPositionAndAdvance) {
   GLfloat pos[4];
   glGetFloatv(GL_CURRENT_RASTER_POSITION, pos);
   EXPECT_GT(pos[0], 4 + 20.0f);  // moved by three advances
-  qkgl_test::ExpectGolden3D("bitmap_Ab", gl.Frame());
+  const QImage plain = gl.Frame();
+  qkgl_test::ExpectGolden3D("bitmap_Ab", plain);
+
+  // A selected font of 24 pixels, bold and italic, gives larger glyphs.
+  ASSERT_TRUE(view::Init_());
+  vgr::HFONT font = MakeFont("Nowhere Grotesk", vgr::fwBold, true, -24);
+  w32::SelectObject(gl.Dc(), font);
+  ASSERT_TRUE(w32::wglUseFontBitmapsA(gl.Dc(), 0, 256, base));
+  glClear(GL_COLOR_BUFFER_BIT);
+  glRasterPos2i(4, 8);
+  glCallLists(3, GL_UNSIGNED_BYTE, text);
+  const QImage large = gl.Frame();
+  EXPECT_GT(LitRows(large), LitRows(plain) + 3);
+  qkgl_test::ExpectGolden3D("bitmap_Ab_bold_italic_24", large);
+  w32::SelectObject(gl.Dc(), static_cast<vgr::HFONT>(nullptr));
+  vgr::ReleaseFont(font);
   glDeleteLists(base, 256);
   EXPECT_EQ(w32::wglUseFontBitmapsA(gl.Dc(), 200, 57, base), qk::FALSE_);
 }

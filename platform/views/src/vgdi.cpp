@@ -1,19 +1,25 @@
 // The graphics device interface of the image code: information contexts on
 // the display, its pixel format, device bitmaps made from packed bitmaps,
-// memory contexts with their blits, and logical palettes. Objects live in
+// memory contexts with their blits, window contexts on views, and logical
+// palettes. Objects live in
 // w32's handle table, so every handle is checked.
 #include "views/vgdi.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <strings.h>
 
 #include "gr_internal.h"
+#include "view_internal.h"
+#include "views/view.h"
 #include "w32/errors.h"
 #include "w32/handle.h"
+#include "w32/window.h"
 
 namespace w32 {
 
@@ -41,7 +47,7 @@ class Palette : public KernelObject {
 // Information contexts, memory contexts and contexts on the current device.
 class DeviceContext : public KernelObject {
  public:
-  enum Kind { kInformation, kMemory, kCurrentDevice };
+  enum Kind { kInformation, kMemory, kCurrentDevice, kWindow };
   explicit DeviceContext(Kind k = kInformation) : kind(k) {}
   ~DeviceContext() override {
     if (bitmap) bitmap->selected = false;
@@ -54,7 +60,38 @@ class DeviceContext : public KernelObject {
   std::shared_ptr<DeviceBitmap> bitmap;
   HANDLE palette = nullptr;
   int stretchMode = COLORONCOLOR;
+  vgr::HFONT font = nullptr;
+  // A window context: the view (checked alive by its serial before use on
+  // the GUI thread), its window and its size when taken.
+  view::CView* view = nullptr;
+  std::uint64_t viewSerial = 0;
+  HWND window = nullptr;
+  std::int32_t width = 0, height = 0;
+  // On a real display: the top-level window's native window (0 headless)
+  // and the view's place in it.
+  std::uintptr_t nativeWindow = 0;
+  std::int32_t nativeX = 0, nativeY = 0;
 };
+
+std::atomic<BitmapReadHook> g_readHook{nullptr};
+
+void BeforeRead(HANDLE bitmap) {
+  if (BitmapReadHook hook = g_readHook.load()) hook(reinterpret_cast<HBITMAP>(bitmap));
+}
+
+// Paints a picture into a window context's view, at (x, y) of the view.
+// GUI thread; nothing when the view has ended or lost that window.
+void PaintIntoView(view::CView* v, std::uint64_t serial, HWND window, int x, int y, const QImage& picture) {
+  if (!view::Alive(v) || v->Serial() != serial || v->GetHWnd() != window) return;
+  if (!v->InitGC()) return;
+  if (QPainter* p = vgr::CurrentPainter()) {
+    const QPainter::CompositionMode mode = p->compositionMode();
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->drawImage(x, y, picture);
+    p->setCompositionMode(mode);
+  }
+  v->DoneGC();
+}
 
 std::shared_ptr<DeviceContext> Dc(HDC dc) {
   return ReferenceHandleAs<DeviceContext>(reinterpret_cast<HANDLE>(dc));
@@ -287,6 +324,19 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   return reinterpret_cast<HGDIOBJ>(previous);
 }
 
+vgr::HFONT SelectObject(HDC dc, vgr::HFONT font) {
+  const auto c = Dc(dc);
+  if (!c) return nullptr;
+  vgr::HFONT previous = c->font;
+  c->font = font;
+  return previous;
+}
+
+vgr::HFONT GetCurrentFont(HDC dc) {
+  const auto c = Dc(dc);
+  return c ? c->font : nullptr;
+}
+
 HBITMAP GetSelectedBitmap(HDC dc) {
   const auto c = Dc(dc);
   return c && c->kind == DeviceContext::kMemory ? reinterpret_cast<HBITMAP>(c->bitmapHandle) : nullptr;
@@ -314,6 +364,7 @@ qk::BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, in
     return 0;
   }
   if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return 1;
+  BeforeRead(s->bitmapHandle);
   const QImage& from = s->bitmap->image;
   const QRect target(x, y, w, h), part(sx, sy, sw, sh);
   const bool smooth = d->stretchMode == HALFTONE && (w != sw || h != sh);
@@ -328,6 +379,19 @@ qk::BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, in
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (smooth) p.drawImage(target.topLeft(), scaled);
     else p.drawImage(target, from, part);
+    return 1;
+  }
+  if (d->kind == DeviceContext::kWindow) {
+    const QImage picture = smooth ? scaled : (w == sw && h == sh ? from.copy(part) : from.copy(part).scaled(w, h));
+    if (view::IsGuiThread()) {
+      PaintIntoView(d->view, d->viewSerial, d->window, x, y, picture);
+    } else if (QCoreApplication* app = QCoreApplication::instance()) {
+      QMetaObject::invokeMethod(
+          app, [v = d->view, serial = d->viewSerial, window = d->window, x, y, picture] {
+            PaintIntoView(v, serial, window, x, y, picture);
+          },
+          Qt::QueuedConnection);
+    }
     return 1;
   }
   if (d->kind != DeviceContext::kCurrentDevice) return 0;
@@ -411,6 +475,110 @@ qk::BOOL DeleteDC(HDC dc) {
   if (c->stock) CloseHandle(c->stock);
   return CloseHandle(h);
 }
+
+HDC GetDC(HWND hwnd) {
+  auto* handler = view::IsGuiThread() && IsWindow(hwnd)
+                      ? reinterpret_cast<view::CEventHandler*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))
+                      : nullptr;
+  auto* v = dynamic_cast<view::CView*>(handler);
+  if (v == nullptr || v->GetHWnd() != hwnd) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  auto c = std::make_shared<DeviceContext>(DeviceContext::kWindow);
+  c->view = v;
+  c->viewSerial = v->Serial();
+  c->window = hwnd;
+  c->width = v->Rect.w;
+  c->height = v->Rect.h;
+  view::TopWindow* top = view::TopOf(v);
+  if (!view::IsHeadless() && top && top->widget && v->PosInTop(c->nativeX, c->nativeY))
+    c->nativeWindow = static_cast<std::uintptr_t>(top->widget->winId());
+  return reinterpret_cast<HDC>(AllocHandle(std::move(c)));
+}
+
+int ReleaseDC(HWND hwnd, HDC dc) {
+  const auto c = Dc(dc);
+  if (!c || c->kind != DeviceContext::kWindow || c->window != hwnd) return 0;
+  return CloseHandle(reinterpret_cast<HANDLE>(dc)) ? 1 : 0;
+}
+
+HWND WindowFromDC(HDC dc) {
+  const auto c = Dc(dc);
+  return c && c->kind == DeviceContext::kWindow ? c->window : nullptr;
+}
+
+qk::BOOL GetDCExtent(HDC dc, std::int32_t& width, std::int32_t& height) {
+  const auto c = Dc(dc);
+  if (c && c->kind == DeviceContext::kWindow) {
+    width = c->width;
+    height = c->height;
+    return 1;
+  }
+  if (c && c->kind == DeviceContext::kMemory && c->bitmap) {
+    width = c->bitmap->image.width();
+    height = c->bitmap->image.height();
+    return 1;
+  }
+  return 0;
+}
+
+qk::BOOL GetWindowDCPlace(HDC dc, std::uintptr_t& nativeWindow, std::int32_t& x, std::int32_t& y) {
+  const auto c = Dc(dc);
+  if (!c || c->kind != DeviceContext::kWindow || c->nativeWindow == 0) return 0;
+  nativeWindow = c->nativeWindow;
+  x = c->nativeX;
+  y = c->nativeY;
+  return 1;
+}
+
+int GetDIBits(HDC, HBITMAP bitmap, qk::UINT start, qk::UINT lines, void* bits, BITMAPINFO* info, qk::UINT) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(bitmap);
+  const auto b = ReferenceHandleAs<DeviceBitmap>(handle);
+  if (!b || !info) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  BITMAPINFOHEADER& h = info->bmiHeader;
+  if (bits == nullptr) {
+    h = BITMAPINFOHEADER{};
+    h.biSize = sizeof(BITMAPINFOHEADER);
+    h.biWidth = b->image.width();
+    h.biHeight = b->image.height();
+    h.biPlanes = 1;
+    h.biBitCount = kDisplayBitsPerPixel;
+    h.biCompression = BI_RGB;
+    h.biSizeImage = static_cast<std::uint32_t>(h.biWidth) * 4u * static_cast<std::uint32_t>(h.biHeight);
+    return b->image.height();
+  }
+  const std::int32_t rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  if (h.biWidth != b->image.width() || rows != b->image.height() || h.biCompression != BI_RGB ||
+      (h.biBitCount != 24 && h.biBitCount != 32)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  BeforeRead(handle);
+  const QImage image = b->image.convertToFormat(QImage::Format_RGB32);
+  const std::size_t bytesPerPixel = h.biBitCount / 8u;
+  const std::size_t stride = (static_cast<std::size_t>(h.biWidth) * bytesPerPixel + 3) & ~std::size_t{3};
+  auto* out = static_cast<std::uint8_t*>(bits);
+  int written = 0;
+  for (qk::UINT i = 0; i < lines && start + i < static_cast<qk::UINT>(rows); ++i, ++written) {
+    const int line = static_cast<int>(start + i);  // counted in the order of the rows in bits
+    const int y = h.biHeight < 0 ? line : rows - 1 - line;
+    const auto* from = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+    std::uint8_t* to = out + static_cast<std::size_t>(i) * stride;
+    for (int x = 0; x < h.biWidth; ++x, to += bytesPerPixel) {
+      to[0] = static_cast<std::uint8_t>(qBlue(from[x]));
+      to[1] = static_cast<std::uint8_t>(qGreen(from[x]));
+      to[2] = static_cast<std::uint8_t>(qRed(from[x]));
+      if (bytesPerPixel == 4) to[3] = 0;
+    }
+  }
+  return written;
+}
+
+void SetBitmapReadHook(BitmapReadHook hook) { g_readHook.store(hook); }
 
 const vgr::TImage* GetBitmapImage(HBITMAP bitmap) {
   const auto b = ReferenceHandleAs<DeviceBitmap>(reinterpret_cast<HANDLE>(static_cast<HGDIOBJ>(bitmap)));

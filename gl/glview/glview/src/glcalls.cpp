@@ -29,8 +29,7 @@ void WrNumber(const char* separator, float value) {
   char text[kNumberHigh + 1] = {};
   bool ok = true;
   rtbase::FixLngRealToStr(2, value, kNumberHigh, text, ok);
-  dbgcon::WriteStr(separator);
-  dbgcon::WriteStrN(kNumberHigh, text);
+  dbgcon::Wr2Str(static_cast<qk::DWORD>(std::char_traits<char>::length(separator)), separator, kNumberHigh, text);
 }
 
 void WrNumbers(std::initializer_list<float> values) {
@@ -90,48 +89,46 @@ void CheckGLError(qk::BOOLEAN ignore) {
   char message[kMessageHigh + 1] = {};
   const char* text = GLErrorText(code);
   rtbase::StrAssign(kMessageHigh, message, static_cast<qk::DWORD>(std::char_traits<char>::length(text)), text);
-  dbgcon::WriteStrN(kMessageHigh, message);
-  dbgcon::WriteLn();
+  dbgcon::WrStr(kMessageHigh, message);
+  dbgcon::WrLn();
 }
 
 void WrVertex(qk::DWORD high, const char* name, TVertex v) {
-  dbgcon::WriteStrN(high, name);
+  dbgcon::WrStr(high, name);
   WrNumbers({v.x, v.y, v.z});
-  dbgcon::WriteLn();
+  dbgcon::WrLn();
 }
 
 void WrIndexedVertex(qk::DWORD high, const char* name, std::int32_t index, qk::DWORD high2, const char* name2,
                      TVertex v) {
-  dbgcon::WriteStrN(high, name);
+  dbgcon::WrStr(high, name);
   char number[kNumberHigh + 1] = {};
   bool ok = true;
   rtbase::IntToStr(index, kNumberHigh, number, 10, ok);
-  dbgcon::WriteStr(" ");
-  dbgcon::WriteStrN(kNumberHigh, number);
-  dbgcon::WriteStr(" ");
-  dbgcon::WriteStrN(high2, name2);
+  dbgcon::Wr2Str(0, " ", kNumberHigh, number);
+  dbgcon::Wr2Str(0, " ", high2, name2);
   WrNumbers({v.x, v.y, v.z});
-  dbgcon::WriteLn();
+  dbgcon::WrLn();
 }
 
 void WrTriangle(qk::DWORD high, const char* name, TVertex v1, TVertex v2, TVertex v3) {
-  dbgcon::WriteStrN(high, name);
+  dbgcon::WrStr(high, name);
   WrCorner(" v1 ", v1);
   WrCorner(" v2 ", v2);
   WrCorner(" v3 ", v3);
-  dbgcon::WriteLn();
+  dbgcon::WrLn();
 }
 
 void WrColorRGB(qk::DWORD high, const char* name, TRGB c) {
-  dbgcon::WriteStrN(high, name);
+  dbgcon::WrStr(high, name);
   WrNumbers({c.r, c.g, c.b});
-  dbgcon::WriteLn();
+  dbgcon::WrLn();
 }
 
 void WrColorRGBA(qk::DWORD high, const char* name, TRGBA c) {
-  dbgcon::WriteStrN(high, name);
+  dbgcon::WrStr(high, name);
   WrNumbers({c.r, c.g, c.b, c.a});
-  dbgcon::WriteLn();
+  dbgcon::WrLn();
 }
 
 qk::DWORD GetSSLNumItems(qk::DWORD high, const char* text) {

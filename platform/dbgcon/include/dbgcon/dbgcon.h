@@ -33,6 +33,14 @@ void WriteDelim();
 // Ends the line and hands it to the sink.
 void WriteLn();
 
+// The same pieces under the names the scene library writes them with.
+// WrStr is WriteStrN; Wr2Str writes two bounded strings one after the
+// other (a separator and its value); WrInt is WriteInt; WrLn is WriteLn.
+void WrStr(qk::DWORD high, const char* text);
+void Wr2Str(qk::DWORD high1, const char* first, qk::DWORD high2, const char* second);
+void WrInt(std::int32_t value);
+void WrLn();
+
 // Replaces where finished lines go (CP1250 text without the line end); an
 // empty function restores stderr. Used by tests to read the output.
 using Sink = std::function<void(const std::string& line)>;

@@ -2,17 +2,27 @@
 //
 // Pixel formats are the EGL configurations of the display that have 8 bits
 // of red, green and blue and draw into pixel buffers, numbered from 1 in
-// EGL's order. A device context takes one format (SetPixelFormat); a
-// rendering context made on it (wglCreateContext) draws into a pixel buffer
-// of the size of the bitmap selected into that memory context, and its
-// pixels are copied into the bitmap (rows top first, as the bitmap holds
-// them) and into the bits of a DIB section (rows bottom first) when the
-// context stops being current on it or SwapBuffers is called. EGL has no
-// accumulation buffer: every format has 0 accumulation bits.
+// EGL's order. EGL has no accumulation buffer: every format has 0
+// accumulation bits. The context is of the compatibility profile
+// (immediate mode, display lists and the selection buffer work); the
+// display is surfaceless (no window system is needed).
 //
-// The display is surfaceless (no window system is needed); the context is
-// of the compatibility profile (immediate mode, display lists and the
-// selection buffer work).
+// Memory contexts: a memory context takes one format (SetPixelFormat); a
+// rendering context made on it (wglCreateContext) draws into a pixel
+// buffer of the size of the bitmap selected into it, and its pixels are
+// copied into the bitmap (rows top first, as the bitmap holds them) and
+// into the bits of a DIB section (rows bottom first) when the context
+// stops being current on it, when SwapBuffers is called, and when a blit
+// or GetDIBits reads that bitmap on the thread where the context is
+// current.
+//
+// Window contexts (vgdi's GetDC of a view's window): the format belongs
+// to the window, so every context taken of it has the format set on one;
+// a rendering context draws into a pixel buffer of the view's size, and
+// only SwapBuffers shows the frame: it becomes the view's part of the
+// window's picture (painted at once on the GUI thread, when its loop next
+// runs from another), and on a real display it is also put at once into a
+// native child window over the view, from whichever thread swaps.
 //
 // Handles: a rendering context is a value of w32's handle table, never a
 // pointer; a closed or made-up value is refused with ERROR_INVALID_HANDLE.
@@ -64,7 +74,8 @@ qk::BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descrip
 int GetPixelFormat(HDC dc);
 
 // A rendering context for the format of dc; null when dc has none
-// (ERROR_INVALID_PIXEL_FORMAT) or is not a memory context holding a bitmap.
+// (ERROR_INVALID_PIXEL_FORMAT) or is neither a memory context nor a window
+// context (ERROR_INVALID_HANDLE).
 HGLRC wglCreateContext(HDC dc);
 // Deletes a context; FALSE for a bad handle or one current on another thread
 // (ERROR_BUSY). A context current on the calling thread is released first.
@@ -84,7 +95,9 @@ qk::BOOL wglShareLists(HGLRC first, HGLRC second);
 // entry point (a name ending in a vendor suffix such as ARB, EXT or NV)
 // when the context advertises no extension of that vendor.
 void* wglGetProcAddress(const char* name);
-// Ends the frame of dc's current context: the picture goes into dc's bitmap.
+// Ends the frame of the calling thread's context drawing on dc (or on
+// another context of dc's window): the picture goes into dc's bitmap, or
+// is shown in the window.
 qk::BOOL SwapBuffers(HDC dc);
 
 // A device bitmap whose pixels the caller also reaches through *bits: rows

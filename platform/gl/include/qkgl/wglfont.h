@@ -6,10 +6,12 @@
 //
 // Pictures must not depend on what a machine has installed: every face
 // name resolves to Liberation Sans (Debian's fonts-liberation2), opened by
-// its file path. The device context's selected font is not consulted yet
-// (memory contexts take no fonts): the regular face is used. Outlines are
-// in em units (the em is 1), so the font's height does not matter; bitmaps
-// have the height of a device context's default font, kGLBitmapFontPixels.
+// its file path. The font selected into the device context (vgdi's
+// SelectObject) picks the face: bold from weight 600, italic when slanted;
+// without one the regular face is used. Outlines are in em units (the em
+// is 1), so the font's height does not matter; bitmaps have the font's
+// height (a negative height is the em in pixels, a positive one the cell),
+// at most kMaxBitmapPixels, and kGLBitmapFontPixels without a font.
 //
 // Glyph numbers are the code page 1250 bytes first .. first + count - 1,
 // each mapped to its character.
@@ -43,10 +45,12 @@ struct GLYPHMETRICSFLOAT {
 };
 static_assert(sizeof(GLYPHMETRICSFLOAT) == 24);
 
-// The file every face name resolves to.
-const char* GLFontFile();
-// The pixel height (em) of the bitmap glyphs: a context's default font.
+// The file every face name resolves to, regular or in a style.
+const char* GLFontFile(bool bold = false, bool italic = false);
+// The pixel height (em) of the bitmap glyphs of a context's default font,
+// and the largest bitmap glyphs made.
 inline constexpr int kGLBitmapFontPixels = 16;
+inline constexpr int kMaxBitmapPixels = 500;
 
 // Lists listBase + i draw glyph first + i as a one-bit bitmap (glBitmap)
 // with its origin at the raster position, and move that by its advance.

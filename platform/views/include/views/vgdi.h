@@ -13,6 +13,11 @@
 // for 16 and 32 bits with BI_BITFIELDS) and rows padded to 4 bytes, bottom
 // row first for a positive height. 16-bit pixels without masks are 5-5-5.
 //
+// A window context (GetDC) is a context on the area of a view whose peer
+// window it was taken from, of the view's size at that moment; a blit into
+// it paints into the view (its window's picture) and the screen window
+// shows it.
+//
 // Memory contexts hold one selected bitmap (a 1 x 1 black one at first)
 // and a palette; BitBlt and StretchBlt copy from a memory context into
 // another or into the layer's current device (CreateCurrentDeviceDC): the
@@ -21,7 +26,9 @@
 //
 // Threads: any thread; the objects are shared through the handle table.
 // Blits into the current device belong to the GUI thread, like every
-// drawing of the layer.
+// drawing of the layer. GetDC is called on the GUI thread (views live
+// there); a blit into a window context from another thread copies the
+// pixels at once and paints them when the GUI thread's loop next runs.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +37,7 @@
 
 #include "qk/types.h"
 #include "views/vgr.h"
+#include "w32/message.h"
 
 namespace w32 {
 
@@ -177,6 +185,12 @@ HDC CreateCurrentDeviceDC();
 // the object it replaces, null for a bad handle or an object the context
 // cannot take (a bitmap already selected elsewhere among them).
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// Selects a font into a context of any kind (the font is not copied: it
+// must live while selected); gives the font it replaces, null for the
+// default font and for a bad handle.
+vgr::HFONT SelectObject(HDC dc, vgr::HFONT font);
+// The font selected into a context (null: the default font or a bad handle).
+vgr::HFONT GetCurrentFont(HDC dc);
 // The mapping mode (0 for a bad handle); SetMapMode gives the previous one.
 int GetMapMode(HDC dc);
 int SetMapMode(HDC dc, int mode);
@@ -221,6 +235,40 @@ bool PackedBitmapFits(const void* block, std::size_t size);
 // A packed bitmap of a picture: 24 bits, bottom row first (empty for a null
 // image).
 std::vector<std::uint8_t> PackedBitmapOfImage(const vgr::TImage& image);
+
+// --- Window contexts ------------------------------------------------------------------
+// A context on the view whose peer window hwnd is (GUI thread); null with
+// ERROR_INVALID_WINDOW_HANDLE for a window of no view. The context keeps
+// the view's size of this moment.
+HDC GetDC(HWND hwnd);
+// Gives a window context back: 1, or 0 when dc is no context of hwnd.
+int ReleaseDC(HWND hwnd, HDC dc);
+// The window of a window context (null for another context).
+HWND WindowFromDC(HDC dc);
+// The pixel size of what a context draws on: a window context's view, a
+// memory context's selected bitmap. FALSE for another context.
+qk::BOOL GetDCExtent(HDC dc, std::int32_t& width, std::int32_t& height);
+// Where a window context's view lies on a real display: the native window
+// of its top-level window and the view's place in it, as they were when
+// the context was taken. FALSE headless and for another context.
+qk::BOOL GetWindowDCPlace(HDC dc, std::uintptr_t& nativeWindow, std::int32_t& x, std::int32_t& y);
+
+// Reads rows of a device bitmap into a packed bitmap's rows. With bits
+// null, fills the header of info (40 bytes, the bitmap's width and height,
+// 32 bits, BI_RGB) and gives the number of rows. Otherwise rows start ..
+// start + lines - 1 (counted from the bottom row, or from the top for a
+// negative height) go into bits in the format of info's header (24 or 32
+// bits, BI_RGB, rows padded to 4 bytes); gives the rows written, 0 for a bad
+// handle or another format (ERROR_INVALID_PARAMETER). The context is not
+// used.
+int GetDIBits(HDC dc, HBITMAP bitmap, qk::UINT start, qk::UINT lines, void* bits, BITMAPINFO* info,
+              qk::UINT usage);
+
+// Called before a blit reads a memory context's bitmap and before GetDIBits
+// reads one, so that a renderer drawing into that bitmap (the OpenGL
+// contexts) brings its pixels up to date first. One hook; null removes it.
+using BitmapReadHook = void (*)(HBITMAP bitmap);
+void SetBitmapReadHook(BitmapReadHook hook);
 
 // The image of a device bitmap (null for a bad handle); valid until the
 // bitmap is deleted.
