@@ -20,7 +20,7 @@ using vi_cnvso::CColorRecord;
 
 constexpr DWORD kRed = 0x7F;  // the palette words "red" and "blue"
 constexpr DWORD kBlue = 0x7F0000;
-constexpr DWORD kHigh = 255;
+using vi_cnvs_test::kHigh;
 
 int Bits(const vgr::TPattern& p) {
   int n = 0;

@@ -16,9 +16,16 @@ namespace vi_cnvs_test {
 
 using qk::DWORD;
 
-// Colours are read by the compiler's own reader (every colour form).
+// Room of the lines the tests write.
+inline constexpr DWORD kHigh = 255;
+
+// Colours and integers are read by the compiler's own readers (every
+// colour form, signs and named constants).
 class CDrawCompiler : public qk_proc_test::CProcCompiler {
  public:
+  bool ReadInteger(DWORD high, char* err, bool allowConst, qk::INT& value, DWORD& ref) override {
+    return qk_comp::CCompiler::ReadInteger(high, err, allowConst, value, ref);
+  }
   bool ReadColor(DWORD high, char* err, DWORD& color) override {
     return qk_comp::CCompiler::ReadColor(high, err, color);
   }
