@@ -18,8 +18,8 @@ namespace {
 using qk::DWORD;
 using vi_cnvso::CColorRecord;
 
-constexpr DWORD kRed = 0x7F;  // the palette words "red" and "blue"
-constexpr DWORD kBlue = 0x7F0000;
+using vi_cnvs_test::kBlue;
+using vi_cnvs_test::kRed;
 using vi_cnvs_test::kHigh;
 
 int Bits(const vgr::TPattern& p) {

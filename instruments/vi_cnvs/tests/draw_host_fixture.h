@@ -18,6 +18,9 @@ using qk::DWORD;
 
 // Room of the lines the tests write.
 inline constexpr DWORD kHigh = 255;
+// The palette words "red" and "blue".
+inline constexpr DWORD kRed = 0x7F;
+inline constexpr DWORD kBlue = 0x7F0000;
 
 // Colours and integers are read by the compiler's own readers (every
 // colour form, signs and named constants).

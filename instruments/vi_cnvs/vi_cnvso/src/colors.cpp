@@ -84,8 +84,6 @@ constexpr TPatternName kPatternNames[] = {
     {"vline", 20}, {"slash", 22}, {"bkslash", 24}, {"cross", 26}, {"xcross", 28},
 };
 
-bool SamePattern(const vgr::TPattern& a, const vgr::TPattern& b) { return std::memcmp(a.Rows, b.Rows, 8) == 0; }
-
 // --- Texts and streams ------------------------------------------------------------------------
 
 constexpr char kChangeColor[] = "change_color";
@@ -95,8 +93,6 @@ constexpr char kFalse[] = "false";
 // Bytes an item of the change list takes at least: its colour and the
 // length of its condition's text.
 constexpr std::uint32_t kChangeItemMinSize = 8;
-
-void Append(DWORD high, char* line, const char* text) { rtbase::StrAppend(high, line, DWORD(std::strlen(text)), text); }
 
 bool IsIdentifier(const vtape::TToken& t, const char* word) {
   return t.Kind == vtape::tkIdentifier && std::strcmp(t.Text, word) == 0;
@@ -116,6 +112,12 @@ bool OldColorForm(DWORD version) { return (version >> 16) == 1; }
 
 }  // namespace
 
+bool SamePattern(const vgr::TPattern& a, const vgr::TPattern& b) { return std::memcmp(a.Rows, b.Rows, 8) == 0; }
+
+void AppendText(DWORD high, char* line, const char* text) {
+  rtbase::StrAppend(high, line, DWORD(std::strlen(text)), text);
+}
+
 bool FailWith(DWORD high, char* err, const char* text) {
   rtbase::StrAssign(high, err, DWORD(std::strlen(text)), text);
   return false;
@@ -134,11 +136,11 @@ bool ReadPatternName(const char* name, vgr::TPattern& pattern) {
 
 void AppendPatternText(const vgr::TPattern& pattern, DWORD high, char* line) {
   for (const TPatternName& n : kPatternNames)
-    if (SamePattern(kPatterns[n.Index], pattern)) return Append(high, line, n.Name);
+    if (SamePattern(kPatterns[n.Index], pattern)) return AppendText(high, line, n.Name);
   for (int i = 0; i < 8; ++i) {
     char number[8];
     std::snprintf(number, sizeof number, i ? ", %u" : "%u", unsigned(pattern.Rows[i]));
-    Append(high, line, number);
+    AppendText(high, line, number);
   }
 }
 
@@ -351,9 +353,9 @@ bool CColorRecord::WriteChangeColor(vi_cnvs::CDrawHost* writer, DWORD high, char
     if (!c->Condition || !writer->Expressions->GetExpressionText(c->Condition, vi_cnvse::kExpressionTextHigh, text))
       rtbase::StrAssign(vi_cnvse::kExpressionTextHigh, text, sizeof kFalse - 1, kFalse);
     rtbase::StrAssign(high, line, vi_cnvse::kExpressionTextHigh, text);
-    Append(high, line, ", ");
+    AppendText(high, line, ", ");
     qk_tool::CreateColorString(c->Color, true, high, line);
-    Append(high, line, ";");
+    AppendText(high, line, ";");
     writer->WriteIndentedLine(high, line);
   }
   writer->AdjustIndent(-2);
@@ -385,7 +387,7 @@ bool AppendColorText(vi_cnvs::CDrawHost* instrument, const CColorRecord* record,
   if (!append) line[0] = '\0';
   char name[vi_cnvs::kColorNameHigh + 1] = "";
   if (instrument && instrument->GetTableColorName(record, vi_cnvs::kColorNameHigh, name)) {
-    Append(high, line, name);
+    AppendText(high, line, name);
     return true;
   }
   qk_tool::CreateColorString(record->Design, true, high, line);
@@ -400,7 +402,7 @@ bool WriteColorValue(vi_cnvs::CDrawHost* writer, CColorRecord* record, DWORD hig
     writer->WriteIndentedLine(high, line);
     return record->WriteChangeColor(writer, high, line, noSemicolon);
   }
-  Append(high, line, terminator);
+  AppendText(high, line, terminator);
   writer->WriteIndentedLine(high, line);
   line[0] = '\0';
   return true;

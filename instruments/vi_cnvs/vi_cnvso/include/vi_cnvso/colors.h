@@ -50,6 +50,10 @@ bool ReadPatternName(const char* name, vgr::TPattern& pattern);
 // eight bytes in decimal separated by ", ".
 void AppendPatternText(const vgr::TPattern& pattern, DWORD high, char* line);
 
+bool SamePattern(const vgr::TPattern& a, const vgr::TPattern& b);
+// Appends a terminated text to a line of high characters.
+void AppendText(DWORD high, char* line, const char* text);
+
 // Pen styles, given unchanged to vgr::SetGCInkStyle.
 inline constexpr DWORD kPenStyleCount = 5;
 inline constexpr const char* kPenStyleNames[kPenStyleCount] = {"full", "dash", "dot", "dashdot", "dashdotdot"};

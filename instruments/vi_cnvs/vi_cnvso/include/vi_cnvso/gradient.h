@@ -54,7 +54,6 @@ class CGradient {
   CGradient() = default;
   CGradient(const CGradient&) = delete;
   CGradient& operator=(const CGradient&) = delete;
-  virtual ~CGradient() = default;
 
   virtual void Clear(vi_cnvs::CDrawHost* instrument);
   // The body after the keyword "fill", up to its "end;".
