@@ -1,6 +1,5 @@
-// A draw instrument for the object model's tests: the real compiler reads
-// its source, it owns an expression table and a colour table, and it keeps
-// the lines its writers write.
+// The fixture of the object model's tests: a test draw instrument with its
+// expression table, a real variable x, and the reader's error buffer.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "qk_proc/tests/procedure_fixture.h"
-#include "vi_cnvs/draw_host.h"
-#include "vi_cnvse/expressions.h"
+#include "test_draw.h"
 
 namespace vi_cnvs_test {
 
@@ -21,25 +18,6 @@ inline constexpr DWORD kHigh = 255;
 // The palette words "red" and "blue".
 inline constexpr DWORD kRed = 0x7F;
 inline constexpr DWORD kBlue = 0x7F0000;
-
-// Colours and integers are read by the compiler's own readers (every
-// colour form, signs and named constants).
-class CDrawCompiler : public qk_proc_test::CProcCompiler {
- public:
-  bool ReadInteger(DWORD high, char* err, bool allowConst, qk::INT& value, DWORD& ref) override {
-    return qk_comp::CCompiler::ReadInteger(high, err, allowConst, value, ref);
-  }
-  bool ReadColor(DWORD high, char* err, DWORD& color) override {
-    return qk_comp::CCompiler::ReadColor(high, err, color);
-  }
-};
-
-class CTestDraw : public vi_cnvs::CDrawHost {
- public:
-  std::vector<std::string> Lines;
-  CTestDraw() { rtbase::StrAssign(63, Name.Text, 63, "drawing"); }
-  void WriteLine(DWORD high, const char* text) override { Lines.emplace_back(text, rtbase::StrLength(high, text)); }
-};
 
 class DrawFixture : public ::testing::Test {
  protected:
