@@ -201,9 +201,13 @@ TEST_F(Attributes, PaperTypesMakeTheirMembersFromTheModuleContextAndMaskedCopies
   EXPECT_EQ(r.Colors[vi_cnvso::kKindPatternBack]->Design, 0x00FFFFu);
   EXPECT_EQ(r.Colors[vi_cnvso::kKindPatternFore]->Design, 0x0000FFu);
   EXPECT_EQ(r.GetPaperType(), vi_cnvso::kPaperPattern);
-  r.SetPaperType(vi_cnvso::kPaperBitmap);  // no bitmap fill: unchanged
-  EXPECT_EQ(r.GetPaperType(), vi_cnvso::kPaperPattern);
   r.SaveDesignPaperType();
+  r.SetPaperType(vi_cnvso::kPaperBitmap);
+  ASSERT_NE(r.BitmapFill, nullptr);
+  r.SetColor(vi_cnvso::kKindBitmap, kBlue);
+  EXPECT_EQ(r.BitmapFill->Background, kBlue);
+  r.SetPaperType(7);  // no such type: unchanged
+  EXPECT_EQ(r.GetPaperType(), vi_cnvso::kPaperBitmap);
   r.SetColorOverride(vi_cnvso::kKindPatternBack, kRed);
   r.SetPaperType(vi_cnvso::kPaperGradient);
   r.ResetRuntimeState();
@@ -302,7 +306,7 @@ TEST_F(Attributes, TheChunkRoundTripsByteForByteAndBitmapPaperHasNoPaperItem) {
   // Bitmap paper: no paper item; the reader keeps its paper type.
   CObjectCommon* bitmap = Object();
   bitmap->EnsureAttributes(vi_cnvso::KindBit(vi_cnvso::kKindInk) | vi_cnvso::KindBit(vi_cnvso::kKindSolidPaper), false);
-  bitmap->PaperType = vi_cnvso::kPaperBitmap;
+  bitmap->SetPaperType(vi_cnvso::kPaperBitmap);
   const std::vector<std::uint8_t> plain = Chunk(*bitmap);
   for (std::size_t i = 4; i < plain.size(); ++i) EXPECT_NE(plain[i], vi_cnvso::kItemColorFirst + 1) << i;
   vstream::CMemoryStream p;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../platform/views/tests/golden_files.h"
+#include "golden_files.h"
 #include "draw_host_fixture.h"
 #include "qk_err/messages.h"
 #include "vi_cnvso/gradient.h"

@@ -136,11 +136,17 @@ void CObjectCommon::EnsureAttributes(DWORD set, bool setPaperType) {
   for (DWORD k = 0; k < kColorKinds; ++k)
     if (Has(set, k)) Ensure(k);
   if (Has(set, kKindGradient) && !Gradient) Gradient = utilkit::StorageNew<CGradient>();
+  if (Has(set, kKindBitmap) && !BitmapFill) BitmapFill = utilkit::StorageNew<CBitmapFill>();
 }
 
 void CObjectCommon::FreeAttributes(vi_cnvs::CDrawHost* instrument) {
   for (CColorRecord*& r : Colors) FreeRecord(r, instrument);
   FreeGradient(Gradient, instrument);
+  if (BitmapFill) {
+    BitmapFill->Release(instrument);
+    rtbase::StorageFree(BitmapFill);
+    BitmapFill = nullptr;
+  }
   if (PenWidthExpression && instrument && instrument->Expressions) instrument->Expressions->Release(PenWidthExpression);
   PenWidthExpression = nullptr;
 }
@@ -173,7 +179,7 @@ void CObjectCommon::SetPaperType(DWORD type) {
       if (!Gradient) EnsureAttributes(KindBit(kKindGradient), true);
       break;
     case kPaperBitmap:
-      if (!BitmapFill) return;  // the bitmap fill is made by its own module
+      if (!BitmapFill) EnsureAttributes(KindBit(kKindBitmap), true);
       break;
     default:
       return;
@@ -192,6 +198,8 @@ void CObjectCommon::GetColor(DWORD kind, DWORD& color) {
     if (Colors[kind]) color = Colors[kind]->Design;
   } else if (kind == kKindGradient && Gradient) {
     Gradient->GetColor(color);
+  } else if (kind == kKindBitmap && BitmapFill) {
+    color = BitmapFill->Background;
   }
 }
 
@@ -203,6 +211,8 @@ void CObjectCommon::SetColor(DWORD kind, DWORD color) {
     if (kind == kKindPatternBack || kind == kKindPatternFore) PaperType = kPaperPattern;
   } else if (kind == kKindGradient && Gradient) {
     Gradient->SetColor(color);
+  } else if (kind == kKindBitmap && BitmapFill) {
+    BitmapFill->Background = color;
   }
 }
 
@@ -493,6 +503,7 @@ bool CObjectCommon::CheckExpressions(vi_cnvs::CDrawHost* instrument, DWORD allow
 
 void CObjectCommon::PaintFill(const vcore::TRect& rect, bool flag) {
   if (PaperType == kPaperGradient && Gradient) Gradient->Paint(rect, flag);
+  if (PaperType == kPaperBitmap && BitmapFill) BitmapFill->Paint(rect, flag);
 }
 
 // --- Statements ------------------------------------------------------------------------------------

@@ -7,7 +7,8 @@
 // stream form (the ".OCM" chunk) and sets the framework's graphics context
 // before an object paints.
 //
-// Ownership: the record owns its colour records and its gradient; the pen
+// Ownership: the record owns its colour records, its gradient and its
+// bitmap fill; the pen
 // width expression is a reference into the instrument's expression table.
 // FreeAttributes gives everything back (the owner calls it before it ends
 // the record). Threads: the thread that compiles, runs and paints the
@@ -20,6 +21,7 @@
 #include <cstdint>
 
 #include "qk/types.h"
+#include "vi_cnvso/bitmap_fill.h"
 #include "vi_cnvso/colors.h"
 #include "vi_cnvso/gradient.h"
 #include "views/vgr.h"
@@ -63,7 +65,7 @@ class CObjectCommon {
  public:
   CColorRecord* Colors[kColorKinds] = {};
   CGradient* Gradient = nullptr;
-  void* BitmapFill = nullptr;  // the bitmap fill's place; not made here
+  CBitmapFill* BitmapFill = nullptr;
   vgr::TPattern Pattern;
   DWORD PenStyle = 0;
   DWORD PenWidth = 0;
