@@ -417,6 +417,22 @@ qk::BOOL Blit(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, 
   const QRect target = d->Map(x, y, w, h);
   const QRect part = s->Map(sx, sy, sw, sh);
   if (target.isEmpty() || part.isEmpty()) return 1;
+  if (mask && part.size() == target.size() && !s->bitmap->monochrome && !d->Monochrome() &&
+      s->bitmap->image.rect().contains(part)) {
+    // The common masked copy in one pass: the source's pixels, opaque where
+    // the mask is white and clear elsewhere.
+    QImage cover(target.size(), QImage::Format_ARGB32_Premultiplied);
+    if (cover.isNull()) return 0;
+    const QImage& from = s->bitmap->image;
+    const int w = cover.width(), h = cover.height();
+    for (int j = 0; j < h; ++j) {
+      const auto* src = reinterpret_cast<const QRgb*>(from.constScanLine(part.y() + j)) + part.x();
+      const auto* m = reinterpret_cast<const QRgb*>(mask->image.constScanLine(my + j)) + mx;
+      auto* out = reinterpret_cast<QRgb*>(cover.scanLine(j));
+      for (int i = 0; i < w; ++i) out[i] = IsWhite(m[i]) ? (src[i] | kBlack) : 0;
+    }
+    return DrawPixels(*d, target, cover);
+  }
   QImage pixels = SourcePixels(*s, *d, part);
   if (pixels.size() != target.size()) {
     // A halftone reduction averages the source pixels under each target
@@ -427,11 +443,12 @@ qk::BOOL Blit(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, 
   }
   if (mask) {
     pixels = pixels.convertToFormat(QImage::Format_ARGB32);
-    for (int j = 0; j < pixels.height(); ++j) {
+    const int w = pixels.width(), h = pixels.height();
+    for (int j = 0; j < h; ++j) {
       auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(j));
-      const auto* m = reinterpret_cast<const QRgb*>(mask->image.constScanLine(my + j));
-      for (int i = 0; i < pixels.width(); ++i)
-        if (!IsWhite(m[mx + i])) line[i] = 0;
+      const auto* m = reinterpret_cast<const QRgb*>(mask->image.constScanLine(my + j)) + mx;
+      for (int i = 0; i < w; ++i)
+        if (!IsWhite(m[i])) line[i] = 0;
     }
   }
   return DrawPixels(*d, target, pixels);
