@@ -34,12 +34,12 @@ class Attributes : public vi_cnvs_test::DrawFixture {
     state.FreeAttributes(&draw);
     for (CObjectCommon* o : made) {
       o->FreeAttributes(&draw);
-      delete o;
+      rtbase::StorageFree(o);
     }
     DrawFixture::TearDown();
   }
   CObjectCommon* New() {
-    made.push_back(new CObjectCommon);
+    made.push_back(utilkit::StorageNew<CObjectCommon>());
     return made.back();
   }
   // Reads one attribute statement (keyword and body) into the record.
@@ -261,6 +261,13 @@ TEST_F(Attributes, TheContextTakesDesignColoursInTheEditorAndEffectiveOnesAtRunT
   EXPECT_EQ(gc.PaperColor, kBlue);
   o->ApplyRuntimeColors();
   EXPECT_EQ(gc.InkColor, 0x123456u);
+  // Pattern paper: both colours, the bytes and the pattern mode.
+  ASSERT_TRUE(Statement(*o, "pattern_paper", "red : blue : hline;")) << err;
+  o->ApplyDesignColors();
+  EXPECT_EQ(gc.PaperMode, DWORD(vgr::pmPattern));
+  EXPECT_EQ(gc.PaperFColor, kRed);
+  EXPECT_EQ(gc.PaperColor, kBlue);
+  EXPECT_TRUE(vi_cnvso::SamePattern(gc.Pattern, vi_cnvso::GetDrawPattern(18)));
   vgr::SetGContext(nullptr);
 }
 

@@ -41,7 +41,9 @@ TEST(Patterns, KeywordsReadAndWriteBackAndOtherBytesAsEightNumbers) {
     char line[64] = "";
     vi_cnvso::AppendPatternText(p, 63, line);
     EXPECT_STREQ(line, names[i]);  // every keyword names bytes of its own
-    if (i < std::size(dots)) EXPECT_EQ(Bits(p), dots[i]) << names[i];
+    if (i < std::size(dots)) {
+      EXPECT_EQ(Bits(p), dots[i]) << names[i];
+    }
   }
   vgr::TPattern p;
   EXPECT_FALSE(vi_cnvso::ReadPatternName("Dot12", p));

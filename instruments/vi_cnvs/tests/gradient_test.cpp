@@ -131,7 +131,9 @@ TEST_F(Gradients, StatementErrorsGiveTheirMessagesAndKeepTheStopsRead) {
   for (const auto& c : cases) {
     CGradient r;
     EXPECT_FALSE(Read(c.body, r)) << c.body;
-    if (c.message) EXPECT_STREQ(err, c.message) << c.body;
+    if (c.message) {
+      EXPECT_STREQ(err, c.message) << c.body;
+    }
     EXPECT_EQ(r.Stops.count, c.stops) << c.body;
     r.Clear(&draw);
   }

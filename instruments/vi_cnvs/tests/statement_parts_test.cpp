@@ -104,9 +104,14 @@ TEST_F(ExpressionTexts, TheEditorsChecksTellTypesConstantsAndTheCompilersMessage
     err[0] = '\0';
     DWORD info = 0xDEAD;
     EXPECT_EQ(vi_cnvso::ReadExpressionInfo(&draw, 255, c.text, c.constant, info, sizeof err - 1, err), c.ok) << c.text;
-    if (c.message) EXPECT_STREQ(err, c.message) << c.text;
-    else EXPECT_NE(err[0], '\0') << c.text;
-    if (c.ok) EXPECT_NE(info, 0xDEADu) << c.text;
+    if (c.message) {
+      EXPECT_STREQ(err, c.message) << c.text;
+    } else {
+      EXPECT_NE(err[0], '\0') << c.text;
+    }
+    if (c.ok) {
+      EXPECT_NE(info, 0xDEADu) << c.text;
+    }
   }
 }
 

@@ -461,6 +461,7 @@ void CObjectCommon::Apply(bool evaluated, bool design, vi_cnvs::CDrawHost* instr
       if (gc->PaperFColor != c || notPattern) vgr::SetGCPaperFColor(c);
     }
     if (!SamePattern(gc->Pattern, Pattern) || notPattern) vgr::SetGCPaperPattern(Pattern);
+    if (notPattern) vgr::SetGCSolidPaper(false);
   } else if (PaperType == kPaperSolid) {
     if (CColorRecord* solid = Colors[kKindSolidPaper]) {
       const DWORD c = color(solid);
