@@ -1,9 +1,11 @@
-// The mouse-shape table and the affine matrix of the drawing objects.
+// The mouse-shape table, the affine matrix and the editor's checks of
+// expression texts.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 
+#include "draw_host_fixture.h"
 #include "vi_cnvso/statement_parts.h"
 
 namespace {
@@ -75,6 +77,42 @@ TEST(AffineMatrix, OperationsComposeInTheOrderApplied) {
   vi_cnvso::MatrixTranslate(nullptr, 1, 1);
   vi_cnvso::MatrixApplyPoint(x, y, nullptr);
   EXPECT_EQ(x, -2);
+}
+
+class ExpressionTexts : public vi_cnvs_test::DrawFixture {};
+
+TEST_F(ExpressionTexts, TheEditorsChecksTellTypesConstantsAndTheCompilersMessage) {
+  DWORD type = vi_cnvse::kTypeAny;
+  EXPECT_TRUE(vi_cnvso::CheckExpressionText(&draw, 255, "x + 1", type, sizeof err - 1, err)) << err;
+  EXPECT_EQ(type, DWORD(qk_def::vtLongReal));
+  type = vi_cnvse::kTypeAny;
+  EXPECT_FALSE(vi_cnvso::CheckExpressionText(&draw, 255, "x +", type, sizeof err - 1, err));
+  EXPECT_NE(err[0], '\0');
+
+  const struct {
+    const char* text;
+    bool constant;
+    bool ok;
+    const char* message;  // null: the compiler's own
+  } cases[] = {
+      {"2 * 3", true, true, ""},
+      {"x * 2", false, true, ""},
+      {"x * 2", true, false, "Očekáván konstatní výraz"_cz},
+      {"x +", false, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    err[0] = '\0';
+    DWORD info = 0xDEAD;
+    EXPECT_EQ(vi_cnvso::ReadExpressionInfo(&draw, 255, c.text, c.constant, info, sizeof err - 1, err), c.ok) << c.text;
+    if (c.message) {
+      EXPECT_STREQ(err, c.message) << c.text;
+    } else {
+      EXPECT_NE(err[0], '\0') << c.text;
+    }
+    if (c.ok) {
+      EXPECT_NE(info, 0xDEADu) << c.text;
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The graphics device interface of the image code: information contexts on
-// the display, its pixel format, device bitmaps made from packed bitmaps,
-// memory contexts with their blits, window contexts on views, and logical
-// palettes. Objects live in
+// the display, its pixel format, device bitmaps made from packed bitmaps
+// and monochrome ones, memory contexts with their mapping and their blits
+// (masked ones too), window contexts on views, and logical palettes.
+// Objects live in
 // w32's handle table, so every handle is checked.
 #include "views/vgdi.h"
 
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <strings.h>
 
 #include "gr_internal.h"
@@ -37,6 +39,7 @@ class DeviceBitmap : public KernelObject {
   explicit DeviceBitmap(QImage img) : image(std::move(img)) {}
   QImage image;
   bool selected = false;  // in a memory context
+  bool monochrome = false;
 };
 
 class Palette : public KernelObject {
@@ -71,6 +74,31 @@ class DeviceContext : public KernelObject {
   // and the view's place in it.
   std::uintptr_t nativeWindow = 0;
   std::int32_t nativeX = 0, nativeY = 0;
+  vgr::TColor bkColor = 0xFFFFFF;
+  vgr::TColor textColor = 0;
+  POINT windowOrg{0, 0};
+  POINT viewportOrg{0, 0};
+  SIZE windowExt{1, 1};
+  SIZE viewportExt{1, 1};
+
+  bool Scaled() const { return mapMode == MM_ANISOTROPIC || mapMode == MM_ISOTROPIC; }
+  // Logical to device, by axis.
+  std::int64_t X(std::int64_t x) const {
+    x -= windowOrg.x;
+    return (Scaled() ? x * viewportExt.cx / windowExt.cx : x) + viewportOrg.x;
+  }
+  std::int64_t Y(std::int64_t y) const {
+    y -= windowOrg.y;
+    return (Scaled() ? y * viewportExt.cy / windowExt.cy : y) + viewportOrg.y;
+  }
+  // A logical rectangle in device pixels (a mirrored one turned right way).
+  QRect Map(int x, int y, int w, int h) const {
+    std::int64_t x0 = X(x), x1 = X(std::int64_t(x) + w), y0 = Y(y), y1 = Y(std::int64_t(y) + h);
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    return QRect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+  }
+  bool Monochrome() const { return kind == kMemory && bitmap && bitmap->monochrome; }
 };
 
 std::atomic<BitmapReadHook> g_readHook{nullptr};
@@ -86,12 +114,38 @@ void PaintIntoView(view::CView* v, std::uint64_t serial, HWND window, int x, int
   if (!v->InitGC()) return;
   if (QPainter* p = vgr::CurrentPainter()) {
     const QPainter::CompositionMode mode = p->compositionMode();
-    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->setCompositionMode(picture.hasAlphaChannel() ? QPainter::CompositionMode_SourceOver
+                                                    : QPainter::CompositionMode_Source);
     p->drawImage(x, y, picture);
     p->setCompositionMode(mode);
   }
   v->DoneGC();
 }
+
+constexpr QRgb kWhite = 0xFFFFFFFFu;
+constexpr QRgb kBlack = 0xFF000000u;
+constexpr qk::DWORD kDefaultBatchLimit = 20;
+std::atomic<qk::DWORD> batchLimit{kDefaultBatchLimit};
+
+// The black picture of a new bitmap; a null one, with the error set, for a
+// side out of range or without memory.
+QImage BlackImage(int w, int h) {
+  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return QImage();
+  }
+  QImage img(w, h, QImage::Format_RGB32);
+  if (img.isNull()) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return img;
+  }
+  img.fill(kBlack);
+  return img;
+}
+
+// A pixel of a monochrome bitmap: white when at least half bright.
+bool IsWhite(QRgb p) { return qGray(p) >= 128; }
+QRgb ToQRgb(vgr::TColor c) { return qRgb(vgr::GetRed(c), vgr::GetGreen(c), vgr::GetBlue(c)); }
 
 std::shared_ptr<DeviceContext> Dc(HDC dc) {
   return ReferenceHandleAs<DeviceContext>(reinterpret_cast<HANDLE>(dc));
@@ -355,68 +409,258 @@ int SetMapMode(HDC dc, int mode) {
   return previous;
 }
 
-qk::BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
-                    qk::DWORD rop) {
-  const auto d = Dc(dest);
-  const auto s = Dc(source);
-  if (!d || !s || rop != SRCCOPY || s->kind != DeviceContext::kMemory || !s->bitmap) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
+namespace {
+
+// The source's pixels of a part, in the destination's kind of pixels.
+QImage SourcePixels(const DeviceContext& s, const DeviceContext& d, const QRect& part) {
+  QImage img = s.bitmap->image.copy(part).convertToFormat(QImage::Format_RGB32);
+  const bool fromMono = s.bitmap->monochrome;
+  const bool toMono = d.Monochrome();
+  if (fromMono == toMono) return img;
+  const QRgb bk = ToQRgb(s.bkColor) & 0xFFFFFF;
+  const QRgb white = ToQRgb(d.bkColor) | kBlack;
+  const QRgb black = ToQRgb(d.textColor) | kBlack;
+  for (int y = 0; y < img.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < img.width(); ++x) {
+      if (toMono) line[x] = (line[x] & 0xFFFFFF) == bk ? kWhite : kBlack;
+      else line[x] = IsWhite(line[x]) ? white : black;
+    }
   }
-  if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return 1;
-  BeforeRead(s->bitmapHandle);
-  const QImage& from = s->bitmap->image;
-  const QRect target(x, y, w, h), part(sx, sy, sw, sh);
-  const bool smooth = d->stretchMode == HALFTONE && (w != sw || h != sh);
-  // A halftone reduction averages the source: the part is scaled on its own
-  // (area averaging) before it is drawn at its new size.
-  const QImage scaled = smooth ? from.copy(part).scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                               : QImage();
-  if (d->kind == DeviceContext::kMemory) {
-    if (!d->bitmap) return 0;
-    QPainter p(&d->bitmap->image);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (smooth) p.drawImage(target.topLeft(), scaled);
-    else p.drawImage(target, from, part);
-    return 1;
-  }
-  if (d->kind == DeviceContext::kWindow) {
-    const QImage picture = smooth ? scaled : (w == sw && h == sh ? from.copy(part) : from.copy(part).scaled(w, h));
+  return img;
+}
+
+// Draws pixels (already at the target's size) into the destination; with
+// a cover, only where the cover is opaque.
+qk::BOOL DrawPixels(DeviceContext& d, const QRect& target, const QImage& pixels) {
+  QPainter* p = nullptr;
+  std::unique_ptr<QPainter> own;
+  if (d.kind == DeviceContext::kMemory) {
+    if (!d.bitmap) return 0;
+    own = std::make_unique<QPainter>(&d.bitmap->image);
+    p = own.get();
+  } else if (d.kind == DeviceContext::kCurrentDevice) {
+    p = vgr::CurrentPainter();
+  } else if (d.kind == DeviceContext::kWindow) {
+    // Into the view's picture: at once on the GUI thread, otherwise when
+    // the GUI thread next runs its loop.
     if (view::IsGuiThread()) {
-      PaintIntoView(d->view, d->viewSerial, d->window, x, y, picture);
+      PaintIntoView(d.view, d.viewSerial, d.window, target.x(), target.y(), pixels);
     } else if (QCoreApplication* app = QCoreApplication::instance()) {
       QMetaObject::invokeMethod(
-          app, [v = d->view, serial = d->viewSerial, window = d->window, x, y, picture] {
-            PaintIntoView(v, serial, window, x, y, picture);
+          app, [v = d.view, serial = d.viewSerial, window = d.window, x = target.x(), y = target.y(), pixels] {
+            PaintIntoView(v, serial, window, x, y, pixels);
           },
           Qt::QueuedConnection);
     }
     return 1;
   }
-  if (d->kind != DeviceContext::kCurrentDevice) return 0;
-  QPainter* p = vgr::CurrentPainter();
   if (!p) return 0;
   const QPainter::CompositionMode mode = p->compositionMode();
-  p->setCompositionMode(QPainter::CompositionMode_Source);
+  p->setCompositionMode(pixels.hasAlphaChannel() ? QPainter::CompositionMode_SourceOver
+                                                 : QPainter::CompositionMode_Source);
   p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-  if (smooth) p->drawImage(target.topLeft(), scaled);
-  else p->drawImage(target, from, part);
+  p->drawImage(target, pixels);
   p->setCompositionMode(mode);
   return 1;
 }
 
-HBITMAP CreateCompatibleBitmap(HDC, int w, int h) {
-  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
+// The blits' common path: the source part scaled to the target by the
+// destination's stretch mode, then, with a mask, made transparent where
+// the mask is black.
+qk::BOOL Blit(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
+              const DeviceBitmap* mask, int mx, int my) {
+  const auto d = Dc(dest);
+  const auto s = Dc(source);
+  if (!d || !s || s->kind != DeviceContext::kMemory || !s->bitmap) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return 1;
+  BeforeRead(s->bitmapHandle);
+  const QRect target = d->Map(x, y, w, h);
+  const QRect part = s->Map(sx, sy, sw, sh);
+  if (target.isEmpty() || part.isEmpty()) return 1;
+  if (mask && part.size() == target.size() && !s->bitmap->monochrome && !d->Monochrome() &&
+      s->bitmap->image.rect().contains(part)) {
+    // The common masked copy in one pass: the source's pixels, opaque where
+    // the mask is white and clear elsewhere.
+    QImage cover(target.size(), QImage::Format_ARGB32_Premultiplied);
+    if (cover.isNull()) return 0;
+    const QImage& from = s->bitmap->image;
+    const int w = cover.width(), h = cover.height();
+    for (int j = 0; j < h; ++j) {
+      const auto* src = reinterpret_cast<const QRgb*>(from.constScanLine(part.y() + j)) + part.x();
+      const auto* m = reinterpret_cast<const QRgb*>(mask->image.constScanLine(my + j)) + mx;
+      auto* out = reinterpret_cast<QRgb*>(cover.scanLine(j));
+      for (int i = 0; i < w; ++i) out[i] = IsWhite(m[i]) ? (src[i] | kBlack) : 0;
+    }
+    return DrawPixels(*d, target, cover);
+  }
+  QImage pixels = SourcePixels(*s, *d, part);
+  if (pixels.size() != target.size()) {
+    // A halftone reduction averages the source pixels under each target
+    // pixel; the other mode takes the nearest one.
+    const bool smooth = d->stretchMode == HALFTONE;
+    pixels = pixels.scaled(target.size(), Qt::IgnoreAspectRatio,
+                           smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+  }
+  if (mask) {
+    pixels = pixels.convertToFormat(QImage::Format_ARGB32);
+    const int w = pixels.width(), h = pixels.height();
+    for (int j = 0; j < h; ++j) {
+      auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(j));
+      const auto* m = reinterpret_cast<const QRgb*>(mask->image.constScanLine(my + j)) + mx;
+      for (int i = 0; i < w; ++i)
+        if (!IsWhite(m[i])) line[i] = 0;
+    }
+  }
+  return DrawPixels(*d, target, pixels);
+}
+
+}  // namespace
+
+qk::BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
+                    qk::DWORD rop) {
+  if (rop != SRCCOPY) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  return Blit(dest, x, y, w, h, source, sx, sy, sw, sh, nullptr, 0, 0);
+}
+
+qk::BOOL MaskBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, HBITMAP mask, int mx, int my,
+                 qk::DWORD rop) {
+  if (!mask) return StretchBlt(dest, x, y, w, h, source, sx, sy, w, h, SRCCOPY);
+  const auto m = ReferenceHandleAs<DeviceBitmap>(reinterpret_cast<HANDLE>(static_cast<HGDIOBJ>(mask)));
+  const auto d = Dc(dest);
+  if (rop != kMaskCopyRop || !m || !m->monochrome || !d || mx < 0 || my < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  // The mask lies under the destination's device pixels.
+  const QRect target = d->Map(x, y, w, h);
+  if (std::int64_t(mx) + target.width() > m->image.width() || std::int64_t(my) + target.height() > m->image.height()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  return Blit(dest, x, y, w, h, source, sx, sy, w, h, m.get(), mx, my);
+}
+
+HBITMAP CreateBitmap(int w, int h, qk::UINT planes, qk::UINT bitsPerPixel, const void* bits) {
+  if (planes != 1 || bitsPerPixel != 1) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  QImage img(w, h, QImage::Format_RGB32);
-  if (img.isNull()) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
+  QImage img = BlackImage(w, h);
+  if (img.isNull()) return nullptr;
+  if (bits) {
+    const std::size_t stride = ((std::size_t(w) + 15) / 16) * 2;
+    for (int y = 0; y < h; ++y) {
+      const auto* row = static_cast<const std::uint8_t*>(bits) + stride * std::size_t(y);
+      auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+      for (int x = 0; x < w; ++x) line[x] = (row[x >> 3] >> (7 - (x & 7))) & 1 ? kWhite : kBlack;
+    }
   }
-  img.fill(0xFF000000u);
+  auto b = std::make_shared<DeviceBitmap>(std::move(img));
+  b->monochrome = true;
+  return reinterpret_cast<HBITMAP>(AllocHandle(std::move(b)));
+}
+
+namespace {
+
+// Sets one of a context's colours (with a colour) and gives the one before.
+vgr::TColor ContextColor(HDC dc, vgr::TColor DeviceContext::*field, const vgr::TColor* color) {
+  const auto c = Dc(dc);
+  if (!c) return CLR_INVALID;
+  const vgr::TColor previous = (*c).*field;
+  if (color) (*c).*field = *color & 0xFFFFFF;
+  return previous;
+}
+
+}  // namespace
+
+vgr::TColor SetBkColor(HDC dc, vgr::TColor color) { return ContextColor(dc, &DeviceContext::bkColor, &color); }
+vgr::TColor GetBkColor(HDC dc) { return ContextColor(dc, &DeviceContext::bkColor, nullptr); }
+vgr::TColor SetTextColor(HDC dc, vgr::TColor color) { return ContextColor(dc, &DeviceContext::textColor, &color); }
+vgr::TColor GetTextColor(HDC dc) { return ContextColor(dc, &DeviceContext::textColor, nullptr); }
+
+namespace {
+
+template <class T>
+qk::BOOL Replace(HDC dc, T DeviceContext::*field, T value, T* previous, bool extent) {
+  const auto c = Dc(dc);
+  if (!c) return 0;
+  if constexpr (std::is_same_v<T, SIZE>) {
+    if (extent && (value.cx == 0 || value.cy == 0)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+  }
+  if (previous) *previous = (*c).*field;
+  (*c).*field = value;
+  return 1;
+}
+
+}  // namespace
+
+qk::BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous) {
+  return Replace(dc, &DeviceContext::windowOrg, POINT{x, y}, previous, false);
+}
+qk::BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous) {
+  return Replace(dc, &DeviceContext::viewportOrg, POINT{x, y}, previous, false);
+}
+qk::BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* previous) {
+  return Replace(dc, &DeviceContext::windowExt, SIZE{x, y}, previous, true);
+}
+qk::BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE* previous) {
+  return Replace(dc, &DeviceContext::viewportExt, SIZE{x, y}, previous, true);
+}
+
+qk::BOOL GetWindowOrgEx(HDC dc, POINT* origin) {
+  const auto c = Dc(dc);
+  if (!c || !origin) return 0;
+  *origin = c->windowOrg;
+  return 1;
+}
+
+qk::BOOL GetWindowExtEx(HDC dc, SIZE* extent) {
+  const auto c = Dc(dc);
+  if (!c || !extent) return 0;
+  *extent = c->windowExt;
+  return 1;
+}
+
+qk::BOOL GetViewportExtEx(HDC dc, SIZE* extent) {
+  const auto c = Dc(dc);
+  if (!c || !extent) return 0;
+  *extent = c->viewportExt;
+  return 1;
+}
+
+qk::BOOL LPtoDP(HDC dc, POINT* points, int count) {
+  const auto c = Dc(dc);
+  if (!c || (count > 0 && !points)) return 0;
+  for (int i = 0; i < count; ++i) {
+    points[i].x = qk::LONG(c->X(points[i].x));
+    points[i].y = qk::LONG(c->Y(points[i].y));
+  }
+  return 1;
+}
+
+qk::DWORD GdiGetBatchLimit() { return batchLimit; }
+
+qk::DWORD GdiSetBatchLimit(qk::DWORD limit) {
+  const qk::DWORD previous = batchLimit;
+  batchLimit = limit ? limit : kDefaultBatchLimit;
+  return previous;
+}
+
+qk::BOOL GdiFlush() { return 1; }
+
+HBITMAP CreateCompatibleBitmap(HDC, int w, int h) {
+  QImage img = BlackImage(w, h);
+  if (img.isNull()) return nullptr;
   return reinterpret_cast<HBITMAP>(AllocHandle(std::make_shared<DeviceBitmap>(std::move(img))));
 }
 

@@ -301,4 +301,188 @@ TEST_F(GdiDc, ASaveGivenUpShowsNoFailureAndAFailedOneDoes) {
   v.Done();
 }
 
+// The display's information context, made once.
+HDC Display() {
+  static const HDC display = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  return display;
+}
+
+// Fills the bitmap selected into a memory context with one colour.
+void FillSelected(HDC dc, QRgb colour) { GetSelectedBitmapImage(dc)->fill(colour); }
+
+TEST_F(GdiDc, AMaskedBlitCopiesWhereTheMonochromeMaskIsWhite) {
+  const HDC source = CreateCompatibleDC(nullptr);
+  const HBITMAP colours = TwoByTwo(Display());
+  SelectObject(source, colours);
+  // Rows of 16 bits: 10, 01 (bit 7 of each first byte is the left pixel).
+  const std::uint8_t rows[4] = {0x80, 0, 0x40, 0};
+  const HBITMAP mask = CreateBitmap(2, 2, 1, 1, rows);
+  ASSERT_NE(nullptr, mask);
+  const HDC dest = CreateCompatibleDC(nullptr);
+  const HBITMAP target = CreateCompatibleBitmap(nullptr, 3, 3);
+  SelectObject(dest, target);
+  FillSelected(dest, qRgb(128, 128, 128));
+  EXPECT_TRUE(MaskBlt(dest, 1, 1, 2, 2, source, 0, 0, mask, 0, 0, kMaskCopyRop));
+  const QImage& img = *GetBitmapImage(target);
+  EXPECT_EQ(qRgb(255, 0, 0), Px(img, 1, 1));      // white mask: the source
+  EXPECT_EQ(qRgb(128, 128, 128), Px(img, 2, 1));  // black mask: left as it was
+  EXPECT_EQ(qRgb(128, 128, 128), Px(img, 1, 2));
+  EXPECT_EQ(qRgb(255, 255, 255), Px(img, 2, 2));
+  EXPECT_EQ(qRgb(128, 128, 128), Px(img, 0, 0));
+
+  // Refused: another operation, a colour bitmap as mask, a mask too small.
+  EXPECT_FALSE(MaskBlt(dest, 0, 0, 2, 2, source, 0, 0, mask, 0, 0, SRCCOPY));
+  EXPECT_FALSE(MaskBlt(dest, 0, 0, 2, 2, source, 0, 0, colours, 0, 0, kMaskCopyRop));
+  EXPECT_FALSE(MaskBlt(dest, 0, 0, 2, 2, source, 0, 0, mask, 1, 0, kMaskCopyRop));
+  EXPECT_EQ(nullptr, CreateBitmap(2, 2, 1, 24, nullptr));
+  EXPECT_EQ(nullptr, CreateBitmap(0, 2, 1, 1, nullptr));
+
+  // A mask drawn with the layer's drawing (white on its black) and blitted
+  // into the current device: a disc of the source's colour on the grey.
+  const HBITMAP disc = CreateBitmap(21, 21, 1, 1, nullptr);
+  const HDC maskDc = CreateCompatibleDC(nullptr);
+  SelectObject(maskDc, disc);
+  vgr::TGContext gc;
+  vgr::SetGContext(&gc);
+  vgr::InitDeviceGC(GetSelectedBitmapImage(maskDc));
+  vgr::SetGCPaperColor(0xFFFFFF);
+  vgr::EllipseFill(10, 10, 10, 10, false);
+  vgr::DoneDeviceGC();
+  const HBITMAP red = CreateCompatibleBitmap(nullptr, 21, 21);
+  SelectObject(source, red);
+  FillSelected(source, qRgb(255, 0, 0));
+  QImage page(25, 25, QImage::Format_RGB32);
+  page.fill(0xFF808080u);
+  vgr::InitDeviceGCRect(&page, 2, 2, 0, 0, 25, 25);
+  const HDC device = CreateCurrentDeviceDC();
+  EXPECT_TRUE(MaskBlt(device, 0, 0, 21, 21, source, 0, 0, disc, 0, 0, kMaskCopyRop));
+  vgr::ReleaseResources();
+  vgr::DoneDeviceGC();
+  vgr::SetGContext(nullptr);
+  const QImage& shape = *GetBitmapImage(disc);
+  int inside = 0;
+  for (int y = 0; y < 21; ++y)
+    for (int x = 0; x < 21; ++x) {
+      const bool white = (shape.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+      inside += white;
+      EXPECT_EQ(white ? qRgb(255, 0, 0) : qRgb(128, 128, 128), Px(page, x + 2, y + 2)) << x << "," << y;
+    }
+  EXPECT_GT(inside, 250);  // about π · 10²
+  EXPECT_LT(inside, 441);
+  EXPECT_EQ(qRgb(255, 0, 0), Px(page, 12, 12));
+  EXPECT_EQ(qRgb(128, 128, 128), Px(page, 2, 2));  // a corner outside the disc
+  for (HDC dc : {source, dest, maskDc, device}) DeleteDC(dc);
+  for (HBITMAP b : {colours, mask, target, disc, red}) DeleteObject(b);
+}
+
+TEST_F(GdiDc, BlitsBetweenColourAndMonochromeGoByTheBackgroundAndTextColours) {
+  const HDC source = CreateCompatibleDC(nullptr);
+  const HBITMAP colours = TwoByTwo(Display());  // red, green / blue, white
+  SelectObject(source, colours);
+  EXPECT_EQ(0xFFFFFFu, GetBkColor(source));
+  EXPECT_EQ(0xFFFFFFu, SetBkColor(source, vgr::MakeRGB(0, 255, 0)));  // green becomes white
+  const HDC mono = CreateCompatibleDC(nullptr);
+  const HBITMAP bits = CreateBitmap(2, 2, 1, 1, nullptr);
+  SelectObject(mono, bits);
+  EXPECT_TRUE(BitBlt(mono, 0, 0, 2, 2, source, 0, 0, SRCCOPY));
+  const QImage& m = *GetBitmapImage(bits);
+  EXPECT_EQ(qRgb(0, 0, 0), Px(m, 0, 0));
+  EXPECT_EQ(qRgb(255, 255, 255), Px(m, 1, 0));
+  EXPECT_EQ(qRgb(0, 0, 0), Px(m, 0, 1));
+  EXPECT_EQ(qRgb(0, 0, 0), Px(m, 1, 1));
+
+  // Back into colour: white takes the destination's background, black its
+  // text colour.
+  const HDC dest = CreateCompatibleDC(nullptr);
+  const HBITMAP target = CreateCompatibleBitmap(nullptr, 2, 2);
+  SelectObject(dest, target);
+  SetBkColor(dest, vgr::MakeRGB(10, 20, 30));
+  EXPECT_EQ(0u, SetTextColor(dest, vgr::MakeRGB(200, 100, 50)));
+  EXPECT_EQ(vgr::MakeRGB(200, 100, 50), GetTextColor(dest));
+  EXPECT_TRUE(BitBlt(dest, 0, 0, 2, 2, mono, 0, 0, SRCCOPY));
+  const QImage& c = *GetBitmapImage(target);
+  EXPECT_EQ(qRgb(200, 100, 50), Px(c, 0, 0));
+  EXPECT_EQ(qRgb(10, 20, 30), Px(c, 1, 0));
+  EXPECT_EQ(CLR_INVALID, SetBkColor(nullptr, 0));
+  for (HDC dc : {source, mono, dest}) DeleteDC(dc);
+  for (HBITMAP b : {colours, bits, target}) DeleteObject(b);
+}
+
+TEST_F(GdiDc, TheWindowOriginAndTheExtentsMapLogicalCoordinatesOfTheBlits) {
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const struct {
+    int mode;
+    POINT windowOrg, viewportOrg;
+    SIZE windowExt, viewportExt;
+    POINT logical, device;
+  } cases[] = {
+      {MM_TEXT, {10, 5}, {0, 0}, {1, 1}, {1, 1}, {10, 5}, {0, 0}},
+      {MM_TEXT, {10, 5}, {3, 4}, {2, 2}, {1, 1}, {12, 9}, {5, 8}},  // extents unused
+      {MM_ANISOTROPIC, {0, 0}, {0, 0}, {200, 100}, {100, 300}, {50, 10}, {25, 30}},
+      {MM_ANISOTROPIC, {20, 0}, {1, 1}, {2, 2}, {1, -1}, {30, 4}, {6, -1}},
+      {MM_ISOTROPIC, {0, 0}, {0, 0}, {4, 4}, {1, 2}, {8, 8}, {2, 4}},
+  };
+  for (const auto& c : cases) {
+    SetMapMode(dc, c.mode);
+    ASSERT_TRUE(SetWindowOrgEx(dc, c.windowOrg.x, c.windowOrg.y, nullptr));
+    ASSERT_TRUE(SetViewportOrgEx(dc, c.viewportOrg.x, c.viewportOrg.y, nullptr));
+    ASSERT_TRUE(SetWindowExtEx(dc, c.windowExt.cx, c.windowExt.cy, nullptr));
+    ASSERT_TRUE(SetViewportExtEx(dc, c.viewportExt.cx, c.viewportExt.cy, nullptr));
+    POINT p[2] = {c.logical, c.logical};
+    ASSERT_TRUE(LPtoDP(dc, p, 2));
+    EXPECT_EQ(c.device.x, p[1].x) << c.mode << " " << c.logical.x;
+    EXPECT_EQ(c.device.y, p[1].y) << c.mode << " " << c.logical.y;
+  }
+  SIZE previous{};
+  EXPECT_TRUE(SetWindowExtEx(dc, 7, 8, &previous));
+  EXPECT_EQ(4, previous.cx);
+  SIZE ext{};
+  EXPECT_TRUE(GetWindowExtEx(dc, &ext));
+  EXPECT_EQ(8, ext.cy);
+  EXPECT_TRUE(GetViewportExtEx(dc, &ext));
+  EXPECT_EQ(2, ext.cy);
+  POINT org{};
+  EXPECT_TRUE(GetWindowOrgEx(dc, &org));
+  EXPECT_EQ(0, org.x);
+  EXPECT_FALSE(SetWindowExtEx(dc, 0, 1, nullptr));
+  EXPECT_FALSE(SetViewportExtEx(dc, 1, 0, nullptr));
+  EXPECT_FALSE(LPtoDP(nullptr, &org, 1));
+
+  // Blits: the destination's window origin moves where the pixels land;
+  // its extents scale the rectangle.
+  const HDC source = CreateCompatibleDC(nullptr);
+  const HBITMAP colours = TwoByTwo(Display());
+  SelectObject(source, colours);
+  const HDC dest = CreateCompatibleDC(nullptr);
+  const HBITMAP target = CreateCompatibleBitmap(nullptr, 6, 6);
+  SelectObject(dest, target);
+  FillSelected(dest, qRgb(128, 128, 128));
+  SetWindowOrgEx(dest, 10, 10, nullptr);
+  EXPECT_TRUE(BitBlt(dest, 10, 10, 2, 2, source, 0, 0, SRCCOPY));
+  const QImage& img = *GetBitmapImage(target);
+  EXPECT_EQ(qRgb(255, 0, 0), Px(img, 0, 0));
+  EXPECT_EQ(qRgb(255, 255, 255), Px(img, 1, 1));
+  SetWindowOrgEx(dest, 0, 0, nullptr);
+  SetMapMode(dest, MM_ANISOTROPIC);
+  SetWindowExtEx(dest, 1, 1, nullptr);
+  SetViewportExtEx(dest, 2, 2, nullptr);
+  EXPECT_TRUE(BitBlt(dest, 1, 1, 2, 2, source, 0, 0, SRCCOPY));  // device (2, 2) to (6, 6)
+  EXPECT_EQ(qRgb(255, 0, 0), Px(img, 2, 2));
+  EXPECT_EQ(qRgb(255, 0, 0), Px(img, 3, 3));
+  EXPECT_EQ(qRgb(0, 255, 0), Px(img, 4, 2));
+  EXPECT_EQ(qRgb(255, 255, 255), Px(img, 5, 5));
+  for (HDC d : {dc, source, dest}) DeleteDC(d);
+  for (HBITMAP b : {colours, target}) DeleteObject(b);
+}
+
+TEST_F(GdiDc, TheBatchLimitIsKeptAndFlushingAnswers) {
+  const DWORD first = GdiGetBatchLimit();
+  EXPECT_EQ(20u, first);
+  EXPECT_EQ(20u, GdiSetBatchLimit(1));
+  EXPECT_EQ(1u, GdiGetBatchLimit());
+  EXPECT_EQ(1u, GdiSetBatchLimit(0));
+  EXPECT_EQ(20u, GdiGetBatchLimit());
+  EXPECT_TRUE(GdiFlush());
+}
+
 }  // namespace gdi_dc_tests

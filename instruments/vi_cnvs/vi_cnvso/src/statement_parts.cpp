@@ -1,8 +1,15 @@
-// The mouse-shape table, the affine matrix and the base row sink.
+// The mouse-shape table, the affine matrix, the base row sink and the
+// editor's checks of expression texts.
 #include "vi_cnvso/statement_parts.h"
 
 #include <cstring>
 
+#include "qk/cp1250.h"
+#include "qk_comp/compiler.h"
+#include "qk_tool/expressions.h"
+#include "qk_vinst/error_record.h"
+#include "qk_vinst/instrument.h"
+#include "rtbase/str.h"
 #include "vi_cnvse/expressions.h"
 
 namespace vi_cnvso {
@@ -97,5 +104,46 @@ void MatrixApplyPoint(std::int32_t& x, std::int32_t& y, const TAffineMatrix* m) 
 }
 
 void CPropertyRowSink::AddRow(DWORD, DWORD, void*, DWORD, DWORD, const char*, DWORD, const char*) {}
+
+// --- Expression texts of the editor --------------------------------------------
+
+namespace {
+
+const char* const kExpectedConstant = "Očekáván konstatní výraz"_cz;
+
+bool Message(DWORD errHigh, char* err, const char* text) {
+  const DWORD high = errHigh < kCheckMessageHigh ? errHigh : kCheckMessageHigh;
+  rtbase::StrAssign(high, err, DWORD(std::strlen(text)), text);
+  return false;
+}
+
+}  // namespace
+
+bool CheckExpressionText(qk_vinst::CInstrument* instrument, DWORD high, const char* text, DWORD& type, DWORD errHigh,
+                         char* err) {
+  if (!instrument) return false;
+  qk_vinst::TErrorRecord error;
+  if (qk_tool::CheckExpressionString(high, text, type, instrument, error)) return true;
+  return Message(errHigh, err, error.Message);
+}
+
+bool ReadExpressionInfo(qk_vinst::CInstrument* instrument, DWORD high, const char* text, bool constantRequired,
+                        DWORD& info, DWORD errHigh, char* err) {
+  info = 0;
+  if (!instrument || !instrument->PCompiler) return false;
+  qk_expr::TExprTreeRecord* tree = nullptr;
+  DWORD type = qk_tool::kAnyExpressionType;
+  qk_vinst::TErrorRecord error;
+  if (!qk_tool::ReadExpressionString(high, text, instrument, instrument->PCompiler, tree, type, error)) {
+    if (tree) instrument->FreeExpression(tree);
+    return Message(errHigh, err, error.Message);
+  }
+  if (!tree) return false;
+  instrument->PCompiler->GetExpressionInfo(tree, info, instrument);
+  const bool constant = instrument->PCompiler->IsConstantExpression(tree);
+  instrument->FreeExpression(tree);
+  if (constantRequired && !constant) return Message(errHigh, err, kExpectedConstant);
+  return true;
+}
 
 }  // namespace vi_cnvso

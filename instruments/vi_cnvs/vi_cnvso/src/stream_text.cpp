@@ -15,11 +15,7 @@ using qk::DWORD;
 
 namespace {
 
-bool Remains(vstream::CStream& s, std::uint32_t n) {
-  const std::uint32_t pos = s.GetPos();
-  const std::uint32_t size = s.Size();
-  return pos <= size && size - pos >= n;
-}
+bool Remains(vstream::CStream& s, std::uint32_t n) { return StreamRemaining(s) >= n; }
 
 bool Skip(vstream::CStream& s, std::uint32_t n) {
   if (!Remains(s, n)) return false;
@@ -94,6 +90,19 @@ bool ReadStreamString(vstream::CStream& stream, DWORD version, DWORD high, char*
   if (!ReadBytes(stream, take, text)) return false;
   text[take] = '\0';
   return Skip(stream, length - take);
+}
+
+DWORD StreamRemaining(vstream::CStream& stream) {
+  const std::uint32_t pos = stream.GetPos();
+  const std::uint32_t size = stream.Size();
+  return pos <= size ? size - pos : 0;
+}
+
+bool ReadStreamWord(vstream::CStream& stream, DWORD& value) {
+  std::uint8_t b[4];
+  if (stream.RdBin(4, b, 4) != 4) return false;
+  value = DWORD(b[0]) | DWORD(b[1]) << 8 | DWORD(b[2]) << 16 | DWORD(b[3]) << 24;
+  return true;
 }
 
 bool SkipStreamString(vstream::CStream& stream) {

@@ -19,10 +19,25 @@
 // shows it.
 //
 // Memory contexts hold one selected bitmap (a 1 x 1 black one at first)
-// and a palette; BitBlt and StretchBlt copy from a memory context into
-// another or into the layer's current device (CreateCurrentDeviceDC): the
-// window image being painted or the page of a print job. The display is
+// and a palette; BitBlt, StretchBlt and MaskBlt copy from a memory context
+// into another or into the layer's current device (CreateCurrentDeviceDC):
+// the window image being painted or the page of a print job. The display is
 // true colour, so logical palettes are accepted and change no pixel.
+//
+// Monochrome bitmaps (CreateBitmap with one plane of one bit) hold black
+// and white; a pixel drawn into one in another colour counts as white when
+// its brightness is at least half. A blit from colour into monochrome
+// makes the source context's background colour white and every other
+// colour black; a blit from monochrome into colour makes white the
+// destination's background colour and black its text colour.
+//
+// A context maps logical coordinates to device pixels: device = (logical -
+// window origin) · viewport extent / window extent + viewport origin, with
+// the extents used in MM_ANISOTROPIC and MM_ISOTROPIC (as given, not
+// adjusted to square pixels) and 1 : 1 otherwise. The blits map their
+// destination rectangle through the destination context and the source
+// position through the source context. Drawing with vgr into a selected
+// bitmap's image is in pixels and does not look at the mapping.
 //
 // Threads: any thread; the objects are shared through the handle table.
 // Blits into the current device belong to the GUI thread, like every
@@ -157,10 +172,21 @@ qk::BOOL DeleteObject(HGDIOBJ object);
 qk::BOOL DeleteDC(HDC dc);
 
 // --- Memory contexts and blits ------------------------------------------------------
-// Mapping modes (only the mode is kept: coordinates are always pixels).
+// Mapping modes: MM_TEXT maps by the origins alone, the two others by the
+// extents as well.
 inline constexpr int MM_TEXT = 1;
+inline constexpr int MM_ISOTROPIC = 7;
+inline constexpr int MM_ANISOTROPIC = 8;
 // Raster operation of the blits: the source is copied.
 inline constexpr qk::DWORD SRCCOPY = 0x00CC0020;
+// The one operation of MaskBlt: the source where the mask is white, the
+// destination left where it is black.
+inline constexpr qk::DWORD kMaskCopyRop = 0xAACC0020;
+
+struct SIZE {
+  qk::LONG cx;
+  qk::LONG cy;
+};
 
 struct PALETTEENTRY {
   std::uint8_t peRed;
@@ -198,6 +224,12 @@ int SetMapMode(HDC dc, int mode);
 // context is not used; null is allowed). Null with ERROR_INVALID_PARAMETER
 // for a side of 0 or less or above 65535.
 HBITMAP CreateCompatibleBitmap(HDC dc, int w, int h);
+// A bitmap of w x h pixels from rows of planes x bitsPerPixel bits, each
+// row padded to 16 bits, top row first (null bits: black). Only one plane
+// of one bit is made (a monochrome bitmap, bit 1 white); null with
+// ERROR_INVALID_PARAMETER otherwise or for a side of 0 or less or above
+// 65535.
+HBITMAP CreateBitmap(int w, int h, qk::UINT planes, qk::UINT bitsPerPixel, const void* bits);
 // The picture of the bitmap selected into a memory context, to draw into
 // with vgr::InitDeviceGC; null for a bad handle or another kind of
 // context. Valid while the bitmap stays selected there.
@@ -217,6 +249,39 @@ int GetStretchBltMode(HDC dc);
 qk::BOOL BitBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, qk::DWORD rop);
 qk::BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
                     qk::DWORD rop);
+// Copies as BitBlt where the monochrome mask (its pixel (mx, my) under the
+// destination's (x, y)) is white and leaves the destination where it is
+// black. Only kMaskCopyRop. Without a mask it is BitBlt with SRCCOPY.
+// FALSE as BitBlt, and for a mask that is not a monochrome bitmap or does
+// not cover the rectangle.
+qk::BOOL MaskBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, HBITMAP mask, int mx, int my,
+                 qk::DWORD rop);
+// Background and text colours of a context (for the monochrome
+// conversions of the blits); both start at white and black. The setters
+// give the previous colour, CLR_INVALID for a bad handle.
+inline constexpr vgr::TColor CLR_INVALID = 0xFFFFFFFF;
+vgr::TColor SetBkColor(HDC dc, vgr::TColor color);
+vgr::TColor GetBkColor(HDC dc);
+vgr::TColor SetTextColor(HDC dc, vgr::TColor color);
+vgr::TColor GetTextColor(HDC dc);
+// The mapping of a context (see the opening comment); each setter gives
+// the previous value when previous is not null; FALSE for a bad handle and
+// for an extent of 0.
+qk::BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous);
+qk::BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous);
+qk::BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* previous);
+qk::BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE* previous);
+qk::BOOL GetWindowOrgEx(HDC dc, POINT* origin);
+qk::BOOL GetWindowExtEx(HDC dc, SIZE* extent);
+qk::BOOL GetViewportExtEx(HDC dc, SIZE* extent);
+// Maps count points from logical to device coordinates in place.
+qk::BOOL LPtoDP(HDC dc, POINT* points, int count);
+// The batch of drawing calls a thread keeps before it is flushed: drawing
+// here is never batched, so these only keep the limit (20 at first; 0
+// sets the default) and answer.
+qk::DWORD GdiGetBatchLimit();
+qk::DWORD GdiSetBatchLimit(qk::DWORD limit);  // the previous limit
+qk::BOOL GdiFlush();
 // A logical palette; null for a null block, another version or no entries.
 HGDIOBJ CreatePalette(const LOGPALETTE* palette);
 // Selects a palette (the background flag is not used); gives the previous.

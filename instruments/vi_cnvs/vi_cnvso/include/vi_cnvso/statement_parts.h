@@ -1,16 +1,23 @@
 // Pieces every drawing object shares outside its attribute record: the
 // mouse-shape table of the object block, the 2D affine matrix of the
-// polyline family and the receiver of inspector rows.
+// polyline family, the receiver of inspector rows and the drawing editor's
+// checks of expression texts.
 //
 // Ownership: the table is static; matrices and sinks belong to the
-// caller. Threads: any (no shared state). Errors: lookups answer false
-// for unknown names and indexes; the matrix functions do nothing for a
-// null matrix.
+// caller; the expression checks free what they compile. Threads: any (no
+// shared state), the expression checks the instrument's. Errors: lookups
+// answer false for unknown names and indexes; the matrix functions do
+// nothing for a null matrix; the expression checks answer false with the
+// compiler's message in the caller's buffer.
 #pragma once
 
 #include <cstdint>
 
 #include "qk/types.h"
+
+namespace qk_vinst {
+class CInstrument;
+}
 
 namespace vi_cnvso {
 
@@ -67,5 +74,19 @@ class CPropertyRowSink {
   virtual void AddRow(DWORD rowId, DWORD valueKind, void* value, DWORD reserved, DWORD captionLength,
                       const char* caption, DWORD hintLength, const char* hint);
 };
+
+// --- Expression texts of the editor --------------------------------------------
+
+// The longest message the checks leave.
+inline constexpr DWORD kCheckMessageHigh = 511;
+
+// Whether the text is an expression of the instrument; type in: the type
+// wanted (13 any), out: the type it has.
+bool CheckExpressionText(qk_vinst::CInstrument* instrument, DWORD high, const char* text, DWORD& type, DWORD errHigh,
+                         char* err);
+// The compiler's information bits of the text's expression; with
+// constantRequired only a constant expression passes.
+bool ReadExpressionInfo(qk_vinst::CInstrument* instrument, DWORD high, const char* text, bool constantRequired,
+                        DWORD& info, DWORD errHigh, char* err);
 
 }  // namespace vi_cnvso

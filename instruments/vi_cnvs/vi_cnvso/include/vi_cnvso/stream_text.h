@@ -1,4 +1,4 @@
-// Strings of the drawing stream: a 32-bit length and the bytes, or, for a
+// Strings and words of the drawing stream: a 32-bit length and the bytes, or, for a
 // text with bytes of 0x80 and above, the wide mark and UTF-16 code units;
 // streams of the old versions hold the length and the bytes only.
 //
@@ -25,5 +25,10 @@ bool WriteStreamString(vstream::CStream& stream, qk::DWORD high, const char* tex
 bool ReadStreamString(vstream::CStream& stream, qk::DWORD version, qk::DWORD high, char* text);
 // Skips one string: its 32-bit length and that many bytes.
 bool SkipStreamString(vstream::CStream& stream);
+
+// Bytes between the position and the end (0 past the end).
+qk::DWORD StreamRemaining(vstream::CStream& stream);
+// One little-endian 32-bit word; false on a short read.
+bool ReadStreamWord(vstream::CStream& stream, qk::DWORD& value);
 
 }  // namespace vi_cnvso

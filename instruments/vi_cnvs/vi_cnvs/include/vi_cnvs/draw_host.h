@@ -1,0 +1,69 @@
+// What the object model asks of the draw instrument that owns its objects:
+// the object expression table, the colour table with its named colours and
+// the indented line writer of the source. The draw instrument class derives
+// from CDrawHost.
+//
+// Ownership: the host does not own the expression table (the instrument
+// that creates it does); the colour table's entries belong to the host and
+// are ended with ClearColorTable (each entry's changes released through
+// the expression table). Threads: the thread that compiles and runs the
+// instrument; no lock. Errors: lookups answer false, CopyTableColorByName
+// with "Neexistující barva (name)" in the caller's buffer.
+#pragma once
+
+#include "qk/types.h"
+#include "qk_vinst/instrument.h"
+#include "utilkit/list.h"
+#include "vi_cnvso/colors.h"
+
+namespace vi_cnvse {
+class CDrawExpressions;
+}
+
+namespace vi_cnvs {
+
+using qk::DWORD;
+using qk::INT;
+
+// Characters of a colour name.
+inline constexpr DWORD kColorNameHigh = 79;
+// Blanks at most before a written line, and the longest line.
+inline constexpr INT kIndentMax = 128;
+inline constexpr DWORD kWrittenLineHigh = 8191;
+// Flag bit of an entry that came with an embedded library drawing.
+inline constexpr DWORD kLibraryEntry = 1u << 0;
+
+// One named colour of the table.
+class CDrawColorEntry : public vlist::CListElem {
+ public:
+  DWORD Flags = 0;
+  char Name[kColorNameHigh + 1] = "";
+  vi_cnvso::CColorRecord Record;
+};
+
+class CDrawHost : public qk_vinst::CInstrument {
+ public:
+  vi_cnvse::CDrawExpressions* Expressions = nullptr;  // not owned
+  vlist::CList* ColorTable = nullptr;                  // of CDrawColorEntry; owned, made on demand
+  INT Indentation = 0;
+
+  // Appends an entry and gives it (its record empty, colour 0xFFFFFF).
+  CDrawColorEntry* AddColorEntry(DWORD nameHigh, const char* name);
+  void ClearColorTable();
+
+  // Copies the named entry's record onto the target (CopyTo with this
+  // instrument, which links the target to the entry).
+  bool CopyTableColorByName(DWORD nameHigh, const char* name, vi_cnvso::CColorRecord* target, DWORD errHigh,
+                            char* err);
+  // The name of the entry the record was copied from, while the table
+  // still holds that entry; otherwise an empty name and false.
+  bool GetTableColorName(const vi_cnvso::CColorRecord* record, DWORD high, char* name);
+  bool IsColorEntry(const CDrawColorEntry* entry) const;
+
+  // One line of the source, after min(indentation, 128) blanks.
+  void WriteIndentedLine(DWORD high, const char* text);
+  // Indentation += delta, never below 0.
+  void AdjustIndent(INT delta);
+};
+
+}  // namespace vi_cnvs
