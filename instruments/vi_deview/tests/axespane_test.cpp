@@ -21,15 +21,6 @@ namespace {
 
 using namespace vchart;
 
-// A view that keeps the command codes it receives.
-class CRecorder : public view::CView {
- public:
-  void ReceiveEvent(vcore::TEvent* event) override {
-    if ((event->Kind & vcore::evAnyCommand) != 0) Codes.push_back(event->Code);
-  }
-  std::vector<DWORD> Codes;
-};
-
 // A pane that keeps the commands its scroller gives it.
 class CRecordingPane : public CAxesPane {
  public:
@@ -104,7 +95,7 @@ class AxesPane : public ::testing::Test {
   }
   view::CBackground bg;
   CChart chart;
-  CRecorder receiver;
+  chart_test::CCommandRecorder receiver;
   vwin::CWindow* win = nullptr;
   CRecordingPane* pane = nullptr;
 };

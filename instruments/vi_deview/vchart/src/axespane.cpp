@@ -74,25 +74,13 @@ void CAxisScroller::NewRect(const view::TRect& rect) {
     Buttons[i].Rect = vertical ? view::TRect{0, at[i], Rect.w, e} : view::TRect{at[i], 0, e, Rect.h};
 }
 
-void CAxisScroller::PaintButton(INT i) {
-  const TButton& b = Buttons[i];
-  PaintIconButton(*this, b.Rect, b.Pressed, b.Enabled ? Icons[i] : GrayIcons[i]);
-}
-
 void CAxisScroller::PaintView() {
   if ((State & view::sfPrinting) != 0) return;
   vgr::ShadedFrameFill(0, 0, Rect.w, Rect.h, vcore::HeightOfFrame);
-  for (INT i = 0; i < kButtons; ++i) PaintButton(i);
+  for (INT i = 0; i < kButtons; ++i) PaintIconButton(*this, Buttons[i], Icons[i], GrayIcons[i]);
 }
 
-void CAxisScroller::SetPressed(INT i, bool on) {
-  if (Buttons[i].Pressed == on) return;
-  Buttons[i].Pressed = on;
-  if (InitGC()) {
-    PaintButton(i);
-    DoneGC();
-  }
-}
+void CAxisScroller::SetPressed(INT i, bool on) { SetIconButtonPressed(*this, Buttons[i], on, Icons[i], GrayIcons[i]); }
 
 void CAxisScroller::PressButton(INT button) { SetPressed(button, true); }
 void CAxisScroller::ReleaseButton(INT button) { SetPressed(button, false); }

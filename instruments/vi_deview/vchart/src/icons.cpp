@@ -28,7 +28,10 @@ void FreeChartIcons(INT count, vgr::TIcon* normal, vgr::TIcon* gray) {
   for (INT k = 0; k < count; ++k) vgr::DoneIcons(normal[k], gray[k]);
 }
 
-void PaintIconButton(view::CView& view, const view::TRect& r, bool pressed, vgr::TIcon icon) {
+void PaintIconButton(view::CView& view, const TIconButton& button, vgr::TIcon normal, vgr::TIcon gray) {
+  const view::TRect& r = button.Rect;
+  const bool pressed = button.Pressed;
+  const vgr::TIcon icon = button.Enabled ? normal : gray;
   vgr::TGContext* saved = vgr::GetPGraphicsContext();
   vgr::TGContext look = *view.GetPGContext(pressed ? vcont::gckRaisedPressed : vcont::gckRaised);
   vgr::SetGContext(&look);
@@ -37,6 +40,14 @@ void PaintIconButton(view::CView& view, const view::TRect& r, bool pressed, vgr:
   const INT k = pressed ? 1 : 0;
   vgr::PutIcon((r.w - kButtonIconSide) / 2 + r.x + k, (r.h - kButtonIconSide) / 2 + r.y + k, icon);
   vgr::SetGContext(saved);
+}
+
+void SetIconButtonPressed(view::CView& view, TIconButton& button, bool on, vgr::TIcon normal, vgr::TIcon gray) {
+  if (button.Pressed == on) return;
+  button.Pressed = on;
+  if (!view.InitGC()) return;
+  PaintIconButton(view, button, normal, gray);
+  view.DoneGC();
 }
 
 }  // namespace vchart

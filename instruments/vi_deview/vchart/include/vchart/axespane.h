@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "vchart/chart.h"
+#include "vchart/icons.h"
 #include "vchart/plot.h"
 #include "views/vview.h"
 
@@ -38,12 +39,7 @@ class CAxisScroller : public view::CView {
   void PressButton(INT button);
   void ReleaseButton(INT button);
 
-  struct TButton {
-    bool Pressed = false;
-    bool Enabled = false;
-    view::TRect Rect;
-    DWORD Command = 0;
-  };
+  using TButton = TIconButton;
   static constexpr INT kButtons = 4;
 
   CChart* Chart = nullptr;
@@ -53,7 +49,6 @@ class CAxisScroller : public view::CView {
   vgr::TIcon GrayIcons[kButtons] = {};
 
  private:
-  void PaintButton(INT button);
   void SetPressed(INT button, bool on);
   INT ButtonAt(INT x, INT y) const;
   void Send(DWORD kind, DWORD command);

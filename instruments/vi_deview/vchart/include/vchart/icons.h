@@ -35,9 +35,22 @@ inline constexpr INT kButtonIconSide = 10;
 void LoadChartIcons(DWORD first, INT count, vgr::TIcon* normal, vgr::TIcon* gray);
 void FreeChartIcons(INT count, vgr::TIcon* normal, vgr::TIcon* gray);
 
-// One icon button of a view at r: raised (context 31, border kind 4) or
-// pressed (context 32, kind 5, the icon one pixel further right and down);
-// the icon centred as a 10-pixel one. Paints into the view's open context.
-void PaintIconButton(view::CView& view, const view::TRect& r, bool pressed, vgr::TIcon icon);
+// One icon button of a view: its state, its place in the view and the
+// command it gives (a held button of the time scroll bar gives Repeat).
+struct TIconButton {
+  bool Pressed = false;
+  bool Enabled = false;
+  view::TRect Rect;
+  DWORD Command = 0;
+  DWORD Repeat = 0;
+};
+
+// Paints a button raised (context 31, border kind 4) or pressed (context
+// 32, kind 5, the icon one pixel further right and down), with the normal
+// icon when it is enabled, else the grey one, centred as a 10-pixel one.
+// Paints into the view's open context.
+void PaintIconButton(view::CView& view, const TIconButton& button, vgr::TIcon normal, vgr::TIcon gray);
+// Sets the pressed flag and, when it changed, repaints the button now.
+void SetIconButtonPressed(view::CView& view, TIconButton& button, bool on, vgr::TIcon normal, vgr::TIcon gray);
 
 }  // namespace vchart
