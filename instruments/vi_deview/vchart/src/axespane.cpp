@@ -91,13 +91,7 @@ INT CAxisScroller::ButtonAt(INT x, INT y) const {
   return -1;
 }
 
-void CAxisScroller::Send(DWORD kind, DWORD command) {
-  vcore::TEvent e;
-  e.Kind = kind;
-  e.Code = command;
-  e.Data = this;
-  Receiver->ReceiveEvent(&e);
-}
+void CAxisScroller::Send(DWORD kind, DWORD command) { SendChartCommand(Receiver, kind, command, this); }
 
 void CAxisScroller::UpdateEnabled() {
   if (Chart != nullptr && Chart->Axes != nullptr) {
@@ -317,13 +311,7 @@ void CAxesPane::Layout() {
   if (Chart->MainAxis != nullptr) Chart->MainAxis->Layout(across, !vertical);
   if (Stacked()) LayoutStacked(across);
   else LayoutSideBySide(across, vertical ? t : 0);
-  if (had != (Scroller != nullptr) && Receiver != nullptr) {
-    vcore::TEvent e;
-    e.Kind = vcore::evBroadcast;
-    e.Code = kCmdAxesScroller;
-    e.Data = this;
-    Receiver->ReceiveEvent(&e);
-  }
+  if (had != (Scroller != nullptr)) SendChartCommand(Receiver, vcore::evBroadcast, kCmdAxesScroller, this);
 }
 
 void CAxesPane::Relayout() {

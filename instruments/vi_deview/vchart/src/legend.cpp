@@ -274,13 +274,7 @@ void CLegendView::ReceiveEvent(vcore::TEvent* event) {
       e->Series->Visible = e->Series->Visible != 0 ? 0 : 1;
       if (Chart->BrowseMode != 0) Chart->UpdateCursorValues(true);
       InvalidateView();
-      if (Receiver != nullptr) {
-        vcore::TEvent c;
-        c.Kind = vcore::evBroadcast;
-        c.Code = kCmdLegendToggled;
-        c.Data = this;
-        Receiver->ReceiveEvent(&c);
-      }
+      SendChartCommand(Receiver, vcore::evBroadcast, kCmdLegendToggled, this);
       return;
     }
   }

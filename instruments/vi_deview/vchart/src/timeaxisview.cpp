@@ -210,12 +210,14 @@ double ShownTime(const CChart& chart, double jd) { return jd - chart.ZoneBias();
 
 }  // namespace
 
-void TimeText(const CChart& chart, double jd, bool date, DWORD high, char* text) {
-  const CTimeAxis& ta = chart.TimeAxis;
-  char mask[sizeof ta.DateMask + 1] = {};
-  if (date) vchtool::SetText(mask, ta.DateMask);
-  else vchtool::SetText(mask, ta.TimeMask);
+void ChartTimeText(const CChart& chart, const char (&picture)[256], double jd, bool date, DWORD high, char* text) {
+  char mask[sizeof picture + 1] = {};
+  vchtool::SetText(mask, picture);
   if (!vchtool::FormatDateTime(mask, ShownTime(chart, jd), date ? 1 : 0, date ? 0 : 1, high, text)) text[0] = 0;
+}
+
+void TimeText(const CChart& chart, double jd, bool date, DWORD high, char* text) {
+  ChartTimeText(chart, date ? chart.TimeAxis.DateMask : chart.TimeAxis.TimeMask, jd, date, high, text);
 }
 
 // --- The cursor time box -------------------------------------------------------------------

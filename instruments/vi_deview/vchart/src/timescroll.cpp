@@ -182,13 +182,7 @@ void CTimeScrollBar::MoveThumb(INT button) {
 
 void CTimeScrollBar::Send(DWORD command) {
   view::CEventHandler* target = Receiver != nullptr ? static_cast<view::CEventHandler*>(Receiver) : Owner;
-  if (target == nullptr) return;
-  vcore::TEvent e;
-  e.Kind = vcore::evBroadcast;
-  e.Code = command;
-  e.Info = std::uint32_t(Position());
-  e.Data = this;
-  target->ReceiveEvent(&e);
+  SendChartCommand(target, vcore::evBroadcast, command, this, DWORD(Position()));
 }
 
 void CTimeScrollBar::PaintButton(INT b) { PaintIconButton(*this, Buttons[b], Icons[b], GrayIcons[b]); }

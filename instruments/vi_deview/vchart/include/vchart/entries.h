@@ -3,9 +3,21 @@
 // or ended. GUI thread only; no errors.
 #pragma once
 
+#include "qk/types.h"
 #include "utilkit/list.h"
 
 namespace vchart {
+
+// Kinds of the entries: a spacer (half a line in the legend, a line in the
+// values window), a short rule, a full-width rule, the cursor's date and
+// time lines (values window), a series line, an axis heading.
+inline constexpr qk::INT kEntrySpacer = 1;
+inline constexpr qk::INT kEntryShortRule = 2;
+inline constexpr qk::INT kEntryRule = 3;
+inline constexpr qk::INT kEntryDate = 4;
+inline constexpr qk::INT kEntryTime = 5;
+inline constexpr qk::INT kEntrySeries = 6;
+inline constexpr qk::INT kEntryHeading = 7;
 
 // Entry is a final record type (it is freed as itself).
 template <class Entry>

@@ -20,12 +20,6 @@
 
 namespace vchart {
 
-// Kinds of legend entries.
-inline constexpr INT kEntrySpacer = 1;
-inline constexpr INT kEntryShortRule = 2;
-inline constexpr INT kEntryRule = 3;
-inline constexpr INT kEntrySeries = 6;
-inline constexpr INT kEntryHeading = 7;
 // Legend style bits.
 inline constexpr DWORD kLegendChecks = 0x1;
 inline constexpr DWORD kLegendColours = 0x2;

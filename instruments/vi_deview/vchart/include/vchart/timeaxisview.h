@@ -28,8 +28,11 @@ inline constexpr DWORD kTimeContentStampDate = 0x8;
 // Ticks of the time axis view.
 inline constexpr INT kTimeTick = 6;
 
-// The date (date true) or the time of jd by the time axis's masks, local
-// time by the chart's zone; an empty text when it does not fit.
+// The date (date true) or the time of jd by a picture (an empty one gives
+// the default form), local time by the chart's zone; an empty text when
+// it does not fit.
+void ChartTimeText(const CChart& chart, const char (&picture)[256], double jd, bool date, DWORD high, char* text);
+// The same by the time axis's date or time mask.
 void TimeText(const CChart& chart, double jd, bool date, DWORD high, char* text);
 
 class CCursorTimeBox : public view::CView {
