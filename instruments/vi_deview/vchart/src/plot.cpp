@@ -474,7 +474,8 @@ struct TPlotPainter {
       if (Extents()) ExtentLine(cur, c);
       // The first sample of a buffer without a summary has nothing to join.
       if (s.CursorPredecessor(prev) && !prev.IsEmpty() && prev.X != kNoPoint) Segment(s, prev, cur);
-    } while (s.CursorNext());
+      // The range ends with the first sample at or after the clip's end.
+    } while (s.Cursor < st.Last && s.CursorNext());
     s.Cursor = st.SavedCursor;
   }
 
@@ -491,13 +492,17 @@ struct TPlotPainter {
       if (!s.CursorSample(cur)) break;
       Marker(st.SeriesIndex, cur.X, ValuePixel(cur), c);
       if (Extents()) ExtentLine(cur, c);
-    } while (!one && s.CursorNext());
+    } while (!one && s.Cursor < st.Last && s.CursorNext());
     s.Cursor = st.SavedCursor;
   }
 
   void Series() {
     const DWORD type = Type();
     if (type == kChartMarker || type == kChartLineMarker) st.Start -= st.Margin / 2;
+    // Markers and gap marks reach beyond their sample: the samples up to a
+    // marker's margin outside the clip are drawn too.
+    st.Start -= kMarkerMargin;
+    st.End += kMarkerMargin;
     if (type == kChartMarker) ForEachSeries([&](CSeries& s) { MarkerPass(s); });
     else if (type == kChartLine || type == kChartLineMarker || type == kChartStairs)
       ForEachSeries([&](CSeries& s) { SegmentPass(s); });
