@@ -29,8 +29,6 @@ constexpr std::uint32_t kWheelDeltaOffset = 0;
 // A held button repeats kind 64 first after this delay, then at this period.
 constexpr int kHeldDelayMs = 400;
 constexpr int kHeldPeriodMs = 50;
-// At most this many areas of one flush are painted each on its own.
-constexpr std::size_t kSeparateAreas = 8;
 
 std::map<const CView*, std::unique_ptr<TopWindow>>& Tops() {
   static auto* m = new std::map<const CView*, std::unique_ptr<TopWindow>>;  // GUI thread
@@ -280,24 +278,11 @@ void FlushTop(CView* view) {
     std::vector<QRect> dirty;
     dirty.swap(t->dirty);
     QRect all;
-    std::int64_t covered = 0;
-    for (const QRect& r : dirty) {
-      all = all.united(r);
-      covered += std::int64_t(r.width()) * r.height();
-    }
+    for (const QRect& r : dirty) all = all.united(r);
     // The area in the top view's own coordinates (its client area's origin).
     std::int32_t cx = 0, cy = 0;
     view->GetClientOffset(cx, cy);
-    // Areas far apart (a scrolled strip and the opposite edge) are painted
-    // each on its own; areas that together fill most of their bounds, as
-    // one.
-    const bool apart = dirty.size() > 1 && dirty.size() <= kSeparateAreas &&
-                       2 * covered < std::int64_t(all.width()) * all.height();
-    if (apart) {
-      for (const QRect& r : dirty) view->PaintWindow(TRect{r.x() - cx, r.y() - cy, r.width(), r.height()});
-    } else {
-      view->PaintWindow(TRect{all.x() - cx, all.y() - cy, all.width(), all.height()});
-    }
+    view->PaintWindow(TRect{all.x() - cx, all.y() - cy, all.width(), all.height()});
     if (t->widget) t->widget->update(all);
   }
 }

@@ -442,36 +442,6 @@ TEST_F(Views, ShiftViewMovesTheShownPixels) {
   EXPECT_NE(0x010203u, at(45));  // uncovered and painted again
 }
 
-// Areas invalidated far apart are painted each on its own: what lies
-// between them is left as it is (a scroll paints its strip, not the view).
-TEST_F(Views, AreasFarApartArePaintedEachOnItsOwn) {
-  Scene s;
-  (void)vtest::WindowImage(&s.win);
-  ASSERT_TRUE(s.under.InitGC());
-  vgr::SetGCPaperColor(vgr::MakeRGB(1, 2, 3));
-  vgr::Rectangle(0, 0, 60, 60);  // over the whole view, as no paint of its own draws
-  vgr::SetGCPaperColor(vgr::MakeRGB(0, 160, 0));  // its own paper again
-  s.under.DoneGC();
-  s.under.InvalidateRect(TRect{0, 0, 4, 60});
-  s.under.InvalidateRect(TRect{56, 0, 4, 60});
-  // Above the disabled view that stands over its middle.
-  const QImage img = vtest::WindowImage(&s.win);
-  const auto at = [&](std::int32_t ux) { return img.pixel(s.X(190 + ux), s.Y(10 + 5)) & 0xFFFFFF; };
-  EXPECT_NE(0x010203u, at(1));   // painted again
-  EXPECT_NE(0x010203u, at(58));
-  EXPECT_EQ(0x010203u, at(30));  // not touched
-  // Areas that fill most of their bounds are painted as one.
-  ASSERT_TRUE(s.under.InitGC());
-  vgr::SetGCPaperColor(vgr::MakeRGB(1, 2, 3));
-  vgr::Rectangle(0, 0, 60, 60);
-  vgr::SetGCPaperColor(vgr::MakeRGB(0, 160, 0));
-  s.under.DoneGC();
-  s.under.InvalidateRect(TRect{0, 0, 30, 60});
-  s.under.InvalidateRect(TRect{32, 0, 28, 60});
-  const QImage whole = vtest::WindowImage(&s.win);
-  EXPECT_NE(0x010203u, whole.pixel(s.X(190 + 31), s.Y(10 + 5)) & 0xFFFFFF);
-}
-
 TEST_F(Views, OffXorRectTakesAwayTrackingRectanglesCrossingAnArea) {
   Scene s;
   const QImage before = vtest::WindowImage(&s.win);
