@@ -627,13 +627,15 @@ void CPlotView::ScrollPlot(INT delta) {
     return;
   }
   // With the grid under the series the curves cover the border, so the two
-  // end lines are painted as a whole paint paints them.
-  if (vertical) {
-    InvalidateRect(view::TRect{0, 0, Rect.w, 1});
-    InvalidateRect(view::TRect{0, Rect.h - 1, Rect.w, 1});
-  } else {
-    InvalidateRect(view::TRect{0, 0, 1, Rect.h});
-    InvalidateRect(view::TRect{Rect.w - 1, 0, 1, Rect.h});
+  // end lines are painted as a whole paint paints them, each at once within
+  // its own line (left to a later paint, they would join the uncovered
+  // strip into one area as wide as the plot).
+  const view::TRect ends[2] = {vertical ? view::TRect{0, 0, Rect.w, 1} : view::TRect{0, 0, 1, Rect.h},
+                               vertical ? view::TRect{0, Rect.h - 1, Rect.w, 1} : view::TRect{Rect.w - 1, 0, 1, Rect.h}};
+  for (const view::TRect& r : ends) {
+    if (!InitGCRect(r)) continue;
+    PaintView();
+    DoneGC();
   }
 }
 
