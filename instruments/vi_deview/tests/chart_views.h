@@ -1,10 +1,13 @@
-// What the chart view tests share: the framework started offscreen in UTC.
+// What the chart view tests share: the framework started offscreen in UTC,
+// and a receiver that keeps the commands it gets.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
+#include "views/vcore.h"
 #include "views/vview.h"
 
 namespace chart_test {
@@ -19,5 +22,14 @@ inline void StartViews() {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ASSERT_TRUE(view::Init_());
 }
+
+// A view that keeps the codes of the commands it receives.
+class CCommandRecorder : public view::CView {
+ public:
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if ((event->Kind & vcore::evAnyCommand) != 0) Codes.push_back(event->Code);
+  }
+  std::vector<std::uint32_t> Codes;
+};
 
 }  // namespace chart_test

@@ -1,11 +1,13 @@
-// The label view: its size from the text, its frame and colours, inverted
-// by Toggle, and a text longer than it keeps.
+// The chart library's small views: the label view (its size from the
+// text, its frame and colours, inverted by Toggle, a text longer than it
+// keeps) and a node view bound to a chart.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "chart_views.h"
 #include "vchart/label.h"
+#include "vchart/nodeview.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
 
@@ -51,6 +53,22 @@ TEST_F(Label, TextIsCutAtItsCapacity) {
   const std::string long_text(400, 'x');
   label.SetText(400, long_text.c_str());
   EXPECT_EQ(255u, std::string(label.Text).size());
+}
+
+TEST_F(Label, ChartNodeViewKeepsItsChartAndMarksIt) {
+  vchart::CChart chart;
+  chart.Init();
+  chart.ViewFlags = 0x4;
+  vchart::CChartNodeView view;
+  vchart::InitChartNodeView(&view, view::TRect{3, 4, 50, 60}, &chart);
+  EXPECT_EQ(&chart, view.Chart);
+  EXPECT_EQ(0x5u, chart.ViewFlags);
+  EXPECT_EQ(50, view.Rect.w);
+  EXPECT_EQ(4, view.Rect.y);
+  vchart::CChartNodeView unbound;
+  vchart::InitChartNodeView(&unbound, view::TRect{0, 0, 1, 1}, nullptr);
+  EXPECT_EQ(nullptr, unbound.Chart);
+  chart.Done();
 }
 
 }  // namespace

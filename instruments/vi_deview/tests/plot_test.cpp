@@ -16,6 +16,7 @@
 #include "vchart/commands.h"
 #include "vchart/plot.h"
 #include "views/vcore.h"
+#include "views/vprint_image.h"
 #include "views/vtest.h"
 #include "views/vview.h"
 #include "views/vwin.h"
@@ -226,6 +227,27 @@ TEST_F(Plot, ScrollStepEqualsAFullRepaint) {
       EXPECT_TRUE(vtest::SameImage(scrolled, full, 0, 0.0, &differ)) << differ << " pixels";
     }
   }
+}
+
+// Printed at 600 dots per inch: the plot of 200 x 100 points on a page
+// of its own, lines and marks in printing units.
+TEST_F(Plot, PrintedAt600DotsPerInch) {
+  chart.Options.ChartType = kChartLineMarker;
+  chart.Options.GapStyle = kGapMarks;
+  Fill(200, 100);
+  plot = new CPlotView(&chart, chart.MainAxis);
+  plot->Init(view::TRect{0, 0, 200, 100});
+  QImage page(200 * 600 / 72 + 1, 100 * 600 / 72 + 1, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  ASSERT_TRUE(vgr::BeginImagePrintJob(&page, 600));
+  vgr::SetPrintOrigin(0, 0);
+  const vgr::TContextHold hold = vgr::EnterPaintContext(plot->GetPGContext(plot->GCKind));
+  plot->SetPrinting(true);
+  plot->PaintView();
+  plot->SetPrinting(false);
+  vgr::LeavePaintContext(hold);
+  ASSERT_TRUE(vgr::EndPrintJob());
+  ExpectGolden("plot_print_600dpi", page);
 }
 
 TEST_F(Plot, RewindAndForwardSetEveryCursor) {

@@ -1,5 +1,5 @@
-// Print jobs: a PDF file in place of a printer, its page as the drawing
-// device, display units (points) against device pixels, and the printing of
+// Print jobs: a PDF file in place of a printer, or an image at a
+// resolution of its own, its page as the drawing device, display units (points) against device pixels, and the printing of
 // views (CView::Print and DoPrint).
 #include <QFile>
 #include <QPageLayout>
@@ -19,6 +19,7 @@
 #include "qt_text.h"
 #include "view_internal.h"
 #include "views/vgr.h"
+#include "views/vprint_image.h"
 #include "views/vview.h"
 
 namespace vgr {
@@ -32,6 +33,8 @@ constexpr double kMillimetresPerUnit[] = {25.4, 25.4, 10.0};  // by the record's
 
 struct PrintJob {
   std::unique_ptr<QPdfWriter> writer;
+  QImage* image = nullptr;  // the page of an image job (no writer then)
+  double scale = kDisplayScale;  // device pixels a display unit
   std::unique_ptr<QPainter> painter;
   QPoint marginOrigin;   // device pixels
   QPoint origin;         // display units from the margin
@@ -74,17 +77,17 @@ double MarginMm(const TPrintParam& param, int side) {
 void ApplyTransform() {
   PrintJob& j = Job();
   if (j.deviceUnits) {
-    SetPainterDeviceTransform(j.marginOrigin + j.origin * kDisplayScale, 1.0);
+    SetPainterDeviceTransform(j.marginOrigin + j.origin * j.scale, 1.0);
   } else {
-    SetPainterDeviceTransform(j.marginOrigin + j.origin * kDisplayScale, kDisplayScale);
+    SetPainterDeviceTransform(j.marginOrigin + j.origin * j.scale, j.scale);
   }
 }
 
 std::int32_t PtToPx(std::int32_t v) {
-  return PrintJobRunning() ? static_cast<std::int32_t>(std::lround(v * kDisplayScale)) : v;
+  return PrintJobRunning() ? static_cast<std::int32_t>(std::lround(v * Job().scale)) : v;
 }
 std::int32_t PxToPt(std::int32_t v) {
-  return PrintJobRunning() ? static_cast<std::int32_t>(std::lround(v / kDisplayScale)) : v;
+  return PrintJobRunning() ? static_cast<std::int32_t>(std::lround(v / Job().scale)) : v;
 }
 
 }  // namespace
@@ -115,9 +118,28 @@ bool BeginPrintJob(const TPrintParam& param) {
   j.marginOrigin = QPoint(static_cast<int>(MarginMm(param, 0) * pxPerMm), static_cast<int>(MarginMm(param, 1) * pxPerMm));
   j.origin = QPoint();
   j.deviceUnits = false;
+  j.scale = kDisplayScale;
+  j.image = nullptr;
   j.writer = std::move(writer);
   j.painter = std::move(painter);
-  InitPainterDevice(j.painter.get(), j.marginOrigin, kDisplayScale, QRect(0, 0, j.writer->width(), j.writer->height()));
+  InitPainterDevice(j.painter.get(), j.marginOrigin, j.scale, QRect(0, 0, j.writer->width(), j.writer->height()));
+  return true;
+}
+
+bool BeginImagePrintJob(TImage* image, std::int32_t resolution) {
+  PrintJob& j = Job();
+  if (j.painter || !image || image->isNull() || resolution <= 0) return false;
+  auto painter = std::make_unique<QPainter>();
+  if (!painter->begin(image)) return false;
+  painter->setRenderHint(QPainter::Antialiasing, false);
+  j.file.clear();
+  j.marginOrigin = QPoint();
+  j.origin = QPoint();
+  j.deviceUnits = false;
+  j.scale = static_cast<double>(resolution) / kPointsPerInch;
+  j.image = image;
+  j.painter = std::move(painter);
+  InitPainterDevice(j.painter.get(), j.marginOrigin, j.scale, image->rect());
   return true;
 }
 
@@ -133,6 +155,11 @@ bool EndPrintJob() {
   DoneDeviceGC();
   const bool ended = j.painter->end();
   j.painter.reset();
+  if (j.image) {
+    j.image = nullptr;
+    j.scale = kDisplayScale;
+    return ended;
+  }
   j.writer.reset();  // the file is complete once the writer is gone
   std::error_code ec;
   return ended && std::filesystem::file_size(j.file, ec) > 0 && !ec;
@@ -140,7 +167,7 @@ bool EndPrintJob() {
 
 bool NewPrintPage() {
   PrintJob& j = Job();
-  if (!j.painter || !j.writer->newPage()) return false;
+  if (!j.painter || !j.writer || !j.writer->newPage()) return false;
   ApplyTransform();
   return true;
 }
@@ -150,8 +177,10 @@ bool PrintPageArea(std::int32_t& width, std::int32_t& height) {
   width = height = 0;
   if (!j.painter) return false;
   // The page less the margins on both sides, in display units.
-  width = PxToPt(j.writer->width() - 2 * j.marginOrigin.x());
-  height = PxToPt(j.writer->height() - 2 * j.marginOrigin.y());
+  const int w = j.writer ? j.writer->width() : j.image->width();
+  const int h = j.writer ? j.writer->height() : j.image->height();
+  width = PxToPt(w - 2 * j.marginOrigin.x());
+  height = PxToPt(h - 2 * j.marginOrigin.y());
   width = std::max(0, width);
   height = std::max(0, height);
   return true;

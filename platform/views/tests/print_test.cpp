@@ -11,6 +11,7 @@
 
 #include "qk/cp1250.h"
 #include "views/vgr.h"
+#include "views/vprint_image.h"
 #include "views/view.h"
 #include "views/vview.h"
 #include "pdf_text.h"
@@ -98,6 +99,39 @@ TEST_F(Printing, PointsAndDevicePixelsConvertOnlyWhileAJobRuns) {
   EXPECT_FALSE(vgr::BeginPrintJob(p));  // one job at a time
   EXPECT_TRUE(vgr::EndPrintJob());
   EXPECT_EQ(36, vgr::PtToPxV(36));
+}
+
+// A job into an image draws display units at the image's resolution, and
+// device pixels one to one.
+TEST_F(Printing, AnImageJobDrawsAtItsOwnResolution) {
+  QImage page(1300, 700, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  ASSERT_TRUE(vgr::BeginImagePrintJob(&page, 600));
+  EXPECT_EQ(600, vgr::PtToPxH(72));
+  EXPECT_EQ(72, vgr::PxToPtV(600));
+  std::int32_t w = 0, h = 0;
+  ASSERT_TRUE(vgr::PrintPageArea(w, h));
+  EXPECT_EQ(vgr::PxToPtH(1300), w);
+  EXPECT_FALSE(vgr::NewPrintPage());  // one page
+  vgr::TPrintParam p;
+  p.FileName = (dir_ / "other.pdf").string();
+  EXPECT_FALSE(vgr::BeginPrintJob(p));  // one job at a time
+  vgr::SetGCPaperColor(vgr::MakeRGB(0, 0, 255));
+  vgr::Rectangle(0, 0, 72, 36);  // an inch by half an inch
+  vgr::SetDeviceUnits();
+  vgr::SetGCPaperColor(vgr::MakeRGB(255, 0, 0));
+  vgr::Rectangle(1000, 0, 10, 10);  // pixels of the page
+  vgr::SetDisplayUnits();
+  EXPECT_TRUE(vgr::EndPrintJob());
+  EXPECT_EQ(72, vgr::PtToPxH(72));  // no job: one to one again
+  EXPECT_EQ(0x0000FFu, page.pixel(599, 299) & 0xFFFFFF);
+  EXPECT_EQ(0xFFFFFFu, page.pixel(601, 150) & 0xFFFFFF);
+  EXPECT_EQ(0xFFFFFFu, page.pixel(300, 301) & 0xFFFFFF);
+  EXPECT_EQ(0xFF0000u, page.pixel(1009, 9) & 0xFFFFFF);
+  EXPECT_EQ(0xFFFFFFu, page.pixel(1010, 9) & 0xFFFFFF);
+  QImage empty;
+  EXPECT_FALSE(vgr::BeginImagePrintJob(&empty, 600));
+  EXPECT_FALSE(vgr::BeginImagePrintJob(&page, 0));
 }
 
 }  // namespace print_tests

@@ -1,7 +1,9 @@
-// The navigation keys of the chart views turned into chart commands.
+// The navigation keys of the chart views turned into chart commands, and
+// the handing of a command to its receiver.
 #include "vchart/commands.h"
 
 #include "views/vcore.h"
+#include "views/vview.h"
 
 namespace vchart {
 
@@ -77,6 +79,16 @@ void TranslateNavigationKey(bool browse, bool reversed, vcore::TEvent* event) {
     if (d == Dir::Back) Become(event, page ? kCmdPageBackHeld : kCmdStepBackHeld);
     else if (d == Dir::On) Become(event, page ? kCmdPageOnHeld : kCmdStepOnHeld);
   }
+}
+
+void SendChartCommand(view::CEventHandler* receiver, DWORD kind, DWORD code, void* sender, DWORD info) {
+  if (receiver == nullptr) return;
+  vcore::TEvent e;
+  e.Kind = kind;
+  e.Code = code;
+  e.Info = info;
+  e.Data = sender;
+  receiver->ReceiveEvent(&e);
 }
 
 }  // namespace vchart

@@ -474,7 +474,8 @@ struct TPlotPainter {
       if (Extents()) ExtentLine(cur, c);
       // The first sample of a buffer without a summary has nothing to join.
       if (s.CursorPredecessor(prev) && !prev.IsEmpty() && prev.X != kNoPoint) Segment(s, prev, cur);
-    } while (s.CursorNext());
+      // The range ends with the first sample at or after the clip's end.
+    } while (s.Cursor < st.Last && s.CursorNext());
     s.Cursor = st.SavedCursor;
   }
 
@@ -491,13 +492,17 @@ struct TPlotPainter {
       if (!s.CursorSample(cur)) break;
       Marker(st.SeriesIndex, cur.X, ValuePixel(cur), c);
       if (Extents()) ExtentLine(cur, c);
-    } while (!one && s.CursorNext());
+    } while (!one && s.Cursor < st.Last && s.CursorNext());
     s.Cursor = st.SavedCursor;
   }
 
   void Series() {
     const DWORD type = Type();
     if (type == kChartMarker || type == kChartLineMarker) st.Start -= st.Margin / 2;
+    // Markers and gap marks reach beyond their sample: the samples up to a
+    // marker's margin outside the clip are drawn too.
+    st.Start -= kMarkerMargin;
+    st.End += kMarkerMargin;
     if (type == kChartMarker) ForEachSeries([&](CSeries& s) { MarkerPass(s); });
     else if (type == kChartLine || type == kChartLineMarker || type == kChartStairs)
       ForEachSeries([&](CSeries& s) { SegmentPass(s); });
@@ -622,13 +627,15 @@ void CPlotView::ScrollPlot(INT delta) {
     return;
   }
   // With the grid under the series the curves cover the border, so the two
-  // end lines are painted as a whole paint paints them.
-  if (vertical) {
-    InvalidateRect(view::TRect{0, 0, Rect.w, 1});
-    InvalidateRect(view::TRect{0, Rect.h - 1, Rect.w, 1});
-  } else {
-    InvalidateRect(view::TRect{0, 0, 1, Rect.h});
-    InvalidateRect(view::TRect{Rect.w - 1, 0, 1, Rect.h});
+  // end lines are painted as a whole paint paints them, each at once within
+  // its own line (left to a later paint, they would join the uncovered
+  // strip into one area as wide as the plot).
+  const view::TRect ends[2] = {vertical ? view::TRect{0, 0, Rect.w, 1} : view::TRect{0, 0, 1, Rect.h},
+                               vertical ? view::TRect{0, Rect.h - 1, Rect.w, 1} : view::TRect{Rect.w - 1, 0, 1, Rect.h}};
+  for (const view::TRect& r : ends) {
+    if (!InitGCRect(r)) continue;
+    PaintView();
+    DoneGC();
   }
 }
 

@@ -13,6 +13,9 @@
 namespace vcore {
 struct TEvent;
 }
+namespace view {
+class CEventHandler;
+}
 
 namespace vchart {
 
@@ -52,5 +55,11 @@ inline constexpr DWORD kFrameworkOn = 0x44300;
 // and on swap. Shift (either) pages, Ctrl jumps; a held key repeats the
 // page and step commands.
 void TranslateNavigationKey(bool browse, bool reversed, vcore::TEvent* event);
+
+// Hands a command event (kind: vcore::evBroadcast, or evCommand where the
+// views hand it on directly) to a receiver at once, the sending view as
+// its data and info (a scroll bar's position) beside it; nothing for a
+// null receiver.
+void SendChartCommand(view::CEventHandler* receiver, DWORD kind, DWORD code, void* sender, DWORD info = 0);
 
 }  // namespace vchart
