@@ -29,7 +29,7 @@ const vi_frame_test::TExpectedLibrary kExpected{
     TIndexAnswer::Emptied,
     TNameAnswer::Untouched,
     0,
-    {"vi_store", "vi_store_"},
+    {"vi_store", "vi_store_", "vi_arxb", "vi_arxb_"},
     {{"vi_store_::DrawingIcons", 31}},
     {},
 };
