@@ -369,7 +369,7 @@ bool CDBFTable::Open(DWORD nameHigh, const char* name) {
     Fields.Append(field);
     ++FieldCount;
   }
-  if (sum != recordLength) return fail(vi_arxb_::_BadFile);
+  if (FieldCount == 0 || sum != recordLength) return fail(vi_arxb_::_BadFile);
   const std::uint64_t bytes = std::uint64_t(count) * recordLength;
   if (bytes > kMaxTableBytes || !Resize(std::size_t(bytes))) return fail(vi_arxb_::_NoMemory);
   if (count > 0) {
