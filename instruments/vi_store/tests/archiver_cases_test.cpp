@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame_host.h"
+#include "store_host.h"
 #include "qk/cp1250.h"
 #include "qk_log/output_hook.h"
 #include "qk_serv/instrument_library.h"
@@ -32,12 +33,8 @@ vi_basic_test::CTestHost* gHost = nullptr;
 class ArchiverCases : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("TZ", "UTC", 1);
-    tzset();
     gHost = new vi_basic_test::CTestHost;
-    ASSERT_TRUE(gHost->Start()) << gHost->Error;
-    std::string error;
-    ASSERT_TRUE(vi_frame_test::AddLibraries(*gHost, {"vi_store.so"}, error)) << error;
+    ASSERT_TRUE(vi_store_test::StartStoreHost(*gHost)) << gHost->Error;
   }
   static void TearDownTestSuite() {
     delete gHost;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frame_host.h"
+#include "store_host.h"
 #include "golden_files.h"
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
@@ -94,14 +95,7 @@ const char kTimedArchiver[] = R"(    output = written;
 struct THost {
   vi_basic_test::CTestHost Host;
   bool Start(const std::string& application) {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    if (!Host.Start()) return false;
-    std::string error;
-    if (!vi_frame_test::AddLibraries(Host, {"vi_store.so"}, error)) {
-      Host.Error = error;
-      return false;
-    }
+    if (!vi_store_test::StartStoreHost(Host)) return false;
     return application.empty() || vi_basic_test::RunText(Host, "archive", application);
   }
   CArchiver* Archiver(const char* name = "arch") {

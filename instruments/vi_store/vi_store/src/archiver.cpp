@@ -459,51 +459,31 @@ bool CArchiver::GetInstrumentInfo(DWORD kind, DWORD index, DWORD capacity, BYTE&
 bool CArchiver::ReadSelf(DWORD high, char* err) {
   if (!CInstrument::ReadSelf(high, err)) return false;
   Reset();
-  for (;;) {
-    vtape::TToken t;
-    if (!ReadToken(high, err, t, true)) {
-      if (PCompiler == nullptr || !PCompiler->ProtectedEndReached) return false;
-      break;
-    }
-    if (t.Kind != vtape::tkIdentifier) return vi_frame::RefuseIdentifierExpected(high, err);
-    char word[vi_frame::kWordHigh + 1] = "";
-    if (!ReadIdentifier(high, err, vi_frame::kWordHigh, word)) return false;
+  const bool read = ReadSectionEntries(high, err, nullptr, [&](const char* word) {
     const std::string_view w(word);
-    DWORD id = 0;
-    bool ok = true;
-    if (IsSystemKeyword(vi_frame::kWordHigh, word, id)) {
-      ok = ReadSystemKeyword(high, err, id);
-    } else if (w == kwCONDITION) {
+    if (w == kwCONDITION) {
       if (Condition != nullptr) return vi_frame::RefuseRedefined(high, err);
-      ok = ReadEquExpression(high, err, Condition, qk_def::vtBoolean);
-    } else if (w == kwOUTPUT) {
-      ok = ReadEquDataElement(high, err, Output, OutputIndex, qk_def::vtBoolean, qk_vinst::kAccessWrite);
-    } else if (w == qk_odbc_::kwFILE) {
-      ok = Descriptor.ReadFileSection(this, high, err);
-    } else if (w == qk_odbc_::kwDATE_ITEM) {
-      ok = Descriptor.ReadDateSection(this, high, err);
-    } else if (w == qk_odbc_::kwTIME_ITEM) {
-      ok = Descriptor.ReadTimeSection(this, high, err);
-    } else if (w == qk_odbc_::kwODBC) {
-      ok = Descriptor.ReadODBCSection(this, high, err);
-    } else if (w == kwITEM) {
-      ok = ReadItem(high, err);
-    } else if (w == qk_keyw::kwCOLORS) {
-      ok = ReadColors(high, err);
-    } else if (w == kwICON) {
+      return ReadEquExpression(high, err, Condition, qk_def::vtBoolean);
+    }
+    if (w == kwOUTPUT) return ReadEquDataElement(high, err, Output, OutputIndex, qk_def::vtBoolean, qk_vinst::kAccessWrite);
+    if (w == qk_odbc_::kwFILE) return Descriptor.ReadFileSection(this, high, err);
+    if (w == qk_odbc_::kwDATE_ITEM) return Descriptor.ReadDateSection(this, high, err);
+    if (w == qk_odbc_::kwTIME_ITEM) return Descriptor.ReadTimeSection(this, high, err);
+    if (w == qk_odbc_::kwODBC) return Descriptor.ReadODBCSection(this, high, err);
+    if (w == kwITEM) return ReadItem(high, err);
+    if (w == qk_keyw::kwCOLORS) return ReadColors(high, err);
+    if (w == kwICON) {
       char file[qk_odbc::kPathHigh + 1] = "";
       DWORD ref = qk_vinst::kLiteralConst;
-      ok = ReadEquFile(high, err, qk_odbc::kPathHigh, file, ref);
-      if (ok) {
-        const std::string line = std::string(kwARCHIVER) + " " + Name.Text + " : " + _ParameterIgnored +
-                                 " (icon = " + file + ")";
-        AddLogMessage(qk_vinst::lkMessage, false, TextHigh(line.c_str()), line.c_str());
-      }
-    } else {
-      ok = Descriptor.ReadObsoleteKeyword(this, high, err, vi_frame::kWordHigh, word);
+      if (!ReadEquFile(high, err, qk_odbc::kPathHigh, file, ref)) return false;
+      const std::string line =
+          std::string(kwARCHIVER) + " " + Name.Text + " : " + _ParameterIgnored + " (icon = " + file + ")";
+      AddLogMessage(qk_vinst::lkMessage, false, TextHigh(line.c_str()), line.c_str());
+      return true;
     }
-    if (!ok) return false;
-  }
+    return Descriptor.ReadObsoleteKeyword(this, high, err, vi_frame::kWordHigh, word);
+  });
+  if (!read) return false;
   Engine = qk_odbc::CreateDataEngine(Descriptor.EngineKind);
   if (Engine == nullptr) return true;  // a kind no engine has: the archiver stays idle
   const auto refused = [&] {

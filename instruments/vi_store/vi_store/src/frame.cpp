@@ -12,6 +12,7 @@
 #include "qk_proc/module.h"
 #include "qk_tool/module.h"
 #include "qk_vinst/module.h"
+#include "vi_bak/backup.h"
 #include "vi_store/archiver.h"
 #include "vi_store_/icons.h"
 #include "views/vgr.h"
@@ -52,7 +53,7 @@ const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_FRAME_CLASS(kwRECIPE, DescriptionIcon(vi_store_::idRecipe20), DescriptionIcon(vi_store_::idRecipe40),
                    kFlagsRecipe, htRECIPE, nullptr),
     VI_FRAME_CLASS(kwBACKUP, DescriptionIcon(vi_store_::idBackup20), DescriptionIcon(vi_store_::idBackup40),
-                   kFlagsBackup, htBACKUP, nullptr),
+                   kFlagsBackup, htBACKUP, vi_bak::MakeBackup),
 };
 
 const vi_frame::TLibraryRecord kLibrary = {_LibName,
@@ -76,6 +77,7 @@ void Init_() {
   qk_desc::Init_();
   dbgcon::Init_();
   vi_store_::Init_();
+  vi_bak::Init_();
   qk_arcom::Init_();
   qk_keyw::Init_();
   qk_main::Init_();
