@@ -186,6 +186,7 @@ void CDBFTable::Reset() {
   delete[] Block;
   Block = new (std::nothrow) std::uint8_t[kBlockUnit];
   BlockUnits = Block != nullptr ? 1 : 0;
+  BlockCapacity = Block != nullptr ? kBlockUnit : 0;
   BlockUsed = 0;
   DisposeFields();
   std::memset(Header, 0, sizeof Header);
@@ -203,6 +204,7 @@ void CDBFTable::Done() {
   delete[] Block;
   Block = nullptr;
   BlockUnits = 0;
+  BlockCapacity = 0;
   BlockUsed = 0;
   DisposeFields();
   view::CEventHandler::Done();
@@ -240,12 +242,21 @@ DWORD CDBFTable::HeaderLength() const { return Get16(Header + utilkit::kDbfOffse
 bool CDBFTable::Resize(std::size_t n) {
   if (n > kMaxTableBytes) return false;
   const DWORD units = DWORD(n / kBlockUnit + 1);
-  if (units == BlockUnits && Block != nullptr) return true;
-  auto* block = new (std::nothrow) std::uint8_t[std::size_t(units) * kBlockUnit];
-  if (block == nullptr) return false;
-  if (Block != nullptr) std::memcpy(block, Block, std::min(BlockUsed, n));
-  delete[] Block;
-  Block = block;
+  const std::size_t wanted = std::size_t(units) * kBlockUnit;
+  // The block's room grows by doubling and shrinks when a quarter of it is
+  // in use, in whole units, so that appends one by one move the records
+  // only at each doubling.
+  std::size_t room = BlockCapacity;
+  if (Block == nullptr || wanted > room) room = std::max(wanted, std::min(kMaxTableBytes + kBlockUnit, 2 * room));
+  else if (wanted * 4 <= room) room = wanted;
+  if (room != BlockCapacity || Block == nullptr) {
+    auto* block = new (std::nothrow) std::uint8_t[room];
+    if (block == nullptr) return false;
+    if (Block != nullptr) std::memcpy(block, Block, std::min(BlockUsed, n));
+    delete[] Block;
+    Block = block;
+    BlockCapacity = room;
+  }
   BlockUnits = units;
   return true;
 }
@@ -510,6 +521,7 @@ bool CDBFTable::DeleteAllRecords() {
   delete[] Block;
   Block = nullptr;
   BlockUnits = 0;
+  BlockCapacity = 0;
   BlockUsed = 0;
   if (!Resize(0)) return Refuse(vi_arxb_::_NoMemoryToDelete);
   Put32(Header + utilkit::kDbfOffsetRecords, 0);

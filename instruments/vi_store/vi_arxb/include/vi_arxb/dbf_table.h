@@ -10,9 +10,10 @@
 // each field and CheckStructure; then the record operations; then Save.
 // Record numbers count from 1; 0 is "no record".
 //
-// The record block has whole units of 65536 bytes, floor(n / 65536) + 1
-// for n bytes in use; a change of the unit count moves the records into a
-// block of the new size. A table never grows past kMaxTableBytes: a record
+// The record block counts whole units of 65536 bytes, floor(n / 65536) + 1
+// for n bytes in use (BlockUnits); its room grows by doubling and shrinks
+// when a quarter of it is in use, always in whole units, so a series of
+// appends moves the records only at each doubling. A table never grows past kMaxTableBytes: a record
 // count a file or a caller asks for beyond it is refused before memory is
 // taken.
 //
@@ -110,6 +111,7 @@ class CDBFTable : public view::CEventHandler {
   std::uint8_t* Block = nullptr;
   std::size_t BlockUsed = 0;
   DWORD BlockUnits = 0;
+  std::size_t BlockCapacity = 0;  // bytes of room, whole units
   char FindFieldName[kFieldNameHigh + 1] = {};
   char FindText[kFindTextHigh + 1] = {};
   bool FindIgnoreCase = false;
@@ -170,8 +172,8 @@ class CDBFTable : public view::CEventHandler {
  private:
   bool Refuse(const char* text);
   bool Sorting();
-  // Puts the block to the size of n bytes in use, moving the records
-  // when the unit count changes; false when memory cannot be had.
+  // Gives the block room for n bytes in use (see above); false when
+  // memory cannot be had.
   bool Resize(std::size_t n);
   bool AddBlankRecord(DWORD at);
   void DisposeFields();
