@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_net/value.h"
+#include "qk_odbc/descriptor.h"
 #include "section_compiler.h"
 #include "set_ticks.h"
 #include "vi_store/archiver.h"
@@ -128,6 +131,20 @@ std::vector<std::string> ArchiveFiles(const fs::path& dir) {
   return names;
 }
 
+constexpr int kThreeHours = 3 * 3600;
+
+// Activates the archiver once a simulated second, as its timer would; each
+// activation writes a record and sets the output.
+void RunSeconds(CArchiver* a, w32_test::CHeldTicks& ticks, int seconds) {
+  for (int second = 0; second < seconds; ++second) {
+    SetOutput(a, false);
+    a->PrepareActivate(qk_vinst::rsByTimer);
+    a->Activate(qk_vinst::rsByTimer);
+    ASSERT_TRUE(Output(a)) << "second " << second;
+    ticks.Advance(1000);
+  }
+}
+
 // Three hours of records, one each simulated second,
 // from 21:00:00 UTC of 15 March 2005: the files of the last two hours stay
 // (history 2), the first is deleted, each equal to its golden; the strip
@@ -142,14 +159,7 @@ TEST(Archiver, TheKernelArchivesEverySecondIntoHourlyFilesWithTheirHistory) {
   CArchiver* a = h.Archiver();
   ASSERT_NE(a, nullptr);
   ASSERT_NE(a->Engine, nullptr);
-  constexpr int kSeconds = 3 * 3600;
-  for (int second = 0; second < kSeconds; ++second) {
-    SetOutput(a, false);
-    a->PrepareActivate(qk_vinst::rsByTimer);
-    a->Activate(qk_vinst::rsByTimer);
-    ASSERT_TRUE(Output(a)) << "second " << second;
-    ticks.Advance(1000);
-  }
+  RunSeconds(a, ticks, kThreeHours);
   qk_def::TValue result{};
   char err[80] = "";
   ASSERT_TRUE(a->Invoke(vi_store::prFlushBuffer, nullptr, result, sizeof err - 1, err));
@@ -170,6 +180,49 @@ TEST(Archiver, TheKernelArchivesEverySecondIntoHourlyFilesWithTheirHistory) {
   ticks.Release();
   h.Host.Stop();
   EXPECT_FALSE(h.Host.StoppedAfterError());
+}
+
+// The same run into tables of the SQLite driver, through a data source
+// file of the test: the tables of the last two hours stay, each with a
+// record for every second of its hour.
+TEST(Archiver, TheSameRunFillsTheTablesOfTheSqliteDriver) {
+  const fs::path folder = fs::temp_directory_path() / ("vi_store_odbc_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path dsn = folder / "archive.dsn";
+  std::ofstream(dsn) << "[ODBC]\nDRIVER=SQLite3\nDatabase=" << (folder / "archive.db").string() << "\n";
+  w32_test::CHeldTicks& ticks = w32_test::CHeldTicks::Installed();
+  ticks.Hold();
+  CTickClock clock(2005, 3, 15, 21, 0, 0);
+  THost h;
+  const std::string body = std::string(kTimedArchiver) + "\n    odbc enable; dsn = '" + dsn.string() + "'; end_odbc;";
+  ASSERT_TRUE(h.Start(Application(body))) << h.Host.Error;
+  CArchiver* a = h.Archiver();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(a->Engine, nullptr);
+  RunSeconds(a, ticks, kThreeHours);
+  vlist::CBList tables;
+  a->Engine->CreateFileList(tables);
+  std::vector<std::string> names;
+  for (vlist::CBListElem* e = tables.first; e != nullptr; e = e->next) {
+    const auto* t = static_cast<qk_odbc::CFileListElem*>(e);
+    names.push_back(t->Path);
+    ASSERT_TRUE(a->Engine->PrepareForRead(qk::DWORD(std::strlen(t->Path)), t->Path)) << t->Path;
+    qk::DWORD count = 0;
+    ASSERT_TRUE(a->Engine->ReadRecordsCount(count));
+    EXPECT_EQ(count, 3600u) << t->Path;
+    ASSERT_TRUE(a->Engine->ReadLastRecord());
+    char level[32] = {};
+    a->Engine->GetItemValueString(6, "HLADINA", sizeof level - 1, level);
+    EXPECT_STREQ(level, "12.500");
+    a->Engine->FinishRead();
+  }
+  tables.DisposeList();
+  EXPECT_EQ(names, (std::vector<std::string>{"ARCAB01$", "ARCAB02K"}));
+  ticks.Release();
+  h.Host.Stop();
+  EXPECT_FALSE(h.Host.StoppedAfterError());
+  fs::remove_all(folder);
 }
 
 }  // namespace
