@@ -22,7 +22,9 @@
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_net/value.h"
+#include "qk_odbc/dataview.h"
 #include "qk_odbc/descriptor.h"
+#include "qk_odbc/file_box.h"
 #include "section_compiler.h"
 #include "set_ticks.h"
 #include "vi_store/archiver.h"
@@ -176,7 +178,22 @@ TEST(Archiver, TheKernelArchivesEverySecondIntoHourlyFilesWithTheirHistory) {
     }
     EXPECT_EQ(Bytes(dir / f), Bytes(golden)) << f;
   }
-  ExpectGolden("archiver_strip", vtest::WindowImage(h.Host.TopInstrument("main")), 48, 0.02);
+  qk_vinst::CInstrument* main = h.Host.TopInstrument("main");
+  ExpectGolden("archiver_strip", vtest::WindowImage(main), 48, 0.02);
+  // The strip's button opens the file box on the archive's files, with
+  // the library's three presentations.
+  std::vector<std::string> lines, captions;
+  vtest::RunWithSteps<qk_odbc::CArchiveFileBox>([&] { ASSERT_TRUE(vtest::ClickOn(*main, a->Button)); },
+                                                {[&](qk_odbc::CArchiveFileBox& box) {
+                                                   for (std::int32_t i = 1; i <= box.List.Count(); ++i)
+                                                     lines.push_back(box.List.GetString(i));
+                                                   for (const qk_odbc::CDataViewDescriptor* p : box.Presentations)
+                                                     captions.push_back(w32::Cp1250ToUtf8(p->Name));
+                                                 },
+                                                 [](qk_odbc::CArchiveFileBox& box) { box.EndModal(vcore::cmCancel); }});
+  EXPECT_EQ(lines, (std::vector<std::string>{"Data od  15.03.2005 22:00:00", "Data od  15.03.2005 23:00:00"}));
+  EXPECT_EQ(captions,
+            (std::vector<std::string>{"Výpis v dBase prohlížeči", "Výpis v ODBC prohlížeči", "Tabulku v Sheetwright"}));
   ticks.Release();
   h.Host.Stop();
   EXPECT_FALSE(h.Host.StoppedAfterError());
