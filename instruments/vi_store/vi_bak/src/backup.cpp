@@ -2,6 +2,8 @@
 // writes and the restore from it.
 #include "vi_bak/backup.h"
 
+#include "vi_bak/backup_file.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -53,8 +55,7 @@ int gInitRuns = 0;
 constexpr DWORD kOptions = 0xE0600;
 constexpr DWORD kEvents = 1;
 constexpr DWORD kShareRead = 1;
-constexpr DWORD kVersion500 = 500, kVersionOld = 400;
-constexpr char kEndOfText = 0x1A;
+
 // The kinds a reference's word must show, and those of external elements.
 constexpr DWORD kVariableBit = 1u << 9, kChannelBit = 1u << 10, kExternalBits = 0x80800000u;
 // Files larger than this are no backup of ours.
@@ -90,46 +91,6 @@ const TProcedure kProcedures[kBackupProcedures] = {{"Backup#", ""}, {"Restore#",
 
 void Put32(std::string& b, DWORD v) {
   for (int i = 0; i < 4; ++i) b += char(std::uint8_t(v >> (8 * i)));
-}
-
-// The pieces of a file being read, each bounded by what is left.
-struct TReader {
-  const std::string& B;
-  std::size_t At = 0;
-  bool Take(std::size_t n, std::string_view& out) {
-    if (n > B.size() - At) return false;
-    out = std::string_view(B).substr(At, n);
-    At += n;
-    return true;
-  }
-  bool Word(DWORD& v) {
-    std::string_view s;
-    if (!Take(4, s)) return false;
-    v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | std::uint8_t(s[std::size_t(i)]);
-    return true;
-  }
-};
-
-// The bytes a value of type t takes after its type word (strings: their
-// length word first).
-DWORD FixedSize(DWORD t) {
-  switch (t) {
-    case qk_def::vtBoolean:
-    case qk_def::vtCard8:
-    case qk_def::vtInt8: return 1;
-    case qk_def::vtCard16:
-    case qk_def::vtCard32:
-    case qk_def::vtInt16:
-    case qk_def::vtInt32:
-    case qk_def::vtReal: return 4;
-    case qk_def::vtLongReal: return 8;
-    default: return 0;
-  }
-}
-
-bool IsRestorableType(DWORD t) {
-  return (t >= qk_def::vtBoolean && t <= qk_def::vtLongReal) || t == qk_def::vtDrvBuffer || t == qk_def::vtString;
 }
 
 }  // namespace
@@ -228,7 +189,7 @@ void CBackup::Action(DWORD reasons) {
     return;
   }
   std::string out(kIdentification);
-  out += kEndOfText;
+  out += kIdentificationEnd;
   for (const std::int32_t w : {y, mo, d, 0, h, mi, s, ms}) Put32(out, DWORD(w));
   const auto record = [&](const qk_expr::TDELongHandle& ref, INT index) {
     qk_expr::CDataElement* e = qk_expr::GetDEElem(ref);
@@ -242,7 +203,7 @@ void CBackup::Action(DWORD reasons) {
     Put32(out, qk_expr::GetDEKind(ref));
     const DWORD t = v.Type == qk_def::vtDrvBuffer ? qk_def::vtString : v.Type;
     Put32(out, t);
-    if (const DWORD n = FixedSize(t)) {
+    if (const DWORD n = BackupValueSize(t)) {
       out.append(reinterpret_cast<const char*>(v.Bytes), n);
     } else if (t == qk_def::vtString) {
       const DWORD length = v.String != nullptr ? v.String->length : 0;
@@ -292,17 +253,10 @@ bool CBackup::RestoreFrom(const std::string& path, bool& stop) {
     if (size > 0 && rtbase::FileRead(file, size - 1, bytes.data(), size) != size) bytes.clear();
   }
   rtbase::FileClose(file);
-  TReader r{bytes};
-  std::string_view id;
-  if (!r.Take(std::strlen(kIdentification) + 1, id) || id.back() != kEndOfText) return false;
-  id.remove_suffix(1);
-  const DWORD version = id == kIdentification ? kVersion500
-                        : id == kIdentification400 || id == kIdentification300 ? kVersionOld
-                                                                                 : 0;
-  if (version == 0) return false;
-  DWORD words[8] = {};
-  for (DWORD& w : words)
-    if (!r.Word(w)) return false;
+  CBackupFileReader r(bytes);
+  // Every version is restored alike.
+  DWORD version = 0, words[kHeaderWords] = {};
+  if (!r.ReadHeader(version, words)) return false;
   if (Mode & mdRestoreQuestion) {
     w32::SYSTEMTIME when{};
     when.wYear = qk::WORD(words[0]), when.wMonth = qk::WORD(words[1]), when.wDay = qk::WORD(words[2]);
@@ -333,27 +287,15 @@ bool CBackup::RestoreFrom(const std::string& path, bool& stop) {
   // One record: false when it cannot be read (the file ends here).
   const auto restore = [&](const qk_expr::TDELongHandle& ref, INT index) {
     qk_expr::CDataElement* e = qk_expr::GetDEElem(ref);
-    DWORD nameLength = 0, declared = 0, kind = 0, type = 0;
-    std::string_view name;
-    if (e == nullptr || !r.Word(nameLength) || nameLength > kDisplayNameHigh || !r.Take(nameLength, name) ||
-        name != GetItemDisplayName(ref, index) || !r.Word(declared) || !r.Word(kind) || !r.Word(type) ||
-        !IsRestorableType(type))
+    TBackupRecord rec;
+    if (e == nullptr || !r.ReadRecord(kDisplayNameHigh, rec)) return false;
+    TValue& v = rec.Value;
+    if (rec.Name != GetItemDisplayName(ref, index)) {
+      qk_def::DoneValue(&v);
       return false;
-    TValue v{};
-    if (const DWORD n = FixedSize(type)) {
-      std::string_view data;
-      if (!r.Take(n, data)) return false;
-      v.Type = type;
-      std::memcpy(v.Bytes, data.data(), n);
-    } else {
-      DWORD length = 0;
-      std::string_view chars;
-      if (!r.Word(length) || !r.Take(length, chars)) return false;
-      const std::string text(chars);
-      qk_def::SetValueString(&v, length == 0 ? 0 : length - 1, text.c_str());
     }
     // Only into an element of the same declared type and kind.
-    if (declared != e->Type || kind != qk_expr::GetDEKind(ref)) {
+    if (rec.Declared != e->Type || rec.Kind != qk_expr::GetDEKind(ref)) {
       qk_def::DoneValue(&v);
       return true;
     }

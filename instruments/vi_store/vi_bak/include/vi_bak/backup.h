@@ -53,6 +53,7 @@ inline constexpr char kModeWords[] = "backup_only;restore_only;restore_question"
 inline constexpr char kIdentification[] = ".QK.BACKUP.500.";
 inline constexpr char kIdentification400[] = ".QK.BACKUP.400.";
 inline constexpr char kIdentification300[] = ".QK.BACKUP.300.";
+inline constexpr char kIdentificationEnd = 0x1A;
 inline constexpr DWORD kHeaderSize = 48;
 inline constexpr DWORD kIoBuffer = 32768;
 // The procedures, by id.
