@@ -181,6 +181,23 @@ TEST_F(FileBox, ADBaseArchivesBoxLooksAsItsGoldenAndAnODBCArchivesHasNoCopyButto
   Descriptor.EngineKind = qk_odbc::kEngineDBF;
 }
 
+// The group's caption carries its hot key ("_PresentationP", default the
+// first letter): Alt with it moves the focus from the list onto the chosen
+// presentation.
+TEST_F(FileBox, TheGroupsHotKeyMovesTheFocusOntoTheChosenPresentation) {
+  Run({[&](CArchiveFileBox& box) {
+         EXPECT_EQ(box.Group.HotPos, 0);
+         box.List.Select();
+         ASSERT_TRUE(box.List.IsSelected());
+         vtest::KeyPress(&box, 'Z', 0, vcore::kcAlt);
+       },
+       [&](CArchiveFileBox& box) {
+         EXPECT_TRUE(box.Radios[2]->IsSelected());
+         EXPECT_FALSE(box.List.IsSelected());
+       },
+       Close});
+}
+
 TEST_F(FileBox, APresentationWhoseDataViewIsMissingIsDisabled) {
   Run({[&](CArchiveFileBox& box) {
          EXPECT_FALSE(box.Radios[0]->IsDisabled());

@@ -3,6 +3,7 @@
 #include "views/vcont.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "views/vgr.h"
 #include "views/view.h"
@@ -229,6 +230,32 @@ void CButtonGroup::PaintView() {
   const std::int32_t w = vgr::GetTextW2(vgr::GetGCFont(), static_cast<std::uint32_t>(title_.size()), title_.data());
   vgr::Rectangle(kGroupTitleIndent - 2, 0, w + 4, LineHeight());
   ControlText(kGroupTitleIndent, 0, title_);
+  HotKeyLine(kGroupTitleIndent, 0, LineHeight(), title_, HotPos, vgr::GetPGraphicsContext()->TextColor);
+}
+
+void CButtonGroup::SetHotPos(std::int32_t pos) {
+  HotPos = pos;
+  InvalidateView();
+}
+
+bool CButtonGroup::TakeHotKey(std::uint32_t keyCode) {
+  if ((keyCode & (vcore::kcAlt | vcore::kcCtrl)) != vcore::kcAlt || !framed_ || !IsVisible() || IsDisabled())
+    return false;
+  if (HotPos < 0 || static_cast<std::size_t>(HotPos) >= title_.size()) return false;
+  // Alt keys carry no character: the virtual key of a letter or a digit is
+  // its upper-case ASCII code.
+  const auto hot = static_cast<unsigned char>(title_[static_cast<std::size_t>(HotPos)]);
+  if (hot >= 0x80 || !std::isalnum(hot) || std::uint32_t(std::toupper(hot)) != vcore::KeyVirtual(keyCode))
+    return false;
+  CCheckBox* target = nullptr;
+  for (CCheckBox* b : Buttons()) {
+    if (b->IsDisabled() || !b->IsVisible()) continue;
+    if (target == nullptr || b->Checked()) target = b;
+    if (b->Checked()) break;
+  }
+  if (target == nullptr) return false;
+  target->Select();
+  return true;
 }
 
 void CButtonGroup::AppendButton(CCheckBox* button, std::uint32_t high, const char* text, std::uint32_t option) {

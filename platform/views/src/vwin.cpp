@@ -13,11 +13,23 @@
 #include "gr_internal.h"
 #include "qk/cp1250.h"
 #include "view_internal.h"
+#include "views/vcont.h"
 #include "views/vmenu.h"
 
 namespace vwin {
 
 namespace {
+
+// Offers an Alt key to the button groups below a node, depth first in
+// registration order, until one takes it.
+bool TakeGroupHotKey(view::CNodeView* node, std::uint32_t keyCode) {
+  for (view::CView* c : node->Children()) {
+    if (!c->IsVisible() || c->IsDisabled()) continue;
+    if (auto* group = dynamic_cast<vcont::CButtonGroup*>(c); group && group->TakeHotKey(keyCode)) return true;
+    if (auto* inner = dynamic_cast<view::CNodeView*>(c); inner && TakeGroupHotKey(inner, keyCode)) return true;
+  }
+  return false;
+}
 
 constexpr std::uint32_t kWindowClassId = 3;
 constexpr std::int32_t kToolTitle = 14;   // the title bar of a tool window
@@ -122,6 +134,12 @@ void CWindow::ReceiveEvent(vcore::TEvent* event) {
         LaunchEvent(&ev);
         return;
       }
+    }
+    // Else it may be the hot key of a button group: the focus moves into
+    // the first group (in registration order, depth first) that takes it.
+    if (TakeGroupHotKey(this, event->Code)) {
+      StopEvent(event);
+      return;
     }
   }
   // A release on the close box of the title bar closes the window.

@@ -366,6 +366,48 @@ TEST_F(Controls, AButtonUnderlinesTheCharacterAtItsHotPosition) {
   d.win.Done();
 }
 
+// A group underlines the hot-key character of its title, and Alt with that
+// letter moves the focus onto its checked button, else its first enabled
+// one; other keys, Ctrl+Alt and a group without a hot key leave the focus.
+TEST_F(Controls, AGroupsTitleHotKeyIsUnderlinedAndAltMovesTheFocusIntoIt) {
+  view::CBackground bg;
+  Dialog d;
+  bg.Register(&d.win);
+  const QImage plain = vtest::WindowImage(&d.win);
+  d.scope.SetHotPos(1);  // "Rozsah": the o
+  const std::vector<QPoint> changed = ChangedPixels(plain, vtest::WindowImage(&d.win));
+  ASSERT_FALSE(changed.empty());
+  const int top = d.cy + d.scope.Rect.y, left = d.cx + d.scope.Rect.x;
+  const int lineHeight = vgr::GetTextD(vgr::DefaultFont());
+  for (const QPoint& p : changed) {
+    EXPECT_EQ(changed.front().y(), p.y());
+    EXPECT_TRUE(p.y() > top && p.y() < top + lineHeight) << p.y();
+    EXPECT_TRUE(p.x() > left + 8 && p.x() < left + d.scope.Rect.w) << p.x();
+  }
+  const auto press = [&](std::uint32_t vk, std::uint32_t mods) {
+    d.ok.Select();
+    vtest::KeyPress(&d.win, vk, 0, mods);
+  };
+  d.scope.SetValue(0x2);
+  press('O', vcore::kcAlt);
+  EXPECT_TRUE(d.wholeText.IsSelected()) << "the checked button";
+  d.scope.SetValue(0);
+  d.fromCursor.SetDisable(true);
+  press('O', vcore::kcAlt | vcore::kcShift);
+  EXPECT_TRUE(d.wholeText.IsSelected()) << "the first enabled one";
+  d.fromCursor.SetDisable(false);
+  for (const auto& [vk, mods] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+           {'R', vcore::kcAlt}, {'O', vcore::kcAlt | vcore::kcCtrl}, {'O', 0}}) {
+    press(vk, mods);
+    EXPECT_TRUE(d.ok.IsSelected()) << vk << " " << mods;
+  }
+  d.wholeText.SetDisable(true);
+  d.fromCursor.SetDisable(true);
+  press('O', vcore::kcAlt);
+  EXPECT_TRUE(d.ok.IsSelected()) << "no enabled button";
+  d.win.Done();
+}
+
 // A disabled push button writes its text and hot-key line in the grey
 // text colour and changes nothing else, in it or in its neighbour.
 TEST_F(Controls, ADisabledButtonWritesItsTextInGrey) {

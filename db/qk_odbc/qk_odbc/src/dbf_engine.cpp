@@ -83,7 +83,9 @@ DWORD CDBF::RecordLength() const { return DWORD(Header[10]) | DWORD(Header[11]) 
 
 bool CDBF::Init(CFileDescriptor* descriptor, qk_vinst::CInstrument* instrument) {
   if (!CDataEngine::Init(descriptor, instrument)) return false;
-  if (instrument != nullptr && instrument->PCompiler != nullptr && (instrument->PCompiler->Flags & (1u << 1)))
+  // Compiled for the running application: the files are dBase tables.
+  if (instrument != nullptr && instrument->PCompiler != nullptr &&
+      (instrument->PCompiler->Flags & qk_comp::kModeRunBuild))
     rtbase::StrAssign(kPathHigh, descriptor->FileExtension, 3, "DBF");
   return true;
 }

@@ -147,6 +147,7 @@ void CArchiveFileBox::Init(CDataEngine* engine, char* typeId, char* file, bool* 
     }
   const std::int32_t groupX = kMargin + ScaledSize(kListWidth) + kGroupGap;
   Group.Init(vcore::TRect{groupX, listY - kGroupRaise, groupWidth, 0}, groupTitle.c_str());
+  Group.SetHotPos(HotPos(qk_odbc_::_PresentationPKey));
   Register(&Group);
   std::int32_t selected = -1;
   for (std::size_t i = 0; i < Presentations.size(); ++i) {

@@ -39,6 +39,7 @@ QK_RECORD(_SelectArchiveFile, "Výběr archivního souboru");
 QK_RECORD(_ArchiveFilesKey, "_ArchiveFiles");
 QK_RECORD(_ArchiveFiles, "Archivní soubory");
 QK_RECORD(_PresentationKey, "_Presentation");
+QK_RECORD(_PresentationPKey, "_PresentationP");
 QK_RECORD(_Presentation, "Zobrazit jako");
 QK_RECORD(_ShowKey, "_Show");
 QK_RECORD(_ShowPKey, "_ShowP");

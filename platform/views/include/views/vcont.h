@@ -186,12 +186,25 @@ class CRadioButton : public CCheckBox {
 // framed group), take the text (cut to high characters) and the initial
 // state (option nonzero: checked), and grow the group by the button's
 // height; they give the button.
+// The title's hot key: Alt with the underlined letter, when no view of the
+// window took the key, moves the focus into the group (see TakeHotKey).
 class CButtonGroup : public view::CNodeView {
  public:
   ~CButtonGroup() override;
   void Init(const TRect& rect, const char* title);
   void Init(const TRect& rect);
   void PaintView() override;
+  // The position of the title's character underlined as the group's hot
+  // key (0 is the first character); none when outside the title or for a
+  // frame-less group.
+  void SetHotPos(std::int32_t pos);
+  std::int32_t HotPos = -1;
+  // For a key code with Alt (and without Ctrl) whose letter or digit is the
+  // title's hot-key character (either case): selects the group's checked
+  // enabled button, else its first enabled one, and answers TRUE. FALSE
+  // (nothing changes) for any other key, a hidden or disabled group, or one
+  // without an enabled button.
+  bool TakeHotKey(std::uint32_t keyCode);
   std::uint32_t GetValue();
   void SetValue(std::uint32_t value);
   virtual CCheckBox* AddCheckBox(std::uint32_t high, const char* text, std::uint32_t option);

@@ -48,6 +48,7 @@ extern const char (&_SelectArchiveFile)[25];
 extern const char (&_ArchiveFilesKey)[14];
 extern const char (&_ArchiveFiles)[17];
 extern const char (&_PresentationKey)[14];
+extern const char (&_PresentationPKey)[15];
 extern const char (&_Presentation)[14];
 extern const char (&_ShowKey)[6];
 extern const char (&_ShowPKey)[7];

@@ -1,0 +1,28 @@
+// The test host of the library's host tests: the host of the basic
+// instruments started in UTC with vi_store joined to its run directory.
+//
+// Threads: the GUI thread (the test's). Errors: false with the reason in
+// the host's Error.
+#pragma once
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "frame_host.h"
+
+namespace vi_store_test {
+
+inline bool StartStoreHost(vi_basic_test::CTestHost& host) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  if (!host.Start()) return false;
+  std::string error;
+  if (!vi_frame_test::AddLibraries(host, {"vi_store.so"}, error)) {
+    host.Error = error;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vi_store_test

@@ -1,0 +1,154 @@
+// The archiver, class "archiver" of vi_store: on every activation (and on
+// its procedure DoArchive#) it evaluates its items and writes them as one
+// record into the archive its file configuration describes, through the
+// archive data engine of qk_odbc (dBase files or ODBC tables, named by
+// period, with their date and time fields, write cache and history).
+// FlushBuffer# writes the cache out. Its view is a strip 28 pixels high: a
+// button at the left that opens the engine's file box, and the name of the
+// engine's current file.
+//
+// Section entries besides the base's: condition, output, the archive
+// sub-sections file, date_item, time_item and odbc (and the obsolete flat
+// keywords of older sources), item ... end_item blocks (name, type,
+// length, dec_places, expression; the type before the expression), a
+// colors block, and icon (read and ignored, with a log line).
+//
+// The archive viewing list (FillViewingList) is the one the archiving
+// instruments of the library share: three presentations of an archive in
+// the file box, their captions from section "qk_odbc" of the runtime
+// message file.
+//
+// Ownership: made by the library's MakeInstrument, ended by Done and the
+// core's release. It owns its items and their expressions, its condition,
+// output index, button and three graphics contexts, and the engine (made
+// by a successful ReadSelf, ended by the reset). Threads: the GUI thread.
+// Errors: ReadSelf and Initialize answer false with the message (the
+// engine's text for a refused Init, AddItem, connection or structure); a
+// failed evaluation abandons the cycle, a failed write sets the output to
+// false (the engine logs its own error).
+#pragma once
+
+#include "qk/types.h"
+#include "qk_arcom/arcom.h"
+#include "qk_odbc/descriptor.h"
+#include "qk_odbc/engine.h"
+#include "qk_vinst/instrument.h"
+#include "utilkit/list.h"
+#include "views/vgr.h"
+
+namespace vi_store {
+
+using qk::BYTE;
+using qk::DWORD;
+using qk::INT;
+
+inline constexpr DWORD kItemNameHigh = 63;
+// No item type given.
+inline constexpr INT kNoItemType = -1;
+// The strip's height, the button's side and the file box command.
+inline constexpr INT kStripHeight = 28;
+inline constexpr DWORD cmFileBox = 1001;
+// The drawing icon of the strip.
+inline constexpr DWORD kStripIcon = 1005;
+// The procedures, by id.
+enum : DWORD { prDoArchive = 0, prFlushBuffer = 1, kArchiverProcedures = 2 };
+extern const char* const ArchiverProcedures[kArchiverProcedures];
+
+// The colours, by their keyword's index in the colour table.
+enum : DWORD {
+  clText,
+  clBackground,
+  clTopShadow,
+  clBottomShadow,
+  clSelect,
+  clButtonUpBackground,
+  clButtonUpTopShadow,
+  clButtonUpBottomShadow,
+  clButtonDownBackground,
+  clButtonDownTopShadow,
+  clButtonDownBottomShadow,
+  kArchiverColors
+};
+
+// One archived field.
+class CArchiverItem : public vlist::CListElem {
+ public:
+  char Name[kItemNameHigh + 1] = {};
+  DWORD NameConst = qk_odbc::kNoConst;
+  INT Type = kNoItemType;  // index into qk_odbc::isItemType
+  DWORD Length = 0;
+  DWORD LengthConst = qk_odbc::kNoConst;
+  DWORD Decimals = 0;
+  DWORD DecimalsConst = qk_odbc::kNoConst;
+  qk_expr::TExprTreeRecord* Expression = nullptr;
+  DWORD ExpressionType = 0;
+};
+
+// The file-box button: its press sends the archiver the command cmFileBox
+// (kind 0x2000), so the strip's own instrument gets it wherever the focus
+// of the window is.
+class CFileBoxButton : public qk_arcom::CToolButton {
+ public:
+  void Fire() override;
+};
+
+class CArchiver : public qk_vinst::CInstrument {
+ public:
+  CArchiver();
+  ~CArchiver() override;
+
+  qk_odbc::CFileDescriptor Descriptor;
+  qk_expr::TExprTreeRecord* Condition = nullptr;
+  qk_expr::TDELongHandle Output = qk_expr::kEmptyReference;
+  qk_expr::TExprTreeRecord* OutputIndex = nullptr;
+  vlist::CList Items;
+  vgr::TGContext ButtonUpContext{};
+  vgr::TGContext ButtonDownContext{};
+  qk_odbc::CDataEngine* Engine = nullptr;
+  CFileBoxButton Button;
+
+  void Done() override;
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void PaintView() override;
+  void PaintViewSelect() override;
+  void InitInstrument() override;
+  void InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) override;
+  DWORD InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) override;
+  void Action(DWORD reasons) override;
+  bool Initialize(DWORD& state, DWORD errHigh, char* errBuf) override;
+  void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
+  void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator) override;
+  DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) override;
+  bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
+              char* errText) override;
+  bool ReadSelf(DWORD high, char* err) override;
+  bool GetMinMaxSize(qk_vinst::TPoint& minimum, qk_vinst::TPoint& maximum) override;
+  bool GetInstrumentInfo(DWORD kind, DWORD index, DWORD capacity, BYTE& out) override;
+
+  // The stored colour of a colour keyword's index, and its default.
+  vgr::TColor Color(DWORD index) const;
+  static vgr::TColor DefaultColor(DWORD index);
+
+ private:
+  // Back to the defaults: the descriptor, the viewing list, the
+  // condition, the output, the items, the contexts and the engine.
+  void Reset();
+  void DisposeItems();
+  void DropEngine();
+  bool ReadItem(DWORD high, char* err);
+  bool ReadColors(DWORD high, char* err);
+  // The colour entry of an index: its context and member.
+  vgr::TColor* ColorSlot(DWORD index);
+};
+
+// Gives an archive's settings back the values of a new descriptor,
+// releasing the expressions and values it held through the instrument.
+void ResetDescriptor(qk_odbc::CFileDescriptor& descriptor, qk_vinst::CInstrument* instrument);
+// Refills an archive's viewing list with the library's three
+// presentations (".DBF", ".ODB", ".TBL").
+void FillViewingList(qk_odbc::CFileDescriptor& descriptor);
+
+// The library's maker of the class.
+qk_vinst::CInstrument* MakeArchiver();
+
+}  // namespace vi_store
