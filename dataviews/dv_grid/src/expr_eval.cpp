@@ -366,7 +366,7 @@ TStr255 CTableExprEngine::EvalStr(TEvalContext& c, TExprTreeRecord* n) {
   TStr255 s;
   if (evalError || !n) return s;
   auto put = [&](const char* text) {
-    if (text) rtbase::StrAssign(kStringHigh, s.s, 0xFFFF, text);
+    if (text) PutText(kStringHigh, s.s, text);
   };
   switch (n->code) {
     case ncLiteral: case ncConst:

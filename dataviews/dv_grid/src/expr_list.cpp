@@ -66,7 +66,7 @@ CExprListElem2* CTableExprEngine::AddExpressionElem(std::int32_t layer, std::int
   e->layer = layer;
   e->row = row;
   e->col = col;
-  rtbase::StrAssign(255, e->formula, formulaHigh, formula ? formula : "");
+  PutText(255, e->formula, formula ? formula : "");
   Compile(*this, *e, formula, formulaHigh, msgHigh, msg);
   orderValid = 0;
   switch (mode) {
@@ -422,7 +422,7 @@ void CTableExprEngine::SetItemType(CExprListElem2* e, TValue& v, gr_dta::TItem& 
 std::uint32_t CTableExprEngine::GetError(const CExprListElem2* e, std::uint32_t high, char* text) {
   if (text) text[0] = 0;
   if (!e || !IsPoolBlock(e) || e->tag != kExprTag) return 0xFFFFFFFF;
-  if (text) rtbase::StrAssign(high, text, 0xFFFF, ErrorText(e->error));
+  if (text) PutText(high, text, ErrorText(e->error));
   return e->error;
 }
 
@@ -430,7 +430,7 @@ void CTableExprEngine::GetFormula(CExprListElem2* e, std::uint32_t high, char* t
   text[0] = 0;
   for (vlist::CListElem* l = exprList.first; l; l = l->next)
     if (l == e) {
-      rtbase::StrAssign(high, text, 255, e->formula);
+      PutText(high, text, e->formula);
       return;
     }
 }

@@ -19,7 +19,7 @@ namespace sw_expr {
 namespace {
 
 void Message(std::uint32_t high, char* msg, const char* text) {
-  if (msg) rtbase::StrAssign(high, msg, 0xFFFF, text);
+  if (msg) PutText(high, msg, text);
 }
 
 template <class T>

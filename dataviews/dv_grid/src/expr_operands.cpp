@@ -109,7 +109,7 @@ TStr255 CTableExprEngine::EvalStrValue(std::int32_t index) {
   const gr_dta::TItem& item = table->item;
   switch (ReadKind(item.type)) {
     case TRead::Empty: break;
-    case TRead::Text: rtbase::StrAssign(kStringHigh, s.s, 0xFFFF, ItemString(item).c_str()); break;
+    case TRead::Text: PutText(kStringHigh, s.s, ItemString(item).c_str()); break;
     default: SetError(ecValue, 0); break;
   }
   return s;
@@ -252,7 +252,7 @@ TStr255 CTableExprEngine::GetString(TExprTreeRecord* n) {
   TValue v;
   EvaluateExpression(n, vtString, &v, 80, msg);
   if (v.type == vtString && v.str) {
-    rtbase::StrAssign(kStringHigh, s.s, 0xFFFF, v.str);
+    PutText(kStringHigh, s.s, v.str);
     FreeValueString(v);
     return s;
   }

@@ -168,12 +168,12 @@ struct TParseContext {
   vtape::TToken token;
 
   bool Fail(const char* text) {
-    rtbase::StrAssign(msgHigh, msg, 0xFFFF, text);
+    PutText(msgHigh, msg, text);
     return false;
   }
   bool FailName(const char* text, const std::string& name) {
     std::string s = std::string(text) + ": " + name;
-    rtbase::StrAssign(msgHigh, msg, 0xFFFF, s.c_str());
+    PutText(msgHigh, msg, s.c_str());
     return false;
   }
   bool Peek(vtape::TToken& t) {
@@ -770,7 +770,7 @@ void CTableExprEngine::ParametersToWildDecoration(TParameter* args, std::int32_t
     const std::uint32_t k = GetExpressionKind(args[i].node);
     s += k < sizeof kLetters - 1 ? kLetters[k] : '?';
   }
-  rtbase::StrAssign(high, buffer, 0xFFFF, s.c_str());
+  PutText(high, buffer, s.c_str());
 }
 
 bool CTableExprEngine::SetCallType(TExprTreeRecord* n, std::uint32_t expected) {
@@ -823,7 +823,7 @@ bool CTableExprEngine::TestReal(TExprTreeRecord* n, std::uint32_t msgHigh, char*
         (c == ncProcedure && n->type == vtReal))
       return true;
   }
-  if (msg) rtbase::StrAssign(msgHigh, msg, 0xFFFF, dv_grid_::_Expected_real_type);
+  if (msg) PutText(msgHigh, msg, dv_grid_::_Expected_real_type);
   return false;
 }
 
@@ -835,7 +835,7 @@ bool CTableExprEngine::TestBool(TExprTreeRecord* n, std::uint32_t msgHigh, char*
         (c == ncProcedure && n->type == vtBoolean))
       return true;
   }
-  if (msg) rtbase::StrAssign(msgHigh, msg, 0xFFFF, dv_grid_::_Expected_boolean_type);
+  if (msg) PutText(msgHigh, msg, dv_grid_::_Expected_boolean_type);
   return false;
 }
 
@@ -847,7 +847,7 @@ bool CTableExprEngine::TestString(TExprTreeRecord* n, std::uint32_t msgHigh, cha
         (c == ncProcedure && n->type == vtString))
       return true;
   }
-  if (msg) rtbase::StrAssign(msgHigh, msg, 0xFFFF, dv_grid_::_Expected_string_type);
+  if (msg) PutText(msgHigh, msg, dv_grid_::_Expected_string_type);
   return false;
 }
 

@@ -23,6 +23,14 @@ bool FunctionSignature(std::int32_t code, std::uint32_t& result, std::int32_t& c
 // The operand nodes that a node of its code owns (not the arguments of calls).
 std::vector<TExprTreeRecord*> OperandsOf(const TExprTreeRecord& n);
 
+// dst (highest index high) := src cut to high characters, always terminated.
+inline void PutText(std::uint32_t high, char* dst, const char* src) {
+  std::uint32_t n = 0;
+  while (src && n < high && src[n]) ++n;
+  for (std::uint32_t i = 0; i < n; ++i) dst[i] = src[i];
+  dst[n] = 0;
+}
+
 // The truncation toward zero of a finite value inside the 64-bit range;
 // FALSE for anything else.
 bool CheckedTruncate(double d, std::int64_t& out);

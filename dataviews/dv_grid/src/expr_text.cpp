@@ -65,7 +65,7 @@ struct TWriter {
       Put(std::string(name) + ".");
     }
     char cell[13];
-    sw_dlg::GetItemName2(r, c, ar, ac, cell);
+    sw_dlg::GetItemName2(r + 1, c, ar, ac, cell);
     std::string s(cell);
     const std::size_t a = s.find_first_not_of(' ');
     s = a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(' ') - a + 1);
@@ -223,7 +223,7 @@ TStr255 CTableExprEngine::GetExprString(std::int32_t layer, std::int32_t, std::i
   TWriter w{*this, layer};
   w.Node(tree);
   TStr255 s;
-  rtbase::StrAssign(255, s.s, 0xFFFF, w.text.c_str());
+  PutText(255, s.s, w.text.c_str());
   return s;
 }
 

@@ -6,6 +6,7 @@
 
 #include "dv_grid/sw_expr.h"
 #include "dv_grid/texts.h"
+#include "expr_tables.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
@@ -115,7 +116,7 @@ bool IsNumericType(std::uint32_t type) { return type >= vtByte && type <= vtReal
 
 bool CheckTypeCompatibility(std::uint32_t high, char* msg, std::uint32_t t1, std::uint32_t t2) {
   if (t1 == t2 || t1 == vtAny || t2 == vtAny || (IsNumericType(t1) && IsNumericType(t2))) return true;
-  rtbase::StrAssign(high, msg, 0xFFFF, dv_grid_::_Type_mismatch);
+  PutText(high, msg, dv_grid_::_Type_mismatch);
   return false;
 }
 
