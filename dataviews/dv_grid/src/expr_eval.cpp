@@ -146,6 +146,19 @@ double BinaryNumeric(std::uint32_t code, double a, double b, std::uint8_t& statu
   return r;
 }
 
+bool CTableExprEngine::CellCallValue(TExprTreeRecord* n, TValue& v) {
+  std::int32_t l, r, col;
+  bool ok = false;
+  GetAddr(n, l, r, col, ok);
+  if (!ok) {
+    SetError(ecAddr, n->pos);
+    SetValueError(v, ecAddr);
+    return false;
+  }
+  v = ReadValue(l, r - 1, col - 1);
+  return true;
+}
+
 // --- Number ---------------------------------------------------------------------------------------
 
 double CTableExprEngine::EvalReal(TEvalContext& c, TExprTreeRecord* n) {
@@ -220,14 +233,8 @@ double CTableExprEngine::EvalReal(TEvalContext& c, TExprTreeRecord* n) {
     }
     case ncRand: return rtbase::RandomReal();
     case ncCellCall: {
-      std::int32_t l, r, col;
-      bool ok = false;
-      GetAddr(n, l, r, col, ok);
-      if (!ok) {
-        SetError(ecAddr, n->pos);
-        return 0;
-      }
-      TValue v = ReadValue(l, r - 1, col - 1);
+      TValue v;
+      if (!CellCallValue(n, v)) return 0;
       if (v.type == vtReal) return v.real;
       FreeValueString(v);
       SetError(ecNum, n->pos);
@@ -343,14 +350,8 @@ bool CTableExprEngine::EvalBool(TEvalContext& c, TExprTreeRecord* n) {
     case ncTrue: return true;
     case ncFalse: return false;
     case ncCellCall: {
-      std::int32_t l, r, col;
-      bool ok = false;
-      GetAddr(n, l, r, col, ok);
-      if (!ok) {
-        SetError(ecAddr, n->pos);
-        return false;
-      }
-      TValue v = ReadValue(l, r - 1, col - 1);
+      TValue v;
+      if (!CellCallValue(n, v)) return false;
       if (v.type == vtBoolean) return v.byte != 0;
       FreeValueString(v);
       SetError(ecValue, n->pos);
@@ -403,14 +404,8 @@ TStr255 CTableExprEngine::EvalStr(TEvalContext& c, TExprTreeRecord* n) {
       return s;
     }
     case ncCellCall: {
-      std::int32_t l, r, col;
-      bool ok = false;
-      GetAddr(n, l, r, col, ok);
-      if (!ok) {
-        SetError(ecAddr, n->pos);
-        return s;
-      }
-      TValue v = ReadValue(l, r - 1, col - 1);
+      TValue v;
+      if (!CellCallValue(n, v)) return s;
       if (v.type == vtString) put(v.str);
       else SetError(ecValue, n->pos);
       FreeValueString(v);
@@ -436,14 +431,9 @@ TValue CTableExprEngine::EvalAny(TEvalContext& c, TExprTreeRecord* n) {
         return ReadValue(l, r, col);
       }
       case ncCellCall: {
-        std::int32_t l, r, col;
-        bool ok = false;
-        GetAddr(n, l, r, col, ok);
-        if (!ok) {
-          SetError(ecAddr, n->pos);
-          return v;
-        }
-        return ReadValue(l, r - 1, col - 1);
+        TValue out;
+        CellCallValue(n, out);
+        return out;
       }
       case ncProcedure: {
         TValue out;

@@ -48,6 +48,17 @@ void CTableExprEngine::SetPMatrixElem(TMatrix* m, std::int32_t row, std::int32_t
   m->values[i] = e.value;
 }
 
+void CTableExprEngine::CutPMatrixSize(std::int32_t& rows, std::int32_t& cols) {
+  if (std::int64_t(rows) * cols <= kMatrixLimit) return;
+  if (rows == cols) {
+    rows = cols = 90;
+  } else if (cols == 1 || (rows != 1 && cols < rows)) {
+    rows = cols == 1 ? kMatrixLimit : kMatrixLimit / cols;
+  } else {
+    cols = rows == 1 ? sw_dlg::kMaxColumns : kMatrixLimit / rows;
+  }
+}
+
 void CTableExprEngine::ReadPMatrix(TMatrix* m, std::int32_t layer, std::int32_t row, std::int32_t col) {
   if (!m) return;
   for (std::int32_t i = 0; i < m->rows; ++i)

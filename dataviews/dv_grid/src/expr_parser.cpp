@@ -227,8 +227,9 @@ struct TParseContext {
   }
 
   bool Comparison(TExprTreeRecord*& out);
-  bool Additive(TExprTreeRecord*& out);
-  bool Multiplicative(TExprTreeRecord*& out);
+  bool Chain(TExprTreeRecord*& out, bool additive);
+  bool Additive(TExprTreeRecord*& out) { return Chain(out, true); }
+  bool Multiplicative(TExprTreeRecord*& out) { return Chain(out, false); }
   bool Primary(TExprTreeRecord*& out);
   bool Identifier(const std::string& name, TExprTreeRecord*& out);
   bool MaybeArea(TExprTreeRecord*& ref);
@@ -298,40 +299,24 @@ bool TParseContext::Comparison(TExprTreeRecord*& out) {
   return true;
 }
 
-bool TParseContext::Additive(TExprTreeRecord*& out) {
+// One left-associative level: + - OR XOR over multiplicative operands, or
+// * / AND over primaries; arithmetic needs numbers, the others booleans.
+bool TParseContext::Chain(TExprTreeRecord*& out, bool additive) {
+  auto operand = [&](TExprTreeRecord*& x) { return additive ? Multiplicative(x) : Primary(x); };
   TExprTreeRecord* left = nullptr;
-  if (!Multiplicative(left)) return false;
+  if (!operand(left)) return false;
   for (;;) {
     vtape::TToken t;
     const std::uint32_t code = Peek(t) ? Classify(t) : ncUnset;
-    if (code != ncAdd && code != ncSub && code != ncOr && code != ncXor) break;
+    const bool numbers = additive ? code == ncAdd || code == ncSub : code == ncMul || code == ncDiv;
+    const bool booleans = additive ? code == ncOr || code == ncXor : code == ncAnd;
+    if (!numbers && !booleans) break;
     Take(t);
     TExprTreeRecord* n = NewNode(code);
     n->pos = Pos();
     n->op[0] = left;
-    const bool numbers = code == ncAdd || code == ncSub;
     auto test = [&](TExprTreeRecord* x) { return numbers ? e.TestReal(x, msgHigh, msg) : e.TestBool(x, msgHigh, msg); };
-    if (!test(left) || !Multiplicative(n->op[1]) || !test(n->op[1])) return Drop(n);
-    left = n;
-  }
-  out = left;
-  return true;
-}
-
-bool TParseContext::Multiplicative(TExprTreeRecord*& out) {
-  TExprTreeRecord* left = nullptr;
-  if (!Primary(left)) return false;
-  for (;;) {
-    vtape::TToken t;
-    const std::uint32_t code = Peek(t) ? Classify(t) : ncUnset;
-    if (code != ncMul && code != ncDiv && code != ncAnd) break;
-    Take(t);
-    TExprTreeRecord* n = NewNode(code);
-    n->pos = Pos();
-    n->op[0] = left;
-    const bool numbers = code != ncAnd;
-    auto test = [&](TExprTreeRecord* x) { return numbers ? e.TestReal(x, msgHigh, msg) : e.TestBool(x, msgHigh, msg); };
-    if (!test(left) || !Primary(n->op[1]) || !test(n->op[1])) return Drop(n);
+    if (!test(left) || !operand(n->op[1]) || !test(n->op[1])) return Drop(n);
     left = n;
   }
   out = left;

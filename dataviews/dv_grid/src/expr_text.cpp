@@ -1,6 +1,7 @@
 // Formula text regeneration: a tree written back in the formula language,
 // with parentheses only where the priorities need them, cell references
 // through the value list and names through the frames.
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -129,9 +130,14 @@ struct TWriter {
       case ncLiteral:
         if (n->value.type == vtBoolean) Put(n->value.byte ? "TRUE" : "FALSE");
         else if (n->value.type == vtReal) {
+          // 15 digits, or 17 where 15 would read back beyond the range
+          // of doubles (near the largest one).
           char num[64];
           bool ok = false;
           rtbase::LngRealToStr(15, false, n->value.real, sizeof num - 1, num, ok);
+          bool read = false;
+          if (!std::isfinite(rtbase::StrToReal(static_cast<qk::DWORD>(std::strlen(num) - 1), num, read)) || !read)
+            rtbase::LngRealToStr(17, false, n->value.real, sizeof num - 1, num, ok);
           Put(num);
         } else {
           std::string s = "'";

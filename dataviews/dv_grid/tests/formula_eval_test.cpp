@@ -48,16 +48,14 @@ TEST_F(FormulaTest, EvaluationTable) {
   };
   std::int32_t row = 10;
   for (const TCase& c : cases) {
-    std::fexcept_t flagsBefore;
-    std::fegetexceptflag(&flagsBefore, FE_ALL_EXCEPT);
     const std::uint32_t control = rtbase::GetFloatControl();
     std::string text;
     EXPECT_EQ(c.code, Enter(row, 0, c.formula, &text)) << c.formula;
     EXPECT_EQ(c.text, text) << c.formula;
     EXPECT_EQ(control, rtbase::GetFloatControl()) << c.formula;
-    std::fexcept_t flagsAfter;
-    std::fegetexceptflag(&flagsAfter, FE_ALL_EXCEPT);
-    EXPECT_EQ(0, std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW)) << c.formula;
+    std::fexcept_t flags;
+    std::fegetexceptflag(&flags, FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW | FE_UNDERFLOW);
+    EXPECT_EQ(0, std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW | FE_UNDERFLOW)) << c.formula;
     ++row;
   }
   // Values written into the cells.
@@ -284,6 +282,15 @@ TEST_F(FormulaTest, AndPMatrixCollisions) {
   EXPECT_TRUE(engine.AreaInPMatrix(1, 1, 1, 5, 5));
   EXPECT_TRUE(engine.RowInPMatrix(1, 1));
   EXPECT_FALSE(engine.RowInPMatrix(1, 0));
+  const struct {
+    std::int32_t rows, cols, cutRows, cutCols;
+  } sizes[] = {{100, 100, 90, 90}, {1, 10000, 1, 256}, {10000, 1, 8192, 1}, {100, 200, 100, 81},
+               {200, 100, 81, 100}, {64, 128, 64, 128}};
+  for (const auto& z : sizes) {
+    std::int32_t r = z.rows, c = z.cols;
+    CTableExprEngine::CutPMatrixSize(r, c);
+    EXPECT_EQ(std::make_pair(z.cutRows, z.cutCols), std::make_pair(r, c)) << z.rows << "x" << z.cols;
+  }
   EXPECT_EQ(nullptr, CTableExprEngine::AllocPMatrix(0, 3));
   const TMatrixElem z = CTableExprEngine::GetPMatrixElem(nullptr, 0, 0);
   EXPECT_EQ(0, z.status);

@@ -211,6 +211,60 @@ TEST_F(FormulaTest, NamedValues) {
   engine.PushStackFrame(&inner, false);
 }
 
+TEST_F(FormulaTest, CommentsAndAFullAtomTable) {
+  char msg[81] = {};
+  TValue v;
+  SetValueLongReal(v, 1);
+  const std::int32_t x = engine.AddVar(80, msg, 1, "XX", v, 0);
+  engine.AddVarComment(std::uint32_t(x), 20, "counts rows");
+  CVarTreeElem key;
+  key.atom = std::uint32_t(x);
+  vtree::CAVLTreeElem* found = nullptr;
+  ASSERT_TRUE(inner.vars.Find(&key, found));
+  EXPECT_STREQ("counts rows", static_cast<CVarTreeElem*>(found)->comment);
+  EXPECT_EQ(12u, static_cast<CVarTreeElem*>(found)->commentSize);
+  engine.AddVarComment(std::uint32_t(x), 0, "");  // an empty text changes nothing
+  EXPECT_STREQ("counts rows", static_cast<CVarTreeElem*>(found)->comment);
+  EXPECT_TRUE(engine.RemoveVar(std::uint32_t(x)));
+  EXPECT_FALSE(engine.IsVar(std::uint32_t(x)));
+  engine.sharedCounter = kAtomFull;
+  EXPECT_EQ(-1, engine.AddVar(80, msg, 1, "YY", v, 0));
+  EXPECT_STREQ("V atomiu již není místo"_cz, msg);
+  std::uint32_t kind = 0, type = 0;
+  std::int32_t low = 0, high = 0;
+  ASSERT_TRUE(engine.GetHandleParams(std::uint32_t(engine.GetHandleOfName(2, "ARR")), kind, type, low, high));
+  EXPECT_EQ(std::make_tuple(std::uint32_t(dkArray), std::uint32_t(vtReal), 1, 5), std::make_tuple(kind, type, low, high));
+}
+
+TEST_F(FormulaTest, ProcedureModeAndCallTypes) {
+  char msg[81] = {};
+  const char* text = "1 + 2 rest";
+  engine.reader.SetText(text, std::uint32_t(std::strlen(text)));
+  TExprTreeRecord* t = engine.AddExpression(1, 80, msg);
+  EXPECT_EQ(nullptr, t);
+  EXPECT_STREQ("Neznámý identifikátor"_cz, msg);
+  engine.options |= kOptProcedureMode;
+  engine.reader.SetText(text, std::uint32_t(std::strlen(text)));
+  t = engine.AddExpression(0, 80, msg);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ("(9 1 2)", Dump(t));
+  // SetError moves the reader to the error's place in procedure mode.
+  engine.SetError(ecValue, 2);
+  EXPECT_EQ(2u, engine.reader.GetPos());
+  engine.DisposeExpression(t);
+  engine.options = 0;
+  // A host method's result type is settled by the context.
+  t = engine.ParseFormula("Host(1)", 1, 80, msg);
+  ASSERT_NE(nullptr, t) << msg;
+  EXPECT_EQ("p3(1)", Dump(t));
+  EXPECT_TRUE(engine.TestUndef(t));
+  EXPECT_FALSE(engine.SetCallType(t, vtString));
+  EXPECT_TRUE(engine.SetCallType(t, vtReal));
+  EXPECT_EQ("p4(1)", Dump(t));
+  EXPECT_EQ(vtReal, t->type);
+  engine.DisposeExpression(t);
+}
+
 TEST_F(FormulaTest, InnerAndOwnAtomsNeverCoincide) {
   char msg[81];
   TValue v;

@@ -18,13 +18,21 @@ namespace formulatest {
 using namespace sw_expr;
 
 // A compiler with one procedure, Draw, callable with (number, string, any)
-// and giving a number: the sum of its first argument and the string's length.
+// and giving a number: the sum of its first argument and the string's length;
+// and one method of its host, Host, whose result type is settled by the
+// context (Host__n__n gives a number).
 class CTestCompiler : public sw_comp::CCompiler {
  public:
   bool ExistMethod(std::uint32_t, char*, std::uint32_t high, const char* name, std::int32_t& kind,
                    std::int32_t& index, std::uint32_t&) override {
     kind = index = -1;
-    if (std::string(name, strnlen(name, high + 1)) != "Draw") return false;
+    const std::string n(name, strnlen(name, high + 1));
+    if (n == "Host") {
+      kind = 1;
+      index = 3;
+      return true;
+    }
+    if (n != "Draw") return false;
     kind = 0;
     index = 7;
     return true;
@@ -32,15 +40,22 @@ class CTestCompiler : public sw_comp::CCompiler {
   bool RemapMethod(std::uint32_t, char*, std::uint32_t high, const char* sig, std::int32_t& kind,
                    std::int32_t& index, std::uint32_t& result) override {
     kind = index = -1;
-    if (std::string(sig, strnlen(sig, high + 1)) != "Draw__ns*") return false;
+    const std::string n(sig, strnlen(sig, high + 1));
+    if (n == "Host__n" || n == "Host__n__n") {
+      kind = 1;
+      index = n == "Host__n" ? 3 : 4;
+      result = n == "Host__n" ? vtAny : vtReal;
+      return true;
+    }
+    if (n != "Draw__ns*") return false;
     kind = 0;
     index = 8;
     result = vtReal;
     return true;
   }
   bool GetNameOfId(std::int32_t id, std::uint32_t, char* name) override {
-    std::strcpy(name, id == 8 ? "Draw__ns*" : "");
-    return id == 8;
+    std::strcpy(name, id == 8 ? "Draw__ns*" : id == 3 || id == 4 ? "Host" : "");
+    return id == 8 || id == 3 || id == 4;
   }
   bool EvalAndCall(std::int32_t, std::int32_t index, TValueArray, TParameter* args, std::int32_t count,
                    TValue* result, std::uint32_t, std::uint32_t, char*) override {

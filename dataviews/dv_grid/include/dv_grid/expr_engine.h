@@ -181,6 +181,10 @@ class CTableExprEngine {
   static void DonePMatrix(TMatrix*& m);
   static TMatrixElem GetPMatrixElem(const TMatrix* m, std::int32_t row, std::int32_t col);
   static void SetPMatrixElem(TMatrix* m, std::int32_t row, std::int32_t col, const TMatrixElem& e);
+  // The extent a matrix of rows x cols is cut to when it exceeds 8192
+  // elements: equal counts 90 x 90; one column (or a smaller column count)
+  // 8192 / columns rows; otherwise 8192 / rows columns (256 for one row).
+  static void CutPMatrixSize(std::int32_t& rows, std::int32_t& cols);
   void ReadPMatrix(TMatrix* m, std::int32_t layer, std::int32_t row, std::int32_t col);
   void WritePMatrix(TMatrix* m, std::int32_t layer, std::int32_t row, std::int32_t col);
   void ClearPMatrix(CExprListElem2* e);
@@ -218,6 +222,7 @@ class CTableExprEngine {
   void* MemAlloc(std::size_t size);
   void MemFree(void*& p);
   bool IsPoolBlock(const void* p) const { return pool_.count(const_cast<void*>(p)) != 0; }
+  std::size_t PoolBlocks() const { return pool_.size(); }
   TExprTreeRecord* TreeAlloc();
   CExprListElem2* NewElem();
   void FreeElem(CExprListElem2*& e);
@@ -252,6 +257,8 @@ class CTableExprEngine {
   TValue EvalAny(TEvalContext& c, TExprTreeRecord* n);
   TValue EvalMatrix(TEvalContext& c, TExprTreeRecord* n);
   bool CallProcedure(TEvalContext& c, TExprTreeRecord* n, TValue& out);
+  // The value of the cell a CELL node names; FALSE (error 8) when it names none.
+  bool CellCallValue(TExprTreeRecord* n, TValue& v);
   // Finds a named value by atom, innermost frame first.
   CConstTreeElem* FindConst(std::uint32_t atom, CStackFrame** frame = nullptr);
   CVarTreeElem* FindVar(std::uint32_t atom, CStackFrame** frame = nullptr);
