@@ -41,6 +41,14 @@ void FpCheck() {
   if (std::fetestexcept(kFaults)) throw TFloatFault{};
 }
 
+// The same for a value that owns a string or a matrix: freed first.
+void FpCheck(TValue& v) {
+  if (!std::fetestexcept(kFaults)) return;
+  if (v.type == vtMatrix) CTableExprEngine::DonePMatrix(v.matrix);
+  FreeValueString(v);
+  throw TFloatFault{};
+}
+
 }  // namespace
 
 std::int32_t Trunc32(double x) {
@@ -192,8 +200,10 @@ double CTableExprEngine::EvalReal(TEvalContext& c, TExprTreeRecord* n) {
       else if (n->type == vtAny) {
         TValue v;
         EvalUndefFunction(v, n->index, n->count, n->args, ok);
+        FpCheck(v);
         if (ok && v.type == vtReal) r = v.real;
         else if (ok) {
+          if (v.type == vtMatrix) DonePMatrix(v.matrix);
           FreeValueString(v);
           SetError(ecValue, n->pos);
         }
@@ -300,8 +310,10 @@ bool CTableExprEngine::EvalBool(TEvalContext& c, TExprTreeRecord* n) {
       else if (n->type == vtAny) {
         TValue v;
         EvalUndefFunction(v, n->index, n->count, n->args, ok);
+        FpCheck(v);
         if (ok && v.type == vtBoolean) r = v.byte != 0;
         else {
+          if (v.type == vtMatrix) DonePMatrix(v.matrix);
           FreeValueString(v);
           SetError(ecValue, n->pos);
           return false;
@@ -449,7 +461,7 @@ TValue CTableExprEngine::EvalAny(TEvalContext& c, TExprTreeRecord* n) {
         bool ok = true;
         TValue out;
         EvalUndefFunction(out, n->index, n->count, n->args, ok);
-        FpCheck();
+        FpCheck(out);
         if (!ok) {
           FreeValueString(out);
           return v;
@@ -514,6 +526,18 @@ void Discard(TValue& v) {
   v.type = vtError;
 }
 
+// A value that is discarded when its scope ends (a fault unwinding
+// through the evaluation included), unless it is handed on.
+struct THeld {
+  TValue v;
+  ~THeld() { Discard(v); }
+  TValue Release() {
+    TValue out = v;
+    v = TValue();
+    return out;
+  }
+};
+
 }  // namespace
 
 TValue CTableExprEngine::EvalMatrix(TEvalContext& c, TExprTreeRecord* n) {
@@ -542,7 +566,7 @@ TValue CTableExprEngine::EvalMatrix(TEvalContext& c, TExprTreeRecord* n) {
           return err;
         }
       }
-      FpCheck();
+      FpCheck(v);
       if (!ok) {
         Discard(v);
         return err;
@@ -554,28 +578,29 @@ TValue CTableExprEngine::EvalMatrix(TEvalContext& c, TExprTreeRecord* n) {
   }
   if ((code == ncAdd || code == ncSub) && !n->op[1]) {
     TValue v = EvalMatrix(c, n->op[0]);
-    if (code == ncAdd || v.type == vtError) return v;
-    if (v.type == vtReal) return Number(-v.real);
+    if (code == ncAdd || v.type != vtMatrix) return v.type == vtReal && code == ncSub ? Number(-v.real) : v;
     TMatrix* m = v.matrix;
     for (std::int32_t i = 0; i < m->rows * m->cols; ++i) m->values[i] = m->status[i] ? 0 : -m->values[i];
     return v;
   }
   if (IsBinaryNumeric(code)) {
-    TValue a = EvalMatrix(c, n->op[0]);
-    TValue b = EvalMatrix(c, n->op[1]);
+    THeld a{EvalMatrix(c, n->op[0])};
+    THeld b{EvalMatrix(c, n->op[1])};
     std::uint8_t st = 0;
-    if (a.type == vtReal && b.type == vtReal) {
-      const double r = BinaryNumeric(code, a.real, b.real, st);
+    const std::uint32_t ta = a.v.type, tb = b.v.type;
+    if (ta == vtReal && tb == vtReal) {
+      const double r = BinaryNumeric(code, a.v.real, b.v.real, st);
       if (st) {
         SetError(st, n->op[1]->pos);
         return Number(0);
       }
       return Number(r);
     }
-    if ((a.type == vtMatrix && b.type == vtReal) || (a.type == vtReal && b.type == vtMatrix)) {
-      const bool matrixLeft = a.type == vtMatrix;
-      TMatrix* m = matrixLeft ? a.matrix : b.matrix;
-      const double x = matrixLeft ? b.real : a.real;
+    if ((ta == vtMatrix && tb == vtReal) || (ta == vtReal && tb == vtMatrix)) {
+      const bool matrixLeft = ta == vtMatrix;
+      THeld& held = matrixLeft ? a : b;
+      TMatrix* m = held.v.matrix;
+      const double x = matrixLeft ? b.v.real : a.v.real;
       for (std::int32_t i = 0; i < m->rows * m->cols; ++i) {
         if (m->status[i]) {
           m->values[i] = 0;
@@ -584,14 +609,15 @@ TValue CTableExprEngine::EvalMatrix(TEvalContext& c, TExprTreeRecord* n) {
         m->values[i] = matrixLeft ? BinaryNumeric(code, m->values[i], x, st) : BinaryNumeric(code, x, m->values[i], st);
         m->status[i] = st;
       }
-      return MatrixValue(m);
+      return held.Release();
     }
-    if (a.type == vtMatrix && b.type == vtMatrix) {
-      TMatrix* r = AllocPMatrix(std::min(a.matrix->rows, b.matrix->rows), std::min(a.matrix->cols, b.matrix->cols));
-      for (std::int32_t i = 0; r && i < r->rows; ++i)
-        for (std::int32_t j = 0; j < r->cols; ++j) {
-          const TMatrixElem x = GetPMatrixElem(a.matrix, i, j);
-          const TMatrixElem y = GetPMatrixElem(b.matrix, i, j);
+    if (ta == vtMatrix && tb == vtMatrix) {
+      THeld r{MatrixValue(AllocPMatrix(std::min(a.v.matrix->rows, b.v.matrix->rows),
+                                       std::min(a.v.matrix->cols, b.v.matrix->cols)))};
+      for (std::int32_t i = 0; i < r.v.matrix->rows; ++i)
+        for (std::int32_t j = 0; j < r.v.matrix->cols; ++j) {
+          const TMatrixElem x = GetPMatrixElem(a.v.matrix, i, j);
+          const TMatrixElem y = GetPMatrixElem(b.v.matrix, i, j);
           TMatrixElem z;
           if (x.status) z = TMatrixElem{x.status, 0};
           else if (y.status) z = y;
@@ -599,32 +625,25 @@ TValue CTableExprEngine::EvalMatrix(TEvalContext& c, TExprTreeRecord* n) {
             z.value = BinaryNumeric(code, x.value, y.value, st);
             z.status = st;
           }
-          SetPMatrixElem(r, i, j, z);
+          SetPMatrixElem(r.v.matrix, i, j, z);
         }
-      Discard(a);
-      Discard(b);
-      return r ? MatrixValue(r) : err;
+      return r.Release();
     }
-    Discard(a);
-    Discard(b);
     return err;
   }
   if (IsUnaryNumeric(code)) {
-    TValue v = EvalMatrix(c, n->op[0]);
+    THeld v{EvalMatrix(c, n->op[0])};
     std::uint8_t st = 0;
-    if (v.type == vtReal) {
-      const double r = UnaryNumeric(code, v.real, st, true);
+    if (v.v.type == vtReal) {
+      const double r = UnaryNumeric(code, v.v.real, st, true);
       if (st) {
         SetError(st, n->op[0]->pos);
         return Number(0);
       }
       return Number(r);
     }
-    if (v.type != vtMatrix) {
-      Discard(v);
-      return err;
-    }
-    TMatrix* m = v.matrix;
+    if (v.v.type != vtMatrix) return err;
+    TMatrix* m = v.v.matrix;
     for (std::int32_t i = 0; i < m->rows * m->cols; ++i) {
       if (m->status[i]) {
         m->values[i] = 0;
@@ -633,7 +652,7 @@ TValue CTableExprEngine::EvalMatrix(TEvalContext& c, TExprTreeRecord* n) {
       m->values[i] = UnaryNumeric(code, m->values[i], st, true);
       m->status[i] = st;
     }
-    return v;
+    return v.Release();
   }
   return Number(0);
 }

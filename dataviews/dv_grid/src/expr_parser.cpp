@@ -651,7 +651,7 @@ bool TParseContext::ProcedureCall(const std::string& name, std::int32_t id, std:
 TExprTreeRecord* CTableExprEngine::AddExpression(std::int32_t layer, std::uint32_t msgHigh, char* msg) {
   if (msg) msg[0] = 0;
   char dummy[2];
-  TParseContext c{*this, layer, msg ? msgHigh : 0, msg ? msg : dummy};
+  TParseContext c{*this, layer, msg ? msgHigh : 0, msg ? msg : dummy, false, false, {}};
   TExprTreeRecord* tree = nullptr;
   if (!c.Comparison(tree)) return nullptr;
   if (!(options & kOptProcedureMode) && !c.PeekKind(vtape::tkSemicolon)) {
@@ -695,12 +695,15 @@ std::int32_t CTableExprEngine::IdentifyValue(std::int32_t layer, std::uint32_t& 
   if (checkOnly) return 0;
   type = vtReal;
   if (table && layer >= 0 && layer <= static_cast<std::int32_t>(sw_dta::kMaxLayers)) {
+    // The caller's position and item stay as they were.
     sw_dta::TBakElem saved;
     table->Push2(saved);
+    const gr_dta::TItem item = table->item;
     if (table->ReadLayerElem(layer, row - 1, col)) {
       if (gr_dta::IsString(table->item.type)) type = vtString;
       else if (table->item.type == gr_dta::ctLogical) type = vtBoolean;
     }
+    table->item = item;
     table->Pop2(saved);
   }
   return values.AppendValue(layer, row - 1, col, false, absRow, absCol);

@@ -74,10 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (t) {
     const std::string first = e.GetExprString(1, 0, 0, t).s;
     e.DisposeExpression(t);
-    t = e.ParseFormula(first.c_str(), 1, 255, msg);
-    // A regenerated text cut at 255 characters need not parse.
-    QK_FUZZ_CHECK(t || first.size() >= 255);
-    if (t) {
+    // A regenerated text cut at 255 characters is not the tree's any more.
+    if (first.size() < 255) {
+      t = e.ParseFormula(first.c_str(), 1, 255, msg);
+      QK_FUZZ_CHECK(t != nullptr);
       QK_FUZZ_CHECK(first == e.GetExprString(1, 0, 0, t).s);
       e.DisposeExpression(t);
     }
