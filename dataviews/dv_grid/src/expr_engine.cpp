@@ -206,6 +206,7 @@ void Init_() {
   if (calls++ > 0) return;
   gr_dta::Init_();
   dv_grid_::Init_();
+  sw_dta::Init_();
 }
 
 }  // namespace sw_expr

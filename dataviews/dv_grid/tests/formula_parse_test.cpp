@@ -323,8 +323,12 @@ TEST_F(FormulaTest, OperandTable) {
     engine.values.GetValue(t->index, l, r, col, al, ar, ac);
     TValue v = engine.ReadValue(l, r, col);
     EXPECT_EQ(c.valueType, v.type) << c.cell;
-    if (v.type == vtString) EXPECT_STREQ("'123", v.str);  // the value keeps the apostrophe
-    if (v.type == vtError) EXPECT_EQ(6, v.byte);
+    if (v.type == vtString) {
+      EXPECT_STREQ("'123", v.str);  // the value keeps the apostrophe
+    }
+    if (v.type == vtError) {
+      EXPECT_EQ(6, v.byte);
+    }
     FreeValueString(v);
     EXPECT_EQ(std::make_tuple(2, 7, 9), std::make_tuple(table.GetActualLayer(), table.GetActualRow(),
                                                         table.GetActualCol()));
@@ -355,7 +359,9 @@ TEST_F(FormulaTest, CellAddresses) {
     engine.evalError = 0;
     engine.GetAddr(t, l, r, col, ok);
     EXPECT_EQ(c.ok, ok) << c.formula;
-    if (c.ok) EXPECT_EQ(std::make_tuple(c.layer, c.row, c.col), std::make_tuple(l, r, col)) << c.formula;
+    if (c.ok) {
+      EXPECT_EQ(std::make_tuple(c.layer, c.row, c.col), std::make_tuple(l, r, col)) << c.formula;
+    }
     engine.DisposeExpression(t);
   }
   // As an area end, a failing CELL sets error 8.
