@@ -156,6 +156,11 @@ bool FunctionSignature(std::int32_t code, std::uint32_t& result, std::int32_t& c
   return true;
 }
 
+// Nesting of a formula: far beyond any written formula, well within the stack.
+inline constexpr std::uint32_t kMaxNesting = 256;
+// Height of a tree (a long chain of operators is as deep as it is long).
+inline constexpr std::uint32_t kMaxHeight = 1024;
+
 // --- Parse context --------------------------------------------------------------------------------
 
 struct TParseContext {
@@ -166,6 +171,7 @@ struct TParseContext {
   bool inArea = false;
   bool missingOperator = false;  // "Chybí operátor" wins over the area's own message
   vtape::TToken token;
+  std::uint32_t depth = 0;  // nested primaries, bounded so that no text exhausts the stack
 
   bool Fail(const char* text) {
     PutText(msgHigh, msg, text);
@@ -239,6 +245,22 @@ struct TParseContext {
                      TExprTreeRecord*& out);
   bool FixedFunction(std::uint32_t code, TExprTreeRecord*& out);
 
+  // Sets the node's height from its children; fails past kMaxHeight, so
+  // that every walk of a tree stays within the stack.
+  bool Grown(TExprTreeRecord* n) {
+    std::uint32_t h = 0;
+    auto child = [&](const TExprTreeRecord* x) {
+      if (x && x->height > h) h = x->height;
+    };
+    for (const TExprTreeRecord* x : n->op) child(x);
+    if (n->code == ncFunction && n->args)
+      for (int i = 0; i < kMaxArguments; ++i) child(n->args[i]);
+    if (n->code == ncProcedure)
+      for (std::int32_t i = 0; i < n->count; ++i) child(n->params[i].node);
+    n->height = h + 1;
+    return n->height <= kMaxHeight || Fail(dv_grid_::_Syntax_error_in_expression);
+  }
+
   // Fails and disposes the node.
   bool Drop(TExprTreeRecord*& n) {
     e.DisposeExpression(n);
@@ -295,6 +317,7 @@ bool TParseContext::Comparison(TExprTreeRecord*& out) {
   if (!Additive(n->op[1])) return Drop(n);
   const bool ok = n->type == vtReal ? e.TestReal(n->op[1], msgHigh, msg) : e.TestString(n->op[1], msgHigh, msg);
   if (!ok) return Drop(n);
+  if (!Grown(n)) return Drop(n);
   out = n;
   return true;
 }
@@ -317,6 +340,7 @@ bool TParseContext::Chain(TExprTreeRecord*& out, bool additive) {
     n->op[0] = left;
     auto test = [&](TExprTreeRecord* x) { return numbers ? e.TestReal(x, msgHigh, msg) : e.TestBool(x, msgHigh, msg); };
     if (!test(left) || !operand(n->op[1]) || !test(n->op[1])) return Drop(n);
+    if (!Grown(n)) return Drop(n);
     left = n;
   }
   out = left;
@@ -347,11 +371,17 @@ bool TParseContext::FixedFunction(std::uint32_t code, TExprTreeRecord*& out) {
     if (!typed) return Drop(n);
   }
   if (!Expect(vtape::tkRParen, dv_grid_::_Expected_RParenthesis)) return Drop(n);
+  if (!Grown(n)) return Drop(n);
   out = n;
   return code == ncCellCall ? MaybeArea(out) : true;
 }
 
 bool TParseContext::Primary(TExprTreeRecord*& out) {
+  struct TDepth {
+    std::uint32_t& d;
+    ~TDepth() { --d; }
+  } nesting{++depth};
+  if (depth > kMaxNesting) return Fail(dv_grid_::_Syntax_error_in_expression);
   vtape::TToken t;
   if (!Take(t)) return Fail(dv_grid_::_Syntax_error_in_expression);
   const std::uint32_t code = Classify(t);
@@ -362,6 +392,7 @@ bool TParseContext::Primary(TExprTreeRecord*& out) {
     if (!Primary(n->op[0])) return Drop(n);
     const bool ok = code == ncNot ? e.TestBool(n->op[0], msgHigh, msg) : e.TestReal(n->op[0], msgHigh, msg);
     if (!ok) return Drop(n);
+    if (!Grown(n)) return Drop(n);
     out = n;
     return true;
   }
@@ -431,6 +462,7 @@ bool TParseContext::MaybeArea(TExprTreeRecord*& ref) {
     if (!missingOperator) Fail(dv_grid_::_Wrong_argument);
     return Drop(n);
   }
+  if (!Grown(n)) return Drop(n);
   ref = n;
   return true;
 }
@@ -484,6 +516,7 @@ bool TParseContext::Identifier(const std::string& name, TExprTreeRecord*& out) {
       if (!Expect(vtape::tkLBracket, dv_grid_::_Expected_LSquareBracket) || !Additive(n->op[0]) ||
           !e.TestReal(n->op[0], msgHigh, msg) || !Expect(vtape::tkRBracket, dv_grid_::_Expected_RSquareBracket))
         return Drop(n);
+      if (!Grown(n)) return Drop(n);
       out = n;
       return true;
     }
@@ -590,6 +623,7 @@ bool TParseContext::FirstTableCall(std::int32_t code, std::uint32_t result, std:
     return Drop(n);
   }
   n->count = read;
+  if (!Grown(n)) return Drop(n);
   out = n;
   return true;
 }
@@ -642,6 +676,7 @@ bool TParseContext::ProcedureCall(const std::string& name, std::int32_t id, std:
   n->type = result;
   n->second = second2;
   if (e.host) e.host->InitializeVarFlags(static_cast<std::int32_t>(n->second), fullId, n->params, n->count);
+  if (!Grown(n)) return Drop(n);
   out = n;
   return true;
 }
@@ -651,7 +686,7 @@ bool TParseContext::ProcedureCall(const std::string& name, std::int32_t id, std:
 TExprTreeRecord* CTableExprEngine::AddExpression(std::int32_t layer, std::uint32_t msgHigh, char* msg) {
   if (msg) msg[0] = 0;
   char dummy[2];
-  TParseContext c{*this, layer, msg ? msgHigh : 0, msg ? msg : dummy, false, false, {}};
+  TParseContext c{*this, layer, msg ? msgHigh : 0, msg ? msg : dummy, false, false, {}, 0};
   TExprTreeRecord* tree = nullptr;
   if (!c.Comparison(tree)) return nullptr;
   if (!(options & kOptProcedureMode) && !c.PeekKind(vtape::tkSemicolon)) {

@@ -71,6 +71,23 @@ TEST_F(FormulaTest, RegenerationExamples) {
   engine.DisposeExpression(t);
 }
 
+TEST_F(FormulaTest, NestingIsBounded) {
+  for (const auto& [depth, parses] : {std::pair{200, true}, std::pair{300, false}}) {
+    const std::string f = std::string(std::size_t(depth), '(') + "1" + std::string(std::size_t(depth), ')');
+    EXPECT_EQ(parses ? "1" : "! Syntaktická chyba ve výrazu"_cz, Parse(f)) << depth;
+    const std::string minus = std::string(std::size_t(depth), '-') + "A1";
+    EXPECT_EQ(parses, Parse(minus)[0] != '!') << depth;
+  }
+  // A chain of operators is as deep as it is long.
+  auto chain = [](int terms) {
+    std::string f = "1";
+    for (int i = 1; i < terms; ++i) f += "+1";
+    return f;
+  };
+  EXPECT_EQ('(', Parse(chain(1000))[0]);
+  EXPECT_EQ("! Syntaktická chyba ve výrazu"_cz, Parse(chain(1100)));
+}
+
 // Every formula of the corpus that parses regenerates into a text whose
 // parse regenerates the same text.
 TEST_F(FormulaTest, RegenerationReadsBack) {

@@ -144,6 +144,7 @@ struct TExprTreeRecord {
   std::int32_t capacity = 0;            // 8: room in params
   std::uint32_t second = 0;  // 8: the compiler's second word
   std::uint32_t pos = 0;     // text position where the node was read
+  std::uint32_t height = 1;  // levels of the tree below and including the node
 };
 
 // Evaluated arguments of procedure calls.
