@@ -501,6 +501,13 @@ bool CTableExprEngine::CallProcedure(TEvalContext& c, TExprTreeRecord* n, TValue
   return true;
 }
 
+void Discard(TValue& v) {
+  if (v.type == vtMatrix) CTableExprEngine::DonePMatrix(v.matrix);
+  FreeValueString(v);
+  v = TValue();
+  v.type = vtError;
+}
+
 // --- Matrices -------------------------------------------------------------------------------------
 
 namespace {
@@ -519,12 +526,6 @@ TValue MatrixValue(TMatrix* m) {
   return v;
 }
 
-void Discard(TValue& v) {
-  if (v.type == vtMatrix) CTableExprEngine::DonePMatrix(v.matrix);
-  FreeValueString(v);
-  v = TValue();
-  v.type = vtError;
-}
 
 // A value that is discarded when its scope ends (a fault unwinding
 // through the evaluation included), unless it is handed on.

@@ -155,13 +155,13 @@ void CTableExprEngine::GetAddr(TExprTreeRecord* node, std::int32_t& layer, std::
         layer = index;
       else ok = false;
     }
-    FreeValueString(v);
   }
+  Discard(v);
   if (ok) {
     EvaluateExpression(node->op[1], vtAny, &v, 80, msg);
     if (v.type == vtReal && CheckedTruncate(v.real, t) && t >= 1 && t <= sw_dlg::kMaxRows) row = static_cast<std::int32_t>(t);
     else ok = false;
-    FreeValueString(v);
+    Discard(v);
   }
   if (ok) {
     EvaluateExpression(node->op[2], vtAny, &v, 80, msg);
@@ -179,7 +179,7 @@ void CTableExprEngine::GetAddr(TExprTreeRecord* node, std::int32_t& layer, std::
     } else {
       ok = false;
     }
-    FreeValueString(v);
+    Discard(v);
   }
 }
 
@@ -216,7 +216,7 @@ double CTableExprEngine::GetNumber(TExprTreeRecord* n) {
   TValue v;
   EvaluateExpression(n, vtReal, &v, 80, msg);
   if (v.type == vtReal) return v.real;
-  FreeValueString(v);
+  Discard(v);
   SetError(ecValue, n->pos);
   return 0;
 }
@@ -232,7 +232,7 @@ bool CTableExprEngine::GetBool(TExprTreeRecord* n) {
   EvaluateExpression(n, vtBoolean, &v, 80, msg);
   if (v.type == vtBoolean) return v.byte != 0;
   if (v.type == vtReal) return v.real != 0;
-  FreeValueString(v);
+  Discard(v);
   SetError(ecValue, n->pos);
   return false;
 }
@@ -253,10 +253,10 @@ TStr255 CTableExprEngine::GetString(TExprTreeRecord* n) {
   EvaluateExpression(n, vtString, &v, 80, msg);
   if (v.type == vtString && v.str) {
     PutText(kStringHigh, s.s, v.str);
-    FreeValueString(v);
+    Discard(v);
     return s;
   }
-  FreeValueString(v);
+  Discard(v);
   SetError(ecValue, n->pos);
   return s;
 }

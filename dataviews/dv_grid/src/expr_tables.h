@@ -31,6 +31,10 @@ inline void PutText(std::uint32_t high, char* dst, const char* src) {
   dst[n] = 0;
 }
 
+// Frees what a value owns (a string block, or a matrix of an evaluation);
+// the value becomes type 1.
+void Discard(TValue& v);
+
 // The truncation toward zero of a finite value inside the 64-bit range;
 // FALSE for anything else.
 bool CheckedTruncate(double d, std::int64_t& out);
