@@ -33,6 +33,37 @@ const TPeriod _Months = MakePeriod({"LEDEN", "UNOR", "BREZEN", "DUBEN", "KVETEN"
 const char CTLogical[kLogicalFormats][81] = {"TRUE", "ANO", "A", "1"};
 const char CFLogical[kLogicalFormats][81] = {"FALSE", "NE", "N", "0"};
 
+const char* const _Type_mismatch = "Konflikt typů"_cz;
+const char* const _Expected_real_type = "Kolize typů, očekáván real"_cz;
+const char* const _Expected_boolean_type = "Kolize typů, očekáván boolean"_cz;
+const char* const _Expected_string_type = "Kolize typů, očekáván string"_cz;
+const char* const _Syntax_error_in_expression = "Syntaktická chyba ve výrazu"_cz;
+const char* const _Wrong_number = "Špatné číslo"_cz;
+const char* const _Expected_LParenthesis = "Očekávána ("_cz;
+const char* const _Expected_RParenthesis = "Očekávána )"_cz;
+const char* const _Expected_comma = "Očekávána ,"_cz;
+const char* const _Expected_LSquareBracket = "Očekávána ["_cz;
+const char* const _Expected_RSquareBracket = "Očekávána ]"_cz;
+const char* const _Missing_lpar = "Chybí ("_cz;
+const char* const _Missing_rpar = "Chybí )"_cz;
+const char* const _Missing_comma = "Chybí ,"_cz;
+const char* const _Missing_operator = "Chybí operátor"_cz;
+const char* const _Wrong_argument = "Špatný argument"_cz;
+const char* const _Unknown_identifier = "Neznámý identifikátor"_cz;
+const char* const _Identifier_redefined = "Identifikátor je redefinován"_cz;
+const char* const _Invalid_type = "Chybný typ"_cz;
+const char* const _Invalid_indexes = "Neplatné indexy"_cz;
+const char* const _Array_too_long = "Příliš dlouhé pole"_cz;
+const char* const _Atomium_out_of_space = "V atomiu již není místo"_cz;
+const char* const _ErrorNA = "#NA";
+const char* const _ErrorValue = "#VALUE";
+const char* const _ErrorRef = "#REF";
+const char* const _ErrorDiv = "#DIV";
+const char* const _ErrorNum = "#NUM";
+const char* const _ErrorAddr = "#ADDR";
+const char* const _ErrorExpr = "#ERROR";
+const char CError[kErrorTexts][12] = {"#OK", "#NAME", "#PARAMS", "#NA", "#VALUE", "#REF", "#DIV", "#NUM", "#ADDR", "#AREA", "", "", "", "", "", "#ERROR"};
+
 void Init_() { ++initCount; }
 
 }  // namespace dv_grid_

@@ -93,6 +93,9 @@ struct TBakElem {
 // Completes the justification bits of an item of the type: left for a
 // text, right for other values above 1 when no horizontal bit is set; top
 // when no vertical bit is set and the type is above 1.
+// Run-once module initialiser (the base modules, then the formula engine).
+void Init_();
+
 void SetDefaultJustify(std::uint32_t type, std::uint32_t* justify);
 
 class CDataTable : public gr_dta::CDataGraph {

@@ -1,5 +1,6 @@
 // The table's text module dv_grid_: the weekday and month names of the
-// number formats and the words of logical values (CP1250).
+// number formats, the words of logical values and the formula engine's
+// messages (CP1250).
 //
 // The tables are made when the library loads and never change: read them
 // from any thread.
@@ -32,6 +33,40 @@ extern const TPeriod _Months;
 inline constexpr std::uint32_t kLogicalFormats = 4;
 extern const char CTLogical[kLogicalFormats][81];
 extern const char CFLogical[kLogicalFormats][81];
+
+// The formula engine's messages and error values.
+extern const char* const _Type_mismatch;  // "Konflikt typů"
+extern const char* const _Expected_real_type;  // "Kolize typů, očekáván real"
+extern const char* const _Expected_boolean_type;  // "Kolize typů, očekáván boolean"
+extern const char* const _Expected_string_type;  // "Kolize typů, očekáván string"
+extern const char* const _Syntax_error_in_expression;  // "Syntaktická chyba ve výrazu"
+extern const char* const _Wrong_number;  // "Špatné číslo"
+extern const char* const _Expected_LParenthesis;  // "Očekávána ("
+extern const char* const _Expected_RParenthesis;  // "Očekávána )"
+extern const char* const _Expected_comma;  // "Očekávána ,"
+extern const char* const _Expected_LSquareBracket;  // "Očekávána ["
+extern const char* const _Expected_RSquareBracket;  // "Očekávána ]"
+extern const char* const _Missing_lpar;  // "Chybí ("
+extern const char* const _Missing_rpar;  // "Chybí )"
+extern const char* const _Missing_comma;  // "Chybí ,"
+extern const char* const _Missing_operator;  // "Chybí operátor"
+extern const char* const _Wrong_argument;  // "Špatný argument"
+extern const char* const _Unknown_identifier;  // "Neznámý identifikátor"
+extern const char* const _Identifier_redefined;  // "Identifikátor je redefinován"
+extern const char* const _Invalid_type;  // "Chybný typ"
+extern const char* const _Invalid_indexes;  // "Neplatné indexy"
+extern const char* const _Array_too_long;  // "Příliš dlouhé pole"
+extern const char* const _Atomium_out_of_space;  // "V atomiu již není místo"
+extern const char* const _ErrorNA;  // "#NA"
+extern const char* const _ErrorValue;  // "#VALUE"
+extern const char* const _ErrorRef;  // "#REF"
+extern const char* const _ErrorDiv;  // "#DIV"
+extern const char* const _ErrorNum;  // "#NUM"
+extern const char* const _ErrorAddr;  // "#ADDR"
+extern const char* const _ErrorExpr;  // "#ERROR"
+// The error texts of cells holding an error value of their own, codes 0 to 15.
+inline constexpr std::uint32_t kErrorTexts = 16;
+extern const char CError[kErrorTexts][12];
 
 // Run-once module initialiser.
 void Init_();

@@ -1,0 +1,266 @@
+// The formula engine against Lua 5.4 on the same expressions: 20,000
+// formulas of arithmetic, comparisons, function calls and cell references
+// parsed (and type-checked, every name resolved) against luaL_loadbuffer of
+// the same expressions with variables for cells; 10,000 trees over named
+// constants and variables evaluated against the same chunks compiled once;
+// and a recalculation of 20,000 formula cells that read cells against a Lua
+// loop updating a table of the same values.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include "dv_grid/datatable.h"
+#include "dv_grid/expr_engine.h"
+#include "dv_grid/layers.h"
+#include "ratio.h"
+
+namespace dv_grid_formula_bench {
+
+using namespace sw_expr;
+
+// One expression in both languages.
+struct TExpr {
+  std::string ours;
+  std::string lua;
+};
+
+// Operands: cells (or, for the evaluation, named values) and numbers.
+class CGenerator {
+ public:
+  explicit CGenerator(bool cells) : cells_(cells) {}
+  TExpr Make() {
+    TExpr e = Sum(2);
+    if (rng_() % 3 == 0) {
+      static const char* ours[] = {" = ", " # ", " < ", " > ", " <= ", " >= "};
+      static const char* lua[] = {" == ", " ~= ", " < ", " > ", " <= ", " >= "};
+      const int k = int(rng_() % 6);
+      const TExpr r = Sum(1);
+      e = {e.ours + ours[k] + r.ours, e.lua + lua[k] + r.lua};
+    }
+    return e;
+  }
+
+ private:
+  TExpr Operand(int depth) {
+    const std::uint32_t k = rng_() % 8;
+    if (depth > 0 && k == 0) {
+      const TExpr a = Sum(depth - 1);
+      return {"(" + a.ours + ")", "(" + a.lua + ")"};
+    }
+    if (depth > 0 && k == 1) {
+      static const char* f[] = {"SIN", "ABS", "SQRT", "EXP"};
+      const char* name = f[rng_() % 4];
+      const TExpr a = Sum(depth - 1);
+      return {std::string(name) + "(" + a.ours + ")", std::string(name) + "(" + a.lua + ")"};
+    }
+    if (depth > 0 && k == 2) {
+      const TExpr a = Operand(depth - 1), b = Operand(depth - 1);
+      return {"MAX2(" + a.ours + ", " + b.ours + ")", "MAX2(" + a.lua + ", " + b.lua + ")"};
+    }
+    if (k <= 4) {
+      const std::string n = std::to_string(rng_() % 1000) + "." + std::to_string(rng_() % 10);
+      return {n, n};
+    }
+    if (cells_) {
+      const std::string c = std::string(1, char('A' + rng_() % 26)) + std::to_string(1 + rng_() % 500);
+      return {c, c};
+    }
+    static const char* names[] = {"KA", "KB", "KC", "VA", "VB", "VC"};
+    const char* n = names[rng_() % 6];
+    return {n, n};
+  }
+  TExpr Sum(int depth) {
+    TExpr e = Operand(depth);
+    const int n = int(rng_() % 3);
+    for (int i = 0; i < n; ++i) {
+      static const char* ops[] = {" + ", " - ", " * ", " / "};
+      const char* op = ops[rng_() % 4];
+      const TExpr r = Operand(depth);
+      e = {e.ours + op + r.ours, e.lua + op + r.lua};
+    }
+    return e;
+  }
+  bool cells_;
+  std::mt19937 rng_{20240};
+};
+
+struct TEngine {
+  sw_dta::CLayerList layers;
+  sw_dta::CDataTable table;
+  CTableExprEngine engine;
+  TEngine() {
+    table.Init(nullptr, 8192, 256);
+    table.layerList = &layers;
+    engine.Init(&table, &layers, nullptr, nullptr);
+    char msg[81];
+    TValue v;
+    const char* names[] = {"KA", "KB", "KC"};
+    for (int i = 0; i < 3; ++i) {
+      SetValueLongReal(v, 1.5 + i);
+      engine.AddConst(80, msg, 1, names[i], v);
+    }
+    const char* vars[] = {"VA", "VB", "VC"};
+    for (int i = 0; i < 3; ++i) {
+      SetValueLongReal(v, 0.25 + i);
+      engine.AddVar(80, msg, 1, vars[i], v, 0);
+    }
+  }
+  ~TEngine() {
+    engine.Done();
+    table.Done();
+  }
+};
+
+lua_State* NewLua() {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  luaL_dostring(L,
+                "SIN = math.sin ABS = math.abs SQRT = math.sqrt EXP = math.exp MAX2 = math.max "
+                "KA = 1.5 KB = 2.5 KC = 3.5 VA = 0.25 VB = 1.25 VC = 2.25");
+  return L;
+}
+
+// --- Parsing -----------------------------------------------------------------------------------
+
+const std::vector<TExpr>& ParseSet() {
+  static const std::vector<TExpr> set = [] {
+    CGenerator g(true);
+    std::vector<TExpr> v;
+    for (int i = 0; i < 20000; ++i) v.push_back(g.Make());
+    return v;
+  }();
+  return set;
+}
+
+QK_RATIO(
+    "formula_parse_vs_lua_load",
+    [] {
+      static TEngine* w = new TEngine;
+      char msg[256];
+      for (const TExpr& e : ParseSet()) {
+        TExprTreeRecord* t = w->engine.ParseFormula(e.ours.c_str(), 1, 255, msg);
+        qkbench::Keep(t);
+        w->engine.DisposeExpression(t);
+      }
+      w->engine.values.Init();
+    },
+    [] {
+      static lua_State* L = NewLua();
+      for (const TExpr& e : ParseSet()) {
+        const std::string chunk = "return " + e.lua;
+        luaL_loadbuffer(L, chunk.c_str(), chunk.size(), "f");
+        lua_pop(L, 1);
+      }
+    });
+
+// --- Evaluation --------------------------------------------------------------------------------
+
+struct TEvalSet {
+  TEngine w;
+  lua_State* L = NewLua();
+  std::vector<TExprTreeRecord*> trees;
+  std::vector<std::uint32_t> kinds;
+  std::vector<int> chunks;
+  TEvalSet() {
+    CGenerator g(false);
+    char msg[256];
+    for (int i = 0; i < 10000; ++i) {
+      const TExpr e = g.Make();
+      TExprTreeRecord* t = w.engine.ParseFormula(e.ours.c_str(), 1, 255, msg);
+      if (!t) continue;
+      const std::string chunk = "return " + e.lua;
+      if (luaL_loadbuffer(L, chunk.c_str(), chunk.size(), "f") != LUA_OK) {
+        lua_pop(L, 1);
+        w.engine.DisposeExpression(t);
+        continue;
+      }
+      chunks.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+      trees.push_back(t);
+      kinds.push_back(w.engine.GetExpressionKind(t));
+    }
+  }
+};
+
+TEvalSet& EvalSet() {
+  static TEvalSet* s = new TEvalSet;
+  return *s;
+}
+
+QK_RATIO(
+    "eval_tree_vs_lua",
+    [] {
+      TEvalSet& s = EvalSet();
+      char msg[81];
+      double sum = 0;
+      for (std::size_t i = 0; i < s.trees.size(); ++i) {
+        TValue v;
+        s.w.engine.EvaluateExpression(s.trees[i], s.kinds[i], &v, 80, msg);
+        sum += v.type == vtReal ? v.real : v.byte;
+      }
+      qkbench::Keep(sum);
+    },
+    [] {
+      TEvalSet& s = EvalSet();
+      double sum = 0;
+      for (int ref : s.chunks) {
+        lua_rawgeti(s.L, LUA_REGISTRYINDEX, ref);
+        lua_pcall(s.L, 0, 1, 0);
+        sum += lua_isboolean(s.L, -1) ? lua_toboolean(s.L, -1) : lua_tonumber(s.L, -1);
+        lua_pop(s.L, 1);
+      }
+      qkbench::Keep(sum);
+    });
+
+// --- Recalculation -----------------------------------------------------------------------------
+
+// 5,000 rows of a value in column A and four formulas, each reading the
+// cell to its left: =A1*2+1, =B1*2+1 ...
+constexpr int kRecalcRows = 5000;
+constexpr int kRecalcCols = 4;
+
+struct TRecalc {
+  TEngine w;
+  lua_State* L = NewLua();
+  TRecalc() {
+    char msg[81];
+    for (int r = 0; r < kRecalcRows; ++r) {
+      w.table.ReadLayerElem(1, r, 0);
+      w.table.item.type = gr_dta::ctNumber;
+      gr_dta::SetItemReal(w.table.item, r * 0.5);
+      w.table.PutElem();
+      for (int c = 1; c <= kRecalcCols; ++c) {
+        const std::string f = "=" + std::string(1, char('A' + c - 1)) + std::to_string(r + 1) + "*2+1";
+        w.engine.AddExpressionElem(1, r, c, 255, f.c_str(), 80, msg, 0);
+      }
+    }
+    w.engine.SortExprList();
+    luaL_dostring(L,
+                  "t = {} for r = 0, 4999 do t[r * 5 + 1] = r * 0.5 end "
+                  "function recalc() for r = 0, 4999 do local b = r * 5 "
+                  "for c = 2, 5 do t[b + c] = t[b + c - 1] * 2 + 1 end end end");
+  }
+};
+
+TRecalc& Recalc() {
+  static TRecalc* s = new TRecalc;
+  return *s;
+}
+
+QK_RATIO(
+    "recalc_all_vs_lua", [] { Recalc().w.engine.EvaluateAll(); },
+    [] {
+      lua_State* L = Recalc().L;
+      lua_getglobal(L, "recalc");
+      lua_pcall(L, 0, 0, 0);
+    });
+
+}  // namespace dv_grid_formula_bench

@@ -1,0 +1,45 @@
+// What the formula engine's sources share inside the library: the entries
+// of the two function tables, their names and signatures, and the operand
+// nodes of a node by its code group.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "dv_grid/sw_expr.h"
+
+namespace sw_expr {
+
+struct TFunctionEntry {
+  const char* name;
+  std::int32_t code;
+};
+
+// The code of a second-table name (any letter case), or -1.
+std::int32_t SecondTableCode(std::uint32_t length, const char* name);
+// The table name of a code (shared codes by one of their names), or null.
+const char* FunctionName(std::int32_t code, bool firstTable);
+bool FunctionSignature(std::int32_t code, std::uint32_t& result, std::int32_t& count, std::uint32_t* types);
+// The operand nodes that a node of its code owns (not the arguments of calls).
+std::vector<TExprTreeRecord*> OperandsOf(const TExprTreeRecord& n);
+
+// dst (highest index high) := src cut to high characters, always terminated.
+inline void PutText(std::uint32_t high, char* dst, const char* src) {
+  std::uint32_t n = 0;
+  while (src && n < high && src[n]) ++n;
+  for (std::uint32_t i = 0; i < n; ++i) dst[i] = src[i];
+  dst[n] = 0;
+}
+
+// Frees what a value owns (a string block, or a matrix of an evaluation);
+// the value becomes type 1.
+void Discard(TValue& v);
+
+// The truncation toward zero of a finite value inside the 64-bit range;
+// FALSE for anything else.
+bool CheckedTruncate(double d, std::int64_t& out);
+// The truncation to a 32-bit integer inside an evaluation; a value out of
+// range ends the evaluation like a floating-point fault.
+std::int32_t Trunc32(double x);
+
+}  // namespace sw_expr
