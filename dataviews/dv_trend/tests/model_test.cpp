@@ -234,13 +234,19 @@ TEST_F(TrendWindow, ThousandSamplesInHundredAndOneColumns) {
   Samples({a, b}, 1000, 101);
   for (DWORD i = 0; i < 2; ++i) {
     const dv_trend::TPlot& p = V->plots[i];
-    // Column 0 collapses from its second sample on: columns 1 to 100 each
-    // get the segment of the samples before them and their point.
-    ASSERT_EQ(100u, p.pointCount) << i;
+    // Every column has its point, column 0 the first sample's although
+    // that column collapses from its second sample on; columns 1 to 100
+    // each get the segment of the samples since the point before.
+    ASSERT_EQ(101u, p.pointCount) << i;
     EXPECT_EQ(100u, p.segmentCount) << i;
-    for (DWORD k = 0; k < p.pointCount; ++k) EXPECT_EQ(std::int32_t(k + 1), p.points[k].x);
-    for (DWORD k = 0; k < p.segmentCount; ++k) EXPECT_LE(p.segments[k].y1, p.segments[k].y2);
+    for (DWORD k = 0; k < p.pointCount; ++k) EXPECT_EQ(std::int32_t(k), p.points[k].x);
+    for (DWORD k = 0; k < p.segmentCount; ++k) {
+      EXPECT_EQ(std::int32_t(k + 1), p.segments[k].x);
+      EXPECT_LE(p.segments[k].y1, p.segments[k].y2);
+    }
   }
+  EXPECT_EQ(100, V->plots[0].points[0].y) << "sample 0 of a";
+  EXPECT_EQ(std::int32_t(100 - 101.0 * 999 / 1000), V->plots[1].points[0].y) << "sample 0 of b";
   // Series a swings over its whole range within each column.
   EXPECT_EQ(std::int32_t(100 - 101.0 * 450 / 1000), V->plots[0].segments[5].y1);
   EXPECT_EQ(100, V->plots[0].segments[5].y2);
@@ -347,3 +353,4 @@ TEST(TrendTexts, DocumentQueriesThatOnlyRead) {
 }
 
 }  // namespace
+
