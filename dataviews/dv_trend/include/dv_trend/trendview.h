@@ -201,6 +201,22 @@ class CTrendViewer : public vdata::CDataView {
   bool GetCursorValue(DWORD nameHigh, const char* name, std::int32_t& date, std::int32_t& time,
                       double& value);                           // instrument
 
+  // --- Series operations of the instrument ------------------------------------------------------
+  // A series by item name (case-sensitive, the caller's highest index and
+  // text) or by number (1 for the first). Nothing happens, and the getters
+  // are FALSE with empty or zero answers, while plotCount is 0. An unknown
+  // name or number changes nothing; the selection keeps the last selected.
+  void SelectSerieName(DWORD high, const char* name);                                   // instrument
+  void SelectSerieNumber(DWORD number);                                                 // instrument
+  bool GetSelSerie(DWORD high, char* name, DWORD& number);                              // instrument
+  void SetSerieName(DWORD high, const char* name, bool hide);                           // instrument
+  void SetSerieNumber(DWORD number, bool hide);                                         // instrument
+  void SetSerieColor(DWORD high, const char* name, std::uint32_t color);                // instrument
+  void SetSerieLabel(DWORD high, const char* name, DWORD labelHigh, const char* label);  // instrument
+  // Only a range with to > from is taken.
+  void SetSerieRange(DWORD high, const char* name, double from, double to);             // instrument
+  bool GetSerieRange(DWORD high, const char* name, double& from, double& to);           // instrument
+
   // --- Members --------------------------------------------------------------------------------
   char title[81] = {};
   char legendTitle[81] = {};
@@ -282,6 +298,14 @@ class CTrendViewer : public vdata::CDataView {
   void ReadRegistryDefaults();
   void Repaint();
   void MoveCursor(bool page, bool right);
+  // The series of that item name and its index (null while plotCount is 0).
+  CSerieDescriptor* SerieNamed(DWORD high, const char* name, DWORD* index = nullptr);
+  // Selects match alone (null: keeps the last selected series).
+  void SelectMatching(const CSerieDescriptor* match);
+  void HideSerie(CSerieDescriptor* serie, DWORD index, bool hide);
+  // The graph view, and the legend and values areas where shown.
+  void RepaintCurves();
+  void InvalidateArea(const vcom::CRect& area);
 };
 
 // The library's DataView entry points (exported for the registry as
