@@ -6,6 +6,7 @@
 
 #include "dv_trend/texts.h"
 #include "dv_trend/trendview.h"
+#include "views/vgrtext.h"
 #include "utilkit/regscan.h"
 #include "utilkit/storage_new.h"
 #include "views/vcore.h"
@@ -123,7 +124,18 @@ void CTrendViewer::ResetDefaults() {
   undoFile = nullptr;
 }
 
+void CTrendViewer::ReleaseFonts() {
+  vgr::ReleaseFont(titleFont);
+  titleFont = nullptr;
+  if (PGContext != nullptr) {
+    vgr::ReleaseFont(PGContext->Font);
+    PGContext->Font = nullptr;
+  }
+  if (statsSheet != nullptr && statsSheet->PGContext != nullptr) statsSheet->PGContext->Font = nullptr;
+}
+
 void CTrendViewer::Clear() {
+  ReleaseFonts();
   // The context: a fresh copy of the stock text context.
   const std::uint8_t flags = PGContext->Flags;
   *PGContext = *vcore::GCArray(view::gckText);
@@ -169,6 +181,7 @@ void CTrendViewer::Done() {
   FreeSeries(series);
   FreeSeries(undoSeries);
   utilkit::DStrAssign(sqlCommand, nullptr);
+  ReleaseFonts();
   vdata::CDataView::Done();
   graphView = splitBar = statsSheet = nullptr;
   statsScroller = nullptr;
@@ -220,12 +233,6 @@ vdata::TStr3_ CTrendViewer::GetDataId() { return kTrendId; }
 
 bool CTrendViewer::DataEmpty() { return series.IsEmpty(); }
 
-bool CTrendViewer::Open(DWORD high, const char* name, DWORD errHigh, char* err) {
-  return vdata::CDataView::Open(high, name, errHigh, err);
-}
-bool CTrendViewer::Save(DWORD high, const char* name, DWORD errHigh, char* err) {
-  return vdata::CDataView::Save(high, name, errHigh, err);
-}
 
 void CTrendViewer::SetSaved(bool saved) {
   const bool before = Saved;
@@ -302,7 +309,8 @@ void CTrendViewer::CopyData(vdata::CDataView* sourceView) {
   Clear();
   std::memcpy(title, src->title, sizeof title);
   std::memcpy(legendTitle, src->legendTitle, sizeof legendTitle);
-  titleFont = src->titleFont;
+  // The fonts are the copy's own references.
+  titleFont = vgr::FontFromDescription(vgr::FontDescription(src->titleFont));
   showGrid = src->showGrid;
   hGrid = src->hGrid;
   vGrid = src->vGrid;
@@ -310,8 +318,10 @@ void CTrendViewer::CopyData(vdata::CDataView* sourceView) {
   content = src->content;
   {
     const std::uint8_t f = PGContext->Flags;
+    vgr::ReleaseFont(PGContext->Font);
     *PGContext = *src->PGContext;
     PGContext->Flags = f;
+    PGContext->Font = vgr::FontFromDescription(vgr::FontDescription(src->PGContext->Font));
   }
   titleColor = src->titleColor;
   borderColor = src->borderColor;
@@ -321,6 +331,7 @@ void CTrendViewer::CopyData(vdata::CDataView* sourceView) {
     const std::uint8_t f = statsSheet->PGContext->Flags;
     *statsSheet->PGContext = *src->statsSheet->PGContext;
     statsSheet->PGContext->Flags = f;
+    statsSheet->PGContext->Font = PGContext->Font;
   }
   std::memcpy(fileMask, src->fileMask, sizeof fileMask);
   utilkit::DStrAssign(sqlCommand, src->sqlCommand);

@@ -296,6 +296,9 @@ class CTrendViewer : public vdata::CDataView {
   // window was last read; the member may change before the next read).
   DWORD windowLength_ = 0;
   void ReadRegistryDefaults();
+  // Gives back the title font and the context's font (the viewer's own
+  // references; the statistics sheet shares the context's).
+  void ReleaseFonts();
   void Repaint();
   void MoveCursor(bool page, bool right);
   // The series of that item name and its index (null while plotCount is 0).
@@ -303,6 +306,12 @@ class CTrendViewer : public vdata::CDataView {
   // Selects match alone (null: keeps the last selected series).
   void SelectMatching(const CSerieDescriptor* match);
   void HideSerie(CSerieDescriptor* serie, DWORD index, bool hide);
+  // After a document was read: the first shown series is selected when
+  // none is; the window is read from the first source holding a record at
+  // or after from (when given), else from the start; then the common end.
+  void SelectFirstShownSerie();
+  void ReadWindowFrom(bool given, const vdate::TDateTimeRec& from, bool closeFirst);
+  void AfterOpen(bool withStatistics);
   // The graph view, and the legend and values areas where shown.
   void RepaintCurves();
   void InvalidateArea(const vcom::CRect& area);
