@@ -247,9 +247,6 @@ void CTrendViewer::CreateTitle() {
   SetWinTitle(vwin::CreateTitleString(dv_trend_::_Trend, FileName, !Saved, kTitleHigh).c_str());
 }
 
-DWORD CTrendViewer::DocSize() { return vdata::CDataView::DocSize(); }
-bool CTrendViewer::OpenDoc(vstream::CStream* stream) { return vdata::CDataView::OpenDoc(stream); }
-bool CTrendViewer::SaveDoc(vstream::CStream* stream) { return vdata::CDataView::SaveDoc(stream); }
 
 void CTrendViewer::GetOpenId(DWORD high, char* id, DWORD descHigh, char* desc) {
   if (id == nullptr || high < vdata::kIdHigh) return;
