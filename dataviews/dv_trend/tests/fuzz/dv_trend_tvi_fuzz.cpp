@@ -9,20 +9,13 @@
 
 #include "dv_trend/trendview.h"
 #include "qk_fuzz.h"
+#include "trend_fuzz.h"
 #include "views/view.h"
 
 namespace {
 
 dv_trend::CTrendViewer& Viewer() {
-  static dv_trend::CTrendViewer* viewer = [] {
-    setenv("QK_HEADLESS", "1", 0);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    view::Init_();
-    dv_trend::Init_();
-    auto* v = new dv_trend::CTrendViewer;
-    v->Init({0, 0, 100, 100});
-    return v;
-  }();
+  static dv_trend::CTrendViewer* viewer = dv_trend_fuzz::NewViewer();
   return *viewer;
 }
 
