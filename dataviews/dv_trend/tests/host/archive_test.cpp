@@ -382,4 +382,34 @@ TEST_F(TrendArchiveTest, TimeMasksOfTheTimeField) {
   }
 }
 
+
+// A settings file over the archive: the window starts at the first record
+// at or after "data_from", and saving writes the first stamp back.
+TEST_F(TrendArchiveTest, SettingsFileStartsTheWindowAtDataFrom) {
+  Structure();
+  Hour(6, 10);
+  Hour(7, 10);
+  auto tvi = [&](const std::string& from) {
+    const fs::path f = Dir / "arc.tvi";
+    WriteText(f, "[main]\r\nfile_mask = " + Mask() + "\r\ngraph_length = 5\r\nseries = 1\r\n"
+                 "\r\n[x_axis]\r\ndate_item = DATE\r\ntime_item = TIME\r\ntime_mask = hh:mm:ss\r\ndata_from = " +
+                     from + "\r\n\r\n[serie_1]\r\nitem_name = A\r\nitem_type = numeric\r\nrange_to = 1000\r\n");
+    return f.string();
+  };
+  std::string f = tvi("15.03.2026, 06:04:30");
+  ASSERT_TRUE(Viewer->Open(DWORD(f.size()), f.c_str(), 0, nullptr));
+  EXPECT_EQ((std::vector<double>{605, 606, 607, 608, 609}), ValuesA());
+  EXPECT_NE(0u, Viewer->SerieAt(0)->status & dv_trend::ssSelected);
+  const fs::path out = Dir / "saved.tvi";
+  ASSERT_TRUE(Viewer->Save(DWORD(out.string().size()), out.string().c_str(), 0, nullptr));
+  EXPECT_NE(std::string::npos, FileText(out).find("data_from = 15.03.2026, 06:05:00\r\n"));
+  // Across the file boundary, and past the archive's end: from the start.
+  f = tvi("15.03.2026, 06:59:00");
+  ASSERT_TRUE(Viewer->Open(DWORD(f.size()), f.c_str(), 0, nullptr));
+  EXPECT_EQ(700.0, ValuesA().front());
+  f = tvi("16.03.2026, 00:00:00");
+  ASSERT_TRUE(Viewer->Open(DWORD(f.size()), f.c_str(), 0, nullptr));
+  EXPECT_EQ(600.0, ValuesA().front());
+}
+
 }  // namespace
