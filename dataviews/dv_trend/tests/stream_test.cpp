@@ -4,12 +4,14 @@
 // it was.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "dv_trend/trendview.h"
 #include "utilkit/dstring.h"
 #include "views/vstream.h"
+#include "w32/clipboard.h"
 
 namespace {
 
@@ -108,6 +110,52 @@ TEST_F(TrendStream, RefusedStreamsLeaveTheViewer) {
   text[text.size() - 1] = char(0xFF);  // status of the last series
   ASSERT_TRUE(Load(text));
   EXPECT_EQ(before.substr(0, before.size() - 1), Saved().substr(0, before.size() - 1));
+}
+
+// Puts bytes on the clipboard as the viewer's format.
+void PutOnClipboard(qk::UINT format, const std::string& bytes) {
+  ASSERT_TRUE(w32::OpenClipboard(nullptr));
+  ASSERT_TRUE(w32::EmptyClipboard());
+  w32::HGLOBAL block = w32::GlobalAlloc(w32::GMEM_MOVEABLE, bytes.size());
+  std::memcpy(w32::GlobalLock(block), bytes.data(), bytes.size());
+  w32::GlobalUnlock(block);
+  ASSERT_NE(nullptr, w32::SetClipboardData(format, block));
+  w32::CloseClipboard();
+}
+
+TEST_F(TrendStream, CopyInOneViewerPasteIntoAnother) {
+  OpenSettings();
+  V->ClipCopy();
+  CTrendViewer second;
+  second.Init({0, 0, 300, 200});
+  EXPECT_EQ(V->clipFormat, second.clipFormat) << "one format a name within the process";
+  ASSERT_TRUE(second.ClipboardDataReady());
+  ASSERT_TRUE(second.ClipPaste());
+  const std::string copied = Saved();
+  vstream::CMemoryStream s;
+  s.Init(nullptr, 0);
+  ASSERT_TRUE(second.SaveDoc(&s));
+  std::string pasted(s.Size(), '\0');
+  s.Seek(0);
+  s.RdBin(DWORD(pasted.size()), pasted.data(), DWORD(pasted.size()));
+  s.Done();
+  EXPECT_EQ(copied, pasted);
+
+  // Data another viewer cannot take leave it as it was: another id, data
+  // shorter than the header, a size field that cuts the stream.
+  second.Clear();
+  std::string other = copied;
+  other[1] = 'X';
+  std::string cut = copied;
+  cut[8] = 40, cut[9] = cut[10] = cut[11] = 0;
+  for (const std::string& bad : {other, copied.substr(0, 8), cut}) {
+    PutOnClipboard(second.clipFormat, bad);
+    ASSERT_TRUE(second.ClipboardDataReady());
+    EXPECT_FALSE(second.ClipPaste());
+    EXPECT_TRUE(second.DataEmpty());
+    EXPECT_STREQ("", second.title);
+  }
+  second.Done();
 }
 
 }  // namespace

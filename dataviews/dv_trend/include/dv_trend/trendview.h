@@ -201,6 +201,17 @@ class CTrendViewer : public vdata::CDataView {
   bool GetCursorValue(DWORD nameHigh, const char* name, std::int32_t& date, std::int32_t& time,
                       double& value);                           // instrument
 
+  // --- Clipboard ----------------------------------------------------------------------------------
+  // The clipboard offers data of clipFormat.
+  bool ClipboardDataReady();
+  // The viewer's stream form onto the clipboard as clipFormat (nothing when
+  // the clipboard cannot be opened or emptied or no memory is left).
+  void ClipCopy();
+  // Reads the clipboard's data of clipFormat: the smaller of the stream's
+  // own size field and the data's size, refused when shorter than the
+  // header; FALSE leaves the viewer as it was.
+  bool ClipPaste();
+
   // --- Series operations of the instrument ------------------------------------------------------
   // A series by item name (case-sensitive, the caller's highest index and
   // text) or by number (1 for the first). Nothing happens, and the getters
