@@ -84,11 +84,7 @@ bool DecimalWord(const std::string& s, DWORD& value) {
   return true;
 }
 
-std::string Fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 0, 15), value);
-  return text;
-}
+std::string Fixed(double value, int decimals) { return RangeText(value, decimals); }
 
 // A run of the same letter in a mask (case ignored) filled with the
 // value's digits from the right: "0" under a lower-case run, a blank under

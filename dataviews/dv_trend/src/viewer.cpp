@@ -203,11 +203,6 @@ void CTrendViewer::SetSelect(bool on) {
   vdata::CDataView::SetSelect(on);
 }
 
-void CTrendViewer::NewRect(const vcore::TRect& rect) {
-  vdata::CDataView::NewRect(rect);
-  if (graphView != nullptr) graphView->NewRect({0, 0, Rect.w, Rect.h});
-  CalcTrendLines();
-}
 
 void CTrendViewer::PaintView() { vdata::CDataView::PaintView(); }
 void CTrendViewer::PaintViewSelect() { vdata::CDataView::PaintViewSelect(); }

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "dv_trend/odbc.h"
 #include "dv_trend/sources.h"
@@ -327,6 +328,10 @@ class CTrendViewer : public vdata::CDataView {
   void RepaintCurves();
   void InvalidateArea(const vcom::CRect& area);
 };
+
+// A range value written with the series' decimal places (the axes and the
+// values column).
+std::string RangeText(double value, std::int32_t decimals);
 
 // The library's DataView entry points (exported for the registry as
 // dv_trend_InitDataView and so on).
