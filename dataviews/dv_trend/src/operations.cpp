@@ -1,12 +1,13 @@
 // The series operations the trend_viewer instrument calls: selecting a
 // series by item name or number, hiding and showing it, its colour, label
-// and range. Names compare exactly (case-sensitive); numbers count from 1
+// and range; and the one level of undo of series changes. Names compare exactly (case-sensitive); numbers count from 1
 // in list order. Nothing happens while the window was not prepared for the
 // current series (plotCount 0).
 #include <cstring>
 
 #include "dv_trend/trendview.h"
 #include "rtbase/str.h"
+#include "utilkit/storage_new.h"
 
 namespace dv_trend {
 
@@ -155,6 +156,39 @@ bool CTrendViewer::GetSerieRange(DWORD high, const char* name, double& from, dou
   from = s->rangeFrom;
   to = s->rangeTo;
   return true;
+}
+
+void CTrendViewer::CopySeries(const vlist::CList& from, vlist::CList& to) {
+  for (vlist::CListElem* e = from.first; e != nullptr; e = e->next) {
+    auto* s = utilkit::StorageNew<CSerieDescriptor>();
+    s->Copy(*static_cast<CSerieDescriptor*>(e));
+    to.Append(s);
+  }
+}
+
+void CTrendViewer::AddUndo() {
+  if (undoSeries.IsEmpty() && !series.IsEmpty()) {
+    undoGraphLength = graphLength;
+    const bool stamped = samplesRead > 0 && stamps != nullptr;
+    undoFile = stamped ? stamps[0].source : nullptr;
+    undoPos = stamped ? stamps[0].position : 1;
+    CopySeries(series, undoSeries);
+  }
+  UpdateMenu();
+}
+
+void CTrendViewer::Undo() {
+  if (!undoSeries.IsEmpty()) {
+    FreeSeries(series);
+    // The saved entries move over; undoSeries is left empty.
+    series.AppendList(&undoSeries);
+    undoSeries.first = undoSeries.last = undoSeries.current = nullptr;
+    undoSeries.count = 0;
+    graphLength = undoGraphLength;
+    PrepareSeries(undoFile, undoPos);
+    Repaint();
+  }
+  UpdateMenu();
 }
 
 }  // namespace dv_trend

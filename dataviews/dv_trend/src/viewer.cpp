@@ -343,11 +343,7 @@ void CTrendViewer::CopyData(vdata::CDataView* sourceView) {
   units = src->units;
   bwPrint = src->bwPrint;
   landscape = src->landscape;
-  for (vlist::CListElem* e = src->series.first; e != nullptr; e = e->next) {
-    auto* s = utilkit::StorageNew<CSerieDescriptor>();
-    s->Copy(*static_cast<CSerieDescriptor*>(e));
-    series.Append(s);
-  }
+  CopySeries(src->series, series);
   if (src->plots != nullptr && plotCount > 0) {
     plots = new TPlot[plotCount];
     for (DWORD i = 0; i < plotCount; ++i) {

@@ -502,3 +502,29 @@ TEST(TrendSeriesOperationsUnprepared, DoNothingBeforeTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TrendWindow, OneLevelOfUndo) {
+  Samples({{10, 20, 30}}, 3, 31);
+  dv_trend::CSerieDescriptor* s = V->SerieAt(0);
+  std::strcpy(s->label, "first");
+  // Nothing saved: only the menu.
+  V->Undo();
+  EXPECT_STREQ("first", V->SerieAt(0)->label);
+  V->AddUndo();
+  V->SetSerieRange(1, "S0", 0, 50);
+  std::strcpy(V->SerieAt(0)->label, "second");
+  V->graphLength = 7;
+  V->AddUndo();  // kept: the first state stays saved
+  std::strcpy(V->SerieAt(0)->label, "third");
+  V->Undo();
+  ASSERT_EQ(1u, V->series.count);
+  EXPECT_STREQ("first", V->SerieAt(0)->label);
+  EXPECT_EQ(1000.0, V->SerieAt(0)->rangeTo);
+  EXPECT_EQ(3u, V->graphLength);
+  EXPECT_TRUE(V->undoSeries.IsEmpty());
+  EXPECT_EQ(1000.0, V->plots[0].scale);
+}
+
+}  // namespace

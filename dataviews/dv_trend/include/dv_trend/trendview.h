@@ -202,6 +202,14 @@ class CTrendViewer : public vdata::CDataView {
   bool GetCursorValue(DWORD nameHigh, const char* name, std::int32_t& date, std::int32_t& time,
                       double& value);                           // instrument
 
+  // --- Undo (one level) ---------------------------------------------------------------------------
+  // Saves the series, the window length and the first stamp's source and
+  // position, only while nothing is saved.
+  void AddUndo();
+  // Puts the saved state back and reads its window (the menu is refreshed
+  // also when nothing was saved).
+  void Undo();                                                  // instrument
+
   // --- Clipboard ----------------------------------------------------------------------------------
   // The clipboard offers data of clipFormat.
   bool ClipboardDataReady();
@@ -300,6 +308,8 @@ class CTrendViewer : public vdata::CDataView {
   // Closes, ends and frees every source; the connection is closed.
   void FreeFiles();
   void FreeSeries(vlist::CList& list);
+  // Appends copies of the descriptors of from to to.
+  static void CopySeries(const vlist::CList& from, vlist::CList& to);
   void WarningBox(const char* path, const char* error);
   // Fills a stamp and reads the values of sample q from the current record.
   void ReadSample(DWORD q, CFileListElem* source, DWORD position);

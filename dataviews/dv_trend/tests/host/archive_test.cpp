@@ -412,4 +412,20 @@ TEST_F(TrendArchiveTest, SettingsFileStartsTheWindowAtDataFrom) {
   EXPECT_EQ(600.0, ValuesA().front());
 }
 
+
+TEST_F(TrendArchiveTest, UndoReadsTheSavedWindowAgain) {
+  Structure();
+  Hour(6, 10);
+  AddSerie(*Viewer, "A");
+  Open(Mask());
+  Viewer->SetGraphSampleInterval(3, 7);
+  ASSERT_EQ(602.0, ValuesA().front());
+  Viewer->AddUndo();
+  ASSERT_TRUE(Viewer->ReadNextData());
+  ASSERT_TRUE(Viewer->ReadNextData());
+  EXPECT_EQ(604.0, ValuesA().front());
+  Viewer->Undo();
+  EXPECT_EQ((std::vector<double>{602, 603, 604, 605}), ValuesA());
+}
+
 }  // namespace
