@@ -22,6 +22,7 @@ const char* const _InvalidDSNFile = "ODBC: Neplatný soubor zdroje dat (DSN)"_cz
 const char* const _InvalidFile = "Chybný soubor"_cz;
 const char* const _UnknownItemType = "Neznámý typ položky"_cz;
 const char* const _Legend = "Legenda"_cz;
+const char* const _Values = "Hodnoty"_cz;
 const char* const _Trend = "Trend"_cz;
 const char* const _Warning = "Upozornění"_cz;
 const char* const _Error = "Chyba"_cz;

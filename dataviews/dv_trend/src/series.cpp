@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dv_trend/settings.h"
 #include "dv_trend/sources.h"
 #include "dv_trend/trendview.h"
 #include "odbclink/datetext.h"
@@ -178,16 +179,7 @@ void DisposeSources(vlist::CBList& list) {
 
 // --- Dates and times by mask --------------------------------------------------------------------
 
-namespace {
-
-std::string Bounded(DWORD high, const char* text, std::size_t limit) {
-  if (text == nullptr) return {};
-  std::size_t n = std::min<std::size_t>(std::size_t(high) + 1, limit);
-  return std::string(text, ::strnlen(text, n));
-}
-
-// The runs of text between separator characters.
-std::vector<std::string> Items(const std::string& text, const std::string& separators) {
+std::vector<std::string> SplitItems(const std::string& text, const std::string& separators) {
   std::vector<std::string> items;
   std::string run;
   for (char c : text) {
@@ -201,6 +193,16 @@ std::vector<std::string> Items(const std::string& text, const std::string& separ
   if (!run.empty()) items.push_back(run);
   return items;
 }
+
+namespace {
+
+std::string Bounded(DWORD high, const char* text, std::size_t limit) {
+  if (text == nullptr) return {};
+  std::size_t n = std::min<std::size_t>(std::size_t(high) + 1, limit);
+  return std::string(text, ::strnlen(text, n));
+}
+
+// The runs of text between separator characters.
 
 std::int32_t LeadingNumber(const std::string& item) {
   std::int32_t v = 0;
@@ -221,8 +223,8 @@ void ReadByMask(DWORD maskHigh, const char* mask, DWORD textHigh, const char* te
   for (char c : m)
     if (c != letters[0] && c != letters[1] && c != letters[2] && separators.find(c) == std::string::npos)
       separators += c;
-  const std::vector<std::string> maskItems = Items(m, separators);
-  const std::vector<std::string> textItems = Items(Bounded(textHigh, text, kFieldTextHigh + 1), separators);
+  const std::vector<std::string> maskItems = SplitItems(m, separators);
+  const std::vector<std::string> textItems = SplitItems(Bounded(textHigh, text, kFieldTextHigh + 1), separators);
   parts[0] = parts[1] = parts[2] = 0;
   for (std::size_t i = 0; i < 3 && i < maskItems.size(); ++i) {
     const char* at = std::strchr(letters, maskItems[i][0]);

@@ -106,7 +106,9 @@ void CTrendViewer::CalcTrendLines() {
         TPlot& p = plots[i];
         if (p.hidden || p.values == nullptr) continue;
         if (collapsed) Add(p.segments, p.segmentCount, p.segmentCapacity, TSegment32{x, p.minY, p.maxY});
-        if (j == 1) Add(p.points, p.pointCount, p.pointCapacity, TPoint32{previous, p.prevY});
+        // The first sample's point opens the line in column 0, also when
+        // that column collapsed several samples.
+        if (p.pointCount == 0) Add(p.points, p.pointCount, p.pointCapacity, TPoint32{0, p.prevY});
         Add(p.points, p.pointCount, p.pointCapacity, TPoint32{x, p.curY});
         p.prevY = p.curY;
         p.minY = kNoMinY;

@@ -6,6 +6,7 @@
 
 #include "dv_trend/texts.h"
 #include "dv_trend/trendview.h"
+#include "views/vgrtext.h"
 #include "utilkit/regscan.h"
 #include "utilkit/storage_new.h"
 #include "views/vcore.h"
@@ -123,7 +124,18 @@ void CTrendViewer::ResetDefaults() {
   undoFile = nullptr;
 }
 
+void CTrendViewer::ReleaseFonts() {
+  vgr::ReleaseFont(titleFont);
+  titleFont = nullptr;
+  if (PGContext != nullptr) {
+    vgr::ReleaseFont(PGContext->Font);
+    PGContext->Font = nullptr;
+  }
+  if (statsSheet != nullptr && statsSheet->PGContext != nullptr) statsSheet->PGContext->Font = nullptr;
+}
+
 void CTrendViewer::Clear() {
+  ReleaseFonts();
   // The context: a fresh copy of the stock text context.
   const std::uint8_t flags = PGContext->Flags;
   *PGContext = *vcore::GCArray(view::gckText);
@@ -169,6 +181,7 @@ void CTrendViewer::Done() {
   FreeSeries(series);
   FreeSeries(undoSeries);
   utilkit::DStrAssign(sqlCommand, nullptr);
+  ReleaseFonts();
   vdata::CDataView::Done();
   graphView = splitBar = statsSheet = nullptr;
   statsScroller = nullptr;
@@ -190,11 +203,6 @@ void CTrendViewer::SetSelect(bool on) {
   vdata::CDataView::SetSelect(on);
 }
 
-void CTrendViewer::NewRect(const vcore::TRect& rect) {
-  vdata::CDataView::NewRect(rect);
-  if (graphView != nullptr) graphView->NewRect({0, 0, Rect.w, Rect.h});
-  CalcTrendLines();
-}
 
 void CTrendViewer::PaintView() { vdata::CDataView::PaintView(); }
 void CTrendViewer::PaintViewSelect() { vdata::CDataView::PaintViewSelect(); }
@@ -220,12 +228,6 @@ vdata::TStr3_ CTrendViewer::GetDataId() { return kTrendId; }
 
 bool CTrendViewer::DataEmpty() { return series.IsEmpty(); }
 
-bool CTrendViewer::Open(DWORD high, const char* name, DWORD errHigh, char* err) {
-  return vdata::CDataView::Open(high, name, errHigh, err);
-}
-bool CTrendViewer::Save(DWORD high, const char* name, DWORD errHigh, char* err) {
-  return vdata::CDataView::Save(high, name, errHigh, err);
-}
 
 void CTrendViewer::SetSaved(bool saved) {
   const bool before = Saved;
@@ -240,9 +242,6 @@ void CTrendViewer::CreateTitle() {
   SetWinTitle(vwin::CreateTitleString(dv_trend_::_Trend, FileName, !Saved, kTitleHigh).c_str());
 }
 
-DWORD CTrendViewer::DocSize() { return vdata::CDataView::DocSize(); }
-bool CTrendViewer::OpenDoc(vstream::CStream* stream) { return vdata::CDataView::OpenDoc(stream); }
-bool CTrendViewer::SaveDoc(vstream::CStream* stream) { return vdata::CDataView::SaveDoc(stream); }
 
 void CTrendViewer::GetOpenId(DWORD high, char* id, DWORD descHigh, char* desc) {
   if (id == nullptr || high < vdata::kIdHigh) return;
@@ -302,7 +301,8 @@ void CTrendViewer::CopyData(vdata::CDataView* sourceView) {
   Clear();
   std::memcpy(title, src->title, sizeof title);
   std::memcpy(legendTitle, src->legendTitle, sizeof legendTitle);
-  titleFont = src->titleFont;
+  // The fonts are the copy's own references.
+  titleFont = vgr::FontFromDescription(vgr::FontDescription(src->titleFont));
   showGrid = src->showGrid;
   hGrid = src->hGrid;
   vGrid = src->vGrid;
@@ -310,8 +310,10 @@ void CTrendViewer::CopyData(vdata::CDataView* sourceView) {
   content = src->content;
   {
     const std::uint8_t f = PGContext->Flags;
+    vgr::ReleaseFont(PGContext->Font);
     *PGContext = *src->PGContext;
     PGContext->Flags = f;
+    PGContext->Font = vgr::FontFromDescription(vgr::FontDescription(src->PGContext->Font));
   }
   titleColor = src->titleColor;
   borderColor = src->borderColor;
@@ -321,6 +323,7 @@ void CTrendViewer::CopyData(vdata::CDataView* sourceView) {
     const std::uint8_t f = statsSheet->PGContext->Flags;
     *statsSheet->PGContext = *src->statsSheet->PGContext;
     statsSheet->PGContext->Flags = f;
+    statsSheet->PGContext->Font = PGContext->Font;
   }
   std::memcpy(fileMask, src->fileMask, sizeof fileMask);
   utilkit::DStrAssign(sqlCommand, src->sqlCommand);
@@ -340,11 +343,7 @@ void CTrendViewer::CopyData(vdata::CDataView* sourceView) {
   units = src->units;
   bwPrint = src->bwPrint;
   landscape = src->landscape;
-  for (vlist::CListElem* e = src->series.first; e != nullptr; e = e->next) {
-    auto* s = utilkit::StorageNew<CSerieDescriptor>();
-    s->Copy(*static_cast<CSerieDescriptor*>(e));
-    series.Append(s);
-  }
+  CopySeries(src->series, series);
   if (src->plots != nullptr && plotCount > 0) {
     plots = new TPlot[plotCount];
     for (DWORD i = 0; i < plotCount; ++i) {

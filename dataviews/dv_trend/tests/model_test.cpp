@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "dv_trend/texts.h"
@@ -234,13 +236,19 @@ TEST_F(TrendWindow, ThousandSamplesInHundredAndOneColumns) {
   Samples({a, b}, 1000, 101);
   for (DWORD i = 0; i < 2; ++i) {
     const dv_trend::TPlot& p = V->plots[i];
-    // Column 0 collapses from its second sample on: columns 1 to 100 each
-    // get the segment of the samples before them and their point.
-    ASSERT_EQ(100u, p.pointCount) << i;
+    // Every column has its point, column 0 the first sample's although
+    // that column collapses from its second sample on; columns 1 to 100
+    // each get the segment of the samples since the point before.
+    ASSERT_EQ(101u, p.pointCount) << i;
     EXPECT_EQ(100u, p.segmentCount) << i;
-    for (DWORD k = 0; k < p.pointCount; ++k) EXPECT_EQ(std::int32_t(k + 1), p.points[k].x);
-    for (DWORD k = 0; k < p.segmentCount; ++k) EXPECT_LE(p.segments[k].y1, p.segments[k].y2);
+    for (DWORD k = 0; k < p.pointCount; ++k) EXPECT_EQ(std::int32_t(k), p.points[k].x);
+    for (DWORD k = 0; k < p.segmentCount; ++k) {
+      EXPECT_EQ(std::int32_t(k + 1), p.segments[k].x);
+      EXPECT_LE(p.segments[k].y1, p.segments[k].y2);
+    }
   }
+  EXPECT_EQ(100, V->plots[0].points[0].y) << "sample 0 of a";
+  EXPECT_EQ(std::int32_t(100 - 101.0 * 999 / 1000), V->plots[1].points[0].y) << "sample 0 of b";
   // Series a swings over its whole range within each column.
   EXPECT_EQ(std::int32_t(100 - 101.0 * 450 / 1000), V->plots[0].segments[5].y1);
   EXPECT_EQ(100, V->plots[0].segments[5].y2);
@@ -344,6 +352,179 @@ TEST(TrendTexts, DocumentQueriesThatOnlyRead) {
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.reads, dv_trend::IsReadOnlyQuery(c.sql, DWORD(std::strlen(c.sql)))) << c.sql;
+}
+
+}  // namespace
+
+namespace {
+
+// The instrument's series operations over series T1, T2 and T3.
+class TrendSeriesOperations : public TrendWindow {
+ protected:
+  void SetUp() override {
+    TrendWindow::SetUp();
+    Samples({{10, 20, 30, 40}, {0, 50, 0, 50}, {5, 5, 5, 5}}, 4, 31);
+    for (DWORD i = 0; i < 3; ++i) std::snprintf(V->SerieAt(i)->itemName, 128, "T%u", unsigned(i + 1));
+  }
+  std::string Selected() {
+    std::string out;
+    for (DWORD i = 0; i < 3; ++i)
+      if (V->SerieAt(i)->status & dv_trend::ssSelected) out += V->SerieAt(i)->itemName;
+    return out;
+  }
+  void Select(std::initializer_list<DWORD> numbers) {
+    for (DWORD i = 0; i < 3; ++i) V->SerieAt(i)->status &= ~dv_trend::ssSelected;
+    for (DWORD n : numbers) V->SerieAt(n - 1)->status |= dv_trend::ssSelected;
+  }
+};
+
+TEST_F(TrendSeriesOperations, SelectionByNameAndNumber) {
+  struct Case {
+    std::initializer_list<DWORD> before;
+    std::function<void(CTrendViewer&)> op;
+    const char* after;
+  };
+  const Case cases[] = {
+      {{2}, [](CTrendViewer& v) { v.SelectSerieName(0, "X"); }, "T2"},
+      {{2}, [](CTrendViewer& v) { v.SelectSerieNumber(3); }, "T3"},
+      {{2}, [](CTrendViewer& v) { v.SelectSerieNumber(0); }, "T2"},
+      {{2}, [](CTrendViewer& v) { v.SelectSerieNumber(4); }, "T2"},
+      {{1, 3}, [](CTrendViewer& v) { v.SelectSerieName(1, "T9"); }, "T3"},
+      {{1, 3}, [](CTrendViewer& v) { v.SelectSerieName(1, "T2"); }, "T2"},
+      {{2}, [](CTrendViewer& v) { v.SelectSerieName(1, "t1"); }, "T2"},
+      {{}, [](CTrendViewer& v) { v.SelectSerieName(0, "X"); }, ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    Select(c.before);
+    c.op(*V);
+    EXPECT_EQ(c.after, Selected()) << "case " << n++;
+  }
+  char name[3] = "xx";
+  DWORD number = 9;
+  Select({});
+  EXPECT_FALSE(V->GetSelSerie(sizeof name - 1, name, number));
+  EXPECT_STREQ("", name);
+  EXPECT_EQ(0u, number);
+  Select({3});
+  ASSERT_TRUE(V->GetSelSerie(sizeof name - 1, name, number));
+  EXPECT_STREQ("T3", name);
+  EXPECT_EQ(3u, number);
+  char one[1];
+  ASSERT_TRUE(V->GetSelSerie(0, one, number));
+  EXPECT_EQ('T', one[0]) << "cut to the caller's array";
+}
+
+TEST_F(TrendSeriesOperations, HidingFollowsTheInvisibleAndUnavailableBits) {
+  const DWORD points = V->plots[0].pointCount;
+  ASSERT_GT(points, 0u);
+  V->SetSerieName(1, "T1", true);
+  EXPECT_NE(0u, V->SerieAt(0)->status & dv_trend::ssInvisible);
+  EXPECT_TRUE(V->plots[0].hidden);
+  EXPECT_EQ(0u, V->plots[0].pointCount) << "gone from the graph";
+  V->SetSerieName(1, "T1", false);
+  EXPECT_FALSE(V->plots[0].hidden);
+  EXPECT_EQ(0u, V->SerieAt(0)->status & dv_trend::ssInvisible);
+  EXPECT_GT(V->plots[0].pointCount, 0u);
+  // By number, with the statistics table shown (hidden ones keep values).
+  V->content |= dv_trend::ctStatistics;
+  V->SetSerieNumber(2, true);
+  EXPECT_TRUE(V->plots[1].hidden);
+  EXPECT_DOUBLE_EQ(25.0, V->plots[1].statValues[dv_trend::stAverage]);
+  // An unavailable series stays hidden when shown.
+  V->SerieAt(2)->status |= dv_trend::ssUnavailable;
+  V->SetSerieNumber(3, false);
+  EXPECT_TRUE(V->plots[2].hidden);
+  // Unknown names and numbers change nothing.
+  V->SetSerieName(1, "t1", true);
+  V->SetSerieNumber(0, true);
+  V->SetSerieNumber(4, true);
+  EXPECT_FALSE(V->plots[0].hidden);
+}
+
+TEST_F(TrendSeriesOperations, ColourLabelAndRange) {
+  V->SetSerieColor(1, "t1", 0x0000FF);
+  EXPECT_EQ(0x00FF00u, V->SerieAt(0)->color) << "names compare with case";
+  V->SetSerieColor(1, "T1", 0x0000FF);
+  EXPECT_EQ(0x0000FFu, V->SerieAt(0)->color);
+  EXPECT_EQ(0x0000FFu, V->plots[0].color);
+  const std::string longLabel(100, 'L');
+  V->SetSerieLabel(1, "T2", DWORD(longLabel.size() - 1), longLabel.c_str());
+  EXPECT_EQ(std::string(79, 'L'), V->SerieAt(1)->label);
+
+  double from = 1, to = 1;
+  ASSERT_TRUE(V->GetSerieRange(1, "T1", from, to));
+  EXPECT_EQ(0.0, from);
+  EXPECT_EQ(1000.0, to);
+  // Zero width and inverted ranges are refused.
+  V->SetSerieRange(1, "T1", 10, 10);
+  V->SetSerieRange(1, "T1", 50, 0);
+  ASSERT_TRUE(V->GetSerieRange(1, "T1", from, to));
+  EXPECT_EQ(1000.0, to);
+  // Half the range: the curve rises twice as high above the bottom edge.
+  V->SetSerieRange(1, "T1", 0, 1000);
+  const std::int32_t h = V->graphView->Rect.h;
+  const std::int32_t rise = h - V->plots[0].points[3].y;
+  V->SetSerieRange(1, "T1", 0, 500);
+  EXPECT_EQ(500.0, V->plots[0].scale);
+  EXPECT_NEAR(2 * rise, h - V->plots[0].points[3].y, 1);
+  EXPECT_FALSE(V->GetSerieRange(1, "t1", from, to));
+  EXPECT_EQ(0.0, from);
+  EXPECT_EQ(0.0, to);
+}
+
+TEST(TrendSeriesOperationsUnprepared, DoNothingBeforeTheWindow) {
+  CTrendViewer v;
+  v.Init({0, 0, 200, 150});
+  auto* t1 = utilkit::StorageNew<dv_trend::CSerieDescriptor>();
+  std::strcpy(t1->itemName, "T1");
+  std::strcpy(t1->label, "T1");
+  t1->status = dv_trend::ssSelected;
+  v.series.Append(t1);
+  v.SelectSerieNumber(1);
+  v.SetSerieName(1, "T1", true);
+  v.SetSerieColor(1, "T1", 0x123456);
+  v.SetSerieLabel(1, "T1", 0, "X");
+  v.SetSerieRange(1, "T1", 0, 50);
+  const auto* s = v.SerieAt(0);
+  EXPECT_EQ(dv_trend::ssSelected, s->status);
+  EXPECT_EQ(0x00FF00u, s->color);
+  EXPECT_STREQ("T1", s->label);
+  EXPECT_EQ(100.0, s->rangeTo);
+  char name[8] = {};
+  DWORD number = 5;
+  double from = 1, to = 1;
+  EXPECT_FALSE(v.GetSelSerie(7, name, number));
+  EXPECT_EQ(0u, number);
+  EXPECT_FALSE(v.GetSerieRange(1, "T1", from, to));
+  EXPECT_EQ(0.0, to);
+  v.Done();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrendWindow, OneLevelOfUndo) {
+  Samples({{10, 20, 30}}, 3, 31);
+  dv_trend::CSerieDescriptor* s = V->SerieAt(0);
+  std::strcpy(s->label, "first");
+  // Nothing saved: only the menu.
+  V->Undo();
+  EXPECT_STREQ("first", V->SerieAt(0)->label);
+  V->AddUndo();
+  V->SetSerieRange(1, "S0", 0, 50);
+  std::strcpy(V->SerieAt(0)->label, "second");
+  V->graphLength = 7;
+  V->AddUndo();  // kept: the first state stays saved
+  std::strcpy(V->SerieAt(0)->label, "third");
+  V->Undo();
+  ASSERT_EQ(1u, V->series.count);
+  EXPECT_STREQ("first", V->SerieAt(0)->label);
+  EXPECT_EQ(1000.0, V->SerieAt(0)->rangeTo);
+  EXPECT_EQ(3u, V->graphLength);
+  EXPECT_TRUE(V->undoSeries.IsEmpty());
+  EXPECT_EQ(1000.0, V->plots[0].scale);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-// Trend viewer tests: a viewer over archives written by the archive data
-// engine itself (its dBase engine, driven with the test's clock, writing
-// hourly files into a temporary folder), message boxes answered and logged
-// headless, and helpers that read the sample window back.
+// Trend viewer tests: the series of the archives the tests write (a date
+// and a time item and the numeric items A, B and C) and a viewer with
+// helpers that read its sample window back.
 //
 // Threads: the test's. Errors: assertions of the test.
 #pragma once
@@ -9,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "dv_trend/trendview.h"
-#include "engine_fixture.h"
 #include "utilkit/storage_new.h"
 
 namespace dv_trend_test {
@@ -40,54 +39,21 @@ inline dv_trend::CSerieDescriptor* AddSerie(CTrendViewer& v, const char* item, d
   return s;
 }
 
-class TrendArchiveTest : public qk_odbc_test::EngineTest {
+// A viewer of the test (400 x 300) and what the tests read back of its
+// sample window; the fixtures that write the archives hold it.
+class CViewerParts {
  protected:
-  qk_odbc_test::CTestClock Clock;
   CTrendViewer* Viewer = nullptr;
 
-  void SetUp() override {
-    EngineTest::SetUp();
-    std::strcpy(Descriptor.FileName, "ARC");
-    Descriptor.FileLength = qk_odbc::flHour;
-    Descriptor.History = 100;
+  void MakeViewer() {
     Viewer = new CTrendViewer;
     Viewer->Init({0, 0, 400, 300});
   }
-  void TearDown() override {
-    if (Viewer != nullptr) {
-      Viewer->Done();
-      delete Viewer;
-    }
-    EngineTest::TearDown();
-  }
-  // The archive: date and time items and three numeric items A, B, C.
-  void Structure() {
-    Make();
-    ASSERT_TRUE(Engine->AddItem(0, "A", qk_odbc::ikNumeric, 10, 2));
-    ASSERT_TRUE(Engine->AddItem(0, "B", qk_odbc::ikNumeric, 10, 2));
-    ASSERT_TRUE(Engine->AddItem(0, "C", qk_odbc::ikNumeric, 10, 2));
-    ASSERT_TRUE(Engine->CreateStructure()) << Engine->LastError;
-  }
-  // One record at the moment: A = hour * 100 + minute, B = 2 A, C = -A.
-  void Record(int day, int hour, int minute, int second = 0) {
-    Clock.At(2026, 3, day, hour, minute, second);
-    const double a = hour * 100 + minute;
-    Engine->SetItemValue(0, "A", Real(a));
-    Engine->SetItemValue(0, "B", Real(2 * a));
-    Engine->SetItemValue(0, "C", Real(-a));
-    ASSERT_TRUE(Engine->PrepareRecord());
-    ASSERT_TRUE(Engine->WriteRecord(true)) << Engine->LastError;
-  }
-  // count records a minute apart from hour:00 on, in that hour's file.
-  void Hour(int hour, int count, int day = 15) {
-    for (int m = 0; m < count; ++m) Record(day, hour, m);
-  }
-  // The file mask of the archive's files.
-  std::string Mask() const { return (Dir / "ARC*.DBF").string(); }
-  std::string FileOfHour(int hour, int day = 15) {
-    char path[qk_odbc::kPathHigh + 1] = {};
-    Engine->CreateFileName(2026, 3, DWORD(day), DWORD(hour), 0, qk_odbc::kPathHigh, path);
-    return Native(path);
+  void DropViewer() {
+    if (Viewer == nullptr) return;
+    Viewer->Done();
+    delete Viewer;
+    Viewer = nullptr;
   }
   void Open(const std::string& mask) {
     Viewer->PrepareSeries(nullptr, 1);

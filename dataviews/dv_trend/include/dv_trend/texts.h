@@ -56,6 +56,7 @@ extern const char* const _InvalidDSNFile;    // "ODBC: Neplatný soubor zdroje d
 extern const char* const _InvalidFile;       // "Chybný soubor"
 extern const char* const _UnknownItemType;   // "Neznámý typ položky"
 extern const char* const _Legend;            // "Legenda"
+extern const char* const _Values;            // "Hodnoty"
 extern const char* const _Trend;             // "Trend"
 extern const char* const _Warning;           // "Upozornění"
 extern const char* const _Error;             // "Chyba"

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "dv_trend/odbc.h"
 #include "dv_trend/sources.h"
@@ -201,6 +202,41 @@ class CTrendViewer : public vdata::CDataView {
   bool GetCursorValue(DWORD nameHigh, const char* name, std::int32_t& date, std::int32_t& time,
                       double& value);                           // instrument
 
+  // --- Undo (one level) ---------------------------------------------------------------------------
+  // Saves the series, the window length and the first stamp's source and
+  // position, only while nothing is saved.
+  void AddUndo();
+  // Puts the saved state back and reads its window (the menu is refreshed
+  // also when nothing was saved).
+  void Undo();                                                  // instrument
+
+  // --- Clipboard ----------------------------------------------------------------------------------
+  // The clipboard offers data of clipFormat.
+  bool ClipboardDataReady();
+  // The viewer's stream form onto the clipboard as clipFormat (nothing when
+  // the clipboard cannot be opened or emptied or no memory is left).
+  void ClipCopy();
+  // Reads the clipboard's data of clipFormat: the smaller of the stream's
+  // own size field and the data's size, refused when shorter than the
+  // header; FALSE leaves the viewer as it was.
+  bool ClipPaste();
+
+  // --- Series operations of the instrument ------------------------------------------------------
+  // A series by item name (case-sensitive, the caller's highest index and
+  // text) or by number (1 for the first). Nothing happens, and the getters
+  // are FALSE with empty or zero answers, while plotCount is 0. An unknown
+  // name or number changes nothing; the selection keeps the last selected.
+  void SelectSerieName(DWORD high, const char* name);                                   // instrument
+  void SelectSerieNumber(DWORD number);                                                 // instrument
+  bool GetSelSerie(DWORD high, char* name, DWORD& number);                              // instrument
+  void SetSerieName(DWORD high, const char* name, bool hide);                           // instrument
+  void SetSerieNumber(DWORD number, bool hide);                                         // instrument
+  void SetSerieColor(DWORD high, const char* name, std::uint32_t color);                // instrument
+  void SetSerieLabel(DWORD high, const char* name, DWORD labelHigh, const char* label);  // instrument
+  // Only a range with to > from is taken.
+  void SetSerieRange(DWORD high, const char* name, double from, double to);             // instrument
+  bool GetSerieRange(DWORD high, const char* name, double& from, double& to);           // instrument
+
   // --- Members --------------------------------------------------------------------------------
   char title[81] = {};
   char legendTitle[81] = {};
@@ -272,6 +308,8 @@ class CTrendViewer : public vdata::CDataView {
   // Closes, ends and frees every source; the connection is closed.
   void FreeFiles();
   void FreeSeries(vlist::CList& list);
+  // Appends copies of the descriptors of from to to.
+  static void CopySeries(const vlist::CList& from, vlist::CList& to);
   void WarningBox(const char* path, const char* error);
   // Fills a stamp and reads the values of sample q from the current record.
   void ReadSample(DWORD q, CFileListElem* source, DWORD position);
@@ -280,9 +318,30 @@ class CTrendViewer : public vdata::CDataView {
   // window was last read; the member may change before the next read).
   DWORD windowLength_ = 0;
   void ReadRegistryDefaults();
+  // Gives back the title font and the context's font (the viewer's own
+  // references; the statistics sheet shares the context's).
+  void ReleaseFonts();
   void Repaint();
   void MoveCursor(bool page, bool right);
+  // The series of that item name and its index (null while plotCount is 0).
+  CSerieDescriptor* SerieNamed(DWORD high, const char* name, DWORD* index = nullptr);
+  // Selects match alone (null: keeps the last selected series).
+  void SelectMatching(const CSerieDescriptor* match);
+  void HideSerie(CSerieDescriptor* serie, DWORD index, bool hide);
+  // After a document was read: the first shown series is selected when
+  // none is; the window is read from the first source holding a record at
+  // or after from (when given), else from the start; then the common end.
+  void SelectFirstShownSerie();
+  void ReadWindowFrom(bool given, const vdate::TDateTimeRec& from, bool closeFirst);
+  void AfterOpen(bool withStatistics);
+  // The graph view, and the legend and values areas where shown.
+  void RepaintCurves();
+  void InvalidateArea(const vcom::CRect& area);
 };
+
+// A range value written with the series' decimal places (the axes and the
+// values column).
+std::string RangeText(double value, std::int32_t decimals);
 
 // The library's DataView entry points (exported for the registry as
 // dv_trend_InitDataView and so on).

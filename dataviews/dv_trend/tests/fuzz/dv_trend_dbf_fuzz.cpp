@@ -12,6 +12,7 @@
 #include "dv_trend/texts.h"
 #include "dv_trend/trendview.h"
 #include "qk_fuzz.h"
+#include "trend_fuzz.h"
 #include "utilkit/storage_new.h"
 #include "views/view.h"
 
@@ -19,12 +20,7 @@ namespace {
 
 dv_trend::CTrendViewer& Viewer() {
   static dv_trend::CTrendViewer* viewer = [] {
-    setenv("QK_HEADLESS", "1", 0);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    view::Init_();
-    dv_trend::Init_();
-    auto* v = new dv_trend::CTrendViewer;
-    v->Init({0, 0, 100, 100});
+    dv_trend::CTrendViewer* v = dv_trend_fuzz::NewViewer();
     for (const char* name : {"A", "B", "TIME"}) {
       auto* s = utilkit::StorageNew<dv_trend::CSerieDescriptor>();
       std::strcpy(s->itemName, name);

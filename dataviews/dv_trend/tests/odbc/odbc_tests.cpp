@@ -13,6 +13,7 @@
 #include "odbclink/sqltext.h"
 #include "qk/cp1250.h"
 #include "qk_odbc/odbc_engine.h"
+#include "engine_fixture.h"
 #include "trend_fixture.h"
 
 namespace {
@@ -33,14 +34,19 @@ std::string WriteDsn(const fs::path& dir) {
   return file.string();
 }
 
-class TrendOdbcTest : public TrendArchiveTest {
+class TrendOdbcTest : public qk_odbc_test::EngineTest, public CViewerParts {
  protected:
+  qk_odbc_test::CTestClock Clock;
   qk_odbc::CODBC* Odbc = nullptr;
   odbclink::CConnection Sql;
   std::string Dsn;
 
   void SetUp() override {
-    TrendArchiveTest::SetUp();
+    EngineTest::SetUp();
+    std::strcpy(Descriptor.FileName, "ARC");
+    Descriptor.FileLength = qk_odbc::flHour;
+    Descriptor.History = 100;
+    MakeViewer();
     qkt::Backend& b = qkt::Backend::Get();
     if (!b.available()) {
       if (qkt::OnPostgres() && std::getenv("QK_TEST_POSTGRES") == nullptr) GTEST_SKIP() << b.Reason();
@@ -64,7 +70,8 @@ class TrendOdbcTest : public TrendArchiveTest {
       Odbc = nullptr;
     }
     Sql.CloseConnection();
-    TrendArchiveTest::TearDown();
+    DropViewer();
+    EngineTest::TearDown();
   }
   void Drop(const std::string& table) {
     std::string q;

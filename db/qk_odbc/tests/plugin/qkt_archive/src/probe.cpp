@@ -26,9 +26,11 @@ namespace qkt_archive {
 
 QK_RECORD(kwARCHIVE_PROBE, "archive_probe");
 QK_RECORD(kwTREND_PROBE, "trend_probe");
+QK_RECORD(kwSERIES_PROBE, "series_probe");
 QK_RECORD(_LibName, "Archivní zkoušky");
 QK_RECORD(htARCHIVE_PROBE, "Archivující přístroj zkoušek");
 QK_RECORD(htTREND_PROBE, "Trendový přístroj zkoušek");
+QK_RECORD(htSERIES_PROBE, "Přístroj zkoušek se třemi řadami");
 
 namespace {
 
@@ -39,21 +41,26 @@ constexpr DWORD kFlags = 0x03040000;
 
 int gInitRuns = 0;
 
-qk_vinst::CInstrument* MakeArchiveProbe() { return new CArchiveProbe(false); }
-qk_vinst::CInstrument* MakeTrendProbe() { return new CArchiveProbe(true); }
+// The items of series_probe.
+constexpr const char* kSeriesItems[3] = {"A", "B", "C"};
 
-const vi_frame::TClassEntry kClasses[2] = {
+qk_vinst::CInstrument* MakeArchiveProbe() { return new CArchiveProbe(TProbeKind::Archive); }
+qk_vinst::CInstrument* MakeTrendProbe() { return new CArchiveProbe(TProbeKind::Trend); }
+qk_vinst::CInstrument* MakeSeriesProbe() { return new CArchiveProbe(TProbeKind::Series); }
+
+const vi_frame::TClassEntry kClasses[3] = {
     VI_FRAME_CLASS(kwARCHIVE_PROBE, &Icons[0], &Icons[1], kFlags, htARCHIVE_PROBE, MakeArchiveProbe),
     VI_FRAME_CLASS(kwTREND_PROBE, &Icons[0], &Icons[1], kFlags, htTREND_PROBE, MakeTrendProbe),
+    VI_FRAME_CLASS(kwSERIES_PROBE, &Icons[0], &Icons[1], kFlags, htSERIES_PROBE, MakeSeriesProbe),
 };
 
-const vi_frame::TLibraryRecord kLibrary = {_LibName,  qk_err::High(_LibName), &Icons[0], &Icons[1], kClasses, 2,
+const vi_frame::TLibraryRecord kLibrary = {_LibName,  qk_err::High(_LibName), &Icons[0], &Icons[1], kClasses, 3,
                                            vi_frame::TUnknownIndex::Untouched, vi_frame::TUnknownName::FlagsFirst,
                                            kFlags};
 
 }  // namespace
 
-CArchiveProbe::CArchiveProbe(bool trend) { Descriptor.Trend = trend ? 1 : 0; }
+CArchiveProbe::CArchiveProbe(TProbeKind kind) : kind_(kind) { Descriptor.Trend = kind == TProbeKind::Trend ? 1 : 0; }
 
 bool CArchiveProbe::ReadSelf(DWORD high, char* err) {
   if (!CInstrument::ReadSelf(high, err)) return false;
@@ -100,19 +107,37 @@ void CArchiveProbe::Run() {
   if (Engine != nullptr || Descriptor.Trend) return;
   Engine = qk_odbc::CreateDataEngine(Descriptor.EngineKind);
   if (Engine == nullptr) return;
-  if (!Engine->Init(&Descriptor, this) || !Engine->AddItem(4, "LEVEL", qk_odbc::ikNumeric, 8, 3) ||
-      !Engine->AddItem(3, "PUMP", qk_odbc::ikLogical, 1, 0) || !Engine->DatabaseConnect() ||
-      !Engine->CreateStructure())
-    Engine->GetLastError(sizeof Error - 1, Error);
+  bool ok = Engine->Init(&Descriptor, this);
+  if (kind_ == TProbeKind::Series) {
+    for (const char* item : kSeriesItems) ok = ok && Engine->AddItem(0, item, qk_odbc::ikNumeric, 10, 2);
+  } else {
+    ok = ok && Engine->AddItem(4, "LEVEL", qk_odbc::ikNumeric, 8, 3) && Engine->AddItem(3, "PUMP", qk_odbc::ikLogical, 1, 0);
+  }
+  if (!ok || !Engine->DatabaseConnect() || !Engine->CreateStructure()) Engine->GetLastError(sizeof Error - 1, Error);
 }
 
 bool CArchiveProbe::Record(double level, bool pump) {
-  if (Engine == nullptr) return false;
+  if (Engine == nullptr || kind_ != TProbeKind::Archive) return false;
   qk_def::TValue v{};
   qk_def::SetValueLongReal(&v, level);
   Engine->SetItemValue(4, "LEVEL", v);
   qk_def::SetValueBoolean(&v, pump);
   Engine->SetItemValue(3, "PUMP", v);
+  return Write();
+}
+
+bool CArchiveProbe::RecordSeries(double a, double b, double c) {
+  if (Engine == nullptr || kind_ != TProbeKind::Series) return false;
+  const double values[3] = {a, b, c};
+  qk_def::TValue v{};
+  for (int i = 0; i < 3; ++i) {
+    qk_def::SetValueLongReal(&v, values[i]);
+    Engine->SetItemValue(0, kSeriesItems[i], v);
+  }
+  return Write();
+}
+
+bool CArchiveProbe::Write() {
   if (!Engine->PrepareRecord()) {
     Engine->GetLastError(sizeof Error - 1, Error);
     return false;

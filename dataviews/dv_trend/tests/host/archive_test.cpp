@@ -1,12 +1,23 @@
-// The sample window over dBase archives written by the archive engine:
-// the file list in upper-cased path order, windows across files, the
-// shifts, intervals by record number and by time, the window length, and
-// damaged or unusual files.
+// The sample window over dBase archives that a running application writes
+// (the archiving instrument of the archive engine's test library, compiled
+// from application text by the real compiler in the test host, on the
+// test's clock and time zone): the file list in upper-cased path order,
+// windows across files, the shifts, intervals by record number and by time,
+// the window length, and damaged or unusual files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 
 #include "dv_trend/texts.h"
+#include "engine_fixture.h"
+#include "frame_host.h"
+#include "qk_comp/administrator.h"
+#include "qk_comp/compiler.h"
+#include "qkt_archive/probe.h"
+#include "section_compiler.h"
 #include "trend_fixture.h"
 #include "utilkit/dbf.h"
 #include "views/vdate.h"
@@ -15,6 +26,69 @@ namespace {
 
 using namespace dv_trend_test;
 using dv_trend::kNoValue;
+
+// The archive of the series: hourly dBase files ARC<code>.DBF with the date,
+// the time and the numeric items A, B and C, written by series_probe in
+// the run directory of the test host.
+class TrendArchiveTest : public ::testing::Test, public CViewerParts {
+ protected:
+  vi_basic_test::CTestHost Host;
+  qk_odbc_test::CTestClock Clock;
+  qkt_archive::CArchiveProbe* Probe = nullptr;
+  fs::path Dir;
+
+  void SetUp() override {
+    ::setenv("TZ", "Europe/Prague", 1);
+    ::tzset();
+    ASSERT_TRUE(Host.Start()) << Host.Error;
+    std::string error;
+    ASSERT_TRUE(vi_frame_test::AddLibraries(Host, {"qkt_archive.so"}, error)) << error;
+    Dir = Host.RunDir;
+    MakeViewer();
+  }
+  void TearDown() override {
+    DropViewer();
+    Host.Stop();
+  }
+  // The application runs and its archive is made.
+  void Structure() {
+    Clock.At(2026, 3, 15, 0, 0, 0);
+    ASSERT_TRUE(vi_basic_test::RunText(Host, "series",
+                                       "instrument\n"
+                                       "  panel main; owner = background; position = 0, 0, 20, 20; end_panel;\n"
+                                       "  series_probe arch;\n"
+                                       "    file name = 'ARC'; history = 100; end_file;\n"
+                                       "    odbc file_extension = 'DBF'; end_odbc;\n"
+                                       "  end_series_probe;\n"
+                                       "end_instrument;\n"))
+        << Host.Error;
+    qk_vinst::CInstrument* main = Host.TopInstrument("main");
+    ASSERT_TRUE(main != nullptr && main->PCompiler != nullptr);
+    Probe = static_cast<qkt_archive::CArchiveProbe*>(main->PCompiler->Administrator.GetInstrumentByName(4, "arch"));
+    ASSERT_NE(nullptr, Probe);
+    ASSERT_NE(nullptr, Probe->Engine) << Probe->Error;
+    ASSERT_EQ(0, Probe->Error[0]) << Probe->Error;
+  }
+  // One record at the moment: A = hour * 100 + minute, B = 2 A, C = -A.
+  void Record(int day, int hour, int minute, int second = 0) {
+    Clock.At(2026, 3, day, hour, minute, second);
+    const double a = hour * 100 + minute;
+    ASSERT_TRUE(Probe->RecordSeries(a, 2 * a, -a)) << Probe->Error;
+  }
+  // count records a minute apart from hour:00 on, in that hour's file.
+  void Hour(int hour, int count, int day = 15) {
+    for (int m = 0; m < count; ++m) Record(day, hour, m);
+  }
+  // The file mask of the archive's files.
+  std::string Mask() const { return (Dir / "ARC*.DBF").string(); }
+  std::string FileOfHour(int hour, int day = 15) {
+    char path[qk_odbc::kPathHigh + 1] = {};
+    Probe->Engine->CreateFileName(2026, 3, DWORD(day), DWORD(hour), 0, qk_odbc::kPathHigh, path);
+    std::string native = path;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    return native;
+  }
+};
 
 std::string FileText(const fs::path& f) { return qk_odbc_test::FileBytes(f); }
 void WriteText(const fs::path& f, const std::string& bytes) {
@@ -306,6 +380,52 @@ TEST_F(TrendArchiveTest, TimeMasksOfTheTimeField) {
     src->Close(Viewer);
     dv_trend::DisposeSource(src);
   }
+}
+
+
+// A settings file over the archive: the window starts at the first record
+// at or after "data_from", and saving writes the first stamp back.
+TEST_F(TrendArchiveTest, SettingsFileStartsTheWindowAtDataFrom) {
+  Structure();
+  Hour(6, 10);
+  Hour(7, 10);
+  auto tvi = [&](const std::string& from) {
+    const fs::path f = Dir / "arc.tvi";
+    WriteText(f, "[main]\r\nfile_mask = " + Mask() + "\r\ngraph_length = 5\r\nseries = 1\r\n"
+                 "\r\n[x_axis]\r\ndate_item = DATE\r\ntime_item = TIME\r\ntime_mask = hh:mm:ss\r\ndata_from = " +
+                     from + "\r\n\r\n[serie_1]\r\nitem_name = A\r\nitem_type = numeric\r\nrange_to = 1000\r\n");
+    return f.string();
+  };
+  std::string f = tvi("15.03.2026, 06:04:30");
+  ASSERT_TRUE(Viewer->Open(DWORD(f.size()), f.c_str(), 0, nullptr));
+  EXPECT_EQ((std::vector<double>{605, 606, 607, 608, 609}), ValuesA());
+  EXPECT_NE(0u, Viewer->SerieAt(0)->status & dv_trend::ssSelected);
+  const fs::path out = Dir / "saved.tvi";
+  ASSERT_TRUE(Viewer->Save(DWORD(out.string().size()), out.string().c_str(), 0, nullptr));
+  EXPECT_NE(std::string::npos, FileText(out).find("data_from = 15.03.2026, 06:05:00\r\n"));
+  // Across the file boundary, and past the archive's end: from the start.
+  f = tvi("15.03.2026, 06:59:00");
+  ASSERT_TRUE(Viewer->Open(DWORD(f.size()), f.c_str(), 0, nullptr));
+  EXPECT_EQ(700.0, ValuesA().front());
+  f = tvi("16.03.2026, 00:00:00");
+  ASSERT_TRUE(Viewer->Open(DWORD(f.size()), f.c_str(), 0, nullptr));
+  EXPECT_EQ(600.0, ValuesA().front());
+}
+
+
+TEST_F(TrendArchiveTest, UndoReadsTheSavedWindowAgain) {
+  Structure();
+  Hour(6, 10);
+  AddSerie(*Viewer, "A");
+  Open(Mask());
+  Viewer->SetGraphSampleInterval(3, 7);
+  ASSERT_EQ(602.0, ValuesA().front());
+  Viewer->AddUndo();
+  ASSERT_TRUE(Viewer->ReadNextData());
+  ASSERT_TRUE(Viewer->ReadNextData());
+  EXPECT_EQ(604.0, ValuesA().front());
+  Viewer->Undo();
+  EXPECT_EQ((std::vector<double>{602, 603, 604, 605}), ValuesA());
 }
 
 }  // namespace
