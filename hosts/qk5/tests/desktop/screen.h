@@ -59,6 +59,20 @@ inline void ToTextPage(const desktop::CDisplay& x, const desktop::TRect& at, con
   }));
 }
 
+// Presses keys (to the window with the focus) and waits until the run's
+// stop is logged after them.
+inline ::testing::AssertionResult KeysStopTheRun(const desktop::CDisplay& x, desktop::CProgram& qk5,
+                                                 const std::string& keys) {
+  const std::size_t out = qk5.Out().size(), err = qk5.Err().size();
+  if (!x.Key(keys)) return ::testing::AssertionFailure() << "xdotool key " << keys;
+  constexpr char kStopped[] = "zastavení projektu";
+  if (desktop::WaitUntil([&] {
+        return qk5.Out().find(kStopped, out) != std::string::npos || qk5.Err().find(kStopped, err) != std::string::npos;
+      }))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << keys << " did not stop the run:\n" << qk5.Out().substr(out) << qk5.Err().substr(err);
+}
+
 // A test of the environment on a copy of the plant: OpenPlant starts qk5
 // on it and waits for its painted main window (Qk5, Main, At).
 class CPlantTest : public desktop::CDesktopTest {
