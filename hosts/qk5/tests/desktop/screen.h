@@ -30,6 +30,13 @@ inline bool WaitScreen(const desktop::CDisplay& x, const desktop::fs::path& file
   }, ms);
 }
 
+// Whether the row y of the picture holds dark (text) points between x0 and x1.
+inline bool TextOnRow(const QImage& p, int y, int x0, int x1) {
+  for (int x = x0; x < x1; ++x)
+    if (qGray(p.pixel(x, y)) < 100) return true;
+  return false;
+}
+
 // The environment's main window with the application open (its title
 // names the file) and painted: its menu bar's grey face at 900, 28.
 inline void WaitMainWindow(const desktop::CDisplay& x, desktop::CProgram& qk5, const desktop::fs::path& folder,
