@@ -259,24 +259,21 @@ void SyncTop(CView* view) {
     // task bar and can be restored from there), not hidden.
     const auto* window = dynamic_cast<const vwin::CWindow*>(view);
     const bool minimized = window && window->WinState() == vwin::wstMinimized;
-    bool shown = false;
     if (minimized) {
       if (!t->widget->isMinimized()) t->widget->showMinimized();
     } else {
-      if (view->IsVisible() && (!t->widget->isVisible() || t->widget->isMinimized())) {
-        t->widget->showNormal();
-        shown = true;
-      }
+      if (view->IsVisible() && (!t->widget->isVisible() || t->widget->isMinimized())) t->widget->showNormal();
       if (!view->IsVisible() && t->widget->isVisible()) t->widget->hide();
     }
-    // The front window is raised; one that has just been shown there (a
-    // dialog, a message box) takes the keyboard too, also on a desktop
-    // without a window manager, where nobody else would give it the focus.
-    if (view->Owner && !view->Owner->Children().empty() && view->Owner->Children().front() == view) {
-      t->widget->raise();
-      if (shown) t->widget->activateWindow();
-    }
+    if (view->Owner && !view->Owner->Children().empty() && view->Owner->Children().front() == view) t->widget->raise();
   }
+}
+
+void ActivateTop(CView* view) {
+  auto it = Tops().find(view);
+  if (it == Tops().end()) return;
+  QWidget* w = it->second->widget;
+  if (w && w->isVisible() && !w->isMinimized()) w->activateWindow();
 }
 
 void FlushTop(CView* view) {

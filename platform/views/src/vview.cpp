@@ -307,6 +307,7 @@ std::uint32_t CView::Exec() {
   ModalRun run{this};
   Runs().push_back(&run);
   SetPeerToModal(true);
+  ActivateTop(this);
   EnterDispatchLoop();
   while (!run.ended) {
     bool any = false;
