@@ -216,6 +216,8 @@ void CFindWindow::Init(const vcore::TRect& rect, CTextView* owner, bool replace)
   Options.SetValue(o & (foCaseSensitive | foWholeWords | foPrompt | foReplaceAll));
   Scope.SetValue((o >> 4) & 7);
   Direction.SetValue((o >> 7) & 3);
+  // The text to find takes the keys.
+  FindBox.Select();
 }
 
 std::uint32_t CFindWindow::Exec() {

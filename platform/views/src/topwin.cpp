@@ -269,6 +269,13 @@ void SyncTop(CView* view) {
   }
 }
 
+void ActivateTop(CView* view) {
+  auto it = Tops().find(view);
+  if (it == Tops().end()) return;
+  QWidget* w = it->second->widget;
+  if (w && w->isVisible() && !w->isMinimized()) w->activateWindow();
+}
+
 void FlushTop(CView* view) {
   auto it = Tops().find(view);
   if (it == Tops().end()) return;

@@ -70,6 +70,10 @@ void DetachTop(CView* view);
 // Moves, sizes and shows the screen window as the view's rectangle and
 // state say.
 void SyncTop(CView* view);
+// A top window that begins a modal run (a dialog, a message box) takes
+// the keyboard of the desktop, also without a window manager, where
+// nobody else gives it the focus.
+void ActivateTop(CView* view);
 // Paints every invalidated area of a top-level view now.
 void FlushTop(CView* view);
 // Routes an input event of a top-level view; the position (mouse kinds) is

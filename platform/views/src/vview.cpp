@@ -78,6 +78,16 @@ bool Alive(const CView* v) { return v && Live().count(v) != 0; }
 CView* MouseCapture() { return g_capture; }
 
 namespace {
+// Whether the view and its owners up to the window are each the current
+// view of their owner (the path the window's keys take).
+bool InFocusChain(const CView* v) {
+  for (; v->Owner && !dynamic_cast<const CBackground*>(v->Owner); v = v->Owner)
+    if (v->Owner->Current != v) return false;
+  return true;
+}
+}  // namespace
+
+namespace {
 bool g_queueCaptured = false;
 std::uint8_t g_realButtons = 0;     // the real mouse's buttons held
 std::uint8_t g_captureButtons = 0;  // those held when the capture was taken
@@ -297,6 +307,7 @@ std::uint32_t CView::Exec() {
   ModalRun run{this};
   Runs().push_back(&run);
   SetPeerToModal(true);
+  ActivateTop(this);
   EnterDispatchLoop();
   while (!run.ended) {
     bool any = false;
@@ -340,8 +351,12 @@ void CView::Select() {
     Owner->Current = this;
     if (old && Alive(old) && old->IsSelected()) old->SetSelect(false);
   }
+  // The owners up to the window follow, each its owner's current view, so
+  // that the window's keys reach this view: an owner may still be marked
+  // selected after a sibling of one of its owners took the selection.
   if (dynamic_cast<CBackground*>(Owner)) Owner->MoveToFirst(this);  // the active window is in front
-  else if (!Owner->IsSelected()) Owner->Select();
+  else if (!Owner->IsSelected() || !InFocusChain(Owner))
+    Owner->Select();
   if (!IsSelected()) SetSelect(true);
 }
 

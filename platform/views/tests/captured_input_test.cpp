@@ -1,13 +1,15 @@
 // A tracking loop inside a view's event handler: while its input is
 // queued, the mouse and key input for the view that holds the mouse
 // arrives in order through WaitForEvent instead of entering the handler
-// again; the handle cursors of a selection frame; and the drag message of
-// an application's own drag source.
+// again; the handle cursors of a selection frame; the drag message of an
+// application's own drag source; and the keys of a window reaching the
+// view selected last.
 #include "control_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "views/view.h"
@@ -107,6 +109,45 @@ TEST(CapturedInput, ALoopWaitingForTheReleaseEndsWhenTheButtonIsUp) {
   EXPECT_EQ(vcore::evMouseUp, lost.seen[0].Kind);
   EXPECT_EQ(vcore::mbLeft, lost.seen[0].Info & 0xFF);
   EXPECT_EQ(nullptr, view::MouseCapture());
+}
+
+class KeyTaker : public view::CView {
+ public:
+  void ReceiveEvent(vcore::TEvent* e) override {
+    if (e->Kind == vcore::evKeyDown) keys.push_back(vcore::KeyChar(e->Code));
+  }
+  std::string keys;
+};
+
+// A view selected inside a pane whose owner moved its selection to another
+// pane (the pane itself still marked selected) takes the window's keys: the
+// whole path up to the window follows it.
+TEST(CapturedInput, TheKeysReachTheViewSelectedLast) {
+  ASSERT_TRUE(view::Init_());
+  Host h;
+  view::CDBNodeView left, right, sheet;
+  left.Init(TRect{0, 0, 100, 100});
+  right.Init(TRect{100, 0, 100, 100});
+  sheet.Init(TRect{0, 0, 100, 100});
+  h.body.Register(&left);
+  h.body.Register(&right);
+  right.Register(&sheet);
+  KeyTaker tree, editor;
+  tree.Init(TRect{0, 0, 50, 20});
+  editor.Init(TRect{0, 0, 50, 20});
+  left.Register(&tree);
+  sheet.Register(&editor);
+  editor.Select();
+  tree.Select();  // the left pane takes over; the sheet stays marked selected
+  editor.Select();
+  vtest::KeyPress(&h.win, 'X', 'x', 0);
+  EXPECT_EQ("x", editor.keys);
+  EXPECT_EQ("", tree.keys);
+  sheet.Forget(&editor);
+  right.Forget(&sheet);
+  left.Forget(&tree);
+  h.body.Forget(&left);
+  h.body.Forget(&right);
 }
 
 TEST(CapturedInput, HandleCursorsAndDragMessages) {

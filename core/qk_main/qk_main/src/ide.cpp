@@ -12,6 +12,7 @@
 #include "qk_comp/textbuffer.h"
 #include "qk_expr/tree.h"
 #include "qk_main/core.h"
+#include "qk_main/ide_text_view.h"
 #include "qk_main/project_manager.h"
 #include "qk_main/run_window.h"
 #include "rtbase/storage.h"
@@ -57,8 +58,13 @@ void CIDE::FreeBuffers() {
 void CIDE::ForgetAllTextViews() {
   vlist::CListElem* e = nullptr;
   while (TextViews.GetFirst(e)) {
+    view::CView* view = static_cast<qk_comp::CViewListElem*>(e)->View;
     TextViews.Remove();
     rtbase::StorageFree(e);
+    // A view still registered outlives the environment (it forgets itself
+    // at its end): it must not reach the environment or its text data.
+    if (auto* text = dynamic_cast<CIDETextView*>(view); text != nullptr && text->Environment == this)
+      text->LeaveEnvironment();
   }
   if (MainTextView != nullptr && PProjectManager != nullptr && PProjectManager->MainTextView == MainTextView)
     PProjectManager->MainTextView = nullptr;
@@ -233,6 +239,17 @@ void CIDE::InitColoredIds(DWORD high, const char* path) {
     CColoredIdClassesEnumerator enumerator(this);
     PInstrumentManager->DescribeClasses(kColoredIdClasses, enumerator);
   }
+  // The buffer moved: the views that point into it take it again.
+  vlist::CListElem* e = nullptr;
+  for (bool ok = TextViews.GetFirst(e); ok; ok = TextViews.GetNext(e)) {
+    auto* text = dynamic_cast<CIDETextView*>(static_cast<qk_comp::CViewListElem*>(e)->View);
+    if (text != nullptr && text->TextData == &TextData) text->SetTextData(&TextData);
+  }
+}
+
+void CIDE::DoneTextData() {
+  ForgetAllTextViews();
+  TextData.ColoredIds.Done();
 }
 
 void CColoredIdClassesEnumerator::Class(DWORD, DWORD nameHigh, const char* name, vgr::TIcon, vgr::TIcon, DWORD,

@@ -22,6 +22,10 @@ void CIDETextView::Init(CIDE* environment, bool main) {
   }
 }
 
+CIDETextView::~CIDETextView() {
+  if (Environment != nullptr) Environment->ForgetTextView(this);
+}
+
 void CIDETextView::Done() {
   if (Environment != nullptr) Environment->ForgetTextView(this);
   Environment = nullptr;
@@ -141,6 +145,13 @@ void CIDETextView::SetTextData(TTextData* data) {
   qk_tool::TColorArray colors = {};
   for (DWORD i = 0; i < kTextDataColors; ++i) colors[i] = data->Colors[i];
   data->ColoredIds.FillIntoTextView(this, colors);
+}
+
+void CIDETextView::LeaveEnvironment() {
+  ClearColoredIdList();
+  TextData = nullptr;
+  Environment = nullptr;
+  InvalidateView();
 }
 
 CIDETextView* CreateIDETextView(bool useTextData, bool main) {

@@ -17,6 +17,7 @@
 #include "qk_main/ide.h"
 #include "qk_main/ide_text_view.h"
 #include "qk_vinst/instrument.h"
+#include "views/vdata.h"
 #include "run_fixture.h"
 
 namespace {
@@ -252,6 +253,39 @@ TEST_F(IDEBridge, ColoredIdsHoldTheKeywordsTheFileAndTheClassNames) {
   EXPECT_EQ(std::string(128, 'x'), added[2]);
   EXPECT_EQ("end_" + std::string(124, 'x'), added[3]);
   std::remove(path.c_str());
+}
+
+// A text view that outlives its environment, attached to it as the log
+// window's lists are: when the environment ends (its coloured words freed
+// with it) the view lets go of it, paints on with its own colours, and its
+// own end reaches no environment. Under the sanitizers the paint and the
+// end read freed memory when the view keeps what the environment owned.
+TEST_F(IDEBridge, AViewOutlivingItsEnvironmentPaintsAndEndsWithoutIt) {
+  auto* environment = new CRecordingIDE;
+  environment->InitColoredIds(0, nullptr);  // the marker words: TODO, FIXME, ...
+  auto* view = new CIDETextView;
+  view->Init(nullptr, false);
+  view->Environment = environment;
+  environment->RegisterTextView(view, false);
+  view->SetTextData(&environment->TextData);
+  const char text[] = "TODO one\nFIXME two\nNOTE three";
+  view->InsertText(text, sizeof text - 1);
+  vwin::CWindow* window = vdata::GetDataWindow(view, vcore::TRect{10, 10, 300, 120});
+  background.RegisterFirst(window);
+  window->Show();
+  const QImage before = vtest::WindowImage(window);
+  ASSERT_FALSE(before.isNull());
+
+  environment->Done();
+  delete environment;
+  EXPECT_EQ(nullptr, view->Environment);
+  EXPECT_EQ(nullptr, view->TextData);
+  window->Hide();  // shown again: the lines paint again
+  window->Show();
+  const QImage after = vtest::WindowImage(window);
+  EXPECT_EQ(before.size(), after.size());
+  window->Done();  // ends the view with it
+  delete window;
 }
 
 TEST_F(IDEBridge, CompileMessagesNotificationsAndTheFailureSummaryReachTheEnvironment) {

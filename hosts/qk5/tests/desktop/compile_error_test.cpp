@@ -13,13 +13,6 @@ namespace {
 
 class CompileError : public desktop_test::CPlantTest {};
 
-// Whether the row y of the picture holds dark (text) points between x0 and x1.
-bool TextOnRow(const QImage& p, int y, int x0, int x1) {
-  for (int x = x0; x < x1; ++x)
-    if (qGray(p.pixel(x, y)) < 100) return true;
-  return false;
-}
-
 TEST_P(CompileError, TheDoubleClickOnTheMessageGoesToTheLineEveryTime) {
   ASSERT_NO_FATAL_FAILURE(OpenPlant());
   ASSERT_NO_FATAL_FAILURE(desktop_test::ToTextPage(X, At, Folder));
@@ -33,7 +26,7 @@ TEST_P(CompileError, TheDoubleClickOnTheMessageGoesToTheLineEveryTime) {
   ASSERT_TRUE(X.Type("@@ "));
   ASSERT_TRUE(X.Key("F7"));
   ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "compiled.png", [&](const QImage& p) {
-    return TextOnRow(p, message, At.X + 30, At.X + 300);
+    return desktop_test::TextOnRow(p, message, At.X + 30, At.X + 300);
   })) << "no error message";
   ASSERT_TRUE(X.Click(At.X + 300, line(30)));  // elsewhere in the source first
   ASSERT_TRUE(X.DoubleClick(At.X + 100, message));

@@ -32,12 +32,7 @@ TEST_P(RunAndStop, F5RestoreShiftF5AndSigterm) {
   X.Screenshot(Folder / "restored.png");
   ASSERT_TRUE(X.Activate(main));
   ASSERT_TRUE(X.Click(at.X + 600, at.Y + 500));
-  const std::size_t before = qk5.Out().size();
-  ASSERT_TRUE(X.Key("shift+F5"));
-  ASSERT_TRUE(desktop::WaitUntil([&] {
-    return qk5.Out().find("zastavení projektu", before) != std::string::npos ||
-           qk5.Err().find("zastavení projektu") != std::string::npos;
-  })) << qk5.Out().substr(before) << qk5.Err();
+  ASSERT_TRUE(desktop_test::KeysStopTheRun(X, qk5, "shift+F5"));
   // SIGTERM: the window is gone within two seconds, the program ends with
   // exit code 0 (after the sanitizers' exit checks, which take their time
   // on a loaded machine).

@@ -30,6 +30,13 @@ inline bool WaitScreen(const desktop::CDisplay& x, const desktop::fs::path& file
   }, ms);
 }
 
+// Whether the row y of the picture holds dark (text) points between x0 and x1.
+inline bool TextOnRow(const QImage& p, int y, int x0, int x1) {
+  for (int x = x0; x < x1; ++x)
+    if (qGray(p.pixel(x, y)) < 100) return true;
+  return false;
+}
+
 // The environment's main window with the application open (its title
 // names the file) and painted: its menu bar's grey face at 900, 28.
 inline void WaitMainWindow(const desktop::CDisplay& x, desktop::CProgram& qk5, const desktop::fs::path& folder,
@@ -57,6 +64,20 @@ inline void ToTextPage(const desktop::CDisplay& x, const desktop::TRect& at, con
   ASSERT_TRUE(WaitScreen(x, folder / "text_page.png", [&](const QImage& p) {
     return p.pixel(at.X + 900, at.Y + 400) == qRgb(255, 255, 255) && p.pixel(at.X + 900, at.Y + 75) == qRgb(255, 255, 255);
   }));
+}
+
+// Presses keys (to the window with the focus) and waits until the run's
+// stop is logged after them.
+inline ::testing::AssertionResult KeysStopTheRun(const desktop::CDisplay& x, desktop::CProgram& qk5,
+                                                 const std::string& keys) {
+  const std::size_t out = qk5.Out().size(), err = qk5.Err().size();
+  if (!x.Key(keys)) return ::testing::AssertionFailure() << "xdotool key " << keys;
+  constexpr char kStopped[] = "zastavení projektu";
+  if (desktop::WaitUntil([&] {
+        return qk5.Out().find(kStopped, out) != std::string::npos || qk5.Err().find(kStopped, err) != std::string::npos;
+      }))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << keys << " did not stop the run:\n" << qk5.Out().substr(out) << qk5.Err().substr(err);
 }
 
 // A test of the environment on a copy of the plant: OpenPlant starts qk5

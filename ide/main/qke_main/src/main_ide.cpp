@@ -600,7 +600,7 @@ void CmainIDE::Done() {
     vdata::DoneDataView(scratch);
     ScratchView = nullptr;
   }
-  TextData.ColoredIds.Done();
+  DoneTextData();
   TheIDE = nullptr;
   qk_main::PIDE = nullptr;
   // The window's menu bar is the window's; the main menu, its tool box and

@@ -172,8 +172,14 @@ class CIDE : public vwin::CWindow {
   void UpdateComponentsDependentData();
   // The coloured identifiers afresh: the internal keywords, the names of
   // the text file (high, path) and, with an instrument manager, every
-  // instrument class and its "end_" word.
+  // instrument class and its "end_" word; the registered text views that
+  // take the text data are filled again (they point into the buffer).
   void InitColoredIds(DWORD high, const char* path);
+  // The environment's end of its text data: every registered text view
+  // lets go of the environment and its text data (views that outlive it,
+  // the log window's lists, keep painting without its coloured words),
+  // then the coloured identifiers are freed.
+  void DoneTextData();
 
   // Whether the view is registered.
   bool IsTextViewRegistered(view::CView* view);

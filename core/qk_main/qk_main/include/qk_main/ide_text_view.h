@@ -4,9 +4,10 @@
 // itself with the environment for its lifetime. CreateIDETextView makes one
 // for the current environment (qk_main::PIDE).
 //
-// Ownership: the caller owns the view; Done forgets it at the environment.
-// The text data belongs to the environment and must outlive the view's use
-// of it. Threads: the GUI thread only.
+// Ownership: the caller owns the view; Done (or the destructor) forgets it
+// at the environment. The text data belongs to the environment; an
+// environment that ends first makes its registered views leave it
+// (LeaveEnvironment), so neither side keeps a pointer to the other. Threads: the GUI thread only.
 #pragma once
 
 #include "dv_note/textview.h"
@@ -25,6 +26,8 @@ class CIDETextView : public dv_note::CVMTextView {
   void Init(CIDE* environment, bool main);
   // Forgets the view at its environment, then ends it.
   void Done() override;
+  // A view deleted without Done is forgotten at its environment too.
+  ~CIDETextView() override;
   // The environment's text settings changed (kTextSettingsEventKind,
   // kTextSettingsEventCode): the text data is applied again.
   void ReceiveEvent(vcore::TEvent* event) override;
@@ -59,6 +62,9 @@ class CIDETextView : public dv_note::CVMTextView {
   // Fonts, drawing settings, highlight colours, the selection mark, the
   // text colour and the coloured identifiers of the text data.
   void SetTextData(TTextData* data);
+  // The environment ends before the view: its coloured identifiers, its
+  // text data and the environment itself are forgotten.
+  void LeaveEnvironment();
 
   CIDE* Environment = nullptr;
   bool UsesFirstFont = true;

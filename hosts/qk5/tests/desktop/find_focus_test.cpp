@@ -1,0 +1,58 @@
+// The Find dialog with the real keyboard, with and without a window
+// manager: the dialog takes the keyboard as it opens and its text field
+// the typed text, so that OK finds it in the source (the found word shows
+// selected there) instead of the text going into the source behind.
+#include <signal.h>
+
+#include "screen.h"
+
+namespace {
+
+class FindFocus : public desktop_test::CPlantTest {};
+
+// The dialog's OK button (points of the dialog).
+constexpr int kOkX = 332, kOkY = 22;
+
+// Whether the row y of the picture shows the selection's colour (blue far
+// above red) between x0 and x1.
+bool SelectionOnRow(const QImage& p, int y, int x0, int x1) {
+  for (int x = x0; x < x1; ++x) {
+    const QRgb c = p.pixel(x, y);
+    if (qBlue(c) > qRed(c) + 60 && qBlue(c) > qGreen(c) + 30) return true;
+  }
+  return false;
+}
+
+TEST_P(FindFocus, TheTypedTextIsFoundAndNotTypedIntoTheSource) {
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  desktop::CProgram& qk5 = *Qk5;
+  ASSERT_NO_FATAL_FAILURE(desktop_test::ToTextPage(X, At, Folder));
+  auto line = [&](int n) { return At.Y + 79 + 15 * (n - 1); };
+  constexpr int kEndDriverLine = 26;  // "end_driver;" as the editor shows the plant
+  ASSERT_TRUE(X.Click(At.X + 300, line(1)));
+  ASSERT_TRUE(X.Key("ctrl+Home ctrl+f"));
+  // The dialog is the one window of the program without the main
+  // window's title; it has the keyboard once it is shown.
+  desktop::TWindow dialog = 0;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    for (const desktop::TWindow w : X.FindWindows(".*", qk5.Pid()))
+      if (w != Main && X.IsViewable(w) && X.Geometry(w) && X.Geometry(w)->Width > 300) dialog = w;
+    return dialog != 0 && X.FocusedWindow() == dialog;
+  })) << "the Find dialog has no keyboard focus";
+  ASSERT_TRUE(X.Type("end_driver"));
+  const auto box = X.Geometry(dialog);
+  ASSERT_TRUE(box);
+  ASSERT_TRUE(X.Click(box->X + kOkX, box->Y + kOkY));
+  EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(dialog); }));
+  const bool found = desktop_test::WaitScreen(X, Folder / "found.png", [&](const QImage& p) {
+    return SelectionOnRow(p, line(kEndDriverLine), At.X + 17, At.X + 90) &&
+           !SelectionOnRow(p, line(1), At.X + 17, At.X + 90);
+  }, 20000);
+  EXPECT_TRUE(found) << "see " << (Folder / "found.png");
+  qk5.Signal(SIGTERM);
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
+}
+
+QK_DESKTOP_CASES(FindFocus);
+
+}  // namespace
