@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "dbgcon/dbgcon.h"
+#include "dv_pict/imageview.h"
 #include "glview_/texts.h"
 #include "glviewext/glviewext.h"
 #include "ipclink/wthread.h"
@@ -95,6 +96,7 @@ void Init_() {
   if (g_initCalls.fetch_add(1) != 0) return;
   vgr::Init_();
   view::Init_();
+  dv_pict::Init_();
   glviewext::Init_();
   glview_::Init_();
   dbgcon::Init_();
