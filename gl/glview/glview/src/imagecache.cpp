@@ -230,19 +230,15 @@ void CImageTreeElem::DisposeData() {
 
 CImageManager::CImageManager() = default;
 
-CImageManager::~CImageManager() {
-  if (component_) component_->Done();
-}
-
 dv_pict::CImageView* CImageManager::Component() {
   if (!component_) {
-    component_ = std::make_unique<dv_pict::CImageView>();
+    component_ = new dv_pict::CImageView;
     component_->Init();
     // Images open at their own size: the pixels handed to OpenGL are then
     // the image's until the cache zooms them.
     component_->DVFlags |= vdata::dfOriginalSize;
   }
-  return component_.get();
+  return component_;
 }
 
 CImageTreeElem* CImageManager::Load(qk::DWORD msgHigh, char* msg, std::uint32_t format, double gamma,

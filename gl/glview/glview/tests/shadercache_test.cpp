@@ -32,6 +32,7 @@ TEST(ShaderCache, CountsReferencesPerId) {
   cache.AddPShader(&a, 7);
   EXPECT_EQ(cache.GetPShader(7), &a);
   EXPECT_EQ(a.uses, 0);
+  cache.DisposeData();
 }
 
 TEST(ShaderCache, DisposeElementAndDisposeData) {

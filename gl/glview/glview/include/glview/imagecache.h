@@ -38,7 +38,6 @@
 #include <GL/gl.h>
 
 #include <cstdint>
-#include <memory>
 
 #include "qk/types.h"
 #include "rtbase/redir.h"
@@ -88,7 +87,6 @@ class CImageTreeElem : public vtree::CAVLTreeElem {
 class CImageManager : public vtree::CAVLTree {
  public:
   CImageManager();
-  ~CImageManager();
 
   // A counted reference to the image of the file, or null. A path
   // without ":" or "\" is first looked up through the redirection (may be
@@ -116,8 +114,9 @@ class CImageManager : public vtree::CAVLTree {
   CImageTreeElem* Load(qk::DWORD msgHigh, char* msg, std::uint32_t format, double gamma, const char* key,
                        const char* maskKey, const struct TImageSource& image, const struct TImageSource* mask);
 
-  // Made at the first load (the framework is up by then), ended with the cache.
-  std::unique_ptr<dv_pict::CImageView> component_;
+  // Made at the first load, when the framework is up. It lives as long as
+  // the process: at exit the framework it belongs to is already gone.
+  dv_pict::CImageView* component_ = nullptr;
 };
 
 // The image cache of the process.
