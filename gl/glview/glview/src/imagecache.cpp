@@ -138,6 +138,17 @@ bool FetchPixels(dv_pict::CImageView& c, std::uint32_t format, double gamma, std
   return true;
 }
 
+// The size of the pixels the component hands out: its display image when
+// it has one, else the image as read.
+void SourceSize(dv_pict::CImageView& c, std::int32_t& w, std::int32_t& h) {
+  if (c.DisplayBitmap()) {
+    w = static_cast<std::int32_t>(c.display->first.width);
+    h = static_cast<std::int32_t>(c.display->first.height);
+  } else {
+    c.GetOriginalSize(w, h);
+  }
+}
+
 // The magnification filter of a filter: OpenGL magnifies only by
 // GL_NEAREST or GL_LINEAR.
 GLenum MagnificationFilter(GLenum filter) {
@@ -182,10 +193,17 @@ bool CImageTreeElem::CreateTextureSource(qk::DWORD msgHigh, char* msg, dv_pict::
     TextureHeight = UnscaledHeight;
     return true;
   }
-  component->ZoomImage(vcore::TRect{0, 0, TargetSide(w), TargetSide(h)});
+  const std::int32_t targetW = TargetSide(w), targetH = TargetSide(h);
+  component->ZoomImage(vcore::TRect{0, 0, targetW, targetH});
   std::uint32_t tw = 0, th = 0;
   std::uint8_t* texture = nullptr;
   if (!FetchPixels(*component, ImageFormat, TransparencyGamma, tw, th, texture, msgHigh, msg)) return false;
+  if (tw != static_cast<std::uint32_t>(targetW) || th != static_cast<std::uint32_t>(targetH)) {
+    // The component could not zoom: no texture source of that size.
+    rtbase::StorageFree(texture);
+    SetMessage(msgHigh, msg, glview_::_Cannot_convert_image);
+    return false;
+  }
   TexturePixels = texture;
   TextureWidth = static_cast<std::int32_t>(tw);
   TextureHeight = static_cast<std::int32_t>(th);
@@ -209,7 +227,10 @@ bool CImageTreeElem::ReplaceTextureSourceAlpha(qk::DWORD msgHigh, char* msg, dv_
   std::int32_t w = 0, h = 0;
   component->GetOriginalSize(w, h);
   if (w != TextureWidth || h != TextureHeight) component->ZoomImage(vcore::TRect{0, 0, TextureWidth, TextureHeight});
-  if (!component->SetAlpha(TexturePixels, TransparencyGamma)) {
+  // The mask is written over the texture pixel by pixel: only a mask of
+  // the texture's size can be.
+  SourceSize(*component, w, h);
+  if (w != TextureWidth || h != TextureHeight || !component->SetAlpha(TexturePixels, TransparencyGamma)) {
     SetMessage(msgHigh, msg, glview_::_Cannot_extract_alpha_channel);
     return false;
   }
