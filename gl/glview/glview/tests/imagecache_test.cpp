@@ -148,6 +148,25 @@ TEST_F(ImageCache, MaskGivesTheAlphaOfTheTextureOnly) {
   EXPECT_EQ(ImageManager.count, before_);
 }
 
+TEST_F(ImageCache, BareNamesAreFoundThroughTheRedirection) {
+  fs::create_directories(dir_ / "pictures");
+  WritePicture(dir_ / "pictures" / "found.png", ".PNG", 64, 64, 9, 9, 9);
+  {
+    std::FILE* f = std::fopen(P("app.red").c_str(), "wb");
+    std::fputs("*.png = pictures\n", f);
+    std::fclose(f);
+  }
+  FIOR::CRed2A red;
+  red.Load(kImagePathHigh, P("app.red").c_str());
+  CImageTreeElem* e = ImageManager.LoadImageFromFile(kMsgHigh, msg_, 0, 1.0, "found.png", &red);
+  ASSERT_NE(e, nullptr) << msg_;
+  EXPECT_EQ(std::string(e->Path), fs::canonical(dir_ / "pictures" / "found.png").string());
+  // A name with a folder is taken as it is.
+  EXPECT_EQ(ImageManager.LoadImageFromFile(kMsgHigh, msg_, 0, 1.0, "sub\\found.png", &red), nullptr);
+  EXPECT_EQ(std::string(msg_), std::string("SUB\\FOUND.PNG ") + "Soubor nenalezen"_cz);
+  ImageManager.DisposeElement(&e);
+}
+
 TEST_F(ImageCache, ThreadsLoadingTheSameImagesLoadEachOnce) {
   constexpr int kImages = 10, kThreads = 8;
   for (int i = 0; i < kImages; ++i)
