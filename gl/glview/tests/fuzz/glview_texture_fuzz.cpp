@@ -63,7 +63,7 @@ std::uint64_t Bytes(std::int32_t w, std::int32_t h, std::uint32_t format) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < kHeader || size > (4u << 20)) return 0;
+  if (size <= kHeader || size > (4u << 20)) return 0;
   const std::uint32_t format = data[0] % 3;
   const double gamma = kGammas[data[1] % 4];
   const bool withMask = data[2] & 1;
