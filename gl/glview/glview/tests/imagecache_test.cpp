@@ -13,11 +13,56 @@
 #include "image_fixture.h"
 #include "qk/cp1250.h"
 #include "qkgl/gltest.h"
+#include "w32/resource.h"
 
 namespace {
 
 using namespace glview_tests;
 using ImageCache = ImageTest;
+
+// A 2 x 2 BMP file (bottom row blue, red; top row green, white) and a
+// white one as its mask, in the test program's resources.
+const unsigned char kTinyBmp[] = {
+    'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,
+    0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    255, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 255, 255, 255, 0, 0};
+const unsigned char kWhiteBmp[] = {
+    'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,
+    0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    255, 255, 255, 255, 255, 255, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0};
+const w32::ResourceEntry kResources[] = {
+    {0, 300, nullptr, kTinyBmp, sizeof kTinyBmp, u"PNGBINARY"},
+    {0, 301, nullptr, kWhiteBmp, sizeof kWhiteBmp, u"PNGBINARY"},
+};
+const w32::ResourceTable kResourceTable(kResources);
+
+TEST_F(ImageCache, ImagesFromTheModulesResources) {
+  const w32::HMODULE self = w32::ModuleOfAddress(kResources);
+  CImageTreeElem* a = ImageManager.LoadImageFromResource(kMsgHigh, msg_, kImageFormatRGB, 1.0, self, 9,
+                                                         "PNGBINARY", 300);
+  ASSERT_NE(a, nullptr) << msg_;
+  EXPECT_EQ(a->TextureWidth, 64);
+  EXPECT_EQ(a->UnscaledWidth, 2);
+  // Bottom row first: blue, red.
+  EXPECT_EQ(a->UnscaledPixels[2], 255);
+  EXPECT_EQ(a->UnscaledPixels[3], 255);
+  const std::string key = a->Path;
+  EXPECT_EQ(key.rfind("RESOURCE ", 0), 0u) << key;
+  EXPECT_EQ(key.substr(key.size() - 4), " 300");
+  CImageTreeElem* again = ImageManager.LoadImageFromResource(kMsgHigh, msg_, kImageFormatRGB, 1.0, self, 9,
+                                                             "PNGBINARY", 300);
+  EXPECT_EQ(again, a);
+  CImageTreeElem* masked = ImageManager.LoadMaskImageFromResource(kMsgHigh, msg_, kImageFormatRGBA, 1.0, self, 9,
+                                                                  "PNGBINARY", 300, 301);
+  ASSERT_NE(masked, nullptr) << msg_;
+  EXPECT_EQ(masked->TexturePixels[3], 255);  // the white mask: opaque
+  EXPECT_EQ(ImageManager.LoadImageFromResource(kMsgHigh, msg_, 0, 1.0, self, 9, "PNGBINARY", 399), nullptr);
+  EXPECT_NE(msg_[0], 0);
+  ImageManager.DisposeElement(&a);
+  ImageManager.DisposeElement(&again);
+  ImageManager.DisposeElement(&masked);
+  EXPECT_EQ(ImageManager.count, before_);
+}
 
 TEST_F(ImageCache, OneEntryPerFileFormatAndGamma) {
   WritePicture(dir_ / "pic.png", ".PNG", 100, 40, 255, 0, 0);
