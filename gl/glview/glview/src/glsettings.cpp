@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "dbgcon/dbgcon.h"
+#include "dv_pict/imageview.h"
 #include "glview_/texts.h"
 #include "glviewext/glviewext.h"
 #include "ipclink/wthread.h"
@@ -15,6 +16,9 @@
 
 namespace glview {
 namespace {
+
+// The family of platform/gl's bundled face.
+constexpr char kGLFontFace[] = "Liberation Sans";
 
 template <std::size_t N>
 constexpr std::array<char, N> Joined(const char* text) {
@@ -45,6 +49,7 @@ float initEyeDistanceFactor = 0;
 qk::BYTE initEnableLineSmooth = 0;
 float initShadowVolumeFrontCapPolygonOffset = 0;
 std::uint32_t BlendingFunction = 0;
+vgr::HFONT DefaultTTFont = nullptr;
 
 const TSelectionModeString SelectionModeString = Joined<25>("normal;bounding_box;skip");
 const TSelectionModeStringArray SelectionModeStringArray = Slots<3>({"normal", "bounding_box", "skip"});
@@ -91,10 +96,23 @@ const TStartUp g_startUp;
 
 }  // namespace
 
+void CreateDefaultTTFont() {
+  if (DefaultTTFont) return;
+  vgr::TFontInfoEx info;
+  info.Height = -vgr::MulDiv(kDefaultTTFontPoints, vgr::GetResolution(), vgr::kPointsPerInch);
+  info.CharSet = vgr::DefaultCharSet();
+  info.Quality = kAntialiasedQuality;
+  // The face the OpenGL lettering draws with, whatever the name asks.
+  std::strncpy(info.FaceName, kGLFontFace, vgr::kFaceNameSize - 1);
+  DefaultTTFont = vgr::GetFontEx(info);
+}
+
 void Init_() {
   if (g_initCalls.fetch_add(1) != 0) return;
   vgr::Init_();
   view::Init_();
+  dv_pict::Init_();
+  CreateDefaultTTFont();
   glviewext::Init_();
   glview_::Init_();
   dbgcon::Init_();

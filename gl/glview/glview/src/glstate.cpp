@@ -7,15 +7,11 @@
 
 namespace glview {
 
-namespace {
-// The lights OpenGL has at the least.
-constexpr std::uint32_t kLightCount = 8;
-}  // namespace
-
 T4GLfloat lightAmbient = {{1.0f, 1.0f, 1.0f, 1.0f}};
 T4GLfloat light0Ambient = {{0.6f, 0.6f, 0.6f, 1.0f}};
 T4GLfloat light0Diffuse = {{0.5f, 0.5f, 0.5f, 1.0f}};
 T4GLfloat light0Specular = {{1.0f, 1.0f, 1.0f, 1.0f}};
+T3GLfloat light0ShadowColor = {{0.5f, 0.5f, 0.5f}};
 T4GLfloat light0Pos = {{-10.0f, 5.0f, 10.0f, 1.0f}};
 T4GLfloat light0InvertedPos = {{10.0f, -5.0f, -10.0f, 1.0f}};
 

@@ -12,6 +12,9 @@
 #include "glview_/texts.h"
 #include "glviewext/glviewext.h"
 #include "qk/cp1250.h"
+#include "qkgl/gltest.h"
+#include "qkgl/wglfont.h"
+#include "views/vgr.h"
 #include "w32/module.h"
 
 namespace {
@@ -144,6 +147,32 @@ TEST(GlSettings, RenderInformation) {
   EXPECT_TRUE(IsSelectionPass(roSelectGroup));
   EXPECT_FALSE(IsSelectionPass(roGeometryOnly));
   EXPECT_FALSE(IsSelectionPass(roLines | roTransparent));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GlSettings, DefaultFontIsTheLetteringFaceAtTenPoints) {
+  glview::Init_();  // the framework first, then the font
+  ASSERT_NE(glview::DefaultTTFont, nullptr);
+  vgr::TFontInfoEx info;
+  ASSERT_TRUE(vgr::GetFontInfoEx(glview::DefaultTTFont, info));
+  EXPECT_EQ(info.Height, -vgr::MulDiv(10, vgr::GetResolution(), 72));
+  EXPECT_EQ(info.Quality, 4);
+  EXPECT_STREQ(info.FaceName, "Liberation Sans");
+  const vgr::HFONT first = glview::DefaultTTFont;
+  glview::CreateDefaultTTFont();
+  EXPECT_EQ(glview::DefaultTTFont, first);
+  // Lettering made with it selected.
+  qkgl_test::OffscreenContext gl(8, 8);
+  ASSERT_TRUE(gl.Current());
+  const vgr::HFONT old = w32::SelectObject(gl.Dc(), glview::DefaultTTFont);
+  const GLuint lists = glGenLists(2);
+  EXPECT_TRUE(w32::wglUseFontBitmapsA(gl.Dc(), 'A', 2, lists));
+  EXPECT_TRUE(glIsList(lists + 1));
+  w32::SelectObject(gl.Dc(), old);
+  glDeleteLists(lists, 2);
 }
 
 }  // namespace

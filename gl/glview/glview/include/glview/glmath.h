@@ -47,6 +47,11 @@ struct T4GLfloat {
   float& operator[](int i) { return v[i]; }
   float operator[](int i) const { return v[i]; }
 };
+struct T3GLfloat {
+  float v[3];
+  float& operator[](int i) { return v[i]; }
+  float operator[](int i) const { return v[i]; }
+};
 struct TVec2 {
   float s, t;
 };
@@ -79,7 +84,8 @@ struct TTriangle {
 using TGLfloatArray = float;
 
 static_assert(sizeof(TVertex) == 12 && sizeof(TLongVertex) == 24 && sizeof(TMatrix) == 64 &&
-              sizeof(TLongMatrix) == 128 && sizeof(TTriangle) == 40 && sizeof(T4GLfloat) == 16);
+              sizeof(TLongMatrix) == 128 && sizeof(TTriangle) == 40 && sizeof(T4GLfloat) == 16 &&
+              sizeof(T3GLfloat) == 12);
 
 // π in the float and the double functions.
 inline constexpr float kPiF = 3.1415927f;

@@ -3,8 +3,10 @@
 //
 // Start-up: when the library is loaded a static object fills the settings
 // in this order: HThisDLLInstance, ImageCS, the six init defaults,
-// glviewext::Init, BlendingFunction (the default font comes with the
-// materials). The initialisers below are not called by it.
+// glviewext::Init, BlendingFunction. The initialisers below are not
+// called by it. The default font needs the framework's fonts, which exist
+// only once the framework is up: Init_ makes it after the framework's
+// modules.
 //
 // Keyword tables: each is the value names joined by ";" (no trailing ";"),
 // the same names in slots of 32 characters (name and terminator) and the
@@ -21,6 +23,7 @@
 #include <mutex>
 
 #include "qk/types.h"
+#include "views/vgr.h"
 #include "w32/handle.h"
 
 namespace glview {
@@ -34,6 +37,12 @@ extern float initEyeDistanceFactor;
 extern qk::BYTE initEnableLineSmooth;
 extern float initShadowVolumeFrontCapPolygonOffset;
 extern std::uint32_t BlendingFunction;
+// The font of text in the 3D scenes: 10 points of the face lettering is
+// made from (platform/gl's bundled face), antialiased. Null until Init_.
+extern vgr::HFONT DefaultTTFont;
+// Point size and quality byte of the default font.
+inline constexpr std::int32_t kDefaultTTFontPoints = 10;
+inline constexpr std::uint8_t kAntialiasedQuality = 4;
 
 // A keyword slot: a name and its terminator.
 using TKeywordSlot = std::array<char, 32>;
@@ -82,8 +91,13 @@ extern const TImageFormatString ImageFormatString;
 extern const TImageFormatStringArray ImageFormatStringArray;
 extern const TImageFormatCardArray ImageFormatCardArray;
 
-// The module's run-once initialiser: the framework's modules, glviewext,
-// glview_, dbgcon and the worker threads, in that order; the counter is
+// Makes DefaultTTFont (once; later calls keep it). GUI thread, with the
+// framework up.
+void CreateDefaultTTFont();
+
+// The module's run-once initialiser: the framework's modules, the image
+// library, the default font, glviewext, glview_, dbgcon and the worker
+// threads, in that order; the counter is
 // raised first, so the mutual call from glviewext::Init_ stops at once.
 void Init_();
 // For tests: how many times Init_ was called.

@@ -2,7 +2,7 @@
 // of one OpenGL light, with the library's default light.
 //
 // The default light's colours (light0Ambient, light0Diffuse,
-// light0Specular) and positions are the start values of the view's
+// light0Specular), its shadow colour (light0ShadowColor) and positions are the start values of the view's
 // environment and of a scene's light 0; lightAmbient is the light model's
 // ambient term. They are written only at start-up.
 //
@@ -16,10 +16,14 @@
 
 namespace glview {
 
+// The lights OpenGL has at the least: GL_LIGHT0 .. GL_LIGHT0 + 7.
+inline constexpr std::uint32_t kLightCount = 8;
+
 extern T4GLfloat lightAmbient;        // (1, 1, 1, 1)
 extern T4GLfloat light0Ambient;       // (0.6, 0.6, 0.6, 1)
 extern T4GLfloat light0Diffuse;       // (0.5, 0.5, 0.5, 1)
 extern T4GLfloat light0Specular;      // (1, 1, 1, 1)
+extern T3GLfloat light0ShadowColor;   // (0.5, 0.5, 0.5)
 extern T4GLfloat light0Pos;           // (-10, 5, 10, 1), before the scene's scale
 extern T4GLfloat light0InvertedPos;   // (10, -5, -10, 1), mirrored through the origin
 
