@@ -505,6 +505,27 @@ void EllipseFill(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t
   p->drawEllipse(EllipseRect(cx, cy, rx, ry));
 }
 
+namespace {
+void DrawRoundedBox(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t r, bool fill,
+                    bool outline) {
+  QPainter* p = CurrentPainter();
+  if (!p || Empty(w, h)) return;
+  const TGContext& gc = *GetPGraphicsContext();
+  r = std::clamp(r, 0, std::min(w, h) / 2);
+  p->setPen(outline ? InkPen(gc) : QPen(Qt::NoPen));
+  p->setBrush(fill ? PaperBrush(gc) : QBrush(Qt::NoBrush));
+  p->drawRoundedRect(QRect(x, y, w - 1, h - 1), r, r);
+}
+}  // namespace
+
+void RoundedBox(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t r) {
+  DrawRoundedBox(x, y, w, h, r, false, true);
+}
+
+void RoundedBoxFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t r, bool outline) {
+  DrawRoundedBox(x, y, w, h, r, true, outline);
+}
+
 void Circle(std::int32_t cx, std::int32_t cy, std::int32_t r) { Ellipse(cx, cy, r, r); }
 
 void CircleFill(std::int32_t cx, std::int32_t cy, std::int32_t r, bool outline) { EllipseFill(cx, cy, r, r, outline); }
@@ -514,13 +535,13 @@ namespace {
 enum class ArcKind { kArc, kPie, kPieFill };
 
 void DrawArcShape(ArcKind kind, std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx,
-                  std::int32_t sy, std::int32_t ex, std::int32_t ey) {
+                  std::int32_t sy, std::int32_t ex, std::int32_t ey, bool outline = true) {
   QPainter* p = CurrentPainter();
   if (!p || rx < 0 || ry < 0) return;
   int start = 0, span = 0;
   ArcAngles(cx, cy, rx, ry, sx, sy, ex, ey, start, span);
   const TGContext& gc = *GetPGraphicsContext();
-  p->setPen(InkPen(gc));
+  p->setPen(outline ? InkPen(gc) : QPen(Qt::NoPen));
   if (kind == ArcKind::kPieFill) p->setBrush(PaperBrush(gc));
   else p->setBrush(Qt::NoBrush);
   if (kind == ArcKind::kArc) p->drawArc(EllipseRect(cx, cy, rx, ry), start, span);
@@ -540,8 +561,8 @@ void Pie(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std
 }
 
 void PieFill(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
-             std::int32_t ex, std::int32_t ey) {
-  DrawArcShape(ArcKind::kPieFill, cx, cy, rx, ry, sx, sy, ex, ey);
+             std::int32_t ex, std::int32_t ey, bool outline) {
+  DrawArcShape(ArcKind::kPieFill, cx, cy, rx, ry, sx, sy, ex, ey, outline);
 }
 
 std::int32_t GetWidth() { return kScreenWidth; }

@@ -170,6 +170,40 @@ TEST_F(Graphics, EllipseSpansItsHalfAxesAndACircleIsAnEqualEllipse) {
   EXPECT_TRUE(vtest::SameImage(circle(true), circle(false)));
 }
 
+TEST_F(Graphics, RoundedBoxesCutTheirCornersAndPiesFillWithoutOutline) {
+  // Outline only: the edges' middles in ink, the corners and inside left.
+  const QImage outline = Draw(50, 40, [](vgr::TGContext& gc) {
+    gc.InkColor = kRed;
+    vgr::RoundedBox(5, 5, 40, 30, 8);
+  });
+  EXPECT_EQ(Q(kRed), Px(outline, 25, 5));
+  EXPECT_EQ(Q(kRed), Px(outline, 25, 34));
+  EXPECT_EQ(Q(kRed), Px(outline, 5, 20));
+  EXPECT_EQ(Q(kRed), Px(outline, 44, 20));
+  EXPECT_EQ(Q(kWhite), Px(outline, 5, 5));
+  EXPECT_EQ(Q(kWhite), Px(outline, 44, 34));
+  EXPECT_EQ(Q(kWhite), Px(outline, 25, 20));
+  // Filled without outline: paper inside, no ink; a radius beyond half the
+  // smaller side is half of it.
+  const QImage filled = Draw(50, 40, [](vgr::TGContext& gc) {
+    gc.InkColor = kRed;
+    gc.PaperColor = kBlue;
+    vgr::RoundedBoxFill(5, 5, 40, 30, 100, false);
+  });
+  EXPECT_EQ(Q(kBlue), Px(filled, 25, 20));
+  EXPECT_EQ(Q(kBlue), Px(filled, 25, 6));
+  EXPECT_EQ(Q(kWhite), Px(filled, 7, 7));
+  EXPECT_EQ(0, Count(filled, kRed));
+  const QImage pie = Draw(40, 40, [](vgr::TGContext& gc) {
+    gc.InkColor = kRed;
+    gc.PaperColor = kBlue;
+    vgr::PieFill(20, 20, 12, 12, 32, 20, 20, 8, false);
+  });
+  EXPECT_EQ(0, Count(pie, kRed));
+  EXPECT_EQ(Q(kBlue), Px(pie, 26, 14));  // upper right: from the right ray up to the top
+  EXPECT_EQ(Q(kWhite), Px(pie, 14, 26));
+}
+
 TEST_F(Graphics, ExclusiveOrTwiceRestoresThePicture) {
   QImage img(64, 48, QImage::Format_RGB32);
   for (int y = 0; y < 48; ++y)

@@ -232,6 +232,11 @@ void GradientRectangle(std::int32_t x, std::int32_t y, std::int32_t w, std::int3
 // outlined with ink when outline.
 void PolygonFill(std::uint32_t count, std::int32_t dx, const std::int32_t* xs, std::int32_t dy,
                  const std::int32_t* ys, bool outline);
+// A box whose corners are quarter circles of radius r (at most half the
+// smaller side): RoundedBox draws the outline in ink, RoundedBoxFill fills
+// it with paper and outlines it when outline.
+void RoundedBox(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t r);
+void RoundedBoxFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t r, bool outline);
 void Circle(std::int32_t cx, std::int32_t cy, std::int32_t r);
 void CircleFill(std::int32_t cx, std::int32_t cy, std::int32_t r, bool outline);
 // The ellipse of centre (cx, cy) and half-axes rx, ry (nothing for a
@@ -244,8 +249,9 @@ void Arc(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std
          std::int32_t ex, std::int32_t ey);
 void Pie(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
          std::int32_t ex, std::int32_t ey);  // outline only
+// PieFill outlines the sector with ink unless outline is false.
 void PieFill(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
-             std::int32_t ex, std::int32_t ey);
+             std::int32_t ex, std::int32_t ey, bool outline = true);
 
 // --- Screen --------------------------------------------------------------------
 // Headless the screen is 1280 x 1024, true colour, at 96 dots per inch.
