@@ -1,7 +1,8 @@
 // The drawing object base (box geometry, box handles and their drags, the
 // common file record), the factory, the helpers the object classes share,
 // and the figure classes: line, rectangle/square, ellipse/circle, arc and
-// sector, shadowed frame and rounded rectangle, point lists and the group.
+// sector, shadowed frame and rounded rectangle, point lists, icon and the
+// group.
 #include "dv_sketch/draw_obj.h"
 
 #include <algorithm>
@@ -38,6 +39,8 @@ constexpr std::uint32_t kArcRecordSize = kCommonRecordSize + 32;
 constexpr std::uint32_t kFrameRecordSize = kCommonRecordSize + 20;
 // A group's record: kind, four fractions, the member count less one.
 constexpr std::uint32_t kGroupRecordSize = 21;
+// An icon's record before its bytes: kind, two fractions, the byte count.
+constexpr std::uint32_t kIconRecordSize = 13;
 // Codes of the older drawing file for the kinds a group member can have.
 constexpr std::uint16_t kOlderGroupCode = 0x401, kOlderIconCode = 0x201, kOlderTextCode = 0x101;
 constexpr std::uint32_t kNoCorner = 0xFFFFFFFF;
@@ -156,6 +159,19 @@ std::uint32_t Half(std::uint32_t v) { return v >> 1; }
 float Fraction(double v, std::uint32_t of) { return static_cast<float>(v / of); }
 std::uint32_t Scaled(std::uint32_t of, float f) { return static_cast<std::uint32_t>(Round(static_cast<double>(of) * f)); }
 std::uint32_t Biased(std::uint32_t of, float f) { return draw_pro::AbsCoord(Round(static_cast<double>(of) * f), 0); }
+// The box of an object with RelX, RelY, RelW and RelH as fractions of the
+// container (a size of 0 leaves its axis).
+template <class T>
+void BoxToFractions(T& o, std::uint32_t w, std::uint32_t h) {
+  if (w != 0) {
+    o.RelX = Fraction(Coord(o.X), w);
+    o.RelW = Fraction(o.Width, w);
+  }
+  if (h != 0) {
+    o.RelY = Fraction(Coord(o.Y), h);
+    o.RelH = Fraction(o.Height, h);
+  }
+}
 // old / new, or 0 for a new size of 0 (the clone keeps no fraction then).
 double CloneScale(std::uint32_t oldSize, std::uint32_t newSize) {
   return newSize != 0 ? static_cast<double>(oldSize) / newSize : 0.0;
@@ -266,8 +282,9 @@ CDrawingObject* CreateObject(std::uint8_t kind) {
     case kShadowFrame: o = new CShadowFrameObject; break;
     case kRoundRect: o = new CRoundRectObject; break;
     case kPolyline: case kPolygon: case kNgon: o = new CPointListObject; break;
+    case kIcon: o = new CIconObject; break;
     case kGroup: o = new CGroupObject; break;
-    default: return nullptr;  // texts, curves and icons come with their classes
+    default: return nullptr;  // texts and curves come with their classes
   }
   o->Kind = kind;
   return o;
@@ -1528,6 +1545,129 @@ bool CPointListObject::InsertPoint() {
   return true;
 }
 
+// --- Icon -----------------------------------------------------------------------
+
+CIconObject::CIconObject() { Kind = kIcon; }
+
+CIconObject::~CIconObject() { vgr::DoneIcon(Icon); }
+
+void CIconObject::SetIconData(std::vector<std::uint8_t> data) {
+  vgr::DoneIcon(Icon);
+  IconData = std::move(data);
+  if (!IconData.empty()) Icon = vgr::IconFromData(IconData.data(), IconData.size());
+  if (Icon == nullptr) IconData.clear();
+  SizeFromIcon();
+}
+
+void CIconObject::SizeFromIcon() {
+  std::int32_t w = 0, h = 0;
+  vgr::GetIconSize(Icon, w, h);
+  Width = static_cast<std::uint32_t>(w);
+  Height = static_cast<std::uint32_t>(h);
+}
+
+void CIconObject::SetFromPoints(std::uint32_t x1, std::uint32_t y1, std::uint32_t, std::uint32_t) {
+  X = x1;
+  Y = y1;
+  SizeFromIcon();
+}
+
+void CIconObject::UpdateRelative(std::uint32_t w, std::uint32_t h) {
+  SizeFromIcon();
+  BoxToFractions(*this, w, h);
+}
+
+// The size's fractions are kept current here too, so that a member read or
+// cloned mirrors about its group's middle.
+void CIconObject::ApplyRelative(std::uint32_t w, std::uint32_t h) {
+  X = Biased(w, RelX);
+  Y = Biased(h, RelY);
+  SizeFromIcon();
+  if (w != 0) RelW = Fraction(Width, w);
+  if (h != 0) RelH = Fraction(Height, h);
+}
+
+void CIconObject::DrawOutline(std::int32_t offX, std::int32_t offY) {
+  vgr::Box(draw_pro::RelCoord(X, offX), draw_pro::RelCoord(Y, offY), static_cast<std::int32_t>(Width),
+           static_cast<std::int32_t>(Height));
+}
+
+void CIconObject::Paint(std::int32_t offX, std::int32_t offY, std::uint32_t w, std::uint32_t h) {
+  if (Icon == nullptr) return;
+  vgr::PutIcon(FractionToPixels(w, offX, RelX, 1), FractionToPixels(h, offY, RelY, 0), Icon);
+}
+
+void CIconObject::PaintHandles(std::int32_t offX, std::int32_t offY, std::uint32_t w, std::uint32_t h) {
+  const std::int32_t x = FractionToPixels(w, offX, RelX, 1), y = FractionToPixels(h, offY, RelY, 0);
+  if (State & stGroupMember) {
+    vgr::Box(x - 2, y - 2, 5, 5);
+    return;
+  }
+  PaintBoxHandles(x, y, vgr::PtToPxH(static_cast<std::int32_t>(Width)) - 1,
+                  vgr::PtToPxV(static_cast<std::int32_t>(Height)) - 1, 0);
+}
+
+bool CIconObject::Read(vstream::CStream& s, std::uint8_t format) {
+  if (format == rfOlder && !CDrawingObject::Read(s, format)) return false;
+  if (format != rfOlder && format != rfNativeOld && format != rfNative) return false;
+  float f[2];
+  if (!ReadFloats(s, f, 2)) return false;
+  RelX = f[0], RelY = f[1];
+  std::uint32_t n = 0;
+  if (format == rfOlder) {
+    std::uint8_t b[2];
+    if (!ReadExact(s, b, 2)) return false;
+    n = GetU16(b);
+  } else if (!ReadU32(s, n)) {
+    return false;
+  }
+  // The size is believed only as far as the stream and an icon file go.
+  const std::uint32_t pos = s.GetPos(), size = s.Size();
+  if (n > vgr::kMaxIconFileBytes || pos > size || n > size - pos) return false;
+  std::vector<std::uint8_t> data(n);
+  if (n != 0 && !ReadExact(s, data.data(), n)) return false;
+  SetIconData(std::move(data));
+  FillOn = OutlineOn = 0;
+  return true;
+}
+
+bool CIconObject::Write(vstream::CStream& s, std::uint8_t format) {
+  if (format != rfNative) return false;
+  const float f[2] = {RelX, RelY};
+  return WriteU8(s, Kind) && WriteFloats(s, f, 2) && WriteU32(s, static_cast<std::uint32_t>(IconData.size())) &&
+         (IconData.empty() || WriteBytes(s, IconData.data(), static_cast<std::uint32_t>(IconData.size())));
+}
+
+std::uint32_t CIconObject::RecordSize() { return static_cast<std::uint32_t>(IconData.size()) + kIconRecordSize; }
+
+void CIconObject::DragHandle(std::uint32_t, std::uint32_t) {}
+
+void CIconObject::Flip(std::uint8_t vertical, std::uint8_t horizontal) {
+  if (!(State & stGroupMember)) return;
+  if (vertical) RelY = 1 - RelY - RelH;
+  if (horizontal) RelX = 1 - RelX - RelW;
+}
+
+bool CIconObject::HitTest(std::uint32_t x, std::uint32_t y) {
+  return NearRange(X, X + Width, x, 1) && NearRange(Y, Y + Height, y, 1);
+}
+
+bool CIconObject::HitHandle(std::uint32_t, std::uint32_t) { return false; }
+
+CDrawingObject* CIconObject::Clone(std::uint32_t oldW, std::uint32_t oldH, std::uint32_t newW, std::uint32_t newH) {
+  auto* c = static_cast<CIconObject*>(CDrawingObject::Clone(oldW, oldH, newW, newH));
+  c->SetIconData(IconData);
+  if (newW != 0) c->RelX = static_cast<float>(RelX * CloneScale(oldW, newW));
+  if (newH != 0) c->RelY = static_cast<float>(RelY * CloneScale(oldH, newH));
+  c->ApplyRelative(newW, newH);
+  return c;
+}
+
+void CIconObject::MoveRelative(float dfx, float dfy) {
+  RelX += dfx;
+  RelY += dfy;
+}
+
 // --- Group ----------------------------------------------------------------------
 
 CGroupObject::CGroupObject() {
@@ -1622,16 +1762,7 @@ bool CGroupObject::HasMember(const CDrawingObject* object) {
   return false;
 }
 
-void CGroupObject::UpdateRelative(std::uint32_t w, std::uint32_t h) {
-  if (w != 0) {
-    RelX = Fraction(Coord(X), w);
-    RelW = Fraction(Width, w);
-  }
-  if (h != 0) {
-    RelY = Fraction(Coord(Y), h);
-    RelH = Fraction(Height, h);
-  }
-}
+void CGroupObject::UpdateRelative(std::uint32_t w, std::uint32_t h) { BoxToFractions(*this, w, h); }
 
 void CGroupObject::ApplyRelative(std::uint32_t w, std::uint32_t h) {
   X = Biased(w, RelX);

@@ -29,7 +29,7 @@ TEST_F(Objects, FactoryMakesTheKindsItKnows) {
   } cases[] = {{kLine, true},   {kRectangle, true}, {kSquare, true}, {kEllipse, true}, {kCircle, true},
                {kArc, true},    {kSector, true},    {kShadowFrame, true}, {kRoundRect, true}, {kPolyline, true},
                {kPolygon, true}, {kNgon, true},     {kGroup, true},  {kText, false},   {kBezier, false},
-               {kIcon, false},  {0x00, false},      {0x12, false},   {0xFF, false}};
+               {kIcon, true},  {0x00, false},      {0x12, false},   {0xFF, false}};
   for (const auto& c : cases) {
     Owned o(CreateObject(c.kind));
     EXPECT_EQ(o != nullptr, c.made) << std::hex << int(c.kind);

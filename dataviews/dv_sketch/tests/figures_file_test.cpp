@@ -2,7 +2,7 @@
 // sectors in each order of their ends' quadrants, a shadowed frame, a
 // rounded rectangle of a tiny radius, a polyline, a filled and an unfilled
 // polygon, a 7-gon, a group of a square, a circle and a 5-gon, and a group
-// holding a group): written once by the writer as the golden drawing, it
+// holding a group, an icon): written once by the writer as the golden drawing, it
 // opens through the DataView registry, paints equal to its golden pictures
 // at zoom 1.0 and 1.5 and saves again byte for byte; the same records in
 // the older native file read equal; a temporary selection group is
@@ -25,6 +25,7 @@
 #include "sketch_start.h"
 #include "views/vdata.h"
 #include "views/vgr.h"
+#include "views/vicon_format.h"
 #include "views/vstream.h"
 
 namespace dv_sketch {
@@ -105,6 +106,14 @@ void AddFigures(CPicture& p) {
   style(seven, 1, 0x000000, 0x00FFFF);
   add(seven);
 
+  QImage picture(16, 16, QImage::Format_ARGB32);
+  picture.fill(qRgb(0, 160, 0));
+  for (int i = 0; i < 16; ++i) picture.setPixel(i, i, qRgb(255, 255, 0));
+  auto* icon = static_cast<draw_obj::CIconObject*>(draw_obj::CreateObject(draw_obj::kIcon));
+  icon->SetIconData(icf::EncodeIcon(picture));
+  icon->SetFromPoints(B(700), B(400), 0, 0);
+  add(icon);
+
   // A group of a square, a circle and a 5-gon, and a group holding a copy
   // of it and a line.
   auto* group = static_cast<draw_obj::CGroupObject*>(draw_obj::CreateObject(draw_obj::kGroup));
@@ -179,7 +188,7 @@ TEST_F(FiguresFile, GoldenDrawingOpensPaintsAndSavesByteForByte) {
 
   CPicture* pic = Open(kFiguresDrawing);
   ASSERT_NE(pic, nullptr);
-  EXPECT_EQ(pic->Objects.count, 17u);
+  EXPECT_EQ(pic->Objects.count, 18u);
   pic->NewRect({0, 0, 830, 1180});
   ExpectGolden("figures_zoom1", Picture(*pic));
   pic->NewRect({0, 0, 700, 900});

@@ -3,7 +3,8 @@
 // radius, their handles and hits), point lists (limits of the count,
 // insertion and deletion, n-gon vertices, the even-odd hit), groups
 // (counts, the turned kinds, resizing, flipping, nesting and its depth
-// limit, the draw-instrument export), and every kind's record size.
+// limit, the draw-instrument export), icons (their bytes, sizes that lie,
+// copies), and every kind's record size.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -17,6 +18,7 @@
 #include "dv_sketch/draw_obj.h"
 #include "dv_sketch/draw_pro.h"
 #include "views/vgr.h"
+#include "views/vicon_format.h"
 #include "views/vstream.h"
 #include "sketch_objects.h"
 #include "views/vtest.h"
@@ -235,7 +237,7 @@ TEST_F(Figures, FrameThicknessIsAFifthCutToHalfAndDraggedWithinTheBox) {
 }
 
 QImage Painted(CDrawingObject& o) {
-  QImage img(120, 80, QImage::Format_RGB32);
+  QImage img(320, 320, QImage::Format_RGB32);
   img.fill(Qt::white);
   vgr::InitDeviceGC(&img);
   o.Paint(0, 0, kW, kH);
@@ -605,6 +607,104 @@ TEST_F(Figures, EveryKindWritesItsRecordSizeAndReadsItBack) {
     for (std::size_t n = 1; n < bytes.size(); n += 7)
       EXPECT_FALSE(ReadBack(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + n))) << int(kind) << " " << n;
   }
+}
+
+// --- Icons ---------------------------------------------------------------------
+
+// An icon file of an 8 x 8 red picture (with its colour table, 1176
+// bytes), padded to size bytes.
+std::vector<std::uint8_t> IconFile(std::size_t size) {
+  QImage img(8, 8, QImage::Format_ARGB32);
+  img.fill(qRgb(255, 0, 0));
+  std::vector<std::uint8_t> b = icf::EncodeIcon(img);
+  if (b.size() < size) b.resize(size, 0);
+  return b;
+}
+
+// An icon record (kind, RelX, RelY, claimed size, bytes).
+std::vector<std::uint8_t> IconRecord(std::uint32_t claimed, const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::uint8_t> b = {kIcon};
+  for (std::uint32_t v : {std::bit_cast<std::uint32_t>(0.1f), std::bit_cast<std::uint32_t>(0.1f), claimed})
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  b.insert(b.end(), bytes.begin(), bytes.end());
+  return b;
+}
+
+TEST_F(Figures, IconsKeepTheirBytesAndRefuseSizesThatLie) {
+  const std::vector<std::uint8_t> file = IconFile(1200);
+  Owned h;
+  auto* icon = Make<CIconObject>(h, kIcon);
+  icon->SetIconData(file);
+  ASSERT_NE(icon->Icon, nullptr);
+  icon->SetFromPoints(B(100), B(100), B(0), B(0));
+  EXPECT_EQ(icon->Width, 8u);
+  icon->UpdateRelative(kW, kH);
+  EXPECT_EQ(icon->RecordSize(), 1213u);
+  const auto bytes = Written(*icon, rfNative);
+  EXPECT_EQ(bytes, IconRecord(1200, file));
+  bool ok = true;
+  Written(*icon, rfDrawInstrument, &ok);
+  EXPECT_FALSE(ok);
+  // No handle moves it.
+  icon->Handle = hBottomRight;
+  icon->DragHandle(B(500), B(500));
+  EXPECT_EQ(icon->X, B(100));
+  EXPECT_EQ(icon->Width, 8u);
+  EXPECT_FALSE(icon->HitHandle(B(100), B(100)));
+  EXPECT_TRUE(icon->HitTest(B(104), B(104)));
+
+  // A copy owns its picture: it paints after the original is gone.
+  Owned copy(icon->Clone(kW, kH, kW, kH));
+  h.reset();
+  const QImage painted = Painted(*copy);
+  EXPECT_EQ(painted.pixel(vgr::PtToPxH(102), vgr::PtToPxV(102)) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(Written(*copy, rfNative), bytes);
+
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> record;
+    bool reads, picture;
+  } cases[] = {
+      {"as written", bytes, true, true},
+      {"claims 0xFFFFFFFF", IconRecord(0xFFFFFFFFu, file), false, false},
+      {"claims more than follows", IconRecord(1201, file), false, false},
+      {"damaged bytes", IconRecord(1200, std::vector<std::uint8_t>(1200, 0x5A)), true, false},
+      {"no bytes", IconRecord(0, {}), true, false},
+  };
+  for (const auto& c : cases) {
+    Owned back = ReadBack(c.record);
+    EXPECT_EQ(static_cast<bool>(back), c.reads) << c.what;
+    if (!back) continue;
+    auto* read = static_cast<CIconObject*>(back.get());
+    EXPECT_EQ(read->Icon != nullptr, c.picture) << c.what;
+    EXPECT_EQ(read->RecordSize(), c.picture ? 1213u : 13u) << c.what;
+    const QImage img = Painted(*read);  // nothing for an icon without a picture
+    EXPECT_EQ(img.pixel(vgr::PtToPxH(102), vgr::PtToPxV(102)) & 0xFFFFFF, c.picture ? 0xFF0000u : 0xFFFFFFu) << c.what;
+  }
+}
+
+TEST_F(Figures, GroupsFlipTheirIconMembersAboutTheirMiddleAfterARead) {
+  Owned g(CreateObject(kGroup));
+  auto* group = static_cast<CGroupObject*>(g.get());
+  auto* icon = static_cast<CIconObject*>(CreateObject(kIcon));
+  icon->SetIconData(IconFile(0));
+  icon->SetFromPoints(B(100), B(100), 0, 0);
+  icon->UpdateRelative(kW, kH);
+  CDrawingObject* box = CreateObject(kRectangle);
+  box->SetFromPoints(B(100), B(100), B(300), B(200));
+  box->UpdateRelative(kW, kH);
+  group->AddMember(icon, kW, kH);
+  group->AddMember(box, kW, kH);
+  group->Stored = 1;
+  Owned back = ReadBack(Written(*group, rfNative));
+  ASSERT_TRUE(back);
+  back->Flip(0, 1);
+  back->ApplyRelative(kW, kH);
+  auto* read = static_cast<CGroupObject*>(back.get());
+  CDrawingObject* flipped = read->FirstMember();
+  ASSERT_EQ(flipped->Kind, kIcon);
+  // The icon at the group's left edge goes to its right edge.
+  EXPECT_EQ(flipped->X + flipped->Width, read->Width + B(0));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // painting, the eight box handles, the common file record), the factory
 // that makes an object of a kind, the helpers the classes share, and the
 // figure classes: line, rectangle/square, ellipse/circle, arc and sector,
-// shadowed frame, point lists (polyline, polygon, regular n-gon) and the
-// group.
+// shadowed frame, point lists (polyline, polygon, regular n-gon), icon and
+// the group.
 //
 // Geometry is kept twice: absolute (X, Y, Width, Height and the class's
 // points, biased, in 1/100 inch) for editing, and as fractions of the
@@ -348,6 +348,43 @@ class CPointListObject : public CDrawingObject {
  protected:
   void BoxFromPoints();
   bool PointInPolygon(std::uint32_t x, std::uint32_t y) const;
+};
+
+// Icon (kind 0x61): a picture placed at its top-left corner at its own
+// size, kept with its file image so that the drawing file carries it. The
+// picture is made from the bytes when they are set or read; bytes that
+// make no picture give an icon without one, which paints nothing. Its
+// record has no attributes.
+class CIconObject : public CDrawingObject {
+ public:
+  vgr::TIcon Icon = nullptr;
+  std::vector<std::uint8_t> IconData;  // empty: no picture
+  float RelX = 0, RelY = 0, RelW = 0, RelH = 0;
+
+  CIconObject();
+  ~CIconObject() override;
+  // Takes the file image and makes the picture from it (none when the bytes
+  // are not an icon, and the bytes are then dropped).
+  void SetIconData(std::vector<std::uint8_t> data);
+
+  void SetFromPoints(std::uint32_t x1, std::uint32_t y1, std::uint32_t x2, std::uint32_t y2) override;
+  void UpdateRelative(std::uint32_t w, std::uint32_t h) override;
+  void ApplyRelative(std::uint32_t w, std::uint32_t h) override;
+  void DrawOutline(std::int32_t offX, std::int32_t offY) override;
+  void Paint(std::int32_t offX, std::int32_t offY, std::uint32_t w, std::uint32_t h) override;
+  void PaintHandles(std::int32_t offX, std::int32_t offY, std::uint32_t w, std::uint32_t h) override;
+  bool Read(vstream::CStream& s, std::uint8_t format) override;
+  bool Write(vstream::CStream& s, std::uint8_t format) override;
+  std::uint32_t RecordSize() override;
+  void DragHandle(std::uint32_t x, std::uint32_t y) override;
+  void Flip(std::uint8_t vertical, std::uint8_t horizontal) override;
+  bool HitTest(std::uint32_t x, std::uint32_t y) override;
+  bool HitHandle(std::uint32_t x, std::uint32_t y) override;
+  CDrawingObject* Clone(std::uint32_t oldW, std::uint32_t oldH, std::uint32_t newW, std::uint32_t newH) override;
+  void MoveRelative(float dfx, float dfy) override;
+
+ private:
+  void SizeFromIcon();
 };
 
 // The element of a group's member list; the object belongs to the group.

@@ -527,6 +527,8 @@ void GetIconSize(TIcon icon, std::int32_t& w, std::int32_t& h);
 void PutIcon(std::int32_t x, std::int32_t y, TIcon icon);
 // A made icon from raw container data (checked against size); null for bad data.
 TIcon IconFromData(const std::uint8_t* data, std::size_t size);
+// No icon file is larger than this.
+constexpr std::uint32_t kMaxIconFileBytes = 16u << 20;
 // Icon files (the container format; names in code page 1250 with either
 // separator, mapped as every file name of the layer). LoadIconA: a made icon
 // of the file's first entry, null when the file cannot be read or is not
