@@ -1,8 +1,8 @@
 // The drawing object base (box geometry, box handles and their drags, the
 // common file record), the factory, the helpers the object classes share,
 // and the figure classes: line, rectangle/square, ellipse/circle, arc and
-// sector, shadowed frame and rounded rectangle, point lists, icon and the
-// group.
+// sector, shadowed frame and rounded rectangle, point lists, text, icon and
+// the group.
 #include "dv_sketch/draw_obj.h"
 
 #include <algorithm>
@@ -282,9 +282,10 @@ CDrawingObject* CreateObject(std::uint8_t kind) {
     case kShadowFrame: o = new CShadowFrameObject; break;
     case kRoundRect: o = new CRoundRectObject; break;
     case kPolyline: case kPolygon: case kNgon: o = new CPointListObject; break;
+    case kText: o = new CTextObject; break;
     case kIcon: o = new CIconObject; break;
     case kGroup: o = new CGroupObject; break;
-    default: return nullptr;  // texts and curves come with their classes
+    default: return nullptr;  // curves come with their class
   }
   o->Kind = kind;
   return o;
@@ -1543,6 +1544,264 @@ bool CPointListObject::InsertPoint() {
   PointCount = static_cast<std::uint8_t>(n + 1);
   Points.resize(PointCount);
   return true;
+}
+
+// --- Text -----------------------------------------------------------------------
+
+namespace {
+// Packed fonts of the older drawing file are shown within these sizes.
+constexpr std::uint32_t kOlderFontMin = 9, kOlderFontMax = 32;
+
+// A reference of its own to the font (a stock font is its own reference).
+vgr::HFONT Acquire(vgr::HFONT font) {
+  vgr::TFontInfoEx info;
+  if (font == nullptr || !vgr::GetFontInfoEx(font, info)) return vgr::DefaultFont();
+  return vgr::GetFontEx(info);
+}
+
+template <class T>
+void BoxFromAnchor(T ax, T ay, T w, T h, std::uint32_t align, T& x, T& y) {
+  x = ax;
+  if (align & vgr::tjRight) x -= w;
+  else if (align & vgr::tjCenter) x -= w / 2;
+  y = ay;
+  if (align & vgr::tjBottom) y -= h;
+  else if (align & vgr::tjBaseline) y -= h / 2;
+}
+}  // namespace
+
+CTextObject::CTextObject() { Kind = kText; }
+
+CTextObject::~CTextObject() { vgr::ReleaseFont(Attributes.Font); }
+
+void CTextObject::SetFont(vgr::HFONT font) {
+  vgr::HFONT own = Acquire(font);
+  vgr::ReleaseFont(Attributes.Font);
+  Attributes.Font = own;
+}
+
+void CTextObject::TextBoxFromAnchor(std::uint32_t ax, std::uint32_t ay, std::uint32_t w, std::uint32_t h,
+                                    std::uint32_t align, std::uint32_t& x, std::uint32_t& y) {
+  BoxFromAnchor(ax, ay, w, h, align, x, y);
+}
+
+void CTextObject::TextAnchorFromBox(std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h,
+                                    std::uint32_t align, std::uint32_t& ax, std::uint32_t& ay) {
+  ax = x;
+  if (align & vgr::tjRight) ax += w;
+  else if (align & vgr::tjCenter) ax += w / 2;
+  ay = y;
+  if (align & vgr::tjBottom) ay += h;
+  else if (align & vgr::tjBaseline) ay += h / 2;
+}
+
+std::uint32_t CTextObject::Length() const { return static_cast<std::uint32_t>(strnlen(Text, kTextHigh)); }
+
+void CTextObject::SizeFromText() {
+  Width = static_cast<std::uint32_t>(vgr::GetTextW(Attributes.Font, kTextHigh, Text));
+  Height = static_cast<std::uint32_t>(vgr::GetTextD(Attributes.Font));
+}
+
+void CTextObject::TypeChar(char c) {
+  const std::uint32_t n = Length();
+  if (Caret >= kTextHigh || Caret > n) return;
+  if (Caret == n) {
+    Text[Caret++] = c;
+    Text[Caret] = '\0';
+    return;
+  }
+  if (InsertMode) {
+    // A full text takes no more: its zero stays within the buffer.
+    if (n >= kTextHigh) return;
+    std::memmove(Text + Caret + 1, Text + Caret, n - Caret + 1);
+  }
+  Text[Caret++] = c;
+}
+
+void CTextObject::CaretLeft() {
+  if (Caret > 0) --Caret;
+}
+void CTextObject::CaretRight() {
+  if (Caret < Length()) ++Caret;
+}
+void CTextObject::CaretHome() { Caret = 0; }
+void CTextObject::CaretEnd() { Caret = Length(); }
+
+void CTextObject::DeleteChar() {
+  const std::uint32_t n = Length();
+  if (Caret < n) std::memmove(Text + Caret, Text + Caret + 1, n - Caret);
+}
+
+void CTextObject::DeleteCharBefore() {
+  if (Caret == 0) return;
+  --Caret;
+  DeleteChar();
+}
+
+void CTextObject::ToggleInsertMode() { InsertMode = !InsertMode; }
+
+void CTextObject::CaretLine(std::int32_t offX, std::int32_t offY, std::uint32_t index) {
+  const std::int32_t x = draw_pro::RelCoord(X, offX) + vgr::GetTextW2(Attributes.Font, index, Text);
+  const std::int32_t y = draw_pro::RelCoord(Y, offY);
+  vgr::Line(x, y, x, y + static_cast<std::int32_t>(Height));
+}
+
+void CTextObject::ShowCaret(std::int32_t offX, std::int32_t offY, bool eraseOld) {
+  if (static_cast<std::int32_t>(Caret) == ShownCaret) return;
+  sk_cnst::ApplyAttributes(&sk_cnst::XorPenAttributes);
+  if (eraseOld && ShownCaret != -1) CaretLine(offX, offY, static_cast<std::uint32_t>(ShownCaret));
+  ShownCaret = static_cast<std::int32_t>(Caret);
+  CaretLine(offX, offY, Caret);
+}
+
+void CTextObject::SetFromPoints(std::uint32_t, std::uint32_t, std::uint32_t x2, std::uint32_t y2) {
+  SizeFromText();
+  TextBoxFromAnchor(x2, y2, Width, Height, Attributes.TextAlign, X, Y);
+}
+
+void CTextObject::UpdateRelative(std::uint32_t w, std::uint32_t h) {
+  std::uint32_t ax, ay;
+  TextAnchorFromBox(X, Y, Width, Height, Attributes.TextAlign, ax, ay);
+  if (w != 0) RelX = Fraction(Coord(ax), w);
+  if (h != 0) RelY = Fraction(Coord(ay), h);
+  if (Height != 0) Aspect = static_cast<float>(Width) / static_cast<float>(Height);
+}
+
+void CTextObject::ApplyRelative(std::uint32_t w, std::uint32_t h) {
+  SizeFromText();
+  TextBoxFromAnchor(Biased(w, RelX), Biased(h, RelY), Width, Height, Attributes.TextAlign, X, Y);
+  if ((State & stBeingRead) && Height != 0) Aspect = static_cast<float>(Width) / static_cast<float>(Height);
+}
+
+void CTextObject::DrawOutline(std::int32_t offX, std::int32_t offY) {
+  vgr::Box(draw_pro::RelCoord(X, offX), draw_pro::RelCoord(Y, offY), static_cast<std::int32_t>(Width),
+           static_cast<std::int32_t>(Height));
+}
+
+void CTextObject::Paint(std::int32_t offX, std::int32_t offY, std::uint32_t w, std::uint32_t h) {
+  if (State & stPainting) vgr::SetDisplayUnits();
+  sk_cnst::ApplyAttributes(&Attributes);
+  const std::int32_t ax = FractionToPixels(w, offX, RelX, 1), ay = FractionToPixels(h, offY, RelY, 0);
+  std::int32_t pw = vgr::PtToPxH(static_cast<std::int32_t>(Width)), ph = vgr::PtToPxV(static_cast<std::int32_t>(Height));
+  if (FillOn) {
+    std::int32_t bx, by;
+    BoxFromAnchor(ax, ay, pw, ph, Attributes.TextAlign, bx, by);
+    const auto line = static_cast<std::int32_t>(Attributes.LineWidth);
+    const std::int32_t d = (line - 1) / 2;
+    vgr::BoxFill(bx - d, by - d, pw + line - 1, ph + line - 1, OutlineOn != 0);
+  }
+  vgr::OutTextXY(vgr::PxToPtH(ax), vgr::PxToPtV(ay), kTextHigh, Text);
+  if (State & stPainting) vgr::SetDeviceUnits();
+}
+
+void CTextObject::PaintHandles(std::int32_t offX, std::int32_t offY, std::uint32_t w, std::uint32_t h) {
+  const std::int32_t ax = FractionToPixels(w, offX, RelX, 1), ay = FractionToPixels(h, offY, RelY, 0);
+  std::int32_t pw = vgr::PtToPxH(static_cast<std::int32_t>(Width)) - 1;
+  std::int32_t ph = vgr::PtToPxV(static_cast<std::int32_t>(Height)) - 1;
+  std::int32_t bx, by;
+  BoxFromAnchor(ax, ay, pw, ph, Attributes.TextAlign, bx, by);
+  const auto line = static_cast<std::int32_t>(Attributes.LineWidth);
+  if (line > 1) {
+    const std::int32_t d = (line - 1) / 2;
+    bx -= d, by -= d, pw += line - 1, ph += line - 1;
+  }
+  if (State & stGroupMember) vgr::Box(bx - 2, by - 2, 5, 5);
+  else PaintBoxHandles(bx, by, pw, ph, 0);
+}
+
+bool CTextObject::Read(vstream::CStream& s, std::uint8_t format) {
+  if (!CDrawingObject::Read(s, format)) return false;
+  float f[2];
+  if (!ReadFloats(s, f, 2)) return false;
+  RelX = f[0], RelY = f[1];
+  std::uint32_t n = 0;
+  if (format == rfOlder) {
+    // The packed font of the common record, its size kept readable.
+    vgr::TFontInfo info;
+    vgr::HFONT font = nullptr;
+    if (vgr::GetFontInfo(Attributes.Font, info)) {
+      info.Size = std::clamp(info.Size, kOlderFontMin, kOlderFontMax);
+      font = vgr::GetFont(info);
+    }
+    vgr::ReleaseFont(Attributes.Font);
+    Attributes.Font = font != nullptr ? font : vgr::DefaultFont();
+    std::uint8_t b[2];
+    if (!ReadExact(s, b, 2)) return false;
+    n = GetU16(b);
+  } else {
+    vgr::HFONT font = nullptr;
+    if (!draw_pro::ReadFont(s, format == rfNative ? draw_pro::ffNative : draw_pro::ffOlderNative, &font)) return false;
+    Attributes.Font = font;
+    if (!ReadU32(s, n)) return false;
+  }
+  return draw_pro::ReadText(s, format == rfNative ? draw_pro::ffNative : draw_pro::ffOlderNative, kTextHigh, Text, n);
+}
+
+bool CTextObject::Write(vstream::CStream& s, std::uint8_t format) {
+  if (!CDrawingObject::Write(s, format)) return false;
+  const std::uint32_t n = Length();
+  if (format == rfNative) {
+    const float f[2] = {RelX, RelY};
+    return WriteFloats(s, f, 2) && draw_pro::WriteFont(s, draw_pro::ffNative, Attributes.Font) &&
+           draw_pro::WriteCountedText(s, kTextHigh, Text, n);
+  }
+  return WriteItem(s, Coord(X)) && WriteItem(s, Coord(Y)) &&
+         draw_pro::WriteFont(s, draw_pro::ffDrawInstrument, Attributes.Font) &&
+         draw_pro::WriteCountedText(s, kTextHigh, Text, n) && WriteU32(s, 0);
+}
+
+// Measured: the font record holds its face name, whose length varies.
+std::uint32_t CTextObject::RecordSize() {
+  vstream::CMemoryStream font;
+  draw_pro::WriteFont(font, draw_pro::ffNative, Attributes.Font);
+  return kCommonRecordSize + 8 + font.Size() + 4 + Length();
+}
+
+void CTextObject::Flip(std::uint8_t vertical, std::uint8_t horizontal) {
+  if (!(State & stGroupMember)) return;
+  std::uint32_t& a = Attributes.TextAlign;
+  if (vertical) {
+    RelY = 1 - RelY;
+    if (a & vgr::tjBottom) a = (a & ~vgr::tjBottom) | vgr::tjTop;
+    else if (a & vgr::tjTop) a = (a & ~vgr::tjTop) | vgr::tjBottom;
+  }
+  if (horizontal) {
+    RelX = 1 - RelX;
+    if (a & vgr::tjLeft) a = (a & ~vgr::tjLeft) | vgr::tjRight;
+    else if (a & vgr::tjRight) a = (a & ~vgr::tjRight) | vgr::tjLeft;
+  }
+}
+
+bool CTextObject::HitTest(std::uint32_t x, std::uint32_t y) {
+  if (!NearRange(X, X + Width, x, 1) || !NearRange(Y, Y + Height, y, 1)) return false;
+  const auto at = static_cast<std::int32_t>(x - X);
+  const std::uint32_t n = Length();
+  Caret = n;
+  for (std::uint32_t i = 0; i <= n; ++i)
+    if (vgr::GetTextW2(Attributes.Font, i, Text) >= at) {
+      Caret = i;
+      break;
+    }
+  return true;
+}
+
+bool CTextObject::HitHandle(std::uint32_t, std::uint32_t) { return false; }
+
+CDrawingObject* CTextObject::Clone(std::uint32_t oldW, std::uint32_t oldH, std::uint32_t newW, std::uint32_t newH) {
+  auto* c = static_cast<CTextObject*>(CDrawingObject::Clone(oldW, oldH, newW, newH));
+  c->Attributes.Font = Acquire(Attributes.Font);
+  if (newW != 0) c->RelX = static_cast<float>(RelX * CloneScale(oldW, newW));
+  if (newH != 0) c->RelY = static_cast<float>(RelY * CloneScale(oldH, newH));
+  std::memcpy(c->Text, Text, sizeof Text);
+  c->Caret = Caret;
+  c->InsertMode = InsertMode;
+  c->ApplyRelative(newW, newH);
+  return c;
+}
+
+void CTextObject::MoveRelative(float dfx, float dfy) {
+  RelX += dfx;
+  RelY += dfy;
 }
 
 // --- Icon -----------------------------------------------------------------------

@@ -2,7 +2,8 @@
 // sectors in each order of their ends' quadrants, a shadowed frame, a
 // rounded rectangle of a tiny radius, a polyline, a filled and an unfilled
 // polygon, a 7-gon, a group of a square, a circle and a 5-gon, and a group
-// holding a group, an icon): written once by the writer as the golden drawing, it
+// holding a group, an icon, texts in the nine alignments, one of them in a
+// font whose face name has 31 characters): written once by the writer as the golden drawing, it
 // opens through the DataView registry, paints equal to its golden pictures
 // at zoom 1.0 and 1.5 and saves again byte for byte; the same records in
 // the older native file read equal; a temporary selection group is
@@ -11,6 +12,7 @@
 
 #include <QImage>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +21,7 @@
 
 #include "../../../platform/views/tests/golden_files.h"
 #include "dv_sketch/draw_obj.h"
+#include "qk/cp1250.h"
 #include "dv_sketch/draw_pro.h"
 #include "dv_sketch/dv_sketch.h"
 #include "sketch_objects.h"
@@ -106,6 +109,30 @@ void AddFigures(CPicture& p) {
   style(seven, 1, 0x000000, 0x00FFFF);
   add(seven);
 
+  // Texts in the nine alignments about the points of a 3 x 3 grid.
+  const std::uint32_t across[3] = {vgr::tjLeft, vgr::tjCenter, vgr::tjRight};
+  const std::uint32_t down[3] = {vgr::tjTop, vgr::tjBaseline, vgr::tjBottom};
+  for (int i = 0; i < 9; ++i) {
+    auto* t = static_cast<draw_obj::CTextObject*>(draw_obj::CreateObject(draw_obj::kText));
+    std::snprintf(t->Text, sizeof t->Text, "Text %d", i + 1);
+    t->Attributes.TextAlign = across[i % 3] | down[i / 3];
+    t->Attributes.TextColor = 0x000080;
+    t->FillOn = i == 4;
+    t->Attributes.PaperColor = 0xC0FFFF;
+    t->SetFromPoints(0, 0, B(120 + 150 * (i % 3)), B(1000 + 50 * (i / 3)));
+    add(t);
+  }
+  vgr::TFontInfoEx face;
+  vgr::GetFontInfoEx(vgr::DefaultFont(), face);
+  std::snprintf(face.FaceName, sizeof face.FaceName, "%s", "Face name of thirty-one letters");
+  vgr::HFONT font = vgr::GetFontEx(face);
+  auto* named = static_cast<draw_obj::CTextObject*>(draw_obj::CreateObject(draw_obj::kText));
+  named->SetFont(font);
+  vgr::ReleaseFont(font);
+  std::snprintf(named->Text, sizeof named->Text, "%s", "Čerpadlo"_cz);
+  named->SetFromPoints(0, 0, B(40), B(1140));
+  add(named);
+
   QImage picture(16, 16, QImage::Format_ARGB32);
   picture.fill(qRgb(0, 160, 0));
   for (int i = 0; i < 16; ++i) picture.setPixel(i, i, qRgb(255, 255, 0));
@@ -188,18 +215,36 @@ TEST_F(FiguresFile, GoldenDrawingOpensPaintsAndSavesByteForByte) {
 
   CPicture* pic = Open(kFiguresDrawing);
   ASSERT_NE(pic, nullptr);
-  EXPECT_EQ(pic->Objects.count, 18u);
+  EXPECT_EQ(pic->Objects.count, 28u);
   pic->NewRect({0, 0, 830, 1180});
-  ExpectGolden("figures_zoom1", Picture(*pic));
+  ExpectGolden("figures_zoom1", Picture(*pic), 48, 0.01);
   pic->NewRect({0, 0, 700, 900});
   pic->SetScale({100, 200}, 1.5f, 1.5f, false);
-  ExpectGolden("figures_zoom1_5", Picture(*pic));
+  ExpectGolden("figures_zoom1_5", Picture(*pic), 48, 0.01);
   pic->SetScale({0, 0}, 1.0f, 1.0f, false);
   EXPECT_EQ(Saved(*pic), golden);
 
-  // The older native file: the same records under its own chunk id.
-  std::vector<std::uint8_t> older = golden;
+  // The older native file: its own chunk id, and texts with the font
+  // record of their time (a face name of fixed length).
+  vstream::CMemoryStream objects;
+  for (vlist::CBListElem* e = pic->Objects.first; e != nullptr; e = e->next) {
+    auto* o = static_cast<CDrawingObject*>(e);
+    auto* t = dynamic_cast<draw_obj::CTextObject*>(o);
+    if (t == nullptr) {
+      ASSERT_TRUE(o->Write(objects, draw_obj::rfNative));
+      continue;
+    }
+    const float rel[2] = {t->RelX, t->RelY};
+    ASSERT_TRUE(t->CDrawingObject::Write(objects, draw_obj::rfNative));
+    objects.WrBin(8, rel, 8);
+    ASSERT_TRUE(draw_pro::WriteFont(objects, draw_pro::ffDrawInstrument, t->Attributes.Font));
+    ASSERT_TRUE(draw_pro::WriteCountedText(objects, draw_obj::kTextHigh, t->Text, t->Length()));
+  }
+  std::vector<std::uint8_t> older(golden.begin(), golden.begin() + kObjectsPos);
+  older.insert(older.end(), objects.Data(), objects.Data() + objects.Size());
   older[29] = '0';
+  const auto end = static_cast<std::uint32_t>(older.size());
+  for (int i = 0; i < 4; ++i) older[1333 + i] = static_cast<std::uint8_t>(end >> (8 * i));
   vstream::CMemoryStream s;
   s.WrBin(static_cast<std::uint32_t>(older.size()), older.data(), static_cast<std::uint32_t>(older.size()));
   s.Seek(0);

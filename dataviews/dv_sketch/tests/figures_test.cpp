@@ -3,7 +3,8 @@
 // radius, their handles and hits), point lists (limits of the count,
 // insertion and deletion, n-gon vertices, the even-odd hit), groups
 // (counts, the turned kinds, resizing, flipping, nesting and its depth
-// limit, the draw-instrument export), icons (their bytes, sizes that lie,
+// limit, the draw-instrument export), texts (anchors, the caret and typing,
+// fonts of the older file, the measured record), icons (their bytes, sizes that lie,
 // copies), and every kind's record size.
 #include <gtest/gtest.h>
 
@@ -11,11 +12,14 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "dv_sketch/draw_obj.h"
+#include "qk/cp1250.h"
 #include "dv_sketch/draw_pro.h"
 #include "views/vgr.h"
 #include "views/vicon_format.h"
@@ -705,6 +709,153 @@ TEST_F(Figures, GroupsFlipTheirIconMembersAboutTheirMiddleAfterARead) {
   ASSERT_EQ(flipped->Kind, kIcon);
   // The icon at the group's left edge goes to its right edge.
   EXPECT_EQ(flipped->X + flipped->Width, read->Width + B(0));
+}
+
+// --- Texts ---------------------------------------------------------------------
+
+Owned Text(const char* text, std::uint32_t align) {
+  Owned h(CreateObject(kText));
+  auto* t = static_cast<CTextObject*>(h.get());
+  std::strncpy(t->Text, text, kTextHigh);
+  t->Attributes.TextAlign = align;
+  t->SetFromPoints(0, 0, B(100), B(100));
+  t->UpdateRelative(kW, kH);
+  return h;
+}
+
+TEST_F(Figures, TextsSitAtTheirAnchorByTheAlignmentBits) {
+  const std::uint32_t none = 0;
+  const struct {
+    std::uint32_t align;
+    int across, down;  // 0 the box starts at the anchor, 1 centred on it, 2 ends there
+  } cases[] = {
+      {none, 0, 0},
+      {vgr::tjLeft | vgr::tjTop, 0, 0},
+      {vgr::tjCenter | vgr::tjTop, 1, 0},
+      {vgr::tjRight | vgr::tjTop, 2, 0},
+      {vgr::tjLeft | vgr::tjBaseline, 0, 1},
+      {vgr::tjCenter | vgr::tjBaseline, 1, 1},
+      {vgr::tjRight | vgr::tjBaseline, 2, 1},
+      {vgr::tjLeft | vgr::tjBottom, 0, 2},
+      {vgr::tjCenter | vgr::tjBottom, 1, 2},
+      {vgr::tjRight | vgr::tjBottom, 2, 2},
+  };
+  for (const auto& c : cases) {
+    Owned o = Text("Nádrž 3"_cz, c.align);
+    ASSERT_GT(o->Width, 10u);
+    ASSERT_GT(o->Height, 5u);
+    const std::uint32_t dx = c.across == 0 ? 0 : c.across == 1 ? o->Width / 2 : o->Width;
+    const std::uint32_t dy = c.down == 0 ? 0 : c.down == 1 ? o->Height / 2 : o->Height;
+    EXPECT_EQ(o->X, B(100) - dx) << c.align;
+    EXPECT_EQ(o->Y, B(100) - dy) << c.align;
+    // The fractions hold the anchor, so the box comes back from them.
+    EXPECT_FLOAT_EQ(static_cast<CTextObject*>(o.get())->RelX, 0.1f) << c.align;
+    o->ApplyRelative(kW, kH);
+    EXPECT_EQ(o->X, B(100) - dx) << c.align;
+  }
+  // Flipped outside a group nothing changes; inside, left becomes right.
+  Owned o = Text("abc", vgr::tjLeft | vgr::tjTop);
+  auto* t = static_cast<CTextObject*>(o.get());
+  t->Flip(1, 1);
+  EXPECT_EQ(t->Attributes.TextAlign, vgr::tjLeft | vgr::tjTop);
+  EXPECT_FLOAT_EQ(t->RelX, 0.1f);
+  t->State |= stGroupMember;
+  t->Flip(1, 1);
+  EXPECT_EQ(t->Attributes.TextAlign, vgr::tjRight | vgr::tjBottom);
+  EXPECT_FLOAT_EQ(t->RelX, 0.9f);
+}
+
+TEST_F(Figures, TextCaretTypingAndDeletingStayWithinTheBuffer) {
+  Owned o = Text("", 0);
+  auto* t = static_cast<CTextObject*>(o.get());
+  for (char c : std::string("acd")) t->TypeChar(c);
+  t->CaretLeft(), t->CaretLeft();
+  t->TypeChar('b');  // inserted
+  EXPECT_STREQ(t->Text, "abcd");
+  t->ToggleInsertMode();
+  t->TypeChar('X');  // overwritten
+  EXPECT_STREQ(t->Text, "abXd");
+  t->CaretEnd();
+  t->DeleteCharBefore();
+  t->CaretHome();
+  t->DeleteChar();
+  EXPECT_STREQ(t->Text, "bX");
+  t->CaretLeft();
+  EXPECT_EQ(t->Caret, 0u);
+
+  // 255 characters: nothing more, inserting or at the end, and no caret past 255.
+  t->ToggleInsertMode();
+  t->CaretHome();
+  std::memset(t->Text, 'm', kTextHigh);
+  t->Text[kTextHigh] = '\0';
+  t->Caret = 10;
+  t->TypeChar('i');
+  EXPECT_EQ(t->Length(), kTextHigh);
+  EXPECT_EQ(t->Text[10], 'm');
+  EXPECT_EQ(t->Text[kTextHigh], '\0');
+  t->CaretEnd();
+  EXPECT_EQ(t->Caret, kTextHigh);
+  t->TypeChar('e');
+  t->CaretRight();
+  EXPECT_EQ(t->Caret, kTextHigh);
+  EXPECT_EQ(t->Text[kTextHigh], '\0');
+
+  // A hit left of the first character gives caret 0, past the last the length.
+  Owned h = Text("Hladina", 0);
+  auto* hit = static_cast<CTextObject*>(h.get());
+  ASSERT_TRUE(hit->HitTest(hit->X - 2, hit->Y + 2));
+  EXPECT_EQ(hit->Caret, 0u);
+  ASSERT_TRUE(hit->HitTest(hit->X + hit->Width + 2, hit->Y + 2));
+  EXPECT_EQ(hit->Caret, 7u);
+  EXPECT_FALSE(hit->HitTest(hit->X + hit->Width + 9, hit->Y + 2));
+}
+
+TEST_F(Figures, TextRecordsMeasureTheirFaceAndOlderFontsStayReadable) {
+  // A face name of 31 characters: the record is as long as RecordSize says.
+  vgr::TFontInfoEx info;
+  ASSERT_TRUE(vgr::GetFontInfoEx(vgr::DefaultFont(), info));
+  std::memset(info.FaceName, 'F', vgr::kFaceNameSize - 1);
+  info.FaceName[vgr::kFaceNameSize - 1] = '\0';
+  vgr::HFONT wide = vgr::GetFontEx(info);
+  Owned o = Text("Tlak", vgr::tjLeft);
+  auto* t = static_cast<CTextObject*>(o.get());
+  t->SetFont(wide);
+  vgr::ReleaseFont(wide);
+  vgr::TFontInfoEx got;
+  ASSERT_TRUE(vgr::GetFontInfoEx(t->Attributes.Font, got));
+  EXPECT_EQ(std::strlen(got.FaceName), 31u);
+  bool ok = false;
+  const auto bytes = Written(*t, rfNative, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(bytes.size(), t->RecordSize());
+  Owned back = ReadBack(bytes);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(Written(*back, rfNative), bytes);
+  Owned copy(t->Clone(kW, kH, kW, kH));
+  EXPECT_EQ(Written(*copy, rfNative), bytes);
+  const auto di = Written(*t, rfDrawInstrument, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(di[0], 0);
+
+  // The older drawing file: a packed font of size 40 is shown at 32, 6 at 9.
+  for (const auto& [packed, shown] : {std::pair{40u, 32u}, std::pair{6u, 9u}, std::pair{12u, 12u}}) {
+    std::vector<std::uint8_t> rec(48, 0);
+    rec[34] = static_cast<std::uint8_t>(packed);
+    rec[35] = vgr::ffSwiss;
+    for (float f : {0.1f, 0.1f})
+      for (int i = 0; i < 4; ++i) rec.push_back(static_cast<std::uint8_t>(std::bit_cast<std::uint32_t>(f) >> (8 * i)));
+    rec.push_back(3), rec.push_back(0);
+    for (char c : std::string("abc")) rec.push_back(static_cast<std::uint8_t>(c));
+    vstream::CMemoryStream s;
+    s.WrBin(static_cast<std::uint32_t>(rec.size()), rec.data(), static_cast<std::uint32_t>(rec.size()));
+    s.Seek(0);
+    Owned older(CreateObject(kText));
+    ASSERT_TRUE(older->Read(s, rfOlder));
+    vgr::TFontInfo fi;
+    ASSERT_TRUE(vgr::GetFontInfo(older->Attributes.Font, fi)) << packed;
+    EXPECT_EQ(fi.Size, shown) << packed;
+    EXPECT_STREQ(static_cast<CTextObject*>(older.get())->Text, "abc");
+  }
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // painting, the eight box handles, the common file record), the factory
 // that makes an object of a kind, the helpers the classes share, and the
 // figure classes: line, rectangle/square, ellipse/circle, arc and sector,
-// shadowed frame, point lists (polyline, polygon, regular n-gon), icon and
-// the group.
+// shadowed frame, point lists (polyline, polygon, regular n-gon), text,
+// icon and the group.
 //
 // Geometry is kept twice: absolute (X, Y, Width, Height and the class's
 // points, biased, in 1/100 inch) for editing, and as fractions of the
@@ -348,6 +348,64 @@ class CPointListObject : public CDrawingObject {
  protected:
   void BoxFromPoints();
   bool PointInPolygon(std::uint32_t x, std::uint32_t y) const;
+};
+
+// The longest text of a text object (its buffer holds one more byte).
+inline constexpr std::uint32_t kTextHigh = 255;
+
+// Text (kind 0x51): one line at an anchor point, placed by the alignment
+// bits of its attributes (vgr::tjLeft ... vgr::tjBottom), in their font,
+// which the object holds a reference of. The box is the text's size at the
+// anchor. The only object edited in place: a caret moves through it.
+class CTextObject : public CDrawingObject {
+ public:
+  float RelX = 0, RelY = 0;      // the anchor as fractions of the container
+  char Text[kTextHigh + 1] = {};
+  std::uint32_t Caret = 0;       // 0 .. length
+  std::int32_t ShownCaret = -1;  // where the caret was drawn; -1 none
+  std::uint8_t InsertMode = 1;
+
+  CTextObject();
+  ~CTextObject() override;
+
+  // The box corner of a text of size w x h at the anchor, and back.
+  static void TextBoxFromAnchor(std::uint32_t ax, std::uint32_t ay, std::uint32_t w, std::uint32_t h,
+                                std::uint32_t align, std::uint32_t& x, std::uint32_t& y);
+  static void TextAnchorFromBox(std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h,
+                                std::uint32_t align, std::uint32_t& ax, std::uint32_t& ay);
+  std::uint32_t Length() const;
+  // Types at the caret; nothing at index 255 or, inserting, into a full text.
+  void TypeChar(char c);
+  void CaretLeft();
+  void CaretRight();
+  void CaretHome();
+  void CaretEnd();
+  void DeleteChar();
+  void DeleteCharBefore();
+  void ToggleInsertMode();
+  // Draws the caret in exclusive-or (erasing the old one when eraseOld).
+  void ShowCaret(std::int32_t offX, std::int32_t offY, bool eraseOld);
+  // Makes the font the object's (a reference of its own).
+  void SetFont(vgr::HFONT font);
+
+  void SetFromPoints(std::uint32_t x1, std::uint32_t y1, std::uint32_t x2, std::uint32_t y2) override;
+  void UpdateRelative(std::uint32_t w, std::uint32_t h) override;
+  void ApplyRelative(std::uint32_t w, std::uint32_t h) override;
+  void DrawOutline(std::int32_t offX, std::int32_t offY) override;
+  void Paint(std::int32_t offX, std::int32_t offY, std::uint32_t w, std::uint32_t h) override;
+  void PaintHandles(std::int32_t offX, std::int32_t offY, std::uint32_t w, std::uint32_t h) override;
+  bool Read(vstream::CStream& s, std::uint8_t format) override;
+  bool Write(vstream::CStream& s, std::uint8_t format) override;
+  std::uint32_t RecordSize() override;
+  void Flip(std::uint8_t vertical, std::uint8_t horizontal) override;
+  bool HitTest(std::uint32_t x, std::uint32_t y) override;
+  bool HitHandle(std::uint32_t x, std::uint32_t y) override;
+  CDrawingObject* Clone(std::uint32_t oldW, std::uint32_t oldH, std::uint32_t newW, std::uint32_t newH) override;
+  void MoveRelative(float dfx, float dfy) override;
+
+ private:
+  void SizeFromText();
+  void CaretLine(std::int32_t offX, std::int32_t offY, std::uint32_t index);
 };
 
 // Icon (kind 0x61): a picture placed at its top-left corner at its own
