@@ -1,8 +1,8 @@
 // The drawing object base (box geometry, box handles and their drags, the
 // common file record), the factory, the helpers the object classes share,
 // and the figure classes: line, rectangle/square, ellipse/circle, arc and
-// sector, shadowed frame and rounded rectangle, point lists, text, icon and
-// the group.
+// sector, shadowed frame and rounded rectangle, point lists, the Bezier
+// curve, text, icon and the group.
 #include "dv_sketch/draw_obj.h"
 
 #include <algorithm>
@@ -282,10 +282,11 @@ CDrawingObject* CreateObject(std::uint8_t kind) {
     case kShadowFrame: o = new CShadowFrameObject; break;
     case kRoundRect: o = new CRoundRectObject; break;
     case kPolyline: case kPolygon: case kNgon: o = new CPointListObject; break;
+    case kBezier: o = new CBezierObject; break;
     case kText: o = new CTextObject; break;
     case kIcon: o = new CIconObject; break;
     case kGroup: o = new CGroupObject; break;
-    default: return nullptr;  // curves come with their class
+    default: return nullptr;
   }
   o->Kind = kind;
   return o;
@@ -1542,6 +1543,270 @@ bool CPointListObject::InsertPoint() {
   const TRelPoint a = RelPoints[k - 1], b = RelPoints[k == n ? 0 : k];
   RelPoints.insert(RelPoints.begin() + k, TRelPoint{(a.x + b.x) / 2, (a.y + b.y) / 2});
   PointCount = static_cast<std::uint8_t>(n + 1);
+  Points.resize(PointCount);
+  return true;
+}
+
+// --- Bezier curve ---------------------------------------------------------------
+
+namespace {
+using TPoint = CPointListObject::TPoint;
+
+TPoint Unbiased(std::int64_t x, std::int64_t y) {
+  return {draw_pro::AbsCoord(static_cast<std::int32_t>(x), 0), draw_pro::AbsCoord(static_cast<std::int32_t>(y), 0)};
+}
+
+// The control points before and after the inner anchor b, from its
+// neighbours a and c: on the tangent at b parallel to the chord a-c.
+void AutoControlPoints(TPoint a, TPoint b, TPoint c, TPoint& before, TPoint& after) {
+  const std::int64_t ax = Coord(a.x), ay = Coord(a.y), bx = Coord(b.x), by = Coord(b.y);
+  const std::int64_t cx = Coord(c.x), cy = Coord(c.y);
+  if (ax == cx) {
+    before = Unbiased(bx, ay);
+    after = Unbiased(bx, cy);
+    return;
+  }
+  const double s = static_cast<double>(cy - ay) / static_cast<double>(cx - ax);
+  const double t = by - bx * s;
+  const std::int64_t mx = (ax + cx) / 2, my = (ay + cy) / 2;
+  const double q = bx == mx ? s : static_cast<double>(by - my) / static_cast<double>(bx - mx);
+  if (bx == mx || q == s) {
+    before = Unbiased(ax, by);
+    after = Unbiased(cx, by);
+    return;
+  }
+  const auto toward = [&](std::int64_t px, std::int64_t py) {
+    const double d = py - px * q;
+    const std::int64_t xx = Round((d - t) / (s - q));
+    const std::int64_t xy = Round(xx * q + d);
+    return Unbiased((xx + bx) / 2, (xy + by) / 2);
+  };
+  before = toward(ax, ay);
+  after = toward(cx, cy);
+}
+
+// A point of the segment at step k of 32, in the wrapping 16-bit arithmetic
+// of drawings whose coordinates from the origin lie within 0 .. 65535.
+std::uint32_t BezierSample(std::uint32_t p0, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3, std::uint32_t k) {
+  const std::uint32_t a = 32 - k;
+  const std::uint32_t v = (p0 * a * a * a + 3 * p1 * a * a * k + 3 * p2 * a * k * k + p3 * k * k * k) * 2;
+  return (v >> 16) & 0xFFFF;
+}
+}  // namespace
+
+CBezierObject::CBezierObject() { Kind = kBezier; }
+
+bool CBezierObject::AppendPoint(std::uint32_t x, std::uint32_t y) {
+  // Every clicked point becomes an anchor with two control points.
+  if (Collecting && PointCount >= kMaxAnchors) return false;
+  return CPointListObject::AppendPoint(x, y);
+}
+
+void CBezierObject::BuildBezier() {
+  const std::uint32_t n = std::min<std::uint32_t>(PointCount, static_cast<std::uint32_t>(Points.size()));
+  AnchorFlags.assign(n, afDefault);
+  Collecting = 0;
+  if (n <= 1) return;
+  const std::uint32_t m = 3 * n - 2;
+  std::vector<TPoint> pts(m);
+  for (std::uint32_t i = 0; i < n; ++i) pts[3 * i] = Points[i];
+  for (std::uint32_t i = 1; i + 1 < n; ++i)
+    AutoControlPoints(pts[3 * i - 3], pts[3 * i], pts[3 * i + 3], pts[3 * i - 1], pts[3 * i + 1]);
+  pts[1] = pts[0];
+  pts[m - 2] = pts[m - 1];
+  Points = std::move(pts);
+  PointCount = static_cast<std::uint8_t>(m);
+  BoxFromPoints();
+}
+
+std::int32_t CBezierObject::CurrentAnchor() const {
+  const std::uint32_t a = Handle / 3u;
+  if (a + 1 >= PointCount || a >= AnchorFlags.size()) return -1;
+  return static_cast<std::int32_t>(a);
+}
+
+void CBezierObject::ToggleSymmetric() {
+  if (const std::int32_t a = CurrentAnchor(); a >= 0) AnchorFlags[a] ^= afSymmetric;
+}
+void CBezierObject::ToggleBroken() {
+  if (const std::int32_t a = CurrentAnchor(); a >= 0) AnchorFlags[a] ^= afBroken;
+}
+bool CBezierObject::IsSymmetric() const {
+  const std::int32_t a = CurrentAnchor();
+  return a >= 0 && (AnchorFlags[a] & afSymmetric) != 0;
+}
+bool CBezierObject::IsContinuous() const {
+  const std::int32_t a = CurrentAnchor();
+  return a >= 0 && (AnchorFlags[a] & afBroken) == 0;
+}
+
+void CBezierObject::UpdateRelative(std::uint32_t w, std::uint32_t h) {
+  if (Collecting) BuildBezier();
+  CPointListObject::UpdateRelative(w, h);
+}
+
+void CBezierObject::DrawOutline(std::int32_t offX, std::int32_t offY) {
+  const std::uint32_t m = std::min<std::uint32_t>(PointCount, static_cast<std::uint32_t>(Points.size()));
+  if (Collecting) {
+    CPointListObject::DrawOutline(offX, offY);
+    return;
+  }
+  if (m % 3 != 1) return;
+  const auto px = [&](std::uint32_t i) { return draw_pro::RelCoord(Points[i].x, offX); };
+  const auto py = [&](std::uint32_t i) { return draw_pro::RelCoord(Points[i].y, offY); };
+  for (std::uint32_t i = 0; i + 3 < m; i += 3) {
+    vgr::Bezier(px(i), py(i), px(i + 1), py(i + 1), px(i + 2), py(i + 2), px(i + 3), py(i + 3));
+    vgr::Line(px(i), py(i), px(i + 1), py(i + 1));
+    vgr::Line(px(i + 3), py(i + 3), px(i + 2), py(i + 2));
+  }
+}
+
+void CBezierObject::Paint(std::int32_t offX, std::int32_t offY, std::uint32_t w, std::uint32_t h) {
+  sk_cnst::ApplyAttributes(&Attributes);
+  const std::uint32_t m = std::min<std::uint32_t>(PointCount, static_cast<std::uint32_t>(RelPoints.size()));
+  if (m == 0) return;
+  std::vector<std::int32_t> dx(m), dy(m);
+  for (std::uint32_t i = 0; i < m; ++i) {
+    dx[i] = FractionToPixels(w, offX, RelPoints[i].x, 1);
+    dy[i] = FractionToPixels(h, offY, RelPoints[i].y, 0);
+  }
+  vgr::PolyBezier(m, 0, dx.data(), 0, dy.data());
+}
+
+void CBezierObject::PaintHandles(std::int32_t offX, std::int32_t offY, std::uint32_t w, std::uint32_t h) {
+  const std::uint32_t m = std::min<std::uint32_t>(PointCount, static_cast<std::uint32_t>(RelPoints.size()));
+  if (m == 0) return;
+  const auto px = [&](std::uint32_t i) { return FractionToPixels(w, offX, RelPoints[i].x, 1); };
+  const auto py = [&](std::uint32_t i) { return FractionToPixels(h, offY, RelPoints[i].y, 0); };
+  if (State & stGroupMember) {
+    vgr::Box(px(0) - 2, py(0) - 2, 5, 5);
+    return;
+  }
+  for (std::uint32_t j = 0; j < m; j += 3) {
+    vgr::Rectangle(px(j) - 3, py(j) - 3, 7, 7);
+    vgr::SetGCInkStyle(vgr::isDot);
+    for (std::uint32_t c : {j - 1, j + 1}) {
+      if ((c == j - 1 && j == 0) || c >= m) continue;
+      vgr::CircleFill(px(c), py(c), 3, false);
+      vgr::Line(px(j), py(j), px(c), py(c));
+    }
+  }
+}
+
+bool CBezierObject::Read(vstream::CStream& s, std::uint8_t format) {
+  Collecting = 0;
+  if (!CPointListObject::Read(s, format)) return false;
+  AnchorFlags.assign(PointCount / 3u + 1, afDefault);
+  return ReadExact(s, AnchorFlags.data(), static_cast<std::uint32_t>(AnchorFlags.size()));
+}
+
+bool CBezierObject::Write(vstream::CStream& s, std::uint8_t format) {
+  if (format != rfNative || !CPointListObject::Write(s, format)) return false;
+  AnchorFlags.resize(PointCount / 3u + 1, afDefault);
+  return WriteBytes(s, AnchorFlags.data(), static_cast<std::uint32_t>(AnchorFlags.size()));
+}
+
+std::uint32_t CBezierObject::RecordSize() { return CPointListObject::RecordSize() + PointCount / 3u + 1; }
+
+void CBezierObject::DragHandle(std::uint32_t x, std::uint32_t y) {
+  const std::uint32_t m = std::min<std::uint32_t>(PointCount, static_cast<std::uint32_t>(Points.size()));
+  const std::uint32_t k = Handle;
+  if (k == 0 || k > m) return;
+  const std::uint32_t p = k - 1;
+  if (p % 3 == 0) {
+    const std::uint32_t dx = x - Points[p].x, dy = y - Points[p].y;
+    if (k > 1) Points[p - 1].x += dx, Points[p - 1].y += dy;
+    if (k < m) Points[p + 1].x += dx, Points[p + 1].y += dy;
+    Points[p] = {x, y};
+  } else {
+    Points[p] = {x, y};
+    const std::uint32_t a = k / 3;
+    const std::uint8_t f = a < AnchorFlags.size() ? AnchorFlags[a] : afDefault;
+    if (k >= 3 && k < m - 1 && f != afBroken) {
+      const std::uint32_t o = p % 3 == 2 ? p + 2 : p - 2, c = (p + o) / 2;
+      const TPoint centre = Points[c];
+      if (f & afSymmetric) {
+        const std::uint32_t r1 = PointDistance(centre.x, centre.y, x, y);
+        draw_pro::SnapToEllipse(Points[o].x, Points[o].y, centre.x, centre.y, r1, r1);
+      }
+      if (!(f & afBroken)) {
+        const std::uint32_t r2 = PointDistance(centre.x, centre.y, Points[o].x, Points[o].y);
+        Points[o] = {2 * centre.x - x, 2 * centre.y - y};
+        draw_pro::SnapToEllipse(Points[o].x, Points[o].y, centre.x, centre.y, r2, r2);
+      }
+    }
+  }
+  BoxFromPoints();
+}
+
+bool CBezierObject::HitTest(std::uint32_t x, std::uint32_t y) {
+  const std::uint32_t m = std::min<std::uint32_t>(PointCount, static_cast<std::uint32_t>(Points.size()));
+  const std::uint32_t lw = Attributes.LineWidth;
+  if (m == 0 || m % 3 != 1 || !NearRange(X, X + Width, x, lw) || !NearRange(Y, Y + Height, y, lw)) return false;
+  const auto rx = static_cast<std::uint32_t>(Coord(x)), ry = static_cast<std::uint32_t>(Coord(y));
+  for (std::uint32_t i = 0; i + 3 < m; i += 3) {
+    std::uint32_t u[4], v[4];
+    for (std::uint32_t j = 0; j < 4; ++j)
+      u[j] = static_cast<std::uint32_t>(Coord(Points[i + j].x)), v[j] = static_cast<std::uint32_t>(Coord(Points[i + j].y));
+    std::uint32_t lx = u[0], ly = v[0];
+    for (std::uint32_t k = 0; k <= 32; ++k) {
+      const std::uint32_t bx = BezierSample(u[0], u[1], u[2], u[3], k), by = BezierSample(v[0], v[1], v[2], v[3], k);
+      if (NearSegment(lx, ly, bx, by, rx, ry, lw)) return true;
+      lx = bx, ly = by;
+    }
+  }
+  return false;
+}
+
+bool CBezierObject::HitHandle(std::uint32_t x, std::uint32_t y) {
+  const std::uint32_t m = std::min<std::uint32_t>(PointCount, static_cast<std::uint32_t>(Points.size()));
+  const auto near = [&](std::uint32_t i) {
+    if (i >= m || !Near(x, Points[i].x) || !Near(y, Points[i].y)) return false;
+    Handle = static_cast<std::uint8_t>(i + 1);
+    return true;
+  };
+  for (std::uint32_t j = 0; j < m; j += 3)
+    if ((j > 0 && near(j - 1)) || (j + 1 < m && near(j + 1)) || near(j)) return true;
+  return false;
+}
+
+CDrawingObject* CBezierObject::Clone(std::uint32_t oldW, std::uint32_t oldH, std::uint32_t newW, std::uint32_t newH) {
+  auto* c = static_cast<CBezierObject*>(CPointListObject::Clone(oldW, oldH, newW, newH));
+  c->AnchorFlags = AnchorFlags;
+  c->Collecting = 0;
+  c->ApplyRelative(newW, newH);
+  return c;
+}
+
+void CBezierObject::DeletePoint(std::uint32_t i) {
+  const std::uint32_t m = PointCount;
+  // Two anchors are the least a curve has: their deletion is refused.
+  if (i >= m || RelPoints.size() < m || m <= 4) return;
+  RelPoints.resize(m);
+  const std::uint32_t a = (i + 1) / 3 * 3;
+  const std::uint32_t from = a == 0 ? 0 : a == m - 1 ? m - 3 : a - 1;
+  RelPoints.erase(RelPoints.begin() + from, RelPoints.begin() + from + 3);
+  if (a / 3 < AnchorFlags.size()) AnchorFlags.erase(AnchorFlags.begin() + a / 3);
+  PointCount = static_cast<std::uint8_t>(m - 3);
+  Points.resize(PointCount);
+  if (Handle > PointCount) Handle = PointCount;
+}
+
+bool CBezierObject::InsertPoint() {
+  const std::uint32_t m = PointCount;
+  std::uint32_t k = Handle;
+  if (k == 0 || k > m || m < 4 || m + 3 > kMaxPoints || RelPoints.size() < m) return false;
+  if (k == m) Handle = static_cast<std::uint8_t>(k = m - 3);
+  const std::uint32_t p = k / 3 * 3;
+  RelPoints.resize(m);
+  const TRelPoint a = RelPoints[p], b = RelPoints[p + 3];
+  const TRelPoint n = {(a.x + b.x) / 2, (a.y + b.y) / 2};
+  const TRelPoint before = {n.x - (n.x - a.x) / 4, n.y - (n.y - a.y) / 4};
+  const TRelPoint after = {n.x - (n.x - b.x) / 4, n.y - (n.y - b.y) / 4};
+  RelPoints.insert(RelPoints.begin() + p + 2, {before, n, after});
+  AnchorFlags.resize(m / 3 + 1, afDefault);
+  AnchorFlags.insert(AnchorFlags.begin() + p / 3 + 1, AnchorFlags[p / 3]);
+  PointCount = static_cast<std::uint8_t>(m + 3);
   Points.resize(PointCount);
   return true;
 }

@@ -28,7 +28,7 @@ TEST_F(Objects, FactoryMakesTheKindsItKnows) {
     bool made;
   } cases[] = {{kLine, true},   {kRectangle, true}, {kSquare, true}, {kEllipse, true}, {kCircle, true},
                {kArc, true},    {kSector, true},    {kShadowFrame, true}, {kRoundRect, true}, {kPolyline, true},
-               {kPolygon, true}, {kNgon, true},     {kGroup, true},  {kText, true},   {kBezier, false},
+               {kPolygon, true}, {kNgon, true},     {kGroup, true},  {kText, true},   {kBezier, true},
                {kIcon, true},  {0x00, false},      {0x12, false},   {0xFF, false}};
   for (const auto& c : cases) {
     Owned o(CreateObject(c.kind));

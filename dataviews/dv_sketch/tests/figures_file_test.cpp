@@ -2,7 +2,7 @@
 // sectors in each order of their ends' quadrants, a shadowed frame, a
 // rounded rectangle of a tiny radius, a polyline, a filled and an unfilled
 // polygon, a 7-gon, a group of a square, a circle and a 5-gon, and a group
-// holding a group, an icon, texts in the nine alignments, one of them in a
+// holding a group, a Bezier curve with anchors of each flag, an icon, texts in the nine alignments, one of them in a
 // font whose face name has 31 characters): written once by the writer as the golden drawing, it
 // opens through the DataView registry, paints equal to its golden pictures
 // at zoom 1.0 and 1.5 and saves again byte for byte; the same records in
@@ -108,6 +108,17 @@ void AddFigures(CPicture& p) {
   seven->SetFromPoints(B(720), B(530), B(720), B(610));
   style(seven, 1, 0x000000, 0x00FFFF);
   add(seven);
+
+  auto* curve = static_cast<draw_obj::CBezierObject*>(draw_obj::CreateObject(draw_obj::kBezier));
+  for (const auto& [x, y] : {std::pair{460, 800}, {540, 740}, {620, 850}, {700, 740}, {780, 800}})
+    curve->AppendPoint(B(x), B(y));
+  style(curve, 0, 0x008080, 0xFFFFFF);
+  curve->UpdateRelative(w, h);
+  curve->AnchorFlags = {draw_obj::afDefault, 0, draw_obj::afBroken, draw_obj::afBroken | draw_obj::afSymmetric,
+                        draw_obj::afDefault};
+  curve->Handle = 9;  // the control point before the anchor of flags 3
+  curve->DragHandle(B(700), B(640));
+  add(curve);
 
   // Texts in the nine alignments about the points of a 3 x 3 grid.
   const std::uint32_t across[3] = {vgr::tjLeft, vgr::tjCenter, vgr::tjRight};
@@ -215,7 +226,7 @@ TEST_F(FiguresFile, GoldenDrawingOpensPaintsAndSavesByteForByte) {
 
   CPicture* pic = Open(kFiguresDrawing);
   ASSERT_NE(pic, nullptr);
-  EXPECT_EQ(pic->Objects.count, 28u);
+  EXPECT_EQ(pic->Objects.count, 29u);
   pic->NewRect({0, 0, 830, 1180});
   ExpectGolden("figures_zoom1", Picture(*pic), 48, 0.01);
   pic->NewRect({0, 0, 700, 900});

@@ -1,7 +1,8 @@
 // The figures beyond lines and boxes: arcs and sectors (new ends, snapping,
 // the sweep of hits), shadowed frames and rounded rectangles (thickness and
 // radius, their handles and hits), point lists (limits of the count,
-// insertion and deletion, n-gon vertices, the even-odd hit), groups
+// insertion and deletion, n-gon vertices, the even-odd hit), Bezier curves
+// (their making, the anchors' flags, the limits of the count), groups
 // (counts, the turned kinds, resizing, flipping, nesting and its depth
 // limit, the draw-instrument export), texts (anchors, the caret and typing,
 // fonts of the older file, the measured record), icons (their bytes, sizes that lie,
@@ -33,6 +34,7 @@ namespace {
 using sketch_test::B;
 using sketch_test::Make;
 using sketch_test::Owned;
+using TPoint = CPointListObject::TPoint;
 constexpr std::uint32_t kW = 1000, kH = 1000;
 
 std::vector<std::uint8_t> Written(CDrawingObject& o, std::uint8_t format, bool* ok = nullptr) {
@@ -856,6 +858,141 @@ TEST_F(Figures, TextRecordsMeasureTheirFaceAndOlderFontsStayReadable) {
     EXPECT_EQ(fi.Size, shown) << packed;
     EXPECT_STREQ(static_cast<CTextObject*>(older.get())->Text, "abc");
   }
+}
+
+// --- Bezier curves -------------------------------------------------------------
+
+Owned Curve(std::initializer_list<std::pair<std::int64_t, std::int64_t>> clicks) {
+  Owned h(CreateObject(kBezier));
+  auto* c = static_cast<CBezierObject*>(h.get());
+  for (const auto& [x, y] : clicks) c->AppendPoint(B(x), B(y));
+  c->Attributes.LineWidth = 1;
+  c->UpdateRelative(kW, kH);
+  return h;
+}
+
+TEST_F(Figures, BezierCurvesAreMadeFromTheirClicks) {
+  // Two clicks: four points, the control points on their anchors.
+  Owned two = Curve({{10, 10}, {110, 60}});
+  auto* c = static_cast<CBezierObject*>(two.get());
+  ASSERT_EQ(c->PointCount, 4);
+  EXPECT_EQ(c->Collecting, 0);
+  EXPECT_EQ(c->Points[1].x, B(10));
+  EXPECT_EQ(c->Points[2].y, B(60));
+  EXPECT_EQ(c->AnchorFlags, (std::vector<std::uint8_t>{afDefault, afDefault}));
+  EXPECT_TRUE(c->HitTest(B(60), B(35)));  // on the straight line
+  EXPECT_FALSE(c->HitTest(B(60), B(55)));
+  // Three clicks, the first and the last one above the other: the middle
+  // anchor's control points straight above and below it.
+  Owned three = Curve({{0, 0}, {50, 50}, {0, 100}});
+  auto* t = static_cast<CBezierObject*>(three.get());
+  ASSERT_EQ(t->PointCount, 7);
+  EXPECT_EQ(t->Points[2].x, B(50));
+  EXPECT_EQ(t->Points[2].y, B(0));
+  EXPECT_EQ(t->Points[4].x, B(50));
+  EXPECT_EQ(t->Points[4].y, B(100));
+  EXPECT_EQ(t->X, B(0));
+  EXPECT_EQ(t->Height, 100u);
+  // The native record carries the flags; the draw instrument takes no curve.
+  bool ok = false;
+  const auto bytes = Written(*t, rfNative, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(bytes.size(), t->RecordSize());
+  EXPECT_EQ(t->RecordSize(), 62u + 1 + 8 * 7 + 3);
+  Owned back = ReadBack(bytes);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(Written(*back, rfNative), bytes);
+  Owned copy(t->Clone(kW, kH, kW, kH));
+  EXPECT_EQ(Written(*copy, rfNative), bytes);
+  Written(*t, rfDrawInstrument, &ok);
+  EXPECT_FALSE(ok);
+}
+
+TEST_F(Figures, BezierDragsFollowTheAnchorFlags) {
+  // Anchor 1 at (100, 0) with its control points at (50, 0) and (150, 0).
+  const auto curve = [](std::uint8_t flags) {
+    Owned h = Curve({{0, 0}, {100, 0}, {200, 0}});
+    auto* c = static_cast<CBezierObject*>(h.get());
+    c->Points[2] = {B(50), B(0)};
+    c->Points[4] = {B(150), B(0)};
+    c->AnchorFlags[1] = flags;
+    return h;
+  };
+  const struct {
+    std::uint8_t flags;
+    std::int64_t px, py;  // where the control point is dragged
+    std::int64_t ox, oy;  // where the opposite one goes
+  } cases[] = {
+      {afSymmetric, 60, -30, 140, 30},             // mirrored: 2c - p
+      {0, 60, -30, 140, 15},                       // collinear, its own length 50
+      {afSymmetric | afBroken, 20, -60, 200, 0},   // its direction, the dragged length 100
+      {afBroken, 20, -60, 150, 0},                 // left alone
+  };
+  for (const auto& t : cases) {
+    Owned h = curve(t.flags);
+    auto* c = static_cast<CBezierObject*>(h.get());
+    c->Handle = 3;  // the control point before anchor 1
+    c->DragHandle(B(t.px), B(t.py));
+    EXPECT_EQ(c->Points[2].x, B(t.px));
+    if (t.flags == 0) {
+      // On the line through the anchor, 50 away.
+      const double dx = static_cast<std::int32_t>(c->Points[4].x - B(100)), dy = static_cast<std::int32_t>(c->Points[4].y - B(0));
+      EXPECT_NEAR(std::hypot(dx, dy), 50.0, 1.5);
+      EXPECT_NEAR(dy / dx, -30.0 / -40.0, 0.05);
+      EXPECT_GT(dx, 0);
+      continue;
+    }
+    EXPECT_NEAR(static_cast<std::int32_t>(c->Points[4].x - B(0)), t.ox, 1) << int(t.flags);
+    EXPECT_NEAR(static_cast<std::int32_t>(c->Points[4].y - B(0)), t.oy, 1) << int(t.flags);
+  }
+  // An anchor carries its control points; the end control points move alone.
+  Owned h = curve(afDefault);
+  auto* c = static_cast<CBezierObject*>(h.get());
+  c->Handle = 4;
+  c->DragHandle(B(110), B(20));
+  EXPECT_EQ(c->Points[2].x, B(60));
+  EXPECT_EQ(c->Points[2].y, B(20));
+  EXPECT_EQ(c->Points[4].x, B(160));
+  const TPoint last = c->Points[6];
+  c->Handle = 6;
+  c->DragHandle(B(170), B(90));
+  EXPECT_EQ(c->Points[5].y, B(90));
+  EXPECT_EQ(c->Points[6].x, last.x);
+  EXPECT_EQ(c->Points[4].x, B(160));
+  EXPECT_EQ(c->Height, 90u);
+  // The toggles work on an inner anchor.
+  c->Handle = 4;
+  EXPECT_TRUE(c->IsSymmetric());
+  c->ToggleBroken();
+  EXPECT_FALSE(c->IsContinuous());
+}
+
+TEST_F(Figures, BezierCountsStayWithinOneByte) {
+  Owned two = Curve({{0, 0}, {100, 0}});
+  auto* c = static_cast<CBezierObject*>(two.get());
+  c->DeletePoint(0);  // two anchors: refused
+  EXPECT_EQ(c->PointCount, 4);
+  c->Handle = 1;
+  ASSERT_TRUE(c->InsertPoint());
+  c->ApplyRelative(kW, kH);
+  ASSERT_EQ(c->PointCount, 7);
+  EXPECT_EQ(c->Points[3].x, B(50));
+  EXPECT_EQ(c->Points[2].x, B(38));
+  EXPECT_EQ(c->Points[4].x, B(63));
+  EXPECT_EQ(c->AnchorFlags.size(), 3u);
+  c->DeletePoint(3);
+  EXPECT_EQ(c->PointCount, 4);
+
+  Owned h(CreateObject(kBezier));
+  auto* full = static_cast<CBezierObject*>(h.get());
+  for (std::uint32_t i = 0; i < kMaxAnchors; ++i) ASSERT_TRUE(full->AppendPoint(B(i * 10), B(i % 2 * 20)));
+  EXPECT_FALSE(full->AppendPoint(B(0), B(0)));
+  full->UpdateRelative(kW, kH);
+  EXPECT_EQ(full->PointCount, 253);
+  full->Handle = 4;
+  EXPECT_FALSE(full->InsertPoint());
+  EXPECT_EQ(full->PointCount, 253);
+  EXPECT_EQ(Written(*full, rfNative).size(), full->RecordSize());
 }
 
 }  // namespace

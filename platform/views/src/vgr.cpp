@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QCursor>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPolygon>
 
@@ -654,6 +655,23 @@ void PolyLine(std::uint32_t count, const std::int32_t* xs, const std::int32_t* y
   std::vector<QLine> lines(std::min<std::uint32_t>(count, 1u << 24) - 1);
   for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = QLine(xs[i], ys[i], xs[i + 1], ys[i + 1]);
   p->drawLines(lines.data(), static_cast<int>(lines.size()));
+}
+
+void PolyBezier(std::uint32_t count, std::int32_t dx, const std::int32_t* xs, std::int32_t dy, const std::int32_t* ys) {
+  QPainter* p = CurrentPainter();
+  if (!p || count < 4 || count % 3 != 1 || !xs || !ys) return;
+  p->setPen(InkPen(*GetPGraphicsContext()));
+  p->setBrush(Qt::NoBrush);
+  QPainterPath path(QPointF(xs[0] + dx, ys[0] + dy));
+  for (std::uint32_t i = 1; i + 2 < count; i += 3)
+    path.cubicTo(xs[i] + dx, ys[i] + dy, xs[i + 1] + dx, ys[i + 1] + dy, xs[i + 2] + dx, ys[i + 2] + dy);
+  p->drawPath(path);
+}
+
+void Bezier(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+            std::int32_t x3, std::int32_t y3) {
+  const std::int32_t xs[4] = {x0, x1, x2, x3}, ys[4] = {y0, y1, y2, y3};
+  PolyBezier(4, 0, xs, 0, ys);
 }
 
 }  // namespace vgr

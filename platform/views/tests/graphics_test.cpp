@@ -204,6 +204,31 @@ TEST_F(Graphics, RoundedBoxesCutTheirCornersAndPiesFillWithoutOutline) {
   EXPECT_EQ(Q(kWhite), Px(pie, 14, 26));
 }
 
+TEST_F(Graphics, BezierCurvesPassTheirEndsAndBendTowardsTheirControlPoints) {
+  // Control points on the ends: a straight line.
+  const QImage straight = Draw(60, 20, [](vgr::TGContext& gc) {
+    gc.InkColor = kRed;
+    vgr::Bezier(5, 10, 5, 10, 55, 10, 55, 10);
+  });
+  EXPECT_EQ(Q(kRed), Px(straight, 5, 10));
+  EXPECT_EQ(Q(kRed), Px(straight, 30, 10));
+  EXPECT_EQ(Q(kRed), Px(straight, 55, 10));
+  EXPECT_EQ(Count(straight, kRed), Count(Draw(60, 20, [](vgr::TGContext& gc) {
+              gc.InkColor = kRed;
+              vgr::Line(5, 10, 55, 10);
+            }), kRed));
+  // Both control points above: the middle of the curve lies 3/4 of the way up.
+  const QImage bent = Draw(60, 50, [](vgr::TGContext& gc) {
+    gc.InkColor = kRed;
+    const std::int32_t xs[] = {0, 0, 50, 50, 50, 50, 50}, ys[] = {0, -40, -40, 0, 0, 0, 0};
+    vgr::PolyBezier(4, 5, xs, 45, ys);
+    vgr::PolyBezier(5, 5, xs, 45, ys);  // not 3k + 1 points: nothing
+  });
+  EXPECT_EQ(Q(kRed), Px(bent, 30, 15));
+  EXPECT_EQ(Q(kWhite), Px(bent, 30, 44));
+  EXPECT_EQ(Q(kRed), Px(bent, 5, 45));
+}
+
 TEST_F(Graphics, ExclusiveOrTwiceRestoresThePicture) {
   QImage img(64, 48, QImage::Format_RGB32);
   for (int y = 0; y < 48; ++y)

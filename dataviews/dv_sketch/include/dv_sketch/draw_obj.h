@@ -3,7 +3,8 @@
 // painting, the eight box handles, the common file record), the factory
 // that makes an object of a kind, the helpers the classes share, and the
 // figure classes: line, rectangle/square, ellipse/circle, arc and sector,
-// shadowed frame, point lists (polyline, polygon, regular n-gon), text,
+// shadowed frame, point lists (polyline, polygon, regular n-gon), the
+// Bezier curve, text,
 // icon and the group.
 //
 // Geometry is kept twice: absolute (X, Y, Width, Height and the class's
@@ -443,6 +444,48 @@ class CIconObject : public CDrawingObject {
 
  private:
   void SizeFromIcon();
+};
+
+// Anchor flags of a Bezier curve: bit 0 broken, bit 1 symmetric.
+enum : std::uint8_t { afBroken = 1u << 0, afSymmetric = 1u << 1, afDefault = afSymmetric };
+// The most anchors of a Bezier curve: 3k - 2 points fit the one-byte count.
+inline constexpr std::uint32_t kMaxAnchors = (kMaxPoints + 2) / 3;
+
+// Bezier curve (kind 0x44): while drawn, the clicked points; once made into
+// fractions, anchors with control points, point 3j anchor j, 3j + 1 the
+// control point after it and 3j + 2 the one before anchor j + 1. Its
+// points are all fractions, so a group scales them in proportion.
+class CBezierObject : public CPointListObject {
+ public:
+  std::uint8_t Collecting = 1;
+  std::vector<std::uint8_t> AnchorFlags;
+
+  CBezierObject();
+  // The clicked points become anchors, with control points made for each.
+  void BuildBezier();
+  void ToggleSymmetric();
+  void ToggleBroken();
+  bool IsSymmetric() const;
+  bool IsContinuous() const;
+
+  bool AppendPoint(std::uint32_t x, std::uint32_t y) override;
+  void DeletePoint(std::uint32_t i) override;
+  bool InsertPoint() override;
+  void UpdateRelative(std::uint32_t w, std::uint32_t h) override;
+  void DrawOutline(std::int32_t offX, std::int32_t offY) override;
+  void Paint(std::int32_t offX, std::int32_t offY, std::uint32_t w, std::uint32_t h) override;
+  void PaintHandles(std::int32_t offX, std::int32_t offY, std::uint32_t w, std::uint32_t h) override;
+  bool Read(vstream::CStream& s, std::uint8_t format) override;
+  bool Write(vstream::CStream& s, std::uint8_t format) override;
+  std::uint32_t RecordSize() override;
+  void DragHandle(std::uint32_t x, std::uint32_t y) override;
+  bool HitTest(std::uint32_t x, std::uint32_t y) override;
+  bool HitHandle(std::uint32_t x, std::uint32_t y) override;
+  CDrawingObject* Clone(std::uint32_t oldW, std::uint32_t oldH, std::uint32_t newW, std::uint32_t newH) override;
+
+ private:
+  // The anchor of the current point, or -1 when no toggle applies.
+  std::int32_t CurrentAnchor() const;
 };
 
 // The element of a group's member list; the object belongs to the group.

@@ -551,5 +551,12 @@ bool Init_();
 // Lines in the ink from point to point (xs[i], ys[i]), count points: the
 // pixels of Line for each segment in turn (not joined), in one call.
 void PolyLine(std::uint32_t count, const std::int32_t* xs, const std::int32_t* ys);
+// Cubic Bezier curves in ink: Bezier from (x0, y0) through the control
+// points (x1, y1) and (x2, y2) to (x3, y3); PolyBezier joins count points
+// (xs[i] + dx, ys[i] + dy), 3k + 1 of them, as k such segments, each
+// starting where the last ended (a count of another form draws nothing).
+void Bezier(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+            std::int32_t x3, std::int32_t y3);
+void PolyBezier(std::uint32_t count, std::int32_t dx, const std::int32_t* xs, std::int32_t dy, const std::int32_t* ys);
 
 }  // namespace vgr
