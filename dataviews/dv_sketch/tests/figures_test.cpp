@@ -689,7 +689,7 @@ TEST_F(Figures, IconsKeepTheirBytesAndRefuseSizesThatLie) {
   }
 }
 
-TEST_F(Figures, GroupsFlipTheirIconMembersAboutTheirMiddleAfterARead) {
+TEST_F(Figures, GroupsFlipTheirIconAndTextMembersAboutTheirMiddleAfterARead) {
   Owned g(CreateObject(kGroup));
   auto* group = static_cast<CGroupObject*>(g.get());
   auto* icon = static_cast<CIconObject*>(CreateObject(kIcon));
@@ -699,8 +699,14 @@ TEST_F(Figures, GroupsFlipTheirIconMembersAboutTheirMiddleAfterARead) {
   CDrawingObject* box = CreateObject(kRectangle);
   box->SetFromPoints(B(100), B(100), B(300), B(200));
   box->UpdateRelative(kW, kH);
+  auto* text = static_cast<CTextObject*>(CreateObject(kText));
+  std::strncpy(text->Text, "P1", kTextHigh);
+  text->Attributes.TextAlign = vgr::tjLeft | vgr::tjTop;
+  text->SetFromPoints(0, 0, B(200), B(150));
+  text->UpdateRelative(kW, kH);
   group->AddMember(icon, kW, kH);
   group->AddMember(box, kW, kH);
+  group->AddMember(text, kW, kH);
   group->Stored = 1;
   Owned back = ReadBack(Written(*group, rfNative));
   ASSERT_TRUE(back);
@@ -709,8 +715,14 @@ TEST_F(Figures, GroupsFlipTheirIconMembersAboutTheirMiddleAfterARead) {
   auto* read = static_cast<CGroupObject*>(back.get());
   CDrawingObject* flipped = read->FirstMember();
   ASSERT_EQ(flipped->Kind, kIcon);
-  // The icon at the group's left edge goes to its right edge.
+  // The icon at the group's left edge goes to its right edge; the text in
+  // the middle stays there, aligned to the right now.
   EXPECT_EQ(flipped->X + flipped->Width, read->Width + B(0));
+  read->NextMember();
+  auto* t = static_cast<CTextObject*>(read->NextMember());
+  ASSERT_EQ(t->Kind, kText);
+  EXPECT_EQ(t->Attributes.TextAlign, vgr::tjRight | vgr::tjTop);
+  EXPECT_EQ(t->X + t->Width, B(0) + read->Width - 100);
 }
 
 // --- Texts ---------------------------------------------------------------------
