@@ -373,7 +373,8 @@ void CPicture::PaintObject(draw_obj::CDrawingObject* o, draw_obj::CDrawingObject
   const std::int32_t offX = Sub(LogPos.x, OriginX), offY = Sub(LogPos.y, OriginY);
   const auto w = static_cast<std::uint32_t>(LogDim.x), h = static_cast<std::uint32_t>(LogDim.y);
   if (!(o->State & draw_obj::stGroupMember)) o->Paint(offX, offY, w, h);
-  else if (group != nullptr && SelectionPainted) group->Paint(offX, offY, w, h);
+  else if (group != nullptr && SelectionPainted && static_cast<draw_obj::CGroupObject*>(group)->HasMember(o))
+    group->Paint(offX, offY, w, h);
 }
 
 void CPicture::PaintView() {
@@ -546,7 +547,13 @@ void CPicture::AppendObject(draw_obj::CDrawingObject* object) {
   Empty = 0;
 }
 
-void CPicture::DissolveSelection() { Selected = nullptr; }
+void CPicture::DissolveSelection() {
+  if (auto* group = static_cast<draw_obj::CGroupObject*>(TemporaryGroup())) {
+    group->Ungroup(static_cast<std::uint32_t>(LogDim.x), static_cast<std::uint32_t>(LogDim.y));
+    group->Dispose();
+  }
+  Selected = nullptr;
+}
 
 void CPicture::DisposePicture() {
   DissolveSelection();

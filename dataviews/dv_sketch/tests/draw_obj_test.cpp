@@ -8,22 +8,14 @@
 
 #include "dv_sketch/draw_obj.h"
 #include "dv_sketch/draw_pro.h"
+#include "sketch_objects.h"
 
 namespace draw_obj {
 namespace {
 
-constexpr std::uint32_t B(std::int64_t v) { return static_cast<std::uint32_t>(draw_pro::kBias + v); }
-
-struct Disposer {
-  void operator()(CDrawingObject* o) const { o->Dispose(); }
-};
-using Owned = std::unique_ptr<CDrawingObject, Disposer>;
-
-template <class T = CDrawingObject>
-T* Make(Owned& holder, std::uint8_t kind) {
-  holder.reset(CreateObject(kind));
-  return static_cast<T*>(holder.get());
-}
+using sketch_test::B;
+using sketch_test::Make;
+using sketch_test::Owned;
 
 class Objects : public ::testing::Test {
  protected:
@@ -35,14 +27,15 @@ TEST_F(Objects, FactoryMakesTheKindsItKnows) {
     std::uint8_t kind;
     bool made;
   } cases[] = {{kLine, true},   {kRectangle, true}, {kSquare, true}, {kEllipse, true}, {kCircle, true},
-               {kArc, false},   {kText, false},     {kGroup, false}, {0x00, false},    {0x12, false},
-               {0xFF, false}};
+               {kArc, true},    {kSector, true},    {kShadowFrame, true}, {kRoundRect, true}, {kPolyline, true},
+               {kPolygon, true}, {kNgon, true},     {kGroup, true},  {kText, true},   {kBezier, true},
+               {kIcon, true},  {0x00, false},      {0x12, false},   {0xFF, false}};
   for (const auto& c : cases) {
     Owned o(CreateObject(c.kind));
     EXPECT_EQ(o != nullptr, c.made) << std::hex << int(c.kind);
     if (!o) continue;
     EXPECT_EQ(o->Kind, c.kind);
-    EXPECT_EQ(o->X, draw_pro::kBias);
+    EXPECT_EQ(o->X, c.kind == kGroup ? 0xFFFFFFFFu : draw_pro::kBias);
     EXPECT_EQ(o->Width, 0u);
     EXPECT_EQ(o->Aspect, 0.0f);
     EXPECT_EQ(o->Attributes.LineWidth, sk_cnst::NewObjectAttributes.LineWidth);

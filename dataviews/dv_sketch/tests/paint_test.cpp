@@ -197,29 +197,32 @@ TEST_F(Paint, ObjectsCulledToTheAreaAndTheTemporaryGroup) {
   EXPECT_EQ(right->paints, 1);
   pic_->SetCentre(0, 0, 1, 1);
 
-  // Two members of a temporary group: the group paints once for each
-  // member in the area, the members never paint themselves.
-  auto* group = new CProbe(draw_obj::kGroup);
-  group->X = static_cast<std::uint32_t>(draw_pro::kBias + 10);
-  group->Y = static_cast<std::uint32_t>(draw_pro::kBias + 10);
-  group->Width = 310;
-  group->Height = 20;
-  left->State |= draw_obj::stGroupMember;
-  right->State |= draw_obj::stGroupMember;
+  // Two members of a temporary group: the group paints each member in the
+  // area once, as its current member; the handles are the group's.
+  auto* group = new draw_obj::CGroupObject;
+  const auto w = static_cast<std::uint32_t>(pic_->LogDim.x), h = static_cast<std::uint32_t>(pic_->LogDim.y);
+  group->AddMember(left, w, h);
+  group->AddMember(right, w, h);
+  EXPECT_EQ(group->Width, 310u);
+  EXPECT_EQ(group->Stored, 0);
   pic_->Selected = group;
   left->paints = right->paints = 0;
   Picture();
-  EXPECT_EQ(group->paints, 2);
-  EXPECT_EQ(group->handles, 1);
-  EXPECT_EQ(left->paints + right->paints, 0);
+  EXPECT_EQ(left->paints, 1);
+  EXPECT_EQ(right->paints, 1);
+  EXPECT_EQ(left->handles, 1);
   // While a drag hides the selection nothing of it is painted, once.
   pic_->SelectionPainted = 0;
   Picture();
-  EXPECT_EQ(group->paints, 2);
-  EXPECT_EQ(group->handles, 1);
+  EXPECT_EQ(left->paints + right->paints, 2);
+  EXPECT_EQ(left->handles, 1);
   EXPECT_EQ(pic_->SelectionPainted, 1);
-  pic_->Selected = nullptr;
-  group->Dispose();
+  // Dissolved, the group hands its members back where they were.
+  pic_->DissolveSelection();
+  EXPECT_EQ(pic_->Selected, nullptr);
+  EXPECT_EQ(left->State & draw_obj::stGroupMember, 0);
+  EXPECT_EQ(right->X, static_cast<std::uint32_t>(draw_pro::kBias + 300));
+  EXPECT_EQ(pic_->Objects.count, 2u);
 }
 
 // Printing through the framework: a PDF, its pages as pictures.

@@ -19,6 +19,7 @@
 
 #include "dv_sketch/draw_pro.h"
 #include "dv_sketch/dv_sketch.h"
+#include "sketch_objects.h"
 #include "sketch_start.h"
 #include "qk/cp1250.h"
 #include "views/vcore.h"
@@ -35,12 +36,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t B(std::int64_t v) { return static_cast<std::uint32_t>(draw_pro::kBias + v); }
+using sketch_test::B;
+using sketch_test::ReadFile;
 
-std::vector<std::uint8_t> ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 void WriteFile(const fs::path& p, const std::vector<std::uint8_t>& b) {
   std::ofstream out(p, std::ios::binary);
   out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));

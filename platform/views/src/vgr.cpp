@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QCursor>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPolygon>
 
@@ -541,6 +542,27 @@ void EllipseFill(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t
   p->drawEllipse(EllipseRect(cx, cy, rx, ry));
 }
 
+namespace {
+void DrawRoundedBox(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t r, bool fill,
+                    bool outline) {
+  QPainter* p = CurrentPainter();
+  if (!p || Empty(w, h)) return;
+  const TGContext& gc = *GetPGraphicsContext();
+  r = std::clamp(r, 0, std::min(w, h) / 2);
+  p->setPen(outline ? InkPen(gc) : QPen(Qt::NoPen));
+  p->setBrush(fill ? PaperBrush(gc) : QBrush(Qt::NoBrush));
+  p->drawRoundedRect(QRect(x, y, w - 1, h - 1), r, r);
+}
+}  // namespace
+
+void RoundedBox(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t r) {
+  DrawRoundedBox(x, y, w, h, r, false, true);
+}
+
+void RoundedBoxFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t r, bool outline) {
+  DrawRoundedBox(x, y, w, h, r, true, outline);
+}
+
 void Circle(std::int32_t cx, std::int32_t cy, std::int32_t r) { Ellipse(cx, cy, r, r); }
 
 void CircleFill(std::int32_t cx, std::int32_t cy, std::int32_t r, bool outline) { EllipseFill(cx, cy, r, r, outline); }
@@ -550,13 +572,13 @@ namespace {
 enum class ArcKind { kArc, kPie, kPieFill };
 
 void DrawArcShape(ArcKind kind, std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx,
-                  std::int32_t sy, std::int32_t ex, std::int32_t ey) {
+                  std::int32_t sy, std::int32_t ex, std::int32_t ey, bool outline = true) {
   QPainter* p = CurrentPainter();
   if (!p || rx < 0 || ry < 0) return;
   int start = 0, span = 0;
   ArcAngles(cx, cy, rx, ry, sx, sy, ex, ey, start, span);
   const TGContext& gc = *GetPGraphicsContext();
-  p->setPen(InkPen(gc));
+  p->setPen(outline ? InkPen(gc) : QPen(Qt::NoPen));
   if (kind == ArcKind::kPieFill) p->setBrush(PaperBrush(gc));
   else p->setBrush(Qt::NoBrush);
   if (kind == ArcKind::kArc) p->drawArc(EllipseRect(cx, cy, rx, ry), start, span);
@@ -576,8 +598,8 @@ void Pie(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std
 }
 
 void PieFill(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
-             std::int32_t ex, std::int32_t ey) {
-  DrawArcShape(ArcKind::kPieFill, cx, cy, rx, ry, sx, sy, ex, ey);
+             std::int32_t ex, std::int32_t ey, bool outline) {
+  DrawArcShape(ArcKind::kPieFill, cx, cy, rx, ry, sx, sy, ex, ey, outline);
 }
 
 std::int32_t GetWidth() { return kScreenWidth; }
@@ -669,6 +691,23 @@ void PolyLine(std::uint32_t count, const std::int32_t* xs, const std::int32_t* y
   std::vector<QLine> lines(std::min<std::uint32_t>(count, 1u << 24) - 1);
   for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = QLine(xs[i], ys[i], xs[i + 1], ys[i + 1]);
   p->drawLines(lines.data(), static_cast<int>(lines.size()));
+}
+
+void PolyBezier(std::uint32_t count, std::int32_t dx, const std::int32_t* xs, std::int32_t dy, const std::int32_t* ys) {
+  QPainter* p = CurrentPainter();
+  if (!p || count < 4 || count % 3 != 1 || !xs || !ys) return;
+  p->setPen(InkPen(*GetPGraphicsContext()));
+  p->setBrush(Qt::NoBrush);
+  QPainterPath path(QPointF(xs[0] + dx, ys[0] + dy));
+  for (std::uint32_t i = 1; i + 2 < count; i += 3)
+    path.cubicTo(xs[i] + dx, ys[i] + dy, xs[i + 1] + dx, ys[i + 1] + dy, xs[i + 2] + dx, ys[i + 2] + dy);
+  p->drawPath(path);
+}
+
+void Bezier(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+            std::int32_t x3, std::int32_t y3) {
+  const std::int32_t xs[4] = {x0, x1, x2, x3}, ys[4] = {y0, y1, y2, y3};
+  PolyBezier(4, 0, xs, 0, ys);
 }
 
 }  // namespace vgr

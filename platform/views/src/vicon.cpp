@@ -264,13 +264,12 @@ namespace {
 // either separator); empty when it cannot be read or is larger than any
 // icon container.
 std::vector<std::uint8_t> ReadIconFile(const char* path) {
-  constexpr std::streamoff kMaxIconFile = 16 << 20;
   std::vector<std::uint8_t> data;
   if (path == nullptr) return data;
   std::ifstream in(w32::MapPathA(path), std::ios::binary | std::ios::ate);
   if (!in) return data;
   const std::streamoff size = in.tellg();
-  if (size <= 0 || size > kMaxIconFile) return data;
+  if (size <= 0 || size > static_cast<std::streamoff>(kMaxIconFileBytes)) return data;
   data.resize(static_cast<std::size_t>(size));
   in.seekg(0);
   if (!in.read(reinterpret_cast<char*>(data.data()), size)) data.clear();

@@ -216,6 +216,65 @@ TEST_F(Graphics, EllipseSpansItsHalfAxesAndACircleIsAnEqualEllipse) {
   EXPECT_TRUE(vtest::SameImage(circle(true), circle(false)));
 }
 
+TEST_F(Graphics, RoundedBoxesCutTheirCornersAndPiesFillWithoutOutline) {
+  // Outline only: the edges' middles in ink, the corners and inside left.
+  const QImage outline = Draw(50, 40, [](vgr::TGContext& gc) {
+    gc.InkColor = kRed;
+    vgr::RoundedBox(5, 5, 40, 30, 8);
+  });
+  EXPECT_EQ(Q(kRed), Px(outline, 25, 5));
+  EXPECT_EQ(Q(kRed), Px(outline, 25, 34));
+  EXPECT_EQ(Q(kRed), Px(outline, 5, 20));
+  EXPECT_EQ(Q(kRed), Px(outline, 44, 20));
+  EXPECT_EQ(Q(kWhite), Px(outline, 5, 5));
+  EXPECT_EQ(Q(kWhite), Px(outline, 44, 34));
+  EXPECT_EQ(Q(kWhite), Px(outline, 25, 20));
+  // Filled without outline: paper inside, no ink; a radius beyond half the
+  // smaller side is half of it.
+  const QImage filled = Draw(50, 40, [](vgr::TGContext& gc) {
+    gc.InkColor = kRed;
+    gc.PaperColor = kBlue;
+    vgr::RoundedBoxFill(5, 5, 40, 30, 100, false);
+  });
+  EXPECT_EQ(Q(kBlue), Px(filled, 25, 20));
+  EXPECT_EQ(Q(kBlue), Px(filled, 25, 6));
+  EXPECT_EQ(Q(kWhite), Px(filled, 7, 7));
+  EXPECT_EQ(0, Count(filled, kRed));
+  const QImage pie = Draw(40, 40, [](vgr::TGContext& gc) {
+    gc.InkColor = kRed;
+    gc.PaperColor = kBlue;
+    vgr::PieFill(20, 20, 12, 12, 32, 20, 20, 8, false);
+  });
+  EXPECT_EQ(0, Count(pie, kRed));
+  EXPECT_EQ(Q(kBlue), Px(pie, 26, 14));  // upper right: from the right ray up to the top
+  EXPECT_EQ(Q(kWhite), Px(pie, 14, 26));
+}
+
+TEST_F(Graphics, BezierCurvesPassTheirEndsAndBendTowardsTheirControlPoints) {
+  // Control points on the ends: a straight line.
+  const QImage straight = Draw(60, 20, [](vgr::TGContext& gc) {
+    gc.InkColor = kRed;
+    vgr::Bezier(5, 10, 5, 10, 55, 10, 55, 10);
+  });
+  EXPECT_EQ(Q(kRed), Px(straight, 5, 10));
+  EXPECT_EQ(Q(kRed), Px(straight, 30, 10));
+  EXPECT_EQ(Q(kRed), Px(straight, 55, 10));
+  EXPECT_EQ(Count(straight, kRed), Count(Draw(60, 20, [](vgr::TGContext& gc) {
+              gc.InkColor = kRed;
+              vgr::Line(5, 10, 55, 10);
+            }), kRed));
+  // Both control points above: the middle of the curve lies 3/4 of the way up.
+  const QImage bent = Draw(60, 50, [](vgr::TGContext& gc) {
+    gc.InkColor = kRed;
+    const std::int32_t xs[] = {0, 0, 50, 50, 50, 50, 50}, ys[] = {0, -40, -40, 0, 0, 0, 0};
+    vgr::PolyBezier(4, 5, xs, 45, ys);
+    vgr::PolyBezier(5, 5, xs, 45, ys);  // not 3k + 1 points: nothing
+  });
+  EXPECT_EQ(Q(kRed), Px(bent, 30, 15));
+  EXPECT_EQ(Q(kWhite), Px(bent, 30, 44));
+  EXPECT_EQ(Q(kRed), Px(bent, 5, 45));
+}
+
 TEST_F(Graphics, ExclusiveOrTwiceRestoresThePicture) {
   QImage img(64, 48, QImage::Format_RGB32);
   for (int y = 0; y < 48; ++y)

@@ -197,8 +197,8 @@ class CPicture : public vdata::CDataView {
   // Disposes every object and empties the list.
   virtual void DisposePicture();
   // Clears the selection before the document is saved, copied, cleared or
-  // made read-only. The temporary group of a multiple selection comes with
-  // the group's class, whose Ungroup gives its members back here.
+  // made read-only. The temporary group of a multiple selection hands its
+  // members back (they stay in Objects) and is disposed.
   void DissolveSelection();
   // A new drawing view with this one's rulers, rectangle, unit and
   // document; the caller owns it.

@@ -4,10 +4,12 @@
 // more gives the same bytes.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "dv_sketch/dv_sketch.h"
 #include "qk_fuzz.h"
+#include "views/vcore.h"
 #include "views/view.h"
 
 namespace {
@@ -17,6 +19,11 @@ void StartViews() {
     setenv("QK_HEADLESS", "1", 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const bool started = view::Init_();
+    // The DataView registry loads and unloads the run folder's libraries
+    // when it starts; an empty folder keeps their counters from vanishing
+    // under the fuzzer.
+    static std::string runFolder = "/tmp/qk_fuzz_sketch_XXXXXX";
+    if (mkdtemp(runFolder.data()) != nullptr) vcore::SetRunPath(runFolder);
     dv_sketch::Init_();
     return started;
   }();

@@ -232,6 +232,11 @@ void GradientRectangle(std::int32_t x, std::int32_t y, std::int32_t w, std::int3
 // outlined with ink when outline.
 void PolygonFill(std::uint32_t count, std::int32_t dx, const std::int32_t* xs, std::int32_t dy,
                  const std::int32_t* ys, bool outline);
+// A box whose corners are quarter circles of radius r (at most half the
+// smaller side): RoundedBox draws the outline in ink, RoundedBoxFill fills
+// it with paper and outlines it when outline.
+void RoundedBox(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t r);
+void RoundedBoxFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t r, bool outline);
 void Circle(std::int32_t cx, std::int32_t cy, std::int32_t r);
 void CircleFill(std::int32_t cx, std::int32_t cy, std::int32_t r, bool outline);
 // The ellipse of centre (cx, cy) and half-axes rx, ry (nothing for a
@@ -244,8 +249,9 @@ void Arc(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std
          std::int32_t ex, std::int32_t ey);
 void Pie(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
          std::int32_t ex, std::int32_t ey);  // outline only
+// PieFill outlines the sector with ink unless outline is false.
 void PieFill(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
-             std::int32_t ex, std::int32_t ey);
+             std::int32_t ex, std::int32_t ey, bool outline = true);
 
 // --- Screen --------------------------------------------------------------------
 // Headless the screen is 1280 x 1024, true colour, at 96 dots per inch.
@@ -521,6 +527,8 @@ void GetIconSize(TIcon icon, std::int32_t& w, std::int32_t& h);
 void PutIcon(std::int32_t x, std::int32_t y, TIcon icon);
 // A made icon from raw container data (checked against size); null for bad data.
 TIcon IconFromData(const std::uint8_t* data, std::size_t size);
+// No icon file is larger than this.
+constexpr std::uint32_t kMaxIconFileBytes = 16u << 20;
 // Icon files (the container format; names in code page 1250 with either
 // separator, mapped as every file name of the layer). LoadIconA: a made icon
 // of the file's first entry, null when the file cannot be read or is not
@@ -543,5 +551,12 @@ bool Init_();
 // Lines in the ink from point to point (xs[i], ys[i]), count points: the
 // pixels of Line for each segment in turn (not joined), in one call.
 void PolyLine(std::uint32_t count, const std::int32_t* xs, const std::int32_t* ys);
+// Cubic Bezier curves in ink: Bezier from (x0, y0) through the control
+// points (x1, y1) and (x2, y2) to (x3, y3); PolyBezier joins count points
+// (xs[i] + dx, ys[i] + dy), 3k + 1 of them, as k such segments, each
+// starting where the last ended (a count of another form draws nothing).
+void Bezier(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+            std::int32_t x3, std::int32_t y3);
+void PolyBezier(std::uint32_t count, std::int32_t dx, const std::int32_t* xs, std::int32_t dy, const std::int32_t* ys);
 
 }  // namespace vgr
