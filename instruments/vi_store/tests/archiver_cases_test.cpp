@@ -28,18 +28,8 @@ namespace fs = std::filesystem;
 using namespace qk::literals;
 using vi_store::CArchiver;
 
-vi_basic_test::CTestHost* gHost = nullptr;
-
-class ArchiverCases : public ::testing::Test {
+class ArchiverCases : public vi_store_test::CStoreHostSuite {
  protected:
-  static void SetUpTestSuite() {
-    gHost = new vi_basic_test::CTestHost;
-    ASSERT_TRUE(vi_store_test::StartStoreHost(*gHost)) << gHost->Error;
-  }
-  static void TearDownTestSuite() {
-    delete gHost;
-    gHost = nullptr;
-  }
   static std::string App(const std::string& body) {
     return "instrument\n  archiver a;\n" + body + "\n  end_archiver;\nend_instrument;\n";
   }

@@ -1,0 +1,226 @@
+// What the archiver and the backup instrument tell the development
+// environment's inspector: the rows of their property groups (keyword,
+// hint, defined or not, value, editor and its list), the group rules with
+// their parts and flags, and the current item that an item group shows.
+// The instruments are compiled from application text with vi_store loaded
+// on the test host, and their rules go through the inspector's own
+// enumerator.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frame_host.h"
+#include "qk/cp1250.h"
+#include "qk_vinst/description.h"
+#include "section_compiler.h"
+#include "store_host.h"
+#include "vi_store/archiver.h"
+
+namespace {
+
+using vi_basic_test::CSectionCompiler;
+
+struct TRow {
+  qk::DWORD Token = 0;
+  qk::DWORD Part = 0;
+  std::string Text, Hint;
+  std::uint64_t Flags = 0;
+  qk::DWORD Editor = 0;
+  std::string List;
+};
+
+// Receives the rules of one description part as the inspector does.
+class CRows : public qk_vinst::IRuleReceiver {
+ public:
+  std::vector<TRow> Rows;
+
+  void Of(qk_vinst::CInstrument* instrument, qk::DWORD part) {
+    Rows.clear();
+    qk_vinst::CInspectorEnumerator e;
+    e.Init(this);
+    instrument->DescribeProperties(part, &e);
+  }
+  void Rule(qk_desc::TSyntaxToken token, qk::DWORD part, qk::DWORD, const char* text, qk::DWORD, const char* hint,
+            std::uint64_t flags, qk_desc::TExclusiveAttributes editor, qk::DWORD, const char* list,
+            view::CView*) override {
+    Rows.push_back({qk::DWORD(token), part, w32::Cp1250ToUtf8(text ? text : ""), w32::Cp1250ToUtf8(hint ? hint : ""),
+                    flags, qk::DWORD(editor), w32::Cp1250ToUtf8(list ? list : "")});
+  }
+  // The keyword rule of a word and the value rule after its " = ".
+  const TRow* Keyword(const std::string& word) const {
+    for (size_t i = 0; i + 2 < Rows.size(); ++i)
+      if (Rows[i].Token == qk_desc::stKeyword && Rows[i].Text == word && Rows[i + 1].Token == qk_desc::stEqual)
+        return &Rows[i];
+    ADD_FAILURE() << "no keyword " << word;
+    return nullptr;
+  }
+  const TRow& Value(const std::string& word) const {
+    static const TRow none;
+    const TRow* k = Keyword(word);
+    return k != nullptr ? *(k + 2) : none;
+  }
+  bool Defined(const std::string& word) const {
+    const TRow* k = Keyword(word);
+    return k != nullptr && (k->Flags & qk_vinst::rfDefined) != 0;
+  }
+  std::vector<const TRow*> Groups() const {
+    std::vector<const TRow*> out;
+    for (const TRow& r : Rows)
+      if (r.Token == qk_desc::stBlock || r.Token == qk_desc::stCellPane) out.push_back(&r);
+    return out;
+  }
+};
+
+class Description : public vi_store_test::CStoreHostSuite {};
+
+constexpr qk::DWORD kTop = qk_vinst::kFirstClassPart;
+
+TEST_F(Description, BackupRowsEmptyAndSet) {
+  CSectionCompiler c;
+  ASSERT_TRUE(c.Compile("var\n  PUMPA : boolean;\nend_var;\ninstrument\n"
+                        "  backup empty; end_backup;\n"
+                        "  backup set; file_name = 'zaloha'; mode = restore_only, restore_question;\n"
+                        "    list var = PUMPA; end_list;\n  end_backup;\n"
+                        "end_instrument;\n"))
+      << c.FirstMessage();
+  qk_vinst::CInstrument* empty = c.Instrument("empty");
+  qk_vinst::CInstrument* set = c.Instrument("set");
+  ASSERT_TRUE(empty && set);
+  const std::string modes = "checkb{backup_only};checkb{restore_only};checkb{restore_question}";
+  struct TCase {
+    qk_vinst::CInstrument* B;
+    bool Defined;
+    std::string File, Mode;
+    std::uint64_t ListFlags;
+  } cases[] = {{empty, false, "''", "", 1}, {set, true, "'zaloha'", "restore_only, restore_question", 3}};
+  CRows r;
+  for (const TCase& k : cases) {
+    r.Of(k.B, kTop);
+    const std::string label = k.Defined ? "set" : "empty";
+    ASSERT_NE(r.Keyword("file_name"), nullptr) << label;
+    EXPECT_EQ(r.Keyword("file_name")->Hint, "Jméno souboru");
+    EXPECT_EQ(r.Defined("file_name"), k.Defined) << label;
+    EXPECT_EQ(r.Value("file_name").Text, k.File) << label;
+    EXPECT_EQ(r.Value("file_name").Editor, qk::DWORD(qk_desc::eaFile));
+    EXPECT_EQ(r.Value("file_name").List, "*.cbk");
+    ASSERT_NE(r.Keyword("mode"), nullptr) << label;
+    EXPECT_EQ(r.Keyword("mode")->Hint, "Definice módu");
+    EXPECT_EQ(r.Defined("mode"), k.Defined) << label;
+    EXPECT_EQ(r.Value("mode").Text, k.Mode) << label;
+    EXPECT_EQ(r.Value("mode").Editor, qk::DWORD(qk_desc::eaBitset));
+    EXPECT_EQ(r.Value("mode").List, modes);
+    // The list is the last row: a rule of its own for the list editor.
+    ASSERT_FALSE(r.Rows.empty());
+    const TRow& list = r.Rows.back();
+    EXPECT_EQ(list.Token, qk::DWORD(qk_desc::stCellPane)) << label;
+    EXPECT_EQ(list.Part, kTop);
+    EXPECT_EQ(list.Text, "var");
+    EXPECT_EQ(list.Hint, "Seznam zálohovaných proměnných");
+    EXPECT_EQ(list.Flags, k.ListFlags) << label;
+    // Nothing below the class's first part, nor in a part it lacks.
+    for (qk::DWORD part : {qk_vinst::kCommonPart, kTop + 1}) {
+      r.Of(k.B, part);
+      EXPECT_TRUE(r.Rows.empty()) << label << " part " << part;
+    }
+  }
+}
+
+TEST_F(Description, ArchiverTopItemsAndColors) {
+  CSectionCompiler c;
+  ASSERT_TRUE(c.Compile("var\n  gate : boolean;\n  done : boolean;\nend_var;\ninstrument\n"
+                        "  archiver bare; end_archiver;\n"
+                        "  archiver full; condition = gate; output = done;\n"
+                        "    item name = 'A'; type = numeric; length = 6; dec_places = 1; expression = 2.5; end_item;\n"
+                        "    item name = 'B'; type = character; length = 10; expression = 'x'; end_item;\n"
+                        "    item name = 'C'; type = logical; length = 1; expression = gate; end_item;\n"
+                        "    colors; text = red; end_colors;\n"
+                        "  end_archiver;\n"
+                        "end_instrument;\n"))
+      << c.FirstMessage();
+  auto* bare = static_cast<vi_store::CArchiver*>(c.Instrument("bare"));
+  auto* full = static_cast<vi_store::CArchiver*>(c.Instrument("full"));
+  ASSERT_TRUE(bare && full);
+  CRows r;
+
+  // Without anything set: condition and output undefined, one item group
+  // rule of flags 4, the colours group with the defaults' flags.
+  r.Of(bare, kTop);
+  ASSERT_NE(r.Keyword("condition"), nullptr);
+  EXPECT_EQ(r.Keyword("condition")->Hint, "Podmínka pro povolení činnosti přístroje");
+  EXPECT_FALSE(r.Defined("condition"));
+  EXPECT_EQ(r.Keyword("output")->Hint, "Datový element, který bude nastaven na true po provedeném zápisu do souboru");
+  EXPECT_FALSE(r.Defined("output"));
+  EXPECT_EQ(r.Value("output").Flags & 0xFFFFFFF0u, 0x170010u);
+  std::vector<const TRow*> groups = r.Groups();
+  ASSERT_GE(groups.size(), 2u);
+  const TRow& item = *groups[groups.size() - 2];
+  EXPECT_EQ(item.Text, "item");
+  EXPECT_EQ(item.Part, 0x11u);
+  EXPECT_EQ(item.Hint, "Definice archivovaných položek");
+  EXPECT_EQ(item.Flags, 4u);
+  EXPECT_EQ(groups.back()->Text, "colors");
+  EXPECT_EQ(groups.back()->Part, 0x12u);
+  EXPECT_EQ(groups.back()->Hint, "Nastavení barev");
+  EXPECT_EQ(groups.back()->Flags, 0x80000000u);
+  // The item group of an archiver without items: every row undefined.
+  r.Of(bare, 0x11);
+  for (const char* word : {"name", "type", "length", "dec_places", "expression"}) EXPECT_FALSE(r.Defined(word)) << word;
+  EXPECT_EQ(r.Keyword("length")->Hint, "Délka položky včetně desetinné čárky");
+
+  // Set: the condition and output shown, one item rule per item (6, then
+  // 10), the colours group changed.
+  r.Of(full, kTop);
+  EXPECT_TRUE(r.Defined("condition"));
+  EXPECT_EQ(r.Value("condition").Text, "gate");
+  EXPECT_TRUE(r.Defined("output"));
+  EXPECT_EQ(r.Value("output").Text, "done");
+  groups = r.Groups();
+  std::vector<std::uint64_t> itemFlags;
+  for (const TRow* g : groups)
+    if (g->Text == "item") itemFlags.push_back(g->Flags);
+  EXPECT_EQ(itemFlags, (std::vector<std::uint64_t>{6, 10, 10}));
+  EXPECT_EQ(groups.back()->Flags, 0x80000002u);
+
+  // The item group shows the current item: each value defined when set.
+  struct TItem {
+    int Index;
+    std::string Name, Type;
+    bool TypeSet, LengthSet, DecimalsSet;
+  } items[] = {{0, "'A'", "numeric", true, true, true}, {1, "'B'", "character", true, true, false},
+               {2, "'C'", "logical", true, true, false}};
+  for (const TItem& k : items) {
+    vlist::CListElem* e = full->Items.first;
+    for (int i = 0; i < k.Index; ++i) e = e->next;
+    full->Items.Locate(e);
+    r.Of(full, 0x11);
+    EXPECT_TRUE(r.Defined("name")) << k.Name;
+    EXPECT_EQ(r.Value("name").Text, k.Name);
+    EXPECT_EQ(r.Defined("type"), k.TypeSet) << k.Name;
+    if (k.TypeSet) {
+      EXPECT_EQ(r.Value("type").Text, k.Type);
+    }
+    EXPECT_EQ(r.Value("type").List, "character;numeric;logical;date");
+    EXPECT_EQ(r.Defined("length"), k.LengthSet) << k.Name;
+    EXPECT_EQ(r.Defined("dec_places"), k.DecimalsSet) << k.Name;
+    EXPECT_TRUE(r.Defined("expression")) << k.Name;
+  }
+  EXPECT_EQ(r.Keyword("dec_places")->Hint, "Počet desetinných míst numerické položky");
+  EXPECT_EQ(r.Keyword("expression")->Hint, "Výraz, jehož vyhodnocením bude získána archivovaná hodnota");
+
+  // The colours group: eleven colours, only the text colour defined;
+  // button_up_background carries the top-shadow wording.
+  r.Of(full, 0x12);
+  int colors = 0;
+  for (const TRow& row : r.Rows)
+    if (row.Token == qk_desc::stKeyword) ++colors;
+  EXPECT_EQ(colors, 11);
+  EXPECT_TRUE(r.Defined("text"));
+  EXPECT_FALSE(r.Defined("background"));
+  EXPECT_FALSE(r.Defined("button_down_bottom_shadow"));
+  EXPECT_EQ(r.Keyword("button_up_background")->Hint, "Barva horního stínu tlačítka");
+  EXPECT_EQ(r.Keyword("select")->Hint, "Barva výběrového rámečku");
+}
+
+}  // namespace
