@@ -154,11 +154,35 @@ TEST_F(DrawObjects, TheCommonInspectorRows) {
   EXPECT_TRUE(rows.Rows[2].Value.Flag);
   EXPECT_EQ(rows.Rows[3].Value.Code, 4u);
 
-  // An object that may not be selectable has no selectable and cursor rows.
+  // A group: its name and the geometry header, then its origin rows.
+  CDrawGroup* g = Group(7, 8);
   CRowRecorder groupRows;
-  Group(0, 0)->DescribeProperties(vi_cnvso::kLevelTop, &groupRows);
+  g->DescribeProperties(vi_cnvso::kLevelTop, &groupRows);
   ASSERT_EQ(groupRows.Rows.size(), 2u);
-  EXPECT_EQ(groupRows.Rows[1].Id, vi_cnvso::kRowLook);
+  EXPECT_EQ(groupRows.Rows[0].Id, vi_cnvso::kRowName);
+  EXPECT_EQ(groupRows.Rows[1].Id, vi_cnvso::kRowGeometry);
+  EXPECT_EQ(groupRows.Rows[1].Kind, vi_cnvso::kValueParam);
+  EXPECT_EQ(groupRows.Rows[1].Value.Kind, vi_cnvso::kValueHeader);
+  EXPECT_STREQ(groupRows.Rows[1].Value.Columns[2], "Výraz"_cz);
+  EXPECT_EQ(groupRows.Rows[1].Caption, "Pozice a rozměry"_cz);
+  groupRows.Rows.clear();
+  g->DescribeProperties(vi_cnvso::kLevelGeometry, &groupRows);
+  ASSERT_EQ(groupRows.Rows.size(), 2u);
+  EXPECT_EQ(groupRows.Rows[1].Id, vi_cnvso::kRowY);
+  EXPECT_EQ(groupRows.Rows[1].Caption, "Počátek y"_cz);
+  EXPECT_EQ(groupRows.Rows[1].Value.Param.Value, 8);
+
+  // An origin row stores the edited parameter, its reference included.
+  Source("x * 2");
+  vi_cnvso::TPropertyValue v = groupRows.Rows[0].Value;
+  v.Param.Value = 40;
+  ASSERT_TRUE(table.ReadExpression(sizeof err - 1, err, v.Param.Expression, qk_def::vtLongReal));
+  EXPECT_TRUE(g->SetProperty(vi_cnvso::kRowX, &v));
+  EXPECT_EQ(v.Param.Expression, nullptr);
+  EXPECT_EQ(g->Origin[0].Screen, 40);
+  EXPECT_TRUE(g->Evaluate(false));
+  EXPECT_EQ(g->Origin[0].Value, 3);
+  EXPECT_FALSE(g->SetProperty(vi_cnvso::kRowWidth, &v));
 }
 
 TEST_F(DrawObjects, SetPropertyStoresTheCommonRows) {
@@ -491,6 +515,57 @@ TEST_F(DrawObjects, AnEndingMemberLeavesItsGroup) {
   vcore::TRect r;
   g->GetBounds(r);
   EXPECT_EQ(r.w, 20);  // only the remaining member at (20, 20)
+}
+
+TEST_F(DrawObjects, ASelectionSetForwardsToItsMembers) {
+  CDrawGroup* a = Group(10, 10);
+  CDrawGroup* b = Group(40, 20);
+  auto* sel = Make<CDrawSelection>(vi_cnvso::kObjectSelection);
+  vcore::TRect r;
+  sel->CalcBounds();
+  sel->GetBounds(r);
+  EXPECT_EQ(r.w, 0);
+  sel->AddMember(a);
+  sel->AddMember(b);
+  sel->CalcScreenCoords();
+  sel->GetBounds(r);  // both origin points, grown by 2 on each side
+  EXPECT_EQ(r.x, 8);
+  EXPECT_EQ(r.y, 8);
+  EXPECT_EQ(r.w, 34);
+  EXPECT_EQ(r.h, 14);
+  EXPECT_TRUE(sel->HitTest(40, 20));
+  EXPECT_FALSE(sel->HitTest(30, 30));
+  sel->MoveBy(1, 2);
+  EXPECT_EQ(Origin(a).x, 11);
+  EXPECT_EQ(Origin(b).y, 22);
+  sel->SetZoom(2.0f, 2.0f);
+  EXPECT_EQ(b->Origin[0].Screen, 82);
+
+  std::vector<CDrawObject*> order;
+  CDrawObject* o = nullptr;
+  for (bool ok = sel->GetLastMember(o); ok; ok = sel->GetPrevMember(o)) order.push_back(o);
+  EXPECT_EQ(order, (std::vector<CDrawObject*>{b, a}));
+
+  auto* copy = static_cast<CDrawSelection*>(sel->Clone());
+  ASSERT_NE(copy, nullptr);
+  made.push_back(copy);
+  ASSERT_EQ(copy->References.count, 2u);
+  vlist::CBList placed;
+  copy->CollectMembers(placed);
+  copy->CollectMembers(placed);  // each once
+  ASSERT_EQ(placed.count, 2u);
+  for (bool ok = copy->GetFirstMember(o); ok; ok = copy->GetNextMember(o)) {
+    EXPECT_NE(o, a);
+    EXPECT_NE(o, b);
+    EXPECT_EQ(o->ZoomX, 2.0f);
+  }
+  EXPECT_EQ(Origin(static_cast<CDrawObject*>(placed.last)).x, 41);
+  while (placed.first) {
+    CDrawObject* m = static_cast<CDrawObject*>(placed.first);
+    placed.Locate(m);
+    placed.Remove();
+    made.push_back(m);
+  }
 }
 
 }  // namespace

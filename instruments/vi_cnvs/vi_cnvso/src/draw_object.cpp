@@ -253,7 +253,10 @@ bool CDrawObject::CheckExpressions(DWORD context) {
 }
 
 void CDrawObject::DescribeProperties(DWORD level, CPropertyRowSink* sink) {
-  if (level != kLevelTop || !sink) return;
+  if (level == kLevelTop && sink) DescribeCommonRows(sink, (Flags & kObjectNeverSelectable) ? 2 : 4);
+}
+
+void CDrawObject::DescribeCommonRows(CPropertyRowSink* sink, DWORD count) {
   TPropertyValue value;
   rtbase::StrAssign(kObjectNameHigh, value.Text, kObjectNameHigh, GetName());
   value.Attributes = Attributes;
@@ -262,8 +265,26 @@ void CDrawObject::DescribeProperties(DWORD level, CPropertyRowSink* sink) {
   GetAttributeSet(value.AttributeSet);
   value.Flag = (Flags & kObjectSelectable) != 0;
   value.Code = MouseShape;
-  const DWORD rows = (Flags & kObjectNeverSelectable) ? 2 : 4;
-  for (DWORD i = 0; i < rows; ++i) AddRow(sink, kCommonRows[i], value);
+  for (DWORD i = 0; i < count && i < 4; ++i) AddRow(sink, kCommonRows[i], value);
+}
+
+void CDrawObject::DescribeGeometryHeader(CPropertyRowSink* sink) {
+  static const char* const kColumns[3] = {"Parametr", "Hodnota", "Výraz"_cz};
+  const char* caption = "Pozice a rozměry"_cz;
+  TPropertyValue value;
+  value.Kind = kValueHeader;
+  for (int i = 0; i < 3; ++i) rtbase::StrAssign(kColumnHigh, value.Columns[i], kColumnHigh, kColumns[i]);
+  const DWORD n = DWORD(std::strlen(caption));
+  sink->AddRow(kRowGeometry, kValueParam, &value, kHeaderRowTag, n, caption, n, caption);
+}
+
+void CDrawObject::DescribeParamRow(CPropertyRowSink* sink, DWORD rowId, const TCoordParam& param, const char* caption,
+                                   const char* hint) {
+  TPropertyValue value;
+  value.Kind = kValueParam;
+  value.Param = param;
+  sink->AddRow(rowId, kValueParam, &value, kParamRowTag, DWORD(std::strlen(caption)), caption, DWORD(std::strlen(hint)),
+               hint);
 }
 
 bool CDrawObject::SetProperty(DWORD rowId, TPropertyValue* value) {

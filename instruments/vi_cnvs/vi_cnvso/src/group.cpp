@@ -19,6 +19,17 @@ namespace {
 
 const char* const kGroupHandleCaption = "Pozice skupiny objektů"_cz;
 
+// The origin rows of the inspector.
+struct TOriginRow {
+  DWORD Id;
+  const char* Caption;
+  const char* Hint;
+};
+const TOriginRow kOriginRows[] = {
+    {kRowX, "Počátek x"_cz, "X-ová souřadnice počátku souřadnicové soustavy"_cz},
+    {kRowY, "Počátek y"_cz, "Y-ová souřadnice počátku souřadnicové soustavy"_cz},
+};
+
 // Calls f on every member, in order; f may not unlink members.
 template <typename F>
 void EachMember(vlist::CBList& members, F f) {
@@ -225,6 +236,31 @@ bool CDrawGroup::CheckExpressions(DWORD context) {
   return true;
 }
 
+void CDrawGroup::DescribeProperties(DWORD level, CPropertyRowSink* sink) {
+  if (!sink) return;
+  if (level == kLevelTop) {
+    DescribeCommonRows(sink, 1);
+    DescribeGeometryHeader(sink);
+  } else if (level == kLevelGeometry) {
+    for (DWORD i = 0; i < 2; ++i) DescribeParamRow(sink, kOriginRows[i].Id, Origin[i], kOriginRows[i].Caption, kOriginRows[i].Hint);
+  }
+}
+
+bool CDrawGroup::SetProperty(DWORD rowId, TPropertyValue* value) {
+  if (CDrawObject::SetProperty(rowId, value)) return true;
+  if (rowId != kRowX && rowId != kRowY) return false;
+  if (!value || value->Kind != kValueParam) return true;
+  TCoordParam& p = Origin[rowId - kRowX];
+  const TCoordParam incoming = value->Param;
+  value->Param = {};
+  if (incoming.Expression == p.Expression) p.Expression = nullptr;  // the row kept the same reference
+  ReleaseCoordParam(p);
+  p = incoming;
+  InvalidateBounds();
+  CalcScreenCoords();
+  return true;
+}
+
 // --- Members ---------------------------------------------------------------------------------------
 
 void CDrawGroup::InsertMember(CDrawObject* object, CDrawObject* before) {
@@ -296,6 +332,101 @@ bool CDrawGroup::GetNextMember(CDrawObject*& object) {
 void CDrawSelection::Done() {
   References.DisposeList();
   CDrawObject::Done();
+}
+
+bool CDrawSelection::Step(bool ok, CDrawObject*& object) {
+  object = ok ? static_cast<CDrawReference*>(Cursor)->Object : nullptr;
+  return ok;
+}
+
+namespace {
+
+template <typename F>
+void EachReferenced(vlist::CBList& refs, F f) {
+  for (vlist::CBListElem* e = refs.first; e; e = e->next) f(static_cast<CDrawReference*>(e)->Object);
+}
+
+}  // namespace
+
+void CDrawSelection::CalcBounds() {
+  Flags &= ~kObjectBoundsStale;
+  if (!References.first) {
+    Bounds = {};
+    return;
+  }
+  bool first = true;
+  EachReferenced(References, [&](CDrawObject* m) {
+    m->CalcBounds();
+    vcore::TRect s;
+    m->GetPaintBounds(s);
+    if (first)
+      Bounds = s;
+    else
+      Unite(Bounds, s);
+    first = false;
+  });
+  InflateRect(Bounds, kHitTolerance);
+}
+
+void CDrawSelection::SetZoom(float zoomX, float zoomY) {
+  if (zoomX == ZoomX && zoomY == ZoomY) return;
+  EachReferenced(References, [&](CDrawObject* m) { m->SetZoom(zoomX, zoomY); });
+  CDrawObject::SetZoom(zoomX, zoomY);
+}
+
+void CDrawSelection::ResetScreenCoords() {
+  EachReferenced(References, [](CDrawObject* m) { m->ResetScreenCoords(); });
+  CalcBounds();
+}
+
+void CDrawSelection::CalcScreenCoords() {
+  EachReferenced(References, [](CDrawObject* m) { m->CalcScreenCoords(); });
+  CalcBounds();
+}
+
+void CDrawSelection::Scale(float factorX, float factorY) {
+  EachReferenced(References, [&](CDrawObject* m) { m->Scale(factorX, factorY); });
+  CDrawObject::Scale(factorX, factorY);
+}
+
+void CDrawSelection::Transform(DWORD kind, INT centreX, INT centreY) {
+  EachReferenced(References, [&](CDrawObject* m) {
+    TDrawPoint c{centreX, centreY};
+    m->ToRelative(c);
+    m->Transform(kind, c.x, c.y);
+  });
+  CDrawObject::Transform(kind, centreX, centreY);
+  CalcScreenCoords();
+}
+
+void CDrawSelection::MoveBy(INT dx, INT dy) {
+  EachReferenced(References, [&](CDrawObject* m) { m->MoveBy(dx, dy); });
+}
+
+bool CDrawSelection::HitTest(INT x, INT y) {
+  for (vlist::CBListElem* e = References.first; e; e = e->next)
+    if (static_cast<CDrawReference*>(e)->Object->HitTest(x, y)) return true;
+  return false;
+}
+
+CDrawObject* CDrawSelection::Clone() {
+  auto* clone = static_cast<CDrawSelection*>(CDrawObject::Clone());
+  if (!clone) return nullptr;
+  EachReferenced(References, [&](CDrawObject* m) {
+    CDrawObject* c = m->Clone();
+    if (!c) return;
+    clone->AddMember(c);
+    c->SetZoom(ZoomX, ZoomY);
+    c->CalcScreenCoords();
+  });
+  clone->CalcScreenCoords();
+  return clone;
+}
+
+void CDrawSelection::CollectMembers(vlist::CBList& list) {
+  EachReferenced(References, [&](CDrawObject* m) {
+    if (!list.Locate(m)) list.Append(m);
+  });
 }
 
 void CDrawSelection::AddMember(CDrawObject* object) {

@@ -139,9 +139,16 @@ inline constexpr DWORD kValueHeader = 10;
 // Attribute groups the inspector offers for every class but the text.
 inline constexpr DWORD kDefaultAttributeSet = 7;
 
+// Column captions of the geometry header row.
+inline constexpr DWORD kColumnHigh = 31;
+// The number rows give after their value: the header and a parameter.
+inline constexpr DWORD kHeaderRowTag = 5;
+inline constexpr DWORD kParamRowTag = 4;
+
 // The value record of an inspector row; Kind tells which fields hold it.
-// A look row's record passes into the object's ownership on SetProperty
-// (and stays the object's own in DescribeProperties).
+// A look row's record, and a parameter row's expression reference, pass
+// into the object's ownership on SetProperty; in DescribeProperties they
+// stay the object's own (the parameter is a plain copy).
 struct TPropertyValue {
   DWORD Kind = 0;
   char Text[kObjectNameHigh + 1] = "";  // kValueText
@@ -151,6 +158,8 @@ struct TPropertyValue {
   DWORD AttributeSet = 0;
   bool Flag = false;                    // kValueBoolean
   DWORD Code = 0;                       // kValueMouseShape
+  TCoordParam Param;                    // kValueParam
+  char Columns[3][kColumnHigh + 1] = {};  // kValueHeader
 };
 
 // A point in drawing or screen units.
@@ -257,6 +266,12 @@ class CDrawObject : public vlist::CBListElem {
   void SetName(DWORD high, const char* text);
   // A screen position of the axis: value x zoom, truncated toward zero.
   static INT ZoomValue(INT value, float zoom);
+  // The first count common rows (name, look, selectable, cursor).
+  void DescribeCommonRows(CPropertyRowSink* sink, DWORD count);
+  // The geometry header row, and one parameter row (level 10).
+  void DescribeGeometryHeader(CPropertyRowSink* sink);
+  void DescribeParamRow(CPropertyRowSink* sink, DWORD rowId, const TCoordParam& param, const char* caption,
+                        const char* hint);
   // Copies what every class shares into a clone made by Clone.
   void CopyBaseTo(CDrawObject* clone);
   // Whether the owning instrument's application runs.

@@ -49,6 +49,9 @@ class CDrawGroup : public CDrawObject {
   CDrawObject* Clone() override;
   void SetBindExpressions(bool on) override;
   bool CheckExpressions(DWORD context) override;
+  // Level 0: the name and the geometry header; level 10: the origin rows.
+  void DescribeProperties(DWORD level, CPropertyRowSink* sink) override;
+  bool SetProperty(DWORD rowId, TPropertyValue* value) override;
 
   void AddMember(CDrawObject* object) { InsertMember(object, nullptr); }
   // Makes the object's origin relative and links it before `before` (a
@@ -81,8 +84,25 @@ class CDrawSelection : public CDrawObject {
   CDrawSelection() { Kind = kObjectSelection; }
 
   void Done() override;
+  void CalcBounds() override;
+  void SetZoom(float zoomX, float zoomY) override;
+  void ResetScreenCoords() override;
+  void CalcScreenCoords() override;
+  void Scale(float factorX, float factorY) override;
+  void Transform(DWORD kind, INT centreX, INT centreY) override;
   void WriteSource(DWORD, char*, CObjectCommon*) override {}
+  void MoveBy(INT dx, INT dy) override;
+  bool HitTest(INT x, INT y) override;
+  // The clones of the members are referenced and in no list: the caller
+  // places them (CollectMembers).
+  CDrawObject* Clone() override;
+  // Appends every referenced object the list does not hold yet.
+  virtual void CollectMembers(vlist::CBList& list);
 
+  bool GetFirstMember(CDrawObject*& object) { return Step(References.GetFirst(Cursor), object); }
+  bool GetNextMember(CDrawObject*& object) { return Step(References.GetNext(Cursor), object); }
+  bool GetLastMember(CDrawObject*& object) { return Step(References.GetLast(Cursor), object); }
+  bool GetPrevMember(CDrawObject*& object) { return Step(References.GetPrev(Cursor), object); }
   // Appends a reference unless the object is null or already referenced.
   void AddMember(CDrawObject* object);
   bool HasMember(const CDrawObject* object) const;
@@ -90,6 +110,10 @@ class CDrawSelection : public CDrawObject {
   void RemoveMember(CDrawObject* object);
   // Sets or clears flag bits in every referenced object.
   void SetMemberFlag(bool on, DWORD bits);
+
+ private:
+  vlist::CBListElem* Cursor = nullptr;
+  bool Step(bool ok, CDrawObject*& object);
 };
 
 }  // namespace vi_cnvso
