@@ -11,8 +11,10 @@
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
 #include "vi_cnvs/draw_host.h"
+#include "vi_cnvse/expressions.h"
 #include "vi_cnvso/complex_fill.h"
 #include "vi_cnvso/group.h"
+#include "vi_cnvso/line.h"
 
 namespace vi_cnvso {
 
@@ -94,6 +96,22 @@ void TransformPoint(const TAffineMatrix& m, INT& x, INT& y) {
   MatrixApplyRealPoint(fx, fy, &m);
   x = INT(fx + kTransformRounding);
   y = INT(fy + kTransformRounding);
+}
+
+void OutlinePaintBounds(CObjectCommon* attributes, vcore::TRect& r) {
+  DWORD width = 0;
+  if (attributes) attributes->GetZoomedPenWidth(width);
+  if (width != 0) InflateRect(r, INT(width) - 1);
+}
+
+void StoreParamRow(CDrawObject* object, TCoordParam& target, TPropertyValue* value) {
+  const TCoordParam incoming = value->Param;
+  value->Param = {};
+  if (incoming.Expression == target.Expression) target.Expression = nullptr;  // the row kept the same reference
+  object->ReleaseCoordParam(target);
+  target = incoming;
+  object->InvalidateBounds();
+  object->CalcScreenCoords();
 }
 
 // --- The object ------------------------------------------------------------------------------------
@@ -252,6 +270,13 @@ bool CDrawObject::CheckExpressions(DWORD context) {
   return !Attributes || Attributes->CheckExpressions(Owner, context);
 }
 
+bool CDrawObject::CheckParamExpressions(const TCoordParam* params, DWORD count, DWORD context) {
+  if (!Owner || !Owner->Expressions) return true;
+  for (DWORD i = 0; i < count; ++i)
+    if (params[i].Expression && !Owner->Expressions->CheckExpression(params[i].Expression, context)) return false;
+  return true;
+}
+
 void CDrawObject::DescribeProperties(DWORD level, CPropertyRowSink* sink) {
   if (level == kLevelTop && sink) DescribeCommonRows(sink, (Flags & kObjectNeverSelectable) ? 2 : 4);
 }
@@ -372,6 +397,9 @@ CDrawObject* CreateDrawObject(INT kind, vi_cnvs::CDrawHost* instrument, CDrawGro
   switch (kind) {
     case kObjectGroup:
       object = utilkit::StorageNew<CDrawGroup>();
+      break;
+    case kObjectLine:
+      object = utilkit::StorageNew<CDrawLine>();
       break;
     case kObjectSelection:
       object = utilkit::StorageNew<CDrawSelection>();

@@ -230,10 +230,7 @@ bool CDrawGroup::CheckExpressions(DWORD context) {
   if (!CDrawObject::CheckExpressions(context)) return false;
   for (vlist::CBListElem* e = Members.first; e; e = e->next)
     if (!static_cast<CDrawObject*>(e)->CheckExpressions(context)) return false;
-  if (!Owner || !Owner->Expressions) return true;
-  for (const TCoordParam& p : Origin)
-    if (p.Expression && !Owner->Expressions->CheckExpression(p.Expression, context)) return false;
-  return true;
+  return CheckParamExpressions(Origin, 2, context);
 }
 
 void CDrawGroup::DescribeProperties(DWORD level, CPropertyRowSink* sink) {
@@ -249,15 +246,7 @@ void CDrawGroup::DescribeProperties(DWORD level, CPropertyRowSink* sink) {
 bool CDrawGroup::SetProperty(DWORD rowId, TPropertyValue* value) {
   if (CDrawObject::SetProperty(rowId, value)) return true;
   if (rowId != kRowX && rowId != kRowY) return false;
-  if (!value || value->Kind != kValueParam) return true;
-  TCoordParam& p = Origin[rowId - kRowX];
-  const TCoordParam incoming = value->Param;
-  value->Param = {};
-  if (incoming.Expression == p.Expression) p.Expression = nullptr;  // the row kept the same reference
-  ReleaseCoordParam(p);
-  p = incoming;
-  InvalidateBounds();
-  CalcScreenCoords();
+  if (value && value->Kind == kValueParam) StoreParamRow(this, Origin[rowId - kRowX], value);
   return true;
 }
 

@@ -266,6 +266,8 @@ class CDrawObject : public vlist::CBListElem {
   void SetName(DWORD high, const char* text);
   // A screen position of the axis: value x zoom, truncated toward zero.
   static INT ZoomValue(INT value, float zoom);
+  // Whether the expressions of count parameters pass the table's check.
+  bool CheckParamExpressions(const TCoordParam* params, DWORD count, DWORD context);
   // The first count common rows (name, look, selectable, cursor).
   void DescribeCommonRows(CPropertyRowSink* sink, DWORD count);
   // The geometry header row, and one parameter row (level 10).
@@ -277,6 +279,16 @@ class CDrawObject : public vlist::CBListElem {
   // Whether the owning instrument's application runs.
   bool OwnerRunning() const;
 };
+
+// Paint mode bits of the objects: bit 0 paints, bit 2 leaves it out.
+inline constexpr DWORD kPaintShown = 1u << 0;
+inline constexpr DWORD kPaintSkip = 1u << 2;
+
+// Widens the bounds by the record's zoomed outline width less one.
+void OutlinePaintBounds(CObjectCommon* attributes, vcore::TRect& r);
+// Stores an edited parameter row: the old parameter released, the new one
+// (with its reference) taken from the row; then new screen values.
+void StoreParamRow(CDrawObject* object, TCoordParam& target, TPropertyValue* value);
 
 // Makes an object of the kind (null for a kind without class): Init, shown,
 // owned by the instrument; while the instrument's application runs it gets
