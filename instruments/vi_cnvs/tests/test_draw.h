@@ -1,6 +1,7 @@
 // A draw instrument for the object model's tests and fuzz targets: the
 // real compiler reads its source and evaluates its expressions, it owns a
-// colour table, and it keeps the lines its writers write.
+// colour table, and it keeps the lines its writers write and the areas
+// its objects invalidate.
 #pragma once
 
 #include <string>
@@ -29,8 +30,13 @@ class CDrawCompiler : public qk_proc_test::CProcCompiler {
 class CTestDraw : public vi_cnvs::CDrawHost {
  public:
   std::vector<std::string> Lines;
+  std::vector<vcore::TRect> Invalidated;  // the areas objects asked to repaint
   CTestDraw() { rtbase::StrAssign(63, Name.Text, 63, "drawing"); }
   void WriteLine(DWORD high, const char* text) override { Lines.emplace_back(text, rtbase::StrLength(high, text)); }
+  void InvalidateObjectArea(const vcore::TRect& rect) override {
+    Invalidated.push_back(rect);
+    RepaintNeeded = true;
+  }
 };
 
 }  // namespace vi_cnvs_test

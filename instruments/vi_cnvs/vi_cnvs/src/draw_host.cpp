@@ -1,4 +1,5 @@
-// The draw instrument's colour table lookups and its indented line writer.
+// The draw instrument's colour table lookups, its indented line writer and
+// the objects' handle table.
 #include "vi_cnvs/draw_host.h"
 
 #include <cstring>
@@ -6,6 +7,7 @@
 #include "qk/cp1250.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
+#include "vi_cnvso/draw_object.h"
 
 namespace vi_cnvs {
 
@@ -76,6 +78,39 @@ void CDrawHost::WriteIndentedLine(DWORD high, const char* text) {
 void CDrawHost::AdjustIndent(INT delta) {
   Indentation += delta;
   if (Indentation < 0) Indentation = 0;
+}
+
+// --- Handles --------------------------------------------------------------------------------------
+
+DWORD CDrawHost::AllocateHandle() {
+  for (std::size_t i = 0; i < HandleTable.size(); ++i)
+    if (!HandleTable[i]) return DWORD(i + 1);
+  const std::size_t first = HandleTable.size();
+  HandleTable.resize(first + kHandleSlots, nullptr);
+  return DWORD(first + 1);
+}
+
+void CDrawHost::SetHandleObject(DWORD handle, vi_cnvso::CDrawObject* object) {
+  if (handle >= 1 && handle <= HandleTable.size()) HandleTable[handle - 1] = object;
+}
+
+void CDrawHost::FreeHandle(DWORD handle) { SetHandleObject(handle, nullptr); }
+
+vi_cnvso::CDrawObject* CDrawHost::GetObjectByHandle(DWORD handle) const {
+  return handle >= 1 && handle <= HandleTable.size() ? HandleTable[handle - 1] : nullptr;
+}
+
+void CDrawHost::ReleaseObjectHandle(vi_cnvso::CDrawObject* object) {
+  if (!object || object->Handle == vi_cnvso::kNoObjectHandle || object->Handle == vi_cnvso::kReleasedHandle) return;
+  FreeHandle(object->Handle);
+  object->Handle = vi_cnvso::kReleasedHandle;
+  if (SelectedObject == object) SelectedObject = nullptr;
+  object->Flags &= ~vi_cnvso::kObjectSelected;
+}
+
+void CDrawHost::InvalidateObjectArea(const vcore::TRect& rect) {
+  InvalidateRect(rect);
+  RepaintNeeded = true;
 }
 
 }  // namespace vi_cnvs

@@ -1,15 +1,19 @@
 // What the object model asks of the draw instrument that owns its objects:
-// the object expression table, the colour table with its named colours and
-// the indented line writer of the source. The draw instrument class derives
-// from CDrawHost.
+// the object expression table, the colour table with its named colours,
+// the indented line writer of the source, the run-time handle table of the
+// objects with the selected object, and the repaint of an object's area.
+// The draw instrument class derives from CDrawHost.
 //
 // Ownership: the host does not own the expression table (the instrument
 // that creates it does); the colour table's entries belong to the host and
 // are ended with ClearColorTable (each entry's changes released through
-// the expression table). Threads: the thread that compiles and runs the
+// the expression table). The handle table holds
+// pointers only: objects release their handles when they end. Threads: the thread that compiles and runs the
 // instrument; no lock. Errors: lookups answer false, CopyTableColorByName
 // with "Neexistující barva (name)" in the caller's buffer.
 #pragma once
+
+#include <vector>
 
 #include "qk/types.h"
 #include "qk_vinst/instrument.h"
@@ -18,6 +22,9 @@
 
 namespace vi_cnvse {
 class CDrawExpressions;
+}
+namespace vi_cnvso {
+class CDrawObject;
 }
 
 namespace vi_cnvs {
@@ -32,6 +39,8 @@ inline constexpr INT kIndentMax = 128;
 inline constexpr DWORD kWrittenLineHigh = 8191;
 // Flag bit of an entry that came with an embedded library drawing.
 inline constexpr DWORD kLibraryEntry = 1u << 0;
+// Slots the handle table starts with and grows by.
+inline constexpr DWORD kHandleSlots = 64;
 
 // One named colour of the table.
 class CDrawColorEntry : public vlist::CListElem {
@@ -46,6 +55,9 @@ class CDrawHost : public qk_vinst::CInstrument {
   vi_cnvse::CDrawExpressions* Expressions = nullptr;  // not owned
   vlist::CList* ColorTable = nullptr;                  // of CDrawColorEntry; owned, made on demand
   INT Indentation = 0;
+  vi_cnvso::CDrawObject* SelectedObject = nullptr;
+  bool RepaintNeeded = true;
+  std::vector<vi_cnvso::CDrawObject*> HandleTable;  // handle h is slot h - 1
 
   // Appends an entry and gives it (its record empty, colour 0xFFFFFF).
   CDrawColorEntry* AddColorEntry(DWORD nameHigh, const char* name);
@@ -64,6 +76,20 @@ class CDrawHost : public qk_vinst::CInstrument {
   void WriteIndentedLine(DWORD high, const char* text);
   // Indentation += delta, never below 0.
   void AdjustIndent(INT delta);
+
+  // Whether the application runs (objects made then get handles).
+  bool IsRunning() const { return (StateFlags & qk_vinst::sfRunning) != 0; }
+  // The first empty slot's handle; a full table grows by kHandleSlots.
+  DWORD AllocateHandle();
+  // These act only on a handle of the table (1 .. slots).
+  void SetHandleObject(DWORD handle, vi_cnvso::CDrawObject* object);
+  void FreeHandle(DWORD handle);
+  vi_cnvso::CDrawObject* GetObjectByHandle(DWORD handle) const;
+  // An object that ends: its slot is freed, its handle becomes released,
+  // it is no longer the selected object and loses its selected bit.
+  void ReleaseObjectHandle(vi_cnvso::CDrawObject* object);
+  // An area of the drawing (screen units) must be painted again.
+  virtual void InvalidateObjectArea(const vcore::TRect& rect);
 };
 
 }  // namespace vi_cnvs
