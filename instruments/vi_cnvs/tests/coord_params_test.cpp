@@ -111,7 +111,8 @@ TEST_F(CoordParams, CopiesDuplicateTheExpressionAndPointsChangeWhenEitherDoes) {
   TCoordParam copy;
   vi_cnvso::CopyCoordParam(&draw, copy, point[1]);
   EXPECT_EQ(copy.Value, 10);
-  EXPECT_EQ(copy.Constant, 0);
+  EXPECT_EQ(copy.Constant, point[1].Constant);
+  EXPECT_EQ(copy.Constant, 2);
   EXPECT_EQ(copy.Expression, point[1].Expression);  // shared entry, one more reference
   EXPECT_EQ(point[1].Expression->References, 2u);
   for (TCoordParam* q : {&point[0], &point[1], &copy}) vi_cnvso::ReleaseCoordParam(&draw, *q);

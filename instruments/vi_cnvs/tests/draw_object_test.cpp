@@ -244,7 +244,7 @@ TEST_F(DrawObjects, TheStatementPartsWorkOnTheObjectsOwnFields) {
   EXPECT_EQ(p.Value, 13);
   sel->CopyCoordParam(q, p);
   EXPECT_NE(q.Expression, nullptr);
-  EXPECT_EQ(q.Constant, 0);  // the copy adds nothing
+  EXPECT_EQ(q.Constant, p.Constant);
   line[0] = '\0';
   sel->WriteCoordParam(kHigh, line, q);
   EXPECT_STREQ(line, "13 relative {x * 2}");
@@ -474,9 +474,9 @@ TEST_F(DrawObjects, AGroupEvaluatesItsOriginAndClonesWithItsMembers) {
   EXPECT_EQ(Origin(clone).y, 8);
   Set(3.0);
   EXPECT_TRUE(clone->Evaluate(false));
-  EXPECT_EQ(Origin(clone).y, 6);  // the relative flag is copied, the constant is not
   EXPECT_TRUE(g->Evaluate(false));
   EXPECT_EQ(Origin(g).y, 10);
+  EXPECT_EQ(Origin(clone).y, Origin(g).y);  // the clone keeps the constant of its relative parameter
 }
 
 TEST_F(DrawObjects, ASelectionSetHoldsReferencesOnly) {

@@ -114,7 +114,10 @@ void WriteCoordParam(vi_cnvs::CDrawHost* owner, DWORD high, char* line, const TC
 void CopyCoordParam(vi_cnvs::CDrawHost* owner, TCoordParam& target, const TCoordParam& source) {
   target.Value = source.Value;
   target.Flags = source.Flags;
-  target.Constant = target.Screen = 0;
+  // The constant is the parameter's own (the "4" of "4 relative {e}"): a
+  // copy without it would evaluate to another place than its original.
+  target.Constant = source.Constant;
+  target.Screen = 0;
   target.Expression = source.Expression && owner && owner->Expressions
                           ? owner->Expressions->CloneReference(source.Expression)
                           : nullptr;

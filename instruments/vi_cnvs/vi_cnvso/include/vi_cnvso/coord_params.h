@@ -54,7 +54,7 @@ bool ReadParamComma(vi_cnvs::CDrawHost* owner, DWORD high, char* err);
 // Appends the value and, with an expression, [" relative"] " {" text "}".
 void WriteCoordParam(vi_cnvs::CDrawHost* owner, DWORD high, char* line, const TCoordParam& param);
 void ReleaseCoordParam(vi_cnvs::CDrawHost* owner, TCoordParam& param);
-// Value and flags, and a duplicate of the expression.
+// Value, flags and constant, and a duplicate of the expression.
 void CopyCoordParam(vi_cnvs::CDrawHost* owner, TCoordParam& target, const TCoordParam& source);
 // The expression's integer (plus the constant when relative) becomes the
 // value; true when it changed. Nothing without an expression or when the
