@@ -288,7 +288,8 @@ TEST_F(DrawObjects, GeometryHelpers) {
   const struct {
     DWORD kind;
     INT x, y, tx, ty;
-  } turns[] = {{2, 20, 10, 10, 0}, {0, 20, 15, 20, 5}, {1, 20, 15, 0, 15}, {2, 10, 0, 0, 10}};
+  } turns[] = {{2, 20, 10, 10, 0}, {0, 20, 15, 20, 5},   {1, 20, 15, 0, 15},
+               {2, 10, 0, 0, 10},  {0, 20, 30, 20, -10}, {1, 30, 15, -10, 15}};
   for (const auto& t : turns) {
     const vi_cnvso::TAffineMatrix m = vi_cnvso::TransformMatrix(t.kind, 10, 10);
     INT x = t.x, y = t.y;

@@ -94,8 +94,10 @@ void TransformPoint(const TAffineMatrix& m, INT& x, INT& y) {
   float fx = float(x);
   float fy = float(y);
   MatrixApplyRealPoint(fx, fy, &m);
-  x = INT(fx + kTransformRounding);
-  y = INT(fy + kTransformRounding);
+  // Rounded down after the bias, so that a result left of or above the
+  // origin is not pulled a pixel towards it (-80 stays -80).
+  x = INT(std::floor(fx + kTransformRounding));
+  y = INT(std::floor(fy + kTransformRounding));
 }
 
 void OutlinePaintBounds(CObjectCommon* attributes, vcore::TRect& r) {
