@@ -730,23 +730,4 @@ void CTableExprEngine::EvaluateExpression(TExprTreeRecord* tree, std::uint32_t t
   else Discard(v);
 }
 
-// The built-in functions of the first table are computed elsewhere; here
-// every function answers that it cannot give a value.
-double CTableExprEngine::EvalRealFunction(std::int32_t, std::int32_t, TExprTreeRecord**, bool& ok) {
-  ok = false;
-  return 0;
-}
-bool CTableExprEngine::EvalBoolFunction(std::int32_t, std::int32_t, TExprTreeRecord**, bool& ok) {
-  ok = false;
-  return false;
-}
-void CTableExprEngine::EvalStrFunction(TStr255& result, std::int32_t, std::int32_t, TExprTreeRecord**, bool& ok) {
-  result = TStr255();
-  ok = false;
-}
-void CTableExprEngine::EvalUndefFunction(TValue& result, std::int32_t, std::int32_t, TExprTreeRecord**, bool& ok) {
-  result = TValue();
-  ok = false;
-}
-
 }  // namespace sw_expr

@@ -42,4 +42,12 @@ bool CheckedTruncate(double d, std::int64_t& out);
 // range ends the evaluation like a floating-point fault.
 std::int32_t Trunc32(double x);
 
+class CTableExprEngine;
+
+// The first-table functions by family (one source file each). Each answers
+// FALSE for a code that is not its own; otherwise result and ok hold the
+// function's value.
+bool AggregateFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
+                       double& result, bool& ok);
+
 }  // namespace sw_expr
