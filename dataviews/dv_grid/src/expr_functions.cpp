@@ -12,7 +12,8 @@ namespace sw_expr {
 double CTableExprEngine::EvalRealFunction(std::int32_t code, std::int32_t count, TExprTreeRecord** args, bool& ok) {
   ok = true;
   double r = 0;
-  if (AggregateFunction(*this, code, count, args, r, ok)) return ok ? r : 0;
+  if (AggregateFunction(*this, code, count, args, r, ok) || FinancialFunction(*this, code, count, args, r, ok))
+    return ok ? r : 0;
   // Any other code: its value of any type, as a number.
   TValue v;
   EvalUndefFunction(v, code, count, args, ok);
@@ -50,8 +51,11 @@ void CTableExprEngine::EvalStrFunction(TStr255& result, std::int32_t, std::int32
   ok = false;
 }
 
-void CTableExprEngine::EvalUndefFunction(TValue& result, std::int32_t, std::int32_t, TExprTreeRecord**, bool& ok) {
+void CTableExprEngine::EvalUndefFunction(TValue& result, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
+                                         bool& ok) {
   result = TValue();
+  ok = true;
+  if (MatrixFunction(*this, code, count, args, result, ok)) return;
   ok = false;
 }
 

@@ -49,5 +49,11 @@ class CTableExprEngine;
 // function's value.
 bool AggregateFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
                        double& result, bool& ok);
+bool FinancialFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
+                       double& result, bool& ok);
+// The matrix functions MINVERSE, MMULT and MTRANS (a matrix) and MDETERM
+// (a number); an argument that is not an area gives the number 0.
+bool MatrixFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
+                    TValue& result, bool& ok);
 
 }  // namespace sw_expr

@@ -24,29 +24,6 @@ class AggregateTest : public FormulaTest {
     Number(2, 1, 6);         // B3
     Number(8191, 0, 100);    // A8192, the table's last row
   }
-
-  struct TCase {
-    const char* formula;
-    double value;
-    const char* error;  // GetError's text when the formula gives an error
-  };
-
-  void Check(const std::vector<TCase>& cases) {
-    std::int32_t row = 30;
-    for (const TCase& c : cases) {
-      std::string text;
-      const std::uint32_t code = Enter(row, 5, c.formula, &text);
-      if (c.error) {
-        EXPECT_NE(0u, code) << c.formula;
-        EXPECT_EQ(c.error, text) << c.formula;
-      } else {
-        EXPECT_EQ(0u, code) << c.formula << " " << text;
-        EXPECT_EQ(gr_dta::ctFormulaNumber, Cell(row, 5).type) << c.formula;
-        EXPECT_NEAR(c.value, gr_dta::ItemReal(Cell(row, 5)), 1e-12 * std::max(1.0, std::fabs(c.value))) << c.formula;
-      }
-      ++row;
-    }
-  }
 };
 
 constexpr double kLargest = std::numeric_limits<double>::max();
