@@ -55,7 +55,8 @@ void CTableExprEngine::EvalUndefFunction(TValue& result, std::int32_t code, std:
                                          bool& ok) {
   result = TValue();
   ok = true;
-  if (MatrixFunction(*this, code, count, args, result, ok)) return;
+  if (MatrixFunction(*this, code, count, args, result, ok) || GeneralFunction(*this, code, count, args, result, ok))
+    return;
   ok = false;
 }
 

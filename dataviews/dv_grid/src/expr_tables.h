@@ -55,5 +55,9 @@ bool FinancialFunction(CTableExprEngine& e, std::int32_t code, std::int32_t coun
 // (a number); an argument that is not an area gives the number 0.
 bool MatrixFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
                     TValue& result, bool& ok);
+// IIF, CHOOSE, INDEX, HLOOKUP and VLOOKUP: a value of the chosen cell's or
+// argument's type, type 0 with an error.
+bool GeneralFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
+                     TValue& result, bool& ok);
 
 }  // namespace sw_expr
