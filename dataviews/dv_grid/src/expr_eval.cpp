@@ -242,6 +242,7 @@ double CTableExprEngine::EvalReal(TEvalContext& c, TExprTreeRecord* n) {
       return BinaryNumeric(n->code, a, b, st);
     }
     case ncRand: return rtbase::RandomReal();
+    case ncToday: return TodayValue();
     case ncCellCall: {
       TValue v;
       if (!CellCallValue(n, v)) return 0;
@@ -259,6 +260,14 @@ double CTableExprEngine::EvalReal(TEvalContext& c, TExprTreeRecord* n) {
     const double r = UnaryNumeric(n->code, x, st, false);
     if (st) SetError(st, n->op[0]->pos);
     return st ? 0 : r;
+  }
+  if (IsDateAddition(n->code)) {
+    const double date = EvalReal(c, n->op[0]);
+    const double k = EvalReal(c, n->op[1]);
+    if (evalError) return 0;
+    const double r = DateAddition(n->code, date, k);
+    FpCheck();
+    return r;
   }
   if (IsBinaryNumeric(n->code)) {
     // POW and ATAN2 read their second argument first.

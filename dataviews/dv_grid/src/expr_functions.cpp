@@ -12,7 +12,8 @@ namespace sw_expr {
 double CTableExprEngine::EvalRealFunction(std::int32_t code, std::int32_t count, TExprTreeRecord** args, bool& ok) {
   ok = true;
   double r = 0;
-  if (AggregateFunction(*this, code, count, args, r, ok) || FinancialFunction(*this, code, count, args, r, ok))
+  if (AggregateFunction(*this, code, count, args, r, ok) || FinancialFunction(*this, code, count, args, r, ok) ||
+      DateFunction(*this, code, count, args, r, ok))
     return ok ? r : 0;
   // Any other code: its value of any type, as a number.
   TValue v;

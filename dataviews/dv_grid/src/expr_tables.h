@@ -55,6 +55,13 @@ bool FinancialFunction(CTableExprEngine& e, std::int32_t code, std::int32_t coun
 // (a number); an argument that is not an area gives the number 0.
 bool MatrixFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
                     TValue& result, bool& ok);
+bool DateFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
+                  double& result, bool& ok);
+// TODAY: the current date with the time of day.
+double TodayValue();
+// ADDDAYS to ADDYEARS (second-table codes 30 to 35) of a date or time and n.
+bool IsDateAddition(std::uint32_t code);
+double DateAddition(std::uint32_t code, double date, double n);
 // IIF, CHOOSE, INDEX, HLOOKUP and VLOOKUP: a value of the chosen cell's or
 // argument's type, type 0 with an error.
 bool GeneralFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
