@@ -253,6 +253,15 @@ double CTableExprEngine::EvalReal(TEvalContext& c, TExprTreeRecord* n) {
     }
     default: break;
   }
+  if (IsTextNumber(n->code)) {
+    // POS reads the searched text first.
+    TStr255 t;
+    if (n->code == ncPos) t = EvalStr(c, n->op[1]);
+    const TStr255 s = EvalStr(c, n->op[0]);
+    const double base = n->code == 56 ? EvalReal(c, n->op[1]) : 0;
+    if (evalError) return 0;
+    return TextNumber(n->code, s.s, t.s, base);
+  }
   if (IsUnaryNumeric(n->code)) {
     const double x = EvalReal(c, n->op[0]);
     if (evalError) return 0;
@@ -370,6 +379,13 @@ bool CTableExprEngine::EvalBool(TEvalContext& c, TExprTreeRecord* n) {
     }
     case ncTrue: return true;
     case ncFalse: return false;
+    case ncInInterval: {
+      const double x = EvalReal(c, n->op[0]);
+      const double low = EvalReal(c, n->op[1]);
+      if (evalError || !(low <= x)) return false;
+      const double high = EvalReal(c, n->op[2]);
+      return !evalError && x <= high;
+    }
     case ncCellCall: {
       TValue v;
       if (!CellCallValue(n, v)) return false;
@@ -432,8 +448,24 @@ TStr255 CTableExprEngine::EvalStr(TEvalContext& c, TExprTreeRecord* n) {
       FreeValueString(v);
       return s;
     }
-    default: return s;
+    default: break;
   }
+  if (!IsSecondTableString(n->code)) return s;
+  const std::uint32_t ops = StringOperands(n->code);
+  TStr255 a, t;
+  double x = 0, y = 0;
+  std::int32_t next = 0;
+  if (ops & kOpString) a = EvalStr(c, n->op[next++]);
+  if (ops & kOpText) t = EvalStr(c, n->op[next++]);
+  if (ops & kOpPadding) {
+    x = EvalReal(c, n->op[2]);
+    if (!evalError && Padding(a.s, x) > 0) t = EvalStr(c, n->op[1]);
+  } else {
+    if (ops & kOpNumber) x = EvalReal(c, n->op[next++]);
+    if (ops & kOpNumber2) y = EvalReal(c, n->op[next++]);
+  }
+  if (evalError) return s;
+  return SecondTableString(n->code, a.s, t.s, x, y);
 }
 
 // --- Any type -------------------------------------------------------------------------------------

@@ -13,7 +13,7 @@ double CTableExprEngine::EvalRealFunction(std::int32_t code, std::int32_t count,
   ok = true;
   double r = 0;
   if (AggregateFunction(*this, code, count, args, r, ok) || FinancialFunction(*this, code, count, args, r, ok) ||
-      DateFunction(*this, code, count, args, r, ok))
+      DateFunction(*this, code, count, args, r, ok) || ValueFunction(*this, code, count, args, r, ok))
     return ok ? r : 0;
   // Any other code: its value of any type, as a number.
   TValue v;
@@ -42,14 +42,31 @@ double CTableExprEngine::EvalRealFunction(std::int32_t code, std::int32_t count,
   return r;
 }
 
-bool CTableExprEngine::EvalBoolFunction(std::int32_t, std::int32_t, TExprTreeRecord**, bool& ok) {
+bool CTableExprEngine::EvalBoolFunction(std::int32_t code, std::int32_t count, TExprTreeRecord** args, bool& ok) {
+  ok = true;
+  bool r = false;
+  if (TextTest(*this, code, count, args, r, ok)) return ok && r;
   ok = false;
   return false;
 }
 
-void CTableExprEngine::EvalStrFunction(TStr255& result, std::int32_t, std::int32_t, TExprTreeRecord**, bool& ok) {
+void CTableExprEngine::EvalStrFunction(TStr255& result, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
+                                       bool& ok) {
+  ok = true;
+  if (TextFunction(*this, code, count, args, result, ok)) return;
+  // Any other code: its value of any type, as a text.
+  TValue v;
+  EvalUndefFunction(v, code, count, args, ok);
   result = TStr255();
-  ok = false;
+  if (ok && v.type == vtReal) {
+    rtbase::LngRealToStr(15, false, v.real, kStringHigh, result.s, ok);
+    if (!ok) result = TStr255();
+  } else if (ok && v.type == vtString) {
+    PutText(kStringHigh, result.s, v.str);
+  } else {
+    ok = false;
+  }
+  Discard(v);
 }
 
 void CTableExprEngine::EvalUndefFunction(TValue& result, std::int32_t code, std::int32_t count, TExprTreeRecord** args,

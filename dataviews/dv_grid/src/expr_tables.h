@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dv_grid/expr_engine.h"
 #include "dv_grid/sw_expr.h"
 
 namespace sw_expr {
@@ -62,6 +63,25 @@ double TodayValue();
 // ADDDAYS to ADDYEARS (second-table codes 30 to 35) of a date or time and n.
 bool IsDateAddition(std::uint32_t code);
 double DateAddition(std::uint32_t code, double date, double n);
+// The string functions of the second table: which operands a code reads
+// (the string s, the text t, the numbers x and y; padding reads t only when
+// there is padding to do), and the value over the operands read.
+inline constexpr std::uint32_t kOpString = 1, kOpText = 2, kOpNumber = 4, kOpNumber2 = 8, kOpPadding = 16;
+bool IsSecondTableString(std::uint32_t code);
+std::uint32_t StringOperands(std::uint32_t code);
+// trunc(width) - the length of s: the padding due.
+std::int32_t Padding(const char* s, double width);
+TStr255 SecondTableString(std::uint32_t code, const char* s, const char* t, double x, double y);
+// ASC, POS, LENGTH, HEXTONUM and STRTONUM (s, the searched text t, the base x).
+bool IsTextNumber(std::uint32_t code);
+double TextNumber(std::uint32_t code, const char* s, const char* t, double x);
+// The text functions of the first table, EXACT and ISODD, and VALUE.
+bool TextFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
+                  TStr255& result, bool& ok);
+bool TextTest(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args, bool& result,
+              bool& ok);
+bool ValueFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
+                   double& result, bool& ok);
 // IIF, CHOOSE, INDEX, HLOOKUP and VLOOKUP: a value of the chosen cell's or
 // argument's type, type 0 with an error.
 bool GeneralFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,

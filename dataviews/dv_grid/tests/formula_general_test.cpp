@@ -8,20 +8,7 @@
 namespace formulatest {
 namespace {
 
-class GeneralTest : public FormulaTest {
- protected:
-  // The cell's text after the formula, or its error text.
-  std::string Text(std::int32_t row, const char* formula) {
-    std::string error;
-    if (Enter(row, 7, formula, &error)) return error;
-    const gr_dta::TItem it = Cell(row, 7);
-    if (it.type == gr_dta::ctFormulaText) return gr_dta::ItemText(it);
-    if (it.type == gr_dta::ctFormulaLogical) return it.value[0] ? "T" : "F";
-    char b[40];
-    std::snprintf(b, sizeof b, "%g", gr_dta::ItemReal(it));
-    return b;
-  }
-};
+using GeneralTest = FormulaTest;
 
 TEST_F(GeneralTest, ChoicesIndexAndLookups) {
   // A1:B5: 10 "a" / 20 "b" / 30 "c" / apple 1 / banana 2; A7:A8 cherry, TRUE.
@@ -29,13 +16,13 @@ TEST_F(GeneralTest, ChoicesIndexAndLookups) {
   const char* names[] = {"a", "b", "c"};
   for (int i = 0; i < 3; ++i) {
     Number(i, 0, keys[i]);
-    FormulaTest::Text(i, 1, names[i]);
+    Text(i, 1, names[i]);
   }
-  FormulaTest::Text(3, 0, "apple");
+  Text(3, 0, "apple");
   Number(3, 1, 1);
-  FormulaTest::Text(4, 0, "banana");
+  Text(4, 0, "banana");
   Number(4, 1, 2);
-  FormulaTest::Text(5, 0, "cherry");
+  Text(5, 0, "cherry");
   Number(5, 1, 3);
   Logical(6, 0, true);
   Number(6, 1, 4);
@@ -76,7 +63,7 @@ TEST_F(GeneralTest, ChoicesIndexAndLookups) {
       {"HLOOKUP(5, A1:B1, 1)", "10"},
   };
   std::int32_t row = 20;
-  for (const TCase& c : cases) EXPECT_EQ(c.text, Text(row++, c.formula)) << c.formula;
+  for (const TCase& c : cases) EXPECT_EQ(c.text, Shown(row++, c.formula)) << c.formula;
 }
 
 }  // namespace

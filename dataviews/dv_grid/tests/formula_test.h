@@ -217,6 +217,18 @@ class FormulaTest : public ::testing::Test {
       ++row;
     }
   }
+  // The value a formula shows in column H of the row: its text, "T" or
+  // "F", its number (%.15g), or its error text.
+  std::string Shown(std::int32_t row, const char* formula) {
+    std::string error;
+    if (Enter(row, 7, formula, &error)) return error;
+    const gr_dta::TItem it = Cell(row, 7);
+    if (it.type == gr_dta::ctFormulaText) return gr_dta::ItemText(it);
+    if (it.type == gr_dta::ctFormulaLogical) return it.value[0] ? "T" : "F";
+    char b[40];
+    std::snprintf(b, sizeof b, "%.15g", gr_dta::ItemReal(it));
+    return b;
+  }
   gr_dta::TItem Cell(std::int32_t row, std::int32_t col, std::int32_t layer = 1) {
     table.ReadLayerElem(layer, row, col);
     return table.item;
