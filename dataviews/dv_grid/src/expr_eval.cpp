@@ -144,7 +144,7 @@ double BinaryNumeric(std::uint32_t code, double a, double b, std::uint8_t& statu
     case 40: if (b == 0) throw TFloatFault{}; r = std::fmod(a, b); break;
     case ncRound2: {
       const double p = std::pow(10.0, Trunc32(b));
-      r = std::trunc(std::fabs(a) * p + 0.5) / p;
+      r = Trunc32(std::fabs(a) * p + 0.5) / p;
       if (a < 0) r = -r;
       break;
     }
