@@ -144,7 +144,7 @@ double BinaryNumeric(std::uint32_t code, double a, double b, std::uint8_t& statu
     case 40: if (b == 0) throw TFloatFault{}; r = std::fmod(a, b); break;
     case ncRound2: {
       const double p = std::pow(10.0, Trunc32(b));
-      r = std::trunc(std::fabs(a) * p + 0.5) / p;
+      r = Trunc32(std::fabs(a) * p + 0.5) / p;
       if (a < 0) r = -r;
       break;
     }
@@ -242,6 +242,7 @@ double CTableExprEngine::EvalReal(TEvalContext& c, TExprTreeRecord* n) {
       return BinaryNumeric(n->code, a, b, st);
     }
     case ncRand: return rtbase::RandomReal();
+    case ncToday: return TodayValue();
     case ncCellCall: {
       TValue v;
       if (!CellCallValue(n, v)) return 0;
@@ -252,6 +253,15 @@ double CTableExprEngine::EvalReal(TEvalContext& c, TExprTreeRecord* n) {
     }
     default: break;
   }
+  if (IsTextNumber(n->code)) {
+    // POS reads the searched text first.
+    TStr255 t;
+    if (n->code == ncPos) t = EvalStr(c, n->op[1]);
+    const TStr255 s = EvalStr(c, n->op[0]);
+    const double base = n->code == 56 ? EvalReal(c, n->op[1]) : 0;
+    if (evalError) return 0;
+    return TextNumber(n->code, s.s, t.s, base);
+  }
   if (IsUnaryNumeric(n->code)) {
     const double x = EvalReal(c, n->op[0]);
     if (evalError) return 0;
@@ -259,6 +269,14 @@ double CTableExprEngine::EvalReal(TEvalContext& c, TExprTreeRecord* n) {
     const double r = UnaryNumeric(n->code, x, st, false);
     if (st) SetError(st, n->op[0]->pos);
     return st ? 0 : r;
+  }
+  if (IsDateAddition(n->code)) {
+    const double date = EvalReal(c, n->op[0]);
+    const double k = EvalReal(c, n->op[1]);
+    if (evalError) return 0;
+    const double r = DateAddition(n->code, date, k);
+    FpCheck();
+    return r;
   }
   if (IsBinaryNumeric(n->code)) {
     // POW and ATAN2 read their second argument first.
@@ -361,6 +379,13 @@ bool CTableExprEngine::EvalBool(TEvalContext& c, TExprTreeRecord* n) {
     }
     case ncTrue: return true;
     case ncFalse: return false;
+    case ncInInterval: {
+      const double x = EvalReal(c, n->op[0]);
+      const double low = EvalReal(c, n->op[1]);
+      if (evalError || !(low <= x)) return false;
+      const double high = EvalReal(c, n->op[2]);
+      return !evalError && x <= high;
+    }
     case ncCellCall: {
       TValue v;
       if (!CellCallValue(n, v)) return false;
@@ -423,8 +448,24 @@ TStr255 CTableExprEngine::EvalStr(TEvalContext& c, TExprTreeRecord* n) {
       FreeValueString(v);
       return s;
     }
-    default: return s;
+    default: break;
   }
+  if (!IsSecondTableString(n->code)) return s;
+  const std::uint32_t ops = StringOperands(n->code);
+  TStr255 a, t;
+  double x = 0, y = 0;
+  std::int32_t next = 0;
+  if (ops & kOpString) a = EvalStr(c, n->op[next++]);
+  if (ops & kOpText) t = EvalStr(c, n->op[next++]);
+  if (ops & kOpPadding) {
+    x = EvalReal(c, n->op[2]);
+    if (!evalError && Padding(a.s, x) > 0) t = EvalStr(c, n->op[1]);
+  } else {
+    if (ops & kOpNumber) x = EvalReal(c, n->op[next++]);
+    if (ops & kOpNumber2) y = EvalReal(c, n->op[next++]);
+  }
+  if (evalError) return s;
+  return SecondTableString(n->code, a.s, t.s, x, y);
 }
 
 // --- Any type -------------------------------------------------------------------------------------
@@ -728,25 +769,6 @@ void CTableExprEngine::EvaluateExpression(TExprTreeRecord* tree, std::uint32_t t
   }
   if (result) *result = v;
   else Discard(v);
-}
-
-// The built-in functions of the first table are computed elsewhere; here
-// every function answers that it cannot give a value.
-double CTableExprEngine::EvalRealFunction(std::int32_t, std::int32_t, TExprTreeRecord**, bool& ok) {
-  ok = false;
-  return 0;
-}
-bool CTableExprEngine::EvalBoolFunction(std::int32_t, std::int32_t, TExprTreeRecord**, bool& ok) {
-  ok = false;
-  return false;
-}
-void CTableExprEngine::EvalStrFunction(TStr255& result, std::int32_t, std::int32_t, TExprTreeRecord**, bool& ok) {
-  result = TStr255();
-  ok = false;
-}
-void CTableExprEngine::EvalUndefFunction(TValue& result, std::int32_t, std::int32_t, TExprTreeRecord**, bool& ok) {
-  result = TValue();
-  ok = false;
 }
 
 }  // namespace sw_expr

@@ -9,6 +9,7 @@
 #include "dv_grid/texts.h"
 #include "expr_tables.h"
 #include "rtbase/str.h"
+#include "rtbase/storage.h"
 
 namespace sw_expr {
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dv_grid/expr_engine.h"
 #include "dv_grid/sw_expr.h"
 
 namespace sw_expr {
@@ -41,5 +42,49 @@ bool CheckedTruncate(double d, std::int64_t& out);
 // The truncation to a 32-bit integer inside an evaluation; a value out of
 // range ends the evaluation like a floating-point fault.
 std::int32_t Trunc32(double x);
+
+class CTableExprEngine;
+
+// The first-table functions by family (one source file each). Each answers
+// FALSE for a code that is not its own; otherwise result and ok hold the
+// function's value.
+bool AggregateFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
+                       double& result, bool& ok);
+bool FinancialFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
+                       double& result, bool& ok);
+// The matrix functions MINVERSE, MMULT and MTRANS (a matrix) and MDETERM
+// (a number); an argument that is not an area gives the number 0.
+bool MatrixFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
+                    TValue& result, bool& ok);
+bool DateFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
+                  double& result, bool& ok);
+// TODAY: the current date with the time of day.
+double TodayValue();
+// ADDDAYS to ADDYEARS (second-table codes 30 to 35) of a date or time and n.
+bool IsDateAddition(std::uint32_t code);
+double DateAddition(std::uint32_t code, double date, double n);
+// The string functions of the second table: which operands a code reads
+// (the string s, the text t, the numbers x and y; padding reads t only when
+// there is padding to do), and the value over the operands read.
+inline constexpr std::uint32_t kOpString = 1, kOpText = 2, kOpNumber = 4, kOpNumber2 = 8, kOpPadding = 16;
+bool IsSecondTableString(std::uint32_t code);
+std::uint32_t StringOperands(std::uint32_t code);
+// trunc(width) - the length of s: the padding due.
+std::int32_t Padding(const char* s, double width);
+TStr255 SecondTableString(std::uint32_t code, const char* s, const char* t, double x, double y);
+// ASC, POS, LENGTH, HEXTONUM and STRTONUM (s, the searched text t, the base x).
+bool IsTextNumber(std::uint32_t code);
+double TextNumber(std::uint32_t code, const char* s, const char* t, double x);
+// The text functions of the first table, EXACT and ISODD, and VALUE.
+bool TextFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
+                  TStr255& result, bool& ok);
+bool TextTest(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args, bool& result,
+              bool& ok);
+bool ValueFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
+                   double& result, bool& ok);
+// IIF, CHOOSE, INDEX, HLOOKUP and VLOOKUP: a value of the chosen cell's or
+// argument's type, type 0 with an error.
+bool GeneralFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
+                     TValue& result, bool& ok);
 
 }  // namespace sw_expr

@@ -44,7 +44,7 @@ TEST_F(FormulaTest, EvaluationTable) {
       {"1E300 * 1E300", "#ERROR", 255},
       {"MOD(5, 0)", "#ERROR", 255},
       {"'a' = 'b'", "#ERROR", 0},
-      {"SUM(B1)", "#ERROR", 0},  // the built-in functions answer no value yet
+      {"SUM(B1) / 0", "#DIV", 6},
   };
   std::int32_t row = 10;
   for (const TCase& c : cases) {

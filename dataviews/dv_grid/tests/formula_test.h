@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dv_grid/areas.h"
 #include "dv_grid/datatable.h"
@@ -189,6 +192,42 @@ class FormulaTest : public ::testing::Test {
     const std::uint32_t code = engine.GetError(e, 31, t);
     if (text) *text = t;
     return code;
+  }
+  // Rows of formulas entered one below the other from row 31 of column F,
+  // each with its number or its error text.
+  struct TCase {
+    const char* formula;
+    double value;
+    const char* error;  // GetError's text when the formula gives an error
+  };
+
+  void Check(const std::vector<TCase>& cases) {
+    std::int32_t row = 30;
+    for (const TCase& c : cases) {
+      std::string text;
+      const std::uint32_t code = Enter(row, 5, c.formula, &text);
+      if (c.error) {
+        EXPECT_NE(0u, code) << c.formula;
+        EXPECT_EQ(c.error, text) << c.formula;
+      } else {
+        EXPECT_EQ(0u, code) << c.formula << " " << text;
+        EXPECT_EQ(gr_dta::ctFormulaNumber, Cell(row, 5).type) << c.formula;
+        EXPECT_NEAR(c.value, gr_dta::ItemReal(Cell(row, 5)), 1e-12 * std::max(1.0, std::fabs(c.value))) << c.formula;
+      }
+      ++row;
+    }
+  }
+  // The value a formula shows in column H of the row: its text, "T" or
+  // "F", its number (%.15g), or its error text.
+  std::string Shown(std::int32_t row, const char* formula) {
+    std::string error;
+    if (Enter(row, 7, formula, &error)) return error;
+    const gr_dta::TItem it = Cell(row, 7);
+    if (it.type == gr_dta::ctFormulaText) return gr_dta::ItemText(it);
+    if (it.type == gr_dta::ctFormulaLogical) return it.value[0] ? "T" : "F";
+    char b[40];
+    std::snprintf(b, sizeof b, "%.15g", gr_dta::ItemReal(it));
+    return b;
   }
   gr_dta::TItem Cell(std::int32_t row, std::int32_t col, std::int32_t layer = 1) {
     table.ReadLayerElem(layer, row, col);

@@ -1,5 +1,6 @@
 // The layer list: names and default names, fresh names, lookups, moving
 // layers, and the chunk "t005" on a real file against its golden.
+#include <cstring>
 #include <string>
 
 #include "dv_grid/gr_const.h"
