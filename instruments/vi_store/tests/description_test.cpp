@@ -44,7 +44,12 @@ class CRows : public qk_vinst::IRuleReceiver {
   }
   void Rule(qk_desc::TSyntaxToken token, qk::DWORD part, qk::DWORD, const char* text, qk::DWORD, const char* hint,
             std::uint64_t flags, qk_desc::TExclusiveAttributes editor, qk::DWORD, const char* list,
-            view::CView*) override {
+            view::CView* pane) override {
+    // The receiver owns a pane as the inspector's cell does.
+    if (pane != nullptr) {
+      pane->Done();
+      delete pane;
+    }
     Rows.push_back({qk::DWORD(token), part, w32::Cp1250ToUtf8(text ? text : ""), w32::Cp1250ToUtf8(hint ? hint : ""),
                     flags, qk::DWORD(editor), w32::Cp1250ToUtf8(list ? list : "")});
   }
@@ -125,6 +130,27 @@ TEST_F(Description, BackupRowsEmptyAndSet) {
       EXPECT_TRUE(r.Rows.empty()) << label << " part " << part;
     }
   }
+}
+
+// The list is written back by the development environment: whole arrays,
+// one index and scalars, in order, and the written text compiles to the
+// same list (written again the same); an empty list writes no block.
+TEST_F(Description, BackupListIsWrittenBack) {
+  const std::string app =
+      "var\n  PUMPA : boolean;\n  pole : array[ 1..3 ] of real;\n  s1 : string;\nend_var;\ninstrument\n"
+      "  backup set; file_name = 'zaloha';\n    list var = PUMPA; var = pole[ 2 ]; var = pole; var = s1; end_list;\n"
+      "  end_backup;\n  backup empty; file_name = 'jina'; end_backup;\nend_instrument;\n";
+  const vi_basic_test::TWrittenBack trip = vi_basic_test::WriteBack(app);
+  ASSERT_TRUE(trip.Ok) << trip.Message;
+  EXPECT_EQ(trip.First, trip.Second);
+  // The written text without blanks: one block, its entries in order.
+  std::string compact;
+  for (char ch : trip.First)
+    if (ch != ' ' && ch != '\r') compact += ch;
+  const std::string block = "\nlist\nvar=PUMPA;\nvar=pole[2];\nvar=pole;\nvar=s1;\nend_list;\n";
+  const std::size_t at = compact.find(block);
+  EXPECT_NE(at, std::string::npos) << trip.First;
+  EXPECT_EQ(compact.find("\nlist\n", at + 1), std::string::npos) << "the empty list wrote a block\n" << trip.First;
 }
 
 TEST_F(Description, ArchiverTopItemsAndColors) {

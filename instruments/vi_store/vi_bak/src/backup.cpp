@@ -3,6 +3,7 @@
 #include "vi_bak/backup.h"
 
 #include "vi_bak/backup_file.h"
+#include "vi_bak/backup_list_pane.h"
 
 #include <algorithm>
 #include <cctype>
@@ -60,6 +61,10 @@ constexpr DWORD kShareRead = 1;
 constexpr DWORD kVariableBit = 1u << 9, kChannelBit = 1u << 10, kExternalBits = 0x80800000u;
 // Files larger than this are no backup of ours.
 constexpr std::uint64_t kMaxFile = std::uint64_t{1} << 30;
+// The list's part in the description, and its rule's flags (bit 1: a
+// list is set).
+constexpr DWORD kListPart = qk_vinst::kFirstClassPart + 1;
+constexpr std::uint64_t kListRuleEmpty = 1, kListRuleSet = 3;
 constexpr DWORD kSignatureHigh = 31, kNamesHigh = 127;
 // The data event of a restored value.
 constexpr DWORD kRestoredEvent = 4;
@@ -449,13 +454,34 @@ bool CBackup::ReadList(DWORD high, char* err) {
 // --- Description -------------------------------------------------------------------------------
 
 void CBackup::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
-  if (e == nullptr || part != qk_vinst::kFirstClassPart) return;
+  if (e == nullptr) return;
+  if (part == kListPart && !e->ForInspector()) return DescribeList(e);
+  if (part != qk_vinst::kFirstClassPart) return;
   DescribeKeywordEquFile(e, TextHigh(qk_odbc_::kwFILE_NAME), qk_odbc_::kwFILE_NAME, TextHigh(htFILE_NAME), htFILE_NAME,
                          kFileNameHigh, FileName, 4, "*.cbk", FileNameConst);
   DescribeKeywordEquBitset(e, TextHigh(kwMODE), kwMODE, TextHigh(htMODE), htMODE, Mode != 0, Mode,
                            TextHigh(kModeWords), kModeWords, TextHigh(_ModeEditors), _ModeEditors);
-  Rule(qk_desc::TSyntaxToken(14), qk_vinst::kFirstClassPart, TextHigh(qk_keyw::kwVAR), qk_keyw::kwVAR,
-       TextHigh(htLIST), htLIST, List.IsEmpty() ? 1 : 3, qk_desc::eaNone, 0, "", nullptr, e);
+  if (e->ForInspector()) {
+    // The inspector's cell owns the pane; nobody else is given one.
+    auto* pane = new CBackupListPane;
+    pane->InitFor(*this);
+    Rule(qk_desc::stCellPane, qk_vinst::kFirstClassPart, TextHigh(qk_keyw::kwVAR), qk_keyw::kwVAR, TextHigh(htLIST),
+         htLIST, List.IsEmpty() ? kListRuleEmpty : kListRuleSet, qk_desc::eaNone, 0, "", pane, e);
+  } else if (!List.IsEmpty()) {
+    Rule(qk_desc::stBlock, kListPart, TextHigh(kwLIST), kwLIST, TextHigh(htLIST), htLIST, qk_vinst::rfDefined,
+         qk_desc::eaNone, 0, "", nullptr, e);
+  }
+}
+
+void CBackup::DescribeList(qk_desc::CPropertiesEnumerator* e) {
+  for (vlist::CListElem* l = List.first; l != nullptr; l = l->next) {
+    const auto* item = static_cast<const CBackupItem*>(l);
+    const qk_expr::CDataElement* element = qk_expr::GetDEElem(item->Element);
+    if (element == nullptr) continue;
+    const std::string statement = GetListStatement(*element, GetItemDisplayName(item->Element, item->Index));
+    Rule(qk_desc::stValue, 0, DWORD(statement.size() - 1), statement.c_str(), 0, "",
+         qk_vinst::rfDefined | qk_vinst::rfEndOfStatement, qk_desc::eaNone, 0, "", nullptr, e);
+  }
 }
 
 }  // namespace vi_bak

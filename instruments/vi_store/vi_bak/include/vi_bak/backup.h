@@ -102,6 +102,8 @@ class CBackup : public qk_vinst::CInstrument {
  private:
   void Reset();
   bool ReadList(DWORD high, char* err);
+  // The list block's statements, for every describer but the inspector.
+  void DescribeList(qk_desc::CPropertiesEnumerator* e);
   // Restores from one file: false when the file is not there, not a backup
   // or ends at a record that fails; answered No to the question: stop.
   bool RestoreFrom(const std::string& path, bool& stop);
