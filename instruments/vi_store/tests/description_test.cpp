@@ -13,6 +13,7 @@
 
 #include "frame_host.h"
 #include "qk/cp1250.h"
+#include "qk_sdi/edit_panes.h"
 #include "qk_vinst/description.h"
 #include "section_compiler.h"
 #include "store_host.h"
@@ -151,6 +152,66 @@ TEST_F(Description, BackupListIsWrittenBack) {
   const std::size_t at = compact.find(block);
   EXPECT_NE(at, std::string::npos) << trip.First;
   EXPECT_EQ(compact.find("\nlist\n", at + 1), std::string::npos) << "the empty list wrote a block\n" << trip.First;
+}
+
+// Collects the text a pane writes through a readable enumerator.
+class CPaneText : public qk_desc::CPropertiesEnumerator {
+ public:
+  std::string Text;
+  qk::DWORD GetEnumeratorPurpose() override { return qk_desc::epHumanText; }
+  void AddText(const char* text, qk::DWORD length) override {
+    for (qk::DWORD i = 0; i < length; ++i)
+      if (text[i] != '\r') Text += text[i];
+  }
+};
+
+// The inspector's list pane of a backup, written against an application:
+// its entries in order as one block, those whose element the application
+// no longer has left out, and nothing at all when none is left.
+TEST_F(Description, BackupListPaneWritesTheBlock) {
+  CSectionCompiler made;
+  ASSERT_TRUE(made.Compile("var\n  PUMPA : boolean;\n  pole : array[ 1..3 ] of real;\n  s1 : string;\nend_var;\n"
+                           "instrument\n  backup b; list var = PUMPA; var = pole[ 2 ]; var = s1; end_list; end_backup;\n"
+                           "end_instrument;\n"))
+      << made.FirstMessage();
+  struct : qk_vinst::IRuleReceiver {
+    view::CView* Pane = nullptr;
+    void Rule(qk_desc::TSyntaxToken token, qk::DWORD, qk::DWORD, const char*, qk::DWORD, const char*, std::uint64_t,
+              qk_desc::TExclusiveAttributes, qk::DWORD, const char*, view::CView* p) override {
+      if (token == qk_desc::stCellPane) Pane = p;
+    }
+  } receiver;
+  qk_vinst::CInspectorEnumerator e;
+  e.Init(&receiver);
+  made.Instrument("b")->DescribeProperties(kTop, &e);
+  auto* pane = dynamic_cast<qk_sdi::CCellEditPane*>(receiver.Pane);
+  ASSERT_NE(pane, nullptr);
+  EXPECT_TRUE(pane->IsDefined());
+  EXPECT_FALSE(pane->IsModified());
+  char cell[64] = "";
+  pane->GetCellString(sizeof cell - 1, cell);
+  EXPECT_STREQ(cell, "list");
+  pane->GetParametrCellString(sizeof cell - 1, cell);
+  EXPECT_STREQ(cell, "...");
+  struct TCase {
+    const char* Vars;
+    std::string Written;
+  } cases[] = {
+      {"  PUMPA : boolean;\n  pole : array[ 1..3 ] of real;\n  s1 : string;\n",
+       "list\nvar = PUMPA;\nvar = pole[ 2 ];\nvar = s1;\nend_list"},
+      {"  pole : array[ 1..3 ] of real;\n", "list\nvar = pole[ 2 ];\nend_list"},
+      {"  jina : boolean;\n", ""},
+  };
+  for (const TCase& k : cases) {
+    CSectionCompiler now;
+    ASSERT_TRUE(now.Compile(std::string("var\n") + k.Vars + "end_var;\n")) << now.FirstMessage();
+    CPaneText out;
+    pane->PrepareWriteSelf(0, &now, &out, nullptr);
+    pane->WriteSelf(&out);
+    EXPECT_EQ(out.Text, k.Written) << k.Vars;
+  }
+  pane->Done();
+  delete pane;
 }
 
 TEST_F(Description, ArchiverTopItemsAndColors) {
