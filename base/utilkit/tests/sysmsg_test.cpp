@@ -5,22 +5,21 @@
 #include <cstring>
 #include <string>
 
+#include "qk/cp1250.h"
 #include "w32/errors.h"
 
 namespace utilkit {
 namespace {
 
+// The user's (Czech) text, code page 1250, without the line end.
 TEST(SystemErrorText, TextWithoutTheLineEnd) {
   char text[256];
   GetSystemErrorText(w32::ERROR_FILE_NOT_FOUND, 255, text);
-  std::string t = text;
-  ASSERT_FALSE(t.empty());
-  EXPECT_NE(t.find("file"), std::string::npos) << t;
-  EXPECT_GE(static_cast<unsigned char>(t.back()), 32) << "no CR LF at the end";
+  EXPECT_STREQ(text, "Systém nemůže nalézt uvedený soubor."_cz);
 
   char16_t wide[256];
-  GetSystemErrorTextW(w32::ERROR_FILE_NOT_FOUND, 255, wide);
-  EXPECT_EQ(std::u16string(wide).size(), t.size());
+  GetSystemErrorTextW(w32::ERROR_ACCESS_DENIED, 255, wide);
+  EXPECT_EQ(std::u16string(wide), u"Přístup byl odepřen.");
 
   // Unknown codes and texts that do not fit give the empty text.
   std::strcpy(text, "old");

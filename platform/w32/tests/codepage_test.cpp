@@ -9,6 +9,7 @@
 #include <string>
 
 #include "qk/cp1250.h"
+#include "w32/errors.h"
 #include "w32/memory.h"
 
 namespace w32 {
@@ -261,19 +262,54 @@ TEST(CodePage, CzechCollation) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_FLAGS);
 }
 
+// The texts a user meets are Czech: the neutral language (what callers pass)
+// and Czech give them, only an explicit English asks for the English ones.
 TEST(CodePage, SystemMessageTexts) {
+  struct Case {
+    DWORD code;
+    const char* czech;  // CP1250
+    const char16_t* czechWide;
+    const char* english;
+  };
+  const Case cases[] = {
+      {ERROR_FILE_NOT_FOUND, "Systém nemůže nalézt uvedený soubor."_cz, u"Systém nemůže nalézt uvedený soubor.",
+       "The system cannot find the file specified."},
+      {ERROR_ACCESS_DENIED, "Přístup byl odepřen."_cz, u"Přístup byl odepřen.", "Access is denied."},
+      {ERROR_WRITE_FAULT, "Systém nemůže zapisovat na uvedené zařízení."_cz,
+       u"Systém nemůže zapisovat na uvedené zařízení.", "The system cannot write to the specified device."},
+      {ERROR_DISK_FULL, "Na disku není dost místa."_cz, u"Na disku není dost místa.",
+       "There is not enough space on the disk."},
+      {ERROR_FILENAME_EXCED_RANGE, "Název souboru nebo přípona je příliš dlouhá."_cz,
+       u"Název souboru nebo přípona je příliš dlouhá.", "The filename or extension is too long."},
+      {ERROR_GEN_FAILURE, "Zařízení připojené k systému nepracuje."_cz, u"Zařízení připojené k systému nepracuje.",
+       "A device attached to the system is not functioning."},
+      {WSAECONNREFUSED, "Nelze navázat připojení, protože cílový počítač je aktivně odmítl."_cz,
+       u"Nelze navázat připojení, protože cílový počítač je aktivně odmítl.",
+       "No connection could be made because the target machine actively refused it."},
+  };
+  constexpr DWORD kFromSystem = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    char a[256];
+    DWORD n = FormatMessageA(kFromSystem, nullptr, c.code, 0, a, sizeof a, nullptr);
+    EXPECT_EQ(std::string(a, n), std::string(c.czech) + "\r\n");
+    n = FormatMessageA(kFromSystem, nullptr, c.code, MAKELANGID(LANG_CZECH, SUBLANG_DEFAULT), a, sizeof a, nullptr);
+    EXPECT_EQ(std::string(a, n), std::string(c.czech) + "\r\n");
+    n = FormatMessageA(kFromSystem, nullptr, c.code, MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), a, sizeof a, nullptr);
+    EXPECT_EQ(std::string(a, n), std::string(c.english) + "\r\n");
+    // A width limit leaves the line end out.
+    n = FormatMessageA(kFromSystem | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr, c.code, 0, a, sizeof a, nullptr);
+    EXPECT_EQ(std::string(a, n), c.czech);
+
+    WCHAR* block = nullptr;
+    n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, c.code,
+                       MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<WCHAR*>(&block), 0, nullptr);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::u16string(block, n), std::u16string(c.czechWide) + u"\r\n");
+    EXPECT_EQ(LocalFree(block), nullptr);
+  }
+
   char a[128];
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_ACCESS_DENIED,
-                           MAKELANGID(LANG_CZECH, SUBLANG_DEFAULT), a, sizeof a, nullptr);
-  EXPECT_EQ(std::string(a, n), std::string("Přístup byl odepřen.\r\n"_cz));
-
-  WCHAR* block = nullptr;
-  n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, ERROR_FILE_NOT_FOUND, 0,
-                     reinterpret_cast<WCHAR*>(&block), 0, nullptr);
-  ASSERT_NE(block, nullptr);
-  EXPECT_EQ(std::u16string(block, n), u"The system cannot find the file specified.\r\n");
-  EXPECT_EQ(LocalFree(block), nullptr);
-
   EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 0xDEAD, 0, a, sizeof a, nullptr), 0u);
   EXPECT_EQ(GetLastError(), ERROR_MR_MID_NOT_FOUND);
   EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, 0, a, 5, nullptr), 0u);

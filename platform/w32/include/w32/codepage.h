@@ -128,7 +128,8 @@ constexpr DWORD PRIMARYLANGID(DWORD lang) { return lang & 0x3FF; }
 
 // The text of a system error number, ending in "\r\n" as Win32 gives it.
 // Only FORMAT_MESSAGE_FROM_SYSTEM is supported (inserts are not expanded);
-// the language is Czech for LANG_CZECH, otherwise English. With
+// the texts are the user's language, Czech, for LANG_NEUTRAL, LANG_CZECH
+// and any other language; only LANG_ENGLISH asks for English. With
 // FORMAT_MESSAGE_ALLOCATE_BUFFER, `buffer` is really a char** / WCHAR**
 // that receives a block to free with LocalFree. Answers the length without
 // the terminator, or 0 with ERROR_MR_MID_NOT_FOUND (unknown number),
