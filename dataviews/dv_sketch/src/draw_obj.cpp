@@ -349,6 +349,12 @@ bool CDrawingObject::Read(vstream::CStream& s, std::uint8_t format) {
     std::uint8_t b[kOlderCommonSize];
     if (!ReadExact(s, b, sizeof b)) return false;
     UnpackOlder(b, Attributes, FillOn, OutlineOn);
+    // Only a text keeps the record's font (its own reader takes it over);
+    // any other kind would hold the reference for good.
+    if (Kind != kText) {
+      vgr::ReleaseFont(Attributes.Font);
+      Attributes.Font = vgr::DefaultFont();
+    }
     return true;
   }
   return false;

@@ -424,6 +424,24 @@ TEST_F(Objects, OlderCommonRecord) {
   EXPECT_EQ(o.Attributes.WriteMode, 3u);
   EXPECT_EQ(o.Attributes.Font, vgr::DefaultFont());
   EXPECT_EQ(o.FillOn, 1);
+
+  // A packed font in the record: a box holds no font of its own (the
+  // sanitizer build reports the font as lost otherwise), a text takes it.
+  b[34] = 12;  // 12 points, family 0
+  for (const std::uint8_t kind : {kRectangle, kText}) {
+    std::unique_ptr<CDrawingObject> made(CreateObject(kind));
+    ASSERT_NE(made, nullptr);
+    vstream::CMemoryStream r;
+    r.Init(b, sizeof b);
+    ASSERT_TRUE(made->CDrawingObject::Read(r, rfOlder));
+    vgr::TFontInfo info{};
+    if (kind == kText) {
+      ASSERT_TRUE(vgr::GetFontInfo(made->Attributes.Font, info));
+      EXPECT_EQ(info.Size, 12u);
+    } else {
+      EXPECT_EQ(made->Attributes.Font, vgr::DefaultFont());
+    }
+  }
 }
 
 }  // namespace
