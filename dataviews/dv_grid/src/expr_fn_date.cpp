@@ -2,6 +2,7 @@
 // numbers of the date library, a date with a time of day its day number
 // - 0.5 + the fraction of the day; times are seconds since midnight.
 // Years are historical: -1 is the year 1 before Christ, there is no year 0.
+#include "dv_grid/datatable.h"
 #include "dv_grid/expr_engine.h"
 #include "expr_tables.h"
 #include "views/vcore.h"
@@ -13,6 +14,7 @@ namespace {
 
 enum : std::int32_t {
   fnDate = 506,
+  fnDStr = 507,
   fnDay = 508,
   fnDays = 509,
   fnDayOfWeek = 511,
@@ -22,6 +24,7 @@ enum : std::int32_t {
   fnNow = 516,
   fnSec = 517,
   fnTime = 518,
+  fnTStr = 520,
   fnJdToDate = 524,
   fnYear = 522,
   fnDmyToJd = 523,
@@ -37,7 +40,6 @@ enum : std::uint32_t {
   ncAddSecs = 34,
   ncAddYears = 35,
 };
-
 constexpr double kEarliestYear = -4713;
 constexpr double kSecondsPerDay = 86400;
 
@@ -54,6 +56,18 @@ bool LibraryYear(CTableExprEngine& e, double year, TExprTreeRecord* at, double& 
 
 double Arg(CTableExprEngine& e, std::int32_t count, TExprTreeRecord** args, std::int32_t i) {
   return i < count ? e.GetNumber(args[i]) : 0;
+}
+
+// The number format of the formula being evaluated: its own cell's, not
+// whichever cell the storage loaded last.
+std::uint32_t OwnCellFormat(CTableExprEngine& e) {
+  if (!e.current || !e.table) return 0;
+  sw_dta::TBakElem saved;
+  e.table->Push2(saved);
+  const bool found = e.table->ReadLayerElem(e.current->layer, e.current->row, e.current->col);
+  const std::uint32_t format = found ? e.table->item.numberFormat : 0;
+  e.table->Pop2(saved);
+  return format;
 }
 
 }  // namespace
@@ -158,6 +172,23 @@ bool DateFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TE
   }
   ok = e.evalError == 0;
   if (!ok) result = 0;
+  return true;
+}
+
+bool DateText(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args, TStr255& r,
+              bool& ok) {
+  if (code != fnDStr && code != fnTStr) return false;
+  r = TStr255();
+  const double x = Arg(e, count, args, 0);
+  if (e.evalError || !e.table || !e.table->numberList) {
+    ok = false;
+    return true;
+  }
+  const std::uint32_t category = code == fnDStr ? kDateCategory : kTimeCategory;
+  std::uint32_t format = OwnCellFormat(e);
+  if ((format >> 8) != category) format = category << 8;
+  e.table->numberList->NumberToStr(x, format, kStringHigh, r.s);
+  r.s[kStringHigh] = 0;
   return true;
 }
 

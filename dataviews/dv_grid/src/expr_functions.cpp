@@ -45,7 +45,7 @@ double CTableExprEngine::EvalRealFunction(std::int32_t code, std::int32_t count,
 bool CTableExprEngine::EvalBoolFunction(std::int32_t code, std::int32_t count, TExprTreeRecord** args, bool& ok) {
   ok = true;
   bool r = false;
-  if (TextTest(*this, code, count, args, r, ok)) return ok && r;
+  if (TextTest(*this, code, count, args, r, ok) || CellTest(*this, code, count, args, r, ok)) return ok && r;
   ok = false;
   return false;
 }
@@ -53,7 +53,9 @@ bool CTableExprEngine::EvalBoolFunction(std::int32_t code, std::int32_t count, T
 void CTableExprEngine::EvalStrFunction(TStr255& result, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
                                        bool& ok) {
   ok = true;
-  if (TextFunction(*this, code, count, args, result, ok)) return;
+  if (TextFunction(*this, code, count, args, result, ok) || AreaText(*this, code, count, args, result, ok) ||
+      DateText(*this, code, count, args, result, ok))
+    return;
   // Any other code: its value of any type, as a text.
   TValue v;
   EvalUndefFunction(v, code, count, args, ok);

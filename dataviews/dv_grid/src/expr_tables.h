@@ -82,6 +82,18 @@ bool TextTest(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprT
               bool& ok);
 bool ValueFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
                    double& result, bool& ok);
+// The number format categories (a format id's high byte) of dates and times.
+inline constexpr std::uint32_t kDateCategory = 3, kTimeCategory = 4;
+// The cell tests ISBLANK to ISTIME (FALSE for an invalid CELL address),
+// and RANGE, the text of an area reference.
+bool CellTest(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args, bool& result,
+              bool& ok);
+bool AreaText(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args, TStr255& result,
+              bool& ok);
+// DSTR and TSTR: a date or time in the number format of the formula's own
+// cell when that is a date (time) format, otherwise the category's first.
+bool DateText(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args, TStr255& result,
+              bool& ok);
 // IIF, CHOOSE, INDEX, HLOOKUP and VLOOKUP: a value of the chosen cell's or
 // argument's type, type 0 with an error.
 bool GeneralFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
