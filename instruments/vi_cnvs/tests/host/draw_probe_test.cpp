@@ -1,6 +1,6 @@
 // The draw model's statements compiled by the real compiler into the probe
 // instrument of a test library (tests/plugin) in the test host: colour
-// tables, colour specifications with change blocks, attribute statements
+// tables, colour statements with change blocks, attribute statements
 // and coordinate parameters, what they store, their messages and what the
 // writers make of them again.
 #include <gtest/gtest.h>

@@ -129,7 +129,7 @@ void DeleteRecord(CColorRecord* record);
 // Puts a message into a reader's error buffer; false.
 bool FailWith(DWORD high, char* err, const char* text);
 
-// One colour specification: a colour-table name, or a colour and an
+// One colour as a statement gives it: a colour-table name, or a colour and an
 // optional change block.
 bool ReadColorSpec(vi_cnvs::CDrawHost* instrument, CColorRecord* record, DWORD high, char* err);
 // The record's colour-table name (true) or colour word (false), appended

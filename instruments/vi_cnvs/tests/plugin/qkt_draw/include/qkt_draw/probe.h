@@ -1,7 +1,7 @@
 // The draw model's probe instrument of the host tests: it owns an
 // expression table and a colour table (entries "table_color NAME colour;")
 // and reads the attribute statements into one record, "color" colour
-// specifications into one colour record and "param" lists of coordinate
+// statements into one colour record and "param" lists of coordinate
 // parameters. The test reaches the members through the instrument and
 // collects what the writers write in Lines.
 //
