@@ -4,6 +4,7 @@
 // functions ROW, COL, ROWS, COLS, AROW and ACOL.
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "dv_grid/areas.h"
 #include "dv_grid/expr_engine.h"
@@ -81,9 +82,11 @@ bool InArrayFormula(const CTableExprEngine& e) { return e.current && e.current->
 // Hands every value of the arguments to add(value): an area's numbers; any
 // other argument evaluated as a matrix in an array formula (every element)
 // or as a number. An argument that gives neither sets error 4 and makes the
-// result FALSE when strict; otherwise it is skipped.
-template <class F>
-bool EachValue(CTableExprEngine& e, std::int32_t count, TExprTreeRecord** args, bool strict, F&& add) {
+// result FALSE when strict; otherwise it is skipped. When addMatrix is
+// given, a matrix goes to it whole instead of element by element.
+template <class F, class M = std::nullptr_t>
+bool EachValue(CTableExprEngine& e, std::int32_t count, TExprTreeRecord** args, bool strict, F&& add,
+               M&& addMatrix = nullptr) {
   for (std::int32_t i = 0; i < count && !e.evalError; ++i) {
     TExprTreeRecord* a = args[i];
     if (a && a->code == ncArea) {
@@ -97,7 +100,10 @@ bool EachValue(CTableExprEngine& e, std::int32_t count, TExprTreeRecord** args, 
     TValue v;
     e.EvaluateExpression(a, InArrayFormula(e) ? vtMatrix : vtReal, &v, 80, msg);
     if (v.type == vtMatrix && v.matrix) {
-      for (std::int32_t k = 0; k < v.matrix->rows * v.matrix->cols; ++k) add(v.matrix->values[k]);
+      if constexpr (!std::is_same_v<std::decay_t<M>, std::nullptr_t>)
+        addMatrix(*v.matrix);
+      else
+        for (std::int32_t k = 0; k < v.matrix->rows * v.matrix->cols; ++k) add(v.matrix->values[k]);
     } else if (v.type == vtReal) {
       add(v.real);
     } else if (strict || !InArrayFormula(e)) {
@@ -113,12 +119,25 @@ bool EachValue(CTableExprEngine& e, std::int32_t count, TExprTreeRecord** args, 
 double Aggregate(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args, bool& ok) {
   double total = code == fnMax ? -kLargest : code == fnMin ? kLargest : 0;
   std::int32_t n = 0;
-  ok = EachValue(e, count, args, true, [&](double x) {
+  const auto add = [&](double x) {
     ++n;
     if (code == fnMax) total = x > total ? x : total;
     else if (code == fnMin) total = x < total ? x : total;
     else total += x;
-  });
+  };
+  // A matrix's elements are summed from 0 and the sum added once.
+  const auto addMatrix = [&](const TMatrix& m) {
+    const std::int32_t elements = m.rows * m.cols;
+    if (code == fnMax || code == fnMin) {
+      for (std::int32_t k = 0; k < elements; ++k) add(m.values[k]);
+      return;
+    }
+    double part = 0;
+    for (std::int32_t k = 0; k < elements; ++k) part += m.values[k];
+    total += part;
+    n += elements;
+  };
+  ok = EachValue(e, count, args, true, add, addMatrix);
   if (!ok) return 0;
   if (code == fnCount) return n;
   if (code == fnAvg) return n ? total / n : 0;

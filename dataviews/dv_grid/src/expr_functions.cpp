@@ -3,6 +3,7 @@
 // is computed as any type and its value converted.
 #include <cstring>
 
+#include "dv_grid/areas.h"
 #include "dv_grid/expr_engine.h"
 #include "expr_tables.h"
 #include "rtbase/convert.h"
@@ -65,6 +66,10 @@ void CTableExprEngine::EvalStrFunction(TStr255& result, std::int32_t code, std::
     if (!ok) result = TStr255();
   } else if (ok && v.type == vtString) {
     PutText(kStringHigh, result.s, v.str);
+  } else if (ok && v.type == vtBoolean) {
+    static const sw_dlg::CLogicalValue kBuiltIn;
+    const sw_dlg::CLogicalValue& words = logicalValues ? *logicalValues : kBuiltIn;
+    words.GetLogicalString(v.byte != 0, kStringHigh, result.s);
   } else {
     ok = false;
   }

@@ -104,6 +104,16 @@ TEST_F(AggregateTest, ArrayFormulaArguments) {
   EXPECT_DOUBLE_EQ(5, gr_dta::ItemReal(Cell(41, 0)));
   EXPECT_EQ(0u, Enter(42, 0, "==MAX(A1:B2/0)"));  // statuses are not looked at
   EXPECT_DOUBLE_EQ(0, gr_dta::ItemReal(Cell(42, 0)));
+  // A matrix's elements are summed first and the sum added once: element by
+  // element, 1E16 + 1 + 1 stays 1E16 (the spacing of doubles there is 2).
+  Number(50, 0, 1);  // A51:B51 = 1 1
+  Number(50, 1, 1);
+  EXPECT_EQ(0u, Enter(43, 0, "==SUM(1E16, A51:B51*1)"));
+  EXPECT_EQ(1e16 + 2, gr_dta::ItemReal(Cell(43, 0)));
+  EXPECT_EQ(0u, Enter(44, 0, "==AVG(1E16, A51:B51*1)"));
+  EXPECT_EQ((1e16 + 2) / 3, gr_dta::ItemReal(Cell(44, 0)));
+  EXPECT_EQ(0u, Enter(45, 0, "==COUNT(1E16, A51:B51*1)"));
+  EXPECT_DOUBLE_EQ(3, gr_dta::ItemReal(Cell(45, 0)));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // IIF, CHOOSE, INDEX, HLOOKUP and VLOOKUP entered into cells of a real
 // storage: the chosen value keeps its type, the errors of their arguments
-// and the key rules of the lookups.
+// and the key rules of the lookups; a logical choice read as text in the
+// table's words.
 #include <string>
 
+#include "dv_grid/areas.h"
 #include "formula_test.h"
 
 namespace formulatest {
@@ -64,6 +66,24 @@ TEST_F(GeneralTest, ChoicesIndexAndLookups) {
   };
   std::int32_t row = 20;
   for (const TCase& c : cases) EXPECT_EQ(c.text, Shown(row++, c.formula)) << c.formula;
+}
+
+// A logical value that a text function reads gives the table's word for it,
+// or TRUE/FALSE while the table has set no words.
+TEST_F(GeneralTest, LogicalValuesReadAsTextTakeTheTablesWords) {
+  Logical(0, 0, false);  // A1
+  const char* formula = "APPEND(CHOOSE(1, 1 = 1, A1), '!')";
+  const char* second = "APPEND(CHOOSE(2, 1 = 1, A1), '!')";
+  EXPECT_EQ("TRUE!", Shown(10, formula));
+  sw_dlg::CLogicalValue words;
+  words.format = 1;
+  engine.logicalValues = &words;
+  EXPECT_EQ("ANO!", Shown(11, formula));
+  EXPECT_EQ("NE!", Shown(12, second));
+  words.format = sw_dlg::kLogicalCustom;
+  words.SetCustom("Yes", "No");
+  EXPECT_EQ("Yes!", Shown(13, formula));
+  engine.logicalValues = nullptr;
 }
 
 }  // namespace

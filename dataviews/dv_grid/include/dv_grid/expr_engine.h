@@ -28,6 +28,10 @@
 #include "dv_grid/sw_expr.h"
 #include "views/view.h"
 
+namespace sw_dlg {
+class CLogicalValue;
+}
+
 namespace sw_expr {
 
 // A bounded text of at most 255 characters.
@@ -238,6 +242,10 @@ class CTableExprEngine {
   sw_dta::CDataTable* table = nullptr;
   CValueList values;
   vlist::CList exprList;
+  // The table's words for TRUE and FALSE, set by its owner after Init; a
+  // logical value turned into text without them takes the first built-in
+  // pair. Not owned.
+  sw_dlg::CLogicalValue* logicalValues = nullptr;
   CExprListElem2* current = nullptr;  // the formula being evaluated
   std::int32_t refLayer = 1;
   std::uint8_t refLayerAbsolute = 0;
