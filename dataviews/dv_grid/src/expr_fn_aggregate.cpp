@@ -49,8 +49,12 @@ std::int32_t Next(std::int32_t i, std::int32_t size) { return i + 1 < size ? i +
 // (error 5 when the second lies before the first), rows and columns from
 // the first corner to the second, wrapping past the table's end; visit(item)
 // with the storage positioned on each cell. The storage's position is kept.
-// FALSE when the corners cannot be taken.
-template <class F>
+// FALSE when the corners cannot be taken. A visit that may move the storage
+// (a condition reading cells) has every cell sought afresh; one that only
+// reads the item (kReadsOnly) lets the walk step along the row.
+enum TVisit { kReadsOnly, kMayMove };
+
+template <TVisit kVisit = kMayMove, class F>
 bool WalkArea(CTableExprEngine& e, TExprTreeRecord* area, F&& visit) {
   std::int32_t l1, r1, c1, l2, r2, c2;
   if (!e.GetTableArea(area, l1, r1, c1, l2, r2, c2)) return false;
@@ -65,8 +69,11 @@ bool WalkArea(CTableExprEngine& e, TExprTreeRecord* area, F&& visit) {
     for (std::int32_t r = r1;; r = Next(r, sw_dlg::kMaxRows)) {
       if (t.SeekLayer(l) && t.SeekRow(r)) {
         for (std::int32_t c = c1;; c = Next(c, sw_dlg::kMaxColumns)) {
-          // The visit may move the storage (a condition reading cells).
-          if (t.SeekLayer(l) && t.SeekRow(r) && t.SeekCol(c) && t.GetElem()) visit(t.item);
+          // The storage stands on the column before unless this is the
+          // row's first column or the walk wrapped to column A.
+          const bool step = kVisit == kReadsOnly && c != c1 && c != 0;
+          const bool found = step ? t.NextCol() : t.SeekLayer(l) && t.SeekRow(r) && t.SeekCol(c);
+          if (found && t.GetElem()) visit(t.item);
           if (c == c2 || e.evalError) break;
         }
       }
@@ -90,7 +97,7 @@ bool EachValue(CTableExprEngine& e, std::int32_t count, TExprTreeRecord** args, 
   for (std::int32_t i = 0; i < count && !e.evalError; ++i) {
     TExprTreeRecord* a = args[i];
     if (a && a->code == ncArea) {
-      if (!WalkArea(e, a, [&](const gr_dta::TItem& item) {
+      if (!WalkArea<kReadsOnly>(e, a, [&](const gr_dta::TItem& item) {
             if (CountsAsNumber(item.type)) add(gr_dta::ItemReal(item));
           }))
         return false;

@@ -48,6 +48,19 @@ TEST_F(AggregateTest, Aggregates) {
   });
 }
 
+// An area walked along its rows, across gaps and wrapping past column IV
+// to column A, counts every number once.
+TEST_F(AggregateTest, AreasAcrossGapsAndPastTheLastColumn) {
+  Number(1, 255, 1000);  // IV2
+  Number(1, 7, 500);     // H2, beyond the area
+  Check({
+      {"SUM(IV1:B2)", 1017, nullptr},
+      {"COUNT(IV1:B3)", 6, nullptr},
+      {"SUM(A2:IV2)", 1512, nullptr},
+      {"MAX(C2:IV2)", 1000, nullptr},
+  });
+}
+
 TEST_F(AggregateTest, StatisticsAgainstLongDouble) {
   Number(3, 1, -2.5);  // B4
   Number(4, 1, 1e-3);  // B5
