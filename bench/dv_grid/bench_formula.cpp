@@ -3,11 +3,18 @@
 // parsed (and type-checked, every name resolved) against luaL_loadbuffer of
 // the same expressions with variables for cells; 10,000 trees over named
 // constants and variables evaluated against the same chunks compiled once;
-// and a recalculation of 20,000 formula cells that read cells against a Lua
-// loop updating a table of the same values.
+// a recalculation of 20,000 formula cells that read cells against a Lua
+// loop updating a table of the same values; SUM, AVG and MAX over an area
+// of 100,000 numbers among as many texts against a loop over the same
+// cells in a std::map; and 100,000 evaluations of text functions against
+// Lua's string library on the same texts.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <map>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -261,6 +268,160 @@ QK_RATIO(
       lua_State* L = Recalc().L;
       lua_getglobal(L, "recalc");
       lua_pcall(L, 0, 0, 0);
+    });
+
+// --- Aggregates over an area -------------------------------------------------------------------
+
+// 1,000 rows of 200 columns: numbers in the even columns, texts in the odd.
+constexpr int kAreaRows = 1000;
+constexpr int kAreaCols = 200;
+
+struct TAreaSet {
+  struct TCell {
+    bool number;
+    double value;
+    std::string text;
+  };
+  TEngine w;
+  std::vector<TExprTreeRecord*> trees;
+  std::vector<std::uint32_t> kinds;
+  std::map<std::pair<int, int>, TCell> cells;
+  TAreaSet() {
+    std::mt19937 rng(5150);
+    for (int r = 0; r < kAreaRows; ++r)
+      for (int c = 0; c < kAreaCols; ++c) {
+        w.table.ReadLayerElem(1, r, c);
+        if (c % 2 == 0) {
+          const double v = double(rng() % 100000) / 8;
+          w.table.item.type = gr_dta::ctNumber;
+          gr_dta::SetItemReal(w.table.item, v);
+          cells[{r, c}] = {true, v, {}};
+        } else {
+          const std::string t = "t" + std::to_string(rng() % 1000);
+          w.table.item.type = gr_dta::ctText;
+          gr_dta::SetItemText(w.table.item, t.c_str());
+          cells[{r, c}] = {false, 0, t};
+        }
+        w.table.PutElem();
+      }
+    char msg[256];
+    for (const char* f : {"SUM(A1:GR1000)", "AVG(A1:GR1000)", "MAX(A1:GR1000)"}) {
+      trees.push_back(w.engine.ParseFormula(f, 1, 255, msg));
+      kinds.push_back(w.engine.GetExpressionKind(trees.back()));
+    }
+  }
+};
+
+TAreaSet& AreaSet() {
+  static TAreaSet* s = new TAreaSet;
+  return *s;
+}
+
+QK_RATIO(
+    "sum_area_vs_map_loop",
+    [] {
+      TAreaSet& s = AreaSet();
+      char msg[81];
+      double sum = 0;
+      for (std::size_t i = 0; i < s.trees.size(); ++i) {
+        TValue v;
+        s.w.engine.EvaluateExpression(s.trees[i], s.kinds[i], &v, 80, msg);
+        sum += v.real;
+      }
+      qkbench::Keep(sum);
+    },
+    [] {
+      TAreaSet& s = AreaSet();
+      double total = 0;
+      double count = 0;
+      double average = 0;
+      for (const auto& cell : s.cells)
+        if (cell.second.number) total += cell.second.value;
+      for (const auto& cell : s.cells)
+        if (cell.second.number) {
+          average += cell.second.value;
+          ++count;
+        }
+      double largest = -std::numeric_limits<double>::max();
+      for (const auto& cell : s.cells)
+        if (cell.second.number) largest = std::max(largest, cell.second.value);
+      qkbench::Keep(total + (count ? average / count : 0) + largest);
+    });
+
+// --- Text functions ----------------------------------------------------------------------------
+
+// 1,000 words of 8 to 24 letters in column A; five formulas a word,
+// evaluated 20 times.
+constexpr int kTextRows = 1000;
+constexpr int kTextRounds = 20;
+
+struct TTextSet {
+  TEngine w;
+  lua_State* L = NewLua();
+  std::vector<TExprTreeRecord*> trees;
+  std::vector<std::uint32_t> kinds;
+  TTextSet() {
+    std::mt19937 rng(777);
+    char msg[256];
+    lua_newtable(L);
+    for (int r = 0; r < kTextRows; ++r) {
+      std::string word;
+      const int n = 8 + int(rng() % 17);
+      for (int i = 0; i < n; ++i) word += char('a' + rng() % 6);
+      w.table.ReadLayerElem(1, r, 0);
+      w.table.item.type = gr_dta::ctText;
+      gr_dta::SetItemText(w.table.item, word.c_str());
+      w.table.PutElem();
+      lua_pushstring(L, word.c_str());
+      lua_rawseti(L, -2, r + 1);
+      const std::string a = "A" + std::to_string(r + 1);
+      for (const std::string& f : {"SUBSTR(" + a + ", 2, 4)", "POS(" + a + ", 'ab')", "LPAD(" + a + ", '*', 30)",
+                                   "CAPS(" + a + ")", "CONCAT(" + a + ", '-', " + a + ")"}) {
+        trees.push_back(w.engine.ParseFormula(f.c_str(), 1, 255, msg));
+        kinds.push_back(w.engine.GetExpressionKind(trees.back()));
+      }
+    }
+    lua_setglobal(L, "words");
+    luaL_dostring(L,
+                  "function texts() local n = 0 for i = 1, #words do local t = words[i] "
+                  "n = n + #string.sub(t, 3, 6) "
+                  "n = n + (string.find(t, 'ab', 1, true) or 0) "
+                  "n = n + #(string.rep('*', 30 - #t) .. t) "
+                  "n = n + #string.upper(t) "
+                  "n = n + #(t .. '-' .. t) end return n end");
+  }
+};
+
+TTextSet& TextSet() {
+  static TTextSet* s = new TTextSet;
+  return *s;
+}
+
+QK_RATIO(
+    "text_functions_vs_lua",
+    [] {
+      TTextSet& s = TextSet();
+      char msg[81];
+      std::size_t n = 0;
+      for (int round = 0; round < kTextRounds; ++round)
+        for (std::size_t i = 0; i < s.trees.size(); ++i) {
+          TValue v;
+          s.w.engine.EvaluateExpression(s.trees[i], s.kinds[i], &v, 80, msg);
+          n += v.type == vtString && v.str ? std::strlen(v.str) : std::size_t(v.real);
+          FreeValueString(v);
+        }
+      qkbench::Keep(n);
+    },
+    [] {
+      lua_State* L = TextSet().L;
+      double n = 0;
+      for (int round = 0; round < kTextRounds; ++round) {
+        lua_getglobal(L, "texts");
+        lua_pcall(L, 0, 1, 0);
+        n += lua_tonumber(L, -1);
+        lua_pop(L, 1);
+      }
+      qkbench::Keep(n);
     });
 
 }  // namespace dv_grid_formula_bench
