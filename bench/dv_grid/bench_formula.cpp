@@ -127,6 +127,18 @@ struct TEngine {
   }
 };
 
+// Each tree evaluated once; the sum of the numbers and booleans they give.
+double EvaluateEach(TEngine& w, const std::vector<TExprTreeRecord*>& trees, const std::vector<std::uint32_t>& kinds) {
+  char msg[81];
+  double sum = 0;
+  for (std::size_t i = 0; i < trees.size(); ++i) {
+    TValue v;
+    w.engine.EvaluateExpression(trees[i], kinds[i], &v, 80, msg);
+    sum += v.type == vtReal ? v.real : v.byte;
+  }
+  return sum;
+}
+
 lua_State* NewLua() {
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
@@ -206,14 +218,7 @@ QK_RATIO(
     "eval_tree_vs_lua",
     [] {
       TEvalSet& s = EvalSet();
-      char msg[81];
-      double sum = 0;
-      for (std::size_t i = 0; i < s.trees.size(); ++i) {
-        TValue v;
-        s.w.engine.EvaluateExpression(s.trees[i], s.kinds[i], &v, 80, msg);
-        sum += v.type == vtReal ? v.real : v.byte;
-      }
-      qkbench::Keep(sum);
+      qkbench::Keep(EvaluateEach(s.w, s.trees, s.kinds));
     },
     [] {
       TEvalSet& s = EvalSet();
@@ -321,14 +326,7 @@ QK_RATIO(
     "sum_area_vs_map_loop",
     [] {
       TAreaSet& s = AreaSet();
-      char msg[81];
-      double sum = 0;
-      for (std::size_t i = 0; i < s.trees.size(); ++i) {
-        TValue v;
-        s.w.engine.EvaluateExpression(s.trees[i], s.kinds[i], &v, 80, msg);
-        sum += v.real;
-      }
-      qkbench::Keep(sum);
+      qkbench::Keep(EvaluateEach(s.w, s.trees, s.kinds));
     },
     [] {
       TAreaSet& s = AreaSet();
