@@ -17,6 +17,7 @@
 #include "qk_expr/server_lists.h"
 #include "qk_ipc/module.h"
 #include "qk_main/browser_link.h"
+#include "qk_main/core.h"
 #include "qk_main/elements.h"
 #include "qk_main/local_section.h"
 #include "qk_main/log.h"
@@ -121,8 +122,10 @@ DWORD CMainProjectManager::NetworkScanStart(CProjectElement* element, bool reset
   State |= pmScanRunning;
   bool reports = false;
   const DWORD status = StartBrowserScan((State & pmRemoteBeyondLocal) != 0, reports);
-  if (qk_err::IsError(status)) {
-    // A scan the browser refused never reports its end.
+  // A round the browser has under way already (WSAEWOULDBLOCK) reports its
+  // end like one started now. A scan the browser refused never reports its
+  // end.
+  if (status != kBrowserPending && qk_err::IsError(status)) {
     State &= ~pmScanRunning;
     return status;
   }

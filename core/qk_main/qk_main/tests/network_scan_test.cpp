@@ -218,6 +218,15 @@ TEST_F(NetworkScan, RefusedOrUnreportedScansDoNotLeaveTheStartUpWaiting) {
   manager->State = pmScanning;
   EXPECT_EQ(qk_err::ecNoNextServerAvailable, manager->NetworkScanStart(nullptr, true));
   EXPECT_EQ(0u, manager->State & pmScanRunning);
+  // A round of the browser already under way: the scan runs and its end is
+  // reported; the element waiting for it is not given the status as an error.
+  manager->BrowserAnswer = kBrowserPending;
+  manager->BrowserReports = true;
+  manager->State = pmScanning;
+  EXPECT_EQ(0u, manager->NetworkScanStart(nullptr, true));
+  EXPECT_NE(0u, manager->State & pmScanRunning);
+  manager->NetworkScanned(false);
+  EXPECT_EQ(pmScanFinished | pmScanResults, manager->State & pmNetworkBits);
   // Without a browser the scan ends at once, unchanged.
   manager->BrowserAnswer = 0;
   manager->BrowserReports = false;

@@ -48,7 +48,9 @@ void BrowserRemoveScannedAddress(std::uint32_t address);
 bool NetworkBrowserIsReady();
 // Starts a scan of the network for the servers looked for, with ranges
 // also over the address ranges of the configured servers; the browser's
-// status (0 without a browser).
+// status (0 without a browser; kBrowserPending of qk_main/core.h when a
+// round of the browser runs already, which reports its end as a new scan
+// would).
 DWORD BrowserStartScan(bool ranges);
 // Whether the address and mask describe the local network (false without
 // a browser).
