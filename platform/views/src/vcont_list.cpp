@@ -161,8 +161,28 @@ std::int32_t CListPane::Find(const char* text) const {
 
 void CListPane::SetSel(std::int32_t index) {
   sel_ = index >= 0 && index < Count() ? index : -1;
+  if (MultipleSelection)
+    for (std::int32_t i = 0; i < Count(); ++i) items_[static_cast<std::size_t>(i)].Marked = i == sel_;
   ShowSel();
   InvalidateView();
+}
+
+bool CListPane::IsSelected(std::int32_t index) const {
+  if (index < 0 || index >= Count()) return false;
+  return MultipleSelection ? items_[static_cast<std::size_t>(index)].Marked : index == sel_;
+}
+
+void CListPane::SetSelected(std::int32_t index, bool on) {
+  if (!MultipleSelection || index < 0 || index >= Count()) return;
+  items_[static_cast<std::size_t>(index)].Marked = on;
+  InvalidateView();
+}
+
+std::vector<std::int32_t> CListPane::SelectedItems() const {
+  std::vector<std::int32_t> selected;
+  for (std::int32_t i = 0; i < Count(); ++i)
+    if (IsSelected(i)) selected.push_back(i);
+  return selected;
 }
 
 void CListPane::EnableItem(std::int32_t index, bool on) {
@@ -184,11 +204,26 @@ void CListPane::ShowSel() {
   else if (sel_ >= top_ + rows) top_ = sel_ - rows + 1;
 }
 
-void CListPane::MoveSel(std::int32_t index, bool confirm) {
+void CListPane::MoveSel(std::int32_t index, bool confirm, std::uint32_t modifiers) {
   if (Count() == 0) return;
   index = std::clamp(index, 0, Count() - 1);
   if (items_[static_cast<std::size_t>(index)].Disabled) return;
-  const bool moved = index != sel_;
+  bool moved = index != sel_;
+  if (MultipleSelection) {
+    const std::int32_t anchor = sel_ < 0 ? index : sel_;
+    for (std::int32_t i = 0; i < Count(); ++i) {
+      TListItem& item = items_[static_cast<std::size_t>(i)];
+      const bool was = item.Marked;
+      if (modifiers & vcore::kcCtrl) {
+        if (i == index) item.Marked = !item.Marked;
+      } else if (modifiers & vcore::kcShift) {
+        item.Marked = i >= std::min(anchor, index) && i <= std::max(anchor, index) && !item.Disabled;
+      } else {
+        item.Marked = i == index;
+      }
+      moved = moved || was != item.Marked;
+    }
+  }
   sel_ = index;
   ShowSel();
   InvalidateView();
@@ -203,7 +238,9 @@ void CListPane::ReceiveEvent(vcore::TEvent* event) {
     if (Options & view::ofSelectable) Select();
     StopEvent(event);
     const std::int32_t index = top_ + event->Y / h;
-    if (event->Y >= 0 && index < Count()) MoveSel(index, ClickConfirms || (event->Info & (vcore::mbLeft << 8)) != 0);
+    if (event->Y >= 0 && index < Count())
+      MoveSel(index, ClickConfirms || (event->Info & (vcore::mbLeft << 8)) != 0,
+              vcore::FoldShift(event->Info & (vcore::kcShift | vcore::kcCtrl | vcore::kcExtend)));
     return;
   }
   if (event->Kind == vcore::evMouseUp) {
@@ -249,8 +286,9 @@ void CListPane::PaintView() {
   const bool stockSelection = StockContext(gckSelected);
   for (std::int32_t i = top_, y = 0; i < Count() && y < Rect.h; ++i, y += h) {
     const TListItem& item = items_[static_cast<std::size_t>(i)];
-    vgr::TGContext look = *GetPGContext(i == sel_ ? gckSelected : gckList);
-    if (i == sel_ && stockSelection) {
+    const bool selected = IsSelected(i);
+    vgr::TGContext look = *GetPGContext(selected ? gckSelected : gckList);
+    if (selected && stockSelection) {
       // The stock selection is the system's highlight.
       look.PaperColor = vcore::WindowsColor[vcore::wcHighlight];
       look.TextColor = vcore::WindowsColor[vcore::wcHighlightText];
@@ -336,6 +374,13 @@ void CListBox::SetSel(std::int32_t index) {
   if (Pane) Pane->SetSel(index);
 }
 const TListItem* CListBox::Item(std::int32_t index) const { return Pane ? Pane->Item(index) : nullptr; }
+void CListBox::SetMultipleSelection(bool on) {
+  if (Pane) Pane->MultipleSelection = on;
+}
+bool CListBox::IsSelected(std::int32_t index) const { return Pane && Pane->IsSelected(index); }
+std::vector<std::int32_t> CListBox::SelectedItems() const {
+  return Pane ? Pane->SelectedItems() : std::vector<std::int32_t>();
+}
 void CListBox::SetAddMethod(std::uint32_t method) {
   if (Pane) Pane->AddMethod = method;
 }

@@ -60,6 +60,56 @@ TEST_F(Lists, APaneMovesItsSelectionByMouseAndKeysAndConfirmsIt) {
   for (const auto& [code, from] : sink.seen) EXPECT_EQ(&pane, from);
 }
 
+// A multiple-selection pane: a press selects its item alone, Ctrl adds or
+// removes one, Shift takes the range from the current item (disabled ones
+// left out); the marks follow their items when others are inserted or
+// removed, and a single-selection pane answers its current item only.
+TEST_F(Lists, AMultipleSelectionPaneAddsRangesAndTogglesItems) {
+  Host h;
+  vcont::CListPane pane;
+  pane.Init(TRect{10, 10, 150, 200});
+  pane.MultipleSelection = true;
+  NotifySink sink;
+  pane.Receiver = &sink;
+  h.body.Register(&pane);
+  for (const char* t : {"a", "b", "c", "d", "e", "f"}) pane.AddString(t);
+  pane.EnableItem(3, false);
+  const std::int32_t ih = pane.ItemHeight();
+  const auto row = [&](std::int32_t i) { return i * ih + 2; };
+  const auto at = [&](std::int32_t i, std::uint32_t mods) {
+    std::int32_t x = 5, y = row(i);
+    h.At(pane, x, y);
+    vtest::Click(&h.win, x, y, vcore::mbLeft, mods);
+  };
+  using V = std::vector<std::int32_t>;
+  at(1, 0);
+  EXPECT_EQ(V({1}), pane.SelectedItems());
+  at(4, vcore::kcShift);  // b to e without the disabled d
+  EXPECT_EQ(V({1, 2, 4}), pane.SelectedItems());
+  EXPECT_EQ(4, pane.GetSel());
+  at(2, vcore::kcCtrl);  // c off
+  EXPECT_EQ(V({1, 4}), pane.SelectedItems());
+  at(5, vcore::kcCtrl);  // f on
+  EXPECT_EQ(V({1, 4, 5}), pane.SelectedItems());
+  pane.InsertString(0, "z");
+  pane.DeleteIndex(3);  // the c that was item 2
+  EXPECT_EQ(V({2, 4, 5}), pane.SelectedItems());
+  h.Key(vcore::VK_UP);  // a key selects its item alone
+  EXPECT_EQ(V({pane.GetSel()}), pane.SelectedItems());
+  at(0, 0);
+  EXPECT_EQ(V({0}), pane.SelectedItems());
+  EXPECT_FALSE(sink.Codes().empty());
+  for (std::uint32_t code : sink.Codes()) EXPECT_EQ(vcont::ncSelectionMoved, code);
+
+  vcont::CListPane single;
+  single.Init(TRect{0, 0, 100, 100});
+  for (const char* t : {"a", "b"}) single.AddString(t);
+  single.SetSel(1);
+  single.SetSelected(0, true);  // no marks in a single-selection pane
+  EXPECT_EQ(V({1}), single.SelectedItems());
+  EXPECT_FALSE(single.IsSelected(0));
+}
+
 TEST_F(Lists, AListBoxReportsItsPanesChoicesAsItsOwn) {
   Host h;
   vcont::CListBox box;

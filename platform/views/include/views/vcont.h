@@ -483,6 +483,7 @@ struct TListItem {
   vgr::TIcon Icon = nullptr;  // not owned
   std::uintptr_t Data = 0;
   bool Disabled = false;
+  bool Marked = false;  // one of the selected items of a multiple-selection list
 };
 
 // The add methods of lists (the framework's numbers): items appended in
@@ -494,6 +495,11 @@ enum : std::uint32_t { amAppend = 0, amSorted = 3 };
 // (ncSelectionConfirmed); Up, Down, Home, End, PgUp, PgDn and the wheel
 // move the selection and keep it in view. Items paint with context 13,
 // the selected one with 27. Indexes count from 0; -1 is none.
+// With MultipleSelection several items can be selected (marked): a press
+// or a key selects its item alone, Ctrl with a press adds or removes the
+// item, Shift with a press selects the items from the current one to it;
+// the current item (GetSel) is the one pressed last. Marked items paint as
+// the selected one.
 class CListPane : public CControl {
  public:
   void Init(const TRect& rect);
@@ -535,9 +541,17 @@ class CListPane : public CControl {
   // An item height set below what the items' font needs gives the font's
   // (a tab list).
   bool FontMinimum = false;
+  bool MultipleSelection = false;
+  // Whether an item is selected: marked in a multiple-selection list, the
+  // current item otherwise.
+  bool IsSelected(std::int32_t index) const;
+  // Marks or unmarks an item of a multiple-selection list (no notification).
+  void SetSelected(std::int32_t index, bool on);
+  // The selected items in order.
+  std::vector<std::int32_t> SelectedItems() const;
 
  private:
-  void MoveSel(std::int32_t index, bool confirm);
+  void MoveSel(std::int32_t index, bool confirm, std::uint32_t modifiers = 0);
   void ShowSel();
   std::vector<TListItem> items_;
   std::int32_t sel_ = -1;
@@ -566,6 +580,10 @@ class CListBox : public view::CNodeView {
   std::int32_t GetSel() const;
   void SetSel(std::int32_t index);
   const TListItem* Item(std::int32_t index) const;
+  // Several items selected at once (see CListPane).
+  void SetMultipleSelection(bool on);
+  bool IsSelected(std::int32_t index) const;
+  std::vector<std::int32_t> SelectedItems() const;
   // The add method of AddString (am...).
   void SetAddMethod(std::uint32_t method);
   // The framework's names, counting items from 1 (0 none), as the combo
