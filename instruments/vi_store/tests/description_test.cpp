@@ -154,16 +154,7 @@ TEST_F(Description, BackupListIsWrittenBack) {
   EXPECT_EQ(compact.find("\nlist\n", at + 1), std::string::npos) << "the empty list wrote a block\n" << trip.First;
 }
 
-// Collects the text a pane writes through a readable enumerator.
-class CPaneText : public qk_desc::CPropertiesEnumerator {
- public:
-  std::string Text;
-  qk::DWORD GetEnumeratorPurpose() override { return qk_desc::epHumanText; }
-  void AddText(const char* text, qk::DWORD length) override {
-    for (qk::DWORD i = 0; i < length; ++i)
-      if (text[i] != '\r') Text += text[i];
-  }
-};
+using vi_store_test::CPaneText;
 
 // The inspector's list pane of a backup, written against an application:
 // its entries in order as one block, those whose element the application

@@ -1,6 +1,7 @@
 // The test host of the library's host tests: the host of the basic
 // instruments started in UTC with vi_store joined to its run directory,
-// and a suite that shares one such host among its tests.
+// a suite that shares one such host among its tests, and the text a pane
+// writes.
 //
 // Threads: the GUI thread (the test's). Errors: false with the reason in
 // the host's Error.
@@ -13,8 +14,21 @@
 #include <string>
 
 #include "frame_host.h"
+#include "qk_desc/enumerators.h"
 
 namespace vi_store_test {
+
+// Collects the text a pane writes through a readable enumerator (without
+// carriage returns).
+class CPaneText : public qk_desc::CPropertiesEnumerator {
+ public:
+  std::string Text;
+  qk::DWORD GetEnumeratorPurpose() override { return qk_desc::epHumanText; }
+  void AddText(const char* text, qk::DWORD length) override {
+    for (qk::DWORD i = 0; i < length; ++i)
+      if (text[i] != '\r') Text += text[i];
+  }
+};
 
 inline bool StartStoreHost(vi_basic_test::CTestHost& host) {
   setenv("TZ", "UTC", 1);

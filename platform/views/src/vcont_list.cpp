@@ -167,12 +167,12 @@ void CListPane::SetSel(std::int32_t index) {
   InvalidateView();
 }
 
-bool CListPane::IsSelected(std::int32_t index) const {
+bool CListPane::IsItemSelected(std::int32_t index) const {
   if (index < 0 || index >= Count()) return false;
   return MultipleSelection ? items_[static_cast<std::size_t>(index)].Marked : index == sel_;
 }
 
-void CListPane::SetSelected(std::int32_t index, bool on) {
+void CListPane::SetItemSelected(std::int32_t index, bool on) {
   if (!MultipleSelection || index < 0 || index >= Count()) return;
   items_[static_cast<std::size_t>(index)].Marked = on;
   InvalidateView();
@@ -181,7 +181,7 @@ void CListPane::SetSelected(std::int32_t index, bool on) {
 std::vector<std::int32_t> CListPane::SelectedItems() const {
   std::vector<std::int32_t> selected;
   for (std::int32_t i = 0; i < Count(); ++i)
-    if (IsSelected(i)) selected.push_back(i);
+    if (IsItemSelected(i)) selected.push_back(i);
   return selected;
 }
 
@@ -286,7 +286,7 @@ void CListPane::PaintView() {
   const bool stockSelection = StockContext(gckSelected);
   for (std::int32_t i = top_, y = 0; i < Count() && y < Rect.h; ++i, y += h) {
     const TListItem& item = items_[static_cast<std::size_t>(i)];
-    const bool selected = IsSelected(i);
+    const bool selected = IsItemSelected(i);
     vgr::TGContext look = *GetPGContext(selected ? gckSelected : gckList);
     if (selected && stockSelection) {
       // The stock selection is the system's highlight.
@@ -377,7 +377,7 @@ const TListItem* CListBox::Item(std::int32_t index) const { return Pane ? Pane->
 void CListBox::SetMultipleSelection(bool on) {
   if (Pane) Pane->MultipleSelection = on;
 }
-bool CListBox::IsSelected(std::int32_t index) const { return Pane && Pane->IsSelected(index); }
+bool CListBox::IsItemSelected(std::int32_t index) const { return Pane && Pane->IsItemSelected(index); }
 std::vector<std::int32_t> CListBox::SelectedItems() const {
   return Pane ? Pane->SelectedItems() : std::vector<std::int32_t>();
 }

@@ -105,9 +105,9 @@ TEST_F(Lists, AMultipleSelectionPaneAddsRangesAndTogglesItems) {
   single.Init(TRect{0, 0, 100, 100});
   for (const char* t : {"a", "b"}) single.AddString(t);
   single.SetSel(1);
-  single.SetSelected(0, true);  // no marks in a single-selection pane
+  single.SetItemSelected(0, true);  // no marks in a single-selection pane
   EXPECT_EQ(V({1}), single.SelectedItems());
-  EXPECT_FALSE(single.IsSelected(0));
+  EXPECT_FALSE(single.IsItemSelected(0));
 }
 
 TEST_F(Lists, AListBoxReportsItsPanesChoicesAsItsOwn) {

@@ -112,16 +112,6 @@ void Init_() {
   vstock::Init_();
 }
 
-std::string GetItemDisplayName(const qk_expr::TDELongHandle& element, INT index) {
-  qk_expr::CDataElement* e = qk_expr::GetDEElem(element);
-  if (e == nullptr) return "";
-  char name[kDisplayNameHigh + 1] = {};
-  e->GetDisplayName(kDisplayNameHigh, name);
-  std::string s = name;
-  if (e->IsArray() && index != kWholeArray) s += "[ " + std::to_string(index) + " ]";
-  return s;
-}
-
 qk_vinst::CInstrument* MakeBackup() { return new CBackup; }
 
 CBackup::CBackup() {

@@ -1,6 +1,6 @@
 // The backup list pane: the inspector's cell for a backup instrument's
-// list, and the statements of the "list" block that it and the
-// instrument's description write.
+// list, and the display names and statements of the "list" block that it
+// and the instrument's description write.
 #include "vi_bak/backup_list_pane.h"
 
 #include <string_view>
@@ -9,6 +9,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_expr/element.h"
 #include "qk_expr/reference.h"
+#include "qk_expr/tree.h"
 #include "qk_keyw/keywords.h"
 #include "rtbase/str.h"
 #include "utilkit/dstring.h"
@@ -26,6 +27,7 @@ namespace {
 // cell's pop-up box.
 constexpr DWORD kPaneOptions = 15;
 constexpr vcore::TRect kCellRect{0, 0, 100, 0};
+constexpr vcore::TRect kViewRect{0, 0, 250, 150};
 constexpr DWORD kIndentStep = 2;
 constexpr char kCellText[] = "...";
 constexpr char kListWord[] = "list";
@@ -37,6 +39,19 @@ void Assign(DWORD high, char* text, const char* value) {
 }
 
 }  // namespace
+
+std::string GetItemDisplayName(const qk_expr::TDELongHandle& element, INT index) {
+  return GetElementDisplayName(qk_expr::GetDEElem(element), index);
+}
+
+std::string GetElementDisplayName(qk_expr::CDataElement* e, INT index) {
+  if (e == nullptr) return "";
+  char name[kDisplayNameHigh + 1] = {};
+  e->GetDisplayName(kDisplayNameHigh, name);
+  std::string s = name;
+  if (e->IsArray() && index != kWholeArray) s += "[ " + std::to_string(index) + " ]";
+  return s;
+}
 
 qk_expr::CDataElement* FindListElement(qk_expr::CExpressionEngine* compiler, const std::string& entry) {
   const std::string name = entry.substr(0, entry.find('['));
@@ -53,7 +68,10 @@ std::string GetListStatement(const qk_expr::CDataElement& element, const std::st
 
 CBackupListPane::CBackupListPane() { Options = kPaneOptions; }
 
+CBackupListPane::~CBackupListPane() { delete View; }
+
 void CBackupListPane::InitFor(const CBackup& backup) {
+  View = new CBackupListView;
   Init(kCellRect, TextHigh(_PaneCaption), _PaneCaption, false);
   SetEditBoxString(TextHigh(kCellText), kCellText);
   PCompiler = backup.PCompiler;
@@ -63,6 +81,35 @@ void CBackupListPane::InitFor(const CBackup& backup) {
     if (element == nullptr) continue;
     Entries.push_back({GetItemDisplayName(item->Element, item->Index), element->Type});
   }
+  View->Init(kViewRect, this);
+}
+
+void CBackupListPane::Done() {
+  // A view the pop-up pane holds ends with it; one never shown ends here.
+  const bool shown = View != nullptr && View->Owner != nullptr;
+  CCellEditPane::Done();
+  if (View != nullptr && !shown) View->Done();
+}
+
+BOOLEAN CBackupListPane::Activate(qk_vinst::CInstrument* clone, DWORD high, char* message) {
+  CCellEditPane::Activate(clone, high, message);
+  if (View != nullptr) View->FillAvailable(clone != nullptr ? clone->PCompiler : nullptr);
+  if (message != nullptr) message[0] = 0;
+  return true;
+}
+
+BOOLEAN CBackupListPane::Deactivate(DWORD, char* message) {
+  if (message != nullptr) message[0] = 0;
+  return true;
+}
+
+void CBackupListPane::CreatePopUpViews() {
+  if (View == nullptr) {
+    qk_expr::AssertionFailed("View != nullptr");
+    return;
+  }
+  AddView(0, "", 0, View);
+  SetMinPopUpPaneSize(kViewRect.w, kViewRect.h);
 }
 
 void CBackupListPane::WriteSelf(qk_desc::CPropertiesEnumerator*) {

@@ -544,9 +544,9 @@ class CListPane : public CControl {
   bool MultipleSelection = false;
   // Whether an item is selected: marked in a multiple-selection list, the
   // current item otherwise.
-  bool IsSelected(std::int32_t index) const;
+  bool IsItemSelected(std::int32_t index) const;
   // Marks or unmarks an item of a multiple-selection list (no notification).
-  void SetSelected(std::int32_t index, bool on);
+  void SetItemSelected(std::int32_t index, bool on);
   // The selected items in order.
   std::vector<std::int32_t> SelectedItems() const;
 
@@ -582,7 +582,7 @@ class CListBox : public view::CNodeView {
   const TListItem* Item(std::int32_t index) const;
   // Several items selected at once (see CListPane).
   void SetMultipleSelection(bool on);
-  bool IsSelected(std::int32_t index) const;
+  bool IsItemSelected(std::int32_t index) const;
   std::vector<std::int32_t> SelectedItems() const;
   // The add method of AddString (am...).
   void SetAddMethod(std::uint32_t method);

@@ -69,6 +69,8 @@ class CBackupItem : public vlist::CListElem {
 // The display name of an item at an index (kWholeArray: the element's own):
 // the element's display name, and for one index of an array "[ i ]".
 std::string GetItemDisplayName(const qk_expr::TDELongHandle& element, INT index);
+// The same of an element itself ("" without one).
+std::string GetElementDisplayName(qk_expr::CDataElement* element, INT index);
 
 class CBackup : public qk_vinst::CInstrument {
  public:

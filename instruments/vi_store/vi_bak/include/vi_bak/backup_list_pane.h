@@ -5,8 +5,12 @@
 // below give the block's statements, so that the instrument's own
 // description and the pane write the list in one form.
 //
+// Its controls are in an inner view (CBackupListView), made with the pane
+// and shown in the cell's pop-up pane.
+//
 // Ownership: made by the backup instrument's description for the
-// inspector, whose parameter cell owns it from then on. Threads: the GUI
+// inspector, whose parameter cell owns it from then on; the pane owns its
+// inner view. Threads: the GUI
 // thread. Errors: none; an entry whose element the application no longer
 // has is left out of the written block without a message.
 #pragma once
@@ -16,6 +20,7 @@
 
 #include "qk_sdi/edit_panes.h"
 #include "vi_bak/backup.h"
+#include "vi_bak/backup_list_view.h"
 
 namespace qk_expr {
 class CDataElement;
@@ -41,18 +46,28 @@ class CBackupListPane : public qk_sdi::CCellEditPane {
   };
 
   CBackupListPane();
-  // The cell and the entries of the instrument's list, in order.
+  ~CBackupListPane() override;
+  // The inner view, the cell and the entries of the instrument's list, in
+  // order.
   void InitFor(const CBackup& backup);
+  void Done() override;
 
   BOOLEAN IsDefined() override { return !Entries.empty(); }
   BOOLEAN IsModified() override { return Modified; }
+  // The left list from the clone's compiler (the inspector ends the clone
+  // afterwards).
+  BOOLEAN Activate(qk_vinst::CInstrument* clone, DWORD high, char* message) override;
+  BOOLEAN Deactivate(DWORD high, char* message) override;
   void WriteSelf(qk_desc::CPropertiesEnumerator* enumerator) override;
   void GetCellString(DWORD high, char* text) override;
   void GetParametrCellString(DWORD high, char* text) override;
+  // The inner view in the pop-up pane, at least 250 by 150.
+  void CreatePopUpViews() override;
   void GetPropertyString(vdstr::TDStringA*& value) override;
 
   std::vector<TEntry> Entries;
   bool Modified = false;
+  CBackupListView* View = nullptr;
   // The compiler the entries are looked up in when the block is written.
   qk_expr::CExpressionEngine* PCompiler = nullptr;
 };
