@@ -61,10 +61,13 @@ TFilter VarFilter(DWORD typeSet, DWORD flags, DWORD patternHigh, const char* pat
 
 TFilter ChannelFilter(DWORD typeSet, DWORD flags, DWORD patternHigh, const char* pattern, bool only16) {
   DWORD any = 0;
-  if (flags & kFlagInputs) any |= kElementChannel | kElementInputChannel;
-  if (flags & kFlagOutputs) any |= kElementChannel | kElementOutputChannel;
+  if (flags & kFlagInputs) any |= kElementInputChannel;
+  if (flags & kFlagOutputs) any |= kElementOutputChannel;
   const DWORD none = (flags & kFlag16BitAllowed) ? 0 : kElement16Bit;
-  return {typeSet, any, none, only16 ? kElement16Bit : 0, patternHigh, pattern};
+  // A channel of a direction asked for: variables and constants carry the
+  // direction bits as well, and are not listed.
+  const DWORD all = kElementChannel | (only16 ? kElement16Bit : 0);
+  return {typeSet, any, none, all, patternHigh, pattern};
 }
 
 }  // namespace

@@ -181,10 +181,15 @@ class ElementListTest : public ::testing::Test {
     Add(compiler.GlobalFrame.Identifiers, "var_a", qk_def::vtInt32, qk_tool::kElementVariable);
     Add(compiler.GlobalFrame.Identifiers, "var_16", qk_def::vtCard16,
         qk_tool::kElementVariable | qk_tool::kElement16Bit);
-    Add(compiler.GlobalFrame.Identifiers, "in_a", qk_def::vtCard16, qk_tool::kElementInputChannel);
-    Add(compiler.GlobalFrame.Identifiers, "out_a", qk_def::vtCard16, qk_tool::kElementOutputChannel);
+    Add(compiler.GlobalFrame.Identifiers, "in_a", qk_def::vtCard16,
+        qk_tool::kElementChannel | qk_tool::kElementInputChannel);
+    Add(compiler.GlobalFrame.Identifiers, "out_a", qk_def::vtCard16,
+        qk_tool::kElementChannel | qk_tool::kElementOutputChannel);
+    // A variable that can be read and written, as the compiler makes one.
+    Add(compiler.GlobalFrame.Identifiers, "var_rw", qk_def::vtInt32,
+        qk_tool::kElementVariable | qk_tool::kElementInputChannel | qk_tool::kElementOutputChannel);
     Add(compiler.GlobalFrame.Identifiers, "chan_16", qk_def::vtCard16,
-        qk_tool::kElementChannel | qk_tool::kElement16Bit);
+        qk_tool::kElementChannel | qk_tool::kElement16Bit | qk_tool::kElementInputChannel);
     Add(frame.Identifiers, "local_const", qk_def::vtReal, qk_tool::kElementConstant);
   }
   void TearDown() override {
@@ -224,15 +229,16 @@ TEST_F(ElementListTest, PatternsTypeSetsFlagsAndChannels) {
   EXPECT_EQ(Names(), (Names_{"lists.const_text"}));
 
   qk_tool::AddVarToListBox(&list, numeric, 0, 0, "", false, false, &compiler, &frame);
-  EXPECT_EQ(Names(), (Names_{"lists.var_a"}));  // 16-bit variables need flag 16
+  EXPECT_EQ(Names(), (Names_{"lists.var_a", "lists.var_rw"}));  // 16-bit variables need flag 16
   qk_tool::AddVarToListBox(&list, numeric, qk_tool::kFlag16BitAllowed, 0, "", false, false, &compiler, &frame);
-  EXPECT_EQ(Names(), (Names_{"lists.var_16", "lists.var_a"}));
+  EXPECT_EQ(Names(), (Names_{"lists.var_16", "lists.var_a", "lists.var_rw"}));
   qk_tool::AddVarToListBox(&list, numeric, 0, 0, "", true, false, &compiler, &frame);
   EXPECT_EQ(Names(), (Names_{"lists.var_16"}));
 
   const DWORD all16 = qk_tool::kFlag16BitAllowed;
-  // Channels by their flags: a general channel (0x400) goes with either
-  // direction; 16-bit channels only when flag 16 allows them.
+  // Channels (0x400) by the directions asked for; 16-bit channels only
+  // when flag 16 allows them; a variable that can be read and written is
+  // not a channel.
   qk_tool::AddChannelToListBox(&list, numeric, all16 | qk_tool::kFlagInputs, 0, "", false, &compiler);
   EXPECT_EQ(Names(), (Names_{"lists.chan_16", "lists.in_a"}));
   qk_tool::AddChannelToListBox(&list, numeric, qk_tool::kFlagOutputs, 0, "", false, &compiler);
