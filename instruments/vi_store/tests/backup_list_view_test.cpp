@@ -133,7 +133,20 @@ TEST_F(BackupListView, TheIndexChoiceFollowsTheSelectionAndEntriesAreAddedOnce) 
   ClickItem(view->Available, "s1", 0, true);
   EXPECT_EQ(Texts(view->Chosen), (std::vector<std::string>{"PUMPA", "pole[ 3 ]", "pole", "rada", "s1"}));
   EXPECT_TRUE(pane->IsModified());
-  EXPECT_EQ(Written(), "list\nvar = PUMPA;\nvar = pole[ 3 ];\nvar = pole;\nvar = rada;\nvar = s1;\nend_list");
+  const std::string block = Written();
+  EXPECT_EQ(block, "list\nvar = PUMPA;\nvar = pole[ 3 ];\nvar = pole;\nvar = rada;\nvar = s1;\nend_list");
+  // The block compiles back into a backup with those five items.
+  std::string source = kListApplication;
+  const std::string old = "list var = PUMPA; end_list;";
+  source.replace(source.find(old), old.size(), block + ";");
+  CSectionCompiler again;
+  ASSERT_TRUE(again.Compile(source)) << again.FirstMessage() << source;
+  std::vector<std::string> names;
+  for (vlist::CListElem* e = static_cast<vi_bak::CBackup*>(again.Instrument("b"))->List.first; e; e = e->next) {
+    const auto* item = static_cast<const vi_bak::CBackupItem*>(e);
+    names.push_back(vi_bak::GetItemDisplayName(item->Element, item->Index));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"PUMPA", "pole[ 3 ]", "pole", "rada", "s1"}));
 }
 
 TEST_F(BackupListView, RemovingEntriesAndTheLastOneWritesNoBlock) {
