@@ -174,6 +174,12 @@ bool CMainProjectManager::StopProjectAllowed(bool ask) {
 // --- Stopping ------------------------------------------------------------------------------------
 
 void CMainProjectManager::FinishAllElementsAtOnce(bool afterError) {
+  // An element's end may wait in a loop of its own (a database closing),
+  // which would run the stop's queued automaton step on the same elements
+  // meanwhile: the step is only remembered while they end here, and
+  // dropped afterwards, as the stop is over.
+  const DWORD stepping = State & pmStepRunning;
+  State |= pmStepRunning;
   for (DWORD i = 0;; ++i) {
     CProjectElement* e = RunnableAt(i);
     if (e == nullptr) break;
@@ -181,6 +187,8 @@ void CMainProjectManager::FinishAllElementsAtOnce(bool afterError) {
     e->Stop(afterError);
     e->Finalize(afterError);
   }
+  State &= ~(pmStepRunning | pmStepRequested);
+  State |= stepping;
 }
 
 void CMainProjectManager::StopProject(DWORD mode, bool afterError, bool partial) {

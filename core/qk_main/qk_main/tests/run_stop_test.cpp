@@ -13,6 +13,7 @@
 #include "qk_err/codes.h"
 #include "qk_main/session.h"
 #include "run_fixture.h"
+#include "views/vtest.h"
 #include "views/vwin.h"
 #include "w32/message.h"
 #include "w32/timer.h"
@@ -68,6 +69,30 @@ TEST_F(ProjectRun, RunNeedsACompileAndAFullStopEndsTheProjectButNotTheLoop) {
   // Nobody asked the program to end: the loop goes on.
   EXPECT_FALSE(view::Terminating());
   EXPECT_FALSE(vcore::TerminateSignalized());
+}
+
+// A stop given up at once ends every element where it stands; an element
+// whose end waits in a loop of its own (a database closing) lets the
+// stop's queued step through, which must not run the stop's phases on the
+// same elements again meanwhile.
+TEST_F(ProjectRun, AStopGivenUpEndsTheElementsOnceThoughAnEndDispatchesMessages) {
+  CScriptedElement* a = AddElement("a");
+  ASSERT_EQ(0u, manager->CompileProject(0, sizeof kRunTopPath - 1, kRunTopPath));
+  ASSERT_EQ(0u, manager->RunProject());
+  calls.clear();
+  int pumped = 0;
+  const std::function<void(DWORD)> pump = [&](DWORD phase) {
+    if (phase != 10) return;
+    ++pumped;
+    vtest::PumpUntil([] { return false; }, 50);
+  };
+  a->OnRealize = &pump;
+  manager->State |= pmStopPressed;
+  manager->StopProject(smImmediate, false, false);
+  EXPECT_EQ(1, pumped);
+  EXPECT_EQ((std::vector<std::string>{"a:R8", "a:R9", "a:R10"}), calls);
+  EXPECT_EQ(0u, manager->Runnable.count);
+  EXPECT_FALSE(manager->IsRunning());
 }
 
 TEST_F(ProjectRun, KeepAliveTimerRunsOnlyForSynchronisedSections) {
