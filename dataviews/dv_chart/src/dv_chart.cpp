@@ -17,6 +17,7 @@
 #include "rtbase/storage.h"
 #include "views/vgr.h"
 #include "views/vini.h"
+#include "views/vmenu.h"
 #include "w32/module.h"
 
 namespace dv_chart {
@@ -381,6 +382,8 @@ void CGraphView::SetGraph(gr_dta::CAbstractData* source, std::int32_t layer, std
   graphPar.dataRange[1] = firstRow;
   graphPar.dataRange[2] = lastColumn;
   graphPar.dataRange[3] = lastRow;
+  // An attached graph is the table's: it opens no file of its own.
+  if (Menu != nullptr) Menu->Disable(vdata::cmFileOpen);
   SetGraphArea();
   SetDataExtremes();
   PlaceTitleViews();

@@ -15,6 +15,7 @@
 #include "dv_grid/fonts.h"
 #include "views/vdata.h"
 #include "views/vini.h"
+#include "views/vmenu.h"
 #include "views/view.h"
 
 namespace {
@@ -47,6 +48,11 @@ TEST_F(GraphView, RegistryListsTheLibraryAndOpensAGraphDocumentFile) {
   ASSERT_TRUE(registry_.GetDataViewProp(dv_chart::kGraphId, 79, name, &icon));
   EXPECT_STREQ(name, "Vadurerer arazi");
   EXPECT_NE(icon, nullptr);
+  // The library's 19 icons, each with its grey form.
+  for (std::uint32_t i = 0; i < dv_chart_::kIconCount; ++i) {
+    EXPECT_NE(dv_chart_::Picons[i], nullptr) << i;
+    EXPECT_NE(dv_chart_::Gicons[i], nullptr) << i;
+  }
   EXPECT_EQ(dv_chart::Version(), 1024u);
   vdata::TStr3_ id{};
   dv_chart::ScanDataId(id);
@@ -60,6 +66,8 @@ TEST_F(GraphView, RegistryListsTheLibraryAndOpensAGraphDocumentFile) {
   EXPECT_EQ(g->graphPar.chartType, 6u);
   EXPECT_EQ(g->seriesCount, 3u);
   EXPECT_TRUE(g->Saved);
+  g->CreateTitle();
+  EXPECT_EQ(g->WinTitle, "Vadurerer arazi - marked.grw");
   // A graph document alone shows no data.
   EXPECT_TRUE(g->DataEmpty());
   const std::string bad = std::string(QK_TEST_DATA_DIR) + "/version_30000.grw";
@@ -191,7 +199,10 @@ TEST_F(GraphView, AttachedToAThreeLayerTable) {
   ThreeLayers table;
   CGraphView* g = Make();
   EXPECT_EQ(g->DocSize(), 1235u);
+  ASSERT_NE(g->Menu, nullptr);
+  EXPECT_TRUE(g->Menu->IsEnabled(vdata::cmFileOpen));
   g->SetGraph(&table.t, 2, 0, 0, 2, 3);
+  EXPECT_FALSE(g->Menu->IsEnabled(vdata::cmFileOpen));
   EXPECT_EQ(table.t.GetActualLayer(), 3);
   EXPECT_FALSE(g->DataEmpty());
   EXPECT_EQ(table.t.GetActualLayer(), 3);
