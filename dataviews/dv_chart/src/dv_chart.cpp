@@ -190,6 +190,14 @@ void CGraphView::Init() {
   ApplyReadOnlySetting();
 }
 
+template <class T>
+void CGraphView::RemoveChild(T*& v) {
+  if (v == nullptr) return;
+  v->Done();
+  delete v;
+  v = nullptr;
+}
+
 void CGraphView::InitGraph() {
   graphPar = gr_dlg::DefaultGraphPar();
   borderPar = gr_dlg::DefaultBorderPar();
@@ -208,11 +216,15 @@ void CGraphView::FreeBuffers() {
 void CGraphView::Done() {
   data = nullptr;
   FreeBuffers();
+  // The children are the view's own: ended and deleted with it.
+  RemoveChild(legendView);
+  RemoveChild(titleView);
+  RemoveChild(axisXTitleView);
+  RemoveChild(axisYTitleView);
+  RemoveChild(axisXDescript);
+  RemoveChild(axisYDescript);
+  RemoveChild(sheet);
   vdata::CDataView::Done();
-  sheet = nullptr;
-  axisXDescript = axisYDescript = nullptr;
-  legendView = nullptr;
-  titleView = axisXTitleView = axisYTitleView = nullptr;
 }
 
 void CGraphView::NewRect(const vcore::TRect& rect) {
@@ -434,14 +446,6 @@ void CGraphView::DisplayUpdate() {
 }
 
 // --- Child views of the records ---------------------------------------------------------------------------
-
-template <class T>
-void CGraphView::RemoveChild(T*& v) {
-  if (v == nullptr) return;
-  v->Done();
-  delete v;
-  v = nullptr;
-}
 
 void CGraphView::RebuildPartViews() {
   RemoveChild(legendView);

@@ -134,6 +134,14 @@ TEST(ScaleAxis, LinearAutomaticAxes) {
   ScaleAxis(300, kAll, 3, 123, false, true, false, a);
   EXPECT_EQ(a.originPix, 300);
 
+  // 10 has the exponent 1: data 3 to 10 round to tens.
+  a = Linear();
+  ScaleAxis(300, kAll, 3, 10, false, false, false, a);
+  EXPECT_EQ(a.magnitude, 1);
+  EXPECT_EQ(a.minimum, 0);
+  EXPECT_EQ(a.maximum, 10);
+  EXPECT_EQ(a.majorStep, 1);
+
   a = Linear();
   ScaleAxis(300, kAll, -37, -5, false, false, false, a);
   EXPECT_EQ(a.magnitude, 1);
