@@ -1,0 +1,225 @@
+// The graph DataView: the view CGraphView that draws a rectangle of a
+// table as a chart, its child views (plot area, axis descriptions, title
+// and legend views), its DataView contract and the library's entry points;
+// the data scan and the picture's extremes; the graph document (".GRW"
+// written, the chunked and the older ".GRA" bodies read); clearing and
+// copying a graph.
+//
+// Ownership: the caller of InitDataView (or Copy) owns the view
+// (vdata::DoneDataView ends it). The view owns its child views (registered
+// with it; the framework ends them with the view) and its work buffers. It
+// never owns the data source, the source's font list or the table's frame
+// list: while attached it holds one reference on each of its seven fonts in
+// the font list, and gives them back when cleared or attached anew.
+// Threads: the GUI thread only. Errors: OpenDoc answers FALSE for a
+// document it cannot read (the records read before the fault stay);
+// SaveDoc answers FALSE when the header cannot be written; nothing throws.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "dv_chart/gr_dlg.h"
+#include "dv_grid/items.h"
+#include "views/vdata.h"
+#include "views/vview.h"
+
+namespace dv_chart {
+
+class CGraphView;
+
+inline constexpr vdata::TStr3_ kGraphId = {'.', 'G', 'R', 'A'};
+// The document's version as written: major 2, minor 0x12, narrow texts.
+inline constexpr std::uint32_t kDocVersion = 0x00020012;
+// The one version read with its fields on 4-byte boundaries.
+inline constexpr std::uint32_t kPaddedVersion = 0x10020002;
+inline constexpr std::uint8_t kDocMark = 0x1A;
+// A document's size: header and chunks with no series, and each series.
+inline constexpr std::uint32_t kDocSizeFixed = 1125;
+inline constexpr std::uint32_t kDocPapers = 5;
+inline constexpr std::uint32_t kDocSerieSize = 54;
+// options bit 7: the view is read only (setting "dv_read_only").
+inline constexpr std::uint32_t kReadOnly = 1u << 7;
+// The change notification the owner gets when the document changes.
+inline constexpr std::uint32_t kEventNotify = 0x4000;
+inline constexpr std::uint32_t kCmDocumentChanged = 580;
+// The view right after Init, and the place of the titles.
+inline constexpr vcore::TRect kInitialRect = {0, 0, 120, 90};
+inline constexpr std::int32_t kChartTitleY = 10;
+inline constexpr std::int32_t kAxisXTitleGap = 12;
+inline constexpr std::int32_t kClearedAxisXTitleUp = 25;
+inline constexpr std::int32_t kAxisYTitleX = 5;
+// Work buffers of the data scan: 65 doubles, and 65 pairs of a double and
+// a byte.
+inline constexpr std::uint32_t kSumBufferBytes = 520;
+inline constexpr std::uint32_t kPairBufferBytes = 585;
+inline constexpr std::uint32_t kUserColors = 16;
+
+// --- Child views -----------------------------------------------------------------------------------
+// The plot area: lays out the picture's extremes at every paint.
+class CSheet : public view::CView {
+ public:
+  void Init(const vcore::TRect& rect, CGraphView* graph);
+  void PaintView() override;
+  CGraphView* graph = nullptr;
+};
+
+// The description of one axis beside the plot area: vertical for the
+// axis left of it; sides (gr_dlg::sd... bits) name its role and side.
+class CDescriptView : public view::CView {
+ public:
+  void Init(const vcore::TRect& rect, CGraphView* graph, std::uint32_t sides, bool vertical);
+  CGraphView* graph = nullptr;
+  std::uint32_t sides = 0;
+  std::uint8_t vertical = 0;
+};
+
+// One title (the chart's or an axis's) over its record; a view made with
+// width 0 takes the size of its text.
+class CTitleView : public view::CView {
+ public:
+  void Init(const vcore::TRect& rect, gr_dlg::TTitle* title, CGraphView* graph);
+  // Sizes a view of width 0 to its text (4 pixels more each way).
+  void NewRect(const vcore::TRect& rect) override;
+  gr_dlg::TTitle* title = nullptr;
+  CGraphView* graph = nullptr;
+  std::uint8_t pieMark = 0;    // not painted while the chart is a pie
+  std::uint8_t axisTitle = 0;  // the title of an axis
+};
+
+class CLegenda : public view::CView {
+ public:
+  void Init(const vcore::TRect& rect, CGraphView* graph);
+  CGraphView* graph = nullptr;
+};
+
+// --- The graph view ----------------------------------------------------------------------------------
+class CGraphView : public vdata::CDataView {
+ public:
+  CGraphView();
+  ~CGraphView() override;
+
+  // Builds the view 120 x 90 with its children, the defaults and the
+  // read-only setting.
+  void Init();
+  // The default graph parameters and background.
+  void InitGraph();
+
+  void Done() override;
+  void NewRect(const vcore::TRect& rect) override;
+  void LoadModule() override;
+  vdata::TStr3_ GetDataId() override;
+  void SetEditable(bool editable) override;
+  void CopyData(vdata::CDataView* source) override;
+  void Clear() override;
+  bool DataEmpty() override;
+  void SetSaved(bool saved) override;
+  std::uint32_t DocSize() override;
+  bool OpenDoc(vstream::CStream* stream) override;
+  bool SaveDoc(vstream::CStream* stream) override;
+  bool OpenStream(vstream::CStream* stream, std::uint32_t errHigh, char* err) override;
+  bool SaveStream(vstream::CStream* stream, std::uint32_t errHigh, char* err) override;
+  bool AbleOpen(std::uint32_t high, const char* id) override;
+  bool AbleSave(std::uint32_t high, const char* id) override;
+  void GetOpenId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) override;
+  void GetSaveId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) override;
+
+  // The graph's own operations.
+  virtual void SetDataExtremes();
+  virtual void SetPictureExtremes();
+  virtual void DisplayUpdate();
+  virtual vdata::CDataView* Copy();
+
+  // Attaches a data source (not owned) and a data range; layer 0 is the
+  // source's current layer.
+  void SetGraph(gr_dta::CAbstractData* source, std::int32_t layer, std::int32_t firstRow, std::int32_t firstColumn,
+                std::int32_t lastRow, std::int32_t lastColumn);
+  void ResizeGraph(std::int32_t firstRow, std::int32_t firstColumn, std::int32_t lastRow, std::int32_t lastColumn);
+  // valueRange from dataRange: label lines left out, cut to 64 series.
+  void SetGraphArea();
+  // "Vadurerer arazi - " and the document's file name.
+  void CreateTitle();
+
+  // --- Fields --------------------------------------------------------------------------------------
+  std::uint32_t options = 0;
+  std::uint32_t docVersion = 0;
+  gr_dta::CAbstractData* data = nullptr;  // not owned; null: empty
+  gr_dta::CFontList* fontList = nullptr;  // the source's; not owned
+  void* frameList = nullptr;              // the owning table's frame list; not owned
+  gr_dlg::TGraphPar graphPar{};
+  gr_dlg::TBorderPar borderPar{};
+  gr_dlg::TSheetPar sheetPar{};
+  std::uint32_t seriesCount = 0;
+  gr_dlg::TSerie series[gr_dlg::kMaxSeries] = {};
+  CSheet* sheet = nullptr;
+  CLegenda* legendView = nullptr;
+  CTitleView* titleView = nullptr;
+  CTitleView* axisXTitleView = nullptr;
+  CTitleView* axisYTitleView = nullptr;
+  CDescriptView* axisYDescript = nullptr;
+  CDescriptView* axisXDescript = nullptr;
+  // Results of the data scan.
+  std::uint32_t categoryCount = 0;
+  double dataMax = 0;
+  double dataMin = 0;
+  double xMax = 0;
+  double xMin = 0;
+  std::uint8_t xNumeric = 1;
+  double* sumBuffer1 = nullptr;
+  double* sumBuffer2 = nullptr;
+  double* seriesSum = nullptr;          // 64 sums, one a series
+  std::uint8_t* categoryValues = nullptr;  // the plot area's per-category buffer
+  std::uint8_t* pairBuffer2 = nullptr;
+  double stackMax = 0;
+  double stackMin = 0;
+  double percentMax = 0;
+  double percentMin = 0;
+  std::int32_t hScroll = 0;
+  std::int32_t vScroll = 0;
+  std::uint32_t selectedPart = 0;
+  std::uint32_t userColors[kUserColors] = {};
+
+ private:
+  // The seven fonts of the records, in the order references are taken.
+  void ForEachFont(void (gr_dta::CFontList::*op)(std::uint32_t));
+  void TakeFonts();
+  void GiveBackFonts();
+  bool ReadOnlySetting();
+  void ApplyReadOnlySetting();
+  // Removes a child view (Done, delete) and forgets it.
+  template <class T>
+  void RemoveChild(T*& view);
+  // The views of the records' shown titles and legend, made anew.
+  void RebuildPartViews();
+  CTitleView* MakeTitleView(const vcore::TRect& rect, gr_dlg::TTitle& record, bool axisTitle, bool pieMark);
+  void PlaceTitleViews();
+  bool ReadChunked(vstream::CStream& s);
+  bool ReadOld(vstream::CStream& s, std::uint16_t version);
+  void StoreViewRects();
+  void FreeBuffers();
+  double CellValue(bool& numeric);
+
+  bool fontsHeld_ = false;  // one reference on each of the seven fonts in fontList
+};
+
+// --- Entry points of the library ------------------------------------------------------------------------
+vdata::CDataView* InitDataView();
+void ScanDataId(vdata::TStr3_& id);
+void ScanOpenId(std::uint32_t high, char* id);
+void ScanPrependId(vdata::TStr3_& id);
+std::uint32_t Version();
+void GetDataViewInfo(std::uint32_t high, char* name, vgr::TIcon& icon);
+void _INIT_DLL();
+void _DONE_DLL();
+void Init_();
+
+}  // namespace dv_chart
+
+// The chunk identifier readers of the chunked documents.
+namespace sw_dlg {
+// The next four bytes as an identifier; ".NIL" after a failed or short read.
+std::array<char, 4> GetId(vstream::CStream& s);
+// 1 and behind the identifier when the next one is id; else 0 and the
+// position as it was.
+bool CheckDataId(vstream::CStream& s, const std::array<char, 4>& id);
+}  // namespace sw_dlg

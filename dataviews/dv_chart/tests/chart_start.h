@@ -1,0 +1,80 @@
+// The start of every graph test suite: a settings folder of the run's own,
+// the framework and the library started once; a graph view made and ended
+// as the registry's callers make and end it; a three-layer table of the
+// real engine.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "dv_chart/dv_chart.h"
+#include "dv_grid/datatable.h"
+#include "dv_grid/items.h"
+#include "dv_grid/layers.h"
+#include "views/vini.h"
+#include "views/view.h"
+
+namespace dv_chart_test {
+
+inline void StartChartSuite() {
+  static const bool started = [] {
+    const std::filesystem::path home =
+        std::filesystem::path(::testing::TempDir()) / ("qk_dv_chart_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+    setenv("QK_HOME", home.c_str(), 1);
+    const bool ok = view::Init_();
+    dv_chart::Init_();
+    return ok;
+  }();
+  ASSERT_TRUE(started);
+  vcore::IniBase.DeleteKey("qk_setup", "dv_read_only");
+}
+
+// A graph view as InitDataView makes it, ended with the view.
+struct Graph {
+  dv_chart::CGraphView* v = static_cast<dv_chart::CGraphView*>(dv_chart::InitDataView());
+  Graph() = default;
+  Graph(const Graph&) = delete;
+  Graph& operator=(const Graph&) = delete;
+  ~Graph() {
+    vdata::CDataView* d = v;
+    vdata::DoneDataView(d);
+  }
+  dv_chart::CGraphView* operator->() const { return v; }
+};
+
+// The table engine's cell storage with three layers.
+struct Table {
+  sw_dta::CLayerList layers;
+  sw_dta::CDataTable t;
+  Table() {
+    for (int i = 0; i < 3; ++i) layers.AppendLayer(0, "");
+    t.Init(nullptr, 8192, 256);
+    t.layerList = &layers;
+  }
+  ~Table() { t.Done(); }
+  void Number(std::int32_t layer, std::int32_t row, std::int32_t col, double v) {
+    const std::int32_t noted = t.GetActualLayer();
+    t.SeekLayer(layer);
+    t.ReadElem(row, col);
+    t.item.type = gr_dta::ctNumber;
+    gr_dta::SetItemReal(t.item, v);
+    t.PutElem();
+    t.SeekLayer(noted);
+  }
+  void Text(std::int32_t layer, std::int32_t row, std::int32_t col, const char* text) {
+    const std::int32_t noted = t.GetActualLayer();
+    t.SeekLayer(layer);
+    t.ReadElem(row, col);
+    t.item.type = gr_dta::ctText;
+    gr_dta::SetItemText(t.item, text);
+    t.PutElem();
+    t.SeekLayer(noted);
+  }
+};
+
+}  // namespace dv_chart_test
