@@ -255,7 +255,8 @@ bool CProgram::ReadParameters(std::uint32_t msgHigh, char* msg, vlist::CList& pa
   }
   if (!c.ReadColonSemicolon(msgHigh, msg)) return false;
   if (t.Kind == vtape::tkSemicolon) return true;
-  if (!c.ReadToken(pos, t, false) || t.Kind != vtape::tkIdentifier) return false;
+  // A result type that is no word at all still gets a message.
+  if (!c.ReadToken(pos, t, false) || t.Kind != vtape::tkIdentifier) return Fail(msgHigh, msg, texts::kExpectedIdentifier);
   if (!ParameterType(t, result)) return Fail(msgHigh, msg, texts::kUnknownType);
   return c.ReadSemicolon(msgHigh, msg);
 }
