@@ -43,6 +43,13 @@ bool ParameterAccepts(char call, char declared) {
   return false;
 }
 
+// A host method's identifier as a call target; -1: none.
+bool HostTarget(std::int32_t id, std::int32_t& kind, std::int32_t& index) {
+  kind = id == -1 ? ckNone : ckHost;
+  index = id;
+  return id != -1;
+}
+
 template <class T>
 void DeleteAll(vlist::CList& list) {
   while (list.first) {
@@ -130,16 +137,7 @@ bool CCompiler::ExistMethod(std::uint32_t, char*, std::uint32_t nameHigh, const 
       return true;
     }
   }
-  if (host) {
-    const std::int32_t id = host->ExistMethod(nameHigh, name);
-    if (id != -1) {
-      kind = ckHost;
-      index = id;
-      return true;
-    }
-  }
-  kind = index = -1;
-  return false;
+  return HostTarget(host ? host->ExistMethod(nameHigh, name) : -1, kind, index);
 }
 
 bool CCompiler::RemapMethod(std::uint32_t, char*, std::uint32_t sigHigh, const char* signature, std::int32_t& kind,
@@ -154,16 +152,7 @@ bool CCompiler::RemapMethod(std::uint32_t, char*, std::uint32_t sigHigh, const c
       return true;
     }
   }
-  if (host) {
-    const std::int32_t id = host->GetIdOfName(sigHigh, signature);
-    if (id != -1) {
-      kind = ckHost;
-      index = id;
-      return true;
-    }
-  }
-  kind = index = -1;
-  return false;
+  return HostTarget(host ? host->GetIdOfName(sigHigh, signature) : -1, kind, index);
 }
 
 bool CCompiler::GetNameOfId(std::int32_t id, std::uint32_t high, char* name) {

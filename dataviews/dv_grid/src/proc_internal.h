@@ -25,4 +25,7 @@ inline bool Is(const vtape::TToken& t, const char* word) {
   return t.Kind == vtape::tkIdentifier && std::strcmp(t.Text, word) == 0;
 }
 
+// The type code of a type name; "any" only with withAny (parameters and results).
+bool TypeOfName(const vtape::TToken& t, bool withAny, std::uint32_t& type);
+
 }  // namespace sw_comp

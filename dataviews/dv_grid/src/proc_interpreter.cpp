@@ -187,6 +187,13 @@ bool CProcedure::DoRun(TValue* result, std::uint32_t flags, std::uint32_t msgHig
     }
     if (position + 4 > capacity) break;
     const std::uint32_t at = position;
+    auto expr = [&](std::uint32_t word) { return static_cast<TExprTreeRecord*>(Word(at, word).p); };
+    // The value of the expression in the word, as any type, into v.
+    auto any = [&](std::uint32_t word) {
+      sw_expr::FreeValueString(v);
+      v = TValue();
+      return compiler->EvaluateAnyExpression(expr(word), v, msgHigh, msg);
+    };
     switch (Word(at, 0).u) {
       case icMark:
         if ((s & psSingleStep) || ((s & psBreakpoints) && Word(at, 2).u)) {
@@ -200,8 +207,7 @@ bool CProcedure::DoRun(TValue* result, std::uint32_t flags, std::uint32_t msgHig
       case icJumpIfTrue: case icJumpIfFalse: {
         sw_expr::FreeValueString(v);
         v = TValue();
-        if (!(compiler->EvaluateExpression(static_cast<TExprTreeRecord*>(Word(at, 2).p),
-                                                    sw_expr::vtBoolean, v, msgHigh, msg))) {
+        if (!compiler->EvaluateExpression(expr(2), sw_expr::vtBoolean, v, msgHigh, msg)) {
           ok = running = false;
           break;
         }
@@ -210,10 +216,7 @@ bool CProcedure::DoRun(TValue* result, std::uint32_t flags, std::uint32_t msgHig
         break;
       }
       case icSetVar: {
-        sw_expr::FreeValueString(v);
-        v = TValue();
-        if (!(compiler->EvaluateAnyExpression(static_cast<TExprTreeRecord*>(Word(at, 2).p), v, msgHigh,
-                                                       msg))) {
+        if (!any(2)) {
           ok = running = false;
           break;
         }
@@ -223,15 +226,11 @@ bool CProcedure::DoRun(TValue* result, std::uint32_t flags, std::uint32_t msgHig
       }
       case icSetArrayElem: {
         TValue index;
-        if (!(compiler->EvaluateExpression(static_cast<TExprTreeRecord*>(Word(at, 3).p), sw_expr::vtReal,
-                                                    index, msgHigh, msg))) {
+        if (!compiler->EvaluateExpression(expr(3), sw_expr::vtReal, index, msgHigh, msg)) {
           ok = running = false;
           break;
         }
-        sw_expr::FreeValueString(v);
-        v = TValue();
-        if (!(compiler->EvaluateAnyExpression(static_cast<TExprTreeRecord*>(Word(at, 2).p), v, msgHigh,
-                                                       msg))) {
+        if (!any(2)) {
           ok = running = false;
           break;
         }
@@ -244,10 +243,7 @@ bool CProcedure::DoRun(TValue* result, std::uint32_t flags, std::uint32_t msgHig
         break;
       }
       case icSetCell: {
-        sw_expr::FreeValueString(v);
-        v = TValue();
-        if (!(compiler->EvaluateAnyExpression(static_cast<TExprTreeRecord*>(Word(at, 4).p), v, msgHigh,
-                                                       msg))) {
+        if (!any(4)) {
           ok = running = false;
           break;
         }
@@ -263,7 +259,7 @@ bool CProcedure::DoRun(TValue* result, std::uint32_t flags, std::uint32_t msgHig
         position += kInstructionSize[icCall];
         break;
       case icReturn: {
-        auto* x = static_cast<TExprTreeRecord*>(Word(at, 1).p);
+        TExprTreeRecord* x = expr(1);
         if (x && result) {
           TValue r;
           ok = (compiler->EvaluateAnyExpression(x, r, msgHigh, msg));

@@ -53,27 +53,6 @@ constexpr TPredefined kPredefined[] = {
 };
 static_assert(sizeof kPredefined / sizeof kPredefined[0] == 98);
 
-// Type names of parameters and results.
-struct TParameterType {
-  const char* name;
-  std::uint32_t code;
-};
-constexpr TParameterType kParameterTypes[] = {
-    {"real", sw_expr::vtReal},         {"boolean", sw_expr::vtBoolean},    {"string", sw_expr::vtString},
-    {"integer", sw_expr::vtInteger},   {"longint", sw_expr::vtLongInt},    {"cardinal", sw_expr::vtCardinal},
-    {"longcard", sw_expr::vtLongCard}, {"shortreal", sw_expr::vtShortReal}, {"any", sw_expr::vtAny},
-};
-
-bool ParameterType(const vtape::TToken& t, std::uint32_t& type) {
-  if (t.Kind != vtape::tkIdentifier) return false;
-  for (const TParameterType& n : kParameterTypes)
-    if (std::strcmp(t.Text, n.name) == 0) {
-      type = n.code;
-      return true;
-    }
-  return false;
-}
-
 }  // namespace
 
 CProgram::CProgram() {
@@ -245,7 +224,7 @@ bool CProgram::ReadParameters(std::uint32_t msgHigh, char* msg, vlist::CList& pa
           p->moreInGroup = 1;
         }
         std::uint32_t type = 0;
-        if (!c.ReadToken(pos, t, false) || !ParameterType(t, type)) return Fail(msgHigh, msg, texts::kUnknownType);
+        if (!c.ReadToken(pos, t, false) || !TypeOfName(t, true, type)) return Fail(msgHigh, msg, texts::kUnknownType);
         for (CParameterListElem* p : group) p->type = type;
         if (!c.ReadToken(pos, t, false)) return Fail(msgHigh, msg, texts::kExpectedSemicolonRParen);
         if (t.Kind == vtape::tkRParen) groups = false;
@@ -257,7 +236,7 @@ bool CProgram::ReadParameters(std::uint32_t msgHigh, char* msg, vlist::CList& pa
   if (t.Kind == vtape::tkSemicolon) return true;
   // A result type that is no word at all still gets a message.
   if (!c.ReadToken(pos, t, false) || t.Kind != vtape::tkIdentifier) return Fail(msgHigh, msg, texts::kExpectedIdentifier);
-  if (!ParameterType(t, result)) return Fail(msgHigh, msg, texts::kUnknownType);
+  if (!TypeOfName(t, true, result)) return Fail(msgHigh, msg, texts::kUnknownType);
   return c.ReadSemicolon(msgHigh, msg);
 }
 

@@ -69,9 +69,9 @@ std::uint32_t CProcedure::Emit(std::uint32_t op, std::initializer_list<TExprTree
   return at;
 }
 
-void CProcedure::EmitMark(std::uint32_t sourcePos) {
+void CProcedure::EmitMark(std::uint32_t sourcePos, std::initializer_list<TExprTreeRecord*> owned) {
   const bool brk = compiler->IsBreak(sourcePos);
-  const std::uint32_t at = Emit(icMark);
+  const std::uint32_t at = Emit(icMark, owned);
   Word(at, 1).u = sourcePos;
   Word(at, 2).u = brk ? 1 : 0;
   Word(at, 3).u = 0;
@@ -335,12 +335,7 @@ bool CProcedure::RdWhile(std::uint32_t msgHigh, char* msg) {
   const std::uint32_t loop = position;
   std::uint32_t pos = 0;
   c.ReadToken(pos, c.token, true);
-  try {
-    EmitMark(pos);
-  } catch (const TCodeOverflow&) {
-    c.engine->DisposeExpression(cond);
-    throw;
-  }
+  EmitMark(pos, {cond});
   const std::uint32_t exit = EmitJump(icJumpIfFalse, -1, cond);
   if (!c.ReadToken(pos, c.token, false) || !Is(c.token, "do")) return Fail(msgHigh, msg, texts::kExpectedDo);
   if (!RdBlock(msgHigh, msg)) return false;
@@ -436,12 +431,7 @@ bool CProcedure::RdFor(std::uint32_t msgHigh, char* msg, std::uint32_t pos) {
   TExprTreeRecord* to = nullptr;
   if (!c.ReadExpression(msgHigh, msg, to, sw_expr::vtReal)) return false;
   const std::uint32_t loop = position;
-  try {
-    EmitMark(pos);
-  } catch (const TCodeOverflow&) {
-    e.DisposeExpression(to);
-    throw;
-  }
+  EmitMark(pos, {to});
   TExprTreeRecord* test = e.TreeAlloc();
   test->code = sw_expr::ncGt;
   test->type = sw_expr::vtReal;
@@ -497,12 +487,7 @@ bool CProcedure::RdIf(std::uint32_t msgHigh, char* msg, std::uint32_t pos) {
   } freeEnds{ends};
   TExprTreeRecord* cond = nullptr;
   if (!c.ReadExpression(msgHigh, msg, cond, sw_expr::vtBoolean)) return false;
-  try {
-    EmitMark(pos);
-  } catch (const TCodeOverflow&) {
-    c.engine->DisposeExpression(cond);
-    throw;
-  }
+  EmitMark(pos, {cond});
   std::uint32_t pending = EmitJump(icJumpIfFalse, -1, cond);
   bool needsTarget = true;
   std::uint32_t at = 0;
@@ -516,8 +501,8 @@ bool CProcedure::RdIf(std::uint32_t msgHigh, char* msg, std::uint32_t pos) {
     const std::uint32_t elsifPos = c.engine->reader.GetTokenPosition().Offset;
     TExprTreeRecord* ci = nullptr;
     if (!c.ReadExpression(msgHigh, msg, ci, sw_expr::vtBoolean)) return false;
+    EmitMark(elsifPos, {ci});
     try {
-      EmitMark(elsifPos);
       AddPatch(ends, EmitJump(icJump, -1));
     } catch (const TCodeOverflow&) {
       c.engine->DisposeExpression(ci);
@@ -571,12 +556,7 @@ bool CProcedure::RdReturn(std::uint32_t msgHigh, char* msg) {
                                : !c.ReadExpression(msgHigh, msg, x, kind))
       return false;
   }
-  try {
-    EmitMark(pos);
-  } catch (const TCodeOverflow&) {
-    c.engine->DisposeExpression(x);
-    throw;
-  }
+  EmitMark(pos, {x});
   const std::uint32_t at = Emit(icReturn, {x});
   Word(at, 1).p = x;
   return true;
@@ -611,13 +591,7 @@ bool CProcedure::RdAssignmentOrCall(std::uint32_t msgHigh, char* msg) {
         e.DisposeExpression(index);
         return Fail(msgHigh, msg, texts::kArrayNotInTree);
       }
-      try {
-        EmitMark(pos);
-      } catch (const TCodeOverflow&) {
-        e.DisposeExpression(value);
-        e.DisposeExpression(index);
-        throw;
-      }
+      EmitMark(pos, {value, index});
       const std::uint32_t at = Emit(icSetArrayElem, {value, index});
       Word(at, 1).p = a;
       Word(at, 2).p = value;
@@ -630,12 +604,7 @@ bool CProcedure::RdAssignmentOrCall(std::uint32_t msgHigh, char* msg) {
         e.DisposeExpression(value);
         return Fail(msgHigh, msg, texts::kVarNotInTree);
       }
-      try {
-        EmitMark(pos);
-      } catch (const TCodeOverflow&) {
-        e.DisposeExpression(value);
-        throw;
-      }
+      EmitMark(pos, {value});
       const std::uint32_t at = Emit(icSetVar, {value});
       Word(at, 1).p = v;
       Word(at, 2).p = value;
@@ -648,17 +617,10 @@ bool CProcedure::RdAssignmentOrCall(std::uint32_t msgHigh, char* msg) {
   // A cell.
   std::int32_t layer = 0, row = 0, col = 0;
   if (c.ReadCellEquExpressionWOS(msgHigh, msg, nameHigh, name, nullptr, layer, row, col)) {
-    const std::uint32_t at = e.reader.GetTapePosition().Offset;
     TExprTreeRecord* value = nullptr;
     std::uint32_t kind = 0;
     if (!c.ReadAnyExpression(msgHigh, msg, value, kind)) return false;
-    try {
-      EmitMark(pos);
-    } catch (const TCodeOverflow&) {
-      e.DisposeExpression(value);
-      throw;
-    }
-    (void)at;
+    EmitMark(pos, {value});
     const std::uint32_t set = Emit(icSetCell, {value});
     Word(set, 1).i = layer;
     Word(set, 2).i = row - 1;

@@ -43,17 +43,6 @@ bool ToUnsigned(const char* s, std::uint64_t& out) {
   return r.ec == std::errc() && r.ptr == end && end != s;
 }
 
-// The type names of declarations; "any" only for parameters and results.
-struct TTypeName {
-  const char* name;
-  std::uint32_t code;
-};
-constexpr TTypeName kTypeNames[] = {
-    {"boolean", sw_expr::vtBoolean},   {"cardinal", sw_expr::vtCardinal}, {"longcard", sw_expr::vtLongCard},
-    {"integer", sw_expr::vtInteger},   {"longint", sw_expr::vtLongInt},   {"shortreal", sw_expr::vtShortReal},
-    {"real", sw_expr::vtReal},         {"string", sw_expr::vtString},
-};
-
 const char* const kSectionWords[] = {"begin", "procedure", "var", "static", "const", "label"};
 
 // The procedure-mode bit of the engine's options for the lifetime of a scope.
@@ -95,6 +84,25 @@ T* FindIn(vtree::CAVLTree& tree, std::uint32_t atom) {
 }
 
 }  // namespace
+
+bool TypeOfName(const vtape::TToken& t, bool withAny, std::uint32_t& type) {
+  struct TTypeName {
+    const char* name;
+    std::uint32_t code;
+  };
+  static constexpr TTypeName kNames[] = {
+      {"real", sw_expr::vtReal},         {"boolean", sw_expr::vtBoolean},     {"string", sw_expr::vtString},
+      {"integer", sw_expr::vtInteger},   {"longint", sw_expr::vtLongInt},     {"cardinal", sw_expr::vtCardinal},
+      {"longcard", sw_expr::vtLongCard}, {"shortreal", sw_expr::vtShortReal}, {"any", sw_expr::vtAny},
+  };
+  if (t.Kind != vtape::tkIdentifier) return false;
+  for (const TTypeName& n : kNames)
+    if (std::strcmp(t.Text, n.name) == 0 && (withAny || n.code != sw_expr::vtAny)) {
+      type = n.code;
+      return true;
+    }
+  return false;
+}
 
 // --- Tokens ---------------------------------------------------------------------------------------
 
@@ -236,12 +244,7 @@ bool CCompiler::ReadString(std::uint32_t msgHigh, char* msg, std::uint32_t textH
 
 bool CCompiler::DecodeType(std::uint32_t msgHigh, char* msg, const vtape::TToken& t, std::uint32_t& type) {
   if (t.Kind != vtape::tkIdentifier) return Fail(msgHigh, msg, texts::kExpectedIdentifier);
-  for (const TTypeName& n : kTypeNames)
-    if (std::strcmp(t.Text, n.name) == 0) {
-      type = n.code;
-      return true;
-    }
-  return Fail(msgHigh, msg, texts::kUnknownType);
+  return TypeOfName(t, false, type) || Fail(msgHigh, msg, texts::kUnknownType);
 }
 
 bool CCompiler::GetTypeValue(std::uint32_t msgHigh, char* msg, const vtape::TToken& t, TValue& value,
@@ -320,16 +323,32 @@ bool CCompiler::SectionEnds(bool& ends, std::uint32_t msgHigh, char* msg) {
   return true;
 }
 
+bool CCompiler::ReadDeclarationStart(std::uint32_t msgHigh, char* msg, bool& ends, char (&name)[1024]) {
+  if (!SectionEnds(ends, msgHigh, msg)) return false;
+  if (ends) return true;
+  if (!ReadIdentifier(msgHigh, msg, sizeof name - 1, name)) return false;
+  name[kNameHigh] = 0;
+  if (engine->CheckIdConflict(kNameHigh, name)) return Fail(msgHigh, msg, texts::kRedefined);
+  return ReadEqu(msgHigh, msg);
+}
+
+bool CCompiler::ReadDeclarationEnd(std::uint32_t msgHigh, char* msg, std::string& comment) {
+  std::uint32_t pos = 0;
+  if (!ReadToken(pos, token, true)) return Fail(msgHigh, msg, texts::kExpectedSemicolon);
+  if (token.Kind == vtape::tkComma) {
+    ReadToken(pos, token, false);
+    if (!ReadSomeToken(msgHigh, msg, vtape::tkString)) return Fail(msgHigh, msg, texts::kExpectedString);
+    comment = token.Text;
+  }
+  return ReadSemicolon(msgHigh, msg) || Fail(msgHigh, msg, texts::kExpectedSemicolon);
+}
+
 bool CCompiler::ReadConst(std::uint32_t msgHigh, char* msg) {
   for (;;) {
     bool ends = false;
-    if (!SectionEnds(ends, msgHigh, msg)) return false;
-    if (ends) return true;
     char name[vtape::kMaxTokenText + 1] = {};
-    if (!ReadIdentifier(msgHigh, msg, sizeof name - 1, name)) return false;
-    name[kNameHigh] = 0;
-    if (engine->CheckIdConflict(kNameHigh, name)) return Fail(msgHigh, msg, texts::kRedefined);
-    if (!ReadEqu(msgHigh, msg)) return false;
+    if (!ReadDeclarationStart(msgHigh, msg, ends, name)) return false;
+    if (ends) return true;
     std::uint32_t pos = 0;
     if (!ReadToken(pos, token, false)) return Fail(msgHigh, msg, texts::kExpectedConstValue);
     TValue v;
@@ -352,26 +371,18 @@ bool CCompiler::ReadConst(std::uint32_t msgHigh, char* msg) {
     const std::int32_t atom = engine->AddConst(msgHigh, msg, kNameHigh, name, v);
     sw_expr::FreeValueString(v);
     if (atom < 0) return false;
-    if (!ReadToken(pos, token, true)) return Fail(msgHigh, msg, texts::kExpectedSemicolon);
-    if (token.Kind == vtape::tkComma) {
-      ReadToken(pos, token, false);
-      if (!ReadSomeToken(msgHigh, msg, vtape::tkString)) return Fail(msgHigh, msg, texts::kExpectedString);
-      engine->AddConstComment(static_cast<std::uint32_t>(atom), vtape::kMaxTokenText, token.Text);
-    }
-    if (!ReadSemicolon(msgHigh, msg)) return Fail(msgHigh, msg, texts::kExpectedSemicolon);
+    std::string comment;
+    if (!ReadDeclarationEnd(msgHigh, msg, comment)) return false;
+    if (!comment.empty()) engine->AddConstComment(static_cast<std::uint32_t>(atom), vtape::kMaxTokenText, comment.c_str());
   }
 }
 
 bool CCompiler::ReadVar(std::uint32_t msgHigh, char* msg, std::uint8_t isStatic) {
   for (;;) {
     bool ends = false;
-    if (!SectionEnds(ends, msgHigh, msg)) return false;
-    if (ends) return true;
     char name[vtape::kMaxTokenText + 1] = {};
-    if (!ReadIdentifier(msgHigh, msg, sizeof name - 1, name)) return false;
-    name[kNameHigh] = 0;
-    if (engine->CheckIdConflict(kNameHigh, name)) return Fail(msgHigh, msg, texts::kRedefined);
-    if (!ReadEqu(msgHigh, msg)) return false;
+    if (!ReadDeclarationStart(msgHigh, msg, ends, name)) return false;
+    if (ends) return true;
     std::uint32_t pos = 0;
     if (!ReadToken(pos, token, false)) return Fail(msgHigh, msg, texts::kExpectedIdentifier);
     const bool isArray = Is(token, "array");
@@ -426,14 +437,12 @@ bool CCompiler::ReadVar(std::uint32_t msgHigh, char* msg, std::uint8_t isStatic)
     } else if (auto* e = FindIn<sw_expr::CVarTreeElem>(inner->vars, static_cast<std::uint32_t>(atom))) {
       e->initialConst = constant;
     }
-    if (!ReadToken(pos, token, true)) return Fail(msgHigh, msg, texts::kExpectedSemicolon);
-    if (token.Kind == vtape::tkComma) {
-      ReadToken(pos, token, false);
-      if (!ReadSomeToken(msgHigh, msg, vtape::tkString)) return Fail(msgHigh, msg, texts::kExpectedString);
-      if (isArray) engine->AddArrayComment(static_cast<std::uint32_t>(atom), vtape::kMaxTokenText, token.Text);
-      else engine->AddVarComment(static_cast<std::uint32_t>(atom), vtape::kMaxTokenText, token.Text);
-    }
-    if (!ReadSemicolon(msgHigh, msg)) return Fail(msgHigh, msg, texts::kExpectedSemicolon);
+    std::string comment;
+    if (!ReadDeclarationEnd(msgHigh, msg, comment)) return false;
+    if (!comment.empty() && isArray)
+      engine->AddArrayComment(static_cast<std::uint32_t>(atom), vtape::kMaxTokenText, comment.c_str());
+    else if (!comment.empty())
+      engine->AddVarComment(static_cast<std::uint32_t>(atom), vtape::kMaxTokenText, comment.c_str());
   }
 }
 

@@ -30,6 +30,7 @@
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "dv_grid/sw_expr.h"
 #include "views/vdata.h"
@@ -257,6 +258,10 @@ class CCompiler {
   bool ReadValueToken(std::uint32_t msgHigh, char* msg, std::uint32_t type, sw_expr::TValue& value,
                       std::int32_t& constant, const char* wrong);
   bool SectionEnds(bool& ends, std::uint32_t msgHigh, char* msg);
+  // A declaration's name and "=" (ends: the section is over); its optional
+  // comment and ";".
+  bool ReadDeclarationStart(std::uint32_t msgHigh, char* msg, bool& ends, char (&name)[1024]);
+  bool ReadDeclarationEnd(std::uint32_t msgHigh, char* msg, std::string& comment);
 };
 
 // A procedure: its parameters (the object is their list), code, labels,
@@ -323,7 +328,7 @@ class CProcedure : public vlist::CList {
   // Reserves an instruction, writes its code and gives its offset; on
   // overflow frees the given expressions and abandons the statement.
   std::uint32_t Emit(std::uint32_t op, std::initializer_list<sw_expr::TExprTreeRecord*> owned = {});
-  void EmitMark(std::uint32_t sourcePos);
+  void EmitMark(std::uint32_t sourcePos, std::initializer_list<sw_expr::TExprTreeRecord*> owned = {});
   std::uint32_t EmitJump(std::uint32_t op, std::int32_t target, sw_expr::TExprTreeRecord* condition = nullptr);
   void Patch(std::uint32_t jump, std::uint32_t target) { Word(jump, 1).i = static_cast<std::int32_t>(target); }
   void AddPatch(vlist::CList& list, std::uint32_t jump);
