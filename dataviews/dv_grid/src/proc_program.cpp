@@ -9,6 +9,7 @@
 
 #include "dv_grid/expr_engine.h"
 #include "dv_grid/sw_comp.h"
+#include "dv_grid/texts.h"
 #include "expr_tables.h"
 #include "proc_internal.h"
 #include "rtbase/file.h"
@@ -127,6 +128,9 @@ bool CProgram::DoCompile(std::uint32_t msgHigh, char* msg, std::uint32_t secondH
   e.PushStackFrame(&frame, true);
   e.reader.Seek(0);
   const bool ok = ReadProgram(msgHigh, msg, secondHigh, second);
+  // A text the tape reader cannot read (a comment or string without end)
+  // stops a reader without a message of its own.
+  if (!ok && !msg[0]) PutText(msgHigh, msg, dv_grid_::_Syntax_error_in_expression);
   e.PopStackFrame();
   e.PopStackFrame();
   if (ok) ChangeState(psCompiled, 0);

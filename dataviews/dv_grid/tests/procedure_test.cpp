@@ -334,3 +334,40 @@ TEST_F(ProcedureTest, PredefinedConstantsAndColours) {
 
 }  // namespace
 }  // namespace proctest
+
+namespace proctest {
+namespace {
+
+TEST_F(ProcedureTest, ProcedureCodeArgumentsAndSourceText) {
+  // An empty block is the end instruction alone; x = 1 a mark and a set-variable.
+  std::string params, args;
+  for (int i = 0; i < 20; ++i) {
+    params += (i ? "; p" : "p") + std::to_string(i) + "x: real";
+    args += (i ? ", " : "") + std::to_string(i);
+  }
+  ASSERT_EQ("", Compile("procedure E; begin end_procedure;\n"
+                        "procedure One; var x = real, 0; begin x = 1 end_procedure;\n"
+                        "procedure Many(" + params + "); begin Log(p19x) end_procedure;\n"
+                        "begin Many(" + args + ") end"));
+  EXPECT_EQ(4u, host.compiler->ProcedureAt(0)->capacity);
+  EXPECT_EQ(sw_comp::kInstructionSize[sw_comp::icMark] + sw_comp::kInstructionSize[sw_comp::icSetVar] +
+                sw_comp::kInstructionSize[sw_comp::icEnd],
+            host.compiler->ProcedureAt(1)->capacity);
+  // The caller's argument buffer grows to the call's twenty values.
+  EXPECT_EQ((std::vector<std::string>{"Log 19", "DoRun TRUE"}), Run());
+  EXPECT_EQ(20, program->argCount);
+  // A second run binds nothing again and gives the same.
+  EXPECT_NE(0u, program->State() & sw_comp::psBound);
+  host.log.clear();
+  EXPECT_EQ((std::vector<std::string>{"Log 19", "DoRun TRUE"}), Run());
+
+  sw_comp::CProcedure* p = host.compiler->ProcedureAt(0);
+  const char text[] = "\r\n\nprocedure E;\r\n begin end_procedure; \t\r\n";
+  p->SetSourceText(text, sizeof text - 1);
+  EXPECT_EQ("procedure E;\r\n begin end_procedure;", std::string(p->sourceText, p->sourceLength));
+  p->SetSourceText(nullptr, 0);
+  EXPECT_EQ(nullptr, p->sourceText);
+}
+
+}  // namespace
+}  // namespace proctest
