@@ -59,8 +59,7 @@ void CProcedure::InitData() {
   paramCount = 0;
   DisposeCode();
   position = 0;
-  state.store(0, std::memory_order_release);
-  state.notify_all();
+  ChangeState(0, ~0u);
 }
 
 void CProcedure::ChangeState(std::uint32_t set, std::uint32_t clear) {

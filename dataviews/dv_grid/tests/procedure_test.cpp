@@ -305,6 +305,38 @@ TEST_F(ProcedureTest, CompileErrorsGiveTheirMessages) {
   EXPECT_EQ(3u, Var("c").word);
   EXPECT_EQ(-3, static_cast<std::int16_t>(Var("n").word));
   EXPECT_EQ(-5, Var("r").real);
+  // Named constants that gave an initial value or a bound are recorded.
+  ASSERT_EQ("", Compile("const k = 2; const z = 0; var r = real, k; var a = array [z .. k] of real, k;"));
+  engine.PushStackFrame(&program->frame, false);
+  const std::int32_t k = engine.GetHandleOfName(0, "k"), z = engine.GetHandleOfName(0, "z");
+  const sw_expr::CVarTreeElem* r = host.compiler->FindVarElem(std::uint32_t(engine.GetHandleOfName(0, "r")));
+  const sw_expr::CArrayTreeElem* a = host.compiler->FindArrayElem(std::uint32_t(engine.GetHandleOfName(0, "a")));
+  ASSERT_TRUE(r && a);
+  EXPECT_EQ(k, r->initialConst);
+  EXPECT_EQ(k, a->initialConst);
+  EXPECT_EQ(z, a->lowConst);
+  EXPECT_EQ(k, a->highConst);
+  EXPECT_EQ(2, a->high);
+  engine.PopStackFrame();
+}
+
+TEST_F(ProcedureTest, TheHostInterfaceAnswersWithoutMethodsAndDisposesWhatItOwns) {
+  sw_comp::CAbstractTableView plain;
+  char name[8] = "x";
+  TValue v;
+  EXPECT_EQ(-1, plain.ExistMethod(2, "Log"));
+  EXPECT_EQ(0, plain.ExistMethodOfType(1, 2, "t"));
+  EXPECT_FALSE(plain.GetNameOfId(1, 7, name));
+  EXPECT_STREQ("", name);
+  EXPECT_EQ(-1, plain.GetIdOfName(5, "Log__R"));
+  EXPECT_FALSE(plain.Invoke(1, &v, &v, 0, 7, name));
+  EXPECT_FALSE(plain.PutValue(0, 0, 0, v));
+  EXPECT_FALSE(plain.IsBreak(0));
+  ASSERT_NE(nullptr, plain.compiler);
+  plain.program = new sw_comp::CProgram;
+  plain.Done();
+  EXPECT_EQ(nullptr, plain.program);
+  EXPECT_EQ(nullptr, plain.compiler);
 }
 
 TEST_F(ProcedureTest, CodePastTheLimitFailsAtTheSameLength) {
