@@ -277,41 +277,42 @@ bool CProcedure::RdStatement(std::uint32_t msgHigh, char* msg) {
   PutText(sizeof scratch - 1, scratch, c.token.Text);
   const std::string w = scratch;
   auto take = [&] { c.ReadToken(pos, c.token, false); };
+  // Keywords by their first letter; exit and continue only inside a loop.
+  enum { kNone, kContinue, kExit, kFor, kGoto, kIf, kLoop, kRepeat, kReturn, kStop, kWhile } keyword = kNone;
   switch (w[0]) {
-    case 'c':
-      if (inLoop && w == "continue") {
-        take();
-        EmitMark(pos);
-        EmitJump(icJump, loopStart);
-        return true;
-      }
-      break;
-    case 'e':
-      if (inLoop && w == "exit") {
-        take();
-        EmitMark(pos);
-        AddPatch(loopExits, EmitJump(icJump, -1));
-        return true;
-      }
-      break;
-    case 'f': if (w == "for") return take(), RdFor(msgHigh, msg, pos); break;
-    case 'g': if (w == "goto") return take(), RdGoto(msgHigh, msg); break;
-    case 'i': if (w == "if") return take(), RdIf(msgHigh, msg, pos); break;
-    case 'l': if (w == "loop") return take(), RdLoop(msgHigh, msg, pos); break;
-    case 'r':
-      if (w == "repeat") return take(), RdRepeat(msgHigh, msg);
-      if (w == "return") return take(), RdReturn(msgHigh, msg);
-      break;
-    case 's':
-      if (w == "stop") {
-        take();
-        EmitMark(pos);
-        AddPatch(static_cast<CLabelElem*>(labels->first)->pending, EmitJump(icJump, -1));
-        return true;
-      }
-      break;
-    case 'w': if (w == "while") return take(), RdWhile(msgHigh, msg); break;
+    case 'c': if (inLoop && w == "continue") keyword = kContinue; break;
+    case 'e': if (inLoop && w == "exit") keyword = kExit; break;
+    case 'f': if (w == "for") keyword = kFor; break;
+    case 'g': if (w == "goto") keyword = kGoto; break;
+    case 'i': if (w == "if") keyword = kIf; break;
+    case 'l': if (w == "loop") keyword = kLoop; break;
+    case 'r': keyword = w == "repeat" ? kRepeat : w == "return" ? kReturn : kNone; break;
+    case 's': if (w == "stop") keyword = kStop; break;
+    case 'w': if (w == "while") keyword = kWhile; break;
     default: break;
+  }
+  if (keyword != kNone) take();
+  switch (keyword) {
+    case kContinue:
+      EmitMark(pos);
+      EmitJump(icJump, loopStart);
+      return true;
+    case kExit:
+      EmitMark(pos);
+      AddPatch(loopExits, EmitJump(icJump, -1));
+      return true;
+    case kStop:
+      EmitMark(pos);
+      AddPatch(static_cast<CLabelElem*>(labels->first)->pending, EmitJump(icJump, -1));
+      return true;
+    case kFor: return RdFor(msgHigh, msg, pos);
+    case kGoto: return RdGoto(msgHigh, msg);
+    case kIf: return RdIf(msgHigh, msg, pos);
+    case kLoop: return RdLoop(msgHigh, msg, pos);
+    case kRepeat: return RdRepeat(msgHigh, msg);
+    case kReturn: return RdReturn(msgHigh, msg);
+    case kWhile: return RdWhile(msgHigh, msg);
+    case kNone: break;
   }
   for (const char* r : kReservedWords)
     if (w == r) return true;
