@@ -403,3 +403,57 @@ TEST_F(ProcedureTest, ProcedureCodeArgumentsAndSourceText) {
 
 }  // namespace
 }  // namespace proctest
+
+namespace proctest {
+namespace {
+
+// The value readers that the grammar itself does not call.
+TEST_F(ProcedureTest, ValueReadersTakeNumbersConstantsOrGiveTheirMessages) {
+  ASSERT_EQ("", Compile("const k = 2.7; const t = true; const s = 'text';"));
+  engine.PushStackFrame(&program->frame, false);
+  sw_comp::CCompiler& c = *host.compiler;
+  char msg[256];
+  std::int32_t constant = 0;
+  auto read = [&](const char* text, auto&& reader) {
+    SetText(text);
+    msg[0] = 0;
+    return reader() ? std::string("ok") : std::string(msg);
+  };
+  double d = 0;
+  EXPECT_EQ("ok", read("-1.5", [&] { return c.ReadReal(255, msg, d, constant); }));
+  EXPECT_EQ(-1.5, d);
+  EXPECT_EQ(-1, constant);
+  EXPECT_EQ("ok", read("k", [&] { return c.ReadReal(255, msg, d, constant); }));
+  EXPECT_EQ(engine.GetHandleOfName(0, "k"), constant);
+  EXPECT_EQ("Očekáváno real číslo"_cz, read("t", [&] { return c.ReadReal(255, msg, d, constant); }));
+  std::int32_t i = 0;
+  EXPECT_EQ("ok", read("k", [&] { return c.ReadInteger(255, msg, i, constant); }));
+  EXPECT_EQ(2, i);
+  EXPECT_EQ("Očekáváno integer číslo"_cz, read("1.5", [&] { return c.ReadInteger(255, msg, i, constant); }));
+  std::uint32_t u = 0;
+  EXPECT_EQ("ok", read("40000", [&] { return c.ReadCardinal(255, msg, u, constant); }));
+  EXPECT_EQ(40000u, u);
+  EXPECT_EQ("Očekáváno cardinal číslo"_cz, read("-1", [&] { return c.ReadCardinal(255, msg, u, constant); }));
+  std::uint8_t b = 0;
+  EXPECT_EQ("ok", read("t", [&] { return c.ReadBoolean(255, msg, b, constant); }));
+  EXPECT_EQ(1, b);
+  EXPECT_EQ("Očekáváno true false"_cz, read("k", [&] { return c.ReadBoolean(255, msg, b, constant); }));
+  char text[256];
+  EXPECT_EQ("ok", read("s", [&] { return c.ReadString(255, msg, 255, text, constant); }));
+  EXPECT_STREQ("text", text);
+  EXPECT_EQ("Očekáván řetězec"_cz, read("1", [&] { return c.ReadString(255, msg, 255, text, constant); }));
+  EXPECT_EQ("Očekávána ."_cz, read(",", [&] { return c.ReadPoint(255, msg); }));
+  EXPECT_EQ("Očekávána ,"_cz, read(";", [&] { return c.ReadComma(255, msg); }));
+  std::uint64_t handle = 0;
+  TExprTreeRecord* index = nullptr;
+  std::uint32_t type = 0;
+  char copy[64];
+  EXPECT_EQ("Neznámý datový element"_cz, read("= 1", [&] {
+              return c.ReadDataElement(255, msg, 6, "unknown", handle, index, type, 63, copy);
+            }));
+  EXPECT_STREQ("unknown", copy);
+  engine.PopStackFrame();
+}
+
+}  // namespace
+}  // namespace proctest
