@@ -1,7 +1,7 @@
 // The formula engine's life: construction, Init, Clear, Done, the private
 // pool of nodes and list elements with the handles cells use for their
 // formula's element, the frames, and the module initialisers of sw_expr and
-// sw_dta. Also the compiler's operations for a table without procedures.
+// sw_dta.
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -11,30 +11,6 @@
 #include "dv_grid/texts.h"
 #include "rtbase/random.h"
 #include "rtbase/storage.h"
-
-namespace sw_comp {
-
-bool CCompiler::ExistMethod(std::uint32_t, char*, std::uint32_t, const char*, std::int32_t& kind, std::int32_t& index,
-                            std::uint32_t&) {
-  kind = index = -1;
-  return false;
-}
-bool CCompiler::RemapMethod(std::uint32_t, char*, std::uint32_t, const char*, std::int32_t& kind,
-                            std::int32_t& index, std::uint32_t&) {
-  kind = index = -1;
-  return false;
-}
-bool CCompiler::GetNameOfId(std::int32_t, std::uint32_t, char* name) {
-  name[0] = 0;
-  return false;
-}
-void CCompiler::InitializeVarFlags(std::int32_t, std::int32_t, sw_expr::TParameter*, std::int32_t) {}
-bool CCompiler::EvalAndCall(std::int32_t, std::int32_t, sw_expr::TValueArray, sw_expr::TParameter*, std::int32_t,
-                            sw_expr::TValue*, std::uint32_t, std::uint32_t, char*) {
-  return false;
-}
-
-}  // namespace sw_comp
 
 namespace sw_expr {
 
