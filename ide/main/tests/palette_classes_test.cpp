@@ -237,4 +237,44 @@ TEST_F(PaletteClasses, SelectingANodeTwiceAddsItsClassesOnce) {
   EXPECT_TRUE(sawSystem);
 }
 
+// The archiving library, loaded by the manager from the class map: its
+// five classes reach the class table, and its node of the library tree
+// shows them in the library's order but the backup, whose flags say it is
+// never shown in the palette.
+TEST(PaletteLibraries, TheArchivingLibrarysClassesAndItsNode) {
+  ide_test::CIDEHost host;
+  host.ClassMapFixture = "instr_vi_store.ini";
+  // The library and the archive engine it links, beside it in the run
+  // directory as an installation has them.
+  host.TestPlugins = {"vi_store.so", "libqk_odbc.so"};
+  ASSERT_TRUE(host.Start("/I /T")) << host.Error;
+  qke_com::CInstrumentServices* services = host.IDE->InstrumentServices;
+  ASSERT_NE(nullptr, services);
+  std::vector<std::string> classes;
+  DWORD backupFlags = 0;
+  for (DWORD i = 0; i < services->ClassCount; ++i) {
+    const std::string name = services->ClassTable[i].Name;
+    for (const char* own : {"alarm", "archiver", "journal", "recipe", "backup"})
+      if (name == own) classes.push_back(name);
+    if (name == "backup") backupFlags = services->ClassTable[i].ClassFlags;
+  }
+  EXPECT_EQ((std::vector<std::string>{"alarm", "archiver", "journal", "recipe", "backup"}), classes);
+  EXPECT_NE(0u, backupFlags & qke_pal::cfNeverShown);
+  qke_pal::CClassPalette palette;
+  palette.BuildTables(services);
+  qke_pal::CClassTreeViewer tree;
+  tree.Init(vcore::TRect{0, 0, 200, 300});
+  qke_pal::BuildLibraryTree(tree, palette);
+  std::vector<std::string> found;
+  for (auto* e = tree.GetFirst(); e != nullptr && found.empty(); e = tree.GetNext(e)) {
+    auto* node = static_cast<CPaletteTreeElem*>(e);
+    if ((node->Flags & qke_pal::tfFilter) == 0 || node->LibraryIndex < 0) continue;
+    std::vector<std::string> names;
+    for (INT i : qke_pal::SelectNode(tree, palette, node)) names.push_back(Utf8(palette.NameOf(i)));
+    if (std::find(names.begin(), names.end(), "archiver") != names.end()) found = names;
+  }
+  EXPECT_EQ((std::vector<std::string>{"alarm", "archiver", "journal", "recipe"}), found);
+  tree.Done();
+}
+
 }  // namespace
