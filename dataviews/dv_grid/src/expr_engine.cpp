@@ -55,6 +55,16 @@ void CTableExprEngine::Init(sw_dta::CDataTable* t, sw_dta::CLayerList* layers, s
   layerList = layers;
   host = h;
   notifyView = notify;
+  // The storage asks where an array member's formula is anchored.
+  if (table)
+    table->arrayAnchor = [this](std::uint32_t ref, std::int32_t& l, std::int32_t& r, std::int32_t& c) {
+      const CExprListElem2* e = ElemOfRef(ref);
+      if (!e) return false;
+      l = e->layer;
+      r = e->row;
+      c = e->col;
+      return true;
+    };
   values.Init();
   MemInit();
   DefineBuiltIns();
@@ -99,6 +109,7 @@ void CTableExprEngine::Done() {
   DisposeAllData();
   FreeAllElems();
   values.DisposeValue();
+  if (table) table->arrayAnchor = nullptr;
   notifyView = nullptr;
   host = nullptr;
   MemDone();

@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "dv_grid/items.h"
 #include "dv_grid/layers.h"
@@ -89,6 +91,16 @@ struct TBakElem {
   std::uint32_t dataOffset;
   std::uint8_t* dataPtr;
 };
+
+// Positions in row-major order: equal, before, after.
+bool EQ(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2);
+bool LT(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2);
+bool GT(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2);
+
+// Where the array formula that a cell's exprRef names has its anchor cell;
+// FALSE for a reference the engine does not know. The formula engine sets
+// it on the storage it works with.
+using TArrayAnchor = std::function<bool(std::uint32_t ref, std::int32_t& layer, std::int32_t& row, std::int32_t& col)>;
 
 // Completes the justification bits of an item of the type: left for a
 // text, right for other values above 1 when no horizontal bit is set; top
@@ -190,6 +202,34 @@ class CDataTable : public gr_dta::CDataGraph {
   bool SaveDoc(vstream::CStream& s);
   bool OpenDoc(sw_dlg::CBMemoryStream& s, std::uint32_t version);
 
+  // Structural edits of the current layer (structure.cpp). Rows and
+  // columns 0-based, except MoveArea's rows (1-based). The position is left
+  // wherever the last step put it; a caller that needs it saves it (Push2).
+  // The font counts follow every stored cell: cells that leave the storage
+  // release their font, cells that are written take one.
+  bool DeleteAbleInArea(std::int32_t row, std::int32_t col, std::int32_t nRows, std::int32_t nCols);
+  bool IsRO(std::int32_t row, std::int32_t col, std::int32_t nRows, std::int32_t nCols);
+  // what: bit 0 the values (reported by SendEvent), bit 1 the formats.
+  void ClearArea(std::int32_t row, std::int32_t col, std::int32_t nRows, std::int32_t nCols, std::uint32_t what);
+  void DecFontArea(std::int32_t firstRow, std::int32_t firstCol, std::int32_t lastRow, std::int32_t lastCol);
+  void MoveItem(std::int32_t sourceRow, std::int32_t sourceCol, std::int32_t targetRow, std::int32_t targetCol,
+                bool keepFormat);
+  void MoveArea(std::int32_t sourceRow, std::int32_t sourceCol, std::int32_t nRows, std::int32_t nCols,
+                std::int32_t targetRow, std::int32_t targetCol, bool keepFormat);
+  void MoveStrip(std::int32_t targetBlock, std::int32_t sourceBlock, std::uint32_t targetOffset,
+                 std::uint32_t sourceOffset, std::int32_t count);
+  void DeleteLineSeries(std::int32_t first, std::int32_t count);
+  void InsertLineSeries(std::int32_t first, std::int32_t count);
+  void DeleteColumnSeries(std::int32_t first, std::int32_t count);
+  void InsertColumnSeries(std::int32_t first, std::int32_t count);
+  // In the current row.
+  void ShiftRowLeft(std::int32_t col, std::int32_t count);
+  void ShiftRowRight(std::int32_t col, std::int32_t count);
+  // In one column.
+  void ShiftColUp(std::int32_t first, std::int32_t count, std::int32_t col);
+  void ShiftColDown(std::int32_t first, std::int32_t count, std::int32_t col);
+  void IncLastCol(std::int32_t firstCol, std::int32_t delta);
+
   // The number of layers in use: the layer list's, or 1 without one.
   std::int32_t LayerCount() const;
 
@@ -206,8 +246,27 @@ class CDataTable : public gr_dta::CDataGraph {
   TBakElem savedPos = {};
   std::uint32_t undoLimit = kUndoLimit;
   gr_dta::TItem undoItem;
+  TArrayAnchor arrayAnchor;
 
  private:
+  // Rows of the current layer from `from` on: those below dropEnd go, the
+  // others move by delta (rows passing the last row go too).
+  void RenumberRows(std::int32_t from, std::int32_t dropEnd, std::int32_t delta);
+  // count bytes into the block's data area at offset, which grows as
+  // MoveStrip grows it.
+  void StripInto(std::int32_t block, std::uint32_t offset, const std::uint8_t* source, std::uint32_t count);
+  // In the current row: the offset of its first element at col or right of
+  // it (the row's end when none); its bytes from .. to removed; the stored
+  // columns from offset on, those at minCol or more, moved by delta.
+  std::uint32_t RowOffsetOfCol(std::int32_t col);
+  void CutRowBytes(std::uint32_t from, std::uint32_t to);
+  void ShiftStoredCols(std::uint32_t from, std::int32_t minCol, std::int32_t delta);
+  // The stored cells of the current layer inside the rectangle, row by row.
+  struct TCellPos {
+    std::int32_t row, col;
+  };
+  void CellsIn(std::int32_t firstRow, std::int32_t firstCol, std::int32_t lastRow, std::int32_t lastCol,
+               std::vector<TCellPos>& out);
   // A new font list, number list and style list, layer 1 current.
   void Start(std::int32_t rows, std::int32_t cols);
   TLayer& Cur() { return layers[curLayer]; }

@@ -26,6 +26,7 @@
 #include "dv_grid/layers.h"
 #include "dv_grid/sw_comp.h"
 #include "dv_grid/sw_expr.h"
+#include "views/vcont.h"
 #include "views/view.h"
 
 namespace sw_expr {
@@ -56,6 +57,7 @@ inline constexpr std::uint32_t kOptProcedureMode = 0x1;
 inline constexpr std::uint32_t kEventMatrixCleared = 2800;
 
 inline constexpr std::int32_t kMatrixLimit = 8192;  // elements of a matrix made from an area
+inline constexpr std::int32_t kMacroDepth = 32;      // macros naming macros
 
 // The text of an error code ("#DIV" ...).
 const char* ErrorText(std::uint32_t code);
@@ -213,8 +215,48 @@ class CTableExprEngine {
   void SetItemType(CExprListElem2* e, TValue& value, gr_dta::TItem& item);
   // The element a cell's exprRef names, or null.
   CExprListElem2* ElemOfRef(std::uint32_t ref) const;
-  // Until the macro expansion exists the text passes unchanged.
-  void ExpandMacro(std::uint32_t high, char* text, std::int32_t layer, std::int32_t row, std::int32_t col);
+  // Parses the formula (high index, text) into the element for its cell:
+  // macros expanded, "==" marking an array formula; tree, kind and error.
+  void CompileElem(CExprListElem2& e, const char* formula, std::uint32_t high, std::uint32_t msgHigh, char* msg);
+
+  // --- Formula maintenance (expr_maintain.cpp) ---------------------------------------------------
+  // Texts are bounded buffers (highest index, characters) changed in place.
+  // A formula that no longer parses after an edit keeps its element with
+  // kind 2 and error 15; one whose rewritten text would pass 255
+  // characters keeps its old text and gets the same.
+  std::uint8_t ChangeExprString(std::int32_t rowStep, std::int32_t colStep, std::uint32_t high, char* text);
+  void ChangeExpressionElem(std::int32_t layer, std::int32_t row, std::int32_t col, std::int32_t rowStep,
+                            std::int32_t colStep, CExprListElem2* e);
+  void ChangeExpression(std::int32_t layer, std::int32_t row, std::int32_t col, std::int32_t rowStep,
+                        std::int32_t colStep);
+  // direction 0: rows of the columns low .. high; 1: columns of those rows.
+  void ChangeExpressionXArea(std::int32_t layer, std::int32_t first, std::int32_t low, std::int32_t high,
+                             std::int32_t step, std::uint8_t direction);
+  void InsertRows(std::int32_t layer, std::int32_t first, std::int32_t count);
+  void DeleteRows(std::int32_t layer, std::int32_t first, std::int32_t last);
+  void InsertCols(std::int32_t layer, std::int32_t first, std::int32_t count);
+  void DeleteCols(std::int32_t layer, std::int32_t first, std::int32_t last);
+  void InsertXArea(std::int32_t layer, std::int32_t row, std::int32_t col, std::int32_t nRows, std::int32_t nCols,
+                   std::uint8_t direction);
+  void DeleteVArea(std::int32_t layer, std::int32_t row, std::int32_t col, std::int32_t nRows, std::int32_t nCols);
+  void DeleteHArea(std::int32_t layer, std::int32_t row, std::int32_t col, std::int32_t nRows, std::int32_t nCols);
+  void InsertLayer(std::int32_t layer);
+  void DeleteLayer(std::int32_t layer);
+  void MoveLayer(std::int32_t a, std::int32_t b);
+  // Renames layer-qualified references (a name followed by ".") only.
+  void RenameLayer(std::uint32_t oldHigh, const char* oldName, std::uint32_t newHigh, const char* newName);
+  // Every macro name of the text replaced by its text for the cell, from the
+  // editor's list box when one is given, else from the macro tree. FALSE
+  // (the text unchanged) when a macro reaches itself or the nesting passes
+  // kMacroDepth.
+  bool ExpandMacro(std::int32_t layer, std::int32_t row, std::int32_t col, vcont::CListBox* box, std::uint32_t high,
+                   char* text);
+  void ConvertMacroToRel(std::int32_t layer, std::int32_t row, std::int32_t col, std::uint32_t high, char* text);
+  void ConvertMacroToAbs(std::int32_t layer, std::int32_t row, std::int32_t col, std::uint32_t high, char* text);
+  std::uint8_t RecurenceMacro(std::uint32_t nameHigh, const char* name, std::uint32_t high, const char* text);
+  std::uint8_t TestMacro(std::int32_t layer, std::int32_t row, std::int32_t col, vcont::CListBox* box,
+                         std::uint32_t high, const char* text, std::uint32_t& code);
+  void CopyElements(std::uint32_t high, const char* text, CTableExprEngine& source);
 
   // --- Pool (expr_engine.cpp) --------------------------------------------------------------------
   void MemInit();
