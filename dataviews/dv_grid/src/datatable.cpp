@@ -98,7 +98,10 @@ void SetDefaultJustify(std::uint32_t type, std::uint32_t* justify) {
 
 CDataTable::CDataTable() { gr_dta::ClearItem(undoItem); }
 
-CDataTable::~CDataTable() { CDataTable::Done(); }
+CDataTable::~CDataTable() {
+  UndoDone();
+  CDataTable::Done();
+}
 
 void CDataTable::Init(view::CEventHandler* v, std::int32_t r, std::int32_t c) {
   Done();

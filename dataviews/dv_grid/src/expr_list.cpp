@@ -97,7 +97,13 @@ CExprListElem2* CTableExprEngine::AddExpressionElem(std::int32_t layer, std::int
 std::uint8_t CTableExprEngine::AddExprList(std::int32_t layer, std::int32_t row, std::int32_t col,
                                            std::uint32_t formulaHigh, const char* formula, std::uint32_t msgHigh,
                                            char* msg) {
-  CExprListElem2* e = AddExpressionElem(layer, row, col, formulaHigh, formula, msgHigh, msg, 2);
+  return EnterFormula(layer, row, col, formulaHigh, formula, msgHigh, msg, 2);
+}
+
+std::uint8_t CTableExprEngine::EnterFormula(std::int32_t layer, std::int32_t row, std::int32_t col,
+                                            std::uint32_t formulaHigh, const char* formula, std::uint32_t msgHigh,
+                                            char* msg, std::uint32_t mode) {
+  CExprListElem2* e = AddExpressionElem(layer, row, col, formulaHigh, formula, msgHigh, msg, mode);
   if (!table) return e->error == 0;
   if (e->tree) {
     CExprListElem2* saved = current;

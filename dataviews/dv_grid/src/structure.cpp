@@ -233,11 +233,11 @@ void CDataTable::RenumberRows(std::int32_t from, std::int32_t dropEnd, std::int3
   }
   auto rowEnd = [&](std::int32_t k) {
     const std::int32_t b = l.rowIndex[k].row / kBlockRows;
-    return k < l.lastIndex && l.rowIndex[k + 1].row / kBlockRows == b ? l.rowIndex[k + 1].offset : old[b].used;
+    return k < l.lastIndex && l.rowIndex[k + 1].row / kBlockRows == b ? std::uint32_t(l.rowIndex[k + 1].offset) : old[b].used;
   };
   // The rows before `from` in the first block stay where they are.
   const std::uint32_t kept =
-      p <= l.lastIndex && l.rowIndex[p].row / kBlockRows == firstBlock ? l.rowIndex[p].offset : old[firstBlock].used;
+      p <= l.lastIndex && l.rowIndex[p].row / kBlockRows == firstBlock ? std::uint32_t(l.rowIndex[p].offset) : old[firstBlock].used;
   if (kept > 0) {
     StripInto(firstBlock, 0, old[firstBlock].data, kept);
     l.blocks[firstBlock].used = kept;

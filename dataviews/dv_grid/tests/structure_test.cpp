@@ -103,7 +103,7 @@ class Structure : public ::testing::Test {
       std::uint32_t x = e.offset;
       int last = -1;
       const std::uint32_t end =
-          k < l.lastIndex && l.rowIndex[k + 1].row / sw_dta::kBlockRows == b ? l.rowIndex[k + 1].offset : blk.used;
+          k < l.lastIndex && l.rowIndex[k + 1].row / sw_dta::kBlockRows == b ? std::uint32_t(l.rowIndex[k + 1].offset) : blk.used;
       // The storage's own walk over the row's elements.
       ASSERT_TRUE(t.SeekRow(e.row));
       ASSERT_TRUE(t.SeekFirstCol());

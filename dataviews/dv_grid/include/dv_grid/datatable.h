@@ -18,14 +18,19 @@
 #include <functional>
 #include <vector>
 
+#include "dv_grid/gr_dta.h"
 #include "dv_grid/items.h"
 #include "dv_grid/layers.h"
 #include "dv_grid/styles.h"
+#include "dv_grid/undo.h"
 #include "views/view.h"
 #include "views/vstream.h"
 
 namespace sw_dlg {
 class CBMemoryStream;
+}
+namespace sw_expr {
+class CTableExprEngine;
 }
 
 namespace sw_dta {
@@ -230,6 +235,40 @@ class CDataTable : public gr_dta::CDataGraph {
   void ShiftColDown(std::int32_t first, std::int32_t count, std::int32_t col);
   void IncLastCol(std::int32_t firstCol, std::int32_t delta);
 
+  // Undo and redo (undo.cpp): a ring of 100 groups, one a user action,
+  // all of their memory from the undo budget (undoLimit bytes). The engine
+  // argument is the view's formula engine or null (no formulas saved);
+  // Undo and Redo need it. Everything does nothing while undo is disabled.
+  // A refused block empties the ring and tells the user (UndoBreak).
+  void UndoInit();
+  void UndoDone();
+  void UndoStart(std::int32_t layer, std::int32_t cursorRow, std::int32_t cursorCol, std::int32_t firstRow,
+                 std::int32_t firstCol, std::int32_t lastRow, std::int32_t lastCol, std::uint32_t kind,
+                 std::uint32_t subKind, sw_expr::CTableExprEngine* engine);
+  void UndoFinish();
+  // which 0: the cell just read (undoItem); otherwise the current style.
+  void AppendElem(std::uint8_t which, sw_expr::CTableExprEngine* engine);
+  void AppendElem1(sw_expr::CTableExprEngine* engine);
+  void AppendElem2(sw_expr::CTableExprEngine* engine);
+  bool MakeUndoElem(std::uint32_t kind, std::uint32_t subKind, TUndoElem*& head, TUndoElem*& out);
+  bool PutUndoElem1(std::uint32_t kind, std::uint32_t subKind, TUndoElem* e, gr_dta::TItem source,
+                    sw_expr::CTableExprEngine* engine);
+  bool PutUndoElem2(std::uint32_t kind, std::uint32_t subKind, TUndoElem* e, sw_expr::CTableExprEngine* engine);
+  bool UndoEmpty() const;
+  bool RedoEmpty() const;
+  void Undo(sw_expr::CTableExprEngine* engine);
+  void Redo(sw_expr::CTableExprEngine* engine);
+  void UndoRestore(sw_expr::CTableExprEngine* engine);
+  void UndoBreak();
+  void UndoPop();
+  void ClearUndoBuffer();
+  void ClearUndoElem(TUndoRoot& group);
+  void ClearUndoList(TUndoElem*& head);
+  bool UndoFont(std::int32_t layer, std::int32_t firstRow, std::int32_t firstCol, std::int32_t lastRow,
+                std::int32_t lastCol, TFontList*& out);
+  void RedoFont(std::int32_t layer, std::int32_t firstRow, std::int32_t firstCol, std::int32_t lastRow,
+                std::int32_t lastCol, TFontList* list);
+
   // The number of layers in use: the layer list's, or 1 without one.
   std::int32_t LayerCount() const;
 
@@ -247,6 +286,12 @@ class CDataTable : public gr_dta::CDataGraph {
   std::uint32_t undoLimit = kUndoLimit;
   gr_dta::TItem undoItem;
   TArrayAnchor arrayAnchor;
+  std::uint8_t undoOpen = 0;
+  std::uint8_t undoEnabled = 0;
+  std::int32_t undoTop = 0;
+  std::int32_t undoBottom = 0;
+  gr_dta::CHeap* undoHeap = nullptr;
+  TUndoRoot undoRing[kUndoGroups];
 
  private:
   // Rows of the current layer from `from` on: those below dropEnd go, the
@@ -267,6 +312,19 @@ class CDataTable : public gr_dta::CDataGraph {
   };
   void CellsIn(std::int32_t firstRow, std::int32_t firstCol, std::int32_t lastRow, std::int32_t lastCol,
                std::vector<TCellPos>& out);
+  // Undo's area data (undo.cpp): the stored bytes of a rectangle row by
+  // row, or of whole rows, into the top group; and back.
+  bool SaveCellArea(TUndoRoot& g, sw_expr::CTableExprEngine* engine, std::int32_t r1, std::int32_t c1,
+                    std::int32_t r2, std::int32_t c2);
+  bool SaveRows(TUndoRoot& g, sw_expr::CTableExprEngine* engine, std::int32_t r1, std::int32_t r2);
+  void PutArea(TUndoRoot& g, sw_expr::CTableExprEngine* engine, std::int32_t r1, std::int32_t c1, std::int32_t r2,
+               std::int32_t c2);
+  // The stored cells of the rectangle removed, their fonts released.
+  void DropArea(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2);
+  // Stored cells (bytes of one row) inserted at their column; their fonts
+  // mapped through the list and counted.
+  void InsertRowBytes(std::int32_t row, const std::uint8_t* bytes, std::uint32_t n, const TFontList* fonts);
+  void SendUndoEvent(std::uint32_t code, const TUndoRoot* g = nullptr);
   // A new font list, number list and style list, layer 1 current.
   void Start(std::int32_t rows, std::int32_t cols);
   TLayer& Cur() { return layers[curLayer]; }

@@ -23,9 +23,11 @@
 #include <unordered_set>
 
 #include "dv_grid/datatable.h"
+#include "dv_grid/gr_dta.h"
 #include "dv_grid/layers.h"
 #include "dv_grid/sw_comp.h"
 #include "dv_grid/sw_expr.h"
+#include "dv_grid/undo.h"
 #include "views/vcont.h"
 #include "views/view.h"
 
@@ -61,6 +63,12 @@ inline constexpr std::int32_t kMacroDepth = 32;      // macros naming macros
 
 // The text of an error code ("#DIV" ...).
 const char* ErrorText(std::uint32_t code);
+
+// Numeric codes 3 to 9 and 14 (i8, known only here).
+inline constexpr std::uint32_t vtShortInt = 14;
+// Converts a numeric value in place to the target type; 0 with "Konflikt
+// typů" in the buffer when either type is not numeric.
+std::uint8_t ConvertNumericValue(std::uint32_t msgHigh, char* msg, std::uint32_t target, TValue& value);
 
 struct TEvalContext;
 struct TParseContext;
@@ -258,6 +266,15 @@ class CTableExprEngine {
                          std::uint32_t high, const char* text, std::uint32_t& code);
   void CopyElements(std::uint32_t high, const char* text, CTableExprEngine& source);
 
+  // --- Snapshots for the cell undo (expr_engine.cpp) ---------------------------------------------
+  // The formulas of the rectangle in blocks of 1000 records from the undo
+  // budget (null when there are none); 0, nothing kept, when the budget
+  // refuses a block.
+  std::uint8_t Undo(gr_dta::CHeap& heap, std::int32_t layer, std::int32_t firstRow, std::int32_t firstCol,
+                    std::int32_t lastRow, std::int32_t lastCol, sw_dta::TExprList*& snapshot);
+  // Enters every formula of the snapshot again (AddExprList).
+  void Redo(const sw_dta::TExprList* snapshot);
+
   // --- Pool (expr_engine.cpp) --------------------------------------------------------------------
   void MemInit();
   void MemDone();
@@ -307,6 +324,9 @@ class CTableExprEngine {
   CArrayTreeElem* FindArray(std::uint32_t atom, CStackFrame** frame = nullptr);
   void DefineBuiltIns();
   void FreeAllElems();
+  // AddExprList with the list mode of AddExpressionElem.
+  std::uint8_t EnterFormula(std::int32_t layer, std::int32_t row, std::int32_t col, std::uint32_t formulaHigh,
+                            const char* formula, std::uint32_t msgHigh, char* msg, std::uint32_t mode);
 
   std::unordered_set<void*> pool_;
   bool poolActive_ = false;
