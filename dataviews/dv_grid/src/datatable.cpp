@@ -78,7 +78,7 @@ constexpr std::uint32_t kJustifyTop = 16;
 
 std::uint8_t* Bytes(TItem& item) { return reinterpret_cast<std::uint8_t*>(&item); }
 
-void FillArea(std::uint8_t*& data, std::uint32_t capacity) {
+void NewArea(std::uint8_t*& data, std::uint32_t capacity) {
   data = new std::uint8_t[capacity + kSpareBytes];
   std::memset(data, 0xFF, capacity + kSpareBytes);
 }
@@ -154,7 +154,7 @@ void CDataTable::CopyData(gr_dta::CAbstractData& abstract) {
     for (std::int32_t b = 0; b < kBlocks; ++b) {
       const TRowBlock& fb = from.blocks[b];
       if (!fb.data) continue;
-      FillArea(to.blocks[b].data, fb.capacity);
+      NewArea(to.blocks[b].data, fb.capacity);
       std::memcpy(to.blocks[b].data, fb.data, fb.used);
       to.blocks[b].capacity = fb.capacity;
       to.blocks[b].used = fb.used;
@@ -181,7 +181,7 @@ void CDataTable::LayerInit(std::int32_t layer) {
   l.lastIndex = -1;
   l.lastRow = -1;
   l.blocks[0].capacity = 32;
-  FillArea(l.blocks[0].data, 32);
+  NewArea(l.blocks[0].data, 32);
   l.dataPtr = l.blocks[0].data;
 }
 
@@ -629,7 +629,7 @@ void CDataTable::ResizeDataArea(std::uint32_t n) {
   TRowBlock& b = CurBlock();
   const std::uint32_t capacity = (b.data ? b.capacity : 0) + (n / kAreaStep) * kAreaStep + kAreaStep;
   std::uint8_t* area;
-  FillArea(area, capacity);
+  NewArea(area, capacity);
   if (b.data) std::memcpy(area, b.data, b.used);
   delete[] b.data;
   b.data = area;

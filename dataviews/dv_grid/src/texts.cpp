@@ -23,6 +23,10 @@ std::uint32_t initCount = 0;
 
 const TPeriod _FillDay = MakePeriod({"Pondělí"_cz, "Úterý"_cz, "Středa"_cz, "Čtvrtek"_cz, "Pátek"_cz,
                                      "Sobota"_cz, "Neděle"_cz});
+const TPeriod _Days = MakePeriod({"PONDELI", "UTERY", "STREDA", "CTVRTEK", "PATEK", "SOBOTA", "NEDELE"});
+const TPeriod _Days2 = MakePeriod({"PO", "UT", "ST", "CT", "PA", "SO", "NE"});
+const TPeriod _Seasons = MakePeriod({"JARO", "LETO", "PODZIM", "ZIMA"});
+const TPeriod _FillSeason = MakePeriod({"Jaro"_cz, "Léto"_cz, "Podzim"_cz, "Zima"_cz});
 const TPeriod _FillDay2 = MakePeriod({"Po"_cz, "Út"_cz, "St"_cz, "Čt"_cz, "Pá"_cz, "So"_cz, "Ne"_cz});
 const TPeriod _FillMonth =
     MakePeriod({"Leden"_cz, "Únor"_cz, "Březen"_cz, "Duben"_cz, "Květen"_cz, "Červen"_cz, "Červenec"_cz,

@@ -19,7 +19,7 @@ namespace {
 
 using gr_dta::TItem;
 
-struct TRecorder : view::CEventHandler {
+struct TStructureEvents : view::CEventHandler {
   std::vector<std::uint32_t> codes;
   void ReceiveEvent(vcore::TEvent* e) override { codes.push_back(e->Code); }
 };
@@ -139,7 +139,7 @@ class Structure : public ::testing::Test {
     }
   }
 
-  TRecorder view;
+  TStructureEvents view;
   sw_dta::CLayerList layers;
   sw_dta::CDataTable t;
   std::uint32_t fontA = 0, fontB = 0;

@@ -97,6 +97,29 @@ struct TBakElem {
   std::uint8_t* dataPtr;
 };
 
+// SeriesFill flags.
+enum : std::uint32_t {
+  sfAlongRows = 1u << 0,
+  sfArithmetic = 1u << 1,
+  sfGeometric = 1u << 2,
+  sfDate = 1u << 3,
+  sfTime = 1u << 4,
+  sfCopy = 1u << 5,
+  sfDays = 1u << 6,
+  sfMonths = 1u << 7,
+  sfYears = 1u << 8,
+  sfWeeks = 1u << 9,
+  sfHours = 1u << 10,
+  sfMinutes = 1u << 11,
+  sfSeconds = 1u << 12,
+  sfForward = 1u << 15,
+};
+inline constexpr std::uint32_t kSeriesDefault = sfAlongRows | sfArithmetic | sfForward;  // 0x8003
+// FillArea directions and modes.
+enum : std::uint32_t { fdRight = 1, fdLeft = 2, fdDown = 3, fdUp = 4 };
+enum : std::uint32_t { fmWhole = 0, fmValues = 1, fmFormats = 2 };
+inline constexpr std::uint32_t kEventSheetExtent = 2150;
+
 // Positions in row-major order: equal, before, after.
 bool EQ(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2);
 bool LT(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2);
@@ -268,6 +291,16 @@ class CDataTable : public gr_dta::CDataGraph {
                 std::int32_t lastCol, TFontList*& out);
   void RedoFont(std::int32_t layer, std::int32_t firstRow, std::int32_t firstCol, std::int32_t lastRow,
                 std::int32_t lastCol, TFontList* list);
+
+  // Fills (fill.cpp). SeriesFill works on the current layer, records undo
+  // kind 21 and beeps over an array formula; FillArea (layer 0: the
+  // current one) records nothing, its caller does. Flags, directions and
+  // modes as the fill constants below.
+  void SeriesFill(std::int32_t firstRow, std::int32_t firstCol, std::int32_t lastRow, std::int32_t lastCol,
+                  std::uint32_t flags, double step, double finalValue, sw_expr::CTableExprEngine* engine);
+  void FillArea(std::int32_t layer, std::int32_t firstRow, std::int32_t firstCol, std::int32_t lastRow,
+                std::int32_t lastCol, std::uint32_t direction, std::uint8_t copy, std::uint32_t mode, double step,
+                sw_expr::CTableExprEngine* engine);
 
   // The number of layers in use: the layer list's, or 1 without one.
   std::int32_t LayerCount() const;

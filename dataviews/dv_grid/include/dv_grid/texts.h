@@ -20,6 +20,12 @@ inline constexpr std::uint32_t kDayCount = 7;
 inline constexpr std::uint32_t kMonthCount = 12;
 
 // "Pondělí" ... "Neděle" (Monday first), slots 7 to 11 empty.
+inline constexpr std::uint32_t kSeasonCount = 4;
+
+extern const TPeriod _Days;
+extern const TPeriod _Days2;
+extern const TPeriod _Seasons;
+extern const TPeriod _FillSeason;
 extern const TPeriod _FillDay;
 // "Po" ... "Ne".
 extern const TPeriod _FillDay2;
