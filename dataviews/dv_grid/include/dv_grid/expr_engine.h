@@ -266,6 +266,24 @@ class CTableExprEngine {
                          std::uint32_t high, const char* text, std::uint32_t& code);
   void CopyElements(std::uint32_t high, const char* text, CTableExprEngine& source);
 
+  // --- The table file's chunk "t011" (expr_chunk.cpp) --------------------------------------------
+  // The constants ("t012", when there are any), the macros ("t015", when
+  // there are any) and the formulas ("t016") in a recalculation order.
+  // SaveDoc gives 0 at the first stream error. OpenDoc reads after the
+  // identifier; 0 for a payload without "t016" or one that ends short.
+  // Counts and lines are bounded by their chunk's end; a named-value chunk
+  // whose 2-byte short fields do not end at its end is read with 4-byte
+  // ones, one that fits neither is skipped; formulas off the sheet are
+  // dropped. The formulas come without trees: MakeExprList follows.
+  std::uint32_t DocSize();
+  std::uint32_t TreeSize(vtree::CAVLTree& tree, std::uint32_t& count);
+  std::uint8_t SaveDoc(vstream::CStream& s);
+  std::uint8_t OpenDoc(sw_dlg::CBMemoryStream& s, std::uint32_t version);
+  // DisposeAllData and a new value list; the elements stay without trees.
+  void ClearExpression();
+  // The source's constants, macros and formulas (without trees).
+  void CopyData(CTableExprEngine& source);
+
   // --- Snapshots for the cell undo (expr_engine.cpp) ---------------------------------------------
   // The formulas of the rectangle in blocks of 1000 records from the undo
   // budget (null when there are none); 0, nothing kept, when the budget
