@@ -50,24 +50,8 @@ using elem::I16;
 using elem::U16;
 using elem::ValueSize;
 
-// A private part: its bit in privateParts, the style mask bit that
-// imposes its group, where it lies in TItem and its size. In stored order.
-struct TPrivatePart {
-  std::uint8_t bit;
-  std::uint8_t maskBit;
-  std::uint32_t offset;
-  std::uint32_t size;
-};
-constexpr TPrivatePart kParts[] = {
-    {gr_dta::ppFont, gr_dta::ppFont, offsetof(TItem, font), 2},
-    {gr_dta::ppFormatWord, gr_dta::ppJustify, offsetof(TItem, formatWord), 2},
-    {gr_dta::ppJustify, gr_dta::ppJustify, offsetof(TItem, justify), 4},
-    {gr_dta::ppBorders, gr_dta::ppBorders, offsetof(TItem, borders), 56},
-    {gr_dta::ppPattern, gr_dta::ppPattern, offsetof(TItem, paper) + offsetof(gr_dta::TPaper, patternColor), 12},
-    {gr_dta::ppPaper, gr_dta::ppPaper, offsetof(TItem, paper) + offsetof(gr_dta::TPaper, paperColor), 4},
-    {gr_dta::ppTextColor, gr_dta::ppTextColor, offsetof(TItem, textColor), 4},
-    {gr_dta::ppNumberFormat, gr_dta::ppNumberFormat, offsetof(TItem, numberFormat), 2},
-};
+using elem::TPrivatePart;
+using elem::kParts;
 constexpr std::uint32_t kPaintMask = gr_dta::ppBorders | gr_dta::ppPattern | gr_dta::ppPaper;
 
 constexpr std::uint32_t kJustifyHorizontal = 2 | 4 | 8;

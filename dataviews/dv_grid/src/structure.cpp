@@ -183,22 +183,21 @@ void CDataTable::MoveArea(std::int32_t r1, std::int32_t c1, std::int32_t nRows, 
 
 void CDataTable::StripInto(std::int32_t block, std::uint32_t offset, const std::uint8_t* source, std::uint32_t count) {
   TRowBlock& t = Cur().blocks[block];
-  if (!t.data) {
-    t.data = new std::uint8_t[kAreaStep + kSpareBytes];
-    std::memset(t.data, 0xFF, kAreaStep + kSpareBytes);
-    t.capacity = kAreaStep;
-    t.used = 0;
-  }
-  if (t.capacity < offset + count) {
-    const std::uint32_t capacity = ((offset + count + kAreaStep) / kAreaStep) * kAreaStep;
+  // A new area has 1024 bytes; one too small grows by whole steps past the
+  // end of the bytes.
+  const std::uint32_t wanted =
+      offset + count <= kAreaStep ? kAreaStep : ((offset + count + kAreaStep) / kAreaStep) * kAreaStep;
+  if (!t.data || t.capacity < offset + count) {
+    const std::uint32_t capacity = t.data ? ((offset + count + kAreaStep) / kAreaStep) * kAreaStep : wanted;
     auto* area = new std::uint8_t[capacity + kSpareBytes];
     std::memset(area, 0xFF, capacity + kSpareBytes);
-    std::memcpy(area, t.data, t.used);
+    if (t.data) std::memcpy(area, t.data, t.used);
+    else t.used = 0;
     delete[] t.data;
     t.data = area;
     t.capacity = capacity;
   }
-  std::memmove(t.data + offset, source, count);
+  if (count > 0) std::memmove(t.data + offset, source, count);
 }
 
 void CDataTable::MoveStrip(std::int32_t targetBlock, std::int32_t sourceBlock, std::uint32_t targetOffset,
@@ -238,6 +237,17 @@ void CDataTable::RenumberRows(std::int32_t from, std::int32_t dropEnd, std::int3
   // The rows before `from` in the first block stay where they are.
   const std::uint32_t kept =
       p <= l.lastIndex && l.rowIndex[p].row / kBlockRows == firstBlock ? std::uint32_t(l.rowIndex[p].offset) : old[firstBlock].used;
+  // Each new area is made once, at the size its rows need.
+  std::uint32_t needed[kBlocks] = {};
+  needed[firstBlock] = kept;
+  for (std::int32_t k = p; k <= l.lastIndex; ++k) {
+    const std::int32_t row = l.rowIndex[k].row + delta;
+    if (l.rowIndex[k].row < dropEnd) continue;
+    if (row > kMaxRow) break;
+    needed[row / kBlockRows] += rowEnd(k) - l.rowIndex[k].offset;
+  }
+  for (std::int32_t b = firstBlock; b < kBlocks; ++b)
+    if (needed[b] > 0) StripInto(b, needed[b], nullptr, 0);
   if (kept > 0) {
     StripInto(firstBlock, 0, old[firstBlock].data, kept);
     l.blocks[firstBlock].used = kept;

@@ -78,6 +78,89 @@ TArea AreaOf(const TUndoRoot& g) {
   }
 }
 
+// Kind-2 format blocks. A cell's: its private parts byte, then each part it
+// keeps whose group its style does not impose, in stored order, the font
+// as its packed name. A style's (163 bytes): the low byte of its mask, its
+// font's packed name, justification, borders, pattern, paper, text colour
+// and number format.
+constexpr std::uint32_t kStyleBlock = 163;
+
+std::vector<std::uint8_t> CellFormatBlock(const TItem& it, std::uint32_t mask, gr_dta::CFontList& fonts) {
+  std::vector<std::uint8_t> b{it.privateParts};
+  for (const elem::TPrivatePart& p : elem::kParts) {
+    if (!(it.privateParts & p.bit) || (mask & p.maskBit)) continue;
+    if (p.bit == gr_dta::ppFont) {
+      char name[kFontNameBlock + 1] = {};
+      fonts.GetName(it.font, name);
+      b.insert(b.end(), name, name + kFontNameBlock);
+    } else {
+      const auto* at = reinterpret_cast<const std::uint8_t*>(&it) + p.offset;
+      b.insert(b.end(), at, at + p.size);
+    }
+  }
+  return b;
+}
+
+// The parts the block holds over the cell's style for the others.
+void ApplyCellFormatBlock(TItem& it, const std::uint8_t* b, std::uint32_t n, const TStyle& style,
+                          gr_dta::CFontList& fonts) {
+  if (n == 0) return;
+  std::memcpy(reinterpret_cast<std::uint8_t*>(&it) + gr_dta::kFormatBlockOffset,
+              reinterpret_cast<const std::uint8_t*>(&style) + kStyleBlockOffset, gr_dta::kFormatBlockSize);
+  it.privateParts = b[0];
+  std::uint32_t at = 1;
+  for (const elem::TPrivatePart& p : elem::kParts) {
+    if (!(it.privateParts & p.bit) || (style.mask & p.maskBit)) continue;
+    const std::uint32_t size = p.bit == gr_dta::ppFont ? kFontNameBlock : p.size;
+    if (at + size > n) return;
+    if (p.bit == gr_dta::ppFont) {
+      char name[kFontNameBlock + 1] = {};
+      std::memcpy(name, b + at, kFontNameBlock);
+      it.font = static_cast<std::uint16_t>(fonts.PackedFontName(name));
+    } else {
+      std::memcpy(reinterpret_cast<std::uint8_t*>(&it) + p.offset, b + at, size);
+    }
+    at += size;
+  }
+}
+
+void StyleBlock(const TStyle& st, gr_dta::CFontList& fonts, std::uint8_t* b) {
+  std::memset(b, 0, kStyleBlock);
+  b[0] = static_cast<std::uint8_t>(st.mask);
+  char name[kFontNameBlock + 1] = {};
+  fonts.GetName(st.font, name);
+  std::memcpy(b + 1, name, kFontNameBlock);
+  std::uint32_t at = 1 + kFontNameBlock;
+  auto put = [&](const void* field, std::uint32_t size) {
+    std::memcpy(b + at, field, size);
+    at += size;
+  };
+  put(&st.justify, 4);
+  put(&st.borders, 56);
+  put(&st.paper.patternColor, 12);
+  put(&st.paper.paperColor, 4);
+  put(&st.textColor, 4);
+  put(&st.numberFormat, 2);
+}
+
+void ApplyStyleBlock(TStyle& st, const std::uint8_t* b, gr_dta::CFontList& fonts) {
+  st.mask = (st.mask & ~0xFFu) | b[0];
+  char name[kFontNameBlock + 1] = {};
+  std::memcpy(name, b + 1, kFontNameBlock);
+  st.font = static_cast<std::uint16_t>(fonts.PackedFontName(name));
+  std::uint32_t at = 1 + kFontNameBlock;
+  auto take = [&](void* field, std::uint32_t size) {
+    std::memcpy(field, b + at, size);
+    at += size;
+  };
+  take(&st.justify, 4);
+  take(&st.borders, 56);
+  take(&st.paper.patternColor, 12);
+  take(&st.paper.paperColor, 4);
+  take(&st.textColor, 4);
+  take(&st.numberFormat, 2);
+}
+
 // The formula engine's half of the edit that undoes a structural group.
 void InverseInEngine(sw_expr::CTableExprEngine& engine, const TUndoRoot& g) {
   const std::int32_t rows = g.lastRow - g.firstRow + 1, cols = g.lastCol - g.firstCol + 1;
@@ -241,7 +324,8 @@ bool CDataTable::MakeUndoElem(std::uint32_t kind, std::uint32_t subKind, TUndoEl
   out = nullptr;
   if (!undoEnabled) return false;
   // The same cell twice in a row: only its first, oldest state stays.
-  if ((kind == ukValues || kind == ukFormats) && head && head->row == undoItem.row && head->col == undoItem.col)
+  if ((kind == ukValues || kind == ukFormats) && &head == &undoRing[undoTop].cells && head &&
+      head->row == undoItem.row && head->col == undoItem.col)
     return true;
   if (IsAreaKind(kind)) return true;
   const std::uint32_t bytes = std::uint32_t(sizeof(TUndoElem)) + DataBytes(kind, subKind) - 8;
@@ -325,6 +409,13 @@ bool CDataTable::PutUndoElem1(std::uint32_t kind, std::uint32_t subKind, TUndoEl
         if (!block(x->formula)) return false;
       }
     }
+  } else if (kind == ukFormats) {
+    CStyleTreeElem* st = styleList ? styleList->FindIndex(source.style) : nullptr;
+    const std::vector<std::uint8_t> b = CellFormatBlock(source, st ? st->style.mask : 0, *fontList);
+    if (!undoHeap->MemAlloc(e->block, std::uint32_t(b.size()))) return false;
+    std::memcpy(e->block, b.data(), b.size());
+    e->valueType = uvBytes;
+    e->length = std::uint32_t(b.size());
   } else {
     TAttribute a;
     if (AttributeOf(kind, subKind, a))
@@ -338,6 +429,11 @@ bool CDataTable::PutUndoElem2(std::uint32_t kind, std::uint32_t subKind, TUndoEl
   if (!undoEnabled) return false;
   if (!e) return true;
   e->length = styleList->currentHandle;
+  if (kind == ukFormats) {
+    if (!undoHeap->MemAlloc(e->block, kStyleBlock)) return false;
+    StyleBlock(styleList->current, *fontList, static_cast<std::uint8_t*>(e->block));
+    e->valueType = uvBytes;
+  }
   TAttribute a;
   if (AttributeOf(kind, subKind, a) && a.styleOffset)
     std::memcpy(ElemData(e), reinterpret_cast<const std::uint8_t*>(&styleList->current) + a.styleOffset, a.size);
@@ -513,12 +609,38 @@ bool CDataTable::UndoFont(std::int32_t layer, std::int32_t r1, std::int32_t c1, 
   TBakElem keep;
   Push2(keep);
   SeekLayer(layer);
-  std::vector<TCellPos> cells;
-  CellsIn(r1, c1, r2, c2, cells);
+  // The font each stored cell counts in, as reading it would give.
+  std::vector<std::uint32_t> handles;
+  const TLayer& l = Cur();
+  std::vector<std::int32_t> rowsIn;
+  for (std::int32_t k = 0; k <= l.lastIndex; ++k)
+    if (l.rowIndex[k].row >= r1 && l.rowIndex[k].row <= r2) rowsIn.push_back(l.rowIndex[k].row);
+  std::int32_t lastStyle = -1;
+  std::uint32_t styleFont = 0;
+  for (const std::int32_t row : rowsIn) {
+    SeekRow(row);
+    const std::uint32_t end = RowOffsetOfCol(c2 + 1);
+    for (std::uint32_t x = RowOffsetOfCol(c1); x < end;) {
+      // Cells without a font of their own show their style's.
+      const std::uint8_t* e = CurBlock().data + x;
+      std::uint32_t h;
+      if (e[8] & gr_dta::ppFont) {
+        h = elem::U16(e + kElemHeader);
+      } else {
+        if (elem::U16(e + 5) != lastStyle) {
+          lastStyle = elem::U16(e + 5);
+          styleFont = std::uint32_t(StoredFont(x));
+        }
+        h = styleFont;
+      }
+      if (std::find(handles.begin(), handles.end(), h) == handles.end()) handles.push_back(h);
+      const std::uint32_t n = ElemLenAt(x);
+      if (n == 0) break;
+      x += n;
+    }
+  }
   bool ok = true;
-  for (const TCellPos& c : cells) {
-    ReadElem(c.row, c.col);
-    const auto handle = std::uint32_t(fontAsRead);
+  for (const std::uint32_t handle : handles) {
     TFontEntry* entries = FontEntries(list);
     bool known = false;
     for (std::uint32_t i = 0; i < list->count && !known; ++i) known = entries[i].saved == handle;
@@ -631,6 +753,38 @@ void CDataTable::UndoRestore(sw_expr::CTableExprEngine* engine) {
           PutElem();
         }
         if (saved) undoHeap->MemFree(saved);
+      }
+      g.restored ^= 1;
+      break;
+
+    case ukFormats:
+      // The present formats go into the group as the saved ones come back,
+      // for styles as for cells, so that a redo brings both again.
+      for (TUndoElem* e = g.styles; e; e = e->next) {
+        CStyleTreeElem* st = styleList->FindIndex(e->length);
+        if (!st || !e->block) continue;
+        std::uint8_t keep[kStyleBlock];
+        StyleBlock(st->style, *fontList, keep);
+        TStyle changed = st->style;
+        ApplyStyleBlock(changed, static_cast<const std::uint8_t*>(e->block), *fontList);
+        styleList->ChangeStyle(changed);
+        std::memcpy(e->block, keep, kStyleBlock);
+        styleList->SetStyleIndex(e->length);
+      }
+      for (TUndoElem* e = g.cells; e; e = e->next) {
+        if (!e->block || !ReadElem(e->row, e->col)) continue;
+        CStyleTreeElem* st = styleList->FindIndex(item.style);
+        const TStyle& style = st ? st->style : CDefaultStyle;
+        const std::vector<std::uint8_t> keep = CellFormatBlock(item, style.mask, *fontList);
+        ApplyCellFormatBlock(item, static_cast<const std::uint8_t*>(e->block), e->length, style, *fontList);
+        SeekElem(e->row, e->col);
+        PutElem();
+        undoHeap->MemFree(e->block);
+        e->length = 0;
+        if (undoHeap->MemAlloc(e->block, std::uint32_t(keep.size()))) {
+          std::memcpy(e->block, keep.data(), keep.size());
+          e->length = std::uint32_t(keep.size());
+        }
       }
       g.restored ^= 1;
       break;

@@ -303,6 +303,55 @@ TEST_F(Undo, AnAreaExchangedBothWays) {
   EXPECT_EQ(before, Snapshot());
 }
 
+TEST_F(Undo, FormatsAndStylesBothWays) {
+  TStyle style = CDefaultStyle;
+  std::memset(style.name, 0, sizeof style.name);
+  std::strcpy(style.name, "Nadpis");
+  style.textColor = 0x000080;
+  ASSERT_TRUE(table.styleList->AppendStyle(style));
+  const std::uint32_t handle = table.styleList->FindName(32, "Nadpis")->handle;
+  const std::uint32_t arial = table.fontList->PackedFont("Arial", 10, 0);
+  Number(0, 0, 1, std::int32_t(arial));
+  auto state = [&] {
+    table.ReadLayerElem(1, 0, 0);
+    const TItem& it = table.item;
+    char font[81] = {};
+    table.fontList->GetName(it.font, font);
+    const TStyle& st = table.styleList->FindIndex(handle)->style;
+    char styleFont[81] = {};
+    table.fontList->GetName(st.font, styleFont);
+    return std::to_string(it.style) + " " + std::to_string(it.privateParts) + " " + font + " " +
+           std::to_string(it.textColor) + " " + std::to_string(it.numberFormat) + " | " +
+           std::to_string(st.textColor) + " " + styleFont + " " + std::to_string(st.borders.side[0].width);
+  };
+  const std::string before = state();
+  table.UndoStart(1, 0, 0, 0, 0, 0, 0, ukFormats, 0, &engine);
+  table.ReadLayerElem(1, 0, 0);
+  table.AppendElem(0, &engine);
+  table.item.privateParts |= gr_dta::ppTextColor | gr_dta::ppNumberFormat;
+  table.item.textColor = 0x00FF00;
+  table.item.numberFormat = 0x0302;
+  table.item.font = static_cast<std::uint16_t>(table.fontList->PackedFont("Courier New", 12, 0));
+  table.PutElem();
+  table.styleList->SetStyleIndex(handle);
+  table.AppendElem(1, &engine);
+  TStyle changed = table.styleList->FindIndex(handle)->style;
+  changed.textColor = 0xFF0000;
+  changed.borders.side[0].width = 3;
+  changed.font = static_cast<std::uint16_t>(table.fontList->PackedFont("Times New Roman", 9, 0));
+  table.styleList->ChangeStyle(changed);
+  table.UndoFinish();
+  const std::string after = state();
+  ASSERT_NE(before, after);
+  table.Undo(&engine);
+  EXPECT_EQ(before, state());
+  table.Redo(&engine);
+  EXPECT_EQ(after, state());  // the style's change comes back as well
+  table.Undo(&engine);
+  EXPECT_EQ(before, state());
+  FontCounts();
+}
+
 TEST_F(Undo, TheBudgetRunningOutEmptiesTheRing) {
   table.UndoDone();
   table.undoLimit = 1000000;
