@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -279,6 +280,68 @@ TEST_F(Undo, InsertionPushingOutTheLastRows) {
   EXPECT_EQ(1u, Snapshot().size());
   table.Undo(&engine);
   EXPECT_EQ(before, Snapshot());
+}
+
+// Columns and cells: each edit as the view makes it, undone, then redone
+// through the view's event, then undone again.
+TEST_F(Undo, ColumnAndCellEditsUndone) {
+  struct TCase {
+    const char* what;
+    std::uint32_t kind;
+    std::int32_t r1, c1, r2, c2;
+    std::function<void()> edit;
+    std::uint32_t redoEvent;
+  };
+  const std::vector<TCase> cases = {
+      {"delete columns", ukDeleteCols, 0, 2, 0, 3, [&] { table.DeleteColumnSeries(2, 2); }, 2126},
+      {"insert columns", ukInsertCols, 0, 1, 0, 2, [&] { table.InsertColumnSeries(1, 2); }, 2127},
+      {"insert cells right", ukInsertCellsRight, 1, 1, 1, 3,
+       [&] {
+         table.DecFontArea(1, 253, 1, 255);
+         table.SeekRow(1);
+         table.ShiftRowRight(1, 3);
+       },
+       2131},
+      {"delete cells left", ukDeleteCellsLeft, 1, 1, 1, 2,
+       [&] {
+         table.DecFontArea(1, 1, 1, 2);
+         table.SeekRow(1);
+         table.ShiftRowLeft(1, 2);
+       },
+       2132},
+      {"insert cells down", ukInsertCellsDown, 1, 2, 2, 2, [&] { table.ShiftColDown(1, 2, 2); }, 2133},
+      {"delete cells up", ukDeleteCellsUp, 0, 2, 1, 2, [&] { table.ShiftColUp(0, 2, 2); }, 2134},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    table.SeekLayer(1);
+    table.DeleteLineSeries(0, 8192);
+    // Made again each time: the last case's cells took the font with them.
+    const std::uint32_t font = table.fontList->PackedFont("Courier New", 8, 0);
+    for (int r = 0; r < 4; ++r)
+      for (int col : {0, 1, 2, 3, 5, 254, 255}) Number(r, col, r * 1000 + col, col == 2 ? std::int32_t(font) : -1);
+    Number(8191, 2, 7);
+    Number(8190, 2, 6);
+    const TSnapshot before = Snapshot();
+    table.UndoStart(1, c.r1, c.c1, c.r1, c.c1, c.r2, c.c2, c.kind, 0, &engine);
+    table.AppendElem(0, &engine);
+    c.edit();
+    table.UndoFinish();
+    const TSnapshot after = Snapshot();
+    ASSERT_NE(before, after);
+    table.Undo(&engine);
+    EXPECT_EQ(before, Snapshot());
+    FontCounts();
+    view.codes.clear();
+    table.Redo(&engine);
+    EXPECT_NE(view.codes.end(), std::find(view.codes.begin(), view.codes.end(), c.redoEvent));
+    // The view performs the edit again.
+    c.edit();
+    EXPECT_EQ(after, Snapshot());
+    table.Undo(&engine);
+    EXPECT_EQ(before, Snapshot());
+    FontCounts();
+  }
 }
 
 TEST_F(Undo, AnAreaExchangedBothWays) {
