@@ -161,6 +161,66 @@ void ApplyStyleBlock(TStyle& st, const std::uint8_t* b, gr_dta::CFontList& fonts
   take(&st.numberFormat, 2);
 }
 
+// Font sub-kinds: 0 and 10 the packed name, 1 to 4 a style bit set, 5 to 8
+// the same bit cleared, 9 the size.
+constexpr std::uint32_t kFontSizeKind = 9, kFontNameKind = 10;
+std::uint32_t FontBit(std::uint32_t subKind) { return 1u << ((subKind - 1) % 4); }
+
+// What a font element keeps of a font: the name (a block) or one value.
+bool SaveFont(gr_dta::CFontList& fonts, std::uint32_t handle, std::uint32_t subKind, TUndoElem& e,
+              gr_dta::CHeap& heap) {
+  if (subKind == 0 || subKind == kFontNameKind) {
+    if (!heap.MemAlloc(e.block, kFontNameBlock)) return false;
+    char name[81] = {};
+    fonts.GetName(handle, name);
+    std::memcpy(e.block, name, kFontNameBlock - 1);
+    static_cast<char*>(e.block)[kFontNameBlock - 1] = 0;
+    e.valueType = uvText;
+    return true;
+  }
+  char face[81];
+  std::uint32_t size = 0, style = 0;
+  fonts.GetNameEx(handle, face, size, style);
+  std::uint8_t* data = ElemData(&e);
+  if (subKind == kFontSizeKind) std::memcpy(data, &size, 4);
+  else if (subKind >= 1 && subKind <= 8) data[0] = (style & FontBit(subKind)) ? 1 : 0;
+  return true;
+}
+
+// The font the element gives back for the present one, the element taking
+// the present state: -1 when nothing changes.
+std::int32_t ExchangeFont(gr_dta::CFontList& fonts, std::uint32_t handle, std::uint32_t subKind, std::uint32_t restored,
+                          TUndoElem& e) {
+  char face[81];
+  std::uint32_t size = 0, style = 0;
+  fonts.GetNameEx(handle, face, size, style);
+  if (subKind == 0 || subKind == kFontNameKind) {
+    if (!e.block) return -1;
+    char name[81] = {}, saved[81] = {};
+    fonts.GetName(handle, name);
+    std::memcpy(saved, e.block, kFontNameBlock - 1);
+    if (std::strcmp(name, saved) == 0) return -1;
+    std::memcpy(e.block, name, kFontNameBlock - 1);
+    return std::int32_t(fonts.PackedFontName(saved));
+  }
+  std::uint8_t* data = ElemData(&e);
+  if (subKind == kFontSizeKind) {
+    std::uint32_t saved = 0;
+    std::memcpy(&saved, data, 4);
+    if (saved == size) return -1;
+    std::memcpy(data, &size, 4);
+    return std::int32_t(fonts.PackedFont(face, saved, style));
+  }
+  if (subKind < 1 || subKind > 8) return -1;
+  const std::uint32_t bit = FontBit(subKind);
+  const bool setKind = subKind <= 4;
+  std::uint32_t next = style;
+  if (setKind) next = restored ? (style | bit) : (data[0] ? style : style & ~bit);
+  else next = restored ? (style & ~bit) : (data[0] ? style | bit : style);
+  if (next == style) return -1;
+  return std::int32_t(fonts.PackedFont(face, size, next));
+}
+
 // The formula engine's half of the edit that undoes a structural group.
 void InverseInEngine(sw_expr::CTableExprEngine& engine, const TUndoRoot& g) {
   const std::int32_t rows = g.lastRow - g.firstRow + 1, cols = g.lastCol - g.firstCol + 1;
@@ -409,6 +469,8 @@ bool CDataTable::PutUndoElem1(std::uint32_t kind, std::uint32_t subKind, TUndoEl
         if (!block(x->formula)) return false;
       }
     }
+  } else if (kind == ukFont) {
+    if (!SaveFont(*fontList, source.font, subKind, *e, *undoHeap)) return false;
   } else if (kind == ukFormats) {
     CStyleTreeElem* st = styleList ? styleList->FindIndex(source.style) : nullptr;
     const std::vector<std::uint8_t> b = CellFormatBlock(source, st ? st->style.mask : 0, *fontList);
@@ -429,6 +491,7 @@ bool CDataTable::PutUndoElem2(std::uint32_t kind, std::uint32_t subKind, TUndoEl
   if (!undoEnabled) return false;
   if (!e) return true;
   e->length = styleList->currentHandle;
+  if (kind == ukFont && !SaveFont(*fontList, styleList->current.font, subKind, *e, *undoHeap)) return false;
   if (kind == ukFormats) {
     if (!undoHeap->MemAlloc(e->block, kStyleBlock)) return false;
     StyleBlock(styleList->current, *fontList, static_cast<std::uint8_t*>(e->block));
@@ -785,6 +848,29 @@ void CDataTable::UndoRestore(sw_expr::CTableExprEngine* engine) {
           std::memcpy(e->block, keep.data(), keep.size());
           e->length = std::uint32_t(keep.size());
         }
+      }
+      g.restored ^= 1;
+      break;
+
+    case ukFont:
+      for (TUndoElem* e = g.styles; e; e = e->next) {
+        CStyleTreeElem* st = styleList->FindIndex(e->length);
+        if (!st) continue;
+        const std::int32_t font = ExchangeFont(*fontList, st->style.font, g.subKind, g.restored, *e);
+        if (font < 0) continue;
+        TStyle changed = st->style;
+        changed.font = static_cast<std::uint16_t>(font);
+        styleList->ChangeStyle(changed);
+        styleList->SetStyleIndex(e->length);
+      }
+      for (TUndoElem* e = g.cells; e; e = e->next) {
+        if (!ReadElem(e->row, e->col)) continue;
+        const std::int32_t font = ExchangeFont(*fontList, item.font, g.subKind, g.restored, *e);
+        if (font < 0) continue;
+        item.font = static_cast<std::uint16_t>(font);
+        item.privateParts |= gr_dta::ppFont;
+        SeekElem(e->row, e->col);
+        PutElem();
       }
       g.restored ^= 1;
       break;

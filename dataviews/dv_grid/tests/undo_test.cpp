@@ -415,6 +415,64 @@ TEST_F(Undo, FormatsAndStylesBothWays) {
   FontCounts();
 }
 
+// Fonts of cells and styles by sub-kind: the whole font, a style bit set
+// or cleared, the size; a font nothing uses any more is made again by name.
+TEST_F(Undo, FontsBySubKind) {
+  struct TCase {
+    std::uint32_t subKind;
+    std::uint32_t fromStyle, toStyle;
+    std::uint32_t fromSize, toSize;
+    const char* toFace;
+  };
+  const TCase cases[] = {
+      {0, 0, 0, 10, 10, "Courier New"}, {1, 0, 1, 10, 10, "Arial"}, {5, 1, 0, 10, 10, "Arial"},
+      {9, 0, 0, 10, 14, "Arial"},       {10, 2, 2, 12, 12, "Times New Roman"},
+  };
+  TStyle style = CDefaultStyle;
+  std::memset(style.name, 0, sizeof style.name);
+  std::strcpy(style.name, "Pismo");
+  ASSERT_TRUE(table.styleList->AppendStyle(style));
+  const std::uint32_t handle = table.styleList->FindName(32, "Pismo")->handle;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.subKind);
+    const std::uint32_t from = table.fontList->PackedFont("Arial", c.fromSize, c.fromStyle);
+    Number(0, 0, 1, std::int32_t(from));
+    TStyle st = table.styleList->FindIndex(handle)->style;
+    st.font = static_cast<std::uint16_t>(from);
+    table.styleList->ChangeStyle(st);
+    // Made once the last case's fonts have gone.
+    const std::uint32_t to = table.fontList->PackedFont(c.toFace, c.toSize, c.toStyle);
+    auto names = [&] {
+      char a[81] = {}, b[81] = {};
+      table.ReadLayerElem(1, 0, 0);
+      table.fontList->GetName(table.item.font, a);
+      table.fontList->GetName(table.styleList->FindIndex(handle)->style.font, b);
+      return std::string(a) + " | " + b;
+    };
+    const std::string before = names();
+    table.UndoStart(1, 0, 0, 0, 0, 0, 0, ukFont, c.subKind, &engine);
+    table.ReadLayerElem(1, 0, 0);
+    table.AppendElem(0, &engine);
+    table.item.font = static_cast<std::uint16_t>(to);
+    table.PutElem();
+    table.styleList->SetStyleIndex(handle);
+    table.AppendElem(1, &engine);
+    st.font = static_cast<std::uint16_t>(to);
+    table.styleList->ChangeStyle(st);
+    table.UndoFinish();
+    const std::string after = names();
+    ASSERT_NE(before, after);
+    EXPECT_EQ(0u, table.fontList->FindIndex(from)->handle);  // nothing uses it now
+    table.Undo(&engine);
+    EXPECT_EQ(before, names());
+    table.Redo(&engine);
+    EXPECT_EQ(after, names());
+    table.Undo(&engine);
+    EXPECT_EQ(before, names());
+    FontCounts();
+  }
+}
+
 TEST_F(Undo, TheBudgetRunningOutEmptiesTheRing) {
   table.UndoDone();
   table.undoLimit = 1000000;
