@@ -50,24 +50,8 @@ using elem::I16;
 using elem::U16;
 using elem::ValueSize;
 
-// A private part: its bit in privateParts, the style mask bit that
-// imposes its group, where it lies in TItem and its size. In stored order.
-struct TPrivatePart {
-  std::uint8_t bit;
-  std::uint8_t maskBit;
-  std::uint32_t offset;
-  std::uint32_t size;
-};
-constexpr TPrivatePart kParts[] = {
-    {gr_dta::ppFont, gr_dta::ppFont, offsetof(TItem, font), 2},
-    {gr_dta::ppFormatWord, gr_dta::ppJustify, offsetof(TItem, formatWord), 2},
-    {gr_dta::ppJustify, gr_dta::ppJustify, offsetof(TItem, justify), 4},
-    {gr_dta::ppBorders, gr_dta::ppBorders, offsetof(TItem, borders), 56},
-    {gr_dta::ppPattern, gr_dta::ppPattern, offsetof(TItem, paper) + offsetof(gr_dta::TPaper, patternColor), 12},
-    {gr_dta::ppPaper, gr_dta::ppPaper, offsetof(TItem, paper) + offsetof(gr_dta::TPaper, paperColor), 4},
-    {gr_dta::ppTextColor, gr_dta::ppTextColor, offsetof(TItem, textColor), 4},
-    {gr_dta::ppNumberFormat, gr_dta::ppNumberFormat, offsetof(TItem, numberFormat), 2},
-};
+using elem::TPrivatePart;
+using elem::kParts;
 constexpr std::uint32_t kPaintMask = gr_dta::ppBorders | gr_dta::ppPattern | gr_dta::ppPaper;
 
 constexpr std::uint32_t kJustifyHorizontal = 2 | 4 | 8;
@@ -78,7 +62,7 @@ constexpr std::uint32_t kJustifyTop = 16;
 
 std::uint8_t* Bytes(TItem& item) { return reinterpret_cast<std::uint8_t*>(&item); }
 
-void FillArea(std::uint8_t*& data, std::uint32_t capacity) {
+void NewArea(std::uint8_t*& data, std::uint32_t capacity) {
   data = new std::uint8_t[capacity + kSpareBytes];
   std::memset(data, 0xFF, capacity + kSpareBytes);
 }
@@ -98,7 +82,10 @@ void SetDefaultJustify(std::uint32_t type, std::uint32_t* justify) {
 
 CDataTable::CDataTable() { gr_dta::ClearItem(undoItem); }
 
-CDataTable::~CDataTable() { CDataTable::Done(); }
+CDataTable::~CDataTable() {
+  UndoDone();
+  CDataTable::Done();
+}
 
 void CDataTable::Init(view::CEventHandler* v, std::int32_t r, std::int32_t c) {
   Done();
@@ -151,7 +138,7 @@ void CDataTable::CopyData(gr_dta::CAbstractData& abstract) {
     for (std::int32_t b = 0; b < kBlocks; ++b) {
       const TRowBlock& fb = from.blocks[b];
       if (!fb.data) continue;
-      FillArea(to.blocks[b].data, fb.capacity);
+      NewArea(to.blocks[b].data, fb.capacity);
       std::memcpy(to.blocks[b].data, fb.data, fb.used);
       to.blocks[b].capacity = fb.capacity;
       to.blocks[b].used = fb.used;
@@ -178,7 +165,7 @@ void CDataTable::LayerInit(std::int32_t layer) {
   l.lastIndex = -1;
   l.lastRow = -1;
   l.blocks[0].capacity = 32;
-  FillArea(l.blocks[0].data, 32);
+  NewArea(l.blocks[0].data, 32);
   l.dataPtr = l.blocks[0].data;
 }
 
@@ -626,7 +613,7 @@ void CDataTable::ResizeDataArea(std::uint32_t n) {
   TRowBlock& b = CurBlock();
   const std::uint32_t capacity = (b.data ? b.capacity : 0) + (n / kAreaStep) * kAreaStep + kAreaStep;
   std::uint8_t* area;
-  FillArea(area, capacity);
+  NewArea(area, capacity);
   if (b.data) std::memcpy(area, b.data, b.used);
   delete[] b.data;
   b.data = area;

@@ -3,8 +3,11 @@
 // address, the value bytes by type and the stored length of an element.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "dv_grid/items.h"
 
 namespace sw_dta::elem {
 
@@ -24,6 +27,24 @@ inline std::uint32_t U32(const std::uint8_t* p) {
   return v;
 }
 
+// A private part: its bit in privateParts, the style mask bit that
+// imposes its group, where it lies in TItem and its size. In stored order.
+struct TPrivatePart {
+  std::uint8_t bit;
+  std::uint8_t maskBit;
+  std::uint32_t offset;
+  std::uint32_t size;
+};
+inline constexpr TPrivatePart kParts[] = {
+    {gr_dta::ppFont, gr_dta::ppFont, offsetof(gr_dta::TItem, font), 2},
+    {gr_dta::ppFormatWord, gr_dta::ppJustify, offsetof(gr_dta::TItem, formatWord), 2},
+    {gr_dta::ppJustify, gr_dta::ppJustify, offsetof(gr_dta::TItem, justify), 4},
+    {gr_dta::ppBorders, gr_dta::ppBorders, offsetof(gr_dta::TItem, borders), 56},
+    {gr_dta::ppPattern, gr_dta::ppPattern, offsetof(gr_dta::TItem, paper) + offsetof(gr_dta::TPaper, patternColor), 12},
+    {gr_dta::ppPaper, gr_dta::ppPaper, offsetof(gr_dta::TItem, paper) + offsetof(gr_dta::TPaper, paperColor), 4},
+    {gr_dta::ppTextColor, gr_dta::ppTextColor, offsetof(gr_dta::TItem, textColor), 4},
+    {gr_dta::ppNumberFormat, gr_dta::ppNumberFormat, offsetof(gr_dta::TItem, numberFormat), 2},
+};
 // The value bytes of a cell of the type with a text of n characters (2n
 // bytes when wide); -1 for a type that is never stored.
 std::int32_t ValueSize(std::uint8_t type, std::uint32_t n, bool wide);

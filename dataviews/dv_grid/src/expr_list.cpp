@@ -28,37 +28,39 @@ std::string Prepared(const char* formula, std::uint32_t high, bool& array) {
 
 }  // namespace
 
-void CTableExprEngine::ExpandMacro(std::uint32_t, char*, std::int32_t, std::int32_t, std::int32_t) {}
-
-namespace {
-// Parses the element's text into its tree, kind and error.
-void Compile(CTableExprEngine& e, CExprListElem2& x, const char* formula, std::uint32_t high, std::uint32_t msgHigh,
-             char* msg) {
+void CTableExprEngine::CompileElem(CExprListElem2& x, const char* formula, std::uint32_t high, std::uint32_t msgHigh,
+                                   char* msg) {
   bool array = false;
   std::string text = Prepared(formula, high, array);
   char buffer[kWorkBuffer];
   std::memcpy(buffer, text.c_str(), text.size() + 1);
-  e.ExpandMacro(kWorkBuffer - 1, buffer, x.layer, x.row, x.col);
-  e.arrayFlag = array ? 1 : 0;
-  CExprListElem2* saved = e.current;
-  e.current = nullptr;
-  x.tree = e.ParseFormula(buffer, x.layer, msgHigh, msg);
+  if (!ExpandMacro(x.layer, x.row, x.col, nullptr, kWorkBuffer - 1, buffer)) {
+    // A macro that names itself through others.
+    if (msg) PutText(msgHigh, msg, ErrorText(ecExpr));
+    x.tree = nullptr;
+    x.kind = vtBoolean;
+    x.error = ecExpr;
+    return;
+  }
+  arrayFlag = array ? 1 : 0;
+  CExprListElem2* saved = current;
+  current = nullptr;
+  x.tree = ParseFormula(buffer, x.layer, msgHigh, msg);
   std::uint32_t err = 0;
   vtape::TToken t;
-  e.reader.ReadToken(err, t, false);
+  reader.ReadToken(err, t, false);
   if (x.tree) {
-    x.kind = e.GetExpressionKind(x.tree);
-    if (x.kind == vtReal && e.arrayFlag) x.kind = vtMatrix;
+    x.kind = GetExpressionKind(x.tree);
+    if (x.kind == vtReal && arrayFlag) x.kind = vtMatrix;
     x.error = 0;
   } else {
     x.kind = vtBoolean;
     x.error = ecExpr;
   }
   // The flag counts only while its formula is parsed.
-  e.arrayFlag = 0;
-  e.current = saved;
+  arrayFlag = 0;
+  current = saved;
 }
-}  // namespace
 
 CExprListElem2* CTableExprEngine::AddExpressionElem(std::int32_t layer, std::int32_t row, std::int32_t col,
                                                     std::uint32_t formulaHigh, const char* formula,
@@ -68,7 +70,7 @@ CExprListElem2* CTableExprEngine::AddExpressionElem(std::int32_t layer, std::int
   e->row = row;
   e->col = col;
   PutText(255, e->formula, formula ? formula : "");
-  Compile(*this, *e, formula, formulaHigh, msgHigh, msg);
+  CompileElem(*e, formula, formulaHigh, msgHigh, msg);
   orderValid = 0;
   switch (mode) {
     case 0: exprList.Append(e); break;
@@ -95,7 +97,13 @@ CExprListElem2* CTableExprEngine::AddExpressionElem(std::int32_t layer, std::int
 std::uint8_t CTableExprEngine::AddExprList(std::int32_t layer, std::int32_t row, std::int32_t col,
                                            std::uint32_t formulaHigh, const char* formula, std::uint32_t msgHigh,
                                            char* msg) {
-  CExprListElem2* e = AddExpressionElem(layer, row, col, formulaHigh, formula, msgHigh, msg, 2);
+  return EnterFormula(layer, row, col, formulaHigh, formula, msgHigh, msg, 2);
+}
+
+std::uint8_t CTableExprEngine::EnterFormula(std::int32_t layer, std::int32_t row, std::int32_t col,
+                                            std::uint32_t formulaHigh, const char* formula, std::uint32_t msgHigh,
+                                            char* msg, std::uint32_t mode) {
+  CExprListElem2* e = AddExpressionElem(layer, row, col, formulaHigh, formula, msgHigh, msg, mode);
   if (!table) return e->error == 0;
   if (e->tree) {
     CExprListElem2* saved = current;
@@ -147,7 +155,7 @@ void CTableExprEngine::MakeExprList() {
     auto* e = static_cast<CExprListElem2*>(l);
     DisposeExpression(e->tree);
     char msg[81];
-    Compile(*this, *e, e->formula, 255, 80, msg);
+    CompileElem(*e, e->formula, 255, 80, msg);
     if (!table) continue;
     table->SeekLayerElem(e->layer, e->row, e->col);
     table->GetElem();

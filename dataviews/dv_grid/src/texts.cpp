@@ -23,6 +23,10 @@ std::uint32_t initCount = 0;
 
 const TPeriod _FillDay = MakePeriod({"Pondělí"_cz, "Úterý"_cz, "Středa"_cz, "Čtvrtek"_cz, "Pátek"_cz,
                                      "Sobota"_cz, "Neděle"_cz});
+const TPeriod _Days = MakePeriod({"PONDELI", "UTERY", "STREDA", "CTVRTEK", "PATEK", "SOBOTA", "NEDELE"});
+const TPeriod _Days2 = MakePeriod({"PO", "UT", "ST", "CT", "PA", "SO", "NE"});
+const TPeriod _Seasons = MakePeriod({"JARO", "LETO", "PODZIM", "ZIMA"});
+const TPeriod _FillSeason = MakePeriod({"Jaro"_cz, "Léto"_cz, "Podzim"_cz, "Zima"_cz});
 const TPeriod _FillDay2 = MakePeriod({"Po"_cz, "Út"_cz, "St"_cz, "Čt"_cz, "Pá"_cz, "So"_cz, "Ne"_cz});
 const TPeriod _FillMonth =
     MakePeriod({"Leden"_cz, "Únor"_cz, "Březen"_cz, "Duben"_cz, "Květen"_cz, "Červen"_cz, "Červenec"_cz,
@@ -55,6 +59,10 @@ const char* const _Invalid_type = "Chybný typ"_cz;
 const char* const _Invalid_indexes = "Neplatné indexy"_cz;
 const char* const _Array_too_long = "Příliš dlouhé pole"_cz;
 const char* const _Atomium_out_of_space = "V atomiu již není místo"_cz;
+const char* const _Warning = "Upozornění"_cz;
+const char* const _Undo_too_much_data = "Příliš mnoho dat!"_cz;
+const char* const _Undo_cannot_write = "Nelze zapsat do Undo bufferu."_cz;
+const char* const _Undo_emptied = "Buffer bude vyprázdněn."_cz;
 const char* const _ErrorNA = "#NA";
 const char* const _ErrorValue = "#VALUE";
 const char* const _ErrorRef = "#REF";

@@ -15,15 +15,22 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
+#include "dv_grid/gr_dta.h"
 #include "dv_grid/items.h"
 #include "dv_grid/layers.h"
 #include "dv_grid/styles.h"
+#include "dv_grid/undo.h"
 #include "views/view.h"
 #include "views/vstream.h"
 
 namespace sw_dlg {
 class CBMemoryStream;
+}
+namespace sw_expr {
+class CTableExprEngine;
 }
 
 namespace sw_dta {
@@ -89,6 +96,39 @@ struct TBakElem {
   std::uint32_t dataOffset;
   std::uint8_t* dataPtr;
 };
+
+// SeriesFill flags.
+enum : std::uint32_t {
+  sfAlongRows = 1u << 0,
+  sfArithmetic = 1u << 1,
+  sfGeometric = 1u << 2,
+  sfDate = 1u << 3,
+  sfTime = 1u << 4,
+  sfCopy = 1u << 5,
+  sfDays = 1u << 6,
+  sfMonths = 1u << 7,
+  sfYears = 1u << 8,
+  sfWeeks = 1u << 9,
+  sfHours = 1u << 10,
+  sfMinutes = 1u << 11,
+  sfSeconds = 1u << 12,
+  sfForward = 1u << 15,
+};
+inline constexpr std::uint32_t kSeriesDefault = sfAlongRows | sfArithmetic | sfForward;  // 0x8003
+// FillArea directions and modes.
+enum : std::uint32_t { fdRight = 1, fdLeft = 2, fdDown = 3, fdUp = 4 };
+enum : std::uint32_t { fmWhole = 0, fmValues = 1, fmFormats = 2 };
+inline constexpr std::uint32_t kEventSheetExtent = 2150;
+
+// Positions in row-major order: equal, before, after.
+bool EQ(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2);
+bool LT(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2);
+bool GT(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2);
+
+// Where the array formula that a cell's exprRef names has its anchor cell;
+// FALSE for a reference the engine does not know. The formula engine sets
+// it on the storage it works with.
+using TArrayAnchor = std::function<bool(std::uint32_t ref, std::int32_t& layer, std::int32_t& row, std::int32_t& col)>;
 
 // Completes the justification bits of an item of the type: left for a
 // text, right for other values above 1 when no horizontal bit is set; top
@@ -190,6 +230,78 @@ class CDataTable : public gr_dta::CDataGraph {
   bool SaveDoc(vstream::CStream& s);
   bool OpenDoc(sw_dlg::CBMemoryStream& s, std::uint32_t version);
 
+  // Structural edits of the current layer (structure.cpp). Rows and
+  // columns 0-based, except MoveArea's rows (1-based). The position is left
+  // wherever the last step put it; a caller that needs it saves it (Push2).
+  // The font counts follow every stored cell: cells that leave the storage
+  // release their font, cells that are written take one.
+  bool DeleteAbleInArea(std::int32_t row, std::int32_t col, std::int32_t nRows, std::int32_t nCols);
+  bool IsRO(std::int32_t row, std::int32_t col, std::int32_t nRows, std::int32_t nCols);
+  // what: bit 0 the values (reported by SendEvent), bit 1 the formats.
+  void ClearArea(std::int32_t row, std::int32_t col, std::int32_t nRows, std::int32_t nCols, std::uint32_t what);
+  void DecFontArea(std::int32_t firstRow, std::int32_t firstCol, std::int32_t lastRow, std::int32_t lastCol);
+  void MoveItem(std::int32_t sourceRow, std::int32_t sourceCol, std::int32_t targetRow, std::int32_t targetCol,
+                bool keepFormat);
+  void MoveArea(std::int32_t sourceRow, std::int32_t sourceCol, std::int32_t nRows, std::int32_t nCols,
+                std::int32_t targetRow, std::int32_t targetCol, bool keepFormat);
+  void MoveStrip(std::int32_t targetBlock, std::int32_t sourceBlock, std::uint32_t targetOffset,
+                 std::uint32_t sourceOffset, std::int32_t count);
+  void DeleteLineSeries(std::int32_t first, std::int32_t count);
+  void InsertLineSeries(std::int32_t first, std::int32_t count);
+  void DeleteColumnSeries(std::int32_t first, std::int32_t count);
+  void InsertColumnSeries(std::int32_t first, std::int32_t count);
+  // In the current row.
+  void ShiftRowLeft(std::int32_t col, std::int32_t count);
+  void ShiftRowRight(std::int32_t col, std::int32_t count);
+  // In one column.
+  void ShiftColUp(std::int32_t first, std::int32_t count, std::int32_t col);
+  void ShiftColDown(std::int32_t first, std::int32_t count, std::int32_t col);
+  void IncLastCol(std::int32_t firstCol, std::int32_t delta);
+
+  // Undo and redo (undo.cpp): a ring of 100 groups, one a user action,
+  // all of their memory from the undo budget (undoLimit bytes). The engine
+  // argument is the view's formula engine or null (no formulas saved);
+  // Undo and Redo need it. Everything does nothing while undo is disabled.
+  // A refused block empties the ring and tells the user (UndoBreak).
+  void UndoInit();
+  void UndoDone();
+  void UndoStart(std::int32_t layer, std::int32_t cursorRow, std::int32_t cursorCol, std::int32_t firstRow,
+                 std::int32_t firstCol, std::int32_t lastRow, std::int32_t lastCol, std::uint32_t kind,
+                 std::uint32_t subKind, sw_expr::CTableExprEngine* engine);
+  void UndoFinish();
+  // which 0: the cell just read (undoItem); otherwise the current style.
+  void AppendElem(std::uint8_t which, sw_expr::CTableExprEngine* engine);
+  void AppendElem1(sw_expr::CTableExprEngine* engine);
+  void AppendElem2(sw_expr::CTableExprEngine* engine);
+  bool MakeUndoElem(std::uint32_t kind, std::uint32_t subKind, TUndoElem*& head, TUndoElem*& out);
+  bool PutUndoElem1(std::uint32_t kind, std::uint32_t subKind, TUndoElem* e, gr_dta::TItem source,
+                    sw_expr::CTableExprEngine* engine);
+  bool PutUndoElem2(std::uint32_t kind, std::uint32_t subKind, TUndoElem* e, sw_expr::CTableExprEngine* engine);
+  bool UndoEmpty() const;
+  bool RedoEmpty() const;
+  void Undo(sw_expr::CTableExprEngine* engine);
+  void Redo(sw_expr::CTableExprEngine* engine);
+  void UndoRestore(sw_expr::CTableExprEngine* engine);
+  void UndoBreak();
+  void UndoPop();
+  void ClearUndoBuffer();
+  void ClearUndoElem(TUndoRoot& group);
+  void ClearUndoList(TUndoElem*& head);
+  bool UndoFont(std::int32_t layer, std::int32_t firstRow, std::int32_t firstCol, std::int32_t lastRow,
+                std::int32_t lastCol, TFontList*& out);
+  void RedoFont(std::int32_t layer, std::int32_t firstRow, std::int32_t firstCol, std::int32_t lastRow,
+                std::int32_t lastCol, TFontList* list);
+
+  // Fills (fill.cpp). SeriesFill works on the current layer, records undo
+  // kind 21 and beeps over an array formula; FillArea (layer 0: the
+  // current one) records nothing, its caller does. Flags, directions and
+  // modes as the fill constants below.
+  void SeriesFill(std::int32_t firstRow, std::int32_t firstCol, std::int32_t lastRow, std::int32_t lastCol,
+                  std::uint32_t flags, double step, double finalValue, sw_expr::CTableExprEngine* engine);
+  void FillArea(std::int32_t layer, std::int32_t firstRow, std::int32_t firstCol, std::int32_t lastRow,
+                std::int32_t lastCol, std::uint32_t direction, std::uint8_t copy, std::uint32_t mode, double step,
+                sw_expr::CTableExprEngine* engine);
+
   // The number of layers in use: the layer list's, or 1 without one.
   std::int32_t LayerCount() const;
 
@@ -206,8 +318,46 @@ class CDataTable : public gr_dta::CDataGraph {
   TBakElem savedPos = {};
   std::uint32_t undoLimit = kUndoLimit;
   gr_dta::TItem undoItem;
+  TArrayAnchor arrayAnchor;
+  std::uint8_t undoOpen = 0;
+  std::uint8_t undoEnabled = 0;
+  std::int32_t undoTop = 0;
+  std::int32_t undoBottom = 0;
+  gr_dta::CHeap* undoHeap = nullptr;
+  TUndoRoot undoRing[kUndoGroups];
 
  private:
+  // Rows of the current layer from `from` on: those below dropEnd go, the
+  // others move by delta (rows passing the last row go too).
+  void RenumberRows(std::int32_t from, std::int32_t dropEnd, std::int32_t delta);
+  // count bytes into the block's data area at offset, which grows as
+  // MoveStrip grows it.
+  void StripInto(std::int32_t block, std::uint32_t offset, const std::uint8_t* source, std::uint32_t count);
+  // In the current row: the offset of its first element at col or right of
+  // it (the row's end when none); its bytes from .. to removed; the stored
+  // columns from offset on, those at minCol or more, moved by delta.
+  std::uint32_t RowOffsetOfCol(std::int32_t col);
+  void CutRowBytes(std::uint32_t from, std::uint32_t to);
+  void ShiftStoredCols(std::uint32_t from, std::int32_t minCol, std::int32_t delta);
+  // The stored cells of the current layer inside the rectangle, row by row.
+  struct TCellPos {
+    std::int32_t row, col;
+  };
+  void CellsIn(std::int32_t firstRow, std::int32_t firstCol, std::int32_t lastRow, std::int32_t lastCol,
+               std::vector<TCellPos>& out);
+  // Undo's area data (undo.cpp): the stored bytes of a rectangle row by
+  // row, or of whole rows, into the top group; and back.
+  bool SaveCellArea(TUndoRoot& g, sw_expr::CTableExprEngine* engine, std::int32_t r1, std::int32_t c1,
+                    std::int32_t r2, std::int32_t c2);
+  bool SaveRows(TUndoRoot& g, sw_expr::CTableExprEngine* engine, std::int32_t r1, std::int32_t r2);
+  void PutArea(TUndoRoot& g, sw_expr::CTableExprEngine* engine, std::int32_t r1, std::int32_t c1, std::int32_t r2,
+               std::int32_t c2);
+  // The stored cells of the rectangle removed, their fonts released.
+  void DropArea(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2);
+  // Stored cells (bytes of one row) inserted at their column; their fonts
+  // mapped through the list and counted.
+  void InsertRowBytes(std::int32_t row, const std::uint8_t* bytes, std::uint32_t n, const TFontList* fonts);
+  void SendUndoEvent(std::uint32_t code, const TUndoRoot* g = nullptr);
   // A new font list, number list and style list, layer 1 current.
   void Start(std::int32_t rows, std::int32_t cols);
   TLayer& Cur() { return layers[curLayer]; }

@@ -23,9 +23,12 @@
 #include <unordered_set>
 
 #include "dv_grid/datatable.h"
+#include "dv_grid/gr_dta.h"
 #include "dv_grid/layers.h"
 #include "dv_grid/sw_comp.h"
 #include "dv_grid/sw_expr.h"
+#include "dv_grid/undo.h"
+#include "views/vcont.h"
 #include "views/view.h"
 
 namespace sw_dlg {
@@ -60,9 +63,16 @@ inline constexpr std::uint32_t kOptProcedureMode = 0x1;
 inline constexpr std::uint32_t kEventMatrixCleared = 2800;
 
 inline constexpr std::int32_t kMatrixLimit = 8192;  // elements of a matrix made from an area
+inline constexpr std::int32_t kMacroDepth = 32;      // macros naming macros
 
 // The text of an error code ("#DIV" ...).
 const char* ErrorText(std::uint32_t code);
+
+// Numeric codes 3 to 9 and 14 (i8, known only here).
+inline constexpr std::uint32_t vtShortInt = 14;
+// Converts a numeric value in place to the target type; 0 with "Konflikt
+// typů" in the buffer when either type is not numeric.
+std::uint8_t ConvertNumericValue(std::uint32_t msgHigh, char* msg, std::uint32_t target, TValue& value);
 
 struct TEvalContext;
 struct TParseContext;
@@ -217,8 +227,75 @@ class CTableExprEngine {
   void SetItemType(CExprListElem2* e, TValue& value, gr_dta::TItem& item);
   // The element a cell's exprRef names, or null.
   CExprListElem2* ElemOfRef(std::uint32_t ref) const;
-  // Until the macro expansion exists the text passes unchanged.
-  void ExpandMacro(std::uint32_t high, char* text, std::int32_t layer, std::int32_t row, std::int32_t col);
+  // Parses the formula (high index, text) into the element for its cell:
+  // macros expanded, "==" marking an array formula; tree, kind and error.
+  void CompileElem(CExprListElem2& e, const char* formula, std::uint32_t high, std::uint32_t msgHigh, char* msg);
+
+  // --- Formula maintenance (expr_maintain.cpp) ---------------------------------------------------
+  // Texts are bounded buffers (highest index, characters) changed in place.
+  // A formula that no longer parses after an edit keeps its element with
+  // kind 2 and error 15; one whose rewritten text would pass 255
+  // characters keeps its old text and gets the same.
+  std::uint8_t ChangeExprString(std::int32_t rowStep, std::int32_t colStep, std::uint32_t high, char* text);
+  void ChangeExpressionElem(std::int32_t layer, std::int32_t row, std::int32_t col, std::int32_t rowStep,
+                            std::int32_t colStep, CExprListElem2* e);
+  void ChangeExpression(std::int32_t layer, std::int32_t row, std::int32_t col, std::int32_t rowStep,
+                        std::int32_t colStep);
+  // direction 0: rows of the columns low .. high; 1: columns of those rows.
+  void ChangeExpressionXArea(std::int32_t layer, std::int32_t first, std::int32_t low, std::int32_t high,
+                             std::int32_t step, std::uint8_t direction);
+  void InsertRows(std::int32_t layer, std::int32_t first, std::int32_t count);
+  void DeleteRows(std::int32_t layer, std::int32_t first, std::int32_t last);
+  void InsertCols(std::int32_t layer, std::int32_t first, std::int32_t count);
+  void DeleteCols(std::int32_t layer, std::int32_t first, std::int32_t last);
+  void InsertXArea(std::int32_t layer, std::int32_t row, std::int32_t col, std::int32_t nRows, std::int32_t nCols,
+                   std::uint8_t direction);
+  void DeleteVArea(std::int32_t layer, std::int32_t row, std::int32_t col, std::int32_t nRows, std::int32_t nCols);
+  void DeleteHArea(std::int32_t layer, std::int32_t row, std::int32_t col, std::int32_t nRows, std::int32_t nCols);
+  void InsertLayer(std::int32_t layer);
+  void DeleteLayer(std::int32_t layer);
+  void MoveLayer(std::int32_t a, std::int32_t b);
+  // Renames layer-qualified references (a name followed by ".") only.
+  void RenameLayer(std::uint32_t oldHigh, const char* oldName, std::uint32_t newHigh, const char* newName);
+  // Every macro name of the text replaced by its text for the cell, from the
+  // editor's list box when one is given, else from the macro tree. FALSE
+  // (the text unchanged) when a macro reaches itself or the nesting passes
+  // kMacroDepth.
+  bool ExpandMacro(std::int32_t layer, std::int32_t row, std::int32_t col, vcont::CListBox* box, std::uint32_t high,
+                   char* text);
+  void ConvertMacroToRel(std::int32_t layer, std::int32_t row, std::int32_t col, std::uint32_t high, char* text);
+  void ConvertMacroToAbs(std::int32_t layer, std::int32_t row, std::int32_t col, std::uint32_t high, char* text);
+  std::uint8_t RecurenceMacro(std::uint32_t nameHigh, const char* name, std::uint32_t high, const char* text);
+  std::uint8_t TestMacro(std::int32_t layer, std::int32_t row, std::int32_t col, vcont::CListBox* box,
+                         std::uint32_t high, const char* text, std::uint32_t& code);
+  void CopyElements(std::uint32_t high, const char* text, CTableExprEngine& source);
+
+  // --- The table file's chunk "t011" (expr_chunk.cpp) --------------------------------------------
+  // The constants ("t012", when there are any), the macros ("t015", when
+  // there are any) and the formulas ("t016") in a recalculation order.
+  // SaveDoc gives 0 at the first stream error. OpenDoc reads after the
+  // identifier; 0 for a payload without "t016" or one that ends short.
+  // Counts and lines are bounded by their chunk's end; a named-value chunk
+  // whose 2-byte short fields do not end at its end is read with 4-byte
+  // ones, one that fits neither is skipped; formulas off the sheet are
+  // dropped. The formulas come without trees: MakeExprList follows.
+  std::uint32_t DocSize();
+  std::uint32_t TreeSize(vtree::CAVLTree& tree, std::uint32_t& count);
+  std::uint8_t SaveDoc(vstream::CStream& s);
+  std::uint8_t OpenDoc(sw_dlg::CBMemoryStream& s, std::uint32_t version);
+  // DisposeAllData and a new value list; the elements stay without trees.
+  void ClearExpression();
+  // The source's constants, macros and formulas (without trees).
+  void CopyData(CTableExprEngine& source);
+
+  // --- Snapshots for the cell undo (expr_engine.cpp) ---------------------------------------------
+  // The formulas of the rectangle in blocks of 1000 records from the undo
+  // budget (null when there are none); 0, nothing kept, when the budget
+  // refuses a block.
+  std::uint8_t Undo(gr_dta::CHeap& heap, std::int32_t layer, std::int32_t firstRow, std::int32_t firstCol,
+                    std::int32_t lastRow, std::int32_t lastCol, sw_dta::TExprList*& snapshot);
+  // Enters every formula of the snapshot again (AddExprList).
+  void Redo(const sw_dta::TExprList* snapshot);
 
   // --- Pool (expr_engine.cpp) --------------------------------------------------------------------
   void MemInit();
@@ -273,6 +350,9 @@ class CTableExprEngine {
   CArrayTreeElem* FindArray(std::uint32_t atom, CStackFrame** frame = nullptr);
   void DefineBuiltIns();
   void FreeAllElems();
+  // AddExprList with the list mode of AddExpressionElem.
+  std::uint8_t EnterFormula(std::int32_t layer, std::int32_t row, std::int32_t col, std::uint32_t formulaHigh,
+                            const char* formula, std::uint32_t msgHigh, char* msg, std::uint32_t mode);
 
   std::unordered_set<void*> pool_;
   bool poolActive_ = false;

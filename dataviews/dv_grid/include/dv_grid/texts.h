@@ -20,6 +20,12 @@ inline constexpr std::uint32_t kDayCount = 7;
 inline constexpr std::uint32_t kMonthCount = 12;
 
 // "Pondělí" ... "Neděle" (Monday first), slots 7 to 11 empty.
+inline constexpr std::uint32_t kSeasonCount = 4;
+
+extern const TPeriod _Days;
+extern const TPeriod _Days2;
+extern const TPeriod _Seasons;
+extern const TPeriod _FillSeason;
 extern const TPeriod _FillDay;
 // "Po" ... "Ne".
 extern const TPeriod _FillDay2;
@@ -57,6 +63,10 @@ extern const char* const _Invalid_type;  // "Chybný typ"
 extern const char* const _Invalid_indexes;  // "Neplatné indexy"
 extern const char* const _Array_too_long;  // "Příliš dlouhé pole"
 extern const char* const _Atomium_out_of_space;  // "V atomiu již není místo"
+extern const char* const _Warning;  // "Upozornění"
+extern const char* const _Undo_too_much_data;  // "Příliš mnoho dat!"
+extern const char* const _Undo_cannot_write;  // "Nelze zapsat do Undo bufferu."
+extern const char* const _Undo_emptied;  // "Buffer bude vyprázdněn."
 extern const char* const _ErrorNA;  // "#NA"
 extern const char* const _ErrorValue;  // "#VALUE"
 extern const char* const _ErrorRef;  // "#REF"

@@ -1,6 +1,6 @@
 // Fuzz target: the chunk readers of the table engine over any bytes. The
 // first byte chooses the chunk (".FNB", ".FON", "t029", "t004", "t005",
-// "t002", "t006", "t008") and the
+// "t002", "t006", "t008", "t011" with its inner chunks) and the
 // second the file version; the rest is the chunk after its identifier,
 // read once from memory and once from a protected file through the
 // deciphering table file stream. Every reader ends with its answer, never
@@ -13,6 +13,7 @@
 #include "dv_grid/areas.h"
 #include "dv_grid/bfstream.h"
 #include "dv_grid/datatable.h"
+#include "dv_grid/expr_engine.h"
 #include "dv_grid/fonts.h"
 #include "dv_grid/gr_const.h"
 #include "dv_grid/gr_dta.h"
@@ -32,7 +33,7 @@ constexpr std::uint32_t kCapacity = 256;
 
 void ReadChunk(sw_dlg::CBMemoryStream& s, std::uint8_t which, std::uint32_t version) {
   const std::uint32_t size = s.Size();
-  switch (which % 8) {
+  switch (which % 9) {
     case 0: {
       gr_dta::CNumberList list;
       list.Init();
@@ -149,6 +150,39 @@ void ReadChunk(sw_dlg::CBMemoryStream& s, std::uint8_t which, std::uint32_t vers
         }
         again.Done();
       }
+      table.Done();
+      break;
+    }
+    case 8: {
+      // The formula engine's payload: what reads is saved and reads back
+      // the same; the formulas parse on the sheet.
+      sw_dta::CLayerList layers;
+      while (layers.GetLastIndex() < 3) layers.AppendLayer(0, "");
+      sw_dta::CDataTable table;
+      table.Init(nullptr, 8192, 256);
+      table.layerList = &layers;
+      sw_expr::CTableExprEngine engine;
+      engine.Init(&table, &layers, nullptr, nullptr);
+      if (engine.OpenDoc(s, version)) {
+        sw_dlg::CBMemoryStream saved;
+        QK_FUZZ_CHECK(engine.SaveDoc(saved) == 1);
+        QK_FUZZ_CHECK(saved.Size() == engine.DocSize());
+        saved.Seek(4);
+        sw_expr::CTableExprEngine again;
+        again.Init(&table, &layers, nullptr, nullptr);
+        QK_FUZZ_CHECK(again.OpenDoc(saved, gr_const::kDocVersion) == 1);
+        sw_dlg::CBMemoryStream twice;
+        QK_FUZZ_CHECK(again.SaveDoc(twice) == 1);
+        QK_FUZZ_CHECK(twice.Size() == saved.Size() && std::memcmp(twice.Data(), saved.Data(), saved.Size()) == 0);
+        again.Done();
+        engine.MakeExprList();
+        for (vlist::CListElem* l = engine.exprList.first; l; l = l->next) {
+          const auto* e = static_cast<sw_expr::CExprListElem2*>(l);
+          QK_FUZZ_CHECK(e->layer >= 1 && e->layer <= 64 && e->row >= 0 && e->row <= 8191 && e->col >= 0 &&
+                        e->col <= 255);
+        }
+      }
+      engine.Done();
       table.Done();
       break;
     }
