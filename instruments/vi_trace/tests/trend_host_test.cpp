@@ -1,0 +1,192 @@
+// The trend in a running application of the test host, with vi_trace
+// joined to its run directory: the test is its timer, activating it
+// through the kernel's entry every simulated second (the test holds the
+// millisecond count and advances it, and the clock the samples are
+// stamped by follows that count, in UTC). The archive it writes is read
+// back, a second run fills its graph from that archive, and its pictures
+// are compared with their goldens.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "golden_files.h"
+#include "qk/cp1250.h"
+#include "qk_ardt/ardt.h"
+#include "qk_net/value.h"
+#include "section_compiler.h"
+#include "set_ticks.h"
+#include "tick_clock.h"
+#include "trace_host.h"
+#include "vi_trace/panels.h"
+#include "vi_trace/trend.h"
+#include "views/vcore.h"
+#include "views/vtest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vi_frame_test::CTickClock;
+using vi_trace::CTrend;
+using vi_trace::CTrendItem;
+
+std::string Fixture(const char* name) { return vi_basic_test::ReadFile(fs::path(QK_TEST_DATA_DIR) / name); }
+
+bool Output(CTrend* t) {
+  qk_def::TValue v{};
+  t->GetDataElement(t->Output, t->OutputIndex, &v);
+  const bool b = v.Type == qk_def::vtBoolean && v.Boolean;
+  qk_def::DoneValue(&v);
+  return b;
+}
+
+void SetOutput(CTrend* t, bool on) {
+  qk_def::TValue v{};
+  qk_def::SetValueBoolean(&v, on);
+  t->SetDataElement(t->Output, t->OutputIndex, v);
+  qk_def::DoneValue(&v);
+}
+
+// One activation a simulated second, as the trend's timer gives them.
+void RunSeconds(const std::vector<CTrend*>& trends, w32_test::CHeldTicks& ticks, int seconds) {
+  for (int second = 0; second < seconds; ++second) {
+    for (CTrend* t : trends) {
+      SetOutput(t, false);
+      t->PrepareActivate(qk_vinst::rsByTimer);
+      t->Activate(qk_vinst::rsByTimer);
+    }
+    ticks.Advance(1000);
+  }
+}
+
+std::vector<std::string> Files(const fs::path& dir, const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    if (n.rfind(prefix, 0) == 0 && e.path().extension() == ".DBF") names.push_back(n);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The dBase file without the date of its last change (header bytes 1 to 3).
+std::string WithoutDate(std::string bytes) {
+  for (std::size_t i = 1; i <= 3 && i < bytes.size(); ++i) bytes[i] = 0;
+  return bytes;
+}
+
+struct TRun {
+  vi_basic_test::CTestHost Host;
+  CTrend* Trend = nullptr;
+  CTrend* Closed = nullptr;
+  // archive: files of an earlier run (a folder of their own) put beside the application.
+  bool Start(const fs::path& archive = {}) {
+    if (!vi_trace_test::StartTraceHost(Host)) return false;
+    if (!archive.empty())
+      for (const auto& f : fs::directory_iterator(archive)) fs::copy_file(f.path(), Host.RunDir / f.path().filename());
+    if (!vi_basic_test::RunText(Host, "trend", Fixture("trend.qk"))) return false;
+    Trend = vi_trace_test::FindTrend("tr");
+    Closed = vi_trace_test::FindTrend("closed");
+    return Trend != nullptr && Closed != nullptr;
+  }
+};
+
+// 100 simulated seconds from 21:00:00 UTC of 15 March 2005: every sample
+// is a record of the archive with its date, time and three values, and
+// the file equals its golden apart from its date; the closed trend (its
+// condition false) writes nothing and leaves its buffers and output; the
+// picture equals its golden, and after a sample's incremental paint it
+// equals a full paint. A second run of the application on that archive
+// fills its graph from it and shows the first run's last picture.
+TEST(TrendRun, ArchivesEverySampleAndTheNextRunStartsFromTheArchive) {
+  w32_test::CHeldTicks& ticks = w32_test::CHeldTicks::Installed();
+  ticks.Hold();
+  ticks.Advance(1000 - ticks.Ticks() % 1000);
+  CTickClock clock(2005, 3, 15, 21, 0, 0);
+  QImage last;
+  const fs::path archive = fs::temp_directory_path() / ("vi_trace_archive_" + std::to_string(::getpid()));
+  fs::remove_all(archive);
+  fs::create_directories(archive);
+  {
+    TRun run;
+    ASSERT_TRUE(run.Start()) << run.Host.Error;
+    CTrend* t = run.Trend;
+    ASSERT_NE(t->Engine, nullptr);
+    EXPECT_EQ(t->Samples, 60u) << "60 seconds on a timer of 1 s";
+    RunSeconds({t, run.Closed}, ticks, 100);
+    EXPECT_TRUE(Output(t));
+    EXPECT_FALSE(Output(run.Closed)) << "a false condition leaves the output";
+    for (qk::DWORD i = 0; i <= run.Closed->Samples; ++i)
+      ASSERT_EQ(run.Closed->ItemAt(1)->Samples[i], run.Closed->ItemAt(1)->DisplayFrom);
+    EXPECT_TRUE(Files(run.Host.RunDir, "CLS").empty());
+    // The buffers hold the last 60 samples with their stamps.
+    const CTrendItem* level = t->ItemAt(1);
+    EXPECT_EQ(level->Samples[60], 100);
+    EXPECT_EQ(level->Samples[1], 41);
+    EXPECT_EQ(t->Stamps[60].Time, qk::DWORD(21 * 3600 + 99));
+    EXPECT_EQ(t->Stamps[60].Date, qk::DWORD(qk_ardt::DMYtoDate(15, 3, 2005)));
+
+    // The archive: one record a sample.
+    const std::vector<std::string> files = Files(run.Host.RunDir, "TRD");
+    ASSERT_EQ(files.size(), 1u);
+    qk_odbc::CDataEngine* e = t->Engine;
+    const std::string path = (run.Host.RunDir / files[0]).string();
+    ASSERT_TRUE(e->PrepareForRead(qk::DWORD(path.size()), path.c_str()));
+    qk::DWORD count = 0;
+    ASSERT_TRUE(e->ReadRecordsCount(count));
+    EXPECT_EQ(count, 100u);
+    ASSERT_TRUE(e->ReadFirstRecord());
+    char text[64] = "";
+    e->GetItemValueString(5, "LEVEL", sizeof text - 1, text);
+    EXPECT_STREQ(text, "1.00");
+    qk_def::TValue v{};
+    e->GetTimeValue(v);
+    qk_def::GetValueString(v, sizeof text - 1, text);
+    EXPECT_STREQ(text, "21:00:00");
+    e->GetDateValue(v);
+    qk_def::GetValueString(v, sizeof text - 1, text);
+    EXPECT_STREQ(text, "15.03.2005");
+    qk_def::DoneValue(&v);
+    e->FinishRead();
+    const fs::path golden = fs::path(QK_TEST_DATA_DIR) / "golden" / files[0];
+    if (UpdateGoldens()) fs::copy_file(run.Host.RunDir / files[0], golden, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(WithoutDate(vi_basic_test::ReadFile(run.Host.RunDir / files[0])),
+              WithoutDate(vi_basic_test::ReadFile(golden)));
+
+    qk_vinst::CInstrument* main = run.Host.TopInstrument("main");
+    ASSERT_NE(main, nullptr);
+    last = vtest::WindowImage(main);
+    ExpectGolden("trend_run", last, 0, 0.0);
+    // One more sample, painted incrementally, then the same sample painted in full.
+    RunSeconds({t}, ticks, 1);
+    const QImage incremental = vtest::WindowImage(main);
+    t->InvalidateView();
+    EXPECT_TRUE(vtest::SameImage(incremental, vtest::WindowImage(main)));
+    last = vtest::WindowImage(main);
+    fs::copy_file(run.Host.RunDir / files[0], archive / files[0]);
+    run.Host.Stop();
+    EXPECT_FALSE(run.Host.StoppedAfterError());
+  }
+  {
+    TRun run;
+    ASSERT_TRUE(run.Start(archive)) << run.Host.Error;
+    CTrend* t = run.Trend;
+    EXPECT_EQ(t->ItemAt(1)->Samples[60], 101) << "the newest archived record";
+    EXPECT_EQ(t->ItemAt(1)->Samples[1], 42);
+    EXPECT_EQ(t->Stamps[60].Time, qk::DWORD(21 * 3600 + 100));
+    qk_vinst::CInstrument* main = run.Host.TopInstrument("main");
+    ASSERT_NE(main, nullptr);
+    std::int64_t differ = 0;
+    EXPECT_TRUE(vtest::SameImage(last, vtest::WindowImage(main), 0, 0.0, &differ)) << differ << " pixels differ";
+    run.Host.Stop();
+  }
+  fs::remove_all(archive);
+  ticks.Release();
+}
+
+}  // namespace
