@@ -7,11 +7,14 @@
 // are compared with their goldens.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -80,16 +83,24 @@ std::string WithoutDate(std::string bytes) {
   return bytes;
 }
 
+// The fixture with its file section replaced.
+std::string WithArchive(const std::string& archive) {
+  std::string text = Fixture("trend.qk");
+  const std::string file = "file name = 'TRD'; length = hour; end_file;";
+  const std::size_t at = text.find(file);
+  return at == std::string::npos ? text : text.replace(at, file.size(), archive);
+}
+
 struct TRun {
   vi_basic_test::CTestHost Host;
   CTrend* Trend = nullptr;
   CTrend* Closed = nullptr;
   // archive: files of an earlier run (a folder of their own) put beside the application.
-  bool Start(const fs::path& archive = {}) {
+  bool Start(const fs::path& archive = {}, const std::string& application = Fixture("trend.qk")) {
     if (!vi_trace_test::StartTraceHost(Host)) return false;
     if (!archive.empty())
       for (const auto& f : fs::directory_iterator(archive)) fs::copy_file(f.path(), Host.RunDir / f.path().filename());
-    if (!vi_basic_test::RunText(Host, "trend", Fixture("trend.qk"))) return false;
+    if (!vi_basic_test::RunText(Host, "trend", application)) return false;
     Trend = vi_trace_test::FindTrend("tr");
     Closed = vi_trace_test::FindTrend("closed");
     return Trend != nullptr && Closed != nullptr;
@@ -186,6 +197,119 @@ TEST(TrendRun, ArchivesEverySampleAndTheNextRunStartsFromTheArchive) {
     run.Host.Stop();
   }
   fs::remove_all(archive);
+  ticks.Release();
+}
+
+// The same trend writing into a table of the SQLite driver through a
+// data source file of the test: one row a sample; the sql_type property
+// takes a category's word as written and refuses it in capitals.
+TEST(TrendRun, TheSameRunFillsATableOfTheSqliteDriver) {
+  const fs::path folder = fs::temp_directory_path() / ("vi_trace_odbc_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path dsn = folder / "archive.dsn";
+  std::ofstream(dsn) << "[ODBC]\nDRIVER=SQLite3\nDatabase=" << (folder / "archive.db").string() << "\n";
+  w32_test::CHeldTicks& ticks = w32_test::CHeldTicks::Installed();
+  ticks.Hold();
+  CTickClock clock(2005, 3, 15, 21, 0, 0);
+  {
+    TRun run;
+    ASSERT_TRUE(run.Start({}, WithArchive("file name = 'TRD'; end_file; odbc enable; dsn = '" + dsn.string() +
+                                          "'; end_odbc;")))
+        << run.Host.Error;
+    CTrend* t = run.Trend;
+    ASSERT_NE(t->Engine, nullptr);
+    EXPECT_EQ(t->Descriptor.EngineKind, qk_odbc::kEngineODBC);
+    RunSeconds({t}, ticks, 10);
+    vlist::CBList tables;
+    t->Engine->CreateFileList(tables);
+    ASSERT_EQ(tables.count, 1u);
+    const char* table = static_cast<qk_odbc::CFileListElem*>(tables.first)->Path;
+    ASSERT_TRUE(t->Engine->PrepareForRead(qk::DWORD(std::strlen(table)), table)) << table;
+    qk::DWORD count = 0;
+    ASSERT_TRUE(t->Engine->ReadRecordsCount(count));
+    EXPECT_EQ(count, 10u);
+    ASSERT_TRUE(t->Engine->ReadLastRecord());
+    char level[32] = {};
+    t->Engine->GetItemValueString(5, "LEVEL", sizeof level - 1, level);
+    EXPECT_STREQ(level, "10.00");
+    t->Engine->FinishRead();
+    tables.DisposeList();
+    qk_def::TValue v{};
+    qk_def::SetValueString(&v, 6, "varchar");
+    EXPECT_TRUE(t->SetSqlType(7, "sql_type", v));
+    qk_def::SetValueString(&v, 6, "VARCHAR");
+    EXPECT_FALSE(t->SetSqlType(7, "sql_type", v)) << "the words are compared exactly";
+    qk_def::SetValueString(&v, 7, "varchar");
+    EXPECT_FALSE(t->SetSqlType(7, "sql_name", v));
+    qk_def::SetValueLongReal(&v, 1);
+    EXPECT_FALSE(t->SetSqlType(7, "sql_type", v)) << "not a text";
+    qk_def::DoneValue(&v);
+    run.Host.Stop();
+    EXPECT_FALSE(run.Host.StoppedAfterError());
+  }
+  ticks.Release();
+  fs::remove_all(folder);
+}
+
+// An item whose expression fails stops that activation: the earlier items
+// have their sample, the failing one and the later ones none, no record
+// is written and the output stays; a running application without an
+// archive file name does not start.
+TEST(TrendRun, AFailingItemStopsTheSampleAndAnArchiveNeedsAFile) {
+  w32_test::CHeldTicks& ticks = w32_test::CHeldTicks::Installed();
+  ticks.Hold();
+  CTickClock clock(2005, 3, 15, 21, 0, 0);
+  {
+    vi_basic_test::CTestHost host;
+    ASSERT_TRUE(vi_trace_test::StartTraceHost(host)) << host.Error;
+    const std::string app = R"(var
+  zero : real {init_value = 0};
+  done : boolean {init_value = false};
+end_var;
+instrument
+  panel main; owner = background; position = 0, 0, 300, 200; end_panel;
+  trend bad; owner = main; position = 0, 0, 300, 200; output = done;
+    file name = 'BAD'; end_file;
+    item name = 'A'; length = 6; expression = 5; end_item;
+    item name = 'B'; length = 6; expression = 1 / zero; end_item;
+    item name = 'C'; length = 6; expression = 7; end_item;
+  end_trend;
+end_instrument;
+)";
+    ASSERT_TRUE(vi_basic_test::RunText(host, "bad", app)) << host.Error;
+    CTrend* t = vi_trace_test::FindTrend("bad");
+    ASSERT_NE(t, nullptr);
+    t->PrepareActivate(qk_vinst::rsByTimer);
+    t->Activate(qk_vinst::rsByTimer);
+    EXPECT_EQ(t->ItemAt(1)->Samples[t->Samples], 5);
+    EXPECT_EQ(t->ItemAt(2)->Samples[t->Samples], 0);
+    EXPECT_EQ(t->ItemAt(3)->Samples[t->Samples], 0);
+    EXPECT_FALSE(Output(t));
+    EXPECT_TRUE(Files(host.RunDir, "BAD").empty());
+    host.Stop();
+  }
+  {
+    vi_basic_test::CTestHost host;
+    ASSERT_TRUE(vi_trace_test::StartTraceHost(host)) << host.Error;
+    const std::string app = "instrument\n  trend nofile;\n    item name = 'A'; length = 6; expression = 5; end_item;\n"
+                            "  end_trend;\nend_instrument;\n";
+    // The compile messages go to standard error: caught in a file.
+    const fs::path caught = host.RunDir / "messages.txt";
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int fd = ::open(caught.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+    ::dup2(fd, 2);
+    ::close(fd);
+    const bool ran = vi_basic_test::RunText(host, "nofile", app);
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    EXPECT_FALSE(ran);
+    const std::string messages = vi_basic_test::ReadFile(caught);
+    EXPECT_NE(messages.find("Parametr file_name nebyl nadefinován"), std::string::npos) << messages;
+    host.Stop();
+  }
   ticks.Release();
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <cmath>
 #include <cstring>
 
@@ -269,6 +270,36 @@ void CTrend::NoteNewFile(const char* previousName) {
   rtbase::StrAssign(qk_odbc::kPathHigh, elem->Path, DWORD(path.size()), path.c_str());
   FileList.Append(elem);
   FileList.current = was;
+}
+
+// The column categories of the sql_type property: the texts of each, and
+// the engine's type record it replaces.
+struct TSqlCategory {
+  const char* Texts[4];
+  INT Kind;
+};
+const TSqlCategory kSqlCategories[] = {
+    {{"varchar", "char", nullptr, nullptr}, qk_odbc::ikCharacter},
+    {{"double", "float", "numeric", "decimal"}, qk_odbc::ikNumeric},
+    {{"real", nullptr, nullptr, nullptr}, qk_odbc::ikNumeric},
+    {{"datetime", "timestamp", "date", "type_timestamp"}, qk_odbc::ikDate},
+};
+
+bool CTrend::SetSqlType(DWORD nameHigh, const char* name, const qk_def::TValue& value) {
+  if (std::string_view(name, ::strnlen(name, std::size_t(nameHigh) + 1)) != kSqlTypeProperty) return false;
+  if (value.Type != qk_def::vtString || Engine == nullptr) return false;
+  char text[kValueTextHigh + 1] = "";
+  qk_def::GetValueString(value, kValueTextHigh, text);
+  INT kind = -1;
+  for (const TSqlCategory& c : kSqlCategories)
+    for (const char* t : c.Texts)
+      if (t != nullptr && std::strcmp(t, text) == 0) kind = c.Kind;
+  if (kind < 0) return false;
+  qk_odbc::TTypeInfo info{};
+  if (!Engine->GetDataTypeInfo(kValueTextHigh, text, info)) return false;
+  Engine->TypeInfo[kind] = info;
+  (void)Engine->CreateStructure();
+  return true;
 }
 
 // --- Values ----------------------------------------------------------------------------------

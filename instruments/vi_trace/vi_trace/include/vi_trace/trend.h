@@ -96,6 +96,8 @@ inline constexpr double kNoValue = DBL_MAX;
 // Colours of the graph.
 inline constexpr DWORD kGridColor = 0x7F7F7F;
 inline constexpr DWORD kItemColor = 0x00FF00;
+// The property of the ODBC column types.
+inline constexpr char kSqlTypeProperty[] = "sql_type";
 // No named constant.
 inline constexpr DWORD kNoConst = qk_odbc::kNoConst;
 
@@ -273,6 +275,13 @@ class CTrend : public qk_vinst::CInstrument {
   void MoveCursorRight(bool page);
   void MoveCursorToX(INT x);
   void FireCursorMove();
+  // The property "sql_type" of an ODBC archive (a text of type 14): the
+  // type of a column category ("varchar", "char"; "double", "float",
+  // "numeric", "decimal", "real"; "datetime", "timestamp", "date",
+  // "type_timestamp", exact case) as the data source names it; the
+  // structure is made again. False for another property, value or text,
+  // or a type the engine cannot give (always for dBase files).
+  bool SetSqlType(DWORD nameHigh, const char* name, const qk_def::TValue& value);
   // The graph parameters dialog (command 1004).
   void RunParametersDialog();
 
