@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "golden_files.h"
 #include "vi_trace/graph.h"
 #include "views/vgr.h"
 #include "views/view.h"
@@ -136,6 +137,20 @@ TEST(TrendGraph, EachIncrementalPaintEqualsAFullPaint) {
       ASSERT_EQ(screen, full) << "N " << c.n << " width " << c.w << " sample " << k;
     }
   }
+}
+
+// More samples than columns: each column takes one line and one line
+// from the column's minimum to its maximum, so the curve keeps its
+// envelope.
+TEST(TrendGraph, MoreSamplesThanColumnsKeepTheEnvelope) {
+  TGraph g(80, 60, 400, 2);
+  g.Graph.HGrid = 3;
+  g.Graph.VGrid = 3;
+  for (DWORD i = 0; i <= g.N; ++i) {
+    g.Buffers[0][i] = 50 + 40 * std::sin(0.05 * i) + (i % 3 == 0 ? 8 : -8);
+    g.Buffers[1][i] = 20 + 0.1 * i;
+  }
+  ExpectGolden("graph_envelope", g.Paint(true));
 }
 
 }  // namespace
