@@ -117,7 +117,8 @@ TEST(TrendGraph, TheGridWholeAndAdjusted) {
 
 // After each sample the incremental paint over the previous picture
 // equals a full paint of the moved buffers, pixel for pixel: three
-// series over a grid, with one sample a column and with several.
+// series over a grid, with one sample a column and with several, erasing
+// the segments the last paint kept or walking them again.
 TEST(TrendGraph, EachIncrementalPaintEqualsAFullPaint) {
   struct Case {
     int w, h;
@@ -132,9 +133,12 @@ TEST(TrendGraph, EachIncrementalPaintEqualsAFullPaint) {
     QImage screen = g.Paint(true);
     for (int k = 0; k < 30; ++k) {
       for (std::size_t s = 0; s < 3; ++s) g.Sample(s, 50 + 45 * std::sin(0.7 * k + 2.0 * s));
+      // Every third sample the graph does not know its last paint (a new
+      // rectangle of the same size) and walks the old segments again.
+      if (k % 3 == 2) g.Graph.NewRect(g.Graph.Rect);
       screen = g.Paint(false, &screen);
-      const QImage full = g.Paint(true);
-      ASSERT_EQ(screen, full) << "N " << c.n << " width " << c.w << " sample " << k;
+      ASSERT_EQ(screen, g.Paint(true)) << "N " << c.n << " width " << c.w << " sample " << k;
+      // The full paint of the same buffers stands for the screen's again.
     }
   }
 }

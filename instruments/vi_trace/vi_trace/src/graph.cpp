@@ -51,6 +51,7 @@ void CTrendGraph::AddSerie(double* buffer, double from, double to, DWORD length,
 }
 
 void CTrendGraph::BuildSeries() {
+  drawnValid_ = false;
   delete[] States;
   States = nullptr;
   Count = Registrations.count;
@@ -73,6 +74,7 @@ void CTrendGraph::BuildSeries() {
 }
 
 void CTrendGraph::ClearSeries() {
+  drawnValid_ = false;
   delete[] States;
   States = nullptr;
   Count = 0;
@@ -81,11 +83,22 @@ void CTrendGraph::ClearSeries() {
 }
 
 void CTrendGraph::ShowSerie(DWORD index) {
-  if (index < Count) States[index].Hidden = 0;
+  if (index < Count && States[index].Hidden) {
+    States[index].Hidden = 0;
+    drawnValid_ = false;
+  }
 }
 
 void CTrendGraph::HideSerie(DWORD index) {
-  if (index < Count) States[index].Hidden = 1;
+  if (index < Count && !States[index].Hidden) {
+    States[index].Hidden = 1;
+    drawnValid_ = false;
+  }
+}
+
+void CTrendGraph::NewRect(const view::TRect& rect) {
+  drawnValid_ = false;
+  CView::NewRect(rect);
 }
 
 // --- Scaling -------------------------------------------------------------------------------
@@ -135,6 +148,8 @@ void CTrendGraph::DrawStep(INT x1, INT x2, bool same) {
     if (st.Hidden) continue;
     vgr::SetGCInkColor(st.Color);
     Segment(st, x1, x2, st.Current, same);
+    drawn_.push_back({x1, x2, Row(st, st.Previous), Row(st, st.Current), same, Row(st, st.Minimum),
+                      Row(st, st.Maximum)});
     st.Minimum = DBL_MAX;
     st.Maximum = -DBL_MAX;
     st.Previous = st.Current;
@@ -163,6 +178,8 @@ void CTrendGraph::PaintGraph() {
   vgr::SetGCInkWidth(1);
   PaintGrid(true, 0, 0);
   const DWORD n = Length();
+  drawn_.clear();
+  drawnValid_ = true;
   if (n >= 2 && States != nullptr) {
     vgr::SetGCWriteMode(vgr::wmCopy);
     for (DWORD i = 0; i < Count; ++i) States[i].Previous = States[i].Buffer[1];
@@ -184,15 +201,8 @@ void CTrendGraph::PaintGraph() {
   PaintCursor();
 }
 
-void CTrendGraph::PaintIncrement() {
+void CTrendGraph::WalkOld() {
   const DWORD n = Length();
-  if (n < 2 || States == nullptr) return;
-  vgr::SetGCWriteMode(vgr::wmCopy);
-  vgr::SetGCInkStyle(vgr::isSolid);
-  vgr::SetGCInkWidth(1);
-  // What is on the screen: the segments the previous full walk drew, whose
-  // samples have moved one position down (the old position s + 1 is the
-  // new position s), column step by column step.
   old_.clear();
   for (DWORD i = 0; i < Count; ++i) States[i].Previous = States[i].Buffer[0];
   ResetExtremes();
@@ -217,6 +227,25 @@ void CTrendGraph::PaintIncrement() {
     }
     prevX = x;
   }
+}
+
+void CTrendGraph::PaintIncrement() {
+  const DWORD n = Length();
+  if (n < 2 || States == nullptr) return;
+  vgr::SetGCWriteMode(vgr::wmCopy);
+  vgr::SetGCInkStyle(vgr::isSolid);
+  vgr::SetGCInkWidth(1);
+  // The segments on the screen: those the previous paint drew (their
+  // samples have moved one position down since), or, when that paint is
+  // not known, walked again from the moved buffers as it drew them (the
+  // old position s + 1 is the new position s).
+  if (drawnValid_) {
+    old_.swap(drawn_);
+  } else {
+    WalkOld();
+  }
+  drawn_.clear();
+  drawnValid_ = true;
   DWORD visible = 0;
   for (DWORD i = 0; i < Count; ++i) visible += States[i].Hidden ? 0 : 1;
   const std::size_t steps = visible != 0 ? old_.size() / visible : 0;
@@ -235,8 +264,8 @@ void CTrendGraph::PaintIncrement() {
   erase(0);
   for (DWORD i = 0; i < Count; ++i) States[i].Previous = States[i].Buffer[1];
   ResetExtremes();
-  prevX = 0;
-  same = false;
+  INT prevX = 0;
+  bool same = false;
   std::size_t step = 0;
   for (DWORD s = 1; s < n; ++s) {
     const INT x = Column(s);

@@ -4,8 +4,8 @@
 // follows a sample (Refresh) erases the old segments in the background
 // colour and draws the new ones column by column, without clearing the
 // view, and leaves the same pixels a full paint would (the segments it
-// erases are walked from the moved buffers exactly as the previous paint
-// drew them). When more samples
+// erases are those the previous paint drew, kept, or walked again from the
+// moved buffers when that paint is not known). When more samples
 // than columns fall into the view, each column takes one line and one
 // vertical line from the column's minimum to its maximum.
 //
@@ -79,6 +79,7 @@ class CTrendGraph : public view::CView {
   void Done() override;
   void ReceiveEvent(vcore::TEvent* event) override;
   void PaintView() override;
+  void NewRect(const view::TRect& rect) override;
 
   void AddSerie(double* buffer, double from, double to, DWORD length, DWORD color);
   void BuildSeries();
@@ -122,6 +123,12 @@ class CTrendGraph : public view::CView {
     INT YMin, YMax;
   };
   std::vector<TSegment> old_;
+  // The segments the last paint drew, step by step (each visible series
+  // in turn); valid until the series, their visibility or the size change.
+  std::vector<TSegment> drawn_;
+  bool drawnValid_ = false;
+  // old_ from the moved buffers, walked as the previous full walk drew it.
+  void WalkOld();
 };
 
 }  // namespace vi_trace
