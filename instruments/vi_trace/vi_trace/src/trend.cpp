@@ -184,10 +184,17 @@ CTrend::CTrend() {
 
 CTrend::~CTrend() {
   if (Graph.Owner == this) Forget(&Graph);
+  TakeFont(ownFont_, nullptr);
+  TakeFont(ownTitleFont_, nullptr);
   DisposeItems();
   FreeStamps();
   DropEngine();
   FileList.DisposeList();
+}
+
+void CTrend::TakeFont(vgr::HFONT& own, vgr::HFONT font) {
+  if (own != nullptr) vgr::ReleaseFont(own);
+  own = font;
 }
 
 void CTrend::FreeStamps() {
@@ -247,6 +254,7 @@ void CTrend::SetDefaults() {
   Content = kDefaultContent;
   Frame = 1;
   Title[0] = 0;
+  TakeFont(ownTitleFont_, nullptr);
   TitleFont = vgr::CaptionFont();
   GraphLengthUnits = guSamples;
   GraphLength = kDefaultLength;
@@ -259,6 +267,7 @@ void CTrend::SetDefaults() {
   FrameConst = TitleConst = GraphLengthConst = HGridConst = VGridConst = ShowGridConst = AdjustGridConst = kNoConst;
   Graph.ClearSeries();
   DisposeItems();
+  TakeFont(ownFont_, nullptr);
   CopyContexts();
   Graph.Background = 0;
   Graph.HGridColor = Graph.VGridColor = kGridColor;
@@ -338,7 +347,8 @@ bool CTrend::ReadSelf(DWORD high, char* err) {
       void* font = nullptr;
       if (!ReadEquFont(high, err, info, font)) return false;
       if (font != nullptr) {
-        MainContext.Font = static_cast<vgr::HFONT>(font);
+        TakeFont(ownFont_, static_cast<vgr::HFONT>(font));
+        MainContext.Font = ownFont_;
         ValueContext.Font = ButtonUpContext.Font = ButtonDownContext.Font = MainContext.Font;
       }
       return true;
@@ -354,7 +364,10 @@ bool CTrend::ReadSelf(DWORD high, char* err) {
       vgr::TFontInfoEx info;
       void* font = nullptr;
       if (!ReadEquFont(high, err, info, font)) return false;
-      if (font != nullptr) TitleFont = static_cast<vgr::HFONT>(font);
+      if (font != nullptr) {
+        TakeFont(ownTitleFont_, static_cast<vgr::HFONT>(font));
+        TitleFont = ownTitleFont_;
+      }
       return true;
     }
     if (w == kwGRAPH_LENGTH) return ReadGraphLength(high, err, lengthGiven);

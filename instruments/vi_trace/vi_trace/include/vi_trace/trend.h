@@ -296,6 +296,11 @@ class CTrend : public qk_vinst::CInstrument {
  private:
   void DisposeItems();
   void DropEngine();
+  // The fonts the section gave (references the trend holds; null: a stock
+  // font is used): a new one replaces and releases the old.
+  void TakeFont(vgr::HFONT& own, vgr::HFONT font);
+  vgr::HFONT ownFont_ = nullptr;
+  vgr::HFONT ownTitleFont_ = nullptr;
   void FreeStamps();
   void CopyContexts();
   bool ReadItem(DWORD high, char* err);
