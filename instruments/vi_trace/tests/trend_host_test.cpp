@@ -26,6 +26,7 @@
 #include "set_ticks.h"
 #include "tick_clock.h"
 #include "trace_host.h"
+#include "trend_run.h"
 #include "vi_trace/panels.h"
 #include "vi_trace/trend.h"
 #include "views/vcore.h"
@@ -38,74 +39,7 @@ using vi_frame_test::CTickClock;
 using vi_trace::CTrend;
 using vi_trace::CTrendItem;
 
-std::string Fixture(const char* name) { return vi_basic_test::ReadFile(fs::path(QK_TEST_DATA_DIR) / name); }
-
-bool Output(CTrend* t) {
-  qk_def::TValue v{};
-  t->GetDataElement(t->Output, t->OutputIndex, &v);
-  const bool b = v.Type == qk_def::vtBoolean && v.Boolean;
-  qk_def::DoneValue(&v);
-  return b;
-}
-
-void SetOutput(CTrend* t, bool on) {
-  qk_def::TValue v{};
-  qk_def::SetValueBoolean(&v, on);
-  t->SetDataElement(t->Output, t->OutputIndex, v);
-  qk_def::DoneValue(&v);
-}
-
-// One activation a simulated second, as the trend's timer gives them.
-void RunSeconds(const std::vector<CTrend*>& trends, w32_test::CHeldTicks& ticks, int seconds) {
-  for (int second = 0; second < seconds; ++second) {
-    for (CTrend* t : trends) {
-      SetOutput(t, false);
-      t->PrepareActivate(qk_vinst::rsByTimer);
-      t->Activate(qk_vinst::rsByTimer);
-    }
-    ticks.Advance(1000);
-  }
-}
-
-std::vector<std::string> Files(const fs::path& dir, const std::string& prefix) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    const std::string n = e.path().filename().string();
-    if (n.rfind(prefix, 0) == 0 && e.path().extension() == ".DBF") names.push_back(n);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// The dBase file without the date of its last change (header bytes 1 to 3).
-std::string WithoutDate(std::string bytes) {
-  for (std::size_t i = 1; i <= 3 && i < bytes.size(); ++i) bytes[i] = 0;
-  return bytes;
-}
-
-// The fixture with its file section replaced.
-std::string WithArchive(const std::string& archive) {
-  std::string text = Fixture("trend.qk");
-  const std::string file = "file name = 'TRD'; length = hour; end_file;";
-  const std::size_t at = text.find(file);
-  return at == std::string::npos ? text : text.replace(at, file.size(), archive);
-}
-
-struct TRun {
-  vi_basic_test::CTestHost Host;
-  CTrend* Trend = nullptr;
-  CTrend* Closed = nullptr;
-  // archive: files of an earlier run (a folder of their own) put beside the application.
-  bool Start(const fs::path& archive = {}, const std::string& application = Fixture("trend.qk")) {
-    if (!vi_trace_test::StartTraceHost(Host)) return false;
-    if (!archive.empty())
-      for (const auto& f : fs::directory_iterator(archive)) fs::copy_file(f.path(), Host.RunDir / f.path().filename());
-    if (!vi_basic_test::RunText(Host, "trend", application)) return false;
-    Trend = vi_trace_test::FindTrend("tr");
-    Closed = vi_trace_test::FindTrend("closed");
-    return Trend != nullptr && Closed != nullptr;
-  }
-};
+using namespace vi_trace_test;
 
 // 100 simulated seconds from 21:00:00 UTC of 15 March 2005: every sample
 // is a record of the archive with its date, time and three values, and
@@ -198,58 +132,6 @@ TEST(TrendRun, ArchivesEverySampleAndTheNextRunStartsFromTheArchive) {
   }
   fs::remove_all(archive);
   ticks.Release();
-}
-
-// The same trend writing into a table of the SQLite driver through a
-// data source file of the test: one row a sample; the sql_type property
-// takes a category's word as written and refuses it in capitals.
-TEST(TrendRun, TheSameRunFillsATableOfTheSqliteDriver) {
-  const fs::path folder = fs::temp_directory_path() / ("vi_trace_odbc_" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  const fs::path dsn = folder / "archive.dsn";
-  std::ofstream(dsn) << "[ODBC]\nDRIVER=SQLite3\nDatabase=" << (folder / "archive.db").string() << "\n";
-  w32_test::CHeldTicks& ticks = w32_test::CHeldTicks::Installed();
-  ticks.Hold();
-  CTickClock clock(2005, 3, 15, 21, 0, 0);
-  {
-    TRun run;
-    ASSERT_TRUE(run.Start({}, WithArchive("file name = 'TRD'; end_file; odbc enable; dsn = '" + dsn.string() +
-                                          "'; end_odbc;")))
-        << run.Host.Error;
-    CTrend* t = run.Trend;
-    ASSERT_NE(t->Engine, nullptr);
-    EXPECT_EQ(t->Descriptor.EngineKind, qk_odbc::kEngineODBC);
-    RunSeconds({t}, ticks, 10);
-    vlist::CBList tables;
-    t->Engine->CreateFileList(tables);
-    ASSERT_EQ(tables.count, 1u);
-    const char* table = static_cast<qk_odbc::CFileListElem*>(tables.first)->Path;
-    ASSERT_TRUE(t->Engine->PrepareForRead(qk::DWORD(std::strlen(table)), table)) << table;
-    qk::DWORD count = 0;
-    ASSERT_TRUE(t->Engine->ReadRecordsCount(count));
-    EXPECT_EQ(count, 10u);
-    ASSERT_TRUE(t->Engine->ReadLastRecord());
-    char level[32] = {};
-    t->Engine->GetItemValueString(5, "LEVEL", sizeof level - 1, level);
-    EXPECT_STREQ(level, "10.00");
-    t->Engine->FinishRead();
-    tables.DisposeList();
-    qk_def::TValue v{};
-    qk_def::SetValueString(&v, 6, "varchar");
-    EXPECT_TRUE(t->SetSqlType(7, "sql_type", v));
-    qk_def::SetValueString(&v, 6, "VARCHAR");
-    EXPECT_FALSE(t->SetSqlType(7, "sql_type", v)) << "the words are compared exactly";
-    qk_def::SetValueString(&v, 7, "varchar");
-    EXPECT_FALSE(t->SetSqlType(7, "sql_name", v));
-    qk_def::SetValueLongReal(&v, 1);
-    EXPECT_FALSE(t->SetSqlType(7, "sql_type", v)) << "not a text";
-    qk_def::DoneValue(&v);
-    run.Host.Stop();
-    EXPECT_FALSE(run.Host.StoppedAfterError());
-  }
-  ticks.Release();
-  fs::remove_all(folder);
 }
 
 // An item whose expression fails stops that activation: the earlier items
