@@ -134,6 +134,58 @@ TEST(TrendRun, ArchivesEverySampleAndTheNextRunStartsFromTheArchive) {
   ticks.Release();
 }
 
+// The stamp of a sample: the day and the whole second of one reading of
+// the clock; 750 ms after 23:59:59 stays 23:59:59 of that day, and the
+// sample at midnight carries the new day with its time 0, in the buffers
+// and in the archive's record.
+TEST(TrendRun, AStampIsTheDayAndTheWholeSecondOfOneReading) {
+  w32_test::CHeldTicks& ticks = w32_test::CHeldTicks::Installed();
+  ticks.Hold();
+  CTickClock clock(2005, 3, 15, 23, 59, 59);
+  {
+    vi_basic_test::CTestHost host;
+    ASSERT_TRUE(vi_trace_test::StartTraceHost(host)) << host.Error;
+    const std::string app = R"(instrument
+  panel main; owner = background; position = 0, 0, 300, 200; end_panel;
+  trend night; owner = main; position = 0, 0, 300, 200;
+    file name = 'NGT'; length = day; end_file;
+    item name = 'A'; length = 6; expression = 5; end_item;
+  end_trend;
+end_instrument;
+)";
+    ASSERT_TRUE(vi_basic_test::RunText(host, "night", app)) << host.Error;
+    CTrend* t = vi_trace_test::FindTrend("night");
+    ASSERT_NE(t, nullptr);
+    ticks.Advance(750);
+    t->PrepareActivate(qk_vinst::rsByTimer);
+    t->Activate(qk_vinst::rsByTimer);
+    EXPECT_EQ(t->Stamps[t->Samples].Date, qk::DWORD(qk_ardt::DMYtoDate(15, 3, 2005)));
+    EXPECT_EQ(t->Stamps[t->Samples].Time, 86399u) << "the milliseconds are dropped";
+    ticks.Advance(250);
+    t->PrepareActivate(qk_vinst::rsByTimer);
+    t->Activate(qk_vinst::rsByTimer);
+    EXPECT_EQ(t->Stamps[t->Samples].Date, qk::DWORD(qk_ardt::DMYtoDate(16, 3, 2005)));
+    EXPECT_EQ(t->Stamps[t->Samples].Time, 0u);
+    const std::vector<std::string> files = Files(host.RunDir, "NGT");
+    ASSERT_FALSE(files.empty());
+    const std::string path = (host.RunDir / files.back()).string();
+    ASSERT_TRUE(t->Engine->PrepareForRead(qk::DWORD(path.size()), path.c_str()));
+    ASSERT_TRUE(t->Engine->ReadLastRecord());
+    char text[32] = "";
+    qk_def::TValue v{};
+    t->Engine->GetDateValue(v);
+    qk_def::GetValueString(v, sizeof text - 1, text);
+    EXPECT_STREQ(text, "16.03.2005");
+    t->Engine->GetTimeValue(v);
+    qk_def::GetValueString(v, sizeof text - 1, text);
+    EXPECT_STREQ(text, "00:00:00");
+    qk_def::DoneValue(&v);
+    t->Engine->FinishRead();
+    host.Stop();
+  }
+  ticks.Release();
+}
+
 // An item whose expression fails stops that activation: the earlier items
 // have their sample, the failing one and the later ones none, no record
 // is written and the output stays; a running application without an
