@@ -2,6 +2,7 @@
 #include "vi_frame/reading.h"
 
 #include <cstring>
+#include <string>
 
 #include "qk_comp/compiler.h"
 #include "qk_err/messages.h"
@@ -55,6 +56,18 @@ bool MatchSignature(const char* own, DWORD nameHigh, const char* signature, DWOR
   const DWORD ownHigh = DWORD(std::strlen(own));
   if (!qk_expr::Match(ownHigh, own, nameHigh, signature)) return false;
   if (declared != nullptr) rtbase::StrAssign(sigHigh, declared, ownHigh, own);
+  return true;
+}
+
+bool ReadIgnoredIcon(qk_vinst::CInstrument& instrument, DWORD high, char* err, const char* className,
+                     const char* text) {
+  constexpr DWORD kFileHigh = 259;
+  char file[kFileHigh + 1] = "";
+  DWORD ref = qk_vinst::kLiteralConst;
+  if (!instrument.ReadEquFile(high, err, kFileHigh, file, ref)) return false;
+  const std::string line =
+      std::string(className) + " " + instrument.Name.Text + " : " + text + " (icon = " + file + ")";
+  instrument.AddLogMessage(qk_vinst::lkMessage, false, TextHigh(line.c_str()), line.c_str());
   return true;
 }
 

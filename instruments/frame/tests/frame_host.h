@@ -7,10 +7,14 @@
 // the map instr_vi_basic.ini of the calling test's data folder, and runs
 // the fixtures of that folder.
 //
+// StartInUtc starts a host in UTC and joins the libraries at once.
+//
 // Threads: the GUI thread (the test's). Errors: false with the manager's
 // message in error.
 #pragma once
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,6 +41,19 @@ inline bool AddLibraries(vi_basic_test::CTestHost& host, const std::vector<std::
       !manager->Init(sizeof message - 1, message, sizeof detail - 1, detail, qk_err::High(qk_serv::fileInstrIni),
                      qk_serv::fileInstrIni)) {
     error = std::string(message) + " " + detail;
+    return false;
+  }
+  return true;
+}
+
+// Starts the host in UTC with the libraries joined to its run directory.
+inline bool StartInUtc(vi_basic_test::CTestHost& host, const std::vector<std::string>& libraries) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  if (!host.Start()) return false;
+  std::string error;
+  if (!AddLibraries(host, libraries, error)) {
+    host.Error = error;
     return false;
   }
   return true;

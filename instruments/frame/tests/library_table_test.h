@@ -240,14 +240,18 @@ TEST_P(LibraryTable, BuffersAndNamesOfEveryLengthStayWithinTheirHighestIndex) {
       if (high == 0) break;
     }
     // The name given longer than its highest index is read up to it: only
-    // the whole keyword within the bound matches.
+    // a whole class name within the bound matches (the class's own, or
+    // another class whose name begins the same).
     const std::string longer = std::string(c.Name) + "X";
     for (DWORD high = length + 1;; --high) {
       vgr::TIcon cs = nullptr, ci = nullptr;
       DWORD flags = 0;
       TBuffer description;
+      const std::string read = longer.substr(0, high + 1);
+      bool known = false;
+      for (const TExpectedClass& k : e.Classes) known = known || read == k.Name;
       EXPECT_EQ(infoOf(high, longer.c_str(), &cs, &ci, &flags, qk_serv::kLibDescriptionHigh, description.Bytes) != 0,
-                high == length - 1)
+                known)
           << "name highest index " << high;
       if (high == 0) break;
     }

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include "frame_host.h"
@@ -30,17 +28,7 @@ class CPaneText : public qk_desc::CPropertiesEnumerator {
   }
 };
 
-inline bool StartStoreHost(vi_basic_test::CTestHost& host) {
-  setenv("TZ", "UTC", 1);
-  tzset();
-  if (!host.Start()) return false;
-  std::string error;
-  if (!vi_frame_test::AddLibraries(host, {"vi_store.so"}, error)) {
-    host.Error = error;
-    return false;
-  }
-  return true;
-}
+inline bool StartStoreHost(vi_basic_test::CTestHost& host) { return vi_frame_test::StartInUtc(host, {"vi_store.so"}); }
 
 // A suite of tests on one host, started before its first test and let go
 // after its last.

@@ -39,6 +39,12 @@ TNextWord ReadNextWord(qk_vinst::CInstrument& instrument, DWORD high, char* err,
 // The next word inside a block, where the end of the text is a failure.
 bool ReadBlockWord(qk_vinst::CInstrument& instrument, DWORD high, char* err, char (&word)[kWordHigh + 1]);
 
+// "= file ;" of an icon entry the class reads and ignores: the line
+// "<class> <name> : <text> (icon = <file>)" goes to the instrument's
+// messages.
+bool ReadIgnoredIcon(qk_vinst::CInstrument& instrument, DWORD high, char* err, const char* className,
+                     const char* text);
+
 // The highest index of a text for the description kit (0 for an empty one).
 DWORD TextHigh(const char* text);
 

@@ -472,15 +472,7 @@ bool CArchiver::ReadSelf(DWORD high, char* err) {
     if (w == qk_odbc_::kwODBC) return Descriptor.ReadODBCSection(this, high, err);
     if (w == kwITEM) return ReadItem(high, err);
     if (w == qk_keyw::kwCOLORS) return ReadColors(high, err);
-    if (w == kwICON) {
-      char file[qk_odbc::kPathHigh + 1] = "";
-      DWORD ref = qk_vinst::kLiteralConst;
-      if (!ReadEquFile(high, err, qk_odbc::kPathHigh, file, ref)) return false;
-      const std::string line =
-          std::string(kwARCHIVER) + " " + Name.Text + " : " + _ParameterIgnored + " (icon = " + file + ")";
-      AddLogMessage(qk_vinst::lkMessage, false, TextHigh(line.c_str()), line.c_str());
-      return true;
-    }
+    if (w == kwICON) return vi_frame::ReadIgnoredIcon(*this, high, err, kwARCHIVER, _ParameterIgnored);
     return Descriptor.ReadObsoleteKeyword(this, high, err, vi_frame::kWordHigh, word);
   });
   if (!read) return false;
