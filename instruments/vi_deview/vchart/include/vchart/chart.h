@@ -123,7 +123,8 @@ class CChart {
   void ApplyAutoRanges(DWORD flags, INT length, bool invert);
   void SetCursor(double date);
   INT OffsetPos(INT offset, INT position) const;
-  double ZoneBias() const;
+  // The zone offset (vchtool::GetZoneBias) of the chart's zone at a date.
+  double ZoneBias(double jd) const;
   INT TimeLabelLines() const;
   INT TimeAxisHeight() const;
   INT TimeAxisWidth() const;
