@@ -14,6 +14,7 @@
 #include "qk/cp1250.h"
 #include "vchart/chart.h"
 #include "vchart/commands.h"
+#include "vchart/init.h"
 #include "vchart/plotarea.h"
 #include "vchart/window.h"
 #include "views/vcore.h"
@@ -39,7 +40,10 @@ class CRequestingWindow : public CChartWindow {
 
 class ChartWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { chart_test::StartViews(); }
+  static void SetUpTestSuite() {
+    chart_test::StartViews();
+    vchart::Init_();
+  }
   void SetUp() override {
     chart.Init();
     chart.Content = kContentTitle | kContentLegend | kContentToolBar | kContentScrollBar | kContentXAxis |
@@ -411,6 +415,32 @@ TEST_F(ChartWindowTest, ThreeYAxesGetTheArrangementTool) {
   const DWORD before = chart.AxisStyle.Arrange;
   SendChartCommand(win, vcore::evCommand, kCmdAxesArrangement, nullptr);
   EXPECT_NE(chart.AxisStyle.Arrange, before);
+}
+
+// A window made for printing: no gap between panel and legend, the tool
+// box there but printing nothing; the window painted in its printing
+// state equals its golden.
+TEST_F(ChartWindowTest, APrintedWindowHasNoGapAndNoToolBox) {
+  Feed();
+  auto* window = new CChartWindow;
+  window->SetPrinting(true);
+  window->Init(view::TRect{0, 0, 600, 400}, &chart);
+  win = window;
+  top = new vwin::CWindow;
+  top->Init(view::TRect{0, 0, 600, 400}, 0, "");
+  top->Register(window);
+  bg.Register(top);
+  Fill();
+  EXPECT_EQ(window->SplitterGap, 0);
+  EXPECT_EQ(window->Splitter->BarThickness, 0);
+  QImage page(600, 400, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  window->SetPrinting(true);
+  window->Render(&page, 0, 0);
+  window->SetPrinting(false);
+  ExpectGolden("window_printed", page, 8, 0.02);
+  EXPECT_EQ(window->ToolBox, nullptr);
+  EXPECT_EQ(window->Splitter->Rect.y, 0);
 }
 
 struct TLegendCase {

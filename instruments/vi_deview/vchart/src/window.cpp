@@ -173,7 +173,9 @@ void CChartWindow::Done() {
 }
 
 void CChartWindow::InitToolBox() {
+  // A window made for printing shows no tool box.
   if (Chart == nullptr || (Chart->Content & kContentToolBar) == 0 || ToolBox != nullptr ||
+      (State & view::sfPrinting) != 0 ||
       (Chart->ToolContent & (kToolGroups | kToolTime | kToolAxes | kToolPrint)) == 0) {
     UpdateToolState();
     return;
@@ -285,6 +287,25 @@ INT CChartWindow::Browse(INT (CChartPanel::*op)(), bool keepAnswer) {
   if (keepAnswer) return answer;
   if (answer == kBrowseNeedsData) return RequestData();
   return answer;
+}
+
+void CChartWindow::SetDataRange(double first, DWORD firstCount, double last, DWORD lastCount) {
+  if (Panel != nullptr) Panel->SetDataRange(first, firstCount, last, lastCount);
+}
+void CChartWindow::InitPendingTime() {
+  if (Panel != nullptr) Panel->InitPendingTime();
+}
+void CChartWindow::InvalidateNewData() {
+  if (Panel != nullptr) Panel->InvalidateNewData();
+}
+void CChartWindow::ClearPendingTime() {
+  if (Panel != nullptr) Panel->ClearPendingTime();
+}
+void CChartWindow::ShiftTime(double seconds) {
+  if (Panel != nullptr) Panel->ShiftTime(seconds);
+}
+void CChartWindow::ScrollSteps(INT count) {
+  if (Panel != nullptr) Panel->ScrollSteps(count);
 }
 
 INT CChartWindow::CursorToFirst() { return Browse(&CChartPanel::CursorToFirst, false); }

@@ -11,7 +11,9 @@
 // The legend keeps its size when the window is resized: the splitter's
 // bar follows from the legend's saved width (side by side) or height
 // (above or below): for the legend second, bar = length - legend - bar
-// thickness; for the legend first, bar = legend.
+// thickness; for the legend first, bar = legend. A window made for
+// printing (printing state set before Init) has neither the gap nor the
+// tool box.
 //
 // Ownership: the window points to its chart without owning it and owns
 // the splitter, the tool box, the panel, the legend and its eight tool
@@ -99,6 +101,13 @@ class CChartWindow : public view::CNodeView {
   virtual INT DataArrived(INT result, bool recursing);
   // Loads history for the pending command; the window itself has none.
   virtual INT RequestData() { return kBrowseNothing; }
+  // Forwarded to the panel.
+  void SetDataRange(double first, DWORD firstCount, double last, DWORD lastCount);
+  void InitPendingTime();
+  void InvalidateNewData();
+  void ClearPendingTime();
+  void ShiftTime(double seconds);
+  void ScrollSteps(INT count);
   INT CursorToFirst();
   INT CursorToLast();
   INT CursorPrev();
