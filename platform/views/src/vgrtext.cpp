@@ -187,7 +187,9 @@ TFontFace FontFaceFromText(std::string_view item, bool stripQuotes) {
   }
   if (open != std::string_view::npos) face = Trim(face.substr(0, open));
   if (stripQuotes && !face.empty() && face.back() == kQuote) face = Trim(face.substr(0, face.size() - 1));
-  out.face.assign(face.substr(0, std::min<std::size_t>(face.size(), kFaceNameSize - 1)));
+  // Cut at the capacity and trimmed again, so that the face written back
+  // reads as the same face.
+  out.face.assign(Trim(face.substr(0, std::min<std::size_t>(face.size(), kFaceNameSize - 1))));
   return out;
 }
 
