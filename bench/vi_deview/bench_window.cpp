@@ -23,8 +23,9 @@
 #include "views/view.h"
 #include "views/vwin.h"
 
-namespace deview_bench {
+namespace deview_window_bench {
 
+using deview_bench::AddBenchSeries;
 using vchart::INT;
 
 namespace {
@@ -149,4 +150,4 @@ BENCHMARK(BM_QPainterChartFull)->Unit(benchmark::kMicrosecond);
 
 QK_RATIO("chart_live_step_vs_qpainter_full", [] { WindowScene().OursStep(); }, [] { WindowScene().TheirsFull(); });
 
-}  // namespace deview_bench
+}  // namespace deview_window_bench

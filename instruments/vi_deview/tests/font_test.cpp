@@ -84,6 +84,16 @@ TEST_F(FontText, WrittenAndReadBack) {
   }
   // A font the framework does not know gives no text.
   EXPECT_EQ(Text(nullptr), "<none:>");
+  // A face longer than 31 characters is cut there, and a blank left at
+  // the cut goes too, so that the text reads back as the same face.
+  vgr::HFONT cut = TextToFont("'ABCDEFGHIJKLMNOPQRSTUVWXYZ1234 5678', 10, normal");
+  EXPECT_STREQ(Info(cut).FaceName, "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");
+  const std::string written = Text(cut);
+  EXPECT_EQ(written, "'ABCDEFGHIJKLMNOPQRSTUVWXYZ1234', 10, normal");
+  vgr::HFONT again = TextToFont(written.c_str());
+  EXPECT_EQ(Text(again), written);
+  vgr::ReleaseFont(again);
+  vgr::ReleaseFont(cut);
 }
 
 // Which texts are stock fonts: the face, size and weight decide, and a

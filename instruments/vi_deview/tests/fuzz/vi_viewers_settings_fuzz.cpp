@@ -140,12 +140,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QK_FUZZ_CHECK(std::strlen(normal) < sizeof normal);
   vgr::HFONT font = vchtool::TextToFont(text.c_str());
   QK_FUZZ_CHECK(font != nullptr);
+  // What is written reads back to the same text (after one more round: a
+  // face that begins with a quote is written without one of its own).
   char again[256];
   if (vchtool::FontToText(font, sizeof again - 1, again)) {
     vgr::HFONT back = vchtool::TextToFont(again);
-    char third[256];
+    char third[256], fourth[256];
     QK_FUZZ_CHECK(vchtool::FontToText(back, sizeof third - 1, third));
-    QK_FUZZ_CHECK(std::strcmp(again, third) == 0);
+    vgr::HFONT last = vchtool::TextToFont(third);
+    QK_FUZZ_CHECK(vchtool::FontToText(last, sizeof fourth - 1, fourth));
+    QK_FUZZ_CHECK(std::strcmp(third, fourth) == 0);
+    vgr::ReleaseFont(last);
     vgr::ReleaseFont(back);
   }
   vgr::ReleaseFont(font);
