@@ -121,7 +121,9 @@ TEST_F(FontText, StockFontRules) {
     vgr::HFONT font = TextToFont(r.text);
     ASSERT_NE(font, nullptr) << r.text;
     if (r.family != 9) {
-      EXPECT_TRUE(SameFont(font, Stock(r.family, r.style, r.size))) << r.text;
+      vgr::HFONT stock = Stock(r.family, r.style, r.size);
+      EXPECT_TRUE(SameFont(font, stock)) << r.text;
+      vgr::ReleaseFont(stock);
     } else {
       // Made of the fields: the face as written, not a stock family's.
       const std::string face = Info(font).FaceName;
@@ -172,7 +174,11 @@ TEST_F(FontText, PartsForProcedures) {
   EXPECT_STREQ(Info(baltic).FaceName, "Arial");
   vgr::ReleaseFont(baltic);
   // Without a style a stock face is a stock font; any style makes its own.
-  EXPECT_TRUE(SameFont(PartsToFont("SWISS", "", 12), Stock(vgr::ffSwiss, vgr::fsNormal, 12)));
+  vgr::HFONT parts = PartsToFont("SWISS", "", 12);
+  vgr::HFONT stock = Stock(vgr::ffSwiss, vgr::fsNormal, 12);
+  EXPECT_TRUE(SameFont(parts, stock));
+  vgr::ReleaseFont(stock);
+  vgr::ReleaseFont(parts);
   vgr::HFONT own = PartsToFont("SWISS", "normal", 12);
   EXPECT_STREQ(Info(own).FaceName, "SWISS");
   vgr::ReleaseFont(own);

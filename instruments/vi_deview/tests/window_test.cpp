@@ -443,6 +443,58 @@ TEST_F(ChartWindowTest, APrintedWindowHasNoGapAndNoToolBox) {
   EXPECT_EQ(window->Splitter->Rect.y, 0);
 }
 
+// The entry operations by element text on the data groups, with the
+// series of the active group following.
+TEST_F(ChartWindowTest, EntriesByElementText) {
+  ThreeAxes();
+  auto* g = new CDataGroup;
+  vchtool::SetText(g->Name, "kotelna");
+  g->EnsureItems().SetItem("K.T", 2, "", "", "", 2, 0x00FF00);
+  chart.Groups->Append(g);
+  Feed();
+  Show();
+  std::int32_t colour = 0;
+  EXPECT_TRUE(win->SetItemColorOf(1, "K.T[2]", 0x0000FF));
+  ASSERT_TRUE(win->GetItemColorOf(1, "K.T[2]", colour));
+  EXPECT_EQ(colour, 0x0000FF);
+  EXPECT_FALSE(win->GetItemColorOf(1, "K.T[]", colour)) << "no index between the brackets";
+  EXPECT_FALSE(win->GetItemColorOf(1, "K.T", colour)) << "index 0 is another entry";
+  EXPECT_FALSE(win->GetItemColorOf(2, "K.T[2]", colour)) << "no second group";
+  INT width = 0;
+  EXPECT_TRUE(win->SetItemLineWidthOf(1, "K.T[2]", 4));
+  ASSERT_TRUE(win->GetItemLineWidthOf(1, "K.T[2]", width));
+  EXPECT_EQ(width, 4);
+  // No axis of its own: the first Y axis; then the third by position.
+  char axis[32] = {};
+  ASSERT_TRUE(win->GetItemAxisNameOf(1, "K.T[2]", sizeof axis - 1, axis));
+  EXPECT_STREQ(axis, "Teplota"_cz);
+  EXPECT_TRUE(win->SetItemAxisOf(1, "K.T[2]", 2));
+  ASSERT_TRUE(win->GetItemAxisNameOf(1, "K.T[2]", sizeof axis - 1, axis));
+  EXPECT_STREQ(axis, "Průtok"_cz);
+  EXPECT_FALSE(win->SetItemAxisOf(1, "K.T[2]", 3)) << "no fourth axis";
+}
+
+// The values window opens with the cursor and keeps its place when the
+// cursor goes.
+TEST_F(ChartWindowTest, ValuesWindowFollowsTheCursor) {
+  chart.Content |= kContentValues;
+  Feed();
+  Show();
+  win->SetCursorShown(true);
+  ASSERT_NE(chart.AuxWindow, nullptr);
+  chart.AuxWindow->MoveView(300, 200);
+  const view::TRect at = chart.AuxWindow->Rect;
+  EXPECT_EQ(win->CursorToFirst(), kBrowseDone);
+  win->SetCursorShown(false);
+  EXPECT_EQ(chart.AuxWindow, nullptr);
+  EXPECT_EQ(chart.Browse.ValuesRect.x, at.x);
+  EXPECT_EQ(chart.Browse.ValuesRect.y, at.y);
+  win->SetCursorShown(true);
+  ASSERT_NE(chart.AuxWindow, nullptr);
+  EXPECT_EQ(chart.AuxWindow->Rect.x, at.x);
+  EXPECT_EQ(chart.AuxWindow->Rect.y, at.y);
+}
+
 struct TLegendCase {
   DWORD position;
   const char* golden;

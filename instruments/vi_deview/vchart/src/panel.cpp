@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "vchart/commands.h"
+#include "vchart/values.h"
 #include "vchtool/chtool.h"
 #include "views/vscreen.h"
 
@@ -77,6 +78,7 @@ void CChartPanel::Init(const view::TRect& rect, CChart* chart) {
 }
 
 void CChartPanel::Done() {
+  if (Chart != nullptr && Chart->BrowseMode != 0) CloseValuesWindow();
   Dispose(Title);
   Dispose(YAxes);
   Dispose(TimeAxis);
@@ -764,6 +766,200 @@ void CChartPanel::SetOrientation(DWORD orientation) {
 
 void CChartPanel::ToggleOrientation() {
   if (Chart != nullptr) SetOrientation(1 - Chart->Options.Orientation);
+}
+
+void CChartPanel::UpdateAppearance() {
+  if (Title != nullptr) Title->RefreshGroupTitle();
+  Relayout();
+  InvalidateView();
+}
+
+CLabelView* CChartPanel::ShowLabel(DWORD length, const char* text) {
+  if (PlotArea == nullptr || PlotArea->Views.empty()) return nullptr;
+  CPlotView* v = PlotArea->Views[0];
+  auto* label = new CLabelView;
+  label->SetText(length, text);
+  v->RegisterFirst(label);
+  label->MoveView((v->Rect.w - label->Rect.w) / 2, (v->Rect.h - label->Rect.h) / 2);
+  label->Show();
+  return label;
+}
+
+void CChartPanel::HideLabel(CLabelView*& label) {
+  if (label == nullptr) return;
+  label->Hide();
+  label->Done();
+  delete label;
+  label = nullptr;
+}
+
+void CChartPanel::OpenValuesWindow(view::CView* owner, DWORD length, const char* text) {
+  if (Chart == nullptr || (Chart->Content & kContentValues) == 0 || Chart->AuxWindow != nullptr) return;
+  vcom::CRect r = Chart->Browse.ValuesRect;
+  if (r.width == 0 || r.height == 0) {
+    INT x = 0, y = 0;
+    ConvertToAbs(x, y);
+    r.x = x;
+    r.y = y;
+  }
+  auto* root = dynamic_cast<view::CNodeView*>(GetRoot());
+  Chart->AuxWindow = CValuesWindow::Open(root, r.x, r.y, r.width, r.height, text, length, Chart, owner);
+  if (owner != nullptr) owner->Select();
+}
+
+void CChartPanel::UpdateValuesWindow() {
+  if (Chart == nullptr || (Chart->Content & kContentValues) == 0 || Chart->AuxWindow == nullptr) return;
+  auto* values = static_cast<CValuesWindow*>(Chart->AuxWindow);
+  const double c = Chart->Browse.CursorDate;
+  const CTimeAxis& ta = Chart->TimeAxis;
+  if (c >= ta.Start.JulianDate && c <= ta.End.JulianDate) {
+    values->Update(c);
+    return;
+  }
+  // Outside the window: the time only on the calendar day of its start or
+  // of its end.
+  constexpr char kDayPicture[] = "dd.MM.yyyy";
+  char day[16] = {}, start[16] = {}, end[16] = {};
+  vchtool::FormatDate(kDayPicture, c, sizeof day - 1, day);
+  vchtool::FormatDate(kDayPicture, ta.Start.JulianDate, sizeof start - 1, start);
+  vchtool::FormatDate(kDayPicture, ta.End.JulianDate, sizeof end - 1, end);
+  const bool sameDay = std::strcmp(day, start) == 0 || std::strcmp(day, end) == 0;
+  values->Update(sameDay ? c : -1.0);
+}
+
+void CChartPanel::CloseValuesWindow() {
+  if (Chart == nullptr || Chart->AuxWindow == nullptr) return;
+  view::CView* w = Chart->AuxWindow;
+  Chart->Browse.ValuesRect.Init(w->Rect.x, w->Rect.y, w->Rect.w, w->Rect.h);
+  Chart->AuxWindow = nullptr;
+  w->Done();
+  delete w;
+}
+
+void CChartPanel::SetAxisVisible(CAxis* axis, bool visible) {
+  if (Chart == nullptr || axis == nullptr) return;
+  axis->Visible = visible ? 1 : 0;
+  SyncAxisViews();
+  Relayout();
+  InvalidateView();
+}
+
+void CChartPanel::RelayoutYAxes() {
+  if (YAxes != nullptr) YAxes->Relayout();
+}
+
+void CChartPanel::SyncAxisViews() {
+  if (YAxes == nullptr) return;
+  YAxes->BuildAxisViews();
+  YAxes->Layout();
+}
+
+DWORD CChartPanel::GetTimeDisplayMode() const { return Chart != nullptr ? Chart->TimeZone : 0; }
+
+void CChartPanel::SetTimeDisplayMode(DWORD mode) {
+  if (Chart == nullptr) return;
+  Chart->TimeZone = mode;
+  InvalidateTimeAxis();
+  if (Chart->BrowseMode != 0 && (Chart->Content & kContentValues) != 0) UpdateValuesWindow();
+}
+
+CGroupItem* CChartPanel::Item(DWORD group, const char* name, INT index) {
+  if (Chart == nullptr || Chart->Groups == nullptr) return nullptr;
+  CDataGroup* g = Chart->Groups->GroupAt(group);
+  CGroupItem* item = nullptr;
+  return g != nullptr && g->FindItem(name, index, item) ? item : nullptr;
+}
+
+CSeries* CChartPanel::ActiveSeries(DWORD group, const char* name, INT index) {
+  if (Chart == nullptr || Chart->Series == nullptr) return nullptr;
+  const DWORD active = Chart->ActiveGroup == 0 ? 1 : Chart->ActiveGroup;
+  return group == active ? Chart->Series->FindSeries(name, index) : nullptr;
+}
+
+bool CChartPanel::GetItemColor(DWORD group, const char* name, INT index, std::int32_t& colour) {
+  const CGroupItem* item = Item(group, name, index);
+  if (item == nullptr) return false;
+  colour = item->Color;
+  return true;
+}
+
+bool CChartPanel::GetItemLineWidth(DWORD group, const char* name, INT index, INT& width) {
+  const CGroupItem* item = Item(group, name, index);
+  if (item == nullptr) return false;
+  width = item->LineWidth;
+  return true;
+}
+
+bool CChartPanel::GetItemAxisName(DWORD group, const char* name, INT index, DWORD high, char* buffer) {
+  const CGroupItem* item = Item(group, name, index);
+  if (item == nullptr) return false;
+  const char* axis = item->AxisName;
+  if (axis[0] == 0 && Chart->Axes != nullptr && Chart->Axes->first != nullptr)
+    axis = static_cast<CAxis*>(Chart->Axes->first)->Name;
+  vchtool::PutText(axis, high, buffer);
+  return true;
+}
+
+template <class F>
+bool CChartPanel::SetEntry(DWORD group, const char* name, INT index, F store) {
+  CGroupItem* item = Item(group, name, index);
+  if (item == nullptr) return false;
+  CSeries* s = ActiveSeries(group, name, index);
+  store(*item, s);
+  if (s != nullptr) InvalidatePlotArea();
+  return true;
+}
+
+bool CChartPanel::SetItemColor(DWORD group, const char* name, INT index, std::int32_t colour) {
+  return SetEntry(group, name, index, [&](CGroupItem& item, CSeries* s) {
+    item.Color = colour;
+    if (s != nullptr) s->Color = colour;
+  });
+}
+
+bool CChartPanel::SetItemLineWidth(DWORD group, const char* name, INT index, INT width) {
+  return SetEntry(group, name, index, [&](CGroupItem& item, CSeries* s) {
+    item.LineWidth = width;
+    if (s != nullptr) s->LineWidth = width;
+  });
+}
+
+bool CChartPanel::SetItemAxis(DWORD group, const char* name, INT index, DWORD axisIndex) {
+  CGroupItem* item = Item(group, name, index);
+  if (item == nullptr || Chart->Axes == nullptr) return false;
+  vlist::CListElem* e = Chart->Axes->first;
+  for (DWORD k = 0; e != nullptr && k < axisIndex; ++k) e = e->next;
+  if (e == nullptr) return false;
+  vchtool::SetText(item->AxisName, static_cast<CAxis*>(e)->Name);
+  if (CSeries* s = ActiveSeries(group, name, index)) {
+    vchtool::SetText(s->AxisName, static_cast<CAxis*>(e)->Name);
+    AxesChanged();
+    if (PlotArea != nullptr) PlotArea->UpdateValuePositions();
+    InvalidatePlotArea();
+  }
+  return true;
+}
+
+void CChartPanel::ToggleYAxesPosition() {
+  if (Chart != nullptr) SetYAxesPosition(1 - Chart->AxisStyle.Position);
+}
+
+void CChartPanel::ToggleTimeAxisPosition() {
+  if (Chart != nullptr) SetTimeAxisPosition(1 - Chart->TimeAxis.Position);
+}
+
+void CChartPanel::RelayoutWithTimeAxis() {
+  if (TimeAxis == nullptr) return;
+  Relayout();
+  InvalidateView();
+}
+
+void CChartPanel::SetTitlePosition(DWORD position) {
+  if (Chart == nullptr) return;
+  Chart->Title.Position = position;
+  if (!IsTitleShown() || Title == nullptr || Chart->Title.Text[0] == 0) return;
+  Relayout();
+  InvalidateTitle();
 }
 
 void CChartPanel::ReceiveEvent(vcore::TEvent* event) {

@@ -146,6 +146,7 @@ void CChartWindow::PlaceSplitter() {
 }
 
 void CChartWindow::Done() {
+  if (Panel != nullptr && Chart != nullptr && Chart->BrowseMode != 0) Panel->CloseValuesWindow();
   if (Splitter != nullptr) {
     Splitter->Done();
     delete Splitter;
@@ -269,7 +270,55 @@ void CChartWindow::SetCursorShown(bool shown) {
   if (Panel != nullptr) Panel->SetCursorShown(shown);
   UpdateToolState();
   if (!shown && Panel != nullptr) Panel->HideCursorLine();
+  if ((Chart->Content & kContentValues) == 0 || Panel == nullptr) return;
+  if (shown)
+    OpenValuesWindow();
+  else
+    Panel->CloseValuesWindow();
 }
+
+void CChartWindow::OpenValuesWindow() {
+  if (Panel != nullptr) Panel->OpenValuesWindow(this, 0, "");
+}
+
+void CChartWindow::UpdateValuesWindow() {
+  if (Panel != nullptr) Panel->UpdateValuesWindow();
+}
+
+template <class F>
+bool CChartWindow::OnElement(const char* element, F f) {
+  constexpr DWORD kNameHigh = 78;
+  char name[kNameHigh + 2] = {};
+  INT index = 0;
+  if (Panel == nullptr || !vchtool::SplitIndexedName(element, kNameHigh, name, index)) return false;
+  return f(name, index);
+}
+
+bool CChartWindow::GetItemColorOf(DWORD group, const char* element, std::int32_t& colour) {
+  return OnElement(element, [&](const char* n, INT i) { return Panel->GetItemColor(group, n, i, colour); });
+}
+bool CChartWindow::GetItemLineWidthOf(DWORD group, const char* element, INT& width) {
+  return OnElement(element, [&](const char* n, INT i) { return Panel->GetItemLineWidth(group, n, i, width); });
+}
+bool CChartWindow::GetItemAxisNameOf(DWORD group, const char* element, DWORD high, char* buffer) {
+  return OnElement(element, [&](const char* n, INT i) { return Panel->GetItemAxisName(group, n, i, high, buffer); });
+}
+bool CChartWindow::SetItemColorOf(DWORD group, const char* element, std::int32_t colour) {
+  const bool ok = OnElement(element, [&](const char* n, INT i) { return Panel->SetItemColor(group, n, i, colour); });
+  if (ok && Legend != nullptr && group == (Chart->ActiveGroup == 0 ? 1 : Chart->ActiveGroup)) Legend->InvalidateView();
+  return ok;
+}
+bool CChartWindow::SetItemLineWidthOf(DWORD group, const char* element, INT width) {
+  return OnElement(element, [&](const char* n, INT i) { return Panel->SetItemLineWidth(group, n, i, width); });
+}
+bool CChartWindow::SetItemAxisOf(DWORD group, const char* element, DWORD axisIndex) {
+  return OnElement(element, [&](const char* n, INT i) { return Panel->SetItemAxis(group, n, i, axisIndex); });
+}
+
+bool CChartWindow::IsYAxesShown() const { return Chart != nullptr && (Chart->Content & kContentYAxis) != 0; }
+bool CChartWindow::IsTimeAxisShown() const { return Chart != nullptr && (Chart->Content & kContentXAxis) != 0; }
+bool CChartWindow::IsTitleShown() const { return Chart != nullptr && (Chart->Content & kContentTitle) != 0; }
+bool CChartWindow::IsScrollBarShown() const { return Chart != nullptr && (Chart->Content & kContentScrollBar) != 0; }
 
 INT CChartWindow::DataArrived(INT result, bool recursing) {
   if (result != kBrowseNothing || recursing || Chart == nullptr) return result;
@@ -286,6 +335,7 @@ INT CChartWindow::Browse(INT (CChartPanel::*op)(), bool keepAnswer) {
   const INT answer = (Panel->*op)();
   if (keepAnswer) return answer;
   if (answer == kBrowseNeedsData) return RequestData();
+  if (answer == kBrowseDone) UpdateValuesWindow();
   return answer;
 }
 

@@ -33,6 +33,7 @@
 #include "vchart/axespane.h"
 #include "vchart/chart.h"
 #include "vchart/commands.h"
+#include "vchart/label.h"
 #include "vchart/plotarea.h"
 #include "vchart/timeaxisview.h"
 #include "vchart/timescroll.h"
@@ -110,6 +111,35 @@ class CChartPanel : public view::CDBNodeView {
   void SetOrientation(DWORD orientation);
   void ToggleOrientation();
 
+  void UpdateAppearance();
+  // A label centred in the first plot view (null without one); HideLabel
+  // ends it and clears the reference.
+  CLabelView* ShowLabel(DWORD length, const char* text);
+  void HideLabel(CLabelView*& label);
+  // The values window at the cursor: opened at its saved place (at the
+  // panel's when it has none) with the given owner and group text, told
+  // the cursor time, closed with its place saved into the chart.
+  void OpenValuesWindow(view::CView* owner, DWORD length, const char* text);
+  void UpdateValuesWindow();
+  void CloseValuesWindow();
+  void SetAxisVisible(CAxis* axis, bool visible);
+  void RelayoutYAxes();
+  void SyncAxisViews();
+  DWORD GetTimeDisplayMode() const;
+  void SetTimeDisplayMode(DWORD mode);
+  // The entries of the data groups by one-based group number, name and
+  // array index; FALSE when there is no such entry (or axis).
+  bool GetItemColor(DWORD group, const char* name, INT index, std::int32_t& colour);
+  bool GetItemLineWidth(DWORD group, const char* name, INT index, INT& width);
+  bool GetItemAxisName(DWORD group, const char* name, INT index, DWORD high, char* buffer);
+  bool SetItemColor(DWORD group, const char* name, INT index, std::int32_t colour);
+  bool SetItemLineWidth(DWORD group, const char* name, INT index, INT width);
+  bool SetItemAxis(DWORD group, const char* name, INT index, DWORD axisIndex);
+  void ToggleYAxesPosition();
+  void ToggleTimeAxisPosition();
+  void RelayoutWithTimeAxis();
+  void SetTitlePosition(DWORD position);
+
   // Re-places every part by the layout rules (NewRect of the own rectangle).
   void Relayout();
 
@@ -130,6 +160,11 @@ class CChartPanel : public view::CDBNodeView {
   view::CView* ScrollReceiver();
   template <class V>
   void Dispose(V*& view);
+  CGroupItem* Item(DWORD group, const char* name, INT index);
+  CSeries* ActiveSeries(DWORD group, const char* name, INT index);
+  // Stores into an entry and, for the active group, its series.
+  template <class F>
+  bool SetEntry(DWORD group, const char* name, INT index, F store);
   view::CView* receiver_ = nullptr;
 };
 

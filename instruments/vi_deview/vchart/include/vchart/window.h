@@ -118,6 +118,20 @@ class CChartWindow : public view::CNodeView {
   INT ScrollForward();
   INT JumpBack();
   INT JumpForward();
+  void OpenValuesWindow();
+  void UpdateValuesWindow();
+  // The element-text forms of the entry operations: "name[index]" (index
+  // 0 without brackets); 0 (false) for a malformed text.
+  bool GetItemColorOf(DWORD group, const char* element, std::int32_t& colour);
+  bool GetItemLineWidthOf(DWORD group, const char* element, INT& width);
+  bool GetItemAxisNameOf(DWORD group, const char* element, DWORD high, char* buffer);
+  bool SetItemColorOf(DWORD group, const char* element, std::int32_t colour);
+  bool SetItemLineWidthOf(DWORD group, const char* element, INT width);
+  bool SetItemAxisOf(DWORD group, const char* element, DWORD axisIndex);
+  bool IsYAxesShown() const;
+  bool IsTimeAxisShown() const;
+  bool IsTitleShown() const;
+  bool IsScrollBarShown() const;
   DWORD GetChartType() const;
   bool SetChartType(DWORD type);
   DWORD GetTitlePosition() const;
@@ -145,6 +159,9 @@ class CChartWindow : public view::CNodeView {
 
  private:
   INT Browse(INT (CChartPanel::*op)(), bool keepAnswer);
+  // The panel's entry operation for an element text.
+  template <class F>
+  bool OnElement(const char* element, F f);
   void PlaceSplitter();
   vcont::CStaticText* groupText_ = nullptr;
 };
