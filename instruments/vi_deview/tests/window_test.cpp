@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "../../../platform/views/tests/golden_files.h"
@@ -18,6 +19,7 @@
 #include "vchart/plotarea.h"
 #include "vchart/window.h"
 #include "views/vcore.h"
+#include "views/vscreen.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
 
@@ -117,10 +119,10 @@ class ChartWindowTest : public ::testing::Test {
     win->InvalidateView();
   }
   template <class W = CChartWindow>
-  W* Show(INT w = 600, INT h = 400) {
+  W* Show(INT w = 600, INT h = 400, INT x = 0) {
     auto* window = new W;
     top = new vwin::CWindow;
-    top->Init(view::TRect{0, 0, w, h}, 0, "");
+    top->Init(view::TRect{x, 0, w, h}, 0, "");
     window->Init(view::TRect{0, 0, w, h}, &chart);
     top->Register(window);
     bg.Register(top);
@@ -372,6 +374,51 @@ TEST_F(ChartWindowTest, CursorDragAndJump) {
   ASSERT_TRUE(chart.Series->NearestAt(nearest));
   EXPECT_EQ(chart.Browse.CursorPixel, nearest);
   EXPECT_NE(chart.Browse.CursorPixel, before);
+}
+
+// While the cursor is dragged, the value tip of the series under the
+// pointer stands beside the line, inside the screen even at its edge.
+TEST_F(ChartWindowTest, ValueTipDuringTheDragStaysOnTheScreen) {
+  Feed();
+  chart.Content &= ~(kContentLegend | kContentToolBar);
+  Show(600, 400, vcore::ScreenWidth - 330);
+  win->SetCursorShown(true);
+  win->Panel->CursorToFirst();
+  for (int k = 0; k < 40; ++k) win->Panel->CursorNext();
+  const INT L = Area()->CursorLine();
+  INT ox = 0, oy = 0;
+  Area()->ConvertToAbs(ox, oy);
+  top->ConvertToRel(ox, oy);
+  const INT y = Area()->Rect.h / 2;
+  CCursorTip* shown = nullptr;
+  view::TRect tipRect;
+  bool visible = false;
+  std::string value;
+  vtest::RunWithSteps([&] { vtest::MousePress(top, ox + L + 1, oy + y); },
+                      {[&] { vtest::MouseMove(top, ox + L + 3, oy + y, vcore::mbLeft); },
+                       [&] {
+                         // The pointer onto the first series' value at the cursor.
+                         vtest::MouseMove(top, ox + Area()->CursorLine(), oy + S(0)->CursorPixel, vcore::mbLeft);
+                       },
+                       [&] {
+                         shown = vtest::OpenWindow<CCursorTip>(&bg);
+                         if (shown == nullptr) return;
+                         tipRect = shown->Rect;
+                         visible = shown->IsVisible();
+                         value = shown->ValueLine;
+                       },
+                       [&] { vtest::MouseRelease(top, ox + Area()->CursorLine(), oy + S(0)->CursorPixel); }});
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(visible);
+  EXPECT_FALSE(value.empty());
+  EXPECT_LE(tipRect.x + tipRect.w, vcore::ScreenWidth);
+  EXPECT_GE(tipRect.x, 0);
+  // Beside the line it would have passed the edge: it was moved left.
+  INT lineX = Area()->CursorLine() + 3, lineY = 0;
+  Area()->ConvertToAbs(lineX, lineY);
+  EXPECT_GT(lineX + tipRect.w, vcore::ScreenWidth);
+  EXPECT_LT(tipRect.x, lineX);
+  EXPECT_EQ(vtest::OpenWindow<CCursorTip>(&bg), nullptr) << "the tip goes with the release";
 }
 
 TEST_F(ChartWindowTest, LegendKeepsItsSavedSize) {

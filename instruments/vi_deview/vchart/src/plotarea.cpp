@@ -9,6 +9,7 @@
 #include "vchart/commands.h"
 #include "vchtool/chtool.h"
 #include "views/vcore.h"
+#include "views/vscreen.h"
 
 namespace vchart {
 
@@ -455,6 +456,7 @@ void CPlotArea::Drag(vcore::TEvent* event) {
   const bool vertical = Vertical(*Chart);
   const INT p = vertical ? event->Y : event->X();
   if (std::abs(p - CursorLine()) > kCursorGrip) JumpCursorTo(p);
+  CCursorTip* tip = nullptr;
   if (std::abs(p - CursorLine()) <= kCursorGrip) {
     const INT extent = TimeExtent();
     for (;;) {
@@ -467,14 +469,55 @@ void CPlotArea::Drag(vcore::TEvent* event) {
       if (e.Kind == vcore::evMouseUp && e.Button() == vcore::mbLeft) break;
       if (e.Kind != vcore::evMouseMove && e.Kind != vcore::evMouseAuto) continue;
       const INT q = vertical ? e.Y : e.X();
-      if (q == CursorLine() || q < 0 || q >= extent) continue;
-      HideCursorLine();
-      Chart->Browse.CursorPixel = Unmirror(q);
-      Chart->CursorValuesAt(Chart->Browse.CursorPixel);
-      ShowCursorLine();
+      if (q != CursorLine() && q >= 0 && q < extent) {
+        HideCursorLine();
+        Chart->Browse.CursorPixel = Unmirror(q);
+        Chart->CursorValuesAt(Chart->Browse.CursorPixel);
+        ShowCursorLine();
+      }
+      ShowValueTip(tip, e.X(), e.Y);
     }
   }
+  if (tip != nullptr) {
+    tip->Hide();
+    tip->Done();
+    delete tip;
+  }
   EndCaptureMouse();
+}
+
+void CPlotArea::ShowValueTip(CCursorTip*& tip, INT x, INT y) {
+  const bool vertical = Vertical(*Chart);
+  CPlotView* view = nullptr;
+  for (CPlotView* v : Views) {
+    const view::TRect& r = v->Rect;
+    if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) view = v;
+  }
+  CSeries* series = nullptr;
+  INT at = 0;
+  const INT across = vertical ? x - (view != nullptr ? view->Rect.x : 0) : y - (view != nullptr ? view->Rect.y : 0);
+  if (view == nullptr || !view->FindSeriesNear(across, series, at)) {
+    if (tip != nullptr) tip->Hide();
+    return;
+  }
+  // Beside the line, in the screen's coordinates.
+  INT sx = vertical ? x : CursorLine() + kCursorGrip, sy = vertical ? CursorLine() + kCursorGrip : y;
+  ConvertToAbs(sx, sy);
+  if (tip == nullptr) {
+    tip = new CCursorTip;
+    tip->Init(view::TRect{-32, -32, 0, 0}, Chart, series, Chart->Browse.CursorDate);
+    tip->Series = nullptr;  // so that the first update places it
+    if (auto* root = dynamic_cast<view::CNodeView*>(GetRoot())) root->RegisterFirst(tip);
+  }
+  tip->Update(view::TRect{sx, sy, tip->Rect.w, tip->Rect.h}, series, Chart->Browse.CursorDate);
+  if (tip->ValueLine[0] == 0) {
+    tip->Hide();
+    return;
+  }
+  const INT tx = std::max(0, std::min(tip->Rect.x, vcore::ScreenWidth - tip->Rect.w));
+  const INT ty = std::max(0, std::min(tip->Rect.y, vcore::ScreenDepth - tip->Rect.h));
+  if (tx != tip->Rect.x || ty != tip->Rect.y) tip->NewRect(view::TRect{tx, ty, tip->Rect.w, tip->Rect.h});
+  tip->Show();
 }
 
 }  // namespace vchart

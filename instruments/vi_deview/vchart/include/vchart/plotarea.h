@@ -14,7 +14,9 @@
 // shown drags it: the area holds the mouse and takes its input in a loop
 // of its own (no other chart operation runs until the release), keeping
 // the line inside [0, extent); a press farther than 3 pixels from the line
-// first jumps the cursor to the nearest buffered sample.
+// first jumps the cursor to the nearest buffered sample. While dragging,
+// a value tip beside the line shows the series whose value at the cursor
+// lies within 5 pixels of the pointer, kept inside the screen.
 //
 // Ownership: the area points to its chart without owning it and owns its
 // plot views (made by Rebuild, ended by Done). Threads: GUI thread only.
@@ -27,6 +29,7 @@
 
 #include "vchart/chart.h"
 #include "vchart/plot.h"
+#include "vchart/values.h"
 #include "views/vcont.h"
 
 namespace vchart {
@@ -108,6 +111,9 @@ class CPlotArea : public view::CDBNodeView {
   void DisposeViews();
   void PlaceViews();
   void Drag(vcore::TEvent* event);
+  // The tip for the pointer at (x, y) of the area: made on first need,
+  // hidden when no series is near.
+  void ShowValueTip(CCursorTip*& tip, INT x, INT y);
   INT Unmirror(INT p) const;
 };
 
