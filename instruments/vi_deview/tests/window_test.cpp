@@ -329,6 +329,44 @@ TEST_F(ChartWindowTest, BrowsingAnswersAndDataRequests) {
   EXPECT_EQ(w->Requests, (std::vector<DWORD>{kCmdRelayoutData}));
 }
 
+// History arrives: DataArrived replays the pending command, which now
+// finds its data; a recursing call only answers.
+TEST_F(ChartWindowTest, ArrivedDataReplaysThePendingCommand) {
+  Feed();
+  auto* w = Show<CRequestingWindow>();
+  w->SetCursorShown(true);
+  chart.Browse.FirstData.JulianDate = At(-3600 * kSecond);
+  EXPECT_EQ(w->CursorToFirst(), kBrowseNeedsData);
+  ASSERT_EQ(w->Requests, (std::vector<DWORD>{kCmdToBeginning}));
+  // The viewer loaded the hour before: its first sample is the first data.
+  chart.Browse.FirstData.JulianDate = At(0);
+  EXPECT_EQ(w->DataArrived(kBrowseNothing, true), kBrowseNothing);
+  EXPECT_NE(chart.Browse.CursorDate, At(0)) << "a recursing call replays nothing";
+  EXPECT_EQ(w->DataArrived(kBrowseNothing, false), kBrowseNothing);
+  EXPECT_EQ(chart.Browse.CursorDate, At(0));
+  EXPECT_EQ(chart.Browse.CursorFlags & kBrowseRequestPending, 0u);
+  EXPECT_EQ(w->Requests.size(), 1u);
+}
+
+// New data: the pending time starts at the newest buffered sample, and
+// the range up to the new newest one is painted again.
+TEST_F(ChartWindowTest, NewDataInvalidatesFromThePendingTime) {
+  Feed();
+  Show();
+  CChartPanel& p = *win->Panel;
+  p.InitPendingTime();
+  EXPECT_EQ(p.PendingTime, At(49 * kSecond));
+  p.InitPendingTime();  // kept until the data is drawn
+  EXPECT_EQ(p.PendingTime, At(49 * kSecond));
+  for (DWORD i = 0; i < 8; ++i) S(i)->AppendValue(At(52 * kSecond), 30);
+  p.InvalidateNewData();
+  EXPECT_EQ(p.PendingTime, kNoPendingTime);
+  // A scroll by steps moves the window by whole steps.
+  const double start = chart.TimeAxis.Start.JulianDate;
+  p.ScrollSteps(2);
+  EXPECT_EQ(vchtool::JDDiffMs(start, chart.TimeAxis.Start.JulianDate), 2 * chart.TimeAxis.ScrollStep);
+}
+
 // The cursor with real mouse input: a press 2 px from the line drags it
 // without a jump, a press 10 px away jumps to the nearest sample, a drag
 // past the plot's edge keeps the line inside.
@@ -436,6 +474,56 @@ TEST_F(ChartWindowTest, LegendKeepsItsSavedSize) {
   EXPECT_EQ(win->Panel->Rect.h, 400);
   win->ShowLegend(true);
   EXPECT_EQ(win->Legend->Rect.h, 100);
+}
+
+// The bar dragged with the mouse: a ghost follows within the drag
+// limits, the release moves the bar.
+TEST_F(ChartWindowTest, SplitterBarDraggedWithinItsLimits) {
+  Feed();
+  chart.Content &= ~kContentToolBar;
+  Show(600, 400);
+  CChartSplitter& sp = *win->Splitter;
+  sp.SetDragLimits(50, 100);
+  INT ox = 0, oy = 0;
+  sp.ConvertToAbs(ox, oy);
+  top->ConvertToRel(ox, oy);
+  const INT bar = sp.GetSplit();
+  bool ghost = false;
+  vtest::RunWithSteps([&] { vtest::MousePress(top, ox + bar + 3, oy + 200); },
+                      {[&] { vtest::MouseMove(top, ox + 303, oy + 200, vcore::mbLeft); },
+                       [&] { ghost = vtest::OpenWindow<vchtool::CCornerView>(&sp) != nullptr; },
+                       [&] { vtest::MouseRelease(top, ox + 303, oy + 200); }});
+  EXPECT_TRUE(ghost);
+  EXPECT_EQ(vtest::OpenWindow<vchtool::CCornerView>(&sp), nullptr);
+  EXPECT_EQ(sp.GetSplit(), 300);
+  EXPECT_EQ(win->Panel->Rect.w, 300);
+  // Past the second limit: the legend keeps 100 pixels.
+  vtest::RunWithSteps([&] { vtest::MousePress(top, ox + 303, oy + 200); },
+                      {[&] { vtest::MouseMove(top, ox + 590, oy + 200, vcore::mbLeft); },
+                       [&] { vtest::MouseRelease(top, ox + 590, oy + 200); }});
+  EXPECT_EQ(sp.GetSplit(), 600 - 6 - 100);
+  EXPECT_EQ(win->Legend->Rect.w, 100);
+}
+
+TEST_F(ChartWindowTest, TheCornerViewIsAGreyFaceInABlackFrame) {
+  top = new vwin::CWindow;
+  top->Init(view::TRect{0, 0, 60, 40}, 0, "");
+  auto* corner = new vchtool::CCornerView;
+  corner->Init(view::TRect{10, 10, 20, 12});
+  top->Register(corner);
+  bg.Register(top);
+  std::int32_t ox = 0, oy = 0;
+  top->GetClientOffset(ox, oy);  // the picture holds the window's frame
+  ox += corner->Rect.x;
+  oy += corner->Rect.y;
+  const QImage img = vtest::WindowImage(top);
+  EXPECT_EQ(img.pixel(ox, oy) & 0xFFFFFF, 0x000000u);
+  EXPECT_EQ(img.pixel(ox + 19, oy + 11) & 0xFFFFFF, 0x000000u);
+  EXPECT_EQ(img.pixel(ox + 10, oy + 6) & 0xFFFFFF, 0xC0C0C0u);
+  top->Done();
+  delete corner;
+  delete top;
+  top = nullptr;
 }
 
 TEST_F(ChartWindowTest, OneYAxisGetsNoArrangementTool) {

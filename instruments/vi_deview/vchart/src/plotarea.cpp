@@ -50,6 +50,14 @@ INT Pixel(const CSeries& s, double value) { return s.YAxis != nullptr ? s.YAxis-
 
 }  // namespace
 
+bool NextHeldEvent(view::CView& holder, vcore::TEvent& event) {
+  for (;;) {
+    if (!holder.WaitForEvent(event) || view::Terminating()) return false;
+    if (event.Target == &holder) return true;
+    if (event.Target != nullptr) event.Target->ReceiveEvent(&event);
+  }
+}
+
 bool ApplyExtentChange(CChart& chart, CPlotArea* area, INT before, INT after, bool acrossChanged, bool outermost) {
   if (before != after) {
     const bool merged = chart.Series != nullptr && chart.Series->AnyMerged();
@@ -459,13 +467,8 @@ void CPlotArea::Drag(vcore::TEvent* event) {
   CCursorTip* tip = nullptr;
   if (std::abs(p - CursorLine()) <= kCursorGrip) {
     const INT extent = TimeExtent();
-    for (;;) {
-      vcore::TEvent e;
-      if (!WaitForEvent(e) || view::Terminating()) break;
-      if (e.Target != this) {
-        if (e.Target != nullptr) e.Target->ReceiveEvent(&e);
-        continue;
-      }
+    vcore::TEvent e;
+    while (NextHeldEvent(*this, e)) {
       if (e.Kind == vcore::evMouseUp && e.Button() == vcore::mbLeft) break;
       if (e.Kind != vcore::evMouseMove && e.Kind != vcore::evMouseAuto) continue;
       const INT q = vertical ? e.Y : e.X();

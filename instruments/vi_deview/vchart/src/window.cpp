@@ -91,6 +91,43 @@ void CChartSplitter::NewRect(const view::TRect& rect) {
   UpdateVisibility();
 }
 
+void CChartSplitter::ReceiveEvent(vcore::TEvent* event) {
+  const bool stacked = Mode() == vsplit::smStacked;
+  const INT at = stacked ? event->Y : event->X();
+  const INT bar = FrameSize + GetSplit();
+  if (event->Kind != vcore::evMouseDown || event->Button() != vcore::mbLeft || at < bar ||
+      at >= bar + BarThickness || BarThickness <= 0) {
+    vsplit::CSplitterPane::ReceiveEvent(event);
+    return;
+  }
+  StopEvent(event);
+  const INT length = stacked ? Rect.h : Rect.w;
+  const INT low = DragLimits[0] + FrameSize;
+  const INT high = length - FrameSize - BarThickness - DragLimits[1];
+  const INT grab = at - bar;
+  auto* ghost = new vchtool::CCornerView;
+  ghost->Init(stacked ? view::TRect{0, bar, Rect.w, BarThickness} : view::TRect{bar, 0, BarThickness, Rect.h});
+  RegisterFirst(ghost);
+  ghost->Show();
+  BeginCaptureMouse();
+  view::QueueCapturedInput(true);
+  INT pos = bar;
+  vcore::TEvent e;
+  while (NextHeldEvent(*this, e)) {
+    if (e.Kind != vcore::evMouseMove && e.Kind != vcore::evMouseUp) continue;
+    pos = std::clamp((stacked ? e.Y : e.X()) - grab, low, std::max(low, high));
+    ghost->MoveView(stacked ? 0 : pos, stacked ? pos : 0);
+    if (e.Kind == vcore::evMouseUp) break;
+  }
+  EndCaptureMouse();
+  ghost->Done();
+  delete ghost;
+  if (pos != bar) {
+    SetSplit(pos - FrameSize);
+    InvalidateView();
+  }
+}
+
 void CChartSplitter::PaintBar(const view::TRect& bar) {
   if ((State & view::sfPrinting) != 0) {
     if (Chart != nullptr) vgr::SetGCPaperColor(Chart->Legend.PaperColor);

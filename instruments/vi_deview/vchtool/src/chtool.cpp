@@ -508,6 +508,15 @@ bool SplitDotted(const char* text, DWORD high1, char* part1, DWORD high2, char* 
   return dots > 0;
 }
 
+void CCornerView::PaintView() {
+  constexpr vgr::TColor kCornerPaper = 0xC0C0C0;
+  view::CView::PaintView();
+  vgr::SetGCInkStyle(vgr::isSolid);
+  vgr::SetGCInkColor(0);
+  vgr::SetGCPaperColor(kCornerPaper);
+  vgr::FrameFill(0, 0, Rect.w, Rect.h, 1);
+}
+
 void PutText(const std::string& s, DWORD high, char* text) {
   rtbase::StrAssign(high, text, DWORD(s.size()), s.c_str());
 }

@@ -117,6 +117,12 @@ class CPlotArea : public view::CDBNodeView {
   INT Unmirror(INT p) const;
 };
 
+// The next input of a view that holds the mouse in a loop of its own
+// (after BeginCaptureMouse and view::QueueCapturedInput): events for other
+// targets are handed to them on the way; FALSE when the loop must end
+// (the application ends).
+bool NextHeldEvent(view::CView& holder, vcore::TEvent& event);
+
 // The data-state bit of a chart whose buffered samples no longer fit the
 // geometry.
 inline constexpr DWORD kNeedsData = 0x1;

@@ -67,8 +67,12 @@ class CChartToolBox : public vtool::CToolBox {
 
 class CChartWindow;
 
+// A press on the bar drags a grey ghost of it (the pane holds the mouse
+// in a loop of its own) between the two drag limits; the release moves
+// the bar there.
 class CChartSplitter : public vsplit::CSplitterPane {
  public:
+  void ReceiveEvent(vcore::TEvent* event) override;
   void NewRect(const view::TRect& rect) override;
   void PaintBar(const view::TRect& bar) override;
   void SetDragLimits(INT first, INT second);

@@ -31,6 +31,7 @@
 #include "utilkit/list.h"
 #include "utilkit/rect.h"
 #include "views/vgr.h"
+#include "views/vview.h"
 
 namespace vchtool {
 
@@ -197,6 +198,14 @@ template <std::size_t M, class P>
 inline bool TextEqual(const char (&a)[M], P b) {
   return rtbase::StrEqual(DWORD(M - 1), a, kTextHigh, b != nullptr ? b : "");
 }
+// The filler between a vertical and a horizontal scroll bar (and the grey
+// ghost of a splitter bar being dragged): a light grey face with a black
+// frame of 1 pixel.
+class CCornerView : public view::CView {
+ public:
+  void PaintView() override;
+};
+
 // Stores s into a text of high + 1 characters, cut at the capacity.
 void PutText(const std::string& s, DWORD high, char* text);
 
