@@ -41,7 +41,7 @@ std::string FontDescription(HFONT font, bool withCharSet = true);
 // bold) allow. Null for an empty text.
 HFONT FontFromDescription(std::string_view text);
 
-// The pieces font texts of other forms build on.
+// The building blocks that font texts of other forms share.
 // The face of a text's first item: trimmed, one apostrophe at each end
 // removed when stripQuotes, a character set name in parentheses after it
 // (an unknown name gives the default set), cut to the face's capacity.
