@@ -1,5 +1,5 @@
 // Font descriptions of the viewers both ways, on the framework's font
-// text pieces (views/vgrtext.h).
+// text building blocks (views/vgrtext.h).
 #include "vchtool/font.h"
 
 #include <algorithm>
