@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_chart.h"
 #include "ratio.h"
 #include "vchart/chart.h"
 #include "vchart/plot.h"
@@ -62,17 +63,7 @@ struct TPlotScene {
     c.MainAxis->RangeTo = 100;
     c.MainAxis->MajorIncrement = 10;
     c.MainAxis->MinorIncrement = 5;
-    for (int s = 0; s < kPlotSeries; ++s) {
-      char name[8];
-      std::snprintf(name, sizeof name, "s%d", s);
-      c.Series->AddSeries(name, "");
-    }
-    c.BindSeriesToAxes();
-    int s = 0;
-    for (vlist::CListElem* e = c.Series->first; e != nullptr; e = e->next, ++s) {
-      vchart::SeriesOf(e)->Color = 0x00FF00 + s * 0x1F;
-      vchart::SeriesOf(e)->LineWidth = 1;
-    }
+    AddBenchSeries(c, kPlotSeries);
     c.TimeAxis.Layout(kPlotW);
     c.Start();
     c.TimeAxis.SetStart(kJan2024);

@@ -277,7 +277,7 @@ TEST_F(ChartModel, StartRunsLiveAndStopEnds) {
   chart.Options.Orientation = kVertical;
   EXPECT_EQ(chart.OffsetPos(400, 100), 500);
   chart.TimeZone = vchtool::kZoneUTC;
-  EXPECT_EQ(chart.ZoneBias(), 0.0);
+  EXPECT_EQ(chart.ZoneBias(2460000.5), 0.0);
 }
 
 TEST_F(ChartModel, AutoRangesFollowTheCollectedData) {

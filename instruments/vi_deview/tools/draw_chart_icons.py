@@ -6,7 +6,10 @@ embedded as icon resources of the chart library when it is built. Two
 sets, one for each orientation of a chart: the four buttons of the Y axes
 scroller (first, previous, next, last axis) and the eight buttons of the
 time scroll bar (beginning, jump, page and step back; step, page, jump on
-and end). Icons are 10 x 10 pixels, the two jump icons 11 long. Black on a
+and end). Icons are 10 x 10 pixels, the two jump icons 11 long. Also the
+chart window's four tool icons, 16 x 16: time settings (a clock), browse
+mode (the cursor line between two arrows), one plot per axis (stacked
+bands) and one common plot (two axes beside one plot). Black on a
 transparent ground; the views make the grey forms themselves. Plain Python
 (zlib), no imaging library needed.
 """
@@ -47,6 +50,50 @@ def jump():
 
 def end():
     p = set(); triangle(p, 2); bar(p, 7); return p, 10
+
+
+def clock():
+    p = set()
+    for y in range(16):
+        for x in range(16):
+            d = (x - 7.5) ** 2 + (y - 7.5) ** 2
+            if 36 <= d <= 56:
+                p.add((x, y))
+    for y in range(4, 9):
+        p.add((7, y))
+    for x in range(8, 11):
+        p.add((x, 8))
+    return p
+
+
+def browse():
+    p = {(7, y) for y in range(1, 15)} | {(8, y) for y in range(1, 15)}
+    for r in range(5):
+        for i in range(r + 1):
+            p.add((1 + i, 5 + r)); p.add((1 + i, 13 - r)) if r < 4 else None
+            p.add((14 - i, 5 + r)); p.add((14 - i, 13 - r)) if r < 4 else None
+    return p
+
+
+def bands():
+    p = set()
+    for top in (1, 6, 11):
+        for x in range(1, 15):
+            p.add((x, top)); p.add((x, top + 3))
+        for y in range(top, top + 4):
+            p.add((1, y)); p.add((14, y))
+    return p
+
+
+def common():
+    p = {(1, y) for y in range(1, 15)} | {(3, y) for y in range(1, 15)}
+    for y in range(1, 15, 3):
+        p.add((0, y)); p.add((2, y))
+    for x in range(5, 15):
+        p.add((x, 14))
+    for x, y in ((5, 11), (7, 8), (9, 10), (11, 5), (13, 7), (6, 10), (8, 9), (10, 7), (12, 6)):
+        p.add((x, y))
+    return p
 
 
 def mirror(glyph):
@@ -92,6 +139,10 @@ def main():
             write(folder, 'axes_%s_%s' % (name, side), glyph, vertical)
         for name, glyph in bar_icons:
             write(folder, 'time_%s_%s' % (name, side), glyph, vertical)
+    for name, pixels in (('time_settings', clock()), ('browse', browse()), ('axes_bands', bands()),
+                         ('axes_common', common())):
+        with open(os.path.join(folder, 'tool_%s.png' % name), 'wb') as f:
+            f.write(png(pixels, 16, 16))
 
 
 if __name__ == '__main__':

@@ -119,8 +119,7 @@ std::string FontDescription(HFONT font, bool withCharSet) {
   const char* charSet = withCharSet ? GetCharSetName(info.CharSet) : nullptr;
   if (charSet && *charSet) out += std::string(" (") + charSet + ")";
   out += "', ";
-  const std::int32_t height = info.Height < 0 ? -info.Height : info.Height;
-  out += std::to_string(MulDiv(height, kPointsPerInch, GetResolution()));
+  out += std::to_string(FontPointsOf(info));
   out += ", ";
   const bool plainStyle = !info.Underline && !info.StrikeOut;
   if (info.Italic && plainStyle && (info.Weight == fwNormal || info.Weight == fwBold)) {
@@ -140,41 +139,17 @@ HFONT FontFromDescription(std::string_view text) {
   if (s.empty()) return nullptr;
   if (s.front() == kQuote) s.remove_prefix(1);
   if (!s.empty() && s.back() == kQuote) s.remove_suffix(1);
-  const std::vector<std::string_view> items = CommaItems(s);
+  const std::vector<std::string_view> items = FontTextItems(s);
 
   // The face, with the character set in brackets; a face written without
   // one keeps its closing quote, which is not part of the name.
-  std::string_view face = items[0];
-  std::uint8_t charSet = DefaultCharSet();
-  bool charSetGiven = false;
-  const std::size_t open = face.find('(');
-  const std::size_t close = open == std::string_view::npos ? open : face.find(')', open);
-  if (close != std::string_view::npos) {
-    const std::string name(Trim(face.substr(open + 1, close - open - 1)));
-    charSet = GetCharSetFromName(name.c_str());
-    charSetGiven = true;
-    face = Trim(face.substr(0, open));
-    if (!face.empty() && face.back() == kQuote) face = Trim(face.substr(0, face.size() - 1));
-  } else if (!face.empty() && face.back() == kQuote) {
-    face = Trim(face.substr(0, face.size() - 1));
-  }
+  const TFontFace face = FontFaceFromText(items[0], true);
 
   // The size in points, with the resolution it was measured at in
   // brackets when the font had its own.
   std::uint32_t points = 0;
   std::int32_t resolution = GetResolution();
-  if (items.size() > 1) {
-    std::string_view size = items[1];
-    const std::size_t bracket = size.find('(');
-    if (bracket != std::string_view::npos) {
-      const std::size_t end = size.find(')', bracket);
-      std::uint32_t r = 0;
-      if (end != std::string_view::npos && ParseUnsigned(size.substr(bracket + 1, end - bracket - 1), r) && r > 0)
-        resolution = std::int32_t(r);
-      size = size.substr(0, bracket);
-    }
-    ParseUnsigned(size, points);
-  }
+  if (items.size() > 1) FontSizeFromText(items[1], points, resolution);
 
   std::int32_t weight = fwNormal;
   bool italic = false;
@@ -193,35 +168,84 @@ HFONT FontFromDescription(std::string_view text) {
   const bool fourth = items.size() > 3;
   if (fourth && Lower(items[3]) == kItalic) italic = true;
 
-  if (!charSetGiven && !fourth && (weight == fwNormal || weight == fwBold)) {
-    const int family = StockFamily(Upper(face));
-    bool sized = false;
-    for (std::uint32_t s2 : kStockSizes) sized = sized || s2 == points;
-    if (family == ffFixed) sized = points == kFixedSize && weight == fwNormal;
-    if (family == ffSystem) sized = points == kSystemSize && weight == fwNormal;
-    if (family >= 0 && sized) {
-      TFontInfo info;
-      info.Family = std::uint32_t(family);
-      info.Size = points;
-      info.Style = italic ? (weight == fwBold ? fsBoldItalic : fsItalic) : (weight == fwBold ? fsBold : fsNormal);
-      return GetFont(info);
-    }
-  }
+  if (!face.charSetGiven && !fourth)
+    if (HFONT stock = StockFontFromText(face.face, points, weight, italic)) return stock;
+  return FontFromTextFields(face, points, resolution, weight, italic, false, false);
+}
 
+TFontFace FontFaceFromText(std::string_view item, bool stripQuotes) {
+  TFontFace out;
+  out.charSet = DefaultCharSet();
+  std::string_view face = Trim(item);
+  if (stripQuotes && !face.empty() && face.front() == kQuote) face = Trim(face.substr(1));
+  const std::size_t open = face.find('(');
+  const std::size_t close = open == std::string_view::npos ? open : face.find(')', open);
+  if (close != std::string_view::npos) {
+    const std::string name(Trim(face.substr(open + 1, close - open - 1)));
+    out.charSet = GetCharSetFromName(name.c_str());
+    out.charSetGiven = true;
+  }
+  if (open != std::string_view::npos) face = Trim(face.substr(0, open));
+  if (stripQuotes && !face.empty() && face.back() == kQuote) face = Trim(face.substr(0, face.size() - 1));
+  // Cut at the capacity and trimmed again, so that the face written back
+  // reads as the same face.
+  out.face.assign(Trim(face.substr(0, std::min<std::size_t>(face.size(), kFaceNameSize - 1))));
+  return out;
+}
+
+std::vector<std::string_view> FontTextItems(std::string_view text) { return CommaItems(text); }
+
+bool FontSizeFromText(std::string_view item, std::uint32_t& points, std::int32_t& resolution) {
+  std::string_view size = Trim(item);
+  const std::size_t bracket = size.find('(');
+  if (bracket != std::string_view::npos) {
+    const std::size_t end = size.find(')', bracket);
+    std::uint32_t r = 0;
+    if (end != std::string_view::npos && ParseUnsigned(size.substr(bracket + 1, end - bracket - 1), r) && r > 0)
+      resolution = std::int32_t(r);
+    size = size.substr(0, bracket);
+  }
+  return ParseUnsigned(size, points);
+}
+
+HFONT StockFontFromText(std::string_view face, std::uint32_t points, std::int32_t weight, bool italic) {
+  if (weight != fwNormal && weight != fwBold) return nullptr;
+  const int family = StockFamily(Upper(face));
+  bool sized = false;
+  for (std::uint32_t s2 : kStockSizes) sized = sized || s2 == points;
+  if (family == ffFixed) sized = points == kFixedSize && weight == fwNormal;
+  if (family == ffSystem) sized = points == kSystemSize && weight == fwNormal;
+  if (family < 0 || !sized) return nullptr;
+  TFontInfo info;
+  info.Family = std::uint32_t(family);
+  info.Size = points;
+  info.Style = italic ? (weight == fwBold ? fsBoldItalic : fsItalic) : (weight == fwBold ? fsBold : fsNormal);
+  return GetFont(info);
+}
+
+HFONT FontFromTextFields(const TFontFace& face, std::uint32_t points, std::int32_t resolution, std::int32_t weight,
+                         bool italic, bool underline, bool strikeOut) {
   TFontInfoEx info;
   info.Height = -MulDiv(std::int32_t(points), resolution, kPointsPerInch);
   info.Weight = weight;
   info.Italic = italic ? 1 : 0;
-  info.CharSet = charSet;
+  info.Underline = underline ? 1 : 0;
+  info.StrikeOut = strikeOut ? 1 : 0;
+  info.CharSet = face.charSet;
   info.OutPrecision = kOutPrecision;
   info.ClipPrecision = kClipPrecision;
   info.Quality = kQuality;
   info.PitchAndFamily = kPitchAndFamily;
-  const std::size_t n = face.size() < kFaceNameSize - 1 ? face.size() : kFaceNameSize - 1;
-  std::memcpy(info.FaceName, face.data(), n);
+  const std::size_t n = std::min<std::size_t>(face.face.size(), kFaceNameSize - 1);
+  std::memcpy(info.FaceName, face.face.data(), n);
   info.FaceName[n] = '\0';
   HFONT font = info.Height < 0 ? GetFontEx(info) : nullptr;
   return font ? font : DefaultFont();
+}
+
+std::int32_t FontPointsOf(const TFontInfoEx& info) {
+  const std::int32_t height = info.Height < 0 ? -info.Height : info.Height;
+  return MulDiv(height, kPointsPerInch, GetResolution());
 }
 
 }  // namespace vgr

@@ -36,6 +36,12 @@ bool IsPlainCLocale(const std::string& name) {
 
 // The locale's item, or an empty optional-like flag when it has none.
 bool LocaleItem(LCTYPE type, std::string& out) {
+  if (type == LOCALE_IDATE) {
+    std::string pattern;
+    LocaleItem(LOCALE_SSHORTDATE, pattern);
+    out = DateOrderOfPattern(pattern);
+    return true;
+  }
   std::string name = EnvLocaleName();
   bool plain = IsPlainCLocale(name);
   locale_t loc = plain ? nullptr : newlocale(LC_TIME_MASK, name.c_str(), nullptr);
@@ -214,6 +220,15 @@ int GetDateFormatA(LCID, DWORD flags, const SYSTEMTIME* date, const char* format
 
 int GetTimeFormatA(LCID, DWORD flags, const SYSTEMTIME* time, const char* format, char* buffer, int cchBuffer) {
   return FormatCommon(flags, time, format, buffer, cchBuffer, false);
+}
+
+std::string DateOrderOfPattern(const std::string& pattern) {
+  const std::size_t day = pattern.find('d');
+  const std::size_t month = pattern.find('M');
+  const std::size_t year = pattern.find('y');
+  if (day == std::string::npos || month == std::string::npos) return "1";
+  if (year != std::string::npos && year < day && year < month) return "2";
+  return month < day ? "0" : "1";
 }
 
 }  // namespace w32

@@ -39,6 +39,20 @@ TEST(Locale, CLocaleAnswersTheCzechInstallationsFormats) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_FLAGS);
 }
 
+// The date order follows the short date pattern: a Czech installation
+// (and the C locale) reads day-month-year.
+TEST(Locale, DateOrderFollowsTheShortDatePattern) {
+  ScopedLang lang;
+  EXPECT_EQ(Item(LOCALE_IDATE), "1");
+  EXPECT_EQ(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDATE, nullptr, 0), 2);
+  struct Case {
+    const char* pattern;
+    const char* order;
+  } cases[] = {{"MM/dd/yy", "0"}, {"dd.MM.yyyy", "1"}, {"yyyy-MM-dd", "2"}, {"d. M. yyyy", "1"},
+               {"yy/M/d", "2"},   {"HH:mm", "1"}};
+  for (const auto& c : cases) EXPECT_EQ(DateOrderOfPattern(c.pattern), c.order) << c.pattern;
+}
+
 TEST(Locale, SizesAreAskedAndShortBuffersRefused) {
   ScopedLang lang;
   EXPECT_EQ(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, nullptr, 0), 9);

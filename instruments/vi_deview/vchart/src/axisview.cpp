@@ -330,7 +330,7 @@ struct TAxisPainter {
     INT x = 0, y = 0;
     if (!vertical) {
       turned = font;
-      if (!vchtool::RotateFont(turned, far ? kTurnFar : kTurnNear)) turned = nullptr;
+      if (!vchtool::SetFontEscapement(turned, far ? kTurnFar : kTurnNear)) turned = nullptr;
       const INT w = vgr::GetTextW(turned, kAxisTitleHigh, text);
       if (far) {
         x = W - 2;

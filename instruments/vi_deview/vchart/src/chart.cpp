@@ -309,7 +309,7 @@ INT CChart::OffsetPos(INT offset, INT position) const {
   return INT(std::clamp<std::int64_t>(p, INT32_MIN, INT32_MAX));
 }
 
-double CChart::ZoneBias() const { return vchtool::GetZoneBias(TimeZone); }
+double CChart::ZoneBias(double jd) const { return vchtool::GetZoneBias(TimeZone, jd); }
 
 INT CChart::TimeLabelLines() const {
   INT lines = 0;

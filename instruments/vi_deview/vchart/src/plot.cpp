@@ -4,6 +4,8 @@
 // and the scrolling of what is painted.
 #include "vchart/plot.h"
 
+#include "vchart/plotarea.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -606,6 +608,17 @@ void CPlotView::PaintView() {
 
 void CPlotView::ReceiveEvent(vcore::TEvent* event) {
   if (Chart != nullptr) TranslateNavigationKey(Chart->BrowseMode != 0, Chart->TimeAxis.Begin == 1, event);
+  // In a plot area the area drags the cursor across all its views.
+  auto* area = dynamic_cast<CPlotArea*>(Owner);
+  if (area != nullptr && (event->Kind & (vcore::evMouseDown | vcore::evMouseMove)) != 0) {
+    vcore::TEvent e = *event;
+    e.Code = DWORD(event->X() + Rect.x);
+    e.Y = event->Y + Rect.y;
+    if (area->TakeMouse(&e)) {
+      StopEvent(event);
+      return;
+    }
+  }
   if (Chart != nullptr && event->Kind == vcore::evMouseDown && event->Button() == vcore::mbLeft &&
       Chart->BrowseMode != 0 && event->X() >= 0 && event->X() < Rect.w && event->Y >= 0 && event->Y < Rect.h) {
     StopEvent(event);
@@ -665,6 +678,23 @@ void CPlotView::ForwardSeries() {
   if (Chart == nullptr || Chart->Series == nullptr) return;
   TPlotPainter p(*this, *Chart);
   p.ForEachSeries([](CSeries& s) { s.CursorLast(); });
+}
+
+bool CPlotView::FindSeriesNear(INT p, CSeries*& series, INT& position) const {
+  series = nullptr;
+  if (Chart == nullptr || Axis == nullptr || Chart->Series == nullptr) return false;
+  INT best = kNearPixels + 1;
+  for (vlist::CListElem* e = Chart->Series->first; e != nullptr; e = e->next) {
+    CSeries* s = SeriesOf(e);
+    if (s->YAxis != Axis || s->Visible == 0) continue;
+    const INT d = std::abs(s->CursorPixel - p);
+    if (d < best) {
+      best = d;
+      series = s;
+      position = s->CursorPixel;
+    }
+  }
+  return series != nullptr;
 }
 
 }  // namespace vchart

@@ -194,7 +194,7 @@ struct TTimeAxisPainter {
       return;
     }
     vgr::HFONT turned = ta.LabelFont;
-    if (!vchtool::RotateFont(turned, up ? kTaTurnFar : kTaTurnNear)) turned = nullptr;
+    if (!vchtool::SetFontEscapement(turned, up ? kTaTurnFar : kTaTurnNear)) turned = nullptr;
     vgr::SetGCFont(turned != nullptr ? turned : ta.LabelFont);
     const INT w = vgr::GetTextW(turned, kTaTitleHigh, text);
     vcom::CRect clip;
@@ -205,8 +205,9 @@ struct TTimeAxisPainter {
   }
 };
 
-// The time of a chart's date shown: the zone bias taken off.
-double ShownTime(const CChart& chart, double jd) { return jd - chart.ZoneBias(); }
+// The time of a chart's date shown: the zone bias in force at that date
+// taken off.
+double ShownTime(const CChart& chart, double jd) { return jd - chart.ZoneBias(jd); }
 
 }  // namespace
 

@@ -1,7 +1,14 @@
-// The sample record.
+// The sample record and the record module's initialiser.
 #include "vchart_/sample.h"
 
 namespace vchart_ {
+
+namespace {
+std::uint32_t initCalls = 0;
+}
+
+void Init_() { ++initCalls; }
+std::uint32_t InitCalls() { return initCalls; }
 
 void TSample::Clear() {
   X = Y = LowY = HighY = kNoPixel;

@@ -1,11 +1,21 @@
 // The chart tools: millisecond date arithmetic, step rounding, the zone
-// offset, number texts, decimal exponents, masks and qualified names, and
-// the list with access by position.
+// offset, date and time pictures, number texts, decimal exponents, masks,
+// qualified, indexed and dotted names, text drawing, the list with access
+// by position and the module's initialiser.
 #include "vchtool/chtool.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "vchart_/sample.h"
+#include "views/vdate.h"
+#include "views/view.h"
+#include "views/vscreen.h"
+#include "views/vwin_module.h"
+#include "w32/locale.h"
+#include "w32/time.h"
 
 #include "qk_net/datepicture.h"
 #include "qk_net/utc.h"
@@ -21,6 +31,14 @@ namespace {
 constexpr const char* kNoSectionName = "--NONAME--";
 constexpr INT kRealDigits = 15;  // significant digits of the number texts
 constexpr DWORD kMsPerSecond = 1000;
+constexpr double kMinutesPerDay = 1440.0;
+constexpr w32::WORD kFirstZoneYear = 1601;  // the platform's clock starts there
+// Locale values the date picture reads.
+constexpr w32::LCTYPE kLocaleCentury = 0x24;  // "1": four-digit years
+constexpr w32::LCTYPE kLocaleDayLeadingZero = 0x26;
+constexpr w32::LCTYPE kLocaleMonthLeadingZero = 0x27;
+constexpr INT kDefaultDateOrder = 1;  // day-month-year
+constexpr INT kHighestDateOrder = 2;
 
 DWORD DayMsOf(const qk_def::TDateTime& dt) {
   return DWORD(dt.Millisecond) + kMsPerSecond * DWORD(dt.Second) + DWORD(kMsPerMinute) * DWORD(dt.Minute) +
@@ -36,6 +54,21 @@ double WithDayMs(double jd, std::int64_t t) {
   dt.Second = std::int32_t((t % kMsPerMinute) / kMsPerSecond);
   dt.Millisecond = std::int32_t(t % kMsPerSecond);
   return qk_def::DateTimeToJD(dt);
+}
+
+w32::SYSTEMTIME SystemTimeOf(double jd) {
+  qk_def::TDateTime dt{};
+  qk_def::JDToZonalDateTime(jd, dt, 0, 0);
+  w32::SYSTEMTIME st;
+  st.wYear = w32::WORD(dt.Year < 0 || dt.Year > 0xFFFF ? 0 : dt.Year);
+  st.wMonth = w32::WORD(dt.Month);
+  st.wDay = w32::WORD(dt.Day);
+  st.wDayOfWeek = w32::WORD(dt.DayOfWeek);
+  st.wHour = w32::WORD(dt.Hour);
+  st.wMinute = w32::WORD(dt.Minute);
+  st.wSecond = w32::WORD(dt.Second);
+  st.wMilliseconds = w32::WORD(dt.Millisecond);
+  return st;
 }
 
 }  // namespace
@@ -87,15 +120,127 @@ double JDCeilToStep(double jd, std::int64_t stepMs) {
   return WithDayMs(jd, t);
 }
 
+double JDNextStep(double jd, std::int64_t stepMs) {
+  if (stepMs <= 0) return jd;
+  const double up = JDCeilToStep(jd, stepMs);
+  return up > jd ? up : JDAdd(0, jd, stepMs);
+}
+
 std::int64_t JDDiffMs(double jd1, double jd2) {
   return std::int64_t((jd2 - jd1) * double(kMsPerDay) + 0.5);
 }
 
+double JDDiffSec(double jd1, double jd2) { return ((jd2 - jd1) * double(kMsPerDay) + 0.5) / kMsPerSecond; }
+
+std::int64_t JDDivMs(double span, std::int64_t stepMs) {
+  if (stepMs == 0) return 0;
+  return std::int64_t(span * double(kMsPerDay) + 0.5) / stepMs;
+}
+
+std::int64_t JDModMs(double span, std::int64_t stepMs) {
+  if (stepMs == 0) return 0;
+  return std::int64_t(span * double(kMsPerDay) + 0.5) % stepMs;
+}
+
 double SecondsToDays(double seconds) { return seconds / kSecondsPerDay; }
 
-double GetZoneBias(DWORD mode) {
+double GetZoneBias(DWORD mode, double jd) {
   if (mode != kZoneLocal) return 0.0;
-  return double(qk_def::GetCurrentUTCBias()) / 1440.0;
+  // The local clock at that instant, through the rules in force then.
+  const w32::SYSTEMTIME utc = SystemTimeOf(jd);
+  w32::SYSTEMTIME local;
+  if (utc.wYear < kFirstZoneYear || !w32::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
+    return double(qk_def::GetCurrentUTCBias()) / kMinutesPerDay;
+  qk_def::TDateTime l{};
+  l.Year = local.wYear;
+  l.Month = local.wMonth;
+  l.Day = local.wDay;
+  l.Hour = local.wHour;
+  l.Minute = local.wMinute;
+  l.Second = local.wSecond;
+  l.Millisecond = local.wMilliseconds;
+  // Whole minutes: the two dates differ by the zone's offset and the
+  // rounding of the reals.
+  const double minutes = std::round(double(JDDiffMs(qk_def::DateTimeToJD(l), jd)) / double(kMsPerMinute));
+  return minutes / kMinutesPerDay;
+}
+
+qk_def::CUTC MinUTC(const qk_def::CUTC& a, const qk_def::CUTC& b) { return a.Greater(b) ? b : a; }
+qk_def::CUTC MaxUTC(const qk_def::CUTC& a, const qk_def::CUTC& b) { return a.Greater(b) ? a : b; }
+
+namespace {
+
+
+const char* PictureOrNull(const char* picture) { return picture != nullptr && picture[0] != 0 ? picture : nullptr; }
+
+// A date or time written by the locale's formatter with a picture (the
+// locale's own for an empty one); false when it cannot be written.
+using TLocaleFormatter = int (*)(w32::LCID, DWORD, const w32::SYSTEMTIME*, const char*, char*, int);
+bool LocalePicture(TLocaleFormatter format, const w32::SYSTEMTIME& st, const char* picture, std::string& out) {
+  const char* pic = PictureOrNull(picture);
+  const int need = format(w32::LOCALE_USER_DEFAULT, 0, &st, pic, nullptr, 0);
+  out.assign(need > 0 ? std::size_t(need) : 0, '\0');
+  const int written = need > 0 ? format(w32::LOCALE_USER_DEFAULT, 0, &st, pic, out.data(), need) : 0;
+  out.resize(written > 0 ? std::size_t(written - 1) : 0);
+  return written > 0;
+}
+
+// The picture written into the text, cut at its capacity; FALSE (the text
+// empty) when it could not be written, or cut.
+BOOLEAN PutPicture(bool written, const std::string& out, DWORD high, char* text) {
+  if (!written) {
+    if (high != DWORD(-1)) text[0] = 0;
+    return 0;
+  }
+  PutText(out, high, text);
+  return out.size() <= std::size_t(high) + 1 ? 1 : 0;
+}
+
+// A locale flag that reads "0", or the fallback when it cannot be read.
+bool LocaleFlagOff(w32::LCTYPE type) {
+  char value[8] = {};
+  if (w32::GetLocaleInfoA(w32::LOCALE_USER_DEFAULT, type, value, sizeof value) <= 0) return false;
+  return value[0] == '0';
+}
+
+}  // namespace
+
+BOOLEAN FormatDate(const char* picture, double jd, DWORD high, char* text) {
+  std::string out;
+  return PutPicture(LocalePicture(w32::GetDateFormatA, SystemTimeOf(jd), picture, out), out, high, text);
+}
+
+BOOLEAN FormatTime(const char* picture, double jd, DWORD high, char* text) {
+  const w32::SYSTEMTIME st = SystemTimeOf(jd);
+  std::string out;
+  const bool written = LocalePicture(w32::GetTimeFormatA, st, picture, out);
+  if (written) {
+    char ms[8];
+    std::snprintf(ms, sizeof ms, ",%03u", unsigned(st.wMilliseconds));
+    out += ms;
+  }
+  return PutPicture(written, out, high, text);
+}
+
+INT GetLocaleDateOrder() {
+  char value[8] = {};
+  if (w32::GetLocaleInfoA(w32::LOCALE_USER_DEFAULT, w32::LOCALE_IDATE, value, sizeof value) <= 0)
+    return kDefaultDateOrder;
+  const INT order = value[0] - '0';
+  return order >= 0 && order <= kHighestDateOrder ? order : kDefaultDateOrder;
+}
+
+void GetLocaleDateMask(DWORD high, char* text) {
+  const std::string year = LocaleFlagOff(kLocaleCentury) ? "yy" : "yyyy";
+  const std::string month = LocaleFlagOff(kLocaleMonthLeadingZero) ? "M" : "MM";
+  const std::string day = LocaleFlagOff(kLocaleDayLeadingZero) ? "d" : "dd";
+  std::string mask;
+  switch (GetLocaleDateOrder()) {
+    case 0: mask = month + "." + day + "." + year; break;
+    case 2: mask = year + "." + month + "." + day; break;
+    default: mask = day + "." + month + "." + year; break;
+  }
+  PutText(mask, high, text);
 }
 
 BOOLEAN FormatDateTime(const char* picture, double jd, BOOLEAN withDate, BOOLEAN withTime, DWORD high,
@@ -111,6 +256,11 @@ BOOLEAN FormatDateTime(const char* picture, double jd, BOOLEAN withDate, BOOLEAN
 
 double MaxReal(double a, double b) { return a > b ? a : b; }
 double MinReal(double a, double b) { return a < b ? a : b; }
+void SwapReal(double& a, double& b) {
+  const double t = a;
+  a = b;
+  b = t;
+}
 
 double Log10Pos(double x) { return x > 1 ? std::log10(x) : 0.0; }
 
@@ -150,7 +300,32 @@ void DrawClippedText(INT x, INT y, const vcom::CRect& clip, DWORD high, const ch
   vgr::OutTextXYClip(x, y, clip.x, clip.y, clip.width, clip.height, high, text);
 }
 
-bool RotateFont(vgr::HFONT& font, INT degrees) {
+void DrawVerticalText(INT centreX, INT top, const vcom::CRect& clip, vgr::HFONT font, DWORD high,
+                      const char* text) {
+  if (vgr::GetDC() == nullptr || text == nullptr) return;
+  vgr::TGContext* gc = vgr::GetPGraphicsContext();
+  vgr::HFONT used = font != nullptr ? font : vgr::DefaultFont();
+  vgr::HFONT old = gc->Font;
+  gc->Font = used;
+  const INT line = vgr::GetTextD(used);
+  for (DWORD i = 0; i <= high && text[i] != 0; ++i) {
+    const INT w = vgr::GetCharW(used, std::uint8_t(text[i]));
+    vgr::OutTextXYClip(centreX - w / 2, top + INT(i) * line, clip.x, clip.y, clip.width, clip.height, 0, text + i);
+  }
+  gc->Font = old;
+}
+
+INT DigitsWidth(vgr::HFONT font, INT n) {
+  if (n <= 0) return 0;
+  const std::string nines(std::size_t(n), '9');
+  return vgr::GetTextW2(font != nullptr ? font : vgr::DefaultFont(), DWORD(n), nines.c_str());
+}
+
+vgr::TGContext* GetStockGC(DWORD number) {
+  return number < vcore::kStockContextCount ? &vcore::IGCArray[number] : &vcore::DefaultGC;
+}
+
+bool SetFontEscapement(vgr::HFONT& font, INT degrees) {
   vgr::TFontInfoEx info;
   if (!vgr::GetFontInfoEx(font != nullptr ? font : vgr::DefaultFont(), info)) return false;
   info.Escapement = degrees * 10;
@@ -216,6 +391,15 @@ void RealToText(INT decimals, bool significant, double x, bool pad, bool round, 
   rtbase::StrAssign(high, text, DWORD(s.size()), s.c_str());
 }
 
+void FormatCardPicture(DWORD value, const char* picture, DWORD high, char* text) {
+  if (picture != nullptr && picture[0] != 0) {
+    qk_def::FormatNumber(double(value), DWORD(std::strlen(picture)), picture, high, text);
+    return;
+  }
+  const std::string digits = std::to_string(value);
+  PutText(digits, high, text);
+}
+
 void FormatRealPicture(const char* picture, double x, INT decimals, DWORD high, char* text) {
   if (picture != nullptr && picture[0] != 0) {
     qk_def::FormatNumber(x, DWORD(std::strlen(picture)), picture, high, text);
@@ -228,12 +412,13 @@ void FormatRealPicture(const char* picture, double x, INT decimals, DWORD high, 
 
 namespace {
 
-bool MatchFrom(const char* name, const char* mask) {
+template <class C>
+bool MatchFrom(const C* name, const C* mask) {
   for (;;) {
     if (*mask == 0) return *name == 0;
     if (*mask == '*') {
       if (mask[1] == 0) return true;
-      for (const char* p = name;; ++p) {
+      for (const C* p = name;; ++p) {
         if (MatchFrom(p, mask + 1)) return true;
         if (*p == 0) return false;
       }
@@ -250,6 +435,18 @@ bool MatchFrom(const char* name, const char* mask) {
 BOOLEAN MatchMask(const char* name, const char* mask) {
   if (mask == nullptr || mask[0] == 0) return 1;
   return MatchFrom(name != nullptr ? name : "", mask);
+}
+
+BOOLEAN MatchMaskW(const char16_t* name, const char16_t* mask) {
+  if (mask == nullptr || mask[0] == 0) return 1;
+  return MatchFrom(name != nullptr ? name : u"", mask);
+}
+
+void MakeQualifiedName(const char* section, const char* element, DWORD high, char* text) {
+  std::string s = section != nullptr ? section : "";
+  if (!s.empty()) s += '.';
+  s += element != nullptr ? element : "";
+  PutText(s, high, text);
 }
 
 void SplitQualifiedName(const char* text, DWORD sectionHigh, char* section, DWORD elementHigh, char* element) {
@@ -276,6 +473,54 @@ void SplitQualifiedName(const char* text, DWORD sectionHigh, char* section, DWOR
   rtbase::StrAssign(elementHigh, element, DWORD(parts[1].size()), parts[1].c_str());
 }
 
+bool SplitIndexedName(const char* text, DWORD nameHigh, char* name, INT& index) {
+  const std::string s = text != nullptr ? text : "";
+  const std::size_t open = s.find('[');
+  if (open == std::string::npos) {
+    PutText(s, nameHigh, name);
+    index = 0;
+    return true;
+  }
+  const std::size_t close = s.find(']');
+  if (close == std::string::npos || close < open + 2) return false;
+  PutText(s.substr(0, open), nameHigh, name);
+  const std::string number = s.substr(open + 1, close - open - 1);
+  bool ok = false;
+  index = INT(rtbase::StrToInt(DWORD(number.size()), number.c_str(), 10, ok));
+  return ok;
+}
+
+bool SplitDotted(const char* text, DWORD high1, char* part1, DWORD high2, char* part2, DWORD high3,
+                 char* part3) {
+  const std::string s = text != nullptr ? text : "";
+  struct TPart {
+    DWORD high;
+    char* text;
+  } parts[] = {{high1, part1}, {high2, part2}, {high3, part3}};
+  std::size_t from = 0;
+  int dots = 0;
+  for (std::size_t dot = s.find('.'); dot != std::string::npos; dot = s.find('.', from)) {
+    if (dots == 3) return false;
+    PutText(s.substr(from, dot - from), parts[dots].high, parts[dots].text);
+    ++dots;
+    from = dot + 1;
+  }
+  return dots > 0;
+}
+
+void CCornerView::PaintView() {
+  constexpr vgr::TColor kCornerPaper = 0xC0C0C0;
+  view::CView::PaintView();
+  vgr::SetGCInkStyle(vgr::isSolid);
+  vgr::SetGCInkColor(0);
+  vgr::SetGCPaperColor(kCornerPaper);
+  vgr::FrameFill(0, 0, Rect.w, Rect.h, 1);
+}
+
+void PutText(const std::string& s, DWORD high, char* text) {
+  rtbase::StrAssign(high, text, DWORD(s.size()), s.c_str());
+}
+
 bool CItemList::GetItem(DWORD index, vlist::CListElem*& out) {
   out = nullptr;
   if (first == nullptr || index >= count) return false;
@@ -284,6 +529,16 @@ bool CItemList::GetItem(DWORD index, vlist::CListElem*& out) {
   current = e;
   out = e;
   return true;
+}
+
+void Init_() {
+  static int calls = 0;
+  if (calls++ > 0) return;
+  vgr::Init_();
+  view::Init_();
+  vwin::Init_();
+  vdate::Init_();
+  vchart_::Init_();
 }
 
 }  // namespace vchtool

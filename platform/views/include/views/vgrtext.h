@@ -14,8 +14,10 @@
 // made into a font the framework's default font.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "views/vgr.h"
 
@@ -38,5 +40,32 @@ std::string FontDescription(HFONT font, bool withCharSet = true);
 // normal, "TIMES"), size (9, 10, 12, 14, 18, 24, 36) and weight (normal or
 // bold) allow. Null for an empty text.
 HFONT FontFromDescription(std::string_view text);
+
+// The building blocks that font texts of other forms share.
+// The face of a text's first item: trimmed, one apostrophe at each end
+// removed when stripQuotes, a character set name in parentheses after it
+// (an unknown name gives the default set), cut to the face's capacity.
+struct TFontFace {
+  std::string face;
+  std::uint8_t charSet = 0;
+  bool charSetGiven = false;
+};
+TFontFace FontFaceFromText(std::string_view item, bool stripQuotes);
+// The comma-separated items of a text, trimmed of blanks and tabs.
+std::vector<std::string_view> FontTextItems(std::string_view text);
+// A size item: decimal points, a resolution of its own in parentheses
+// after it (the display's when absent); false when it is no number.
+bool FontSizeFromText(std::string_view item, std::uint32_t& points, std::int32_t& resolution);
+// The stock font a face ("COURIER", "FIXED" only 12 normal, "SWISS",
+// "SYSTEM" only 9 normal, "TIMES"; without regard to case), size (9, 10,
+// 12, 14, 18, 24, 36) and weight (normal or bold) give; null otherwise.
+HFONT StockFontFromText(std::string_view face, std::uint32_t points, std::int32_t weight, bool italic);
+// A font of the described fields with the requests of a read description
+// (TrueType output, proof quality); the default font when it cannot be
+// made.
+HFONT FontFromTextFields(const TFontFace& face, std::uint32_t points, std::int32_t resolution, std::int32_t weight,
+                         bool italic, bool underline, bool strikeOut);
+// The size in points of a font's height at the display's resolution.
+std::int32_t FontPointsOf(const TFontInfoEx& info);
 
 }  // namespace vgr

@@ -1,5 +1,6 @@
 // The user's date and time formats: GetLocaleInfoA for the short date
-// pattern, the time pattern and the two time designators, and
+// pattern, the time pattern, the two time designators and the date order,
+// and
 // GetDateFormatA / GetTimeFormatA that write a date or time with a pattern.
 //
 // The user's default locale is the C library's LC_TIME locale named by
@@ -31,6 +32,10 @@ inline constexpr LCTYPE LOCALE_S1159 = 0x0028;       // morning designator
 inline constexpr LCTYPE LOCALE_S2359 = 0x0029;       // evening designator
 inline constexpr LCTYPE LOCALE_SSHORTDATE = 0x001F;  // short date pattern
 inline constexpr LCTYPE LOCALE_STIMEFORMAT = 0x1003; // time pattern
+// The order of the short date's parts, one digit: "0" month-day-year, "1"
+// day-month-year, "2" year-month-day (the order of d, M and y in the short
+// date pattern; "1" for a pattern without a day or a month).
+inline constexpr LCTYPE LOCALE_IDATE = 0x0021;
 
 // The item's text with its terminator into data (cchData characters); the
 // result counts the terminator. cchData 0 asks for the size needed. 0 with
@@ -49,5 +54,7 @@ int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, const char*
 // A strftime format written with the pattern letters above (conversions
 // without a counterpart are left out).
 std::string StrftimeToPattern(const char* format);
+// The LOCALE_IDATE digit of a date pattern.
+std::string DateOrderOfPattern(const std::string& pattern);
 
 }  // namespace w32

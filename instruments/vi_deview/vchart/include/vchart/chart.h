@@ -27,6 +27,7 @@
 #include "vchart/timeaxis.h"
 
 namespace view {
+class CEventHandler;
 class CView;
 }
 
@@ -90,6 +91,12 @@ class CChart {
   view::CView* AuxWindow = nullptr;
   qk_def::CUTC Stamp;
   std::uint8_t BlinkState = 0;
+  // The views' shared state: the data-state set (bit 0 the buffered
+  // samples need reloading), the plot's extent along time, and the
+  // handler that receives the chart's notifications (not owned).
+  DWORD DataState = 0;
+  INT PlotExtent = 100;
+  view::CEventHandler* Owner = nullptr;
 
   CChart();
   virtual ~CChart();
@@ -123,7 +130,8 @@ class CChart {
   void ApplyAutoRanges(DWORD flags, INT length, bool invert);
   void SetCursor(double date);
   INT OffsetPos(INT offset, INT position) const;
-  double ZoneBias() const;
+  // The zone offset (vchtool::GetZoneBias) of the chart's zone at a date.
+  double ZoneBias(double jd) const;
   INT TimeLabelLines() const;
   INT TimeAxisHeight() const;
   INT TimeAxisWidth() const;

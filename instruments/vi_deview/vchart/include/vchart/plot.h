@@ -81,6 +81,10 @@ class CPlotView : public view::CNodeView {
   // Every series of the plot to its first or to its newest sample.
   void RewindSeries();
   void ForwardSeries();
+  // The series of the view's axis whose cursor value lies nearest to the
+  // coordinate p across time, within kNearPixels; FALSE when none.
+  bool FindSeriesNear(INT p, CSeries*& series, INT& position) const;
+  static constexpr INT kNearPixels = 5;
 
   CChart* Chart = nullptr;
   CAxis* Axis = nullptr;

@@ -32,4 +32,9 @@ struct TSample {
   bool IsEmpty() const { return Start.JulianDate == kNoDate || Count == 0; }
 };
 
+// Run-once initialiser of the record module: it has nothing to set up and
+// counts its calls (InitCalls).
+void Init_();
+std::uint32_t InitCalls();
+
 }  // namespace vchart_

@@ -1,0 +1,34 @@
+// The chart library's run-once initialiser.
+#include "vchart/init.h"
+
+#include "vchart/defaults.h"
+#include "vchart_/sample.h"
+#include "vchtool/chtool.h"
+#include "views/vcont.h"
+#include "views/vdlg.h"
+#include "views/view.h"
+#include "views/vgr.h"
+#include "views/vsplit.h"
+#include "views/vstock.h"
+#include "views/vtool.h"
+#include "views/vwin_module.h"
+
+namespace vchart {
+
+void Init_() {
+  static int calls = 0;
+  if (calls++ > 0) return;
+  vgr::Init_();
+  vcont::Init_();
+  view::Init_();
+  vtool::Init_();
+  vsplit::Init_();
+  vwin::Init_();
+  vchtool::Init_();
+  vstock::Init_();
+  vdlg::Init_();
+  vchart_::Init_();
+  InitDefaults();
+}
+
+}  // namespace vchart
