@@ -232,6 +232,8 @@ void GradientRectangle(std::int32_t x, std::int32_t y, std::int32_t w, std::int3
 // outlined with ink when outline.
 void PolygonFill(std::uint32_t count, std::int32_t dx, const std::int32_t* xs, std::int32_t dy,
                  const std::int32_t* ys, bool outline);
+// The closed outline through count points (xs[i] + dx, ys[i] + dy), in ink.
+void Polygon(std::uint32_t count, std::int32_t dx, const std::int32_t* xs, std::int32_t dy, const std::int32_t* ys);
 // A box whose corners are quarter circles of radius r (at most half the
 // smaller side): RoundedBox draws the outline in ink, RoundedBoxFill fills
 // it with paper and outlines it when outline.
@@ -243,6 +245,13 @@ void CircleFill(std::int32_t cx, std::int32_t cy, std::int32_t r, bool outline);
 // negative half-axis).
 void Ellipse(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry);
 void EllipseFill(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, bool outline);
+// The ring between the ellipses of half-axes (rx, ry) and (irx, iry) about
+// one centre (either may be the larger; nothing for a negative half-axis):
+// Ring outlines both ellipses in ink, RingFill fills the area between
+// them with paper and outlines both when outline.
+void Ring(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t irx, std::int32_t iry);
+void RingFill(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t irx, std::int32_t iry,
+              bool outline);
 // Arcs and sectors of the ellipse with centre (cx, cy) and half-axes rx, ry,
 // counter-clockwise from the ray through (sx, sy) to the ray through (ex, ey).
 void Arc(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,

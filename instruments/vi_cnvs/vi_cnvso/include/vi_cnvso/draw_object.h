@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "qk/types.h"
 #include "utilkit/list.h"
@@ -162,6 +163,13 @@ struct TPropertyValue {
   char Columns[3][kColumnHigh + 1] = {};  // kValueHeader
 };
 
+// A geometry row of a class: its id, caption and hint.
+struct TParamRow {
+  DWORD Id;
+  const char* Caption;
+  const char* Hint;
+};
+
 // A point in drawing or screen units.
 struct TDrawPoint {
   INT x = 0;
@@ -264,8 +272,11 @@ class CDrawObject : public vlist::CBListElem {
   // The object name, or "" without one; SetName with "" frees it.
   const char* GetName() const { return Name ? Name : ""; }
   void SetName(DWORD high, const char* text);
-  // A screen position of the axis: value x zoom, truncated toward zero.
+  // A screen position of the axis: value x zoom, truncated toward zero
+  // (held to the 32-bit range).
   static INT ZoomValue(INT value, float zoom);
+  // The far edge of a size: (start + size) x zoom, truncated likewise.
+  static INT ZoomSum(INT start, INT size, float zoom);
   // Whether the expressions of count parameters pass the table's check.
   bool CheckParamExpressions(const TCoordParam* params, DWORD count, DWORD context);
   // The first count common rows (name, look, selectable, cursor).
@@ -274,6 +285,21 @@ class CDrawObject : public vlist::CBListElem {
   void DescribeGeometryHeader(CPropertyRowSink* sink);
   void DescribeParamRow(CPropertyRowSink* sink, DWORD rowId, const TCoordParam& param, const char* caption,
                         const char* hint);
+  // One parameter row for each of count parameters, with rows[i] for params[i].
+  void DescribeParamRows(CPropertyRowSink* sink, const TParamRow* rows, const TCoordParam* params, int count);
+  // The parameter of the row id among count rows stores the row's value
+  // (kind 3 only); false for an id that is none of them.
+  bool SetParamRow(const TParamRow* rows, TCoordParam* params, int count, DWORD rowId, TPropertyValue* value);
+  // Releases, copies into a clone, and checks count parameters.
+  void ReleaseParams(TCoordParam* params, int count);
+  void CopyParamsTo(TCoordParam* target, const TCoordParam* params, int count);
+  // The painting the filled shapes share: nothing unless shown and not left
+  // out; filled, in write mode 4, a gradient or bitmap fill (PaintComplexFill
+  // with fillMode added) and then the outline when the look has one, or
+  // the plain fill told whether to outline; not filled, the outline in
+  // write mode 0. The write mode is restored.
+  void PaintShape(DWORD mode, DWORD fillMode, const std::function<void()>& outline,
+                  const std::function<void(bool outlined)>& fill);
   // Copies what every class shares into a clone made by Clone.
   void CopyBaseTo(CDrawObject* clone);
   // Whether the owning instrument's application runs.
@@ -286,6 +312,11 @@ inline constexpr DWORD kPaintSkip = 1u << 2;
 
 // Widens the bounds by the record's zoomed outline width less one.
 void OutlinePaintBounds(CObjectCommon* attributes, vcore::TRect& r);
+// Puts the statement's keyword with the look's suffix and a blank at the
+// start of the line.
+void WriteObjectKeyword(DWORD high, char* line, const char* keyword, INT look);
+// The 5 x 5 square of a handle centred on the point.
+void DrawHandleSquare(INT x, INT y);
 // Stores an edited parameter row: the old parameter released, the new one
 // (with its reference) taken from the row; then new screen values.
 void StoreParamRow(CDrawObject* object, TCoordParam& target, TPropertyValue* value);
@@ -301,7 +332,15 @@ void DisposeDrawObject(CDrawObject* object);
 // Grows the rectangle by ceil(n / 2) on each side; 0 leaves it.
 void InflateRect(vcore::TRect& r, INT n);
 // min(a, b) - 3 <= v <= max(a, b) + 3.
-bool InRangeTol(INT a, INT b, INT v);
+bool InRangeTol(std::int64_t a, std::int64_t b, std::int64_t v);
+// |a - b| <= 3.
+inline bool NearTol(std::int64_t a, std::int64_t b) { return (a > b ? a - b : b - a) <= kHitTolerance; }
+// min(a, b) <= v <= max(a, b).
+inline bool Between(std::int64_t a, std::int64_t b, std::int64_t v) {
+  return (a < b ? a : b) <= v && v <= (a < b ? b : a);
+}
+// A 64-bit result held to the 32-bit range.
+INT Clamp32(std::int64_t v);
 // The point lies within 3 of the segment (its line, within its box).
 bool PointToSegmentHit(INT x1, INT y1, INT x2, INT y2, INT px, INT py);
 // The matrix of a transform (0 top to bottom, 1 left to right, 2 a quarter
