@@ -343,6 +343,22 @@ TEST_F(Boxes, EveryLookPaintsItsGolden) {
         vi_cnvs_test::PaintShapes(shapes, zoom, 330, 200, vi_cnvso::kPaintShown | vi_cnvso::kPaintSkip);
     EXPECT_EQ(skipped.pixel(40, 10), qRgb(255, 255, 255));
   }
+  // The editor's drag outline and handles invert: twice leaves the page.
+  const QImage once = vi_cnvs_test::PaintPage(330, 200, [&] {
+    for (CDrawBox* s : shapes) s->SetZoom(1.0f, 1.0f);
+    shapes[0]->DrawDragOutline();
+    shapes[2]->DrawHandles();
+  });
+  EXPECT_NE(once.pixel(10, 10), qRgb(255, 255, 255));
+  EXPECT_NE(once.pixel(150, 10), qRgb(255, 255, 255));
+  const QImage twice = vi_cnvs_test::PaintPage(330, 200, [&] {
+    for (int i = 0; i < 2; ++i) {
+      shapes[0]->DrawDragOutline();
+      shapes[2]->DrawHandles();
+    }
+  });
+  for (int y = 0; y < twice.height(); ++y)
+    for (int x = 0; x < twice.width(); ++x) ASSERT_EQ(twice.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
   for (CDrawBox* s : shapes) vi_cnvso::DisposeDrawObject(s);
 }
 

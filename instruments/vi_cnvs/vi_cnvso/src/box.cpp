@@ -275,11 +275,7 @@ void CDrawBox::ExtraStatusText(DWORD high, char* text) {
 void CDrawBox::GetStatusText(DWORD high, char* text) { BoxStatusText(high, text); }
 
 void CDrawBox::DrawDragOutline() {
-  const std::uint32_t mode = vgr::GetGCWriteMode();
-  vgr::SetGCWriteMode(vgr::wmXor);
-  vgr::SetGCInkColor(0xFFFFFF);
-  OutlineBox(ScreenRect());
-  vgr::SetGCWriteMode(mode);
+  DrawXorOutline([&] { OutlineBox(ScreenRect()); });
 }
 
 void CDrawBox::DrawCornerHandles() {

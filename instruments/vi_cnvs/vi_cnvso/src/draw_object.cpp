@@ -12,6 +12,7 @@
 #include "utilkit/storage_new.h"
 #include "vi_cnvs/draw_host.h"
 #include "vi_cnvse/expressions.h"
+#include "vi_cnvso/arc.h"
 #include "vi_cnvso/box.h"
 #include "vi_cnvso/complex_fill.h"
 #include "vi_cnvso/ellipse.h"
@@ -119,6 +120,14 @@ void WriteObjectKeyword(DWORD high, char* line, const char* keyword, INT look) {
   else if (look == kLookFill)
     AppendText(high, line, kFillSuffix);
   AppendText(high, line, " ");
+}
+
+void DrawXorOutline(const std::function<void()>& draw) {
+  const std::uint32_t mode = vgr::GetGCWriteMode();
+  vgr::SetGCWriteMode(vgr::wmXor);
+  vgr::SetGCInkColor(0xFFFFFF);
+  draw();
+  vgr::SetGCWriteMode(mode);
 }
 
 void DrawHandleSquare(INT x, INT y) { vgr::BoxFill(x - 2, y - 2, 5, 5, false); }
@@ -486,6 +495,12 @@ CDrawObject* CreateDrawObject(INT kind, vi_cnvs::CDrawHost* instrument, CDrawGro
       break;
     case kObjectRing:
       object = utilkit::StorageNew<CDrawRing>();
+      break;
+    case kObjectArc:
+      object = utilkit::StorageNew<CDrawArc>();
+      break;
+    case kObjectPie:
+      object = utilkit::StorageNew<CDrawPie>();
       break;
     case kObjectSelection:
       object = utilkit::StorageNew<CDrawSelection>();

@@ -243,12 +243,9 @@ void CDrawEllipse::GetStatusText(DWORD high, char* text) {
 }
 
 void CDrawEllipse::DrawDragOutline() {
-  const std::uint32_t mode = vgr::GetGCWriteMode();
-  vgr::SetGCWriteMode(vgr::wmXor);
-  vgr::SetGCInkColor(0xFFFFFF);
-  vgr::Ellipse(Params[kEllipseX].Screen, Params[kEllipseY].Screen, std::abs(Params[kEllipseRadiusX].Screen),
-               std::abs(Params[kEllipseRadiusY].Screen));
-  vgr::SetGCWriteMode(mode);
+  const INT a = Clamp32(std::llabs(std::int64_t(Params[kEllipseRadiusX].Screen)));
+  const INT b = Clamp32(std::llabs(std::int64_t(Params[kEllipseRadiusY].Screen)));
+  DrawXorOutline([&] { vgr::Ellipse(Params[kEllipseX].Screen, Params[kEllipseY].Screen, a, b); });
 }
 
 void CDrawEllipse::DrawHandles() {

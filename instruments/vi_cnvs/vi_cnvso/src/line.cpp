@@ -193,11 +193,7 @@ void CDrawLine::GetStatusText(DWORD high, char* text) {
 }
 
 void CDrawLine::DrawDragOutline() {
-  const std::uint32_t mode = vgr::GetGCWriteMode();
-  vgr::SetGCWriteMode(vgr::wmXor);
-  vgr::SetGCInkColor(0xFFFFFF);
-  vgr::Line(Points[0].Screen, Points[1].Screen, Points[2].Screen, Points[3].Screen);
-  vgr::SetGCWriteMode(mode);
+  DrawXorOutline([&] { vgr::Line(Points[0].Screen, Points[1].Screen, Points[2].Screen, Points[3].Screen); });
 }
 
 void CDrawLine::DrawHandles() {

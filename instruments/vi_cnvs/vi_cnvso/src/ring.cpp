@@ -232,11 +232,7 @@ void CDrawRing::GetStatusText(DWORD high, char* text) {
 void CDrawRing::DrawDragOutline() {
   INT r[4];
   ScreenRadii(r);
-  const std::uint32_t mode = vgr::GetGCWriteMode();
-  vgr::SetGCWriteMode(vgr::wmXor);
-  vgr::SetGCInkColor(0xFFFFFF);
-  vgr::Ring(Params[kEllipseX].Screen, Params[kEllipseY].Screen, r[0], r[1], r[2], r[3]);
-  vgr::SetGCWriteMode(mode);
+  DrawXorOutline([&] { vgr::Ring(Params[kEllipseX].Screen, Params[kEllipseY].Screen, r[0], r[1], r[2], r[3]); });
 }
 
 void CDrawRing::DrawHandles() {

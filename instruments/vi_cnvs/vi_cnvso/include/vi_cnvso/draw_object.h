@@ -315,6 +315,9 @@ void OutlinePaintBounds(CObjectCommon* attributes, vcore::TRect& r);
 // Puts the statement's keyword with the look's suffix and a blank at the
 // start of the line.
 void WriteObjectKeyword(DWORD high, char* line, const char* keyword, INT look);
+// Draws an outline of the editor's drag: in white ink by exclusive-or,
+// the write mode restored after.
+void DrawXorOutline(const std::function<void()>& draw);
 // The 5 x 5 square of a handle centred on the point.
 void DrawHandleSquare(INT x, INT y);
 // Stores an edited parameter row: the old parameter released, the new one
