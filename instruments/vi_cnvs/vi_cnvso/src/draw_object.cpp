@@ -18,6 +18,7 @@
 #include "vi_cnvso/ellipse.h"
 #include "vi_cnvso/group.h"
 #include "vi_cnvso/line.h"
+#include "vi_cnvso/polyline.h"
 #include "vi_cnvso/ring.h"
 #include "views/vgr.h"
 
@@ -478,8 +479,14 @@ CDrawObject* CreateDrawObject(INT kind, vi_cnvs::CDrawHost* instrument, CDrawGro
     case kObjectGroup:
       object = utilkit::StorageNew<CDrawGroup>();
       break;
+    case kObjectPolyline:
+      object = utilkit::StorageNew<CDrawPolyline>();
+      break;
     case kObjectLine:
       object = utilkit::StorageNew<CDrawLine>();
+      break;
+    case kObjectPolygon:
+      object = utilkit::StorageNew<CDrawPolygon>();
       break;
     case kObjectBox:
       object = utilkit::StorageNew<CDrawBox>();

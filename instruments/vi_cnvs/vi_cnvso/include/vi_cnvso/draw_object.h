@@ -146,9 +146,15 @@ inline constexpr DWORD kColumnHigh = 31;
 inline constexpr DWORD kHeaderRowTag = 5;
 inline constexpr DWORD kParamRowTag = 4;
 
+// One vertex of a polyline or polygon: its x and y parameters.
+struct TDrawVertex {
+  TCoordParam XY[2];
+};
+
 // The value record of an inspector row; Kind tells which fields hold it.
-// A look row's record, and a parameter row's expression reference, pass
-// into the object's ownership on SetProperty; in DescribeProperties they
+// A look row's record, a parameter row's expression reference and a vertex
+// list's array (from the storage service) pass into the object's ownership
+// on SetProperty; in DescribeProperties they
 // stay the object's own (the parameter is a plain copy).
 struct TPropertyValue {
   DWORD Kind = 0;
@@ -160,6 +166,9 @@ struct TPropertyValue {
   bool Flag = false;                    // kValueBoolean
   DWORD Code = 0;                       // kValueMouseShape
   TCoordParam Param;                    // kValueParam
+  TDrawVertex Vertex;                   // kValueVertex
+  TDrawVertex* Vertices = nullptr;      // kValueVertexList, with the count
+  DWORD VertexCount = 0;
   char Columns[3][kColumnHigh + 1] = {};  // kValueHeader
 };
 
