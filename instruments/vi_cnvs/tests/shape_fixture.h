@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,15 +24,16 @@ template <class T>
 class ShapeFixture : public DrawFixture {
  protected:
   T* object = nullptr;
-  vi_cnvso::CObjectCommon running;
+  std::unique_ptr<vi_cnvso::CObjectCommon> running;  // made from the reset module context
 
   void SetUp() override {
     DrawFixture::SetUp();
     vi_cnvso::ResetModuleGC();
+    running = std::make_unique<vi_cnvso::CObjectCommon>();
   }
   void TearDown() override {
     vi_cnvso::DisposeDrawObject(object);
-    running.FreeAttributes(&draw);
+    running->FreeAttributes(&draw);
     DrawFixture::TearDown();
   }
   // A new object of the kind and look, its statement (after the keyword)
@@ -72,7 +74,7 @@ class ShapeFixture : public DrawFixture {
   std::string Written() {
     draw.Lines.clear();
     char buf[kHigh + 1] = "";
-    object->WriteSource(kHigh, buf, &running);
+    object->WriteSource(kHigh, buf, running.get());
     return draw.Lines.empty() ? "" : draw.Lines.back();
   }
   vcore::TRect Bounds(bool paint = false) {

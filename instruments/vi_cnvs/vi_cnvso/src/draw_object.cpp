@@ -20,6 +20,7 @@
 #include "vi_cnvso/line.h"
 #include "vi_cnvso/polyline.h"
 #include "vi_cnvso/ring.h"
+#include "vi_cnvso/text.h"
 #include "views/vgr.h"
 
 namespace vi_cnvso {
@@ -476,6 +477,9 @@ void CDrawObject::WriteNameBlock(DWORD high, char* line) { vi_cnvso::WriteNameBl
 CDrawObject* CreateDrawObject(INT kind, vi_cnvs::CDrawHost* instrument, CDrawGroup* group) {
   CDrawObject* object = nullptr;
   switch (kind) {
+    case kObjectText:
+      object = utilkit::StorageNew<CDrawText>();
+      break;
     case kObjectGroup:
       object = utilkit::StorageNew<CDrawGroup>();
       break;

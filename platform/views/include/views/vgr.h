@@ -387,6 +387,8 @@ inline constexpr std::uint32_t kPackFontItalic = 0x1000;
 // none: size 0 or a family above ffTimes.
 HFONT GetPackFont(std::uint32_t number);
 bool GetFontInfoEx(HFONT font, TFontInfoEx& info);
+// Whether the font is one of the stock fonts below (never released).
+bool IsSystemFont(HFONT font);
 bool GetFontInfo(HFONT font, TFontInfo& info);  // FALSE for a font not made from a TFontInfo
 // Stock fonts.
 HFONT DefaultFont();

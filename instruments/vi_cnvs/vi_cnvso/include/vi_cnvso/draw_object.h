@@ -25,6 +25,7 @@
 #include <functional>
 
 #include "qk/types.h"
+#include "utilkit/dstring.h"
 #include "utilkit/list.h"
 #include "vi_cnvso/attributes.h"
 #include "vi_cnvso/coord_params.h"
@@ -169,6 +170,10 @@ struct TPropertyValue {
   TDrawVertex Vertex;                   // kValueVertex
   TDrawVertex* Vertices = nullptr;      // kValueVertexList, with the count
   DWORD VertexCount = 0;
+  vdstr::TDStringA* String = nullptr;   // a text's parameter, with the two below
+  vi_cnvse::TExprEntry* ConstantExpression = nullptr;
+  vi_cnvse::TExprEntry* LiveExpression = nullptr;
+  vgr::TFontInfoEx FontInfo;            // a font row
   char Columns[3][kColumnHigh + 1] = {};  // kValueHeader
 };
 
