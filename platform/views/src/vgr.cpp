@@ -365,6 +365,18 @@ void DoneDeviceGC() {
   G().devices.pop_back();
 }
 
+void OffsetDeviceOrigin(std::int32_t dx, std::int32_t dy) {
+  Device* d = Top();
+  if (!d) return;
+  const QPoint origin(Limited(std::int64_t(d->origin.x()) + dx), Limited(std::int64_t(d->origin.y()) + dy));
+  if (d->external) {
+    SetPainterDeviceTransform(origin, d->scale);
+    return;
+  }
+  EndPainter(d);  // the next painter takes the new origin
+  d->origin = origin;
+}
+
 TImage* GetDC() {
   Device* d = Top();
   return d ? d->image : nullptr;

@@ -310,6 +310,25 @@ TEST_F(Graphics, RingsFillBetweenTheirEllipsesAndPolygonsClose) {
                }));
 }
 
+TEST_F(Graphics, AnOffsetOriginMovesWhatIsDrawnAfterIt) {
+  const QImage img = Draw(40, 30, [](vgr::TGContext& gc) {
+    gc.PaperColor = kBlue;
+    gc.PaperMode = vgr::pmSolid;
+    vgr::Rectangle(2, 2, 3, 3);
+    vgr::OffsetDeviceOrigin(20, 10);
+    gc.PaperColor = kRed;
+    vgr::Rectangle(2, 2, 3, 3);
+    vgr::OffsetDeviceOrigin(-20, -10);
+    gc.PaperColor = kGreen;
+    vgr::Rectangle(10, 2, 2, 2);
+  });
+  EXPECT_EQ(Q(kBlue), Px(img, 3, 3));
+  EXPECT_EQ(Q(kRed), Px(img, 23, 13));
+  EXPECT_EQ(Q(kGreen), Px(img, 10, 2));
+  EXPECT_EQ(9, Count(img, kRed));
+  vgr::OffsetDeviceOrigin(5, 5);  // without a device: nothing
+}
+
 TEST_F(Graphics, BezierCurvesPassTheirEndsAndBendTowardsTheirControlPoints) {
   // Control points on the ends: a straight line.
   const QImage straight = Draw(60, 20, [](vgr::TGContext& gc) {

@@ -12,12 +12,20 @@
 #include "utilkit/storage_new.h"
 #include "vi_cnvs/draw_host.h"
 #include "vi_cnvse/expressions.h"
+#include "views/vgr.h"
 
 namespace vi_cnvso {
 
 namespace {
 
 const char* const kGroupHandleCaption = "Pozice skupiny objektů"_cz;
+// The group frame: red on white in the stock pattern 9, its letter, and
+// the arms of the origin's cross.
+constexpr vgr::TColor kFrameColor = 255;
+constexpr vgr::TColor kFrameBack = 0xFFFFFF;
+constexpr std::uint32_t kFramePattern = 9;
+const char* const kFrameLetter = "G";
+constexpr INT kCrossArm = 2;
 
 // The origin rows of the inspector.
 struct TOriginRow {
@@ -94,6 +102,42 @@ void CDrawGroup::CalcBounds() {
   r.y += Origin[1].Screen;
   Bounds = r;
   Flags &= ~kObjectBoundsStale;
+}
+
+void CDrawGroup::Paint(DWORD mode) {
+  if (!(mode & kPaintShown) || (mode & kPaintSkip)) return;
+  const INT ox = Origin[0].Screen, oy = Origin[1].Screen;
+  const bool running = OwnerRunning();
+  vgr::OffsetDeviceOrigin(ox, oy);
+  EachMember(Members, [&](CDrawObject* m) {
+    if (!(m->Flags & kObjectShown)) return;
+    m->SelectColorSet(running);
+    m->Paint(mode);
+  });
+  vgr::OffsetDeviceOrigin(-ox, -oy);
+  if (!(Flags & kObjectGroupFrame)) return;
+  vcore::TRect b;
+  GetBounds(b);
+  const std::uint32_t previous = vgr::GetGCWriteMode();
+  vgr::SetGCWriteMode(vgr::wmPaint);
+  vgr::SetGCSolidPaper(false);
+  vgr::SetGCPaperColor(kFrameBack);
+  vgr::SetGCPaperFColor(kFrameColor);
+  vgr::SetGCPaperPattern(vgr::GetStockPattern(kFramePattern));
+  vgr::Rectangle(b.x, b.y, b.w, 1);
+  vgr::Rectangle(b.x, b.y + b.h - 1, b.w, 1);
+  vgr::Rectangle(b.x, b.y + 1, 1, b.h - 2);
+  vgr::Rectangle(b.x + b.w - 1, b.y + 1, 1, b.h - 2);
+  vgr::SetGCFont(vgr::CaptionFont());
+  vgr::SetGCTextColor(kFrameColor);
+  vgr::OutTextXY2(b.x + b.w - vgr::GetTextW2(vgr::CaptionFont(), 1, kFrameLetter) - 1, b.y, 1, kFrameLetter);
+  vgr::SetGCWriteMode(vgr::wmXor);
+  vgr::SetGCInkColor(kFrameBack);
+  vgr::SetGCInkStyle(vgr::isSolid);
+  vgr::SetGCInkWidth(0);
+  vgr::Line(ox - kCrossArm, oy, ox + kCrossArm, oy);
+  vgr::Line(ox, oy - kCrossArm, ox, oy + kCrossArm);
+  vgr::SetGCWriteMode(previous);
 }
 
 void CDrawGroup::SetZoom(float zoomX, float zoomY) {
@@ -336,6 +380,15 @@ void EachReferenced(vlist::CBList& refs, F f) {
 }
 
 }  // namespace
+
+void CDrawSelection::Paint(DWORD mode) {
+  EachReferenced(References, [&](CDrawObject* m) {
+    const DWORD flags = m->Flags;
+    m->Flags = Flags;
+    m->Paint(mode);
+    m->Flags = flags;
+  });
+}
 
 void CDrawSelection::CalcBounds() {
   Flags &= ~kObjectBoundsStale;

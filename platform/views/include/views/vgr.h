@@ -181,6 +181,9 @@ void DoneDeviceGC();
 // coordinates); the views use it. Pairs nest with InitDeviceGC.
 void InitDeviceGCRect(TImage* image, std::int32_t originX, std::int32_t originY, std::int32_t clipX,
                       std::int32_t clipY, std::int32_t clipW, std::int32_t clipH);
+// Moves the current device's origin by (dx, dy): what is drawn after it
+// lands that much further right and down (nothing without a device).
+void OffsetDeviceOrigin(std::int32_t dx, std::int32_t dy);
 // The image of the current device (null when none is open).
 TImage* GetDC();
 // Narrows the current device's clip to the rectangle (current coordinates)

@@ -46,6 +46,9 @@ class CDrawGroup : public CDrawObject {
   void GetStatusText(DWORD high, char* text) override;
   bool Evaluate(bool force) override;
   void SaveDragStart() override;
+  // The members about the screen origin, each in its colours; then, with
+  // the group frame shown, the frame, its "G" and the origin's cross.
+  void Paint(DWORD mode) override;
   CDrawObject* Clone() override;
   void SetBindExpressions(bool on) override;
   bool CheckExpressions(DWORD context) override;
@@ -93,6 +96,8 @@ class CDrawSelection : public CDrawObject {
   void WriteSource(DWORD, char*, CObjectCommon*) override {}
   void MoveBy(INT dx, INT dy) override;
   bool HitTest(INT x, INT y) override;
+  // Every member with the selection's flags for the call.
+  void Paint(DWORD mode) override;
   // The clones of the members are referenced and in no list: the caller
   // places them (CollectMembers).
   CDrawObject* Clone() override;
