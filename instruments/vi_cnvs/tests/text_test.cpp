@@ -175,7 +175,8 @@ TEST_F(Texts, AnEmptyTextIsThePlaceholderInTheEditorAndNothingWhileRunning) {
 }
 
 TEST_F(Texts, TheLiveExpressionReplacesTheTextAndAnErrorKeepsIt) {
-  ASSERT_TRUE(Read("0, 0,", "'start' : label"));
+  ASSERT_TRUE(Read("0, 0,", "'start' {label}"));
+  EXPECT_TRUE(compiler.Errors.empty());
   EXPECT_TRUE(object->Evaluate(false));
   EXPECT_EQ(TextOf(object), "level");
   EXPECT_FALSE(object->Evaluate(false));
@@ -197,7 +198,7 @@ TEST_F(Texts, TheLiveExpressionReplacesTheTextAndAnErrorKeepsIt) {
   std::vector<qk_def::TValue> names(2);
   for (qk_def::TValue& n : names) qk_def::SetValueString(&n, 1, "n");
   compiler.Add("names", qk_def::vtString, names, true);
-  ASSERT_TRUE(Read("0, 0,", "'kept' : names[x * 4]")) << err;
+  ASSERT_TRUE(Read("0, 0,", "'kept' {names[x * 4]}")) << err;
   object->Evaluate(true);  // the index is out of range
   EXPECT_EQ(TextOf(object), "kept");
 }

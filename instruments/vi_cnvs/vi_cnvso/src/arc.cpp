@@ -491,4 +491,12 @@ void CDrawPie::PaintMask() {
   vgr::PieFill(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], (Look & kLookOutline) != 0);
 }
 
+bool CDrawArc::ReadStream(vstream::CStream& stream, DWORD version) {
+  return CDrawEllipse::ReadStream(stream, version) && ReadCoordRecords(stream, version, Ends, 4);
+}
+
+bool CDrawArc::WriteStream(vstream::CStream& stream) {
+  return CDrawEllipse::WriteStream(stream) && WriteCoordRecords(stream, Ends, 4);
+}
+
 }  // namespace vi_cnvso

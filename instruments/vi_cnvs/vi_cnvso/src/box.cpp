@@ -611,4 +611,16 @@ bool CDrawFrame::SetProperty(DWORD rowId, TPropertyValue* value) {
   return CDrawBox::SetProperty(rowId, value) || SetParamRow(&kShadowRow, &Shadow, 1, rowId, value);
 }
 
+bool CDrawBox::ReadStream(vstream::CStream& stream, DWORD version) {
+  if (!CDrawObject::ReadStream(stream, version) || !ReadCoordRecords(stream, version, Rect, 4)) return false;
+  if (TCoordParam* e = Extra(); e && !ReadCoordRecord(stream, version, *e)) return false;
+  InvalidateBounds();
+  return true;
+}
+
+bool CDrawBox::WriteStream(vstream::CStream& stream) {
+  TCoordParam* e = Extra();
+  return CDrawObject::WriteStream(stream) && WriteCoordRecords(stream, Rect, 4) && (!e || WriteCoordRecord(stream, *e));
+}
+
 }  // namespace vi_cnvso

@@ -310,13 +310,6 @@ CDrawObject* CDrawObject::Clone() {
   return clone;
 }
 
-bool CDrawObject::ReadStream(vstream::CStream&, DWORD) {
-  InvalidateBounds();
-  return false;
-}
-
-bool CDrawObject::WriteStream(vstream::CStream&) { return false; }
-
 void CDrawObject::SetBindExpressions(bool on) {
   if (on)
     Flags |= kObjectBindExpressions;

@@ -322,4 +322,14 @@ bool CDrawEllipse::SetProperty(DWORD rowId, TPropertyValue* value) {
   return CDrawObject::SetProperty(rowId, value) || SetParamRow(kEllipseRows, Params, 4, rowId, value);
 }
 
+bool CDrawEllipse::ReadStream(vstream::CStream& stream, DWORD version) {
+  if (!CDrawObject::ReadStream(stream, version) || !ReadCoordRecords(stream, version, Params, 4)) return false;
+  InvalidateBounds();
+  return true;
+}
+
+bool CDrawEllipse::WriteStream(vstream::CStream& stream) {
+  return CDrawObject::WriteStream(stream) && WriteCoordRecords(stream, Params, 4);
+}
+
 }  // namespace vi_cnvso

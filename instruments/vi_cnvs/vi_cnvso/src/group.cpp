@@ -12,7 +12,10 @@
 #include "utilkit/storage_new.h"
 #include "vi_cnvs/draw_host.h"
 #include "vi_cnvse/expressions.h"
+#include "vi_cnvso/stream_format.h"
+#include "vi_cnvso/stream_text.h"
 #include "views/vgr.h"
+#include "views/vstream.h"
 
 namespace vi_cnvso {
 
@@ -499,6 +502,67 @@ void CDrawSelection::SetMemberFlag(bool on, DWORD bits) {
     CDrawObject* o = static_cast<CDrawReference*>(e)->Object;
     o->Flags = on ? (o->Flags | bits) : (o->Flags & ~bits);
   }
+}
+
+// --- The stream ----------------------------------------------------------------------------------
+
+namespace {
+
+// Groups being read, innermost last; a nesting beyond kMaxGroupDepth fails.
+thread_local DWORD gReadDepth = 0;
+struct TDepth {
+  TDepth() { ++gReadDepth; }
+  ~TDepth() { --gReadDepth; }
+};
+// A kind code: the group's end mark may be the last 4 bytes of a record
+// that nothing follows.
+constexpr DWORD kMemberMinimum = 4;
+
+}  // namespace
+
+bool CDrawGroup::WriteStream(vstream::CStream& stream) {
+  if (!CDrawObject::WriteStream(stream) || !WriteCoordRecords(stream, Origin, 2)) return false;
+  for (vlist::CBListElem* e = Members.first; e; e = e->next)
+    if (!static_cast<CDrawObject*>(e)->WriteStream(stream)) return false;
+  stream.WrCard32(kGroupEndMark);
+  return stream.IOresult() == 0;
+}
+
+bool CDrawGroup::ReadStream(vstream::CStream& stream, DWORD version) {
+  const TDepth depth;
+  if (gReadDepth > kMaxGroupDepth) return false;
+  if (!CDrawObject::ReadStream(stream, version) || !ReadCoordRecords(stream, version, Origin, 2)) return false;
+  while (StreamRemaining(stream) >= kMemberMinimum) {
+    DWORD kind = 0;
+    if (!ReadStreamWord(stream, kind)) continue;
+    if (kind == kGroupEndMark) {
+      ZoomX = ZoomY = 1.0f;
+      EachMember(Members, [](CDrawObject* m) {
+        m->SetZoom(1.0f, 1.0f);
+        m->CalcScreenCoords();
+      });
+      InvalidateBounds();
+      return true;
+    }
+    CDrawObject* member = CreateDrawObject(INT(kind), Owner, this);
+    if (!member) return false;
+    member->SetBindExpressions((Flags & kObjectBindExpressions) != 0);
+    if (!member->ReadStream(stream, version)) {
+      member->Parent = nullptr;
+      DisposeDrawObject(member);
+      return false;
+    }
+    // The record holds the member relative to the group; AddMember takes
+    // an absolute position.
+    TDrawPoint p;
+    member->GetOrigin(p);
+    p.x = Clamp32(std::int64_t(p.x) + Origin[0].Value);
+    p.y = Clamp32(std::int64_t(p.y) + Origin[1].Value);
+    member->SetOrigin(p);
+    member->Parent = nullptr;
+    AddMember(member);
+  }
+  return false;
 }
 
 }  // namespace vi_cnvso

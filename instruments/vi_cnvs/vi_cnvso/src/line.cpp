@@ -260,4 +260,14 @@ bool CDrawLine::SetProperty(DWORD rowId, TPropertyValue* value) {
   return true;
 }
 
+bool CDrawLine::ReadStream(vstream::CStream& stream, DWORD version) {
+  if (!CDrawObject::ReadStream(stream, version) || !ReadCoordRecords(stream, version, Points, 4)) return false;
+  InvalidateBounds();
+  return true;
+}
+
+bool CDrawLine::WriteStream(vstream::CStream& stream) {
+  return CDrawObject::WriteStream(stream) && WriteCoordRecords(stream, Points, 4);
+}
+
 }  // namespace vi_cnvso

@@ -15,7 +15,9 @@
 #include "vi_cnvs/draw_host.h"
 #include "vi_cnvse/expressions.h"
 #include "vi_cnvso/complex_fill.h"
+#include "vi_cnvso/stream_text.h"
 #include "views/vgr.h"
+#include "views/vstream.h"
 #include "views/vtape.h"
 
 namespace vi_cnvso {
@@ -536,6 +538,38 @@ CDrawObject* CDrawPolygon::Clone() {
   auto* clone = static_cast<CDrawPolygon*>(CDrawPolyline::Clone());
   if (clone) clone->Sync();
   return clone;
+}
+
+bool CDrawPolyline::ReadStream(vstream::CStream& stream, DWORD version) {
+  if (!CDrawObject::ReadStream(stream, version)) return false;
+  FreePoints();
+  DWORD count = 0;
+  if (!ReadStreamWord(stream, count)) return false;
+  // Every vertex takes two coordinate records: a count the bytes cannot
+  // hold fails before anything is allocated.
+  if (count > kMaxVertices || std::uint64_t(count) * 2 * MinCoordRecordSize(version) > StreamRemaining(stream))
+    return false;
+  if (count == 0) return true;
+  SetPointCount(count);
+  for (DWORD i = 0; i < count; ++i)
+    if (!ReadCoordRecords(stream, version, Vertices[i].XY, 2)) return false;
+  InvalidateBounds();
+  return true;
+}
+
+bool CDrawPolyline::WriteStream(vstream::CStream& stream) {
+  if (!CDrawObject::WriteStream(stream)) return false;
+  stream.WrCard32(Count);
+  if (stream.IOresult() != 0) return false;
+  for (DWORD i = 0; i < Count; ++i)
+    if (!WriteCoordRecords(stream, Vertices[i].XY, 2)) return false;
+  return true;
+}
+
+bool CDrawPolygon::ReadStream(vstream::CStream& stream, DWORD version) {
+  const bool ok = CDrawPolyline::ReadStream(stream, version);
+  Sync();
+  return ok;
 }
 
 }  // namespace vi_cnvso

@@ -314,4 +314,12 @@ bool CDrawRing::SetProperty(DWORD rowId, TPropertyValue* value) {
          SetParamRow(kRingRows + 4, Inner, 2, rowId, value);
 }
 
+bool CDrawRing::ReadStream(vstream::CStream& stream, DWORD version) {
+  return CDrawEllipse::ReadStream(stream, version) && ReadCoordRecords(stream, version, Inner, 2);
+}
+
+bool CDrawRing::WriteStream(vstream::CStream& stream) {
+  return CDrawEllipse::WriteStream(stream) && WriteCoordRecords(stream, Inner, 2);
+}
+
 }  // namespace vi_cnvso

@@ -21,7 +21,10 @@
 #include "vi_cnvs/draw_host.h"
 #include "vi_cnvse/expressions.h"
 #include "vi_cnvso/complex_fill.h"
+#include "vi_cnvso/stream_format.h"
+#include "vi_cnvso/stream_text.h"
 #include "views/vfontenum.h"
+#include "views/vstream.h"
 #include "views/vtape.h"
 
 namespace vi_cnvso {
@@ -524,6 +527,117 @@ bool CDrawText::SetProperty(DWORD rowId, TPropertyValue* value) {
   }
   InvalidateBounds();
   CalcScreenCoords();
+  return true;
+}
+
+// --- The stream ----------------------------------------------------------------------------------
+
+namespace {
+
+// The font record: 28 bytes of measures and flags, then the face name as a
+// string and the extra word (32-byte form), or the face in 32 bytes and the
+// extra word after it (64-byte form of the other versions).
+constexpr std::uint32_t kFontFixedSize = 28;
+constexpr std::uint32_t kFaceFieldSize = 32;
+
+bool ShortFontForm(DWORD version) { return version >= kVersionCurrent || version == kVersionShortFont; }
+
+void PutWord(std::uint8_t* at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = std::uint8_t(v >> (8 * i));
+}
+std::uint32_t GetWord(const std::uint8_t* at) {
+  return std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 | std::uint32_t(at[3]) << 24;
+}
+
+void PackFont(const vgr::TFontInfoEx& f, std::uint8_t (&b)[kFontFixedSize]) {
+  PutWord(b, std::uint32_t(f.Height));
+  PutWord(b + 4, std::uint32_t(f.Width));
+  PutWord(b + 8, std::uint32_t(f.Escapement));
+  PutWord(b + 12, std::uint32_t(f.Orientation));
+  PutWord(b + 16, std::uint32_t(f.Weight));
+  const std::uint8_t flags[8] = {f.Italic,        f.Underline,     f.StrikeOut, f.CharSet,
+                                 f.OutPrecision,  f.ClipPrecision, f.Quality,   f.PitchAndFamily};
+  std::memcpy(b + 20, flags, 8);
+}
+
+void UnpackFont(const std::uint8_t (&b)[kFontFixedSize], vgr::TFontInfoEx& f) {
+  f.Height = INT(GetWord(b));
+  f.Width = INT(GetWord(b + 4));
+  f.Escapement = INT(GetWord(b + 8));
+  f.Orientation = INT(GetWord(b + 12));
+  f.Weight = INT(GetWord(b + 16));
+  f.Italic = b[20];
+  f.Underline = b[21];
+  f.StrikeOut = b[22];
+  f.CharSet = b[23];
+  f.OutPrecision = b[24];
+  f.ClipPrecision = b[25];
+  f.Quality = b[26];
+  f.PitchAndFamily = b[27];
+}
+
+}  // namespace
+
+bool CDrawText::WriteStream(vstream::CStream& stream) {
+  if (!CDrawObject::WriteStream(stream) || !WriteCoordRecords(stream, Position, 2)) return false;
+  vgr::TFontInfoEx info;
+  if (!vgr::GetFontInfoEx(Font, info)) info = vgr::TFontInfoEx{};
+  info.Height = FontHeight;
+  info.Width = FontWidth;
+  std::uint8_t fixed[kFontFixedSize];
+  PackFont(info, fixed);
+  stream.WrBin(kFontFixedSize, fixed, kFontFixedSize);
+  stream.WrCard32(std::uint32_t(vgr::GetResolution()));
+  if (stream.IOresult() != 0 || !WriteStreamString(stream, kFaceNameHigh, info.FaceName)) return false;
+  char text[kTextHigh + 1];
+  DWORD length = 0;
+  const char* chars = GetText(length);
+  const DWORD n = length < kTextHigh ? length : kTextHigh;
+  std::memcpy(text, chars, n);
+  text[n] = '\0';
+  if (!WriteStreamString(stream, kTextHigh, text)) return false;
+  if (!ExpressionsBound()) {
+    stream.WrCard32(0);
+    stream.WrCard32(0);
+    return stream.IOresult() == 0;
+  }
+  return Owner->Expressions->WriteReference(stream, LiveExpression, 0, vi_cnvse::kModeBound);
+}
+
+bool CDrawText::ReadStream(vstream::CStream& stream, DWORD version) {
+  if (!CDrawObject::ReadStream(stream, version) || !ReadCoordRecords(stream, version, Position, 2)) return false;
+  DropFont();
+  std::uint8_t fixed[kFontFixedSize];
+  if (stream.RdBin(kFontFixedSize, fixed, kFontFixedSize) != kFontFixedSize) return false;
+  vgr::TFontInfoEx info;
+  UnpackFont(fixed, info);
+  DWORD extra = 0;
+  if (ShortFontForm(version)) {
+    if (!ReadStreamWord(stream, extra) || !ReadStreamString(stream, version, kFaceNameHigh, info.FaceName)) return false;
+  } else {
+    char face[kFaceFieldSize];
+    if (stream.RdBin(kFaceFieldSize, face, kFaceFieldSize) != kFaceFieldSize || !ReadStreamWord(stream, extra))
+      return false;
+    std::memcpy(info.FaceName, face, sizeof info.FaceName < kFaceFieldSize ? sizeof info.FaceName : kFaceFieldSize);
+    info.FaceName[sizeof info.FaceName - 1] = '\0';
+  }
+  vgr::HFONT font = vgr::GetFontEx2(info, INT(extra));
+  SetFont(font ? font : vgr::DefaultFont());
+  char text[kTextHigh + 1] = "";
+  if (!ReadStreamString(stream, version, kTextHigh, text)) return false;
+  SetText(DWORD(std::strlen(text)), text);
+  vi_cnvse::TExprEntry* live = nullptr;
+  DWORD flags = 0;
+  const DWORD mode = ExpressionsBound() ? vi_cnvse::kModeBound : vi_cnvse::kModeUnbound;
+  if (Owner && Owner->Expressions) Owner->Expressions->Release(LiveExpression);
+  if (mode == vi_cnvse::kModeBound) {
+    if (!Owner->Expressions->ReadReference(stream, version, live, flags, mode)) return false;
+  } else {
+    if (version >= kVersionFlagsWord && !ReadStreamWord(stream, flags)) return false;
+    if (!SkipStreamString(stream)) return false;
+  }
+  LiveExpression = live;
+  InvalidateBounds();
   return true;
 }
 

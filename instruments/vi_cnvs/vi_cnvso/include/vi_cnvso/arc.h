@@ -59,6 +59,8 @@ class CDrawArc : public CDrawEllipse {
   void PaintMask() override {}
   void SaveDragStart() override;
   CDrawObject* Clone() override;
+  bool ReadStream(vstream::CStream& stream, DWORD version) override;
+  bool WriteStream(vstream::CStream& stream) override;
   bool CheckExpressions(DWORD context) override;
   void DescribeProperties(DWORD level, CPropertyRowSink* sink) override;
   bool SetProperty(DWORD rowId, TPropertyValue* value) override;

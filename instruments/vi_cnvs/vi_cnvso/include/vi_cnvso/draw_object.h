@@ -314,6 +314,17 @@ class CDrawObject : public vlist::CBListElem {
   // write mode 0. The write mode is restored.
   void PaintShape(DWORD mode, DWORD fillMode, const std::function<void()>& outline,
                   const std::function<void(bool outlined)>& fill);
+  // --- The stream (object_stream.cpp) ---
+  // Whether the parameters' expressions are bound (bit 26 and an owner with
+  // its expression table): references are then read and written.
+  bool ExpressionsBound() const;
+  // One coordinate record: the value and the expression reference.
+  bool WriteCoordRecord(vstream::CStream& stream, const TCoordParam& param);
+  bool ReadCoordRecord(vstream::CStream& stream, DWORD version, TCoordParam& param);
+  bool WriteCoordRecords(vstream::CStream& stream, const TCoordParam* params, int count);
+  bool ReadCoordRecords(vstream::CStream& stream, DWORD version, TCoordParam* params, int count);
+  // The fewest bytes a coordinate record takes in the version.
+  static DWORD MinCoordRecordSize(DWORD version);
   // Copies what every class shares into a clone made by Clone.
   void CopyBaseTo(CDrawObject* clone);
   // Whether the owning instrument's application runs.

@@ -58,6 +58,8 @@ class CDrawEllipse : public CDrawObject {
   void PaintMask() override;
   void SaveDragStart() override;
   CDrawObject* Clone() override;
+  bool ReadStream(vstream::CStream& stream, DWORD version) override;
+  bool WriteStream(vstream::CStream& stream) override;
   bool CheckExpressions(DWORD context) override;
   void DescribeProperties(DWORD level, CPropertyRowSink* sink) override;
   bool SetProperty(DWORD rowId, TPropertyValue* value) override;

@@ -14,6 +14,9 @@
 
 namespace vi_cnvso {
 
+// Groups a stream nests at most; a deeper nesting fails the read.
+inline constexpr DWORD kMaxGroupDepth = 64;
+
 class CDrawGroup : public CDrawObject {
  public:
   vlist::CBList Members;  // of CDrawObject, owned, in painting order
@@ -50,6 +53,8 @@ class CDrawGroup : public CDrawObject {
   // the group frame shown, the frame, its "G" and the origin's cross.
   void Paint(DWORD mode) override;
   CDrawObject* Clone() override;
+  bool ReadStream(vstream::CStream& stream, DWORD version) override;
+  bool WriteStream(vstream::CStream& stream) override;
   void SetBindExpressions(bool on) override;
   bool CheckExpressions(DWORD context) override;
   // Level 0: the name and the geometry header; level 10: the origin rows.

@@ -22,6 +22,8 @@ inline constexpr DWORD kMaxVertices = 16384;
 inline constexpr DWORD kMinStatementVertices = 2;
 // Vertex records are allocated in steps of this many.
 inline constexpr DWORD kVertexStep = 4;
+// The vertex count word of a stream record.
+inline constexpr DWORD kVertexCountSize = 4;
 
 class CDrawPolyline : public CDrawObject {
  public:
@@ -66,6 +68,8 @@ class CDrawPolyline : public CDrawObject {
   void Paint(DWORD mode) override;
   void SaveDragStart() override;
   CDrawObject* Clone() override;
+  bool ReadStream(vstream::CStream& stream, DWORD version) override;
+  bool WriteStream(vstream::CStream& stream) override;
   bool CheckExpressions(DWORD context) override;
   void DescribeProperties(DWORD level, CPropertyRowSink* sink) override;
   bool SetProperty(DWORD rowId, TPropertyValue* value) override;
@@ -105,6 +109,7 @@ class CDrawPolygon : public CDrawPolyline {
   void Paint(DWORD mode) override;
   void PaintMask() override;
   CDrawObject* Clone() override;
+  bool ReadStream(vstream::CStream& stream, DWORD version) override;
   bool SetPointCount(DWORD n) override;
   void FreePoints() override;
 

@@ -57,6 +57,8 @@ class CDrawRing : public CDrawEllipse {
   void PaintMask() override;
   void SaveDragStart() override;
   CDrawObject* Clone() override;
+  bool ReadStream(vstream::CStream& stream, DWORD version) override;
+  bool WriteStream(vstream::CStream& stream) override;
   bool CheckExpressions(DWORD context) override;
   void DescribeProperties(DWORD level, CPropertyRowSink* sink) override;
   bool SetProperty(DWORD rowId, TPropertyValue* value) override;

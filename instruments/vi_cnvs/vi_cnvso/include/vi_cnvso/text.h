@@ -75,6 +75,8 @@ class CDrawText : public CDrawObject {
   void PaintMask() override;
   void SaveDragStart() override;
   CDrawObject* Clone() override;
+  bool ReadStream(vstream::CStream& stream, DWORD version) override;
+  bool WriteStream(vstream::CStream& stream) override;
   bool CheckExpressions(DWORD context) override;
   void GetAttributeSet(DWORD& set) override { set = kTextAttributeSet; }
   void DescribeProperties(DWORD level, CPropertyRowSink* sink) override;
