@@ -467,6 +467,47 @@ void CDrawObject::WriteNameBlock(DWORD high, char* line) { vi_cnvso::WriteNameBl
 
 // --- Factory ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The base words of the statements and the suffixes each takes.
+struct TObjectWord {
+  const char* Word;
+  INT Kind;
+  bool Fill;    // takes "_fill"
+  bool Border;  // takes "_border"
+};
+const TObjectWord kObjectWords[] = {
+    {"text", kObjectText, true, false},      {"polyline", kObjectPolyline, false, false},
+    {"line", kObjectLine, false, false},     {"polygon", kObjectPolygon, true, true},
+    {"box", kObjectBox, true, true},         {"frame", kObjectFrame, true, true},
+    {"roundbox", kObjectRoundBox, true, true}, {"ring", kObjectRing, true, true},
+    {"ellipse", kObjectEllipse, true, true}, {"arc", kObjectArc, false, false},
+    {"pie", kObjectPie, true, true},         {"group", kObjectGroup, false, false},
+};
+
+}  // namespace
+
+bool FindObjectKeyword(const char* word, INT& kind, INT& look) {
+  for (const TObjectWord& w : kObjectWords) {
+    const std::size_t n = std::strlen(w.Word);
+    if (std::strncmp(word, w.Word, n) != 0) continue;
+    const char* suffix = word + n;
+    INT l = 0;
+    if (*suffix == '\0')
+      l = kLookOutline;
+    else if (w.Fill && std::strcmp(suffix, kFillSuffix) == 0)
+      l = kLookFill;
+    else if (w.Border && std::strcmp(suffix, kBorderSuffix) == 0)
+      l = kLookBorder;
+    else
+      continue;
+    kind = w.Kind;
+    look = l;
+    return true;
+  }
+  return false;
+}
+
 CDrawObject* CreateDrawObject(INT kind, vi_cnvs::CDrawHost* instrument, CDrawGroup* group) {
   CDrawObject* object = nullptr;
   switch (kind) {

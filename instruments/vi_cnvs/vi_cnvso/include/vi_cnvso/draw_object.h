@@ -349,6 +349,11 @@ void DrawHandleSquare(INT x, INT y);
 // (with its reference) taken from the row; then new screen values.
 void StoreParamRow(CDrawObject* object, TCoordParam& target, TPropertyValue* value);
 
+// The kind and look of an object statement's keyword ("box_fill": kind 5,
+// look 2); false for a word that starts no object statement. The group's
+// word is among them; its members are the drawing section's.
+bool FindObjectKeyword(const char* word, INT& kind, INT& look);
+
 // Makes an object of the kind (null for a kind without class): Init, shown,
 // owned by the instrument; while the instrument's application runs it gets
 // a handle and the group becomes its parent.
