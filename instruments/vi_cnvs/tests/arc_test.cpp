@@ -56,6 +56,14 @@ TEST_F(Arcs, StatementsAreWrittenBackAsRead) {
   EXPECT_EQ(End(0).x, 85);
   EXPECT_EQ(End(0).y, 9);
   EXPECT_EQ(object->Ends[1].Screen, 9);
+  // An end within a unit of the ellipse stays, so that writing and reading
+  // again does not creep along it.
+  ASSERT_TRUE(Make(kObjectArc, "50, 30, 50, 30, 85, 10, 85, 51;"));
+  EXPECT_EQ(End(0).x, 85);
+  EXPECT_EQ(End(0).y, 10);
+  object->InvalidateBounds();
+  object->CalcBounds();
+  EXPECT_EQ(End(0).x, 85);
 }
 
 TEST_F(Arcs, TheAngularTestFollowsTheQuadrants) {

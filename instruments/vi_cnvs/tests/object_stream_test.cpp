@@ -5,12 +5,14 @@
 // nesting of groups, an unknown member kind, a cut record).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "qk/cp1250.h"
 #include "qk_tool/fonts.h"
+#include "golden_files.h"
 #include "shape_fixture.h"
 #include "vi_cnvso/group.h"
 #include "vi_cnvso/polyline.h"
@@ -26,9 +28,38 @@ using qk::INT;
 using vi_cnvso::CDrawObject;
 using Bytes = std::vector<std::uint8_t>;
 
+// The kept records: the golden stream of each kind, also the seeds of the
+// object records' fuzz target (first byte: the current version, bit 7
+// bound expressions).
+std::string RecordFile(const std::string& name) {
+  return std::string(QK_TEST_DATA_DIR) + "/fuzz/vi_cnvs_objects/" + name;
+}
+constexpr std::uint8_t kCurrentVersionSelector = 5;
+constexpr std::uint8_t kBoundSelector = 0x80;
+
+
 class ObjectStreams : public vi_cnvs_test::ShapeFixture<CDrawObject> {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }
+  // The record equals its kept file (or writes it with QK_UPDATE_GOLDEN=1).
+  static void ExpectKeptRecord(const std::string& name, bool bound, const Bytes& record) {
+    Bytes kept = {std::uint8_t(kCurrentVersionSelector | (bound ? kBoundSelector : 0))};
+    kept.insert(kept.end(), record.begin(), record.end());
+    const std::string file = RecordFile(name);
+    if (UpdateGoldens()) {
+      std::FILE* f = std::fopen(file.c_str(), "wb");
+      ASSERT_NE(f, nullptr) << file;
+      std::fwrite(kept.data(), 1, kept.size(), f);
+      std::fclose(f);
+      return;
+    }
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << "missing " << file;
+    Bytes stored(kept.size() + 16);
+    stored.resize(std::fread(stored.data(), 1, stored.size(), f));
+    std::fclose(f);
+    EXPECT_EQ(stored, kept) << file;
+  }
   static Bytes Of(vstream::CMemoryStream& s) { return Bytes(s.Data(), s.Data() + s.Size()); }
   Bytes Write(CDrawObject* o) {
     vstream::CMemoryStream s;
@@ -66,17 +97,18 @@ const struct {
   INT kind;
   INT look;
   const char* text;
+  const char* file;
 } kRecords[] = {
-    {vi_cnvso::kObjectLine, 1, "Pipe {selectable; mouse_shape = finger} 10, 20, 110 relative {x * 2}, 20;"},
-    {vi_cnvso::kObjectPolyline, 1, "Path 3, 10, 10, 50, 10 {x}, 50, 40;"},
-    {vi_cnvso::kObjectPolygon, 3, "Roof 3, 0, 0, 10, 0, 10, 10;"},
-    {vi_cnvso::kObjectBox, 2, "Tank 10, 20, 100, 50 {x * 10};"},
-    {vi_cnvso::kObjectFrame, 3, "0, 0, 200, 120, 4;"},
-    {vi_cnvso::kObjectRoundBox, 1, "Čerpadlo 10, 20, 100, 50, 8;"_cz},
-    {vi_cnvso::kObjectRing, 2, "60, 40, 50, 20, 25, 10 {x};"},
-    {vi_cnvso::kObjectEllipse, 3, "Lamp 60, 40, 50, 20;"},
-    {vi_cnvso::kObjectArc, 1, "50, 30, 50, 30, 85, 9, 85, 51;"},
-    {vi_cnvso::kObjectPie, 2, "50, 30, 50 {x * 20}, 30, 85, 9, 85, 51;"},
+    {vi_cnvso::kObjectLine, 1, "Pipe {selectable; mouse_shape = finger} 10, 20, 110 relative {x * 2}, 20;", "line"},
+    {vi_cnvso::kObjectPolyline, 1, "Path 3, 10, 10, 50, 10 {x}, 50, 40;", "polyline"},
+    {vi_cnvso::kObjectPolygon, 3, "Roof 3, 0, 0, 10, 0, 10, 10;", "polygon"},
+    {vi_cnvso::kObjectBox, 2, "Tank 10, 20, 100, 50 {x * 10};", "box"},
+    {vi_cnvso::kObjectFrame, 3, "0, 0, 200, 120, 4;", "frame"},
+    {vi_cnvso::kObjectRoundBox, 1, "Čerpadlo 10, 20, 100, 50, 8;"_cz, "roundbox"},
+    {vi_cnvso::kObjectRing, 2, "60, 40, 50, 20, 25, 10 {x};", "ring"},
+    {vi_cnvso::kObjectEllipse, 3, "Lamp 60, 40, 50, 20;", "ellipse"},
+    {vi_cnvso::kObjectArc, 1, "50, 30, 50, 30, 85, 9, 85, 51;", "arc"},
+    {vi_cnvso::kObjectPie, 2, "50, 30, 50 {x * 20}, 30, 85, 9, 85, 51;", "pie"},
 };
 
 TEST_F(ObjectStreams, EveryKindWritesReadsAndWritesAgainByteForByte) {
@@ -90,6 +122,7 @@ TEST_F(ObjectStreams, EveryKindWritesReadsAndWritesAgainByteForByte) {
       ASSERT_NE(back, nullptr) << r.text;
       EXPECT_TRUE(ok) << r.text;
       EXPECT_EQ(Write(back), first) << r.text << (bound ? " bound" : " unbound");
+      ExpectKeptRecord(std::string(r.file) + (bound ? "_bound" : "_unbound"), bound, first);
       EXPECT_EQ(back->Look, r.look) << r.text;
       if (bound) EXPECT_EQ(WrittenOf(back), Written()) << r.text;  // the same statement again
       vi_cnvso::DisposeDrawObject(back);
@@ -150,6 +183,7 @@ TEST_F(ObjectStreams, TextsKeepTheirFontTextAndLiveExpression) {
   const INT height = static_cast<vi_cnvso::CDrawText*>(object)->FontHeight;
   object->SetBindExpressions(true);
   const Bytes first = Write(object);
+  ExpectKeptRecord("text_bound", true, first);
   CDrawObject* back = Read(first, vi_cnvso::kVersionCurrent, true);
   ASSERT_NE(back, nullptr);
   auto* t = static_cast<vi_cnvso::CDrawText*>(back);
@@ -215,6 +249,7 @@ TEST_F(ObjectStreams, GroupsOfGroupsShiftTheirMembersAndBack) {
   object = nullptr;
   outer->AddMember(inner);
   const Bytes first = Write(outer);
+  ExpectKeptRecord("group_of_groups_unbound", false, first);
   EXPECT_EQ(Bytes(first.end() - 8, first.end()), (Bytes{0xFF, 0x00, 0x00, 0xFE, 0xFF, 0x00, 0x00, 0xFE}));
   bool ok = false;
   CDrawObject* back = Read(first, vi_cnvso::kVersionCurrent, false, &ok);
@@ -294,6 +329,7 @@ TEST_F(ObjectStreams, RecordsTheReaderRefuses) {
   // The selection set has nothing beyond the common header.
   CDrawObject* sel = vi_cnvso::CreateDrawObject(vi_cnvso::kObjectSelection, &draw);
   const Bytes s = Write(sel);
+  ExpectKeptRecord("selection_unbound", false, s);
   EXPECT_EQ(s[0], 17);
   o = Read(s, vi_cnvso::kVersionCurrent, false, &ok);
   EXPECT_TRUE(ok);

@@ -50,6 +50,8 @@ float Degrees(std::int64_t x, std::int64_t y, std::int64_t cx, std::int64_t cy) 
   return a / kHalfTurn * 180.0f;
 }
 
+bool NearUnit(std::int64_t a, std::int64_t b) { return a - b <= 1 && b - a <= 1; }
+
 // Cut to one decimal toward zero, in the general form with 6 digits.
 void AngleText(float value, DWORD high, char* text) {
   bool ok = false;
@@ -129,10 +131,13 @@ bool CDrawArc::ProjectEnd(int i) {
   TDrawPoint p{Ends[i].Value, Ends[i + 1].Value};
   EllipseRayPoint(p, Params[kEllipseX].Value, Params[kEllipseY].Value, Params[kEllipseRadiusX].Value,
                   Params[kEllipseRadiusY].Value);
-  const bool moved = p.x != Ends[i].Value || p.y != Ends[i + 1].Value;
+  // A point that already lies on the ellipse to within the unit the
+  // projection truncates stays: projecting again would move it by that
+  // unit, and a drawing saved again and again would creep.
+  if (NearUnit(p.x, Ends[i].Value) && NearUnit(p.y, Ends[i + 1].Value)) return false;
   Ends[i].Value = p.x;
   Ends[i + 1].Value = p.y;
-  return moved;
+  return true;
 }
 
 void CDrawArc::CalcBounds() {
