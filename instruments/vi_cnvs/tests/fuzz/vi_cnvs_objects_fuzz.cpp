@@ -9,42 +9,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "../test_draw.h"
-#include "qk_fuzz.h"
+#include "fuzz_draw.h"
 #include "vi_cnvso/draw_object.h"
 #include "vi_cnvso/stream_format.h"
 #include "vi_cnvso/stream_text.h"
-#include "views/vcore.h"
-#include "views/view.h"
 #include "views/vstream.h"
 
 namespace {
-
-struct TSetup {
-  vi_cnvs_test::CDrawCompiler Compiler;
-  vi_cnvs_test::CTestDraw Draw;
-  vi_cnvse::CDrawExpressions Table;
-  TSetup() {
-    vi_cnvse::Init_();
-    view::Init_();
-    Draw.PCompiler = &Compiler;
-    Table.SetInstrument(&Draw);
-    Draw.Expressions = &Table;
-    Compiler.AddReal("x", 1.5);
-    Draw.AddColorEntry(4, "warm")->Record.Design = 0x0080FF;
-  }
-};
-
-// Made once and kept for the life of the process (see the attributes
-// target: its run folder stays empty).
-TSetup& Setup() {
-  static qk_fuzz::Folder run("qk_vi_cnvs_objects");
-  static TSetup* setup = [] {
-    vcore::SetRunPath(run.dir + "/");
-    return new TSetup;
-  }();
-  return *setup;
-}
 
 constexpr qk::DWORD kVersions[] = {0x10001, 0x20000, 0x30001, vi_cnvso::kVersionFlagsWord, vi_cnvso::kVersionSelectable,
                                    vi_cnvso::kVersionCurrent};
@@ -74,7 +45,7 @@ std::vector<std::uint8_t> Written(vi_cnvso::CDrawObject* o) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  TSetup& setup = Setup();
+  vi_cnvs_fuzz::TSetup& setup = vi_cnvs_fuzz::Setup("qk_vi_cnvs_objects");
   const qk::DWORD version = kVersions[(data[0] & 0x7F) % std::size(kVersions)];
   const bool bound = (data[0] & 0x80) != 0;
   const qk::DWORD entries = setup.Table.count;
