@@ -82,11 +82,13 @@ INT Clamp32(std::int64_t v) { return INT(v < INT32_MIN ? INT32_MIN : v > INT32_M
 bool PointToSegmentHit(INT x1, INT y1, INT x2, INT y2, INT px, INT py) {
   if (x1 == x2 && y1 == y2)
     return std::llabs(std::int64_t(px) - x1) <= kHitTolerance && std::llabs(std::int64_t(py) - y1) <= kHitTolerance;
+  // The box first: most points are far from most segments.
+  if (!InRangeTol(x1, x2, px) || !InRangeTol(y1, y2, py)) return false;
   const float a = float(y2) - float(y1);
   const float b = float(x1) - float(x2);
   const float c = -(a * float(x1) + b * float(y1));
   const float d = (a * float(px) + b * float(py) + c) / std::sqrt(a * a + b * b);
-  return std::fabs(d) <= float(kHitTolerance) && InRangeTol(x1, x2, px) && InRangeTol(y1, y2, py);
+  return std::fabs(d) <= float(kHitTolerance);
 }
 
 TAffineMatrix TransformMatrix(DWORD kind, INT centreX, INT centreY) {

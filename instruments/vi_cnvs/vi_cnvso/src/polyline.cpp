@@ -472,20 +472,25 @@ bool CDrawPolygon::HitTest(INT x, INT y) {
   if (!(Look & kLookFill))
     return CDrawPolyline::HitTest(x, y) ||
            PointToSegmentHit(INT(vx(0)), INT(vy(0)), INT(vx(Count - 1)), INT(vy(Count - 1)), x, y);
-  // Even-odd along the row: the closing edge first, then every edge.
-  std::vector<std::int64_t> crossings;
-  crossings.reserve(Count);
+  // Even-odd along the row: the closing edge first, then every edge. Small
+  // polygons keep their crossings on the stack.
+  constexpr DWORD kStackCrossings = 32;
+  std::int64_t stack[kStackCrossings];
+  std::vector<std::int64_t> heap;
+  if (Count > kStackCrossings) heap.resize(Count);
+  std::int64_t* const crossings = Count > kStackCrossings ? heap.data() : stack;
+  DWORD found = 0;
   for (DWORD k = 0; k < Count; ++k) {
     const DWORD a = k == 0 ? Count - 1 : k - 1, b = k == 0 ? 0 : k;
     const std::int64_t xa = vx(a), ya = vy(a), xb = vx(b), yb = vy(b);
     if (y < std::min(ya, yb) || y > std::max(ya, yb)) continue;
     if (ya == yb)
-      crossings.push_back(std::max(xa, xb));
+      crossings[found++] = std::max(xa, xb);
     else
-      crossings.push_back(std::int64_t(double(xa) + double(y - ya) * double(xb - xa) / double(yb - ya)));
+      crossings[found++] = std::int64_t(double(xa) + double(y - ya) * double(xb - xa) / double(yb - ya));
   }
-  std::sort(crossings.begin(), crossings.end());
-  for (std::size_t i = 0; i + 1 < crossings.size(); i += 2)
+  std::sort(crossings, crossings + found);
+  for (DWORD i = 0; i + 1 < found; i += 2)
     if (InRangeTol(crossings[i], crossings[i + 1], x)) return true;
   return false;
 }
