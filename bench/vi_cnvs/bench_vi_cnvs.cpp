@@ -1,8 +1,12 @@
-// The draw objects' fills against plain QPainter drawing: a three-stop
-// gradient painted line by line into a 1000 x 1000 image, against QPainter
-// filling the same 1000 lines with the same colours; and a gradient fill
-// of a 500 x 300 ellipse painted through a mask of the shape, against
-// QPainter filling the same ellipse with a linear gradient clipped to it.
+// The draw objects against plain QPainter drawing: a three-stop gradient
+// painted line by line into a 1000 x 1000 image, against QPainter filling
+// the same 1000 lines with the same colours; a gradient fill of a 500 x 300
+// ellipse painted through a mask of the shape, against QPainter filling the
+// same ellipse with a linear gradient clipped to it; a full paint of a
+// drawing of 2,000 objects of mixed kinds (half filled, a tenth with
+// gradients), against QPainter drawing the same shapes with the same pens
+// and brushes; and 10,000 hit tests over that drawing, against a loop over
+// the same shapes' QPainterPath::contains.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -15,7 +19,11 @@
 #include "headless_framework.h"
 #include "ratio.h"
 #include "vi_cnvso/attributes.h"
+#include "vi_cnvso/box.h"
 #include "vi_cnvso/complex_fill.h"
+#include "vi_cnvso/ellipse.h"
+#include "vi_cnvso/line.h"
+#include "vi_cnvso/polyline.h"
 #include "views/vgr.h"
 
 namespace cnvs_bench {
@@ -86,6 +94,146 @@ struct TScene {
   }
 };
 
+// The drawing of mixed kinds and the same shapes for QPainter.
+constexpr int kObjects = 2000;
+constexpr int kHits = 10000;
+constexpr int kDrawingSide = 1000;
+
+struct TDrawing {
+  std::vector<vi_cnvso::CDrawObject*> Objects;
+  std::vector<QPainterPath> Paths;  // each object's shape, for QPainter
+  std::vector<QPen> Pens;
+  std::vector<QBrush> Brushes;      // Qt::NoBrush for an outline
+  std::vector<QPoint> Points;       // where the hit tests look
+  QImage OursImage{kDrawingSide, kDrawingSide, QImage::Format_RGB32};
+  QImage TheirsImage{kDrawingSide, kDrawingSide, QImage::Format_RGB32};
+  vgr::TGContext Gc;
+
+  TDrawing() {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](int n) {
+      seed = seed * 1103515245u + 12345u;
+      return int((seed >> 8) % std::uint32_t(n));
+    };
+    for (int i = 0; i < kObjects; ++i) {
+      const int x = next(kDrawingSide - 60), y = next(kDrawingSide - 60), w = 10 + next(50), h = 10 + next(50);
+      const bool filled = i % 2 == 0, gradient = i % 10 == 0;
+      const vgr::TColor ink = vgr::TColor(next(0xFFFFFF)), paper = vgr::TColor(next(0xFFFFFF));
+      vi_cnvso::CDrawObject* o = nullptr;
+      QPainterPath path;
+      switch (i % 4) {
+        case 0: {
+          auto* b = static_cast<vi_cnvso::CDrawBox*>(vi_cnvso::CreateDrawObject(vi_cnvso::kObjectBox));
+          b->Rect[0].Value = x, b->Rect[1].Value = y, b->Rect[2].Value = w, b->Rect[3].Value = h;
+          path.addRect(x, y, w, h);
+          o = b;
+          break;
+        }
+        case 1: {
+          auto* e = static_cast<vi_cnvso::CDrawEllipse*>(vi_cnvso::CreateDrawObject(vi_cnvso::kObjectEllipse));
+          e->Params[0].Value = x + w / 2, e->Params[1].Value = y + h / 2, e->Params[2].Value = w / 2,
+          e->Params[3].Value = h / 2;
+          path.addEllipse(QPointF(x + w / 2, y + h / 2), w / 2, h / 2);
+          o = e;
+          break;
+        }
+        case 2: {
+          auto* p = static_cast<vi_cnvso::CDrawPolygon*>(vi_cnvso::CreateDrawObject(vi_cnvso::kObjectPolygon));
+          p->SetPointCount(3);
+          const int xs[3] = {x, x + w, x + w / 2}, ys[3] = {y + h, y + h, y};
+          QPolygon poly;
+          for (int k = 0; k < 3; ++k) {
+            p->Vertices[k].XY[0].Value = xs[k];
+            p->Vertices[k].XY[1].Value = ys[k];
+            poly << QPoint(xs[k], ys[k]);
+          }
+          path.addPolygon(poly);
+          path.closeSubpath();
+          o = p;
+          break;
+        }
+        default: {
+          auto* l = static_cast<vi_cnvso::CDrawLine*>(vi_cnvso::CreateDrawObject(vi_cnvso::kObjectLine));
+          l->Points[0].Value = x, l->Points[1].Value = y, l->Points[2].Value = x + w, l->Points[3].Value = y + h;
+          path.moveTo(x, y);
+          path.lineTo(x + w, y + h);
+          o = l;
+          break;
+        }
+      }
+      vi_cnvso::CObjectCommon* a = o->Attributes;
+      a->EnsureAttributes(vi_cnvso::kAllKinds & ~vi_cnvso::KindBit(vi_cnvso::kKindBitmap), false);
+      a->SetColor(vi_cnvso::kKindInk, ink);
+      a->SetColor(vi_cnvso::kKindSolidPaper, paper);
+      a->SetPaperType(vi_cnvso::kPaperSolid);
+      const bool fills = filled && i % 4 != 3;
+      if (fills) o->Look = vi_cnvso::kLookBorder;
+      QBrush brush(Qt::NoBrush);
+      if (fills) brush = QBrush(QColor(vgr::GetRed(paper), vgr::GetGreen(paper), vgr::GetBlue(paper)));
+      if (fills && gradient) {
+        TScene::Stops(*a, {0x0000FF, 0xFF0000});
+        QLinearGradient g(x, 0, x + w, 0);
+        g.setColorAt(0, QColor(255, 0, 0));
+        g.setColorAt(1, QColor(0, 0, 255));
+        brush = QBrush(g);
+      }
+      o->CalcScreenCoords();
+      Objects.push_back(o);
+      Paths.push_back(path);
+      Pens.push_back(QPen(QColor(vgr::GetRed(ink), vgr::GetGreen(ink), vgr::GetBlue(ink)), 1));
+      Brushes.push_back(brush);
+    }
+    for (int i = 0; i < kHits; ++i) Points.emplace_back(next(kDrawingSide), next(kDrawingSide));
+  }
+  ~TDrawing() = delete;  // kept for the life of the process, as the scene
+  void OursPaint() {
+    vgr::SetGContext(&Gc);
+    vgr::InitDeviceGC(&OursImage);
+    for (vi_cnvso::CDrawObject* o : Objects) {
+      o->Attributes->ApplyDesignColors();
+      o->Paint(vi_cnvso::kPaintShown);
+    }
+    vgr::ReleaseResources();
+    vgr::DoneDeviceGC();
+    vgr::SetGContext(nullptr);
+    benchmark::DoNotOptimize(OursImage.constBits());
+  }
+  void TheirsPaint() {
+    QPainter q(&TheirsImage);
+    for (std::size_t i = 0; i < Paths.size(); ++i) {
+      q.setPen(Pens[i]);
+      q.setBrush(Brushes[i]);
+      q.drawPath(Paths[i]);
+    }
+    q.end();
+    benchmark::DoNotOptimize(TheirsImage.constBits());
+  }
+  int OursHits() {
+    int hits = 0;
+    for (const QPoint& p : Points)
+      for (vi_cnvso::CDrawObject* o : Objects)
+        if (o->HitTest(p.x(), p.y())) {
+          ++hits;
+          break;
+        }
+    benchmark::DoNotOptimize(hits);
+    return hits;
+  }
+  int TheirsHits() {
+    int hits = 0;
+    for (const QPoint& p : Points)
+      for (const QPainterPath& path : Paths)
+        if (path.contains(p)) {
+          ++hits;
+          break;
+        }
+    benchmark::DoNotOptimize(hits);
+    return hits;
+  }
+};
+
+TDrawing& Drawing();
+
 // Made once and kept for the life of the process: the framework's state
 // it rests on ends before static objects would.
 TScene& Scene() {
@@ -94,6 +242,14 @@ TScene& Scene() {
     return new TScene;
   }();
   return *s;
+}
+
+TDrawing& Drawing() {
+  static TDrawing* d = [] {
+    Scene();
+    return new TDrawing;
+  }();
+  return *d;
 }
 
 void BM_GradientLines(benchmark::State& state) {
@@ -116,6 +272,28 @@ void BM_QPainterClip(benchmark::State& state) {
 }
 BENCHMARK(BM_QPainterClip);
 
+void BM_DrawingPaint(benchmark::State& state) {
+  for (auto _ : state) Drawing().OursPaint();
+}
+BENCHMARK(BM_DrawingPaint);
+
+void BM_QPainterDrawing(benchmark::State& state) {
+  for (auto _ : state) Drawing().TheirsPaint();
+}
+BENCHMARK(BM_QPainterDrawing);
+
+void BM_HitTests(benchmark::State& state) {
+  for (auto _ : state) Drawing().OursHits();
+}
+BENCHMARK(BM_HitTests);
+
+void BM_QPainterPathHits(benchmark::State& state) {
+  for (auto _ : state) Drawing().TheirsHits();
+}
+BENCHMARK(BM_QPainterPathHits);
+
+QK_RATIO("drawing_paint_vs_qpainter", [] { Drawing().OursPaint(); }, [] { Drawing().TheirsPaint(); });
+QK_RATIO("hit_test_vs_qpainterpath", [] { Drawing().OursHits(); }, [] { Drawing().TheirsHits(); });
 QK_RATIO("gradient_paint_vs_qpainter_lines", [] { Scene().OursLines(); }, [] { Scene().TheirsLines(); });
 QK_RATIO("masked_fill_vs_qpainter_clip", [] { Scene().OursMasked(); }, [] { Scene().TheirsClipped(); });
 

@@ -77,8 +77,10 @@ TEST_F(ComplexFills, AMaskedGradientEllipseKeepsTheBackgroundOutsideItsShape) {
 
 TEST_F(ComplexFills, TheInvertModeDrawsByExclusiveOrInWhite) {
   vgr::TGContext gc;
+  gc.PaperMode = vgr::pmSolid;
   vgr::SetGContext(&gc);
   vi_cnvso::SetInvertMode(true);
+  EXPECT_EQ(gc.PaperMode, DWORD(vgr::pmPattern));
   EXPECT_EQ(gc.WriteMode, DWORD(vgr::wmXor));
   EXPECT_EQ(gc.InkColor, 0xFFFFFFu);
   EXPECT_EQ(gc.PaperColor, 0u);

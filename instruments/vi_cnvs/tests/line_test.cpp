@@ -6,6 +6,7 @@
 #include <string>
 
 #include "draw_host_fixture.h"
+#include "shape_fixture.h"
 #include "qk/cp1250.h"
 #include "vi_cnvso/draw_object.h"
 #include "vi_cnvso/group.h"
@@ -15,6 +16,7 @@ namespace {
 
 using qk::DWORD;
 using qk::INT;
+using vi_cnvs_test::ExpectRect;
 using vi_cnvs_test::kHigh;
 using vi_cnvso::CDrawLine;
 
@@ -58,13 +60,6 @@ class Lines : public vi_cnvs_test::DrawFixture {
     return text;
   }
 };
-
-void ExpectRect(const vcore::TRect& r, INT x, INT y, INT w, INT h) {
-  EXPECT_EQ(r.x, x);
-  EXPECT_EQ(r.y, y);
-  EXPECT_EQ(r.w, w);
-  EXPECT_EQ(r.h, h);
-}
 
 TEST_F(Lines, StatementsAreWrittenBackAsRead) {
   for (const char* text : {"Pipe1 10, 20, 110, 20;", "{selectable} 0, 0, 5 relative {x * 2}, -7;",

@@ -22,6 +22,9 @@ class CDrawCompiler : public qk_proc_test::CProcCompiler {
   bool ReadInteger(DWORD high, char* err, bool allowConst, qk::INT& value, DWORD& ref) override {
     return qk_comp::CCompiler::ReadInteger(high, err, allowConst, value, ref);
   }
+  bool ReadCardinal(DWORD high, char* err, bool allowConst, DWORD& value, DWORD& ref) override {
+    return qk_comp::CCompiler::ReadCardinal(high, err, allowConst, value, ref);
+  }
   bool ReadColor(DWORD high, char* err, DWORD& color) override {
     return qk_comp::CCompiler::ReadColor(high, err, color);
   }

@@ -422,6 +422,8 @@ HFONT GetFont2(std::uint32_t family, std::uint32_t points, std::uint32_t style, 
 
 HFONT GetFont(const TFontInfo& info) { return GetFont2(info.Family, info.Size, info.Style, GetResolution()); }
 
+bool IsSystemFont(HFONT font) { return font && font->stock; }
+
 void ReleaseFont(HFONT font) {
   if (!font || font->stock) return;
   if (font->refs.fetch_sub(1) == 1) delete font;

@@ -365,6 +365,18 @@ void DoneDeviceGC() {
   G().devices.pop_back();
 }
 
+void OffsetDeviceOrigin(std::int32_t dx, std::int32_t dy) {
+  Device* d = Top();
+  if (!d) return;
+  const QPoint origin(Limited(std::int64_t(d->origin.x()) + dx), Limited(std::int64_t(d->origin.y()) + dy));
+  if (d->external) {
+    SetPainterDeviceTransform(origin, d->scale);
+    return;
+  }
+  EndPainter(d);  // the next painter takes the new origin
+  d->origin = origin;
+}
+
 TImage* GetDC() {
   Device* d = Top();
   return d ? d->image : nullptr;
@@ -525,6 +537,16 @@ void PolygonFill(std::uint32_t count, std::int32_t dx, const std::int32_t* xs, s
   p->drawPolygon(poly);
 }
 
+void Polygon(std::uint32_t count, std::int32_t dx, const std::int32_t* xs, std::int32_t dy, const std::int32_t* ys) {
+  QPainter* p = CurrentPainter();
+  if (!p || count < 2 || !xs || !ys) return;
+  QPolygon poly(static_cast<int>(std::min<std::uint32_t>(count, 1u << 20)));
+  for (int i = 0; i < poly.size(); ++i) poly.setPoint(i, Limited(std::int64_t(xs[i]) + dx), Limited(std::int64_t(ys[i]) + dy));
+  p->setPen(InkPen(*GetPGraphicsContext()));
+  p->setBrush(Qt::NoBrush);
+  p->drawPolygon(poly);
+}
+
 void Ellipse(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry) {
   QPainter* p = CurrentPainter();
   if (!p || rx < 0 || ry < 0) return;
@@ -540,6 +562,26 @@ void EllipseFill(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t
   p->setPen(outline ? InkPen(gc) : QPen(Qt::NoPen));
   p->setBrush(PaperBrush(gc));
   p->drawEllipse(EllipseRect(cx, cy, rx, ry));
+}
+
+void Ring(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t irx, std::int32_t iry) {
+  if (irx < 0 || iry < 0) return;
+  Ellipse(cx, cy, rx, ry);
+  Ellipse(cx, cy, irx, iry);
+}
+
+void RingFill(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t irx, std::int32_t iry,
+              bool outline) {
+  QPainter* p = CurrentPainter();
+  if (!p || rx < 0 || ry < 0 || irx < 0 || iry < 0) return;
+  QPainterPath area;
+  area.setFillRule(Qt::OddEvenFill);
+  area.addEllipse(EllipseRect(cx, cy, rx, ry));
+  area.addEllipse(EllipseRect(cx, cy, irx, iry));
+  const TGContext& gc = *GetPGraphicsContext();
+  p->setPen(outline ? InkPen(gc) : QPen(Qt::NoPen));
+  p->setBrush(PaperBrush(gc));
+  p->drawPath(area);
 }
 
 namespace {

@@ -250,6 +250,85 @@ TEST_F(Graphics, RoundedBoxesCutTheirCornersAndPiesFillWithoutOutline) {
   EXPECT_EQ(Q(kWhite), Px(pie, 14, 26));
 }
 
+TEST_F(Graphics, RingsFillBetweenTheirEllipsesAndPolygonsClose) {
+  const auto ring = [](bool fill, bool outline) {
+    return Draw(60, 40, [=](vgr::TGContext& gc) {
+      gc.InkColor = kRed;
+      gc.PaperColor = kBlue;
+      gc.PaperMode = vgr::pmSolid;
+      if (fill)
+        vgr::RingFill(30, 20, 25, 15, 10, 6, outline);
+      else
+        vgr::Ring(30, 20, 25, 15, 10, 6);
+    });
+  };
+  const QImage outline = ring(false, true);
+  EXPECT_EQ(Q(kRed), Px(outline, 5, 20));   // the outer ellipse
+  EXPECT_EQ(Q(kRed), Px(outline, 20, 20));  // the inner one
+  EXPECT_EQ(Q(kWhite), Px(outline, 12, 20));
+  EXPECT_EQ(Q(kWhite), Px(outline, 30, 20));
+  const QImage filled = ring(true, false);
+  EXPECT_EQ(Q(kBlue), Px(filled, 12, 20));  // between the ellipses
+  EXPECT_EQ(Q(kWhite), Px(filled, 30, 20));  // the hole
+  EXPECT_EQ(Q(kWhite), Px(filled, 2, 2));
+  EXPECT_EQ(0, Count(filled, kRed));
+  const QImage both = ring(true, true);
+  EXPECT_EQ(Q(kRed), Px(both, 20, 20));
+  EXPECT_EQ(Q(kBlue), Px(both, 12, 20));
+  // Either ellipse may be the larger; a negative half-axis draws nothing.
+  const QImage swapped = Draw(60, 40, [](vgr::TGContext& gc) {
+    gc.PaperColor = kBlue;
+    gc.PaperMode = vgr::pmSolid;
+    vgr::RingFill(30, 20, 10, 6, 25, 15, false);
+  });
+  EXPECT_TRUE(vtest::SameImage(swapped, filled));
+  const QImage none = Draw(60, 40, [](vgr::TGContext& gc) {
+    gc.InkColor = kRed;
+    vgr::Ring(30, 20, 25, 15, -1, 6);
+    vgr::RingFill(30, 20, 25, 15, 10, -6, true);
+  });
+  EXPECT_EQ(0, Count(none, kRed));
+
+  const std::int32_t xs[] = {5, 50, 5}, ys[] = {5, 5, 30};
+  const QImage triangle = Draw(60, 40, [&](vgr::TGContext& gc) {
+    gc.InkColor = kRed;
+    gc.PaperColor = kBlue;
+    vgr::Polygon(3, 2, xs, 1, ys);
+  });
+  EXPECT_EQ(Q(kRed), Px(triangle, 30, 6));  // the first edge, moved by (2, 1)
+  EXPECT_EQ(Q(kRed), Px(triangle, 7, 20));  // the closing edge back to the start
+  EXPECT_EQ(Q(kWhite), Px(triangle, 15, 12));
+  EXPECT_EQ(0, Count(triangle, kBlue));
+  ExpectGolden("ring_polygon", Draw(130, 40, [&](vgr::TGContext& gc) {
+                 gc.InkColor = kRed;
+                 gc.PaperColor = kBlue;
+                 gc.PaperFColor = kGreen;
+                 gc.Pattern = vgr::GetStockPattern(3);
+                 vgr::RingFill(30, 20, 25, 15, 10, 6, true);
+                 gc.InkStyle = vgr::isDash;
+                 vgr::Polygon(3, 64, xs, 1, ys);
+               }));
+}
+
+TEST_F(Graphics, AnOffsetOriginMovesWhatIsDrawnAfterIt) {
+  const QImage img = Draw(40, 30, [](vgr::TGContext& gc) {
+    gc.PaperColor = kBlue;
+    gc.PaperMode = vgr::pmSolid;
+    vgr::Rectangle(2, 2, 3, 3);
+    vgr::OffsetDeviceOrigin(20, 10);
+    gc.PaperColor = kRed;
+    vgr::Rectangle(2, 2, 3, 3);
+    vgr::OffsetDeviceOrigin(-20, -10);
+    gc.PaperColor = kGreen;
+    vgr::Rectangle(10, 2, 2, 2);
+  });
+  EXPECT_EQ(Q(kBlue), Px(img, 3, 3));
+  EXPECT_EQ(Q(kRed), Px(img, 23, 13));
+  EXPECT_EQ(Q(kGreen), Px(img, 10, 2));
+  EXPECT_EQ(9, Count(img, kRed));
+  vgr::OffsetDeviceOrigin(5, 5);  // without a device: nothing
+}
+
 TEST_F(Graphics, BezierCurvesPassTheirEndsAndBendTowardsTheirControlPoints) {
   // Control points on the ends: a straight line.
   const QImage straight = Draw(60, 20, [](vgr::TGContext& gc) {

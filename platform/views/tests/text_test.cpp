@@ -106,6 +106,14 @@ TEST_F(Text, FontRequestsAreBoundedAndBadOnesGiveTheDefault) {
   vgr::ReleaseFont(huge);
   EXPECT_EQ(vgr::DefaultFont(), vgr::GetFont2(99, 10, vgr::fsNormal, 96));
   EXPECT_EQ(vgr::DefaultFont(), vgr::GetFont2(vgr::ffTimes, 0, vgr::fsNormal, 96));
+  // Stock fonts are the system's; a font made from a description is not.
+  for (vgr::HFONT stock : {vgr::DefaultFont(), vgr::CaptionFont(), vgr::SmallFont(), vgr::FixedFont(),
+                           vgr::SymbolFont(), vgr::MenuFont(), vgr::MessageFont()})
+    EXPECT_TRUE(vgr::IsSystemFont(stock));
+  vgr::HFONT own = Face("Arial", -12, 0);
+  EXPECT_FALSE(vgr::IsSystemFont(own));
+  vgr::ReleaseFont(own);
+  EXPECT_FALSE(vgr::IsSystemFont(nullptr));
   // A null font measures as the default font.
   EXPECT_EQ(vgr::GetTextW(vgr::DefaultFont(), 10, "Hello"), vgr::GetTextW(nullptr, 10, "Hello"));
 }

@@ -8,44 +8,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "../test_draw.h"
-#include "qk_fuzz.h"
+#include "fuzz_draw.h"
 #include "vi_cnvso/attributes.h"
 #include "vi_cnvso/colors.h"
 #include "vi_cnvso/gradient.h"
 #include "vi_cnvso/stream_format.h"
-#include "views/vcore.h"
 #include "views/vstream.h"
 
 namespace {
-
-struct TSetup {
-  vi_cnvs_test::CDrawCompiler Compiler;
-  vi_cnvs_test::CTestDraw Draw;
-  vi_cnvse::CDrawExpressions Table;
-  TSetup() {
-    vi_cnvse::Init_();
-    Draw.PCompiler = &Compiler;
-    Table.SetInstrument(&Draw);
-    Draw.Expressions = &Table;
-    Compiler.AddReal("x", 1.5);
-    Draw.AddColorEntry(4, "warm")->Record.Design = 0x0080FF;
-    Draw.AddColorEntry(4, "cold")->Record.Design = 0xFF8000;
-  }
-};
-
-// Made once and kept for the life of the process; its run folder is empty,
-// so that no DataView library is scanned (a scan unloads what it loaded,
-// and the fuzzer would count on in code no longer mapped). Only the
-// folder is removed at the end.
-TSetup& Setup() {
-  static qk_fuzz::Folder run("qk_vi_cnvs_attributes");
-  static TSetup* setup = [] {
-    vcore::SetRunPath(run.dir + "/");
-    return new TSetup;
-  }();
-  return *setup;
-}
 
 constexpr qk::DWORD kVersions[] = {0x10001, 0x20000, 0x30001, vi_cnvso::kVersionFlagsWord, vi_cnvso::kVersionCurrent};
 
@@ -59,7 +29,7 @@ std::vector<std::uint8_t> Written(vi_cnvso::CObjectCommon& r, vi_cnvs::CDrawHost
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  TSetup& setup = Setup();
+  vi_cnvs_fuzz::TSetup& setup = vi_cnvs_fuzz::Setup("qk_vi_cnvs_attributes");
   const qk::DWORD version = kVersions[data[0] % std::size(kVersions)];
   const bool bound = (data[0] & 0x80) != 0;
   vi_cnvs::CDrawHost* draw = &setup.Draw;

@@ -11,7 +11,9 @@
 #include "frame_host.h"
 #include "qkt_draw/probe.h"
 #include "section_compiler.h"
+#include "qk_tool/fonts.h"
 #include "vi_cnvse/expressions.h"
+#include "vi_cnvso/draw_object.h"
 
 namespace {
 
@@ -104,6 +106,83 @@ TEST_F(DrawProbe, FaultsGiveTheCompilersMessages) {
       {"    color red change_color x > 1 blue; end;", "Očekávána ,"},
       {"    fill direction sideways; end;", "Neznámé klíčové slovo"},
       {"    param 10 {x;", "Očekáváno }"},
+  };
+  for (const auto& k : cases) {
+    vi_basic_test::CSectionCompiler c;
+    c.Compile(App(k.body));
+    ASSERT_FALSE(c.Errors.empty()) << k.body;
+    EXPECT_NE(c.Errors.front().find(k.message), std::string::npos) << k.body << ": " << c.Errors.front();
+  }
+}
+
+TEST_F(DrawProbe, EveryObjectStatementCompilesAndWritesBack) {
+  vgr::TFontInfoEx info;
+  info.Height = -12;
+  rtbase::StrAssign(sizeof info.FaceName - 1, info.FaceName, 5, "Arial");
+  char font[256] = "";
+  ASSERT_TRUE(qk_tool::CreateFontStringInfo(info, vgr::GetResolution(), false, true, sizeof font - 1, font));
+  // Each statement as its writer writes it, line by line; the source is
+  // the lines joined.
+  const std::string f = std::string("font = ") + font + "; ";
+  const std::vector<std::vector<std::string>> statements = {
+      {"line Pipe {selectable; mouse_shape = finger} 10, 20, 110 relative {x * 2}, 20;"},
+      {"polyline Path 3,", "  10, 10,", "  50, 10 {x},", "  50, 40;"},
+      {"polygon 3,", "  0, 0,", "  10, 0,", "  10, 10;"},
+      {"polygon_fill 3,", "  0, 0,", "  10, 0,", "  10, 10;"},
+      {"polygon_border Roof 3,", "  0, 0,", "  10, 0,", "  10, 10;"},
+      {"box 10, 20, 100, 50;"},
+      {"box_fill Tank 10, 20, 100, 50 {x * 10};"},
+      {"box_border Tank 10, 20, 100, 50;"},
+      {"roundbox 10, 20, 100, 50, 8;"},
+      {"roundbox_fill 10, 20, 100, 50, 8;"},
+      {"roundbox_border 10, 20, 100, 50, 8;"},
+      {"frame 0, 0, 200, 120, 4;"},
+      {"frame_fill Panel 0, 0, 200, 120, 4;"},
+      {"frame_border 0, 0, 200, 120, 4;"},
+      {"ellipse 60, 40, 50, 20;"},
+      {"ellipse_fill Lamp 60, 40, 50, 20;"},
+      {"ellipse_border 60, 40, 50, 20;"},
+      {"ring 60, 40, 50, 20, 25, 10;"},
+      {"ring_fill 60, 40, 50, 20, 25, 10 {x};"},
+      {"ring_border 60, 40, 50, 20, 25, 10;"},
+      {"arc 50, 30, 50, 30, 85, 9, 85, 51;"},
+      {"pie 50, 30, 50, 30, 85, 9, 85, 51;"},
+      {"pie_fill 50, 30, 50 {x * 20}, 30, 85, 9, 85, 51;"},
+      {"pie_border 50, 30, 50, 30, 85, 9, 85, 51;"},
+      {"text Label 10, 20, ", "  'It''s' , ", "  " + f},
+      {"text_fill 10, 20, ", "  'Tank'  {'level'}, ", "  " + f},
+  };
+  std::string body;
+  for (const auto& lines : statements) {
+    body += "   ";
+    for (const std::string& l : lines) body += " " + l;
+    body += "\n";
+  }
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(App(body))) << c.FirstMessage();
+  CDrawProbe* p = Probe(c);
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->Objects.size(), statements.size());
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    vi_cnvso::CDrawObject* o = p->Objects[i];
+    p->Lines.clear();
+    char line[kHigh + 1] = "";
+    o->WriteSource(kHigh, line, o->Attributes);  // against itself: no attribute statements
+    EXPECT_EQ(p->Lines, statements[i]) << i;
+  }
+  EXPECT_EQ(p->Objects[6]->Look, vi_cnvso::kLookFill);
+  EXPECT_EQ(p->Objects[7]->Look, vi_cnvso::kLookBorder);
+}
+
+TEST_F(DrawProbe, ObjectStatementFaultsGiveTheirMessages) {
+  const struct {
+    const char* body;
+    std::string message;
+  } cases[] = {
+      {"    polyline 1, 5, 5;", "Méně jak 2 body nejsou povoleny"},
+      {"    polyline 16385, 5, 5;", "Příliš mnoho bodů (> 256)"},
+      {"    box 1, 2, 3;", "Očekávána ,"},
+      {"    ellipse_round 1, 2, 3, 4;", "Neznámé klíčové slovo"},
   };
   for (const auto& k : cases) {
     vi_basic_test::CSectionCompiler c;

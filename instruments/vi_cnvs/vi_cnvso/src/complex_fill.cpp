@@ -92,6 +92,7 @@ void SetInvertMode(bool on) {
     return;
   }
   vgr::SetGCWriteMode(vgr::wmXor);
+  vgr::SetGCSolidPaper(false);  // the full pattern, also after a solid paper
   vgr::SetGCPaperPattern(GetDrawPattern(0));
   vgr::SetGCPaperColor(kBlack);
   vgr::SetGCPaperFColor(kWhite);

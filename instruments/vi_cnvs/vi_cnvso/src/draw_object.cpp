@@ -12,9 +12,16 @@
 #include "utilkit/storage_new.h"
 #include "vi_cnvs/draw_host.h"
 #include "vi_cnvse/expressions.h"
+#include "vi_cnvso/arc.h"
+#include "vi_cnvso/box.h"
 #include "vi_cnvso/complex_fill.h"
+#include "vi_cnvso/ellipse.h"
 #include "vi_cnvso/group.h"
 #include "vi_cnvso/line.h"
+#include "vi_cnvso/polyline.h"
+#include "vi_cnvso/ring.h"
+#include "vi_cnvso/text.h"
+#include "views/vgr.h"
 
 namespace vi_cnvso {
 
@@ -64,20 +71,24 @@ void InflateRect(vcore::TRect& r, INT n) {
   r.h += 2 * d;
 }
 
-bool InRangeTol(INT a, INT b, INT v) {
-  const std::int64_t lo = std::int64_t(a < b ? a : b) - kHitTolerance;
-  const std::int64_t hi = std::int64_t(a < b ? b : a) + kHitTolerance;
+bool InRangeTol(std::int64_t a, std::int64_t b, std::int64_t v) {
+  const std::int64_t lo = (a < b ? a : b) - kHitTolerance;
+  const std::int64_t hi = (a < b ? b : a) + kHitTolerance;
   return lo <= v && v <= hi;
 }
+
+INT Clamp32(std::int64_t v) { return INT(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v); }
 
 bool PointToSegmentHit(INT x1, INT y1, INT x2, INT y2, INT px, INT py) {
   if (x1 == x2 && y1 == y2)
     return std::llabs(std::int64_t(px) - x1) <= kHitTolerance && std::llabs(std::int64_t(py) - y1) <= kHitTolerance;
+  // The box first: most points are far from most segments.
+  if (!InRangeTol(x1, x2, px) || !InRangeTol(y1, y2, py)) return false;
   const float a = float(y2) - float(y1);
   const float b = float(x1) - float(x2);
   const float c = -(a * float(x1) + b * float(y1));
   const float d = (a * float(px) + b * float(py) + c) / std::sqrt(a * a + b * b);
-  return std::fabs(d) <= float(kHitTolerance) && InRangeTol(x1, x2, px) && InRangeTol(y1, y2, py);
+  return std::fabs(d) <= float(kHitTolerance);
 }
 
 TAffineMatrix TransformMatrix(DWORD kind, INT centreX, INT centreY) {
@@ -106,6 +117,25 @@ void OutlinePaintBounds(CObjectCommon* attributes, vcore::TRect& r) {
   if (width != 0) InflateRect(r, INT(width) - 1);
 }
 
+void WriteObjectKeyword(DWORD high, char* line, const char* keyword, INT look) {
+  rtbase::StrAssign(high, line, DWORD(std::strlen(keyword)), keyword);
+  if (look == kLookBorder)
+    AppendText(high, line, kBorderSuffix);
+  else if (look == kLookFill)
+    AppendText(high, line, kFillSuffix);
+  AppendText(high, line, " ");
+}
+
+void DrawXorOutline(const std::function<void()>& draw) {
+  const std::uint32_t mode = vgr::GetGCWriteMode();
+  vgr::SetGCWriteMode(vgr::wmXor);
+  vgr::SetGCInkColor(0xFFFFFF);
+  draw();
+  vgr::SetGCWriteMode(mode);
+}
+
+void DrawHandleSquare(INT x, INT y) { vgr::BoxFill(x - 2, y - 2, 5, 5, false); }
+
 void StoreParamRow(CDrawObject* object, TCoordParam& target, TPropertyValue* value) {
   const TCoordParam incoming = value->Param;
   value->Param = {};
@@ -118,7 +148,15 @@ void StoreParamRow(CDrawObject* object, TCoordParam& target, TPropertyValue* val
 
 // --- The object ------------------------------------------------------------------------------------
 
-INT CDrawObject::ZoomValue(INT value, float zoom) { return INT(double(value) * double(zoom)); }
+namespace {
+INT Truncated(double v) { return v <= double(INT32_MIN) ? INT32_MIN : v >= double(INT32_MAX) ? INT32_MAX : INT(v); }
+}  // namespace
+
+INT CDrawObject::ZoomValue(INT value, float zoom) { return Truncated(double(value) * double(zoom)); }
+
+INT CDrawObject::ZoomSum(INT start, INT size, float zoom) {
+  return Truncated((double(start) + double(size)) * double(zoom));
+}
 
 bool CDrawObject::OwnerRunning() const { return Owner && Owner->IsRunning(); }
 
@@ -238,6 +276,26 @@ void CDrawObject::PaintComplexFill(DWORD mode) {
   vi_cnvso::PaintComplexFill(Attributes, paint, bounds, mode, [this] { PaintMask(); });
 }
 
+void CDrawObject::PaintShape(DWORD mode, DWORD fillMode, const std::function<void()>& outline,
+                             const std::function<void(bool outlined)>& fill) {
+  if (!(mode & kPaintShown) || (mode & kPaintSkip)) return;
+  const std::uint32_t previous = vgr::GetGCWriteMode();
+  const bool outlined = (Look & kLookOutline) != 0;
+  if (Look & kLookFill) {
+    vgr::SetGCWriteMode(vgr::wmPaint);
+    if (Attributes && Attributes->HasComplexFill()) {
+      PaintComplexFill(mode | fillMode);
+      if (outlined) outline();
+    } else {
+      fill(outlined);
+    }
+  } else {
+    vgr::SetGCWriteMode(vgr::wmCopy);
+    outline();
+  }
+  vgr::SetGCWriteMode(previous);
+}
+
 void CDrawObject::CopyBaseTo(CDrawObject* clone) {
   clone->EnsureAttributes();
   if (Attributes) Attributes->CopyTo(Owner, clone->Attributes);
@@ -253,13 +311,6 @@ CDrawObject* CDrawObject::Clone() {
   if (clone) CopyBaseTo(clone);
   return clone;
 }
-
-bool CDrawObject::ReadStream(vstream::CStream&, DWORD) {
-  InvalidateBounds();
-  return false;
-}
-
-bool CDrawObject::WriteStream(vstream::CStream&) { return false; }
 
 void CDrawObject::SetBindExpressions(bool on) {
   if (on)
@@ -312,6 +363,30 @@ void CDrawObject::DescribeParamRow(CPropertyRowSink* sink, DWORD rowId, const TC
   value.Param = param;
   sink->AddRow(rowId, kValueParam, &value, kParamRowTag, DWORD(std::strlen(caption)), caption, DWORD(std::strlen(hint)),
                hint);
+}
+
+void CDrawObject::DescribeParamRows(CPropertyRowSink* sink, const TParamRow* rows, const TCoordParam* params,
+                                    int count) {
+  for (int i = 0; i < count; ++i) DescribeParamRow(sink, rows[i].Id, params[i], rows[i].Caption, rows[i].Hint);
+}
+
+bool CDrawObject::SetParamRow(const TParamRow* rows, TCoordParam* params, int count, DWORD rowId,
+                              TPropertyValue* value) {
+  for (int i = 0; i < count; ++i) {
+    if (rows[i].Id != rowId) continue;
+    if (!value || value->Kind != kValueParam) return false;
+    StoreParamRow(this, params[i], value);
+    return true;
+  }
+  return false;
+}
+
+void CDrawObject::ReleaseParams(TCoordParam* params, int count) {
+  for (int i = 0; i < count; ++i) ReleaseCoordParam(params[i]);
+}
+
+void CDrawObject::CopyParamsTo(TCoordParam* target, const TCoordParam* params, int count) {
+  for (int i = 0; i < count; ++i) CopyCoordParam(target[i], params[i]);
 }
 
 bool CDrawObject::SetProperty(DWORD rowId, TPropertyValue* value) {
@@ -394,14 +469,85 @@ void CDrawObject::WriteNameBlock(DWORD high, char* line) { vi_cnvso::WriteNameBl
 
 // --- Factory ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The base words of the statements and the suffixes each takes.
+struct TObjectWord {
+  const char* Word;
+  INT Kind;
+  bool Fill;    // takes "_fill"
+  bool Border;  // takes "_border"
+};
+const TObjectWord kObjectWords[] = {
+    {"text", kObjectText, true, false},      {"polyline", kObjectPolyline, false, false},
+    {"line", kObjectLine, false, false},     {"polygon", kObjectPolygon, true, true},
+    {"box", kObjectBox, true, true},         {"frame", kObjectFrame, true, true},
+    {"roundbox", kObjectRoundBox, true, true}, {"ring", kObjectRing, true, true},
+    {"ellipse", kObjectEllipse, true, true}, {"arc", kObjectArc, false, false},
+    {"pie", kObjectPie, true, true},         {"group", kObjectGroup, false, false},
+};
+
+}  // namespace
+
+bool FindObjectKeyword(const char* word, INT& kind, INT& look) {
+  for (const TObjectWord& w : kObjectWords) {
+    const std::size_t n = std::strlen(w.Word);
+    if (std::strncmp(word, w.Word, n) != 0) continue;
+    const char* suffix = word + n;
+    INT l = 0;
+    if (*suffix == '\0')
+      l = kLookOutline;
+    else if (w.Fill && std::strcmp(suffix, kFillSuffix) == 0)
+      l = kLookFill;
+    else if (w.Border && std::strcmp(suffix, kBorderSuffix) == 0)
+      l = kLookBorder;
+    else
+      continue;
+    kind = w.Kind;
+    look = l;
+    return true;
+  }
+  return false;
+}
+
 CDrawObject* CreateDrawObject(INT kind, vi_cnvs::CDrawHost* instrument, CDrawGroup* group) {
   CDrawObject* object = nullptr;
   switch (kind) {
+    case kObjectText:
+      object = utilkit::StorageNew<CDrawText>();
+      break;
     case kObjectGroup:
       object = utilkit::StorageNew<CDrawGroup>();
       break;
+    case kObjectPolyline:
+      object = utilkit::StorageNew<CDrawPolyline>();
+      break;
     case kObjectLine:
       object = utilkit::StorageNew<CDrawLine>();
+      break;
+    case kObjectPolygon:
+      object = utilkit::StorageNew<CDrawPolygon>();
+      break;
+    case kObjectBox:
+      object = utilkit::StorageNew<CDrawBox>();
+      break;
+    case kObjectFrame:
+      object = utilkit::StorageNew<CDrawFrame>();
+      break;
+    case kObjectRoundBox:
+      object = utilkit::StorageNew<CDrawRoundBox>();
+      break;
+    case kObjectEllipse:
+      object = utilkit::StorageNew<CDrawEllipse>();
+      break;
+    case kObjectRing:
+      object = utilkit::StorageNew<CDrawRing>();
+      break;
+    case kObjectArc:
+      object = utilkit::StorageNew<CDrawArc>();
+      break;
+    case kObjectPie:
+      object = utilkit::StorageNew<CDrawPie>();
       break;
     case kObjectSelection:
       object = utilkit::StorageNew<CDrawSelection>();

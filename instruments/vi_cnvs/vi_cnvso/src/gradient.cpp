@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "qk_err/messages.h"
+#include "qk_vinst/error_record.h"
 #include "qk_vinst/instrument.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"

@@ -12,12 +12,23 @@
 #include "utilkit/storage_new.h"
 #include "vi_cnvs/draw_host.h"
 #include "vi_cnvse/expressions.h"
+#include "vi_cnvso/stream_format.h"
+#include "vi_cnvso/stream_text.h"
+#include "views/vgr.h"
+#include "views/vstream.h"
 
 namespace vi_cnvso {
 
 namespace {
 
 const char* const kGroupHandleCaption = "Pozice skupiny objektů"_cz;
+// The group frame: red on white in the stock pattern 9, its letter, and
+// the arms of the origin's cross.
+constexpr vgr::TColor kFrameColor = 255;
+constexpr vgr::TColor kFrameBack = 0xFFFFFF;
+constexpr std::uint32_t kFramePattern = 9;
+const char* const kFrameLetter = "G";
+constexpr INT kCrossArm = 2;
 
 // The origin rows of the inspector.
 struct TOriginRow {
@@ -94,6 +105,42 @@ void CDrawGroup::CalcBounds() {
   r.y += Origin[1].Screen;
   Bounds = r;
   Flags &= ~kObjectBoundsStale;
+}
+
+void CDrawGroup::Paint(DWORD mode) {
+  if (!(mode & kPaintShown) || (mode & kPaintSkip)) return;
+  const INT ox = Origin[0].Screen, oy = Origin[1].Screen;
+  const bool running = OwnerRunning();
+  vgr::OffsetDeviceOrigin(ox, oy);
+  EachMember(Members, [&](CDrawObject* m) {
+    if (!(m->Flags & kObjectShown)) return;
+    m->SelectColorSet(running);
+    m->Paint(mode);
+  });
+  vgr::OffsetDeviceOrigin(-ox, -oy);
+  if (!(Flags & kObjectGroupFrame)) return;
+  vcore::TRect b;
+  GetBounds(b);
+  const std::uint32_t previous = vgr::GetGCWriteMode();
+  vgr::SetGCWriteMode(vgr::wmPaint);
+  vgr::SetGCSolidPaper(false);
+  vgr::SetGCPaperColor(kFrameBack);
+  vgr::SetGCPaperFColor(kFrameColor);
+  vgr::SetGCPaperPattern(vgr::GetStockPattern(kFramePattern));
+  vgr::Rectangle(b.x, b.y, b.w, 1);
+  vgr::Rectangle(b.x, b.y + b.h - 1, b.w, 1);
+  vgr::Rectangle(b.x, b.y + 1, 1, b.h - 2);
+  vgr::Rectangle(b.x + b.w - 1, b.y + 1, 1, b.h - 2);
+  vgr::SetGCFont(vgr::CaptionFont());
+  vgr::SetGCTextColor(kFrameColor);
+  vgr::OutTextXY2(b.x + b.w - vgr::GetTextW2(vgr::CaptionFont(), 1, kFrameLetter) - 1, b.y, 1, kFrameLetter);
+  vgr::SetGCWriteMode(vgr::wmXor);
+  vgr::SetGCInkColor(kFrameBack);
+  vgr::SetGCInkStyle(vgr::isSolid);
+  vgr::SetGCInkWidth(0);
+  vgr::Line(ox - kCrossArm, oy, ox + kCrossArm, oy);
+  vgr::Line(ox, oy - kCrossArm, ox, oy + kCrossArm);
+  vgr::SetGCWriteMode(previous);
 }
 
 void CDrawGroup::SetZoom(float zoomX, float zoomY) {
@@ -337,6 +384,15 @@ void EachReferenced(vlist::CBList& refs, F f) {
 
 }  // namespace
 
+void CDrawSelection::Paint(DWORD mode) {
+  EachReferenced(References, [&](CDrawObject* m) {
+    const DWORD flags = m->Flags;
+    m->Flags = Flags;
+    m->Paint(mode);
+    m->Flags = flags;
+  });
+}
+
 void CDrawSelection::CalcBounds() {
   Flags &= ~kObjectBoundsStale;
   if (!References.first) {
@@ -446,6 +502,67 @@ void CDrawSelection::SetMemberFlag(bool on, DWORD bits) {
     CDrawObject* o = static_cast<CDrawReference*>(e)->Object;
     o->Flags = on ? (o->Flags | bits) : (o->Flags & ~bits);
   }
+}
+
+// --- The stream ----------------------------------------------------------------------------------
+
+namespace {
+
+// Groups being read, innermost last; a nesting beyond kMaxGroupDepth fails.
+thread_local DWORD gReadDepth = 0;
+struct TDepth {
+  TDepth() { ++gReadDepth; }
+  ~TDepth() { --gReadDepth; }
+};
+// A kind code: the group's end mark may be the last 4 bytes of a record
+// that nothing follows.
+constexpr DWORD kMemberMinimum = 4;
+
+}  // namespace
+
+bool CDrawGroup::WriteStream(vstream::CStream& stream) {
+  if (!CDrawObject::WriteStream(stream) || !WriteCoordRecords(stream, Origin, 2)) return false;
+  for (vlist::CBListElem* e = Members.first; e; e = e->next)
+    if (!static_cast<CDrawObject*>(e)->WriteStream(stream)) return false;
+  stream.WrCard32(kGroupEndMark);
+  return stream.IOresult() == 0;
+}
+
+bool CDrawGroup::ReadStream(vstream::CStream& stream, DWORD version) {
+  const TDepth depth;
+  if (gReadDepth > kMaxGroupDepth) return false;
+  if (!CDrawObject::ReadStream(stream, version) || !ReadCoordRecords(stream, version, Origin, 2)) return false;
+  while (StreamRemaining(stream) >= kMemberMinimum) {
+    DWORD kind = 0;
+    if (!ReadStreamWord(stream, kind)) continue;
+    if (kind == kGroupEndMark) {
+      ZoomX = ZoomY = 1.0f;
+      EachMember(Members, [](CDrawObject* m) {
+        m->SetZoom(1.0f, 1.0f);
+        m->CalcScreenCoords();
+      });
+      InvalidateBounds();
+      return true;
+    }
+    CDrawObject* member = CreateDrawObject(INT(kind), Owner, this);
+    if (!member) return false;
+    member->SetBindExpressions((Flags & kObjectBindExpressions) != 0);
+    if (!member->ReadStream(stream, version)) {
+      member->Parent = nullptr;
+      DisposeDrawObject(member);
+      return false;
+    }
+    // The record holds the member relative to the group; AddMember takes
+    // an absolute position.
+    TDrawPoint p;
+    member->GetOrigin(p);
+    p.x = Clamp32(std::int64_t(p.x) + Origin[0].Value);
+    p.y = Clamp32(std::int64_t(p.y) + Origin[1].Value);
+    member->SetOrigin(p);
+    member->Parent = nullptr;
+    AddMember(member);
+  }
+  return false;
 }
 
 }  // namespace vi_cnvso

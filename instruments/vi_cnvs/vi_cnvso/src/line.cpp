@@ -22,21 +22,12 @@ constexpr char kLineKeyword[] = "line ";
 const char* const kStartCaption = "Začátek čáry"_cz;
 const char* const kEndCaption = "Konec čáry"_cz;
 
-struct TParamRow {
-  DWORD Id;
-  const char* Caption;
-  const char* Hint;
-};
 const TParamRow kLineRows[4] = {
     {kRowX, "Počátek x"_cz, "Počáteční x-ová souřadnice čáry"_cz},
     {kRowY, "Počátek y"_cz, "Počáteční y-ová souřadnice čáry"_cz},
     {kRowEndX, "Konec x"_cz, "Koncová x-ová souřadnice čáry"_cz},
     {kRowEndY, "Konec y"_cz, "Koncová y-ová souřadnice čáry"_cz},
 };
-
-bool Near(std::int64_t a, std::int64_t b) { return std::llabs(a - b) <= kHitTolerance; }
-
-void Square(INT x, INT y) { vgr::BoxFill(x - 2, y - 2, 5, 5, false); }
 
 }  // namespace
 
@@ -155,7 +146,7 @@ bool CDrawLine::HitTest(INT x, INT y) {
 
 bool CDrawLine::HitHandle(INT x, INT y) {
   for (int i = 0; i < 4; i += 2) {
-    if (Near(x, Points[i].Screen) && Near(y, Points[i + 1].Screen)) {
+    if (NearTol(x, Points[i].Screen) && NearTol(y, Points[i + 1].Screen)) {
       GrabbedHandle = i == 0 ? kHandleStart : kHandleEnd;
       return true;
     }
@@ -202,11 +193,7 @@ void CDrawLine::GetStatusText(DWORD high, char* text) {
 }
 
 void CDrawLine::DrawDragOutline() {
-  const std::uint32_t mode = vgr::GetGCWriteMode();
-  vgr::SetGCWriteMode(vgr::wmXor);
-  vgr::SetGCInkColor(0xFFFFFF);
-  vgr::Line(Points[0].Screen, Points[1].Screen, Points[2].Screen, Points[3].Screen);
-  vgr::SetGCWriteMode(mode);
+  DrawXorOutline([&] { vgr::Line(Points[0].Screen, Points[1].Screen, Points[2].Screen, Points[3].Screen); });
 }
 
 void CDrawLine::DrawHandles() {
@@ -214,8 +201,8 @@ void CDrawLine::DrawHandles() {
   if (Flags & kObjectHandleCircle) {
     vgr::Circle(Points[0].Screen, Points[1].Screen, 2);
   } else {
-    Square(Points[0].Screen, Points[1].Screen);
-    Square(Points[2].Screen, Points[3].Screen);
+    DrawHandleSquare(Points[0].Screen, Points[1].Screen);
+    DrawHandleSquare(Points[2].Screen, Points[3].Screen);
   }
   SetInvertMode(false);
 }
@@ -271,6 +258,16 @@ bool CDrawLine::SetProperty(DWORD rowId, TPropertyValue* value) {
   if (rowId < kRowX || rowId > kRowEndY) return false;
   if (value && value->Kind == kValueParam) StoreParamRow(this, Points[rowId - kRowX], value);
   return true;
+}
+
+bool CDrawLine::ReadStream(vstream::CStream& stream, DWORD version) {
+  if (!CDrawObject::ReadStream(stream, version) || !ReadCoordRecords(stream, version, Points, 4)) return false;
+  InvalidateBounds();
+  return true;
+}
+
+bool CDrawLine::WriteStream(vstream::CStream& stream) {
+  return CDrawObject::WriteStream(stream) && WriteCoordRecords(stream, Points, 4);
 }
 
 }  // namespace vi_cnvso

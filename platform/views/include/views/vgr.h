@@ -181,6 +181,9 @@ void DoneDeviceGC();
 // coordinates); the views use it. Pairs nest with InitDeviceGC.
 void InitDeviceGCRect(TImage* image, std::int32_t originX, std::int32_t originY, std::int32_t clipX,
                       std::int32_t clipY, std::int32_t clipW, std::int32_t clipH);
+// Moves the current device's origin by (dx, dy): what is drawn after it
+// lands that much further right and down (nothing without a device).
+void OffsetDeviceOrigin(std::int32_t dx, std::int32_t dy);
 // The image of the current device (null when none is open).
 TImage* GetDC();
 // Narrows the current device's clip to the rectangle (current coordinates)
@@ -232,6 +235,8 @@ void GradientRectangle(std::int32_t x, std::int32_t y, std::int32_t w, std::int3
 // outlined with ink when outline.
 void PolygonFill(std::uint32_t count, std::int32_t dx, const std::int32_t* xs, std::int32_t dy,
                  const std::int32_t* ys, bool outline);
+// The closed outline through count points (xs[i] + dx, ys[i] + dy), in ink.
+void Polygon(std::uint32_t count, std::int32_t dx, const std::int32_t* xs, std::int32_t dy, const std::int32_t* ys);
 // A box whose corners are quarter circles of radius r (at most half the
 // smaller side): RoundedBox draws the outline in ink, RoundedBoxFill fills
 // it with paper and outlines it when outline.
@@ -243,6 +248,13 @@ void CircleFill(std::int32_t cx, std::int32_t cy, std::int32_t r, bool outline);
 // negative half-axis).
 void Ellipse(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry);
 void EllipseFill(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, bool outline);
+// The ring between the ellipses of half-axes (rx, ry) and (irx, iry) about
+// one centre (either may be the larger; nothing for a negative half-axis):
+// Ring outlines both ellipses in ink, RingFill fills the area between
+// them with paper and outlines both when outline.
+void Ring(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t irx, std::int32_t iry);
+void RingFill(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t irx, std::int32_t iry,
+              bool outline);
 // Arcs and sectors of the ellipse with centre (cx, cy) and half-axes rx, ry,
 // counter-clockwise from the ray through (sx, sy) to the ray through (ex, ey).
 void Arc(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::int32_t sx, std::int32_t sy,
@@ -378,6 +390,8 @@ inline constexpr std::uint32_t kPackFontItalic = 0x1000;
 // none: size 0 or a family above ffTimes.
 HFONT GetPackFont(std::uint32_t number);
 bool GetFontInfoEx(HFONT font, TFontInfoEx& info);
+// Whether the font is one of the stock fonts below (never released).
+bool IsSystemFont(HFONT font);
 bool GetFontInfo(HFONT font, TFontInfo& info);  // FALSE for a font not made from a TFontInfo
 // Stock fonts.
 HFONT DefaultFont();

@@ -22,8 +22,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "qk/types.h"
+#include "utilkit/dstring.h"
 #include "utilkit/list.h"
 #include "vi_cnvso/attributes.h"
 #include "vi_cnvso/coord_params.h"
@@ -145,9 +147,15 @@ inline constexpr DWORD kColumnHigh = 31;
 inline constexpr DWORD kHeaderRowTag = 5;
 inline constexpr DWORD kParamRowTag = 4;
 
+// One vertex of a polyline or polygon: its x and y parameters.
+struct TDrawVertex {
+  TCoordParam XY[2];
+};
+
 // The value record of an inspector row; Kind tells which fields hold it.
-// A look row's record, and a parameter row's expression reference, pass
-// into the object's ownership on SetProperty; in DescribeProperties they
+// A look row's record, a parameter row's expression reference and a vertex
+// list's array (from the storage service) pass into the object's ownership
+// on SetProperty; in DescribeProperties they
 // stay the object's own (the parameter is a plain copy).
 struct TPropertyValue {
   DWORD Kind = 0;
@@ -159,7 +167,21 @@ struct TPropertyValue {
   bool Flag = false;                    // kValueBoolean
   DWORD Code = 0;                       // kValueMouseShape
   TCoordParam Param;                    // kValueParam
+  TDrawVertex Vertex;                   // kValueVertex
+  TDrawVertex* Vertices = nullptr;      // kValueVertexList, with the count
+  DWORD VertexCount = 0;
+  vdstr::TDStringA* String = nullptr;   // a text's parameter, with the two below
+  vi_cnvse::TExprEntry* ConstantExpression = nullptr;
+  vi_cnvse::TExprEntry* LiveExpression = nullptr;
+  vgr::TFontInfoEx FontInfo;            // a font row
   char Columns[3][kColumnHigh + 1] = {};  // kValueHeader
+};
+
+// A geometry row of a class: its id, caption and hint.
+struct TParamRow {
+  DWORD Id;
+  const char* Caption;
+  const char* Hint;
 };
 
 // A point in drawing or screen units.
@@ -264,8 +286,11 @@ class CDrawObject : public vlist::CBListElem {
   // The object name, or "" without one; SetName with "" frees it.
   const char* GetName() const { return Name ? Name : ""; }
   void SetName(DWORD high, const char* text);
-  // A screen position of the axis: value x zoom, truncated toward zero.
+  // A screen position of the axis: value x zoom, truncated toward zero
+  // (held to the 32-bit range).
   static INT ZoomValue(INT value, float zoom);
+  // The far edge of a size: (start + size) x zoom, truncated likewise.
+  static INT ZoomSum(INT start, INT size, float zoom);
   // Whether the expressions of count parameters pass the table's check.
   bool CheckParamExpressions(const TCoordParam* params, DWORD count, DWORD context);
   // The first count common rows (name, look, selectable, cursor).
@@ -274,6 +299,32 @@ class CDrawObject : public vlist::CBListElem {
   void DescribeGeometryHeader(CPropertyRowSink* sink);
   void DescribeParamRow(CPropertyRowSink* sink, DWORD rowId, const TCoordParam& param, const char* caption,
                         const char* hint);
+  // One parameter row for each of count parameters, with rows[i] for params[i].
+  void DescribeParamRows(CPropertyRowSink* sink, const TParamRow* rows, const TCoordParam* params, int count);
+  // The parameter of the row id among count rows stores the row's value
+  // (kind 3 only); false for an id that is none of them.
+  bool SetParamRow(const TParamRow* rows, TCoordParam* params, int count, DWORD rowId, TPropertyValue* value);
+  // Releases, copies into a clone, and checks count parameters.
+  void ReleaseParams(TCoordParam* params, int count);
+  void CopyParamsTo(TCoordParam* target, const TCoordParam* params, int count);
+  // The painting the filled shapes share: nothing unless shown and not left
+  // out; filled, in write mode 4, a gradient or bitmap fill (PaintComplexFill
+  // with fillMode added) and then the outline when the look has one, or
+  // the plain fill told whether to outline; not filled, the outline in
+  // write mode 0. The write mode is restored.
+  void PaintShape(DWORD mode, DWORD fillMode, const std::function<void()>& outline,
+                  const std::function<void(bool outlined)>& fill);
+  // --- The stream (object_stream.cpp) ---
+  // Whether the parameters' expressions are bound (bit 26 and an owner with
+  // its expression table): references are then read and written.
+  bool ExpressionsBound() const;
+  // One coordinate record: the value and the expression reference.
+  bool WriteCoordRecord(vstream::CStream& stream, const TCoordParam& param);
+  bool ReadCoordRecord(vstream::CStream& stream, DWORD version, TCoordParam& param);
+  bool WriteCoordRecords(vstream::CStream& stream, const TCoordParam* params, int count);
+  bool ReadCoordRecords(vstream::CStream& stream, DWORD version, TCoordParam* params, int count);
+  // The fewest bytes a coordinate record takes in the version.
+  static DWORD MinCoordRecordSize(DWORD version);
   // Copies what every class shares into a clone made by Clone.
   void CopyBaseTo(CDrawObject* clone);
   // Whether the owning instrument's application runs.
@@ -286,9 +337,22 @@ inline constexpr DWORD kPaintSkip = 1u << 2;
 
 // Widens the bounds by the record's zoomed outline width less one.
 void OutlinePaintBounds(CObjectCommon* attributes, vcore::TRect& r);
+// Puts the statement's keyword with the look's suffix and a blank at the
+// start of the line.
+void WriteObjectKeyword(DWORD high, char* line, const char* keyword, INT look);
+// Draws an outline of the editor's drag: in white ink by exclusive-or,
+// the write mode restored after.
+void DrawXorOutline(const std::function<void()>& draw);
+// The 5 x 5 square of a handle centred on the point.
+void DrawHandleSquare(INT x, INT y);
 // Stores an edited parameter row: the old parameter released, the new one
 // (with its reference) taken from the row; then new screen values.
 void StoreParamRow(CDrawObject* object, TCoordParam& target, TPropertyValue* value);
+
+// The kind and look of an object statement's keyword ("box_fill": kind 5,
+// look 2); false for a word that starts no object statement. The group's
+// word is among them; its members are the drawing section's.
+bool FindObjectKeyword(const char* word, INT& kind, INT& look);
 
 // Makes an object of the kind (null for a kind without class): Init, shown,
 // owned by the instrument; while the instrument's application runs it gets
@@ -301,7 +365,15 @@ void DisposeDrawObject(CDrawObject* object);
 // Grows the rectangle by ceil(n / 2) on each side; 0 leaves it.
 void InflateRect(vcore::TRect& r, INT n);
 // min(a, b) - 3 <= v <= max(a, b) + 3.
-bool InRangeTol(INT a, INT b, INT v);
+bool InRangeTol(std::int64_t a, std::int64_t b, std::int64_t v);
+// |a - b| <= 3.
+inline bool NearTol(std::int64_t a, std::int64_t b) { return (a > b ? a - b : b - a) <= kHitTolerance; }
+// min(a, b) <= v <= max(a, b).
+inline bool Between(std::int64_t a, std::int64_t b, std::int64_t v) {
+  return (a < b ? a : b) <= v && v <= (a < b ? b : a);
+}
+// A 64-bit result held to the 32-bit range.
+INT Clamp32(std::int64_t v);
 // The point lies within 3 of the segment (its line, within its box).
 bool PointToSegmentHit(INT x1, INT y1, INT x2, INT y2, INT px, INT py);
 // The matrix of a transform (0 top to bottom, 1 left to right, 2 a quarter

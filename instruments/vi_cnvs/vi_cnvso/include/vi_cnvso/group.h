@@ -14,6 +14,9 @@
 
 namespace vi_cnvso {
 
+// Groups a stream nests at most; a deeper nesting fails the read.
+inline constexpr DWORD kMaxGroupDepth = 64;
+
 class CDrawGroup : public CDrawObject {
  public:
   vlist::CBList Members;  // of CDrawObject, owned, in painting order
@@ -46,7 +49,12 @@ class CDrawGroup : public CDrawObject {
   void GetStatusText(DWORD high, char* text) override;
   bool Evaluate(bool force) override;
   void SaveDragStart() override;
+  // The members about the screen origin, each in its colours; then, with
+  // the group frame shown, the frame, its "G" and the origin's cross.
+  void Paint(DWORD mode) override;
   CDrawObject* Clone() override;
+  bool ReadStream(vstream::CStream& stream, DWORD version) override;
+  bool WriteStream(vstream::CStream& stream) override;
   void SetBindExpressions(bool on) override;
   bool CheckExpressions(DWORD context) override;
   // Level 0: the name and the geometry header; level 10: the origin rows.
@@ -93,6 +101,8 @@ class CDrawSelection : public CDrawObject {
   void WriteSource(DWORD, char*, CObjectCommon*) override {}
   void MoveBy(INT dx, INT dy) override;
   bool HitTest(INT x, INT y) override;
+  // Every member with the selection's flags for the call.
+  void Paint(DWORD mode) override;
   // The clones of the members are referenced and in no list: the caller
   // places them (CollectMembers).
   CDrawObject* Clone() override;

@@ -42,6 +42,8 @@ class CDrawLine : public CDrawObject {
   void Paint(DWORD mode) override;
   void SaveDragStart() override;
   CDrawObject* Clone() override;
+  bool ReadStream(vstream::CStream& stream, DWORD version) override;
+  bool WriteStream(vstream::CStream& stream) override;
   bool CheckExpressions(DWORD context) override;
   void DescribeProperties(DWORD level, CPropertyRowSink* sink) override;
   bool SetProperty(DWORD rowId, TPropertyValue* value) override;

@@ -46,8 +46,23 @@ CDrawProbe::CDrawProbe() {
   Expressions = &Table;
 }
 
+bool CDrawProbe::ReadObject(DWORD high, char* err, qk::INT kind, qk::INT look) {
+  vi_cnvso::CDrawObject* object = vi_cnvso::CreateDrawObject(kind, this);
+  if (!object) return vi_cnvso::FailWith(high, err, qk_err_::_Unknown_keyword);
+  object->Look = look;
+  if (!object->ReadSource(high, err)) {
+    vi_cnvso::DisposeDrawObject(object);
+    return false;
+  }
+  Record.CopyMaskedTo(this, object->Attributes, object->GetStyleMask(), false);
+  Objects.push_back(object);
+  return true;
+}
+
 bool CDrawProbe::ReadStatement(DWORD high, char* err, const char* word) {
   const std::string_view w(word);
+  qk::INT kind = 0, look = 0;
+  if (w != "group" && vi_cnvso::FindObjectKeyword(word, kind, look)) return ReadObject(high, err, kind, look);
   using Reader = bool (vi_cnvso::CObjectCommon::*)(vi_cnvs::CDrawHost*, DWORD, char*);
   const struct {
     const char* word;
@@ -105,6 +120,8 @@ bool CDrawProbe::ReadSelf(DWORD high, char* err) {
 void CDrawProbe::WriteLine(DWORD high, const char* text) { Lines.emplace_back(text, rtbase::StrLength(high, text)); }
 
 void CDrawProbe::Done() {
+  for (vi_cnvso::CDrawObject* o : Objects) vi_cnvso::DisposeDrawObject(o);
+  Objects.clear();
   Record.FreeAttributes(this);
   Color.FreeChanges(this);
   for (vi_cnvso::TCoordParam& p : Params) vi_cnvso::ReleaseCoordParam(this, p);

@@ -2,7 +2,8 @@
 // expression table and a colour table (entries "table_color NAME colour;")
 // and reads the attribute statements into one record, "color" colour
 // statements into one colour record and "param" lists of coordinate
-// parameters. The test reaches the members through the instrument and
+// parameters; object statements make drawing objects, each with the
+// record's attributes as the statement found them. The test reaches the members through the instrument and
 // collects what the writers write in Lines.
 //
 // Threads: the GUI thread. Errors: compile errors of the readers.
@@ -16,6 +17,7 @@
 #include "vi_cnvso/attributes.h"
 #include "vi_cnvso/colors.h"
 #include "vi_cnvso/coord_params.h"
+#include "vi_cnvso/draw_object.h"
 #include "vi_frame/frame.h"
 
 namespace qkt_draw {
@@ -34,10 +36,12 @@ class CDrawProbe : public vi_cnvs::CDrawHost {
   vi_cnvso::CColorRecord Color;
   vi_cnvso::TCoordParam Params[kParamsMax];
   qk::DWORD ParamCount = 0;
+  std::vector<vi_cnvso::CDrawObject*> Objects;  // owned
   std::vector<std::string> Lines;
 
  private:
   bool ReadStatement(qk::DWORD high, char* err, const char* word);
+  bool ReadObject(qk::DWORD high, char* err, qk::INT kind, qk::INT look);
 };
 
 // The library's two icons (resources 1000 and 1001), made when it loads.
