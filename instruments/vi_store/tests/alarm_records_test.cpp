@@ -14,6 +14,7 @@
 #include "vi_alarm/backup_file.h"
 #include "vi_alarm/records.h"
 
+namespace alarm_records_tests {
 namespace {
 
 using vi_alarm::CAlarmBackupReader;
@@ -269,3 +270,4 @@ TEST(AlarmBackupFile, OlderVersionsReadTheirTextStamps) {
 }
 
 }  // namespace
+}  // namespace alarm_records_tests

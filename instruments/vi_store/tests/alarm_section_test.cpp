@@ -13,6 +13,7 @@
 #include "qk_vinst/methods.h"
 #include "vi_alarm/alarm.h"
 
+namespace alarm_section_tests {
 namespace {
 
 using vi_alarm::CAlarm;
@@ -176,3 +177,4 @@ TEST_F(AlarmSection, ProceduresByNameAndTheEventsAnApplicationDefines) {
 }
 
 }  // namespace
+}  // namespace alarm_section_tests
