@@ -20,6 +20,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_expr/element.h"
 #include "qk_expr/reference.h"
+#include "qk_log/output_hook.h"
 #include "qk_net/value.h"
 #include "section_compiler.h"
 #include "store_host.h"
@@ -492,6 +493,34 @@ TEST_F(AlarmRun, AChangedDefinitionOrDisableBackupLeavesNoFileAndNoRecords) {
     run.Host.Stop();
   }
   EXPECT_FALSE(fs::exists(BackupFile())) << "never written";
+}
+
+// The error log's lines while a hook is installed.
+std::vector<std::string>* gErrors = nullptr;
+qk_log::TOutputHook gPrevious = nullptr;
+void CollectErrors(char list, const char* text) {
+  if (gErrors != nullptr && list == qk_log::kHookError) gErrors->push_back(w32::Cp1250ToUtf8(text));
+  if (gPrevious != nullptr) gPrevious(list, text);
+}
+
+// A backup file that cannot be created is logged under the instrument's
+// class and name.
+TEST_F(AlarmRun, ABackupFileThatCannotBeCreatedIsLogged) {
+  std::string app = App(kBackupVars, Alarm(kBackupItems));
+  const std::string folder = Folder().string();
+  app.replace(app.find(folder), folder.size(), (Folder() / "chybi" / "slozka").string());
+  TRun run;
+  ASSERT_TRUE(run.Start(app)) << run.Host.Error;
+  run.Set("a", true);
+  run.Pass();
+  std::vector<std::string> errors;
+  gErrors = &errors;
+  gPrevious = qk_log::SetOutputHook(CollectErrors);
+  run.Host.Stop();
+  gErrors = nullptr;
+  bool logged = false;
+  for (const std::string& e : errors) logged = logged || e.find("alarm al : Nelze založit soubor") != std::string::npos;
+  EXPECT_TRUE(logged) << (errors.empty() ? "no error" : errors.back());
 }
 
 // --- Expansion -------------------------------------------------------------------------------

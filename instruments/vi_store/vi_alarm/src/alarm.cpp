@@ -104,11 +104,6 @@ constexpr INT kButtonsWithoutList = 3;
 constexpr char kCounterSample[] = "999999";
 constexpr DWORD kProcedureSlots = 0xFFFF;
 
-void CopyShared(vgr::TGContext& to, std::uint32_t index) {
-  if (const vgr::TGContext* shared = qk_tool::GetPQKGContext(index)) to = *shared;
-  else to = vgr::TGContext{};
-}
-
 INT ColorIndex(DWORD nameHigh, const char* name) {
   const std::string_view n(name, ::strnlen(name, std::size_t(nameHigh) + 1));
   for (DWORD i = 0; i < kAlarmColors; ++i)
@@ -161,7 +156,7 @@ CAlarm::CAlarm() {
   SystemEvents = kEvents;
   SystemMethods = kMethods;
   if (vgr::TGContext* own = MakeOwnContext(kOwnContext)) {
-    CopyShared(*own, kOwnContext);
+    vi_store::CopySharedContext(*own, kOwnContext);
     own->Flags |= vgr::gcOwned;
   }
   rtbase::StorageAllocate(lastRecord, sizeof(TAlarmRecord));
@@ -249,12 +244,12 @@ void CAlarm::ResetToDefaults() {
   disabledButtons = 0;
   buttonWidth = toolBarHeight = kButtonSide;
   if (PGContext != nullptr) {
-    CopyShared(*PGContext, kOwnContext);
+    vi_store::CopySharedContext(*PGContext, kOwnContext);
     PGContext->Flags |= vgr::gcOwned;
   }
-  CopyShared(listContext, kListContext);
-  CopyShared(buttonUpContext, kButtonUpContext);
-  CopyShared(buttonDownContext, kButtonDownContext);
+  vi_store::CopySharedContext(listContext, kListContext);
+  vi_store::CopySharedContext(buttonUpContext, kButtonUpContext);
+  vi_store::CopySharedContext(buttonDownContext, kButtonDownContext);
   activeAlarmColor = activeConfirmedAlarmColor = inactiveAlarmColor = inactiveConfirmedAlarmColor =
       listContext.TextColor;
   std::fill(std::begin(eventIds), std::end(eventIds), -1);
@@ -370,14 +365,14 @@ DWORD CAlarm::Color(DWORD index) const {
 DWORD CAlarm::DefaultColor(DWORD index) const {
   vgr::TGContext gc;
   if (index >= clActiveAlarm) {
-    CopyShared(gc, kListContext);
+    vi_store::CopySharedContext(gc, kListContext);
     return gc.TextColor;
   }
   const std::uint32_t shared = index == clListBox                   ? kListContext
                                : index >= clButtonDownBackground    ? kButtonDownContext
                                : index >= clButtonUpBackground      ? kButtonUpContext
                                                                     : kOwnContext;
-  CopyShared(gc, shared);
+  vi_store::CopySharedContext(gc, shared);
   switch (index) {
     case clText: return gc.TextColor;
     case clSelect: return gc.InkColor;

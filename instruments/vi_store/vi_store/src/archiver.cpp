@@ -176,13 +176,12 @@ INT ColorIndex(DWORD nameHigh, const char* name) {
   return -1;
 }
 
-// A copy of a shared context (an empty one when the core has none).
-void CopyShared(vgr::TGContext& to, std::uint32_t index) {
+}  // namespace
+
+void CopySharedContext(vgr::TGContext& to, std::uint32_t index) {
   if (const vgr::TGContext* shared = qk_tool::GetPQKGContext(index)) to = *shared;
   else to = vgr::TGContext{};
 }
-
-}  // namespace
 
 // --- The viewing list and the descriptor's defaults ------------------------------------------
 
@@ -223,7 +222,7 @@ CArchiver::CArchiver() {
   SystemEvents = kEvents;
   SystemMethods = kMethods;
   if (vgr::TGContext* own = MakeOwnContext(kOwnContext)) {
-    CopyShared(*own, kOwnContext);
+    CopySharedContext(*own, kOwnContext);
     own->Flags |= vgr::gcOwned;
   }
   Reset();
@@ -244,11 +243,11 @@ void CArchiver::Reset() {
   Output = qk_expr::kEmptyReference;
   DisposeItems();
   if (PGContext != nullptr) {
-    CopyShared(*PGContext, kOwnContext);
+    CopySharedContext(*PGContext, kOwnContext);
     PGContext->Flags |= vgr::gcOwned;
   }
-  CopyShared(ButtonUpContext, kButtonUpContext);
-  CopyShared(ButtonDownContext, kButtonDownContext);
+  CopySharedContext(ButtonUpContext, kButtonUpContext);
+  CopySharedContext(ButtonDownContext, kButtonDownContext);
   ButtonUpContext.Flags = ButtonDownContext.Flags = 0;
   DropEngine();
 }
@@ -345,7 +344,7 @@ vgr::TColor CArchiver::Color(DWORD index) const {
 
 vgr::TColor CArchiver::DefaultColor(DWORD index) {
   vgr::TGContext shared;
-  CopyShared(shared, SharedContextOf(index));
+  CopySharedContext(shared, SharedContextOf(index));
   return *MemberOf(shared, index);
 }
 

@@ -144,6 +144,9 @@ class CArchiver : public qk_vinst::CInstrument {
 // Gives an archive's settings back the values of a new descriptor,
 // releasing the expressions and values it held through the instrument.
 void ResetDescriptor(qk_odbc::CFileDescriptor& descriptor, qk_vinst::CInstrument* instrument);
+// A copy of one of the core's shared graphics contexts (an empty one when
+// the core has none).
+void CopySharedContext(vgr::TGContext& to, std::uint32_t index);
 // Refills an archive's viewing list with the library's three
 // presentations (".DBF", ".ODB", ".TBL").
 void FillViewingList(qk_odbc::CFileDescriptor& descriptor);
