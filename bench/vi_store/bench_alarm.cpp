@@ -17,6 +17,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_expr/element.h"
 #include "qk_expr/reference.h"
+#include "qk_odbc/engine.h"
 #include "ratio.h"
 #include "section_compiler.h"
 #include "vi_alarm/alarm.h"
@@ -50,6 +51,9 @@ struct TBench {
   int Round = 0;
 
   bool Start() {
+    // The library is linked from the host's own run directory, where its
+    // archive engine is not beside it: the program brings the engine.
+    qk_odbc::Init_();
     std::string error;
     if (!Host.Start() || !vi_frame_test::AddLibraries(Host, {"vi_store.so"}, error)) return false;
     if (!vi_basic_test::RunText(Host, "alarmy", Application())) return false;
