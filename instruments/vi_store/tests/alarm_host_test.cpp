@@ -355,6 +355,31 @@ TEST_F(AlarmRun, ConfirmationByIdAndDeletion) {
   run.Host.Stop();
 }
 
+// Past 65,000 records a pass first deletes every record except the
+// unconfirmed active ones, then goes on as usual.
+TEST_F(AlarmRun, PastTheRecordLimitAPassDeletesAllButTheUnconfirmedActiveOnes) {
+  CSetClock clock(2026, 3, 15, 8, 0, 0);
+  TRun run;
+  ASSERT_TRUE(run.Start(App(kVars, Alarm(kItems)))) << run.Host.Error;
+  CAlarm* al = run.Alarm();
+  ASSERT_NE(al, nullptr);
+  run.Set("c", true);
+  run.Pass();
+  ASSERT_EQ(al->recordCount, 1u);
+  auto* first = static_cast<vi_alarm::CAlarmItem*>(al->items.first);
+  for (qk::DWORD i = 0; i < vi_alarm::kRecordLimit; ++i) {
+    TAlarmRecord* r = al->AddRecord();
+    r->definition = first;
+    r->state = i % 2 == 0 ? vi_alarm::rsFinished : vi_alarm::rsFinished | vi_alarm::rsConfirmed;
+  }
+  run.Set("b", true);
+  run.Pass();
+  ASSERT_EQ(al->recordCount, 2u) << "c's active record and b's new one";
+  EXPECT_EQ(al->records[0].definition, RecordsOf(al, 2)[0]->definition);
+  EXPECT_EQ(al->activeCount, 2u);
+  run.Host.Stop();
+}
+
 // Two instruments name each other in synchronize: a confirmation with
 // the synchronize action in the first confirms the same alarm_id in the
 // second at the first's time, and the second passes nothing back (its

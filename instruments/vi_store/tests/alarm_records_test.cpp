@@ -103,6 +103,30 @@ TEST(AlarmRecords, RemovalAcrossTheUnitBoundaryCopiesTheRangesAroundIt) {
   EXPECT_EQ(b.records[3].state, 9u);
 }
 
+// A purge of most of a full store moves each record that stays once: the
+// block is reallocated once and each run of staying records is one copy.
+TEST(AlarmRecords, APurgeOfAFullStoreMovesEachStayingRecordOnce) {
+  constexpr qk::DWORD kFull = 65001;
+  CAlarmRecordBlock b;
+  Fill(b, kFull);
+  const qk::DWORD units = b.recordBlocks;
+  qk::DWORD asked = 0;
+  b.RemoveRecords([&](const TAlarmRecord& r) {
+    EXPECT_EQ(r.state, asked++) << "asked in index order";
+    return r.state % 1000 != 0;
+  });
+  ASSERT_EQ(b.recordCount, 66u);
+  for (qk::DWORD i = 0; i < b.recordCount; ++i) ASSERT_EQ(b.records[i].state, i * 1000);
+  EXPECT_LT(b.recordBlocks, units);
+  EXPECT_EQ(b.recordBlocks, vi_alarm::RecordUnits(66 * kSize));
+  EXPECT_EQ(b.lastMoves.Reallocations, 1u);
+  EXPECT_EQ(b.lastMoves.Ranges, 66u);
+  EXPECT_EQ(b.lastMoves.Bytes, 66 * kSize);
+  b.RemoveRecords([](const TAlarmRecord&) { return true; });
+  EXPECT_EQ(b.recordCount, 0u);
+  EXPECT_NE(b.records, nullptr) << "the block may stay with no record in it";
+}
+
 std::vector<TAlarmDefinitionPrint> Definitions() {
   std::vector<TAlarmDefinitionPrint> d(2);
   d[0].Text = "Teplota";

@@ -135,6 +135,36 @@ TEST_F(AlarmSection, AcceptedListsAndTheOlderFileStructure) {
   EXPECT_FALSE(e->maskItems.IsEmpty());
 }
 
+// Colours by name: the colors block and InstrumentSetColor store them in
+// their contexts ("select" also in the two button contexts), the four
+// state colours default to the list's text colour, and an unknown name
+// changes nothing.
+TEST_F(AlarmSection, ColoursByName) {
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(App("    colors; active_alarm = red; list_box = blue; select = green; end_colors;")))
+      << c.FirstMessage();
+  auto* al = static_cast<CAlarm*>(c.Instrument("al"));
+  ASSERT_NE(al, nullptr);
+  const auto get = [&](const char* name) { return al->InstrumentGetColor(qk::DWORD(std::strlen(name)) - 1, name, false); };
+  EXPECT_EQ(get("active_alarm"), al->activeAlarmColor);
+  EXPECT_NE(get("active_alarm"), get("inactive_alarm")) << "red, not the default";
+  EXPECT_EQ(get("inactive_alarm"), al->listContext.TextColor) << "a state colour's default";
+  EXPECT_EQ(get("list_box"), al->listContext.PaperColor);
+  EXPECT_EQ(al->buttonUpContext.InkColor, get("select"));
+  EXPECT_EQ(al->buttonDownContext.InkColor, get("select"));
+  const auto set = [&](const char* name, bool blink, qk::DWORD color) {
+    al->InstrumentSetColor(qk::DWORD(std::strlen(name)) - 1, name, blink, color);
+  };
+  set("button_up_background", false, 0x123456);
+  EXPECT_EQ(get("button_up_background"), 0x123456u);
+  EXPECT_EQ(al->buttonUpContext.PaperColor, 0x123456u);
+  set("button_up_background", true, 0x654321);
+  EXPECT_EQ(get("button_up_background"), 0x123456u) << "a blink colour is not stored";
+  EXPECT_EQ(al->InstrumentGetColor(19, "button_up_background", true), 0u);
+  set("paper", false, 1);
+  EXPECT_EQ(get("paper"), 0u);
+}
+
 TEST_F(AlarmSection, ProceduresByNameAndTheEventsAnApplicationDefines) {
   vi_basic_test::CSectionCompiler c;
   ASSERT_TRUE(c.Compile(App("    item text = 'A'; condition = a; end_item;\n"

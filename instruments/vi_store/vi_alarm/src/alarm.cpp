@@ -464,6 +464,9 @@ bool CAlarm::Invoke(DWORD methodId, TValue* arguments, TValue& result, DWORD err
   const auto four = [&](bool (&b)[4]) {
     for (int i = 0; i < 4; ++i) b[i] = Boolean(arguments[i]);
   };
+  if (id >= kAlarmProcedures) return false;
+  // Every procedure with parameters needs its arguments.
+  if (arguments == nullptr && AlarmProcedures[id].Parameters[0] != 0) return false;
   std::string s;
   switch (id) {
     case prCheckAlarms: Action(0); return true;

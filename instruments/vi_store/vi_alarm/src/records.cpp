@@ -2,6 +2,7 @@
 #include "vi_alarm/records.h"
 
 #include <cstring>
+#include <vector>
 
 #include "rtbase/storage.h"
 
@@ -61,44 +62,63 @@ bool CAlarmRecordBlock::GetRecord(DWORD index, TAlarmRecord*& record) const {
 
 void CAlarmRecordBlock::RemoveRecord(DWORD index) {
   if (records == nullptr || index >= recordCount) return;
+  const TAlarmRecord* target = &records[index];
+  RemoveRecords([target](const TAlarmRecord& r) { return &r == target; });
+}
+
+void CAlarmRecordBlock::RemoveRecords(const std::function<bool(const TAlarmRecord&)>& remove) {
+  if (records == nullptr || recordCount == 0) return;
   lastMoves = {};
-  DisposeRecordContents(records[index]);
-  const std::size_t n = recordBytes - kRecordSize;
+  // Which records go, asked in index order; their contents are released.
+  std::vector<bool> gone(recordCount, false);
+  DWORD kept = 0;
+  for (DWORD i = 0; i < recordCount; ++i) {
+    gone[i] = remove(records[i]);
+    if (gone[i]) DisposeRecordContents(records[i]);
+    else ++kept;
+  }
+  if (kept == recordCount) return;
+  // The records that stay, run by run, move down into place: within the
+  // block while its units stay, else into a block of the new size (one
+  // copy a run), so that every record moves once.
+  const std::size_t n = std::size_t(kept) * kRecordSize;
   const DWORD u = RecordUnits(n);
-  const std::size_t before = std::size_t(index) * kRecordSize;
-  const std::size_t after = recordBytes - before - kRecordSize;
-  auto* bytes = reinterpret_cast<unsigned char*>(records);
-  if (u == recordBlocks) {
-    if (after > 0) std::memmove(bytes + before, bytes + before + kRecordSize, after);
-  } else {
-    void* block = nullptr;
+  auto* from = reinterpret_cast<unsigned char*>(records);
+  unsigned char* to = from;
+  void* block = nullptr;
+  if (u != recordBlocks) {
     rtbase::StorageAllocate(block, std::size_t(u) * kRecordUnit);
-    auto* to = static_cast<unsigned char*>(block);
-    if (before > 0) {
-      std::memcpy(to, bytes, before);
-      ++lastMoves.Ranges;
-      lastMoves.Bytes += before;
+    to = static_cast<unsigned char*>(block);
+    lastMoves.Reallocations = 1;
+  }
+  std::size_t at = 0;
+  for (DWORD i = 0; i < recordCount;) {
+    if (gone[i]) {
+      ++i;
+      continue;
     }
-    if (after > 0) {
-      std::memcpy(to + before, bytes + before + kRecordSize, after);
+    DWORD end = i;
+    while (end < recordCount && !gone[end]) ++end;
+    const std::size_t length = std::size_t(end - i) * kRecordSize;
+    const std::size_t offset = std::size_t(i) * kRecordSize;
+    if (block != nullptr) {
+      std::memcpy(to + at, from + offset, length);
       ++lastMoves.Ranges;
-      lastMoves.Bytes += after;
+      lastMoves.Bytes += length;
+    } else if (at != offset) {
+      std::memmove(to + at, from + offset, length);
     }
+    at += length;
+    i = end;
+  }
+  if (block != nullptr) {
     void* old = records;
     rtbase::StorageFree(old);
     records = static_cast<TAlarmRecord*>(block);
     recordBlocks = u;
-    lastMoves.Reallocations = 1;
   }
   recordBytes = n;
-  --recordCount;
-}
-
-void CAlarmRecordBlock::RemoveRecords(const std::function<bool(const TAlarmRecord&)>& remove) {
-  for (DWORD i = 0; i < recordCount;) {
-    if (remove(records[i])) RemoveRecord(i);
-    else ++i;
-  }
+  recordCount = kept;
 }
 
 void CAlarmRecordBlock::DisposeRecords() {

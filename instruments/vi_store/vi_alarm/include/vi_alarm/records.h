@@ -94,7 +94,9 @@ class CAlarmRecordBlock {
   // Disposes the record's contents and takes it out of the block: the
   // records behind it move down one place.
   void RemoveRecord(DWORD index);
-  // Removes every record the test accepts, in index order.
+  // Removes every record the test accepts (asked in index order), in one
+  // pass: each record that stays moves once, and the block is reallocated
+  // once when its units change, each run of staying records one copy.
   void RemoveRecords(const std::function<bool(const TAlarmRecord&)>& remove);
   // Disposes every record and frees the block.
   void DisposeRecords();
