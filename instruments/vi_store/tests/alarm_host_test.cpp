@@ -80,9 +80,14 @@ const fs::path& Folder() {
 }
 fs::path BackupFile() { return Folder() / "ALARMY.abk"; }
 
-// An application of one panel and the alarm instruments of body.
+// An application of one panel and the alarm instruments of body, with a
+// sequencer "zapis" that writes the count of active alarms to the debug
+// log whenever it is activated.
 std::string App(const std::string& vars, const std::string& body) {
-  return "var\n" + vars + "end_var;\ninstrument\n  panel main; owner = background; position = 0, 0, 400, 300; end_panel;\n" +
+  return "var\n" + vars +
+         "end_var;\ntimer\n  sequencer zapis;\n    procedure OnActivate();\n    begin\n"
+         "      core.DebugOutput('pocet ', pocet)\n    end_procedure;\n  end_sequencer;\nend_timer;\n"
+         "instrument\n  panel main; owner = background; position = 0, 0, 400, 300; end_panel;\n" +
          body + "end_instrument;\n";
 }
 // One alarm instrument "al" whose archive (and so its backup file) is
@@ -196,6 +201,7 @@ const char kVars[] = R"(  a : boolean {init_value = false};
 
 const char kItems[] = R"(    condition = en;
     output = pocet;
+    receivers = zapis;
     item text = 'Zpozdeny'; alarm_id = 'X'; condition = a; rise_time = 5; expression = t; end_item;
     item text = 'Prosty'; alarm_id = 'X'; priority = 2; condition = b; end_item;
     item text = 'Konec'; alarm_id = 'Y'; condition = c; finish_condition = cf; end_item;
@@ -292,6 +298,8 @@ TEST_F(AlarmRun, FinishConditionsAndTheInstrumentsCondition) {
   ASSERT_EQ(al->recordCount, 2u);
   EXPECT_EQ(al->activeCount, 2u);
   EXPECT_EQ(run.Real("pocet"), 2);
+  ASSERT_TRUE(run.Host.WaitForDebugLines(1)) << "the receiver was activated";
+  EXPECT_EQ(run.Host.DebugLines.back(), "pocet  2");
   clock.Advance(1);
   run.Set("b", false);
   run.Set("c", false);
@@ -304,11 +312,15 @@ TEST_F(AlarmRun, FinishConditionsAndTheInstrumentsCondition) {
   EXPECT_EQ(plain[0]->finish.time, clock.DayMs());
   EXPECT_EQ(guarded[0]->state & vi_alarm::rsActive, vi_alarm::rsActive) << "the finish condition is FALSE";
   EXPECT_EQ(al->activeCount, 1u);
+  ASSERT_TRUE(run.Host.WaitForDebugLines(2));
+  EXPECT_EQ(run.Host.DebugLines[1], "pocet  1");
   clock.Advance(1);
   run.Set("cf", true);
   run.Pass();
   EXPECT_EQ(guarded[0]->state & (vi_alarm::rsActive | vi_alarm::rsFinished), vi_alarm::rsFinished);
   EXPECT_EQ(run.Real("pocet"), 0);
+  ASSERT_TRUE(run.Host.WaitForDebugLines(3));
+  EXPECT_EQ(run.Host.DebugLines[2], "pocet  0");
   run.Host.Stop();
 }
 
