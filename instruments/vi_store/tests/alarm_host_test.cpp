@@ -560,6 +560,20 @@ TEST_F(AlarmRun, ABackupFileThatCannotBeCreatedIsLogged) {
   EXPECT_TRUE(logged) << (errors.empty() ? "no error" : errors.back());
 }
 
+// A synchronisation partner that is no alarm instrument stops the start
+// with the instrument's message (the compiler reports it on its output).
+TEST_F(AlarmRun, APartnerThatIsNoAlarmStopsTheStart) {
+  TRun run;
+  ASSERT_TRUE(vi_store_test::StartStoreHost(run.Host)) << run.Host.Error;
+  testing::internal::CaptureStderr();
+  const bool ran = vi_basic_test::RunText(
+      run.Host, "alarmy", App(kVars, Alarm("    synchronize receivers = main; end_synchronize;\n" + std::string(kItems))));
+  const std::string output = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(ran);
+  EXPECT_NE(output.find("alarm al : Očekáván přístroj alarm - main"), std::string::npos) << output;
+  run.Host.Stop();
+}
+
 // --- Expansion -------------------------------------------------------------------------------
 
 // The fixture's templates compiled for running: three boolean variables

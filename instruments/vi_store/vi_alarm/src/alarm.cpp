@@ -104,13 +104,6 @@ constexpr INT kButtonsWithoutList = 3;
 constexpr char kCounterSample[] = "999999";
 constexpr DWORD kProcedureSlots = 0xFFFF;
 
-INT ColorIndex(DWORD nameHigh, const char* name) {
-  const std::string_view n(name, ::strnlen(name, std::size_t(nameHigh) + 1));
-  for (DWORD i = 0; i < kAlarmColors; ++i)
-    if (n == AlarmColorNames[i]) return INT(i);
-  return -1;
-}
-
 bool IsShadow(DWORD index) {
   switch (index) {
     case clTopShadow:
@@ -149,6 +142,13 @@ void Init_() {
 }
 
 qk_vinst::CInstrument* MakeAlarm() { return new CAlarm; }
+
+INT AlarmColorIndex(DWORD nameHigh, const char* name) {
+  const std::string_view n(name, ::strnlen(name, std::size_t(nameHigh) + 1));
+  for (DWORD i = 0; i < kAlarmColors; ++i)
+    if (n == AlarmColorNames[i]) return INT(i);
+  return -1;
+}
 
 CAlarm::CAlarm() {
   Options |= kViewOptions;
@@ -389,7 +389,7 @@ DWORD CAlarm::DefaultColor(DWORD index) const {
 
 void CAlarm::InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) {
   if (blink) return;
-  const INT i = ColorIndex(nameHigh, colorName);
+  const INT i = AlarmColorIndex(nameHigh, colorName);
   if (i >= 0) {
     if (DWORD* slot = ColorSlot(DWORD(i))) *slot = color;
     if (DWORD(i) == clSelect) buttonUpContext.InkColor = buttonDownContext.InkColor = color;
@@ -400,7 +400,7 @@ void CAlarm::InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blin
 
 DWORD CAlarm::InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) {
   if (blink) return 0;
-  const INT i = ColorIndex(nameHigh, colorName);
+  const INT i = AlarmColorIndex(nameHigh, colorName);
   return i < 0 ? 0 : Color(DWORD(i));
 }
 

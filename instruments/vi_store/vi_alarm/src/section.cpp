@@ -16,6 +16,7 @@
 #include "utilkit/storage_new.h"
 #include "vi_alarm/alarm.h"
 #include "vi_frame/reading.h"
+#include "vi_store/archiver.h"
 #include "vi_store/frame.h"
 
 using namespace qk::literals;
@@ -288,20 +289,12 @@ bool CAlarm::ReadSynchronize(DWORD high, char* err) {
 }
 
 bool CAlarm::ReadColors(DWORD high, char* err) {
-  if (!ReadBlockStart(high, err)) return false;
-  for (;;) {
-    char word[vi_frame::kWordHigh + 1] = "";
-    if (!vi_frame::ReadBlockWord(*this, high, err, word)) return false;
-    if (std::string_view(word) == qk_keyw::kwEND_COLORS) return ReadSemicolon(high, err);
-    INT index = -1;
-    for (DWORD i = 0; i < kAlarmColors; ++i)
-      if (std::string_view(word) == AlarmColorNames[i]) index = INT(i);
-    if (index < 0) return vi_frame::RefuseUnknownKeyword(high, err);
-    DWORD color = 0;
-    if (!ReadEquColor(high, err, color)) return false;
-    if (DWORD* slot = ColorSlot(DWORD(index))) *slot = color;
-    if (DWORD(index) == clSelect) buttonUpContext.InkColor = buttonDownContext.InkColor = color;
-  }
+  return vi_store::ReadColorsBlock(
+      *this, high, err, [](const char* word) { return AlarmColorIndex(vi_frame::kWordHigh, word); },
+      [&](DWORD index, DWORD color) {
+        if (DWORD* slot = ColorSlot(index)) *slot = color;
+        if (index == clSelect) buttonUpContext.InkColor = buttonDownContext.InkColor = color;
+      });
 }
 
 bool CAlarm::ReadSound(DWORD high, char* err, char* sound, DWORD& soundConst) {

@@ -548,16 +548,26 @@ bool CArchiver::ReadItem(DWORD high, char* err) {
 }
 
 bool CArchiver::ReadColors(DWORD high, char* err) {
-  if (!ReadBlockStart(high, err)) return false;
+  return ReadColorsBlock(
+      *this, high, err, [](const char* word) { return ColorIndex(vi_frame::kWordHigh, word); },
+      [&](DWORD index, DWORD color) {
+        if (vgr::TColor* slot = ColorSlot(index)) *slot = color;
+      });
+}
+
+bool ReadColorsBlock(qk_vinst::CInstrument& instrument, DWORD high, char* err,
+                     const std::function<INT(const char* word)>& indexOf,
+                     const std::function<void(DWORD index, DWORD color)>& store) {
+  if (!instrument.ReadBlockStart(high, err)) return false;
   for (;;) {
     char word[vi_frame::kWordHigh + 1] = "";
-    if (!vi_frame::ReadBlockWord(*this, high, err, word)) return false;
-    if (std::string_view(word) == qk_keyw::kwEND_COLORS) return ReadSemicolon(high, err);
-    const INT i = ColorIndex(vi_frame::kWordHigh, word);
+    if (!vi_frame::ReadBlockWord(instrument, high, err, word)) return false;
+    if (std::string_view(word) == qk_keyw::kwEND_COLORS) return instrument.ReadSemicolon(high, err);
+    const INT i = indexOf(word);
     if (i < 0) return vi_frame::RefuseUnknownKeyword(high, err);
     DWORD color = 0;
-    if (!ReadEquColor(high, err, color)) return false;
-    if (vgr::TColor* slot = ColorSlot(DWORD(i))) *slot = color;
+    if (!instrument.ReadEquColor(high, err, color)) return false;
+    store(DWORD(i), color);
   }
 }
 

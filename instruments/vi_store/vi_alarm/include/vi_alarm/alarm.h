@@ -171,6 +171,8 @@ enum : DWORD {
   kAlarmColors
 };
 extern const char* const AlarmColorNames[kAlarmColors];
+// The index of a colour name (-1: none).
+INT AlarmColorIndex(DWORD nameHigh, const char* name);
 
 // The windows and the list box the windows' parts build; declared here for
 // the pointers the instrument keeps.
