@@ -182,7 +182,8 @@ TEST_F(AlarmSection, ProceduresByNameAndTheEventsAnApplicationDefines) {
     qk::DWORD id;
   };
   const Case cases[] = {{"CheckAlarms#", 0}, {"ConfirmAlarmId#s", 2}, {"DeleteAlarms#llll", 5},
-                        {"Synchronize#sss", 14}, {"Synchronize#snn", 15}, {"NoSuchProcedure#", qk_vinst::kNoMethod}};
+                        {"Synchronize#sss", 14}, {"Synchronize#snn", 15}, {"NoSuchProcedure#", qk_vinst::kNoMethod},
+                        {"GetNoOfActiveAlarms#&R&R", 8}, {"GetNoOfActiveAlarms#&r&r", 8}, {"GetNoOfActiveAlarms#&n&n", 8}};
   for (const Case& k : cases) {
     char declared[64] = "";
     EXPECT_EQ(al->GetIdOfName(qk::DWORD(std::strlen(k.signature)) - 1, k.signature, true, 63, declared), k.id)
