@@ -447,9 +447,9 @@ void CAlarm::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) {
 DWORD CAlarm::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) {
   const DWORD id = CInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
   if (id != qk_vinst::kNoMethod || signature == nullptr) return id;
-  return FindOwnProcedure(
-      kAlarmProcedures, [](DWORD i) { return AlarmProcedures[i].Signature; }, nameHigh, signature, strict, sigHigh,
-      declared);
+  // The own procedures match as the engine's Match does: a by-reference
+  // parameter takes a plain argument.
+  return vi_frame::FindProcedure(AlarmProcedures, kAlarmProcedures, nameHigh, signature, sigHigh, declared);
 }
 
 bool CAlarm::Invoke(DWORD methodId, TValue* arguments, TValue& result, DWORD errHigh, char* errText) {
