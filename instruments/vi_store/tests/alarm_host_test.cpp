@@ -389,6 +389,12 @@ TEST_F(AlarmRun, PastTheRecordLimitAPassDeletesAllButTheUnconfirmedActiveOnes) {
   ASSERT_EQ(al->recordCount, 2u) << "c's active record and b's new one";
   EXPECT_EQ(al->records[0].definition, RecordsOf(al, 2)[0]->definition);
   EXPECT_EQ(al->activeCount, 2u);
+  // c's record moved to the front; its finish still finds it.
+  run.Set("c", false);
+  run.Set("cf", true);
+  run.Pass();
+  EXPECT_EQ(al->records[0].state & (vi_alarm::rsActive | vi_alarm::rsFinished), vi_alarm::rsFinished);
+  EXPECT_EQ(al->records[1].state & vi_alarm::rsActive, vi_alarm::rsActive);
   run.Host.Stop();
 }
 
@@ -492,6 +498,7 @@ TEST_F(AlarmRun, ARestartRestoresTheActiveAlarmsFromTheBackupFile) {
   again.Set("a", false);
   again.Pass();
   EXPECT_EQ(al->activeCount, 0u);
+  EXPECT_EQ(active[0]->state & (vi_alarm::rsActive | vi_alarm::rsFinished), vi_alarm::rsFinished);
   again.Host.Stop();
 }
 

@@ -242,6 +242,7 @@ void CAlarm::Action(DWORD reasons) {
     d->state |= dsDelay;
     if (DelayElapsed(d->delayDate, d->delayStart, today, now, seconds)) d->state &= ~dsDelay;
   };
+  std::vector<DWORD> open;
   for (vlist::CListElem* e = items.first; e != nullptr; e = e->next) {
     auto* d = static_cast<CAlarmItem*>(e);
     TValue c{};
@@ -265,6 +266,8 @@ void CAlarm::Action(DWORD reasons) {
       FillStamp(r->rise, d, today, now);
       r->state = rsActive | rsNew;
       r->definition = d;
+      ++d->openRecords;
+      d->openIndex = recordCount - 1;
       CopyToLastRecord(*r);
       OutputAlarmEvent(r, evRise);
       lastRecord->listPosition = r->listPosition;
@@ -284,13 +287,14 @@ void CAlarm::Action(DWORD reasons) {
     if (d->state & dsDelay) continue;
     changed = true;
     d->state = (d->state & ~dsActive) | dsFinished;
-    for (DWORD i = 0; i < recordCount; ++i) {
+    OpenRecordsOf(d, open);
+    for (DWORD i : open) {
       TAlarmRecord& r = records[i];
-      if (r.definition != d || (r.state & rsFinished)) continue;
       r.state = (r.state & ~rsActive) | rsFinished;
       FillStamp(r.finish, d, today, now);
       OutputAlarmEvent(&r, evFinish);
     }
+    d->openRecords = 0;
     if (activeCount > 0) --activeCount;
   }
   if (changed) {
@@ -302,6 +306,31 @@ void CAlarm::Action(DWORD reasons) {
     WriteOutput();
     MultipleInstrumentsException(receivers, 0);
   }
+}
+
+void CAlarm::CountOpenRecords() {
+  for (vlist::CListElem* e = items.first; e != nullptr; e = e->next) static_cast<CAlarmItem*>(e)->openRecords = 0;
+  for (DWORD i = 0; i < recordCount; ++i) {
+    CAlarmItem* d = records[i].definition;
+    if (d == nullptr || (records[i].state & rsFinished)) continue;
+    ++d->openRecords;
+    d->openIndex = i;
+  }
+}
+
+void CAlarm::OpenRecordsOf(CAlarmItem* d, std::vector<DWORD>& indexes) {
+  indexes.clear();
+  if (d->openRecords == 0) return;
+  const auto open = [&](DWORD i) { return records[i].definition == d && !(records[i].state & rsFinished); };
+  // The one open record where it was added; otherwise from the newest
+  // back, until all of them are found.
+  if (d->openRecords == 1 && d->openIndex < recordCount && open(d->openIndex)) {
+    indexes.push_back(d->openIndex);
+    return;
+  }
+  for (DWORD i = recordCount; i > 0 && indexes.size() < d->openRecords; --i)
+    if (open(i - 1)) indexes.push_back(i - 1);
+  std::reverse(indexes.begin(), indexes.end());
 }
 
 // --- Confirmation and deletion -------------------------------------------------------------
@@ -370,6 +399,7 @@ void CAlarm::DeleteAlarms(bool active, bool activeConfirmed, bool inactive, bool
       return match;
     });
   }
+  CountOpenRecords();
   if (activeCount != before) {
     WriteOutput();
     MultipleInstrumentsException(receivers, 0);
@@ -424,6 +454,7 @@ bool CAlarm::IsRecordDisposable(const TAlarmRecord& record) {
 void CAlarm::PurgeRecords() {
   if (!purgeRequested) return;
   RemoveRecords(IsRecordDisposable);
+  CountOpenRecords();
   RebuildAlarmList();
   purgeRequested = 0;
 }
@@ -543,6 +574,7 @@ void CAlarm::LoadAlarmBackup() {
     activeCount = 0;
   }
   remove();
+  CountOpenRecords();
   RebuildAlarmList();
 }
 

@@ -232,6 +232,10 @@ class CAlarmItem : public vlist::CListElem, public TAlarmTexts {
   DWORD state = 0;
   DWORD delayStart = 0;       // milliseconds of the day the running delay began
   std::int32_t delayDate = 0;  // and its day
+  // Its records that have not finished, and where the latest of them was
+  // added (a hint: a removal may move it).
+  DWORD openRecords = 0;
+  DWORD openIndex = 0;
   DWORD valueType = 0;
   INT arrayIndex = 0;
   qk_expr::TDELongHandle conditionElement = qk_expr::kEmptyReference;
@@ -420,6 +424,11 @@ class CAlarm : public qk_vinst::CInstrument, public CAlarmRecordBlock {
   vgr::TGContext* ContextOf(DWORD index);
   DWORD* ColorSlot(DWORD index);
   void WriteOutput();
+  // Counts every definition's records that have not finished (after a
+  // removal or a restore).
+  void CountOpenRecords();
+  // The records of a definition that have not finished, in index order.
+  void OpenRecordsOf(CAlarmItem* definition, std::vector<DWORD>& indexes);
   void DisposeItems();
   void DisposeLastRecord();
   void CopyToLastRecord(const TAlarmRecord& record);
