@@ -20,7 +20,7 @@ const vi_frame_test::TExpectedLibrary kExpected{
     40,
     40,
     {
-        {"alarm", 0x2000004, "Zpracování nadefinovaných událostí, alarmů a poruch"_cz, 20, 20, 40, 40, false},
+        {"alarm", 0x2000004, "Zpracování nadefinovaných událostí, alarmů a poruch"_cz, 20, 20, 40, 40, true},
         {"archiver", 0x2000004, "Archivace hodnot do databází"_cz, 20, 20, 40, 40, true},
         {"journal", 0x2000004, "Sledování hodnot a archivace jejich změn"_cz, 20, 20, 40, 40, false},
         {"recipe", 0x3000004, "Správa receptur"_cz, 20, 20, 40, 40, false},
@@ -29,7 +29,7 @@ const vi_frame_test::TExpectedLibrary kExpected{
     TIndexAnswer::Emptied,
     TNameAnswer::Untouched,
     0,
-    {"vi_store", "vi_store_", "vi_arxb", "vi_arxb_", "vi_bak"},
+    {"vi_store", "vi_store_", "vi_arxb", "vi_arxb_", "vi_alarm", "vi_bak"},
     {{"vi_store_::DrawingIcons", 31}},
     {},
 };

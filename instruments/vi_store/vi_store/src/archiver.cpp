@@ -176,13 +176,12 @@ INT ColorIndex(DWORD nameHigh, const char* name) {
   return -1;
 }
 
-// A copy of a shared context (an empty one when the core has none).
-void CopyShared(vgr::TGContext& to, std::uint32_t index) {
+}  // namespace
+
+void CopySharedContext(vgr::TGContext& to, std::uint32_t index) {
   if (const vgr::TGContext* shared = qk_tool::GetPQKGContext(index)) to = *shared;
   else to = vgr::TGContext{};
 }
-
-}  // namespace
 
 // --- The viewing list and the descriptor's defaults ------------------------------------------
 
@@ -223,7 +222,7 @@ CArchiver::CArchiver() {
   SystemEvents = kEvents;
   SystemMethods = kMethods;
   if (vgr::TGContext* own = MakeOwnContext(kOwnContext)) {
-    CopyShared(*own, kOwnContext);
+    CopySharedContext(*own, kOwnContext);
     own->Flags |= vgr::gcOwned;
   }
   Reset();
@@ -244,11 +243,11 @@ void CArchiver::Reset() {
   Output = qk_expr::kEmptyReference;
   DisposeItems();
   if (PGContext != nullptr) {
-    CopyShared(*PGContext, kOwnContext);
+    CopySharedContext(*PGContext, kOwnContext);
     PGContext->Flags |= vgr::gcOwned;
   }
-  CopyShared(ButtonUpContext, kButtonUpContext);
-  CopyShared(ButtonDownContext, kButtonDownContext);
+  CopySharedContext(ButtonUpContext, kButtonUpContext);
+  CopySharedContext(ButtonDownContext, kButtonDownContext);
   ButtonUpContext.Flags = ButtonDownContext.Flags = 0;
   DropEngine();
 }
@@ -345,7 +344,7 @@ vgr::TColor CArchiver::Color(DWORD index) const {
 
 vgr::TColor CArchiver::DefaultColor(DWORD index) {
   vgr::TGContext shared;
-  CopyShared(shared, SharedContextOf(index));
+  CopySharedContext(shared, SharedContextOf(index));
   return *MemberOf(shared, index);
 }
 
@@ -541,16 +540,26 @@ bool CArchiver::ReadItem(DWORD high, char* err) {
 }
 
 bool CArchiver::ReadColors(DWORD high, char* err) {
-  if (!ReadBlockStart(high, err)) return false;
+  return ReadColorsBlock(
+      *this, high, err, [](const char* word) { return ColorIndex(vi_frame::kWordHigh, word); },
+      [&](DWORD index, DWORD color) {
+        if (vgr::TColor* slot = ColorSlot(index)) *slot = color;
+      });
+}
+
+bool ReadColorsBlock(qk_vinst::CInstrument& instrument, DWORD high, char* err,
+                     const std::function<INT(const char* word)>& indexOf,
+                     const std::function<void(DWORD index, DWORD color)>& store) {
+  if (!instrument.ReadBlockStart(high, err)) return false;
   for (;;) {
     char word[vi_frame::kWordHigh + 1] = "";
-    if (!vi_frame::ReadBlockWord(*this, high, err, word)) return false;
-    if (std::string_view(word) == qk_keyw::kwEND_COLORS) return ReadSemicolon(high, err);
-    const INT i = ColorIndex(vi_frame::kWordHigh, word);
+    if (!vi_frame::ReadBlockWord(instrument, high, err, word)) return false;
+    if (std::string_view(word) == qk_keyw::kwEND_COLORS) return instrument.ReadSemicolon(high, err);
+    const INT i = indexOf(word);
     if (i < 0) return vi_frame::RefuseUnknownKeyword(high, err);
     DWORD color = 0;
-    if (!ReadEquColor(high, err, color)) return false;
-    if (vgr::TColor* slot = ColorSlot(DWORD(i))) *slot = color;
+    if (!instrument.ReadEquColor(high, err, color)) return false;
+    store(DWORD(i), color);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "qk_proc/module.h"
 #include "qk_tool/module.h"
 #include "qk_vinst/module.h"
+#include "vi_alarm/alarm.h"
 #include "vi_bak/backup.h"
 #include "vi_store/archiver.h"
 #include "vi_store_/icons.h"
@@ -41,11 +42,11 @@ using vi_store_::DescriptionIcon;
 
 int gInitRuns = 0;
 
-// The makers join with the classes' modules (the alarm, the journal and
-// the recipe are not in the library yet).
+// The makers join with the classes' modules (the journal and the recipe
+// are not in the library yet).
 const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_FRAME_CLASS(kwALARM, DescriptionIcon(vi_store_::idAlarm20), DescriptionIcon(vi_store_::idAlarm40), kFlagsAlarm,
-                   htALARM, nullptr),
+                   htALARM, vi_alarm::MakeAlarm),
     VI_FRAME_CLASS(kwARCHIVER, DescriptionIcon(vi_store_::idArchiver20), DescriptionIcon(vi_store_::idArchiver40),
                    kFlagsArchiver, htARCHIVER, MakeArchiver),
     VI_FRAME_CLASS(kwJOURNAL, DescriptionIcon(vi_store_::idJournal20), DescriptionIcon(vi_store_::idJournal40),
@@ -77,6 +78,7 @@ void Init_() {
   qk_desc::Init_();
   dbgcon::Init_();
   vi_store_::Init_();
+  vi_alarm::Init_();
   vi_bak::Init_();
   qk_arcom::Init_();
   qk_keyw::Init_();

@@ -28,6 +28,8 @@
 // false (the engine logs its own error).
 #pragma once
 
+#include <functional>
+
 #include "qk/types.h"
 #include "qk_arcom/arcom.h"
 #include "qk_odbc/descriptor.h"
@@ -144,6 +146,15 @@ class CArchiver : public qk_vinst::CInstrument {
 // Gives an archive's settings back the values of a new descriptor,
 // releasing the expressions and values it held through the instrument.
 void ResetDescriptor(qk_odbc::CFileDescriptor& descriptor, qk_vinst::CInstrument* instrument);
+// A colors block after its keyword, up to end_colors and ";": each
+// "name = colour ;" is stored with the index indexOf gives its name; a
+// name it does not know (-1) is refused ("Neznámé klíčové slovo").
+bool ReadColorsBlock(qk_vinst::CInstrument& instrument, DWORD high, char* err,
+                     const std::function<INT(const char* word)>& indexOf,
+                     const std::function<void(DWORD index, DWORD color)>& store);
+// A copy of one of the core's shared graphics contexts (an empty one when
+// the core has none).
+void CopySharedContext(vgr::TGContext& to, std::uint32_t index);
 // Refills an archive's viewing list with the library's three
 // presentations (".DBF", ".ODB", ".TBL").
 void FillViewingList(qk_odbc::CFileDescriptor& descriptor);

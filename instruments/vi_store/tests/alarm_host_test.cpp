@@ -1,0 +1,644 @@
+// The alarm instrument in running applications of the test host (vi_store
+// joined to the run directory, the time zone UTC and the clock the
+// test's): the passes of its evaluation over simulated time, confirmation
+// and deletion through its procedures, two instruments that synchronise
+// their confirmations, the expansion of templates with its listing, and
+// the backup file across a restart.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frame_host.h"
+#include "qk/cp1250.h"
+#include "qk_ardt/ardt.h"
+#include "qk_comp/compiler.h"
+#include "qk_expr/element.h"
+#include "qk_expr/reference.h"
+#include "qk_log/output_hook.h"
+#include "qk_net/value.h"
+#include "section_compiler.h"
+#include "store_host.h"
+#include "vi_alarm/alarm.h"
+#include "views/vcore.h"
+#include "w32/codepage.h"
+
+namespace alarm_host_tests {
+namespace {
+
+namespace fs = std::filesystem;
+using vi_alarm::CAlarm;
+using vi_alarm::TAlarmRecord;
+
+// The local clock of a run (UTC), set and moved on by the test.
+class CSetClock : public vcore::IClock {
+ public:
+  CSetClock(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900, t.tm_mon = month - 1, t.tm_mday = day;
+    t.tm_hour = hour, t.tm_min = minute, t.tm_sec = second;
+    now_ = timegm(&t);
+    previous_ = vcore::SetClock(this);
+  }
+  ~CSetClock() override { vcore::SetClock(previous_); }
+  void Advance(int seconds) { now_ += seconds; }
+  void Now(w32::SYSTEMTIME& local) override {
+    std::tm t{};
+    gmtime_r(&now_, &t);
+    local = {};
+    local.wYear = qk::WORD(t.tm_year + 1900), local.wMonth = qk::WORD(t.tm_mon + 1), local.wDay = qk::WORD(t.tm_mday);
+    local.wDayOfWeek = qk::WORD(t.tm_wday);
+    local.wHour = qk::WORD(t.tm_hour), local.wMinute = qk::WORD(t.tm_min), local.wSecond = qk::WORD(t.tm_sec);
+  }
+  bool Set(const w32::SYSTEMTIME&) override { return false; }
+  // The clock's time of the day in milliseconds.
+  qk::DWORD DayMs() const {
+    std::tm t{};
+    gmtime_r(&now_, &t);
+    return qk::DWORD(((t.tm_hour * 60 + t.tm_min) * 60 + t.tm_sec) * 1000);
+  }
+
+ private:
+  std::time_t now_ = 0;
+  vcore::IClock* previous_ = nullptr;
+};
+
+// A folder of the test for the backup files (the run directories go with
+// their hosts).
+const fs::path& Folder() {
+  static const fs::path dir = [] {
+    const fs::path d = fs::temp_directory_path() / ("vi_alarm_" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+fs::path BackupFile() { return Folder() / "ALARMY.abk"; }
+
+// An application of one panel and the alarm instruments of body, with a
+// sequencer "zapis" that writes the count of active alarms to the debug
+// log whenever it is activated.
+std::string App(const std::string& vars, const std::string& body) {
+  return "var\n" + vars +
+         "end_var;\ntimer\n  sequencer zapis;\n    procedure OnActivate();\n    begin\n"
+         "      core.DebugOutput('pocet ', pocet)\n    end_procedure;\n  end_sequencer;\nend_timer;\n"
+         "instrument\n  panel main; owner = background; position = 0, 0, 400, 300; end_panel;\n" +
+         body + "end_instrument;\n";
+}
+// One alarm instrument "al" whose archive (and so its backup file) is
+// named permanently in the test's folder.
+std::string Alarm(const std::string& entries, const char* name = "al") {
+  return std::string("  alarm ") + name + ";\n    owner = main; position = 0, 0, 350, 125;\n    file name = '" +
+         (Folder() / "ALARMY").string() + "'; type = permanent; end_file;\n" + entries + "  end_alarm;\n";
+}
+
+struct TRun {
+  vi_basic_test::CTestHost Host;
+  bool Start(const std::string& app) {
+    return vi_store_test::StartStoreHost(Host) && vi_basic_test::RunText(Host, "alarmy", app);
+  }
+  CAlarm* Alarm(const char* name = "al") {
+    qk_vinst::CInstrument* i = vi_basic_test::FindInstrument(qk_main::PBackground, name);
+    const qk::DWORD handle = qk_main::PInstrumentManager->GetClassHandle(5, "alarm");
+    return i != nullptr && qk::DWORD(i->ClassHandle) == handle ? static_cast<CAlarm*>(i) : nullptr;
+  }
+  qk_expr::TDELongHandle Element(const char* name) {
+    qk_expr::CIdTreeElem* e = nullptr;
+    CAlarm* a = Alarm();
+    if (a == nullptr || a->PCompiler == nullptr ||
+        !a->PCompiler->SearchId(qk::DWORD(std::strlen(name)) - 1, name, e) || e == nullptr)
+      return qk_expr::kEmptyReference;
+    return qk_expr::DEToLongHandle(static_cast<qk_expr::CDataElement*>(e));
+  }
+  void Set(const char* name, bool on) {
+    qk_def::TValue v{};
+    qk_def::SetValueBoolean(&v, on);
+    Alarm()->SetDataElement(Element(name), nullptr, v);
+  }
+  void SetReal(const char* name, double x) {
+    qk_def::TValue v{};
+    qk_def::SetValueLongReal(&v, x);
+    Alarm()->SetDataElement(Element(name), nullptr, v);
+  }
+  void SetText(const char* name, const std::string& utf8) {
+    const std::string text = w32::Utf8ToCp1250(utf8);
+    qk_def::TValue v{};
+    qk_def::SetValueString(&v, qk::DWORD(text.size() - 1), text.c_str());
+    Alarm()->SetDataElement(Element(name), nullptr, v);
+    qk_def::DoneValue(&v);
+  }
+  qk_def::TValue Get(const char* name) {
+    qk_def::TValue v{};
+    Alarm()->GetDataElement(Element(name), nullptr, &v);
+    return v;
+  }
+  double Real(const char* name) {
+    qk_def::TValue v = Get(name);
+    const double x = v.Type == qk_def::vtLongReal ? v.LongReal : v.Type == qk_def::vtReal ? v.Real : -99;
+    qk_def::DoneValue(&v);
+    return x;
+  }
+  std::string Text(const char* name) {
+    qk_def::TValue v = Get(name);
+    std::string s = v.Type == qk_def::vtString && v.String ? std::string(v.String->Chars(), v.String->length) : "";
+    qk_def::DoneValue(&v);
+    return s;
+  }
+  // One activation of the instrument, as its timer gives it.
+  void Pass(CAlarm* a = nullptr) {
+    if (a == nullptr) a = Alarm();
+    a->PrepareActivate(qk_vinst::rsByTimer);
+    a->Activate(qk_vinst::rsByTimer);
+  }
+  bool Call(CAlarm* a, qk::DWORD id, std::vector<qk_def::TValue> args = {}) {
+    qk_def::TValue result{};
+    char err[80] = "";
+    const bool ok = a->Invoke(id, args.empty() ? nullptr : args.data(), result, sizeof err - 1, err);
+    for (qk_def::TValue& v : args) qk_def::DoneValue(&v);
+    return ok;
+  }
+};
+
+qk_def::TValue Bool(bool b) {
+  qk_def::TValue v{};
+  qk_def::SetValueBoolean(&v, b);
+  return v;
+}
+qk_def::TValue Str(const std::string& s) {
+  qk_def::TValue v{};
+  qk_def::SetValueString(&v, qk::DWORD(s.size() - 1), s.c_str());
+  return v;
+}
+
+// The records of definition k (0-based in items) in order.
+std::vector<TAlarmRecord*> RecordsOf(CAlarm* a, int k) {
+  vlist::CListElem* d = a->items.first;
+  for (; d != nullptr && k > 0; --k) d = d->next;
+  std::vector<TAlarmRecord*> out;
+  for (qk::DWORD i = 0; i < a->recordCount; ++i)
+    if (a->records[i].definition == d) out.push_back(&a->records[i]);
+  return out;
+}
+
+class AlarmRun : public ::testing::Test {
+ protected:
+  void SetUp() override { fs::remove(BackupFile()); }
+};
+
+const char kVars[] = R"(  a : boolean {init_value = false};
+  b : boolean {init_value = false};
+  c : boolean {init_value = false};
+  cf : boolean {init_value = false};
+  en : boolean {init_value = true};
+  t : real {init_value = 42.5};
+  pocet : real {init_value = -1};
+)";
+
+const char kItems[] = R"(    condition = en;
+    output = pocet;
+    receivers = zapis;
+    item text = 'Zpozdeny'; alarm_id = 'X'; condition = a; rise_time = 5; expression = t; end_item;
+    item text = 'Prosty'; alarm_id = 'X'; priority = 2; condition = b; end_item;
+    item text = 'Konec'; alarm_id = 'Y'; condition = c; finish_condition = cf; end_item;
+)";
+
+// rise_time 5 with passes at 0, 3 and 6 s rises at 6 s with that pass's
+// stamp; a FALSE pass between starts the delay again.
+TEST_F(AlarmRun, ARiseDelayRunsItsLengthAndAFalsePassRestartsIt) {
+  CSetClock clock(2026, 3, 15, 10, 0, 0);
+  TRun run;
+  ASSERT_TRUE(run.Start(App(kVars, Alarm(kItems)))) << run.Host.Error;
+  CAlarm* al = run.Alarm();
+  ASSERT_NE(al, nullptr);
+  ASSERT_EQ(al->items.count, 3u);
+  EXPECT_EQ(run.Real("pocet"), 0) << "the start wrote the count";
+  run.SetReal("pocet", -1);
+  run.Set("a", true);
+  run.Pass();
+  EXPECT_EQ(al->recordCount, 0u);
+  clock.Advance(3);
+  run.Pass();
+  EXPECT_EQ(al->recordCount, 0u);
+  EXPECT_EQ(run.Real("pocet"), -1) << "nothing changed, nothing written";
+  clock.Advance(3);
+  run.Pass();
+  ASSERT_EQ(al->recordCount, 1u);
+  const TAlarmRecord& r = al->records[0];
+  EXPECT_EQ(r.rise.time, clock.DayMs());
+  EXPECT_EQ(r.rise.time, (10u * 3600 + 6) * 1000);
+  EXPECT_EQ(r.rise.value.Type, qk_def::vtLongReal);
+  EXPECT_EQ(r.rise.value.LongReal, 42.5);
+  EXPECT_EQ(r.state, vi_alarm::rsActive | vi_alarm::rsNew);
+  EXPECT_EQ(r.finish.date, vi_alarm::kNoDate);
+  EXPECT_EQ(al->activeCount, 1u);
+  EXPECT_EQ(run.Real("pocet"), 1);
+  // Again, with a FALSE pass in between.
+  run.Set("a", false);
+  run.Pass();
+  ASSERT_EQ(al->records[0].state & vi_alarm::rsFinished, vi_alarm::rsFinished);
+  EXPECT_EQ(run.Real("pocet"), 0);
+  run.Set("a", true);
+  run.Pass();  // 0 s
+  clock.Advance(3);
+  run.Set("a", false);
+  run.Pass();  // 3 s: the waiting rise is cancelled
+  clock.Advance(3);
+  run.Set("a", true);
+  run.Pass();  // 6 s: the delay starts again
+  EXPECT_EQ(al->recordCount, 1u);
+  clock.Advance(5);
+  run.Pass();  // 11 s
+  EXPECT_EQ(al->recordCount, 2u);
+  run.Host.Stop();
+}
+
+// A delay begun at 23:59:58 runs across midnight: 5 s later, at 00:00:03,
+// the alarm rises, not at once and not a day late.
+TEST_F(AlarmRun, ADelayAcrossMidnightEndsAfterItsLength) {
+  CSetClock clock(2026, 3, 15, 23, 59, 58);
+  TRun run;
+  ASSERT_TRUE(run.Start(App(kVars, Alarm(kItems)))) << run.Host.Error;
+  CAlarm* al = run.Alarm();
+  ASSERT_NE(al, nullptr);
+  run.Set("a", true);
+  run.Pass();
+  clock.Advance(4);  // 00:00:02
+  run.Pass();
+  EXPECT_EQ(al->recordCount, 0u);
+  clock.Advance(1);  // 00:00:03
+  run.Pass();
+  ASSERT_EQ(al->recordCount, 1u);
+  EXPECT_EQ(al->records[0].rise.time, 3000u);
+  EXPECT_EQ(al->records[0].rise.date, qk_ardt::DMYtoDate(16, 3, 2026));
+  run.Host.Stop();
+}
+
+// Finishing without and with a finish condition; nothing while the
+// instrument's condition is FALSE.
+TEST_F(AlarmRun, FinishConditionsAndTheInstrumentsCondition) {
+  CSetClock clock(2026, 3, 15, 8, 0, 0);
+  TRun run;
+  ASSERT_TRUE(run.Start(App(kVars, Alarm(kItems)))) << run.Host.Error;
+  CAlarm* al = run.Alarm();
+  ASSERT_NE(al, nullptr);
+  run.SetReal("pocet", -1);
+  run.Set("en", false);
+  run.Set("b", true);
+  run.Pass();
+  EXPECT_EQ(al->recordCount, 0u) << "the instrument's condition is FALSE";
+  EXPECT_EQ(run.Real("pocet"), -1) << "and the output is not written";
+  run.Set("en", true);
+  run.Set("c", true);
+  run.Pass();
+  ASSERT_EQ(al->recordCount, 2u);
+  EXPECT_EQ(al->activeCount, 2u);
+  EXPECT_EQ(run.Real("pocet"), 2);
+  ASSERT_TRUE(run.Host.WaitForDebugLines(1)) << "the receiver was activated";
+  EXPECT_EQ(run.Host.DebugLines.back(), "pocet  2");
+  clock.Advance(1);
+  run.Set("b", false);
+  run.Set("c", false);
+  run.Pass();
+  const auto plain = RecordsOf(al, 1), guarded = RecordsOf(al, 2);
+  ASSERT_EQ(plain.size(), 1u);
+  ASSERT_EQ(guarded.size(), 1u);
+  EXPECT_EQ(plain[0]->state & (vi_alarm::rsActive | vi_alarm::rsFinished), vi_alarm::rsFinished)
+      << "without a finish condition it finishes at the first FALSE";
+  EXPECT_EQ(plain[0]->finish.time, clock.DayMs());
+  EXPECT_EQ(guarded[0]->state & vi_alarm::rsActive, vi_alarm::rsActive) << "the finish condition is FALSE";
+  EXPECT_EQ(al->activeCount, 1u);
+  ASSERT_TRUE(run.Host.WaitForDebugLines(2));
+  EXPECT_EQ(run.Host.DebugLines[1], "pocet  1");
+  clock.Advance(1);
+  run.Set("cf", true);
+  run.Pass();
+  EXPECT_EQ(guarded[0]->state & (vi_alarm::rsActive | vi_alarm::rsFinished), vi_alarm::rsFinished);
+  EXPECT_EQ(run.Real("pocet"), 0);
+  ASSERT_TRUE(run.Host.WaitForDebugLines(3));
+  EXPECT_EQ(run.Host.DebugLines[2], "pocet  0");
+  run.Host.Stop();
+}
+
+// Rise, finish and rise again before any confirmation: two records, the
+// first finished, the second active, counted once. Confirming by
+// alarm_id takes every unconfirmed record of that id, shown or not;
+// DeleteAlarms with four TRUE empties the store.
+TEST_F(AlarmRun, ConfirmationByIdAndDeletion) {
+  CSetClock clock(2026, 3, 15, 8, 0, 0);
+  TRun run;
+  ASSERT_TRUE(run.Start(App(kVars, Alarm(kItems)))) << run.Host.Error;
+  CAlarm* al = run.Alarm();
+  ASSERT_NE(al, nullptr);
+  for (bool on : {true, false, true}) {
+    run.Set("b", on);
+    run.Pass();
+    clock.Advance(1);
+  }
+  run.Set("c", true);
+  run.Pass();
+  auto twice = RecordsOf(al, 1);
+  ASSERT_EQ(twice.size(), 2u);
+  EXPECT_EQ(twice[0]->state & (vi_alarm::rsActive | vi_alarm::rsFinished), vi_alarm::rsFinished);
+  EXPECT_EQ(twice[1]->state & vi_alarm::rsActive, vi_alarm::rsActive);
+  EXPECT_EQ(al->activeCount, 2u) << "b once and c";
+  // Nothing shown in the list, and still confirmed by id.
+  ASSERT_TRUE(run.Call(al, vi_alarm::prShowAlarms, {Bool(false), Bool(false), Bool(false), Bool(false)}));
+  EXPECT_EQ(al->listFilter, 0u);
+  clock.Advance(1);
+  ASSERT_TRUE(run.Call(al, vi_alarm::prConfirmAlarmId, {Str("X")}));
+  twice = RecordsOf(al, 1);
+  for (TAlarmRecord* r : twice) {
+    EXPECT_TRUE(r->state & vi_alarm::rsConfirmed);
+    EXPECT_EQ(r->confirm.time, clock.DayMs());
+  }
+  const auto y = RecordsOf(al, 2);
+  ASSERT_EQ(y.size(), 1u);
+  EXPECT_FALSE(y[0]->state & vi_alarm::rsConfirmed) << "another alarm_id";
+  ASSERT_TRUE(run.Call(al, vi_alarm::prDeleteAlarms, {Bool(true), Bool(true), Bool(true), Bool(true)}));
+  EXPECT_EQ(al->recordCount, 0u);
+  EXPECT_EQ(al->records, nullptr);
+  EXPECT_EQ(al->activeCount, 0u);
+  EXPECT_EQ(run.Real("pocet"), 0);
+  run.Host.Stop();
+}
+
+// Past 65,000 records a pass first deletes every record except the
+// unconfirmed active ones, then goes on as usual.
+TEST_F(AlarmRun, PastTheRecordLimitAPassDeletesAllButTheUnconfirmedActiveOnes) {
+  CSetClock clock(2026, 3, 15, 8, 0, 0);
+  TRun run;
+  ASSERT_TRUE(run.Start(App(kVars, Alarm(kItems)))) << run.Host.Error;
+  CAlarm* al = run.Alarm();
+  ASSERT_NE(al, nullptr);
+  run.Set("c", true);
+  run.Pass();
+  ASSERT_EQ(al->recordCount, 1u);
+  auto* first = static_cast<vi_alarm::CAlarmItem*>(al->items.first);
+  for (qk::DWORD i = 0; i < vi_alarm::kRecordLimit; ++i) {
+    TAlarmRecord* r = al->AddRecord();
+    r->definition = first;
+    r->state = i % 2 == 0 ? vi_alarm::rsFinished : vi_alarm::rsFinished | vi_alarm::rsConfirmed;
+  }
+  run.Set("b", true);
+  run.Pass();
+  ASSERT_EQ(al->recordCount, 2u) << "c's active record and b's new one";
+  EXPECT_EQ(al->records[0].definition, RecordsOf(al, 2)[0]->definition);
+  EXPECT_EQ(al->activeCount, 2u);
+  // c's record moved to the front; its finish still finds it.
+  run.Set("c", false);
+  run.Set("cf", true);
+  run.Pass();
+  EXPECT_EQ(al->records[0].state & (vi_alarm::rsActive | vi_alarm::rsFinished), vi_alarm::rsFinished);
+  EXPECT_EQ(al->records[1].state & vi_alarm::rsActive, vi_alarm::rsActive);
+  run.Host.Stop();
+}
+
+// Two instruments name each other in synchronize: a confirmation with
+// the synchronize action in the first confirms the same alarm_id in the
+// second at the first's time, and the second passes nothing back (its
+// synchronisation output stays empty).
+TEST_F(AlarmRun, SynchronizedInstrumentsConfirmEachOtherWithoutAnEcho) {
+  CSetClock clock(2026, 3, 15, 9, 30, 0);
+  const std::string item = "    item text = 'S'; alarm_id = 'X'; condition = a; confirm_action = synchronize; end_item;\n";
+  const std::string body =
+      Alarm("    synchronize output = sid1; receivers = al2; end_synchronize;\n" + item, "al") +
+      Alarm("    synchronize output = sid2; receivers = al; end_synchronize;\n" + item, "al2");
+  TRun run;
+  ASSERT_TRUE(run.Start(App(std::string(kVars) + "  sid1 : string {init_value = ''};\n  sid2 : string {init_value = ''};\n",
+                            body)))
+      << run.Host.Error;
+  CAlarm* first = run.Alarm("al");
+  CAlarm* second = run.Alarm("al2");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  run.Set("a", true);
+  run.Pass(first);
+  run.Pass(second);
+  ASSERT_EQ(first->recordCount, 1u);
+  ASSERT_EQ(second->recordCount, 1u);
+  clock.Advance(7);
+  ASSERT_TRUE(run.Call(first, vi_alarm::prConfirmAlarmId, {Str("X")}));
+  EXPECT_TRUE(second->records[0].state & vi_alarm::rsConfirmed);
+  EXPECT_EQ(second->records[0].confirm.time, first->records[0].confirm.time);
+  EXPECT_EQ(second->records[0].confirm.date, first->records[0].confirm.date);
+  EXPECT_EQ(run.Text("sid1"), "X");
+  EXPECT_EQ(run.Text("sid2"), "") << "the second did not synchronise back";
+  EXPECT_EQ(second->synchronizing, 0);
+  run.Host.Stop();
+}
+
+// --- The backup file -----------------------------------------------------------------------
+
+const char kBackupItems[] = R"(    output = pocet;
+    item text = 'Aktivni'; priority = 1; condition = a; expression = s; end_item;
+    item text = 'Ceka'; priority = 3; condition = b; end_item;
+    item text = 'Bez priority'; condition = c; end_item;
+)";
+const char kBackupVars[] = R"(  a : boolean {init_value = false};
+  b : boolean {init_value = false};
+  c : boolean {init_value = false};
+  s : string {init_value = ''};
+  pocet : real {init_value = -1};
+)";
+
+// At the end of a run the active alarm and the finished one of priority
+// 3 are saved, the finished one without priority is not; the file equals
+// its golden, and the next start restores the two and deletes it.
+TEST_F(AlarmRun, ARestartRestoresTheActiveAlarmsFromTheBackupFile) {
+  const std::string app = App(kBackupVars, Alarm(kBackupItems));
+  {
+    CSetClock clock(2026, 3, 15, 12, 0, 0);
+    TRun run;
+    ASSERT_TRUE(run.Start(app)) << run.Host.Error;
+    run.SetText("s", "horká\r\nvoda");
+    run.Set("a", true);
+    run.Set("b", true);
+    run.Set("c", true);
+    run.Pass();
+    clock.Advance(2);
+    run.Set("b", false);
+    run.Set("c", false);
+    run.Pass();
+    ASSERT_EQ(run.Alarm()->recordCount, 3u);
+    run.Host.Stop();
+  }
+  const std::string bytes = vi_basic_test::ReadFile(BackupFile());
+  const fs::path golden = fs::path(QK_TEST_DATA_DIR) / "golden" / "alarmy.abk";
+  if (const char* u = std::getenv("QK_UPDATE_GOLDEN"); u && std::string(u) == "1")
+    std::ofstream(golden, std::ios::binary) << bytes;
+  EXPECT_EQ(bytes, vi_basic_test::ReadFile(golden));
+  EXPECT_EQ(bytes.find("Bez priority"), bytes.rfind("Bez priority")) << "its definition only";
+  TRun again;
+  CSetClock clock(2026, 3, 15, 13, 0, 0);
+  ASSERT_TRUE(again.Start(app)) << again.Host.Error;
+  CAlarm* al = again.Alarm();
+  ASSERT_NE(al, nullptr);
+  EXPECT_FALSE(fs::exists(BackupFile())) << "read and deleted";
+  ASSERT_EQ(al->recordCount, 2u);
+  EXPECT_EQ(al->activeCount, 1u);
+  EXPECT_EQ(again.Real("pocet"), 1);
+  const auto active = RecordsOf(al, 0), waiting = RecordsOf(al, 1);
+  ASSERT_EQ(active.size(), 1u);
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_EQ(active[0]->rise.time, 12u * 3600 * 1000);
+  const qk_def::TValue& v = active[0]->rise.value;
+  ASSERT_EQ(v.Type, qk_def::vtString);
+  EXPECT_EQ(w32::Cp1250ToUtf8(std::string(v.String->Chars(), v.String->length)), "horká  voda")
+      << "the line break was written as blanks";
+  EXPECT_EQ(waiting[0]->state & vi_alarm::rsFinished, vi_alarm::rsFinished);
+  EXPECT_TRUE(al->items.first != nullptr &&
+              (static_cast<vi_alarm::CAlarmItem*>(al->items.first)->state & vi_alarm::dsActive))
+      << "the definition's state came back";
+  // The restored active alarm finishes as any other.
+  again.Set("a", false);
+  again.Pass();
+  EXPECT_EQ(al->activeCount, 0u);
+  EXPECT_EQ(active[0]->state & (vi_alarm::rsActive | vi_alarm::rsFinished), vi_alarm::rsFinished);
+  again.Host.Stop();
+}
+
+// A file from before a definition changed is rejected and deleted; with
+// disable_backup a file is deleted at start and none is written.
+TEST_F(AlarmRun, AChangedDefinitionOrDisableBackupLeavesNoFileAndNoRecords) {
+  {
+    CSetClock clock(2026, 3, 15, 12, 0, 0);
+    TRun run;
+    ASSERT_TRUE(run.Start(App(kBackupVars, Alarm(kBackupItems)))) << run.Host.Error;
+    run.Set("a", true);
+    run.Pass();
+    run.Host.Stop();
+  }
+  ASSERT_TRUE(fs::exists(BackupFile()));
+  std::string changed = kBackupItems;
+  changed.replace(changed.find("'Ceka'"), 6, "'Čeká'");
+  {
+    TRun run;
+    ASSERT_TRUE(run.Start(App(kBackupVars, Alarm(changed)))) << run.Host.Error;
+    EXPECT_EQ(run.Alarm()->recordCount, 0u);
+    EXPECT_EQ(run.Alarm()->activeCount, 0u);
+    EXPECT_FALSE(fs::exists(BackupFile())) << "rejected and deleted";
+    run.Host.Stop();
+  }
+  EXPECT_FALSE(fs::exists(BackupFile())) << "no records, no file";
+  std::ofstream(BackupFile()) << "stale";
+  {
+    TRun run;
+    ASSERT_TRUE(run.Start(App(kBackupVars, Alarm(std::string("    disable_backup;\n") + kBackupItems))))
+        << run.Host.Error;
+    EXPECT_FALSE(fs::exists(BackupFile())) << "deleted at start";
+    run.Set("a", true);
+    run.Pass();
+    EXPECT_EQ(run.Alarm()->recordCount, 1u);
+    run.Host.Stop();
+  }
+  EXPECT_FALSE(fs::exists(BackupFile())) << "never written";
+}
+
+// The error log's lines while a hook is installed.
+std::vector<std::string>* gErrors = nullptr;
+qk_log::TOutputHook gPrevious = nullptr;
+void CollectErrors(char list, const char* text) {
+  if (gErrors != nullptr && list == qk_log::kHookError) gErrors->push_back(w32::Cp1250ToUtf8(text));
+  if (gPrevious != nullptr) gPrevious(list, text);
+}
+
+// A backup file that cannot be created is logged under the instrument's
+// class and name.
+TEST_F(AlarmRun, ABackupFileThatCannotBeCreatedIsLogged) {
+  std::string app = App(kBackupVars, Alarm(kBackupItems));
+  const std::string folder = Folder().string();
+  app.replace(app.find(folder), folder.size(), (Folder() / "chybi" / "slozka").string());
+  TRun run;
+  ASSERT_TRUE(run.Start(app)) << run.Host.Error;
+  run.Set("a", true);
+  run.Pass();
+  std::vector<std::string> errors;
+  gErrors = &errors;
+  gPrevious = qk_log::SetOutputHook(CollectErrors);
+  run.Host.Stop();
+  gErrors = nullptr;
+  bool logged = false;
+  for (const std::string& e : errors) logged = logged || e.find("alarm al : Nelze založit soubor") != std::string::npos;
+  EXPECT_TRUE(logged) << (errors.empty() ? "no error" : errors.back());
+}
+
+// A synchronisation partner that is no alarm instrument stops the start
+// with the instrument's message (the compiler reports it on its output).
+TEST_F(AlarmRun, APartnerThatIsNoAlarmStopsTheStart) {
+  TRun run;
+  ASSERT_TRUE(vi_store_test::StartStoreHost(run.Host)) << run.Host.Error;
+  testing::internal::CaptureStderr();
+  const bool ran = vi_basic_test::RunText(
+      run.Host, "alarmy", App(kVars, Alarm("    synchronize receivers = main; end_synchronize;\n" + std::string(kItems))));
+  const std::string output = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(ran);
+  EXPECT_NE(output.find("alarm al : Očekáván přístroj alarm - main"), std::string::npos) << output;
+  run.Host.Stop();
+}
+
+// --- Expansion -------------------------------------------------------------------------------
+
+// The fixture's templates compiled for running: three boolean variables
+// and two outputs give two items; an empty mask gives none; index ranges
+// 1, 1 and 4, 4 give one item each, with the index and the array's comment
+// in their texts; sounds come along. The listing equals its golden.
+TEST_F(AlarmRun, TemplatesExpandIntoItemsAndTheirListing) {
+  CSetClock clock(2026, 3, 15, 12, 0, 0);
+  TRun run;
+  ASSERT_TRUE(vi_store_test::StartStoreHost(run.Host)) << run.Host.Error;
+  std::ofstream(run.Host.RunDir / "zvuk.wav") << "RIFF";
+  const std::string app = vi_basic_test::ReadFile(fs::path(QK_TEST_DATA_DIR) / "alarm_templates.qk");
+  {
+    std::ofstream out(run.Host.RunDir / "sablony.qk", std::ios::binary);
+    out << app;
+  }
+  ASSERT_TRUE(run.Host.Run((run.Host.RunDir / "sablony.qk").string())) << run.Host.Error;
+  CAlarm* al = run.Alarm();
+  ASSERT_NE(al, nullptr);
+  EXPECT_TRUE(al->maskItems.IsEmpty()) << "mask templates are freed";
+  EXPECT_FALSE(al->arrayItems.IsEmpty()) << "array templates stay";
+  std::vector<vi_alarm::CAlarmItem*> items;
+  for (vlist::CListElem* e = al->items.first; e != nullptr; e = e->next)
+    items.push_back(static_cast<vi_alarm::CAlarmItem*>(e));
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0]->source, vi_alarm::srMask);
+  EXPECT_STREQ(items[0]->text, "Porucha por1");
+  EXPECT_STREQ(items[1]->text, "Porucha por2");
+  EXPECT_STREQ(items[0]->actions.confirmSound, "zvuk.wav") << "the confirm sound is copied";
+  EXPECT_NE(items[0]->riseOutputElement, qk_expr::kEmptyReference);
+  EXPECT_EQ(items[2]->source, vi_alarm::srArray);
+  EXPECT_EQ(items[2]->arrayIndex, 1);
+  EXPECT_EQ(items[3]->arrayIndex, 4);
+  EXPECT_EQ(w32::Cp1250ToUtf8(items[3]->text), "Ventil 4: ventily kotle");
+  EXPECT_STREQ(items[3]->alarmId, "V4");
+  const std::string listing = vi_basic_test::ReadFile(run.Host.RunDir / "alarm al.log");
+  const fs::path golden = fs::path(QK_TEST_DATA_DIR) / "golden" / "alarm_al.log";
+  if (const char* u = std::getenv("QK_UPDATE_GOLDEN"); u && std::string(u) == "1")
+    std::ofstream(golden, std::ios::binary) << listing;
+  EXPECT_EQ(listing, vi_basic_test::ReadFile(golden));
+  // The expanded items evaluate their elements.
+  run.Set("por2", true);
+  qk_def::TValue on = Bool(true);
+  al->SetDataElementIndex(run.Element("ventily"), 4, on);
+  run.Pass();
+  ASSERT_EQ(al->recordCount, 2u);
+  EXPECT_EQ(al->records[0].definition, items[1]);
+  EXPECT_EQ(al->records[1].definition, items[3]) << "the element of index 4";
+  run.Host.Stop();
+}
+
+// Without templates no listing is written.
+TEST_F(AlarmRun, ASectionWithoutTemplatesWritesNoListing) {
+  TRun run;
+  ASSERT_TRUE(run.Start(App(kVars, Alarm(kItems)))) << run.Host.Error;
+  EXPECT_FALSE(fs::exists(run.Host.RunDir / "alarm al.log"));
+  run.Host.Stop();
+}
+
+}  // namespace
+}  // namespace alarm_host_tests

@@ -1,0 +1,455 @@
+// The alarm instrument, class "alarm" of vi_store: the application's own
+// alarm handling. Its section declares alarm definitions (item blocks, and
+// mask_item and array_item templates that a compile for running expands
+// into items, listing the expansion in the file "alarm NAME.log"), each
+// with its condition, finish condition, value, delays, priority, texts and
+// the actions of its rise, finish and confirmation. Every activation (and
+// the procedure CheckAlarms#) evaluates the definitions; an alarm that
+// rises adds one record (vi_alarm/records.h), its finish and its
+// confirmation stamp that record. The operator confirms alarms, as do the
+// procedures and other alarm instruments through Synchronize. The number
+// of active alarms goes to the output element. When the application ends,
+// the active alarms and those that still wait for confirmation are saved
+// in the alarm backup file (vi_alarm/backup_file.h), restored and deleted
+// at the next start when the definitions have not changed.
+//
+// What the tool bar, the list box and the two windows show, the archive
+// record, printing and the journal's notification are built on the fields
+// declared here (the list box, the windows and the archive engine are
+// pointers that stay null until those parts exist).
+//
+// Ownership: made by the library's MakeInstrument, ended by Done and the
+// core's release. It owns its definitions with their expressions and
+// receivers, its records (and their values), lastRecord and its values,
+// the four graphics contexts and the descriptor's data. Threads: the GUI
+// thread only (activation, procedures, events, painting); nothing is
+// locked. Errors: ReadSelf and Initialize answer false with the message in
+// the caller's buffer; a failed evaluation ends the pass; a bad backup
+// file is deleted and the run starts without records.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qk/types.h"
+#include "qk_expr/reference.h"
+#include "qk_odbc/descriptor.h"
+#include "qk_vinst/instrument.h"
+#include "rtbase/file.h"
+#include "utilkit/list.h"
+#include "vi_alarm/backup_file.h"
+#include "vi_alarm/records.h"
+#include "views/vgr.h"
+
+namespace vi_alarm {
+
+using qk::BYTE;
+
+inline constexpr DWORD kTextHigh = 63;
+inline constexpr DWORD kGroupHigh = 31;
+inline constexpr DWORD kAlarmIdHigh = 255;
+inline constexpr DWORD kSoundHigh = 259;
+inline constexpr DWORD kStateTextHigh = 19;
+inline constexpr DWORD kMaskHigh = 127;
+inline constexpr DWORD kArrayNameHigh = 128;
+inline constexpr DWORD kMessageHigh = 255;
+inline constexpr DWORD kSignatureHigh = 127;
+inline constexpr DWORD kNoConst = 0xFFFFFFFF;
+// The share mode of the instrument's files: others may read them.
+inline constexpr DWORD kShareRead = 1;
+
+// The record structure (7 codes) and the message content (11 codes).
+inline constexpr DWORD kRecordStructureCodes = 7;
+inline constexpr DWORD kMessageContentCodes = 11;
+enum : DWORD { rcNone, rcClassify, rcGroup, rcAlarmId, rcText, rcValue, rcOperator, rcPriority };
+enum : DWORD {
+  mcNone,
+  mcRiseDate,
+  mcRiseTime,
+  mcFinishDate,
+  mcFinishTime,
+  mcConfirmDate,
+  mcConfirmTime,
+  mcGroup,
+  mcText,
+  mcValue,
+  mcOperator,
+  mcPriority
+};
+// content bits; sort modes.
+inline constexpr DWORD ctToolBar = 1u << 0;
+inline constexpr DWORD ctListBox = 1u << 1;
+enum : DWORD { smByRise, smByPriority, smByDuration };
+// Bits of the action sets: their words' positions.
+enum : DWORD { acWrite, acPrint, acNotify, acBeep, acSetChannel, acResetChannel, acDisplay, acSynchronize6 = 6 };
+// Bits of a definition's run-time state.
+inline constexpr DWORD dsActive = 1u << 0;
+inline constexpr DWORD dsFinished = 1u << 1;
+inline constexpr DWORD dsConfirmed = 1u << 2;
+inline constexpr DWORD dsDelay = 1u << 5;
+// Where a definition's values come from.
+enum : DWORD { srExpressions, srMask, srArray };
+// listFilter bits.
+inline constexpr DWORD lfActive = 1u << 0;
+inline constexpr DWORD lfActiveConfirmed = 1u << 1;
+inline constexpr DWORD lfInactive = 1u << 2;
+inline constexpr DWORD lfInactiveConfirmed = 1u << 3;
+inline constexpr DWORD kAllKinds = 0xF;
+// Confirmation modes.
+enum : DWORD { cmSelected, cmAll, cmGroup, cmAlarmId, cmSynchronize };
+// Event kinds of OutputAlarmEvent.
+enum : DWORD { evRise, evFinish, evConfirmation };
+// Records kept before an automatic deletion.
+inline constexpr DWORD kRecordLimit = 65000;
+// The tool bar's least button side.
+inline constexpr INT kButtonSide = 28;
+
+// The procedures, by id.
+enum : DWORD {
+  prCheckAlarms,
+  prConfirmAlarm,
+  prConfirmAlarmId,
+  prConfirmAllAlarms,
+  prConfirmGroupAlarms,
+  prDeleteAlarms,
+  prDisableAlarmButtons,
+  prGetLastAlarm,
+  prGetNoOfActiveAlarms,
+  prGetNoOfInactiveAlarms,
+  prGoToLastAlarm,
+  prHideAlarmManager,
+  prShowAlarms,
+  prShowAlarmManager,
+  prSynchronizeTexts,
+  prSynchronizeNumbers,
+  kAlarmProcedures
+};
+struct TProcedureEntry {
+  const char* Signature;
+  const char* Parameters;
+};
+extern const TProcedureEntry AlarmProcedures[kAlarmProcedures];
+// The events, in the order of eventIds.
+inline constexpr DWORD kAlarmEvents = 3;
+extern const char* const AlarmEvents[kAlarmEvents];
+extern const char AlarmEventParameters[];
+
+// User-interface commands.
+enum : DWORD {
+  cmListDescription = 73,
+  cmListConfirm = 74,
+  cmFileBox = 1001,
+  cmShowManager = 1002,
+  cmCloseManager = 1003,
+  cmFilterActive = 1004,
+  cmFilterActiveConfirmed = 1005,
+  cmFilterInactive = 1006,
+  cmFilterInactiveConfirmed = 1007,
+  cmManagerEnded = 1012,
+  cmDetailEnded = 1025
+};
+
+// The colours, by keyword index.
+enum : DWORD {
+  clText,
+  clBackground,
+  clListBox,
+  clTopShadow,
+  clBottomShadow,
+  clSelect,
+  clButtonUpBackground,
+  clButtonUpTopShadow,
+  clButtonUpBottomShadow,
+  clButtonDownBackground,
+  clButtonDownTopShadow,
+  clButtonDownBottomShadow,
+  clActiveAlarm,
+  clActiveConfirmedAlarm,
+  clInactiveAlarm,
+  clInactiveConfirmedAlarm,
+  kAlarmColors
+};
+extern const char* const AlarmColorNames[kAlarmColors];
+// The index of a colour name (-1: none).
+INT AlarmColorIndex(DWORD nameHigh, const char* name);
+
+// The windows and the list box the windows' parts build; declared here for
+// the pointers the instrument keeps.
+class CAlarmListBox;
+class CAlarmManagerWindow;
+class CAlarmDetailWindow;
+
+// The fields every definition kind shares, up to its values.
+struct TAlarmTexts {
+  char text[kTextHigh + 1] = {};
+  DWORD textConst = kNoConst;
+  char group[kGroupHigh + 1] = {};
+  DWORD groupConst = kNoConst;
+  char alarmId[kAlarmIdHigh + 1] = {};
+  DWORD alarmIdConst = kNoConst;
+  DWORD priority = 0;
+  DWORD priorityConst = kNoConst;
+};
+
+// The actions, sounds, delays and texts every definition kind shares.
+struct TAlarmActions {
+  DWORD riseAction = 0;
+  char riseSound[kSoundHigh + 1] = {};
+  DWORD riseSoundConst = kNoConst;
+  qk_expr::TExprTreeRecord* riseTime = nullptr;
+  DWORD finishAction = 0;
+  char finishSound[kSoundHigh + 1] = {};
+  DWORD finishSoundConst = kNoConst;
+  qk_expr::TExprTreeRecord* finishTime = nullptr;
+  DWORD confirmAction = 0;
+  char confirmSound[kSoundHigh + 1] = {};
+  DWORD confirmSoundConst = kNoConst;
+  char textForTrue[kStateTextHigh + 1] = {};
+  DWORD textForTrueConst = kNoConst;
+  char textForFalse[kStateTextHigh + 1] = {};
+  DWORD textForFalseConst = kNoConst;
+};
+
+class CAlarm;
+
+// One alarm definition.
+class CAlarmItem : public vlist::CListElem, public TAlarmTexts {
+ public:
+  qk_expr::TExprTreeRecord* condition = nullptr;
+  qk_expr::TExprTreeRecord* finishCondition = nullptr;
+  qk_expr::TExprTreeRecord* valueExpression = nullptr;
+  TAlarmActions actions;
+  qk_expr::TDELongHandle riseOutput = qk_expr::kEmptyReference;
+  qk_expr::TExprTreeRecord* riseOutputExpr = nullptr;
+  qk_expr::TDELongHandle finishOutput = qk_expr::kEmptyReference;
+  qk_expr::TExprTreeRecord* finishOutputExpr = nullptr;
+  qk_expr::TDELongHandle confirmOutput = qk_expr::kEmptyReference;
+  qk_expr::TExprTreeRecord* confirmOutputExpr = nullptr;
+  vlist::CList receivers;
+  // Run-time part.
+  DWORD source = srExpressions;
+  DWORD state = 0;
+  DWORD delayStart = 0;       // milliseconds of the day the running delay began
+  std::int32_t delayDate = 0;  // and its day
+  // Its records that have not finished, and where the latest of them was
+  // added (a hint: a removal may move it).
+  DWORD openRecords = 0;
+  DWORD openIndex = 0;
+  DWORD valueType = 0;
+  INT arrayIndex = 0;
+  qk_expr::TDELongHandle conditionElement = qk_expr::kEmptyReference;
+  qk_expr::TDELongHandle finishConditionElement = qk_expr::kEmptyReference;
+  qk_expr::TDELongHandle valueElement = qk_expr::kEmptyReference;
+  qk_expr::TDELongHandle riseOutputElement = qk_expr::kEmptyReference;
+  qk_expr::TDELongHandle finishOutputElement = qk_expr::kEmptyReference;
+  qk_expr::TDELongHandle confirmOutputElement = qk_expr::kEmptyReference;
+
+  // The condition, the finish condition and the value of this pass; false
+  // when there is nothing to evaluate or the value is not of its type.
+  bool EvaluateCondition(CAlarm* alarm, qk_def::TValue& value);
+  bool EvaluateFinishCondition(CAlarm* alarm, qk_def::TValue& value);
+  bool EvaluateValue(CAlarm* alarm, qk_def::TValue& value);
+};
+
+// A mask_item template.
+class CAlarmMaskItem : public vlist::CListElem, public TAlarmTexts {
+ public:
+  char conditionMask[kMaskHigh + 1] = {};
+  DWORD conditionMaskConst = kNoConst;
+  char finishConditionMask[kMaskHigh + 1] = {};
+  DWORD finishConditionMaskConst = kNoConst;
+  char valueMask[kMaskHigh + 1] = {};
+  DWORD valueMaskConst = kNoConst;
+  TAlarmActions actions;
+  char riseOutputMask[kMaskHigh + 1] = {};
+  DWORD riseOutputMaskConst = kNoConst;
+  char finishOutputMask[kMaskHigh + 1] = {};
+  DWORD finishOutputMaskConst = kNoConst;
+  char confirmOutputMask[kMaskHigh + 1] = {};
+  DWORD confirmOutputMaskConst = kNoConst;
+  vlist::CList receivers;
+};
+
+// An array_item template.
+class CAlarmArrayItem : public vlist::CListElem, public TAlarmTexts {
+ public:
+  INT indexFrom = 0;
+  DWORD indexFromConst = kNoConst;
+  INT indexTo = 0;
+  DWORD indexToConst = kNoConst;
+  bool rangeGiven = false;
+  char conditionArray[kArrayNameHigh + 1] = {};
+  char finishConditionArray[kArrayNameHigh + 1] = {};
+  char valueArray[kArrayNameHigh + 1] = {};
+  TAlarmActions actions;
+  char riseOutputArray[kArrayNameHigh + 1] = {};
+  char finishOutputArray[kArrayNameHigh + 1] = {};
+  char confirmOutputArray[kArrayNameHigh + 1] = {};
+  vlist::CList receivers;
+  qk_expr::TDELongHandle conditionRef = qk_expr::kEmptyReference;
+  qk_expr::TDELongHandle finishConditionRef = qk_expr::kEmptyReference;
+  qk_expr::TDELongHandle valueRef = qk_expr::kEmptyReference;
+  qk_expr::TDELongHandle riseOutputRef = qk_expr::kEmptyReference;
+  qk_expr::TDELongHandle finishOutputRef = qk_expr::kEmptyReference;
+  qk_expr::TDELongHandle confirmOutputRef = qk_expr::kEmptyReference;
+};
+
+// A receiver of another module: the instrument handle and the element of
+// the module that holds it (-1: this module).
+struct TReceiverRef {
+  INT handle = -1;
+  INT module = -1;
+};
+
+class CAlarm : public qk_vinst::CInstrument, public CAlarmRecordBlock {
+ public:
+  CAlarm();
+  ~CAlarm() override;
+
+  DWORD content = ctToolBar | ctListBox;
+  qk_odbc::CFileDescriptor fileDescriptor;
+  DWORD recordStructure[kRecordStructureCodes] = {};
+  DWORD messageContent[kMessageContentCodes] = {};
+  DWORD sortMode = smByPriority;
+  qk_expr::TExprTreeRecord* condition = nullptr;
+  qk_expr::TDELongHandle output = qk_expr::kEmptyReference;
+  qk_expr::TExprTreeRecord* outputExpr = nullptr;
+  TReceiverRef journal;
+  DWORD journalNotifyId = 0xFFFFFFFF;
+  char journalNotifySignature[kSignatureHigh + 1] = {};
+  BYTE disableBackup = 0;
+  DWORD disableBackupConst = kNoConst;
+  vlist::CList receivers;
+  qk_expr::TDELongHandle syncOutput = qk_expr::kEmptyReference;
+  qk_expr::TExprTreeRecord* syncOutputExpr = nullptr;
+  vlist::CList syncReceivers;
+  BYTE synchronizing = 0;
+  vlist::CList items;
+  vlist::CList maskItems;
+  vlist::CList arrayItems;
+  TAlarmRecord* lastRecord = nullptr;
+  char lastMessage[kMessageHigh + 1] = {};
+  DWORD activeCount = 0;
+  BYTE purgeRequested = 0;
+  BYTE listRefreshPending = 0;
+  CAlarmListBox* listBox = nullptr;
+  CAlarmManagerWindow* managerWindow = nullptr;
+  CAlarmDetailWindow* confirmWindow = nullptr;
+  DWORD listFilter = kAllKinds;
+  DWORD disabledButtons = 0;
+  INT buttonWidth = kButtonSide;
+  INT toolBarHeight = kButtonSide;
+  // The expansion listing's file (-1: closed).
+  rtbase::HFILE expansionLog = rtbase::INVALID_FILE;
+  vgr::TGContext listContext{};
+  vgr::TGContext buttonUpContext{};
+  vgr::TGContext buttonDownContext{};
+  DWORD activeAlarmColor = 0;
+  DWORD activeConfirmedAlarmColor = 0;
+  DWORD inactiveAlarmColor = 0;
+  DWORD inactiveConfirmedAlarmColor = 0;
+  INT eventIds[kAlarmEvents] = {-1, -1, -1};
+
+  // --- Instrument operations -------------------------------------------------------------
+  void Done() override;
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void NewRect(const view::TRect& rect) override;
+  void PaintView() override;
+  void PaintViewSelect() override;
+  void InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) override;
+  DWORD InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) override;
+  void Prepare(DWORD reasons) override;
+  void Action(DWORD reasons) override;
+  bool Initialize(DWORD& state, DWORD errHigh, char* errBuf) override;
+  void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator) override;
+  DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) override;
+  bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
+              char* errText) override;
+  bool ReadSelf(DWORD high, char* err) override;
+  bool GetMinMaxSize(qk_vinst::TPoint& minimum, qk_vinst::TPoint& maximum) override;
+  bool GetInstrumentInfo(DWORD kind, DWORD index, DWORD capacity, BYTE& out) override;
+
+  // --- Evaluation, confirmation and deletion ---------------------------------------------
+  void ConfirmAlarms(DWORD mode, DWORD textHigh, const char* text, DWORD time, std::int32_t date);
+  void StampConfirmation(TAlarmRecord& record, DWORD time, std::int32_t date);
+  void DeleteAlarms(bool active, bool activeConfirmed, bool inactive, bool inactiveConfirmed);
+  // What an event causes beyond the record: the event procedure and the
+  // synchronisation of the partners (the list, archive, printer, journal,
+  // sound and output actions are built on it where they exist).
+  void OutputAlarmEvent(TAlarmRecord* record, DWORD event);
+
+  // --- Records and the backup file ---------------------------------------------------------
+  TAlarmRecord* FindRecordAtPosition(DWORD line);
+  // A finished record of an alarm without priority, or a confirmed one.
+  static bool IsRecordDisposable(const TAlarmRecord& record);
+  void PurgeRecords();
+  void BackupFileName(DWORD high, char* name);
+  void LoadAlarmBackup();
+  void SaveAlarmBackup();
+  // The file's picture of each definition, in the order of items.
+  std::vector<TAlarmDefinitionPrint> DefinitionPrints();
+  // Whether the instrument is compiled for a running application.
+  bool CompiledForRun() const { return (StateFlags & qk_vinst::sfReady) != 0; }
+
+  // --- Expansion of the templates ---------------------------------------------------------
+  void ExpandMaskItems();
+  void ExpandArrayItems();
+  void DisposeMaskItems();
+  void DisposeArrayItems();
+
+  // The colour of a keyword index and its default.
+  DWORD Color(DWORD index) const;
+  DWORD DefaultColor(DWORD index) const;
+  // Back to the defaults: definitions, records, windows, contexts, colours.
+  void ResetToDefaults();
+  // The current operator's name.
+  void OperatorName(char (&name)[kOperatorHigh + 1]);
+  // Builds nothing yet: the alarm list of the list box.
+  void RebuildAlarmList() { listRefreshPending = 0; }
+
+ private:
+  bool ReadCodeList(DWORD high, char* err, DWORD* codes, DWORD count, const char* words, bool message);
+  bool ReadFileStructure(DWORD high, char* err);
+  bool ReadSynchronize(DWORD high, char* err);
+  bool ReadColors(DWORD high, char* err);
+  bool ReadItem(DWORD high, char* err);
+  bool ReadMaskItem(DWORD high, char* err);
+  bool ReadArrayItem(DWORD high, char* err);
+  // One entry every definition kind shares (texts, actions, sounds, delays
+  // and the two state texts); handled: the word was one of them.
+  bool ReadSharedEntry(DWORD high, char* err, const char* word, TAlarmTexts& texts, TAlarmActions& actions,
+                       vlist::CList& itemReceivers, bool& handled);
+  bool ReadSound(DWORD high, char* err, char* sound, DWORD& soundConst);
+  vgr::TGContext* ContextOf(DWORD index);
+  DWORD* ColorSlot(DWORD index);
+  void WriteOutput();
+  // Counts every definition's records that have not finished (after a
+  // removal or a restore).
+  void CountOpenRecords();
+  // The records of a definition that have not finished, in index order.
+  void OpenRecordsOf(CAlarmItem* definition, std::vector<DWORD>& indexes);
+  void DisposeItems();
+  void DisposeLastRecord();
+  void CopyToLastRecord(const TAlarmRecord& record);
+  void FillStamp(TAlarmStamp& stamp, CAlarmItem* item, std::int32_t date, DWORD time);
+  // The pass time and date; false when an expression failed.
+  bool PassTime(DWORD& time, std::int32_t& date);
+  // Whether a delay begun at (date, start) has run its length by (date, now).
+  static bool DelayElapsed(std::int32_t startDate, DWORD start, std::int32_t date, DWORD now, double seconds);
+  bool EvaluateDelay(qk_expr::TExprTreeRecord* expr, double& seconds);
+  void LogExpansion(const std::string& line);
+  void CreateExpansionLog(const std::string& title);
+  void CloseExpansionLog();
+  void ReplaceMacros(char* text, DWORD high, const std::string& name, const std::string& id,
+                     const std::string& comment);
+  void CopyTemplate(CAlarmItem* item, const TAlarmTexts& texts, const TAlarmActions& actions,
+                    vlist::CList& templateReceivers);
+};
+
+// The library's maker of the class.
+qk_vinst::CInstrument* MakeAlarm();
+// Run once: the modules the alarm builds on.
+void Init_();
+
+}  // namespace vi_alarm
