@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dbgcon/dbgcon.h"
+#include "debuglines.h"
 #include "glrecorder.h"
 #include "glview/segdisplay.h"
 #include "glview/shadowsources.h"
@@ -347,18 +347,6 @@ TEST(ShadowVolume, RedirectedVolumeUsesTheOthersVerticesAndItsOwnTriangles) {
   EXPECT_EQ(part.Triangles[0].Lit, 1);
   EXPECT_EQ(shared.Triangles[0].Lit, 0);  // untouched
 }
-
-struct DebugLines {
-  DebugLines() {
-    dbgcon::Enable(true);
-    dbgcon::SetSink([this](const std::string& l) { lines.push_back(l); });
-  }
-  ~DebugLines() {
-    dbgcon::SetSink({});
-    dbgcon::Enable(false);
-  }
-  std::vector<std::string> lines;
-};
 
 TEST(ShadowVolume, RecordsOutsideTheArraysEmptyTheVolume) {
   DebugLines debug;
