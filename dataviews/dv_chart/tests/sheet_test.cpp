@@ -7,8 +7,11 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -358,6 +361,66 @@ TEST_F(Sheet, RefusalsZeroOnALogAxisTypeAbove16AndAnEmptyTable) {
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) ASSERT_EQ(Px(img, x, y), paper) << x << "," << y;
   EXPECT_EQ(empty.t.GetActualLayer(), 3);
+}
+
+// The page of a printed PDF rasterised at the print resolution, in grey.
+QImage PrintedPage(const std::string& pdf) {
+  const std::string base = pdf + ".page";
+  const std::string cmd = "pdftoppm -r " + std::to_string(vgr::kPrintResolution) + " -gray -singlefile -png '" + pdf +
+                          "' '" + base + "' 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) return QImage();
+  QImage img(QString::fromStdString(base + ".png"));
+  std::filesystem::remove(base + ".png");
+  return img.convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The widest short run (below 12 pixels) of pixels whose grey lies in
+// [lo, hi], down the columns (vertical) or along the rows: the thickness of
+// the lines across that direction.
+int ThickestLine(const QImage& img, int lo, int hi, bool vertical) {
+  const int outer = vertical ? img.width() : img.height();
+  const int inner = vertical ? img.height() : img.width();
+  int best = 0;
+  for (int o = 0; o < outer; ++o) {
+    int run = 0;
+    for (int i = 0; i <= inner; ++i) {
+      const int g = i < inner ? (vertical ? img.constScanLine(i)[o] : img.constScanLine(o)[i]) : 255;
+      if (g >= lo && g <= hi) {
+        ++run;
+        continue;
+      }
+      if (run < 12) best = std::max(best, run);
+      run = 0;
+    }
+  }
+  return best;
+}
+
+TEST_F(Sheet, PrintedGridLinesAreOneDevicePixelWide) {
+  Attach();
+  // No series drawn: the grey grid and frame alone, solid.
+  for (auto& serie : g_->series) serie.shown = 0;
+  g_->graphPar.axisY.lineStyle = gr_dlg::lsSolid;
+  g_->graphPar.axisY.gridShown = 0;
+  g_->graphPar.axisX.lineShown = 0;
+  Type(gr_dlg::ctColumns);
+  const std::string pdf =
+      (std::filesystem::path(::testing::TempDir()) / ("dv_chart_print_" + std::to_string(::getpid()) + ".pdf"))
+          .string();
+  vgr::TPrintParam param;
+  param.FileName = pdf;
+  ASSERT_TRUE(g_->Print(&param));
+  EXPECT_EQ(table_.t.GetActualLayer(), 3);
+  const QImage page = PrintedPage(pdf);
+  std::filesystem::remove(pdf);
+  ASSERT_FALSE(page.isNull());
+  // A line in display units would be a point (about four device pixels)
+  // thick; these are one (two where the rasteriser splits one).
+  const int across = ThickestLine(page, 60, 200, true);
+  const int along = ThickestLine(page, 60, 200, false);
+  EXPECT_GE(across, 1);
+  EXPECT_LE(across, 2);
+  EXPECT_LE(along, 2);
 }
 
 }  // namespace dv_chart_sheet_test
