@@ -14,6 +14,7 @@
 #include "dv_grid/datatable.h"
 #include "dv_grid/items.h"
 #include "dv_grid/layers.h"
+#include "chart_table.h"
 #include "ratio.h"
 #include "views/vdata.h"
 #include "views/view.h"
@@ -37,26 +38,10 @@ struct Data {
   std::vector<double> values;  // row by row, kSeries a row
   dv_chart::CGraphView* graph = nullptr;
   Data() {
-    setenv("QK_HEADLESS", "1", 0);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    view::Init_();
-    layers.AppendLayer(0, "");
-    table.Init(nullptr, kRows, 256);
-    table.layerList = &layers;
-    for (std::int32_t row = 0; row < kRows; ++row) {
-      table.ReadElem(row, 0);
-      table.item.type = gr_dta::ctNumber;
-      gr_dta::SetItemReal(table.item, row);
-      table.PutElem();
-      for (std::int32_t s = 0; s < kSeries; ++s) {
-        const double v = ValueOf(row, s);
-        values.push_back(v);
-        table.ReadElem(row, s + 1);
-        table.item.type = gr_dta::ctNumber;
-        gr_dta::SetItemReal(table.item, v);
-        table.PutElem();
-      }
-    }
+    StartViews();
+    FillTable(layers, table, kRows, kSeries, ValueOf);
+    for (std::int32_t row = 0; row < kRows; ++row)
+      for (std::int32_t s = 0; s < kSeries; ++s) values.push_back(ValueOf(row, s));
     graph = static_cast<dv_chart::CGraphView*>(dv_chart::InitDataView());
     graph->SetGraph(&table, 1, 0, 0, kRows - 1, kSeries);
   }

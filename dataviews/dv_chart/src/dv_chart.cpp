@@ -69,10 +69,7 @@ void NextId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) {
 void CSheet::Init(const vcore::TRect& rect, CGraphView* g) {
   graph = g;
   view::CView::Init(rect);
-}
-
-void CSheet::PaintView() {
-  if (graph != nullptr) graph->SetPictureExtremes();
+  messageFont = -1;
 }
 
 void CDescriptView::Init(const vcore::TRect& rect, CGraphView* g, std::uint32_t s, bool v) {
@@ -81,6 +78,8 @@ void CDescriptView::Init(const vcore::TRect& rect, CGraphView* g, std::uint32_t 
   vertical = v ? 1 : 0;
   view::CView::Init(rect);
 }
+
+void CDescriptView::PaintView() {}
 
 void CTitleView::Init(const vcore::TRect& rect, gr_dlg::TTitle* t, CGraphView* g) {
   title = t;

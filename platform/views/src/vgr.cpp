@@ -447,6 +447,28 @@ void Plot(std::int32_t x, std::int32_t y) {
   FillColour(p, x, y, 1, 1, GetPGraphicsContext()->InkColor);
 }
 
+void Polyline(const std::int32_t* xy, std::uint32_t count) {
+  if (GetDC() == nullptr || xy == nullptr || count == 0) return;
+  QPainter* p = CurrentPainter();
+  if (!p) return;
+  p->setPen(InkPen(*GetPGraphicsContext()));
+  p->setBrush(Qt::NoBrush);
+  if (count == 1) {
+    p->drawPoint(xy[0], xy[1]);
+    return;
+  }
+  QPolygon points(static_cast<int>(count));
+  for (std::uint32_t i = 0; i < count; ++i) points.setPoint(static_cast<int>(i), xy[2 * i], xy[2 * i + 1]);
+  p->drawPolyline(points);
+}
+
+void SetPixel(std::int32_t x, std::int32_t y, TColor color) {
+  if (GetDC() == nullptr) return;
+  QPainter* p = CurrentPainter();
+  if (!p) return;
+  FillColour(p, x, y, 1, 1, color & 0xFFFFFFu);
+}
+
 void Frame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width) {
   QPainter* p = CurrentPainter();
   if (!p || !LimitRect(x, y, w, h)) return;

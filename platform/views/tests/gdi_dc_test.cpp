@@ -485,4 +485,22 @@ TEST_F(GdiDc, TheBatchLimitIsKeptAndFlushingAnswers) {
   EXPECT_TRUE(GdiFlush());
 }
 
+TEST_F(GdiDc, PolylineAndSetPixelDrawOnTheImageWithoutAntialiasing) {
+  QImage img(12, 8, QImage::Format_RGB32);
+  img.fill(0xFFFFFFu);
+  vgr::InitDeviceGC(&img);
+  vgr::SetGCWriteMode(vgr::wmCopy);
+  vgr::SetGCInkStyle(vgr::isSolid);
+  vgr::SetGCInkColor(0x0000FF);  // red in the layer's BGR order
+  const std::int32_t xy[] = {1, 1, 6, 1, 6, 5};
+  vgr::Polyline(xy, 3);
+  vgr::SetPixel(10, 7, 0x7F00FF00u);  // the high byte is not a colour
+  vgr::DoneDeviceGC();
+  for (int x = 1; x <= 6; ++x) EXPECT_EQ(Px(img, x, 1), 0xFFFF0000u) << x;
+  for (int y = 1; y <= 5; ++y) EXPECT_EQ(Px(img, 6, y), 0xFFFF0000u) << y;
+  EXPECT_EQ(Px(img, 0, 1), 0xFFFFFFFFu);
+  EXPECT_EQ(Px(img, 5, 2), 0xFFFFFFFFu);  // no blended neighbours
+  EXPECT_EQ(Px(img, 10, 7), 0xFF00FF00u);
+}
+
 }  // namespace gdi_dc_tests

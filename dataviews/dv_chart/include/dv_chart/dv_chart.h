@@ -56,12 +56,18 @@ inline constexpr std::uint32_t kPairBufferBytes = 585;
 inline constexpr std::uint32_t kUserColors = 16;
 
 // --- Child views -----------------------------------------------------------------------------------
-// The plot area: lays out the picture's extremes at every paint.
+// The plot area: the sheet background, the grid and frame and the series
+// of the graph's chart type, read through the graph's data source at every
+// paint (the source is left on the layer it had). A logarithmic chart or a
+// pie with negative values shows a two-line refusal instead.
 class CSheet : public view::CView {
  public:
   void Init(const vcore::TRect& rect, CGraphView* graph);
   void PaintView() override;
   CGraphView* graph = nullptr;
+  // The refusal texts' entry of the source's font list; -1 until the first
+  // refusal.
+  std::int32_t messageFont = -1;
 };
 
 // The description of one axis beside the plot area: vertical for the
@@ -69,6 +75,8 @@ class CSheet : public view::CView {
 class CDescriptView : public view::CView {
  public:
   void Init(const vcore::TRect& rect, CGraphView* graph, std::uint32_t sides, bool vertical);
+  // Draws no labels yet, and so never covers the plot area it lies over.
+  void PaintView() override;
   CGraphView* graph = nullptr;
   std::uint32_t sides = 0;
   std::uint8_t vertical = 0;

@@ -209,6 +209,12 @@ void Box(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);       
 void BoxFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, bool outline);
 void Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);  // both ends drawn
 void Plot(std::int32_t x, std::int32_t y);                                       // one pixel of ink
+// The device context's own calls on the current device (GetDC's image):
+// Polyline joins count points (x0, y0, x1, y1, ... in xy) with the ink
+// colour and style, one pixel wide, both ends drawn; SetPixel sets one pixel
+// to the colour's low 24 bits. Nothing happens without an image device.
+void Polyline(const std::int32_t* xy, std::uint32_t count);
+void SetPixel(std::int32_t x, std::int32_t y, TColor color);
 // A frame of the given width inside the rectangle, in the ink colour.
 void Frame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width);
 void FrameFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width);
