@@ -348,7 +348,14 @@ void DeliverUp(CView* target, vcore::TEvent& ev) {
     v->GetClientOffset(cx, cy);
     ev.Target = v;
     v->ReceiveEvent(&ev);
-    if (ev.Kind == 0 || !owner || !Alive(owner) || dynamic_cast<CBackground*>(owner)) return;
+    if (ev.Kind == 0 || !owner || !Alive(owner)) return;
+    if (auto* background = dynamic_cast<CBackground*>(owner)) {
+      // A key that no view of the top window stopped goes on to the
+      // background, the owner of every top window (Target stays the top
+      // window it came from).
+      if (ev.Kind & vcore::evKeyboard) background->ReceiveEvent(&ev);
+      return;
+    }
     if (ev.Kind & vcore::evPositional) {
       ev.Code = static_cast<std::uint32_t>(ev.X() + rect.x + cx);
       ev.Y += rect.y + cy;

@@ -307,6 +307,9 @@ class CNodeView : public CView {
 // The root: a node view as large as the screen that owns every top-level
 // window (its first child is the active window). A host makes one and hands
 // it to the core; the first one made becomes PBackground.
+// The owner of every top window. A key event that no view of a top window
+// stopped reaches the background's ReceiveEvent last, with Target the top
+// window it came from.
 class CBackground : public CNodeView {
  public:
   CBackground();
