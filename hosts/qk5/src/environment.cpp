@@ -143,6 +143,22 @@ class CCloseControl {
   bool snapshotTaken_ = false;
 };
 
+// The desktop's background while the environment runs: a key that none of
+// the running application's windows took reaches the environment, which
+// stops the run on its stop keys. A window in a modal run keeps its keys.
+class CEnvironmentBackground : public view::CBackground {
+ public:
+  qke_main::CmainIDE* Window = nullptr;
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if (event == nullptr || event->Kind == 0) return;
+    const auto* from = dynamic_cast<view::CView*>(event->Target);
+    if (Window != nullptr && !Ended(Window) && (event->Kind & vcore::evKeyboard) && from != nullptr &&
+        from != Window && (from->State & view::sfModal) == 0)
+      Window->StopKeyFromApplication(event);
+    view::CBackground::ReceiveEvent(event);
+  }
+};
+
 }  // namespace
 
 int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoaded& loaded) {
@@ -163,7 +179,7 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
   vcore::SetRegistryIniRoot(qk5run::EditionRegistryRoot(false));
   qk_main::Init_();
   qke_QKX::Init_();
-  view::CBackground background;
+  CEnvironmentBackground background;
   qk_main::PreInit(&background);
   qk_ipc::CClientConnection* client = qk5run::OpenAdministration(commandLine.InstanceId);
 
@@ -212,6 +228,7 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
   } else {
     qk_main::IDEInitialized(window);
     background.Register(window);
+    background.Window = window;
 
     // The signals and the time limit reach the window from the start of
     // its load on.
@@ -237,6 +254,7 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
     limit.stop();
     closer = nullptr;
     if (!Ended(window)) window->Done();
+    background.Window = nullptr;
     delete window;
   }
 
