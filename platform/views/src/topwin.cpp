@@ -259,14 +259,35 @@ void SyncTop(CView* view) {
     // task bar and can be restored from there), not hidden.
     const auto* window = dynamic_cast<const vwin::CWindow*>(view);
     const bool minimized = window && window->WinState() == vwin::wstMinimized;
+    bool shown = false;
     if (minimized) {
       if (!t->widget->isMinimized()) t->widget->showMinimized();
     } else {
-      if (view->IsVisible() && (!t->widget->isVisible() || t->widget->isMinimized())) t->widget->showNormal();
+      if (view->IsVisible() && (!t->widget->isVisible() || t->widget->isMinimized())) {
+        t->widget->showNormal();
+        shown = true;
+      }
       if (!view->IsVisible() && t->widget->isVisible()) t->widget->hide();
     }
-    if (view->Owner && !view->Owner->Children().empty() && view->Owner->Children().front() == view) t->widget->raise();
+    if (view->Owner && !view->Owner->Children().empty() && view->Owner->Children().front() == view) RaiseTop(view);
+    else if (shown) KeepOnTopInFront(view);
   }
+}
+
+void KeepOnTopInFront(const CView* view) {
+  if ((view->Options & ofStayOnTop) != 0) return;
+  // A minimised window that shows all the same (nothing iconifies it
+  // without a window manager) is raised too.
+  for (const auto& [other, top] : Tops())
+    if (other != view && (other->Options & ofStayOnTop) && top->widget && top->widget->isVisible())
+      top->widget->raise();
+}
+
+void RaiseTop(CView* view) {
+  auto it = Tops().find(view);
+  if (it == Tops().end() || !it->second->widget) return;
+  it->second->widget->raise();
+  KeepOnTopInFront(view);
 }
 
 void ActivateTop(CView* view) {

@@ -403,7 +403,7 @@ void SetForegroundWindow(view::CView* window) {
   if (!view::Alive(window)) return;
   g_foreground = window;
   if (view::TopWindow* t = view::TopOf(window); t != nullptr && t->widget != nullptr) {
-    t->widget->raise();
+    view::RaiseTop(window->GetTop());
     t->widget->activateWindow();
   }
 }
