@@ -379,7 +379,13 @@ void CView::Select() {
   if (Owner->Current != this) {
     CView* old = Owner->Current;
     Owner->Current = this;
-    if (old && Alive(old) && old->IsSelected()) old->SetSelect(false);
+    // The branch that had the selection lets go of it down to its end, so
+    // that no view in it keeps showing the focus.
+    for (CView* v = old; v && Alive(v) && v->IsSelected();) {
+      v->SetSelect(false);
+      auto* node = dynamic_cast<CNodeView*>(v);
+      v = node ? node->Current : nullptr;
+    }
   }
   // The owners up to the window follow, each its owner's current view, so
   // that the window's keys reach this view: an owner may still be marked
@@ -727,6 +733,12 @@ void CNodeView::PaintWindow(const TRect& area) {
 }
 
 void CNodeView::Paint() { PaintWindow(Local(this)); }
+
+void CNodeView::PaintViewSelect() {
+  const bool body = Owner && Owner->GetTop() == Owner && Rect.x == 0 && Rect.y == 0;
+  if (IsSelected() && body && Current && Alive(Current)) return;
+  CView::PaintViewSelect();
+}
 
 void CNodeView::NewRect(const TRect& rect) {
   std::int32_t oldW = Rect.w, oldH = Rect.h;
