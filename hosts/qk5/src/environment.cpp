@@ -73,12 +73,22 @@ class CCloseControl {
       : window_(window), background_(background), snapshot_(snapshot) {
     grace_.setSingleShot(true);
     QObject::connect(&grace_, &QTimer::timeout, [this] { EndNow(); });
-    QObject::connect(&closeBoxes_, &QTimer::timeout, [this] { CloseBox(); });
+    QObject::connect(&closeBoxes_, &QTimer::timeout, [this] {
+      CloseBox();
+      // Once the load is over and no box is left, the request goes on.
+      if (loading_ || ModalBoxOpen()) return;
+      closeBoxes_.stop();
+      if (pending_) {
+        pending_ = false;
+        Request();
+      }
+    });
   }
   // While the window loads its application (message boxes of a missing
-  // or a failing file may show), a request closes each box that shows as
-  // its close box does (it answers its cancel); the window is asked to
-  // close once the load is over.
+  // or a failing file may show), or while a modal box or dialog shows, a
+  // request closes each box that shows as its close box does (it answers
+  // its cancel); the window is asked to close once the load is over and
+  // no box is left.
   void BeginLoad() { loading_ = true; }
   void EndLoad() {
     loading_ = false;
@@ -90,7 +100,9 @@ class CCloseControl {
   }
   void Request() {
     if (Ended(window_)) return;
-    if (loading_) {
+    // A modal box or dialog beside the window (of the load, or any other
+    // one) answers its cancel first; the window is asked to close after.
+    if (loading_ || ModalBoxOpen()) {
       pending_ = true;
       vcore::RequestTerminateQK();  // a box of Qt's closes itself on it
       CloseBox();
@@ -122,6 +134,11 @@ class CCloseControl {
     const std::vector<view::CView*> tops(background_->Children().begin(), background_->Children().end());
     for (view::CView* top : tops)
       if (top != window_) view::EndModalRun(top, vcore::cmCancel);
+  }
+  bool ModalBoxOpen() const {
+    for (const view::CView* top : background_->Children())
+      if (top != window_ && (top->State & view::sfModal)) return true;
+    return false;
   }
 
   void EndNow() {
