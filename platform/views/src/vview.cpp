@@ -379,13 +379,7 @@ void CView::Select() {
   if (Owner->Current != this) {
     CView* old = Owner->Current;
     Owner->Current = this;
-    // The branch that had the selection lets go of it down to its end, so
-    // that no view in it keeps showing the focus.
-    for (CView* v = old; v && Alive(v) && v->IsSelected();) {
-      v->SetSelect(false);
-      auto* node = dynamic_cast<CNodeView*>(v);
-      v = node ? node->Current : nullptr;
-    }
+    if (old && Alive(old) && old->IsSelected()) old->SetSelect(false);
   }
   // The owners up to the window follow, each its owner's current view, so
   // that the window's keys reach this view: an owner may still be marked
