@@ -51,8 +51,10 @@ TEST_P(StopFromApplication, ShiftF5AndAltRInThePanelStopTheRun) {
     X.Screenshot(Folder / "panel.png");
     ASSERT_TRUE(desktop_test::KeysStopTheRun(X, qk5, keys));
   }
+  // The two-second bound on SIGTERM is RunAndStop's; here the end only
+  // shows that the stops left nothing running.
   qk5.Signal(SIGTERM);
-  EXPECT_TRUE(X.WaitNoWindow("Quorvik Lab", qk5.Pid(), 2000));
+  EXPECT_TRUE(X.WaitNoWindow("Quorvik Lab", qk5.Pid()));
   EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 
