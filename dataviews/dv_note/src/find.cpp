@@ -216,7 +216,10 @@ void CFindWindow::Init(const vcore::TRect& rect, CTextView* owner, bool replace)
   Options.SetValue(o & (foCaseSensitive | foWholeWords | foPrompt | foReplaceAll));
   Scope.SetValue((o >> 4) & 7);
   Direction.SetValue((o >> 7) & 3);
-  // The text to find takes the keys.
+  // The text to find takes the keys; Enter in a text field, once the field
+  // has it, goes on to the dialog's default button.
+  vcont::PassEnterToOwners(&FindBox);
+  if (replace) vcont::PassEnterToOwners(&ReplaceBox);
   FindBox.Select();
 }
 

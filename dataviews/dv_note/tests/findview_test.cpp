@@ -196,6 +196,30 @@ TEST_F(FindView, DialogFindsTheSelectedWordAndF3StepsThroughTheMatches) {
             Values("Find Text", {"0", "1", "2", "3"}));
 }
 
+// The text typed into the dialog's field, then Enter there: the field's
+// text is found (Enter goes on to OK once the field has it).
+TEST_F(FindView, EnterInTheFieldFindsTheTypedText) {
+  CTextView* v = Make("one two\r\nTHREE two");
+  const std::size_t done = WithSteps(
+      {
+          [](CFindWindow& d) {
+            d.FindBox.SetTextString("");
+            for (const char c : std::string("THREE")) vtest::KeyPress(&d, std::uint32_t(c), c);
+          },
+          [](CFindWindow& d) {
+            EXPECT_EQ("THREE", d.FindBox.GetText());
+            vtest::KeyPress(&d, vcore::VK_RETURN, '\r');
+          },
+      },
+      [&] { Key(v, 'F', 0x06, vcore::kcCtrl); });
+  EXPECT_EQ(2u, done);
+  EXPECT_STREQ("THREE", v->FindText);
+  EXPECT_TRUE(v->SelectActive);
+  EXPECT_EQ(1u, v->Line);
+  EXPECT_EQ(0u, v->Column);
+  EXPECT_EQ(5u, v->SelColumn);
+}
+
 TEST_F(FindView, HistoryKeepsSixteenDistinctTextsNewestFirst) {
   vlist::CBList list;
   for (int i = 1; i <= 17; ++i) AddToHistory(list, ("t" + std::to_string(i)).c_str());

@@ -2,6 +2,7 @@
 // minima, maxima and periods, the File menu (Open, Save, Save As) and
 // About, the guard that refuses input to users below the driver's access
 // level, and the prompt that offers to save edits before a close.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -49,6 +50,8 @@ constexpr std::int32_t kLabelX = 10, kLabelY = 22, kBoxX = 65, kBoxY = 19, kRowS
 // The space an edit box keeps around its line of text.
 constexpr std::int32_t kBoxMargin = 6;
 constexpr vcore::TRect kIconRect{370, 130, 82, 62};
+// The space kept right of and below the groups, as left of and above them.
+constexpr std::int32_t kContentMargin = 5;
 
 // A box's text is read up to 256 characters; the numbers are shown with 9
 // significant digits in up to 80.
@@ -131,6 +134,18 @@ void CSignalGenerator::SetUp(const char* title) {
   menuBar_->InitItems();
   Init(kWindowRect, kWindowStyle, title, menuBar_);
   NewRect(kWindowRect);
+  // The title and the menu bar take their part of the rectangle: the window
+  // grows by what its interior lacks for the groups and the icon.
+  std::int32_t right = kIconRect.x + kIconRect.w, bottom = kIconRect.y + kIconRect.h;
+  for (DWORD g = 0; g < kGroupCount; ++g) {
+    right = std::max(right, Groups()[g].Frame.x + Groups()[g].Frame.w);
+    bottom = std::max(bottom, Groups()[g].Frame.y + Groups()[g].Frame.h);
+  }
+  const vcore::TRect inside = InteriorRect();
+  const std::int32_t wider = std::max(0, right + kContentMargin - inside.w);
+  const std::int32_t higher = std::max(0, bottom + kContentMargin - inside.h);
+  if (wider > 0 || higher > 0)
+    NewRect(vcore::TRect{kWindowRect.x, kWindowRect.y, kWindowRect.w + wider, kWindowRect.h + higher});
   SetWinIcon(static_cast<vgr::TIcon>(qk_main::DriverIconHandle), static_cast<vgr::TIcon>(qk_main::DriverIconHandleBig));
 
   // The controls lie in the part of the client area that the menu bar leaves.

@@ -130,7 +130,17 @@ TEST_F(GeneratorWindow, ItsPictureAfterInit) {
   EXPECT_EQ(60, gen->Rect.x);
   EXPECT_EQ(60, gen->Rect.y);
   EXPECT_EQ(503, gen->Rect.w);
-  EXPECT_EQ(225, gen->Rect.h);
+  // Taller than 225 by what the title and the menu bar take, so that no
+  // box is cut off at the bottom.
+  EXPECT_GT(gen->Rect.h, 225);
+  const vcore::TRect inside = gen->InteriorRect();
+  for (DWORD k = 0; k < simdrv::kParameterCount; ++k) {
+    const vcont::CEditBox* b = Box(k);
+    if (b == nullptr) continue;
+    SCOPED_TRACE(k);
+    EXPECT_LE(b->Rect.y + b->Rect.h, inside.h);
+    EXPECT_LE(b->Rect.x + b->Rect.w, inside.w);
+  }
   EXPECT_EQ("4", Box(simdrv::prSinePeriod)->Text());
   EXPECT_EQ("0.125", Box(simdrv::prNoiseMax)->Text());
   EXPECT_EQ("-5", Box(simdrv::prSquareMin)->Text());

@@ -73,12 +73,22 @@ class CCloseControl {
       : window_(window), background_(background), snapshot_(snapshot) {
     grace_.setSingleShot(true);
     QObject::connect(&grace_, &QTimer::timeout, [this] { EndNow(); });
-    QObject::connect(&closeBoxes_, &QTimer::timeout, [this] { CloseBox(); });
+    QObject::connect(&closeBoxes_, &QTimer::timeout, [this] {
+      CloseBox();
+      // Once the load is over and no box is left, the request goes on.
+      if (loading_ || ModalBoxOpen()) return;
+      closeBoxes_.stop();
+      if (pending_) {
+        pending_ = false;
+        Request();
+      }
+    });
   }
   // While the window loads its application (message boxes of a missing
-  // or a failing file may show), a request closes each box that shows as
-  // its close box does (it answers its cancel); the window is asked to
-  // close once the load is over.
+  // or a failing file may show), or while a modal box or dialog shows, a
+  // request closes each box that shows as its close box does (it answers
+  // its cancel); the window is asked to close once the load is over and
+  // no box is left.
   void BeginLoad() { loading_ = true; }
   void EndLoad() {
     loading_ = false;
@@ -90,7 +100,9 @@ class CCloseControl {
   }
   void Request() {
     if (Ended(window_)) return;
-    if (loading_) {
+    // A modal box or dialog beside the window (of the load, or any other
+    // one) answers its cancel first; the window is asked to close after.
+    if (loading_ || ModalBoxOpen()) {
       pending_ = true;
       vcore::RequestTerminateQK();  // a box of Qt's closes itself on it
       CloseBox();
@@ -123,6 +135,11 @@ class CCloseControl {
     for (view::CView* top : tops)
       if (top != window_) view::EndModalRun(top, vcore::cmCancel);
   }
+  bool ModalBoxOpen() const {
+    for (const view::CView* top : background_->Children())
+      if (top != window_ && (top->State & view::sfModal)) return true;
+    return false;
+  }
 
   void EndNow() {
     if (Ended(window_)) return;
@@ -141,6 +158,22 @@ class CCloseControl {
   bool loading_ = false;
   bool pending_ = false;
   bool snapshotTaken_ = false;
+};
+
+// The desktop's background while the environment runs: a key that none of
+// the running application's windows took reaches the environment, which
+// stops the run on its stop keys. A window in a modal run keeps its keys.
+class CEnvironmentBackground : public view::CBackground {
+ public:
+  qke_main::CmainIDE* Window = nullptr;
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if (event == nullptr || event->Kind == 0) return;
+    const auto* from = dynamic_cast<view::CView*>(event->Target);
+    if (Window != nullptr && !Ended(Window) && (event->Kind & vcore::evKeyboard) && from != nullptr &&
+        from != Window && (from->State & view::sfModal) == 0)
+      Window->StopKeyFromApplication(event);
+    view::CBackground::ReceiveEvent(event);
+  }
 };
 
 }  // namespace
@@ -163,7 +196,7 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
   vcore::SetRegistryIniRoot(qk5run::EditionRegistryRoot(false));
   qk_main::Init_();
   qke_QKX::Init_();
-  view::CBackground background;
+  CEnvironmentBackground background;
   qk_main::PreInit(&background);
   qk_ipc::CClientConnection* client = qk5run::OpenAdministration(commandLine.InstanceId);
 
@@ -212,6 +245,7 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
   } else {
     qk_main::IDEInitialized(window);
     background.Register(window);
+    background.Window = window;
 
     // The signals and the time limit reach the window from the start of
     // its load on.
@@ -237,6 +271,7 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
     limit.stop();
     closer = nullptr;
     if (!Ended(window)) window->Done();
+    background.Window = nullptr;
     delete window;
   }
 

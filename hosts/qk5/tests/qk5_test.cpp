@@ -230,6 +230,15 @@ TEST_F(Qk5Program, InARealWindowTheMenusRunStartsThePlant) {
     const std::size_t first = text.find("plant: teplota =  70");
     return first != std::string::npos && text.find("plant: teplota =  70", first + 1) != std::string::npos;
   })) << output() << Err();
+  // The signal generator's window stays in front of the panel: moved
+  // aside, as a person would, it leaves the panel in sight.
+  for (const desktop::TWindow w : x.FindWindows(".*", program.Pid()))
+    if (const auto g = x.Geometry(w); g && g->Width == 503) ASSERT_TRUE(x.MoveWindow(w, 700, 600));
+  ASSERT_TRUE(admintest::WaitFor([&] {
+    for (const desktop::TWindow w : x.FindWindows(".*", program.Pid()))
+      if (const auto g = x.Geometry(w); g && g->Width == 503 && g->X < 700) return false;
+    return true;
+  }));
   ASSERT_TRUE(x.Screenshot(running));
   const QImage a(QString::fromStdString(before.string())), b(QString::fromStdString(running.string()));
   ASSERT_FALSE(a.isNull());

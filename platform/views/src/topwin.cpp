@@ -259,14 +259,35 @@ void SyncTop(CView* view) {
     // task bar and can be restored from there), not hidden.
     const auto* window = dynamic_cast<const vwin::CWindow*>(view);
     const bool minimized = window && window->WinState() == vwin::wstMinimized;
+    bool shown = false;
     if (minimized) {
       if (!t->widget->isMinimized()) t->widget->showMinimized();
     } else {
-      if (view->IsVisible() && (!t->widget->isVisible() || t->widget->isMinimized())) t->widget->showNormal();
+      if (view->IsVisible() && (!t->widget->isVisible() || t->widget->isMinimized())) {
+        t->widget->showNormal();
+        shown = true;
+      }
       if (!view->IsVisible() && t->widget->isVisible()) t->widget->hide();
     }
-    if (view->Owner && !view->Owner->Children().empty() && view->Owner->Children().front() == view) t->widget->raise();
+    if (view->Owner && !view->Owner->Children().empty() && view->Owner->Children().front() == view) RaiseTop(view);
+    else if (shown) KeepOnTopInFront(view);
   }
+}
+
+void KeepOnTopInFront(const CView* view) {
+  if ((view->Options & ofStayOnTop) != 0) return;
+  // A minimised window that shows all the same (nothing iconifies it
+  // without a window manager) is raised too.
+  for (const auto& [other, top] : Tops())
+    if (other != view && (other->Options & ofStayOnTop) && top->widget && top->widget->isVisible())
+      top->widget->raise();
+}
+
+void RaiseTop(CView* view) {
+  auto it = Tops().find(view);
+  if (it == Tops().end() || !it->second->widget) return;
+  it->second->widget->raise();
+  KeepOnTopInFront(view);
 }
 
 void ActivateTop(CView* view) {
@@ -348,7 +369,14 @@ void DeliverUp(CView* target, vcore::TEvent& ev) {
     v->GetClientOffset(cx, cy);
     ev.Target = v;
     v->ReceiveEvent(&ev);
-    if (ev.Kind == 0 || !owner || !Alive(owner) || dynamic_cast<CBackground*>(owner)) return;
+    if (ev.Kind == 0 || !owner || !Alive(owner)) return;
+    if (auto* background = dynamic_cast<CBackground*>(owner)) {
+      // A key that no view of the top window stopped goes on to the
+      // background, the owner of every top window (Target stays the top
+      // window it came from).
+      if (ev.Kind & vcore::evKeyboard) background->ReceiveEvent(&ev);
+      return;
+    }
     if (ev.Kind & vcore::evPositional) {
       ev.Code = static_cast<std::uint32_t>(ev.X() + rect.x + cx);
       ev.Y += rect.y + cy;

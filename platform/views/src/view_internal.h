@@ -74,6 +74,11 @@ void SyncTop(CView* view);
 // the keyboard of the desktop, also without a window manager, where
 // nobody else gives it the focus.
 void ActivateTop(CView* view);
+// Raises a top window; the windows that stay on top are raised after it,
+// so that they stay in front also where no window manager keeps them
+// there (KeepOnTopInFront alone does that after a window was shown).
+void RaiseTop(CView* view);
+void KeepOnTopInFront(const CView* view);
 // Paints every invalidated area of a top-level view now.
 void FlushTop(CView* view);
 // Routes an input event of a top-level view; the position (mouse kinds) is

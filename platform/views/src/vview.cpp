@@ -303,10 +303,40 @@ void CView::NextView() {
   }
 }
 
+namespace {
+
+// The first view below a node that takes the focus: depth first in
+// registration order (the order of the focus keys), a node's own views
+// before the node itself.
+CView* FirstFocusable(CNodeView* node) {
+  for (CView* c : node->Children()) {
+    if (!Alive(c) || !c->IsVisible() || c->IsDisabled()) continue;
+    if (auto* inner = dynamic_cast<CNodeView*>(c))
+      if (CView* first = FirstFocusable(inner)) return first;
+    if (c->Options & ofSelectable) return c;
+  }
+  return nullptr;
+}
+
+// A modal run begins with the focus on the window's first control, unless
+// the window gave the focus to one of its views already.
+void FocusFirstControl(CView* top) {
+  auto* node = dynamic_cast<CNodeView*>(top);
+  while (node && node->Current && Alive(node->Current) && node->Current->IsVisible()) {
+    node = dynamic_cast<CNodeView*>(node->Current);
+    if (!node) return;  // a view that is no node holds the focus
+  }
+  if (!node) return;
+  if (CView* first = FirstFocusable(node)) first->Select();
+}
+
+}  // namespace
+
 std::uint32_t CView::Exec() {
   ModalRun run{this};
   Runs().push_back(&run);
   SetPeerToModal(true);
+  FocusFirstControl(this);
   ActivateTop(this);
   EnterDispatchLoop();
   while (!run.ended) {
@@ -697,6 +727,12 @@ void CNodeView::PaintWindow(const TRect& area) {
 }
 
 void CNodeView::Paint() { PaintWindow(Local(this)); }
+
+void CNodeView::PaintViewSelect() {
+  const bool body = Owner && Owner->GetTop() == Owner && Rect.x == 0 && Rect.y == 0;
+  if (IsSelected() && body && Current && Alive(Current)) return;
+  CView::PaintViewSelect();
+}
 
 void CNodeView::NewRect(const TRect& rect) {
   std::int32_t oldW = Rect.w, oldH = Rect.h;

@@ -141,6 +141,17 @@ void CWindow::ReceiveEvent(vcore::TEvent* event) {
       StopEvent(event);
       return;
     }
+    // Alt+F4 is the close box, as the desktop's close is (a window manager
+    // that binds the key closes the window before the key arrives).
+    if ((event->Code & (vcore::kcShift | vcore::kcCtrl | vcore::kcAlt | vcore::kcExtend)) == vcore::kcAlt &&
+        vcore::KeyVirtual(event->Code) == vcore::VK_F4) {
+      StopEvent(event);
+      vcore::TEvent ev;
+      ev.Kind = vcore::evBroadcast;
+      ev.Code = vcore::cmClose;
+      ReceiveEvent(&ev);
+      return;
+    }
   }
   // A release on the close box of the title bar closes the window.
   if (event->Kind == vcore::evMouseUp && (style_ & wsSysMenu) && TitleHeight(style_) > 0) {
@@ -392,7 +403,7 @@ void SetForegroundWindow(view::CView* window) {
   if (!view::Alive(window)) return;
   g_foreground = window;
   if (view::TopWindow* t = view::TopOf(window); t != nullptr && t->widget != nullptr) {
-    t->widget->raise();
+    view::RaiseTop(window->GetTop());
     t->widget->activateWindow();
   }
 }

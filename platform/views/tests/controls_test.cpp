@@ -457,4 +457,42 @@ TEST_F(Controls, TheForegroundWindowIsTheOneMadeSoLastWhileItLives) {
   second.Done();
 }
 
+// A modal run begins with the focus on the dialog's first control (a label
+// takes none), so that typed text goes into it; a dialog that gave the
+// focus to another control before its run keeps it there.
+TEST_F(Controls, TheFirstControlHasTheFocusWhenTheRunBegins) {
+  view::CBackground bg;
+  for (const bool second : {false, true}) {
+    SCOPED_TRACE(second);
+    vwin::CWindow win;
+    view::CDBNodeView body;
+    vcont::CStaticText label;
+    vcont::CEditBox name, value;
+    vcont::CButton ok;
+    win.Init(TRect{0, 0, 300, 140}, vwin::wsTitle | vwin::wsFrame | vwin::wsDialog, "Hodnota");
+    std::int32_t w = 0, h = 0;
+    win.GetClientSize(w, h);
+    body.Init(TRect{0, 0, w, h});
+    win.Register(&body);
+    label.Init(TRect{8, 8, 80, 18}, "Jméno:"_cz);
+    name.Init(TRect{90, 8, 150, 22}, 40, "");
+    value.Init(TRect{90, 40, 150, 22}, 40, "");
+    ok.Init(TRect{90, 80, 78, 24}, "OK", vcore::cmOK, true);
+    body.Register(&label);
+    body.Register(&name);
+    body.Register(&value);
+    body.Register(&ok);
+    if (second) value.Select();
+    bool focused = false;
+    vtest::RunWithSteps([&] { bg.RunModal(&win, view::rmCenterScreen); },
+                        {[&] { focused = (second ? value : name).IsSelected() && body.Current == (second ? &value : &name); },
+                         [&] { vtest::KeyPress(&win, 'X', 'x'); },
+                         [&] { vtest::KeyPress(&win, vcore::VK_ESCAPE, 0x1B); }});
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(second ? "" : "x", name.Text());
+    EXPECT_EQ(second ? "x" : "", value.Text());
+    win.Done();
+  }
+}
+
 }  // namespace controls_tests

@@ -8,7 +8,12 @@
 
 namespace {
 
-class FindFocus : public desktop_test::CPlantTest {};
+class FindFocus : public desktop_test::CPlantTest {
+ protected:
+  // From the source's start, Ctrl+F, "end_driver" typed, the dialog
+  // confirmed: the word is found and shown selected.
+  void FindEndDriver(bool enter);
+};
 
 // The dialog's OK button (points of the dialog).
 constexpr int kOkX = 332, kOkY = 22;
@@ -23,8 +28,17 @@ bool SelectionOnRow(const QImage& p, int y, int x0, int x1) {
   return false;
 }
 
+// The dialog is confirmed by a click on its OK button, or by Enter in its
+// text field.
 TEST_P(FindFocus, TheTypedTextIsFoundAndNotTypedIntoTheSource) {
-  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  for (const bool enter : {false, true}) {
+    SCOPED_TRACE(enter ? "Enter" : "OK");
+    ASSERT_NO_FATAL_FAILURE(FindEndDriver(enter));
+  }
+}
+
+void FindFocus::FindEndDriver(bool enter) {
+  if (Qk5 == nullptr) ASSERT_NO_FATAL_FAILURE(OpenPlant());
   desktop::CProgram& qk5 = *Qk5;
   ASSERT_NO_FATAL_FAILURE(desktop_test::ToTextPage(X, At, Folder));
   auto line = [&](int n) { return At.Y + 79 + 15 * (n - 1); };
@@ -39,17 +53,42 @@ TEST_P(FindFocus, TheTypedTextIsFoundAndNotTypedIntoTheSource) {
       if (w != Main && X.IsViewable(w) && X.Geometry(w) && X.Geometry(w)->Width > 300) dialog = w;
     return dialog != 0 && X.FocusedWindow() == dialog;
   })) << "the Find dialog has no keyboard focus";
+  // The field proposes the last text found: emptied first.
+  std::string empty = "End";
+  for (int i = 0; i < 24; ++i) empty += " BackSpace";
+  ASSERT_TRUE(X.Key(empty));
   ASSERT_TRUE(X.Type("end_driver"));
+  X.Screenshot(Folder / (enter ? "typed_enter.png" : "typed_ok.png"));
   const auto box = X.Geometry(dialog);
   ASSERT_TRUE(box);
-  ASSERT_TRUE(X.Click(box->X + kOkX, box->Y + kOkY));
+  if (enter) ASSERT_TRUE(X.Key("Return"));
+  else ASSERT_TRUE(X.Click(box->X + kOkX, box->Y + kOkY));
   EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(dialog); }));
   const bool found = desktop_test::WaitScreen(X, Folder / "found.png", [&](const QImage& p) {
     return SelectionOnRow(p, line(kEndDriverLine), At.X + 17, At.X + 90) &&
            !SelectionOnRow(p, line(1), At.X + 17, At.X + 90);
   }, 20000);
-  EXPECT_TRUE(found) << "see " << (Folder / "found.png");
+  ASSERT_TRUE(found) << "see " << (Folder / "found.png");
+  if (!enter) return;
   qk5.Signal(SIGTERM);
+  EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
+}
+
+// SIGTERM while the dialog is open: the dialog answers as its cancel and
+// the environment closes as its close box does, within two seconds.
+TEST_P(FindFocus, SigtermWhileTheDialogIsOpenEndsTheProgram) {
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  desktop::CProgram& qk5 = *Qk5;
+  ASSERT_NO_FATAL_FAILURE(desktop_test::ToTextPage(X, At, Folder));
+  ASSERT_TRUE(X.Click(At.X + 300, At.Y + 79));
+  ASSERT_TRUE(X.Key("ctrl+f"));
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    for (const desktop::TWindow w : X.FindWindows(".*", qk5.Pid()))
+      if (w != Main && X.IsViewable(w) && X.Geometry(w) && X.Geometry(w)->Width > 300) return true;
+    return false;
+  })) << "no Find dialog";
+  qk5.Signal(SIGTERM);
+  EXPECT_TRUE(X.WaitNoWindow(".+", qk5.Pid(), 2000));
   EXPECT_EQ(0, qk5.Wait()) << qk5.Err();
 }
 

@@ -142,4 +142,15 @@ void CmainIDE::TranslateKey(vcore::TEvent* event) {
   if (taken) DeliverCommand(command.Kind, command.Command, command.Parameter);
 }
 
+bool CmainIDE::StopKeyFromApplication(vcore::TEvent* event) {
+  if (event == nullptr || event->Kind != vcore::evKeyDown || !Running()) return false;
+  const TKeyContext context{true, TextMode(), ActivePage() == pgVisual};
+  TKeyCommand command;
+  bool taken = false;
+  if (!KeyInTables(event->Code, context, command, taken) || !taken || command.Command != cmStop) return false;
+  StopEvent(event);
+  DeliverCommand(command.Kind, command.Command, command.Parameter);
+  return true;
+}
+
 }  // namespace qke_main

@@ -179,12 +179,16 @@ void CColorPopUp::ReceiveEvent(vcore::TEvent* event) {
 }
 
 void CColorPopUp::PaintView() {
+  // The look is this painting's own: the context painted with before
+  // comes back (the focus frame is painted with it after).
+  vgr::TGContext* const before = vgr::GetPGraphicsContext();
   vgr::TGContext look = *vcore::GCArray(vcont::gckList);
   look.Flags &= std::uint8_t(~vgr::gcOwned);
   vgr::SetGContext(&look);
   vgr::SetGCPaperColor(vcore::WindowsColor[vcore::wcBtnFace]);
   vgr::SetGCInkColor(vcore::WindowsColor[vcore::wcGrayText]);
   vgr::Box(0, 0, Rect.w, Rect.h);
+  vgr::SetGContext(before);
 }
 
 vgr::TColor CColorPopUp::GetColor() {

@@ -194,6 +194,8 @@ class CButtonGroup : public view::CNodeView {
   void Init(const TRect& rect, const char* title);
   void Init(const TRect& rect);
   void PaintView() override;
+  // The group holds the focus for its button: no focus frame of its own.
+  void PaintViewSelect() override {}
   // The position of the title's character underlined as the group's hot
   // key (0 is the first character); none when outside the title or for a
   // frame-less group.
@@ -739,6 +741,8 @@ namespace view {
 class CDBNodeView : public CNodeView {
  public:
   void ReceiveEvent(vcore::TEvent* event) override;
+  // The body holds the focus for its controls: no focus frame of its own.
+  void PaintViewSelect() override {}
 
  private:
   // Where Enter and Escape send their command: the top-level view.

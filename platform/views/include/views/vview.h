@@ -265,6 +265,10 @@ class CNodeView : public CView {
   void PaintWindow(const TRect& area) override;
   void Paint() override;
   void NewRect(const TRect& rect) override;
+  // A window's body (a node at the corner of a top window's client area)
+  // that passes the focus on to one of its views shows no focus frame of
+  // its own; any other node as a view does.
+  void PaintViewSelect() override;
 
   // --- Node operations (slots 60 to 67) ------------------------------------------------------
   // Registers a child: at the end (at the back), first (in front) or
@@ -307,6 +311,9 @@ class CNodeView : public CView {
 // The root: a node view as large as the screen that owns every top-level
 // window (its first child is the active window). A host makes one and hands
 // it to the core; the first one made becomes PBackground.
+// The owner of every top window. A key event that no view of a top window
+// stopped reaches the background's ReceiveEvent last, with Target the top
+// window it came from.
 class CBackground : public CNodeView {
  public:
   CBackground();

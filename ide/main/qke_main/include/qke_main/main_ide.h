@@ -226,6 +226,11 @@ class CmainIDE : public qke_com::CcomIDE {
   // Id 1 only: the visual editor's colour (4 bytes); size 0 is answered
   // with 4.
   bool QueryIDESettings(DWORD kind, void* data, DWORD& length) override;
+  // A key that none of the running application's windows took (the host's
+  // background hands them on): the keys that stop the run here (Shift+F5,
+  // Alt+R) stop it from there too, and the event is stopped; any other key
+  // is left alone (false). keys.cpp.
+  bool StopKeyFromApplication(vcore::TEvent* event);
 
   // --- The core's operations -------------------------------------------------------------
   void NotifyEvent(DWORD event, DWORD value, std::uintptr_t object, DWORD further) override;

@@ -1,0 +1,79 @@
+// The signal generator's window, which stays on top, with qk5run on the
+// plant: the kernel minimises it and shows it again as the run starts;
+// restored (with a window manager) or as it shows (without one, where
+// nothing iconifies it), it is in front of the plant's panel, which opens
+// after it, and its lowest boxes are whole: the white of the first group's
+// "Min" box and of the fifth group's "Perioda" box shows where they lie.
+#include <signal.h>
+
+#include <sstream>
+#include <string>
+
+#include "screen.h"
+
+namespace {
+
+class GeneratorWindow : public desktop::CDesktopTest {};
+
+// Whether the rectangle (x, y, w, h) of the picture is white throughout.
+bool White(const QImage& p, int x, int y, int w, int h) {
+  for (int yy = y; yy < y + h; ++yy)
+    for (int xx = x; xx < x + w; ++xx)
+      if (p.pixel(xx, yy) != qRgb(255, 255, 255)) return false;
+  return true;
+}
+
+TEST_P(GeneratorWindow, ItIsInFrontOfThePanelWithItsBoxesWhole) {
+  const desktop::fs::path plant = qk5_test::CopyPlant(Folder / "app");
+  desktop::CProgram& run = Start(QK_DESKTOP_QK5RUN, {"--stop-after", "120", plant.string()});
+  ASSERT_TRUE(run.WaitOutput("plant: teplota =")) << run.Err();
+  // The generator's window is the one 503 points wide; the panel is the
+  // one at the top left corner of the screen.
+  desktop::TWindow generator = 0, panel = 0;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    generator = panel = 0;
+    for (const desktop::TWindow w : X.FindWindows(".*", run.Pid())) {
+      const auto g = X.Geometry(w);
+      if (!g) continue;
+      if (g->Width == 503) generator = w;
+      else if (g->X < 20 && g->Y < 40 && g->Width > 400) panel = w;
+    }
+    return panel != 0 && (generator != 0 || WithWindowManager());
+  })) << run.Err();
+  if (WithWindowManager()) {
+    // Iconified by the kernel's minimise: the desktop restores it.
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+      std::string out;  // every window of the program, mapped or not
+      if (X.Run({"xdotool", "search", "--all", "--pid", std::to_string(run.Pid()), "--name", ".*"}, &out) != 0)
+        return false;
+      std::istringstream lines(out);
+      for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && X.IsIconic(std::stoul(line))) generator = std::stoul(line);
+      return generator != 0;
+    })) << "the generator's window is not iconified";
+    ASSERT_TRUE(X.Restore(generator));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.IsViewable(generator) && !X.IsIconic(generator); }));
+    ASSERT_TRUE(X.Activate(panel));  // the panel to the front: the generator stays before it
+  }
+  const auto g = X.Geometry(generator);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(503, g->Width);
+  // Tall enough for the menu bar and the groups, which end 217 points
+  // below it.
+  EXPECT_GE(g->Height, 235);
+  // Inside the two boxes (points of the window's client area: the menu
+  // bar, then the groups at 10, 5 and 170, 112, each box 65, 19 into its
+  // group and 25 lower a row).
+  const desktop::fs::path shot = Folder / "generator.png";
+  const bool whole = desktop_test::WaitScreen(X, shot, [&](const QImage& p) {
+    const auto at = X.Geometry(generator);
+    return at && White(p, at->X + 100, at->Y + 52, 45, 8) && White(p, at->X + 255, at->Y + 209, 45, 8);
+  }, 20000);
+  EXPECT_TRUE(whole) << "see " << shot;
+  run.Signal(SIGTERM);
+  EXPECT_EQ(0, run.Wait()) << run.Err();
+}
+
+QK_DESKTOP_CASES(GeneratorWindow);
+
+}  // namespace
