@@ -17,6 +17,7 @@
 #include "utilkit/storage_new.h"
 #include "views/vcore.h"
 #include "views/vdate.h"
+#include "views/vdlg.h"
 #include "views/vini.h"
 #include "w32/clipboard.h"
 #include "w32/module.h"
@@ -328,6 +329,56 @@ void CTableView::SetEmbedded(bool embedded) {
 bool CTableView::DataEmpty() { return PDTA == nullptr || PDTA->DataEmpty(); }
 
 void CTableView::SendEvent(std::uint32_t) {}
+
+// --- Events --------------------------------------------------------------------------------------
+
+void CTableView::ReceiveEvent(vcore::TEvent* event) {
+  if (event == nullptr) return;
+  if ((event->Kind & evNotify) && event->Code == kCmDocumentChanged && event->Data != static_cast<void*>(this)) {
+    PaintModified(true);
+    StopEvent(event);
+    return;
+  }
+  if ((event->Kind & evCommands) && (event->Code == kEvCell || event->Code == kEvDataChanged)) {
+    SendEvent(event->Code);
+    StopEvent(event);
+    return;
+  }
+  const bool editable = Editable && !(vdata::CDataView::State & view::sfPrinting);
+  // A drop on a view that cannot take it ends here.
+  if (event->Kind == evDrop) {
+    StopEvent(event);
+    return;
+  }
+  if (!editable) {
+    vdata::CDataView::ReceiveEvent(event);
+    return;
+  }
+  if (event->Kind == evCommand || event->Kind == evBroadcast) {
+    ReceiveEditCommand(event);
+    return;
+  }
+  vdata::CDataView::ReceiveEvent(event);
+}
+
+void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
+  switch (event->Code) {
+    case cmClearAllLayers:
+      if (vdlg::DoMessageBox(this, dv_grid_::_Warning, dv_grid_::_DeleteLayer1, dv_grid_::_Continue, nullptr,
+                             vdlg::mbYesNo, vdlg::miExclamation) == vdlg::cmYes)
+        ClearAllLayers(false);
+      break;
+    case cmCornerClick:
+      break;
+    default: {
+      const std::uint32_t code = event->Code;
+      vdata::CDataView::ReceiveEvent(event);
+      if (code == cmSave) PaintModified(false);
+      return;
+    }
+  }
+  StopEvent(event);
+}
 
 void CTableView::OnCell() {
   SendEvent(kEvCell);

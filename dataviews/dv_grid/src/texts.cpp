@@ -80,6 +80,8 @@ const char* const _FileReadOnlyT = " (jen pro čtení)"_cz;
 const char* const _BadLayer = "Odkaz na neexistující vrstvu."_cz;
 const char* const _BadRow = "Odkaz na neexistující řádek."_cz;
 const char* const _BadCol = "Odkaz na neexistující sloupec."_cz;
+const char* const _DeleteLayer1 = "Tato funkce vede k neobnovitelné ztrátě dat!"_cz;
+const char* const _Continue = "Přejete si pokračovat?"_cz;
 
 // The first call starts the framework's graphics module.
 void Init_() {

@@ -69,6 +69,15 @@ std::vector<std::string> Formats(const vlist::CBList& list) {
   return out;
 }
 
+// A number in cell B3 of layer 1, stored through the host operation.
+void NumberIn(dv_grid::CTableView& view) {
+  sw_expr::TValue v;
+  v.type = 9;
+  v.real = 7;
+  ASSERT_TRUE(view.PutValue(1, 2, 1, v));
+  ASSERT_FALSE(view.DataEmpty());
+}
+
 std::string Id(const vdata::TStr3_& id) { return std::string(id.data(), strnlen(id.data(), id.size())); }
 
 class TableView : public ::testing::Test {
@@ -301,6 +310,87 @@ TEST_F(TableView, HostOperationsCheckBoundsAndStoreValues) {
   }
   EXPECT_FALSE(view.CellExist(4, 0, 0, 4, msg));
   EXPECT_EQ(std::strlen(msg), 4u);
+  view.Done();
+}
+
+}  // namespace
+
+namespace {
+
+// A subclass that keeps what reaches its hooks, as the table instrument's
+// view class overrides them.
+class CRecordingView : public dv_grid::CTableView {
+ public:
+  void SendEvent(std::uint32_t code) override { sent.push_back(code); }
+  std::vector<std::uint32_t> sent;
+};
+
+vcore::TEvent Event(std::uint32_t kind, std::uint32_t code, void* data = nullptr) {
+  vcore::TEvent e;
+  e.Kind = kind;
+  e.Code = code;
+  e.Data = data;
+  return e;
+}
+
+TEST_F(TableView, EventsReachTheirHandlersInOrder) {
+  CRecordingView view;
+  view.Init(100, 20, kRect);
+  for (const std::uint32_t kind : {dv_grid::evCommand, dv_grid::evBroadcast}) {
+    for (const std::uint32_t code : {dv_grid::kEvCell, dv_grid::kEvDataChanged}) {
+      vcore::TEvent e = Event(kind, code);
+      view.ReceiveEvent(&e);
+      EXPECT_EQ(e.Kind, 0u);
+    }
+  }
+  EXPECT_EQ(view.sent, (std::vector<std::uint32_t>{4000, 4001, 4000, 4001}));
+
+  // Another view's modification marks this one; its own report does not.
+  std::strcpy(view.FileName, "tabulka.tbw");
+  vcore::TEvent own = Event(dv_grid::evNotify, 580, &view);
+  view.ReceiveEvent(&own);
+  EXPECT_TRUE(view.Saved);
+  CTableView other;
+  vcore::TEvent foreign = Event(dv_grid::evNotify, 580, &other);
+  view.ReceiveEvent(&foreign);
+  EXPECT_FALSE(view.Saved);
+  EXPECT_EQ(foreign.Kind, 0u);
+  view.CreateTitle();
+  EXPECT_EQ(view.WinTitle, "Sheetwright - tabulka.tbw* [ List1 ]");
+
+  // A drop on a view that is not editable is stopped before the framework.
+  view.SetEditable(false);
+  vcore::TEvent drop = Event(dv_grid::evDrop, 0);
+  view.ReceiveEvent(&drop);
+  EXPECT_EQ(drop.Kind, 0u);
+  // Not editable: 2075 goes to the framework, which leaves the data alone.
+  NumberIn(view);
+  setenv("QK_MSGBOX_ANSWERS", "yes", 1);
+  vcore::TEvent clear = Event(dv_grid::evCommand, dv_grid::cmClearAllLayers);
+  view.ReceiveEvent(&clear);
+  EXPECT_FALSE(view.DataEmpty());
+  unsetenv("QK_MSGBOX_ANSWERS");
+  view.Done();
+}
+
+TEST_F(TableView, ClearAllLayersAsksFirstAndKeepsTheLayerNames) {
+  CTableView view;
+  view.Init(100, 20, kRect);
+  view.LayerList.SetName(2, 31, "Unor");
+  NumberIn(view);
+  for (const char* answer : {"no", "yes"}) {
+    SCOPED_TRACE(answer);
+    setenv("QK_MSGBOX_ANSWERS", answer, 1);
+    vcore::TEvent e = Event(dv_grid::evCommand, dv_grid::cmClearAllLayers);
+    view.ReceiveEvent(&e);
+    EXPECT_EQ(e.Kind, 0u);
+    EXPECT_EQ(view.DataEmpty(), std::string(answer) == "yes");
+  }
+  unsetenv("QK_MSGBOX_ANSWERS");
+  EXPECT_EQ(view.LayerList.GetLastIndex(), 3);
+  char name[40] = {};
+  view.LayerList.GetUsrName(2, 39, name);
+  EXPECT_STREQ(name, "Unor");
   view.Done();
 }
 

@@ -57,6 +57,16 @@ inline constexpr std::uint32_t kEvSelection = 4002;
 // The notification of a changed document, sent to the owner.
 inline constexpr std::uint32_t kEventNotify = 0x4000;
 inline constexpr std::uint32_t kCmDocumentChanged = 580;
+// Event kinds the view routes.
+inline constexpr std::uint32_t evDrop = 0x800;
+inline constexpr std::uint32_t evCommand = 0x1000;
+inline constexpr std::uint32_t evBroadcast = 0x2000;
+inline constexpr std::uint32_t evCommands = evCommand | evBroadcast;
+inline constexpr std::uint32_t evNotify = kEventNotify;
+// Commands the view serves itself.
+inline constexpr std::uint32_t cmSave = 195;
+inline constexpr std::uint32_t cmClearAllLayers = 2075;
+inline constexpr std::uint32_t cmCornerClick = 2119;
 
 // State bits.
 enum : std::uint32_t {
@@ -166,6 +176,10 @@ class CTableView : public sw_comp::CAbstractTableView {
   void SetEditable(bool editable) override;
   void SetEmbedded(bool embedded) override;
   bool DataEmpty() override;
+  // Routes an event: notifications, the subclass's codes, drops, then the
+  // commands of an editable view (ReceiveEditCommand); the rest goes to
+  // the framework.
+  void ReceiveEvent(vcore::TEvent* event) override;
 
   // --- The host of the procedure language ---------------------------------------------------------
   std::int32_t GetIdOfName(std::uint32_t sigHigh, const char* signature) override;
@@ -180,6 +194,10 @@ class CTableView : public sw_comp::CAbstractTableView {
   // Rebuilds the window title.
   virtual void CreateTitle();
 
+  // Serves one command of an editable view and stops the event; an id it
+  // does not serve goes to the framework (after 195, save, the document is
+  // no longer marked modified).
+  void ReceiveEditCommand(vcore::TEvent* event);
   // SendEvent(kEvCell), then kEvDataChanged when the data changed.
   void OnCell();
   // TRUE when the cell reference is valid; else FALSE and the message

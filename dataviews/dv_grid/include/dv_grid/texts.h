@@ -88,6 +88,10 @@ extern const char* const _FileReadOnlyT;
 extern const char* const _BadLayer;
 extern const char* const _BadRow;
 extern const char* const _BadCol;
+// The question (under _Warning) before all layers are cleared: "Tato
+// funkce vede k neobnovitelné ztrátě dat!", "Přejete si pokračovat?".
+extern const char* const _DeleteLayer1;
+extern const char* const _Continue;
 
 // Run-once module initialiser: the first call starts vgr.
 void Init_();
