@@ -382,6 +382,7 @@ void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
 
 void CTableView::OnCell() {
   SendEvent(kEvCell);
+  if (PDTA != nullptr && PDTA->DataChanged()) SendEvent(kEvDataChanged);
 }
 
 // --- Title and modified mark ----------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // of its own (with and without the format plug-in), the clamping of its
 // size, the read-only rules, the find history in the registry, the window
 // title and modified mark, and the host operations of the procedure
-// language on the real data table.
+// language on the real data table and through a compiled macro.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dv_grid/tableview.h"
+#include "qk/cp1250.h"
 #include "utilkit/regscan.h"
 #include "utilkit/storage_new.h"
 #include "views/vcore.h"
@@ -344,6 +345,14 @@ TEST_F(TableView, EventsReachTheirHandlersInOrder) {
     }
   }
   EXPECT_EQ(view.sent, (std::vector<std::uint32_t>{4000, 4001, 4000, 4001}));
+  // OnCell reports a changed cell after the cursor's notification.
+  view.sent.clear();
+  NumberIn(view);
+  ASSERT_TRUE(view.PDTA->ReadLayerElem(1, 2, 1));
+  view.OnCell();
+  gr_dta::SetItemReal(view.PDTA->item, 3);
+  view.OnCell();
+  EXPECT_EQ(view.sent, (std::vector<std::uint32_t>{4000, 4000, 4001}));
 
   // Another view's modification marks this one; its own report does not.
   std::strcpy(view.FileName, "tabulka.tbw");
@@ -391,6 +400,44 @@ TEST_F(TableView, ClearAllLayersAsksFirstAndKeepsTheLayerNames) {
   char name[40] = {};
   view.LayerList.GetUsrName(2, 39, name);
   EXPECT_STREQ(name, "Unor");
+  view.Done();
+}
+
+}  // namespace
+
+namespace {
+
+// A table view whose procedure names resolve (as a subclass may make them),
+// with the table view's own Invoke behind them.
+class CNamedMethodsView : public dv_grid::CTableView {
+ public:
+  static constexpr std::int32_t kBeep = 1;
+  std::int32_t ExistMethod(std::uint32_t high, const char* name) override {
+    return std::string(name, strnlen(name, high + 1)) == "Beep" ? kBeep : -1;
+  }
+  bool GetNameOfId(std::int32_t id, std::uint32_t high, char* name) override {
+    if (id != kBeep) return false;
+    std::snprintf(name, high + 1, "Beep");
+    return true;
+  }
+  std::int32_t GetIdOfName(std::uint32_t high, const char* sig) override {
+    return sw_comp::Match(63, "Beep__", high, sig) ? kBeep : dv_grid::CTableView::GetIdOfName(high, sig);
+  }
+};
+
+TEST_F(TableView, AMacroCallingTheHostFailsWithTheCallMessage) {
+  CNamedMethodsView view;
+  view.Init(10, 10, kRect);
+  EXPECT_EQ(view.CTableView::GetIdOfName(7, "Beep__"), -1);
+  auto* program = new sw_comp::CProgram;
+  program->Init(view.compiler, &view.Expression, &view, nullptr);
+  view.program = program;
+  const std::string text = "begin\n  Beep()\nend";
+  view.Expression.reader.SetText(text.c_str(), std::uint32_t(text.size()));
+  char msg[256] = {}, second[256] = {};
+  ASSERT_TRUE(program->DoCompile(255, msg, 255, second)) << msg;
+  EXPECT_FALSE(program->DoRun(255, msg, 0));
+  EXPECT_STREQ(msg, "Chyba při volání procedury"_cz);
   view.Done();
 }
 
