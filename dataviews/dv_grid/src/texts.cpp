@@ -1,10 +1,11 @@
-// The name tables and logical words of the text module dv_grid_.
+// The name tables, logical words and view texts of the text module dv_grid_.
 #include "dv_grid/texts.h"
 
 #include <cstring>
 #include <initializer_list>
 
 #include "qk/cp1250.h"
+#include "views/vgr.h"
 
 namespace dv_grid_ {
 
@@ -72,6 +73,20 @@ const char* const _ErrorAddr = "#ADDR";
 const char* const _ErrorExpr = "#ERROR";
 const char CError[kErrorTexts][12] = {"#OK", "#NAME", "#PARAMS", "#NA", "#VALUE", "#REF", "#DIV", "#NUM", "#ADDR", "#AREA", "", "", "", "", "", "#ERROR"};
 
-void Init_() { ++initCount; }
+// The table view's texts.
+const char* const _WinTitle = "Sheetwright";
+const char* const _FileTBW = "Tabulka Sheetwright";
+const char* const _FileReadOnlyT = " (jen pro čtení)"_cz;
+const char* const _BadLayer = "Odkaz na neexistující vrstvu."_cz;
+const char* const _BadRow = "Odkaz na neexistující řádek."_cz;
+const char* const _BadCol = "Odkaz na neexistující sloupec."_cz;
+const char* const _DeleteLayer1 = "Tato funkce vede k neobnovitelné ztrátě dat!"_cz;
+const char* const _Continue = "Přejete si pokračovat?"_cz;
+
+// The first call starts the framework's graphics module.
+void Init_() {
+  if (initCount++ != 0) return;
+  vgr::Init_();
+}
 
 }  // namespace dv_grid_

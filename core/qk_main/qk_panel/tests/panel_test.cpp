@@ -133,8 +133,8 @@ TEST(PanelTest, ValuesOfTheEntries) {
                      " blink = x > 0; dv_page = x + 1; dv_id = 'TBW';",
                      &message))
       << message;
-  // No ".TBL" view is installed: the type is a compile error, reading goes on.
-  EXPECT_EQ(Texts(s.c.Errors), std::vector<std::string>{qk_panel_::_Cannot_create_dataview});
+  // The run directory's table view (dv_grid.so) takes the type.
+  EXPECT_EQ(Texts(s.c.Errors), std::vector<std::string>{});
   EXPECT_EQ(p.Mode, qk_panel::pmOffScreen);
   EXPECT_EQ(p.BlinkRate, qk_vinst::kBlinkQuick);
   EXPECT_EQ(p.Flags[qk_panel::pfContainer], 1);
@@ -155,6 +155,12 @@ TEST(PanelTest, ValuesOfTheEntries) {
   ASSERT_TRUE(p.Items.GetNext(e));
   EXPECT_EQ(static_cast<CPanelItem*>(e)->Output, qk_expr::kEmptyReference);
   EXPECT_FALSE(p.Items.GetNext(e));
+
+  // A type no installed view gives is a compile error, and reading goes on.
+  TPanelSource missing;
+  ASSERT_TRUE(missing.Read(p, "dv_id = '.QQQ'; mode = off_screen;", &message)) << message;
+  EXPECT_EQ(Texts(missing.c.Errors), std::vector<std::string>{qk_panel_::_Cannot_create_dataview});
+  EXPECT_EQ(p.Mode, qk_panel::pmOffScreen);
 
   // Reading again starts from the defaults.
   TPanelSource s2;

@@ -78,7 +78,22 @@ extern const char* const _ErrorExpr;  // "#ERROR"
 inline constexpr std::uint32_t kErrorTexts = 16;
 extern const char CError[kErrorTexts][12];
 
-// Run-once module initialiser.
+// "Sheetwright": the window title and the registry's name of the DataView.
+extern const char* const _WinTitle;
+// "Tabulka Sheetwright": the native file format.
+extern const char* const _FileTBW;
+// " (jen pro čtení)": the title's read-only note.
+extern const char* const _FileReadOnlyT;
+// The three messages of CellExist.
+extern const char* const _BadLayer;
+extern const char* const _BadRow;
+extern const char* const _BadCol;
+// The question (under _Warning) before all layers are cleared: "Tato
+// funkce vede k neobnovitelné ztrátě dat!", "Přejete si pokračovat?".
+extern const char* const _DeleteLayer1;
+extern const char* const _Continue;
+
+// Run-once module initialiser: the first call starts vgr.
 void Init_();
 
 }  // namespace dv_grid_

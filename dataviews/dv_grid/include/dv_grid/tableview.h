@@ -1,0 +1,296 @@
+// The table DataView: dv_grid::CTableView, the spreadsheet document of the
+// system, with its life cycle (construction, Init, Clear, ClearAllLayers,
+// Done), the host operations of the table's procedure language, the window
+// title and the modified mark; and the library's DataView entry points.
+//
+// Callers: the DataView registry (through the entry points below), the
+// table instrument and the spreadsheet editor (they derive their own view
+// classes and use the constructor, Init, Done, ReceiveEvent, PaintModified,
+// CellExist ...), the import/export plug-in (the progress bar operations).
+// Argument orders: SetLogPos takes row then column; CopyCutData, SelFrom and
+// SelTo take column then row.
+//
+// Ownership: the view owns its data table (PDTA), its document record
+// (PDocRec), its go-to history and the elements of its lists; Done frees
+// them. A view made by InitDataView belongs to the caller, who ends it with
+// vdata::DoneDataView.
+// Threads: the GUI thread creates, uses and disposes the view.
+// Errors: bad counts are clamped (Init); a missing import/export plug-in
+// leaves the native format alone in the format lists; a find history that
+// cannot be read or written is left as it is. None of these is reported.
+#pragma once
+
+#include <cstdint>
+
+#include "dv_grid/areas.h"
+#include "dv_grid/datatable.h"
+#include "dv_grid/expr_engine.h"
+#include "dv_grid/gr_const.h"
+#include "dv_grid/gr_dta.h"
+#include "dv_grid/layerparams.h"
+#include "dv_grid/layers.h"
+#include "dv_grid/sizes.h"
+#include "dv_grid/sw_comp.h"
+#include "dv_grid/texts.h"
+#include "utilkit/list.h"
+#include "views/vdata.h"
+
+namespace dv_grid {
+
+// The dimensions of the data model.
+inline constexpr std::int32_t kMaxRows = 8192;
+inline constexpr std::int32_t kMaxCols = 256;
+inline constexpr std::int32_t kMaxLayerIndex = 64;
+// The size of the document record: creation date, time code, a word, and
+// 64 layer lock records of 9 bytes.
+inline constexpr std::uint32_t kDocRecSize = 592;
+inline constexpr std::uint32_t kDocRecLocks = 16;
+inline constexpr std::uint32_t kLayerLockSize = 9;
+// Room of the short texts of the view.
+inline constexpr std::uint32_t kTextHigh = 255;
+inline constexpr std::uint32_t kTitleHigh = 79;
+inline constexpr std::uint32_t kFileNameHigh = 259;
+// Event codes the view sends to SendEvent.
+inline constexpr std::uint32_t kEvCell = 4000;
+inline constexpr std::uint32_t kEvDataChanged = 4001;
+inline constexpr std::uint32_t kEvSelection = 4002;
+// The notification of a changed document, sent to the owner.
+inline constexpr std::uint32_t kEventNotify = 0x4000;
+inline constexpr std::uint32_t kCmDocumentChanged = 580;
+// Event kinds the view routes.
+inline constexpr std::uint32_t evDrop = 0x800;
+inline constexpr std::uint32_t evCommand = 0x1000;
+inline constexpr std::uint32_t evBroadcast = 0x2000;
+inline constexpr std::uint32_t evCommands = evCommand | evBroadcast;
+inline constexpr std::uint32_t evNotify = kEventNotify;
+// Commands the view serves itself.
+inline constexpr std::uint32_t cmSave = 195;
+inline constexpr std::uint32_t cmClearAllLayers = 2075;
+inline constexpr std::uint32_t cmCornerClick = 2119;
+
+// State bits.
+enum : std::uint32_t {
+  stNoSelBorder = 1u << 0,
+  stNoPrintBorder = 1u << 2,
+  stShifting = 1u << 4,
+  stLineRegion = 1u << 5,
+  stRecalculating = 1u << 6,
+  stReadOnlySetting = 1u << 7,
+  stPrinting = 1u << 9,
+  stDisposing = 1u << 13,
+  stMarkCols = 1u << 14,
+  stMarkRows = 1u << 15,
+  stSaveLocked = 1u << 16,
+};
+// Options bits.
+enum : std::uint32_t {
+  opEditor = 1u << 0,
+  opProgramFrames = 1u << 1,
+  opEmbedded = 1u << 2,
+  opRegistered = 1u << 3,
+  opNoClipRecalc = 1u << 6,
+  opSelectNewFrame = 1u << 7,
+  opAreaCommand = 1u << 8,
+  opUndo = 1u << 9,
+  opReadOnlyFile = 1u << 10,
+  opStreamSave = 1u << 12,
+  opMouseMarking = 1u << 13,
+  opAddArea = 1u << 15,
+};
+
+// Common settings of the stand-alone editor.
+struct TCommonRec {
+  std::uint8_t backup = 1;
+  std::uint32_t backupCopies = 1;
+  std::int32_t newLayers = 3;
+  std::int32_t fileList = 8;
+  std::uint8_t undo = 0;
+  std::int32_t undoSizeMB = 16;
+};
+
+// Page numbering, header and footer of printed pages.
+struct TPrintPage {
+  std::int32_t firstPage = 1;
+  std::int32_t page = 1;
+  std::uint8_t frame = 0;
+  char name[13] = {};
+  char date[13] = {};
+  char time[13] = {};
+  std::uint8_t headerShown = 1;
+  char header[82] = "@N";
+  std::uint32_t headerFont = 0;
+  std::uint32_t headerReserved = 0;
+  std::uint32_t headerJustify = 4;
+  std::uint8_t footerShown = 1;
+  char footer[82] = "#";
+  std::uint32_t footerFont = 0;
+  std::uint32_t footerReserved = 0;
+  std::uint32_t footerJustify = 4;
+};
+
+// Iteration settings of recalculation.
+struct TCalculate {
+  std::uint8_t iterate = 0;
+  std::int32_t maxIterations = 20;
+  double maxDeviation = 0.01;
+};
+
+// File information of the file-info box; the total is the progress bar's.
+struct TInfo {
+  std::uint32_t kind = 0;
+  char fileName[kFileNameHigh + 1] = {};
+  std::uint32_t barTotal = 0;
+  std::uint32_t more[4] = {};
+};
+
+// One format of OpenIds and SaveIds.
+class CFormatElem final : public vlist::CBListElem {
+ public:
+  char id[32] = {};
+  char description[81] = {};
+};
+
+// One text of a list (find history, DataView kinds).
+class CTextElem final : public vlist::CBListElem {
+ public:
+  char text[kTextHigh + 1] = {};
+};
+
+class CTableView : public sw_comp::CAbstractTableView {
+ public:
+  CTableView();
+  ~CTableView() override;
+
+  // --- Life cycle ---------------------------------------------------------------------------------
+  // rows and cols above the limits (or the sentinels 0x7FFFFFFF and -1)
+  // become 8192 and 256; below 1 they become 1.
+  void Init(std::int32_t rows, std::int32_t cols, const vdata::TRect& rect);
+  void Done() override;
+  void Clear() override;
+  void ClearAllLayers(bool reset);
+  void CopyData(vdata::CDataView* source) override;
+
+  // --- Overrides of the DataView ------------------------------------------------------------------
+  void LoadModule() override;
+  vdata::TStr3_ GetDataId() override;
+  void SetEditable(bool editable) override;
+  void SetEmbedded(bool embedded) override;
+  bool DataEmpty() override;
+  // Routes an event: notifications, the subclass's codes, drops, then the
+  // commands of an editable view (ReceiveEditCommand); the rest goes to
+  // the framework.
+  void ReceiveEvent(vcore::TEvent* event) override;
+
+  // --- The host of the procedure language ---------------------------------------------------------
+  std::int32_t GetIdOfName(std::uint32_t sigHigh, const char* signature) override;
+  bool Invoke(std::int32_t id, sw_expr::TValueArray values, sw_expr::TValue* result, std::uint32_t flags,
+              std::uint32_t msgHigh, char* msg) override;
+  bool PutValue(std::int32_t layer, std::int32_t row, std::int32_t col, sw_expr::TValue value) override;
+
+  // --- Own operations -----------------------------------------------------------------------------
+  // A hook for subclasses: the view's notifications (kEvCell ...).
+  virtual void SendEvent(std::uint32_t code);
+  virtual vdata::CDataView* Copy();
+  // Rebuilds the window title.
+  virtual void CreateTitle();
+
+  // Serves one command of an editable view and stops the event; an id it
+  // does not serve goes to the framework (after 195, save, the document is
+  // no longer marked modified).
+  void ReceiveEditCommand(vcore::TEvent* event);
+  // SendEvent(kEvCell), then kEvDataChanged when the data changed.
+  void OnCell();
+  // TRUE when the cell reference is valid; else FALSE and the message
+  // (cut at high) of the first failing check: layer, row, column.
+  bool CellExist(std::uint32_t layer, std::uint32_t row, std::uint32_t col, std::uint32_t high, char* msg);
+  // The modified mark: the saved flag and the owner's notification.
+  void PaintModified(bool modified);
+  // The progress bar's total (the bar itself is drawn by the status bar).
+  void InitBarView(std::uint32_t total);
+
+  // --- Members ------------------------------------------------------------------------------------
+  std::uint32_t FileVersion = 0x00030020;
+  std::uint32_t State = 0;
+  std::uint32_t Options = opSelectNewFrame;
+  std::uint32_t PasteMode = 3;
+  std::uint32_t ClearMode = 1;
+  std::uint8_t* PDocRec = nullptr;
+  gr_dta::TCphHeader CphHeader{};
+  TInfo Info;
+  std::uint8_t Table3D = 1;
+  std::uint8_t InstrumentMode = 0;
+  std::int32_t ActualLayer = 1;
+  sw_dta::CLayerList LayerList;
+  sw_dlg::CLayerParams LayerParams;
+  std::int32_t ActualCol = 0, ActualRow = 0;
+  sw_dlg::TTableArea SelFrom{}, SelTo{}, SelShift{};
+  std::uint8_t AreaListOn = 0;
+  sw_dlg::CTableAreaList SelectAreas;
+  std::uint8_t PrintAreaSet = 0;
+  sw_dlg::TTableArea PrintArea{};
+  TPrintPage PrintPage;
+  vlist::CBList DataViewKinds;  // of CTextElem
+  vlist::CBList OpenIds, SaveIds;  // of CFormatElem
+  std::int32_t SelBorderState = 2;
+  std::uint8_t SelBorderPhase = 0;
+  std::int32_t Rows = 0, Cols = 0;
+  std::int32_t EditX = 0, EditY = 0;
+  std::int32_t PaintCol = 0, PaintLastCol = 0;
+  char EditText[kTextHigh + 1] = {};
+  sw_dta::CDataTable* PDTA = nullptr;
+  sw_dlg::CElemSize ColSize;
+  sw_dlg::CElemSize RowSize;
+  std::int32_t ShiftX = 0, ShiftY = 0;
+  std::int32_t TitleWidth = 0, TitleHeight = 0;
+  std::int32_t TitleCol = 0, TitleRow = 0;
+  std::int32_t TitleCols = 0, TitleRows = 0;
+  std::int32_t PrintLayerFrom = 1, PrintLayerTo = 1;
+  std::uint8_t AutoMove = 0;
+  std::int32_t MoveDir = 0;
+  std::uint32_t TextAttr = 0;
+  std::uint32_t PaintStatus = 63;
+  std::uint8_t PrintSel = 1;
+  std::int32_t HGridWidth = 1, VGridWidth = 1;
+  sw_dlg::COverwrite Overwrite;
+  sw_expr::CTableExprEngine Expression;
+  std::uint8_t AutoCalc = 1;
+  TCalculate Calculate;
+  sw_dlg::TGrid HGrid = sw_dlg::cDefaultGrid, VGrid = sw_dlg::cDefaultGrid;
+  std::uint32_t PageBreaks = 0;
+  std::int32_t DpiX = 0, DpiY = 0;
+  TCommonRec Common;
+  std::uint32_t Units = 0;
+  char FindText[kTextHigh + 1] = {};
+  char FindWork[kTextHigh + 1] = {};
+  char ReplaceText[kTextHigh + 1] = {};
+  char FoundText[kTextHigh + 1] = {};
+  char FindBuf[kTextHigh + 1] = {};
+  std::uint32_t FindOptions = 0x12A;
+  std::uint8_t FindActive = 0;
+  vlist::CBList FindList, ReplaceList;  // of CTextElem, 16 at most
+  sw_dlg::CLogicalValue LogicalValue;
+  std::uint8_t EditLineEntry = 0;
+  std::uint8_t MarkAdd = 1;
+  std::uint32_t UserColors[16] = {};
+  std::int32_t MacroArg = 0;
+  std::uint32_t TableClipFormat = 0, GraphClipFormat = 0;
+
+ private:
+  void ReadReadOnlySetting();
+  void StampDocRec();
+  void FillFormats();
+  void ReadFindHistory();
+  void WriteFindHistory();
+};
+
+// --- The library's entry points ------------------------------------------------------------------
+vdata::CDataView* InitDataView();
+void ScanDataId(vdata::TStr3_& id);
+void ScanOpenId(std::uint32_t high, char* id);
+void ScanPrependId(vdata::TStr3_& id);
+std::uint32_t Version();
+void GetDataViewInfo(std::uint32_t high, char* name, vgr::TIcon& icon);
+// Run-once initialiser of the module.
+void Init_();
+
+}  // namespace dv_grid

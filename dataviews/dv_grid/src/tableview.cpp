@@ -1,0 +1,533 @@
+// The table view's life cycle: construction, Init, Clear, ClearAllLayers,
+// CopyData, Done; the read-only rules, the format lists with the
+// import/export plug-in, the find history in the registry, the window
+// title, the modified mark and the host operations of the procedure
+// language.
+#include "dv_grid/tableview.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "dv_grid/fonts.h"
+#include "dv_grid/items.h"
+#include "utilkit/regscan.h"
+#include "utilkit/storage_new.h"
+#include "views/vcore.h"
+#include "views/vdate.h"
+#include "views/vdlg.h"
+#include "views/vini.h"
+#include "w32/clipboard.h"
+#include "w32/module.h"
+#include "w32/registry.h"
+
+namespace dv_grid {
+
+namespace {
+
+constexpr char kLibraryFile[] = "dv_grid.dll";
+constexpr char kPluginFile[] = "grid_io.dll";
+constexpr char kGetOpenId[] = "GetOpenId";
+constexpr char kGetSaveId[] = "GetSaveId";
+constexpr char kTableClipName[] = "Sheetwright for Windows 32";
+constexpr char kGraphClipName[] = "Graph DataView for Windows 32";
+constexpr char kReadOnlySection[] = "qk_setup";
+constexpr char kReadOnlyKey[] = "dv_read_only";
+constexpr char kHistoryKey[] = "\\Sheetwright";
+constexpr char kFindSection[] = "Find Text";
+constexpr char kReplaceSection[] = "Replace Text";
+constexpr std::uint32_t kHistoryMax = 16;
+constexpr std::uint32_t kHistoryValueHigh = 259;
+constexpr std::uint32_t kUserColor = 0x00FFFFFF;
+constexpr std::int32_t kColWidthExtra = 55;
+constexpr std::int32_t kRowHeightExtra = 16;
+constexpr std::uint32_t kTextAttrLeft = 16;
+constexpr std::uint32_t kPaintStatusAll = 63;
+constexpr std::uint32_t kFormatIdHigh = 31;
+constexpr std::uint32_t kFormatDescHigh = 80;
+constexpr std::uint32_t kTitleRoom = 80;
+// Offsets of the document record: the date, the time code, then the locks.
+constexpr std::size_t kDocRecTime = 8;
+// The item types PutValue writes.
+constexpr std::uint8_t kItemEmpty = 0;
+constexpr std::uint8_t kItemNumber = 2;
+constexpr std::uint8_t kItemText = 3;
+constexpr std::uint8_t kItemLogical = 4;
+// The value kinds PutValue reads.
+constexpr std::uint32_t kValueLogical = 2;
+constexpr std::uint32_t kValueFirstNumber = 3;
+constexpr std::uint32_t kValueLastNumber = 9;
+constexpr std::uint32_t kValueText = 10;
+constexpr std::int32_t kNoMethod = -1;
+
+// The plug-in's format walk: (id high, id, description high, description).
+using TScanFormat = void (*)(std::uint32_t, char*, std::uint32_t, char*);
+
+void CopyCut(const char* text, std::uint32_t high, char* out) {
+  if (out == nullptr) return;
+  std::size_t n = std::min<std::size_t>(std::strlen(text), high);
+  std::memcpy(out, text, n);
+  out[n] = '\0';
+}
+
+void AppendFormat(vlist::CBList& list, const char* id, const char* description) {
+  auto* e = utilkit::StorageNew<CFormatElem>();
+  CopyCut(id, kFormatIdHigh, e->id);
+  CopyCut(description, kFormatDescHigh, e->description);
+  list.Append(e);
+}
+
+void DisposeElems(vlist::CBList& list) { list.DisposeList(); }
+
+// Value names of the find history: "0" ... "9", "A" ... "F".
+std::string HistoryName(std::uint32_t index) {
+  char name[2] = {static_cast<char>(index < 10 ? '0' + index : 'A' + (index - 10)), '\0'};
+  return name;
+}
+
+std::string HistoryPath() { return vcore::GetRegistryIniPath() + kHistoryKey; }
+
+void ReadList(vscan::CRegScannerA& scanner, const char* section, vlist::CBList& list) {
+  if (!scanner.SetSection(qk::DWORD(std::strlen(section)), section)) return;
+  for (std::uint32_t i = 0; i < kHistoryMax; ++i) {
+    const std::string name = HistoryName(i);
+    char text[kHistoryValueHigh + 1] = {};
+    if (!scanner.GetKeyStr(qk::DWORD(name.size()), name.c_str(), kHistoryValueHigh, text)) continue;
+    auto* e = utilkit::StorageNew<CTextElem>();
+    CopyCut(text, kTextHigh, e->text);
+    list.Append(e);
+  }
+}
+
+void WriteList(vscan::CRegScannerA& scanner, const char* section, vlist::CBList& list) {
+  if (list.IsEmpty()) return;
+  const qk::DWORD high = qk::DWORD(std::strlen(section));
+  if (!scanner.SetSection(high, section) && !scanner.CreateSection(high, section)) return;
+  std::uint32_t index = 0;
+  for (vlist::CBListElem* p = list.first; p != nullptr && index < kHistoryMax; p = p->next, ++index) {
+    const std::string name = HistoryName(index);
+    const char* text = static_cast<CTextElem*>(p)->text;
+    scanner.SetKeyStr(qk::DWORD(name.size()), name.c_str(), qk::DWORD(std::strlen(text)), text);
+  }
+}
+
+}  // namespace
+
+CTableView::CTableView() {
+  std::fill(std::begin(UserColors), std::end(UserColors), kUserColor);
+  Overwrite.InitData();
+  LogicalValue.Init();
+  DpiX = std::int32_t(sw_dlg::GetDisplayDPI(true));
+  DpiY = std::int32_t(sw_dlg::GetDisplayDPI(false));
+  TableClipFormat = w32::RegisterClipboardFormatA(kTableClipName);
+  GraphClipFormat = w32::RegisterClipboardFormatA(kGraphClipName);
+  PDocRec = new std::uint8_t[kDocRecSize]();
+  gr_dta::InitHeader(CphHeader);
+}
+
+CTableView::~CTableView() {
+  delete[] PDocRec;
+  PDocRec = nullptr;
+  delete PDTA;
+  PDTA = nullptr;
+}
+
+void CTableView::Init(std::int32_t rows, std::int32_t cols, const vdata::TRect& rect) {
+  // The limits hold above and below: a table needs one row and one column.
+  Rows = std::clamp(rows, 1, kMaxRows);
+  Cols = cols == -1 ? kMaxCols : std::clamp(cols, 1, kMaxCols);
+  vdata::CDataView::Init(rect);
+  vgr::TIcon icon = nullptr;
+  char name[80] = {};
+  vdata::TStr3_ id = vdata::NilId;
+  for (std::uint32_t i = 0; vdata::DataViewBase != nullptr &&
+                            vdata::DataViewBase->GetDataViewProp2(i, id, sizeof(name) - 1, name, &icon);
+       ++i) {
+    auto* e = utilkit::StorageNew<CTextElem>();
+    CopyCut(name, kTitleHigh, e->text);
+    DataViewKinds.Append(e);
+  }
+  FillFormats();
+  PaintStatus = kPaintStatusAll;
+  SetWinTitle(dv_grid_::_WinTitle);
+  VGridWidth = HGridWidth = 1;
+  ColSize.Init(kMaxCols, std::uint16_t(VGridWidth + kColWidthExtra), 1);
+  RowSize.Init(kMaxRows, std::uint16_t(HGridWidth + kRowHeightExtra), 0);
+  PDTA = new sw_dta::CDataTable;
+  PDTA->Init(this, Rows, Cols);
+  AreaListOn = 0;
+  SelectAreas.DisposeList();
+  LogPos = {};
+  ActualCol = LogPos.x;
+  ActualRow = LogPos.y;
+  NewLogDim({Cols, Rows});
+  vdata::TLogCoord size;
+  CalcLogSize(Rect.w, Rect.h, size);
+  NewLogSize(size);
+  FileName[0] = '\0';
+  FileName2[0] = '\0';
+  Saved = true;
+  EditX = 0;
+  TextAttr = kTextAttrLeft;
+  LayerList.Clear();
+  LayerList.SetLastIndex(0);
+  LayerList.InitList(Common.newLayers);
+  Expression.Init(PDTA, &LayerList, compiler, this);
+  Expression.logicalValues = &LogicalValue;
+  ActualLayer = 1;
+  LayerParams.Init(&LayerList);
+  CreateTitle();
+  ReadReadOnlySetting();
+  ReadFindHistory();
+  StampDocRec();
+  gr_dta::InitHeader(CphHeader);
+}
+
+void CTableView::Done() {
+  gr_dta::DoneKey(CphHeader);
+  State |= stDisposing;
+  sw_comp::CAbstractTableView::Done();
+  Overwrite.Done();
+  // The engine lets go of the data table's hooks, so it goes first.
+  Expression.Done();
+  if (PDTA != nullptr) {
+    PDTA->Done();
+    delete PDTA;
+    PDTA = nullptr;
+  }
+  DisposeElems(DataViewKinds);
+  DisposeElems(OpenIds);
+  DisposeElems(SaveIds);
+  LayerList.Done();
+  LayerParams.Clear();
+  ColSize.Done();
+  RowSize.Done();
+  delete[] PDocRec;
+  PDocRec = nullptr;
+  WriteFindHistory();
+  DisposeElems(FindList);
+  DisposeElems(ReplaceList);
+  SelectAreas.DisposeList();
+  vdata::CDataView::Done();
+}
+
+void CTableView::Clear() {
+  ClearAllLayers(true);
+  if (PDocRec == nullptr) PDocRec = new std::uint8_t[kDocRecSize];
+  std::memset(PDocRec, 0, kDocRecSize);
+  StampDocRec();
+  ReadReadOnlySetting();
+  Options &= ~opReadOnlyFile;
+}
+
+void CTableView::ClearAllLayers(bool reset) {
+  if (program != nullptr) {
+    program->Done();
+  }
+  Expression.Clear();
+  if (PDTA != nullptr) PDTA->Clear();
+  AreaListOn = 0;
+  SelectAreas.DisposeList();
+  NewLogDim({Cols, Rows});
+  ColSize.Clear();
+  RowSize.Clear();
+  LogPos = {};
+  ActualCol = ActualRow = 0;
+  SelFrom = SelTo = SelShift = {};
+  PaintStatus = kPaintStatusAll;
+  PrintAreaSet = 0;
+  for (char* text : {PrintPage.name, PrintPage.date, PrintPage.time}) std::snprintf(text, 13, "%12s", "");
+  PrintPage.header[0] = PrintPage.footer[0] = '\0';
+  ShiftX = ShiftY = TitleWidth = TitleHeight = TitleCols = TitleRows = TitleCol = TitleRow = 0;
+  State = 0;
+  vdata::TLogCoord size;
+  CalcLogSize(Rect.w, Rect.h, size);
+  NewLogSize(size);
+  Saved = true;
+  Overwrite.InitData();
+  FileName[0] = '\0';
+  Info = {};
+  CreateTitle();
+  LayerParams.Clear();
+  if (reset) {
+    LayerList.Done();
+    LayerParams.Clear();
+    LayerList.SetLastIndex(Common.newLayers);
+    CreateTitle();
+  }
+  ActualLayer = 1;
+  LayerParams.Init(&LayerList);
+  PaintModified(false);
+  std::fill(std::begin(UserColors), std::end(UserColors), kUserColor);
+  gr_dta::DoneKey(CphHeader);
+  gr_dta::InitHeader(CphHeader);
+}
+
+void CTableView::CopyData(vdata::CDataView* source) {
+  auto* other = dynamic_cast<CTableView*>(source);
+  if (other == nullptr || other->PDTA == nullptr || PDTA == nullptr) return;
+  Clear();
+  PDTA->CopyData(*other->PDTA);
+  LogPos = {};
+  NewLogDim(other->LogDim);
+  ActualCol = ActualRow = 0;
+  Rows = other->Rows;
+  Cols = other->Cols;
+  PrintPage = other->PrintPage;
+  std::memcpy(FileName, other->FileName, sizeof(FileName));
+  Table3D = other->Table3D;
+  HGrid = other->HGrid;
+  VGrid = other->VGrid;
+  HGridWidth = other->HGridWidth;
+  VGridWidth = other->VGridWidth;
+  PrintArea = other->PrintArea;
+  PrintAreaSet = other->PrintAreaSet;
+  PrintLayerFrom = other->PrintLayerFrom;
+  PrintLayerTo = other->PrintLayerTo;
+  LogicalValue = other->LogicalValue;
+  ActualLayer = other->ActualLayer;
+  LayerList.CopyData(other->LayerList);
+  for (std::int32_t c = 0; c < Cols; ++c) ColSize.SetSize(std::uint32_t(c), other->ColSize.GetSize(std::uint32_t(c)));
+  for (std::int32_t r = 0; r < Rows; ++r) RowSize.SetSize(std::uint32_t(r), other->RowSize.GetSize(std::uint32_t(r)));
+  vdata::TLogCoord size;
+  CalcLogSize(Rect.w, Rect.h, size);
+  NewLogSize(size);
+  Saved = true;
+  PDTA->SeekLayerElem(ActualLayer, ActualRow, ActualCol);
+  CreateTitle();
+}
+
+vdata::CDataView* CTableView::Copy() {
+  const vdata::TRect rect = Rect;
+  auto* view = new CTableView;
+  view->Init(Rows, Cols, rect);
+  view->CopyData(this);
+  return view;
+}
+
+void CTableView::LoadModule() { Module = w32::LoadLibraryA(kLibraryFile); }
+
+vdata::TStr3_ CTableView::GetDataId() { return gr_const::cTableDLLId; }
+
+void CTableView::SetEditable(bool editable) {
+  bool value = editable;
+  if ((State & stReadOnlySetting) || (Options & opReadOnlyFile)) value = false;
+  if (PDocRec != nullptr && ActualLayer >= 1 && ActualLayer <= kMaxLayerIndex &&
+      PDocRec[kDocRecLocks + std::size_t(ActualLayer - 1) * kLayerLockSize] != 0)
+    value = false;
+  vdata::CDataView::SetEditable(value);
+}
+
+void CTableView::SetEmbedded(bool embedded) {
+  if (embedded) Options |= opEmbedded;
+  else Options &= ~opEmbedded;
+  vdata::CDataView::SetEmbedded(embedded);
+}
+
+bool CTableView::DataEmpty() { return PDTA == nullptr || PDTA->DataEmpty(); }
+
+void CTableView::SendEvent(std::uint32_t) {}
+
+// --- Events --------------------------------------------------------------------------------------
+
+void CTableView::ReceiveEvent(vcore::TEvent* event) {
+  if (event == nullptr) return;
+  if ((event->Kind & evNotify) && event->Code == kCmDocumentChanged && event->Data != static_cast<void*>(this)) {
+    PaintModified(true);
+    StopEvent(event);
+    return;
+  }
+  if ((event->Kind & evCommands) && (event->Code == kEvCell || event->Code == kEvDataChanged)) {
+    SendEvent(event->Code);
+    StopEvent(event);
+    return;
+  }
+  const bool editable = Editable && !(vdata::CDataView::State & view::sfPrinting);
+  // A drop on a view that cannot take it ends here.
+  if (event->Kind == evDrop) {
+    StopEvent(event);
+    return;
+  }
+  if (!editable) {
+    vdata::CDataView::ReceiveEvent(event);
+    return;
+  }
+  if (event->Kind == evCommand || event->Kind == evBroadcast) {
+    ReceiveEditCommand(event);
+    return;
+  }
+  vdata::CDataView::ReceiveEvent(event);
+}
+
+void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
+  switch (event->Code) {
+    case cmClearAllLayers:
+      if (vdlg::DoMessageBox(this, dv_grid_::_Warning, dv_grid_::_DeleteLayer1, dv_grid_::_Continue, nullptr,
+                             vdlg::mbYesNo, vdlg::miExclamation) == vdlg::cmYes)
+        ClearAllLayers(false);
+      break;
+    case cmCornerClick:
+      break;
+    default: {
+      const std::uint32_t code = event->Code;
+      vdata::CDataView::ReceiveEvent(event);
+      if (code == cmSave) PaintModified(false);
+      return;
+    }
+  }
+  StopEvent(event);
+}
+
+void CTableView::OnCell() {
+  SendEvent(kEvCell);
+  if (PDTA != nullptr && PDTA->DataChanged()) SendEvent(kEvDataChanged);
+}
+
+// --- Title and modified mark ----------------------------------------------------------------------
+
+void CTableView::CreateTitle() {
+  Info.fileName[0] = '\0';
+  std::string title = dv_grid_::_WinTitle;
+  if (FileName[0] != '\0') {
+    std::string name = std::filesystem::path(std::string(FileName)).filename().string();
+    const std::size_t slash = name.find_last_of("\\/");
+    if (slash != std::string::npos) name = name.substr(slash + 1);
+    if (name.size() > kTitleRoom) name.resize(kTitleRoom);
+    title += " - ";
+    title += name;
+    if (!Saved) title += "*";
+    CopyCut(name.c_str(), kFileNameHigh, Info.fileName);
+    if (Table3D) {
+      char layer[sw_dta::kLayerNameHigh + 2] = {};
+      LayerList.GetUsrName(ActualLayer, sizeof(layer) - 1, layer);
+      title += " [ ";
+      title += layer;
+      title += " ]";
+    }
+    if (Options & opReadOnlyFile) title += dv_grid_::_FileReadOnlyT;
+  }
+  if (title.size() > kTitleRoom) title.resize(kTitleRoom);
+  SetWinTitle(title.c_str());
+}
+
+void CTableView::PaintModified(bool modified) {
+  if ((State & stReadOnlySetting) && !Editable) modified = false;
+  Saved = !modified;
+  if (modified && Owner != nullptr) Owner->MakeEvent(kEventNotify, kCmDocumentChanged, 0, 0, this);
+}
+
+void CTableView::InitBarView(std::uint32_t total) { Info.barTotal = total; }
+
+// --- Host operations -----------------------------------------------------------------------------
+
+std::int32_t CTableView::GetIdOfName(std::uint32_t, const char*) { return kNoMethod; }
+
+bool CTableView::Invoke(std::int32_t, sw_expr::TValueArray, sw_expr::TValue*, std::uint32_t, std::uint32_t, char*) {
+  return false;
+}
+
+bool CTableView::PutValue(std::int32_t layer, std::int32_t row, std::int32_t col, sw_expr::TValue value) {
+  const auto l = std::uint32_t(layer), r = std::uint32_t(row), c = std::uint32_t(col);
+  if (l > std::uint32_t(kMaxLayerIndex) || r >= std::uint32_t(kMaxRows) || c >= std::uint32_t(kMaxCols)) return false;
+  if (PDTA == nullptr) return false;
+  PDTA->SeekLayerElem(layer, row, col);
+  PDTA->GetElem();
+  gr_dta::TItem& item = PDTA->item;
+  if (value.type == kValueLogical) {
+    item.type = kItemLogical;
+    item.value[0] = value.byte;
+  } else if (value.type >= kValueFirstNumber && value.type <= kValueLastNumber) {
+    item.type = kItemNumber;
+    std::memcpy(item.value, &value.real, sizeof(value.real));
+  } else if (value.type == kValueText) {
+    // The item holds 255 characters behind its length byte: a longer text
+    // keeps its first 255.
+    const char* text = value.str != nullptr ? value.str : "";
+    const std::size_t n = std::min<std::size_t>(std::strlen(text), kTextHigh);
+    item.type = kItemText;
+    item.value[0] = std::uint8_t(n);
+    std::memcpy(item.value + 1, text, n);
+    item.textEnd = 0;
+    if (n < kTextHigh) item.value[1 + n] = 0;
+  } else {
+    item.type = kItemEmpty;
+  }
+  return PDTA->PutElem();
+}
+
+bool CTableView::CellExist(std::uint32_t layer, std::uint32_t row, std::uint32_t col, std::uint32_t high,
+                           char* msg) {
+  const char* error = nullptr;
+  if (layer > std::uint32_t(LayerList.GetLastIndex())) error = dv_grid_::_BadLayer;
+  else if (row >= std::uint32_t(kMaxRows)) error = dv_grid_::_BadRow;
+  else if (col >= std::uint32_t(kMaxCols)) error = dv_grid_::_BadCol;
+  if (error == nullptr) return true;
+  CopyCut(error, high, msg);
+  return false;
+}
+
+// --- Settings, formats, history ------------------------------------------------------------------
+
+void CTableView::ReadReadOnlySetting() {
+  if (!vcore::IniBase.ReadBool(kReadOnlySection, kReadOnlyKey, false)) return;
+  State |= stReadOnlySetting;
+  SetEditable(false);
+}
+
+void CTableView::StampDocRec() {
+  if (PDocRec == nullptr) return;
+  std::int32_t year = 0, month = 0, day = 0, weekday = 0, hour = 0, minute = 0, second = 0, ms = 0;
+  vcore::GetDate(year, month, day, weekday);
+  vcore::GetTime(hour, minute, second, ms);
+  const double jd = vdate::DateToJD(year, month, day, 0.5);
+  const std::uint32_t code = std::uint32_t(hour * 2000 + minute * 100 + second + ms / 10);
+  std::memcpy(PDocRec, &jd, sizeof(jd));
+  for (std::size_t i = 0; i < 4; ++i) PDocRec[kDocRecTime + i] = std::uint8_t(code >> (8 * i));
+}
+
+void CTableView::FillFormats() {
+  AppendFormat(OpenIds, ".TBW", dv_grid_::_FileTBW);
+  AppendFormat(SaveIds, ".TBW", dv_grid_::_FileTBW);
+  const std::string path = vcore::RunPath() + kPluginFile;
+  w32::HMODULE plugin = w32::LoadLibraryA(path.c_str());
+  if (plugin == nullptr) return;
+  const std::pair<const char*, vlist::CBList*> walks[] = {{kGetOpenId, &OpenIds}, {kGetSaveId, &SaveIds}};
+  for (const auto& [entry, list] : walks) {
+    auto scan = reinterpret_cast<TScanFormat>(reinterpret_cast<void*>(w32::GetProcAddress(plugin, entry)));
+    if (scan == nullptr) continue;
+    char id[kFormatIdHigh + 1] = ".TBW";
+    char description[kFormatDescHigh + 1] = {};
+    CopyCut(dv_grid_::_FileTBW, kFormatDescHigh, description);
+    for (std::uint32_t guard = 0; guard < vdata::kMaxOpenIds; ++guard) {
+      scan(kFormatIdHigh, id, kFormatDescHigh, description);
+      if (std::memcmp(id, vdata::NilId.data(), vdata::NilId.size()) == 0) break;
+      AppendFormat(*list, id, description);
+    }
+  }
+  w32::FreeLibrary(plugin);
+}
+
+void CTableView::ReadFindHistory() {
+  const std::string path = HistoryPath();
+  vscan::CRegScannerA scanner;
+  if (!scanner.Init(0, nullptr, qk::DWORD(path.size()), path.c_str(), w32::HKEY_CURRENT_USER)) return;
+  ReadList(scanner, kFindSection, FindList);
+  scanner.SetRootSection();
+  ReadList(scanner, kReplaceSection, ReplaceList);
+  scanner.Done();
+}
+
+void CTableView::WriteFindHistory() {
+  if (FindList.IsEmpty() && ReplaceList.IsEmpty()) return;
+  const std::string path = HistoryPath();
+  vscan::CRegScannerA scanner;
+  if (!scanner.Create(0, nullptr, qk::DWORD(path.size()), path.c_str(), w32::HKEY_CURRENT_USER)) return;
+  WriteList(scanner, kFindSection, FindList);
+  scanner.SetRootSection();
+  WriteList(scanner, kReplaceSection, ReplaceList);
+  scanner.Done();
+}
+
+}  // namespace dv_grid
