@@ -72,6 +72,11 @@ const char* const _ErrorAddr = "#ADDR";
 const char* const _ErrorExpr = "#ERROR";
 const char CError[kErrorTexts][12] = {"#OK", "#NAME", "#PARAMS", "#NA", "#VALUE", "#REF", "#DIV", "#NUM", "#ADDR", "#AREA", "", "", "", "", "", "#ERROR"};
 
+const char* const _Frame_open_error = "Sheetwright - chyba při otevření souboru"_cz;
+const char* const _Frame_dataview = "DataView ";
+const char* const _Frame_not_found = "nebylo nalezeno";
+const char* const _Frame_cannot_read = "Nelze načíst obsah DataView"_cz;
+
 void Init_() { ++initCount; }
 
 }  // namespace dv_grid_

@@ -78,6 +78,12 @@ extern const char* const _ErrorExpr;  // "#ERROR"
 inline constexpr std::uint32_t kErrorTexts = 16;
 extern const char CError[kErrorTexts][12];
 
+// The boxes of frames that do not load.
+extern const char* const _Frame_open_error;   // "Sheetwright - chyba při otevření souboru"
+extern const char* const _Frame_dataview;     // "DataView "
+extern const char* const _Frame_not_found;    // "nebylo nalezeno"
+extern const char* const _Frame_cannot_read;  // "Nelze načíst obsah DataView"
+
 // Run-once module initialiser.
 void Init_();
 
