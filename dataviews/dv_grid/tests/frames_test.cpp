@@ -209,6 +209,22 @@ TEST_F(Geometry, RecalcDPIRescalesMarginsToTheDisplay) {
   EXPECT_EQ(64 + 12 - 56, f->height);
 }
 
+TEST_F(Geometry, OldFilesGetTheirAnchorsFromEachLayersSizes) {
+  static sw_dlg::TLayerInterval layers[sw_dta::kMaxLayers];
+  layers[0].state.vGrid.shown = 1;  // columns of 55 + 1 pixels
+  layers[0].state.hGrid.shown = 0;
+  layers[1].state.vGrid.shown = 0;
+  CFrameListElem* gridded = Frame(166, 40, 60, 20, gr_dta::faMove);
+  CFrameListElem* plain = Frame(166, 40, 60, 20, gr_dta::faMove);
+  plain->layer = 2;
+  list.RecalcAll(layers);
+  EXPECT_EQ(2, gridded->firstCol);  // 112 .. 167
+  EXPECT_EQ(3, plain->firstCol);    // 165 .. 219
+  EXPECT_EQ(2, gridded->firstRow);
+  EXPECT_EQ(0u, gridded->anchoring);
+  EXPECT_EQ(0u, plain->anchoring);
+}
+
 // Frames of pictures made by the image DataView of the run directory.
 class FrameChunks : public ::testing::Test {
  protected:
@@ -326,6 +342,42 @@ TEST_F(FrameChunks, AnUnknownTypeIsSkippedAndLaterFramesKeepTheirAnchors) {
   sw_dlg2::CFrameList none;
   Open(none, TBytes(w.Data(), w.Data() + w.Size()), sw_dlg2::kWideIdVersion);
   EXPECT_EQ(0u, none.Count());
+}
+
+TEST_F(FrameChunks, RecordsThatDoNotLoadAreReportedToTheOwnerOnly) {
+  AddPicture(1, 70, 20, 3);
+  AddPicture(2, 130, 60, 1);
+  const TBytes bytes = Save(list_);
+  TBytes unknown = bytes, unreadable = bytes;
+  std::memcpy(&unknown[12], ".XYZ", 4);
+  unreadable[12 + 8 + sw_dlg2::kBorderBytes + 4 + 16] ^= 0xFF;  // the picture document's own mark
+  const struct {
+    const TBytes* file;
+    const char* line;
+  } cases[] = {{&unknown, "DataView .XYZ"}, {&unreadable, "Nelze na"}};
+  for (const auto& c : cases) {
+    for (bool withOwner : {false, true}) {
+      view::CNodeView parent;
+      parent.Init(vcore::TRect{0, 0, 400, 400});
+      sw_dlg::CBMemoryStream s;
+      s.Init(c.file->data(), static_cast<std::uint32_t>(c.file->size()));
+      s.Seek(4);
+      sw_dlg2::CFrameList back;
+      testing::internal::CaptureStderr();
+      EXPECT_TRUE(back.OpenDoc(s, &parent, withOwner ? &parent : nullptr, gr_const::kDocVersion));
+      const std::string log = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(withOwner, log.find(c.line) != std::string::npos) << c.line << " " << log;
+      EXPECT_EQ(withOwner, log.find("Sheetwright") != std::string::npos) << log;
+      ASSERT_EQ(1u, back.Count());
+      EXPECT_EQ(2u, (*back.Elements().begin())->layer);
+      // Only the frame that loaded is the parent's child.
+      ASSERT_EQ(1u, parent.Children().size());
+      EXPECT_EQ((*back.Elements().begin())->frameView.get(), parent.Children()[0]);
+      EXPECT_EQ(c.file->size() - 4 - 8 - 36 * 2, s.GetPos());
+      back.Done();
+      parent.Done();
+    }
+  }
 }
 
 TEST_F(FrameChunks, TruncatedAndDamagedChunksLoadWhatIsWhole) {
