@@ -95,6 +95,26 @@ void CopyFormat(TItem source, TItem* destination) {
 
 void ClearItemBorder(TItemBorder* border) { std::memset(static_cast<void*>(border), 0, sizeof *border); }
 
+void WriteBorder(vstream::CStream& s, const TBorder& border) {
+  for (const TItemBorder& side : border.side) {
+    s.WrCard8(side.flags);
+    s.WrInt8(side.width);
+    s.WrCard32(side.color);
+    s.WrCard32(side.style);
+    s.WrCard32(side.third);
+  }
+}
+
+void ReadBorder(vstream::CStream& s, TBorder& border) {
+  for (TItemBorder& side : border.side) {
+    side.flags = s.RdCard8();
+    side.width = s.RdInt8();
+    side.color = s.RdCard32();
+    side.style = s.RdCard32();
+    side.third = s.RdCard32();
+  }
+}
+
 bool ValueDiffers(const TItem& a, const TItem& b) {
   if (a.type != b.type) return true;
   switch (KindOf(a.type)) {

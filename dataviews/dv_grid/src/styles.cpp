@@ -82,26 +82,14 @@ void WrParameters(vstream::CStream& s, const TStyle& st, std::uint16_t font) {
   s.WrCard16(font);
   s.WrCard16(st.formatWord);
   s.WrCard32(st.justify);
-  for (const gr_dta::TItemBorder& b : st.borders.side) {
-    s.WrCard8(b.flags);
-    s.WrInt8(b.width);
-    s.WrCard32(b.color);
-    s.WrCard32(b.style);
-    s.WrCard32(b.third);
-  }
+  gr_dta::WriteBorder(s, st.borders);
 }
 
 void RdParameters(vstream::CStream& s, TStyle& st) {
   st.font = s.RdCard16();
   st.formatWord = s.RdCard16();
   st.justify = s.RdCard32();
-  for (gr_dta::TItemBorder& b : st.borders.side) {
-    b.flags = s.RdCard8();
-    b.width = s.RdInt8();
-    b.color = s.RdCard32();
-    b.style = s.RdCard32();
-    b.third = s.RdCard32();
-  }
+  gr_dta::ReadBorder(s, st.borders);
 }
 
 }  // namespace

@@ -83,6 +83,13 @@ const char* const _BadCol = "Odkaz na neexistující sloupec."_cz;
 const char* const _DeleteLayer1 = "Tato funkce vede k neobnovitelné ztrátě dat!"_cz;
 const char* const _Continue = "Přejete si pokračovat?"_cz;
 
+// The boxes of frames that do not load.
+const char* const _Frame_open_error = "Sheetwright - chyba při otevření souboru"_cz;
+const char* const _Frame_dataview = "DataView ";
+const char* const _Frame_not_found = "nebylo nalezeno";
+const char* const _Frame_cannot_read = "Nelze načíst obsah DataView"_cz;
+
+
 // The first call starts the framework's graphics module.
 void Init_() {
   if (initCount++ != 0) return;

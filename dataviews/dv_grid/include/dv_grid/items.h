@@ -15,6 +15,7 @@
 
 #include "dv_grid/fonts.h"
 #include "dv_grid/numbers.h"
+#include "views/vstream.h"
 
 namespace gr_dta {
 
@@ -124,6 +125,9 @@ void ClearItem(TItem& item);
 void CopyValue(TItem source, TItem* destination);
 void CopyFormat(TItem source, TItem* destination);
 void ClearItemBorder(TItemBorder* border);
+// The four sides in their stored form, 14 bytes each, field by field.
+void WriteBorder(vstream::CStream& s, const TBorder& border);
+void ReadBorder(vstream::CStream& s, TBorder& border);
 // Whether b differs in value from a: type and value only.
 bool ValueDiffers(const TItem& a, const TItem& b);
 

@@ -93,6 +93,12 @@ extern const char* const _BadCol;
 extern const char* const _DeleteLayer1;
 extern const char* const _Continue;
 
+// The boxes of frames that do not load.
+extern const char* const _Frame_open_error;   // "Sheetwright - chyba při otevření souboru"
+extern const char* const _Frame_dataview;     // "DataView "
+extern const char* const _Frame_not_found;    // "nebylo nalezeno"
+extern const char* const _Frame_cannot_read;  // "Nelze načíst obsah DataView"
+
 // Run-once module initialiser: the first call starts vgr.
 void Init_();
 

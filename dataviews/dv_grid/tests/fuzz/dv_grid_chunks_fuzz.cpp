@@ -1,6 +1,7 @@
 // Fuzz target: the chunk readers of the table engine over any bytes. The
 // first byte chooses the chunk (".FNB", ".FON", "t029", "t004", "t005",
-// "t002", "t006", "t008", "t011" with its inner chunks) and the
+// "t002", "t006", "t008", "t011" with its inner chunks, "t001" with "t021"
+// frames of pictures and of unknown types) and the
 // second the file version; the rest is the chunk after its identifier,
 // read once from memory and once from a protected file through the
 // deciphering table file stream. Every reader ends with its answer, never
@@ -15,6 +16,7 @@
 #include "dv_grid/datatable.h"
 #include "dv_grid/expr_engine.h"
 #include "dv_grid/fonts.h"
+#include "dv_grid/frames.h"
 #include "dv_grid/gr_const.h"
 #include "dv_grid/gr_dta.h"
 #include "dv_grid/layerparams.h"
@@ -23,6 +25,7 @@
 #include "dv_grid/numbers.h"
 #include "qk_fuzz.h"
 #include "rtbase/file.h"
+#include "views/vdata.h"
 
 namespace {
 
@@ -31,9 +34,34 @@ constexpr std::uint32_t kVersions[] = {0x00030000, 0x00030001, 0x00030003, 0x000
 constexpr std::uint32_t kPlainHeader = 16;
 constexpr std::uint32_t kCapacity = 256;
 
+// The DataView libraries of the run directory (the image DataView among
+// them) when the program knows it; otherwise every frame type is unknown.
+vdata::CDataViewBase* Registry() {
+  static vdata::CDataViewBase registry;
+#ifdef QK_RUN_DIR
+  static const bool scanned = (registry.Scan(QK_RUN_DIR), true);
+  (void)scanned;
+#endif
+  return &registry;
+}
+
+// "t001" (from its identifier on, so that stored ends are positions of
+// these bytes) and, when it follows, "t021".
+void ReadFrames(sw_dlg::CBMemoryStream& s, std::uint32_t version, sw_dlg2::CFrameList& frames) {
+  char id[4];
+  if (s.RdBin(4, id, 4) != 4) return;
+  QK_FUZZ_CHECK(frames.OpenDoc(s, nullptr, nullptr, version));
+  if (s.RdBin(4, id, 4) == 4 && std::memcmp(id, gr_const::cDVStatusId.data(), 4) == 0)
+    QK_FUZZ_CHECK(frames.OpenDoc2(s, nullptr, nullptr));
+  for (const auto& f : frames.Elements()) {
+    QK_FUZZ_CHECK(f->layer >= 1 && f->layer <= 64);
+    QK_FUZZ_CHECK(f->DataView() != nullptr);
+  }
+}
+
 void ReadChunk(sw_dlg::CBMemoryStream& s, std::uint8_t which, std::uint32_t version) {
   const std::uint32_t size = s.Size();
-  switch (which % 9) {
+  switch (which % 10) {
     case 0: {
       gr_dta::CNumberList list;
       list.Init();
@@ -184,6 +212,27 @@ void ReadChunk(sw_dlg::CBMemoryStream& s, std::uint8_t which, std::uint32_t vers
       }
       engine.Done();
       table.Done();
+      break;
+    }
+    case 9: {
+      // What reads is saved and reads back the same.
+      vdata::CDataViewBase* before = vdata::DataViewBase;
+      vdata::DataViewBase = Registry();
+      sw_dlg2::CFrameList frames;
+      ReadFrames(s, version, frames);
+      sw_dlg::CBMemoryStream saved;
+      if (frames.SaveDoc(saved)) {
+        saved.Seek(0);
+        sw_dlg2::CFrameList again;
+        ReadFrames(saved, gr_const::kDocVersion, again);
+        QK_FUZZ_CHECK(again.Count() == frames.Count());
+        sw_dlg::CBMemoryStream twice;
+        QK_FUZZ_CHECK(again.SaveDoc(twice));
+        QK_FUZZ_CHECK(twice.Size() == saved.Size() && std::memcmp(twice.Data(), saved.Data(), saved.Size()) == 0);
+        again.Done();
+      }
+      frames.Done();
+      vdata::DataViewBase = before;
       break;
     }
     default: {

@@ -1,0 +1,157 @@
+// Frames of embedded DataViews (graphs, tables, pictures) that float over a
+// table's cells. sw_dlg::CShadedNodeView is the node view holding one
+// embedded DataView with its border record; gr_dta::CFrameList lists the
+// frames and names graphs ("GRA" + four digits); sw_dlg2::CFrameList adds
+// the anchoring to the cells (area and margins), follows row and column
+// resizes, inserts and deletes, and stores chunks "t001" (frames with their
+// DataViews' documents) and "t021" (anchors, 36 bytes a frame).
+//
+// Ownership: a frame list owns its elements and their frame views; a frame
+// view owns its child DataView (made by the registry, ended by
+// vdata::DoneDataView). Threads: the owning table view's (GUI). Errors:
+// SaveDoc answers FALSE at the first failed write; OpenDoc skips records
+// of unknown types or unreadable documents (boxes only with an owner view)
+// and answers TRUE; counts and record ends are bounded by the chunk's end.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "dv_grid/bfstream.h"
+#include "dv_grid/gr_dta.h"
+#include "dv_grid/items.h"
+#include "dv_grid/layerparams.h"
+#include "dv_grid/sizes.h"
+#include "views/vcore.h"
+#include "views/vdata.h"
+#include "views/vview.h"
+
+namespace sw_dlg {
+
+// The node view that frames one embedded DataView in the table.
+class CShadedNodeView : public view::CNodeView {
+ public:
+  CShadedNodeView();
+  // Registers the DataView as the only child (an earlier one is ended).
+  void SetChild(vdata::CDataView* child);
+  vdata::CDataView* GetChild() const { return child_; }
+  // Ends the child DataView and the view.
+  void Done() override;
+  gr_dta::TBorder border{};
+
+ private:
+  vdata::CDataView* child_ = nullptr;
+};
+
+}  // namespace sw_dlg
+
+namespace gr_dta {
+
+// The graph DataView's events (class 4096) that the frame list sends.
+inline constexpr std::uint32_t kEvGraphClass = 4096;
+inline constexpr std::uint32_t kEvGraphGetArea = 1004;  // Data: TGraphArea filled in
+inline constexpr std::uint32_t kEvGraphSetArea = 1006;  // Data: TGraphArea taken
+inline constexpr std::uint32_t kEvGraphGetName = 1013;  // Data: 33-byte buffer
+inline constexpr std::uint32_t kEvGraphSetName = 1014;  // Info: length, Data: text
+inline constexpr std::uint32_t kEvGraphLoaded = 1016;   // Data: TGraphArea after 1004
+inline constexpr std::uint32_t kGraphNameHigh = 32;
+
+struct TGraphArea {
+  std::int32_t firstRow = 0, firstCol = 0, lastRow = 0, lastCol = 0, layer = 0;
+};
+
+enum : std::uint32_t { fkTable = 1, fkGraph = 2, fkOther = 3 };
+// Anchoring bits: the frame moves with the cells, is resized with them.
+enum : std::uint32_t { faMove = 1, faSize = 2 };
+
+struct CFrameListElem {
+  std::uint32_t layer = 1;
+  std::unique_ptr<sw_dlg::CShadedNodeView> frameView;
+  std::uint32_t kind = fkOther;
+  vcore::TRect viewRect{};
+  std::int32_t x = 0, y = 0, width = 0, height = 0;
+  std::int32_t firstCol = 0, firstRow = 0, lastCol = 0, lastRow = 0;
+  TRect margin{};  // a left, b top, c right, d bottom
+  std::uint32_t anchoring = faMove;
+
+  vdata::CDataView* DataView() const { return frameView ? frameView->GetChild() : nullptr; }
+};
+
+// A graph's name through event 1013 (empty without a DataView).
+void GetGraphName(vdata::CDataView* view, char (&name)[kGraphNameHigh + 1]);
+void SendGraphEvent(vdata::CDataView* view, std::uint32_t code, void* data, std::uint32_t info = 0);
+
+class CFrameList {
+ public:
+  CFrameList() = default;
+  CFrameList(const CFrameList&) = delete;
+  CFrameList& operator=(const CFrameList&) = delete;
+  virtual ~CFrameList();
+
+  void Done();
+  void SetEditable(bool flag);
+  std::uint32_t FindGraphPos() const;
+  bool CheckGraphName(std::uint32_t high, const char* name, CFrameListElem** frame) const;
+  void InitGraphName(vdata::CDataView* view) const;
+  void MakeGraphName(vdata::CDataView* view, std::uint32_t high, char* name) const;
+
+  // Takes the element (its frame view and DataView with it).
+  CFrameListElem* Append(std::unique_ptr<CFrameListElem> elem);
+  std::list<std::unique_ptr<CFrameListElem>>& Elements() { return list_; }
+  std::size_t Count() const { return list_.size(); }
+
+ protected:
+  std::list<std::unique_ptr<CFrameListElem>> list_;
+};
+
+}  // namespace gr_dta
+
+namespace sw_dlg2 {
+
+using gr_dta::CFrameListElem;
+using sw_dlg::CElemSize;
+
+inline constexpr std::uint32_t kAnchorsVersion = 0x30009;
+inline constexpr std::uint32_t kWideIdVersion = 0x10000000;
+inline constexpr std::uint32_t kBorderBytes = 56;
+inline constexpr std::uint32_t kAnchorBytes = 36;
+
+class CFrameList : public gr_dta::CFrameList {
+ public:
+  void SetArea(CFrameListElem& f, const CElemSize& cols, const CElemSize& rows) const;
+  void SetMargin(CFrameListElem& f, const CElemSize& cols, const CElemSize& rows, std::int32_t colOrigin,
+                 std::int32_t rowOrigin) const;
+  void Recalc(std::uint32_t layer, const CElemSize& cols, const CElemSize& rows, std::int32_t colOrigin,
+              std::int32_t rowOrigin);
+  void RecalcAll(sw_dlg::TLayerInterval (&layers)[sw_dta::kMaxLayers]);
+  void RecalcDPI(sw_dlg::CLayerParams& params);
+  std::uint32_t FramesInLayer(std::uint32_t layer) const;
+  bool DataAreaInSelectArea(const CFrameListElem& f, std::uint32_t layer, const sw_dlg::TTableArea& area) const;
+
+  // The sizes have already changed by d at index c.
+  void IncXElem(const CElemSize& cols, std::uint32_t layer, std::uint32_t c, std::int32_t d);
+  void IncYElem(const CElemSize& rows, std::uint32_t layer, std::uint32_t r, std::int32_t d);
+  // The sizes already hold the inserted columns (rows).
+  void InsertCols(const CElemSize& cols, std::uint32_t layer, std::uint32_t b, std::uint32_t n);
+  void InsertRows(const CElemSize& rows, std::uint32_t layer, std::uint32_t b, std::uint32_t n);
+  // Called while the sizes still hold the columns (rows) to go.
+  void DeleteCols(const CElemSize& cols, std::uint32_t layer, std::uint32_t a, std::uint32_t n);
+  void DeleteRows(const CElemSize& rows, std::uint32_t layer, std::uint32_t a, std::uint32_t n);
+
+  bool SaveDoc(vstream::CStream& s) const;
+  // After the identifier "t001" ("t021").
+  bool OpenDoc(sw_dlg::CBMemoryStream& s, view::CNodeView* parent, view::CEventHandler* owner,
+               std::uint32_t version);
+  bool OpenDoc2(sw_dlg::CBMemoryStream& s, view::CNodeView* parent, view::CEventHandler* owner);
+
+ private:
+  // Positions of the records read by OpenDoc, skipped ones included, so
+  // that "t021" entries meet the frames they were written for.
+  // A skipped record leaves a null entry.
+  std::vector<CFrameListElem*> read_;
+  bool haveRead_ = false;
+};
+
+}  // namespace sw_dlg2
