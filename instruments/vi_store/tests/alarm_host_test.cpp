@@ -885,5 +885,65 @@ TEST_F(AlarmOutputs, EventProcedureOutputsAndBeep) {
   run.Host.Stop();
 }
 
+
+// Expanded items: one from a mask without an output mask (reference -1)
+// writes nothing for set_channel and still activates its receivers; one
+// from an array writes its own element of the output array.
+TEST_F(AlarmOutputs, ExpandedItemsSetTheirOwnElementOrNothing) {
+  CSetClock clock(2026, 3, 15, 10, 0, 0);
+  TRun run;
+  const std::string vars = std::string(kOutputVars) +
+                           "  por1 : boolean {init_value = false};\n"
+                           "  ventily : array[ 1..3 ] of boolean {init_value = false};\n"
+                           "  houkacky : array[ 1..3 ] of boolean {init_value = false};\n";
+  const std::string items =
+      "    mask_item text = 'M \\$'; condition = 'por?'; rise_action = set_channel; receivers = zapis; end_mask_item;\n"
+      "    array_item index_range = 2, 2; text = 'A \\#'; condition = ventily; rise_output = houkacky;\n"
+      "      rise_action = set_channel; end_array_item;\n";
+  ASSERT_TRUE(run.Start(App(vars, Alarm(items)))) << run.Host.Error;
+  CAlarm* al = run.Alarm();
+  ASSERT_NE(al, nullptr);
+  ASSERT_EQ(al->items.count, 2u);
+  auto* masked = static_cast<vi_alarm::CAlarmItem*>(al->items.first);
+  EXPECT_EQ(masked->riseOutputElement, qk_expr::kEmptyReference);
+  run.Set("por1", true);
+  run.Pass();
+  ASSERT_EQ(al->recordCount, 1u);
+  ASSERT_TRUE(run.Host.WaitForDebugLines(1)) << "the receivers ran without an output element";
+  EXPECT_EQ(run.Host.DebugLines[0].rfind("pocet ", 0), 0u);
+  qk_def::TValue on{};
+  qk_def::SetValueBoolean(&on, true);
+  al->SetDataElementIndex(run.Element("ventily"), 2, on);
+  run.Pass();
+  ASSERT_EQ(al->recordCount, 2u);
+  for (int i = 1; i <= 3; ++i) {
+    qk_def::TValue v{};
+    al->GetDataElementIndex(run.Element("houkacky"), i, &v);
+    EXPECT_EQ(v.Boolean != 0, i == 2) << i;
+    qk_def::DoneValue(&v);
+  }
+  run.Host.Stop();
+}
+
+// Without alarm_id a confirmation with synchronize writes nothing to the
+// synchronisation output.
+TEST_F(AlarmOutputs, SynchronizeWithoutAnAlarmIdDoesNothing) {
+  CSetClock clock(2026, 3, 15, 10, 0, 0);
+  TRun run;
+  const std::string items = "    synchronize output = e4; receivers = al2; end_synchronize;\n"
+                            "    item text = 'Bez'; condition = a; confirm_action = synchronize; end_item;\n";
+  const std::string other = "    item text = 'Druhy'; alarm_id = ''; condition = b; end_item;\n";
+  ASSERT_TRUE(run.Start(App(kOutputVars, Alarm(items) + Alarm(other, "al2")))) << run.Host.Error;
+  CAlarm* al = run.Alarm();
+  ASSERT_NE(al, nullptr);
+  run.Set("a", true);
+  run.Pass();
+  ASSERT_TRUE(run.Call(al, vi_alarm::prConfirmAllAlarms));
+  ASSERT_EQ(al->recordCount, 1u);
+  EXPECT_TRUE(al->records[0].state & vi_alarm::rsConfirmed);
+  EXPECT_EQ(run.Text("e4"), "-") << "the output keeps its value";
+  run.Host.Stop();
+}
+
 }  // namespace
 }  // namespace alarm_host_tests
