@@ -2,8 +2,10 @@
 // joined to the run directory, the time zone UTC and the clock the
 // test's): the passes of its evaluation over simulated time, confirmation
 // and deletion through its procedures, two instruments that synchronise
-// their confirmations, the expansion of templates with its listing, and
-// the backup file across a restart.
+// their confirmations, the expansion of templates with its listing, the
+// backup file across a restart, and what a rise, finish or confirmation
+// does: archive records, printed alarms, the event procedure, outputs and
+// the beep.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +13,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -91,10 +96,12 @@ std::string App(const std::string& vars, const std::string& body) {
          body + "end_instrument;\n";
 }
 // One alarm instrument "al" whose archive (and so its backup file) is
-// named permanently in the test's folder.
+// named permanently in the test's folder; another name gets a file of its
+// own.
 std::string Alarm(const std::string& entries, const char* name = "al") {
+  const std::string file = std::string(name) == "al" ? "ALARMY" : std::string("ALARMY_") + name;
   return std::string("  alarm ") + name + ";\n    owner = main; position = 0, 0, 350, 125;\n    file name = '" +
-         (Folder() / "ALARMY").string() + "'; type = permanent; end_file;\n" + entries + "  end_alarm;\n";
+         (Folder() / file).string() + "'; type = permanent; end_file;\n" + entries + "  end_alarm;\n";
 }
 
 struct TRun {
@@ -637,6 +644,304 @@ TEST_F(AlarmRun, ASectionWithoutTemplatesWritesNoListing) {
   TRun run;
   ASSERT_TRUE(run.Start(App(kVars, Alarm(kItems)))) << run.Host.Error;
   EXPECT_FALSE(fs::exists(run.Host.RunDir / "alarm al.log"));
+  run.Host.Stop();
+}
+
+
+// --- Outputs of a rise, finish and confirmation ---------------------------------------------
+
+// The records of a dBase file as field name -> text (blanks at the end cut).
+std::vector<std::map<std::string, std::string>> DbfRecords(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::map<std::string, std::string>> out;
+  if (b.size() < 32) return out;
+  const auto u16 = [&](std::size_t at) { return std::size_t(std::uint8_t(b[at])) | std::size_t(std::uint8_t(b[at + 1])) << 8; };
+  const std::size_t count = u16(4) | u16(6) << 16, header = u16(8), length = u16(10);
+  std::vector<std::pair<std::string, std::size_t>> fields;
+  for (std::size_t at = 32; at + 32 <= header && b[at] != '\r'; at += 32)
+    fields.emplace_back(std::string(b.c_str() + at), std::size_t(std::uint8_t(b[at + 16])));
+  for (std::size_t r = 0; r < count && header + (r + 1) * length <= b.size(); ++r) {
+    std::size_t at = header + r * length + 1;
+    std::map<std::string, std::string> record;
+    for (const auto& [name, width] : fields) {
+      std::string v = b.substr(at, width);
+      while (!v.empty() && v.back() == ' ') v.pop_back();
+      while (!v.empty() && v.front() == ' ') v.erase(0, 1);
+      record[name] = w32::Cp1250ToUtf8(v);
+      at += width;
+    }
+    out.push_back(record);
+  }
+  return out;
+}
+
+// The environment of one test: a variable set and restored.
+class CSetEnv {
+ public:
+  CSetEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* v = std::getenv(name)) saved_ = v, had_ = true;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~CSetEnv() {
+    if (had_) ::setenv(name_, saved_.c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::string saved_;
+  bool had_ = false;
+};
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class AlarmOutputs : public AlarmRun {
+ protected:
+  void SetUp() override {
+    AlarmRun::SetUp();
+    fs::remove(Folder() / "ALARMY.DBF");
+    fs::remove(Folder() / "ALARMY_al2.abk");
+    fs::remove_all(PrintDir());
+    fs::create_directories(PrintDir());
+    fs::create_directories(Folder() / "nobin");
+  }
+  static fs::path PrintDir() { return Folder() / "print"; }
+  // The print jobs, oldest first.
+  static std::vector<std::string> Jobs() {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(PrintDir())) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> out;
+    for (const fs::path& f : files) out.push_back(ReadAll(f));
+    return out;
+  }
+  // No spooler: the jobs go into files in the print folder.
+  CSetEnv path_{"PATH", (Folder() / "nobin").string()};
+  CSetEnv printDir_{"QK_PRINT_DIR", PrintDir().string()};
+  CSetEnv locale_{"LC_ALL", "C"};
+};
+
+const char kOutputVars[] = R"(  a : boolean {init_value = false};
+  b : boolean {init_value = false};
+  q : boolean {init_value = false};
+  r : boolean {init_value = true};
+  en : boolean {init_value = true};
+  t : real {init_value = 42.5};
+  dlouhy : string {init_value = '1234567890123456789012345'};
+  pocet : real {init_value = -1};
+  e1 : string {init_value = ''}; e2 : string {init_value = ''}; e3 : string {init_value = ''};
+  e4 : string {init_value = '-'}; e5 : string {init_value = ''}; e6 : string {init_value = ''};
+  e7 : real {init_value = -1};
+)";
+
+// A rise, its finish and its confirmation each write one archive record
+// with the event's text, the definition's texts, the stamp's value and
+// the priority, after the date (yyyymmdd) and the time.
+TEST_F(AlarmOutputs, RiseFinishAndConfirmationWriteArchiveRecords) {
+  CSetClock clock(2026, 3, 15, 10, 0, 0);
+  TRun run;
+  const std::string items =
+      "    record_structure = classify, group, alarm_id, text, value, operator, priority;\n"
+      "    item text = 'Tlak'; group = 'Kotel'; alarm_id = 'P1'; priority = 3; condition = a; expression = t;\n"
+      "      rise_action = write; finish_action = write; confirm_action = write; end_item;\n";
+  ASSERT_TRUE(run.Start(App(kOutputVars, Alarm(items)))) << run.Host.Error;
+  CAlarm* al = run.Alarm();
+  ASSERT_NE(al, nullptr);
+  ASSERT_NE(al->dataEngine, nullptr);
+  run.Set("a", true);
+  run.Pass();
+  clock.Advance(2);
+  run.Set("a", false);
+  run.Pass();
+  clock.Advance(3);
+  ASSERT_TRUE(run.Call(al, vi_alarm::prConfirmAlarmId, {Str("P1")}));
+  al->dataEngine->WriteRecord(true);
+  const auto records = DbfRecords(Folder() / "ALARMY.DBF");
+  ASSERT_EQ(records.size(), 3u);
+  const char* classify[] = {"Vznik", "Konec", "Potvrzení"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(records[i].at("CLASSIFY"), classify[i]);
+    EXPECT_EQ(records[i].at("GROUP"), "Kotel");
+    EXPECT_EQ(records[i].at("ALARM_ID"), "P1");
+    EXPECT_EQ(records[i].at("TEXT"), "Tlak");
+    EXPECT_EQ(records[i].at("VALUE"), "42.5");
+    EXPECT_EQ(records[i].at("PRIORITY"), "3");
+  }
+  EXPECT_EQ(records[0].size(), 9u) << "the seven fields after the date and the time";
+  EXPECT_EQ(std::string(al->lastArchiveFile), std::string(al->dataEngine->CurrentFileName));
+  run.Host.Stop();
+}
+
+// The first write of a run requests a purge: a finished alarm without
+// priority goes; a later write to the same file purges nothing.
+TEST_F(AlarmOutputs, TheFirstWriteRequestsAPurge) {
+  CSetClock clock(2026, 3, 15, 10, 0, 0);
+  TRun run;
+  const std::string items = "    item text = 'Tichy'; condition = b; end_item;\n"
+                            "    item text = 'Zapis'; condition = a; rise_action = write; end_item;\n";
+  ASSERT_TRUE(run.Start(App(kOutputVars, Alarm(items)))) << run.Host.Error;
+  CAlarm* al = run.Alarm();
+  ASSERT_NE(al, nullptr);
+  run.Set("b", true);
+  run.Pass();
+  run.Set("b", false);
+  run.Pass();
+  ASSERT_EQ(al->recordCount, 1u) << "finished, kept until a purge";
+  run.Set("a", true);
+  run.Pass();
+  ASSERT_EQ(RecordsOf(al, 0).size(), 0u) << "the first write purged the finished record";
+  EXPECT_EQ(RecordsOf(al, 1).size(), 1u);
+  run.Set("b", true);
+  run.Pass();
+  run.Set("b", false);
+  run.Pass();
+  run.Set("a", false);
+  run.Pass();
+  run.Set("a", true);
+  run.Pass();
+  EXPECT_EQ(RecordsOf(al, 0).size(), 1u) << "the same file again: no purge";
+  run.Host.Stop();
+}
+
+// Printed alarms: the short form of classify and text, and the full form
+// with an empty group (no group line) and a 25-character value.
+TEST_F(AlarmOutputs, PrintedAlarms) {
+  CSetClock clock(2026, 3, 15, 10, 0, 0);
+  TRun run;
+  const std::string body =
+      Alarm("    record_structure = classify, text;\n"
+            "    item text = 'Kratky'; condition = a; rise_action = print; end_item;\n") +
+      Alarm("    record_structure = classify, group, text, value, operator, priority;\n"
+            "    item text = 'Dlouhy'; priority = 7; condition = b; expression = dlouhy; rise_action = print;\n"
+            "      finish_action = print; end_item;\n",
+            "al2");
+  ASSERT_TRUE(run.Start(App(kOutputVars, body))) << run.Host.Error;
+  run.Set("a", true);
+  run.Pass(run.Alarm("al"));
+  run.Set("b", true);
+  run.Pass(run.Alarm("al2"));
+  clock.Advance(61);
+  run.Set("b", false);
+  run.Pass(run.Alarm("al2"));
+  const auto jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 3u);
+  EXPECT_EQ(jobs[0], "* ALARM al : 15.3.2026 10:00:00 [Vznik]    \r\n  Text   : Kratky\r\n\r\n");
+  EXPECT_EQ(jobs[1],
+            "* ALARM al2 : 15.3.2026 10:00:00 [Vznik]     Priorita: 7    \r\n  Text   : Dlouhy\r\n"
+            "  Hodnota: 1234567890123456789012345  Operator: \r\n\r\n");
+  EXPECT_EQ(jobs[2].substr(0, 52), "* ALARM al2 : 15.3.2026 10:01:01 [Konec]     Priorit");
+  run.Host.Stop();
+}
+
+// The event procedure gets its seven arguments; set_channel and
+// reset_channel together write TRUE, reset_channel alone FALSE, and the
+// definition's receivers are activated; a sound that cannot be played
+// and no sound at all give the default beep.
+TEST_F(AlarmOutputs, EventProcedureOutputsAndBeep) {
+  CSetClock clock(2026, 3, 15, 10, 0, 0);
+  const fs::path bad = Folder() / "zly.wav";
+  std::ofstream(bad) << "no wave";
+  TRun run;
+  const std::string items =
+      "    procedure OnAlarmRise(D : string; T : string; X : string; G : string; I : string; V : string; P : real);\n"
+      "    begin e1 = D; e2 = T; e3 = X; e4 = G; e5 = I; e6 = V; e7 = P\n"
+      "    end_procedure;\n"
+      "    item text = 'Obe'; group = 'G'; alarm_id = 'I'; priority = 4; condition = a; expression = t;\n"
+      "      rise_action = set_channel, reset_channel, beep; rise_output = q; rise_sound = '" +
+      bad.string() + "'; receivers = zapis; end_item;\n"
+      "    item text = 'Reset'; condition = b; rise_action = reset_channel, beep; rise_output = r; end_item;\n";
+  ASSERT_TRUE(run.Start(App(kOutputVars, Alarm(items)))) << run.Host.Error;
+  testing::internal::CaptureStderr();
+  run.Set("a", true);
+  run.Pass();
+  EXPECT_EQ(run.Text("e1"), "15.3.2026");
+  EXPECT_EQ(run.Text("e2"), "10:00:00");
+  EXPECT_EQ(run.Text("e3"), "Obe");
+  EXPECT_EQ(run.Text("e4"), "G");
+  EXPECT_EQ(run.Text("e5"), "I");
+  EXPECT_EQ(run.Text("e6"), "42.5");
+  EXPECT_EQ(run.Real("e7"), 4);
+  run.Set("b", true);
+  run.Pass();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(run.Text("e3"), "Reset");
+  EXPECT_EQ(run.Text("e4"), "") << "the second item has no group";
+  qk_def::TValue q = run.Get("q"), r = run.Get("r");
+  EXPECT_EQ(q.Type, qk_def::vtBoolean);
+  EXPECT_TRUE(q.Boolean) << "set_channel wins";
+  EXPECT_FALSE(r.Boolean);
+  std::size_t beeps = 0;
+  for (std::size_t at = err.find("QK beep: 0"); at != std::string::npos; at = err.find("QK beep: 0", at + 1)) ++beeps;
+  EXPECT_EQ(beeps, 2u) << "an unplayable file and no file: " << err;
+  ASSERT_TRUE(run.Host.WaitForDebugLines(1));
+  const auto& lines = run.Host.DebugLines;
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("pocet ", 0) == 0; }), 1)
+      << "the first item's receiver ran";
+  run.Host.Stop();
+}
+
+
+// Expanded items: one from a mask without an output mask (reference -1)
+// writes nothing for set_channel and still activates its receivers; one
+// from an array writes its own element of the output array.
+TEST_F(AlarmOutputs, ExpandedItemsSetTheirOwnElementOrNothing) {
+  CSetClock clock(2026, 3, 15, 10, 0, 0);
+  TRun run;
+  const std::string vars = std::string(kOutputVars) +
+                           "  por1 : boolean {init_value = false};\n"
+                           "  ventily : array[ 1..3 ] of boolean {init_value = false};\n"
+                           "  houkacky : array[ 1..3 ] of boolean {init_value = false};\n";
+  const std::string items =
+      "    mask_item text = 'M \\$'; condition = 'por?'; rise_action = set_channel; receivers = zapis; end_mask_item;\n"
+      "    array_item index_range = 2, 2; text = 'A \\#'; condition = ventily; rise_output = houkacky;\n"
+      "      rise_action = set_channel; end_array_item;\n";
+  ASSERT_TRUE(run.Start(App(vars, Alarm(items)))) << run.Host.Error;
+  CAlarm* al = run.Alarm();
+  ASSERT_NE(al, nullptr);
+  ASSERT_EQ(al->items.count, 2u);
+  auto* masked = static_cast<vi_alarm::CAlarmItem*>(al->items.first);
+  EXPECT_EQ(masked->riseOutputElement, qk_expr::kEmptyReference);
+  run.Set("por1", true);
+  run.Pass();
+  ASSERT_EQ(al->recordCount, 1u);
+  ASSERT_TRUE(run.Host.WaitForDebugLines(1)) << "the receivers ran without an output element";
+  EXPECT_EQ(run.Host.DebugLines[0].rfind("pocet ", 0), 0u);
+  qk_def::TValue on{};
+  qk_def::SetValueBoolean(&on, true);
+  al->SetDataElementIndex(run.Element("ventily"), 2, on);
+  run.Pass();
+  ASSERT_EQ(al->recordCount, 2u);
+  for (int i = 1; i <= 3; ++i) {
+    qk_def::TValue v{};
+    al->GetDataElementIndex(run.Element("houkacky"), i, &v);
+    EXPECT_EQ(v.Boolean != 0, i == 2) << i;
+    qk_def::DoneValue(&v);
+  }
+  run.Host.Stop();
+}
+
+// Without alarm_id a confirmation with synchronize writes nothing to the
+// synchronisation output.
+TEST_F(AlarmOutputs, SynchronizeWithoutAnAlarmIdDoesNothing) {
+  CSetClock clock(2026, 3, 15, 10, 0, 0);
+  TRun run;
+  const std::string items = "    synchronize output = e4; receivers = al2; end_synchronize;\n"
+                            "    item text = 'Bez'; condition = a; confirm_action = synchronize; end_item;\n";
+  const std::string other = "    item text = 'Druhy'; alarm_id = ''; condition = b; end_item;\n";
+  ASSERT_TRUE(run.Start(App(kOutputVars, Alarm(items) + Alarm(other, "al2")))) << run.Host.Error;
+  CAlarm* al = run.Alarm();
+  ASSERT_NE(al, nullptr);
+  run.Set("a", true);
+  run.Pass();
+  ASSERT_TRUE(run.Call(al, vi_alarm::prConfirmAllAlarms));
+  ASSERT_EQ(al->recordCount, 1u);
+  EXPECT_TRUE(al->records[0].state & vi_alarm::rsConfirmed);
+  EXPECT_EQ(run.Text("e4"), "-") << "the output keeps its value";
   run.Host.Stop();
 }
 

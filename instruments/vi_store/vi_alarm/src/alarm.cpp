@@ -238,6 +238,8 @@ void CAlarm::ResetToDefaults() {
   activeCount = 0;
   purgeRequested = 0;
   listRefreshPending = 0;
+  DropArchive();
+  lastArchiveFile[0] = 0;
   managerWindow = nullptr;
   confirmWindow = nullptr;
   listFilter = kAllKinds;

@@ -42,7 +42,6 @@ constexpr DWORD kRestoredActions = 0x78;
 constexpr DWORD kNotifyTypes[] = {qk_def::vtString,   qk_def::vtLongReal, qk_def::vtLongReal,
                                   qk_def::vtLongReal, qk_def::vtLongReal, qk_def::vtBoolean};
 constexpr DWORD kSynchronizeTypes[] = {qk_def::vtString, qk_def::vtLongReal, qk_def::vtLongReal};
-constexpr DWORD kSynchronizeArguments = 3;
 // Reading a whole element.
 constexpr INT kWholeElement = -1;
 // A backup file larger than this is no backup of ours.
@@ -89,6 +88,10 @@ bool CAlarmItem::EvaluateValue(CAlarm* alarm, TValue& value) {
 
 bool CAlarm::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
   if (!CInstrument::Initialize(state, errHigh, errBuf)) return false;
+  if (dataEngine != nullptr && !(dataEngine->DatabaseConnect() && dataEngine->CreateStructure())) {
+    dataEngine->GetLastError(errHigh, errBuf);
+    return false;
+  }
   const auto refuse = [&](const char* what, const std::string& partner) {
     const std::string m = std::string(vi_store::kwALARM) + " " + Name.Text + " : " + what + " - " + partner;
     rtbase::StrAssign(errHigh, errBuf, TextHigh(m.c_str()), m.c_str());
@@ -406,41 +409,6 @@ void CAlarm::DeleteAlarms(bool active, bool activeConfirmed, bool inactive, bool
     if (content & ctToolBar) InvalidateView();
   }
   RebuildAlarmList();
-}
-
-void CAlarm::OutputAlarmEvent(TAlarmRecord* record, DWORD event) {
-  if (record == nullptr || event > evConfirmation || record->definition == nullptr) return;
-  CAlarmItem* d = record->definition;
-  DWORD actions = event == evRise ? d->actions.riseAction : event == evFinish ? d->actions.finishAction
-                                                                              : d->actions.confirmAction;
-  // Bit 6 of a confirmation's set is synchronize: it moves to bit 7, so
-  // that bit 6 always means display.
-  constexpr DWORD kSynchronizeBit = 1u << 7;
-  if (event == evConfirmation && (actions & (1u << acSynchronize6))) actions = (actions & ~(1u << 6)) | kSynchronizeBit;
-  const TAlarmStamp& s = event == evRise ? record->rise : event == evFinish ? record->finish : record->confirm;
-  if ((actions & kSynchronizeBit) && !synchronizing && d->alarmId[0] != 0) {
-    TValue id{};
-    qk_def::SetValueString(&id, kAlarmIdHigh, d->alarmId);
-    SetDataElement(syncOutput, syncOutputExpr, id);
-    TValue args[kSynchronizeArguments] = {};
-    qk_def::CopyValue(&args[0], id);
-    char time[qk_odbc::kFormatHigh + 1] = "", date[qk_odbc::kFormatHigh + 1] = "";
-    rtbase::StrAssign(qk_odbc::kFormatHigh, time, qk_odbc::kFormatHigh, fileDescriptor.TimeItem.Format);
-    rtbase::StrAssign(qk_odbc::kFormatHigh, date, qk_odbc::kFormatHigh, fileDescriptor.DateItem.Format);
-    qk_ardt::TimeToTimeString(qk_odbc::kFormatHigh, time, s.time == kNoTime ? qk_ardt::kNoTime : qk_ardt::TTime(s.time / 1000));
-    qk_ardt::DateToDateString(qk_odbc::kFormatHigh, date, s.date);
-    qk_def::SetValueString(&args[1], qk_odbc::kFormatHigh, time);
-    qk_def::SetValueString(&args[2], qk_odbc::kFormatHigh, date);
-    for (vlist::CListElem* e = syncReceivers.first; e != nullptr; e = e->next) {
-      TValue result{};
-      char err[kSignatureHigh + 1] = "";
-      Call(DWORD(static_cast<qk_vinst::CReceiverListElem*>(e)->Receiver), prSynchronizeTexts, args,
-           kSynchronizeArguments, result, kSignatureHigh, err);
-      qk_def::DoneValue(&result);
-    }
-    for (TValue& a : args) qk_def::DoneValue(&a);
-    qk_def::DoneValue(&id);
-  }
 }
 
 // --- Purge and the backup file ---------------------------------------------------------------

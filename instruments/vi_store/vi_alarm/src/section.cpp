@@ -187,14 +187,7 @@ bool CAlarm::ReadSelf(DWORD high, char* err) {
     const DWORD id = GetIdOfName(TextHigh(AlarmEvents[i]), AlarmEvents[i], true, kSignatureHigh, declared);
     eventIds[i] = id == qk_vinst::kNoMethod ? -1 : INT(id);
   }
-  // The size the tool bar and the list allow.
-  qk_vinst::TPoint minimum, maximum;
-  GetMinMaxSize(minimum, maximum);
-  view::TRect r = Rect;
-  r.w = std::min(std::max(minimum.x, r.w), maximum.x);
-  r.h = std::min(std::max(minimum.y, r.h), maximum.y);
-  NewRect(r);
-  return true;
+  return PrepareArchive(Rect, high, err);
 }
 
 bool CAlarm::ReadCodeList(DWORD high, char* err, DWORD* codes, DWORD count, const char* words, bool message) {

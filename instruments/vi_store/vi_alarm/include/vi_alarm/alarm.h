@@ -35,6 +35,7 @@
 #include "qk/types.h"
 #include "qk_expr/reference.h"
 #include "qk_odbc/descriptor.h"
+#include "qk_odbc/engine.h"
 #include "qk_vinst/instrument.h"
 #include "rtbase/file.h"
 #include "utilkit/list.h"
@@ -55,6 +56,7 @@ inline constexpr DWORD kMaskHigh = 127;
 inline constexpr DWORD kArrayNameHigh = 128;
 inline constexpr DWORD kMessageHigh = 255;
 inline constexpr DWORD kSignatureHigh = 127;
+inline constexpr DWORD kArchiveFileHigh = 259;
 inline constexpr DWORD kNoConst = 0xFFFFFFFF;
 // The share mode of the instrument's files: others may read them.
 inline constexpr DWORD kShareRead = 1;
@@ -332,6 +334,10 @@ class CAlarm : public qk_vinst::CInstrument, public CAlarmRecordBlock {
   char lastMessage[kMessageHigh + 1] = {};
   DWORD activeCount = 0;
   BYTE purgeRequested = 0;
+  // The archive engine (null until the section is read, and for a kind no
+  // engine has) and the file of its last write (empty after a reset).
+  qk_odbc::CDataEngine* dataEngine = nullptr;
+  char lastArchiveFile[kArchiveFileHigh + 1] = {};
   BYTE listRefreshPending = 0;
   CAlarmListBox* listBox = nullptr;
   CAlarmManagerWindow* managerWindow = nullptr;
@@ -374,10 +380,19 @@ class CAlarm : public qk_vinst::CInstrument, public CAlarmRecordBlock {
   void ConfirmAlarms(DWORD mode, DWORD textHigh, const char* text, DWORD time, std::int32_t date);
   void StampConfirmation(TAlarmRecord& record, DWORD time, std::int32_t date);
   void DeleteAlarms(bool active, bool activeConfirmed, bool inactive, bool inactiveConfirmed);
-  // What an event causes beyond the record: the event procedure and the
-  // synchronisation of the partners (the list, archive, printer, journal,
-  // sound and output actions are built on it where they exist).
+  // What an event causes beyond the record: the event procedure, the
+  // archive record, the printed alarm, the journal's notification, the
+  // sound, the output element and the partners' synchronisation (the list
+  // and the windows are built on it where they exist).
   void OutputAlarmEvent(TAlarmRecord* record, DWORD event);
+  // The archive engine with the record structure's fields, and the
+  // instrument's size (clamped) and rectangle; false with the engine's
+  // message.
+  bool PrepareArchive(const view::TRect& rect, DWORD errHigh, char* errBuf);
+  void DropArchive();
+  bool RecordStructureHas(DWORD code) const;
+  // The journal's receiver name (empty without a journal).
+  void JournalName(DWORD high, char* name);
 
   // --- Records and the backup file ---------------------------------------------------------
   TAlarmRecord* FindRecordAtPosition(DWORD line);
@@ -446,6 +461,11 @@ class CAlarm : public qk_vinst::CInstrument, public CAlarmRecordBlock {
   void CopyTemplate(CAlarmItem* item, const TAlarmTexts& texts, const TAlarmActions& actions,
                     vlist::CList& templateReceivers);
 };
+
+// A stamp's date and time as the user's short date and time texts (empty
+// for no date or time).
+std::string FormatAlarmDate(std::int32_t date);
+std::string FormatAlarmTime(DWORD time);
 
 // The library's maker of the class.
 qk_vinst::CInstrument* MakeAlarm();
