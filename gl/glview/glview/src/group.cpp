@@ -218,6 +218,51 @@ void CGroup::SetEmpty() {
   SetDeo(deoQCLScaleEmpty, IsOnes(QCLScale));
 }
 
+qk::BOOLEAN CGroup::UpdatePaintDataHierarchy() {
+  qk::BOOLEAN changed = 0;
+  UpdatePaintData(&changed);
+  return changed;
+}
+
+void CGroup::UpdatePaintData(qk::BOOLEAN* changed) {
+  if (Lock != nullptr) w32::EnterCriticalSection(Lock);
+  // Bits 0 .. 12: one float each, in the order of the fields.
+  float* const single[13] = {&Translation.x,    &Translation.y,    &Translation.z,    &RotationAngle,
+                             &RotationAxis.x,   &RotationAxis.y,   &RotationAxis.z,   &RotationCenter.x,
+                             &RotationCenter.y, &RotationCenter.z, &Scale.x,          &Scale.y,
+                             &Scale.z};
+  const float pending[13] = {Pending.Translation.x,    Pending.Translation.y,    Pending.Translation.z,
+                             Pending.RotationAngle,    Pending.RotationAxis.x,   Pending.RotationAxis.y,
+                             Pending.RotationAxis.z,   Pending.RotationCenter.x, Pending.RotationCenter.y,
+                             Pending.RotationCenter.z, Pending.Scale.x,          Pending.Scale.y,
+                             Pending.Scale.z};
+  for (std::uint32_t bit = 0; bit < kPendingBits; ++bit) {
+    if (((PendingMask >> bit) & 1u) == 0) continue;
+    if (bit < pendQCLTranslation) {
+      *single[bit] = pending[bit];
+    } else if (bit == pendQCLTranslation) {
+      QCLTranslation = Pending.QCLTranslation;
+    } else if (bit == pendQCLRotation) {
+      QCLRotationAngle = Pending.QCLRotationAngle;
+      QCLRotationAxis = Pending.QCLRotationAxis;
+    } else if (bit == pendQCLRotationCenter) {
+      QCLRotationCenter = Pending.QCLRotationCenter;
+    } else if (bit == pendQCLScale) {
+      QCLScale = Pending.QCLScale;
+    } else {
+      Matrix = Pending.Matrix;
+    }
+    PendingMask &= ~(1u << bit);
+    *changed = 1;
+  }
+  SetEmpty();
+  if (Lock != nullptr) w32::LeaveCriticalSection(Lock);
+  ForEachChild([changed](CGroup* c) {
+    c->UpdatePaintData(changed);
+    return true;
+  });
+}
+
 void CGroup::GetAggregateScale(TVertex* out) {
   out->x = Scale.x * QCLScale.x * LocationScale.x * BaseScale.x;
   out->y = Scale.y * QCLScale.y * LocationScale.y * BaseScale.y;

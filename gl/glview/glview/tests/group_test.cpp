@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "box_frustum.h"
 #include "debuglines.h"
@@ -228,6 +230,75 @@ TEST(Group, ModelviewTransformationsInOrder) {
   root.g.ClearLocationHierarchy();
   EXPECT_TRUE((child.g.DEOBits >> deoNoLocation) & 1u);
   EXPECT_FLOAT_EQ(child.g.LocationPosition.x, 0);
+}
+
+TEST(Group, PendingValuesAppliedByTheirBitsDownTheTree) {
+  Node root("root"), child("child");
+  root.g.Register(&child.g);
+  EXPECT_FALSE(root.g.UpdatePaintDataHierarchy());
+  root.g.Pending.Translation = {1, 2, 3};
+  root.g.Pending.RotationAngle = 45;
+  root.g.Pending.QCLRotationAngle = 30;
+  root.g.Pending.QCLRotationAxis = {1, 0, 0};
+  MatrixTranslateXYZ(0, 0, 9, &root.g.Pending.Matrix);
+  root.g.PendingMask = (1u << 1) | (1u << 3) | (1u << pendQCLRotation) | (1u << pendMatrix);
+  child.g.Pending.QCLScale = {2, 2, 2};
+  child.g.Pending.Scale = {5, 5, 5};  // its bits stay clear
+  child.g.PendingMask = 1u << pendQCLScale;
+  EXPECT_TRUE(root.g.UpdatePaintDataHierarchy());
+  EXPECT_EQ(root.g.PendingMask, 0u);
+  EXPECT_FLOAT_EQ(root.g.Translation.x, 0);  // bit 0 was not set
+  EXPECT_FLOAT_EQ(root.g.Translation.y, 2);
+  EXPECT_FLOAT_EQ(root.g.RotationAngle, 45);
+  EXPECT_FLOAT_EQ(root.g.QCLRotationAxis.x, 1);
+  EXPECT_FLOAT_EQ(root.g.Matrix.e[14], 9);
+  EXPECT_FLOAT_EQ(child.g.QCLScale.z, 2);
+  EXPECT_FLOAT_EQ(child.g.Scale.x, 1);
+  // SetEmpty ran: the translation is no longer empty, the QCL scale neither.
+  EXPECT_FALSE((root.g.DEOBits >> deoTranslationEmpty) & 1u);
+  EXPECT_FALSE((child.g.DEOBits >> deoQCLScaleEmpty) & 1u);
+  EXPECT_TRUE((child.g.DEOBits >> deoScaleEmpty) & 1u);
+  EXPECT_FALSE(root.g.UpdatePaintDataHierarchy());
+}
+
+// The writer changes pending values under the lock while the render
+// thread transforms the node frame after frame; every frame sees one whole
+// value, and the values never go back.
+TEST(Group, WriterAndRenderThreadShareTheLock) {
+  Node n("n");
+  constexpr int kFrames = 1000;
+  std::atomic<bool> rendering{true};
+  std::atomic<int> failures{0};
+  std::thread render([&] {
+    qkgl_test::OffscreenContext gl(4, 4);
+    if (!gl.Current()) {
+      failures = 1;
+      rendering = false;
+      return;
+    }
+    glMatrixMode(GL_MODELVIEW);
+    float last = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+      glLoadIdentity();
+      n.g.ModelviewTransformations(nullptr);
+      const float x = n.g.ModelviewMatrix.e[12];
+      if (x < last || x != n.g.ModelviewMatrix.e[13]) ++failures;
+      last = x;
+    }
+    rendering = false;
+  });
+  float value = 0;
+  while (rendering) {
+    value += 1;
+    w32::EnterCriticalSection(&n.lock);
+    n.g.Pending.Translation = {value, value, 0};
+    n.g.PendingMask |= 0x3u;
+    w32::LeaveCriticalSection(&n.lock);
+    n.g.UpdatePaintDataHierarchy();
+  }
+  render.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_FLOAT_EQ(n.g.Translation.x, value);
 }
 
 TEST(Group, TransformingWithoutALockIsRefused) {

@@ -65,6 +65,16 @@ inline constexpr std::uint32_t goNeverDrawn = 5;
 inline constexpr std::uint32_t goCulled = 6;
 inline constexpr std::uint32_t goSmoothFilled = 10;
 
+// PendingMask: bits 0 .. 12 take one value each (x, y, z of Translation,
+// RotationAngle, x, y, z of RotationAxis, RotationCenter and Scale); the
+// QCL set and the matrix take one bit each.
+inline constexpr std::uint32_t pendQCLTranslation = 13;
+inline constexpr std::uint32_t pendQCLRotation = 14;  // angle and axis
+inline constexpr std::uint32_t pendQCLRotationCenter = 15;
+inline constexpr std::uint32_t pendQCLScale = 16;
+inline constexpr std::uint32_t pendMatrix = 17;
+inline constexpr std::uint32_t kPendingBits = 18;
+
 // The fog colour of a new group.
 extern TRGB fogcolor;
 
@@ -110,6 +120,12 @@ class CGroup {
   virtual void SetDisabledQCL(std::uint32_t mask);
   // DEOBits 9 .. 16 from the current values, compared exactly.
   virtual void SetEmpty();
+  // UpdatePaintData on the node; true when anything changed.
+  virtual qk::BOOLEAN UpdatePaintDataHierarchy();
+  // Each field whose PendingMask bit is set takes its Pending value (bits
+  // 0 .. 17 in order, under Lock when there is one) and changed becomes
+  // true; then SetEmpty, then the same on every child.
+  virtual void UpdatePaintData(qk::BOOLEAN* changed);
   virtual void GetAggregateScale(TVertex* out);
   // Applies the location, both sets and the matrix to the current OpenGL
   // matrix under Lock, reads the result back into ModelviewMatrix and
