@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "dbgcon/dbgcon.h"
+#include "glview/camera.h"
 #include "glview/primitives.h"
 #include "rtbase/fpu.h"
 #include "rtbase/math.h"
@@ -416,6 +417,25 @@ void CBoundingBoxTransformer::GLApplyTransformationsOnMatrix(TMatrix* m) {
     MatrixTranslate(TVertex{-Centre.x, -Centre.y, -Centre.z}, m);
   }
   MatrixScale(Scale, m);
+}
+
+qk::BOOLEAN CBoundingBox::IsVistamereFrustum(const TMatrix* matrix, CCamera* camera) {
+  if (!TestCornersReady) {
+    ResolveKind();
+    if (Kind == kBBoxKindOriented) {
+      for (int i = 0; i < 8; ++i) TestCorners[i] = OBBCorners[i];
+    } else {
+      const float yz[4][2] = {{AABB.MinY, AABB.MaxZ}, {AABB.MinY, AABB.MinZ}, {AABB.MaxY, AABB.MinZ}, {AABB.MaxY, AABB.MaxZ}};
+      for (int i = 0; i < 4; ++i) {
+        TestCorners[i] = TVertex{AABB.MaxX, yz[i][0], yz[i][1]};
+        TestCorners[i + 4] = TVertex{AABB.MinX, yz[i][0], yz[i][1]};
+      }
+    }
+    TestCornersReady = 1;
+  }
+  TVertex corners[8];
+  for (int i = 0; i < 8; ++i) VertexTransform_v(matrix, &TestCorners[i], &corners[i]);
+  return camera->VertexArrayInFrustum(kFrustumPlanesButFar, corners, 8);
 }
 
 }  // namespace glview

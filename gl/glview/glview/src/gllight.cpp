@@ -1,6 +1,9 @@
 // The lights of a scene and their setting into OpenGL.
 #include "glview/gllight.h"
 
+#include "glview/camera.h"
+#include "glview/glspecial.h"
+
 namespace glview {
 
 namespace {
@@ -85,6 +88,19 @@ T4GLfloat CLight::GetLightPosition(std::uint32_t index, qk::BOOLEAN homogenize) 
     r[3] = 1.0f;
   }
   return r;
+}
+
+void CLight::SolveLightsVistamereFrustum(CCamera* camera) {
+  for (std::uint32_t i = 0; i < kLightCount; ++i)
+    if (Lights[i].Defined) SolveLightVistamereFrustum(i, camera);
+}
+
+qk::BOOLEAN CLight::SolveLightVistamereFrustum(std::uint32_t index, CCamera* camera) {
+  const T4GLfloat p = GetLightPosition(index, 1);
+  TVertex q{p[0], p[1], p[2]};
+  GLTransformVertexByActualModelviewMatrix(&q);
+  Lights[index].FrustumVisible = camera->PointInFrustum(kFrustumPlanesButFar, q);
+  return Lights[index].FrustumVisible;
 }
 
 TRGBA CLight::GetAverageLightColor(std::uint32_t index) {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "debuglines.h"
+#include "box_frustum.h"
+#include "glview/camera.h"
 #include "glview/shadowsources.h"
 #include "glview/shadowvolume.h"
 #include "qkgl/gltest.h"
@@ -153,6 +155,47 @@ TEST(BoundingBox, TransformerOnMatrixEqualsOpenGL) {
   MatrixIdentity(&m);
   t.GLApplyTransformationsOnMatrix(&m);
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(m.e[i], fromGl.e[i], 1e-5f) << i;
+}
+
+TEST(BoundingBox, FrustumTestOfTheCornersThroughAMatrix) {
+  CCamera cam;
+  glview_tests::SetBoxFrustum(&cam);
+  TMatrix identity, shifted;
+  MatrixIdentity(&identity);
+  MatrixIdentity(&shifted);
+  MatrixTranslateXYZ(0, 0, -5, &shifted);
+  struct Case {
+    float maxX, minX, maxY, minY, maxZ, minZ;
+    const TMatrix* matrix;
+    bool visible;
+  } cases[] = {
+      {0.5f, -0.5f, 0.5f, -0.5f, 3, 1, &identity, false},   // behind the eye
+      {0.5f, -0.5f, 0.5f, -0.5f, 3, 1, &shifted, true},     // moved in front of it
+      {3, 1, 0.5f, -0.5f, -2, -3, &identity, true},         // straddles the right plane
+      {4, 3, 0.5f, -0.5f, -2, -3, &identity, false},        // right of the view
+      {0.5f, -0.5f, 0.5f, -0.5f, -20, -30, &identity, true},  // beyond the far plane
+  };
+  for (const Case& k : cases) {
+    CBoundingBox box;
+    box.Mode = kBBoxModeAxisAligned;
+    box.SetAABB(k.maxX, k.minX, k.maxY, k.minY, k.maxZ, k.minZ, TVertex{0, 0, 0});
+    EXPECT_EQ(box.IsVistamereFrustum(k.matrix, &cam), k.visible ? 1 : 0) << k.maxX << " " << k.maxZ;
+  }
+  // Corners 0 to 3 at the maximum x, 4 to 7 at the minimum; they are
+  // chosen once and not refreshed by a later box.
+  CBoundingBox box;
+  box.Mode = kBBoxModeAxisAligned;
+  box.SetAABB(4, 3, 0.5f, -0.5f, -2, -3, TVertex{0, 0, 0});
+  EXPECT_FALSE(box.IsVistamereFrustum(&identity, &cam));
+  auto expectCorner = [&](int i, TVertex want) {
+    EXPECT_FLOAT_EQ(box.TestCorners[i].x, want.x) << i;
+    EXPECT_FLOAT_EQ(box.TestCorners[i].y, want.y) << i;
+    EXPECT_FLOAT_EQ(box.TestCorners[i].z, want.z) << i;
+  };
+  expectCorner(0, TVertex{4, -0.5f, -2});
+  expectCorner(6, TVertex{3, 0.5f, -3});
+  box.SetAABB(0.5f, -0.5f, 0.5f, -0.5f, -2, -3, TVertex{0, 0, 0});
+  EXPECT_FALSE(box.IsVistamereFrustum(&identity, &cam));
 }
 
 TEST(BoundingBox, PartialDiscTracesItsBounds) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "box_frustum.h"
+#include "glview/camera.h"
 #include "qkgl/gltest.h"
 
 namespace {
@@ -128,6 +130,34 @@ TEST(GlLight, SetIntoOpenGLAsTheyAreAndMirrored) {
   glGetLightfv(GL_LIGHT4, GL_POSITION, p.v);
   ExpectLight(p, LightQuad(-10, 20, -30, 0));
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(GlLight, FrustumVisibilityThroughTheModelview) {
+  qkgl_test::OffscreenContext gl(8, 8);
+  ASSERT_TRUE(gl.Current());
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  CCamera cam;
+  glview_tests::SetBoxFrustum(&cam);
+  CLight l;                                  // light 0 sits at (-100, 50, 100)
+  Define(l, 1, LightQuad(0, 0, -0.5f, 1));   // (0, 0, -5) after Space
+  Define(l, 2, LightQuad(0, 0, 0.5f, 1));    // behind the eye
+  Define(l, 4, LightQuad(0, 0, -1, 2));      // (0, 0, -5) once divided by w
+  l.Lights[3].FrustumVisible = 1;            // undefined: left alone
+  l.Lights[0].FrustumVisible = 1;
+  l.SolveLightsVistamereFrustum(&cam);
+  EXPECT_FALSE(l.Lights[0].FrustumVisible);
+  EXPECT_TRUE(l.Lights[1].FrustumVisible);
+  EXPECT_FALSE(l.Lights[2].FrustumVisible);
+  EXPECT_TRUE(l.Lights[3].FrustumVisible);
+  EXPECT_TRUE(l.Lights[4].FrustumVisible);
+  glTranslatef(0, 0, -10);
+  EXPECT_TRUE(l.SolveLightVistamereFrustum(2, &cam));
+  EXPECT_TRUE(l.SolveLightVistamereFrustum(1, &cam));  // at z -15, far is not tested
+  glTranslatef(3, 0, 0);
+  EXPECT_FALSE(l.SolveLightVistamereFrustum(1, &cam));
+  EXPECT_FALSE(l.Lights[1].FrustumVisible);
+  EXPECT_FALSE(l.SolveLightVistamereFrustum(5, &cam));  // undefined, at the default origin
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // nothing when no context is current).
 #pragma once
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
 #include <cstdint>

@@ -20,6 +20,8 @@
 
 namespace glview {
 
+class CCamera;
+
 // Bounding box modes (the mode keywords) and the kinds of box in use.
 inline constexpr std::uint32_t kBBoxModeOriented = 0;
 inline constexpr std::uint32_t kBBoxModeAxisAligned = 1;
@@ -86,6 +88,10 @@ class CBoundingBox {
   virtual void GLRenderSolidOBB();
   virtual void GLRenderBoundingBox(qk::BOOLEAN solid);
   virtual void GLRenderGroupBoundingBox(qk::BOOLEAN solid, qk::BOOLEAN boxColour);
+  // False when the eight test corners, taken through the matrix, all lie
+  // outside one plane of the camera's frustum but the far one. The corners
+  // are chosen once, from the kind in use at the first call.
+  virtual qk::BOOLEAN IsVistamereFrustum(const TMatrix* matrix, CCamera* camera);
 
   std::uint32_t Spare;
   std::uint32_t Mode;

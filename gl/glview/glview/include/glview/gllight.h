@@ -4,8 +4,8 @@
 // the origin (for reflections).
 //
 // Ownership: a CLight is a plain value; copying it copies every light.
-// Threads: one object is used by one thread at a time; the GLSet
-// operations run on the thread whose rendering context is current.
+// Threads: one object is used by one thread at a time; the GLSet and
+// Solve operations run on the thread whose rendering context is current.
 // Errors: none; an index above 7 is ignored by the setters and reads as
 // false from the predicates.
 #pragma once
@@ -18,6 +18,8 @@
 #include "qk/types.h"
 
 namespace glview {
+
+class CCamera;
 
 // One light. A cleared entry holds the library's default light, undefined.
 struct TLightEntry {
@@ -45,6 +47,12 @@ class CLight {
   virtual void SetLight(std::uint32_t index, T4GLfloat ambient, T4GLfloat diffuse, T4GLfloat specular,
                         T3GLfloat shadowColor, T4GLfloat position, std::uint32_t diffuseNumber,
                         float diffuseSpace, qk::BOOLEAN flaresDisabled);
+  // FrustumVisible of every defined light: its homogenised position, taken
+  // through the current modelview matrix, strictly inside every plane of
+  // the camera's frustum but the far one. The frustum must be up to date.
+  virtual void SolveLightsVistamereFrustum(CCamera* camera);
+  // The same for one light, defined or not (index 0 .. 7), returned.
+  virtual qk::BOOLEAN SolveLightVistamereFrustum(std::uint32_t index, CCamera* camera);
   // Every field of the entry to its default, undefined.
   virtual void ClearLight(std::uint32_t index);
   virtual qk::BOOLEAN IsDefined(std::uint32_t index);

@@ -19,6 +19,8 @@
 // orders and filter codes are ignored or mapped as each operation says.
 #pragma once
 
+// The extension prototypes are wanted by every includer that draws.
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
 #include <cstdint>
