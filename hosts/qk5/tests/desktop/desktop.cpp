@@ -181,17 +181,38 @@ int CDisplay::Run(const std::vector<std::string>& args, std::string* out, int ms
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+namespace {
+
+// The xdotool words that bring the pointer to x, y and wait until it is
+// there. xdotool's --sync waits for a motion, and where the pointer stands
+// at the place already it gives up only after a time-out of its own (some
+// 15 seconds): a move to the neighbouring point first makes the waited
+// move a real one.
+void AddMoveTo(std::vector<std::string>& args, int x, int y) {
+  args.insert(args.end(), {"mousemove", Number(x > 0 ? x - 1 : x + 1), Number(y), "mousemove", "--sync", Number(x),
+                           Number(y)});
+}
+
+}  // namespace
+
 bool CDisplay::MoveMouse(int x, int y) const {
-  return Run({"xdotool", "mousemove", "--sync", Number(x), Number(y)}) == 0;
+  std::vector<std::string> args = {"xdotool"};
+  AddMoveTo(args, x, y);
+  return Run(args) == 0;
 }
 
 bool CDisplay::Click(int x, int y, int button) const {
-  return Run({"xdotool", "mousemove", "--sync", Number(x), Number(y), "click", Number(button)}) == 0;
+  std::vector<std::string> args = {"xdotool"};
+  AddMoveTo(args, x, y);
+  args.insert(args.end(), {"click", Number(button)});
+  return Run(args) == 0;
 }
 
 bool CDisplay::DoubleClick(int x, int y) const {
-  return Run({"xdotool", "mousemove", "--sync", Number(x), Number(y), "click", "--repeat", "2", "--delay", "60",
-              "1"}) == 0;
+  std::vector<std::string> args = {"xdotool"};
+  AddMoveTo(args, x, y);
+  args.insert(args.end(), {"click", "--repeat", "2", "--delay", "60", "1"});
+  return Run(args) == 0;
 }
 
 bool CDisplay::ButtonDown(int button) const { return Run({"xdotool", "mousedown", Number(button)}) == 0; }
@@ -199,11 +220,19 @@ bool CDisplay::ButtonUp(int button) const { return Run({"xdotool", "mouseup", Nu
 
 bool CDisplay::Drag(int fromX, int fromY, int toX, int toY, int button) const {
   constexpr int kSteps = 8;
-  std::vector<std::string> args = {"xdotool", "mousemove", "--sync", Number(fromX), Number(fromY), "mousedown",
-                                   Number(button)};
-  for (int i = 1; i <= kSteps; ++i)
-    args.insert(args.end(), {"sleep", "0.03", "mousemove", "--sync", Number(fromX + (toX - fromX) * i / kSteps),
-                             Number(fromY + (toY - fromY) * i / kSteps)});
+  std::vector<std::string> args = {"xdotool"};
+  AddMoveTo(args, fromX, fromY);
+  args.insert(args.end(), {"mousedown", Number(button)});
+  // While the button is held every step is a real motion: a step that
+  // would stay on the point of the one before is left out.
+  int lastX = fromX, lastY = fromY;
+  for (int i = 1; i <= kSteps; ++i) {
+    const int x = fromX + (toX - fromX) * i / kSteps, y = fromY + (toY - fromY) * i / kSteps;
+    if (x == lastX && y == lastY) continue;
+    args.insert(args.end(), {"sleep", "0.03", "mousemove", "--sync", Number(x), Number(y)});
+    lastX = x;
+    lastY = y;
+  }
   args.insert(args.end(), {"mouseup", Number(button)});
   return Run(args) == 0;
 }

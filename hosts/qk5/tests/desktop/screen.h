@@ -1,6 +1,6 @@
-// What the desktop tests of the environment share: pictures of the screen
-// read back, the main window waited for until it is painted, the page
-// tabs of its bottom row, and the fixture of a test on the plant.
+// What the desktop tests of the environment share: the main window waited
+// for until it is painted, the page tabs of its bottom row, and the
+// fixture of a test on the plant (pictures of the screen: pictures.h).
 //
 // Threads: the test's. Errors: gtest failures (call with
 // ASSERT_NO_FATAL_FAILURE).
@@ -8,34 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-
 #include "desktop_fixture.h"
+#include "pictures.h"
 #include "plant_copy.h"
 
 namespace desktop_test {
-
-// The screen's picture, read back (null when it could not be taken).
-inline QImage Shot(const desktop::CDisplay& x, const desktop::fs::path& file) {
-  if (!x.Screenshot(file)) return QImage();
-  return QImage(QString::fromStdString(file.string()));
-}
-
-// Waits until the screen's picture satisfies ok.
-inline bool WaitScreen(const desktop::CDisplay& x, const desktop::fs::path& file,
-                       const std::function<bool(const QImage&)>& ok, int ms = desktop::kWaitMs) {
-  return desktop::WaitUntil([&] {
-    const QImage p = Shot(x, file);
-    return !p.isNull() && ok(p);
-  }, ms);
-}
-
-// Whether the row y of the picture holds dark (text) points between x0 and x1.
-inline bool TextOnRow(const QImage& p, int y, int x0, int x1) {
-  for (int x = x0; x < x1; ++x)
-    if (qGray(p.pixel(x, y)) < 100) return true;
-  return false;
-}
 
 // The environment's main window with the application open (its title
 // names the file) and painted: its menu bar's grey face at 900, 28.

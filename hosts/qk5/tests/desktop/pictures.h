@@ -1,0 +1,38 @@
+// Pictures of the screen read back, waited for and looked at: what the
+// desktop tests of every program share.
+//
+// Threads: the test's. Errors: a picture that cannot be taken is a null
+// image (Shot) or a condition never met (WaitScreen).
+#pragma once
+
+#include <QImage>
+
+#include <functional>
+
+#include "desktop.h"
+
+namespace desktop_test {
+
+// The screen's picture, read back (null when it could not be taken).
+inline QImage Shot(const desktop::CDisplay& x, const desktop::fs::path& file) {
+  if (!x.Screenshot(file)) return QImage();
+  return QImage(QString::fromStdString(file.string()));
+}
+
+// Waits until the screen's picture satisfies ok.
+inline bool WaitScreen(const desktop::CDisplay& x, const desktop::fs::path& file,
+                       const std::function<bool(const QImage&)>& ok, int ms = desktop::kWaitMs) {
+  return desktop::WaitUntil([&] {
+    const QImage p = Shot(x, file);
+    return !p.isNull() && ok(p);
+  }, ms);
+}
+
+// Whether the row y of the picture holds dark (text) points between x0 and x1.
+inline bool TextOnRow(const QImage& p, int y, int x0, int x1) {
+  for (int x = x0; x < x1; ++x)
+    if (qGray(p.pixel(x, y)) < 100) return true;
+  return false;
+}
+
+}  // namespace desktop_test
