@@ -2,6 +2,7 @@
 // manager, the X tools that drive it, and the host programs run on it.
 #include "desktop.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -186,31 +187,36 @@ namespace {
 // The xdotool words that bring the pointer to x, y and wait until it is
 // there. xdotool's --sync waits for a motion, and where the pointer stands
 // at the place already it gives up only after a time-out of its own (some
-// 15 seconds): a move to the neighbouring point first makes the waited
-// move a real one.
-void AddMoveTo(std::vector<std::string>& args, int x, int y) {
-  args.insert(args.end(), {"mousemove", Number(x > 0 ? x - 1 : x + 1), Number(y), "mousemove", "--sync", Number(x),
-                           Number(y)});
+// 15 seconds): then a move to the neighbouring point first makes the
+// waited move a real one. Anywhere else the pointer goes straight there,
+// so a view sees no motion but the one the test makes.
+void AddMoveTo(const CDisplay& display, std::vector<std::string>& args, int x, int y) {
+  std::string where;
+  int px = -1, py = -1;
+  if (display.Run({"xdotool", "getmouselocation"}, &where) == 0)
+    std::sscanf(where.c_str(), "x:%d y:%d", &px, &py);
+  if (px == x && py == y) args.insert(args.end(), {"mousemove", Number(x > 0 ? x - 1 : x + 1), Number(y)});
+  args.insert(args.end(), {"mousemove", "--sync", Number(x), Number(y)});
 }
 
 }  // namespace
 
 bool CDisplay::MoveMouse(int x, int y) const {
   std::vector<std::string> args = {"xdotool"};
-  AddMoveTo(args, x, y);
+  AddMoveTo(*this, args, x, y);
   return Run(args) == 0;
 }
 
 bool CDisplay::Click(int x, int y, int button) const {
   std::vector<std::string> args = {"xdotool"};
-  AddMoveTo(args, x, y);
+  AddMoveTo(*this, args, x, y);
   args.insert(args.end(), {"click", Number(button)});
   return Run(args) == 0;
 }
 
 bool CDisplay::DoubleClick(int x, int y) const {
   std::vector<std::string> args = {"xdotool"};
-  AddMoveTo(args, x, y);
+  AddMoveTo(*this, args, x, y);
   args.insert(args.end(), {"click", "--repeat", "2", "--delay", "60", "1"});
   return Run(args) == 0;
 }
@@ -221,7 +227,7 @@ bool CDisplay::ButtonUp(int button) const { return Run({"xdotool", "mouseup", Nu
 bool CDisplay::Drag(int fromX, int fromY, int toX, int toY, int button) const {
   constexpr int kSteps = 8;
   std::vector<std::string> args = {"xdotool"};
-  AddMoveTo(args, fromX, fromY);
+  AddMoveTo(*this, args, fromX, fromY);
   args.insert(args.end(), {"mousedown", Number(button)});
   // While the button is held every step is a real motion: a step that
   // would stay on the point of the one before is left out.
