@@ -40,8 +40,13 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-// What the plant may cost: ten seconds under half a CPU second.
+// What the plant may cost: ten seconds under half a CPU second. The
+// sanitizer builds run every step several times slower, and on a loaded
+// machine of two cores their share beyond the start-up has reached 0.57 s:
+// they are held to a fifth of the run, which a GUI thread that never slept
+// (a whole CPU second a second) still breaks fivefold.
 constexpr double kCpuBudget = 0.5;
+constexpr double kSanitizedCpuBudget = 2.0;
 // The plant's parameter file: ramp 0 to 100 in 8 s, sine -10 to 10 in 12 s;
 // the temperature is 40 + ramp / 2, the level 50 + 4 × sine.
 constexpr int kRampPeriodMs = 8000;
@@ -116,8 +121,10 @@ TEST_F(PlantOnTheGenerator, TenSecondsCostLittleCpuAndTheSignalsFollowTheClock) 
   const double tenSeconds = ChildrenCpu() - beforeLong;
   const std::string out = plant->Out();
 
-  EXPECT_LT(tenSeconds - startUp, kCpuBudget) << "ten seconds: " << tenSeconds << " CPU-s, start-up " << startUp;
-  if (!kSanitized) EXPECT_LT(tenSeconds, kCpuBudget);
+  if (kSanitized)
+    EXPECT_LT(tenSeconds - startUp, kSanitizedCpuBudget) << "ten seconds: " << tenSeconds << " CPU-s, start-up " << startUp;
+  else
+    EXPECT_LT(tenSeconds, kCpuBudget) << "ten seconds: " << tenSeconds << " CPU-s, start-up " << startUp;
 
   // Channel 22 counts the background events the framework delivers: a
   // few hundred a second, where a loop that never slept gave hundreds of
