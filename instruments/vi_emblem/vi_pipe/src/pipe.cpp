@@ -51,8 +51,13 @@ void CPipe::ResetDefaults() {
 // --- Painting ------------------------------------------------------------------------------------
 
 void CPipe::Piece(INT a, INT n, DWORD color, DWORD top, DWORD bottom) {
-  if (n <= 0) return;
   const bool horizontal = Horizontal(mode);
+  // Only what the device shows along the pipe is drawn (a flowing step
+  // repaints a strip of a step).
+  const INT from = std::max(a, horizontal ? vgr::GetMinX() : vgr::GetMinY());
+  const INT to = std::min(a + n, (horizontal ? vgr::GetMaxX() : vgr::GetMaxY()) + 1);
+  if (from >= to) return;
+  a = from, n = to - from;
   const INT w = Rect.w, h = Rect.h;
   const INT across = horizontal ? h : w;
   // A rectangle across the pipe from c to c + m, over the piece.
@@ -135,9 +140,10 @@ void CPipe::React() {
   } else if (outputState && Directed(mode)) {
     if (Owner != nullptr) Owner->OffXorRect(Rect);
     if (content == cnShaded) {
-      // The current picture slides downstream by a step; the uncovered
-      // strip is painted later, with the phase advanced.
-      Paint();
+      // The current picture slides downstream by a step (the window paints
+      // what is pending before it moves pixels, so the picture moved is
+      // current); the uncovered strip is painted later, with the phase
+      // advanced.
       const INT s = flowStep;
       const INT dx = mode == mdRight ? s : (mode == mdLeft ? -s : 0);
       const INT dy = mode == mdDown ? s : (mode == mdUp ? -s : 0);
