@@ -316,6 +316,20 @@ TEST_F(Labels, VerticalValueTicksStandWhereThePlotMapsTheirValues) {
   }
 }
 
+TEST_F(Labels, AnUnknownNumberFormatWritesTheGeneralOne) {
+  Attach(false);
+  FixAxis(g_->graphPar.axisY, gr_dlg::kLinear, -40, 60, 20);
+  Type(gr_dlg::ctLine);
+  const QImage general = Picture(g_->axisYDescript);
+  ASSERT_FALSE(Spans(general, Rgb(kTextColour), false).empty());
+  // An index no format has, and a category above the six.
+  for (std::uint16_t format : {std::uint16_t{0x00FF}, std::uint16_t{0xFFFF}}) {
+    g_->graphPar.axisY.numFormat = format;
+    g_->InvalidateView();
+    EXPECT_TRUE(vtest::SameImage(Picture(g_->axisYDescript), general)) << format;
+  }
+}
+
 TEST_F(Labels, PercentDisplayEndsAt100AndTheRecordKeepsItsMaximum) {
   Attach(false);
   g_->graphPar.percent = 1;
@@ -489,6 +503,26 @@ TEST_F(Labels, TurnedLabelsTakeTheirTextHeightAlongTheAxis) {
     TearDown();
     SetUp();
   }
+}
+
+TEST_F(Labels, StackedLabelsAreCentredAndTheFirstNeverLeftOfHalfAW) {
+  Attach(true);
+  table_.Text(kLayer, 1, 0, "Wi");
+  g_->graphPar.axisX.labelOrientation = 1;
+  Type(gr_dlg::ctLine);
+  ASSERT_EQ(g_->graphPar.axisX.originPix, 0);
+  const QImage img = Picture(g_->axisXDescript);
+  const vgr::HFONT f = AxisFont(g_->graphPar.axisX);
+  // The first category's tick is at 0; its letters are centred half a "W"
+  // to the right, one under the other from 4 down.
+  const std::vector<TSpan> labels = Spans(img, Rgb(kTextColour), true);
+  ASSERT_FALSE(labels.empty());
+  const int half = vgr::GetTextW(f, 80, "W") / 2;
+  EXPECT_NEAR(labels.front().Middle(), half, 1);
+  const TSpan rows = Extent(img, Rgb(kTextColour), labels.front().from, labels.front().to, true);
+  EXPECT_GE(rows.from, 4);
+  EXPECT_GT(rows.to, 4 + vgr::GetTextD(f));
+  EXPECT_LT(rows.to, 4 + 2 * vgr::GetTextD(f));
 }
 
 TEST_F(Labels, NoDescriptionsWithoutLabelsInAPieOrOverARefusedLogChart) {
