@@ -79,6 +79,15 @@ void NumberIn(dv_grid::CTableView& view) {
   ASSERT_FALSE(view.DataEmpty());
 }
 
+// count texts "<stem> 0", "<stem> 1" ... appended to a list of the view.
+void AppendTexts(vlist::CBList& list, const char* stem, int count) {
+  for (int i = 0; i < count; ++i) {
+    auto* e = utilkit::StorageNew<dv_grid::CTextElem>();
+    std::snprintf(e->text, sizeof e->text, "%s %d", stem, i);
+    list.Append(e);
+  }
+}
+
 std::string Id(const vdata::TStr3_& id) { return std::string(id.data(), strnlen(id.data(), id.size())); }
 
 class TableView : public ::testing::Test {
@@ -199,11 +208,7 @@ TEST_F(TableView, FindHistoryKeepsSixteenTextsAcrossViews) {
   {
     CTableView view;
     view.Init(10, 10, kRect);
-    for (int i = 0; i < 17; ++i) {
-      auto* e = utilkit::StorageNew<dv_grid::CTextElem>();
-      std::snprintf(e->text, sizeof e->text, "find %d", i);
-      view.FindList.Append(e);
-    }
+    AppendTexts(view.FindList, "find", 17);
     auto* r = utilkit::StorageNew<dv_grid::CTextElem>();
     std::strcpy(r->text, "replace");
     view.ReplaceList.Append(r);
@@ -439,6 +444,464 @@ TEST_F(TableView, AMacroCallingTheHostFailsWithTheCallMessage) {
   EXPECT_FALSE(program->DoRun(255, msg, 0));
   EXPECT_STREQ(msg, "Chyba při volání procedury"_cz);
   view.Done();
+}
+
+}  // namespace
+
+#include <QImage>
+
+#include <fstream>
+#include <sstream>
+
+#include "dv_grid/fonts.h"
+#include "dv_grid/icons.h"
+#include "grid_test.h"
+#include "dv_grid/sets.h"
+#include "dv_grid/undo.h"
+#include "w32/clipboard.h"
+#include "w32/module.h"
+
+namespace {
+
+// A table view that counts its repaints.
+class CPaintCountingView : public dv_grid::CTableView {
+ public:
+  void Paint() override {
+    ++paints;
+    dv_grid::CTableView::Paint();
+  }
+  int paints = 0;
+};
+
+// One undoable action: the cell (row, 0) of layer 1 gets a number.
+void EditValue(CTableView& view, std::int32_t row, double v) {
+  sw_dta::CDataTable& t = *view.PDTA;
+  t.UndoStart(1, row, 0, row, 0, row, 0, sw_dta::ukValues, 0, &view.Expression);
+  t.ReadLayerElem(1, row, 0);
+  t.AppendElem(0, &view.Expression);
+  t.item.type = gr_dta::ctNumber;
+  gr_dta::SetItemReal(t.item, v);
+  t.PutElem();
+  t.UndoFinish();
+}
+
+double Cell(CTableView& view, std::int32_t row) {
+  return view.PDTA->ReadLayerElem(1, row, 0) ? gr_dta::ItemReal(view.PDTA->item) : -1;
+}
+
+TEST_F(TableView, UndoAndRedoFollowTheDataTablesLists) {
+  CTableView view;
+  view.Init(100, 20, kRect);
+  vtool::CToolBox box;
+  box.Init({0, 0, 200, 24});
+  box.AddTool(nullptr, nullptr, dv_grid::cmUndo, "");
+  box.AddTool(nullptr, nullptr, dv_grid::cmRedo, "");
+  view::CMenuBar bar;
+  bar.AddItem("Zpet", nullptr, -1, nullptr, nullptr, dv_grid::cmUndo);
+  bar.AddItem("Obnovit", nullptr, -1, nullptr, nullptr, dv_grid::cmRedo);
+  view.PToolBox = &box;
+  view.PMenuBar = &bar;
+  view.PDTA->UndoInit();
+  auto state = [&] {
+    EXPECT_EQ(box.IsEnabled(dv_grid::cmUndo), bar.IsEnabled(dv_grid::cmUndo));
+    EXPECT_EQ(box.IsEnabled(dv_grid::cmRedo), bar.IsEnabled(dv_grid::cmRedo));
+    return std::pair<bool, bool>{box.IsEnabled(dv_grid::cmUndo), box.IsEnabled(dv_grid::cmRedo)};
+  };
+  auto command = [&](std::uint32_t code) {
+    vcore::TEvent e = Event(dv_grid::evCommand, code);
+    view.ReceiveEvent(&e);
+    EXPECT_EQ(e.Kind, 0u) << code;
+  };
+  // The data table reports each recorded step with 2128.
+  EditValue(view, 0, 1);
+  EditValue(view, 0, 2);
+  EXPECT_EQ(state(), (std::pair<bool, bool>{true, false}));
+  command(dv_grid::cmUndo);
+  EXPECT_EQ(Cell(view, 0), 1);
+  EXPECT_EQ(state(), (std::pair<bool, bool>{true, true}));
+  command(dv_grid::cmUndo);
+  EXPECT_EQ(Cell(view, 0), -1);
+  EXPECT_EQ(state(), (std::pair<bool, bool>{false, true}));
+  command(dv_grid::cmRedo);
+  EXPECT_EQ(Cell(view, 0), 1);
+  EXPECT_EQ(state(), (std::pair<bool, bool>{true, true}));
+  command(dv_grid::cmRedo);
+  EXPECT_EQ(Cell(view, 0), 2);
+  EXPECT_EQ(state(), (std::pair<bool, bool>{true, false}));
+  // 2128 alone sets both from the lists.
+  box.Disable(dv_grid::cmUndo);
+  box.Enable(dv_grid::cmRedo);
+  command(dv_grid::cmUndoState);
+  EXPECT_EQ(state(), (std::pair<bool, bool>{true, false}));
+  view.DoneFriendWinViews();
+  EXPECT_EQ(view.PToolBox, nullptr);
+  EXPECT_EQ(view.PMenuBar, nullptr);
+  view.Done();
+}
+
+TEST_F(TableView, RemovingUserPageBreaksRepaintsOnlyWhenOneWasSet) {
+  CPaintCountingView view;
+  view.Init(100, 20, kRect);
+  vcore::TEvent none = Event(dv_grid::evCommand, dv_grid::cmClearUserBreaks);
+  view.ReceiveEvent(&none);
+  EXPECT_EQ(none.Kind, 0u);
+  EXPECT_EQ(view.paints, 0);
+  for (const bool onColumn : {true, false}) {
+    sw_dlg::CElemSize& sizes = onColumn ? view.ColSize : view.RowSize;
+    sizes.SetSeriesBit(7, 2, dv_grid::kUserBreakBit);
+    // The automatic break stays.
+    sizes.SetSeriesBit(3, 1, 1);
+    const int before = view.paints;
+    vcore::TEvent e = Event(dv_grid::evCommand, dv_grid::cmClearUserBreaks);
+    view.ReceiveEvent(&e);
+    EXPECT_EQ(view.paints, before + 1);
+    EXPECT_EQ(sizes.OpInDist(0, sizes.Count(), dv_grid::kUserBreakBit), 0u);
+    EXPECT_EQ(sizes.OpInDist(0, sizes.Count(), 1), 1u);
+  }
+  view.Done();
+}
+
+TEST_F(TableView, SetsTakeTheirBitsModulo32AndWithinTheirWidth) {
+  struct TCase {
+    std::uint32_t n, set;
+    std::uint8_t in32, in16, in8;
+  };
+  for (const TCase& c : {TCase{0, 1, 1, 1, 1}, TCase{7, 0x80, 1, 1, 1}, TCase{8, 0x100, 1, 1, 0},
+                         TCase{15, 0x8000, 1, 1, 0}, TCase{16, 0x10000, 1, 0, 0}, TCase{31, 0x80000000u, 1, 0, 0},
+                         TCase{32, 1, 1, 1, 1}, TCase{40, 0x100, 1, 1, 0}, TCase{3, 0xF7, 0, 0, 0}}) {
+    SCOPED_TRACE(c.n);
+    EXPECT_EQ(dv_grid_::InSet32(c.n, c.set), c.in32);
+    EXPECT_EQ(dv_grid_::InSet16(c.n, c.set), c.in16);
+    EXPECT_EQ(dv_grid_::InSet8(c.n, c.set), c.in8);
+  }
+  std::uint32_t word = 0;
+  EXPECT_EQ(dv_grid_::InclSet32(word, 33), &word);
+  EXPECT_EQ(word, 2u);
+  dv_grid_::InclSet32(word, 31);
+  dv_grid_::ExclSet32(word, 1);
+  EXPECT_EQ(word, 0x80000000u);
+  std::uint8_t byte = 0;
+  EXPECT_EQ(dv_grid_::InclSet8(byte, 7), &byte);
+  dv_grid_::InclSet8(byte, 8);
+  dv_grid_::InclSet8(byte, 33);
+  EXPECT_EQ(byte, 0x82);
+  dv_grid_::ExclSet8(byte, 7);
+  dv_grid_::ExclSet8(byte, 9);
+  EXPECT_EQ(byte, 0x02);
+}
+
+TEST_F(TableView, IconsAreLoadedWithTheLibraryAndFreedOnce) {
+  // Loaded when the library was: every pair, and the DataView's own.
+  ASSERT_TRUE(dv_grid_::IconsLoaded());
+#define DV_GRID_CHECK_ICON(id, normal, grey)    \
+  EXPECT_NE(dv_grid_::normal, nullptr) << id; \
+  EXPECT_NE(dv_grid_::grey, nullptr) << id;
+  DV_GRID_ICONS(DV_GRID_CHECK_ICON)
+#undef DV_GRID_CHECK_ICON
+  EXPECT_NE(dv_grid_::infoSheetwright, nullptr);
+  std::int32_t w = 0, h = 0;
+  vgr::GetIconSize(dv_grid_::nicSheetwright, w, h);
+  EXPECT_EQ(w, 40);
+  char name[80] = {};
+  vgr::TIcon icon = nullptr;
+  dv_grid::GetDataViewInfo(79, name, icon);
+  EXPECT_EQ(icon, dv_grid_::nicSheetwright);
+
+  // The exported start and end calls, once each.
+  w32::HMODULE self = w32::LoadLibraryA((std::string(QK_RUN_DIR) + "/dv_grid.so").c_str());
+  ASSERT_NE(self, nullptr);
+  auto init = reinterpret_cast<void (*)()>(reinterpret_cast<void*>(w32::GetProcAddress(self, "_INIT_DLL")));
+  auto done = reinterpret_cast<void (*)()>(reinterpret_cast<void*>(w32::GetProcAddress(self, "_DONE_DLL")));
+  ASSERT_NE(init, nullptr);
+  ASSERT_NE(done, nullptr);
+  const vgr::TIcon bold = dv_grid_::siconBold;
+  init();
+  EXPECT_EQ(dv_grid_::siconBold, bold);
+  done();
+  EXPECT_FALSE(dv_grid_::IconsLoaded());
+  EXPECT_EQ(dv_grid_::siconBold, nullptr);
+  EXPECT_EQ(dv_grid_::siconGTest, nullptr);
+  EXPECT_EQ(dv_grid_::infoSheetwright, nullptr);
+  done();
+  init();
+  EXPECT_NE(dv_grid_::siconBold, nullptr);
+  EXPECT_NE(dv_grid_::infoSheetwright, nullptr);
+  w32::FreeLibrary(self);
+}
+
+TEST_F(TableView, PasteFollowsTheClipboardAndTheSettingsMenuIsThere) {
+  CTableView view;
+  view.Init(100, 20, kRect);
+  ASSERT_NE(view.Menu, nullptr);
+  const view::TMenuItemRec* item = view.Menu->FindItem(dv_grid::cmHeaderFooter);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->Text, "Hlavička a patička..."_cz);
+  EXPECT_NE(view.Menu->FindItem(dv_grid::cmTableColors), nullptr);
+  EXPECT_NE(view.Menu->FindItem(dv_grid::cmGridDialog), nullptr);
+  EXPECT_EQ(view.Menu->Items().back().Text, "Nastavení"_cz);
+
+  view::CMenuBar bar;
+  bar.AddItem("Vlozit", nullptr, -1, nullptr, nullptr, dv_grid::cmPaste);
+  view.PMenuBar = &bar;
+  struct TCase {
+    std::uint32_t format;
+    bool paste;
+  };
+  for (const TCase& c : {TCase{0, false}, TCase{w32::CF_TEXT, true}, TCase{view.TableClipFormat, true},
+                         TCase{view.GraphClipFormat, true}, TCase{w32::CF_DIB, true}}) {
+    SCOPED_TRACE(c.format);
+    ASSERT_TRUE(w32::OpenClipboard(nullptr));
+    w32::EmptyClipboard();
+    if (c.format != 0) {
+      w32::HGLOBAL mem = w32::GlobalAlloc(0, 4);
+      std::memcpy(w32::GlobalLock(mem), "abc", 4);
+      w32::GlobalUnlock(mem);
+      w32::SetClipboardData(c.format, mem);
+    }
+    w32::CloseClipboard();
+    view.SetSelect(true);
+    EXPECT_EQ(view.Menu->IsEnabled(dv_grid::cmPaste), c.paste);
+    EXPECT_EQ(bar.IsEnabled(dv_grid::cmPaste), c.paste);
+  }
+  ASSERT_TRUE(w32::OpenClipboard(nullptr));
+  w32::EmptyClipboard();
+  w32::CloseClipboard();
+  view.PMenuBar = nullptr;
+  view.Done();
+}
+
+TEST_F(TableView, FriendViewsAreDisposedOnceBeforeTheView) {
+  vdata::CDataView* made = dv_grid::InitDataView();
+  auto* view = static_cast<CTableView*>(made);
+  vtool::CToolBox box;
+  box.Init({0, 0, 300, 24});
+  vcont::CComboBox fonts, sizes;
+  fonts.Init({0, 0, 80, 20});
+  sizes.Init({0, 0, 40, 20});
+  box.AddView(&fonts, 0);
+  box.AddView(&sizes, 0);
+  view::CView head, corner;
+  head.Init({0, 0, 10, 10});
+  corner.Init({0, 0, 10, 10});
+  view->PToolBox = &box;
+  view->PFontCombo = &fonts;
+  view->PSizeCombo = &sizes;
+  view->PColHead = &head;
+  view->PCornerView = &corner;
+  view->DoneFriendWinViews();
+  view->DoneFriendViews();
+  EXPECT_EQ(view->PFontCombo, nullptr);
+  EXPECT_EQ(view->PSizeCombo, nullptr);
+  EXPECT_EQ(view->PColHead, nullptr);
+  EXPECT_EQ(view->PCornerView, nullptr);
+  // A second disposal finds nothing left.
+  view->DoneFriendWinViews();
+  view->DoneFriendViews();
+  vdata::DoneDataView(made);
+}
+
+// The font box of a tool box: faces with the default script's name and
+// one without a script.
+struct TFontBoxes {
+  vtool::CToolBox box;
+  vcont::CComboBox fonts, sizes;
+  std::string script;
+  TFontBoxes(CTableView& view) {
+    char name[32] = {};
+    gr_dta::GetCharSetName(vgr::DefaultCharSet(), name);
+    if (name[0] == '\0') {
+      gr_dta::CharSetList.Add(vgr::DefaultCharSet(), "Západní"_cz);
+      gr_dta::GetCharSetName(vgr::DefaultCharSet(), name);
+    }
+    script = name;
+    box.Init({0, 0, 400, 24});
+    for (const std::uint32_t command : dv_grid::kTextButtons) box.AddCheck(nullptr, nullptr, command, "");
+    fonts.Init({0, 0, 120, 20});
+    sizes.Init({0, 0, 40, 20});
+    for (const std::string& face : {"Arial Black (" + script + ")", "Arial (" + script + ")",
+                                    std::string("Courier (Baltské)"), std::string("Times")})
+      fonts.AddString(face.c_str());
+    for (const char* size : {"8", "10", "12"}) sizes.AddString(size);
+    view.PToolBox = &box;
+    view.PFontCombo = &fonts;
+    view.PSizeCombo = &sizes;
+  }
+};
+
+TEST_F(TableView, FontBoxesAndTextButtonsFollowTheCell) {
+  CTableView view;
+  view.Init(100, 20, kRect);
+  {
+    TFontBoxes boxes(view);
+    const std::string script = boxes.script;
+    struct TCase {
+      std::string name;
+      std::int32_t item;
+    };
+    for (const TCase& c : {TCase{"Arial", 2}, TCase{"Arial (" + script + ")", 2}, TCase{"Arial Black", 1},
+                           TCase{"Courier (Baltské)", 3}, TCase{"Courier (Řecké)", 3}, TCase{"Times", 4},
+                           TCase{"Verdana", -1}}) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(view.FindFontItem(c.name.c_str()), c.item);
+    }
+    // A bold cell in ten points of the bare face.
+    const std::uint32_t handle = view.PDTA->fontList->PackedFont("Arial", 10, gr_dta::fbBold);
+    view.PDTA->item.font = std::uint16_t(handle);
+    view.SetFont();
+    EXPECT_EQ(boxes.fonts.GetSelIndex(), 2);
+    EXPECT_EQ(boxes.sizes.GetSelIndex(), 2);
+    EXPECT_TRUE(boxes.box.IsChecked(dv_grid::cmBold));
+    EXPECT_FALSE(boxes.box.IsChecked(dv_grid::cmItalic));
+    EXPECT_EQ(view.TextAttr & 0xF, 1u);
+
+    view.SetButtonsJustify(dv_grid::jwRight | dv_grid::jwLines);
+    EXPECT_TRUE(boxes.box.IsChecked(dv_grid::cmJustifyRight));
+    EXPECT_FALSE(boxes.box.IsChecked(dv_grid::cmJustifyLeft));
+    EXPECT_TRUE(boxes.box.IsChecked(dv_grid::cmMultiLine));
+    EXPECT_EQ(view.TextAttr & 0xF0, 0xA0u);
+    view.SetButtonsJustify(dv_grid::jwCenter);
+    EXPECT_TRUE(boxes.box.IsChecked(dv_grid::cmJustifyCenter));
+    EXPECT_FALSE(boxes.box.IsChecked(dv_grid::cmJustifyRight));
+    EXPECT_FALSE(boxes.box.IsChecked(dv_grid::cmMultiLine));
+    EXPECT_EQ(view.TextAttr & 0xF0, 0x40u);
+    view.SetButtonsJustify(0);
+    EXPECT_EQ(view.TextAttr & 0xF0, 0u);
+    // With the tool box hidden the buttons stay.
+    view.PaintStatus &= ~dv_grid::psToolBox;
+    view.SetButtonsJustify(dv_grid::jwLeft);
+    EXPECT_EQ(view.TextAttr & 0xF0, 0u);
+    view.DoneFriendWinViews();
+  }
+  view.Done();
+}
+
+TEST_F(TableView, FrameDrawsTheEdgesThatAreShown) {
+  CTableView view;
+  view.Init(100, 20, {0, 0, 100, 60});
+  auto picture = [&](std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, sw_dlg::TTableArea area) {
+    QImage img(100, 60, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    vgr::TGContext gc;
+    gc.InkColor = gc.PaperColor = 0;
+    vgr::SetGContext(&gc);
+    vgr::InitDeviceGC(&img);
+    view.Frame(x, y, w, h, 2, area);
+    vgr::DoneDeviceGC();
+    vgr::SetGContext(nullptr);
+    return img;
+  };
+  auto ink = [](const QImage& img, int x, int y) { return (img.pixel(x, y) & 0xFFFFFF) == 0; };
+  sw_dlg::TTableArea area{2, 3, 4, 5, 3, 3};
+  view.LogPos = {0, 0};
+  QImage all = picture(10, 10, 40, 30, area);
+  EXPECT_TRUE(ink(all, 20, 10) && ink(all, 20, 11));  // top
+  EXPECT_FALSE(ink(all, 20, 12));
+  EXPECT_TRUE(ink(all, 20, 38) && ink(all, 20, 39));  // bottom
+  EXPECT_TRUE(ink(all, 10, 20) && ink(all, 11, 20));  // left
+  EXPECT_TRUE(ink(all, 48, 20) && ink(all, 49, 20));  // right
+  EXPECT_FALSE(ink(all, 30, 25));
+  // Scrolled past the area's first row and column: no top or left edge.
+  view.LogPos = {3, 4};
+  QImage scrolled = picture(10, 10, 40, 30, area);
+  EXPECT_FALSE(ink(scrolled, 20, 10));
+  EXPECT_FALSE(ink(scrolled, 10, 20));
+  EXPECT_TRUE(ink(scrolled, 20, 39) && ink(scrolled, 49, 20));
+  // ... unless they are locked titles.
+  view.TitleRows = 4;
+  view.TitleCols = 3;
+  QImage titles = picture(10, 10, 40, 30, area);
+  EXPECT_TRUE(ink(titles, 20, 10));
+  EXPECT_TRUE(ink(titles, 10, 20));
+  // Edges reaching the view's bottom and right are left to the next cells.
+  view.LogPos = {0, 0};
+  QImage edge = picture(60, 20, 40, 40, area);
+  EXPECT_FALSE(ink(edge, 70, 59));
+  EXPECT_FALSE(ink(edge, 99, 30));
+  EXPECT_TRUE(ink(edge, 70, 20));
+  view.Done();
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST_F(TableView, FindHistoryHiveEqualsItsGolden) {
+  // A registry of its own, so that the hive holds the history alone.
+  const std::string oldHome = std::getenv("QK_HOME");
+  const fs::path home = fs::path(::testing::TempDir()) / ("qk_dv_grid_hive_" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home);
+  setenv("QK_HOME", home.c_str(), 1);
+  {
+    CTableView view;
+    view.Init(10, 10, kRect);
+    AppendTexts(view.FindList, "hledat", 17);
+    for (const char* text : {"nahradit", "Příliš žluťoučký kůň"_cz}) {
+      auto* r = utilkit::StorageNew<dv_grid::CTextElem>();
+      std::strcpy(r->text, text);
+      view.ReplaceList.Append(r);
+    }
+    view.Done();
+  }
+  const std::string hive = ReadText(home / "registry" / "HKEY_CURRENT_USER.reg");
+  setenv("QK_HOME", oldHome.c_str(), 1);
+  fs::remove_all(home);
+  gridtest::ExpectGolden("find_history.reg", gridtest::TBytes(hive.begin(), hive.end()));
+}
+
+// The test plug-in's Open and Save, found in the run directory as the view
+// finds the import/export plug-in.
+using TPluginFile = std::uint32_t (*)(std::uint32_t, const char*, CTableView*, std::uint32_t, char*);
+
+TEST_F(TableView, ATableOpensFromAndSavesToCsvThroughThePlugIn) {
+  TRunDir run(true);
+  w32::HMODULE plugin = w32::LoadLibraryA((vcore::RunPath() + "grid_io.dll").c_str());
+  ASSERT_NE(plugin, nullptr);
+  auto open = reinterpret_cast<TPluginFile>(reinterpret_cast<void*>(w32::GetProcAddress(plugin, "Open")));
+  auto save = reinterpret_cast<TPluginFile>(reinterpret_cast<void*>(w32::GetProcAddress(plugin, "Save")));
+  ASSERT_NE(open, nullptr);
+  ASSERT_NE(save, nullptr);
+  const fs::path csv = run.dir / "mereni.csv";
+  const std::string text = "1,2.5,text\n,\"a, b\",-3\n\n\"say \"\"hi\"\"\",7\n";
+  std::ofstream(csv, std::ios::binary) << text;
+  CTableView view;
+  view.Init(100, 20, kRect);
+  char err[256] = {};
+  ASSERT_EQ(open(259, csv.c_str(), &view, 255, err), 0u) << err;
+  ASSERT_TRUE(view.PDTA->ReadLayerElem(1, 0, 1));
+  EXPECT_EQ(gr_dta::ItemReal(view.PDTA->item), 2.5);
+  ASSERT_TRUE(view.PDTA->ReadLayerElem(1, 1, 1));
+  EXPECT_STREQ(gr_dta::ItemText(view.PDTA->item), "a, b");
+  EXPECT_FALSE(view.PDTA->ReadLayerElem(1, 1, 0) && view.PDTA->item.type != 0);
+  ASSERT_TRUE(view.PDTA->ReadLayerElem(1, 3, 0));
+  EXPECT_STREQ(gr_dta::ItemText(view.PDTA->item), "say \"hi\"");
+  EXPECT_EQ(view.Info.barTotal, 4u);
+  const fs::path out = run.dir / "kopie.csv";
+  ASSERT_EQ(save(259, out.c_str(), &view, 255, err), 0u) << err;
+  EXPECT_EQ(ReadText(out), text);
+
+  // A file that does not fit, or is not CSV, leaves the table as it was.
+  struct TCase {
+    std::string text, error;
+  };
+  for (const TCase& c : {TCase{"1,\"open\n", "Soubor se nevejde do tabulky"},
+                         TCase{std::string(30, ',') + "1\n", "Soubor se nevejde do tabulky"},
+                         TCase{std::string(300, 'x') + "\n", "Soubor se nevejde do tabulky"}}) {
+    std::ofstream(csv, std::ios::binary | std::ios::trunc) << c.text;
+    err[0] = '\0';
+    EXPECT_EQ(open(259, csv.c_str(), &view, 255, err), 2u);
+    EXPECT_EQ(std::string(err), c.error);
+    ASSERT_TRUE(view.PDTA->ReadLayerElem(1, 0, 1));
+    EXPECT_EQ(gr_dta::ItemReal(view.PDTA->item), 2.5);
+  }
+  EXPECT_EQ(open(259, (run.dir / "chybi.csv").c_str(), &view, 255, err), 2u);
+  EXPECT_STREQ(err, "Nelze otevřít soubor"_cz);
+  EXPECT_EQ(save(259, (run.dir / "chybi" / "x.csv").c_str(), &view, 255, err), 2u);
+  view.Done();
+  w32::FreeLibrary(plugin);
 }
 
 }  // namespace

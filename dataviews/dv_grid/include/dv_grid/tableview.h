@@ -33,7 +33,10 @@
 #include "dv_grid/sw_comp.h"
 #include "dv_grid/texts.h"
 #include "utilkit/list.h"
+#include "views/vcont.h"
 #include "views/vdata.h"
+#include "views/vmenu.h"
+#include "views/vtool.h"
 
 namespace dv_grid {
 
@@ -65,8 +68,44 @@ inline constexpr std::uint32_t evCommands = evCommand | evBroadcast;
 inline constexpr std::uint32_t evNotify = kEventNotify;
 // Commands the view serves itself.
 inline constexpr std::uint32_t cmSave = 195;
+inline constexpr std::uint32_t cmPaste = 211;
+inline constexpr std::uint32_t cmEndEditLine = 2053;
 inline constexpr std::uint32_t cmClearAllLayers = 2075;
 inline constexpr std::uint32_t cmCornerClick = 2119;
+inline constexpr std::uint32_t cmUndo = 2122;
+inline constexpr std::uint32_t cmRedo = 2123;
+inline constexpr std::uint32_t cmUndoState = 2128;
+inline constexpr std::uint32_t cmClearUserBreaks = 2512;
+// The items of the pick menu's "Nastavení" pop-up.
+inline constexpr std::uint32_t cmTableColors = 2043;
+inline constexpr std::uint32_t cmGridDialog = 2044;
+inline constexpr std::uint32_t cmHeaderFooter = 2063;
+// The text-style and justification buttons of the tool box, and the bits
+// of TextAttr that keep their pressed state (bit n for kTextButtons[n]).
+inline constexpr std::uint32_t cmBold = 2009;
+inline constexpr std::uint32_t cmItalic = 2010;
+inline constexpr std::uint32_t cmUnderline = 2011;
+inline constexpr std::uint32_t cmStrike = 2111;
+inline constexpr std::uint32_t cmJustifyLeft = 2005;
+inline constexpr std::uint32_t cmJustifyCenter = 2006;
+inline constexpr std::uint32_t cmJustifyRight = 2007;
+inline constexpr std::uint32_t cmMultiLine = 2064;
+inline constexpr std::uint32_t kTextButtons[8] = {cmBold,          cmItalic,       cmUnderline,    cmStrike,
+                                                  cmJustifyLeft,   cmJustifyRight, cmJustifyCenter, cmMultiLine};
+// Bits of a justification word that SetButtonsJustify reads.
+enum : std::uint32_t {
+  jwLeft = 1u << 1,
+  jwCenter = 1u << 2,
+  jwRight = 1u << 3,
+  jwLines = 1u << 9,
+};
+// Bits of PaintStatus.
+enum : std::uint32_t {
+  psStatusBar = 1u << 0,
+  psToolBox = 1u << 1,
+};
+// The bit of the column and row flags that marks a user page break.
+inline constexpr std::uint32_t kUserBreakBit = 2;
 
 // State bits.
 enum : std::uint32_t {
@@ -175,7 +214,15 @@ class CTableView : public sw_comp::CAbstractTableView {
   vdata::TStr3_ GetDataId() override;
   void SetEditable(bool editable) override;
   void SetEmbedded(bool embedded) override;
+  // Paste (211) follows the clipboard in the pick menu, the menu bar and
+  // the tool box, then the framework's selection.
+  void SetSelect(bool select) override;
   bool DataEmpty() override;
+  // The friend views of the view's window: menu bar, tool box and status
+  // bar; and headers, corner pieces and layer bar. Each pointer is null
+  // afterwards, so a second call (or Done) disposes nothing twice.
+  void DoneFriendWinViews() override;
+  void DoneFriendViews() override;
   // Routes an event: notifications, the subclass's codes, drops, then the
   // commands of an editable view (ReceiveEditCommand); the rest goes to
   // the framework.
@@ -207,6 +254,23 @@ class CTableView : public sw_comp::CAbstractTableView {
   void PaintModified(bool modified);
   // The progress bar's total (the bar itself is drawn by the status bar).
   void InitBarView(std::uint32_t total);
+  // Repaints the view and its header views.
+  void DisplayUpdate();
+  // The text-style buttons and the font and size boxes of the tool box
+  // follow the font of the data table's current cell.
+  void SetFont();
+  // The item of the font box for a font name with or without its script
+  // part (" (...)"), from 1; -1 when none matches.
+  std::int32_t FindFontItem(const char* name);
+  // Exactly one justification button pressed, and the multi-line button,
+  // by a justification word (jw... bits).
+  void SetButtonsJustify(std::uint32_t justify);
+  // Paints the edges, t pixels thick, of the rectangle that shows the area
+  // (its first column and row decide whether the top and left edges show).
+  void Frame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t t,
+             const sw_dlg::TTableArea& area);
+  // The clipboard holds a table block, a text, a bitmap or a graph.
+  bool IsClipboardAvailable();
 
   // --- Members ------------------------------------------------------------------------------------
   std::uint32_t FileVersion = 0x00030020;
@@ -274,6 +338,23 @@ class CTableView : public sw_comp::CAbstractTableView {
   std::uint32_t UserColors[16] = {};
   std::int32_t MacroArg = 0;
   std::uint32_t TableClipFormat = 0, GraphClipFormat = 0;
+  std::int32_t RowHeadWidth = 0, ColHeadHeight = 0;
+  // The friend views (null when absent; the view's window owns them until
+  // DoneFriendWinViews and DoneFriendViews end them).
+  view::CMenuBar* PMenuBar = nullptr;
+  view::CPopUpMenu* PFileMenu = nullptr;
+  vtool::CToolBox* PToolBox = nullptr;
+  view::CView* PEditLine = nullptr;
+  view::CView* PStatusBar = nullptr;
+  vcont::CComboBox* PStyleCombo = nullptr;
+  vcont::CComboBox* PFontCombo = nullptr;
+  vcont::CComboBox* PSizeCombo = nullptr;
+  view::CView* PRowHead = nullptr;
+  view::CView* PColHead = nullptr;
+  view::CView* PCornerView = nullptr;
+  view::CView* PVScrollCorner = nullptr;
+  view::CView* PHScrollCorner = nullptr;
+  view::CView* PLayerBar = nullptr;
 
  private:
   void ReadReadOnlySetting();
@@ -281,6 +362,13 @@ class CTableView : public sw_comp::CAbstractTableView {
   void FillFormats();
   void ReadFindHistory();
   void WriteFindHistory();
+  void BuildSettingsMenu();
+  void InitContext();
+  // Undo and redo enabled in the tool box and the menu bar as the data
+  // table's lists allow; a redo only switches 2122 on and 2123 off.
+  void UpdateUndoState(bool afterRedo);
+  void UndoCommand(bool redo);
+  void ClearUserBreaks();
 };
 
 // --- The library's entry points ------------------------------------------------------------------
@@ -289,7 +377,11 @@ void ScanDataId(vdata::TStr3_& id);
 void ScanOpenId(std::uint32_t high, char* id);
 void ScanPrependId(vdata::TStr3_& id);
 std::uint32_t Version();
+// name := "Sheetwright" cut at high; icon := the DataView's icon (1088).
 void GetDataViewInfo(std::uint32_t high, char* name, vgr::TIcon& icon);
+// The icons: loaded (freed) once; exported also as C names.
+void _INIT_DLL();
+void _DONE_DLL();
 // Run-once initialiser of the module.
 void Init_();
 
