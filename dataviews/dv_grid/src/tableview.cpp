@@ -166,6 +166,7 @@ void CTableView::Init(std::int32_t rows, std::int32_t cols, const vdata::TRect& 
   RowSize.Init(kMaxRows, std::uint16_t(HGridWidth + kRowHeightExtra), 0);
   PDTA = new sw_dta::CDataTable;
   PDTA->Init(this, Rows, Cols);
+  PDTA->frameList = &FrameList;
   AreaListOn = 0;
   SelectAreas.DisposeList();
   LogPos = {};
@@ -206,6 +207,7 @@ void CTableView::Done() {
     delete PDTA;
     PDTA = nullptr;
   }
+  FrameList.Done();
   DisposeElems(DataViewKinds);
   DisposeElems(OpenIds);
   DisposeElems(SaveIds);
@@ -241,6 +243,7 @@ void CTableView::ClearAllLayers(bool reset) {
   }
   Expression.Clear();
   if (PDTA != nullptr) PDTA->Clear();
+  FrameList.Done();
   AreaListOn = 0;
   SelectAreas.DisposeList();
   NewLogDim({Cols, Rows});
@@ -331,6 +334,7 @@ void CTableView::SetEditable(bool editable) {
       PDocRec[kDocRecLocks + std::size_t(ActualLayer - 1) * kLayerLockSize] != 0)
     value = false;
   vdata::CDataView::SetEditable(value);
+  FrameList.SetEditable(value);
 }
 
 void CTableView::SetEmbedded(bool embedded) {
@@ -339,7 +343,10 @@ void CTableView::SetEmbedded(bool embedded) {
   vdata::CDataView::SetEmbedded(embedded);
 }
 
-bool CTableView::DataEmpty() { return PDTA == nullptr || PDTA->DataEmpty(); }
+bool CTableView::DataEmpty() {
+  if (PDTA != nullptr && !PDTA->DataEmpty()) return false;
+  return FrameList.FramesInLayer(std::uint32_t(ActualLayer)) == 0;
+}
 
 void CTableView::SendEvent(std::uint32_t) {}
 

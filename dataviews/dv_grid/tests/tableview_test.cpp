@@ -710,7 +710,7 @@ struct TFontBoxes {
     char name[32] = {};
     gr_dta::GetCharSetName(vgr::DefaultCharSet(), name);
     if (name[0] == '\0') {
-      gr_dta::CharSetList.Add(vgr::DefaultCharSet(), "Západní"_cz);
+      gr_dta::CharSetList.Add(vgr::DefaultCharSet(), "Středoevropské"_cz);
       gr_dta::GetCharSetName(vgr::DefaultCharSet(), name);
     }
     script = name;
@@ -902,6 +902,71 @@ TEST_F(TableView, ATableOpensFromAndSavesToCsvThroughThePlugIn) {
   EXPECT_EQ(save(259, (run.dir / "chybi" / "x.csv").c_str(), &view, 255, err), 2u);
   view.Done();
   w32::FreeLibrary(plugin);
+}
+
+}  // namespace
+
+namespace {
+
+// A table view that keeps the rectangles it invalidates.
+class CInvalidatingView : public dv_grid::CTableView {
+ public:
+  void InvalidateRect(const vcore::TRect& rect) override {
+    rects.push_back(rect);
+    dv_grid::CTableView::InvalidateRect(rect);
+  }
+  std::vector<vcore::TRect> rects;
+};
+
+TEST_F(TableView, CellsMapToPixelsPastTitlesAndScrolling) {
+  CInvalidatingView view;
+  view.Init(100, 20, kRect);
+  view.ColSize.SetSize(1, 100);
+  // Column 0 starts after its grid line; column 2 after 56 + 100.
+  EXPECT_EQ(view.GetXPos(0), 1);
+  EXPECT_EQ(view.GetXPos(2), 157);
+  EXPECT_EQ(view.GetYPos(3), 1 + 3 * 17);
+  // Scrolled to column 2 and row 5: what lies before is left of the view.
+  view.LogPos = {2, 5};
+  EXPECT_EQ(view.GetXPos(2), 1);
+  EXPECT_EQ(view.GetXPos(0), 1 - 156);
+  EXPECT_EQ(view.GetYPos(4), 1 - 17);
+  // Locked title rows 1 and 2 are drawn first, the scrolled rows after them.
+  view.TitleRow = 1;
+  view.TitleRows = 3;
+  view.TitleHeight = 34;
+  EXPECT_EQ(view.GetYPos(1), 1);
+  EXPECT_EQ(view.GetYPos(2), 18);
+  EXPECT_EQ(view.GetYPos(0), 1 - 17);
+  EXPECT_EQ(view.GetYPos(5), 35);
+
+  view.rects.clear();
+  view.InvalidateItemsRect(0, 5, 2, 6, 3);
+  view.InvalidateItemsRect(1, 5, 2, 5, 2);
+  view.InvalidateItemsRect(2, 5, 2, 5, 2);
+  ASSERT_EQ(view.rects.size(), 2u);
+  auto text = [](const vcore::TRect& r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
+  };
+  EXPECT_EQ(text(view.rects[0]), "1,35 112x34");
+  EXPECT_EQ(text(view.rects[1]), "1,35 56x17");
+  view.Done();
+}
+
+TEST_F(TableView, AFrameOnTheCurrentLayerIsData) {
+  CTableView view;
+  view.Init(100, 20, kRect);
+  EXPECT_TRUE(view.DataEmpty());
+  auto frame = std::make_unique<gr_dta::CFrameListElem>();
+  frame->layer = 2;
+  view.FrameList.Append(std::move(frame));
+  EXPECT_TRUE(view.DataEmpty());
+  view.ActualLayer = 2;
+  EXPECT_FALSE(view.DataEmpty());
+  // Clearing the layers takes the frames too.
+  view.ClearAllLayers(false);
+  EXPECT_EQ(view.FrameList.Count(), 0u);
+  view.Done();
 }
 
 }  // namespace

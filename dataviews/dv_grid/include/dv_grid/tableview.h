@@ -25,6 +25,7 @@
 #include "dv_grid/areas.h"
 #include "dv_grid/datatable.h"
 #include "dv_grid/expr_engine.h"
+#include "dv_grid/frames.h"
 #include "dv_grid/gr_const.h"
 #include "dv_grid/gr_dta.h"
 #include "dv_grid/layerparams.h"
@@ -271,6 +272,16 @@ class CTableView : public sw_comp::CAbstractTableView {
              const sw_dlg::TTableArea& area);
   // The clipboard holds a table block, a text, a bitmap or a graph.
   bool IsClipboardAvailable();
+  // The view pixel where the inside of a column's (row's) cells starts:
+  // past the grid line, the locked titles and the columns (rows) scrolled
+  // away; negative left of (above) the view.
+  std::int32_t GetXPos(std::int32_t col);
+  std::int32_t GetYPos(std::int32_t row);
+  // Invalidates the pixels of the cells row1 ... row2 x col1 ... col2 of
+  // the layer (0: the current one); another layer than the current one
+  // shows nothing, so nothing happens.
+  virtual void InvalidateItemsRect(std::int32_t layer, std::int32_t row1, std::int32_t col1, std::int32_t row2,
+                                   std::int32_t col2);
 
   // --- Members ------------------------------------------------------------------------------------
   std::uint32_t FileVersion = 0x00030020;
@@ -293,6 +304,7 @@ class CTableView : public sw_comp::CAbstractTableView {
   std::uint8_t PrintAreaSet = 0;
   sw_dlg::TTableArea PrintArea{};
   TPrintPage PrintPage;
+  sw_dlg2::CFrameList FrameList;
   vlist::CBList DataViewKinds;  // of CTextElem
   vlist::CBList OpenIds, SaveIds;  // of CFormatElem
   std::int32_t SelBorderState = 2;
