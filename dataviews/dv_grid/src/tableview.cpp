@@ -46,6 +46,15 @@ constexpr std::uint32_t kTextAttrLeft = 16;
 constexpr std::uint32_t kPaintStatusAll = 63;
 constexpr std::uint32_t kFormatIdHigh = 31;
 constexpr std::uint32_t kFormatDescHigh = 80;
+// Menu items a new document resets.
+constexpr std::uint32_t cmMarkPrintArea = 2061;
+constexpr std::uint32_t cmCancelPrintArea = 2062;
+constexpr std::uint32_t cmTable3D = 2070;
+constexpr std::uint32_t cmLayerNames = 2072;
+constexpr std::uint32_t cmLayerTabs = 2073;
+constexpr std::uint32_t cmMoveDataView = 2107;
+constexpr std::uint32_t cmLockLayer = 2155;
+constexpr std::uint32_t cmUnlockLayer = 2156;
 // Offsets of the document record: the date, the time code, then the locks.
 constexpr std::size_t kDocRecTime = 8;
 // The item types PutValue writes.
@@ -88,6 +97,12 @@ void AppendFormat(vlist::CBList& list, const char* id, const char* description) 
 
 void DisposeElems(vlist::CBList& list) { list.DisposeList(); }
 
+// Widths (heights) with their flag bits, hidden ones included, in their
+// packed form.
+void CopySizes(sw_dlg::CElemSize& to, const sw_dlg::CElemSize& from) {
+  sw_dlg::TElemRec rec;
+  if (from.Pack(rec, false)) to.Unpack(rec);
+}
 // Value names of the find history: "0" ... "9", "A" ... "F".
 std::string HistoryName(std::uint32_t index) {
   char name[2] = {static_cast<char>(index < 10 ? '0' + index : 'A' + (index - 10)), '\0'};
@@ -167,6 +182,7 @@ void CTableView::Init(std::int32_t rows, std::int32_t cols, const vdata::TRect& 
   PDTA = new sw_dta::CDataTable;
   PDTA->Init(this, Rows, Cols);
   PDTA->frameList = &FrameList;
+  if (Options & opUndo) PDTA->UndoInit();
   AreaListOn = 0;
   SelectAreas.DisposeList();
   LogPos = {};
@@ -203,6 +219,7 @@ void CTableView::Done() {
   // The engine lets go of the data table's hooks, so it goes first.
   Expression.Done();
   if (PDTA != nullptr) {
+    if (Options & opUndo) PDTA->UndoDone();
     PDTA->Done();
     delete PDTA;
     PDTA = nullptr;
@@ -235,6 +252,17 @@ void CTableView::Clear() {
   StampDocRec();
   ReadReadOnlySetting();
   Options &= ~opReadOnlyFile;
+  // A new document: nothing to undo, and no layer locked.
+  if (PMenuBar != nullptr) {
+    PMenuBar->Disable(cmUnlockLayer);
+    PMenuBar->Enable(cmLockLayer);
+    PMenuBar->Disable(cmUndo);
+    PMenuBar->Disable(cmRedo);
+  }
+  if (PToolBox != nullptr) {
+    PToolBox->Disable(cmUndo);
+    PToolBox->Disable(cmRedo);
+  }
 }
 
 void CTableView::ClearAllLayers(bool reset) {
@@ -254,6 +282,10 @@ void CTableView::ClearAllLayers(bool reset) {
   SelFrom = SelTo = SelShift = {};
   PaintStatus = kPaintStatusAll;
   PrintAreaSet = 0;
+  if (PMenuBar != nullptr) {
+    PMenuBar->Check(cmCancelPrintArea);
+    PMenuBar->Uncheck(cmMarkPrintArea);
+  }
   for (char* text : {PrintPage.name, PrintPage.date, PrintPage.time}) std::snprintf(text, 13, "%12s", "");
   PrintPage.header[0] = PrintPage.footer[0] = '\0';
   ShiftX = ShiftY = TitleWidth = TitleHeight = TitleCols = TitleRows = TitleCol = TitleRow = 0;
@@ -268,6 +300,13 @@ void CTableView::ClearAllLayers(bool reset) {
   CreateTitle();
   LayerParams.Clear();
   if (reset) {
+    if (PMenuBar != nullptr) {
+      PMenuBar->Uncheck(cmTable3D);
+      PMenuBar->Disable(cmLayerTabs);
+      PMenuBar->Enable(cmLayerNames);
+      PMenuBar->Enable(cmClearAllLayers);
+      PMenuBar->Disable(cmMoveDataView);
+    }
     LayerList.Done();
     LayerParams.Clear();
     LayerList.SetLastIndex(Common.newLayers);
@@ -304,15 +343,30 @@ void CTableView::CopyData(vdata::CDataView* source) {
   PrintLayerTo = other->PrintLayerTo;
   LogicalValue = other->LogicalValue;
   ActualLayer = other->ActualLayer;
+  LayerParams.Clear();
+  // The source's parameters of all layers: its array starts at layer 1.
+  LayerParams.CopyData(
+      *reinterpret_cast<const sw_dlg::TLayerInterval(*)[sw_dta::kMaxLayers]>(&other->LayerParams.Layer(1)));
   LayerList.CopyData(other->LayerList);
-  for (std::int32_t c = 0; c < Cols; ++c) ColSize.SetSize(std::uint32_t(c), other->ColSize.GetSize(std::uint32_t(c)));
-  for (std::int32_t r = 0; r < Rows; ++r) RowSize.SetSize(std::uint32_t(r), other->RowSize.GetSize(std::uint32_t(r)));
+  // The cells keep their number formats and fonts by handle: both lists
+  // come along.
+  if (PDTA->numberList != nullptr && other->PDTA->numberList != nullptr)
+    PDTA->numberList->CopyData(*other->PDTA->numberList);
+  if (PDTA->fontList != nullptr && other->PDTA->fontList != nullptr) PDTA->fontList->CopyData(*other->PDTA->fontList);
+  CopySizes(ColSize, other->ColSize);
+  CopySizes(RowSize, other->RowSize);
   vdata::TLogCoord size;
   CalcLogSize(Rect.w, Rect.h, size);
   NewLogSize(size);
   Saved = true;
   PDTA->SeekLayerElem(ActualLayer, ActualRow, ActualCol);
+  Expression.CopyData(other->Expression);
+  Expression.MakeExprList();
+  Expression.EvaluateAll();
   CreateTitle();
+  PDTA->SeekLayerElem(ActualLayer, ActualRow, ActualCol);
+  InvalidateView();
+  Paint();
 }
 
 vdata::CDataView* CTableView::Copy() {

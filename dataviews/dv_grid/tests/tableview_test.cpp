@@ -970,3 +970,87 @@ TEST_F(TableView, AFrameOnTheCurrentLayerIsData) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableView, ACopyHasTheDataFormulasSizesFontsAndLayers) {
+  CTableView source;
+  source.Init(100, 20, kRect);
+  NumberIn(source);
+  char msg[256] = {};
+  ASSERT_TRUE(source.Expression.AddExprList(1, 0, 0, 255, "=B3*2", 255, msg)) << msg;
+  source.ColSize.SetSize(4, 90);
+  source.ColSize.SetBit(4, 0);
+  source.RowSize.SetSeriesBit(6, 1, dv_grid::kUserBreakBit);
+  source.LayerList.SetName(2, 31, "Unor");
+  const std::uint32_t font = source.PDTA->fontList->PackedFont("Arial", 12, gr_dta::fbItalic);
+  ASSERT_TRUE(source.PDTA->ReadLayerElem(1, 2, 1));
+  source.PDTA->item.font = std::uint16_t(font);
+  source.PDTA->item.privateParts |= gr_dta::ppFont;
+  ASSERT_TRUE(source.PDTA->PutElem());
+  std::strcpy(source.FileName, "zdroj.tbw");
+
+  vdata::CDataView* made = source.Copy();
+  auto* copy = dynamic_cast<CTableView*>(made);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(copy->PDTA->ReadLayerElem(1, 2, 1));
+  EXPECT_EQ(gr_dta::ItemReal(copy->PDTA->item), 7);
+  char name[81] = {};
+  ASSERT_TRUE(copy->PDTA->fontList->GetName(copy->PDTA->item.font, name));
+  char sourceName[81] = {};
+  source.PDTA->fontList->GetName(std::uint16_t(font), sourceName);
+  EXPECT_STREQ(name, sourceName);
+  ASSERT_NE(copy->Expression.exprList.first, nullptr);
+  char text[256] = {};
+  copy->Expression.GetFormula(static_cast<sw_expr::CExprListElem2*>(copy->Expression.exprList.first), 255, text);
+  EXPECT_STREQ(text, "=B3*2");
+  // The hidden column keeps its width behind the flag.
+  EXPECT_EQ(copy->ColSize.GetSize(4), 0);
+  copy->ColSize.ClrBit(4, 0);
+  EXPECT_EQ(copy->ColSize.GetSize(4), 90);
+  EXPECT_TRUE(copy->RowSize.InBS(6, dv_grid::kUserBreakBit));
+  char layer[40] = {};
+  copy->LayerList.GetUsrName(2, 39, layer);
+  EXPECT_STREQ(layer, "Unor");
+  EXPECT_STREQ(copy->FileName, "zdroj.tbw");
+  EXPECT_TRUE(copy->Saved);
+  vdata::DoneDataView(made);
+  source.Done();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableView, ANewDocumentResetsTheMenuAndTheUndoButtons) {
+  CTableView view;
+  view.Options |= dv_grid::opUndo;
+  view.Init(100, 20, kRect);
+  EXPECT_EQ(view.PDTA->undoEnabled, 1);
+  view::CMenuBar bar;
+  for (const std::uint32_t command : {2061u, 2062u, 2070u, 2072u, 2073u, 2075u, 2107u, 2155u, 2156u, 2122u, 2123u})
+    bar.AddItem("x", nullptr, -1, nullptr, nullptr, command);
+  bar.Check(2061);
+  bar.Check(2070);
+  bar.Disable(2072);
+  bar.Disable(2155);
+  vtool::CToolBox box;
+  box.Init({0, 0, 100, 24});
+  box.AddTool(nullptr, nullptr, dv_grid::cmUndo, "");
+  box.AddTool(nullptr, nullptr, dv_grid::cmRedo, "");
+  view.PMenuBar = &bar;
+  view.PToolBox = &box;
+  view.Clear();
+  EXPECT_TRUE(bar.IsChecked(2062));
+  EXPECT_FALSE(bar.IsChecked(2061));
+  EXPECT_FALSE(bar.IsChecked(2070));
+  for (const std::uint32_t on : {2072u, 2075u, 2155u}) EXPECT_TRUE(bar.IsEnabled(on)) << on;
+  for (const std::uint32_t off : {2073u, 2107u, 2156u, 2122u, 2123u}) EXPECT_FALSE(bar.IsEnabled(off)) << off;
+  EXPECT_FALSE(box.IsEnabled(dv_grid::cmUndo));
+  EXPECT_FALSE(box.IsEnabled(dv_grid::cmRedo));
+  view.PMenuBar = nullptr;
+  view.PToolBox = nullptr;
+  view.Done();
+}
+
+}  // namespace
