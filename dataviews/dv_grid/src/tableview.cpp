@@ -212,6 +212,10 @@ void CTableView::Init(std::int32_t rows, std::int32_t cols, const vdata::TRect& 
 }
 
 void CTableView::Done() {
+  // Once: the view's window ends it, and its maker may end it again.
+  if (State & stDisposing) return;
+  // A long operation that did not end its progress bar.
+  DoneBarView();
   gr_dta::DoneKey(CphHeader);
   State |= stDisposing;
   sw_comp::CAbstractTableView::Done();

@@ -8,6 +8,7 @@
 #include "dv_grid/fonts.h"
 #include "dv_grid/tableview.h"
 #include "dv_grid/texts.h"
+#include "views/vscreen.h"
 #include "text_util.h"
 
 namespace dv_grid {
@@ -75,7 +76,32 @@ void CTableView::PaintModified(bool modified) {
   if (modified && Owner != nullptr) Owner->MakeEvent(kEventNotify, kCmDocumentChanged, 0, 0, this);
 }
 
-void CTableView::InitBarView(std::uint32_t total) { Info.barTotal = total; }
+void CTableView::InitBarView(std::uint32_t total) {
+  DoneBarView();
+  Info.barTotal = total;
+  if (Options & opEmbedded) return;
+  auto* status = dynamic_cast<view::CNodeView*>(PStatusBar);
+  if (status != nullptr && (PaintStatus & psStatusBar))
+    PBarView = sw_dlg2::DoBarView(status, {0, 0, status->Rect.w, status->Rect.h}, total);
+  else
+    PBarView = sw_dlg2::DoBarView(this, {0, Rect.h - vcore::ScrollBarSize, Rect.w, vcore::ScrollBarSize}, total);
+}
+
+void CTableView::SetBarView(std::uint32_t position) {
+  if (PBarView != nullptr) PBarView->SetBarPos(position);
+}
+
+void CTableView::IncBarView(std::uint32_t step) {
+  if (PBarView != nullptr) PBarView->IncBarPos(step);
+}
+
+void CTableView::DoneBarView() {
+  if (PBarView == nullptr) return;
+  sw_dlg2::CBarView* bar = PBarView;
+  PBarView = nullptr;
+  bar->Done();
+  delete bar;
+}
 
 void CTableView::DisplayUpdate() {
   if (PToolBox != nullptr && (PaintStatus & psToolBox) && PEditLine != nullptr) PEditLine->InvalidateView();

@@ -1054,3 +1054,117 @@ TEST_F(TableView, ANewDocumentResetsTheMenuAndTheUndoButtons) {
 }
 
 }  // namespace
+
+#include "../../../platform/views/tests/golden_files.h"
+#include "views/vscreen.h"
+
+namespace {
+
+// A grey status bar as the window's status bar paints its face.
+class CGreyStatus : public view::CNodeView {
+ public:
+  void PaintView() override {
+    vgr::SetGCSolidPaper(true);
+    vgr::SetGCPaperColor(kGrey);
+    vgr::Rectangle(0, 0, Rect.w, Rect.h);
+  }
+  static constexpr vgr::TColor kGrey = 0xC0C0C0;
+};
+
+// A table view in a data window of its own, shown; the window ends the
+// view and is deleted after it, as its maker does.
+struct TTableWindow {
+  view::CBackground background;
+  CTableView* table = new CTableView;
+  vwin::CWindow* win = nullptr;
+  TTableWindow() {
+    table->Init(100, 20, {0, 0, 300, 200});
+    win = vdata::GetDataWindow(table, {10, 10, 320, 240});
+    background.RegisterFirst(win);
+    win->Show();
+  }
+  ~TTableWindow() {
+    win->Done();
+    delete win;
+  }
+};
+
+TEST_F(TableView, TheProgressBarCoversTheStatusBarOrTheBottomEdge) {
+  TTableWindow shown;
+  CTableView* table = shown.table;
+  vwin::CWindow* win = shown.win;
+  CGreyStatus status;
+  status.Init({0, table->Rect.h - 20, table->Rect.w, 20});
+  table->Register(&status);
+  table->PStatusBar = &status;
+
+  table->InitBarView(10);
+  ASSERT_NE(table->PBarView, nullptr);
+  EXPECT_EQ(table->PBarView->Owner, &status);
+  EXPECT_EQ(table->PBarView->Rect.w, status.Rect.w);
+  EXPECT_EQ(table->Info.barTotal, 10u);
+  // The bar paints only its changes: what its registration left to repaint
+  // is painted first, as the window does before a long operation runs.
+  vtest::WindowImage(win);
+  table->SetBarView(3);
+  table->IncBarView(1);
+  EXPECT_EQ(table->PBarView->Position, 4u);
+  // The status bar's part of the window's picture: four tenths inverted.
+  std::int32_t x = 0, y = 0;
+  ASSERT_TRUE(status.PosInTop(x, y));
+  const QImage picture = vtest::WindowImage(win).copy(x, y, status.Rect.w, status.Rect.h);
+  ExpectGolden("progress_bar", picture);
+  const std::int32_t edge = status.Rect.w * 4 / 10;
+  EXPECT_EQ(picture.pixel(edge - 2, 10) & 0xFFFFFF, 0x3F3F3Fu);
+  EXPECT_EQ(picture.pixel(edge + 2, 10) & 0xFFFFFF, CGreyStatus::kGrey);
+  table->DoneBarView();
+  EXPECT_EQ(table->PBarView, nullptr);
+
+  // Without a status bar shown: a strip along the bottom of the view.
+  table->PaintStatus &= ~dv_grid::psStatusBar;
+  table->InitBarView(7);
+  ASSERT_NE(table->PBarView, nullptr);
+  EXPECT_EQ(table->PBarView->Owner, table);
+  EXPECT_EQ(table->PBarView->Rect.y, table->Rect.h - vcore::ScrollBarSize);
+  EXPECT_EQ(table->PBarView->Rect.h, vcore::ScrollBarSize);
+  table->DoneBarView();
+  // Embedded: no bar, but the total.
+  table->SetEmbedded(true);
+  table->InitBarView(5);
+  EXPECT_EQ(table->PBarView, nullptr);
+  EXPECT_EQ(table->Info.barTotal, 5u);
+  table->SetBarView(3);
+  table->DoneBarView();
+
+  table->PStatusBar = nullptr;
+  status.Done();
+}
+
+TEST_F(TableView, TheBarPaintsOnlyTheStripThatChanges) {
+  // A bar of 200 pixels and maximum 10 going from 3 to 4 inverts pixels 61 to 80.
+  TTableWindow shown;
+  CTableView* table = shown.table;
+  vwin::CWindow* win = shown.win;
+  sw_dlg2::CBarView* bar = sw_dlg2::DoBarView(table, {0, 0, 200, 10}, 10);
+  bar->SetBarPos(3);
+  std::int32_t x = 0, y = 0;
+  ASSERT_TRUE(bar->PosInTop(x, y));
+  const QImage three = vtest::WindowImage(win);
+  bar->SetBarPos(4);
+  const QImage four = vtest::WindowImage(win);
+  std::vector<int> changed;
+  for (int i = 0; i < 200; ++i)
+    if (three.pixel(x + i, y + 5) != four.pixel(x + i, y + 5)) changed.push_back(i);
+  ASSERT_FALSE(changed.empty());
+  EXPECT_EQ(changed.front(), 61);
+  EXPECT_EQ(changed.size(), 20u);
+  // A maximum of 0 ignores every position.
+  sw_dlg2::CBarView idle;
+  idle.Init({0, 0, 50, 10}, 0);
+  idle.SetBarPos(5);
+  EXPECT_EQ(idle.Position, 0u);
+  bar->Done();
+  delete bar;
+}
+
+}  // namespace

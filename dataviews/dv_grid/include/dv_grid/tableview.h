@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "dv_grid/areas.h"
+#include "dv_grid/barview.h"
 #include "dv_grid/datatable.h"
 #include "dv_grid/expr_engine.h"
 #include "dv_grid/frames.h"
@@ -253,8 +254,14 @@ class CTableView : public sw_comp::CAbstractTableView {
   bool CellExist(std::uint32_t layer, std::uint32_t row, std::uint32_t col, std::uint32_t high, char* msg);
   // The modified mark: the saved flag and the owner's notification.
   void PaintModified(bool modified);
-  // The progress bar's total (the bar itself is drawn by the status bar).
+  // The progress bar of a long operation: over the status bar when it is
+  // shown, else a strip along the view's bottom edge, none in an embedded
+  // view; Info's total is set in every case. Without a bar the other three
+  // do nothing.
   void InitBarView(std::uint32_t total);
+  void SetBarView(std::uint32_t position);
+  void IncBarView(std::uint32_t step);
+  void DoneBarView();
   // Repaints the view and its header views.
   void DisplayUpdate();
   // The text-style buttons and the font and size boxes of the tool box
@@ -367,6 +374,7 @@ class CTableView : public sw_comp::CAbstractTableView {
   view::CView* PVScrollCorner = nullptr;
   view::CView* PHScrollCorner = nullptr;
   view::CView* PLayerBar = nullptr;
+  sw_dlg2::CBarView* PBarView = nullptr;  // owned from InitBarView to DoneBarView
 
  private:
   void ReadReadOnlySetting();
