@@ -1,23 +1,32 @@
 // The table DataView: dv_grid::CTableView, the spreadsheet document of the
 // system, with its life cycle (construction, Init, Clear, ClearAllLayers,
-// Done), the host operations of the table's procedure language, the window
-// title and the modified mark; and the library's DataView entry points.
+// CopyData, Done and the disposal of its friend views), its event entry
+// and the commands it serves itself (undo and redo, clearing all layers,
+// the user page breaks), the host operations of the table's procedure
+// language, cells to view pixels, the window title, the progress bar, the
+// modified mark and the tool box's font and justification state; and the
+// library's DataView entry points.
 //
 // Callers: the DataView registry (through the entry points below), the
 // table instrument and the spreadsheet editor (they derive their own view
 // classes and use the constructor, Init, Done, ReceiveEvent, PaintModified,
-// CellExist ...), the import/export plug-in (the progress bar operations).
+// GetXPos, GetYPos, DisplayUpdate, CellExist ...), the import/export
+// plug-in (GetXPos, GetYPos and the progress bar operations).
 // Argument orders: SetLogPos takes row then column; CopyCutData, SelFrom and
 // SelTo take column then row.
 //
 // Ownership: the view owns its data table (PDTA), its document record
-// (PDocRec), its go-to history and the elements of its lists; Done frees
-// them. A view made by InitDataView belongs to the caller, who ends it with
-// vdata::DoneDataView.
+// (PDocRec), its frame list, its progress bar and the elements of its
+// lists; Done frees them. The friend views (menu bar, tool box, status bar,
+// headers, corners, layer bar) belong to the view's window; the view only
+// points at them and ends them in DoneFriendWinViews and DoneFriendViews.
+// A view made by InitDataView belongs to the caller, who ends it with
+// vdata::DoneDataView; Done may be called more than once.
 // Threads: the GUI thread creates, uses and disposes the view.
 // Errors: bad counts are clamped (Init); a missing import/export plug-in
 // leaves the native format alone in the format lists; a find history that
-// cannot be read or written is left as it is. None of these is reported.
+// cannot be read or written is left as it is; an absent friend view is
+// skipped. None of these is reported.
 #pragma once
 
 #include <cstdint>
