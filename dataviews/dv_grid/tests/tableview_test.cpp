@@ -270,6 +270,10 @@ TEST_F(TableView, HostOperationsCheckBoundsAndStoreValues) {
   number.type = 9;
   number.real = 2.5;
   EXPECT_FALSE(view.PutValue(65, 0, 0, number));
+  // Layer 0 passes the bounds; the data table takes it as its current layer.
+  ASSERT_TRUE(view.PutValue(0, 5, 5, number));
+  ASSERT_TRUE(view.PDTA->ReadLayerElem(1, 5, 5));
+  EXPECT_EQ(gr_dta::ItemReal(view.PDTA->item), 2.5);
   EXPECT_FALSE(view.PutValue(1, 8192, 0, number));
   EXPECT_FALSE(view.PutValue(1, 0, 256, number));
   ASSERT_TRUE(view.PutValue(1, 2, 3, number));
