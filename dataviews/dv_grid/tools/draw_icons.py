@@ -29,7 +29,7 @@ BIG = 40
 
 
 def sheet(c, x=2, y=2, w=16, h=16, step=5):
-    """A piece of table: white cells in a grey grid."""
+    """A few cells of a table: white cells in a grey grid."""
     c.rect(x, y, w, h, PAPER)
     for i in range(x, x + w, step):
         c.line(i, y, i, y + h - 1, GRID)

@@ -4,7 +4,7 @@
 //
 // The bar paints only what changes: SetBarPos inverts the strip between
 // the old and the new length (write mode 3, white paper), so a full repaint
-// of the view draws nothing and the bar is drawn piece by piece over what
+// of the view draws nothing and the bar is drawn strip by strip over what
 // lies under it.
 //
 // Ownership: DoBarView registers the new bar as its owner's first child;

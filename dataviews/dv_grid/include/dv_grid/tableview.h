@@ -230,7 +230,7 @@ class CTableView : public sw_comp::CAbstractTableView {
   void SetSelect(bool select) override;
   bool DataEmpty() override;
   // The friend views of the view's window: menu bar, tool box and status
-  // bar; and headers, corner pieces and layer bar. Each pointer is null
+  // bar; and headers, corner views and layer bar. Each pointer is null
   // afterwards, so a second call (or Done) disposes nothing twice.
   void DoneFriendWinViews() override;
   void DoneFriendViews() override;
