@@ -730,12 +730,6 @@ bool CPicture::Save(std::uint32_t high, const char* name, std::uint32_t errHigh,
     if (std::strcmp(ext, "SKW") != 0) rtbase::PathSetExt(high, target, 3, "SKW");
     SaveFormat = sfNative;
   }
-  // The writer of the draw instrument's drawing comes with the other formats.
-  if (SaveFormat != sfNative) {
-    SaveFormat = sfNative;
-    SetMessage(errHigh, err, _NotSaved);
-    return false;
-  }
   const std::uint32_t length = rtbase::StrLength(high, target);
   std::string temp(target, length);
   temp += ".$$$";
@@ -803,7 +797,9 @@ bool CPicture::SaveDoc(vstream::CStream* stream) {
     const std::uint64_t end = static_cast<std::uint64_t>(stream->GetPos()) + DocSize();
     if (end <= UINT32_MAX) stream->Resize(static_cast<std::uint32_t>(end));
   }
-  const bool ok = stream != nullptr && SaveFormat == sfNative && WriteNative(*stream);
+  bool ok = false;
+  if (stream != nullptr && SaveFormat == sfNative) ok = WriteNative(*stream);
+  else if (stream != nullptr && SaveFormat == sfDrawInstrument) ok = WriteDrawInstrument(*stream);
   SaveFormat = sfNative;
   if (ok) SetSaved(true);
   return ok;

@@ -259,6 +259,8 @@ class CPicture : public vdata::CDataView {
   vdata::TLogCoord printSavedPos_;
   std::vector<vwin::CWindow*> helpWindows_;
   bool WriteNative(vstream::CStream& s);
+  // The draw instrument's drawing file (SaveFormat sfDrawInstrument).
+  bool WriteDrawInstrument(vstream::CStream& s);
   void SetTitleFromName(const char* name);
   std::uint32_t openCursor_ = 0;
   std::uint32_t saveCursor_ = 0;
