@@ -15,17 +15,21 @@
 #include <vector>
 
 #include "frame_host.h"
+#include "golden_files.h"
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_expr/element.h"
 #include "qk_expr/reference.h"
 #include "qk_main/core.h"
+#include "qk_log/output_hook.h"
 #include "qk_main/session.h"
 #include "qk_serv/user_manager.h"
 #include "qk_serv/user_data.h"
 #include "qk_serv/users.h"
 #include "store_host.h"
 #include "store_run.h"
+#include "rtbase/storage.h"
+#include "views/vtest.h"
 #include "vi_alarm/alarm.h"
 #include "vi_jrnl/journal.h"
 #include "w32/codepage.h"
@@ -194,6 +198,13 @@ TEST_F(JournalRun, TheChangeTable) {
   EXPECT_EQ(run.Host.DebugLines[0], "zmena Cele 6 5");
   EXPECT_EQ(run.Host.DebugLines[3], "zmena Stav Zap Vyp");
   run.Host.Stop();
+  // The archive file, byte for byte (its date of update is the test's).
+  const fs::path golden = fs::path(QK_TEST_DATA_DIR) / "golden" / "journal" / "JR.DBF";
+  if (UpdateGoldens()) {
+    fs::create_directories(golden.parent_path());
+    fs::copy_file(Folder() / "jr.DBF", golden, fs::copy_options::overwrite_existing);
+  }
+  EXPECT_EQ(vi_basic_test::ReadFile(Folder() / "jr.DBF"), vi_basic_test::ReadFile(golden));
 }
 
 // The journal's condition FALSE: no record and no value stored; Notify
@@ -357,6 +368,104 @@ TEST_F(JournalRun, AnAlarmNotifiesItsJournal) {
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(Row(r[0]), "Vznik, Tlak||10");
   run.Host.Stop();
+}
+
+// The log lines of the messages list while a hook is installed.
+std::vector<std::string>* gLog = nullptr;
+void Collect(char list, const char* text) {
+  if (gLog != nullptr && list == qk_log::kHookInformative) gLog->push_back(w32::Cp1250ToUtf8(text));
+}
+
+// A journal placed 200 pixels high is a strip 28 high; its picture with
+// the name of the file the engine writes, and without an engine its icon
+// alone; the ignored icon entry is logged.
+TEST_F(JournalRun, TheStripWithAndWithoutAnEngine) {
+  CSetClock clock(2026, 3, 15, 10, 0, 0);
+  TRun run;
+  ASSERT_TRUE(vi_store_test::StartStoreHost(run.Host)) << run.Host.Error;
+  std::vector<std::string> log;
+  gLog = &log;
+  const qk_log::TOutputHook previous = qk_log::SetOutputHook(Collect);
+  const std::string app =
+      "var\n  x : real;\nend_var;\ninstrument\n  panel main; owner = background; position = 0, 0, 320, 48; colors; "
+      "color = white; end_colors; end_panel;\n  journal jr;\n    owner = main; position = 10, 10, 300, 200; "
+      "icon = 'j.ico';\n    file name = '" + (Folder() / "jr").string() + "'; type = permanent; end_file;\n"
+      "  end_journal;\nend_instrument;\n";
+  ASSERT_TRUE(vi_basic_test::RunText(run.Host, "pasek", app)) << run.Host.Error;
+  vi_basic_test::PumpUntil([&] {
+    return std::any_of(log.begin(), log.end(), [](const std::string& l) {
+      return l.find("journal jr : Parameter ignorován (icon = j.ico)") != std::string::npos;
+    });
+  }, 5000);
+  qk_log::SetOutputHook(previous);
+  gLog = nullptr;
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+    return l.find("journal jr : Parameter ignorován (icon = j.ico)") != std::string::npos;
+  }));
+  CJournal* j = run.Journal();
+  ASSERT_NE(j, nullptr);
+  EXPECT_EQ(j->Rect.h, 28);
+  EXPECT_EQ(j->Rect.w, 300);
+  std::vector<qk_def::TValue> args = {Str("Zapis"), Real(1), Real(2), Real(0), Real(0), Bool(false)};
+  qk_def::TValue result{};
+  char err[80] = "";
+  ASSERT_TRUE(j->Invoke(vi_jrnl::prNotify, args.data(), result, sizeof err - 1, err));
+  for (qk_def::TValue& v : args) qk_def::DoneValue(&v);
+  EXPECT_STREQ(j->Engine->CurrentFileName, "jr.DBF");
+  qk_vinst::CInstrument* main = run.Host.TopInstrument("main");
+  ASSERT_NE(main, nullptr);
+  ExpectGolden("journal_strip", vtest::WindowImage(main), 48, 0.02);
+  // Without an engine (as before a reading ends) the strip shows the
+  // journal's icon.
+  j->Engine->Done();
+  void* engine = j->Engine;
+  rtbase::StorageFree(engine);
+  j->Engine = nullptr;
+  j->InvalidateView();
+  ExpectGolden("journal_strip_no_engine", vtest::WindowImage(main), 48, 0.02);
+  run.Host.Stop();
+}
+
+// Notify's records in the tables of the SQLite driver, through a data
+// source file of the test.
+TEST_F(JournalRun, NotifyIntoTheSqliteDriver) {
+  const fs::path folder = Folder() / "odbc";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path dsn = folder / "denik.dsn";
+  std::ofstream(dsn) << "[ODBC]\nDRIVER=SQLite3\nDatabase=" << (folder / "denik.db").string() << "\n";
+  CSetClock clock(2026, 3, 15, 10, 0, 0);
+  TRun run;
+  ASSERT_TRUE(run.Start(App(kVars, Journal("    odbc enable; dsn = '" + dsn.string() + "'; end_odbc;\n"))))
+      << run.Host.Error;
+  CJournal* j = run.Journal();
+  ASSERT_NE(j, nullptr);
+  ASSERT_NE(j->Engine, nullptr);
+  for (const char* text : {"Prvni", "Druhy"}) {
+    std::vector<qk_def::TValue> args = {Str(text), Real(1), Real(2), Real(0), Real(0), Bool(false)};
+    qk_def::TValue result{};
+    char err[80] = "";
+    ASSERT_TRUE(j->Invoke(vi_jrnl::prNotify, args.data(), result, sizeof err - 1, err));
+    for (qk_def::TValue& v : args) qk_def::DoneValue(&v);
+  }
+  vlist::CBList tables;
+  j->Engine->CreateFileList(tables);
+  ASSERT_NE(tables.first, nullptr);
+  const auto* t = static_cast<qk_odbc::CFileListElem*>(tables.first);
+  ASSERT_TRUE(j->Engine->PrepareForRead(qk::DWORD(std::strlen(t->Path)), t->Path)) << t->Path;
+  qk::DWORD count = 0;
+  ASSERT_TRUE(j->Engine->ReadRecordsCount(count));
+  EXPECT_EQ(count, 2u);
+  ASSERT_TRUE(j->Engine->ReadLastRecord());
+  char text[80] = {}, newValue[32] = {};
+  j->Engine->GetItemValueString(3, "TEXT", sizeof text - 1, text);
+  j->Engine->GetItemValueString(8, "NEW_VALUE", sizeof newValue - 1, newValue);
+  EXPECT_STREQ(text, "Druhy");
+  EXPECT_STREQ(newValue, "2");
+  j->Engine->FinishRead();
+  tables.DisposeList();
+  run.Host.Stop();
+  EXPECT_FALSE(run.Host.StoppedAfterError());
 }
 
 }  // namespace
