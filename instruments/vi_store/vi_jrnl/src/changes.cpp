@@ -124,6 +124,7 @@ void CJournal::Action(DWORD reasons) {
     if (!test(initialize, on)) return;
     if (on) initializePending = 1;
   }
+  bool written = false;
   for (vlist::CListElem* e = itemList.first; e != nullptr; e = e->next) {
     auto& item = *static_cast<CJournalItem*>(e);
     if (item.expression == nullptr && item.expressionRef == qk_expr::kEmptyReference) continue;
@@ -151,12 +152,15 @@ void CJournal::Action(DWORD reasons) {
       qk_def::DoneValue(&item.lastValue);
       item.lastValue = current;
       WriteRecord();
+      written = true;
     } else {
       qk_def::DoneValue(&item.lastValue);
       item.lastValue = current;
     }
   }
   initializePending = 0;
+  // The strip shows the file the records went to.
+  if (written) InvalidateView();
 }
 
 // --- Records -----------------------------------------------------------------------------------
@@ -198,7 +202,6 @@ void CJournal::WriteJournalRecord(DWORD textHigh, const char* text, const TValue
 
 void CJournal::WriteRecord() {
   if (Engine != nullptr && Engine->PrepareRecord()) (void)Engine->WriteRecord(false);
-  InvalidateView();
 }
 
 // --- Procedures --------------------------------------------------------------------------------
@@ -214,6 +217,7 @@ void CJournal::Notify(TValue* arguments) {
   rtbase::StrAssign(kNotifyTextHigh, copy, text.String->length - 1, text.String->Chars());
   WriteJournalRecord(kNotifyTextHigh, copy, arguments[naOldValue], arguments[naNewValue], 0, "", 0, "");
   WriteRecord();
+  InvalidateView();
 }
 
 void CJournal::InitializeValues() {

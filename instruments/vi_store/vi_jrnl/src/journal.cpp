@@ -235,6 +235,7 @@ void CJournal::ReceiveEvent(vcore::TEvent* event) {
     const TValue empty{};
     WriteJournalRecord(kLoginTextHigh, text, empty, empty, 0, "", 0, "");
     WriteRecord();
+    InvalidateView();
     StopEvent(event);
     return;
   }
