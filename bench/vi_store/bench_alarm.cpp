@@ -99,17 +99,7 @@ struct TBench {
   }
 };
 
-TBench& Bench() {
-  static TBench* b = [] {
-    auto* bench = new TBench;
-    if (!bench->Start()) {
-      std::fprintf(stderr, "bench_vi_store: the application has no alarm al\n");
-      std::exit(1);
-    }
-    return bench;
-  }();
-  return *b;
-}
+TBench& Bench() { return store_bench::Started<TBench>("alarm al"); }
 
 void OursPass() {
   TBench& b = Bench();

@@ -43,4 +43,19 @@ inline vi_basic_test::CTestHost& Host() {
   return *host;
 }
 
+// A bench's state, started on first use (its Start finds its instrument
+// in the application); the program ends when it cannot.
+template <class T>
+T& Started(const char* instrument) {
+  static T* bench = [instrument] {
+    auto* b = new T;
+    if (!b->Start()) {
+      std::fprintf(stderr, "bench_vi_store: the application has no %s\n", instrument);
+      std::exit(1);
+    }
+    return b;
+  }();
+  return *bench;
+}
+
 }  // namespace store_bench

@@ -108,17 +108,7 @@ struct TBench {
   }
 };
 
-TBench& Bench() {
-  static TBench* b = [] {
-    auto* bench = new TBench;
-    if (!bench->Start()) {
-      std::fprintf(stderr, "bench_vi_store: the application has no journal jr\n");
-      std::exit(1);
-    }
-    return bench;
-  }();
-  return *b;
-}
+TBench& Bench() { return store_bench::Started<TBench>("journal jr"); }
 
 void OursPass() {
   TBench& b = Bench();

@@ -116,7 +116,7 @@ std::string Row(const std::map<std::string, std::string>& r) {
 class JournalRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* f : {"jr.DBF", "j2.DBF", "jr.dbf", "j2.dbf"}) fs::remove(Folder() / f);
+    for (const char* f : {"jr.DBF", "j2.DBF"}) fs::remove(Folder() / f);
   }
 };
 
@@ -215,7 +215,8 @@ TEST_F(JournalRun, NotifyAndTheJournalsCondition) {
   TRun run;
   const std::string entries = "    condition = jen;\n    record_structure = new_value, text;\n"
                               "    item text = 'Cele'; expression = i; end_item;\n";
-  ASSERT_TRUE(run.Start(App(kVars, Journal(entries)))) << run.Host.Error;
+  const std::string older = "    file_structure = text, new_value;\n";
+  ASSERT_TRUE(run.Start(App(kVars, Journal(entries) + Journal(older, "j2")))) << run.Host.Error;
   CJournal* j = run.Journal();
   ASSERT_NE(j, nullptr);
   run.Pass();
@@ -241,6 +242,42 @@ TEST_F(JournalRun, NotifyAndTheJournalsCondition) {
   EXPECT_EQ(r[1].at("TEXT"), "Zmena");
   EXPECT_EQ(r[0].count("OLD_VALUE"), 0u) << "only the two columns of the structure";
   EXPECT_EQ(r[0].size(), 4u);
+  // file_structure text, new_value: no date and no time column.
+  std::vector<qk_def::TValue> args = {Str("Stary"), Real(1), Real(3), Real(0), Real(0), Bool(false)};
+  qk_def::TValue result{};
+  char err[80] = "";
+  ASSERT_TRUE(run.Journal("j2")->Invoke(vi_jrnl::prNotify, args.data(), result, sizeof err - 1, err));
+  for (qk_def::TValue& v : args) qk_def::DoneValue(&v);
+  const TRecords older2 = run.Records("j2");
+  ASSERT_EQ(older2.size(), 1u);
+  EXPECT_EQ(older2[0], (std::map<std::string, std::string>{{"TEXT", "Stary"}, {"NEW_VALUE", "3"}}));
+  run.Host.Stop();
+}
+
+// A value whose type differs from the one stored (here a text stored
+// before a number) is stored without a record; the next change of the
+// number is written.
+TEST_F(JournalRun, ATypeChangeStoresWithoutWriting) {
+  CSetClock clock(2026, 3, 15, 10, 0, 0);
+  TRun run;
+  ASSERT_TRUE(run.Start(App(kVars, Journal("    item text = 'Cele'; expression = i; end_item;\n")))) << run.Host.Error;
+  CJournal* j = run.Journal();
+  ASSERT_NE(j, nullptr);
+  run.Pass();
+  auto* item = static_cast<vi_jrnl::CJournalItem*>(j->itemList.first);
+  const qk::DWORD number = item->lastValue.Type;
+  ASSERT_TRUE(qk_def::IsNumericValue(item->lastValue));
+  qk_def::DoneValue(&item->lastValue);
+  item->lastValue = Str("pet");
+  run.Set("i", Int(6));
+  run.Pass();
+  EXPECT_EQ(item->lastValue.Type, number) << "the number stored";
+  EXPECT_TRUE(run.Records().empty());
+  run.Set("i", Int(7));
+  run.Pass();
+  const TRecords r = run.Records();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(Row(r[0]), "Cele|6|7");
   run.Host.Stop();
 }
 
