@@ -19,7 +19,9 @@
 // Initialize answer false with the message in the caller's buffer; a
 // failed evaluation of the journal's condition or initialize ends the
 // pass, a failed item condition counts as TRUE and a failed hysteresis as
-// 0; a failing OnChange is a runtime error.
+// 0; a failing OnChange is a runtime error. Login records come from the
+// core's notifications of kind 0x4000 (codes 829 to 831) that reach the
+// journal's ReceiveEvent.
 #pragma once
 
 #include <cstdint>
@@ -167,12 +169,14 @@ class CJournal : public vi_store::CArchiveStrip {
   // The change test: numbers beyond their hysteresis (minus bounds a
   // rise, plus a fall, both strictly), other types by content.
   static bool ValueChanged(const qk_def::TValue& oldValue, const qk_def::TValue& newValue, double plus, double minus);
-  // The columns of the next record and the OnChange call; the caller then
-  // has the engine write it.
+  // The columns of the next record and the OnChange call (nothing without
+  // an engine); the caller then has the engine write it.
   void WriteJournalRecord(DWORD textHigh, const char* text, const qk_def::TValue& oldValue,
                           const qk_def::TValue& newValue, DWORD trueHigh, const char* trueText, DWORD falseHigh,
                           const char* falseText);
-  // The procedure Notify#s**nnl.
+  // The procedure Notify#s**nnl: one record unless the text is empty or,
+  // with OnlyIfDifferent, the value did not change; the journal's
+  // condition and items are not consulted.
   void Notify(qk_def::TValue* arguments);
   // The procedure Initialize#.
   void InitializeValues();
