@@ -281,13 +281,12 @@ TEST_F(JournalRun, ATypeChangeStoresWithoutWriting) {
   run.Host.Stop();
 }
 
-// Logins, logouts and failed logins through the core's login window: a
-// journal with register_login consumes the core's notification of each
-// (kind 0x4000, codes 829 to 831) and writes its text with empty value
-// columns and the operator the user manager names; one without leaves the
-// notification and writes nothing. The core raises the notification on
-// its background view, which hands views only broadcasts (kind 0x2000):
-// the test hands it on to the two journals as the background would.
+// Logins, logouts and failed logins through the core's login window: the
+// core raises each change on its background view (kind 0x4000, codes 829
+// to 831), which hands it down to the panels' instruments; a journal with
+// register_login consumes it and writes its text with empty value columns
+// and the operator the user manager names; one without leaves the
+// notification and writes nothing.
 TEST_F(JournalRun, LoginRecords) {
   CSetClock clock(2026, 3, 15, 10, 0, 0);
   TRun run;
@@ -303,30 +302,31 @@ TEST_F(JournalRun, LoginRecords) {
     e.Code = code;
     users->ReceiveEvent(&e);
   };
-  std::vector<bool> consumed, passed;
-  const auto notification = [&](qk::DWORD code) {
-    for (const char* name : {"jr", "j2"}) {
-      vcore::TEvent e;
-      e.Kind = vcore::evSettings;
-      e.Code = code;
-      run.Journal(name)->ReceiveEvent(&e);
-      (std::string(name) == "jr" ? consumed : passed).push_back(e.Kind == 0);
-    }
+  const auto delivered = [&](std::size_t records) {
+    return vi_basic_test::PumpUntil([&] { return run.Records().size() >= records; }, 10000);
   };
   users->NameField->SetText("anna");
   users->PasswordField->SetText("heslo");
   command(qk_serv::cmUserLogin);
   ASSERT_STREQ(qk_main::LoginName, "anna");
-  notification(829);
+  EXPECT_TRUE(delivered(1));
   users->NameField->SetText("anna");
   users->PasswordField->SetText("spatne");
   command(qk_serv::cmUserLogin);
-  notification(831);
+  EXPECT_TRUE(delivered(2));
   command(qk_serv::cmUserLogout);
-  notification(830);
-  notification(828);  // not a login notification
-  EXPECT_EQ(consumed, (std::vector<bool>{true, true, true, false}));
-  EXPECT_EQ(passed, (std::vector<bool>{false, false, false, false}));
+  EXPECT_TRUE(delivered(3));
+  // Which notifications a journal takes: the three login codes with
+  // register_login, nothing else.
+  const auto consumes = [&](const char* name, qk::DWORD code) {
+    vcore::TEvent e;
+    e.Kind = vcore::evSettings;
+    e.Code = code;
+    run.Journal(name)->ReceiveEvent(&e);
+    return e.Kind == 0;
+  };
+  EXPECT_FALSE(consumes("jr", 828));
+  EXPECT_FALSE(consumes("j2", 829));
   const TRecords r = run.Records();
   ASSERT_EQ(r.size(), 3u);
   EXPECT_EQ(r[0].at("TEXT"), "Přihlášení");
