@@ -1,0 +1,353 @@
+// The draw instrument in the test host, loaded from vi_cnvs.so by the
+// instrument manager: the library's exports, a draw section with its
+// expressions, colours and a drawing of every object kind compiled by the
+// real compiler, written back and compiled again to the same text, its
+// picture in design colours, the run of the application with its
+// run-time colours and its expression variables, and the messages of
+// bad sections.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "draw_host_suite.h"
+#include "golden_files.h"
+#include "qk_expr/element.h"
+#include "qk_serv/instrument_library.h"
+#include "section_compiler.h"
+#include "vi_cnvs/draw.h"
+#include "vi_cnvso/attributes.h"
+#include "vi_cnvso/draw_object.h"
+#include "vi_cnvso/group.h"
+#include "views/vgr.h"
+#include "views/vtest.h"
+#include "w32/codepage.h"
+
+namespace {
+
+using qk::DWORD;
+
+// The draw section of the fixture as the writer writes it.
+const std::vector<std::string> kDrawSection = {
+    "transparent;",
+    "zoomable;",
+    "color = yellow;",
+    "draw_size = 300, 200;",
+    "blink = x > 5;",
+    "blink_rate = quick;",
+    "expressions",
+    "  half = level / 2, 'Polovina hladiny';",
+    "  wide = x * 10;",
+    "end_expressions;",
+    "colors",
+    "  alarm = red, 'Barva poplachu'",
+    "    change_color",
+    "      x > 1, blue;",
+    "    end;",
+    "  calm = green;",
+    "end_colors;",
+    "drawing",
+    "  inspector_settings = 'grid';",
+    "  ink alarm;",
+    "  line Pipe {selectable; mouse_shape = finger} 10, 20, 110, 20;",
+    "  polyline Path 3,",
+    "    10, 30,",
+    "    50, 30 {wide},",
+    "    50, 60;",
+    "  solid_paper 0, 128, 255;",
+    "  polygon_fill 3,",
+    "    120, 10,",
+    "    160, 10,",
+    "    140, 40;",
+    "  box 10, 70, 60, 40;",
+    "  box_fill Tank 80, 70, 60, 40 {half};",
+    "  roundbox_border 150, 70, 60, 40, 8;",
+    "  frame_fill 220, 70, 60, 40, 4;",
+    "  ellipse_border 40, 150, 30, 20;",
+    "  ring_fill 110, 150, 30, 20, 15, 10;",
+    "  arc 180, 150, 30, 20, 206, 142, 180, 170;",
+    "  pie_fill 250, 150, 30, 20, 280, 150, 250, 170;",
+    "  text Label 180, 20, ",
+    "    'Tank' , ",
+    "    font = 'Liberation Sans (EASTEUROPE)', 12 (96), normal; ",
+    "  group Valve 200, 100;",
+    "    ink calm;",
+    "    line 0, 0, 20, 0;",
+    "    box_fill 0, 5, 20, 10;",
+    "    group 30, 0;",
+    "      ellipse 5, 5, 5, 5;",
+    "    end;",
+    "  end;",
+    "end;",
+};
+
+std::string Joined(const std::vector<std::string>& lines, const std::string& indent) {
+  std::string s;
+  for (const std::string& l : lines) s += indent + l + "\n";
+  return s;
+}
+
+std::string App(const std::string& drawBody) {
+  return "var\n  x : real {init_value = 1.5};\n  level : real {init_value = 60};\nend_var;\n\ninstrument\n"
+         "  panel scene;\n    owner = background;\n    position = 0, 0, 320, 240;\n"
+         "    colors; color = white; end_colors;\n  end_panel;\n"
+         "  draw d;\n    owner = scene;\n    position = 10, 10, 300, 200;\n" +
+         drawBody + "  end_draw;\nend_instrument;\n";
+}
+
+// The lines of the written text between the draw section's position line
+// and its end, without their common indentation.
+std::vector<std::string> WrittenDrawSection(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = text.find("draw d;");
+  if (at == std::string::npos) return lines;
+  at = text.find("position", at);
+  at = text.find('\n', at) + 1;
+  std::size_t end = text.find("end_draw;", at);
+  if (end == std::string::npos) return lines;
+  end = text.rfind('\n', end) + 1;  // the start of its line
+  std::size_t indent = std::string::npos;
+  std::vector<std::string> raw;
+  while (at < end) {
+    std::size_t eol = text.find('\n', at);
+    std::string l = text.substr(at, eol - at);
+    while (!l.empty() && (l.back() == '\r')) l.pop_back();
+    at = eol + 1;
+    if (l.find_first_not_of(' ') == std::string::npos) continue;
+    indent = std::min(indent, l.find_first_not_of(' '));
+    raw.push_back(l);
+  }
+  for (std::string& l : raw) lines.push_back(l.substr(indent));
+  return lines;
+}
+
+class DrawInstrument : public vi_cnvs_test::CDrawHostSuite {
+ protected:
+  static void SetUpTestSuite() { StartHost({"vi_cnvs.so"}); }
+  static vi_cnvs::CDraw* Draw(vi_basic_test::CSectionCompiler& c) {
+    return dynamic_cast<vi_cnvs::CDraw*>(c.Instrument("d"));
+  }
+};
+
+TEST_F(DrawInstrument, TheLibraryAnswersTheManager) {
+  void* lib = ::dlopen((std::string(QK_RUN_DIR) + "/vi_cnvs.so").c_str(), RTLD_NOW);
+  ASSERT_NE(lib, nullptr) << ::dlerror();
+  using TVersion = DWORD (*)();
+  using TCheck = qk::BOOL (*)(DWORD, char*, DWORD, DWORD, DWORD, DWORD, DWORD);
+  using TName = qk::BOOL (*)(DWORD, DWORD, char*);
+  using TInfo = qk::BOOL (*)(DWORD, const char*, vgr::TIcon*, vgr::TIcon*, DWORD*, DWORD, char*);
+  using TDll = void (*)(DWORD, char*, vgr::TIcon*, vgr::TIcon*, qk::BYTE*);
+  auto version = reinterpret_cast<TVersion>(::dlsym(lib, "Version"));
+  auto check = reinterpret_cast<TCheck>(::dlsym(lib, "Check"));
+  auto name = reinterpret_cast<TName>(::dlsym(lib, "GetInstrumentName"));
+  auto info = reinterpret_cast<TInfo>(::dlsym(lib, "GetInstrumentInfo"));
+  auto dll = reinterpret_cast<TDll>(::dlsym(lib, "GetDLLInfo"));
+  ASSERT_TRUE(version && check && name && info && dll);
+  EXPECT_EQ(version(), 0x40000u);
+  char text[256] = "";
+  EXPECT_TRUE(check(255, text, 0, 0, 0, 5, 0));
+  EXPECT_FALSE(check(255, text, 0, 0, 0, 4, 0));
+  EXPECT_STREQ(text, "Wrong API version");
+  std::strcpy(text, "left");
+  EXPECT_TRUE(name(0, 255, text));
+  EXPECT_STREQ(text, "draw");
+  EXPECT_FALSE(name(1, 255, text));
+  EXPECT_STREQ(text, "");
+  vgr::TIcon small = nullptr, large = nullptr;
+  DWORD flags = 0;
+  char description[256] = "";
+  ASSERT_TRUE(info(3, "draw", &small, &large, &flags, 255, description));
+  EXPECT_EQ(flags, 0x2001810u);
+  EXPECT_EQ(w32::Cp1250ToUtf8(description), "Vektorový zobrazovač s možností animací obrázků");
+  EXPECT_NE(small, nullptr);
+  EXPECT_NE(large, nullptr);
+  EXPECT_NE(small, large);
+  EXPECT_FALSE(info(4, "draws", &small, &large, &flags, 255, description));
+  qk::BYTE flag = 9;
+  dll(255, text, &small, &large, &flag);
+  EXPECT_EQ(w32::Cp1250ToUtf8(text), "Vektorová kresba");
+  EXPECT_EQ(flag, 0);
+  ::dlclose(lib);
+}
+
+TEST_F(DrawInstrument, TheSectionCompilesAndWritesBackTheSameText) {
+  const std::string app = App(Joined(kDrawSection, "    "));
+  {
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(app, true)) << c.FirstMessage();
+    ASSERT_TRUE(c.Errors.empty()) << c.FirstMessage();
+    vi_cnvs::CDraw* d = Draw(c);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Objects.count, 13u);
+    EXPECT_EQ(d->Background, 0x007F7Fu);  // the palette's yellow
+    EXPECT_EQ(d->BlinkRate, vi_cnvs::kBlinkQuick);
+    EXPECT_EQ(d->DrawWidth, 300);
+    EXPECT_FLOAT_EQ(d->ZoomX, 1.0f);
+    ASSERT_NE(d->ExpressionEntries, nullptr);
+    EXPECT_EQ(d->ExpressionEntries->count, 2u);
+    ASSERT_NE(d->ColorTable, nullptr);
+    EXPECT_EQ(d->ColorTable->count, 2u);
+    EXPECT_STREQ(d->InspectorSettings, "grid");
+    EXPECT_TRUE(d->HasSelectable);
+    // The group with its members relative to its origin, the nested one
+    // among them.
+    auto* valve = static_cast<vi_cnvso::CDrawGroup*>(d->Objects.last);
+    ASSERT_EQ(valve->Kind, vi_cnvso::kObjectGroup);
+    EXPECT_EQ(valve->Members.count, 3u);
+    vcore::TRect r;
+    valve->GetBounds(r);
+    EXPECT_EQ(r.x, 200);
+    EXPECT_EQ(r.y, 100);
+  }
+  const vi_basic_test::TWrittenBack trip = vi_basic_test::WriteBack(app);
+  ASSERT_TRUE(trip.Ok) << trip.Message;
+  EXPECT_EQ(trip.First, trip.Second);
+  EXPECT_EQ(WrittenDrawSection(trip.First), kDrawSection) << trip.First;
+}
+
+TEST_F(DrawInstrument, TheSectionsEdgeCases) {
+  // draw_size before position is overwritten, after it stays; zoomable
+  // alone takes the instrument's size.
+  const struct {
+    std::string body;
+    int width, height;
+    float zoom;
+  } sizes[] = {
+      {"    zoomable;\n", 300, 200, 1.0f},
+      {"    zoomable;\n    draw_size = 150, 100;\n", 150, 100, 2.0f},
+  };
+  for (const auto& k : sizes) {
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(App(k.body), true)) << c.FirstMessage();
+    vi_cnvs::CDraw* d = Draw(c);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->DrawWidth, k.width) << k.body;
+    EXPECT_EQ(d->DrawHeight, k.height) << k.body;
+    EXPECT_FLOAT_EQ(d->ZoomX, k.zoom) << k.body;
+  }
+  {
+    vi_basic_test::CSectionCompiler c;
+    const std::string app =
+        "instrument\n  draw d;\n    draw_size = 10, 10;\n    position = 0, 0, 40, 30;\n  end_draw;\nend_instrument;\n";
+    ASSERT_TRUE(c.Compile(app, true)) << c.FirstMessage();
+    EXPECT_EQ(Draw(c)->DrawWidth, 40);
+  }
+  // An empty colors subsection writes nothing; one box_fill gives one
+  // box of look 2.
+  {
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(App("    colors\n    end_colors;\n    drawing\n      box_fill 1, 2, 3, 4;\n    end;\n"), true))
+        << c.FirstMessage();
+    vi_cnvs::CDraw* d = Draw(c);
+    ASSERT_EQ(d->Objects.count, 1u);
+    auto* box = static_cast<vi_cnvso::CDrawObject*>(d->Objects.first);
+    EXPECT_EQ(box->Kind, vi_cnvso::kObjectBox);
+    EXPECT_EQ(box->Look, vi_cnvso::kLookFill);
+    std::string written;
+    ASSERT_TRUE(c.Write(written));
+    const std::vector<std::string> lines = WrittenDrawSection(written);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "colors"), 0) << written;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "drawing"), 1) << written;
+  }
+}
+
+TEST_F(DrawInstrument, BadSectionsGiveTheirMessages) {
+  const struct {
+    const char* body;
+    std::string message;
+  } cases[] = {
+      {"    12;\n", "Očekáván identifikátor"},
+      {"    shape = 1;\n", "Neznámé klíčové slovo"},
+      {"    drawing\n      box 1, 2, 3, 4;\n    end;\n    embedded_content = 'a.lib', 'b';\n", "Očekáván identifikátor"},
+      {"    embedded_content = 'a.lib', 'b';\n", "Neplatný nebo poškozený soubor knihovny."},
+      {"    embedded_content = 'a.lib', 'b';\n    drawing\n    end;\n", "Neznámé klíčové slovo"},
+      {"    drawing\n      box 1, 2, 3, 4;\n", "Sekce 'drawing' není uzavřena, očekáváno 'end'"},
+      {"    drawing\n      blob 1, 2;\n    end;\n", "Neznámé klíčové slovo"},
+      {"    drawing\n      ink nowhere;\n    end;\n", "Neexistující barva (nowhere)"},
+      {"    drawing\n      polyline 1, 5, 5;\n    end;\n", "Méně jak 2 body nejsou povoleny"},
+      {"    drawing\n      group 1, 2;\n        box 1, 2, 3;\n      end;\n    end;\n", "Očekávána ,"},
+      {"    expressions\n      a = ;\n    end_expressions;\n", "Sekce není úplná"},
+      {"    expressions\n      a = 1;\n      a = 2;\n    end_expressions;\n", "Sekce není úplná"},
+      {"    colors\n      c = red change_color x >, blue; end;\n    end_colors;\n", "Sekce není úplná"},
+      {"    blink_rate = often;\n    color = red;\n", ""},
+  };
+  for (const auto& k : cases) {
+    vi_basic_test::CSectionCompiler c;
+    const bool ok = c.Compile(App(k.body), true);
+    if (k.message.empty()) {
+      // A simple statement's fault is a compile error; the next statement
+      // is read.
+      ASSERT_EQ(c.Errors.size(), 1u) << k.body;
+      vi_cnvs::CDraw* d = Draw(c);
+      ASSERT_NE(d, nullptr);
+      EXPECT_EQ(d->Background, 0x00007Fu);
+      continue;
+    }
+    EXPECT_FALSE(ok && c.Errors.empty()) << k.body;
+    std::string all;
+    for (const std::string& e : c.Errors) all += e + "|";
+    all += w32::Cp1250ToUtf8(c.Error.Message);
+    EXPECT_NE(all.find(k.message), std::string::npos) << k.body << ": " << all;
+  }
+}
+
+// The instrument painted on a page of its size, as its window paints it.
+QImage PaintInstrument(vi_cnvs::CDraw* d) {
+  QImage page(d->Rect.w, d->Rect.h, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  vgr::InitDeviceGCRect(&page, 0, 0, 0, 0, d->Rect.w, d->Rect.h);
+  d->PaintView();
+  vgr::ReleaseResources();
+  vgr::DoneDeviceGC();
+  return page;
+}
+
+TEST_F(DrawInstrument, TheDrawingPaintsInDesignAndRunTimeColours) {
+  // Not transparent, so that the picture shows the background.
+  std::vector<std::string> section(kDrawSection.begin() + 1, kDrawSection.end());
+  section.erase(section.begin() + 3);  // no blink
+  const std::string app = App(Joined(section, "    "));
+  {
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(app, true)) << c.FirstMessage();
+    vi_cnvs::CDraw* d = Draw(c);
+    ASSERT_NE(d, nullptr);
+    const QImage design = PaintInstrument(d);
+    ExpectGolden("draw_design_colours", design, vi_basic_test::kTextChannelDiff, vi_basic_test::kTextShare);
+    EXPECT_EQ(design.pixel(50, 20), qRgb(127, 0, 0));     // the pipe in the alarm colour's design red
+    EXPECT_EQ(design.pixel(85, 105), qRgb(0, 128, 255));  // the tank 40 high
+  }
+  ASSERT_TRUE(vi_basic_test::RunText(*Host(), "draw_run", app)) << Host()->Error;
+  qk_vinst::CInstrument* scene = Host()->TopInstrument("scene");
+  ASSERT_NE(scene, nullptr);
+  auto* d = dynamic_cast<vi_cnvs::CDraw*>(vi_basic_test::FindInstrument(scene, "d"));
+  ASSERT_NE(d, nullptr);
+  // The expression variables hold their values after the start.
+  ASSERT_NE(d->ExpressionEntries, nullptr);
+  std::vector<double> values;
+  for (vlist::CListElem* l = d->ExpressionEntries->first; l; l = l->next) {
+    auto* e = static_cast<vi_cnvs::CDrawExpressionEntry*>(l);
+    ASSERT_NE(e->Variable, nullptr);
+    qk_def::TValue v{};
+    ASSERT_TRUE(e->Variable->GetValueIndex(v, 0, 0, d));
+    values.push_back(qk_def::ValueToLongReal(v, 0));
+    qk_def::DoneValue(&v);
+  }
+  EXPECT_EQ(values, (std::vector<double>{30.0, 15.0}));
+  d->Action(1);
+  // x > 1: the alarm colour's change is active while the application
+  // runs; the tank is half the level high.
+  const QImage run = vtest::WindowImage(scene);
+  ExpectGolden("draw_run_time_colours", run, vi_basic_test::kTextChannelDiff, vi_basic_test::kTextShare);
+  EXPECT_EQ(run.pixel(60, 30), qRgb(0, 0, 127));
+  EXPECT_EQ(run.pixel(95, 115), qRgb(127, 127, 0));
+  EXPECT_EQ(run.pixel(95, 105), qRgb(0, 128, 255));
+  Host()->Stop();
+}
+
+}  // namespace
