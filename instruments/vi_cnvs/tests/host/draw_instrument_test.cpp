@@ -25,12 +25,15 @@
 #include "vi_cnvso/draw_object.h"
 #include "vi_cnvso/group.h"
 #include "views/vgr.h"
+#include "views/vstream.h"
 #include "views/vtest.h"
+#include "vi_cnvso/stream_format.h"
 #include "w32/codepage.h"
 
 namespace {
 
 using qk::DWORD;
+using Bytes = std::vector<std::uint8_t>;
 
 // The draw section of the fixture as the writer writes it.
 const std::vector<std::string> kDrawSection = {
@@ -294,6 +297,148 @@ TEST_F(DrawInstrument, BadSectionsGiveTheirMessages) {
     all += w32::Cp1250ToUtf8(c.Error.Message);
     EXPECT_NE(all.find(k.message), std::string::npos) << k.body << ": " << all;
   }
+}
+
+// The names, flags and comments of an instrument's tables, in order.
+std::vector<std::string> TableRows(vi_cnvs::CDraw* d) {
+  std::vector<std::string> rows;
+  if (d->ExpressionEntries)
+    for (vlist::CListElem* l = d->ExpressionEntries->first; l; l = l->next) {
+      auto* e = static_cast<vi_cnvs::CDrawExpressionEntry*>(l);
+      char name[128] = "", comment[128] = "";
+      if (qk_expr::CDataElement* variable = d->ResolveVariable(e)) {
+        variable->GetId(127, name);
+        variable->GetComment(127, comment);
+      }
+      rows.push_back(std::string("e ") + name + " " + std::to_string(e->Flags) + " " + w32::Cp1250ToUtf8(comment));
+    }
+  if (d->ColorTable)
+    for (vlist::CListElem* l = d->ColorTable->first; l; l = l->next) {
+      auto* e = static_cast<vi_cnvs::CDrawColorEntry*>(l);
+      rows.push_back(std::string("c ") + e->Name + " " + std::to_string(e->Flags) + " " + w32::Cp1250ToUtf8(e->Comment) +
+                     " " + std::to_string(e->Record.Design) + (e->Record.HasNoChanges() ? "" : " changes"));
+    }
+  return rows;
+}
+
+Bytes Chunks(vi_cnvs::CDraw* d) {
+  vstream::CMemoryStream s;
+  EXPECT_TRUE(d->WriteExpressionChunk(s));
+  EXPECT_TRUE(d->WriteColorChunk(s));
+  return Bytes(s.Data(), s.Data() + s.Size());
+}
+
+void PutString(Bytes& b, const std::string& text) {
+  for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(text.size() >> (8 * i)));
+  b.insert(b.end(), text.begin(), text.end());
+}
+
+void PutChunk(Bytes& b, const char* tag, const Bytes& entries) {
+  b.insert(b.end(), tag, tag + 4);
+  b.push_back(0);
+  for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(entries.size() >> (8 * i)));
+  b.insert(b.end(), entries.begin(), entries.end());
+}
+
+TEST_F(DrawInstrument, TheHiddenDataChunksCarryBothTables) {
+  const std::string tables = Joined(std::vector<std::string>(kDrawSection.begin() + 6, kDrawSection.begin() + 17), "    ");
+  vi_basic_test::CSectionCompiler source;
+  ASSERT_TRUE(source.Compile(App(tables), true)) << source.FirstMessage();
+  vi_cnvs::CDraw* from = Draw(source);
+  ASSERT_NE(from, nullptr);
+  const Bytes chunks = Chunks(from);
+  ASSERT_GT(chunks.size(), 18u);
+  EXPECT_EQ(std::string(chunks.begin(), chunks.begin() + 5), std::string(".EXP\0", 5));
+  const std::vector<std::string> rows = {"e half 0 Polovina hladiny", "e wide 0 ", "c alarm 0 Barva poplachu 127 changes",
+                                         "c calm 0  32512"};
+  EXPECT_EQ(TableRows(from), rows);
+
+  // Read into an instrument without tables: the same rows, the stream at
+  // the end, and the same bytes written again.
+  vi_basic_test::CSectionCompiler target;
+  ASSERT_TRUE(target.Compile(App(""), true)) << target.FirstMessage();
+  vi_cnvs::CDraw* to = Draw(target);
+  ASSERT_NE(to, nullptr);
+  EXPECT_TRUE(Chunks(to).empty());  // no entries, no chunks
+  vstream::CMemoryStream s;
+  s.Init(chunks.data(), std::uint32_t(chunks.size()));
+  ASSERT_TRUE(to->ReadExpressionChunk(s, vi_cnvso::kVersionCurrent));
+  ASSERT_TRUE(to->ReadColorChunk(s, vi_cnvso::kVersionCurrent));
+  EXPECT_EQ(s.GetPos(), s.Size());
+  EXPECT_EQ(TableRows(to), rows);
+  EXPECT_EQ(Chunks(to), chunks);
+
+  // Absent chunks leave the stream where it was: another tag, an older
+  // version, fewer than five bytes.
+  s.Init(chunks.data(), std::uint32_t(chunks.size()));
+  EXPECT_TRUE(to->ReadColorChunk(s, vi_cnvso::kVersionCurrent));
+  EXPECT_EQ(s.GetPos(), 0u);
+  EXPECT_TRUE(TableRows(to).size() == 2);  // the colours were discarded first
+  EXPECT_TRUE(to->ReadExpressionChunk(s, 0x30001));
+  EXPECT_EQ(s.GetPos(), 0u);
+
+  // Length 0 is an empty table; a length beyond the bytes fails.
+  Bytes empty;
+  PutChunk(empty, ".EXP", {});
+  s.Init(empty.data(), std::uint32_t(empty.size()));
+  EXPECT_TRUE(to->ReadExpressionChunk(s, vi_cnvso::kVersionCurrent));
+  EXPECT_EQ(s.GetPos(), s.Size());
+  EXPECT_TRUE(TableRows(to).empty());
+  Bytes cut(chunks.begin(), chunks.begin() + 12);
+  s.Init(cut.data(), std::uint32_t(cut.size()));
+  EXPECT_FALSE(to->ReadExpressionChunk(s, vi_cnvso::kVersionCurrent));
+  EXPECT_LE(s.GetPos(), s.Size());
+
+  // A name twice: the second entry is dropped whole, reading goes on.
+  Bytes twice;
+  for (const char* text : {"1 + 2", "level"}) {
+    PutString(twice, "a");
+    twice.insert(twice.end(), {0, 0, 0, 0});
+    PutString(twice, text);
+    PutString(twice, "");
+  }
+  PutString(twice, "b");
+  twice.insert(twice.end(), {0, 0, 0, 0});
+  PutString(twice, "x");
+  PutString(twice, "");
+  Bytes chunk;
+  PutChunk(chunk, ".EXP", twice);
+  s.Init(chunk.data(), std::uint32_t(chunk.size()));
+  EXPECT_TRUE(to->ReadExpressionChunk(s, vi_cnvso::kVersionCurrent));
+  EXPECT_EQ(TableRows(to), (std::vector<std::string>{"e a 0 ", "e b 0 "}));
+  auto* a = static_cast<vi_cnvs::CDrawExpressionEntry*>(to->ExpressionEntries->first);
+  char text[64] = "";
+  to->Table->GetExpressionText(a->Expression, sizeof text - 1, text);
+  EXPECT_STREQ(text, "1 + 2");  // the first entry's expression
+
+  // With embedded content a library colour named as the source's keeps
+  // the source's colour and takes the library's comment.
+  from->ContentFlags |= vi_cnvs::kContentEmbedded;
+  auto* calm = static_cast<vi_cnvs::CDrawColorEntry*>(from->ColorTable->last);
+  Bytes library;
+  PutString(library, "calm");
+  library.insert(library.end(), {1, 0, 0, 0});
+  PutString(library, "z knihovny");
+  {
+    vstream::CMemoryStream record;
+    vi_cnvso::CColorRecord red;
+    red.Design = 0x0000FF;
+    ASSERT_TRUE(red.WriteStream(record, from, true));
+    library.insert(library.end(), record.Data(), record.Data() + record.Size());
+  }
+  Bytes merge;
+  PutChunk(merge, ".CLR", library);
+  s.Init(merge.data(), std::uint32_t(merge.size()));
+  ASSERT_TRUE(from->ReadColorChunk(s, vi_cnvso::kVersionCurrent));
+  EXPECT_EQ(from->ColorTable->count, 2u);
+  EXPECT_STREQ(calm->Comment, "z knihovny");
+  EXPECT_EQ(calm->Record.Design, 0x007F00u);
+
+  // A name the table does not hold.
+  char err[64] = "";
+  vi_cnvso::CColorRecord target2;
+  EXPECT_FALSE(from->CopyTableColorByName(5, "x", &target2, sizeof err - 1, err));
+  EXPECT_EQ(w32::Cp1250ToUtf8(err), "Neexistující barva (x)");
 }
 
 // The instrument painted on a page of its size, as its window paints it.

@@ -138,6 +138,8 @@ class CDraw : public CDrawHost {
   // compiler's message when the name is taken (without embedded content).
   bool AddExpressionEntry(DWORD errHigh, char* errBuf, DWORD nameHigh, const char* name, DWORD commentHigh,
                           const char* comment, vi_cnvse::TExprEntry* entry, DWORD flags);
+  // The entry's variable (null when its handle no longer resolves).
+  qk_expr::CDataElement* ResolveVariable(CDrawExpressionEntry* entry);
   // Every entry's value into its variable (the table's caches stale first).
   void EvaluateExpressionEntries();
   // Whether the entry is one of the colour table.
@@ -179,7 +181,6 @@ class CDraw : public CDrawHost {
   // while they were pushed is active.
   void RepushFrames();
   void SetZoomOfObjects();
-  qk_expr::CDataElement* ResolveVariable(CDrawExpressionEntry* entry);
   bool WriteChunkFrame(vstream::CStream& stream, const char* tag, const std::function<bool()>& entries);
   bool OpenChunk(vstream::CStream& stream, DWORD version, const char* tag, DWORD& length, DWORD& end, bool& present);
 };
