@@ -24,6 +24,7 @@
 #include "vi_cnvso/attributes.h"
 #include "vi_cnvso/draw_object.h"
 #include "vi_cnvso/group.h"
+#include "vi_cnvso/text.h"
 #include "views/vgr.h"
 #include "views/vstream.h"
 #include "views/vtest.h"
@@ -256,6 +257,44 @@ TEST_F(DrawInstrument, TheSectionsEdgeCases) {
     const std::vector<std::string> lines = WrittenDrawSection(written);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "colors"), 0) << written;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "drawing"), 1) << written;
+  }
+}
+
+TEST_F(DrawInstrument, APolylineCountByNameReadsBackAsTheCount) {
+  // Unnamed, the count's name would be read as the object's name: the
+  // writer puts an empty name block before it.
+  const std::vector<std::string> section = {
+      "drawing",        "  polyline {} corners,", "    0, 0,",  "    10, 0,", "    10, 10;",
+      "  polygon Roof corners,", "    0, 0,",          "    10, 0,", "    5, 5;",  "end;",
+  };
+  const std::string app = "const\n  corners = 3;\nend_const;\n" + App(Joined(section, "    "));
+  const vi_basic_test::TWrittenBack trip = vi_basic_test::WriteBack(app);
+  ASSERT_TRUE(trip.Ok) << trip.Message;
+  EXPECT_EQ(WrittenDrawSection(trip.First), section) << trip.First;
+  EXPECT_EQ(trip.First, trip.Second);
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(app, true)) << c.FirstMessage();
+  auto* first = static_cast<vi_cnvso::CDrawObject*>(Draw(c)->Objects.first);
+  EXPECT_STREQ(first->GetName(), "");
+}
+
+TEST_F(DrawInstrument, ATextsLiveExpressionInEitherForm) {
+  for (const char* form : {"'Tank' : 'level ' + 'high'", "'Tank' {'level ' + 'high'}"}) {
+    vi_basic_test::CSectionCompiler c;
+    const std::string body = std::string("    drawing\n      text 10, 20, ") + form +
+                             ", font = 'Liberation Sans', 12, normal;\n    end;\n";
+    ASSERT_TRUE(c.Compile(App(body), true)) << form << ": " << c.FirstMessage();
+    ASSERT_TRUE(c.Errors.empty()) << form << ": " << c.FirstMessage();
+    vi_cnvs::CDraw* d = Draw(c);
+    ASSERT_EQ(d->Objects.count, 1u) << form;
+    auto* text = static_cast<vi_cnvso::CDrawText*>(d->Objects.first);
+    DWORD length = 0;
+    const char* chars = text->GetText(length);
+    EXPECT_EQ(std::string(chars, length), "Tank") << form;
+    ASSERT_NE(text->LiveExpression, nullptr) << form;
+    char live[64] = "";
+    d->Table->GetExpressionText(text->LiveExpression, sizeof live - 1, live);
+    EXPECT_STREQ(live, "'level ' + 'high'") << form;
   }
 }
 
