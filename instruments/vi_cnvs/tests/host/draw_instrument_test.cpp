@@ -298,6 +298,51 @@ TEST_F(DrawInstrument, ATextsLiveExpressionInEitherForm) {
   }
 }
 
+TEST_F(DrawInstrument, InstrumentsOfOneCompilerShareTheirConstantsFrame) {
+  {
+    vi_basic_test::CSectionCompiler c;
+    const std::string two =
+        "instrument\n  draw d;\n    position = 0, 0, 40, 30;\n  end_draw;\n"
+        "  draw e;\n    position = 50, 0, 40, 30;\n  end_draw;\nend_instrument;\n";
+    ASSERT_TRUE(c.Compile(two, true)) << c.FirstMessage();
+    auto* d = Draw(c);
+    auto* e = dynamic_cast<vi_cnvs::CDraw*>(c.Instrument("e"));
+    ASSERT_TRUE(d && e);
+    ASSERT_NE(d->ConstantsFrame, nullptr);
+    EXPECT_EQ(d->ConstantsFrame, e->ConstantsFrame);
+    EXPECT_EQ(d->ConstantsFrame->References, 2u);
+    EXPECT_EQ(d->ConstantsFrame->PushCount, 0u);  // every push was popped
+  }
+  // Disposing one leaves the frame to the other; the last ends it and the
+  // registry.
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(App(""), true)) << c.FirstMessage();
+  auto* first = new vi_cnvs::CDraw;
+  auto* second = new vi_cnvs::CDraw;
+  for (vi_cnvs::CDraw* d : {first, second}) {
+    d->PCompiler = &c;
+    d->InitInstrument();
+    ASSERT_TRUE(d->RegisterObjectConstants());
+  }
+  vi_cnvs::CConstantsRegistry* registry = vi_cnvs::CConstantsRegistry::Current();
+  ASSERT_NE(registry, nullptr);
+  EXPECT_EQ(registry->Frames.count, 1u);
+  EXPECT_EQ(registry->Users, 2u);
+  first->PushStackFrame(false);
+  second->PushStackFrame(false);
+  EXPECT_EQ(first->ConstantsFrame->PushCount, 2u);
+  second->PopStackFrame();
+  first->PopStackFrame();
+  EXPECT_EQ(first->ConstantsFrame->PushCount, 0u);
+  first->Done();
+  delete first;
+  EXPECT_EQ(registry->Frames.count, 1u);
+  EXPECT_EQ(second->ConstantsFrame->References, 1u);
+  second->Done();
+  delete second;
+  EXPECT_EQ(vi_cnvs::CConstantsRegistry::Current(), nullptr);
+}
+
 TEST_F(DrawInstrument, BadSectionsGiveTheirMessages) {
   const struct {
     const char* body;

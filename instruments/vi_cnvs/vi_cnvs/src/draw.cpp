@@ -69,6 +69,7 @@ void CDraw::Done() {
     Table = nullptr;
   }
   Expressions = nullptr;
+  ReleaseObjectConstants();
   HandleTable.clear();
   HandleTable.shrink_to_fit();
   CInstrument::Done();
@@ -136,6 +137,37 @@ bool CDraw::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
   // The first activation paints what the evaluation gave.
   RepaintNeeded = true;
   return true;
+}
+
+bool CDraw::RegisterObjectConstants() {
+  if (Constants || !PCompiler) return Constants != nullptr;
+  Constants = CConstantsRegistry::Acquire();
+  bool fresh = false;
+  ConstantsFrame = Constants->TakeFrame(PCompiler, fresh);
+  // A new frame would be given the drawing constants here; the drawing
+  // procedures that use them come with the constants.
+  return true;
+}
+
+void CDraw::ReleaseObjectConstants() {
+  if (!Constants) return;
+  // The frame must be off the compiler's stack before it may end.
+  while (ConstantsFrame && StackDepth > 0) PopStackFrame();
+  Constants->DropFrame(ConstantsFrame);
+  ConstantsFrame = nullptr;
+  Constants = nullptr;
+  CConstantsRegistry::Release();
+}
+
+void CDraw::PushStackFrame(bool activate) {
+  if (ConstantsFrame && StackDepth == 0) CConstantsRegistry::Push(ConstantsFrame);
+  CInstrument::PushStackFrame(activate);
+}
+
+void CDraw::PopStackFrame() {
+  if (StackDepth <= 0) return;
+  CInstrument::PopStackFrame();
+  if (ConstantsFrame && StackDepth == 0) CConstantsRegistry::Pop(ConstantsFrame);
 }
 
 bool CDraw::HasSelectableObjects(vlist::CBList& list) {

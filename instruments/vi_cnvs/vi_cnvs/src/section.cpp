@@ -95,6 +95,14 @@ bool CDraw::ReadSelf(DWORD high, char* err) {
   Table->Clear();
   Table->SetInstrument(this);
   Expressions = Table;
+  if (!Constants) {
+    // The constants' frame joins below the frames pushed now.
+    const INT depth = StackDepth;
+    for (INT i = 0; i < depth; ++i) PopStackFrame();
+    const bool registered = RegisterObjectConstants();
+    for (INT i = 0; i < depth; ++i) PushStackFrame(false);
+    if (!registered) return false;
+  }
   if (!CInstrument::ReadSelf(high, err)) return false;
   ClearObjects();
   const bool read = ReadSectionEntries(

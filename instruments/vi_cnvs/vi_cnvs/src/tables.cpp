@@ -11,6 +11,7 @@
 #include "qk_expr/engine.h"
 #include "qk_expr/idtree.h"
 #include "qk_net/value.h"
+#include "qk_vinst/error_record.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
 #include "vi_cnvs/draw.h"

@@ -21,6 +21,7 @@
 #include "qk/types.h"
 #include "utilkit/dstring.h"
 #include "utilkit/list.h"
+#include "vi_cnvs/constants.h"
 #include "vi_cnvs/draw_host.h"
 #include "vi_cnvse/expressions.h"
 
@@ -101,6 +102,8 @@ class CDraw : public CDrawHost {
   qk_expr::TExprTreeRecord* BlinkExpression = nullptr;
   DWORD BlinkRate = kBlinkNormal;
   DWORD EventIds[kDrawEvents] = {kNoMethodId, kNoMethodId, kNoMethodId, kNoMethodId};
+  CConstantsRegistry* Constants = nullptr;       // held once the constants are registered
+  CConstantsFrame* ConstantsFrame = nullptr;     // the frame of the instrument's compiler
   qk_expr::CIdSection* ExpressionsSection = nullptr;
   vlist::CList* ExpressionEntries = nullptr;  // of CDrawExpressionEntry, owned, made on demand
   DWORD ContentFlags = 0;
@@ -118,6 +121,9 @@ class CDraw : public CDrawHost {
   void InitInstrument() override;
   void Action(DWORD reasons) override;
   bool Initialize(DWORD& state, DWORD errHigh, char* errBuf) override;
+  // The constants' frame of the compiler first, below the own frames.
+  void PushStackFrame(bool activate) override;
+  void PopStackFrame() override;
   void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
   void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator) override;
   bool IdentifyEventProcedure(DWORD nameHigh, const char* name, DWORD sigHigh, char* signature, DWORD& event,
@@ -133,6 +139,11 @@ class CDraw : public CDrawHost {
   // The statements of a list's objects, against a running attribute state.
   void WriteDrawingObjects(vlist::CBList& list) override;
 
+  // The drawing constants of the instrument's compiler: the registry
+  // acquired and the compiler's frame taken (made with the constants when
+  // new); released by Done.
+  bool RegisterObjectConstants();
+  void ReleaseObjectConstants();
   // The named expressions: a variable of the entry's name and the
   // expression's type in the section "expressions"; false with the
   // compiler's message when the name is taken (without embedded content).
