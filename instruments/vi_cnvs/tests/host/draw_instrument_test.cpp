@@ -12,12 +12,16 @@
 #include <QImage>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "draw_host_suite.h"
 #include "golden_files.h"
+#include "qk_desc/procedures.h"
 #include "qk_expr/element.h"
+#include "qk_vinst/description.h"
+#include "rtbase/str.h"
 #include "qk_serv/instrument_library.h"
 #include "section_compiler.h"
 #include "vi_cnvs/draw.h"
@@ -343,6 +347,77 @@ TEST_F(DrawInstrument, InstrumentsOfOneCompilerShareTheirConstantsFrame) {
   EXPECT_EQ(vi_cnvs::CConstantsRegistry::Current(), nullptr);
 }
 
+// The procedures the class describes, with their parameter names.
+class CProcedureList : public qk_desc::CProcedureEnumerator {
+ public:
+  std::vector<std::string> Events;
+  void EnumeratedSignature2(bool implemented, DWORD kinds, DWORD sigHigh, const char* signature, DWORD namesHigh,
+                            const char* names, const vdstr::TDStringA*, void*) override {
+    if (qk_desc::PEKSetToPEK(kinds) != qk_desc::pekEvent) return;
+    const std::string s(signature, rtbase::StrLength(sigHigh, signature));
+    if (s.rfind("OnBlink", 0) != 0 && s.find("Object") == std::string::npos && s.find("Modal") == std::string::npos)
+      return;
+    Events.push_back(s + " " + std::string(names, rtbase::StrLength(namesHigh, names)) + (implemented ? " *" : ""));
+  }
+};
+
+// The inspector's rows: keyword and hint.
+class CRuleList : public qk_vinst::IRuleReceiver {
+ public:
+  std::vector<std::string> Rows;
+  void Rule(qk_desc::TSyntaxToken token, DWORD, DWORD textHigh, const char* text, DWORD hintHigh, const char* hint,
+            std::uint64_t, qk_desc::TExclusiveAttributes, DWORD, const char*, view::CView*) override {
+    if (token != qk_desc::stKeyword && token != qk_desc::stTabPane) return;
+    Rows.push_back(std::string(text, rtbase::StrLength(textHigh, text)) + ": " +
+                   w32::Cp1250ToUtf8(std::string(hint, rtbase::StrLength(hintHigh, hint))));
+  }
+};
+
+TEST_F(DrawInstrument, EventProceduresAndInspectorRows) {
+  vi_basic_test::CSectionCompiler c;
+  const std::string body =
+      "    procedure OnBlink(BlinkOn : boolean);\n    begin\n    end_procedure;\n";
+  ASSERT_TRUE(c.Compile(App(body), true)) << c.FirstMessage();
+  ASSERT_TRUE(c.Errors.empty()) << c.FirstMessage();
+  vi_cnvs::CDraw* d = Draw(c);
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(d->EventIds[0], vi_cnvs::kNoMethodId);
+  EXPECT_EQ(d->EventIds[1], vi_cnvs::kNoMethodId);
+  CProcedureList events;
+  d->DescribeProcedures(qk_vinst::dpEvents | qk_vinst::dpUnimplementedEvents, &events);
+  EXPECT_EQ(events.Events, (std::vector<std::string>{"OnBlink#l BlinkOn *", "OnObjectSelect#Cl ObjectHandle Selected",
+                                                     "OnObjectClick#C#l ObjectHandle", "OnModalMouseMove#II MouseX MouseY"}));
+  CProcedureList defined;
+  d->DescribeProcedures(qk_vinst::dpEvents, &defined);
+  EXPECT_EQ(defined.Events, (std::vector<std::string>{"OnBlink#l BlinkOn *"}));
+
+  CRuleList rows;
+  qk_vinst::CInspectorEnumerator inspector;
+  inspector.Init(&rows);
+  d->DescribeProperties(qk_vinst::kFirstClassPart, &inspector);
+  EXPECT_EQ(rows.Rows, (std::vector<std::string>{
+                           "transparent: Objekt bez pozadí",
+                           "zoomable: Vyplnit obrázkem plochu přístroje",
+                           "color: Pozadí",
+                           "draw_size: Skutečná velikost obrázku",
+                           "blink: Podmínka pro blikání",
+                           "blink_rate: Frekvence blikání",
+                           "expressions: Sekce obsahuje výrazy, které jsou během aktivace vyhodnocovány",
+                           "colors: Sekce obsahuje barvy a výrazy, které jsou během aktivace vyhodnocovány",
+                           "drawing: Kresba",
+                       }));
+  // The file a drawing depends on: only the library of embedded content.
+  char file[261] = "unchanged";
+  EXPECT_FALSE(d->GetInstrumentInfo(0, 0, sizeof file, *reinterpret_cast<qk::BYTE*>(file)));
+  EXPECT_STREQ(file, "unchanged");
+  d->ContentFlags |= vi_cnvs::kContentEmbedded;
+  std::strcpy(d->EmbeddedFile, "lib/pumps.lib");
+  EXPECT_FALSE(d->GetInstrumentInfo(0, 1, sizeof file, *reinterpret_cast<qk::BYTE*>(file)));
+  EXPECT_TRUE(d->GetInstrumentInfo(0, 0, sizeof file, *reinterpret_cast<qk::BYTE*>(file)));
+  EXPECT_STREQ(file, "lib/pumps.lib");
+  d->ContentFlags &= ~vi_cnvs::kContentEmbedded;
+}
+
 TEST_F(DrawInstrument, BadSectionsGiveTheirMessages) {
   const struct {
     const char* body;
@@ -568,6 +643,21 @@ TEST_F(DrawInstrument, TheDrawingPaintsInDesignAndRunTimeColours) {
     qk_def::DoneValue(&v);
   }
   EXPECT_EQ(values, (std::vector<double>{30.0, 15.0}));
+  // Every object of the drawing section has its handle while it runs, the
+  // group's members too.
+  DWORD handles = 0;
+  std::function<void(vlist::CBList&)> check = [&](vlist::CBList& list) {
+    for (vlist::CBListElem* e = list.first; e; e = e->next) {
+      auto* o = static_cast<vi_cnvso::CDrawObject*>(e);
+      ASSERT_NE(o->Handle, vi_cnvso::kNoObjectHandle);
+      EXPECT_EQ(d->GetObjectByHandle(o->Handle), o);
+      EXPECT_TRUE(o->Flags & vi_cnvso::kObjectDeclared);
+      ++handles;
+      if (o->Kind == vi_cnvso::kObjectGroup) check(static_cast<vi_cnvso::CDrawGroup*>(o)->Members);
+    }
+  };
+  check(d->Objects);
+  EXPECT_EQ(handles, 17u);
   d->Action(1);
   // x > 1: the alarm colour's change is active while the application
   // runs; the tank is half the level high.

@@ -139,6 +139,22 @@ bool CDraw::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
   return true;
 }
 
+void CDraw::HandleObjects(vlist::CBList& list) {
+  EachObject(list, [&](vi_cnvso::CDrawObject* o) {
+    if (o->Handle == vi_cnvso::kNoObjectHandle) {
+      o->Handle = AllocateHandle();
+      SetHandleObject(o->Handle, o);
+    }
+    o->Flags |= vi_cnvso::kObjectDeclared;
+    if (o->Kind == vi_cnvso::kObjectGroup) HandleObjects(static_cast<vi_cnvso::CDrawGroup*>(o)->Members);
+  });
+}
+
+void CDraw::Run() {
+  CInstrument::Run();
+  HandleObjects(Objects);
+}
+
 bool CDraw::RegisterObjectConstants() {
   if (Constants || !PCompiler) return Constants != nullptr;
   Constants = CConstantsRegistry::Acquire();

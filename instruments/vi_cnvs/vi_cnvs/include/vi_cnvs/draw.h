@@ -121,6 +121,9 @@ class CDraw : public CDrawHost {
   void InitInstrument() override;
   void Action(DWORD reasons) override;
   bool Initialize(DWORD& state, DWORD errHigh, char* errBuf) override;
+  // The run: the objects of the drawing section get their handles and
+  // count as declared (not deletable by the application).
+  void Run() override;
   // The constants' frame of the compiler first, below the own frames.
   void PushStackFrame(bool activate) override;
   void PopStackFrame() override;
@@ -168,6 +171,8 @@ class CDraw : public CDrawHost {
   static bool HasSelectableObjects(vlist::CBList& list);
   // Disposes every object.
   void ClearObjects();
+  // Gives a handle to every object of the list without one, in groups too.
+  void HandleObjects(vlist::CBList& list);
   // The expression entries and their section, the colour entries.
   void ClearExpressionEntries();
   void ClearColorEntries();
