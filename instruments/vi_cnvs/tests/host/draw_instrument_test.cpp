@@ -12,8 +12,10 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draw_host_suite.h"
@@ -507,6 +509,25 @@ TEST_F(DrawInstrument, TheHiddenDataChunksCarryBothTables) {
   ASSERT_NE(from, nullptr);
   const Bytes chunks = Chunks(from);
   ASSERT_GT(chunks.size(), 18u);
+  // The chunks are kept (the first byte: the chunks' fuzz target's current
+  // version), as the fuzz target's seed and as their golden.
+  {
+    Bytes kept = {3};
+    kept.insert(kept.end(), chunks.begin(), chunks.end());
+    const std::string file = std::string(QK_TEST_DATA_DIR) + "/fuzz/vi_cnvs_chunks/both_tables";
+    if (UpdateGoldens()) {
+      std::FILE* f = std::fopen(file.c_str(), "wb");
+      ASSERT_NE(f, nullptr) << file;
+      std::fwrite(kept.data(), 1, kept.size(), f);
+      std::fclose(f);
+    }
+    Bytes stored(kept.size() + 16);
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << "missing " << file;
+    stored.resize(std::fread(stored.data(), 1, stored.size(), f));
+    std::fclose(f);
+    EXPECT_EQ(stored, kept);
+  }
   EXPECT_EQ(std::string(chunks.begin(), chunks.begin() + 5), std::string(".EXP\0", 5));
   const std::vector<std::string> rows = {"e half 0 Polovina hladiny", "e wide 0 ", "c alarm 0 Barva poplachu 127 changes",
                                          "c calm 0  32512"};
@@ -609,6 +630,39 @@ QImage PaintInstrument(vi_cnvs::CDraw* d) {
   vgr::ReleaseResources();
   vgr::DoneDeviceGC();
   return page;
+}
+
+TEST_F(DrawInstrument, TheLooksPaintZoomed) {
+  // Pattern and gradient papers, dashed and wide pens, shadows and a
+  // filled text, at zoom 1 and 1.5.
+  const std::string drawing =
+      "    drawing\n"
+      "      pen_style dash;\n"
+      "      pen_width 2;\n"
+      "      pattern_paper red : yellow : dot50;\n"
+      "      box_border 5, 5, 60, 40;\n"
+      "      fill\n        direction right;\n        color blue;\n        color white;\n      end;\n"
+      "      ellipse_fill 110, 25, 35, 20;\n"
+      "      pen_style full;\n"
+      "      shade white : black;\n"
+      "      frame_border 150, 5, 40, 40, 4;\n"
+      "      polyline 4,\n        5, 60,\n        40, 90,\n        70, 60,\n        100, 90;\n"
+      "      textcolor green;\n"
+      "      fill\n        direction down;\n        color red;\n        color blue;\n      end;\n"
+      "      text_fill 110, 60, \n        'Zoom' , \n        font = 'Liberation Sans', 20, bold;\n"
+      "    end;\n";
+  for (const auto& [size, name] : {std::pair<int, const char*>{200, "draw_looks_zoom_1"}, {300, "draw_looks_zoom_1_5"}}) {
+    vi_basic_test::CSectionCompiler c;
+    const std::string app = "instrument\n  draw d;\n    position = 0, 0, " + std::to_string(size) + ", " +
+                            std::to_string(size / 2) + ";\n    zoomable;\n    draw_size = 200, 100;\n" + drawing +
+                            "  end_draw;\nend_instrument;\n";
+    ASSERT_TRUE(c.Compile(app, true)) << c.FirstMessage();
+    ASSERT_TRUE(c.Errors.empty()) << c.FirstMessage();
+    vi_cnvs::CDraw* d = Draw(c);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FLOAT_EQ(d->ZoomX, float(size) / 200.0f);
+    ExpectGolden(name, PaintInstrument(d), vi_basic_test::kTextChannelDiff, vi_basic_test::kTextShare);
+  }
 }
 
 TEST_F(DrawInstrument, TheDrawingPaintsInDesignAndRunTimeColours) {
