@@ -417,6 +417,13 @@ TEST_F(DrawInstrument, EventProceduresAndInspectorRows) {
   EXPECT_FALSE(d->GetInstrumentInfo(0, 1, sizeof file, *reinterpret_cast<qk::BYTE*>(file)));
   EXPECT_TRUE(d->GetInstrumentInfo(0, 0, sizeof file, *reinterpret_cast<qk::BYTE*>(file)));
   EXPECT_STREQ(file, "lib/pumps.lib");
+  // Written back, the reference takes the drawing's place.
+  std::strcpy(d->EmbeddedItem, "Pump");
+  std::string written;
+  ASSERT_TRUE(c.Write(written));
+  const std::vector<std::string> lines = WrittenDrawSection(written);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "embedded_content = 'lib/pumps.lib', 'Pump';"), 1) << written;
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "drawing"), 0) << written;
   d->ContentFlags &= ~vi_cnvs::kContentEmbedded;
 }
 

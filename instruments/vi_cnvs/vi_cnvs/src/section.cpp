@@ -59,6 +59,9 @@ QK_RECORD(kwEXPRESSIONSc, "Sekce obsahuje výrazy, které jsou během aktivace v
 QK_RECORD(kwCOLORSc, "Sekce obsahuje barvy a výrazy, které jsou během aktivace vyhodnocovány");
 QK_RECORD(kwDRAWINGc, "Kresba");
 
+// The fixed texts of a statement's rules.
+constexpr char kEqualSign[] = " = ";
+constexpr char kComma[] = ",";
 // Blanks a subsection's lines are indented by beyond its keyword.
 constexpr INT kSubsectionIndent = 2;
 // The longest line of the generated text.
@@ -414,8 +417,15 @@ void CDraw::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
          "", nullptr, e);
   }
   if (embedded) {
-    DescribeKeywordEquString(e, High(kwEMBEDDED_CONTENT), kwEMBEDDED_CONTENT, 0, "", true, kEmbeddedFileHigh,
-                             EmbeddedFile, qk_vinst::kLiteralConst);
+    // "embedded_content = 'file', 'item';": the file a file cell.
+    const std::uint64_t quoted = qk_vinst::rfQuoted;
+    Rule(qk_desc::stKeyword, 0, High(kwEMBEDDED_CONTENT), kwEMBEDDED_CONTENT, 0, "", qk_vinst::rfDefined,
+         qk_desc::eaNone, 0, "", nullptr, e);
+    Rule(qk_desc::stEqual, 0, High(kEqualSign), kEqualSign, 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+    Rule(qk_desc::stString, 0, kEmbeddedFileHigh, EmbeddedFile, 0, "", quoted, qk_desc::eaFile, 0, "", nullptr, e);
+    Rule(qk_desc::stSeparator, 0, High(kComma), kComma, 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+    Rule(qk_desc::stString, 0, kEmbeddedItemHigh, EmbeddedItem, 0, "", quoted | qk_vinst::rfEndOfStatement,
+         qk_desc::eaNone, 0, "", nullptr, e);
     return;
   }
   if (generate) {
