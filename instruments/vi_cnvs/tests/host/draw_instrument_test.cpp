@@ -670,6 +670,26 @@ TEST_F(DrawInstrument, TheLooksPaintZoomed) {
     EXPECT_FLOAT_EQ(d->ZoomX, float(size) / 200.0f);
     ExpectGolden(name, PaintInstrument(d), vi_basic_test::kTextChannelDiff, vi_basic_test::kTextShare);
   }
+  // What a paint sets in the graphics context is not the next drawing's
+  // default: a drawing of default attributes compiled and painted after
+  // these paints as it did before them.
+  auto plain = [] {
+    vi_basic_test::CSectionCompiler c;
+    const std::string app =
+        "instrument\n  draw d;\n    position = 0, 0, 60, 40;\n    drawing\n"
+        "      box_border 5, 5, 40, 20;\n      text 5, 25, 'A', font = 'Liberation Sans', 10, normal;\n"
+        "    end;\n  end_draw;\nend_instrument;\n";
+    EXPECT_TRUE(c.Compile(app, true)) << c.FirstMessage();
+    return PaintInstrument(Draw(c));
+  };
+  const QImage before = plain();
+  {
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile("instrument\n  draw d;\n    position = 0, 0, 200, 100;\n" + drawing +
+                          "  end_draw;\nend_instrument;\n", true));
+    PaintInstrument(Draw(c));
+  }
+  EXPECT_TRUE(vtest::SameImage(plain(), before, 0, 0.0, nullptr));
 }
 
 TEST_F(DrawInstrument, TheDrawingPaintsInDesignAndRunTimeColours) {

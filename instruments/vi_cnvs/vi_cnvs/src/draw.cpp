@@ -11,6 +11,7 @@
 #include "qk_main/core.h"
 #include "vi_cnvso/attributes.h"
 #include "vi_cnvso/draw_object.h"
+#include "vi_cnvso/drawing_view.h"
 #include "vi_cnvso/group.h"
 #include "views/vgr.h"
 
@@ -29,7 +30,7 @@ void EachObject(vlist::CBList& list, F f) {
 
 void Init_() {
   if (gInitRuns++ > 0) return;
-  vi_cnvse::Init_();
+  vi_cnvso::Init_();
   qk_main::Init_();
 }
 
@@ -106,8 +107,11 @@ void CDraw::PaintView() {
     vgr::SetGCPaperColor(Background);
     vgr::Rectangle(0, 0, Rect.w, Rect.h);
   }
+  // The objects paint from the module's defaults, on a copy: what they
+  // set while painting must not become the next records' defaults.
   vgr::TGContext* previous = vgr::GetPGraphicsContext();
-  vgr::SetGContext(&vi_cnvso::ModuleGC());
+  vgr::TGContext gc = vi_cnvso::ModuleGC();
+  vgr::SetGContext(&gc);
   const bool running = IsRunning();
   EachObject(Objects, [&](vi_cnvso::CDrawObject* o) {
     if (!(o->Flags & vi_cnvso::kObjectShown)) return;

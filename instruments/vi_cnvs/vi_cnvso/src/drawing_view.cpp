@@ -199,8 +199,10 @@ void CDrawingView::PaintView() {
     }
     vgr::Rectangle(0, 0, Rect.w, Rect.h);
   }
+  // A copy of the module's defaults (see CDraw::PaintView).
   vgr::TGContext* previous = vgr::GetPGraphicsContext();
-  vgr::SetGContext(&ModuleGC());
+  vgr::TGContext gc = ModuleGC();
+  vgr::SetGContext(&gc);
   EachObject(Objects, [&](CDrawObject* o) {
     if (!(o->Flags & kObjectShown)) return;
     o->SelectColorSet(false);
