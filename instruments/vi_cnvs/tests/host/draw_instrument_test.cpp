@@ -23,12 +23,14 @@
 #include "qk_desc/procedures.h"
 #include "qk_expr/element.h"
 #include "qk_vinst/description.h"
+#include "qk_vinst/neighbours.h"
 #include "rtbase/str.h"
 #include "qk_serv/instrument_library.h"
 #include "section_compiler.h"
 #include "vi_cnvs/draw.h"
 #include "vi_cnvso/attributes.h"
 #include "vi_cnvso/draw_object.h"
+#include "vi_cnvso/drawing_view.h"
 #include "vi_cnvso/group.h"
 #include "vi_cnvso/text.h"
 #include "views/vgr.h"
@@ -39,6 +41,7 @@
 
 namespace {
 
+using qk::BYTE;
 using qk::DWORD;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -425,6 +428,58 @@ TEST_F(DrawInstrument, EventProceduresAndInspectorRows) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "embedded_content = 'lib/pumps.lib', 'Pump';"), 1) << written;
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "drawing"), 0) << written;
   d->ContentFlags &= ~vi_cnvs::kContentEmbedded;
+}
+
+TEST_F(DrawInstrument, ADrawingDroppedForTheDrawClassIsInserted) {
+  qk_vinst::IInstrumentManager* manager = qk_vinst::GetInstrumentManager();
+  ASSERT_NE(manager, nullptr);
+  const qk::INT drawClass = manager->FindClass(3, "draw");
+  ASSERT_GE(drawClass, 0);
+  // The kept drawing of every kind as the dropped source.
+  vi_cnvso::CDrawingView source;
+  {
+    std::FILE* f = std::fopen((std::string(QK_TEST_DATA_DIR) + "/drawings/every_kind.vd").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    Bytes file(4096);
+    file.resize(std::fread(file.data(), 1, file.size(), f));
+    std::fclose(f);
+    vstream::CMemoryStream s;
+    s.Init(file.data(), std::uint32_t(file.size()));
+    ASSERT_TRUE(source.CheckHeader(&s));
+    ASSERT_TRUE(source.ReadDrawing(&s, vi_cnvso::kVersionCurrent));
+  }
+  const struct {
+    qk::INT classHandle;
+    BYTE acceptsDrop;
+    DWORD inserted;
+  } cases[] = {{drawClass, 1, 1}, {drawClass + 1, 1, 0}, {drawClass, 0, 0}};
+  for (const auto& k : cases) {
+    vi_cnvso::CDrawingView target;
+    target.AcceptsDrop = k.acceptsDrop;
+    vi_cnvso::TDrawingDrop drop;
+    drop.ClassHandle = k.classHandle;
+    drop.Source = &source;
+    drop.AsGroup = 1;
+    vcore::TEvent event;
+    event.Kind = vi_cnvso::kDropEventKind;
+    event.Info = vi_cnvso::kDropCommand;
+    event.Code = 30;  // x
+    event.Y = 40;
+    event.Data = &drop;
+    target.ReceiveEvent(&event);
+    EXPECT_EQ(target.Objects.count, k.inserted) << k.classHandle;
+    EXPECT_EQ(drop.Receiver, k.inserted ? &target : nullptr);
+    EXPECT_EQ(drop.Pending, k.inserted ? 0 : 1);
+    if (k.acceptsDrop) EXPECT_EQ(event.Kind, 0u);  // stopped
+    if (k.inserted) {
+      vi_cnvso::TDrawPoint p;
+      static_cast<vi_cnvso::CDrawObject*>(target.Objects.first)->GetOrigin(p);
+      EXPECT_EQ(p.x, 30);
+      EXPECT_EQ(p.y, 40);
+    }
+    target.Clear();
+  }
+  source.Clear();
 }
 
 TEST_F(DrawInstrument, BadSectionsGiveTheirMessages) {
