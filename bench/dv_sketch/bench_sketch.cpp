@@ -4,7 +4,10 @@
 // file (the writer asks the stream for its result after every field, then
 // the file is written, flushed to the disk and put in place) against one
 // buffered write of the same bytes to a file, flushed to the disk as well;
-// and the writer alone against one copy of its bytes into the same stream.
+// the writer alone against one copy of its bytes into the same stream; and
+// the drawing saved as the draw instrument's drawing file into memory (the
+// writer tests the stream's result after every field) against one
+// buffered write of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -160,6 +163,22 @@ void TheirsWriter() {
   qkbench::Keep(s.Size());
 }
 
+std::vector<std::uint8_t> SavedVdr() {
+  vstream::CMemoryStream s;
+  D().picture->SaveFormat = dv_sketch::sfDrawInstrument;
+  D().picture->SaveDoc(&s);
+  return {s.Data(), s.Data() + s.Size()};
+}
+
+void OursVdr() { qkbench::Keep(SavedVdr().size()); }
+
+void TheirsVdr() {
+  static const std::vector<std::uint8_t> bytes = SavedVdr();
+  vstream::CMemoryStream s;
+  s.WrBin(static_cast<std::uint32_t>(bytes.size()), bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  qkbench::Keep(std::vector<std::uint8_t>(s.Data(), s.Data() + s.Size()).size());
+}
+
 void BM_SketchPaint(benchmark::State& state) {
   for (auto _ : state) OursPaint();
 }
@@ -178,5 +197,6 @@ BENCHMARK(BM_NativeWriter)->Unit(benchmark::kMillisecond);
 QK_RATIO("sketch_paint_vs_qpainter", OursPaint, TheirsPaint);
 QK_RATIO("native_save_vs_buffered_write", OursSave, TheirsSave);
 QK_RATIO("native_writer_vs_memory_copy", OursWriter, TheirsWriter);
+QK_RATIO("vdr_save_vs_buffered_write", OursVdr, TheirsVdr);
 
 }  // namespace

@@ -125,6 +125,40 @@ TEST_F(DrawingViews, ADrawingOfEveryKindIsSavedAsItsGoldenAndReadBackByteForByte
   again.Clear();
 }
 
+// The drawing DataView saves a drawing as the draw instrument's drawing
+// file: its golden file (the DataView's figures drawing less its Bezier
+// curves and icons) reads here, with the record version 0x10000 of the
+// ones the editor tries, to its end mark: the paper's size, and the
+// figures in their order with the draw instrument's kinds (arcs 10 and
+// sectors 11 in turns, a frame, two rounded boxes, a polyline, two
+// polygons and an n-gon, ten texts, and the groups' members in place of
+// the groups: a square, a circle and a pentagon, their copy and a line).
+TEST_F(DrawingViews, TheDrawingDataViewsFileReadsWithItsObjects) {
+  const std::string sketch = std::string(QK_TEST_DATA_DIR) + "/../../../../dataviews/dv_sketch/tests/data/";
+  const Bytes file = ReadFile(sketch + "all_figures.vdr");
+  ASSERT_FALSE(file.empty());
+  const std::vector<INT> want = {10, 11, 10, 11, 10, 11, 10, 11, 6, 7, 7, 2, 4, 4, 4, 0,
+                                 0,  0,  0,  0,  0,  0,  0,  0,  0, 5, 9, 4, 5, 9, 4, 3};
+  for (const DWORD version : {vi_cnvso::kVersionCurrent, DWORD(0x20000), DWORD(0x10000)}) {
+    SCOPED_TRACE(version);
+    CDrawingView v;
+    vstream::CMemoryStream s;
+    s.Init(file.data(), std::uint32_t(file.size()));
+    ASSERT_TRUE(v.CheckHeader(&s));
+    const bool whole = v.ReadDrawing(&s, version) && s.GetPos() == s.Size();
+    EXPECT_EQ(whole, version == 0x10000);
+    if (version == 0x10000) {
+      EXPECT_EQ(v.Width, 826);
+      EXPECT_EQ(v.Height, 1169);
+      std::vector<INT> kinds;
+      for (vlist::CBListElem* e = v.Objects.first; e; e = e->next)
+        kinds.push_back(static_cast<vi_cnvso::CDrawObject*>(e)->Kind);
+      EXPECT_EQ(kinds, want);
+    }
+    v.Clear();
+  }
+}
+
 TEST_F(DrawingViews, TheEmptyDrawingTheHeaderAndAMissingEndMark) {
   view.Width = 10;
   view.Height = 20;
