@@ -121,11 +121,23 @@ void CChartPanel::NewRect(const view::TRect& rect) {
     if (YAxes != nullptr && ratio != 0) Yw = std::min(Yw, INT(W * ratio / kPercent));
     const INT top = t + (timeFar ? Th : 0);
     const INT bandH = H - t - Th - S;
-    if (YAxes != nullptr) YAxes->NewRect(AtLeastOne(view::TRect{axesFar ? W - Yw : 0, top, Yw, bandH}));
+    // The pane's own scroll bar (known once it is laid out at its width)
+    // reaches into the strips below when they are thick enough, else it
+    // takes its room from the plot.
+    INT plotH = bandH;
+    if (YAxes != nullptr) {
+      const view::TRect pane{axesFar ? W - Yw : 0, top, Yw, bandH};
+      YAxes->NewRect(AtLeastOne(pane));
+      const INT e = YAxes->ScrollerThickness();
+      if (e > 0 && Th + S >= e)
+        YAxes->NewRect(AtLeastOne(view::TRect{pane.x, pane.y, pane.w, bandH + e}));
+      else
+        plotH = bandH - e;
+    }
     const INT x = YAxes != nullptr && !axesFar ? Yw : 0;
     if (TimeAxis != nullptr) TimeAxis->NewRect(AtLeastOne(view::TRect{x, timeFar ? t : H - S - Th, W - Yw, Th}));
     if (ScrollBar != nullptr) ScrollBar->NewRect(AtLeastOne(view::TRect{x, H - S, W - Yw, S}));
-    plot = view::TRect{x, top, W - Yw, bandH};
+    plot = view::TRect{x, top, W - Yw, plotH};
   } else {
     const INT Tw = TimeAxis != nullptr ? Chart->TimeAxisWidth() : 0;
     INT Yh = YAxes != nullptr ? YAxes->TotalExtent() : 0;
@@ -144,8 +156,22 @@ void CChartPanel::NewRect(const view::TRect& rect) {
       stripsX = W - strips;
     }
     const INT x = timeFar ? 0 : strips;
-    if (YAxes != nullptr) YAxes->NewRect(AtLeastOne(view::TRect{x, axesFar ? H - Yh : t, W - strips, Yh}));
-    plot = view::TRect{x, stripY, W - strips, stripH};
+    // The pane's own vertical scroll bar sits at its left end: beside a
+    // time axis on the left it reaches into the strips when they are wide
+    // enough, else the plot starts after it.
+    INT plotX = x, plotW = W - strips;
+    if (YAxes != nullptr) {
+      const view::TRect pane{x, axesFar ? H - Yh : t, W - strips, Yh};
+      YAxes->NewRect(AtLeastOne(pane));
+      const INT e = YAxes->ScrollerThickness();
+      if (e > 0 && !timeFar && e <= strips) {
+        YAxes->NewRect(AtLeastOne(view::TRect{pane.x - e, pane.y, pane.w + e, pane.h}));
+      } else if (e > 0) {
+        plotX = x + e;
+        plotW = W - strips - e;
+      }
+    }
+    plot = view::TRect{plotX, stripY, plotW, stripH};
     (void)stripsX;
   }
   PlotArea->NewRect(AtLeastOne(plot));
@@ -770,6 +796,7 @@ void CChartPanel::ToggleOrientation() {
 
 void CChartPanel::UpdateAppearance() {
   if (Title != nullptr) Title->RefreshGroupTitle();
+  if (PlotArea != nullptr) PlotArea->NotifyViews();
   Relayout();
   InvalidateView();
 }

@@ -73,6 +73,14 @@ class CPlotView : public view::CNodeView {
   void ReceiveEvent(vcore::TEvent* event) override;
   void PaintView() override;
 
+  // Seams for the viewers' own plot views; the chart's do nothing. The
+  // plot area calls Hook2 of every view when the chart's appearance
+  // changed (CPlotArea::NotifyViews).
+  virtual void Hook1() {}
+  virtual void Hook2() {}
+  virtual void Hook3() {}
+  virtual void Hook4() {}
+
   // Shifts the painted plot by delta pixels along time (negative: the
   // curves move back) and redraws the two end borders; the framework
   // paints the uncovered strip.
