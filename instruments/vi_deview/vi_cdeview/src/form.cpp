@@ -33,7 +33,10 @@ void Init_() {
   static int calls = 0;
   if (calls++ > 0) return;
   vchart::Init_();
-  const TViewerForm& form = ViewerForm();
+  StartModules(ViewerForm());
+}
+
+void StartModules(const TViewerForm& form) {
   if (form.InitIcons != nullptr) form.InitIcons();
   if (form.InitModules != nullptr) form.InitModules();
 }

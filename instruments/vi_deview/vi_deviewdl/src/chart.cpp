@@ -395,7 +395,20 @@ void CDataViewerChart::ActivateGroup(bool keep) {
     TakeEntry(*s, entry);
     list->Append(s);
   }
-  list->BindAll();
+  // Kept series keep their samples: only a rebuilt list is reset.
+  if (keep)
+    list->BindEach();
+  else
+    list->BindAll();
+}
+
+void CDataViewerChart::StoreGroup() {
+  vchart::CChart::StoreGroup();
+  // An entry's description holds 63 characters.
+  vchart::CDataGroup* group = Groups != nullptr ? Groups->GroupAt(ActiveGroup) : nullptr;
+  if (group != nullptr && group->Items != nullptr)
+    for (vlist::CListElem* e = group->Items->first; e != nullptr; e = e->next)
+      vchart::ItemOf(e)->Description[sizeof vchart::CGroupItem::Description - 1] = 0;
 }
 
 void CDataViewerChart::CollectUnresolvedEntries() {
@@ -460,8 +473,8 @@ void CDataViewerChart::Start() {
   if (ViewMode == 0) {
     TimeAxis.CalcSteps();
     DWORD step = 0, offset = 0;
-    if (Instrument != nullptr && Instrument->GetEffectiveTimeStep(step, offset) && step > 0)
-      TimeAxis.ScrollStep = step;
+    const bool timed = Instrument != nullptr && Instrument->GetEffectiveTimeStep(step, offset) && step > 0;
+    TimeAxis.ScrollStep = timed ? std::int64_t(step) : TimeAxis.GridStep;
     TimeAxis.End.JulianDate = vchtool::JDFloorToStep(CurrentTime, TimeAxis.ScrollStep);
     vchtool::JDAddInto(TimeAxis.Start.JulianDate, 0, TimeAxis.End.JulianDate, -TimeAxis.IntervalMs);
     for (TBrowseStamp& b : BrowseStamps) b.JulianDate = TimeAxis.Start.JulianDate;

@@ -26,7 +26,7 @@ constexpr std::int32_t kWhite = 0xFFFFFF;
 // The element kind bits that choose the period of its time step.
 constexpr DWORD kSecondPeriod = 1u << 22;
 constexpr DWORD kSecondPeriodUsed = 1u << 21;
-// Section kind bits of a section with history of its own.
+// The section kind bits of source kind 1.
 constexpr DWORD kHistorySections = 0x600;
 constexpr double kGapSteps = 2.5;
 constexpr char kScaleTypes[] = "linear;log";
@@ -234,6 +234,10 @@ void CViewerSeries::DetachBuffer() {
 void CViewerSeriesList::BindAll() {
   ClearBuffers();
   ClearLastValues();
+  BindEach();
+}
+
+void CViewerSeriesList::BindEach() {
   Kind1Count = Kind2Count = 0;
   for (vlist::CListElem* e = first; e != nullptr; e = e->next) {
     CViewerSeries* s = ViewerSeriesOf(e);

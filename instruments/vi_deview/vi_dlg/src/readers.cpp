@@ -2,15 +2,19 @@
 // entry block of a data group, the closing keyword and the keyword tables.
 #include "vi_dlg/readers.h"
 
+#include <cctype>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "qk_err/messages.h"
 #include "qk_err/record.h"
+#include "qk_expr/convert.h"
 #include "qk_expr/element.h"
 #include "qk_expr/reference.h"
+#include "qk_net/value.h"
 #include "qk_vinst/instrument.h"
 #include "rtbase/str.h"
 #include "views/vtape.h"
@@ -284,6 +288,25 @@ bool TextToIntervalType(DWORD high, const char* word, DWORD& type) {
 bool TextToTimeZone(DWORD high, const char* word, DWORD& zone) {
   Lookup(kTimeZones, high, word, 0, zone);
   return true;
+}
+
+DWORD ValueToTimeZone(const qk_def::TValue& value) {
+  constexpr DWORD kTextHigh = 255;
+  if (value.Type == qk_def::vtString || value.Type == qk_def::vtDrvBuffer) {
+    if (value.Type == qk_def::vtDrvBuffer && value.DrvBuffer == nullptr) return 0;
+    char text[kTextHigh + 1] = {};
+    if (value.Type == qk_def::vtDrvBuffer)
+      rtbase::StrAssign(kTextHigh, text, kTextHigh, value.DrvBuffer);
+    else
+      qk_expr::ValueToString(value, kTextHigh, text);
+    std::string_view t(text, ::strnlen(text, kTextHigh + 1));
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    std::string lower(t);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return lower == "locale" ? 0 : 1;
+  }
+  return qk_expr::ValueToCard32(value) != 0 ? 1 : 0;
 }
 
 }  // namespace vi_dlg

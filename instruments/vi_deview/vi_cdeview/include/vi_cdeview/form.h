@@ -60,8 +60,9 @@ TViewerForm DefaultViewerForm();
 void SetViewerForm(const TViewerForm& form);
 const TViewerForm& ViewerForm();
 
-// Run once: the chart library, then the record's icon module and further
-// starts.
+// Run once: the chart library, then StartModules of the current record.
 void Init_();
+// The record's icon module and further module starts.
+void StartModules(const TViewerForm& form);
 
 }  // namespace vi_cdeview

@@ -182,6 +182,7 @@ class CDataViewerChart : public CViewerChart {
   void Done() override;
   void CopyTo(vchart::CChart& other) const override;
   void ActivateGroup(bool keep) override;
+  void StoreGroup() override;
   void Start() override;
   void Stop() override;
   void BeforeRead() override { ClearLists(); }

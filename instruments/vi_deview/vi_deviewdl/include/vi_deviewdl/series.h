@@ -1,9 +1,9 @@
 // The viewers' Y axes and series: the chart library's axis and series with
 // what a viewer adds. A series is bound to a data element of the running
 // application through the expression engine (its colour, time step, gap
-// time, value kind and source kind: 1 for an element of a section with
-// history of its own, 2 otherwise); the list counts its series by source
-// kind and keeps the range of their time steps. An axis reads and writes
+// time, value kind and source kind: 1 for an element of a section whose
+// kind has bit 9 or 10 set, 2 otherwise); the list counts its series by
+// source kind and keeps the range of their time steps. An axis reads and writes
 // its settings block axis_element.
 //
 // The 3D viewer's series carry a sample buffer of their own
@@ -40,7 +40,7 @@ inline constexpr INT kValueOther = 0;
 inline constexpr INT kValueNumeric = 1;
 inline constexpr INT kValueString = 2;
 inline constexpr INT kValueBoolean = 3;
-// Source kinds.
+// Source kinds (by the kind bits of the element's section).
 inline constexpr DWORD kSourceUnbound = 0;
 inline constexpr DWORD kSourceHistory = 1;
 inline constexpr DWORD kSourceLive = 2;
@@ -141,6 +141,9 @@ class CViewerSeriesList : public vchart::CSeriesList {
   // series bound and counted.
   void ResetAll() override { BindAll(); }
   virtual void BindAll();
+  // Binds and counts every series without touching the sample buffers
+  // (a group activated with keep).
+  void BindEach();
   virtual void ReleaseAll();
   void CopyTo(vchart::CSeriesList& other) override;
 

@@ -19,6 +19,9 @@
 #include "qk/types.h"
 #include "vchart/groups.h"
 
+namespace qk_def {
+struct TValue;
+}
 namespace qk_vinst {
 class CInstrument;
 }
@@ -74,6 +77,11 @@ bool TextToUserRights(DWORD high, const char* word, DWORD& rights);  // 0, FALSE
 bool TextToZooming(DWORD high, const char* word, DWORD& zooming);    // 1 for other words
 bool TextToIntervalType(DWORD high, const char* word, DWORD& type);  // 0 for other words
 bool TextToTimeZone(DWORD high, const char* word, DWORD& zone);      // 0 for other words
+
+// The time-zone mode of a procedure argument: a text (trimmed, lower
+// case) is 0 for "locale" and 1 otherwise (0 for a text value without its
+// buffer); any other value is 1 when its number is not 0.
+DWORD ValueToTimeZone(const qk_def::TValue& value);
 
 // The word of a number in a ";"-separated list, and the number of a word
 // (-1 when absent); the converters above and the section's tables share them.
