@@ -719,6 +719,39 @@ TEST_F(ChartWindowTest, WindowOperationsReachThePanel) {
   bare.Chart = nullptr;
 }
 
+// The plot views' own operations, reached through the window and the area.
+TEST_F(ChartWindowTest, PlotViewOperations) {
+  ThreeAxes();
+  Feed();
+  Show();
+  CPlotView* v = Area()->Views[0];
+  v->Axis = nullptr;
+  v->BindAxis();
+  EXPECT_EQ(v->Axis, static_cast<CAxis*>(chart.Axes->first)) << "the first Y axis";
+  EXPECT_FALSE(v->SetChartType(9));
+  EXPECT_TRUE(v->SetChartType(kChartStairs));
+  EXPECT_FALSE(v->SetChartType(kChartStairs)) << "the current type";
+  win->SetDataRange(At(-5000), 3, At(90000), 4);
+  EXPECT_EQ(chart.Browse.FirstData.JulianDate, At(-5000));
+  EXPECT_EQ(chart.Browse.LastData.Sequence, 4u);
+  CLabelView* label = win->ShowLabel(5, "Čekám"_cz);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->Owner, v) << "in the first plot view";
+  EXPECT_EQ(label->Rect.x, (v->Rect.w - label->Rect.w) / 2);
+  win->HideLabel(label);
+  EXPECT_EQ(label, nullptr);
+  // The view's strip of a time range is the area's rule on its own size.
+  view::TRect inView, inArea;
+  ASSERT_TRUE(TimeRangeStrip(chart, v->Rect.w, v->Rect.h, At(10 * kSecond), At(20 * kSecond), inView));
+  ASSERT_TRUE(Area()->TimeRangeRect(At(10 * kSecond), At(20 * kSecond), inArea));
+  EXPECT_EQ(inView.x, inArea.x);
+  EXPECT_EQ(inView.w, inArea.w);
+  Area()->ToggleOrientation();
+  EXPECT_EQ(chart.Options.Orientation, kVertical);
+  Area()->ToggleOrientation();
+  EXPECT_EQ(chart.Options.Orientation, kHorizontal);
+}
+
 TEST_F(ChartWindowTest, GroupNamesAndTheActiveOne) {
   for (const char* name : {"kotelna", "strojovna"}) {
     auto* g = new CDataGroup;

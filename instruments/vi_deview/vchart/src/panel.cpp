@@ -260,11 +260,7 @@ void CChartPanel::ShowCursorLine() {
 }
 
 void CChartPanel::SetDataRange(double first, DWORD firstCount, double last, DWORD lastCount) {
-  if (Chart == nullptr) return;
-  Chart->Browse.FirstData.JulianDate = first;
-  Chart->Browse.FirstData.Sequence = firstCount;
-  Chart->Browse.LastData.JulianDate = last;
-  Chart->Browse.LastData.Sequence = lastCount;
+  if (PlotArea != nullptr) PlotArea->SetDataRange(first, firstCount, last, lastCount);
 }
 
 void CChartPanel::InitPendingTime() {
@@ -802,23 +798,10 @@ void CChartPanel::UpdateAppearance() {
 }
 
 CLabelView* CChartPanel::ShowLabel(DWORD length, const char* text) {
-  if (PlotArea == nullptr || PlotArea->Views.empty()) return nullptr;
-  CPlotView* v = PlotArea->Views[0];
-  auto* label = new CLabelView;
-  label->SetText(length, text);
-  v->RegisterFirst(label);
-  label->MoveView((v->Rect.w - label->Rect.w) / 2, (v->Rect.h - label->Rect.h) / 2);
-  label->Show();
-  return label;
+  return PlotArea != nullptr ? PlotArea->ShowLabel(length, text) : nullptr;
 }
 
-void CChartPanel::HideLabel(CLabelView*& label) {
-  if (label == nullptr) return;
-  label->Hide();
-  label->Done();
-  delete label;
-  label = nullptr;
-}
+void CChartPanel::HideLabel(CLabelView*& label) { CPlotView::HideLabel(label); }
 
 void CChartPanel::OpenValuesWindow(view::CView* owner, DWORD length, const char* text) {
   if (Chart == nullptr || (Chart->Content & kContentValues) == 0 || Chart->AuxWindow != nullptr) return;

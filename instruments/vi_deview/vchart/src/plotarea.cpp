@@ -286,21 +286,24 @@ bool CPlotArea::NextTime(double& date) {
   return any;
 }
 
-bool CPlotArea::TimeRangeRect(double t1, double t2, view::TRect& strip) const {
-  if (Chart == nullptr) return false;
-  const CTimeAxis& ta = Chart->TimeAxis;
+bool TimeRangeStrip(const CChart& chart, INT w, INT h, double t1, double t2, view::TRect& strip) {
+  const CTimeAxis& ta = chart.TimeAxis;
   const INT from = ta.TimeToPos(std::max(t1, ta.Start.JulianDate)) - 1;
   const INT to = ta.TimeToPos(t2) + 1;
   const INT length = to - from;
   if (length <= 0) return false;
-  const bool vertical = Vertical(*Chart);
-  const INT extent = vertical ? Rect.h : Rect.w;
-  INT start = Reversed(*Chart) ? std::max(extent - to, 0) : std::max(from, 0);
+  const bool vertical = Vertical(chart);
+  const INT extent = vertical ? h : w;
+  INT start = Reversed(chart) ? std::max(extent - to, 0) : std::max(from, 0);
   start = std::min(start, extent);
   const INT len = std::min(length, extent - start);
   if (len <= 0) return false;
-  strip = vertical ? view::TRect{0, start, Rect.w, len} : view::TRect{start, 0, len, Rect.h};
+  strip = vertical ? view::TRect{0, start, w, len} : view::TRect{start, 0, len, h};
   return true;
+}
+
+bool CPlotArea::TimeRangeRect(double t1, double t2, view::TRect& strip) const {
+  return Chart != nullptr && TimeRangeStrip(*Chart, Rect.w, Rect.h, t1, t2, strip);
 }
 
 void CPlotArea::InvalidateTimeRange(double t1, double t2) {
@@ -406,6 +409,86 @@ void CPlotArea::ShiftTime(double seconds, bool shift) {
 
 void CPlotArea::NotifyViews() {
   for (CPlotView* v : Views) v->Hook2();
+}
+
+CLabelView* CPlotArea::ShowLabel(DWORD length, const char* text) {
+  return Views.empty() ? nullptr : Views[0]->ShowLabel(length, text);
+}
+
+void CPlotArea::HideLabel(CLabelView*& label) { CPlotView::HideLabel(label); }
+
+void CPlotArea::SetDataRange(double first, DWORD firstCount, double last, DWORD lastCount) {
+  if (!Views.empty()) Views[0]->SetDataRange(first, firstCount, last, lastCount);
+}
+
+void CPlotArea::Repaint() {
+  InvalidateView();
+  Paint();
+}
+
+void CPlotArea::ToggleOrientation() {
+  if (Chart == nullptr) return;
+  Chart->Options.Orientation = Vertical(*Chart) ? kHorizontal : kVertical;
+  NewRect(Rect);
+  Repaint();
+}
+
+// --- The plot view's own operations -----------------------------------------------------
+
+void CPlotView::BindAxis() {
+  if (Chart == nullptr) return;
+  Axis = Chart->Axes != nullptr && Chart->Axes->first != nullptr ? static_cast<CAxis*>(Chart->Axes->first)
+                                                                    : Chart->MainAxis;
+  if (Axis != nullptr) Axis->Layout(Vertical(*Chart) ? Rect.w : Rect.h, !Vertical(*Chart));
+}
+
+CLabelView* CPlotView::ShowLabel(DWORD length, const char* text) {
+  auto* label = new CLabelView;
+  label->SetText(length, text);
+  RegisterFirst(label);
+  label->MoveView((Rect.w - label->Rect.w) / 2, (Rect.h - label->Rect.h) / 2);
+  label->Show();
+  return label;
+}
+
+void CPlotView::HideLabel(CLabelView*& label) {
+  if (label == nullptr) return;
+  label->Hide();
+  label->Done();
+  delete label;
+  label = nullptr;
+}
+
+void CPlotView::InvalidateTimeRange(double t1, double t2) {
+  view::TRect strip;
+  if (Chart != nullptr && TimeRangeStrip(*Chart, Rect.w, Rect.h, t1, t2, strip)) InvalidateRect(strip);
+}
+
+void CPlotView::SetDataRange(double first, DWORD firstCount, double last, DWORD lastCount) {
+  if (Chart == nullptr) return;
+  Chart->Browse.FirstData.JulianDate = first;
+  Chart->Browse.FirstData.Sequence = firstCount;
+  Chart->Browse.LastData.JulianDate = last;
+  Chart->Browse.LastData.Sequence = lastCount;
+}
+
+void CPlotView::Repaint() {
+  InvalidateView();
+  Paint();
+}
+
+bool CPlotView::SetChartType(DWORD type) {
+  if (Chart == nullptr || type > kChartStairs || type == Chart->Options.ChartType) return false;
+  Chart->Options.ChartType = type;
+  InvalidateView();
+  return true;
+}
+
+void CPlotView::ToggleOrientation() {
+  if (Chart == nullptr) return;
+  Chart->Options.Orientation = Vertical(*Chart) ? kHorizontal : kVertical;
+  NewRect(Rect);
+  Repaint();
 }
 
 void CPlotArea::JumpCursorTo(INT p) {

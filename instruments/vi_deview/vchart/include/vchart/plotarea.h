@@ -65,6 +65,13 @@ class CPlotArea : public view::CDBNodeView {
   void UpdateExtent();
   // Hook2 of every plot view.
   void NotifyViews();
+  // The first plot view's label (null without a view).
+  CLabelView* ShowLabel(DWORD length, const char* text);
+  void HideLabel(CLabelView*& label);
+  void SetDataRange(double first, DWORD firstCount, double last, DWORD lastCount);
+  void Repaint();
+  void ReassignAxes() { AssignAxes(); }
+  void ToggleOrientation();
   // Seams for the viewers' own plot areas; the chart's do nothing.
   virtual void Hook3() {}
   virtual void Hook4() {}
@@ -131,6 +138,9 @@ class CPlotArea : public view::CDBNodeView {
 // targets are handed to them on the way; FALSE when the loop must end
 // (the application ends).
 bool NextHeldEvent(view::CView& holder, vcore::TEvent& event);
+
+// The strip of w x h that a time range covers (see CPlotArea::TimeRangeRect).
+bool TimeRangeStrip(const CChart& chart, INT w, INT h, double t1, double t2, view::TRect& strip);
 
 // The data-state bit of a chart whose buffered samples no longer fit the
 // geometry.
