@@ -5,7 +5,9 @@
 // defaults, copies and lists.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "chart_views.h"
@@ -255,6 +257,20 @@ TEST_F(ViewerPrint, ChartModelsDefaultsAndCopies) {
   EXPECT_EQ(o.Masks.count, 0u);
   EXPECT_EQ(o.Table.Decimals, 5u);
   EXPECT_EQ(o.GetTimeZoneBias(), 0.0) << "UTC";
+  {
+    // Local time one hour east of UTC without daylight saving.
+    const char* before = std::getenv("TZ");
+    const std::string saved = before != nullptr ? before : "";
+    ::setenv("TZ", "Etc/GMT-1", 1);
+    ::tzset();
+    o.TimeZone = 1;
+    EXPECT_EQ(o.GetTimeZoneBias(), 0.0) << "UTC whatever the zone";
+    o.TimeZone = 0;
+    EXPECT_NEAR(o.GetTimeZoneBias(), -1.0 / 24.0, 1e-12);
+    if (before != nullptr) ::setenv("TZ", saved.c_str(), 1);
+    else ::unsetenv("TZ");
+    ::tzset();
+  }
   // Groups: 0 and beyond the count give group 1 and its name.
   auto* g = new vi_dlg::CViewerGroup;
   vchtool::SetText(g->Name, "kotle");

@@ -154,6 +154,16 @@ TEST_F(ViewerModels, MasksExpandAtStartAndKeepTheSeriesThatStay) {
   auto* live = static_cast<qk_data::CMergerDataGroup*>(merger.Data.first);
   ASSERT_NE(live, nullptr);
   EXPECT_EQ(live->PDEs.count, 3u);
+  // A series of an unknown element stays unbound and is not registered.
+  auto* unknown = new vi_deviewdl::CViewerSeries;
+  vchtool::SetText(unknown->Name, "Boiler9.T1");
+  m.Series->Append(unknown);
+  list->BindEach();
+  EXPECT_EQ(unknown->Element, nullptr);
+  EXPECT_EQ(unknown->SourceKind, vi_deviewdl::kSourceUnbound);
+  m.RegisterSeries(&merger, false);
+  EXPECT_EQ(live->PDEs.count, 3u);
+  EXPECT_TRUE(c.Errors.empty()) << "without a message";
   // Keep: the series that stay keep their samples, the others are purged.
   m.SetBufferSize(10);
   ASSERT_TRUE(m.AppendValue("Boiler1.T2", m.TimeAxis.Start.JulianDate, 42.0));

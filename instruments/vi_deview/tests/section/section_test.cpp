@@ -158,7 +158,7 @@ TEST_F(ViewerSection, KeywordTablesOfTheBlocks) {
 
 struct TErrorCase {
   const char* what;
-  const char* body;
+  const char* file;  // of tests/data/section/errors
   const char* message;  // UTF-8
   const char* at;       // the token the error points behind
 };
@@ -170,7 +170,7 @@ class ViewerSectionErrors : public ViewerSection, public ::testing::WithParamInt
 TEST_P(ViewerSectionErrors, MessageAndPosition) {
   const TErrorCase& e = GetParam();
   vi_deview_test::CPositionCompiler c;
-  const std::string text = App(e.body);
+  const std::string text = Fixture(std::string("errors/") + e.file);
   c.Compile(text);
   EXPECT_EQ(c.FirstMessage(), e.message) << e.what;
   ASSERT_FALSE(c.Positions.empty()) << e.what;
@@ -184,68 +184,68 @@ TEST_P(ViewerSectionErrors, MessageAndPosition) {
 INSTANTIATE_TEST_SUITE_P(
     Blocks, ViewerSectionErrors,
     ::testing::Values(
-        TErrorCase{"E001", "mask_element; 12; end_mask_element;", "E001: Očekáván identifikátor - 12", "12"},
-        TErrorCase{"E002", "statistics; 5; end_statistics;", "E002: Očekáván identifikátor - 5", "5"},
-        TErrorCase{"E003", "statistics; head; size = 2; end_head; end_statistics;",
-                   "E003: Očekáván identifikátor - size", "size"},
-        TErrorCase{"E004", "chart_description; shadow = true; end_chart_description;",
-                   "E004: Neznámý identifikátor - shadow", "shadow"},
-        TErrorCase{"E005", "table_description; rows = 2; end_table_description;",
-                   "E005: Očekáván identifikátor - rows", "rows"},
-        TErrorCase{"E006", "chart_description; legend; shadow = true; end_legend; end_chart_description;",
-                   "E006: Očekáván identifikátor - shadow", "shadow"},
-        TErrorCase{"E007 unknown", "chart_description; time_axis; zoom = 2; end_time_axis; end_chart_description;",
-                   "E007: Očekáván identifikátor - zoom", "zoom"},
-        // A faulty value names its key (a number for a text is reported by
-        // the compiler's reader itself, which reads on).
-        TErrorCase{"E007 value", "chart_description; time_axis; time_interval '1h'; end_time_axis; end_chart_description;",
-                   "E007: Očekáván identifikátor - time_interval", "time_interval"},
-        TErrorCase{"E008", "chart_description; axis_element; 'x'; end_axis_element; end_chart_description;",
-                   "E008: Očekáván identifikátor - x", "'x'"},
-        TErrorCase{"E011 token", "12;", "E011: Očekáván identifikátor - 12", "12"},
-        TErrorCase{"E011 word", "shadow = true;", "E011: Neznámé klíčové slovo - shadow", "shadow"},
-        TErrorCase{"E012", "print_setup; 5; end_print_setup;", "E012: Očekáván identifikátor - 5", "5"},
-        TErrorCase{"E013", "print_setup; header; 5; end_header; end_print_setup;", "E013: Očekáván identifikátor - 5", "5"},
-        TErrorCase{"E014", "print_setup; header; left_part; 5; end_left_part; end_header; end_print_setup;",
-                   "E014: Očekáván identifikátor - 5", "5"},
-        TErrorCase{"E015", "chart_description; values; rows = 1; end_values; end_chart_description;",
-                   "E015: Očekáván identifikátor - rows", "rows"},
-        TErrorCase{"E016", "chart_description; y_axes; rows = 1; end_y_axes; end_chart_description;",
-                   "E016: Očekáván identifikátor - rows", "rows"},
-        TErrorCase{"chart type", "chart_description; chart_type = bars; end_chart_description;", "Neznámý typ grafu.", "bars"},
-        TErrorCase{"axis key", "chart_description; axis_element; shadow = 1; end_axis_element; end_chart_description;",
-                   "Neznámý identifikátor", "shadow"},
-        TErrorCase{"empty group", "data_group; group_name = 'g'; end_data_group;", "Prázdná skupina dat - g", "end_data_group;"},
-        TErrorCase{"title position", "title; position = top; end_title;", "Neznámé klíčové slovo - top", "top"},
-        TErrorCase{"user rights", "user_rights = some;", "E011: Neznámé klíčové slovo - some", "some"},
-        TErrorCase{"colors", "colors; shadow = 1, 2, 3; end_colors;", "Neznámé klíčové slovo", "shadow"}));
+        TErrorCase{"E001", "e001.qk", "E001: Očekáván identifikátor - 12", "12"},
+        TErrorCase{"E002", "e002.qk", "E002: Očekáván identifikátor - 5", "5"},
+        TErrorCase{"E003", "e003.qk", "E003: Očekáván identifikátor - size", "size"},
+        TErrorCase{"E004", "e004.qk", "E004: Neznámý identifikátor - shadow", "shadow"},
+        TErrorCase{"E005", "e005.qk", "E005: Očekáván identifikátor - rows", "rows"},
+        TErrorCase{"E006", "e006.qk", "E006: Očekáván identifikátor - shadow", "shadow"},
+        TErrorCase{"E007 unknown", "e007_unknown.qk", "E007: Očekáván identifikátor - zoom", "zoom"},
+        TErrorCase{"E007 value", "e007_value.qk", "E007: Očekáván identifikátor - time_interval", "time_interval"},
+        TErrorCase{"E008", "e008.qk", "E008: Očekáván identifikátor - x", "'x'"},
+        TErrorCase{"E011 token", "e011_token.qk", "E011: Očekáván identifikátor - 12", "12"},
+        TErrorCase{"E011 word", "e011_word.qk", "E011: Neznámé klíčové slovo - shadow", "shadow"},
+        TErrorCase{"E012", "e012.qk", "E012: Očekáván identifikátor - 5", "5"},
+        TErrorCase{"E013", "e013.qk", "E013: Očekáván identifikátor - 5", "5"},
+        TErrorCase{"E014", "e014.qk", "E014: Očekáván identifikátor - 5", "5"},
+        TErrorCase{"E015", "e015.qk", "E015: Očekáván identifikátor - rows", "rows"},
+        TErrorCase{"E016", "e016.qk", "E016: Očekáván identifikátor - rows", "rows"},
+        TErrorCase{"chart type", "chart_type.qk", "Neznámý typ grafu.", "bars"},
+        TErrorCase{"axis key", "axis_key.qk", "Neznámý identifikátor", "shadow"},
+        TErrorCase{"empty group", "empty_group.qk", "Prázdná skupina dat - g", "end_data_group;"},
+        TErrorCase{"title position", "title_position.qk", "Neznámé klíčové slovo - top", "top"},
+        TErrorCase{"user rights", "user_rights.qk", "E011: Neznámé klíčové slovo - some", "some"},
+        TErrorCase{"colors", "colors.qk", "Neznámé klíčové slovo", "shadow"}));
 
 // Faults of a data-element reference cost the entry only: a compile error,
 // and reading goes on after the ";".
 TEST_F(ViewerSection, ElementReferenceFaultsDropTheEntry) {
   struct TCase {
-    const char* entry;
+    const char* file;
     const char* message;
   };
   const TCase cases[] = {
-      {"levels[12]", "Index do pole mimo definovamý rozsah:"},
-      {"levels 3]", "Očekávána ["},
-      {"levels[3;", "Očekávána ]"},
-      {"12", "Očekáván identifikátor"},
+      {"element_out_of_bounds.qk", "Index do pole mimo definovamý rozsah:"},
+      {"element_no_lbracket.qk", "Očekávána ["},
+      {"element_no_rbracket.qk", "Očekávána ]"},
+      {"element_no_identifier.qk", "Očekáván identifikátor"},
   };
   for (const TCase& k : cases) {
     CSectionCompiler c;
-    const std::string body = std::string("data_group; group_name = 'g';\n  item data_element = ") + k.entry +
-                             "; end_item;\n  item data_element = flow; end_item;\nend_data_group;\n";
-    c.Compile(App(body));
-    ASSERT_FALSE(c.Errors.empty()) << k.entry;
-    EXPECT_EQ(c.Errors[0], k.message) << k.entry;
+    c.Compile(Fixture(std::string("errors/") + k.file));
+    ASSERT_FALSE(c.Errors.empty()) << k.file;
+    EXPECT_EQ(c.Errors[0], k.message) << k.file;
     CTestViewer* v = Viewer(c);
-    ASSERT_NE(v, nullptr) << k.entry;
-    ASSERT_EQ(v->Chart.Groups->count, 1u) << k.entry;
+    ASSERT_NE(v, nullptr) << k.file;
+    ASSERT_EQ(v->Chart.Groups->count, 1u) << k.file;
     const vchart::CGroupItemList* items = v->Chart.Groups->GroupAt(1)->Items;
-    ASSERT_EQ(items->count, 1u) << k.entry << ": the faulty entry is dropped";
+    ASSERT_EQ(items->count, 1u) << k.file << ": the faulty entry is dropped";
     EXPECT_STREQ(vchart::ItemOf(items->first)->Name, "flow");
+  }
+}
+
+// The two deviations of the statistics content are taken into the set
+// and read, but they have no row: nothing else changes.
+TEST_F(ViewerSection, DeviationsAreAcceptedAndFillNoRow) {
+  CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(Fixture("deviations.qk"))) << c.FirstMessage();
+  EXPECT_TRUE(c.Errors.empty()) << c.FirstMessage();
+  const CDataViewerChart& m = Viewer(c)->Chart;
+  EXPECT_EQ(m.Statistics.Content, (1u << 1) | (1u << 9) | (1u << 10));
+  const CDataViewerChart fresh;
+  for (DWORD k = 0; k < kStatisticsRows; ++k) {
+    EXPECT_STREQ(m.StatisticsRows[k].Title, fresh.StatisticsRows[k].Title) << k;
+    EXPECT_EQ(m.StatisticsRows[k].Length, fresh.StatisticsRows[k].Length) << k;
   }
 }
 
