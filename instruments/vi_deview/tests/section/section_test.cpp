@@ -148,6 +148,18 @@ TEST_F(ViewerSection, KeywordTablesOfTheBlocks) {
     EXPECT_EQ(m.TimeAxis.Content, kDefaultTimeContent | vchart::kTimeContentStamp);
   }
   {
+    // An unknown content word is a compile error; the section reads on
+    // after its ";". An axis block without keys adds no axis.
+    CSectionCompiler c;
+    c.Compile(App("content = title, foo;\nhistory = 7;\n"
+                  "chart_description; axis_element; end_axis_element; end_chart_description;\n"));
+    ASSERT_FALSE(c.Errors.empty());
+    EXPECT_EQ(c.Errors[0], "Neznámé klíčové slovo");
+    const CDataViewerChart& m = Viewer(c)->Chart;
+    EXPECT_EQ(m.HistoryLength, 7u);
+    EXPECT_EQ(m.Axes->count, 0u);
+  }
+  {
     CSectionCompiler c;
     ASSERT_TRUE(c.Compile(App("title; position = center; shadow = true; end_title;\n"
                               "chart_description; grid; shadow = true; end_grid; end_chart_description;\n")))
