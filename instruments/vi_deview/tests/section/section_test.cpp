@@ -4,11 +4,14 @@
 // tables' edge cases and every error with its message and position.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "qk/cp1250.h"
+#include "qk_desc/enumerators.h"
+#include "qk_vinst/description.h"
 #include "viewer_host.h"
 #include "vi_cdeview/section.h"
 #include "vi_dlg/readers.h"
@@ -259,6 +262,39 @@ TEST_F(ViewerSection, DeviationsAreAcceptedAndFillNoRow) {
     EXPECT_STREQ(m.StatisticsRows[k].Title, fresh.StatisticsRows[k].Title) << k;
     EXPECT_EQ(m.StatisticsRows[k].Length, fresh.StatisticsRows[k].Length) << k;
   }
+}
+
+// Records the keyword rules and whether each counts as set.
+class CTitleRecorder : public qk_desc::CPropertiesEnumerator {
+ public:
+  std::vector<std::string> Words;
+  std::vector<bool> Set;
+  DWORD GetEnumeratorPurpose() override { return qk_vinst::kPurposeInspector; }
+  bool Undefined() override { return true; }
+  void Rule(qk_desc::TSyntaxToken token, DWORD, DWORD, const char* text, DWORD, const char*,
+            std::uint64_t attributes, qk_desc::TExclusiveAttributes, DWORD, const char*, view::CView*) override {
+    if (token != qk_desc::stKeyword) return;
+    Words.push_back(text != nullptr ? text : "");
+    Set.push_back((attributes & qk_vinst::rfDefined) != 0);
+  }
+};
+
+TEST_F(ViewerSection, TitleKeysToTheInspectorInOrder) {
+  CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(Fixture("full.qk"))) << c.FirstMessage();
+  CTestViewer* v = Viewer(c);
+  CTitleRecorder r;
+  vi_cdeview::DescribeTitleProperties(v->Chart.Title, v, &r);
+  EXPECT_EQ(r.Words, (std::vector<std::string>{"position", "transparent", "refresh_title", "text", "font", "text_color",
+                                               "text_2", "font_2", "text_color_2", "group_font", "group_text_color",
+                                               "paper_color", "frame", "frame_color"}));
+  // left, not transparent, a text, a second text and a frame were given.
+  EXPECT_EQ(r.Set, (std::vector<bool>{true, true, false, true, false, false, true, false, false, false, false, false,
+                                      true, false}));
+  CTitleRecorder defaults;
+  const CDataViewerChart fresh;
+  vi_cdeview::DescribeTitleProperties(fresh.Title, v, &defaults);
+  EXPECT_EQ(std::count(defaults.Set.begin(), defaults.Set.end(), true), 0) << "a default title sets nothing";
 }
 
 TEST(ViewerKeywordTables, WordsAndNumbers) {

@@ -18,8 +18,14 @@
 
 #include "qk/types.h"
 
+namespace qk_desc {
+class CPropertiesEnumerator;
+}
 namespace qk_vinst {
 class CInstrument;
+}
+namespace vchart {
+struct TChartTitle;
 }
 class CDataViewerChart;
 
@@ -33,6 +39,13 @@ bool ReadViewerSection(qk_vinst::CInstrument* in, CDataViewerChart& chart, DWORD
 // The content key: words of the viewer content, with time_stamp setting
 // the chart's time-stamp flag.
 bool ReadContentSet(qk_vinst::CInstrument* in, CDataViewerChart& chart, DWORD& set, DWORD errHigh, char* err);
+
+// The title block's keys to the inspector through the instrument's
+// describe operations, in the block's order; a key counts as set when it
+// differs from its default (position: not center; fonts: not the default
+// font; colours: not the scheme's).
+void DescribeTitleProperties(const vchart::TChartTitle& title, qk_vinst::CInstrument* in,
+                             qk_desc::CPropertiesEnumerator* e);
 
 // Keyword tables: the number of a word; the answer tells whether the word
 // is in the table (the value then follows the table's rule for others).
