@@ -137,7 +137,7 @@ TEST_F(ViewerSection, AnEmptySectionShowsNothingAndOffersNoCommand) {
   EXPECT_EQ(v->Chart.ActiveGroup, 0u);
 }
 
-// The keyword tables at the section: the Part's edge cases.
+// The keyword tables at the section: the words outside their tables.
 TEST_F(ViewerSection, KeywordTablesOfTheBlocks) {
   {
     CSectionCompiler c;

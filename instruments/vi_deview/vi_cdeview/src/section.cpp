@@ -46,7 +46,7 @@ constexpr DWORD kLegendRightDefault = 1;
 
 const char* UnknownChartType() { return "Neznámý typ grafu."_cz; }
 const char* ExpectedCommaOrSemicolon() { return "Očekávána , ;"_cz; }
-// A data group without entries (the Part names no text of its own).
+// A data group without entries.
 const char* EmptyGroup() { return "Prázdná skupina dat"_cz; }
 
 bool InTable(const char* names, const char* word, DWORD& value) {
