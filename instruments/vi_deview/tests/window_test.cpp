@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -628,6 +629,278 @@ TEST_F(ChartWindowTest, ValuesWindowFollowsTheCursor) {
   ASSERT_NE(chart.AuxWindow, nullptr);
   EXPECT_EQ(chart.AuxWindow->Rect.x, at.x);
   EXPECT_EQ(chart.AuxWindow->Rect.y, at.y);
+}
+
+// The axes pane's own scroll bar reaches into the time axis and scroll
+// bar strips when they are thick enough; else the plot gives it room.
+TEST_F(ChartWindowTest, TheAxesScrollBarReachesIntoTheStrips) {
+  ThreeAxes();
+  Feed();
+  chart.Content &= ~(kContentLegend | kContentToolBar);
+  chart.AxesRatio = 10;
+  Show(500, 400);
+  CChartPanel& p = *win->Panel;
+  ASSERT_NE(p.YAxes->Scroller, nullptr) << "three axes do not fit in 50 pixels";
+  const INT e = p.YAxes->ScrollerThickness();
+  EXPECT_EQ(e, vcore::ScrollBarSize);
+  EXPECT_EQ(p.YAxes->Rect.h, Area()->Rect.h + e);
+  EXPECT_EQ(Area()->Rect.y + Area()->Rect.h, p.TimeAxis->Rect.y);
+  // Without the strips the pane ends at the bottom and the plot above its bar.
+  p.ShowTimeAxis(false);
+  p.ShowScrollBar(false);
+  EXPECT_EQ(p.YAxes->Rect.y + p.YAxes->Rect.h, 400);
+  EXPECT_EQ(Area()->Rect.y + Area()->Rect.h, 400 - e);
+  // Vertical, time axis on the left: the pane's bar at its left end stands
+  // over the strips, the plot starts where they end.
+  p.ShowTimeAxis(true);
+  p.ShowScrollBar(true);
+  p.SetOrientation(kVertical);
+  ASSERT_NE(p.YAxes->Scroller, nullptr);
+  EXPECT_EQ(p.YAxes->Rect.x + e, Area()->Rect.x);
+  EXPECT_EQ(Area()->Rect.x, p.TimeAxis->Rect.x + p.TimeAxis->Rect.w);
+  EXPECT_EQ(p.YAxes->Rect.x + p.YAxes->Rect.w, Area()->Rect.x + Area()->Rect.w);
+}
+
+// The window's operations that hand on to the panel, through the window,
+// and their neutral answers without a panel.
+TEST_F(ChartWindowTest, WindowOperationsReachThePanel) {
+  ThreeAxes();
+  Feed();
+  Show();
+  CChartWindow& w = *win;
+  struct TCase {
+    const char* what;
+    std::function<void()> op;
+    std::function<bool()> holds;
+  };
+  CLabelView* label = nullptr;
+  const std::vector<TCase> cases = {
+      {"ToggleOrientation", [&] { w.ToggleOrientation(); }, [&] { return chart.Options.Orientation == kVertical; }},
+      {"SetOrientation", [&] { w.SetOrientation(0); }, [&] { return chart.Options.Orientation == 0; }},
+      {"ToggleYAxesPosition", [&] { w.ToggleYAxesPosition(); },
+       [&] { return chart.AxisStyle.Position == 1 && w.Panel->YAxes->Rect.x > Area()->Rect.x; }},
+      {"SetYAxesPosition", [&] { w.SetYAxesPosition(0); }, [&] { return w.Panel->YAxes->Rect.x == 0; }},
+      {"ToggleTimeAxisPosition", [&] { w.ToggleTimeAxisPosition(); },
+       [&] { return chart.TimeAxis.Position == 1 && w.Panel->TimeAxis->Rect.y < Area()->Rect.y; }},
+      {"SetTimeAxisPosition", [&] { w.SetTimeAxisPosition(0); }, [&] { return chart.TimeAxis.Position == 0; }},
+      {"ToggleAxesArrangement", [&] { w.ToggleAxesArrangement(); },
+       [&] { return w.GetAxesArrangement() == kAxesStacked && Area()->Views.size() == 3; }},
+      {"SetAxesArrangement", [&] { EXPECT_TRUE(w.SetAxesArrangement(kAxesSideBySide)); },
+       [&] { return Area()->Views.size() == 1 && !w.SetAxesArrangement(kAxesSideBySide); }},
+      {"SetTitlePosition", [&] { w.SetTitlePosition(1); },
+       [&] { return w.GetTitlePosition() == 1 && w.Panel->Title->Rect.x + w.Panel->Title->Rect.w == w.Panel->Rect.w; }},
+      {"ShowTitle", [&] { w.ShowTitle(false); }, [&] { return !w.IsTitleShown() && Area()->Rect.y == 0; }},
+      {"ShowScrollBar", [&] { w.ShowScrollBar(false); }, [&] { return !w.IsScrollBarShown() && w.Panel->ScrollBar == nullptr; }},
+      {"ShowTimeAxis", [&] { w.ShowTimeAxis(false); }, [&] { return !w.IsTimeAxisShown() && w.Panel->TimeAxis == nullptr; }},
+      {"ShowYAxes", [&] { w.ShowYAxes(false); }, [&] { return !w.IsYAxesShown() && Area()->Rect.x == 0; }},
+      {"SetTimeDisplayMode", [&] { w.SetTimeDisplayMode(1); }, [&] { return w.GetTimeDisplayMode() == 1; }},
+      {"ToggleBlink", [&] { w.ToggleBlink(); }, [&] { return chart.BlinkState == 1; }},
+      {"SetGroupText", [&] { w.SetGroupText(5, "Kotelna"); }, [&] { return std::string(chart.Title.GroupText) == "Kotel"; }},
+      {"ShowLabel", [&] { label = w.ShowLabel(4, "Čeká"_cz); }, [&] { return label != nullptr && label->IsVisible(); }},
+      {"HideLabel", [&] { w.HideLabel(label); }, [&] { return label == nullptr; }},
+      {"SetTimeInterval", [&] { w.SetTimeInterval(120, 4); },
+       [&] { return chart.TimeAxis.Interval == 120 && chart.TimeAxis.GridCount == 4; }},
+  };
+  for (const TCase& c : cases) {
+    c.op();
+    EXPECT_TRUE(c.holds()) << c.what;
+  }
+  // Without a panel: the neutral answers, the display mode kept in the chart.
+  CChartWindow bare;
+  bare.Chart = &chart;
+  EXPECT_EQ(bare.GetTitlePosition(), 2u);
+  EXPECT_EQ(bare.GetAxesArrangement(), 0u);
+  EXPECT_EQ(bare.ShowLabel(1, "x"), nullptr);
+  EXPECT_EQ(bare.CursorToFirst(), kBrowseNothing);
+  std::int32_t colour = 0;
+  EXPECT_FALSE(bare.GetItemColor(1, "K.T", 0, colour));
+  bare.SetTimeDisplayMode(0);
+  EXPECT_EQ(chart.TimeZone, 0u);
+  bare.Chart = nullptr;
+}
+
+// The plot views' own operations, reached through the window and the area.
+TEST_F(ChartWindowTest, PlotViewOperations) {
+  ThreeAxes();
+  Feed();
+  Show();
+  CPlotView* v = Area()->Views[0];
+  v->Axis = nullptr;
+  v->BindAxis();
+  EXPECT_EQ(v->Axis, static_cast<CAxis*>(chart.Axes->first)) << "the first Y axis";
+  EXPECT_FALSE(v->SetChartType(9));
+  EXPECT_TRUE(v->SetChartType(kChartStairs));
+  EXPECT_FALSE(v->SetChartType(kChartStairs)) << "the current type";
+  win->SetDataRange(At(-5000), 3, At(90000), 4);
+  EXPECT_EQ(chart.Browse.FirstData.JulianDate, At(-5000));
+  EXPECT_EQ(chart.Browse.LastData.Sequence, 4u);
+  CLabelView* label = win->ShowLabel(5, "Čekám"_cz);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->Owner, v) << "in the first plot view";
+  EXPECT_EQ(label->Rect.x, (v->Rect.w - label->Rect.w) / 2);
+  win->HideLabel(label);
+  EXPECT_EQ(label, nullptr);
+  // The view's strip of a time range is the area's rule on its own size.
+  view::TRect inView, inArea;
+  ASSERT_TRUE(TimeRangeStrip(chart, v->Rect.w, v->Rect.h, At(10 * kSecond), At(20 * kSecond), inView));
+  ASSERT_TRUE(Area()->TimeRangeRect(At(10 * kSecond), At(20 * kSecond), inArea));
+  EXPECT_EQ(inView.x, inArea.x);
+  EXPECT_EQ(inView.w, inArea.w);
+  Area()->ToggleOrientation();
+  EXPECT_EQ(chart.Options.Orientation, kVertical);
+  Area()->ToggleOrientation();
+  EXPECT_EQ(chart.Options.Orientation, kHorizontal);
+}
+
+TEST_F(ChartWindowTest, GroupNamesAndTheActiveOne) {
+  for (const char* name : {"kotelna", "strojovna"}) {
+    auto* g = new CDataGroup;
+    vchtool::SetText(g->Name, name);
+    chart.Groups->Append(g);
+  }
+  Feed();
+  Show();
+  char name[16] = "x";
+  win->GetGroupName(2, sizeof name - 1, name);
+  EXPECT_STREQ(name, "strojovna");
+  win->GetGroupName(3, sizeof name - 1, name);
+  EXPECT_STREQ(name, "");
+  win->GetGroupName(0, sizeof name - 1, name);
+  EXPECT_STREQ(name, "");
+  win->SetActiveGroup(1);
+  char cut[8] = {};
+  win->GetActiveGroupName(3, cut);
+  EXPECT_STREQ(cut, "kote") << "cut at the capacity";
+  EXPECT_EQ(win->GetGroupCount(), 2u);
+}
+
+// A changed appearance reaches every plot view's own seam.
+TEST_F(ChartWindowTest, AppearanceNotifiesThePlotViews) {
+  struct CCountingPlot : CPlotView {
+    using CPlotView::CPlotView;
+    void Hook2() override { ++Notified; }
+    int Notified = 0;
+  };
+  Feed();
+  Show();
+  auto* counting = new CCountingPlot(&chart, chart.MainAxis);
+  Area()->Views.push_back(counting);
+  win->UpdateAppearance();
+  Area()->Views.pop_back();
+  EXPECT_EQ(counting->Notified, 1);
+  delete counting;
+}
+
+TEST(ChartTools, FirstMarkedChildDecidesTheState) {
+  chart_test::StartViews();
+  view::CNodeView node;
+  node.Init(view::TRect{0, 0, 100, 100});
+  view::CView plain, first, second;
+  for (view::CView* v : {&plain, &first, &second}) v->Init(view::TRect{0, 0, 10, 10});
+  first.Options |= view::ofOwnerInPlace;
+  second.Options |= view::ofOwnerInPlace;
+  EXPECT_FALSE(vchtool::FirstMarkedChildHasState(nullptr));
+  EXPECT_FALSE(vchtool::FirstMarkedChildHasState(&plain)) << "a leaf has no children";
+  node.Register(&plain);
+  EXPECT_FALSE(vchtool::FirstMarkedChildHasState(&node)) << "no marked child";
+  node.Register(&first);
+  node.Register(&second);
+  second.Show();
+  first.Hide();
+  EXPECT_FALSE(vchtool::FirstMarkedChildHasState(&node)) << "the first marked child decides";
+  first.Show();
+  EXPECT_TRUE(vchtool::FirstMarkedChildHasState(&node));
+  for (view::CView* v : {&plain, &first, &second}) node.Forget(v);
+}
+
+// While a window stands in the chart's place the splitter keeps its bar;
+// when it goes the legend gets back the size it had.
+TEST_F(ChartWindowTest, SplitterFreezesUnderAWindowInItsPlace) {
+  Feed();
+  chart.Content &= ~kContentToolBar;
+  chart.Legend.Position = kLegendRight;
+  chart.Legend.FurtherWords[0] = 150;
+  Show(600, 400);
+  const INT bar = win->Splitter->GetSplit();
+  const INT legendW = win->Legend->Rect.w;
+  ASSERT_EQ(legendW, 150);
+  auto* cover = new view::CView;
+  cover->Options |= view::ofOwnerInPlace;
+  cover->Init(view::TRect{0, 0, 600, 400});
+  win->Splitter->RegisterFirst(cover);
+  cover->Show();
+  win->NewRect(view::TRect{0, 0, 500, 400});
+  EXPECT_TRUE(win->Splitter->Frozen);
+  EXPECT_EQ(win->Splitter->GetSplit(), bar) << "frozen";
+  cover->Hide();
+  win->NewRect(view::TRect{0, 0, 550, 400});
+  EXPECT_FALSE(win->Splitter->Frozen);
+  EXPECT_EQ(win->Legend->Rect.w, legendW);
+  EXPECT_EQ(win->Splitter->GetSplit(), bar - 50);
+  win->Splitter->Forget(cover);
+  cover->Done();
+  delete cover;
+}
+
+// The value tip follows the pointer along the values in a loop of its
+// own; a move too far from the series ends it, and the drag goes on.
+TEST_F(ChartWindowTest, ValueTipFollowsThePointerAlongTheValues) {
+  Feed();
+  chart.Content &= ~(kContentLegend | kContentToolBar);
+  Show(600, 400, 100);
+  win->SetCursorShown(true);
+  win->Panel->CursorToFirst();
+  for (int k = 0; k < 20; ++k) win->Panel->CursorNext();
+  const INT L = Area()->CursorLine();
+  INT ox = 0, oy = 0;
+  Area()->ConvertToAbs(ox, oy);
+  top->ConvertToRel(ox, oy);
+  const INT y = Area()->Rect.h / 2;
+  INT line = 0, seriesY = 0, farY = -1;
+  view::TRect first, followed;
+  bool followedShown = false, farShown = true;
+  INT cursorAtTip = -1, cursorWhileFollowing = -1;
+  vtest::RunWithSteps([&] { vtest::MousePress(top, ox + L + 1, oy + y); },
+                      {[&] { vtest::MouseMove(top, ox + L + 3, oy + y, vcore::mbLeft); },
+                       [&] {
+                         line = Area()->CursorLine();
+                         seriesY = S(0)->CursorPixel;
+                         vtest::MouseMove(top, ox + line, oy + seriesY, vcore::mbLeft);
+                       },
+                       [&] {
+                         if (auto* tip = vtest::OpenWindow<CCursorTip>(&bg)) first = tip->Rect;
+                         cursorAtTip = Area()->CursorLine();
+                         vtest::MouseMove(top, ox + line, oy + seriesY + 2, vcore::mbLeft);
+                       },
+                       [&] {
+                         if (auto* tip = vtest::OpenWindow<CCursorTip>(&bg)) {
+                           followed = tip->Rect;
+                           followedShown = tip->IsVisible();
+                         }
+                         cursorWhileFollowing = Area()->CursorLine();
+                         // A point along the line far from every series.
+                         for (INT v = 0; v < Area()->Rect.h && farY < 0; ++v) {
+                           bool clear = true;
+                           for (DWORD i = 0; i < 8; ++i) clear = clear && std::abs(S(i)->CursorPixel - v) > 8;
+                           if (clear) farY = v;
+                         }
+                         vtest::MouseMove(top, ox + line, oy + farY, vcore::mbLeft);
+                       },
+                       [&] {
+                         auto* tip = vtest::OpenWindow<CCursorTip>(&bg);
+                         farShown = tip != nullptr && tip->IsVisible();
+                         vtest::MouseMove(top, ox + line + 4, oy + farY, vcore::mbLeft);
+                       },
+                       [&] { vtest::MouseRelease(top, ox + line + 4, oy + farY); }});
+  ASSERT_GT(first.w, 0) << "the tip came at the series";
+  EXPECT_TRUE(followedShown) << "still near the series: the tip stays";
+  EXPECT_EQ(followed.x, first.x) << "one series in one column: the tip is left as it is";
+  EXPECT_EQ(followed.y, first.y);
+  EXPECT_EQ(cursorWhileFollowing, cursorAtTip) << "the cursor stays while the tip follows";
+  ASSERT_GE(farY, 0);
+  EXPECT_FALSE(farShown) << "too far from the series: hidden";
+  EXPECT_EQ(Area()->CursorLine(), cursorAtTip + 4) << "the drag went on after the tip's loop";
+  EXPECT_EQ(view::MouseCapture(), nullptr);
 }
 
 struct TLegendCase {

@@ -1,7 +1,9 @@
 // Fuzz target: a viewers' settings file of any bytes, loaded by both
 // scanners (8-bit and UTF-16), its sections and keys walked; every key and
 // value within its capacity, and what Save writes reads back to the same
-// lines. The same bytes as a duration text and as a font description:
+// lines. Every section is read into a data viewer's model through the
+// block readers of its settings forms (axes, groups, print setup, grid,
+// time axis, values, title). The same bytes as a duration text and as a font description:
 // durations never overflow and a font always results.
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "vchtool/duration.h"
 #include "vchtool/font.h"
 #include "vchtool/settings.h"
+#include "viewer_forms.h"
 #include "views/view.h"
 
 namespace {
@@ -60,6 +63,19 @@ void Walk(S& s) {
   }
 }
 
+// Each section's blocks into a fresh model, which then ends whole.
+void ReadIntoModels(vchtool::CSettingsFile& s) {
+  for (vlist::CListElem* e = s.lines.first; e != nullptr; e = e->next) {
+    const auto* l = static_cast<const vchtool::CSettingsFile::Line*>(e);
+    if (!l->isSection || !s.SetSection(vchtool::kTextHigh, l->name)) continue;
+    CDataViewerChart model;
+    model.ResetLists();
+    vi_deview_test::ReadSection(model, nullptr, s);
+    QK_FUZZ_CHECK(model.Groups != nullptr && model.Axes != nullptr);
+    model.Done();
+  }
+}
+
 // The files live in a folder of their own: a name that does not exist yet
 // is looked up without regard to case in its folder, which must stay small.
 std::string TempName(const char* what) {
@@ -100,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vchtool::CSettingsFile f;
     if (f.Load(in.c_str())) {
       Walk<vchtool::CSettingsFile, char>(f);
+      ReadIntoModels(f);
       const std::vector<TLine> before = Lines(f);
       std::snprintf(f.fileName, sizeof f.fileName, "%s", out.c_str());
       f.modified = 1;

@@ -121,11 +121,23 @@ void CChartPanel::NewRect(const view::TRect& rect) {
     if (YAxes != nullptr && ratio != 0) Yw = std::min(Yw, INT(W * ratio / kPercent));
     const INT top = t + (timeFar ? Th : 0);
     const INT bandH = H - t - Th - S;
-    if (YAxes != nullptr) YAxes->NewRect(AtLeastOne(view::TRect{axesFar ? W - Yw : 0, top, Yw, bandH}));
+    // The pane's own scroll bar (known once it is laid out at its width)
+    // reaches into the strips below when they are thick enough, else it
+    // takes its room from the plot.
+    INT plotH = bandH;
+    if (YAxes != nullptr) {
+      const view::TRect pane{axesFar ? W - Yw : 0, top, Yw, bandH};
+      YAxes->NewRect(AtLeastOne(pane));
+      const INT e = YAxes->ScrollerThickness();
+      if (e > 0 && Th + S >= e)
+        YAxes->NewRect(AtLeastOne(view::TRect{pane.x, pane.y, pane.w, bandH + e}));
+      else
+        plotH = bandH - e;
+    }
     const INT x = YAxes != nullptr && !axesFar ? Yw : 0;
     if (TimeAxis != nullptr) TimeAxis->NewRect(AtLeastOne(view::TRect{x, timeFar ? t : H - S - Th, W - Yw, Th}));
     if (ScrollBar != nullptr) ScrollBar->NewRect(AtLeastOne(view::TRect{x, H - S, W - Yw, S}));
-    plot = view::TRect{x, top, W - Yw, bandH};
+    plot = view::TRect{x, top, W - Yw, plotH};
   } else {
     const INT Tw = TimeAxis != nullptr ? Chart->TimeAxisWidth() : 0;
     INT Yh = YAxes != nullptr ? YAxes->TotalExtent() : 0;
@@ -144,8 +156,22 @@ void CChartPanel::NewRect(const view::TRect& rect) {
       stripsX = W - strips;
     }
     const INT x = timeFar ? 0 : strips;
-    if (YAxes != nullptr) YAxes->NewRect(AtLeastOne(view::TRect{x, axesFar ? H - Yh : t, W - strips, Yh}));
-    plot = view::TRect{x, stripY, W - strips, stripH};
+    // The pane's own vertical scroll bar sits at its left end: beside a
+    // time axis on the left it reaches into the strips when they are wide
+    // enough, else the plot starts after it.
+    INT plotX = x, plotW = W - strips;
+    if (YAxes != nullptr) {
+      const view::TRect pane{x, axesFar ? H - Yh : t, W - strips, Yh};
+      YAxes->NewRect(AtLeastOne(pane));
+      const INT e = YAxes->ScrollerThickness();
+      if (e > 0 && !timeFar && e <= strips) {
+        YAxes->NewRect(AtLeastOne(view::TRect{pane.x - e, pane.y, pane.w + e, pane.h}));
+      } else if (e > 0) {
+        plotX = x + e;
+        plotW = W - strips - e;
+      }
+    }
+    plot = view::TRect{plotX, stripY, plotW, stripH};
     (void)stripsX;
   }
   PlotArea->NewRect(AtLeastOne(plot));
@@ -234,11 +260,7 @@ void CChartPanel::ShowCursorLine() {
 }
 
 void CChartPanel::SetDataRange(double first, DWORD firstCount, double last, DWORD lastCount) {
-  if (Chart == nullptr) return;
-  Chart->Browse.FirstData.JulianDate = first;
-  Chart->Browse.FirstData.Sequence = firstCount;
-  Chart->Browse.LastData.JulianDate = last;
-  Chart->Browse.LastData.Sequence = lastCount;
+  if (PlotArea != nullptr) PlotArea->SetDataRange(first, firstCount, last, lastCount);
 }
 
 void CChartPanel::InitPendingTime() {
@@ -770,28 +792,16 @@ void CChartPanel::ToggleOrientation() {
 
 void CChartPanel::UpdateAppearance() {
   if (Title != nullptr) Title->RefreshGroupTitle();
+  if (PlotArea != nullptr) PlotArea->NotifyViews();
   Relayout();
   InvalidateView();
 }
 
 CLabelView* CChartPanel::ShowLabel(DWORD length, const char* text) {
-  if (PlotArea == nullptr || PlotArea->Views.empty()) return nullptr;
-  CPlotView* v = PlotArea->Views[0];
-  auto* label = new CLabelView;
-  label->SetText(length, text);
-  v->RegisterFirst(label);
-  label->MoveView((v->Rect.w - label->Rect.w) / 2, (v->Rect.h - label->Rect.h) / 2);
-  label->Show();
-  return label;
+  return PlotArea != nullptr ? PlotArea->ShowLabel(length, text) : nullptr;
 }
 
-void CChartPanel::HideLabel(CLabelView*& label) {
-  if (label == nullptr) return;
-  label->Hide();
-  label->Done();
-  delete label;
-  label = nullptr;
-}
+void CChartPanel::HideLabel(CLabelView*& label) { CPlotView::HideLabel(label); }
 
 void CChartPanel::OpenValuesWindow(view::CView* owner, DWORD length, const char* text) {
   if (Chart == nullptr || (Chart->Content & kContentValues) == 0 || Chart->AuxWindow != nullptr) return;

@@ -286,21 +286,24 @@ bool CPlotArea::NextTime(double& date) {
   return any;
 }
 
-bool CPlotArea::TimeRangeRect(double t1, double t2, view::TRect& strip) const {
-  if (Chart == nullptr) return false;
-  const CTimeAxis& ta = Chart->TimeAxis;
+bool TimeRangeStrip(const CChart& chart, INT w, INT h, double t1, double t2, view::TRect& strip) {
+  const CTimeAxis& ta = chart.TimeAxis;
   const INT from = ta.TimeToPos(std::max(t1, ta.Start.JulianDate)) - 1;
   const INT to = ta.TimeToPos(t2) + 1;
   const INT length = to - from;
   if (length <= 0) return false;
-  const bool vertical = Vertical(*Chart);
-  const INT extent = vertical ? Rect.h : Rect.w;
-  INT start = Reversed(*Chart) ? std::max(extent - to, 0) : std::max(from, 0);
+  const bool vertical = Vertical(chart);
+  const INT extent = vertical ? h : w;
+  INT start = Reversed(chart) ? std::max(extent - to, 0) : std::max(from, 0);
   start = std::min(start, extent);
   const INT len = std::min(length, extent - start);
   if (len <= 0) return false;
-  strip = vertical ? view::TRect{0, start, Rect.w, len} : view::TRect{start, 0, len, Rect.h};
+  strip = vertical ? view::TRect{0, start, w, len} : view::TRect{start, 0, len, h};
   return true;
+}
+
+bool CPlotArea::TimeRangeRect(double t1, double t2, view::TRect& strip) const {
+  return Chart != nullptr && TimeRangeStrip(*Chart, Rect.w, Rect.h, t1, t2, strip);
 }
 
 void CPlotArea::InvalidateTimeRange(double t1, double t2) {
@@ -404,6 +407,90 @@ void CPlotArea::ShiftTime(double seconds, bool shift) {
   }
 }
 
+void CPlotArea::NotifyViews() {
+  for (CPlotView* v : Views) v->Hook2();
+}
+
+CLabelView* CPlotArea::ShowLabel(DWORD length, const char* text) {
+  return Views.empty() ? nullptr : Views[0]->ShowLabel(length, text);
+}
+
+void CPlotArea::HideLabel(CLabelView*& label) { CPlotView::HideLabel(label); }
+
+void CPlotArea::SetDataRange(double first, DWORD firstCount, double last, DWORD lastCount) {
+  if (!Views.empty()) Views[0]->SetDataRange(first, firstCount, last, lastCount);
+}
+
+void CPlotArea::Repaint() {
+  InvalidateView();
+  Paint();
+}
+
+void CPlotArea::ToggleOrientation() {
+  if (Chart == nullptr) return;
+  Chart->Options.Orientation = Vertical(*Chart) ? kHorizontal : kVertical;
+  NewRect(Rect);
+  Repaint();
+}
+
+// --- The plot view's own operations -----------------------------------------------------
+
+void CPlotView::BindAxis() {
+  if (Chart == nullptr) return;
+  Axis = Chart->Axes != nullptr && Chart->Axes->first != nullptr ? static_cast<CAxis*>(Chart->Axes->first)
+                                                                    : Chart->MainAxis;
+  if (Axis != nullptr) Axis->Layout(Vertical(*Chart) ? Rect.w : Rect.h, !Vertical(*Chart));
+}
+
+CLabelView* CPlotView::ShowLabel(DWORD length, const char* text) {
+  auto* label = new CLabelView;
+  label->SetText(length, text);
+  RegisterFirst(label);
+  label->MoveView((Rect.w - label->Rect.w) / 2, (Rect.h - label->Rect.h) / 2);
+  label->Show();
+  return label;
+}
+
+void CPlotView::HideLabel(CLabelView*& label) {
+  if (label == nullptr) return;
+  label->Hide();
+  label->Done();
+  delete label;
+  label = nullptr;
+}
+
+void CPlotView::InvalidateTimeRange(double t1, double t2) {
+  view::TRect strip;
+  if (Chart != nullptr && TimeRangeStrip(*Chart, Rect.w, Rect.h, t1, t2, strip)) InvalidateRect(strip);
+}
+
+void CPlotView::SetDataRange(double first, DWORD firstCount, double last, DWORD lastCount) {
+  if (Chart == nullptr) return;
+  Chart->Browse.FirstData.JulianDate = first;
+  Chart->Browse.FirstData.Sequence = firstCount;
+  Chart->Browse.LastData.JulianDate = last;
+  Chart->Browse.LastData.Sequence = lastCount;
+}
+
+void CPlotView::Repaint() {
+  InvalidateView();
+  Paint();
+}
+
+bool CPlotView::SetChartType(DWORD type) {
+  if (Chart == nullptr || type > kChartStairs || type == Chart->Options.ChartType) return false;
+  Chart->Options.ChartType = type;
+  InvalidateView();
+  return true;
+}
+
+void CPlotView::ToggleOrientation() {
+  if (Chart == nullptr) return;
+  Chart->Options.Orientation = Vertical(*Chart) ? kHorizontal : kVertical;
+  NewRect(Rect);
+  Repaint();
+}
+
 void CPlotArea::JumpCursorTo(INT p) {
   if (Chart == nullptr) return;
   HideCursorLine();
@@ -468,7 +555,11 @@ void CPlotArea::Drag(vcore::TEvent* event) {
   if (std::abs(p - CursorLine()) <= kCursorGrip) {
     const INT extent = TimeExtent();
     vcore::TEvent e;
-    while (NextHeldEvent(*this, e)) {
+    bool pending = false;
+    for (;;) {
+      // An event that ended the tip's own loop is this loop's next one.
+      if (!pending && !NextHeldEvent(*this, e)) break;
+      pending = false;
       if (e.Kind == vcore::evMouseUp && e.Button() == vcore::mbLeft) break;
       if (e.Kind != vcore::evMouseMove && e.Kind != vcore::evMouseAuto) continue;
       const INT q = vertical ? e.Y : e.X();
@@ -478,7 +569,9 @@ void CPlotArea::Drag(vcore::TEvent* event) {
         Chart->CursorValuesAt(Chart->Browse.CursorPixel);
         ShowCursorLine();
       }
-      ShowValueTip(tip, e.X(), e.Y);
+      bool ended = false;
+      pending = ShowValueTip(tip, e, ended);
+      if (ended) break;
     }
   }
   if (tip != nullptr) {
@@ -489,21 +582,18 @@ void CPlotArea::Drag(vcore::TEvent* event) {
   EndCaptureMouse();
 }
 
-void CPlotArea::ShowValueTip(CCursorTip*& tip, INT x, INT y) {
-  const bool vertical = Vertical(*Chart);
+CPlotView* CPlotArea::ViewAt(INT x, INT y) const {
   CPlotView* view = nullptr;
   for (CPlotView* v : Views) {
     const view::TRect& r = v->Rect;
     if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) view = v;
   }
-  CSeries* series = nullptr;
-  INT at = 0;
-  const INT across = vertical ? x - (view != nullptr ? view->Rect.x : 0) : y - (view != nullptr ? view->Rect.y : 0);
-  if (view == nullptr || !view->FindSeriesNear(across, series, at)) {
-    if (tip != nullptr) tip->Hide();
-    return;
-  }
+  return view;
+}
+
+bool CPlotArea::PlaceValueTip(CCursorTip*& tip, CSeries* series, INT x, INT y) {
   // Beside the line, in the screen's coordinates.
+  const bool vertical = Vertical(*Chart);
   INT sx = vertical ? x : CursorLine() + kCursorGrip, sy = vertical ? CursorLine() + kCursorGrip : y;
   ConvertToAbs(sx, sy);
   if (tip == nullptr) {
@@ -515,12 +605,55 @@ void CPlotArea::ShowValueTip(CCursorTip*& tip, INT x, INT y) {
   tip->Update(view::TRect{sx, sy, tip->Rect.w, tip->Rect.h}, series, Chart->Browse.CursorDate);
   if (tip->ValueLine[0] == 0) {
     tip->Hide();
-    return;
+    return false;
   }
   const INT tx = std::max(0, std::min(tip->Rect.x, vcore::ScreenWidth - tip->Rect.w));
   const INT ty = std::max(0, std::min(tip->Rect.y, vcore::ScreenDepth - tip->Rect.h));
   if (tx != tip->Rect.x || ty != tip->Rect.y) tip->NewRect(view::TRect{tx, ty, tip->Rect.w, tip->Rect.h});
   tip->Show();
+  return true;
+}
+
+bool CPlotArea::ShowValueTip(CCursorTip*& tip, vcore::TEvent& event, bool& ended) {
+  const bool vertical = Vertical(*Chart);
+  INT x = event.X(), y = event.Y;
+  CPlotView* view = ViewAt(x, y);
+  CSeries* series = nullptr;
+  INT at = 0;
+  auto across = [&](INT px, INT py) { return vertical ? px - view->Rect.x : py - view->Rect.y; };
+  if (view == nullptr || !view->FindSeriesNear(across(x, y), series, at)) {
+    if (tip != nullptr) tip->Hide();
+    return false;
+  }
+  if (!PlaceValueTip(tip, series, x, y)) return false;
+  // The tip follows the pointer along the values while it stays near the
+  // series; a release, a move across or a pointer too far ends it, and the
+  // event that did is the drag's next one.
+  constexpr INT kTipReach = kSeriesNear + 1;
+  bool pending = false;
+  while (NextHeldEvent(*this, event)) {
+    if (event.Kind == vcore::evMouseUp) {
+      pending = true;
+      break;
+    }
+    if (event.Kind != vcore::evMouseMove && event.Kind != vcore::evMouseAuto) continue;
+    if ((vertical ? event.Y : event.X()) != (vertical ? y : x)) {
+      pending = true;
+      break;
+    }
+    x = event.X();
+    y = event.Y;
+    const INT v = across(x, y);
+    if (std::abs(v - at) >= kTipReach) {
+      pending = true;
+      break;
+    }
+    if (view->FindSeriesNear(v, series, at)) PlaceValueTip(tip, series, x, y);
+  }
+  ended = !pending;
+  tip->Hide();
+  tip->Series = nullptr;
+  return pending;
 }
 
 }  // namespace vchart

@@ -78,8 +78,24 @@ void CChartSplitter::NewRect(const view::TRect& rect) {
   }
   // The legend keeps its size: a legend second moves the bar by the
   // change of the pane's length.
-  const INT oldLength = Mode() == vsplit::smStacked ? Rect.h : Rect.w;
-  const INT bar = GetSplit();
+  INT oldLength = Mode() == vsplit::smStacked ? Rect.h : Rect.w;
+  INT bar = GetSplit();
+  const bool freeze = vchtool::FirstMarkedChildHasState(this);
+  if (!Frozen) {
+    FrozenBar = bar;
+    FrozenLength = oldLength;
+  }
+  if (freeze) {
+    Frozen = true;
+    view::CNodeView::NewRect(rect);
+    SetSplit(bar);
+    return;
+  }
+  if (Frozen) {
+    Frozen = false;
+    bar = FrozenBar;
+    oldLength = FrozenLength;
+  }
   view::CNodeView::NewRect(rect);
   const INT length = Mode() == vsplit::smStacked ? rect.h : rect.w;
   if (!LegendFirst() && bar >= 0 && oldLength > 0)
@@ -332,24 +348,43 @@ bool CChartWindow::OnElement(const char* element, F f) {
 }
 
 bool CChartWindow::GetItemColorOf(DWORD group, const char* element, std::int32_t& colour) {
-  return OnElement(element, [&](const char* n, INT i) { return Panel->GetItemColor(group, n, i, colour); });
+  return OnElement(element, [&](const char* n, INT i) { return GetItemColor(group, n, i, colour); });
 }
 bool CChartWindow::GetItemLineWidthOf(DWORD group, const char* element, INT& width) {
-  return OnElement(element, [&](const char* n, INT i) { return Panel->GetItemLineWidth(group, n, i, width); });
+  return OnElement(element, [&](const char* n, INT i) { return GetItemLineWidth(group, n, i, width); });
 }
 bool CChartWindow::GetItemAxisNameOf(DWORD group, const char* element, DWORD high, char* buffer) {
-  return OnElement(element, [&](const char* n, INT i) { return Panel->GetItemAxisName(group, n, i, high, buffer); });
+  return OnElement(element, [&](const char* n, INT i) { return GetItemAxisName(group, n, i, high, buffer); });
 }
 bool CChartWindow::SetItemColorOf(DWORD group, const char* element, std::int32_t colour) {
-  const bool ok = OnElement(element, [&](const char* n, INT i) { return Panel->SetItemColor(group, n, i, colour); });
-  if (ok && Legend != nullptr && group == (Chart->ActiveGroup == 0 ? 1 : Chart->ActiveGroup)) Legend->InvalidateView();
-  return ok;
+  return OnElement(element, [&](const char* n, INT i) { return SetItemColor(group, n, i, colour); });
 }
 bool CChartWindow::SetItemLineWidthOf(DWORD group, const char* element, INT width) {
-  return OnElement(element, [&](const char* n, INT i) { return Panel->SetItemLineWidth(group, n, i, width); });
+  return OnElement(element, [&](const char* n, INT i) { return SetItemLineWidth(group, n, i, width); });
 }
 bool CChartWindow::SetItemAxisOf(DWORD group, const char* element, DWORD axisIndex) {
-  return OnElement(element, [&](const char* n, INT i) { return Panel->SetItemAxis(group, n, i, axisIndex); });
+  return OnElement(element, [&](const char* n, INT i) { return SetItemAxis(group, n, i, axisIndex); });
+}
+
+bool CChartWindow::GetItemColor(DWORD group, const char* name, INT index, std::int32_t& colour) {
+  return Panel != nullptr && Panel->GetItemColor(group, name, index, colour);
+}
+bool CChartWindow::GetItemLineWidth(DWORD group, const char* name, INT index, INT& width) {
+  return Panel != nullptr && Panel->GetItemLineWidth(group, name, index, width);
+}
+bool CChartWindow::GetItemAxisName(DWORD group, const char* name, INT index, DWORD high, char* buffer) {
+  return Panel != nullptr && Panel->GetItemAxisName(group, name, index, high, buffer);
+}
+bool CChartWindow::SetItemColor(DWORD group, const char* name, INT index, std::int32_t colour) {
+  if (Panel == nullptr || !Panel->SetItemColor(group, name, index, colour)) return false;
+  if (group == (Chart->ActiveGroup == 0 ? 1 : Chart->ActiveGroup)) InvalidateLegend();
+  return true;
+}
+bool CChartWindow::SetItemLineWidth(DWORD group, const char* name, INT index, INT width) {
+  return Panel != nullptr && Panel->SetItemLineWidth(group, name, index, width);
+}
+bool CChartWindow::SetItemAxis(DWORD group, const char* name, INT index, DWORD axisIndex) {
+  return Panel != nullptr && Panel->SetItemAxis(group, name, index, axisIndex);
 }
 
 bool CChartWindow::IsYAxesShown() const { return Chart != nullptr && (Chart->Content & kContentYAxis) != 0; }
@@ -379,20 +414,120 @@ INT CChartWindow::Browse(INT (CChartPanel::*op)(), bool keepAnswer) {
 void CChartWindow::SetDataRange(double first, DWORD firstCount, double last, DWORD lastCount) {
   if (Panel != nullptr) Panel->SetDataRange(first, firstCount, last, lastCount);
 }
-void CChartWindow::InitPendingTime() {
-  if (Panel != nullptr) Panel->InitPendingTime();
-}
-void CChartWindow::InvalidateNewData() {
-  if (Panel != nullptr) Panel->InvalidateNewData();
-}
-void CChartWindow::ClearPendingTime() {
-  if (Panel != nullptr) Panel->ClearPendingTime();
-}
 void CChartWindow::ShiftTime(double seconds) {
   if (Panel != nullptr) Panel->ShiftTime(seconds);
 }
 void CChartWindow::ScrollSteps(INT count) {
   if (Panel != nullptr) Panel->ScrollSteps(count);
+}
+void CChartWindow::SetScrollReceiver(view::CView* view) {
+  if (Panel != nullptr) Panel->SetScrollReceiver(view);
+}
+void CChartWindow::HideLabel(CLabelView*& label) {
+  if (Panel != nullptr) Panel->HideLabel(label);
+}
+CLabelView* CChartWindow::ShowLabel(DWORD length, const char* text) {
+  return Panel != nullptr ? Panel->ShowLabel(length, text) : nullptr;
+}
+void CChartWindow::InvalidatePlot(INT index) {
+  if (Panel != nullptr) Panel->InvalidatePlot(index);
+}
+void CChartWindow::SetOrientation(DWORD orientation) {
+  if (Panel != nullptr) Panel->SetOrientation(orientation);
+}
+bool CChartWindow::SetAxesArrangement(DWORD value) { return Panel != nullptr && Panel->SetAxesArrangement(value); }
+DWORD CChartWindow::GetAxesArrangement() const { return Panel != nullptr ? Panel->GetAxesArrangement() : 0; }
+void CChartWindow::SetGroupText(DWORD length, const char* text) {
+  if (Panel != nullptr) Panel->SetGroupText(length, text);
+}
+void CChartWindow::ShowYAxes(bool shown) {
+  if (Panel != nullptr) Panel->ShowYAxes(shown);
+}
+void CChartWindow::SetAxisVisible(CAxis* axis, bool visible) {
+  if (Panel != nullptr) Panel->SetAxisVisible(axis, visible);
+}
+void CChartWindow::SetYAxesPosition(DWORD position) {
+  if (Panel != nullptr) Panel->SetYAxesPosition(position);
+}
+void CChartWindow::ShowTimeAxis(bool shown) {
+  if (Panel != nullptr) Panel->ShowTimeAxis(shown);
+}
+void CChartWindow::SetTimeAxisPosition(DWORD position) {
+  if (Panel != nullptr) Panel->SetTimeAxisPosition(position);
+}
+void CChartWindow::SetTimeInterval(double seconds, INT gridCount) {
+  if (Panel != nullptr) Panel->SetTimeInterval(seconds, gridCount);
+}
+void CChartWindow::ShowTitle(bool shown) {
+  if (Panel != nullptr) Panel->ShowTitle(shown);
+}
+void CChartWindow::SetTitlePosition(DWORD position) {
+  if (Panel != nullptr) Panel->SetTitlePosition(position);
+}
+void CChartWindow::ShowScrollBar(bool shown) {
+  if (Panel != nullptr) Panel->ShowScrollBar(shown);
+}
+
+// The operations without arguments that only hand on to the panel.
+#define QK_CHART_WINDOW_FORWARD(op) \
+  void CChartWindow::op() {         \
+    if (Panel != nullptr) Panel->op(); \
+  }
+QK_CHART_WINDOW_FORWARD(InitPendingTime)
+QK_CHART_WINDOW_FORWARD(InvalidateNewData)
+QK_CHART_WINDOW_FORWARD(ClearPendingTime)
+QK_CHART_WINDOW_FORWARD(AxesChanged)
+QK_CHART_WINDOW_FORWARD(LayoutAxes)
+QK_CHART_WINDOW_FORWARD(HideCursorLine)
+QK_CHART_WINDOW_FORWARD(ShowCursorLine)
+QK_CHART_WINDOW_FORWARD(InvalidateTimeAxis)
+QK_CHART_WINDOW_FORWARD(InvalidateYAxes)
+QK_CHART_WINDOW_FORWARD(InvalidateTitle)
+QK_CHART_WINDOW_FORWARD(InvalidatePlotArea)
+QK_CHART_WINDOW_FORWARD(UpdateTitle)
+QK_CHART_WINDOW_FORWARD(RelayoutWithTimeAxis)
+QK_CHART_WINDOW_FORWARD(ToggleBlink)
+QK_CHART_WINDOW_FORWARD(ToggleOrientation)
+QK_CHART_WINDOW_FORWARD(ToggleAxesArrangement)
+QK_CHART_WINDOW_FORWARD(RelayoutYAxes)
+QK_CHART_WINDOW_FORWARD(SyncAxisViews)
+QK_CHART_WINDOW_FORWARD(ToggleYAxesPosition)
+QK_CHART_WINDOW_FORWARD(ToggleTimeAxisPosition)
+QK_CHART_WINDOW_FORWARD(ResetTimeWindow)
+#undef QK_CHART_WINDOW_FORWARD
+
+void CChartWindow::UpdateAppearance() {
+  if (Panel != nullptr) Panel->UpdateAppearance();
+  if (Legend != nullptr) Legend->LegendHook();
+}
+
+void CChartWindow::InvalidateLegend() {
+  if (Legend != nullptr) Legend->InvalidateView();
+}
+
+DWORD CChartWindow::GetTimeDisplayMode() const { return Chart != nullptr ? Chart->TimeZone : 0; }
+
+void CChartWindow::SetTimeDisplayMode(DWORD mode) {
+  if (Panel != nullptr) Panel->SetTimeDisplayMode(mode);
+  else if (Chart != nullptr) Chart->TimeZone = mode;
+}
+
+void CChartWindow::GetGroupName(DWORD number, DWORD high, char* buffer) const {
+  if (buffer == nullptr) return;
+  buffer[0] = 0;
+  if (Chart == nullptr || Chart->Groups == nullptr || number == 0) return;
+  if (!Chart->Groups->GetName(number - 1, high, buffer)) buffer[0] = 0;
+}
+
+void CChartWindow::GetActiveGroupName(DWORD high, char* buffer) const {
+  GetGroupName(Chart != nullptr ? Chart->ActiveGroup : 0, high, buffer);
+}
+
+void CChartWindow::UpdateTimePositions() {
+  if (Panel != nullptr && Panel->PlotArea != nullptr) Panel->PlotArea->UpdateTimePositions();
+}
+void CChartWindow::UpdateValuePositions() {
+  if (Panel != nullptr && Panel->PlotArea != nullptr) Panel->PlotArea->UpdateValuePositions();
 }
 
 INT CChartWindow::CursorToFirst() { return Browse(&CChartPanel::CursorToFirst, false); }
@@ -434,6 +569,8 @@ void CChartWindow::SetActiveGroup(DWORD number) {
 void CChartWindow::GroupChanged() {
   if (Panel != nullptr) Panel->GroupChanged();
   if (Legend != nullptr) Legend->RebuildAndRepaint();
+  InvalidatePlotArea();
+  InvalidateLegend();
 }
 
 bool CChartWindow::IsLegendShown() const { return Chart != nullptr && (Chart->Content & kContentLegend) != 0; }

@@ -517,6 +517,14 @@ void CCornerView::PaintView() {
   vgr::FrameFill(0, 0, Rect.w, Rect.h, 1);
 }
 
+bool FirstMarkedChildHasState(const view::CView* view) {
+  const auto* node = dynamic_cast<const view::CNodeView*>(view);
+  if (node == nullptr) return false;
+  for (const view::CView* child : node->Children())
+    if ((child->Options & view::ofOwnerInPlace) != 0) return (child->State & view::sfVisible) != 0;
+  return false;
+}
+
 void PutText(const std::string& s, DWORD high, char* text) {
   rtbase::StrAssign(high, text, DWORD(s.size()), s.c_str());
 }

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "vchart/chart.h"
+#include "vchart/label.h"
 #include "views/vview.h"
 
 namespace vchart {
@@ -72,6 +73,30 @@ class CPlotView : public view::CNodeView {
 
   void ReceiveEvent(vcore::TEvent* event) override;
   void PaintView() override;
+
+  // Seams for the viewers' own plot views; the chart's do nothing. The
+  // plot area calls Hook2 of every view when the chart's appearance
+  // changed (CPlotArea::NotifyViews).
+  virtual void Hook1() {}
+  virtual void Hook2() {}
+  virtual void Hook3() {}
+  virtual void Hook4() {}
+
+  // The first Y axis of the chart (the main axis without a list), scaled
+  // across the view.
+  void BindAxis();
+  // A label centred in the view, made, shown and given back; HideLabel
+  // ends it and clears the reference.
+  CLabelView* ShowLabel(DWORD length, const char* text);
+  static void HideLabel(CLabelView*& label);
+  // The strip of a time range, from one pixel before its start (never
+  // before the window start), invalidated.
+  void InvalidateTimeRange(double t1, double t2);
+  void SetDataRange(double first, DWORD firstCount, double last, DWORD lastCount);
+  void Repaint();
+  // FALSE above stairs (3) or for the current type.
+  bool SetChartType(DWORD type);
+  void ToggleOrientation();
 
   // Shifts the painted plot by delta pixels along time (negative: the
   // curves move back) and redraws the two end borders; the framework

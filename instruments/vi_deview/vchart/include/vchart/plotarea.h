@@ -63,6 +63,18 @@ class CPlotArea : public view::CDBNodeView {
   void AssignAxes();
   void Rebuild();
   void UpdateExtent();
+  // Hook2 of every plot view.
+  void NotifyViews();
+  // The first plot view's label (null without a view).
+  CLabelView* ShowLabel(DWORD length, const char* text);
+  void HideLabel(CLabelView*& label);
+  void SetDataRange(double first, DWORD firstCount, double last, DWORD lastCount);
+  void Repaint();
+  void ReassignAxes() { AssignAxes(); }
+  void ToggleOrientation();
+  // Seams for the viewers' own plot areas; the chart's do nothing.
+  virtual void Hook3() {}
+  virtual void Hook4() {}
   void InvalidatePlot(INT index);
   bool EarliestTime(double& date);
   bool LatestTime(double& date);
@@ -111,9 +123,13 @@ class CPlotArea : public view::CDBNodeView {
   void DisposeViews();
   void PlaceViews();
   void Drag(vcore::TEvent* event);
-  // The tip for the pointer at (x, y) of the area: made on first need,
-  // hidden when no series is near.
-  void ShowValueTip(CCursorTip*& tip, INT x, INT y);
+  // The tip for the pointer of the event (the area's coordinates): made on
+  // first need, hidden when no series is near; while shown it follows the
+  // pointer in a loop of its own. TRUE when the event that ended that loop
+  // is left in `event` for the drag; `ended` when the input ended.
+  bool ShowValueTip(CCursorTip*& tip, vcore::TEvent& event, bool& ended);
+  bool PlaceValueTip(CCursorTip*& tip, CSeries* series, INT x, INT y);
+  CPlotView* ViewAt(INT x, INT y) const;
   INT Unmirror(INT p) const;
 };
 
@@ -122,6 +138,9 @@ class CPlotArea : public view::CDBNodeView {
 // targets are handed to them on the way; FALSE when the loop must end
 // (the application ends).
 bool NextHeldEvent(view::CView& holder, vcore::TEvent& event);
+
+// The strip of w x h that a time range covers (see CPlotArea::TimeRangeRect).
+bool TimeRangeStrip(const CChart& chart, INT w, INT h, double t1, double t2, view::TRect& strip);
 
 // The data-state bit of a chart whose buffered samples no longer fit the
 // geometry.

@@ -85,6 +85,12 @@ class CChartSplitter : public vsplit::CSplitterPane {
 
   CChart* Chart = nullptr;
   CChartWindow* Window = nullptr;
+  // While a window shown in the instrument's place stands over the pane
+  // (vchtool::FirstMarkedChildHasState) the bar stays where it is; when
+  // it goes, the bar and the length of that moment come back.
+  bool Frozen = false;
+  INT FrozenBar = 0;
+  INT FrozenLength = 0;
   INT DragLimits[2] = {0, 0};
 };
 
@@ -105,7 +111,65 @@ class CChartWindow : public view::CNodeView {
   virtual INT DataArrived(INT result, bool recursing);
   // Loads history for the pending command; the window itself has none.
   virtual INT RequestData() { return kBrowseNothing; }
-  // Forwarded to the panel.
+  // Forwarded to the panel (nothing without one; getters answer the
+  // neutral value).
+  void SetScrollReceiver(view::CView* view);
+  void AxesChanged();
+  void LayoutAxes();
+  // The panel's and the legend's appearance after a change of colours or
+  // fonts.
+  void UpdateAppearance();
+  CLabelView* ShowLabel(DWORD length, const char* text);
+  void HideLabel(CLabelView*& label);
+  void HideCursorLine();
+  void ShowCursorLine();
+  void InvalidateTimeAxis();
+  void InvalidateYAxes();
+  void InvalidateTitle();
+  void InvalidatePlotArea();
+  void InvalidatePlot(INT index);
+  void InvalidateLegend();
+  void UpdateTitle();
+  void RelayoutWithTimeAxis();
+  void ToggleBlink();
+  void SetOrientation(DWORD orientation);
+  void ToggleOrientation();
+  DWORD GetTimeDisplayMode() const;
+  // Without a panel the mode is only stored in the chart.
+  void SetTimeDisplayMode(DWORD mode);
+  DWORD GetAxesArrangement() const;
+  bool SetAxesArrangement(DWORD value);
+  void ToggleAxesArrangement();
+  void SetGroupText(DWORD length, const char* text);
+  // The name of the active group, or of the group of a one-based number;
+  // an empty text when there is none.
+  void GetActiveGroupName(DWORD high, char* buffer) const;
+  void GetGroupName(DWORD number, DWORD high, char* buffer) const;
+  bool GetItemColor(DWORD group, const char* name, INT index, std::int32_t& colour);
+  bool GetItemLineWidth(DWORD group, const char* name, INT index, INT& width);
+  bool GetItemAxisName(DWORD group, const char* name, INT index, DWORD high, char* buffer);
+  // A colour stored for the active group repaints the legend too.
+  bool SetItemColor(DWORD group, const char* name, INT index, std::int32_t colour);
+  bool SetItemLineWidth(DWORD group, const char* name, INT index, INT width);
+  bool SetItemAxis(DWORD group, const char* name, INT index, DWORD axisIndex);
+  void ShowYAxes(bool shown);
+  void SetAxisVisible(CAxis* axis, bool visible);
+  void RelayoutYAxes();
+  void SyncAxisViews();
+  void SetYAxesPosition(DWORD position);
+  void ToggleYAxesPosition();
+  void ShowTimeAxis(bool shown);
+  void SetTimeAxisPosition(DWORD position);
+  void ToggleTimeAxisPosition();
+  void ResetTimeWindow();
+  void SetTimeInterval(double seconds, INT gridCount);
+  void ShowTitle(bool shown);
+  void SetTitlePosition(DWORD position);
+  void ShowScrollBar(bool shown);
+  // The plot area's sample positions: times only, or values, minima and
+  // maxima.
+  void UpdateTimePositions();
+  void UpdateValuePositions();
   void SetDataRange(double first, DWORD firstCount, double last, DWORD lastCount);
   void InitPendingTime();
   void InvalidateNewData();

@@ -206,6 +206,11 @@ class CCornerView : public view::CView {
   void PaintView() override;
 };
 
+// The splitter panes keep their size while this answers TRUE: the first
+// child of the view marked as a window shown in an instrument's place
+// (view::ofOwnerInPlace) is visible. FALSE without such a child or view.
+bool FirstMarkedChildHasState(const view::CView* view);
+
 // Stores s into a text of high + 1 characters, cut at the capacity.
 void PutText(const std::string& s, DWORD high, char* text);
 

@@ -1,0 +1,311 @@
+// The viewer models' own rules, without an application: indexed and
+// qualified names, the mask list's tests, the series list's step range,
+// the print setup's defaults, texts by name and measured heights, the
+// group and time-zone arguments of procedures, and the chart models'
+// defaults, copies and lists.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "chart_views.h"
+#include "qk/cp1250.h"
+#include "qk_net/value.h"
+#include "vchart/init.h"
+#include "vi_deviewdl/chart.h"
+#include "vi_dlg/groups.h"
+#include "vi_dlg/names.h"
+#include "vi_dlg/print.h"
+#include "vi_dlg/readers.h"
+
+namespace {
+
+using qk::DWORD;
+using qk::INT;
+
+TEST(ViewerNames, IndexedAndQualifiedNames) {
+  struct TCase {
+    const char* text;
+    const char* name;
+    INT index;
+    bool ok;
+  };
+  const TCase cases[] = {
+      {"temp[3]", "temp", 3, true},   {"temp", "temp", 0, false}, {"temp]3[", "temp", 0, false},
+      {"temp[x]", "temp", 0, false},  {"t[-2]", "t", -2, true},   {"t[]", "t", 0, false},
+      {"t[99999999999]", "t", 0, false},
+  };
+  for (const TCase& c : cases) {
+    char name[16] = {};
+    INT index = 7;
+    EXPECT_EQ(vi_dlg::SplitIndexedName(c.text, sizeof name - 1, name, index), c.ok) << c.text;
+    EXPECT_STREQ(name, c.name) << c.text;
+    EXPECT_EQ(index, c.index) << c.text;
+  }
+  char out[32] = {};
+  vi_dlg::MakeIndexedName("levels", 12, sizeof out - 1, out);
+  EXPECT_STREQ(out, "levels[12]");
+  vi_dlg::MakeElementName("--NONAME--", "a", sizeof out - 1, out);
+  EXPECT_STREQ(out, "a");
+  vi_dlg::MakeElementName("s", "a", sizeof out - 1, out);
+  EXPECT_STREQ(out, "s.a");
+  char q[32] = "--NONAME--.flow";
+  vi_dlg::StripUnnamedSection(sizeof q - 1, q);
+  EXPECT_STREQ(q, "flow");
+  char kept[32] = "Boiler1.T1";
+  vi_dlg::StripUnnamedSection(sizeof kept - 1, kept);
+  EXPECT_STREQ(kept, "Boiler1.T1");
+  EXPECT_TRUE(vi_dlg::IsMask("Boil*"));
+  EXPECT_TRUE(vi_dlg::IsMask("T?"));
+  EXPECT_FALSE(vi_dlg::IsMask("T1"));
+  // Without an engine every index is in bounds (nothing says otherwise).
+  EXPECT_TRUE(vi_dlg::IndexInBounds(nullptr, "levels", 99));
+}
+
+TEST(ViewerMasks, TheListsTests) {
+  vi_dlg::CMaskList empty;
+  EXPECT_TRUE(empty.MatchSection("s1"));
+  EXPECT_TRUE(empty.MatchElement("x"));
+  EXPECT_FALSE(empty.Match("s1", "x")) << "an empty list admits nothing for Match";
+  vi_dlg::CMaskList list;
+  list.Add("", "x*");
+  list.Add("s*", "*");
+  EXPECT_FALSE(list.MatchSection("s1")) << "the first entry, without a section mask, decides";
+  EXPECT_TRUE(list.MatchSection(""));
+  EXPECT_TRUE(list.MatchElement("x1"));
+  EXPECT_TRUE(list.MatchElement("anything")) << "the second entry's *";
+  EXPECT_TRUE(list.Match("s1", "y"));
+  EXPECT_TRUE(list.Match("other", "x2")) << "an empty section mask matches every section";
+  EXPECT_FALSE(list.Match("other", "y"));
+  EXPECT_TRUE(list.MatchQualified("s9.y"));
+  vi_dlg::CMaskItem copy;
+  static_cast<vi_dlg::CMaskItem*>(list.last)->CopyTo(copy);
+  EXPECT_STREQ(copy.SectionMask, "s*");
+  EXPECT_EQ(copy.SectionConstant, vi_dlg::kNoConstant);
+}
+
+TEST(ViewerSeries, StepRangeAndTheSmallestStep) {
+  vi_deviewdl::CViewerSeriesList list;
+  list.BindAll();
+  EXPECT_EQ(list.Kind1Count + list.Kind2Count, 0u);
+  EXPECT_EQ(list.MinStep, 1u);
+  EXPECT_EQ(list.MaxStep, 1u);
+  EXPECT_EQ(list.GetMinStep(), 1);
+  for (DWORD step : {500u, vi_deviewdl::kStepUndefined, 200u}) {
+    list.AddSeries("s", std::to_string(step).c_str(), "", 0, vi_deviewdl::kSourceLive);
+    vi_deviewdl::ViewerSeriesOf(list.current)->TimeStep = step;
+  }
+  list.UpdateStepRange();
+  EXPECT_EQ(list.MinStep, 200u);
+  EXPECT_EQ(list.MaxStep, vi_deviewdl::kStepUndefined) << "compared unsigned";
+  EXPECT_EQ(list.GetMinStep(), 200);
+  vi_deviewdl::ViewerSeriesOf(list.first)->SourceKind = vi_deviewdl::kSourceHistory;
+  EXPECT_EQ(list.GetMinStep(), 0) << "a series of source kind 1";
+  // The same name and index twice: one series, the first stays current.
+  vi_deviewdl::CViewerSeriesList twice;
+  twice.AddSeries("s", "a", "osa", 0, vi_deviewdl::kSourceLive);
+  vlist::CListElem* first = twice.current;
+  EXPECT_FALSE(twice.AddSeries("s", "a", "jina", 0, vi_deviewdl::kSourceLive));
+  EXPECT_EQ(twice.count, 1u);
+  EXPECT_EQ(twice.current, first);
+  EXPECT_STREQ(vi_deviewdl::ViewerSeriesOf(first)->AxisName, "osa");
+  twice.RemoveCurrent();
+  EXPECT_EQ(twice.count, 0u);
+  delete vi_deviewdl::ViewerSeriesOf(first);
+  // All undefined: no smallest step.
+  vi_deviewdl::CViewerSeriesList undefined;
+  undefined.AddSeries("s", "u", "", 0, vi_deviewdl::kSourceLive);
+  vi_deviewdl::ViewerSeriesOf(undefined.current)->TimeStep = vi_deviewdl::kStepUndefined;
+  undefined.UpdateStepRange();
+  EXPECT_EQ(undefined.GetMinStep(), 0);
+  // Without an engine: colour 0xFF0000 even for a colour of its own.
+  auto* s = vi_deviewdl::ViewerSeriesOf(undefined.first);
+  s->Color = 0x00FF00;
+  std::int32_t colour = 0;
+  s->GetColor(nullptr, colour);
+  EXPECT_EQ(colour, vi_deviewdl::kDefaultSeriesColour);
+  EXPECT_EQ(vi_deviewdl::CViewerSeries::ValueKindOfType(qk_def::vtBoolean), vi_deviewdl::kValueBoolean);
+  EXPECT_EQ(vi_deviewdl::CViewerSeries::ValueKindOfType(qk_def::vtString), vi_deviewdl::kValueString);
+  EXPECT_EQ(vi_deviewdl::CViewerSeries::ValueKindOfType(qk_def::vtInt16), vi_deviewdl::kValueNumeric);
+  EXPECT_EQ(vi_deviewdl::CViewerSeries::ValueKindOfType(qk_def::vtBuffer), vi_deviewdl::kValueOther);
+  list.Clear();
+  undefined.Clear();
+}
+
+class ViewerPrint : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    chart_test::StartViews();
+    vchart::Init_();
+  }
+};
+
+TEST_F(ViewerPrint, DefaultsTextsByNameAndHeights) {
+  vi_dlg::CPrintSetup p;
+  EXPECT_TRUE(p.IsDefault());
+  p.TimeInterval = 60.5;
+  EXPECT_FALSE(p.IsDefault());
+  p.TimeInterval = 60;
+  p.FirstPageNumber = 0;
+  EXPECT_FALSE(p.IsDefault());
+  p.FirstPageNumber = 1;
+  ASSERT_TRUE(vi_dlg::SetPrintText(p, "footer", "middle_part", "2", "Strana"));
+  EXPECT_FALSE(p.IsDefault()) << "a footer switched off but with a text";
+  char text[32] = {};
+  ASSERT_TRUE(vi_dlg::GetPrintText(p, "footer", "middle_part", "2", sizeof text - 1, text));
+  EXPECT_STREQ(text, "Strana");
+  EXPECT_FALSE(vi_dlg::SetPrintText(p, "footer", "right_part", "2", "x")) << "the part is spelled righ_part";
+  EXPECT_FALSE(vi_dlg::SetPrintText(p, "Footer", "middle_part", "2", "x"));
+  EXPECT_FALSE(vi_dlg::GetPrintText(p, "header", "left_part", "3", sizeof text - 1, text));
+  // A line with a font of its own is not empty.
+  vi_dlg::CPrintPart part;
+  EXPECT_TRUE(part.IsEmpty());
+  part.Lines[2].Font = vgr::GetFont2(vgr::ffSwiss, 14, 0, vgr::GetResolution());
+  EXPECT_FALSE(part.IsEmpty());
+  vgr::ReleaseFont(part.Lines[2].Font);
+  // Heights: rows of the tallest text among the parts, 5 apart, 10 more.
+  vi_dlg::CPrintSetup m;
+  m.Header.Visible = 1;
+  m.MeasureHeaderFooter();
+  EXPECT_EQ(m.HeaderHeight, 0) << "a visible header without texts";
+  m.Header.Parts[0].Lines[0].Font = vgr::GetFont2(vgr::ffSwiss, 12, 0, vgr::GetResolution());
+  m.Header.Parts[1].Lines[1].Font = vgr::GetFont2(vgr::ffSwiss, 18, 0, vgr::GetResolution());
+  vchtool::SetText(m.Header.Parts[0].Lines[0].Text, "Kotelna");
+  vchtool::SetText(m.Header.Parts[1].Lines[1].Text, "Strana");
+  m.FirstPageNumber = 4;
+  m.MeasureHeaderFooter();
+  const INT h1 = vgr::GetTextD(m.Header.Parts[0].Lines[0].Font), h2 = vgr::GetTextD(m.Header.Parts[1].Lines[1].Font);
+  EXPECT_EQ(m.HeaderHeight, h1 + 5 + h2 + 5 + 10);
+  EXPECT_EQ(m.FooterHeight, 0);
+  EXPECT_EQ(m.PageCounter, 4u);
+  EXPECT_NE(m.DateText[0], 0);
+  EXPECT_EQ(std::strlen(m.TimeText), 8u) << "HH:mm:ss";
+  vgr::ReleaseFont(m.Header.Parts[0].Lines[0].Font);
+  vgr::ReleaseFont(m.Header.Parts[1].Lines[1].Font);
+}
+
+TEST(ViewerArguments, GroupAndTimeZoneOfAProcedure) {
+  vi_dlg::CViewerGroupList groups;
+  for (const char* name : {"Pressure", "Flow"}) {
+    auto* g = new vi_dlg::CViewerGroup;
+    vchtool::SetText(g->Name, name);
+    groups.Append(g);
+  }
+  qk_def::TValue v{};
+  qk_def::SetValueString(&v, 12, "  Pressure\t ");
+  EXPECT_EQ(groups.GroupFromValue(v), 1);
+  qk_def::DoneValue(&v);
+  qk_def::SetValueString(&v, 4, "Heat");
+  EXPECT_EQ(groups.GroupFromValue(v), vi_dlg::kNoGroup);
+  EXPECT_EQ(vi_dlg::ValueToTimeZone(v), 1u);
+  qk_def::DoneValue(&v);
+  qk_def::SetValueString(&v, 9, " LOCALE  ");
+  EXPECT_EQ(vi_dlg::ValueToTimeZone(v), 0u) << "trimmed and lower-cased";
+  qk_def::DoneValue(&v);
+  for (std::int32_t n : {0, 3}) {
+    qk_def::TValue num{};
+    num.Type = qk_def::vtInt32;
+    num.Int32 = n;
+    EXPECT_EQ(groups.GroupFromValue(num), vi_dlg::kNoGroup) << n;
+  }
+  qk_def::TValue two{};
+  two.Type = qk_def::vtInt32;
+  two.Int32 = 2;
+  EXPECT_EQ(groups.GroupFromValue(two), 2);
+  EXPECT_EQ(vi_dlg::ValueToTimeZone(two), 1u);
+  qk_def::TValue none{};
+  none.Type = qk_def::vtDrvBuffer;
+  EXPECT_EQ(groups.GroupFromValue(none), vi_dlg::kNoGroup);
+  EXPECT_EQ(vi_dlg::ValueToTimeZone(none), 0u);
+}
+
+TEST_F(ViewerPrint, ChartModelsDefaultsAndCopies) {
+  CDataViewerChart m;
+  EXPECT_EQ(m.HistoryLength, 1000u);
+  EXPECT_EQ(m.RunState, 1100u);
+  EXPECT_EQ(m.ToolContent, 0x7FDFu);
+  EXPECT_EQ(m.BlinkRate, 2u);
+  EXPECT_FLOAT_EQ(m.View3D.Box[0], 119.28f);
+  EXPECT_FLOAT_EQ(m.View3D.Box[1], 59.64f);
+  EXPECT_FLOAT_EQ(m.View3D.Box[2], 99.4f);
+  EXPECT_EQ(m.WindowRect.width, 320);
+  EXPECT_STREQ(m.StatisticsRows[8].Title, "Směr. odch."_cz);
+  EXPECT_EQ(m.StatisticsRows[0].Precision, 0u);
+  EXPECT_EQ(m.Statistics.Content, 58u);
+  EXPECT_EQ(m.Series, nullptr) << "no lists before ResetLists";
+  m.ResetLists();
+  ASSERT_NE(dynamic_cast<vi_deviewdl::CViewerAxis*>(m.MainAxis), nullptr);
+  ASSERT_NE(m.ViewerSeries(), nullptr);
+  EXPECT_EQ(m.TimeAxis.Content, kDefaultTimeContent);
+  EXPECT_TRUE(m.Table.IsDefault());
+  m.Table.Decimals = 5;
+  EXPECT_FALSE(m.Table.IsDefault());
+  // The viewer chart's copy: print setup, group, rights and zone, no masks.
+  m.UserRights = kRightsAll;
+  m.TimeZone = 1;
+  m.PrintSetup.FirstPageNumber = 9;
+  m.ActiveGroup = 2;
+  m.Masks.Add("s", "e");
+  CDataViewerChart o;
+  m.CopyTo(o);
+  EXPECT_EQ(o.UserRights, kRightsAll);
+  EXPECT_EQ(o.TimeZone, 1u);
+  EXPECT_EQ(o.PrintSetup.FirstPageNumber, 9u);
+  EXPECT_EQ(o.ActiveGroup, 2u);
+  EXPECT_EQ(o.Masks.count, 0u);
+  EXPECT_EQ(o.Table.Decimals, 5u);
+  EXPECT_EQ(o.GetTimeZoneBias(), 0.0) << "UTC";
+  {
+    // Local time one hour east of UTC without daylight saving.
+    const char* before = std::getenv("TZ");
+    const std::string saved = before != nullptr ? before : "";
+    ::setenv("TZ", "Etc/GMT-1", 1);
+    ::tzset();
+    o.TimeZone = 1;
+    EXPECT_EQ(o.GetTimeZoneBias(), 0.0) << "UTC whatever the zone";
+    o.TimeZone = 0;
+    EXPECT_NEAR(o.GetTimeZoneBias(), -1.0 / 24.0, 1e-12);
+    if (before != nullptr) ::setenv("TZ", saved.c_str(), 1);
+    else ::unsetenv("TZ");
+    ::tzset();
+  }
+  // Groups: 0 and beyond the count give group 1 and its name.
+  auto* g = new vi_dlg::CViewerGroup;
+  vchtool::SetText(g->Name, "kotle");
+  m.Groups->Append(g);
+  m.SetActiveGroup(0);
+  EXPECT_EQ(m.ActiveGroup, 1u);
+  EXPECT_STREQ(m.ActiveGroupName, "kotle");
+  m.SetActiveGroup(5);
+  EXPECT_EQ(m.ActiveGroup, 1u);
+  // Storing the series: descriptions cut at the entry's 63 characters.
+  auto* s = new vi_deviewdl::CViewerSeries;
+  vchtool::SetText(s->Name, "flow");
+  const std::string longText(100, 'd');
+  vchtool::SetText(s->Description, longText.c_str());
+  m.Series->Append(s);
+  m.StoreGroup();
+  ASSERT_EQ(g->Items->count, 1u);
+  EXPECT_EQ(std::strlen(vchart::ItemOf(g->Items->first)->Description), 63u);
+  // The printing copy starts without preparing its time axis.
+  m.FlagWord |= kPrintingCopy;
+  m.TimeAxis.ScrollStep = 1234;
+  m.BrowseStamps[0].JulianDate = 7;
+  m.Start();
+  EXPECT_EQ(m.TimeAxis.ScrollStep, 1234);
+  EXPECT_EQ(m.BrowseStamps[0].JulianDate, 7);
+  // A chart copy without an instrument scrolls by its default step.
+  m.FlagWord = 0;
+  m.TimeAxis.Interval = 60;
+  m.TimeAxis.GridCount = 7;
+  m.Start();
+  EXPECT_EQ(m.TimeAxis.ScrollStep, 8572) << "60 s in 7 cells, rounded up";
+  EXPECT_EQ(m.BrowseStamps[2].JulianDate, m.TimeAxis.Start.JulianDate);
+  EXPECT_NEAR((m.TimeAxis.End.JulianDate - m.TimeAxis.Start.JulianDate) * 86400.0, 60.0, 1e-3);
+  m.Done();
+  o.Done();
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// The settings-file form of the chart description's grid, time_axis,
+// values and title blocks: their readers, each taking the settings file
+// just after the block's line and reading key lines up to the block's end
+// line (or the section's end). Unknown keys are passed over; a value that
+// does not convert leaves its field (a colour becomes -1, a line style
+// full, an unknown title position leaves the position).
+//
+// The grid's grid_color and line_style set only the major grid here; the
+// time axis's content value replaces the whole set.
+//
+// Ownership: fonts read go into the chart's font keeper. Threads: GUI
+// thread. Errors: none, the readers never fail.
+#pragma once
+
+namespace vchtool {
+class CSettingsFile;
+}
+class CDataViewerChart;
+
+namespace vi_deviewdl {
+
+void ReadGridSettings(vchtool::CSettingsFile& file, CDataViewerChart& chart);
+void ReadTimeAxisSettings(vchtool::CSettingsFile& file, CDataViewerChart& chart);
+void ReadValuesSettings(vchtool::CSettingsFile& file, CDataViewerChart& chart);
+void ReadTitleSettings(vchtool::CSettingsFile& file, CDataViewerChart& chart);
+
+}  // namespace vi_deviewdl

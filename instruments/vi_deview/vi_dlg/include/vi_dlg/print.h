@@ -1,0 +1,90 @@
+// The print setup of a viewer: how the time span of a page is chosen, the
+// first page number, the fitting to the paper, and a header and a footer
+// of three parts (left, middle, right) of up to two lines in their own
+// fonts. The source block print_setup (header / footer with left_part,
+// middle_part, righ_part, spelled so), its settings form, the texts by
+// name ("header"/"footer", the part, "1"/"2") and the heights measured
+// before a printout.
+//
+// Ownership: the record holds font handles that the chart model's font
+// keeper owns (vi_dlg/fonts.h). Threads: GUI thread. Errors: the source
+// readers fail with "E012: ", "E013: " or "E014: ", the message and the
+// token, or a value reader's text; the settings readers never fail.
+#pragma once
+
+#include <cstdint>
+
+#include "qk/types.h"
+#include "views/vgr.h"
+
+namespace qk_vinst {
+class CInstrument;
+}
+namespace vchtool {
+class CSettingsFile;
+}
+
+namespace vi_dlg {
+
+class CFontKeeper;
+
+using qk::DWORD;
+using qk::INT;
+
+inline constexpr DWORD kPrintLines = 3;
+inline constexpr DWORD kPrintParts = 3;
+inline constexpr double kDefaultPrintInterval = 60.0;
+
+struct CPrintLine {
+  char Text[256] = {};
+  vgr::HFONT Font = vgr::DefaultFont();
+  bool IsEmpty() const;
+};
+
+struct CPrintPart {
+  CPrintLine Lines[kPrintLines];
+  bool IsEmpty() const;
+};
+
+struct CHeaderFooter {
+  std::uint8_t Visible = 0;
+  CPrintPart Parts[kPrintParts];  // left, middle, right
+  INT RowHeights[kPrintLines] = {};
+};
+
+struct CPrintSetup {
+  DWORD Zooming = 0;  // 0 proportion, 1 maximize
+  DWORD FirstPageNumber = 1;
+  DWORD IntervalType = 0;  // 0 default, 1 fixed, 2 user
+  double TimeInterval = kDefaultPrintInterval;
+  CHeaderFooter Header;
+  CHeaderFooter Footer;
+  INT PrintOffsets[2] = {0, 0};
+  INT HeaderHeight = 0;
+  INT FooterHeight = 0;
+  DWORD PageCounter = 0;
+  char DateText[32] = {};
+  char TimeText[32] = {};
+
+  static bool IsHeaderFooterEmpty(const CHeaderFooter& hf);
+  bool IsDefault() const;
+  void MeasureHeaderFooter();
+};
+
+bool GetPrintText(const CPrintSetup& setup, const char* part, const char* section, const char* line, DWORD high,
+                  char* text);
+bool SetPrintText(CPrintSetup& setup, const char* part, const char* section, const char* line, const char* text);
+
+bool ReadPrintSetupBlock(qk_vinst::CInstrument* in, const char* endKeyword, CPrintSetup& setup, CFontKeeper& fonts,
+                         DWORD errHigh, char* err);
+bool ReadHeaderFooterBlock(qk_vinst::CInstrument* in, const char* endKeyword, CHeaderFooter& hf, CFontKeeper& fonts,
+                           DWORD errHigh, char* err);
+bool ReadPartBlock(qk_vinst::CInstrument* in, const char* endKeyword, CPrintPart& part, CFontKeeper& fonts,
+                   DWORD errHigh, char* err);
+
+// The settings form: the print_setup block at the indentation, and its
+// reading after the block line (up to end_print_setup).
+void WritePrintSetupSettings(const CPrintSetup& setup, vchtool::CSettingsFile& file, DWORD indent);
+void ReadPrintSetupSettings(CPrintSetup& setup, vchtool::CSettingsFile& file, CFontKeeper& fonts);
+
+}  // namespace vi_dlg
