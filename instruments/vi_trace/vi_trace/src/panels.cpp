@@ -535,12 +535,21 @@ void CTrend::BuildValuePanel() {
     }
     contentW = x;
     contentH = bottom;
-    const INT height = contentH + bar + kMargin + f;
+    INT height = contentH + bar + kMargin + f;
+    // Without its horizontal bar the panel loses the bar's height.
+    if (const view::CScrollBar* b = PanelBar(); b != nullptr && !b->IsVisible()) height -= bar;
     PanelSize = height + 2 * f;
     PanelScroller->NewRect(vcore::TRect{f, Rect.h - height - f, Rect.w - 2 * f, height});
   }
+  PanelBarShown = PanelBar() != nullptr && PanelBar()->IsVisible();
   PanelView->NewRect(vcore::TRect{0, 0, contentW, contentH});
   PanelScroller->SetExtent(contentW, contentH);
+}
+
+view::CScrollBar* CTrend::PanelBar() const {
+  if (PanelScroller == nullptr) return nullptr;
+  if (Has(cnVPanel)) return PanelScroller->VBar;
+  return Has(cnHPanel) ? PanelScroller->HBar : nullptr;
 }
 
 void CTrend::SetShowGrid(bool on) {

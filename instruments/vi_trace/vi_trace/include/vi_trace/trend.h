@@ -47,6 +47,7 @@ class CStaticText;
 }
 namespace view {
 class CScroller;
+class CScrollBar;
 class CDBNodeView;
 }  // namespace view
 
@@ -219,6 +220,11 @@ class CTrend : public qk_vinst::CInstrument {
   // and the value panel's size (width of a vertical, height of a
   // horizontal one).
   INT TitleHeight = 0, XRulerHeight = 0, LeftWidth = 0, RightWidth = 0, PanelSize = 0;
+  // Whether the value panel's scroll bar (the vertical one of a vertical
+  // panel, the horizontal one of a horizontal panel) was shown at the
+  // last layout: when that changes, the layout widens or narrows the
+  // panel and its scroller by the bar's size.
+  bool PanelBarShown = true;
 
   // --- The base's operations, in its order ---------------------------------------------------
   void Done() override;
@@ -288,6 +294,8 @@ class CTrend : public qk_vinst::CInstrument {
   // Whether a content bit is set; whether a value panel is shown.
   bool Has(DWORD bit) const { return (Content >> bit) & 1u; }
   bool HasPanel() const { return Has(cnVPanel) || Has(cnHPanel); }
+  // The scroll bar along the value panel (null: no panel or no scroller).
+  view::CScrollBar* PanelBar() const;
   // The instrument belongs to an application compiled to run.
   bool Running() const { return (StateFlags & qk_vinst::sfReady) != 0; }
   // The instrument has a timer of its own.
