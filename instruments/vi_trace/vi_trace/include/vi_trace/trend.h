@@ -33,6 +33,8 @@
 #pragma once
 
 #include <cfloat>
+#include <string>
+#include <string_view>
 
 #include "qk/types.h"
 #include "qk_odbc/descriptor.h"
@@ -42,6 +44,9 @@
 #include "vi_trace/graph.h"
 #include "views/vgr.h"
 
+namespace qk_desc {
+class CProcedureEnumerator;
+}
 namespace vcont {
 class CStaticText;
 }
@@ -97,6 +102,8 @@ inline constexpr double kNoValue = DBL_MAX;
 // Colours of the graph.
 inline constexpr DWORD kGridColor = 0x7F7F7F;
 inline constexpr DWORD kItemColor = 0x00FF00;
+// The event procedure a cursor move runs.
+inline constexpr char kOnCursorMove[] = "OnCursorMove#";
 // The property of the ODBC column types.
 inline constexpr char kSqlTypeProperty[] = "sql_type";
 // No named constant.
@@ -232,10 +239,24 @@ class CTrend : public qk_vinst::CInstrument {
   void NewRect(const view::TRect& rect) override;
   void PaintView() override;
   void InitInstrument() override;
+  // The keys of the colors block; a set with the blink flag does nothing,
+  // a get with it or of an unknown name gives 0.
+  void InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) override;
+  DWORD InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) override;
   void Action(DWORD reasons) override;
   bool Initialize(DWORD& state, DWORD errHigh, char* errBuf) override;
+  // The base's list, the event OnCursorMove (flag bit 1) and the
+  // procedures 0 to 36 (bit 3); 37 to 44 are callable but not listed.
+  void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator) override;
   bool ReadSelf(DWORD high, char* err) override;
   bool GetMinMaxSize(qk_vinst::TPoint& minimum, qk_vinst::TPoint& maximum) override;
+  // The base's procedures and methods first, then the trend's own table
+  // (lenient matching); the id of an own procedure is its index.
+  DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) override;
+  // An own procedure runs in a stack frame of the base; false for an id
+  // past the table.
+  bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
+              char* errText) override;
   bool GetInstrumentInfo(DWORD kind, DWORD index, DWORD capacity, BYTE& out) override;
 
   // Everything back to the defaults: buffers, items, contexts, the
@@ -290,6 +311,33 @@ class CTrend : public qk_vinst::CInstrument {
   bool SetSqlType(DWORD nameHigh, const char* name, const qk_def::TValue& value);
   // The graph parameters dialog (command 1004).
   void RunParametersDialog();
+  // A new graph length (units as guSamples .. guDays): the samples, the
+  // buffers refilled from the archive, the x ruler.
+  void SetGraphLength(DWORD length, DWORD units);
+  // The display range of item number (1-based): nothing for equal ends,
+  // without series or when unchanged; the ends swapped when reversed.
+  void SetSerieRange(DWORD number, double from, double to);
+  // The first item with the select bit (null: none); the item selected,
+  // its button pressed and the items before it unselected.
+  CTrendItem* SelectedItem();
+  void SelectItem(CTrendItem* item);
+  void SetSerieInvisible(CTrendItem* item, bool invisible);
+  void SetSerieColor(CTrendItem* item, DWORD color);
+  // The serie properties ("units", "cursor_value", "color", "color_r",
+  // "color_g", "color_b", "range" with second; "units", "disable" to
+  // set): false for an unknown property or a value of an unfitting type.
+  bool GetSerieProperty(CTrendItem* item, std::string_view name, qk_def::TValue& value, qk_def::TValue* second);
+  bool SetSerieProperty(CTrendItem* item, std::string_view name, const qk_def::TValue& value);
+  // The item an argument names (a name or a 1-based number; null: none)
+  // and an item's number (0 for null).
+  CTrendItem* ItemOfArgument(const qk_def::TValue& value);
+  DWORD NumberOf(const CTrendItem* item);
+  // The shown values again: at the cursor when it is shown, else the
+  // newest live sample (with a value panel only).
+  void RefreshValues();
+  // The colour a key of the colors block names (null: no such key), and
+  // the context it lies in (null for the graph's colours).
+  vgr::TColor* NamedColor(std::string_view key, vgr::TGContext** context);
 
   // Whether a content bit is set; whether a value panel is shown.
   bool Has(DWORD bit) const { return (Content >> bit) & 1u; }
@@ -302,6 +350,7 @@ class CTrend : public qk_vinst::CInstrument {
   bool HasTimer() const { return (TimerInfo.Flags & qk_vinst::tfPresent) != 0; }
 
  private:
+  bool RunProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result);
   void DisposeItems();
   void DropEngine();
   // The fonts the section gave (references the trend holds; null: a stock
@@ -336,6 +385,9 @@ class CTrend : public qk_vinst::CInstrument {
   void ShowCursorTime();
   void XorCursor();
 };
+
+// A time stamp's time and date in the archive engine's formats, lower case.
+void StampTexts(const TTimeStamp& stamp, std::string& time, std::string& date);
 
 // Area indexes.
 enum : DWORD {
