@@ -1,4 +1,5 @@
-// The trend's procedures and its colours by name (vi_trace/trend.h): the
+// The trend's procedures and its colours by name (vi_trace/trend.h), and
+// what the library's procedure tables share (vi_trace/procedure_table.h): the
 // table of the 45 native procedures, their lookup and dispatch, the list
 // the procedure browser shows with the OnCursorMove event, the serie
 // properties and the properties of the whole trend, and InstrumentSetColor
@@ -17,6 +18,7 @@
 #include "rtbase/str.h"
 #include "vi_frame/reading.h"
 #include "vi_trace/panels.h"
+#include "vi_trace/procedure_table.h"
 #include "vi_trace/trend.h"
 #include "views/vcont.h"
 #include "views/vpalette.h"
@@ -27,11 +29,6 @@ namespace {
 
 using qk_def::TValue;
 using vi_frame::TextHigh;
-
-struct TTrendProcedure {
-  const char* Signature;
-  const char* Names;
-};
 
 // The procedure ids (their index in the table).
 enum : DWORD {
@@ -85,7 +82,7 @@ enum : DWORD {
   kListedProcedures = prGetProperty,
 };
 
-const TTrendProcedure kProcedures[kProcedureCount] = {
+const TProcedureEntry kProcedures[kProcedureCount] = {
     {"DoArchive#", ""},
     {"CopyToViewer#", ""},
     {"CopyToViewer#s", "TemplateFile"},
@@ -135,8 +132,6 @@ const TTrendProcedure kProcedures[kProcedureCount] = {
 
 // The limit of the grid counts a procedure sets.
 constexpr DWORD kMaxGridLines = 999;
-// The highest index of the texts procedures take and give.
-constexpr DWORD kArgumentHigh = 255;
 // Graph length units as procedures number them (1 samples .. 5 days).
 constexpr DWORD kFirstUnits = 1, kLastUnits = 5;
 
@@ -152,12 +147,6 @@ DWORD BaseType(const TValue& v) {
 
 bool IsNumeric(DWORD type) { return type >= qk_def::vtCard8 && type <= qk_def::vtLongReal; }
 
-std::string Text(const TValue& v, void* caller) {
-  char text[kArgumentHigh + 1] = "";
-  qk_expr::ValueToStringEx(v, kArgumentHigh, text, caller);
-  return text;
-}
-
 // The index of a colour in the framework's table of 16, or -1.
 INT Index16(DWORD color) {
   for (std::size_t i = 0; i < vgr::RGB16B.size(); ++i) {
@@ -168,6 +157,20 @@ INT Index16(DWORD color) {
 }
 
 }  // namespace
+
+// --- Shared by the tables ---------------------------------------------------------------------
+
+std::string ArgumentText(const TValue& value, void* caller) {
+  char text[kArgumentHigh + 1] = "";
+  qk_expr::ValueToStringEx(value, kArgumentHigh, text, caller);
+  return text;
+}
+
+void ListProcedures(qk_desc::CProcedureEnumerator* e, const TProcedureEntry* table, DWORD count) {
+  for (DWORD i = 0; i < count; ++i)
+    e->Signature(true, qk_desc::pekMethod, TextHigh(table[i].Signature), table[i].Signature, TextHigh(table[i].Names),
+                 table[i].Names);
+}
 
 // --- Lookup and dispatch -----------------------------------------------------------------------
 
@@ -185,10 +188,7 @@ void CTrend::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) {
     if (defined || (flags & qk_vinst::dpUnimplementedEvents))
       e->Signature(defined, qk_desc::pekEvent, TextHigh(kOnCursorMove), kOnCursorMove, 0, "");
   }
-  if (!(flags & qk_vinst::dpMethods)) return;
-  for (DWORD i = 0; i < kListedProcedures; ++i)
-    e->Signature(true, qk_desc::pekMethod, TextHigh(kProcedures[i].Signature), kProcedures[i].Signature,
-                 TextHigh(kProcedures[i].Names), kProcedures[i].Names);
+  if (flags & qk_vinst::dpMethods) ListProcedures(e, kProcedures, kListedProcedures);
 }
 
 bool CTrend::Invoke(DWORD methodId, TValue* arguments, TValue& result, DWORD errHigh, char* errText) {
@@ -206,7 +206,7 @@ bool CTrend::Invoke(DWORD methodId, TValue* arguments, TValue& result, DWORD err
 // 1-based number; null for none.
 CTrendItem* CTrend::ItemOfArgument(const TValue& v) {
   if (BaseType(v) == qk_def::vtString) {
-    const std::string name = Text(v, this);
+    const std::string name = ArgumentText(v, this);
     return FindItem(DWORD(name.size()), name.c_str());
   }
   return ItemAt(qk_expr::ValueToCard32Ex(v, this));
@@ -366,13 +366,13 @@ bool CTrend::RunProcedure(DWORD id, TValue* a, TValue& result) {
       return true;
     case prSetPaperOrientation: Landscape = flag(0) ? 1 : 0; return true;
     case prGetProperty: {
-      bool ok = Text(a[0], this) == kLock && BaseType(a[1]) == qk_def::vtBoolean;
+      bool ok = ArgumentText(a[0], this) == kLock && BaseType(a[1]) == qk_def::vtBoolean;
       if (ok) qk_expr::AssignValueBooleanEx(&a[1], Locked != 0, this);
       qk_def::SetValueBoolean(&result, ok);
       return true;
     }
     case prSetProperty: {
-      const std::string name = Text(a[0], this);
+      const std::string name = ArgumentText(a[0], this);
       qk_def::SetValueBoolean(&result, SetSqlType(DWORD(name.size()), name.c_str(), a[1]));
       return true;
     }
@@ -383,13 +383,13 @@ bool CTrend::RunProcedure(DWORD id, TValue* a, TValue& result) {
       const bool two = id == prGetSerieProperty2Name || id == prGetSerieProperty2Number;
       item = ItemOfArgument(a[0]);
       qk_def::SetValueBoolean(&result,
-                              item != nullptr && GetSerieProperty(item, Text(a[1], this), a[2], two ? &a[3] : nullptr));
+                              item != nullptr && GetSerieProperty(item, ArgumentText(a[1], this), a[2], two ? &a[3] : nullptr));
       return true;
     }
     case prSetSeriePropertyName:
     case prSetSeriePropertyNumber: {
       item = ItemOfArgument(a[0]);
-      qk_def::SetValueBoolean(&result, item != nullptr && SetSerieProperty(item, Text(a[1], this), a[2]));
+      qk_def::SetValueBoolean(&result, item != nullptr && SetSerieProperty(item, ArgumentText(a[1], this), a[2]));
       return true;
     }
     default: return false;
