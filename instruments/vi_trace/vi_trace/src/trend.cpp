@@ -498,6 +498,33 @@ bool CTrend::ReadColors(DWORD high, char* err) {
   }
 }
 
+DWORD CTrend::DefaultNamedColor(std::string_view key) const {
+  for (const TColorKey& k : kColorKeys) {
+    if (key != k.Key) continue;
+    vgr::TGContext gc{};
+    switch (k.Target) {
+      case ctMain: CopyShared(gc, kMainShared); break;
+      case ctValue: CopyShared(gc, kValueShared); break;
+      case ctButtonUp: CopyShared(gc, kButtonUpShared); break;
+      case ctButtonDown: CopyShared(gc, kButtonDownShared); break;
+      case ctGraph: return k.Member == cmGraphBack ? 0 : kGridColor;
+    }
+    return *Member(gc, k.Member);
+  }
+  return 0;
+}
+
+std::string CTrend::UnitsName(DWORD units) {
+  const std::string_view names(isUnits);
+  std::size_t start = 0;
+  for (DWORD i = 0; i < units && start != std::string_view::npos; ++i) {
+    start = names.find(';', start);
+    if (start != std::string_view::npos) ++start;
+  }
+  if (start == std::string_view::npos) return {};
+  return std::string(names.substr(start, names.find(';', start) - start));
+}
+
 vgr::TColor* CTrend::NamedColor(std::string_view key, vgr::TGContext** context) {
   const TColorKey* found = nullptr;
   for (const TColorKey& k : kColorKeys)

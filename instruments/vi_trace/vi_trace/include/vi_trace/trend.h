@@ -46,6 +46,7 @@
 
 namespace qk_desc {
 class CProcedureEnumerator;
+class CPropertiesEnumerator;
 }
 namespace vcont {
 class CStaticText;
@@ -245,6 +246,10 @@ class CTrend : public qk_vinst::CInstrument {
   DWORD InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) override;
   void Action(DWORD reasons) override;
   bool Initialize(DWORD& state, DWORD errHigh, char* errBuf) override;
+  // The trend's page (16: its own entries, the archive descriptor's, the
+  // item and colour blocks), the current item (17), the colours (18) and
+  // the archive's sub-sections; the order is the written section's.
+  void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
   // The base's list, the event OnCursorMove (flag bit 1) and the
   // procedures 0 to 36 (bit 3); 37 to 44 are callable but not listed.
   void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator) override;
@@ -338,6 +343,10 @@ class CTrend : public qk_vinst::CInstrument {
   // The colour a key of the colors block names (null: no such key), and
   // the context it lies in (null for the graph's colours).
   vgr::TColor* NamedColor(std::string_view key, vgr::TGContext** context);
+  // That colour as the defaults give it (0 for no such key).
+  DWORD DefaultNamedColor(std::string_view key) const;
+  // The name of graph length units (guSamples ...).
+  static std::string UnitsName(DWORD units);
 
   // Whether a content bit is set; whether a value panel is shown.
   bool Has(DWORD bit) const { return (Content >> bit) & 1u; }
@@ -351,6 +360,7 @@ class CTrend : public qk_vinst::CInstrument {
 
  private:
   bool RunProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result);
+  void DescribeTrend(qk_desc::CPropertiesEnumerator* enumerator);
   void DisposeItems();
   void DropEngine();
   // The fonts the section gave (references the trend holds; null: a stock
