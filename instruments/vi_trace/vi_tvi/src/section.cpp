@@ -42,17 +42,6 @@ constexpr char kDbfExt[] = "DBF";
 constexpr double kPerUnit = 1000.0;
 constexpr double kCmPerInch = 2.54;
 
-// The line style words and the viewer's codes.
-struct TLineStyle {
-  const char* Word;
-  DWORD Code;
-};
-constexpr TLineStyle kLineStyles[] = {
-    {"full", dv_trend::lsFull},          {"dot", dv_trend::lsDot},
-    {"dashed", dv_trend::lsDashed},      {"dash_dot", dv_trend::lsDashDot},
-    {"dash_dot_dot", dv_trend::lsDashDotDot},
-};
-
 void Upper(char* text) {
   for (; *text != 0; ++text) *text = char(std::toupper(static_cast<unsigned char>(*text)));
 }

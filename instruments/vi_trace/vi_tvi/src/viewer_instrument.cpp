@@ -42,10 +42,6 @@ namespace {
 // Base settings of the class.
 constexpr DWORD kEvents = 0xFF8F1;
 constexpr DWORD kMethods = 0x1E85;
-// The shared contexts of the viewer and of its select colour.
-constexpr std::uint32_t kViewerShared = 12;
-constexpr std::uint32_t kSelectShared = 18;
-constexpr DWORD kGridColor = 0x7F7F7F;
 constexpr DWORD kErrorHigh = 255;
 constexpr char kOnCursorMove[] = "OnCursorMove#";
 

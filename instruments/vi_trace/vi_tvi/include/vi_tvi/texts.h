@@ -31,6 +31,16 @@ inline constexpr char kcSheet[] = "sheet";
 inline constexpr char kcLine[] = "line";
 inline constexpr char kcValue[] = "value";
 
+// The line style words in the order of their list, and the viewer's codes.
+inline constexpr char isLineStyles[] = "full;dot;dashed;dash_dot;dash_dot_dot";
+struct TLineStyle {
+  const char* Word;
+  unsigned Code;
+};
+inline constexpr TLineStyle kLineStyles[] = {
+    {"full", 0}, {"dot", 2}, {"dashed", 1}, {"dash_dot", 3}, {"dash_dot_dot", 4},
+};
+
 // The words of the section's lists.
 inline constexpr char isContent[] = "title;left_axis;right_axis;x_axis;legend;values;statistics;time_stamp";
 inline constexpr char isItemStatus[] = "select;invisible";

@@ -26,17 +26,21 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "qk/types.h"
+#include "qk_desc/enumerators.h"
 #include "qk_vinst/instrument.h"
 #include "views/vcore.h"
 #include "views/vgr.h"
 
 namespace dv_trend {
 class CTrendViewer;
+class CSerieDescriptor;
 }
 namespace qk_desc {
 class CProcedureEnumerator;
+class CPropertiesEnumerator;
 }
 
 namespace vi_tvi {
@@ -50,8 +54,11 @@ inline constexpr DWORD kTitleHigh = 79;
 inline constexpr DWORD kStatisticCount = 10;
 // The instrument's default size.
 inline constexpr INT kDefaultWidth = 300, kDefaultHeight = 150;
-// The viewer's frame kind in the instrument.
-inline constexpr DWORD kViewerFrame = 12;
+// The shared contexts of the viewer's colours and of its select colour,
+// and the default grid colour.
+inline constexpr std::uint32_t kViewerShared = 12;
+inline constexpr std::uint32_t kSelectShared = 18;
+inline constexpr DWORD kGridColor = 0x7F7F7F;
 // The kind of the viewer's notices and commands (its cursor's move, its
 // settings dialog, its print command).
 inline constexpr DWORD kViewerNotice = vcore::evBroadcast;
@@ -105,6 +112,10 @@ class CTrendViewerInstrument : public qk_vinst::CInstrument {
   void InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) override;
   DWORD InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) override;
   bool Initialize(DWORD& state, DWORD errHigh, char* errBuf) override;
+  // The page (16) and the groups odbc (17), print (18), statistics (19),
+  // item (20, one a series) and colors (21); the order is the written
+  // section's.
+  void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
   void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator) override;
   bool ReadSelf(DWORD high, char* err) override;
   DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) override;
@@ -125,6 +136,11 @@ class CTrendViewerInstrument : public qk_vinst::CInstrument {
   // A name of an archive column while ODBC is off: upper case, checked;
   // false with the message.
   bool CheckItemName(char* name, DWORD high, char* err);
+  // The colour a name gives when the instrument is new.
+  DWORD DefaultColor(std::string_view name) const;
+  // Whether the print group, or one statistic, differs from its defaults.
+  bool PrintDefined() const;
+  bool StatisticDefined(DWORD index) const;
   // Repaints the axes, the legend and the values where they are shown.
   void InvalidateContent();
   // A font of a name (with an optional "(character set)"), a size in
@@ -155,6 +171,21 @@ class CTrendViewerInstrument : public qk_vinst::CInstrument {
   bool RunProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result);
   // Ends the viewer (Done, freed, its library reference given back).
   void DropViewer();
+  // One value of an entry of several (token, text, hint, editor, list).
+  struct TDescribedValue {
+    qk_desc::TSyntaxToken Token;
+    std::string Text;
+    const char* Hint = "";
+    qk_desc::TExclusiveAttributes Editor = qk_desc::eaNone;
+    const char* List = "";
+  };
+  // "kw = value, value ...;" as one entry.
+  void DescribeValues(qk_desc::CPropertiesEnumerator* e, const char* kw, const char* hint, bool defined,
+                      const std::vector<TDescribedValue>& values);
+  // The constant's name when the reference names one, else the literal.
+  std::string ValueText(DWORD constRef, const std::string& literal);
+  // The series the item group describes (null: the empty group).
+  const dv_trend::CSerieDescriptor* describedSerie_ = nullptr;
 };
 
 // The library's maker of the class.
