@@ -22,6 +22,7 @@
 #include "vi_trace/trend.h"
 #include "views/vcont.h"
 #include "views/vpalette.h"
+#include "views/vscroll.h"
 
 namespace vi_trace {
 
@@ -231,12 +232,17 @@ bool CTrend::RunProcedure(DWORD id, TValue* a, TValue& result) {
   switch (id) {
     case prDoArchive: Action(0); return true;
     case prCopyToViewer:
+    case prPrint: CopyToTrendViewer(id == prPrint); return true;
     case prCopyToViewerTemplate:
-    case prPrint:
-    case prPrintTemplate:
-    case prPrintBlackAndWhite:
-      // The copies into the trend viewer come with the viewer's templates.
-      return false;
+    case prPrintTemplate: CopyToNamedViewer(ArgumentText(a[0], this), id == prPrintTemplate); return true;
+    case prPrintBlackAndWhite: {
+      // Black and white for this print only; the argument is not read.
+      const BYTE bw = BWPrint;
+      BWPrint = 1;
+      CopyToTrendViewer(true);
+      BWPrint = bw;
+      return true;
+    }
     case prGetLeftYLegendName:
     case prGetLeftYLegendNumber: {
       CTrendItem* shown = Has(cnLeftRuler) ? SelectedItem() : nullptr;

@@ -51,6 +51,9 @@ class CPropertiesEnumerator;
 namespace vcont {
 class CStaticText;
 }
+namespace vscan {
+class CTextScanner;
+}
 namespace view {
 class CScroller;
 class CScrollBar;
@@ -316,6 +319,26 @@ class CTrend : public qk_vinst::CInstrument {
   bool SetSqlType(DWORD nameHigh, const char* name, const qk_def::TValue& value);
   // The graph parameters dialog (command 1004).
   void RunParametersDialog();
+  // The template of the trend viewer for an archive (its path or mask):
+  // the look, the archive, the items (line styles by the item's place
+  // when printing and closing), and the window's start and cursor, or
+  // with withCount the dBase header's record count as the length. A new
+  // temporary file (path): false, nothing left, when a key or the file
+  // cannot be written.
+  bool CreateTemplateFile(bool withCount, bool printClose, const std::string& archive, std::string& path);
+  // The keys of the length, the time axis and done_after_print in a
+  // template the application names; false when it cannot be loaded or
+  // saved.
+  bool UpdateTemplateFile(const std::string& path, bool print);
+  // A trend viewer of the template: in a window of its own at the trend's
+  // centre, or off the screen printing (its print command).
+  void OpenViewer(const std::string& path, bool print);
+  // The archive's temporary template in a viewer, deleted afterwards
+  // (nothing without an archive engine); a named one (a bare name
+  // through the redirection) updated and opened, the temporary one when
+  // it cannot be.
+  void CopyToTrendViewer(bool print);
+  void CopyToNamedViewer(const std::string& name, bool print);
   // A new graph length (units as guSamples .. guDays): the samples, the
   // buffers refilled from the archive, the x ruler.
   void SetGraphLength(DWORD length, DWORD units);
@@ -361,6 +384,9 @@ class CTrend : public qk_vinst::CInstrument {
  private:
   bool RunProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result);
   void DescribeTrend(qk_desc::CPropertiesEnumerator* enumerator);
+  // The template's section x_axis (with the window's start and cursor
+  // when asked).
+  void WriteTimeAxis(vscan::CTextScanner& file, bool withCursor);
   void DisposeItems();
   void DropEngine();
   // The fonts the section gave (references the trend holds; null: a stock
