@@ -127,6 +127,42 @@ TEST_F(TrendTemplate, ContentLineStylesDecimalsAndTheRecordCount) {
   EXPECT_EQ(Value(lines, "main", "graph_length"), "10") << "an archive that does not open: the trend's length";
 }
 
+// The archive file box offers four choices in order, the trend viewer's
+// first; its own template holds the chosen dBase file's record count; a
+// choice without a trend or of another DataView makes none.
+TEST_F(TrendTemplate, TheArchiveFileBoxChoices) {
+  vi_basic_test::CSectionCompiler c;
+  CTrend* t = Trend(c, Items(2));
+  ASSERT_NE(t, nullptr);
+  std::vector<std::string> choices;
+  vi_trace::CTrendDataViewDescriptor* viewer = nullptr;
+  for (vlist::CListElem* e = t->Descriptor.DataViews.first; e != nullptr; e = e->next) {
+    auto* d = static_cast<vi_trace::CTrendDataViewDescriptor*>(e);
+    choices.push_back(std::string(d->TypeId.begin(), d->TypeId.end()) + " " + w32::Cp1250ToUtf8(d->Name) + " " +
+                      std::to_string(d->Flags));
+    EXPECT_EQ(d->Trend, t);
+    if (d->TypeId == dv_trend::kTrendId) viewer = d;
+  }
+  EXPECT_EQ(choices, (std::vector<std::string>{".DBF Výpis v dBase prohlížeči 8", ".ODB Výpis v ODBC prohlížeči 20",
+                                                ".TVI Trend v prohlížeči trendů 27", ".TBL Tabulku v Sheetwright 8"}));
+  ASSERT_NE(viewer, nullptr);
+  const fs::path dbf = fs::temp_directory_path() / ("vi_trace_choice_" + std::to_string(::getpid()) + ".DBF");
+  std::ofstream(dbf, std::ios::binary) << std::string("\x03\x69\x0c\x01\xa0\x05\x00\x00", 8) << std::string(24, '\0');
+  char path[300] = "", error[128] = "";
+  ASSERT_TRUE(viewer->PrepareTemplateFile(qk::DWORD(dbf.string().size()), dbf.c_str(), sizeof path - 1, path,
+                                          sizeof error - 1, error))
+      << error;
+  const std::vector<std::string> lines = TemplateLines(path);
+  std::remove(path);
+  fs::remove(dbf);
+  EXPECT_EQ(Value(lines, "main", "graph_length"), "1440");
+  EXPECT_EQ(Value(lines, "main", "file_mask"), dbf.string());
+  vi_trace::CTrendDataViewDescriptor alone;
+  alone.Init(dv_trend::kTrendId, 10, "x", 0);
+  EXPECT_FALSE(alone.PrepareTemplateFile(3, "a.db", sizeof path - 1, path, sizeof error - 1, error));
+  EXPECT_EQ(w32::Cp1250ToUtf8(error), "Vnitřní chyba - Nelze vytvořit soubor šablony pro DataView");
+}
+
 // The password goes in enciphered, an empty one as an empty value; each
 // template is a new file of its own that only its owner reads.
 TEST_F(TrendTemplate, TheStoredPasswordAndFilesOfTheirOwn) {

@@ -222,6 +222,56 @@ TEST_F(TrendViewerSection, TheFuzzSeedsAreTaken) {
   }
 }
 
+// The fonts of the font procedures: a stock font for a stock face,
+// weight and size, a font of its own for any other, a character set in
+// brackets, or a style as the type's third item (runs of commas between
+// the items); the height by the display's 96 pixels an inch.
+TEST_F(TrendViewerSection, FontsOfTheFontProcedures) {
+  vi_basic_test::CSectionCompiler c;
+  CTrendViewerInstrument* v = Read(c, "");
+  ASSERT_NE(v, nullptr);
+  struct Case {
+    const char* name;
+    qk::DWORD size;
+    const char* type;
+    bool stock;
+    std::uint32_t family, style;  // of a stock font
+    std::int32_t height, weight;  // of a font of its own
+    bool italic;
+  };
+  const Case cases[] = {
+      {"Swiss", 12, "bold", true, vgr::ffSwiss, vgr::fsBold, 0, 0, false},
+      {"TIMES", 10, "italic", true, vgr::ffTimes, vgr::fsItalic, 0, 0, false},
+      {"Courier", 12, "bolditalic", true, vgr::ffCourier, vgr::fsBoldItalic, 0, 0, false},
+      {"System", 9, "bold", false, 0, 0, -12, 700, false},
+      {"Swiss", 11, "normal", false, 0, 0, -14, 400, false},
+      {"Arial", 12, "bold", false, 0, 0, -16, 700, false},
+      {"Swiss (EASTEUROPE)", 12, "normal", false, 0, 0, -16, 400, false},
+      {"Courier", 12, "normal,,italic", false, 0, 0, -16, 400, false},
+      // No weight name: the framework makes the normal weight.
+      {"Courier", 12, "normal, 1, italic", false, 0, 0, -16, 400, true},
+  };
+  for (const Case& k : cases) {
+    const std::string what = std::string(k.name) + " " + std::to_string(k.size) + " " + k.type;
+    vgr::HFONT font = v->MakeFont(k.name, k.size, k.type);
+    ASSERT_NE(font, nullptr) << what;
+    vgr::TFontInfo stock;
+    ASSERT_EQ(vgr::GetFontInfo(font, stock), k.stock) << what;
+    if (k.stock) {
+      EXPECT_EQ(stock.Family, k.family) << what;
+      EXPECT_EQ(stock.Style, k.style) << what;
+      EXPECT_EQ(stock.Size, k.size) << what;
+    } else {
+      vgr::TFontInfoEx own;
+      ASSERT_TRUE(vgr::GetFontInfoEx(font, own)) << what;
+      EXPECT_EQ(own.Height, k.height) << what;
+      EXPECT_EQ(own.Weight, k.weight) << what;
+      EXPECT_EQ(own.Italic != 0, k.italic) << what;
+    }
+    vgr::ReleaseFont(font);
+  }
+}
+
 // Without a trend viewer among the DataViews the section is refused with
 // its message, and the instrument has no viewer.
 TEST_F(TrendViewerSection, WithoutTheDataViewLibrary) {

@@ -20,18 +20,25 @@
 #include "qk_ardt/ardt.h"
 #include "qk_comp/redirection.h"
 #include "qk_err/record.h"
+#include "qk/cp1250.h"
+#include "qk_main/core.h"
 #include "qk_odbc/common.h"
+#include "qk_odbc_/texts.h"
+#include "qk_serv/run_messages.h"
 #include "qk_tool/colors.h"
 #include "qk_tool/fonts.h"
 #include "rtbase/convert.h"
 #include "rtbase/file.h"
 #include "rtbase/str.h"
+#include "utilkit/storage_new.h"
 #include "utilkit/textscan.h"
 #include "vi_trace/trend.h"
 #include "views/vdata.h"
 #include "views/vdlg.h"
 #include "views/vscreen.h"
 #include "views/vwin.h"
+
+using namespace qk::literals;
 
 namespace vi_trace {
 
@@ -41,6 +48,24 @@ QK_RECORD(_Warning, "Upozornění");
 QK_RECORD(_NoDataView, "Nebylo nalezeno požadované DataView");
 QK_RECORD(_CannotOpen, "Nelze otevřít soubor");
 QK_RECORD(_WindowTitle, "Trend ");
+QK_RECORD(_InternalError, "Vnitřní chyba - Nelze vytvořit soubor šablony pro DataView");
+QK_RECORD(_NoTemplate, "Nelze vytvořit soubor šablony pro TrendViewer");
+
+// The archive file box's choices: DataView, caption key and default, flags.
+struct TBrowserChoice {
+  vdata::TStr3_ TypeId;
+  const char* Key;
+  const char* Caption;
+  DWORD Flags;
+};
+const TBrowserChoice kBrowserChoices[] = {
+    {{'.', 'D', 'B', 'F'}, "_DBF", "Výpis v dBase prohlížeči"_cz, qk_odbc::dvForDBF},
+    {{'.', 'O', 'D', 'B'}, "_ODBC", "Výpis v ODBC prohlížeči"_cz, qk_odbc::dvDefaultTemplate | qk_odbc::dvForODBC},
+    {{'.', 'T', 'V', 'I'}, "_TVI", "Trend v prohlížeči trendů"_cz,
+     qk_odbc::dvDefault | qk_odbc::dvOwnTemplate | qk_odbc::dvForDBF | qk_odbc::dvForODBC},
+    {{'.', 'T', 'B', 'L'}, "_TBW", "Tabulku v Sheetwright", qk_odbc::dvForDBF},
+};
+constexpr vdata::TStr3_ kViewerId = {'.', 'T', 'V', 'I'};
 
 constexpr char kTemplatePrefix[] = "~T~M~P~";
 constexpr char kTemplateExt[] = ".TVI";
@@ -303,6 +328,40 @@ void CTrend::OpenViewer(const std::string& path, bool print) {
     view::CEventHandler::Send(viewer, vcore::evBroadcast, kPrintCommand);
   }
 }
+
+// --- The archive file box's choices --------------------------------------------------------
+
+void CTrend::FillBrowserChoices() {
+  Descriptor.DataViews.DisposeList();
+  qk_serv::CRuntimeMessageScanner& texts = qk_main::RunMsgScanner;
+  for (const TBrowserChoice& c : kBrowserChoices) {
+    texts.Scanner.SetSection(qk_err::High(qk_odbc_::_MessageSection), qk_odbc_::_MessageSection);
+    const char* caption = texts.GetKeyPMsg(DWORD(std::strlen(c.Key)), c.Key, DWORD(std::strlen(c.Caption)), c.Caption);
+    auto* choice = utilkit::StorageNew<CTrendDataViewDescriptor>();
+    choice->Init(c.TypeId, qk_odbc::kDataViewNameHigh, caption, c.Flags);
+    choice->Trend = this;
+    Descriptor.DataViews.Append(choice);
+  }
+}
+
+bool CTrendDataViewDescriptor::PrepareTemplateFile(DWORD sourceHigh, const char* source, DWORD templateHigh,
+                                                   char* templateFile, DWORD errorHigh, char* error) {
+  if (templateFile != nullptr) templateFile[0] = 0;
+  if (Trend == nullptr || TypeId != kViewerId) {
+    rtbase::StrAssign(errorHigh, error, qk_err::High(_InternalError), _InternalError);
+    return false;
+  }
+  std::string path;
+  if (!Trend->CreateTemplateFile(true, false, std::string(source, ::strnlen(source, std::size_t(sourceHigh) + 1)),
+                                 path)) {
+    rtbase::StrAssign(errorHigh, error, qk_err::High(_NoTemplate), _NoTemplate);
+    return false;
+  }
+  rtbase::StrAssign(templateHigh, templateFile, DWORD(path.size()), path.c_str());
+  return true;
+}
+
+// --- The flows -------------------------------------------------------------------------------
 
 void CTrend::CopyToTrendViewer(bool print) {
   if (Engine == nullptr) return;

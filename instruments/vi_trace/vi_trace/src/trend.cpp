@@ -246,6 +246,7 @@ void CTrend::SetDefaults() {
   ShowTime = 1;
   ShowDate = 0;
   ResetDescriptor(Descriptor, this);
+  FillBrowserChoices();
   FreeExpression(Condition);
   FreeExpression(OutputIndex);
   Output = qk_expr::kEmptyReference;

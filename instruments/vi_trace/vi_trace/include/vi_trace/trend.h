@@ -37,6 +37,7 @@
 #include <string_view>
 
 #include "qk/types.h"
+#include "qk_odbc/dataview.h"
 #include "qk_odbc/descriptor.h"
 #include "qk_odbc/engine.h"
 #include "qk_vinst/instrument.h"
@@ -339,6 +340,9 @@ class CTrend : public qk_vinst::CInstrument {
   // it cannot be.
   void CopyToTrendViewer(bool print);
   void CopyToNamedViewer(const std::string& name, bool print);
+  // The archive file box's four choices, made anew (dBase and ODBC
+  // browsers, the trend viewer, the spreadsheet editor).
+  void FillBrowserChoices();
   // A new graph length (units as guSamples .. guDays): the samples, the
   // buffers refilled from the archive, the x ruler.
   void SetGraphLength(DWORD length, DWORD units);
@@ -420,6 +424,18 @@ class CTrend : public qk_vinst::CInstrument {
   void CursorButtons(DWORD state);
   void ShowCursorTime();
   void XorCursor();
+};
+
+// A choice of the archive file box that belongs to a trend: the trend
+// viewer's choice makes its template for the chosen archive file.
+class CTrendDataViewDescriptor : public qk_odbc::CDataViewDescriptor {
+ public:
+  // The template of the trend's look over the file, with the dBase
+  // header's record count as its length; false with the message without
+  // a trend or for another DataView, or when it cannot be written.
+  bool PrepareTemplateFile(DWORD sourceHigh, const char* source, DWORD templateHigh, char* templateFile,
+                           DWORD errorHigh, char* error) override;
+  CTrend* Trend = nullptr;
 };
 
 // A time stamp's time and date in the archive engine's formats, lower case.
