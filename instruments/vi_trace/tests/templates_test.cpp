@@ -260,8 +260,23 @@ TEST(TrendTemplateRun, TheFixturesTemplateAndTheViewer) {
   EXPECT_STREQ(opened[0]->FileName, "") << "the template is not the viewer's document";
   EXPECT_NE(opened[0]->DataWindow, nullptr);
 
+  // A template the application names: its keys of the run updated, the
+  // others kept, and the file stays.
+  {
+    std::ofstream named("named.tvi");
+    named << "[main]\ntitle = Vlastni\ngraph_length = 5\n[print]\ndone_after_print = TRUE\n";
+  }
+  t->CopyToNamedViewer("named.tvi", false);
+  lines = TemplateLines("named.tvi");
+  EXPECT_EQ(Value(lines, "main", "title"), "Vlastni");
+  EXPECT_EQ(Value(lines, "main", "graph_length"), "60");
+  EXPECT_EQ(Value(lines, "print", "done_after_print"), "FALSE");
+  EXPECT_EQ(Value(lines, "x_axis", "data_from"), "15.03.2005, 21:00:40");
+  EXPECT_EQ(viewers().size(), 2u);
+  fs::remove("named.tvi");
+
   t->CopyToNamedViewer("missing.tvi", false);
-  EXPECT_EQ(viewers().size(), 2u) << "a named template that does not exist: the temporary one";
+  EXPECT_EQ(viewers().size(), 3u) << "a named template that does not exist: the temporary one";
   EXPECT_EQ(LeftTemplates(), 0u);
 
   const fs::path pdf = fs::temp_directory_path() / ("vi_trace_print_" + std::to_string(::getpid()) + ".pdf");

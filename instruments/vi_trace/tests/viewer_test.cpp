@@ -8,11 +8,16 @@
 // procedures and logging what they give back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "dv_trend/trendview.h"
+#include "qk_desc/procedures.h"
+#include "qk_net/value.h"
+#include "qk_vinst/description.h"
 #include "section_compiler.h"
 #include "trend_run.h"
 #include "trace_host.h"
@@ -269,6 +274,53 @@ TEST_F(TrendViewerSection, FontsOfTheFontProcedures) {
       EXPECT_EQ(own.Italic != 0, k.italic) << what;
     }
     vgr::ReleaseFont(font);
+  }
+}
+
+// The procedure browser lists the procedures 0 to 54; the older forms 55
+// to 61 resolve all the same; ids past the table and an instrument
+// without a viewer answer false.
+TEST_F(TrendViewerSection, TheBrowsersListAndTheOlderForms) {
+  vi_basic_test::CSectionCompiler c;
+  CTrendViewerInstrument* v = Read(c, "");
+  ASSERT_NE(v, nullptr);
+  struct : qk_desc::CProcedureEnumerator {
+    std::vector<std::string> Listed;
+    void EnumeratedSignature2(bool, qk::DWORD kinds, qk::DWORD, const char* signature, qk::DWORD, const char*,
+                              const vdstr::TDStringA*, void*) override {
+      if (qk_desc::PEKSetToPEK(kinds) == qk_desc::pekMethod) Listed.push_back(signature);
+    }
+  } methods;
+  v->DescribeProcedures(qk_vinst::dpMethods, &methods);
+  ASSERT_GE(methods.Listed.size(), 55u);
+  const std::vector<std::string> own(methods.Listed.end() - 55, methods.Listed.end());
+  EXPECT_EQ(own.front(), "Clear#");
+  EXPECT_EQ(own.back(), "ShowSettingsBox#");
+  for (const char* older : {"Open#s&l", "GetStatisticValue#ss&R&l", "SetPaperOrientation#l"})
+    EXPECT_EQ(std::find(own.begin(), own.end(), older), own.end()) << older;
+  struct Case {
+    const char* call;
+    qk::DWORD id;
+  };
+  for (const Case& k : {Case{"Open#s#l", 1}, Case{"Open#s&l", 55}, Case{"GetStatisticValue#ss&R&l", 60},
+                        Case{"GetMaxGraphLength#&R", 59}, Case{"SetPaperOrientation#l", 61},
+                        Case{"SetContent#lllllll", 58}}) {
+    char declared[64] = "";
+    EXPECT_EQ(v->GetIdOfName(qk::DWORD(std::strlen(k.call)) - 1, k.call, false, sizeof declared - 1, declared), k.id)
+        << k.call;
+  }
+  qk_def::TValue result{};
+  char error[64] = "";
+  EXPECT_FALSE(v->Invoke(62, nullptr, result, sizeof error - 1, error));
+  EXPECT_TRUE(v->Invoke(0, nullptr, result, sizeof error - 1, error)) << "Clear#";
+  CTrendViewerInstrument bare;
+  bare.SetDefaults();
+  if (bare.Viewer != nullptr) {
+    // Without a viewer every procedure answers false.
+    dv_trend::CTrendViewer* viewer = bare.Viewer;
+    bare.Viewer = nullptr;
+    EXPECT_FALSE(bare.Invoke(0, nullptr, result, sizeof error - 1, error));
+    bare.Viewer = viewer;
   }
 }
 
