@@ -412,6 +412,15 @@ TEST(TrendViewerRun, ProceduresOverTheTrendsArchive) {
   EXPECT_EQ(t.vGrid, 4u);
   EXPECT_EQ(t.PGContext->InkColor, 0x0000FFu);
   EXPECT_TRUE(t.landscape);
+  // The time stamp follows its two switches.
+  for (const char* step : {"step 2", "step 3"}) {
+    vi_trace_test::RunSeconds({calls}, ticks, 1);
+    ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return host.DebugLines.back() == step; })) << step;
+    EXPECT_EQ((t.content & dv_trend::ctTimeStamps) != 0, std::string(step) == "step 3") << step;
+    EXPECT_STREQ(t.timeFormat, "hh:mm");
+    EXPECT_FALSE(t.showTime);
+  }
+  EXPECT_TRUE(t.showDate);
   host.Stop();
   fs::remove_all(dir);
 }
