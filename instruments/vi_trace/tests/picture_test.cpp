@@ -1,8 +1,9 @@
 // Pictures of the trend against their goldens: a trend read in the
 // development environment's mode with the horizontal value panel and the
 // placeholder title, drawn into an image; the same empty title at run
-// time shows nothing; the grid rows of a low graph are thinned to one a The value panel follows its scroll bar from one layout to the next.
-// text height.
+// time shows nothing; the grid rows of a low graph are thinned to one a
+// text height; the value panel follows its scroll bar from one layout to
+// the next.
 #include <gtest/gtest.h>
 
 #include <QImage>
