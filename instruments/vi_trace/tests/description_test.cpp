@@ -108,7 +108,9 @@ TEST_F(TrendDescription, TheWrittenSectionReadsBackTheSame) {
     for (const std::string& e : expected) EXPECT_NE(compact.find(e), std::string::npos) << e << "\n" << written;
     // The first item is the selected one when none is: the state the
     // writer writes.
-    if (!fixture) EXPECT_NE(compact.find("status=invisible,select;"), std::string::npos) << written;
+    if (!fixture) {
+      EXPECT_NE(compact.find("status=invisible,select;"), std::string::npos) << written;
+    }
   }
 }
 

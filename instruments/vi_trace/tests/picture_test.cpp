@@ -121,8 +121,8 @@ TEST_F(TrendPicture, TheValuePanelFollowsItsScrollBar) {
       EXPECT_EQ(along(t->Areas[vi_trace::arPanel]), panel + d) << step.shown;
       EXPECT_EQ(along(t->PanelScroller->Rect), scroller + d) << step.shown;
       EXPECT_EQ(along(t->Areas[vi_trace::arGraphFrame]), graph - d) << step.shown;
-      if (vertical) EXPECT_EQ(t->Areas[vi_trace::arPanel].x, t->Rect.w - panel - d);
-      else EXPECT_EQ(t->Areas[vi_trace::arPanel].y, t->Rect.h - panel - d);
+      const view::TRect& a = t->Areas[vi_trace::arPanel];
+      EXPECT_EQ(vertical ? a.x : a.y, (vertical ? t->Rect.w : t->Rect.h) - panel - d) << "the panel ends at the edge";
     }
   }
 }

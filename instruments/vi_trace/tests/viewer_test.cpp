@@ -143,7 +143,9 @@ TEST_F(TrendViewerSection, Messages) {
     vi_basic_test::CSectionCompiler c;
     const bool taken = c.Compile(App(k.body));
     EXPECT_EQ(taken, k.message == nullptr) << k.what << ": " << c.FirstMessage();
-    if (k.message != nullptr) EXPECT_EQ(c.FirstMessage(), k.message) << k.what;
+    if (k.message != nullptr) {
+      EXPECT_EQ(c.FirstMessage(), k.message) << k.what;
+    }
   }
 }
 
