@@ -23,6 +23,7 @@
 #include "set_ticks.h"
 #include "tick_clock.h"
 #include "trace_host.h"
+#include "trend_run.h"
 #include "vi_trace/panels.h"
 #include "vi_trace/trend.h"
 #include "views/vcore.h"
@@ -70,9 +71,7 @@ std::size_t Moves(const vi_basic_test::CTestHost& host) {
 qk::DWORD Seconds(int s) { return qk::DWORD(21 * 3600 + s); }
 
 TEST(TrendInput, PanelsLockCursorAndTheParametersDialog) {
-  w32_test::CHeldTicks& ticks = w32_test::CHeldTicks::Installed();
-  ticks.Hold();
-  ticks.Advance(1000 - ticks.Ticks() % 1000);
+  w32_test::CHeldTicks& ticks = vi_trace_test::HeldOnASecond();
   CTickClock clock(2005, 3, 15, 21, 0, 0);
   vi_basic_test::CTestHost host;
   ASSERT_TRUE(vi_trace_test::StartTraceHost(host)) << host.Error;

@@ -2,11 +2,13 @@
 // development environment's mode with the horizontal value panel and the
 // placeholder title, drawn into an image; the same empty title at run
 // time shows nothing; the grid rows of a low graph are thinned to one a
-// text height.
+// text height; the value panel follows its scroll bar from one layout to
+// the next.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <cstring>
 #include <string>
 
 #include "golden_files.h"
@@ -15,6 +17,7 @@
 #include "trace_host.h"
 #include "vi_trace/trend.h"
 #include "views/vgr.h"
+#include "views/vscroll.h"
 #include "views/vtest.h"
 
 namespace {
@@ -84,6 +87,44 @@ TEST_F(TrendPicture, AGridOfALowGraphIsThinnedToATextHeightARow) {
   ASSERT_EQ(t->Graph.Rect.h, 50);
   EXPECT_EQ(t->Graph.HGrid, std::min(9, (50 - d) / d));
   if (d == 16) EXPECT_EQ(t->Graph.HGrid, 2);
+}
+
+// The value panel follows its scroll bar from one layout to the next: a
+// bar that disappeared narrows the panel and its scroller by the bar's
+// size and gives the graph that room, one that appeared widens them
+// again, and a layout with the bar unchanged keeps the sizes.
+TEST_F(TrendPicture, TheValuePanelFollowsItsScrollBar) {
+  struct Step {
+    bool shown;
+    int grows;  // the panel's growth over the built size, in bar sizes
+  };
+  const Step steps[] = {{true, 0}, {false, -1}, {false, -1}, {true, 0}, {true, 0}};
+  for (const char* content : {"v_control_panel", "h_control_panel"}) {
+    SCOPED_TRACE(content);
+    std::string text = kSection;
+    text.replace(text.find("h_control_panel"), std::strlen("h_control_panel"), content);
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(text)) << c.FirstMessage();
+    auto* t = static_cast<CTrend*>(c.Instrument("t"));
+    ASSERT_NE(t, nullptr);
+    const bool vertical = std::strcmp(content, "v_control_panel") == 0;
+    view::CScrollBar* bar = vertical ? t->PanelScroller->VBar : t->PanelScroller->HBar;
+    ASSERT_EQ(t->PanelBar(), bar);
+    const auto along = [&](const view::TRect& r) { return vertical ? r.w : r.h; };
+    const int panel = along(t->Areas[vi_trace::arPanel]), scroller = along(t->PanelScroller->Rect),
+              graph = along(t->Areas[vi_trace::arGraphFrame]);
+    ASSERT_GT(panel, 0);
+    for (const Step& step : steps) {
+      bar->SetVisible(step.shown);
+      t->NewRect(t->Rect);
+      const int d = step.grows * vcore::ScrollBarSize;
+      EXPECT_EQ(along(t->Areas[vi_trace::arPanel]), panel + d) << step.shown;
+      EXPECT_EQ(along(t->PanelScroller->Rect), scroller + d) << step.shown;
+      EXPECT_EQ(along(t->Areas[vi_trace::arGraphFrame]), graph - d) << step.shown;
+      const view::TRect& a = t->Areas[vi_trace::arPanel];
+      EXPECT_EQ(vertical ? a.x : a.y, (vertical ? t->Rect.w : t->Rect.h) - panel - d) << "the panel ends at the edge";
+    }
+  }
 }
 
 // (Last: it stops the suite's host.)

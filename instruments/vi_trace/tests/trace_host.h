@@ -1,5 +1,6 @@
 // The test host of the library's tests: the host of the basic instruments
-// started in UTC with vi_trace joined to its run directory, a suite that
+// started in UTC with vi_trace and the trend viewer DataView joined to its
+// run directory, a suite that
 // shares one such host among its tests, and the trend of a running
 // application found by name.
 //
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "frame_host.h"
@@ -16,10 +18,21 @@
 #include "qk_serv/instrument_manager.h"
 #include "section_compiler.h"
 #include "vi_trace/trend.h"
+#include "views/vdata.h"
 
 namespace vi_trace_test {
 
-inline bool StartTraceHost(vi_basic_test::CTestHost& host) { return vi_frame_test::StartInUtc(host, {"vi_trace.so"}); }
+// The DataView the trend viewer embeds beside them, in the registry of
+// DataViews that the host's run directory lists.
+inline constexpr char kViewerLibrary[] = "dv_trend.so";
+
+inline bool StartTraceHost(vi_basic_test::CTestHost& host) {
+  if (!vi_frame_test::StartInUtc(host, {"vi_trace.so"})) return false;
+  std::filesystem::create_symlink(std::filesystem::path(QK_RUN_DIR) / kViewerLibrary, host.RunDir / kViewerLibrary);
+  vdata::Init_();
+  vdata::DataViewBase->Scan(host.RunDir.string());
+  return true;
+}
 
 // The trend of that name in the running application (null: none, or not a trend).
 inline vi_trace::CTrend* FindTrend(const char* name) {

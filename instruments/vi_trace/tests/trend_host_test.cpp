@@ -49,9 +49,7 @@ using namespace vi_trace_test;
 // equals a full paint. A second run of the application on that archive
 // fills its graph from it and shows the first run's last picture.
 TEST(TrendRun, ArchivesEverySampleAndTheNextRunStartsFromTheArchive) {
-  w32_test::CHeldTicks& ticks = w32_test::CHeldTicks::Installed();
-  ticks.Hold();
-  ticks.Advance(1000 - ticks.Ticks() % 1000);
+  w32_test::CHeldTicks& ticks = vi_trace_test::HeldOnASecond();
   CTickClock clock(2005, 3, 15, 21, 0, 0);
   QImage last;
   const fs::path archive = fs::temp_directory_path() / ("vi_trace_archive_" + std::to_string(::getpid()));

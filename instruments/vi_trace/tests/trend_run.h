@@ -40,6 +40,15 @@ inline void SetOutput(CTrend* t, bool on) {
   qk_def::DoneValue(&v);
 }
 
+// The millisecond count held and put on a whole second, from which the
+// simulated seconds step.
+inline w32_test::CHeldTicks& HeldOnASecond() {
+  w32_test::CHeldTicks& ticks = w32_test::CHeldTicks::Installed();
+  ticks.Hold();
+  ticks.Advance(1000 - ticks.Ticks() % 1000);
+  return ticks;
+}
+
 // One activation a simulated second, as the trend's timer gives them.
 inline void RunSeconds(const std::vector<CTrend*>& trends, w32_test::CHeldTicks& ticks, int seconds) {
   for (int second = 0; second < seconds; ++second) {

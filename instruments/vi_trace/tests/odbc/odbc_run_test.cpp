@@ -2,7 +2,8 @@
 // file of the test: the SQLite driver, and, in the program built for it
 // (label postgres), the PostgreSQL server that scripts/test starts. One
 // row a sample; the sql_type property takes a category's word as written
-// and refuses it in capitals.
+// and refuses it in capitals. A trend viewer whose section names the same
+// data source then reads those rows.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -19,6 +20,8 @@
 #include "set_ticks.h"
 #include "tick_clock.h"
 #include "trend_run.h"
+#include "dv_trend/trendview.h"
+#include "vi_tvi/viewer_instrument.h"
 
 namespace {
 
@@ -79,6 +82,29 @@ TEST(TrendOdbcRun, TheRunFillsATableOfTheDataSource) {
     qk_def::DoneValue(&v);
     run.Host.Stop();
     EXPECT_FALSE(run.Host.StoppedAfterError());
+  }
+  {
+    vi_basic_test::CTestHost host;
+    ASSERT_TRUE(StartTraceHost(host)) << host.Error;
+    ASSERT_TRUE(vi_basic_test::RunText(
+        host, "viewer",
+        "instrument\n  panel main; owner = background; position = 0, 0, 400, 300; end_panel;\n"
+        "  trend_viewer v; owner = main; position = 0, 0, 400, 300;\n"
+        "    odbc; enable; dsn = '" + dsn.string() + "'; end_odbc;\n    file_mask = 'TRD*'; graph_length = 5;\n"
+        "    item name = 'LEVEL'; dec_places = 2; range_to = 120; end_item;\n"
+        "    item name = 'FLOW'; dec_places = 1; end_item;\n  end_trend_viewer;\nend_instrument;\n"))
+        << host.Error;
+    auto* v = dynamic_cast<vi_tvi::CTrendViewerInstrument*>(vi_basic_test::FindInstrument(qk_main::PBackground, "v"));
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->Viewer, nullptr);
+    EXPECT_EQ(v->Viewer->samplesRead, 5u) << "the window of the first five rows";
+    ASSERT_EQ(v->Viewer->plotCount, 2u);
+    EXPECT_EQ(v->Viewer->plots[0].values[0], 1.0) << "LEVEL of the first sample";
+    EXPECT_EQ(v->Viewer->plots[1].values[0], 99.0) << "FLOW of the first sample";
+    char info[300] = "";
+    EXPECT_TRUE(v->GetInstrumentInfo(0, 0, sizeof info, reinterpret_cast<qk::BYTE&>(info[0])));
+    EXPECT_EQ(std::string(info), dsn.string());
+    host.Stop();
   }
   ticks.Release();
   fs::remove_all(folder);

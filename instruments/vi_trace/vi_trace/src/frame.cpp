@@ -16,6 +16,7 @@
 #include "qk_vinst/module.h"
 #include "vi_trace/trend.h"
 #include "vi_trace_/icons.h"
+#include "vi_tvi/viewer_instrument.h"
 #include "views/vcont.h"
 #include "views/vdata.h"
 #include "views/vdlg.h"
@@ -46,7 +47,7 @@ const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_FRAME_CLASS(kwTREND, ClassIcon(vi_trace_::idTrend20), ClassIcon(vi_trace_::idTrend40), kFlagsTrend, htTREND,
                    MakeTrend),
     VI_FRAME_CLASS(kwTREND_VIEWER, ClassIcon(vi_trace_::idViewer20), ClassIcon(vi_trace_::idViewer40),
-                   kFlagsTrendViewer, htTREND_VIEWER, nullptr),
+                   kFlagsTrendViewer, htTREND_VIEWER, vi_tvi::MakeTrendViewer),
 };
 
 const vi_frame::TLibraryRecord kLibrary = {_LibName,
@@ -74,6 +75,7 @@ void Init_() {
   qk_desc::Init_();
   dbgcon::Init_();
   vi_trace_::Init_();
+  vi_tvi::Init_();
   qk_arcom::Init_();
   qk_ardt::Init_();
   qk_comp::Init_();

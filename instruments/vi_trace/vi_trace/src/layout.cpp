@@ -126,6 +126,12 @@ void CTrend::NewRect(const view::TRect& rect) {
 void CTrend::CalcLayout() {
   const INT w = Rect.w, h = Rect.h, f = Frame;
   const bool vertical = Has(cnVPanel), horizontal = Has(cnHPanel);
+  // 1. The value panel follows its scroll bar: one that appeared since
+  // the last layout widens it, one that disappeared narrows it.
+  if (const view::CScrollBar* bar = PanelBar(); bar != nullptr && PanelSize > 0 && bar->IsVisible() != PanelBarShown) {
+    PanelBarShown = bar->IsVisible();
+    PanelSize += PanelBarShown ? vcore::ScrollBarSize : -vcore::ScrollBarSize;
+  }
   const INT p = vertical || horizontal ? PanelSize : 0;
   const INT pv = vertical ? p : 0, ph = horizontal ? p : 0;
   const INT x = Has(cnXRuler) ? XRulerHeight : 0;
@@ -134,7 +140,6 @@ void CTrend::CalcLayout() {
   const INT r = Has(cnRightRuler) ? RightWidth : 0;
   const INT tools = Has(cnTools) ? kToolsHeight : 0;
   for (view::TRect& a : Areas) a = view::TRect{};
-  // 1. The value panel.
   if (vertical) Areas[arPanel] = {w - p, 0, p, h};
   else if (horizontal) Areas[arPanel] = {0, h - p, w, p};
   if (PanelScroller != nullptr && p > 0) {

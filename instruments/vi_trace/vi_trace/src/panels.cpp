@@ -272,17 +272,24 @@ void CToolsPanel::SetCursorButtons(DWORD bits) {
   PageRight.SetDisable((bits & bsPageRight) != 0);
 }
 
+void StampTexts(const TTimeStamp& stamp, std::string& time, std::string& date) {
+  char t[qk_odbc::kFormatHigh + 1], d[qk_odbc::kFormatHigh + 1];
+  rtbase::StrAssign(qk_odbc::kFormatHigh, t, qk_odbc::kFormatHigh, qk_odbc::TimeFormat);
+  rtbase::StrAssign(qk_odbc::kFormatHigh, d, qk_odbc::kFormatHigh, qk_odbc::DateFormat);
+  for (char* c = t; *c != 0; ++c) *c = char(std::tolower(static_cast<unsigned char>(*c)));
+  for (char* c = d; *c != 0; ++c) *c = char(std::tolower(static_cast<unsigned char>(*c)));
+  qk_ardt::TimeToTimeString(qk_odbc::kFormatHigh, t, qk_ardt::TTime(stamp.Time));
+  qk_ardt::DateToDateString(qk_odbc::kFormatHigh, d, qk_ardt::TDate(stamp.Date));
+  time = t;
+  date = d;
+}
+
 void CToolsPanel::SetCursorTime(DWORD date, DWORD time) {
   CursorTime[0] = 0;
   if (date != 0) {
-    char t[sizeof CursorTime], d[sizeof CursorTime];
-    rtbase::StrAssign(sizeof t - 1, t, sizeof t - 1, qk_odbc::TimeFormat);
-    rtbase::StrAssign(sizeof d - 1, d, sizeof d - 1, qk_odbc::DateFormat);
-    for (char* c = t; *c != 0; ++c) *c = char(std::tolower(static_cast<unsigned char>(*c)));
-    for (char* c = d; *c != 0; ++c) *c = char(std::tolower(static_cast<unsigned char>(*c)));
-    qk_ardt::TimeToTimeString(sizeof t - 1, t, qk_ardt::TTime(time));
-    qk_ardt::DateToDateString(sizeof d - 1, d, qk_ardt::TDate(date));
-    const std::string text = std::string(t) + " " + d;
+    std::string t, d;
+    StampTexts(TTimeStamp{date, time}, t, d);
+    const std::string text = t + " " + d;
     rtbase::StrAssign(sizeof CursorTime - 1, CursorTime, DWORD(text.size()), text.c_str());
   }
   InvalidateRect(vcore::TRect{kTimeX, 0, Rect.w - kTimeRightLess, Rect.h});
@@ -455,11 +462,9 @@ void CTrend::BuildValuePanel() {
   const INT d = vgr::GetTextD(font), s = d + kLampExtra, f = Frame;
   INT x = kMargin, y = kMargin, widestButton = 0, widestView = 0, column = 0, bottom = 0;
   CTrendItem* firstSelected = nullptr;
-  CTrendItem* firstShown = nullptr;
   for (bool more = Items.GetFirst(e); more; more = Items.GetNext(e)) {
     auto* item = static_cast<CTrendItem*>(e);
     if ((item->Status >> isDisabled) & 1u) continue;
-    if (firstShown == nullptr) firstShown = item;
     item->Lamp = new CSerieLamp;
     item->Lamp->Init(vcore::TRect{0, 0, s, s}, item->Color, !((item->Status >> isInvisible) & 1u), &ButtonUpContext,
                      &ButtonDownContext);
@@ -499,9 +504,12 @@ void CTrend::BuildValuePanel() {
     }
     if (firstSelected == nullptr && ((item->Status >> isSelect) & 1u)) firstSelected = item;
   }
-  if (firstSelected == nullptr && firstShown != nullptr) {
-    firstSelected = firstShown;
-    firstShown->Status |= 1u << isSelect;
+  // Without a selected item the first item takes the selection; a
+  // disabled first item leaves the trend without one.
+  CTrendItem* first = Items.GetFirst(e) ? static_cast<CTrendItem*>(e) : nullptr;
+  if (firstSelected == nullptr && first != nullptr && !((first->Status >> isDisabled) & 1u)) {
+    firstSelected = first;
+    first->Status |= 1u << isSelect;
   }
   if (firstSelected != nullptr && firstSelected->SelectButton != nullptr) firstSelected->SelectButton->SetChecked(true);
   const INT bar = vcore::ScrollBarSize;
@@ -535,12 +543,21 @@ void CTrend::BuildValuePanel() {
     }
     contentW = x;
     contentH = bottom;
-    const INT height = contentH + bar + kMargin + f;
+    INT height = contentH + bar + kMargin + f;
+    // Without its horizontal bar the panel loses the bar's height.
+    if (const view::CScrollBar* b = PanelBar(); b != nullptr && !b->IsVisible()) height -= bar;
     PanelSize = height + 2 * f;
     PanelScroller->NewRect(vcore::TRect{f, Rect.h - height - f, Rect.w - 2 * f, height});
   }
+  PanelBarShown = PanelBar() != nullptr && PanelBar()->IsVisible();
   PanelView->NewRect(vcore::TRect{0, 0, contentW, contentH});
   PanelScroller->SetExtent(contentW, contentH);
+}
+
+view::CScrollBar* CTrend::PanelBar() const {
+  if (PanelScroller == nullptr) return nullptr;
+  if (Has(cnVPanel)) return PanelScroller->VBar;
+  return Has(cnHPanel) ? PanelScroller->HBar : nullptr;
 }
 
 void CTrend::SetShowGrid(bool on) {
@@ -568,6 +585,8 @@ void CTrend::SyncSerieSelection() {
   vlist::CListElem* e;
   for (bool more = Items.GetFirst(e); more; more = Items.GetNext(e)) {
     auto* item = static_cast<CTrendItem*>(e);
+    // A disabled item has no button and is never the selected one.
+    if ((item->Status >> isDisabled) & 1u) item->Status &= ~(1u << isSelect);
     if (item->SelectButton == nullptr) continue;
     if (item->SelectButton->Checked()) item->Status |= 1u << isSelect;
     else item->Status &= ~(1u << isSelect);
@@ -644,11 +663,7 @@ void CTrend::RunParametersDialog() {
   Graph.VGrid = v;
   CalcLayout();
   if (lengthChanged) {
-    GraphLength = length;
-    GraphLengthUnits = units;
-    CalcGraphSamples();
-    AllocateBuffers(true);
-    RefreshXRuler();
+    SetGraphLength(length, units);
   } else if (Has(cnTimeStamp)) {
     RefreshXRuler();
   }

@@ -43,8 +43,6 @@ constexpr std::uint32_t kMainShared = 18;
 constexpr std::uint32_t kValueShared = 16;
 constexpr std::uint32_t kButtonUpShared = 24;
 constexpr std::uint32_t kButtonDownShared = 25;
-// The event procedure a cursor move runs.
-constexpr char kOnCursorMove[] = "OnCursorMove#";
 
 // Texts.
 QK_RECORD(kwCONDITION, "condition");
@@ -248,6 +246,7 @@ void CTrend::SetDefaults() {
   ShowTime = 1;
   ShowDate = 0;
   ResetDescriptor(Descriptor, this);
+  FillBrowserChoices();
   FreeExpression(Condition);
   FreeExpression(OutputIndex);
   Output = qk_expr::kEmptyReference;
@@ -487,28 +486,65 @@ bool CTrend::ReadColors(DWORD high, char* err) {
     if (!vi_frame::ReadBlockWord(*this, high, err, word)) return false;
     const std::string_view w(word);
     if (w == qk_keyw::kwEND_COLORS) return ReadSemicolon(high, err);
-    const TColorKey* key = nullptr;
-    for (const TColorKey& k : kColorKeys)
-      if (w == k.Key) key = &k;
-    if (key == nullptr) return vi_frame::RefuseUnknownKeyword(high, err);
+    vgr::TColor* target = NamedColor(w, nullptr);
+    if (target == nullptr) return vi_frame::RefuseUnknownKeyword(high, err);
     DWORD color = 0;
     if (!ReadEquColor(high, err, color)) return false;
-    switch (key->Target) {
-      case ctMain: *Member(MainContext, key->Member) = color; break;
-      case ctValue: *Member(ValueContext, key->Member) = color; break;
-      case ctButtonUp: *Member(ButtonUpContext, key->Member) = color; break;
-      case ctButtonDown: *Member(ButtonDownContext, key->Member) = color; break;
-      case ctGraph:
-        (key->Member == cmGraphBack ? Graph.Background
-         : key->Member == cmHGrid   ? Graph.HGridColor
-                                    : Graph.VGridColor) = color;
-        break;
-    }
-    if (key->Target == ctMain && (key->Member == cmText || key->Member == cmInk)) {
+    *target = color;
+    // The block's text and select colours are the buttons' too.
+    if (target == &MainContext.TextColor || target == &MainContext.InkColor) {
       ButtonUpContext.TextColor = ButtonDownContext.TextColor = MainContext.TextColor;
       ButtonUpContext.InkColor = ButtonDownContext.InkColor = MainContext.InkColor;
     }
   }
+}
+
+DWORD CTrend::DefaultNamedColor(std::string_view key) const {
+  for (const TColorKey& k : kColorKeys) {
+    if (key != k.Key) continue;
+    vgr::TGContext gc{};
+    switch (k.Target) {
+      case ctMain: CopyShared(gc, kMainShared); break;
+      case ctValue: CopyShared(gc, kValueShared); break;
+      case ctButtonUp: CopyShared(gc, kButtonUpShared); break;
+      case ctButtonDown: CopyShared(gc, kButtonDownShared); break;
+      case ctGraph: return k.Member == cmGraphBack ? 0 : kGridColor;
+    }
+    return *Member(gc, k.Member);
+  }
+  return 0;
+}
+
+std::string CTrend::UnitsName(DWORD units) {
+  const std::string_view names(isUnits);
+  std::size_t start = 0;
+  for (DWORD i = 0; i < units && start != std::string_view::npos; ++i) {
+    start = names.find(';', start);
+    if (start != std::string_view::npos) ++start;
+  }
+  if (start == std::string_view::npos) return {};
+  return std::string(names.substr(start, names.find(';', start) - start));
+}
+
+vgr::TColor* CTrend::NamedColor(std::string_view key, vgr::TGContext** context) {
+  const TColorKey* found = nullptr;
+  for (const TColorKey& k : kColorKeys)
+    if (key == k.Key) found = &k;
+  if (found == nullptr) return nullptr;
+  vgr::TGContext* gc = nullptr;
+  switch (found->Target) {
+    case ctMain: gc = &MainContext; break;
+    case ctValue: gc = &ValueContext; break;
+    case ctButtonUp: gc = &ButtonUpContext; break;
+    case ctButtonDown: gc = &ButtonDownContext; break;
+    case ctGraph:
+      if (context != nullptr) *context = nullptr;
+      return found->Member == cmGraphBack ? &Graph.Background
+             : found->Member == cmHGrid   ? &Graph.HGridColor
+                                          : &Graph.VGridColor;
+  }
+  if (context != nullptr) *context = gc;
+  return Member(*gc, found->Member);
 }
 
 }  // namespace vi_trace

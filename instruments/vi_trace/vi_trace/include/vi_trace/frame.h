@@ -1,8 +1,6 @@
 // The frame of vi_trace, the trend library: its class names, texts, flags
 // words and class table (answered through the exports of vi_frame/frame.h)
-// and the run-once initialiser of its frame module. The trend_viewer
-// class answers its row and makes no instance until its module joins the
-// library.
+// and the run-once initialiser of its frame module.
 //
 // Threads: the thread that loads the library and the GUI thread. Errors:
 // none.

@@ -33,8 +33,11 @@
 #pragma once
 
 #include <cfloat>
+#include <string>
+#include <string_view>
 
 #include "qk/types.h"
+#include "qk_odbc/dataview.h"
 #include "qk_odbc/descriptor.h"
 #include "qk_odbc/engine.h"
 #include "qk_vinst/instrument.h"
@@ -42,11 +45,19 @@
 #include "vi_trace/graph.h"
 #include "views/vgr.h"
 
+namespace qk_desc {
+class CProcedureEnumerator;
+class CPropertiesEnumerator;
+}
 namespace vcont {
 class CStaticText;
 }
+namespace vscan {
+class CTextScanner;
+}
 namespace view {
 class CScroller;
+class CScrollBar;
 class CDBNodeView;
 }  // namespace view
 
@@ -96,6 +107,8 @@ inline constexpr double kNoValue = DBL_MAX;
 // Colours of the graph.
 inline constexpr DWORD kGridColor = 0x7F7F7F;
 inline constexpr DWORD kItemColor = 0x00FF00;
+// The event procedure a cursor move runs.
+inline constexpr char kOnCursorMove[] = "OnCursorMove#";
 // The property of the ODBC column types.
 inline constexpr char kSqlTypeProperty[] = "sql_type";
 // No named constant.
@@ -219,6 +232,11 @@ class CTrend : public qk_vinst::CInstrument {
   // and the value panel's size (width of a vertical, height of a
   // horizontal one).
   INT TitleHeight = 0, XRulerHeight = 0, LeftWidth = 0, RightWidth = 0, PanelSize = 0;
+  // Whether the value panel's scroll bar (the vertical one of a vertical
+  // panel, the horizontal one of a horizontal panel) was shown at the
+  // last layout: when that changes, the layout widens or narrows the
+  // panel and its scroller by the bar's size.
+  bool PanelBarShown = true;
 
   // --- The base's operations, in its order ---------------------------------------------------
   void Done() override;
@@ -226,10 +244,28 @@ class CTrend : public qk_vinst::CInstrument {
   void NewRect(const view::TRect& rect) override;
   void PaintView() override;
   void InitInstrument() override;
+  // The keys of the colors block; a set with the blink flag does nothing,
+  // a get with it or of an unknown name gives 0.
+  void InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) override;
+  DWORD InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) override;
   void Action(DWORD reasons) override;
   bool Initialize(DWORD& state, DWORD errHigh, char* errBuf) override;
+  // The trend's page (16: its own entries, the archive descriptor's, the
+  // item and colour blocks), the current item (17), the colours (18) and
+  // the archive's sub-sections; the order is the written section's.
+  void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
+  // The base's list, the event OnCursorMove (flag bit 1) and the
+  // procedures 0 to 36 (bit 3); 37 to 44 are callable but not listed.
+  void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator) override;
   bool ReadSelf(DWORD high, char* err) override;
   bool GetMinMaxSize(qk_vinst::TPoint& minimum, qk_vinst::TPoint& maximum) override;
+  // The base's procedures and methods first, then the trend's own table
+  // (lenient matching); the id of an own procedure is its index.
+  DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) override;
+  // An own procedure runs in a stack frame of the base; false for an id
+  // past the table.
+  bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
+              char* errText) override;
   bool GetInstrumentInfo(DWORD kind, DWORD index, DWORD capacity, BYTE& out) override;
 
   // Everything back to the defaults: buffers, items, contexts, the
@@ -284,16 +320,77 @@ class CTrend : public qk_vinst::CInstrument {
   bool SetSqlType(DWORD nameHigh, const char* name, const qk_def::TValue& value);
   // The graph parameters dialog (command 1004).
   void RunParametersDialog();
+  // The template of the trend viewer for an archive (its path or mask):
+  // the look, the archive, the items (line styles by the item's place
+  // when printing and closing), and the window's start and cursor, or
+  // with withCount the dBase header's record count as the length. A new
+  // temporary file (path): false, nothing left, when a key or the file
+  // cannot be written.
+  bool CreateTemplateFile(bool withCount, bool printClose, const std::string& archive, std::string& path);
+  // The keys of the length, the time axis and done_after_print in a
+  // template the application names; false when it cannot be loaded or
+  // saved.
+  bool UpdateTemplateFile(const std::string& path, bool print);
+  // A trend viewer of the template: in a window of its own at the trend's
+  // centre, or off the screen printing (its print command).
+  void OpenViewer(const std::string& path, bool print);
+  // The archive's temporary template in a viewer, deleted afterwards
+  // (nothing without an archive engine); a named one (a bare name
+  // through the redirection) updated and opened, the temporary one when
+  // it cannot be.
+  void CopyToTrendViewer(bool print);
+  void CopyToNamedViewer(const std::string& name, bool print);
+  // The archive file box's four choices, made anew (dBase and ODBC
+  // browsers, the trend viewer, the spreadsheet editor).
+  void FillBrowserChoices();
+  // A new graph length (units as guSamples .. guDays): the samples, the
+  // buffers refilled from the archive, the x ruler.
+  void SetGraphLength(DWORD length, DWORD units);
+  // The display range of item number (1-based): nothing for equal ends,
+  // without series or when unchanged; the ends swapped when reversed.
+  void SetSerieRange(DWORD number, double from, double to);
+  // The first item with the select bit (null: none); the item selected,
+  // its button pressed and the items before it unselected.
+  CTrendItem* SelectedItem();
+  void SelectItem(CTrendItem* item);
+  void SetSerieInvisible(CTrendItem* item, bool invisible);
+  void SetSerieColor(CTrendItem* item, DWORD color);
+  // The serie properties ("units", "cursor_value", "color", "color_r",
+  // "color_g", "color_b", "range" with second; "units", "disable" to
+  // set): false for an unknown property or a value of an unfitting type.
+  bool GetSerieProperty(CTrendItem* item, std::string_view name, qk_def::TValue& value, qk_def::TValue* second);
+  bool SetSerieProperty(CTrendItem* item, std::string_view name, const qk_def::TValue& value);
+  // The item an argument names (a name or a 1-based number; null: none)
+  // and an item's number (0 for null).
+  CTrendItem* ItemOfArgument(const qk_def::TValue& value);
+  DWORD NumberOf(const CTrendItem* item);
+  // The shown values again: at the cursor when it is shown, else the
+  // newest live sample (with a value panel only).
+  void RefreshValues();
+  // The colour a key of the colors block names (null: no such key), and
+  // the context it lies in (null for the graph's colours).
+  vgr::TColor* NamedColor(std::string_view key, vgr::TGContext** context);
+  // That colour as the defaults give it (0 for no such key).
+  DWORD DefaultNamedColor(std::string_view key) const;
+  // The name of graph length units (guSamples ...).
+  static std::string UnitsName(DWORD units);
 
   // Whether a content bit is set; whether a value panel is shown.
   bool Has(DWORD bit) const { return (Content >> bit) & 1u; }
   bool HasPanel() const { return Has(cnVPanel) || Has(cnHPanel); }
+  // The scroll bar along the value panel (null: no panel or no scroller).
+  view::CScrollBar* PanelBar() const;
   // The instrument belongs to an application compiled to run.
   bool Running() const { return (StateFlags & qk_vinst::sfReady) != 0; }
   // The instrument has a timer of its own.
   bool HasTimer() const { return (TimerInfo.Flags & qk_vinst::tfPresent) != 0; }
 
  private:
+  bool RunProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result);
+  void DescribeTrend(qk_desc::CPropertiesEnumerator* enumerator);
+  // The template's section x_axis (with the window's start and cursor
+  // when asked).
+  void WriteTimeAxis(vscan::CTextScanner& file, bool withCursor);
   void DisposeItems();
   void DropEngine();
   // The fonts the section gave (references the trend holds; null: a stock
@@ -328,6 +425,21 @@ class CTrend : public qk_vinst::CInstrument {
   void ShowCursorTime();
   void XorCursor();
 };
+
+// A choice of the archive file box that belongs to a trend: the trend
+// viewer's choice makes its template for the chosen archive file.
+class CTrendDataViewDescriptor : public qk_odbc::CDataViewDescriptor {
+ public:
+  // The template of the trend's look over the file, with the dBase
+  // header's record count as its length; false with the message without
+  // a trend or for another DataView, or when it cannot be written.
+  bool PrepareTemplateFile(DWORD sourceHigh, const char* source, DWORD templateHigh, char* templateFile,
+                           DWORD errorHigh, char* error) override;
+  CTrend* Trend = nullptr;
+};
+
+// A time stamp's time and date in the archive engine's formats, lower case.
+void StampTexts(const TTimeStamp& stamp, std::string& time, std::string& date);
 
 // Area indexes.
 enum : DWORD {
