@@ -208,6 +208,14 @@ class CTableView : public sw_comp::CAbstractTableView {
   // The progress bar's total (the bar itself is drawn by the status bar).
   void InitBarView(std::uint32_t total);
 
+  // --- Text form of the current layer (tabletext.cpp) ---------------------------------------------
+  // The characters SaveText writes before its final NUL.
+  virtual std::uint32_t TextSize();
+  // The cells' texts (only those inside the marked areas when there are
+  // any) with a TAB between cells and CR LF after each row up to the last
+  // used one, then a NUL; 8-bit or UTF-16 units. TRUE always.
+  virtual bool SaveText(vstream::CStream* stream, bool wide);
+
   // --- Members ------------------------------------------------------------------------------------
   std::uint32_t FileVersion = 0x00030020;
   std::uint32_t State = 0;
