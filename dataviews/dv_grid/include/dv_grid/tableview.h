@@ -23,8 +23,10 @@
 #include <cstdint>
 
 #include "dv_grid/areas.h"
+#include "dv_grid/bfstream.h"
 #include "dv_grid/datatable.h"
 #include "dv_grid/expr_engine.h"
+#include "dv_grid/frames.h"
 #include "dv_grid/gr_const.h"
 #include "dv_grid/gr_dta.h"
 #include "dv_grid/layerparams.h"
@@ -97,6 +99,20 @@ enum : std::uint32_t {
   opMouseMarking = 1u << 13,
   opAddArea = 1u << 15,
 };
+
+// Results of OpenData: read; a password prompt cancelled or a wrong opening
+// password (the document stays as cleared); not a readable table file.
+inline constexpr std::uint32_t kOpenDone = 0;
+inline constexpr std::uint32_t kOpenCancelled = 1;
+inline constexpr std::uint32_t kOpenDamaged = 10;
+// Results of RdCryptHeader: go on, open read-only, cancelled or a wrong
+// password; kOpenDamaged for a failure.
+inline constexpr std::uint32_t kCryptOpen = 0;
+inline constexpr std::uint32_t kCryptReadOnly = 1;
+inline constexpr std::uint32_t kCryptCancelled = 2;
+// The file size field's offset in the stored cipher header (the checksum
+// follows it).
+inline constexpr std::uint32_t kCphSizeOffset = 37;
 
 // Common settings of the stand-alone editor.
 struct TCommonRec {
@@ -208,6 +224,40 @@ class CTableView : public sw_comp::CAbstractTableView {
   // The progress bar's total (the bar itself is drawn by the status bar).
   void InitBarView(std::uint32_t total);
 
+  // --- The native table file image (tablefile.cpp) ------------------------------------------------
+  // Writes the image from the header to the final ".NIL" at the stream's
+  // position; with Options bit 12 (an embedded document) without the
+  // password header, the cipher start, the document record and the
+  // checksum. With a password and a cipher context, a file stream
+  // enciphers what follows the cipher start. FALSE at the first stream
+  // error or failing owner.
+  bool SaveData(vstream::CStream* stream);
+  // Reads an image from the stream's position into a cleared view:
+  // kOpenDone, kOpenCancelled or kOpenDamaged (then text, high + 1 bytes,
+  // holds the failing step's name with " ERROR" or the checksum message,
+  // or is left as it was).
+  std::uint32_t OpenData(sw_dlg::CBMemoryStream* stream, std::uint32_t high, char* text);
+  // An opening or an editing password is set.
+  bool Protected() const;
+  // The writer's and the reader's steps.
+  bool WrHeader(vstream::CStream& s);
+  bool WrCryptHeader(vstream::CStream& s, std::uint32_t& sizeField);
+  bool WrIniBlock(vstream::CStream& s, std::uint32_t bufferSize);
+  bool WrListLock(vstream::CStream& s);
+  bool WrParams(vstream::CStream& s);
+  bool WrParams2(vstream::CStream& s);
+  bool WrPrintPageParams(vstream::CStream& s);
+  bool WrUserColors(vstream::CStream& s);
+  bool WrCRC(sw_dlg::CBFileStream& s, std::uint32_t sizeField);
+  bool RdHeader(sw_dlg::CBMemoryStream& s);
+  std::uint32_t RdCryptHeader(sw_dlg::CBMemoryStream& s);
+  bool RdIniBlock(sw_dlg::CBMemoryStream& s, std::uint32_t high, char* text);
+  bool RdListLock(sw_dlg::CBMemoryStream& s);
+  bool RdParams(sw_dlg::CBMemoryStream& s);
+  bool RdParams2(sw_dlg::CBMemoryStream& s);
+  bool RdPrintPageParams(sw_dlg::CBMemoryStream& s);
+  bool RdUserColors(sw_dlg::CBMemoryStream& s);
+
   // --- Text form of the current layer (tabletext.cpp) ---------------------------------------------
   // The characters SaveText writes before its final NUL.
   virtual std::uint32_t TextSize();
@@ -282,6 +332,7 @@ class CTableView : public sw_comp::CAbstractTableView {
   std::uint32_t UserColors[16] = {};
   std::int32_t MacroArg = 0;
   std::uint32_t TableClipFormat = 0, GraphClipFormat = 0;
+  sw_dlg2::CFrameList FrameList;
 
  private:
   void ReadReadOnlySetting();

@@ -84,6 +84,20 @@ extern const char* const _WinTitle;
 extern const char* const _FileTBW;
 // " (jen pro čtení)": the title's read-only note.
 extern const char* const _FileReadOnlyT;
+// The table file and its passwords: "Nesouhlasí kontrolní součet - soubor
+// byl poškozen.", the prompts "Heslo pro otevření" and "Heslo pro úpravy",
+// the warning "Zadané heslo není správné." / "Ověřte zda jste správně
+// použili malá a velká písmena.", the boxes' "Heslo:", "Potvrdit heslo:",
+// "Jen pro čtení" and "Heslo pro otevření není shodné s potvrzením.".
+extern const char* const _FileDamaged;
+extern const char* const _OpenPsswT;
+extern const char* const _EditPsswT;
+extern const char* const _WrongPssw1;
+extern const char* const _WrongPssw2;
+extern const char* const _PsswLabel;
+extern const char* const _PsswConfirm;
+extern const char* const _ReadOnlyButton;
+extern const char* const _OpenNotConfirmed;
 // The three messages of CellExist.
 extern const char* const _BadLayer;
 extern const char* const _BadRow;
