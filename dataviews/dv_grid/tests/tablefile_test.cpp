@@ -461,6 +461,7 @@ TEST_F(TableFile, AnEditPasswordWithoutCipherGatesOnlyEditing) {
   Cell(1, 0, 0, gr_dta::ctNumber, 5);
   Protect("", "Upravy-2026", false);
   const TBytes saved = Save(view, "edit.tbw");
+  gridtest::ExpectGolden("table_edit_locked.tbw", saved);  // also a seed of the file reader's fuzz target
   EXPECT_EQ(std::string::npos, std::string(saved.begin(), saved.end()).find("t025"));
   Answers({"Jen pro čtení"_cz});
   TView v;
