@@ -42,13 +42,7 @@ struct TView : dv_grid::CTableView {
 
 class TableFile : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    const fs::path home = fs::path(::testing::TempDir()) / ("qk_dv_grid_file_" + std::to_string(::getpid()));
-    fs::create_directories(home);
-    setenv("QK_HOME", home.c_str(), 1);
-    ASSERT_TRUE(view::Init_());
-    dv_grid::Init_();
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(gridtest::StartViews("dv_grid_file")); }
   void SetUp() override {
     unsetenv("QK_DIALOG_ANSWERS");
     view.Init(8192, 256, vdata::TRect{0, 0, 400, 200});

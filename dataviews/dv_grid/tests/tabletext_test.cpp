@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dv_grid/tableview.h"
+#include "grid_test.h"
 #include "qk/cp1250.h"
 #include "views/vstream.h"
 #include "views/view.h"
@@ -19,13 +20,7 @@ namespace fs = std::filesystem;
 
 class TableText : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    const fs::path home = fs::path(::testing::TempDir()) / ("qk_dv_grid_text_" + std::to_string(::getpid()));
-    fs::create_directories(home);
-    setenv("QK_HOME", home.c_str(), 1);
-    ASSERT_TRUE(view::Init_());
-    dv_grid::Init_();
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(gridtest::StartViews("dv_grid_text")); }
   void SetUp() override { view.Init(100, 20, vdata::TRect{0, 0, 400, 200}); }
   void TearDown() override { view.Done(); }
 

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "dv_grid/areas.h"
 #include "dv_grid/bfstream.h"
@@ -257,6 +258,56 @@ class CTableView : public sw_comp::CAbstractTableView {
   bool RdParams2(sw_dlg::CBMemoryStream& s);
   bool RdPrintPageParams(sw_dlg::CBMemoryStream& s);
   bool RdUserColors(sw_dlg::CBMemoryStream& s);
+
+  // --- Documents as files and embedded images (tabledoc.cpp) ---------------------------------------
+  // By name: the native table file (extension TBW, or a file with the
+  // table's signature under an extension no plug-in format has) or the
+  // import/export plug-in grid_io of the run directory (loaded for the one
+  // call). Open answers TRUE also after a cancelled or wrong password,
+  // leaving a new document without a name. Save appends "TBW" to a name
+  // without extension and writes a temporary file beside the target that
+  // takes the target's name only once it is whole (after the backups).
+  bool Open(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) override;
+  bool Save(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) override;
+  // ".TBW", the end position, and the image without what belongs to a file.
+  bool OpenDoc(vstream::CStream* stream) override;
+  bool SaveDoc(vstream::CStream* stream) override;
+  // The bytes SaveDoc writes.
+  std::uint32_t DocSize() override;
+  // The bytes of "t001" and "t021"; count (when given) the frames.
+  std::uint32_t FramesSize(std::uint32_t* count);
+  bool AbleOpen(std::uint32_t high, const char* id) override;
+  bool AbleSave(std::uint32_t high, const char* id) override;
+  // While State bit 16 is set only the native format is offered.
+  void GetOpenId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) override;
+  void GetSaveId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) override;
+  void SetSaved(bool saved) override;
+  // The steps of opening and saving.
+  bool IsNativeFile(const std::string& name, const std::string& id, std::uint32_t errHigh, char* err);
+  bool OpenNative(const std::string& name, std::uint32_t errHigh, char* err);
+  bool ImportFile(const std::string& name, std::uint32_t errHigh, char* err);
+  bool SaveNative(const std::string& target);
+  // The image into a new file, flushed and read back in full.
+  bool WriteImage(const std::string& file);
+  // Turns the backups and gives the temporary file the target's name; the
+  // temporary file is removed when that fails.
+  bool CommitFile(const std::string& temporary, const std::string& target);
+  void MakeBackups(const std::string& name);
+  // "BAK" for 1, else "B" and the last two digits of k ("B02", "B00").
+  static std::string BackupExt(std::uint32_t k);
+  // The password header reset, its secrets wiped.
+  void ForgetPasswords();
+  // After a load: frames and sizes to the display (frames laid out anew
+  // for files without anchors), the selection on the cursor, the formula
+  // links dropped (a file open) and the formula list built, the frames of
+  // other layers hidden.
+  void InitViews();
+  void InitBorderArea();
+  void InitExpression();
+  void ResetFormulaResults();
+  void ShowLayerFrames();
+  // The progress steps of a save.
+  static constexpr std::uint32_t kSaveSteps = 17;
 
   // --- Text form of the current layer (tabletext.cpp) ---------------------------------------------
   // The characters SaveText writes before its final NUL.

@@ -98,6 +98,14 @@ extern const char* const _PsswLabel;
 extern const char* const _PsswConfirm;
 extern const char* const _ReadOnlyButton;
 extern const char* const _OpenNotConfirmed;
+// Opening and saving files: "Soubor nenalezen.", "Nepodporovaný formát.",
+// "Soubor nelze otevřít.", "Nenalezen soubor grid_io.dll.", "Nelze uložit
+// soubor v požadovaném formátu.".
+extern const char* const _FileNotFound;
+extern const char* const _UnsupportedFormat;
+extern const char* const _FileOpenError;
+extern const char* const _DLLNotFound;
+extern const char* const _NotExport;
 // The three messages of CellExist.
 extern const char* const _BadLayer;
 extern const char* const _BadRow;
