@@ -15,6 +15,7 @@
 
 #include "dv_grid/bfstream.h"
 #include "dv_grid/fonts.h"
+#include "dv_grid/locks.h"
 #include "dv_grid/numbers.h"
 #include "dv_grid/styles.h"
 #include "dv_grid/tableview.h"
@@ -23,6 +24,7 @@
 #include "rtbase/path.h"
 #include "text_util.h"
 #include "utilkit/checksum.h"
+#include "utilkit/cipher.h"
 #include "views/vcore.h"
 #include "views/vdlg.h"
 #include "w32/file.h"
@@ -304,8 +306,18 @@ bool CTableView::WriteImage(const std::string& file) {
 
 bool CTableView::SaveNative(const std::string& target) {
   gr_dta::ClearIniBlock(CphHeader);
-  // A document opened with its cipher stays protected.
-  if (CphHeader.context) State |= stSaveLocked;
+  if (State & stSaveLocked) {
+    // A cancelled lock box gives up the save: FALSE with no text, so that
+    // a closing window stays open with its edits.
+    if (!sw_dlg::DoLockFile(this, &CphHeader)) return false;
+    utilkit::TCipherContext* old = CphHeader.context;  // a packed field: closed through a copy
+    utilkit::CipherClose(old);
+    CphHeader.context = nullptr;
+    if (CphHeader.enciphered && !gr_dta::InitKey(true, CphHeader)) return false;
+  } else if (CphHeader.context) {
+    // A document opened with its cipher stays protected.
+    State |= stSaveLocked;
+  }
   const std::string temporary = TemporaryName(target);
   if (!WriteImage(temporary) || !CommitFile(temporary, target)) {
     Delete(temporary);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -463,6 +464,110 @@ TEST_F(TableFile, AnEditPasswordWithoutCipherGatesOnlyEditing) {
   EXPECT_NE(0u, v.Options & dv_grid::opReadOnlyFile);
   EXPECT_EQ(0u, v.CphHeader.openLength);
   EXPECT_EQ(11u, v.CphHeader.editCheck2);
+}
+
+}  // namespace
+
+namespace {
+
+// --- Lock boxes ---------------------------------------------------------------------------------------
+
+// The messages of the boxes, headless, as the log shows them.
+std::string Logged(const std::function<void()>& run) {
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  run();
+  return testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+}
+
+TEST_F(TableFile, TheFileLockBoxProtectsASave) {
+  BuildFixture();
+  view.State |= dv_grid::stSaveLocked;
+  Answers({"Otevri-2026", "Otevri-2026", "1", "Upravy-2026", "Upravy-2026"});
+  char err[81] = "x";
+  const std::string name = dir.Path("boxed.tbw");
+  ASSERT_TRUE(view.Save(std::uint32_t(name.size()) - 1, name.c_str(), 80, err));
+  EXPECT_EQ(11u, view.CphHeader.openLength);
+  EXPECT_EQ(1, view.CphHeader.enciphered);
+  EXPECT_NE(0.0, view.CphHeader.passwordDate);
+  EXPECT_TRUE(sw_dlg::PasswordMatches(view.CphHeader.checkKind, view.CphHeader.passwordDate,
+                                      view.CphHeader.passwordSalt, "Upravy-2026", view.CphHeader.editCheck2,
+                                      view.CphHeader.editCheck1));
+  const TBytes saved = gridtest::ReadBytes(name);
+  EXPECT_EQ(std::string::npos, std::string(saved.begin(), saved.end()).find("Souhrn"));
+  Answers({"Otevri-2026", "Upravy-2026"});
+  TView back;
+  ASSERT_EQ(dv_grid::kOpenDone, OpenFile(back, "boxed.tbw"));
+  ASSERT_TRUE(back.PDTA->ReadLayerElem(3, 8191, 255));
+  EXPECT_EQ(42, gr_dta::ItemReal(back.PDTA->item));
+}
+
+TEST_F(TableFile, TheFileLockBoxRefusesAndCancels) {
+  Protect("Otevri-2026", "", false);
+  const gr_dta::TCphHeader before = view.CphHeader;
+  view.State |= dv_grid::stSaveLocked;
+  const std::string name = dir.Path("refused.tbw");
+  char err[81] = "x";
+  // A confirmation that differs, then Cancel: the old protection stays,
+  // the save is given up without a text, and nothing is written.
+  Answers({"Nove-heslo-1", "Nove-heslo-2", "0", "", "", "cancel"});
+  std::string log = Logged([&] { EXPECT_FALSE(view.Save(std::uint32_t(name.size()) - 1, name.c_str(), 80, err)); });
+  EXPECT_NE(std::string::npos, log.find("Heslo pro otevření není shodné s potvrzením.")) << log;
+  EXPECT_STREQ("", err);
+  EXPECT_FALSE(fs::exists(name));
+  EXPECT_EQ(before.openLength, view.CphHeader.openLength);
+  EXPECT_EQ(before.openCheck, view.CphHeader.openCheck);
+  EXPECT_STREQ(before.openPassword, view.CphHeader.openPassword);
+  // The cipher without an open password is refused.
+  Answers({"", "", "1", "Upravy-2026", "Upravy-2026", "cancel"});
+  log = Logged([&] { EXPECT_FALSE(view.Save(std::uint32_t(name.size()) - 1, name.c_str(), 80, err)); });
+  EXPECT_NE(std::string::npos, log.find("Není zadáno heslo pro otevření.")) << log;
+  EXPECT_EQ(before.openCheck, view.CphHeader.openCheck);
+  // OK with nothing typed and the tick as it was removes the protection.
+  Answers({"", "", "0", "", ""});
+  ASSERT_TRUE(view.Save(std::uint32_t(name.size()) - 1, name.c_str(), 80, err));
+  EXPECT_EQ(0u, view.CphHeader.openLength);
+  EXPECT_EQ(0u, view.CphHeader.editCheck2);
+  const TBytes saved = gridtest::ReadBytes(name);
+  EXPECT_EQ(std::string::npos, std::string(saved.begin(), saved.end()).find("t017"));
+}
+
+TEST_F(TableFile, LayerLocksAndTheirRelease) {
+  gr_dta::TLayerLock lock;
+  lock.stampDate = kStamp;
+  lock.timeCode = kTime;
+  lock.checkKind = gr_dta::kCheckKindDefault;
+  const std::string forty = "Vrstva-" + std::string(33, 'x');
+  ASSERT_EQ(40u, forty.size());
+  Answers({forty, forty});
+  ASSERT_TRUE(sw_dlg::DoLockLayer(&view, 2, &lock));
+  EXPECT_EQ(1, lock.layers[1].locked);
+  EXPECT_EQ(31u, lock.layers[1].length);
+  EXPECT_EQ(Check(forty.substr(0, 31).c_str()), lock.layers[1].check);
+  // The record goes to the document record and back whole.
+  std::uint8_t bytes[gr_dta::kLayerLockSize] = {};
+  gr_dta::WriteLayerLock(lock, bytes);
+  gr_dta::TLayerLock again;
+  gr_dta::ReadLayerLock(bytes, again);
+  EXPECT_EQ(lock.layers[1].check, again.layers[1].check);
+  EXPECT_EQ(kTime, again.timeCode);
+  // A wrong password keeps the lock; the first 31 characters release it.
+  Answers({"Vrstva-" + std::string(24, 'y')});
+  EXPECT_FALSE(sw_dlg::DoUnLockLayer(&view, 2, &again));
+  EXPECT_EQ(1, again.layers[1].locked);
+  Answers({forty.substr(0, 31)});
+  EXPECT_TRUE(sw_dlg::DoUnLockLayer(&view, 2, &again));
+  EXPECT_EQ(0, again.layers[1].locked);
+  // Locked without a password: released without a question.
+  Answers({"", ""});
+  ASSERT_TRUE(sw_dlg::DoLockLayer(&view, 5, &again));
+  EXPECT_EQ(0u, again.layers[4].length);
+  unsetenv("QK_DIALOG_ANSWERS");
+  EXPECT_TRUE(sw_dlg::DoUnLockLayer(&view, 5, &again));
+  // A mismatched confirmation then Cancel leaves the record as it was.
+  Answers({"Vrstva-heslo-1", "Vrstva-heslo-2", "cancel"});
+  EXPECT_FALSE(sw_dlg::DoLockLayer(&view, 3, &again));
+  EXPECT_EQ(0, again.layers[2].locked);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Passwords of the table document: the check value of a password under a
 // key derived from a stored stamp (the same for the file, the layer locks
-// and every check), and the two password boxes, the prompt (CGetPssw, once
-// or with a confirmation) and the check with its read-only way out
-// (CCheckPssw), with their entry functions.
+// and every check); the lock boxes of the file (CLockFile: open and edit
+// passwords, the cipher) and of a layer (CLockLayer), the release of a
+// layer, the prompt (CGetPssw, once or with a confirmation) and the check
+// with its read-only way out (CCheckPssw), with their entry functions.
+// The lock boxes work on a copy of the record and write it back only when
+// they are accepted.
 //
 // Only a password's length and check value are stored; the check value is
 // a 32-bit code whose key comes from the file itself, so it guards the user
@@ -18,15 +21,43 @@
 #include <cstdint>
 #include <string>
 
+#include "dv_grid/gr_dta.h"
 #include "views/vcont.h"
 #include "views/vwin.h"
+
+namespace gr_dta {
+
+// The layer locks of a table (the document record, 592 bytes stored): the
+// stamp that keys the layers' check values, the check kind, and per layer
+// 1 to 64 the lock, the password's length and its check value.
+struct TLayerLockEntry {
+  std::uint8_t locked = 0;
+  std::uint32_t length = 0;
+  std::uint32_t check = 0;
+};
+struct TLayerLock {
+  double stampDate = 0;
+  std::uint32_t timeCode = 0;
+  std::uint32_t checkKind = 0;
+  TLayerLockEntry layers[64];
+};
+inline constexpr std::uint32_t kLayerLockSize = 592;
+inline constexpr std::uint32_t kLayerLockHead = 16;
+inline constexpr std::uint32_t kLayerLockEntry = 9;
+// The record from and to its stored bytes, field by field.
+void ReadLayerLock(const std::uint8_t* bytes, TLayerLock& lock);
+void WriteLayerLock(const TLayerLock& lock, std::uint8_t* bytes);
+
+}  // namespace gr_dta
 
 namespace sw_dlg {
 
 // Only this many characters of a password count.
 inline constexpr std::uint32_t kPasswordChars = 31;
-// The prompts' fields take this many characters.
+// The prompts' fields take this many characters, the lock boxes' fields
+// this many.
 inline constexpr std::uint32_t kPromptHigh = 255;
+inline constexpr std::uint32_t kLockHigh = 79;
 // The read-only button of the check box, and the results of the check.
 inline constexpr std::uint32_t cmReadOnly = 2157;
 enum : std::uint32_t { psOk = 0, psReadOnly = 1, psCancelled = 2 };
@@ -85,6 +116,50 @@ class CCheckPssw : public vwin::CWindow {
   double date_ = 0;
   std::uint32_t* result_ = nullptr;
 };
+
+// The file lock ("Zamknout soubor", 470 x 210).
+class CLockFile : public vwin::CWindow {
+ public:
+  CLockFile();
+  ~CLockFile() override;
+  void Init(const gr_dta::TCphHeader& header);
+  std::uint32_t Exec() override;
+  // The rules of acceptance; FALSE (with its message) refuses.
+  bool SaveChanges();
+  gr_dta::TCphHeader Header{};  // the copy the box works on
+
+ private:
+  vcont::CStaticText labels_[4], warning_[4];
+  vcont::CEditBox fields_[4];  // open, its confirmation, edit, its confirmation
+  vcont::CCheckBox encrypt_;
+  vcont::CButton buttons_[2];
+};
+
+// The layer lock ("Zamknout vrstvu", 470 x 140).
+class CLockLayer : public vwin::CWindow {
+ public:
+  CLockLayer();
+  ~CLockLayer() override;
+  void Init(std::uint32_t layer, const gr_dta::TLayerLock& lock);
+  std::uint32_t Exec() override;
+  bool SaveChanges();
+  gr_dta::TLayerLock Lock{};  // the copy the box works on
+
+ private:
+  std::uint32_t layer_ = 1;
+  vcont::CStaticText labels_[2], warning_[4];
+  vcont::CEditBox fields_[2];
+  vcont::CButton buttons_[2];
+};
+
+// TRUE on OK: the header holds the new protection (the caller opens the
+// cipher when it is set).
+std::uint8_t DoLockFile(view::CNodeView* owner, gr_dta::TCphHeader* header);
+// TRUE on OK: layer 1 to 64 is locked, with a password or without.
+std::uint8_t DoLockLayer(view::CNodeView* owner, std::uint32_t layer, gr_dta::TLayerLock* lock);
+// TRUE when the layer is unlocked now (a layer locked without a password
+// is released without a question).
+std::uint8_t DoUnLockLayer(view::CNodeView* owner, std::uint32_t layer, gr_dta::TLayerLock* lock);
 
 // TRUE on OK; the buffer (high + 1 bytes) holds the typed password.
 std::uint8_t DoGetPssw(view::CNodeView* owner, std::uint32_t mode, std::uint32_t titleHigh, const char* title,

@@ -106,6 +106,18 @@ extern const char* const _UnsupportedFormat;
 extern const char* const _FileOpenError;
 extern const char* const _DLLNotFound;
 extern const char* const _NotExport;
+// The lock boxes: their titles, labels, warning lines and messages.
+extern const char* const _LockFileT;
+extern const char* const _LockLayerT;
+extern const char* const _UnlockLayerT;
+extern const char* const _OpenPsswL;
+extern const char* const _OpenConfirmL;
+extern const char* const _EncryptL;
+extern const char* const _EditPsswL;
+extern const char* const _EditConfirmL;
+extern const char* const _LockWarning[4];
+extern const char* const _EditNotConfirmed;
+extern const char* const _NoOpenPssw;
 // The three messages of CellExist.
 extern const char* const _BadLayer;
 extern const char* const _BadRow;
