@@ -248,3 +248,57 @@ TEST_F(TableDoc, AProtectedTableEmbeddedWritesNoFileChunks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The close prompt's Yes runs the save, whose lock box is cancelled: the
+// question answers "stay", the document stays modified and nothing is
+// written.
+TEST_F(TableDoc, AClosePromptsYesWithACancelledLockBoxKeepsTheEdits) {
+  TDocView v;
+  v.Number(0, 0, 1);
+  const std::string name = dir.Path("kept.TBW");
+  std::strcpy(v.FileName, name.c_str());
+  v.State |= dv_grid::stSaveLocked;
+  v.PaintModified(true);
+  const std::string script = dir.Path("lock_answers.txt");
+  std::ofstream(script) << "cancel\n";
+  setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
+  setenv("QK_MSGBOX_ANSWERS", "yes", 1);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(v.AskSave());
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, log.find("Heslo pro otev")) << "the lock box was asked: " << log;
+  unsetenv("QK_MSGBOX_ANSWERS");
+  unsetenv("QK_DIALOG_ANSWERS");
+  EXPECT_FALSE(v.Saved);
+  EXPECT_FALSE(fs::exists(name));
+}
+
+}  // namespace
+
+namespace {
+
+// "Jen pro čtení" at the edit password opens the file read-only, and the
+// title says so.
+TEST_F(TableDoc, ReadOnlyByTheCheckBoxTitlesTheView) {
+  TDocView v;
+  v.Number(0, 0, 1);
+  v.CphHeader.passwordDate = 2461040.5;
+  v.CphHeader.editCheck2 = 11;
+  v.CphHeader.editCheck1 = 1;
+  const std::string name = dir.Path("readonly.TBW");
+  ASSERT_TRUE(Save(v, name));
+  const std::string script = dir.Path("ro_answers.txt");
+  std::ofstream(script) << "Jen pro čtení"_cz << "\n";
+  setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
+  TDocView back;
+  ASSERT_TRUE(Open(back, name));
+  unsetenv("QK_DIALOG_ANSWERS");
+  EXPECT_NE(0u, back.Options & dv_grid::opReadOnlyFile);
+  const std::string note = dv_grid_::_FileReadOnlyT;
+  ASSERT_GE(back.WinTitle.size(), note.size());
+  EXPECT_EQ(note, back.WinTitle.substr(back.WinTitle.size() - note.size()));
+}
+
+}  // namespace
