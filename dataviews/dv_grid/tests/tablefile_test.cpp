@@ -118,8 +118,29 @@ class TableFile : public ::testing::Test {
     ASSERT_EQ(1, view.Expression.AddExprList(1, 0, 1, 255, "=A1+A2", 80, msg));
     ASSERT_EQ(1, view.Expression.AddExprList(1, 1, 1, 255, "=TWICE+CW", 80, msg));
     ASSERT_EQ(1, view.Expression.AddExprList(1, 5, 3, 255, "==MTRANS(A1:A2)", 80, msg));
+    // A style and a font of their own, on cells of their own.
+    sw_dta::TStyle st = sw_dta::CDefaultStyle;
+    std::memset(st.name, 0, sizeof st.name);
+    std::strcpy(st.name, "Nadpis");
+    st.mask = gr_dta::ppTextColor | gr_dta::ppNumberFormat;
+    st.textColor = 0x0000C0;
+    st.numberFormat = 0x0302;
+    ASSERT_TRUE(view.PDTA->styleList->AppendStyle(st));
+    const std::uint32_t font = view.PDTA->fontList->PackedFont("Courier New", 14, 1);
+    sw_dta::CDataTable& t = *view.PDTA;
+    t.ReadLayerElem(1, 6, 2);
+    t.item.type = gr_dta::ctNumber;
+    gr_dta::SetItemReal(t.item, 3.5);
+    t.item.style = std::uint16_t(view.PDTA->styleList->FindName(5, "Nadpis")->handle);
+    t.item.privateParts |= gr_dta::ppFont;
+    t.item.font = std::uint16_t(font);
+    ASSERT_TRUE(t.PutElem());
     view.ColSize.SetSize(2, 90);
     view.RowSize.SetSize(4, 30);
+    view.RowSize.SetBit(7, sw_dlg::ebHidden);
+    // The layer's stored sizes, as the view keeps them for the file.
+    ASSERT_TRUE(view.ColSize.Pack(view.LayerParams.Layer(1).cols, false));
+    ASSERT_TRUE(view.RowSize.Pack(view.LayerParams.Layer(1).rows, false));
     view.PrintAreaSet = 1;
     view.PrintArea = sw_dlg::TTableArea{0, 0, 5, 9, 0, 0};
     std::strcpy(view.PrintPage.header, "Rozpočet"_cz);
@@ -204,6 +225,17 @@ TEST_F(TableFile, AFixtureSavesToItsGoldenAndReadsBackByteForByte) {
   EXPECT_STREQ("Žluťoučký kůň"_cz, gr_dta::ItemText(back.PDTA->item));
   ASSERT_TRUE(back.PDTA->ReadLayerElem(3, 8191, 255));
   EXPECT_EQ(42, gr_dta::ItemReal(back.PDTA->item));
+  sw_dlg::CElemSize rows;
+  rows.Init(8192, 16, 0);
+  ASSERT_TRUE(rows.Unpack(back.LayerParams.Layer(1).rows));
+  EXPECT_TRUE(rows.InBS(7, sw_dlg::ebHidden));
+  EXPECT_FALSE(rows.InBS(6, sw_dlg::ebHidden));
+  EXPECT_EQ(30, rows.GetSize(4));
+  ASSERT_TRUE(back.PDTA->ReadLayerElem(1, 6, 2));
+  EXPECT_EQ(0x0000C0u, back.PDTA->item.textColor);  // from the style
+  char font[81] = {};
+  back.PDTA->fontList->GetName(back.PDTA->item.font, font);
+  EXPECT_NE(nullptr, std::strstr(font, "Courier New")) << font;
   Fixed(back);
   const TBytes second = Save(back, "second.tbw");
   std::size_t at = 0;
