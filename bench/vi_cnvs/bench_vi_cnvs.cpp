@@ -6,7 +6,11 @@
 // drawing of 2,000 objects of mixed kinds (half filled, a tenth with
 // gradients), against QPainter drawing the same shapes with the same pens
 // and brushes; and 10,000 hit tests over that drawing, against a loop over
-// the same shapes' QPainterPath::contains.
+// the same shapes' QPainterPath::contains. The drawing stream: a drawing of
+// 10,000 objects of mixed kinds (the kept drawing of every kind, repeated)
+// written and read by the drawing view, field by field with a status
+// check after each write and every object built while reading, against a
+// plain buffered write and read of the same bytes record by record.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -14,6 +18,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "headless_framework.h"
@@ -21,10 +27,13 @@
 #include "vi_cnvso/attributes.h"
 #include "vi_cnvso/box.h"
 #include "vi_cnvso/complex_fill.h"
+#include "vi_cnvso/drawing_view.h"
+#include "vi_cnvso/stream_format.h"
 #include "vi_cnvso/ellipse.h"
 #include "vi_cnvso/line.h"
 #include "vi_cnvso/polyline.h"
 #include "views/vgr.h"
+#include "views/vstream.h"
 
 namespace cnvs_bench {
 
@@ -292,6 +301,122 @@ void BM_QPainterPathHits(benchmark::State& state) {
 }
 BENCHMARK(BM_QPainterPathHits);
 
+// --- The drawing stream -----------------------------------------------------------------
+
+constexpr std::size_t kStreamObjects = 10000;
+constexpr std::uint32_t kViewRecordSize = 13;
+
+struct TStreamDrawing {
+  vi_cnvso::CDrawingView View;
+  std::vector<std::uint8_t> Bytes;            // the drawing as the view writes it
+  std::vector<std::uint32_t> RecordEnds;      // where each record of it ends
+  std::vector<std::uint8_t> Buffered;         // the plain write's target
+  std::vector<std::vector<std::uint8_t>> Read;  // the plain read's records
+
+  TStreamDrawing() {
+    std::vector<std::uint8_t> file;
+    if (std::FILE* f = std::fopen(QK_CNVS_DATA_DIR "/drawings/every_kind.vd", "rb")) {
+      std::uint8_t chunk[4096];
+      for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) file.insert(file.end(), chunk, chunk + n);
+      std::fclose(f);
+    }
+    // The kept drawing's objects, repeated up to the count.
+    const std::size_t first = vi_cnvso::kFileHeaderSize + kViewRecordSize;
+    const std::vector<std::uint8_t> records(file.begin() + std::ptrdiff_t(first), file.end() - 4);
+    vi_cnvso::CDrawingView kept;
+    vstream::CMemoryStream probe;
+    probe.Init(file.data() + vi_cnvso::kFileHeaderSize, std::uint32_t(file.size() - vi_cnvso::kFileHeaderSize));
+    kept.ReadDrawing(&probe, vi_cnvso::kVersionCurrent);
+    const std::size_t perCopy = kept.Objects.count ? kept.Objects.count : 1;
+    kept.Clear();
+    std::vector<std::uint8_t> drawing(file.begin() + vi_cnvso::kFileHeaderSize,
+                                      file.begin() + std::ptrdiff_t(first));
+    for (std::size_t n = 0; n < kStreamObjects; n += perCopy) drawing.insert(drawing.end(), records.begin(), records.end());
+    const std::uint8_t end[4] = {0xF0, 0x00, 0xAA, 0xFE};
+    drawing.insert(drawing.end(), end, end + 4);
+    vstream::CMemoryStream s;
+    s.Init(drawing.data(), std::uint32_t(drawing.size()));
+    View.ReadDrawing(&s, vi_cnvso::kVersionCurrent);
+    Bytes = OursWrite();
+    // The record boundaries of what the view writes, for the plain side.
+    vstream::CMemoryStream head;
+    head.WrInt32(View.Width);
+    head.WrInt32(View.Height);
+    head.WrCard32(View.Paper);
+    head.WrCard8(View.Transparent);
+    RecordEnds.push_back(head.Size());
+    std::uint32_t at = head.Size();
+    for (vlist::CBListElem* e = View.Objects.first; e; e = e->next) {
+      vstream::CMemoryStream one;
+      static_cast<vi_cnvso::CDrawObject*>(e)->WriteStream(one);
+      at += one.Size();
+      RecordEnds.push_back(at);
+    }
+    RecordEnds.push_back(std::uint32_t(Bytes.size()));
+  }
+  std::vector<std::uint8_t> OursWrite() {
+    vstream::CMemoryStream s;
+    View.WriteDrawing(s);
+    return std::vector<std::uint8_t>(s.Data(), s.Data() + s.Size());
+  }
+  void OursRead() {
+    vi_cnvso::CDrawingView v;
+    vstream::CMemoryStream s;
+    s.Init(Bytes.data(), std::uint32_t(Bytes.size()));
+    v.ReadDrawing(&s, vi_cnvso::kVersionCurrent);
+    benchmark::DoNotOptimize(v.Objects.count);
+    v.Clear();
+  }
+  void TheirsWrite() {
+    Buffered.clear();
+    std::uint32_t from = 0;
+    for (std::uint32_t end : RecordEnds) {
+      Buffered.insert(Buffered.end(), Bytes.begin() + from, Bytes.begin() + end);
+      from = end;
+    }
+    benchmark::DoNotOptimize(Buffered.data());
+  }
+  void TheirsRead() {
+    Read.clear();
+    std::uint32_t from = 0;
+    for (std::uint32_t end : RecordEnds) {
+      Read.emplace_back(Bytes.begin() + from, Bytes.begin() + end);
+      from = end;
+    }
+    benchmark::DoNotOptimize(Read.data());
+  }
+};
+
+TStreamDrawing& StreamDrawing() {
+  static TStreamDrawing* d = [] {
+    Scene();
+    return new TStreamDrawing;
+  }();
+  return *d;
+}
+
+void BM_DrawingWrite(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(StreamDrawing().OursWrite());
+}
+BENCHMARK(BM_DrawingWrite);
+
+void BM_BufferedWrite(benchmark::State& state) {
+  for (auto _ : state) StreamDrawing().TheirsWrite();
+}
+BENCHMARK(BM_BufferedWrite);
+
+void BM_DrawingRead(benchmark::State& state) {
+  for (auto _ : state) StreamDrawing().OursRead();
+}
+BENCHMARK(BM_DrawingRead);
+
+void BM_BufferedRead(benchmark::State& state) {
+  for (auto _ : state) StreamDrawing().TheirsRead();
+}
+BENCHMARK(BM_BufferedRead);
+
+QK_RATIO("drawing_write_vs_buffered_write", [] { StreamDrawing().OursWrite(); }, [] { StreamDrawing().TheirsWrite(); });
+QK_RATIO("drawing_read_vs_buffered_read", [] { StreamDrawing().OursRead(); }, [] { StreamDrawing().TheirsRead(); });
 QK_RATIO("drawing_paint_vs_qpainter", [] { Drawing().OursPaint(); }, [] { Drawing().TheirsPaint(); });
 QK_RATIO("hit_test_vs_qpainterpath", [] { Drawing().OursHits(); }, [] { Drawing().TheirsHits(); });
 QK_RATIO("gradient_paint_vs_qpainter_lines", [] { Scene().OursLines(); }, [] { Scene().TheirsLines(); });

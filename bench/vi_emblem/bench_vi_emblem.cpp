@@ -2,7 +2,10 @@
 // tanks of 65 x 200 on a window painted whole, against QPainter drawing
 // the same shapes on an image of the same size with one line per row in
 // the row's shading colour; and a value step's band repaint against the
-// full repaint of the same tank. The tanks live in the plug-in
+// full repaint of the same tank; and one flowing step of 200 running
+// shaded pipes of 150 x 20 (each slides its picture a step and paints the
+// uncovered strip) against QPainter drawing all 200 pipes afresh with
+// their dash patterns. The symbols live in the plug-in
 // vi_emblem.so, which the benchmark loads by path as the instrument
 // manager would, and makes through the library's export.
 #include <benchmark/benchmark.h>
@@ -10,14 +13,17 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "headless_framework.h"
 #include "painted_window.h"
 #include "ratio.h"
 #include "vi_emblem/gauge.h"
+#include "vi_emblem/runstop.h"
 #include "w32/module.h"
 
 namespace emblem_bench {
@@ -91,6 +97,73 @@ struct TScene {
   void FullRepaint() { benchmark::DoNotOptimize(Single.Repainted()); }
 };
 
+constexpr int kPipes = 200;
+constexpr int kPipeW = 150, kPipeH = 20, kPipeColumns = 8, kFlowStep = 10;
+constexpr int kPipesW = kPipeColumns * (kPipeW + 4), kPipesH = (kPipes / kPipeColumns) * (kPipeH + 4);
+// The pipe's mode and content words as its class numbers them.
+constexpr qk::DWORD kPipeRight = 0, kPipeShaded = 0;
+
+struct TPipes {
+  vi_basic_test::TPaintedScene Scene{kPipesW, kPipesH};
+  std::vector<vi_emblem::CRunStop*> Pipes;
+  QImage Theirs{kPipesW, kPipesH, QImage::Format_RGB32};
+  int Phase = 0;
+
+  TPipes() {
+    TMake make = Maker();
+    if (make == nullptr) return;
+    for (int i = 0; i < kPipes; ++i) {
+      auto* p = static_cast<vi_emblem::CRunStop*>(make(3, "pipe"));
+      p->NewRect({(i % kPipeColumns) * (kPipeW + 4), (i / kPipeColumns) * (kPipeH + 4), kPipeW, kPipeH});
+      p->mode = kPipeRight;
+      Scene.Window.Register(p);
+      Pipes.push_back(p);
+    }
+    Step();  // the first true value only shows the pipes running
+    (void)Scene.Repainted();
+  }
+  void Step() {
+    qk_def::TValue on{};
+    qk_def::SetValueBoolean(&on, true);
+    for (vi_emblem::CRunStop* p : Pipes) p->InstrumentSetValue(on, false, false, false);
+    qk_def::DoneValue(&on);
+    benchmark::DoNotOptimize(Scene.Picture());
+  }
+  // Every pipe: dashes of a step in the run colour, gaps of two in the
+  // stop colour, each segment three gradients across the pipe.
+  void TheirsStep() {
+    Phase = (Phase + 1) % 3;
+    QPainter q(&Theirs);
+    q.fillRect(0, 0, kPipesW, kPipesH, Qt::white);
+    const int third = kPipeH / 3;
+    for (int i = 0; i < kPipes; ++i) {
+      const int x0 = (i % kPipeColumns) * (kPipeW + 4), y0 = (i / kPipeColumns) * (kPipeH + 4);
+      for (int d = Phase * kFlowStep - 3 * kFlowStep; d < kPipeW; d += 3 * kFlowStep)
+        for (auto [from, len, colour] : {std::tuple{d, kFlowStep, QColor(0, 255, 255)},
+                                         std::tuple{d + kFlowStep, 2 * kFlowStep, QColor(0, 127, 127)}}) {
+          const int a = std::max(0, from), b = std::min(kPipeW, from + len);
+          if (a >= b) continue;
+          const QColor bands[4] = {colour, Qt::white, colour, Qt::black};
+          for (int k = 0; k < 3; ++k) {
+            const int top = y0 + k * third, h = k < 2 ? third : kPipeH - 2 * third;
+            QLinearGradient g(0, top, 0, top + h);
+            g.setColorAt(0, k == 1 ? bands[1] : bands[0]);
+            g.setColorAt(1, k == 0 ? bands[1] : (k == 1 ? bands[0] : bands[3]));
+            q.fillRect(x0 + a, top, b - a, h, g);
+          }
+        }
+    }
+  }
+};
+
+TPipes& Pipes() {
+  static TPipes* p = [] {
+    vi_basic_bench::StartHeadlessFramework();
+    return new TPipes;
+  }();
+  return *p;
+}
+
 // Made once and kept for the life of the process: the framework's and the
 // platform's state it rests on end before static objects would.
 TScene& Scene() {
@@ -118,5 +191,12 @@ BENCHMARK(BM_LevelStep);
 
 QK_RATIO("shaded_tank_paint_vs_qpainter", [] { Scene().OursTanks(); }, [] { Scene().TheirsTanks(); });
 QK_RATIO("level_step_vs_full_repaint", [] { Scene().OursStep(); }, [] { Scene().FullRepaint(); });
+
+void BM_PipeFlowStep(benchmark::State& state) {
+  for (auto _ : state) Pipes().Step();
+}
+BENCHMARK(BM_PipeFlowStep);
+
+QK_RATIO("pipe_flow_step_vs_qpainter_full", [] { Pipes().Step(); }, [] { Pipes().TheirsStep(); });
 
 }  // namespace emblem_bench

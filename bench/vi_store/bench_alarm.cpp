@@ -1,10 +1,11 @@
-// The alarm instrument's evaluation pass: an application of 2,000 alarm
+// The alarm instrument's evaluation pass: an alarm instrument of 2,000
 // definitions (1,000 items and one mask item that expands into 1,000 more)
-// runs on the test host, and each round turns 5 % of the definitions'
-// variables over and runs one pass (CheckAlarms#), with its delays,
-// confirmation state and the 64 KiB record block. The reference is a plain
-// C++ loop over the same definitions that evaluates the same conditions
-// through the engine and appends the same records to a std::vector.
+// runs in the application of bench_host.h, and each round turns 5 % of
+// the definitions' variables over and runs one pass (CheckAlarms#), with
+// its delays, confirmation state and the 64 KiB record block. The
+// reference is a plain C++ loop over the same definitions that evaluates
+// the same conditions through the engine and appends the same records to
+// a std::vector.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "qk_expr/element.h"
 #include "qk_expr/reference.h"
 #include "qk_odbc/engine.h"
+#include "bench_host.h"
 #include "ratio.h"
 #include "section_compiler.h"
 #include "vi_alarm/alarm.h"
@@ -28,35 +30,41 @@ constexpr int kItems = 1000;       // own items, and as many expanded from the m
 constexpr int kDefinitions = 2 * kItems;
 constexpr int kChanging = kDefinitions / 20;  // 5 %
 
-std::string Application() {
-  std::string vars = "var\n", items;
-  for (int i = 0; i < kItems; ++i) {
+}  // namespace alarm_bench
+
+namespace store_bench {
+
+std::string AlarmVariables() {
+  std::string vars;
+  for (int i = 0; i < alarm_bench::kItems; ++i) {
     vars += "  v" + std::to_string(i) + " : boolean {init_value = false};\n";
     vars += "  m" + std::to_string(i) + " : boolean {init_value = false};\n";
+  }
+  return vars;
+}
+
+std::string AlarmInstruments() {
+  std::string items;
+  for (int i = 0; i < alarm_bench::kItems; ++i)
     items += "    item text = 'Alarm " + std::to_string(i) + "'; priority = 1; condition = v" + std::to_string(i) +
              "; end_item;\n";
-  }
-  return vars + "end_var;\ninstrument\n  panel main; owner = background; position = 0, 0, 400, 300; end_panel;\n"
-                "  alarm al;\n    owner = main; position = 0, 0, 350, 125;\n    disable_backup;\n" +
-         items + "    mask_item text = 'Maska \\$'; priority = 1; condition = 'm*'; end_mask_item;\n"
-                 "  end_alarm;\nend_instrument;\n";
+  return "  alarm al;\n    owner = main; position = 0, 0, 350, 125;\n    disable_backup;\n" + items +
+         "    mask_item text = 'Maska \\$'; priority = 1; condition = 'm*'; end_mask_item;\n  end_alarm;\n";
 }
+
+}  // namespace store_bench
+
+namespace alarm_bench {
 
 // The running application, its alarm and the definitions' variables.
 struct TBench {
-  vi_basic_test::CTestHost Host;
   vi_alarm::CAlarm* Alarm = nullptr;
   std::vector<qk_expr::TDELongHandle> Variables;
   std::vector<bool> Values;
   int Round = 0;
 
   bool Start() {
-    // The library is linked from the host's own run directory, where its
-    // archive engine is not beside it: the program brings the engine.
-    qk_odbc::Init_();
-    std::string error;
-    if (!Host.Start() || !vi_frame_test::AddLibraries(Host, {"vi_store.so"}, error)) return false;
-    if (!vi_basic_test::RunText(Host, "alarmy", Application())) return false;
+    store_bench::Host();
     qk_vinst::CInstrument* i = vi_basic_test::FindInstrument(qk_main::PBackground, "al");
     if (i == nullptr) return false;
     Alarm = static_cast<vi_alarm::CAlarm*>(i);
@@ -91,17 +99,7 @@ struct TBench {
   }
 };
 
-TBench& Bench() {
-  static TBench* b = [] {
-    auto* bench = new TBench;
-    if (!bench->Start()) {
-      std::fprintf(stderr, "bench_vi_store: the alarm application does not run: %s\n", bench->Host.Error.c_str());
-      std::exit(1);
-    }
-    return bench;
-  }();
-  return *b;
-}
+TBench& Bench() { return store_bench::Started<TBench>("alarm al"); }
 
 void OursPass() {
   TBench& b = Bench();

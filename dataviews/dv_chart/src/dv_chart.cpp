@@ -34,7 +34,6 @@ constexpr std::uint32_t kTextJustify = 18;
 constexpr std::int32_t kTitleEdge = 5;
 constexpr std::int32_t kNewTitleXY = 10;
 constexpr std::int32_t kFullZoom = 100;
-constexpr std::int32_t kTitleFrame = 4;
 constexpr std::uint32_t kTitleBufferHigh = 80;
 // Placement bits of a title made on attaching: right, centred, bottom.
 enum : std::uint32_t { tpRight = 1u << 3, tpCentre = 1u << 2, tpBottom = 1u << 7 };
@@ -70,52 +69,6 @@ void CSheet::Init(const vcore::TRect& rect, CGraphView* g) {
   graph = g;
   view::CView::Init(rect);
   messageFont = -1;
-}
-
-void CDescriptView::Init(const vcore::TRect& rect, CGraphView* g, std::uint32_t s, bool v) {
-  graph = g;
-  sides = s;
-  vertical = v ? 1 : 0;
-  view::CView::Init(rect);
-}
-
-void CDescriptView::PaintView() {}
-
-void CTitleView::Init(const vcore::TRect& rect, gr_dlg::TTitle* t, CGraphView* g) {
-  title = t;
-  graph = g;
-  view::CView::Init(rect);
-  MakeOwnContext(view::gckDefault);
-  NewRect(rect);
-}
-
-void CTitleView::NewRect(const vcore::TRect& rect) {
-  vcore::TRect r = rect;
-  if (r.w == 0 && title != nullptr) {
-    const vgr::HFONT font = PGContext != nullptr ? PGContext->Font : nullptr;
-    const char* text = title->text;
-    const std::int32_t lineHeight = vgr::GetTextD(font);
-    if (title->orientation == 0) {
-      r.w = vgr::GetTextW(font, kTitleBufferHigh, text) + kTitleFrame;
-      r.h = lineHeight + kTitleFrame;
-    } else {
-      std::int32_t widest = 0;
-      const std::size_t n = strnlen(text, sizeof title->text);
-      for (std::size_t i = 0; i < n; ++i) {
-        const std::int32_t w = vgr::GetCharW(font, static_cast<std::uint8_t>(text[i]));
-        if (w > widest) widest = w;
-      }
-      r.w = widest + kTitleFrame;
-      r.h = static_cast<std::int32_t>(n) * lineHeight + kTitleFrame;
-    }
-  }
-  view::CView::NewRect(r);
-  if (title != nullptr) title->rect = gr_dlg::RectOf(Rect);
-}
-
-void CLegenda::Init(const vcore::TRect& rect, CGraphView* g) {
-  graph = g;
-  view::CView::Init(rect);
 }
 
 // --- Construction and layout -------------------------------------------------------------------------
@@ -360,9 +313,9 @@ void CGraphView::PlaceTitleViews() {
     bool axisTitle;
   };
   TPlace places[] = {
-      {graphPar.axisX.title, axisXTitleView, tpRight | tpBottom, false, true},
+      {graphPar.axisX.title, axisXTitleView, tpRight | tpBottom, true, true},
       {graphPar.axisY.title, axisYTitleView, 0, true, true},
-      {graphPar.title, titleView, tpCentre, true, false},
+      {graphPar.title, titleView, tpCentre, false, false},
   };
   for (TPlace& p : places) {
     if (!p.record.shown) continue;
@@ -454,10 +407,10 @@ void CGraphView::RebuildPartViews() {
     RegisterFirst(legendView);
   }
   RemoveChild(titleView);
-  if (graphPar.title.shown) titleView = MakeTitleView(graphPar.title.rect, graphPar.title, false, true);
+  if (graphPar.title.shown) titleView = MakeTitleView(graphPar.title.rect, graphPar.title, false, false);
   RemoveChild(axisXTitleView);
   if (graphPar.axisX.title.shown)
-    axisXTitleView = MakeTitleView(graphPar.axisX.title.rect, graphPar.axisX.title, true, false);
+    axisXTitleView = MakeTitleView(graphPar.axisX.title.rect, graphPar.axisX.title, true, true);
   RemoveChild(axisYTitleView);
   if (graphPar.axisY.title.shown)
     axisYTitleView = MakeTitleView(graphPar.axisY.title.rect, graphPar.axisY.title, true, true);

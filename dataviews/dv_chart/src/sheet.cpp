@@ -98,18 +98,6 @@ class CPainter {
   void Paint();
 
  private:
-  // The value source on the graph's layer for one paint.
-  struct LayerScope {
-    gr_dta::CAbstractData* d;
-    std::int32_t saved;
-    LayerScope(gr_dta::CAbstractData* data, std::uint32_t layer) : d(data), saved(data->GetActualLayer()) {
-      d->SeekLayer(static_cast<std::int32_t>(layer));
-    }
-    ~LayerScope() { d->SeekLayer(saved); }
-    LayerScope(const LayerScope&) = delete;
-    LayerScope& operator=(const LayerScope&) = delete;
-  };
-
   void Refuse(const char* line1, const char* line2);
   // Grid and frame.
   void Grid();
@@ -182,7 +170,7 @@ void CPainter::Paint() {
     Refuse(kLogRefusal1, kLogRefusal2);
     return;
   }
-  LayerScope layer(g_.data, gp_.layer);
+  CLayerScope layer(g_.data, gp_.layer);
   Grid();
   p_.right = g_.sheetPar.rect.w - 1;
   p_.bottom = g_.sheetPar.rect.h - 1;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "../../../platform/views/tests/golden_files.h"
-#include "chart_start.h"
+#include "chart_window.h"
 #include "views/vdata.h"
 #include "views/vgr.h"
 #include "views/view.h"
@@ -52,23 +52,8 @@ struct ChartTable : dv_chart_test::Table {
   }
 };
 
-class Sheet : public ::testing::Test {
+class Sheet : public dv_chart_test::ChartWindow {
  protected:
-  void SetUp() override {
-    dv_chart_test::StartChartSuite();
-    ASSERT_GT(registry_.Scan(QK_RUN_DIR), 0u);
-    g_ = dynamic_cast<CGraphView*>(registry_.InitDataView(".GRA"));
-    ASSERT_NE(g_, nullptr);
-    win_ = vdata::GetDataWindow(g_, vcore::TRect{10, 10, 520, 420});
-    bg_.RegisterFirst(win_);
-    win_->Show();
-    g_->NewRect({g_->Rect.x, g_->Rect.y, 400, 300});
-  }
-  void TearDown() override {
-    win_->Done();
-    delete win_;
-    registry_.Done();
-  }
   void Attach(gr_dta::CAbstractData* source = nullptr) {
     gr_dta::CAbstractData* d = source ? source : &table_.t;
     // The pie's labels in a font of the table's list that every machine has.
@@ -83,21 +68,11 @@ class Sheet : public ::testing::Test {
     g_->sheet->InvalidateView();
   }
   // The plot area's part of the window picture.
-  QImage Plot() {
-    const QImage all = vtest::WindowImage(win_);
-    std::int32_t x = 0, y = 0;
-    g_->sheet->ConvertToAbs(x, y);
-    return all.copy(x - win_->Rect.x, y - win_->Rect.y, g_->sheet->Rect.w, g_->sheet->Rect.h)
-        .convertToFormat(QImage::Format_RGB32);
-  }
+  QImage Plot() { return Picture(g_->sheet); }
   static QRgb Px(const QImage& img, int x, int y) { return img.pixel(x, y) | 0xFF000000u; }
   static QRgb Rgb(std::uint32_t c) { return qRgb(vgr::GetRed(c), vgr::GetGreen(c), vgr::GetBlue(c)); }
 
-  vdata::CDataViewBase registry_;
-  view::CBackground bg_;
   ChartTable table_;
-  CGraphView* g_ = nullptr;
-  vwin::CWindow* win_ = nullptr;
 };
 
 TEST_F(Sheet, EveryChartTypeEqualsItsGoldenAndTheTableKeepsItsLayer) {
@@ -398,8 +373,10 @@ int ThickestLine(const QImage& img, int lo, int hi, bool vertical) {
 
 TEST_F(Sheet, PrintedGridLinesAreOneDevicePixelWide) {
   Attach();
-  // No series drawn: the grey grid and frame alone, solid.
+  // No series, axis labels or titles drawn: the grey grid and frame alone, solid.
   for (auto& serie : g_->series) serie.shown = 0;
+  g_->graphPar.axisX.showLabels = g_->graphPar.axisY.showLabels = 0;
+  g_->graphPar.title.shown = g_->graphPar.axisX.title.shown = g_->graphPar.axisY.title.shown = 0;
   g_->graphPar.axisY.lineStyle = gr_dlg::lsSolid;
   g_->graphPar.axisY.gridShown = 0;
   g_->graphPar.axisX.lineShown = 0;

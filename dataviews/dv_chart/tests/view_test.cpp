@@ -228,8 +228,11 @@ TEST_F(GraphView, AttachedToAThreeLayerTable) {
   ASSERT_NE(g->titleView, nullptr);
   ASSERT_NE(g->axisXTitleView, nullptr);
   ASSERT_NE(g->axisYTitleView, nullptr);
-  EXPECT_EQ(g->titleView->pieMark, 1);
-  EXPECT_EQ(g->axisXTitleView->pieMark, 0);
+  // Both axis titles hide in a pie chart, which has no axes; the chart
+  // title never does.
+  EXPECT_EQ(g->titleView->pieMark, 0);
+  EXPECT_EQ(g->axisXTitleView->pieMark, 1);
+  EXPECT_EQ(g->axisYTitleView->pieMark, 1);
 
   // Layer 0 is the table's current layer (3, empty), which it keeps.
   g->SetGraph(&table.t, 0, 0, 0, 2, 3);

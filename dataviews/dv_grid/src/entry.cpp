@@ -1,10 +1,12 @@
 // The library's DataView entry points (exported under C names for the
-// DataView registry) and its run-once module initialiser.
+// DataView registry), its start and end calls for the icons and its
+// run-once module initialiser.
 #include <cstring>
 
 #include "dv_grid/datatable.h"
 #include "dv_grid/gr_const.h"
 #include "dv_grid/gr_dta.h"
+#include "dv_grid/icons.h"
 #include "dv_grid/sw_comp.h"
 #include "dv_grid/sw_expr.h"
 #include "dv_grid/tableview.h"
@@ -66,8 +68,14 @@ void GetDataViewInfo(std::uint32_t high, char* name, vgr::TIcon& icon) {
     std::memcpy(name, dv_grid_::_WinTitle, n);
     name[n] = '\0';
   }
-  icon = nullptr;
+  // The DataView's own icon, resource 1088.
+  dv_grid_::InitIcons();
+  icon = dv_grid_::nicSheetwright;
 }
+
+void _INIT_DLL() { dv_grid_::InitIcons(); }
+
+void _DONE_DLL() { dv_grid_::DoneIcons(); }
 
 void Init_() {
   if (initCount++ != 0) return;
@@ -94,3 +102,8 @@ void Init_() {
 }  // namespace dv_grid
 
 QK_DATAVIEW_EXPORTS(dv_grid)
+
+// The library's own start and end calls, under the names the framework
+// looks up.
+extern "C" __attribute__((visibility("default"))) void _INIT_DLL() { dv_grid::_INIT_DLL(); }
+extern "C" __attribute__((visibility("default"))) void _DONE_DLL() { dv_grid::_DONE_DLL(); }

@@ -188,6 +188,7 @@ bool CTableView::OpenNative(const std::string& name, std::uint32_t errHigh, char
     s.SetStatus(sw_dlg::kStatusReadOnly);
     InitBarView(s.Size());
     r = OpenData(&s, errHigh, err);
+    DoneBarView();
     s.Done();
   }
   rtbase::FileClose(f);
@@ -292,6 +293,7 @@ bool CTableView::WriteImage(const std::string& file) {
     s.Init(f);
     InitBarView(kSaveSteps);
     ok = SaveData(&s);
+    DoneBarView();
     s.Flush();
     ok = ok && s.IOresult() == 0 && rtbase::FileFlush(f);
     // Read back in full: the whole image must be on the disk.

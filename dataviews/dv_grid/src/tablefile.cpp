@@ -267,39 +267,47 @@ bool CTableView::SaveData(vstream::CStream* stream) {
   const bool crypt = !embedded && Protected();
   // The content cipher starts after "t025" only in a file stream.
   const bool cipher = crypt && file && CphHeader.context != nullptr;
-  auto ok = [&] { return s.IOresult() == 0; };
+  // Each step that went well moves the progress bar one step on.
+  auto step = [&](bool done) {
+    if (!done || s.IOresult() != 0) return false;
+    IncBarView(1);
+    return true;
+  };
 
-  if (!WrHeader(s)) return false;
+  if (!step(WrHeader(s))) return false;
   std::uint32_t sizeField = 0;
-  if (crypt && !WrCryptHeader(s, sizeField)) return false;
+  if (!step(!crypt || WrCryptHeader(s, sizeField))) return false;
   WrId(s, gr_const::cNilId);
-  if (!ok()) return false;
+  if (s.IOresult() != 0) return false;
+  bool ok = true;
   if (cipher) {
-    if (!WrIniBlock(s, file->Capacity())) return false;
+    ok = WrIniBlock(s, file->Capacity());
     // The plain part goes to the file as it is; from here on each buffer
     // is enciphered on its own.
     const std::uint32_t start = s.GetPos();
     file->SetCphHeader(nullptr);
     file->Flush();
-    if (!ok()) return false;
     gr_dta::ClearIniBlock(CphHeader);
     file->SetCphHeader(&CphHeader);
     file->SetOfs(start);
     file->Seek(start);
   }
-  if (!embedded && PDocRec && !WrListLock(s)) return false;
-  if (!PDTA->numberList || !PDTA->numberList->SaveDoc(s)) return false;
-  if (!WrParams(s) || !WrParams2(s)) return false;
-  if (PrintParam && !WrPrintPageParams(s)) return false;
-  if (!LogicalValue.SaveDoc(s) || !LayerList.SaveDoc(s) || !LayerParams.SaveDoc(s) || !WrUserColors(s)) return false;
-  if (!Expression.SaveDoc(s)) return false;
-  if (!PDTA->fontList || !PDTA->fontList->SaveDoc(s, false, nullptr)) return false;
-  if (!PDTA->styleList || !PDTA->styleList->SaveDoc(s, nullptr)) return false;
-  if (!PDTA->SaveDoc(s) || !FrameList.SaveDoc(s)) return false;
+  if (!step(ok)) return false;
+  if (!step(embedded || !PDocRec || WrListLock(s))) return false;
+  if (!step(PDTA->numberList && PDTA->numberList->SaveDoc(s))) return false;
+  if (!step(WrParams(s)) || !step(WrParams2(s))) return false;
+  if (!step(!PrintParam || WrPrintPageParams(s))) return false;
+  if (!step(LogicalValue.SaveDoc(s)) || !step(LayerList.SaveDoc(s)) || !step(LayerParams.SaveDoc(s)) ||
+      !step(WrUserColors(s)))
+    return false;
+  if (!step(Expression.SaveDoc(s) != 0)) return false;
+  if (!step(PDTA->fontList && PDTA->fontList->SaveDoc(s, false, nullptr))) return false;
+  if (!step(PDTA->styleList && PDTA->styleList->SaveDoc(s, nullptr))) return false;
+  if (!step(PDTA->SaveDoc(s))) return false;
+  if (!FrameList.SaveDoc(s)) return false;
   WrId(s, gr_const::cNilId);
-  if (!ok()) return false;
-  if (cipher && !WrCRC(*file, sizeField)) return false;
-  return ok();
+  if (s.IOresult() != 0) return false;
+  return step(!cipher || WrCRC(*file, sizeField));
 }
 
 // --- Reading ---------------------------------------------------------------------------------------
@@ -488,6 +496,7 @@ std::uint32_t CTableView::OpenData(sw_dlg::CBMemoryStream* stream, std::uint32_t
   }
   // Main group, in any order.
   while (s.GetPos() < s.Size()) {
+    SetBarView(s.GetPos());
     const gr_const::TStr3_ id = sw_dlg::GetId(s);
     if (Same(id, gr_const::cNilId)) return kOpenDone;
     bool known = true;

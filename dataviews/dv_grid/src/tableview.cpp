@@ -1,14 +1,13 @@
 // The table view's life cycle: construction, Init, Clear, ClearAllLayers,
-// CopyData, Done; the read-only rules, the format lists with the
-// import/export plug-in, the find history in the registry, the window
-// title, the modified mark and the host operations of the procedure
-// language.
+// CopyData, Done and the disposal of the friend views; the read-only
+// rules, the paste command's state, the format lists with the
+// import/export plug-in, the find history in the registry, the area frame
+// and the host operations of the procedure language.
 #include "dv_grid/tableview.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "dv_grid/fonts.h"
@@ -47,7 +46,15 @@ constexpr std::uint32_t kTextAttrLeft = 16;
 constexpr std::uint32_t kPaintStatusAll = 63;
 constexpr std::uint32_t kFormatIdHigh = 31;
 constexpr std::uint32_t kFormatDescHigh = 80;
-constexpr std::uint32_t kTitleRoom = 80;
+// Menu items a new document resets.
+constexpr std::uint32_t cmMarkPrintArea = 2061;
+constexpr std::uint32_t cmCancelPrintArea = 2062;
+constexpr std::uint32_t cmTable3D = 2070;
+constexpr std::uint32_t cmLayerNames = 2072;
+constexpr std::uint32_t cmLayerTabs = 2073;
+constexpr std::uint32_t cmMoveDataView = 2107;
+constexpr std::uint32_t cmLockLayer = 2155;
+constexpr std::uint32_t cmUnlockLayer = 2156;
 // Offsets of the document record: the date, the time code, then the locks.
 constexpr std::size_t kDocRecTime = 8;
 // The item types PutValue writes.
@@ -61,6 +68,15 @@ constexpr std::uint32_t kValueFirstNumber = 3;
 constexpr std::uint32_t kValueLastNumber = 9;
 constexpr std::uint32_t kValueText = 10;
 constexpr std::int32_t kNoMethod = -1;
+// The view's own context: white ink and paper, grey shadows, the small
+// font; painting starts with the dark grey ink in plain write mode.
+constexpr vgr::TColor kContextWhite = 0xFFFFFF;
+constexpr vgr::TColor kContextDark = 0x7F7F7F;
+constexpr vgr::TColor kContextLight = 0xBFBFBF;
+constexpr std::uint32_t kContextWriteMode = 4;
+constexpr char kRowHeadSample[] = "9999";
+constexpr std::int32_t kRowHeadExtra = 8;
+constexpr std::int32_t kColHeadExtra = 2;
 
 // The plug-in's format walk: (id high, id, description high, description).
 using TScanFormat = void (*)(std::uint32_t, char*, std::uint32_t, char*);
@@ -81,6 +97,12 @@ void AppendFormat(vlist::CBList& list, const char* id, const char* description) 
 
 void DisposeElems(vlist::CBList& list) { list.DisposeList(); }
 
+// Widths (heights) with their flag bits, hidden ones included, in their
+// packed form.
+void CopySizes(sw_dlg::CElemSize& to, const sw_dlg::CElemSize& from) {
+  sw_dlg::TElemRec rec;
+  if (from.Pack(rec, false)) to.Unpack(rec);
+}
 // Value names of the find history: "0" ... "9", "A" ... "F".
 std::string HistoryName(std::uint32_t index) {
   char name[2] = {static_cast<char>(index < 10 ? '0' + index : 'A' + (index - 10)), '\0'};
@@ -123,6 +145,7 @@ CTableView::CTableView() {
   DpiY = std::int32_t(sw_dlg::GetDisplayDPI(false));
   TableClipFormat = w32::RegisterClipboardFormatA(kTableClipName);
   GraphClipFormat = w32::RegisterClipboardFormatA(kGraphClipName);
+  InitContext();
   PDocRec = new std::uint8_t[kDocRecSize]();
   gr_dta::InitHeader(CphHeader);
 }
@@ -150,6 +173,7 @@ void CTableView::Init(std::int32_t rows, std::int32_t cols, const vdata::TRect& 
     DataViewKinds.Append(e);
   }
   FillFormats();
+  BuildSettingsMenu();
   PaintStatus = kPaintStatusAll;
   SetWinTitle(dv_grid_::_WinTitle);
   VGridWidth = HGridWidth = 1;
@@ -157,6 +181,8 @@ void CTableView::Init(std::int32_t rows, std::int32_t cols, const vdata::TRect& 
   RowSize.Init(kMaxRows, std::uint16_t(HGridWidth + kRowHeightExtra), 0);
   PDTA = new sw_dta::CDataTable;
   PDTA->Init(this, Rows, Cols);
+  PDTA->frameList = &FrameList;
+  if (Options & opUndo) PDTA->UndoInit();
   AreaListOn = 0;
   SelectAreas.DisposeList();
   LogPos = {};
@@ -186,6 +212,10 @@ void CTableView::Init(std::int32_t rows, std::int32_t cols, const vdata::TRect& 
 }
 
 void CTableView::Done() {
+  // Once: the view's window ends it, and its maker may end it again.
+  if (State & stDisposing) return;
+  // A long operation that did not end its progress bar.
+  DoneBarView();
   gr_dta::DoneKey(CphHeader);
   State |= stDisposing;
   sw_comp::CAbstractTableView::Done();
@@ -193,10 +223,12 @@ void CTableView::Done() {
   // The engine lets go of the data table's hooks, so it goes first.
   Expression.Done();
   if (PDTA != nullptr) {
+    if (Options & opUndo) PDTA->UndoDone();
     PDTA->Done();
     delete PDTA;
     PDTA = nullptr;
   }
+  FrameList.Done();
   DisposeElems(DataViewKinds);
   DisposeElems(OpenIds);
   DisposeElems(SaveIds);
@@ -204,6 +236,10 @@ void CTableView::Done() {
   LayerParams.Clear();
   ColSize.Done();
   RowSize.Done();
+  // Only when the window's friend views were not disposed first.
+  if (PFontCombo != nullptr) PFontCombo->Done();
+  if (PSizeCombo != nullptr) PSizeCombo->Done();
+  PFontCombo = PSizeCombo = nullptr;
   delete[] PDocRec;
   PDocRec = nullptr;
   WriteFindHistory();
@@ -220,6 +256,17 @@ void CTableView::Clear() {
   StampDocRec();
   ReadReadOnlySetting();
   Options &= ~opReadOnlyFile;
+  // A new document: nothing to undo, and no layer locked.
+  if (PMenuBar != nullptr) {
+    PMenuBar->Disable(cmUnlockLayer);
+    PMenuBar->Enable(cmLockLayer);
+    PMenuBar->Disable(cmUndo);
+    PMenuBar->Disable(cmRedo);
+  }
+  if (PToolBox != nullptr) {
+    PToolBox->Disable(cmUndo);
+    PToolBox->Disable(cmRedo);
+  }
 }
 
 void CTableView::ClearAllLayers(bool reset) {
@@ -228,6 +275,7 @@ void CTableView::ClearAllLayers(bool reset) {
   }
   Expression.Clear();
   if (PDTA != nullptr) PDTA->Clear();
+  FrameList.Done();
   AreaListOn = 0;
   SelectAreas.DisposeList();
   NewLogDim({Cols, Rows});
@@ -238,6 +286,10 @@ void CTableView::ClearAllLayers(bool reset) {
   SelFrom = SelTo = SelShift = {};
   PaintStatus = kPaintStatusAll;
   PrintAreaSet = 0;
+  if (PMenuBar != nullptr) {
+    PMenuBar->Check(cmCancelPrintArea);
+    PMenuBar->Uncheck(cmMarkPrintArea);
+  }
   for (char* text : {PrintPage.name, PrintPage.date, PrintPage.time}) std::snprintf(text, 13, "%12s", "");
   PrintPage.header[0] = PrintPage.footer[0] = '\0';
   ShiftX = ShiftY = TitleWidth = TitleHeight = TitleCols = TitleRows = TitleCol = TitleRow = 0;
@@ -252,6 +304,13 @@ void CTableView::ClearAllLayers(bool reset) {
   CreateTitle();
   LayerParams.Clear();
   if (reset) {
+    if (PMenuBar != nullptr) {
+      PMenuBar->Uncheck(cmTable3D);
+      PMenuBar->Disable(cmLayerTabs);
+      PMenuBar->Enable(cmLayerNames);
+      PMenuBar->Enable(cmClearAllLayers);
+      PMenuBar->Disable(cmMoveDataView);
+    }
     LayerList.Done();
     LayerParams.Clear();
     LayerList.SetLastIndex(Common.newLayers);
@@ -288,15 +347,30 @@ void CTableView::CopyData(vdata::CDataView* source) {
   PrintLayerTo = other->PrintLayerTo;
   LogicalValue = other->LogicalValue;
   ActualLayer = other->ActualLayer;
+  LayerParams.Clear();
+  // The source's parameters of all layers: its array starts at layer 1.
+  LayerParams.CopyData(
+      *reinterpret_cast<const sw_dlg::TLayerInterval(*)[sw_dta::kMaxLayers]>(&other->LayerParams.Layer(1)));
   LayerList.CopyData(other->LayerList);
-  for (std::int32_t c = 0; c < Cols; ++c) ColSize.SetSize(std::uint32_t(c), other->ColSize.GetSize(std::uint32_t(c)));
-  for (std::int32_t r = 0; r < Rows; ++r) RowSize.SetSize(std::uint32_t(r), other->RowSize.GetSize(std::uint32_t(r)));
+  // The cells keep their number formats and fonts by handle: both lists
+  // come along.
+  if (PDTA->numberList != nullptr && other->PDTA->numberList != nullptr)
+    PDTA->numberList->CopyData(*other->PDTA->numberList);
+  if (PDTA->fontList != nullptr && other->PDTA->fontList != nullptr) PDTA->fontList->CopyData(*other->PDTA->fontList);
+  CopySizes(ColSize, other->ColSize);
+  CopySizes(RowSize, other->RowSize);
   vdata::TLogCoord size;
   CalcLogSize(Rect.w, Rect.h, size);
   NewLogSize(size);
   Saved = true;
   PDTA->SeekLayerElem(ActualLayer, ActualRow, ActualCol);
+  Expression.CopyData(other->Expression);
+  Expression.MakeExprList();
+  Expression.EvaluateAll();
   CreateTitle();
+  PDTA->SeekLayerElem(ActualLayer, ActualRow, ActualCol);
+  InvalidateView();
+  Paint();
 }
 
 vdata::CDataView* CTableView::Copy() {
@@ -318,6 +392,7 @@ void CTableView::SetEditable(bool editable) {
       PDocRec[kDocRecLocks + std::size_t(ActualLayer - 1) * kLayerLockSize] != 0)
     value = false;
   vdata::CDataView::SetEditable(value);
+  FrameList.SetEditable(value);
 }
 
 void CTableView::SetEmbedded(bool embedded) {
@@ -326,99 +401,84 @@ void CTableView::SetEmbedded(bool embedded) {
   vdata::CDataView::SetEmbedded(embedded);
 }
 
-bool CTableView::DataEmpty() { return PDTA == nullptr || PDTA->DataEmpty(); }
+bool CTableView::DataEmpty() {
+  if (PDTA != nullptr && !PDTA->DataEmpty()) return false;
+  return FrameList.FramesInLayer(std::uint32_t(ActualLayer)) == 0;
+}
 
 void CTableView::SendEvent(std::uint32_t) {}
 
-// --- Events --------------------------------------------------------------------------------------
-
-void CTableView::ReceiveEvent(vcore::TEvent* event) {
-  if (event == nullptr) return;
-  if ((event->Kind & evNotify) && event->Code == kCmDocumentChanged && event->Data != static_cast<void*>(this)) {
-    PaintModified(true);
-    StopEvent(event);
-    return;
+void CTableView::SetSelect(bool select) {
+  if (select) {
+    const bool paste = IsClipboardAvailable();
+    auto apply = [paste](auto* target) {
+      if (target == nullptr) return;
+      if (paste) target->Enable(cmPaste);
+      else target->Disable(cmPaste);
+    };
+    apply(Menu);
+    apply(PMenuBar);
+    apply(PToolBox);
   }
-  if ((event->Kind & evCommands) && (event->Code == kEvCell || event->Code == kEvDataChanged)) {
-    SendEvent(event->Code);
-    StopEvent(event);
-    return;
-  }
-  const bool editable = Editable && !(vdata::CDataView::State & view::sfPrinting);
-  // A drop on a view that cannot take it ends here.
-  if (event->Kind == evDrop) {
-    StopEvent(event);
-    return;
-  }
-  if (!editable) {
-    vdata::CDataView::ReceiveEvent(event);
-    return;
-  }
-  if (event->Kind == evCommand || event->Kind == evBroadcast) {
-    ReceiveEditCommand(event);
-    return;
-  }
-  vdata::CDataView::ReceiveEvent(event);
+  vdata::CDataView::SetSelect(select);
 }
 
-void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
-  switch (event->Code) {
-    case cmClearAllLayers:
-      if (vdlg::DoMessageBox(this, dv_grid_::_Warning, dv_grid_::_DeleteLayer1, dv_grid_::_Continue, nullptr,
-                             vdlg::mbYesNo, vdlg::miExclamation) == vdlg::cmYes)
-        ClearAllLayers(false);
-      break;
-    case cmCornerClick:
-      break;
-    default: {
-      const std::uint32_t code = event->Code;
-      vdata::CDataView::ReceiveEvent(event);
-      if (code == cmSave) PaintModified(false);
-      return;
+bool CTableView::IsClipboardAvailable() {
+  for (const std::uint32_t format : {TableClipFormat, std::uint32_t(w32::CF_TEXT), std::uint32_t(w32::CF_DIB),
+                                     GraphClipFormat})
+    if (format != 0 && w32::IsClipboardFormatAvailable(format)) return true;
+  return false;
+}
+
+void CTableView::DoneFriendWinViews() {
+  if (PMenuBar != nullptr) {
+    view::CMenuBar* bar = PMenuBar;
+    PFileMenu = nullptr;
+    PMenuBar = nullptr;
+    bar->Done();
+  }
+  if (PToolBox != nullptr) {
+    // The edit line ends an edit in progress first.
+    if (PEditLine != nullptr) {
+      vcore::TEvent end;
+      end.Kind = evCommand;
+      end.Code = cmEndEditLine;
+      PEditLine->ReceiveEvent(&end);
     }
+    vtool::CToolBox* box = PToolBox;
+    PEditLine = nullptr;
+    PFontCombo = PSizeCombo = PStyleCombo = nullptr;
+    PToolBox = nullptr;
+    box->Done();
   }
-  StopEvent(event);
-}
-
-void CTableView::OnCell() {
-  SendEvent(kEvCell);
-  if (PDTA != nullptr && PDTA->DataChanged()) SendEvent(kEvDataChanged);
-}
-
-// --- Title and modified mark ----------------------------------------------------------------------
-
-void CTableView::CreateTitle() {
-  Info.fileName[0] = '\0';
-  std::string title = dv_grid_::_WinTitle;
-  if (FileName[0] != '\0') {
-    std::string name = std::filesystem::path(std::string(FileName)).filename().string();
-    const std::size_t slash = name.find_last_of("\\/");
-    if (slash != std::string::npos) name = name.substr(slash + 1);
-    if (name.size() > kTitleRoom) name.resize(kTitleRoom);
-    title += " - ";
-    title += name;
-    if (!Saved) title += "*";
-    CopyCut(name.c_str(), kFileNameHigh, Info.fileName);
-    if (Table3D) {
-      char layer[sw_dta::kLayerNameHigh + 2] = {};
-      LayerList.GetUsrName(ActualLayer, sizeof(layer) - 1, layer);
-      title += " [ ";
-      title += layer;
-      title += " ]";
-    }
-    if (Options & opReadOnlyFile) title += dv_grid_::_FileReadOnlyT;
+  if (PStatusBar != nullptr) {
+    view::CView* bar = PStatusBar;
+    PStatusBar = nullptr;
+    bar->Done();
   }
-  if (title.size() > kTitleRoom) title.resize(kTitleRoom);
-  SetWinTitle(title.c_str());
 }
 
-void CTableView::PaintModified(bool modified) {
-  if ((State & stReadOnlySetting) && !Editable) modified = false;
-  Saved = !modified;
-  if (modified && Owner != nullptr) Owner->MakeEvent(kEventNotify, kCmDocumentChanged, 0, 0, this);
+void CTableView::DoneFriendViews() {
+  for (view::CView** friendView : {&PColHead, &PRowHead, &PCornerView, &PVScrollCorner, &PHScrollCorner, &PLayerBar})
+    if (*friendView != nullptr) (*friendView)->Done();
+  PColHead = PRowHead = PCornerView = PVScrollCorner = PHScrollCorner = PLayerBar = nullptr;
 }
 
-void CTableView::InitBarView(std::uint32_t total) { Info.barTotal = total; }
+void CTableView::Frame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t t,
+                       const sw_dlg::TTableArea& area) {
+  // An edge whose cell lies before the first shown one is scrolled away,
+  // unless the cell is one of the locked titles.
+  const bool rowAway = area.firstRow < LogPos.y && (TitleRows == 0 || area.firstRow >= TitleRows);
+  const bool colAway = area.firstCol < LogPos.x && (TitleCols == 0 || area.firstCol >= TitleCols);
+  std::int32_t top = y;
+  if (y >= 0 && !rowAway) {
+    vgr::Box(x, y, w, t);
+    top = y + t;
+  }
+  if (y + h < Rect.h) vgr::Box(x, y + h - t, w, t);
+  if (x >= 0 && !colAway) vgr::Box(x, top, t, h - 2 * t);
+  if (x + w < Rect.w) vgr::Box(x + w - t, top, t, h - 2 * t);
+}
 
 // --- Host operations -----------------------------------------------------------------------------
 
@@ -469,6 +529,30 @@ bool CTableView::CellExist(std::uint32_t layer, std::uint32_t row, std::uint32_t
 }
 
 // --- Settings, formats, history ------------------------------------------------------------------
+
+void CTableView::InitContext() {
+  if (PGContext == nullptr || !(PGContext->Flags & vgr::gcOwned)) MakeOwnContext(view::gckDefault);
+  vgr::TGContext& gc = *PGContext;
+  gc.Font = vgr::SmallFont();
+  gc.InkColor = gc.PaperColor = kContextWhite;
+  gc.BShadow = kContextDark;
+  gc.TShadowAlt = kContextLight;
+  ColHeadHeight = vgr::GetTextD(gc.Font) + kColHeadExtra;
+  RowHeadWidth = vgr::GetTextW(gc.Font, std::uint32_t(std::strlen(kRowHeadSample)) - 1, kRowHeadSample) + kRowHeadExtra;
+  gc.InkColor = kContextDark;
+  gc.WriteMode = kContextWriteMode;
+}
+
+void CTableView::BuildSettingsMenu() {
+  if (Menu == nullptr) return;
+  auto* settings = new view::CPopUpMenu;
+  settings->AddItem(dv_grid_::_TableColors, nullptr, -1, nullptr, nullptr, cmTableColors);
+  settings->AddItem(dv_grid_::_GridDialog, nullptr, -1, nullptr, nullptr, cmGridDialog);
+  settings->AddItem(dv_grid_::_HeaderFooter, nullptr, -1, nullptr, nullptr, cmHeaderFooter);
+  settings->InitItems();
+  Menu->AddMenu(dv_grid_::_Setup, -1, nullptr, nullptr, settings);
+  Menu->InitItems();
+}
 
 void CTableView::ReadReadOnlySetting() {
   if (!vcore::IniBase.ReadBool(kReadOnlySection, kReadOnlyKey, false)) return;

@@ -108,6 +108,10 @@ const char* const _BadRow = "Odkaz na neexistující řádek."_cz;
 const char* const _BadCol = "Odkaz na neexistující sloupec."_cz;
 const char* const _DeleteLayer1 = "Tato funkce vede k neobnovitelné ztrátě dat!"_cz;
 const char* const _Continue = "Přejete si pokračovat?"_cz;
+const char* const _Setup = "Nastavení"_cz;
+const char* const _TableColors = "Barvy a vzor...";
+const char* const _GridDialog = "Rastr...";
+const char* const _HeaderFooter = "Hlavička a patička..."_cz;
 
 // The boxes of frames that do not load.
 const char* const _Frame_open_error = "Sheetwright - chyba při otevření souboru"_cz;

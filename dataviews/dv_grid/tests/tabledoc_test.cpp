@@ -80,7 +80,7 @@ TEST_F(TableDoc, ExtensionsDecideTheFormat) {
   // ".csv": the plug-in's format.
   ASSERT_TRUE(Save(v, dir.Path("cells.csv")));
   const TBytes csv = ReadBytes(dir.Path("cells.csv"));
-  EXPECT_EQ("1.5\r\n;;7\r\n", std::string(csv.begin(), csv.end()));
+  EXPECT_EQ("1.5\n,,7\n", std::string(csv.begin(), csv.end()));
   // ".xyz": no format has it, so the native file goes under that name
   // and opens by its signature.
   ASSERT_TRUE(Save(v, dir.Path("other.xyz")));
@@ -106,10 +106,10 @@ TEST_F(TableDoc, OpenFailures) {
   gridtest::WriteBytes(dir.Path("junk.TBW"), TBytes{'.', 'T', 'B', 'W', 0x1A, 0, 0, 9, 0});
   EXPECT_FALSE(Open(v, dir.Path("junk.TBW"), &error));
   // No plug-in format and no signature: the import is tried, and the
-  // plug-in that writes no text of its own leaves the preset one.
-  gridtest::WriteBytes(dir.Path("junk.abc"), TBytes{'x', 'y'});
+  // plug-in's own text replaces the preset one.
+  gridtest::WriteBytes(dir.Path("junk.abc"), TBytes{'"', 'x', 'y'});
   EXPECT_FALSE(Open(v, dir.Path("junk.abc"), &error));
-  EXPECT_EQ("Nepodporovaný formát."_cz, error);
+  EXPECT_EQ("Soubor se nevejde do tabulky", error);
   vcore::SetRunPath(dir.dir.string() + "/");  // no plug-in here
   EXPECT_FALSE(Open(v, dir.Path("junk.abc"), &error));
   EXPECT_EQ("Nenalezen soubor grid_io.dll.", error);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dv_grid/fonts.h"
 #include "dv_grid/locks.h"
 #include "dv_grid/numbers.h"
 #include "dv_grid/tableview.h"
@@ -46,6 +47,11 @@ class TableFile : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(gridtest::StartViews("dv_grid_file")); }
   void SetUp() override {
     unsetenv("QK_DIALOG_ANSWERS");
+    // The system's script listed, as the font dialogs' enumeration lists
+    // it, so that font names carry it whichever test ran first.
+    char script[32] = {};
+    gr_dta::GetCharSetName(vgr::DefaultCharSet(), script);
+    if (script[0] == '\0') gr_dta::CharSetList.Add(vgr::DefaultCharSet(), "Středoevropské"_cz);
     view.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
     Fixed(view);
   }
@@ -242,6 +248,18 @@ TEST_F(TableFile, AFixtureSavesToItsGoldenAndReadsBackByteForByte) {
   while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
   EXPECT_EQ(first.size(), at) << "first difference at " << at << " of " << first.size() << " and " << second.size();
   EXPECT_EQ(first.size(), second.size());
+}
+
+TEST_F(TableFile, ASaveMovesTheProgressBarSeventeenSteps) {
+  BuildFixture();
+  for (const bool locked : {false, true}) {
+    if (locked) Protect("Otevri-2026", "", true);
+    view.InitBarView(dv_grid::CTableView::kSaveSteps);
+    ASSERT_NE(nullptr, view.PBarView);
+    Save(view, "steps.tbw");
+    EXPECT_EQ(dv_grid::CTableView::kSaveSteps, view.PBarView->Position) << locked;
+    view.DoneBarView();
+  }
 }
 
 TEST_F(TableFile, AnEmbeddedImageLeavesOutWhatBelongsToAFile) {

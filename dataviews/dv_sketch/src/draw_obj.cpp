@@ -264,6 +264,8 @@ bool ReadAttributes(vstream::CStream& s, sk_cnst::TAttributes& a) {
   return true;
 }
 
+void UnpackAttributes(const std::uint8_t* bytes, sk_cnst::TAttributes& a) { Unpack(bytes, a); }
+
 bool WriteAttributes(vstream::CStream& s, const sk_cnst::TAttributes& a) {
   std::uint8_t b[sk_cnst::kAttributesSize];
   Pack(a, b);
@@ -2347,10 +2349,7 @@ void CGroupObject::PaintHandles(std::int32_t offX, std::int32_t offY, std::uint3
 
 bool CGroupObject::Read(vstream::CStream& s, std::uint8_t format) { return ReadAt(s, format, 1); }
 
-namespace {
-// The kind of a member in the older drawing file, or 0 for a code it
-// cannot hold.
-std::uint8_t OlderMemberKind(std::uint16_t code) {
+std::uint8_t OlderKind(std::uint16_t code) {
   switch (code) {
     case kOlderGroupCode: return kGroup;
     case kOlderIconCode: return kIcon;
@@ -2360,7 +2359,6 @@ std::uint8_t OlderMemberKind(std::uint16_t code) {
     default: return code < 0x27 ? static_cast<std::uint8_t>(code) : 0;
   }
 }
-}  // namespace
 
 bool CGroupObject::ReadAt(vstream::CStream& s, std::uint8_t format, std::uint32_t depth) {
   if (depth > kMaxGroupDepth || (format != rfOlder && format != rfNativeOld && format != rfNative)) return false;
@@ -2382,7 +2380,7 @@ bool CGroupObject::ReadAt(vstream::CStream& s, std::uint8_t format, std::uint32_
     if (format == rfOlder) {
       std::uint8_t b[2];
       if (!ReadExact(s, b, 2)) return false;
-      kind = OlderMemberKind(GetU16(b));
+      kind = OlderKind(GetU16(b));
     } else if (!ReadU8(s, kind)) {
       return false;
     }

@@ -57,6 +57,7 @@ constexpr vdata::TStr3_ kSlideId = {'.', 'S', 'L', 'D'};
 constexpr vdata::TStr3_ kDrawInstrumentId = {'.', 'V', 'D', 'R'};
 constexpr char kChunkKW1[4] = {'.', 'K', 'W', '1'};
 constexpr char kChunkKW0[4] = {'.', 'K', 'W', '0'};
+constexpr char kChunkKD0[4] = {'.', 'K', 'D', '0'};  // the MS-DOS program's file
 // The header text (23 characters and CR LF), then a space and the chunk id.
 constexpr char kHeaderText[] = "Sketra format ver. 1.1W\r\n";
 constexpr std::uint32_t kHeaderTextSize = 25;
@@ -105,11 +106,6 @@ void SetMessage(std::uint32_t errHigh, char* err, const char* text) {
   if (err != nullptr) rtbase::StrAssign(errHigh, err, static_cast<qk::DWORD>(std::strlen(text)), text);
 }
 
-// A stored zoom that is no finite number within the range reads as 1.0.
-float CheckedScale(float scale) {
-  return std::isfinite(scale) && scale >= kMinScale && scale <= kMaxScale ? scale : 1.0f;
-}
-
 bool ReadWholeFile(std::uint32_t high, const char* name, vstream::CMemoryStream& into, bool& opened) {
   opened = false;
   const rtbase::HFILE h = rtbase::FileOpenRead(high, name, kShareRead);
@@ -125,6 +121,10 @@ bool ReadWholeFile(std::uint32_t high, const char* name, vstream::CMemoryStream&
 }
 
 }  // namespace
+
+float CheckedScale(float scale) {
+  return std::isfinite(scale) && scale >= kMinScale && scale <= kMaxScale ? scale : 1.0f;
+}
 
 // --- Construction ----------------------------------------------------------------
 
@@ -503,7 +503,9 @@ bool ScaleAxis(float value, float& scale, std::int32_t& origin) {
   if (!(value >= kMinScale && value <= kMaxScale)) return false;
   const float old = scale;
   scale = value;
-  const double o = std::trunc(static_cast<double>(origin) * (scale / old) + 0.5);
+  // Rounded half up: truncating after adding 0.5 moved a negative origin
+  // a unit towards 0 at every zoom, even at the same scale.
+  const double o = std::floor(static_cast<double>(origin) * (scale / old) + 0.5);
   origin = o >= 2147483647.0 ? 2147483647 : o <= -2147483648.0 ? -2147483647 - 1 : static_cast<std::int32_t>(o);
   return true;
 }
@@ -664,29 +666,56 @@ void CPicture::SetTitleFromName(const char* name) {
 
 bool CPicture::Open(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) {
   SetMessage(errHigh, err, "");
-  if (!SameExt(high, name, "SKR") && !SameExt(high, name, "SKW")) {
-    // Slides come with their reader.
+  const bool slide = SameExt(high, name, "SLD");
+  if (!slide && !SameExt(high, name, "SKR") && !SameExt(high, name, "SKW")) {
     SetMessage(errHigh, err, _WrongFormat);
     return false;
   }
+  // A slide is read in slide dots from the origin, both axes as the
+  // screen's; the coordinate system comes back in every case.
+  const std::int32_t originX = OriginX, originY = OriginY;
+  const std::uint8_t xRight = XAxisRight, yDown = YAxisDown;
+  if (slide) {
+    SetCentre(0, 0, 1, 1);
+    SetScale(LogPos, 1.0f, 1.0f, false);
+  }
+  const auto restore = [&] {
+    if (slide) SetCentre(originX, originY, xRight, yDown);
+  };
   vstream::CMemoryStream s;
   bool opened = false;
   const bool read = ReadWholeFile(high, name, s, opened);
   if (!opened) {
     SetMessage(errHigh, err, _OpenError);
+    restore();
     return false;
   }
   Clear();
   vgr::SetStockMouse(10);
-  if (!read || !OpenDoc(&s)) {
+  if (!read || !(slide ? OpenSLD(&s) : OpenDoc(&s))) {
     Clear();
     vgr::SetStockMouse(0);
     SetMessage(errHigh, err, _DataCorrupt);
+    restore();
     return false;
+  }
+  if (slide) {
+    // Slides count upwards: every object is mirrored top to bottom within
+    // the whole drawing.
+    const auto w = static_cast<std::uint32_t>(LogDim.x), h = static_cast<std::uint32_t>(LogDim.y);
+    for (vlist::CBListElem* e = Objects.first; e != nullptr; e = e->next) {
+      auto* o = static_cast<draw_obj::CDrawingObject*>(e);
+      o->State |= draw_obj::stGroupMember;
+      o->Flip(1, 0);
+      o->State &= static_cast<std::uint8_t>(~draw_obj::stGroupMember);
+      o->ApplyRelative(w, h);
+    }
+    SetSaved(false);
   }
   SetFileNames(name);
   vgr::SetStockMouse(0);
   SetTitleFromName(name);
+  restore();
   return true;
 }
 
@@ -784,20 +813,10 @@ bool CPicture::ReadNative(vstream::CStream& s, std::uint8_t format, std::uint32_
   std::uint32_t x, y, scale, ox, oy;
   if (!ReadU32(s, x) || !ReadU32(s, y) || !ReadU32(s, scale) || !ReadU32(s, ox) || !ReadU32(s, oy)) return false;
   if (!ReadU8(s, XAxisRight) || !ReadU8(s, YAxisDown) || !ReadU8(s, FollowFrame)) return false;
-  LogPos = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
-  ZoomBackPos = SavedPos = LogPos;
-  ScaleX = ScaleY = CheckedScale(std::bit_cast<float>(scale));
-  ZoomBackScale = SavedScale = 1.0f;
-  OriginX = static_cast<std::int32_t>(ox);
-  OriginY = static_cast<std::int32_t>(oy);
-  SavedOrigin[0] = OriginX, SavedOrigin[1] = OriginY;
-  FollowFrameStored = FollowFrame;
   std::uint8_t palette[sk_cnst::kPaletteEntries * sk_cnst::kPaletteEntrySize];
   if (!ReadExact(s, palette, sizeof palette) || !ReadU32(s, end)) return false;
-  for (std::uint32_t i = 0; i < sk_cnst::kPaletteEntries; ++i) {
-    Palette[i].Color = GetU32(palette + 5 * i);
-    Palette[i].Flag = palette[5 * i + 4];
-  }
+  TakeViewRecord({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)}, std::bit_cast<float>(scale),
+                 static_cast<std::int32_t>(ox), static_cast<std::int32_t>(oy), palette);
   std::uint32_t pw, ph, sw, fw;
   if (!ReadU32(s, pw) || !ReadU32(s, ph) || !ReadU32(s, sw) || !ReadU32(s, fw) || !ReadU8(s, Paper.SizeCode) ||
       !ReadU8(s, Paper.FrameOn) || !ReadU8(s, Paper.ShadowOn) || !draw_obj::ReadAttributes(s, Paper.PaperAttributes))
@@ -808,10 +827,38 @@ bool CPicture::ReadNative(vstream::CStream& s, std::uint8_t format, std::uint32_
   const std::uint32_t recordEnd = s.GetPos();
   if (end < recordEnd || end > s.Size()) return false;
   LogDim = Dimension();
+  return ReadObjects(s, format, end);
+}
+
+void CPicture::TakeViewRecord(vdata::TLogCoord pos, float scale, std::int32_t originX, std::int32_t originY,
+                              const std::uint8_t* palette) {
+  LogPos = pos;
+  ZoomBackPos = SavedPos = LogPos;
+  ScaleX = ScaleY = CheckedScale(scale);
+  ZoomBackScale = SavedScale = 1.0f;
+  OriginX = originX;
+  OriginY = originY;
+  SavedOrigin[0] = OriginX, SavedOrigin[1] = OriginY;
+  FollowFrameStored = FollowFrame;
+  for (std::uint32_t i = 0; i < sk_cnst::kPaletteEntries; ++i) {
+    Palette[i].Color = GetU32(palette + 5 * i);
+    Palette[i].Flag = palette[5 * i + 4];
+  }
+}
+
+bool CPicture::ReadObjects(vstream::CStream& s, std::uint8_t format, std::uint32_t end) {
   const auto w = static_cast<std::uint32_t>(LogDim.x), h = static_cast<std::uint32_t>(LogDim.y);
   while (s.IOresult() == 0 && s.GetPos() < end) {
+    // The older file gives each object a 16-bit record code, the others
+    // its kind byte.
     std::uint8_t kind = 0;
-    if (!ReadU8(s, kind)) return false;
+    if (format == draw_obj::rfOlder) {
+      std::uint8_t code[2];
+      if (!ReadExact(s, code, 2)) return false;
+      kind = draw_obj::OlderKind(GetU16(code));
+    } else if (!ReadU8(s, kind)) {
+      return false;
+    }
     draw_obj::CDrawingObject* o = draw_obj::CreateObject(kind);
     if (o == nullptr) return false;
     o->State |= draw_obj::stBeingRead;
@@ -837,9 +884,9 @@ bool CPicture::OpenDoc(vstream::CStream* stream) {
   std::uint8_t format = 0;
   if (std::memcmp(id, kChunkKW1, 4) == 0) format = draw_obj::rfNative;
   else if (std::memcmp(id, kChunkKW0, 4) == 0) format = draw_obj::rfNativeOld;
-  // The older file (chunk ".KD0") comes with its reader: refused until then.
+  const bool older = std::memcmp(id, kChunkKD0, 4) == 0;
   std::uint32_t end = 0;
-  if (format == 0 || !ReadNative(s, format, end)) {
+  if (older ? !ReadOlder(s, end) : (format == 0 || !ReadNative(s, format, end))) {
     Clear();
     return false;
   }

@@ -196,15 +196,7 @@ class FiguresFile : public ::testing::Test {
     EXPECT_NE(v, nullptr) << err;
     return dynamic_cast<CPicture*>(v);
   }
-  static QImage Picture(CPicture& p) {
-    QImage img(p.Rect.w, p.Rect.h, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    vgr::InitDeviceGC(&img);
-    p.PaintView();
-    vgr::ReleaseResources();
-    vgr::DoneDeviceGC();
-    return img;
-  }
+  static QImage Picture(CPicture& p) { return Painted(p); }
   vdata::CDataViewBase registry_;
 };
 

@@ -163,7 +163,10 @@ TEST_F(Picture, ScaleAndOrigin) {
   pic_->SetScale({0, 0}, 2.0f, 0.5f, false);
   EXPECT_EQ(pic_->ScaleX, 2.0f);
   EXPECT_EQ(pic_->OriginX, 202);
-  EXPECT_EQ(pic_->OriginY, -3);  // -3.5 + 0.5, truncated
+  EXPECT_EQ(pic_->OriginY, -3);  // -3.5 rounded half up
+  // The same zoom again keeps a negative origin where it is.
+  pic_->SetScale({0, 0}, 2.0f, 0.5f, false);
+  EXPECT_EQ(pic_->OriginY, -3);
   EXPECT_EQ(pic_->LogDim.x, 1652);
   EXPECT_EQ(pic_->LogDim.y, 584);
   EXPECT_EQ(rect->Width, 2 * w0);

@@ -1,5 +1,6 @@
 // The start of every drawing test suite: a settings folder of the run's
-// own, the framework and the library started once.
+// own, the framework and the library started once; and a drawing's
+// picture as it paints itself on a white image of its size.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +10,10 @@
 #include <filesystem>
 #include <string>
 
+#include <QImage>
+
 #include "dv_sketch/dv_sketch.h"
+#include "views/vgr.h"
 #include "views/view.h"
 
 namespace dv_sketch {
@@ -21,6 +25,16 @@ inline void StartSketchSuite() {
   setenv("QK_HOME", home.c_str(), 1);
   ASSERT_TRUE(view::Init_());
   Init_();
+}
+
+inline QImage Painted(CPicture& p) {
+  QImage img(p.Rect.w, p.Rect.h, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  vgr::InitDeviceGC(&img);
+  p.PaintView();
+  vgr::ReleaseResources();
+  vgr::DoneDeviceGC();
+  return img;
 }
 
 }  // namespace dv_sketch

@@ -23,7 +23,11 @@ qk::DWORD Version() { return qk_serv::kInstrumentLibraryVersion; }
 qk::BOOL Check(qk::DWORD errorHigh, char* error, qk::DWORD, qk::DWORD, qk::DWORD, qk::DWORD interfaceVersion,
                qk::DWORD) {
   if (interfaceVersion == vi_frame::kInstrumentInterface) return 1;
-  rtbase::StrAssign(errorHigh, error, qk_err::High(qk_err_::_Wrong_API_version), qk_err_::_Wrong_API_version);
+  const char* message = vi_frame::ThisLibrary().CheckMessage;
+  if (message != nullptr)
+    rtbase::StrAssign(errorHigh, error, rtbase::StrLength(errorHigh, message), message);
+  else
+    rtbase::StrAssign(errorHigh, error, qk_err::High(qk_err_::_Wrong_API_version), qk_err_::_Wrong_API_version);
   return 0;
 }
 

@@ -208,6 +208,18 @@ def crt(c):
     c.line(sx(c, 6), sy(c, 20), sx(c, 34), sy(c, 20), DARK)
 
 
+def drawing(c):
+    """A vector drawing: a box, an ellipse and a polyline on white paper."""
+    c.rect(0, 0, c.width, c.height, WHITE)
+    box(c, BLACK)
+    c.rect(sx(c, 5), sy(c, 22), sx(c, 14), sy(c, 12), YELLOW)
+    c.frame(sx(c, 5), sy(c, 22), sx(c, 14), sy(c, 12), BLACK)
+    c.disc(sx(c, 27), sy(c, 13), sx(c, 7), RED)
+    c.line(sx(c, 4), sy(c, 16), sx(c, 14), sy(c, 6), BLUE)
+    c.line(sx(c, 14), sy(c, 6), sx(c, 22), sy(c, 30), BLUE)
+    c.line(sx(c, 22), sy(c, 30), sx(c, 36), sy(c, 26), BLUE)
+
+
 def activex(c):
     c.rect(0, 0, c.width, c.height, FACE)
     box(c, NAVY)
@@ -284,6 +296,10 @@ ICONS = {
         ('integrator20', 20, 20, lambda c: integrator(c, False)),
         ('time40', 40, 40, lambda c: integrator(c, True)),
         ('time20', 20, 20, lambda c: integrator(c, True)),
+    ],
+    'vi_cnvs': [
+        ('draw40', 40, 40, drawing),
+        ('draw20', 20, 20, drawing),
     ],
     'xy_recorder': [
         ('library40', 40, 40, crt),

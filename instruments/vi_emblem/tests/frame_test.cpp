@@ -19,12 +19,12 @@ const vi_frame_test::TExpectedLibrary kExpected{
     40,
     40,
     {
-        {"pipe", 0x01001211, "Symbol potrubí s možností animace pohybu média"_cz, 20, 20, 40, 40, false},
-        {"knee", 0x01000810, "Symbol kolena pro spojování trubek"_cz, 20, 20, 40, 40, false},
-        {"valve", 0x01001211, "Symbol ventilu"_cz, 20, 20, 40, 40, false},
+        {"pipe", 0x01001211, "Symbol potrubí s možností animace pohybu média"_cz, 20, 20, 40, 40, true},
+        {"knee", 0x01000810, "Symbol kolena pro spojování trubek"_cz, 20, 20, 40, 40, true},
+        {"valve", 0x01001211, "Symbol ventilu"_cz, 20, 20, 40, 40, true},
         {"tank", 0x01001111, "Zobrazení analogové veličiny v podobě plnící se nádrže"_cz, 20, 20, 40, 40, true},
         {"thermometer", 0x01001111, "Zobrazení analogové veličiny v podobě teploměru"_cz, 20, 20, 40, 40, true},
-        {"engine", 0x01001211, "Symbol motoru"_cz, 20, 20, 40, 40, false},
+        {"engine", 0x01001211, "Symbol motoru"_cz, 20, 20, 40, 40, true},
         {"box", 0x00000810, "Obdélník"_cz, 20, 20, 40, 40, true},
         {"rounded_box", 0x03000810, "Obdélník se zaoblenými rohy"_cz, 20, 20, 40, 40, true},
         {"ellipse", 0x03000810, "Elipsa"_cz, 20, 20, 40, 40, true},
@@ -33,7 +33,8 @@ const vi_frame_test::TExpectedLibrary kExpected{
     TIndexAnswer::Emptied,
     TNameAnswer::Cleared,
     0,
-    {"vi_emblem", "vi_emblem_", "vi_box", "vi_ell", "vi_rbox", "vi_tank", "vi_therm", "vi_trian"},
+    {"vi_emblem", "vi_emblem_", "vi_box", "vi_ell", "vi_rbox", "vi_tank", "vi_therm", "vi_trian", "vi_eng",
+     "vi_knee", "vi_pipe", "vi_valve"},
     {{"vi_emblem_::Icons", 22}},
     {{"vi_emblem_::Images", 22}},
     true,
@@ -45,8 +46,7 @@ namespace vi_frame_test {
 INSTANTIATE_TEST_SUITE_P(vi_emblem, LibraryTable, ::testing::Values(&kExpected));
 
 // The names the manager compares: a keyword differing in case or by a
-// trailing blank is unknown; the run/stop symbols are named but have no
-// palette page yet, the others have one.
+// trailing blank is unknown; every class has a palette page.
 TEST_P(LibraryTable, NearNamesAreUnknownAndTheBuiltClassesHavePages) {
   for (const char* name : {"Box", "box ", "BOX", "tanks", ""}) {
     vgr::TIcon s = reinterpret_cast<vgr::TIcon>(1), l = reinterpret_cast<vgr::TIcon>(1);

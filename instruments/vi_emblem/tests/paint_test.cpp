@@ -20,25 +20,17 @@ namespace {
 
 using vi_basic_test::TPaintedScene;
 using vi_emblem::CLevelGauge;
+using vi_emblem_test::Pixel;
 using vi_emblem_test::TEmblemHost;
+using vi_emblem_test::TPage;
 
 constexpr vgr::TColor kMarker = 0xFF00FF;  // magenta, in neither set
 
 // A gauge of the class made by the manager, placed at the scene's origin.
-struct TGaugeScene {
-  CLevelGauge* Gauge = nullptr;
-  TPaintedScene Scene{140, 240};
-  TGaugeScene(TEmblemHost& h, const char* className, qk::INT w, qk::INT hgt) {
-    Gauge = h.Make<CLevelGauge>(className);
-    if (Gauge == nullptr) return;
-    Gauge->NewRect({0, 0, w, hgt});
-    Scene.Window.Register(Gauge);
-  }
-  ~TGaugeScene() {
-    if (Gauge == nullptr) return;
-    Scene.Window.Forget(Gauge);
-    qk_vinst::DestroyInstrument(Gauge);
-  }
+struct TGaugeScene : vi_emblem_test::TSymbolScene<CLevelGauge> {
+  CLevelGauge*& Gauge = Symbol;
+  TGaugeScene(TEmblemHost& h, const char* className, qk::INT w, qk::INT hgt)
+      : TSymbolScene(h, className, w, hgt, 140, 240) {}
   // A value step drawn as SetValue draws it (the band only).
   void Step(double v) {
     Gauge->value = v;
@@ -46,8 +38,6 @@ struct TGaugeScene {
     Gauge->paintedValue = v;
   }
 };
-
-std::uint32_t Pixel(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
 
 TEST(GaugePaint, EveryBandRepaintEqualsAFullRepaint) {
   TEmblemHost h;
@@ -156,21 +146,6 @@ TEST(GaugePaint, HugeSizesAndLineCountsPaintOnlyWhatIsSeen) {
     EXPECT_FALSE(s.Scene.Repainted().isNull());
   }
 }
-
-struct TPage {
-  qk::DWORD Handle = qk_serv::kNoClassHandle;
-  qk_pal::CAbstractPaletteNode* Node = nullptr;
-  qk_pal::CThumbnailContainer* Page = nullptr;
-  explicit TPage(const char* className) {
-    qk_serv::CInstrumentManager* m = qk_main::PInstrumentManager;
-    Handle = m->GetClassHandle(qk::DWORD(std::strlen(className) - 1), className);
-    Node = m->MakeInstrumentPalette(Handle, vcore::TRect{0, 0, 300, 200});
-    Page = dynamic_cast<qk_pal::CThumbnailContainer*>(Node);
-  }
-  ~TPage() {
-    if (Node) qk_main::PInstrumentManager->DoneInstrumentPalette(Handle, Node);
-  }
-};
 
 TEST(SymbolPalette, ElementsDrawnThroughTheManagerEqualTheirGoldensAndADropKeepsThePosition) {
   TEmblemHost h;

@@ -177,13 +177,8 @@ TEST(Symbols, FaultyEntriesEndReadingWithTheirMessages) {
       {"thermometer", "lines = 5; range_to = 50;", ""},
       {"thermometer", "mode = tank1;", "Neznámý identifikátor (mode)"},
   };
-  for (const TCase& k : cases) {
-    vi_basic_test::CSectionCompiler c;
-    c.Compile(std::string("var s : string {init_value = ''}; r : real {init_value = 0};"
-                          " b : boolean {init_value = false}; end_var;\ninstrument\n  ") +
-              k.Class + " x; " + k.Body + " end_" + k.Class + ";\nend_instrument;\n");
-    EXPECT_EQ(c.Errors.empty() ? std::string() : c.Errors[0], k.Message) << k.Class << ": " << k.Body;
-  }
+  for (const TCase& k : cases)
+    EXPECT_EQ(vi_emblem_test::FirstMessage(k.Class, k.Body), k.Message) << k.Class << ": " << k.Body;
 }
 
 }  // namespace

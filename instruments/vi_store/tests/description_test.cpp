@@ -1,4 +1,4 @@
-// What the archiver and the backup instrument tell the development
+// What the archiver, the journal and the backup instrument tell the development
 // environment's inspector: the rows of their property groups (keyword,
 // hint, defined or not, value, editor and its list), the group rules with
 // their parts and flags, and the current item that an item group shows.
@@ -17,6 +17,7 @@
 #include "qk_vinst/description.h"
 #include "section_compiler.h"
 #include "store_host.h"
+#include "vi_jrnl/journal.h"
 #include "vi_store/archiver.h"
 
 namespace {
@@ -299,6 +300,120 @@ TEST_F(Description, ArchiverTopItemsAndColors) {
   EXPECT_FALSE(r.Defined("button_down_bottom_shadow"));
   EXPECT_EQ(r.Keyword("button_up_background")->Hint, "Barva horního stínu tlačítka");
   EXPECT_EQ(r.Keyword("select")->Hint, "Barva výběrového rámečku");
+}
+
+// The journal's top level (the record structure's four choices, changed
+// when they differ from text, old_value, new_value, operator), one group
+// per item and template, the item, mask and array groups of the current
+// element with their hints, and the colours.
+TEST_F(Description, JournalTopItemsTemplatesAndColors) {
+  CSectionCompiler c;
+  ASSERT_TRUE(c.Compile("var\n  gate : boolean; r : real; pole : array[ 1..4 ] of real;\nend_var;\ninstrument\n"
+                        "  journal bare; end_journal;\n"
+                        "  journal full; condition = gate; register_login = true;\n"
+                        "    record_structure = new_value, text;\n"
+                        "    item text = 'A'; expression = r; plus_hysteresis = 1; end_item;\n"
+                        "    item text = 'B'; expression = gate; text_for_true = 'ano'; end_item;\n"
+                        "    mask_item text = 'M'; expression = 'r*'; end_mask_item;\n"
+                        "    array_item index_range = 2, 3; expression = pole; end_array_item;\n"
+                        "    colors; select = red; end_colors;\n"
+                        "  end_journal;\n"
+                        "end_instrument;\n"))
+      << c.FirstMessage();
+  auto* bare = static_cast<vi_jrnl::CJournal*>(c.Instrument("bare"));
+  auto* full = static_cast<vi_jrnl::CJournal*>(c.Instrument("full"));
+  ASSERT_TRUE(bare && full);
+  CRows r;
+  const auto choices = [&] {
+    std::vector<std::string> out;
+    for (const TRow& row : r.Rows)
+      if (row.Token == qk_desc::stChoice) out.push_back(row.Text);
+    return out;
+  };
+  const auto groups = [&] {
+    std::vector<std::string> out;
+    for (const TRow* g : r.Groups())
+      out.push_back(g->Text + " " + std::to_string(g->Part) + " " + std::to_string(g->Flags) + " " + g->Hint);
+    return out;
+  };
+
+  r.Of(bare, kTop);
+  EXPECT_EQ(r.Keyword("condition")->Hint, "Podmínka pro povolení zápisu do archivního souboru");
+  EXPECT_EQ(r.Keyword("initialize")->Hint, "Inicializace provozního deníku");
+  EXPECT_EQ(r.Keyword("register_login")->Hint, "Registrovat přihlašování a odhlašování obsluhy");
+  EXPECT_EQ(r.Keyword("record_structure")->Hint, "Pořadí položek v záznamu v databázovém souboru");
+  EXPECT_FALSE(r.Defined("condition"));
+  EXPECT_FALSE(r.Defined("register_login"));
+  EXPECT_FALSE(r.Defined("record_structure")) << "the default order";
+  EXPECT_EQ(choices(), (std::vector<std::string>{"text", "old_value", "new_value", "operator"}));
+  EXPECT_EQ(r.Value("record_structure").List, "none;text;old_value;new_value;operator");
+  const std::vector<std::string> bareGroups = groups();
+  ASSERT_GE(bareGroups.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(bareGroups.end() - 4, bareGroups.end()),
+            (std::vector<std::string>{"item 17 4 Definice sledovaných změn",
+                                      "mask_item 18 4 Definice sledovaných změn pomocí masek",
+                                      "array_item 19 4 Definice sledovaných změn pomocí polí",
+                                      "colors 20 2147483648 Nastavení barev"}));
+
+  r.Of(full, kTop);
+  EXPECT_TRUE(r.Defined("condition"));
+  EXPECT_EQ(r.Value("condition").Text, "gate");
+  EXPECT_TRUE(r.Defined("register_login"));
+  EXPECT_TRUE(r.Defined("record_structure"));
+  EXPECT_EQ(choices(), (std::vector<std::string>{"new_value", "text", "none", "none"}));
+  const std::vector<std::string> fullGroups = groups();
+  ASSERT_GE(fullGroups.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(fullGroups.end() - 5, fullGroups.end()),
+            (std::vector<std::string>{"item 17 6 Definice sledovaných změn", "item 17 10 Definice sledovaných změn",
+                                      "mask_item 18 6 Definice sledovaných změn pomocí masek",
+                                      "array_item 19 6 Definice sledovaných změn pomocí polí",
+                                      "colors 20 2147483650 Nastavení barev"}));
+
+  // The second item is current: its texts and expressions.
+  full->itemList.Locate(full->itemList.first->next);
+  r.Of(full, 0x11);
+  EXPECT_EQ(r.Value("text").Text, "'B'");
+  EXPECT_EQ(r.Value("expression").Text, "gate");
+  EXPECT_FALSE(r.Defined("plus_hysteresis"));
+  EXPECT_EQ(r.Value("text_for_true").Text, "'ano'");
+  EXPECT_FALSE(r.Defined("text_for_false"));
+  const std::pair<const char*, const char*> itemHints[] = {
+      {"text", "Textový popis sledované události"},
+      {"expression", "Výraz, jehož vyhodnocením bude získána sledovaná hodnota"},
+      {"condition", "Podmínka pro sledování změny hodnoty"},
+      {"plus_hysteresis", "Plus hystereze pro numerické veličiny"},
+      {"minus_hysteresis", "Minus hystereze pro numerické veličiny"},
+      {"text_for_true", "Text, který bude zapsán, pokud bude výsledek výrazu true"},
+      {"text_for_false", "Text, který bude zapsán, pokud bude výsledek výrazu false"}};
+  for (const auto& [word, hint] : itemHints) EXPECT_EQ(r.Keyword(word)->Hint, hint) << word;
+
+  // The mask template: its masks as texts, the hints by key.
+  full->maskItemList.Locate(full->maskItemList.first);
+  r.Of(full, 0x12);
+  EXPECT_EQ(r.Value("expression").Text, "'r*'");
+  EXPECT_EQ(r.Keyword("expression")->Hint, "vi_store_._KW_MaskItemJournalExpression");
+  EXPECT_EQ(r.Keyword("minus_hysteresis")->Hint, "vi_store_._KW_MaskItemJournalMinusHysteresis");
+  EXPECT_EQ(r.Keyword("text_for_false")->Hint, "Text, který bude zapsán, pokud bude výsledek výrazu false");
+
+  // The array template: the index range and the array.
+  full->arrayItemList.Locate(full->arrayItemList.first);
+  r.Of(full, 0x13);
+  EXPECT_TRUE(r.Defined("index_range"));
+  EXPECT_EQ(r.Keyword("index_range")->Hint, "Rozsah indexů pole");
+  EXPECT_EQ(r.Value("index_range").Text, "2");
+  EXPECT_EQ(r.Value("index_range").Hint, "První index pole");
+  EXPECT_EQ(r.Value("expression").Text, "pole");
+  EXPECT_FALSE(r.Defined("condition"));
+
+  // The colours: eleven, only select defined.
+  r.Of(full, 0x14);
+  int colors = 0;
+  for (const TRow& row : r.Rows)
+    if (row.Token == qk_desc::stKeyword) ++colors;
+  EXPECT_EQ(colors, 11);
+  EXPECT_TRUE(r.Defined("select"));
+  EXPECT_FALSE(r.Defined("text"));
+  EXPECT_EQ(r.Keyword("button_down_background")->Hint, "Barva horního stínu stisknutého tlačítka");
 }
 
 }  // namespace

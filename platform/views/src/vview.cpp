@@ -698,7 +698,9 @@ void CNodeView::Done() {
 
 void CNodeView::ReceiveEvent(vcore::TEvent* event) {
   if (!event || event->Kind == 0) return;
-  if (event->Kind & vcore::evBroadcast) {
+  // Broadcasts and settings notifications (a login change on the
+  // background, for one) go down to every child until one takes them.
+  if (event->Kind & (vcore::evBroadcast | vcore::evSettings)) {
     const std::vector<CView*> snapshot = children_;
     for (CView* c : snapshot) {
       if (!Alive(c) || c->Owner != this) continue;

@@ -483,6 +483,35 @@ TEST_F(Views, PostedMessagesReachTheViewThroughItsWindowHandle) {
   EXPECT_TRUE(vtest::PumpUntil([&] { return v.got == 1; }));
 }
 
+TEST_F(Views, SettingsNotificationsGoDownToEveryChildUntilOneTakesThem) {
+  Scene s;
+  std::vector<std::string> seen;
+  s.a.onEvent = [&](vcore::TEvent* e) {
+    if (e->Kind == vcore::evSettings) seen.push_back("a");
+  };
+  s.inner.onEvent = [&](vcore::TEvent* e) {
+    if (e->Kind != vcore::evSettings) return;
+    seen.push_back("inner");
+    if (e->Code == 830) view::CEventHandler::StopEvent(e);
+  };
+  s.under.onEvent = [&](vcore::TEvent* e) {
+    if (e->Kind == vcore::evSettings) seen.push_back("under");
+  };
+  // Raised on the background, as the core raises a login change.
+  s.bg.MakeEvent(vcore::evSettings, 829);
+  ASSERT_TRUE(vtest::PumpUntil([&] { return seen.size() >= 3; }));
+  EXPECT_EQ(std::vector<std::string>({"a", "under", "inner"}), seen);
+  seen.clear();
+  // A view that takes one keeps it from the views after it and the node's
+  // own handling.
+  vcore::TEvent e;
+  e.Kind = vcore::evSettings;
+  e.Code = 830;
+  s.wl.ReceiveEvent(&e);
+  EXPECT_EQ(0u, e.Kind);
+  EXPECT_EQ(std::vector<std::string>({"inner"}), seen);
+}
+
 TEST_F(Views, KeysReachOnlyTheSelectedViewWithTheirKinds) {
   Scene s;
   s.a.Select();

@@ -71,35 +71,73 @@ class CSheet : public view::CView {
   std::int32_t messageFont = -1;
 };
 
-// The description of one axis beside the plot area: vertical for the
-// axis left of it; sides (gr_dlg::sd... bits) name its role and side.
+// The description of one axis beside the plot area: the ticks at the plot
+// edge and the labels (the numbers of a value scale, or the names or
+// numbers of the categories). sides (gr_dlg::sd... bits) names its role and
+// side; vertical is set for a strip left or right of the plot area. The
+// axis record is bound in Init (axisY with the value role, else axisX) and
+// stays bound when sides changes later; the role bit, not the record,
+// chooses the labelling. Paints from the scales the plot area computes and
+// never changes the record (a percentage display lowers the maximum to 100
+// while it paints and restores it).
 class CDescriptView : public view::CView {
  public:
   void Init(const vcore::TRect& rect, CGraphView* graph, std::uint32_t sides, bool vertical);
-  // Draws no labels yet, and so never covers the plot area it lies over.
+  // Places the view beside the plot area; the rectangle given is not used.
+  void NewRect(const vcore::TRect& rect) override;
   void PaintView() override;
   CGraphView* graph = nullptr;
+  gr_dlg::TAxis* axis = nullptr;  // inside graph->graphPar; not owned
   std::uint32_t sides = 0;
-  std::uint8_t vertical = 0;
+  std::uint8_t vertical = 1;
 };
 
 // One title (the chart's or an axis's) over its record; a view made with
-// width 0 takes the size of its text.
+// width 0 takes the size of its text in the title's font. Paints nothing
+// while the record is hidden or empty, nor while pieMark is set and the
+// chart is a pie.
 class CTitleView : public view::CView {
  public:
   void Init(const vcore::TRect& rect, gr_dlg::TTitle* title, CGraphView* graph);
-  // Sizes a view of width 0 to its text (4 pixels more each way).
+  // Sizes a view of width 0 to its text (4 pixels more each way) and
+  // writes the view's rectangle into the record.
   void NewRect(const vcore::TRect& rect) override;
+  void PaintView() override;
   gr_dlg::TTitle* title = nullptr;
   CGraphView* graph = nullptr;
   std::uint8_t pieMark = 0;    // not painted while the chart is a pie
   std::uint8_t axisTitle = 0;  // the title of an axis
 };
 
+// The legend: a framed box with its title and one entry (the series'
+// marker and name) for each shown series. A series without a name gets
+// "k. průběh", which is written into its record.
 class CLegenda : public view::CView {
  public:
   void Init(const vcore::TRect& rect, CGraphView* graph);
+  void PaintView() override;
   CGraphView* graph = nullptr;
+};
+
+// The font variant of a text orientation (2 turned by 90 degrees, 3 by
+// 270; any other value upright).
+std::uint32_t TurnedFontVariant(std::uint32_t orientation);
+
+// The data source on another layer for the lifetime of the scope: the
+// layer it had is sought again at the end.
+class CLayerScope {
+ public:
+  CLayerScope(gr_dta::CAbstractData* data, std::uint32_t layer)
+      : data_(data), saved_(data->GetActualLayer()) {
+    data_->SeekLayer(static_cast<std::int32_t>(layer));
+  }
+  ~CLayerScope() { data_->SeekLayer(saved_); }
+  CLayerScope(const CLayerScope&) = delete;
+  CLayerScope& operator=(const CLayerScope&) = delete;
+
+ private:
+  gr_dta::CAbstractData* data_;
+  std::int32_t saved_;
 };
 
 // --- The graph view ----------------------------------------------------------------------------------

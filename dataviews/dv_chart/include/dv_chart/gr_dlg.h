@@ -202,9 +202,10 @@ static_assert(offsetof(TGraphPar, layer) == 994 && offsetof(TGraphPar, emptyCell
 static_assert(sizeof(TBorderPar) == 32 && sizeof(TSheetPar) == 40 && sizeof(TSerie) == 54);
 static_assert(sizeof(TSeriesTable) == 3460);
 
-// The sides of an axis description view: bit 1 the value role, bit 3 the
-// far side of the plot area.
-enum : std::uint32_t { sdValue = 1u << 1, sdFarSide = 1u << 3 };
+// The sides of an axis description view: bit 1 the value role, bit 2 the
+// category names of a vertical view right-aligned, bit 3 the far side of
+// the plot area.
+enum : std::uint32_t { sdValue = 1u << 1, sdRightAligned = 1u << 2, sdFarSide = 1u << 3 };
 inline constexpr std::uint32_t kSidesY = (1u << 1) | (1u << 2);
 inline constexpr std::uint32_t kSidesX = 1u << 2;
 

@@ -1,29 +1,39 @@
 // The table DataView: dv_grid::CTableView, the spreadsheet document of the
 // system, with its life cycle (construction, Init, Clear, ClearAllLayers,
-// Done), the host operations of the table's procedure language, the window
-// title and the modified mark; and the library's DataView entry points.
+// CopyData, Done and the disposal of its friend views), its event entry
+// and the commands it serves itself (undo and redo, clearing all layers,
+// the user page breaks), the host operations of the table's procedure
+// language, cells to view pixels, the window title, the progress bar, the
+// modified mark and the tool box's font and justification state; and the
+// library's DataView entry points.
 //
 // Callers: the DataView registry (through the entry points below), the
 // table instrument and the spreadsheet editor (they derive their own view
 // classes and use the constructor, Init, Done, ReceiveEvent, PaintModified,
-// CellExist ...), the import/export plug-in (the progress bar operations).
+// GetXPos, GetYPos, DisplayUpdate, CellExist ...), the import/export
+// plug-in (GetXPos, GetYPos and the progress bar operations).
 // Argument orders: SetLogPos takes row then column; CopyCutData, SelFrom and
 // SelTo take column then row.
 //
 // Ownership: the view owns its data table (PDTA), its document record
-// (PDocRec), its go-to history and the elements of its lists; Done frees
-// them. A view made by InitDataView belongs to the caller, who ends it with
-// vdata::DoneDataView.
+// (PDocRec), its frame list, its progress bar and the elements of its
+// lists; Done frees them. The friend views (menu bar, tool box, status bar,
+// headers, corners, layer bar) belong to the view's window; the view only
+// points at them and ends them in DoneFriendWinViews and DoneFriendViews.
+// A view made by InitDataView belongs to the caller, who ends it with
+// vdata::DoneDataView; Done may be called more than once.
 // Threads: the GUI thread creates, uses and disposes the view.
 // Errors: bad counts are clamped (Init); a missing import/export plug-in
 // leaves the native format alone in the format lists; a find history that
-// cannot be read or written is left as it is. None of these is reported.
+// cannot be read or written is left as it is; an absent friend view is
+// skipped. None of these is reported.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "dv_grid/areas.h"
+#include "dv_grid/barview.h"
 #include "dv_grid/bfstream.h"
 #include "dv_grid/datatable.h"
 #include "dv_grid/expr_engine.h"
@@ -36,7 +46,10 @@
 #include "dv_grid/sw_comp.h"
 #include "dv_grid/texts.h"
 #include "utilkit/list.h"
+#include "views/vcont.h"
 #include "views/vdata.h"
+#include "views/vmenu.h"
+#include "views/vtool.h"
 
 namespace dv_grid {
 
@@ -68,8 +81,44 @@ inline constexpr std::uint32_t evCommands = evCommand | evBroadcast;
 inline constexpr std::uint32_t evNotify = kEventNotify;
 // Commands the view serves itself.
 inline constexpr std::uint32_t cmSave = 195;
+inline constexpr std::uint32_t cmPaste = 211;
+inline constexpr std::uint32_t cmEndEditLine = 2053;
 inline constexpr std::uint32_t cmClearAllLayers = 2075;
 inline constexpr std::uint32_t cmCornerClick = 2119;
+inline constexpr std::uint32_t cmUndo = 2122;
+inline constexpr std::uint32_t cmRedo = 2123;
+inline constexpr std::uint32_t cmUndoState = 2128;
+inline constexpr std::uint32_t cmClearUserBreaks = 2512;
+// The items of the pick menu's "Nastavení" pop-up.
+inline constexpr std::uint32_t cmTableColors = 2043;
+inline constexpr std::uint32_t cmGridDialog = 2044;
+inline constexpr std::uint32_t cmHeaderFooter = 2063;
+// The text-style and justification buttons of the tool box, and the bits
+// of TextAttr that keep their pressed state (bit n for kTextButtons[n]).
+inline constexpr std::uint32_t cmBold = 2009;
+inline constexpr std::uint32_t cmItalic = 2010;
+inline constexpr std::uint32_t cmUnderline = 2011;
+inline constexpr std::uint32_t cmStrike = 2111;
+inline constexpr std::uint32_t cmJustifyLeft = 2005;
+inline constexpr std::uint32_t cmJustifyCenter = 2006;
+inline constexpr std::uint32_t cmJustifyRight = 2007;
+inline constexpr std::uint32_t cmMultiLine = 2064;
+inline constexpr std::uint32_t kTextButtons[8] = {cmBold,          cmItalic,       cmUnderline,    cmStrike,
+                                                  cmJustifyLeft,   cmJustifyRight, cmJustifyCenter, cmMultiLine};
+// Bits of a justification word that SetButtonsJustify reads.
+enum : std::uint32_t {
+  jwLeft = 1u << 1,
+  jwCenter = 1u << 2,
+  jwRight = 1u << 3,
+  jwLines = 1u << 9,
+};
+// Bits of PaintStatus.
+enum : std::uint32_t {
+  psStatusBar = 1u << 0,
+  psToolBox = 1u << 1,
+};
+// The bit of the column and row flags that marks a user page break.
+inline constexpr std::uint32_t kUserBreakBit = 2;
 
 // State bits.
 enum : std::uint32_t {
@@ -192,7 +241,15 @@ class CTableView : public sw_comp::CAbstractTableView {
   vdata::TStr3_ GetDataId() override;
   void SetEditable(bool editable) override;
   void SetEmbedded(bool embedded) override;
+  // Paste (211) follows the clipboard in the pick menu, the menu bar and
+  // the tool box, then the framework's selection.
+  void SetSelect(bool select) override;
   bool DataEmpty() override;
+  // The friend views of the view's window: menu bar, tool box and status
+  // bar; and headers, corner views and layer bar. Each pointer is null
+  // afterwards, so a second call (or Done) disposes nothing twice.
+  void DoneFriendWinViews() override;
+  void DoneFriendViews() override;
   // Routes an event: notifications, the subclass's codes, drops, then the
   // commands of an editable view (ReceiveEditCommand); the rest goes to
   // the framework.
@@ -222,8 +279,41 @@ class CTableView : public sw_comp::CAbstractTableView {
   bool CellExist(std::uint32_t layer, std::uint32_t row, std::uint32_t col, std::uint32_t high, char* msg);
   // The modified mark: the saved flag and the owner's notification.
   void PaintModified(bool modified);
-  // The progress bar's total (the bar itself is drawn by the status bar).
+  // The progress bar of a long operation: over the status bar when it is
+  // shown, else a strip along the view's bottom edge, none in an embedded
+  // view; Info's total is set in every case. Without a bar the other three
+  // do nothing.
   void InitBarView(std::uint32_t total);
+  void SetBarView(std::uint32_t position);
+  void IncBarView(std::uint32_t step);
+  void DoneBarView();
+  // Repaints the view and its header views.
+  void DisplayUpdate();
+  // The text-style buttons and the font and size boxes of the tool box
+  // follow the font of the data table's current cell.
+  void SetFont();
+  // The item of the font box for a font name with or without its script
+  // part (" (...)"), from 1; -1 when none matches.
+  std::int32_t FindFontItem(const char* name);
+  // Exactly one justification button pressed, and the multi-line button,
+  // by a justification word (jw... bits).
+  void SetButtonsJustify(std::uint32_t justify);
+  // Paints the edges, t pixels thick, of the rectangle that shows the area
+  // (its first column and row decide whether the top and left edges show).
+  void Frame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t t,
+             const sw_dlg::TTableArea& area);
+  // The clipboard holds a table block, a text, a bitmap or a graph.
+  bool IsClipboardAvailable();
+  // The view pixel where the inside of a column's (row's) cells starts:
+  // past the grid line, the locked titles and the columns (rows) scrolled
+  // away; negative left of (above) the view.
+  std::int32_t GetXPos(std::int32_t col);
+  std::int32_t GetYPos(std::int32_t row);
+  // Invalidates the pixels of the cells row1 ... row2 x col1 ... col2 of
+  // the layer (0: the current one); another layer than the current one
+  // shows nothing, so nothing happens.
+  virtual void InvalidateItemsRect(std::int32_t layer, std::int32_t row1, std::int32_t col1, std::int32_t row2,
+                                   std::int32_t col2);
 
   // --- The native table file image (tablefile.cpp) ------------------------------------------------
   // Writes the image from the header to the final ".NIL" at the stream's
@@ -338,6 +428,7 @@ class CTableView : public sw_comp::CAbstractTableView {
   std::uint8_t PrintAreaSet = 0;
   sw_dlg::TTableArea PrintArea{};
   TPrintPage PrintPage;
+  sw_dlg2::CFrameList FrameList;
   vlist::CBList DataViewKinds;  // of CTextElem
   vlist::CBList OpenIds, SaveIds;  // of CFormatElem
   std::int32_t SelBorderState = 2;
@@ -383,7 +474,24 @@ class CTableView : public sw_comp::CAbstractTableView {
   std::uint32_t UserColors[16] = {};
   std::int32_t MacroArg = 0;
   std::uint32_t TableClipFormat = 0, GraphClipFormat = 0;
-  sw_dlg2::CFrameList FrameList;
+  std::int32_t RowHeadWidth = 0, ColHeadHeight = 0;
+  // The friend views (null when absent; the view's window owns them until
+  // DoneFriendWinViews and DoneFriendViews end them).
+  view::CMenuBar* PMenuBar = nullptr;
+  view::CPopUpMenu* PFileMenu = nullptr;
+  vtool::CToolBox* PToolBox = nullptr;
+  view::CView* PEditLine = nullptr;
+  view::CView* PStatusBar = nullptr;
+  vcont::CComboBox* PStyleCombo = nullptr;
+  vcont::CComboBox* PFontCombo = nullptr;
+  vcont::CComboBox* PSizeCombo = nullptr;
+  view::CView* PRowHead = nullptr;
+  view::CView* PColHead = nullptr;
+  view::CView* PCornerView = nullptr;
+  view::CView* PVScrollCorner = nullptr;
+  view::CView* PHScrollCorner = nullptr;
+  view::CView* PLayerBar = nullptr;
+  sw_dlg2::CBarView* PBarView = nullptr;  // owned from InitBarView to DoneBarView
 
  private:
   void ReadReadOnlySetting();
@@ -391,6 +499,13 @@ class CTableView : public sw_comp::CAbstractTableView {
   void FillFormats();
   void ReadFindHistory();
   void WriteFindHistory();
+  void BuildSettingsMenu();
+  void InitContext();
+  // Undo and redo enabled in the tool box and the menu bar as the data
+  // table's lists allow; a redo only switches 2122 on and 2123 off.
+  void UpdateUndoState(bool afterRedo);
+  void UndoCommand(bool redo);
+  void ClearUserBreaks();
 };
 
 // --- The library's entry points ------------------------------------------------------------------
@@ -399,7 +514,11 @@ void ScanDataId(vdata::TStr3_& id);
 void ScanOpenId(std::uint32_t high, char* id);
 void ScanPrependId(vdata::TStr3_& id);
 std::uint32_t Version();
+// name := "Sheetwright" cut at high; icon := the DataView's icon (1088).
 void GetDataViewInfo(std::uint32_t high, char* name, vgr::TIcon& icon);
+// The icons: loaded (freed) once; exported also as C names.
+void _INIT_DLL();
+void _DONE_DLL();
 // Run-once initialiser of the module.
 void Init_();
 

@@ -126,6 +126,12 @@ extern const char* const _BadCol;
 // funkce vede k neobnovitelné ztrátě dat!", "Přejete si pokračovat?".
 extern const char* const _DeleteLayer1;
 extern const char* const _Continue;
+// The pick menu's pop-up "Nastavení" and its items "Barvy a vzor...",
+// "Rastr..." and "Hlavička a patička...".
+extern const char* const _Setup;
+extern const char* const _TableColors;
+extern const char* const _GridDialog;
+extern const char* const _HeaderFooter;
 
 // The boxes of frames that do not load.
 extern const char* const _Frame_open_error;   // "Sheetwright - chyba při otevření souboru"

@@ -140,6 +140,12 @@ std::uint32_t PointDistance(std::uint32_t x1, std::uint32_t y1, std::uint32_t x2
 // The 59-byte attribute record of the files; the font is written as 0 and
 // read as the framework's default font.
 bool ReadAttributes(vstream::CStream& s, sk_cnst::TAttributes& a);
+// The object kind of a 16-bit record code of the older drawing file (its
+// objects and group members), or 0 for a code that file cannot hold.
+std::uint8_t OlderKind(std::uint16_t code);
+// The attribute record of its kAttributesSize bytes (the font is the
+// default font: files hold none).
+void UnpackAttributes(const std::uint8_t* bytes, sk_cnst::TAttributes& a);
 bool WriteAttributes(vstream::CStream& s, const sk_cnst::TAttributes& a);
 
 // A straight segment across its box: Direction 1 joins top-left and

@@ -217,6 +217,12 @@ class CPicture : public vdata::CDataView {
   // that is missing or does not load is reported in a message box.
   void ShowHelp(const char* page);
 
+  // Reads a slide of the CAD program (".SLD") into the cleared document:
+  // lines, polylines, polygons and filled polygons in the slide's colours,
+  // in slide dots. FALSE for a stream that is no slide or is damaged (the
+  // objects read so far stay until the caller clears the document).
+  bool OpenSLD(vstream::CStream* stream);
+
   // A new origin and axis directions; the objects keep their place on the
   // paper (their coordinates change by the opposite amount).
   void SetCentre(std::int32_t x, std::int32_t y, std::uint8_t xAxisRight, std::uint8_t yAxisDown);
@@ -233,6 +239,14 @@ class CPicture : public vdata::CDataView {
 
  private:
   bool ReadNative(vstream::CStream& s, std::uint8_t format, std::uint32_t& end);
+  // The older drawing file after its chunk id; end is its end offset.
+  bool ReadOlder(vstream::CStream& s, std::uint32_t& end);
+  // What every drawing file's record gives the view: its position, zoom
+  // (checked), origin and palette (256 entries of 5 bytes).
+  void TakeViewRecord(vdata::TLogCoord pos, float scale, std::int32_t originX, std::int32_t originY,
+                      const std::uint8_t* palette);
+  // The objects up to the end offset in an object format, appended.
+  bool ReadObjects(vstream::CStream& s, std::uint8_t format, std::uint32_t end);
   // The container state of ContainerRegister without the framework's part.
   void ApplyContainerState(bool inContainer);
   void ApplyRelativeAll(vdata::TLogCoord dim);
@@ -249,6 +263,10 @@ class CPicture : public vdata::CDataView {
   std::uint32_t openCursor_ = 0;
   std::uint32_t saveCursor_ = 0;
 };
+
+// A stored zoom that is no finite number within kMinScale .. kMaxScale
+// reads as 1.0.
+float CheckedScale(float scale);
 
 // The DataView entry points.
 vdata::CDataView* InitDataView();

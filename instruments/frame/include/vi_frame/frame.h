@@ -93,6 +93,7 @@ struct TLibraryRecord {
   TUnknownName UnknownName;
   DWORD FlagsFirst;  // the word TUnknownName::FlagsFirst stores
   TPaletteMaker MakePalette = nullptr;  // null: the library has no palette pages
+  const char* CheckMessage = nullptr;   // Check's refusal; null: the core's "Wrong API version" message
 };
 
 // Defined by each library: its record.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame_host.h"
+#include "draw_host_suite.h"
 #include "qkt_draw/probe.h"
 #include "section_compiler.h"
 #include "qk_tool/fonts.h"
@@ -22,19 +22,9 @@ using qkt_draw::CDrawProbe;
 
 constexpr DWORD kHigh = 255;
 
-class DrawProbe : public ::testing::Test {
+class DrawProbe : public vi_cnvs_test::CDrawHostSuite {
  protected:
-  static vi_basic_test::CTestHost* Host;
-  static void SetUpTestSuite() {
-    Host = new vi_basic_test::CTestHost;
-    ASSERT_TRUE(Host->Start()) << Host->Error;
-    std::string error;
-    ASSERT_TRUE(vi_frame_test::AddLibraries(*Host, {"qkt_draw.so"}, error)) << error;
-  }
-  static void TearDownTestSuite() {
-    delete Host;
-    Host = nullptr;
-  }
+  static void SetUpTestSuite() { StartHost({"qkt_draw.so"}); }
   static std::string App(const std::string& body) {
     return "var\n  x : real {init_value = 1.5};\nend_var;\n\ninstrument\n  draw_probe a;\n" + body +
            "\n  end_draw_probe;\nend_instrument;\n";
@@ -43,8 +33,6 @@ class DrawProbe : public ::testing::Test {
     return static_cast<CDrawProbe*>(c.Instrument("a"));
   }
 };
-
-vi_basic_test::CTestHost* DrawProbe::Host = nullptr;
 
 TEST_F(DrawProbe, StatementsCompileIntoTheRecordAndWriteBack) {
   vi_basic_test::CSectionCompiler c;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "qk/cp1250.h"
+#include "qk_err/messages.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
 #include "vi_cnvso/draw_object.h"
@@ -107,6 +108,12 @@ void CDrawHost::ReleaseObjectHandle(vi_cnvso::CDrawObject* object) {
   if (SelectedObject == object) SelectedObject = nullptr;
   object->Flags &= ~vi_cnvso::kObjectSelected;
 }
+
+bool CDrawHost::ReadDrawingSection(DWORD high, char* err, vi_cnvso::CDrawGroup*) {
+  return vi_cnvso::FailWith(high, err, qk_err_::_Unknown_keyword);
+}
+
+void CDrawHost::WriteDrawingObjects(vlist::CBList&) {}
 
 void CDrawHost::InvalidateObjectArea(const vcore::TRect& rect) {
   InvalidateRect(rect);

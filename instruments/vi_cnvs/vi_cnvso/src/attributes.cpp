@@ -741,4 +741,41 @@ bool CObjectCommon::ReadStream(vstream::CStream& s, DWORD version, vi_cnvs::CDra
   }
 }
 
+// --- Attribute statements by keyword --------------------------------------------------------------
+
+namespace {
+
+using TAttributeReader = bool (CObjectCommon::*)(vi_cnvs::CDrawHost*, DWORD, char*);
+struct TAttributeWord {
+  const char* Word;
+  TAttributeReader Read;
+};
+const TAttributeWord kAttributeWords[] = {
+    {"ink", &CObjectCommon::ReadInk},
+    {"solid_paper", &CObjectCommon::ReadSolidPaper},
+    {"pattern_paper", &CObjectCommon::ReadPatternPaper},
+    {"shade", &CObjectCommon::ReadShade},
+    {"textcolor", &CObjectCommon::ReadTextColor},
+    {"pen_width", &CObjectCommon::ReadPenWidth},
+    {"pen_style", &CObjectCommon::ReadPenStyle},
+    {"fill", &CObjectCommon::ReadFill},
+};
+
+const TAttributeWord* FindAttributeWord(const char* word) {
+  for (const TAttributeWord& w : kAttributeWords)
+    if (word && std::strcmp(word, w.Word) == 0) return &w;
+  return nullptr;
+}
+
+}  // namespace
+
+bool IsAttributeKeyword(const char* word) { return FindAttributeWord(word) != nullptr; }
+
+bool ReadAttributeStatement(CObjectCommon& record, vi_cnvs::CDrawHost* instrument, const char* word, DWORD high,
+                            char* err) {
+  const TAttributeWord* w = FindAttributeWord(word);
+  if (!w) return FailWith(high, err, qk_err_::_Unknown_keyword);
+  return (record.*(w->Read))(instrument, high, err);
+}
+
 }  // namespace vi_cnvso

@@ -20,6 +20,13 @@
 namespace vi_cnvso {
 
 namespace {
+// The statement's word, its end, and the blanks its members are indented by.
+constexpr char kGroupKeyword[] = "group";
+constexpr char kGroupEnd[] = "end;";
+constexpr INT kMemberIndent = 2;
+}  // namespace
+
+namespace {
 
 const char* const kGroupHandleCaption = "Pozice skupiny objektů"_cz;
 // The group frame: red on white in the stock pattern 9, its letter, and
@@ -519,6 +526,34 @@ struct TDepth {
 constexpr DWORD kMemberMinimum = 4;
 
 }  // namespace
+
+bool CDrawGroup::ReadSource(DWORD high, char* err) {
+  if (!Owner || !ReadNameBlock(high, err)) return false;
+  if (!ReadCoordParam(high, err, Origin[0]) || !ReadParamComma(high, err) || !ReadCoordParam(high, err, Origin[1]) ||
+      !Owner->ReadSemicolon(high, err))
+    return false;
+  // The members come relative to the origin, as the list holds them.
+  CalcScreenCoords();
+  if (!Owner->ReadDrawingSection(high, err, this)) return false;
+  InvalidateBounds();
+  CalcScreenCoords();
+  return true;
+}
+
+void CDrawGroup::WriteSource(DWORD high, char* line, CObjectCommon*) {
+  if (!Owner) return;
+  WriteObjectKeyword(high, line, kGroupKeyword, kLookOutline);
+  WriteNameBlock(high, line);
+  WriteCoordParam(high, line, Origin[0]);
+  AppendText(high, line, ", ");
+  WriteCoordParam(high, line, Origin[1]);
+  AppendText(high, line, ";");
+  Owner->WriteIndentedLine(high, line);
+  Owner->AdjustIndent(kMemberIndent);
+  Owner->WriteDrawingObjects(Members);
+  Owner->AdjustIndent(-kMemberIndent);
+  Owner->WriteIndentedLine(high, kGroupEnd);
+}
 
 bool CDrawGroup::WriteStream(vstream::CStream& stream) {
   if (!CDrawObject::WriteStream(stream) || !WriteCoordRecords(stream, Origin, 2)) return false;

@@ -30,6 +30,9 @@ const char* const kVerticesCaption = "Vrcholy";
 const char* const kVerticesHint = "Vrcholy objektu";
 // Blanks by which the vertex lines are indented.
 constexpr INT kVertexIndent = 2;
+// The empty name block that keeps a count's name from being read as the
+// object's name.
+constexpr char kEmptyBlock[] = "{} ";
 
 template <class T>
 T* AllocateZeroed(DWORD count) {
@@ -178,7 +181,10 @@ void CDrawPolyline::WriteSource(DWORD high, char* line, CObjectCommon* running) 
   WriteNameBlock(high, line);
   char count[kObjectNameHigh + 1] = "";
   if (CountConstant != kNoConstant) Owner->GetConstName(CountConstant, kObjectNameHigh, count);
-  if (!count[0]) std::snprintf(count, sizeof count, "%u", unsigned(Count));
+  if (!count[0])
+    std::snprintf(count, sizeof count, "%u", unsigned(Count));
+  else if (!GetName()[0] && !(Flags & kObjectSelectable) && MouseShape == kNoMouseShape)
+    AppendText(high, line, kEmptyBlock);  // a count's name first would be read as the object's name
   AppendText(high, line, count);
   AppendText(high, line, ",");
   Owner->WriteIndentedLine(high, line);

@@ -8,7 +8,8 @@
 #include "../../../frame/tests/frame_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const char* const kClasses[] = {"box", "ellipse", "rounded_box", "triangle", "tank", "thermometer"};
+  static const char* const kClasses[] = {"box",  "ellipse", "rounded_box", "triangle", "tank",
+                                         "thermometer", "engine", "knee", "pipe", "valve"};
   const std::string body(reinterpret_cast<const char*>(data), size);
   for (const char* c : kClasses) {
     const std::string text = std::string(c) + " fuzzed;\n" + body + "\nend_" + c + ";\n";

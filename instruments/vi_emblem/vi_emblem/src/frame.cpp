@@ -3,6 +3,7 @@
 // (vi_emblem/frame.h).
 #include "vi_emblem/frame.h"
 
+#include "dv_pict/imageview.h"
 #include "qk/cp1250.h"
 #include "qk_desc/module.h"
 #include "qk_keyw/keywords.h"
@@ -14,6 +15,7 @@
 #include "qk_vinst/module.h"
 #include "vi_emblem/classes.h"
 #include "vi_emblem_/icons.h"
+#include "views/vdata.h"
 #include "views/vini.h"
 #include "views/vgr.h"
 #include "views/view.h"
@@ -54,14 +56,13 @@ int gInitRuns = 0;
   VI_FRAME_CLASS(kw, &vi_emblem_::Images[vi_emblem_::Image20(vi_emblem_::ClassPair(entry))], \
                  &vi_emblem_::Images[vi_emblem_::Image40(vi_emblem_::ClassPair(entry))], flags, ht, make)
 
-// The run/stop symbols join with their modules.
 const vi_frame::TClassEntry kClasses[kClassCount] = {
-    VI_EMBLEM_CLASS(ciPipe, kwPIPE, kFlagsAnimated, htPIPE, nullptr),
-    VI_EMBLEM_CLASS(ciKnee, kwKNEE, kFlagsKnee, htKNEE, nullptr),
-    VI_EMBLEM_CLASS(ciValve, kwVALVE, kFlagsAnimated, htVALVE, nullptr),
+    VI_EMBLEM_CLASS(ciPipe, kwPIPE, kFlagsAnimated, htPIPE, vi_pipe::Make),
+    VI_EMBLEM_CLASS(ciKnee, kwKNEE, kFlagsKnee, htKNEE, vi_knee::Make),
+    VI_EMBLEM_CLASS(ciValve, kwVALVE, kFlagsAnimated, htVALVE, vi_valve::Make),
     VI_EMBLEM_CLASS(ciTank, kwTANK, kFlagsGauge, htTANK, vi_tank::Make),
     VI_EMBLEM_CLASS(ciThermometer, kwTHERMOMETER, kFlagsGauge, htTHERMOMETER, vi_therm::Make),
-    VI_EMBLEM_CLASS(ciEngine, kwENGINE, kFlagsAnimated, htENGINE, nullptr),
+    VI_EMBLEM_CLASS(ciEngine, kwENGINE, kFlagsAnimated, htENGINE, vi_eng::Make),
     VI_EMBLEM_CLASS(ciBox, kwBOX, kFlagsBox, htBOX, vi_box::Make),
     VI_EMBLEM_CLASS(ciRoundedBox, kwROUNDED_BOX, kFlagsShape, htROUNDED_BOX, vi_rbox::Make),
     VI_EMBLEM_CLASS(ciEllipse, kwELLIPSE, kFlagsShape, htELLIPSE, vi_ell::Make),
@@ -70,9 +71,9 @@ const vi_frame::TClassEntry kClasses[kClassCount] = {
 
 #undef VI_EMBLEM_CLASS
 
-// The palette tables by class-table entry (null: no pages yet).
+// The palette tables by class-table entry.
 const TPaletteTable* const kPalettes[kClassCount] = {
-    nullptr, nullptr, nullptr, &vi_tank::Palette, &vi_therm::Palette, nullptr,
+    &vi_pipe::Palette, &vi_knee::Palette, &vi_valve::Palette, &vi_tank::Palette, &vi_therm::Palette, &vi_eng::Palette,
     &vi_box::Palette, &vi_rbox::Palette, &vi_ell::Palette, &vi_trian::Palette,
 };
 
@@ -106,16 +107,22 @@ void Init_() {
   vi_tank::Init_();
   vi_therm::Init_();
   vi_trian::Init_();
+  vi_eng::Init_();
+  vi_knee::Init_();
+  vi_pipe::Init_();
+  vi_valve::Init_();
   vi_emblem_::Init_();
 }
 
-void InitModuleBase() {
+void InitModuleBase(bool pictures) {
   qk_vinst::Init_();
   vcore::Init_();
   (void)vgr::Init_();
   (void)view::Init_();
+  if (pictures) vdata::Init_();
   qk_desc::Init_();
   qk_pal::Init_();
+  if (pictures) dv_pict::Init_();
   qk_main::Init_();
   qk_proc::Init_();
   qk_tool::Init_();

@@ -40,8 +40,6 @@ const char* const kEventSignatures[kGaugeEvents] = {"OnOutput#R",         "OnOut
                                                     "OnBelowRange#R",     "OnAboveRange#R"};
 constexpr char kOutputNames[] = "Output";
 
-constexpr char kwEXPRESSION[] = "expression";
-const char* const htEXPRESSION = "Výraz, který je přístrojem vyhodnocován"_cz;
 
 // The numbers of the section: keyword, hint, default.
 struct TNumberEntry {

@@ -6,6 +6,7 @@
 #include "qk_main/core.h"
 #include "qk_serv/instrument_manager.h"
 #include "rtbase/str.h"
+#include "vi_frame/reading.h"
 
 namespace vi_emblem {
 
@@ -15,7 +16,11 @@ void CSymbolThumbnailView::GetElemSize(qk::INT, qk::INT& width, qk::INT& height,
   stretch = false;
 }
 
-void CSymbolThumbnailView::GetElemText(qk::INT, qk::DWORD high, char* text) { rtbase::StrAssign(high, text, 0, ""); }
+void CSymbolThumbnailView::GetElemText(qk::INT index, qk::DWORD high, char* text) {
+  const bool has = table_.Texts != nullptr && index >= 0 && qk::DWORD(index) < table_.Count;
+  const char* shown = has ? table_.Texts[index] : "";
+  rtbase::StrAssign(high, text, vi_frame::TextHigh(shown), shown);
+}
 
 qk::DWORD CSymbolThumbnailView::GetElemClassHandle(qk::INT) {
   qk_serv::CInstrumentManager* manager = qk_main::PInstrumentManager;
@@ -35,17 +40,19 @@ void CSymbolThumbnailView::RenderElem(qk::INT index) {
   table_.SetVariant(sample, qk::DWORD(index), true);
   // The view has pointed the graphics context at the element's picture.
   sample->PaintView();
+  if (table_.Overlay != nullptr) table_.Overlay(qk::DWORD(index));
   qk_vinst::DestroyInstrument(sample);
 }
 
 void CSymbolThumbnailView::DropCompleted(qk::INT index, qk_vinst::CInstrument* instrument) {
   if (instrument == nullptr || index < 0 || qk::DWORD(index) >= table_.Count) return;
   table_.SetVariant(instrument, qk::DWORD(index), false);
-  instrument->NewRect({instrument->Rect.x, instrument->Rect.y, table_.DropWidth, table_.DropHeight});
+  if (table_.DropWidth > 0)
+    instrument->NewRect({instrument->Rect.x, instrument->Rect.y, table_.DropWidth, table_.DropHeight});
 }
 
 void CSymbolThumbnailContainer::CreateThumbnailView(qk_pal::CThumbnailView*& view, const vcore::TRect& rect) {
-  view = new CSymbolThumbnailView(table_);
+  view = table_.MakeView != nullptr ? table_.MakeView(table_) : new CSymbolThumbnailView(table_);
   view->Init(rect);
 }
 

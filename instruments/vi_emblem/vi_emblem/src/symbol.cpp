@@ -25,6 +25,8 @@ using namespace qk::literals;
 using vi_frame::TextHigh;
 
 QK_RECORD(htBLINK, "Podmínka pro blikání");
+const char kwEXPRESSION[] = "expression";
+const char* const htEXPRESSION = "Výraz, který je přístrojem vyhodnocován"_cz;
 
 namespace {
 
@@ -32,8 +34,6 @@ constexpr char kwBLINK[] = "blink";
 constexpr char kwBLINK_RATE[] = "blink_rate";
 constexpr char kwEND_COLORS[] = "end_colors";
 constexpr char kwEND_BLINK_COLORS[] = "end_blink_colors";
-// Method ids from this one on are the base's.
-constexpr DWORD kBaseMethods = 0x80000000;
 
 }  // namespace
 
@@ -100,7 +100,10 @@ DWORD CSymbol::InstrumentGetColor(DWORD nameHigh, const char* colorName, bool bl
 
 void CSymbol::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) {
   CInstrument::DescribeProcedures(flags, e);
-  if (e == nullptr || !(flags & qk_vinst::dpMethods)) return;
+  if (e != nullptr && (flags & qk_vinst::dpMethods)) DescribeColorProcedures(e);
+}
+
+void CSymbol::DescribeColorProcedures(qk_desc::CProcedureEnumerator* e) {
   for (DWORD i = 0; i < class_.ProcedureCount; ++i)
     e->Signature(true, qk_desc::pekMethod, TextHigh(class_.Procedures[i].Signature), class_.Procedures[i].Signature,
                  TextHigh(kColorParameters), kColorParameters);

@@ -15,6 +15,7 @@
 #include "rtbase/path.h"
 #include "rtbase/str.h"
 #include "vi_alarm/alarm.h"
+#include "vi_store/strip.h"
 #include "vi_frame/reading.h"
 #include "vi_store/frame.h"
 #include "views/vcore.h"
@@ -158,15 +159,7 @@ void CAlarm::WriteOutput() {
   qk_def::DoneValue(&v);
 }
 
-void CAlarm::OperatorName(char (&name)[kOperatorHigh + 1]) {
-  name[0] = 0;
-  qk_serv::CUserManager* users = qk_serv::GetUserManager();
-  if (users == nullptr) return;
-  DWORD level = 0;
-  char login[kOperatorHigh + 1] = "", full[kMessageHigh + 1] = "";
-  users->GetActualUser(level, kOperatorHigh, login, kMessageHigh, full);
-  rtbase::StrAssign(kOperatorHigh, name, kMessageHigh, full[0] != 0 ? full : login);
-}
+void CAlarm::OperatorName(char (&name)[kOperatorHigh + 1]) { vi_store::OperatorName(kOperatorHigh, name); }
 
 void CAlarm::FillStamp(TAlarmStamp& stamp, CAlarmItem* item, std::int32_t date, DWORD time) {
   stamp.date = date;

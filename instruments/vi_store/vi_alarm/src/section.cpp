@@ -17,6 +17,8 @@
 #include "vi_alarm/alarm.h"
 #include "vi_frame/reading.h"
 #include "vi_store/archiver.h"
+#include "vi_store/expansion.h"
+#include "vi_store/reading.h"
 #include "vi_store/frame.h"
 
 using namespace qk::literals;
@@ -81,42 +83,19 @@ QK_RECORD(isConfirmAction, "write;print;notify;beep;set_channel;reset_channel;sy
 
 QK_RECORD(_RecordStructureUndefined, "Struktura záznamu nebyla dostatečně definována");
 QK_RECORD(_MessageContentUndefined, "Obsah zprávy nebyl dostatečně definován");
-QK_RECORD(_FileStructureUndefined, "Struktura souboru nebyla dostatečně definována");
-QK_RECORD(_ItemDefinedTwice, "Položka byla již definována");
 QK_RECORD(_IndexRangeUndefined, "Parametr index_range nebyl nadefinován");
 QK_RECORD(_BadIndexRange, "Chybný rozsah indexů");
-QK_RECORD(_ArrayExpected, "Očekáváno pole");
 QK_RECORD(_BooleanArrayExpected, "Očekáváno pole typu boolean");
 QK_RECORD(_OutputExpected, "Očekáván výstupní datový element");
-QK_RECORD(_RangeMismatch, "Pole nevyhovuje definovánému rozsahu indexů");
 QK_RECORD(_ParameterIgnored, "Parametr ignorován");
-QK_RECORD(_Created, " byl vytvořen");
 
-// The words of file_structure and the record codes they give (0: date
-// and time, which enable their items instead).
-struct TStructureWord {
-  const char* Word;
-  DWORD Code;
-};
-const TStructureWord kFileStructure[] = {{"none", rcNone},     {"date", rcNone},     {"time", rcNone},
-                                         {"classify", rcClassify}, {"group", rcGroup}, {"text", rcText},
-                                         {"value", rcValue},   {"operator", rcOperator}, {"priority", rcPriority}};
+// The words of file_structure and the record codes they give (date and
+// time enable their columns instead).
+QK_RECORD(isFileStructure, "none;date;time;classify;group;text;value;operator;priority");
+constexpr DWORD kFileStructureCodes[] = {rcNone, rcNone, rcNone, rcClassify, rcGroup, rcText, rcValue, rcOperator, rcPriority};
 constexpr DWORD kFileStructureWords = 8;
-constexpr DWORD kIndexDate = 1, kIndexTime = 2;
 // Access of a data element the section only names.
 constexpr DWORD kAccessName = 8;
-
-// The position of a word in a ";" list (-1: none).
-INT ListPosition(const char* list, std::string_view word) {
-  INT i = 0;
-  for (const char* p = list;; ++i) {
-    const char* end = std::strchr(p, ';');
-    const std::string_view w(p, end != nullptr ? std::size_t(end - p) : std::strlen(p));
-    if (w == word) return i;
-    if (end == nullptr) return -1;
-    p = end + 1;
-  }
-}
 
 void Cut(char* to, DWORD high, const char* from) { rtbase::StrAssign(high, to, high, from); }
 
@@ -131,9 +110,15 @@ bool CAlarm::ReadSelf(DWORD high, char* err) {
     const std::string_view w(word);
     if (w == kwCONTENT) return ReadEquBitset(high, err, content, TextHigh(isContent), isContent);
     if (w == kwRECORD_STRUCTURE)
-      return ReadCodeList(high, err, recordStructure, kRecordStructureCodes, isRecordStructure, false);
+      return vi_store::ReadCodeList(*this, high, err, recordStructure, kRecordStructureCodes, isRecordStructure,
+                                    _RecordStructureUndefined);
     if (w == kwMESSAGE_CONTENT)
-      return ReadCodeList(high, err, messageContent, kMessageContentCodes, isMessageContent, true);
+      return vi_store::ReadCodeList(*this, high, err, messageContent, kMessageContentCodes, isMessageContent,
+                                    _MessageContentUndefined, [](std::string_view v) {
+                                      return v == "date" ? std::string_view("rise_date")
+                                             : v == "time" ? std::string_view("rise_time")
+                                                           : v;
+                                    });
     if (w == kwFONT) {
       vgr::TFontInfoEx info;
       void* font = nullptr;
@@ -152,16 +137,17 @@ bool CAlarm::ReadSelf(DWORD high, char* err) {
     if (w == kwJOURNAL) return ReadEqu(high, err) && ReadReceiver(high, err, journal.handle) && ReadSemicolon(high, err);
     if (w == kwDISABLE_BACKUP) return ReadFlagOrEquBoolean(high, err, true, disableBackup, disableBackupConst);
     if (w == qk_keyw::kwRECEIVERS) return ReadEquReceivers(high, err, receivers);
-    if (w == qk_odbc_::kwFILE) return fileDescriptor.ReadFileSection(this, high, err);
-    if (w == qk_odbc_::kwDATE_ITEM) return fileDescriptor.ReadDateSection(this, high, err);
-    if (w == qk_odbc_::kwTIME_ITEM) return fileDescriptor.ReadTimeSection(this, high, err);
-    if (w == qk_odbc_::kwODBC) return fileDescriptor.ReadODBCSection(this, high, err);
+    bool handled = false;
+    if (!vi_store::ReadDescriptorSection(fileDescriptor, *this, high, err, w, handled) || handled)
+      return handled;
     if (w == kwSYNCHRONIZE) return ReadSynchronize(high, err);
     if (w == kwITEM) return ReadItem(high, err);
     if (w == kwMASK_ITEM) return ReadMaskItem(high, err);
     if (w == kwARRAY_ITEM) return ReadArrayItem(high, err);
     if (w == qk_keyw::kwCOLORS) return ReadColors(high, err);
-    if (w == kwFILE_STRUCTURE) return ReadFileStructure(high, err);
+    if (w == kwFILE_STRUCTURE)
+      return vi_store::ReadFileStructure(*this, high, err, isFileStructure, kFileStructureCodes, kFileStructureWords,
+                                         recordStructure, kRecordStructureCodes, fileDescriptor);
     if (w == kwICON) {
       char file[80] = "";
       DWORD ref = kNoConst;
@@ -188,79 +174,6 @@ bool CAlarm::ReadSelf(DWORD high, char* err) {
     eventIds[i] = id == qk_vinst::kNoMethod ? -1 : INT(id);
   }
   return PrepareArchive(Rect, high, err);
-}
-
-bool CAlarm::ReadCodeList(DWORD high, char* err, DWORD* codes, DWORD count, const char* words, bool message) {
-  if (!ReadEqu(high, err)) return false;
-  std::fill(codes, codes + count, DWORD(rcNone));
-  DWORD n = 0;
-  for (;;) {
-    vtape::TToken t;
-    if (!ReadToken(high, err, t, true)) return false;
-    if (n >= count) return Refuse(high, err, TextHigh(qk_err_::_Expected_semicolon), qk_err_::_Expected_semicolon);
-    if (t.Kind != vtape::tkIdentifier) return vi_frame::RefuseIdentifierExpected(high, err);
-    char word[vi_frame::kWordHigh + 1] = "";
-    if (!ReadIdentifier(high, err, vi_frame::kWordHigh, word)) return false;
-    std::string_view w(word);
-    if (message && w == "date") w = "rise_date";
-    if (message && w == "time") w = "rise_time";
-    const INT code = ListPosition(words, w);
-    if (code < 0) return vi_frame::RefuseUnknownKeyword(high, err);
-    if (code > 0) {
-      for (DWORD i = 0; i < n; ++i)
-        if (codes[i] == DWORD(code)) return Refuse(high, err, TextHigh(_ItemDefinedTwice), _ItemDefinedTwice);
-      codes[n++] = DWORD(code);
-    }
-    if (!ReadToken(high, err, t, false)) return false;
-    if (t.Kind == vtape::tkSemicolon) break;
-    if (t.Kind != vtape::tkComma)
-      return Refuse(high, err, TextHigh(qk_err_::_Expected_comma_or_semicolon), qk_err_::_Expected_comma_or_semicolon);
-  }
-  if (n == 0)
-    return message ? Refuse(high, err, TextHigh(_MessageContentUndefined), _MessageContentUndefined)
-                   : Refuse(high, err, TextHigh(_RecordStructureUndefined), _RecordStructureUndefined);
-  return true;
-}
-
-bool CAlarm::ReadFileStructure(DWORD high, char* err) {
-  if (!ReadEqu(high, err)) return false;
-  INT given[kFileStructureWords] = {};
-  DWORD n = 0;
-  bool fields = false;
-  for (;;) {
-    vtape::TToken t;
-    if (!ReadToken(high, err, t, true)) return false;
-    if (n >= kFileStructureWords)
-      return Refuse(high, err, TextHigh(qk_err_::_Expected_semicolon), qk_err_::_Expected_semicolon);
-    if (t.Kind != vtape::tkIdentifier) return vi_frame::RefuseIdentifierExpected(high, err);
-    char word[vi_frame::kWordHigh + 1] = "";
-    if (!ReadIdentifier(high, err, vi_frame::kWordHigh, word)) return false;
-    INT index = -1;
-    for (INT i = 0; i < INT(std::size(kFileStructure)); ++i)
-      if (std::string_view(word) == kFileStructure[i].Word) index = i;
-    if (index < 0) return vi_frame::RefuseUnknownKeyword(high, err);
-    if (index > 0) {
-      for (DWORD i = 0; i < n; ++i)
-        if (given[i] == index) return Refuse(high, err, TextHigh(_ItemDefinedTwice), _ItemDefinedTwice);
-      given[n++] = index;
-      fields = fields || (DWORD(index) != kIndexDate && DWORD(index) != kIndexTime);
-    }
-    if (!ReadToken(high, err, t, false)) return false;
-    if (t.Kind == vtape::tkSemicolon) break;
-    if (t.Kind != vtape::tkComma)
-      return Refuse(high, err, TextHigh(qk_err_::_Expected_comma_or_semicolon), qk_err_::_Expected_comma_or_semicolon);
-  }
-  if (!fields) return Refuse(high, err, TextHigh(_FileStructureUndefined), _FileStructureUndefined);
-  std::fill(std::begin(recordStructure), std::end(recordStructure), DWORD(rcNone));
-  fileDescriptor.DateItem.Disable = 1;
-  fileDescriptor.TimeItem.Disable = 1;
-  DWORD codes = 0;
-  for (DWORD i = 0; i < n; ++i) {
-    if (DWORD(given[i]) == kIndexDate) fileDescriptor.DateItem.Disable = 0;
-    else if (DWORD(given[i]) == kIndexTime) fileDescriptor.TimeItem.Disable = 0;
-    else if (codes < kRecordStructureCodes) recordStructure[codes++] = kFileStructure[given[i]].Code;
-  }
-  return true;
 }
 
 bool CAlarm::ReadSynchronize(DWORD high, char* err) {
@@ -432,132 +345,43 @@ bool CAlarm::ReadArrayItem(DWORD high, char* err) {
     else if (w == kwCONFIRM_OUTPUT) name = item->confirmOutputArray, ref = &item->confirmOutputRef, writable = true;
     else return vi_frame::RefuseUnknownIdentifier(high, err);
     if (!item->rangeGiven) return Refuse(high, err, TextHigh(_IndexRangeUndefined), _IndexRangeUndefined);
-    char first[vi_frame::kWordHigh + 1] = "";
-    DWORD type = 0;
-    if (!ReadEqu(high, err) || !ReadIdentifier(high, err, vi_frame::kWordHigh, first) ||
-        !ReadDataElementName(high, err, vi_frame::kWordHigh, first, writable ? qk_vinst::kAccessWrite : kAccessName,
-                             *ref, type))
+    if (!vi_store::ReadTemplateArray(*this, high, err, writable ? qk_vinst::kAccessWrite : kAccessName, item->indexFrom,
+                                     item->indexTo, kArrayNameHigh, name, *ref,
+                                     [&](const qk_expr::CDataElement& e) -> const char* {
+                                       if (boolean && e.Type != qk_def::vtBoolean) return _BooleanArrayExpected;
+                                       if (writable && (e.Kind & (qk_expr::dkConst | qk_expr::dkInputOnly)))
+                                         return _OutputExpected;
+                                       return nullptr;
+                                     }))
       return false;
-    qk_expr::CDataElement* e = qk_expr::GetDEElem(*ref);
-    if (e == nullptr || !(e->Kind & qk_expr::dkArray)) return Refuse(high, err, TextHigh(_ArrayExpected), _ArrayExpected);
-    if (boolean && e->Type != qk_def::vtBoolean)
-      return Refuse(high, err, TextHigh(_BooleanArrayExpected), _BooleanArrayExpected);
-    if (writable && (e->Kind & (qk_expr::dkConst | qk_expr::dkInputOnly)))
-      return Refuse(high, err, TextHigh(_OutputExpected), _OutputExpected);
-    INT low = item->indexFrom, top = item->indexTo;
-    e->GetArrayRange(low, top);
-    if (low > item->indexFrom || top < item->indexTo) return Refuse(high, err, TextHigh(_RangeMismatch), _RangeMismatch);
-    e->GetLongName(kArrayNameHigh, name, false);
-    if (!ReadSemicolon(high, err)) return false;
   }
 }
 
 // --- The expansion listing ----------------------------------------------------------------
 
-void CAlarm::CreateExpansionLog(const std::string& title) {
-  CloseExpansionLog();
-  const std::string file = title + ".log";
-  const DWORD n = DWORD(file.size() - 1);
-  expansionLog = PRed != nullptr ? PRed->Create(n, file.c_str(), kShareRead) : rtbase::RedCreate(n, file.c_str(), kShareRead);
-  LogExpansion(title);
-  char path[qk_odbc::kPathHigh + 1] = "";
-  if (PRed == nullptr || !PRed->Resolve(n, file.c_str(), qk_odbc::kPathHigh, path))
-    rtbase::StrAssign(qk_odbc::kPathHigh, path, n, file.c_str());
-  const std::string message = std::string(path) + _Created;
-  AddLogMessage(qk_vinst::lkDebug, false, TextHigh(message.c_str()), message.c_str());
-}
-
-void CAlarm::CloseExpansionLog() {
-  if (expansionLog != rtbase::INVALID_FILE) rtbase::FileClose(expansionLog);
-  expansionLog = rtbase::INVALID_FILE;
-}
-
-void CAlarm::LogExpansion(const std::string& line) {
-  if (expansionLog == rtbase::INVALID_FILE) return;
-  const std::string text = line + "\r\n";
-  rtbase::FileWrite(expansionLog, DWORD(text.size() - 1), text.data(), DWORD(text.size()));
-}
+void CAlarm::CreateExpansionLog(const std::string& title) { vi_store::CreateListing(*this, title, expansionLog); }
+void CAlarm::CloseExpansionLog() { vi_store::CloseListing(expansionLog); }
+void CAlarm::LogExpansion(const std::string& line) { vi_store::ListingLine(expansionLog, line); }
 
 // --- Expansion ------------------------------------------------------------------------------
 
 namespace {
 
-// The lines of a template's own entries: keyword = 'text';
-std::string Quoted(const char* keyword, const char* text) {
-  return std::string("    ") + keyword + " = '" + text + "';";
-}
+using vi_store::CMaskSearch;
+using vi_store::ElementName;
 
-// Every occurrence of the macro replaced by the text, the result cut to
-// the field; the inserted text is not searched again for this macro.
-void ReplaceOne(char* field, DWORD high, std::string_view macro, const std::string& by) {
-  std::string s(field), out;
-  for (std::size_t at = 0;;) {
-    const std::size_t found = s.find(macro, at);
-    if (found == std::string::npos) {
-      out += s.substr(at);
-      break;
-    }
-    out += s.substr(at, found - at) + by;
-    at = found + macro.size();
-  }
-  Cut(field, high, out.c_str());
-}
-
-// The first qualifying match of a mask, or the next one: channels, then
-// variables, then arrays for a first match.
-class CMaskSearch {
- public:
-  CMaskSearch(CAlarm& alarm, const char* mask, bool boolean, bool output)
-      : alarm_(alarm), mask_(mask), boolean_(boolean), output_(output) {}
-  bool Given() const { return mask_[0] != 0; }
-  bool Find(bool first, qk_expr::CDataElement*& found) {
-    qk_comp::CCompiler* c = alarm_.PCompiler;
-    if (c == nullptr) return false;
-    const DWORD high = TextHigh(mask_);
-    for (;;) {
-      qk_expr::CIdTreeElem* e = nullptr;
-      bool ok = false;
-      if (first) {
-        qk_expr::CDataElement* channel = nullptr;
-        ok = c->GetFirstMaskChannel(pd_, high, mask_, channel);
-        e = channel;
-        if (!ok) ok = c->GetFirstMaskVariable(pd_, high, mask_, e);
-        if (!ok) ok = c->GetFirstMaskArray(pd_, high, mask_, e);
-        first = false;
-      } else {
-        ok = c->GetNextMaskElement(pd_, high, mask_, e);
-      }
-      if (!ok || e == nullptr) return false;
-      if (!(e->GetIdKind() & qk_expr::ikDataElement)) continue;
-      auto* d = static_cast<qk_expr::CDataElement*>(e);
-      alarm_.AddToDataElementList(qk_vinst::deRead, d, 0, nullptr);
-      if (boolean_ && d->Type != qk_def::vtBoolean) continue;
-      if (output_ && !(d->Kind & qk_expr::dkOutput)) continue;
-      found = d;
-      return true;
-    }
-  }
-
- private:
-  CAlarm& alarm_;
-  const char* mask_;
-  bool boolean_ = false, output_ = false;
-  qk_expr::TDEParseData pd_{};
-};
-
-std::string ElementName(qk_expr::CDataElement* e) {
-  char name[kArrayNameHigh + 1] = "";
-  if (e != nullptr) e->GetName(kArrayNameHigh, name, false);
-  return name;
+// A search for an alarm's mask: booleans only, outputs writable.
+CMaskSearch AlarmSearch(CAlarm& alarm, const char* mask, bool boolean, bool output) {
+  return CMaskSearch(alarm, mask, [boolean, output](const qk_expr::CDataElement& d) {
+    return (!boolean || d.Type == qk_def::vtBoolean) && (!output || (d.Kind & qk_expr::dkOutput));
+  });
 }
 
 }  // namespace
 
 void CAlarm::ReplaceMacros(char* text, DWORD high, const std::string& name, const std::string& id,
                            const std::string& comment) {
-  ReplaceOne(text, high, "\\$", name);
-  ReplaceOne(text, high, "\\#", id);
-  ReplaceOne(text, high, "\\@", comment);
+  vi_store::SubstituteNames(text, high, name, id, comment);
 }
 
 void CAlarm::CopyTemplate(CAlarmItem* item, const TAlarmTexts& texts, const TAlarmActions& a,
@@ -590,15 +414,18 @@ void CAlarm::ExpandMaskItems() {
         {kwFINISH_OUTPUT, m->finishOutputMask},
         {kwCONFIRM_OUTPUT, m->confirmOutputMask}};
     for (const auto& [keyword, text] : own)
-      if (text[0] != 0) LogExpansion(Quoted(keyword, text));
+      if (text[0] != 0) LogExpansion(vi_store::QuotedEntry(keyword, text));
     LogExpansion("  end_mask_item;");
     LogExpansion("");
     LogExpansion("expanded");
     LogExpansion("");
     if (m->conditionMask[0] == 0) continue;
-    CMaskSearch searches[] = {{*this, m->conditionMask, true, false},      {*this, m->finishConditionMask, true, false},
-                              {*this, m->valueMask, false, false},         {*this, m->riseOutputMask, true, true},
-                              {*this, m->finishOutputMask, true, true},    {*this, m->confirmOutputMask, true, true}};
+    CMaskSearch searches[] = {AlarmSearch(*this, m->conditionMask, true, false),
+                              AlarmSearch(*this, m->finishConditionMask, true, false),
+                              AlarmSearch(*this, m->valueMask, false, false),
+                              AlarmSearch(*this, m->riseOutputMask, true, true),
+                              AlarmSearch(*this, m->finishOutputMask, true, true),
+                              AlarmSearch(*this, m->confirmOutputMask, true, true)};
     constexpr std::size_t kSlots = std::size(searches);
     const char* keywords[kSlots] = {kwCONDITION, kwFINISH_CONDITION, kwEXPRESSION,
                                     kwRISE_OUTPUT, kwFINISH_OUTPUT, kwCONFIRM_OUTPUT};
@@ -627,8 +454,8 @@ void CAlarm::ExpandMaskItems() {
       ReplaceMacros(item->text, kTextHigh, name, id, comment);
       ReplaceMacros(item->alarmId, kAlarmIdHigh, name, id, comment);
       LogExpansion("  item");
-      if (item->text[0] != 0) LogExpansion(Quoted(kwTEXT, item->text));
-      if (item->alarmId[0] != 0) LogExpansion(Quoted(kwALARM_ID, item->alarmId));
+      if (item->text[0] != 0) LogExpansion(vi_store::QuotedEntry(kwTEXT, item->text));
+      if (item->alarmId[0] != 0) LogExpansion(vi_store::QuotedEntry(kwALARM_ID, item->alarmId));
       for (std::size_t i = 0; i < kSlots; ++i)
         if (searches[i].Given()) LogExpansion(std::string("    ") + keywords[i] + " = " + ElementName(found[i]) + ";");
       LogExpansion("  end_item;");
@@ -654,7 +481,7 @@ void CAlarm::ExpandArrayItems() {
         {kwFINISH_OUTPUT, r->finishOutputArray},
         {kwCONFIRM_OUTPUT, r->confirmOutputArray}};
     for (const auto& [keyword, text] : own)
-      if (text[0] != 0) LogExpansion(Quoted(keyword, text));
+      if (text[0] != 0) LogExpansion(vi_store::QuotedEntry(keyword, text));
     LogExpansion("  end_array_item;");
     LogExpansion("");
     LogExpansion("rozvinuto do"_cz);
@@ -681,8 +508,8 @@ void CAlarm::ExpandArrayItems() {
       ReplaceMacros(item->text, kTextHigh, r->conditionArray, std::to_string(i), comment);
       ReplaceMacros(item->alarmId, kAlarmIdHigh, r->conditionArray, std::to_string(i), comment);
       LogExpansion("  item");
-      if (item->text[0] != 0) LogExpansion(Quoted(kwTEXT, item->text));
-      if (item->alarmId[0] != 0) LogExpansion(Quoted(kwALARM_ID, item->alarmId));
+      if (item->text[0] != 0) LogExpansion(vi_store::QuotedEntry(kwTEXT, item->text));
+      if (item->alarmId[0] != 0) LogExpansion(vi_store::QuotedEntry(kwALARM_ID, item->alarmId));
       for (const auto& [keyword, array] : elements)
         if (array[0] != 0)
           LogExpansion(std::string("    ") + keyword + " = " + array + "[ " + std::to_string(i) + " ];");

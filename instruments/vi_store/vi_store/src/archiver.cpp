@@ -28,6 +28,7 @@
 #include "utilkit/storage_new.h"
 #include "vi_frame/reading.h"
 #include "vi_store/frame.h"
+#include "vi_store/reading.h"
 #include "vi_store_/icons.h"
 #include "views/vstock.h"
 
@@ -44,31 +45,15 @@ using vi_frame::Refuse;
 using vi_frame::TextHigh;
 
 // Base settings of the class.
-constexpr DWORD kViewOptions = view::ofFirstClick;
 constexpr DWORD kInstrumentOptions = qk_vinst::ioSequencer | qk_vinst::ioWritesOutputs;
 constexpr DWORD kEvents = 0xFF8F1;
 constexpr DWORD kMethods = 0x1E85;
-// The default rectangle and the limits of the size.
-constexpr INT kDefaultWidth = 150;
-constexpr INT kMaxWidth = std::numeric_limits<INT>::max();
-// The shared contexts the three own ones copy.
-constexpr std::uint32_t kOwnContext = 16;
-constexpr std::uint32_t kButtonUpContext = qk_arcom::kContextFace;
-constexpr std::uint32_t kButtonDownContext = qk_arcom::kContextFrame;
-// The strip: the box right of the button, its frame, the icon and the
-// caption.
-constexpr INT kIconX = 32;
-constexpr INT kIconSide = 20;
-constexpr INT kCaptionMinX = 53;
-constexpr INT kCaptionX = 54;
-constexpr std::uint32_t kCaptionJustify = vgr::tjCenter | vgr::tjBaseline;
 // Description parts of the class.
 constexpr DWORD kTopPart = qk_vinst::kFirstClassPart;  // 0x10
 constexpr DWORD kItemPart = 0x11;
 constexpr DWORD kColorsPart = 0x12;
 constexpr std::uint64_t kOutputAttributes = 0x170010;
 constexpr std::uint64_t kFirstItemFlags = 6, kItemFlags = 4;
-constexpr std::uint64_t kColorsFlags = 0x80000000ull, kColorsChanged = 2;
 // The parameter names' highest index of the procedure description.
 constexpr DWORD kSignatureHigh = 31;
 // A failed evaluation gives a value of this type.
@@ -96,24 +81,6 @@ QK_RECORD(htLENGTH, "Délka položky včetně desetinné čárky");
 QK_RECORD(htDEC_PLACES, "Počet desetinných míst numerické položky");
 QK_RECORD(htEXPRESSION, "Výraz, jehož vyhodnocením bude získána archivovaná hodnota");
 
-struct TColorEntry {
-  const char* Keyword;
-  const char* Hint;
-};
-const TColorEntry kColorTable[kArchiverColors] = {
-    {"text", "Barva textu"},
-    {"background", "Barva pozadí"_cz},
-    {"top_shadow", "Barva horního stínu"_cz},
-    {"bottom_shadow", "Barva dolního stínu"_cz},
-    {"select", "Barva výběrového rámečku"_cz},
-    {"button_up_background", "Barva horního stínu tlačítka"_cz},
-    {"button_up_top_shadow", "Barva horního stínu tlačítka"_cz},
-    {"button_up_bottom_shadow", "Barva dolního stínu tlačítka"_cz},
-    {"button_down_background", "Barva horního stínu stisknutého tlačítka"_cz},
-    {"button_down_top_shadow", "Barva horního stínu stisknutého tlačítka"_cz},
-    {"button_down_bottom_shadow", "Barva dolního stínu stisknutého tlačítka"_cz},
-};
-
 // The viewing list: type id, caption key and built-in caption, flags.
 struct TPresentation {
   vdata::TStr3_ TypeId;
@@ -134,46 +101,6 @@ DWORD ExpressionTypeOf(INT type) {
     case qk_odbc::ikNumeric: return qk_def::vtLongReal;
     default: return qk_def::vtBoolean;
   }
-}
-
-// The context a colour index lives in.
-std::uint32_t SharedContextOf(DWORD index) {
-  if (index >= clButtonDownBackground) return kButtonDownContext;
-  if (index >= clButtonUpBackground) return kButtonUpContext;
-  return kOwnContext;
-}
-
-vgr::TColor* MemberOf(vgr::TGContext& gc, DWORD index) {
-  switch (index) {
-    case clText: return &gc.TextColor;
-    case clSelect: return &gc.InkColor;
-    case clBackground:
-    case clButtonUpBackground:
-    case clButtonDownBackground: return &gc.PaperColor;
-    case clTopShadow:
-    case clButtonUpTopShadow:
-    case clButtonDownTopShadow: return &gc.TShadow;
-    default: return &gc.BShadow;
-  }
-}
-
-bool IsShadow(DWORD index) {
-  switch (index) {
-    case clTopShadow:
-    case clBottomShadow:
-    case clButtonUpTopShadow:
-    case clButtonUpBottomShadow:
-    case clButtonDownTopShadow:
-    case clButtonDownBottomShadow: return true;
-    default: return false;
-  }
-}
-
-INT ColorIndex(DWORD nameHigh, const char* name) {
-  const std::string_view n(name, ::strnlen(name, std::size_t(nameHigh) + 1));
-  for (DWORD i = 0; i < kArchiverColors; ++i)
-    if (n == kColorTable[i].Keyword) return INT(i);
-  return -1;
 }
 
 }  // namespace
@@ -206,50 +133,25 @@ void ResetDescriptor(qk_odbc::CFileDescriptor& descriptor, qk_vinst::CInstrument
   new (&descriptor) qk_odbc::CFileDescriptor();
 }
 
-// --- The file-box button ----------------------------------------------------------------------
-
-void CFileBoxButton::Fire() {
-  if (Owner != nullptr) view::CEventHandler::Send(Owner, vcore::evBroadcast, Command);
-}
-
 // --- The instrument ----------------------------------------------------------------------------
 
 qk_vinst::CInstrument* MakeArchiver() { return new CArchiver; }
 
-CArchiver::CArchiver() {
-  Options |= kViewOptions;
+CArchiver::CArchiver() : CArchiveStrip(cmFileBox, kStripIcon) {
   InstrumentOptions |= kInstrumentOptions;
   SystemEvents = kEvents;
   SystemMethods = kMethods;
-  if (vgr::TGContext* own = MakeOwnContext(kOwnContext)) {
-    CopySharedContext(*own, kOwnContext);
-    own->Flags |= vgr::gcOwned;
-  }
   Reset();
 }
 
-CArchiver::~CArchiver() {
-  if (Button.Owner == this) Forget(&Button);
-  DisposeItems();
-  DropEngine();
-}
+CArchiver::~CArchiver() { DisposeItems(); }
 
 void CArchiver::Reset() {
-  Rect = view::TRect{0, 0, kDefaultWidth, kStripHeight};
-  ResetDescriptor(Descriptor, this);
-  FillViewingList(Descriptor);
+  ResetStrip();
   FreeExpression(Condition);
   FreeExpression(OutputIndex);
   Output = qk_expr::kEmptyReference;
   DisposeItems();
-  if (PGContext != nullptr) {
-    CopySharedContext(*PGContext, kOwnContext);
-    PGContext->Flags |= vgr::gcOwned;
-  }
-  CopySharedContext(ButtonUpContext, kButtonUpContext);
-  CopySharedContext(ButtonDownContext, kButtonDownContext);
-  ButtonUpContext.Flags = ButtonDownContext.Flags = 0;
-  DropEngine();
 }
 
 void CArchiver::DisposeItems() {
@@ -259,114 +161,19 @@ void CArchiver::DisposeItems() {
   Items.DisposeList();
 }
 
-void CArchiver::DropEngine() {
-  if (Engine == nullptr) return;
-  Engine->Done();
-  void* p = Engine;
-  rtbase::StorageFree(p);
-  Engine = nullptr;
-}
-
 void CArchiver::Done() {
-  Hide();
-  if (Button.Owner == this) Forget(&Button);
-  Button.Done();
+  EndStrip();
   Reset();
   Descriptor.DisposeData(this);
   CInstrument::Done();
 }
 
-void CArchiver::ReceiveEvent(vcore::TEvent* event) {
-  if (event != nullptr && event->Kind == vcore::evBroadcast && event->Code == cmFileBox) {
-    StopEvent(event);
-    if (Engine != nullptr) Engine->ShowFileBox();
-    return;
-  }
-  CInstrument::ReceiveEvent(event);
-}
-
-void CArchiver::InitInstrument() {
-  Button.Init(view::TRect{0, 0, kStripHeight, kStripHeight}, vstock::siconOpen, vstock::siconGOpen, cmFileBox,
-              nullptr);
-  Button.Context24 = &ButtonUpContext;
-  Button.Context25 = &ButtonDownContext;
-  Register(&Button);
-}
-
-bool CArchiver::GetMinMaxSize(qk_vinst::TPoint& minimum, qk_vinst::TPoint& maximum) {
-  minimum = {kStripHeight, kStripHeight};
-  maximum = {kMaxWidth, kStripHeight};
-  return true;
-}
-
 // --- Painting ----------------------------------------------------------------------------------
-
-void CArchiver::PaintView() {
-  const INT w = Rect.w, h = Rect.h;
-  vgr::Rectangle(kStripHeight, 0, w - kStripHeight, h);
-  vgr::BorderFrame(kStripHeight + 1, 1, w - kStripHeight - 2, h - 2, 1, 1);
-  const INT iconY = (h - kIconSide) / 2;
-  if (Engine == nullptr) {
-    vgr::PutIcon(kIconX, iconY, vi_store_::DrawingIcon(kStripIcon));
-    return;
-  }
-  const char* name = Engine->CurrentFileName;
-  const auto count = std::uint32_t(::strnlen(name, qk_odbc::kPathHigh + 1));
-  vgr::SetGCTextJustify(kCaptionJustify);
-  const INT x = (w - kStripHeight - vgr::GetTextW2(vgr::GetGCFont(), count, name)) / 2 + kStripHeight;
-  if (x < kCaptionMinX) {
-    vgr::OutTextXYWD(kStripHeight + 2, 1, w - kStripHeight - 4, h - 2, count == 0 ? 0 : count - 1, name);
-  } else {
-    vgr::PutIcon(kIconX, iconY, vi_store_::DrawingIcon(kStripIcon));
-    vgr::OutTextXYWD(kCaptionX, 1, w - kCaptionX - 2, h - 2, count == 0 ? 0 : count - 1, name);
-  }
-}
 
 void CArchiver::PaintViewSelect() {
   if (TabSelect == -1 || PGContext == nullptr) return;
   vgr::SetGCInkColor(IsSelected() ? PGContext->InkColor : PGContext->PaperColor);
   vgr::Frame(kStripHeight, 0, Rect.w - kStripHeight, Rect.h, 1);
-}
-
-// --- Colours -----------------------------------------------------------------------------------
-
-vgr::TColor* CArchiver::ColorSlot(DWORD index) {
-  const std::uint32_t shared = SharedContextOf(index);
-  if (shared == kButtonDownContext) return MemberOf(ButtonDownContext, index);
-  if (shared == kButtonUpContext) return MemberOf(ButtonUpContext, index);
-  return PGContext != nullptr ? MemberOf(*PGContext, index) : nullptr;
-}
-
-vgr::TColor CArchiver::Color(DWORD index) const {
-  vgr::TColor* slot = const_cast<CArchiver*>(this)->ColorSlot(index);
-  return slot != nullptr ? *slot : 0;
-}
-
-vgr::TColor CArchiver::DefaultColor(DWORD index) {
-  vgr::TGContext shared;
-  CopySharedContext(shared, SharedContextOf(index));
-  return *MemberOf(shared, index);
-}
-
-void CArchiver::InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) {
-  if (blink) return;
-  const INT i = ColorIndex(nameHigh, colorName);
-  if (i >= 0) {
-    if (vgr::TColor* slot = ColorSlot(DWORD(i))) *slot = color;
-    if (IsShadow(DWORD(i))) {
-      const std::uint32_t shared = SharedContextOf(DWORD(i));
-      vgr::UpdateShadowAltColors(shared == kButtonDownContext ? &ButtonDownContext
-                                 : shared == kButtonUpContext ? &ButtonUpContext
-                                                              : PGContext);
-    }
-  }
-  InvalidateView();
-}
-
-DWORD CArchiver::InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) {
-  if (blink) return 0;
-  const INT i = ColorIndex(nameHigh, colorName);
-  return i < 0 ? 0 : Color(DWORD(i));
 }
 
 // --- The cycle ---------------------------------------------------------------------------------
@@ -405,11 +212,7 @@ void CArchiver::Action(DWORD reasons) {
 }
 
 bool CArchiver::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
-  if (!CInstrument::Initialize(state, errHigh, errBuf)) return false;
-  if (Engine == nullptr) return true;
-  if (Engine->DatabaseConnect() && Engine->CreateStructure()) return true;
-  Engine->GetLastError(errHigh, errBuf);
-  return false;
+  return CInstrument::Initialize(state, errHigh, errBuf) && ConnectEngine(errHigh, errBuf);
 }
 
 // --- Procedures --------------------------------------------------------------------------------
@@ -442,17 +245,6 @@ bool CArchiver::Invoke(DWORD methodId, TValue* arguments, TValue& result, DWORD 
   }
 }
 
-bool CArchiver::GetInstrumentInfo(DWORD kind, DWORD index, DWORD capacity, BYTE& out) {
-  if (kind != 0 || index != 0) return false;
-  if (Descriptor.Enable && capacity > 0) {
-    char* buffer = reinterpret_cast<char*>(&out);
-    const std::size_t length = std::min<std::size_t>(::strnlen(Descriptor.DSN, qk_odbc::kPathHigh + 1), capacity - 1);
-    std::memcpy(buffer, Descriptor.DSN, length);
-    buffer[length] = '\0';
-  }
-  return true;
-}
-
 // --- Reading -----------------------------------------------------------------------------------
 
 bool CArchiver::ReadSelf(DWORD high, char* err) {
@@ -465,36 +257,22 @@ bool CArchiver::ReadSelf(DWORD high, char* err) {
       return ReadEquExpression(high, err, Condition, qk_def::vtBoolean);
     }
     if (w == kwOUTPUT) return ReadEquDataElement(high, err, Output, OutputIndex, qk_def::vtBoolean, qk_vinst::kAccessWrite);
-    if (w == qk_odbc_::kwFILE) return Descriptor.ReadFileSection(this, high, err);
-    if (w == qk_odbc_::kwDATE_ITEM) return Descriptor.ReadDateSection(this, high, err);
-    if (w == qk_odbc_::kwTIME_ITEM) return Descriptor.ReadTimeSection(this, high, err);
-    if (w == qk_odbc_::kwODBC) return Descriptor.ReadODBCSection(this, high, err);
+    bool handled = false;
+    if (!ReadDescriptorSection(Descriptor, *this, high, err, w, handled) || handled) return handled;
     if (w == kwITEM) return ReadItem(high, err);
-    if (w == qk_keyw::kwCOLORS) return ReadColors(high, err);
+    if (w == qk_keyw::kwCOLORS) return ReadStripColors(high, err);
     if (w == kwICON) return vi_frame::ReadIgnoredIcon(*this, high, err, kwARCHIVER, _ParameterIgnored);
     return Descriptor.ReadObsoleteKeyword(this, high, err, vi_frame::kWordHigh, word);
   });
   if (!read) return false;
-  Engine = qk_odbc::CreateDataEngine(Descriptor.EngineKind);
-  if (Engine == nullptr) return true;  // a kind no engine has: the archiver stays idle
-  const auto refused = [&] {
-    Engine->GetLastError(high, err);
-    DropEngine();
-    return false;
-  };
-  if (!Engine->Init(&Descriptor, this)) return refused();
-  vlist::CListElem* e;
-  for (bool more = Items.GetFirst(e); more; more = Items.GetNext(e)) {
-    auto* item = static_cast<CArchiverItem*>(e);
-    if (!Engine->AddItem(kItemNameHigh, item->Name, item->Type, item->Length, item->Decimals)) return refused();
-  }
-  qk_vinst::TPoint minimum, maximum;
-  GetMinMaxSize(minimum, maximum);
-  view::TRect r = Rect;
-  r.w = std::min(std::max(minimum.x, r.w), maximum.x);
-  r.h = std::min(std::max(minimum.y, r.h), maximum.y);
-  NewRect(r);
-  return true;
+  return FinishEngine(high, err, [&](qk_odbc::CDataEngine& engine) {
+    vlist::CListElem* e;
+    for (bool more = Items.GetFirst(e); more; more = Items.GetNext(e)) {
+      auto* item = static_cast<CArchiverItem*>(e);
+      if (!engine.AddItem(kItemNameHigh, item->Name, item->Type, item->Length, item->Decimals)) return false;
+    }
+    return true;
+  });
 }
 
 bool CArchiver::ReadItem(DWORD high, char* err) {
@@ -539,14 +317,6 @@ bool CArchiver::ReadItem(DWORD high, char* err) {
   }
 }
 
-bool CArchiver::ReadColors(DWORD high, char* err) {
-  return ReadColorsBlock(
-      *this, high, err, [](const char* word) { return ColorIndex(vi_frame::kWordHigh, word); },
-      [&](DWORD index, DWORD color) {
-        if (vgr::TColor* slot = ColorSlot(index)) *slot = color;
-      });
-}
-
 bool ReadColorsBlock(qk_vinst::CInstrument& instrument, DWORD high, char* err,
                      const std::function<INT(const char* word)>& indexOf,
                      const std::function<void(DWORD index, DWORD color)>& store) {
@@ -588,11 +358,7 @@ void CArchiver::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e
           SetExcl64(flags, 2);
         }
       }
-      bool changed = false;
-      for (DWORD i = 0; i < kArchiverColors; ++i) changed = changed || Color(i) != DefaultColor(i);
-      Rule(qk_desc::stBlock, kColorsPart, TextHigh(qk_keyw::kwCOLORS), qk_keyw::kwCOLORS,
-           TextHigh(qk_msg_::_Color_settings), qk_msg_::_Color_settings,
-           changed ? kColorsFlags | kColorsChanged : kColorsFlags, qk_desc::eaNone, 0, "", nullptr, e);
+      DescribeColorsEntry(kColorsPart, e);
       break;
     }
     case kItemPart: {
@@ -612,16 +378,8 @@ void CArchiver::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e
                                    has ? item->Expression : nullptr);
       break;
     }
-    case kColorsPart:
-      for (DWORD i = 0; i < kArchiverColors; ++i)
-        DescribeKeywordEquColor(e, TextHigh(kColorTable[i].Keyword), kColorTable[i].Keyword,
-                                TextHigh(kColorTable[i].Hint), kColorTable[i].Hint, Color(i), DefaultColor(i));
-      break;
-    case qk_odbc::kFileSectionId: Descriptor.DescribeFileSection(this, e); break;
-    case qk_odbc::kDateSectionId: Descriptor.DescribeDateSection(this, e); break;
-    case qk_odbc::kTimeSectionId: Descriptor.DescribeTimeSection(this, e); break;
-    case qk_odbc::kODBCSectionId: Descriptor.DescribeODBCSection(this, e); break;
-    default: break;
+    case kColorsPart: DescribeStripColors(e); break;
+    default: DescribeDescriptorPart(part, e); break;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "qk_vinst/module.h"
 #include "vi_alarm/alarm.h"
 #include "vi_bak/backup.h"
+#include "vi_jrnl/journal.h"
 #include "vi_store/archiver.h"
 #include "vi_store_/icons.h"
 #include "views/vgr.h"
@@ -42,15 +43,15 @@ using vi_store_::DescriptionIcon;
 
 int gInitRuns = 0;
 
-// The makers join with the classes' modules (the journal and the recipe
-// are not in the library yet).
+// The makers join with the classes' modules (the recipe is not in the
+// library yet).
 const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_FRAME_CLASS(kwALARM, DescriptionIcon(vi_store_::idAlarm20), DescriptionIcon(vi_store_::idAlarm40), kFlagsAlarm,
                    htALARM, vi_alarm::MakeAlarm),
     VI_FRAME_CLASS(kwARCHIVER, DescriptionIcon(vi_store_::idArchiver20), DescriptionIcon(vi_store_::idArchiver40),
                    kFlagsArchiver, htARCHIVER, MakeArchiver),
     VI_FRAME_CLASS(kwJOURNAL, DescriptionIcon(vi_store_::idJournal20), DescriptionIcon(vi_store_::idJournal40),
-                   kFlagsJournal, htJOURNAL, nullptr),
+                   kFlagsJournal, htJOURNAL, vi_jrnl::MakeJournal),
     VI_FRAME_CLASS(kwRECIPE, DescriptionIcon(vi_store_::idRecipe20), DescriptionIcon(vi_store_::idRecipe40),
                    kFlagsRecipe, htRECIPE, nullptr),
     VI_FRAME_CLASS(kwBACKUP, DescriptionIcon(vi_store_::idBackup20), DescriptionIcon(vi_store_::idBackup40),
@@ -79,6 +80,7 @@ void Init_() {
   dbgcon::Init_();
   vi_store_::Init_();
   vi_alarm::Init_();
+  vi_jrnl::Init_();
   vi_bak::Init_();
   qk_arcom::Init_();
   qk_keyw::Init_();

@@ -25,15 +25,18 @@ class CDrawExpressions;
 }
 namespace vi_cnvso {
 class CDrawObject;
+class CDrawGroup;
 }
 
 namespace vi_cnvs {
 
 using qk::DWORD;
 using qk::INT;
+using qk::BYTE;
 
-// Characters of a colour name.
+// Characters of a colour name and of its comment.
 inline constexpr DWORD kColorNameHigh = 79;
+inline constexpr DWORD kColorCommentHigh = 127;
 // Blanks at most before a written line, and the longest line.
 inline constexpr INT kIndentMax = 128;
 inline constexpr DWORD kWrittenLineHigh = 8191;
@@ -47,6 +50,7 @@ class CDrawColorEntry : public vlist::CListElem {
  public:
   DWORD Flags = 0;
   char Name[kColorNameHigh + 1] = "";
+  char Comment[kColorCommentHigh + 1] = "";
   vi_cnvso::CColorRecord Record;
 };
 
@@ -90,6 +94,12 @@ class CDrawHost : public qk_vinst::CInstrument {
   void ReleaseObjectHandle(vi_cnvso::CDrawObject* object);
   // An area of the drawing (screen units) must be painted again.
   virtual void InvalidateObjectArea(const vcore::TRect& rect);
+  // The drawing statements of a group's body up to "end;" (a group's
+  // statement reads its members through it), and the statements of a
+  // member list. A host without drawing section reads none (false with
+  // "Neznámé klíčové slovo") and writes none.
+  virtual bool ReadDrawingSection(DWORD high, char* err, vi_cnvso::CDrawGroup* group);
+  virtual void WriteDrawingObjects(vlist::CBList& list);
 };
 
 }  // namespace vi_cnvs

@@ -156,4 +156,13 @@ class CObjectCommon {
   void Apply(bool evaluated, bool design, vi_cnvs::CDrawHost* instrument);
 };
 
+// The attribute statements of drawing sections by keyword ("ink",
+// "solid_paper", "pattern_paper", "shade", "textcolor", "pen_width",
+// "pen_style", "fill"): whether the word starts one, and the statement
+// after its keyword read into the record (false for another word, with
+// "Neznámé klíčové slovo").
+bool IsAttributeKeyword(const char* word);
+bool ReadAttributeStatement(CObjectCommon& record, vi_cnvs::CDrawHost* instrument, const char* word, DWORD high,
+                            char* err);
+
 }  // namespace vi_cnvso

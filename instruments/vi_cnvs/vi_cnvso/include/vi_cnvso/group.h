@@ -52,6 +52,12 @@ class CDrawGroup : public CDrawObject {
   // The members about the screen origin, each in its colours; then, with
   // the group frame shown, the frame, its "G" and the origin's cross.
   void Paint(DWORD mode) override;
+  // "group" name block, origin x, origin y ";", then the members' statements
+  // read by the owner's drawing-section reader up to "end;".
+  bool ReadSource(DWORD high, char* err) override;
+  // The statement's line, the members' statements two blanks further in
+  // (the owner writes them against its running state), and "end;".
+  void WriteSource(DWORD high, char* line, CObjectCommon* running) override;
   CDrawObject* Clone() override;
   bool ReadStream(vstream::CStream& stream, DWORD version) override;
   bool WriteStream(vstream::CStream& stream) override;

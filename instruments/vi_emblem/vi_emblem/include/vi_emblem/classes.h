@@ -22,11 +22,16 @@ VI_EMBLEM_MODULE(vi_rbox)
 VI_EMBLEM_MODULE(vi_trian)
 VI_EMBLEM_MODULE(vi_tank)
 VI_EMBLEM_MODULE(vi_therm)
+VI_EMBLEM_MODULE(vi_eng)
+VI_EMBLEM_MODULE(vi_knee)
+VI_EMBLEM_MODULE(vi_pipe)
+VI_EMBLEM_MODULE(vi_valve)
 
 #undef VI_EMBLEM_MODULE
 
 namespace vi_emblem {
 // The initialisers every class module runs on its first call (the
-// counters make the mutual calls harmless).
-void InitModuleBase();
+// counters make the mutual calls harmless); pictures: also those of the
+// DataViews that show stored pictures (the pipe's palette).
+void InitModuleBase(bool pictures = false);
 }  // namespace vi_emblem

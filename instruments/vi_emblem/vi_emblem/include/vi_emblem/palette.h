@@ -21,10 +21,17 @@ struct TPaletteTable {
   const char* Keyword;
   qk::DWORD Count;
   qk::INT ThumbnailWidth, ThumbnailHeight;
-  qk::INT DropWidth, DropHeight;
+  qk::INT DropWidth, DropHeight;  // 0: the variant sets the size
   // Sets the element's variant fields; thumbnail: also the shown value of
   // the picture.
   void (*SetVariant)(qk_vinst::CInstrument* instrument, qk::DWORD index, bool thumbnail);
+  // The elements' texts (CP1250, Count of them), or null for none.
+  const char* const* Texts = nullptr;
+  // Drawn over an element's picture after the instrument painted it.
+  void (*Overlay)(qk::DWORD index) = nullptr;
+  // The page's own thumbnail view in place of live instruments (the
+  // caller initialises it), or null.
+  qk_pal::CThumbnailView* (*MakeView)(const TPaletteTable& table) = nullptr;
 };
 
 class CSymbolThumbnailView : public qk_pal::CThumbnailView {

@@ -31,15 +31,17 @@ using qk::BYTE;
 using qk::DWORD;
 using qk::INT;
 
-// An appearance-word list: at most four words of at most 31 characters,
-// valued by their position; List is the same words joined by ";".
+// An appearance-word list: at most fourteen words of at most 31
+// characters, valued by their position; List is the same words joined by
+// ";".
 inline constexpr DWORD kModeWordHigh = 31;
+inline constexpr DWORD kMaxModeWords = 14;
 struct TSymbolModeTable {
   const char* Keyword;
   const char* Hint;  // CP1250
   const char* List;
   DWORD Count;
-  const char* Words[4];
+  const char* Words[kMaxModeWords];
 };
 
 // A colour procedure: its signature and the colour of `colors` it sets.
@@ -79,6 +81,11 @@ inline constexpr std::uint32_t kSolidPattern = 1;
 inline constexpr DWORD kEventErrorHigh = 255;
 
 extern const char (&htBLINK)[21];
+// The output entry of the symbols that evaluate a value ("expression").
+extern const char kwEXPRESSION[];
+extern const char* const htEXPRESSION;
+// Method ids from this one on are the base's.
+inline constexpr DWORD kBaseMethods = 0x80000000;
 
 class CSymbol : public qk_vinst::CInstrument {
  public:
@@ -122,6 +129,8 @@ class CSymbol : public qk_vinst::CInstrument {
   // mode = word ; of a list.
   bool ReadModeWord(DWORD high, char* err, const TSymbolModeTable& table, DWORD& value);
   void DescribeModeWord(qk_desc::CPropertiesEnumerator* e, const TSymbolModeTable& table, DWORD value);
+  // The colour procedures of the class, in id order.
+  void DescribeColorProcedures(qk_desc::CProcedureEnumerator* e);
   // "blink" and the blink rate of rule 16.
   void DescribeBlink(qk_desc::CPropertiesEnumerator* e);
   // The two colour rules (part 16) and their colours (parts 17 and 18).

@@ -424,8 +424,6 @@ class CAlarm : public qk_vinst::CInstrument, public CAlarmRecordBlock {
   void RebuildAlarmList() { listRefreshPending = 0; }
 
  private:
-  bool ReadCodeList(DWORD high, char* err, DWORD* codes, DWORD count, const char* words, bool message);
-  bool ReadFileStructure(DWORD high, char* err);
   bool ReadSynchronize(DWORD high, char* err);
   bool ReadColors(DWORD high, char* err);
   bool ReadItem(DWORD high, char* err);

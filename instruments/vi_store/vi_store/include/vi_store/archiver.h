@@ -20,8 +20,9 @@
 //
 // Ownership: made by the library's MakeInstrument, ended by Done and the
 // core's release. It owns its items and their expressions, its condition,
-// output index, button and three graphics contexts, and the engine (made
-// by a successful ReadSelf, ended by the reset). Threads: the GUI thread.
+// output index and, through the strip (vi_store/strip.h), its button,
+// contexts and engine (made by a successful ReadSelf, ended by the
+// reset). Threads: the GUI thread.
 // Errors: ReadSelf and Initialize answer false with the message (the
 // engine's text for a refused Init, AddItem, connection or structure); a
 // failed evaluation abandons the cycle, a failed write sets the output to
@@ -36,6 +37,7 @@
 #include "qk_odbc/engine.h"
 #include "qk_vinst/instrument.h"
 #include "utilkit/list.h"
+#include "vi_store/strip.h"
 #include "views/vgr.h"
 
 namespace vi_store {
@@ -47,30 +49,13 @@ using qk::INT;
 inline constexpr DWORD kItemNameHigh = 63;
 // No item type given.
 inline constexpr INT kNoItemType = -1;
-// The strip's height, the button's side and the file box command.
-inline constexpr INT kStripHeight = 28;
+// The file box command.
 inline constexpr DWORD cmFileBox = 1001;
 // The drawing icon of the strip.
 inline constexpr DWORD kStripIcon = 1005;
 // The procedures, by id.
 enum : DWORD { prDoArchive = 0, prFlushBuffer = 1, kArchiverProcedures = 2 };
 extern const char* const ArchiverProcedures[kArchiverProcedures];
-
-// The colours, by their keyword's index in the colour table.
-enum : DWORD {
-  clText,
-  clBackground,
-  clTopShadow,
-  clBottomShadow,
-  clSelect,
-  clButtonUpBackground,
-  clButtonUpTopShadow,
-  clButtonUpBottomShadow,
-  clButtonDownBackground,
-  clButtonDownTopShadow,
-  clButtonDownBottomShadow,
-  kArchiverColors
-};
 
 // One archived field.
 class CArchiverItem : public vlist::CListElem {
@@ -86,36 +71,18 @@ class CArchiverItem : public vlist::CListElem {
   DWORD ExpressionType = 0;
 };
 
-// The file-box button: its press sends the archiver the command cmFileBox
-// (kind 0x2000), so the strip's own instrument gets it wherever the focus
-// of the window is.
-class CFileBoxButton : public qk_arcom::CToolButton {
- public:
-  void Fire() override;
-};
-
-class CArchiver : public qk_vinst::CInstrument {
+class CArchiver : public CArchiveStrip {
  public:
   CArchiver();
   ~CArchiver() override;
 
-  qk_odbc::CFileDescriptor Descriptor;
   qk_expr::TExprTreeRecord* Condition = nullptr;
   qk_expr::TDELongHandle Output = qk_expr::kEmptyReference;
   qk_expr::TExprTreeRecord* OutputIndex = nullptr;
   vlist::CList Items;
-  vgr::TGContext ButtonUpContext{};
-  vgr::TGContext ButtonDownContext{};
-  qk_odbc::CDataEngine* Engine = nullptr;
-  CFileBoxButton Button;
 
   void Done() override;
-  void ReceiveEvent(vcore::TEvent* event) override;
-  void PaintView() override;
   void PaintViewSelect() override;
-  void InitInstrument() override;
-  void InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) override;
-  DWORD InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) override;
   void Action(DWORD reasons) override;
   bool Initialize(DWORD& state, DWORD errHigh, char* errBuf) override;
   void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
@@ -124,23 +91,13 @@ class CArchiver : public qk_vinst::CInstrument {
   bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
               char* errText) override;
   bool ReadSelf(DWORD high, char* err) override;
-  bool GetMinMaxSize(qk_vinst::TPoint& minimum, qk_vinst::TPoint& maximum) override;
-  bool GetInstrumentInfo(DWORD kind, DWORD index, DWORD capacity, BYTE& out) override;
-
-  // The stored colour of a colour keyword's index, and its default.
-  vgr::TColor Color(DWORD index) const;
-  static vgr::TColor DefaultColor(DWORD index);
 
  private:
   // Back to the defaults: the descriptor, the viewing list, the
   // condition, the output, the items, the contexts and the engine.
   void Reset();
   void DisposeItems();
-  void DropEngine();
   bool ReadItem(DWORD high, char* err);
-  bool ReadColors(DWORD high, char* err);
-  // The colour entry of an index: its context and member.
-  vgr::TColor* ColorSlot(DWORD index);
 };
 
 // Gives an archive's settings back the values of a new descriptor,

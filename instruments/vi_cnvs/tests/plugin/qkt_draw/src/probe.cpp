@@ -63,20 +63,7 @@ bool CDrawProbe::ReadStatement(DWORD high, char* err, const char* word) {
   const std::string_view w(word);
   qk::INT kind = 0, look = 0;
   if (w != "group" && vi_cnvso::FindObjectKeyword(word, kind, look)) return ReadObject(high, err, kind, look);
-  using Reader = bool (vi_cnvso::CObjectCommon::*)(vi_cnvs::CDrawHost*, DWORD, char*);
-  const struct {
-    const char* word;
-    Reader read;
-  } readers[] = {{"ink", &vi_cnvso::CObjectCommon::ReadInk},
-                 {"solid_paper", &vi_cnvso::CObjectCommon::ReadSolidPaper},
-                 {"pattern_paper", &vi_cnvso::CObjectCommon::ReadPatternPaper},
-                 {"shade", &vi_cnvso::CObjectCommon::ReadShade},
-                 {"textcolor", &vi_cnvso::CObjectCommon::ReadTextColor},
-                 {"pen_width", &vi_cnvso::CObjectCommon::ReadPenWidth},
-                 {"pen_style", &vi_cnvso::CObjectCommon::ReadPenStyle},
-                 {"fill", &vi_cnvso::CObjectCommon::ReadFill}};
-  for (const auto& r : readers)
-    if (w == r.word) return (Record.*r.read)(this, high, err);
+  if (vi_cnvso::IsAttributeKeyword(word)) return vi_cnvso::ReadAttributeStatement(Record, this, word, high, err);
   if (w == "color") return vi_cnvso::ReadColorSpec(this, &Color, high, err) && ReadSemicolon(high, err);
   if (w == "table_color") {
     char name[vi_cnvs::kColorNameHigh + 1] = "";

@@ -1,0 +1,112 @@
+// The table view's event entry and command dispatcher: the notifications
+// and the subclass's codes first, then what an editable view takes, then
+// the commands the view serves itself (undo and redo with their enabling,
+// clearing all layers, removing the user page breaks); the rest goes on to
+// the framework.
+#include "dv_grid/tableview.h"
+
+#include "dv_grid/texts.h"
+#include "views/vdlg.h"
+
+namespace dv_grid {
+
+void CTableView::ReceiveEvent(vcore::TEvent* event) {
+  if (event == nullptr) return;
+  // A press takes the focus.
+  if (event->Kind == vcore::evMouseDown) Select();
+  if ((event->Kind & evNotify) && event->Code == kCmDocumentChanged && event->Data != static_cast<void*>(this)) {
+    PaintModified(true);
+    StopEvent(event);
+    return;
+  }
+  if ((event->Kind & evCommands) && (event->Code == kEvCell || event->Code == kEvDataChanged)) {
+    SendEvent(event->Code);
+    StopEvent(event);
+    return;
+  }
+  const bool editable = Editable && !(vdata::CDataView::State & view::sfPrinting);
+  // A drop on a view that cannot take it ends here.
+  if (event->Kind == evDrop) {
+    StopEvent(event);
+    return;
+  }
+  if (!editable) {
+    vdata::CDataView::ReceiveEvent(event);
+    return;
+  }
+  if (event->Kind == evCommand || event->Kind == evBroadcast) {
+    ReceiveEditCommand(event);
+    return;
+  }
+  vdata::CDataView::ReceiveEvent(event);
+}
+
+void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
+  switch (event->Code) {
+    case cmUndo:
+      UndoCommand(false);
+      break;
+    case cmRedo:
+      UndoCommand(true);
+      break;
+    case cmUndoState:
+      UpdateUndoState(false);
+      break;
+    case cmClearAllLayers:
+      if (vdlg::DoMessageBox(this, dv_grid_::_Warning, dv_grid_::_DeleteLayer1, dv_grid_::_Continue, nullptr,
+                             vdlg::mbYesNo, vdlg::miExclamation) == vdlg::cmYes)
+        ClearAllLayers(false);
+      break;
+    case cmCornerClick:
+      break;
+    case cmClearUserBreaks:
+      ClearUserBreaks();
+      break;
+    default: {
+      const std::uint32_t code = event->Code;
+      vdata::CDataView::ReceiveEvent(event);
+      if (code == cmSave) PaintModified(false);
+      return;
+    }
+  }
+  StopEvent(event);
+}
+
+void CTableView::UndoCommand(bool redo) {
+  if (PDTA == nullptr) return;
+  if (redo) PDTA->Redo(&Expression);
+  else PDTA->Undo(&Expression);
+  DisplayUpdate();
+  if (PDTA->undoEnabled) UpdateUndoState(redo);
+}
+
+void CTableView::UpdateUndoState(bool afterRedo) {
+  if (PDTA == nullptr) return;
+  const bool canUndo = !PDTA->UndoEmpty();
+  const bool canRedo = !PDTA->RedoEmpty();
+  // The same rule for the tool box and the menu bar.
+  auto apply = [&](auto* target) {
+    if (target == nullptr) return;
+    if (canUndo) target->Enable(cmUndo);
+    else if (!afterRedo) target->Disable(cmUndo);
+    if (!canRedo) target->Disable(cmRedo);
+    else if (!afterRedo) target->Enable(cmRedo);
+  };
+  apply(PToolBox);
+  apply(PMenuBar);
+}
+
+void CTableView::ClearUserBreaks() {
+  const bool cols = ColSize.ClrSeriesBit(0, ColSize.Count(), kUserBreakBit);
+  const bool rows = RowSize.ClrSeriesBit(0, RowSize.Count(), kUserBreakBit);
+  if (!cols && !rows) return;
+  InvalidateView();
+  Paint();
+}
+
+void CTableView::OnCell() {
+  SendEvent(kEvCell);
+  if (PDTA != nullptr && PDTA->DataChanged()) SendEvent(kEvDataChanged);
+}
+
+}  // namespace dv_grid
