@@ -14,30 +14,13 @@
 
 #include "dv_chart/dv_chart.h"
 #include "dv_grid/bfstream.h"
+#include "dv_grid/chunkid.h"
 #include "dv_grid/fonts.h"
 #include "dv_grid/gr_const.h"
 #include "dv_grid/gr_dta.h"
 #include "dv_grid/styles.h"
 #include "w32/codepage.h"
 #include "w32/errors.h"
-
-namespace sw_dlg {
-
-std::array<char, 4> GetId(vstream::CStream& s) {
-  std::array<char, 4> id = gr_const::cNilId;
-  const std::uint32_t n = s.RdBin(4, id.data(), 4);
-  if (s.IOresult() != 0 || n != 4) return gr_const::cNilId;
-  return id;
-}
-
-bool CheckDataId(vstream::CStream& s, const std::array<char, 4>& id) {
-  const std::uint32_t position = s.GetPos();
-  if (GetId(s) == id) return true;
-  s.Seek(position);
-  return false;
-}
-
-}  // namespace sw_dlg
 
 namespace dv_chart {
 

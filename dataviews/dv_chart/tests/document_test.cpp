@@ -316,16 +316,4 @@ TEST_F(Document, HeaderFaults) {
   }
 }
 
-TEST_F(Document, ChunkIdentifierReaders) {
-  vstream::CMemoryStream s;
-  const char bytes[] = "t001T001abc";
-  s.Init(bytes, 11);
-  EXPECT_FALSE(sw_dlg::CheckDataId(s, gr_const::Id("T001")));
-  EXPECT_EQ(s.GetPos(), 0u);
-  EXPECT_EQ(sw_dlg::GetId(s), gr_const::Id("t001"));
-  EXPECT_TRUE(sw_dlg::CheckDataId(s, gr_const::Id("T001")));
-  EXPECT_EQ(sw_dlg::GetId(s), gr_const::cNilId);  // three bytes left
-  EXPECT_TRUE(sw_dlg::CheckDataId(s, gr_const::cNilId));
-}
-
 }  // namespace

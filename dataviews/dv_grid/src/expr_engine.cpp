@@ -65,19 +65,18 @@ void CTableExprEngine::DisposeAllData() {
   DisposeExpressions();
 }
 
-void CTableExprEngine::FreeAllElems() {
-  while (exprList.first) {
-    auto* e = static_cast<CExprListElem2*>(exprList.first);
-    exprList.first = e->next;
+void CTableExprEngine::MemDisposeList(vlist::CList& list) {
+  while (list.first) {
+    auto* e = static_cast<CExprListElem2*>(list.first);
+    list.first = e->next;
     FreeElem(e);
   }
-  exprList.Reset();
-  current = nullptr;
+  list.Reset();
 }
 
 void CTableExprEngine::Clear() {
   DisposeAllData();
-  FreeAllElems();
+  MemDisposeList(exprList);
   values.DisposeValue();
   values.Init();
   DefineBuiltIns();
@@ -86,7 +85,7 @@ void CTableExprEngine::Clear() {
 
 void CTableExprEngine::Done() {
   DisposeAllData();
-  FreeAllElems();
+  MemDisposeList(exprList);
   values.DisposeValue();
   if (table) table->arrayAnchor = nullptr;
   notifyView = nullptr;

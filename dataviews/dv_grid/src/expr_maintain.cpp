@@ -10,6 +10,7 @@
 
 #include "dv_grid/areas.h"
 #include "dv_grid/expr_engine.h"
+#include "rtbase/items.h"
 #include "expr_tables.h"
 #include "text_util.h"
 
@@ -500,21 +501,14 @@ namespace {
 // from the engine's macro tree.
 bool FindMacroText(CTableExprEngine& engine, vcont::CListBox* box, const std::string& name, std::string& text) {
   if (box) {
+    static constexpr char kSeparators[] = " =";
     for (std::int32_t i = 1; i <= box->Count(); ++i) {
       const std::string line = box->GetString(i).substr(0, kListLineMax);
-      std::vector<std::string> items;
-      std::string cur;
-      for (char c : line) {
-        if (c == ' ' || c == '=') {
-          if (!cur.empty()) items.push_back(cur);
-          cur.clear();
-        } else {
-          cur += c;
-        }
-      }
-      if (!cur.empty()) items.push_back(cur);
-      if (items.empty() || UpperText(Trim(items[0])) != name) continue;
-      text = items.size() > 1 ? items[1] : "";
+      char item[kListLineMax + 1];
+      rtbase::StrItem(kListLineMax, item, std::uint32_t(line.size()), line.c_str(), 1, kSeparators, 0);
+      if (UpperText(Trim(item)) != name) continue;
+      rtbase::StrItem(kListLineMax, item, std::uint32_t(line.size()), line.c_str(), 1, kSeparators, 1);
+      text = item;
       return true;
     }
     return false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formula_test.h"
+#include "views/vcont.h"
 
 namespace {
 
@@ -251,6 +252,29 @@ TEST_F(Maintain, MacroCyclesAndChecks) {
   EXPECT_EQ(ncAdd, code);
   EXPECT_EQ(0, engine.TestMacro(1, 0, 0, nullptr, 2, "A1+", code));
   EXPECT_EQ(0, engine.TestMacro(1, 0, 0, nullptr, 2, "M_1", code));
+}
+
+// The macro editor passes its lines ("NAME = text") in place of the tree:
+// the first line whose name matches gives its text, converted for the cell
+// and expanded further from the same lines; the tree is not asked.
+TEST_F(Maintain, MacrosFromTheEditorsListBox) {
+  Macro("UP", "B1");  // the tree's definition, not used with a list box
+  vcont::CListBox box;
+  box.Init(vcore::TRect{0, 0, 200, 100});
+  for (const char* line : {"  left = B8192", "Twice=LEFT*2", "LEFT = A1", "cyc1 = CYC2", "CYC2=cyc1", "EMPTY"})
+    box.AddString(line);
+  char text[256] = "=twice+UP";
+  ASSERT_TRUE(engine.ExpandMacro(1, 2, 5, &box, 255, text));
+  EXPECT_STREQ("=G2*2+UP", text);  // LEFT from its first line, UP left alone
+  char cycle[256] = "=CYC1";
+  EXPECT_FALSE(engine.ExpandMacro(1, 0, 0, &box, 255, cycle));
+  char empty[256] = "=EMPTY+1";
+  ASSERT_TRUE(engine.ExpandMacro(1, 0, 0, &box, 255, empty));
+  EXPECT_STREQ("=+1", empty);
+  std::uint32_t code = 0;
+  EXPECT_EQ(1, engine.TestMacro(1, 2, 5, &box, 7, "TWICE-1", code));
+  EXPECT_EQ(ncSub, code);
+  EXPECT_EQ(0, engine.TestMacro(1, 2, 5, &box, 4, "CYC2", code));
 }
 
 TEST_F(Maintain, LongFormulasAreNotCut) {

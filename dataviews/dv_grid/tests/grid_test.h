@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "dv_grid/bfstream.h"
+#include "dv_grid/tableview.h"
+#include "views/view.h"
 #include "rtbase/file.h"
 
 namespace gridtest {
@@ -49,6 +51,19 @@ inline rtbase::HFILE Create(const std::string& path) {
 }
 inline rtbase::HFILE OpenRead(const std::string& path) {
   return rtbase::FileOpenRead(static_cast<qk::DWORD>(path.size()), path.c_str(), rtbase::FILE_SHARE_READ_);
+}
+
+// For the tests that make table views: a home folder of the program's own
+// (the settings the views read and write), the framework and the table
+// library started. FALSE when the framework does not start.
+inline bool StartViews(const std::string& name) {
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("qk_" + name + "_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(home);
+  setenv("QK_HOME", home.c_str(), 1);
+  const bool ok = view::Init_();
+  dv_grid::Init_();
+  return ok;
 }
 
 // Writes through a table file stream into a new file; the file's bytes.

@@ -1,10 +1,12 @@
 // The table file stream on real files: buffers enciphered on their own
 // after the plain header, the checksum of the stored bytes, the write lock,
-// resizing, reads past what was loaded, and the line readers.
+// resizing, reads past what was loaded, the line readers, and the chunk
+// identifier readers.
 #include <cstring>
 #include <numeric>
 
 #include "dv_grid/bfstream.h"
+#include "dv_grid/chunkid.h"
 #include "dv_grid/gr_dta.h"
 #include "grid_test.h"
 #include "utilkit/checksum.h"
@@ -224,6 +226,30 @@ TEST(Stream, LineReadersOfBothStreams) {
   EXPECT_EQ(100u, longNarrow.RdBinToStr(10, line, 100, false));
   EXPECT_EQ(std::string(10, 'x'), line);
   EXPECT_EQ(100u, longNarrow.GetPos());
+}
+
+}  // namespace
+
+namespace {
+
+// The chunk identifier readers: an identifier is four bytes compared byte
+// for byte; a short read is the group end; a mismatch leaves the position.
+TEST(ChunkIds, GetIdAndCheckDataId) {
+  vstream::CMemoryStream s;
+  const char bytes[] = "t001T001abc";
+  s.Init(bytes, 11);
+  EXPECT_FALSE(sw_dlg::CheckDataId(s, gr_const::Id("T002")));
+  EXPECT_EQ(0u, s.GetPos());
+  EXPECT_FALSE(sw_dlg::CheckDataId(s, gr_const::Id("T001")));  // the case counts
+  EXPECT_EQ(0u, s.GetPos());
+  EXPECT_EQ(gr_const::Id("t001"), sw_dlg::GetId(s));
+  EXPECT_EQ(4u, s.GetPos());
+  EXPECT_TRUE(sw_dlg::CheckDataId(s, gr_const::Id("T001")));
+  EXPECT_EQ(8u, s.GetPos());
+  EXPECT_FALSE(sw_dlg::CheckDataId(s, gr_const::Id("abc\0")));  // three bytes left: ".NIL"
+  EXPECT_EQ(8u, s.GetPos());
+  EXPECT_TRUE(sw_dlg::CheckDataId(s, gr_const::cNilId));
+  EXPECT_EQ(gr_const::cNilId, sw_dlg::GetId(s));
 }
 
 }  // namespace

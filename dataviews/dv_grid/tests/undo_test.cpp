@@ -220,6 +220,40 @@ TEST_F(Undo, ACellEditedTwiceComesBack) {
   EXPECT_EQ(before, Snapshot());
 }
 
+// The anchor of an array formula overwritten and the edit undone: the
+// formula comes back with its whole result, the members marked and the
+// element's extent set; redo takes the members away again.
+TEST_F(Undo, AnArrayFormulaComesBackWithItsMatrix) {
+  Number(0, 0, 1);
+  Number(0, 1, 2);
+  Number(1, 0, 3);
+  Number(1, 1, 4);
+  Number(2, 0, 5);
+  Number(2, 1, 6);
+  Formula(0, 3, "==MTRANS(A1:B3)");  // D1:F2
+  const TSnapshot before = Snapshot();
+  ASSERT_EQ(12u, before.size());
+  EditValue(0, 3, 7);
+  const TSnapshot after = Snapshot();
+  EXPECT_EQ(7u, after.size());
+  for (int step = 0; step < 2; ++step) {
+    table.Undo(&engine);
+    ASSERT_EQ(before, Snapshot()) << step;
+    ASSERT_TRUE(table.ReadLayerElem(1, 1, 5));
+    EXPECT_EQ(gr_dta::ctArrayNumber, table.item.type);
+    EXPECT_NE(0, table.item.attrib & gr_dta::caArrayMember);
+    EXPECT_EQ(6, gr_dta::ItemReal(table.item));
+    const sw_expr::CExprListElem2* e = engine.ElemOfRef(table.item.exprRef);
+    ASSERT_NE(nullptr, e);
+    EXPECT_EQ(2, e->matrixRows);
+    EXPECT_EQ(3, e->matrixCols);
+    EXPECT_TRUE(engine.InPMatrix(1, 1, 5));
+    table.Redo(&engine);
+    ASSERT_EQ(after, Snapshot()) << step;
+    EXPECT_FALSE(engine.InPMatrix(1, 1, 5));
+  }
+}
+
 TEST_F(Undo, DeletedRowsComeBackWithFormatsFontsAndFormulas) {
   const std::uint32_t only = table.fontList->PackedFont("Courier New", 14, 0);
   const std::uint32_t shared = table.fontList->PackedFont("Arial", 10, 0);

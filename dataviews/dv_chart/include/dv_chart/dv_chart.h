@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "dv_chart/gr_dlg.h"
+#include "dv_grid/chunkid.h"
 #include "dv_grid/items.h"
 #include "views/vdata.h"
 #include "views/vview.h"
@@ -260,12 +261,3 @@ void _DONE_DLL();
 void Init_();
 
 }  // namespace dv_chart
-
-// The chunk identifier readers of the chunked documents.
-namespace sw_dlg {
-// The next four bytes as an identifier; ".NIL" after a failed or short read.
-std::array<char, 4> GetId(vstream::CStream& s);
-// 1 and behind the identifier when the next one is id; else 0 and the
-// position as it was.
-bool CheckDataId(vstream::CStream& s, const std::array<char, 4>& id);
-}  // namespace sw_dlg

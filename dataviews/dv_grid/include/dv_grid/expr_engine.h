@@ -307,6 +307,9 @@ class CTableExprEngine {
   TExprTreeRecord* TreeAlloc();
   CExprListElem2* NewElem();
   void FreeElem(CExprListElem2*& e);
+  // Frees every element of an expression list (FreeElem) and resets the
+  // list; the element being evaluated is forgotten when it was among them.
+  void MemDisposeList(vlist::CList& list);
 
   // Members.
   std::uint32_t options = 0;
@@ -349,7 +352,6 @@ class CTableExprEngine {
   CVarTreeElem* FindVar(std::uint32_t atom, CStackFrame** frame = nullptr);
   CArrayTreeElem* FindArray(std::uint32_t atom, CStackFrame** frame = nullptr);
   void DefineBuiltIns();
-  void FreeAllElems();
   // AddExprList with the list mode of AddExpressionElem.
   std::uint8_t EnterFormula(std::int32_t layer, std::int32_t row, std::int32_t col, std::uint32_t formulaHigh,
                             const char* formula, std::uint32_t msgHigh, char* msg, std::uint32_t mode);

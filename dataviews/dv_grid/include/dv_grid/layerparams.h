@@ -90,6 +90,7 @@ class CLayerParams {
   bool OpenDoc(CBMemoryStream& s, std::uint32_t version);
 
   TLayerInterval& Layer(std::int32_t layer) { return layers_[layer - 1]; }
+  TLayerInterval (&Layers())[sw_dta::kMaxLayers] { return layers_; }
   const sw_dta::CLayerList* layerList = nullptr;
   std::uint32_t hResolution;
   std::uint32_t vResolution;

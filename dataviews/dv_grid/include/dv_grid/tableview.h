@@ -30,9 +30,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "dv_grid/areas.h"
 #include "dv_grid/barview.h"
+#include "dv_grid/bfstream.h"
 #include "dv_grid/datatable.h"
 #include "dv_grid/expr_engine.h"
 #include "dv_grid/frames.h"
@@ -147,6 +149,20 @@ enum : std::uint32_t {
   opMouseMarking = 1u << 13,
   opAddArea = 1u << 15,
 };
+
+// Results of OpenData: read; a password prompt cancelled or a wrong opening
+// password (the document stays as cleared); not a readable table file.
+inline constexpr std::uint32_t kOpenDone = 0;
+inline constexpr std::uint32_t kOpenCancelled = 1;
+inline constexpr std::uint32_t kOpenDamaged = 10;
+// Results of RdCryptHeader: go on, open read-only, cancelled or a wrong
+// password; kOpenDamaged for a failure.
+inline constexpr std::uint32_t kCryptOpen = 0;
+inline constexpr std::uint32_t kCryptReadOnly = 1;
+inline constexpr std::uint32_t kCryptCancelled = 2;
+// The file size field's offset in the stored cipher header (the checksum
+// follows it).
+inline constexpr std::uint32_t kCphSizeOffset = 37;
 
 // Common settings of the stand-alone editor.
 struct TCommonRec {
@@ -298,6 +314,98 @@ class CTableView : public sw_comp::CAbstractTableView {
   // shows nothing, so nothing happens.
   virtual void InvalidateItemsRect(std::int32_t layer, std::int32_t row1, std::int32_t col1, std::int32_t row2,
                                    std::int32_t col2);
+
+  // --- The native table file image (tablefile.cpp) ------------------------------------------------
+  // Writes the image from the header to the final ".NIL" at the stream's
+  // position; with Options bit 12 (an embedded document) without the
+  // password header, the cipher start, the document record and the
+  // checksum. With a password and a cipher context, a file stream
+  // enciphers what follows the cipher start. FALSE at the first stream
+  // error or failing owner.
+  bool SaveData(vstream::CStream* stream);
+  // Reads an image from the stream's position into a cleared view:
+  // kOpenDone, kOpenCancelled or kOpenDamaged (then text, high + 1 bytes,
+  // holds the failing step's name with " ERROR" or the checksum message,
+  // or is left as it was).
+  std::uint32_t OpenData(sw_dlg::CBMemoryStream* stream, std::uint32_t high, char* text);
+  // An opening or an editing password is set.
+  bool Protected() const;
+  // The writer's and the reader's steps.
+  bool WrHeader(vstream::CStream& s);
+  bool WrCryptHeader(vstream::CStream& s, std::uint32_t& sizeField);
+  bool WrIniBlock(vstream::CStream& s, std::uint32_t bufferSize);
+  bool WrListLock(vstream::CStream& s);
+  bool WrParams(vstream::CStream& s);
+  bool WrParams2(vstream::CStream& s);
+  bool WrPrintPageParams(vstream::CStream& s);
+  bool WrUserColors(vstream::CStream& s);
+  bool WrCRC(sw_dlg::CBFileStream& s, std::uint32_t sizeField);
+  bool RdHeader(sw_dlg::CBMemoryStream& s);
+  std::uint32_t RdCryptHeader(sw_dlg::CBMemoryStream& s);
+  bool RdIniBlock(sw_dlg::CBMemoryStream& s, std::uint32_t high, char* text);
+  bool RdListLock(sw_dlg::CBMemoryStream& s);
+  bool RdParams(sw_dlg::CBMemoryStream& s);
+  bool RdParams2(sw_dlg::CBMemoryStream& s);
+  bool RdPrintPageParams(sw_dlg::CBMemoryStream& s);
+  bool RdUserColors(sw_dlg::CBMemoryStream& s);
+
+  // --- Documents as files and embedded images (tabledoc.cpp) ---------------------------------------
+  // By name: the native table file (extension TBW, or a file with the
+  // table's signature under an extension no plug-in format has) or the
+  // import/export plug-in grid_io of the run directory (loaded for the one
+  // call). Open answers TRUE also after a cancelled or wrong password,
+  // leaving a new document without a name. Save appends "TBW" to a name
+  // without extension and writes a temporary file beside the target that
+  // takes the target's name only once it is whole (after the backups).
+  bool Open(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) override;
+  bool Save(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) override;
+  // ".TBW", the end position, and the image without what belongs to a file.
+  bool OpenDoc(vstream::CStream* stream) override;
+  bool SaveDoc(vstream::CStream* stream) override;
+  // The bytes SaveDoc writes.
+  std::uint32_t DocSize() override;
+  // The bytes of "t001" and "t021"; count (when given) the frames.
+  std::uint32_t FramesSize(std::uint32_t* count);
+  bool AbleOpen(std::uint32_t high, const char* id) override;
+  bool AbleSave(std::uint32_t high, const char* id) override;
+  // While State bit 16 is set only the native format is offered.
+  void GetOpenId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) override;
+  void GetSaveId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) override;
+  void SetSaved(bool saved) override;
+  // The steps of opening and saving.
+  bool IsNativeFile(const std::string& name, const std::string& id, std::uint32_t errHigh, char* err);
+  bool OpenNative(const std::string& name, std::uint32_t errHigh, char* err);
+  bool ImportFile(const std::string& name, std::uint32_t errHigh, char* err);
+  bool SaveNative(const std::string& target);
+  // The image into a new file, flushed and read back in full.
+  bool WriteImage(const std::string& file);
+  // Turns the backups and gives the temporary file the target's name; the
+  // temporary file is removed when that fails.
+  bool CommitFile(const std::string& temporary, const std::string& target);
+  void MakeBackups(const std::string& name);
+  // "BAK" for 1, else "B" and the last two digits of k ("B02", "B00").
+  static std::string BackupExt(std::uint32_t k);
+  // The password header reset, its secrets wiped.
+  void ForgetPasswords();
+  // After a load: frames and sizes to the display (frames laid out anew
+  // for files without anchors), the selection on the cursor, the formula
+  // links dropped (a file open) and the formula list built, the frames of
+  // other layers hidden.
+  void InitViews();
+  void InitBorderArea();
+  void InitExpression();
+  void ResetFormulaResults();
+  void ShowLayerFrames();
+  // The progress steps of a save.
+  static constexpr std::uint32_t kSaveSteps = 17;
+
+  // --- Text form of the current layer (tabletext.cpp) ---------------------------------------------
+  // The characters SaveText writes before its final NUL.
+  virtual std::uint32_t TextSize();
+  // The cells' texts (only those inside the marked areas when there are
+  // any) with a TAB between cells and CR LF after each row up to the last
+  // used one, then a NUL; 8-bit or UTF-16 units. TRUE always.
+  virtual bool SaveText(vstream::CStream* stream, bool wide);
 
   // --- Members ------------------------------------------------------------------------------------
   std::uint32_t FileVersion = 0x00030020;

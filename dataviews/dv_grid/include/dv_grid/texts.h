@@ -84,6 +84,40 @@ extern const char* const _WinTitle;
 extern const char* const _FileTBW;
 // " (jen pro čtení)": the title's read-only note.
 extern const char* const _FileReadOnlyT;
+// The table file and its passwords: "Nesouhlasí kontrolní součet - soubor
+// byl poškozen.", the prompts "Heslo pro otevření" and "Heslo pro úpravy",
+// the warning "Zadané heslo není správné." / "Ověřte zda jste správně
+// použili malá a velká písmena.", the boxes' "Heslo:", "Potvrdit heslo:",
+// "Jen pro čtení" and "Heslo pro otevření není shodné s potvrzením.".
+extern const char* const _FileDamaged;
+extern const char* const _OpenPsswT;
+extern const char* const _EditPsswT;
+extern const char* const _WrongPssw1;
+extern const char* const _WrongPssw2;
+extern const char* const _PsswLabel;
+extern const char* const _PsswConfirm;
+extern const char* const _ReadOnlyButton;
+extern const char* const _OpenNotConfirmed;
+// Opening and saving files: "Soubor nenalezen.", "Nepodporovaný formát.",
+// "Soubor nelze otevřít.", "Nenalezen soubor grid_io.dll.", "Nelze uložit
+// soubor v požadovaném formátu.".
+extern const char* const _FileNotFound;
+extern const char* const _UnsupportedFormat;
+extern const char* const _FileOpenError;
+extern const char* const _DLLNotFound;
+extern const char* const _NotExport;
+// The lock boxes: their titles, labels, warning lines and messages.
+extern const char* const _LockFileT;
+extern const char* const _LockLayerT;
+extern const char* const _UnlockLayerT;
+extern const char* const _OpenPsswL;
+extern const char* const _OpenConfirmL;
+extern const char* const _EncryptL;
+extern const char* const _EditPsswL;
+extern const char* const _EditConfirmL;
+extern const char* const _LockWarning[4];
+extern const char* const _EditNotConfirmed;
+extern const char* const _NoOpenPssw;
 // The three messages of CellExist.
 extern const char* const _BadLayer;
 extern const char* const _BadRow;

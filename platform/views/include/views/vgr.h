@@ -463,8 +463,16 @@ void OutParagraph(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h
 // the screen, and they convert one to one).
 inline constexpr std::int32_t kPrintResolution = 300;
 inline constexpr std::int32_t kPointsPerInch = 72;
-// Options word bits of the print parameters.
-enum : std::uint32_t { poLandscape = 1u << 10 };
+// Options word bits of the print parameters: poMarginsSet, the margins
+// come from the document (a table file sets it when it brings its own);
+// poStoredOption, a print option that the document keeps for the printing
+// dialogs (a table file stores and restores it beside poLandscape);
+// poLandscape, the page turned.
+enum : std::uint32_t { poMarginsSet = 1u << 6, poStoredOption = 1u << 7, poLandscape = 1u << 10 };
+// Indices of Margin.
+enum : std::uint32_t { kMarginLeft = 0, kMarginTop = 1, kMarginRight = 2, kMarginBottom = 3 };
+// Mode word of parameters that a document brought with it.
+inline constexpr std::uint32_t kPrintModeDocument = 2;
 // The print parameters of a view (its InitDefaultPrintParam fills them).
 // Margins are in thousandths of the unit (Unit 1 inches, 2 centimetres, 0
 // as 1); the page range and copies are kept for the callers.
