@@ -9,6 +9,7 @@
 #include "views/view.h"
 #include "views/vscreen.h"
 #include "views/vtextfit.h"
+#include "w32/codepage.h"
 
 namespace vcont {
 
@@ -498,6 +499,11 @@ std::vector<TCutText> CutTexts(view::CView* root) {
   std::vector<TCutText> cut;
   CollectCutTexts(root, cut);
   return cut;
+}
+
+std::string Describe(const TCutText& cut) {
+  return "\"" + w32::Cp1250ToUtf8(cut.Text) + "\" needs " + std::to_string(cut.Need) +
+         (cut.Down ? " points down, has " : " points across, has ") + std::to_string(cut.Have);
 }
 
 }  // namespace vcont

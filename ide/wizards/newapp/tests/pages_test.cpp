@@ -28,7 +28,6 @@
 #include "views/view.h"
 #include "views/vtest.h"
 #include "views/vtextfit.h"
-#include "w32/codepage.h"
 #include "w32/module.h"
 #include "w32/path.h"
 #include "utilkit/rect.h"
@@ -425,8 +424,7 @@ std::uint32_t RunWithSteps(view::CBackground& bg, CNewApplicationWizard& w, std:
 TEST_F(Pages, EveryPagesLabelsAreWhole) {
   auto expectWhole = [](CNewApplicationWizard& wz, const std::string& where) {
     for (const vcont::TCutText& t : vcont::CutTexts(&wz))
-      if (!t.Down) ADD_FAILURE() << where << ": \"" << w32::Cp1250ToUtf8(t.Text) << "\" needs " << t.Need
-                    << (t.Down ? " points down, has " : " points across, has ") << t.Have;
+      if (!t.Down) ADD_FAILURE() << where << ": " << vcont::Describe(t);
   };
   const struct {
     bool realTime;

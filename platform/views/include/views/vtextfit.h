@@ -28,5 +28,7 @@ struct TCutText {
 
 // The shown controls of root and of every view below it whose text is cut.
 std::vector<TCutText> CutTexts(view::CView* root);
+// A cut text as a test reports it: the text in UTF-8, what it needs and has.
+std::string Describe(const TCutText& cut);
 
 }  // namespace vcont
