@@ -330,13 +330,13 @@ TEST_F(EnvironmentPath, ThePlantIsEditedCompiledRunSavedAndOpenedAgain) {
 
     // The settings panel, which lies over the operation panel in the
     // editor (the tab switch shows one of them only in a run), hidden as
-    // the instruments tree hides it. The window's picture is the README's
-    // (the title holds the folder's temporary name).
+    // the instruments tree hides it (the title holds the folder's
+    // temporary name).
     CInstrument* settings = Named("settings");
     ASSERT_NE(nullptr, settings);
     ide->Notify(qke_tree::kNotifyHidePanel, reinterpret_cast<std::uintptr_t>(settings));
     Settle();
-    ExpectGoldenAt(QK_README_PICTURE, vtest::WindowImage(ide), 8, 0.01);
+    ExpectGolden("plant_visual_page", vtest::WindowImage(ide), 8, 0.01);
 
     // The level meter moved by its frame, the chart resized by its
     // bottom-right handle (the grid of 5 snaps both).

@@ -43,11 +43,8 @@ class NewApplication : public ::testing::Test {
     ASSERT_NE(nullptr, ide->Wizards->defaultWizard);
   }
   // The wizard's window while it runs.
-  qk_wiz::CWizard* Wizard() {
-    for (view::CView* v : ide->Children())
-      if (auto* w = dynamic_cast<qk_wiz::CWizard*>(v)) return w;
-    return nullptr;
-  }
+  // The running wizard: a window of the desktop of its own.
+  qk_wiz::CWizard* Wizard() { return vtest::OpenWindow<qk_wiz::CWizard>(); }
   // The page's edit boxes in their order (file name, then directory).
   std::vector<vcont::CEditBox*> Fields() {
     std::vector<vcont::CEditBox*> out;

@@ -83,7 +83,8 @@ class TimerOwnerPosition : public layout_tests::LayoutEditor {
     ::unsetenv(kSizeVariable);
     LayoutEditor::TearDown();
   }
-  static qk_wiz::CWizard* Wizard(qke_main::CmainIDE* ide) { return vtest::OpenWindow<qk_wiz::CWizard>(ide); }
+  // The wizard the environment runs: a window of the desktop of its own.
+  static qk_wiz::CWizard* Wizard() { return vtest::OpenWindow<qk_wiz::CWizard>(); }
   static CTimerOwnerPositionView* Page(qk_wiz::CWizard& w) {
     for (view::CView* v : w.Children())
       if (auto* p = dynamic_cast<CTimerOwnerPositionView*>(v)) return p;
@@ -95,19 +96,19 @@ class TimerOwnerPosition : public layout_tests::LayoutEditor {
     std::vector<std::function<void()>> plain;
     for (auto& s : steps)
       plain.push_back([this, s = std::move(s)] {
-        qk_wiz::CWizard* w = Wizard(ide);
+        qk_wiz::CWizard* w = Wizard();
         CTimerOwnerPositionView* page = Page(*w);
         if (page == nullptr) ADD_FAILURE() << "no page";
         else s(*w, *page);
-        if (::testing::Test::HasFailure() && Wizard(ide) != nullptr && view::MouseCapture() == nullptr)
-          view::CEventHandler::Send(Wizard(ide), vcore::evBroadcast, qk_wiz::kCmCancelWizard);
+        if (::testing::Test::HasFailure() && Wizard() != nullptr && view::MouseCapture() == nullptr)
+          view::CEventHandler::Send(Wizard(), vcore::evBroadcast, qk_wiz::kCmCancelWizard);
       });
     const std::size_t count = plain.size();
     const std::size_t ran = vtest::RunWithSteps(
         [&] { EXPECT_TRUE(ide->Wizards->RunWizardByFlags(qk_wiz::wfDialogAction, ide)); }, std::move(plain),
-        [this] { return Wizard(ide) != nullptr && !vcore::EventPresent(); });
+        [this] { return Wizard() != nullptr && !vcore::EventPresent(); });
     EXPECT_EQ(count, ran);
-    EXPECT_EQ(nullptr, Wizard(ide));
+    EXPECT_EQ(nullptr, Wizard());
   }
   static void Cancel(qk_wiz::CWizard& w) { view::CEventHandler::Send(&w, vcore::evBroadcast, qk_wiz::kCmCancelWizard); }
 
@@ -136,13 +137,20 @@ class TimerOwnerPosition : public layout_tests::LayoutEditor {
     fx = px + x;
     fy = py + y;
   }
-  // The wizard moved to the window's bottom right, off the work area's
-  // panels.
+  // The wizard, a window of the desktop of its own, moved over the
+  // environment's bottom right, off the work area's panels.
   void MoveAside(qk_wiz::CWizard& w) {
     TRect r = w.Rect;
-    r.x = ide->Rect.w - r.w - 4;
-    r.y = ide->Rect.h - r.h - 4;
+    r.x = ide->Rect.x + ide->Rect.w - r.w - 4;
+    r.y = ide->Rect.y + ide->Rect.h - r.h - 4;
     w.NewRect(r);
+  }
+  // A point of the environment's window as a point of the wizard's: the
+  // input of a drag that began in the wizard goes to the wizard's window,
+  // as the desktop sends it to the window that took the press.
+  void InWizard(const qk_wiz::CWizard& w, INT& x, INT& y) const {
+    x += ide->Rect.x - w.Rect.x;
+    y += ide->Rect.y - w.Rect.y;
   }
 };
 
@@ -208,35 +216,38 @@ TEST_F(TimerOwnerPosition, TheDragFollowsTheAnswersAndANothingPlaceGivesBackTheS
   TShown before, released;
   std::vector<TShown> during;
   INT pickerX = 0, pickerY = 0;
+  qk_wiz::CWizard* wizard = nullptr;
   auto move = [&](INT x, INT y, std::uint32_t mods = 0) {
     INT fx, fy;
     At(x, y, fx, fy);
-    vtest::MouseMove(ide, fx, fy, vcore::mbLeft, mods);
+    InWizard(*wizard, fx, fy);
+    vtest::MouseMove(wizard, fx, fy, vcore::mbLeft, mods);
   };
   auto record = [&](CTimerOwnerPositionView& p) { during.push_back(Shown(p)); };
   Run({
       [&](qk_wiz::CWizard& w, CTimerOwnerPositionView& p) {
+        wizard = &w;
         MoveAside(w);
         InTop(*p.targetPicker, p.targetPicker->Rect.w / 2, p.targetPicker->Rect.h / 2, pickerX, pickerY);
         // The hover cursor.
-        vtest::MouseMove(ide, pickerX, pickerY);
+        vtest::MouseMove(&w, pickerX, pickerY);
         EXPECT_EQ(1, p.overTarget);
         EXPECT_EQ(vgr::smResourceMouse, vgr::GetStockMouse());
         EXPECT_EQ(qk_wiz_::msTarget, vgr::GetResourceMouse());
         INT fx, fy;
         InTop(p, 2, 2, fx, fy);
-        vtest::MouseMove(ide, fx, fy);
+        vtest::MouseMove(&w, fx, fy);
         EXPECT_EQ(0, p.overTarget);
         // A right press starts nothing.
-        vtest::MousePress(ide, pickerX, pickerY, vcore::mbRight);
-        vtest::MouseRelease(ide, pickerX, pickerY, vcore::mbRight);
+        vtest::MousePress(&w, pickerX, pickerY, vcore::mbRight);
+        vtest::MouseRelease(&w, pickerX, pickerY, vcore::mbRight);
         EXPECT_TRUE(hook.seen.empty());
         EXPECT_EQ(nullptr, view::MouseCapture());
         before = Shown(p);
         // The press runs the drag: the moves and the release are given
         // inside its loop.
         const std::size_t ran = vtest::RunWithSteps(
-            [&] { vtest::MousePress(ide, pickerX, pickerY, vcore::mbLeft); },
+            [&] { vtest::MousePress(&w, pickerX, pickerY, vcore::mbLeft); },
             {
                 [&] {
                   EXPECT_EQ(&p, view::MouseCapture());
@@ -262,13 +273,13 @@ TEST_F(TimerOwnerPosition, TheDragFollowsTheAnswersAndANothingPlaceGivesBackTheS
                   // Over the wizard's own picture column: nobody answers there.
                   INT x = 0, y = 0;
                   InTop(p, -40, 40, x, y);
-                  vtest::MouseMove(ide, x, y, vcore::mbLeft);
+                  vtest::MouseMove(&w, x, y, vcore::mbLeft);
                 },
                 [&] {
                   record(p);
                   INT x = 0, y = 0;
                   InTop(p, -40, 40, x, y);
-                  vtest::MouseRelease(ide, x, y, vcore::mbLeft);
+                  vtest::MouseRelease(&w, x, y, vcore::mbLeft);
                 },
             },
             [] { return !vcore::EventPresent(); });

@@ -173,7 +173,7 @@ TEST_F(DataOverview, TheInspectorAnswersEachLinkWithTheNewIdentifierDialogOfItsK
           cancel.Code = vcore::cmCancel;
           dialog.ReceiveEvent(&cancel);
         }},
-        host->inspector);
+        nullptr);  // the box: a window of the desktop of its own
     EXPECT_EQ(1u, ran);
     EXPECT_EQ(l.title, seen);
   }

@@ -639,7 +639,7 @@ protected:
           ev.Code = vcore::cmOK;
           w.ReceiveEvent(&ev);
         }},
-        di);
+        nullptr);  // the box: a window of the desktop of its own
   }
 };
 
@@ -725,7 +725,7 @@ TEST_F(OverviewCommands, ANumberPastTheSectionsIsAnUnknownSection) {
         ev.Code = vcore::cmOK;
         w.ReceiveEvent(&ev);
       }},
-      di);
+      nullptr);  // the box: a window of the desktop of its own
   const std::vector<std::string> lines = ErrorLines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ("<bezejména>: Neznámá datová sekce"_cz, lines.front());

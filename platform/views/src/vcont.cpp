@@ -8,6 +8,8 @@
 #include "views/vgr.h"
 #include "views/view.h"
 #include "views/vscreen.h"
+#include "views/vtextfit.h"
+#include "w32/codepage.h"
 
 namespace vcont {
 
@@ -447,6 +449,62 @@ void CEditBox::PaintView() {
 }
 
 void Init_() { view::Init_(); }
+
+// --- Texts that do not fit ----------------------------------------------------------------------
+
+namespace {
+
+// The font a control paints its text with (its context's, else the default).
+vgr::HFONT ControlFont(view::CView* v, std::uint32_t kind) {
+  const vgr::TGContext* gc = v->GetPGContext(kind);
+  return gc != nullptr && gc->Font != nullptr ? gc->Font : vgr::DefaultFont();
+}
+
+std::int32_t LabelWidth(vgr::HFONT font, const std::string& text) {
+  return vgr::GetTextW2(font, static_cast<std::uint32_t>(text.size()), text.data());
+}
+
+// A button's text needs the frame on both sides, a default button's too.
+constexpr std::int32_t kButtonFrames = 2 * 2;
+
+void CollectCutTexts(view::CView* v, std::vector<TCutText>& cut) {
+  if (v == nullptr || !v->IsVisible()) return;
+  if (auto* c = dynamic_cast<CControl*>(v); c != nullptr && !c->Text().empty() &&
+                                            dynamic_cast<CIconButton*>(v) == nullptr &&
+                                            dynamic_cast<CEditBox*>(v) == nullptr) {
+    const std::string& text = c->Text();
+    TCutText t{text, false, 0, v->Rect.w};
+    if (dynamic_cast<CParagraphText*>(v) != nullptr) {
+      t.Down = true;
+      t.Need = vgr::GetParagraphD(ControlFont(v, v->GCKind), v->Rect.w, static_cast<std::uint32_t>(text.size()),
+                                  text.c_str());
+      t.Have = v->Rect.h;
+    } else if (dynamic_cast<CCheckBox*>(v) != nullptr) {
+      const bool radio = dynamic_cast<CRadioButton*>(v) != nullptr;
+      t.Need = kCheckMarkSize + kCheckTextGap + LabelWidth(ControlFont(v, radio ? gckRadio : gckCheck), text);
+    } else if (dynamic_cast<CButton*>(v) != nullptr || dynamic_cast<CToggleButton*>(v) != nullptr) {
+      t.Need = LabelWidth(ControlFont(v, v->GCKind), text) + kButtonFrames;
+    } else if (dynamic_cast<CStaticText*>(v) != nullptr) {
+      t.Need = LabelWidth(ControlFont(v, v->GCKind), text);
+    }
+    if (t.Need > t.Have) cut.push_back(t);
+  }
+  if (auto* node = dynamic_cast<view::CNodeView*>(v))
+    for (view::CView* child : node->Children()) CollectCutTexts(child, cut);
+}
+
+}  // namespace
+
+std::vector<TCutText> CutTexts(view::CView* root) {
+  std::vector<TCutText> cut;
+  CollectCutTexts(root, cut);
+  return cut;
+}
+
+std::string Describe(const TCutText& cut) {
+  return "\"" + w32::Cp1250ToUtf8(cut.Text) + "\" needs " + std::to_string(cut.Need) +
+         (cut.Down ? " points down, has " : " points across, has ") + std::to_string(cut.Have);
+}
 
 }  // namespace vcont
 

@@ -781,6 +781,23 @@ void CNodeView::Forget(CView* view) {
 
 std::uint32_t CNodeView::RunModal(CView* view, std::uint32_t mode) {
   if (!view || !Alive(view)) return vcore::cmCancel;
+  // A window is a window of the desktop whichever view runs it: run from
+  // inside another window it would be painted in that window and take no
+  // input of its own. It runs from the background, where it lay on the
+  // screen.
+  if (PBackground && PBackground != this && dynamic_cast<CBackground*>(this) == nullptr &&
+      view->Owner != this && dynamic_cast<vwin::CWindow*>(view) != nullptr) {
+    if (mode == rmAsIs) {
+      std::int32_t ax = 0, ay = 0;
+      ConvertToAbs(ax, ay);
+      TRect r = view->Rect;
+      r.x += ax;
+      r.y += ay;
+      if (view->Owner) view->Owner->Forget(view);
+      view->NewRect(r);
+    }
+    return PBackground->RunModal(view, mode);
+  }
   const bool registered = view->Owner != this;
   if (registered) RegisterFirst(view);
   else MoveToFirst(view);

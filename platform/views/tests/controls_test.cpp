@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "views/vscreen.h"
 #include "views/view.h"
 #include "views/vtest.h"
+#include "views/vtextfit.h"
 #include "views/vview.h"
 #include "views/vwin.h"
 
@@ -86,6 +88,45 @@ class Controls : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }
 };
+
+// The check of cut texts: controls at their natural size pass, a label
+// narrower than its text, a paragraph lower than its wrapped text and a
+// button narrower than its text are named; hidden ones are not.
+TEST_F(Controls, CutTextsNamesTheLabelsAndParagraphsThatDoNotFit) {
+  view::CNodeView page;
+  page.Init(TRect{0, 0, 400, 300});
+  auto add = [&](auto* control) {
+    page.Register(control);
+    return control;
+  };
+  vcont::CCheckBox natural, narrow, hidden;
+  natural.Init(TRect{}, "Aplikace pracující v reálném čase"_cz);
+  narrow.Init(TRect{0, 20, natural.Rect.w - 3, natural.Rect.h}, "Aplikace pracující v reálném čase"_cz);
+  hidden.Init(TRect{0, 40, 10, 10}, "Skrytá volba"_cz);
+  hidden.Hide();
+  vcont::CParagraphText low, high;
+  const char* text = "Volně běžící systém je vhodný pro většinu vizualizačních a operátorských aplikací."_cz;
+  low.Init(TRect{0, 60, 120, 14}, text);
+  const std::int32_t need = vgr::GetParagraphD(vgr::DefaultFont(), 120, std::uint32_t(std::strlen(text)), text);
+  high.Init(TRect{130, 60, 120, need}, text);
+  vcont::CButton button;
+  button.Init(TRect{0, 200, 20, 23}, "Procházet..."_cz, 4);
+  vcont::CStaticText label;
+  label.Init(TRect{0, 240, 400, 14}, "Adresář aplikace"_cz);
+  for (view::CView* v : std::initializer_list<view::CView*>{&natural, &narrow, &hidden, &low, &high, &button, &label})
+    add(v);
+  const std::vector<vcont::TCutText> cut = vcont::CutTexts(&page);
+  ASSERT_EQ(3u, cut.size());
+  EXPECT_FALSE(cut[0].Down);
+  EXPECT_EQ(natural.Rect.w, cut[0].Need);
+  EXPECT_EQ(natural.Rect.w - 3, cut[0].Have);
+  EXPECT_TRUE(cut[1].Down);
+  EXPECT_EQ(need, cut[1].Need);
+  EXPECT_GT(need, 14);
+  EXPECT_EQ("Procházet..."_cz, cut[2].Text);
+  for (view::CView* v : std::initializer_list<view::CView*>{&natural, &narrow, &hidden, &low, &high, &button, &label})
+    page.Forget(v);
+}
 
 TEST_F(Controls, ClicksSetTheGroupsAndEnterEndsTheRunWithOk) {
   view::CBackground bg;

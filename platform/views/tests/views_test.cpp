@@ -715,6 +715,34 @@ TEST_F(Views, RunModalReturnsTheCommandOfTheClickedViewWhileTheLoopFlows) {
   EXPECT_EQ((1280 - 200) / 2, dlg.Rect.x);  // centred on the screen
 }
 
+// A window run modally from inside another window is a desktop window of
+// its own: it runs from the background, the top-level window of its own
+// input; a place given as it lies stays where it was on the screen.
+TEST_F(Views, AWindowRunFromInsideAnotherWindowIsADesktopWindowOfItsOwn) {
+  view::CBackground bg;
+  Window main{"main", 0xFFFFFF, false};
+  main.Init(TRect{100, 50, 400, 300}, vwin::wsTitle | vwin::wsFrame, "Main");
+  bg.Register(&main);
+  main.Show();
+  std::int32_t ax = 0, ay = 0;
+  main.ConvertToAbs(ax, ay);
+  Window dlg{"dlg", 0xFFFFFF, false};
+  dlg.Init(TRect{10, 20, 120, 80}, vwin::wsTitle | vwin::wsFrame | vwin::wsHidden, "Dialog");
+  view::CView* owner = nullptr;
+  view::CView* top = nullptr;
+  QTimer::singleShot(5, [&] {
+    owner = dlg.Owner;
+    top = dlg.GetTop();
+    view::CEventHandler::Send(&dlg, vcore::evBroadcast, vcore::cmOK);
+  });
+  EXPECT_EQ(vcore::cmOK, main.RunModal(&dlg, view::rmAsIs));
+  EXPECT_EQ(&bg, owner);
+  EXPECT_EQ(&dlg, top);
+  EXPECT_EQ(ax + 10, dlg.Rect.x);
+  EXPECT_EQ(ay + 20, dlg.Rect.y);
+  EXPECT_EQ(nullptr, dlg.Owner);
+}
+
 TEST_F(Views, AModalRunEndsWhenItsWindowEndsOrIsClosed) {
   view::CBackground bg;
   for (const bool close : {false, true}) {

@@ -3,6 +3,7 @@
 // flashing on errors while minimised.
 #include "qk_log/log_window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +20,16 @@
 #include "qk_main/project_manager.h"
 #include "rtbase/file.h"
 #include "rtbase/str.h"
+#include "views/vcont.h"
 #include "views/vcore.h"
 #include "views/vdata.h"
 #include "views/vdate.h"
+#include "views/vgr.h"
 #include "views/vini.h"
 #include "views/vmenu.h"
 #include "views/vmsg.h"
+#include "views/vscreen.h"
+#include "views/vscroll.h"
 #include "views/vstock.h"
 #include "w32/module.h"
 #include "w32/registry.h"
@@ -169,16 +174,79 @@ char HookLetter(TLogList list) {
 }
 
 // The container of a list: the error, informative and system lists drop
-// the framework's events of kind 16 with bit 1 of their modifier byte.
+// the framework's events of kind 16 with bit 1 of their modifier byte. A
+// list scrolls by its two bars (the view follows a dragged thumb: track
+// mode) and by the mouse wheel; the bars follow the view's logical
+// position, page and dimension (lines down, units of the text across).
 class CLogContainer : public vdata::CDataContainer {
  public:
   bool DropsModified = true;
+
+  ~CLogContainer() override {
+    for (view::CScrollBar* bar : {&hBar_, &vBar_})
+      if (bar->Owner == this) Forget(bar);
+  }
+  void Init(const vcore::TRect& rect, vdata::CDataView* dataView) {
+    vdata::CDataContainer::Init(rect, dataView);
+    SetTrackMode(true);
+    for (view::CScrollBar* bar : {&hBar_, &vBar_}) {
+      bar->Init(vcore::TRect{}, bar == &hBar_);
+      bar->SetReceiver(this);
+      Register(bar);
+    }
+    Layout();
+  }
+  void NewRect(const vcore::TRect& rect) override {
+    vdata::CDataContainer::NewRect(rect);
+    Layout();
+  }
+  void DataViewChanged() override { UpdateBars(); }
+  void PaintView() override {
+    // The corner between the bars.
+    const std::int32_t s = vcore::ScrollBarSize;
+    vgr::TGContext* saved = vgr::GetPGraphicsContext();
+    vgr::TGContext face = *GetPGContext(vcont::gckRaised);
+    vgr::SetGContext(&face);
+    vgr::Rectangle(std::max(0, Rect.w - s), std::max(0, Rect.h - s), s, s);
+    vgr::SetGContext(saved);
+  }
   void ReceiveEvent(vcore::TEvent* event) override {
-    if (DropsModified && event != nullptr && event->Kind == kDroppedEventKind &&
-        (event->Info & kDroppedModifierBit) != 0)
+    if (event == nullptr) return;
+    if (DropsModified && event->Kind == kDroppedEventKind && (event->Info & kDroppedModifierBit) != 0) return;
+    if (event->Kind == vcore::evCommand && event->Code == view::ncScrolled &&
+        (event->Data == &hBar_ || event->Data == &vBar_)) {
+      StopEvent(event);
+      if (static_cast<view::CScrollBar*>(event->Data)->Dragging() && !TrackMode) return;
+      if (DataView() != nullptr) DataView()->NewLogPos(vdata::TLogCoord{hBar_.Position(), vBar_.Position()});
       return;
+    }
+    if (event->Kind == vcore::evMouseWheel) {
+      StopEvent(event);
+      const std::int32_t notches = static_cast<std::int32_t>(event->Info) / kWheelNotch;
+      vBar_.DecPosition(notches * kWheelLines);
+      return;
+    }
     vdata::CDataContainer::ReceiveEvent(event);
   }
+
+ private:
+  static constexpr std::int32_t kWheelNotch = 120;
+  static constexpr std::int32_t kWheelLines = 3;  // lines a notch of the wheel scrolls
+  void Layout() {
+    const std::int32_t s = vcore::ScrollBarSize;
+    const vcore::TRect area{0, 0, std::max(0, Rect.w - s), std::max(0, Rect.h - s)};
+    if (DataView() != nullptr) DataView()->NewRect(area);
+    vBar_.NewRect(vcore::TRect{area.w, 0, s, area.h});
+    hBar_.NewRect(vcore::TRect{0, area.h, area.w, s});
+    UpdateBars();
+  }
+  void UpdateBars() {
+    const vdata::CDataView* v = DataView();
+    if (v == nullptr) return;
+    hBar_.SetParams(v->LogPos.x, 0, std::max(0, v->LogDim.x - 1), std::max(1, v->LogSize.x), 1);
+    vBar_.SetParams(v->LogPos.y, 0, std::max(0, v->LogDim.y - 1), std::max(1, v->LogSize.y), 1);
+  }
+  view::CScrollBar hBar_, vBar_;
 };
 
 // A list's view: read-only, its pop-up menu "Vymazat" and copy; clearing
@@ -203,11 +271,22 @@ class CLogTextView : public qk_main::CIDETextView {
   }
 };
 
-// The caret to the end of the view's last line.
+// The caret to the end of the view's last line, where a line is added.
 void CaretToEnd(qk_main::CIDETextView* v) {
   const DWORD lines = v->TextLength > 0 ? v->LineCount() : 0;
   v->SetLineIndex(lines > 0 ? lines - 1 : 0, 0);
   v->SetLineIndex(lines > 0 ? lines - 1 : 0, v->LineLength);
+}
+
+// The caret to the last line, at its start: the view follows it down but
+// not across (it stays at across), so that the lines stay shown from where they were scrolled
+// to (from their start unless the user scrolled), not from the end of a
+// long last line, also when the list takes the keyboard.
+void CaretToLastLine(qk_main::CIDETextView* v, std::int32_t across) {
+  const DWORD lines = v->TextLength > 0 ? v->LineCount() : 0;
+  v->SetLineIndex(lines > 0 ? lines - 1 : 0, 0);
+  const vdata::TLogCoord now = v->vdata::CDataView::LogPos;
+  if (now.x != across) v->NewLogPos(vdata::TLogCoord{across, now.y});
 }
 
 }  // namespace
@@ -269,7 +348,9 @@ void CLogWindow::Init(const vcore::TRect& rect, DWORD history) {
                       kTitle);
   SetMinMaxSize(kMinWidth, kMinHeight, 0, 0);
   const vcore::TRect area = InteriorRect();
-  Tabs.Init(vcore::TRect{area.x, area.y, area.w, area.h}, vtab::tfLeft | vtab::tfTop);
+  // Tabs that do not fit run on in a further row: every title is shown
+  // whole in the narrow default window.
+  Tabs.Init(vcore::TRect{area.x, area.y, area.w, area.h}, vtab::tfLeft | vtab::tfTop | vtab::tfMultiRow);
   Tabs.Resize = view::rsFill;
   Register(&Tabs);
   const vcore::TRect page = Tabs.PageRect();
@@ -462,7 +543,7 @@ void CLogWindow::CutToHistory(TLogList list, DWORD keep) {
   v->SetLineIndex(0, 0);
   v->DeleteLines(lines - keep, true);
   if (keep == 0) v->Clear();
-  CaretToEnd(v);
+  CaretToLastLine(v, v->vdata::CDataView::LogPos.x);
   v->SetSaved(true);
 }
 
@@ -498,7 +579,7 @@ void CLogWindow::LoadList(TLogList list) {
   l.View->Clear();
   if (!lines.empty()) l.View->InsertText(lines.data(), static_cast<DWORD>(lines.size()));
   CutToHistory(list, History);
-  CaretToEnd(l.View);
+  CaretToLastLine(l.View, l.View->vdata::CDataView::LogPos.x);
   l.View->SetSaved(true);
 }
 
@@ -561,6 +642,7 @@ void CLogWindow::AddLine(TLogList list, bool withTimeStamp, DWORD high, const ch
     const bool caretAtEnd = before == 0 || v->Line + 1 >= before;
     const DWORD caretLine = v->Line;
     const DWORD caretColumn = v->Column;
+    const std::int32_t across = v->vdata::CDataView::LogPos.x;
     CaretToEnd(v);
     const std::string insert = v->TextLength > 0 ? "\n" + line : line;
     v->InsertText(insert.data(), static_cast<DWORD>(insert.size()));
@@ -570,11 +652,12 @@ void CLogWindow::AddLine(TLogList list, bool withTimeStamp, DWORD high, const ch
       removed = before + 1 - History;
       v->SetLineIndex(0, 0);
       v->DeleteLines(removed, true);
-      CaretToEnd(v);
     }
     if (!caretAtEnd) {
       const DWORD keep = caretLine >= removed ? caretLine - removed : 0;
       v->SetLineIndex(keep, caretColumn);
+    } else {
+      CaretToLastLine(v, across);
     }
     v->SetSaved(true);
   }

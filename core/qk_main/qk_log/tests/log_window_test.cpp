@@ -22,7 +22,9 @@
 #include "qk_main/ide_text_view.h"
 #include "views/view.h"
 #include "views/vini.h"
+#include "views/vdata.h"
 #include "views/vmenu.h"
+#include "views/vscroll.h"
 #include "views/vtab.h"
 #include "views/vtest.h"
 
@@ -220,10 +222,14 @@ TEST_F(LogWindowTest, ListsAreLoadedFromTheirFilesCutToTheHistory) {
     std::ofstream f(home + "/1.log", std::ios::binary);
     for (int i = 0; i < 510; ++i) f << "old " << i << "\r\n";
   }
+  SetOutputHook(LogTestHook);
   OpenWindow();
   EXPECT_EQ(500u, window->LineCount(llError));
   EXPECT_EQ("old 10", window->Line(llError, 0));
   EXPECT_EQ("old 509", window->Line(llError, 499));
+  // The lines of earlier runs are shown, not taken again: the hook (the
+  // host's standard output) gets none of them.
+  EXPECT_TRUE(gHooked.empty());
   window->ClearErrorList();
   EXPECT_EQ(0u, window->LineCount(llError));
   EXPECT_FALSE(window->IconRed());
@@ -290,6 +296,71 @@ TEST_F(LogWindowTest, TabsMenusAndAPictureOfTheWindow) {
   const QImage image = vtest::WindowImage(window);
   ASSERT_FALSE(image.isNull());
   ExpectGolden("log_window", image, 48, 0.03);
+  CloseWindow();
+}
+
+// In the narrow default window every tab's title is whole: the tabs that
+// do not fit run on in a second row inside the control. A list longer and
+// wider than the window scrolls by its bars (arrows and track) and by the
+// mouse wheel, which reach it through the window's own input.
+TEST_F(LogWindowTest, TitlesAreWholeAndALongListScrollsByItsBarsAndTheWheel) {
+  OpenWindow();
+  view::CBackground background;
+  background.Register(window);
+  window->Show();
+  vtab::CTab& tabs = window->Tabs;
+  EXPECT_EQ(2, tabs.RowCount());
+  for (std::int32_t i = 0; i < tabs.TabCount(); ++i) {
+    const vcore::TRect r = tabs.TabRect(i);
+    EXPECT_TRUE(r.x >= 0 && r.w > 0 && r.x + r.w <= tabs.Rect.w) << tabs.Title(i) << " at " << LogRectText(r);
+  }
+
+  constexpr int kLines = 60;
+  for (int i = 0; i < kLines; ++i) Error("line " + std::to_string(i) + " " + std::string(200, 'x'));
+  TLogListState& l = window->Lists[llError];
+  view::CScrollBar* across = nullptr;
+  view::CScrollBar* down = nullptr;
+  for (view::CView* child : l.Container->Children())
+    if (auto* bar = dynamic_cast<view::CScrollBar*>(child)) (bar->Horizontal() ? across : down) = bar;
+  ASSERT_TRUE(across != nullptr && down != nullptr);
+  auto* text = static_cast<vdata::CDataView*>(l.View);
+  const std::int32_t page = text->LogSize.y;
+  ASSERT_GT(page, 2);
+  ASSERT_LT(page, kLines);
+  // The newest line is shown and the bar says so.
+  EXPECT_EQ(kLines - page, text->LogPos.y);
+  EXPECT_EQ(kLines - page, down->Position());
+  EXPECT_EQ(kLines - 1, down->Max());
+  EXPECT_EQ(page, down->Page());
+  EXPECT_GT(across->Max() + 1, text->LogSize.x);  // the long lines are wider than the list
+  EXPECT_EQ(0, text->LogPos.x);  // shown from their start, not from the last one's end
+  ExpectGolden("log_window_narrow", vtest::WindowImage(window), 48, 0.03);
+
+  std::int32_t listX = 0, listY = 0;
+  ASSERT_TRUE(l.View->PosInTop(listX, listY));
+  // Two notches up: six lines; one down: three back.
+  vtest::Wheel(window, listX + 20, listY + 20, 240);
+  EXPECT_EQ(kLines - page - 6, text->LogPos.y);
+  vtest::Wheel(window, listX + 20, listY + 20, -120);
+  EXPECT_EQ(kLines - page - 3, text->LogPos.y);
+  EXPECT_EQ(text->LogPos.y, down->Position());
+  EXPECT_EQ(0, text->LogPos.x);
+
+  // The bars' arrows and track, clicked.
+  std::int32_t ax = 0, ay = 0;
+  ASSERT_TRUE(across->PosInTop(ax, ay));
+  const std::int32_t arrow = across->Rect.h;
+  vtest::Click(window, ax + across->Rect.w - arrow / 2, ay + arrow / 2);
+  vtest::Click(window, ax + across->Rect.w - arrow / 2, ay + arrow / 2);
+  EXPECT_EQ(2, text->LogPos.x);
+  vtest::Click(window, ax + arrow / 2, ay + arrow / 2);
+  EXPECT_EQ(1, text->LogPos.x);
+  std::int32_t dx = 0, dy = 0;
+  ASSERT_TRUE(down->PosInTop(dx, dy));
+  vtest::Click(window, dx + down->Rect.w / 2, dy + down->Rect.w + 2);  // the track above the thumb
+  EXPECT_EQ(std::max(0, kLines - 2 * page - 3), text->LogPos.y);
+  EXPECT_EQ("line " + std::to_string(text->LogPos.y) + " " + std::string(200, 'x'),
+            window->Line(llError, DWORD(text->LogPos.y)));
   CloseWindow();
 }
 

@@ -35,4 +35,15 @@ inline bool TextOnRow(const QImage& p, int y, int x0, int x1) {
   return false;
 }
 
+// The points of the rectangle (x, y, w, h) that differ between two
+// pictures (every point when their sizes differ).
+inline int DifferingPoints(const QImage& a, const QImage& b, int x, int y, int w, int h) {
+  if (a.size() != b.size()) return w * h;
+  int n = 0;
+  for (int yy = y; yy < y + h; ++yy)
+    for (int xx = x; xx < x + w; ++xx)
+      if (a.pixel(xx, yy) != b.pixel(xx, yy)) ++n;
+  return n;
+}
+
 }  // namespace desktop_test

@@ -450,9 +450,12 @@ void CAccessRightsWizard::BuildPage1() {
   Add(Centre(Static(TRect{0, 220, PW - 10, 0}, filePath), L, PW));
   const bool active = compiler != nullptr && (compiler->SettingsRecord.LoginFlags & qk_comp::kLoginGiven) != 0;
   Add(Centre(Static(TRect{0, 240, PW - 10, 0}, active ? kIsActive : kIsNotActive), L, PW));
-  page_.activate = Check<qk_cont::CQKCheckBox>(L + 10, 300, kActivate, activate != 0);
+  // Its style given before it takes its natural size from the font it
+  // paints with.
+  page_.activate = new qk_cont::CQKCheckBox;
   page_.activate->Contexts[qk_cont::CQKCheckBox::slUp] = &CheckStyles()[0];
   page_.activate->Contexts[qk_cont::CQKCheckBox::slPressed] = &CheckStyles()[1];
+  page_.activate->Init(TRect{L + 10, 300, 0, 0}, kActivate, activate != 0);
   Add(page_.activate);
 }
 

@@ -23,6 +23,7 @@
 #include "utilkit/storage_new.h"
 #include "views/view.h"
 #include "views/vtest.h"
+#include "views/vtextfit.h"
 #include "wizard_input.h"
 #include "w32/module.h"
 
@@ -337,20 +338,28 @@ TEST_F(Wizard, FinishWithoutTheServiceFailsAndKeepsTheApplication) {
   qk_main::PQK_IPC_Client = client;
 }
 
-TEST_F(Wizard, PicturesOfPages1To6) {
+TEST_F(Wizard, PicturesOfPages1To6AndTheirLabelsWhole) {
   StoreUsers("tajne");
   CAccessRightsWizard& w = Start();
+  // No label of a page is cut.
+  auto labelsWhole = [&w] {
+    for (const vcont::TCutText& t : vcont::CutTexts(&w))
+      if (!t.Down) ADD_FAILURE() << "page " << w.pageNumber << ": " << vcont::Describe(t);
+  };
   ExpectGolden("page_1", vtest::WindowImage(&w), 48, 0.03);
+  labelsWhole();
   Click(w, w.Page().activate, false);
   Next(w);
   ASSERT_EQ(4u, w.pageNumber);
   Click(w, w.Page().changePassword, true);
   ExpectGolden("page_4", vtest::WindowImage(&w), 48, 0.03);
+  labelsWhole();
   Click(w, w.Page().changePassword, false);
   Click(w, w.Page().editUsers, false);
   Next(w);
   ASSERT_EQ(6u, w.pageNumber);
   ExpectGolden("page_6", vtest::WindowImage(&w), 48, 0.03);
+  labelsWhole();
 }
 
 }  // namespace access_tests

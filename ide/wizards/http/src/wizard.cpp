@@ -337,12 +337,13 @@ void CHttpWizard::ShowText(vcont::CParagraphText*& view, std::int32_t x, std::in
 
 void CHttpWizard::ShowStatic(vcont::CStaticText*& view, std::int32_t x, std::int32_t y, std::int32_t w,
                              const char* text) {
+  const std::int32_t width = w > 0 ? w : OwnWidth(text);
   if (view == nullptr) {
     view = Add(new vcont::CStaticText);
-    view->Init(vcore::TRect{x, y, w, ControlHeight(vgr::DefaultFont())}, text);
+    view->Init(vcore::TRect{x, y, width, ControlHeight(vgr::DefaultFont())}, text);
   } else {
     view->SetText(text);
-    view->NewRect(vcore::TRect{x, y, w > 0 ? w : OwnWidth(text), view->Rect.h});
+    view->NewRect(vcore::TRect{x, y, width, view->Rect.h});
   }
   view->Show();
 }
@@ -539,8 +540,9 @@ void CHttpWizard::FillHttpdLines() {
 }
 
 void CHttpWizard::BuildPort() {
-  // Narrower than the page, so the page button beside it stays free.
-  ShowStatic(prompt2, kPageLeftX, 100, 240, kHttpdListPrompt);
+  // The prompt over the list as wide as its text; the page button stands
+  // beside the list, under the prompt's line.
+  ShowStatic(prompt2, kPageLeftX, 100, 0, kHttpdListPrompt);
   if (messageList == nullptr) {
     messageList = Add(new vcont::CListBox);
     messageList->Init(vcore::TRect{kPageLeftX, 118, 240, 150});
@@ -548,7 +550,7 @@ void CHttpWizard::BuildPort() {
   messageList->NewRect(vcore::TRect{kPageLeftX, 118, 240, 150});
   FillHttpdLines();
   messageList->Show();
-  ShowPageButton(392, 94, 100, kDeleteHttpd, kCmDeleteHttpd);
+  ShowPageButton(392, 118, 100, kDeleteHttpd, kCmDeleteHttpd);
   if (portBox == nullptr) {
     portBox = Add(new vcont::CIntegerCountBox);
     portBox->Init(vcore::TRect{392, 284, 100, kEditHeight}, std::int32_t(kDefaultPort), 1, kHighestPort, 1);

@@ -40,6 +40,7 @@
 #include "views/view.h"
 #include "views/vstream.h"
 #include "views/vtest.h"
+#include "views/vtextfit.h"
 #include "w32/module.h"
 
 using namespace qk::literals;
@@ -990,21 +991,29 @@ TEST_F(Wizard, ATabOfAChosenPanelSelectsItsPageAndAnotherNone) {
 
 // --- Pictures ------------------------------------------------------------------------------------
 
-TEST_F(Wizard, PagesOneTwoThreeAndElevenEqualTheirGoldens) {
+TEST_F(Wizard, PagesOneTwoThreeAndElevenEqualTheirGoldensWithTheirLabelsWhole) {
   ASSERT_NO_FATAL_FAILURE(Run("httpd.qk"));
   Open();
+  auto labelsWhole = [this] {
+    for (const vcont::TCutText& t : vcont::CutTexts(w_))
+      if (!t.Down) ADD_FAILURE() << "page " << W().page << ": " << vcont::Describe(t);
+  };
   Target("C:\\web");
   ExpectGolden("page_1", vtest::WindowImage(w_), 48, 0.03);
+  labelsWhole();
   Target("");
   Next(W());
   ASSERT_EQ(pgPort, W().page);
   ExpectGolden("page_11", vtest::WindowImage(w_), 48, 0.03);
+  labelsWhole();
   W().portBox->SetValue(81);
   Next(W());
   ExpectGolden("page_2", vtest::WindowImage(w_), 48, 0.03);
+  labelsWhole();
   Next(W());
   ASSERT_EQ(1u, W().tree->Roots().size());
   ExpectGolden("page_3", vtest::WindowImage(w_), 48, 0.03);
+  labelsWhole();
 }
 
 // --- The plug-in's entry -------------------------------------------------------------------------

@@ -374,13 +374,18 @@ void CNewApplicationWizard::BuildPage1() {
   const std::int32_t PL = pageLeft, PW = pageWidth, W = width, H = height;
   const bool newApplication = (mode & qk_wiz::wmNewApplication) != 0;
   Add(Paragraph(TRect{PL, 10, PW - 10, 70}, newApplication ? kIntroMode2 : kIntro));
-  auto* real = Add(Radio<qk_cont::CQKRadioButton>(PL, 65, kRealTimeOption, RealTime != 0));
-  Add(Paragraph(TRect{PL + 20, 83, PW - 30, 80}, kRealTimeText));
-  auto* data = Add(Radio<qk_cont::CQKRadioButton>(PL, 153, kDataDrivenOption, RealTime == 0));
-  for (qk_cont::CQKRadioButton* b : {real, data}) {
+  // The two modes in their bold styles, given before the buttons take
+  // their natural size from the font they paint with.
+  auto modeRadio = [](std::int32_t x, std::int32_t y, const char* text, bool checked) {
+    auto* b = new qk_cont::CQKRadioButton;
     b->Contexts[qk_cont::CQKRadioButton::slUp] = &ModeStyles()[0];
     b->Contexts[qk_cont::CQKRadioButton::slPressed] = &ModeStyles()[1];
-  }
+    b->Init(TRect{x, y, 0, 0}, text, checked);
+    return b;
+  };
+  auto* real = Add(modeRadio(PL, 65, kRealTimeOption, RealTime != 0));
+  Add(Paragraph(TRect{PL + 20, 83, PW - 30, 80}, kRealTimeText));
+  auto* data = Add(modeRadio(PL, 153, kDataDrivenOption, RealTime == 0));
   page_.realTime = real;
   page_.dataDriven = data;
   Add(Paragraph(TRect{PL + 20, 171, PW - 30, 80}, kDataDrivenText));

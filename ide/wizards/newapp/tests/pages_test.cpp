@@ -27,6 +27,7 @@
 #include "views/vcont.h"
 #include "views/view.h"
 #include "views/vtest.h"
+#include "views/vtextfit.h"
 #include "w32/module.h"
 #include "w32/path.h"
 #include "utilkit/rect.h"
@@ -415,6 +416,48 @@ std::uint32_t RunWithSteps(view::CBackground& bg, CNewApplicationWizard& w, std:
   std::uint32_t result = 0;
   vtest::RunWithSteps([&] { result = bg.RunModal(&w, view::rmCenterScreen); }, std::move(steps));
   return result;
+}
+
+// No label of a page is cut (static texts, radio buttons, check boxes,
+// buttons), on every page of every path through the wizard, in both
+// modes, and on the summary.
+TEST_F(Pages, EveryPagesLabelsAreWhole) {
+  auto expectWhole = [](CNewApplicationWizard& wz, const std::string& where) {
+    for (const vcont::TCutText& t : vcont::CutTexts(&wz))
+      if (!t.Down) ADD_FAILURE() << where << ": " << vcont::Describe(t);
+  };
+  const struct {
+    bool realTime;
+    int config, method;
+  } paths[] = {{true, 3, 1}, {false, 2, 1}, {true, 1, 2}, {false, 1, 1}, {true, 1, 5}, {true, 1, 11}};
+  for (const qk::DWORD mode : {qk_wiz::wmPlain, qk_wiz::wmNewApplication})
+    for (const auto& c : paths) {
+      CNewApplicationWizard wz;
+      wz.mode = mode;
+      wz.Init(vcore::TRect{0, 0, 0, 0});
+      view::CBackground b;
+      b.Register(&wz);
+      if (!c.realTime) ClickOn(&wz, wz.Page().dataDriven);
+      for (int step = 0; step < 10; ++step) {
+        const std::string where = "mode " + std::to_string(mode) + (c.realTime ? ", real time" : ", data driven") +
+                                  ", configuration " + std::to_string(c.config) + ", method " +
+                                  std::to_string(c.method) + ", page " + std::to_string(wz.pageNumber);
+        if (wz.pageNumber == 3) ClickOn(&wz, wz.Page().config[c.config - 1]);
+        if (wz.pageNumber == 4) ClickOn(&wz, wz.Page().method[c.method - 1]);
+        expectWhole(wz, where);
+        if (wz.pageNumber == 8) break;
+        Next(wz);
+      }
+      wz.Done();
+    }
+  Start();
+  Type(w, w.Page().fileName, "plant");
+  Type(w, w.Page().directory, (work_ / "summary").c_str());
+  RunWithSteps(bg, w, {ToLastPage(), [&] { Command(w, qk_wiz::kCmFinishWizard); },
+                       [&] {
+                         expectWhole(w, "summary");
+                         Command(w, qk_wiz::kCmFinished);
+                       }});
 }
 
 TEST_F(Pages, AFullRunCreatesTheApplicationAndEndsOnTheSummary) {

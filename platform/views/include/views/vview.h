@@ -279,10 +279,10 @@ class CNodeView : public CView {
   // Takes a registered child out (its area is repainted); nothing for a
   // view that is not a child.
   virtual void Forget(CView* view);
-  // Registers the view first (when it is not a child yet), places it by the
-  // mode, selects it and runs its Exec in a nested loop; the view is
-  // forgotten again afterwards when RunModal registered it. Gives the
-  // closing command (4 OK, 5 Cancel, 6 Yes, 7 No), or 5 when the view ended.
+  // Registers the view first (when not a child yet; a window not yet a child goes to the background: a desktop
+  // window of its own, its rmAsIs place kept on the screen), places it by the mode, selects it, runs its Exec in a
+  // nested loop; the view is forgotten again afterwards when RunModal registered it. Gives the closing
+  // command (4 OK, 5 Cancel, 6 Yes, 7 No), or 5 when the view ended.
   virtual std::uint32_t RunModal(CView* view, std::uint32_t mode);
   virtual void MoveToFirst(CView* view);
   virtual void MoveToLast(CView* view);

@@ -140,9 +140,10 @@ class AccessInEnvironment : public ::testing::Test {
     host.Settle();
     return TextOf(static_cast<dv_note::CTextEngine*>(ide->SourceView));
   }
-  static CAccessRightsWizard* Running(qke_com::CcomIDE* parent) {
-    // The class is the plug-in's: found through the library's base.
-    return static_cast<CAccessRightsWizard*>(vtest::OpenWindow<qk_wiz::CWizard>(parent));
+  static CAccessRightsWizard* Running() {
+    // The class is the plug-in's: found through the library's base, a
+    // window of the desktop of its own.
+    return static_cast<CAccessRightsWizard*>(vtest::OpenWindow<qk_wiz::CWizard>());
   }
   // Command 3117 with the steps run on the open wizard; the number run.
   std::size_t Run(std::vector<std::function<void(CAccessRightsWizard&)>> steps) {
@@ -150,14 +151,14 @@ class AccessInEnvironment : public ::testing::Test {
     // A step that failed cancels the wizard, so the run ends.
     for (auto& s : steps)
       plain.push_back([this, s = std::move(s)] {
-        s(*Running(ide));
-        if (::testing::Test::HasFailure() && Running(ide) != nullptr) Command(*Running(ide), qk_wiz::kCmCancelWizard);
+        s(*Running());
+        if (::testing::Test::HasFailure() && Running() != nullptr) Command(*Running(), qk_wiz::kCmCancelWizard);
       });
     const std::size_t ran = vtest::RunWithSteps(
         [&] { view::CEventHandler::Send(ide, vcore::evCommand, qke_com::cmRightsWizard); }, std::move(plain),
-        [this] { return Running(ide) != nullptr; });
+        [this] { return Running() != nullptr; });
     // The library is released after its run.
-    EXPECT_EQ(nullptr, Running(ide));
+    EXPECT_EQ(nullptr, Running());
     EXPECT_EQ(nullptr, w32::GetModuleHandleA("qkw_log.so"));
     return ran;
   }

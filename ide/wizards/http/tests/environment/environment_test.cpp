@@ -41,6 +41,15 @@ namespace fs = std::filesystem;
 constexpr qk::DWORD kBoundMask = 0x40000;
 constexpr qk::DWORD kWizardFlags = 0x50008;
 
+// The HTTP wizard the environment runs (null when none runs): a window of
+// the desktop of its own, a child of the background.
+qkw_http::CHttpWizard* RunningHttpWizard() {
+  if (view::PBackground == nullptr) return nullptr;
+  for (view::CView* v : view::PBackground->Children())
+    if (auto* w = dynamic_cast<qk_wiz::CWizard*>(v)) return static_cast<qkw_http::CHttpWizard*>(w);
+  return nullptr;
+}
+
 class Environment : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,11 +65,7 @@ class Environment : public ::testing::Test {
     ASSERT_TRUE(host.Start()) << host.Error;
     ide = host.IDE;
   }
-  qk_wiz::CWizard* Wizard() {
-    for (view::CView* v : ide->Children())
-      if (auto* w = dynamic_cast<qk_wiz::CWizard*>(v)) return w;
-    return nullptr;
-  }
+  qk_wiz::CWizard* Wizard() { return RunningHttpWizard(); }
   ide_test::CIDEHost host;
   qke_com::CcomIDE* ide = nullptr;
 };
@@ -89,24 +94,19 @@ TEST_F(Environment, WithoutAnApplicationInTheVisualEditorTheRunEndsWithoutAWord)
   EXPECT_EQ(nullptr, w32::GetModuleHandleA("qkw_http.so"));
 }
 
-// The HTTP wizard the environment runs (null when none runs).
-qkw_http::CHttpWizard* RunningHttpWizard(qke_com::CcomIDE* ide) {
-  for (view::CView* v : ide->Children())
-    if (auto* w = dynamic_cast<qk_wiz::CWizard*>(v)) return static_cast<qkw_http::CHttpWizard*>(w);
-  return nullptr;
-}
+
 
 // Runs the wizard by its command's mask, the steps one after another in
 // its modal run; a failed step cancels the run. The count of steps run.
 std::size_t RunWizard(qke_com::CcomIDE* ide, std::vector<std::function<void()>> steps) {
   for (auto& s : steps)
-    s = [ide, s = std::move(s)] {
+    s = [s = std::move(s)] {
       s();
-      if (::testing::Test::HasFailure() && RunningHttpWizard(ide) != nullptr)
-        view::CEventHandler::Send(RunningHttpWizard(ide), vcore::evBroadcast, qk_wiz::kCmCancelWizard);
+      if (::testing::Test::HasFailure() && RunningHttpWizard() != nullptr)
+        view::CEventHandler::Send(RunningHttpWizard(), vcore::evBroadcast, qk_wiz::kCmCancelWizard);
     };
   return vtest::RunWithSteps([ide] { ide->Wizards->RunWizardByFlags(kBoundMask, ide); }, std::move(steps),
-                             [ide] { return RunningHttpWizard(ide) != nullptr; });
+                             [] { return RunningHttpWizard() != nullptr; });
 }
 
 // The source the environment writes from the visual page.
@@ -202,7 +202,7 @@ fs::path FinishOverServed(ide_test::CIDEHost& host, const fs::path& pages) {
   ShowVisualPage(host);
   EXPECT_TRUE(ide->GraphicalMode());
   EXPECT_NE(nullptr, ide->Compiler->Administrator.GetInstrumentByName(63, "web8080"));
-  const auto wizard = [ide] { return RunningHttpWizard(ide); };
+  const auto wizard = [] { return RunningHttpWizard(); };
   const auto command = [wizard](qk::DWORD code) { view::CEventHandler::Send(wizard(), vcore::evBroadcast, code); };
   std::vector<qk::DWORD> shown;
   const auto next = [&] {

@@ -1,0 +1,132 @@
+// The message log window with the real mouse, with and without a window
+// manager: qk5run on an application that writes fifty lines too long for
+// the narrow window into the debug list, then ten short ones; the list's tab is chosen with a
+// click in the tab row's second row, the wheel scrolls the list up and
+// back, the horizontal bar's arrows scroll it across and back. The list's
+// part of the screen shows each move: different after it, as before once
+// it is undone.
+#include <signal.h>
+
+#include <fstream>
+
+#include "screen.h"
+
+namespace log_window_desktop {
+
+class LogWindow : public desktop::CDesktopTest {};
+
+constexpr char kApplication[] =
+    "settings\n"
+    "  messages_logging\n"
+    "    log_window_enabled = true;\n"
+    "  end_messages_logging;\n"
+    "end_settings;\n"
+    "var\n"
+    "  n : real {init_value = 0};\n"
+    "end_var;\n"
+    "timer\n"
+    "  sequencer lines;\n"
+    "    timer = 0.05;\n"
+    "    procedure OnActivate();\n"
+    "    begin\n"
+    "      if n < 60 then\n"
+    "        n = n + 1;\n"
+    "        if n <= 50 then\n"
+    "          core.DebugOutput('a long line of the log, too long for the narrow window, number ', n)\n"
+    "        end;\n"
+    "        if n > 50 then\n"
+    "          core.DebugOutput('short, number ', n)\n"
+    "        end\n"
+    "      end\n"
+    "    end_procedure;\n"
+    "  end_sequencer;\n"
+    "end_timer;\n";
+constexpr char kLineText[] = ", number ";
+constexpr int kLines = 60;
+
+// Points of the window at its default size (270 x 220): the debug list's
+// tab in the row next to the lists, the middle of the list, the arrows of
+// the horizontal bar, and the part of the window the list shows.
+constexpr int kDebugTabX = 205, kDebugTabY = 58;
+constexpr int kListX = 120, kListY = 130;
+constexpr int kRightArrowFromRight = 28, kLeftArrowX = 10, kBarFromBottom = 12;
+constexpr int kAreaX = 8, kAreaY = 76, kAreaW = 230, kAreaH = 110;
+
+// The points of the list's part that differ between two pictures.
+int Differing(const QImage& a, const QImage& b) {
+  return desktop_test::DifferingPoints(a, b, kAreaX, kAreaY, kAreaW, kAreaH);
+}
+
+// Few enough for the caret, far fewer than a line of text moved.
+constexpr int kSame = 80, kMoved = 400;
+
+TEST_P(LogWindow, TheLongListScrollsByTheWheelAndTheBarsArrows) {
+  const desktop::fs::path app = Folder / "app" / "long_log.qk";
+  desktop::fs::create_directories(app.parent_path());
+  std::ofstream(app, std::ios::binary) << kApplication;
+  desktop::CProgram& run = Start(QK_DESKTOP_QK5RUN, {"--stop-after", "300", app.string()});
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    const std::string out = run.Out();
+    int lines = 0;
+    for (std::size_t at = out.find(kLineText); at != std::string::npos; at = out.find(kLineText, at + 1)) ++lines;
+    return lines >= kLines;
+  })) << run.Out() << run.Err();
+  const desktop::TWindow log = X.WaitWindow("Okno zpráv", run.Pid());
+  ASSERT_NE(0u, log) << run.Err();
+  const auto g = X.Geometry(log);
+  ASSERT_TRUE(g);
+  ASSERT_EQ(270, g->Width);
+  const desktop::TRect at = *g;
+  auto picture = [&](const char* name) {
+    const desktop::fs::path file = Folder / name;
+    return X.ScreenshotWindow(log, file) ? QImage(QString::fromStdString(file.string())) : QImage();
+  };
+  const QImage errors = picture("errors.png");
+  ASSERT_TRUE(X.Click(at.X + kDebugTabX, at.Y + kDebugTabY));
+  QImage shown;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    shown = picture("debug.png");
+    return !shown.isNull() && !errors.isNull() && Differing(shown, errors) > kMoved;
+  })) << "the debug list's tab does not show; see " << (Folder / "debug.png");
+  // Settled: the caret may blink, nothing else moves.
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    const QImage again = picture("debug.png");
+    const bool same = !again.isNull() && Differing(again, shown) < kSame;
+    shown = again;
+    return same;
+  }));
+
+  // A move, seen in the picture, and its undoing.
+  auto moved = [&](const char* name, const std::function<bool()>& input) {
+    if (!input()) return ::testing::AssertionFailure() << "xdotool failed";
+    QImage p;
+    if (desktop::WaitUntil([&] { p = picture(name); return !p.isNull() && Differing(p, shown) > kMoved; }, 20000))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << name << ": the list did not move";
+  };
+  auto back = [&](const char* name, const std::function<bool()>& input) {
+    if (!input()) return ::testing::AssertionFailure() << "xdotool failed";
+    QImage p;
+    if (desktop::WaitUntil([&] { p = picture(name); return !p.isNull() && Differing(p, shown) < kSame; }, 20000))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << name << ": the list is not back where it was";
+  };
+  auto clicks = [&](int x, int y, int button, int times) {
+    for (int i = 0; i < times; ++i)
+      if (!X.Click(x, y, button)) return false;
+    return true;
+  };
+  const int listX = at.X + kListX, listY = at.Y + kListY;
+  EXPECT_TRUE(moved("wheel_up.png", [&] { return clicks(listX, listY, 4, 2); }));
+  EXPECT_TRUE(back("wheel_down.png", [&] { return clicks(listX, listY, 5, 2); }));
+  const int barY = at.Y + at.Height - kBarFromBottom;
+  EXPECT_TRUE(moved("across.png", [&] { return clicks(at.X + at.Width - kRightArrowFromRight, barY, 1, 3); }));
+  EXPECT_TRUE(back("across_back.png", [&] { return clicks(at.X + kLeftArrowX, barY, 1, 3); }));
+
+  run.Signal(SIGTERM);
+  EXPECT_EQ(0, run.Wait()) << run.Err();
+}
+
+QK_DESKTOP_CASES(LogWindow);
+
+}  // namespace log_window_desktop
