@@ -21,10 +21,14 @@ namespace {
 
 // The inserting thread starts once a walker has walked, so that walks and
 // insertions overlap however the threads are scheduled (bounded wait).
+// Walkers pause a moment between walks: a lock taken again at once by the
+// thread that just left it may starve the inserter on a loaded machine.
 void AwaitFirstWalk(const std::atomic<int>& walks) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (walks.load() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
 }
+
+void PauseBetweenWalks() { std::this_thread::sleep_for(std::chrono::microseconds(20)); }
 
 struct Counted : CListElem {
   int v;
@@ -85,6 +89,7 @@ TEST(LockedList, WalksUnderLockWhileAnotherThreadAppends) {
       if (static_cast<qk::DWORD>(n) != list.count) ++badWalks;
       list.Unlock();
       ++walks;
+      PauseBetweenWalks();
     }
   };
   std::thread w1(walker), w2(walker);
@@ -125,6 +130,7 @@ TEST(LockedTree, WalksUnderLockWhileAnotherThreadInserts) {
       if (n != tree.count) ++badWalks;
       tree.Unlock();
       ++walks;
+      PauseBetweenWalks();
     }
   };
   std::thread w1(walker), w2(walker);
