@@ -24,6 +24,7 @@
 #include "ratio.h"
 #include "vi_emblem/gauge.h"
 #include "vi_emblem/runstop.h"
+#include "vi_pipe/pipe.h"
 #include "w32/module.h"
 
 namespace emblem_bench {
@@ -100,8 +101,6 @@ struct TScene {
 constexpr int kPipes = 200;
 constexpr int kPipeW = 150, kPipeH = 20, kPipeColumns = 8, kFlowStep = 10;
 constexpr int kPipesW = kPipeColumns * (kPipeW + 4), kPipesH = (kPipes / kPipeColumns) * (kPipeH + 4);
-// The pipe's mode and content words as its class numbers them.
-constexpr qk::DWORD kPipeRight = 0, kPipeShaded = 0;
 
 struct TPipes {
   vi_basic_test::TPaintedScene Scene{kPipesW, kPipesH};
@@ -115,7 +114,7 @@ struct TPipes {
     for (int i = 0; i < kPipes; ++i) {
       auto* p = static_cast<vi_emblem::CRunStop*>(make(3, "pipe"));
       p->NewRect({(i % kPipeColumns) * (kPipeW + 4), (i / kPipeColumns) * (kPipeH + 4), kPipeW, kPipeH});
-      p->mode = kPipeRight;
+      p->mode = vi_pipe::mdRight;
       Scene.Window.Register(p);
       Pipes.push_back(p);
     }

@@ -74,6 +74,8 @@ class CSlideReader {
   void EmitLine();
   void Start(std::int32_t x, std::int32_t y);
   bool Add(std::int32_t x, std::int32_t y);
+  // Adds a vertex of a chain, going on in a new polyline when it is full.
+  void AddToChain(std::int32_t x, std::int32_t y);
   void Finish(std::uint8_t kind);
   bool Chain(std::uint8_t dx);
   bool SolidFill(std::uint8_t low);
@@ -129,6 +131,16 @@ void CSlideReader::Finish(std::uint8_t kind) {
   p_.AppendObject(l);
 }
 
+void CSlideReader::AddToChain(std::int32_t x, std::int32_t y) {
+  if (Add(x, y)) return;
+  // A full point list: the chain goes on as a new polyline from its last
+  // vertex.
+  const draw_obj::CPointListObject::TPoint last = list_->Points.back();
+  Finish(draw_obj::kPolyline);
+  Start(static_cast<std::int32_t>(last.x - draw_pro::kBias), static_cast<std::int32_t>(last.y - draw_pro::kBias));
+  Add(x, y);
+}
+
 bool CSlideReader::Chain(std::uint8_t dx) {
   Start(x2_, y2_);
   if (pending_) {
@@ -147,25 +159,13 @@ bool CSlideReader::Chain(std::uint8_t dx) {
         list_->FillOn = 0;
         Finish(draw_obj::kPolygon);
       } else {
-        if (!Add(x1_, y1_)) {
-          const draw_obj::CPointListObject::TPoint last = list_->Points.back();
-          Finish(draw_obj::kPolyline);
-          Start(static_cast<std::int32_t>(last.x - draw_pro::kBias), static_cast<std::int32_t>(last.y - draw_pro::kBias));
-          Add(x1_, y1_);
-        }
+        AddToChain(x1_, y1_);
         Finish(draw_obj::kPolyline);
       }
       s_.Seek(s_.GetPos() - 2);  // the record after the chain is read by the loop
       return true;
     }
-    if (!Add(x1_, y1_)) {
-      // A full point list: the chain goes on as a new polyline from its
-      // last vertex.
-      const draw_obj::CPointListObject::TPoint last = list_->Points.back();
-      Finish(draw_obj::kPolyline);
-      Start(static_cast<std::int32_t>(last.x - draw_pro::kBias), static_cast<std::int32_t>(last.y - draw_pro::kBias));
-      Add(x1_, y1_);
-    }
+    AddToChain(x1_, y1_);
     dx = static_cast<std::uint8_t>(next & 0xFF);
   }
 }

@@ -120,23 +120,28 @@ const char* const kTexts[2] = {"Motor rotující doleva"_cz, "Motor rotující d
 
 void SetVariant(qk_vinst::CInstrument* i, DWORD index, bool) { static_cast<CEngine*>(i)->mode = index; }
 
+// The arrow's colours over a palette element.
+constexpr DWORD kArrowColor = 0x0000FF;
+constexpr DWORD kArrowSectorPaper = 0xFFFFFF;
+constexpr DWORD kArrowSectorInk = 0x7F0000;
+
 // The arrow over an element: a ring, then a sector and a triangle showing
 // the direction.
 void Overlay(DWORD index) {
   vgr::SetGCWriteMode(vgr::wmPaint);
   vgr::SetGCPaperPattern(vgr::GetStockPattern(vi_emblem::kSolidPattern));
-  vgr::SetGCPaperColor(0x0000FF);
+  vgr::SetGCPaperColor(kArrowColor);
   vgr::RingFill(22, 22, 15, 15, 7, 7, false);
-  vgr::SetGCPaperColor(0xFFFFFF);
-  vgr::SetGCInkColor(0x7F0000);
+  vgr::SetGCPaperColor(kArrowSectorPaper);
+  vgr::SetGCInkColor(kArrowSectorInk);
   if (index == mdRotateRight) {
     vgr::PieFill(22, 22, 22, 22, 22, 45, 45, 22, true);
-    vgr::SetGCPaperColor(0x0000FF);
+    vgr::SetGCPaperColor(kArrowColor);
     const INT xs[3] = {23, 44, 34}, ys[3] = {22, 22, 33};
     vgr::PolygonFill(3, 0, xs, 0, ys, false);
   } else {
     vgr::PieFill(22, 22, 22, 22, 22, 0, 0, 22, true);
-    vgr::SetGCPaperColor(0x0000FF);
+    vgr::SetGCPaperColor(kArrowColor);
     const INT xs[3] = {23, 23, 12}, ys[3] = {0, 22, 12};
     vgr::PolygonFill(3, 0, xs, 0, ys, false);
   }

@@ -117,20 +117,21 @@ void CPipe::PaintView() {
   // Segments measured from the upstream end; toward smaller coordinates
   // the segment [d1, d2) lies at L - d2 ... L - d1.
   const bool backwards = mode == mdLeft || mode == mdUp;
-  const INT s = flowStep;
-  const auto segment = [&](INT d1, INT d2, DWORD color) {
-    const INT n = d2 - d1;
-    Piece(backwards ? L - d2 : d1, n, color, c[rcRunTopShadow], c[rcRunBottomShadow]);
+  const std::int64_t step = flowStep, length = L;
+  // A segment reaching past the end is cut there: the paint is clipped to
+  // the instrument anyway.
+  const auto segment = [&](std::int64_t d1, std::int64_t d2, DWORD color) {
+    d2 = std::min(d2, length);
+    Piece(INT(backwards ? length - d2 : d1), INT(d2 - d1), color, c[rcRunTopShadow], c[rcRunBottomShadow]);
   };
-  std::int64_t d = std::min<std::int64_t>(L, std::int64_t(flowPhase) * s);
-  if (d > 0) segment(0, INT(d), c[rcStop]);
-  while (d < L) {
-    segment(INT(d), INT(std::min<std::int64_t>(std::int64_t(d) + s, std::int64_t(L) + s)), c[rcRun]);
-    d = std::min<std::int64_t>(L, d + s);
-    if (d >= L) break;
-    segment(INT(d), INT(std::min<std::int64_t>(d + 2 * std::int64_t(s), std::int64_t(L) + 2 * std::int64_t(s))),
-            c[rcStop]);
-    d = std::min<std::int64_t>(L, d + 2 * std::int64_t(s));
+  std::int64_t d = std::min<std::int64_t>(length, std::int64_t(flowPhase) * step);
+  if (d > 0) segment(0, d, c[rcStop]);
+  while (d < length) {
+    segment(d, d + step, c[rcRun]);
+    d = std::min(length, d + step);
+    if (d >= length) break;
+    segment(d, d + 2 * step, c[rcStop]);
+    d = std::min(length, d + 2 * step);
   }
 }
 

@@ -112,7 +112,7 @@ class CRunStop : public CSymbol {
   const TRunStopClass& runStop_;
 };
 
-// A quarter of a turn and the other constants of the symbols' geometry.
+// Degrees to radians, as the rotor's angles are turned.
 inline constexpr double kDegreesToRadians = 0.017453292519943295;
 
 }  // namespace vi_emblem
