@@ -27,6 +27,10 @@ LRESULT PeerProc(w32::HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return w32::DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
+bool IsPeerWindow(w32::HWND hwnd) {
+  return w32::GetWindowLongPtrW(hwnd, w32::GWLP_WNDPROC) == reinterpret_cast<w32::LONG_PTR>(&PeerProc);
+}
+
 bool RegisterPeerClass() {
   static std::once_flag once;
   static bool ok = false;
@@ -68,6 +72,21 @@ void CEventHandler::DeletePeerWindow() {
     // Another thread owns it: it closes the window when it next reads its queue.
     w32::PostMessageW(h, w32::WM_CLOSE, 0, 0);
   }
+}
+
+void RegisterViewHWnd(CEventHandler* view, w32::HWND hwnd) {
+  if (view == nullptr || !w32::IsWindow(hwnd)) return;
+  if (!IsPeerWindow(hwnd) || (view->hwnd_ != nullptr && view->hwnd_ != hwnd)) return;
+  ForgetViewHWnd(hwnd);
+  view->hwnd_ = hwnd;
+  w32::SetWindowLongPtrW(hwnd, w32::GWLP_USERDATA, reinterpret_cast<w32::LONG_PTR>(view));
+}
+
+void ForgetViewHWnd(w32::HWND hwnd) {
+  if (!w32::IsWindow(hwnd)) return;
+  auto* h = reinterpret_cast<CEventHandler*>(w32::GetWindowLongPtrW(hwnd, w32::GWLP_USERDATA));
+  w32::SetWindowLongPtrW(hwnd, w32::GWLP_USERDATA, 0);
+  if (h != nullptr && h->hwnd_ == hwnd) h->hwnd_ = nullptr;
 }
 
 void CEventHandler::Done() { Cleanup(); }

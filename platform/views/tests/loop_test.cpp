@@ -373,6 +373,55 @@ TEST_F(Loop, EndedHandlersGetNothingMore) {
   EXPECT_FALSE(vcore::EventPresent());
 }
 
+// A peer window forgotten by its handler stays and reaches nobody until a
+// handler takes it back; only a framework peer window is taken, and only
+// by a handler without another window.
+TEST_F(Loop, ForgottenPeerWindowIsTakenBackByAHandler) {
+  Recorder first, second, third;
+  std::vector<int> seen;
+  first.onMsg = [&](qk::UINT msg, qk::WPARAM, qk::LPARAM) { return msg == kMsgA && (seen.push_back(1), true); };
+  second.onMsg = [&](qk::UINT msg, qk::WPARAM, qk::LPARAM) { return msg == kMsgA && (seen.push_back(2), true); };
+  ASSERT_TRUE(first.CreatePeerWindow());
+  const w32::HWND hwnd = first.GetHWnd();
+  view::ForgetViewHWnd(hwnd);
+  EXPECT_EQ(first.GetHWnd(), nullptr);
+  ASSERT_TRUE(w32::IsWindow(hwnd));
+  ASSERT_TRUE(w32::PostMessageW(hwnd, kMsgA, 0, 0));
+  RunUntil([] { return !vcore::EventPresent(); }, 200);
+  view::ProcessPending();
+  EXPECT_TRUE(seen.empty());
+
+  view::RegisterViewHWnd(&second, hwnd);
+  EXPECT_EQ(second.GetHWnd(), hwnd);
+  ASSERT_TRUE(w32::PostMessageW(hwnd, kMsgA, 0, 0));
+  EXPECT_TRUE(RunUntil([&] { return !seen.empty(); }));
+  EXPECT_EQ(seen, std::vector<int>{2});
+
+  // Taken from its handler by another: the first loses it.
+  view::RegisterViewHWnd(&first, hwnd);
+  EXPECT_EQ(first.GetHWnd(), hwnd);
+  EXPECT_EQ(second.GetHWnd(), nullptr);
+  // A handler with a window of its own and a window of another class keep theirs.
+  ASSERT_TRUE(third.CreatePeerWindow());
+  view::RegisterViewHWnd(&third, hwnd);
+  EXPECT_NE(third.GetHWnd(), nullptr);
+  EXPECT_NE(third.GetHWnd(), hwnd);
+  EXPECT_EQ(first.GetHWnd(), hwnd);
+  w32::WNDCLASSW wc{};
+  wc.lpfnWndProc = &w32::DefWindowProcW;
+  wc.lpszClassName = u"QkLoopTestOther";
+  w32::RegisterClassW(&wc);
+  const w32::HWND other = w32::CreateWindowExW(0, u"QkLoopTestOther", u"", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                               nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  view::RegisterViewHWnd(&second, other);
+  EXPECT_EQ(second.GetHWnd(), nullptr);
+  w32::DestroyWindow(other);
+
+  first.Done();  // ends the window it holds
+  EXPECT_FALSE(w32::IsWindow(hwnd));
+}
+
 TEST_F(Loop, PeerWindowOnAWorkerThread) {
   std::atomic<w32::HWND> hwnd{nullptr};
   std::atomic<int> got{0};

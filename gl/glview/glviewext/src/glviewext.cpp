@@ -14,7 +14,9 @@
 #include "glview/glsettings.h"
 #include "qkgl/wgl.h"
 #include "rtbase/str.h"
+#include "glview/glview.h"
 #include "views/view.h"
+#include "views/vview.h"
 
 namespace glviewext {
 
@@ -664,6 +666,26 @@ void LoadWithHiddenContext(const TDriver& d) {
   w32::DeleteDC(dc);
 }
 
+// Loads the state through a hidden temporary OpenGL view registered with
+// the background view: making its context loads it already; its context
+// made current once more loads it again, and nothing is left current.
+void LoadWithTemporaryView(const TDriver& d) {
+  glview::CGLView temporary;
+  temporary.Init(vcore::TRect{0, 0, kHiddenSide, kHiddenSide});
+  temporary.State &= ~(view::sfVisible | view::sfDisabled);
+  view::PBackground->Register(&temporary);
+  if (temporary.GetHWnd() == nullptr) temporary.CreatePeerWindow();
+  if (temporary.GetHWnd() != nullptr) {
+    w32::HDC dc = w32::GetDC(temporary.GetHWnd());
+    if (dc != nullptr && temporary.HRC != nullptr) {
+      if (w32::wglMakeCurrent(dc, temporary.HRC)) Load(d);
+      w32::wglMakeCurrent(nullptr, nullptr);
+    }
+    if (dc != nullptr) w32::ReleaseDC(temporary.GetHWnd(), dc);
+  }
+  temporary.Done();
+}
+
 }  // namespace
 
 void Init() { Initialized = 0; }
@@ -675,7 +697,10 @@ void Initialize3DSystem() {
     Load(d);
     return;
   }
-  LoadWithHiddenContext(d);
+  // The temporary view needs the framework's GUI thread; elsewhere (a
+  // render thread before any view exists) a hidden memory context serves.
+  if (view::IsGuiThread() && view::PBackground != nullptr) LoadWithTemporaryView(d);
+  else LoadWithHiddenContext(d);
 }
 
 void Init_() {

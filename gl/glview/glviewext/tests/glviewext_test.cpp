@@ -5,13 +5,16 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dbgcon/dbgcon.h"
 #include "glview/glsettings.h"
 #include "qkgl/gltest.h"
+#include "views/vview.h"
 
 namespace {
 
@@ -177,13 +180,36 @@ TEST(GlViewExt, LoadsOnceAndOnMesa) {
   EXPECT_EQ(w32::wglGetCurrentContext(), gl.Rc());
 }
 
-TEST(GlViewExt, WithoutACurrentContextBorrowsAHiddenOne) {
+// Without a current context: on the GUI thread a hidden temporary OpenGL
+// view loads the state (twice: once as its context is made, once made
+// current again) and is gone afterwards; on another thread a hidden
+// memory context loads it once. Neither leaves a context current.
+TEST(GlViewExt, WithoutACurrentContextBorrowsATemporaryView) {
+  ASSERT_TRUE(view::Init_());
+  std::unique_ptr<view::CBackground> background;
+  if (view::PBackground == nullptr) background = std::make_unique<view::CBackground>();
+  const std::size_t tops = view::PBackground->Children().size();
   ASSERT_EQ(w32::wglGetCurrentContext(), nullptr);
   Init();
+  std::uint32_t before = LoadCount();
   Initialize3DSystem();
   EXPECT_EQ(Initialized, 1);
+  EXPECT_EQ(LoadCount(), before + 2);
   EXPECT_EQ(w32::wglGetCurrentContext(), nullptr);
+  EXPECT_EQ(view::PBackground->Children().size(), tops);
   EXPECT_STREQ(VendorString.data(), "Mesa/X.org");
+
+  Init();
+  before = LoadCount();
+  bool current = true;
+  std::thread render([&] {
+    Initialize3DSystem();
+    current = w32::wglGetCurrentContext() != nullptr;
+  });
+  render.join();
+  EXPECT_EQ(Initialized, 1);
+  EXPECT_EQ(LoadCount(), before + 1);
+  EXPECT_FALSE(current);
 }
 
 }  // namespace

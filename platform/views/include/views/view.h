@@ -69,9 +69,23 @@ class CEventHandler {
   bool WaitForEvent(vcore::TEvent& event, std::uint32_t timeoutMs = 0xFFFFFFFFu);
 
  private:
+  friend void RegisterViewHWnd(CEventHandler* view, w32::HWND hwnd);
+  friend void ForgetViewHWnd(w32::HWND hwnd);
   void Cleanup();
   w32::HWND hwnd_ = nullptr;
 };
+
+// Peer windows that outlive their binding: a view that keeps its window
+// while it is detached (an OpenGL view keeps the window its rendering
+// context was made for) forgets the window and later takes it back.
+// RegisterViewHWnd makes hwnd the handler's peer window: its messages reach
+// the handler's ReceiveMsg and GetHWnd answers it (a window of this
+// framework's peer class only; another window, a handler that has another
+// peer window, or a null handler, is left as it is). ForgetViewHWnd unbinds the window from its handler: the
+// window stays, its messages reach no handler until it is registered again,
+// and the handler has no peer window. Thread of the window.
+void RegisterViewHWnd(CEventHandler* view, w32::HWND hwnd);
+void ForgetViewHWnd(w32::HWND hwnd);
 
 // Sets up the framework on the calling thread, which becomes the GUI
 // thread: the Qt application (offscreen without a display or with

@@ -247,9 +247,11 @@ extern qk::BOOLEAN glviewext_GL_ARB_fragment_program;
 
 // Clears Initialized (the library's start-up).
 void Init();
-// Loads the state once: with the calling thread's current context, or
-// through a hidden context of its own when none is current (which it
-// leaves not current again).
+// Loads the state once: with the calling thread's current context, or,
+// when none is current, through a hidden temporary OpenGL view (10 x 10,
+// registered with the background view and ended again) on the GUI thread,
+// or a hidden memory context on another thread or before the framework has
+// a background view. No context is left current by the last two.
 void Initialize3DSystem();
 // The module's run-once initialiser; it initialises glview first.
 void Init_();
