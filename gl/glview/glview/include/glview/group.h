@@ -23,11 +23,13 @@
 #include "glview/glmath.h"
 #include "glviewext/glviewext.h"
 #include "qk/types.h"
+#include "views/vcore.h"
 #include "w32/sync.h"
 
 namespace glview {
 
 class CEffectInfo;
+class CShadowVolume;
 class CMaterial;
 class CRenderInfo;
 class CShaderManager;
@@ -63,7 +65,40 @@ inline constexpr std::uint32_t goDisposeChildrenOnly = 3;
 inline constexpr std::uint32_t goHidden = 4;
 inline constexpr std::uint32_t goNeverDrawn = 5;
 inline constexpr std::uint32_t goCulled = 6;
+inline constexpr std::uint32_t goFlatPoints = 7;
+inline constexpr std::uint32_t goFlatLines = 8;
+inline constexpr std::uint32_t goFlatFilled = 9;
 inline constexpr std::uint32_t goSmoothFilled = 10;
+inline constexpr std::uint32_t goBoxLines = 11;   // bounding box as lines in the lines pass
+inline constexpr std::uint32_t goBoxSolid = 12;   // bounding box solid in the transparent pass
+inline constexpr std::uint32_t goMirror = 13;
+inline constexpr std::uint32_t goShadowReceiver = 14;
+inline constexpr std::uint32_t goNoOption15Passes = 15;
+inline constexpr std::uint32_t goOverride = 16;   // overrides hiding and the exclusions of render options 8, 9, 15
+inline constexpr std::uint32_t goCastsNoShadow = 18;
+// In selection pass 4, 6 or 5, the bounding_box mode draws the box instead of the node.
+inline constexpr std::uint32_t goBoxPickPass4 = 21;
+inline constexpr std::uint32_t goBoxPickPass6 = 22;
+inline constexpr std::uint32_t goBoxPickPass5 = 23;
+// StateBits read here: bit 1 (tangent attributes at fixed locations),
+// bit 8 (neither transformed nor drawn; the children are).
+inline constexpr std::uint32_t gsFixedTangentAttributes = 1;
+inline constexpr std::uint32_t gsSkipped = 8;
+// Bit-set kinds of BitsTree and TestBitsTree.
+inline constexpr std::uint32_t bkDEO = 0;
+inline constexpr std::uint32_t bkOptions = 1;
+inline constexpr std::uint32_t bkRenderPasses = 2;
+inline constexpr std::uint32_t bkState = 3;
+inline constexpr std::uint32_t bkTexturingEnables = 4;
+inline constexpr std::uint32_t bkTexturesPresent = 5;
+// Selection modes (the codes of the selection keyword tables).
+inline constexpr std::uint32_t smNormal = 0;
+inline constexpr std::uint32_t smBoundingBox = 1;
+inline constexpr std::uint32_t smSkip = 2;
+// The shader id of the bump-map shader in the root's shader manager.
+inline constexpr std::uint32_t kBumpShaderId = 4;
+// The event code with which a group hands its shader to its owner.
+inline constexpr std::uint32_t kEvShaderData = 282829;  // 0x450CD
 
 // PendingMask: bits 0 .. 12 take one value each (x, y, z of Translation,
 // RotationAngle, x, y, z of RotationAxis, RotationCenter and Scale); the
@@ -96,15 +131,24 @@ struct TGroupTransformations {
 
 class CGroup {
  public:
-  // The defaults, then InitData(true).
+  // The defaults, then InitData(true); the node takes its pick name.
   CGroup();
+  // A copy has every field of the original, links included, and a pick
+  // name of its own; assignment keeps the node's own pick name.
   CGroup(const CGroup&) = default;
   CGroup& operator=(const CGroup&) = default;
+  virtual ~CGroup();
 
+  // --- Operations in slot order ----------------------------------------------------
   // Name (cut at 255 characters; high is the caller's buffer's highest
   // index), passes, lock and owner.
   virtual void Init(qk::DWORD nameHigh, const char* name, std::uint32_t renderPasses, w32::CRITICAL_SECTION* lock,
                     void* owner);
+  // Disposes the children (each unlinks itself; one with option 3 stays
+  // linked and is unlinked here), then, unless option 3 is set, leaves the
+  // parent and is freed (option 2) or reset (InitData(false)); the pick
+  // name is given back.
+  virtual void Done();
   // Links child as the last child; a child that has a parent is left
   // alone, and registering the node with itself is refused.
   virtual void Register(CGroup* child);
@@ -113,6 +157,20 @@ class CGroup {
   // The node itself when its name matches exactly, else the first hit in
   // depth-first ring order; null when none.
   virtual CGroup* FindGroup(qk::DWORD nameHigh, const char* name);
+  // The root.
+  virtual CGroup* FindGroupNode();
+  // The nearest node upwards (the node first) with option 1, else the root.
+  virtual CGroup* FindFirstGroupNode();
+  virtual CTextureManager* GetPTextureManager();
+  virtual CShaderManager* GetPShaderManager();
+  virtual void SetPMaterial(CMaterial* material);
+  virtual CMaterial* GetPMaterial();
+  // The material's name, or "default" without one.
+  virtual glviewext::TStr255_ GetMaterialName();
+  // Dissolves the tree below: each node without option 1 goes to the first
+  // group node of its owner (when it has no parent), then every group node
+  // leaves its parent. No node is freed.
+  virtual void ForgetAllNodes();
   virtual void SetDisabled(std::uint32_t mask);
   // DEOBits 0 .. 3 from the mask's bits 0 .. 3.
   virtual void SetDisabledExpr(std::uint32_t mask);
@@ -126,11 +184,90 @@ class CGroup {
   // 0 .. 17 in order, under Lock when there is one) and changed becomes
   // true; then SetEmpty, then the same on every child.
   virtual void UpdatePaintData(qk::BOOLEAN* changed);
+  // Sets or clears one bit of the bit set of a kind (bkDEO, bkOptions,
+  // bkState, bkTexturingEnables; other kinds change nothing) on the node
+  // and its whole subtree.
+  virtual void BitsTree(qk::BOOLEAN set, std::uint32_t kind, std::uint32_t bit);
+  virtual void SetDEOBit(std::uint32_t bit);
+  virtual void SetDEOBitHierarchy(std::uint32_t bit);
+  virtual void ClearDEOBit(std::uint32_t bit);
+  virtual void ClearDEOBitHierarchy(std::uint32_t bit);
+  virtual void SetOptionsBit(std::uint32_t bit);
+  virtual void SetOptionsBitHierarchy(std::uint32_t bit);
+  virtual void ClearOptionsBit(std::uint32_t bit);
+  virtual void ClearOptionsBitHierarchy(std::uint32_t bit);
+  virtual void SetTexturingEnablesBit(std::uint32_t bit);
+  virtual void SetTexturingEnablesBitHierarchy(std::uint32_t bit);
+  virtual void ClearTexturingEnablesBit(std::uint32_t bit);
+  virtual void ClearTexturingEnablesBitHierarchy(std::uint32_t bit);
+  // The selection mode of pass 4, 5 or 6 (another pass changes nothing) on
+  // the node and every descendant.
+  virtual void SetSelectionModeHierarchy(std::uint32_t pass, std::uint32_t mode);
+  virtual void SetBoundingBoxModeHierarchy(std::uint32_t mode);
+  // Nothing here; subclasses register their mirrors and planar shadows.
+  virtual void GLSolveEffect(CEffectInfo* effectInfo);
+  // For the node and every descendant whose bit set of the kind meets the
+  // mask: EffectInfo := effectInfo and those bits go into found. Kinds
+  // above 5 only recurse.
+  virtual void TestBitsTree(std::uint32_t* found, CEffectInfo* effectInfo, std::uint32_t kind, std::uint32_t mask);
+  // TestBitsTree over the options with the mask; true when any was found.
+  virtual qk::BOOLEAN IsEffectsInHierarchy(std::uint32_t* found, std::uint32_t mask, CEffectInfo* effectInfo);
+  virtual void SetFog(std::uint32_t mode, TRGB color, float density, float start, float end);
   virtual void GetAggregateScale(TVertex* out);
+  // 2D texturing on each unit enabled for the node that holds a texture on
+  // the node or the root, off on the others (unit 0 left active).
+  virtual void GLSetTexturingEnables();
+  virtual void GLDisableTexturing();
   // Applies the location, both sets and the matrix to the current OpenGL
   // matrix under Lock, reads the result back into ModelviewMatrix and
   // decides option 6 (culled) by the bounding box when culling is on.
   virtual void ModelviewTransformations(CRenderInfo* info);
+  // Transforms the node and decides whether it draws in the pass of info:
+  // the effect, culling, hiding, pass and selection rules; fog, texturing
+  // and shading set up when it does.
+  virtual qk::BOOLEAN InitGL(CRenderInfo* info);
+  // The standard state back, and the bounding box drawn by options 11/12.
+  virtual void DoneGL(CRenderInfo* info);
+  // Fog off when the node has fog.
+  virtual void FinishGL(CRenderInfo* info);
+  // Nothing here; subclasses draw.
+  virtual void GLRender(CRenderInfo* info);
+  // One pass over the subtree, each node inside a pushed matrix; a node
+  // with state bit 8 neither transforms nor draws, its children are walked.
+  virtual void GLRenderTree(CRenderInfo* info);
+  virtual void GLRenderHierarchy(CRenderInfo* info);
+  // The node drawn for the selection pass of info by its selection mode.
+  virtual void GLSelectionRender(CRenderInfo* info);
+  virtual void GLSelectionRenderTree(CRenderInfo* info);
+  // Entry of a selection pass: sets render options 23 (by this node's
+  // modes), 17 and 0 .. 3, then walks the subtree.
+  virtual void GLSelectionRenderHierarchy(CRenderInfo* info);
+  virtual qk::BOOLEAN RCResourcesConvenient(CRenderInfo* info);
+  virtual qk::BOOLEAN RCHandleRCConvenient(CRenderInfo* info);
+  // Records the context the resources belong to (a bump-map shader joins
+  // them once shader programs are built).
+  virtual void GLBuildRCResources(CRenderInfo* info);
+  virtual void GLBuildRCResourcesTree(CRenderInfo* info);
+  virtual void GLBuildRCResourcesHierarchy(CRenderInfo* info);
+  // Forgets the context and the assigned shaders.
+  virtual void GLFreeRCResources(CRenderInfo* info);
+  // Frees the nodes of the owner filter of info (all without one).
+  virtual void GLFreeRCResourcesTree(CRenderInfo* info);
+  virtual void GLFreeRCResourcesHierarchy(CRenderInfo* info);
+  // Nothing here; subclasses fill the shared volume or give one of their own.
+  virtual void GLBuildSilhouetteData(CRenderInfo* info, CShadowVolume* volume, CShadowVolume** own);
+  virtual void GLRenderSilhouetteShadowVolumeTree(CRenderInfo* info, CShadowVolume* volume);
+  // Entry of a shadow-volume pass for one light.
+  virtual void GLRenderSilhouetteShadowVolumeHierarchy(CRenderInfo* info, T4GLfloat lightPosition);
+  virtual void AssignShader(void* shader, std::int32_t id);
+  virtual void AssignShadowShader(void* shader, std::int32_t id);
+  // Hands the assigned shader to the owner: an event of kind 0x2000, code
+  // kEvShaderData, Data the shader and Info its id.
+  virtual void SetShaderData();
+  // Nothing here; subclasses react to a pick.
+  virtual void GLProcessMousePick(vcore::TEvent* event, std::uint32_t pickName, float a, float b);
+  virtual void GLProcessMousePickTree(vcore::TEvent* event, std::uint32_t pickName, float a, float b);
+  virtual void GLProcessMousePickHierarchy(vcore::TEvent* event, std::uint32_t pickName, float a, float b);
   // The six location fields; with option 1 the location is switched on.
   virtual void SetLocation(TVertex position, float angle, TVertex axis, TVertex center, TVertex scale,
                            TVertex offset);
@@ -144,8 +281,16 @@ class CGroup {
   virtual void ClearLocation();
   virtual void ClearLocationTree();
   virtual void ClearLocationHierarchy();
+  // Moves the node under the group of that name in the tree of root;
+  // FALSE with "Nenalezena skupina <name>" in msg when there is none.
+  virtual qk::BOOLEAN ReconnectGroup(qk::DWORD msgHigh, char* msg, CGroup* root, qk::DWORD nameHigh,
+                                     const char* name);
   // Resets the data fields; full resets the location and base translation.
   virtual void InitData(qk::BOOLEAN full);
+
+  // The node's selection name: loaded in selection passes and handed back
+  // by the selection buffer; GroupOfPickName finds the node by it.
+  std::uint32_t PickName();
 
   glviewext::TStr255_ Name;
   TVertex Translation;
@@ -221,8 +366,29 @@ class CGroup {
   void SetDeo(std::uint32_t bit, bool on);
   // The six location fields to their defaults.
   void DefaultLocation();
+  // The pick name: taken from the process's table when the node is made;
+  // a copy starts without one and takes its own when first asked. Done and
+  // the destructor give it back; a name given back is never handed out
+  // again.
+  class TPickName {
+   public:
+    TPickName() = default;
+    TPickName(const TPickName&) {}
+    TPickName& operator=(const TPickName&) { return *this; }
+    ~TPickName() { GiveBack(); }
+    std::uint32_t Get(CGroup* node);
+    void GiveBack();
+
+   private:
+    std::uint32_t name_ = 0;
+  };
+  TPickName pickName_;
   // The fields of the two sets and the matrix copied into Pending.
   void CopyToPending();
 };
+
+// The live node of a pick name, or null (a name given back, or a number
+// no node has). Any thread.
+CGroup* GroupOfPickName(std::uint32_t name);
 
 }  // namespace glview
