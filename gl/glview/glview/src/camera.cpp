@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "glview/glview.h"
 #include "glview/renderinfo.h"
 
 namespace glview {
@@ -87,6 +88,23 @@ void CCamera::GLRenderFaceToCamera(CRenderInfo* info, float distance) {
   glTranslatef(position.x, position.y, position.z);
   glTranslatef(distance * viewDir.x, distance * viewDir.y, distance * viewDir.z);
   GLInvertedRender(info, 0);
+}
+
+void CCamera::GLRenderQuadInFrontOfCamera(CRenderInfo* info, CGLView* view) {
+  const float e = view->GLGetImmediateDistanceFromEye();
+  float x = 0, y = 0;
+  view->GLGetXYOnDistance(x, y, 2 * e);
+  x *= 2;
+  y *= 2;
+  glPushMatrix();
+  GLRenderFaceToCamera(info, 2 * e);
+  glBegin(GL_QUADS);
+  glVertex3f(-x, -y, 0);
+  glVertex3f(x, -y, 0);
+  glVertex3f(x, y, 0);
+  glVertex3f(-x, y, 0);
+  glEnd();
+  glPopMatrix();
 }
 
 void CCamera::ApplyCameraOnMatrix(TMatrix* m, qk::BOOLEAN withTranslation) {

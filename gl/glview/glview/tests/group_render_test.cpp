@@ -8,10 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "glview/camera.h"
+#include "glview/effects.h"
+#include "glview/glview.h"
 #include "glview/renderinfo.h"
 #include "qk/cp1250.h"
 #include "qkgl/gltest.h"
@@ -418,7 +422,8 @@ TEST(GroupTree, BitWalksEffectsAndTheShaderForTheOwner) {
   EXPECT_EQ(grandchild.SelectionMode4, smNormal);
 
   // Effects found below, with the effect collection recorded where found.
-  auto* effects = reinterpret_cast<CEffectInfo*>(&root);  // only stored
+  CEffectInfo collection;
+  CEffectInfo* effects = &collection;
   std::uint32_t found = 99;
   EXPECT_FALSE(root.IsEffectsInHierarchy(&found, (1u << goMirror) | (1u << goShadowReceiver), effects));
   EXPECT_EQ(found, 0u);
@@ -465,6 +470,125 @@ TEST(GroupTree, BitWalksEffectsAndTheShaderForTheOwner) {
   EXPECT_EQ(root.Shader, nullptr);
   EXPECT_EQ(root.ShaderId, -1);
   EXPECT_TRUE(child.RCBuilt);  // its owner is none
+}
+
+// A square that registers itself as a mirror or a shadow receiver when
+// the effects are solved.
+class TEffectSquare : public TSquareGroup {
+ public:
+  using TSquareGroup::TSquareGroup;
+  void GLSolveEffect(CEffectInfo* effects) override {
+    const T4GLfloat plane{{0, 0, 1, 0}};
+    if ((OptionsBits >> goMirror) & 1u) effects->RegisterMirror(TVertex{0, 0, 0}, plane, this);
+    else effects->RegisterPlanarShadow(TVertex{0, 0, 0}, plane, this);
+  }
+};
+
+TEST_F(GroupRender, EffectsCollectedInOrderAndDrawnAlongTheirPaths) {
+  CEffectInfo effects;
+  EXPECT_FALSE(effects.IsMirrors());
+  EXPECT_FALSE(effects.IsPlanarShadows());
+  TSquareGroup root("root", &lock_, roSolid, 0, 0, 0, 1, 0);
+  root.Translation = TVertex{-20, 0, 0};
+  TSquareGroup middle("middle", &lock_, roSolid, 0, 0, 0, 1, 0);
+  middle.RotationAngle = 45;
+  TEffectSquare mirror("mirror", &lock_, roSolid, 0.3f, 0.6f, 1, 1, 12);
+  mirror.Translation = TVertex{25, 0, 0};  // along the rotated axis
+  mirror.SetOptionsBit(goMirror);
+  TEffectSquare second("second", &lock_, roSolid, 1, 1, 1);
+  second.SetOptionsBit(goMirror);
+  TEffectSquare receiver("receiver", &lock_, roSolid, 1, 0.5f, 0);
+  receiver.SetOptionsBit(goShadowReceiver);
+  root.Register(&middle);
+  middle.Register(&mirror);
+  root.Register(&receiver);
+  root.Register(&second);
+  root.UpdatePaintDataHierarchy();
+  std::uint32_t found = 0;
+  ASSERT_TRUE(root.IsEffectsInHierarchy(&found, (1u << goMirror) | (1u << goShadowReceiver), &effects));
+  EXPECT_EQ(mirror.EffectInfo, &effects);
+
+  // The effect-solving pass: mirrors and receivers register, nothing draws.
+  Projection();
+  for (std::uint32_t pass : {roMirrorSurfaces, roShadowReceiversOnly}) {
+    CRenderInfo info;
+    info.Init(roEffectSolving | pass, nullptr, 0);
+    root.GLRenderHierarchy(&info);
+  }
+  EXPECT_EQ(mirror.draws + receiver.draws + second.draws, 0);
+  ASSERT_TRUE(effects.IsMirrors());
+  ASSERT_TRUE(effects.IsPlanarShadows());
+  std::vector<std::string> mirrors;
+  CEffectListElem* e = nullptr;
+  for (bool ok = effects.GetFirstMirror(e); ok; ok = effects.GetNextMirror(e)) mirrors.push_back(e->Group->Name.data());
+  EXPECT_EQ(mirrors, (std::vector<std::string>{"mirror", "second"}));
+  ASSERT_TRUE(effects.GetFirstMirror(e));
+  EXPECT_EQ(e->PathLength, 2u);
+  EXPECT_EQ(e->Path[0], &mirror);
+  EXPECT_EQ(e->Path[1], &middle);
+  EXPECT_EQ(e->Path[2], &root);
+  ASSERT_TRUE(effects.GetFirstPlanarShadow(e));
+  EXPECT_EQ(e->Group, &receiver);
+  EXPECT_FALSE(effects.GetNextPlanarShadow(e));
+
+  // The mirror drawn alone, with the root's and the middle's transformations.
+  ASSERT_TRUE(effects.GetFirstMirror(e));
+  glClearColor(0.2f, 0.2f, 0.2f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  CRenderInfo info;
+  info.Init(roSolid, nullptr, 0);
+  e->RenderGroupOnPath(&info);
+  EXPECT_EQ(mirror.draws, 1);
+  EXPECT_EQ(root.draws + middle.draws, 0);
+  qkgl_test::ExpectGolden3D("group_mirror_on_path", gl_.Frame());
+
+  effects.DisposeData();
+  EXPECT_FALSE(effects.IsMirrors());
+  EXPECT_FALSE(effects.GetFirstMirror(e));
+
+  // A group without a parent has a path of itself; one more than 62
+  // levels below its root is not registered, and nothing overflows.
+  effects.RegisterMirror(TVertex{0, 0, 0}, T4GLfloat{{0, 1, 0, 0}}, &root);
+  ASSERT_TRUE(effects.GetFirstMirror(e));
+  EXPECT_EQ(e->PathLength, 0u);
+  EXPECT_EQ(e->Path[0], &root);
+  std::vector<std::unique_ptr<CGroup>> chain;
+  for (int i = 0; i < 64; ++i) {
+    chain.push_back(std::make_unique<CGroup>());
+    chain.back()->ClearOptionsBit(goHeapAllocated);
+    if (i > 0) chain[i - 1]->Register(chain[i].get());
+  }
+  effects.RegisterPlanarShadow(TVertex{0, 0, 0}, T4GLfloat{{0, 1, 0, 0}}, chain[62].get());  // 62 below
+  effects.RegisterPlanarShadow(TVertex{0, 0, 0}, T4GLfloat{{0, 1, 0, 0}}, chain[63].get());  // 63 below
+  ASSERT_TRUE(effects.GetFirstPlanarShadow(e));
+  EXPECT_EQ(e->PathLength, 62u);
+  EXPECT_EQ(e->Path[62], chain[0].get());
+  EXPECT_FALSE(effects.GetNextPlanarShadow(e));
+}
+
+TEST_F(GroupRender, QuadInFrontOfTheCameraCoversTheView) {
+  CGLView view;
+  view.Init(vcore::TRect{0, 0, 96, 96});
+  view.Projection = kProjectionPerspective;
+  view.GLViewport(96, 96);
+  glLoadIdentity();
+  CCamera camera;
+  camera.Init(TVertex{10, -5, 30}, TVertex{20, 35, 0});
+  CRenderInfo info;
+  info.Init(roSolid, nullptr, 0);
+  camera.GLRender(&info);
+  glClearColor(0, 0, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glColor3f(1, 0, 0);
+  camera.GLRenderQuadInFrontOfCamera(&info, &view);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  const QImage frame = gl_.Frame();
+  int red = 0;
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x) red += frame.pixel(x, y) == 0xFFFF0000u;
+  EXPECT_EQ(red, 96 * 96);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 namespace glview {
 
+class CGLView;
 class CGroup;
 class CRenderInfo;
 
@@ -58,6 +59,9 @@ class CCamera {
   virtual void GLRenderRotations(CRenderInfo* info);
   virtual void GLInvertedRender(CRenderInfo* info, qk::BOOLEAN withTranslation);
   virtual void GLRenderFaceToCamera(CRenderInfo* info, float distance);
+  // A quad that covers the whole view, facing the camera just in front of
+  // it (colour, blending and texturing are the caller's).
+  virtual void GLRenderQuadInFrontOfCamera(CRenderInfo* info, CGLView* view);
   // M ← T(−position)·Rz(−z)·Ry(−y)·Rx(−x)·M (without T when withTranslation is 0).
   virtual void ApplyCameraOnMatrix(TMatrix* m, qk::BOOLEAN withTranslation);
   virtual void ApplyCameraOnLongMatrix(TLongMatrix* m, qk::BOOLEAN withTranslation);
