@@ -24,6 +24,7 @@ namespace glview {
 
 class CGLView;
 class CGroup;
+class CLight;
 class CRenderInfo;
 
 // Frustum planes, their order in CCamera::frustumPlanes and their mask bits.
@@ -40,6 +41,16 @@ inline constexpr std::uint32_t kFrustumPlanesButFar = 31;
 inline constexpr float kCameraDegToRad = 0.017453292f;
 inline constexpr std::uint32_t kNoOcclusionQuery = 0xFFFFFFFFu;
 inline constexpr int kFlareMaterialCount = 7;
+// Flare styles (flareMode): none, glows, chains, chains growing with the
+// light's distance, glows and chains, glows and growing chains.
+inline constexpr std::uint32_t kFlaresNone = 0;
+inline constexpr std::uint32_t kFlaresGlow = 1;
+inline constexpr std::uint32_t kFlaresChain = 2;
+inline constexpr std::uint32_t kFlaresGrowingChain = 3;
+inline constexpr std::uint32_t kFlaresGlowAndChain = 4;
+inline constexpr std::uint32_t kFlaresGlowAndGrowingChain = 5;
+// How long an occlusion query is waited for before the light counts as visible.
+inline constexpr std::uint32_t kOcclusionQueryWaitMs = 100;
 
 class CCamera {
  public:
@@ -98,6 +109,29 @@ class CCamera {
   virtual qk::BOOLEAN PointInFrustum(std::uint32_t planeMask, TVertex point);
   // 0 when every vertex lies outside one selected plane; 0 for no vertices.
   virtual qk::BOOLEAN VertexArrayInFrustum(std::uint32_t planeMask, const TVertex* vertices, std::uint32_t count);
+  // 1 when the point lies behind what the depth buffer holds (the HP
+  // occlusion test where the driver has it, else one depth value read back).
+  virtual qk::BOOLEAN PointIsOccluded(TVertex point);
+  // 1 when the light source is hidden; the visible share goes to *fraction
+  // (1 when hidden or when only a yes or no is known). Occlusion queries
+  // (ARB, then NV) where the scene group's resources belong to this
+  // context and the options do not ask for read-back, then the HP test,
+  // else one depth value. A query without a result after
+  // kOcclusionQueryWaitMs counts as fully visible and is given up.
+  virtual qk::BOOLEAN LightSourceIsOccluded(CRenderInfo info, TVertex lightPosition, float size, TVertex* quad,
+                                            float* fraction);
+  // Glows and flare chains of every light in view, by flareMode, with the
+  // camera's transformation in the modelview matrix.
+  virtual void GLRenderFlares(CRenderInfo info, CLight* lights, float flareDistance);
+  // One sprite of texture 0 .. 6 (another binds none); the four corners are
+  // scaled and moved in place.
+  virtual void GLRenderFlare(std::uint32_t texture, TRGBA color, TVertex position, float size, TVertex* quad);
+  // The seven textures from the library's pictures and the occlusion query.
+  virtual void GLBuildFlaresResources();
+  virtual void GLFreeFlaresResources();
+  // Stores the scene group; builds the flare resources when flares are on.
+  virtual void GLBuildRCResources(CGroup* sceneGroup);
+  virtual void GLFreeRCResources();
 
   TVertex initialPosition;
   TVertex position;
