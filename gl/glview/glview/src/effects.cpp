@@ -54,9 +54,8 @@ void CEffectInfo::RegisterInto(vlist::CList& list, TVertex point, T4GLfloat plan
   entry->Point = point;
   entry->Plane = plane;
   if (!MakeGroupPath(group, entry)) {
-    const char* text = "Effect group too deep below its root, not registered";
-    dbgcon::WrStr(static_cast<qk::DWORD>(std::strlen(text)), text);
-    dbgcon::WrLn();
+    dbgcon::WriteStr("Effect group too deep below its root, not registered");
+    dbgcon::WriteLn();
     void* p = entry;
     rtbase::StorageFree(p);
     return;

@@ -23,7 +23,7 @@ namespace {
 
 using namespace glview;
 
-constexpr int kSide = 128;
+constexpr int kFlareSide = 128;
 
 // Stand-ins of the NV query's entry points: the first count of a pair is
 // the sprite's whole area, the second what passed the depth test.
@@ -85,7 +85,7 @@ class Flares : public ::testing::Test {
   // grey square in front of the third light and one over the left half of
   // the second light's sprite.
   void Scene() {
-    glViewport(0, 0, kSide, kSide);
+    glViewport(0, 0, kFlareSide, kFlareSide);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(45, 1, 1, 1000);
@@ -119,7 +119,7 @@ class Flares : public ::testing::Test {
     const TVertex corners[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
     for (int i = 0; i < 4; ++i) q[i] = corners[i];
   }
-  qkgl_test::OffscreenContext gl_{kSide, kSide};
+  qkgl_test::OffscreenContext gl_{kFlareSide, kFlareSide};
   w32::CRITICAL_SECTION lock_{};
   int context_ = 0;
   CGroup scene_;
@@ -290,7 +290,7 @@ TEST_F(Flares, LightOnTheViewAxis) {
   camera_.GLRenderFlares(info_, &lights_, 100);
   const QImage frame = gl_.Frame();
   // Lit around the centre, dark at the corners.
-  EXPECT_GT(qRed(frame.pixel(kSide / 2, kSide / 2)), 100);
+  EXPECT_GT(qRed(frame.pixel(kFlareSide / 2, kFlareSide / 2)), 100);
   EXPECT_LT(qRed(frame.pixel(2, 2)), 40);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

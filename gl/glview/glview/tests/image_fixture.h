@@ -31,17 +31,20 @@ namespace fs = std::filesystem;
 inline constexpr qk::DWORD kMsgHigh = 511;
 
 // Writes a 24-bit picture of w x h through the library's writer of the
-// type (".PNG", ".JPG"); colour (r, g, b) everywhere.
-inline void WritePicture(const fs::path& p, const char* type, std::uint32_t w, std::uint32_t h, std::uint8_t r,
-                  std::uint8_t g, std::uint8_t b) {
+// type (".PNG", ".JPG"), each pixel's colour from pixel(x, y, rgb) with
+// y counted from the top.
+template <class Pixel>
+inline void WritePicturePixels(const fs::path& p, const char* type, std::uint32_t w, std::uint32_t h, Pixel pixel) {
   img_dlg::TPackedBitmap* bm = img_dlg::AllocPackedBitmap(w, h, 24);
   ASSERT_NE(bm, nullptr);
   for (std::uint32_t y = 0; y < h; ++y) {
     std::uint8_t* row = img_dlg::GetBitmapAddr(bm) + std::size_t{img_dlg::GetBPL(bm)} * y;
     for (std::uint32_t x = 0; x < w; ++x) {
-      row[3 * x] = b;
-      row[3 * x + 1] = g;
-      row[3 * x + 2] = r;
+      std::uint8_t rgb[3] = {0, 0, 0};
+      pixel(x, h - 1 - y, rgb);  // the packed rows are bottom first
+      row[3 * x] = rgb[2];
+      row[3 * x + 1] = rgb[1];
+      row[3 * x + 2] = rgb[0];
     }
   }
   vstream::CFileStream s;
@@ -51,6 +54,16 @@ inline void WritePicture(const fs::path& p, const char* type, std::uint32_t w, s
   s.Done();
   rtbase::StorageFree(bm);
   ASSERT_TRUE(ok) << msg;
+}
+
+// The same in one colour (r, g, b) everywhere.
+inline void WritePicture(const fs::path& p, const char* type, std::uint32_t w, std::uint32_t h, std::uint8_t r,
+                  std::uint8_t g, std::uint8_t b) {
+  WritePicturePixels(p, type, w, h, [&](std::uint32_t, std::uint32_t, std::uint8_t* rgb) {
+    rgb[0] = r;
+    rgb[1] = g;
+    rgb[2] = b;
+  });
 }
 
 // A JPEG of w x h in one colour, written by the reference encoder.

@@ -12,8 +12,11 @@
 
 #include "glview/renderinfo.h"
 #include "image_fixture.h"
+#include "qk/cp1250.h"
 #include "qkgl/gltest.h"
 #include "rtbase/fpu.h"
+
+using namespace qk::literals;
 
 namespace {
 
