@@ -9,18 +9,12 @@
 #include "dbgcon/dbgcon.h"
 #include "glview/glsettings.h"
 #include "glview/glstate.h"
+#include "glview_/texts.h"
 #include "glviewext/glviewext.h"
 
 namespace glskybox {
 
 namespace {
-
-template <std::size_t N>
-constexpr std::array<char, N> Text(const char* s) {
-  std::array<char, N> a{};
-  for (std::size_t i = 0; i + 1 < N && s[i] != 0; ++i) a[i] = s[i];
-  return a;
-}
 
 // A face: four corners (in units of the half size) and, for the sides,
 // the texture coordinates min/max of each corner (0 min, 1 max).
@@ -47,9 +41,9 @@ std::atomic<qk::DWORD> g_initCalls{0};
 }  // namespace
 
 const TStr76_1_ BoxModeString =
-    Text<77>("top_bottom_rotated_180;top_bottom_rotated_0;top_bottom_rotated_plusminus_180");
-const TBoxModeStringArray BoxModeStringArray = {Text<64>("top_bottom_rotated_180"), Text<64>("top_bottom_rotated_0"),
-                                                Text<64>("top_bottom_rotated_plusminus_180")};
+    glview_::MakeText<76>("top_bottom_rotated_180;top_bottom_rotated_0;top_bottom_rotated_plusminus_180");
+const TBoxModeStringArray BoxModeStringArray = {glview_::MakeText<63>("top_bottom_rotated_180"), glview_::MakeText<63>("top_bottom_rotated_0"),
+                                                glview_::MakeText<63>("top_bottom_rotated_plusminus_180")};
 const TBoxModeCardArray BoxModeCardArray = {kTopBottomRotated180, kTopBottomRotated0, kTopBottomRotatedPlusMinus180};
 
 CSkyBox::CSkyBox() { Initialize(kTopBottomRotated180, 1, 0); }

@@ -10,6 +10,7 @@
 
 #include "dbgcon/dbgcon.h"
 #include "glview/glsettings.h"
+#include "glview_/texts.h"
 #include "glviewext/glviewext.h"
 #include "rtbase/fpu.h"
 #include "rtbase/random.h"
@@ -18,13 +19,6 @@
 namespace glwave {
 
 namespace {
-
-template <std::size_t N>
-constexpr std::array<char, N> Text(const char* s) {
-  std::array<char, N> a{};
-  for (std::size_t i = 0; i + 1 < N && s[i] != 0; ++i) a[i] = s[i];
-  return a;
-}
 
 template <class T>
 T* Allocate(std::int32_t n) {
@@ -62,9 +56,9 @@ std::atomic<qk::DWORD> g_initCalls{0};
 
 }  // namespace
 
-const TStr37_1_ ModeString = Text<38>("waves_and_ripples;ripples;waves;quiet");
-const TModeStringArray ModeStringArray = {Text<64>("waves_and_ripples"), Text<64>("ripples"), Text<64>("waves"),
-                                          Text<64>("quiet")};
+const TStr37_1_ ModeString = glview_::MakeText<37>("waves_and_ripples;ripples;waves;quiet");
+const TModeStringArray ModeStringArray = {glview_::MakeText<63>("waves_and_ripples"), glview_::MakeText<63>("ripples"), glview_::MakeText<63>("waves"),
+                                          glview_::MakeText<63>("quiet")};
 const TModeCardArray ModeCardArray = {kWavesAndRipples, kRipplesOnly, kWavesOnly, kQuiet};
 
 CWave::~CWave() { FreeArrays(); }
@@ -261,7 +255,7 @@ void CWave::UpdateGrid() {
     }
 }
 
-void CWave::GLTexturedRender() {
+void CWave::Strips(bool textured) {
   if (!HasGrid()) return;
   Upright(vertical != 0);
   for (std::int32_t r = 0; r < rows; ++r) {
@@ -270,8 +264,9 @@ void CWave::GLTexturedRender() {
       for (std::int32_t k = 0; k < 2; ++k) {
         const std::int32_t i = Node(c, r + k);
         glNormal3f(normals[i].x, normals[i].y, normals[i].z);
-        glTexCoord2f(static_cast<float>(c) / static_cast<float>(columns),
-                     static_cast<float>(r + k) / static_cast<float>(rows));
+        if (textured)
+          glTexCoord2f(static_cast<float>(c) / static_cast<float>(columns),
+                       static_cast<float>(r + k) / static_cast<float>(rows));
         glVertex3f(vertices[i].x, vertices[i].y, vertices[i].z);
       }
     }
@@ -279,21 +274,9 @@ void CWave::GLTexturedRender() {
   }
 }
 
-void CWave::GLNormalRender() {
-  if (!HasGrid()) return;
-  Upright(vertical != 0);
-  for (std::int32_t r = 0; r < rows; ++r) {
-    glBegin(GL_QUAD_STRIP);
-    for (std::int32_t c = 0; c <= columns; ++c) {
-      for (std::int32_t k = 0; k < 2; ++k) {
-        const std::int32_t i = Node(c, r + k);
-        glNormal3f(normals[i].x, normals[i].y, normals[i].z);
-        glVertex3f(vertices[i].x, vertices[i].y, vertices[i].z);
-      }
-    }
-    glEnd();
-  }
-}
+void CWave::GLTexturedRender() { Strips(true); }
+
+void CWave::GLNormalRender() { Strips(false); }
 
 void CWave::GLRuntimeSelectRender() {
   if (!HasGrid()) return;

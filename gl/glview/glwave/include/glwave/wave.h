@@ -106,6 +106,8 @@ class CWave {
  private:
   void FreeArrays();
   void AdvancePhase();
+  // One quad strip a row, with texture coordinates when asked.
+  void Strips(bool textured);
 };
 
 // The module's run-once initialiser: glview, glviewext and dbgcon.
