@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dbgcon/dbgcon.h"
+#include "glshader/builtin.h"
 #include "glview/camera.h"
 #include "glview/glstate.h"
 #include "glview/material.h"
@@ -793,8 +794,20 @@ void CGroup::GLBuildRCResources(CRenderInfo* info) {
   RCBuilt = 1;
   RCHandle = info->RCHandle;
   RCQualifier = static_cast<std::uint32_t>(info->RCQualifier);
-  // The bump-map shader of a bump material is built once shader programs
-  // exist; until then such a node draws without it.
+  if (Material == nullptr || !Material->IsBumpmapTexture()) return;
+  // The bump-map shader of the root's manager, made, registered and loaded
+  // by the first node that needs it.
+  CShaderManager* manager = GetPShaderManager();
+  auto* shader = manager != nullptr ? static_cast<glshader::CBumpmapShader*>(manager->GetPShader(kBumpShaderId))
+                                    : nullptr;
+  if (shader == nullptr) {
+    shader = new glshader::CBumpmapShader;
+    if (manager != nullptr) manager->AddPShader(shader, kBumpShaderId);
+    shader->LoadShader();
+  }
+  BumpShader = shader;
+  if (Bit(StateBits, gsFixedTangentAttributes)) shader->bindAttributes = 1;
+  shader->GLBuildRCShader();
 }
 
 void CGroup::GLBuildRCResourcesTree(CRenderInfo* info) {
@@ -811,7 +824,16 @@ void CGroup::GLFreeRCResources(CRenderInfo*) {
   RCBuilt = 0;
   RCHandle = nullptr;
   RCQualifier = 0;
-  BumpShader = nullptr;  // none is built before shader programs exist
+  if (BumpShader != nullptr) {
+    CShaderManager* manager = GetPShaderManager();
+    if (manager == nullptr || manager->ForgetPShader(kBumpShaderId)) {
+      auto* shader = static_cast<glshader::CBumpmapShader*>(BumpShader);
+      shader->GLFreeRCShader();
+      shader->DisposeData();
+      delete shader;
+    }
+    BumpShader = nullptr;
+  }
   Shader = nullptr;
   ShaderId = -1;
   ShadowShader = nullptr;
@@ -841,12 +863,12 @@ void CGroup::GLRenderSilhouetteShadowVolumeTree(CRenderInfo* info, CShadowVolume
       CShadowVolume* v = own != nullptr ? own : volume;
       if (!v->IsEmpty()) {
         if (ShadowShader != nullptr) {
-          v->GLRenderShadowVolume();
+          v->GLRenderShadowVolume(info);
         } else {
           // The volume's vertices are in eye space already.
           glPushMatrix();
           glLoadIdentity();
-          v->GLRenderShadowVolume();
+          v->GLRenderShadowVolume(info);
           glPopMatrix();
         }
       }
@@ -883,12 +905,7 @@ void CGroup::AssignShadowShader(void* shader, std::int32_t id) {
 
 void CGroup::SetShaderData() {
   if (Owner == nullptr || Shader == nullptr) return;
-  vcore::TEvent event;
-  event.Kind = vcore::evBroadcast;
-  event.Code = kEvShaderData;
-  event.Data = Shader;
-  event.Info = static_cast<std::uint32_t>(ShaderId);
-  static_cast<view::CEventHandler*>(Owner)->ReceiveEvent(&event);
+  SendShaderData(static_cast<view::CEventHandler*>(Owner), Shader, static_cast<std::uint32_t>(ShaderId));
 }
 
 void CGroup::GLProcessMousePick(vcore::TEvent*, std::uint32_t, float, float) {}

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "dbgcon/dbgcon.h"
+#include "glshader/builtin.h"
 #include "glview/glcalls.h"
 #include "glview/glsettings.h"
 #include "glview/glspecial.h"
+#include "glview/renderinfo.h"
 #include "rtbase/storage.h"
+#include "views/view.h"
 
 namespace glview {
 
@@ -61,6 +64,8 @@ CShadowVolume::CShadowVolume()
       Redirector(this),
       VertexHolder(this),
       Spare(0),
+      EventReceiver(nullptr),
+      ShadowShader(nullptr),
       ShaderId(0xFFFFFFFFu),
       Built(0) {}
 
@@ -292,8 +297,30 @@ T4GLfloat CShadowVolume::Extrude(TVertex v) const {
   return T4GLfloat{{v.x * w - LightPos[0], v.y * w - LightPos[1], v.z * w - LightPos[2], 0.0f}};
 }
 
+void CShadowVolume::AtMesh(std::int32_t k) const {
+  if (ShadowShader != nullptr) {
+    const TVertex& p = VertexHolder->SourceVertices[k];
+    glVertex4f(p.x, p.y, p.z, 1.0f);
+  } else {
+    const TVertex& p = Redirector->Vertices[k];
+    glVertex4f(p.x, p.y, p.z, 1.0f);
+  }
+}
+
+// The shader path sends the source vertex with w 0 and lets the shader
+// extrude it; the library path extrudes it here.
+void CShadowVolume::AtInfinity(std::int32_t k) const {
+  if (ShadowShader != nullptr) {
+    const TVertex& p = VertexHolder->SourceVertices[k];
+    glVertex4f(p.x, p.y, p.z, 0.0f);
+  } else {
+    const T4GLfloat e = Extrude(Redirector->Vertices[k]);
+    glVertex4f(e[0], e[1], e[2], e[3]);
+  }
+}
+
 void CShadowVolume::GLRenderShadowVolumeWrapper() {
-  const TVertex* v = Redirector->Vertices;
+  const TVertex* v = ShadowShader != nullptr ? VertexHolder->SourceVertices : Redirector->Vertices;
   glFrontFace(GL_CW);
   if (v == nullptr) return;
   if (OccluderKind == kOccluderClosed || OccluderKind == kOccluderOpenEdges) {
@@ -302,12 +329,12 @@ void CShadowVolume::GLRenderShadowVolumeWrapper() {
       const TShadowEdge& e = Edges[i];
       if (e.Kind != kEdgeSilhouette && e.Kind != kEdgeBoundary) continue;
       const bool lit = Triangles[e.T1].Lit != 0;
-      const TVertex p = v[lit ? e.V1 : e.V2];
-      const TVertex q = v[lit ? e.V2 : e.V1];
-      Vertex(q);
-      Vertex(p);
-      Vertex(Extrude(p));
-      Vertex(Extrude(q));
+      const std::int32_t p = lit ? e.V1 : e.V2;
+      const std::int32_t q = lit ? e.V2 : e.V1;
+      AtMesh(q);
+      AtMesh(p);
+      AtInfinity(p);
+      AtInfinity(q);
     }
     glEnd();
   } else if (OccluderKind == kOccluderTriangles) {
@@ -316,8 +343,8 @@ void CShadowVolume::GLRenderShadowVolumeWrapper() {
       const std::int32_t order[4] = {t.Lit ? t.A : t.C, t.B, t.Lit ? t.C : t.A, t.Lit ? t.A : t.C};
       glBegin(GL_QUAD_STRIP);
       for (std::int32_t k : order) {
-        Vertex(v[k]);
-        Vertex(Extrude(v[k]));
+        AtMesh(k);
+        AtInfinity(k);
       }
       glEnd();
     }
@@ -325,7 +352,7 @@ void CShadowVolume::GLRenderShadowVolumeWrapper() {
 }
 
 void CShadowVolume::GLRenderShadowVolumeCap() {
-  const TVertex* v = Redirector->Vertices;
+  const TVertex* v = ShadowShader != nullptr ? VertexHolder->SourceVertices : Redirector->Vertices;
   glFrontFace(GL_CW);
   if (v == nullptr) return;
   const bool open = OccluderKind == kOccluderTriangles || OccluderKind == kOccluderOpenEdges;
@@ -335,9 +362,9 @@ void CShadowVolume::GLRenderShadowVolumeCap() {
   for (std::int32_t i = 0; i < NumTriangles; ++i) {
     const TShadowTriangle& t = Triangles[i];
     if (!t.Lit) continue;
-    Vertex(v[t.A]);
-    Vertex(v[t.B]);
-    Vertex(v[t.C]);
+    AtMesh(t.A);
+    AtMesh(t.B);
+    AtMesh(t.C);
   }
   glEnd();
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -346,17 +373,17 @@ void CShadowVolume::GLRenderShadowVolumeCap() {
     for (std::int32_t i = 0; i < NumTriangles; ++i) {
       const TShadowTriangle& t = Triangles[i];
       if (!t.Lit) continue;
-      Vertex(Extrude(v[t.C]));
-      Vertex(Extrude(v[t.B]));
-      Vertex(Extrude(v[t.A]));
+      AtInfinity(t.C);
+      AtInfinity(t.B);
+      AtInfinity(t.A);
     }
   }
   for (std::int32_t i = 0; i < NumTriangles; ++i) {
     const TShadowTriangle& t = Triangles[i];
     if (t.Lit) continue;
-    Vertex(Extrude(v[t.A]));
-    Vertex(Extrude(v[t.B]));
-    Vertex(Extrude(v[t.C]));
+    AtInfinity(t.A);
+    AtInfinity(t.B);
+    AtInfinity(t.C);
   }
   glEnd();
   if (open) {
@@ -366,20 +393,40 @@ void CShadowVolume::GLRenderShadowVolumeCap() {
     for (std::int32_t i = 0; i < NumTriangles; ++i) {
       const TShadowTriangle& t = Triangles[i];
       if (t.Lit) continue;
-      Vertex(v[t.C]);
-      Vertex(v[t.B]);
-      Vertex(v[t.A]);
+      AtMesh(t.C);
+      AtMesh(t.B);
+      AtMesh(t.A);
     }
     glEnd();
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
 }
 
-void CShadowVolume::GLRenderShadowVolume() {
+void CShadowVolume::GLRenderShadowVolume(CRenderInfo* info) {
   FindValidEdges();
+  if (ShadowShader != nullptr) {
+    ShadowShader->SetLightPos(THVertex{LightPos[0], LightPos[1], LightPos[2], LightPos[3]});
+    SetShadowShaderData();
+    ShadowShader->GLBindShader(info);
+  }
   GLRenderShadowVolumeWrapper();
   GLRenderShadowVolumeCap();
+  if (ShadowShader != nullptr) ShadowShader->GLUnbindShader();
   if (DebugFlags & kShadowDebugEdges) GLRenderValidEdges();
+}
+
+void SendShaderData(view::CEventHandler* receiver, void* shader, std::uint32_t id) {
+  vcore::TEvent event;
+  event.Kind = vcore::evBroadcast;
+  event.Code = kEvShaderData;
+  event.Data = shader;
+  event.Info = id;
+  receiver->ReceiveEvent(&event);
+}
+
+void CShadowVolume::SetShadowShaderData() {
+  if (EventReceiver == nullptr || ShadowShader == nullptr) return;
+  SendShaderData(EventReceiver, ShadowShader, ShaderId);
 }
 
 qk::BOOLEAN CShadowVolume::IsEmpty() { return NumTriangles == 0; }

@@ -16,7 +16,9 @@
 #include "glview/segdisplay.h"
 #include "glview/shadowsources.h"
 #include "glview/primitives.h"
+#include "glshader/builtin.h"
 #include "qkgl/gltest.h"
+#include "views/view.h"
 #include <cmath>
 #include <cstdlib>
 
@@ -301,7 +303,7 @@ TEST(ShadowVolume, ExtrusionAndEmittedWallsAndCaps) {
   v.SetLightPos(T4GLfloat{{0.2f, 0.2f, -5, 1}});
   {
     Recording r;
-    v.GLRenderShadowVolume();
+    v.GLRenderShadowVolume(nullptr);
     // Three silhouette edges give three quads; one lit front cap, three
     // unlit back-cap triangles.
     const auto vs = r.Of(GlOp::kVertex);
@@ -359,7 +361,7 @@ TEST(ShadowVolume, RecordsOutsideTheArraysEmptyTheVolume) {
     EXPECT_EQ(v.NumEdges, 0);
     v.FindValidEdges();
     Recording r;
-    v.GLRenderShadowVolume();
+    v.GLRenderShadowVolume(nullptr);
     EXPECT_EQ(r.Count(GlOp::kVertex), 0u);
   }
   {
@@ -451,7 +453,27 @@ void Scene() {
   glPopMatrix();
 }
 
-QImage ShadowFrame(StencilPasses passes, bool& twoSidedOffered) {
+// The shadow shader's program: a w 0 vertex extruded away from the light.
+const char kExtrudingShader[] =
+    "uniform vec4 LightPos;\n"
+    "void main() {\n"
+    "  vec4 p = gl_Vertex.w == 0.0 ? vec4(gl_Vertex.xyz * LightPos.w - LightPos.xyz, 0.0)\n"
+    "                              : vec4(gl_Vertex.xyz, 1.0);\n"
+    "  gl_Position = gl_ModelViewProjectionMatrix * p;\n"
+    "}\n";
+
+// Records the shader data requests of the volumes.
+struct TShaderDataReceiver : view::CEventHandler {
+  void ReceiveEvent(vcore::TEvent* e) override {
+    if (e->Code == kEvShaderData) ++requests, lastShader = e->Data, lastId = e->Info;
+  }
+  int requests = 0;
+  void* lastShader = nullptr;
+  std::uint32_t lastId = 0;
+};
+
+QImage ShadowFrame(StencilPasses passes, bool& twoSidedOffered, bool throughShader = false,
+                   TShaderDataReceiver* receiver = nullptr) {
   constexpr int kW = 160, kH = 120;
   qkgl_test::OffscreenContext gl(kW, kH);
   EXPECT_TRUE(gl.Current());
@@ -504,6 +526,22 @@ QImage ShadowFrame(StencilPasses passes, bool& twoSidedOffered) {
   GLRenderSegmentDisplay(8, 0, 2.2f, 1.2f, 1.2f, 1.6f, 0, 0, nullptr, 0.2f, 0.9f, 0.3f, 1);
   glPopMatrix();
   for (CShadowVolume* vol : {&sphere, &digit}) vol->SetLightPos(T4GLfloat{{eyeLight.x, eyeLight.y, eyeLight.z, 1}});
+  // Through the shader the volumes send their source vertices, here the
+  // eye-space ones, and the shader extrudes them.
+  glshader::CShadowVolumeShader shader;
+  if (throughShader) {
+    glviewext::Init();
+    glviewext::Initialize3DSystem();
+    shader.ConnectVertexShaderToSource(kExtrudingShader, sizeof kExtrudingShader - 1);
+    shader.GLBuildRCShader();
+    EXPECT_TRUE(shader.valid);
+    for (CShadowVolume* vol : {&sphere, &digit}) {
+      for (std::int32_t i = 0; i < vol->NumVertices; ++i) vol->SourceVertices[i] = vol->Vertices[i];
+      vol->ShadowShader = &shader;
+      vol->ShaderId = 77;
+      vol->EventReceiver = receiver;
+    }
+  }
 
   glLoadIdentity();
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -514,18 +552,18 @@ QImage ShadowFrame(StencilPasses passes, bool& twoSidedOffered) {
     glDisable(GL_CULL_FACE);
     glStencilOpSeparate(GL_BACK, GL_KEEP, GL_INCR_WRAP, GL_KEEP);
     glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_DECR_WRAP, GL_KEEP);
-    sphere.GLRenderShadowVolume();
-    digit.GLRenderShadowVolume();
+    sphere.GLRenderShadowVolume(nullptr);
+    digit.GLRenderShadowVolume(nullptr);
   } else {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
     glStencilOp(GL_KEEP, GL_INCR_WRAP, GL_KEEP);
-    sphere.GLRenderShadowVolume();
-    digit.GLRenderShadowVolume();
+    sphere.GLRenderShadowVolume(nullptr);
+    digit.GLRenderShadowVolume(nullptr);
     glCullFace(GL_BACK);
     glStencilOp(GL_KEEP, GL_DECR_WRAP, GL_KEEP);
-    sphere.GLRenderShadowVolume();
-    digit.GLRenderShadowVolume();
+    sphere.GLRenderShadowVolume(nullptr);
+    digit.GLRenderShadowVolume(nullptr);
     glDisable(GL_CULL_FACE);
   }
   // Darken what lies in a shadow.
@@ -545,6 +583,10 @@ QImage ShadowFrame(StencilPasses passes, bool& twoSidedOffered) {
   glDisable(GL_STENCIL_TEST);
   glDepthMask(GL_TRUE);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  GLint program = -1;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  EXPECT_EQ(program, 0);  // unbound after each volume
+  shader.GLFreeRCShader();
   return gl.Frame();
 }
 
@@ -555,6 +597,24 @@ TEST(ShadowVolume, StencilShadowsOfSphereAndDigitMatchOneGolden) {
   const QImage two = ShadowFrame(StencilPasses::kTwoSided, twoSided);
   if (!twoSided) GTEST_SKIP() << "no two-sided stencil on this Mesa";
   qkgl_test::ExpectGolden3D("shadow_volume_sphere_digit", two);
+}
+
+// The same shadows with the extrusion in a shadow shader, whose data the
+// volumes ask their receiver for before each volume.
+TEST(ShadowVolume, ThroughTheShadowShaderTheSameShadows) {
+  bool twoSided = false;
+  TShaderDataReceiver receiver;
+  const QImage frame = ShadowFrame(StencilPasses::kOneSided, twoSided, true, &receiver);
+  qkgl_test::ExpectGolden3D("shadow_volume_sphere_digit", frame);
+  EXPECT_EQ(receiver.requests, 4);  // two volumes, two passes
+  EXPECT_NE(receiver.lastShader, nullptr);
+  EXPECT_EQ(receiver.lastId, 77u);
+  // Without a receiver or a shader nothing is asked.
+  CShadowVolume lone;
+  lone.SetShadowShaderData();
+  lone.EventReceiver = &receiver;
+  lone.SetShadowShaderData();
+  EXPECT_EQ(receiver.requests, 4);
 }
 
 }  // namespace

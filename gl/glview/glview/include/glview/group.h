@@ -21,6 +21,7 @@
 #include "glview/bbox.h"
 #include "glview/glcolor.h"
 #include "glview/glmath.h"
+#include "glview/shadowvolume.h"
 #include "glviewext/glviewext.h"
 #include "qk/types.h"
 #include "views/vcore.h"
@@ -97,8 +98,7 @@ inline constexpr std::uint32_t smBoundingBox = 1;
 inline constexpr std::uint32_t smSkip = 2;
 // The shader id of the bump-map shader in the root's shader manager.
 inline constexpr std::uint32_t kBumpShaderId = 4;
-// The event code with which a group hands its shader to its owner.
-inline constexpr std::uint32_t kEvShaderData = 282829;  // 0x450CD
+
 
 // PendingMask: bits 0 .. 12 take one value each (x, y, z of Translation,
 // RotationAngle, x, y, z of RotationAxis, RotationCenter and Scale); the

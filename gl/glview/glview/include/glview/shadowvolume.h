@@ -23,7 +23,22 @@
 #include "glview/glmath.h"
 #include "qk/types.h"
 
+namespace view {
+class CEventHandler;
+}
+namespace glshader {
+class CShadowVolumeShader;
+}
+
 namespace glview {
+
+class CRenderInfo;
+
+// The event code with which a group or a shadow volume hands its shader
+// to its owner for the shader's data.
+inline constexpr std::uint32_t kEvShaderData = 282829;  // 0x450CD
+// Sends receiver that request: kind 0x2000, Data the shader, Info its id.
+void SendShaderData(view::CEventHandler* receiver, void* shader, std::uint32_t id);
 
 // Occluder kinds: a closed solid (edges derived here), an open surface
 // extruded triangle by triangle, an open surface with listed boundary edges.
@@ -91,10 +106,15 @@ class CShadowVolume {
   virtual void GLRenderShadowVolumeCap();
   // The whole volume for one frame (the caller sets stencil, depth and
   // colour mask around it).
-  virtual void GLRenderShadowVolume();
+  // The whole volume of a frame; through the shadow shader when one is
+  // attached (its light position and data set, bound around the volume).
+  virtual void GLRenderShadowVolume(CRenderInfo* info);
   virtual qk::BOOLEAN IsEmpty();
   // The 20 triangles first .. first + 19 of a button of 12 vertices.
   virtual void SetButtonTriangles(std::int32_t firstTriangle, std::int32_t firstVertex);
+  // Asks the event receiver to set the shadow shader's data: an event of
+  // kind 0x2000, code kEvShaderData, Data the shader and Info its id.
+  virtual void SetShadowShaderData();
   // Frees every array of this volume; counts 0.
   virtual void DisposeData();
   virtual void GLRenderValidEdges();
@@ -122,6 +142,8 @@ class CShadowVolume {
   CShadowVolume* Redirector;
   CShadowVolume* VertexHolder;
   std::uint32_t Spare;
+  view::CEventHandler* EventReceiver;
+  glshader::CShadowVolumeShader* ShadowShader;
   std::uint32_t ShaderId;
   qk::BOOLEAN Built;
 
@@ -134,6 +156,10 @@ class CShadowVolume {
   bool CheckSection(std::int32_t first, std::int32_t count, bool source, bool vertices);
   void Refuse(const char* what, std::int32_t index);
   void ModelviewMatrix(TMatrix* m) const;
+  // One vertex at the mesh and one at infinity: extruded here, or, with a
+  // shadow shader, the vertex holder's source vertex with w 1 and w 0.
+  void AtMesh(std::int32_t k) const;
+  void AtInfinity(std::int32_t k) const;
   // The trace line of vertex index of one of the redirector's arrays.
   void WrVertexLine(const TVertex* vertices, std::int32_t index);
 };
