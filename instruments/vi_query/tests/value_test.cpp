@@ -257,6 +257,11 @@ TEST_F(CzechLocale, TimestampsAndDatesReadWithTheLocale) {
   EXPECT_EQ(text.GetDate(), vdate::DMYtoDate(1, 3, 2005));
   EXPECT_TRUE(SetText(text, " 7:08:09 "));
   EXPECT_EQ(text.GetTime(), vdate::HMStoTime(7, 8, 9));
+  // A part beyond the records' 16 bits reads as none, never as an overflow.
+  EXPECT_TRUE(SetText(text, "4000000000:00:05"));
+  EXPECT_EQ(text.GetTime(), 5);
+  EXPECT_TRUE(SetText(text, "1.1.99999999"));
+  EXPECT_EQ(text.GetDate(), vdate::DMYtoDate(1, 1, 0));
 }
 
 TEST_F(CzechLocale, DateReaderFollowsTheShortFormat) {

@@ -359,6 +359,38 @@ TEST_F(OdbcDb, DataSourceFilesAndTheirErrors) {
   }
 }
 
+TEST_F(OdbcDb, ALostLinkMakesTheConnectionLost) {
+  if (!qkt::OnPostgres()) GTEST_SKIP() << "the embedded driver has no link to lose";
+  utilkit::TDStringA* sql = ToDString("SELECT pg_backend_pid()");
+  utilkit::TDStringA* pid = nullptr;
+  ASSERT_TRUE(odbc.ReadStreamData(sql, pid)) << Error();
+  utilkit::DStrAssign(sql, nullptr);
+  CODBC other;
+  ASSERT_TRUE(Connect(other, dsn_));
+  sql = ToDString("SELECT pg_terminate_backend(" + DStringText(pid) + ")");
+  utilkit::TDStringA* answer = nullptr;
+  ASSERT_TRUE(other.ReadStreamData(sql, answer));
+  utilkit::DStrAssign(sql, nullptr);
+  utilkit::DStrAssign(pid, nullptr);
+  utilkit::DStrAssign(answer, nullptr);
+  EXPECT_TRUE(odbc.IsConnected());  // nothing has noticed yet
+  // The server's own word comes first (57P01); the next call finds the
+  // link gone (08S01).
+  bool lostState = false;
+  for (int attempt = 0; attempt < 3 && !lostState; ++attempt) {
+    sql = ToDString("SELECT 1");
+    void* st = nullptr;
+    std::uint32_t rows = 0;
+    EXPECT_FALSE(odbc.Execute(sql, nullptr, false, false, st, rows));
+    utilkit::DStrAssign(sql, nullptr);
+    for (auto* e = odbc.Diagnostics.first; e != nullptr; e = e->next)
+      lostState = lostState || std::strcmp(static_cast<CDiagnosticElem*>(e)->SQLState, kLostState) == 0;
+  }
+  EXPECT_TRUE(lostState) << Error();
+  EXPECT_NE(odbc.Connection, nullptr);
+  EXPECT_FALSE(odbc.IsConnected());
+}
+
 TEST_F(OdbcDb, EmbeddedDatabaseFiles) {
   if (qkt::OnPostgres()) GTEST_SKIP() << "database files are the embedded driver's";
   const std::string file = qkt::Backend::Get().Folder() + "/made.db";

@@ -105,29 +105,34 @@ void CODBC::Done() {
   std::memset(Password, 0, sizeof Password);
 }
 
+bool CODBC::BuildConnectionString(std::string& utf8) {
+  Wipe(utf8);
+  utf8.clear();
+  utilkit::TDStringA* text = nullptr;
+  utilkit::TDStringA* error = nullptr;
+  if (!odbclink::ReadFileDSN(DataSource, UserName, Password, text, error, odbclink::FileDSNSectionRules)) {
+    SetLastError(DText(error));
+    utilkit::DStrAssign(error, nullptr);
+    return false;
+  }
+  std::string ansi = DText(text);
+  if (text != nullptr) {
+    char* chars = nullptr;
+    DWORD n = 0;
+    utilkit::DStrCStr(text, chars, n);
+    std::memset(chars, 0, n);
+  }
+  utilkit::DStrAssign(text, nullptr);
+  std::string prepared = odbclink::PrepareConnectionString(ansi);
+  utf8 = odbclink::AnsiToUtf8(prepared);
+  Wipe(ansi);
+  Wipe(prepared);
+  return true;
+}
+
 bool CODBC::SQL_DriverConnect(bool prompt) {
   std::string cs;
-  if (!prompt) {
-    utilkit::TDStringA* text = nullptr;
-    utilkit::TDStringA* error = nullptr;
-    if (!odbclink::ReadFileDSN(DataSource, UserName, Password, text, error, odbclink::FileDSNSectionRules)) {
-      SetLastError(DText(error));
-      utilkit::DStrAssign(error, nullptr);
-      return false;
-    }
-    std::string ansi = DText(text);
-    if (text != nullptr) {
-      char* chars = nullptr;
-      DWORD n = 0;
-      utilkit::DStrCStr(text, chars, n);
-      std::memset(chars, 0, n);
-    }
-    utilkit::DStrAssign(text, nullptr);
-    std::string prepared = odbclink::PrepareConnectionString(ansi);
-    cs = odbclink::AnsiToUtf8(prepared);
-    Wipe(ansi);
-    Wipe(prepared);
-  }
+  if (!prompt && !BuildConnectionString(cs)) return false;
   auto fail = [&](std::int16_t type, void* handle) {
     GetDiagnostic(type, handle);
     SQL_Disconnect();

@@ -20,6 +20,7 @@ constexpr int kRealDigits = 17;
 // The day the date numbers start from, which a date part leaves out.
 constexpr std::int32_t kNoDateYear = 1899, kNoDateMonth = 12, kNoDateDay = 30;
 constexpr const char* kDefaultTimePattern = "H:mm:ss";
+constexpr unsigned kPartMax = 0xFFFF;
 constexpr const char* kTrue = "true";
 constexpr const char* kFalse = "false";
 
@@ -93,20 +94,24 @@ std::string RealText(double x, int digits, bool& ok) {
   return std::string(buf, rtbase::StrLength(kShortTextHigh, buf));
 }
 
+// A part read from a text fits the 16 bits of the records' fields, or it
+// reads as 0 (so that no text makes the date or time number overflow).
+std::int32_t Part(unsigned value) { return value <= kPartMax ? std::int32_t(value) : 0; }
+
 void ReadDate(const std::string& text, std::int32_t& day, std::int32_t& month, std::int32_t& year) {
   unsigned d = 0, m = 0, y = 0;
   WinDateStringToDMY(DWORD(text.size()), text.c_str(), d, m, y);
-  day = std::int32_t(d);
-  month = std::int32_t(m);
-  year = std::int32_t(y);
+  day = Part(d);
+  month = Part(m);
+  year = Part(y);
 }
 
 void ReadTime(const std::string& text, std::int32_t& hour, std::int32_t& minute, std::int32_t& second) {
   unsigned h = 0, m = 0, s = 0;
   WinTimeStringToHMS(DWORD(text.size()), text.c_str(), h, m, s);
-  hour = std::int32_t(h);
-  minute = std::int32_t(m);
-  second = std::int32_t(s);
+  hour = Part(h);
+  minute = Part(m);
+  second = Part(s);
 }
 
 }  // namespace

@@ -77,6 +77,10 @@ class CODBC {
             const char* password, view::CNodeView* ownerView);
   void Done();
   bool SQL_DriverConnect(bool prompt);
+  // The connection string of the data source file with the user name and
+  // password, as the driver gets it (UTF-8); false with the last error
+  // naming the file.
+  bool BuildConnectionString(std::string& utf8);
   bool SQL_Initialize();
   void SQL_Disconnect();
   bool IsConnected() const { return (State & csConnected) != 0 && (State & csLost) == 0; }
