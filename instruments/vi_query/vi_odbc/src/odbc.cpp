@@ -44,11 +44,21 @@ void ForTextColumns(vlist::CBList* list, F f) {
 }
 
 // The value's UTF-8 text of the driver turned into CP1250 in place.
+// ASCII reads the same in both (most texts of a table are).
+bool IsAscii(const char* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
+}
+
 void TextFromDriver(CSQLValue& v) {
   if (v.IsNULL()) return;
   char* data = reinterpret_cast<char*>(v.Data);
-  const std::string ansi = odbclink::Utf8ToAnsi(std::string_view(data, ::strnlen(data, kValueDataSize - 1)));
-  CopyTo(ansi, kValueDataSize, data);
+  const std::size_t length = ::strnlen(data, kValueDataSize - 1);
+  if (!IsAscii(data, length)) {
+    const std::string ansi = odbclink::Utf8ToAnsi(std::string_view(data, length));
+    CopyTo(ansi, kValueDataSize, data);
+  }
   if (v.Indicator >= 0) v.Indicator = std::int64_t(std::strlen(data));
 }
 
