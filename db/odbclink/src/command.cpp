@@ -117,21 +117,27 @@ void CCommand::GetCommand(utilkit::TDStringA*& text) {
   utilkit::DStrAssignChars(text, s.data(), qk::DWORD(s.size()));
 }
 
-std::string CCommand::BoundText(std::vector<std::string>& values) const {
+std::string BoundText(std::string_view sql, const std::vector<std::string>& parameters,
+                      std::vector<std::string>& values) {
   values.clear();
-  std::string s = DText(PSQLCommand);
   std::string out;
   std::size_t from = 0;
-  vlist::CListElem* e = Parameters.first;
-  for (std::size_t p = s.find(macroParameter); p != std::string::npos; p = s.find(macroParameter, from)) {
-    out.append(s, from, p - from);
+  std::size_t next = 0;
+  for (std::size_t p = sql.find(macroParameter); p != std::string_view::npos; p = sql.find(macroParameter, from)) {
+    out.append(sql.substr(from, p - from));
     out += '?';
     from = p + kMarkerLength;
-    values.push_back(e ? DText(static_cast<CParameter*>(e)->PValue) : std::string(macroParameter));
-    if (e) e = e->next;
+    values.push_back(next < parameters.size() ? parameters[next++] : std::string(macroParameter));
   }
-  out.append(s, from, std::string::npos);
+  out.append(sql.substr(from));
   return out;
+}
+
+std::string CCommand::BoundText(std::vector<std::string>& values) const {
+  std::vector<std::string> texts;
+  for (vlist::CListElem* e = Parameters.first; e != nullptr; e = e->next)
+    texts.push_back(DText(static_cast<CParameter*>(e)->PValue));
+  return odbclink::BoundText(DText(PSQLCommand), texts, values);
 }
 
 std::int32_t CCommand::Execute() {

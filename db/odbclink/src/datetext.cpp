@@ -90,8 +90,9 @@ void TimeStringToHMSWith(const std::string& pattern, const std::string& longPm, 
       default: break;
     }
   }
-  if ((!longPm.empty() && text.find(longPm) != std::string::npos) ||
-      (!shortPm.empty() && text.find(shortPm) != std::string::npos))
+  // 12 PM is noon: only a morning hour moves into the afternoon.
+  if (hour < 12 && ((!longPm.empty() && text.find(longPm) != std::string::npos) ||
+                    (!shortPm.empty() && text.find(shortPm) != std::string::npos)))
     hour += 12;
 }
 

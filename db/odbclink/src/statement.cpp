@@ -22,6 +22,34 @@ std::int32_t Normal(SQLRETURN rc) { return rc == SQL_SUCCESS_WITH_INFO ? SQL_SUC
 
 }  // namespace
 
+std::int16_t ExecuteWithTexts(void* stmt, const char* sql, const char* const* params, std::uint32_t paramCount) {
+  const std::string text = AnsiToUtf8(sql != nullptr ? sql : "");
+  if (paramCount == 0) return SQLExecDirect(stmt, const_cast<SQLCHAR*>(Sql(text)), SQLINTEGER(text.size()));
+  SQLRETURN rc = SQLPrepare(stmt, const_cast<SQLCHAR*>(Sql(text)), SQLINTEGER(text.size()));
+  if (!Succeeded(rc)) return rc;
+  std::vector<std::string> values(paramCount);
+  std::vector<SQLLEN> lengths(paramCount);
+  for (std::uint32_t i = 0; i < paramCount; ++i) {
+    values[i] = AnsiToUtf8(params[i] ? params[i] : "");
+    lengths[i] = SQLLEN(values[i].size());
+    SQLSMALLINT type = SQL_VARCHAR, digits = 0, nullable = 0;
+    SQLULEN size = 0;
+    if (!Succeeded(SQLDescribeParam(stmt, SQLUSMALLINT(i + 1), &type, &size, &digits, &nullable))) {
+      type = SQL_VARCHAR;
+      digits = 0;
+    }
+    SQLULEN columnSize = values[i].empty() ? 1 : values[i].size();
+    if (!IsStringType(type) && size > 0) columnSize = size;
+    rc = SQLBindParameter(stmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR, type, columnSize, digits,
+                          values[i].data(), SQLLEN(values[i].size()), &lengths[i]);
+    if (!Succeeded(rc)) return rc;
+  }
+  rc = SQLExecute(stmt);
+  // The texts live only for this call: the statement forgets them.
+  SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+  return rc;
+}
+
 std::int32_t CODBC::ExecuteBound(const char* sql, const char* const* params, std::uint32_t paramCount,
                                  vlist::CBList* fields, bool createFields, bool countRecords,
                                  std::uint32_t rowsetSize, std::uint16_t* rowStatus, std::uint64_t* rowsFetched,
@@ -47,9 +75,6 @@ std::int32_t CODBC::ExecuteBound(const char* sql, const char* const* params, std
     SQLSetStmtAttr(st, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_ROWVER), 0);
     SQLSetStmtAttr(st, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_KEYSET_DRIVEN), 0);
   }
-  std::string text = AnsiToUtf8(sql);
-  std::vector<std::string> values(paramCount);
-  std::vector<SQLLEN> lengths(paramCount);
   auto fail = [&](SQLRETURN r) {
     GetDiagnostic(SQL_HANDLE_STMT, st);
     {
@@ -64,30 +89,7 @@ std::int32_t CODBC::ExecuteBound(const char* sql, const char* const* params, std
     QueueGuard g(QueueLock);
     RunningStmt = st;
   }
-  if (paramCount > 0) {
-    rc = SQLPrepare(st, const_cast<SQLCHAR*>(Sql(text)), SQLINTEGER(text.size()));
-    LastReturn = rc;
-    if (!Succeeded(rc)) return fail(rc);
-    for (std::uint32_t i = 0; i < paramCount; ++i) {
-      values[i] = AnsiToUtf8(params[i] ? params[i] : "");
-      lengths[i] = SQLLEN(values[i].size());
-      SQLSMALLINT type = SQL_VARCHAR, digits = 0, nullable = 0;
-      SQLULEN size = 0;
-      if (!Succeeded(SQLDescribeParam(st, SQLUSMALLINT(i + 1), &type, &size, &digits, &nullable))) {
-        type = SQL_VARCHAR;
-        digits = 0;
-      }
-      SQLULEN columnSize = values[i].empty() ? 1 : values[i].size();
-      if (!IsStringType(type) && size > 0) columnSize = size;
-      rc = SQLBindParameter(st, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR, type, columnSize, digits,
-                            values[i].data(), SQLLEN(values[i].size()), &lengths[i]);
-      LastReturn = rc;
-      if (!Succeeded(rc)) return fail(rc);
-    }
-    rc = SQLExecute(st);
-  } else {
-    rc = SQLExecDirect(st, const_cast<SQLCHAR*>(Sql(text)), SQLINTEGER(text.size()));
-  }
+  rc = ExecuteWithTexts(st, sql, params, paramCount);
   LastReturn = rc;
   {
     QueueGuard g(QueueLock);

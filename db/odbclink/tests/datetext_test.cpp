@@ -49,7 +49,9 @@ TEST(DateText, TimesReadWithTheEveningDesignator) {
       {"H.mm.ss", "", "14.05.09", 14, 5, 9},
       {"hh:mm:ss tt", "PM", "02:05:09 PM", 14, 5, 9},
       {"hh:mm:ss tt", "PM", "02:05:09 AM", 2, 5, 9},
-      {"h:mm tt", "odp.", "12:30 odp.", 24, 30, kUntouched},  // 12 is added to whatever was read
+      {"h:mm tt", "odp.", "12:30 odp.", 12, 30, kUntouched},  // noon stays 12
+      {"hh:mm:ss tt", "PM", "08:30:00 PM", 20, 30, 0},
+      {"hh:mm:ss tt", "PM", "12:10:00 AM", 12, 10, 0},
       {"H:mm", "", "7:45", 7, 45, kUntouched},
   };
   for (const Case& c : cases) {

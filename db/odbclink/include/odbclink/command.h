@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "odbclink/odbc.h"
@@ -35,6 +36,13 @@ class CEventHandler;
 namespace odbclink {
 
 class CConnection;
+
+// The SQL of a command with every "\?" mark turned into "?", and in values
+// the texts that the marks bind, in order: the parameters' texts, and a
+// mark beyond them binds its own text "\?". Every library that runs
+// commands with marks binds them through this and ExecuteWithTexts.
+std::string BoundText(std::string_view sql, const std::vector<std::string>& parameters,
+                      std::vector<std::string>& values);
 
 // Kinds of commands and recordsets.
 enum : std::int32_t {

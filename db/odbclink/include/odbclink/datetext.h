@@ -21,7 +21,7 @@ using qk::DWORD;
 // pattern does not name keep what the caller put there.
 void WinDateStringToDMY(DWORD high, const char* text, unsigned& day, unsigned& month, unsigned& year);
 // Reads hour, minute and second with the user's time pattern; 12 is added
-// to the hour when the text holds the evening designator.
+// to an hour below 12 when the text holds the evening designator.
 void WinTimeStringToHMS(DWORD high, const char* text, unsigned& hour, unsigned& minute, unsigned& second);
 
 // The readers with the pattern (and the designators) given.

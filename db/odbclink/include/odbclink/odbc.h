@@ -166,6 +166,13 @@ class TExecuteRequest : public vlist::CBListElem {
   double Deadline = kNoTimeout;
 };
 
+// Runs the SQL (CP1250, turned into the driver's UTF-8) on an allocated
+// statement: without parameters directly; with them prepared, each "?"
+// bound as a character parameter holding its text (CP1250), then executed.
+// The answer is the return code of the call that ended it; the statement
+// keeps its diagnostics and no parameter binding.
+std::int16_t ExecuteWithTexts(void* stmt, const char* sql, const char* const* params, std::uint32_t paramCount);
+
 // A new number for a connection, command or recordset: never 0 or
 // 0xFFFFFFFF, never reused within the process (until 2^32 - 2 numbers).
 std::uint32_t NewObjectHandle();

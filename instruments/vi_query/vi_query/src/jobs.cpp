@@ -1,0 +1,171 @@
+// Asynchronous jobs of the sql instrument: the worker, the hidden window
+// that brings the job back, and the completion on the GUI thread.
+#include <cstring>
+
+#include "vi_query/sql_instrument.h"
+#include "w32/handle.h"
+#include "w32/message.h"
+#include "w32/thread.h"
+#include "utilkit/storage_new.h"
+
+namespace vi_query {
+
+namespace {
+
+constexpr const char* kTrue = "true";
+constexpr const char* kFalse = "false";
+
+void Wipe(char* text) { std::memset(text, 0, kJobTextHigh + 1); }
+
+void FreeRecordset(vi_odbc::CODBC* connection, vi_odbc::CRecordset*& r) {
+  if (r == nullptr) return;
+  if (connection != nullptr) connection->Finish(r->Statement);
+  r->Done();
+  delete r;
+  r = nullptr;
+}
+
+}  // namespace
+
+void FreeJob(TSQLJob* job) {
+  if (job == nullptr) return;
+  utilkit::DStrAssign(job->SQL, nullptr);
+  FreeRecordset(job->Instrument != nullptr ? job->Instrument->Connection : nullptr, job->NewRecordset);
+  delete job->NewConnection;
+  Wipe(job->Text3);
+  delete job;
+}
+
+DWORD RunSQLJob(void* parameter) {
+  auto* job = static_cast<TSQLJob*>(parameter);
+  vi_odbc::CODBC* connection = job->Instrument->Connection;
+  switch (job->Kind) {
+    case jkOpenDatabase:
+      job->Result = job->NewConnection->Init(false, kJobTextHigh, job->Text1, kJobTextHigh, job->Text2, kJobTextHigh,
+                                             job->Text3, job->Instrument);
+      Wipe(job->Text3);
+      break;
+    case jkOpenRecordset: {
+      vi_odbc::CRecordset* r = job->NewRecordset;
+      job->Result = connection->Execute(job->SQL, &r->Columns, true, true, r->Statement, r->RecordCount,
+                                        job->Parameters);
+      break;
+    }
+    case jkExecute:
+    case jkExecuteCommand: {
+      void* statement = nullptr;
+      std::uint32_t rows = 0;
+      job->Result = connection->Execute(job->SQL, nullptr, false, false, statement, rows, job->Parameters);
+      if (job->Result) connection->Finish(statement);
+      break;
+    }
+    default:
+      job->Result = false;
+      break;
+  }
+  w32::PostMessageW(job->Window, kJobDoneMessage, 0, reinterpret_cast<qk::LPARAM>(job));
+  return 0;
+}
+
+void CSQLEventHandler::Attach(CSQLInstrument* instrument) {
+  instrument_ = instrument;
+  CreatePeerWindow();
+}
+
+bool CSQLEventHandler::StartJob(TSQLJob* job) {
+  job->Window = GetHWnd();
+  w32::HANDLE thread = w32::CreateThread(nullptr, 0, RunSQLJob, job, 0, nullptr);
+  if (thread == nullptr) return false;
+  w32::CloseHandle(thread);
+  return true;
+}
+
+qk::BOOL CSQLEventHandler::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) {
+  if (msg != kJobDoneMessage) return view::CEventHandler::ReceiveMsg(msg, wParam, lParam, result);
+  vcore::TEvent event;
+  event.Kind = kJobEventKind;
+  event.Code = kJobEventCode;
+  event.Data = reinterpret_cast<void*>(lParam);
+  if (instrument_ != nullptr) {
+    instrument_->ReceiveEvent(&event);
+  } else {
+    FreeJob(static_cast<TSQLJob*>(event.Data));
+  }
+  result = 0;
+  return 1;
+}
+
+void CSQLInstrument::ReceiveEvent(vcore::TEvent* event) {
+  if (event->Kind == kJobEventKind && event->Code == kJobEventCode) {
+    CompleteJob(static_cast<TSQLJob*>(event->Data));
+    StopEvent(event);
+    return;
+  }
+  qk_vinst::CInstrument::ReceiveEvent(event);
+}
+
+void CSQLInstrument::TraceJob(const char* label, const TSQLJob& job) {
+  AddTrace(DWORD(std::strlen(label)), label, kJobTextHigh, job.Text1, false);
+  if (job.Kind != jkOpenDatabase) {
+    static const char kCommand[] = "SQL command:";
+    AddTraceDString(DWORD(sizeof kCommand - 1), kCommand, job.SQL, false);
+  }
+  static const char kResult[] = "Result:";
+  const char* word = job.Result ? kTrue : kFalse;
+  AddTrace(DWORD(sizeof kResult - 1), kResult, DWORD(std::strlen(word)), word, false);
+}
+
+void CSQLInstrument::CompleteJob(TSQLJob* job) {
+  switch (job->Kind) {
+    case jkOpenDatabase: {
+      // The new connection takes the place of the old, which is closed.
+      delete Connection;
+      Connection = job->NewConnection;
+      job->NewConnection = nullptr;
+      TraceJob("OpenDatabase:", *job);
+      if (job->Result && Debug) {
+        char name[kJobTextHigh + 1] = {};
+        Connection->GetDatabaseName(kJobTextHigh, name);
+        static const char kName[] = "Database name";
+        AddTrace(DWORD(sizeof kName - 1), kName, kJobTextHigh, name, false);
+      }
+      FlushTrace();
+      Busy &= ~bsJobRunning;
+      if (job->Result) {
+        CallOnOpenDatabase();
+      } else {
+        InvalidateView();
+        ReportSQLError(kErrOpenDatabase);
+      }
+      break;
+    }
+    case jkOpenRecordset:
+      TraceJob("OpenRecordsetAsync:", *job);
+      FlushTrace();
+      Busy &= ~bsJobRunning;
+      if (job->Result) {
+        Recordsets.Append(job->NewRecordset);
+        job->NewRecordset = nullptr;
+        CallOnOpenRecordset(kJobTextHigh, job->Text1);
+      } else {
+        ReportSQLError(kErrOpenRecordset);
+      }
+      break;
+    case jkExecute:
+    case jkExecuteCommand:
+      TraceJob(job->Kind == jkExecute ? "ExecuteAsync:" : "ExecCommandAsync:", *job);
+      FlushTrace();
+      Busy &= ~bsJobRunning;
+      if (job->Result) {
+        CallOnExecuteCommand(kJobTextHigh, job->Text1);
+      } else {
+        ReportSQLError(kErrExecute);
+      }
+      break;
+    default:
+      break;
+  }
+  FreeJob(job);
+}
+
+}  // namespace vi_query
