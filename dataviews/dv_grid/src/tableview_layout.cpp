@@ -287,7 +287,7 @@ bool CTableView::CalcTextCols(std::int32_t layer, std::int32_t row, std::int32_t
     bool error = false;
     if (PDTA->item.type != gr_dta::ctText) {
       char msg[kTextHigh + 1] = {};
-      error = Expression.GetError(Expression.ElemOfRef(PDTA->item.exprRef), kTextHigh, msg) != 0;
+      error = ItemFormulaError(kTextHigh, msg);
     }
     if (!error) {
       PaintFont = PDTA->fontList ? PDTA->fontList->GetPackFont(PDTA->item.font, PDTA->item.justify) : vgr::DefaultFont();

@@ -16,6 +16,8 @@ namespace {
 // The style definition bits that make an empty cell or row paint.
 constexpr std::uint32_t kStylePaints = gr_dta::ppBorders | gr_dta::ppPattern | gr_dta::ppPaper;
 constexpr std::uint32_t kErrorValueLast = 15;
+// What the engine answers for a cell without a formula element.
+constexpr std::uint32_t kNoFormula = 0xFFFFFFFF;
 constexpr std::uint32_t kNumberTextHigh = 255;
 // Menu items the paint status checks: tool box, status bar, column names,
 // row numbers, layer tabs.
@@ -84,9 +86,7 @@ void CTableView::ItemText(char (&text)[kTextHigh + 1], bool& notPlain, bool& num
   };
   // A formula whose evaluation failed shows its error text.
   auto error = [&] {
-    const std::uint32_t code = Expression.GetError(Expression.ElemOfRef(item.exprRef), kTextHigh, text);
-    if (code == 0) return false;
-    text[kTextHigh] = '\0';
+    if (!ItemFormulaError(kTextHigh, text)) return false;
     notPlain = true;
     return true;
   };
@@ -115,6 +115,15 @@ void CTableView::ItemText(char (&text)[kTextHigh + 1], bool& notPlain, bool& num
     }
     default: break;
   }
+}
+
+bool CTableView::ItemFormulaError(std::uint32_t high, char* text) {
+  const std::uint32_t code = Expression.GetError(Expression.ElemOfRef(PDTA->item.exprRef), high, text);
+  if (code == 0 || code == kNoFormula) {
+    text[0] = '\0';
+    return false;
+  }
+  return true;
 }
 
 void CTableView::BPaint(std::int32_t row, std::int32_t col) {

@@ -413,6 +413,8 @@ class CTableView : public sw_comp::CAbstractTableView {
   void CheckPaintStatus();
   // The text of the current item by its kind; numeric is set for numbers.
   void ItemText(char (&text)[kTextHigh + 1], bool& notPlain, bool& numeric);
+  // TRUE with the error text when the current item's formula failed.
+  bool ItemFormulaError(std::uint32_t high, char* text);
   // Graphics state, set only where the current context differs.
   void SetInk(std::uint32_t color, std::uint32_t style);
   void SetPaper(const gr_dta::TPaper& paper);
