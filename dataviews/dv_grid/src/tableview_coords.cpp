@@ -245,13 +245,16 @@ void CTableView::SetLogPos(std::int32_t row, std::int32_t col) {
   vdata::TLogCoord pos = LogPos;
   if (row > LogPos.y + LogSize.y - 1) {
     row = std::min(row, Rows - 1);
-    while (pos.y < row && RowSize.GetAbsDist(std::uint32_t(pos.y), std::uint32_t(row)) > Rect.h - TitleHeight) ++pos.y;
+    // The row is shown whole: its bottom edge inside the view.
+    while (pos.y < row && RowSize.GetAbsDist(std::uint32_t(pos.y), std::uint32_t(row) + 1) > Rect.h - TitleHeight)
+      ++pos.y;
   } else if (row < LogPos.y) {
     pos.y = std::max(row, 0);
   }
   if (col > LogPos.x + LogSize.x - 1) {
     col = std::min(col, Cols - 1);
-    while (pos.x < col && ColSize.GetAbsDist(std::uint32_t(pos.x), std::uint32_t(col)) > Rect.w - TitleWidth) ++pos.x;
+    while (pos.x < col && ColSize.GetAbsDist(std::uint32_t(pos.x), std::uint32_t(col) + 1) > Rect.w - TitleWidth)
+      ++pos.x;
   } else if (col < LogPos.x) {
     pos.x = std::max(col, 0);
   }

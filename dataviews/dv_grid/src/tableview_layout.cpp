@@ -433,6 +433,9 @@ void CTableView::PutBufferString() {
     if (r.x + TextW(PaintFont, EditText) > edge)
       vgr::OutTextXYClip(r.x, r.y + EditY, edge, r.y, r.x + r.w - edge + TextW(PaintFont, EditText), r.h, n - 1,
                          EditText);
+  } else if (TextW(PaintFont, EditText) > r.w) {
+    // The cut last character of a run ends at the run's room.
+    vgr::OutTextXYClip(r.x, r.y + EditY, r.x, r.y, r.w, r.h, n - 1, EditText);
   } else {
     vgr::OutTextXY(r.x, r.y + EditY, n - 1, EditText);
   }

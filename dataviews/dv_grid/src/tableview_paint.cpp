@@ -172,10 +172,26 @@ bool CTableView::CalcPaintInterval(std::int32_t from, std::int32_t to, std::int3
   }
   std::int32_t f = from, l = from;
   if (CalcTextCols(0, row, from, f, l)) first = std::min(first, f);
+  else if (const std::int32_t k = ValueLeftOf(from); k >= 0 && CalcTextCols(0, row, k, f, l) && l >= from)
+    first = std::min(first, f);
   if (to != from && CalcTextCols(0, row, to, f, l)) last = std::max(last, l);
   first = std::clamp(first, min, max);
   last = std::clamp(last, min, max);
   return first <= last;
+}
+
+// The nearest column left of col whose cell holds a value in the current
+// row (-1 for none): only its text can run into col. The position stays.
+std::int32_t CTableView::ValueLeftOf(std::int32_t col) {
+  sw_dta::TBakElem saved;
+  PDTA->Push2(saved);
+  const gr_dta::TItem item = PDTA->item;
+  std::int32_t found = -1;
+  for (std::int32_t k = col - 1; k >= 0 && found < 0; --k)
+    if (PDTA->ReadCol(k) && PDTA->item.type > gr_dta::ctFormat) found = k;
+  PDTA->Pop2(saved);
+  PDTA->item = item;
+  return found;
 }
 
 // Paints the columns first ... last of the data table's current row, each

@@ -227,6 +227,89 @@ TEST_F(TablePicture, LogicalAndTextArrayResultsArePaintedLikeFormulaResults) {
   Expect("array_results", img);
 }
 
+// A table of numbers, texts and borders over more rows than the view shows.
+class TableRepaint : public TablePicture {
+ protected:
+  void Fill(std::int32_t rows) {
+    for (std::int32_t r = 0; r < rows; ++r) {
+      Number(r, 0, r * 1.25);
+      if (r % 3 == 0) Text(r, 1, "a text running over two cells");
+      if (r % 4 == 1) Border(r, 3, dv_grid::bsBottom, 1, r % 8 == 1);
+      Number(r, 5, r, jCenter);
+    }
+  }
+};
+
+TEST_F(TableRepaint, AShiftByOneRowWithItsStripEqualsAFullRepaint) {
+  Fill(40);
+  v_->SetSelect(false);  // no focus mark along the edges, which the shift would move
+  Picture();
+  // Down by one row, then back up: each time the shifted pixels and the
+  // painted strip equal the whole view painted anew.
+  for (const std::int32_t step : {1, -1}) {
+    const std::int32_t row = step > 0 ? v_->LogPos.y + v_->LogSize.y : v_->LogPos.y - 1;
+    const std::int32_t first = v_->LogPos.y;
+    v_->SetLogPos(row, 0);
+    ASSERT_EQ(first + step, v_->LogPos.y);
+    const QImage shifted = Grab();
+    EXPECT_EQ(0, v_->ShiftY);  // the strip's paint ended the shift
+    const QImage full = Picture();
+    std::int64_t differ = 0;
+    EXPECT_TRUE(vtest::SameImage(shifted, full, 0, 0.0, &differ)) << differ << " pixels, step " << step;
+
+  }
+}
+
+TEST_F(TableRepaint, ARepaintedCellClearsTheCellsItsOldTextCovered) {
+  Text(2, 1, "a long text that covers three more cells");
+  Number(2, 5, 5);
+  Picture();
+  const std::int32_t r = 2 - v_->LogPos.y;
+  for (std::int32_t c = 1; c <= 4; ++c) EXPECT_EQ(1u, v_->Overwrite.GetValue(r, c - v_->LogPos.x)) << c;
+  EXPECT_EQ(5u, v_->Overwrite.GetValue(r, 5));
+  EXPECT_EQ(sw_dlg::COverwrite::kFree, v_->Overwrite.GetValue(r, 6));
+  // The text becomes short; the cell alone is repainted.
+  Text(2, 1, "short");
+  v_->PDTA->ReadElem(2, 1);
+  v_->PaintViewItem();
+  const QImage repainted = Grab();
+  EXPECT_EQ(1u, v_->Overwrite.GetValue(r, 1));
+  for (std::int32_t c = 2; c <= 4; ++c) EXPECT_EQ(sw_dlg::COverwrite::kFree, v_->Overwrite.GetValue(r, c)) << c;
+  EXPECT_EQ(5u, v_->Overwrite.GetValue(r, 5));
+  std::int64_t differ = 0;
+  EXPECT_TRUE(vtest::SameImage(repainted, Picture(), 0, 0.0, &differ)) << differ << " pixels";
+
+}
+
+TEST_F(TableRepaint, ATextOfAScrolledOutCellIsStillPainted) {
+  Text(1, 0, "a long left text from column A running far");
+  v_->NewLogPos({1, 0});
+  const QImage img = Picture();
+  // Column A is scrolled out; the text's rest shows in B and C.
+  int dark = 0;
+  for (int y = v_->GetYPos(1); y < v_->GetYPos(2) - 1; ++y)
+    for (int x = 1; x < 2 * 56; ++x) dark += qGray(Px(img, x, y)) < 128;
+  EXPECT_GT(dark, 30);
+  Expect("scrolled_out_text", img);
+}
+
+TEST_F(TableRepaint, TheTypedEntryShowsItsEnd) {
+  Picture();
+  v_->PDTA->ReadElem(1, 1);
+  v_->EditRect = {v_->GetXPos(1), v_->GetYPos(1), 55, 16};
+  const char entry[] = "the beginning of a long entry and its END";
+  v_->PutEditBuffer(std::uint32_t(sizeof entry - 1), entry);
+  const QImage img = Grab();
+  // Nothing outside the cell changed; its right end holds text.
+  const QImage cell = img.copy(v_->EditRect.x, v_->EditRect.y, 55, 16);
+  int dark = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 40; x < 55; ++x) dark += qGray(cell.pixel(x, y)) < 128;
+  EXPECT_GT(dark, 5);
+  EXPECT_EQ(Px(img, v_->EditRect.x + 56, v_->EditRect.y + 5), qRgb(255, 255, 255));
+  Expect("edit_entry", cell);
+}
+
 }  // namespace
 
 }  // namespace dv_grid_picture

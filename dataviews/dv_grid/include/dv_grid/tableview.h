@@ -684,6 +684,7 @@ class CTableView : public sw_comp::CAbstractTableView {
   std::int32_t CellWidth(std::int32_t col);
   std::int32_t CellHeight(std::int32_t row);
   void PaintColumns(std::int32_t first, std::int32_t last);
+  std::int32_t ValueLeftOf(std::int32_t col);
   void SeekShownLayer();
   void ClearCoveredCell(std::int32_t row, std::int32_t col, std::int32_t height);
   void PaintRange(std::int32_t a, std::int32_t b, bool rows, std::int32_t& first, std::int32_t& last);
