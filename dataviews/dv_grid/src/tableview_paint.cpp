@@ -450,9 +450,10 @@ void CTableView::PaintView() {
   };
   std::int32_t clipL = vgr::GetMinX(), clipT = vgr::GetMinY(), clipR = vgr::GetMaxX(), clipB = vgr::GetMaxY();
   if (Printing()) {
+    // The page ends with the grid line after its last column and row.
     clipL = clipT = 0;
-    clipR = (PageRect.w != 0 ? PageRect.w : Rect.w) - 1;
-    clipB = (PageRect.w != 0 ? PageRect.h : Rect.h) - 1;
+    clipR = (PageRect.w != 0 ? PageRect.w : Rect.w) - 1 - VGridWidth;
+    clipB = (PageRect.w != 0 ? PageRect.h : Rect.h) - 1 - HGridWidth;
   }
   if (Printing() || (ShiftX == 0 && ShiftY == 0)) {
     basePaper();
