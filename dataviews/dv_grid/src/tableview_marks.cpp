@@ -224,20 +224,20 @@ void CTableView::PaintViewSelectRegion(std::int32_t r1, std::int32_t c1, std::in
   DoneGC();
 }
 
-void CTableView::SelectLine(std::int32_t row) {
+// The whole-row and whole-column marking: the block (cursor at its first
+// cell) becomes the first area, its shown part is inverted, the commands
+// that act on a block are enabled.
+void CTableView::MarkWhole(const sw_dlg::TTableArea& block, std::int32_t lastShownRow, std::int32_t lastShownCol) {
   PaintViewSelectBorder(false);
   PaintViewPrintBorder();
-  sw_dlg::MakeTArea(SelFrom, row, 0, row, 0);
-  sw_dlg::MakeTArea(SelTo, row, Cols - 1, row, Cols - 1);
-  sw_dlg::TTableArea block;
-  sw_dlg::MakeTArea(block, row, 0, row, Cols - 1);
+  sw_dlg::MakeTArea(SelFrom, block.firstRow, block.firstCol, block.firstRow, block.firstCol);
+  sw_dlg::MakeTArea(SelTo, block.lastRow, block.lastCol, block.lastRow, block.lastCol);
   SelectAreas.DisposeList();
   SelectAreas.AddArea(block);
   PDTA->SeekLayer(ActualLayer);
-  PDTA->SeekElem(row, 0);
-  PaintViewSelectRegion(row, 0, row, LogPos.x + LogSize.x);
-  ActualRow = row;
-  ActualCol = 0;
+  PaintViewSelectRegion(block.firstRow, block.firstCol, lastShownRow, lastShownCol);
+  ActualRow = block.firstRow;
+  ActualCol = block.firstCol;
   PDTA->SeekElem(ActualRow, ActualCol);
   PDTA->GetElem();
   if (PMenuBar != nullptr)
@@ -248,27 +248,16 @@ void CTableView::SelectLine(std::int32_t row) {
   PaintViewSelectBorder(true);
 }
 
+void CTableView::SelectLine(std::int32_t row) {
+  sw_dlg::TTableArea block;
+  sw_dlg::MakeTArea(block, row, 0, row, Cols - 1);
+  MarkWhole(block, row, LogPos.x + LogSize.x);
+}
+
 void CTableView::SelectCol(std::int32_t col) {
-  PaintViewSelectBorder(false);
-  PaintViewPrintBorder();
-  sw_dlg::MakeTArea(SelFrom, 0, col, 0, col);
-  sw_dlg::MakeTArea(SelTo, Rows - 1, col, Rows - 1, col);
   sw_dlg::TTableArea block;
   sw_dlg::MakeTArea(block, 0, col, Rows - 1, col);
-  SelectAreas.DisposeList();
-  SelectAreas.AddArea(block);
-  PDTA->SeekLayer(ActualLayer);
-  PaintViewSelectRegion(0, col, LogPos.y + LogSize.y, col);
-  ActualRow = 0;
-  ActualCol = col;
-  PDTA->SeekElem(ActualRow, ActualCol);
-  PDTA->GetElem();
-  if (PMenuBar != nullptr)
-    for (std::uint32_t cmd : {cmCut, cmCopy, cmSort, cmSeries}) PMenuBar->Enable(cmd);
-  if (Menu != nullptr)
-    for (std::uint32_t cmd : {cmCut, cmCopy, cmPickDelete}) Menu->Enable(cmd);
-  PaintViewPrintBorder();
-  PaintViewSelectBorder(true);
+  MarkWhole(block, LogPos.y + LogSize.y, col);
 }
 
 // --- Dragging across the title edges ------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tableview_window.h"
+#include "views/vmenu.h"
 
 namespace dv_grid_picture {
 
@@ -168,6 +169,97 @@ TEST_F(ViewGeometry, AFrameUnderTheTitleRowsOfAScrolledTableGoesOffView) {
   EXPECT_FALSE(clip);
   EXPECT_EQ(5, screen.x);
   EXPECT_EQ(3, screen.y);
+}
+
+TEST_F(ViewGeometry, AreasBetweenTheTitlesAndTheScrolledPart) {
+  Titles(1, 1);
+  v_->NewLogPos({3, 4});
+  std::int32_t x = 0, y = 0, w = 0, h = 0;
+  // From a title column into the scrolled part: the columns scrolled away
+  // between them take no room.
+  sw_dlg::TTableArea a;
+  sw_dlg::MakeTArea(a, 0, 0, 5, 5);
+  v_->CalcAreaSize(a, x, y, w, h);
+  EXPECT_EQ(1, x);
+  EXPECT_EQ(1, y);
+  EXPECT_EQ(kColW + 3 * kColW - 1, w);
+  EXPECT_EQ(kRowH + 2 * kRowH - 1, h);
+  // Starting in the part scrolled away: from the title edge on.
+  sw_dlg::MakeTArea(a, 2, 2, 6, 3);
+  v_->CalcAreaSize(a, x, y, w, h);
+  EXPECT_EQ(1 + kColW, x);
+  EXPECT_EQ(kColW - 1, w);
+  EXPECT_EQ(3 * kRowH - 1, h);
+  EXPECT_TRUE(v_->IsVisibleBorder(2, 2, 6, 3));
+  EXPECT_FALSE(v_->IsVisibleBorder(2, 2, 3, 2));  // wholly scrolled away
+}
+
+TEST_F(ViewGeometry, DraggingAcrossTheTitleEdgesScrollsBack) {
+  Titles(2, 1);
+  v_->NewLogPos({6, 5});
+  std::int32_t row = 0, col = 0;
+  std::uint8_t inCols = 1, backLeft = 0, inRows = 0, backUp = 0;
+  // A drag from the title columns into the scrolled part: the column after
+  // the titles becomes the first shown one.
+  EXPECT_TRUE(v_->RollLogPos(row, col, inCols, backLeft, inRows, backUp, v_->TitleWidth + 3, 40));
+  EXPECT_EQ(2, col);
+  EXPECT_EQ(5, row);
+  EXPECT_EQ(0, inCols);
+  // Back over the titles, scrolling back is allowed: one column left at a
+  // time, until the first scrolled column is shown.
+  backLeft = 1;
+  EXPECT_TRUE(v_->RollLogPos(row, col, inCols, backLeft, inRows, backUp, 10, 40));
+  EXPECT_EQ(5, col);
+  EXPECT_EQ(1, backLeft);
+  v_->NewLogPos({2, 5});
+  EXPECT_TRUE(v_->RollLogPos(row, col, inCols, backLeft, inRows, backUp, 10, 40));
+  EXPECT_EQ(0, backLeft);
+  EXPECT_FALSE(v_->RollLogPos(row, col, inCols, backLeft, inRows, backUp, 200, 100));
+}
+
+TEST_F(ViewGeometry, MarkingAWholeRowOrColumn) {
+  v_->SelectLine(3);
+  sw_dlg::TTableArea first;
+  ASSERT_TRUE(v_->SelectAreas.GetFirstArea(first));
+  EXPECT_EQ(3, first.firstRow);
+  EXPECT_EQ(3, first.lastRow);
+  EXPECT_EQ(0, first.firstCol);
+  EXPECT_EQ(255, first.lastCol);
+  EXPECT_EQ(3, v_->ActualRow);
+  EXPECT_EQ(0, v_->ActualCol);
+  EXPECT_EQ(1, v_->SelBorderState);
+  v_->SelectCol(4);
+  ASSERT_TRUE(v_->SelectAreas.GetFirstArea(first));
+  EXPECT_EQ(0, first.firstRow);
+  EXPECT_EQ(8191, first.lastRow);
+  EXPECT_EQ(4, first.firstCol);
+  EXPECT_EQ(4, v_->ActualCol);
+  EXPECT_EQ(0, v_->ActualRow);
+}
+
+TEST_F(ViewGeometry, ConstantsAndTheMenuChecksOfThePaintStatus) {
+  EXPECT_EQ(0x00030020u, v_->GetVersion());
+  std::int32_t layers = 0, rows = 0, cols = 0;
+  v_->GetTableSize(layers, rows, cols);
+  EXPECT_EQ(v_->LayerList.GetLastIndex(), layers);
+  EXPECT_EQ(8192, rows);
+  EXPECT_EQ(256, cols);
+  v_->CheckPaintStatus();  // no menu bar: nothing
+  view::CMenuBar bar;
+  const std::uint32_t items[] = {57, 59, 2049, 2050, 2073};
+  for (std::uint32_t cmd : items) bar.AddItem("x", nullptr, -1, nullptr, nullptr, cmd);
+  v_->PMenuBar = &bar;
+  v_->PaintStatus = (1u << 1) | (1u << 3);  // the tool box and the row numbers
+  v_->CheckPaintStatus();
+  EXPECT_TRUE(bar.IsChecked(57));
+  EXPECT_FALSE(bar.IsChecked(59));
+  EXPECT_FALSE(bar.IsChecked(2049));
+  EXPECT_TRUE(bar.IsChecked(2050));
+  EXPECT_FALSE(bar.IsChecked(2073));
+  v_->PaintStatus = 0xFF;
+  v_->CheckPaintStatus();
+  for (std::uint32_t cmd : items) EXPECT_TRUE(bar.IsChecked(cmd)) << cmd;
+  v_->PMenuBar = nullptr;
 }
 
 }  // namespace

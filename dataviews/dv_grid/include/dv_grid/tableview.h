@@ -3,9 +3,11 @@
 // CopyData, Done and the disposal of its friend views), its event entry
 // and the commands it serves itself (undo and redo, clearing all layers,
 // the user page breaks), the host operations of the table's procedure
-// language, cells to view pixels, the window title, the progress bar, the
-// modified mark and the tool box's font and justification state; and the
-// library's DataView entry points.
+// language, the window title, the progress bar, the modified mark and the
+// tool box's font and justification state; the picture of the cell pane
+// (its geometry and scrolling, the layout and output of one cell,
+// painting, grid lines and borders, the inverted marks, printing and page
+// breaks); and the library's DataView entry points.
 //
 // Callers: the DataView registry (through the entry points below), the
 // table instrument and the spreadsheet editor (they derive their own view
@@ -694,6 +696,7 @@ class CTableView : public sw_comp::CAbstractTableView {
   void SizePrintPage();
   bool NextPrintLayer();
   void CalcBreaksOf(std::int32_t layer, bool columns);
+  void MarkWhole(const sw_dlg::TTableArea& block, std::int32_t lastShownRow, std::int32_t lastShownCol);
   bool inPagePrint_ = false;
   void ReadReadOnlySetting();
   void StampDocRec();
