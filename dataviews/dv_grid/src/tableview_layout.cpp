@@ -430,9 +430,8 @@ void CTableView::PutBufferString() {
     if (!s.empty()) vgr::OutTextXYClip(c.x, c.y + EditY, c.x, c.y, c.w, c.h, std::uint32_t(s.size()) - 1, s.c_str());
   } else if (PDTA->GetActualCol() >= TitleCols && TitleCols != 0 && r.x < VGridWidth + TitleWidth) {
     const std::int32_t edge = VGridWidth + TitleWidth;
-    if (r.x + TextW(PaintFont, EditText) > edge)
-      vgr::OutTextXYClip(r.x, r.y + EditY, edge, r.y, r.x + r.w - edge + TextW(PaintFont, EditText), r.h, n - 1,
-                         EditText);
+    const std::int32_t end = r.x + std::max(r.w, TextW(PaintFont, EditText));
+    if (end > edge) vgr::OutTextXYClip(r.x, r.y + EditY, edge, r.y, end - edge, r.h, n - 1, EditText);
   } else if (TextW(PaintFont, EditText) > r.w) {
     // The cut last character of a run ends at the run's room.
     vgr::OutTextXYClip(r.x, r.y + EditY, r.x, r.y, r.w, r.h, n - 1, EditText);

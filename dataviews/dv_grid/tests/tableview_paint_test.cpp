@@ -243,6 +243,9 @@ class TableRepaint : public TablePicture {
 TEST_F(TableRepaint, AShiftByOneRowWithItsStripEqualsAFullRepaint) {
   Fill(40);
   v_->SetSelect(false);  // no focus mark along the edges, which the shift would move
+  // A marked block that the shift moves with the cells.
+  v_->SelFrom = {1, 2, 1, 2, 0, 0};
+  v_->SelTo = {3, 30, 3, 30, 0, 0};
   Picture();
   // Down by one row, then back up: each time the shifted pixels and the
   // painted strip equal the whole view painted anew.

@@ -134,8 +134,6 @@ TEST_F(Printing, AnImageJobDrawsAtItsOwnResolution) {
   EXPECT_FALSE(vgr::BeginImagePrintJob(&page, 0));
 }
 
-}  // namespace print_tests
-
 // The area a job of the parameters would have is known before the job
 // starts, upright and turned, with the margins of the record.
 TEST_F(Printing, TheAreaOfAJobIsKnownBeforeItRuns) {
@@ -156,3 +154,5 @@ TEST_F(Printing, TheAreaOfAJobIsKnownBeforeItRuns) {
     EXPECT_EQ(options != 0, before > beforeH);
   }
 }
+
+}  // namespace print_tests
