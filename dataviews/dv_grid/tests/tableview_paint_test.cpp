@@ -313,6 +313,45 @@ TEST_F(TableRepaint, TheTypedEntryShowsItsEnd) {
   Expect("edit_entry", cell);
 }
 
+TEST_F(TableRepaint, AShiftByOneColumnWithItsStripEqualsAFullRepaint) {
+  Fill(20);
+  v_->SetSelect(false);
+  Picture();
+  const std::int32_t first = v_->LogPos.x;
+  v_->SetLogPos(0, v_->LogPos.x + v_->LogSize.x);
+  ASSERT_EQ(first + 1, v_->LogPos.x);
+  const QImage shifted = Grab();
+  std::int64_t differ = 0;
+  EXPECT_TRUE(vtest::SameImage(shifted, Picture(), 0, 0.0, &differ)) << differ << " pixels";
+}
+
+TEST_F(TableRepaint, TheGuideLineOfADraggedSizeGoesAwayWhenDrawnAgain) {
+  Fill(10);
+  const QImage before = Picture();
+  v_->PaintShiftLine(40, 90, true);
+  const QImage line = Grab();
+  EXPECT_FALSE(vtest::SameImage(before, line));
+  EXPECT_NE(Px(line, 30, 90), Px(before, 30, 90));
+  v_->PaintShiftLine(40, 90, true);
+  EXPECT_TRUE(vtest::SameImage(before, Grab()));
+  v_->PaintShiftLine(40, 150, false);
+  v_->PaintShiftLine(40, 150, false);
+  EXPECT_TRUE(vtest::SameImage(before, Grab()));
+}
+
+TEST_F(TableRepaint, AFrameOfABlockLargerThanTheWindowStaysOutsideIt) {
+  Fill(30);
+  v_->SetSelect(false);
+  v_->NewLogPos({10, 100});
+  const QImage plain = Picture();
+  v_->SelFrom = {0, 0, 0, 0, 0, 0};
+  v_->SelTo = {60, 700, 60, 700, 0, 0};
+  v_->SelBorderState = 2;
+  std::int64_t differ = 0;
+  EXPECT_TRUE(vtest::SameImage(plain, Picture(), 0, 0.0, &differ)) << differ << " pixels";
+  EXPECT_EQ(1, v_->SelBorderState);
+}
+
 }  // namespace
 
 }  // namespace dv_grid_picture
