@@ -470,14 +470,23 @@ void CTableView::Frame(std::int32_t x, std::int32_t y, std::int32_t w, std::int3
   // unless the cell is one of the locked titles.
   const bool rowAway = area.firstRow < LogPos.y && (TitleRows == 0 || area.firstRow >= TitleRows);
   const bool colAway = area.firstCol < LogPos.x && (TitleCols == 0 || area.firstCol >= TitleCols);
+  // Each edge as lines of the ink, so that its style shows (a read-only
+  // view's frame is dotted); no pixel is drawn twice, as the frame may be
+  // drawn by exclusive-or.
+  auto rows = [](std::int32_t x1, std::int32_t x2, std::int32_t y1, std::int32_t n) {
+    for (std::int32_t i = 0; i < n && x2 >= x1; ++i) vgr::Line(x1, y1 + i, x2, y1 + i);
+  };
+  auto cols = [](std::int32_t y1, std::int32_t y2, std::int32_t x1, std::int32_t n) {
+    for (std::int32_t i = 0; i < n && y2 >= y1; ++i) vgr::Line(x1 + i, y1, x1 + i, y2);
+  };
   std::int32_t top = y;
   if (y >= 0 && !rowAway) {
-    vgr::Box(x, y, w, t);
+    rows(x, x + w - 1, y, t);
     top = y + t;
   }
-  if (y + h < Rect.h) vgr::Box(x, y + h - t, w, t);
-  if (x >= 0 && !colAway) vgr::Box(x, top, t, h - 2 * t);
-  if (x + w < Rect.w) vgr::Box(x + w - t, top, t, h - 2 * t);
+  if (y + h < Rect.h) rows(x, x + w - 1, y + h - t, t);
+  if (x >= 0 && !colAway) cols(top, top + h - 2 * t - 1, x, t);
+  if (x + w < Rect.w) cols(top, top + h - 2 * t - 1, x + w - t, t);
 }
 
 // --- Host operations -----------------------------------------------------------------------------

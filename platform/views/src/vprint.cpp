@@ -186,6 +186,20 @@ bool PrintPageArea(std::int32_t& width, std::int32_t& height) {
   return true;
 }
 
+bool PrintParamArea(const TPrintParam& param, std::int32_t& width, std::int32_t& height) {
+  // The page of a job (A4, turned by poLandscape) less the margins, as
+  // PrintPageArea answers while the job runs.
+  QPageLayout layout(QPageSize(QPageSize::A4),
+                     (param.Options & poLandscape) ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+  const QRect page = layout.fullRectPixels(kPrintResolution);
+  const double pxPerMm = kPrintResolution / 25.4;
+  const int mx = static_cast<int>(MarginMm(param, 0) * pxPerMm), my = static_cast<int>(MarginMm(param, 1) * pxPerMm);
+  const auto toPt = [](int px) { return static_cast<std::int32_t>(std::lround(px / kDisplayScale)); };
+  width = std::max(0, toPt(page.width() - 2 * mx));
+  height = std::max(0, toPt(page.height() - 2 * my));
+  return true;
+}
+
 std::string LastPrintFile() { return Job().file; }
 bool PrintJobRunning() { return Job().painter != nullptr; }
 

@@ -134,4 +134,25 @@ TEST_F(Printing, AnImageJobDrawsAtItsOwnResolution) {
   EXPECT_FALSE(vgr::BeginImagePrintJob(&page, 0));
 }
 
+// The area a job of the parameters would have is known before the job
+// starts, upright and turned, with the margins of the record.
+TEST_F(Printing, TheAreaOfAJobIsKnownBeforeItRuns) {
+  for (const std::uint32_t options : {0u, std::uint32_t(vgr::poLandscape)}) {
+    vgr::TPrintParam p;
+    p.Options = options;
+    p.Unit = 2;
+    for (std::int32_t& m : p.Margin) m = 1500;
+    p.FileName = (dir_ / "area.pdf").string();
+    std::int32_t before = 0, beforeH = 0;
+    ASSERT_TRUE(vgr::PrintParamArea(p, before, beforeH));
+    ASSERT_TRUE(vgr::BeginPrintJob(p));
+    std::int32_t w = 0, h = 0;
+    ASSERT_TRUE(vgr::PrintPageArea(w, h));
+    EXPECT_TRUE(vgr::EndPrintJob());
+    EXPECT_EQ(w, before);
+    EXPECT_EQ(h, beforeH);
+    EXPECT_EQ(options != 0, before > beforeH);
+  }
+}
+
 }  // namespace print_tests

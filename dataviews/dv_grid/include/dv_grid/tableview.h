@@ -3,9 +3,11 @@
 // CopyData, Done and the disposal of its friend views), its event entry
 // and the commands it serves itself (undo and redo, clearing all layers,
 // the user page breaks), the host operations of the table's procedure
-// language, cells to view pixels, the window title, the progress bar, the
-// modified mark and the tool box's font and justification state; and the
-// library's DataView entry points.
+// language, the window title, the progress bar, the modified mark and the
+// tool box's font and justification state; the picture of the cell pane
+// (its geometry and scrolling, the layout and output of one cell,
+// painting, grid lines and borders, the inverted marks, printing and page
+// breaks); and the library's DataView entry points.
 //
 // Callers: the DataView registry (through the entry points below), the
 // table instrument and the spreadsheet editor (they derive their own view
@@ -117,6 +119,8 @@ enum : std::uint32_t {
   psStatusBar = 1u << 0,
   psToolBox = 1u << 1,
 };
+// The sides of a cell's borders, in the order of the item's records.
+enum : std::uint32_t { bsTop = 0, bsBottom = 1, bsLeft = 2, bsRight = 3 };
 // The bit of the column and row flags that marks a user page break.
 inline constexpr std::uint32_t kUserBreakBit = 2;
 
@@ -143,6 +147,8 @@ enum : std::uint32_t {
   opNoClipRecalc = 1u << 6,
   opSelectNewFrame = 1u << 7,
   opAreaCommand = 1u << 8,
+  // While one item is repainted, the cells its old text covered are cleared.
+  opClearAround = 1u << 8,
   opUndo = 1u << 9,
   opReadOnlyFile = 1u << 10,
   opStreamSave = 1u << 12,
@@ -315,6 +321,165 @@ class CTableView : public sw_comp::CAbstractTableView {
   virtual void InvalidateItemsRect(std::int32_t layer, std::int32_t row1, std::int32_t col1, std::int32_t row2,
                                    std::int32_t col2);
 
+  // --- Geometry (tableview_coords.cpp) ----------------------------------------------------------
+  // Pixels to columns (rows); every walk steps over hidden elements. The
+  // relative queries answer the scrolled column under x as if the locked
+  // titles were not drawn; GetCol the column drawn there; GetAbsCol keeps a
+  // point on a boundary in the left column; GetRelCol2 walks the titles
+  // only while the view is scrolled fully left. Row comes first in the
+  // pairs.
+  std::int32_t GetRelCol(std::int32_t x);
+  std::int32_t GetRelRow(std::int32_t y);
+  std::int32_t GetCol(std::int32_t x);
+  std::int32_t GetRow(std::int32_t y);
+  std::int32_t GetAbsCol(std::int32_t x);
+  std::int32_t GetAbsRow(std::int32_t y);
+  std::int32_t GetRelCol2(std::int32_t x);
+  std::int32_t GetRelRow2(std::int32_t y);
+  void GetItemPos(std::int32_t x, std::int32_t y, std::int32_t& row, std::int32_t& col);
+  void GetItemPos2(std::int32_t x, std::int32_t y, std::int32_t& row, std::int32_t& col);
+  void GetAbsPos(std::int32_t x, std::int32_t y, std::int32_t& row, std::int32_t& col);
+  bool IsVisibleLine(std::int32_t row);
+  bool IsVisibleCol(std::int32_t col);
+  // Layer 0 stands for the current one; another layer is never visible.
+  virtual bool IsVisibleItem(std::int32_t layer, std::int32_t row, std::int32_t col);
+  // Bits of edges: 0 top, 1 bottom, 2 left, 3 right.
+  bool IsBounderyItem(std::int32_t col, std::int32_t row, std::int32_t left, std::int32_t top, std::int32_t right,
+                      std::int32_t bottom, std::uint32_t& edges);
+  // The DataView's logical coordinates: columns in x, rows in y.
+  void CalcLogSize(std::int32_t width, std::int32_t height, vdata::TLogCoord& size) override;
+  void NewLogSize(vdata::TLogCoord size) override;
+  void NewLogPos(vdata::TLogCoord pos) override;
+  bool CalcPtDiff(const vdata::TLogCoord& from, const vdata::TLogCoord& to, std::int32_t& dx,
+                  std::int32_t& dy) override;
+  void NewRect(const vdata::TRect& rect) override;
+  // Scrolls as little as needed to show the cell.
+  void SetLogPos(std::int32_t row, std::int32_t col);
+  void CheckLogPos();
+  void CalcLogDim();
+  // The values the container's scroll bars take (UpdateScrollBars keeps
+  // them in HScroll and VScroll and tells the container).
+  struct TScrollState {
+    std::int32_t position = 0, minimum = 0, maximum = 0, page = 0;
+  };
+  void UpdateScrollBars();
+  // Places the frames of the current layer by the logical position; the
+  // others are disabled. A frame under the locked titles goes off-view.
+  void RecalcFrames(sw_dlg2::CFrameList& frames, vdata::TLogCoord position, bool repaint);
+  void RecalcPrintFrames(sw_dlg2::CFrameList& frames, vdata::TLogCoord position);
+  // The screen rectangle of a frame's absolute rectangle; clip is set when
+  // the titles cover part of it (clipRect then holds the part shown).
+  void CalcFrameRect(const vcore::TRect& abs, vcore::TRect& screen, bool& clip, vcore::TRect& clipRect);
+  // The XOR guide line of a row height or column width being dragged.
+  void PaintShiftLine(std::int32_t start, std::int32_t position, bool horizontal);
+
+  // --- One cell's text and output (tableview_layout.cpp) -------------------------------------------
+  void SetXWInnerRect(std::int32_t col, vcore::TRect& rect);
+  void SetXWRect(std::int32_t col, std::uint32_t capacity, const char* text, bool fit, bool asterisks,
+                 vcore::TRect& rect, std::int32_t& first, std::int32_t& last);
+  void SetYDRect(std::int32_t row, bool asterisks, vcore::TRect& rect);
+  bool CalcTextCols(std::int32_t layer, std::int32_t row, std::int32_t col, std::int32_t& first, std::int32_t& last);
+  bool CalcElemCols(std::int32_t layer, std::int32_t row, std::int32_t col, std::int32_t& first, std::int32_t& last);
+  void PutBuffer();
+  void PutBufferString();
+  void PutBufferValue();
+  void PutBufferFormat();
+  void MarkOverwrite();
+  void PutTextBorders();
+  // The text being typed into the cell whose rectangle EditRect holds.
+  virtual void PutEditBuffer(std::uint32_t length, const char* text);
+
+  // --- Painting (tableview_paint.cpp) ---------------------------------------------------------------
+  void PaintView() override;
+  void ShiftView(std::int32_t dx, std::int32_t dy) override;
+  void PaintViewItem() override;
+  virtual void PaintViewLine();
+  virtual void PaintViewLineRegion(std::int32_t row, std::int32_t col1, std::int32_t col2);
+  virtual void PaintViewRegion(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2);
+  void PaintItem();
+  void BPaint(std::int32_t row, std::int32_t col);
+  bool CalcPaintInterval(std::int32_t from, std::int32_t to, std::int32_t min, std::int32_t max, std::int32_t& first,
+                         std::int32_t& last);
+  void PaintLine();
+  void PaintLineRegion(std::int32_t row, std::int32_t col1, std::int32_t col2);
+  void PaintRegion(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2);
+  void PaintLineArea(std::int32_t row, std::int32_t col1, std::int32_t col2);
+  void PaintArea(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2);
+  void PaintViewLinesInterval();
+  void ClearBuffer(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+  void ClearAroundItem();
+  std::uint32_t GetVersion() const { return 0x00030020; }
+  // The view paints a printed page (the framework's printing state).
+  bool Printing() const { return (view::CView::State & view::sfPrinting) != 0; }
+  void GetTableSize(std::int32_t& layers, std::int32_t& rows, std::int32_t& cols);
+  void CheckPaintStatus();
+  // The text of the current item by its kind; numeric is set for numbers.
+  void ItemText(char (&text)[kTextHigh + 1], bool& notPlain, bool& numeric);
+  // TRUE with the error text when the current item's formula failed.
+  bool ItemFormulaError(std::uint32_t high, char* text);
+  // Graphics state, set only where the current context differs.
+  void SetInk(std::uint32_t color, std::uint32_t style);
+  void SetPaper(const gr_dta::TPaper& paper);
+  void SetWriteMode(std::uint32_t mode);
+  void SetTextColor(std::uint32_t color);
+  void SetPaintFont(vgr::HFONT font);
+
+  // --- Grid lines and borders (tableview_lines.cpp) ---------------------------------------------------
+  void PaintVGrid(std::int32_t row1, std::int32_t row2, std::int32_t col1, std::int32_t col2);
+  void PaintHGrid(std::int32_t row1, std::int32_t row2, std::int32_t col1, std::int32_t col2);
+  // The grids of the four quadrants of a painted range.
+  void PaintGrids(std::int32_t row1, std::int32_t row2, std::int32_t col1, std::int32_t col2, bool vertical,
+                  bool horizontal);
+  void PutTopBorder(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, bool joinL, bool joinR);
+  void PutBottomBorder(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, bool joinL, bool joinR);
+  void PutLeftBorder(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+  void PutRightBorder(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+  void PutBorder(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+  // One kind of border (0 top, 1 bottom, 2 left, 3 right) along a row.
+  void PutRowBorders(std::int32_t row, std::int32_t col1, std::int32_t col2, std::uint32_t side);
+  // The colour of page-break lines.
+  std::uint32_t PageBreakColor() const;
+  // A column (row) whose break line shows while its grid is hidden.
+  bool BreakShown(const sw_dlg::CElemSize& sizes, std::int32_t index) const;
+
+  // --- Marks (tableview_marks.cpp) ------------------------------------------------------------------
+  void PaintSelectBorder(bool show);
+  void PaintViewSelectBorder(bool show);
+  void PaintPrintBorder();
+  void PaintViewPrintBorder();
+  void PaintViewSelectRegion(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2);
+  void SelectLine(std::int32_t row);
+  void SelectCol(std::int32_t col);
+  bool IsVisibleBorder(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2);
+  void CalcAreaSize(const sw_dlg::TTableArea& area, std::int32_t& x, std::int32_t& y, std::int32_t& w,
+                    std::int32_t& h);
+  bool IsBorderPie(std::int32_t row, std::int32_t col);
+  std::uint32_t GetTypPie(std::int32_t row, std::int32_t col);
+  void Pie(std::int32_t x, std::int32_t y, std::uint32_t shape);
+  bool RollLogPos(std::int32_t& row, std::int32_t& col, std::uint8_t& inTitleCols, std::uint8_t& backLeft,
+                  std::uint8_t& inTitleRows, std::uint8_t& backUp, std::int32_t x, std::int32_t y);
+
+  // --- Printing and page breaks (tableview_print.cpp) -----------------------------------------------
+  void SetDocumentPrinting(bool printing) override;
+  bool FirstPrintLogPos(vdata::TLogCoord& pos) override;
+  bool NextPrintLogPos(vdata::TLogCoord& pos) override;
+  // Frame, header and footer of the current page, then its cells.
+  void PrintCurrentPage();
+  bool InitPrint();
+  std::int32_t GetLastPrintCol(std::int32_t row1, std::int32_t row2);
+  // layer: 0 or the shown one, another one, or -1 for all.
+  void CalcPageBreaks(std::int32_t layer);
+  void CalcColPageBreaks(std::int32_t layer);
+  void CalcRowPageBreaks(std::int32_t layer);
+  void SetPageBreaks();
+  void SetUserPageBreak(std::int32_t row, std::int32_t col, bool set);
+  // A header or footer text with "#", "@D", "@T" and "@N" replaced once.
+  std::string ExpandPrintText(const char* text) const;
+  // The shown layer's sizes, grids, titles and print area into its
+  // parameters, and a layer's back into the view.
+  void SaveLayerParams();
+  void SetLayerParams(std::int32_t layer);
+
   // --- The native table file image (tablefile.cpp) ------------------------------------------------
   // Writes the image from the header to the final ".NIL" at the stream's
   // position; with Options bit 12 (an embedded document) without the
@@ -475,6 +640,26 @@ class CTableView : public sw_comp::CAbstractTableView {
   std::int32_t MacroArg = 0;
   std::uint32_t TableClipFormat = 0, GraphClipFormat = 0;
   std::int32_t RowHeadWidth = 0, ColHeadHeight = 0;
+  // The picture's state: the text rectangle of the cell being laid out,
+  // the packed font of the cell being painted, the page being printed.
+  vcore::TRect EditRect{};
+  vgr::HFONT PaintFont = nullptr;
+  vcore::TRect PageRect{};
+  vcore::TRect PrintRect{};
+  TScrollState HScroll, VScroll;
+  std::int32_t PrintLayer = 1;
+  std::int32_t PrintColFrom = 0, PrintColTo = -1, PrintRowFrom = 0, PrintRowTo = -1;
+  struct TPagePos {
+    std::int32_t col = 0, row = 0, cols = 0, rows = 0;
+  } PagePos;
+  struct TPrintSave {
+    std::int32_t layer = 1, titleCol = 0, titleRow = 0, titleCols = 0, titleRows = 0;
+    std::int32_t titleWidth = 0, titleHeight = 0;
+    vcore::TRect rect{};
+  } PrintSave;
+  std::int32_t HeaderSpace = 0, FooterSpace = 0, PrintOffsetX = 0;
+  // The page number printed (the record's first page, then on).
+  std::int32_t PrintPageNo = 1;
   // The friend views (null when absent; the view's window owns them until
   // DoneFriendWinViews and DoneFriendViews end them).
   view::CMenuBar* PMenuBar = nullptr;
@@ -494,6 +679,25 @@ class CTableView : public sw_comp::CAbstractTableView {
   sw_dlg2::CBarView* PBarView = nullptr;  // owned from InitBarView to DoneBarView
 
  private:
+  // Helpers of the layout and the painter.
+  void LayoutRun(std::int32_t col, std::string& text, vcore::TRect& rect, std::int32_t& first, std::int32_t& last);
+  // A cell's inside without its grid line (one pixel less for a break
+  // line shown while the grid is hidden).
+  std::int32_t CellWidth(std::int32_t col);
+  std::int32_t CellHeight(std::int32_t row);
+  void PaintColumns(std::int32_t first, std::int32_t last);
+  std::int32_t ValueLeftOf(std::int32_t col);
+  void SeekShownLayer();
+  void ClearCoveredCell(std::int32_t row, std::int32_t col, std::int32_t height);
+  void PaintRange(std::int32_t a, std::int32_t b, bool rows, std::int32_t& first, std::int32_t& last);
+  void FillPaneRect(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2);
+  void PaintRows(std::int32_t row1, std::int32_t row2);
+  // Sizing of a printed page from its first column and row.
+  void SizePrintPage();
+  bool NextPrintLayer();
+  void CalcBreaksOf(std::int32_t layer, bool columns);
+  void MarkWhole(const sw_dlg::TTableArea& block, std::int32_t lastShownRow, std::int32_t lastShownCol);
+  bool inPagePrint_ = false;
   void ReadReadOnlySetting();
   void StampDocRec();
   void FillFormats();

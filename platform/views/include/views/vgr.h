@@ -506,6 +506,9 @@ bool NewPrintPage();
 // The printable area of the running job's page (the page less its margins)
 // in display units; FALSE without a job.
 bool PrintPageArea(std::int32_t& width, std::int32_t& height);
+// The printable area (display units) that a job of the parameters would
+// have: what PrintPageArea answers while it runs.
+bool PrintParamArea(const TPrintParam& param, std::int32_t& width, std::int32_t& height);
 // The path of the running (or last) job's PDF.
 std::string LastPrintFile();
 bool PrintJobRunning();
