@@ -307,6 +307,9 @@ void CDraw::Action(DWORD reasons) {
     qk_def::DoneValue(&v);
   }
   PushStackFrame(false);
+  // Every activation reads the data anew (the entries stale the caches
+  // themselves).
+  if (Table && !ExpressionEntries) Table->InvalidateAll();
   EvaluateExpressionEntries();
   if (Objects.IsEmpty()) {
     PopStackFrame();

@@ -1,0 +1,280 @@
+// The draw instrument of a running application in the test host (UTC, the
+// application's clock set by the test): the drawing following the data a
+// sequencer writes, with its pictures after two activations and the area
+// each activation invalidated; the back buffer and the direct path;
+// blinking with OnBlink at two rates; clicks, selection, the cursor over
+// objects and the modal tracking with scripted input; denied access; and
+// a failing event procedure that stops the application.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "draw_host_suite.h"
+#include "frame_fixtures.h"
+#include "golden_files.h"
+#include "qk_main/session.h"
+#include "section_compiler.h"
+#include "vi_cnvs/draw.h"
+#include "vi_cnvso/attributes.h"
+#include "vi_cnvso/box.h"
+#include "vi_cnvso/draw_object.h"
+#include "vi_cnvso/drawing_view.h"
+#include "vi_cnvso/text.h"
+#include "views/vgr.h"
+#include "views/vtest.h"
+#include "views/vview.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qk::DWORD;
+using vcore::TRect;
+
+// What views were asked to repaint of the watched draw instrument, in its
+// coordinates (requests of the instrument itself and of its owners).
+struct TWatch {
+  static view::CView*& Watched() {
+    static view::CView* v = nullptr;
+    return v;
+  }
+  static std::vector<TRect>& Seen() {
+    static std::vector<TRect> seen;
+    return seen;
+  }
+  static void Hook(view::CView* v, const TRect& r) {
+    std::int32_t dx = 0, dy = 0;
+    for (view::CView* w = Watched(); w; w = w->Owner) {
+      if (w == v) {
+        const TRect mine = vcore::Intersect({r.x - dx, r.y - dy, r.w, r.h}, {0, 0, Watched()->Rect.w,
+                                                                             Watched()->Rect.h});
+        if (!vcore::IsEmpty(mine)) Seen().push_back(mine);
+        return;
+      }
+      dx += w->Rect.x;
+      dy += w->Rect.y;
+    }
+  }
+  explicit TWatch(view::CView* v) {
+    Watched() = v;
+    Seen().clear();
+    view::SetInvalidateHook(&Hook);
+  }
+  ~TWatch() {
+    view::SetInvalidateHook(nullptr);
+    Watched() = nullptr;
+  }
+};
+
+TRect Union(const TRect& a, const TRect& b) {
+  if (vcore::IsEmpty(a)) return b;
+  if (vcore::IsEmpty(b)) return a;
+  const std::int32_t x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+  return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
+}
+
+TRect Bounds(vi_cnvso::CDrawObject* o) {
+  TRect r;
+  o->GetPaintBounds(r);
+  return r;
+}
+
+vi_cnvso::CDrawObject* Named(vi_cnvs::CDraw* d, const char* name) {
+  vi_cnvso::CDrawObject* o = nullptr;
+  return d->FindFirstByName(DWORD(std::strlen(name)), name, o) ? o : nullptr;
+}
+
+// The lines logged since the mark that start with the prefix.
+std::vector<std::string> LinesSince(const vi_basic_test::CTestHost& host, std::size_t mark, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (std::size_t i = mark; i < host.DebugLines.size(); ++i)
+    if (host.DebugLines[i].rfind(prefix, 0) == 0) out.push_back(host.DebugLines[i]);
+  return out;
+}
+
+// Pumps until the window has painted what is pending, and gives its image.
+QImage Picture(view::CView* top) {
+  vi_basic_test::PumpUntil([] { return false; }, 100);
+  return vtest::WindowImage(top);
+}
+
+class DrawRun : public vi_cnvs_test::CDrawHostSuite {
+ protected:
+  // A host of its own for each run.
+  void SetUp() override {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    StartHost({"vi_cnvs.so"});
+  }
+  void TearDown() override {
+    TearDownTestSuite();
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+  // Runs a fixture; with untilEnd until it logs "end".
+  bool Run(const std::string& fixture, bool untilEnd = true) {
+    dir_ = vi_basic_test::NewTempFolder("draw_run");
+    const std::string path = vi_frame_test::PlaceFixture(fixture, dir_);
+    std::string error;
+    const bool ran = untilEnd ? vi_frame_test::RunUntilEnd(*Host(), path, error) : Host()->Run(path);
+    if (!ran) {
+      ADD_FAILURE() << error << Host()->Error;
+      return false;
+    }
+    scene_ = Host()->TopInstrument("scene");
+    return scene_ != nullptr;
+  }
+  vi_cnvs::CDraw* Draw(const char* name) {
+    return dynamic_cast<vi_cnvs::CDraw*>(vi_basic_test::FindInstrument(scene_, name));
+  }
+  // A point of the draw instrument in the top window's coordinates.
+  void At(vi_cnvs::CDraw* d, std::int32_t x, std::int32_t y, std::int32_t& tx, std::int32_t& ty) {
+    d->PosInTop(tx, ty);
+    tx += x;
+    ty += y;
+  }
+  void Press(vi_cnvs::CDraw* d, std::int32_t x, std::int32_t y) {
+    std::int32_t tx = 0, ty = 0;
+    At(d, x, y, tx, ty);
+    vtest::MousePress(scene_, tx, ty);
+  }
+  void Release(vi_cnvs::CDraw* d, std::int32_t x, std::int32_t y) {
+    std::int32_t tx = 0, ty = 0;
+    At(d, x, y, tx, ty);
+    vtest::MouseRelease(scene_, tx, ty);
+  }
+  void Move(vi_cnvs::CDraw* d, std::int32_t x, std::int32_t y, std::uint8_t buttons = 0) {
+    std::int32_t tx = 0, ty = 0;
+    At(d, x, y, tx, ty);
+    vtest::MouseMove(scene_, tx, ty, buttons);
+  }
+  void Click(vi_cnvs::CDraw* d, std::int32_t x, std::int32_t y) {
+    Press(d, x, y);
+    Release(d, x, y);
+  }
+
+  vtest::CFixedClock clock_;
+  fs::path dir_;
+  qk_vinst::CInstrument* scene_ = nullptr;
+};
+
+TEST_F(DrawRun, TheDrawingFollowsTheDataAndEachActivationRepaintsOnlyWhatChanged) {
+  clock_.At(2026, 3, 14, 9, 30);
+  ASSERT_TRUE(Run("draw_run.qk", false));
+  vi_cnvs::CDraw* d = Draw("d");
+  ASSERT_NE(d, nullptr);
+  auto* tank = static_cast<vi_cnvso::CDrawBox*>(Named(d, "Tank"));
+  vi_cnvso::CDrawObject* pipe = Named(d, "Pipe");
+  auto* label = static_cast<vi_cnvso::CDrawText*>(Named(d, "Label"));
+  ASSERT_TRUE(tank && pipe && label);
+  EXPECT_FLOAT_EQ(d->ZoomX, 2.0f);
+  // Step 2: the tank moves to x 30 (60 on the screen), the pipe's pen widens.
+  ASSERT_TRUE(vi_basic_test::PumpUntil(
+      [&] { return vi_basic_test::HasLine(*Host(), "moved") && tank->Rect[0].Screen == 60; }, 8000))
+      << testing::PrintToString(Host()->DebugLines) << " lines, the tank at " << tank->Rect[0].Screen << " " << tank->Rect[0].Value;
+  const QImage moved = Picture(scene_);
+  ExpectGolden("draw_run_moved", moved, vi_basic_test::kTextChannelDiff, vi_basic_test::kTextShare);
+  EXPECT_EQ(moved.pixel(10 + 65, 10 + 50) & 0xFFFFFF, 0x0080FFu);  // the tank's paper where it moved to
+  // Step 4: the pipe turns red and the label reads "hot"; nothing else
+  // changes, so only their old and new areas are repainted.
+  const TRect before = Union(Bounds(pipe), Bounds(label));
+  TWatch watch(d);
+  // Step 5 changes nothing and ends the start-up.
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return vi_basic_test::HasLine(*Host(), "changed") && vi_basic_test::HasLine(*Host(), "end"); }));
+  const QImage changed = Picture(scene_);
+  ExpectGolden("draw_run_changed", changed, vi_basic_test::kTextChannelDiff, vi_basic_test::kTextShare);
+  const TRect expected =
+      vcore::Intersect(Union(before, Union(Bounds(pipe), Bounds(label))), {0, 0, d->Rect.w, d->Rect.h});
+  ASSERT_FALSE(TWatch::Seen().empty());
+  TRect seen;
+  for (const TRect& r : TWatch::Seen()) seen = Union(seen, r);
+  EXPECT_EQ(seen.x, expected.x);
+  EXPECT_EQ(seen.y, expected.y);
+  EXPECT_EQ(seen.w, expected.w);
+  EXPECT_EQ(seen.h, expected.h);
+  // The tank kept its place and was not part of it.
+  EXPECT_TRUE(vcore::IsEmpty(vcore::Intersect(seen, Bounds(tank))));
+}
+
+TEST_F(DrawRun, ClicksSelectAndTrackTheMouseInZoomedCoordinates) {
+  clock_.At(2026, 3, 14, 9, 30);
+  ASSERT_TRUE(Run("draw_run.qk"));
+  vi_cnvs::CDraw* d = Draw("d");
+  ASSERT_NE(d, nullptr);
+  const qk::DWORD level = qk_main::LoginLevel;
+  // The cursor: the pipe's finger over it, the arrow elsewhere.
+  Move(d, 40, 20);
+  EXPECT_EQ(vgr::GetStockMouse(), vgr::smHand);
+  Move(d, 40, 90);
+  EXPECT_EQ(vgr::GetStockMouse(), vgr::smArrow);
+  // The tank (handle 2): selected and clicked, then only clicked.
+  std::size_t mark = Host()->DebugLines.size();
+  Click(d, 75, 55);
+  Click(d, 75, 55);
+  ASSERT_TRUE(Host()->WaitForDebugLines(mark + 4));
+  EXPECT_EQ(LinesSince(*Host(), mark, "OnObject"),
+            (std::vector<std::string>{"OnObjectSelect 2", "OnObjectSelect selected true", "OnObjectClick 2",
+                                      "OnObjectClick 2"}));
+  // The pipe (handle 1) answers TRUE: the moves until the release are
+  // reported in zoomed coordinates, a repeated position once.
+  mark = Host()->DebugLines.size();
+  const std::size_t steps = vtest::RunWithSteps([&] { Press(d, 30, 20); },
+                                                {[&] { Move(d, 10, 7, vcore::mbLeft); },
+                                                 [&] { Move(d, 10, 7, vcore::mbLeft); },
+                                                 [&] { Move(d, 12, 9, vcore::mbLeft); },
+                                                 [&] { Release(d, 12, 9); }});
+  EXPECT_EQ(steps, 4u);
+  EXPECT_EQ(LinesSince(*Host(), mark, "On"),
+            (std::vector<std::string>{"OnObjectSelect 2", "OnObjectSelect selected false", "OnObjectSelect 1",
+                                      "OnObjectSelect selected true", "OnObjectClick 1", "OnModalMouseMove x 20",
+                                      "OnModalMouseMove y 14", "OnModalMouseMove x 24", "OnModalMouseMove y 18"}));
+  EXPECT_EQ(view::MouseCapture(), nullptr);
+  // Without access the click is swallowed; with it, it reaches the event.
+  vi_cnvs::CDraw* locked = Draw("locked");
+  ASSERT_NE(locked, nullptr);
+  mark = Host()->DebugLines.size();
+  qk_main::LoginLevel = 0xFFFFFFFF;
+  Click(locked, 20, 20);
+  vi_basic_test::PumpUntil([] { return false; }, 100);
+  EXPECT_TRUE(LinesSince(*Host(), mark, "locked").empty());
+  qk_main::LoginLevel = 2;
+  Click(locked, 20, 20);
+  ASSERT_TRUE(Host()->WaitForDebugLines(mark + 1));
+  EXPECT_EQ(LinesSince(*Host(), mark, "locked"), (std::vector<std::string>{"locked OnObjectClick 1"}));
+  qk_main::LoginLevel = level;
+}
+
+TEST_F(DrawRun, ABlinkExpressionBlinksAtItsRateWithOnBlink) {
+  clock_.At(2026, 3, 14, 9, 30);
+  ASSERT_TRUE(Run("draw_blink.qk"));
+  const std::size_t mark = Host()->DebugLines.size();
+  vi_basic_test::PumpUntil([] { return false; }, 2500);
+  const std::vector<std::string> quick = LinesSince(*Host(), mark, "quick"), slow = LinesSince(*Host(), mark, "slow");
+  ASSERT_GE(quick.size(), 3u);
+  EXPECT_GT(quick.size(), slow.size());
+  for (std::size_t i = 1; i < quick.size(); ++i) EXPECT_NE(quick[i], quick[i - 1]) << i;
+  for (std::size_t i = 1; i < slow.size(); ++i) EXPECT_NE(slow[i], slow[i - 1]) << i;
+}
+
+TEST_F(DrawRun, AFailingOnObjectClickStopsTheApplicationWithTheInstrumentsName) {
+  clock_.At(2026, 3, 14, 9, 30);
+  ASSERT_TRUE(Run("draw_fail.qk"));
+  vi_cnvs::CDraw* d = Draw("broken");
+  ASSERT_NE(d, nullptr);
+  // The headless message box of the run-time error names the instrument.
+  testing::internal::CaptureStderr();
+  Click(d, 30, 30);
+  const bool stopped = vi_basic_test::PumpUntil([&] { return Host()->StoppedAfterError(); }, 20000);
+  const std::string shown = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(stopped);
+  EXPECT_NE(shown.find("] broken\n"), std::string::npos) << shown;
+}
+
+}  // namespace
