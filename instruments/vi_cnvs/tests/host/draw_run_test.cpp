@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -21,14 +23,20 @@
 #include "frame_fixtures.h"
 #include "golden_files.h"
 #include "qk_main/session.h"
+#include "qk_vinst/methods.h"
+#include "rtbase/storage.h"
+#include "utilkit/dstring.h"
 #include "section_compiler.h"
 #include "vi_cnvs/draw.h"
+#include "vi_cnvs/procedures.h"
 #include "vi_cnvso/attributes.h"
 #include "vi_cnvso/box.h"
+#include "vi_cnvso/colors.h"
 #include "vi_cnvso/draw_object.h"
 #include "vi_cnvso/drawing_view.h"
 #include "vi_cnvso/text.h"
 #include "views/vgr.h"
+#include "views/vlayered.h"
 #include "views/vtest.h"
 #include "views/vview.h"
 
@@ -119,8 +127,9 @@ class DrawRun : public vi_cnvs_test::CDrawHostSuite {
     if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
   // Runs a fixture; with untilEnd until it logs "end".
-  bool Run(const std::string& fixture, bool untilEnd = true) {
+  bool Run(const std::string& fixture, bool untilEnd = true, const std::vector<std::string>& files = {}) {
     dir_ = vi_basic_test::NewTempFolder("draw_run");
+    for (const std::string& f : files) fs::copy_file(vi_basic_test::FixturePath(f), dir_ / f);
     const std::string path = vi_frame_test::PlaceFixture(fixture, dir_);
     std::string error;
     const bool ran = untilEnd ? vi_frame_test::RunUntilEnd(*Host(), path, error) : Host()->Run(path);
@@ -275,6 +284,217 @@ TEST_F(DrawRun, AFailingOnObjectClickStopsTheApplicationWithTheInstrumentsName) 
   const std::string shown = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(stopped);
   EXPECT_NE(shown.find("] broken\n"), std::string::npos) << shown;
+}
+
+TEST_F(DrawRun, TheProceduresOfAnApplicationChangeItsDrawing) {
+  clock_.At(2026, 3, 14, 9, 30);
+  ASSERT_TRUE(Run("draw_procedures.qk", true, {"fill_tile.png"}));
+  // What each procedure gave, in the order Exercise calls them (the
+  // fixture tells the calls).
+  const std::vector<std::string> want = {
+      "create 13",
+      "type 54",
+      "type after delete 0",
+      "created again 13",
+      "declared kept 54",
+      "outline style 601",
+      "bad style 601",
+      "outline width 4",
+      "paper 203",
+      "bad paper 203",
+      "decode r 255",
+      "decode g 255",
+      "decode b 255",
+      "encode 197121",
+      "fill mode 100",
+      "fill mode set 103",
+      "ink 255",
+      "solid paper 65280",
+      "pattern fg 1",
+      "pattern bg 2",
+      "pattern p0 170",
+      "pattern p7 9",
+      "text colour 7",
+      "text colour of a box 0",
+      "shadow top 8",
+      "shadow bottom 9",
+      "bitmap bg 11",
+      "stops 2",
+      "stop 1 255",
+      "stop at count 0",
+      "stops added 3",
+      "stop 2 16711680",
+      "stops refused 3",
+      "owner a box 0",
+      "owner g true",
+      "owner top 0",
+      "group in itself 0",
+      "g.a 3",
+      "a 0",
+      "g. 0",
+      "name Made",
+      "no name false",
+      "selectable true",
+      "selected true",
+      "selected hidden false",
+      "cursor 2",
+      "bad cursor 2",
+      "box x 20",
+      "box d 50",
+      "outer w 44",
+      "outer ok true",
+      "to instrument x 45",
+      "to object x 5",
+      "text x 12",
+      "text xyz",
+      "text set uvw",
+      "text y 4",
+      "text of a box ",
+      "line y2 10",
+      "polygon points 3",
+      "polyline points 2",
+      "added points 3",
+      "added y 31",
+      "point y 2",
+      "point past 0",
+      "radius 5",
+      "radius set 6",
+      "frame height 5",
+      "frame height set 2",
+      "centre y 2",
+      "radius y 8",
+      "ellipse x 9",
+      "ring inner x 3",
+      "ring inner y 3",
+      "arc end y 60",
+      "group y 42",
+      "polyline type 52",
+      "bad type 0",
+      "made in g true",
+      "made fill mode 102",
+      "bitmap no object false",
+      "bitmap no data false",
+      "resource true",
+      "not selectable false",
+      "alpha set true",
+      "end"};
+  EXPECT_EQ(Host()->DebugLines, want);
+  vi_cnvs::CDraw* d = Draw("d");
+  ASSERT_NE(d, nullptr);
+  // InstrumentSetAlpha(0.5): 127 for the window.
+  EXPECT_EQ(d->Alpha, 127u);
+  // The by-name procedures on a dotted path reached the member a; ClearSet
+  // took the procedures' colour off the path again.
+  vi_cnvso::CDrawObject* a = Named(d, "g.a");
+  vi_cnvso::CDrawObject* path = Named(d, "Path");
+  ASSERT_TRUE(a && a->Attributes && path && path->Attributes);
+  EXPECT_EQ(a->Attributes->Colors[vi_cnvso::kKindInk]->Override, 0xFF0000u);
+  EXPECT_EQ(a->Attributes->GetPaperType(), vi_cnvso::kPaperPattern);
+  EXPECT_EQ(a->Attributes->Colors[vi_cnvso::kKindPatternFore]->Override, 1u);
+  vgr::TPattern dot50;
+  ASSERT_TRUE(vi_cnvso::ReadPatternName("dot50", dot50));
+  EXPECT_EQ(std::memcmp(a->Attributes->Pattern.Rows, dot50.Rows, 8), 0);
+  EXPECT_EQ(path->Attributes->Colors[vi_cnvso::kKindInk]->Override, 0xFFFFFFFFu);
+  // The bitmap fill of the PNG fixture tiles its box, once the drawing is
+  // repainted (no procedure but the repaint procedures repaints).
+  d->PaintMarked();
+  const QImage picture = Picture(scene_);
+  ExpectGolden("draw_procedures_bitmap_fill", picture, vi_basic_test::kTextChannelDiff, vi_basic_test::kTextShare);
+  // The box at (100, 10) of the instrument, 40 square: the 8-pixel tile's
+  // red and yellow quarters repeat from its corner.
+  EXPECT_EQ(picture.pixel(10 + 100 + 1, 10 + 10 + 1) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(picture.pixel(10 + 100 + 5, 10 + 10 + 1) & 0xFFFFFF, 0xFFFF00u);
+  EXPECT_EQ(picture.pixel(10 + 100 + 33, 10 + 10 + 33) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(DrawRun, TheAlphaGoesToTheWindowOnlyWhenItChanges) {
+  clock_.At(2026, 3, 14, 9, 30);
+  ASSERT_TRUE(Run("draw_procedures.qk"));
+  vi_cnvs::CDraw* d = Draw("d");
+  ASSERT_NE(d, nullptr);
+  std::uint8_t alpha = 0;
+  ASSERT_TRUE(view::GetLayeredWindowAttributes(scene_, alpha));
+  EXPECT_EQ(alpha, 127);  // InstrumentSetAlpha(0.5) of the fixture
+  EXPECT_NEAR(view::WindowOpacity(scene_), 127.0 / 255.0, 0.01);
+  ASSERT_TRUE(d->SetAlpha(249));
+  ASSERT_TRUE(view::GetLayeredWindowAttributes(scene_, alpha));
+  EXPECT_EQ(alpha, 249);
+  // The same value again calls nothing: what the window holds stays.
+  ASSERT_TRUE(view::SetLayeredWindowAttributes(scene_, 0, 10, view::kLayeredUseAlpha));
+  EXPECT_TRUE(d->SetAlpha(249));
+  ASSERT_TRUE(view::GetLayeredWindowAttributes(scene_, alpha));
+  EXPECT_EQ(alpha, 10);
+  // Above 255 acts as opaque; the fractions of InstrumentSetAlpha.
+  EXPECT_TRUE(d->SetAlpha(300));
+  EXPECT_EQ(d->Alpha, 255u);
+  ASSERT_TRUE(view::GetLayeredWindowAttributes(scene_, alpha));
+  EXPECT_EQ(alpha, 255);
+  EXPECT_DOUBLE_EQ(view::WindowOpacity(scene_), 1.0);
+  for (const auto& [fraction, want] : {std::pair{1.5, 255u}, std::pair{1.0, 255u}, std::pair{0.5, 127u},
+                                       std::pair{0.0, 0u}, std::pair{-2.0, 0u}})
+    EXPECT_EQ(vi_cnvs::AlphaOfFraction(fraction), want) << fraction;
+}
+
+TEST_F(DrawRun, TheProcedureTableAnswersItsLookupsAndRefusals) {
+  clock_.At(2026, 3, 14, 9, 30);
+  ASSERT_TRUE(Run("draw_procedures.qk"));
+  vi_cnvs::CDraw* d = Draw("d");
+  ASSERT_NE(d, nullptr);
+  char declared[64] = "x";
+  // A table entry by its signature, a system method before the table, and
+  // a signature nothing matches.
+  struct TLookup {
+    const char* Signature;
+    DWORD Id;
+  } lookups[] = {{"ObjectCreate#cC&C", 16}, {"ObjectCreate#cscC&C", 17}, {"InstrumentSetAlpha#R", 118},
+                 {"Action#", 0},            {"NoSuchProcedure#C", qk_vinst::kNoMethod}};
+  for (const TLookup& l : lookups) {
+    const DWORD id = d->GetIdOfName(DWORD(std::strlen(l.Signature)), l.Signature, true, sizeof declared - 1, declared);
+    EXPECT_EQ(id, l.Id) << l.Signature;
+    if (l.Id == qk_vinst::kNoMethod) EXPECT_STREQ(declared, "") << l.Signature;
+  }
+  // Every entry finds itself, but the two blink procedures, which the
+  // base's system methods answer first.
+  for (DWORD i = 0; i < vi_cnvs::kDrawProcedureCount; ++i) {
+    const char* s = vi_cnvs::DrawProcedures[i].Signature;
+    const DWORD id = d->GetIdOfName(DWORD(std::strlen(s)), s, true, sizeof declared - 1, declared);
+    if (std::strcmp(s, "Blink#l") == 0 || std::strcmp(s, "ToggleBlink#") == 0)
+      EXPECT_GE(id, qk_vinst::kProcedureMethodBase) << s;
+    else
+      EXPECT_EQ(id, i) << s;
+  }
+  // Outside the table Invoke answers FALSE; SetPatternPaper with an empty
+  // name or an unknown pattern answers FALSE with an empty message.
+  qk_def::TValue result{};
+  char err[128] = "left";
+  EXPECT_FALSE(d->Invoke(vi_cnvs::kDrawProcedureCount, nullptr, result, sizeof err - 1, err));
+  EXPECT_STREQ(err, "");
+  qk_def::TValue args[4]{};
+  auto text = [](qk_def::TValue& v, const char* s) {
+    vdstr::TDStringA* str = nullptr;
+    utilkit::DStrAssignChars(str, s, DWORD(std::strlen(s)));
+    qk_def::SetValueDString(&v, str);
+    rtbase::StorageFree(str);
+  };
+  const DWORD byName = d->GetIdOfName(20, "SetPatternPaper#sbbs", true, sizeof declared - 1, declared);
+  for (const auto& [name, pattern, answer] : {std::tuple{"g.a", "dot50", true}, std::tuple{"g.a", "nopattern", false},
+                                              std::tuple{"", "dot50", false}}) {
+    text(args[0], name);
+    qk_def::SetValueCard8(&args[1], 1);
+    qk_def::SetValueCard8(&args[2], 2);
+    text(args[3], pattern);
+    std::strcpy(err, "left");
+    EXPECT_EQ(d->Invoke(byName, args, result, sizeof err - 1, err), answer) << name << " " << pattern;
+    EXPECT_STREQ(err, "");
+    for (qk_def::TValue& v : args) qk_def::DoneValue(&v);
+  }
+  // A handle that names no live object changes nothing and still answers TRUE.
+  const DWORD hide = d->GetIdOfName(12, "ObjectHide#C", true, sizeof declared - 1, declared);
+  for (DWORD handle : {0u, 999u, 0xFFFFFFFFu, 0x80000000u}) {
+    qk_def::SetValueCard32(&args[0], handle);
+    EXPECT_TRUE(d->Invoke(hide, args, result, sizeof err - 1, err)) << handle;
+  }
+  qk_def::DoneValue(&result);
 }
 
 }  // namespace
