@@ -494,6 +494,18 @@ TEST_F(DrawRun, TheProcedureTableAnswersItsLookupsAndRefusals) {
     qk_def::SetValueCard32(&args[0], handle);
     EXPECT_TRUE(d->Invoke(hide, args, result, sizeof err - 1, err)) << handle;
   }
+  // Every procedure with arguments that name nothing (no handle, one past
+  // the table, the highest): the drawing stays as it was.
+  const DWORD objects = d->Objects.count;
+  for (DWORD junk : {0u, 999u, 0xFFFFFFFFu}) {
+    for (DWORD i = 0; i < vi_cnvs::kDrawProcedureCount; ++i) {
+      qk_def::TValue many[12]{};
+      for (qk_def::TValue& v : many) qk_def::SetValueCard32(&v, junk);
+      d->Invoke(i, many, result, sizeof err - 1, err);
+      for (qk_def::TValue& v : many) qk_def::DoneValue(&v);
+    }
+    EXPECT_EQ(d->Objects.count, objects) << junk;
+  }
   qk_def::DoneValue(&result);
 }
 
