@@ -73,6 +73,13 @@ TEST_F(DrawPaint, ASecondPaintWithoutChangesCopiesTheBackBuffer) {
   const QImage repainted = Paint(d);
   EXPECT_EQ(repainted.pixel(15, 15) & 0xFFFFFF, 0x00FF00u);
   EXPECT_EQ(first.pixel(15, 15) & 0xFFFFFF, 0x7F0000u);
+  // A change in one area repaints the buffer there only.
+  back->Attributes->SetColorNow(vi_cnvso::kKindSolidPaper, 0x0000FF);
+  const vcore::TRect area{10, 10, 10, 10};
+  d->MarkRepaint(&area);
+  const QImage part = Paint(d);
+  EXPECT_EQ(part.pixel(15, 15) & 0xFFFFFF, 0xFF0000u);  // the new red inside the area
+  EXPECT_EQ(part.pixel(25, 15) & 0xFFFFFF, 0x00FF00u);  // the buffer's green beside it
   // A new size drops the buffer; the next paint makes it anew.
   d->NewRect({0, 0, 80, 50});
   EXPECT_EQ(d->BackBuffer, nullptr);

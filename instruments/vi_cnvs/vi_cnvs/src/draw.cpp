@@ -23,6 +23,14 @@ namespace {
 
 int gInitRuns = 0;
 
+vcore::TRect UnionRect(const vcore::TRect& a, const vcore::TRect& b) {
+  if (vcore::IsEmpty(a)) return b;
+  if (vcore::IsEmpty(b)) return a;
+  const INT x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+  const INT right = std::max(a.x + a.w, b.x + b.w), bottom = std::max(a.y + a.h, b.y + b.h);
+  return {x, y, right - x, bottom - y};
+}
+
 template <class F>
 void EachObject(vlist::CBList& list, F f) {
   for (vlist::CBListElem* e = list.first; e; e = e->next) f(static_cast<vi_cnvso::CDrawObject*>(e));
@@ -98,7 +106,7 @@ void CDraw::NewRect(const view::TRect& rect) {
     ZoomX = ZoomY = 1.0f;
   }
   SetZoomOfObjects();
-  RepaintNeeded = true;
+  MarkRepaint(nullptr);
 }
 
 // --- Transparency and the back buffer -------------------------------------------------------------
@@ -110,7 +118,7 @@ void CDraw::SetTransparent(bool on) {
   else
     ViewStyle &= ~kStyleTransparent;
   DeleteBackBuffer();
-  RepaintNeeded = true;
+  MarkRepaint(nullptr);
 }
 
 void CDraw::CreateBackBuffer() {
@@ -122,7 +130,24 @@ void CDraw::CreateBackBuffer() {
   w32::LPtoDP(display, &size, 1);
   BackBuffer = w32::CreateCompatibleBitmap(display, size.x, size.y);
   w32::DeleteDC(display);
+  MarkRepaint(nullptr);
+}
+
+void CDraw::MarkRepaint(const vcore::TRect* area) {
+  if (!area) {
+    PartialRepaint = false;
+  } else if (!RepaintNeeded) {
+    PartialRepaint = true;
+    PartialArea = *area;
+  } else if (PartialRepaint) {
+    PartialArea = UnionRect(PartialArea, *area);
+  }
   RepaintNeeded = true;
+}
+
+void CDraw::InvalidateObjectArea(const vcore::TRect& rect) {
+  InvalidateRect(rect);
+  MarkRepaint(&rect);
 }
 
 void CDraw::DeleteBackBuffer() {
@@ -253,10 +278,16 @@ void CDraw::PaintView() {
       buffered = image != nullptr;
     }
     if (!buffered || RepaintNeeded) {
+      // A buffer whose changes lie in one area repaints only that area:
+      // what lies outside it is already in the buffer.
+      const bool partial = buffered && PartialRepaint;
       if (buffered) vgr::InitDeviceGC(image);
+      if (partial) vgr::PushClipRect(PartialArea.x, PartialArea.y, PartialArea.w, PartialArea.h);
       if (!Transparent || TransparencySuppressed) PaintBackground();
-      PaintObjects(!buffered && IsWindowLess());
+      PaintObjects(partial || (!buffered && IsWindowLess()));
+      if (partial) vgr::PopClipRect();
       RepaintNeeded = false;
+      PartialRepaint = false;
       if (buffered) vgr::DoneDeviceGC();
     }
     if (buffered) {
@@ -281,18 +312,6 @@ void CDraw::Render(vgr::TImage* image, INT x, INT y) {
 }
 
 // --- Activation ------------------------------------------------------------------------------------
-
-namespace {
-
-vcore::TRect UnionRect(const vcore::TRect& a, const vcore::TRect& b) {
-  if (vcore::IsEmpty(a)) return b;
-  if (vcore::IsEmpty(b)) return a;
-  const INT x = std::min(a.x, b.x), y = std::min(a.y, b.y);
-  const INT right = std::max(a.x + a.w, b.x + b.w), bottom = std::max(a.y + a.h, b.y + b.h);
-  return {x, y, right - x, bottom - y};
-}
-
-}  // namespace
 
 void CDraw::Action(DWORD reasons) {
   StateFlags &= ~qk_vinst::sfPrepared;
@@ -326,9 +345,9 @@ void CDraw::Action(DWORD reasons) {
     changed = true;
   });
   PopStackFrame();
-  RepaintNeeded = RepaintNeeded || changed;
-  if (!RepaintNeeded || !Owner) return;
   area = vcore::Intersect(area, {0, 0, Rect.w, Rect.h});
+  if (changed) MarkRepaint(&area);
+  if (!RepaintNeeded || !Owner) return;
   const bool transparentStyle = (ViewStyle & kStyleTransparent) != 0;
   if (transparentStyle)
     Owner->InvalidateRect({area.x + Rect.x, area.y + Rect.y, area.w, area.h});
@@ -346,7 +365,7 @@ bool CDraw::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
   EachObject(Objects, [](vi_cnvso::CDrawObject* o) { o->Evaluate(true); });
   PopStackFrame();
   // The first activation paints what the evaluation gave.
-  RepaintNeeded = true;
+  MarkRepaint(nullptr);
   return true;
 }
 

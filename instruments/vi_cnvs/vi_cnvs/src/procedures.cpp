@@ -362,7 +362,7 @@ void CDraw::MoveObjectTo(CDrawObject* o, DWORD ownerHandle, bool placed, DWORD a
 }
 
 void CDraw::PaintMarked() {
-  RepaintNeeded = true;
+  MarkRepaint(nullptr);
   const view::TRect all{0, 0, Rect.w, Rect.h};
   if (Transparent && Owner)
     Owner->InvalidateRect({Rect.x, Rect.y, Rect.w, Rect.h});
@@ -588,7 +588,9 @@ bool CDraw::RunProcedure(DWORD code, TValue* a, TValue* result) {
     case pcObjectInvalidateRect:
       if (CDrawObject* o = object(0)) {
         o->Redraw();
-        RepaintNeeded = true;
+        vcore::TRect r;
+        o->GetPaintBounds(r);
+        MarkRepaint(&r);
       }
       return true;
     case pcObjectRectToInstrumentRect:
@@ -611,7 +613,7 @@ bool CDraw::RunProcedure(DWORD code, TValue* a, TValue* result) {
                                              {0, 0, Rect.w, Rect.h});
       if (!vcore::IsEmpty(r)) {
         InvalidateRect(r);
-        RepaintNeeded = true;
+        MarkRepaint(&r);
       }
       return true;
     }

@@ -163,7 +163,10 @@ class CDraw : public CDrawHost {
   w32::HBITMAP BackBuffer = nullptr;  // owned; only while opaque, visible and of one size
   DWORD ViewStyle = 0;                // kStyle... bits
   TNameSearch* NameSearch = nullptr;  // owned, made by FindFirstByName
-  w32::HWND AlphaWindow = nullptr;    // the window the alpha was given to
+  // What the back buffer must repaint: only the area (PartialRepaint) or
+  // all of it (repaint needed without a partial area).
+  bool PartialRepaint = false;
+  vcore::TRect PartialArea;
 
   CDraw();
 
@@ -212,6 +215,11 @@ class CDraw : public CDrawHost {
   // has none (repaint needed then); deleted and forgotten.
   virtual void CreateBackBuffer();
   virtual void DeleteBackBuffer();
+  // Repaint needed: of an area (joined to one pending) or, without one, of
+  // the whole drawing.
+  void MarkRepaint(const vcore::TRect* area);
+  // An object's area: invalidated and marked for the buffer.
+  void InvalidateObjectArea(const vcore::TRect& rect) override;
   // Whole-window opacity (0 to 255; more counts as 255): nothing and true
   // for the stored value or without a window; otherwise the window's
   // layered attributes, whose answer is the result.
