@@ -210,6 +210,13 @@ TEST_F(DrawRun, TheDrawingFollowsTheDataAndEachActivationRepaintsOnlyWhatChanged
   EXPECT_EQ(seen.h, expected.h);
   // The tank kept its place and was not part of it.
   EXPECT_TRUE(vcore::IsEmpty(vcore::Intersect(seen, Bounds(tank))));
+  // Rendering paints the objects directly: a colour changed behind the
+  // back buffer shows there at once.
+  tank->Attributes->SetColorNow(vi_cnvso::kKindSolidPaper, 0x00FF00);
+  QImage rendered(d->Rect.w, d->Rect.h, QImage::Format_RGB32);
+  d->Render(&rendered, 0, 0);
+  EXPECT_EQ(rendered.pixel(65, 50) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_FALSE(d->State & view::sfPrinting);
 }
 
 TEST_F(DrawRun, ClicksSelectAndTrackTheMouseInZoomedCoordinates) {
@@ -292,6 +299,7 @@ TEST_F(DrawRun, TheProceduresOfAnApplicationChangeItsDrawing) {
   // What each procedure gave, in the order Exercise calls them (the
   // fixture tells the calls).
   const std::vector<std::string> want = {
+      "constants 6064",
       "create 13",
       "type 54",
       "type after delete 0",
