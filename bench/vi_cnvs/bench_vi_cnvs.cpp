@@ -104,6 +104,19 @@ struct TScene {
   }
 };
 
+// QPainter drawing the shapes with their pens and brushes.
+void DrawPaths(QImage& image, const std::vector<QPainterPath>& paths, const std::vector<QPen>& pens,
+               const std::vector<QBrush>& brushes) {
+  QPainter q(&image);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    q.setPen(pens[i]);
+    q.setBrush(brushes[i]);
+    q.drawPath(paths[i]);
+  }
+  q.end();
+  benchmark::DoNotOptimize(image.constBits());
+}
+
 // The drawing of mixed kinds and the same shapes for QPainter.
 constexpr int kObjects = 2000;
 constexpr int kHits = 10000;
@@ -208,16 +221,7 @@ struct TDrawing {
     vgr::SetGContext(nullptr);
     benchmark::DoNotOptimize(OursImage.constBits());
   }
-  void TheirsPaint() {
-    QPainter q(&TheirsImage);
-    for (std::size_t i = 0; i < Paths.size(); ++i) {
-      q.setPen(Pens[i]);
-      q.setBrush(Brushes[i]);
-      q.drawPath(Paths[i]);
-    }
-    q.end();
-    benchmark::DoNotOptimize(TheirsImage.constBits());
-  }
+  void TheirsPaint() { DrawPaths(TheirsImage, Paths, Pens, Brushes); }
   int OursHits() {
     int hits = 0;
     for (const QPoint& p : Points)
@@ -371,15 +375,8 @@ struct TActivation {
   }
   void OursCopy() { Paint(); }
   void TheirsFull() {
-    QPainter q(&Window);
-    q.fillRect(0, 0, kDrawingSide, kDrawingSide, Qt::white);
-    for (std::size_t i = 0; i < Paths.size(); ++i) {
-      q.setPen(Pens[i]);
-      q.setBrush(Brushes[i]);
-      q.drawPath(Paths[i]);
-    }
-    q.end();
-    benchmark::DoNotOptimize(Window.constBits());
+    Window.fill(Qt::white);
+    DrawPaths(Window, Paths, Pens, Brushes);
   }
 };
 
