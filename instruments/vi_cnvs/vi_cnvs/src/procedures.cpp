@@ -3,6 +3,8 @@
 // and dispatch, the application's objects made, deleted and moved at run
 // time, and the mappings between the procedures' constants and the
 // objects' values.
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 
