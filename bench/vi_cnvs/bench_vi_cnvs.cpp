@@ -24,6 +24,7 @@
 
 #include "headless_framework.h"
 #include "ratio.h"
+#include "vi_cnvs/draw.h"
 #include "vi_cnvso/attributes.h"
 #include "vi_cnvso/box.h"
 #include "vi_cnvso/complex_fill.h"
@@ -102,6 +103,19 @@ struct TScene {
     benchmark::DoNotOptimize(TheirsEllipse.constBits());
   }
 };
+
+// QPainter drawing the shapes with their pens and brushes.
+void DrawPaths(QImage& image, const std::vector<QPainterPath>& paths, const std::vector<QPen>& pens,
+               const std::vector<QBrush>& brushes) {
+  QPainter q(&image);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    q.setPen(pens[i]);
+    q.setBrush(brushes[i]);
+    q.drawPath(paths[i]);
+  }
+  q.end();
+  benchmark::DoNotOptimize(image.constBits());
+}
 
 // The drawing of mixed kinds and the same shapes for QPainter.
 constexpr int kObjects = 2000;
@@ -207,16 +221,7 @@ struct TDrawing {
     vgr::SetGContext(nullptr);
     benchmark::DoNotOptimize(OursImage.constBits());
   }
-  void TheirsPaint() {
-    QPainter q(&TheirsImage);
-    for (std::size_t i = 0; i < Paths.size(); ++i) {
-      q.setPen(Pens[i]);
-      q.setBrush(Brushes[i]);
-      q.drawPath(Paths[i]);
-    }
-    q.end();
-    benchmark::DoNotOptimize(TheirsImage.constBits());
-  }
+  void TheirsPaint() { DrawPaths(TheirsImage, Paths, Pens, Brushes); }
   int OursHits() {
     int hits = 0;
     for (const QPoint& p : Points)
@@ -300,6 +305,103 @@ void BM_QPainterPathHits(benchmark::State& state) {
   for (auto _ : state) Drawing().TheirsHits();
 }
 BENCHMARK(BM_QPainterPathHits);
+
+// --- The draw instrument's activation ----------------------------------------------------
+
+constexpr int kMoving = 50;
+constexpr int kCorner = 100;  // the moving boxes lie in this square at the top left
+
+// A box that moves one unit right at each evaluation (and back after ten).
+struct TMovingBox : vi_cnvso::CDrawBox {
+  int Step = 0;
+  bool Evaluate(bool) override {
+    Rect[0].Value += (Step++ / 10) % 2 == 0 ? 1 : -1;
+    InvalidateBounds();
+    CalcScreenCoords();
+    return true;
+  }
+};
+
+struct TActivation {
+  vi_cnvs::CDraw Draw;
+  QImage Window{kDrawingSide, kDrawingSide, QImage::Format_RGB32};
+  std::vector<QPainterPath> Paths;  // the whole drawing for QPainter
+  std::vector<QPen> Pens;
+  std::vector<QBrush> Brushes;
+
+  TActivation() {
+    TDrawing& d = Drawing();
+    Draw.Zoomable = 0;
+    Draw.NewRect({0, 0, kDrawingSide, kDrawingSide});
+    for (vi_cnvso::CDrawObject* o : d.Objects) {
+      o->SetOwner(&Draw);
+      Draw.Objects.Append(o);
+    }
+    Paths = d.Paths;
+    Pens = d.Pens;
+    Brushes = d.Brushes;
+    for (int i = 0; i < kMoving; ++i) {
+      auto* b = new TMovingBox;
+      b->Init();
+      b->Flags |= vi_cnvso::kObjectShown;
+      b->SetOwner(&Draw);
+      const int x = (i % 10) * (kCorner / 10), y = (i / 10) * (kCorner / 5);
+      b->Rect[0].Value = x, b->Rect[1].Value = y, b->Rect[2].Value = 8, b->Rect[3].Value = 12;
+      b->EnsureAttributes();
+      b->Attributes->EnsureAttributes(vi_cnvso::kStyleShape, false);
+      b->Attributes->SetColor(vi_cnvso::kKindSolidPaper, 0x00FF00);
+      b->Look = vi_cnvso::kLookBorder;
+      b->CalcScreenCoords();
+      Draw.Objects.Append(b);
+      QPainterPath path;
+      path.addRect(x, y, 8, 12);
+      Paths.push_back(path);
+      Pens.push_back(QPen(Qt::black, 1));
+      Brushes.push_back(QBrush(Qt::green));
+    }
+    Paint();  // the buffer made and painted whole
+  }
+  ~TActivation() = delete;  // kept for the life of the process, as the scene
+  void Paint() {
+    vgr::InitDeviceGC(&Window);
+    Draw.PaintView();
+    vgr::ReleaseResources();
+    vgr::DoneDeviceGC();
+    benchmark::DoNotOptimize(Window.constBits());
+  }
+  void OursStep() {
+    Draw.Action(0);
+    Paint();
+  }
+  void OursCopy() { Paint(); }
+  void TheirsFull() {
+    Window.fill(Qt::white);
+    DrawPaths(Window, Paths, Pens, Brushes);
+  }
+};
+
+TActivation& Activation() {
+  static TActivation* a = [] {
+    Drawing();
+    return new TActivation;
+  }();
+  return *a;
+}
+
+void BM_ActivationStep(benchmark::State& state) {
+  for (auto _ : state) Activation().OursStep();
+}
+BENCHMARK(BM_ActivationStep);
+
+void BM_BufferCopy(benchmark::State& state) {
+  for (auto _ : state) Activation().OursCopy();
+}
+BENCHMARK(BM_BufferCopy);
+
+void BM_QPainterFullRedraw(benchmark::State& state) {
+  for (auto _ : state) Activation().TheirsFull();
+}
+BENCHMARK(BM_QPainterFullRedraw);
 
 // --- The drawing stream -----------------------------------------------------------------
 
@@ -420,6 +522,8 @@ QK_RATIO("drawing_read_vs_buffered_read", [] { StreamDrawing().OursRead(); }, []
 QK_RATIO("drawing_paint_vs_qpainter", [] { Drawing().OursPaint(); }, [] { Drawing().TheirsPaint(); });
 QK_RATIO("hit_test_vs_qpainterpath", [] { Drawing().OursHits(); }, [] { Drawing().TheirsHits(); });
 QK_RATIO("gradient_paint_vs_qpainter_lines", [] { Scene().OursLines(); }, [] { Scene().TheirsLines(); });
+QK_RATIO("activation_step_vs_qpainter_full", [] { Activation().OursStep(); }, [] { Activation().TheirsFull(); });
+QK_RATIO("buffer_copy_vs_qpainter_full", [] { Activation().OursCopy(); }, [] { Activation().TheirsFull(); });
 QK_RATIO("masked_fill_vs_qpainter_clip", [] { Scene().OursMasked(); }, [] { Scene().TheirsClipped(); });
 
 }  // namespace cnvs_bench

@@ -60,6 +60,8 @@ struct TopWindow {
   QImage image;
   std::vector<QRect> dirty;  // image coordinates
   bool flushPosted = false;
+  std::uint8_t layeredAlpha = 255;  // vlayered.h
+  std::uint32_t layeredKey = 0;
 };
 
 // The top-level window of a view's top (null when the view is in none).

@@ -568,7 +568,13 @@ void CView::DoneGC() {
 
 void CView::InvalidateRect(const TRect& rect) { InvalidateRectEx(rect, ivChildren); }
 
+namespace {
+InvalidateHook g_invalidateHook = nullptr;
+}
+void SetInvalidateHook(InvalidateHook hook) { g_invalidateHook = hook; }
+
 void CView::InvalidateRectEx(const TRect& rect, std::uint32_t flags) {
+  if (g_invalidateHook) g_invalidateHook(this, rect);
   TopWindow* top = TopOf(this);
   QRect frame, clip;
   std::int32_t px = 0, py = 0;

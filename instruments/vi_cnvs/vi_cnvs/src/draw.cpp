@@ -3,6 +3,7 @@
 // activation, and disposal.
 #include "vi_cnvs/draw.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "qk_comp/compiler.h"
@@ -14,12 +15,21 @@
 #include "vi_cnvso/drawing_view.h"
 #include "vi_cnvso/group.h"
 #include "views/vgr.h"
+#include "views/vlayered.h"
 
 namespace vi_cnvs {
 
 namespace {
 
 int gInitRuns = 0;
+
+vcore::TRect UnionRect(const vcore::TRect& a, const vcore::TRect& b) {
+  if (vcore::IsEmpty(a)) return b;
+  if (vcore::IsEmpty(b)) return a;
+  const INT x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+  const INT right = std::max(a.x + a.w, b.x + b.w), bottom = std::max(a.y + a.h, b.y + b.h);
+  return {x, y, right - x, bottom - y};
+}
 
 template <class F>
 void EachObject(vlist::CBList& list, F f) {
@@ -60,6 +70,9 @@ void CDraw::ClearObjects() {
 }
 
 void CDraw::Done() {
+  DeleteBackBuffer();
+  delete NameSearch;
+  NameSearch = nullptr;
   ClearObjects();
   if (BlinkExpression) FreeExpression(BlinkExpression);
   ClearExpressionEntries();
@@ -84,52 +97,265 @@ void CDraw::SetZoomOfObjects() {
 }
 
 void CDraw::NewRect(const view::TRect& rect) {
+  if (BackBuffer && (rect.w != Rect.w || rect.h != Rect.h)) DeleteBackBuffer();
   CInstrument::NewRect(rect);
-  if (Zoomable && DrawWidth > 0 && DrawHeight > 0) {
-    ZoomX = float(Rect.w) / float(DrawWidth);
-    ZoomY = float(Rect.h) / float(DrawHeight);
+  if (Zoomable) {
+    ZoomX = Rect.w < 1 || DrawWidth < 1 ? 0.0f : float(Rect.w) / float(DrawWidth);
+    ZoomY = Rect.h < 1 || DrawHeight < 1 ? 0.0f : float(Rect.h) / float(DrawHeight);
   } else {
     ZoomX = ZoomY = 1.0f;
   }
   SetZoomOfObjects();
-  RepaintNeeded = true;
+  MarkRepaint(nullptr);
 }
+
+// --- Transparency and the back buffer -------------------------------------------------------------
 
 void CDraw::SetTransparent(bool on) {
   Transparent = on ? 1 : 0;
+  if (on)
+    ViewStyle |= kStyleTransparent;
+  else
+    ViewStyle &= ~kStyleTransparent;
+  DeleteBackBuffer();
+  MarkRepaint(nullptr);
+}
+
+void CDraw::CreateBackBuffer() {
+  if ((Transparent && !TransparencySuppressed) || OverTransparent || BackBuffer || Rect.w <= 0 || Rect.h <= 0) return;
+  // The drawing's size in device units (the layer maps them one to one).
+  w32::HDC display = w32::CreateCompatibleDC(nullptr);
+  if (!display) return;
+  w32::POINT size{Rect.w, Rect.h};
+  w32::LPtoDP(display, &size, 1);
+  BackBuffer = w32::CreateCompatibleBitmap(display, size.x, size.y);
+  w32::DeleteDC(display);
+  MarkRepaint(nullptr);
+}
+
+void CDraw::MarkRepaint(const vcore::TRect* area) {
+  if (!area) {
+    PartialRepaint = false;
+  } else if (!RepaintNeeded) {
+    PartialRepaint = true;
+    PartialArea = *area;
+  } else if (PartialRepaint) {
+    PartialArea = UnionRect(PartialArea, *area);
+  }
   RepaintNeeded = true;
 }
 
-void CDraw::PaintView() {
-  if (!Transparent || TransparencySuppressed) {
-    vgr::SetGCWriteMode(vgr::wmPaint);
-    vgr::SetGCSolidPaper(true);
-    vgr::SetGCPaperColor(Background);
-    vgr::Rectangle(0, 0, Rect.w, Rect.h);
+void CDraw::InvalidateObjectArea(const vcore::TRect& rect) {
+  InvalidateRect(rect);
+  MarkRepaint(&rect);
+}
+
+void CDraw::DeleteBackBuffer() {
+  if (!BackBuffer) return;
+  w32::DeleteObject(reinterpret_cast<w32::HGDIOBJ>(BackBuffer));
+  BackBuffer = nullptr;
+}
+
+void CDraw::SetVisible(bool on) {
+  CInstrument::SetVisible(on);
+  if (!IsVisible()) DeleteBackBuffer();
+}
+
+std::uint32_t CDraw::GetPeerWindowStyle() {
+  TransparencySuppressed = (Transparent && TransparencyDisabled()) ? 1 : 0;
+  if (TransparencySuppressed) ViewStyle &= ~kStyleTransparent;
+  return CInstrument::GetPeerWindowStyle() | ViewStyle;
+}
+
+void CDraw::SetWindowLess(bool on) {
+  CInstrument::SetWindowLess(on);
+  OverTransparent = 0;
+  if (IsWindowLess()) {
+    view::CView* owner = Owner;
+    while (owner && owner->IsWindowLess()) owner = owner->Owner;
+    OverTransparent = owner && (owner->GetPeerWindowStyle() & kStyleOverTransparent) == kStyleOverTransparent;
   }
+  DeleteBackBuffer();
+}
+
+void CDraw::ISetVOwner(qk_vinst::CInstrument* owner) {
+  CInstrument::ISetVOwner(owner);
+  const bool wanted = Transparent != 0, disabled = TransparencyDisabled();
+  SetTransparent(wanted && !disabled);
+  TransparencySuppressed = (wanted && disabled) ? 1 : 0;
+  DeleteBackBuffer();
+}
+
+void CDraw::InvalidateRect(const view::TRect& rect) {
+  const bool throughOwner = ((ViewStyle & kStyleTransparent) && !IsWindowLess()) ||
+                            (Transparent && !TransparencySuppressed && IsWindowLess() && !OverTransparent);
+  if (Owner && throughOwner) {
+    Owner->InvalidateRect({rect.x + Rect.x, rect.y + Rect.y, rect.w, rect.h});
+    return;
+  }
+  CInstrument::InvalidateRect(rect);
+}
+
+// --- Opacity ---------------------------------------------------------------------------------------
+
+namespace {
+
+// The window whose opacity the instrument sets: its owner's when it is
+// shown in a window of its own, else the one it is in.
+view::CView* AlphaView(CDraw& d) {
+  view::CView* v = (d.StateFlags & qk_vinst::sfInWindow) && d.Owner ? static_cast<view::CView*>(d.Owner) : &d;
+  return v->GetTop();
+}
+
+bool ApplyAlpha(view::CView* window, DWORD alpha) {
+  return alpha >= kOpaqueAlpha ? view::SetLayeredWindowAttributes(window, 0, BYTE(kOpaqueAlpha), view::kLayeredOpaque)
+                               : view::SetLayeredWindowAttributes(window, 0, BYTE(alpha), view::kLayeredUseAlpha);
+}
+
+}  // namespace
+
+bool CDraw::SetAlpha(DWORD alpha) {
+  view::CView* window = AlphaView(*this);
+  if (alpha > kOpaqueAlpha) alpha = kOpaqueAlpha;
+  if (alpha == Alpha || !window) return true;
+  const bool done = ApplyAlpha(window, alpha);
+  Alpha = alpha;
+  return done;
+}
+
+qk::BOOL CDraw::CreatePeerWindow() {
+  const qk::BOOL made = CInstrument::CreatePeerWindow();
+  if (view::CView* window = AlphaView(*this)) ApplyAlpha(window, Alpha);
+  return made;
+}
+
+// --- Painting --------------------------------------------------------------------------------------
+
+void CDraw::PaintBackground() { vi_cnvso::PaintPaper(Background, Rect.w, Rect.h); }
+
+void CDraw::PaintObjects(bool clipped) {
   // The objects paint from the module's defaults, on a copy: what they
   // set while painting must not become the next records' defaults.
   vgr::TGContext* previous = vgr::GetPGraphicsContext();
   vgr::TGContext gc = vi_cnvso::ModuleGC();
   vgr::SetGContext(&gc);
   const bool running = IsRunning();
+  const INT minX = vgr::GetMinX(), minY = vgr::GetMinY(), maxX = vgr::GetMaxX(), maxY = vgr::GetMaxY();
   EachObject(Objects, [&](vi_cnvso::CDrawObject* o) {
     if (!(o->Flags & vi_cnvso::kObjectShown)) return;
+    if (clipped && o->Kind != vi_cnvso::kObjectGroup) {
+      vcore::TRect r;
+      o->GetPaintBounds(r);
+      if (r.x > maxX || r.y > maxY || r.x + r.w <= minX || r.y + r.h <= minY) return;
+    }
     o->SelectColorSet(running);
     o->Paint(vi_cnvso::kPaintShown);
   });
   vgr::SetGContext(previous);
-  RepaintNeeded = false;
 }
 
+void CDraw::PaintView() {
+  const DWORD limit = w32::GdiGetBatchLimit();
+  if (limit < 1) w32::GdiSetBatchLimit(1);
+  if (State & view::sfPrinting) {
+    if (!Transparent || TransparencySuppressed) PaintBackground();
+    PaintObjects(false);
+  } else {
+    bool buffered = false;
+    if (!Transparent && !OverTransparent) {
+      if (!BackBuffer) CreateBackBuffer();
+      buffered = BackBuffer != nullptr;
+    } else {
+      DeleteBackBuffer();
+    }
+    w32::HDC memory = nullptr;
+    w32::HGDIOBJ previous = nullptr;
+    vgr::TImage* image = nullptr;
+    if (buffered) {
+      memory = w32::CreateCompatibleDC(nullptr);
+      previous = w32::SelectObject(memory, reinterpret_cast<w32::HGDIOBJ>(BackBuffer));
+      image = w32::GetSelectedBitmapImage(memory);
+      buffered = image != nullptr;
+    }
+    if (!buffered || RepaintNeeded) {
+      // A buffer whose changes lie in one area repaints only that area:
+      // what lies outside it is already in the buffer.
+      const bool partial = buffered && PartialRepaint;
+      if (buffered) vgr::InitDeviceGC(image);
+      if (partial) vgr::PushClipRect(PartialArea.x, PartialArea.y, PartialArea.w, PartialArea.h);
+      if (!Transparent || TransparencySuppressed) PaintBackground();
+      PaintObjects(partial || (!buffered && IsWindowLess()));
+      if (partial) vgr::PopClipRect();
+      RepaintNeeded = false;
+      PartialRepaint = false;
+      if (buffered) vgr::DoneDeviceGC();
+    }
+    if (buffered) {
+      w32::HDC target = w32::CreateCurrentDeviceDC();
+      w32::BitBlt(target, 0, 0, Rect.w, Rect.h, memory, 0, 0, w32::SRCCOPY);
+      w32::DeleteDC(target);
+    }
+    if (memory) {
+      if (previous) w32::SelectObject(memory, previous);
+      w32::DeleteDC(memory);
+    }
+  }
+  w32::GdiFlush();
+  w32::GdiSetBatchLimit(limit);
+}
+
+void CDraw::Render(vgr::TImage* image, INT x, INT y) {
+  const bool printing = (State & view::sfPrinting) != 0;
+  if (!printing) SetPrinting(true);
+  CInstrument::Render(image, x, y);
+  if (!printing) SetPrinting(false);
+}
+
+// --- Activation ------------------------------------------------------------------------------------
+
 void CDraw::Action(DWORD reasons) {
+  StateFlags &= ~qk_vinst::sfPrepared;
   CInstrument::Action(reasons);
+  if (BlinkExpression) {
+    qk_def::TValue v{};
+    EvaluateExpression(BlinkExpression, qk_def::vtBoolean, v);
+    if (v.Type == qk_def::vtBoolean && v.Boolean)
+      RegisterBlinking(BlinkRate);
+    else
+      ForgetBlinking();
+    qk_def::DoneValue(&v);
+  }
   PushStackFrame(false);
+  // Every activation reads the data anew (the entries stale the caches
+  // themselves).
+  if (Table && !ExpressionEntries) Table->InvalidateAll();
   EvaluateExpressionEntries();
+  if (Objects.IsEmpty()) {
+    PopStackFrame();
+    return;
+  }
+  vcore::TRect area;
   bool changed = false;
-  EachObject(Objects, [&](vi_cnvso::CDrawObject* o) { changed = o->Evaluate(false) || changed; });
+  EachObject(Objects, [&](vi_cnvso::CDrawObject* o) {
+    vcore::TRect before, after;
+    o->GetPaintBounds(before);
+    if (!o->Evaluate(false)) return;
+    o->GetPaintBounds(after);
+    area = UnionRect(area, UnionRect(before, after));
+    changed = true;
+  });
   PopStackFrame();
-  if (changed || RepaintNeeded) InvalidateRect({0, 0, Rect.w, Rect.h});
+  area = vcore::Intersect(area, {0, 0, Rect.w, Rect.h});
+  if (changed) MarkRepaint(&area);
+  if (!RepaintNeeded || !Owner) return;
+  const bool transparentStyle = (ViewStyle & kStyleTransparent) != 0;
+  if (transparentStyle)
+    Owner->InvalidateRect({area.x + Rect.x, area.y + Rect.y, area.w, area.h});
+  else
+    InvalidateRect(area);
+  if (IsWindowLess() || transparentStyle) return;
+  Owner->OffXorRect({area.x + Rect.x, area.y + Rect.y, area.w, area.h});
+  Paint();
 }
 
 bool CDraw::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
@@ -139,7 +365,7 @@ bool CDraw::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
   EachObject(Objects, [](vi_cnvso::CDrawObject* o) { o->Evaluate(true); });
   PopStackFrame();
   // The first activation paints what the evaluation gave.
-  RepaintNeeded = true;
+  MarkRepaint(nullptr);
   return true;
 }
 
@@ -164,8 +390,7 @@ bool CDraw::RegisterObjectConstants() {
   Constants = CConstantsRegistry::Acquire();
   bool fresh = false;
   ConstantsFrame = Constants->TakeFrame(PCompiler, fresh);
-  // A new frame would be given the drawing constants here; the drawing
-  // procedures that use them come with the constants.
+  if (fresh) DeclareDrawConstants(ConstantsFrame);
   return true;
 }
 

@@ -186,19 +186,7 @@ bool CDrawingView::ReadDrawing(vstream::CStream* stream, DWORD version) {
 
 void CDrawingView::PaintView() {
   const DWORD mode = (State & view::sfPrinting) ? kPaintPrinting : 0;
-  if (!Transparent) {
-    vgr::SetGCWriteMode(vgr::wmPaint);
-    if (Paper == kHatchedPaper) {
-      vgr::SetGCSolidPaper(false);
-      vgr::SetGCPaperColor(kHatchedPaper);
-      vgr::SetGCPaperFColor(0);
-      vgr::SetGCPaperPattern(vgr::GetStockPattern(vgr::spGray50));
-    } else {
-      vgr::SetGCSolidPaper(true);
-      vgr::SetGCPaperColor(Paper);
-    }
-    vgr::Rectangle(0, 0, Rect.w, Rect.h);
-  }
+  if (!Transparent) PaintPaper(Paper, Rect.w, Rect.h);
   // A copy of the module's defaults (see CDraw::PaintView).
   vgr::TGContext* previous = vgr::GetPGraphicsContext();
   vgr::TGContext gc = ModuleGC();
@@ -211,12 +199,33 @@ void CDrawingView::PaintView() {
   vgr::SetGContext(previous);
 }
 
+void PaintPaper(DWORD paper, INT w, INT h) {
+  vgr::SetGCWriteMode(vgr::wmPaint);
+  if (paper == kHatchedPaper) {
+    vgr::SetGCSolidPaper(false);
+    vgr::SetGCPaperColor(kHatchedPaper);
+    vgr::SetGCPaperFColor(0);
+    vgr::SetGCPaperPattern(vgr::GetStockPattern(vgr::spGray50));
+  } else {
+    vgr::SetGCSolidPaper(true);
+    vgr::SetGCPaperColor(paper);
+  }
+  vgr::Rectangle(0, 0, w, h);
+}
+
+bool IsDrawingDrop(const vcore::TEvent* event, TDrawingDrop*& drop) {
+  drop = nullptr;
+  if (!event || event->Kind != kDropEventKind || event->Info != kDropCommand) return false;
+  drop = static_cast<TDrawingDrop*>(event->Data);
+  qk_vinst::IInstrumentManager* manager = qk_vinst::GetInstrumentManager();
+  const INT drawClass = manager ? manager->FindClass(sizeof kDrawClass - 2, kDrawClass) : -1;
+  return drop && drawClass >= 0 && drop->ClassHandle == drawClass;
+}
+
 void CDrawingView::ReceiveEvent(vcore::TEvent* event) {
+  TDrawingDrop* drop = nullptr;
   if (AcceptsDrop && event && event->Kind == kDropEventKind && event->Info == kDropCommand) {
-    auto* drop = static_cast<TDrawingDrop*>(event->Data);
-    qk_vinst::IInstrumentManager* manager = qk_vinst::GetInstrumentManager();
-    const INT drawClass = manager ? manager->FindClass(sizeof kDrawClass - 2, kDrawClass) : -1;
-    if (drop && drawClass >= 0 && drop->ClassHandle == drawClass) {
+    if (IsDrawingDrop(event, drop)) {
       if (drop->Source) InsertFrom(drop->Source, event->X(), event->Y, drop->AsGroup);
       drop->Receiver = this;
       drop->Pending = 0;

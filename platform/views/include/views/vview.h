@@ -356,6 +356,12 @@ bool HookedEvent();
 // Gives a routed event to the hooks (the window's router calls it).
 void CallEventHooks(vcore::TEvent* event);
 
+// Watches invalidation (tests count what a view asks to repaint): the hook
+// sees every InvalidateRectEx with the view and its rectangle (the view's
+// coordinates) before it is marked; null removes it. GUI thread.
+using InvalidateHook = void (*)(CView* view, const TRect& rect);
+void SetInvalidateHook(InvalidateHook hook);
+
 // The view that holds the mouse (null when none).
 CView* MouseCapture();
 // Input for a view that holds the mouse while it waits in a loop of its own

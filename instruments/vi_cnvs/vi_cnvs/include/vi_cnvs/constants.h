@@ -51,4 +51,8 @@ class CConstantsRegistry {
   static void Pop(CConstantsFrame* frame);
 };
 
+// Declares the drawing constants (DrawConstants) in a new frame: an
+// unnamed section of their own, each a 16-bit cardinal.
+void DeclareDrawConstants(CConstantsFrame* frame);
+
 }  // namespace vi_cnvs

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "qk/types.h"
 #include "utilkit/dstring.h"
@@ -24,6 +25,7 @@
 #include "vi_cnvs/constants.h"
 #include "vi_cnvs/draw_host.h"
 #include "vi_cnvse/expressions.h"
+#include "views/vgdi.h"
 
 namespace qk_expr {
 class CDataElement;
@@ -73,6 +75,53 @@ inline constexpr DWORD kChunkWriteHigh = 511;
 inline constexpr DWORD kChunkReadHigh = 4095;
 // The version from which the chunks are read.
 inline constexpr DWORD kChunkVersion = 0x40000;
+// The instrument's view style word: the transparent window style, and the
+// two bits an owner window sets when what it shows lies over transparent
+// content (both set: a window-less draw instrument inside paints directly).
+inline constexpr DWORD kStyleTransparent = 1u << 10;
+inline constexpr DWORD kStyleOverTransparent = (1u << 14) | (1u << 15);
+// The background colour that is painted hatched (stock pattern 1 of the
+// framework: the fine grey pattern here).
+inline constexpr DWORD kHatchedBackground = 0xBFBFBF;
+// Whole-window opacity: fully opaque.
+inline constexpr DWORD kOpaqueAlpha = 255;
+// The mouse event kinds and the button byte of the left button; a mouse
+// move is handed to the base as this command while objects are selectable.
+inline constexpr DWORD kMoveCommandKind = 0x2000;
+inline constexpr DWORD kMoveCommandCode = 30;
+inline constexpr BYTE kLeftButton = 1;
+// The events of the class, by index in kDrawEventTable.
+inline constexpr DWORD kEventBlink = 0;
+inline constexpr DWORD kEventObjectSelect = 1;
+inline constexpr DWORD kEventObjectClick = 2;
+inline constexpr DWORD kEventModalMouseMove = 3;
+// Characters of an event procedure's message (OnBlink's is longer).
+inline constexpr DWORD kEventErrorHigh = 127;
+inline constexpr DWORD kBlinkErrorHigh = 255;
+// Characters of one component of a dotted object name.
+inline constexpr DWORD kNameComponentHigh = 79;
+
+// The clones of a dropped drawing's objects, at an offset, as one group
+// or one by one.
+struct TObjectInsertion {
+  vlist::CBList* Source = nullptr;
+  INT X = 0;
+  INT Y = 0;
+  BYTE AsGroup = 0;
+};
+
+// The search of objects by dotted name path: the list scanned now, its
+// current element, and the lists to return to with the group entered.
+struct TNameSearch {
+  struct TLevel {
+    vlist::CBList* List;
+    vlist::CBListElem* Current;
+  };
+  std::vector<TLevel> Stack;
+  vlist::CBList* List = nullptr;
+  vlist::CBListElem* Current = nullptr;
+  bool Restart = false;
+};
 
 // One named expression: its variable in the instrument's own frame and its
 // expression in the instrument's table.
@@ -111,6 +160,13 @@ class CDraw : public CDrawHost {
   char EmbeddedFile[kEmbeddedFileHigh + 1] = "";
   char EmbeddedItem[kEmbeddedItemHigh + 1] = "";
   char InspectorSettings[kInspectorSettingsHigh + 1] = "";
+  w32::HBITMAP BackBuffer = nullptr;  // owned; only while opaque, visible and of one size
+  DWORD ViewStyle = 0;                // kStyle... bits
+  TNameSearch* NameSearch = nullptr;  // owned, made by FindFirstByName
+  // What the back buffer must repaint: only the area (PartialRepaint) or
+  // all of it (repaint needed without a partial area).
+  bool PartialRepaint = false;
+  vcore::TRect PartialArea;
 
   CDraw();
 
@@ -118,8 +174,27 @@ class CDraw : public CDrawHost {
   void Done() override;
   void NewRect(const view::TRect& rect) override;
   void PaintView() override;
+  // Paints directly, as printing does, whatever the buffer.
+  void Render(vgr::TImage* image, INT x, INT y) override;
+  // Through the owner where the instrument is painted by it.
+  void InvalidateRect(const view::TRect& rect) override;
+  void SetVisible(bool on) override;
+  std::uint32_t GetPeerWindowStyle() override;
+  void SetWindowLess(bool on) override;
+  qk::BOOL CreatePeerWindow() override;
+  void ISetVOwner(qk_vinst::CInstrument* owner) override;
+  void ReceiveEvent(vcore::TEvent* event) override;
   void InitInstrument() override;
+  // The activation: blinking by the blink expression, the expression
+  // entries, the objects evaluated, and the union of the changed objects'
+  // old and new areas repainted.
   void Action(DWORD reasons) override;
+  // The base's blink phase, then OnBlink.
+  void Blink(bool on) override;
+  // The base's procedures and system methods, then the drawing procedures.
+  DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) override;
+  bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
+              char* errText) override;
   bool Initialize(DWORD& state, DWORD errHigh, char* errBuf) override;
   // The run: the objects of the drawing section get their handles and
   // count as declared (not deletable by the application).
@@ -136,6 +211,28 @@ class CDraw : public CDrawHost {
 
   // --- Operations this class adds -----------------------------------------------------------
   virtual void SetTransparent(bool on);
+  // The back buffer: made when the instrument is opaque, has a size and
+  // has none (repaint needed then); deleted and forgotten.
+  virtual void CreateBackBuffer();
+  virtual void DeleteBackBuffer();
+  // Repaint needed: of an area (joined to one pending) or, without one, of
+  // the whole drawing.
+  void MarkRepaint(const vcore::TRect* area);
+  // An object's area: invalidated and marked for the buffer.
+  void InvalidateObjectArea(const vcore::TRect& rect) override;
+  // Whole-window opacity (0 to 255; more counts as 255): nothing and true
+  // for the stored value or without a window; otherwise the window's
+  // layered attributes, whose answer is the result.
+  virtual bool SetAlpha(DWORD alpha);
+  // Clones of a drawing's objects appended (no repaint asked).
+  virtual void InsertObjects(TObjectInsertion insertion);
+  // The topmost shown object under a point (deep: into groups).
+  virtual bool FindObjectAt(bool deep, INT x, INT y, vi_cnvso::CDrawObject*& object);
+  // Selects or deselects a selectable object, with OnObjectSelect.
+  virtual void SelectObject(vi_cnvso::CDrawObject* object, bool select);
+  // Objects by a dotted name path: the first, and each further one.
+  virtual bool FindFirstByName(DWORD nameHigh, const char* name, vi_cnvso::CDrawObject*& object);
+  virtual bool FindNextByName(DWORD nameHigh, const char* name, vi_cnvso::CDrawObject*& object);
   // Drawing statements up to "end;", into the group's members or (null)
   // the instrument's objects.
   bool ReadDrawingSection(DWORD high, char* err, vi_cnvso::CDrawGroup* group) override;
@@ -147,6 +244,22 @@ class CDraw : public CDrawHost {
   // new); released by Done.
   bool RegisterObjectConstants();
   void ReleaseObjectConstants();
+  // Makes an object of a type constant for the application (0 on failure).
+  DWORD CreateObject(DWORD type, DWORD nameHigh, const char* name, DWORD fillMode, DWORD ownerHandle);
+  // Removes and ends an object the application made (not a declared one).
+  void DeleteObject(DWORD handle);
+  // Moves an object into a group (0: the instrument's objects) after
+  // another (0 or not there: first; last when after is not given).
+  void MoveObjectTo(vi_cnvso::CDrawObject* object, DWORD ownerHandle, bool placed, DWORD afterHandle);
+  // Every object the name names: top-level objects of that name, or those
+  // a dotted path finds.
+  void EachNamedObject(DWORD nameHigh, const char* name, const std::function<void(vi_cnvso::CDrawObject*)>& f);
+  // The whole area repainted now (PaintMarked).
+  void PaintMarked();
+  // Calls an event procedure with the frames pushed (framed) or alone; a
+  // failure stops the application with the instrument's name. The result
+  // of an event with one is given (false without the procedure).
+  bool CallEvent(DWORD event, qk_def::TValue* arguments, bool framed, DWORD errHigh);
   // The named expressions: a variable of the entry's name and the
   // expression's type in the section "expressions"; false with the
   // compiler's message when the name is taken (without embedded content).
@@ -197,6 +310,16 @@ class CDraw : public CDrawHost {
   // while they were pushed is active.
   void RepushFrames();
   void SetZoomOfObjects();
+  // The background: hatched for kHatchedBackground, else solid.
+  void PaintBackground();
+  // The shown objects in list order (only those meeting the clip, and
+  // every group, when clipped).
+  void PaintObjects(bool clipped);
+  // The modal tracking after a click answered TRUE: moves reported in
+  // zoomed coordinates until the left button is released.
+  void TrackMouse();
+  // The procedure of the table entry on its arguments.
+  bool RunProcedure(DWORD code, qk_def::TValue* a, qk_def::TValue* result);
   bool WriteChunkFrame(vstream::CStream& stream, const char* tag, const std::function<bool()>& entries);
   bool OpenChunk(vstream::CStream& stream, DWORD version, const char* tag, DWORD& length, DWORD& end, bool& present);
 };

@@ -47,7 +47,7 @@ struct TDrawingDrop {
   INT ClassHandle = -1;              // the instrument class of the drawing
   CDrawingView* Source = nullptr;    // the dropped drawing
   BYTE AsGroup = 0;                  // inserted as one group
-  CDrawingView* Receiver = nullptr;  // set by the view that took it
+  view::CView* Receiver = nullptr;   // set by the view that took it
   BYTE Pending = 1;                  // cleared by the view that took it
 };
 
@@ -90,6 +90,13 @@ class CDrawingView : public view::CView {
   }
   void SetZoom(float zoomX, float zoomY);
 };
+
+// The paper of a drawing over (0, 0, w, h): kHatchedPaper hatched with the
+// fine grey pattern, any other colour solid.
+void PaintPaper(DWORD paper, INT w, INT h);
+// Whether a drop event carries a drawing of the draw class (its record
+// then in drop).
+bool IsDrawingDrop(const vcore::TEvent* event, TDrawingDrop*& drop);
 
 // A system colour word (top byte 1 to 30) as the current RGB of that
 // system colour with the top byte's bit 7 set; any other word unchanged.
