@@ -226,7 +226,7 @@ view::CMenuBar* CMainTableView::InitFriendMenu() {
   fileMenu_->AddItem(kSaveText, "Ctrl+S", 0, nullptr, nullptr, vdata::cmFileSave);
   fileMenu_->AddItem(kSaveAsText, nullptr, 7, nullptr, nullptr, vdata::cmFileSaveAs);
   fileMenu_->AddLine();
-  fileMenu_->AddItem(kExitText, nullptr, 0, nullptr, nullptr, vdata::cmFileExit);
+  fileMenu_->AddItem(kExitText, "Alt+F4", 0, nullptr, nullptr, vdata::cmFileExit);
   menuBar_->AddMenu(kFileTitle, 0, nullptr, nullptr, fileMenu_);
   PMenuBar = menuBar_;
   PFileMenu = fileMenu_;
