@@ -35,7 +35,8 @@ inline constexpr double kSecondsPerDay = 86400.0;
 // on screen and not the one of a table instrument; otherwise the code is 0.
 // Headless, the answer is the next line of the dialog script: a code (0 to
 // 5), a button's text, or "cancel"; without one, no conversion. FALSE when
-// cancelled (code 0 then).
+// cancelled or the window was closed (code 0 then): the caller reads or
+// writes nothing and answers kCancelled.
 bool AskCodePage(dv_grid::CTableView& view, bool exporting, std::uint32_t& code);
 
 void SetMessage(std::uint32_t high, char* msg, const char* text);

@@ -128,7 +128,7 @@ bool ScriptedCode(bool exporting, std::uint32_t& code) {
   code = kNoConversion;
   std::string answer;
   if (!vdlg::ScriptedAnswer(kTitle, answer)) return true;
-  if (answer == vdlg::kCancelAnswer) return !exporting;
+  if (answer == vdlg::kCancelAnswer) return false;
   if (answer.size() == 1 && answer[0] >= '0' && answer[0] <= '5') {
     code = std::uint32_t(answer[0] - '0');
     return true;
@@ -153,8 +153,8 @@ bool AskCodePage(dv_grid::CTableView& view, bool exporting, std::uint32_t& code)
   const std::uint32_t r = view.RunModal(&dialog, view::rmCenterOwner);
   if (r == cmOK) code = dialog.Selected();
   dialog.Done();
-  // Import has no Cancel button: closing its window means no conversion.
-  return r != cmCancel || !exporting;
+  // Cancel, or the window closed (import has no Cancel button).
+  return r != cmCancel;
 }
 
 namespace {

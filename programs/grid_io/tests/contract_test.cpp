@@ -103,7 +103,7 @@ TEST_F(GridIoContract, CodePageQuestionOnlyOnScreen) {
       {true, false, "Bez konverze", "\xA6lu\x9C", true},
       {true, true, "2", "\xA6lu\x9C", true},        // an instrument's view: never asked
       {false, false, "2", "\xA6lu\x9C", true},      // off screen: never asked
-      {true, false, "cancel", "\xA6lu\x9C", true},  // import has no Cancel: no conversion
+      {true, false, "cancel", "", true},  // the window closed: nothing read, a new table
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.answer);

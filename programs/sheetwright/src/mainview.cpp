@@ -84,6 +84,12 @@ void CMainTableView::Init(std::int32_t rows, std::int32_t cols, const vdata::TRe
 void CMainTableView::Done() {
   if (!done_) {
     done_ = true;
+    // The window's state and its normal rectangle, while it still has them.
+    if (DataWindow) {
+      Maximized = DataWindow->WinState() == vwin::wstMaximized;
+      Minimized = DataWindow->WinState() == vwin::wstMinimized;
+      WindowRect = Maximized || Minimized ? DataWindow->NormalRect() : DataWindow->Rect;
+    }
     WriteSettings();
   }
   dv_grid::CTableView::Done();
