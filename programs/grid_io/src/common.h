@@ -109,6 +109,18 @@ struct TCells {
   void Formula(std::int32_t row, std::int32_t col, const std::string& text, std::int32_t formulaLayer = 1);
   // The cell into table.item; FALSE for none.
   bool Read(std::int32_t row, std::int32_t col) { return table.ReadLayerElem(layer, row, col); }
+  // Calls visit(col, item) for each stored cell of the row, left to right,
+  // walking the row once (columns past 255 are left out); visit must not
+  // change the table.
+  template <class F>
+  void EachCell(std::int32_t row, F visit) {
+    if (!table.SeekLayer(layer) || !table.SeekRow(row) || table.EmptyRow() || !table.SeekFirstCol()) return;
+    do {
+      const std::int32_t col = table.GetActualCol();
+      if (col > kLastCol) break;
+      if (table.GetElem()) visit(col, table.item);
+    } while (table.SkipCol());
+  }
   // The last row of the layer, -1 when empty.
   std::int32_t LastRow();
   // The last column of an existing, non-empty row; -1 for none.

@@ -212,17 +212,16 @@ std::uint32_t ExportDelimited(std::uint32_t nameHigh, const char* name, dv_grid:
   {
     TProgress progress(*view, std::uint32_t(lastRow + 1));
     for (std::int32_t r = 0; r <= lastRow; ++r) {
-      const std::int32_t lastCol = cells.LastCol(r);
-      for (std::int32_t c = 0; c <= lastCol; ++c) {
-        if (cells.Read(r, c)) {
-          std::string text = CellText(*view, cells.table.item);
-          if (gr_dta::IsString(cells.table.item.type) && code != kNoConversion && code != kOwnCodePage &&
-              !text.empty())
-            utilkit::ConvertCodePageStr(std::uint32_t(text.size()) - 1, text.data(), kOwnCodePage, code);
-          PutField(out, text, separator);
-        }
-        if (c != lastCol) out += separator;
-      }
+      // A separator between the columns up to the row's last one.
+      std::int32_t next = 0;
+      cells.EachCell(r, [&](std::int32_t c, const gr_dta::TItem& item) {
+        out.append(std::size_t(c - next) + (next > 0 ? 1 : 0), separator);
+        next = c + 1;
+        std::string text = CellText(*view, item);
+        if (gr_dta::IsString(item.type) && code != kNoConversion && code != kOwnCodePage && !text.empty())
+          utilkit::ConvertCodePageStr(std::uint32_t(text.size()) - 1, text.data(), kOwnCodePage, code);
+        PutField(out, text, separator);
+      });
       out += "\r\n";
       progress.Set(std::uint32_t(r));
     }

@@ -564,9 +564,7 @@ class CWK1Writer {
     Header(lastRow, lastCol);
     TProgress progress(view_, std::uint32_t(lastRow + 1));
     for (std::int32_t r = 0; r <= lastRow; ++r) {
-      const std::int32_t last = cells_.LastCol(r);
-      for (std::int32_t c = 0; c <= last; ++c)
-        if (cells_.Read(r, c)) Cell(r, c, cells_.table.item);
+      cells_.EachCell(r, [&](std::int32_t c, const gr_dta::TItem& item) { Cell(r, c, item); });
       progress.Set(std::uint32_t(r));
     }
     Record(opEOF, 0);

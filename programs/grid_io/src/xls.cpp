@@ -343,12 +343,11 @@ class CXLSWriter {
         const std::int32_t r = inBlock[i];
         cellAt.push_back(out_.Size());
         std::int32_t firstCol = -1, lastCol = -1;
-        const std::int32_t last = cells_.LastCol(r);
-        for (std::int32_t c = 0; c <= last; ++c)
-          if (cells_.Read(r, c) && Cell(r, c, cells_.table.item)) {
-            if (firstCol < 0) firstCol = c;
-            lastCol = c;
-          }
+        cells_.EachCell(r, [&](std::int32_t c, const gr_dta::TItem& item) {
+          if (!Cell(r, c, item)) return;
+          if (firstCol < 0) firstCol = c;
+          lastCol = c;
+        });
         // The placeholder gets the row's columns.
         out_.PutU16(rowAt[i] + kRecordHead + 2, std::uint32_t(std::max(firstCol, 0)));
         out_.PutU16(rowAt[i] + kRecordHead + 4, std::uint32_t(lastCol + 1));
