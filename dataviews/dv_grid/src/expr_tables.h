@@ -18,8 +18,6 @@ struct TFunctionEntry {
 
 // The code of a second-table name (any letter case), or -1.
 std::int32_t SecondTableCode(std::uint32_t length, const char* name);
-// The table name of a code (shared codes by one of their names), or null.
-const char* FunctionName(std::int32_t code, bool firstTable);
 bool FunctionSignature(std::int32_t code, std::uint32_t& result, std::int32_t& count, std::uint32_t* types);
 // The operand nodes that a node of its code owns (not the arguments of calls).
 std::vector<TExprTreeRecord*> OperandsOf(const TExprTreeRecord& n);

@@ -247,6 +247,8 @@ bool CTableView::Open(std::uint32_t high, const char* name, std::uint32_t errHig
   InitBorderArea();
   ResetFormulaResults();
   InitExpression();
+  // An imported table brings its formulas without their results.
+  if (!native) Expression.EvaluateAll();
   StampDocRec();
   CreateTitle();
   ShowLayerFrames();

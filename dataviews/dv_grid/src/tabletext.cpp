@@ -14,31 +14,6 @@ namespace {
 
 constexpr char kLineEnd[] = "\r\n";
 constexpr std::uint32_t kNumberHigh = 80;
-constexpr std::uint32_t kCellTextHigh = 255;
-
-// The text of the loaded cell by its element type: numbers in the cell's
-// number format, texts, the table's logical words; nothing for the rest.
-void CellText(CTableView& v, const gr_dta::TItem& item, char (&out)[kCellTextHigh + 1]) {
-  out[0] = 0;
-  switch (item.type) {
-    case gr_dta::ctNumber:
-    case gr_dta::ctFormulaNumber:
-    case gr_dta::ctArrayNumber:
-      if (v.PDTA->numberList) v.PDTA->numberList->NumberToStr(gr_dta::ItemReal(item), item.numberFormat, kNumberHigh, out);
-      out[kNumberHigh] = 0;
-      break;
-    case gr_dta::ctText:
-    case gr_dta::ctFormulaText:
-      std::strncpy(out, gr_dta::ItemText(item), kCellTextHigh);
-      out[kCellTextHigh] = 0;
-      break;
-    case gr_dta::ctLogical:
-    case gr_dta::ctFormulaLogical:
-      v.LogicalValue.GetLogicalString(item.value[0] != 0, kCellTextHigh, out);
-      break;
-    default: break;
-  }
-}
 
 // Walks the rows and cells of the text form, handing each piece of text
 // (cell texts, TABs, line ends) to put; the storage's position stays.
@@ -51,7 +26,7 @@ void WalkText(CTableView& v, F put) {
   t->SeekLayer(v.ActualLayer);
   const std::int32_t lastRow = t->GetLastRow();
   const bool marked = v.SelectAreas.first != nullptr;
-  char text[kCellTextHigh + 1];
+  char text[kTextHigh + 1];
   for (std::int32_t r = 0; r <= lastRow && r < kMaxRows; ++r) {
     if (t->SeekRow(r) && !t->EmptyRow()) {
       const std::int32_t last = std::min(t->GetLastCol(), kMaxCols - 1);
@@ -71,6 +46,28 @@ void WalkText(CTableView& v, F put) {
 
 }  // namespace
 
+void CellText(CTableView& v, const gr_dta::TItem& item, char (&out)[kTextHigh + 1]) {
+  out[0] = 0;
+  switch (item.type) {
+    case gr_dta::ctNumber:
+    case gr_dta::ctFormulaNumber:
+    case gr_dta::ctArrayNumber:
+      if (v.PDTA->numberList) v.PDTA->numberList->NumberToStr(gr_dta::ItemReal(item), item.numberFormat, kNumberHigh, out);
+      out[kNumberHigh] = 0;
+      break;
+    case gr_dta::ctText:
+    case gr_dta::ctFormulaText:
+      std::strncpy(out, gr_dta::ItemText(item), kTextHigh);
+      out[kTextHigh] = 0;
+      break;
+    case gr_dta::ctLogical:
+    case gr_dta::ctFormulaLogical:
+      v.LogicalValue.GetLogicalString(item.value[0] != 0, kTextHigh, out);
+      break;
+    default: break;
+  }
+}
+
 std::uint32_t CTableView::TextSize() {
   std::uint32_t n = 0;
   WalkText(*this, [&](const char* s) { n += std::uint32_t(std::strlen(s)); });
@@ -79,7 +76,7 @@ std::uint32_t CTableView::TextSize() {
 
 bool CTableView::SaveText(vstream::CStream* stream, bool wide) {
   if (!stream) return true;
-  char16_t units[kCellTextHigh + 2];
+  char16_t units[kTextHigh + 2];
   auto put = [&](const char* s) {
     const std::uint32_t n = std::uint32_t(std::strlen(s));
     if (n == 0) return;
@@ -88,7 +85,7 @@ bool CTableView::SaveText(vstream::CStream* stream, bool wide) {
       return;
     }
     // Code page 1250 has one UTF-16 unit a character.
-    rtbase::StrAnsiToWide(n - 1, s, kCellTextHigh + 1, units);
+    rtbase::StrAnsiToWide(n - 1, s, kTextHigh + 1, units);
     stream->WrBin(2 * n, units, 2 * n);
   };
   WalkText(*this, put);

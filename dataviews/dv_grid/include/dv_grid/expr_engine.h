@@ -77,6 +77,11 @@ std::uint8_t ConvertNumericValue(std::uint32_t msgHigh, char* msg, std::uint32_t
 struct TEvalContext;
 struct TParseContext;
 
+// The name of a function code of the first table (function-call nodes,
+// the index of code 7) or of the second (node codes 9 to 89); shared codes
+// by one of their names; null for a code without a name.
+const char* FunctionName(std::int32_t code, bool firstTable);
+
 class CTableExprEngine {
  public:
   CTableExprEngine();

@@ -712,6 +712,11 @@ class CTableView : public sw_comp::CAbstractTableView {
   void ClearUserBreaks();
 };
 
+// The text of a cell by its element type, as the text form and the
+// import/export plug-in write it: numbers in the cell's number format (at
+// most 80 characters), texts, the view's logical words; empty for the rest.
+void CellText(CTableView& v, const gr_dta::TItem& item, char (&out)[kTextHigh + 1]);
+
 // --- The library's entry points ------------------------------------------------------------------
 vdata::CDataView* InitDataView();
 void ScanDataId(vdata::TStr3_& id);

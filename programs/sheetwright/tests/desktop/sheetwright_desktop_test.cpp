@@ -1,0 +1,104 @@
+// The editor at a real desktop (label desktop): sheetwright started on a
+// private X display with a table file as its argument opens it (its name
+// in the window's title), saves it by its File menu's Ctrl+S and ends by
+// Alt+F4, both pressed through the X server; its window equals its golden
+// picture; and what it wrote to the registry store of its home folder
+// reads back: the file on top of the recent list, undo size 16.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+#include <string>
+
+#include "desktop_fixture.h"
+#include "dv_grid/tableview.h"
+#include "pictures.h"
+#include "sheetwright/mainview.h"
+#include "utilkit/regscan.h"
+#include "views/view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SheetwrightDesktop : public desktop::CDesktopTest {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }
+  // A table file with one number, written here (headless).
+  std::string MakeTable() {
+    const std::string file = (Folder / "table.TBW").string();
+    dv_grid::CTableView v;
+    v.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
+    v.PDTA->ReadLayerElem(1, 0, 0);
+    v.PDTA->item.type = gr_dta::ctNumber;
+    gr_dta::SetItemReal(v.PDTA->item, 42);
+    v.PDTA->PutElem();
+    char err[256] = {};
+    EXPECT_TRUE(v.Save(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+    v.Done();
+    return file;
+  }
+};
+
+TEST_P(SheetwrightDesktop, OpensSavesAndRemembersItsFile) {
+  const std::string file = MakeTable();
+  const fs::path home = Folder / "home";
+  const auto saved = fs::last_write_time(file);
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", home.string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  X.Activate(w);
+  // The window as it opened, once two pictures in a row agree.
+  const fs::path shot = Folder / "window.png";
+  QImage picture, last;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    if (!X.ScreenshotWindow(w, shot)) return false;
+    picture = QImage(QString::fromStdString(shot.string())).convertToFormat(QImage::Format_RGB32);
+    const bool settled = !picture.isNull() && picture.width() > 0 && picture == last;
+    last = picture;
+    return settled;
+  }));
+  // The client area is the same with and without a window manager.
+  const fs::path golden = fs::path(QK_TEST_DATA_DIR) / "golden" / "window.png";
+  if (const char* u = std::getenv("QK_UPDATE_GOLDEN"); u && std::string(u) == "1") {
+    fs::create_directories(golden.parent_path());
+    picture.save(QString::fromStdString(golden.string()));
+  }
+  const QImage want = QImage(QString::fromStdString(golden.string())).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(want.isNull()) << "missing golden " << golden;
+  EXPECT_EQ(want, picture) << "see " << shot;
+  // Ctrl+S saves the file again; Alt+F4 ends the program.
+  fs::last_write_time(file, saved - std::chrono::seconds(10));
+  const auto before = fs::last_write_time(file);
+  ASSERT_TRUE(X.Key("ctrl+s"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return fs::last_write_time(file) != before; })) << sw.Err();
+  ASSERT_TRUE(X.Key("alt+F4"));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+  // The registry store of its home folder.
+  setenv("QK_HOME", home.c_str(), 1);
+  const std::string path = sheetwright::SettingsPath();
+  vscan::CRegScannerA s;
+  ASSERT_TRUE(s.Init(0, nullptr, qk::DWORD(path.size()), path.c_str(), w32::HKEY_CURRENT_USER));
+  ASSERT_TRUE(s.SetSection(8, "pick list"));
+  char first[260] = {};
+  EXPECT_TRUE(s.GetKeyStr(5, "file_1", 259, first));
+  EXPECT_EQ(file, first);
+  s.SetRootSection();
+  ASSERT_TRUE(s.SetSection(3, "main"));
+  qk::DWORD undo = 0;
+  EXPECT_TRUE(s.GetKeyCard(8, "undo size", undo));
+  EXPECT_EQ(16u, undo);
+  s.Done();
+  // The file reads back with its number.
+  dv_grid::CTableView back;
+  back.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
+  char err[256] = {};
+  ASSERT_TRUE(back.Open(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+  ASSERT_TRUE(back.PDTA->ReadLayerElem(1, 0, 0));
+  EXPECT_EQ(42, gr_dta::ItemReal(back.PDTA->item));
+  back.Done();
+}
+
+QK_DESKTOP_CASES(SheetwrightDesktop);
+
+}  // namespace
