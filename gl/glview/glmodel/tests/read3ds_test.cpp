@@ -145,6 +145,9 @@ TEST_F(Reader3DS, DamagedFilesFailAndLeaveTheModelEmpty) {
                       Chunk3DS::U32(20) + Chunk3DS::U16(0x4120) + Chunk3DS::U32(14) + Chunk3DS::U16(0xFFFF) +
                       Chunk3DS::U32(0x80000000u) + Chunk3DS::U16(0);
   ASSERT_EQ(claim.size(), 40u);
+  // The same file whose face list claims 2^31 bytes.
+  std::string longList = claim;
+  longList.replace(28, 4, Chunk3DS::U32(0x80000000u));
   Chunk3DS longChild{0x4000, objectName, {{0x4100, "", {}}}};
   std::string tooLong = File3DS({longChild});
   // The triangle object's length reaches beyond its named object.
@@ -156,6 +159,7 @@ TEST_F(Reader3DS, DamagedFilesFailAndLeaveTheModelEmpty) {
     bool prefixed;
   } cases[] = {
       {"count beyond the chunk", claim, "Nesprávný formát 3DS souboru"_cz, false},
+      {"list beyond the file", longList, "Nesprávný formát 3DS souboru"_cz, false},
       {"chunk beyond its parent", tooLong, "Nesprávný formát 3DS souboru"_cz, false},
       {"vertex index beyond the vertices",
        File3DS({Object3DS("t", {Vertices3DS(kTriangleCorners), Faces3DS({{0, 1, 3}})})}), "Soubor poškozen"_cz, true},
