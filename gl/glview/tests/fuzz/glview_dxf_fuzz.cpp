@@ -5,12 +5,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > model_fuzz::kMaxInput) return 0;
-  glstream::CResourceOBJ res;
-  model_fuzz::Connect(&res, data, size, nullptr, 0);
-  glmodel::CGLModel model;
-  char err[512] = {};
-  const bool read = model.ReadDXF(511, err, 0, "", &res) != 0;
-  model_fuzz::CheckAndDispose(&model, read);
-  res.DisposeData();
+  model_fuzz::ReadAndCheck(&glmodel::CGLModel::ReadDXF, data, size, nullptr, 0);
   return 0;
 }

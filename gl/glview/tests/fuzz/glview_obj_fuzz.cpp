@@ -9,14 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > model_fuzz::kMaxInput) return 0;
   const void* zero = std::memchr(data, 0, size);
-  const std::size_t modelSize = zero ? static_cast<const std::uint8_t*>(zero) - data : size;
+  const std::size_t modelSize = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - data) : size;
   const std::size_t libraryAt = zero ? modelSize + 1 : size;
-  glstream::CResourceOBJ res;
-  model_fuzz::Connect(&res, data, modelSize, data + libraryAt, size - libraryAt);
-  glmodel::CGLModel model;
-  char err[512] = {};
-  const bool read = model.ReadOBJ(511, err, 0, "", &res) != 0;
-  model_fuzz::CheckAndDispose(&model, read);
-  res.DisposeData();
+  model_fuzz::ReadAndCheck(&glmodel::CGLModel::ReadOBJ, data, modelSize, data + libraryAt, size - libraryAt);
   return 0;
 }

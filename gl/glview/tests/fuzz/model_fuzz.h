@@ -76,4 +76,18 @@ inline void CheckAndDispose(glmodel::CGLModel* model, bool read) {
   QK_FUZZ_CHECK(model->mesh == nullptr);
 }
 
+using Reader = qk::BOOLEAN (glmodel::CGLModel::*)(qk::DWORD, char*, qk::DWORD, const char*, glstream::CResourceOBJ*);
+
+// One reading of the bytes through the reader, checked.
+inline void ReadAndCheck(Reader read, const std::uint8_t* model, std::size_t modelSize, const std::uint8_t* library,
+                         std::size_t librarySize) {
+  glstream::CResourceOBJ res;
+  Connect(&res, model, modelSize, library, librarySize);
+  glmodel::CGLModel m;
+  char err[512] = {};
+  const bool ok = (m.*read)(511, err, 0, "", &res) != 0;
+  CheckAndDispose(&m, ok);
+  res.DisposeData();
+}
+
 }  // namespace model_fuzz
