@@ -54,7 +54,10 @@ class C3DSReader {
  public:
   C3DSReader(CGLModel* model, glstream::CStream* stream) : model_(model), s_(stream) {}
   ~C3DSReader() {
-    for (glview::CMaterial& m : entries_) m.DisposeData(0);
+    for (glview::CMaterial* m : entries_) {
+      m->DisposeData(0);
+      rtbase::StorageFree(m);
+    }
   }
 
   E3DS ReadTopLevel();
@@ -80,7 +83,8 @@ class C3DSReader {
   CGLModel* model_;
   glstream::CStream* s_;
   DWORD count_ = 0;
-  std::vector<glview::CMaterial> entries_;
+  // The material entries read so far (storage service), in file order.
+  std::vector<glview::CMaterial*> entries_;
   std::uint64_t totalVertices_ = 0;
   std::uint64_t totalTriangles_ = 0;
 };
@@ -242,7 +246,7 @@ E3DS C3DSReader::FaceList(DWORD end, globject::CMeshObject* mesh, globject::CMod
       std::uint32_t index = 0;
       char entryName[glstream::kNameHigh + 1];
       for (std::size_t i = 0; i < entries_.size(); ++i) {
-        entries_[i].GetName(glstream::kNameHigh, entryName);
+        entries_[i]->GetName(glstream::kNameHigh, entryName);
         if (rtbase::StrCompare(glstream::kNameHigh, entryName, glstream::kNameHigh, materialName) == 0) {
           index = static_cast<std::uint32_t>(i);
           break;
@@ -294,7 +298,9 @@ E3DS C3DSReader::MapName(DWORD end, glview::CMaterial* m, bool mask) {
 }
 
 E3DS C3DSReader::MaterialEntry(DWORD end) {
-  glview::CMaterial m;
+  auto* entry = utilkit::StorageNew<glview::CMaterial>();
+  entries_.push_back(entry);
+  glview::CMaterial& m = *entry;
   E3DS r = E3DS::kOk;
   for (;;) {
     qk::WORD id = 0;
@@ -329,7 +335,6 @@ E3DS C3DSReader::MaterialEntry(DWORD end) {
     Leave(chunkEnd);
   }
   m.SetTextureDirectory(glstream::kPathHigh, model_->directory.data());
-  entries_.push_back(m);
   return r;
 }
 
@@ -339,7 +344,11 @@ void C3DSReader::FinishMaterials(glstream::CResourceOBJ* resource) {
   const auto n = static_cast<DWORD>(entries_.size());
   glview::CMaterial* block = nullptr;
   rtbase::StorageAllocate(block, sizeof(glview::CMaterial) * n);
-  for (DWORD i = 0; i < n; ++i) new (block + i) glview::CMaterial(entries_[i]);
+  // The materials take over what the entries hold.
+  for (DWORD i = 0; i < n; ++i) {
+    new (block + i) glview::CMaterial(*entries_[i]);
+    rtbase::StorageFree(entries_[i]);
+  }
   entries_.clear();
   root->materials = block;
   root->numMaterials = n;

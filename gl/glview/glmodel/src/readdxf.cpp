@@ -1,13 +1,13 @@
 // The DXF reader: 3DFACE entities grouped by layer and polyface meshes, one
-// group each, counted, allocated once and filled; equal vertices welded at
-// the end.
+// group each, counted (with each group's size), allocated once and filled;
+// equal vertices welded at the end.
 #include <cstring>
+#include <unordered_map>
 
 #include "glmodel/model.h"
 #include "glview_/texts.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
-#include "utilkit/storage_new.h"
 
 namespace glmodel {
 
@@ -18,7 +18,14 @@ using glstream::SetError;
 
 constexpr std::uint32_t kDxfMaterialWord = 64;
 
-// The counting pass: counts, groups and each group's triangle list.
+// The group of an entity: its layer's, "default" without one.
+globject::CModelGroup* DxfGroup(CGLModel* model, const char* layer, bool make) {
+  const char* name = layer[0] != 0 ? layer : "default";
+  const auto high = static_cast<DWORD>(std::strlen(name));
+  return make ? model->AddGroup(high, name) : model->FindGroup(high, name);
+}
+
+// The counting pass: counts, and the groups with their sizes.
 BOOLEAN CountDxf(CGLModel* model, glstream::CStream* s, DWORD errHigh, char* err, DWORD* vertices, DWORD* faces) {
   s->polyfaceCount = 0;
   s->Seek(0);
@@ -37,18 +44,13 @@ BOOLEAN CountDxf(CGLModel* model, glstream::CStream* s, DWORD errHigh, char* err
       AppendError(errHigh, err, glview_::_File_damaged.data());
       return 0;
     }
-    globject::CModelGroup* group =
-        layer[0] != 0 ? model->AddGroup(glstream::kNameHigh, layer) : model->AddGroup(7, "default");
-    for (DWORD f = before; f < *faces; ++f) {
-      auto* elem = utilkit::StorageNew<globject::CTriangleIndexElem>();
-      elem->index = f;
-      group->triangleList.Append(elem);
-    }
+    DxfGroup(model, layer, true)->numTriangles += *faces - before;
   }
 }
 
-// One material per group, the groups' index arrays from their lists.
-void PrepareDxfGroups(globject::CMeshObject* mesh) {
+// One material per group, in the order of the group list; each group's
+// index array, to be filled.
+void PrepareDxfGroups(globject::CMeshObject* mesh, std::unordered_map<globject::CModelGroup*, DWORD>* capacity) {
   DWORD groups = 0;
   for (globject::CModelGroup* g = mesh->groups; g != nullptr; g = g->nextInMesh) ++groups;
   glview::CMaterial pattern;
@@ -66,32 +68,45 @@ void PrepareDxfGroups(globject::CMeshObject* mesh) {
     std::memcpy(materialName, "mat_", 5);
     rtbase::StrAppend(sizeof materialName - 1, materialName, glstream::kNameHigh, g->Name.data());
     mesh->materials[number].SetName(sizeof materialName - 1, materialName);
-    g->numTriangles = g->triangleList.count;
+    (*capacity)[g] = g->numTriangles;
     if (g->numTriangles > 0) rtbase::StorageAllocate(g->triangleIndices, sizeof(std::uint32_t) * g->numTriangles);
-    DWORD i = 0;
-    for (vlist::CListElem* e = g->triangleList.first; e != nullptr && i < g->numTriangles; e = e->next) {
-      g->triangleIndices[i++] = static_cast<globject::CTriangleIndexElem*>(e)->index;
-    }
-    g->triangleList.DisposeList();
+    g->numTriangles = 0;
   }
 }
 
-BOOLEAN FillDxf(glstream::CStream* s, DWORD errHigh, char* err, globject::CMeshObject* mesh) {
+BOOLEAN FillDxf(CGLModel* model, glstream::CStream* s, DWORD errHigh, char* err,
+                const std::unordered_map<globject::CModelGroup*, DWORD>& capacity) {
+  globject::CMeshObject* mesh = model->mesh;
+  s->polyfaceCount = 0;
   s->Seek(0);
   DWORD vertexIndex = 0, faceIndex = 0;
+  char layer[glstream::kNameHigh + 1];
   for (;;) {
     DWORD kind = 0;
     const int r = s->DXF_Find3DEntity(errHigh, err, &kind);
     if (r == glstream::dxfPairError) return 0;
     if (r == glstream::dxfPairEnd) break;
-    const BOOLEAN ok =
-        kind == glstream::dxf3DFace
-            ? s->DXF_Read3DFaceVerticesAndFaces(errHigh, err, &vertexIndex, &faceIndex, mesh->numVertices,
-                                                mesh->numTriangles, mesh->vertices, mesh->triangles)
-            : s->DXF_ReadPolyFaceVerticesAndFaces(errHigh, err, vertexIndex, &vertexIndex, &faceIndex,
-                                                  mesh->numVertices, mesh->numTriangles, mesh->vertices,
-                                                  mesh->triangles);
+    const DWORD before = faceIndex;
+    BOOLEAN ok = 0;
+    if (kind == glstream::dxf3DFace) {
+      ok = s->DXF_Read3DFaceVerticesAndFaces(errHigh, err, &vertexIndex, &faceIndex, mesh->numVertices,
+                                             mesh->numTriangles, mesh->vertices, mesh->triangles,
+                                             glstream::kNameHigh, layer);
+    } else {
+      s->DXF_NamePolyface(glstream::kNameHigh, layer);
+      ok = s->DXF_ReadPolyFaceVerticesAndFaces(errHigh, err, vertexIndex, &vertexIndex, &faceIndex,
+                                               mesh->numVertices, mesh->numTriangles, mesh->vertices,
+                                               mesh->triangles);
+    }
     if (!ok) return 0;
+    // The entity's faces join its group, within what the counting gave it.
+    globject::CModelGroup* group = DxfGroup(model, layer, false);
+    const auto room = group != nullptr ? capacity.find(group) : capacity.end();
+    if (room == capacity.end() || std::uint64_t{group->numTriangles} + (faceIndex - before) > room->second) {
+      AppendError(errHigh, err, glview_::_File_damaged.data());
+      return 0;
+    }
+    for (DWORD f = before; f < faceIndex; ++f) group->triangleIndices[group->numTriangles++] = f;
   }
   if (vertexIndex != mesh->numVertices || faceIndex != mesh->numTriangles) {
     AppendError(errHigh, err, glview_::_File_damaged.data());
@@ -116,7 +131,8 @@ BOOLEAN CGLModel::ReadDXF(DWORD errHigh, char* err, DWORD pathHigh, const char* 
   if (ok) {
     mesh->numVertices = vertices;
     mesh->numTriangles = faces;
-    PrepareDxfGroups(mesh);
+    std::unordered_map<globject::CModelGroup*, DWORD> capacity;
+    PrepareDxfGroups(mesh, &capacity);
     rtbase::StorageAllocate(mesh->vertices, sizeof(glview::TVertex) * vertices);
     std::memset(mesh->vertices, 0, sizeof(glview::TVertex) * vertices);
     rtbase::StorageAllocate(mesh->triangles, sizeof(glview::TTriangle) * faces);
@@ -124,7 +140,7 @@ BOOLEAN CGLModel::ReadDXF(DWORD errHigh, char* err, DWORD pathHigh, const char* 
       glview::InitTriangle(&mesh->triangles[i]);
       mesh->triangles[i].material = 0;
     }
-    ok = FillDxf(&s, errHigh, err, mesh);
+    ok = FillDxf(this, &s, errHigh, err, capacity);
   }
   s.DisposeData();
   if (!ok) {

@@ -27,6 +27,8 @@ constexpr std::int32_t kCodeFaceVertex4 = 74;
 // Flags of a polyface mesh's POLYLINE, and of a face record's VERTEX.
 constexpr std::int32_t kPolyfaceMesh = 64;
 constexpr std::int32_t kFaceRecord = 128;
+// Digits that always fit a 32-bit whole number.
+constexpr DWORD kShortNumber = 9;
 
 bool DxfBlank(unsigned char c) { return c == kDxfSpace || c == kDxfTab; }
 bool DxfBreak(unsigned char c) { return c == kDxfCr || c == kDxfLf; }
@@ -69,6 +71,16 @@ void MakeTriangle(glview::TTriangle* t, DWORD a, DWORD b, DWORD c) {
 
 bool CStream::DxfWholeNumber(DWORD start, DWORD length, std::int32_t* value) {
   if (length == 0 || length > kNumberHigh) return false;
+  // Group codes are short runs of digits: read those at once.
+  if (length <= kShortNumber) {
+    std::int32_t v = 0;
+    DWORD i = 0;
+    while (i < length && textData[start + i] >= '0' && textData[start + i] <= '9') v = v * 10 + (textData[start + i++] - '0');
+    if (i == length) {
+      *value = v;
+      return true;
+    }
+  }
   bool ok = true;
   const qk::LONG v = rtbase::StrToInt(length - 1, reinterpret_cast<const char*>(textData + start), 10, ok);
   if (!ok) return false;
@@ -212,14 +224,18 @@ int CStream::DXF_Count3DFaceVerticesAndFaces(DWORD errHigh, char* err, DWORD* ve
   return dxfPairRead;
 }
 
-int CStream::DXF_CountPolyFaceVerticesAndFaces(DWORD errHigh, char* err, DWORD* vertices, DWORD* faces, DWORD high,
-                                               char* layer) {
+void CStream::DXF_NamePolyface(DWORD high, char* layer) {
   char name[32];
   bool ok = true;
   std::memcpy(name, "polyface_", 10);
   rtbase::CardToStr(polyfaceCount, sizeof name - 10, name + 9, 10, ok);
   rtbase::StrAssign(high, layer, sizeof name - 1, name);
   ++polyfaceCount;
+}
+
+int CStream::DXF_CountPolyFaceVerticesAndFaces(DWORD errHigh, char* err, DWORD* vertices, DWORD* faces, DWORD high,
+                                               char* layer) {
+  DXF_NamePolyface(high, layer);
   for (;;) {
     const DWORD at = position;
     std::int32_t code = 0;
@@ -257,7 +273,8 @@ int CStream::DXF_CountPolyFaceVerticesAndFaces(DWORD errHigh, char* err, DWORD* 
 
 BOOLEAN CStream::DXF_Read3DFaceVerticesAndFaces(DWORD errHigh, char* err, DWORD* vertexIndex, DWORD* faceIndex,
                                                 DWORD numVertices, DWORD numTriangles, glview::TVertex* vertices,
-                                                glview::TTriangle* triangles) {
+                                                glview::TTriangle* triangles, DWORD high, char* layer) {
+  layer[0] = 0;
   glview::TVertex corners[4] = {};
   bool quad = false;
   for (;;) {
@@ -274,6 +291,7 @@ BOOLEAN CStream::DXF_Read3DFaceVerticesAndFaces(DWORD errHigh, char* err, DWORD*
       position = at;
       break;
     }
+    if (code == kCodeLayer && vl <= high) DXF_ReadString(0, nullptr, vs, vl, high, layer);
     int corner = 0, axis = 0;
     if (!CornerCode(code, &corner, &axis)) continue;
     float value = 0;

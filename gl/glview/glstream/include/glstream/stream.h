@@ -219,14 +219,17 @@ class CStream {
   // layer (the 3DFACE's code 8, the polyface's "polyface_" + number).
   virtual int DXF_Count3DFaceVerticesAndFaces(DWORD errHigh, char* err, DWORD* vertices, DWORD* faces, DWORD high,
                                               char* layer);
+  // layer := "polyface_" + polyfaceCount, which then grows.
+  virtual void DXF_NamePolyface(DWORD high, char* layer);
   virtual int DXF_CountPolyFaceVerticesAndFaces(DWORD errHigh, char* err, DWORD* vertices, DWORD* faces, DWORD high,
                                                 char* layer);
   // Filling forms: the entity's vertices and triangles at *vertexIndex and
   // *faceIndex, which grow by them; at most numVertices and numTriangles in
-  // all. Polyface vertex numbers are checked against the mesh's vertices.
+  // all; the 3DFACE's layer as the counting form gives it. Polyface vertex
+  // numbers are checked against the mesh's vertices.
   virtual BOOLEAN DXF_Read3DFaceVerticesAndFaces(DWORD errHigh, char* err, DWORD* vertexIndex, DWORD* faceIndex,
                                                  DWORD numVertices, DWORD numTriangles, glview::TVertex* vertices,
-                                                 glview::TTriangle* triangles);
+                                                 glview::TTriangle* triangles, DWORD high, char* layer);
   virtual BOOLEAN DXF_ReadPolyFaceVerticesAndFaces(DWORD errHigh, char* err, DWORD base, DWORD* vertexIndex,
                                                    DWORD* faceIndex, DWORD numVertices, DWORD numTriangles,
                                                    glview::TVertex* vertices, glview::TTriangle* triangles);
