@@ -124,6 +124,22 @@ TEST_F(Reader3DS, FaceMaterialGroupsAndTextureCoordinates) {
   EXPECT_EQ(m->triangles[0].w[8], 0u);
 }
 
+TEST_F(Reader3DS, TextureMapsAndMasksLoadBesideTheFile) {
+  fs::copy_file(ModelData("tex.bmp"), dir_ / "tex.bmp");
+  auto map = [](std::uint16_t kind, const std::string& file) {
+    return Chunk3DS{kind, "", {{0xA300, Chunk3DS::Str(file), {}}}};
+  };
+  ASSERT_TRUE(ReadText("t.3ds", File3DS({Material("masked", {map(0xA200, "tex.bmp"), map(0xA33E, "tex.bmp")}),
+                                         Material("plain", {map(0xA200, "tex.bmp")}),
+                                         Material("lost", {map(0xA200, "nowhere.bmp")}),
+                                         Object3DS("t", {Vertices3DS(kTriangleCorners), Faces3DS({{0, 1, 2}})})})))
+      << err_;
+  const glview::CMaterial* m = model_.mesh->materials;
+  EXPECT_TRUE(m[0].Image != nullptr);
+  EXPECT_TRUE(m[1].Image != nullptr);
+  EXPECT_TRUE(m[2].Image == nullptr);  // a texture that does not load is passed over
+}
+
 TEST_F(Reader3DS, MaterialsWithoutObjectsGiveAnEmptyModel) {
   EXPECT_TRUE(ReadText("m.3ds", File3DS({Material("lonely")}))) << err_;
   EXPECT_EQ(model_.mesh, nullptr);

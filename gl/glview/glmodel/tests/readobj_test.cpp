@@ -181,6 +181,22 @@ TEST_F(ObjReader, LibraryStatementsSetTheMaterials) {
   EXPECT_FLOAT_EQ(model_.mesh->materials[1].Opacity, 0.0f);
 }
 
+TEST_F(ObjReader, AnyMapLineGivesTheTextureOfAMaterialWithoutOne) {
+  fs::copy_file(ModelData("tex.bmp"), dir_ / "tex.bmp");
+  Write("maps.mtl",
+        "newmtl first\nmap_Ks tex.bmp\nmap_bump missing.bmp\n"
+        "newmtl second\nmap_Kd tex.bmp\n"
+        "newmtl plain\nKd 1 1 1\n");
+  ASSERT_TRUE(ReadText("maps.obj", std::string("mtllib maps.mtl\n") + kQuad + "f 1 2 3\n")) << err_;
+  glview::CMaterial* m = model_.mesh->materials;
+  EXPECT_TRUE(m[0].IsImage());
+  EXPECT_TRUE(m[1].IsImage());
+  EXPECT_FALSE(m[2].IsImage());
+  char dir[300];
+  m[2].GetTextureDirectory(299, dir);
+  EXPECT_EQ(std::string(dir), std::string(model_.directory.data()));
+}
+
 TEST_F(ObjReader, LibraryFailures) {
   Write("empty.mtl", "# no materials\nKd 1 1 1\n");
   EXPECT_FALSE(ReadText("a.obj", std::string("mtllib empty.mtl\n") + kQuad + "f 1 2 3\n"));
