@@ -95,6 +95,17 @@ TEST_F(ObjReader, BadFilesFailWithTheirMessages) {
   }
 }
 
+TEST_F(ObjReader, SLOW_AModelOfMoreThan2To24VerticesIsRefusedBeforeItIsAllocated) {
+  // "vvv" is a vertex statement (at the origin): four bytes a vertex.
+  std::string text;
+  text.reserve(4 * (std::size_t{glstream::kMaxModelElements} + 1) + 8);
+  for (qk::DWORD i = 0; i <= glstream::kMaxModelElements; ++i) text += "vvv\n";
+  text += "f 1 2 3\n";
+  EXPECT_FALSE(ReadText("huge.obj", text));
+  EXPECT_EQ(std::string(err_), Prefix(model_.filePath.data()) + "Soubor poškozen"_cz);
+  EXPECT_EQ(model_.mesh, nullptr);
+}
+
 TEST_F(ObjReader, GroupsCollectTheirFacesInFileOrder) {
   const std::string text = std::string(kQuad) +
                            "f 1 2 3\n"
