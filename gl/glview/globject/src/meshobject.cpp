@@ -10,7 +10,6 @@
 #include "globject/modelgroup.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
-#include "utilkit/storage_new.h"
 
 namespace globject {
 
@@ -102,7 +101,7 @@ CMeshObject* CMeshObject::FindMeshObjectStructure(DWORD nameHigh, const char* me
 }
 
 CModelGroup* CMeshObject::CreateAndAppendGroup(DWORD nameHigh, const char* groupName) {
-  auto* group = utilkit::StorageNew<CModelGroup>();
+  auto* group = new CModelGroup();
   group->Owner = ownerContext;
   group->SetPMeshObject(this);
   group->SetName(nameHigh, groupName);
@@ -124,7 +123,7 @@ void CMeshObject::DisposeData() {
     CModelGroup* group = groups;
     groups = group->nextInMesh;
     group->Done();
-    rtbase::StorageFree(group);
+    delete group;
   }
   FreeIfSet(seqVertices);
   FreeIfSet(seqNormals);
@@ -146,6 +145,7 @@ void CMeshObject::Done() {
 }
 
 void CMeshObject::DoneStructure() {
+  if (groups != nullptr) groups->ForgetAllNodes();
   CMeshObject* at = next;
   Done();
   while (at != nullptr && at != this) {

@@ -41,8 +41,7 @@ void CModelGroup::DisposeData() {
 void CModelGroup::Done() {
   DisposeData();
   triangleList.DisposeList();
-  while (LastChild != nullptr) Forget(LastChild);
-  if (Parent != nullptr) Parent->Forget(this);
+  glview::CGroup::Done();
 }
 
 }  // namespace globject

@@ -4,8 +4,8 @@
 // tree (a ring of children under a parent) and a structure (a ring of
 // roots); the geometry-transfer keyword tables.
 //
-// Ownership: a mesh owns its arrays (storage service) and its groups, and
-// releases them in DisposeData. Child meshes and further roots are heap
+// Ownership: a mesh owns its arrays (storage service) and its groups (made
+// with new), and releases them in DisposeData. Child meshes and further roots are heap
 // objects (utilkit::StorageNew) that release themselves in Done, since they
 // are not their own owner; the mesh that is its own owner (a model's root)
 // is released by whoever holds it. The materials of a whole structure live
@@ -75,7 +75,8 @@ class CMeshObject {
   // Children first, then out of the parent, DisposeData; a mesh that is not
   // its own owner releases its storage.
   virtual void Done();
-  // Done on this mesh and every other root of its ring.
+  // The groups' scene-graph links given up (ForgetAllNodes of the first
+  // group), then Done on this mesh and every other root of its ring.
   virtual void DoneStructure();
 
   // --- Welding --------------------------------------------------------------------

@@ -4,9 +4,9 @@
 // element in which a reader collects triangle indices before the group's
 // array exists.
 //
-// Ownership: a group belongs to its mesh, which releases its storage after
-// Done; the group owns its index arrays (storage service) and its triangle
-// list. It does not own the mesh, the external material or its scene-graph
+// Ownership: a group belongs to its mesh, which makes it with new and
+// deletes it after Done; the group owns its index arrays (storage service)
+// and its triangle list. It does not own the mesh, the external material or its scene-graph
 // relatives.
 // Threads: as its mesh; no lock of its own.
 // Errors: none reported.
@@ -55,12 +55,13 @@ class CModelGroup : public glview::CGroup {
   virtual void ConnectToExternalMaterial(glview::CMaterial** material);
   // The external material when connected, else the owner mesh's material
   // at materialIndex; null without mesh or materials.
-  virtual glview::CMaterial* GetPMaterial();
+  glview::CMaterial* GetPMaterial() override;
   // Releases the index arrays and the silhouette volume.
   virtual void DisposeData();
-  // DisposeData; then out of the scene graph (its children are let go,
-  // itself taken from its parent). The storage stays the mesh's to release.
-  virtual void Done();
+  // DisposeData and the triangle list; then the scene group's Done (its
+  // children first, then out of its parent). The storage stays the mesh's
+  // to release.
+  void Done() override;
 
   std::uint32_t numTriangles = 0;
   std::uint32_t* triangleIndices = nullptr;
