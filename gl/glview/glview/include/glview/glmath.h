@@ -76,15 +76,17 @@ struct TLongMatrix3x3 {
   double operator[](int i) const { return e[i]; }
 };
 // Words 0-2 index the corners' positions, 3-5 their normals, 6-8 their
-// texture coordinates, 9 the facet normal.
+// texture coordinates, 9 the facet normal; material indexes the mesh's
+// materials (-1: none).
 struct TTriangle {
   std::uint32_t w[10];
+  std::int32_t material;
 };
 // A packed array of vertices of three floats each.
 using TGLfloatArray = float;
 
 static_assert(sizeof(TVertex) == 12 && sizeof(TLongVertex) == 24 && sizeof(TMatrix) == 64 &&
-              sizeof(TLongMatrix) == 128 && sizeof(TTriangle) == 40 && sizeof(T4GLfloat) == 16 &&
+              sizeof(TLongMatrix) == 128 && sizeof(TTriangle) == 44 && sizeof(T4GLfloat) == 16 &&
               sizeof(T3GLfloat) == 12);
 
 // π in the float and the double functions.
@@ -102,6 +104,7 @@ THVertex InitHVertex(float x, float y, float z, float w);
 TLongVertex InitLongVertex(double x, double y, double z);
 TCardVertex InitCardVertex(std::uint32_t a, std::uint32_t b, std::uint32_t c);
 T4GLfloat Init4GLfloat(float a, float b, float c, float d);
+// The ten indices to 0; the material is left as it is.
 void InitTriangle(TTriangle* t);
 TLongVertex VertexToLongVertex(TVertex v);
 TVertex LongVertexToVertex(TLongVertex v);

@@ -1,0 +1,82 @@
+// The model group: a scene-graph node that stands for a subset of a mesh's
+// triangles drawn with one material (its triangle indices, its material
+// choice and the number of material switches the reader met), and the list
+// element in which a reader collects triangle indices before the group's
+// array exists.
+//
+// Ownership: a group belongs to its mesh, which makes it with new and
+// deletes it after Done; the group owns its index arrays (storage service)
+// and its triangle list. It does not own the mesh, the external material or its scene-graph
+// relatives.
+// Threads: as its mesh; no lock of its own.
+// Errors: none reported.
+#pragma once
+
+#include <cstdint>
+
+#include "glview/group.h"
+#include "qk/types.h"
+#include "utilkit/list.h"
+
+namespace glview {
+class CMaterial;
+class CShadowVolume;
+}  // namespace glview
+
+namespace globject {
+
+class CMeshObject;
+
+// The group kind of model groups, and their class bits.
+inline constexpr std::uint32_t kModelGroupKind = 13;
+inline constexpr std::uint32_t kClassPlainGroup = 1u << 0;
+inline constexpr std::uint32_t kClassModelGroup = 1u << 1;
+// Render options a model group sets: picked by its bounding box in the
+// selection passes of kinds 4, 6 and 5.
+inline constexpr std::uint32_t kPickByBoxKind4 = 21;
+inline constexpr std::uint32_t kPickByBoxKind6 = 22;
+inline constexpr std::uint32_t kPickByBoxKind5 = 23;
+
+class CTriangleIndexElem : public vlist::CListElem {
+ public:
+  std::uint32_t index = 0;
+};
+
+class CModelGroup : public glview::CGroup {
+ public:
+  CModelGroup();
+  CModelGroup(const CModelGroup&) = delete;
+  CModelGroup& operator=(const CModelGroup&) = delete;
+
+  // The name, cut at 255 characters.
+  void SetName(qk::DWORD nameHigh, const char* groupName);
+  virtual void SetFacesCulling(qk::BOOLEAN on);
+  virtual void SetPMeshObject(CMeshObject* ofMesh);
+  virtual void ConnectToExternalMaterial(glview::CMaterial** material);
+  // The external material when connected, else the owner mesh's material
+  // at materialIndex; null without mesh or materials.
+  glview::CMaterial* GetPMaterial() override;
+  // Releases the index arrays and the silhouette volume.
+  virtual void DisposeData();
+  // DisposeData and the triangle list; then the scene group's Done (its
+  // children first, then out of its parent). The storage stays the mesh's
+  // to release.
+  void Done() override;
+
+  std::uint32_t numTriangles = 0;
+  std::uint32_t* triangleIndices = nullptr;
+  std::uint32_t materialIndex = 0;
+  std::uint32_t* seqIndices = nullptr;
+  std::uint32_t indexBuffer = 0;
+  CModelGroup* nextInMesh = nullptr;
+  CMeshObject* mesh = nullptr;
+  glview::CMaterial** externalMaterial = nullptr;
+  glview::CShadowVolume* silhouetteVolume = nullptr;
+  qk::BOOLEAN facesCulling = 0;
+  std::uint32_t materialSwitches = 0;
+  vlist::CList triangleList;
+  std::uint32_t groupKind = kModelGroupKind;
+  std::uint32_t classBits = kClassModelGroup;
+};
+
+}  // namespace globject
