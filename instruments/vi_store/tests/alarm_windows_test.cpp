@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "frame_host.h"
+#include "golden_files.h"
+#include "section_compiler.h"
 #include "qk/cp1250.h"
 #include "qk_net/value.h"
 #include "store_host.h"
@@ -448,6 +450,97 @@ TEST_F(AlarmWindows, DetailWindowStepsConfirmsAndFilters) {
   Command(w, vcore::cmClose);
   EXPECT_EQ(al->confirmWindow, nullptr);
   run.Host.Stop();
+}
+
+// Pictures of the instrument while running (tool bar and list), with a
+// changed list_box colour (the same list box, repainted), in edit mode
+// (the legend), without a tool bar (a 1-pixel margin, no legend), with a
+// large font (larger buttons), and of the two windows.
+TEST_F(AlarmWindows, PicturesEqualTheirGoldens) {
+  CSetClock clock(2026, 3, 15, 10, 0, 0);
+  const std::string items = Items({1, 2, 0}, {"Kotel"}) + "    colors; active_alarm = red; inactive_alarm = blue; "
+                                                          "active_confirmed_alarm = green; end_colors;\n";
+  const auto raise = [](TWindowRun& run) {
+    for (int i = 0; i < 3; ++i) run.Set(i, true);
+    run.Pass();
+    run.Set(2, false);
+    run.Pass();
+    qk_def::TValue g{};
+    qk_def::SetValueString(&g, 4, "Kotel");
+    run.Call(vi_alarm::prConfirmGroupAlarms, {g});
+  };
+  {
+    TWindowRun run;
+    ASSERT_TRUE(run.Start(App(items))) << run.Host.Error;
+    CAlarm* al = run.Al();
+    raise(run);
+    qk_vinst::CInstrument* main = run.Host.TopInstrument("main");
+    ASSERT_NE(main, nullptr);
+    ExpectGolden("alarm_list_running", vtest::WindowImage(main), vi_basic_test::kTextChannelDiff,
+                 vi_basic_test::kTextShare);
+    vi_alarm::CAlarmListBox* box = al->listBox;
+    al->InstrumentSetColor(7, "list_box", false, 0x00C0FFFF);
+    EXPECT_EQ(al->listBox, box) << "no new list box";
+    ExpectGolden("alarm_list_box_color", vtest::WindowImage(main), vi_basic_test::kTextChannelDiff,
+                 vi_basic_test::kTextShare);
+
+    Command(al, vi_alarm::cmShowManager);
+    ASSERT_NE(al->confirmWindow, nullptr);
+    ExpectGolden("alarm_detail_window", vtest::WindowImage(al->confirmWindow), vi_basic_test::kTextChannelDiff,
+                 vi_basic_test::kTextShare);
+    Command(al, vi_alarm::cmCloseManager);
+    EXPECT_EQ(al->confirmWindow, nullptr);
+
+    // As an instrument compiled for editing builds its area: the legend.
+    al->StateFlags &= ~qk_vinst::sfReady;
+    al->InitInstrument();
+    ASSERT_EQ(al->listBox->GetLastIndex(), 4);
+    EXPECT_EQ(al->listBox->GetString(2), "Aktivní potvrzený alarm"_cz);
+    EXPECT_EQ(al->listBox->Item(1)->Icon, al->confirmedIcon);
+    EXPECT_EQ(al->listBox->Item(0)->Color, al->activeAlarmColor);
+    EXPECT_NE(al->activeAlarmColor, al->inactiveAlarmColor);
+    ExpectGolden("alarm_legend", vtest::WindowImage(main), vi_basic_test::kTextChannelDiff, vi_basic_test::kTextShare);
+    al->StateFlags |= qk_vinst::sfReady;
+    run.Host.Stop();
+  }
+  {
+    TWindowRun run;
+    ASSERT_TRUE(run.Start(App(items, "list_box"))) << run.Host.Error;
+    CAlarm* al = run.Al();
+    raise(run);
+    ASSERT_NE(al->listBox, nullptr);
+    EXPECT_EQ(al->listBox->Rect.x, 1);
+    EXPECT_EQ(al->listBox->Rect.y, 1);
+    EXPECT_EQ(al->listBox->Rect.w, al->Rect.w - 2);
+    EXPECT_EQ(al->listBox->Rect.h, al->Rect.h - 2);
+    EXPECT_EQ(al->listBox->GetLastIndex(), 3) << "no legend";
+    ExpectGolden("alarm_no_tool_bar", vtest::WindowImage(run.Host.TopInstrument("main")),
+                 vi_basic_test::kTextChannelDiff, vi_basic_test::kTextShare);
+    run.Host.Stop();
+  }
+  {
+    TWindowRun run;
+    ASSERT_TRUE(run.Start(App("    font = 'Arial', 24, normal;\n" + items))) << run.Host.Error;
+    CAlarm* al = run.Al();
+    raise(run);
+    EXPECT_GT(al->toolBarHeight, vi_alarm::kButtonSide);
+    EXPECT_EQ(al->buttonWidth, al->toolBarHeight);
+    EXPECT_EQ(al->filterButtons[3]->Rect.x, 6 * al->buttonWidth);
+    ExpectGolden("alarm_large_font", vtest::WindowImage(run.Host.TopInstrument("main")),
+                 vi_basic_test::kTextChannelDiff, vi_basic_test::kTextShare);
+    run.Host.Stop();
+  }
+  {
+    TWindowRun run;
+    ASSERT_TRUE(run.Start(App(items, "tool_bar"))) << run.Host.Error;
+    CAlarm* al = run.Al();
+    raise(run);
+    Command(al, vi_alarm::cmShowManager);
+    ASSERT_NE(al->managerWindow, nullptr);
+    ExpectGolden("alarm_manager_window", vtest::WindowImage(al->managerWindow), vi_basic_test::kTextChannelDiff,
+                 vi_basic_test::kTextShare);
+    run.Host.Stop();
+  }
 }
 
 }  // namespace

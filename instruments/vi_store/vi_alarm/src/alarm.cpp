@@ -172,6 +172,7 @@ CAlarm::~CAlarm() {
   EndWindows();
   FreeRetiredWindow();
   DropToolBar();
+  if (ownedFont_ != nullptr) vgr::ReleaseFont(ownedFont_);
   DisposeItems();
   DisposeRecords();
   DisposeLastRecord();
@@ -261,6 +262,9 @@ void CAlarm::ResetToDefaults() {
   vi_store::CopySharedContext(buttonDownContext, kButtonDownContext);
   activeAlarmColor = activeConfirmedAlarmColor = inactiveAlarmColor = inactiveConfirmedAlarmColor =
       listContext.TextColor;
+  // The contexts no longer name the font the section read.
+  if (ownedFont_ != nullptr) vgr::ReleaseFont(ownedFont_);
+  ownedFont_ = nullptr;
   std::fill(std::begin(eventIds), std::end(eventIds), -1);
 }
 

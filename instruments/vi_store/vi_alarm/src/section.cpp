@@ -128,6 +128,8 @@ bool CAlarm::ReadSelf(DWORD high, char* err) {
       vgr::TFontInfoEx info;
       void* font = nullptr;
       if (!ReadEquFont(high, err, info, font)) return false;
+      if (ownedFont_ != nullptr) vgr::ReleaseFont(ownedFont_);
+      ownedFont_ = static_cast<vgr::HFONT>(font);
       if (PGContext != nullptr) PGContext->Font = static_cast<vgr::HFONT>(font);
       listContext.Font = static_cast<vgr::HFONT>(font);
       return true;

@@ -160,17 +160,43 @@ void CAlarmWindowBase::Place(view::CView* control, view::CNodeView* parent) {
   (parent != nullptr ? parent : this)->Register(control);
 }
 
+INT CAlarmWindowBase::InteriorTop(view::CNodeView* parent) {
+  auto* group = dynamic_cast<vcont::CButtonGroup*>(parent);
+  return group != nullptr && group->Framed() ? LineHeight() : 0;
+}
+
+void CAlarmWindowBase::SetClientSize(INT w, INT h) {
+  INT cw = 0, ch = 0;
+  GetClientSize(cw, ch);
+  vwin::CWindow::NewRect(vcore::TRect{Rect.x, Rect.y, Rect.w + w - cw, Rect.h + h - ch});
+}
+
+vcont::CRadioButton* CAlarmWindowBase::RadioRow(vcont::CButtonGroup* group, INT& x, const char* text, INT hot,
+                                               bool on) {
+  auto* radio = Make<vcont::CRadioButton>();
+  radio->Init(vcore::TRect{x, InteriorTop(group), 0, 0}, text, on);
+  // The natural size, wide enough for the whole text beside the button.
+  radio->Rect.w = std::max(radio->Rect.w, LineHeight() + TextWidth(text) + kLabelGap);
+  radio->SetHotPos(hot);
+  radio->Receiver = this;
+  group->Register(radio);
+  x += radio->Rect.w;
+  return radio;
+}
+
 vcont::CStaticText* CAlarmWindowBase::Label(view::CNodeView* parent, INT x, INT y, const char* text) {
   auto* label = Make<vcont::CStaticText>();
   const vcore::TRect at = ScaledRect(x, y, 0, 0);
-  label->Init(vcore::TRect{at.x, at.y, TextWidth(text) + 2, LineHeight()}, text);
+  label->Init(vcore::TRect{at.x, at.y + InteriorTop(parent), TextWidth(text) + 2, LineHeight()}, text);
   Place(label, parent);
   return label;
 }
 
 vcont::CStaticText* CAlarmWindowBase::Field(view::CNodeView* parent, INT x, INT y, INT w, const char* text) {
   auto* field = Make<vcont::CStaticText>();
-  field->Init(ScaledRect(x, y, w, kFieldH), text);
+  vcore::TRect at = ScaledRect(x, y, w, kFieldH);
+  at.y += InteriorTop(parent);
+  field->Init(at, text);
   Place(field, parent);
   return field;
 }
@@ -197,6 +223,7 @@ void CAlarmManagerWindow::Init(const vcore::TRect& rect, CAlarm* o) {
   const vcore::TRect size = ScaledRect(0, 0, kManagerW, kManagerH);
   vwin::CWindow::Init(vcore::TRect{rect.x, rect.y, size.w, size.h}, kWindowStyle,
                       TitleOf(Message("_AlarmManagerTitle", "Správce alarmů"_cz).c_str()).c_str());
+  SetClientSize(size.w, size.h);
   INT cw = 0, ch = 0;
   GetClientSize(cw, ch);
   vcont::CStaticText* last = Label(nullptr, 5, 5, Message("_Last", "Poslední"_cz).c_str());
@@ -269,16 +296,10 @@ void CAlarmManagerWindow::Init(const vcore::TRect& rect, CAlarm* o) {
       {{"_FinishedRadioButton", "Ukončené"_cz}, "_FinishedRadioButtonP", 0},
       {{"_FinishedConfirmedRadioButton", "Potvrzené ukončené"_cz}, "_FinishedConfirmedRadioButtonP", 4},
   };
-  // The row of radio buttons stands under the group's title line.
+  // The row of radio buttons, each at the right edge of the one before.
   INT rx = Scaled(5);
-  for (const TRadio& r : radios) {
-    auto* radio = Make<vcont::CRadioButton>();
-    radio->Init(vcore::TRect{rx, LineHeight(), 0, 0}, WindowText(r.Text).c_str(), &r == &radios[0]);
-    radio->SetHotPos(HotPos(r.Hot, r.Pos));
-    radio->Receiver = this;
-    descriptionFor->Register(radio);
-    rx += radio->Rect.w;
-  }
+  for (const TRadio& r : radios)
+    RadioRow(descriptionFor, rx, WindowText(r.Text).c_str(), HotPos(r.Hot, r.Pos), &r == &radios[0]);
   Label(descriptionFor, 10, 25, WindowText(tText).c_str());
   Label(descriptionFor, 10, 45, WindowText(tGroup).c_str());
   Label(descriptionFor, 420, 45, WindowText(tPriority).c_str());
@@ -476,6 +497,7 @@ void CAlarmDetailWindow::Init(const vcore::TRect& rect, CAlarm* o) {
   const vcore::TRect size = ScaledRect(0, 0, kDetailW, kDetailH);
   vwin::CWindow::Init(vcore::TRect{rect.x, rect.y, size.w, size.h}, kWindowStyle,
                       TitleOf(Message("_AlarmDetailTitle", "Podrobný popis alarmu"_cz).c_str()).c_str());
+  SetClientSize(size.w, size.h);
   Label(nullptr, 10, 13, WindowText(tText).c_str());
   Label(nullptr, 10, 33, WindowText(tGroup).c_str());
   Label(nullptr, 415, 33, WindowText(tPriority).c_str());
@@ -514,18 +536,13 @@ void CAlarmDetailWindow::Init(const vcore::TRect& rect, CAlarm* o) {
                            {{"_GroupRadioButton", "Skupina"}, "_GroupRadioButtonP", 0},
                            {{"_AllAlarmsRadioButton", "Všechny"_cz}, "_AllAlarmsRadioButtonP", 0}};
   INT rx = Scaled(10);
-  for (const TRadio& r : radios) {
-    auto* radio = Make<vcont::CRadioButton>();
-    radio->Init(vcore::TRect{rx, LineHeight(), 0, 0}, WindowText(r.Text).c_str(), &r == &radios[0]);
-    radio->SetHotPos(HotPos(r.Hot, r.Pos));
-    radio->Receiver = this;
-    confirmationScope->Register(radio);
-    rx += radio->Rect.w;
-  }
+  for (const TRadio& r : radios)
+    RadioRow(confirmationScope, rx, WindowText(r.Text).c_str(), HotPos(r.Hot, r.Pos), &r == &radios[0]);
   Label(confirmationScope, 10, 30, WindowText(tGroup).c_str());
   groupCombo = Make<vcont::CComboBox>();
   const vcore::TRect c = ScaledRect(60, 27, 180, 0);
-  groupCombo->Init(vcore::TRect{c.x, c.y, c.w, LineHeight() + 6}, vcont::CComboBox::kListOnly | 1);
+  groupCombo->Init(vcore::TRect{c.x, c.y + InteriorTop(confirmationScope), c.w, LineHeight() + 6},
+                   vcont::CComboBox::kListOnly | 1);
   groupCombo->Receiver = this;
   groupCombo->AddString("");
   for (const std::string& g : AlarmGroups(*owner)) groupCombo->AddString(g.c_str());

@@ -533,6 +533,8 @@ class CAlarm : public qk_vinst::CInstrument, public CAlarmRecordBlock {
   // The point at the instrument's centre in screen coordinates.
   void CentreOnScreen(INT& x, INT& y);
   view::CView* retiredWindow_ = nullptr;
+  // The font the section read (the contexts name it until the reset).
+  vgr::HFONT ownedFont_ = nullptr;
 };
 
 // A bounded text (highest index high) up to its NUL.

@@ -68,6 +68,14 @@ class CAlarmWindowBase : public vwin::CWindow {
     return control;
   }
   void Place(view::CView* control, view::CNodeView* parent);
+  // The top of a group's interior (under a framed group's title line):
+  // the controls of a group stand relative to it.
+  static INT InteriorTop(view::CNodeView* parent);
+  // The window's client area of that size (display pixels).
+  void SetClientSize(INT w, INT h);
+  // A radio button of natural size at x in a group's row; x moves to its
+  // right edge.
+  vcont::CRadioButton* RadioRow(vcont::CButtonGroup* group, INT& x, const char* text, INT hot, bool on);
   // A label of natural size at a design point; gives it.
   vcont::CStaticText* Label(view::CNodeView* parent, INT x, INT y, const char* text);
   // A value field (one line, its buffer's text).
