@@ -427,6 +427,42 @@ TEST_F(AlarmWindows, DetailWindowStepsConfirmsAndFilters) {
   Command(w, vi_alarm::cmDetailPrevious);
   EXPECT_EQ(al->listBox->GetSelIndex(), 1);
 
+  // Page Down held on line 3: the key's repeats step on and stop at the
+  // last line, the key's release waiting; the button is released after.
+  const std::uint32_t pageDown = vcore::MakeKeyCode(vcore::VK_NEXT, 0, 0);
+  const std::uint32_t pageUp = vcore::MakeKeyCode(vcore::VK_PRIOR, 0, 0);
+  const auto press = [&](std::uint32_t code) {
+    vcore::TEvent e;
+    e.Kind = vcore::evKeyDown;
+    e.Code = code;
+    w->ReceiveEvent(&e);
+    return e.Kind;
+  };
+  al->listBox->SetSelIndex(3);
+  for (int i = 0; i < 3; ++i) w->MakeEvent(vcore::evKeyRepeat, pageDown);
+  w->MakeEvent(vcore::evKeyUp, pageDown);
+  EXPECT_EQ(press(pageDown), 0u) << "the key is taken";
+  EXPECT_EQ(al->listBox->GetSelIndex(), 5);
+  EXPECT_FALSE(w->nextButton->IsPressed());
+  vcore::TEvent left;
+  ASSERT_TRUE(w->WaitForEvent(left, 1000));
+  EXPECT_EQ(left.Kind, vcore::evKeyRepeat) << "the loop ended at the last line";
+  while (w->WaitForEvent(left, 10)) {
+  }
+  // From line 1 a press and its release: one step.
+  al->listBox->SetSelIndex(1);
+  w->MakeEvent(vcore::evKeyUp, pageDown);
+  press(pageDown);
+  EXPECT_EQ(al->listBox->GetSelIndex(), 2);
+  // Page Up on line 1 changes nothing, and takes no event of the queue.
+  al->listBox->SetSelIndex(1);
+  w->MakeEvent(vcore::evKeyUp, pageUp);
+  EXPECT_EQ(press(pageUp), 0u);
+  EXPECT_EQ(al->listBox->GetSelIndex(), 1);
+  EXPECT_FALSE(w->previousButton->IsPressed());
+  ASSERT_TRUE(w->WaitForEvent(left, 1000));
+  EXPECT_EQ(left.Kind, vcore::evKeyUp);
+
   w->confirmationScope->SetValue(2);  // "Skupina", the empty line
   w->groupCombo->SetSelIndex(1);
   Command(w, vi_alarm::cmDetailConfirm);
