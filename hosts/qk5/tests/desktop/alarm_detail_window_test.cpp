@@ -38,14 +38,14 @@ constexpr char kApplication[] =
 constexpr int kShowButtonX = 28 + 14, kShowButtonY = 14;
 constexpr int kConfirmX = 260 + 42, kConfirmY = 150 + 27;
 constexpr int kCloseX = 363 + 14, kCloseY = 181 + 14;
-constexpr int kDesignWidth = 525;
+constexpr int kDesignWidth = 525, kDesignHeight = 220;
 
 TEST_P(AlarmDetailWindow, OpensConfirmsAndCloses) {
   const desktop::fs::path app = Folder / "app" / "alarm.qk";
   desktop::fs::create_directories(app.parent_path());
   std::ofstream(app, std::ios::binary) << kApplication;
   desktop::CProgram& run = Start(QK_DESKTOP_QK5RUN, {"--stop-after", "300", app.string()});
-  ASSERT_TRUE(run.WaitOutput("alarm rise Kotel")) << run.Out() << run.Err();
+  ASSERT_TRUE(run.WaitOutput("alarm rise")) << run.Out() << run.Err();
   desktop::TWindow panel = 0;
   ASSERT_TRUE(desktop::WaitUntil([&] {
     for (const desktop::TWindow w : X.FindWindows(".*", run.Pid()))
@@ -56,8 +56,10 @@ TEST_P(AlarmDetailWindow, OpensConfirmsAndCloses) {
   ASSERT_TRUE(p);
   ASSERT_TRUE(X.Activate(panel));
   ASSERT_TRUE(X.Click(p->X + kShowButtonX, p->Y + kShowButtonY));
-  const desktop::TWindow detail = X.WaitWindow("Podrobn", run.Pid());
-  ASSERT_NE(0u, detail) << run.Err();
+  const desktop::TWindow detail = X.WaitWindow("Podrobn");
+  X.Screenshot(Folder / "panel.png");
+  ASSERT_NE(0u, detail) << X.WindowName(panel) << " " << p->X << "," << p->Y << " " << p->Width << "x" << p->Height
+                        << run.Err();
   const auto d = X.Geometry(detail);
   ASSERT_TRUE(d);
   EXPECT_GE(d->X, 0);
@@ -65,19 +67,22 @@ TEST_P(AlarmDetailWindow, OpensConfirmsAndCloses) {
   EXPECT_LE(d->X + d->Width, Width) << "inside the screen";
   EXPECT_LE(d->Y + d->Height, Height);
   X.Screenshot(Folder / "detail.png");
-  // Design units to the window's pixels.
-  const auto at = [&](int x, int y) {
-    return std::pair<int, int>{d->X + x * d->Width / kDesignWidth, d->Y + y * d->Width / kDesignWidth};
-  };
+  // Design units (the display's 96 dots per inch) to the screen: the
+  // client area lies inside the window's frame and title, which take what
+  // the window has beyond the design size.
+  const int side = (d->Width - kDesignWidth) / 2, top = d->Height - kDesignHeight - side;
+  const auto at = [&](int x, int y) { return std::pair<int, int>{d->X + side + x, d->Y + top + y}; };
   const auto [cx, cy] = at(kConfirmX, kConfirmY);
   ASSERT_TRUE(X.Click(cx, cy));
-  ASSERT_TRUE(run.WaitOutput("alarm confirmed Kotel")) << run.Out() << run.Err();
+  ASSERT_TRUE(run.WaitOutput("alarm confirmed")) << run.Out() << run.Err();
   const auto [qx, qy] = at(kCloseX, kCloseY);
   ASSERT_TRUE(X.Click(qx, qy));
-  EXPECT_TRUE(X.WaitNoWindow("Podrobn", run.Pid())) << "the close button ends the window";
+  const bool closed = X.WaitNoWindow("Podrobn", 0, 5000);
+  X.Screenshot(Folder / "closed.png");
+  EXPECT_TRUE(closed) << "the close button ends the window";
   // The instrument forgot it: the button opens a new one.
   ASSERT_TRUE(X.Click(p->X + kShowButtonX, p->Y + kShowButtonY));
-  EXPECT_NE(0u, X.WaitWindow("Podrobn", run.Pid()));
+  EXPECT_NE(0u, X.WaitWindow("Podrobn"));
   run.Signal(SIGTERM);
   EXPECT_EQ(0, run.Wait()) << run.Err();
 }

@@ -415,6 +415,11 @@ void CAlarm::BringWindowForward(vwin::CWindow* w, bool created) {
     moved = true;
   }
   if (moved) w->Show();
+  // The screen window takes the title once it exists.
+  if (created) {
+    const std::string title = w->WinTitle();
+    w->SetWinTitle(title.c_str());
+  }
 }
 
 void CAlarm::ShowManagerWindow() {

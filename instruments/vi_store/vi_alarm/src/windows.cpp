@@ -321,6 +321,8 @@ void CAlarmManagerWindow::Init(const vcore::TRect& rect, CAlarm* o) {
 }
 
 void CAlarmManagerWindow::Done() {
+  // Off the screen at once: the owner frees the window later.
+  Hide();
   if (owner != nullptr) view::CEventHandler::Send(owner, vcore::evBroadcast, cmManagerEnded);
   vwin::CWindow::Done();
 }
@@ -595,6 +597,7 @@ void CAlarmDetailWindow::Init(const vcore::TRect& rect, CAlarm* o) {
 }
 
 void CAlarmDetailWindow::Done() {
+  Hide();
   if (owner != nullptr) view::CEventHandler::Send(owner, vcore::evBroadcast, cmDetailEnded);
   vwin::CWindow::Done();
 }
