@@ -17,6 +17,7 @@
 #include "qk_vinst/description.h"
 #include "section_compiler.h"
 #include "store_host.h"
+#include "vi_alarm/alarm.h"
 #include "vi_jrnl/journal.h"
 #include "vi_store/archiver.h"
 
@@ -414,6 +415,126 @@ TEST_F(Description, JournalTopItemsTemplatesAndColors) {
   EXPECT_TRUE(r.Defined("select"));
   EXPECT_FALSE(r.Defined("text"));
   EXPECT_EQ(r.Keyword("button_down_background")->Hint, "Barva horního stínu stisknutého tlačítka");
+}
+
+// The alarm's main group in its order: the record structure's default
+// (not defined: classify, text, value, operator, priority and two none),
+// the message content's list ending in ";", the groups of an instrument
+// without definitions (three empty entries) and with them, the colour
+// group defined by one changed colour; the item group's hints (the
+// expression's the same as the finish condition's), the mask and array
+// groups' rules, and the colour hints.
+TEST_F(Description, AlarmGroupsHintsAndDefaults) {
+  CSectionCompiler c;
+  ASSERT_TRUE(c.Compile("var\n  a : boolean; v : real; p : array[ 1..3 ] of boolean;\nend_var;\ninstrument\n"
+                        "  alarm bare; end_alarm;\n"
+                        "  alarm full; content = tool_bar; record_structure = text, priority; sort_mode = by_rise;\n"
+                        "    item text = 'A'; group = 'G'; priority = 2; condition = a; expression = v;\n"
+                        "      rise_action = write, set_channel; end_item;\n"
+                        "    item text = 'B'; condition = a; end_item;\n"
+                        "    mask_item text = 'M'; condition = 'a*'; end_mask_item;\n"
+                        "    array_item index_range = 1, 3; condition = p; end_array_item;\n"
+                        "    colors; list_box = red; end_colors;\n"
+                        "  end_alarm;\n"
+                        "end_instrument;\n"))
+      << c.FirstMessage();
+  qk_vinst::CInstrument* bare = c.Instrument("bare");
+  auto* full = static_cast<vi_alarm::CAlarm*>(c.Instrument("full"));
+  ASSERT_TRUE(bare && full);
+  CRows r;
+  const auto words = [&](qk::DWORD token) {
+    std::vector<std::string> out;
+    for (const TRow& row : r.Rows)
+      if (row.Token == token) out.push_back(row.Text);
+    return out;
+  };
+  const auto groups = [&] {
+    std::vector<std::string> out;
+    for (const TRow* g : r.Groups())
+      out.push_back(g->Text + " " + std::to_string(g->Part) + " " + std::to_string(g->Flags) + " " + g->Hint);
+    return out;
+  };
+
+  r.Of(bare, 0x10);
+  const std::vector<std::string> keywords = words(qk_desc::stKeyword);
+  ASSERT_GE(keywords.size(), 10u);
+  EXPECT_EQ(std::vector<std::string>(keywords.begin(), keywords.begin() + 10),
+            (std::vector<std::string>{"content", "record_structure", "message_content", "font", "sort_mode",
+                                      "condition", "output", "journal", "disable_backup", "receivers"}));
+  EXPECT_EQ(r.Keyword("content")->Hint, "Vzhled přístroje");
+  EXPECT_FALSE(r.Defined("content"));
+  EXPECT_FALSE(r.Defined("record_structure")) << "the default structure";
+  EXPECT_FALSE(r.Defined("sort_mode"));
+  EXPECT_FALSE(r.Defined("journal"));
+  const std::vector<std::string> choices = words(qk_desc::stChoice);
+  ASSERT_GE(choices.size(), 19u);
+  EXPECT_EQ(choices[0], "tool_bar, list_box") << "the content's value";
+  EXPECT_EQ(std::vector<std::string>(choices.begin() + 1, choices.begin() + 8),
+            (std::vector<std::string>{"classify", "text", "value", "operator", "priority", "none", "none"}));
+  EXPECT_EQ(std::vector<std::string>(choices.begin() + 8, choices.begin() + 13),
+            (std::vector<std::string>{"rise_date", "rise_time", "priority", "text", "operator"}));
+  EXPECT_EQ(r.Value("message_content").List,
+            "none;rise_date;rise_time;finish_date;finish_time;confirm_date;confirm_time;group;text;value;operator;"
+            "priority;");
+  EXPECT_EQ(r.Value("record_structure").List, "none;classify;group;alarm_id;text;value;operator;priority");
+  EXPECT_EQ(r.Keyword("output")->Hint, "Datový element, na který bude nastavován počet aktivních alarmů");
+  EXPECT_EQ(r.Keyword("disable_backup")->Hint, "Nezálohovat aktivní a nepotvrzené alarmy při ukončení aplikace");
+  const std::vector<std::string> bareGroups = groups();
+  ASSERT_GE(bareGroups.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(bareGroups.end() - 5, bareGroups.end()),
+            (std::vector<std::string>{"synchronize 17 0 Parametry pro synchronizaci alarmů",
+                                      "item 18 4 Definice alarmů", "mask_item 19 4 Definice alarmů pomocí masek",
+                                      "array_item 20 4 Definice alarmů pomocí polí",
+                                      "colors 21 2147483648 Nastavení barev"}));
+
+  r.Of(full, 0x10);
+  EXPECT_TRUE(r.Defined("content"));
+  EXPECT_TRUE(r.Defined("record_structure"));
+  EXPECT_TRUE(r.Defined("sort_mode"));
+  const std::vector<std::string> fullGroups = groups();
+  ASSERT_GE(fullGroups.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(fullGroups.end() - 5, fullGroups.end()),
+            (std::vector<std::string>{"item 18 6 Definice alarmů", "item 18 10 Definice alarmů",
+                                      "mask_item 19 6 Definice alarmů pomocí masek",
+                                      "array_item 20 6 Definice alarmů pomocí polí",
+                                      "colors 21 2147483650 Nastavení barev"}));
+
+  // The first item: its values, its hints and the rise action's editors.
+  full->items.Locate(full->items.first);
+  r.Of(full, 0x12);
+  EXPECT_EQ(r.Value("text").Text, "'A'");
+  EXPECT_TRUE(r.Defined("priority"));
+  EXPECT_TRUE(r.Defined("rise_action"));
+  EXPECT_FALSE(r.Defined("finish_action"));
+  EXPECT_EQ(r.Keyword("expression")->Hint, r.Keyword("finish_condition")->Hint);
+  EXPECT_EQ(r.Keyword("priority")->Hint, "Priorita alarmu (0 = bez priority, 1 = nejvyšší priorita)");
+  EXPECT_EQ(r.Keyword("rise_time")->Hint, "Čas, po který musí být podmínka platná, aby vznikl alarm");
+  EXPECT_EQ(r.Keyword("confirm_output")->Hint,
+            "Výstupní datový element, který bude nastaven na true po potvrzení alarmu");
+
+  // The mask template: masks as texts without hints; the array template's
+  // index range.
+  full->maskItems.Locate(full->maskItems.first);
+  r.Of(full, 0x13);
+  EXPECT_EQ(r.Value("condition").Text, "'a*'");
+  EXPECT_EQ(r.Keyword("condition")->Hint, "");
+  EXPECT_EQ(r.Keyword("group")->Hint, "Skupina alarmů");
+  EXPECT_EQ(r.Keyword("confirm_output")->Hint, "") << "hints of the outputs only in the template entry";
+  full->arrayItems.Locate(full->arrayItems.first);
+  r.Of(full, 0x14);
+  EXPECT_TRUE(r.Defined("index_range"));
+  EXPECT_EQ(r.Value("index_range").Text, "1");
+  EXPECT_EQ(r.Value("index_range").Hint, "První index pole");
+  EXPECT_EQ(r.Value("condition").Text, "p");
+
+  // The colours: sixteen, only list_box defined.
+  r.Of(full, 0x15);
+  EXPECT_EQ(words(qk_desc::stKeyword).size(), 16u);
+  EXPECT_TRUE(r.Defined("list_box"));
+  EXPECT_FALSE(r.Defined("active_alarm"));
+  EXPECT_EQ(r.Keyword("list_box")->Hint, "Barva pozadí seznamu");
+  EXPECT_EQ(r.Keyword("button_up_background")->Hint, "Barva horního stínu tlačítka");
+  EXPECT_EQ(r.Keyword("inactive_confirmed_alarm")->Hint, "Barva neaktivního potvrzeného alarmu");
 }
 
 }  // namespace

@@ -17,6 +17,12 @@ constexpr std::int32_t kWheelNotch = 120;
 constexpr std::uint32_t kDefaultDropLines = 8;
 constexpr std::int32_t kComboFrame = 2;
 
+// A CP1250 text of highest index high: up to high + 1 bytes, ending at a NUL.
+std::string Bounded(std::uint32_t high, const char* text) {
+  if (!text) return std::string();
+  return std::string(text, ::strnlen(text, static_cast<std::size_t>(high) + 1));
+}
+
 void ItemText(std::int32_t x, std::int32_t y, const std::string& text) {
   vgr::OutTextXY2(x, y, static_cast<std::uint32_t>(text.size()), text.data());
 }
@@ -197,9 +203,74 @@ void CListPane::SetItemText(std::int32_t index, const char* text) {
   InvalidateView();
 }
 
+std::int32_t CListPane::InsertColorString(std::int32_t index, const char* text, vgr::TIcon icon, vgr::TColor color) {
+  const std::int32_t at = InsertString(index, text, icon);
+  SetItemColor(at, color);
+  return at;
+}
+
+void CListPane::SetItemIcon(std::int32_t index, vgr::TIcon icon) {
+  if (index < 0 || index >= Count()) return;
+  items_[static_cast<std::size_t>(index)].Icon = icon;
+  InvalidateView();
+}
+
+void CListPane::SetItemColor(std::int32_t index, vgr::TColor color) {
+  if (index < 0 || index >= Count()) return;
+  TListItem& item = items_[static_cast<std::size_t>(index)];
+  item.Colored = true;
+  item.Color = color;
+  InvalidateView();
+}
+
+void CListPane::SetHScroller(bool on) {
+  hScroller_ = on;
+  if (!on) left_ = 0;
+  InvalidateView();
+}
+
+std::int32_t CListPane::LinesHeight() const { return hScroller_ ? std::max(0, Rect.h - kHBarHeight) : Rect.h; }
+
+std::int32_t CListPane::ContentWidth() {
+  vgr::TGContext* gc = GetPGContext(gckList);
+  const vgr::HFONT font = gc->Font ? gc->Font : vgr::DefaultFont();
+  std::int32_t widest = 0;
+  for (const TListItem& item : items_) {
+    std::int32_t w = kItemInset;
+    if (item.Icon) {
+      std::int32_t iw = 0, ih = 0;
+      vgr::GetIconSize(item.Icon, iw, ih);
+      w += iw + kItemInset;
+    }
+    w += vgr::GetTextW2(font, static_cast<std::uint32_t>(item.Text.size()), item.Text.data()) + kItemInset;
+    widest = std::max(widest, w);
+  }
+  return widest;
+}
+
+void CListPane::ScrollH(std::int32_t to) {
+  const std::int32_t most = std::max(0, ContentWidth() - Rect.w);
+  const std::int32_t left = std::clamp(to, 0, most);
+  if (left == left_) return;
+  left_ = left;
+  InvalidateView();
+}
+
+void CListPane::PaintHBar() {
+  // The track and a thumb as wide as the share of the lines shown.
+  const std::int32_t y = LinesHeight();
+  vgr::TGContext* gc = UseContext(gckList);
+  vgr::SetGCInkColor(gc->BShadow);
+  vgr::Rectangle(0, y, Rect.w, kHBarHeight);
+  const std::int32_t content = std::max(Rect.w, ContentWidth());
+  const std::int32_t thumb = std::max(kHBarHeight, Rect.w * Rect.w / std::max(1, content));
+  const std::int32_t x = content > Rect.w ? (Rect.w - thumb) * left_ / (content - Rect.w) : 0;
+  vgr::BorderFrame(x, y, std::min(thumb, Rect.w), kHBarHeight, 1, vgr::bfFill);
+}
+
 void CListPane::ShowSel() {
   if (sel_ < 0) return;
-  const std::int32_t rows = std::max(1, Rect.h / std::max(1, ItemHeight()));
+  const std::int32_t rows = std::max(1, LinesHeight() / std::max(1, ItemHeight()));
   if (sel_ < top_) top_ = sel_;
   else if (sel_ >= top_ + rows) top_ = sel_ - rows + 1;
 }
@@ -237,6 +308,12 @@ void CListPane::ReceiveEvent(vcore::TEvent* event) {
   if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
     if (Options & view::ofSelectable) Select();
     StopEvent(event);
+    if (hScroller_ && event->Y >= LinesHeight()) {
+      const std::int32_t content = std::max(Rect.w, ContentWidth());
+      const std::int32_t thumbX = content > Rect.w ? (Rect.w - kHBarHeight) * left_ / (content - Rect.w) : 0;
+      ScrollH(left_ + (event->X() < thumbX ? -Rect.w : Rect.w));
+      return;
+    }
     const std::int32_t index = top_ + event->Y / h;
     if (event->Y >= 0 && index < Count())
       MoveSel(index, ClickConfirms || (event->Info & (vcore::mbLeft << 8)) != 0,
@@ -264,6 +341,14 @@ void CListPane::ReceiveEvent(vcore::TEvent* event) {
       case vcore::VK_END: MoveSel(Count() - 1, false); break;
       case vcore::VK_PRIOR: MoveSel(sel_ - page, false); break;
       case vcore::VK_NEXT: MoveSel(sel_ + page, false); break;
+      case vcore::VK_LEFT:
+      case vcore::VK_RIGHT:
+        if (!hScroller_) {
+          view::CView::ReceiveEvent(event);
+          return;
+        }
+        ScrollH(left_ + (vcore::KeyVirtual(event->Code) == vcore::VK_LEFT ? -kHStep : kHStep));
+        break;
       case vcore::VK_RETURN:
         if (sel_ < 0) {
           view::CView::ReceiveEvent(event);
@@ -284,7 +369,8 @@ void CListPane::PaintView() {
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
   const std::int32_t h = std::max(1, ItemHeight());
   const bool stockSelection = StockContext(gckSelected);
-  for (std::int32_t i = top_, y = 0; i < Count() && y < Rect.h; ++i, y += h) {
+  const std::int32_t lines = LinesHeight();
+  for (std::int32_t i = top_, y = 0; i < Count() && y < lines; ++i, y += h) {
     const TListItem& item = items_[static_cast<std::size_t>(i)];
     const bool selected = IsItemSelected(i);
     vgr::TGContext look = *GetPGContext(selected ? gckSelected : gckList);
@@ -293,10 +379,11 @@ void CListPane::PaintView() {
       look.PaperColor = vcore::WindowsColor[vcore::wcHighlight];
       look.TextColor = vcore::WindowsColor[vcore::wcHighlightText];
     }
+    if (item.Colored && !selected) look.TextColor = item.Color;
     if (item.Disabled) look.TextColor = vcore::WindowsColor[vcore::wcGrayText];
     vgr::SetGContext(&look);
-    vgr::Rectangle(0, y, Rect.w, h);
-    std::int32_t x = kItemInset;
+    vgr::Rectangle(0, y, Rect.w, std::min(h, lines - y));
+    std::int32_t x = kItemInset - left_;
     if (item.Icon) {
       std::int32_t iw = 0, ih = 0;
       vgr::GetIconSize(item.Icon, iw, ih);
@@ -305,6 +392,7 @@ void CListPane::PaintView() {
     }
     ItemText(x, y + (h - vgr::GetTextD(vgr::GetGCFont())) / 2, item.Text);
   }
+  if (hScroller_) PaintHBar();
   UseContext(gckList);
 }
 
@@ -396,6 +484,52 @@ std::int32_t CListBox::GetSelIndex() const { return GetSel() + 1; }
 std::string CListBox::GetString(std::int32_t index) const {
   const TListItem* item = index >= 1 ? Item(index - 1) : nullptr;
   return item ? item->Text : std::string();
+}
+
+std::int32_t CListBox::InsertColorString(std::uint32_t high, const char* text, vgr::TIcon icon, vgr::TColor color,
+                                         std::int32_t line) {
+  if (!Pane) return 0;
+  const std::string t = Bounded(high, text);
+  return Pane->InsertColorString(line >= 1 ? line - 1 : Count(), t.c_str(), icon, color) + 1;
+}
+
+std::int32_t CListBox::AddColorString(std::uint32_t high, const char* text, vgr::TIcon icon, vgr::TColor color) {
+  return InsertColorString(high, text, icon, color, 0);
+}
+
+void CListBox::GetSelString(std::uint32_t high, char* out) const {
+  if (!out) return;
+  const TListItem* item = Item(GetSel());
+  const std::size_t n = item ? std::min(item->Text.size(), static_cast<std::size_t>(high)) : 0;
+  if (n > 0) std::memcpy(out, item->Text.data(), n);
+  out[n] = '\0';
+}
+
+void CListBox::SetSelString(std::uint32_t high, const char* text) {
+  if (Pane) Pane->SetItemText(GetSel(), Bounded(high, text).c_str());
+}
+
+void CListBox::SetSelIcon(vgr::TIcon icon) {
+  if (Pane) Pane->SetItemIcon(GetSel(), icon);
+}
+
+void CListBox::SetSelColor(vgr::TColor color) {
+  if (Pane) Pane->SetItemColor(GetSel(), color);
+}
+
+std::int32_t CListBox::FindString(std::uint32_t high, const char* text) const {
+  return Pane ? Pane->Find(Bounded(high, text).c_str()) + 1 : 0;
+}
+
+void CListBox::DeleteList() { DeleteAll(); }
+
+void CListBox::DisplayUpdate() {
+  if (Pane) Pane->InvalidateView();
+  InvalidateView();
+}
+
+void CListBox::SetHScroller(bool on) {
+  if (Pane) Pane->SetHScroller(on);
 }
 
 // --- CComboBox -----------------------------------------------------------------------------------

@@ -12,6 +12,9 @@
 
 #include "qk/cp1250.h"
 #include "views/vcont.h"
+#include "views/vgr.h"
+#include "views/vstock.h"
+#include "views/vtest.h"
 #include "views/vviewctl.h"
 #include "views/view.h"
 
@@ -471,6 +474,84 @@ TEST_F(Lists, ANodeViewControlNotifiesItsReceiverAsTheSender) {
   EXPECT_EQ(vcont::ncTextChanged, sink.seen[0].first);
   EXPECT_EQ(&control, sink.seen[0].second);
   h.body.Forget(&control);
+}
+
+// The framework's colour lines, counted from 1: inserted, appended, found
+// and changed at the selection, with texts cut at their highest index.
+TEST_F(Lists, ColourLinesAreInsertedFoundAndChangedAtTheSelection) {
+  Host h;
+  vcont::CListBox box;
+  box.Init(TRect{10, 10, 200, 90});
+  h.body.Register(&box);
+  EXPECT_EQ(box.GetLastIndex(), 0);
+  EXPECT_EQ(box.AddColorString(255, "druhý"_cz, nullptr, 0x0000FF), 1);
+  EXPECT_EQ(box.InsertColorString(255, "první"_cz, nullptr, 0x00FF00, 1), 1);
+  EXPECT_EQ(box.InsertColorString(3, "třetí řádek"_cz, nullptr, 0xFF0000, 99), 3) << "outside: at the end";
+  ASSERT_EQ(box.GetLastIndex(), 3);
+  EXPECT_EQ(box.GetString(3), "třet"_cz) << "cut after the highest index";
+  EXPECT_EQ(box.Item(0)->Color, 0x00FF00u);
+  EXPECT_TRUE(box.Item(0)->Colored);
+  EXPECT_EQ(box.FindString(255, "druhý"_cz), 2);
+  EXPECT_EQ(box.FindString(255, "druh"), 0) << "only the whole text";
+  char text[8] = "x";
+  box.GetSelString(7, text);
+  EXPECT_STREQ(text, "") << "no selection";
+  box.SetSelString(255, "nic");
+  box.SetSelColor(1);
+  EXPECT_EQ(box.GetString(1), "první"_cz) << "nothing changes without a selection";
+  box.SetSelIndex(2);
+  box.GetSelString(3, text);
+  EXPECT_EQ(std::string(text), "dru");
+  vgr::TIcon icon = vstock::siconOpen;
+  box.SetSelString(255, "jiný"_cz);
+  box.SetSelIcon(icon);
+  box.SetSelColor(0x123456);
+  EXPECT_EQ(box.GetString(2), "jiný"_cz);
+  EXPECT_EQ(box.Item(1)->Icon, icon);
+  EXPECT_EQ(box.Item(1)->Color, 0x123456u);
+  box.DeleteList();
+  EXPECT_EQ(box.GetLastIndex(), 0);
+  EXPECT_EQ(box.GetSelIndex(), 0);
+  h.body.Forget(&box);
+}
+
+// A line paints its text in its colour, the selected one in the
+// selection's; with the horizontal scroll bar Right moves the lines left
+// as far as the widest one needs.
+TEST_F(Lists, ColourLinesPaintInTheirColourAndScrollSideways) {
+  Host h;
+  vcont::CListBox box;
+  box.Init(TRect{10, 10, 120, 70});
+  h.body.Register(&box);
+  constexpr vgr::TColor kRed = 0x0000FF;  // 0x00BBGGRR
+  box.AddColorString(255, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", nullptr, kRed);
+  box.AddColorString(255, "WWWW", nullptr, kRed);
+  const auto redPixels = [&](std::int32_t line) {
+    QImage image = vtest::WindowImage(&h.win);
+    std::int32_t x = 0, y = 0;
+    h.At(*box.Pane, x, y);
+    const std::int32_t ih = box.Pane->ItemHeight();
+    int n = 0;
+    for (std::int32_t py = y + line * ih; py < y + (line + 1) * ih; ++py)
+      for (std::int32_t px = x; px < x + box.Pane->Rect.w; ++px)
+        if (image.pixelColor(px, py) == QColor(255, 0, 0)) ++n;
+    return n;
+  };
+  EXPECT_GT(redPixels(1), 0);
+  box.SetSelIndex(2);
+  EXPECT_EQ(redPixels(1), 0) << "the selected line takes the selection's colours";
+  box.SetHScroller(true);
+  box.Pane->Select();
+  const std::int32_t most = box.Pane->ContentWidth() - box.Pane->Rect.w;
+  ASSERT_GT(most, 0);
+  h.Key(vcore::VK_RIGHT);
+  EXPECT_EQ(box.Pane->Left(), vcont::CListPane::kHStep);
+  for (int i = 0; i < 100; ++i) h.Key(vcore::VK_RIGHT);
+  EXPECT_EQ(box.Pane->Left(), most);
+  h.Key(vcore::VK_LEFT);
+  EXPECT_EQ(box.Pane->Left(), most - vcont::CListPane::kHStep);
+  EXPECT_EQ(box.GetSelIndex(), 2) << "the keys scroll, not select";
+  h.body.Forget(&box);
 }
 
 }  // namespace lists_tests

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,9 +78,11 @@ struct TSetup {
 };
 
 // Compiles one input with the setup made for the folder name on its first
-// call.
+// call; after a compile that went through, compiled (when given) sees the
+// compiler and its instruments.
 inline int CompileSection(const char* folder, const std::vector<std::string>& libraries,
-                          const std::vector<std::string>& classes, const std::uint8_t* data, std::size_t size) {
+                          const std::vector<std::string>& classes, const std::uint8_t* data, std::size_t size,
+                          const std::function<void(qk_comp::CCompiler&)>& compiled = nullptr) {
   static const qk_fuzz::Folder run(folder);
   static TSetup* setup = new TSetup(run, libraries, classes);
   const std::string text = kBlockStart + std::string(reinterpret_cast<const char*>(data), size) + kBlockEnd;
@@ -88,8 +91,9 @@ inline int CompileSection(const char* folder, const std::vector<std::string>& li
   {
     CSectionCompiler compiler;
     qk_vinst::TErrorRecord error;
-    const bool compiled = compiler.CompileData(error, kEditMode, &source, nullptr) && compiler.CompileCode(error);
-    QK_FUZZ_CHECK(compiled || error.Message[0] != 0 || compiler.GetErrorCount() > 0);
+    const bool ok = compiler.CompileData(error, kEditMode, &source, nullptr) && compiler.CompileCode(error);
+    QK_FUZZ_CHECK(ok || error.Message[0] != 0 || compiler.GetErrorCount() > 0);
+    if (ok && compiled) compiled(compiler);
   }
   for (std::size_t i = 0; i < setup->Classes.size(); ++i)
     QK_FUZZ_CHECK(setup->Manager.GetClassHandle(qk::DWORD(setup->Classes[i].size()), setup->Classes[i].c_str()) ==

@@ -32,9 +32,12 @@
 #include "vi_store/archiver.h"
 #include "vi_store/frame.h"
 #include "vi_store_/icons.h"
+#include "vi_alarm/list_box.h"
+#include "vi_alarm/windows.h"
 #include "views/vgr.h"
 #include "views/vini.h"
 #include "views/view.h"
+#include "views/vscreen.h"
 #include "views/vstock.h"
 
 using namespace qk::literals;
@@ -161,10 +164,15 @@ CAlarm::CAlarm() {
   }
   rtbase::StorageAllocate(lastRecord, sizeof(TAlarmRecord));
   std::memset(static_cast<void*>(lastRecord), 0, sizeof(TAlarmRecord));
+  confirmedIcon = vi_store_::DrawingIcon(kConfirmedIcon);
   ResetToDefaults();
 }
 
 CAlarm::~CAlarm() {
+  EndWindows();
+  FreeRetiredWindow();
+  DropToolBar();
+  if (ownedFont_ != nullptr) vgr::ReleaseFont(ownedFont_);
   DisposeItems();
   DisposeRecords();
   DisposeLastRecord();
@@ -239,9 +247,9 @@ void CAlarm::ResetToDefaults() {
   purgeRequested = 0;
   listRefreshPending = 0;
   DropArchive();
+  EndWindows();
   lastArchiveFile[0] = 0;
-  managerWindow = nullptr;
-  confirmWindow = nullptr;
+  alarmFileName[0] = 0;
   listFilter = kAllKinds;
   disabledButtons = 0;
   buttonWidth = toolBarHeight = kButtonSide;
@@ -254,7 +262,21 @@ void CAlarm::ResetToDefaults() {
   vi_store::CopySharedContext(buttonDownContext, kButtonDownContext);
   activeAlarmColor = activeConfirmedAlarmColor = inactiveAlarmColor = inactiveConfirmedAlarmColor =
       listContext.TextColor;
+  // The contexts no longer name the font the section read.
+  if (ownedFont_ != nullptr) vgr::ReleaseFont(ownedFont_);
+  ownedFont_ = nullptr;
   std::fill(std::begin(eventIds), std::end(eventIds), -1);
+}
+
+void CAlarm::EndWindows() {
+  if (managerWindow != nullptr) managerWindow->Done();
+  if (confirmWindow != nullptr) confirmWindow->Done();
+  FreeRetiredWindow();
+}
+
+void CAlarm::InitInstrument() {
+  CInstrument::InitInstrument();
+  CreateToolBar();
 }
 
 void CAlarm::Done() {
@@ -290,7 +312,13 @@ bool CAlarm::GetInstrumentInfo(DWORD kind, DWORD index, DWORD capacity, BYTE& ou
   return true;
 }
 
-void CAlarm::NewRect(const view::TRect& rect) { CInstrument::NewRect(rect); }
+void CAlarm::NewRect(const view::TRect& rect) {
+  CInstrument::NewRect(rect);
+  if (listBox == nullptr) return;
+  const view::TRect r = (content & ctToolBar) ? view::TRect{0, toolBarHeight, rect.w, rect.h - toolBarHeight}
+                                              : view::TRect{1, 1, rect.w - 2, rect.h - 2};
+  listBox->NewRect(view::TRect{r.x, r.y, std::max(0, r.w), std::max(0, r.h)});
+}
 
 // --- Painting ----------------------------------------------------------------------------
 
@@ -396,6 +424,11 @@ void CAlarm::InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blin
     if (DWORD* slot = ColorSlot(DWORD(i))) *slot = color;
     if (DWORD(i) == clSelect) buttonUpContext.InkColor = buttonDownContext.InkColor = color;
     if (IsShadow(DWORD(i))) vgr::UpdateShadowAltColors(ContextOf(DWORD(i)));
+    // The legend's line of a state colour takes it at once.
+    if (DWORD(i) >= clActiveAlarm && !CompiledForRun() && listBox != nullptr) {
+      listBox->SetSelIndex(INT(DWORD(i) - clActiveAlarm + 1));
+      listBox->SetSelColor(color);
+    }
   }
   InvalidateView();
 }
@@ -409,20 +442,71 @@ DWORD CAlarm::InstrumentGetColor(DWORD nameHigh, const char* colorName, bool bli
 // --- Events ------------------------------------------------------------------------------
 
 void CAlarm::ReceiveEvent(vcore::TEvent* event) {
-  if (event != nullptr && (event->Kind & vcore::evAnyCommand) != 0) {
+  if (event == nullptr || event->Kind == 0) return;
+  const bool selected = (State & view::sfSelected) != 0 && Current != nullptr;
+  if ((event->Kind == vcore::evKeyDown || event->Kind == vcore::evKeyRepeat) && selected) {
+    const std::uint32_t vk = vcore::KeyVirtual(event->Code);
+    if (vk == vcore::VK_RETURN && !(content & ctToolBar) && listBox != nullptr && listBox->GetLastIndex() == 0) {
+      ShowConfirmWindow();
+    } else if (vk == vcore::VK_LEFT || vk == vcore::VK_RIGHT) {
+      // To the previous or next subview that takes the focus.
+      const std::vector<view::CView*>& views = Children();
+      const auto at = std::find(views.begin(), views.end(), Current);
+      const std::ptrdiff_t n = std::ptrdiff_t(views.size());
+      std::ptrdiff_t i = at - views.begin();
+      for (std::ptrdiff_t step = 1; step < n; ++step) {
+        view::CView* v = views[std::size_t(((vk == vcore::VK_LEFT ? i - step : i + step) % n + n) % n)];
+        if ((v->Options & view::ofSelectable) && !(v->State & view::sfDisabled)) {
+          v->Select();
+          break;
+        }
+      }
+    }
+  }
+  if (event->Kind == vcore::evMouseDown && event->DoubleClick() && listBox != nullptr &&
+      listBox->GetLastIndex() == 0 && vcore::Contains(listBox->Rect, event->X(), event->Y))
+    ShowConfirmWindow();
+  if ((event->Kind & vcore::evAnyCommand) != 0) {
     switch (event->Code) {
-      case cmCloseManager:
+      case cmListDescription:
+        if (confirmWindow != nullptr && event->Data == listBox) {
+          confirmWindow->ShowDescription();
+          StopEvent(event);
+        }
+        break;
+      case cmListConfirm:
+        if (event->Data == listBox) {
+          ShowConfirmWindow();
+          StopEvent(event);
+        }
+        break;
       case cmFileBox:
-      case cmShowManager: break;  // the windows and the file box open where they exist
+        if (dataEngine != nullptr) dataEngine->ShowFileBox();
+        break;
+      case cmShowManager:
+        if (listBox != nullptr) ShowConfirmWindow();
+        else ShowManagerWindow();
+        break;
+      case cmCloseManager:
+        if (listBox != nullptr && confirmWindow != nullptr) confirmWindow->Done();
+        else if (managerWindow != nullptr) managerWindow->Done();
+        break;
       case cmFilterActive:
       case cmFilterActiveConfirmed:
       case cmFilterInactive:
       case cmFilterInactiveConfirmed:
         listFilter ^= 1u << (event->Code - cmFilterActive);
-        RebuildAlarmList();
+        SyncFilterButtons();
+        if (confirmWindow != nullptr) confirmWindow->UpdateFilterButtons();
         break;
-      case cmManagerEnded: managerWindow = nullptr; break;
-      case cmDetailEnded: confirmWindow = nullptr; break;
+      case cmManagerEnded:
+        RetireWindow(managerWindow);
+        managerWindow = nullptr;
+        break;
+      case cmDetailEnded:
+        RetireWindow(confirmWindow);
+        confirmWindow = nullptr;
+        break;
       default: break;
     }
   }
@@ -495,12 +579,20 @@ bool CAlarm::Invoke(DWORD methodId, TValue* arguments, TValue& result, DWORD err
         if (b[i]) vi_store::SetIncl32(set, i);
         else vi_store::SetExcl32(set, i);
       }
-      if (id == prShowAlarms) RebuildAlarmList();
+      if (id == prDisableAlarmButtons) {
+        SyncDisabledButtons();
+        return true;
+      }
+      SyncFilterButtons();
+      if (confirmWindow != nullptr) confirmWindow->UpdateFilterButtons();
       return true;
     }
-    case prGetLastAlarm:
-      qk_expr::AssignValueStringEx(&arguments[0], kMessageHigh, lastMessage, this);
+    case prGetLastAlarm: {
+      char message[kMessageHigh + 1] = "";
+      MessageText(true, lastRecord, kMessageHigh, message);
+      qk_expr::AssignValueStringEx(&arguments[0], kMessageHigh, message, this);
       return true;
+    }
     case prGetNoOfActiveAlarms:
     case prGetNoOfInactiveAlarms: {
       const bool active = id == prGetNoOfActiveAlarms;
@@ -515,8 +607,19 @@ bool CAlarm::Invoke(DWORD methodId, TValue* arguments, TValue& result, DWORD err
       return true;
     }
     case prGoToLastAlarm:
+      if (listBox != nullptr) {
+        listBox->SetSelIndex(INT(lastRecord->listPosition));
+        listBox->DisplayUpdate();
+      }
+      return true;
     case prHideAlarmManager:
-    case prShowAlarmManager: return true;  // the list box and the windows answer where they exist
+      if (listBox != nullptr && confirmWindow != nullptr) confirmWindow->Hide();
+      else if (managerWindow != nullptr) managerWindow->Hide();
+      return true;
+    case prShowAlarmManager:
+      if (listBox != nullptr) ShowConfirmWindow();
+      else ShowManagerWindow();
+      return true;
     case prSynchronizeTexts:
     case prSynchronizeNumbers: {
       text(0, s);

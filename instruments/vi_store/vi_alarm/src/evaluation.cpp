@@ -15,6 +15,8 @@
 #include "rtbase/path.h"
 #include "rtbase/str.h"
 #include "vi_alarm/alarm.h"
+#include "vi_alarm/list_box.h"
+#include "vi_alarm/windows.h"
 #include "vi_store/strip.h"
 #include "vi_frame/reading.h"
 #include "vi_store/frame.h"
@@ -60,9 +62,9 @@ bool Evaluate(CAlarm* alarm, DWORD source, qk_expr::TExprTreeRecord* tree, DWORD
   return true;
 }
 
-std::string Text(const char* s, DWORD high) { return std::string(s, ::strnlen(s, std::size_t(high) + 1)); }
-
 }  // namespace
+
+std::string Text(const char* s, DWORD high) { return std::string(s, ::strnlen(s, std::size_t(high) + 1)); }
 
 // --- One definition's values -------------------------------------------------------------
 
@@ -265,8 +267,11 @@ void CAlarm::Action(DWORD reasons) {
       ++d->openRecords;
       d->openIndex = recordCount - 1;
       CopyToLastRecord(*r);
+      MessageText(true, r, kMessageHigh, lastMessage);
+      const DWORD added = recordCount - 1;
       OutputAlarmEvent(r, evRise);
-      lastRecord->listPosition = r->listPosition;
+      // The event procedure may have removed records.
+      if (added < recordCount && records[added].definition == d) lastRecord->listPosition = records[added].listPosition;
       continue;
     }
     if (!(d->state & dsActive)) {
@@ -295,7 +300,12 @@ void CAlarm::Action(DWORD reasons) {
   }
   if (changed) {
     InvalidateRect(view::TRect{3 * buttonWidth, 0, Rect.w - 3 * buttonWidth, toolBarHeight});
-    if (purgeRequested) PurgeRecords();
+    if (purgeRequested) {
+      PurgeRecords();
+    } else if (managerWindow != nullptr) {
+      managerWindow->RefreshLists();
+      managerWindow->ShowLastAlarm();
+    }
   }
   if (listRefreshPending) RebuildAlarmList();
   if (activeCount != before) {
@@ -358,13 +368,17 @@ void CAlarm::ConfirmAlarms(DWORD mode, DWORD textHigh, const char* text, DWORD t
     StampConfirmation(r, time, date);
     OutputAlarmEvent(&r, evConfirmation);
   };
-  // Confirmations never add or remove records, so the walk may hold on to
-  // the block.
-  for (DWORD i = 0; i < recordCount; ++i) {
+  if (mode == cmSelected) {
+    TAlarmRecord* r = SelectedListRecord();
+    if (r != nullptr && !(r->state & rsConfirmed)) confirm(*r);
+  }
+  // The output routine runs application procedures, which may delete
+  // records: the walk goes by index and reads the count again each time,
+  // holding no record across the call.
+  for (DWORD i = 0; mode != cmSelected && i < recordCount; ++i) {
     TAlarmRecord& r = records[i];
     const CAlarmItem* d = r.definition;
     switch (mode) {
-      case cmSelected: break;  // the list box's selected line, where the list box exists
       case cmAll:
         if (shown(r)) confirm(r);
         break;
@@ -402,6 +416,7 @@ void CAlarm::DeleteAlarms(bool active, bool activeConfirmed, bool inactive, bool
     if (content & ctToolBar) InvalidateView();
   }
   RebuildAlarmList();
+  if (managerWindow != nullptr) managerWindow->ResetLists();
 }
 
 // --- Purge and the backup file ---------------------------------------------------------------
@@ -416,8 +431,9 @@ void CAlarm::PurgeRecords() {
   if (!purgeRequested) return;
   RemoveRecords(IsRecordDisposable);
   CountOpenRecords();
-  RebuildAlarmList();
   purgeRequested = 0;
+  RebuildAlarmList();
+  if (managerWindow != nullptr) managerWindow->ResetLists();
 }
 
 void CAlarm::BackupFileName(DWORD high, char* name) {

@@ -20,6 +20,8 @@
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "vi_alarm/alarm.h"
+#include "vi_alarm/list_box.h"
+#include "vi_alarm/windows.h"
 #include "vi_frame/reading.h"
 #include "views/vcore.h"
 #include "w32/locale.h"
@@ -40,8 +42,6 @@ constexpr DWORD kEventTextHigh = 31;
 constexpr DWORD kValueTextHigh = 255;
 constexpr DWORD kErrorTextHigh = 31;
 constexpr DWORD kSynchronizeBit = 1u << 7;
-// The value text takes no fixed number of decimals.
-constexpr std::int32_t kFreeDecimals = -1;
 // The kind of MessageBeep that stands for a sound that cannot be played.
 constexpr std::uint32_t kDefaultBeep = 0;
 // The highest index of an archive field's name.
@@ -49,7 +49,7 @@ constexpr DWORD kFieldNameHigh = 63;
 // The printed priority's columns.
 constexpr INT kPriorityColumns = -5;
 
-const char kRunMsgSection[] = "alarm";
+
 QK_RECORD(kPrintJob, "QuorvikLab ALARM");
 
 // The archive fields, by record structure code - 1.
@@ -172,6 +172,7 @@ bool CAlarm::PrepareArchive(const view::TRect& rect, DWORD errHigh, char* errBuf
     r.h = std::min(std::max(minimum.y, r.h), maximum.y);
   }
   NewRect(r);
+  CreateToolBar();
   return true;
 }
 
@@ -184,7 +185,12 @@ void CAlarm::OutputAlarmEvent(TAlarmRecord* record, DWORD event) {
   // that bit 6 always means display.
   if (event == evConfirmation && (actions & (1u << acSynchronize6)))
     actions = (actions & ~(1u << acSynchronize6)) | kSynchronizeBit;
-  const TAlarmStamp& s = event == evRise ? record->rise : event == evFinish ? record->finish : record->confirm;
+  // A copy of the stamp, with its own value: the event procedure may
+  // remove the record.
+  const TAlarmStamp& stamp = event == evRise ? record->rise : event == evFinish ? record->finish : record->confirm;
+  TAlarmStamp s = stamp;
+  s.value = TValue{};
+  qk_def::CopyValue(&s.value, stamp.value);
   const char* sound = event == evRise ? a.riseSound : event == evFinish ? a.finishSound : a.confirmSound;
   const qk_expr::TDELongHandle& outputRef = event == evRise     ? d->riseOutput
                                             : event == evFinish ? d->finishOutput
@@ -196,7 +202,10 @@ void CAlarm::OutputAlarmEvent(TAlarmRecord* record, DWORD event) {
                                               : event == evFinish ? d->finishOutputElement
                                                                   : d->confirmOutputElement;
 
-  qk_main::RunMsgScanner.Scanner.SetSection(TextHigh(kRunMsgSection), kRunMsgSection);
+  qk_main::RunMsgScanner.Scanner.SetSection(TextHigh(kMessageSection), kMessageSection);
+  ShowEventInList(*record, event);
+  const DWORD line = record->listPosition;
+  record = nullptr;
   const std::string archiveText = Message(kArchiveTexts[event]);
   const std::string printText = Message(kPrintTexts[event]);
   char value[kValueTextHigh + 1] = "";
@@ -250,6 +259,7 @@ void CAlarm::OutputAlarmEvent(TAlarmRecord* record, DWORD event) {
         !rtbase::StrEqual(qk_odbc::kPathHigh, dataEngine->CurrentFileName, kArchiveFileHigh, lastArchiveFile))
       purgeRequested = 1;
     rtbase::StrAssign(kArchiveFileHigh, lastArchiveFile, qk_odbc::kPathHigh, dataEngine->CurrentFileName);
+    rtbase::StrAssign(kArchiveFileHigh, alarmFileName, kArchiveFileHigh, lastArchiveFile);
   }
 
   // The printed alarm.
@@ -348,6 +358,19 @@ void CAlarm::OutputAlarmEvent(TAlarmRecord* record, DWORD event) {
     for (TValue& v : args) qk_def::DoneValue(&v);
     qk_def::DoneValue(&id);
   }
+
+  // The window for the alarm: the detail window beside the list on its
+  // line, else the manager window.
+  if (actions & (1u << acDisplay)) {
+    if (listBox != nullptr) {
+      listBox->SetSelIndex(INT(line));
+      ShowConfirmWindow();
+    } else {
+      ShowManagerWindow();
+    }
+  }
+  if (listBox != nullptr && confirmWindow != nullptr) confirmWindow->ShowDescription();
+  qk_def::DoneValue(&s.value);
 }
 
 }  // namespace vi_alarm

@@ -1,8 +1,11 @@
 // The alarm instrument's section (vi_alarm/alarm.h): the instrument's own
 // entries, the code lists, the synchronize and colors blocks and the three
 // kinds of definition blocks, then the expansion of the templates and the
-// binding of the event procedures.
+// binding of the event procedures; and the description of the section
+// that the development environment's inspector shows.
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +23,8 @@
 #include "vi_store/expansion.h"
 #include "vi_store/reading.h"
 #include "vi_store/frame.h"
+#include "qk_vinst/description.h"
+#include "views/vgr.h"
 
 using namespace qk::literals;
 
@@ -123,6 +128,8 @@ bool CAlarm::ReadSelf(DWORD high, char* err) {
       vgr::TFontInfoEx info;
       void* font = nullptr;
       if (!ReadEquFont(high, err, info, font)) return false;
+      if (ownedFont_ != nullptr) vgr::ReleaseFont(ownedFont_);
+      ownedFont_ = static_cast<vgr::HFONT>(font);
       if (PGContext != nullptr) PGContext->Font = static_cast<vgr::HFONT>(font);
       listContext.Font = static_cast<vgr::HFONT>(font);
       return true;
@@ -537,6 +544,314 @@ void CAlarm::DisposeArrayItems() {
     r->receivers.DisposeList();
   }
   arrayItems.DisposeList();
+}
+
+// --- The description ----------------------------------------------------------------------------
+
+namespace {
+
+// The groups of the description.
+enum : DWORD {
+  gpMain = 0x10,
+  gpSynchronize = 0x11,
+  gpItem = 0x12,
+  gpMaskItem = 0x13,
+  gpArrayItem = 0x14,
+  gpColors = 0x15
+};
+// Flags of a block entry: the first of a list, a further one, the empty
+// one offered as a template; the colour group, changed or not.
+constexpr std::uint64_t kFirstEntry = 6, kFurtherEntry = 10, kTemplateEntry = 4;
+constexpr std::uint64_t kColorGroup = 0x80000000ull;
+constexpr std::uint64_t kColorGroupChanged = 0x80000002ull;
+// The allowed kinds of the data elements.
+constexpr std::uint64_t kOutputKinds = 0x171FE0, kSyncOutputKinds = 0x172000, kItemOutputKinds = 0x170010;
+constexpr std::uint64_t kArrayConditionKinds = 0x58010, kArrayValueKinds = 0x5BFF0, kArrayOutputKinds = 0x50010;
+constexpr DWORD kContentAll = ctToolBar | ctListBox;
+constexpr DWORD kDefaultRecordStructure[kRecordStructureCodes] = {rcClassify, rcText, rcValue, rcOperator, rcPriority,
+                                                                  rcNone, rcNone};
+constexpr DWORD kDefaultMessageContent[kMessageContentCodes] = {mcRiseDate, mcRiseTime, mcPriority, mcText, mcOperator};
+
+QK_RECORD(htCONTENT, "Vzhled přístroje");
+QK_RECORD(edCONTENT, "checkb;checkb");
+QK_RECORD(htRECORD_STRUCTURE, "Pořadí položek v záznamu v databázovém souboru");
+QK_RECORD(htMESSAGE_CONTENT, "Obsah zprávy alarmu");
+QK_RECORD(htFONT, "Specifikace písma");
+QK_RECORD(htSORT_MODE, "Způsob řazení alarmů");
+QK_RECORD(htCONDITION, "Podmínka pro povolení činnosti přístroje");
+QK_RECORD(htOUTPUT, "Datový element, na který bude nastavován počet aktivních alarmů");
+QK_RECORD(htJOURNAL, "Provozní deník, do kterého budou zaznamenávány alarmy");
+QK_RECORD(isJournal, "journal");
+QK_RECORD(htDISABLE_BACKUP, "Nezálohovat aktivní a nepotvrzené alarmy při ukončení aplikace");
+QK_RECORD(htRECEIVERS, "Seznam objektů přijímajících zprávy");
+QK_RECORD(htSYNCHRONIZE, "Parametry pro synchronizaci alarmů");
+QK_RECORD(htITEM, "Definice alarmů");
+QK_RECORD(htMASK_ITEM, "Definice alarmů pomocí masek");
+QK_RECORD(htARRAY_ITEM, "Definice alarmů pomocí polí");
+QK_RECORD(htCOLORS, "Nastavení barev");
+QK_RECORD(htSYNC_OUTPUT, "Datový element, na který bude nastavována identifikace potvrzeného alarmu");
+QK_RECORD(htTEXT, "Textový popis alarmu");
+QK_RECORD(htGROUP, "Skupina alarmů");
+QK_RECORD(htALARM_ID, "Identifikace alarmu pro synchronizaci");
+QK_RECORD(htPRIORITY, "Priorita alarmu (0 = bez priority, 1 = nejvyšší priorita)");
+QK_RECORD(htITEM_CONDITION, "Podmínka pro vznik alarmu");
+QK_RECORD(htFINISH_CONDITION, "Podmínka pro ukončení alarmu. Není-li definována, použije se condition.");
+QK_RECORD(htRISE_ACTION, "Akce, které budou provedeny po vzniku alarmu");
+QK_RECORD(htRISE_SOUND, "Wave soubor, který bude přehrán po vzniku alarmu");
+QK_RECORD(htRISE_OUTPUT, "Výstupní datový element, který bude nastaven na true po vzniku alarmu");
+QK_RECORD(htRISE_TIME, "Čas, po který musí být podmínka platná, aby vznikl alarm");
+QK_RECORD(htFINISH_ACTION, "Akce, které budou provedeny po skončení alarmu");
+QK_RECORD(htFINISH_SOUND, "Wave soubor, který bude přehrán po skončení alarmu");
+QK_RECORD(htFINISH_OUTPUT, "Výstupní datový element, který bude nastaven na true po skončení alarmu");
+QK_RECORD(htFINISH_TIME, "Čas, po který musí být podmínka neplatná, aby zanikl alarm");
+QK_RECORD(htCONFIRM_ACTION, "Akce, které budou provedeny po potvrzení alarmu");
+QK_RECORD(htCONFIRM_SOUND, "Wave soubor, který bude přehrán po potvrzení alarmu");
+QK_RECORD(htCONFIRM_OUTPUT, "Výstupní datový element, který bude nastaven na true po potvrzení alarmu");
+QK_RECORD(htTEXT_FOR_TRUE, "Text, který bude zapsán, pokud bude výsledek výrazu true");
+QK_RECORD(htTEXT_FOR_FALSE, "Text, který bude zapsán, pokud bude výsledek výrazu false");
+QK_RECORD(htINDEX_RANGE, "Rozsah indexů pole");
+QK_RECORD(htFIRST_INDEX, "První index pole");
+QK_RECORD(htLAST_INDEX, "Poslední index pole");
+QK_RECORD(edRISE_ACTION, "checkb;checkb;checkb;checkb;radiob;radiob;checkb");
+QK_RECORD(edFINISH_ACTION, "checkb;checkb;checkb;checkb;radiob;radiob");
+
+// The colours' hints, by colour index.
+const char* const kColorHints[kAlarmColors] = {
+    "Barva textu"_cz,
+    "Barva pozadí"_cz,
+    "Barva pozadí seznamu"_cz,
+    "Barva horního stínu"_cz,
+    "Barva dolního stínu"_cz,
+    "Barva výběrového rámečku"_cz,
+    "Barva horního stínu tlačítka"_cz,
+    "Barva horního stínu tlačítka"_cz,
+    "Barva dolního stínu tlačítka"_cz,
+    "Barva horního stínu stisknutého tlačítka"_cz,
+    "Barva horního stínu stisknutého tlačítka"_cz,
+    "Barva dolního stínu stisknutého tlačítka"_cz,
+    "Barva aktivního alarmu"_cz,
+    "Barva aktivního potvrzeného alarmu"_cz,
+    "Barva neaktivního alarmu"_cz,
+    "Barva neaktivního potvrzeného alarmu"_cz,
+};
+
+// The choice list's word of a code (the list's n-th entry).
+std::string ListWord(const char* list, DWORD n) {
+  std::string_view rest(list);
+  for (DWORD i = 0; i < n; ++i) {
+    const std::size_t at = rest.find(';');
+    if (at == std::string_view::npos) return "";
+    rest.remove_prefix(at + 1);
+  }
+  return std::string(rest.substr(0, rest.find(';')));
+}
+
+template <class T>
+T* CurrentEntry(vlist::CList& list) {
+  vlist::CListElem* current = nullptr;
+  return list.GetCurrent(current) ? static_cast<T*>(current) : nullptr;
+}
+
+}  // namespace
+
+void CAlarm::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
+  if (e == nullptr) return;
+  const auto rule = [&](qk_desc::TSyntaxToken token, const std::string& text, const char* hint, std::uint64_t flags,
+                        const char* list) {
+    Rule(token, part, TextHigh(text.c_str()), text.c_str(), TextHigh(hint), hint, flags, qk_desc::eaNone,
+         TextHigh(list), list, nullptr, e);
+  };
+  const auto codes = [&](const char* kw, const char* hint, const DWORD* values, const DWORD* defaults, DWORD n,
+                         const char* list) {
+    const bool defined = !std::equal(values, values + n, defaults);
+    rule(qk_desc::stKeyword, kw, hint, defined ? qk_vinst::rfDefined : 0, "");
+    rule(qk_desc::stEqual, vi_frame::kEqualSign, "", 0, "");
+    for (DWORD i = 0; i < n; ++i) {
+      if (i > 0) rule(qk_desc::stSeparator, ",", "", 0, "");
+      rule(qk_desc::stChoice, ListWord(list, values[i]), "", i + 1 == n ? qk_vinst::rfEndOfStatement : 0, list);
+    }
+  };
+  const auto blocks = [&](vlist::CList& list, DWORD group, const char* kw, const char* hint) {
+    if (list.IsEmpty()) {
+      Rule(qk_desc::stBlock, group, TextHigh(kw), kw, TextHigh(hint), hint, kTemplateEntry, qk_desc::eaNone, 0, "",
+           nullptr, e);
+      return;
+    }
+    std::uint64_t flags = kFirstEntry;
+    vlist::CListElem* element;
+    for (bool more = list.GetFirst(element); more; more = list.GetNext(element)) {
+      list.Locate(element);
+      Rule(qk_desc::stBlock, group, TextHigh(kw), kw, TextHigh(hint), hint, flags, qk_desc::eaNone, 0, "", nullptr,
+           e);
+      flags = kFurtherEntry;
+    }
+  };
+  const auto text = [&](const char* kw, const char* hint, const char* value, DWORD high, DWORD constId) {
+    DescribeKeywordEquString(e, TextHigh(kw), kw, TextHigh(hint), hint, value[0] != 0, high, value,
+                             constId);
+  };
+  const auto expression = [&](const char* kw, const char* hint, qk_expr::TExprTreeRecord* tree) {
+    DescribeKeywordEquExpression(e, TextHigh(kw), kw, TextHigh(hint), hint, tree);
+  };
+  const auto element = [&](const char* kw, const char* hint, const qk_expr::TDELongHandle& ref,
+                           qk_expr::TExprTreeRecord* index, std::uint64_t kinds) {
+    DescribeKeywordEquDataElement(e, TextHigh(kw), kw, TextHigh(hint), hint, ref, index, kinds);
+  };
+  const auto actions = [&](const char* kw, const char* hint, DWORD bits, const char* names, const char* editors) {
+    DescribeKeywordEquBitset(e, TextHigh(kw), kw, TextHigh(hint), hint, bits != 0, bits, TextHigh(names), names,
+                             TextHigh(editors), editors);
+  };
+  const auto sound = [&](const char* kw, const char* hint, const char* name, DWORD constId) {
+    DescribeKeywordEquSound(e, TextHigh(kw), kw, TextHigh(hint), hint, kSoundHigh, name, constId);
+  };
+  const auto receiversOf = [&](vlist::CList& list) {
+    DescribeKeywordEquReceivers(e, TextHigh(qk_keyw::kwRECEIVERS), qk_keyw::kwRECEIVERS, TextHigh(htRECEIVERS),
+                                htRECEIVERS, &list);
+  };
+  // What every definition kind shares before its conditions: text, group,
+  // alarm_id and priority (hint: whether text and alarm_id have theirs).
+  const auto texts = [&](const TAlarmTexts& t, bool hints) {
+    text(kwTEXT, hints ? htTEXT : "", t.text, kTextHigh, t.textConst);
+    text(kwGROUP, htGROUP, t.group, kGroupHigh, t.groupConst);
+    text(kwALARM_ID, hints ? htALARM_ID : "", t.alarmId, kAlarmIdHigh, t.alarmIdConst);
+    DescribeKeywordEquCardinal(e, TextHigh(kwPRIORITY), kwPRIORITY, TextHigh(htPRIORITY), htPRIORITY, t.priority != 0,
+                               t.priority, t.priorityConst);
+  };
+  // The actions of the three events, each with its sound, its output (by
+  // describe) and its delay; then the two state texts.
+  const auto events = [&](const TAlarmActions& a, const std::function<void(DWORD)>& output) {
+    actions(kwRISE_ACTION, htRISE_ACTION, a.riseAction, isRiseAction, edRISE_ACTION);
+    sound(kwRISE_SOUND, htRISE_SOUND, a.riseSound, a.riseSoundConst);
+    output(evRise);
+    expression(kwRISE_TIME, htRISE_TIME, a.riseTime);
+    actions(kwFINISH_ACTION, htFINISH_ACTION, a.finishAction, isFinishAction, edFINISH_ACTION);
+    sound(kwFINISH_SOUND, htFINISH_SOUND, a.finishSound, a.finishSoundConst);
+    output(evFinish);
+    expression(kwFINISH_TIME, htFINISH_TIME, a.finishTime);
+    actions(kwCONFIRM_ACTION, htCONFIRM_ACTION, a.confirmAction, isConfirmAction, edRISE_ACTION);
+    sound(kwCONFIRM_SOUND, htCONFIRM_SOUND, a.confirmSound, a.confirmSoundConst);
+    output(evConfirmation);
+    text(kwTEXT_FOR_TRUE, htTEXT_FOR_TRUE, a.textForTrue, kStateTextHigh, a.textForTrueConst);
+    text(kwTEXT_FOR_FALSE, htTEXT_FOR_FALSE, a.textForFalse, kStateTextHigh, a.textForFalseConst);
+  };
+  const char* const outputKeywords[] = {kwRISE_OUTPUT, kwFINISH_OUTPUT, kwCONFIRM_OUTPUT};
+  const char* const outputHints[] = {htRISE_OUTPUT, htFINISH_OUTPUT, htCONFIRM_OUTPUT};
+
+  switch (part) {
+    case gpMain: {
+      DescribeKeywordEquBitset(e, TextHigh(kwCONTENT), kwCONTENT, TextHigh(htCONTENT), htCONTENT,
+                               content != kContentAll, content, TextHigh(isContent), isContent, TextHigh(edCONTENT),
+                               edCONTENT);
+      codes(kwRECORD_STRUCTURE, htRECORD_STRUCTURE, recordStructure, kDefaultRecordStructure, kRecordStructureCodes,
+            isRecordStructure);
+      codes(kwMESSAGE_CONTENT, htMESSAGE_CONTENT, messageContent, kDefaultMessageContent, kMessageContentCodes,
+            isMessageContent);
+      void* font = PGContext != nullptr ? PGContext->Font : nullptr;
+      DescribeKeywordEquFont(e, TextHigh(kwFONT), kwFONT, TextHigh(htFONT), htFONT,
+                             font != nullptr && font != vgr::DefaultFont(), font, false, false);
+      DescribeKeywordEquIdentifier(e, TextHigh(kwSORT_MODE), kwSORT_MODE, TextHigh(htSORT_MODE), htSORT_MODE,
+                                   sortMode != smByPriority, sortMode, TextHigh(isSortMode), isSortMode);
+      expression(kwCONDITION, htCONDITION, condition);
+      element(kwOUTPUT, htOUTPUT, output, outputExpr, kOutputKinds);
+      char journalName[kSignatureHigh + 1] = "";
+      JournalName(kSignatureHigh, journalName);
+      rule(qk_desc::stKeyword, kwJOURNAL, htJOURNAL, journal.handle != -1 ? qk_vinst::rfDefined : 0, "");
+      rule(qk_desc::stEqual, vi_frame::kEqualSign, "", 0, "");
+      rule(qk_desc::stChoice, journalName, "", qk_vinst::rfEndOfStatement, isJournal);
+      DescribeKeywordEquBoolean(e, TextHigh(kwDISABLE_BACKUP), kwDISABLE_BACKUP, TextHigh(htDISABLE_BACKUP),
+                                htDISABLE_BACKUP, disableBackup != 0, disableBackup != 0, disableBackupConst);
+      receiversOf(receivers);
+      fileDescriptor.DescribeSelf(this, e);
+      const bool synchronized = syncOutput != qk_expr::kEmptyReference || !syncReceivers.IsEmpty();
+      Rule(qk_desc::stBlock, gpSynchronize, TextHigh(kwSYNCHRONIZE), kwSYNCHRONIZE, TextHigh(htSYNCHRONIZE),
+           htSYNCHRONIZE, synchronized ? qk_vinst::rfDefined : 0, qk_desc::eaNone, 0, "", nullptr, e);
+      blocks(items, gpItem, kwITEM, htITEM);
+      blocks(maskItems, gpMaskItem, kwMASK_ITEM, htMASK_ITEM);
+      blocks(arrayItems, gpArrayItem, kwARRAY_ITEM, htARRAY_ITEM);
+      bool changed = false;
+      for (DWORD i = 0; i < kAlarmColors; ++i) changed = changed || Color(i) != DefaultColor(i);
+      Rule(qk_desc::stBlock, gpColors, TextHigh(qk_keyw::kwCOLORS), qk_keyw::kwCOLORS, TextHigh(htCOLORS), htCOLORS,
+           changed ? kColorGroupChanged : kColorGroup, qk_desc::eaNone, 0, "", nullptr, e);
+      break;
+    }
+    case gpSynchronize:
+      element(kwOUTPUT, htSYNC_OUTPUT, syncOutput, syncOutputExpr, kSyncOutputKinds);
+      receiversOf(syncReceivers);
+      break;
+    case gpItem: {
+      CAlarmItem empty;
+      CAlarmItem* d = CurrentEntry<CAlarmItem>(items);
+      CAlarmItem& item = d != nullptr ? *d : empty;
+      texts(item, true);
+      expression(kwCONDITION, htITEM_CONDITION, item.condition);
+      expression(kwFINISH_CONDITION, htFINISH_CONDITION, item.finishCondition);
+      expression(kwEXPRESSION, htFINISH_CONDITION, item.valueExpression);
+      events(item.actions, [&](DWORD ev) {
+        const qk_expr::TDELongHandle& ref =
+            ev == evRise ? item.riseOutput : ev == evFinish ? item.finishOutput : item.confirmOutput;
+        qk_expr::TExprTreeRecord* index =
+            ev == evRise ? item.riseOutputExpr : ev == evFinish ? item.finishOutputExpr : item.confirmOutputExpr;
+        element(outputKeywords[ev], outputHints[ev], ref, index, kItemOutputKinds);
+      });
+      receiversOf(item.receivers);
+      break;
+    }
+    case gpMaskItem: {
+      CAlarmMaskItem empty;
+      CAlarmMaskItem* m = CurrentEntry<CAlarmMaskItem>(maskItems);
+      CAlarmMaskItem& item = m != nullptr ? *m : empty;
+      texts(item, false);
+      text(kwCONDITION, "", item.conditionMask, kMaskHigh, item.conditionMaskConst);
+      text(kwFINISH_CONDITION, "", item.finishConditionMask, kMaskHigh, item.finishConditionMaskConst);
+      text(kwVALUE, "", item.valueMask, kMaskHigh, item.valueMaskConst);
+      events(item.actions, [&](DWORD ev) {
+        const char* mask = ev == evRise ? item.riseOutputMask : ev == evFinish ? item.finishOutputMask
+                                                                               : item.confirmOutputMask;
+        const DWORD id = ev == evRise     ? item.riseOutputMaskConst
+                         : ev == evFinish ? item.finishOutputMaskConst
+                                          : item.confirmOutputMaskConst;
+        text(outputKeywords[ev], ev == evConfirmation && m == nullptr ? outputHints[ev] : "", mask, kMaskHigh, id);
+      });
+      receiversOf(item.receivers);
+      break;
+    }
+    case gpArrayItem: {
+      CAlarmArrayItem empty;
+      CAlarmArrayItem* a = CurrentEntry<CAlarmArrayItem>(arrayItems);
+      CAlarmArrayItem& item = a != nullptr ? *a : empty;
+      const auto bound = [&](INT value, DWORD constId) {
+        char name[qk_vinst::kRemTextHigh + 1] = "";
+        if (constId != kNoConst) GetConstName(constId, qk_vinst::kRemTextHigh, name);
+        return name[0] != 0 ? std::string(name) : std::to_string(value);
+      };
+      rule(qk_desc::stKeyword, kwINDEX_RANGE, htINDEX_RANGE, item.rangeGiven ? qk_vinst::rfDefined : 0, "");
+      rule(qk_desc::stEqual, vi_frame::kEqualSign, "", 0, "");
+      rule(qk_desc::stNumber, bound(item.indexFrom, item.indexFromConst), htFIRST_INDEX, 0, "");
+      rule(qk_desc::stSeparator, ",", "", 0, "");
+      rule(qk_desc::stNumber, bound(item.indexTo, item.indexToConst), htLAST_INDEX, qk_vinst::rfEndOfStatement, "");
+      texts(item, false);
+      element(kwCONDITION, "", item.conditionRef, nullptr, kArrayConditionKinds);
+      element(kwFINISH_CONDITION, "", item.finishConditionRef, nullptr, kArrayConditionKinds);
+      element(kwVALUE, "", item.valueRef, nullptr, kArrayValueKinds);
+      events(item.actions, [&](DWORD ev) {
+        const qk_expr::TDELongHandle& ref =
+            ev == evRise ? item.riseOutputRef : ev == evFinish ? item.finishOutputRef : item.confirmOutputRef;
+        element(outputKeywords[ev], a == nullptr ? outputHints[ev] : "", ref, nullptr, kArrayOutputKinds);
+      });
+      receiversOf(item.receivers);
+      break;
+    }
+    case gpColors:
+      for (DWORD i = 0; i < kAlarmColors; ++i)
+        DescribeKeywordEquColor(e, TextHigh(AlarmColorNames[i]), AlarmColorNames[i], TextHigh(kColorHints[i]),
+                                kColorHints[i], Color(i), DefaultColor(i));
+      break;
+    case qk_odbc::kFileSectionId: fileDescriptor.DescribeFileSection(this, e); break;
+    case qk_odbc::kDateSectionId: fileDescriptor.DescribeDateSection(this, e); break;
+    case qk_odbc::kTimeSectionId: fileDescriptor.DescribeTimeSection(this, e); break;
+    case qk_odbc::kODBCSectionId: fileDescriptor.DescribeODBCSection(this, e); break;
+    default: break;
+  }
 }
 
 }  // namespace vi_alarm

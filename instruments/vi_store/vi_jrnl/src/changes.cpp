@@ -5,6 +5,7 @@
 #include <string>
 
 #include "qk_arcom/arcom.h"
+#include "qk_comp/compiler.h"
 #include "qk_expr/convert.h"
 #include "qk_main/log.h"
 #include "rtbase/str.h"

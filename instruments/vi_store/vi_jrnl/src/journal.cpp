@@ -35,6 +35,7 @@
 #include "vi_store/frame.h"
 #include "vi_store/reading.h"
 #include "vi_store_/icons.h"
+#include "views/vini.h"
 #include "views/vgr.h"
 #include "views/view.h"
 #include "views/vstock.h"

@@ -486,6 +486,10 @@ struct TListItem {
   std::uintptr_t Data = 0;
   bool Disabled = false;
   bool Marked = false;  // one of the selected items of a multiple-selection list
+  // A line of its own colour (a colour line): its text paints in Color
+  // unless the line is the selected one.
+  bool Colored = false;
+  vgr::TColor Color = 0;
 };
 
 // The add methods of lists (the framework's numbers): items appended in
@@ -551,13 +555,36 @@ class CListPane : public CControl {
   void SetItemSelected(std::int32_t index, bool on);
   // The selected items in order.
   std::vector<std::int32_t> SelectedItems() const;
+  // Inserts a colour line before index (at the end for an index beyond
+  // the items); gives its index. The selection stays on its item.
+  std::int32_t InsertColorString(std::int32_t index, const char* text, vgr::TIcon icon, vgr::TColor color);
+  void SetItemIcon(std::int32_t index, vgr::TIcon icon);
+  // Makes an item a colour line of that colour.
+  void SetItemColor(std::int32_t index, vgr::TColor color);
+  // A horizontal scroll bar along the pane's bottom edge: Left and Right
+  // move the lines by kHStep pixels, a press on the bar left or right of
+  // its thumb by the pane's width; the lines scroll as far as the widest
+  // one needs. Off after construction.
+  void SetHScroller(bool on);
+  bool HScroller() const { return hScroller_; }
+  std::int32_t Left() const { return left_; }
+  // The widest line (icon and text) in pixels, and the bar's height.
+  std::int32_t ContentWidth();
+  static constexpr std::int32_t kHBarHeight = 12;
+  static constexpr std::int32_t kHStep = 16;
 
  private:
   void MoveSel(std::int32_t index, bool confirm, std::uint32_t modifiers = 0);
   void ShowSel();
+  // The lines' height: the pane's without the scroll bar.
+  std::int32_t LinesHeight() const;
+  void ScrollH(std::int32_t to);
+  void PaintHBar();
   std::vector<TListItem> items_;
   std::int32_t sel_ = -1;
   std::int32_t top_ = 0;
+  std::int32_t left_ = 0;
+  bool hScroller_ = false;
   std::int32_t itemHeight_ = 0;  // 0: the font's line height + 2
   bool noRedraw_ = false;
 };
@@ -598,6 +625,29 @@ class CListBox : public view::CNodeView {
   void SetSelIndex(std::int32_t index);
   std::int32_t GetSelIndex() const;
   std::string GetString(std::int32_t index) const;
+  // Colour lines, counting from 1 as above. Texts are CP1250 of highest
+  // index high (cut there; a text given shorter ends at its NUL):
+  // InsertColorString puts a line before line (at the end outside the
+  // lines) and gives its number (0 without a pane); AddColorString
+  // appends one. GetSelString copies the selected line's text into out
+  // (high + 1 bytes; "" without a selection); SetSelString, SetSelIcon
+  // and SetSelColor change the selected line (nothing without one).
+  // FindString gives the first line whose text is exactly the text (0:
+  // none); GetLastIndex the number of the last line (0: empty).
+  // DeleteList removes every line; DisplayUpdate repaints the lines.
+  std::int32_t InsertColorString(std::uint32_t high, const char* text, vgr::TIcon icon, vgr::TColor color,
+                                 std::int32_t line);
+  std::int32_t AddColorString(std::uint32_t high, const char* text, vgr::TIcon icon, vgr::TColor color);
+  void GetSelString(std::uint32_t high, char* out) const;
+  void SetSelString(std::uint32_t high, const char* text);
+  void SetSelIcon(vgr::TIcon icon);
+  void SetSelColor(vgr::TColor color);
+  std::int32_t FindString(std::uint32_t high, const char* text) const;
+  std::int32_t GetLastIndex() const { return Count(); }
+  void DeleteList();
+  void DisplayUpdate();
+  // The pane's horizontal scroll bar (see CListPane::SetHScroller).
+  void SetHScroller(bool on);
   view::CEventHandler* Receiver = nullptr;
   CListPane* Pane = nullptr;
   static constexpr std::int32_t kFrame = 2;

@@ -13,15 +13,19 @@
 // in the alarm backup file (vi_alarm/backup_file.h), restored and deleted
 // at the next start when the definitions have not changed.
 //
-// What the tool bar, the list box and the two windows show, the archive
-// record, printing and the journal's notification are built on the fields
-// declared here (the list box, the windows and the archive engine are
-// pointers that stay null until those parts exist).
+// The instrument shows its alarms in its own rectangle: a tool bar of
+// three buttons and four filter check boxes, and a list box with one
+// coloured line per shown record (vi_alarm/list_box.h). The operator opens
+// the alarm manager window (without the list) or the alarm detail window
+// beside the list (vi_alarm/windows.h); both confirm alarms.
 //
 // Ownership: made by the library's MakeInstrument, ended by Done and the
 // core's release. It owns its definitions with their expressions and
 // receivers, its records (and their values), lastRecord and its values,
-// the four graphics contexts and the descriptor's data. Threads: the GUI
+// the four graphics contexts, the descriptor's data, the tool bar's
+// controls, the list box and the two windows (a window that ended is kept
+// until the next window opens or the instrument resets, since it ends
+// from inside its own event handling). Threads: the GUI
 // thread only (activation, procedures, events, painting); nothing is
 // locked. Errors: ReadSelf and Initialize answer false with the message in
 // the caller's buffer; a failed evaluation ends the pass; a bad backup
@@ -29,6 +33,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +47,10 @@
 #include "vi_alarm/backup_file.h"
 #include "vi_alarm/records.h"
 #include "views/vgr.h"
+
+namespace vwin {
+class CWindow;
+}
 
 namespace vi_alarm {
 
@@ -102,6 +111,10 @@ inline constexpr DWORD kAllKinds = 0xF;
 enum : DWORD { cmSelected, cmAll, cmGroup, cmAlarmId, cmSynchronize };
 // Event kinds of OutputAlarmEvent.
 enum : DWORD { evRise, evFinish, evConfirmation };
+// A value's text takes no fixed number of decimals.
+inline constexpr std::int32_t kFreeDecimals = -1;
+// The section of the runtime message file that holds the alarm's texts.
+inline constexpr char kMessageSection[] = "alarm";
 // Records kept before an automatic deletion.
 inline constexpr DWORD kRecordLimit = 65000;
 // The tool bar's least button side.
@@ -148,9 +161,19 @@ enum : DWORD {
   cmFilterActiveConfirmed = 1005,
   cmFilterInactive = 1006,
   cmFilterInactiveConfirmed = 1007,
+  cmManagerConfirmActive = 1010,
+  cmManagerConfirmFinished = 1011,
   cmManagerEnded = 1012,
+  cmDetailConfirm = 1020,
+  cmDetailPrevious = 1023,
+  cmDetailNext = 1024,
   cmDetailEnded = 1025
 };
+// The tool bar's slots: three buttons, then the four filter check boxes.
+inline constexpr DWORD kToolButtons = 3;
+inline constexpr DWORD kFilterButtons = 4;
+// The library icons of the list and the windows.
+inline constexpr DWORD kConfirmedIcon = 1020;
 
 // The colours, by keyword index.
 enum : DWORD {
@@ -181,6 +204,8 @@ INT AlarmColorIndex(DWORD nameHigh, const char* name);
 class CAlarmListBox;
 class CAlarmManagerWindow;
 class CAlarmDetailWindow;
+class CAlarmToolButton;
+class CAlarmToolCheckBox;
 
 // The fields every definition kind shares, up to its values.
 struct TAlarmTexts {
@@ -344,6 +369,12 @@ class CAlarm : public qk_vinst::CInstrument, public CAlarmRecordBlock {
   CAlarmDetailWindow* confirmWindow = nullptr;
   DWORD listFilter = kAllKinds;
   DWORD disabledButtons = 0;
+  CAlarmToolButton* toolButtons[kToolButtons] = {};
+  CAlarmToolCheckBox* filterButtons[kFilterButtons] = {};
+  vgr::TIcon confirmedIcon = nullptr;
+  // The archive file the manager window names: the one of the last
+  // archive write.
+  char alarmFileName[kArchiveFileHigh + 1] = {};
   INT buttonWidth = kButtonSide;
   INT toolBarHeight = kButtonSide;
   // The expansion listing's file (-1: closed).
@@ -360,6 +391,8 @@ class CAlarm : public qk_vinst::CInstrument, public CAlarmRecordBlock {
   // --- Instrument operations -------------------------------------------------------------
   void Done() override;
   void ReceiveEvent(vcore::TEvent* event) override;
+  void InitInstrument() override;
+  void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
   void NewRect(const view::TRect& rect) override;
   void PaintView() override;
   void PaintViewSelect() override;
@@ -420,8 +453,37 @@ class CAlarm : public qk_vinst::CInstrument, public CAlarmRecordBlock {
   void ResetToDefaults();
   // The current operator's name.
   void OperatorName(char (&name)[kOperatorHigh + 1]);
-  // Builds nothing yet: the alarm list of the list box.
-  void RebuildAlarmList() { listRefreshPending = 0; }
+
+  // --- The list, the tool bar and the windows --------------------------------------------
+  // Whether the record belongs in the list after an event (ev...).
+  bool IsShownAfterEvent(const TAlarmRecord& record, DWORD event) const;
+  // The line where a record enters the list (the records after it move a
+  // line down): one pass over the records.
+  DWORD ListPositionForNewRecord(TAlarmRecord& record);
+  // The record's line (shortForm false) or its alarm message (true), into
+  // out of high + 1 bytes; empty without a record or a definition.
+  void MessageText(bool shortForm, const TAlarmRecord* record, DWORD high, char* out);
+  // Fills the list anew (one pass and a stable sort of the shown records),
+  // keeping the selected line's text selected.
+  void RebuildAlarmList();
+  void ShowManagerWindow();
+  void ShowConfirmWindow();
+  void SyncFilterButtons();
+  void SyncDisabledButtons();
+  // (Re)creates the tool bar's controls and the list box.
+  void CreateToolBar();
+  // The list's part of an event: the record's line entered, changed or
+  // taken out (then the list waits for a rebuild).
+  void ShowEventInList(TAlarmRecord& record, DWORD event);
+  // The record of the list box's selected line (null: none).
+  TAlarmRecord* SelectedListRecord();
+  // A record's priority for the list's order: 0 (no priority) or no
+  // definition sorts after every other.
+  static std::uint64_t ListOrderKey(const TAlarmRecord& record);
+  // The shown records (their indexes, in record order) put in the order of
+  // a sort mode: by priority a stable sort by ListOrderKey, by duration
+  // reversed, by rise as they are.
+  static void OrderForList(const TAlarmRecord* records, DWORD sortMode, std::vector<DWORD>& shown);
 
  private:
   bool ReadSynchronize(DWORD high, char* err);
@@ -458,8 +520,25 @@ class CAlarm : public qk_vinst::CInstrument, public CAlarmRecordBlock {
                      const std::string& comment);
   void CopyTemplate(CAlarmItem* item, const TAlarmTexts& texts, const TAlarmActions& actions,
                     vlist::CList& templateReceivers);
+  // The tool bar's controls and the list box end and are freed.
+  void DropToolBar();
+  // Both windows end; the one that ended is freed.
+  void EndWindows();
+  // Keeps a window that ended until it may be freed; frees the one kept.
+  void RetireWindow(view::CView* window);
+  void FreeRetiredWindow();
+  // Places a new or shown window inside the screen and shows it (the steps
+  // both windows share).
+  void BringWindowForward(vwin::CWindow* window, bool created);
+  // The point at the instrument's centre in screen coordinates.
+  void CentreOnScreen(INT& x, INT& y);
+  view::CView* retiredWindow_ = nullptr;
+  // The font the section read (the contexts name it until the reset).
+  vgr::HFONT ownedFont_ = nullptr;
 };
 
+// A bounded text (highest index high) up to its NUL.
+std::string Text(const char* s, DWORD high);
 // A stamp's date and time as the user's short date and time texts (empty
 // for no date or time).
 std::string FormatAlarmDate(std::int32_t date);
