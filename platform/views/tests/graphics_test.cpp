@@ -538,6 +538,45 @@ TEST_F(Graphics, DraggingFullWindowsIsOnUntilSetOff) {
   EXPECT_TRUE(vcore::GetDragFullWindows());
 }
 
+// An own cursor from its masks: the same masks give the same handle, the
+// picture follows the masks' four pixel kinds, and a stock cursor set
+// afterwards replaces it.
+TEST_F(Graphics, OwnCursorsFromAndAndXorMasks) {
+  vgr::TMouseMasks m{};
+  for (std::uint32_t r = 0; r < vgr::kMouseMaskRows; ++r) m.And[r] = 0xFFFF;
+  m.And[0] = 0x3FFF;  // row 0: black, black, then clear
+  m.Xor[0] = 0x4000;  // the second pixel white
+  m.Xor[1] = 0x8000;  // row 1: an inverted first pixel (shown black)
+  m.HotX = 7;
+  m.HotY = 3;
+  const std::uint64_t changes = vgr::MouseChanges();
+  const std::uint32_t h = vgr::SetMouse(m);
+  EXPECT_GT(vgr::MouseChanges(), changes);
+  EXPECT_GE(h, 0x10000u);
+  EXPECT_EQ(h, vgr::GetMouseHandle());
+  EXPECT_EQ(vgr::smOwnMouse, vgr::GetStockMouse());
+  std::int32_t hx = 0, hy = 0;
+  const QImage img = vgr::OwnMouseImage(h, &hx, &hy);
+  ASSERT_EQ(QSize(16, 16), img.size());
+  EXPECT_EQ(7, hx);
+  EXPECT_EQ(3, hy);
+  EXPECT_EQ(qRgba(0, 0, 0, 255), img.pixel(0, 0));
+  EXPECT_EQ(qRgba(255, 255, 255, 255), img.pixel(1, 0));
+  EXPECT_EQ(0, qAlpha(img.pixel(2, 0)));
+  EXPECT_EQ(qRgba(0, 0, 0, 255), img.pixel(0, 1));
+  EXPECT_EQ(0, qAlpha(img.pixel(1, 1)));
+  // The same masks: the same handle; another hot spot: another cursor.
+  EXPECT_EQ(h, vgr::SetMouse(m));
+  m.HotX = 0;
+  const std::uint32_t other = vgr::SetMouse(m);
+  EXPECT_NE(h, other);
+  EXPECT_TRUE(vgr::OwnMouseImage(vgr::smArrow).isNull());
+  vgr::SetStockMouse(vgr::smBusy);
+  EXPECT_EQ(vgr::smBusy, vgr::GetMouseHandle());
+  EXPECT_EQ(vgr::smBusy, vgr::GetStockMouse());
+  vgr::SetStockMouse(vgr::smArrow);
+}
+
 TEST_F(Graphics, CursorsKeepTheirStateHeadless) {
   vgr::SetStockMouse(vgr::smHand);
   EXPECT_EQ(vgr::smHand, vgr::GetStockMouse());
