@@ -8,6 +8,8 @@
 // a read-only drawing, and the hover cursors.
 #include "editor_fixture.h"
 
+#include "../../../platform/views/tests/golden_files.h"
+
 #include <cstring>
 
 #include "qk/cp1250.h"
@@ -391,6 +393,35 @@ TEST_F(Editor, HoverSetsTheCrosshairOnceOverAHandleAndThePenForTools) {
   // The pointer's position in the document's unit.
   EXPECT_FLOAT_EQ(pic_->PointerX, 141.0f);
   EXPECT_FLOAT_EQ(pic_->PointerY, 140.0f);
+}
+
+// The exclusive-or images that follow the pointer, taken in the middle of
+// the drag, and the view after the release, which equals a full repaint.
+TEST_F(Editor, FeedbackPicturesOfAMoveAndARubberBand) {
+  CDrawingObject* box = AddBox(40, 40, 100, 60);
+  CDrawingObject* ring = AddBox(220, 80, 80, 80, draw_obj::kEllipse);
+  ring->FillOn = 1;
+  ring->Attributes.PaperColor = 0x00C0FF;
+  ring->Attributes.PaperMode = 1;
+  ring->UpdateRelative(static_cast<std::uint32_t>(pic_->LogDim.x), static_cast<std::uint32_t>(pic_->LogDim.y));
+  pic_->InvalidateView();
+  Click({41, 60});
+  ASSERT_EQ(pic_->Selected, box);
+  QImage moving;
+  Script(Press({41, 60}), {Move({60, 80}), Move({181, 120}), [&] { moving = ViewPicture(); }, Release({181, 120})});
+  EXPECT_EQ(box->X, B(180));
+  ExpectGolden("editor_move_xor", moving);
+  // The outline crosses the ring in exclusive-or; the box itself is left out.
+  EXPECT_EQ(moving.pixel(279, 130) & 0xFFFFFF, ~moving.pixel(260, 130) & 0xFFFFFF);
+  EXPECT_EQ(moving.pixel(200, 130) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_TRUE(vtest::SameImage(ViewPicture(), Repainted()));
+
+  QImage band;
+  Script(Press({200, 70}), {Move({250, 100}), Move({310, 170}), [&] { band = ViewPicture(); }, Release({310, 170})});
+  ExpectGolden("editor_rubber_band", band);
+  ASSERT_EQ(pic_->Selected, pic_->TemporaryGroup());
+  EXPECT_EQ(static_cast<draw_obj::CGroupObject*>(pic_->Selected)->MemberCount(), 1u);  // the ring only
+  EXPECT_TRUE(vtest::SameImage(ViewPicture(), Repainted()));
 }
 
 }  // namespace

@@ -441,7 +441,22 @@ void BoxFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, boo
   Ring(p, x, y, w, h, line, gc.InkColor, gc.InkColor);
 }
 
-void Box(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) { BoxFill(x, y, w, h, true); }
+void Box(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+  const TGContext& gc = *GetPGraphicsContext();
+  if (gc.WriteMode != wmXor) {
+    BoxFill(x, y, w, h, true);
+    return;
+  }
+  QPainter* p = CurrentPainter();
+  if (!p || !LimitRect(x, y, w, h)) return;
+  if (gc.InkStyle == isSolid) {
+    Ring(p, x, y, w, h, std::clamp(gc.InkWidth, 1, 255), gc.InkColor, gc.InkColor);
+    return;
+  }
+  p->setPen(InkPen(gc));
+  p->setBrush(Qt::NoBrush);
+  p->drawRect(x, y, w - 1, h - 1);
+}
 
 void Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   QPainter* p = CurrentPainter();

@@ -382,6 +382,44 @@ TEST_F(Graphics, ExclusiveOrTwiceRestoresThePicture) {
   EXPECT_TRUE(vtest::SameImage(img, before));
 }
 
+// An exclusive-or box is its outline alone, solid or dashed in the ink's
+// style; drawn twice it leaves the picture as it was.
+TEST_F(Graphics, ExclusiveOrBoxesAreOutlinesThatDrawingTwiceRemoves) {
+  for (const std::uint32_t style : {vgr::isSolid, vgr::isDash}) {
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(qRgb(10, 200, 30));
+    const QImage before = img.copy();
+    vgr::TGContext gc;
+    gc.WriteMode = vgr::wmXor;
+    gc.InkColor = 0xFFFFFF;
+    gc.InkStyle = style;
+    gc.PaperColor = 0xFFFFFF;
+    vgr::SetGContext(&gc);
+    vgr::InitDeviceGC(&img);
+    vgr::Box(5, 5, 30, 20);
+    vgr::ReleaseResources();
+    const QImage once = img.copy();
+    vgr::Box(5, 5, 30, 20);
+    vgr::DoneDeviceGC();
+    vgr::SetGContext(nullptr);
+    EXPECT_TRUE(vtest::SameImage(img, before)) << style;
+    const QRgb inverted = qRgb(245, 55, 225);
+    EXPECT_EQ(once.pixel(20, 15), before.pixel(20, 15)) << style;  // inside: untouched
+    EXPECT_EQ(once.pixel(36, 15), before.pixel(36, 15)) << style;  // outside
+    int changedOnTop = 0, changedOnLeft = 0;
+    for (int x = 5; x < 35; ++x) changedOnTop += once.pixel(x, 5) == inverted;
+    for (int y = 5; y < 25; ++y) changedOnLeft += once.pixel(5, y) == inverted;
+    if (style == vgr::isSolid) {
+      EXPECT_EQ(changedOnTop, 30);
+      EXPECT_EQ(changedOnLeft, 20);
+      EXPECT_EQ(once.pixel(34, 24), inverted);  // the far corner
+    } else {
+      EXPECT_GT(changedOnTop, 0);
+      EXPECT_LT(changedOnTop, 30);
+    }
+  }
+}
+
 TEST_F(Graphics, PatternsLeaveOrPaintTheirClearBitsByWriteMode) {
   // Paper mode 0 fills with the pattern: mode 0 leaves the clear bits as
   // they were, mode 4 paints them in the paper colour.

@@ -205,7 +205,10 @@ void ReleaseResources();
 // height below 1. Lines and outlines take the ink (colour, style, width),
 // fills the paper (colour, or pattern in the paper's two colours).
 void Rectangle(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);  // paper only
-void Box(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);        // paper and a 1-ink outline
+// Box: paper and a 1-ink outline; in exclusive-or mode (wmXor) the outline
+// alone, each pixel once (a dashed ink style dashes it), so that drawing it
+// twice leaves what was there.
+void Box(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 void BoxFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, bool outline);
 void Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);  // both ends drawn
 void Plot(std::int32_t x, std::int32_t y);                                       // one pixel of ink
