@@ -36,10 +36,11 @@ const char* const _Unnamed = "Nepojmenovaný"_cz;
 const char* const _Changed = "Změna"_cz;
 const char* const _TextSample = "Text";
 
-// prefix + number (+ suffix) into a text of kModeTextHigh characters.
+// prefix + number (+ suffix) into a text of kModeTextHigh characters; the
+// number may fill its kNumberHigh + 1 characters without a terminator.
 void Compose(char (&dst)[kModeTextHigh + 1], const char* prefix, const char* number, const char* suffix) {
   rtbase::StrAssign(kModeTextHigh, dst, kHigh, prefix);
-  rtbase::StrAppend(kModeTextHigh, dst, kHigh, number);
+  rtbase::StrAppend(kModeTextHigh, dst, kNumberHigh, number);
   if (suffix != nullptr) rtbase::StrAppend(kModeTextHigh, dst, kHigh, suffix);
 }
 
@@ -80,7 +81,8 @@ void CStatusBar::Init(const vcore::TRect& rect, const float* pointerX, const flo
 
 void CStatusBar::ReceiveEvent(vcore::TEvent* event) {
   view::CView::ReceiveEvent(event);
-  if (Owner != nullptr && event->Kind == vcore::evMouseDown && event->Button() == vcore::mbLeft) Owner->Select();
+  if (DrawingView != nullptr && event->Kind == vcore::evMouseDown && event->Button() == vcore::mbLeft)
+    DrawingView->Select();
 }
 
 std::int32_t CStatusBar::TextY() {

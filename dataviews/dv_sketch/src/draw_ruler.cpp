@@ -27,6 +27,14 @@ constexpr double kInch = 100.0;
 
 std::int32_t Trunc(double v) { return static_cast<std::int32_t>(std::trunc(v)); }
 
+// A button of the ruler: its command goes to the ruler that holds it.
+class CRulerButton : public vtool::CToolButton {
+ public:
+  void Fire() override {
+    if (Owner != nullptr) Send(Owner, vcore::evCommand, Command);
+  }
+};
+
 }  // namespace
 
 TRulerStep RulerStep(std::uint8_t unit, double s) {
@@ -72,7 +80,7 @@ void CRuler::Init(const vcore::TRect& rect, std::uint8_t horizontal, std::uint8_
   Horizontal = horizontal;
   if (Inset == -1) Inset = vcore::HeightOfFrame;
   view::CNodeView::Init(rect);
-  AxisButton = new vtool::CToolButton;
+  AxisButton = new CRulerButton;
   if (Horizontal) {
     vgr::TIcon icon = dv_sketch::LibraryIcon(kHAxisIcon);
     AxisButton->Init({rect.w - kAxisButtonSize, 0, kAxisButtonSize, kRulerBreadthH}, icon, icon, "",
@@ -82,7 +90,7 @@ void CRuler::Init(const vcore::TRect& rect, std::uint8_t horizontal, std::uint8_
     vgr::TIcon icon = dv_sketch::LibraryIcon(kVAxisIcon);
     AxisButton->Init({0, rect.h - kAxisButtonSize, kRulerBreadthV, kAxisButtonSize}, icon, icon, "",
                      dv_sketch::cmFlipYAxis, nullptr);
-    OriginButton = new vtool::CToolButton;
+    OriginButton = new CRulerButton;
     vgr::TIcon origin = dv_sketch::LibraryIcon(kOriginIcon);
     OriginButton->Init({0, 0, kRulerBreadthV, kRulerBreadthH}, origin, origin, "", dv_sketch::cmPickOrigin, nullptr);
   }
@@ -106,9 +114,9 @@ void CRuler::TurnAxis() {
 void CRuler::ReceiveEvent(vcore::TEvent* event) {
   view::CNodeView::ReceiveEvent(event);
   if (event == nullptr || event->Kind == 0) return;
-  if (Owner != nullptr && event->Kind == vcore::evMouseDown) {
-    if (event->DoubleClick()) Owner->MakeEvent(vcore::evSettings, dv_sketch::cmUnitsDialog);
-    else if (event->Button() & vcore::mbLeft) Owner->Select();
+  if (Document != nullptr && event->Kind == vcore::evMouseDown) {
+    if (event->DoubleClick()) Send(Document, vcore::evSettings, dv_sketch::cmUnitsDialog);
+    else if (event->Button() & vcore::mbLeft) Document->Select();
     return;
   }
   if (!(event->Kind & (vcore::evAnyCommand | vcore::evSettings))) return;

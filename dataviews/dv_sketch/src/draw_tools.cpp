@@ -1,6 +1,7 @@
 // The places of the drawing tools: the floating tool window "Nástroj" and
 // the functions that read and set the tool column's buttons, with the
 // tools' and fill modes' positions in both.
+#include <algorithm>
 #include <cstring>
 
 #include "dv_sketch/draw_fv.h"
@@ -84,6 +85,14 @@ CToolWindow::~CToolWindow() {
 void CToolWindow::Init() {
   SetMinMaxSize(kSizeLimitW, kSizeLimitH, kSizeLimitW, kSizeLimitH);
   vwin::CWindow::Init({0, 0, kToolWindowW, kToolWindowH}, kToolWindowStyle, _ToolWindowTitle);
+  // The frame and title bar come on top of the room the two boxes need.
+  std::int32_t cw = 0, ch = 0;
+  GetClientSize(cw, ch);
+  const std::int32_t needW = kToolWindowW, needH = kFillBoxTop + kFillBoxH;
+  if (cw < needW || ch < needH) {
+    SetMinMaxSize(kSizeLimitW, kSizeLimitH, kToolWindowW + needW, kToolWindowH + needH);
+    NewRect({Rect.x, Rect.y, Rect.w + std::max(0, needW - cw), Rect.h + std::max(0, needH - ch)});
+  }
   const vcore::TRect inside = InteriorRect();
   ToolBox = new vtool::CToolBox;
   ToolBox->ButtonW = ToolBox->ButtonH = kToolButtonSide;

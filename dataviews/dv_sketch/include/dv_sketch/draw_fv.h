@@ -57,6 +57,8 @@ class CStatusBar : public view::CView {
   char DeltaXText[kModeTextHigh + 1] = {};
   char DeltaYText[kModeTextHigh + 1] = {};
   std::int32_t Inset = -1;
+  // The drawing view the bar belongs to (set by the document).
+  view::CView* DrawingView = nullptr;
 
   CStatusBar();
   // Keeps the pointers, takes the frame width and sets the bar's height
@@ -64,7 +66,7 @@ class CStatusBar : public view::CView {
   void Init(const vcore::TRect& rect, const float* pointerX, const float* pointerY,
             const sk_cnst::TAttributes* attributes, const char* fileName, const std::uint8_t* tool,
             const std::uint8_t* fillOn, const std::uint8_t* outlineOn);
-  // A left press selects the owner (the drawing view).
+  // A left press selects the drawing view.
   void ReceiveEvent(vcore::TEvent* event) override;
   void PaintView() override;
   // Repaint one group of cells; the caller brackets them with InitGC and
@@ -133,8 +135,9 @@ class CRuler : public view::CNodeView {
   ~CRuler() override;
   // horizontal: 1 above the drawing, 0 at its left; with its buttons.
   void Init(const vcore::TRect& rect, std::uint8_t horizontal, std::uint8_t unit);
-  // A double click asks the owner for the units dialog, a left press
-  // selects it; the axis buttons turn round and tell the document.
+  // A double click asks the document for the units dialog, a left press
+  // selects the drawing view; the axis buttons turn round and tell the
+  // document.
   void ReceiveEvent(vcore::TEvent* event) override;
   void PaintView() override;
   void SetMarkerShown(std::uint8_t on);
