@@ -15,11 +15,10 @@ namespace dv_sketch {
 
 namespace {
 
-// What a command does to the event and the drawing after its action.
+// What a command does to the event after its action (each action marks
+// the drawing modified itself when it changes it).
 enum : std::uint8_t {
-  cfStop = 1u << 0,         // consumed (StopEvent)
-  cfModified = 1u << 1,     // the drawing is modified
-  cfModifiedIfSel = 1u << 2 // modified when something was selected
+  cfStop = 1u << 0,  // consumed (StopEvent)
 };
 
 struct TCommandRule {
@@ -27,17 +26,17 @@ struct TCommandRule {
   std::uint8_t Flags;
 };
 
-// The commands the editor acts on, with their rules. Commands whose work
-// lies with the friend views, the dialogs, the arranging, zoom and
-// clipboard commands are listed so that they keep their rules; they act
-// as those parts of the editor provide.
+// The commands the editor acts on, with their rules. The commands whose
+// work lies with the friend views, the dialogs, the arranging, zoom and
+// clipboard commands keep the rule that consumes them; they mark the
+// drawing modified once the parts that carry them out are there.
 constexpr TCommandRule kCommands[] = {
-    {cmEditCut, cfStop | cfModified},
+    {cmEditCut, cfStop},
     {cmEditCopy, cfStop},
     {cmEditPaste, cfStop},
-    {cmEditDelete, cfStop | cfModified},
+    {cmEditDelete, cfStop},
     {cmGroup, cfStop},
-    {cmColours, cfStop | cfModifiedIfSel},
+    {cmColours, cfStop},
     {cmFont, cfStop},
     {cmZoomPopup, cfStop},
     {cmTool, cfStop},
@@ -48,15 +47,11 @@ constexpr TCommandRule kCommands[] = {
     {cmInsertFirst + 6, cfStop}, {cmInsertFirst + 7, cfStop}, {cmInsertFirst + 8, cfStop},
     {cmInsertFirst + 9, cfStop}, {cmInsertFirst + 10, cfStop}, {cmInsertFirst + 11, cfStop},
     {cmInsertFirst + 12, cfStop}, {cmInsertLast, cfStop},
-    {cmAlignLeft, cfModifiedIfSel}, {cmAlignRight, cfModifiedIfSel}, {cmAlignCentreH, cfModifiedIfSel},
-    {cmAlignTop, cfModifiedIfSel}, {cmAlignBottom, cfModifiedIfSel}, {cmAlignCentreV, cfModifiedIfSel},
     {cmToolPlace, cfStop},
     {cmUnitsDialog, cfStop},
     {cmShowRulers, cfStop},
-    {cmGroupAll, cfStop | cfModified},
-    {cmSplitGroup, cfStop | cfModified},
-    {cmBandColour, cfModifiedIfSel},
-    {cmBandFill, cfModifiedIfSel},
+    {cmGroupAll, cfStop},
+    {cmSplitGroup, cfStop},
     {cmShowPalette, cfStop},
     {cmShowColourBand, cfStop},
     {cmCoordinates, cfStop},
@@ -298,7 +293,9 @@ void PassWindowCommand(CPicture& d, vcore::TEvent* event) {
 void RunCommand(TEditContext& c, std::uint32_t command) {
   CPicture& d = *c.Document;
   switch (command) {
-    case cmEditCut:
+    // Cut copies the selection to the clipboard and then deletes it; the
+    // clipboard comes with the clipboard commands, and until then a cut
+    // leaves the drawing as it is rather than lose the objects.
     case cmEditDelete: d.DeleteSelected(); break;
     case cmClipboardChanged: ClipboardChanged(d); break;
     case cmObjectParameters:
@@ -327,13 +324,9 @@ void RunCommand(TEditContext& c, std::uint32_t command) {
 void Command(TEditContext& c) {
   CPicture& d = *c.Document;
   const std::uint32_t command = c.Event->Code;
-  const bool hadSelection = d.Selected != nullptr;
   const TCommandRule* rule = FindRule(command);
   RunCommand(c, command);
-  if (rule == nullptr) return;
-  if ((rule->Flags & cfModified) && d.Saved) d.SetSaved(false);
-  if ((rule->Flags & cfModifiedIfSel) && hadSelection && d.Saved) d.SetSaved(false);
-  if (rule->Flags & cfStop) view::CEventHandler::StopEvent(c.Event);
+  if (rule != nullptr && (rule->Flags & cfStop)) view::CEventHandler::StopEvent(c.Event);
 }
 
 void Key(TEditContext& c) {
@@ -347,13 +340,10 @@ void Key(TEditContext& c) {
   // The arranging keys reorder through the arranging commands and leave
   // the event to others.
   if (code == kKeyCtrlPgUp || code == kKeyCtrlPgDn || code == kKeyPgUp || code == kKeyPgDn) return;
+  // The clipboard keys are the clipboard commands' (a cut deletes only
+  // what it copied); the event is consumed.
   const std::uint32_t ch = vcore::KeyChar(code);
-  if (ch == kCharCut) {
-    d.DeleteSelected();
-    view::CEventHandler::StopEvent(c.Event);
-  } else if (ch == kCharCopy || ch == kCharPaste) {
-    view::CEventHandler::StopEvent(c.Event);
-  }
+  if (ch == kCharCut || ch == kCharCopy || ch == kCharPaste) view::CEventHandler::StopEvent(c.Event);
 }
 
 void Press(TEditContext& c) {

@@ -315,11 +315,14 @@ TEST_F(Editor, DeleteOfAGroupOfThreeOutOfFiveKeepsTheOthersInOrder) {
   EXPECT_EQ(pic_->Selected, nullptr);
   EXPECT_FALSE(pic_->Saved);
   EXPECT_FALSE(pic_->Menu->IsEnabled(dv_sketch::cmEditDelete));
-  // The last ones by the command.
+  // A cut deletes only what it copied: without the clipboard's copy the
+  // drawing keeps its objects. The last ones by the delete command.
   Click({91, 60});
+  Command(dv_sketch::cmEditCut);
+  EXPECT_EQ(Objects().size(), 2u);
   Command(dv_sketch::cmEditDelete);
   Click({231, 60});
-  Command(dv_sketch::cmEditCut);
+  Command(dv_sketch::cmEditDelete);
   EXPECT_TRUE(Objects().empty());
   EXPECT_TRUE(pic_->DataEmpty());
 }
@@ -343,6 +346,17 @@ TEST_F(Editor, AReadOnlyDrawingTakesOnlyFollowFrame) {
   EXPECT_EQ(pic_->FollowFrameStored, pic_->FollowFrame);
 }
 
+TEST_F(Editor, FollowFrameInAnEditableDrawingOnlyTurnsTheOptionAndItsMark) {
+  const std::uint8_t stored = pic_->FollowFrameStored;
+  const float scale = pic_->ScaleX;
+  Command(dv_sketch::cmFollowFrame);
+  EXPECT_NE(pic_->FollowFrameStored, stored);
+  EXPECT_EQ(pic_->Menu->IsChecked(dv_sketch::cmFollowFrame), pic_->FollowFrameStored != 0);
+  EXPECT_EQ(pic_->ScaleX, scale);
+  Command(dv_sketch::cmFollowFrame);
+  EXPECT_EQ(pic_->FollowFrameStored, stored);
+}
+
 TEST_F(Editor, KeysOfTheTableConsumeOrPassTheEvent) {
   AddBox(40, 40, 60, 60);
   Click({41, 50});
@@ -357,8 +371,9 @@ TEST_F(Editor, KeysOfTheTableConsumeOrPassTheEvent) {
   EXPECT_NE(send(vcore::MakeKeyCode(vcore::VK_NEXT, 0, vcore::kcCtrl)), 0u);
   EXPECT_EQ(send(vcore::MakeKeyCode('C', 0x03, vcore::kcCtrl)), 0u);
   EXPECT_EQ(send(vcore::MakeKeyCode('V', 0x16, vcore::kcCtrl)), 0u);
-  EXPECT_EQ(Objects().size(), 1u);
   EXPECT_EQ(send(vcore::MakeKeyCode('X', 0x18, vcore::kcCtrl)), 0u);
+  EXPECT_EQ(Objects().size(), 1u);  // nothing copied, nothing deleted
+  EXPECT_EQ(send(vcore::MakeKeyCode(vcore::VK_DELETE, 0)), 0u);
   EXPECT_TRUE(Objects().empty());
 }
 
@@ -408,7 +423,15 @@ TEST_F(Editor, FeedbackPicturesOfAMoveAndARubberBand) {
   Click({41, 60});
   ASSERT_EQ(pic_->Selected, box);
   QImage moving;
-  Script(Press({41, 60}), {Move({60, 80}), Move({181, 120}), [&] { moving = ViewPicture(); }, Release({181, 120})});
+  std::uint8_t handlesMidDrag = 1;
+  Script(Press({41, 60}), {Move({60, 80}), Move({181, 120}),
+                           [&] {
+                             moving = ViewPicture();
+                             handlesMidDrag = pic_->HandlesShown;
+                           },
+                           Release({181, 120})});
+  EXPECT_EQ(handlesMidDrag, 0);
+  EXPECT_EQ(pic_->HandlesShown, 1);
   EXPECT_EQ(box->X, B(180));
   ExpectGolden("editor_move_xor", moving);
   // The outline crosses the ring in exclusive-or; the box itself is left out.
