@@ -7,7 +7,10 @@
 // the writer alone against one copy of its bytes into the same stream; and
 // the drawing saved as the draw instrument's drawing file into memory (the
 // writer tests the stream's result after every field) against one
-// buffered write of the same bytes.
+// buffered write of the same bytes; and a move drag of one object over the
+// drawing in its window, driven by mouse input through the window (each
+// step erases and draws the object's exclusive-or image), against as many
+// full repaints of the drawing.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,8 +29,11 @@
 #include "dv_sketch/draw_pro.h"
 #include "dv_sketch/dv_sketch.h"
 #include "ratio.h"
+#include "views/vdata.h"
 #include "views/vgr.h"
 #include "views/view.h"
+#include "views/vtest.h"
+#include "views/vwin.h"
 
 namespace {
 
@@ -179,6 +186,75 @@ void TheirsVdr() {
   qkbench::Keep(std::vector<std::uint8_t>(s.Data(), s.Data() + s.Size()).size());
 }
 
+// The drawing of 20,000 objects in a window of its own, editable, with one
+// box on top that the drag moves.
+struct TDragScene {
+  static constexpr int kSteps = 20;
+  static constexpr std::int32_t kStepX = 4;
+  view::CBackground bg;
+  dv_sketch::CPicture* picture = nullptr;
+  vwin::CWindow* window = nullptr;
+  draw_obj::CDrawingObject* box = nullptr;
+  TDragScene() {
+    Data& d = D();
+    picture = static_cast<dv_sketch::CPicture*>(dv_sketch::InitDataView());
+    picture->CopyData(d.picture);
+    picture->SetEditable(true);
+    box = draw_obj::CreateObject(draw_obj::kRectangle);
+    const auto b = [](int v) { return static_cast<std::uint32_t>(draw_pro::kBias + static_cast<std::uint32_t>(v)); };
+    box->SetFromPoints(b(100), b(100), b(160), b(150));
+    box->UpdateRelative(static_cast<std::uint32_t>(picture->LogDim.x), static_cast<std::uint32_t>(picture->LogDim.y));
+    picture->AppendObject(box);
+    window = vdata::GetDataWindow(picture, {0, 0, 820, 620});
+    bg.RegisterFirst(window);
+    window->Show();
+    picture->Selected = box;
+    vtest::WindowImage(window);
+  }
+  // A point of the drawing view in the window's coordinates.
+  void At(std::int32_t& x, std::int32_t& y) {
+    picture->ConvertToAbs(x, y);
+    x -= window->Rect.x;
+    y -= window->Rect.y;
+  }
+};
+
+TDragScene& Scene() {
+  static TDragScene* s = new TDragScene;  // lives as long as the run
+  return *s;
+}
+
+// One drag: kSteps moves to the right and back, then the release where it
+// began, so that the box ends where it started.
+void OursDragSteps() {
+  TDragScene& s = Scene();
+  std::int32_t x = 101, y = 120;
+  s.At(x, y);
+  std::vector<std::function<void()>> steps;
+  for (int i = 1; i <= TDragScene::kSteps; ++i) {
+    const int k = i <= TDragScene::kSteps / 2 ? i : TDragScene::kSteps - i;
+    const std::int32_t mx = x + 10 + k * TDragScene::kStepX;
+    steps.push_back([&s, mx, y] { vtest::MouseMove(s.window, mx, y, vcore::mbLeft); });
+  }
+  steps.push_back([&s, x, y] { vtest::MouseMove(s.window, x + 10, y, vcore::mbLeft); });
+  steps.push_back([&s, x, y] { vtest::MouseRelease(s.window, x + 10, y); });
+  const std::uint32_t before = s.box->X;
+  vtest::RunWithSteps([&] { vtest::MousePress(s.window, x, y); }, std::move(steps));
+  if (s.box->X != before + 10) {
+    std::fprintf(stderr, "bench_dv_sketch: the drag did not move the box\n");
+    std::abort();
+  }
+  // Back where it began for the next round.
+  s.box->Move(static_cast<std::uint32_t>(-10), 0);
+  s.box->UpdateRelative(static_cast<std::uint32_t>(s.picture->LogDim.x),
+                        static_cast<std::uint32_t>(s.picture->LogDim.y));
+}
+
+void TheirsFullRepaints() {
+  TDragScene& s = Scene();
+  for (int i = 0; i < TDragScene::kSteps; ++i) s.picture->RepaintRect({0, 0, s.picture->Rect.w, s.picture->Rect.h});
+}
+
 void BM_SketchPaint(benchmark::State& state) {
   for (auto _ : state) OursPaint();
 }
@@ -198,5 +274,6 @@ QK_RATIO("sketch_paint_vs_qpainter", OursPaint, TheirsPaint);
 QK_RATIO("native_save_vs_buffered_write", OursSave, TheirsSave);
 QK_RATIO("native_writer_vs_memory_copy", OursWriter, TheirsWriter);
 QK_RATIO("vdr_save_vs_buffered_write", OursVdr, TheirsVdr);
+QK_RATIO("sketch_drag_step_vs_full_repaint", OursDragSteps, TheirsFullRepaints);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "dv_sketch/draw_fv.h"
 #include "dv_sketch/draw_pro.h"
 #include "qk/cp1250.h"
 #include "rtbase/file.h"
@@ -45,11 +46,10 @@ const char* const _HelpNotLoaded = "Chyba při načítání souboru nápovědy."
 // Where the help pages are looked for, below the run directory.
 const char* const kHelpFolders[] = {"DOC\\SKETRA\\", "DOC\\", ""};
 constexpr char kModuleName[] = "dv_sketch.dll";
-constexpr std::uint32_t cmShowPalette = 1276;
-constexpr std::uint32_t cmPaste = 211;
-constexpr std::uint32_t cmDelete = 212;
-constexpr std::uint32_t cmCut = 209;
-constexpr std::uint32_t cmCopy = 210;
+constexpr std::uint32_t cmPaste = cmEditPaste;
+constexpr std::uint32_t cmDelete = cmEditDelete;
+constexpr std::uint32_t cmCut = cmEditCut;
+constexpr std::uint32_t cmCopy = cmEditCopy;
 
 constexpr vdata::TStr3_ kNativeId = {'.', 'S', 'K', 'W'};
 constexpr vdata::TStr3_ kOlderId = {'.', 'S', 'K', 'R'};
@@ -157,6 +157,11 @@ void CPicture::Init(const vdata::TRect& rect) {
 
 void CPicture::Done() {
   DisposePicture();
+  if (ToolWindow != nullptr) {
+    if (ToolWindow->Owner != nullptr) ToolWindow->Done();
+    delete ToolWindow;
+    ToolWindow = nullptr;
+  }
   for (vwin::CWindow* w : helpWindows_) {
     if (w->Owner != nullptr) w->Done();
     delete w;
@@ -165,16 +170,6 @@ void CPicture::Done() {
   vdata::CDataView::Done();
 }
 
-void CPicture::ReceiveEvent(vcore::TEvent* event) {
-  if (event != nullptr && (event->Kind & vcore::evAnyCommand) &&
-      (event->Code == cmHelpContents || event->Code == cmHelpIndex)) {
-    const bool contents = event->Code == cmHelpContents;
-    StopEvent(event);
-    ShowHelp(contents ? kHelpContentsPage : kHelpIndexPage);
-    return;
-  }
-  vdata::CDataView::ReceiveEvent(event);
-}
 
 void CPicture::SetSelect(bool on) {
   if (on && Menu != nullptr) {
@@ -950,6 +945,8 @@ void FreeIcons() {
 }  // namespace
 
 vgr::TIcon DataViewIcon() { return dataViewIcon; }
+
+vgr::TIcon LibraryIcon(std::uint32_t id) { return vgr::ResIconNum(SelfModule(), id); }
 
 extern "C" void _INIT_DLL() {
   MakeIcons();

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Draws the drawing library's DataView icon as a PNG file
-(dataviews/dv_sketch/data/icons).
+"""Draws the drawing library's icons as PNG files
+(dataviews/dv_sketch/data/icons): the DataView icon, the tools and fill
+modes, the status bar's modes and the rulers' buttons.
 
-Run it after changing the drawing; the PNG file is kept in the tree and
-becomes resource 1000 of the dv_sketch library when it is built.
+Run it after changing a drawing; the PNG files are kept in the tree and
+become icon resources of the dv_sketch library when it is built (its
+CMakeLists.txt gives each file its number).
 The canvas comes from the framework's stock icon drawing tool.
 """
 import os
@@ -31,7 +33,182 @@ def draw_sketch(c):
     c.line(2, 11, 11, 2, INK)
 
 
-DRAWINGS = {'sketch.png': draw_sketch}
+GREY = (128, 128, 128)
+DARK_RED = (128, 0, 0)
+
+
+def draw_pointer(c):
+    # An arrow pointing up and left.
+    for j in range(10):
+        c.line(3, 2 + j, 3 + j // 2 + (j > 6), 2 + j, INK)
+    c.line(3, 2, 9, 8, INK)
+    c.line(6, 10, 9, 14, INK)
+    c.line(7, 10, 10, 14, INK)
+
+
+def draw_line(c):
+    c.line(2, 13, 13, 2, INK)
+
+
+def draw_rectangle(c):
+    c.frame(1, 4, 14, 9, INK)
+
+
+def draw_square(c):
+    c.frame(3, 3, 10, 10, INK)
+
+
+def draw_round_rect(c):
+    c.frame(1, 4, 14, 9, INK)
+    for x, y in ((1, 4), (14, 4), (1, 12), (14, 12)):
+        c.put(x, y, (0, 0, 0, 0))
+
+
+def draw_shadow_frame(c):
+    c.rect(3, 5, 12, 9, GREY)
+    c.rect(1, 3, 12, 9, PAPER)
+    c.frame(1, 3, 12, 9, INK)
+
+
+def draw_ellipse(c):
+    for j in range(16):
+        for i in range(16):
+            d = ((i + 0.5 - 8) / 7) ** 2 + ((j + 0.5 - 8) / 4.5) ** 2
+            if 0.75 <= d <= 1.0:
+                c.put(i, j, INK)
+
+
+def draw_circle(c):
+    c.ring(8, 8, 6.5, INK)
+
+
+def draw_sector(c):
+    c.ring(8, 8, 6.5, INK)
+    c.line(8, 8, 14, 8, INK)
+    c.line(8, 8, 8, 2, INK)
+    c.rect(1, 9, 14, 7, (0, 0, 0, 0))
+    c.rect(1, 1, 7, 8, (0, 0, 0, 0))
+
+
+def draw_arc(c):
+    c.ring(8, 8, 6.5, INK)
+    c.rect(1, 9, 14, 7, (0, 0, 0, 0))
+    c.rect(1, 1, 7, 8, (0, 0, 0, 0))
+
+
+def draw_polyline(c):
+    c.line(1, 13, 5, 3, INK)
+    c.line(5, 3, 10, 12, INK)
+    c.line(10, 12, 14, 2, INK)
+
+
+def draw_bezier(c):
+    pts = []
+    for k in range(41):
+        t = k / 40
+        x = (1 - t) ** 3 * 1 + 3 * (1 - t) ** 2 * t * 4 + 3 * (1 - t) * t * t * 11 + t ** 3 * 14
+        y = (1 - t) ** 3 * 13 + 3 * (1 - t) ** 2 * t * -4 + 3 * (1 - t) * t * t * 20 + t ** 3 * 2
+        pts.append((round(x), round(y)))
+    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+        c.line(x0, y0, x1, y1, INK)
+
+
+def draw_polygon(c):
+    pts = [(2, 12), (4, 3), (10, 2), (14, 8), (9, 14), (2, 12)]
+    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+        c.line(x0, y0, x1, y1, INK)
+
+
+def draw_ngon(c):
+    pts = [(8, 1), (14, 5), (12, 13), (4, 13), (2, 5), (8, 1)]
+    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+        c.line(x0, y0, x1, y1, INK)
+
+
+def draw_text(c):
+    c.rect(3, 2, 10, 2, INK)
+    c.rect(7, 2, 2, 12, INK)
+
+
+def draw_fill_only(c):
+    c.rect(2, 3, 12, 10, BLUE)
+
+
+def draw_fill_and_outline(c):
+    c.rect(2, 3, 12, 10, BLUE)
+    c.frame(2, 3, 12, 10, INK)
+
+
+def draw_outline_only(c):
+    c.frame(2, 3, 12, 10, INK)
+
+
+def draw_move(c):
+    # Arrows in the four directions.
+    c.line(8, 1, 8, 14, INK)
+    c.line(1, 8, 14, 8, INK)
+    for d in (1, 2):
+        c.line(8 - d, 1 + d, 8 + d, 1 + d, INK)
+        c.line(8 - d, 14 - d, 8 + d, 14 - d, INK)
+        c.line(1 + d, 8 - d, 1 + d, 8 + d, INK)
+        c.line(14 - d, 8 - d, 14 - d, 8 + d, INK)
+
+
+def draw_zoom(c):
+    c.ring(6, 6, 4.5, INK)
+    c.line(9, 9, 14, 14, INK)
+    c.line(10, 9, 14, 13, INK)
+
+
+def draw_origin(c):
+    c.line(8, 2, 8, 13, DARK_RED)
+    c.line(2, 8, 13, 8, DARK_RED)
+    c.ring(8, 8, 3, INK)
+
+
+def draw_arrow(direction):
+    def draw(c):
+        if direction in ('right', 'left'):
+            c.line(2, 8, 13, 8, INK)
+            tip, back = (13, -1) if direction == 'right' else (2, 1)
+            for d in (1, 2, 3):
+                c.line(tip + back * d, 8 - d, tip + back * d, 8 + d, INK)
+        else:
+            c.line(8, 2, 8, 13, INK)
+            tip, back = (13, -1) if direction == 'down' else (2, 1)
+            for d in (1, 2, 3):
+                c.line(8 - d, tip + back * d, 8 + d, tip + back * d, INK)
+    return draw
+
+
+DRAWINGS = {
+    'sketch.png': draw_sketch,
+    'pointer.png': draw_pointer,
+    'line.png': draw_line,
+    'rectangle.png': draw_rectangle,
+    'square.png': draw_square,
+    'round_rect.png': draw_round_rect,
+    'shadow_frame.png': draw_shadow_frame,
+    'ellipse.png': draw_ellipse,
+    'circle.png': draw_circle,
+    'sector.png': draw_sector,
+    'arc.png': draw_arc,
+    'polyline.png': draw_polyline,
+    'polygon.png': draw_polygon,
+    'ngon.png': draw_ngon,
+    'bezier.png': draw_bezier,
+    'text.png': draw_text,
+    'fill_only.png': draw_fill_only,
+    'fill_outline.png': draw_fill_and_outline,
+    'outline_only.png': draw_outline_only,
+    'mode_move.png': draw_move,
+    'mode_zoom.png': draw_zoom,
+    'origin.png': draw_origin,
+    'axis_right.png': draw_arrow('right'),
+    'axis_left.png': draw_arrow('left'),
+    'axis_down.png': draw_arrow('down'),
+    'axis_up.png': draw_arrow('up'),
+}
 
 
 if __name__ == '__main__':

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -47,8 +48,17 @@ struct GrState {
   TGContext* current = nullptr;
   std::uint32_t stockMouse = smArrow;
   std::uint32_t resourceMouse = 0;  // the id of a module's cursor shown, 0 for a stock one
+  std::uint32_t ownMouse = 0;       // the handle of an own cursor shown, 0 for none
   int hideCount = 0;
+  std::uint64_t mouseChanges = 0;
+  struct OwnCursor {
+    TMouseMasks masks;
+    QImage image;
+  };
+  std::vector<OwnCursor> ownCursors;  // handle kOwnMouseFirst + index
 };
+// The handles of own cursors start above every stock number.
+constexpr std::uint32_t kOwnMouseFirst = 0x10000;
 
 GrState& G() {
   static GrState* s = new GrState;  // lives as long as the process
@@ -431,7 +441,22 @@ void BoxFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, boo
   Ring(p, x, y, w, h, line, gc.InkColor, gc.InkColor);
 }
 
-void Box(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) { BoxFill(x, y, w, h, true); }
+void Box(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+  const TGContext& gc = *GetPGraphicsContext();
+  if (gc.WriteMode != wmXor) {
+    BoxFill(x, y, w, h, true);
+    return;
+  }
+  QPainter* p = CurrentPainter();
+  if (!p || !LimitRect(x, y, w, h)) return;
+  if (gc.InkStyle == isSolid) {
+    Ring(p, x, y, w, h, std::clamp(gc.InkWidth, 1, 255), gc.InkColor, gc.InkColor);
+    return;
+  }
+  p->setPen(InkPen(gc));
+  p->setBrush(Qt::NoBrush);
+  p->drawRect(x, y, w - 1, h - 1);
+}
 
 void Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   QPainter* p = CurrentPainter();
@@ -703,12 +728,64 @@ void SetStockMouse(std::uint32_t number) {
   Qt::CursorShape shape = Qt::ArrowCursor;
   G().stockMouse = StockShape(number, shape) ? number : smArrow;
   G().resourceMouse = 0;
+  G().ownMouse = 0;
+  ++G().mouseChanges;
   if (!view::IsGuiThread() || view::IsHeadless()) return;
   QApplication::restoreOverrideCursor();
   QApplication::setOverrideCursor(QCursor(G().hideCount > 0 ? Qt::BlankCursor : shape));
 }
 
-std::uint32_t GetStockMouse() { return G().resourceMouse != 0 ? smResourceMouse : G().stockMouse; }
+std::uint32_t GetStockMouse() {
+  if (G().ownMouse != 0) return smOwnMouse;
+  return G().resourceMouse != 0 ? smResourceMouse : G().stockMouse;
+}
+
+namespace {
+bool SameMasks(const TMouseMasks& a, const TMouseMasks& b) {
+  return std::memcmp(a.And, b.And, sizeof a.And) == 0 && std::memcmp(a.Xor, b.Xor, sizeof a.Xor) == 0 &&
+         a.HotX == b.HotX && a.HotY == b.HotY;
+}
+QImage MouseImage(const TMouseMasks& m) {
+  constexpr int kSide = 16;
+  QImage img(kSide, kSide, QImage::Format_ARGB32);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const std::uint16_t bit = static_cast<std::uint16_t>(0x8000u >> x);
+      const bool a = (m.And[y] & bit) != 0, o = (m.Xor[y] & bit) != 0;
+      img.setPixel(x, y, a && !o ? qRgba(0, 0, 0, 0) : (!a && o ? qRgba(255, 255, 255, 255) : qRgba(0, 0, 0, 255)));
+    }
+  return img;
+}
+}  // namespace
+
+std::uint32_t SetMouse(const TMouseMasks& masks) {
+  std::uint32_t index = 0;
+  while (index < G().ownCursors.size() && !SameMasks(G().ownCursors[index].masks, masks)) ++index;
+  if (index == G().ownCursors.size()) G().ownCursors.push_back({masks, MouseImage(masks)});
+  const std::uint32_t handle = kOwnMouseFirst + index;
+  SetStockMouse(smArrow);
+  G().ownMouse = handle;
+  if (!view::IsGuiThread() || view::IsHeadless()) return handle;
+  const GrState::OwnCursor& c = G().ownCursors[index];
+  QApplication::restoreOverrideCursor();
+  if (G().hideCount > 0)
+    QApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+  else
+    QApplication::setOverrideCursor(QCursor(QPixmap::fromImage(c.image), c.masks.HotX, c.masks.HotY));
+  return handle;
+}
+
+std::uint32_t GetMouseHandle() { return G().ownMouse != 0 ? G().ownMouse : GetStockMouse(); }
+
+QImage OwnMouseImage(std::uint32_t handle, std::int32_t* hotX, std::int32_t* hotY) {
+  if (handle < kOwnMouseFirst || handle - kOwnMouseFirst >= G().ownCursors.size()) return QImage();
+  const GrState::OwnCursor& c = G().ownCursors[handle - kOwnMouseFirst];
+  if (hotX != nullptr) *hotX = c.masks.HotX;
+  if (hotY != nullptr) *hotY = c.masks.HotY;
+  return c.image;
+}
+
+std::uint64_t MouseChanges() { return G().mouseChanges; }
 
 bool SetResourceMouse(void* module, std::uint32_t id) {
   TIcon icon = InitResIconNum(module, id);

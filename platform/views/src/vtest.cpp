@@ -84,9 +84,13 @@ void Click(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button
   MouseRelease(top, x, y, button, modifiers);
 }
 
+void DoubleClickPress(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button) {
+  SendMouse(top, QEvent::MouseButtonDblClick, x, y, QtButton(button), QtButton(button));
+}
+
 void DoubleClick(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button) {
   Click(top, x, y, button);
-  SendMouse(top, QEvent::MouseButtonDblClick, x, y, QtButton(button), QtButton(button));
+  DoubleClickPress(top, x, y, button);
   MouseRelease(top, x, y, button);
 }
 

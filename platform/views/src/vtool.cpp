@@ -79,6 +79,12 @@ void CToolCheckBox::Fire() {
   CToolButton::Fire();
 }
 
+void CToolRadio::Fire() {
+  SetChecked(true);
+  if (auto* box = dynamic_cast<CToolBox*>(Owner)) box->UncheckOtherRadios(this);
+  CToolButton::Fire();
+}
+
 void CToolButton::ReceiveEvent(vcore::TEvent* event) {
   if (!event || event->Kind == 0) return;
   if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
@@ -149,7 +155,7 @@ void CToolBox::Add(Entry e) {
 
 CToolButton* CToolBox::AddTool(vgr::TIcon icon, vgr::TIcon greyIcon, std::uint32_t command, const char* help) {
   auto* b = new CToolButton;
-  b->Init(TRect{0, 0, kButtonW, kButtonH}, icon, greyIcon, command, help);
+  b->Init(TRect{0, 0, ButtonW, ButtonH}, icon, greyIcon, command, help);
   Add(Entry{b, false, false, true, 0});
   return b;
 }
@@ -157,10 +163,44 @@ CToolButton* CToolBox::AddTool(vgr::TIcon icon, vgr::TIcon greyIcon, std::uint32
 CToolCheckBox* CToolBox::AddCheck(vgr::TIcon icon, vgr::TIcon greyIcon, std::uint32_t command, const char* help,
                                   bool checked) {
   auto* b = new CToolCheckBox;
-  b->Init(TRect{0, 0, kButtonW, kButtonH}, icon, greyIcon, command, help);
+  b->Init(TRect{0, 0, ButtonW, ButtonH}, icon, greyIcon, command, help);
   b->SetChecked(checked);
   Add(Entry{b, false, false, true, 0});
   return b;
+}
+
+CToolRadio* CToolBox::AddRadio(vgr::TIcon icon, vgr::TIcon greyIcon, std::uint32_t command, const char* help) {
+  auto* b = new CToolRadio;
+  b->Init(TRect{0, 0, ButtonW, ButtonH}, icon, greyIcon, command, help);
+  Add(Entry{b, false, false, true, 0});
+  return b;
+}
+
+std::vector<CToolRadio*> CToolBox::Radios() const {
+  std::vector<CToolRadio*> out;
+  for (const Entry& e : entries_) {
+    if (!e.view || !view::Alive(e.view)) continue;
+    if (auto* r = dynamic_cast<CToolRadio*>(e.view)) out.push_back(r);
+  }
+  return out;
+}
+
+std::uint64_t CToolBox::GetData() const {
+  const std::vector<CToolRadio*> radios = Radios();
+  std::uint64_t set = 0;
+  for (std::size_t i = 0; i < radios.size() && i < 64; ++i)
+    if (radios[i]->Checked()) set |= std::uint64_t{1} << i;
+  return set;
+}
+
+void CToolBox::SetData(std::uint64_t set) {
+  const std::vector<CToolRadio*> radios = Radios();
+  for (std::size_t i = 0; i < radios.size(); ++i) radios[i]->SetChecked(i < 64 && ((set >> i) & 1) != 0);
+}
+
+void CToolBox::UncheckOtherRadios(const CToolRadio* kept) {
+  for (CToolRadio* r : Radios())
+    if (r != kept) r->SetChecked(false);
 }
 
 void CToolBox::AddView(view::CView* view, std::uint32_t flags) {

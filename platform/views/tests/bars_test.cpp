@@ -39,6 +39,45 @@ class Bars : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }
 };
 
+// Radio buttons: a click checks one and unchecks the others of its box;
+// their state goes in and out as a set of bits in the radios' order, and
+// the other buttons of the box are not counted.
+TEST_F(Bars, ToolRadiosCheckOneAtATimeAndGiveTheirStateAsABitSet) {
+  Host h;
+  vtool::CToolBox box;
+  box.ButtonW = 30;
+  box.ButtonH = 30;
+  box.Init(TRect{0, 0, 300, 0});
+  vtool::CToolRadio* r0 = box.AddRadio(nullptr, nullptr, 1210, "a");
+  box.AddTool(nullptr, nullptr, 192, "b");
+  vtool::CToolRadio* r1 = box.AddRadio(nullptr, nullptr, 1210, "c");
+  vtool::CToolRadio* r2 = box.AddRadio(nullptr, nullptr, 1210, "d");
+  h.body.Register(&box);
+  Recorder rec;
+  rec.Init(TRect{0, 100, 10, 10});
+  h.body.Register(&rec);
+  rec.Select();
+  EXPECT_EQ(30, r0->Rect.w);
+  EXPECT_EQ(30, r1->Rect.h);
+  EXPECT_EQ(0u, box.GetData());
+  h.Click(*r2, 5, 5);
+  EXPECT_EQ(0b100u, box.GetData());
+  h.Click(*r0, 5, 5);
+  EXPECT_TRUE(r0->Checked());
+  EXPECT_FALSE(r2->Checked());
+  EXPECT_EQ(0b001u, box.GetData());
+  h.Click(*r0, 5, 5);  // a checked radio stays checked
+  EXPECT_EQ(0b001u, box.GetData());
+  box.SetData(0b010);
+  EXPECT_FALSE(r0->Checked());
+  EXPECT_TRUE(r1->Checked());
+  box.SetData(0);
+  EXPECT_EQ(0u, box.GetData());
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> want = {
+      {vcore::evCommand, 1210}, {vcore::evCommand, 1210}, {vcore::evCommand, 1210}};
+  EXPECT_EQ(want, rec.seen);
+}
+
 TEST_F(Bars, ToolButtonsSendTheirCommandsIntoTheWindowUnlessDisabled) {
   Host h;
   vtool::CToolBox box;

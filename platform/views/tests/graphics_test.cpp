@@ -382,6 +382,44 @@ TEST_F(Graphics, ExclusiveOrTwiceRestoresThePicture) {
   EXPECT_TRUE(vtest::SameImage(img, before));
 }
 
+// An exclusive-or box is its outline alone, solid or dashed in the ink's
+// style; drawn twice it leaves the picture as it was.
+TEST_F(Graphics, ExclusiveOrBoxesAreOutlinesThatDrawingTwiceRemoves) {
+  for (const std::uint32_t style : {vgr::isSolid, vgr::isDash}) {
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(qRgb(10, 200, 30));
+    const QImage before = img.copy();
+    vgr::TGContext gc;
+    gc.WriteMode = vgr::wmXor;
+    gc.InkColor = 0xFFFFFF;
+    gc.InkStyle = style;
+    gc.PaperColor = 0xFFFFFF;
+    vgr::SetGContext(&gc);
+    vgr::InitDeviceGC(&img);
+    vgr::Box(5, 5, 30, 20);
+    vgr::ReleaseResources();
+    const QImage once = img.copy();
+    vgr::Box(5, 5, 30, 20);
+    vgr::DoneDeviceGC();
+    vgr::SetGContext(nullptr);
+    EXPECT_TRUE(vtest::SameImage(img, before)) << style;
+    const QRgb inverted = qRgb(245, 55, 225);
+    EXPECT_EQ(once.pixel(20, 15), before.pixel(20, 15)) << style;  // inside: untouched
+    EXPECT_EQ(once.pixel(36, 15), before.pixel(36, 15)) << style;  // outside
+    int changedOnTop = 0, changedOnLeft = 0;
+    for (int x = 5; x < 35; ++x) changedOnTop += once.pixel(x, 5) == inverted;
+    for (int y = 5; y < 25; ++y) changedOnLeft += once.pixel(5, y) == inverted;
+    if (style == vgr::isSolid) {
+      EXPECT_EQ(changedOnTop, 30);
+      EXPECT_EQ(changedOnLeft, 20);
+      EXPECT_EQ(once.pixel(34, 24), inverted);  // the far corner
+    } else {
+      EXPECT_GT(changedOnTop, 0);
+      EXPECT_LT(changedOnTop, 30);
+    }
+  }
+}
+
 TEST_F(Graphics, PatternsLeaveOrPaintTheirClearBitsByWriteMode) {
   // Paper mode 0 fills with the pattern: mode 0 leaves the clear bits as
   // they were, mode 4 paints them in the paper colour.
@@ -536,6 +574,45 @@ TEST_F(Graphics, DraggingFullWindowsIsOnUntilSetOff) {
   EXPECT_FALSE(vcore::GetDragFullWindows());
   vcore::SetDragFullWindows(true);
   EXPECT_TRUE(vcore::GetDragFullWindows());
+}
+
+// An own cursor from its masks: the same masks give the same handle, the
+// picture follows the masks' four pixel kinds, and a stock cursor set
+// afterwards replaces it.
+TEST_F(Graphics, OwnCursorsFromAndAndXorMasks) {
+  vgr::TMouseMasks m{};
+  for (std::uint32_t r = 0; r < vgr::kMouseMaskRows; ++r) m.And[r] = 0xFFFF;
+  m.And[0] = 0x3FFF;  // row 0: black, black, then clear
+  m.Xor[0] = 0x4000;  // the second pixel white
+  m.Xor[1] = 0x8000;  // row 1: an inverted first pixel (shown black)
+  m.HotX = 7;
+  m.HotY = 3;
+  const std::uint64_t changes = vgr::MouseChanges();
+  const std::uint32_t h = vgr::SetMouse(m);
+  EXPECT_GT(vgr::MouseChanges(), changes);
+  EXPECT_GE(h, 0x10000u);
+  EXPECT_EQ(h, vgr::GetMouseHandle());
+  EXPECT_EQ(vgr::smOwnMouse, vgr::GetStockMouse());
+  std::int32_t hx = 0, hy = 0;
+  const QImage img = vgr::OwnMouseImage(h, &hx, &hy);
+  ASSERT_EQ(QSize(16, 16), img.size());
+  EXPECT_EQ(7, hx);
+  EXPECT_EQ(3, hy);
+  EXPECT_EQ(qRgba(0, 0, 0, 255), img.pixel(0, 0));
+  EXPECT_EQ(qRgba(255, 255, 255, 255), img.pixel(1, 0));
+  EXPECT_EQ(0, qAlpha(img.pixel(2, 0)));
+  EXPECT_EQ(qRgba(0, 0, 0, 255), img.pixel(0, 1));
+  EXPECT_EQ(0, qAlpha(img.pixel(1, 1)));
+  // The same masks: the same handle; another hot spot: another cursor.
+  EXPECT_EQ(h, vgr::SetMouse(m));
+  m.HotX = 0;
+  const std::uint32_t other = vgr::SetMouse(m);
+  EXPECT_NE(h, other);
+  EXPECT_TRUE(vgr::OwnMouseImage(vgr::smArrow).isNull());
+  vgr::SetStockMouse(vgr::smBusy);
+  EXPECT_EQ(vgr::smBusy, vgr::GetMouseHandle());
+  EXPECT_EQ(vgr::smBusy, vgr::GetStockMouse());
+  vgr::SetStockMouse(vgr::smArrow);
 }
 
 TEST_F(Graphics, CursorsKeepTheirStateHeadless) {

@@ -28,6 +28,17 @@
 namespace vwin {
 class CWindow;
 }
+namespace vtool {
+class CToolBox;
+}
+namespace view {
+class CMenuBar;
+}
+namespace draw_fv {
+class CStatusBar;
+class CRuler;
+class CToolWindow;
+}
 
 namespace dv_sketch {
 
@@ -63,11 +74,67 @@ inline constexpr double kUnitsPerInch = 100.0;
 // The zoom of a page printed fitted, against the zoom shown.
 inline constexpr float kPrintFitScale = 0.77f;
 
-// Commands of the document.
+// Commands of the document (the editor's vocabulary; menu texts in the
+// editor's sources).
 enum : std::uint32_t {
-  cmFollowFrame = 1267,   // "Sleduj rámeček"
-  cmHelpContents = 1286,  // the help's contents page
-  cmHelpIndex = 1287,     // the help's index page
+  cmPaletteWindow = 34,     // framework window commands passed on to the
+  cmPaletteWindow2 = 38,    // palette and tool windows
+  cmEditCut = 209,
+  cmEditCopy = 210,
+  cmEditPaste = 211,
+  cmEditDelete = 212,
+  cmClipboardChanged = 261,
+  cmGroup = 1201,           // "Seskup"
+  cmSelectNext = 1202,
+  cmColours = 1204,
+  cmFont = 1205,
+  cmObjectParameters = 1206,
+  cmZoomPopup = 1208,
+  cmTool = 1210,            // a tool button was pressed
+  cmFillMode = 1211,        // a fill-mode button was pressed
+  cmFitPage = 1229,
+  cmZoomOut = 1230,
+  cmZoomIn = 1231,
+  cmScaleDialog = 1233,
+  cmVertexCount = 1234,
+  cmInsertFirst = 1235,     // "Ikonu..." ... "Oblouk..."
+  cmInsertLast = 1248,
+  cmAlignLeft = 1249,
+  cmAlignRight = 1250,
+  cmAlignCentreH = 1251,
+  cmAlignTop = 1252,
+  cmAlignBottom = 1253,
+  cmAlignCentreV = 1254,
+  cmGridDialog = 1255,
+  cmPointInsert = 1256,
+  cmPointDelete = 1257,
+  cmPointSymmetric = 1258,
+  cmPointBroken = 1259,
+  cmToFront = 1260,         // "Na povrch"
+  cmToBack = 1261,          // "Na dno"
+  cmOneUp = 1262,           // "O jeden nahoru"
+  cmOneDown = 1263,         // "O jeden dolů"
+  cmToolPlace = 1264,       // tools between the column and the tool window
+  cmUnitsDialog = 1265,
+  cmShowRulers = 1266,
+  cmFollowFrame = 1267,     // "Sleduj rámeček"
+  cmGroupAll = 1268,
+  cmSplitGroup = 1269,      // "Rozděl skupinu"
+  cmBandColour = 1274,
+  cmBandFill = 1275,
+  cmShowPalette = 1276,
+  cmShowColourBand = 1278,
+  cmFlipH = 1279,
+  cmFlipV = 1280,
+  cmPickOrigin = 1281,
+  cmFlipXAxis = 1282,
+  cmFlipYAxis = 1283,
+  cmCoordinates = 1284,
+  cmAbout = 1285,
+  cmHelpContents = 1286,    // the help's contents page
+  cmHelpIndex = 1287,       // the help's index page
+  cmPageSetup = 1288,
+  cmPrintOptions = 1289,
 };
 // The tool that selects (any other is the kind the next drag makes).
 inline constexpr std::uint8_t kPointerTool = 1;
@@ -135,7 +202,17 @@ class CPicture : public vdata::CDataView {
   std::uint32_t PrintOverlap = 5;
   std::uint32_t ClipboardFormat = 0;
   std::uint32_t CursorHandle = 0;
+  view::CMenuBar* FriendMenuBar = nullptr;
+  vtool::CToolBox* FriendToolBox = nullptr;
+  draw_fv::CStatusBar* FriendStatusBar = nullptr;
+  view::CView* ColourBand = nullptr;
+  view::CView* ColourPalette = nullptr;
   std::uint8_t ToolsInColumn = 1;
+  vtool::CToolBox* ToolColumn = nullptr;
+  vtool::CToolBox* FillModeColumn = nullptr;
+  draw_fv::CToolWindow* ToolWindow = nullptr;
+  draw_fv::CRuler* HorizontalRuler = nullptr;
+  draw_fv::CRuler* VerticalRuler = nullptr;
 
   CPicture();
   // Refills the default records, the base's Init, saved, the logical size
@@ -143,8 +220,35 @@ class CPicture : public vdata::CDataView {
   void Init(const vdata::TRect& rect);
 
   void Done() override;
-  // The help commands; everything else as the framework's DataView.
+  // The help commands; then, after the framework's DataView has seen the
+  // event, the editor: pointer moves, presses, commands and keys of an
+  // editable view (a read-only one takes only "Sleduj rámeček").
   void ReceiveEvent(vcore::TEvent* event) override;
+  // The framework's SetSaved, and the status bar's modification mark.
+  void SetSaved(bool saved) override;
+
+  // Selection housekeeping. The selection's rectangle in view coordinates
+  // with a margin for its line width (empty without a selection).
+  vcore::TRect GetObjectRect();
+  // Editable, with a selection: the selection leaves the drawing (a
+  // temporary group's members leave it, the rest keep their order), its
+  // rectangle is repainted and the drawing is modified.
+  void DeleteSelected();
+  // The fill mode of new objects given to the selection (every member of
+  // a group).
+  void UpdateFillBorder();
+  // The commands that need a selection, enabled for the selection there is
+  // (nothing without one) or all disabled.
+  void EnableOpWithSelObj();
+  void DisableOpWithSelObj();
+  // Disposes the selection when it is a temporary group (its members stay
+  // in the drawing) and clears it, repainting its rectangle.
+  void DropSelection();
+  // Paints a rectangle of the view at once (nothing when it cannot paint).
+  void RepaintRect(const vcore::TRect& rect);
+  // The temporary group of a multiple selection: a selected group that the
+  // object list does not hold (its members stay in the list, marked).
+  draw_obj::CDrawingObject* TemporaryGroup() const;
   // Selected: paste is offered exactly when the clipboard holds a drawing.
   void SetSelect(bool on) override;
   // The framework's NewRect; a read-only view that follows the frame
@@ -251,9 +355,6 @@ class CPicture : public vdata::CDataView {
   void ApplyContainerState(bool inContainer);
   void ApplyRelativeAll(vdata::TLogCoord dim);
   void SetFollowFrameMark(bool on);
-  // The temporary group of a multiple selection: a selected group that the
-  // object list does not hold (its members stay in the list, marked).
-  draw_obj::CDrawingObject* TemporaryGroup() const;
   // Paints one object as PaintView does (a member through its group).
   void PaintObject(draw_obj::CDrawingObject* o, draw_obj::CDrawingObject* group);
   vdata::TLogCoord printSavedPos_;
@@ -283,6 +384,10 @@ void Init_();
 // hook; null before it and after the unload hook.
 inline constexpr std::uint32_t kDataViewIcon = 1000;
 vgr::TIcon DataViewIcon();
+// One of the library's icon resources (the tools, the status bar's modes,
+// the rulers' buttons); it lives as long as the library. Null when the
+// library has no such icon.
+vgr::TIcon LibraryIcon(std::uint32_t id);
 
 // The system's messages of Open and Save.
 extern const char* const _OpenError;

@@ -205,7 +205,10 @@ void ReleaseResources();
 // height below 1. Lines and outlines take the ink (colour, style, width),
 // fills the paper (colour, or pattern in the paper's two colours).
 void Rectangle(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);  // paper only
-void Box(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);        // paper and a 1-ink outline
+// Box: paper and a 1-ink outline; in exclusive-or mode (wmXor) the outline
+// alone, each pixel once (a dashed ink style dashes it), so that drawing it
+// twice leaves what was there.
+void Box(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 void BoxFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, bool outline);
 void Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);  // both ends drawn
 void Plot(std::int32_t x, std::int32_t y);                                       // one pixel of ink
@@ -321,6 +324,31 @@ std::uint32_t GetStockMouse();
 inline constexpr std::uint32_t smResourceMouse = 0xFFFF;
 bool SetResourceMouse(void* module, std::uint32_t id);
 std::uint32_t GetResourceMouse();
+// A cursor of the caller's own: a 16 x 16 picture from an AND mask and an
+// XOR mask of kMouseMaskRows rows each, from the top, the leftmost pixel in
+// the highest bit (rows 16 and beyond are not shown). A pixel is clear where
+// AND is 1 and XOR 0, black where both are 0, white where XOR alone is 1
+// and inverted (shown black) where both are 1. The hot spot is given in
+// pixels from the top-left corner. The answer is the cursor's handle: the
+// same masks and hot spot always give the same handle, and no handle is a
+// stock number. While it is shown GetStockMouse answers smOwnMouse.
+inline constexpr std::uint32_t kMouseMaskRows = 20;
+inline constexpr std::uint32_t smOwnMouse = 0xFFFE;
+struct TMouseMasks {
+  std::uint16_t And[kMouseMaskRows];
+  std::uint16_t Xor[kMouseMaskRows];
+  std::int32_t HotX;
+  std::int32_t HotY;
+};
+std::uint32_t SetMouse(const TMouseMasks& masks);
+// The handle of the cursor shown: an own cursor's handle (SetMouse), or
+// the stock number (smResourceMouse for a module's cursor).
+std::uint32_t GetMouseHandle();
+// The picture and hot spot of an own cursor's handle (a null image for
+// another handle).
+QImage OwnMouseImage(std::uint32_t handle, std::int32_t* hotX = nullptr, std::int32_t* hotY = nullptr);
+// How many times the cursor was set since the program began (any setter).
+std::uint64_t MouseChanges();
 // Counted: the cursor is shown while ShowMouse has balanced HideMouse.
 void HideMouse();
 void ShowMouse();

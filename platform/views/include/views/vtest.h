@@ -28,6 +28,9 @@ void MouseMove(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t bu
 void Click(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button = vcore::mbLeft,
            std::uint32_t modifiers = 0);
 void DoubleClick(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button = vcore::mbLeft);
+// The second press of a double click alone (DoubleClick is a Click, this
+// and a release), for a view whose press handling waits for more input.
+void DoubleClickPress(view::CView* top, std::int32_t x, std::int32_t y, std::uint8_t button = vcore::mbLeft);
 void Wheel(view::CView* top, std::int32_t x, std::int32_t y, std::int32_t delta);
 // Key input: a Windows virtual key, the character it gives (CP1250, 0 for
 // none) and vcore::kcShift / kcCtrl / kcAlt; repeat sends an auto-repeat.

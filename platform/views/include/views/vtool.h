@@ -72,6 +72,13 @@ class CToolCheckBox : public CToolButton {
   void Fire() override;
 };
 
+// A radio button of a tool box: pressing it checks it and unchecks the
+// other radio buttons of its box, then sends its command.
+class CToolRadio : public CToolButton {
+ public:
+  void Fire() override;
+};
+
 // AddView layout flags.
 enum : std::uint32_t {
   tvFill = 0x1,      // the view takes the rest of its row's width
@@ -87,6 +94,17 @@ class CToolBox : public view::CNodeView {
   CToolButton* AddTool(vgr::TIcon icon, vgr::TIcon greyIcon, std::uint32_t command, const char* help);
   CToolCheckBox* AddCheck(vgr::TIcon icon, vgr::TIcon greyIcon, std::uint32_t command, const char* help,
                           bool checked = false);
+  CToolRadio* AddRadio(vgr::TIcon icon, vgr::TIcon greyIcon, std::uint32_t command, const char* help);
+  // The state of the radio buttons as a set: bit i for the i-th radio
+  // button (of at most 64) checked. SetData checks exactly the buttons of
+  // the set.
+  std::uint64_t GetData() const;
+  void SetData(std::uint64_t set);
+  // Unchecks every radio button but the one given.
+  void UncheckOtherRadios(const CToolRadio* kept);
+  // The size of the buttons made from here on.
+  std::int32_t ButtonW = kButtonW;
+  std::int32_t ButtonH = kButtonH;
   // Places a view of the caller's after the last item.
   void AddView(view::CView* view, std::uint32_t flags);
   // A gap between groups of items.
@@ -121,6 +139,7 @@ class CToolBox : public view::CNodeView {
   void Add(Entry e);
   // The live tool buttons (made here or added as views) with a command.
   std::vector<CToolButton*> Tools(std::uint32_t command) const;
+  std::vector<CToolRadio*> Radios() const;
   std::vector<Entry> entries_;
   bool vertical_ = false;
   bool layingOut_ = false;

@@ -1,0 +1,204 @@
+// Selection housekeeping and the commands around it: the selection's
+// rectangle with its line-width margin, the commands a selection enables
+// in the menu bar, the tool box and the view's own menu, the fill mode
+// passed to the selection, tools and fill modes chosen in the column,
+// inserted objects and parameters whose dialog is cancelled, right
+// presses, and double clicks on handles.
+#include "editor_fixture.h"
+
+#include "views/vmenu.h"
+#include "views/vtool.h"
+
+namespace sketch_test {
+namespace {
+
+using draw_obj::CDrawingObject;
+
+class Selection : public EditorTest {
+ protected:
+  void TearDown() override {
+    pic_->FriendMenuBar = nullptr;
+    pic_->FriendToolBox = nullptr;
+    pic_->ToolColumn = nullptr;
+    pic_->FillModeColumn = nullptr;
+    EditorTest::TearDown();
+  }
+  // A menu bar and a tool box with the selection's commands, as the
+  // document's friend views hold them.
+  void AddFriendBars() {
+    for (std::uint32_t c : kSelectionCommands) menu_.AddItem("x", nullptr, -1, nullptr, nullptr, c);
+    menu_.InitItems();
+    tools_.Init({0, 0, 200, 0});
+    for (std::uint32_t c : {dv_sketch::cmEditDelete, dv_sketch::cmEditCut, dv_sketch::cmEditCopy})
+      tools_.AddTool(nullptr, nullptr, c, nullptr);
+    pic_->FriendMenuBar = &menu_;
+    pic_->FriendToolBox = &tools_;
+  }
+  static constexpr std::uint32_t kSelectionCommands[] = {
+      dv_sketch::cmEditDelete, dv_sketch::cmEditCut, dv_sketch::cmEditCopy, dv_sketch::cmObjectParameters,
+      dv_sketch::cmToFront,    dv_sketch::cmToBack,  dv_sketch::cmOneUp,    dv_sketch::cmOneDown,
+      dv_sketch::cmGroup,      dv_sketch::cmSplitGroup};
+  std::vector<std::uint32_t> EnabledInMenu() const {
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t c : kSelectionCommands)
+      if (menu_.IsEnabled(c)) out.push_back(c);
+    return out;
+  }
+  view::CMenuBar menu_;
+  vtool::CToolBox tools_;
+};
+
+TEST_F(Selection, TheRectangleHasAMarginForTheLineWidth) {
+  struct {
+    std::uint8_t kind;
+    std::uint32_t width;
+    std::int32_t margin;
+  } cases[] = {{draw_obj::kLine, 10, 8}, {draw_obj::kLine, 1, 1}, {draw_obj::kRectangle, 0, 1},
+               {draw_obj::kRectangle, 3, 5}, {draw_obj::kText, 3, 4}, {draw_obj::kText, 9, 9}};
+  const vcore::TRect none = pic_->GetObjectRect();
+  EXPECT_EQ(none.x, 0);
+  EXPECT_EQ(none.y, 0);
+  EXPECT_EQ(none.w, 0);
+  EXPECT_EQ(none.h, 0);
+  for (const auto& c : cases) {
+    CDrawingObject* o = AddBox(100, 50, 40, 20, c.kind);
+    o->Attributes.LineWidth = c.width;
+    pic_->Selected = o;
+    const vcore::TRect r = pic_->GetObjectRect();
+    EXPECT_EQ(r.x, 100 - c.margin - 2) << int(c.kind) << " " << c.width;
+    EXPECT_EQ(r.y, 50 - c.margin - 2) << int(c.kind) << " " << c.width;
+    EXPECT_EQ(r.w, 40 + 2 * c.margin + 5) << int(c.kind) << " " << c.width;
+    EXPECT_EQ(r.h, 20 + 2 * c.margin + 5) << int(c.kind) << " " << c.width;
+    pic_->Selected = nullptr;
+  }
+  // Width 10: 10 before the box and 11 beyond it.
+  CDrawingObject* line = Objects()[0];
+  pic_->Selected = line;
+  const vcore::TRect r = pic_->GetObjectRect();
+  EXPECT_EQ(r.x, 90);
+  EXPECT_EQ(r.x + r.w, 100 + 40 + 11);
+  // Scrolled and with an origin: view coordinates.
+  pic_->OriginX = 30;
+  pic_->NewLogPos({50, 0});
+  EXPECT_EQ(pic_->GetObjectRect().x, 90 - 50 + 30);
+  pic_->Selected = nullptr;
+}
+
+TEST_F(Selection, CommandsFollowTheSelection) {
+  AddFriendBars();
+  pic_->DisableOpWithSelObj();
+  EXPECT_TRUE(EnabledInMenu().empty());
+  EXPECT_FALSE(tools_.IsEnabled(dv_sketch::cmEditCopy));
+  EXPECT_FALSE(pic_->Menu->IsEnabled(dv_sketch::cmEditCopy));
+  // Nothing selected: enabling changes nothing.
+  pic_->EnableOpWithSelObj();
+  EXPECT_TRUE(EnabledInMenu().empty());
+  // One object: the edit commands, its parameters and the order.
+  CDrawingObject* a = AddBox(40, 40, 60, 60);
+  CDrawingObject* b = AddBox(200, 40, 60, 60);
+  Click({41, 60});
+  ASSERT_EQ(pic_->Selected, a);
+  EXPECT_EQ(EnabledInMenu(), (std::vector<std::uint32_t>{dv_sketch::cmEditDelete, dv_sketch::cmEditCut,
+                                                         dv_sketch::cmEditCopy, dv_sketch::cmObjectParameters,
+                                                         dv_sketch::cmToFront, dv_sketch::cmToBack,
+                                                         dv_sketch::cmOneUp, dv_sketch::cmOneDown}));
+  EXPECT_TRUE(tools_.IsEnabled(dv_sketch::cmEditCut));
+  EXPECT_TRUE(pic_->Menu->IsEnabled(dv_sketch::cmEditDelete));
+  // A selection group: the edit commands and "Seskup", nothing for one
+  // object.
+  Click({201, 60}, vcore::kcShift);
+  EXPECT_EQ(EnabledInMenu(), (std::vector<std::uint32_t>{dv_sketch::cmEditDelete, dv_sketch::cmEditCut,
+                                                         dv_sketch::cmEditCopy, dv_sketch::cmGroup}));
+  // Empty paper: all off again.
+  Click({400, 300});
+  EXPECT_TRUE(EnabledInMenu().empty());
+  EXPECT_FALSE(pic_->Menu->IsEnabled(dv_sketch::cmEditCut));
+  EXPECT_EQ(b->X, B(200));
+}
+
+TEST_F(Selection, ToolsAndFillModesComeFromTheColumn) {
+  vtool::CToolBox column, fills;
+  column.Init({0, 0, 40, 0}, true);
+  fills.Init({0, 0, 40, 0}, true);
+  for (std::uint32_t i = 0; i < draw_fv::kToolCount; ++i) column.AddRadio(nullptr, nullptr, dv_sketch::cmTool, nullptr);
+  for (std::uint32_t i = 0; i < draw_fv::kFillModeCount; ++i)
+    fills.AddRadio(nullptr, nullptr, dv_sketch::cmFillMode, nullptr);
+  pic_->ToolColumn = &column;
+  pic_->FillModeColumn = &fills;
+  CDrawingObject* box = AddBox(40, 40, 60, 60);
+  Click({41, 60});
+  ASSERT_EQ(pic_->Selected, box);
+  draw_fv::SetColumnTool(draw_obj::kSquare, &column);
+  Command(dv_sketch::cmTool);
+  EXPECT_EQ(pic_->Tool, draw_obj::kSquare);
+  // Area and outline: the document's mode and the selection's.
+  draw_fv::SetColumnFillMode(1, 1, &fills);
+  Command(dv_sketch::cmFillMode);
+  EXPECT_EQ(pic_->FillOn, 1);
+  EXPECT_EQ(pic_->OutlineOn, 1);
+  EXPECT_EQ(box->FillOn, 1);
+  EXPECT_EQ(box->OutlineOn, 1);
+  // A new square takes the mode.
+  Drag({{200, 200}, {220, 210}, {240, 230}});
+  ASSERT_EQ(Objects().size(), 2u);
+  EXPECT_EQ(Objects()[1]->Kind, draw_obj::kSquare);
+  EXPECT_EQ(Objects()[1]->FillOn, 1);
+  EXPECT_EQ(Objects()[1]->OutlineOn, 1);
+  column.Done();
+  fills.Done();
+}
+
+TEST_F(Selection, CancelledDialogsAddAndChangeNothing) {
+  // The parameter dialogs answer Cancel until they are built.
+  for (std::uint32_t c = dv_sketch::cmInsertFirst; c <= dv_sketch::cmInsertLast; ++c) Command(c);
+  EXPECT_TRUE(Objects().empty());
+  EXPECT_TRUE(pic_->Saved);
+  CDrawingObject* box = AddBox(40, 40, 60, 60);
+  Click({41, 60});
+  ASSERT_EQ(pic_->Selected, box);
+  Command(dv_sketch::cmObjectParameters);
+  EXPECT_EQ(box->X, B(40));
+  EXPECT_EQ(box->Width, 60u);
+  // A right press on the selection opens its parameters (cancelled); away
+  // from it the view's own menu (answered with nothing).
+  Click({41, 60});
+  const TPoint on = At({41, 60});
+  vtest::MousePress(win_, on.x, on.y, vcore::mbRight);
+  vtest::MouseRelease(win_, on.x, on.y, vcore::mbRight);
+  const TPoint off = At({300, 300});
+  vtest::MousePress(win_, off.x, off.y, vcore::mbRight);
+  vtest::MouseRelease(win_, off.x, off.y, vcore::mbRight);
+  EXPECT_EQ(pic_->Selected, box);
+  EXPECT_EQ(box->Width, 60u);
+  EXPECT_EQ(Objects().size(), 1u);
+}
+
+TEST_F(Selection, DoubleClicksOnHandles) {
+  CDrawingObject* box = AddBox(40, 40, 60, 60);
+  Click({41, 60});
+  ASSERT_EQ(pic_->Selected, box);
+  pic_->SetSaved(true);
+  // On a box's corner: nothing.
+  const auto doubleClick = [this](TPoint p) {
+    const TPoint w = At(p);
+    Script([&] { vtest::MousePress(win_, w.x, w.y); },
+           {[&] { vtest::MouseRelease(win_, w.x, w.y); }, [&] { vtest::DoubleClickPress(win_, w.x, w.y); },
+            [&] { vtest::MouseRelease(win_, w.x, w.y); }});
+  };
+  doubleClick({100, 100});
+  EXPECT_EQ(box->Width, 60u);
+  EXPECT_TRUE(pic_->Saved);
+  // On a point of a polyline: the point menu (the drawing is modified).
+  pic_->Tool = draw_obj::kPolyline;
+  Script(Press({200, 200}), {Move({230, 210}), Release({250, 220}), Key(vcore::VK_ESCAPE, 0x1B)});
+  ASSERT_EQ(Objects().size(), 2u);
+  ASSERT_EQ(pic_->Selected, Objects()[1]);
+  pic_->Tool = dv_sketch::kPointerTool;
+  pic_->SetSaved(true);
+  doubleClick({200, 200});
+  EXPECT_FALSE(pic_->Saved);
+  EXPECT_EQ(static_cast<draw_obj::CPointListObject*>(Objects()[1])->PointCount, 2);
+}
+
+}  // namespace
+}  // namespace sketch_test
