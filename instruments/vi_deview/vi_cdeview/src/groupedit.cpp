@@ -81,7 +81,8 @@ void CGroupEditPane::Init(const view::TRect& rect, bool restricted, bool seriesS
   DWORD kinds = kGroupEditKinds;
   if (chart != nullptr && chart->ViewMode != kEditTableMode) kinds |= kSeriesSwatch;
   // The settings pane first, so that the chooser's first reports reach it.
-  INT sw = kSettingsWidth, sh = 0;
+  // Wide, the settings pane takes the strip up to the dialog's buttons.
+  INT sw = wide ? kWideStrip - kEditButtonsFromRight - kEditGap : kSettingsWidth, sh = 0;
   utilkit::ScaleToDisplay(sw, sh);
   SeriesPane.Init(view::TRect{kLabelPlace + chooserW, top, sw, height}, chart, true);
   Register(&SeriesPane);
@@ -154,6 +155,7 @@ void CSeriesDialog::Init(bool restricted, INT x, INT y, bool seriesSettings, CDa
   vcore::AdjustWindowSize(w, h, true, false, false);
   const TText title = EditText(kEditViewerSection, "_Series", "Skupiny");
   vwin::CWindow::Init(view::TRect{x, y, w, h}, kDialogStyle, title.Text.c_str());
+  vi_dlg::FitClientSize(*this, Pane.Rect.w, Pane.Rect.h);
   Register(&Pane);
   const TText ok = EditText(kEditCommonSection, "_OK", vmsg::_OK);
   const TText cancel = EditText(kEditCommonSection, "_Cancel", vmsg::_Cancel);

@@ -57,6 +57,7 @@ class CGroupChangeDialog : public vwin::CWindow {
     std::int32_t hot = -1;
     const std::string title = ChangeText(kChangeViewerSection, "_GroupChange", "Změna skupiny"_cz, hot);
     vwin::CWindow::Init(view::TRect{0, 0, w, h}, kGroupChangeStyle, title.c_str());
+    FitClientSize(*this, cw, ch);
     Options |= view::ofStayOnTop;
     const std::string label = ChangeText(kChangeViewerSection, "_Group", "Skupina: "_cz, hot);
     const INT labelH = vgr::GetTextD(vgr::DefaultFont());

@@ -1,4 +1,5 @@
-// The viewers' dialog texts, scaled rectangles and item label parts.
+// The viewers' dialog texts, scaled rectangles, window sizes and item label
+// parts.
 #include "vi_dlg/texts.h"
 
 #include <cstring>
@@ -23,6 +24,15 @@ view::TRect ScaledRect(INT x, INT y, INT w, INT h) {
   utilkit::ScaleToDisplay(x, y);
   utilkit::ScaleToDisplay(w, h);
   return view::TRect{x, y, w, h};
+}
+
+void FitClientSize(vwin::CWindow& window, INT w, INT h) {
+  std::int32_t cw = 0, ch = 0;
+  window.GetClientSize(cw, ch);
+  view::TRect r = window.Rect;
+  r.w += w - cw;
+  r.h += h - ch;
+  window.NewRect(r);
 }
 
 std::string LabelName(const std::string& label) { return label.substr(0, label.find('[')); }
