@@ -17,15 +17,22 @@ using namespace qk::literals;
 
 namespace {
 
+// The dialog's controls lie in its body.
+view::CNodeView& BodyOf(view::CNodeView& window) {
+  for (view::CView* v : window.Children())
+    if (auto* b = dynamic_cast<view::CDBNodeView*>(v)) return *b;
+  return window;
+}
+
 template <class T>
-T* ChildOf(view::CNodeView& node) {
-  for (view::CView* v : node.Children())
+T* ChildOf(view::CNodeView& window) {
+  for (view::CView* v : BodyOf(window).Children())
     if (auto* t = dynamic_cast<T*>(v)) return t;
   return nullptr;
 }
 
-vcont::CButton* ButtonOf(view::CNodeView& node, std::uint32_t command) {
-  for (view::CView* v : node.Children())
+vcont::CButton* ButtonOf(view::CNodeView& window, std::uint32_t command) {
+  for (view::CView* v : BodyOf(window).Children())
     if (auto* b = dynamic_cast<vcont::CButton*>(v); b != nullptr && b->Command == command) return b;
   return nullptr;
 }
@@ -98,6 +105,17 @@ TEST_F(GroupChange, TheCloseRequestCancelsAndOKTakesTheChoice) {
                     ASSERT_TRUE(vtest::ClickOn(w, *ButtonOf(w, vcore::cmOK)));
                   }}));
   EXPECT_EQ(number, 3u);
+  // The keys: Down in the box, Enter for OK; Escape cancels.
+  EXPECT_TRUE(Run(number, anchor, {[](vwin::CWindow& w) {
+                    vtest::KeyPress(&w, vcore::VK_UP, 0);
+                    vtest::KeyPress(&w, vcore::VK_RETURN, '\r');
+                  }}));
+  EXPECT_EQ(number, 2u);
+  EXPECT_FALSE(Run(number, anchor, {[](vwin::CWindow& w) {
+                     vtest::KeyPress(&w, vcore::VK_DOWN, 0);
+                     vtest::KeyPress(&w, vcore::VK_ESCAPE, 0x1B);
+                   }}));
+  EXPECT_EQ(number, 2u);
   const view::TRect low = vi_dlg::GroupChangePlace(view::TRect{10, vgr::GetDepth() - 5, 20, 5}, 280, 100);
   EXPECT_EQ(low.y + low.h, vgr::GetDepth()) << "moved up at the bottom";
   EXPECT_EQ(vi_dlg::GroupChangePlace(view::TRect{0, 0, 20, 5}, 280, 100).x, 0) << "not left of the screen";

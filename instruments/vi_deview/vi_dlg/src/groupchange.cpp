@@ -59,6 +59,9 @@ class CGroupChangeDialog : public vwin::CWindow {
     vwin::CWindow::Init(view::TRect{0, 0, w, h}, kGroupChangeStyle, title.c_str());
     FitClientSize(*this, cw, ch);
     Options |= view::ofStayOnTop;
+    // The dialog body takes Enter (OK), Escape (Cancel) and Tab.
+    Body.Init(view::TRect{0, 0, cw, ch});
+    Register(&Body);
     const std::string label = ChangeText(kChangeViewerSection, "_Group", "Skupina: "_cz, hot);
     const INT labelH = vgr::GetTextD(vgr::DefaultFont());
     Groups.Init(ScaledRect(kChangeMargin, kChangeMargin + labelH + kChangeMargin, kGroupChangeWidth - kComboFromRight, kComboHeight),
@@ -71,8 +74,8 @@ class CGroupChangeDialog : public vwin::CWindow {
     Groups.ListUpdated();
     Groups.SetSelIndex(INT(number));
     Label.Init(ScaledRect(kChangeMargin, kChangeMargin, kGroupChangeWidth - kComboFromRight, labelH), label.c_str(), &Groups);
-    Register(&Label);
-    Register(&Groups);
+    Body.Register(&Label);
+    Body.Register(&Groups);
     std::int32_t okHot = -1, cancelHot = -1;
     const std::string ok = ChangeText(kChangeCommonSection, "_OK", vmsg::_OK, okHot);
     const std::string cancel = ChangeText(kChangeCommonSection, "_Cancel", vmsg::_Cancel, cancelHot);
@@ -83,9 +86,18 @@ class CGroupChangeDialog : public vwin::CWindow {
                 vcore::cmCancel);
     Cancel.SetHotPos(cancelHot);
     OK.Resize = Cancel.Resize = view::rsLeft;
-    Register(&OK);
-    Register(&Cancel);
+    Body.Register(&OK);
+    Body.Register(&Cancel);
     Groups.Select();
+  }
+  // Enter is OK and Escape Cancel wherever the focus is, unless the
+  // group box's list is down (it takes them itself then).
+  void PreviewInput(vcore::TEvent* event) override {
+    if (event->Kind != vcore::evKeyDown || Groups.Dropped()) return;
+    const DWORD vk = vcore::KeyVirtual(event->Code);
+    if (vk != vcore::VK_RETURN && vk != vcore::VK_ESCAPE) return;
+    StopEvent(event);
+    EndModal(vk == vcore::VK_RETURN ? vcore::cmOK : vcore::cmCancel);
   }
   void ReceiveEvent(vcore::TEvent* event) override {
     if ((event->Kind & vcore::evAnyCommand) != 0 && event->Code == vcore::cmClose) {
@@ -96,6 +108,9 @@ class CGroupChangeDialog : public vwin::CWindow {
     vwin::CWindow::ReceiveEvent(event);
   }
   std::uint32_t Exec() override {
+    // The group box takes the keys once the dialog is on the screen.
+    Body.Select();
+    Groups.Select();
     std::uint32_t answer = 0;
     do answer = vwin::CWindow::Exec();
     while (answer != vcore::cmOK && answer != vcore::cmCancel && !view::Terminating());
@@ -103,11 +118,13 @@ class CGroupChangeDialog : public vwin::CWindow {
   }
   void Done() override {
     for (view::CView* v : {static_cast<view::CView*>(&Cancel), static_cast<view::CView*>(&OK),
-                           static_cast<view::CView*>(&Groups), static_cast<view::CView*>(&Label)})
+                           static_cast<view::CView*>(&Groups), static_cast<view::CView*>(&Label),
+                           static_cast<view::CView*>(&Body)})
       v->Done();
     vwin::CWindow::Done();
   }
 
+  view::CDBNodeView Body;
   vcont::CSelectableText Label;
   vcont::CComboBox Groups;
   vcont::CButton OK;
