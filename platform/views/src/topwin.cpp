@@ -17,7 +17,6 @@
 #include <memory>
 
 #include "qk/cp1250.h"
-#include "qt_text.h"
 #include "view_internal.h"
 #include "views/vkeys.h"
 #include "views/vwin.h"
@@ -216,13 +215,7 @@ TopWindow* TopOf(CView* view) {
 void AttachTop(CView* view) {
   auto& t = Tops()[view];
   if (!t) t = std::make_unique<TopWindow>();
-  if (!t->widget) {
-    t->widget = new TopWidget(view);
-    // A window made before it became a top window shows its title on the
-    // desktop from the start.
-    if (auto* w = dynamic_cast<vwin::CWindow*>(view); w != nullptr && !w->WinTitle().empty())
-      t->widget->setWindowTitle(QtText(w->WinTitle().c_str()));
-  }
+  if (!t->widget) t->widget = new TopWidget(view);
   SyncTop(view);
 }
 

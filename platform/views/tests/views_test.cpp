@@ -945,26 +945,6 @@ TEST_F(Views, AFlashingTitleBlinksUntilBoundedOrSelected) {
   EXPECT_FALSE(a.FlashLit());
 }
 
-// A window made with its title before it becomes a top window carries the
-// title on the desktop from the start, as one renamed later does.
-TEST_F(Views, ATopWindowShowsTheTitleItWasMadeWith) {
-  view::CBackground bg;
-  vwin::CWindow w;
-  w.Init(TRect{10, 10, 200, 100}, vwin::wsTitle | vwin::wsFrame, "Změna skupiny"_cz);
-  bg.Register(&w);
-  const auto titled = [](const QString& title) {
-    int n = 0;
-    for (QWidget* q : QApplication::topLevelWidgets())
-      if (q->windowTitle() == title) ++n;
-    return n;
-  };
-  EXPECT_EQ(1, titled(QString::fromUtf8("Změna skupiny")));
-  w.SetWinTitle("Skupiny");
-  EXPECT_EQ(1, titled(QStringLiteral("Skupiny")));
-  EXPECT_EQ(0, titled(QString::fromUtf8("Změna skupiny")));
-  w.Done();
-}
-
 TEST_F(Views, EventHooksSeeRoutedInputFirst) {
   Scene s;
   struct Hook : view::CEventHandler {

@@ -6,6 +6,7 @@
 // settings pane's rows, index items and mask box.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -176,6 +177,71 @@ TEST_F(Chooser, ArrayIndexesPickerNamesAndStoring) {
   EXPECT_STREQ(entries->Find("levels", 2)->AxisName, "Tlak");
   chart().ActiveGroup = 7;
   EXPECT_FALSE(chooser.StoreIntoGroup()) << "no group of that number";
+}
+
+// --- The picker -------------------------------------------------------------------------------
+
+// The picker's window (a window of the test's background holding a chooser).
+view::CNodeView* gPickerOwner = nullptr;
+vwin::CWindow* PickerWindow() {
+  for (view::CView* v : gPickerOwner->Children())
+    if (auto* w = dynamic_cast<vwin::CWindow*>(v))
+      for (view::CView* c : w->Children())
+        if (dynamic_cast<CElementChooser*>(c) != nullptr) return w;
+  return nullptr;
+}
+
+CElementChooser& PickerChooser() {
+  for (view::CView* c : PickerWindow()->Children())
+    if (auto* chooser = dynamic_cast<CElementChooser*>(c)) return *chooser;
+  std::abort();
+}
+
+vcont::CButton& PickerButton(std::uint32_t command) {
+  for (view::CView* c : PickerWindow()->Children())
+    if (auto* b = dynamic_cast<vcont::CButton*>(c); b != nullptr && b->Command == command) return *b;
+  std::abort();
+}
+
+class Picker : public Chooser {
+ protected:
+  bool Pick(char* text, std::vector<std::function<void()>> steps) {
+    bool ok = false;
+    gPickerOwner = &bg;
+    vtest::RunWithSteps([&] { ok = vi_cdeview::ExecElementPicker(&bg, false, 100, 100, 80, 20, false, &chart(), -1,
+                                                                 128, text); },
+                        std::move(steps), [] { return PickerWindow() != nullptr; });
+    return ok;
+  }
+  static void Press(std::uint32_t command) { ASSERT_TRUE(vtest::ClickOn(*PickerWindow(), PickerButton(command))); }
+};
+
+TEST_F(Picker, AnswersTheChosenNameOrNothing) {
+  char text[130] = "flow";
+  // The name given is selected; a section item answers section.*.
+  ASSERT_TRUE(Pick(text, {[] {
+                          CElementChooser& c = PickerChooser();
+                          ASSERT_NE(c.TreeView()->CurrentItem, nullptr);
+                          EXPECT_EQ(c.TreeView()->CurrentItem->Text, "flow") << "a bare name is of the unnamed section";
+                          EXPECT_FALSE(c.TreeView()->CurrentItem->State & kSeriesCheckBox) << "no check boxes";
+                          c.SelectByName(128, "Boiler1.T2");
+                          COutlineItem* parent = nullptr;
+                          ASSERT_TRUE(c.TreeView()->GetParentItem(c.TreeView()->CurrentItem, parent));
+                          c.TreeView()->SelectItem(parent);
+                        },
+                        [] { Press(vcore::cmOK); }}));
+  EXPECT_STREQ(text, "Boiler1.*");
+  // A kind root makes no name: the question, answered Yes, ends as Cancel.
+  ASSERT_EQ(0, ::setenv("QK_MSGBOX_ANSWERS", "yes", 1));
+  EXPECT_FALSE(Pick(text, {[] {
+                          CElementChooser& c = PickerChooser();
+                          c.TreeView()->SelectItem(OutlineItemOf(c.RootList->first));
+                        },
+                        [] { Press(vcore::cmOK); }}));
+  ::unsetenv("QK_MSGBOX_ANSWERS");
+  EXPECT_STREQ(text, "Boiler1.*") << "the text stays";
+  EXPECT_FALSE(Pick(text, {[] { Press(vcore::cmCancel); }}));
+  EXPECT_STREQ(text, "Boiler1.*");
 }
 
 // --- The series dialog ------------------------------------------------------------------------

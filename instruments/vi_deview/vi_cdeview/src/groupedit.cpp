@@ -186,6 +186,8 @@ void CSeriesDialog::ReceiveEvent(vcore::TEvent* event) {
 }
 
 std::uint32_t CSeriesDialog::Exec() {
+  // The title on the desktop once the dialog is there.
+  SetWinTitle(std::string(WinTitle()).c_str());
   std::uint32_t answer = 0;
   do answer = vwin::CWindow::Exec();
   while (answer != vcore::cmOK && answer != vcore::cmCancel && !view::Terminating());

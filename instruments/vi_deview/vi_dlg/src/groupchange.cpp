@@ -108,7 +108,9 @@ class CGroupChangeDialog : public vwin::CWindow {
     vwin::CWindow::ReceiveEvent(event);
   }
   std::uint32_t Exec() override {
-    // The group box takes the keys once the dialog is on the screen.
+    // Once the dialog is on the screen: its title on the desktop, the keys
+    // in the group box.
+    SetWinTitle(std::string(WinTitle()).c_str());
     Body.Select();
     Groups.Select();
     std::uint32_t answer = 0;
