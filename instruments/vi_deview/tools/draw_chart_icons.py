@@ -102,9 +102,15 @@ def mirror(glyph):
 
 
 def png(px, w, h):
+    """A PNG of w x h pixels: px is a set of inked pixels or a dict of
+    pixels and their colours (red, green, blue, alpha); the rest is clear."""
+    def colour(x, y):
+        if isinstance(px, dict):
+            return px.get((x, y), CLEAR)
+        return INK if (x, y) in px else CLEAR
     rows = []
     for y in range(h):
-        rows.append(b'\x00' + b''.join(struct.pack('4B', *(INK if (x, y) in px else CLEAR)) for x in range(w)))
+        rows.append(b'\x00' + b''.join(struct.pack('4B', *colour(x, y)) for x in range(w)))
 
     def chunk(kind, data):
         body = kind + data

@@ -10,21 +10,13 @@
 #include <string>
 
 #include "desktop_fixture.h"
+#include "ready_places.h"
 
 namespace {
 
 using desktop::CDesktopTest;
 
-// The x and y written after a name in the program's "ready" line.
-bool PlaceOf(const std::string& out, const std::string& name, int& x, int& y) {
-  const std::size_t ready = out.find("ready");
-  if (ready == std::string::npos) return false;
-  std::istringstream line(out.substr(ready, out.find('\n', ready) - ready));
-  std::string word;
-  while (line >> word)
-    if (word == name) return static_cast<bool>(line >> x >> y);
-  return false;
-}
+using viewer_desktop::PlaceOf;
 
 std::size_t Count(const std::string& text, const std::string& what) {
   std::size_t n = 0;

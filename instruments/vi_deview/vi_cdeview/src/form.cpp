@@ -3,6 +3,7 @@
 
 #include "vchart/defaults.h"
 #include "vchart/init.h"
+#include "vi_dlg/groupchange.h"
 #include "vi_dlg/readers.h"
 
 namespace vi_cdeview {
@@ -32,6 +33,7 @@ const TViewerForm& ViewerForm() { return Current(); }
 void Init_() {
   static int calls = 0;
   if (calls++ > 0) return;
+  vi_dlg::Init_();
   vchart::Init_();
   StartModules(ViewerForm());
 }

@@ -97,6 +97,11 @@ bool GetArrayBounds(qk_expr::CExpressionEngine* engine, const char* name, INT& l
   return true;
 }
 
+qk_expr::CDataElement* IdentifyElement(qk_expr::CExpressionEngine* engine, const char* name) {
+  char err[kErrorTextHigh + 1] = {};
+  return Identify(engine, name, kErrorTextHigh, err);
+}
+
 bool IndexInBounds(qk_expr::CExpressionEngine* engine, const char* name, INT index) {
   INT low = 0, high = 0;
   return !GetArrayBounds(engine, name, low, high) || (low <= index && index <= high);

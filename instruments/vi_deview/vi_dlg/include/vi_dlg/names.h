@@ -19,6 +19,7 @@
 #include "utilkit/list.h"
 
 namespace qk_expr {
+class CDataElement;
 class CExpressionEngine;
 class CIdSection;
 class CIdTreeElem;
@@ -54,6 +55,9 @@ void MakeElementName(const char* section, const char* element, DWORD high, char*
 bool IsMask(const char* name);
 bool IsElementOrMask(qk_expr::CExpressionEngine* engine, const char* name, DWORD errHigh, char* err);
 bool GetArrayBounds(qk_expr::CExpressionEngine* engine, const char* name, INT& low, INT& high);
+// The element of a qualified name; null without an engine or for an
+// unknown name (the engine's message is dropped).
+qk_expr::CDataElement* IdentifyElement(qk_expr::CExpressionEngine* engine, const char* name);
 bool IndexInBounds(qk_expr::CExpressionEngine* engine, const char* name, INT index);
 
 // Enumeration of the sections (kind flags and masks of the engine) and of

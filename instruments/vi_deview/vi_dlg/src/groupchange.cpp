@@ -1,0 +1,189 @@
+// The group change dialog "Změna skupiny" and the module starts of vi_dlg
+// and vi_dlg_.
+#include "vi_dlg/groupchange.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "qk/cp1250.h"
+#include "utilkit/rect.h"
+#include "vchart/init.h"
+#include "vchtool/chtool.h"
+#include "vi_dlg/names.h"
+#include "vi_dlg/texts.h"
+#include "views/vcolor.h"
+#include "views/vcont.h"
+#include "views/vdata.h"
+#include "views/vdate.h"
+#include "views/vdlg.h"
+#include "views/vgr.h"
+#include "views/vmsg.h"
+#include "views/vscreen.h"
+#include "views/vstock.h"
+#include "views/vtool.h"
+#include "views/vwin.h"
+#include "views/vwin_module.h"
+
+namespace vi_dlg {
+
+namespace {
+
+constexpr char kChangeViewerSection[] = "data_viewer";
+constexpr char kChangeCommonSection[] = "common";
+constexpr INT kChangeMargin = 5;
+constexpr INT kComboFromRight = 90;
+constexpr INT kComboHeight = 20;
+constexpr INT kChangeButtonsFromRight = 80;
+constexpr INT kChangeButtonWidth = 70;
+constexpr INT kChangeButtonHeight = 24;
+constexpr INT kChangeOKY = 10;
+constexpr INT kChangeCancelY = 40;
+constexpr DWORD kGroupNameHigh = 63;
+
+std::string ChangeText(const char* section, const char* key, const char* fallback, std::int32_t& hotPos) {
+  TRunText t = RunText(section, key, fallback);
+  hotPos = t.HotPos;
+  return t.Text;
+}
+
+class CGroupChangeDialog : public vwin::CWindow {
+ public:
+  void Build(vchart::CGroupList* groups, DWORD number) {
+    INT cw = kGroupChangeWidth, ch = kGroupChangeHeight;
+    utilkit::ScaleToDisplay(cw, ch);
+    INT w = cw, h = ch;
+    vcore::AdjustWindowSize(w, h, true, false, false);
+    std::int32_t hot = -1;
+    const std::string title = ChangeText(kChangeViewerSection, "_GroupChange", "Změna skupiny"_cz, hot);
+    vwin::CWindow::Init(view::TRect{0, 0, w, h}, kGroupChangeStyle, title.c_str());
+    FitClientSize(*this, cw, ch);
+    Options |= view::ofStayOnTop;
+    // The dialog body takes Enter (OK), Escape (Cancel) and Tab.
+    Body.Init(view::TRect{0, 0, cw, ch});
+    Register(&Body);
+    const std::string label = ChangeText(kChangeViewerSection, "_Group", "Skupina: "_cz, hot);
+    const INT labelH = vgr::GetTextD(vgr::DefaultFont());
+    Groups.Init(ScaledRect(kChangeMargin, kChangeMargin + labelH + kChangeMargin, kGroupChangeWidth - kComboFromRight, kComboHeight),
+                vcont::CComboBox::kListOnly | 1);
+    char name[kGroupNameHigh + 1] = {};
+    for (vlist::CListElem* e = groups != nullptr ? groups->first : nullptr; e != nullptr; e = e->next) {
+      vchtool::SetText(name, vchart::GroupOf(e)->Name);
+      Groups.AddString(name[0] != 0 ? name : kNoName);
+    }
+    Groups.ListUpdated();
+    Groups.SetSelIndex(INT(number));
+    Label.Init(ScaledRect(kChangeMargin, kChangeMargin, kGroupChangeWidth - kComboFromRight, labelH), label.c_str(), &Groups);
+    Body.Register(&Label);
+    Body.Register(&Groups);
+    std::int32_t okHot = -1, cancelHot = -1;
+    const std::string ok = ChangeText(kChangeCommonSection, "_OK", vmsg::_OK, okHot);
+    const std::string cancel = ChangeText(kChangeCommonSection, "_Cancel", vmsg::_Cancel, cancelHot);
+    OK.Init(ScaledRect(kGroupChangeWidth - kChangeButtonsFromRight, kChangeOKY, kChangeButtonWidth, kChangeButtonHeight), ok.c_str(),
+            vcore::cmOK, true);
+    OK.SetHotPos(okHot);
+    Cancel.Init(ScaledRect(kGroupChangeWidth - kChangeButtonsFromRight, kChangeCancelY, kChangeButtonWidth, kChangeButtonHeight), cancel.c_str(),
+                vcore::cmCancel);
+    Cancel.SetHotPos(cancelHot);
+    OK.Resize = Cancel.Resize = view::rsLeft;
+    Body.Register(&OK);
+    Body.Register(&Cancel);
+    Groups.Select();
+  }
+  // Enter is OK and Escape Cancel wherever the focus is, unless the
+  // group box's list is down (it takes them itself then).
+  void PreviewInput(vcore::TEvent* event) override {
+    if (event->Kind != vcore::evKeyDown || Groups.Dropped()) return;
+    const DWORD vk = vcore::KeyVirtual(event->Code);
+    if (vk != vcore::VK_RETURN && vk != vcore::VK_ESCAPE) return;
+    StopEvent(event);
+    EndModal(vk == vcore::VK_RETURN ? vcore::cmOK : vcore::cmCancel);
+  }
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if ((event->Kind & vcore::evAnyCommand) != 0 && event->Code == vcore::cmClose) {
+      StopEvent(event);
+      EndModal(vcore::cmCancel);
+      return;
+    }
+    vwin::CWindow::ReceiveEvent(event);
+  }
+  std::uint32_t Exec() override {
+    // Once the dialog is on the screen: its title on the desktop, the keys
+    // in the group box.
+    SetWinTitle(std::string(WinTitle()).c_str());
+    Body.Select();
+    Groups.Select();
+    std::uint32_t answer = 0;
+    do answer = vwin::CWindow::Exec();
+    while (answer != vcore::cmOK && answer != vcore::cmCancel && !view::Terminating());
+    return answer;
+  }
+  void Done() override {
+    for (view::CView* v : {static_cast<view::CView*>(&Cancel), static_cast<view::CView*>(&OK),
+                           static_cast<view::CView*>(&Groups), static_cast<view::CView*>(&Label),
+                           static_cast<view::CView*>(&Body)})
+      v->Done();
+    vwin::CWindow::Done();
+  }
+
+  view::CDBNodeView Body;
+  vcont::CSelectableText Label;
+  vcont::CComboBox Groups;
+  vcont::CButton OK;
+  vcont::CButton Cancel;
+};
+
+}  // namespace
+
+view::TRect GroupChangePlace(const view::TRect& anchor, INT width, INT height) {
+  INT x = std::max(0, anchor.x + (anchor.w - width) / 2);
+  INT y = anchor.y;
+  const INT sw = vgr::GetWidth(), sh = vgr::GetDepth();
+  if (x + width > sw) x = std::max(0, sw - width);
+  if (y + height > sh) y = std::max(0, sh - height);
+  return view::TRect{x, y, width, height};
+}
+
+bool ExecGroupChangeDialog(view::CNodeView* owner, DWORD& groupNumber, const view::TRect& anchor,
+                           vchart::CGroupList* groups, void* spare) {
+  (void)spare;
+  if (owner == nullptr) owner = view::PBackground;
+  if (owner == nullptr) return false;
+  CGroupChangeDialog dialog;
+  dialog.Build(groups, groupNumber);
+  const view::TRect at = GroupChangePlace(anchor, dialog.Rect.w, dialog.Rect.h);
+  dialog.MoveView(at.x, at.y);
+  const bool ok = owner->RunModal(&dialog, view::rmAsIs) == vcore::cmOK;
+  if (ok && dialog.Groups.GetSelIndex() > 0) groupNumber = DWORD(dialog.Groups.GetSelIndex());
+  dialog.Done();
+  return ok;
+}
+
+void Init_() {
+  static int calls = 0;
+  if (calls++ > 0) return;
+  vgr::Init_();
+  vdata::Init_();
+  view::Init_();
+  vwin::Init_();
+  vcont::Init_();
+  vtool::Init_();
+  vdlg::Init_();
+  vchtool::Init_();
+  vchart::Init_();
+  vdate::Init_();
+  vstock::Init_();
+  vi_dlg_::Init_();
+}
+
+}  // namespace vi_dlg
+
+namespace vi_dlg_ {
+
+void Init_() {
+  static int calls = 0;
+  if (calls++ > 0) return;
+  vgr::Init_();
+}
+
+}  // namespace vi_dlg_
