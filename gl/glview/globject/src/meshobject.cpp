@@ -158,7 +158,11 @@ void CMeshObject::DoneStructure() {
 void CMeshObject::WeldIdenticals() {
   if (vertices == nullptr || numVertices == 0) return;
   auto count = static_cast<std::int32_t>(numVertices);
-  glview::TVertex* kept = glview::WeldIdenticalVectors(vertices, &count);
+  glview::TVertex* kept = glview::WeldIdenticalVectors(vertices, &count);  // sets count
+  TakeWelded(kept, count);
+}
+
+void CMeshObject::TakeWelded(glview::TVertex* kept, std::int32_t count) {
   if (kept == nullptr) return;
   for (DWORD i = 0; i < numTriangles; ++i) {
     for (int k = 0; k < 3; ++k) {

@@ -46,6 +46,14 @@ extern std::array<std::array<char, 64>, 4> GeometryTransferMethodStringArray;
 extern std::array<std::uint32_t, 4> GeometryTransferMethodCardArray;
 
 inline constexpr DWORD kMeshNameHigh = 255;
+// An extent not yet set: the largest float.
+inline constexpr float kUnsetExtent = 3.4028235e38f;
+// The corner words of a triangle: vertices, normals, texture coordinates, facet normal.
+inline constexpr int kTriVertex = 0;
+inline constexpr int kTriNormal = 3;
+inline constexpr int kTriTexture = 6;
+inline constexpr int kTriFacet = 9;
+inline constexpr std::uint32_t kNoIndex = 0xFFFFFFFFu;
 
 class CMeshObject {
  public:
@@ -85,6 +93,55 @@ class CMeshObject {
   virtual void WeldIdenticalsTree();
   virtual void WeldIdenticalsStructure();
 
+  // --- Geometry (each with its Tree and Structure form) --------------------------------
+  // Widens min and max by the mesh's vertices (both start at
+  // kUnsetExtent: then they are first set to vertex 0).
+  virtual void GetMinMaxVertices(glview::TVertex* min, glview::TVertex* max);
+  virtual void GetMinMaxVerticesTree(glview::TVertex* min, glview::TVertex* max);
+  virtual void GetMinMaxVerticesStructure(glview::TVertex* min, glview::TVertex* max);
+  // Every vertex v := (v - centre) x scale.
+  virtual void SetCenterAndScale(glview::TVertex centre, float scale);
+  virtual void SetCenterAndScaleTree(glview::TVertex centre, float scale);
+  virtual void SetCenterAndScaleStructure(glview::TVertex centre, float scale);
+  // Centres the structure and scales its largest extent to 2; the scale
+  // (1 and nothing changed for a structure without extent).
+  virtual float UnitizeStructure();
+  virtual glview::TVertex GetDimensionsStructure();
+  virtual void Scale(float factor);
+  virtual void ScaleTree(float factor);
+  virtual void ScaleStructure(float factor);
+  // Flips every triangle and every normal.
+  virtual void ReverseWinding();
+  virtual void ReverseWindingTree();
+  virtual void ReverseWindingStructure();
+  // One unit normal a triangle ((0, 0, 1) for a degenerate one).
+  virtual void FacetNormals();
+  virtual void FacetNormalsTree();
+  virtual void FacetNormalsStructure();
+  // Normals shared by the corners around a vertex whose facets lie within
+  // the angle (degrees) of their cluster's first facet; needs the facet
+  // normals (none: nothing is done).
+  virtual void VertexNormals(float angle);
+  virtual void VertexNormalsTree(float angle);
+  virtual void VertexNormalsStructure(float angle);
+  // A tangent and binormal for each normal, from the texture coordinates;
+  // needs vertices, normals and texture coordinates (else nothing is done).
+  virtual void TangentsAndBinormals();
+  virtual void TangentsAndBinormalsTree();
+  virtual void TangentsAndBinormalsStructure();
+  // Merges vertices closer than epsilon on every axis.
+  virtual void Weld(float epsilon);
+  virtual void WeldTree(float epsilon);
+  virtual void WeldStructure(float epsilon);
+  // Planar coordinates from x and z over the structure's extent.
+  virtual void LinearTexture();
+  virtual void LinearTextureTree();
+  virtual void LinearTextureStructure();
+  // Sphere-map coordinates from the normals.
+  virtual void SpheremapTexture();
+  virtual void SpheremapTextureTree();
+  virtual void SpheremapTextureStructure();
+
   std::array<char, kMeshNameHigh + 1> name{};
   void* ownerContext = nullptr;
   DWORD numVertices = 0;
@@ -119,6 +176,24 @@ class CMeshObject {
   CMeshObject* lastChild = nullptr;
 
  private:
+  // Calls visit on the mesh and its whole tree (the Tree forms), or on
+  // every tree of the structure from this root on (the Structure forms).
+  template <class F>
+  void ForTree(F visit) {
+    visit(this);
+    ForEachChildFromLast([&](CMeshObject* c) { c->ForTree(visit); });
+  }
+  template <class F>
+  void ForStructure(F visit) {
+    CMeshObject* at = this;
+    do {
+      at->ForTree(visit);
+      at = at->next;
+    } while (at != nullptr && at != this);
+  }
+  // Applies weld's old-to-new map (in the vertices' x) to the triangles
+  // and keeps the first count vertices of kept.
+  void TakeWelded(glview::TVertex* kept, std::int32_t count);
   // Calls visit on each child, from the last one around the ring.
   template <class F>
   void ForEachChildFromLast(F visit) {
