@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "arrays.h"
 #include "globject/meshobject.h"
 #include "globject/modelgroup.h"
 #include "glview/glspecial.h"
@@ -20,18 +21,8 @@ using glview::TVertex;
 constexpr float kDegenerate = 1e-9f;
 constexpr int kMaxClusterSteps = 50;
 
-template <class T>
-void Release(T*& array) {
-  if (array != nullptr) rtbase::StorageFree(array);
-  array = nullptr;
-}
-
-template <class T>
-T* Allocate(std::size_t n) {
-  T* p = nullptr;
-  rtbase::StorageAllocate(p, sizeof(T) * (n == 0 ? 1 : n));
-  return p;
-}
+using arrays::Allocate;
+using arrays::Release;
 
 TVertex Minus(TVertex a, TVertex b) { return TVertex{a.x - b.x, a.y - b.y, a.z - b.z}; }
 

@@ -23,8 +23,11 @@
 #include "glview/glmath.h"
 #include "glview/material.h"
 #include "qk/types.h"
+#include "w32/sync.h"
 
 namespace glview {
+class CGroup;
+class CRenderInfo;
 class CShadowVolume;
 }
 
@@ -78,6 +81,23 @@ class CMeshObject {
   // of groups.
   virtual CModelGroup* CreateAndAppendGroup(DWORD nameHigh, const char* groupName);
 
+  // Prepares every group for an instrument's scene graph: faces culling,
+  // Init with its name, kind 13, the lock and the owner context, the
+  // parent's selection and bounding-box modes, and with computeBounds its
+  // oriented box from its triangles and the point.
+  virtual void SetGroupData(qk::BOOLEAN computeBounds, qk::BOOLEAN facesCulling, std::uint32_t reserved,
+                            w32::CRITICAL_SECTION* lock, void* ownerContext, glview::CGroup* parent,
+                            glview::TVertex point);
+  virtual void SetGroupDataTree(qk::BOOLEAN computeBounds, qk::BOOLEAN facesCulling, std::uint32_t reserved,
+                                w32::CRITICAL_SECTION* lock, void* ownerContext, glview::CGroup* parent,
+                                glview::TVertex point);
+  virtual void SetGroupDataStructure(qk::BOOLEAN computeBounds, qk::BOOLEAN facesCulling, std::uint32_t reserved,
+                                     w32::CRITICAL_SECTION* lock, void* ownerContext, glview::CGroup* parent,
+                                     glview::TVertex point);
+  // Every group without a scene-graph parent becomes a child of parent.
+  virtual void RegisterGroups(glview::CGroup* parent);
+  virtual void RegisterGroupsStructure(glview::CGroup* parent);
+
   // --- Life cycle -----------------------------------------------------------------
   virtual void DisposeData();
   // Children first, then out of the parent, DisposeData; a mesh that is not
@@ -86,6 +106,28 @@ class CMeshObject {
   // The groups' scene-graph links given up (ForgetAllNodes of the first
   // group), then Done on this mesh and every other root of its ring.
   virtual void DoneStructure();
+
+  // --- Rendering resources (in the current rendering context) -------------------------
+  // The per-corner arrays (none for the immediate method).
+  virtual void BuildSequentialArrays();
+  // Resolves the geometry transfer method (the render information's flag
+  // tells a bump-mapped material) and moves the arrays into buffer objects
+  // for the server method; any GL error falls back to client arrays.
+  virtual void BuildVBOs(glview::CRenderInfo* info);
+  virtual void DisposeVBOs();
+  // The textures of its own materials, the arrays and buffers; once.
+  virtual void GLBuildRCResources(glview::CRenderInfo* info);
+  virtual void GLBuildRCResourcesTree(glview::CRenderInfo* info);
+  virtual void GLBuildRCResourcesStructure(glview::CRenderInfo* info);
+  virtual void GLFreeRCResources(glview::CRenderInfo* info);
+  virtual void GLFreeRCResourcesTree(glview::CRenderInfo* info);
+  virtual void GLFreeRCResourcesStructure(glview::CRenderInfo* info);
+  // Every group in immediate mode without the scene graph, in the solid
+  // and transparent passes; the Structure form builds the resources of
+  // this mesh first and masks the floating-point faults meanwhile.
+  virtual void GLLinearRender(glview::CRenderInfo* info);
+  virtual void GLLinearRenderTree(glview::CRenderInfo* info);
+  virtual void GLLinearRenderStructure(glview::CRenderInfo* info);
 
   // --- Welding --------------------------------------------------------------------
   // Merges vertices with equal coordinates and renumbers the triangles.
