@@ -22,12 +22,8 @@ namespace {
 using glview::TVertex;
 
 using arrays::Allocate;
+using arrays::HasBufferObjects;
 using arrays::Release;
-
-bool HasBufferObjects() {
-  return glviewext::glviewext_GL_ARB_vertex_buffer_object && glviewext::glGenBuffersARB != nullptr &&
-         glviewext::glBindBufferARB != nullptr && glviewext::glBufferDataARB != nullptr;
-}
 
 // One static-draw array buffer of the data; false when the GL reports an error.
 template <class T>
@@ -130,11 +126,7 @@ void CMeshObject::BuildVBOs(glview::CRenderInfo* info) {
   // The render information's spare flag carries "bump-mapped material",
   // set by the group around this build.
   const bool bump = info != nullptr && info->RendererFlag != 0;
-  if (geometryTransferMethod == gtmAutomatic) {
-    geometryTransferMethod = extension && !bump ? gtmServerArrays : gtmClientArrays;
-  } else if (geometryTransferMethod == gtmServerArrays && (!extension || bump)) {
-    geometryTransferMethod = gtmClientArrays;
-  }
+  geometryTransferMethod = arrays::ResolvedMethod(geometryTransferMethod, extension, bump);
   if (geometryTransferMethod != gtmServerArrays || seqVertices == nullptr) return;
   while (glGetError() != GL_NO_ERROR) {
   }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "globject/modelgroup.h"
+#include "glview/shadowvolume.h"
 #include "glview/renderinfo.h"
 #include "glviewext/glviewext.h"
 #include "qkgl/gltest.h"
@@ -54,6 +55,17 @@ class MeshRender : public ::testing::Test {
     ASSERT_TRUE(gl_.Current());
     glviewext::Init();
     glviewext::Initialize3DSystem();
+  }
+  // An empty black frame with identity matrices and no lighting.
+  void Blank() {
+    glViewport(0, 0, 64, 32);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_LIGHTING);
   }
   qkgl_test::OffscreenContext gl_{64, 32};
 };
@@ -124,14 +136,7 @@ TEST_F(MeshRender, SequentialArraysAndTheTransferMethod) {
 
 TEST_F(MeshRender, GroupsDrawnByTheirMaterialsClasses) {
   auto frame = [&](CMeshObject& m, std::uint32_t pass) {
-    glViewport(0, 0, 64, 32);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_LIGHTING);
+    Blank();
     glColor3f(1, 1, 1);
     glview::CRenderInfo info;
     info.Init(pass, nullptr, 0);
@@ -199,6 +204,100 @@ TEST_F(MeshRender, GroupsPreparedAndHungIntoTheSceneGraph) {
   EXPECT_EQ(m.groups->nextInMesh->Parent, &parent);
   other.Forget(m.groups);
   parent.Forget(m.groups->nextInMesh);
+  m.DisposeData();
+  w32::DeleteCriticalSection(&lock);
+}
+
+// The groups drawn through the scene graph by each transfer method, by
+// their materials in the passes, every group in a selection pass, face
+// culling, and their silhouettes.
+TEST_F(MeshRender, ModelGroupsInTheSceneGraphByEveryMethod) {
+  w32::CRITICAL_SECTION lock;
+  w32::InitializeCriticalSection(&lock);
+  auto lit = [&](glview::CGroup& root, std::uint32_t pass) {
+    Blank();
+    glview::CRenderInfo info;
+    info.Init(pass, nullptr, 0);
+    root.GLRenderHierarchy(&info);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << pass;
+    const QImage f = gl_.Frame();
+    return std::pair<bool, bool>{qGreen(f.pixel(16, 16)) > 0, qGreen(f.pixel(48, 16)) > 0};
+  };
+  for (std::uint32_t method : {globject::gtmImmediate, globject::gtmClientArrays, globject::gtmServerArrays}) {
+    CMeshObject m;
+    TwoSquares(m);
+    m.geometryTransferMethod = method;
+    m.numMaterials = 2;
+    m.materials = glview::CreateMaterialsArray(2);
+    m.materials[1].Opacity = 0.5f;
+    glview::CGroup root;
+    root.ClearOptionsBit(glview::goHeapAllocated);
+    root.Init(255, "root", glview::roSolid | glview::roAlphaTested | glview::roTransparent, &lock, nullptr);
+    m.SetGroupDataStructure(0, 0, 0, &lock, nullptr, &root, TVertex{0, 0, 0});
+    m.RegisterGroupsStructure(&root);
+    int context = 0;
+    glview::CRenderInfo build;
+    build.Init(glview::roSolid, &context, 1);
+    root.GLBuildRCResourcesHierarchy(&build);
+    EXPECT_EQ(m.geometryTransferMethod, method);
+    if (method == globject::gtmServerArrays) {
+      EXPECT_NE(m.groups->indexBuffer, 0u);
+      EXPECT_EQ(m.groups->seqIndices, nullptr);
+    } else if (method == globject::gtmClientArrays) {
+      ASSERT_NE(m.groups->seqIndices, nullptr);
+      EXPECT_EQ(m.groups->seqIndices[4], 3 * m.groups->triangleIndices[1] + 1);
+    }
+    EXPECT_EQ(lit(root, glview::roSolid), (std::pair<bool, bool>{true, false})) << method;
+    EXPECT_EQ(lit(root, glview::roTransparent), (std::pair<bool, bool>{false, true})) << method;
+    // A selection pass draws every group.
+    GLuint names[16];
+    glSelectBuffer(16, names);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(0);
+    glview::CRenderInfo select;
+    select.Init(glview::roSelectGroup, nullptr, 0);
+    root.GLSelectionRenderHierarchy(&select);
+    EXPECT_EQ(glRenderMode(GL_RENDER), 2) << method;
+    // Culled from the back: the squares face the viewer, turned around
+    // they disappear.
+    m.SetGroupDataStructure(0, 1, 0, &lock, nullptr, &root, TVertex{0, 0, 0});
+    m.groups->QCLRotationAngle = 180;
+    m.groups->QCLRotationAxis = TVertex{0, 1, 0};
+    m.groups->nextInMesh->QCLRotationAngle = 180;
+    m.groups->nextInMesh->QCLRotationAxis = TVertex{0, 1, 0};
+    root.UpdatePaintDataHierarchy();
+    m.groups->SetEmpty();
+    m.groups->nextInMesh->SetEmpty();
+    EXPECT_EQ(lit(root, glview::roSolid), (std::pair<bool, bool>{false, false})) << method;
+    root.GLFreeRCResourcesHierarchy(&build);
+    EXPECT_EQ(m.groups->indexBuffer, 0u);
+    for (globject::CModelGroup* g = m.groups; g != nullptr; g = g->nextInMesh) root.Forget(g);
+    m.DisposeData();
+  }
+
+  // The silhouette of one group: its own triangles over the mesh's shared
+  // source vertices, only its vertices keyed.
+  CMeshObject m;
+  TwoSquares(m);
+  globject::CModelGroup* right = m.groups;  // the last made is first
+  glview::CShadowVolume light;
+  light.SetLightPos(glview::T4GLfloat{{0, 0, 5, 1}});
+  glview::CShadowVolume* own = nullptr;
+  right->GLBuildSilhouetteData(nullptr, &light, &own);
+  ASSERT_EQ(own, right->silhouetteVolume);
+  ASSERT_NE(m.shadowVolume, nullptr);
+  EXPECT_EQ(own->NumTriangles, 2);
+  EXPECT_EQ(own->VerticesKeys[0], 0);
+  EXPECT_EQ(own->VerticesKeys[5], 1);
+  EXPECT_EQ(own->LightPos[2], 5);
+  EXPECT_TRUE(own->Built);
+  int shadowShader = 0;
+  right->AssignShadowShader(&shadowShader, 9);
+  EXPECT_EQ(static_cast<void*>(own->ShadowShader), static_cast<void*>(&shadowShader));
+  EXPECT_EQ(own->ShaderId, 9u);
+  own->ShadowShader = nullptr;
+  right->ShadowShader = nullptr;
   m.DisposeData();
   w32::DeleteCriticalSection(&lock);
 }

@@ -36,6 +36,9 @@ inline constexpr std::uint32_t kClassModelGroup = 1u << 1;
 inline constexpr std::uint32_t kPickByBoxKind4 = 21;
 inline constexpr std::uint32_t kPickByBoxKind6 = 22;
 inline constexpr std::uint32_t kPickByBoxKind5 = 23;
+// The render-option bit that makes the group's silhouette an open surface
+// extruded triangle by triangle (occluder kind 1).
+inline constexpr std::uint32_t kOccluderKindOption = 20;
 
 class CTriangleIndexElem : public vlist::CListElem {
  public:
@@ -62,6 +65,32 @@ class CModelGroup : public glview::CGroup {
   // children first, then out of its parent). The storage stays the mesh's
   // to release.
   void Done() override;
+
+  // --- Drawing (in the current rendering context) ------------------------------------
+  // The group's triangles in the pass by its material's class (every
+  // triangle in a selection pass), by the mesh's transfer method:
+  // immediate, client arrays or buffer objects.
+  void GLRender(glview::CRenderInfo* info) override;
+  // The mesh's resources (with the bump-mapped flag of the material), the
+  // scene group's, the index array and buffer, the shaders; once.
+  void GLBuildRCResources(glview::CRenderInfo* info) override;
+  void GLFreeRCResources(glview::CRenderInfo* info) override;
+  // The group's occluder: the mesh's shared source vertices, the group's
+  // own triangles, keyed vertices updated by the current matrix.
+  void GLBuildSilhouetteData(glview::CRenderInfo* info, glview::CShadowVolume* volume,
+                             glview::CShadowVolume** own) override;
+  // Also the silhouette volume's shader when the volume exists.
+  void AssignShadowShader(void* shader, std::int32_t id) override;
+  // Corner indices into the mesh's per-corner arrays (none for the
+  // immediate method).
+  virtual void BuildSequentialArrays();
+  // The element buffer for the server method; an error makes the mesh draw
+  // immediately.
+  virtual void BuildVBOs(glview::CRenderInfo* info);
+  virtual void DisposeVBOs();
+  // The grey colour (unless option 17 keeps the state), the standard state
+  // and the face culling.
+  virtual void GLPrepareRender(glview::CRenderInfo* info);
 
   std::uint32_t numTriangles = 0;
   std::uint32_t* triangleIndices = nullptr;
