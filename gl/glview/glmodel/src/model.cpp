@@ -61,8 +61,36 @@ glview::CMaterial* CGLModel::FindPMaterial(DWORD nameHigh, const char* materialN
   return found ? &mesh->materials[i] : nullptr;
 }
 
+float CGLModel::Unitize() { return mesh != nullptr ? mesh->UnitizeStructure() : 1.0f; }
+glview::TVertex CGLModel::GetDimensions() {
+  return mesh != nullptr ? mesh->GetDimensionsStructure() : glview::TVertex{0, 0, 0};
+}
+void CGLModel::Scale(float factor) {
+  if (mesh != nullptr) mesh->ScaleStructure(factor);
+}
+void CGLModel::ReverseWinding() {
+  if (mesh != nullptr) mesh->ReverseWindingStructure();
+}
+void CGLModel::FacetNormals() {
+  if (mesh != nullptr) mesh->FacetNormalsStructure();
+}
+void CGLModel::VertexNormals(float angle) {
+  if (mesh != nullptr) mesh->VertexNormalsStructure(angle);
+}
+void CGLModel::TangentsAndBinormals() {
+  if (mesh != nullptr) mesh->TangentsAndBinormalsStructure();
+}
+void CGLModel::Weld(float epsilon) {
+  if (mesh != nullptr) mesh->WeldStructure(epsilon);
+}
 void CGLModel::WeldIdenticals() {
   if (mesh != nullptr) mesh->WeldIdenticalsStructure();
+}
+void CGLModel::LinearTexture() {
+  if (mesh != nullptr) mesh->LinearTextureStructure();
+}
+void CGLModel::SpheremapTexture() {
+  if (mesh != nullptr) mesh->SpheremapTextureStructure();
 }
 
 void CGLModel::DisposeModel() {

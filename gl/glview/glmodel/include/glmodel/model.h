@@ -43,7 +43,19 @@ class CGLModel {
   // Index of the first material of that name; 0 with found false when none.
   virtual DWORD FindMaterial(DWORD nameHigh, const char* materialName, BOOLEAN* found);
   virtual glview::CMaterial* FindPMaterial(DWORD nameHigh, const char* materialName);
+  // The geometry of the whole structure (the root mesh's Structure forms);
+  // nothing on an empty model (Unitize answers 1, GetDimensions zeros).
+  virtual float Unitize();
+  virtual glview::TVertex GetDimensions();
+  virtual void Scale(float factor);
+  virtual void ReverseWinding();
+  virtual void FacetNormals();
+  virtual void VertexNormals(float angle);
+  virtual void TangentsAndBinormals();
+  virtual void Weld(float epsilon);
   virtual void WeldIdenticals();
+  virtual void LinearTexture();
+  virtual void SpheremapTexture();
   // The structure ended and released; paths and options stay.
   virtual void DisposeModel();
   // The reader of the name's last extension (OBJ, 3DS, DXF, in any case).
@@ -58,6 +70,21 @@ class CGLModel {
   virtual BOOLEAN ReadDXF(DWORD errHigh, char* err, DWORD pathHigh, const char* path,
                           glstream::CResourceOBJ* resource);
   virtual void SetBackFacesCulling(BOOLEAN on);
+  // The grey colour (unless option 17 keeps the state), the standard state
+  // and the back-face culling.
+  virtual void GLPrepareRender(glview::CRenderInfo* info);
+  virtual void GLBuildRCResources(glview::CRenderInfo* info);
+  virtual void GLFreeRCResources(glview::CRenderInfo* info);
+  // Every group of the structure in immediate mode, without the scene graph.
+  virtual void GLLinearRender(glview::CRenderInfo* info);
+  // A group hierarchy holding the model's groups, through the nodes' own
+  // InitGL, GLRender and DoneGL (DoneGL and the children also for a node
+  // that does not draw).
+  virtual void GLHierarchicalRender(glview::CRenderInfo* info, glview::CGroup* group);
+  // Every model group of the hierarchy whose triangles use several
+  // materials gets one child group a material (named after the group and
+  // the material) and keeps its place, emptied.
+  virtual void SplitMultiMaterialGroups(glview::CGroup* top);
 
   void* ownerContext = nullptr;
   globject::CMeshObject* mesh = nullptr;
