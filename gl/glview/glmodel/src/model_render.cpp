@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "glmodel/model.h"
-#include "glview/glstate.h"
 #include "glview/renderinfo.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
@@ -50,13 +49,7 @@ void RenderNode(glview::CGroup* node, glview::CRenderInfo* info) {
 }  // namespace
 
 void CGLModel::GLPrepareRender(glview::CRenderInfo* info) {
-  const std::uint32_t mode = info->Options;
-  if (!(mode & glview::roGeometryOnly)) glColor4f(0.5f, 0.5f, 0.5f, 1);
-  glview::GLSetStandardRenderingParameters(mode);
-  if (backFacesCulling) {
-    glCullFace(mode & glview::roMirroredScene ? GL_FRONT : GL_BACK);
-    glEnable(GL_CULL_FACE);
-  }
+  globject::PrepareModelRender(info->Options, backFacesCulling != 0);
 }
 
 void CGLModel::GLBuildRCResources(glview::CRenderInfo* info) {

@@ -147,15 +147,17 @@ void CModelGroup::GLFreeRCResources(glview::CRenderInfo* info) {
   glview::CGroup::GLFreeRCResources(info);
 }
 
-void CModelGroup::GLPrepareRender(glview::CRenderInfo* info) {
-  if (mesh == nullptr) return;
-  const std::uint32_t mode = info->Options;
+void PrepareModelRender(std::uint32_t mode, bool culling) {
   if (!(mode & glview::roGeometryOnly)) glColor4f(0.5f, 0.5f, 0.5f, 1);
   glview::GLSetStandardRenderingParameters(mode);
-  if (facesCulling) {
+  if (culling) {
     glCullFace(mode & glview::roMirroredScene ? GL_FRONT : GL_BACK);
     glEnable(GL_CULL_FACE);
   }
+}
+
+void CModelGroup::GLPrepareRender(glview::CRenderInfo* info) {
+  if (mesh != nullptr) PrepareModelRender(info->Options, facesCulling != 0);
 }
 
 void CModelGroup::GLRender(glview::CRenderInfo* info) {

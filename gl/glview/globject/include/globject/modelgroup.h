@@ -40,6 +40,11 @@ inline constexpr std::uint32_t kPickByBoxKind5 = 23;
 // extruded triangle by triangle (occluder kind 1).
 inline constexpr std::uint32_t kOccluderKindOption = 20;
 
+// The state a model's drawing starts from: the grey colour (unless render
+// option 17 keeps the state), the standard state of the mode, and with
+// culling the back faces culled (the front ones in a mirrored scene).
+void PrepareModelRender(std::uint32_t mode, bool culling);
+
 class CTriangleIndexElem : public vlist::CListElem {
  public:
   std::uint32_t index = 0;
