@@ -21,6 +21,7 @@
 #include "views/vgr.h"
 #include "views/vprint_image.h"
 #include "views/vview.h"
+#include "w32/registry.h"
 
 namespace vgr {
 
@@ -47,12 +48,8 @@ PrintJob& Job() {
   return job;
 }
 
-// The settings folder of the user (QK_HOME, else ~/.config/quorvik).
-std::string UserHome() {
-  if (const char* home = std::getenv("QK_HOME"); home && *home) return home;
-  const char* h = std::getenv("HOME");
-  return std::string(h && *h ? h : "/tmp") + "/.config/quorvik";
-}
+// The settings folder of the user.
+std::string UserHome() { return w32::UserSettingsFolder(); }
 
 std::string JobFileName(const TPrintParam& param) {
   if (!param.FileName.empty()) return param.FileName;

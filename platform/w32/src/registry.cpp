@@ -48,12 +48,7 @@ StoreFiles FilesOf(HiveId id) {
   StoreFiles f;
   std::string base;
   if (id == HiveId::kUser) {
-    const char* home = std::getenv("QK_HOME");
-    if (home && *home) base = home;
-    else {
-      const char* h = std::getenv("HOME");
-      base = std::string(h && *h ? h : "/tmp") + "/.config/quorvik";
-    }
+    base = UserSettingsFolder();
     f.name = "HKEY_CURRENT_USER";
   } else {
     const char* home = std::getenv("QK_MACHINE_HOME");
@@ -615,6 +610,12 @@ LSTATUS RegConnectRegistryW(const WCHAR* machine, HKEY key, PHKEY result) {
 LSTATUS RegConnectRegistryA(const char* machine, HKEY key, PHKEY result) {
   std::u16string m = A(machine);
   return RegConnectRegistryW(m.c_str(), key, result);
+}
+
+std::string UserSettingsFolder() {
+  if (const char* home = std::getenv("QK_HOME"); home && *home) return home;
+  const char* h = std::getenv("HOME");
+  return std::string(h && *h ? h : "/tmp") + "/.config/quorvik";
 }
 
 }  // namespace w32

@@ -162,7 +162,7 @@ void CMeshObject::FacetNormalsStructure() {
 
 void CMeshObject::VertexNormals(float angle) {
   if (numTriangles == 0 || numVertices == 0) return;
-  if (facetNorms == nullptr || numFacetNorms < numTriangles) return;  // needs FacetNormals first
+  if (facetNorms == nullptr || numFacetNorms < numTriangles) FacetNormals();
   const float c = std::cos(angle * glview::kPiF / 180.0f);
   Release(normals);
   std::vector<TVertex> made;

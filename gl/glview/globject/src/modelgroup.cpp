@@ -135,10 +135,9 @@ void CModelGroup::GLFreeRCResources(glview::CRenderInfo* info) {
   if (RCBuilt) {
     if (mesh != nullptr) mesh->GLFreeRCResources(info);
     DisposeVBOs();
-    glview::CMaterial* m = nullptr;
-    if (externalMaterial != nullptr) m = *externalMaterial;
-    else if (mesh != nullptr && mesh->materials != nullptr && materialIndex < mesh->numMaterials)
-      m = &mesh->materials[materialIndex];
+    // The group's own material, where it draws from (its mesh's owner's
+    // array), so that its texture is released.
+    glview::CMaterial* m = GetPMaterial();
     if (m != nullptr && m->IsTexture()) m->DoneGLTexture(info->Options);
     if (Shader != nullptr) static_cast<glshader::CShader*>(Shader)->GLFreeRCShader();
     if (ShadowShader != nullptr) static_cast<glshader::CShader*>(ShadowShader)->GLFreeRCShader();

@@ -201,7 +201,9 @@ void CMeshObject::GLFreeRCResourcesStructure(glview::CRenderInfo* info) {
 
 void CMeshObject::GLLinearRender(glview::CRenderInfo* info) {
   const std::uint32_t mode = info->Options;
-  if ((mode & (glview::roSolid | glview::roTransparent)) == 0) return;
+  // The solid, alpha-tested and transparent passes (the preview view draws
+  // alpha-tested surfaces in a pass of its own).
+  if ((mode & (glview::roSolid | glview::roAlphaTested | glview::roTransparent)) == 0) return;
   glview::GLSetStandardRenderingParameters(mode);
   CMeshObject* materialsOwner = owner != nullptr ? owner : this;
   for (CModelGroup* g = groups; g != nullptr; g = g->nextInMesh) {

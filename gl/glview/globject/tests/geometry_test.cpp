@@ -87,6 +87,12 @@ TEST(MeshGeometry, FacetAndVertexNormals) {
       }
   }
 
+  // Without facet normals they are made first.
+  Cube(m);
+  m.VertexNormals(30);
+  EXPECT_EQ(m.numFacetNorms, 12u);
+  EXPECT_EQ(m.numNormals, 24u);
+
   // A triangle naming one vertex twice gets a normal at every corner.
   Fill(m, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 1}, {0, 1, 2}});
   m.FacetNormals();

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "utilkit/resource.h"
 #include "views/vcore.h"
 #include "views/view.h"
+#include "w32/registry.h"
 
 namespace glshader {
 
@@ -30,7 +33,10 @@ constexpr char kIncludeWord[] = "#include";
 constexpr std::size_t kIncludeWordLength = sizeof kIncludeWord - 1;
 constexpr char kPieceExtension[] = ".sin";
 constexpr char kCopySuffix[] = "_$$$";
+constexpr char kCopyFolder[] = "cache/shaders/";
 constexpr qk::DWORD kPathHigh = 259;
+// A source, with its pieces, is at most this long.
+constexpr std::size_t kMaxSourceBytes = 1u << 20;
 
 std::atomic<qk::DWORD> g_initCalls{0};
 
@@ -73,6 +79,12 @@ bool ReadShaderFile(qk::DWORD msgHigh, char* msg, const std::string& name, const
     return false;
   }
   const qk::DWORD size = rtbase::FileSize(f);
+  if (size > kMaxSourceBytes) {
+    rtbase::FileClose(f);
+    *length = 0;
+    SetMessage(msgHigh, msg, glview_::_File_damaged, path);
+    return false;
+  }
   char* text = AllocateText(size);
   const qk::DWORD got = size == 0 ? 0 : rtbase::FileRead(f, size - 1, text, size);
   rtbase::FileClose(f);
@@ -123,7 +135,11 @@ bool ExpandIncludes(qk::DWORD msgHigh, char* msg, const char** text, std::uint32
       if (nameLength == 0 || nameLength > kIncludeNameMax || p >= n) break;
       const char* piece = nullptr;
       std::uint32_t pieceLength = 0;
-      if (!ReadShaderFile(msgHigh, msg, std::string(t + start, nameLength) + kPieceExtension, &piece, &pieceLength)) {
+      const std::string pieceName(t + start, nameLength);
+      // A piece is a plain file of the shaders folder: no folders, no way out of it.
+      const bool plain = pieceName.find_first_of("/\\") == std::string::npos && pieceName.find("..") == std::string::npos;
+      if (!plain) SetMessage(msgHigh, msg, glview_::_Unable_to_open_file, ShaderPath(pieceName + kPieceExtension));
+      if (!plain || !ReadShaderFile(msgHigh, msg, pieceName + kPieceExtension, &piece, &pieceLength)) {
         releasePieces();
         FreeText(*text);
         *length = 0;
@@ -138,6 +154,13 @@ bool ExpandIncludes(qk::DWORD msgHigh, char* msg, const char** text, std::uint32
   if (pieces.empty()) return true;
   std::size_t total = first + (n - end);
   for (auto& p : pieces) total += p.second;
+  if (total > kMaxSourceBytes) {
+    releasePieces();
+    FreeText(*text);
+    *length = 0;
+    SetMessage(msgHigh, msg, glview_::_File_damaged, ShaderPath(""));
+    return false;
+  }
   char* out = AllocateText(total);
   std::size_t k = 0;
   std::memcpy(out, t, first);
@@ -312,7 +335,13 @@ void CShader::ConnectToSource(const char** source, std::uint32_t* length, const 
 
 qk::BOOLEAN CShader::WriteSourceToFile(qk::DWORD msgHigh, char* msg, const char* data, std::uint32_t size,
                                        const char* name) {
-  const std::string path = ShaderPath(name);
+  // The expanded copies go to the user's cache: the installation's shaders
+  // folder is not the user's to write.
+  const std::string folder = w32::UserSettingsFolder() + "/" + kCopyFolder;
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  std::string path = folder + name;
+  if (path.size() > kPathHigh) path.resize(kPathHigh);
   rtbase::HFILE f = rtbase::FileCreate(static_cast<qk::DWORD>(path.size()), path.c_str(), 0);
   if (f == rtbase::INVALID_FILE) {
     SetMessage(msgHigh, msg, glview_::_Unable_to_create_file, path);

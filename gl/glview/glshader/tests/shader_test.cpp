@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,16 +35,22 @@ class Shaders : public ::testing::Test {
     fs::remove_all(run_);
     fs::create_directories(run_ / "shaders");
     vcore::SetRunPath(run_.string() + "/");
+    const char* home = std::getenv("QK_HOME");
+    savedHome_ = home != nullptr ? home : "";
+    setenv("QK_HOME", (run_ / "home").c_str(), 1);
   }
   void TearDown() override {
     vcore::SetRunPath(saved_);
+    if (savedHome_.empty()) unsetenv("QK_HOME");
+    else setenv("QK_HOME", savedHome_.c_str(), 1);
     fs::remove_all(run_);
   }
   void Put(const std::string& name, const std::string& text) {
     std::ofstream(run_ / "shaders" / name, std::ios::binary) << text;
   }
+  // An expanded copy, from the user's cache.
   std::string Get(const std::string& name) {
-    std::ifstream f(run_ / "shaders" / name, std::ios::binary);
+    std::ifstream f(run_ / "home" / "cache" / "shaders" / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
   // The vertex source a file gives.
@@ -52,7 +59,7 @@ class Shaders : public ::testing::Test {
     if (ok) *ok = loaded;
     return loaded ? std::string(s.vertexSource, s.vertexSourceLength) : std::string();
   }
-  std::string saved_;
+  std::string saved_, savedHome_;
   fs::path run_;
   char msg_[kShaderMsgHigh + 1] = {};
 };
@@ -85,6 +92,24 @@ TEST_F(Shaders, IncludePiecesAndTheExpandedCopy) {
   CShader s;
   EXPECT_EQ(Loaded(s, "plain"), "text");
   EXPECT_EQ(Get("plain._$$$"), "text");
+
+  // Nothing is written into the installation's folder.
+  EXPECT_FALSE(fs::exists(run_ / "shaders" / "main.vsh_$$$"));
+  // A piece is a plain name of the shaders folder.
+  for (const char* directive : {"X#include ../x\nY", "X#include sub/x\nY", "X#include a\\..\\x\nY"}) {
+    Put("x.sin", "escaped");
+    Put("main.vsh", directive);
+    CShader s2;
+    bool loaded = true;
+    EXPECT_EQ(Loaded(s2, "main.vsh", &loaded), "") << directive;
+    EXPECT_FALSE(loaded) << directive;
+    EXPECT_EQ(std::string(msg_).rfind(std::string("Nelze otevřít soubor"_cz), 0), 0u) << msg_;
+  }
+  // A source of more than 1 MiB is refused.
+  Put("huge.vsh", std::string((1u << 20) + 1, 'a'));
+  CShader huge;
+  EXPECT_FALSE(huge.LoadVertexShaderFromFile(kShaderMsgHigh, msg_, "huge.vsh"));
+  EXPECT_EQ(std::string(msg_).rfind(std::string("Soubor poškozen"_cz), 0), 0u) << msg_;
 
   // A missing piece fails the whole load with its path.
   Put("main.vsh", "X#include missing\nY");

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "qk/types.h"
 #include "w32/errors.h"
@@ -125,5 +126,9 @@ LSTATUS RegQueryInfoKeyA(HKEY key, char* keyClass, DWORD* classSize, DWORD* rese
 // gives ERROR_BAD_NETPATH.
 LSTATUS RegConnectRegistryW(const WCHAR* machineName, HKEY key, PHKEY result);
 LSTATUS RegConnectRegistryA(const char* machineName, HKEY key, PHKEY result);
+
+// The user's settings folder: $QK_HOME, else ~/.config/quorvik (under /tmp
+// without a home); the user hive, print jobs and caches live below it.
+std::string UserSettingsFolder();
 
 }  // namespace w32

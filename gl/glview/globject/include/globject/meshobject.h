@@ -122,9 +122,10 @@ class CMeshObject {
   virtual void GLFreeRCResources(glview::CRenderInfo* info);
   virtual void GLFreeRCResourcesTree(glview::CRenderInfo* info);
   virtual void GLFreeRCResourcesStructure(glview::CRenderInfo* info);
-  // Every group in immediate mode without the scene graph, in the solid
-  // and transparent passes; the Structure form builds the resources of
-  // this mesh first and masks the floating-point faults meanwhile.
+  // Every group in immediate mode without the scene graph, in the solid,
+  // alpha-tested and transparent passes; the Structure form builds the
+  // resources of this mesh first and masks the floating-point faults
+  // meanwhile.
   virtual void GLLinearRender(glview::CRenderInfo* info);
   virtual void GLLinearRenderTree(glview::CRenderInfo* info);
   virtual void GLLinearRenderStructure(glview::CRenderInfo* info);
@@ -161,8 +162,8 @@ class CMeshObject {
   virtual void FacetNormalsTree();
   virtual void FacetNormalsStructure();
   // Normals shared by the corners around a vertex whose facets lie within
-  // the angle (degrees) of their cluster's first facet; needs the facet
-  // normals (none: nothing is done).
+  // the angle (degrees) of their cluster's first facet; the facet normals
+  // are made first when the mesh has none.
   virtual void VertexNormals(float angle);
   virtual void VertexNormalsTree(float angle);
   virtual void VertexNormalsStructure(float angle);

@@ -4,8 +4,10 @@
 // as built (no program object is made for them); high-level shaders of the
 // shader object extensions are compiled and linked. Sources come from
 // files of the "shaders" folder of the run directory (with one level of
-// "#include" pieces, *.sin), from module resources, or from a buffer the
-// caller keeps. On binding, the sampler uniforms "TexChan0" .. "TexChan7",
+// "#include" pieces, *.sin, each a plain file name of that folder; a
+// source with its pieces is at most 1 MiB), from module resources, or from
+// a buffer the caller keeps. The expanded copy of a file goes to the
+// user's cache folder (cache/shaders of the settings folder). On binding, the sampler uniforms "TexChan0" .. "TexChan7",
 // "NumEnabledLights", "EnvMapMode" and "FogMode" are fed.
 //
 // Ownership: a stage's source belongs to the shader while its options bit
@@ -82,14 +84,16 @@ class CShader {
   virtual void ConnectFragmentProgramToSource(const char* data, std::uint32_t size);
   virtual void ConnectFragmentShaderToSource(const char* data, std::uint32_t size);
   // Reads the file of the shaders folder with its "#include" pieces
-  // expanded, and writes the expanded copy (extension + "_$$$") beside it.
-  // The slot must be empty.
+  // expanded, and writes the expanded copy (extension + "_$$$") into the
+  // user's cache; a copy that cannot be written leaves the message and
+  // still loads. The slot must be empty.
   virtual qk::BOOLEAN LoadSourceFromFile(qk::DWORD msgHigh, char* msg, const char** source, std::uint32_t* length,
                                          const char* name);
   virtual qk::BOOLEAN LoadSourceFromResource(qk::DWORD msgHigh, char* msg, const char** source,
                                              std::uint32_t* length, w32::HINSTANCE module, qk::DWORD typeHigh,
                                              const char* type, std::uint32_t id);
   virtual void ConnectToSource(const char** source, std::uint32_t* length, const char* data, std::uint32_t size);
+  // Writes the text under the name into the user's cache of shaders.
   virtual qk::BOOLEAN WriteSourceToFile(qk::DWORD msgHigh, char* msg, const char* data, std::uint32_t size,
                                         const char* name);
 
