@@ -94,9 +94,12 @@ struct DcState {
   int width = 0, height = 0;
 };
 
-// The bits of a DIB section.
+// The bits of a DIB section, and what they held when the bitmap last
+// matched them (a renderer's frame copied into both, or the owner's
+// writes taken into the bitmap).
 struct DibBits {
   std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> matched;
   int width = 0, height = 0, bitCount = 32;
   bool topDown = false;
 };
@@ -209,6 +212,25 @@ void CopyFrame(HDC dc) {
       if (bytesPerPixel == 4) to[3] = 0;
     }
   }
+  bits.matched = bits.bytes;
+}
+
+// A DIB section's bits written by their owner since the bitmap last
+// matched them go into the bitmap (in a section both are one memory).
+// Called with Lock() held.
+void TakeOwnerWrites(HBITMAP bitmap) {
+  auto dib = Dibs().find(bitmap);
+  if (dib == Dibs().end() || dib->second->bytes == dib->second->matched) return;
+  DibBits& bits = *dib->second;
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(BITMAPINFOHEADER);
+  header.biWidth = bits.width;
+  header.biHeight = bits.topDown ? -bits.height : bits.height;
+  header.biPlanes = 1;
+  header.biBitCount = static_cast<std::uint16_t>(bits.bitCount);
+  header.biCompression = BI_RGB;
+  const vgr::TImage image = ImageFromPackedBitmap(&header, nullptr, bits.bytes.data());
+  if (!image.isNull() && SetBitmapPixels(bitmap, image)) bits.matched = bits.bytes;
 }
 
 // Releases the calling thread's context (the frame of a memory context
@@ -264,11 +286,15 @@ bool AdvertisesVendor(const std::string& vendor) {
 // Before a blit or GetDIBits reads a bitmap that the calling thread's
 // context is drawing into, the frame goes into it (as GDI waits for the
 // renderer before it reads).
+// Otherwise what the owner wrote into a DIB section's bits is taken.
 void FlushBeforeRead(HBITMAP bitmap) {
-  if (tCurrentRc == nullptr || tCurrentDc == nullptr || GetSelectedBitmap(tCurrentDc) != bitmap) return;
   std::lock_guard<std::recursive_mutex> lock(Lock());
-  glFinish();
-  CopyFrame(tCurrentDc);
+  if (tCurrentRc != nullptr && tCurrentDc != nullptr && GetSelectedBitmap(tCurrentDc) == bitmap) {
+    glFinish();
+    CopyFrame(tCurrentDc);
+    return;
+  }
+  TakeOwnerWrites(bitmap);
 }
 
 const bool kReadHookSet = [] {

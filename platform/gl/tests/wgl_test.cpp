@@ -173,6 +173,21 @@ TEST(Wgl, DibSectionHoldsTheFrame) {
   EXPECT_EQ(fromBits.pixel(32, 24), 0xFFFF0000u);
   EXPECT_TRUE(vtest::SameImage(w32::GetBitmapImage(dib)->convertToFormat(QImage::Format_RGB32), fromBits));
   EXPECT_TRUE(w32::wglDeleteContext(rc));
+  // What the owner writes into the bits is what a blit then reads: the
+  // bottom-left pixel (first in the bits) made green.
+  auto* writable = static_cast<std::uint8_t*>(bits);
+  writable[0] = 0;
+  writable[1] = 255;
+  writable[2] = 0;
+  w32::HDC target = w32::CreateCompatibleDC(nullptr);
+  w32::HBITMAP targetBitmap = w32::CreateCompatibleBitmap(target, 64, 48);
+  w32::HGDIOBJ targetOld = w32::SelectObject(target, targetBitmap);
+  ASSERT_TRUE(w32::BitBlt(target, 0, 0, 64, 48, dc, 0, 0, w32::SRCCOPY));
+  EXPECT_EQ(w32::GetBitmapImage(targetBitmap)->pixel(0, 47), 0xFF00FF00u);
+  EXPECT_EQ(w32::GetBitmapImage(targetBitmap)->pixel(32, 24), 0xFFFF0000u);
+  w32::SelectObject(target, targetOld);
+  w32::DeleteObject(targetBitmap);
+  w32::DeleteDC(target);
   w32::SelectObject(dc, old);
   w32::DeleteObject(dib);
   w32::DeleteDC(dc);

@@ -830,4 +830,14 @@ const vgr::TImage* GetBitmapImage(HBITMAP bitmap) {
   return b ? &b->image : nullptr;
 }
 
+qk::BOOL SetBitmapPixels(HBITMAP bitmap, const vgr::TImage& image) {
+  const auto b = ReferenceHandleAs<DeviceBitmap>(reinterpret_cast<HANDLE>(static_cast<HGDIOBJ>(bitmap)));
+  if (!b || b->image.size() != image.size()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return qk::FALSE_;
+  }
+  b->image = image.format() == b->image.format() ? image : image.convertToFormat(b->image.format());
+  return qk::TRUE_;
+}
+
 }  // namespace w32

@@ -249,8 +249,12 @@ w32::HDC CGLView::GetHDCforPrinting() {
   w32::HDC dc = PrintView->GetHWnd() != nullptr ? w32::GetDC(PrintView->GetHWnd()) : nullptr;
   if (dc != nullptr && PrintView->HRC != nullptr) {
     if (w32::wglMakeCurrent(dc, PrintView->HRC)) {
+      // Sharing makes the context again in the view's share group, so its
+      // state is set up afterwards. A failure only costs the shared lists.
+      if (HRC != nullptr) w32::wglShareLists(HRC, PrintView->HRC);
       glviewext::Initialize3DSystem();
-      if (HRC != nullptr) w32::wglShareLists(HRC, PrintView->HRC);  // a failure only costs the shared lists
+      PrintView->GLViewport(PrintView->Rect.w, PrintView->Rect.h);
+      PrintView->GLEnvironmentInit();
     }
     w32::wglMakeCurrent(nullptr, nullptr);
   }

@@ -103,7 +103,8 @@ qk::BOOL SwapBuffers(HDC dc);
 // A device bitmap whose pixels the caller also reaches through *bits: rows
 // bottom first, padded to 4 bytes, 24 or 32 bits (BI_RGB). The bits are
 // owned by the bitmap and live until it is deleted (vgdi's DeleteObject). A context drawing on
-// a memory context that holds it fills both. Null with
+// a memory context that holds it fills both; what the owner writes into the
+// bits reaches the bitmap before a blit or GetDIBits reads it. Null with
 // ERROR_INVALID_PARAMETER for another header.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, qk::UINT usage, void** bits, HANDLE section,
                          qk::DWORD offset);

@@ -338,6 +338,10 @@ void SetBitmapReadHook(BitmapReadHook hook);
 // The image of a device bitmap (null for a bad handle); valid until the
 // bitmap is deleted.
 const vgr::TImage* GetBitmapImage(HBITMAP bitmap);
+// Replaces the pixels of a device bitmap by an image of its size (kept in
+// the bitmap's format): how the bits of a DIB section written by their
+// owner reach the bitmap. FALSE for a bad handle or another size.
+qk::BOOL SetBitmapPixels(HBITMAP bitmap, const vgr::TImage& image);
 // The image of a packed bitmap as the device bitmaps show it (a null image
 // for a header CreateDIBitmap refuses).
 vgr::TImage ImageFromPackedBitmap(const BITMAPINFOHEADER* header, const void* colors, const void* bits);

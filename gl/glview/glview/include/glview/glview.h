@@ -50,6 +50,9 @@ inline constexpr std::uint32_t kProjectionPerspective = 1;
 // Other values give no printing context.
 inline constexpr std::uint32_t kPrintOwnWindow = 0;
 inline constexpr std::uint32_t kPrintDummyView = 1;
+// Set by a view that renders off-screen for its owner's picture: the
+// window context stays while the bitmap context draws.
+inline constexpr std::uint32_t kPrintBitmapInProgress = 2;
 inline constexpr std::uint32_t kPrintBitmapReplacesWindow = 3;
 // The option bit an OpenGL view sets in the framework view's option word.
 inline constexpr std::uint32_t ofGLView = 1u << 16;

@@ -1,0 +1,191 @@
+// The model preview: a model of any size brought to the unit box with its
+// normals computed only when the file has none, a reload replacing the
+// model and a failed one leaving the view empty, and the picture painted
+// into the view's window, off-screen and through the printing contexts of
+// both methods into the current device, which a window paint leaves alone.
+#include "glmodel/paletteview.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "model_fixture.h"
+#include "qkgl/gltest.h"
+#include "views/vgr.h"
+#include "views/vtest.h"
+#include "views/vwin.h"
+
+namespace {
+
+using glmodel::CPaletteModelView;
+using glmodel_tests::kErrHigh;
+
+// A square pyramid leaning towards the eye, far from the origin and 400
+// units wide: four sides of four slopes face the viewer, in a colour of
+// their own library.
+constexpr char kPyramid[] =
+    "mtllib pyramid.mtl\n"
+    "v 100 0 -20\nv 500 0 -20\nv 500 400 -20\nv 100 400 -20\nv 220 260 180\n"
+    "g sides\nusemtl side\nf 1 2 5\nf 2 3 5\nf 3 4 5\nf 4 1 5\ng base\nusemtl base\nf 1 4 3 2\n";
+constexpr char kPyramidMaterials[] =
+    "newmtl side\nKa 0.2 0.1 0.05\nKd 0.9 0.5 0.2\nnewmtl base\nKd 0.2 0.3 0.9\n";
+// A triangle whose one normal the file gives.
+constexpr char kTriangleWithNormal[] =
+    "v 0 0 0\nv 2 0 0\nv 0 1 0\nvn 0.6 0 0.8\nf 1//1 2//1 3//1\n";
+
+class PreviewModels : public glmodel_tests::ModelFiles {
+ protected:
+  glview::TVertex Min() {
+    glview::TVertex min{globject::kUnsetExtent, globject::kUnsetExtent, globject::kUnsetExtent}, max = min;
+    view_.model.mesh->GetMinMaxVerticesStructure(&min, &max);
+    return min;
+  }
+  glview::TVertex Max() {
+    glview::TVertex min{globject::kUnsetExtent, globject::kUnsetExtent, globject::kUnsetExtent}, max = min;
+    view_.model.mesh->GetMinMaxVerticesStructure(&min, &max);
+    return max;
+  }
+  bool Load(const std::string& path) {
+    err_[0] = 0;
+    return view_.LoadFile(kErrHigh, err_, static_cast<qk::DWORD>(path.size()), path.c_str()) != 0;
+  }
+
+  CPaletteModelView view_;
+  char err_[kErrHigh + 1] = {};
+};
+
+TEST_F(PreviewModels, AnyModelFillsTheUnitBoxAndGetsNormalsOnlyWhenItHasNone) {
+  Write("pyramid.mtl", kPyramidMaterials);
+  ASSERT_TRUE(Load(Write("pyramid.obj", kPyramid))) << err_;
+  ASSERT_NE(view_.model.mesh, nullptr);
+  EXPECT_EQ(view_.model.geometryTransferMethod, globject::gtmImmediate);
+  // The largest extent (x, 400) spans -1 to 1; the others keep the ratio.
+  EXPECT_NEAR(Min().x, -1.0f, 1e-5f);
+  EXPECT_NEAR(Max().x, 1.0f, 1e-5f);
+  EXPECT_NEAR(Max().y - Min().y, 2.0f, 1e-5f);
+  EXPECT_NEAR(Max().z - Min().z, 1.0f, 1e-5f);
+  EXPECT_GT(view_.model.mesh->numNormals, 0u);
+  EXPECT_GT(view_.model.mesh->numFacetNorms, 0u);
+
+  // A second file replaces the first; its own normal is kept as it was.
+  ASSERT_TRUE(Load(Write("normal.obj", kTriangleWithNormal))) << err_;
+  ASSERT_NE(view_.model.mesh, nullptr);
+  EXPECT_EQ(view_.model.mesh->numVertices, 3u);
+  ASSERT_EQ(view_.model.mesh->numNormals, 1u);
+  const glview::TVertex n = view_.model.mesh->normals[0];
+  EXPECT_FLOAT_EQ(n.x, 0.6f);
+  EXPECT_FLOAT_EQ(n.z, 0.8f);
+  EXPECT_NEAR(Max().x - Min().x, 2.0f, 1e-5f);
+
+  // A failed load leaves the view empty, with the reader's reason.
+  EXPECT_FALSE(Load((dir_ / "missing.obj").string()));
+  EXPECT_EQ(view_.model.mesh, nullptr);
+  EXPECT_NE(err_[0], 0);
+  EXPECT_FALSE(Load(Write("broken.obj", "v 0 0 0\nf 1 2 9\n")));
+  EXPECT_EQ(view_.model.mesh, nullptr);
+}
+
+// A window holding a preview of 96 x 80 at (8, 8) of its client area.
+class PreviewWindow : public glmodel_tests::ModelFiles {
+ protected:
+  void SetUp() override {
+    ModelFiles::SetUp();
+    if (view::PBackground == nullptr) background_ = std::make_unique<view::CBackground>();
+    win_.Init(vcore::TRect{30, 30, 130, 130}, vwin::wsTitle | vwin::wsFrame, "preview");
+    preview_.Init(vcore::TRect{8, 8, 96, 80});
+    win_.Register(&preview_);
+    view::PBackground->Register(&win_);
+    ASSERT_TRUE(preview_.CreatePeerWindow());
+    Write("pyramid.mtl", kPyramidMaterials);
+    const std::string path = Write("pyramid.obj", kPyramid);
+    char err[kErrHigh + 1] = {};
+    ASSERT_TRUE(preview_.LoadFile(kErrHigh, err, static_cast<qk::DWORD>(path.size()), path.c_str())) << err;
+    view::ProcessPending();
+  }
+  void TearDown() override {
+    if (!done_) preview_.Done();
+    win_.Done();
+    background_.reset();
+    ModelFiles::TearDown();
+  }
+  // The view's part of its window.
+  QImage WindowPicture() {
+    view::ProcessPending();
+    const QImage all = vtest::WindowImage(&win_);
+    std::int32_t x = 0, y = 0;
+    if (!preview_.PosInTop(x, y)) return QImage();
+    return all.copy(x, y, preview_.Rect.w, preview_.Rect.h);
+  }
+  // The preview painted into a device image of its size filled with
+  // magenta, with the printing bit as given.
+  QImage PaintedIntoDevice(bool printing) {
+    QImage image(preview_.Rect.w, preview_.Rect.h, QImage::Format_RGB32);
+    image.fill(kMagenta);
+    preview_.SetPrinting(printing);
+    vgr::InitDeviceGC(&image);
+    preview_.PaintView();
+    vgr::DoneDeviceGC();
+    preview_.SetPrinting(false);
+    return image;
+  }
+  static bool AllMagenta(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFFu) != (kMagenta & 0xFFFFFFu)) return false;
+    return true;
+  }
+
+  static constexpr QRgb kMagenta = 0xFFFF00FFu;
+  std::unique_ptr<view::CBackground> background_;
+  vwin::CWindow win_;
+  CPaletteModelView preview_;
+  bool done_ = false;
+};
+
+TEST_F(PreviewWindow, AWindowPaintLeavesTheDeviceAloneAndEveryPrintingPathGivesOnePicture) {
+  // Into its own window: the device is not touched.
+  const QImage device = PaintedIntoDevice(false);
+  EXPECT_TRUE(AllMagenta(device));
+  qkgl_test::ExpectGolden3D("palette_preview_pyramid", WindowPicture());
+
+  // Off-screen (the target the view starts with): the same picture in the
+  // device, the window context kept for the next window paint.
+  ASSERT_EQ(preview_.PrintMethod, glview::kPrintBitmapReplacesWindow);
+  const QImage offScreen = PaintedIntoDevice(true);
+  EXPECT_EQ(preview_.PrintMethod, glview::kPrintBitmapInProgress);
+  EXPECT_NE(preview_.HRC, nullptr);
+  EXPECT_EQ(preview_.BitmapHRC, nullptr);
+  qkgl_test::ExpectGolden3D("palette_preview_pyramid", offScreen);
+  // Painted again off-screen from target 2.
+  qkgl_test::ExpectGolden3D("palette_preview_pyramid", PaintedIntoDevice(true));
+
+  // Through the window's own context and through a dummy view.
+  for (std::uint32_t method : {glview::kPrintOwnWindow, glview::kPrintDummyView}) {
+    SCOPED_TRACE(method);
+    preview_.PrintMethod = method;
+    qkgl_test::ExpectGolden3D("palette_preview_pyramid", PaintedIntoDevice(true));
+    EXPECT_EQ(preview_.PrintView, nullptr);
+  }
+  EXPECT_EQ(w32::wglGetCurrentContext(), nullptr);
+
+  // Any other target paints nothing.
+  preview_.PrintMethod = 7;
+  EXPECT_TRUE(AllMagenta(PaintedIntoDevice(true)));
+  preview_.PrintMethod = glview::kPrintOwnWindow;
+
+  // After Done the model is gone.
+  preview_.Done();
+  done_ = true;
+  EXPECT_EQ(preview_.model.mesh, nullptr);
+}
+
+TEST_F(PreviewWindow, AnEmptyPreviewPaintsTheClearColour) {
+  preview_.model.DisposeModel();
+  const QImage image = PaintedIntoDevice(true);
+  for (int y = 0; y < image.height(); y += 7)
+    for (int x = 0; x < image.width(); x += 7) ASSERT_EQ(image.pixel(x, y) & 0xFFFFFFu, 0u) << x << "," << y;
+}
+
+}  // namespace
