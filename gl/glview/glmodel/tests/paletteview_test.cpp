@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -85,6 +88,80 @@ TEST_F(PreviewModels, AnyModelFillsTheUnitBoxAndGetsNormalsOnlyWhenItHasNone) {
   EXPECT_NE(err_[0], 0);
   EXPECT_FALSE(Load(Write("broken.obj", "v 0 0 0\nf 1 2 9\n")));
   EXPECT_EQ(view_.model.mesh, nullptr);
+}
+
+// The pyramid's points and triangles for a plain OBJ and a 3DS file.
+constexpr float kPyramidPoints[5][3] = {
+    {100, 0, -20}, {500, 0, -20}, {500, 400, -20}, {100, 400, -20}, {220, 260, 180}};
+constexpr std::uint16_t kPyramidFaces[6][3] = {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}, {0, 3, 2}, {0, 2, 1}};
+
+std::string PlainPyramidObj() {
+  std::string text;
+  for (const auto& p : kPyramidPoints)
+    text += "v " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "\n";
+  for (const auto& f : kPyramidFaces)
+    text += "f " + std::to_string(f[0] + 1) + " " + std::to_string(f[1] + 1) + " " + std::to_string(f[2] + 1) + "\n";
+  return text;
+}
+
+// The same pyramid a hundred times smaller and elsewhere.
+std::string SmallPyramid3DS() {
+  std::vector<glview::TVertex> points;
+  for (const auto& p : kPyramidPoints) points.push_back({p[0] / 100 + 5, p[1] / 100 - 3, p[2] / 100 + 2});
+  std::vector<std::array<std::uint16_t, 3>> faces;
+  for (const auto& f : kPyramidFaces) faces.push_back({f[0], f[1], f[2]});
+  return glmodel_tests::File3DS(
+      {glmodel_tests::Object3DS("pyramid", {glmodel_tests::Vertices3DS(points), glmodel_tests::Faces3DS(faces)})});
+}
+
+// A thumbnail of 64 x 64 painted by a preview that has no window, into a
+// graphics context of the caller.
+class PreviewThumbnail : public glmodel_tests::ModelFiles {
+ protected:
+  void SetUp() override {
+    ModelFiles::SetUp();
+    preview_.Init(vcore::TRect{0, 0, 64, 64});
+  }
+  void TearDown() override {
+    preview_.Done();
+    ModelFiles::TearDown();
+  }
+  bool Load(const std::string& path) {
+    char err[kErrHigh + 1] = {};
+    return preview_.LoadFile(kErrHigh, err, static_cast<qk::DWORD>(path.size()), path.c_str()) != 0;
+  }
+  QImage Thumbnail(bool printing) {
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(0xFF00FF00u);
+    preview_.SetPrinting(printing);
+    vgr::InitDeviceGC(&image);
+    preview_.PaintView();
+    vgr::DoneDeviceGC();
+    preview_.SetPrinting(false);
+    return image;
+  }
+
+  CPaletteModelView preview_;
+};
+
+TEST_F(PreviewThumbnail, ModelsOfAnySizeAndFormatGiveOneThumbnailAndAFailedLoadAnEmptyOne) {
+  ASSERT_TRUE(Load(Write("plain.obj", PlainPyramidObj())));
+  // Without the printing bit a preview without a window paints nothing.
+  const QImage poisoned = Thumbnail(false);
+  EXPECT_EQ(poisoned.pixel(0, 0), 0xFF00FF00u);
+  EXPECT_EQ(poisoned.pixel(32, 32), 0xFF00FF00u);
+  qkgl_test::ExpectGolden3D("palette_thumbnail_obj", Thumbnail(true));
+  // The 3DS reader turns the file's z-up space into the scene's y-up one.
+  ASSERT_TRUE(Load(Write("small.3ds", SmallPyramid3DS())));
+  EXPECT_GT(preview_.model.mesh->numNormals, 0u);
+  const glview::TVertex size = preview_.model.GetDimensions();
+  EXPECT_NEAR(std::max({size.x, size.y, size.z}), 2.0f, 1e-5f);
+  qkgl_test::ExpectGolden3D("palette_thumbnail_3ds", Thumbnail(true));
+  // A failed second load: the clear colour only.
+  EXPECT_FALSE(Load(Write("cut.3ds", SmallPyramid3DS().substr(0, 40))));
+  const QImage empty = Thumbnail(true);
+  for (int y = 0; y < 64; y += 5)
+    for (int x = 0; x < 64; x += 5) ASSERT_EQ(empty.pixel(x, y) & 0xFFFFFFu, 0u) << x << "," << y;
 }
 
 // A window holding a preview of 96 x 80 at (8, 8) of its client area.
