@@ -115,6 +115,7 @@ void CModelGroup::DisposeVBOs() {
 
 void CModelGroup::GLBuildRCResources(glview::CRenderInfo* info) {
   if (RCBuilt) return;
+  builtOn.Record();
   if (triangleIndices != nullptr) {
     if (mesh != nullptr) {
       glview::CMaterial* m = GetPMaterial();
@@ -132,6 +133,7 @@ void CModelGroup::GLBuildRCResources(glview::CRenderInfo* info) {
 }
 
 void CModelGroup::GLFreeRCResources(glview::CRenderInfo* info) {
+  if (RCBuilt && !builtOn.FreeAllowed("model group")) return;
   if (RCBuilt) {
     if (mesh != nullptr) mesh->GLFreeRCResources(info);
     DisposeVBOs();
@@ -160,7 +162,8 @@ void CModelGroup::GLPrepareRender(glview::CRenderInfo* info) {
 }
 
 void CModelGroup::GLRender(glview::CRenderInfo* info) {
-  if (mesh == nullptr || triangleIndices == nullptr) return;
+  if (mesh == nullptr || triangleIndices == nullptr || numTriangles == 0 || triangleIndices[0] >= mesh->numTriangles)
+    return;
   const std::uint32_t mode = info->Options;
   GLPrepareRender(info);
   auto* bumpShader = static_cast<glshader::CBumpmapShader*>(BumpShader);
@@ -263,6 +266,7 @@ void CModelGroup::GLRender(glview::CRenderInfo* info) {
     for (std::uint32_t i = 0; i < numTriangles; ++i) {
       if (triangleIndices[i] >= mesh->numTriangles) continue;
       const std::uint32_t* w = mesh->triangles[triangleIndices[i]].w;
+      if (!mesh->VerticesInside(w)) continue;
       for (int k = 0; k < 3; ++k) {
         if (mesh->normals != nullptr && w[kTriNormal + k] < mesh->numNormals)
           glNormal3fv(&mesh->normals[w[kTriNormal + k]].x);

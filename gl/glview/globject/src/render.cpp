@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstdio>
+
 #include "arrays.h"
 #include "globject/meshobject.h"
 #include "globject/modelgroup.h"
@@ -90,6 +92,24 @@ void CMeshObject::RegisterGroupsStructure(glview::CGroup* parent) {
 
 // --- Arrays and buffers ---------------------------------------------------------------
 
+bool CMeshObject::IndicesInside() const {
+  if (numTriangles != 0 && (triangles == nullptr || vertices == nullptr)) return false;
+  const bool withNormals = numNormals != 0 && normals != nullptr;
+  const bool withTexCoords = numTexCoords != 0 && texCoords != nullptr;
+  for (DWORD i = 0; i < numTriangles; ++i) {
+    const std::uint32_t* w = triangles[i].w;
+    if (!VerticesInside(w)) return false;
+    for (int k = 0; k < 3; ++k) {
+      if (withNormals && w[kTriNormal + k] >= numNormals) return false;
+      if (withTexCoords && w[kTriTexture + k] != kNoIndex && w[kTriTexture + k] >= numTexCoords) return false;
+    }
+  }
+  for (const CModelGroup* g = groups; g != nullptr; g = g->nextInMesh)
+    for (std::uint32_t i = 0; i < g->numTriangles && g->triangleIndices != nullptr; ++i)
+      if (g->triangleIndices[i] >= numTriangles) return false;
+  return true;
+}
+
 void CMeshObject::BuildSequentialArrays() {
   if (geometryTransferMethod == gtmImmediate) return;
   Release(seqVertices);
@@ -148,6 +168,7 @@ void CMeshObject::BuildVBOs(glview::CRenderInfo* info) {
 
 void CMeshObject::DisposeVBOs() {
   if (!glviewext::glviewext_GL_ARB_vertex_buffer_object || glviewext::glDeleteBuffersARB == nullptr) return;
+  if ((vboVertices != 0 || vboNormals != 0 || vboTexCoords != 0) && !builtOn.FreeAllowed("mesh buffers")) return;
   for (std::uint32_t* name : {&vboVertices, &vboNormals, &vboTexCoords}) {
     if (*name == 0) continue;
     const GLuint b = *name;
@@ -160,10 +181,15 @@ void CMeshObject::DisposeVBOs() {
 
 void CMeshObject::GLBuildRCResources(glview::CRenderInfo* info) {
   if (rcResourcesBuilt) return;
+  builtOn.Record();
   const std::uint32_t mode = info != nullptr ? info->Options : 0;
   for (DWORD i = 0; i < numMaterials && materials != nullptr; ++i) {
     glview::CMaterial& m = materials[i];
     if (m.IsImage() && !m.IsTexture()) m.InitGLTexture(mode);
+  }
+  if (geometryTransferMethod != gtmImmediate && !IndicesInside()) {
+    std::fprintf(stderr, "glview: mesh \"%s\" refers outside its arrays: drawn immediately\n", name.data());
+    geometryTransferMethod = gtmImmediate;
   }
   BuildSequentialArrays();
   BuildVBOs(info);
@@ -179,7 +205,7 @@ void CMeshObject::GLBuildRCResourcesStructure(glview::CRenderInfo* info) {
 }
 
 void CMeshObject::GLFreeRCResources(glview::CRenderInfo* info) {
-  if (!rcResourcesBuilt) return;
+  if (!rcResourcesBuilt || !builtOn.FreeAllowed("mesh")) return;
   const std::uint32_t mode = info != nullptr ? info->Options : 0;
   for (DWORD i = 0; i < numMaterials && materials != nullptr; ++i) {
     glview::CMaterial& m = materials[i];
@@ -187,6 +213,7 @@ void CMeshObject::GLFreeRCResources(glview::CRenderInfo* info) {
   }
   DisposeVBOs();
   rcResourcesBuilt = 0;
+  builtOn.Clear();
 }
 
 void CMeshObject::GLFreeRCResourcesTree(glview::CRenderInfo* info) {
@@ -227,6 +254,7 @@ void CMeshObject::GLLinearRender(glview::CRenderInfo* info) {
     for (std::uint32_t i = 0; i < g->numTriangles; ++i) {
       if (g->triangleIndices[i] >= numTriangles) continue;
       const std::uint32_t* w = triangles[g->triangleIndices[i]].w;
+      if (!VerticesInside(w)) continue;
       for (int k = 0; k < 3; ++k) {
         if (normals != nullptr && w[kTriNormal + k] < numNormals) glNormal3fv(&normals[w[kTriNormal + k]].x);
         if (textured && w[kTriTexture + k] != kNoIndex && w[kTriTexture + k] < numTexCoords)

@@ -378,6 +378,7 @@ void CShader::GLBuildRCShader() {
   }
   if (valid) GetDataLocation();
   built = 1;
+  builtOn.Record();
   ReleaseSlots();
 }
 
@@ -463,12 +464,13 @@ qk::BOOLEAN CShader::CompileVFShaders() {
 }
 
 void CShader::GLFreeRCShader() {
-  if (!built) return;
+  if (!built || !builtOn.FreeAllowed("shader")) return;
   if (valid && kind >= skVertexShader && kind <= skVFShaders && programObject != 0)
     glviewext::glDeleteObjectARB(programObject);
   programObject = 0;
   valid = 0;
   built = 0;
+  builtOn.Clear();
 }
 
 void CShader::GLBindShader(glview::CRenderInfo* info) {

@@ -409,6 +409,7 @@ void CMaterial::BindGLTexture(std::uint32_t options, std::uint32_t units) {
 
 void CMaterial::InitializeGLTexture(GLenum wrapS, GLenum wrapT, GLenum magFilter, GLenum minFilter) {
   if (!IsImage() || !w32::wglGetCurrentContext()) return;
+  TexturesBuiltOn.Record();
   if (TextureManager) {
     SelectUnit(TextureUnit);
     SharedTexture = TextureManager->InitializeGLTexture(Image, wrapS, minFilter, Mipmapping);
@@ -443,6 +444,7 @@ void CMaterial::InitGLTexture(std::uint32_t) {
 
 void CMaterial::DoneGLTexture(std::uint32_t) {
   if (!(IsImage() || IsNormalmapImage() || IsHeightmapImage()) || !w32::wglGetCurrentContext()) return;
+  if (!TexturesBuiltOn.FreeAllowed("material textures")) return;
   GiveBack(TextureManager, SharedTexture, TextureName, TextureUnit);
   GiveBack(TextureManager, SharedNormalmapTexture, NormalmapTextureName, NormalmapUnit);
   GiveBack(TextureManager, SharedHeightmapTexture, HeightmapTextureName, HeightmapUnit);

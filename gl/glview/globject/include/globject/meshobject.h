@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "glview/glmath.h"
+#include "glview/glthread.h"
 #include "glview/material.h"
 #include "qk/types.h"
 #include "w32/sync.h"
@@ -110,6 +111,16 @@ class CMeshObject {
   // --- Rendering resources (in the current rendering context) -------------------------
   // The per-corner arrays (none for the immediate method).
   virtual void BuildSequentialArrays();
+  // Whether every triangle's corners and every group's triangles lie
+  // inside their arrays (the readers check them; this is checked once more
+  // before arrays or buffers are built from them). A mesh that fails is
+  // reported on standard error and drawn immediately, where each triangle
+  // is checked as it is drawn.
+  bool IndicesInside() const;
+  bool VerticesInside(const std::uint32_t* corners) const {
+    return corners[kTriVertex] < numVertices && corners[kTriVertex + 1] < numVertices &&
+           corners[kTriVertex + 2] < numVertices;
+  }
   // Resolves the geometry transfer method (the render information's flag
   // tells a bump-mapped material) and moves the arrays into buffer objects
   // for the server method; any GL error falls back to client arrays.
@@ -214,6 +225,8 @@ class CMeshObject {
   glview::CShadowVolume* shadowVolume = nullptr;
   CMeshObject* owner;
   qk::BOOLEAN rcResourcesBuilt = 0;
+  // The thread whose context holds the textures, arrays and buffers.
+  glview::CBuildingThread builtOn;
   CMeshObject* parent = nullptr;
   CMeshObject* next = nullptr;
   CMeshObject* lastChild = nullptr;

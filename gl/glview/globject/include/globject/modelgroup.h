@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "glview/glthread.h"
 #include "glview/group.h"
 #include "qk/types.h"
 #include "utilkit/list.h"
@@ -102,6 +103,8 @@ class CModelGroup : public glview::CGroup {
   std::uint32_t materialIndex = 0;
   std::uint32_t* seqIndices = nullptr;
   std::uint32_t indexBuffer = 0;
+  // The thread whose context holds the index buffer.
+  glview::CBuildingThread builtOn;
   CModelGroup* nextInMesh = nullptr;
   CMeshObject* mesh = nullptr;
   glview::CMaterial** externalMaterial = nullptr;

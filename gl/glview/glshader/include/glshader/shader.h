@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+#include "glview/glthread.h"
 #include "glview/renderinfo.h"
 #include "glviewext/glviewext.h"
 #include "qk/types.h"
@@ -126,6 +127,8 @@ class CShader {
   std::uint32_t fragmentSourceLength = 0;
   GLhandleARB programObject = 0;
   qk::BOOLEAN built = 0;
+  // The thread whose context holds the program.
+  glview::CBuildingThread builtOn;
   std::uint32_t texChannels = 0;
   std::int32_t texChanLocations[kTexChannels];
   std::uint32_t standardUniforms = 0;

@@ -27,6 +27,7 @@
 
 #include "glview/glcolor.h"
 #include "glview/glmath.h"
+#include "glview/glthread.h"
 #include "glview/imagecache.h"
 #include "qk/types.h"
 #include "rtbase/redir.h"
@@ -190,6 +191,8 @@ class CMaterial {
   GLuint TextureName;
   GLuint NormalmapTextureName;
   GLuint HeightmapTextureName;
+  // The thread whose context holds the three textures.
+  CBuildingThread TexturesBuiltOn;
   std::uint32_t TextureFilter;
   std::uint32_t BlendingMode;
   std::uint32_t BlendingFunction;
