@@ -12,6 +12,7 @@
 #include "glview/renderinfo.h"
 #include "model_fixture.h"
 #include "qkgl/gltest.h"
+#include "views/vcore.h"
 
 namespace {
 
@@ -194,6 +195,48 @@ TEST_F(ModelDrawing, AMeshReferringOutsideItsArraysBuildsNoArraysAndDrawsTheRest
     root.GLFreeRCResourcesHierarchy(&build);
     Unhang(model, root);
   }
+}
+
+// A group given the bump-map shader for a material of its own with bump
+// textures but no bump images: the mesh has moved its arrays into buffers
+// before the group asks for client arrays, and the group's drawing
+// material (the mesh's) has no bump textures: the box is drawn as without
+// the shader.
+TEST_F(ModelDrawing, AGroupGivenTheBumpShaderForAnotherMaterialDrawsAsWithoutIt) {
+  const std::string saved = vcore::RunPath();
+  vcore::SetRunPath(std::string(QK_RUN_DIR) + "/");
+  {
+    qkgl_test::OffscreenContext gl(96, 96);
+    ASSERT_TRUE(gl.Current());
+    glviewext::Init();
+    glviewext::Initialize3DSystem();
+    ASSERT_TRUE(glviewext::glviewext_GLSL);
+    glmodel::CGLModel model;
+    glview::CGroup root;
+    Load(model, globject::gtmServerArrays, root);
+    model.LinearTexture();
+    model.TangentsAndBinormals();
+    ASSERT_NE(model.mesh->tangents, nullptr);
+    glview::CMaterial bumpy;
+    bumpy.TextureName = 1;
+    bumpy.NormalmapTextureName = 2;
+    bumpy.HeightmapTextureName = 3;
+    ASSERT_TRUE(bumpy.IsBumpmapTexture());
+    ASSERT_FALSE(bumpy.IsBumpmapImage());
+    for (globject::CModelGroup* g = model.mesh->groups; g != nullptr; g = g->nextInMesh) g->SetPMaterial(&bumpy);
+    glview::CRenderInfo build;
+    build.Init(glview::roSolid, gl.Rc(), 1);
+    root.GLBuildRCResourcesHierarchy(&build);
+    EXPECT_NE(model.mesh->groups->BumpShader, nullptr);
+    EXPECT_NE(model.mesh->vboVertices, 0u);
+    EXPECT_EQ(model.mesh->seqVertices, nullptr);
+    qkgl_test::ExpectGolden3D("model_box_passes", Draw(model, root, gl));
+    root.GLFreeRCResourcesHierarchy(&build);
+    for (globject::CModelGroup* g = model.mesh->groups; g != nullptr; g = g->nextInMesh) g->SetPMaterial(nullptr);
+    bumpy.TextureName = bumpy.NormalmapTextureName = bumpy.HeightmapTextureName = 0;
+    Unhang(model, root);
+  }
+  vcore::SetRunPath(saved);
 }
 
 TEST(GLBuildingThread, AShaderIsFreedOnlyWhereItWasBuilt) {

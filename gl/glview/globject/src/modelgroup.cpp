@@ -166,8 +166,17 @@ void CModelGroup::GLRender(glview::CRenderInfo* info) {
     return;
   const std::uint32_t mode = info->Options;
   GLPrepareRender(info);
+  CMeshObject* holder = mesh->owner != nullptr ? mesh->owner : mesh;
+  glview::CMaterial* material = nullptr;
+  if (holder->numMaterials != 0 && holder->materials != nullptr)
+    material = externalMaterial != nullptr ? *externalMaterial
+               : materialIndex < holder->numMaterials ? &holder->materials[materialIndex]
+                                                     : nullptr;
+  // The bump-map shader draws only a material with its bump textures: a
+  // group given the shader for another material draws as without it.
   auto* bumpShader = static_cast<glshader::CBumpmapShader*>(BumpShader);
-  const bool bump = bumpShader != nullptr && mesh->tangents != nullptr && mesh->binormals != nullptr;
+  const bool bump = bumpShader != nullptr && mesh->tangents != nullptr && mesh->binormals != nullptr &&
+                    material != nullptr && material->IsBumpmapTexture();
   auto* shader = static_cast<glshader::CShader*>(Shader);
   auto bindShader = [&] {
     if (bump) {
@@ -177,13 +186,8 @@ void CModelGroup::GLRender(glview::CRenderInfo* info) {
       shader->GLBindShader(info);
     }
   };
-  CMeshObject* holder = mesh->owner != nullptr ? mesh->owner : mesh;
   bool textured = false, drawn = false, bound = false;
-  glview::CMaterial* material = nullptr;
   if (holder->numMaterials != 0 && holder->materials != nullptr) {
-    material = externalMaterial != nullptr ? *externalMaterial
-               : materialIndex < holder->numMaterials ? &holder->materials[materialIndex]
-                                                     : nullptr;
     if (material != nullptr && MatchesPass(*material, mode)) {
       if (material->IsTexture()) TexturesPresent |= 1u;
       bindShader();
