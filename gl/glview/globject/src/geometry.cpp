@@ -167,13 +167,24 @@ void CMeshObject::VertexNormals(float angle) {
   Release(normals);
   std::vector<TVertex> made;
   made.reserve(3 * std::size_t{numTriangles});
-  // The corners around each vertex, the newest triangle first.
-  std::vector<std::vector<DWORD>> around(numVertices);
+  // The corners around each vertex, the newest triangle first, in one
+  // array: vertex v's run starts at start[v].
+  std::vector<DWORD> start(std::size_t{numVertices} + 1, 0);
   for (DWORD t = 0; t < numTriangles; ++t)
     for (int k = 0; k < 3; ++k) {
       const DWORD v = triangles[t].w[k];
-      if (v < numVertices) around[v].insert(around[v].begin(), t);
+      if (v < numVertices) ++start[v + 1];
     }
+  for (DWORD v = 0; v < numVertices; ++v) start[v + 1] += start[v];
+  std::vector<DWORD> around(start[numVertices]);
+  {
+    std::vector<DWORD> at(start.begin(), start.end() - 1);
+    for (DWORD t = numTriangles; t-- > 0;)
+      for (int k = 0; k < 3; ++k) {
+        const DWORD v = triangles[t].w[k];
+        if (v < numVertices) around[at[v]++] = t;
+      }
+  }
   for (DWORD t = 0; t < numTriangles; ++t)
     for (int k = 0; k < 3; ++k) triangles[t].w[kTriNormal + k] = kNoIndex;
   auto facet = [&](DWORD t) { return facetNorms[triangles[t].w[kTriFacet]]; };
@@ -185,19 +196,20 @@ void CMeshObject::VertexNormals(float angle) {
         return;
       }
   };
+  std::vector<DWORD> pending, next;
+  std::vector<char> averaged;
   for (DWORD v = 0; v < numVertices; ++v) {
-    std::vector<DWORD> pending = around[v];
+    pending.assign(around.begin() + start[v], around.begin() + start[v + 1]);
     for (int step = 0; !pending.empty(); ++step) {
       const TVertex reference = facet(pending.front());
       TVertex sum{0, 0, 0};
-      std::vector<bool> averaged(pending.size());
-      std::vector<DWORD> next;
+      averaged.assign(pending.size(), 0);
+      next.clear();
       bool any = false;
       for (std::size_t i = 0; i < pending.size(); ++i) {
-        const float dot = glview::VertexDot(facet(pending[i]), reference);
-        averaged[i] = dot > c;
-        if (averaged[i]) {
-          const TVertex f = facet(pending[i]);
+        const TVertex f = facet(pending[i]);
+        if (glview::VertexDot(f, reference) > c) {
+          averaged[i] = 1;
           sum = TVertex{sum.x + f.x, sum.y + f.y, sum.z + f.z};
           any = true;
         } else {
@@ -220,7 +232,7 @@ void CMeshObject::VertexNormals(float angle) {
         }
       }
       if (last) break;
-      pending = std::move(next);
+      pending.swap(next);
     }
   }
   numNormals = static_cast<DWORD>(made.size());

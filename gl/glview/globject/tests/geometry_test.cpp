@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -57,7 +58,7 @@ TEST(MeshGeometry, FacetAndVertexNormals) {
   struct Case {
     float angle;
     qk::DWORD normals;
-  } cases[] = {{30, 24}, {180, 8}};
+  } cases[] = {{0, 36}, {30, 24}, {45, 24}, {180, 8}};
   for (const Case& c : cases) {
     Cube(m);
     m.FacetNormals();
@@ -69,7 +70,7 @@ TEST(MeshGeometry, FacetAndVertexNormals) {
         ASSERT_LT(n, m.numNormals);
         const TVertex& v = m.vertices[m.triangles[t].w[k]];
         const TVertex& nv = m.normals[n];
-        if (c.angle == 30) {
+        if (c.angle < 90) {
           EXPECT_NEAR(nv.x * m.facetNorms[t].x + nv.y * m.facetNorms[t].y + nv.z * m.facetNorms[t].z, 1, 1e-5);
         } else {
           // The mean of every facet around the corner (a face counts once
@@ -85,6 +86,48 @@ TEST(MeshGeometry, FacetAndVertexNormals) {
           EXPECT_GT(nv.x * v.x + nv.y * v.y + nv.z * v.z, 0);
         }
       }
+  }
+
+  // A sphere of 16 segments and 12 rings: at 45 degrees every vertex
+  // keeps one normal, close to its position; at 0 every corner its facet's.
+  {
+    std::vector<TVertex> points;
+    std::vector<std::array<std::uint32_t, 3>> faces;
+    constexpr int kSegments = 16, kRings = 12;
+    points.push_back({0, 1, 0});
+    for (int r = 1; r < kRings; ++r)
+      for (int s = 0; s < kSegments; ++s) {
+        const float phi = glview::kPiF * static_cast<float>(r) / kRings;
+        const float theta = 2 * glview::kPiF * static_cast<float>(s) / kSegments;
+        points.push_back({std::sin(phi) * std::cos(theta), std::cos(phi), -std::sin(phi) * std::sin(theta)});
+      }
+    points.push_back({0, -1, 0});
+    const auto at = [&](int r, int s) { return static_cast<std::uint32_t>(1 + (r - 1) * kSegments + s % kSegments); };
+    const auto bottom = static_cast<std::uint32_t>(points.size() - 1);
+    for (int s = 0; s < kSegments; ++s) {
+      faces.push_back({0, at(1, s), at(1, s + 1)});
+      for (int r = 1; r + 1 < kRings; ++r) {
+        faces.push_back({at(r, s), at(r + 1, s), at(r + 1, s + 1)});
+        faces.push_back({at(r, s), at(r + 1, s + 1), at(r, s + 1)});
+      }
+      faces.push_back({at(kRings - 1, s), bottom, at(kRings - 1, s + 1)});
+    }
+    for (float angle : {45.0f, 0.0f}) {
+      Fill(m, points, faces);
+      m.FacetNormals();
+      m.VertexNormals(angle);
+      // (At 0 a corner shares a normal only with a facet whose dot product
+      // with its own rounds above 1.)
+      if (angle > 0) EXPECT_EQ(m.numNormals, m.numVertices);
+      else EXPECT_GT(m.numNormals, 2 * m.numTriangles);
+      for (std::uint32_t t = 0; t < m.numTriangles; ++t)
+        for (int k = 0; k < 3; ++k) {
+          const TVertex& nv = m.normals[NormalOf(m, t, k)];
+          const TVertex& v = m.vertices[m.triangles[t].w[k]];
+          if (angle > 0) EXPECT_GT(nv.x * v.x + nv.y * v.y + nv.z * v.z, 0.99f) << t;
+          else EXPECT_NEAR(nv.x * m.facetNorms[t].x + nv.y * m.facetNorms[t].y + nv.z * m.facetNorms[t].z, 1, 1e-5);
+        }
+    }
   }
 
   // Without facet normals they are made first.

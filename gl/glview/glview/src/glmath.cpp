@@ -247,17 +247,8 @@ void LongVertexCorrect_v(TLongVertex* v, double target, double tolerance) {
 }
 void LongVertexCorrect(TLongVertex* v, double target, double tolerance) { LongVertexCorrect_v(v, target, tolerance); }
 
-float VertexLength_v(const TVertex* a) { return std::sqrt(a->x * a->x + a->y * a->y + a->z * a->z); }
 float VertexLength(TVertex a) { return VertexLength_v(&a); }
-float VertexDot_v(const TVertex* a, const TVertex* b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
-float VertexDot(TVertex a, TVertex b) { return VertexDot_v(&a, &b); }
 
-void VertexCross_v(const TVertex* a, const TVertex* b, TVertex* out) {
-  out->x = a->y * b->z - a->z * b->y;
-  out->y = a->z * b->x - a->x * b->z;
-  out->z = a->x * b->y - a->y * b->x;
-}
-void VertexCross(TVertex a, TVertex b, TVertex* out) { VertexCross_v(&a, &b, out); }
 void LongVertexCross_v(const TLongVertex* a, const TLongVertex* b, TLongVertex* out) {
   out->x = a->y * b->z - a->z * b->y;
   out->y = a->z * b->x - a->x * b->z;
@@ -265,14 +256,6 @@ void LongVertexCross_v(const TLongVertex* a, const TLongVertex* b, TLongVertex* 
 }
 void LongVertexCross(TLongVertex a, TLongVertex b, TLongVertex* out) { LongVertexCross_v(&a, &b, out); }
 
-void VertexNormalize_v(TVertex* v) {
-  const float l = VertexLength_v(v);
-  if (!(l > 0)) return;
-  const float k = 1.0f / l;
-  v->x *= k;
-  v->y *= k;
-  v->z *= k;
-}
 void VertexNormalize(TVertex* v) { VertexNormalize_v(v); }
 void LongVertexNormalize_v(TLongVertex* v) {
   const double l = rtbase::Sqrt(v->x * v->x + v->y * v->y + v->z * v->z);

@@ -22,6 +22,7 @@
 // No function reports errors: zero divisors give infinities or NaN.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "qk/types.h"
@@ -146,16 +147,29 @@ void VertexCorrect_v(TVertex* v, float target, float tolerance);
 void VertexCorrect(TVertex* v, float target, float tolerance);
 void LongVertexCorrect_v(TLongVertex* v, double target, double tolerance);
 void LongVertexCorrect(TLongVertex* v, double target, double tolerance);
-float VertexLength_v(const TVertex* a);
+// The vector operations of the inner loops are inline.
+inline float VertexLength_v(const TVertex* a) { return std::sqrt(a->x * a->x + a->y * a->y + a->z * a->z); }
 float VertexLength(TVertex a);
-float VertexDot_v(const TVertex* a, const TVertex* b);
-float VertexDot(TVertex a, TVertex b);
-void VertexCross_v(const TVertex* a, const TVertex* b, TVertex* out);  // distinct output
-void VertexCross(TVertex a, TVertex b, TVertex* out);
+inline float VertexDot_v(const TVertex* a, const TVertex* b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
+inline float VertexDot(TVertex a, TVertex b) { return VertexDot_v(&a, &b); }
+// Distinct output.
+inline void VertexCross_v(const TVertex* a, const TVertex* b, TVertex* out) {
+  out->x = a->y * b->z - a->z * b->y;
+  out->y = a->z * b->x - a->x * b->z;
+  out->z = a->x * b->y - a->y * b->x;
+}
+inline void VertexCross(TVertex a, TVertex b, TVertex* out) { VertexCross_v(&a, &b, out); }
 void LongVertexCross_v(const TLongVertex* a, const TLongVertex* b, TLongVertex* out);  // distinct output
 void LongVertexCross(TLongVertex a, TLongVertex b, TLongVertex* out);
 // In place; a vertex of length 0 is left as it is.
-void VertexNormalize_v(TVertex* v);
+inline void VertexNormalize_v(TVertex* v) {
+  const float l = VertexLength_v(v);
+  if (!(l > 0)) return;
+  const float k = 1.0f / l;
+  v->x *= k;
+  v->y *= k;
+  v->z *= k;
+}
 void VertexNormalize(TVertex* v);
 void LongVertexNormalize_v(TLongVertex* v);
 void LongVertexNormalize(TLongVertex* v);
