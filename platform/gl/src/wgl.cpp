@@ -565,6 +565,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, qk::UINT, void** bits, 
   d->topDown = h.biHeight < 0;
   const std::size_t stride = (static_cast<std::size_t>(h.biWidth) * (h.biBitCount / 8) + 3) & ~std::size_t{3};
   d->bytes.assign(stride * static_cast<std::size_t>(height), 0);
+  d->matched = d->bytes;  // both black
   if (bits) *bits = d->bytes.data();
   std::lock_guard<std::recursive_mutex> lock(Lock());
   // The bits of sections deleted since the last call go now.
