@@ -40,6 +40,7 @@ std::string AlarmVariables() {
     vars += "  v" + std::to_string(i) + " : boolean {init_value = false};\n";
     vars += "  m" + std::to_string(i) + " : boolean {init_value = false};\n";
   }
+  for (int i = 0; i < 20; ++i) vars += "  w" + std::to_string(i) + " : boolean {init_value = false};\n";
   return vars;
 }
 
@@ -48,8 +49,17 @@ std::string AlarmInstruments() {
   for (int i = 0; i < alarm_bench::kItems; ++i)
     items += "    item text = 'Alarm " + std::to_string(i) + "'; priority = 1; condition = v" + std::to_string(i) +
              "; end_item;\n";
+  // The list's alarm and the manager's (without a list): twenty
+  // definitions of seven priorities on w0 .. w19 (bench_alarm_list.cpp).
+  std::string listed;
+  for (int i = 0; i < 20; ++i)
+    listed += "    item text = 'Porucha " + std::to_string(i) + "'; priority = " + std::to_string(i % 7 + 1) +
+              "; condition = w" + std::to_string(i) + "; end_item;\n";
   return "  alarm al;\n    owner = main; position = 0, 0, 350, 125;\n    disable_backup;\n" + items +
-         "    mask_item text = 'Maska \\$'; priority = 1; condition = 'm*'; end_mask_item;\n  end_alarm;\n";
+         "    mask_item text = 'Maska \\$'; priority = 1; condition = 'm*'; end_mask_item;\n  end_alarm;\n" +
+         "  alarm alist;\n    owner = main; position = 0, 130, 390, 160;\n    disable_backup;\n" + listed +
+         "  end_alarm;\n  alarm amgr;\n    owner = main; position = 0, 295, 390, 30;\n    content = tool_bar;\n"
+         "    disable_backup;\n" + listed + "  end_alarm;\n";
 }
 
 }  // namespace store_bench
