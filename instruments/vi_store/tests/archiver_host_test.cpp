@@ -30,6 +30,8 @@
 #include "tick_clock.h"
 #include "vi_store/archiver.h"
 #include "views/vcore.h"
+#include "views/vdata.h"
+#include "views/vwin.h"
 #include "views/vtest.h"
 
 namespace {
@@ -165,6 +167,33 @@ TEST(Archiver, TheKernelArchivesEverySecondIntoHourlyFilesWithTheirHistory) {
   EXPECT_EQ(lines, (std::vector<std::string>{"Data od  15.03.2005 22:00:00", "Data od  15.03.2005 23:00:00"}));
   EXPECT_EQ(captions,
             (std::vector<std::string>{"Výpis v dBase prohlížeči", "Výpis v ODBC prohlížeči", "Tabulku v Sheetwright"}));
+  // With the table DataView of the run directory, ".TBL" opens the chosen
+  // file in it (read through the import plug-in) in a window beside the
+  // application.
+  vdata::DataViewBase->Scan(QK_RUN_DIR);
+  ASSERT_TRUE(vdata::DataViewBase->DataViewExists(".TBL"));
+  // The import plug-in lies in the run directory of the application.
+  fs::create_symlink(fs::path(QK_RUN_DIR) / "grid_io.so", dir / "grid_io.so");
+  view::CNodeView* root = dynamic_cast<view::CNodeView*>(a->GetRoot());
+  ASSERT_NE(root, nullptr);
+  const auto before = root->Children();
+  bool offered = false;
+  vtest::RunWithSteps<qk_odbc::CArchiveFileBox>([&] { ASSERT_TRUE(vtest::ClickOn(*main, a->Button)); },
+                                                {[&](qk_odbc::CArchiveFileBox& box) {
+                                                   offered = !box.Radios[2]->IsDisabled();
+                                                   box.List.SetSelIndex(2);
+                                                   box.Group.SetValue(1u << 2);
+                                                   box.EndModal(vcore::cmOK);
+                                                 }});
+  EXPECT_TRUE(offered);
+  vwin::CWindow* window = nullptr;
+  for (view::CView* v : root->Children())
+    if (std::find(before.begin(), before.end(), v) == before.end()) window = dynamic_cast<vwin::CWindow*>(v);
+  ASSERT_NE(window, nullptr);
+  view::ProcessPending();
+  ExpectGolden("archiver_file_in_table", vtest::WindowImage(window), 48, 0.02);
+  window->Done();
+  delete window;
   ticks.Release();
   h.Host.Stop();
   EXPECT_FALSE(h.Host.StoppedAfterError());
