@@ -1,0 +1,167 @@
+// For tests only: the test plug-in of the 3D support library, one class
+// "testcube" on the frame of the small instrument libraries.
+#include "testcube.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cstring>
+#include <vector>
+
+#include "qk_3d/managers.h"
+#include "qk_3d/render.h"
+#include "qk_3d_/icons.h"
+#include "qk_err/record.h"
+#include "vi_frame/frame.h"
+#include "w32/resource.h"
+
+namespace qk3d_test {
+
+namespace {
+
+constexpr char kSynchronization[] = "synchronization";
+constexpr char kSynchronizationWords[] = "parallel;lock_on_collision;lock";
+constexpr char kBackground[] = "background";
+constexpr qk::INT kSyncLock = 2;
+constexpr qk::INT kSyncLockOnCollision = 1;
+constexpr float kColourScale = 255.0f;
+constexpr float kBallX = 36.0f;
+constexpr float kBallY = -30.0f;
+constexpr float kBallRadius = 12.0f;
+
+// The faces of the cube: normal, then four corners.
+constexpr float kFaces[6][5][3] = {
+    {{0, 0, 1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},
+    {{0, 0, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}},
+    {{1, 0, 0}, {1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},
+    {{-1, 0, 0}, {-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}},
+    {{0, 1, 0}, {-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}},
+    {{0, -1, 0}, {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}},
+};
+
+qk_vinst::CInstrument* MakeCube() { return new CTestCube; }
+
+// The library and its class show the library's "more" mark as their
+// small and large icons, announced as resource icons of this module.
+const std::vector<std::uint8_t> gIconRecord = qk_3d_::PropertyIconRecord(false);
+const unsigned char* const gIconRecords[] = {gIconRecord.data()};
+const std::size_t gIconSizes[] = {gIconRecord.size()};
+const vi_frame::TSingleIcons kIcons = {gIconRecords, gIconSizes, 1};
+vgr::TIcon gImages[1] = {nullptr};
+vgr::TIcon& gIcon = gImages[0];
+
+constexpr char kClassName[] = "testcube";
+constexpr char kClassText[] = "3D test cube";
+constexpr char kLibraryText[] = "3D test";
+
+const vi_frame::TClassEntry kClasses[] = {
+    VI_FRAME_CLASS(kClassName, &gIcon, &gIcon, 0, kClassText, MakeCube),
+};
+
+const vi_frame::TLibraryRecord kLibrary = {kLibraryText,
+                                           qk_err::High(kLibraryText),
+                                           &gIcon,
+                                           &gIcon,
+                                           kClasses,
+                                           1,
+                                           vi_frame::TUnknownIndex::Emptied,
+                                           vi_frame::TUnknownName::Cleared,
+                                           0};
+
+int gInitRuns = 0;
+
+void Start() {
+  if (!vi_frame::FirstRun(gInitRuns)) return;
+  qk_3d::Init_();
+  qk_3dm::Init_();
+}
+
+void Attach() { vi_frame::AnnounceImages(kIcons, gImages); }
+void Detach() { vi_frame::ForgetImages(kIcons); }
+
+const vi_frame::TLibraryEntry gEntry(Start, Attach, Detach);
+
+}  // namespace
+
+CTestCube::CTestCube() { Set3DState(qk_3d::s3SolvesMouseClicks); }
+
+void CTestCube::InitInstrument() {
+  qk_3d::C3DInstrument::InitInstrument();
+  if (PGroupNode == nullptr) return;
+  Cube = CreateGroup();
+  Cube->Init(4, "cube", qk_3d::kRootRenderPasses, &CS, this);
+  PGroupNode->Register(Cube);
+}
+
+bool CTestCube::ReadSelf(qk::DWORD high, char* err) {
+  if (!qk_3d::C3DInstrument::ReadSelf(high, err)) return false;
+  return ReadSectionEntries(high, err, nullptr, [&](const char* word) {
+    if (std::strcmp(word, kSynchronization) == 0) {
+      bool ok = false;
+      if (!ReadEqu(high, err)) return false;
+      const qk::INT mode = ReadListWord(high, err, qk_err::High(kSynchronizationWords), kSynchronizationWords, ok);
+      if (!ok) return false;
+      mode == kSyncLock ? Set3DState(qk_3d::s3SyncLock) : Clear3DState(qk_3d::s3SyncLock);
+      mode == kSyncLockOnCollision ? Set3DState(qk_3d::s3SyncLockOnCollision)
+                                   : Clear3DState(qk_3d::s3SyncLockOnCollision);
+      return ReadSemicolon(high, err);
+    }
+    if (std::strcmp(word, kBackground) == 0) {
+      qk::INT r = 0, g = 0, b = 0;
+      qk::DWORD ref = 0;
+      if (!ReadEqu(high, err) || !ReadInteger(high, err, false, r, ref) || !ReadComma(high, err) ||
+          !ReadInteger(high, err, false, g, ref) || !ReadComma(high, err) || !ReadInteger(high, err, false, b, ref))
+        return false;
+      BackgroundColor = glview::TRGB{float(r) / kColourScale, float(g) / kColourScale, float(b) / kColourScale};
+      return ReadSemicolon(high, err);
+    }
+    return SkipEntry(high, err);
+  });
+}
+
+void CTestCube::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
+  if (group != Cube || !(info->Options & glview::roSolid)) return;
+  glPushMatrix();
+  glRotatef(30, 1, 0, 0);
+  glRotatef(40, 0, 1, 0);
+  glScalef(kCubeHalf, kCubeHalf, kCubeHalf);
+  glEnable(GL_COLOR_MATERIAL);
+  glColor3f(0.9f, 0.4f, 0.1f);
+  glBegin(GL_QUADS);
+  for (const auto& face : kFaces) {
+    glNormal3fv(face[0]);
+    for (int k = 1; k < 5; ++k) glVertex3fv(face[k]);
+  }
+  glEnd();
+  glPopMatrix();
+  // A ball beside it, as round as the instrument's slices make it.
+  GLUquadric* ball = gluNewQuadric();
+  if (ball == nullptr) return;
+  glPushMatrix();
+  glTranslatef(kBallX, kBallY, 0);
+  glColor3f(0.2f, 0.8f, 0.3f);
+  gluSphere(ball, kBallRadius, Slices, DetailSlices);
+  glPopMatrix();
+  gluDeleteQuadric(ball);
+}
+
+void CTestCube::GLProcessMousePick(vcore::TEvent* event, qk::DWORD name, float a, float b) {
+  Picks.push_back({event->Kind, name, a, b});
+  // A press on the cube waits for its release, wherever it comes.
+  if (event->Kind == qk_3d::evMousePress) qk_3d::PMouseUpManager->RegisterWaitingForMouseUp(this, name, a, b);
+}
+
+void CTestCube::UpdateRenderInfo(glview::CRenderInfo* info) {
+  Frames.fetch_add(1);
+  qk_3d::C3DInstrument::UpdateRenderInfo(info);
+}
+
+void CTestCube::Done() {
+  PrepareForDone();
+  Cube = nullptr;  // the scene root ends it
+  qk_3d::C3DInstrument::Done();
+}
+
+}  // namespace qk3d_test
+
+const vi_frame::TLibraryRecord& vi_frame::ThisLibrary() { return qk3d_test::kLibrary; }
