@@ -24,6 +24,7 @@
 #include "qkgl/gltest.h"
 #include "test_host.h"
 #include "testcube.h"
+#include "views/vgr.h"
 #include "views/vtest.h"
 
 namespace {
@@ -184,11 +185,21 @@ TEST_F(Cube3DApp, PressOnTheCubePicksItsGroupAndTheReleaseComesOutside) {
   EXPECT_TRUE(qk_3d::PMouseUpManager->Empty());
 }
 
-// Renders the cube's view into an image of its size through the
-// framework's Render, as printing does.
+constexpr vgr::TColor kGrey = 0x808080;
+
+// Renders the cube's view through the framework's Render, as printing does:
+// the view is painted into its window's picture and that part is copied.
+// The picture is greyed first, so what stays grey was not drawn.
 QImage RenderedIntoFramework(CTestCube* cube) {
+  if (cube->InitGC()) {
+    vgr::SetGCWriteMode(vgr::wmPaint);
+    vgr::SetGCSolidPaper(true);
+    vgr::SetGCPaperColor(kGrey);
+    vgr::Rectangle(0, 0, cube->Rect.w, cube->Rect.h);
+    cube->DoneGC();
+  }
   QImage image(cube->Rect.w, cube->Rect.h, QImage::Format_RGB32);
-  image.fill(QColor(0x80, 0x80, 0x80));
+  image.fill(Qt::black);
   cube->Render(&image, 0, 0);
   return image;
 }
@@ -212,7 +223,7 @@ TEST_F(Cube3DApp, PrintMethodThreeGivesTheFrameAndFiveNothing) {
   qk_3d::p3d_PrintMethod = qk_3d::pmBitmapRemoveContext;
   ASSERT_FALSE(nothing.isNull());
   for (int yy = 0; yy < nothing.height(); ++yy)
-    for (int xx = 0; xx < nothing.width(); ++xx) ASSERT_EQ(nothing.pixel(xx, yy) & 0xFFFFFF, 0x808080u);
+    for (int xx = 0; xx < nothing.width(); ++xx) ASSERT_EQ(nothing.pixel(xx, yy) & 0xFFFFFF, kGrey);
 }
 
 TEST_F(Cube3DApp, TwentyInstrumentsComeAndGoWhileFramesRun) {

@@ -30,6 +30,8 @@ constexpr DWORD kProcedureErrorHigh = 255;
 constexpr DWORD kInstrumentNameHigh = 63;
 // Bottom-up 32-bit pixels for the printing copy.
 constexpr std::uint16_t kPrintBits = 32;
+// The mode of the selection pass of a mouse press.
+constexpr std::uint32_t kRunTimeSelection = glview::roSelectRunTime | glview::roSelectGroup;
 
 // The clear colour of a printed frame.
 glview::TRGB PrintClearColor(C3DInstrument* inst) {
@@ -136,7 +138,12 @@ void C3DInstrument::CopyBitmapToFramework(w32::HDC source, std::int32_t width, s
 
 void C3DInstrument::Render(vgr::TImage* image, std::int32_t x, std::int32_t y) {
   Set3DState(s3Rendering);
+  // The frame PaintView draws is the GL view's picture: the view itself
+  // does not paint over it.
+  const bool shown = PGLView != nullptr && PGLView->IsVisible();
+  if (shown) PGLView->State &= ~view::sfVisible;
   qk_vinst::CNodeInstrument::Render(image, x, y);
+  if (shown) PGLView->State |= view::sfVisible;
   Clear3DState(s3Rendering);
 }
 
@@ -283,7 +290,9 @@ void C3DInstrument::GLProcessSelection(vcore::TEvent* event) {
       TFrameData frame;
       frame.Instrument = this;
       info.RendererData1 = &frame;
-      info.Init(glview::roSelectRunTime, PGLView->HRC, std::int32_t(w32::GetCurrentThreadId()));
+      // The run-time selection pass, in which the scene library also loads
+      // every group's pick name (its group selection bit).
+      info.Init(kRunTimeSelection, PGLView->HRC, std::int32_t(w32::GetCurrentThreadId()));
       PGroupNode->GLSelectionRenderHierarchy(&info);
       glMatrixMode(GL_PROJECTION);
       glPopMatrix();
