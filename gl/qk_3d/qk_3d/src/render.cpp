@@ -169,17 +169,16 @@ void RegisterRenderRequest(C3DInstrument* root, bool render, bool viewport) {
 namespace {
 
 // One request: the viewport first when asked, then a frame swapped into the
-// view's window; the paint notification after it.
+// view's window; the paint notification after it. The caller holds
+// SelectCS, which keeps the GL view and its window context; RenderCS and
+// the instrument's lock are taken one at a time, RenderCS never inside
+// the lock.
 void ServeRequest(CRenderListElem* e) {
   C3DInstrument* inst = e->Instrument;
-  w32::EnterCriticalSection(&inst->CS);
   glview::CGLView* view = inst->PGLView;
   w32::HGLRC rc = view != nullptr ? view->HRC : nullptr;
   w32::HDC dc = inst->ViewDC;
-  if (rc == nullptr || dc == nullptr) {
-    w32::LeaveCriticalSection(&inst->CS);
-    return;
-  }
+  if (rc == nullptr || dc == nullptr) return;
   if (e->Viewport) {
     w32::EnterCriticalSection(&RenderCS);
     if (w32::wglMakeCurrent(dc, rc)) {
@@ -190,19 +189,13 @@ void ServeRequest(CRenderListElem* e) {
     }
     w32::LeaveCriticalSection(&RenderCS);
   }
-  if (!e->Render) {
-    w32::LeaveCriticalSection(&inst->CS);
-    return;
-  }
-  if (!w32::wglMakeCurrent(dc, rc)) {
-    w32::LeaveCriticalSection(&inst->CS);
-    return;
-  }
+  if (!e->Render || !w32::wglMakeCurrent(dc, rc)) return;
+  w32::EnterCriticalSection(&inst->CS);
   const glview::TRGB back = inst->BackgroundColor;
-  glClearColor(back.r, back.g, back.b, 1.0f);
   const bool notify = (inst->Options & kPaintNotifyOption) != 0;
   const w32::HWND peer = inst->GetHWnd();
   w32::LeaveCriticalSection(&inst->CS);
+  glClearColor(back.r, back.g, back.b, 1.0f);
   RenderInstrument(inst, nullptr, 0, rc);
   glFinish();
   w32::EnterCriticalSection(&inst->CS);
