@@ -139,6 +139,21 @@ TEST_F(Cube3DApp, SettingsOfTheApplicationReachTheInstrument) {
   qkgl_test::ExpectGolden3D("cube_panel_four_slices", CubePicture());
 }
 
+// The effect frames of a perspective panel: the floor mirrors the cube
+// through the stencil buffer, or takes its planar shadow.
+TEST_F(Cube3DApp, MirrorFrame) {
+  ASSERT_TRUE(Start("cube_mirror.qk")) << error_;
+  ASSERT_TRUE(cube_->IsPerspectivePanel());
+  EXPECT_EQ(cube_->PGLView->StencilBits, 8);
+  qkgl_test::ExpectGolden3D("cube_mirror", CubePicture());
+}
+
+TEST_F(Cube3DApp, PlanarShadowFrame) {
+  ASSERT_TRUE(Start("cube_planar_shadow.qk")) << error_;
+  ASSERT_TRUE(cube_->IsPerspectivePanel());
+  qkgl_test::ExpectGolden3D("cube_planar_shadow", CubePicture());
+}
+
 TEST_F(Cube3DApp, FiftyInvalidationsInOneSliceCostOneFrame) {
   ASSERT_TRUE(Start("cube.qk")) << error_;
   const int before = cube_->Frames.load();

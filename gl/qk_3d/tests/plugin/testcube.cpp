@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "glview/effects.h"
 #include "qk_3d/managers.h"
 #include "qk_3d/render.h"
 #include "qk_3d_/icons.h"
@@ -22,6 +23,15 @@ namespace {
 constexpr char kSynchronization[] = "synchronization";
 constexpr char kSynchronizationWords[] = "parallel;lock_on_collision;lock";
 constexpr char kBackground[] = "background";
+constexpr char kEffect[] = "effect";
+constexpr char kEffectWords[] = "mirror;planar_shadow";
+constexpr qk::INT kEffectMirror = 0;
+// The floor: a square at this height, seen from above by the camera.
+constexpr float kFloorY = -30.0f;
+constexpr float kFloorHalf = 45.0f;
+constexpr float kCameraTilt = -35.0f;
+constexpr float kFloorAlpha = 0.5f;
+constexpr qk::BYTE kStencilBits = 8;
 constexpr qk::INT kSyncLock = 2;
 constexpr qk::INT kSyncLockOnCollision = 1;
 constexpr float kColourScale = 255.0f;
@@ -115,18 +125,69 @@ bool CTestCube::ReadSelf(qk::DWORD high, char* err) {
       BackgroundColor = glview::TRGB{float(r) / kColourScale, float(g) / kColourScale, float(b) / kColourScale};
       return ReadSemicolon(high, err);
     }
+    if (std::strcmp(word, kEffect) == 0) {
+      bool ok = false;
+      if (!ReadEqu(high, err)) return false;
+      const qk::INT effect = ReadListWord(high, err, qk_err::High(kEffectWords), kEffectWords, ok);
+      if (!ok || Floor != nullptr) return ok && ReadSemicolon(high, err);
+      InstrumentOptions |= qk_3d::io3DPerspectivePanel;
+      Camera.Init(glview::TVertex{0, 0, 0}, glview::TVertex{kCameraTilt, 0, 0});
+      PanelCamera = &Camera;
+      CullingMode = qk_3d::cmNone;
+      StencilBits = kStencilBits;
+      FloorMirrors = effect == kEffectMirror;
+      Floor = CreateGroup();
+      Floor->Init(5, "floor", qk_3d::kRootRenderPasses, &CS, this);
+      Floor->SetOptionsBit(FloorMirrors ? glview::goMirror : glview::goShadowReceiver);
+      PGroupNode->Register(Floor);
+      return ReadSemicolon(high, err);
+    }
     return SkipEntry(high, err);
   });
 }
 
+void CTestCube::GLSolveEffect(glview::CGroup* group, glview::CEffectInfo* effectInfo) {
+  if (group != Floor) return;
+  const glview::TVertex point{0, kFloorY, 0};
+  const glview::T4GLfloat plane{{0, 1, 0, -kFloorY}};
+  if (FloorMirrors) effectInfo->RegisterMirror(point, plane, group);
+  else effectInfo->RegisterPlanarShadow(point, plane, group);
+}
+
 void CTestCube::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
-  if (group != Cube || !(info->Options & glview::roSolid)) return;
+  if (!(info->Options & glview::roSolid)) return;
+  // Passes of geometry only (shadow casters flattened) take the colour
+  // the frame set.
+  const bool coloured = !(info->Options & glview::roGeometryOnly);
+  if (group == Floor && Floor != nullptr) {
+    // A mirror is drawn once, over its image, and not again with the
+    // main scene.
+    if (FloorMirrors && (info->Options & glview::roMirrorMainScene)) return;
+    glEnable(GL_COLOR_MATERIAL);
+    // Over its mirror image the floor is half transparent.
+    const bool overImage = (info->Options & glview::roMirrorOverImages) != 0;
+    if (overImage) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glColor4f(0.6f, 0.6f, 0.7f, overImage ? kFloorAlpha : 1.0f);
+    glBegin(GL_QUADS);
+    glNormal3f(0, 1, 0);
+    glVertex3f(-kFloorHalf, kFloorY, kFloorHalf);
+    glVertex3f(kFloorHalf, kFloorY, kFloorHalf);
+    glVertex3f(kFloorHalf, kFloorY, -kFloorHalf);
+    glVertex3f(-kFloorHalf, kFloorY, -kFloorHalf);
+    glEnd();
+    if (overImage) glDisable(GL_BLEND);
+    return;
+  }
+  if (group != Cube) return;
   glPushMatrix();
   glRotatef(30, 1, 0, 0);
   glRotatef(40, 0, 1, 0);
   glScalef(kCubeHalf, kCubeHalf, kCubeHalf);
   glEnable(GL_COLOR_MATERIAL);
-  glColor3f(0.9f, 0.4f, 0.1f);
+  if (coloured) glColor3f(0.9f, 0.4f, 0.1f);
   glBegin(GL_QUADS);
   for (const auto& face : kFaces) {
     glNormal3fv(face[0]);
@@ -139,7 +200,7 @@ void CTestCube::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
   if (ball == nullptr) return;
   glPushMatrix();
   glTranslatef(kBallX, kBallY, 0);
-  glColor3f(0.2f, 0.8f, 0.3f);
+  if (coloured) glColor3f(0.2f, 0.8f, 0.3f);
   gluSphere(ball, kBallRadius, Slices, DetailSlices);
   glPopMatrix();
   gluDeleteQuadric(ball);
@@ -158,7 +219,9 @@ void CTestCube::UpdateRenderInfo(glview::CRenderInfo* info) {
 
 void CTestCube::Done() {
   PrepareForDone();
-  Cube = nullptr;  // the scene root ends it
+  Cube = nullptr;  // the scene root ends them
+  Floor = nullptr;
+  PanelCamera = nullptr;
   qk_3d::C3DInstrument::Done();
 }
 

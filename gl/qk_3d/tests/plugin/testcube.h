@@ -4,7 +4,9 @@
 // drawn in the solid pass (the ball is part of the cube group), that counts its frames and records
 // the picks it is handed. Its section reads, beside the entries of every
 // instrument, "synchronization = parallel | lock_on_collision | lock ;"
-// and "background = r, g, b ;" (0 .. 255).
+// "background = r, g, b ;" (0 .. 255) and "effect = mirror | planar_shadow ;":
+// the instrument then stands for a perspective panel whose camera looks
+// down on a floor under the cube that mirrors it or takes its shadow.
 //
 // Threads: frames are counted on the render thread; picks are recorded on
 // the GUI thread. The tests reach the class through the instrument
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <vector>
 
+#include "glview/camera.h"
 #include "qk_3d/instrument.h"
 
 namespace qk3d_test {
@@ -35,9 +38,13 @@ class CTestCube : public qk_3d::C3DInstrument {
   void GLRender(glview::CRenderInfo* info, glview::CGroup* group) override;
   void GLProcessMousePick(vcore::TEvent* event, qk::DWORD name, float a, float b) override;
   void UpdateRenderInfo(glview::CRenderInfo* info) override;
+  void GLSolveEffect(glview::CGroup* group, glview::CEffectInfo* effectInfo) override;
   void Done() override;
 
   glview::CGroup* Cube = nullptr;
+  glview::CGroup* Floor = nullptr;
+  bool FloorMirrors = false;
+  glview::CCamera Camera;
   std::atomic<int> Frames{0};
   std::vector<TPick> Picks;
 };
