@@ -54,7 +54,10 @@ void DrawCubes() {
   glEnd();
 }
 
+// Frames started, and the event set when the frame count reaches gTarget.
 std::atomic<int> gFrames{0};
+std::atomic<int> gTarget{-1};
+w32::HANDLE gLastStarted = w32::CreateEventW(nullptr, qk::FALSE_, qk::FALSE_, nullptr);
 
 class CCubeField : public qk_3d::C3DInstrument {
  public:
@@ -68,7 +71,7 @@ class CCubeField : public qk_3d::C3DInstrument {
     if (group == Field && (info->Options & glview::roSolid)) DrawCubes();
   }
   void UpdateRenderInfo(glview::CRenderInfo* info) override {
-    gFrames.fetch_add(1);
+    if (gFrames.fetch_add(1) + 1 == gTarget.load()) w32::SetEvent(gLastStarted);
     qk_3d::C3DInstrument::UpdateRenderInfo(info);
   }
   glview::CGroup* Field = nullptr;
@@ -102,11 +105,12 @@ TInstruments& I() {
 
 void OursFrame() {
   TInstruments& s = I();
-  const int target = gFrames.load() + kInstruments;
+  gTarget.store(gFrames.load() + kInstruments);
   for (CCubeField& f : s.fields) qk_3d::RegisterRenderRequest(&f, true, false);
-  for (int waited = 0; gFrames.load() < target && waited < kFrameLimitMs * 10; ++waited) w32::Sleep(0);
-  // The last request finished too.
-  for (CCubeField& f : s.fields) w32::WaitForSingleObject(f.RenderIdleEvent, kFrameLimitMs);
+  // The last frame has started (its request taken, its render-idle event
+  // reset): its end sets that event again.
+  w32::WaitForSingleObject(gLastStarted, kFrameLimitMs);
+  w32::WaitForSingleObject(s.fields.back().RenderIdleEvent, kFrameLimitMs);
 }
 
 struct TSurfaces {
