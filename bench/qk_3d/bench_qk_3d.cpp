@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "cube_faces.h"
 #include "qk_3d/instrument.h"
 #include "qk_3d/render.h"
 #include "qkgl/gltest.h"
@@ -29,15 +30,6 @@ constexpr float kCubeHalf = 1.5f;
 // The longest a frame of the ten may take before the run is given up.
 constexpr int kFrameLimitMs = 60000;
 
-constexpr float kFaces[6][5][3] = {
-    {{0, 0, 1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},
-    {{0, 0, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}},
-    {{1, 0, 0}, {1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},
-    {{-1, 0, 0}, {-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}},
-    {{0, 1, 0}, {-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}},
-    {{0, -1, 0}, {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}},
-};
-
 // The 500 cubes of one surface, in a grid over the space -50 .. 50.
 void DrawCubes() {
   glColor3f(0.9f, 0.4f, 0.1f);
@@ -45,7 +37,7 @@ void DrawCubes() {
   for (int row = 0; row < kCubeRows; ++row)
     for (int col = 0; col < kCubesPerSide; ++col) {
       const float cx = -48 + col * 4.0f, cy = -47.5f + row * 5.0f;
-      for (const auto& face : kFaces) {
+      for (const auto& face : qk3d_test::kCubeFaces) {
         glNormal3fv(face[0]);
         for (int k = 1; k < 5; ++k)
           glVertex3f(cx + face[k][0] * kCubeHalf, cy + face[k][1] * kCubeHalf, face[k][2] * kCubeHalf);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cube_faces.h"
 #include "glview/effects.h"
 #include "qk_3d/managers.h"
 #include "qk_3d/render.h"
@@ -38,16 +39,6 @@ constexpr float kColourScale = 255.0f;
 constexpr float kBallX = 36.0f;
 constexpr float kBallY = -30.0f;
 constexpr float kBallRadius = 12.0f;
-
-// The faces of the cube: normal, then four corners.
-constexpr float kFaces[6][5][3] = {
-    {{0, 0, 1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},
-    {{0, 0, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}},
-    {{1, 0, 0}, {1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},
-    {{-1, 0, 0}, {-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}},
-    {{0, 1, 0}, {-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}},
-    {{0, -1, 0}, {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}},
-};
 
 qk_vinst::CInstrument* MakeCube() { return new CTestCube; }
 
@@ -189,7 +180,7 @@ void CTestCube::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
   glEnable(GL_COLOR_MATERIAL);
   if (coloured) glColor3f(0.9f, 0.4f, 0.1f);
   glBegin(GL_QUADS);
-  for (const auto& face : kFaces) {
+  for (const auto& face : qk3d_test::kCubeFaces) {
     glNormal3fv(face[0]);
     for (int k = 1; k < 5; ++k) glVertex3fv(face[k]);
   }
