@@ -198,6 +198,44 @@ TEST_F(Cube3DApp, PressOnTheCubePicksItsGroupAndTheReleaseComesOutside) {
   EXPECT_EQ(cube_->Picks[1].Kind, qk_3d::kSyntheticReleaseKind);
   EXPECT_EQ(cube_->Picks[1].Name, cube_->Picks[0].Name);
   EXPECT_TRUE(qk_3d::PMouseUpManager->Empty());
+  // Dragging with the button down picks again only past one pixel from
+  // the press.
+  PointInTop(w / 2, h / 2, x, y);
+  vtest::MousePress(panel_, x, y);
+  ASSERT_EQ(cube_->Picks.size(), 3u);
+  vtest::MouseMove(panel_, x + 1, y + 1, vcore::mbLeft);
+  EXPECT_EQ(cube_->Picks.size(), 3u);
+  vtest::MouseMove(panel_, x + 2, y, vcore::mbLeft);
+  ASSERT_EQ(cube_->Picks.size(), 4u);
+  EXPECT_NE(cube_->Picks[3].Kind, qk_3d::evMousePress);
+  vtest::MouseRelease(panel_, x + 2, y);
+  ASSERT_EQ(cube_->Picks.size(), 5u);
+  EXPECT_EQ(cube_->Picks[4].Kind, qk_3d::kSyntheticReleaseKind);
+}
+
+TEST_F(Cube3DApp, CoveredOrHiddenInstrumentsQueueNoFrame) {
+  ASSERT_TRUE(Start("cube.qk")) << error_;
+  auto queued = [] {
+    w32::EnterCriticalSection(&qk_3d::RenderCS);
+    const qk::DWORD n = qk_3d::RenderList.count;
+    w32::LeaveCriticalSection(&qk_3d::RenderCS);
+    return n;
+  };
+  // Frames wait while the test holds SelectCS, so what is queued stays.
+  qk_3d::EnterSelectCS();
+  cube_->Set3DState(qk_3d::s3DisableLaunchRepaint);
+  cube_->InvalidateView();
+  view::ProcessPending();
+  EXPECT_EQ(queued(), 0u);
+  cube_->Clear3DState(qk_3d::s3DisableLaunchRepaint);
+  cube_->Hide();
+  view::ProcessPending();
+  EXPECT_EQ(queued(), 0u);
+  cube_->Show();
+  view::ProcessPending();
+  EXPECT_EQ(queued(), 1u);
+  qk_3d::LeaveSelectCS();
+  ASSERT_TRUE(Settle(cube_)) << error_;
 }
 
 constexpr vgr::TColor kGrey = 0x808080;

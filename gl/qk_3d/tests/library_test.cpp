@@ -25,18 +25,84 @@ namespace {
 
 using qk_3d::C3DInstrument;
 
-// A 3D instrument that records the picks it is handed.
+// A 3D instrument that records the picks it is handed and answers for the
+// sub-object names from 5 to 9.
 class CRecordingInstrument : public C3DInstrument {
  public:
   struct TCall {
     std::uint32_t Kind;
     qk::DWORD Name;
+    float A, B;
   };
   std::vector<TCall> Calls;
-  void GLProcessMousePick(vcore::TEvent* event, qk::DWORD name, float, float) override {
-    Calls.push_back({event->Kind, name});
+  void GLProcessMousePick(vcore::TEvent* event, qk::DWORD name, float a, float b) override {
+    Calls.push_back({event->Kind, name, a, b});
   }
+  bool GLIsValidName(qk::DWORD name) override { return name >= 5 && name <= 9; }
 };
+
+// A selection buffer of records (names, minimum and maximum depth).
+struct THitRecord {
+  std::vector<qk::DWORD> names;
+  qk::DWORD zMin, zMax;
+};
+qk_3d::TSelectBuffer BufferOf(const std::vector<THitRecord>& records) {
+  qk_3d::TSelectBuffer b{};
+  std::size_t at = 0;
+  for (const THitRecord& r : records) {
+    b[at++] = qk::DWORD(r.names.size());
+    b[at++] = r.zMin;
+    b[at++] = r.zMax;
+    for (qk::DWORD n : r.names) b[at++] = n;
+  }
+  return b;
+}
+
+TEST(Qk3DPicking, NearestHitIsHandedOnWithItsOwnDepths) {
+  constexpr qk::DWORD kHalf = 0x40000000u, kQuarter = 0x20000000u, kEighth = 0x10000000u;
+  struct TCase {
+    const char* what;
+    std::vector<THitRecord> records;
+    qk::DWORD name;  // 0: no pick
+    float a, b;
+  } cases[] = {
+      {"the nearest record, with its own depths", {{{0, 5}, kHalf, kHalf + 8}, {{0, 6}, kQuarter, kHalf}, {{0, 7}, kHalf, kHalf}},
+       6, 0.25f, 0.5f},
+      {"of two equal depths the first", {{{0, 7}, kEighth, kQuarter}, {{0, 8}, kEighth, kHalf}}, 7, 0.125f, 0.25f},
+      {"the top of the name stack", {{{5, 9}, kQuarter, kHalf}}, 9, 0.25f, 0.5f},
+      {"a nearer record without names keeps the name", {{{0, 5}, kHalf, kHalf}, {{}, kEighth, kEighth}}, 5, 0.5f, 0.5f},
+      {"a name that maps to nothing is dropped", {{{0, 4000000}, kEighth, kEighth}}, 0, 0, 0},
+      {"the name 0 is no pick", {{{0}, kEighth, kEighth}}, 0, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRecordingInstrument i;
+    qk_3d::TSelectBuffer buffer = BufferOf(c.records);
+    vcore::TEvent press;
+    press.Kind = qk_3d::evMousePress;
+    i.GLProcessHits(&press, qk::INT(c.records.size()), &buffer);
+    if (c.name == 0) {
+      EXPECT_TRUE(i.Calls.empty());
+      continue;
+    }
+    ASSERT_EQ(i.Calls.size(), 1u);
+    EXPECT_EQ(i.Calls[0].Name, c.name);
+    EXPECT_FLOAT_EQ(i.Calls[0].A, c.a);
+    EXPECT_FLOAT_EQ(i.Calls[0].B, c.b);
+  }
+  // A record whose names run past the buffer ends the walk.
+  CRecordingInstrument i;
+  qk_3d::TSelectBuffer buffer{};
+  buffer[0] = 1;
+  buffer[1] = buffer[2] = kEighth;
+  buffer[3] = 6;
+  buffer[4] = qk::DWORD(qk_3d::kSelectBufferSize);  // the second record claims more names than fit
+  vcore::TEvent press;
+  press.Kind = qk_3d::evMousePress;
+  i.GLProcessHits(&press, 2, &buffer);
+  ASSERT_EQ(i.Calls.size(), 1u);
+  EXPECT_EQ(i.Calls[0].Name, 6u);
+}
 
 TEST(Qk3DLibrary, LoadLeavesManagersIconsAndMaskedExceptions) {
   EXPECT_EQ(qk_3d::Counter3DInstruments, 0u);

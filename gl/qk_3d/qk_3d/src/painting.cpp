@@ -224,7 +224,9 @@ void C3DInstrument::ReceiveEvent(vcore::TEvent* event) {
       MouseDownX = event->X();
       MouseDownY = event->Y;
     }
-    if ((event->Kind & evMouseMask) != 0 && (event->Button() & kLeftButton)) {
+    // The left button held: a press or a move (a release names the button
+    // it lets go, which is no longer down).
+    if ((event->Kind & evMouseMask) != 0 && event->Kind != evMouseRelease && (event->Button() & kLeftButton)) {
       if (event->Kind & evMousePress) {
         GLProcessSelection(event);
       } else if (std::abs(MouseDownX - event->X()) > kPickMoveSlack ||
