@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_fixtures.h"
 #include "frame_host.h"
 #include "golden_files.h"
 #include "qk_3d/managers.h"
@@ -45,14 +46,20 @@ class Cube3DApp : public ::testing::Test {
     fs::create_symlink(QK_TEST_PLUGIN, host_.RunDir / fs::path(QK_TEST_PLUGIN).filename());
     std::string error;
     if (!vi_frame_test::AddLibraries(host_, {}, error)) return Fail(error);
-    if (!host_.Run(fixture)) return Fail(host_.Error);
+    // The application runs from a folder of its own, where its log files go.
+    dir_ = vi_basic_test::NewTempFolder("qk3d");
+    if (!host_.Run(vi_frame_test::PlaceFixture(fixture, dir_))) return Fail(host_.Error);
     panel_ = host_.TopInstrument("main");
     if (panel_ == nullptr) return Fail("no panel main");
     cube_ = FindCube(panel_);
     if (cube_ == nullptr) return Fail("no cube");
     return WaitForFrames(cube_, 1);
   }
-  void TearDown() override { host_.Stop(); }
+  void TearDown() override {
+    host_.Stop();
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
 
   bool Fail(const std::string& why) {
     error_ = why;
@@ -109,6 +116,7 @@ class Cube3DApp : public ::testing::Test {
   }
 
   vi_basic_test::CTestHost host_;
+  fs::path dir_;
   std::string error_;
   qk_vinst::CInstrument* panel_ = nullptr;
   CTestCube* cube_ = nullptr;
