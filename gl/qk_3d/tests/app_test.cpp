@@ -162,6 +162,12 @@ TEST_F(Cube3DApp, PlanarShadowFrame) {
   qkgl_test::ExpectGolden3D("cube_planar_shadow", CubePicture());
 }
 
+TEST_F(Cube3DApp, StencilShadowFrame) {
+  ASSERT_TRUE(Start("cube_stencil_shadow.qk")) << error_;
+  ASSERT_TRUE(cube_->IsPerspectivePanel());
+  qkgl_test::ExpectGolden3D("cube_stencil_shadow", CubePicture());
+}
+
 TEST_F(Cube3DApp, FiftyInvalidationsInOneSliceCostOneFrame) {
   ASSERT_TRUE(Start("cube.qk")) << error_;
   const int before = cube_->Frames.load();

@@ -5,11 +5,13 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "cube_faces.h"
 #include "glview/effects.h"
+#include "glview/shadowsources.h"
 #include "qk_3d/managers.h"
 #include "qk_3d/render.h"
 #include "qk_3d_/icons.h"
@@ -25,8 +27,13 @@ constexpr char kSynchronization[] = "synchronization";
 constexpr char kSynchronizationWords[] = "parallel;lock_on_collision;lock";
 constexpr char kBackground[] = "background";
 constexpr char kEffect[] = "effect";
-constexpr char kEffectWords[] = "mirror;planar_shadow";
+constexpr char kEffectWords[] = "mirror;planar_shadow;stencil_shadow";
 constexpr qk::INT kEffectMirror = 0;
+constexpr qk::INT kEffectStencilShadow = 2;
+// The perspective camera of the stencil shadow: this far from the centre,
+// above and in front.
+constexpr float kEyeDistance = 170.0f;
+constexpr float kDegrees = 0.017453292f;
 // The floor: a square at this height, seen from above by the camera.
 constexpr float kFloorY = -30.0f;
 constexpr float kFloorHalf = 45.0f;
@@ -41,6 +48,13 @@ constexpr float kBallY = -30.0f;
 constexpr float kBallRadius = 12.0f;
 
 qk_vinst::CInstrument* MakeCube() { return new CTestCube; }
+
+// The cube's turn and size on the current matrix.
+void TurnCube() {
+  glRotatef(30, 1, 0, 0);
+  glRotatef(40, 0, 1, 0);
+  glScalef(kCubeHalf, kCubeHalf, kCubeHalf);
+}
 
 // The library and its class show the library's "more" mark as their
 // small and large icons, announced as resource icons of this module.
@@ -129,7 +143,25 @@ bool CTestCube::ReadSelf(qk::DWORD high, char* err) {
       FloorMirrors = effect == kEffectMirror;
       Floor = CreateGroup();
       Floor->Init(5, "floor", qk_3d::kRootRenderPasses, &CS, this);
-      Floor->SetOptionsBit(FloorMirrors ? glview::goMirror : glview::goShadowReceiver);
+      if (effect == kEffectStencilShadow) {
+        // Shadow volumes reach to infinity: a perspective with the far
+        // plane there.
+        Projection = glview::kProjectionPerspective;
+        Camera.Init(glview::TVertex{0, kEyeDistance * std::sin(-kCameraTilt * kDegrees),
+                                    kEyeDistance * std::cos(-kCameraTilt * kDegrees)},
+                    glview::TVertex{kCameraTilt, 0, 0});
+        Floor->SetOptionsBit(glview::goCastsNoShadow);
+        PGroupNode->SetOptionsBit(qk_3d::goVolumetricShadows);
+        std::int32_t vertices = 0, triangles = 0, edges = 0;
+        glview::BoxShadowVolumeInfo(&vertices, &triangles, &edges);
+        CubeVolume.AllocateVertices(vertices, 1);
+        CubeVolume.AllocateTriangles(triangles);
+        glview::BoxToShadowVolumeSource(1, -1, 1, -1, 1, -1, &CubeVolume, 0, 0, 0);
+        CubeVolume.CopySourceVerticesToVertices();
+        CubeVolume.CreateEdgesArray();
+      } else {
+        Floor->SetOptionsBit(FloorMirrors ? glview::goMirror : glview::goShadowReceiver);
+      }
       PGroupNode->Register(Floor);
       return ReadSemicolon(high, err);
     }
@@ -143,6 +175,18 @@ void CTestCube::GLSolveEffect(glview::CGroup* group, glview::CEffectInfo* effect
   const glview::T4GLfloat plane{{0, 1, 0, -kFloorY}};
   if (FloorMirrors) effectInfo->RegisterMirror(point, plane, group);
   else effectInfo->RegisterPlanarShadow(point, plane, group);
+}
+
+void CTestCube::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVolume* volume,
+                                      glview::CShadowVolume** volumes, glview::CGroup* group) {
+  if (group != Cube || CubeVolume.IsEmpty()) return;
+  // The corners where GLRender puts them, in eye space.
+  glPushMatrix();
+  TurnCube();
+  CubeVolume.UpdateVerticesFromSourceByActualMatrix();
+  glPopMatrix();
+  CubeVolume.SetLightPos(volume->LightPos);
+  *volumes = &CubeVolume;
 }
 
 void CTestCube::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
@@ -174,9 +218,7 @@ void CTestCube::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
   }
   if (group != Cube) return;
   glPushMatrix();
-  glRotatef(30, 1, 0, 0);
-  glRotatef(40, 0, 1, 0);
-  glScalef(kCubeHalf, kCubeHalf, kCubeHalf);
+  TurnCube();
   glEnable(GL_COLOR_MATERIAL);
   if (coloured) glColor3f(0.9f, 0.4f, 0.1f);
   glBegin(GL_QUADS);
