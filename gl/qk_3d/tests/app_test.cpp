@@ -1,0 +1,358 @@
+// The 3D instrument base end to end: applications with the test plug-in's
+// cube, compiled by the real compiler and run by the basic instruments'
+// test host on llvmpipe. The render thread draws the panel's picture (a
+// golden), a burst of invalidations costs one frame, a press on the cube
+// picks its group through the selection pass and the release reaches it
+// outside, printing into a framework context gives the frame, and
+// instruments come and go while frames run, also in mode "lock" with
+// printing and command 607 inside a time step.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame_fixtures.h"
+#include "frame_host.h"
+#include "golden_files.h"
+#include "qk_3d/managers.h"
+#include "qk_3d/render.h"
+#include "qk_serv/instrument_manager.h"
+#include "qkgl/gltest.h"
+#include "test_host.h"
+#include "testcube.h"
+#include "views/vgr.h"
+#include "views/vtest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qk3d_test::CTestCube;
+
+// Long enough for frames on a loaded machine under the sanitizers.
+constexpr int kFrameWaitMs = 30000;
+constexpr char kCubeClass[] = "testcube";
+
+// The host with the test plug-in joined to its run directory, running a
+// fixture, and its cube found by name.
+class Cube3DApp : public ::testing::Test {
+ protected:
+  bool Start(const std::string& fixture) {
+    if (!host_.Start()) return Fail(host_.Error);
+    fs::create_symlink(QK_TEST_PLUGIN, host_.RunDir / fs::path(QK_TEST_PLUGIN).filename());
+    std::string error;
+    if (!vi_frame_test::AddLibraries(host_, {}, error)) return Fail(error);
+    // The application runs from a folder of its own, where its log files go.
+    dir_ = vi_basic_test::NewTempFolder("qk3d");
+    if (!host_.Run(vi_frame_test::PlaceFixture(fixture, dir_))) return Fail(host_.Error);
+    panel_ = host_.TopInstrument("main");
+    if (panel_ == nullptr) return Fail("no panel main");
+    cube_ = FindCube(panel_);
+    if (cube_ == nullptr) return Fail("no cube");
+    return WaitForFrames(cube_, 1);
+  }
+  void TearDown() override {
+    host_.Stop();
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+
+  bool Fail(const std::string& why) {
+    error_ = why;
+    return false;
+  }
+
+  // The first instrument of the class below a panel.
+  static CTestCube* FindCube(qk_vinst::CInstrument* panel) {
+    qk_serv::CInstrumentManager* m = qk_main::PInstrumentManager;
+    const qk::DWORD handle = m->GetClassHandle(qk::DWORD(std::strlen(kCubeClass) - 1), kCubeClass);
+    qk::DWORD cursor = 0;
+    qk_vinst::CInstrument* sub = nullptr;
+    while (panel->IEnumerate(cursor, sub)) {
+      ++cursor;
+      if (sub != nullptr && qk::DWORD(sub->ClassHandle) == handle) return static_cast<CTestCube*>(sub);
+    }
+    return nullptr;
+  }
+
+  bool WaitForFrames(CTestCube* cube, int frames) {
+    if (!vi_basic_test::PumpUntil([&] { return cube->Frames.load() >= frames; }, kFrameWaitMs))
+      return Fail("no frame: view " + std::to_string(cube->PGLView != nullptr) + " window " +
+                  std::to_string(cube->PGLView != nullptr && cube->PGLView->GetHWnd() != nullptr) + " context " +
+                  std::to_string(cube->PGLView != nullptr && cube->PGLView->HRC != nullptr) + " dc " +
+                  std::to_string(cube->ViewDC != nullptr) + " requests " + std::to_string(qk_3d::RenderList.count));
+    return Settle(cube);
+  }
+  // The render thread idle, nothing queued, and the swapped frame painted.
+  bool Settle(CTestCube* cube) {
+    const bool idle = vi_basic_test::PumpUntil(
+        [&] {
+          w32::EnterCriticalSection(&qk_3d::RenderCS);
+          const bool empty = qk_3d::RenderList.first == nullptr;
+          w32::LeaveCriticalSection(&qk_3d::RenderCS);
+          return empty && w32::WaitForSingleObject(cube->RenderIdleEvent, 0) == w32::WAIT_OBJECT_0;
+        },
+        kFrameWaitMs);
+    view::ProcessPending();
+    return idle || Fail("the render thread stays busy");
+  }
+
+  // The cube's part of the panel's picture.
+  QImage CubePicture() {
+    const QImage all = vtest::WindowImage(panel_);
+    std::int32_t x = 0, y = 0;
+    if (!cube_->PGLView->PosInTop(x, y)) return QImage();
+    return all.copy(x, y, cube_->PGLView->Rect.w, cube_->PGLView->Rect.h).convertToFormat(QImage::Format_RGB32);
+  }
+  // The cube's centre (or another point of it) in the panel's coordinates.
+  void PointInTop(std::int32_t dx, std::int32_t dy, std::int32_t& x, std::int32_t& y) {
+    cube_->PGLView->PosInTop(x, y);
+    x += dx;
+    y += dy;
+  }
+
+  vi_basic_test::CTestHost host_;
+  fs::path dir_;
+  std::string error_;
+  qk_vinst::CInstrument* panel_ = nullptr;
+  CTestCube* cube_ = nullptr;
+};
+
+TEST_F(Cube3DApp, RenderThreadDrawsThePanelsPicture) {
+  ASSERT_TRUE(Start("cube.qk")) << error_;
+  EXPECT_NE(qk_3d::RenderThread, nullptr);
+  EXPECT_NE(qk_3d::RenderThreadId, 0u);
+  EXPECT_NE(qk_3d::RenderThreadId, w32::GetCurrentThreadId());
+  EXPECT_EQ(qk_3d::Counter3DInstruments, 1u);
+  EXPECT_EQ(cube_->Slices, 16);
+  EXPECT_EQ(cube_->DetailSlices, 8);
+  EXPECT_FLOAT_EQ(cube_->ViewAngle, 45.0f);
+  EXPECT_GT(cube_->FrameTime.load(), 0.0);
+  qkgl_test::ExpectGolden3D("cube_panel", CubePicture());
+}
+
+TEST_F(Cube3DApp, SettingsOfTheApplicationReachTheInstrument) {
+  ASSERT_TRUE(Start("cube_settings.qk")) << error_;
+  // Two slices and no detail slices are raised to four each: the ball is
+  // visibly coarser than in cube_panel.
+  EXPECT_EQ(qk_3d::p3d_Slices, 4);
+  EXPECT_EQ(qk_3d::p3d_DetailSlices, 4);
+  EXPECT_EQ(cube_->Slices, 4);
+  EXPECT_FLOAT_EQ(cube_->ViewAngle, 30.0f);
+  EXPECT_FLOAT_EQ(cube_->PGLView->ViewAngle, 30.0f);
+  qkgl_test::ExpectGolden3D("cube_panel_four_slices", CubePicture());
+}
+
+// The effect frames of a perspective panel: the floor mirrors the cube
+// through the stencil buffer, or takes its planar shadow.
+TEST_F(Cube3DApp, MirrorFrame) {
+  ASSERT_TRUE(Start("cube_mirror.qk")) << error_;
+  ASSERT_TRUE(cube_->IsPerspectivePanel());
+  EXPECT_EQ(cube_->PGLView->StencilBits, 8);
+  qkgl_test::ExpectGolden3D("cube_mirror", CubePicture());
+}
+
+TEST_F(Cube3DApp, PlanarShadowFrame) {
+  ASSERT_TRUE(Start("cube_planar_shadow.qk")) << error_;
+  ASSERT_TRUE(cube_->IsPerspectivePanel());
+  qkgl_test::ExpectGolden3D("cube_planar_shadow", CubePicture());
+}
+
+TEST_F(Cube3DApp, StencilShadowFrame) {
+  ASSERT_TRUE(Start("cube_stencil_shadow.qk")) << error_;
+  ASSERT_TRUE(cube_->IsPerspectivePanel());
+  qkgl_test::ExpectGolden3D("cube_stencil_shadow", CubePicture());
+}
+
+TEST_F(Cube3DApp, FiftyInvalidationsInOneSliceCostOneFrame) {
+  ASSERT_TRUE(Start("cube.qk")) << error_;
+  const int before = cube_->Frames.load();
+  // The render thread waits for SelectCS while the burst is queued, so the
+  // fifty paints fold into the one pending request.
+  qk_3d::EnterSelectCS();
+  for (int i = 0; i < 50; ++i) {
+    cube_->InvalidateView();
+    view::ProcessPending();
+  }
+  w32::EnterCriticalSection(&qk_3d::RenderCS);
+  const qk::DWORD queued = qk_3d::RenderList.count;
+  w32::LeaveCriticalSection(&qk_3d::RenderCS);
+  qk_3d::LeaveSelectCS();
+  EXPECT_EQ(queued, 1u);
+  ASSERT_TRUE(WaitForFrames(cube_, before + 1)) << error_;
+  EXPECT_EQ(cube_->Frames.load(), before + 1);
+}
+
+TEST_F(Cube3DApp, PressOnTheCubePicksItsGroupAndTheReleaseComesOutside) {
+  ASSERT_TRUE(Start("cube.qk")) << error_;
+  const std::int32_t w = cube_->PGLView->Rect.w, h = cube_->PGLView->Rect.h;
+  std::int32_t x = 0, y = 0;
+  // The background: no hit.
+  PointInTop(4, 4, x, y);
+  vtest::MousePress(panel_, x, y);
+  vtest::MouseRelease(panel_, x, y);
+  EXPECT_TRUE(cube_->Picks.empty());
+  // The cube's centre: its group, nearest depths first.
+  PointInTop(w / 2, h / 2, x, y);
+  vtest::MousePress(panel_, x, y);
+  ASSERT_EQ(cube_->Picks.size(), 1u);
+  EXPECT_EQ(cube_->Picks[0].Kind, qk_3d::evMousePress);
+  EXPECT_EQ(cube_->Picks[0].Name, cube_->Cube->PickName());
+  EXPECT_EQ(glview::GroupOfPickName(cube_->Picks[0].Name), cube_->Cube);
+  EXPECT_LE(cube_->Picks[0].A, cube_->Picks[0].B);
+  EXPECT_FALSE(qk_3d::PMouseUpManager->Empty());
+  // Released over the background: the waiting cube gets the release.
+  PointInTop(2, 2, x, y);
+  vtest::MouseRelease(panel_, x, y);
+  ASSERT_EQ(cube_->Picks.size(), 2u);
+  EXPECT_EQ(cube_->Picks[1].Kind, qk_3d::kSyntheticReleaseKind);
+  EXPECT_EQ(cube_->Picks[1].Name, cube_->Picks[0].Name);
+  EXPECT_TRUE(qk_3d::PMouseUpManager->Empty());
+  // Dragging with the button down picks again only past one pixel from
+  // the press.
+  PointInTop(w / 2, h / 2, x, y);
+  vtest::MousePress(panel_, x, y);
+  ASSERT_EQ(cube_->Picks.size(), 3u);
+  vtest::MouseMove(panel_, x + 1, y + 1, vcore::mbLeft);
+  EXPECT_EQ(cube_->Picks.size(), 3u);
+  vtest::MouseMove(panel_, x + 2, y, vcore::mbLeft);
+  ASSERT_EQ(cube_->Picks.size(), 4u);
+  EXPECT_NE(cube_->Picks[3].Kind, qk_3d::evMousePress);
+  vtest::MouseRelease(panel_, x + 2, y);
+  ASSERT_EQ(cube_->Picks.size(), 5u);
+  EXPECT_EQ(cube_->Picks[4].Kind, qk_3d::kSyntheticReleaseKind);
+}
+
+TEST_F(Cube3DApp, CoveredOrHiddenInstrumentsQueueNoFrame) {
+  ASSERT_TRUE(Start("cube.qk")) << error_;
+  auto queued = [] {
+    w32::EnterCriticalSection(&qk_3d::RenderCS);
+    const qk::DWORD n = qk_3d::RenderList.count;
+    w32::LeaveCriticalSection(&qk_3d::RenderCS);
+    return n;
+  };
+  // Frames wait while the test holds SelectCS, so what is queued stays.
+  qk_3d::EnterSelectCS();
+  cube_->Set3DState(qk_3d::s3DisableLaunchRepaint);
+  cube_->InvalidateView();
+  view::ProcessPending();
+  EXPECT_EQ(queued(), 0u);
+  cube_->Clear3DState(qk_3d::s3DisableLaunchRepaint);
+  cube_->Hide();
+  view::ProcessPending();
+  EXPECT_EQ(queued(), 0u);
+  cube_->Show();
+  view::ProcessPending();
+  EXPECT_EQ(queued(), 1u);
+  qk_3d::LeaveSelectCS();
+  ASSERT_TRUE(Settle(cube_)) << error_;
+}
+
+constexpr vgr::TColor kGrey = 0x808080;
+
+// Renders the cube's view through the framework's Render, as printing does:
+// the view is painted into its window's picture and that part is copied.
+// The picture is greyed first, so what stays grey was not drawn.
+QImage RenderedIntoFramework(CTestCube* cube) {
+  if (cube->InitGC()) {
+    vgr::SetGCWriteMode(vgr::wmPaint);
+    vgr::SetGCSolidPaper(true);
+    vgr::SetGCPaperColor(kGrey);
+    vgr::Rectangle(0, 0, cube->Rect.w, cube->Rect.h);
+    cube->DoneGC();
+  }
+  QImage image(cube->Rect.w, cube->Rect.h, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  cube->Render(&image, 0, 0);
+  return image;
+}
+
+TEST_F(Cube3DApp, PrintMethodThreeGivesTheFrameAndFiveNothing) {
+  ASSERT_TRUE(Start("cube.qk")) << error_;
+  ASSERT_EQ(qk_3d::p3d_PrintMethod, qk_3d::pmBitmapRemoveContext);
+  const QImage printed = RenderedIntoFramework(cube_);
+  ASSERT_FALSE(printed.isNull());
+  qkgl_test::ExpectGolden3D("cube_panel", printed);
+  EXPECT_FALSE(cube_->Has3DState(qk_3d::s3Printing));
+  EXPECT_FALSE(cube_->Has3DState(qk_3d::s3Rendering));
+  // The screen draws again after the bitmap context is gone.
+  const int frames = cube_->Frames.load();
+  cube_->InvalidateView();
+  ASSERT_TRUE(WaitForFrames(cube_, frames + 1)) << error_;
+  qkgl_test::ExpectGolden3D("cube_panel", CubePicture());
+
+  qk_3d::p3d_PrintMethod = 5;
+  const QImage nothing = RenderedIntoFramework(cube_);
+  qk_3d::p3d_PrintMethod = qk_3d::pmBitmapRemoveContext;
+  ASSERT_FALSE(nothing.isNull());
+  for (int yy = 0; yy < nothing.height(); ++yy)
+    for (int xx = 0; xx < nothing.width(); ++xx) ASSERT_EQ(nothing.pixel(xx, yy) & 0xFFFFFF, kGrey);
+}
+
+TEST_F(Cube3DApp, TwentyInstrumentsComeAndGoWhileFramesRun) {
+  ASSERT_TRUE(Start("cube.qk")) << error_;
+  qk_serv::CInstrumentManager* m = qk_main::PInstrumentManager;
+  const qk::DWORD handle = m->GetClassHandle(qk::DWORD(std::strlen(kCubeClass) - 1), kCubeClass);
+  for (int i = 0; i < 20; ++i) {
+    qk::DWORD flags = 0;
+    auto* extra = static_cast<CTestCube*>(m->MakeInstrument(handle, cube_->PCompiler, flags));
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(qk_3d::Counter3DInstruments, 2u);
+    panel_->IRegister(extra);
+    extra->NewRect(view::TRect{4 + i, 4, 60, 40});
+    extra->CreatePeerWindow();
+    ASSERT_NE(extra->PGLView, nullptr);
+    // Frames of both, then the new one closes while the old one draws.
+    for (int k = 0; k < 3; ++k) {
+      extra->InvalidateView();
+      cube_->InvalidateView();
+      view::ProcessPending();
+    }
+    if (i % 2 == 0) {
+      ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return extra->Frames.load() > 0; }, kFrameWaitMs));
+    }
+    qk_vinst::DestroyInstrument(extra);
+    EXPECT_EQ(qk_3d::Counter3DInstruments, 1u);
+  }
+  const int frames = cube_->Frames.load();
+  cube_->InvalidateView();
+  ASSERT_TRUE(WaitForFrames(cube_, frames + 1)) << error_;
+  qkgl_test::ExpectGolden3D("cube_panel", CubePicture());
+}
+
+TEST_F(Cube3DApp, LockModeTimeStepHoldsFramesWhilePrintingAndReplacing) {
+  ASSERT_TRUE(Start("cube_lock.qk")) << error_;
+  ASSERT_TRUE(cube_->Has3DState(qk_3d::s3SyncLock));
+  ASSERT_NE(cube_->PTimeStepTracker, nullptr);
+  for (int round = 0; round < 3; ++round) {
+    // A time step of the kernel: frames wait for its end.
+    cube_->PTimeStepTracker->TimeStepBegin();
+    const int frames = cube_->Frames.load();
+    cube_->InvalidateView();
+    view::ProcessPending();
+    // Printing inside the time step draws on this thread.
+    const QImage printed = RenderedIntoFramework(cube_);
+    EXPECT_FALSE(printed.isNull());
+    // The compiler replaces the instrument: its resources are freed on
+    // this thread, which holds SelectCS, without waiting for the render
+    // thread.
+    vcore::TEvent replacing;
+    replacing.Kind = qk_3d::evCommand;
+    replacing.Code = qk_3d::cmReplacing;
+    cube_->ReceiveEvent(&replacing);
+    EXPECT_FALSE(cube_->PGroupNode->RCBuilt);
+    EXPECT_EQ(cube_->Frames.load(), frames + 1);  // only the printed one
+    cube_->PTimeStepTracker->TimeStepEnd();
+    ASSERT_TRUE(WaitForFrames(cube_, frames + 2)) << error_;
+    // The next step draws the group again.
+    w32::EnterCriticalSection(&cube_->CS);
+    cube_->PGroupNode->BitsTree(qk::FALSE_, glview::bkState, qk_3d::gsNotDrawn);
+    w32::LeaveCriticalSection(&cube_->CS);
+  }
+}
+
+}  // namespace
