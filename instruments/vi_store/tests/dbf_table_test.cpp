@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "views/vcore.h"
 #include "views/view.h"
 #include "views/vtest.h"
+#include "views/vdata.h"
+#include "views/vwin.h"
 
 namespace {
 
@@ -381,3 +384,83 @@ TEST_F(DbfTable, AFailedSaveKeepsTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The table shown in the dBase browser of a DataView folder of the tests'
+// own, or of an empty one.
+class DbfBrowser : public DbfTable {
+ protected:
+  void SetUp() override {
+    DbfTable::SetUp();
+    vdata::Init_();
+    Received = Dir / "received";
+    setenv("QK_VI_STORE_TEST_RECEIVED", Received.c_str(), 1);
+    Add("JMENO", vi_arxb::ftCharacter, 8);
+    ASSERT_TRUE(Table.CheckStructure());
+    ASSERT_TRUE(Table.AppendRecord());
+    Put(1, "JMENO", "PUMPA");
+    // Where the temporary file is made: the table's folder.
+    Redirection.InitTable();
+    std::strncpy(Redirection.defaultDir, (Dir.string() + "/").c_str(), sizeof Redirection.defaultDir - 1);
+    Table.SetFileRedirection(&Redirection);
+  }
+  void TearDown() override {
+    unsetenv("QK_VI_STORE_TEST_RECEIVED");
+    vdata::DataViewBase->Scan(QK_RUN_DIR);
+    DbfTable::TearDown();
+  }
+  vwin::CWindow* Show(const char* name) {
+    return vi_arxb::ShowTableInBrowser(qk::DWORD(std::strlen(name)) - 1, name, Table);
+  }
+  static vdata::CDataView* FindDataView(view::CView* v) {
+    if (auto* dv = dynamic_cast<vdata::CDataView*>(v)) return dv;
+    if (auto* node = dynamic_cast<view::CNodeView*>(v))
+      for (view::CView* c : node->Children())
+        if (vdata::CDataView* found = FindDataView(c)) return found;
+    return nullptr;
+  }
+  static bool TemporaryLeft(const fs::path& dir) {
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().find("$@$@") != std::string::npos) return true;
+    return false;
+  }
+
+  fs::path Received;
+  FIOR::CRed2A Redirection;
+};
+
+}  // namespace
+
+TEST_F(DbfBrowser, TheBrowserGetsTheTableUnderTheCallersNameAndTheTemporaryFileGoes) {
+  ASSERT_GT(vdata::DataViewBase->Scan(VI_STORE_TEST_DATAVIEWS), 0u);
+  std::unique_ptr<view::CBackground> background;
+  if (view::PBackground == nullptr) background = std::make_unique<view::CBackground>();
+  ASSERT_TRUE(Save("expected.dbf"));
+  vwin::CWindow* window = Show("C:\\Data\\recept.dbf");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(FileBytes(Received), FileBytes(Dir / "expected.dbf"));
+  vdata::CDataView* view = FindDataView(window);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->Caption, "Browser recept.dbf");
+  EXPECT_STREQ(view->FileName, "C:\\Data\\recept.dbf");
+  EXPECT_STREQ(view->FileName2, "C:\\Data\\recept.dbf");
+  EXPECT_TRUE(window->IsVisible());
+  EXPECT_FALSE(TemporaryLeft(Dir));
+  window->Done();
+  delete window;
+}
+
+TEST_F(DbfBrowser, WithoutABrowserOrAFolderNothingIsShownAndNothingStays) {
+  const fs::path empty = Dir / "no_dataviews";
+  fs::create_directories(empty);
+  vdata::DataViewBase->Scan(empty.string());
+  EXPECT_EQ(Show("recept.dbf"), nullptr);
+  EXPECT_FALSE(fs::exists(Received));
+  EXPECT_FALSE(TemporaryLeft(Dir));
+  // A temporary file that cannot be written: no DataView is asked.
+  ASSERT_GT(vdata::DataViewBase->Scan(VI_STORE_TEST_DATAVIEWS), 0u);
+  std::strncpy(Redirection.defaultDir, (Dir / "missing" / "").string().c_str(), sizeof Redirection.defaultDir - 1);
+  EXPECT_EQ(Show("recept.dbf"), nullptr);
+  EXPECT_FALSE(fs::exists(Received));
+}

@@ -42,6 +42,10 @@
 #include "views/view.h"
 #include "views/vsort.h"
 
+namespace vwin {
+class CWindow;
+}
+
 namespace vi_arxb {
 
 using qk::BOOL;
@@ -181,5 +185,14 @@ class CDBFTable : public view::CEventHandler {
 
 // Run once: the framework, vi_arxb_ and vi_store_.
 void Init_();
+
+// Shows the table in the system's dBase browser: saved under the
+// temporary name "$@$@$@$@.DBF" (resolved through the table's
+// redirection), opened by the DataView that opens that type, its caption
+// and document names set to the caller's name, and run as an application
+// window; the temporary file is deleted afterwards. The window (owning its
+// DataView) belongs to the caller, who ends it (Done, delete); null when
+// the table could not be saved or no DataView opens it.
+vwin::CWindow* ShowTableInBrowser(DWORD nameHigh, const char* name, CDBFTable& table);
 
 }  // namespace vi_arxb
