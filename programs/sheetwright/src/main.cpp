@@ -1,5 +1,6 @@
-// The spreadsheet editor: one window around the table view, a file to
-// open as the first argument, the settings in the registry.
+// The spreadsheet editor: one window around the table view with the
+// program's icon, a file to open as the first argument, the settings in
+// the registry, and the application's hidden window.
 //
 //   sheetwright [file]
 //
@@ -12,9 +13,12 @@
 #include "sheetwright/mainview.h"
 #include "views/vdata.h"
 #include "views/vdlg.h"
+#include "views/vgr.h"
 #include "views/view.h"
 #include "views/vstock.h"
 #include "views/vwin.h"
+#include "w32/message.h"
+#include "w32/window.h"
 
 namespace {
 
@@ -22,6 +26,34 @@ constexpr std::int32_t kRows = 8192, kCols = 256;
 // A main window: title, sizeable frame, close, minimise and maximise boxes.
 constexpr std::uint32_t kWindowStyle = 0x11F;
 constexpr int kExitDone = 0, kExitFailed = 1;
+// The program's icon resource, drawn at both window icon sizes.
+constexpr std::uint32_t kDefaultIcon = 1;
+constexpr std::int32_t kLargeIconSide = 32, kSmallIconSide = 16;
+// The hidden application window: its class and place.
+constexpr char16_t kAppClass[] = u"ViewsWinApp";
+constexpr int kAppWindowX = -100, kAppWindowY = -100, kAppWindowSide = 99;
+
+// The hidden application window's procedure: its end ends the message loop.
+w32::LRESULT AppWindowProc(w32::HWND hwnd, w32::UINT msg, w32::WPARAM wParam, w32::LPARAM lParam) {
+  if (msg == w32::WM_DESTROY) {
+    w32::PostQuitMessage(0);
+    return 0;
+  }
+  return w32::DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// The application's hidden window of class "ViewsWinApp" (null when the
+// class or the window cannot be made).
+w32::HWND MakeAppWindow() {
+  w32::WNDCLASSW wc{};
+  wc.style = w32::CS_HREDRAW | w32::CS_VREDRAW;
+  wc.lpfnWndProc = &AppWindowProc;
+  wc.lpszClassName = kAppClass;
+  if (w32::RegisterClassW(&wc) == 0) return nullptr;
+  return w32::CreateWindowExW(0, kAppClass, nullptr, w32::WS_OVERLAPPED,
+                              kAppWindowX, kAppWindowY, kAppWindowSide, kAppWindowSide, nullptr, nullptr, nullptr,
+                              nullptr);
+}
 
 // The first argument without its quotes.
 std::string FirstArgument(int argc, char** argv) {
@@ -42,6 +74,7 @@ int main(int argc, char** argv) {
   vstock::Init_();
   vdlg::Init_();
   dv_grid::Init_();
+  const w32::HWND appWindow = MakeAppWindow();
   view::CBackground background;
   auto* table = new sheetwright::CMainTableView;
   table->Init(kRows, kCols, vdata::TRect{20, 20, 600, 320});
@@ -51,6 +84,9 @@ int main(int argc, char** argv) {
     delete table;
     return kExitFailed;
   }
+  vgr::TIcon largeIcon = vgr::InitResIconSized(nullptr, kDefaultIcon, kLargeIconSide);
+  vgr::TIcon smallIcon = vgr::InitResIconSized(nullptr, kDefaultIcon, kSmallIconSide);
+  window->SetWinIcon(smallIcon, largeIcon);
   bool ended = false;
   table->OnDone = [&] {
     ended = true;
@@ -71,5 +107,8 @@ int main(int argc, char** argv) {
   if (!ended) window->Done();
   delete window;
   background.Done();
+  vgr::DoneIcon(largeIcon);
+  vgr::DoneIcon(smallIcon);
+  if (appWindow != nullptr) w32::DestroyWindow(appWindow);
   return kExitDone;
 }
