@@ -88,10 +88,6 @@ void CopyCut(DWORD high, BYTE& out, const char* text) {
 
 }  // namespace
 
-bool TTableItem::IsArray() const {
-  return ValueType == qk_def::vtBuffer || (qk_expr::GetDEKind(DataElement) & qk_expr::rfArray) != 0;
-}
-
 void Init_() {
   if (!vi_frame::FirstRun(gInitRuns)) return;
   dv_grid::Init_();
@@ -177,7 +173,6 @@ void CTableInstrument::ResetTable() {
   FreeOwnExpressions();
   Receivers.DisposeList();
   TableLayers = TableRows = TableColumns = 0;
-  describedItem_ = nullptr;
 }
 
 void CTableInstrument::Done() {
@@ -314,16 +309,16 @@ void CTableInstrument::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumer
            TextHigh(htTABLE_DESCRIPTION), htTABLE_DESCRIPTION, kSingleBlock, qk_desc::eaNone, 0, "", nullptr, e);
       const auto blocks = [&](vlist::CList& list, DWORD itemPart, const char* kw, const char* hint) {
         if (list.first == nullptr) {
-          describedItem_ = nullptr;
           Rule(qk_desc::stBlock, itemPart, TextHigh(kw), kw, TextHigh(hint), hint, kEmptyList, qk_desc::eaNone, 0, "",
                nullptr, e);
         }
+        // Each record's block describes it as the list's current one; the
+        // last stays current, as the inspector finds it.
         for (vlist::CListElem* i = list.first; i != nullptr; i = i->next) {
-          describedItem_ = static_cast<TTableItem*>(i);
+          list.Locate(i);
           Rule(qk_desc::stBlock, itemPart, TextHigh(kw), kw, TextHigh(hint), hint,
                i == list.first ? kFirstRecord : kFurtherRecord, qk_desc::eaNone, 0, "", nullptr, e);
         }
-        describedItem_ = nullptr;
       };
       blocks(ItemExpressions, kItemExprPart, kwITEM_EXPR, htITEM_EXPR);
       blocks(ItemElements, kItemElementPart, kwITEM_ELEMENT, htITEM_ELEMENT);
@@ -366,10 +361,11 @@ void CTableInstrument::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumer
 }
 
 void CTableInstrument::DescribeItem(DWORD part, qk_desc::CPropertiesEnumerator* e) {
-  // An empty list describes a record of the defaults.
-  TTableItem defaults;
-  const TTableItem& item = describedItem_ != nullptr ? *describedItem_ : defaults;
+  // The list's current record; an empty list describes one of the defaults.
   const bool element = part == kItemElementPart;
+  const vlist::CListElem* current = element ? ItemElements.current : ItemExpressions.current;
+  TTableItem defaults;
+  const TTableItem& item = current != nullptr ? *static_cast<const TTableItem*>(current) : defaults;
   if (element)
     DescribeKeywordEquBoolean(e, TextHigh(kwGET_DATA), kwGET_DATA, TextHigh(htGET_DATA), htGET_DATA,
                               item.GetData != 0 || item.GetDataConst != qk_vinst::kLiteralConst, item.GetData != 0,

@@ -109,7 +109,9 @@ class TTableItem : public vlist::CListElem {
 
   // An array record: an element of a whole-array type or one read
   // element-wise.
-  bool IsArray() const;
+  bool IsArray() const {
+    return ValueType == qk_def::vtBuffer || (qk_expr::GetDEKind(DataElement) & qk_expr::rfArray) != 0;
+  }
 };
 
 // A position in the table: layer (0 the current one), row and column from 1.
@@ -224,7 +226,6 @@ class CTableInstrument : public qk_vinst::CInstrument {
 
   bool written_ = false;
   bool recalculate_ = false;
-  TTableItem* describedItem_ = nullptr;
   vdata::CDataContainer* container_ = nullptr;
   vgr::TGContext ownContext_{};
 };
