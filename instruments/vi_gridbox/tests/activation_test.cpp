@@ -149,13 +149,14 @@ TEST(TableActivation, TheCasesOfTheBindings) {
 TEST(TableActivation, AReadErrorWithoutReceiversStopsTheApplication) {
   CTestHost host;
   ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  vi_gridbox_test::CErrorLines::Collect();
   ASSERT_TRUE(vi_basic_test::RunText(host, "case",
                                      Application("item_expr; row = 1; column = 1; expression = 'a'; end_item_expr;\n"
                                                  "item_element; get_data; row = 1; column = 1; data_element = back;\n"
                                                  "end_item_element;\n")))
       << host.Error;
   ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return host.StoppedAfterError(); }));
-  EXPECT_TRUE(host.StoppedAfterError());
+  EXPECT_TRUE(vi_gridbox_test::CErrorLines::Has("Chyba v přístroji - chyba při vyhodnocení výrazu"));
 }
 
 }  // namespace

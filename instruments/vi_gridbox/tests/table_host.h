@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frame_fixtures.h"
+#include "qk_log/output_hook.h"
 #include "frame_host.h"
 #include "section_compiler.h"
 #include "test_host.h"
@@ -44,6 +45,36 @@ inline bool WaitForEnd(CTestHost& host) {
     return host.StoppedAfterError();
   });
 }
+
+// The lines of the log's error list (UTF-8), collected beside the host's
+// own hook from Collect() until the host stops.
+class CErrorLines {
+ public:
+  static std::vector<std::string>& Lines() {
+    static std::vector<std::string> lines;
+    return lines;
+  }
+  // Call after the host started.
+  static void Collect() {
+    Lines().clear();
+    Previous() = qk_log::SetOutputHook(Hook);
+  }
+  static bool Has(const std::string& part) {
+    for (const std::string& l : Lines())
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+ private:
+  static qk_log::TOutputHook& Previous() {
+    static qk_log::TOutputHook previous = nullptr;
+    return previous;
+  }
+  static void Hook(char list, const char* text) {
+    if (list == qk_log::kHookError) Lines().push_back(w32::Cp1250ToUtf8(text));
+    if (Previous() != nullptr) Previous()(list, text);
+  }
+};
 
 inline CTableInstrument* Table(CTestHost& host, const std::string& panel, const std::string& name) {
   qk_vinst::CInstrument* top = host.TopInstrument(panel);
