@@ -134,6 +134,42 @@ TEST(TableFiles, ATemplateIsTheDocumentsMask) {
   host.Stop();
 }
 
+// A template with the formula B1 = A1 * 2: the table recalculates after a
+// record with recalculate (the default) wrote A1, and not after one with
+// recalculate = false.
+TEST(TableFiles, TheTableRecalculatesOnlyWhenARecordAsksForIt) {
+  CTestHost host;
+  ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  {
+    dv_grid::CTableView mask;
+    mask.Init(dv_grid::kMaxRows, dv_grid::kMaxCols, kReaderRect);
+    char msg[81] = "";
+    ASSERT_EQ(1, mask.Expression.AddExprList(1, 0, 1, 255, "=A1*2", 80, msg)) << msg;
+    const std::string path = (host.RunDir / "formula.TBW").string();
+    char err[64] = "";
+    ASSERT_TRUE(mask.Save(qk::DWORD(path.size()), path.c_str(), sizeof err - 1, err)) << err;
+    mask.Done();
+  }
+  const std::string table = "    table_description; template_file = 'formula.tbw'; end_table_description;\n"
+                            "    item_expr; condition = count <= 2; row = 1; column = 1; expression = count;\n";
+  ASSERT_TRUE(vi_basic_test::RunText(
+      host, "formulas",
+      TimedApplication("  table plain; owner = main; position = 0, 0, 200, 100; timer = steps;\n" + table +
+                       "    end_item_expr;\n  end_table;\n"
+                       "  table still; owner = main; position = 0, 100, 200, 100; timer = steps;\n" + table +
+                       "    recalculate = false; end_item_expr;\n  end_table;\n")))
+      << host.Error;
+  ASSERT_TRUE(vi_gridbox_test::WaitForEnd(host));
+  vi_gridbox::CTableInstrument* plain = vi_gridbox_test::Table(host, "main", "plain");
+  vi_gridbox::CTableInstrument* still = vi_gridbox_test::Table(host, "main", "still");
+  ASSERT_TRUE(plain != nullptr && still != nullptr);
+  EXPECT_EQ(vi_gridbox_test::CellText(*plain->TableView, 0, 0, 0), "A1 number 2");
+  EXPECT_EQ(vi_gridbox_test::CellText(*plain->TableView, 0, 0, 1), "B1 number 4");
+  EXPECT_EQ(vi_gridbox_test::CellText(*still->TableView, 0, 0, 0), "A1 number 2");
+  EXPECT_EQ(vi_gridbox_test::CellText(*still->TableView, 0, 0, 1), "B1 number 0");
+  host.Stop();
+}
+
 // What the view's editing does when the user has typed a value into the
 // cursor's cell: the data model stores it and sends its change events.
 void TypeIntoCell(dv_grid::CTableView& v, std::int32_t row, std::int32_t col, double value) {
