@@ -40,7 +40,9 @@ struct TBench {
         "  table sheet; owner = main; position = 0, 0, 640, 480;\n" +
         items + "  end_table;\nend_instrument;\n";
     std::string error;
-    if (!Host.Start() || !vi_frame_test::AddLibraries(Host, {"vi_gridbox.so"}, error) ||
+    // The table engine and the graph view beside the plug-in, as an
+    // installation has them.
+    if (!Host.Start() || !vi_frame_test::AddLibraries(Host, {"dv_grid.so", "dv_chart.so", "vi_gridbox.so"}, error) ||
         !vi_basic_test::RunText(Host, "tabulka", app)) {
       std::fprintf(stderr, "bench_vi_gridbox: the application does not run: %s %s\n", Host.Error.c_str(),
                    error.c_str());
