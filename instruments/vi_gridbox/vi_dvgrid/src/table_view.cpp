@@ -132,6 +132,16 @@ bool CInstrumentTableView::ReadCell(std::int32_t layer, std::int32_t row, std::i
   return true;
 }
 
+std::uint32_t CInstrumentTableView::CellType(std::int32_t layer, std::int32_t row, std::int32_t col) {
+  if (PDTA == nullptr) return gr_dta::ctEmpty;
+  const std::int32_t l = layer == 0 ? ActualLayer : layer;
+  if (l < 1 || l > dv_grid::kMaxLayerIndex || row < 0 || row >= dv_grid::kMaxRows || col < 0 ||
+      col >= dv_grid::kMaxCols)
+    return gr_dta::ctEmpty;
+  PDTA->SeekLayerElem(l, row, col);
+  return PDTA->GetElem() ? PDTA->item.type : gr_dta::ctEmpty;
+}
+
 void CInstrumentTableView::Recalculate(bool repaint) {
   Expression.EvaluateAll();
   if (!repaint) return;

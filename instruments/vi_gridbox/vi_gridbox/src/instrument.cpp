@@ -275,7 +275,7 @@ bool CTableInstrument::IdentifyEventProcedure(DWORD nameHigh, const char* name, 
   return false;
 }
 
-void CTableInstrument::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) {
+void CTableInstrument::DescribeEvents(DWORD flags, qk_desc::CProcedureEnumerator* e) {
   CInstrument::DescribeProcedures(flags, e);
   if (e == nullptr || !(flags & qk_vinst::dpEvents)) return;
   const INT ids[2] = {OnCellDataEnteredId, OnCellDataChangedId};
@@ -285,16 +285,6 @@ void CTableInstrument::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumer
     e->Signature(defined, qk_desc::pekEvent, TextHigh(kTableEvents[i].Signature), kTableEvents[i].Signature,
                  TextHigh(kTableEvents[i].Parameters), kTableEvents[i].Parameters);
   }
-}
-
-DWORD CTableInstrument::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh,
-                                    char* declared) {
-  return CInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
-}
-
-bool CTableInstrument::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
-                              char* errText) {
-  return CInstrument::Invoke(methodId, arguments, result, errHigh, errText);
 }
 
 // --- Description --------------------------------------------------------------------------------

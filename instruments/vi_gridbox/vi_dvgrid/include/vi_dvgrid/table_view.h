@@ -79,6 +79,9 @@ class CInstrumentTableView : public dv_grid::CTableView {
   // The cell's value, or kind none for an empty cell or one without a
   // value; false outside the table.
   bool ReadCell(std::int32_t layer, std::int32_t row, std::int32_t col, TCellValue& value);
+  // The data model's type code of the cell (0 for a missing cell or one
+  // outside the table).
+  std::uint32_t CellType(std::int32_t layer, std::int32_t row, std::int32_t col);
   // The formulas computed anew, and the view repainted when asked.
   void Recalculate(bool repaint);
   // The view editable or read-only, with option bit 7 held clear meanwhile.

@@ -194,6 +194,15 @@ class CTableInstrument : public qk_vinst::CInstrument {
   // Calls OnCellDataEntered (code 4000) or OnCellDataChanged (4001) with
   // the current cell.
   void FireCellEvent(DWORD code);
+  // Procedures (procedures.cpp): the arguments that name a layer (a
+  // number or a name), a row, a column (a number or a name) and the three
+  // of a position; false with the table engine's message when rejected.
+  bool ArgumentLayer(const qk_def::TValue& v, DWORD& layer, DWORD errHigh, char* errText);
+  bool ArgumentRow(const qk_def::TValue& v, DWORD& row, DWORD errHigh, char* errText);
+  bool ArgumentColumn(const qk_def::TValue& v, DWORD& column, DWORD errHigh, char* errText);
+  bool ArgumentPosition(const qk_def::TValue* arguments, TCellPos& pos, DWORD errHigh, char* errText);
+  // The graphs of the current layer repainted.
+  void PaintGraphs();
   // The view (document.cpp).
   void SetViewEditable(bool editable);
   bool SaveTable(const char* path);
@@ -220,6 +229,8 @@ class CTableInstrument : public qk_vinst::CInstrument {
   // The position of the next cell of a run, the table's current cell moved there.
   void StepCell(TCellPos& pos, DWORD access);
   void SetEditCommands(bool enabled);
+  bool RunProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh, char* errText);
+  void DescribeEvents(DWORD flags, qk_desc::CProcedureEnumerator* e);
   void DescribeItem(DWORD part, qk_desc::CPropertiesEnumerator* e);
   void DisposeViews();
   void FreeOwnExpressions();

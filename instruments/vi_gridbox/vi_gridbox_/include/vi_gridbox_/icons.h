@@ -41,5 +41,6 @@ extern const char* const _LookExpected;      // "Očekáváno container | menu |
 extern const char* const _SeparatorExpected; // "Očekáváno ; | ,"
 extern const char* const _VisibleObsolete;   // the warning of `visible`
 extern const char* const _SaveFailed;        // "Tabulku se nepodařilo uložit do souboru "
+extern const char* const _WrongArgumentType; // "Špatný typ parametru procedury."
 
 }  // namespace vi_gridbox_
