@@ -170,6 +170,34 @@ TEST(TableFiles, TheTableRecalculatesOnlyWhenARecordAsksForIt) {
   host.Stop();
 }
 
+// The print condition prints the table once (the framework's print job
+// writes its pages into the file QK_PRINT_FILE names), and the printing
+// element has followed the document's printing state back to FALSE.
+TEST(TableFiles, ThePrintConditionPrintsTheTable) {
+  CTestHost host;
+  ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  const fs::path pdf = host.RunDir / "printed.pdf";
+  ::setenv("QK_PRINT_FILE", pdf.c_str(), 1);
+  ASSERT_TRUE(vi_basic_test::RunText(
+      host, "printed",
+      "var\n  count : real {init_value = 0};\n  busy : boolean {init_value = true};\nend_var;\n"
+      "timer\n  sequencer steps;\n    timer = 0.05;\n    procedure OnActivate();\n    begin\n"
+      "      count = count + 1;\n      if count = 4 then core.DebugOutput('tisk ', busy); core.DebugOutput('end') end\n"
+      "    end_procedure;\n  end_sequencer;\nend_timer;\n"
+      "instrument\n  panel main; owner = background; position = 0, 0, 200, 200; end_panel;\n"
+      "  table t; owner = main; position = 0, 0, 200, 100; timer = steps;\n"
+      "    table_description; print = count = 2; printing = busy; end_table_description;\n"
+      "    item_expr; row = 1; column = 1; expression = 'tisk'; end_item_expr;\n"
+      "  end_table;\nend_instrument;\n"))
+      << host.Error;
+  ASSERT_TRUE(vi_gridbox_test::WaitForEnd(host));
+  ::unsetenv("QK_PRINT_FILE");
+  EXPECT_TRUE(vi_basic_test::HasLine(host, "tisk  false"));
+  EXPECT_TRUE(fs::exists(pdf));
+  EXPECT_GT(fs::exists(pdf) ? fs::file_size(pdf) : 0u, 0u);
+  host.Stop();
+}
+
 // What the view's editing does when the user has typed a value into the
 // cursor's cell: the data model stores it and sends its change events.
 void TypeIntoCell(dv_grid::CTableView& v, std::int32_t row, std::int32_t col, double value) {

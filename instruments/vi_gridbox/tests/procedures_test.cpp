@@ -126,4 +126,53 @@ TEST(TableProcedures, ARejectedArgumentFailsTheCallAndLeavesTheTable) {
   host.Stop();
 }
 
+// In the error state every procedure but ClearError answers TRUE and does
+// nothing; ClearError ends the state and gives the table its editable
+// flag back.
+TEST(TableProcedures, TheErrorStateHoldsTheProceduresUntilClearError) {
+  CTestHost host;
+  ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  ASSERT_TRUE(vi_basic_test::RunText(
+      host, "erring",
+      "var\n  count : real {init_value = 0};\n  whole : integer {init_value = 0};\n  e : real {init_value = 0};\n"
+      "end_var;\ntimer\n  sequencer steps;\n    timer = 0.05;\n    procedure OnActivate();\n    begin\n"
+      "      count = count + 1;\n      if count = 3 then core.DebugOutput('end') end\n    end_procedure;\n"
+      "  end_sequencer;\n  sequencer rec; procedure OnActivate(); begin e = e + 1 end_procedure; end_sequencer;\n"
+      "end_timer;\ninstrument\n  panel main; owner = background; position = 0, 0, 200, 100; end_panel;\n"
+      "  table sheet; owner = main; position = 0, 0, 200, 100; timer = steps;\n"
+      "    table_description; editable = true; end_table_description;\n"
+      "    item_element; get_data; row = 1; column = 1; data_element = whole; end_item_element;\n"
+      "    errors; receivers = rec; end_errors;\n  end_table;\nend_instrument;\n"))
+      << host.Error;
+  vi_gridbox::CTableInstrument* t = vi_gridbox_test::Table(host, "main", "sheet");
+  ASSERT_NE(t, nullptr);
+  // A number in A1, as a user would have typed it, which the integer
+  // element cannot take.
+  sw_dta::CDataTable& d = *t->TableView->PDTA;
+  d.SeekLayerElem(t->TableView->ActualLayer, 0, 0);
+  d.GetElem();
+  d.item.type = gr_dta::ctNumber;
+  gr_dta::SetItemReal(d.item, 2.5);
+  ASSERT_TRUE(d.PutElem());
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return t->ErrorState != 0; }));
+  EXPECT_EQ(t->Editable, 0);
+  qk_def::TValue a[6] = {};
+  qk_def::SetValueCard32(&a[0], 1);
+  qk_def::SetValueCard32(&a[1], 2);
+  qk_def::SetValueCard32(&a[2], 2);
+  qk_def::SetValueLongReal(&a[3], 5);
+  qk_def::SetValueBoolean(&a[4], false);
+  qk_def::SetValueBoolean(&a[5], false);
+  qk_def::TValue result{};
+  char error[256] = "";
+  EXPECT_TRUE(t->Invoke(vi_gridbox::prSetRealValue, a, result, sizeof error - 1, error));
+  EXPECT_EQ(vi_gridbox_test::CellText(*t->TableView, 0, 1, 1), "B2 empty");
+  EXPECT_TRUE(t->Invoke(vi_gridbox::prClearError, nullptr, result, sizeof error - 1, error));
+  EXPECT_EQ(t->ErrorState, 0);
+  EXPECT_EQ(t->Editable, 1);
+  EXPECT_TRUE(t->Invoke(vi_gridbox::prSetRealValue, a, result, sizeof error - 1, error));
+  EXPECT_EQ(vi_gridbox_test::CellText(*t->TableView, 0, 1, 1), "B2 number 5");
+  host.Stop();
+}
+
 }  // namespace

@@ -105,7 +105,12 @@ CTableInstrument::CTableInstrument() {
   EditableConst = qk_vinst::kLiteralConst;
 }
 
-CTableInstrument::~CTableInstrument() { ResetTable(); }
+// What Done did not free (an instance that never ran Done).
+CTableInstrument::~CTableInstrument() {
+  DisposeViews();
+  FreeOwnExpressions();
+  Receivers.DisposeList();
+}
 
 void CTableInstrument::DisposeItem(TTableItem* item) {
   if (item == nullptr) return;
