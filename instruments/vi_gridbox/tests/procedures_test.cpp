@@ -53,6 +53,8 @@ TEST(TableProcedures, EverySignatureResolvesToItsId) {
 TEST(TableProcedures, CellValuesKindsActiveCellAndState) {
   CTestHost host;
   ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  const std::filesystem::path pdf = host.RunDir / "procedure.pdf";
+  ::setenv("QK_PRINT_FILE", pdf.c_str(), 1);
   ASSERT_TRUE(vi_basic_test::RunText(
       host, "calls",
       ProcedureApplication(
@@ -71,7 +73,8 @@ TEST(TableProcedures, CellValuesKindsActiveCellAndState) {
           "        core.DebugOutput('logical ', sheet.IsBoolean(1, 4, 2));\n"
           "        sheet.GetActivePos(c, c2, c3); core.DebugOutput('active ', c * 10000 + c2 * 100 + c3);\n"
           "        core.DebugOutput('last layer ', sheet.GetLastLayer());\n"
-          "        sheet.SetEditable(true); sheet.GetEditable(b); core.DebugOutput('editable ', b);\n")))
+          "        sheet.SetEditable(true); sheet.GetEditable(b); core.DebugOutput('editable ', b);\n"
+          "        sheet.SetDVLogPos('C', 5); sheet.PaintGraphs(); sheet.PrintTable(true);\n")))
       << host.Error;
   ASSERT_TRUE(vi_gridbox_test::WaitForEnd(host));
   EXPECT_FALSE(host.StoppedAfterError());
@@ -84,6 +87,12 @@ TEST(TableProcedures, CellValuesKindsActiveCellAndState) {
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(vi_gridbox_test::CellText(*t->TableView, 0, 2, 1), "B3 text abc");
   EXPECT_EQ(t->Editable, 1);
+  // The view scrolled to C5, and the table printed in landscape.
+  EXPECT_EQ(t->TableView->LogPos, (vdata::TLogCoord{2, 4}));
+  ::unsetenv("QK_PRINT_FILE");
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  ASSERT_NE(t->TableView->PrintParam, nullptr);
+  EXPECT_NE(t->TableView->PrintParam->Options & vi_dvgrid::kPrintLandscape, 0u);
   host.Stop();
 }
 

@@ -259,6 +259,27 @@ bool CTableInstrument::RunProcedure(DWORD id, TValue* a, TValue& result, DWORD e
         TableView->InvalidateView();
       }
       return true;
+    case prPaintGraphs:
+      PaintGraphs();
+      return true;
+    case prPrintTable:
+    case prPrintTableLandscape:
+      if (TableView == nullptr || (TableView->view::CView::State & view::sfPrinting)) return true;
+      PreparePrint(id == prPrintTableLandscape);
+      if (id == prPrintTableLandscape && TableView->PrintParam != nullptr) {
+        if (qk_expr::ValueToBooleanEx(a[0], this)) TableView->PrintParam->Options |= vi_dvgrid::kPrintLandscape;
+        else TableView->PrintParam->Options &= ~vi_dvgrid::kPrintLandscape;
+      }
+      StartPrinting();
+      return true;
+    case prSetDVLogPos: {
+      DWORD column = 0, row = 0;
+      if (!ArgumentColumn(a[0], column, errHigh, errText) || !ArgumentRow(a[1], row, errHigh, errText)) return false;
+      if (TableView == nullptr || column < 1 || row < 1) return true;
+      TableView->NewLogPos({std::int32_t(column - 1), std::int32_t(row - 1)});
+      TableView->InvalidateView();
+      return true;
+    }
     case prShowTable:
       ShowTable();
       return true;
@@ -282,6 +303,24 @@ bool CTableInstrument::RunProcedure(DWORD id, TValue* a, TValue& result, DWORD e
     default:
       return false;
   }
+}
+
+// A print request with a setup keeps the view's print setup (its
+// landscape bit becomes the one kept) or makes the default one, which is
+// dropped again when printing starts; one without a setup prints with
+// what the view has.
+void CTableInstrument::PreparePrint(bool setup) {
+  if (TableView == nullptr) return;
+  if (!setup) {
+    TableView->ResetSetup = false;
+    return;
+  }
+  if (TableView->PrintParam != nullptr) {
+    TableView->Landscape = (TableView->PrintParam->Options & vi_dvgrid::kPrintLandscape) != 0;
+    return;
+  }
+  TableView->ResetSetup = true;
+  (void)TableView->InitDefaultPrintPageParam();
 }
 
 void CTableInstrument::PaintGraphs() {

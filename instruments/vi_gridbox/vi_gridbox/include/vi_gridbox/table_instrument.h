@@ -203,6 +203,8 @@ class CTableInstrument : public qk_vinst::CInstrument {
   bool ArgumentPosition(const qk_def::TValue* arguments, TCellPos& pos, DWORD errHigh, char* errText);
   // The graphs of the current layer repainted.
   void PaintGraphs();
+  // The view's print setup for a print request (with or without a setup).
+  void PreparePrint(bool setup);
   // The view (document.cpp).
   void SetViewEditable(bool editable);
   bool SaveTable(const char* path);
