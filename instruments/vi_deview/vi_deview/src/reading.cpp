@@ -28,6 +28,19 @@ DWORD MeasureOwner(const CViewer* v) { return DWORD(reinterpret_cast<std::uintpt
 
 bool Measured(DWORD result) { return result == ecSuccess || result == ecSuccessAndError; }
 
+// A merger call inside its step's measurement (outer, always counted) and
+// its own (inner, counted when it succeeded).
+template <class TCall>
+DWORD TimedRead(const CViewer* v, DWORD outer, DWORD inner, TCall call) {
+  const DWORD owner = MeasureOwner(v);
+  qk_main::StartSingleMeasuring(outer, owner);
+  qk_main::StartSingleMeasuring(inner, owner);
+  const DWORD result = call();
+  qk_main::StopSingleMeasuring(Measured(result), inner, owner);
+  qk_main::StopSingleMeasuring(true, outer, owner);
+  return result;
+}
+
 void Advance(qk_def::CUTC& t) {
   if (t.Sequence == qk_def::kNoSequence) {
     vchtool::JDAddInto(t.JulianDate, 0, t.JulianDate, kOneMs);
@@ -277,12 +290,9 @@ qk_expr::CDataElement* CViewer::ReadElement() const {
 
 void CViewer::ReadFirstValueOfElement() {
   readState = rsFirstOfElement;
-  const DWORD owner = MeasureOwner(this);
-  qk_main::StartSingleMeasuring(kMeasureSeekStep, owner);
-  qk_main::StartSingleMeasuring(kMeasureSeek, owner);
-  DWORD result = merger->GetSingleElementValueTime(LockWord(), ReadElement(), chart.TimeAxis.Start, Record());
-  qk_main::StopSingleMeasuring(Measured(result), kMeasureSeek, owner);
-  qk_main::StopSingleMeasuring(true, kMeasureSeekStep, owner);
+  DWORD result = TimedRead(this, kMeasureSeekStep, kMeasureSeek, [&] {
+    return merger->GetSingleElementValueTime(LockWord(), ReadElement(), chart.TimeAxis.Start, Record());
+  });
   MapReadResult(true, result);
   if (result == ecDBPending) {
     Pending();
@@ -299,12 +309,9 @@ void CViewer::ReadFirstValueOfElement() {
 
 void CViewer::ReadPrevValueOfElement() {
   readState = rsPrevOfElement;
-  const DWORD owner = MeasureOwner(this);
-  qk_main::StartSingleMeasuring(kMeasurePageStep, owner);
-  qk_main::StartSingleMeasuring(kMeasurePage, owner);
-  DWORD result = merger->GetSingleElementPrevValue(LockWord(), ReadElement(), Record());
-  qk_main::StopSingleMeasuring(Measured(result), kMeasurePage, owner);
-  qk_main::StopSingleMeasuring(true, kMeasurePageStep, owner);
+  DWORD result = TimedRead(this, kMeasurePageStep, kMeasurePage, [&] {
+    return merger->GetSingleElementPrevValue(LockWord(), ReadElement(), Record());
+  });
   MapReadResult(false, result);
   if (result == ecDBPending) {
     Pending();
@@ -323,12 +330,9 @@ void CViewer::ReadLastValueOfElement() {
   }
   Direction = kForward;
   readState = rsLastOfElement;
-  const DWORD owner = MeasureOwner(this);
-  qk_main::StartSingleMeasuring(kMeasureSeekStep, owner);
-  qk_main::StartSingleMeasuring(kMeasureSeek, owner);
-  DWORD result = merger->GetSingleElementValueTime(LockWord(), ReadElement(), chart.TimeAxis.End, Record());
-  qk_main::StopSingleMeasuring(Measured(result), kMeasureSeek, owner);
-  qk_main::StopSingleMeasuring(true, kMeasureSeekStep, owner);
+  DWORD result = TimedRead(this, kMeasureSeekStep, kMeasureSeek, [&] {
+    return merger->GetSingleElementValueTime(LockWord(), ReadElement(), chart.TimeAxis.End, Record());
+  });
   MapReadResult(false, result);
   if (result == ecDBPending) {
     Pending();
@@ -345,12 +349,9 @@ void CViewer::ReadLastValueOfElement() {
 
 void CViewer::ReadNextValueOfElement() {
   readState = rsNextOfElement;
-  const DWORD owner = MeasureOwner(this);
-  qk_main::StartSingleMeasuring(kMeasurePageStep, owner);
-  qk_main::StartSingleMeasuring(kMeasurePage, owner);
-  DWORD result = merger->GetSingleElementNextValue(LockWord(), ReadElement(), Record());
-  qk_main::StopSingleMeasuring(Measured(result), kMeasurePage, owner);
-  qk_main::StopSingleMeasuring(true, kMeasurePageStep, owner);
+  DWORD result = TimedRead(this, kMeasurePageStep, kMeasurePage, [&] {
+    return merger->GetSingleElementNextValue(LockWord(), ReadElement(), Record());
+  });
   MapReadResult(false, result);
   if (result == ecSuccess) AddValue(vkHistory, Record(), Record().UTC);
   if (result == ecDBPending) {
@@ -838,6 +839,7 @@ void CViewer::SeekTimeStep(const qk_def::CUTC& search, const qk_def::CUTC& time,
 void CViewer::ReadAtTime(qk_data::CMergerValueInfo& record) {
   LastValueTime = qk_def::CUTC{};
   readState = rsReadAtTime;
+  pageRounds_ = 0;
   DWORD result = ecSuccess;
   if (chart.ViewMode == 1) {
     ShowReadingMessage();
@@ -872,7 +874,8 @@ void CViewer::ReadAtTime(qk_data::CMergerValueInfo& record) {
     if (result == ecSuccess) {
       const qk_def::CUTC& t = record.UTC;
       const bool inside = Direction == kBackward ? !t.Greater(BrowseStart) && !t.Less(ReadEnd) : !t.Less(BrowseStart);
-      if (inside) AddValue(vkHistory, record, t);
+      // The value counts as the first round of the page.
+      if (inside && AddValue(vkHistory, record, t)) pageRounds_ = 1;
     }
   }
   if (Direction == kBackward) {
@@ -882,6 +885,12 @@ void CViewer::ReadAtTime(qk_data::CMergerValueInfo& record) {
     readState = rsReadNext;
     ReadNextValues(record);
   }
+}
+
+INT CViewer::TakePageRounds() {
+  const INT n = pageRounds_;
+  pageRounds_ = 0;
+  return n;
 }
 
 bool CViewer::IsInReadRange() {
@@ -910,7 +919,7 @@ void CViewer::ReadNextValues(qk_data::CMergerValueInfo& record) {
     const qk_def::CUTC& last = chart.Browse.LastData;
     bool go = chart.ViewMode == 1 ? !record.UTC.Greater(last)
                                   : !record.UTC.Greater(ReadEnd) && !record.UTC.Greater(last);
-    for (INT n = 0; go;) {
+    for (INT n = TakePageRounds(); go;) {
       const qk_def::CUTC t = record.UTC;
       if (t.Greater(last) || (chart.ViewMode == 0 && t.Greater(ReadEnd))) break;
       if (!IsInReadRange()) {
@@ -962,7 +971,7 @@ void CViewer::ReadPrevValues(qk_data::CMergerValueInfo& record) {
   bool full = false, ended = false;
   const qk_def::CUTC& first = chart.Browse.FirstData;
   if (result == ecSuccess && chart.ViewMode == 1) {
-    for (INT n = 0;;) {
+    for (INT n = TakePageRounds();;) {
       if (!IsInReadRange() || !AddValue(vkHistory, record, record.UTC) || record.UTC.JulianDate == first.JulianDate) {
         ended = true;
         break;
@@ -978,7 +987,7 @@ void CViewer::ReadPrevValues(qk_data::CMergerValueInfo& record) {
   } else if (result == ecSuccess) {
     const vchart::CTimeAxis& axis = chart.TimeAxis;
     bool go = !record.UTC.Less(axis.Start) && !record.UTC.Less(first) && !record.UTC.Less(ReadEnd);
-    for (INT n = 0; go;) {
+    for (INT n = TakePageRounds(); go;) {
       const qk_def::CUTC t = record.UTC;
       if (t.Less(axis.Start) || t.Greater(BrowseStart) || !IsInReadRange() || t.Less(first)) break;
       AddValue(vkHistory, record, t);

@@ -170,6 +170,8 @@ void CViewer::Run() {
   merger = new qk_data::CHistoricalValueMerger;
   merger->Init(this, qk_data::hvkValues);
   chart.RegisterSeries(merger, false);
+  // A read the previous run left under way ends here.
+  chart.FlagWord &= ~(csBusy | csSuspended);
   browseFlags = 0;
   readState = rsIdle;
   readFlags = 0;
@@ -304,6 +306,9 @@ bool CViewer::AddValue(std::uint8_t kind, const qk_data::CMergerValueInfo& value
   }
   if (target == nullptr) return false;
   if (target->Buffer == nullptr) target->Allocate(chart.BufferSize);
+  // The series refuses a value not newer than its newest sample; a newer
+  // one is appended or merged into the newest sample's pixel column.
+  if (!target->Empty() && time.JulianDate <= target->At(target->LastIndex).End.JulianDate) return false;
   target->AppendValue(time.JulianDate, qk_def::ValueToLongReal(value.Value, 0));
   if (!IsPrintCopy() && (chart.BrowseMode == 0 || (chart.FlagWord & csPositioning) != 0)) {
     if (++valueCount > kValuesPerRepaint) {

@@ -232,6 +232,10 @@ class CViewer : public qk_vinst::CInstrument {
   DWORD MergerStep(DWORD lock, bool next);
   DWORD MergerRange(DWORD lock);
 
+  // The rounds of a page its first read already took (the value ReadAtTime
+  // handed on), so that no step hands on more than 100 values.
+  INT TakePageRounds();
+  INT pageRounds_ = 0;
   vgr::TGContext* gc_ = nullptr;
 };
 
