@@ -46,14 +46,15 @@ inline CUTC AtJD(double jd, DWORD sequence = 0) {
 }
 
 // An archived element whose history is a script of (date, value) samples.
-// The database answers at once, or holds the reads (pending) until
-// Release answers them; from the read FailFrom on (1-based; 0: never) it
+// The database answers at once, or holds the reads (pending, from the
+// read HoldAt on) until Release answers them; from the read FailFrom on (1-based; 0: never) it
 // answers FailWith. The position is the 1-based index of the current
 // sample in the sequential state's word after the merger's.
 class CScriptedArchive : public qk_expr::CDataElement {
  public:
   std::vector<std::pair<double, double>> Samples;
   bool Holding = false;
+  int HoldAt = 0;  // the read (1-based) from which on it holds; 0: none
   int FailFrom = 0;
   DWORD FailWith = qk_err::ecDBGenericError;
   int Reads = 0;
@@ -70,6 +71,10 @@ class CScriptedArchive : public qk_expr::CDataElement {
   }
   DWORD GetHistoricalValue(qk_def::TValue* value, INT, DWORD request, const CUTC& time,
                            qk_expr::TSequentialState* state, DWORD& hint, qk_expr::CHistoricalValueInfo* info) override {
+    if (HoldAt != 0 && Reads + 1 == HoldAt) {
+      HoldAt = 0;
+      Holding = true;
+    }
     if (Holding) {
       Held.push_back({request, hint});
       return qk_data::ecDBPending;

@@ -50,25 +50,19 @@ TEST_F(ViewerReading, TheLivePageReadStepsThroughTheIdleQueue) {
 TEST_F(ViewerReading, PendingAnswersResumeTheReadInTheStateItLeft) {
   struct TCase {
     const char* name;
-    int valuesFirst;  // values read before the database holds
-    INT state;        // the step that waits
+    int holdAt;  // the database's read that it holds
+    INT state;   // the step that waits
   };
-  const TCase cases[] = {{"the first value at the read start", 0, rsPageFromStart},
-                         {"a forward step", 100, rsForward}};
+  const TCase cases[] = {{"the first value at the read start", 1, rsPageFromStart},
+                         {"a forward step", 150, rsForward}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     CReadingFixture f;
     FillLive(f);
     CScriptedArchive& e = *f.elements[0];
-    if (c.valuesFirst == 0) {
-      e.Holding = true;
-      f.viewer->SendCommand(cmPageRead);
-    } else {
-      f.viewer->SendCommand(cmPageRead);
-      ASSERT_TRUE(f.PumpUntil([&] { return f.viewer->Values >= c.valuesFirst; }));
-      e.Holding = true;
-      ASSERT_TRUE(f.PumpUntil([&] { return (f.viewer->browseFlags & bfPending) != 0; }));
-    }
+    e.HoldAt = c.holdAt;
+    f.viewer->SendCommand(cmPageRead);
+    ASSERT_TRUE(f.PumpUntil([&] { return (f.viewer->browseFlags & bfPending) != 0; }));
     EXPECT_NE(f.viewer->browseFlags & bfPending, 0u);
     EXPECT_EQ(f.viewer->pendingRequest, prValues);
     EXPECT_EQ(f.viewer->readState, c.state);
