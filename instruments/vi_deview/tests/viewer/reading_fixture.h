@@ -258,6 +258,7 @@ struct CReadingFixture {
       s->TimeAxis = &v.chart.TimeAxis;
       s->YAxis = v.chart.MainAxis;
       s->Allocate(v.chart.BufferSize);
+      s->SeekRead(v.chart.TimeAxis.Start.JulianDate);
       v.chart.Series->Append(s);
       EXPECT_TRUE(merger->RegisterDataElement(e, 0, false, 0));
     }

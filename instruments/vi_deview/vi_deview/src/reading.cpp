@@ -712,7 +712,8 @@ void CViewer::FinishBrowse() {
   pendingRequest = prNone;
   readState = rsIdle;
   chart.RunState = kCommandIdle;
-  readFlags &= ~(rfReadNotice | bfStepMovedWindow);
+  readFlags &= ~rfReadNotice;
+  browseFlags &= ~bfStepMovedWindow;
   chart.FlagWord &= ~(csBusy | csPositioning);
   HideReadingMessage();
   if ((readFlags & rfRestoreView) != 0) {

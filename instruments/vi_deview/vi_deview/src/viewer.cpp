@@ -116,9 +116,13 @@ bool CViewer::ReadSelf(DWORD high, char* err) {
 void CViewer::CreateViews() {
   chart.Instrument = this;
   // The chart window and the table pane are the windows' module; the
-  // chart model's time axis takes the viewer's width meanwhile.
+  // chart model's time axis and its series' buffers (a sample a pixel
+  // column) take the viewer's width meanwhile.
   const view::TRect r = Rect;
-  if (chart.ViewMode == 0 && r.w > 0) chart.TimeAxis.Relayout(r.w);
+  if (chart.ViewMode == 0 && r.w > 0) {
+    chart.TimeAxis.Relayout(r.w);
+    if (chart.BufferSize < r.w) chart.ResizeBuffers(r.w);
+  }
 }
 
 void CViewer::DestroyViews() {
