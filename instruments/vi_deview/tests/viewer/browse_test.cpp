@@ -57,7 +57,8 @@ TEST_F(ViewerBrowsing, PagesOverTheLockedSnapshotAndBackToTheCurrentTime) {
   vchart::CSeries* s = nullptr;
   ASSERT_TRUE(v.chart.Series->GetAt(0, s));
   ASSERT_FALSE(s->Empty());
-  EXPECT_EQ(s->At(0).Value, 0.0) << "the first page holds the first value";
+  EXPECT_NEAR(s->At(0).Start.JulianDate, first, kMs / 2) << "the first page holds the first value";
+  EXPECT_EQ(s->At(0).Minimum, 0.0);
   const int reads = MergerReads(*f.merger);
   v.BrowsePrevPage();
   EXPECT_EQ(MergerReads(*f.merger), reads) << "nothing asked for at the first data time";
