@@ -34,6 +34,12 @@ class CListedClasses : public qk_serv::IClassEnumerator {
   }
 };
 
+// An export of the module as its function type.
+template <class TFunction>
+TFunction ExportOf(w32::HMODULE module, const char* name) {
+  return reinterpret_cast<TFunction>(reinterpret_cast<void*>(w32::GetProcAddress(module, name)));
+}
+
 class ViewerPlugin : public CPluginSuite {};
 
 TEST_F(ViewerPlugin, TheManagerListsAndMakesTheClassByItsExactName) {
@@ -72,11 +78,11 @@ TEST_F(ViewerPlugin, TheExportsRefuseAnotherVersionIndexOrSpelling) {
   ASSERT_NE(made, nullptr);
   w32::HMODULE module = PluginModule();
   ASSERT_NE(module, nullptr);
-  auto check = reinterpret_cast<qk_serv::TLibCheck>(w32::GetProcAddress(module, qk_serv::kExportCheck));
-  auto name = reinterpret_cast<qk_serv::TLibGetInstrumentName>(w32::GetProcAddress(module, qk_serv::kExportGetInstrumentName));
-  auto make = reinterpret_cast<qk_serv::TLibMakeInstrument>(w32::GetProcAddress(module, qk_serv::kExportMakeInstrument));
-  auto info = reinterpret_cast<qk_serv::TLibGetInstrumentInfo>(w32::GetProcAddress(module, qk_serv::kExportGetInstrumentInfo));
-  auto version = reinterpret_cast<qk_serv::TLibVersion>(w32::GetProcAddress(module, qk_serv::kExportVersion));
+  auto check = ExportOf<qk_serv::TLibCheck>(module, qk_serv::kExportCheck);
+  auto name = ExportOf<qk_serv::TLibGetInstrumentName>(module, qk_serv::kExportGetInstrumentName);
+  auto make = ExportOf<qk_serv::TLibMakeInstrument>(module, qk_serv::kExportMakeInstrument);
+  auto info = ExportOf<qk_serv::TLibGetInstrumentInfo>(module, qk_serv::kExportGetInstrumentInfo);
+  auto version = ExportOf<qk_serv::TLibVersion>(module, qk_serv::kExportVersion);
   ASSERT_TRUE(check && name && make && info && version);
   EXPECT_NE(w32::GetProcAddress(module, "_INIT_DLL"), nullptr);
   EXPECT_NE(w32::GetProcAddress(module, "_DONE_DLL"), nullptr);

@@ -9,7 +9,7 @@
 // Ownership: the fixture owns the compiler, the elements, the viewer and
 // its merger. Threads: the GUI thread (the test's), with the framework
 // pumped by the test. Errors: none; a script outside its samples answers
-// no data.
+// no data, and so does a step from before the first sample.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -92,13 +92,21 @@ class CScriptedArchive : public qk_expr::CDataElement {
         if (state) state->Words[0] = 0;
         return qk_data::ecDBNoData;
       }
+    } else if (request == qk_expr::hrNearest) {
+      for (const auto& sample : Samples) {
+        if (sample.first < time.JulianDate) info->PrevUTC = AtJD(sample.first);
+        if (sample.first > time.JulianDate && info->NextUTC.Empty()) info->NextUTC = AtJD(sample.first);
+      }
+      return info->PrevUTC.Empty() && info->NextUTC.Empty() ? qk_data::ecDBNoData : qk_data::ecSuccess;
     } else if (request == qk_expr::hrRange) {
       if (n == 0) return qk_data::ecDBNoData;
       info->PrevUTC = AtJD(Samples.front().first);
       info->NextUTC = AtJD(Samples.back().first);
       return qk_data::ecSuccess;
     } else if (request == qk_expr::hrNext || request == qk_expr::hrPrevious) {
+      // As the history database: no step from outside its samples.
       const INT current = state != nullptr ? INT(state->Words[0]) - 1 : -1;
+      if (current < 0) return qk_data::ecDBNoData;
       i = request == qk_expr::hrNext ? current + 1 : current - 1;
       if (i < 0 || i >= n) return qk_data::ecDBNoData;
     } else {

@@ -25,7 +25,7 @@ TEST_F(ViewerReading, TheLivePageReadStepsThroughTheIdleQueue) {
   FillLive(f);
   f.viewer->SendCommand(cmPageRead);
   EXPECT_NE(f.viewer->chart.FlagWord & csBusy, 0u) << "reading";
-  EXPECT_EQ(f.viewer->Values, 0) << "nothing at the window start: the next values are posted";
+  EXPECT_EQ(f.viewer->Values, 100) << "from the first value after the window start; the rest posted";
   EXPECT_EQ(f.viewer->receiver.InFlight, 1);
   ASSERT_TRUE(f.PumpIdle());
   EXPECT_EQ(f.viewer->Values, 250);

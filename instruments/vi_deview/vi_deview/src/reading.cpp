@@ -64,7 +64,22 @@ qk_def::CUTC Stamp(double jd, DWORD sequence) {
 DWORD CViewer::MergerValueTime(DWORD lock, const qk_def::CUTC& time) {
   const DWORD owner = MeasureOwner(this);
   qk_main::StartSingleMeasuring(kMeasureSeek, owner);
-  const DWORD result = merger->GetValueTime(lock, time, Record());
+  DWORD result = merger->GetValueTime(lock, time, Record());
+  if (result == ecDBNoData) {
+    // Nothing at or before the time: the history database answers no next
+    // value from there either, so the read goes on from the first data
+    // time when that lies after it (the range's answer may be pending).
+    const DWORD range = merger->GetRangeOfValues(lock, Record());
+    if (range == ecDBPending || range == ecDBPendingAndError) {
+      pendingKind_ = prRange;
+      result = range;
+    } else if ((range == ecSuccess || range == ecSuccessAndError) && Record().PrevUTC.Greater(time)) {
+      chart.Browse.FirstData = Record().PrevUTC;
+      chart.Browse.LastData = Record().NextUTC;
+      const qk_def::CUTC first = Record().PrevUTC;
+      result = merger->GetValueTime(lock, first, Record());
+    }
+  }
   qk_main::StopSingleMeasuring(Measured(result), kMeasureSeek, owner);
   return result;
 }
@@ -75,6 +90,18 @@ DWORD CViewer::MergerStep(DWORD lock, bool next) {
   const qk_expr::TSequentialState state = Record().SequentialState;
   const DWORD result = next ? merger->GetNextValue(lock, state, Record()) : merger->GetPrevValue(lock, state, Record());
   qk_main::StopSingleMeasuring(Measured(result), kMeasurePage, owner);
+  return result;
+}
+
+DWORD CViewer::ForwardStep(DWORD lock) {
+  DWORD result = MergerStep(lock, true);
+  MapReadResult(false, result);
+  if (result != ecSuccess) return result;
+  // A step that brings no later value than the one before it (the merger
+  // answers the newest value again at the end of the data) ends the read
+  // as no data would.
+  if (!forwardStamp_.Empty() && !Record().UTC.Greater(forwardStamp_)) return ecDBNoData;
+  forwardStamp_ = Record().UTC;
   return result;
 }
 
@@ -111,7 +138,9 @@ INT CViewer::CompareTimes(const qk_def::CUTC& a, const qk_def::CUTC& b) const {
 
 void CViewer::Pending(DWORD kind) {
   browseFlags |= bfPending;
-  pendingRequest = kind;
+  // A read at a time that went on to the range awaits the range's answer.
+  pendingRequest = pendingKind_ == prRange ? prRange : kind;
+  pendingKind_ = prNone;
 }
 
 void CViewer::Paint() {
@@ -131,10 +160,16 @@ void CViewer::EndForwardReading() {
 void CViewer::ScrollWindowTo(double jd) {
   vchart::CTimeAxis& axis = chart.TimeAxis;
   if (axis.ScrollStep <= 0 || !(jd > axis.End.JulianDate)) return;
-  const std::int64_t behind = vchtool::JDDiffMs(jd, axis.End.JulianDate);
-  const std::int64_t steps = (behind + axis.ScrollStep - 1) / axis.ScrollStep;
   INT shift = 0;
-  axis.ScrollSteps(true, steps, shift);
+  if (!axis.ScrollTo(vchtool::JDCeilToStep(jd, axis.ScrollStep), shift) || chart.Series == nullptr) return;
+  // The buffered samples keep their times; their pixel columns follow the
+  // window.
+  chart.Series->SeekAll(axis.Start.JulianDate);
+  for (vlist::CListElem* e = chart.Series->first; e != nullptr; e = e->next) {
+    vchart::CSeries* s = vchart::SeriesOf(e);
+    for (INT i = 0; s->Buffer != nullptr && i <= s->LastIndex; ++i)
+      s->At(i).X = axis.TimeToPos(s->At(i).Start.JulianDate);
+  }
 }
 
 // --- The live page read ----------------------------------------------------------------------
@@ -180,6 +215,7 @@ void CViewer::OnPageRead() {
   DWORD result = MergerValueTime(0, BrowseStart);
   qk_main::StopSingleMeasuring(true, kMeasureSeekStep, owner);
   MapReadResult(false, result);
+  forwardStamp_ = result == ecSuccess ? Record().UTC : qk_def::CUTC{};
   if (result == ecSuccess) {
     if (!GetNextValueRepeat(0, result)) return;
     if (result == ecSuccess) PostCommand(this, vcore::evCommand, cmGetNextValue);
@@ -225,9 +261,8 @@ bool CViewer::GetNextValueRepeat(DWORD lock, DWORD& result) {
     readState = rsForward;
     const DWORD owner = MeasureOwner(this);
     qk_main::StartSingleMeasuring(kMeasurePageStep, owner);
-    result = MergerStep(lock, true);
+    result = ForwardStep(lock);
     qk_main::StopSingleMeasuring(true, kMeasurePageStep, owner);
-    MapReadResult(false, result);
     if (result != ecSuccess) return true;
   }
 }
@@ -240,8 +275,7 @@ void CViewer::OnGetNextValue() {
   if (merger == nullptr) return;
   readState = rsForward;
   const DWORD lock = IsPrintCopy() ? PrintLock : 0;
-  DWORD result = MergerStep(lock, true);
-  MapReadResult(false, result);
+  DWORD result = ForwardStep(lock);
   if (result == ecSuccess) {
     if (!GetNextValueRepeat(lock, result)) return;
     if (result == ecSuccess) PostCommand(this, vcore::evCommand, cmGetNextValue);
@@ -541,8 +575,7 @@ void CViewer::OnFinishPending() {
       break;
     }
     case rsForward: {
-      DWORD result = MergerStep(IsPrintCopy() ? PrintLock : 0, true);
-      MapReadResult(false, result);
+      DWORD result = ForwardStep(IsPrintCopy() ? PrintLock : 0);
       if (result == ecSuccess) {
         if (CompareTimes(Record().UTC, ReadEnd) <= 0) {
           AddValue(vkHistory, Record(), Record().UTC);
@@ -563,6 +596,7 @@ void CViewer::OnFinishPending() {
     case rsPageFromStart: {
       DWORD result = MergerValueTime(IsPrintCopy() ? PrintLock : 0, BrowseStart);
       MapReadResult(false, result);
+      forwardStamp_ = result == ecSuccess ? Record().UTC : qk_def::CUTC{};
       if (result == ecSuccess) {
         if (CompareTimes(Record().UTC, ReadEnd) <= 0) {
           AddValue(vkHistory, Record(), Record().UTC);
@@ -896,8 +930,10 @@ INT CViewer::TakePageRounds() {
 
 bool CViewer::IsInReadRange() {
   if (LastValueTime.Empty()) return true;
+  // A value whose whole stamp repeats the last one handed on is the
+  // merger's answer again, not a further value.
   const qk_def::CUTC& t = Record().UTC;
-  return Direction != kForward ? !t.Greater(LastValueTime) : !t.Less(LastValueTime);
+  return Direction != kForward ? t.Less(LastValueTime) : t.Greater(LastValueTime);
 }
 
 void CViewer::ReadNextValues(qk_data::CMergerValueInfo& record) {

@@ -231,11 +231,18 @@ class CViewer : public qk_vinst::CInstrument {
   DWORD MergerValueTime(DWORD lock, const qk_def::CUTC& time);
   DWORD MergerStep(DWORD lock, bool next);
   DWORD MergerRange(DWORD lock);
+  // The next value of a forward read, mapped; no data when it is not later
+  // than the one before.
+  DWORD ForwardStep(DWORD lock);
+  qk_def::CUTC forwardStamp_;
 
   // The rounds of a page its first read already took (the value ReadAtTime
   // handed on), so that no step hands on more than 100 values.
   INT TakePageRounds();
   INT pageRounds_ = 0;
+  // The kind of the request a read at a time left pending (the range's,
+  // when it went on to the first data time).
+  DWORD pendingKind_ = prNone;
   vgr::TGContext* gc_ = nullptr;
 };
 
