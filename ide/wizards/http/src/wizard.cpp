@@ -58,6 +58,8 @@ constexpr std::int32_t kWidth = 512, kHeight = 384;
 constexpr std::int32_t kPageLeftX = 145, kPageW = 367, kPageH = 344;
 constexpr vcore::TRect kBack{202, 357, 80, 24}, kNext{302, 357, 80, 24}, kClose{422, 357, 80, 24};
 constexpr std::int32_t kSeparatorAbove = 7;
+// The page's text under its title, and the note at the page's foot.
+constexpr std::int32_t kTextW = 357, kNoteY = 298;
 constexpr std::int32_t kPictureH = 330, kPictureW = 120;
 // The grey of a marked line (the system's grey text).
 constexpr std::uint32_t kGreyTextIndex = 17;
@@ -140,6 +142,10 @@ DWORD Length(const char* s) { return DWORD(std::strlen(s)); }
 constexpr std::int32_t kEditHeight = 21, kButtonHeight = 24;
 std::int32_t ControlHeight(vgr::HFONT font) { return vgr::GetTextD(font) + 2; }
 std::int32_t OwnWidth(const char* text) { return vgr::GetTextW2(vgr::DefaultFont(), Length(text), text) + 12; }
+// A paragraph as high as its lines at the width.
+std::int32_t TextHeight(const char* text, std::int32_t width) {
+  return vgr::GetParagraphD(vgr::DefaultFont(), width, Length(text), text);
+}
 
 const TPageTexts* TextsOf(DWORD page) {
   for (const TPageTexts& t : kPages)
@@ -265,18 +271,18 @@ void CHttpWizard::InitPages(const vcore::TRect& rect) {
     Register(picture);
   }
   pictureTop_ = t;
-  ShowText(pageText, kPageLeftX, t + 16, 357, 70, TextsOf(pgTarget)->Text);
+  ShowText(pageText, kPageLeftX, t + 16, kTextW, TextHeight(TextsOf(pgTarget)->Text, kTextW), TextsOf(pgTarget)->Text);
   ShowStatic(prompt2, kPageLeftX, 182, kPageW, kNamePrompt);
   nameBox = Add(new vcont::CEditBox);
   nameBox->Init(vcore::TRect{kPageLeftX, 200, 267, kEditHeight}, kAppNameHigh,
                 CurrentCompiler != nullptr ? CurrentCompiler->GetModuleId2().Text : "");
-  ShowStatic(prompt1, kPageLeftX, 100, kPageW, kDirPrompt);
+  ShowStatic(prompt1, kPageLeftX, 105, kPageW, kDirPrompt);
   if (CurrentCompiler != nullptr && TargetDirectory[0] == '\0')
     DefaultTargetDirectory(*CurrentCompiler, kPathHigh, TargetDirectory);
   directoryBox = Add(new vcont::CEditBox);
-  directoryBox->Init(vcore::TRect{kPageLeftX, 118, 267, kEditHeight}, kPathHigh, TargetDirectory);
-  ShowPageButton(422, 117, 80, kBrowse, kCmBrowse);
-  ShowText(secondText, kPageLeftX, 304, kPageW, 40, kDhtmlNote);
+  directoryBox->Init(vcore::TRect{kPageLeftX, 123, 267, kEditHeight}, kPathHigh, TargetDirectory);
+  ShowPageButton(422, 122, 80, kBrowse, kCmBrowse);
+  ShowText(secondText, kPageLeftX, kNoteY, kPageW, TextHeight(kDhtmlNote, kPageW), kDhtmlNote);
   SetNewPage(1);
 }
 
@@ -495,7 +501,7 @@ void CHttpWizard::BuildPage() {
   const TPageTexts* t = TextsOf(page);
   if (t != nullptr) {
     ShowCaption(t->Caption);
-    ShowText(pageText, kPageLeftX, pictureTop_ + 16, 357, 70, t->Text);
+    ShowText(pageText, kPageLeftX, pictureTop_ + 16, kTextW, TextHeight(t->Text, kTextW), t->Text);
     if (t->Caption[0] == '\0') pageCaption->Hide();
   }
   switch (page) {
@@ -519,12 +525,12 @@ void CHttpWizard::BuildTarget() {
                           qk_wiz::kWizardMessageHigh, message);
     picture->InvalidateView();
   }
-  ShowStatic(prompt1, kPageLeftX, 100, kPageW, kDirPrompt);
+  ShowStatic(prompt1, kPageLeftX, 105, kPageW, kDirPrompt);
   directoryBox->Show();
-  ShowPageButton(422, 117, 80, kBrowse, kCmBrowse);
+  ShowPageButton(422, 122, 80, kBrowse, kCmBrowse);
   ShowStatic(prompt2, kPageLeftX, 182, kPageW, kNamePrompt);
   nameBox->Show();
-  ShowText(secondText, kPageLeftX, 304, kPageW, 40, kDhtmlNote);
+  ShowText(secondText, kPageLeftX, kNoteY, kPageW, TextHeight(kDhtmlNote, kPageW), kDhtmlNote);
   nextButton->SetDisable(false);
 }
 
@@ -542,15 +548,15 @@ void CHttpWizard::FillHttpdLines() {
 void CHttpWizard::BuildPort() {
   // The prompt over the list as wide as its text; the page button stands
   // beside the list, under the prompt's line.
-  ShowStatic(prompt2, kPageLeftX, 100, 0, kHttpdListPrompt);
+  ShowStatic(prompt2, kPageLeftX, 105, 0, kHttpdListPrompt);
   if (messageList == nullptr) {
     messageList = Add(new vcont::CListBox);
-    messageList->Init(vcore::TRect{kPageLeftX, 118, 240, 150});
+    messageList->Init(vcore::TRect{kPageLeftX, 123, 240, 145});
   }
-  messageList->NewRect(vcore::TRect{kPageLeftX, 118, 240, 150});
+  messageList->NewRect(vcore::TRect{kPageLeftX, 123, 240, 145});
   FillHttpdLines();
   messageList->Show();
-  ShowPageButton(392, 118, 100, kDeleteHttpd, kCmDeleteHttpd);
+  ShowPageButton(392, 123, 100, kDeleteHttpd, kCmDeleteHttpd);
   if (portBox == nullptr) {
     portBox = Add(new vcont::CIntegerCountBox);
     portBox->Init(vcore::TRect{392, 284, 100, kEditHeight}, std::int32_t(kDefaultPort), 1, kHighestPort, 1);
@@ -566,7 +572,7 @@ void CHttpWizard::BuildAppearance() {
     appearance = new CAppearanceTable;
     appearance->InitTable();
     appearanceScroller = Add(new sheetlib::CSheetScroller);
-    appearanceScroller->Init(vcore::TRect{kPageLeftX, 72, 357, 260}, appearance);
+    appearanceScroller->Init(vcore::TRect{kPageLeftX, 88, 357, 244}, appearance);
   }
   appearanceScroller->Show();
   backButton->SetDisable(false);
@@ -600,7 +606,7 @@ void CHttpWizard::BuildParameters() {
     parameters = new CPanelParameterTable;
     parameters->InitTable(&chosenPanels);
     parametersScroller = Add(new sheetlib::CSheetScroller);
-    parametersScroller->Init(vcore::TRect{kPageLeftX, 80, 350, 265}, parameters);
+    parametersScroller->Init(vcore::TRect{kPageLeftX, 88, 350, 256}, parameters);
   }
   parameters->PrepareSheet();
   parametersScroller->Update();
@@ -626,7 +632,7 @@ void CHttpWizard::BuildControls() {
 }
 
 void CHttpWizard::BuildFinish() {
-  ShowText(secondText, kPageLeftX, 304, kPageW, 40, kCancelNote);
+  ShowText(secondText, kPageLeftX, kNoteY, kPageW, TextHeight(kCancelNote, kPageW), kCancelNote);
   nextButton->SetText(qk_wiz_::_Finish);
   backButton->SetDisable(false);
   nextButton->SetDisable(false);
