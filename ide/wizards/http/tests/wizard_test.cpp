@@ -1004,30 +1004,29 @@ TEST_F(Wizard, ATabOfAChosenPanelSelectsItsPageAndAnotherNone) {
 TEST_F(Wizard, PagesOneTwoThreeAndElevenEqualTheirGoldensAndEveryPagesTextsAreWhole) {
   ASSERT_NO_FATAL_FAILURE(Run("httpd.qk"));
   Open();
-  auto labelsWhole = [this] { ExpectTextsWhole(); };
   Target("C:\\web");
   ExpectGolden("page_1", vtest::WindowImage(w_), 48, 0.03);
-  labelsWhole();
+  ExpectTextsWhole();
   Target("");
   Next(W());
   ASSERT_EQ(pgPort, W().page);
   ExpectGolden("page_11", vtest::WindowImage(w_), 48, 0.03);
-  labelsWhole();
+  ExpectTextsWhole();
   W().portBox->SetValue(81);
   Next(W());
   ExpectGolden("page_2", vtest::WindowImage(w_), 48, 0.03);
-  labelsWhole();
+  ExpectTextsWhole();
   Next(W());
   ASSERT_EQ(1u, W().tree->Roots().size());
   ExpectGolden("page_3", vtest::WindowImage(w_), 48, 0.03);
-  labelsWhole();
+  ExpectTextsWhole();
   Command(W(), kCmMarkAll);
   Next(W());
   ASSERT_EQ(pgParameters, W().page);
-  labelsWhole();
+  ExpectTextsWhole();
   Next(W());
   ASSERT_EQ(pgFinish, W().page);
-  labelsWhole();
+  ExpectTextsWhole();
 }
 
 // --- The plug-in's entry -------------------------------------------------------------------------
