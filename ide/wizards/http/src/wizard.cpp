@@ -271,7 +271,7 @@ void CHttpWizard::InitPages(const vcore::TRect& rect) {
     Register(picture);
   }
   pictureTop_ = t;
-  ShowText(pageText, kPageLeftX, t + 16, kTextW, TextHeight(TextsOf(pgTarget)->Text, kTextW), TextsOf(pgTarget)->Text);
+  ShowText(pageText, kPageLeftX, TextTop(), kTextW, TextHeight(TextsOf(pgTarget)->Text, kTextW), TextsOf(pgTarget)->Text);
   ShowStatic(prompt2, kPageLeftX, 182, kPageW, kNamePrompt);
   nameBox = Add(new vcont::CEditBox);
   nameBox->Init(vcore::TRect{kPageLeftX, 200, 267, kEditHeight}, kAppNameHigh,
@@ -327,6 +327,12 @@ void CHttpWizard::ShowCaption(const char* caption) {
     pageCaption->SetText(caption);
   }
   pageCaption->Show();
+}
+
+std::int32_t CHttpWizard::TextTop() const {
+  // Under the title, and 16 points under the picture's top at the least.
+  const std::int32_t underTitle = pageCaption != nullptr ? pageCaption->Rect.y + pageCaption->Rect.h : 0;
+  return std::max(pictureTop_ + 16, underTitle);
 }
 
 void CHttpWizard::ShowText(vcont::CParagraphText*& view, std::int32_t x, std::int32_t y, std::int32_t w,
@@ -501,7 +507,7 @@ void CHttpWizard::BuildPage() {
   const TPageTexts* t = TextsOf(page);
   if (t != nullptr) {
     ShowCaption(t->Caption);
-    ShowText(pageText, kPageLeftX, pictureTop_ + 16, kTextW, TextHeight(t->Text, kTextW), t->Text);
+    ShowText(pageText, kPageLeftX, TextTop(), kTextW, TextHeight(t->Text, kTextW), t->Text);
     if (t->Caption[0] == '\0') pageCaption->Hide();
   }
   switch (page) {

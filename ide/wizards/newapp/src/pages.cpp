@@ -230,7 +230,7 @@ constexpr std::int32_t kFieldHeight = 20;
 constexpr std::int32_t kPage1Gap = 2, kModeIndent = 20, kLabelGap = 6, kBrowseW = 90;
 // The summary: the room between its texts and the column of texts beside
 // the picture.
-constexpr std::int32_t kSummaryGap = 4, kSummaryColumnX = 220;
+constexpr std::int32_t kSummaryGap = 2, kSummaryColumnX = 220;
 // Page 5: the names list lines and the lists of the words.
 enum { lsNames, lsEvents, lsFlags, lsKeys };
 
