@@ -634,7 +634,10 @@ void CNewApplicationWizard::BuildSummary() {
   };
   paragraph(10, W - 10, kSummaryTop);
   y -= kSummaryGap;
-  Add(Static(TRect{10, y, W - 20, 0}, TargetPath));
+  // The file as the environment shows paths, with '/'.
+  std::string shown = TargetPath;
+  std::replace(shown.begin(), shown.end(), '\\', '/');
+  Add(Static(TRect{10, y, W - 20, 0}, shown.c_str()));
   y += kTextHeight + kSummaryGap;
   const char* configuration = PanelConfig == pcSinglePanel     ? kSummarySingle
                               : PanelConfig == pcWithoutChoice ? kSummaryNoChoice

@@ -489,6 +489,12 @@ TEST_F(Pages, AFullRunCreatesTheApplicationAndEndsOnTheSummary) {
                                                   EXPECT_EQ(nullptr, w.nextButton);
                                                   EXPECT_EQ(qk_wiz::kCmFinished, w.cancelButton->Command);
                                                   summary = vtest::WindowImage(&w);
+                                                  // The file it wrote, shown with '/'.
+                                                  bool shown = false;
+                                                  for (view::CView* v : w.Children())
+                                                    if (auto* t = dynamic_cast<vcont::CStaticText*>(v))
+                                                      shown = shown || t->Text().ends_with("/apps/new/plant.qk");
+                                                  EXPECT_TRUE(shown);
                                                   Command(w, qk_wiz::kCmFinished);
                                                 },
                                             });
