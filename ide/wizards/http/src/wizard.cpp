@@ -142,10 +142,6 @@ DWORD Length(const char* s) { return DWORD(std::strlen(s)); }
 constexpr std::int32_t kEditHeight = 21, kButtonHeight = 24;
 std::int32_t ControlHeight(vgr::HFONT font) { return vgr::GetTextD(font) + 2; }
 std::int32_t OwnWidth(const char* text) { return vgr::GetTextW2(vgr::DefaultFont(), Length(text), text) + 12; }
-// A paragraph as high as its lines at the width.
-std::int32_t TextHeight(const char* text, std::int32_t width) {
-  return vgr::GetParagraphD(vgr::DefaultFont(), width, Length(text), text);
-}
 
 const TPageTexts* TextsOf(DWORD page) {
   for (const TPageTexts& t : kPages)
@@ -271,7 +267,8 @@ void CHttpWizard::InitPages(const vcore::TRect& rect) {
     Register(picture);
   }
   pictureTop_ = t;
-  ShowText(pageText, kPageLeftX, TextTop(), kTextW, TextHeight(TextsOf(pgTarget)->Text, kTextW), TextsOf(pgTarget)->Text);
+  const char* firstText = TextsOf(pgTarget)->Text;
+  ShowText(pageText, kPageLeftX, TextTop(), kTextW, qk_wiz::ParagraphHeight(kTextW, firstText), firstText);
   ShowStatic(prompt2, kPageLeftX, 182, kPageW, kNamePrompt);
   nameBox = Add(new vcont::CEditBox);
   nameBox->Init(vcore::TRect{kPageLeftX, 200, 267, kEditHeight}, kAppNameHigh,
@@ -282,7 +279,7 @@ void CHttpWizard::InitPages(const vcore::TRect& rect) {
   directoryBox = Add(new vcont::CEditBox);
   directoryBox->Init(vcore::TRect{kPageLeftX, 123, 267, kEditHeight}, kPathHigh, TargetDirectory);
   ShowPageButton(422, 122, 80, kBrowse, kCmBrowse);
-  ShowText(secondText, kPageLeftX, kNoteY, kPageW, TextHeight(kDhtmlNote, kPageW), kDhtmlNote);
+  ShowText(secondText, kPageLeftX, kNoteY, kPageW, qk_wiz::ParagraphHeight(kPageW, kDhtmlNote), kDhtmlNote);
   SetNewPage(1);
 }
 
@@ -507,7 +504,7 @@ void CHttpWizard::BuildPage() {
   const TPageTexts* t = TextsOf(page);
   if (t != nullptr) {
     ShowCaption(t->Caption);
-    ShowText(pageText, kPageLeftX, TextTop(), kTextW, TextHeight(t->Text, kTextW), t->Text);
+    ShowText(pageText, kPageLeftX, TextTop(), kTextW, qk_wiz::ParagraphHeight(kTextW, t->Text), t->Text);
     if (t->Caption[0] == '\0') pageCaption->Hide();
   }
   switch (page) {
@@ -536,7 +533,7 @@ void CHttpWizard::BuildTarget() {
   ShowPageButton(422, 122, 80, kBrowse, kCmBrowse);
   ShowStatic(prompt2, kPageLeftX, 182, kPageW, kNamePrompt);
   nameBox->Show();
-  ShowText(secondText, kPageLeftX, kNoteY, kPageW, TextHeight(kDhtmlNote, kPageW), kDhtmlNote);
+  ShowText(secondText, kPageLeftX, kNoteY, kPageW, qk_wiz::ParagraphHeight(kPageW, kDhtmlNote), kDhtmlNote);
   nextButton->SetDisable(false);
 }
 
@@ -638,7 +635,7 @@ void CHttpWizard::BuildControls() {
 }
 
 void CHttpWizard::BuildFinish() {
-  ShowText(secondText, kPageLeftX, kNoteY, kPageW, TextHeight(kCancelNote, kPageW), kCancelNote);
+  ShowText(secondText, kPageLeftX, kNoteY, kPageW, qk_wiz::ParagraphHeight(kPageW, kCancelNote), kCancelNote);
   nextButton->SetText(qk_wiz_::_Finish);
   backButton->SetDisable(false);
   nextButton->SetDisable(false);

@@ -285,13 +285,6 @@ vcont::CParagraphText* Paragraph(const TRect& r, const char* text) {
   p->Init(r, text);
   return p;
 }
-// A one-line text's width and a paragraph's height in the pages' font.
-std::int32_t TextWidth(const char* text) {
-  return vgr::GetTextW2(vgr::DefaultFont(), std::uint32_t(std::strlen(text)), text);
-}
-std::int32_t TextHeight(const char* text, std::int32_t width) {
-  return vgr::GetParagraphD(vgr::DefaultFont(), width, std::uint32_t(std::strlen(text)), text);
-}
 vcont::CStaticText* Static(TRect r, const char* text) {
   auto* s = new vcont::CStaticText;
   if (r.h == 0) r.h = kTextHeight;
@@ -391,7 +384,7 @@ void CNewApplicationWizard::BuildPage1() {
   // has room for little more than they need.
   std::int32_t y = 10;
   auto paragraph = [&](std::int32_t x, const char* text) {
-    const std::int32_t w = PL + PW - 10 - x, h = TextHeight(text, w);
+    const std::int32_t w = PL + PW - 10 - x, h = qk_wiz::ParagraphHeight(w, text);
     Add(Paragraph(TRect{x, y, w, h}, text));
     y += h + kPage1Gap;
   };
@@ -414,7 +407,7 @@ void CNewApplicationWizard::BuildPage1() {
   paragraph(PL, kNameFirst);
   // The file's and the folder's labels before their fields, the folder's
   // Browse button beside its field.
-  const std::int32_t labelW = std::max(TextWidth(kFileLabel), TextWidth(kDirLabel)) + kLabelGap;
+  const std::int32_t labelW = std::max(qk_wiz::TextWidth(kFileLabel), qk_wiz::TextWidth(kDirLabel)) + kLabelGap;
   const std::int32_t fieldX = PL + labelW, fieldW = PW - 10 - labelW;
   const std::int32_t labelDown = (kFieldHeight - kTextHeight) / 2;
   Add(Static(TRect{PL, y + labelDown, labelW, 0}, kFileLabel));
@@ -628,7 +621,7 @@ void CNewApplicationWizard::BuildSummary() {
   // column beside the picture, the closing text under both.
   std::int32_t y = 10;
   auto paragraph = [&](std::int32_t x, std::int32_t w, const char* text) {
-    const std::int32_t h = TextHeight(text, w);
+    const std::int32_t h = qk_wiz::ParagraphHeight(w, text);
     Add(Paragraph(TRect{x, y, w, h}, text));
     y += h + kSummaryGap;
   };
@@ -647,7 +640,7 @@ void CNewApplicationWizard::BuildSummary() {
   paragraph(kSummaryColumnX, columnW, kSummaryDirectories);
   // The configuration's text a blank line lower where the column has room.
   const std::int32_t pictureBottom = pictureFrame != nullptr ? pictureFrame->Rect.y + pictureFrame->Rect.h : y;
-  if (y + vgr::GetTextD(vgr::DefaultFont()) + TextHeight(configuration, columnW) <= pictureBottom)
+  if (y + vgr::GetTextD(vgr::DefaultFont()) + qk_wiz::ParagraphHeight(columnW, configuration) <= pictureBottom)
     y += vgr::GetTextD(vgr::DefaultFont());
   paragraph(kSummaryColumnX, columnW, configuration);
   y = std::max(y, pictureBottom + kSummaryGap);
