@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "texts_whole.h"
 #include "golden_text.h"
 #include "compiled_fixture.h"
 #include "ide_host.h"
@@ -132,6 +133,7 @@ TEST_F(CrossReference, TheDialogListsTheRootsAndStoresItsOptionsAlsoOnCancel) {
   vtest::RunWithSteps<CCrossReferenceDialog>(
       [&] { code = AskCrossReference(host.IDE, 511, timer, 511, panel); },
       {[&](CCrossReferenceDialog& d) {
+        ide_test::ExpectTextsWhole(&d, "cross reference");
         for (std::int32_t i = 1; i <= d.TimerRoot.Count(); ++i) timers.push_back(d.TimerRoot.GetString(i));
         noMode = !d.TimingTree.Checked() && !d.VisibilityTree.Checked() && !d.Overview.Checked();
         allEnabled = !d.TimerRoot.IsDisabled() && !d.PanelRoot.IsDisabled() && !d.NoSort.IsDisabled() &&
@@ -155,6 +157,7 @@ TEST_F(CrossReference, TheDialogListsTheRootsAndStoresItsOptionsAlsoOnCancel) {
       [&] { code = AskCrossReference(host.IDE, 511, timer, 511, panel); },
       {[&](CCrossReferenceDialog& d) {
         vtest::ClickOn(d, d.TimingTree);
+        ide_test::ExpectTextsWhole(&d, "cross reference, timing tree");
         sortDisabled = d.NoSort.IsDisabled() && d.Untimed.IsDisabled() && d.PanelRoot.IsDisabled() &&
                        !d.TimerRoot.IsDisabled();
         vtest::ClickOn(d, d.OK);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "golden_files.h"
+#include "texts_whole.h"
 #include "qke_com/icons.h"
 #include "qke_dlg/delete_instrument.h"
 #include "qke_dlg/options.h"
@@ -83,6 +84,7 @@ TEST_F(Dialogs, TheDeletionQuestionShowsALongNameWholeAndCutsLongerOnes) {
   EXPECT_EQ(name63 + "?", shown.Text);
   background.Register(&shown);
   ExpectGolden("delete_instrument", vtest::WindowImage(&shown), 8, 0.01);
+  ide_test::ExpectTextsWhole(&shown, "deletion question");
   background.Forget(&shown);
   shown.Done();
   const std::string name100(100, 'x');
@@ -136,6 +138,7 @@ TEST_F(AlignDialog, WithoutAModeNoPageIsShownAndEverythingIsDisabled) {
   for (auto* c : {&d.HDistance, &d.VDistance, &d.Width, &d.Depth}) EXPECT_TRUE(c->IsDisabled());
   for (auto* r : {&d.OrderAuto, &d.OrderLeftRight, &d.OrderTopDown}) EXPECT_TRUE(r->IsDisabled());
   ExpectGolden("align_none", vtest::WindowImage(&d), 8, 0.01);
+  ide_test::ExpectTextsWhole(&d, "align, no mode");
 }
 
 TEST_F(AlignDialog, AGivenSpacingIsStoredAndSentOnce) {
@@ -144,6 +147,7 @@ TEST_F(AlignDialog, AGivenSpacingIsStoredAndSentOnce) {
   qke_dlg::CAlignDialog& d = Open();
   EXPECT_EQ(qke_dlg::apHorizontal, std::uint32_t(d.ShownPage()));
   ExpectGolden("align_horizontal", vtest::WindowImage(&d), 8, 0.01);
+  ide_test::ExpectTextsWhole(&d, "align, horizontal");
   qke_dlg::TAlignOption* given = d.Option(qke_dlg::alHGivenSpacing);
   ASSERT_NE(nullptr, given);
   EXPECT_TRUE(given->Count->IsDisabled());
@@ -171,6 +175,7 @@ TEST_F(AlignDialog, SizesToTheGridDeselectAGivenWidth) {
   qke_dlg::CAlignDialog& d = Open();
   EXPECT_EQ(qke_dlg::apSizes, std::uint32_t(d.ShownPage()));
   ExpectGolden("align_sizes", vtest::WindowImage(&d), 8, 0.01);
+  ide_test::ExpectTextsWhole(&d, "align, sizes");
   EXPECT_FALSE(d.Width.IsDisabled());
   Press(d, d.SizesToGrid);
   EXPECT_FALSE(d.Option(qke_dlg::alGivenWidth)->Button->Checked());
@@ -183,6 +188,7 @@ TEST_F(AlignDialog, SizesToTheGridDeselectAGivenWidth) {
   EXPECT_EQ(qke_dlg::apVertical, std::uint32_t(d.ShownPage()));
   EXPECT_EQ(&d.Pages[qke_dlg::apVertical], d.OrderArea.Owner);
   ExpectGolden("align_vertical", vtest::WindowImage(&d), 8, 0.01);
+  ide_test::ExpectTextsWhole(&d, "align, vertical");
 }
 
 TEST_F(AlignDialog, OptionsEnableTheirCountBoxesAndTheOrder) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "texts_whole.h"
 #include "../../../net/qk_ipc/tests/admin_testutil.h"
 #include "ide_host.h"
 #include "qk/cp1250.h"
@@ -257,6 +258,7 @@ TEST_F(DriverDialog, TheDetailsNameTheEntryAndAnUnavailableDriverKeepsItsState) 
   EXPECT_TRUE(d.Entries[1]->Disabled);
   EXPECT_FALSE(d.Modified());
   EXPECT_NE(std::string::npos, d.DetailsText().find("Verze souboru: 1.2.0.0\r\n"));
+  ide_test::ExpectTextsWhole(&d, "driver manager");
 }
 
 TEST_F(DriverDialog, TheLibrarysExportOpensTheDialogOverTheCoresManager) {

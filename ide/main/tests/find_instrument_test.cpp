@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "texts_whole.h"
 #include "compiled_fixture.h"
 #include "ide_host.h"
 #include "qk_comp/compiler.h"
@@ -100,6 +101,7 @@ class FindInstrument : public ::testing::Test {
     for (std::size_t i = 0; i < 100; ++i)
       steps.push_back([&, i] {
         CFoundInstrumentWindow* w = vtest::OpenWindow<CFoundInstrumentWindow>(Top());
+        ide_test::ExpectTextsWhole(w, "found instrument " + w->Name);
         last = w->Instrument;
         names.push_back(w->Name);
         vcont::CButton* b = i + 1 >= closeAfter ? &w->Close : &w->Next;
@@ -187,6 +189,7 @@ TEST_F(FindInstrument, FindNextGoesOnAfterTheLastMatchAndCancelKeepsTheCriteria)
   // Cancel after typing: nothing stored.
   vtest::RunWithSteps<CFindInstrumentDialog>([&] { qke_dlg::FindInstrument(host.IDE, false); },
                                              {[](CFindInstrumentDialog& d) {
+                                                ide_test::ExpectTextsWhole(&d, "find dialog");
                                                 EXPECT_EQ("*", d.TimerBox.Text());
                                                 d.NameBox.SetText("changed");
                                                 vtest::ClickOn(d, *d.Panels);

@@ -22,6 +22,7 @@
 
 #include "dv_note/textview.h"
 #include "golden_files.h"
+#include "texts_whole.h"
 #include "generated_run.h"
 #include "golden_text.h"
 #include "ide_host.h"
@@ -243,6 +244,7 @@ TEST_F(GenerateRun, AnApplicationAsTextWithItsDataFilesLandsInTheDestination) {
   const auto pages = Run(qke_com::cmGenerateApplication, {
       [&] {
         platform = vtest::WindowImage(&W());
+        ide_test::ExpectTextsWhole(&W(), "generation wizard, page " + std::to_string(W().currentPage));
         Next();
       },
       [&] {
@@ -251,6 +253,7 @@ TEST_F(GenerateRun, AnApplicationAsTextWithItsDataFilesLandsInTheDestination) {
         TypeDestination();
         W().DestinationEdit->Hide();
         target = vtest::WindowImage(&W());
+        ide_test::ExpectTextsWhole(&W(), "generation wizard, page " + std::to_string(W().currentPage));
         W().DestinationEdit->Show();
         Next();
       },
@@ -259,10 +262,12 @@ TEST_F(GenerateRun, AnApplicationAsTextWithItsDataFilesLandsInTheDestination) {
         EXPECT_EQ("Přeloženo"_cz, std::string(W().Progress.Bar(2).Label));
         EXPECT_EQ("Dokončeno"_cz, std::string(W().Progress.Bar(1).Label));
         compiled = vtest::WindowImage(&W());
+        ide_test::ExpectTextsWhole(&W(), "generation wizard, page " + std::to_string(W().currentPage));
         Next();
       },
       [&] {
         directories = vtest::WindowImage(&W());
+        ide_test::ExpectTextsWhole(&W(), "generation wizard, page " + std::to_string(W().currentPage));
         Next();
       },
       [&] {
@@ -271,6 +276,7 @@ TEST_F(GenerateRun, AnApplicationAsTextWithItsDataFilesLandsInTheDestination) {
         W().CompiledRadio->SetChecked(false);
         Check(W().CopyDataBox, true, vcont::ncCheckChanged);
         options = vtest::WindowImage(&W());
+        ide_test::ExpectTextsWhole(&W(), "generation wizard, page " + std::to_string(W().currentPage));
         Next();
       },
       [&] {
@@ -293,15 +299,18 @@ TEST_F(GenerateRun, AnApplicationAsTextWithItsDataFilesLandsInTheDestination) {
         W().TargetValue[0]->Hide();
         W().CopiedList[0]->Hide();
         summary = vtest::WindowImage(&W());
+        ide_test::ExpectTextsWhole(&W(), "generation wizard, page " + std::to_string(W().currentPage));
         W().TargetValue[0]->Show();
         W().CopiedList[0]->Show();
         Next();
         // The copy page, before its step has run.
         EXPECT_EQ(qke_gen::pgCopy, qk::DWORD(W().currentPage));
         copy = vtest::WindowImage(&W());
+        ide_test::ExpectTextsWhole(&W(), "generation wizard, page " + std::to_string(W().currentPage));
       },
       [&] {
         done = vtest::WindowImage(&W());
+        ide_test::ExpectTextsWhole(&W(), "generation wizard, page " + std::to_string(W().currentPage));
         EXPECT_TRUE(W().cancelButton.IsDisabled());
         Press(qke_view::kCmWizardFinish);
       },
@@ -449,6 +458,7 @@ TEST_F(GenerateRun, CompileErrorsShowPageFourWithOnlyCancel) {
         EXPECT_TRUE(W().nextButton.IsDisabled());
         EXPECT_EQ("Chyba překladu"_cz, std::string(W().Progress.Bar(2).Label));
         errors = vtest::WindowImage(&W());
+        ide_test::ExpectTextsWhole(&W(), "generation wizard, page " + std::to_string(W().currentPage));
         Press(qke_view::kCmWizardCancel);
       },
   });
@@ -489,6 +499,7 @@ TEST_F(GenerateRun, AFailedCopyShowsPageTwelveWithTheFolderAndTheMessage) {
         W().FailedFileText->Hide();
         W().FailureText->Hide();
         failed = vtest::WindowImage(&W());
+        ide_test::ExpectTextsWhole(&W(), "generation wizard, page " + std::to_string(W().currentPage));
         W().FailedFileText->Show();
         W().FailureText->Show();
         Press(qke_view::kCmWizardCancel);
@@ -566,6 +577,7 @@ TEST_F(GenerateRun, ALibraryIsWrittenWithoutItsNotAllowedSections) {
       [&] {
         EXPECT_EQ("settings", W().NotAllowedText->Text());
         notAllowed = vtest::WindowImage(&W());
+        ide_test::ExpectTextsWhole(&W(), "generation wizard, page " + std::to_string(W().currentPage));
         Next();
       },
       [&] {
@@ -574,6 +586,7 @@ TEST_F(GenerateRun, ALibraryIsWrittenWithoutItsNotAllowedSections) {
         W().TargetValue[1]->Hide();
         W().CopiedList[1]->Hide();
         summary = vtest::WindowImage(&W());
+        ide_test::ExpectTextsWhole(&W(), "generation wizard, page " + std::to_string(W().currentPage));
         W().TargetValue[1]->Show();
         W().CopiedList[1]->Show();
         Next();
@@ -652,6 +665,7 @@ TEST_F(GenerateRun, TheDirectoriesWindowKeepsItsChangesOnlyOnOK) {
           auto* window = vtest::OpenWindow<qke_gen::CDirectoriesWindow>(W().Owner);
           ASSERT_NE(nullptr, window);
           EXPECT_EQ("Úprava sekce \"directories\""_cz, window->WinTitle());
+          ide_test::ExpectTextsWhole(window, "directories window");
           qk_dired::CDirectoriesSheet& sheet = window->Editor->sheet;
           ASSERT_EQ(1u, sheet.RuleCount());
           char text[qk_dired::kPathEditHigh + 1] = {};

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "golden_files.h"
+#include "texts_whole.h"
 #include "ide_host.h"
 #include "qk_di/inspector.h"
 #include "qk_di/settings_page.h"
@@ -58,6 +59,7 @@ TEST_F(Preferences, EachPageEqualsItsPicture) {
     Run(page, {[&](CPreferencesTab& t) {
                  selected = t.GetSelected();
                  picture = vtest::WindowImage(t.Owner);
+                 ide_test::ExpectTextsWhole(t.Owner, "preferences page " + std::to_string(page));
                }},
         false);
     EXPECT_EQ(page - 1, selected);

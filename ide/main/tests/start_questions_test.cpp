@@ -9,6 +9,7 @@
 #include <string>
 
 #include "golden_files.h"
+#include "texts_whole.h"
 #include "ide_host.h"
 #include "qk/cp1250.h"
 #include "qke_com/com_ide.h"
@@ -136,6 +137,7 @@ TEST_F(StartAndQuestions, TheOpenControlsFollowTheOpenChoiceAndARecentLineShowsT
   EXPECT_FALSE(dialog.Recent.IsDisabled());
   EXPECT_FALSE(dialog.Browse.IsDisabled());
   ExpectGolden("start_dialog", vtest::WindowImage(&dialog), 8, 0.01);
+  ide_test::ExpectTextsWhole(&dialog, "start dialog");
   vtest::ClickOn(dialog, dialog.Choices[2]);
   EXPECT_TRUE(dialog.Path.IsDisabled());
   background.Forget(&dialog);
@@ -256,6 +258,7 @@ TEST_F(StartAndQuestions, TheFormatQuestionPreselectsTheStoredAnswerAndStoresThe
     const TAsked a = AskQuestion(
         background, [&] { return qke_dlg::AskFormatChange(&background, 259, path, stored); },
         [&](Question& q) {
+          ide_test::ExpectTextsWhole(&q, "format question");
           Pick(q, c.pick);
           vtest::ClickOn(q, c.cancel ? q.Cancel : q.OK);
         });
@@ -306,6 +309,7 @@ TEST_F(StartAndQuestions, TheRedirectionQuestionGivesItsAnswersAndTheThirdChoice
                                          c.settled);
         },
         [&](Question& q) {
+          ide_test::ExpectTextsWhole(&q, std::string("redirection question, ") + c.what);
           Pick(q, c.pick);
           vtest::ClickOn(q, c.cancel ? q.Cancel : q.OK);
         });
@@ -335,6 +339,7 @@ TEST_F(StartAndQuestions, TheQuestionsShowTheirPictures) {
     q.Preselect(0);
     background.Register(&q);
     ExpectGolden(name, vtest::WindowImage(&q), 8, 0.01);
+    ide_test::ExpectTextsWhole(&q, name);
     background.Forget(&q);
     q.Done();
   }

@@ -467,7 +467,24 @@ std::int32_t LabelWidth(vgr::HFONT font, const std::string& text) {
 // A button's text needs the frame on both sides, a default button's too.
 constexpr std::int32_t kButtonFrames = 2 * 2;
 
-void CollectCutTexts(view::CView* v, std::vector<TCutText>& cut) {
+// How much of a paragraph's text, as high as it needs, no shown sibling
+// lies over: the lines from the top down to the first sibling that
+// covers them (a frame around the whole text, a group box or a picture
+// behind the page, is no cover).
+std::int32_t UncoveredHeight(const view::CView* p, std::int32_t need, const std::vector<view::CView*>& siblings) {
+  const TRect text{p->Rect.x, p->Rect.y, p->Rect.w, std::min(need, p->Rect.h)};
+  std::int32_t free = text.h;
+  for (const view::CView* s : siblings) {
+    if (s == p || !s->IsVisible()) continue;
+    const TRect& r = s->Rect;
+    const bool meets = r.x < text.x + text.w && text.x < r.x + r.w && r.y < text.y + text.h && text.y < r.y + r.h;
+    const bool around = r.x <= text.x && r.y <= text.y && r.x + r.w >= text.x + text.w && r.y + r.h >= text.y + text.h;
+    if (meets && !around) free = std::min(free, std::max(0, r.y - text.y));
+  }
+  return free;
+}
+
+void CollectCutTexts(view::CView* v, std::vector<TCutText>& cut, const std::vector<view::CView*>& siblings) {
   if (v == nullptr || !v->IsVisible()) return;
   if (auto* c = dynamic_cast<CControl*>(v); c != nullptr && !c->Text().empty() &&
                                             dynamic_cast<CIconButton*>(v) == nullptr &&
@@ -478,7 +495,7 @@ void CollectCutTexts(view::CView* v, std::vector<TCutText>& cut) {
       t.Down = true;
       t.Need = vgr::GetParagraphD(ControlFont(v, v->GCKind), v->Rect.w, static_cast<std::uint32_t>(text.size()),
                                   text.c_str());
-      t.Have = v->Rect.h;
+      t.Have = t.Need > v->Rect.h ? v->Rect.h : UncoveredHeight(v, t.Need, siblings);
     } else if (dynamic_cast<CCheckBox*>(v) != nullptr) {
       const bool radio = dynamic_cast<CRadioButton*>(v) != nullptr;
       t.Need = kCheckMarkSize + kCheckTextGap + LabelWidth(ControlFont(v, radio ? gckRadio : gckCheck), text);
@@ -490,14 +507,14 @@ void CollectCutTexts(view::CView* v, std::vector<TCutText>& cut) {
     if (t.Need > t.Have) cut.push_back(t);
   }
   if (auto* node = dynamic_cast<view::CNodeView*>(v))
-    for (view::CView* child : node->Children()) CollectCutTexts(child, cut);
+    for (view::CView* child : node->Children()) CollectCutTexts(child, cut, node->Children());
 }
 
 }  // namespace
 
 std::vector<TCutText> CutTexts(view::CView* root) {
   std::vector<TCutText> cut;
-  CollectCutTexts(root, cut);
+  CollectCutTexts(root, cut, {});
   return cut;
 }
 

@@ -90,11 +90,12 @@ class Controls : public ::testing::Test {
 };
 
 // The check of cut texts: controls at their natural size pass, a label
-// narrower than its text, a paragraph lower than its wrapped text and a
-// button narrower than its text are named; hidden ones are not.
+// narrower than its text, a paragraph lower than its wrapped text or
+// with a control over its lines, and a button narrower than its text are
+// named; hidden ones and a paragraph inside its frame are not.
 TEST_F(Controls, CutTextsNamesTheLabelsAndParagraphsThatDoNotFit) {
   view::CNodeView page;
-  page.Init(TRect{0, 0, 400, 300});
+  page.Init(TRect{0, 0, 400, 400});
   auto add = [&](auto* control) {
     page.Register(control);
     return control;
@@ -113,19 +114,32 @@ TEST_F(Controls, CutTextsNamesTheLabelsAndParagraphsThatDoNotFit) {
   button.Init(TRect{0, 200, 20, 23}, "Procházet..."_cz, 4);
   vcont::CStaticText label;
   label.Init(TRect{0, 240, 400, 14}, "Adresář aplikace"_cz);
-  for (view::CView* v : std::initializer_list<view::CView*>{&natural, &narrow, &hidden, &low, &high, &button, &label})
-    add(v);
+  // A paragraph high enough whose last line a box covers, and one inside
+  // a group box that frames it.
+  vcont::CParagraphText covered, framed;
+  covered.Init(TRect{260, 60, 120, need + 20}, text);
+  vcont::CEditBox overLastLine;
+  overLastLine.Init(TRect{250, 60 + need - 4, 100, 20}, 20, "");
+  framed.Init(TRect{160, 262, 120, need}, text);
+  vcont::CButtonGroup frame;
+  frame.Init(TRect{150, 255, 140, need + 20}, "Rámeček"_cz);
+  const std::initializer_list<view::CView*> all{&natural, &narrow, &hidden, &low,          &high,  &button,
+                                                &label,   &covered, &framed, &overLastLine, &frame};
+  for (view::CView* v : all) add(v);
   const std::vector<vcont::TCutText> cut = vcont::CutTexts(&page);
-  ASSERT_EQ(3u, cut.size());
+  ASSERT_EQ(4u, cut.size());
   EXPECT_FALSE(cut[0].Down);
   EXPECT_EQ(natural.Rect.w, cut[0].Need);
   EXPECT_EQ(natural.Rect.w - 3, cut[0].Have);
   EXPECT_TRUE(cut[1].Down);
   EXPECT_EQ(need, cut[1].Need);
   EXPECT_GT(need, 14);
+  EXPECT_EQ(14, cut[1].Have);
   EXPECT_EQ("Procházet..."_cz, cut[2].Text);
-  for (view::CView* v : std::initializer_list<view::CView*>{&natural, &narrow, &hidden, &low, &high, &button, &label})
-    page.Forget(v);
+  EXPECT_TRUE(cut[3].Down);
+  EXPECT_EQ(need, cut[3].Need);
+  EXPECT_EQ(need - 4, cut[3].Have);
+  for (view::CView* v : all) page.Forget(v);
 }
 
 TEST_F(Controls, ClicksSetTheGroupsAndEnterEndsTheRunWithOk) {

@@ -148,8 +148,14 @@ void CInspectorSettingsNodeView::Init(const vcore::TRect& rect) {
   const std::int32_t buttonsY = y;
   add(defaults);
   auto* forget = new vcont::CButton;
-  forget->Init(vcore::TRect{defaults->Rect.x + defaults->Rect.w + kMargin, buttonsY, Scaled(kForgetW), buttonH},
+  // At least as wide as its text and the button's frames.
+  const std::int32_t forgetW =
+      std::max(Scaled(kForgetW), vgr::GetTextW2(vgr::DefaultFont(), DWORD(std::strlen(qk_sdi_::_ISB_DeleteClassSettings)),
+                                                qk_sdi_::_ISB_DeleteClassSettings) +
+                                     2 * kMargin);
+  forget->Init(vcore::TRect{defaults->Rect.x + defaults->Rect.w + kMargin, buttonsY, forgetW, buttonH},
                qk_sdi_::_ISB_DeleteClassSettings, cmForgetClassSettings);
+  right = std::max(right, forget->Rect.x + forget->Rect.w);
   forget->Receiver = this;
   add(forget);
   // The page's size, and the lines across it.

@@ -24,7 +24,7 @@ namespace qke_dlg {
 
 namespace {
 
-constexpr std::int32_t kCrefW = 546, kCrefH = 190, kCrefComboW = 165, kCrefComboH = 21, kCrefButtonW = 80;
+constexpr std::int32_t kCrefW = 546, kCrefH = 190, kCrefComboW = 160, kCrefComboH = 21, kCrefButtonW = 80;
 constexpr std::uint32_t kCrefStyle = vwin::wsTitle | vwin::wsFrame | vwin::wsSysMenu | vwin::wsDialog;
 constexpr std::uint32_t kListOnlyCombo = 0x70001;
 constexpr char kCaseDot[] = ".";
@@ -66,10 +66,10 @@ CCrossReferenceDialog::CCrossReferenceDialog(std::uint32_t options, qk_comp::CCo
   radio(TimingTree, 9, 32, "Vytvořit strom časování"_cz);
   radio(VisibilityTree, 9, 52, "Vytvořit strom viditelnosti"_cz);
   radio(Overview, 9, 72, "Vytvořit přehled přístrojů"_cz);
-  TimerLabel.Init(DesignRect(176, 33, 92, kCrefComboH), "Kořenový časovač"_cz);
-  PanelLabel.Init(DesignRect(176, 53, 92, kCrefComboH), "Kořenový panel"_cz);
-  TimerRoot.Init(DesignRect(270, 31, kCrefComboW, kCrefComboH), kListOnlyCombo);
-  PanelRoot.Init(DesignRect(270, 51, kCrefComboW, kCrefComboH), kListOnlyCombo);
+  TimerLabel.Init(DesignRect(176, 33, 106, kCrefComboH), "Kořenový časovač"_cz);
+  PanelLabel.Init(DesignRect(176, 53, 106, kCrefComboH), "Kořenový panel"_cz);
+  TimerRoot.Init(DesignRect(284, 31, kCrefComboW, kCrefComboH), kListOnlyCombo);
+  PanelRoot.Init(DesignRect(284, 51, kCrefComboW, kCrefComboH), kListOnlyCombo);
   TimerRoot.AddString(kRootTimer);
   PanelRoot.AddString(kRootPanel);
   if (compiler != nullptr) {

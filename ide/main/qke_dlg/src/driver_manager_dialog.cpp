@@ -120,7 +120,10 @@ CDriverManagerDialog::CDriverManagerDialog(qk_serv::CDriverManager* manager, vie
   details_ = kNoDetails;
   DetailsGroup.Register(&Details);
   y += DetailsGroup.Rect.h + gap;
-  const std::int32_t searchH = std::max(3 * lineH, bh);
+  const std::int32_t searchH =
+      std::max(vgr::GetParagraphD(vgr::DefaultFont(), DesignUnits(kSearchTextW), qk::DWORD(std::strlen(kSearchText)),
+                                  kSearchText),
+               bh);
   SearchGroup.Init(vcore::TRect{m, y, width - 2 * m, titleH + searchH + gap}, kSearchTitle);
   SearchText.Init(vcore::TRect{m, titleH, DesignUnits(kSearchTextW), searchH}, kSearchText);
   Search.Init(vcore::TRect{SearchGroup.Rect.w - m - bw, titleH + (searchH - bh) / 2, bw, bh}, kSearchButton,

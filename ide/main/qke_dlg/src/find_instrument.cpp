@@ -45,9 +45,10 @@ constexpr const char* kCoreClasses[4] = {"iterator", "panel", "selector", "seque
 // Design units (1/96 inch).
 constexpr std::int32_t kFindW = 350, kFindH = 160, kFindEditX = 76, kFindEditW = 157, kFindEditH = 19;
 constexpr std::int32_t kFindButtonX = 250, kFindButtonW = 90, kFindButtonH = 23;
-constexpr std::int32_t kFindGroupY = 68, kFindGroupH = 88, kFindListY = 165, kFindListW = 140, kFindListH = 200;
+constexpr std::int32_t kFindGroupY = 68, kFindGroupH = 88, kFindListY = 165, kFindListW = 130, kFindListH = 200;
 constexpr std::int32_t kFoundW = 355, kFoundH = 150, kFoundValueX = 60, kFoundIconNameX = 88;
 constexpr std::int32_t kFoundClassExtra = 98, kFoundTextExtra = 70, kFoundAreaButtonW = 110;
+constexpr const char* kFoundHint = "Nalezený přístroj může být označen v následujících plochách:"_cz;
 constexpr std::int32_t kFoundLowerH = 387;
 constexpr std::uint32_t kFindStyle = vwin::wsTitle | vwin::wsFrame | vwin::wsSysMenu | vwin::wsDialog;
 
@@ -97,6 +98,7 @@ CFoundInstrumentWindow::CFoundInstrumentWindow(qk_vinst::CInstrument* instrument
   w = std::max(w, TextW(ClassName) + DesignUnits(kFoundClassExtra));
   for (const std::string* s : {&Name, &Owner, &Timer}) w = std::max(w, TextW(*s) + DesignUnits(kFoundTextExtra));
   const std::int32_t line = vgr::GetTextD(vgr::DefaultFont()) + 2, x0 = DesignUnits(6), vx = DesignUnits(kFoundValueX);
+  w = std::max(w, TextW(kFoundHint) + 2 * x0);
   const std::int32_t bh = DesignUnits(kFindButtonH);
   // 150 units high, or as high as the rows and both button rows need in
   // the display's font.
@@ -122,7 +124,7 @@ CFoundInstrumentWindow::CFoundInstrumentWindow(qk_vinst::CInstrument* instrument
   Line.Init(vcore::TRect{0, y, w, DesignUnits(2)});
   Register(&Line);
   y += DesignUnits(6);
-  Hint.Init(vcore::TRect{x0, y, w - 2 * x0, line}, "Nalezený přístroj může být označen v následujících plochách:"_cz);
+  Hint.Init(vcore::TRect{x0, y, w - 2 * x0, line}, kFoundHint);
   Register(&Hint);
   y += line + DesignUnits(2);
   const std::int32_t bw = DesignUnits(kFoundAreaButtonW);

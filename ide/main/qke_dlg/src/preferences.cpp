@@ -42,6 +42,9 @@ constexpr std::int32_t kPrefLineH = 2, kPrefLineMargin = 18;
 constexpr std::int32_t kPrefTabX = 5, kPrefTabW = 398, kPrefTabH = 406 + 22;
 constexpr std::int32_t kPrefHostedX = 5, kPrefHostedY = 5;
 constexpr std::int32_t kPrefCountH = 21;
+// Where the count boxes after the labels of the visual page's work area
+// and of the frame page's rows stand.
+constexpr std::int32_t kPrefScreenBoxX = 150, kPrefFrameBoxX = 326;
 constexpr std::uint32_t kPrefStyle = vwin::wsTitle | vwin::wsFrame | vwin::wsSysMenu | vwin::wsDialog;
 constexpr std::uint32_t kPrefTabFlags = vtab::tfTop | vtab::tfLeft | vtab::tfMultiRow;
 constexpr std::int32_t kColorPopUpOffset = 10;
@@ -363,13 +366,16 @@ void CPreferencesTab::BuildVisual(TPreferencesBuilder& b) {
   b.Line(p);
   auto label = [&](std::int32_t x, std::int32_t y, const char* text) {
     auto* t = Make<vcont::CStaticText>();
-    t->Init(vcore::TRect{x, y, DesignUnits(110), DesignUnits(kPrefCountH)}, text);
+    t->Init(vcore::TRect{x, y, DesignUnits(kPrefScreenBoxX - kPrefCheckX - kPrefGap), DesignUnits(kPrefCountH)}, text);
     p.Register(t);
   };
+  // The work area's width and height one below the other, their boxes
+  // after the labels.
   label(DesignUnits(kPrefCheckX), b.Y, "Šířka pracovní plochy"_cz);
-  ScreenWidth = Count(p, DesignUnits(117), b.Y, 65, l.ScreenWidth, 2, 16384, 1);
-  label(DesignUnits(211), b.Y, "Výška pracovní plochy"_cz);
-  ScreenDepth = Count(p, DesignUnits(318), b.Y, 65, l.ScreenDepth, 2, 16384, 1);
+  ScreenWidth = Count(p, DesignUnits(kPrefScreenBoxX), b.Y, 65, l.ScreenWidth, 2, 16384, 1);
+  b.Y += DesignUnits(kPrefCountH) + DesignUnits(kPrefGap);
+  label(DesignUnits(kPrefCheckX), b.Y, "Výška pracovní plochy"_cz);
+  ScreenDepth = Count(p, DesignUnits(kPrefScreenBoxX), b.Y, 65, l.ScreenDepth, 2, 16384, 1);
   b.Y += DesignUnits(kPrefCountH) + DesignUnits(kPrefGap) * 2;
   auto colour = [&](std::int32_t x, const char* text, vgr::TColor c) {
     auto* v = Make<qke_view::CColorAndFontView>();
@@ -429,9 +435,11 @@ void CPreferencesTab::BuildFrame(TPreferencesBuilder& b) {
   b.Line(p);
   auto row = [&](const char* text, std::int32_t value, std::int32_t min, std::int32_t max, std::int32_t step) {
     auto* t = Make<vcont::CStaticText>();
-    t->Init(vcore::TRect{DesignUnits(kPrefCheckX), b.Y, DesignUnits(270), DesignUnits(kPrefCountH)}, text);
+    t->Init(vcore::TRect{DesignUnits(kPrefCheckX), b.Y, DesignUnits(kPrefFrameBoxX - kPrefCheckX - kPrefGap),
+                         DesignUnits(kPrefCountH)},
+            text);
     p.Register(t);
-    auto* box = Count(p, DesignUnits(286), b.Y, 60, value, min, max, step);
+    auto* box = Count(p, DesignUnits(kPrefFrameBoxX), b.Y, 60, value, min, max, step);
     b.Y += DesignUnits(kPrefCountH) + DesignUnits(kPrefGap);
     return box;
   };

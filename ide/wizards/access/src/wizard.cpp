@@ -443,7 +443,7 @@ void CAccessRightsWizard::BuildPage1() {
   const std::int32_t L = pageLeft, PW = pageWidth;
   if (backButton != nullptr) Enable(backButton, false);
   ShowPicture(activate ? kActivePicture : kInactivePicture);
-  Add(Paragraph(TRect{L, 10, PW - 10, 70}, kPage1Text));
+  Add(Paragraph(TRect{L, 10, PW - 10, 75}, kPage1Text));
   Add(Centre(Icon(0, 120, qkw_log_::LockIcon()), L, PW));
   Add(Centre(Static(TRect{0, 200, PW - 10, 0}, kInApplication), L, PW));
   if (compiler != nullptr) compiler->GetFilePath(kPathHigh, filePath);
@@ -489,16 +489,16 @@ void CAccessRightsWizard::BuildPage3() {
 void CAccessRightsWizard::BuildPage4() {
   const std::int32_t L = pageLeft, PW = pageWidth;
   ShowPicture(kFirstPagePicture + 2);
-  Add(Paragraph(TRect{L, 10, PW - 10, 120}, kPage4Text));
-  Add(Paragraph(TRect{L, 135, PW - 10, 40}, kPage4Admin));
-  page_.editUsers = Add(Check(L, 170, kEditUsers, editUserList != 0));
-  page_.adminText = Add(Static(TRect{L, 190, PW - 10, 0}, kTypeAdmin));
-  page_.adminPassword = Add(PasswordLine(L, 210, adminPasswordTyped));
-  page_.changePassword = Add(Check(L, 235, kChangePassword, changePassword != 0));
+  Add(Paragraph(TRect{L, 10, PW - 10, 135}, kPage4Text));
+  Add(Paragraph(TRect{L, 147, PW - 10, 30}, kPage4Admin));
+  page_.editUsers = Add(Check(L, 178, kEditUsers, editUserList != 0));
+  page_.adminText = Add(Static(TRect{L, 196, PW - 10, 0}, kTypeAdmin));
+  page_.adminPassword = Add(PasswordLine(L, 213, adminPasswordTyped));
+  page_.changePassword = Add(Check(L, 237, kChangePassword, changePassword != 0));
   page_.changedText = Add(Static(TRect{L, 255, PW - 10, 0}, kTypeNew));
-  page_.changed = Add(PasswordLine(L, 275, changedPassword));
-  page_.changedAgainText = Add(Static(TRect{L, 300, PW - 10, 0}, kRepeatNew));
-  page_.changedAgain = Add(PasswordLine(L, 320, changedPasswordAgain));
+  page_.changed = Add(PasswordLine(L, 272, changedPassword));
+  page_.changedAgainText = Add(Static(TRect{L, 296, PW - 10, 0}, kRepeatNew));
+  page_.changedAgain = Add(PasswordLine(L, 313, changedPasswordAgain));
 }
 
 void CAccessRightsWizard::BuildPage5() {

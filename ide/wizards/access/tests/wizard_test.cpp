@@ -338,28 +338,28 @@ TEST_F(Wizard, FinishWithoutTheServiceFailsAndKeepsTheApplication) {
   qk_main::PQK_IPC_Client = client;
 }
 
-TEST_F(Wizard, PicturesOfPages1To6AndTheirLabelsWhole) {
+TEST_F(Wizard, PicturesOfPages1To6AndTheirTextsWhole) {
   StoreUsers("tajne");
   CAccessRightsWizard& w = Start();
-  // No label of a page is cut.
-  auto labelsWhole = [&w] {
+  // No text of a page is cut (labels and paragraphs).
+  auto textsWhole = [&w] {
     for (const vcont::TCutText& t : vcont::CutTexts(&w))
-      if (!t.Down) ADD_FAILURE() << "page " << w.pageNumber << ": " << vcont::Describe(t);
+      ADD_FAILURE() << "page " << w.pageNumber << ": " << vcont::Describe(t);
   };
   ExpectGolden("page_1", vtest::WindowImage(&w), 48, 0.03);
-  labelsWhole();
+  textsWhole();
   Click(w, w.Page().activate, false);
   Next(w);
   ASSERT_EQ(4u, w.pageNumber);
   Click(w, w.Page().changePassword, true);
   ExpectGolden("page_4", vtest::WindowImage(&w), 48, 0.03);
-  labelsWhole();
+  textsWhole();
   Click(w, w.Page().changePassword, false);
   Click(w, w.Page().editUsers, false);
   Next(w);
   ASSERT_EQ(6u, w.pageNumber);
   ExpectGolden("page_6", vtest::WindowImage(&w), 48, 0.03);
-  labelsWhole();
+  textsWhole();
 }
 
 }  // namespace access_tests

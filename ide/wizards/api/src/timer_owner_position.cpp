@@ -39,12 +39,6 @@ class CCaptionText : public vcont::CStaticText {
 };
 
 std::int32_t CaptionHeight() { return vgr::GetTextD(vgr::CaptionFont()); }
-std::int32_t ParagraphHeight(std::int32_t width, const char* text) {
-  return vgr::GetParagraphD(vgr::DefaultFont(), width, DWORD(std::strlen(text)), text);
-}
-std::int32_t TextWidth(const char* text) {
-  return vgr::GetTextW2(vgr::DefaultFont(), DWORD(std::strlen(text)), text);
-}
 
 constexpr char kXLabel[] = "X:";
 constexpr char kYLabel[] = "Y:";

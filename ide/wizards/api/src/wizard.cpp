@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 #include "dv_note/textview.h"
@@ -64,6 +65,14 @@ TWizardLayout WizardLayout(std::int32_t pixelsPerInch) {
   l.pageWidth = l.width - kPageLeft;
   l.pageHeight = l.height - kPageBottomRoom;
   return l;
+}
+
+std::int32_t TextWidth(const char* text) {
+  return vgr::GetTextW2(vgr::DefaultFont(), DWORD(std::strlen(text)), text);
+}
+
+std::int32_t ParagraphHeight(std::int32_t width, const char* text) {
+  return vgr::GetParagraphD(vgr::DefaultFont(), width, DWORD(std::strlen(text)), text);
 }
 
 // --- The outline and the disabled view ---------------------------------------------------

@@ -58,6 +58,8 @@ constexpr std::int32_t kWidth = 512, kHeight = 384;
 constexpr std::int32_t kPageLeftX = 145, kPageW = 367, kPageH = 344;
 constexpr vcore::TRect kBack{202, 357, 80, 24}, kNext{302, 357, 80, 24}, kClose{422, 357, 80, 24};
 constexpr std::int32_t kSeparatorAbove = 7;
+// The page's text under its title, and the note at the page's foot.
+constexpr std::int32_t kTextW = 357, kNoteY = 298;
 constexpr std::int32_t kPictureH = 330, kPictureW = 120;
 // The grey of a marked line (the system's grey text).
 constexpr std::uint32_t kGreyTextIndex = 17;
@@ -265,18 +267,19 @@ void CHttpWizard::InitPages(const vcore::TRect& rect) {
     Register(picture);
   }
   pictureTop_ = t;
-  ShowText(pageText, kPageLeftX, t + 16, 357, 70, TextsOf(pgTarget)->Text);
+  const char* firstText = TextsOf(pgTarget)->Text;
+  ShowText(pageText, kPageLeftX, TextTop(), kTextW, qk_wiz::ParagraphHeight(kTextW, firstText), firstText);
   ShowStatic(prompt2, kPageLeftX, 182, kPageW, kNamePrompt);
   nameBox = Add(new vcont::CEditBox);
   nameBox->Init(vcore::TRect{kPageLeftX, 200, 267, kEditHeight}, kAppNameHigh,
                 CurrentCompiler != nullptr ? CurrentCompiler->GetModuleId2().Text : "");
-  ShowStatic(prompt1, kPageLeftX, 100, kPageW, kDirPrompt);
+  ShowStatic(prompt1, kPageLeftX, 105, kPageW, kDirPrompt);
   if (CurrentCompiler != nullptr && TargetDirectory[0] == '\0')
     DefaultTargetDirectory(*CurrentCompiler, kPathHigh, TargetDirectory);
   directoryBox = Add(new vcont::CEditBox);
-  directoryBox->Init(vcore::TRect{kPageLeftX, 118, 267, kEditHeight}, kPathHigh, TargetDirectory);
-  ShowPageButton(422, 117, 80, kBrowse, kCmBrowse);
-  ShowText(secondText, kPageLeftX, 304, kPageW, 40, kDhtmlNote);
+  directoryBox->Init(vcore::TRect{kPageLeftX, 123, 267, kEditHeight}, kPathHigh, TargetDirectory);
+  ShowPageButton(422, 122, 80, kBrowse, kCmBrowse);
+  ShowText(secondText, kPageLeftX, kNoteY, kPageW, qk_wiz::ParagraphHeight(kPageW, kDhtmlNote), kDhtmlNote);
   SetNewPage(1);
 }
 
@@ -321,6 +324,12 @@ void CHttpWizard::ShowCaption(const char* caption) {
     pageCaption->SetText(caption);
   }
   pageCaption->Show();
+}
+
+std::int32_t CHttpWizard::TextTop() const {
+  // Under the title, and 16 points under the picture's top at the least.
+  const std::int32_t underTitle = pageCaption != nullptr ? pageCaption->Rect.y + pageCaption->Rect.h : 0;
+  return std::max(pictureTop_ + 16, underTitle);
 }
 
 void CHttpWizard::ShowText(vcont::CParagraphText*& view, std::int32_t x, std::int32_t y, std::int32_t w,
@@ -495,7 +504,7 @@ void CHttpWizard::BuildPage() {
   const TPageTexts* t = TextsOf(page);
   if (t != nullptr) {
     ShowCaption(t->Caption);
-    ShowText(pageText, kPageLeftX, pictureTop_ + 16, 357, 70, t->Text);
+    ShowText(pageText, kPageLeftX, TextTop(), kTextW, qk_wiz::ParagraphHeight(kTextW, t->Text), t->Text);
     if (t->Caption[0] == '\0') pageCaption->Hide();
   }
   switch (page) {
@@ -519,12 +528,12 @@ void CHttpWizard::BuildTarget() {
                           qk_wiz::kWizardMessageHigh, message);
     picture->InvalidateView();
   }
-  ShowStatic(prompt1, kPageLeftX, 100, kPageW, kDirPrompt);
+  ShowStatic(prompt1, kPageLeftX, 105, kPageW, kDirPrompt);
   directoryBox->Show();
-  ShowPageButton(422, 117, 80, kBrowse, kCmBrowse);
+  ShowPageButton(422, 122, 80, kBrowse, kCmBrowse);
   ShowStatic(prompt2, kPageLeftX, 182, kPageW, kNamePrompt);
   nameBox->Show();
-  ShowText(secondText, kPageLeftX, 304, kPageW, 40, kDhtmlNote);
+  ShowText(secondText, kPageLeftX, kNoteY, kPageW, qk_wiz::ParagraphHeight(kPageW, kDhtmlNote), kDhtmlNote);
   nextButton->SetDisable(false);
 }
 
@@ -542,15 +551,15 @@ void CHttpWizard::FillHttpdLines() {
 void CHttpWizard::BuildPort() {
   // The prompt over the list as wide as its text; the page button stands
   // beside the list, under the prompt's line.
-  ShowStatic(prompt2, kPageLeftX, 100, 0, kHttpdListPrompt);
+  ShowStatic(prompt2, kPageLeftX, 105, 0, kHttpdListPrompt);
   if (messageList == nullptr) {
     messageList = Add(new vcont::CListBox);
-    messageList->Init(vcore::TRect{kPageLeftX, 118, 240, 150});
+    messageList->Init(vcore::TRect{kPageLeftX, 123, 240, 145});
   }
-  messageList->NewRect(vcore::TRect{kPageLeftX, 118, 240, 150});
+  messageList->NewRect(vcore::TRect{kPageLeftX, 123, 240, 145});
   FillHttpdLines();
   messageList->Show();
-  ShowPageButton(392, 118, 100, kDeleteHttpd, kCmDeleteHttpd);
+  ShowPageButton(392, 123, 100, kDeleteHttpd, kCmDeleteHttpd);
   if (portBox == nullptr) {
     portBox = Add(new vcont::CIntegerCountBox);
     portBox->Init(vcore::TRect{392, 284, 100, kEditHeight}, std::int32_t(kDefaultPort), 1, kHighestPort, 1);
@@ -566,7 +575,7 @@ void CHttpWizard::BuildAppearance() {
     appearance = new CAppearanceTable;
     appearance->InitTable();
     appearanceScroller = Add(new sheetlib::CSheetScroller);
-    appearanceScroller->Init(vcore::TRect{kPageLeftX, 72, 357, 260}, appearance);
+    appearanceScroller->Init(vcore::TRect{kPageLeftX, 88, 357, 244}, appearance);
   }
   appearanceScroller->Show();
   backButton->SetDisable(false);
@@ -600,7 +609,7 @@ void CHttpWizard::BuildParameters() {
     parameters = new CPanelParameterTable;
     parameters->InitTable(&chosenPanels);
     parametersScroller = Add(new sheetlib::CSheetScroller);
-    parametersScroller->Init(vcore::TRect{kPageLeftX, 80, 350, 265}, parameters);
+    parametersScroller->Init(vcore::TRect{kPageLeftX, 88, 350, 256}, parameters);
   }
   parameters->PrepareSheet();
   parametersScroller->Update();
@@ -626,7 +635,7 @@ void CHttpWizard::BuildControls() {
 }
 
 void CHttpWizard::BuildFinish() {
-  ShowText(secondText, kPageLeftX, 304, kPageW, 40, kCancelNote);
+  ShowText(secondText, kPageLeftX, kNoteY, kPageW, qk_wiz::ParagraphHeight(kPageW, kCancelNote), kCancelNote);
   nextButton->SetText(qk_wiz_::_Finish);
   backButton->SetDisable(false);
   nextButton->SetDisable(false);

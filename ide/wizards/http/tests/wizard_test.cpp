@@ -221,6 +221,11 @@ class Wizard : public ::testing::Test {
     for (const char* page : {"index.htm", "main.htm", "tool.htm"})
       http_test::ExpectTextGolden(prefix + page, http_test::ReadFile(target / page));
   }
+  // No text of the wizard's page is cut.
+  void ExpectTextsWhole() {
+    for (const vcont::TCutText& t : vcont::CutTexts(w_))
+      ADD_FAILURE() << "page " << W().page << ": " << vcont::Describe(t);
+  }
   // From page 1 (an empty target) to page 3.
   void ToTree() {
     Target("");
@@ -637,6 +642,7 @@ TEST_F(Wizard, AnotherPanelInTheComboKeepsTheMarksMadeForThePrevious) {
   Next(W());
   Next(W());
   ASSERT_EQ(pgControls, W().page);
+  ExpectTextsWhole();
   ASSERT_EQ(2, W().panelCombo->Count());
   EXPECT_EQ("main", W().panelCombo->GetString(1));
   EXPECT_EQ("inner", W().panelCombo->GetString(2));
@@ -680,6 +686,7 @@ TEST_F(Wizard, FinishWithASupportFileMissingEndsOnPage10AndKeepsTheMarkedInstrum
   ASSERT_EQ(pgFinish, W().page);
   Next(W());
   ASSERT_EQ(pgErrors, W().page);
+  ExpectTextsWhole();
   ASSERT_EQ(2, W().messageList->Count());
   EXPECT_EQ("Nenalezen soubor sw_off.gif", Utf8(W().messageList->GetString(1)));
   EXPECT_EQ("Quorvik Lab není korektně nainstalován.", Utf8(W().messageList->GetString(2)));
@@ -991,29 +998,35 @@ TEST_F(Wizard, ATabOfAChosenPanelSelectsItsPageAndAnotherNone) {
 
 // --- Pictures ------------------------------------------------------------------------------------
 
-TEST_F(Wizard, PagesOneTwoThreeAndElevenEqualTheirGoldensWithTheirLabelsWhole) {
+// Every page's labels as wide and paragraphs as high as their texts: pages
+// 1, 11, 2 and 3 against their goldens, then 4 and 9 with everything chosen
+// (page 5 where an application has controls to choose).
+TEST_F(Wizard, PagesOneTwoThreeAndElevenEqualTheirGoldensAndEveryPagesTextsAreWhole) {
   ASSERT_NO_FATAL_FAILURE(Run("httpd.qk"));
   Open();
-  auto labelsWhole = [this] {
-    for (const vcont::TCutText& t : vcont::CutTexts(w_))
-      if (!t.Down) ADD_FAILURE() << "page " << W().page << ": " << vcont::Describe(t);
-  };
   Target("C:\\web");
   ExpectGolden("page_1", vtest::WindowImage(w_), 48, 0.03);
-  labelsWhole();
+  ExpectTextsWhole();
   Target("");
   Next(W());
   ASSERT_EQ(pgPort, W().page);
   ExpectGolden("page_11", vtest::WindowImage(w_), 48, 0.03);
-  labelsWhole();
+  ExpectTextsWhole();
   W().portBox->SetValue(81);
   Next(W());
   ExpectGolden("page_2", vtest::WindowImage(w_), 48, 0.03);
-  labelsWhole();
+  ExpectTextsWhole();
   Next(W());
   ASSERT_EQ(1u, W().tree->Roots().size());
   ExpectGolden("page_3", vtest::WindowImage(w_), 48, 0.03);
-  labelsWhole();
+  ExpectTextsWhole();
+  Command(W(), kCmMarkAll);
+  Next(W());
+  ASSERT_EQ(pgParameters, W().page);
+  ExpectTextsWhole();
+  Next(W());
+  ASSERT_EQ(pgFinish, W().page);
+  ExpectTextsWhole();
 }
 
 // --- The plug-in's entry -------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "qkw_newa/wizard.h"
 #include "rtbase/path.h"
 #include "rtbase/str.h"
+#include "views/vgr.h"
 
 using namespace qk::literals;
 
@@ -224,6 +225,12 @@ constexpr std::int32_t kVeilW = 80, kVeilH = 60;
 // line and a field are this high where the page leaves the height open.
 constexpr std::int32_t kTextHeight = 16;
 constexpr std::int32_t kFieldHeight = 20;
+// Page 1: the room between its lines, the indent of a mode's text, the gap
+// after a field's label and the Browse button's width.
+constexpr std::int32_t kPage1Gap = 2, kModeIndent = 20, kLabelGap = 6, kBrowseW = 90;
+// The summary: the room between its texts and the column of texts beside
+// the picture.
+constexpr std::int32_t kSummaryGap = 2, kSummaryColumnX = 220;
 // Page 5: the names list lines and the lists of the words.
 enum { lsNames, lsEvents, lsFlags, lsKeys };
 
@@ -373,31 +380,45 @@ void CNewApplicationWizard::BuildPage() {
 void CNewApplicationWizard::BuildPage1() {
   const std::int32_t PL = pageLeft, PW = pageWidth, W = width, H = height;
   const bool newApplication = (mode & qk_wiz::wmNewApplication) != 0;
-  Add(Paragraph(TRect{PL, 10, PW - 10, 70}, newApplication ? kIntroMode2 : kIntro));
+  // The texts one below the other, each as high as its lines: the page
+  // has room for little more than they need.
+  std::int32_t y = 10;
+  auto paragraph = [&](std::int32_t x, const char* text) {
+    const std::int32_t w = PL + PW - 10 - x, h = qk_wiz::ParagraphHeight(w, text);
+    Add(Paragraph(TRect{x, y, w, h}, text));
+    y += h + kPage1Gap;
+  };
+  paragraph(PL, newApplication ? kIntroMode2 : kIntro);
   // The two modes in their bold styles, given before the buttons take
-  // their natural size from the font they paint with.
-  auto modeRadio = [](std::int32_t x, std::int32_t y, const char* text, bool checked) {
+  // their natural size from the font they paint with; each one's text
+  // under it, indented.
+  auto modeRadio = [&](const char* text, bool checked) {
     auto* b = new qk_cont::CQKRadioButton;
     b->Contexts[qk_cont::CQKRadioButton::slUp] = &ModeStyles()[0];
     b->Contexts[qk_cont::CQKRadioButton::slPressed] = &ModeStyles()[1];
-    b->Init(TRect{x, y, 0, 0}, text, checked);
-    return b;
+    b->Init(TRect{PL, y, 0, 0}, text, checked);
+    y += b->Rect.h;
+    return Add(b);
   };
-  auto* real = Add(modeRadio(PL, 65, kRealTimeOption, RealTime != 0));
-  Add(Paragraph(TRect{PL + 20, 83, PW - 30, 80}, kRealTimeText));
-  auto* data = Add(modeRadio(PL, 153, kDataDrivenOption, RealTime == 0));
-  page_.realTime = real;
-  page_.dataDriven = data;
-  Add(Paragraph(TRect{PL + 20, 171, PW - 30, 80}, kDataDrivenText));
-  Add(Paragraph(TRect{PL, 232, PW - 10, 70}, kNameFirst));
-  Add(Static(TRect{PL, 250, PW - 10, 0}, kFileLabel));
+  page_.realTime = modeRadio(kRealTimeOption, RealTime != 0);
+  paragraph(PL + kModeIndent, kRealTimeText);
+  page_.dataDriven = modeRadio(kDataDrivenOption, RealTime == 0);
+  paragraph(PL + kModeIndent, kDataDrivenText);
+  paragraph(PL, kNameFirst);
+  // The file's and the folder's labels before their fields, the folder's
+  // Browse button beside its field.
+  const std::int32_t labelW = std::max(qk_wiz::TextWidth(kFileLabel), qk_wiz::TextWidth(kDirLabel)) + kLabelGap;
+  const std::int32_t fieldX = PL + labelW, fieldW = PW - 10 - labelW;
+  const std::int32_t labelDown = (kFieldHeight - kTextHeight) / 2;
+  Add(Static(TRect{PL, y + labelDown, labelW, 0}, kFileLabel));
   page_.fileName = Add(new vcont::CEditBox);
-  page_.fileName->Init(TRect{PL, 265, PW - 10, kFieldHeight}, kNameHigh, FileName);
-  Add(Static(TRect{PL, 285, PW - 10, 0}, kDirLabel));
+  page_.fileName->Init(TRect{fieldX, y, fieldW, kFieldHeight}, kNameHigh, FileName);
+  y += kFieldHeight + kPage1Gap;
+  Add(Static(TRect{PL, y + labelDown, labelW, 0}, kDirLabel));
   page_.directory = Add(new vcont::CEditBox);
-  page_.directory->Init(TRect{PL, 300, PW - 10, kFieldHeight}, kPathHigh - 1, Directory);
+  page_.directory->Init(TRect{fieldX, y, fieldW - kBrowseW - kLabelGap, kFieldHeight}, kPathHigh - 1, Directory);
   auto* browse = Add(new vcont::CButton);
-  browse->Init(TRect{W - 100, 322, 90, kButtonH}, kBrowse, kCmBrowse);
+  browse->Init(TRect{W - 10 - kBrowseW, y, kBrowseW, kFieldHeight}, kBrowse, kCmBrowse);
   if (newApplication) {
     // Finish at once (the skeleton) instead of Cancel, and Cancel beside.
     cancelButton->Init(cancelButton->Rect, qk_wiz_::_Finish, qk_wiz::kCmFinishWizard, true);
@@ -431,21 +452,21 @@ void CNewApplicationWizard::BuildPage2() {
     cancelButton->InvalidateView();
     nextButton->InvalidateView();
   }
-  Add(Paragraph(TRect{PL, 10, PW - 10, 70}, kPage2Text));
-  auto* style = Add(Group(TRect{PL, 85, PW - 10, 45}, kStyleGroup));
+  Add(Paragraph(TRect{PL, 10, PW - 10, 75}, kPage2Text));
+  auto* style = Add(Group(TRect{PL, 90, PW - 10, 45}, kStyleGroup));
   page_.style[0] = AddTo(style, Radio(10, 5, kGivenSize, MainPanelStyle == psGivenSize));
   page_.style[1] = AddTo(style, Radio(160, 5, kWholeScreen, MainPanelStyle != psGivenSize));
   const INT values[4] = {MainPanelX, MainPanelY, MainPanelWidth, MainPanelDepth};
   const INT mins[4] = {0, 0, 2, 2};
   for (int i = 0; i < 4; ++i) {
-    page_.sizeText[i] = Add(Static(TRect{PL + 10, 145 + 40 * i, 130, 0}, kSizeLabels[i]));
-    page_.size[i] = Add(Count(PL + 10, 160 + 40 * i, 70, values[i], mins[i], 9999));
+    page_.sizeText[i] = Add(Static(TRect{PL + 10, 150 + 40 * i, 130, 0}, kSizeLabels[i]));
+    page_.size[i] = Add(Count(PL + 10, 165 + 40 * i, 70, values[i], mins[i], 9999));
   }
-  page_.centre = Add(Check(PL + 10, 310, kCentre, CenterOnScreen != 0));
-  auto* taskbar = Add(Group(TRect{PL + 150, 150, PW - 160, 107}, nullptr));
+  page_.centre = Add(Check(PL + 10, 315, kCentre, CenterOnScreen != 0));
+  auto* taskbar = Add(Group(TRect{PL + 150, 155, PW - 160, 107}, nullptr));
   for (int i = 0; i < 3; ++i)
     page_.taskbar[i] = AddTo(taskbar, Radio(10, 10 + 25 * i, kTaskbar[i], TaskbarMode == i + 1));
-  page_.adapt = Add(Check(PL + 160, 280, kAdapt, AdaptToResolution != 0));
+  page_.adapt = Add(Check(PL + 160, 285, kAdapt, AdaptToResolution != 0));
 }
 
 void CNewApplicationWizard::BuildPage3() {
@@ -464,7 +485,7 @@ void CNewApplicationWizard::BuildPage3() {
 void CNewApplicationWizard::BuildPage4() {
   const std::int32_t PL = pageLeft, PW = pageWidth;
   const INT selected = SwitchMethod >= 1 && SwitchMethod <= kSwitchMethods ? SwitchMethod : smTabsAndKeys;
-  Add(Paragraph(TRect{PL, 10, PW - 10, 40}, kPage4Text));
+  Add(Paragraph(TRect{PL, 10, PW - 10, 45}, kPage4Text));
   auto* group = Add(Group(TRect{PL, 65, PW - 10, 255}, kMethodGroup));
   for (INT i = 0; i < kSwitchMethods; ++i)
     page_.method[i] = AddTo(group, Radio(10, 10 + 20 * i, kMethods[i], selected == i + 1));
@@ -477,19 +498,19 @@ void CNewApplicationWizard::BuildPage4() {
 void CNewApplicationWizard::BuildPage5() {
   const std::int32_t PL = pageLeft, PW = pageWidth;
   FitPanels(Panels, PanelCount);
-  Add(Paragraph(TRect{PL, 10, PW - 10, 70}, kPage5Text));
+  Add(Paragraph(TRect{PL, 10, PW - 10, 75}, kPage5Text));
   // The edit and word boxes lie over their frames: registered first.
   page_.name = Add(new vcont::CEditBox);
-  page_.name->Init(TRect{PL + 5, 90, PW - 20, kFieldHeight}, kNameHigh, "");
+  page_.name->Init(TRect{PL + 5, 103, PW - 20, kFieldHeight}, kNameHigh, "");
   page_.name->SetOptions(vcont::eoNotifyOnEnter);
   const TRect listRects[4] = {
-      {PL + 5, 110, PW - 20, 90}, {PL + 5, 245, 100, 90}, {PL + 125, 245, 100, 90}, {PL + 245, 245, PW - 260, 90}};
+      {PL + 5, 123, PW - 20, 85}, {PL + 5, 253, 100, 85}, {PL + 125, 253, 100, 85}, {PL + 245, 253, PW - 260, 85}};
   for (int i = 0; i < 4; ++i) {
     page_.lists[i] = Add(new vcont::CListBox);
     page_.lists[i]->Init(listRects[i]);
   }
   const TRect wordRects[3] = {
-      {PL + 5, 225, 100, kFieldHeight}, {PL + 125, 225, 100, kFieldHeight}, {PL + 245, 225, PW - 260, kFieldHeight}};
+      {PL + 5, 233, 100, kFieldHeight}, {PL + 125, 233, 100, kFieldHeight}, {PL + 245, 233, PW - 260, kFieldHeight}};
   for (int i = 0; i < 3; ++i) {
     page_.words[i] = Add(new vcont::CComboBox);
     page_.words[i]->Init(wordRects[i], vcont::CComboBox::kListOnly | 1);
@@ -500,8 +521,8 @@ void CNewApplicationWizard::BuildPage5() {
     page_.words[1]->AddString(w);
   for (const char* w : KeyNames)
     page_.words[2]->AddString(w);
-  Add(Group(TRect{PL, 75, PW - 10, 128}, kNameFrame));
-  const TRect frameRects[3] = {{PL, 210, 110, 130}, {PL + 120, 210, 110, 130}, {PL + 240, 210, PW - 250, 130}};
+  Add(Group(TRect{PL, 88, PW - 10, 125}, kNameFrame));
+  const TRect frameRects[3] = {{PL, 218, 110, 125}, {PL + 120, 218, 110, 125}, {PL + 240, 218, PW - 250, 125}};
   for (int i = 0; i < 3; ++i)
     page_.wordFrames[i] = Add(Group(frameRects[i], kWordFrames[i]));
   for (vlist::CBListElem* e = Panels.first; e != nullptr; e = e->next) {
@@ -561,7 +582,7 @@ void CNewApplicationWizard::BuildPage7() {
   page_.selector = Add(Check(PL + 10, 130, kSelector, GenerateTimingSelector != 0));
   page_.stepText = Add(Static(TRect{PL + 10, 160, PW - 20, 0}, kStep));
   page_.step = Add(RealCount(PL + 10, 180, 70, SelectorStep, 0.1, 0.1, 10000));
-  Add(Paragraph(TRect{PL, 260, PW - 10, 70}, kPage7Text2));
+  Add(Paragraph(TRect{PL, 225, PW - 10, 105}, kPage7Text2));
 }
 
 void CNewApplicationWizard::BuildPage8() {
@@ -596,15 +617,34 @@ void CNewApplicationWizard::BuildPage8() {
 
 void CNewApplicationWizard::BuildSummary() {
   const std::int32_t W = width;
-  Add(Paragraph(TRect{10, 10, W - 10, 30}, kSummaryTop));
-  Add(Static(TRect{10, 28, W - 20, 0}, TargetPath));
-  Add(Paragraph(TRect{220, 50, W - 230, 80}, kSummaryDirectories));
+  // Each text as high as its lines: the file's line over everything, the
+  // column beside the picture, the closing text under both.
+  std::int32_t y = 10;
+  auto paragraph = [&](std::int32_t x, std::int32_t w, const char* text) {
+    const std::int32_t h = qk_wiz::ParagraphHeight(w, text);
+    Add(Paragraph(TRect{x, y, w, h}, text));
+    y += h + kSummaryGap;
+  };
+  paragraph(10, W - 10, kSummaryTop);
+  y -= kSummaryGap;
+  // The file as the environment shows paths, with '/'.
+  std::string shown = TargetPath;
+  std::replace(shown.begin(), shown.end(), '\\', '/');
+  Add(Static(TRect{10, y, W - 20, 0}, shown.c_str()));
+  y += kTextHeight + kSummaryGap;
   const char* configuration = PanelConfig == pcSinglePanel     ? kSummarySingle
                               : PanelConfig == pcWithoutChoice ? kSummaryNoChoice
                               : SwitchMethod == smTabs         ? kSummaryTabs
                                                                : kSummaryChoice;
-  Add(Paragraph(TRect{220, 160, W - 230, 150}, configuration));
-  Add(Paragraph(TRect{10, 310, W - 10, 30}, kSummaryBottom));
+  const std::int32_t columnW = W - kSummaryColumnX - 10;
+  paragraph(kSummaryColumnX, columnW, kSummaryDirectories);
+  // The configuration's text a blank line lower where the column has room.
+  const std::int32_t pictureBottom = pictureFrame != nullptr ? pictureFrame->Rect.y + pictureFrame->Rect.h : y;
+  if (y + vgr::GetTextD(vgr::DefaultFont()) + qk_wiz::ParagraphHeight(columnW, configuration) <= pictureBottom)
+    y += vgr::GetTextD(vgr::DefaultFont());
+  paragraph(kSummaryColumnX, columnW, configuration);
+  y = std::max(y, pictureBottom + kSummaryGap);
+  paragraph(10, W - 10, kSummaryBottom);
   for (view::CView* v : behind_)
     Register(v);
   behind_.clear();

@@ -24,6 +24,7 @@
 #include "qk_wiz/texts.h"
 #include "qkw_newa/icons.h"
 #include "qkw_newa/wizard.h"
+#include "rtbase/str.h"
 #include "views/vcont.h"
 #include "views/view.h"
 #include "views/vtest.h"
@@ -418,13 +419,13 @@ std::uint32_t RunWithSteps(view::CBackground& bg, CNewApplicationWizard& w, std:
   return result;
 }
 
-// No label of a page is cut (static texts, radio buttons, check boxes,
-// buttons), on every page of every path through the wizard, in both
-// modes, and on the summary.
-TEST_F(Pages, EveryPagesLabelsAreWhole) {
+// No text of a page is cut (static texts, radio buttons, check boxes and
+// buttons as wide as their text, paragraphs as high as their wrapped
+// lines), on every page of every path through the wizard, in both modes,
+// and on the summary.
+TEST_F(Pages, EveryPagesTextsAreWhole) {
   auto expectWhole = [](CNewApplicationWizard& wz, const std::string& where) {
-    for (const vcont::TCutText& t : vcont::CutTexts(&wz))
-      if (!t.Down) ADD_FAILURE() << where << ": " << vcont::Describe(t);
+    for (const vcont::TCutText& t : vcont::CutTexts(&wz)) ADD_FAILURE() << where << ": " << vcont::Describe(t);
   };
   const struct {
     bool realTime;
@@ -450,14 +451,25 @@ TEST_F(Pages, EveryPagesLabelsAreWhole) {
       }
       wz.Done();
     }
-  Start();
-  Type(w, w.Page().fileName, "plant");
-  Type(w, w.Page().directory, (work_ / "summary").c_str());
-  RunWithSteps(bg, w, {ToLastPage(), [&] { Command(w, qk_wiz::kCmFinishWizard); },
-                       [&] {
-                         expectWhole(w, "summary");
-                         Command(w, qk_wiz::kCmFinished);
-                       }});
+  // The summary of each configuration's text: a single panel, panels
+  // without choice, tabs only, and a choice.
+  const struct {
+    INT config, method;
+  } summaries[] = {{pcSinglePanel, smTabsAndKeys}, {pcWithoutChoice, smTabsAndKeys}, {pcWithChoice, smTabs},
+                   {pcWithChoice, smMenuAndKeys}};
+  for (const auto& c : summaries) {
+    CNewApplicationWizard wz;
+    wz.Init(vcore::TRect{0, 0, 0, 0});
+    view::CBackground b;
+    b.Register(&wz);
+    rtbase::StrAssign(kNameHigh, wz.FileName, 5, "plant");
+    wz.PanelConfig = c.config;
+    wz.SwitchMethod = c.method;
+    Next(wz);
+    wz.SetLastPage();
+    expectWhole(wz, "summary of configuration " + std::to_string(c.config) + ", method " + std::to_string(c.method));
+    wz.Done();
+  }
 }
 
 TEST_F(Pages, AFullRunCreatesTheApplicationAndEndsOnTheSummary) {
@@ -477,6 +489,12 @@ TEST_F(Pages, AFullRunCreatesTheApplicationAndEndsOnTheSummary) {
                                                   EXPECT_EQ(nullptr, w.nextButton);
                                                   EXPECT_EQ(qk_wiz::kCmFinished, w.cancelButton->Command);
                                                   summary = vtest::WindowImage(&w);
+                                                  // The file it wrote, shown with '/'.
+                                                  bool shown = false;
+                                                  for (view::CView* v : w.Children())
+                                                    if (auto* t = dynamic_cast<vcont::CStaticText*>(v))
+                                                      shown = shown || t->Text().ends_with("/apps/new/plant.qk");
+                                                  EXPECT_TRUE(shown);
                                                   Command(w, qk_wiz::kCmFinished);
                                                 },
                                             });

@@ -3,7 +3,10 @@
 // one-line label (static text, check box, radio button, push button) needs
 // its text's width in the font its control paints with (with the square
 // and gap of a check box or radio button, the frame of a button); a
-// paragraph needs the height of its text wrapped to its width. Only shown
+// paragraph needs the height of its text wrapped to its width, and no
+// other shown control of its owner over those lines (one that frames the
+// whole text, a group box or a picture behind the page, does not count;
+// Have is then how far down the text is free). Only shown
 // controls count (a hidden one and what lies inside it is left out);
 // controls without text and icon buttons need nothing.
 //

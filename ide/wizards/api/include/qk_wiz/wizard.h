@@ -97,6 +97,11 @@ struct TWizardLayout {
 };
 TWizardLayout WizardLayout(std::int32_t pixelsPerInch);
 
+// What a page lays its texts out by, in the pages' font (the framework's
+// default): a one-line text's width, and a paragraph's height at a width.
+std::int32_t TextWidth(const char* text);
+std::int32_t ParagraphHeight(std::int32_t width, const char* text);
+
 class CWizard : public vwin::CWindow {
  public:
   CWizard();

@@ -190,6 +190,8 @@ class CHttpWizard : public qk_wiz::CWizard {
   bool LeaveTarget();
   bool LeavePort();
   void ShowCaption(const char* caption);
+  // Where the page's text starts: under its title.
+  std::int32_t TextTop() const;
   void ShowText(vcont::CParagraphText*& view, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                 const char* text);
   void ShowStatic(vcont::CStaticText*& view, std::int32_t x, std::int32_t y, std::int32_t w, const char* text);

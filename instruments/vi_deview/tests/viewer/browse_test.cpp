@@ -1,0 +1,120 @@
+// Browsing over the merger's locked snapshot: entering locks it and reads
+// the last window of the data; paging back reads the earlier windows and
+// ends at the first data time without asking the merger for more; paging
+// forward comes back; leaving unlocks it and the window follows the
+// kernel's time again. And the first page read of a window: no data at
+// its start goes on paging, a page of exactly 100 values posts the next
+// step, which then ends.
+#include <gtest/gtest.h>
+
+#include "reading_fixture.h"
+#include "vchtool/chtool.h"
+#include "viewer_host.h"
+
+namespace vi_deview_test {
+namespace {
+
+using namespace vi_deview;
+
+class ViewerBrowsing : public CPluginSuite {};
+
+int MergerReads(const CTestMerger& m) {
+  return m.Calls[CTestMerger::kValueTime] + m.Calls[CTestMerger::kNext] + m.Calls[CTestMerger::kPrev] +
+         m.Calls[CTestMerger::kRange];
+}
+
+TEST_F(ViewerBrowsing, PagesOverTheLockedSnapshotAndBackToTheCurrentTime) {
+  CReadingFixture f;
+  // Ten minutes of data, a sample every 100 ms, up to the kernel's time.
+  const double first = f.day0 - 540000 * kMs;
+  f.elements[0]->Fill(first, 6000, 100);
+  vi_deview::CViewer& v = *f.viewer;
+  v.ApplyBrowseMode(false);
+  EXPECT_EQ(f.merger->Locks, 1) << "the snapshot locked";
+  EXPECT_NE(v.MergerLock, qk_data::kNoMergerHandle);
+  EXPECT_EQ(v.chart.BrowseMode, 1);
+  ASSERT_TRUE(f.PumpIdle());
+  EXPECT_EQ(f.merger->Calls[CTestMerger::kRange], 1);
+  EXPECT_DOUBLE_EQ(v.chart.Browse.FirstData.JulianDate, first);
+  EXPECT_EQ(f.LastBuffered(), 5999.0) << "the last window of the data";
+  EXPECT_LE(f.viewer->MostInEvent, 100);
+
+  // Back page by page to the first data time.
+  std::vector<double> starts;
+  for (int page = 0; page < 20; ++page) {
+    const int before = MergerReads(*f.merger);
+    v.BrowsePrevPage();
+    ASSERT_TRUE(f.PumpIdle());
+    if (MergerReads(*f.merger) == before) break;
+    starts.push_back(v.chart.TimeAxis.Start.JulianDate);
+  }
+  ASSERT_FALSE(starts.empty());
+  // The time axis moves by whole milliseconds of the Julian dates.
+  EXPECT_NEAR(starts.back(), first, 2 * kMs) << "the last page starts at the first data time";
+  for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_LT(starts[i], starts[i - 1]);
+  EXPECT_GE(starts.size(), 9u) << "nine windows of a minute before the last";
+  EXPECT_LE(starts.size(), 10u);
+  vchart::CSeries* s = nullptr;
+  ASSERT_TRUE(v.chart.Series->GetAt(0, s));
+  ASSERT_FALSE(s->Empty());
+  EXPECT_NEAR(s->At(0).Start.JulianDate, first, kMs / 2) << "the first page holds the first value";
+  EXPECT_EQ(s->At(0).Minimum, 0.0);
+  const int reads = MergerReads(*f.merger);
+  v.BrowsePrevPage();
+  EXPECT_EQ(MergerReads(*f.merger), reads) << "nothing asked for at the first data time";
+  EXPECT_EQ(v.readState, rsIdle);
+
+  // Forward again to the last window.
+  int forward = 0;
+  for (; forward < 20; ++forward) {
+    const int before = MergerReads(*f.merger);
+    v.BrowseNextPage();
+    ASSERT_TRUE(f.PumpIdle());
+    if (MergerReads(*f.merger) == before) break;
+  }
+  EXPECT_GE(forward, 9);
+  EXPECT_GE(v.chart.TimeAxis.End.JulianDate, v.chart.Browse.LastData.JulianDate);
+  EXPECT_EQ(f.LastBuffered(), 5999.0);
+
+  // Leaving unlocks; the window ends at the kernel's time rounded up to the
+  // scroll step and the live read fills it again.
+  f.compiler.StepJD += 500 * kMs;
+  v.ApplyBrowseMode(false);
+  EXPECT_EQ(f.merger->Unlocks, 1);
+  EXPECT_EQ(v.MergerLock, qk_data::kNoMergerHandle);
+  EXPECT_EQ(v.chart.BrowseMode, 0);
+  EXPECT_NEAR(v.chart.TimeAxis.End.JulianDate, vchtool::JDCeilToStep(f.compiler.StepJD, v.chart.TimeAxis.ScrollStep),
+              kMs / 2);
+  ASSERT_TRUE(f.PumpIdle());
+  EXPECT_EQ(f.LastBuffered(), 5999.0);
+  EXPECT_EQ(f.elements[0]->Held.size(), 0u);
+}
+
+// The first page of a browse read: the window starts before the data
+// (no data at its start, paging goes on from the record's position); with
+// exactly 100 values the full step posts 1224 and the next one ends.
+TEST_F(ViewerBrowsing, NoDataAtTheWindowStartAndAPageOfExactly100Values) {
+  struct TCase {
+    int count;
+    int nextSteps;  // the 1224 commands of the read
+  };
+  const TCase cases[] = {{100, 1}, {99, 0}, {250, 2}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.count);
+    CReadingFixture f;
+    f.elements[0]->Fill(f.day0 + 1000 * kMs, c.count, 100);
+    vi_deview::CViewer& v = *f.viewer;
+    v.ApplyBrowseMode(false);
+    ASSERT_TRUE(f.PumpIdle());
+    EXPECT_EQ(f.viewer->Values, c.count);
+    EXPECT_LE(f.viewer->MostInEvent, 100);
+    int next = 0;
+    for (DWORD command : f.viewer->Commands) next += command == cmGetNextValue ? 1 : 0;
+    EXPECT_EQ(next, c.nextSteps);
+    EXPECT_EQ(v.readState, rsIdle);
+    EXPECT_NE(v.readFlags & rfBrowseShown, 0u) << "the browse display set up";
+  }
+}
+
+}  // namespace
+}  // namespace vi_deview_test

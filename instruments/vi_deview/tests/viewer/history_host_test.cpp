@@ -1,0 +1,113 @@
+// The data viewer in a compiled application of the test host, in UTC,
+// over the real history database: a signal archived every 100 ms into the
+// application's SQLite history. Live, the viewer's series follow the
+// archive; a read of many values goes in steps of at most 100 (the values
+// the viewer counted, read at each of its trace lines); browsing locks the
+// merger's snapshot and reads the archived window, leaving unlocks it and
+// the window follows the current time again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dbgcon/dbgcon.h"
+#include "history_rows.h"
+#include "qk_main/core.h"
+#include "section_compiler.h"
+#include "vi_deview/viewer.h"
+#include "viewer_host.h"
+#include "w32/codepage.h"
+
+namespace vi_deview_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vi_deview;
+
+class ViewerHistory : public CPluginSuite {};
+
+CViewer* RunningViewer() {
+  qk_vinst::CInstrument* i = vi_basic_test::FindInstrument(qk_main::PBackground, "dv");
+  return dynamic_cast<CViewer*>(i);
+}
+
+double LastBuffered(CViewer& v) {
+  vchart::CSeries* s = nullptr;
+  if (v.chart.Series == nullptr || !v.chart.Series->GetAt(0, s) || s->Empty()) return -1;
+  return s->At(s->LastIndex).Value;
+}
+
+int Archived(const fs::path& db) {
+  std::vector<std::vector<std::string>> rows;
+  return qk5run_test::QueryRows(db, "SELECT COUNT(*) FROM history", rows) && !rows.empty() ? std::stoi(rows[0][0])
+                                                                                           : -1;
+}
+
+TEST_F(ViewerHistory, LiveAndBrowsingInARunningApplication) {
+  const fs::path folder = vi_basic_test::NewTempFolder("viewer_history");
+  fs::copy_file(fs::path(QK_TEST_DATA_DIR) / "history.qk", folder / "history.qk");
+  const fs::path db = folder / "history.sqlite";
+  // The values the viewer counted at each of its trace lines.
+  CViewer* viewer = nullptr;
+  std::vector<std::string> lines;
+  std::vector<DWORD> counted;
+  dbgcon::Enable(true);
+  dbgcon::SetSink([&](const std::string& line) {
+    lines.push_back(line);
+    counted.push_back(viewer != nullptr ? viewer->valueCount : 0);
+  });
+  ASSERT_TRUE(gHost->Run((folder / "history.qk").string())) << gHost->Error;
+  viewer = RunningViewer();
+  ASSERT_NE(viewer, nullptr);
+  CViewer& v = *viewer;
+  ASSERT_NE(v.merger, nullptr);
+  ASSERT_NE(v.chart.Series, nullptr);
+  ASSERT_EQ(v.chart.Series->count, 1u);
+
+  // Live: more than a step's worth archived, the viewer following it.
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return Archived(db) >= 150; }, 60000));
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return LastBuffered(v) >= 140; }, 20000)) << LastBuffered(v);
+
+  // Browse: the merger's snapshot locked, the archived window read.
+  v.ApplyBrowseMode(false);
+  EXPECT_EQ(v.chart.BrowseMode, 1);
+  EXPECT_NE(v.MergerLock, qk_data::kNoMergerHandle) << "locked";
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return v.readState == rsIdle && (v.readFlags & rfBrowseShown) != 0; }));
+  EXPECT_GT(v.chart.Browse.LastData.JulianDate, v.chart.Browse.FirstData.JulianDate);
+  EXPECT_GE(v.chart.Browse.LastData.JulianDate, v.chart.TimeAxis.Start.JulianDate) << "the window over the data";
+  const double browsed = LastBuffered(v);
+  EXPECT_GE(browsed, 0) << "the window's values read from the snapshot";
+  // The snapshot: the window stays while the archive grows.
+  const double browseEnd = v.chart.TimeAxis.End.JulianDate;
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return Archived(db) >= 170; }, 20000));
+  EXPECT_EQ(v.chart.TimeAxis.End.JulianDate, browseEnd);
+
+  // Leaving: unlocked, the window at the current time, the whole window read
+  // again live, in steps of at most 100 values.
+  v.ApplyBrowseMode(false);
+  EXPECT_EQ(v.chart.BrowseMode, 0);
+  EXPECT_EQ(v.MergerLock, qk_data::kNoMergerHandle);
+  const std::size_t live = lines.size();
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return LastBuffered(v) >= 170; }, 20000)) << LastBuffered(v);
+  EXPECT_GT(v.chart.TimeAxis.End.JulianDate, browseEnd);
+  DWORD most = 0;
+  int steps = 0;
+  for (std::size_t i = live + 1; i < lines.size(); ++i) {
+    if (lines[i].rfind("#>> ReceiveMsg: dv ", 0) == 0) ++steps;
+    if (counted[i] >= counted[i - 1]) most = std::max(most, counted[i] - counted[i - 1]);
+  }
+  EXPECT_GT(steps, 1);
+  EXPECT_LE(most, 100u) << "no step handed on more than 100 values";
+  EXPECT_EQ(v.chart.FlagWord & csSuspended, 0u);
+
+  viewer = nullptr;
+  dbgcon::SetSink({});
+  gHost->Stop();
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
+}  // namespace
+}  // namespace vi_deview_test

@@ -1,0 +1,226 @@
+// The request queue's merge rules, and the viewer's processing of it
+// between read steps: a handler that finds a read busy posts its request
+// back at the head, which then runs once in the next step; the axis'
+// logarithmic scale (code 27) and a series' visibility (code 2) queued
+// during a read both take effect after it; unknown codes are consumed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reading_fixture.h"
+#include "vchart/axis.h"
+#include "viewer_host.h"
+#include "vi_dlg/requests.h"
+
+namespace vi_deview_test {
+namespace {
+
+using namespace vi_deview;
+using vi_dlg::CRequest;
+using vi_dlg::CRequestQueue;
+
+// A chart model copy that counts its releases.
+class CCountedCopy : public CDataViewerChart {
+ public:
+  static inline int Released = 0;
+  void Done() override {
+    ++Released;
+    CDataViewerChart::Done();
+  }
+};
+
+struct TShape {
+  INT command;
+  DWORD key;
+  DWORD card;
+};
+
+std::vector<TShape> Shape(const CRequestQueue& q) {
+  std::vector<TShape> out;
+  for (vlist::CListElem* e = q.first; e != nullptr; e = e->next) {
+    const auto* r = static_cast<const CRequest*>(e);
+    out.push_back({r->Command, r->Key, r->Card[0]});
+  }
+  return out;
+}
+
+bool operator==(const TShape& a, const TShape& b) { return a.command == b.command && a.key == b.key && a.card == b.card; }
+
+TEST(ViewerRequestQueue, MergesByCommandAndKey) {
+  CRequestQueue q;
+  q.PostKeyedCard(2, 1, 10, false);
+  q.PostKeyedCard(3, 0, 30, false);
+  q.PostKeyedCard(2, 1, 11, false);
+  EXPECT_EQ(Shape(q), (std::vector<TShape>{{2, 1, 11}, {3, 0, 30}})) << "updated in place, at its place";
+  q.PostKeyedCard(2, 2, 20, false);
+  EXPECT_EQ(Shape(q), (std::vector<TShape>{{2, 1, 11}, {3, 0, 30}, {2, 2, 20}})) << "another key appended";
+  q.PostKeyedCard(2, 2, 21, true);
+  EXPECT_EQ(Shape(q), (std::vector<TShape>{{2, 2, 21}, {2, 1, 11}, {3, 0, 30}}))
+      << "a front post at the head, its older duplicate dropped, the other key kept";
+  q.PostCard(3, 31, false);
+  q.PostKeyedCard(3, 0, 32, false);
+  EXPECT_EQ(Shape(q).back(), (TShape{3, 0, 32})) << "key 0 is the unkeyed request";
+  EXPECT_EQ(q.count, 3u);
+
+  CRequestQueue empty;
+  empty.PostBool(26, 1, true);
+  ASSERT_EQ(empty.count, 1u);
+  EXPECT_EQ(empty.Head()->Flag, 1);
+
+  CRequestQueue texts;
+  char text[] = "abc";
+  texts.PostString(5, 9, text);
+  texts.PostString(5, 9, "");
+  text[0] = 'x';
+  ASSERT_EQ(texts.count, 2u);
+  EXPECT_STREQ(texts.Head()->Text, "abc") << "its own copy";
+  EXPECT_EQ(texts.Head()->TextLength, 4u);
+  const auto* second = static_cast<const CRequest*>(texts.first->next);
+  EXPECT_STREQ(second->Text, "");
+  EXPECT_EQ(second->TextLength, 1u);
+}
+
+TEST(ViewerRequestQueue, ObjectRequestsOwnTheirCopies) {
+  CCountedCopy::Released = 0;
+  {
+    CRequestQueue q;
+    vchart::CChart* a = new CCountedCopy;
+    vchart::CChart* b = new CCountedCopy;
+    q.PostObject(13, a, false);
+    EXPECT_EQ(a, nullptr) << "handed over";
+    q.PostCard(9, 1, false);
+    q.PostObject(13, b, false);
+    EXPECT_EQ(CCountedCopy::Released, 1) << "the old object of an update in place";
+    EXPECT_EQ(q.count, 2u);
+    // A front post drops the older request of its command, releasing its
+    // object, and keeps its own.
+    vchart::CChart* c = new CCountedCopy;
+    q.PostObject(14, c, false);
+    vchart::CChart* d = new CCountedCopy;
+    q.PostObject(13, d, true);
+    EXPECT_EQ(CCountedCopy::Released, 2);
+    ASSERT_EQ(q.Head()->Command, 13);
+    vchart::CChart* held = q.Head()->Object;
+    vchart::CChart* e = new CCountedCopy;
+    q.PostObject(14, e, true);
+    EXPECT_EQ(CCountedCopy::Released, 3) << "the dropped 14 released, the new one kept";
+    EXPECT_EQ(static_cast<const CRequest*>(q.first->next)->Object, held);
+    CRequest* taken = q.Take();
+    vchart::CChart* kept = taken->TakeObject();
+    delete taken;
+    EXPECT_EQ(CCountedCopy::Released, 3) << "taken out: not released with its request";
+    kept->Done();
+    delete kept;
+  }
+  EXPECT_EQ(CCountedCopy::Released, 5) << "every copy once: the queue's end releases what it still holds";
+}
+
+class ViewerRequests : public CPluginSuite {};
+
+TEST_F(ViewerRequests, ABusyHandlerRepostsAtTheHeadForTheNextStep) {
+  CReadingFixture f;
+  CViewer& v = *f.viewer;
+  CCountedCopy::Released = 0;
+  auto* copy = new CCountedCopy;
+  copy->ResetLists();
+  copy->TimeAxis.Interval = 120;
+  vchart::CChart* object = copy;
+  v.requestQueue->PostObject(rqTimeAxis, object, false);
+  v.requestQueue->PostKeyedBool(rqSeriesVisible, 0, 0, false);
+  v.chart.FlagWord |= csBusy;
+  v.ProcessRequests();
+  ASSERT_EQ(v.requestQueue->count, 2u) << "the step ended at the reposted request";
+  EXPECT_EQ(v.requestQueue->Head()->Command, rqTimeAxis);
+  EXPECT_EQ(v.requestQueue->Head()->Object, copy) << "with the object it carried";
+  EXPECT_EQ(CCountedCopy::Released, 0);
+  EXPECT_NE(v.browseFlags & bfReread, 0u) << "the window length differs: the read starts over";
+  vchart::CSeries* s = nullptr;
+  ASSERT_TRUE(v.chart.Series->GetAt(0, s));
+  EXPECT_EQ(s->Visible, 1) << "not run in the same step";
+  EXPECT_EQ(v.chart.TimeAxis.Interval, 60.0);
+
+  v.chart.FlagWord &= ~csBusy;
+  v.ProcessRequests();
+  EXPECT_TRUE(v.requestQueue->IsEmpty());
+  EXPECT_EQ(v.chart.TimeAxis.Interval, 120.0);
+  EXPECT_EQ(CCountedCopy::Released, 1) << "applied once and released";
+  EXPECT_EQ(s->Visible, 0);
+  EXPECT_EQ(v.chart.FlagWord & (csProcessing | csSuspended), 0u);
+}
+
+TEST_F(ViewerRequests, TheLogScaleAndALegendToggleQueuedInAReadTakeEffectAfterIt) {
+  CReadingFixture f;
+  CViewer& v = *f.viewer;
+  f.elements[0]->Fill(f.day0 + 500 * kMs, 250, 100);
+  v.chart.Axes->Append(new vi_deviewdl::CViewerAxis);
+  v.SendCommand(cmPageRead);
+  ASSERT_NE(v.chart.FlagWord & csBusy, 0u);
+  // As the procedures post them while the viewer reads.
+  v.requestQueue->PostKeyedBool(rqAxisLogScale, 0, 1, false);
+  v.requestQueue->PostKeyedBool(rqSeriesVisible, 0, 0, false);
+  v.requestQueue->PostCard(rqNothing, 0, false);
+  v.requestQueue->PostCard(28, 0, false);
+  vchart::CAxis* axis = vchart::AxisOf(v.chart.Axes->first);
+  vchart::CSeries* s = nullptr;
+  ASSERT_TRUE(v.chart.Series->GetAt(0, s));
+  EXPECT_EQ(axis->ScaleType, vchart::kScaleLinear);
+  ASSERT_TRUE(f.PumpUntil([&] { return v.requestQueue->IsEmpty() && v.chart.RunState == kCommandIdle; }));
+  EXPECT_EQ(axis->ScaleType, vchart::kScaleLog) << "code 27: the axis' scale";
+  EXPECT_EQ(s->Visible, 0) << "code 2: the series' visibility";
+  EXPECT_EQ(f.viewer->Values, 250) << "the read was not disturbed";
+  int processed = 0;
+  for (DWORD c : f.viewer->Commands) processed += c == cmProcessRequests ? 1 : 0;
+  EXPECT_EQ(processed, 1) << "run once, when the read painted";
+}
+
+// The print copy's 3060 goes to its master, which destroys the copy once.
+TEST_F(ViewerRequests, PrintEndedFromTheCopyReachesTheMaster) {
+  CReadingFixture f;
+  CViewer& master = *f.viewer;
+  auto* copy = new CCountingViewer;
+  copy->PCompiler = &f.compiler;
+  std::strcpy(copy->Name.Text, "dv");
+  copy->chart.ResetLists();
+  copy->chart.FlagWord |= csPrintCopy;
+  copy->chart.Running = 1;
+  copy->printSource = &master;
+  copy->receiver.CreatePeerWindow();
+  master.printCopy = copy;
+  copy->PostCommand(copy, vcore::evCommand, cmPrintEnded);
+  ASSERT_TRUE(f.PumpUntil([&] { return master.printCopy == nullptr; }));
+  int ended = 0;
+  for (DWORD c : f.viewer->Commands) ended += c == cmPrintEnded ? 1 : 0;
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(f.Traced("#>> ReceiveMsg: dv BF4, "), 2) << "received by the copy, then by the master";
+  // Nothing more arrives for the copy that is gone.
+  ASSERT_FALSE(f.PumpUntil([&] { return f.Traced("#>> ReceiveMsg: ") > 2; }, 200));
+}
+
+// Stop with a read's message in flight, then a new Run: the new run reads.
+TEST_F(ViewerRequests, StopAndANewRunWithMessagesInFlightReadAgain) {
+  CReadingFixture f;
+  CViewer& v = *f.viewer;
+  const double now = qk_def::GetCurrentJD();
+  f.elements[0]->Fill(now - 30000 * kMs, 250, 100);
+  v.merger->Done();
+  delete v.merger;
+  v.merger = nullptr;
+  f.merger = nullptr;
+  v.chart.Running = 0;
+  v.Run();
+  ASSERT_NE(v.merger, nullptr);
+  ASSERT_EQ(v.receiver.InFlight, 1) << "the page read posted by Run";
+  v.Stop(false);
+  EXPECT_EQ(v.merger, nullptr);
+  EXPECT_EQ(v.receiver.GetHWnd(), nullptr);
+  f.compiler.StepJD = qk_def::GetCurrentJD();
+  v.Run();
+  ASSERT_TRUE(f.PumpIdle());
+  EXPECT_EQ(f.LastBuffered(), 249.0);
+  EXPECT_EQ(v.chart.FlagWord & csBusy, 0u);
+  v.Stop(false);
+}
+
+}  // namespace
+}  // namespace vi_deview_test

@@ -1,0 +1,260 @@
+// The data viewer instrument (class data_viewer): the history of the
+// shown data group read through a history merger into the chart model,
+// live (the window follows the current time and every refresh reads from
+// just after the newest buffered sample up to now) or browsing (a locked
+// snapshot of the merger read page by page). Each read step is one command
+// event: the steps post their follow-up commands through the message
+// handler, which brings them back when the GUI thread is idle, so a long
+// read never blocks it; a step reads at most 100 values.
+//
+// The chart window and the table pane of the two modes are not part of
+// this module: values go into the chart model's series buffers, and the
+// reading and connection notices are label views laid over the viewer.
+//
+// Life: MakeInstrument constructs; ReadSelf or InitInstrument; Initialize
+// (request queue), Run (merger, handler window), Stop, Finalize, Done.
+// Ownership: the viewer owns its chart model, request queue, merger,
+// notices and print copy; it borrows its compiler. Threads: GUI thread
+// only (kernel activations, framework events and merger notifications all
+// arrive there). Errors: merger failures show the connection-lost notice
+// and end the read; unknown answers count as failures.
+#pragma once
+
+#include <cstdint>
+
+#include "qk/types.h"
+#include "qk_data/merger.h"
+#include "qk_net/utc.h"
+#include "qk_vinst/instrument.h"
+#include "vi_deview/commands.h"
+#include "vi_deview/messages.h"
+#include "vi_deviewdl/chart.h"
+#include "vi_dlg/requests.h"
+#include "views/view.h"
+
+namespace vi_deview {
+
+using qk::ULONGLONG;
+
+inline constexpr char kClassName[] = "data_viewer";
+inline constexpr INT kDefaultWidth = 400;
+inline constexpr INT kDefaultHeight = 240;
+inline constexpr DWORD kSystemMethods = 0x3F85;
+inline constexpr DWORD kSystemEvents = 0xFF807;
+inline constexpr DWORD kNoMethod = 0xFFFFFFFF;
+inline constexpr DWORD kLostMessageTimerMs = 1000;
+// Value kinds of AddValue.
+inline constexpr std::uint8_t vkHistory = 0;
+inline constexpr std::uint8_t vkCurrent = 1;
+
+// A notice laid over the viewer (the data-reading or connection-lost text).
+class CNoticeLabel : public view::CView {
+ public:
+  char Text[256] = {};
+  void PaintView() override;
+};
+
+// The view saved around a group change or mode switch.
+struct TSavedView {
+  std::uint8_t HistoryMode = 0;
+  qk_def::CUTC WindowStart;
+  qk_def::CUTC WindowEnd;
+  qk_def::CUTC FirstData;
+  qk_def::CUTC LastData;
+  std::int64_t IntervalMs = 0;
+  double Interval = 0;
+  INT GridCount = 0;
+  double CursorTime = -1.0;
+};
+
+class CViewer : public qk_vinst::CInstrument {
+ public:
+  CViewerMessageHandler receiver;
+  bool viewsPlaced = false;
+  DWORD browseFlags = 0;
+  CDataViewerChart chart;
+  vi_dlg::CRequestQueue* requestQueue = nullptr;
+  ULONGLONG nextRefreshTime = 0;
+  qk_data::CHistoricalValueMerger* merger = nullptr;
+  CNoticeLabel* lostMessage = nullptr;
+  CNoticeLabel* readingMessage = nullptr;
+  INT readState = rsIdle;
+  DWORD readFlags = 0;
+  DWORD pendingRequest = prNone;
+  vchart::CSeries* readSeries = nullptr;
+  TSavedView savedView;
+  DWORD valueCount = 0;
+  DWORD onBlinkId = kNoMethod;
+  DWORD onModeChangedId = kNoMethod;
+  DWORD onGroupChangedId = kNoMethod;
+  CViewer* printSource = nullptr;
+  CViewer* printCopy = nullptr;
+
+  // The reading's time stamps: where the next read starts, where it stops,
+  // where the previous one stopped, the last value handed on, and the seek
+  // targets of the browsing operations.
+  qk_def::CUTC BrowseStart;
+  qk_def::CUTC ReadEnd;
+  qk_def::CUTC LastRead;
+  qk_def::CUTC LastValueTime;
+  qk_def::CUTC SeekTarget;
+  qk_def::CUTC SeekSecond;
+  // Where the first merger read of a page is made (the read start unless
+  // a search time was given).
+  qk_def::CUTC SeekSearch;
+  DWORD Direction = kForward;
+  DWORD BrowseReason = 0;
+  DWORD ReadKind = 1;
+  // The merger's lock word while browsing, and in a print copy its print lock.
+  DWORD MergerLock = qk_data::kNoMergerHandle;
+  DWORD PrintLock = qk_data::kNoMergerHandle;
+  // The Julian date of the previous activation.
+  double LastActionJD = 0;
+
+  CViewer();
+  ~CViewer() override;
+
+  // --- The base's operations -------------------------------------------------------
+  void Done() override;
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void InitInstrument() override;
+  bool NeedsTiming() override { return true; }
+  void Prepare(DWORD reasons) override;
+  void Action(DWORD reasons) override;
+  void Blink(bool on) override;
+  bool Initialize(DWORD& state, DWORD errHigh, char* errBuf) override;
+  void Run() override;
+  void Stop(bool failure) override;
+  void Finalize(bool failure) override;
+  void StartDENotifying(DWORD kind, bool flag, void* data) override;
+  bool ReadSelf(DWORD high, char* err) override;
+
+  // --- Own operations ----------------------------------------------------------------
+  virtual bool AddValue(std::uint8_t kind, const qk_data::CMergerValueInfo& value, const qk_def::CUTC& time);
+  virtual void SelectGroup(DWORD number, bool rebind);
+  virtual void SwitchMode();
+  virtual void ReadAtTime(qk_data::CMergerValueInfo& record);
+  virtual void SeekTime(const qk_def::CUTC& time, DWORD reason, DWORD kind, DWORD rows);
+  virtual void SeekTimeAt(const qk_def::CUTC& search, const qk_def::CUTC& time, DWORD reason, DWORD kind, DWORD rows);
+  virtual void SeekTimeAtStart(const qk_def::CUTC& search, const qk_def::CUTC& time, DWORD reason, DWORD kind,
+                               DWORD rows);
+  virtual void ReadNextValues(qk_data::CMergerValueInfo& record);
+  virtual void ReadPrevValues(qk_data::CMergerValueInfo& record);
+  virtual bool FindPrevValueTime(double t, double& out);
+  virtual void BrowseToTime(const qk_def::CUTC& time, DWORD a, DWORD b);
+  virtual void BrowsePrevPage();
+  virtual void BrowseNextPage();
+  virtual void CreateViews();
+  virtual void ResetEventIds(bool flag);
+  virtual bool ApplyRect(INT x, INT y, INT width, INT height, DWORD, DWORD);
+
+  void DestroyViews();
+  void CallOnModeChanged();
+  void CallOnGroupChanged(DWORD& number);
+  void FollowCurrentTime();
+  bool HistoryReady() const;
+
+  // Deferral: sends the command at once, or posts its message to the
+  // handler's window when the GUI thread is next idle.
+  void PostCommand(view::CEventHandler* target, DWORD kind, DWORD command);
+  void SendCommand(DWORD command) { view::CEventHandler::Send(this, vcore::evCommand, command); }
+
+  // Browsing.
+  void EnterBrowseMode(bool finishAtRange);
+  void LeaveBrowseMode();
+  void ApplyBrowseMode(bool on);
+  void FinishBrowse();
+  // Requests.
+  void ProcessRequests();
+  // Results and notices.
+  void MapReadResult(bool keep, DWORD& result);
+  void ShowConnectionLost();
+  void HideReadingMessage();
+  void HideLostMessage();
+  void ShowReadingMessage();
+  INT CompareTimes(const qk_def::CUTC& a, const qk_def::CUTC& b) const;
+  bool IsPrintCopy() const { return (chart.FlagWord & csPrintCopy) != 0; }
+  bool IsStarted() const { return chart.Running != 0; }
+  // The kernel's current time as a Julian date and in milliseconds.
+  double KernelJD() const;
+  ULONGLONG KernelTime() const;
+  // The refresh period in ms: 0 with a series of current values.
+  ULONGLONG RefreshPeriod() const;
+  qk_data::CMergerValueInfo& Record() { return chart.HistoryValues[0]; }
+  DWORD LockWord() const { return IsPrintCopy() ? PrintLock : (chart.BrowseMode ? MergerLock : 0); }
+
+ protected:
+  // The command steps of the reading (ReceiveEvent dispatches them).
+  void OnPageRead();
+  void OnGetNextValue();
+  void OnGetPrevValue();
+  void OnGetFirstValue();
+  void OnGetLastValue();
+  void OnFinishPending();
+  void OnRangeRequest();
+  void OnNewData();
+  void OnPaintData();
+  void OnRepaintMany();
+  void OnRereadWindow();
+  void OnWindowChanged();
+  void OnFollowTime();
+  bool GetNextValueRepeat(DWORD lock, DWORD& result);
+  void EndForwardReading();
+  void Paint();
+  void Pending(DWORD kind = prValues);
+  void ReadPage(qk_data::CMergerValueInfo& record);
+  bool IsInReadRange();
+  void InitBrowseWindow();
+  void PrepareLastPage();
+  void ReloadAtCursor();
+  bool PositionAxis(const qk_def::CUTC& start, DWORD kind);
+  void SeekTimeFrom(const qk_def::CUTC& search, const qk_def::CUTC& time, DWORD reason, DWORD kind, DWORD rows);
+  void SeekTimeStep(const qk_def::CUTC& search, const qk_def::CUTC& time, DWORD reason, DWORD kind,
+                    DWORD direction);
+  // The single-element steps of the first-values and last-values passes.
+  bool NextReadSeries();
+  qk_expr::CDataElement* ReadElement() const;
+  void ReadFirstValueOfElement();
+  void ReadPrevValueOfElement();
+  void ReadLastValueOfElement();
+  void ReadNextValueOfElement();
+  void ContinueSeriesStep();
+  void ScrollWindowTo(double jd);
+  void ApplyRequest(vi_dlg::CRequest& request, bool& reposted);
+  void ApplyTimeAxis(vchart::CChart*& copy, bool& reposted);
+  void SaveReadState(TSavedView& record);
+  void ResumeReadState(const TSavedView& record);
+  void RefreshAxes();
+  void LayOutNotice(CNoticeLabel* label);
+
+  // Merger calls, timed.
+  DWORD MergerValueTime(DWORD lock, const qk_def::CUTC& time);
+  DWORD MergerStep(DWORD lock, bool next);
+  DWORD MergerRange(DWORD lock);
+  // The next value of a forward read, mapped; no data when it is not later
+  // than the one before.
+  DWORD ForwardStep(DWORD lock);
+  qk_def::CUTC forwardStamp_;
+
+  // The rounds of a page its first read already took (the value ReadAtTime
+  // handed on), so that no step hands on more than 100 values.
+  INT TakePageRounds();
+  INT pageRounds_ = 0;
+  // The kind of the request a read at a time left pending (the range's,
+  // when it went on to the first data time).
+  DWORD pendingKind_ = prNone;
+  vgr::TGContext* gc_ = nullptr;
+};
+
+// The message texts and the runtime message keys of the viewer.
+extern const char* const _ConnectionLost;
+extern const char* const _DataReading;
+extern const char* const _PrintConnectionLost;
+inline constexpr char kMessageSection[] = "data_viewer";
+inline constexpr char kKeyConnectionLost[] = "_ConnectionLost";
+inline constexpr char kKeyDataReading[] = "_DataReading";
+
+// The module start: its chain of module starts, once.
+void Init_();
+
+}  // namespace vi_deview

@@ -1,0 +1,476 @@
+// The data viewer instrument's class and life cycle (vi_deview/viewer.h):
+// construction, the edit-time placement, Initialize, Run, the kernel's
+// activations, Stop, Finalize and Done; the history database's late
+// answers; the values handed to the chart model; the notices; and the
+// dispatch of the command events.
+#include "vi_deview/viewer.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "qk/cp1250.h"
+#include "qk_comp/compiler.h"
+#include "qk_main/core.h"
+#include "qk_main/log.h"
+#include "qk_serv/run_messages.h"
+#include "rtbase/str.h"
+#include "vchtool/chtool.h"
+#include "vi_cdeview/section.h"
+#include "views/vgr.h"
+
+namespace vi_deview {
+
+const char* const _ConnectionLost = "Chyba databáze - ztráta spojení"_cz;
+const char* const _DataReading = "Načítání dat ..."_cz;
+const char* const _PrintConnectionLost = "Chyba databáze - ztráta spojení. Tisk byl ukončen."_cz;
+
+namespace {
+
+constexpr DWORD kBackgroundContext = 15;
+constexpr double kMsPerDay = 86400000.0;
+
+bool IsNumeric(const qk_def::TValue& v) {
+  return (v.Type >= qk_def::vtBoolean && v.Type <= qk_def::vtLongReal) || v.Type == 20 || v.Type == qk_def::vtInteger;
+}
+
+}  // namespace
+
+void CNoticeLabel::PaintView() {
+  if (!InitGC()) return;
+  const view::TRect r = Rect;
+  vgr::Rectangle(0, 0, r.w, r.h);
+  vgr::Box(0, 0, r.w, r.h);
+  vgr::OutTextXY(4, 4, DWORD(std::strlen(Text)) - 1, Text);
+  DoneGC();
+}
+
+CViewer::CViewer() {
+  SystemEvents = kSystemEvents;
+  SystemMethods = kSystemMethods;
+  if (qk_main::PBackground != nullptr) {
+    if (vgr::TGContext* source = qk_main::PBackground->GetPGContext(kBackgroundContext)) {
+      gc_ = new vgr::TGContext(*source);
+      gc_->Flags = 0;
+    }
+  }
+  ResetEventIds(true);
+  std::srand(unsigned(std::time(nullptr)));
+  InstrumentOptions |= qk_vinst::ioSequencer;
+  receiver.Owner = this;
+}
+
+CViewer::~CViewer() {
+  delete gc_;
+  gc_ = nullptr;
+}
+
+void CViewer::Done() {
+  if (printCopy != nullptr) {
+    printCopy->Done();
+    delete printCopy;
+    printCopy = nullptr;
+  }
+  HideReadingMessage();
+  HideLostMessage();
+  if (merger != nullptr) {
+    merger->Done();
+    delete merger;
+    merger = nullptr;
+  }
+  receiver.DeletePeerWindow();
+  receiver.Owner = nullptr;
+  delete requestQueue;
+  requestQueue = nullptr;
+  chart.Done();
+  delete gc_;
+  gc_ = nullptr;
+  qk_vinst::CInstrument::Done();
+}
+
+void CViewer::ResetEventIds(bool flag) {
+  if (!flag) return;
+  onBlinkId = kNoMethod;
+  onModeChangedId = kNoMethod;
+  onGroupChangedId = kNoMethod;
+}
+
+void CViewer::InitInstrument() {
+  chart.ResetLists();
+  chart.Engine = PCompiler;
+  if (chart.Series != nullptr) chart.ViewerSeries()->Engine = PCompiler;
+  chart.Instrument = this;
+  viewsPlaced = false;
+  ApplyRect(0, 0, kDefaultWidth, kDefaultHeight, 0, 0);
+}
+
+bool CViewer::ReadSelf(DWORD high, char* err) {
+  chart.Engine = PCompiler;
+  chart.Instrument = this;
+  if (!vi_cdeview::ReadViewerSection(this, chart, high, err)) return false;
+  chart.BindGroupElements();
+  const view::TRect r = Rect;
+  return ApplyRect(r.x, r.y, r.w, r.h, 0, 0);
+}
+
+void CViewer::CreateViews() {
+  chart.Instrument = this;
+  // The chart window and the table pane are the windows' module; the
+  // chart model's time axis and its series' buffers (a sample a pixel
+  // column) take the viewer's width meanwhile.
+  const view::TRect r = Rect;
+  if (chart.ViewMode == 0 && r.w > 0) {
+    chart.TimeAxis.Relayout(r.w);
+    if (chart.BufferSize < r.w) chart.ResizeBuffers(r.w);
+  }
+}
+
+void CViewer::DestroyViews() {
+  chart.ReleaseAxisViews();
+}
+
+bool CViewer::ApplyRect(INT x, INT y, INT width, INT height, DWORD, DWORD) {
+  NewRect(view::TRect{x, y, width, height});
+  if (chart.ViewMode == 0) {
+    CreateViews();
+    chart.TimeAxis.Layout(width);
+  }
+  viewsPlaced = true;
+  return true;
+}
+
+bool CViewer::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
+  if (requestQueue == nullptr) requestQueue = new vi_dlg::CRequestQueue;
+  chart.Engine = PCompiler;
+  const bool result = qk_vinst::CInstrument::Initialize(state, errHigh, errBuf);
+  chart.BindGroupElements();
+  receiver.InFlight = 0;
+  return result;
+}
+
+double CViewer::KernelJD() const {
+  return PCompiler != nullptr && PCompiler->StepJD > 0 ? PCompiler->StepJD : qk_def::GetCurrentJD();
+}
+
+ULONGLONG CViewer::KernelTime() const { return ULONGLONG(KernelJD() * kMsPerDay); }
+
+ULONGLONG CViewer::RefreshPeriod() const {
+  auto* list = chart.ViewerSeries();
+  if (list == nullptr || list->first == nullptr) return 0;
+  DWORD smallest = vi_deviewdl::kStepInfinite;
+  for (vlist::CListElem* e = list->first; e != nullptr; e = e->next) {
+    const auto* s = vi_deviewdl::ViewerSeriesOf(e);
+    if (s->SourceKind == vi_deviewdl::kSourceHistory) return 0;
+    if (s->TimeStep < smallest) smallest = s->TimeStep;
+  }
+  return smallest == vi_deviewdl::kStepInfinite || smallest == vi_deviewdl::kStepUndefined ? 0 : smallest;
+}
+
+void CViewer::Run() {
+  valueCount = 0;
+  chart.Engine = PCompiler;
+  chart.Instrument = this;
+  chart.Start();
+  merger = new qk_data::CHistoricalValueMerger;
+  merger->Init(this, qk_data::hvkValues);
+  chart.RegisterSeries(merger, false);
+  // A read the previous run left under way ends here.
+  chart.FlagWord &= ~(csBusy | csSuspended);
+  browseFlags = 0;
+  readState = rsIdle;
+  readFlags = 0;
+  pendingRequest = prNone;
+  readSeries = nullptr;
+  LastRead = chart.TimeAxis.Start;
+  LastActionJD = 0;
+  nextRefreshTime = KernelTime() + RefreshPeriod();
+  receiver.CreatePeerWindow();
+  qk_vinst::CInstrument::Run();
+  if (chart.ViewMode == 0 && (StateFlags & qk_vinst::sfRunning) != 0 && !IsPrintCopy()) PostCommand(this, vcore::evCommand, cmPageRead);
+}
+
+void CViewer::Action(DWORD reasons) {
+  qk_vinst::CInstrument::Action(reasons);
+  if (IsPrintCopy() || (chart.FlagWord & csSuspended) != 0) return;
+  const double jd = KernelJD();
+  const ULONGLONG now = ULONGLONG(jd * kMsPerDay);
+  if (jd == LastActionJD) return;
+  LastActionJD = jd;
+  chart.CurrentTime = jd;
+  if ((reasons & 1) != 0) {
+    if (now >= nextRefreshTime) {
+      nextRefreshTime = now + RefreshPeriod();
+      SendCommand(cmPageRead);
+    } else if (chart.ViewMode == 0) {
+      SendCommand(cmFollowTime);
+    }
+  } else {
+    nextRefreshTime = now + RefreshPeriod();
+    SendCommand(cmPageRead);
+  }
+}
+
+void CViewer::Blink(bool on) {
+  qk_vinst::CInstrument::Blink(on);
+  InvalidateView();
+}
+
+void CViewer::Prepare(DWORD reasons) {
+  qk_vinst::CInstrument::Prepare(reasons);
+  StateFlags |= qk_vinst::sfPrepared;
+}
+
+void CViewer::Stop(bool failure) {
+  qk_vinst::CInstrument::Stop(failure);
+  HideReadingMessage();
+  HideLostMessage();
+  if (merger != nullptr) {
+    if (MergerLock != qk_data::kNoMergerHandle) merger->Unlock(MergerLock);
+    MergerLock = qk_data::kNoMergerHandle;
+    merger->Done();
+    delete merger;
+    merger = nullptr;
+  }
+  receiver.DeletePeerWindow();
+  receiver.InFlight = 0;
+}
+
+void CViewer::Finalize(bool failure) {
+  qk_vinst::CInstrument::Finalize(failure);
+  chart.Stop();
+  chart.BrowseMode = 0;
+  chart.FlagWord &= ~(csBusy | csSuspended);
+  readState = rsIdle;
+  browseFlags = 0;
+  delete requestQueue;
+  requestQueue = nullptr;
+  const view::TRect r = Rect;
+  ApplyRect(0, 0, r.w, r.h, 0, 0);
+}
+
+bool CViewer::HistoryReady() const {
+  if (chart.BrowseMode == 0) return true;
+  return (readFlags & rfBrowseShown) != 0 && (readFlags & rfReadNotice) == 0;
+}
+
+void CViewer::CallOnModeChanged() {}
+
+void CViewer::CallOnGroupChanged(DWORD&) {}
+
+void CViewer::SelectGroup(DWORD number, bool rebind) {
+  if (chart.Groups == nullptr || number == 0 || number > chart.Groups->count) return;
+  CallOnGroupChanged(number);
+  chart.FlagWord |= csSuspended;
+  if (rebind) chart.StoreGroup();
+  chart.SetActiveGroup(number);
+  chart.ActivateGroup(true);
+  if (merger != nullptr) {
+    chart.PurgeSeries(merger);
+    chart.RegisterSeries(merger, false);
+  }
+  BrowseStart = chart.TimeAxis.Start;
+  ReadEnd = chart.TimeAxis.Start;
+  chart.FlagWord &= ~(csSuspended | csChanging);
+}
+
+void CViewer::SwitchMode() {
+  chart.RunState = kCommandSwitchMode;
+  HideLostMessage();
+  DestroyViews();
+  chart.ViewMode = chart.ViewMode == 0 ? 1 : 0;
+  CreateViews();
+  CallOnModeChanged();
+  chart.RunState = kCommandIdle;
+}
+
+void CViewer::FollowCurrentTime() {
+  if (chart.ViewMode != 0) return;
+  const double now = qk_def::GetCurrentJD();
+  if (now > chart.TimeAxis.End.JulianDate) {
+    chart.TimeAxis.End.JulianDate = vchtool::JDCeilToStep(now, chart.TimeAxis.ScrollStep);
+    vchtool::JDAddInto(chart.TimeAxis.Start.JulianDate, 0, chart.TimeAxis.End.JulianDate, -chart.TimeAxis.IntervalMs);
+    chart.TimeAxis.MoveTo(chart.TimeAxis.Start.JulianDate);
+  }
+  if ((StateFlags & qk_vinst::sfRunning) != 0 && !IsPrintCopy()) {
+    if ((browseFlags & bfPending) != 0) {
+      browseFlags |= bfReread;
+    } else {
+      chart.FlagWord &= ~csBusy;
+      PostCommand(this, vcore::evCommand, cmPageRead);
+    }
+  }
+}
+
+bool CViewer::AddValue(std::uint8_t kind, const qk_data::CMergerValueInfo& value, const qk_def::CUTC& time) {
+  if (chart.ViewMode != 0 || chart.Series == nullptr || !IsNumeric(value.Value)) return false;
+  vchart::CSeries* target = nullptr;
+  for (vlist::CListElem* e = chart.Series->first; e != nullptr && target == nullptr; e = e->next) {
+    auto* s = vi_deviewdl::ViewerSeriesOf(e);
+    if (s->Element == value.PDataElement && s->ArrayIndex == value.Index) target = s;
+  }
+  if (target == nullptr) return false;
+  if (target->Buffer == nullptr) target->Allocate(chart.BufferSize);
+  // The series refuses a value not newer than its newest sample; a newer
+  // one is appended or merged into the newest sample's pixel column.
+  if (!target->Empty() && time.JulianDate <= target->At(target->LastIndex).End.JulianDate) return false;
+  target->AppendValue(time.JulianDate, qk_def::ValueToLongReal(value.Value, 0));
+  if (!IsPrintCopy() && (chart.BrowseMode == 0 || (chart.FlagWord & csPositioning) != 0)) {
+    if (++valueCount > kValuesPerRepaint) {
+      valueCount = 0;
+      PostCommand(this, vcore::evCommand, cmRepaintMany);
+    }
+  }
+  LastValueTime = time;
+  if (kind == vkHistory) LastRead = time;
+  return true;
+}
+
+// --- Answers of the history database ------------------------------------------------------
+
+void CViewer::StartDENotifying(DWORD kind, bool flag, void* data) {
+  if (!flag || data == nullptr) return;
+  const auto* n = static_cast<const qk_data::TMergerNotifyRecord*>(data);
+  const DWORD result = n->Result;
+  if (kind != pendingRequest) {
+    if (result != qk_data::ecSuccess && result != qk_data::ecDBNoData && result != qk_data::ecDBPending)
+      ShowConnectionLost();
+    return;
+  }
+  if (result == qk_data::ecSuccess || result == qk_data::ecSuccessAndError) {
+    if (kind == prRange) {
+      chart.Browse.FirstData = n->From;
+      chart.Browse.LastData = n->To;
+    }
+    pendingRequest = prNone;
+    SendCommand(cmFinishPending);
+  } else if (result == qk_data::ecDBNoData || result == qk_data::ecDBNoDataAndError) {
+    if (chart.BrowseMode == 0) {
+      if (kind == prRange) {
+        if (IsPrintCopy()) {
+          view::CEventHandler::Send(printSource, vcore::evCommand, cmPrintEnded);
+        } else {
+          chart.RunState = cmPaintData;
+          SendCommand(cmPaintData);
+        }
+      } else {
+        pendingRequest = prNone;
+        SendCommand(cmFinishPending);
+      }
+    } else if (chart.ViewMode == 1) {
+      FinishBrowse();
+    } else if (readState == rsFirstValueAwaited || readState == rsLastValueAwaited) {
+      SendCommand(cmFinishPending);
+    } else {
+      readState = rsPhaseStart;
+      SendCommand(cmGetFirstValue);
+    }
+  } else {
+    ShowConnectionLost();
+    if (kind != qk_data::denkMergerValueFailure && kind != qk_data::denkMergerRangeFailure) {
+      chart.RunState = cmPaintData;
+      SendCommand(cmPaintData);
+    }
+  }
+}
+
+// --- Notices ---------------------------------------------------------------------------------
+
+void CViewer::LayOutNotice(CNoticeLabel* label) {
+  const view::TRect r = Rect;
+  label->Init(view::TRect{0, r.h / 2 - 12, r.w, 24});
+  RegisterFirst(label);
+  label->Show();
+}
+
+void CViewer::ShowConnectionLost() {
+  if (IsPrintCopy()) {
+    qk_main::AddLogError(1, DWORD(std::strlen(_PrintConnectionLost)) - 1, _PrintConnectionLost);
+    chart.RunState = cmPaintData;
+    SendCommand(cmPaintData);
+    return;
+  }
+  if (lostMessage != nullptr) return;
+  HideReadingMessage();
+  view::RegisterTimer(this, kLostMessageTimerMs);
+  qk_main::RunMsgScanner.Scanner.SetSection(sizeof kMessageSection - 2, kMessageSection);
+  const char* text = qk_main::RunMsgScanner.GetKeyPMsg(sizeof kKeyConnectionLost - 2, kKeyConnectionLost,
+                                                        DWORD(std::strlen(_ConnectionLost)) - 1, _ConnectionLost);
+  lostMessage = new CNoticeLabel;
+  rtbase::StrAssign(sizeof lostMessage->Text - 1, lostMessage->Text, DWORD(std::strlen(text)) - 1, text);
+  LayOutNotice(lostMessage);
+}
+
+void CViewer::ShowReadingMessage() {
+  if (IsPrintCopy() || readingMessage != nullptr) return;
+  qk_main::RunMsgScanner.Scanner.SetSection(sizeof kMessageSection - 2, kMessageSection);
+  const char* text = qk_main::RunMsgScanner.GetKeyPMsg(sizeof kKeyDataReading - 2, kKeyDataReading,
+                                                        DWORD(std::strlen(_DataReading)) - 1, _DataReading);
+  readingMessage = new CNoticeLabel;
+  rtbase::StrAssign(sizeof readingMessage->Text - 1, readingMessage->Text, DWORD(std::strlen(text)) - 1, text);
+  LayOutNotice(readingMessage);
+}
+
+namespace {
+
+void DisposeNotice(view::CNodeView& owner, CNoticeLabel*& label) {
+  if (label == nullptr) return;
+  label->Hide();
+  owner.Forget(label);
+  label->Done();
+  delete label;
+  label = nullptr;
+}
+
+}  // namespace
+
+void CViewer::HideReadingMessage() { DisposeNotice(*this, readingMessage); }
+
+void CViewer::HideLostMessage() {
+  if (lostMessage != nullptr) view::ForgetTimer(this);
+  DisposeNotice(*this, lostMessage);
+}
+
+// --- Command events ------------------------------------------------------------------------
+
+void CViewer::ReceiveEvent(vcore::TEvent* event) {
+  if (event->Kind != vcore::evCommand && event->Kind != vcore::evBroadcast) {
+    qk_vinst::CInstrument::ReceiveEvent(event);
+    return;
+  }
+  switch (event->Code) {
+    case cmPageRead: OnPageRead(); break;
+    case cmGetNextValue: OnGetNextValue(); break;
+    case cmGetPrevValue: OnGetPrevValue(); break;
+    case cmGetFirstValue: OnGetFirstValue(); break;
+    case cmGetLastValue: OnGetLastValue(); break;
+    case cmFinishPending: OnFinishPending(); break;
+    case cmRangeRequest: OnRangeRequest(); break;
+    case cmNewData: OnNewData(); break;
+    case cmPaintData: OnPaintData(); break;
+    case cmRepaintMany: OnRepaintMany(); break;
+    case cmRereadWindow: OnRereadWindow(); break;
+    case cmWindowChanged: OnWindowChanged(); break;
+    case cmFollowTime: OnFollowTime(); break;
+    case cmProcessRequests: ProcessRequests(); break;
+    case cmEndRead:
+      if (chart.BrowseMode != 0) {
+        FinishBrowse();
+      } else {
+        chart.RunState = cmPaintData;
+        SendCommand(cmPaintData);
+      }
+      break;
+    case cmPrintEnded:
+      if (printCopy != nullptr) {
+        printCopy->Done();
+        delete printCopy;
+        printCopy = nullptr;
+      }
+      chart.FlagWord &= ~(csLandscapePrint | csPrintCopy);
+      break;
+    default: qk_vinst::CInstrument::ReceiveEvent(event); return;
+  }
+  view::CEventHandler::StopEvent(event);
+}
+
+}  // namespace vi_deview

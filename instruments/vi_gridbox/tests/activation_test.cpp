@@ -1,0 +1,162 @@
+// The activation of the table instrument's bindings, case by case: each
+// case is a small application compiled and run on the test host, whose
+// sequencer times the table three times; the cells it should have
+// written (or left empty) and the lines its procedures logged are
+// compared. Then the error record of a number cell read into an integer
+// element, reaching a receiver, and without receivers the run-time error
+// that stops the application.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "table_host.h"
+
+namespace {
+
+using vi_gridbox_test::CTestHost;
+
+// The application around a table section's body (and further instruments).
+std::string Application(const std::string& body, const std::string& more = "") {
+  return "var\n"
+         "  count : real {init_value = 0};\n"
+         "  whole : integer {init_value = 0};\n"
+         "  back : real {init_value = -1};\n"
+         "  arr : array[ 1..5 ] of real {init_value = 0};\n"
+         "  e_layer : real {init_value = -1}; e_row : real {init_value = -1}; e_col : real {init_value = -1};\n"
+         "  e_qk : real {init_value = -1}; e_tt : real {init_value = -1}; e_item : real {init_value = -1};\n"
+         "  e_index : real {init_value = -1};\n"
+         "end_var;\n"
+         "timer\n"
+         "  sequencer steps;\n"
+         "    timer = 0.05;\n"
+         "    procedure OnActivate();\n"
+         "    begin\n"
+         "      count = count + 1;\n"
+         "      arr[1] = 11; arr[2] = 22; arr[3] = 33; arr[4] = 44; arr[5] = 55;\n"
+         "      if count = 4 then core.DebugOutput('end') end\n"
+         "    end_procedure;\n"
+         "  end_sequencer;\n"
+         "  sequencer rec;\n"
+         "    procedure OnActivate();\n"
+         "    begin\n"
+         "      if e_tt < 0 then return end;\n"
+         "      core.DebugOutput('vrstva ', e_layer); core.DebugOutput('řádek ', e_row);\n"
+         "      core.DebugOutput('sloupec ', e_col); core.DebugOutput('typ ', e_qk);\n"
+         "      core.DebugOutput('typ tabulky ', e_tt); core.DebugOutput('záznam ', e_item);\n"
+         "      core.DebugOutput('index ', e_index)\n"
+         "    end_procedure;\n"
+         "  end_sequencer;\n"
+         "end_timer;\n"
+         "instrument\n"
+         "  panel main; owner = background; position = 0, 0, 200, 100; end_panel;\n"
+         "  table sheet;\n"
+         "    owner = main; position = 0, 0, 200, 100; timer = steps;\n" +
+         body + "  end_table;\n" + more + "end_instrument;\n";
+}
+
+struct TCase {
+  const char* Name;
+  std::string Body;
+  // Cells (row, column from 1) and what they hold.
+  std::vector<std::pair<std::pair<int, int>, std::string>> Cells;
+  std::vector<std::string> Lines;  // the log without "end"
+};
+
+std::vector<std::string> WithoutEnd(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines)
+    if (l != "end") out.push_back(l);
+  return out;
+}
+
+TEST(TableActivation, TheCasesOfTheBindings) {
+  const std::vector<TCase> cases = {
+      {"a false condition writes nothing",
+       "item_expr; condition = false; row = 1; column = 1; expression = 5; end_item_expr;\n",
+       {{{1, 1}, "A1 empty"}},
+       {}},
+      {"without a condition the record is written on every activation",
+       "item_expr; row = 1; column = 1; expression = 9; end_item_expr;\n"
+       "item_expr; row = 1; column = 2; expression = 'text'; end_item_expr;\n"
+       "item_expr; row = 1; column = 3; expression = count > 0; end_item_expr;\n",
+       {{{1, 1}, "A1 number 9"}, {{1, 2}, "B1 text text"}, {{1, 3}, "C1 logical 1"}},
+       {}},
+      {"a record without an expression writes nothing",
+       "item_expr; row = 1; column = 1; end_item_expr;\n",
+       {{{1, 1}, "A1 empty"}},
+       {}},
+      {"row -1 is the last row, row 0 writes nothing",
+       "item_expr; row = -1; column = 1; expression = 3; end_item_expr;\n"
+       "item_expr; row = 0; column = 2; expression = 4; end_item_expr;\n"
+       "item_expr; row = 1; column = 0; expression = 4; end_item_expr;\n",
+       {{{8192, 1}, "A8192 number 3"}, {{1, 2}, "B1 empty"}, {{1, 1}, "A1 empty"}, {{8192, 2}, "B8192 empty"}},
+       {}},
+      {"an editable table is not written",
+       "table_description; editable; end_table_description;\n"
+       "item_expr; row = 1; column = 1; expression = 5; end_item_expr;\n"
+       "item_element; row = 2; column = 1; data_element = count; end_item_element;\n",
+       {{{1, 1}, "A1 empty"}, {{2, 1}, "A2 empty"}},
+       {}},
+      {"an array from index 2 to 4 by rows writes three cells of a row",
+       "item_element; row = 2; column = 3; data_element = arr; arrays_access = rows;\n"
+       "  index_from = 2; index_to = 4; end_item_element;\n",
+       {{{2, 2}, "B2 empty"}, {{2, 3}, "C2 number 22"}, {{2, 4}, "D2 number 33"}, {{2, 5}, "E2 number 44"},
+        {{2, 6}, "F2 empty"}, {{3, 3}, "C3 empty"}},
+       {}},
+      {"an array by columns runs down a column",
+       "item_element; row = 2; column = 1; data_element = arr; arrays_access = columns;\n"
+       "  index_from = 1; index_to = 2; end_item_element;\n",
+       {{{2, 1}, "A2 number 11"}, {{3, 1}, "A3 number 22"}, {{2, 2}, "B2 empty"}},
+       {}},
+      {"a number cell read back into a real element",
+       "item_expr; row = 1; column = 1; expression = 4.5; end_item_expr;\n"
+       "item_element; get_data; row = 1; column = 1; data_element = back; end_item_element;\n"
+       "item_element; row = 1; column = 2; data_element = back; end_item_element;\n",
+       // The second activation writes what the first read back.
+       {{{1, 1}, "A1 number 4.5"}, {{1, 2}, "B1 number 4.5"}},
+       {}},
+      {"a number cell never fills an integer element: the error record reaches the receiver",
+       "item_expr; row = 1; column = 1; expression = 4.5; end_item_expr;\n"
+       "item_element; row = 2; column = 1; data_element = count; end_item_element;\n"
+       "item_element; get_data; row = 1; column = 1; data_element = whole; end_item_element;\n"
+       "errors; receivers = rec; error_layer = e_layer; error_row = e_row; error_column = e_col;\n"
+       "  qk_type = e_qk; table_type = e_tt; item = e_item; index = e_index; end_errors;\n",
+       // The error state holds: the later activations write nothing more.
+       {{{1, 1}, "A1 number 4.5"}, {{2, 1}, "A2 number 1"}},
+       {"vrstva  0", "řádek  1", "sloupec  1", "typ  7", "typ tabulky  10", "záznam  1", "index  4294967295"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    CTestHost host;
+    ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+    ASSERT_TRUE(vi_basic_test::RunText(host, "case", Application(c.Body))) << host.Error;
+    ASSERT_TRUE(vi_gridbox_test::WaitForEnd(host));
+    EXPECT_FALSE(host.StoppedAfterError());
+    vi_gridbox::CTableInstrument* t = vi_gridbox_test::Table(host, "main", "sheet");
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->TableView, nullptr);
+    for (const auto& [cell, text] : c.Cells)
+      EXPECT_EQ(vi_gridbox_test::CellText(*t->TableView, 0, cell.first - 1, cell.second - 1), text);
+    EXPECT_EQ(WithoutEnd(host.DebugLines), c.Lines);
+    host.Stop();
+  }
+}
+
+// Without receivers a cell that does not fit its element stops the
+// application with the instrument's message.
+TEST(TableActivation, AReadErrorWithoutReceiversStopsTheApplication) {
+  CTestHost host;
+  ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  vi_gridbox_test::CErrorLines::Collect();
+  ASSERT_TRUE(vi_basic_test::RunText(host, "case",
+                                     Application("item_expr; row = 1; column = 1; expression = 'a'; end_item_expr;\n"
+                                                 "item_element; get_data; row = 1; column = 1; data_element = back;\n"
+                                                 "end_item_element;\n")))
+      << host.Error;
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return host.StoppedAfterError(); }));
+  EXPECT_TRUE(vi_gridbox_test::CErrorLines::Has("Chyba v přístroji - chyba při vyhodnocení výrazu"));
+}
+
+}  // namespace

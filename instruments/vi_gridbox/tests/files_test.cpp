@@ -1,0 +1,231 @@
+// The table instrument's files in running applications: a table saved on
+// its save_file condition under save_file_name (the extension TBW added)
+// and without one as TBL_DUMP.TBW beside the application, both read back
+// by a table view of their own to the same cells; a save into a folder
+// that cannot be made logs the run-time message with the file's name; a
+// template file opened as the document's mask; a user's entry in a cell
+// (the data model's write with its change events on, as the view's editing
+// writes it) calling OnCellDataEntered with the cell's layer, row and
+// column, while the bindings' own writes call nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "table_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vi_gridbox_test::CErrorLines;
+using vi_gridbox_test::CTestHost;
+
+constexpr vcore::TRect kReaderRect{0, 0, 400, 200};
+
+std::string TimedApplication(const std::string& tables, int steps = 4) {
+  return "var\n  count : real {init_value = 0};\nend_var;\n"
+         "timer\n  sequencer steps;\n    timer = 0.05;\n    procedure OnActivate();\n    begin\n"
+         "      count = count + 1;\n      if count = " +
+         std::to_string(steps) +
+         " then core.DebugOutput('end') end\n    end_procedure;\n  end_sequencer;\nend_timer;\n"
+         "instrument\n  panel main; owner = background; position = 0, 0, 200, 200; end_panel;\n" +
+         tables + "end_instrument;\n";
+}
+
+// A table of its own making, with the first cells of a file.
+std::vector<std::string> CellsOfFile(const fs::path& file) {
+  dv_grid::CTableView reader;
+  reader.Init(dv_grid::kMaxRows, dv_grid::kMaxCols, kReaderRect);
+  char err[64] = "";
+  const std::string path = file.string();
+  std::vector<std::string> cells;
+  if (reader.Open(qk::DWORD(path.size()), path.c_str(), sizeof err - 1, err))
+    cells = vi_gridbox_test::CellLines(reader, 2, 3);
+  reader.Done();
+  return cells;
+}
+
+TEST(TableFiles, SavedOnItsConditionAndReadBackToTheSameCells) {
+  CTestHost host;
+  ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  const std::string body =
+      "    item_expr; condition = count <= 2; row = 1; column = 1; expression = count * 1.5; end_item_expr;\n"
+      "    item_expr; condition = count <= 2; row = 1; column = 2; expression = 'řádek'; end_item_expr;\n"
+      "    item_expr; condition = count <= 2; row = 2; column = 3; expression = count > 1; end_item_expr;\n";
+  ASSERT_TRUE(vi_basic_test::RunText(
+      host, "files",
+      TimedApplication("  table named; owner = main; position = 0, 0, 200, 100; timer = steps;\n"
+                       "    table_description; save_file_name = 'saved'; save_file = count = 3;\n"
+                       "    end_table_description;\n" +
+                       body +
+                       "  end_table;\n"
+                       "  table dumped; owner = main; position = 0, 100, 200, 100; timer = steps;\n"
+                       "    table_description; save_file = count = 3; end_table_description;\n" +
+                       body + "  end_table;\n")))
+      << host.Error;
+  ASSERT_TRUE(vi_gridbox_test::WaitForEnd(host));
+  EXPECT_FALSE(host.StoppedAfterError());
+  const std::vector<std::string> expected = {"A1 number 3", "B1 text řádek", "C1 empty",
+                                             "A2 empty",    "B2 empty",      "C2 logical 1"};
+  vi_gridbox::CTableInstrument* named = vi_gridbox_test::Table(host, "main", "named");
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(vi_gridbox_test::CellLines(*named->TableView, 2, 3), expected);
+  EXPECT_EQ(CellsOfFile(host.RunDir / "saved.TBW"), expected);
+  EXPECT_EQ(CellsOfFile(host.RunDir / "TBL_DUMP.TBW"), expected);
+  host.Stop();
+}
+
+TEST(TableFiles, AFailedSaveLogsTheRuntimeMessage) {
+  CTestHost host;
+  ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  CErrorLines::Collect();
+  // A file stands where the folder should be.
+  const fs::path blocked = host.RunDir / "blocked";
+  std::ofstream(blocked) << "x";
+  const std::string target = (blocked / "saved").string();
+  ASSERT_TRUE(vi_basic_test::RunText(
+      host, "failing",
+      TimedApplication("  table t; owner = main; position = 0, 0, 200, 100; timer = steps;\n"
+                       "    table_description; save_file_name = '" +
+                       target +
+                       "'; save_file = count = 2; end_table_description;\n"
+                       "    item_expr; row = 1; column = 1; expression = 1; end_item_expr;\n"
+                       "  end_table;\n")))
+      << host.Error;
+  ASSERT_TRUE(vi_basic_test::PumpUntil([] { return CErrorLines::Has("Tabulku se nepodařilo uložit do souboru"); }));
+  // The redirection writes the path with its own separators.
+  EXPECT_TRUE(CErrorLines::Has("blocked\\saved.TBW") || CErrorLines::Has("blocked/saved.TBW"));
+  EXPECT_FALSE(fs::exists(target + ".TBW"));
+  host.Stop();
+}
+
+TEST(TableFiles, ATemplateIsTheDocumentsMask) {
+  CTestHost host;
+  ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  {
+    dv_grid::CTableView mask;
+    mask.Init(dv_grid::kMaxRows, dv_grid::kMaxCols, kReaderRect);
+    sw_dta::CDataTable& t = *mask.PDTA;
+    t.SeekLayerElem(1, 0, 0);
+    t.GetElem();
+    t.item.type = gr_dta::ctText;
+    gr_dta::SetItemText(t.item, "maska");
+    ASSERT_TRUE(t.PutElem());
+    const std::string path = (host.RunDir / "MASK.TBW").string();
+    char err[64] = "";
+    ASSERT_TRUE(mask.Save(qk::DWORD(path.size()), path.c_str(), sizeof err - 1, err)) << err;
+    mask.Done();
+  }
+  ASSERT_TRUE(vi_basic_test::RunText(
+      host, "masked",
+      TimedApplication("  table t; owner = main; position = 0, 0, 200, 100; timer = steps;\n"
+                       "    table_description; template_file = 'mask.tbw'; end_table_description;\n"
+                       "    item_expr; row = 2; column = 2; expression = 7; end_item_expr;\n"
+                       "  end_table;\n")))
+      << host.Error;
+  ASSERT_TRUE(vi_gridbox_test::WaitForEnd(host));
+  vi_gridbox::CTableInstrument* t = vi_gridbox_test::Table(host, "main", "t");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(vi_gridbox_test::CellText(*t->TableView, 0, 0, 0), "A1 text maska");
+  EXPECT_EQ(vi_gridbox_test::CellText(*t->TableView, 0, 1, 1), "B2 number 7");
+  EXPECT_GE(t->TableLayers, 1u);
+  host.Stop();
+}
+
+// A template with the formula B1 = A1 * 2: the table recalculates after a
+// record with recalculate (the default) wrote A1, and not after one with
+// recalculate = false.
+TEST(TableFiles, TheTableRecalculatesOnlyWhenARecordAsksForIt) {
+  CTestHost host;
+  ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  {
+    dv_grid::CTableView mask;
+    mask.Init(dv_grid::kMaxRows, dv_grid::kMaxCols, kReaderRect);
+    char msg[81] = "";
+    ASSERT_EQ(1, mask.Expression.AddExprList(1, 0, 1, 255, "=A1*2", 80, msg)) << msg;
+    const std::string path = (host.RunDir / "formula.TBW").string();
+    char err[64] = "";
+    ASSERT_TRUE(mask.Save(qk::DWORD(path.size()), path.c_str(), sizeof err - 1, err)) << err;
+    mask.Done();
+  }
+  const std::string table = "    table_description; template_file = 'formula.tbw'; end_table_description;\n"
+                            "    item_expr; condition = count <= 2; row = 1; column = 1; expression = count;\n";
+  ASSERT_TRUE(vi_basic_test::RunText(
+      host, "formulas",
+      TimedApplication("  table plain; owner = main; position = 0, 0, 200, 100; timer = steps;\n" + table +
+                       "    end_item_expr;\n  end_table;\n"
+                       "  table still; owner = main; position = 0, 100, 200, 100; timer = steps;\n" + table +
+                       "    recalculate = false; end_item_expr;\n  end_table;\n")))
+      << host.Error;
+  ASSERT_TRUE(vi_gridbox_test::WaitForEnd(host));
+  vi_gridbox::CTableInstrument* plain = vi_gridbox_test::Table(host, "main", "plain");
+  vi_gridbox::CTableInstrument* still = vi_gridbox_test::Table(host, "main", "still");
+  ASSERT_TRUE(plain != nullptr && still != nullptr);
+  EXPECT_EQ(vi_gridbox_test::CellText(*plain->TableView, 0, 0, 0), "A1 number 2");
+  EXPECT_EQ(vi_gridbox_test::CellText(*plain->TableView, 0, 0, 1), "B1 number 4");
+  EXPECT_EQ(vi_gridbox_test::CellText(*still->TableView, 0, 0, 0), "A1 number 2");
+  EXPECT_EQ(vi_gridbox_test::CellText(*still->TableView, 0, 0, 1), "B1 number 0");
+  host.Stop();
+}
+
+// The print condition prints the table once (the framework's print job
+// writes its pages into the file QK_PRINT_FILE names), and the printing
+// element has followed the document's printing state back to FALSE.
+TEST(TableFiles, ThePrintConditionPrintsTheTable) {
+  CTestHost host;
+  ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  const fs::path pdf = host.RunDir / "printed.pdf";
+  ::setenv("QK_PRINT_FILE", pdf.c_str(), 1);
+  ASSERT_TRUE(vi_basic_test::RunText(
+      host, "printed",
+      "var\n  count : real {init_value = 0};\n  busy : boolean {init_value = true};\nend_var;\n"
+      "timer\n  sequencer steps;\n    timer = 0.05;\n    procedure OnActivate();\n    begin\n"
+      "      count = count + 1;\n      if count = 4 then core.DebugOutput('tisk ', busy); core.DebugOutput('end') end\n"
+      "    end_procedure;\n  end_sequencer;\nend_timer;\n"
+      "instrument\n  panel main; owner = background; position = 0, 0, 200, 200; end_panel;\n"
+      "  table t; owner = main; position = 0, 0, 200, 100; timer = steps;\n"
+      "    table_description; print = count = 2; printing = busy; end_table_description;\n"
+      "    item_expr; row = 1; column = 1; expression = 'tisk'; end_item_expr;\n"
+      "  end_table;\nend_instrument;\n"))
+      << host.Error;
+  ASSERT_TRUE(vi_gridbox_test::WaitForEnd(host));
+  ::unsetenv("QK_PRINT_FILE");
+  EXPECT_TRUE(vi_basic_test::HasLine(host, "tisk  false"));
+  EXPECT_TRUE(fs::exists(pdf));
+  EXPECT_GT(fs::exists(pdf) ? fs::file_size(pdf) : 0u, 0u);
+  host.Stop();
+}
+
+// What the view's editing does when the user has typed a value into the
+// cursor's cell: the data model stores it and sends its change events.
+void TypeIntoCell(dv_grid::CTableView& v, std::int32_t row, std::int32_t col, double value) {
+  v.ActualRow = row;
+  v.ActualCol = col;
+  sw_dta::CDataTable& t = *v.PDTA;
+  t.SeekLayerElem(v.ActualLayer, row, col);
+  t.GetElem();
+  t.item.type = gr_dta::ctNumber;
+  gr_dta::SetItemReal(t.item, value);
+  ASSERT_TRUE(t.PutElem());
+  t.SendEvent();
+}
+
+TEST(TableFiles, AnEntryInACellCallsOnCellDataEntered) {
+  CTestHost host;
+  ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  const auto dir = vi_basic_test::NewTempFolder("table_entry");
+  ASSERT_TRUE(host.Run(vi_gridbox_test::CopyFixture("table_run.qk", dir))) << host.Error;
+  ASSERT_TRUE(vi_gridbox_test::WaitForEnd(host));
+  // The bindings' writes called nothing.
+  EXPECT_TRUE(vi_basic_test::HasLine(host, "zápisy  0"));
+  vi_gridbox::CTableInstrument* t = vi_gridbox_test::Table(host, "main", "sheet");
+  ASSERT_NE(t, nullptr);
+  TypeIntoCell(*t->TableView, 2, 3, 42);
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return vi_basic_test::HasLine(host, "zadáno  3004"); }));
+  host.Stop();
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

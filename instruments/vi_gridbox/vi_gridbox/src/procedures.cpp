@@ -1,0 +1,331 @@
+// The table instrument's procedures (vi_gridbox/table_procedures.h): the
+// signature table, its description for the environment, the dispatch and
+// the argument conversions, and the procedures on cell values, the active
+// cell, the table's state and its files.
+#include "vi_gridbox/table_procedures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "dv_grid/areas.h"
+#include "dv_grid/texts.h"
+#include "qk_comp/compiler.h"
+#include "qk_comp/redirection.h"
+#include "qk_desc/procedures.h"
+#include "qk_expr/convert.h"
+#include "qk_vinst/description.h"
+#include "qk_vinst/methods.h"
+#include "rtbase/str.h"
+#include "vi_frame/reading.h"
+#include "vi_gridbox/table_instrument.h"
+#include "vi_gridbox_/icons.h"
+
+namespace vi_gridbox {
+
+
+namespace {
+
+using qk_def::TValue;
+
+constexpr DWORD kArgumentHigh = 255;
+constexpr DWORD kProcedurePathHigh = 259;
+// A row argument that did not convert.
+constexpr DWORD kNotConverted = 0xFFFFFFFF;
+
+bool Reject(DWORD errHigh, char* errText, const char* message) {
+  if (errText != nullptr) rtbase::StrAssign(errHigh, errText, rtbase::StrLength(0xFFFF, message), message);
+  return false;
+}
+
+// A number argument as an unsigned integer (types 3 to 8 by value, the
+// reals truncated toward zero); false for another type.
+bool WholeNumber(const TValue& v, DWORD& out) {
+  switch (v.Type) {
+    case qk_def::vtCard8: out = v.Card8; return true;
+    case qk_def::vtCard16: out = v.Card16; return true;
+    case qk_def::vtCard32: out = v.Card32; return true;
+    case qk_def::vtInt8: out = DWORD(std::int32_t(v.Int8)); return true;
+    case qk_def::vtInt16: out = DWORD(std::int32_t(v.Int16)); return true;
+    case qk_def::vtInt32: out = DWORD(v.Int32); return true;
+    case qk_def::vtReal:
+    case qk_def::vtLongReal: {
+      const double r = v.Type == qk_def::vtReal ? double(v.Real) : v.LongReal;
+      if (std::isnan(r)) return false;
+      out = DWORD(std::int32_t(std::clamp(std::trunc(r), double(INT32_MIN), double(INT32_MAX))));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Whether a signature names parameters ("Name#..." with something before
+// a result part).
+bool HasParameters(const char* signature) {
+  const char* hash = std::strchr(signature, '#');
+  return hash != nullptr && hash[1] != '\0' && hash[1] != '#';
+}
+
+}  // namespace
+
+// --- Arguments ------------------------------------------------------------------------------
+
+bool CTableInstrument::ArgumentLayer(const TValue& v, DWORD& layer, DWORD errHigh, char* errText) {
+  if (TableView == nullptr) return Reject(errHigh, errText, dv_grid_::_BadLayer);
+  if (qk_def::IsStringType(v.Type)) {
+    char name[kArgumentHigh + 1] = "";
+    if (!qk_def::GetValueString(v, kArgumentHigh, name) || name[0] == '\0')
+      return Reject(errHigh, errText, dv_grid_::_BadLayer);
+    std::int32_t index = 0;
+    bool flag = false;
+    if (!TableView->LayerList.GetPageIndex(kArgumentHigh, name, index, flag) || index < 1)
+      return Reject(errHigh, errText, dv_grid_::_BadLayer);
+    layer = DWORD(index);
+    return true;
+  }
+  if (!WholeNumber(v, layer)) return Reject(errHigh, errText, vi_gridbox_::_WrongArgumentType);
+  if (layer > DWORD(std::max(TableView->LayerList.GetLastIndex(), 0))) return Reject(errHigh, errText, dv_grid_::_BadLayer);
+  return true;
+}
+
+bool CTableInstrument::ArgumentRow(const TValue& v, DWORD& row, DWORD errHigh, char* errText) {
+  if (!WholeNumber(v, row) || row == kNotConverted) return Reject(errHigh, errText, vi_gridbox_::_WrongArgumentType);
+  if (row > kMaxRow) return Reject(errHigh, errText, dv_grid_::_BadRow);
+  return true;
+}
+
+bool CTableInstrument::ArgumentColumn(const TValue& v, DWORD& column, DWORD errHigh, char* errText) {
+  if (qk_def::IsStringType(v.Type)) {
+    char name[kArgumentHigh + 1] = "";
+    std::int32_t col = -1;
+    if (!qk_def::GetValueString(v, kArgumentHigh, name) || !sw_dlg::GetColNumber2(kArgumentHigh, name, col) ||
+        col < 0 || col >= std::int32_t(kMaxColumn))
+      return Reject(errHigh, errText, dv_grid_::_BadCol);
+    column = DWORD(col) + 1;
+    return true;
+  }
+  if (!WholeNumber(v, column)) return Reject(errHigh, errText, vi_gridbox_::_WrongArgumentType);
+  if (column > kMaxColumn) return Reject(errHigh, errText, dv_grid_::_BadCol);
+  return true;
+}
+
+bool CTableInstrument::ArgumentPosition(const TValue* arguments, TCellPos& pos, DWORD errHigh, char* errText) {
+  if (!ArgumentLayer(arguments[0], pos.Layer, errHigh, errText) || !ArgumentRow(arguments[1], pos.Row, errHigh, errText) ||
+      !ArgumentColumn(arguments[2], pos.Column, errHigh, errText))
+    return false;
+  pos.Layer = std::min(pos.Layer, TableLayers);
+  return true;
+}
+
+// --- The environment's view of the procedures --------------------------------------------------
+
+DWORD CTableInstrument::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh,
+                                    char* declared) {
+  const DWORD id = CInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
+  if (id != qk_vinst::kNoMethod || signature == nullptr) return id;
+  for (DWORD i = 0; i < kTableProcedures; ++i)
+    if (TableProcedures[i].Built &&
+        vi_frame::MatchSignature(TableProcedures[i].Signature, nameHigh, signature, sigHigh, declared))
+      return i;
+  return qk_vinst::kNoMethod;
+}
+
+void CTableInstrument::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) {
+  DescribeEvents(flags, e);
+  if (e == nullptr || !(flags & qk_vinst::dpMethods)) return;
+  for (DWORD i = 0; i < kTableProcedures; ++i) {
+    const TTableProcedure& p = TableProcedures[i];
+    if (!p.Built || i == prGetCellType) continue;
+    e->Signature(true, qk_desc::pekMethod, vi_frame::TextHigh(p.Signature), p.Signature, vi_frame::TextHigh(p.Names),
+                 p.Names);
+  }
+}
+
+// --- Dispatch ---------------------------------------------------------------------------------------
+
+bool CTableInstrument::Invoke(DWORD methodId, TValue* arguments, TValue& result, DWORD errHigh, char* errText) {
+  if (methodId >= qk_vinst::kProcedureMethodBase)
+    return CInstrument::Invoke(methodId, arguments, result, errHigh, errText);
+  if (methodId >= kTableProcedures || !TableProcedures[methodId].Built) return false;
+  if (methodId == prClearError) {
+    if (ErrorState) ClearError();
+    return true;
+  }
+  if (ErrorState) return true;
+  if ((view::CView::State & view::sfPrinting) && methodId != prIsPrinting) return false;
+  if (arguments == nullptr && HasParameters(TableProcedures[methodId].Signature)) return false;
+  return RunProcedure(methodId, arguments, result, errHigh, errText);
+}
+
+bool CTableInstrument::RunProcedure(DWORD id, TValue* a, TValue& result, DWORD errHigh, char* errText) {
+  const auto answer = [&result](bool value) { qk_def::SetValueBoolean(&result, value); };
+  const auto activeRow = [this] { return TableView != nullptr ? DWORD(TableView->ActualRow + 1) : 0u; };
+  const auto activeCol = [this] { return TableView != nullptr ? DWORD(TableView->ActualCol + 1) : 0u; };
+  const auto activeLayer = [this] { return TableView != nullptr ? DWORD(TableView->ActualLayer) : 0u; };
+  TCellPos pos;
+  switch (id) {
+    case prSetRealValue:
+    case prSetStringValue:
+    case prSetBooleanValue:
+      if (!ArgumentPosition(a, pos, errHigh, errText)) return false;
+      WriteCellValue(pos.Layer, pos.Row, pos.Column, a[3], false);
+      if (TableView != nullptr && qk_expr::ValueToBooleanEx(a[4], this)) TableView->Recalculate(true);
+      if (qk_expr::ValueToBooleanEx(a[5], this)) PaintGraphs();
+      return true;
+    case prGetRealValue:
+    case prGetStringValue:
+    case prGetBooleanValue: {
+      if (!ArgumentPosition(a, pos, errHigh, errText)) return false;
+      TValue cell{};
+      const bool read = ReadCellValue(pos.Layer, pos.Row, pos.Column, cell, false);
+      if (id == prGetRealValue) {
+        qk_expr::AssignValueLongRealEx(&a[3], read ? qk_expr::ValueToLongRealEx(cell, this) : 0.0, this);
+      } else if (id == prGetBooleanValue) {
+        qk_expr::AssignValueBooleanEx(&a[3], read && qk_expr::ValueToBooleanEx(cell, this), this);
+      } else {
+        char text[kArgumentHigh + 1] = "";
+        if (read) qk_expr::ValueToStringEx(cell, kArgumentHigh, text, this);
+        qk_expr::AssignValueStringEx(&a[3], kArgumentHigh, text, this);
+      }
+      qk_def::DoneValue(&cell);
+      return true;
+    }
+    case prGetTypeOfCell:
+    case prGetCellType: {
+      if (!ArgumentPosition(a, pos, errHigh, errText)) return false;
+      TValue cell{};
+      DWORD kind = tcNone;
+      if (ReadCellValue(pos.Layer, pos.Row, pos.Column, cell, false))
+        kind = cell.Type == qk_def::vtLongReal ? tcNumber : cell.Type == qk_def::vtBoolean ? tcBoolean : tcText;
+      qk_def::DoneValue(&cell);
+      static constexpr DWORD kTypes[4] = {0, kCellTypeNumber, kCellTypeBoolean, kCellTypeText};
+      qk_expr::AssignValueCard32Ex(&a[3], id == prGetTypeOfCell ? kind : kTypes[kind], this);
+      return true;
+    }
+    case prIsBlank:
+    case prIsNumber:
+    case prIsText:
+    case prIsBoolean: {
+      if (!ArgumentPosition(a, pos, errHigh, errText)) return false;
+      const bool inside = TableView != nullptr && pos.Row >= 1 && pos.Column >= 1;
+      const std::uint32_t type = inside ? TableView->CellType(std::int32_t(pos.Layer), std::int32_t(pos.Row - 1),
+                                                              std::int32_t(pos.Column - 1))
+                                        : 0;
+      bool is = false;
+      switch (id) {
+        case prIsBlank: is = !inside || type <= gr_dta::ctFormat; break;
+        case prIsNumber: is = inside && (type == gr_dta::ctNumber || type == gr_dta::ctFormulaNumber || type == gr_dta::ctArrayNumber); break;
+        case prIsText: is = inside && (type == gr_dta::ctText || type == gr_dta::ctFormulaText); break;
+        default: is = inside && (type == gr_dta::ctLogical || type == gr_dta::ctFormulaLogical); break;
+      }
+      answer(is);
+      return true;
+    }
+    case prGetActiveLayer:
+      qk_def::SetValueCard32(&result, activeLayer());
+      return true;
+    case prGetActiveRow:
+      qk_def::SetValueCard32(&result, activeRow());
+      return true;
+    case prGetActiveCol:
+      qk_def::SetValueCard32(&result, activeCol());
+      return true;
+    case prGetActivePos:
+      qk_expr::AssignValueCard32Ex(&a[0], activeLayer(), this);
+      qk_expr::AssignValueCard32Ex(&a[1], activeRow(), this);
+      qk_expr::AssignValueCard32Ex(&a[2], activeCol(), this);
+      return true;
+    case prGetLastLayer:
+      qk_def::SetValueCard32(&result, TableView != nullptr ? DWORD(std::max(TableView->LayerList.GetLastIndex(), 0)) : 0u);
+      return true;
+    case prGetEditable:
+      qk_expr::AssignValueBooleanEx(&a[0], Editable != 0, this);
+      return true;
+    case prSetEditable:
+      Editable = qk_expr::ValueToBooleanEx(a[0], this) ? 1 : 0;
+      SetViewEditable(Editable != 0);
+      SetEditCommands(Editable != 0);
+      return true;
+    case prIsPrinting:
+      qk_expr::AssignValueBooleanEx(&a[0], TableView != nullptr && TableView->DocumentPrinting(), this);
+      return true;
+    case prRecalculate:
+      if (TableView != nullptr) TableView->Recalculate(true);
+      return true;
+    case prClear:
+      if (TableView != nullptr) {
+        TableView->Clear();
+        TableView->InvalidateView();
+      }
+      return true;
+    case prPaintGraphs:
+      PaintGraphs();
+      return true;
+    case prPrintTable:
+    case prPrintTableLandscape:
+      if (TableView == nullptr || (TableView->view::CView::State & view::sfPrinting)) return true;
+      PreparePrint(id == prPrintTableLandscape);
+      if (id == prPrintTableLandscape && TableView->PrintParam != nullptr) {
+        if (qk_expr::ValueToBooleanEx(a[0], this)) TableView->PrintParam->Options |= vi_dvgrid::kPrintLandscape;
+        else TableView->PrintParam->Options &= ~vi_dvgrid::kPrintLandscape;
+      }
+      StartPrinting();
+      return true;
+    case prSetDVLogPos: {
+      DWORD column = 0, row = 0;
+      if (!ArgumentColumn(a[0], column, errHigh, errText) || !ArgumentRow(a[1], row, errHigh, errText)) return false;
+      if (TableView == nullptr || column < 1 || row < 1) return true;
+      TableView->NewLogPos({std::int32_t(column - 1), std::int32_t(row - 1)});
+      TableView->InvalidateView();
+      return true;
+    }
+    case prShowTable:
+      ShowTable();
+      return true;
+    case prHideTable:
+      HideTable();
+      return true;
+    case prOpenTable: {
+      char path[kProcedurePathHigh + 1] = "";
+      qk_expr::ValueToStringEx(a[0], kProcedurePathHigh, path, this);
+      qk_expr::AssignValueBooleanEx(&a[1], OpenTable(path), this);
+      return true;
+    }
+    case prSaveTable: {
+      char name[kProcedurePathHigh + 1] = "", path[kProcedurePathHigh + 1] = "";
+      qk_expr::ValueToStringEx(a[0], kProcedurePathHigh, name, this);
+      if (PRed == nullptr || !PRed->Resolve(rtbase::StrLength(kProcedurePathHigh, name), name, kProcedurePathHigh, path))
+        rtbase::StrAssign(kProcedurePathHigh, path, kProcedurePathHigh, name);
+      // A failed save is the run-time message with the file's name.
+      return SaveTable(path);
+    }
+    default:
+      return false;
+  }
+}
+
+// A print request with a setup keeps the view's print setup (its
+// landscape bit becomes the one kept) or makes the default one, which is
+// dropped again when printing starts; one without a setup prints with
+// what the view has.
+void CTableInstrument::PreparePrint(bool setup) {
+  if (TableView == nullptr) return;
+  if (!setup) {
+    TableView->ResetSetup = false;
+    return;
+  }
+  if (TableView->PrintParam != nullptr) {
+    TableView->Landscape = (TableView->PrintParam->Options & vi_dvgrid::kPrintLandscape) != 0;
+    return;
+  }
+  TableView->ResetSetup = true;
+  (void)TableView->InitDefaultPrintPageParam();
+}
+
+void CTableInstrument::PaintGraphs() {
+  if (Owner != nullptr) Owner->OffXorRect(Rect);
+  if (TableView != nullptr) TableView->DisplayUpdate();
+}
+
+}  // namespace vi_gridbox
