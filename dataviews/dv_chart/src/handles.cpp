@@ -201,6 +201,20 @@ void CGraphView::Paint() {
   PaintViewPoints();
 }
 
+void CGraphView::PaintWindow(const vcore::TRect& area) {
+  // The handles lie over the children: the area is painted without them
+  // and gets them afterwards, once.
+  const std::uint8_t shown = handlesShown;
+  handlesShown = 0;
+  vdata::CDataView::PaintWindow(area);
+  handlesShown = shown;
+  if (!shown || !IsVisible() || DataEmpty()) return;
+  const vcore::TRect a = vcore::Intersect(area, {0, 0, Rect.w, Rect.h});
+  if (vcore::IsEmpty(a) || !InitGCRect(a)) return;
+  PaintPoints();
+  DoneGC();
+}
+
 void CGraphView::PaintView() {
   vgr::SetGCPaperColor(borderPar.color);
   vgr::SetGCPaperFColor(borderPar.fcolor);

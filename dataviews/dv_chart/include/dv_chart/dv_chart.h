@@ -367,6 +367,7 @@ class CGraphView : public vdata::CDataView {
 
   // --- Selection handles ---------------------------------------------------------------------
   void Paint() override;
+  void PaintWindow(const vcore::TRect& area) override;
   void PaintView() override;
   void MakePoints(const vcore::TRect& rect);
   void PaintPoints();
