@@ -267,6 +267,9 @@ bool CGraphView::PasteBlock(const std::uint8_t* block, std::size_t size, bool ke
   if (ok) {
     NewRect(keepPastedSize ? Rect : noted);
     DisplayUpdate();
+  } else if (Rect.x != noted.x || Rect.y != noted.y || Rect.w != noted.w || Rect.h != noted.h) {
+    // A refused document leaves the view where it was.
+    NewRect(noted);
   }
   s.Done();
   vgr::SetStockMouse(kNormalCursor);
