@@ -5,7 +5,10 @@
 // between two views; the chart-type commands, the menus and tool boxes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -618,6 +621,80 @@ TEST_F(Interaction, ScrollCommandsMoveAZoomedPlot) {
   EXPECT_EQ(g_->hScroll, 30);
   Send(vdata::cmScrollToY, 50);
   EXPECT_EQ(g_->vScroll, 400 - 50 - 200);
+}
+
+}  // namespace dv_chart_interaction_test
+
+namespace dv_chart_interaction_test {
+
+// --- Save as image -------------------------------------------------------------------------------------------
+
+TEST_F(Interaction, SaveAsImageWritesA24BitPictureThroughTheImageView) {
+  ASSERT_NE(vdata::DataViewBase, nullptr);
+  if (!vdata::DataViewBase->DataViewExists(vdata::kImageId)) vdata::DataViewBase->Scan(QK_RUN_DIR);
+  ASSERT_TRUE(vdata::DataViewBase->DataViewExists(vdata::kImageId));
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "qk_dv_chart_images";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  // The save dialog of each save is answered by the script: ten files.
+  const std::filesystem::path script = dir / "answers.txt";
+  {
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    for (int i = 0; i < 10; ++i) std::fprintf(f, "%s\n", (dir / ("chart" + std::to_string(i) + ".bmp")).c_str());
+    std::fclose(f);
+  }
+  setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
+  const std::size_t blocks = g_->Children().size();
+  // The image view asks for its saving options in a box of its own: Enter
+  // takes them as offered.
+  auto optionsBox = [this] {
+    view::CView* active = view::PBackground != nullptr ? view::PBackground->ActiveWindow() : nullptr;
+    return active != nullptr && active != win_ ? active : nullptr;
+  };
+  std::vector<std::function<void()>> enters;
+  for (int i = 0; i < 10; ++i) enters.push_back([&] { vtest::KeyPress(optionsBox(), vcore::VK_RETURN, '\r'); });
+  const std::size_t ran = vtest::RunWithSteps(
+      [&] {
+        for (int i = 0; i < 10; ++i) Send(dv_chart::cmSaveAsImage);
+      },
+      std::move(enters), [&] { return optionsBox() != nullptr; });
+  EXPECT_EQ(ran, 10u);
+  unsetenv("QK_DIALOG_ANSWERS");
+  EXPECT_EQ(g_->Children().size(), blocks);
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(std::filesystem::exists(dir / ("chart" + std::to_string(i) + ".bmp"))) << i;
+  // A bitmap file of 24 bits a pixel, the view's size, the view's picture.
+  std::FILE* f = std::fopen((dir / "chart9.bmp").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::uint8_t head[54] = {};
+  ASSERT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
+  std::fclose(f);
+  EXPECT_EQ(head[0], 'B');
+  EXPECT_EQ(head[1], 'M');
+  EXPECT_EQ(head[28] | head[29] << 8, 24);
+  EXPECT_EQ(head[18] | head[19] << 8, 400);
+  EXPECT_EQ(head[22] | head[23] << 8, 300);
+  const QImage saved = QImage(QString::fromStdString((dir / "chart9.bmp").string())).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(saved.isNull());
+  ExpectGolden("dv_chart_saved_image", saved, 48, 0.003);
+  EXPECT_TRUE(vtest::SameImage(saved, Picture()));
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(Interaction, HelpCommandsGoToTheReceiverTheContainerNamed) {
+  struct CHelpReceiver : view::CEventHandler {
+    std::vector<std::uint32_t> got;
+    void ReceiveEvent(vcore::TEvent* e) override { got.push_back(e->Code); }
+  } receiver;
+  Send(dv_chart::cmHelpContents);  // no receiver: nothing
+  Send(dv_chart::cmHelpReceiver, 0, &receiver);
+  Send(dv_chart::cmHelpContents);
+  Send(dv_chart::cmHelpIndex);
+  EXPECT_EQ(receiver.got, (std::vector<std::uint32_t>{dv_chart::cmHelpContents, dv_chart::cmHelpIndex}));
+  // Taken out of its container, the view forgets the receiver.
+  g_->ContainerRegister(nullptr);
+  Send(dv_chart::cmHelpContents);
+  EXPECT_EQ(receiver.got.size(), 2u);
 }
 
 }  // namespace dv_chart_interaction_test
