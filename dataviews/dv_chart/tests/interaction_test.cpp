@@ -252,6 +252,11 @@ TEST_F(Interaction, DeleteRemovesTheSelectedTitleAndCtrlCCopies) {
   const vcore::TRect title = g_->titleView->Rect;
   DoubleClickAt(title.x + title.w / 2, title.y + title.h / 2);
   ASSERT_EQ(g_->selectedPart, dv_chart::ptTitle);
+  // The pointer over a handle shows its cursor.
+  const vcore::TRect h4 = g_->handles[3];
+  const auto [hx, hy] = At(h4.x + 4, h4.y + 4);
+  vtest::MouseMove(win_, hx, hy);
+  EXPECT_EQ(vgr::GetStockMouse(), 17u);
   vtest::KeyPress(win_, vcore::VK_DELETE, 0);
   EXPECT_EQ(g_->titleView, nullptr);
   EXPECT_EQ(g_->graphPar.title.shown, 0);
@@ -695,6 +700,41 @@ TEST_F(Interaction, HelpCommandsGoToTheReceiverTheContainerNamed) {
   g_->ContainerRegister(nullptr);
   Send(dv_chart::cmHelpContents);
   EXPECT_EQ(receiver.got.size(), 2u);
+}
+
+}  // namespace dv_chart_interaction_test
+
+namespace dv_chart_interaction_test {
+
+TEST_F(Interaction, PercentModeAboutBoxAndTheKeysOfAReadOnlyGraph) {
+  Send(dv_chart::cmChartType0 + gr_dlg::ctStackedColumns);
+  g_->SetSaved(true);
+  ASSERT_NE(g_->percentButton, nullptr);
+  Send(dv_chart::cmPercent);
+  EXPECT_EQ(g_->graphPar.percent, 1);
+  EXPECT_TRUE(g_->percentButton->IsPressed());
+  EXPECT_TRUE(g_->Saved);
+  Send(dv_chart::cmPercent);
+  EXPECT_EQ(g_->graphPar.percent, 0);
+  EXPECT_FALSE(g_->percentButton->IsPressed());
+
+  // The About box names the library's version and the build's.
+  testing::internal::CaptureStderr();
+  Send(dv_chart::cmAbout);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("verze 4.00 (build "), std::string::npos) << log;
+  EXPECT_NE(log.find("Vadurerer arazi"), std::string::npos) << log;
+
+  // A read-only graph keeps Ctrl+S and Ctrl+A from the framework.
+  g_->options |= dv_chart::kReadOnly;
+  g_->SetEditable(false);
+  for (std::uint8_t c : {std::uint8_t{19}, std::uint8_t{1}}) {
+    vcore::TEvent key;
+    key.Kind = vcore::evKeyDown;
+    key.Code = vcore::MakeKeyCode(c == 19 ? 'S' : 'A', c, vcore::kcCtrl);
+    g_->ReceiveEvent(&key);
+    EXPECT_EQ(key.Kind, 0u) << int(c);
+  }
 }
 
 }  // namespace dv_chart_interaction_test
