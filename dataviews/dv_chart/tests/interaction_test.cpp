@@ -738,3 +738,35 @@ TEST_F(Interaction, PercentModeAboutBoxAndTheKeysOfAReadOnlyGraph) {
 }
 
 }  // namespace dv_chart_interaction_test
+
+namespace dv_chart_interaction_test {
+
+TEST_F(Interaction, TheContextMenuOffersSaveAsImageWhenTheImageViewExists) {
+  ASSERT_NE(vdata::DataViewBase, nullptr);
+  if (!vdata::DataViewBase->DataViewExists(vdata::kImageId)) vdata::DataViewBase->Scan(QK_RUN_DIR);
+  ASSERT_TRUE(vdata::DataViewBase->DataViewExists(vdata::kImageId));
+  dv_chart_test::Graph other;
+  const std::vector<view::TMenuItemRec>& items = other->Menu->Items();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].Command, dv_chart::cmInPlaceEdit);
+  EXPECT_TRUE(items[1].Flags & view::misLine);
+  ASSERT_NE(items[2].Sub, nullptr);
+  const std::vector<view::TMenuItemRec>& file = items[2].Sub->Items();
+  ASSERT_EQ(file.size(), 5u);
+  EXPECT_EQ(file[0].Command, dv_chart::cmSaveAsImage);
+  EXPECT_EQ(file[0].Shortcut, "Ctrl+Shift+S");
+  EXPECT_TRUE(file[1].Flags & view::misLine);
+  EXPECT_EQ(file[2].Command, vdata::cmFilePrint);
+  EXPECT_EQ(file[4].Command, vdata::cmFilePageSetup);
+  // Selecting the view offers the paste of a graph on the clipboard.
+  g_->SetSelect(true);
+  EXPECT_FALSE(g_->menuBar->IsEnabled(vdata::cmEditPaste));
+  Send(vdata::cmEditCopy);
+  g_->menuBar->Disable(vdata::cmEditPaste);
+  g_->toolBox->Disable(vdata::cmEditPaste);
+  g_->SetSelect(true);
+  EXPECT_TRUE(g_->menuBar->IsEnabled(vdata::cmEditPaste));
+  EXPECT_TRUE(g_->toolBox->IsEnabled(vdata::cmEditPaste));
+}
+
+}  // namespace dv_chart_interaction_test
