@@ -20,8 +20,6 @@
 
 namespace dv_chart {
 
-bool HandleGraphInput(CGraphView& g, vcore::TEvent* event);
-
 namespace {
 
 // The clipboard block: its length word, then the document, whose header
@@ -529,7 +527,7 @@ void CGraphView::ReceiveEvent(vcore::TEvent* event) {
     else vdata::CDataView::ReceiveEvent(event);
     return;
   }
-  if (HandleGraphInput(*this, event)) {
+  if (HandleInput(event)) {
     StopEvent(event);
     return;
   }

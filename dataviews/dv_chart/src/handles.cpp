@@ -252,11 +252,8 @@ bool IsDeleteKey(const vcore::TEvent& e) { return IsKey(e) && (e.Code & 0xFFFF) 
 
 }  // namespace
 
-// Steps 4 to 7 of the dispatcher: what an editable view does with input.
-// FALSE when the event goes on to the DataView base.
-bool HandleGraphInput(CGraphView& g, vcore::TEvent* event);
-
-bool HandleGraphInput(CGraphView& g, vcore::TEvent* event) {
+bool CGraphView::HandleInput(vcore::TEvent* event) {
+  CGraphView& g = *this;
   vcore::TEvent& e = *event;
   if (IsDeleteKey(e) && g.handlesShown) {
     g.DeleteSelected();

@@ -50,6 +50,9 @@ std::uint32_t RecordSettings(CGraphView&, const dv_chart::TSettingsRequest& r) {
   return vcore::cmCancel;
 }
 
+// The command of a chart type's tool.
+std::uint32_t TypeCommand(std::int32_t type) { return dv_chart::cmChartType0 + static_cast<std::uint32_t>(type); }
+
 vcore::TEvent IaCommand(std::uint32_t code, std::uint32_t info = 0, void* data = nullptr, std::int32_t y = 0) {
   vcore::TEvent e;
   e.Kind = vcore::evCommand;
@@ -517,7 +520,7 @@ TEST_F(Interaction, ContainerCommandsOfATable) {
        }},
       {"3300 + type: the chart type",
        [](Interaction& f, CGraphView& g) {
-         f.Send(dv_chart::cmChartType0 + gr_dlg::ctPie);
+         f.Send(TypeCommand(gr_dlg::ctPie));
          EXPECT_EQ(g.graphPar.chartType, static_cast<std::uint32_t>(gr_dlg::ctPie));
          EXPECT_FALSE(g.Saved);
        }},
@@ -541,7 +544,7 @@ TEST_F(Interaction, ColumnsToBarsExchangesTheAxesAndKeepsTheTitlePlaces) {
   const gr_dlg::TRect xTitle = p.axisX.title.rect, yTitle = p.axisY.title.rect;
   const std::uint32_t xSides = g_->axisXDescript->sides, ySides = g_->axisYDescript->sides;
   ASSERT_NE(p.axisY.flags & gr_dlg::afValueAxis, 0u);
-  Send(dv_chart::cmChartType0 + gr_dlg::ctBars);
+  Send(TypeCommand(gr_dlg::ctBars));
   EXPECT_EQ(p.axisX.textColor, 0x070707u);
   EXPECT_EQ(p.axisY.textColor, 0x030303u);
   EXPECT_EQ(p.axisX.staggerLabels, 1);
@@ -551,7 +554,7 @@ TEST_F(Interaction, ColumnsToBarsExchangesTheAxesAndKeepsTheTitlePlaces) {
   EXPECT_EQ(g_->axisXDescript->sides, ySides);
   EXPECT_EQ(g_->axisYDescript->sides, xSides);
   // Between two bar types nothing is exchanged.
-  Send(dv_chart::cmChartType0 + gr_dlg::ctStackedBars);
+  Send(TypeCommand(gr_dlg::ctStackedBars));
   EXPECT_EQ(p.axisX.textColor, 0x070707u);
   // The type tool box shows the type, the percent button follows it.
   auto* types = dynamic_cast<vtool::CToolBox*>(g_->typeToolBox);
@@ -560,7 +563,7 @@ TEST_F(Interaction, ColumnsToBarsExchangesTheAxesAndKeepsTheTitlePlaces) {
   ASSERT_NE(g_->percentButton, nullptr);
   EXPECT_FALSE(g_->percentButton->IsDisabled());
   p.percent = 1;
-  Send(dv_chart::cmChartType0 + gr_dlg::ctColumns);
+  Send(TypeCommand(gr_dlg::ctColumns));
   EXPECT_TRUE(g_->percentButton->IsDisabled());
 }
 
@@ -594,7 +597,9 @@ TEST_F(Interaction, MenusAndToolBoxesFollowTheData) {
   g_->ToolItems();
   for (std::uint32_t c : {195u, 197u, 210u, 212u, 3102u, 3103u, 3104u}) {
     EXPECT_FALSE(g_->menuBar->IsEnabled(c)) << c;
-    if (g_->Menu->FindItem(c) != nullptr) EXPECT_FALSE(g_->Menu->IsEnabled(c)) << c;
+    if (g_->Menu->FindItem(c) != nullptr) {
+      EXPECT_FALSE(g_->Menu->IsEnabled(c)) << c;
+    }
   }
   EXPECT_FALSE(g_->toolBox->IsEnabled(210));
   // The chart-type tool box: 17 radio tools in nine rows, the pie alone.
@@ -707,7 +712,7 @@ TEST_F(Interaction, HelpCommandsGoToTheReceiverTheContainerNamed) {
 namespace dv_chart_interaction_test {
 
 TEST_F(Interaction, PercentModeAboutBoxAndTheKeysOfAReadOnlyGraph) {
-  Send(dv_chart::cmChartType0 + gr_dlg::ctStackedColumns);
+  Send(TypeCommand(gr_dlg::ctStackedColumns));
   g_->SetSaved(true);
   ASSERT_NE(g_->percentButton, nullptr);
   Send(dv_chart::cmPercent);

@@ -3,7 +3,10 @@
 // and legend views), its DataView contract and the library's entry points;
 // the data scan and the picture's extremes; the graph document (".GRW"
 // written, the chunked and the older ".GRA" bodies read); clearing and
-// copying a graph.
+// copying a graph; the selection handles and the drag of a part, the
+// menus and tool boxes, the view's commands and those of a containing
+// table, the clipboard, mouse and keys, the part settings and saving the
+// chart as an image.
 //
 // Ownership: the caller of InitDataView (or Copy) owns the view
 // (vdata::DoneDataView ends it). The view owns its child views (registered
@@ -11,9 +14,15 @@
 // never owns the data source, the source's font list or the table's frame
 // list: while attached it holds one reference on each of its seven fonts in
 // the font list, and gives them back when cleared or attached anew.
+// The friend menu bar and tool boxes are the view's while they exist
+// (DoneFriendWinViews ends them); the help receiver of command 3500 is
+// not owned. Clipboard blocks are another program's: their length word is
+// checked against the block before anything is read.
 // Threads: the GUI thread only. Errors: OpenDoc answers FALSE for a
 // document it cannot read (the records read before the fault stay);
-// SaveDoc answers FALSE when the header cannot be written; nothing throws.
+// SaveDoc answers FALSE when the header cannot be written; a clipboard
+// block whose length word does not fit changes nothing, one whose
+// document is refused keeps the view's rectangle; nothing throws.
 #pragma once
 
 #include <array>
@@ -392,9 +401,6 @@ class CGraphView : public vdata::CDataView {
   // --- Part settings -------------------------------------------------------------------------
   bool SelectPartAt(std::int32_t x, std::int32_t y, vcore::TRect& rect);
   bool PartAt(std::int32_t x, std::int32_t y, std::uint32_t& part);
-  // The rectangle of a selectable part (its view's, or the plot area's);
-  // FALSE when the part has no view.
-  bool PartRect(std::uint32_t part, vcore::TRect& rect);
   void DeleteSelected();
   void HideTitle(gr_dlg::TTitle& title, CTitleView*& slot);
   void ShowTitle(gr_dlg::TTitle& title, std::uint32_t part, std::uint32_t placement, bool pieMark,
@@ -491,6 +497,13 @@ class CGraphView : public vdata::CDataView {
   void FreeBuffers();
   double CellValue(bool& numeric);
   void EnableDelete(bool on);
+  // The rectangle of a selectable part (its view's, or the plot area's);
+  // FALSE when the part has no view.
+  bool PartRect(std::uint32_t part, vcore::TRect& rect);
+  // What an editable view does with mouse and key input (selection,
+  // drag, right press, Delete, Ctrl+C); FALSE when the event goes on to
+  // the DataView base.
+  bool HandleInput(vcore::TEvent* event);
   // The frame of the sheet handlers: handles off, the dialog, OK steps.
   bool RunSheet(const TSettingsRequest& request);
   bool RunBox(const TSettingsRequest& request);
