@@ -775,3 +775,75 @@ TEST_F(Interaction, TheContextMenuOffersSaveAsImageWhenTheImageViewExists) {
 }
 
 }  // namespace dv_chart_interaction_test
+
+namespace dv_chart_interaction_test {
+
+// In the settings dialogs' place: edits the records as a dialog would
+// and closes with the answer given.
+std::function<void(CGraphView&, const dv_chart::TSettingsRequest&)> dialogEdit;
+std::uint32_t dialogAnswer = vcore::cmOK;
+std::uint32_t EditingSettings(CGraphView& g, const dv_chart::TSettingsRequest& r) {
+  askedSettings.push_back(r);
+  EXPECT_EQ(g.handlesEnabled && r.which >= dv_chart::TSettings::GraphBox, false) << "handles painted meanwhile";
+  if (dialogEdit && dialogAnswer == vcore::cmOK) dialogEdit(g, r);
+  return dialogAnswer;
+}
+
+TEST_F(Interaction, AfterOKTheHandlersBringTheViewUpToDate) {
+  dv_chart::SetSettingsRunner(&EditingSettings);
+  gr_dlg::TGraphPar& p = g_->graphPar;
+  // The chart box: a bar type exchanges the axes.
+  p.axisX.textColor = 0x010101;
+  dialogEdit = [](CGraphView& g, const dv_chart::TSettingsRequest&) { g.graphPar.chartType = gr_dlg::ctBars; };
+  Send(dv_chart::cmGraphBox);
+  EXPECT_EQ(p.axisY.textColor, 0x010101u);
+  EXPECT_FALSE(g_->Saved);
+  EXPECT_EQ(g_->handlesEnabled, 1);
+
+  // The legend sheet: a legend shown for the first time without a width.
+  Send(dv_chart::ccPartShown, 0, nullptr, 0);
+  ASSERT_EQ(g_->legendView, nullptr);
+  dialogEdit = [](CGraphView& g, const dv_chart::TSettingsRequest&) {
+    g.graphPar.legend.shown = 1;
+    g.graphPar.legend.rect.w = 0;
+  };
+  Send(dv_chart::cmLegendTab);
+  ASSERT_NE(g_->legendView, nullptr);
+  EXPECT_EQ(g_->legendView->Rect.x, 400 - 110);
+
+  // The title box of the X axis: its title view comes back at the bottom right.
+  g_->graphPar.axisX.title.shown = 0;
+  g_->ShowTitle(g_->graphPar.axisX.title, dv_chart::ptAxisXTitle, 0, false, g_->axisXTitleView);
+  ASSERT_EQ(g_->axisXTitleView, nullptr);
+  dialogEdit = [](CGraphView& g, const dv_chart::TSettingsRequest& r) {
+    EXPECT_EQ(r.kind, dv_chart::tkExchanged | dv_chart::tkAxisY);
+    g.graphPar.axisX.title.shown = 1;
+  };
+  // A bar chart: the independent axis's title box edits the other record.
+  Send(dv_chart::cmAxisXTitleBox);
+  EXPECT_EQ(g_->axisXTitleView, nullptr);
+  dialogEdit = [](CGraphView& g, const dv_chart::TSettingsRequest&) { g.graphPar.axisX.title.shown = 1; };
+  Send(dv_chart::cmAxisYTitleBox);
+  ASSERT_NE(g_->axisXTitleView, nullptr);
+  EXPECT_EQ(g_->axisXTitleView->Rect.x + g_->axisXTitleView->Rect.w, 400 - 5);
+  EXPECT_EQ(g_->axisXTitleView->Rect.y + g_->axisXTitleView->Rect.h, 300 - 5);
+
+  // Cancel changes nothing and the handles come back.
+  const vcore::TRect legend = g_->legendView->Rect;
+  DoubleClickAt(legend.x + 10, legend.y + 10);
+  ASSERT_EQ(g_->handlesShown, 1);
+  g_->SetSaved(true);
+  const std::string before = Records(*g_);
+  dialogAnswer = vcore::cmCancel;
+  for (std::uint32_t c : {dv_chart::cmLegendBox, dv_chart::cmSettingsBox, dv_chart::cmSeriesBox, dv_chart::cmGridBox}) {
+    Send(c);
+    EXPECT_EQ(Records(*g_), before) << c;
+    EXPECT_EQ(g_->handlesShown, 1) << c;
+    EXPECT_EQ(g_->handlesEnabled, 1) << c;
+    EXPECT_TRUE(g_->Saved) << c;
+  }
+  dialogAnswer = vcore::cmOK;
+  dialogEdit = nullptr;
+}
+
+}  // namespace dv_chart_interaction_test
