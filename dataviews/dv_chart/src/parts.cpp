@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dv_chart/dv_chart.h"
+#include "dv_grid/datatable.h"
 #include "rtbase/storage.h"
 #include "views/vgdi.h"
 #include "views/vgr.h"
@@ -226,6 +227,22 @@ void CGraphView::ForwardToContainer(std::uint32_t code) {
 
 // --- Settings handlers -------------------------------------------------------------------------------------
 
+TSettingsRequest CGraphView::Request(TSettings which, std::uint32_t page, std::uint32_t kind) {
+  TSettingsRequest r;
+  r.which = which;
+  r.page = page;
+  r.kind = kind;
+  // Without a source the pages get the defaults, never a read through it.
+  if (data != nullptr) {
+    r.columns = data->cols;
+    r.rows = data->rows;
+    r.numbers = data->numberList;
+    r.fonts = fontList;
+    if (auto* table = dynamic_cast<sw_dta::CDataTable*>(data)) r.layers = table->layerList;
+  }
+  return r;
+}
+
 bool CGraphView::RunSheet(const TSettingsRequest& request) {
   const std::uint8_t shown = handlesShown;
   PaintViewPoints();
@@ -266,40 +283,40 @@ void ChartAccepted(CGraphView& g, std::uint32_t oldType) {
 
 void CGraphView::DoGraphTab() {
   const std::uint32_t old = graphPar.chartType;
-  if (!RunSheet({TSettings::GraphTab})) return;
+  if (!RunSheet(Request(TSettings::GraphTab))) return;
   ChartAccepted(*this, old);
   SheetAccepted(*this);
 }
 
 void CGraphView::DoAxisXTab(std::uint32_t page) {
-  if (RunSheet({TSettings::AxisXTab, page})) SheetAccepted(*this);
+  if (RunSheet(Request(TSettings::AxisXTab, page))) SheetAccepted(*this);
 }
 
 void CGraphView::DoAxisYTab(std::uint32_t page) {
-  if (RunSheet({TSettings::AxisYTab, page})) SheetAccepted(*this);
+  if (RunSheet(Request(TSettings::AxisYTab, page))) SheetAccepted(*this);
 }
 
 void CGraphView::DoLegendTab() {
-  if (!RunSheet({TSettings::LegendTab})) return;
+  if (!RunSheet(Request(TSettings::LegendTab))) return;
   ShowLegend();
   SheetAccepted(*this);
 }
 
 void CGraphView::DoSettingsBox() {
   const std::uint32_t old = graphPar.chartType;
-  if (!RunSheet({TSettings::SettingsBox})) return;
+  if (!RunSheet(Request(TSettings::SettingsBox))) return;
   ChartAccepted(*this, old);
   ShowLegend();
   SheetAccepted(*this);
 }
 
 void CGraphView::DoGraphTitleBox() {
-  if (RunSheet({TSettings::GraphTitleBox, 1, tkChart})) SheetAccepted(*this);
+  if (RunSheet(Request(TSettings::GraphTitleBox, 1, tkChart))) SheetAccepted(*this);
 }
 
 void CGraphView::DoGraphBox() {
   const std::uint32_t old = graphPar.chartType;
-  if (RunBox({TSettings::GraphBox})) {
+  if (RunBox(Request(TSettings::GraphBox))) {
     ChartAccepted(*this, old);
     SheetAccepted(*this);
   }
@@ -307,7 +324,7 @@ void CGraphView::DoGraphBox() {
 }
 
 void CGraphView::DoTitleBox(std::uint32_t kind) {
-  if (RunBox({TSettings::TitleBox, 1, kind})) {
+  if (RunBox(Request(TSettings::TitleBox, 1, kind))) {
     if (kind & tkAxisX) ShowTitle(graphPar.axisX.title, ptAxisXTitle, tpRight | tpBottom, false, axisXTitleView);
     else if (kind & tkAxisY) ShowTitle(graphPar.axisY.title, ptAxisYTitle, 0, true, axisYTitleView);
     else if (kind & tkChart) ShowTitle(graphPar.title, ptTitle, tpCentre, true, titleView);
@@ -327,7 +344,12 @@ void CGraphView::DoDescriptBox(gr_dlg::TAxis* axis, double minimum, double maxim
   if (graphPar.percent) kind |= kDescriptPercent;
   if (graphPar.noCategories) kind |= kDescriptNoCategories;
   if (t == gr_dlg::ctXY || t == gr_dlg::ctXYLine) kind |= kDescriptXY;
-  RunRepaintingBox({TSettings::DescriptBox, 1, kind, axis, minimum, maximum, length});
+  TSettingsRequest r = Request(TSettings::DescriptBox, 1, kind);
+  r.axis = axis;
+  r.minimum = minimum;
+  r.maximum = maximum;
+  r.length = length;
+  RunRepaintingBox(r);
 }
 
 void CGraphView::RunRepaintingBox(const TSettingsRequest& request) {
@@ -338,16 +360,16 @@ void CGraphView::RunRepaintingBox(const TSettingsRequest& request) {
   PaintViewPoints();
 }
 
-void CGraphView::DoGridBox() { RunRepaintingBox({TSettings::GridBox}); }
-void CGraphView::DoSheetBox() { RunRepaintingBox({TSettings::SheetBox}); }
+void CGraphView::DoGridBox() { RunRepaintingBox(Request(TSettings::GridBox)); }
+void CGraphView::DoSheetBox() { RunRepaintingBox(Request(TSettings::SheetBox)); }
 
 void CGraphView::DoLegendBox() {
-  if (RunBox({TSettings::LegendBox})) ShowLegend();
+  if (RunBox(Request(TSettings::LegendBox))) ShowLegend();
   PaintViewPoints();
 }
 
 void CGraphView::DoSeriesBox() {
-  if (RunBox({TSettings::SeriesBox})) {
+  if (RunBox(Request(TSettings::SeriesBox))) {
     DisplayUpdate();
     SetSaved(false);
   }

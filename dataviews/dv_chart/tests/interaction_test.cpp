@@ -847,3 +847,35 @@ TEST_F(Interaction, AfterOKTheHandlersBringTheViewUpToDate) {
 }
 
 }  // namespace dv_chart_interaction_test
+
+namespace dv_chart_interaction_test {
+
+TEST_F(Interaction, TheDialogsOfAGraphWithoutDataGetTheDefaults) {
+  dv_chart::SetSettingsRunner(&RecordSettings);
+  askedSettings.clear();
+  Send(dv_chart::cmGraphBox);
+  Send(dv_chart::cmDescriptYBox);
+  ASSERT_EQ(askedSettings.size(), 2u);
+  EXPECT_EQ(askedSettings[0].columns, 256);
+  EXPECT_EQ(askedSettings[0].rows, 8192);
+  EXPECT_EQ(askedSettings[0].layers, &table_.layers);
+  EXPECT_EQ(askedSettings[1].numbers, table_.t.numberList);
+  EXPECT_EQ(askedSettings[1].axis, &g_->graphPar.axisY);
+  EXPECT_EQ(askedSettings[1].length, g_->sheetPar.rect.h);
+  dv_chart_test::Graph empty;
+  askedSettings.clear();
+  vcore::TEvent graphBox = IaCommand(dv_chart::cmGraphBox);
+  empty->ReceiveEvent(&graphBox);
+  vcore::TEvent descript = IaCommand(dv_chart::cmDescriptXBox);
+  empty->ReceiveEvent(&descript);
+  ASSERT_EQ(askedSettings.size(), 2u);
+  for (const dv_chart::TSettingsRequest& r : askedSettings) {
+    EXPECT_EQ(r.columns, 64);
+    EXPECT_EQ(r.rows, 64);
+    EXPECT_EQ(r.layers, nullptr);
+    EXPECT_EQ(r.numbers, nullptr);
+    EXPECT_EQ(r.fonts, nullptr);
+  }
+}
+
+}  // namespace dv_chart_interaction_test

@@ -35,6 +35,12 @@
 #include "views/vdata.h"
 #include "views/vview.h"
 
+namespace sw_dta {
+class CLayerList;
+}  // namespace sw_dta
+namespace gr_dta {
+class CNumberList;
+}  // namespace gr_dta
 namespace view {
 class CMenuBar;
 class CPopUpMenu;
@@ -208,6 +214,9 @@ enum class TSettings : std::uint32_t {
   SheetBox,      // plot area box
   SeriesBox,     // series box
 };
+// The counts the chart pages offer for a view without a data source.
+inline constexpr std::int32_t kNoSourceColumns = 64;
+inline constexpr std::int32_t kNoSourceRows = 64;
 struct TSettingsRequest {
   TSettings which = TSettings::GraphTab;
   std::uint32_t page = 1;  // the sheet's first page (axis sheets)
@@ -216,6 +225,14 @@ struct TSettingsRequest {
   double minimum = 0;             // DescriptBox: the data along that axis
   double maximum = 0;
   std::int32_t length = 0;        // DescriptBox: the axis length in pixels
+  // What the pages show of the data source (CGraphView::Request fills
+  // them): its column and row counts, its layer, number and font lists;
+  // without a source 64, 64 and no lists (the pages show them empty).
+  std::int32_t columns = kNoSourceColumns;
+  std::int32_t rows = kNoSourceRows;
+  sw_dta::CLayerList* layers = nullptr;
+  gr_dta::CNumberList* numbers = nullptr;
+  gr_dta::CFontList* fonts = nullptr;
 };
 // Opens a settings dialog modally on the view and gives its closing
 // command (4 OK: the dialog has written the records it edits). The
@@ -422,6 +439,8 @@ class CGraphView : public vdata::CDataView {
   void DoGridBox();
   void DoSheetBox();
   void DoSeriesBox();
+  // A settings request with what the view's data source offers.
+  TSettingsRequest Request(TSettings which, std::uint32_t page = 1, std::uint32_t kind = 0);
   // The settings of the part a right press hit (PartAt's number).
   void OpenPartSettings(std::uint32_t part);
   // A chart type chosen (commands 3300 to 3316).
