@@ -144,13 +144,11 @@ void CTableView::MarkByMouse(vcore::TEvent* event) {
   PaintViewPrintBorder();
   std::int32_t row = 0, col = 0;
   GetAbsPos(pressX, pressY, row, col);
+  // A plain press puts its cell in front of the list once marking starts:
+  // what the list holds is painted marked.
   sw_dlg::TTableArea area;
-  if (shift) {
-    SelectAreas.GetFirstArea(area);
-  } else {
-    sw_dlg::MakeTArea(area, row, col, row, col);
-    SelectAreas.MkFirstArea(area);
-  }
+  if (shift) SelectAreas.GetFirstArea(area);
+  else sw_dlg::MakeTArea(area, row, col, row, col);
   TDrag drag = StartDrag(*this, row, col);
   vgr::SetStockMouse(kMarkMouse);
   {
@@ -162,6 +160,7 @@ void CTableView::MarkByMouse(vcore::TEvent* event) {
         if (e.Kind != vcore::evMouseMove ||
             (std::abs(e.X() - pressX) <= kMarkThreshold && std::abs(e.Y - pressY) <= kMarkThreshold))
           continue;
+        SelectAreas.MkFirstArea(area);
         PaintViewSelectRegion(area.firstRow, area.firstCol, area.lastRow, area.lastCol);
         AreaListOn = 1;
       }
@@ -178,9 +177,9 @@ void CTableView::MarkByMouse(vcore::TEvent* event) {
       SelectAreas.SetFirstArea(area);
       PaintViewSelectRegion(area.firstRow, area.firstCol, area.lastRow, area.lastCol);
     }
-    if (SelectAreas.IsAnyAndWidthFirstArea())
+    if (AreaListOn && SelectAreas.IsAnyAndWidthFirstArea())
       PaintViewRegion(area.firstRow, area.firstCol, area.lastRow, area.lastCol);
-    SelectAreas.SetFirstArea2(area);
+    if (AreaListOn) SelectAreas.SetFirstArea2(area);
     Options &= ~opMouseMarking;
     if (PToolBox != nullptr && PEditLine != nullptr) PEditLine->InvalidateView();
     PDTA->SeekLayerElem(ActualLayer, ActualRow, ActualCol);
@@ -192,8 +191,6 @@ void CTableView::MarkByMouse(vcore::TEvent* event) {
         for (const std::uint32_t command : {cmCut, cmCopy, cmSort, cmSeries}) PMenuBar->Enable(command);
       if (PToolBox != nullptr)
         for (const std::uint32_t command : {cmCut, cmCopy}) PToolBox->Enable(command);
-    } else {
-      SelectAreas.DeleteFirstArea();
     }
     AreaListOn = 0;
     PaintViewPrintBorder();

@@ -116,6 +116,9 @@ class TableEdit : public dv_grid_picture::TableWindow {
     Script(Press(from, mods), {Move({from.x + 5, from.y + 5}, mods), Move(to, mods), Release(to, mods)});
   }
 
+  // The cells' part of a picture: the view's edge carries the focus mark
+  // of the window system, which the end of a modal loop moves.
+  static QImage Inner(const QImage& img) { return img.copy(1, 1, img.width() - 2, img.height() - 2); }
   // The stored cell (its item) of the shown layer.
   const gr_dta::TItem& Cell(std::int32_t row, std::int32_t col) {
     v_->PDTA->ReadLayerElem(v_->ActualLayer, row, col);

@@ -22,12 +22,7 @@ constexpr std::uint32_t kCtrlEnter = MakeKeyCode(vcore::VK_RETURN, 0x0A, vcore::
 constexpr std::uint32_t kEsc = MakeKeyCode(vcore::VK_ESCAPE, 0x1B);
 constexpr std::uint32_t kShiftTab = MakeKeyCode(vcore::VK_TAB, 0x09, vcore::kcShift);
 
-class TableEntry : public TableEdit {
- protected:
-  // The cells' part of a picture: the view's edge carries the focus mark
-  // of the window system, which the editor's end moves.
-  static QImage Inner(const QImage& img) { return img.copy(1, 1, img.width() - 2, img.height() - 2); }
-};
+class TableEntry : public TableEdit {};
 
 TEST_F(TableEntry, TypedTextsBecomeFormulasNumbersDatesLogicalsAndTexts) {
   char logical[dv_grid::kTextHigh + 1] = {};
