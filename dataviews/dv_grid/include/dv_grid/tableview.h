@@ -682,7 +682,8 @@ class CTableView : public sw_comp::CAbstractTableView {
   // table's signature under an extension no plug-in format has) or the
   // import/export plug-in grid_io of the run directory (loaded for the one
   // call). Open answers TRUE also after a cancelled or wrong password,
-  // leaving a new document without a name. Save appends "TBW" to a name
+  // leaving a new document without a name; a foreign file the plug-in
+  // refuses leaves the open document as it was. Save appends "TBW" to a name
   // without extension and writes a temporary file beside the target that
   // takes the target's name only once it is whole (after the backups).
   bool Open(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) override;
