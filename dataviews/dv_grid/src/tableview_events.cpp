@@ -43,8 +43,12 @@ void CTableView::ReceiveEvent(vcore::TEvent* event) {
     StopEvent(event);
     return;
   }
-  if (event->Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) ReceiveMoveKey(event);
-  else if (!editable && event->Kind == vcore::evMouseDown && event->Button() == vcore::mbLeft) ClickItem(event);
+  if (event->Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) {
+    ReceiveMoveKey(event);
+  } else if (!editable && event->Kind == vcore::evMouseDown && event->Button() == vcore::mbLeft) {
+    ClickItem(event);
+    StopEvent(event);
+  }
   if (event->Kind == 0) return;
   if (!editable) {
     vdata::CDataView::ReceiveEvent(event);

@@ -45,11 +45,14 @@ std::string NamePart(const char* path) {
 
 }  // namespace
 
-// The layer's parameters into the view and the layer shown.
+// The layer's parameters into the view and the layer shown; a view that
+// was not editable stays so.
 void CTableView::ShowLayer(std::int32_t layer) {
   if (layer < 1 || layer > sw_dta::kMaxLayers) return;
+  const bool editable = Editable;
   ActualLayer = layer;
   SetLayerParams(layer);
+  if (!editable && Editable) SetEditable(false);
   if (PDTA != nullptr) PDTA->SeekLayer(layer);
 }
 
