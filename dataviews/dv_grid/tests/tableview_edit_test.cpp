@@ -487,6 +487,29 @@ TEST_F(TableCursor, RowCommandsAreDisabledInsideTheTitleRows) {
   EXPECT_TRUE(menu_.IsEnabled(dv_grid::cmInsertRow));
 }
 
+TEST_F(TableCursor, ThePageBreakCommandsAndTheStepAfterEnterFollowTheCursor) {
+  MenuOf({dv_grid::cmSetPageBreak, dv_grid::cmRemovePageBreak});
+  v_->ColSize.SetBit(2, dv_grid::kUserBreakBit);
+  v_->SetItem(1, 1);
+  EXPECT_TRUE(menu_.IsEnabled(dv_grid::cmSetPageBreak));
+  EXPECT_FALSE(menu_.IsEnabled(dv_grid::cmRemovePageBreak));
+  v_->SetItem(3, 1);
+  EXPECT_TRUE(menu_.IsEnabled(dv_grid::cmRemovePageBreak));
+  v_->SetItem(0, 0);
+  EXPECT_FALSE(menu_.IsEnabled(dv_grid::cmSetPageBreak));
+  // Enter steps by the last direction only while AutoMove is on, and not
+  // past the table's edge.
+  v_->MoveDir = dv_grid::mdRight;
+  v_->AutoSetItem();
+  EXPECT_EQ(v_->ActualCol, 0);
+  v_->AutoMove = 1;
+  v_->AutoSetItem();
+  EXPECT_EQ(v_->ActualCol, 1);
+  v_->SetItem(255, 0);
+  v_->AutoSetItem();
+  EXPECT_EQ(v_->ActualCol, 255);
+}
+
 TEST_F(TableCursor, TheEditLineTextOfEachKindOfCell) {
   Number(0, 0, 1.0 / 3);
   Text(0, 1, "abc");
