@@ -332,8 +332,11 @@ void CTableView::SelectBlock(bool add, std::int32_t layer, std::int32_t row1, st
                              std::int32_t col2) {
   if (layer == 0) layer = ActualLayer;
   if (layer < 1 || layer > LayerList.GetLastIndex() || layer > sw_dta::kMaxLayers) return;
+  // Corners off the sheet are taken to its edge.
+  auto row = [this](std::int32_t r) { return std::clamp(r, 0, std::max(Rows - 1, 0)); };
+  auto col = [this](std::int32_t c) { return std::clamp(c, 0, std::max(Cols - 1, 0)); };
   sw_dlg::TTableArea a;
-  sw_dlg::MakeTArea(a, row1, col1, row2, col2);
+  sw_dlg::MakeTArea(a, row(row1), col(col1), row(row2), col(col2));
   sw_dlg::TLayerInterval& record = LayerParams.Layer(layer);
   record.selectList.Clear();
   record.selectList.AddArea(a);

@@ -452,6 +452,9 @@ TEST_F(TableCursor, SelectBlockMarksTheRectangleOfItsCornersInAnyOrder) {
   v_->SelectBlock(false, 0, 5, 3, 1, 1);
   EXPECT_EQ(Areas(), (std::vector<std::vector<std::int32_t>>{{1, 1, 5, 3}}));
   EXPECT_EQ(v_->CurrentBlock().lastCol, 3);
+  v_->SelectBlock(true, 0, 9000, 300, 8190, 250);
+  EXPECT_EQ(Areas()[0], (std::vector<std::int32_t>{8190, 250, 8191, 255}));
+  v_->SelectBlock(false, 0, 5, 3, 1, 1);
   // A layer past the last is ignored; another layer keeps it in its record.
   v_->SelectBlock(true, 9, 0, 0, 2, 2);
   v_->SelectBlock(true, 2, 0, 0, 2, 2);

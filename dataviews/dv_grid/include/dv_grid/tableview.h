@@ -548,7 +548,7 @@ class CTableView : public sw_comp::CAbstractTableView {
   void ELineText(std::string& text, std::string& mask);
   virtual void DeselectArea();
   // Layer 0 is the current one; a layer past the last is ignored; the
-  // corners come in any order (row first).
+  // corners come in any order (row first), off the sheet at its edge.
   virtual void SelectBlock(bool add, std::int32_t layer, std::int32_t row1, std::int32_t col1, std::int32_t row2,
                            std::int32_t col2);
   virtual void DeselectBlock(std::int32_t layer);
