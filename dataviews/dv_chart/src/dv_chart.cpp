@@ -18,6 +18,7 @@
 #include "views/vgr.h"
 #include "views/vini.h"
 #include "views/vmenu.h"
+#include "w32/clipboard.h"
 #include "w32/module.h"
 
 namespace dv_chart {
@@ -74,6 +75,7 @@ void CSheet::Init(const vcore::TRect& rect, CGraphView* g) {
 // --- Construction and layout -------------------------------------------------------------------------
 
 CGraphView::CGraphView() {
+  clipboardFormat = w32::RegisterClipboardFormatA(dv_chart_::idGraphClipboard);
   dataMax = std::numeric_limits<double>::max();
   dataMin = -dataMax;
   for (std::uint32_t& c : userColors) c = kWhite;
@@ -100,6 +102,7 @@ void CGraphView::Init() {
     gc->WriteMode = vgr::wmXor;
   }
   InitGraph();
+  BuildContextMenu();
   seriesCount = 0;
   for (std::uint32_t k = 0; k < gr_dlg::kMaxSeries; ++k) series[k] = gr_dlg::DefaultSerie(k);
   hScroll = vScroll = 0;
@@ -140,14 +143,6 @@ void CGraphView::Init() {
   axisXDescript->Init(sheetPar.rect, this, gr_dlg::kSidesX, false);
   RegisterFirst(axisXDescript);
   ApplyReadOnlySetting();
-}
-
-template <class T>
-void CGraphView::RemoveChild(T*& v) {
-  if (v == nullptr) return;
-  v->Done();
-  delete v;
-  v = nullptr;
 }
 
 void CGraphView::InitGraph() {
@@ -427,6 +422,7 @@ void CGraphView::StoreViewRects() {
 
 void CGraphView::Clear() {
   GiveBackFonts();
+  ClearPoints();
   options = 0;
   selectedPart = 0;
   // The source is the attaching table's: forgotten, never released here.
@@ -451,6 +447,8 @@ void CGraphView::Clear() {
   DisplayUpdate();
   ApplyReadOnlySetting();
   for (std::uint32_t& c : userColors) c = kWhite;
+  MenuItems();
+  ToolItems();
 }
 
 void CGraphView::CopyData(vdata::CDataView* sourceView) {
@@ -500,6 +498,8 @@ void CGraphView::CopyData(vdata::CDataView* sourceView) {
   for (view::CView* v : {static_cast<view::CView*>(legendView), static_cast<view::CView*>(titleView),
                          static_cast<view::CView*>(axisXTitleView), static_cast<view::CView*>(axisYTitleView)})
     if (v != nullptr) v->Show();
+  MenuItems();
+  ToolItems();
 }
 
 vdata::CDataView* CGraphView::Copy() {

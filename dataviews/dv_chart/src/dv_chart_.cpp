@@ -34,6 +34,18 @@ const char* const _ChartTypeNames[17] = {
     "Kumulovaný pruhový graf s třírozměrnými prvky"_cz,
 };
 const char* const idGraphClipboard = "Graph DataView for Windows 32";
+const char* const _SaveAsImage = "Uložit do obrázku..."_cz;
+const char* const _Options = "Nastavení"_cz;
+const char* const _Help = "Nápověda"_cz;
+const char* const _Contents = "Obsah";
+const char* const _Register = "Rejstřík"_cz;
+const char* const _About = "O produktu";
+const char* const _About_Title = "O aplikaci";
+const char* const _Version = "verze 4.00";
+const char* const _Build = "build ";
+const char* const kBuildVersion = QK_DV_CHART_BUILD;
+const char* const _AxisXSheet = "Osa nezávisle proměnné"_cz;
+const char* const _AxisYSheet = "Osa závisle proměnné"_cz;
 
 vgr::TIcon Picons[kIconCount] = {};
 vgr::TIcon Gicons[kIconCount] = {};

@@ -77,4 +77,27 @@ struct Table {
   }
 };
 
+// The table of the chart-type pictures: on layer 2, column 0 the
+// categories 1 to 8, columns 1 to 3 the series, with one empty cell and
+// one text cell; the table stays on layer 3.
+struct TypesTable : Table {
+  static constexpr std::int32_t kLayer = 2;
+  static constexpr std::int32_t kCategories = 8;
+  static constexpr double kNoCell = -1000;
+  static constexpr double kTextCell = -2000;
+  static constexpr double kValues[kCategories][3] = {{2, 1, 5}, {4, 3, 2}, {3, kNoCell, 4}, {6, 2, 1},
+                                                     {kTextCell, 4, 3}, {5, 3, 6}, {7, 2, 4}, {4, 5, 3}};
+  TypesTable() {
+    for (int r = 0; r < kCategories; ++r) {
+      Number(kLayer, r, 0, r + 1);
+      for (int c = 0; c < 3; ++c) {
+        const double v = kValues[r][c];
+        if (v == kTextCell) Text(kLayer, r, c + 1, "n/a");
+        else if (v != kNoCell) Number(kLayer, r, c + 1, v);
+      }
+    }
+    t.SeekLayer(3);
+  }
+};
+
 }  // namespace dv_chart_test

@@ -22,7 +22,7 @@ class ChartWindow : public ::testing::Test {
     ASSERT_GT(registry_.Scan(QK_RUN_DIR), 0u);
     g_ = dynamic_cast<dv_chart::CGraphView*>(registry_.InitDataView(".GRA"));
     ASSERT_NE(g_, nullptr);
-    win_ = vdata::GetDataWindow(g_, vcore::TRect{10, 10, 520, 420});
+    win_ = vdata::GetDataWindow(g_, vcore::TRect{10, 10, 600, 520});
     bg_.RegisterFirst(win_);
     win_->Show();
     g_->NewRect({g_->Rect.x, g_->Rect.y, 400, 300});

@@ -28,29 +28,9 @@ namespace dv_chart_sheet_test {
 
 using dv_chart::CGraphView;
 
-constexpr std::int32_t kLayer = 2;
-constexpr std::int32_t kCategories = 8;
-// The series' values by category; kEmpty is no cell, kText a text cell.
-constexpr double kEmpty = -1000;
-constexpr double kText = -2000;
-constexpr double kValues[kCategories][3] = {{2, 1, 5}, {4, 3, 2}, {3, kEmpty, 4}, {6, 2, 1},
-                                            {kText, 4, 3}, {5, 3, 6}, {7, 2, 4}, {4, 5, 3}};
+constexpr std::int32_t kLayer = dv_chart_test::TypesTable::kLayer;
+constexpr std::int32_t kCategories = dv_chart_test::TypesTable::kCategories;
 constexpr QRgb kWhite = 0xFFFFFFFFu;
-
-// Column 0 the categories 1 to 8, columns 1 to 3 the series.
-struct ChartTable : dv_chart_test::Table {
-  ChartTable() {
-    for (int r = 0; r < kCategories; ++r) {
-      Number(kLayer, r, 0, r + 1);
-      for (int c = 0; c < 3; ++c) {
-        const double v = kValues[r][c];
-        if (v == kText) Text(kLayer, r, c + 1, "n/a");
-        else if (v != kEmpty) Number(kLayer, r, c + 1, v);
-      }
-    }
-    t.SeekLayer(3);
-  }
-};
 
 class Sheet : public dv_chart_test::ChartWindow {
  protected:
@@ -72,7 +52,7 @@ class Sheet : public dv_chart_test::ChartWindow {
   static QRgb Px(const QImage& img, int x, int y) { return img.pixel(x, y) | 0xFF000000u; }
   static QRgb Rgb(std::uint32_t c) { return qRgb(vgr::GetRed(c), vgr::GetGreen(c), vgr::GetBlue(c)); }
 
-  ChartTable table_;
+  dv_chart_test::TypesTable table_;
 };
 
 TEST_F(Sheet, EveryChartTypeEqualsItsGoldenAndTheTableKeepsItsLayer) {

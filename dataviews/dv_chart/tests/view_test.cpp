@@ -200,9 +200,10 @@ TEST_F(GraphView, AttachedToAThreeLayerTable) {
   CGraphView* g = Make();
   EXPECT_EQ(g->DocSize(), 1235u);
   ASSERT_NE(g->Menu, nullptr);
-  EXPECT_TRUE(g->Menu->IsEnabled(vdata::cmFileOpen));
+  // The graph's context menu offers no file to open.
+  EXPECT_EQ(g->Menu->FindItem(vdata::cmFileOpen), nullptr);
   g->SetGraph(&table.t, 2, 0, 0, 2, 3);
-  EXPECT_FALSE(g->Menu->IsEnabled(vdata::cmFileOpen));
+  EXPECT_EQ(g->Menu->FindItem(vdata::cmFileOpen), nullptr);
   EXPECT_EQ(table.t.GetActualLayer(), 3);
   EXPECT_FALSE(g->DataEmpty());
   EXPECT_EQ(table.t.GetActualLayer(), 3);

@@ -333,7 +333,14 @@ void CTableExprEngine::SortExprList() {
     }
     left.swap(rest);
   }
-  for (CExprListElem2* e : left) exprList.Append(e);
+  // Formulas that reach each other in a circle keep their order.
+  for (CExprListElem2* e : left) {
+    if (e->deps) {
+      rtbase::StorageFree(e->deps);
+      e->deps = nullptr;
+    }
+    exprList.Append(e);
+  }
   orderValid = 1;
 }
 

@@ -218,7 +218,36 @@ bool CTableView::ImportFile(const std::string& name, std::uint32_t errHigh, char
     SetError(errHigh, err, dv_grid_::_DLLNotFound);
     return false;
   }
-  const std::uint32_t r = open(std::uint32_t(name.size()) - 1, name.c_str(), this, errHigh, err);
+  // The plug-in reads into a document of its own, shown as this one is and
+  // with this one's progress bar: a file it refuses leaves this document
+  // as it was.
+  CTableView read;
+  read.Init(Rows, Cols, Rect);
+  read.InstrumentMode = InstrumentMode;
+  read.view::CView::State = (read.view::CView::State & ~view::sfVisible) | (view::CView::State & view::sfVisible);
+  read.PStatusBar = PStatusBar;
+  read.PaintStatus = PaintStatus;
+  const std::uint32_t r = open(std::uint32_t(name.size()) - 1, name.c_str(), &read, errHigh, err);
+  read.DoneBarView();
+  read.PStatusBar = nullptr;
+  bool ok = r == kPluginDone || r == kPluginNew;
+  if (ok) {
+    // What was read comes over whole, as its native image (frames, colours
+    // and print settings with the cells).
+    // The live sizes, grids and titles go with the shown layer's record.
+    sw_dlg::CBMemoryStream image;
+    read.SaveLayerParams(read.ActualLayer);
+    read.Options |= opStreamSave;
+    ok = read.SaveData(&image);
+    if (ok) {
+      Clear();
+      image.Seek(0);
+      ok = OpenData(&image, errHigh, err) == kOpenDone;
+      if (ok) SetLayerParams(ActualLayer);
+    }
+  }
+  read.Done();
+  if (!ok) return false;
   if (r == kPluginDone) {
     FileVersion = kImportVersion;
     dv_grid_text::Put(name, kFileNameHigh, FileName);
@@ -226,7 +255,7 @@ bool CTableView::ImportFile(const std::string& name, std::uint32_t errHigh, char
   } else if (r == kPluginNew) {
     FileName[0] = FileName2[0] = '\0';
   }
-  return r == kPluginDone || r == kPluginNew;
+  return ok;
 }
 
 bool CTableView::Open(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) {
@@ -237,8 +266,8 @@ bool CTableView::Open(std::uint32_t high, const char* name, std::uint32_t errHig
     return false;
   }
   const std::string id = DocumentId(file);
-  Clear();
   const bool native = IsNativeFile(file, id, errHigh, err);
+  if (native) Clear();
   const bool ok = native ? OpenNative(file, errHigh, err) : ImportFile(file, errHigh, err);
   if (!ok) return false;
   InitViews();

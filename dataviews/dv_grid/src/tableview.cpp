@@ -47,14 +47,10 @@ constexpr std::uint32_t kPaintStatusAll = 63;
 constexpr std::uint32_t kFormatIdHigh = 31;
 constexpr std::uint32_t kFormatDescHigh = 80;
 // Menu items a new document resets.
-constexpr std::uint32_t cmMarkPrintArea = 2061;
-constexpr std::uint32_t cmCancelPrintArea = 2062;
 constexpr std::uint32_t cmTable3D = 2070;
 constexpr std::uint32_t cmLayerNames = 2072;
 constexpr std::uint32_t cmLayerTabs = 2073;
 constexpr std::uint32_t cmMoveDataView = 2107;
-constexpr std::uint32_t cmLockLayer = 2155;
-constexpr std::uint32_t cmUnlockLayer = 2156;
 // Offsets of the document record: the date, the time code, then the locks.
 constexpr std::size_t kDocRecTime = 8;
 // The item types PutValue writes.

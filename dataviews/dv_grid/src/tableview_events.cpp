@@ -1,5 +1,6 @@
 // The table view's event entry and command dispatcher: the notifications
-// and the subclass's codes first, then what an editable view takes, then
+// and the subclass's codes first, the keys translated, the cursor keys,
+// typing into cells and the left button, then
 // the commands the view serves itself (undo and redo with their enabling,
 // clearing all layers, removing the user page breaks); the rest goes on to
 // the framework.
@@ -30,12 +31,56 @@ void CTableView::ReceiveEvent(vcore::TEvent* event) {
     StopEvent(event);
     return;
   }
+  const bool key = (event->Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) != 0;
+  if ((key || (event->Kind & evCommands)) && (view::CView::Options & view::ofSelectable)) {
+    TranslateKey(event);
+    if (event->Kind == 0) return;
+  }
+  const bool printable = (event->Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) != 0 &&
+                         vcore::KeyChar(event->Code) >= kFirstPrintable;
+  if (printable && LayerLocked(ActualLayer)) {
+    RO(roLayer);
+    StopEvent(event);
+    return;
+  }
+  if (event->Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) {
+    ReceiveMoveKey(event);
+  } else if (!editable && event->Kind == vcore::evMouseDown && event->Button() == vcore::mbLeft) {
+    ClickItem(event);
+    StopEvent(event);
+  }
+  if (event->Kind == 0) return;
   if (!editable) {
+    vdata::CDataView::ReceiveEvent(event);
+    return;
+  }
+  if (printable) {
+    if (PDTA != nullptr) PDTA->ReadLayerElem(ActualLayer, ActualRow, ActualCol);
+    if (PDTA != nullptr && (PDTA->item.attrib & kWriteProtected)) RO(roCell);
+    else if (PEditLine != nullptr && (PaintStatus & psToolBox)) EditInInputLine(event);
+    else EditItemInPlace(event);
+    StopEvent(event);
+    return;
+  }
+  if (event->Kind & vcore::evKeyboard) {
+    if (vcore::FoldShift(event->Code) & vcore::kcCtrl) Options |= opAddArea;
     vdata::CDataView::ReceiveEvent(event);
     return;
   }
   if (event->Kind == evCommand || event->Kind == evBroadcast) {
     ReceiveEditCommand(event);
+    return;
+  }
+  if (event->Kind == vcore::evMouseDown && event->Button() == vcore::mbLeft) {
+    if (event->Info & vcore::kcCtrl) Options |= opAddArea;
+    else Options &= ~opAddArea;
+    ReceiveLeftDown(event);
+    StopEvent(event);
+    return;
+  }
+  if (event->Kind == vcore::evMouseMove && OnFillHandle(event->X(), event->Y)) {
+    vgr::SetStockMouse(kFillMouse);
+    StopEvent(event);
     return;
   }
   vdata::CDataView::ReceiveEvent(event);
@@ -61,6 +106,12 @@ void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
       break;
     case cmClearUserBreaks:
       ClearUserBreaks();
+      break;
+    case cmDeselect:
+      DeselectArea();
+      break;
+    case cmRecalculate:
+      Recalculate(true);
       break;
     default: {
       const std::uint32_t code = event->Code;

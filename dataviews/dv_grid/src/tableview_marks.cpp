@@ -23,12 +23,6 @@ constexpr std::int32_t kSelectFrame = 2;
 constexpr std::int32_t kPrintFrame = 3;
 constexpr std::int32_t kHandleOuter = 3;
 constexpr std::int32_t kHandleInner = 2;
-// Commands the whole-row and whole-column marking enables.
-constexpr std::uint32_t cmCut = 209;
-constexpr std::uint32_t cmCopy = 210;
-constexpr std::uint32_t cmPickDelete = 212;
-constexpr std::uint32_t cmSort = 2069;
-constexpr std::uint32_t cmSeries = 2051;
 
 // The block as a table area (first corner at the top left).
 sw_dlg::TTableArea Block(const sw_dlg::TTableArea& from, const sw_dlg::TTableArea& to) {

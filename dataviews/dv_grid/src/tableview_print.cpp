@@ -4,9 +4,7 @@
 // first to the last, bands of rows down, pages across first), the sizing
 // of a page by the user breaks and the page size, the frame, header and
 // footer of a printed page, the automatic breaks computed from the page
-// size and the commands that switch them and set the user breaks. The
-// layer parameters that printing moves between are stored and loaded
-// here too.
+// size and the commands that switch them and set the user breaks.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -20,8 +18,6 @@ namespace dv_grid {
 namespace {
 
 constexpr std::uint32_t cmPageBreaks = 2509;
-constexpr std::uint32_t cmSetPageBreak = 2510;
-constexpr std::uint32_t cmRemovePageBreak = 2511;
 // The header's and footer's text justification (left, top) and their bits.
 constexpr std::uint32_t kPrintTextJustify = vgr::tjLeft | vgr::tjTop;
 constexpr std::uint32_t kJustifyCenter = 1u << 2;
@@ -49,45 +45,14 @@ std::string NamePart(const char* path) {
 
 }  // namespace
 
-// --- Layer parameters ---------------------------------------------------------------------------
-
-void CTableView::SaveLayerParams() {
-  if (ActualLayer < 1 || ActualLayer > sw_dta::kMaxLayers) return;
-  sw_dlg::TLayerInterval& l = LayerParams.Layer(ActualLayer);
-  ColSize.Pack(l.cols, false);
-  RowSize.Pack(l.rows, false);
-  l.state.hGrid = HGrid;
-  l.state.vGrid = VGrid;
-  l.state.printFlag = PrintAreaSet;
-  l.state.printArea = PrintArea;
-  l.state.titleFirstCol = TitleCol;
-  l.state.titleFirstRow = TitleRow;
-  l.state.titleCols = TitleCols;
-  l.state.titleRows = TitleRows;
-  l.state.titleWidth = TitleWidth;
-  l.state.titleHeight = TitleHeight;
-}
-
-void CTableView::SetLayerParams(std::int32_t layer) {
+// The layer's parameters into the view and the layer shown; a view that
+// was not editable stays so.
+void CTableView::ShowLayer(std::int32_t layer) {
   if (layer < 1 || layer > sw_dta::kMaxLayers) return;
-  const sw_dlg::TLayerInterval& l = LayerParams.Layer(layer);
-  if (!l.cols.sizes.empty()) ColSize.Unpack(l.cols);
-  if (!l.rows.sizes.empty()) RowSize.Unpack(l.rows);
-  HGrid = l.state.hGrid;
-  VGrid = l.state.vGrid;
-  HGridWidth = HGrid.shown ? 1 : 0;
-  VGridWidth = VGrid.shown ? 1 : 0;
-  PrintAreaSet = l.state.printFlag;
-  PrintArea = l.state.printArea;
-  if ((State & stPrinting) == 0) {
-    TitleCol = l.state.titleFirstCol;
-    TitleRow = l.state.titleFirstRow;
-    TitleCols = l.state.titleCols;
-    TitleRows = l.state.titleRows;
-    TitleWidth = l.state.titleWidth;
-    TitleHeight = l.state.titleHeight;
-  }
+  const bool editable = Editable;
   ActualLayer = layer;
+  SetLayerParams(layer);
+  if (!editable && Editable) SetEditable(false);
   if (PDTA != nullptr) PDTA->SeekLayer(layer);
 }
 
@@ -98,7 +63,7 @@ void CTableView::SetDocumentPrinting(bool printing) {
   if (PDTA == nullptr) return;
   if (printing) {
     PageRect = {};
-    SaveLayerParams();
+    SaveLayerParams(ActualLayer);
     HeaderSpace = FooterSpace = 0;
     PrintOffsetX = 0;
     if ((Options & opEmbedded) == 0 || (Options & opRegistered) != 0) {
@@ -124,7 +89,7 @@ void CTableView::SetDocumentPrinting(bool printing) {
   }
   State &= ~stPrinting;
   HeaderSpace = FooterSpace = PrintOffsetX = 0;
-  SetLayerParams(PrintSave.layer);
+  ShowLayer(PrintSave.layer);
   TitleCol = PrintSave.titleCol;
   TitleRow = PrintSave.titleRow;
   TitleCols = PrintSave.titleCols;
@@ -139,14 +104,14 @@ void CTableView::SetDocumentPrinting(bool printing) {
 
 bool CTableView::FirstPrintLogPos(vdata::TLogCoord& pos) {
   if (PDTA == nullptr) return false;
-  SaveLayerParams();
+  SaveLayerParams(ActualLayer);
   PrintLayer = std::max(PrintLayerFrom, 1);
-  SetLayerParams(PrintLayer);
+  ShowLayer(PrintLayer);
   if (!PrintSel) HGrid.shown = VGrid.shown = 0;
   PrintRect = Rect;
   bool found = InitPrint();
   while (!found && PrintLayer < PrintLayerTo) {
-    SetLayerParams(++PrintLayer);
+    ShowLayer(++PrintLayer);
     if (!PrintSel) HGrid.shown = VGrid.shown = 0;
     found = InitPrint();
   }
@@ -245,8 +210,8 @@ bool CTableView::NextPrintLogPos(vdata::TLogCoord& pos) {
 
 bool CTableView::NextPrintLayer() {
   while (PrintLayer < PrintLayerTo) {
-    SaveLayerParams();
-    SetLayerParams(++PrintLayer);
+    SaveLayerParams(ActualLayer);
+    ShowLayer(++PrintLayer);
     if (!PrintSel) HGrid.shown = VGrid.shown = 0;
     if (InitPrint()) {
       RecalcPrintFrames(FrameList, LogPos);
@@ -392,7 +357,7 @@ void CTableView::CalcBreaksOf(std::int32_t layer, bool columns) {
   }
   // Other layers: their sizes unpacked into the view's table, processed
   // and packed back; the shown layer's sizes come back last.
-  SaveLayerParams();
+  SaveLayerParams(ActualLayer);
   const std::int32_t last = layer < 0 ? LayerList.GetLastIndex() : layer;
   for (std::int32_t l = layer < 0 ? 1 : layer; l <= last && l <= sw_dta::kMaxLayers; ++l) {
     sw_dlg::TElemRec& rec = columns ? LayerParams.Layer(l).cols : LayerParams.Layer(l).rows;

@@ -106,10 +106,16 @@ TEST_F(TableDoc, OpenFailures) {
   gridtest::WriteBytes(dir.Path("junk.TBW"), TBytes{'.', 'T', 'B', 'W', 0x1A, 0, 0, 9, 0});
   EXPECT_FALSE(Open(v, dir.Path("junk.TBW"), &error));
   // No plug-in format and no signature: the import is tried, and the
-  // plug-in's own text replaces the preset one.
+  // plug-in's own text replaces the preset one. The document that was open
+  // stays with its cells and its name.
+  const std::string good = "4,5\n";
+  gridtest::WriteBytes(dir.Path("good.csv"), TBytes(good.begin(), good.end()));
+  ASSERT_TRUE(Open(v, dir.Path("good.csv")));
   gridtest::WriteBytes(dir.Path("junk.abc"), TBytes{'"', 'x', 'y'});
   EXPECT_FALSE(Open(v, dir.Path("junk.abc"), &error));
   EXPECT_EQ("Soubor se nevejde do tabulky", error);
+  EXPECT_EQ(5, v.At(0, 1));
+  EXPECT_STREQ(dir.Path("good.csv").c_str(), v.FileName);
   vcore::SetRunPath(dir.dir.string() + "/");  // no plug-in here
   EXPECT_FALSE(Open(v, dir.Path("junk.abc"), &error));
   EXPECT_EQ("Nenalezen soubor grid_io.dll.", error);

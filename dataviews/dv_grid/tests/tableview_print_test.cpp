@@ -125,11 +125,11 @@ TEST_F(TablePrint, APrintAreaPrintsAloneWithoutRepeatedTitles) {
 
 TEST_F(TablePrint, TwoLayersPrintOneAfterTheOtherAndEmptyOnesAreSkipped) {
   Row(0, 2);
-  v_->SaveLayerParams();
+  v_->SaveLayerParams(v_->ActualLayer);
   v_->LayerList.SetLastIndex(3);
   for (std::int32_t l : {2, 3}) {
     v_->ActualLayer = l;
-    v_->SaveLayerParams();
+    v_->SaveLayerParams(v_->ActualLayer);
   }
   v_->ActualLayer = 3;
   Row(2, 11);

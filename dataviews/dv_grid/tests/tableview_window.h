@@ -40,13 +40,19 @@ class TableWindow : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(gridtest::StartViews("dv_grid_picture"));
-    v_ = new CTableView;
-    v_->Init(8192, 256, vcore::TRect{0, 0, kW, kH});
+    v_ = MakeView();
+    ASSERT_NE(v_, nullptr);
     win_ = vdata::GetDataWindow(v_, vcore::TRect{10, 10, kW + 60, kH + 80});
     bg_.RegisterFirst(win_);
     win_->Show();
     v_->NewRect({v_->Rect.x, v_->Rect.y, kW, kH});
     font_ = v_->PDTA->fontList->PackedFont("Liberation Sans", 9, 0);
+  }
+  // The view of the window (the window ends it).
+  virtual CTableView* MakeView() {
+    auto* v = new CTableView;
+    v->Init(8192, 256, vcore::TRect{0, 0, kW, kH});
+    return v;
   }
   void TearDown() override {
     win_->Done();

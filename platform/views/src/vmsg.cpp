@@ -64,5 +64,6 @@ const char* const _SaveIt = "Chcete jej uložit?"_cz;
 const char* const _OpenFailed = "Soubor nelze otevřít:"_cz;
 const char* const _SaveFailed = "Soubor nelze uložit:"_cz;
 const char* const _Untitled = "Bez názvu"_cz;
+const char* const _InPlaceEdit = "Upravit na místě"_cz;
 void Init_() {}
 }  // namespace vdata_

@@ -1,7 +1,8 @@
 // The plug-in's contract: the walks over the file types, the dispatch by
 // extension with its unsupported-format text, the code-page question (a
 // view on screen asks, an instrument's view and a view off screen do not),
-// and the table view's text when the plug-in is missing.
+// the table view's text when the plug-in is missing, and a refused file that
+// leaves the open document alone.
 #include <cstring>
 #include <string>
 
@@ -138,6 +139,20 @@ TEST_F(GridIoContract, MissingPluginIsReported) {
   vcore::SetRunPath(saved);
   EXPECT_TRUE(v.OpenFile(csv, &error)) << error;
   EXPECT_EQ(2, v.Number(0, 1));
+}
+
+// A file the plug-in refuses leaves the document that was open, its cells
+// and its name, as they were.
+TEST_F(GridIoContract, ARefusedFileLeavesTheOpenDocument) {
+  const std::string csv = dir.Path("cells.csv");
+  WriteText(csv, "1;2\r\n");
+  TView v;
+  ASSERT_TRUE(v.OpenFile(csv));
+  const std::string dbf = dir.Path("broken.dbf");
+  WriteText(dbf, "not a dBase table");
+  EXPECT_FALSE(v.OpenFile(dbf));
+  EXPECT_EQ(2, v.Number(0, 1));
+  EXPECT_STREQ(csv.c_str(), v.FileName);
 }
 
 }  // namespace

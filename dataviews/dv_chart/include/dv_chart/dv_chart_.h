@@ -23,6 +23,23 @@ extern const char* const _DefaultGraphName;  // the default graph name
 extern const char* const _ChartTypeNames[17];
 // The clipboard format's name.
 extern const char* const idGraphClipboard;
+// Menu texts: save as image, the settings item, the help pop-up and its
+// items, the About box's title, its version line and the word before the
+// build's version.
+extern const char* const _SaveAsImage;
+extern const char* const _Options;
+extern const char* const _Help;
+extern const char* const _Contents;
+extern const char* const _Register;
+extern const char* const _About;
+extern const char* const _About_Title;
+extern const char* const _Version;
+extern const char* const _Build;
+// The build's version, shown in the About box.
+extern const char* const kBuildVersion;
+// The captions of the settings sheets.
+extern const char* const _AxisXSheet;
+extern const char* const _AxisYSheet;
 
 enum : std::uint32_t {
   riDataView = 1000,

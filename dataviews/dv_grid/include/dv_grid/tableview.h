@@ -91,6 +91,55 @@ inline constexpr std::uint32_t cmUndo = 2122;
 inline constexpr std::uint32_t cmRedo = 2123;
 inline constexpr std::uint32_t cmUndoState = 2128;
 inline constexpr std::uint32_t cmClearUserBreaks = 2512;
+// Commands the editing of cells raises, enables or serves.
+inline constexpr std::uint32_t cmSaveAs = 196;
+inline constexpr std::uint32_t cmCut = 209;
+inline constexpr std::uint32_t cmCopy = 210;
+inline constexpr std::uint32_t cmPickDelete = 212;
+inline constexpr std::uint32_t cmFind = 224;
+inline constexpr std::uint32_t cmReplace = 225;
+inline constexpr std::uint32_t cmDelete = 2001;
+inline constexpr std::uint32_t cmGraph = 2004;
+inline constexpr std::uint32_t cmDate = 2026;
+inline constexpr std::uint32_t cmTime = 2027;
+inline constexpr std::uint32_t cmPicture = 2028;
+inline constexpr std::uint32_t cmInsertRow = 2032;
+inline constexpr std::uint32_t cmInsertCol = 2033;
+inline constexpr std::uint32_t cmDeleteRow = 2034;
+inline constexpr std::uint32_t cmDeleteCol = 2035;
+inline constexpr std::uint32_t cmGoTo = 2036;
+inline constexpr std::uint32_t cmEditItem = 2037;
+inline constexpr std::uint32_t cmRecalculate = 2046;
+inline constexpr std::uint32_t cmSeries = 2051;
+inline constexpr std::uint32_t cmToolInsertRow = 2056;
+inline constexpr std::uint32_t cmToolDeleteRow = 2057;
+inline constexpr std::uint32_t cmToolInsertCol = 2058;
+inline constexpr std::uint32_t cmToolDeleteCol = 2059;
+inline constexpr std::uint32_t cmMarkPrintArea = 2061;
+inline constexpr std::uint32_t cmCancelPrintArea = 2062;
+inline constexpr std::uint32_t cmSort = 2069;
+inline constexpr std::uint32_t cmMarkByKeys = 2074;
+inline constexpr std::uint32_t cmMarkBlock = 2104;
+inline constexpr std::uint32_t cmDeselect = 2152;
+inline constexpr std::uint32_t cmLockLayer = 2155;
+inline constexpr std::uint32_t cmUnlockLayer = 2156;
+inline constexpr std::uint32_t cmNextLayer = 2349;
+inline constexpr std::uint32_t cmPrevLayer = 2350;
+inline constexpr std::uint32_t cmSetPageBreak = 2510;
+inline constexpr std::uint32_t cmRemovePageBreak = 2511;
+// The kinds of RO: a protected cell, protected cells in a block, a file
+// opened read-only, a locked layer.
+enum : std::uint32_t { roCell = 1, roBlock = 2, roFile = 3, roLayer = 4 };
+// The protection bits of a cell that forbid writing it, and the one that
+// hides its contents from the edit line.
+inline constexpr std::uint8_t kWriteProtected = gr_dta::caArrayMember | gr_dta::caLocked;
+// Keys whose character is below this one do not type into a cell.
+inline constexpr std::uint32_t kFirstPrintable = 32;
+// Directions of MoveDir.
+enum : std::int32_t { mdLeft = 1, mdRight = 2, mdUp = 3, mdDown = 4 };
+// The framework's stock mouse cursors of the fill handle and of marking.
+inline constexpr std::uint32_t kFillMouse = 7;
+inline constexpr std::uint32_t kMarkMouse = 8;
 // The items of the pick menu's "Nastavení" pop-up.
 inline constexpr std::uint32_t cmTableColors = 2043;
 inline constexpr std::uint32_t cmGridDialog = 2044;
@@ -475,10 +524,124 @@ class CTableView : public sw_comp::CAbstractTableView {
   void SetUserPageBreak(std::int32_t row, std::int32_t col, bool set);
   // A header or footer text with "#", "@D", "@T" and "@N" replaced once.
   std::string ExpandPrintText(const char* text) const;
-  // The shown layer's sizes, grids, titles and print area into its
-  // parameters, and a layer's back into the view.
-  void SaveLayerParams();
-  void SetLayerParams(std::int32_t layer);
+
+  // --- The cell cursor and the selection (tableview_cursor.cpp) -------------------------------------
+  // The cursor moves only through these. SetItem clamps the cell, collapses
+  // the block to it, scrolls (a registered or editable view, never along a
+  // locked title axis), reads the cell and brings the edit line, the tool
+  // boxes and the menus in line; SetYItem and SetXItem do it for one axis
+  // and return at once when it does not change; SetActualItem sends
+  // kEvSelection when the cursor moved.
+  virtual void SeekActualItem(bool full);
+  virtual void SetItem(std::int32_t col, std::int32_t row);
+  virtual void SetYItem(std::int32_t row);
+  virtual void SetXItem(std::int32_t col);
+  void SetActualItem(std::int32_t col, std::int32_t row);
+  // The step after Enter by MoveDir (nothing at the table's edges).
+  virtual void AutoSetItem();
+  // Reads the current item and brings the font, style and justification
+  // controls in line with it; TRUE always.
+  virtual bool GetElem();
+  // The cursor cell's contents to the edit line (nothing without one).
+  virtual void DisplayELine();
+  // The text (and input mask) the edit line shows for the current item.
+  void ELineText(std::string& text, std::string& mask);
+  virtual void DeselectArea();
+  // Layer 0 is the current one; a layer past the last is ignored; the
+  // corners come in any order (row first), off the sheet at its edge.
+  virtual void SelectBlock(bool add, std::int32_t layer, std::int32_t row1, std::int32_t col1, std::int32_t row2,
+                           std::int32_t col2);
+  virtual void DeselectBlock(std::int32_t layer);
+  // The status bar's statistic over all marked areas.
+  virtual void CalcSelectArea();
+  // The row (column) insert and delete commands follow the locked titles.
+  void SetLockItems();
+  // The steps every cursor move shares: the border hidden, the block
+  // collapsed and the edit line deselected before; the cell read, the
+  // edit line, the tool boxes and the menus in line and the border shown
+  // after.
+  void BeginCursorMove();
+  void EndCursorMove(bool colChanged, bool rowChanged);
+  // After NewLogPos: the contents shifted from the old position, or the
+  // view repainted whole when no shift can be computed.
+  void ShowNewLogPos(const vdata::TLogCoord& old);
+  // The block's corners and spans (row first).
+  void SetBlock(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2);
+  // The current block as an area.
+  sw_dlg::TTableArea CurrentBlock() const;
+  // Tells why a change was refused (roCell ... roLayer; another kind shows
+  // nothing) and reads the cursor cell again in any case.
+  void RO(std::uint32_t kind);
+  // The per-layer state into the layer's record (1-based), and a layer's
+  // record back into the view with the view's editable state and the
+  // menus that follow the print area and the layer lock.
+  virtual void SaveLayerParams(std::int32_t layer);
+  virtual void SetLayerParams(std::int32_t layer);
+  // The document record locks the layer (1-based).
+  bool LayerLocked(std::int32_t layer) const;
+
+  // --- Typing into cells (tableview_entry.cpp) ------------------------------------------------------
+  // Turns a typed text (capacity high + 1) into the current item of the
+  // cursor cell: formula, number, date, time, logical value or text. The
+  // caller writes the item back. TRUE when taken; a formula the user
+  // refuses (or an overlapping array answered No) leaves the text as typed.
+  bool MakeActualItem(std::uint32_t high, char* text, bool arrayFormula);
+  bool EnterFormula(std::uint32_t high, char* text, bool arrayFormula);
+  // Reads the cursor cell and sets EditRect, EditX and EditY for it.
+  virtual void InitEditBuffer();
+  // The in-cell editor started by the printable key of the event: a modal
+  // loop over WaitForEvent that stores the cell as one undo step or puts
+  // it back; EditInInputLine hands the key to the edit line.
+  void EditItemInPlace(vcore::TEvent* event);
+  void EditInInputLine(vcore::TEvent* event);
+  // The current item written into the cursor cell as one undo step, the
+  // cell repainted and the document marked modified.
+  void StoreActualItem();
+
+  // --- Keys (tableview_keys.cpp) ---------------------------------------------------------------------
+  // Accelerators into command events, Tab and Shift+Tab into arrows, Save
+  // into Save as for a file that is not a table file, and the refusal of
+  // saving a read-only document.
+  void TranslateKey(vcore::TEvent* event);
+  // The cursor and page keys (served keys are stopped).
+  void ReceiveMoveKey(vcore::TEvent* event);
+  void MoveUp();
+  void MoveDown();
+  void MoveLeft();
+  void MoveRight();
+  void PageUp();
+  void PageDown();
+  void PageLeft();
+  void PageRight();
+  void GoRowStart();
+  void GoRowEnd();
+  void ScrollToFirstRow();
+  void ScrollToLastRow();
+  void ScrollToRow(std::int32_t x, std::int32_t row);
+
+  // --- The mouse (tableview_mouse.cpp) ---------------------------------------------------------------
+  // The modal loops (marking, the fill drag) take their events through
+  // WaitForEvent while the view holds the mouse.
+  void ReceiveLeftDown(vcore::TEvent* event);
+  void ClickItem(vcore::TEvent* event);
+  // The 7 x 7 pixels around the bottom right corner of the block.
+  bool OnFillHandle(std::int32_t x, std::int32_t y);
+  void MarkByMouse(vcore::TEvent* event);
+  void ExtendBlockTo(vcore::TEvent* event, bool convert);
+  void FillByHandle(vcore::TEvent* event);
+  void StretchFillBlock(std::int32_t row, std::int32_t col);
+
+  // --- Recalculation (tableview_recalc.cpp) -----------------------------------------------------------
+  // Every formula in the engine's order, written into its cell; with
+  // iteration until no number formula moves by more than the maximum
+  // deviation (at most the maximum iterations). paint repaints the shown
+  // cells that changed. Nothing while a clipboard transfer runs.
+  void Recalculate(bool paint);
+  // One entry evaluated and written; changed is set when an iterated
+  // number formula moved beyond the deviation. TRUE when the cell's value
+  // is not what it was.
+  bool EvaluateListElem(sw_expr::CExprListElem2* e, bool& changed);
+  void PaintRecalculated(bool paint);
 
   // --- The native table file image (tablefile.cpp) ------------------------------------------------
   // Writes the image from the header to the final ".NIL" at the stream's
@@ -519,7 +682,8 @@ class CTableView : public sw_comp::CAbstractTableView {
   // table's signature under an extension no plug-in format has) or the
   // import/export plug-in grid_io of the run directory (loaded for the one
   // call). Open answers TRUE also after a cancelled or wrong password,
-  // leaving a new document without a name. Save appends "TBW" to a name
+  // leaving a new document without a name; a foreign file the plug-in
+  // refuses leaves the open document as it was. Save appends "TBW" to a name
   // without extension and writes a temporary file beside the target that
   // takes the target's name only once it is whole (after the backups).
   bool Open(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) override;
@@ -694,6 +858,9 @@ class CTableView : public sw_comp::CAbstractTableView {
   void PaintRows(std::int32_t row1, std::int32_t row2);
   // Sizing of a printed page from its first column and row.
   void SizePrintPage();
+  // Printing moves between layers: ActualLayer, its parameters and the
+  // data table's layer.
+  void ShowLayer(std::int32_t layer);
   bool NextPrintLayer();
   void CalcBreaksOf(std::int32_t layer, bool columns);
   void MarkWhole(const sw_dlg::TTableArea& block, std::int32_t lastShownRow, std::int32_t lastShownCol);

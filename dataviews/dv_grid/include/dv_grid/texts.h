@@ -133,6 +133,28 @@ extern const char* const _TableColors;
 extern const char* const _GridDialog;
 extern const char* const _HeaderFooter;
 
+// The refusals of RO: "Buňka chráněna proti zápisu!", "V bloku jsou buňky
+// chráněné proti zápisu!", "Soubor je otevřen jen pro čtení.", "Vrstva
+// chráněna proti zápisu!".
+extern const char* const _CellIsReadOnly;
+extern const char* const _ReadOnly2;
+extern const char* const _ReadOnly3;
+extern const char* const _ReadOnly4;
+// Entering formulas: "Ukončit editaci záznamu?", and for an array over
+// another one "Matice zasahuje do jiné!" / "Zapsat výraz?"; a fill over
+// part of an array: "Nelze změnit část pole!".
+extern const char* const _EndEditing;
+extern const char* const _MatrixOverlap;
+extern const char* const _WriteExpression;
+extern const char* const _PartOfArray;
+// The status bar's statistic prefixes: "Součet = ", "Průměr = ", "Maximum
+// = ", "Minimum = ", "Počet čísel = ".
+extern const char* const _StatSum;
+extern const char* const _StatAverage;
+extern const char* const _StatMaximum;
+extern const char* const _StatMinimum;
+extern const char* const _StatCount;
+
 // The boxes of frames that do not load.
 extern const char* const _Frame_open_error;   // "Sheetwright - chyba při otevření souboru"
 extern const char* const _Frame_dataview;     // "DataView "

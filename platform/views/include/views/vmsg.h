@@ -90,5 +90,7 @@ extern const char* const _OpenFailed;
 extern const char* const _SaveFailed;
 // The title of a document without a name.
 extern const char* const _Untitled;
+// The context menu item of a DataView that is edited in its embedder's place.
+extern const char* const _InPlaceEdit;
 void Init_();
 }  // namespace vdata_

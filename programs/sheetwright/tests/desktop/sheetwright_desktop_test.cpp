@@ -3,11 +3,15 @@
 // in the window's title), saves it by its File menu's Ctrl+S and ends by
 // Alt+F4, both pressed through the X server; its window equals its golden
 // picture; and what it wrote to the registry store of its home folder
-// reads back: the file on top of the recent list, undo size 16.
+// reads back: the file on top of the recent list, undo size 16. And cells
+// edited by real keys and the mouse (a typed formula and number, a block
+// marked by a drag and filled by its handle) are in the saved file.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "desktop_fixture.h"
@@ -96,6 +100,55 @@ TEST_P(SheetwrightDesktop, OpensSavesAndRemembersItsFile) {
   ASSERT_TRUE(back.Open(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
   ASSERT_TRUE(back.PDTA->ReadLayerElem(1, 0, 0));
   EXPECT_EQ(42, gr_dta::ItemReal(back.PDTA->item));
+  back.Done();
+}
+
+// The table view's place in the window's client area, as its golden
+// picture shows it (the window's own title bar and the menu above it),
+// and its cells: columns of 56 and rows of 17 pixels, the grid line first.
+constexpr int kViewX = 4, kViewY = 42, kColW = 56, kRowH = 17;
+
+TEST_P(SheetwrightDesktop, EditsCellsByKeysAndTheMouseAndSavesThem) {
+  const std::string file = MakeTable();
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  X.Activate(w);
+  const std::optional<desktop::TRect> g = X.Geometry(w);
+  ASSERT_TRUE(g.has_value());
+  auto x = [&](int col) { return g->X + kViewX + kColW * col + kColW / 2; };
+  auto y = [&](int row) { return g->Y + kViewY + kRowH * row + kRowH / 2; };
+  // B1 clicked, a formula typed into it; A2 clicked, a number typed.
+  ASSERT_TRUE(X.Click(x(1), y(0)));
+  ASSERT_TRUE(X.Type("=A1+1"));
+  ASSERT_TRUE(X.Key("Return"));
+  ASSERT_TRUE(X.Click(x(0), y(1)));
+  ASSERT_TRUE(X.Type("44"));
+  ASSERT_TRUE(X.Key("Return"));
+  // A1:A2 marked by a drag, then its fill handle (the block's bottom right
+  // corner) dragged down to A4: the series goes on by the step of 2.
+  ASSERT_TRUE(X.Drag(x(0), y(0), x(0), y(1)));
+  ASSERT_TRUE(X.Drag(g->X + kViewX + kColW + 1, g->Y + kViewY + 2 * kRowH + 1, x(0), y(3)));
+  // Ctrl+S comes after the edits: the program takes its input in order.
+  const auto before = fs::last_write_time(file);
+  fs::last_write_time(file, before - std::chrono::seconds(10));
+  const auto saved = fs::last_write_time(file);
+  ASSERT_TRUE(X.Key("ctrl+s"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return fs::last_write_time(file) != saved; })) << sw.Err();
+  ASSERT_TRUE(X.Key("alt+F4"));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+  // The saved file holds the typed cells and the filled series.
+  dv_grid::CTableView back;
+  back.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
+  char err[256] = {};
+  ASSERT_TRUE(back.Open(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+  auto cell = [&](int row, int col) {
+    EXPECT_TRUE(back.PDTA->ReadLayerElem(1, row, col)) << row << "," << col;
+    return back.PDTA->item;
+  };
+  EXPECT_EQ(gr_dta::ctFormulaNumber, cell(0, 1).type);
+  EXPECT_EQ(43, gr_dta::ItemReal(cell(0, 1)));
+  for (int r = 0; r < 4; ++r) EXPECT_EQ(42 + 2 * r, gr_dta::ItemReal(cell(r, 0))) << r;
   back.Done();
 }
 

@@ -1,0 +1,175 @@
+// Under a private X display, with and without a window manager: this
+// program, started with --graph, shows a graph of a small table in a
+// window of its own (menus, tool box, chart-type tool box) and writes to
+// its output where its tools and its legend lie and, whenever the chart
+// type, the selection or the legend's place changes, what changed (for a
+// new chart type also the plot area's picture, into its folder). The test
+// clicks through the 17 chart types with real X input and compares each
+// picture with the type's golden, then selects the legend with a double
+// click and drags it.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "../../../platform/views/tests/golden_files.h"
+#include "chart_start.h"
+#include "desktop_fixture.h"
+#include "dv_chart/dv_chart.h"
+#include "views/vdata.h"
+#include "views/vtest.h"
+#include "views/vtool.h"
+#include "views/vwin.h"
+
+namespace {
+
+constexpr char kGraphArg[] = "--graph";
+constexpr char kTitle[] = "Graph on the desktop";
+constexpr char kPlaced[] = "placed";
+constexpr char kLegendArg[] = "legend";
+// The picture of a view cut from its window's picture.
+QImage ViewPicture(vwin::CWindow* w, view::CView* v) {
+  const QImage all = vtest::WindowImage(w);
+  std::int32_t x = 0, y = 0;
+  v->PosInTop(x, y);
+  return all.copy(x, y, v->Rect.w, v->Rect.h).convertToFormat(QImage::Format_RGB32);
+}
+
+// The program's other part: the graph in its window until it is ended.
+int ShowGraph(const std::string& folder, bool legend) {
+  if (!view::Init_()) return 2;
+  dv_chart::Init_();
+  vdata::CDataViewBase registry;
+  registry.Scan(QK_RUN_DIR);
+  auto* g = dynamic_cast<dv_chart::CGraphView*>(registry.InitDataView(".GRA"));
+  if (g == nullptr) return 3;
+  view::CBackground bg;
+  vwin::CWindow* w = vdata::GetDataWindow(g, {40, 40, 640, 520});
+  if (w == nullptr) return 4;
+  bg.Register(w);
+  w->SetWinTitle(kTitle);
+  w->Show();
+  g->NewRect({g->Rect.x, g->Rect.y, 400, 300});
+  dv_chart_test::TypesTable table;
+  g->graphPar.axisY.showLabels = 1;
+  g->graphPar.axisY.font = table.t.fontList->PackedFont("Liberation Sans", 9, 0);
+  g->SetGraph(&table.t, table.kLayer, 0, 0, table.kCategories - 1, 3);
+  if (legend) {
+    g->graphPar.legend.shown = 1;
+    g->graphPar.legend.rect = {300, 60, 90, 90};
+    g->ShowLegend();
+  }
+  g->SetSaved(true);
+  g->Select();
+  std::int32_t gx = 0, gy = 0;
+  g->PosInTop(gx, gy);
+  std::printf("%s %d %d\n", kPlaced, gx, gy);
+  for (std::uint32_t t = 0; t < gr_dlg::kChartTypes; ++t) {
+    vtool::CToolButton* b = g->typeToolBox->FindTool(dv_chart::cmChartType0 + t);
+    std::int32_t x = 0, y = 0;
+    b->PosInTop(x, y);
+    std::printf("tool %u %d %d\n", t, x + b->Rect.w / 2, y + b->Rect.h / 2);
+  }
+  std::fflush(stdout);
+  std::uint32_t lastType = g->graphPar.chartType;
+  std::string lastState;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (g->graphPar.chartType != lastType) {
+      lastType = g->graphPar.chartType;
+      const std::string file = folder + "/type" + std::to_string(lastType) + ".png";
+      vtest::SavePng(ViewPicture(w, g->sheet), file);
+      std::printf("type %u\n", lastType);
+    }
+    std::ostringstream s;
+    s << "state part " << g->selectedPart << " handles " << int(g->handlesShown);
+    if (g->legendView != nullptr) s << " legend " << g->legendView->Rect.x << "," << g->legendView->Rect.y;
+    s << " saved " << int(g->Saved);
+    if (s.str() != lastState) {
+      lastState = s.str();
+      std::printf("%s\n", lastState.c_str());
+    }
+    std::fflush(stdout);
+  });
+  timer.start(50);
+  const int code = view::Run();
+  timer.stop();
+  w->Done();
+  delete w;
+  registry.Done();
+  return code;
+}
+
+class GraphDesktop : public desktop::CDesktopTest {
+ protected:
+  // The graph, with a legend or without (the plot area's pictures are
+  // those of the plot alone).
+  desktop::CProgram& Open(bool legend) {
+    std::vector<std::string> args = {kGraphArg, Folder.string()};
+    if (legend) args.push_back(kLegendArg);
+    desktop::CProgram& p = Start("/proc/self/exe", args);
+    EXPECT_TRUE(p.WaitOutput("tool 16 ")) << p.Err();
+    std::istringstream out(p.Out().substr(p.Out().find(kPlaced) + std::strlen(kPlaced)));
+    out >> GX >> GY;
+    for (std::uint32_t t = 0; t < gr_dlg::kChartTypes; ++t) {
+      const std::string key = "tool " + std::to_string(t) + " ";
+      std::istringstream tool(p.Out().substr(p.Out().find(key) + key.size()));
+      tool >> ToolX[t] >> ToolY[t];
+    }
+    const desktop::TWindow window = X.WaitWindow(kTitle, p.Pid());
+    EXPECT_NE(window, 0u) << p.Err();
+    X.Activate(window);
+    const std::optional<desktop::TRect> r = X.Geometry(window);
+    EXPECT_TRUE(r.has_value());
+    if (r) {
+      WX = r->X;
+      WY = r->Y;
+    }
+    return p;
+  }
+  int WX = 0, WY = 0, GX = 0, GY = 0;
+  int ToolX[gr_dlg::kChartTypes] = {}, ToolY[gr_dlg::kChartTypes] = {};
+};
+
+TEST_P(GraphDesktop, TheChartTypeToolsSwitchThroughTheSeventeenTypes) {
+  desktop::CProgram& p = Open(false);
+  // From the last type down to the first, so that every click changes it.
+  for (int t = static_cast<int>(gr_dlg::kChartTypes) - 1; t >= 0; --t) {
+    SCOPED_TRACE(t);
+    ASSERT_TRUE(X.Click(WX + ToolX[t], WY + ToolY[t]));
+    ASSERT_TRUE(p.WaitOutput("type " + std::to_string(t) + "\n")) << p.Out();
+    const QImage img = vtest::LoadPng((Folder / ("type" + std::to_string(t) + ".png")).string());
+    ASSERT_FALSE(img.isNull());
+    const bool text = t == gr_dlg::ctPie;
+    ExpectGolden("dv_chart_type" + std::to_string(t), img, text ? 48 : 0, text ? 0.002 : 0.0);
+  }
+  p.Signal(SIGTERM);
+}
+
+TEST_P(GraphDesktop, ADoubleClickSelectsTheLegendAndADragMovesIt) {
+  desktop::CProgram& p = Open(true);
+  ASSERT_TRUE(p.WaitOutput("state part 0 handles 0 legend 300,60 saved 1")) << p.Out();
+  ASSERT_TRUE(X.DoubleClick(WX + GX + 340, WY + GY + 100));
+  ASSERT_TRUE(p.WaitOutput("state part 2 handles 1 legend 300,60")) << p.Out();
+  ASSERT_TRUE(X.Drag(WX + GX + 340, WY + GY + 100, WX + GX + 300, WY + GY + 130));
+  EXPECT_TRUE(p.WaitOutput("state part 2 handles 1 legend 260,90 saved 0")) << p.Out();
+  p.Signal(SIGTERM);
+}
+
+QK_DESKTOP_CASES(GraphDesktop);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], kGraphArg) == 0)
+    return ShowGraph(argv[2], argc > 3 && std::strcmp(argv[3], kLegendArg) == 0);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,284 @@
+// The left mouse button on the table view: a click moves the cursor
+// (without scrolling inside the locked titles), a drag marks an area
+// (Shift stretches the newest one, Ctrl adds one in front of the others)
+// and scrolls across the titles and the view's edges, and a drag of the
+// fill handle stretches the block along its longer axis and fills it from
+// the cursor cell (a series, or a copy with Ctrl) as one undo step.
+#include <algorithm>
+#include <cstdlib>
+
+#include "dv_grid/tableview.h"
+#include "dv_grid/texts.h"
+#include "views/vdlg.h"
+#include "w32/msgbox.h"
+#include "view_input.h"
+
+namespace dv_grid {
+
+namespace {
+
+// How far the pointer may move from the press before marking starts.
+constexpr std::int32_t kMarkThreshold = 3;
+// The fill handle's hit square reaches this far around its corner.
+constexpr std::int32_t kHandleReach = 3;
+constexpr std::uint32_t kNormalMouse = 0;
+
+bool ShiftHeld(const vcore::TEvent& e) { return (vcore::FoldShift(e.Info) & vcore::kcShift) != 0; }
+bool CtrlHeld(const vcore::TEvent& e) { return (e.Info & vcore::kcCtrl) != 0; }
+
+// The state of a drag across the titles and the view's edges.
+struct TDrag {
+  std::uint8_t inTitleCols = 0, backLeft = 0, inTitleRows = 0, backUp = 0;
+  std::int32_t startRow = 0, startCol = 0;
+};
+
+// The scrolling flags of a drag that starts at the cell.
+TDrag StartDrag(const CTableView& v, std::int32_t row, std::int32_t col) {
+  TDrag d;
+  d.startRow = row;
+  d.startCol = col;
+  if (v.TitleCols > 0 && v.LogPos.x != v.TitleCols) (col < v.TitleCols ? d.inTitleCols : d.backLeft) = 1;
+  if (v.TitleRows > 0 && v.LogPos.y != v.TitleRows) (row < v.TitleRows ? d.inTitleRows : d.backUp) = 1;
+  return d;
+}
+
+// The cell a pointer event of a drag names, the view scrolled where the
+// pointer leaves the scrolled part; FALSE when the event names none.
+bool DragCell(CTableView& v, const vcore::TEvent& e, TDrag& d, std::int32_t& row, std::int32_t& col) {
+  const std::int32_t x = e.X(), y = e.Y;
+  std::int32_t r = 0, c = 0;
+  if (v.RollLogPos(r, c, d.inTitleCols, d.backLeft, d.inTitleRows, d.backUp, x, y)) v.SetLogPos(r, c);
+  const bool overCols = v.TitleCols > 0 && x < v.TitleWidth && d.startCol >= v.TitleCols && v.TitleCols < v.LogPos.x;
+  const bool overRows = v.TitleRows > 0 && y < v.TitleHeight && d.startRow >= v.TitleRows && v.TitleRows < v.LogPos.y;
+  // A cell past the shown ones is taken one further and brought in.
+  auto further = [&] {
+    v.GetItemPos2(x, y, row, col);
+    if (col >= v.LogPos.x + v.LogSize.x - 1) col = std::min(col + 1, v.Cols - 1);
+    if (row >= v.LogPos.y + v.LogSize.y - 1) row = std::min(row + 1, v.Rows - 1);
+    v.SetLogPos(row, col);
+  };
+  if (e.Kind == vcore::evMouseAuto) {
+    if (x >= v.Rect.w || y >= v.Rect.h || overCols || overRows) further();
+    else if ((v.TitleCols > 0 && x < v.TitleWidth) || (v.TitleRows > 0 && y < v.TitleHeight)) v.GetAbsPos(x, y, row, col);
+    else return false;
+    return true;
+  }
+  if (x < 0 || y < 0 || x >= v.Rect.w || y >= v.Rect.h) return false;
+  if (overCols || overRows) further();
+  else v.GetAbsPos(x, y, row, col);
+  return true;
+}
+
+}  // namespace
+
+bool CTableView::OnFillHandle(std::int32_t x, std::int32_t y) {
+  const sw_dlg::TTableArea b = CurrentBlock();
+  const std::int32_t right = GetXPos(b.lastCol) + ColSize.GetSize(std::uint32_t(b.lastCol));
+  const std::int32_t bottom = GetYPos(b.lastRow) + RowSize.GetSize(std::uint32_t(b.lastRow));
+  return std::abs(x - right) <= kHandleReach && std::abs(y - bottom) <= kHandleReach;
+}
+
+void CTableView::ReceiveLeftDown(vcore::TEvent* event) {
+  if (OnFillHandle(event->X(), event->Y)) {
+    SetSelect(true);
+    FillByHandle(event);
+    return;
+  }
+  if (PToolBox != nullptr && PEditLine != nullptr && PEditLine->IsSelected()) EditLineEntry = 1;
+  MarkByMouse(event);
+}
+
+void CTableView::ClickItem(vcore::TEvent* event) {
+  const std::int32_t col = GetAbsCol(event->X()), row = GetAbsRow(event->Y);
+  if ((TitleCols == 0 || col >= TitleCols) && (TitleRows == 0 || row >= TitleRows)) {
+    SetItem(col, row);
+    return;
+  }
+  BeginCursorMove();
+  ActualCol = std::clamp(col, 0, std::max(Cols - 1, 0));
+  ActualRow = std::clamp(row, 0, std::max(Rows - 1, 0));
+  SetBlock(ActualRow, ActualCol, ActualRow, ActualCol);
+  EndCursorMove(true, true);
+  SetSelect(true);
+}
+
+void CTableView::ExtendBlockTo(vcore::TEvent* event, bool convert) {
+  PaintViewSelectBorder(false);
+  PaintViewPrintBorder();
+  std::int32_t x = event->X(), y = event->Y;
+  if (convert) ConvertToRel(x, y);
+  std::int32_t row = 0, col = 0;
+  GetAbsPos(x, y, row, col);
+  sw_dlg::TTableArea old;
+  const bool hadArea = SelectAreas.GetFirstArea(old);
+  sw_dlg::TTableArea a;
+  sw_dlg::MakeTArea(a, ActualRow, ActualCol, row, col);
+  SelectAreas.SetFirstArea(a);
+  SetBlock(a.firstRow, a.firstCol, a.lastRow, a.lastCol);
+  // The cells the old area held and the new one does not are repainted too.
+  if (hadArea) PaintViewRegion(std::min(old.firstRow, a.firstRow), std::min(old.firstCol, a.firstCol),
+                               std::max(old.lastRow, a.lastRow), std::max(old.lastCol, a.lastCol));
+  else PaintViewRegion(a.firstRow, a.firstCol, a.lastRow, a.lastCol);
+  PaintViewPrintBorder();
+  PaintViewSelectBorder(true);
+}
+
+void CTableView::MarkByMouse(vcore::TEvent* event) {
+  const bool shift = ShiftHeld(*event);
+  if ((Options & opAddArea) == 0 && !shift) DeselectArea();
+  Options |= opMouseMarking;
+  const std::int32_t pressX = event->X(), pressY = event->Y;
+  if (shift) {
+    if (SelectAreas.first == nullptr) {
+      sw_dlg::TTableArea cursor;
+      sw_dlg::MakeTArea(cursor, ActualRow, ActualCol, ActualRow, ActualCol);
+      SelectAreas.MkFirstArea(cursor);
+    }
+    ExtendBlockTo(event, false);
+    PDTA->SeekLayerElem(ActualLayer, ActualRow, ActualCol);
+    AreaListOn = 1;
+  } else {
+    ClickItem(event);
+  }
+  PaintViewSelectBorder(false);
+  PaintViewPrintBorder();
+  std::int32_t row = 0, col = 0;
+  GetAbsPos(pressX, pressY, row, col);
+  // A plain press puts its cell in front of the list once marking starts:
+  // what the list holds is painted marked.
+  sw_dlg::TTableArea area;
+  if (shift) SelectAreas.GetFirstArea(area);
+  else sw_dlg::MakeTArea(area, row, col, row, col);
+  TDrag drag = StartDrag(*this, row, col);
+  vgr::SetStockMouse(kMarkMouse);
+  {
+    CInputHold hold(*this);
+    vcore::TEvent e;
+    while (NextViewEvent(*this, e) && e.Kind != vcore::evMouseUp) {
+      if (e.Kind != vcore::evMouseMove && e.Kind != vcore::evMouseAuto) continue;
+      if (!AreaListOn) {
+        if (e.Kind != vcore::evMouseMove ||
+            (std::abs(e.X() - pressX) <= kMarkThreshold && std::abs(e.Y - pressY) <= kMarkThreshold))
+          continue;
+        SelectAreas.MkFirstArea(area);
+        PaintViewSelectRegion(area.firstRow, area.firstCol, area.lastRow, area.lastCol);
+        AreaListOn = 1;
+      }
+      std::int32_t r = 0, c = 0;
+      if (!DragCell(*this, e, drag, r, c)) continue;
+      sw_dlg::TTableArea next;
+      sw_dlg::MakeTArea(next, ActualRow, ActualCol, r, c);
+      if (next.firstRow == area.firstRow && next.firstCol == area.firstCol && next.lastRow == area.lastRow &&
+          next.lastCol == area.lastCol)
+        continue;
+      // Inverting the old area and the new one leaves the new one marked.
+      PaintViewSelectRegion(area.firstRow, area.firstCol, area.lastRow, area.lastCol);
+      area = next;
+      SelectAreas.SetFirstArea(area);
+      PaintViewSelectRegion(area.firstRow, area.firstCol, area.lastRow, area.lastCol);
+    }
+    if (AreaListOn && SelectAreas.IsAnyAndWidthFirstArea())
+      PaintViewRegion(area.firstRow, area.firstCol, area.lastRow, area.lastCol);
+    if (AreaListOn) SelectAreas.SetFirstArea2(area);
+    Options &= ~opMouseMarking;
+    if (PToolBox != nullptr && PEditLine != nullptr) PEditLine->InvalidateView();
+    PDTA->SeekLayerElem(ActualLayer, ActualRow, ActualCol);
+    if (AreaListOn) {
+      SetBlock(area.firstRow, area.firstCol, area.lastRow, area.lastCol);
+      if (Menu != nullptr)
+        for (const std::uint32_t command : {cmCut, cmCopy, cmPickDelete}) Menu->Enable(command);
+      if (PMenuBar != nullptr)
+        for (const std::uint32_t command : {cmCut, cmCopy, cmSort, cmSeries}) PMenuBar->Enable(command);
+      if (PToolBox != nullptr)
+        for (const std::uint32_t command : {cmCut, cmCopy}) PToolBox->Enable(command);
+    }
+    AreaListOn = 0;
+    PaintViewPrintBorder();
+    PaintViewSelectBorder(true);
+    Options &= ~opAddArea;
+  }
+  vgr::SetStockMouse(kNormalMouse);
+  CalcSelectArea();
+}
+
+void CTableView::StretchFillBlock(std::int32_t row, std::int32_t col) {
+  sw_dlg::TTableArea a;
+  if (std::abs(row - ActualRow) > std::abs(col - ActualCol)) sw_dlg::MakeTArea(a, ActualRow, ActualCol, row, ActualCol);
+  else sw_dlg::MakeTArea(a, ActualRow, ActualCol, ActualRow, col);
+  const sw_dlg::TTableArea b = CurrentBlock();
+  if (a.firstRow == b.firstRow && a.firstCol == b.firstCol && a.lastRow == b.lastRow && a.lastCol == b.lastCol) return;
+  PaintViewSelectBorder(false);
+  PaintViewPrintBorder();
+  SetBlock(a.firstRow, a.firstCol, a.lastRow, a.lastCol);
+  PaintViewPrintBorder();
+  PaintViewSelectBorder(true);
+}
+
+void CTableView::FillByHandle(vcore::TEvent* event) {
+  if (PDTA == nullptr) return;
+  const bool copy = CtrlHeld(*event);
+  const sw_dlg::TTableArea source = CurrentBlock();
+  DeselectArea();
+  vgr::SetStockMouse(kFillMouse);
+  {
+    CInputHold hold(*this);
+    TDrag drag = StartDrag(*this, source.lastRow, source.lastCol);
+    vcore::TEvent e;
+    while (NextViewEvent(*this, e) && e.Kind != vcore::evMouseUp) {
+      if (e.Kind != vcore::evMouseMove && e.Kind != vcore::evMouseAuto) continue;
+      std::int32_t r = 0, c = 0;
+      if (DragCell(*this, e, drag, r, c)) StretchFillBlock(r, c);
+    }
+  }
+  const sw_dlg::TTableArea b = CurrentBlock();
+  const bool cursorCell = PDTA->ReadLayerElem(ActualLayer, ActualRow, ActualCol);
+  const gr_dta::TItem cursor = PDTA->item;
+  PDTA->SeekLayer(ActualLayer);
+  if (PDTA->IsRO(b.firstRow, b.firstCol, b.rowSpan + 1, b.colSpan + 1)) {
+    RO(roBlock);
+    SeekActualItem(true);
+  } else if (cursorCell && Expression.AreaInPMatrix(ActualLayer, b.firstRow, b.firstCol, b.lastRow, b.lastCol)) {
+    vcore::MessageBeep(w32::MB_OK);
+    vdlg::DoMessageBox(this, dv_grid_::_Warning, dv_grid_::_PartOfArray, nullptr, nullptr, vdlg::mbOK,
+                       vdlg::miExclamation);
+  } else if (cursorCell) {
+    if (Options & opUndo) {
+      PDTA->UndoStart(ActualLayer, ActualRow, ActualCol, b.firstRow, b.firstCol, b.lastRow, b.lastCol,
+                      sw_dta::ukFill, 0, &Expression);
+      PDTA->AppendElem(0, &Expression);
+      PDTA->UndoFinish();
+    }
+    // The step: from the cursor's number to the source block's last one
+    // in the cursor's row (column) over the source's span.
+    double step = 1.0;
+    const bool number = cursor.type == gr_dta::ctNumber;
+    auto stepTo = [&](std::int32_t row, std::int32_t col, std::int32_t span) {
+      if (!number || span <= 0) return;
+      PDTA->ReadLayerElem(ActualLayer, row, col);
+      if (PDTA->item.type == gr_dta::ctNumber)
+        step = (gr_dta::ItemReal(PDTA->item) - gr_dta::ItemReal(cursor)) / double(span);
+    };
+    std::uint32_t direction = 0;
+    if (b.rowSpan == 0) {
+      direction = ActualCol == b.firstCol ? sw_dta::fdRight : sw_dta::fdLeft;
+      stepTo(ActualRow, source.lastCol, source.colSpan);
+    } else {
+      direction = ActualRow == b.firstRow ? sw_dta::fdDown : sw_dta::fdUp;
+      stepTo(source.lastRow, ActualCol, source.rowSpan);
+    }
+    PDTA->FillArea(ActualLayer, b.firstRow, b.firstCol, b.lastRow, b.lastCol, direction, copy ? 1 : 0,
+                   sw_dta::fmWhole, step, &Expression);
+    if (AutoCalc) Recalculate(true);
+    PaintViewSelectBorder(false);
+    PaintViewPrintBorder();
+    if (TitleCols > 0) PaintViewRegion(b.firstRow, TitleCol, b.lastRow, TitleCols - 1);
+    PaintViewRegion(b.firstRow, LogPos.x, b.lastRow, LogPos.x + LogSize.x);
+    PaintViewPrintBorder();
+    PaintViewSelectBorder(true);
+    SeekActualItem(true);
+    PaintModified(true);
+  }
+  vgr::SetStockMouse(kNormalMouse);
+}
+
+}  // namespace dv_grid
