@@ -236,6 +236,7 @@ view::CMenuBar* CMainTableView::InitFriendMenu() {
   menuBar_->AddMenu(kFileTitle, 0, nullptr, nullptr, fileMenu_);
   PMenuBar = menuBar_;
   PFileMenu = fileMenu_;
+  for (std::uint32_t command : kDisabledCommands) menuBar_->Disable(command);
   RebuildRecentMenu();
   return menuBar_;
 }

@@ -26,6 +26,8 @@ namespace sheetwright {
 
 // Menu commands of the program: the recent files 1 to 8.
 inline constexpr std::uint32_t cmRecentFirst = 2600;
+// The table view's commands the editor keeps disabled in its menu.
+inline constexpr std::uint32_t kDisabledCommands[] = {2521, 2522, 2523};
 inline constexpr std::uint32_t kMaxRecent = 8;
 inline constexpr std::uint32_t kMaxLayerNumber = 64;
 // "undo size" in millions of bytes: its default and the most it may be.
