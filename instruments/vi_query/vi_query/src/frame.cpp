@@ -47,7 +47,7 @@ const vi_frame::TLibraryRecord kLibrary = {vi_query_::_LibName,
 
 }  // namespace
 
-qk_vinst::CInstrument* MakeSqlInstrument() { return utilkit::StorageNew<CSQLInstrument>(); }
+qk_vinst::CInstrument* MakeSqlInstrument() { return new CSQLInstrument; }
 
 void Init_() {
   if (!vi_frame::FirstRun(gInitRuns)) return;
