@@ -189,3 +189,46 @@ TEST_F(SqlRun, AnAsynchronousOpenReturnsAtOnceRefusesCallsUntilItCompletesAndClo
 }
 
 }  // namespace
+
+namespace {
+
+// An OnError that fails stops the application; an OnRowSelect whose row is
+// a string is not the event and is never called.
+const char kFailingApp[] = R"(var
+  texts : array[ 1..2 ] of string {init_value = ''};
+  ok : boolean {init_value = false};
+end_var;
+
+instrument
+  panel main; owner = background; position = 0, 0, 300, 200; end_panel;
+  sql q;
+    owner = main;
+    position = 0, 0, 300, 200;
+    dsn = 'query.dsn';
+    options = show_table, row_select;
+    procedure OnRowSelect(Name : string; Row : string);
+    begin core.DebugOutput('row as text ' + Row) end_procedure;
+    procedure OnError(ErrorCode : longcard; ErrorMessage : string);
+    begin core.DebugOutput('OnError', ErrorCode); texts[9] = ErrorMessage end_procedure;
+    procedure Fail();
+    begin ok = q.Execute('SELEC nonsense'); core.DebugOutput('after the failure') end_procedure;
+  end_sql;
+end_instrument;
+)";
+
+TEST(SqlEvents, AFailingOnErrorStopsTheApplicationWithTheInstrumentsName) {
+  if (!qkt::Backend::Get().available() && qkt::OnPostgres() && std::getenv("QK_TEST_POSTGRES") == nullptr)
+    GTEST_SKIP() << qkt::Backend::Get().Reason();
+  TSqlRun run;
+  ASSERT_TRUE(run.Start(kFailingApp)) << run.Host.Error;
+  EXPECT_EQ(run.Sql->EventIds[vi_query::evRowSelect], vi_query::kNoEvent);
+  ASSERT_TRUE(run.Sql->Sheet->ShowTableByName(vi_query::kTablesNode, 8, "vq_items"));
+  EXPECT_TRUE(run.Sql->Sheet->SelRowNumber(2));
+  const Lines lines = run.Step("Fail#");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "OnError 4");
+  EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return run.Host.StoppedAfterError(); }, 20000));
+  for (const std::string& l : run.Host.DebugLines) EXPECT_EQ(l.find("row as text"), std::string::npos) << l;
+}
+
+}  // namespace
