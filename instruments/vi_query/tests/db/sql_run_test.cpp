@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+
 #include "dv_leaf/tables.h"
+#include "golden_files.h"
+#include "views/vtest.h"
 #include "qk_main/automaton.h"
 #include "qk_main/project_manager.h"
 #include "qk/cp1250.h"
@@ -229,6 +233,89 @@ TEST(SqlEvents, AFailingOnErrorStopsTheApplicationWithTheInstrumentsName) {
   EXPECT_EQ(lines[0], "OnError 4");
   EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return run.Host.StoppedAfterError(); }, 20000));
   for (const std::string& l : run.Host.DebugLines) EXPECT_EQ(l.find("row as text"), std::string::npos) << l;
+}
+
+}  // namespace
+
+namespace {
+
+// The top window of a view (the one whose owner is the background).
+view::CView* TopOf(view::CView* v) {
+  while (v->Owner != nullptr && dynamic_cast<view::CBackground*>(v->Owner) == nullptr) v = v->Owner;
+  return v;
+}
+
+// The centre of a cell of the shown table in the top window.
+bool CellPoint(vi_query::CSQLSheet* s, qk::DWORD row, qk::DWORD position, std::int32_t& x, std::int32_t& y) {
+  vcore::TRect r;
+  s->GetCellRect(row, position, r);
+  if (!s->PosInTop(x, y)) return false;
+  x += r.x + r.w / 2;
+  y += r.y + r.h / 2;
+  return true;
+}
+
+// The fixture without the tree, whose root names the database's file.
+std::string WithoutTree() {
+  std::string app = vi_query_test::Fixture("sql_app.qk");
+  const std::string look = "look = tree_view, column_view, number_view;";
+  return app.replace(app.find(look), look.size(), "look = column_view, number_view;");
+}
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) vtest::PumpOnce();
+}
+
+TEST(SqlSheet, ThePictureOfATableWithItsNullCell) {
+  if (!qkt::Backend::Get().available() && qkt::OnPostgres() && std::getenv("QK_TEST_POSTGRES") == nullptr)
+    GTEST_SKIP() << qkt::Backend::Get().Reason();
+  TSqlRun run;
+  ASSERT_TRUE(run.Start(WithoutTree())) << run.Host.Error;
+  vi_query::CSQLSheet* s = run.Sql->Sheet;
+  ASSERT_TRUE(s->ShowTableByName(vi_query::kTablesNode, 8, "vq_items"));
+  // The cells as the sheet reads them: NULL is "<NULL>".
+  ASSERT_TRUE(s->DS_PrepareForRead(s->currentHandle));
+  ASSERT_TRUE(s->DS_ReadRowData(s->currentHandle, 2));
+  char text[256] = {};
+  qk::DWORD colour = 0;
+  EXPECT_TRUE(s->DS_ReadDataString(s->currentHandle, 2, 2, 255, text, colour));
+  EXPECT_STREQ(text, "<NULL>");
+  s->DS_FinishRead(s->currentHandle);
+  Settle();
+  const QImage window = vtest::WindowImage(run.Sql);
+  ASSERT_FALSE(window.isNull());
+  std::int32_t x = 0, y = 0;
+  ASSERT_TRUE(run.Sql->PosInTop(x, y));
+  ExpectGolden("sql_table", window.copy(x, y, run.Sql->Rect.w, run.Sql->Rect.h), vi_basic_test::kTextChannelDiff,
+               vi_basic_test::kTextShare);
+}
+
+TEST(SqlSheet, ClicksOnTheSheetFireTheSelectEvents) {
+  if (!qkt::Backend::Get().available() && qkt::OnPostgres() && std::getenv("QK_TEST_POSTGRES") == nullptr)
+    GTEST_SKIP() << qkt::Backend::Get().Reason();
+  TSqlRun run;
+  ASSERT_TRUE(run.Start(WithoutTree())) << run.Host.Error;
+  vi_query::CSQLSheet* s = run.Sql->Sheet;
+  const std::size_t first = run.Host.DebugLines.size();
+  ASSERT_TRUE(s->ShowTableByName(vi_query::kTablesNode, 8, "vq_items"));
+  Settle();
+  view::CView* top = TopOf(run.Sql);
+  std::int32_t x = 0, y = 0;
+  ASSERT_TRUE(CellPoint(s, 2, 3, x, y));
+  vtest::Click(top, x, y);
+  Settle();
+  const Lines lines(run.Host.DebugLines.begin() + std::ptrdiff_t(first), run.Host.DebugLines.end());
+  EXPECT_TRUE(Contains(lines, "OnTableSelect vq_items")) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(Contains(lines, "OnCellSelect vq_items 2")) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(Contains(lines, "column 3")) << ::testing::PrintToString(lines);
+  // A row and a column selected as the procedures SelectRow and
+  // SelectColumn select them.
+  const std::size_t next = run.Host.DebugLines.size();
+  EXPECT_TRUE(s->SelRowNumber(3));
+  EXPECT_TRUE(s->SelColumnNumber(2));
+  const Lines more(run.Host.DebugLines.begin() + std::ptrdiff_t(next), run.Host.DebugLines.end());
+  EXPECT_TRUE(Contains(more, "OnRowSelect vq_items 3")) << ::testing::PrintToString(more);
+  EXPECT_TRUE(Contains(more, "OnColumnSelect vq_items name 2")) << ::testing::PrintToString(more);
 }
 
 }  // namespace

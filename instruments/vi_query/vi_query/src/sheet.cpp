@@ -327,17 +327,14 @@ bool CSQLSheet::ShowTable(DWORD handle) {
   return true;
 }
 
-void CSQLSheet::DS_Notify(DWORD code, DWORD a, DWORD b, DWORD c) {
-  (void)c;
+void CSQLSheet::DS_Notify(DWORD code, DWORD handle, DWORD a, DWORD b) {
   if (Instrument == nullptr) return;
-  DWORD handle = dv_leaf::kNoHandle;
-  GetSelTableHandle(handle);
   vi_odbc::CRecordset* r = nullptr;
-  const char* name = FindItemById(code == dv_leaf::snTableShown ? a : handle, r) ? r->Name : "";
+  const char* name = FindItemById(handle, r) ? r->Name : "";
   const DWORD high = vi_odbc::kNameHigh;
   switch (code) {
     case dv_leaf::snTableShown: {
-      const DWORD group = a & ~kHandleNumberMask;
+      const DWORD group = handle & ~kHandleNumberMask;
       if (group == kTablesNode) Instrument->CallOnTableSelect(high, name);
       else if (group == kViewsNode) Instrument->CallOnQuerySelect(high, name);
       else if (group >= kRecordsetsNode) Instrument->CallOnRecordsetSelect(high, name);

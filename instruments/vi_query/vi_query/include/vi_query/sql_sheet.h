@@ -83,7 +83,7 @@ class CSQLSheet : public dv_leaf::CSheetDataView {
   void Clear() override;
   void SetData() override;
   bool ShowTable(DWORD handle) override;
-  void DS_Notify(DWORD code, DWORD a, DWORD b, DWORD c) override;
+  void DS_Notify(DWORD code, DWORD handle, DWORD a, DWORD b) override;
   bool DS_TerminalTreeItem(DWORD id) override;
   bool DS_GetNodeTreeItemAttr(DWORD index, DWORD& id, DWORD& parentId, char* name, vgr::TIcon& icon,
                               vgr::TIcon& secondIcon, vgr::HFONT& font, DWORD& textColour, DWORD& reserved) override;
