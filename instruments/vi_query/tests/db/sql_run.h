@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +52,12 @@ inline const std::vector<std::string> kTables = {
     R"(CREATE TABLE "vq_alpha" (a INTEGER))",
     R"(CREATE VIEW "vq_view" AS SELECT id, name FROM "vq_items")",
 };
+
+// The PostgreSQL program without its server (QK_TEST_POSTGRES not set):
+// its tests are skipped; the SQLite driver is always there.
+inline bool ServerMissing() {
+  return !qkt::Backend::Get().available() && qkt::OnPostgres() && std::getenv("QK_TEST_POSTGRES") == nullptr;
+}
 
 struct TSqlRun {
   vi_basic_test::CTestHost Host;

@@ -44,8 +44,7 @@ bool Contains(const std::vector<std::string>& lines, const std::string& line) {
 class SqlRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!qkt::Backend::Get().available() && qkt::OnPostgres() && std::getenv("QK_TEST_POSTGRES") == nullptr)
-      GTEST_SKIP() << qkt::Backend::Get().Reason();
+    if (vi_query_test::ServerMissing()) GTEST_SKIP() << qkt::Backend::Get().Reason();
     ASSERT_TRUE(run.Start()) << run.Host.Error;
   }
   TSqlRun run;
@@ -126,8 +125,7 @@ TEST_F(SqlRun, TheProceduresAsOneTableOfCallsAndAnswers) {
 }
 
 TEST(SqlLook, TheLookProceduresAndTheLookKeptUnderTheRecordsetsName) {
-  if (!qkt::Backend::Get().available() && qkt::OnPostgres() && std::getenv("QK_TEST_POSTGRES") == nullptr)
-    GTEST_SKIP() << qkt::Backend::Get().Reason();
+  if (vi_query_test::ServerMissing()) GTEST_SKIP() << qkt::Backend::Get().Reason();
   fs::path kept;
   dv_leaf::CColumnListElem* c = nullptr;
   {
@@ -176,12 +174,21 @@ TEST(SqlLook, TheLookProceduresAndTheLookKeptUnderTheRecordsetsName) {
 }
 
 TEST_F(SqlRun, AnAsynchronousOpenReturnsAtOnceRefusesCallsUntilItCompletesAndClosingKeepsTheName) {
+  // The sheet shows a table and is painted while the job runs (the
+  // worker touches nothing the sheet reads).
+  ASSERT_TRUE(run.Sql->Sheet->ShowTableByName(vi_query::kTablesNode, 8, "vq_items"));
   const Lines started = run.Step("Async#");
   EXPECT_EQ(started, (Lines{"async started true", "OnError Přístroj je zaneprázdněn 1011", "while busy false",
                             "end async"}));
   EXPECT_EQ(run.Sql->Debug, 0);  // SetDebug works while the job runs
   const std::size_t before = run.Host.DebugLines.size();
-  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return (run.Sql->Busy & vi_query::bsJobRunning) == 0; }, 30000));
+  ASSERT_TRUE(vi_basic_test::PumpUntil(
+      [&] {
+        run.Sql->Sheet->InvalidateView();
+        EXPECT_FALSE(vtest::WindowImage(run.Sql).isNull());
+        return (run.Sql->Busy & vi_query::bsJobRunning) == 0;
+      },
+      30000));
   char name[260] = {};
   run.Sql->Connection->GetDatabaseName(259, name);
   EXPECT_EQ(Lines(run.Host.DebugLines.begin() + std::ptrdiff_t(before), run.Host.DebugLines.end()),
@@ -221,8 +228,7 @@ end_instrument;
 )";
 
 TEST(SqlEvents, AFailingOnErrorStopsTheApplicationWithTheInstrumentsName) {
-  if (!qkt::Backend::Get().available() && qkt::OnPostgres() && std::getenv("QK_TEST_POSTGRES") == nullptr)
-    GTEST_SKIP() << qkt::Backend::Get().Reason();
+  if (vi_query_test::ServerMissing()) GTEST_SKIP() << qkt::Backend::Get().Reason();
   TSqlRun run;
   ASSERT_TRUE(run.Start(kFailingApp)) << run.Host.Error;
   EXPECT_EQ(run.Sql->EventIds[vi_query::evRowSelect], vi_query::kNoEvent);
@@ -267,8 +273,7 @@ void Settle() {
 }
 
 TEST(SqlSheet, ThePictureOfATableWithItsNullCell) {
-  if (!qkt::Backend::Get().available() && qkt::OnPostgres() && std::getenv("QK_TEST_POSTGRES") == nullptr)
-    GTEST_SKIP() << qkt::Backend::Get().Reason();
+  if (vi_query_test::ServerMissing()) GTEST_SKIP() << qkt::Backend::Get().Reason();
   TSqlRun run;
   ASSERT_TRUE(run.Start(WithoutTree())) << run.Host.Error;
   vi_query::CSQLSheet* s = run.Sql->Sheet;
@@ -291,8 +296,7 @@ TEST(SqlSheet, ThePictureOfATableWithItsNullCell) {
 }
 
 TEST(SqlSheet, ClicksOnTheSheetFireTheSelectEvents) {
-  if (!qkt::Backend::Get().available() && qkt::OnPostgres() && std::getenv("QK_TEST_POSTGRES") == nullptr)
-    GTEST_SKIP() << qkt::Backend::Get().Reason();
+  if (vi_query_test::ServerMissing()) GTEST_SKIP() << qkt::Backend::Get().Reason();
   TSqlRun run;
   ASSERT_TRUE(run.Start(WithoutTree())) << run.Host.Error;
   vi_query::CSQLSheet* s = run.Sql->Sheet;

@@ -202,8 +202,10 @@ bool CSQLInstrument::ReadCommandBlock(DWORD high, char* err, bool recordsets) {
     if (FindCommand(vi_odbc::kNameHigh, name) != nullptr || FindRecordsetDefinition(vi_odbc::kNameHigh, name) != nullptr)
       return Refuse(high, err, TextHigh(vi_query_::_CommandExists), vi_query_::_CommandExists);
     qk_expr::TExprTreeRecord* tree = nullptr;
-    if (!(ReadEqu(high, err) && ReadConstantExpression(high, err, tree, kStringType) && ReadSemicolon(high, err)))
+    if (!(ReadEqu(high, err) && ReadConstantExpression(high, err, tree, kStringType) && ReadSemicolon(high, err))) {
+      if (tree != nullptr) FreeExpression(tree);
       return false;
+    }
     vi_odbc::CCommand* entry = recordsets ? new vi_odbc::CRecordset : new vi_odbc::CCommand;
     (recordsets ? RecordsetDefinitions : Commands).Append(entry);
     rtbase::StrAssign(vi_odbc::kNameHigh, entry->Name, vi_odbc::kNameHigh, name);
