@@ -15,6 +15,9 @@
 #include "frame_host.h"
 #include "qk/cp1250.h"
 #include "qk_desc/enumerators.h"
+#include "qk_desc/procedures.h"
+#include "qk_net/value.h"
+#include "qk_vinst/methods.h"
 #include "qk_vinst/description.h"
 #include "section_compiler.h"
 #include "utilkit/dstring.h"
@@ -194,6 +197,108 @@ TEST_F(SqlSection, TheInspectorsRowsOfAFixture) {
     return;
   }
   EXPECT_EQ(text, vi_basic_test::ReadFile(golden));
+}
+
+}  // namespace
+
+namespace {
+
+// The procedure browser's entries: kind, implemented and signature.
+class CListedProcedures : public qk_desc::CProcedureEnumerator {
+ public:
+  void EnumeratedSignature2(bool implemented, qk::DWORD kinds, qk::DWORD, const char* signature, qk::DWORD,
+                            const char* names, const vdstr::TDStringA*, void*) override {
+    Entries.push_back(std::to_string(qk_desc::PEKSetToPEK(kinds)) + (implemented ? " " : " - ") + signature + " (" +
+                      (names != nullptr ? names : "") + ")");
+  }
+  std::vector<std::string> Entries;
+};
+
+TEST_F(SqlSection, ProcedureIdsListingAndCallsPastTheTable) {
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(App("    procedure OnError(ErrorCode : longcard; ErrorMessage : string); begin end_procedure;")))
+      << c.FirstMessage();
+  auto* q = static_cast<CSQLInstrument*>(c.Instrument("q"));
+  ASSERT_NE(q, nullptr);
+  const struct {
+    const char* Call;
+    qk::DWORD Id;
+    const char* Declared;
+  } ids[] = {
+      {"BrowseDatabase##l", 0, "BrowseDatabase##l"},
+      {"OpenDatabase#sssl#l", 1, "OpenDatabase#sssl#l"},
+      {"OpenDatabase#sss&l", 57, "OpenDatabase#sss&l"},
+      // Lenient: a plain string where the record takes one by reference.
+      {"GetStream#ss#l", 7, "GetStream#s&s#l"},
+      // A record with a result fits only a call that takes one.
+      {"Execute#s", qk_vinst::kNoMethod, ""},
+      {"Execute#s&l", 58, "Execute#s&l"},
+      // A by-reference mark where the record has none does not fit.
+      {"SetDebug#&l", qk_vinst::kNoMethod, ""},
+      {"ShowQuery#s", 73, "ShowQuery#s"},
+      {"SaveSheetSettings#s&l", 78, "SaveSheetSettings#s&l"},
+      {"Nothing#", qk_vinst::kNoMethod, ""},
+  };
+  for (const auto& k : ids) {
+    char declared[80] = {};
+    EXPECT_EQ(q->GetIdOfName(qk::DWORD(std::strlen(k.Call)), k.Call, false, 79, declared), k.Id) << k.Call;
+    EXPECT_STREQ(declared, k.Declared) << k.Call;
+  }
+  // Ids past the table fail the call with an empty text; an own procedure's
+  // id is the base's.
+  qk_def::TValue result{};
+  char err[80] = "x";
+  EXPECT_FALSE(q->Invoke(79, nullptr, result, 79, err));
+  EXPECT_STREQ(err, "");
+  CListedProcedures listed;
+  q->DescribeProcedures(qk_vinst::dpMethods, &listed);
+  ASSERT_GE(listed.Entries.size(), 56u);
+  const std::vector<std::string> own(listed.Entries.end() - 56, listed.Entries.end());
+  EXPECT_EQ(own.front(), "3 BrowseDatabase##l ()");
+  EXPECT_EQ(own[7], "3 GetStream#s&s#l (SQLCommand, Data)");
+  EXPECT_EQ(own.back(), "3 SetDebug#l (On)");
+  CListedProcedures events;
+  q->DescribeProcedures(qk_vinst::dpEvents, &events);
+  CListedProcedures allEvents;
+  q->DescribeProcedures(qk_vinst::dpEvents | qk_vinst::dpUnimplementedEvents, &allEvents);
+  const auto ours = [](const std::vector<std::string>& entries) {
+    std::size_t n = 0;
+    for (const std::string& e : entries)
+      for (const auto& r : vi_query::kEventRecords) n += e.find(std::string(" ") + r.Signature + " (") != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(ours(events.Entries), 1u) << "only the written OnError";
+  EXPECT_EQ(ours(allEvents.Entries), 13u);
+  bool listedOnError = false;
+  for (const std::string& e : events.Entries) listedOnError |= e == "1 OnError#Cs (ErrorCode ErrorMessage)";
+  EXPECT_TRUE(listedOnError);
+  bool listedUnwritten = false;
+  for (const std::string& e : allEvents.Entries) listedUnwritten |= e == "1 - OnColumnSelect#ssR (Name ColumnName ColumnIndex)";
+  EXPECT_TRUE(listedUnwritten);
+}
+
+TEST_F(SqlSection, TheSheetsColoursByName) {
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(App(""))) << c.FirstMessage();
+  auto* q = static_cast<CSQLInstrument*>(c.Instrument("q"));
+  ASSERT_NE(q, nullptr);
+  const struct {
+    const char* Name;
+    qk::DWORD Colour;
+  } colours[] = {{"text", 0x010203}, {"background", 0x040506}, {"top_shadow", 0x070809}, {"bottom_shadow", 0x0A0B0C},
+                 {"line", 0x0D0E0F}};
+  for (const auto& k : colours) {
+    q->InstrumentSetColor(qk::DWORD(std::strlen(k.Name)), k.Name, false, k.Colour);
+    EXPECT_EQ(q->InstrumentGetColor(qk::DWORD(std::strlen(k.Name)), k.Name, false), k.Colour) << k.Name;
+    // A blink colour changes nothing and has none.
+    q->InstrumentSetColor(qk::DWORD(std::strlen(k.Name)), k.Name, true, 0xFFFFFF);
+    EXPECT_EQ(q->InstrumentGetColor(qk::DWORD(std::strlen(k.Name)), k.Name, false), k.Colour) << k.Name;
+    EXPECT_EQ(q->InstrumentGetColor(qk::DWORD(std::strlen(k.Name)), k.Name, true), 0xFFFFFFFFu) << k.Name;
+  }
+  EXPECT_EQ(q->Sheet->gc->PaperColor, 0x040506u);
+  EXPECT_EQ(q->InstrumentGetColor(5, "frame", false), 0xFFFFFFFFu);
+  // The colour record of the section stays as it was.
+  EXPECT_NE(q->Colors.PaperColor, 0x040506u);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "frame_host.h"
 #include "odbclink/sqltext.h"
 #include "qk_main/core.h"
+#include "qk_net/value.h"
 #include "qk_serv/instrument_manager.h"
 #include "qk_vinst/methods.h"
 #include "section_compiler.h"
@@ -125,18 +126,23 @@ struct TSqlRun {
     return v;
   }
 
-  // Calls an own procedure of the instrument (a step of the fixture) and
-  // gives the debug lines it wrote.
-  std::vector<std::string> Step(const char* signature) {
+  // Calls an own procedure of the instrument (a step of the fixture, with
+  // a string argument when one is given) and gives the debug lines it
+  // wrote.
+  std::vector<std::string> Step(const char* signature, const std::string& argument = {}) {
     const std::size_t first = Host.DebugLines.size();
     char declared[80] = {};
     const qk::DWORD id = Sql->GetIdOfName(qk::DWORD(std::strlen(signature)), signature, true, 79, declared);
     EXPECT_NE(id, qk_vinst::kNoMethod) << signature;
     if (id == qk_vinst::kNoMethod) return {};
     qk_def::TValue result{};
+    qk_def::TValue text{};
+    qk_def::SetValueString(&text, qk::DWORD(argument.size()), argument.c_str());
     char err[256] = {};
-    EXPECT_TRUE(Sql->Invoke(id, nullptr, result, sizeof err - 1, err)) << signature << ": " << err;
+    EXPECT_TRUE(Sql->Invoke(id, argument.empty() ? nullptr : &text, result, sizeof err - 1, err))
+        << signature << ": " << err;
     qk_def::DoneValue(&result);
+    qk_def::DoneValue(&text);
     return {Host.DebugLines.begin() + std::ptrdiff_t(first), Host.DebugLines.end()};
   }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <filesystem>
 #include <string>
@@ -320,6 +321,57 @@ TEST(SqlSheet, ClicksOnTheSheetFireTheSelectEvents) {
   const Lines more(run.Host.DebugLines.begin() + std::ptrdiff_t(next), run.Host.DebugLines.end());
   EXPECT_TRUE(Contains(more, "OnRowSelect vq_items 3")) << ::testing::PrintToString(more);
   EXPECT_TRUE(Contains(more, "OnColumnSelect vq_items name 2")) << ::testing::PrintToString(more);
+}
+
+}  // namespace
+
+namespace {
+
+// A line of an error whose text is the driver's or the installer's.
+bool ErrorLine(const std::string& line, const std::string& code) {
+  return line.rfind("OnError ", 0) == 0 && line.size() > code.size() &&
+         line.compare(line.size() - code.size() - 1, code.size() + 1, " " + code) == 0;
+}
+
+TEST_F(SqlRun, DatabaseFilesPrintingAndBrowsing) {
+  // A new file goes beside the application; the compacting and repairing
+  // procedures take their paths as given (the application's folder here).
+  const Lines files = run.Step("Files#s", run.Host.RunDir.string() + "/");
+  ASSERT_EQ(files.size(), 7u) << ::testing::PrintToString(files);
+  EXPECT_EQ(Lines(files.begin(), files.begin() + 4),
+            (Lines{"create true", "compact in place true", "compact into another true", "repair true"}));
+  EXPECT_TRUE(ErrorLine(files[4], "101")) << files[4];
+  EXPECT_EQ(files[5], "create where nothing is written false");
+  EXPECT_TRUE(fs::exists(run.Host.RunDir / "made.mdb"));
+  EXPECT_TRUE(fs::exists(run.Host.RunDir / "copy.mdb"));
+
+  // Print# prints the shown table into the print file.
+  const fs::path pdf = run.Host.RunDir / "sheet.pdf";
+  ::setenv("QK_PRINT_FILE", pdf.c_str(), 1);
+  EXPECT_EQ(run.Step("Printed#"), (Lines{"OnTableSelect vq_items", "end print"}));
+  ::unsetenv("QK_PRINT_FILE");
+  EXPECT_GT(fs::exists(pdf) ? fs::file_size(pdf) : 0, 0u);
+
+  // Without driver dialogs the choice of a data source fails; the
+  // connection is then lost too.
+  const Lines browse = run.Step("Browse#");
+  ASSERT_EQ(browse.size(), 4u) << ::testing::PrintToString(browse);
+  EXPECT_TRUE(ErrorLine(browse[0], "2")) << browse[0];
+  EXPECT_EQ(browse[1], "OnError Ztráta spojení se zdrojem dat 2001");
+  EXPECT_EQ(browse[2], "browse false");
+}
+
+TEST_F(SqlRun, TheTraceNamesTheDataSourceAndNeverThePassword) {
+  const Lines traced = run.Step("Traced#");
+  std::string all;
+  for (const std::string& l : traced) all += l + "\n";
+  EXPECT_EQ(all.find("tajne-heslo"), std::string::npos) << all;
+  EXPECT_TRUE(Contains(traced, "sql q:")) << all;
+  EXPECT_NE(all.find("  OpenDatabase: "), std::string::npos) << all;
+  EXPECT_NE(all.find("query.dsn"), std::string::npos) << all;
+  EXPECT_TRUE(Contains(traced, "  ExecCommand: missing")) << all;
+  EXPECT_TRUE(Contains(traced, "  SQL command:")) << all;
+  EXPECT_TRUE(Contains(traced, "  Result: false")) << all;
 }
 
 }  // namespace

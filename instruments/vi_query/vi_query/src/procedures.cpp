@@ -22,6 +22,8 @@
 #include "vi_query/procedure_call.h"
 #include "vi_query/sql_sheet.h"
 #include "vi_query_/texts.h"
+#include "w32/codepage.h"
+#include "w32/path.h"
 
 namespace vi_query {
 
@@ -125,6 +127,10 @@ const TEarlierForm kEarlierForms[kProcedureCount - kListedProcedures] = {
 };
 
 constexpr DWORD kQuoteHigh = 31;
+
+// A file name of the system (either separator, a drive) as the native
+// path, in code page 1250 as the drivers' texts are given.
+std::string NativeFileName(const std::string& name) { return w32::Utf8ToCp1250(w32::MapPathA(name)); }
 
 }  // namespace
 
@@ -461,12 +467,16 @@ void CSQLInstrument::RunDatabaseProcedure(TSqlCall& c) {
         char resolved[kPathHigh + 1] = {};
         if (PRed != nullptr && PRed->Resolve(DWORD(path.size()), path.c_str(), kPathHigh, resolved) && resolved[0] != 0)
           path = resolved;
-        ok = Connection->CreateMDB(DWORD(path.size()), path.c_str());
+      }
+      // The driver opens the file by its native name.
+      const std::string file = NativeFileName(path);
+      if (c.Listed == spCreateMDB) {
+        ok = Connection->CreateMDB(DWORD(file.size()), file.c_str());
       } else if (c.Listed == spRepairMDB) {
-        ok = Connection->RepairMDB(DWORD(path.size()), path.c_str());
+        ok = Connection->RepairMDB(DWORD(file.size()), file.c_str());
       } else {
-        const std::string target = c.Listed == spCompactMDB2 ? c.Text(1, kPathHigh) : path;
-        ok = Connection->CompactMDB(DWORD(path.size()), path.c_str(), DWORD(target.size()), target.c_str());
+        const std::string target = c.Listed == spCompactMDB2 ? NativeFileName(c.Text(1, kPathHigh)) : file;
+        ok = Connection->CompactMDB(DWORD(file.size()), file.c_str(), DWORD(target.size()), target.c_str());
       }
       if (!ok) ReportSQLError(codes[k]);
       c.Answer(ok);

@@ -114,6 +114,10 @@ void CSQLSheet::DoneLists() {
   Connection->DoneRecordsetList(Recordsets);
 }
 
+bool CSQLSheet::Fetching() const {
+  return Connection != nullptr && (Instrument == nullptr || (Instrument->Busy & bsJobRunning) == 0);
+}
+
 DWORD CSQLSheet::ItemFlags() const {
   const DWORD o = Instrument != nullptr ? Instrument->QueryOptions : 0;
   DWORD flags = kItemTableFlags;
@@ -244,7 +248,8 @@ bool CSQLSheet::DS_GetColumnInfo(DWORD index, DWORD table, DWORD high, char* tit
   vi_odbc::CRecordset* r = nullptr;
   if (!FindItemById(table, r)) return false;
   if (index == 1) {
-    if (table < kRecordsetsNode && r->Columns.IsEmpty()) Connection->CreateColumnList(vi_odbc::kNameHigh, r->Name, r->Columns);
+    if (table < kRecordsetsNode && r->Columns.IsEmpty() && Fetching())
+      Connection->CreateColumnList(vi_odbc::kNameHigh, r->Name, r->Columns);
     nextColumn_ = r->Columns.first;
   }
   if (nextColumn_ == nullptr) return false;
@@ -260,18 +265,20 @@ bool CSQLSheet::DS_GetColumnInfo(DWORD index, DWORD table, DWORD high, char* tit
 DWORD CSQLSheet::DS_ReadRowsCount(DWORD table) {
   vi_odbc::CRecordset* r = nullptr;
   if (!FindItemById(table, r)) return 0;
-  if (table < kRecordsetsNode) Connection->ReadRecordsTableCount(vi_odbc::kNameHigh, r->Name, r->RecordCount);
+  if (table < kRecordsetsNode && Fetching())
+    Connection->ReadRecordsTableCount(vi_odbc::kNameHigh, r->Name, r->RecordCount);
   return r->RecordCount;
 }
 
 bool CSQLSheet::DS_PrepareForRead(DWORD table) {
   ReadRow = -1;
-  return FindItemById(table, ReadItem);
+  ReadItem = nullptr;
+  return Fetching() && FindItemById(table, ReadItem);
 }
 
 bool CSQLSheet::DS_ReadRowData(DWORD table, DWORD row) {
   (void)table;
-  if (ReadItem == nullptr || Connection == nullptr) return false;
+  if (ReadItem == nullptr || !Fetching()) return false;
   ReadItem->ClearColumnData();
   const bool ok = (ReadRow == -1 || std::int32_t(row) != ReadRow + 1)
                       ? Connection->ReadRecordNumber(ReadItem->Statement, std::int32_t(row))
@@ -287,7 +294,7 @@ bool CSQLSheet::DS_ReadRowData(DWORD table, DWORD row) {
 
 void CSQLSheet::DS_FinishRead(DWORD table) {
   (void)table;
-  if (ReadItem != nullptr && Connection != nullptr) {
+  if (ReadItem != nullptr && Fetching()) {
     const std::int32_t back =
         ReadItem->CurrentRecord == vi_odbc::kLastRecord ? std::int32_t(ReadItem->RecordCount) : ReadItem->CurrentRecord;
     ReadItem->ClearColumnData();
@@ -312,6 +319,8 @@ bool CSQLSheet::ShowTable(DWORD handle) {
   GetSelTableHandle(shown);
   if (!dv_leaf::CSheetDataView::ShowTable(handle)) return false;
   if (shown == handle && openHandle_ == handle) return true;
+  // While a job runs nothing is opened; the next showing opens it.
+  if (!Fetching()) return true;
   vi_odbc::CRecordset* previous = nullptr;
   if (openHandle_ != 0 && openHandle_ < kRecordsetsNode && FindItemById(openHandle_, previous))
     Connection->Finish(previous->Statement);

@@ -13,6 +13,7 @@
 #include "vi_query/procedures.h"
 #include "vi_query/sql_sheet.h"
 #include "vi_query_/texts.h"
+#include "views/vdata.h"
 #include "views/view.h"
 
 namespace vi_query {
@@ -272,7 +273,7 @@ bool CSQLInstrument::RunSheetProcedure(TSqlCall& c) {
       return true;
     }
     case spPrint:
-      if (!c.Busy() && s != nullptr) view::CEventHandler::Send(s, vcore::evBroadcast, kPrintEventCode);
+      if (!c.Busy() && s != nullptr) view::CEventHandler::Send(s, vcore::evBroadcast, vdata::cmFilePrintTool);
       return true;
     default:
       return false;

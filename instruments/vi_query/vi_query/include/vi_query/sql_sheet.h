@@ -12,7 +12,8 @@
 //
 // Ownership: the sheet owns its three lists and their recordsets with
 // their statements; the view tree owns the sheet. Threads: the GUI thread
-// only. Errors: callbacks answer false and leave the connection's error
+// only; while the instrument's job runs (which may use the connection)
+// the callbacks answer from what the sheet holds and fetch nothing. Errors: callbacks answer false and leave the connection's error
 // text; the recordset operations answer false to the procedures, which
 // report.
 #pragma once
@@ -56,8 +57,6 @@ inline constexpr std::uint32_t kWaitMouse = 10;
 // The non-flat cell colours of Clear and of the sheet's "effect".
 inline constexpr DWORD kFlatPaper = 0xFFFFFF, kRaisedPaper = 0xBFBFBF, kEffectLine = 0x000000;
 inline constexpr DWORD kEffectTopShadow = 0xFFFFFF, kEffectBottomShadow = 0x7F7F7F;
-// The framework event that prints the sheet.
-inline constexpr std::uint32_t kPrintEventCode = 502;
 
 class CSQLSheet : public dv_leaf::CSheetDataView {
  public:
@@ -123,6 +122,8 @@ class CSQLSheet : public dv_leaf::CSheetDataView {
 
  private:
   DWORD ItemFlags() const;
+  // The connection may be asked (no job of the instrument running).
+  bool Fetching() const;
   void AddRecordsetTable(vi_odbc::CRecordset* r);
   // The handle of the table whose statement is open for showing.
   DWORD openHandle_ = 0;
