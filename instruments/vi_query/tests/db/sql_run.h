@@ -41,10 +41,10 @@ inline std::string Fixture(const char* name) { return vi_basic_test::ReadFile(fs
 // The statements that make the test tables (identifiers quoted so that
 // both servers keep their case).
 inline const std::vector<std::string> kTables = {
+    R"(DROP VIEW IF EXISTS "vq_view")",
     R"(DROP TABLE IF EXISTS "vq_items")",
     R"(DROP TABLE IF EXISTS "vq_Zeta")",
     R"(DROP TABLE IF EXISTS "vq_alpha")",
-    R"(DROP VIEW IF EXISTS "vq_view")",
     R"(CREATE TABLE "vq_items" (id INTEGER PRIMARY KEY, name VARCHAR(20), qty REAL))",
     R"(INSERT INTO "vq_items" VALUES (1, 'alpha', 1.5))",
     R"(INSERT INTO "vq_items" VALUES (2, NULL, 2))",
@@ -102,7 +102,11 @@ struct TSqlRun {
       std::uint32_t rows = 0;
       const bool ok = c.Execute(t, nullptr, false, false, st, rows);
       utilkit::DStrAssign(t, nullptr);
-      if (!ok) return Fail(s + ": " + c.LastError);
+      if (!ok) {
+        char error[512] = {};
+        c.GetLastError(sizeof error - 1, error);
+        return Fail(s + ": " + error);
+      }
       c.Finish(st);
     }
     return true;

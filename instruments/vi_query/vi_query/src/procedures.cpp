@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "qk_comp/redirection.h"
 #include "qk_desc/procedures.h"
 #include "qk_expr/convert.h"
 #include "qk_net/value.h"
