@@ -5,61 +5,19 @@
 // through CSQLValue::GetString; against one prepared SELECT of the same
 // table read with sqlite3_column_text.
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "bench_rows.h"
 #include "ratio.h"
 #include "utilkit/dstring.h"
 #include "vi_odbc/odbc.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kRows = 100000;
-constexpr char kSelect[] = "SELECT id, level, name, note, state FROM t";
-
-struct Database {
-  fs::path folder, file, dsn;
-  Database() {
-    folder = fs::temp_directory_path() / ("qk_bench_vi_query_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    file = folder / "rows.db";
-    dsn = folder / "rows.dsn";
-    std::ofstream(dsn) << "[ODBC]\nDRIVER=SQLite3\nDatabase=" << file.string() << "\n";
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE t (id INTEGER, level REAL, name VARCHAR(20), note VARCHAR(40), state INTEGER)",
-                 nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?, ?, ?)", -1, &st, nullptr);
-    for (int i = 0; i < kRows; ++i) {
-      const std::string name = "pump " + std::to_string(i % 50);
-      sqlite3_bind_int(st, 1, i);
-      sqlite3_bind_double(st, 2, i * 0.25);
-      sqlite3_bind_text(st, 3, name.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 4, "running normally", -1, SQLITE_STATIC);
-      sqlite3_bind_int(st, 5, i % 3);
-      sqlite3_step(st);
-      sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-  }
-  ~Database() { fs::remove_all(folder); }
-};
-
-Database& Data() {
-  static Database d;
-  return d;
-}
+using vq_bench::Data;
+using vq_bench::kSelect;
 
 void ReadThroughRecordset() {
   static vi_odbc::CODBC odbc;

@@ -17,6 +17,8 @@
 #include "qk_main/log.h"
 #include "utilkit/dstring.h"
 #include "vi_query/sql_instrument.h"
+#include "vi_query/sql_sheet.h"
+#include "views/view.h"
 #include "w32/message.h"
 #include "w32/thread.h"
 
@@ -44,13 +46,19 @@ class SqlJobs : public ::testing::Test {
     dsn_ = (folder_ / "jobs.dsn").string();
     std::ofstream(dsn_) << "[ODBC]\nDRIVER=SQLite3\nDatabase=" << db_ << "\n";
     std::strcpy(sql.Name.Text, "q1");
+    ASSERT_TRUE(view::Init_());
+    ASSERT_TRUE(sql.CreateSheet(view::TRect{0, 0, 300, 200}, 0, nullptr));
     DebugLines();
   }
   void TearDown() override {
     sql.Done();
     fs::remove_all(folder_);
   }
-  bool ConnectNow() { return sql.Connection->Init(false, 300, dsn_.c_str(), 0, "", 0, "", nullptr); }
+  bool ConnectNow() {
+    const bool ok = sql.Connection->Init(false, 300, dsn_.c_str(), 0, "", 0, "", nullptr);
+    sql.Sheet->Connection = sql.Connection;
+    return ok;
+  }
   TSQLJob* Job(std::uint32_t kind, const std::string& text1, const std::string& sqlText = "") {
     auto* job = new TSQLJob;
     job->Instrument = &sql;
@@ -121,11 +129,12 @@ TEST_F(SqlJobs, AnOpenedRecordsetIsKeptAndAFailedExecuteTracesThreeLinesThenTheE
   Sql("INSERT INTO t VALUES (1, 'a')");
   sql.Debug = 1;
   TSQLJob* job = Job(jkOpenRecordset, "rs1", "SELECT * FROM t");
-  job->NewRecordset = new vi_odbc::CRecordset;
+  job->NewRecordset = NewRecordset();
   std::strcpy(job->NewRecordset->Name, "rs1");
   ASSERT_TRUE(Run(job));
-  ASSERT_EQ(sql.Recordsets.count, 1u);
-  auto* r = static_cast<vi_odbc::CRecordset*>(sql.Recordsets.first);
+  ASSERT_EQ(sql.Sheet->Recordsets.count, 1u);
+  auto* r = static_cast<vi_odbc::CRecordset*>(sql.Sheet->Recordsets.first);
+  EXPECT_EQ(r->TableHandle, kFirstRecordsetNumber);  // the sheet shows it
   EXPECT_EQ(r->RecordCount, 1u);
   EXPECT_EQ(r->Columns.count, 2u);
   EXPECT_TRUE(sql.Connection->ReadFirstRecord(r->Statement));

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "vi_query/sql_instrument.h"
+#include "vi_query/sql_sheet.h"
 #include "w32/handle.h"
 #include "w32/message.h"
 #include "w32/thread.h"
@@ -16,14 +17,6 @@ constexpr const char* kTrue = "true";
 constexpr const char* kFalse = "false";
 
 void Wipe(char* text) { std::memset(text, 0, kJobTextHigh + 1); }
-
-void FreeRecordset(vi_odbc::CODBC* connection, vi_odbc::CRecordset*& r) {
-  if (r == nullptr) return;
-  if (connection != nullptr) connection->Finish(r->Statement);
-  r->Done();
-  delete r;
-  r = nullptr;
-}
 
 }  // namespace
 
@@ -122,6 +115,7 @@ void CSQLInstrument::CompleteJob(TSQLJob* job) {
       delete Connection;
       Connection = job->NewConnection;
       job->NewConnection = nullptr;
+      if (Sheet != nullptr) Sheet->Connection = Connection;
       TraceJob("OpenDatabase:", *job);
       if (job->Result && Debug) {
         char name[kJobTextHigh + 1] = {};
@@ -132,8 +126,10 @@ void CSQLInstrument::CompleteJob(TSQLJob* job) {
       FlushTrace();
       Busy &= ~bsJobRunning;
       if (job->Result) {
+        DatabaseOpened();
         CallOnOpenDatabase();
       } else {
+        if (Sheet != nullptr) Sheet->Clear();
         InvalidateView();
         ReportSQLError(kErrOpenDatabase);
       }
@@ -143,10 +139,12 @@ void CSQLInstrument::CompleteJob(TSQLJob* job) {
       TraceJob("OpenRecordsetAsync:", *job);
       FlushTrace();
       Busy &= ~bsJobRunning;
-      if (job->Result) {
-        Recordsets.Append(job->NewRecordset);
+      if (job->Result && Sheet != nullptr) {
+        vi_odbc::CRecordset* r = job->NewRecordset;
         job->NewRecordset = nullptr;
-        CallOnOpenRecordset(kJobTextHigh, job->Text1);
+        Sheet->AdoptRecordset(r);
+        ReadRecordsetSettings(vi_odbc::kNameHigh, r->Name);
+        CallOnOpenRecordset(vi_odbc::kNameHigh, r->Name);
       } else {
         ReportSQLError(kErrOpenRecordset);
       }
