@@ -174,9 +174,27 @@ void CCheckBox::PaintView() {
     vgr::Line(2, y + 2, kCheckMarkSize - 3, y + kCheckMarkSize - 3);
     vgr::Line(kCheckMarkSize - 3, y + 2, 2, y + kCheckMarkSize - 3);
   }
+  const std::int32_t textX = kCheckMarkSize + kCheckTextGap;
+  if (IsMultiLine()) {
+    // A box of two lines or more: the text wraps in it, its lines centred
+    // on the box's height as the mark is.
+    const std::int32_t w = std::max(0, Rect.w - textX);
+    const auto n = static_cast<std::uint32_t>(text_.size());
+    const std::int32_t h = std::min(Rect.h, vgr::GetParagraphD(vgr::GetGCFont(), w, n, text_.c_str()));
+    vgr::SetGCInkColor(gc->TextColor);
+    vgr::OutParagraph(textX, (Rect.h - h) / 2, w, h, n, text_.c_str());
+    return;
+  }
   const std::int32_t textY = (Rect.h - LineHeight()) / 2;
-  ControlText(kCheckMarkSize + kCheckTextGap, textY, text_);
-  HotKeyLine(kCheckMarkSize + kCheckTextGap, textY, LineHeight(), text_, HotPos, gc->TextColor);
+  ControlText(textX, textY, text_);
+  HotKeyLine(textX, textY, LineHeight(), text_, HotPos, gc->TextColor);
+}
+
+bool CCheckBox::IsMultiLine() {
+  const bool radio = dynamic_cast<CRadioButton*>(this) != nullptr;
+  const vgr::TGContext* gc = GetPGContext(radio ? gckRadio : gckCheck);
+  const vgr::HFONT font = gc && gc->Font ? gc->Font : vgr::DefaultFont();
+  return Rect.h >= 2 * vgr::GetTextD(font);
 }
 
 void CCheckBox::SetHotPos(std::int32_t pos) {
@@ -496,9 +514,18 @@ void CollectCutTexts(view::CView* v, std::vector<TCutText>& cut, const std::vect
       t.Need = vgr::GetParagraphD(ControlFont(v, v->GCKind), v->Rect.w, static_cast<std::uint32_t>(text.size()),
                                   text.c_str());
       t.Have = t.Need > v->Rect.h ? v->Rect.h : UncoveredHeight(v, t.Need, siblings);
-    } else if (dynamic_cast<CCheckBox*>(v) != nullptr) {
+    } else if (auto* box = dynamic_cast<CCheckBox*>(v); box != nullptr) {
       const bool radio = dynamic_cast<CRadioButton*>(v) != nullptr;
-      t.Need = kCheckMarkSize + kCheckTextGap + LabelWidth(ControlFont(v, radio ? gckRadio : gckCheck), text);
+      const vgr::HFONT font = ControlFont(v, radio ? gckRadio : gckCheck);
+      if (box->IsMultiLine()) {
+        // A box of several lines: its text wrapped beside the mark.
+        t.Down = true;
+        t.Need = vgr::GetParagraphD(font, std::max(0, v->Rect.w - kCheckMarkSize - kCheckTextGap),
+                                    static_cast<std::uint32_t>(text.size()), text.c_str());
+        t.Have = v->Rect.h;
+      } else {
+        t.Need = kCheckMarkSize + kCheckTextGap + LabelWidth(font, text);
+      }
     } else if (dynamic_cast<CButton*>(v) != nullptr || dynamic_cast<CToggleButton*>(v) != nullptr) {
       t.Need = LabelWidth(ControlFont(v, v->GCKind), text) + kButtonFrames;
     } else if (dynamic_cast<CStaticText*>(v) != nullptr) {

@@ -142,6 +142,43 @@ TEST_F(Controls, CutTextsNamesTheLabelsAndParagraphsThatDoNotFit) {
   for (view::CView* v : all) page.Forget(v);
 }
 
+// A check box two lines high wraps its text beside the mark, centred on
+// its height; the check measures it as a paragraph.
+TEST_F(Controls, ACheckBoxOfTwoLinesWrapsItsText) {
+  view::CBackground bg;
+  vwin::CWindow win;
+  win.Init(TRect{20, 20, 260, 100}, vwin::wsTitle | vwin::wsFrame, "Volby");
+  std::int32_t cw = 0, ch = 0;
+  win.GetClientSize(cw, ch);
+  view::CNodeView body;
+  body.Init(TRect{0, 0, cw, ch});
+  win.Register(&body);
+  const char* text = "Striktní dodržování reálného času i na úkor překreslování grafiky"_cz;
+  const std::int32_t line = vgr::GetTextD(vgr::DefaultFont());
+  vcont::CCheckBox two, single;
+  two.Init(TRect{4, 4, 220, 2 * line}, text, true);
+  single.Init(TRect{4, 4 + 2 * line + 6, 220, line}, text);
+  EXPECT_TRUE(two.IsMultiLine());
+  EXPECT_FALSE(single.IsMultiLine());
+  body.Register(&two);
+  body.Register(&single);
+  bg.Register(&win);
+  view::ProcessPending();
+  ExpectGolden("controls_check_two_lines", vtest::WindowImage(&win), 48, 0.02);
+  // The two-line box fits; the one-line box of the same width is cut; the
+  // two-line box made narrower needs a third line.
+  std::vector<vcont::TCutText> cut = vcont::CutTexts(&body);
+  ASSERT_EQ(1u, cut.size());
+  EXPECT_FALSE(cut[0].Down);
+  two.NewRect(TRect{4, 4, 120, 2 * line});
+  cut = vcont::CutTexts(&body);
+  ASSERT_EQ(2u, cut.size());
+  EXPECT_TRUE(cut[0].Down);
+  EXPECT_GT(cut[0].Need, 2 * line);
+  EXPECT_EQ(2 * line, cut[0].Have);
+  win.Done();
+}
+
 TEST_F(Controls, ClicksSetTheGroupsAndEnterEndsTheRunWithOk) {
   view::CBackground bg;
   Dialog d;

@@ -302,6 +302,13 @@ vcont::CCheckBox* Check(std::int32_t x, std::int32_t y, const char* text, bool c
   b->Init(TRect{x, y, 0, 0}, text, checked);
   return b;
 }
+// A check box of w whose text wraps on two lines of its font.
+vcont::CCheckBox* Check2(std::int32_t x, std::int32_t y, std::int32_t w, const char* text, bool checked) {
+  auto* b = Check(x, y, text, checked);
+  b->Rect.w = w;
+  b->Rect.h *= 2;
+  return b;
+}
 vcont::CIntegerCountBox* Count(std::int32_t x, std::int32_t y, std::int32_t w, INT value, INT min, INT max) {
   auto* c = new vcont::CIntegerCountBox;
   c->Init(TRect{x, y, w, kFieldHeight}, std::clamp(value, min, max), min, max, 1);
@@ -591,7 +598,7 @@ void CNewApplicationWizard::BuildPage8() {
   nextButton->InvalidateView();
   FinishShown = 1;
   Add(Paragraph(TRect{PL, 10, PW - 10, 60}, largeFonts ? kPage8Short : kPage8Text));
-  auto* timing = Add(Group(TRect{PL, 70, PW - 10, 200}, kTimingGroup));
+  auto* timing = Add(Group(TRect{PL, 70, PW - 10, 206}, kTimingGroup));
   // The group's controls are the window's, each just before the group.
   const double delays[3] = {InputTimeout, OutputTimeout, TimeErrorLimit};
   const std::int32_t textY[3] = {92, 125, 156}, boxY[3] = {95, 128, 160};
@@ -599,13 +606,14 @@ void CNewApplicationWizard::BuildPage8() {
     page_.delayText[i] = Add(Paragraph(TRect{PL + 100, textY[i], PW - 130, 30}, kDelays[i]), timing);
     page_.delay[i] = Add(RealCount(PL + 10, boxY[i], 70, delays[i], 1, 0, 10000), timing);
   }
-  page_.hardRealTime = Add(Check(PL + 10, 192, kHardRealTime, HardRealTime != 0), timing);
-  page_.paintText = Add(Paragraph(TRect{PL + 100, 216, PW - 130, 30}, kPaintTime), timing);
-  page_.paint = Add(RealCount(PL + 10, 220, 70, PaintTimeLimit, 1, 0, 10000), timing);
-  page_.showTiming = Add(Check(PL + 10, 248, kShowTiming, ShowTimingInfo != 0), timing);
-  auto* start = Add(Group(TRect{PL, 277, PW - 10, 65}, kStartGroup));
-  page_.skipInit = Add(Check(PL + 10, 297, kSkipInit, SkipInitOutputs != 0), start);
-  page_.noAsync = Add(Check(PL + 10, 317, kNoAsync, NoAsyncEventsAtInit != 0), start);
+  // The hard real-time box is wider than the page on one line: two.
+  page_.hardRealTime = Add(Check2(PL + 10, 189, PW - 30, kHardRealTime, HardRealTime != 0), timing);
+  page_.paintText = Add(Paragraph(TRect{PL + 100, 222, PW - 130, 30}, kPaintTime), timing);
+  page_.paint = Add(RealCount(PL + 10, 226, 70, PaintTimeLimit, 1, 0, 10000), timing);
+  page_.showTiming = Add(Check(PL + 10, 254, kShowTiming, ShowTimingInfo != 0), timing);
+  auto* start = Add(Group(TRect{PL, 280, PW - 10, 62}, kStartGroup));
+  page_.skipInit = Add(Check(PL + 10, 299, kSkipInit, SkipInitOutputs != 0), start);
+  page_.noAsync = Add(Check(PL + 10, 318, kNoAsync, NoAsyncEventsAtInit != 0), start);
   if (!RealTime) {
     for (int i = 0; i < 3; ++i) {
       Enable(page_.delayText[i], false);

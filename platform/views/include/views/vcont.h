@@ -160,6 +160,9 @@ class CCheckBox : public CToggleButton {
  public:
   void Init(const TRect& rect, const char* text, bool checked = false);
   void PaintView() override;
+  // A box at least two lines of its font high: its text wraps beside the
+  // mark (without an underlined access key).
+  bool IsMultiLine();
   // The position of the character underlined as the box's access key (0
   // is the first character); none when outside the text.
   void SetHotPos(std::int32_t pos);
