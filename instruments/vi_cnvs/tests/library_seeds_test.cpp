@@ -16,16 +16,6 @@ namespace {
 using drawlib_test::Bytes;
 using drawlib_test::TWriter;
 
-Bytes SeedFileBytes(const std::string& path) {
-  Bytes b;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return b;
-  std::uint8_t chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) b.insert(b.end(), chunk, chunk + n);
-  std::fclose(f);
-  return b;
-}
-
 Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes b;
   for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
@@ -74,13 +64,8 @@ std::vector<std::pair<std::string, Bytes>> CodecSeeds() {
 void CheckSeeds(const std::string& folder, const std::vector<std::pair<std::string, Bytes>>& seeds) {
   for (const auto& [name, bytes] : seeds) {
     const std::string path = std::string(QK_TEST_DATA_DIR) + "/fuzz/" + folder + "/" + name;
-    if (UpdateGoldens()) {
-      std::FILE* f = std::fopen(path.c_str(), "wb");
-      ASSERT_NE(f, nullptr) << path;
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
-      std::fclose(f);
-    }
-    EXPECT_EQ(SeedFileBytes(path), bytes) << path;
+    if (UpdateGoldens()) ASSERT_TRUE(drawlib_test::PutFile(path, bytes)) << path;
+    EXPECT_EQ(drawlib_test::FileBytes(path), bytes) << path;
   }
 }
 

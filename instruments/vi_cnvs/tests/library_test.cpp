@@ -36,22 +36,9 @@ using drawlib_test::Bytes;
 using drawlib_test::TWriter;
 using qk::DWORD;
 
-Bytes FileBytes(const fs::path& path) {
-  Bytes b;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return b;
-  std::uint8_t chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) b.insert(b.end(), chunk, chunk + n);
-  std::fclose(f);
-  return b;
-}
+Bytes FileBytes(const fs::path& path) { return drawlib_test::FileBytes(path.string()); }
 
-void PutFile(const fs::path& path, const Bytes& b) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << path;
-  std::fwrite(b.data(), 1, b.size(), f);
-  std::fclose(f);
-}
+void PutFile(const fs::path& path, const Bytes& b) { ASSERT_TRUE(drawlib_test::PutFile(path.string(), b)) << path; }
 
 bool ReadLibrary(const Bytes& bytes, CLibrary& library) {
   vstream::CMemoryStream m;

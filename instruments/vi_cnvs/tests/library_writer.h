@@ -10,12 +10,15 @@
 
 #include "drawlib/library.h"
 #include "drawlib/lzw.h"
+#include "test_files.h"
 #include "vi_cnvso/stream_format.h"
 #include "views/vstream.h"
 
 namespace drawlib_test {
 
-using Bytes = std::vector<std::uint8_t>;
+using vi_cnvs_test::Bytes;
+using vi_cnvs_test::FileBytes;
+using vi_cnvs_test::PutFile;
 
 struct TWriter {
   Bytes b;
@@ -90,17 +93,23 @@ inline Bytes Compressed(const std::string& text) {
   return Bytes(m.Data(), m.Data() + m.Size());
 }
 
-// ".LOC" with the storage byte: compressed (1) or stored (0) text; any
-// other byte is written with the stored form.
-inline Bytes LocalChunk(const std::string& text, std::uint8_t storage = drawlib::kCompressed) {
-  TWriter w;
-  w.Text(drawlib::kLocalDataTag).U8(storage);
+// The text of a ".LOC" or ".PRO" record after its storage byte: n, c and
+// the compressed bytes for storage 1, else n, n and the text.
+inline void ChunkText(TWriter& w, const std::string& text, std::uint8_t storage) {
   if (storage == drawlib::kCompressed) {
     const Bytes c = Compressed(text);
     w.U32(std::uint32_t(text.size())).U32(std::uint32_t(c.size())).Raw(c);
   } else {
     w.U32(std::uint32_t(text.size())).U32(std::uint32_t(text.size())).Text(text);
   }
+}
+
+// ".LOC" with the storage byte: compressed (1) or stored (0) text; any
+// other byte is written with the stored form.
+inline Bytes LocalChunk(const std::string& text, std::uint8_t storage = drawlib::kCompressed) {
+  TWriter w;
+  w.Text(drawlib::kLocalDataTag).U8(storage);
+  ChunkText(w, text, storage);
   return w.b;
 }
 
@@ -109,12 +118,7 @@ inline Bytes ProcedureChunk(const std::string& name, const std::string& text,
                             std::uint8_t storage = drawlib::kCompressed) {
   TWriter w;
   w.Text(drawlib::kProcedureTag).U8(storage).U32(std::uint32_t(name.size())).Text(name);
-  if (storage == drawlib::kCompressed) {
-    const Bytes c = Compressed(text);
-    w.U32(std::uint32_t(text.size())).U32(std::uint32_t(c.size())).Raw(c);
-  } else {
-    w.U32(std::uint32_t(text.size())).U32(std::uint32_t(text.size())).Text(text);
-  }
+  ChunkText(w, text, storage);
   return w.b;
 }
 

@@ -9,6 +9,7 @@
 #include "drawlib/lzw.h"
 #include "rtbase/codepage.h"
 #include "rtbase/str.h"
+#include "vi_cnvs/draw.h"
 #include "vi_cnvso/drawing_view.h"
 #include "vi_cnvso/stream_text.h"
 #include "views/vstream.h"
@@ -258,7 +259,8 @@ bool CLibraryItem::ReadTables(vstream::CStream& stream, DWORD) {
     const std::uint32_t at = stream.GetPos();
     char tag[kTagSize];
     if (!ReadExact(stream, tag, kTagSize)) return false;
-    if (std::memcmp(tag, kExpressionTag, kTagSize) != 0 && std::memcmp(tag, kColorTag, kTagSize) != 0) {
+    if (std::memcmp(tag, vi_cnvs::kExpressionChunkTag, kTagSize) != 0 &&
+        std::memcmp(tag, vi_cnvs::kColorChunkTag, kTagSize) != 0) {
       stream.Seek(at);
       return stream.IOresult() == 0;
     }

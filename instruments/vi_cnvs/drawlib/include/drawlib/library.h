@@ -50,12 +50,10 @@ using qk::BYTE;
 using qk::DWORD;
 using qk::INT;
 
-// --- The file --------------------------------------------------------------------------------
+// --- The file (the table chunks' tags are the draw instrument's) -----------------------------
 inline constexpr char kLibraryTag[] = ".LDR";
 inline constexpr char kItemTag[] = ".LDI";
 inline constexpr char kLocalDataTag[] = ".LOC";
-inline constexpr char kExpressionTag[] = ".EXP";
-inline constexpr char kColorTag[] = ".CLR";
 inline constexpr char kProceduresTag[] = ".SCL";
 inline constexpr char kProcedureTag[] = ".PRO";
 inline constexpr DWORD kTagSize = 4;
