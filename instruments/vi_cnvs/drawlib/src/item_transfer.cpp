@@ -126,11 +126,18 @@ bool CompileText(vi_cnvs::CDraw* d, const TBytes& text, const std::function<bool
   return ok;
 }
 
+// Memory that takes the text as a person reads it (lines, no token
+// separators), as a text component would.
+class CTextOutput : public qk_comp::CRWBuffer {
+ public:
+  bool HumanReadable() override { return true; }
+};
+
 // Generates text into a buffer of its own through the instrument's line
 // writer; the text written, or empty when generation cannot start.
 TBytes GenerateText(vi_cnvs::CDraw* d, const std::function<bool()>& writer) {
   qk_comp::CCompiler* c = d->PCompiler;
-  qk_comp::CRWBuffer buffer;
+  CTextOutput buffer;
   buffer.Init(kReserveBytes);
   qk_expr::CSourceTextBuffer* previous = c->PSourceText;
   char err[kErrHigh + 1] = "";

@@ -183,4 +183,66 @@ TEST_F(DrawLibrary, WrongReferencesFailTheCompileWithoutABox) {
   }
 }
 
+TEST_F(DrawLibrary, MergingAsksBeforeReplacingAndKeepsLocalDataOutOfAReferencingInstrument) {
+  ASSERT_EQ(MakeLibrary().size(), 36u);
+  drawlib::CLibrary library;
+  const std::string path = (dir_ / "pumps.ldr").string();
+  library.SetPath(DWORD(path.size()), path.c_str());
+  ASSERT_TRUE(library.Load());
+  auto* item = static_cast<drawlib::CLibraryItem*>(library.Items->first);
+  const std::string app =
+      "instrument\n  panel scene;\n    owner = background;\n    position = 0, 0, 240, 110;\n  end_panel;\n"
+      "  draw d;\n    owner = scene;\n    position = 10, 10, 100, 80;\n"
+      "    procedure Bump();\n    begin\n    end_procedure;\n  end_draw;\nend_instrument;\n";
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(app, true) && c.Errors.empty()) << c.FirstMessage();
+  auto* d = dynamic_cast<vi_cnvs::CDraw*>(c.Instrument("d"));
+  ASSERT_NE(d, nullptr);
+  auto bump = [&] {
+    return d->Procedures.first ? static_cast<qk_proc::CProcedureListElem*>(d->Procedures.first)->Procedure : nullptr;
+  };
+  qk_proc::CProcedure* own = bump();
+  ASSERT_NE(own, nullptr);
+  // Local data: tested but not added while bit 7 is set.
+  auto localOf = [&] {
+    drawlib::CLibraryItem probe;
+    probe.TakeFromInstrument(d);
+    return std::string(probe.LocalData.begin(), probe.LocalData.end());
+  };
+  d->ContentFlags |= vi_cnvs::kContentLoaded;
+  item->MergeDataInto(d, nullptr, false);
+  EXPECT_EQ(localOf().find("hits"), std::string::npos) << localOf();
+  d->ContentFlags &= ~vi_cnvs::kContentLoaded;
+  item->MergeDataInto(d, nullptr, false);
+  EXPECT_NE(localOf().find("hits"), std::string::npos) << localOf();
+  // Not interactive: the instrument's procedure stays, nobody is asked.
+  testing::internal::CaptureStderr();
+  item->MergeProceduresInto(d, nullptr, false);
+  EXPECT_EQ(testing::internal::GetCapturedStderr().find("Procedura"), std::string::npos);
+  EXPECT_EQ(bump(), own);
+  // Asked: No keeps it, Yes replaces it.
+  ::setenv("QK_MSGBOX_ANSWERS", "no", 1);
+  testing::internal::CaptureStderr();
+  item->MergeProceduresInto(d, d, true);
+  const std::string asked = testing::internal::GetCapturedStderr();
+  EXPECT_NE(asked.find("Procedura stejného jména již existuje."), std::string::npos) << asked;
+  EXPECT_NE(asked.find("Procedura:  Bump()"), std::string::npos) << asked;
+  EXPECT_EQ(bump(), own);
+  ::setenv("QK_MSGBOX_ANSWERS", "yes", 1);
+  testing::internal::CaptureStderr();
+  item->MergeProceduresInto(d, d, true);
+  testing::internal::GetCapturedStderr();
+  ::unsetenv("QK_MSGBOX_ANSWERS");
+  EXPECT_EQ(d->Procedures.count, 1u);
+  EXPECT_NE(bump(), nullptr);
+  EXPECT_NE(bump(), own);
+  // The stored text begins with the plain name; the item keeps the
+  // decorated one.
+  const auto* stored = static_cast<drawlib::CItemProcedure*>(item->Procedures.first);
+  EXPECT_EQ(std::string(stored->Name).rfind("Bump#", 0), 0u);
+  const std::string storedText(stored->Text.begin(), stored->Text.end());
+  EXPECT_EQ(storedText.rfind("procedure Bump", 0), 0u) << storedText;
+  EXPECT_TRUE(c.Errors.empty()) << c.FirstMessage();
+}
+
 }  // namespace
