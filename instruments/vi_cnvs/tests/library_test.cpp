@@ -457,6 +457,8 @@ TEST_F(LibrarySave, StoringKeepsIdentifiersOfCurrentItemsAndNeedsAnInstrumentFor
   EXPECT_FALSE(drawlib::IsZeroUuid(items[1]->Identifier));
   // Data or procedures without an instrument: nothing stored.
   l.StoreItem(BoxDrawing(70), nullptr, -1, nullptr, true, 4, "none", 0, "");
+  const std::vector<qk_proc::CProcedureListElem*> selected{nullptr};
+  l.StoreItem(BoxDrawing(70), nullptr, -1, &selected, false, 4, "none", 0, "");
   EXPECT_EQ(ItemsOf(l).size(), 2u);
   // Over an item of an older library: a new identifier.
   TWriter o = drawlib_test::Header(0x30000, drawlib_test::AnsiZ("Three"));

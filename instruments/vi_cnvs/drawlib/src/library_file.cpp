@@ -403,7 +403,6 @@ bool CLibrary::ReadItems(vstream::CStream& stream, DWORD headerEnd) {
       ParseItemText(part, at, kNoteHigh, item->Note);
       stream.Seek(std::uint32_t(p + headerLength));
       if (item->Read(stream, Version)) {
-        item->ReleaseView();
         Items->Append(item);
       } else {
         delete item;
