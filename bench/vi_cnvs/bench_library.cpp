@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drawlib/library.h"
+#include "headless_framework.h"
 #include "ratio.h"
 #include "vi_cnvso/drawing_view.h"
 #include "vi_cnvso/stream_format.h"
@@ -120,7 +121,10 @@ struct TLibraryFile {
 };
 
 TLibraryFile& LibraryFile() {
-  static TLibraryFile* f = new TLibraryFile;
+  static TLibraryFile* f = [] {
+    vi_basic_bench::StartHeadlessFramework();
+    return new TLibraryFile;
+  }();
   return *f;
 }
 
