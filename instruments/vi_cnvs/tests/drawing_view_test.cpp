@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "golden_files.h"
+#include "test_files.h"
 #include "vi_cnvso/draw_object.h"
 #include "vi_cnvso/drawing_view.h"
 #include "vi_cnvso/group.h"
@@ -24,22 +25,9 @@ using qk::INT;
 using Bytes = std::vector<std::uint8_t>;
 using vi_cnvso::CDrawingView;
 
-Bytes ReadFile(const std::string& path) {
-  Bytes b;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return b;
-  std::uint8_t chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) b.insert(b.end(), chunk, chunk + n);
-  std::fclose(f);
-  return b;
-}
+Bytes ReadFile(const std::string& path) { return vi_cnvs_test::FileBytes(path); }
 
-void WriteFile(const std::string& path, const Bytes& b) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << path;
-  std::fwrite(b.data(), 1, b.size(), f);
-  std::fclose(f);
-}
+void WriteFile(const std::string& path, const Bytes& b) { ASSERT_TRUE(vi_cnvs_test::PutFile(path, b)) << path; }
 
 std::string DataFile(const std::string& name) { return std::string(QK_TEST_DATA_DIR) + "/" + name; }
 

@@ -17,6 +17,7 @@
 #include "vi_cnvso/group.h"
 #include "vi_cnvso/polyline.h"
 #include "vi_cnvso/stream_format.h"
+#include "vi_cnvso/stream_text.h"
 #include "vi_cnvso/text.h"
 #include "views/view.h"
 #include "views/vstream.h"

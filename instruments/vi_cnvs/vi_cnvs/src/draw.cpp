@@ -9,6 +9,7 @@
 #include "qk_comp/compiler.h"
 #include "qk_expr/element.h"
 #include "qk_expr/engine.h"
+#include "drawlib/manager.h"
 #include "qk_main/core.h"
 #include "vi_cnvso/attributes.h"
 #include "vi_cnvso/draw_object.h"
@@ -45,6 +46,8 @@ void Init_() {
 }
 
 CDraw::CDraw() {
+  drawlib::AddManagerUse();
+  managerUse_ = true;
   InstrumentOptions |= kDrawInstrumentOptions;
   SystemMethods = kDrawSystemMethods;
   SystemEvents = kDrawSystemEvents;
@@ -70,6 +73,8 @@ void CDraw::ClearObjects() {
 }
 
 void CDraw::Done() {
+  if (managerUse_) drawlib::ReleaseManagerUse();
+  managerUse_ = false;
   DeleteBackBuffer();
   delete NameSearch;
   NameSearch = nullptr;
@@ -392,6 +397,20 @@ bool CDraw::RegisterObjectConstants() {
   ConstantsFrame = Constants->TakeFrame(PCompiler, fresh);
   if (fresh) DeclareDrawConstants(ConstantsFrame);
   return true;
+}
+
+bool CDraw::EnsureObjectConstants() {
+  if (Constants) return true;
+  // The constants' frame joins below the frames pushed now.
+  const INT depth = StackDepth;
+  for (INT i = 0; i < depth; ++i) PopStackFrame();
+  const bool registered = RegisterObjectConstants();
+  for (INT i = 0; i < depth; ++i) PushStackFrame(false);
+  return registered;
+}
+
+void CDraw::ModuleCompiled() {
+  if (ContentFlags & kContentEmbedded) drawlib::ReleaseLibraries();
 }
 
 void CDraw::ReleaseObjectConstants() {

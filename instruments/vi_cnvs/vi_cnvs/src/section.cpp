@@ -17,7 +17,10 @@
 #include "qk_tool/colors.h"
 #include "qk_tool/literals.h"
 #include "qk_vinst/description.h"
+#include "qk_comp/redirection.h"
+#include "rtbase/redir.h"
 #include "rtbase/str.h"
+#include "drawlib/manager.h"
 #include "vi_cnvs/draw.h"
 #include "vi_cnvso/attributes.h"
 #include "vi_cnvso/draw_object.h"
@@ -28,7 +31,6 @@ namespace vi_cnvs {
 
 QK_RECORD(_Section_incomplete, "Sekce není úplná");
 QK_RECORD(_Drawing_not_closed, "Sekce 'drawing' není uzavřena, očekáváno 'end'");
-QK_RECORD(_Bad_library_file, "Neplatný nebo poškozený soubor knihovny.");
 
 namespace {
 
@@ -98,14 +100,7 @@ bool CDraw::ReadSelf(DWORD high, char* err) {
   Table->Clear();
   Table->SetInstrument(this);
   Expressions = Table;
-  if (!Constants) {
-    // The constants' frame joins below the frames pushed now.
-    const INT depth = StackDepth;
-    for (INT i = 0; i < depth; ++i) PopStackFrame();
-    const bool registered = RegisterObjectConstants();
-    for (INT i = 0; i < depth; ++i) PushStackFrame(false);
-    if (!registered) return false;
-  }
+  if (!EnsureObjectConstants()) return false;
   if (!CInstrument::ReadSelf(high, err)) return false;
   ClearObjects();
   const bool read = ReadSectionEntries(
@@ -138,11 +133,7 @@ bool CDraw::ReadSelf(DWORD high, char* err) {
         return Fail(high, err, qk_err_::_Unknown_keyword);
       });
   if (!read) return false;
-  if (ContentFlags & kContentEmbedded) {
-    // The drawing library that loads library items into an instrument is
-    // not part of this library yet: every item counts as unreadable.
-    return Fail(high, err, _Bad_library_file);
-  }
+  if ((ContentFlags & kContentEmbedded) && !LoadEmbeddedContent(high, err)) return false;
   NewRect(Rect);
   for (DWORD i = 0; i < kDrawEvents; ++i) {
     const char* s = kDrawEventTable[i].Signature;
@@ -199,6 +190,21 @@ bool CDraw::ReadEmbeddedContent(DWORD high, char* err) {
       !ReadSemicolon(high, err))
     return RecoverToSemicolon(high, err);
   return true;
+}
+
+bool CDraw::LoadEmbeddedContent(DWORD high, char* err) {
+  // Room for a terminator after a path that fills the buffer.
+  char path[kEmbeddedFileHigh + 2] = {};
+  const DWORD n = DWORD(std::strlen(EmbeddedFile));
+  if (!PRed || !PRed->GetFullPath(n, EmbeddedFile, kEmbeddedFileHigh, path))
+    rtbase::RedFullPath(n, EmbeddedFile, kEmbeddedFileHigh, path);
+  ContentFlags |= kContentEmbedded | kContentLoaded;
+  const view::TRect rect = Rect;
+  const BYTE transparent = Transparent;
+  const bool loaded = drawlib::LoadLibraryDrawing(high, err, path, EmbeddedItem, this);
+  NewRect(rect);
+  Transparent = transparent;
+  return loaded;
 }
 
 bool CDraw::ReadSubsection(DWORD high, char* err, const char* endWord, DWORD nameHigh,

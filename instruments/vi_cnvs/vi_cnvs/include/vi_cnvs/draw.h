@@ -207,6 +207,8 @@ class CDraw : public CDrawHost {
   bool IdentifyEventProcedure(DWORD nameHigh, const char* name, DWORD sigHigh, char* signature, DWORD& event,
                               bool& sorted, bool& second, DWORD& form) override;
   bool ReadSelf(DWORD high, char* err) override;
+  // A drawing of a library: the libraries are read afresh next time.
+  void ModuleCompiled() override;
   bool GetInstrumentInfo(DWORD kind, DWORD index, DWORD bufSize, BYTE& buf) override;
 
   // --- Operations this class adds -----------------------------------------------------------
@@ -244,6 +246,9 @@ class CDraw : public CDrawHost {
   // new); released by Done.
   bool RegisterObjectConstants();
   void ReleaseObjectConstants();
+  // The same while frames may be pushed: the constants' frame joins below
+  // them.
+  bool EnsureObjectConstants();
   // Makes an object of a type constant for the application (0 on failure).
   DWORD CreateObject(DWORD type, DWORD nameHigh, const char* name, DWORD fillMode, DWORD ownerHandle);
   // Removes and ends an object the application made (not a declared one).
@@ -300,10 +305,15 @@ class CDraw : public CDrawHost {
   bool ReadExpressionsSubsection(DWORD high, char* err);
   bool ReadColorsSubsection(DWORD high, char* err);
   bool ReadEmbeddedContent(DWORD high, char* err);
+  // The library's component named by the statement, into the instrument
+  // (position, size and transparency of the source kept).
+  bool LoadEmbeddedContent(DWORD high, char* err);
   bool ReadSimpleStatement(DWORD high, char* err, const char* word, bool& known);
   void WriteExpressionsSubsection();
   void WriteColorsSubsection();
   void WriteDrawingSubsection();
+  // The plug-in's library manager counts this instrument once.
+  bool managerUse_ = false;
   // The own frame, made on demand with the section of the variables.
   bool EnsureExpressionsSection();
   // Pops and pushes again the instrument's frames, so that a frame made
