@@ -239,15 +239,9 @@ void C3DInstrument::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowV
                                           glview::CGroup*) {}
 void C3DInstrument::GLProcessMousePick(vcore::TEvent*, DWORD, float, float) {}
 bool C3DInstrument::GLIsValidName(DWORD) { return false; }
-bool C3DInstrument::ConnectExprListToGroups(DWORD, char*) { return true; }
-void C3DInstrument::EvaluateExprList() {}
-void C3DInstrument::CreateGroups() {}
-void C3DInstrument::DisposeGroups() {}
 bool C3DInstrument::CopyMatListToMaterials(DWORD, char*) { return true; }
 glview::CMaterial* C3DInstrument::FindMaterial(DWORD, char*) { return nullptr; }
 qk_3dm::CMaterialInfo* C3DInstrument::GetMaterialInfo() { return nullptr; }
-bool C3DInstrument::FinalizeReadSelf(DWORD, char*) { return true; }
-void C3DInstrument::ClearExprListElem(CExprListElem*, bool) {}
 void C3DInstrument::ClearMatListElem(qk_3dm::CMatListElem*, bool) {}
 
 void C3DInstrument::UpdateRenderInfo(glview::CRenderInfo* info) {
@@ -263,7 +257,10 @@ bool C3DInstrument::NeedsTiming() { return ExprList.first != nullptr; }
 
 void C3DInstrument::Action(DWORD) {
   StateFlags &= ~qk_vinst::sfPrepared;
+  if (ExprList.first == nullptr) return;
   EvaluateExprList();
+  // The groups changed: a new picture.
+  InvalidateView();
 }
 
 bool C3DInstrument::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {

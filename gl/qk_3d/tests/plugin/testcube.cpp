@@ -23,8 +23,6 @@ namespace qk3d_test {
 
 namespace {
 
-constexpr char kSynchronization[] = "synchronization";
-constexpr char kSynchronizationWords[] = "parallel;lock_on_collision;lock";
 constexpr char kBackground[] = "background";
 constexpr char kEffect[] = "effect";
 constexpr char kEffectWords[] = "mirror;planar_shadow;stencil_shadow";
@@ -40,8 +38,6 @@ constexpr float kFloorHalf = 45.0f;
 constexpr float kCameraTilt = -35.0f;
 constexpr float kFloorAlpha = 0.5f;
 constexpr qk::BYTE kStencilBits = 8;
-constexpr qk::INT kSyncLock = 2;
-constexpr qk::INT kSyncLockOnCollision = 1;
 constexpr float kColourScale = 255.0f;
 constexpr float kBallX = 36.0f;
 constexpr float kBallY = -30.0f;
@@ -110,17 +106,9 @@ void CTestCube::InitInstrument() {
 
 bool CTestCube::ReadSelf(qk::DWORD high, char* err) {
   if (!qk_3d::C3DInstrument::ReadSelf(high, err)) return false;
-  return ReadSectionEntries(high, err, nullptr, [&](const char* word) {
-    if (std::strcmp(word, kSynchronization) == 0) {
-      bool ok = false;
-      if (!ReadEqu(high, err)) return false;
-      const qk::INT mode = ReadListWord(high, err, qk_err::High(kSynchronizationWords), kSynchronizationWords, ok);
-      if (!ok) return false;
-      mode == kSyncLock ? Set3DState(qk_3d::s3SyncLock) : Clear3DState(qk_3d::s3SyncLock);
-      mode == kSyncLockOnCollision ? Set3DState(qk_3d::s3SyncLockOnCollision)
-                                   : Clear3DState(qk_3d::s3SyncLockOnCollision);
-      return ReadSemicolon(high, err);
-    }
+  const bool read = ReadSectionEntries(high, err, nullptr, [&](const char* word) {
+    qk::DWORD id = 0;
+    if (Is3DSystemKeyword(qk::DWORD(std::strlen(word)), word, id)) return Read3DSystemKeyword(high, err, id);
     if (std::strcmp(word, kBackground) == 0) {
       qk::INT r = 0, g = 0, b = 0;
       qk::DWORD ref = 0;
@@ -167,6 +155,7 @@ bool CTestCube::ReadSelf(qk::DWORD high, char* err) {
     }
     return SkipEntry(high, err);
   });
+  return read && FinalizeReadSelf(high, err);
 }
 
 void CTestCube::GLSolveEffect(glview::CGroup* group, glview::CEffectInfo* effectInfo) {

@@ -3,8 +3,7 @@
 // scene root and a ball drawn with the instrument's slices beside it, both
 // drawn in the solid pass (the ball is part of the cube group), that counts its frames and records
 // the picks it is handed. Its section reads, beside the entries of every
-// instrument, "synchronization = parallel | lock_on_collision | lock ;"
-// "background = r, g, b ;" (0 .. 255) and "effect = mirror | planar_shadow |
+// instrument and the 3D entries of every 3D instrument, "background = r, g, b ;" (0 .. 255) and "effect = mirror | planar_shadow |
 // stencil_shadow ;":
 // the instrument then stands for a perspective panel whose camera looks
 // down on a floor under the cube that mirrors it or takes its shadow (planar,
