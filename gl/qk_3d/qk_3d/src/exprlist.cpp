@@ -14,6 +14,7 @@
 #include "qk_err/messages.h"
 #include "qk_err/record.h"
 #include "qk_main/log.h"
+#include "rtbase/storage.h"
 #include "rtbase/str.h"
 
 namespace qk_3d {
@@ -223,7 +224,11 @@ void C3DInstrument::ClearExprListElem(CExprListElem* element, bool freeElement) 
     delete value;
     value = nullptr;
   }
-  if (freeElement) delete element;
+  // Elements come from the storage service, as the list frees them.
+  if (freeElement) {
+    void* storage = element;
+    rtbase::StorageFree(storage);
+  }
 }
 
 }  // namespace qk_3d

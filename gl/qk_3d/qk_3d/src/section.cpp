@@ -12,6 +12,7 @@
 #include "qk_err/messages.h"
 #include "rtbase/convert.h"
 #include "rtbase/str.h"
+#include "utilkit/storage_new.h"
 
 namespace qk_3d {
 
@@ -125,17 +126,21 @@ bool C3DInstrument::Is3DSystemKeyword(DWORD high, const char* word, DWORD& id) {
 
 namespace {
 
+// The next token, which must be an identifier.
+bool ReadWord(C3DInstrument* self, DWORD errHigh, char* errBuf, vtape::TToken& t) {
+  if (!self->ReadToken(errHigh, errBuf, t, false)) return false;
+  if (t.Kind == vtape::tkIdentifier) return true;
+  Copy(errHigh, errBuf, qk_err_::_Expected_identifier);
+  return false;
+}
+
 // "= word ;" of a table: its code.
 template <class Names, class Codes>
 bool ReadEquWord(C3DInstrument* self, DWORD errHigh, char* errBuf, const Names& names, const Codes& codes,
                  DWORD& code) {
   if (!self->ReadEqu(errHigh, errBuf)) return false;
   vtape::TToken t;
-  if (!self->ReadToken(errHigh, errBuf, t, false)) return false;
-  if (t.Kind != vtape::tkIdentifier) {
-    Copy(errHigh, errBuf, qk_err_::_Expected_identifier);
-    return false;
-  }
+  if (!ReadWord(self, errHigh, errBuf, t)) return false;
   if (!LookUp(t.Text, names, codes, code)) {
     Copy(errHigh, errBuf, qk_err_::_Unknown_keyword);
     return false;
@@ -169,11 +174,7 @@ bool ReadBlock(C3DInstrument* self, DWORD errHigh, char* errBuf, CExprListElem* 
   for (;;) {
     char word[qk_vinst::CInstrument::kSectionWordHigh + 1] = "";
     vtape::TToken t;
-    if (!self->ReadToken(errHigh, errBuf, t, false)) return false;
-    if (t.Kind != vtape::tkIdentifier) {
-      Copy(errHigh, errBuf, qk_err_::_Expected_identifier);
-      return false;
-    }
+    if (!ReadWord(self, errHigh, errBuf, t)) return false;
     rtbase::StrAssign(sizeof word - 1, word, t.Length, t.Text);
     if (std::strcmp(word, block.End) == 0) return self->ReadSemicolon(errHigh, errBuf);
     INT index = -1;
@@ -225,11 +226,7 @@ bool ReadBlock(C3DInstrument* self, DWORD errHigh, char* errBuf, CExprListElem* 
 bool ReadGroupItem(C3DInstrument* self, DWORD errHigh, char* errBuf, CExprListElem* item) {
   for (;;) {
     vtape::TToken t;
-    if (!self->ReadToken(errHigh, errBuf, t, false)) return false;
-    if (t.Kind != vtape::tkIdentifier) {
-      Copy(errHigh, errBuf, qk_err_::_Expected_identifier);
-      return false;
-    }
+    if (!ReadWord(self, errHigh, errBuf, t)) return false;
     char word[qk_vinst::CInstrument::kSectionWordHigh + 1] = "";
     rtbase::StrAssign(sizeof word - 1, word, t.Length, t.Text);
     if (std::strcmp(word, qk_3d_::kwEND_ITEM) == 0) return self->ReadSemicolon(errHigh, errBuf);
@@ -292,17 +289,13 @@ bool C3DInstrument::Read3DSystemKeyword(DWORD errHigh, char* errBuf, DWORD id) {
     case idGroup: {
       for (;;) {
         vtape::TToken t;
-        if (!ReadToken(errHigh, errBuf, t, false)) return false;
-        if (t.Kind != vtape::tkIdentifier) {
-          Copy(errHigh, errBuf, qk_err_::_Expected_identifier);
-          return false;
-        }
+        if (!ReadWord(this, errHigh, errBuf, t)) return false;
         if (std::strcmp(t.Text, qk_3d_::kwEND_GROUP) == 0) return ReadSemicolon(errHigh, errBuf);
         if (std::strcmp(t.Text, qk_3d_::kwITEM) != 0) {
           Copy(errHigh, errBuf, qk_3d_::_item_expected);
           return false;
         }
-        auto* item = new CExprListElem;
+        auto* item = utilkit::StorageNew<CExprListElem>();
         if (!ReadGroupItem(this, errHigh, errBuf, item)) {
           ClearExprListElem(item, true);
           return false;
@@ -324,11 +317,7 @@ bool C3DInstrument::Read3DSystemKeyword(DWORD errHigh, char* errBuf, DWORD id) {
       glview::TRGBA rotation{0, 0, 1, 0};
       for (;;) {
         vtape::TToken t;
-        if (!ReadToken(errHigh, errBuf, t, false)) return false;
-        if (t.Kind != vtape::tkIdentifier) {
-          Copy(errHigh, errBuf, qk_err_::_Expected_identifier);
-          return false;
-        }
+        if (!ReadWord(this, errHigh, errBuf, t)) return false;
         bool ok = true;
         if (std::strcmp(t.Text, qk_3d_::kwEND_LOCATION) == 0) {
           if (!ReadSemicolon(errHigh, errBuf)) return false;
