@@ -18,6 +18,7 @@
 #include "qk_3d/instrument.h"
 #include "qk_3d_/keywords.h"
 #include "qk_3de/values.h"
+#include "rtbase/convert.h"
 #include "section_compiler.h"
 #include "test_host.h"
 #include "testcube.h"
@@ -107,6 +108,8 @@ TEST_F(Section3D, EachFaultGivesItsTextAtItsPlaceAndSteppedOverOnesLetTheRestBeR
       {"space@ 1, 2, 3;", "Očekáváno =", false},
       {"ortho_rotate = 1, 2, 3, 4@ disable_planar_shadows;", "Očekáván ;", false},
       {"material@ item end_item; end_material;", "Popis materiálu není v tomto přístroji přípustný", true},
+      // The light's entry is its own reader's: stepped over here.
+      {"light@ light0; enabled = true; end_light0; end_light;", "Neznámé klíčové slovo", false},
   };
   for (const TFaultCase& k : cases) {
     std::string entries = k.Entries;
@@ -412,4 +415,112 @@ TEST_F(Section3D, EvaluationMovesHidesAndClampsTheScaleAndDisposingUnbinds) {
   EXPECT_TRUE(cube->GroupMapper.IsEmpty());
   EXPECT_EQ(static_cast<qk_3d::CExprListElem*>(cube->ExprList.first)->PGroup, nullptr);
   cube->EvaluateExprList();  // nothing bound: nothing reached
+}
+
+namespace {
+
+// The items and lines a description gives, as they come.
+class CRecordingEnumerator : public qk_desc::CPropertiesEnumerator {
+ public:
+  struct TItem {
+    qk_desc::TSyntaxToken Token;
+    std::string Text, Hint;
+    std::uint64_t Attributes;
+  };
+  bool WithUndefined = false;
+  std::vector<TItem> Items;
+  std::string Lines;
+  bool Undefined() override { return WithUndefined; }
+  void Rule(qk_desc::TSyntaxToken token, qk::DWORD, qk::DWORD textHigh, const char* text, qk::DWORD hintHigh,
+            const char* hint, std::uint64_t attributes, qk_desc::TExclusiveAttributes, qk::DWORD, const char*,
+            view::CView*) override {
+    Items.push_back({token, std::string(text, ::strnlen(text, textHigh + 1)),
+                     std::string(hint, ::strnlen(hint, hintHigh + 1)), attributes});
+  }
+  void AddText(const char* text, qk::DWORD length) override { Lines.append(text, length); }
+};
+
+// A number as the system's converter writes it with 6 and with 15 digits.
+std::string SixDigits(double x) {
+  char s[64] = "";
+  bool ok = false;
+  rtbase::LngRealToStr(6, false, x, sizeof s - 1, s, ok);
+  return s;
+}
+std::string FifteenDigits(double x) {
+  char s[64] = "";
+  bool ok = false;
+  rtbase::LngRealToStr(15, false, x, sizeof s - 1, s, ok);
+  return s;
+}
+
+}  // namespace
+
+TEST_F(Section3D, ValuesAreDescribedWithSixSignificantDigits) {
+  CPlacedCompiler c;
+  ASSERT_TRUE(c.Compile(CubeApp(""))) << c.FirstMessage();
+  CTestCube* cube = Cube(c);
+  ASSERT_NE(cube, nullptr);
+  CRecordingEnumerator e;
+  const qk_3d::TCardVertex literals{qk_vinst::kLiteralConst, qk_vinst::kLiteralConst, qk_vinst::kLiteralConst};
+  // A vertex is always described; literals that are not defined give the
+  // keyword no attributes.
+  cube->DescribeKeywordEquVertex(&e, 4, "origin", 0, "", false, glview::TVertex{1.23456789f, 2, -0.5f}, literals);
+  ASSERT_EQ(e.Items.size(), 7u);
+  EXPECT_EQ(e.Items[0].Token, qk_desc::stKeyword);
+  EXPECT_EQ(e.Items[0].Attributes, 0u);
+  EXPECT_EQ(e.Items[1].Text, " = ");
+  EXPECT_EQ(e.Items[2].Text, SixDigits(1.23456789f));
+  EXPECT_NE(e.Items[2].Text, FifteenDigits(1.23456789f));
+  EXPECT_EQ(e.Items[2].Hint, "X :");
+  EXPECT_EQ(e.Items[2].Attributes, qk_3d::kAttrVertexComponent);
+  EXPECT_EQ(e.Items[3].Text, ",");
+  EXPECT_EQ(e.Items[6].Text, "-0.5");
+  EXPECT_EQ(e.Items[6].Attributes, qk_3d::kAttrLastVertexComponent);
+  // A real that is not defined is left out unless undefined ones are asked.
+  e.Items.clear();
+  cube->DescribeKeywordEquGLReal(&e, 4, "angle", 0, "", false, 12.3456789, qk_vinst::kLiteralConst);
+  EXPECT_TRUE(e.Items.empty());
+  e.WithUndefined = true;
+  cube->DescribeKeywordEquGLReal(&e, 4, "angle", 0, "", true, 12.3456789, qk_vinst::kLiteralConst);
+  ASSERT_EQ(e.Items.size(), 3u);
+  EXPECT_EQ(e.Items[0].Attributes, qk_3d::kAttrDefined);
+  EXPECT_EQ(e.Items[2].Token, qk_desc::stNumber);
+  EXPECT_EQ(e.Items[2].Text, SixDigits(12.3456789));
+  EXPECT_NE(e.Items[2].Text, FifteenDigits(12.3456789));
+  EXPECT_EQ(e.Items[2].Attributes, qk_3d::kAttrLoneValue);
+}
+
+TEST_F(ValueObjects3D, EachFormWrittenAndReadAgainIsTheSame) {
+  const char* const forms[] = {
+      "2 * 3.5",
+      "limit_interpolator { source = 4; lowmap = 0, 10; highmap = 100, 20; }",
+      "value_interpolator { source = 1.5; map = 0, 0; map = 1, 10.123456789012345; map = 2, 20; }",
+  };
+  for (const char* form : forms) {
+    SCOPED_TRACE(form);
+    CPlacedCompiler first;
+    qk_3de::CValueObject* value = Read(first, form);
+    ASSERT_NE(value, nullptr) << first.FirstMessage();
+    ASSERT_TRUE(first.Errors.empty()) << first.Errors[0];
+    CRecordingEnumerator written;
+    ASSERT_TRUE(value->Write(cube_, &written, 0, "x"));
+    const double once = value->Evaluate(cube_);
+    // The written entry without its name and its closing ";" is the form.
+    std::string text = written.Lines;
+    ASSERT_EQ(text.rfind("x = ", 0), 0u) << text;
+    text = text.substr(4);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    ASSERT_EQ(text.back(), ';') << text;
+    text.pop_back();
+    CPlacedCompiler second;
+    qk_3de::CValueObject* again = Read(second, text);
+    ASSERT_NE(again, nullptr) << second.FirstMessage() << "\n" << text;
+    EXPECT_TRUE(second.Errors.empty()) << second.Errors[0];
+    EXPECT_EQ(again->GetKind(), value->GetKind());
+    EXPECT_NEAR(again->Evaluate(cube_), once, 1e-12 * std::fabs(once));
+    CRecordingEnumerator rewritten;
+    again->Write(cube_, &rewritten, 0, "x");
+    EXPECT_EQ(rewritten.Lines, written.Lines);
+  }
 }

@@ -128,6 +128,16 @@ qk::BOOL C3DInstrument::CreatePeerWindow() {
 
 void C3DInstrument::InstrumentRegistered() {
   qk_vinst::CNodeInstrument::InstrumentRegistered();
+  // The section's switches again over the whole tree: groups made after
+  // the section was read take them too.
+  if (glview::CGroup* root = PGroupNode) {
+    if ((root->OptionsBits >> glview::goNoOption15Passes) & 1u)
+      root->BitsTree(qk::TRUE_, glview::bkOptions, glview::goNoOption15Passes);
+    if ((root->OptionsBits >> glview::goCastsNoShadow) & 1u)
+      root->BitsTree(qk::TRUE_, glview::bkOptions, glview::goCastsNoShadow);
+    if (!((root->TexturingEnables >> kEnvironmentMappingBit) & 1u))
+      root->BitsTree(qk::FALSE_, glview::bkTexturingEnables, kEnvironmentMappingBit);
+  }
   // The framework makes the windows of the views inside a panel on demand;
   // the GL view needs its window and context as soon as the instrument
   // has its place.

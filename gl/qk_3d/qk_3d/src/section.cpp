@@ -47,8 +47,6 @@ struct TKeywordId {
 
 // The class option of instruments that own other instruments.
 constexpr DWORD ioOwnsInstruments = 1u << 1;
-// The texturing-enable bit of environment mapping.
-constexpr DWORD kEnvironmentMappingBit = 1;
 // The text between a keyword and its value.
 constexpr char kEquText[] = " = ";
 // Significant digits of the 3D values' numbers.
@@ -132,6 +130,24 @@ bool ReadWord(C3DInstrument* self, DWORD errHigh, char* errBuf, vtape::TToken& t
   if (t.Kind == vtape::tkIdentifier) return true;
   Copy(errHigh, errBuf, qk_err_::_Expected_identifier);
   return false;
+}
+
+// A block this instrument keeps nothing of (the instrument light's and
+// the material list's entries, which their own readers take): recorded as
+// an unknown keyword at the entry, then skipped through its end word and
+// ";". False only when the text ends first.
+bool SkipBlock(C3DInstrument* self, DWORD errHigh, char* errBuf, const char* endWord) {
+  self->AddCompileError(-1, qk_err::High(qk_err_::_Unknown_keyword), qk_err_::_Unknown_keyword);
+  vtape::TToken t;
+  // Every round takes a token; the end of the text fails the read.
+  for (;;) {
+    if (!self->ReadToken(errHigh, errBuf, t, false)) return false;
+    if (t.Kind == vtape::tkEnd) {
+      Copy(errHigh, errBuf, qk_err_::_Unknown_keyword);
+      return false;
+    }
+    if (t.Kind == vtape::tkIdentifier && std::strcmp(t.Text, endWord) == 0) return self->ReadSemicolon(errHigh, errBuf);
+  }
 }
 
 // "= word ;" of a table: its code.
@@ -310,8 +326,7 @@ bool C3DInstrument::Read3DSystemKeyword(DWORD errHigh, char* errBuf, DWORD id) {
         Copy(errHigh, errBuf, qk_3d_::_Material_not_allowed);
         return false;
       }
-      Copy(errHigh, errBuf, qk_err_::_Unknown_keyword);
-      return RecoverToSemicolon(errHigh, errBuf);
+      return SkipBlock(this, errHigh, errBuf, qk_3d_::kwEND_MATERIAL);
     case idLocation: {
       glview::TVertex position{0, 0, 0}, scale{1, 1, 1};
       glview::TRGBA rotation{0, 0, 1, 0};
@@ -339,8 +354,7 @@ bool C3DInstrument::Read3DSystemKeyword(DWORD errHigh, char* errBuf, DWORD id) {
     }
     case idLight:
       // The light entry is the instrument light's to read.
-      Copy(errHigh, errBuf, qk_err_::_Unknown_keyword);
-      return RecoverToSemicolon(errHigh, errBuf);
+      return SkipBlock(this, errHigh, errBuf, qk_3d_::kwEND_LIGHT);
     case idSpace: {
       glview::TVertex extents{0, 0, 0};
       if (!ReadEquVertexCHandle(errHigh, errBuf, extents, SpaceHandles)) return false;

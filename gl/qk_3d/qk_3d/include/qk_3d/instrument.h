@@ -147,6 +147,8 @@ inline constexpr std::uint32_t kRuntimePass = 4;
 inline constexpr std::uint32_t kInstrumentPass = 6;
 inline constexpr std::uint32_t kGroupPass = 5;
 inline constexpr DWORD kRootNameHigh = 63;
+// The texturing-enable bit of environment mapping.
+inline constexpr DWORD kEnvironmentMappingBit = 1;
 
 // The three unsigned components of a named-constant handle triple.
 struct TCardVertex {

@@ -58,6 +58,7 @@ inline constexpr char kwEND_LOCATION[] = "end_location";
 inline constexpr char kwORIGIN[] = "origin";
 inline constexpr char kwSPACE[] = "space";
 inline constexpr char kwLIGHT[] = "light";
+inline constexpr char kwEND_LIGHT[] = "end_light";
 inline constexpr char kwORTHO_ROTATE[] = "ortho_rotate";
 inline constexpr char kwDISABLE_PLANAR_SHADOWS[] = "disable_planar_shadows";
 inline constexpr char kwDISABLE_VOLUMETRIC_SHADOWS[] = "disable_volumetric_shadows";
