@@ -409,6 +409,17 @@ TEST_F(Section3D, EvaluationMovesHidesAndClampsTheScaleAndDisposingUnbinds) {
   EXPECT_EQ(cube->GroupMapper.GetGroupAddress(0, cube->PGroupNode), cube->PGroupNode);
   EXPECT_EQ(cube->GroupMapper.GetHandleOfName(4, "wheel", cube->PGroupNode), qk_3d::CGroupMapper::kNoHandle);
   EXPECT_EQ(cube->GroupMapper.GetGroupAddress(99, cube->PGroupNode), nullptr);
+  // With more groups: the one registered last comes first, then the
+  // others in the order they were registered.
+  CPlacedCompiler more;
+  ASSERT_TRUE(more.Compile(CubeApp("    boxes = 2;"))) << more.FirstMessage();
+  CTestCube* boxes = Cube(more);
+  ASSERT_NE(boxes, nullptr);
+  glview::CGroup* root = boxes->PGroupNode;
+  EXPECT_EQ(boxes->GroupMapper.GetGroupAddress(1, root), boxes->Boxes[1]);
+  EXPECT_EQ(boxes->GroupMapper.GetGroupAddress(2, root), boxes->Cube);
+  EXPECT_EQ(boxes->GroupMapper.GetGroupAddress(3, root), boxes->Boxes[0]);
+  EXPECT_EQ(boxes->GroupMapper.LastHandle, 3u);
   cube->PGroupNode->OptionsBits |= 1u << glview::goDisposeChildrenOnly;
   cube->DisposeGroups();
   cube->Cube = nullptr;

@@ -28,18 +28,16 @@ constexpr std::uint32_t kRenderMarkBit = 7;
 // The log flag of a scale below zero.
 constexpr DWORD kLogFlag = 1;
 
-// Pre-order: the group, then each child's subtree in ring order from the
-// first.
+// Pre-order: the group, then each child's subtree in the order of the
+// sibling ring from the parent's entry: the child registered last, then
+// the others from the one registered first.
 template <class F>
 void WalkPreOrder(glview::CGroup* group, F& visit) {
   visit(group);
   glview::CGroup* last = group->LastChild;
   if (last == nullptr) return;
-  glview::CGroup* c = last;
-  do {
-    c = c->Next;
-    WalkPreOrder(c, visit);
-  } while (c != last);
+  WalkPreOrder(last, visit);
+  for (glview::CGroup* c = last->Next; c != last; c = c->Next) WalkPreOrder(c, visit);
 }
 
 float* LiveComponent(glview::CGroup* g, DWORD i) {
