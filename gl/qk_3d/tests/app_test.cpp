@@ -368,12 +368,15 @@ struct TBoxState {
   bool Hidden4, HiddenCube;
 };
 
+// Under SelectCS as well: the render thread changes option bits there.
 TBoxState BoxState(CTestCube* cube) {
+  qk_3d::EnterSelectCS();
   w32::EnterCriticalSection(&cube->CS);
   const TBoxState s{cube->Boxes[0]->Translation.x, cube->Boxes[1]->RotationAngle, cube->Boxes[2]->Scale.x,
                     cube->Boxes[2]->Scale.y, ((cube->Boxes[3]->OptionsBits >> glview::goHidden) & 1u) != 0,
                     ((cube->Cube->OptionsBits >> glview::goHidden) & 1u) != 0};
   w32::LeaveCriticalSection(&cube->CS);
+  qk_3d::LeaveSelectCS();
   return s;
 }
 

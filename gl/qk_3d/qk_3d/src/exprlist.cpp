@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "qk_3d/instrument.h"
 #include "qk_vinst/error_record.h"
@@ -147,6 +149,8 @@ bool C3DInstrument::ConnectExprListToGroups(DWORD errHigh, char* errBuf) {
 }
 
 void C3DInstrument::EvaluateExprList() {
+  // The visibilities of this activation, applied together at the end.
+  std::vector<std::pair<glview::CGroup*, bool>> shown;
   for (vlist::CListElem* e = ExprList.first; e != nullptr; e = e->next) {
     auto* item = static_cast<CExprListElem*>(e);
     glview::CGroup* g = item->PGroup;
@@ -162,10 +166,7 @@ void C3DInstrument::EvaluateExprList() {
       else
         qk_main::RuntimeError(PCompiler, qk_err::High(qk_err_::_Evaluate), qk_err_::_Evaluate,
                               rtbase::StrLength(sizeof Name.Text - 1, Name.Text), Name.Text);
-      w32::EnterCriticalSection(&CS);
-      if (visible) g->OptionsBits &= ~(1u << glview::goHidden);
-      else g->OptionsBits |= 1u << glview::goHidden;
-      w32::LeaveCriticalSection(&CS);
+      shown.emplace_back(g, visible);
     }
     // The values first, then one write under one lock: the render thread
     // sees the item's components all from this step or all from the last.
@@ -198,6 +199,19 @@ void C3DInstrument::EvaluateExprList() {
     w32::LeaveCriticalSection(&CS);
     if (path == TWritePath::Shared) LeaveSelectCS();
   }
+  if (shown.empty()) return;
+  // The render thread changes a group's option bits outside the group's
+  // lock while it draws (within a render request, under SelectCS): the
+  // hidden bits are written under SelectCS too, once for the activation,
+  // so that neither side loses the other's bit.
+  EnterSelectCS();
+  w32::EnterCriticalSection(&CS);
+  for (const auto& [group, visible] : shown) {
+    if (visible) group->OptionsBits &= ~(1u << glview::goHidden);
+    else group->OptionsBits |= 1u << glview::goHidden;
+  }
+  w32::LeaveCriticalSection(&CS);
+  LeaveSelectCS();
 }
 
 void C3DInstrument::CreateGroups() {}
