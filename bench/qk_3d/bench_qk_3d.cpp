@@ -2,6 +2,10 @@
 // shared render thread and drawn there (the surface passes, the locks and
 // a swap per instrument), against a bare loop that draws the same
 // triangles into ten offscreen surfaces of the same size on one thread.
+// And one activation of a 3D instrument whose expression list drives 1,000
+// groups with 13 expressions each (evaluation, the instrument's lock and
+// the render request), against the same expressions evaluated by the
+// expression engine in a plain loop and written to plain floats.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -9,9 +13,13 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cube_faces.h"
+#include "qk_comp/buffers.h"
+#include "qk_comp/compiler.h"
+#include "utilkit/storage_new.h"
 #include "qk_3d/instrument.h"
 #include "qk_3d/render.h"
 #include "qkgl/gltest.h"
@@ -146,5 +154,82 @@ void BM_TenInstrumentsFrame(benchmark::State& state) {
   for (auto _ : state) OursFrame();
 }
 BENCHMARK(BM_TenInstrumentsFrame)->Unit(benchmark::kMillisecond);
+
+// --- The expression list -------------------------------------------------------------------
+
+constexpr int kGroups = 1000;
+
+// A compiler used as the expression engine of the instrument: it reads
+// each expression from a buffer of its own.
+class CExprCompiler : public qk_comp::CCompiler {
+ public:
+  qk_comp::CLinkBuffer Buffer;
+  std::string Text;
+  CExprCompiler() { PSourceText = &Buffer; }
+  ~CExprCompiler() override { PSourceText = nullptr; }
+  qk_expr::TExprTreeRecord* Compile(const std::string& text) {
+    Text = text;
+    Buffer.Init(Text.data(), qk::DWORD(Text.size()));
+    Buffer.StartReading(false);
+    char msg[256] = {};
+    return qk_expr::CExpressionEngine::ReadExpression(sizeof msg - 1, msg, qk_def::vtLongReal);
+  }
+};
+
+class CGroupField : public qk_3d::C3DInstrument {};
+
+struct TExprSides {
+  CExprCompiler compiler;
+  CGroupField instrument;
+  std::vector<qk_expr::TExprTreeRecord*> trees;  // the plain side's, 13 a group
+  std::vector<float> plain;
+  TExprSides() {
+    instrument.PCompiler = &compiler;
+    instrument.InitInstrument();
+    for (int g = 0; g < kGroups; ++g) {
+      const std::string name = "g" + std::to_string(g);
+      glview::CGroup* group = instrument.CreateGroup();
+      group->Init(qk::DWORD(name.size() - 1), name.c_str(), qk_3d::kRootRenderPasses, &instrument.CS, &instrument);
+      instrument.PGroupNode->Register(group);
+      auto* item = utilkit::StorageNew<qk_3d::CExprListElem>();
+      std::snprintf(item->Name, sizeof item->Name, "%s", name.c_str());
+      for (qk::DWORD i = 0; i < qk_3d::kComponents; ++i) {
+        const std::string text = std::to_string(g % 7 + 1) + " * 0.5 + " + std::to_string(i) + " / 4";
+        auto* value = new qk_3de::CExpressionValue;
+        value->Source = compiler.Compile(text);
+        item->Values[i] = value;
+        trees.push_back(compiler.Compile(text));
+      }
+      instrument.ExprList.Append(item);
+    }
+    char err[256] = {};
+    instrument.ConnectExprListToGroups(sizeof err - 1, err);
+    plain.resize(trees.size());
+  }
+};
+
+TExprSides& E() {
+  static TExprSides* sides = new TExprSides;  // lives as long as the process
+  return *sides;
+}
+
+void OursAction() { E().instrument.Action(0); }
+
+void PlainEvaluation() {
+  TExprSides& e = E();
+  for (std::size_t i = 0; i < e.trees.size(); ++i) {
+    qk_def::TValue v{};
+    e.compiler.EvaluateExpression(e.trees[i], qk_def::vtUnknown, v, &e.instrument, nullptr);
+    e.plain[i] = v.Type == qk_def::vtLongReal ? float(v.LongReal) : 0.0f;
+  }
+  benchmark::DoNotOptimize(e.plain.data());
+}
+
+QK_RATIO("group_action_vs_plain_eval", OursAction, PlainEvaluation);
+
+void BM_GroupAction(benchmark::State& state) {
+  for (auto _ : state) OursAction();
+}
+BENCHMARK(BM_GroupAction)->Unit(benchmark::kMillisecond);
 
 }  // namespace

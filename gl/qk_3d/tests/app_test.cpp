@@ -48,6 +48,7 @@ class Cube3DApp : public ::testing::Test {
     if (!vi_frame_test::AddLibraries(host_, {}, error)) return Fail(error);
     // The application runs from a folder of its own, where its log files go.
     dir_ = vi_basic_test::NewTempFolder("qk3d");
+    for (const fs::path& file : files_) fs::copy_file(file, dir_ / file.filename());
     if (!host_.Run(vi_frame_test::PlaceFixture(fixture, dir_))) return Fail(host_.Error);
     panel_ = host_.TopInstrument("main");
     if (panel_ == nullptr) return Fail("no panel main");
@@ -116,6 +117,8 @@ class Cube3DApp : public ::testing::Test {
   }
 
   vi_basic_test::CTestHost host_;
+  // Files the application's folder gets beside the fixture.
+  std::vector<fs::path> files_;
   fs::path dir_;
   std::string error_;
   qk_vinst::CInstrument* panel_ = nullptr;
@@ -356,3 +359,55 @@ TEST_F(Cube3DApp, LockModeTimeStepHoldsFramesWhilePrintingAndReplacing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The groups' components as the render thread reads them.
+struct TBoxState {
+  float X, Angle, ScaleX, ScaleY;
+  bool Hidden4, HiddenCube;
+};
+
+// Under SelectCS as well: the render thread changes option bits there.
+TBoxState BoxState(CTestCube* cube) {
+  qk_3d::EnterSelectCS();
+  w32::EnterCriticalSection(&cube->CS);
+  const TBoxState s{cube->Boxes[0]->Translation.x, cube->Boxes[1]->RotationAngle, cube->Boxes[2]->Scale.x,
+                    cube->Boxes[2]->Scale.y, ((cube->Boxes[3]->OptionsBits >> glview::goHidden) & 1u) != 0,
+                    ((cube->Cube->OptionsBits >> glview::goHidden) & 1u) != 0};
+  w32::LeaveCriticalSection(&cube->CS);
+  qk_3d::LeaveSelectCS();
+  return s;
+}
+
+}  // namespace
+
+TEST_F(Cube3DApp, ChannelValuesMoveTurnScaleAndHideFourGroups) {
+  // The generator's seconds of the day follow the framework's clock.
+  vtest::CFixedClock clock;
+  clock.At(2026, 3, 2, 10, 0, 0);
+  host_.RunDirFiles.push_back(fs::path(QK_RUN_DIR) / "simdrv.so");
+  const fs::path data = fs::path(QK_TEST_DATA_DIR) / "moving";
+  files_ = {data / "moving.dmf", data / "moving.par"};
+  ASSERT_TRUE(Start("moving_groups.qk")) << error_;
+  ASSERT_EQ(cube_->Boxes.size(), 4u);
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return BoxState(cube_).X == -30 && BoxState(cube_).HiddenCube; }, kFrameWaitMs));
+  TBoxState s = BoxState(cube_);
+  EXPECT_EQ(s.Angle, 0);
+  EXPECT_EQ(s.ScaleX, 1);
+  EXPECT_FALSE(s.Hidden4);
+  cube_->InvalidateView();
+  ASSERT_TRUE(WaitForFrames(cube_, cube_->Frames.load() + 1)) << error_;
+  qkgl_test::ExpectGolden3D("moving_groups_at_0", CubePicture());
+
+  clock.At(2026, 3, 2, 10, 0, 30);
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return BoxState(cube_).X == 0; }, kFrameWaitMs));
+  s = BoxState(cube_);
+  EXPECT_EQ(s.Angle, 45);
+  EXPECT_EQ(s.ScaleX, 2);
+  EXPECT_EQ(s.ScaleY, 2);
+  EXPECT_TRUE(s.Hidden4);
+  EXPECT_TRUE(s.HiddenCube);
+  ASSERT_TRUE(WaitForFrames(cube_, cube_->Frames.load() + 1)) << error_;
+  qkgl_test::ExpectGolden3D("moving_groups_at_30", CubePicture());
+}

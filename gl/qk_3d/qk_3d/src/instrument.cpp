@@ -128,6 +128,16 @@ qk::BOOL C3DInstrument::CreatePeerWindow() {
 
 void C3DInstrument::InstrumentRegistered() {
   qk_vinst::CNodeInstrument::InstrumentRegistered();
+  // The section's switches again over the whole tree: groups made after
+  // the section was read take them too.
+  if (glview::CGroup* root = PGroupNode) {
+    if ((root->OptionsBits >> glview::goNoOption15Passes) & 1u)
+      root->BitsTree(qk::TRUE_, glview::bkOptions, glview::goNoOption15Passes);
+    if ((root->OptionsBits >> glview::goCastsNoShadow) & 1u)
+      root->BitsTree(qk::TRUE_, glview::bkOptions, glview::goCastsNoShadow);
+    if (!((root->TexturingEnables >> kEnvironmentMappingBit) & 1u))
+      root->BitsTree(qk::FALSE_, glview::bkTexturingEnables, kEnvironmentMappingBit);
+  }
   // The framework makes the windows of the views inside a panel on demand;
   // the GL view needs its window and context as soon as the instrument
   // has its place.
@@ -239,15 +249,9 @@ void C3DInstrument::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowV
                                           glview::CGroup*) {}
 void C3DInstrument::GLProcessMousePick(vcore::TEvent*, DWORD, float, float) {}
 bool C3DInstrument::GLIsValidName(DWORD) { return false; }
-bool C3DInstrument::ConnectExprListToGroups(DWORD, char*) { return true; }
-void C3DInstrument::EvaluateExprList() {}
-void C3DInstrument::CreateGroups() {}
-void C3DInstrument::DisposeGroups() {}
 bool C3DInstrument::CopyMatListToMaterials(DWORD, char*) { return true; }
 glview::CMaterial* C3DInstrument::FindMaterial(DWORD, char*) { return nullptr; }
 qk_3dm::CMaterialInfo* C3DInstrument::GetMaterialInfo() { return nullptr; }
-bool C3DInstrument::FinalizeReadSelf(DWORD, char*) { return true; }
-void C3DInstrument::ClearExprListElem(CExprListElem*, bool) {}
 void C3DInstrument::ClearMatListElem(qk_3dm::CMatListElem*, bool) {}
 
 void C3DInstrument::UpdateRenderInfo(glview::CRenderInfo* info) {
@@ -263,7 +267,10 @@ bool C3DInstrument::NeedsTiming() { return ExprList.first != nullptr; }
 
 void C3DInstrument::Action(DWORD) {
   StateFlags &= ~qk_vinst::sfPrepared;
+  if (ExprList.first == nullptr) return;
   EvaluateExprList();
+  // The groups changed: a new picture.
+  InvalidateView();
 }
 
 bool C3DInstrument::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cube_faces.h"
@@ -23,9 +24,11 @@ namespace qk3d_test {
 
 namespace {
 
-constexpr char kSynchronization[] = "synchronization";
-constexpr char kSynchronizationWords[] = "parallel;lock_on_collision;lock";
 constexpr char kBackground[] = "background";
+constexpr char kBoxes[] = "boxes";
+// Half the edge of a box group.
+constexpr float kBoxHalf = 8.0f;
+constexpr qk::INT kMostBoxes = 8;
 constexpr char kEffect[] = "effect";
 constexpr char kEffectWords[] = "mirror;planar_shadow;stencil_shadow";
 constexpr qk::INT kEffectMirror = 0;
@@ -40,8 +43,6 @@ constexpr float kFloorHalf = 45.0f;
 constexpr float kCameraTilt = -35.0f;
 constexpr float kFloorAlpha = 0.5f;
 constexpr qk::BYTE kStencilBits = 8;
-constexpr qk::INT kSyncLock = 2;
-constexpr qk::INT kSyncLockOnCollision = 1;
 constexpr float kColourScale = 255.0f;
 constexpr float kBallX = 36.0f;
 constexpr float kBallY = -30.0f;
@@ -110,17 +111,9 @@ void CTestCube::InitInstrument() {
 
 bool CTestCube::ReadSelf(qk::DWORD high, char* err) {
   if (!qk_3d::C3DInstrument::ReadSelf(high, err)) return false;
-  return ReadSectionEntries(high, err, nullptr, [&](const char* word) {
-    if (std::strcmp(word, kSynchronization) == 0) {
-      bool ok = false;
-      if (!ReadEqu(high, err)) return false;
-      const qk::INT mode = ReadListWord(high, err, qk_err::High(kSynchronizationWords), kSynchronizationWords, ok);
-      if (!ok) return false;
-      mode == kSyncLock ? Set3DState(qk_3d::s3SyncLock) : Clear3DState(qk_3d::s3SyncLock);
-      mode == kSyncLockOnCollision ? Set3DState(qk_3d::s3SyncLockOnCollision)
-                                   : Clear3DState(qk_3d::s3SyncLockOnCollision);
-      return ReadSemicolon(high, err);
-    }
+  const bool read = ReadSectionEntries(high, err, nullptr, [&](const char* word) {
+    qk::DWORD id = 0;
+    if (Is3DSystemKeyword(qk::DWORD(std::strlen(word)), word, id)) return Read3DSystemKeyword(high, err, id);
     if (std::strcmp(word, kBackground) == 0) {
       qk::INT r = 0, g = 0, b = 0;
       qk::DWORD ref = 0;
@@ -128,6 +121,19 @@ bool CTestCube::ReadSelf(qk::DWORD high, char* err) {
           !ReadInteger(high, err, false, g, ref) || !ReadComma(high, err) || !ReadInteger(high, err, false, b, ref))
         return false;
       BackgroundColor = glview::TRGB{float(r) / kColourScale, float(g) / kColourScale, float(b) / kColourScale};
+      return ReadSemicolon(high, err);
+    }
+    if (std::strcmp(word, kBoxes) == 0) {
+      qk::INT count = 0;
+      qk::DWORD ref = 0;
+      if (!ReadEqu(high, err) || !ReadInteger(high, err, false, count, ref)) return false;
+      for (qk::INT i = qk::INT(Boxes.size()); i < count && i < kMostBoxes; ++i) {
+        const std::string name = "box" + std::to_string(i + 1);
+        glview::CGroup* box = CreateGroup();
+        box->Init(qk::DWORD(name.size() - 1), name.c_str(), qk_3d::kRootRenderPasses, &CS, this);
+        PGroupNode->Register(box);
+        Boxes.push_back(box);
+      }
       return ReadSemicolon(high, err);
     }
     if (std::strcmp(word, kEffect) == 0) {
@@ -167,6 +173,7 @@ bool CTestCube::ReadSelf(qk::DWORD high, char* err) {
     }
     return SkipEntry(high, err);
   });
+  return read && FinalizeReadSelf(high, err);
 }
 
 void CTestCube::GLSolveEffect(glview::CGroup* group, glview::CEffectInfo* effectInfo) {
@@ -216,6 +223,24 @@ void CTestCube::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
     if (overImage) glDisable(GL_BLEND);
     return;
   }
+  for (glview::CGroup* box : Boxes) {
+    if (group != box) continue;
+    // A box, turned a little to show its sides, where its group puts it.
+    glPushMatrix();
+    glRotatef(20, 1, 0, 0);
+    glRotatef(20, 0, 1, 0);
+    glScalef(kBoxHalf, kBoxHalf, kBoxHalf);
+    glEnable(GL_COLOR_MATERIAL);
+    if (coloured) glColor3f(0.3f, 0.5f, 0.9f);
+    glBegin(GL_QUADS);
+    for (const auto& face : qk3d_test::kCubeFaces) {
+      glNormal3fv(face[0]);
+      for (int k = 1; k < 5; ++k) glVertex3fv(face[k]);
+    }
+    glEnd();
+    glPopMatrix();
+    return;
+  }
   if (group != Cube) return;
   glPushMatrix();
   TurnCube();
@@ -253,6 +278,7 @@ void CTestCube::UpdateRenderInfo(glview::CRenderInfo* info) {
 void CTestCube::Done() {
   PrepareForDone();
   Cube = nullptr;  // the scene root ends them
+  Boxes.clear();
   Floor = nullptr;
   PanelCamera = nullptr;
   qk_3d::C3DInstrument::Done();

@@ -3,8 +3,8 @@
 // scene root and a ball drawn with the instrument's slices beside it, both
 // drawn in the solid pass (the ball is part of the cube group), that counts its frames and records
 // the picks it is handed. Its section reads, beside the entries of every
-// instrument, "synchronization = parallel | lock_on_collision | lock ;"
-// "background = r, g, b ;" (0 .. 255) and "effect = mirror | planar_shadow |
+// instrument and the 3D entries of every 3D instrument, "background = r, g, b ;"
+// (0 .. 255), "boxes = n ;" and "effect = mirror | planar_shadow |
 // stencil_shadow ;":
 // the instrument then stands for a perspective panel whose camera looks
 // down on a floor under the cube that mirrors it or takes its shadow (planar,
@@ -47,6 +47,9 @@ class CTestCube : public qk_3d::C3DInstrument {
 
   glview::CGroup* Cube = nullptr;
   glview::CGroup* Floor = nullptr;
+  // "boxes = n ;": groups box1 .. boxn under the scene root, each drawn
+  // as a small box where its transformations put it.
+  std::vector<glview::CGroup*> Boxes;
   bool FloorMirrors = false;
   glview::CCamera Camera;
   // The cube as a closed occluder, its corners in the cube's own units.

@@ -37,6 +37,7 @@
 #include "glview/renderinfo.h"
 #include "glview/shadowvolume.h"
 #include "qk/types.h"
+#include "qk_3de/values.h"
 #include "qk_3dm/light.h"
 #include "qk_core/communicator.h"
 #include "qk_vinst/builtin.h"
@@ -130,18 +131,93 @@ using TSelectBuffer = std::array<std::uint32_t, kSelectBufferSize>;
 // Window depths of the selection buffer to floats.
 inline constexpr float kSelectDepthScale = 2147483648.0f;
 
+// Attribute words of the description items of the 3D entries.
+inline constexpr std::uint64_t kAttrLoneValue = 1;
+inline constexpr std::uint64_t kAttrDefined = 2;
+inline constexpr std::uint64_t kAttrComponent = 0x480000;
+inline constexpr std::uint64_t kAttrLastComponent = 0x480001;
+inline constexpr std::uint64_t kAttrVertexComponent = 0x800000;
+inline constexpr std::uint64_t kAttrLastVertexComponent = 0x800001;
+inline constexpr std::uint64_t kAttrAliasCaption = 0x20000000;
+inline constexpr std::uint64_t kAttrGroupName = 0x6000000;
+
+// The selection passes of the run-time, instrument and group selection
+// modes, and the longest instrument name a scene root takes.
+inline constexpr std::uint32_t kRuntimePass = 4;
+inline constexpr std::uint32_t kInstrumentPass = 6;
+inline constexpr std::uint32_t kGroupPass = 5;
+inline constexpr DWORD kRootNameHigh = 63;
+// The texturing-enable bit of environment mapping.
+inline constexpr DWORD kEnvironmentMappingBit = 1;
+
 // The three unsigned components of a named-constant handle triple.
 struct TCardVertex {
   DWORD x, y, z;
 };
 
-// An expression mapped onto a group, and the group handles the mapped
-// expressions use (filled by the readers of the instrument's section).
-class CExprListElem : public vlist::CListElem {};
+// The thirteen transformation components of a group, by index: the
+// translation x, y, z; the rotation angle (degrees) and axis x, y, z; the
+// rotation centre x, y, z; the scale x, y, z.
+inline constexpr DWORD kComponents = 13;
+inline constexpr DWORD ciTranslateX = 0;
+inline constexpr DWORD ciRotateAngle = 3;
+inline constexpr DWORD ciRotateAxisX = 4;
+inline constexpr DWORD ciRotateCenterX = 7;
+inline constexpr DWORD ciScaleX = 10;
+// The initial values of an item's components.
+inline constexpr std::array<double, kComponents> kInitComponents = {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 1};
+// The "automatic" codes of an item's modes: the group keeps its own.
+inline constexpr INT kAutomaticSelectionMode = 3;
+inline constexpr INT kAutomaticBoundingBoxMode = 2;
+// Kind bits of DisabledTransformations: evaluator translate, rotate,
+// rotation centre, scale (0 .. 3); the same of the QCL set (4 .. 7).
+inline constexpr DWORD kQCLDisabledShift = 4;
+
+// One item of a "group" entry: the group it names and the expressions,
+// initial values, switches and modes it gives that group.
+// Ownership: the element owns Visibility (the instrument's FreeExpression)
+// and its value objects (their Release); it does not own PGroup. A copy
+// shares them: only one copy may be cleared.
+class CExprListElem : public vlist::CListElem {
+ public:
+  CExprListElem();
+
+  char Name[256] = {};
+  INT NameConst = -1;
+  INT RuntimeSelectionMode = kAutomaticSelectionMode;
+  INT InstrumentSelectionMode = kAutomaticSelectionMode;
+  INT GroupSelectionMode = kAutomaticSelectionMode;
+  INT BoundingBoxMode = kAutomaticBoundingBoxMode;
+  qk_expr::TExprTreeRecord* Visibility = nullptr;
+  std::array<qk_3de::CValueObject*, kComponents> Values{};
+  std::array<double, kComponents> InitValues = kInitComponents;
+  std::array<INT, kComponents> InitConsts{};
+  DWORD DisabledTransformations = 0;
+  glview::CGroup* PGroup = nullptr;
+};
+
+// The handle table of an instrument's groups: a handle is a group's place
+// in the pre-order walk of the scene root (0 the root itself). Built at
+// its first use and kept until DisposeStructure.
+// Threads: no lock; the threads that run the instrument's procedures.
 class CGroupMapper {
  public:
-  virtual ~CGroupMapper() = default;
-  virtual void DisposeStructure() {}
+  struct TEntry {
+    const char* PName;
+    glview::CGroup* PGroup;
+  };
+  virtual ~CGroupMapper() { DisposeStructure(); }
+  virtual bool IsEmpty() const { return PEntries == nullptr; }
+  virtual void CreateStructure(glview::CGroup* group);
+  virtual void DisposeStructure();
+  // The handle of the first group of the name, or kNoHandle.
+  virtual DWORD GetHandleOfName(DWORD nameHigh, const char* name, glview::CGroup* group);
+  // The group of a handle; null above LastHandle.
+  virtual glview::CGroup* GetGroupAddress(DWORD handle, glview::CGroup* group);
+
+  static constexpr DWORD kNoHandle = 0xFFFFFFFFu;
+  DWORD LastHandle = 0;
+  TEntry* PEntries = nullptr;
 };
 
 // What a frame keeps beside the scene library's render information (its
@@ -225,6 +301,33 @@ class C3DInstrument : public qk_vinst::CNodeInstrument {
   // The number of enabled lights and the scene root into the render
   // information; called once a frame.
   virtual void UpdateRenderInfo(glview::CRenderInfo* info);
+
+  // --- The 3D entries of the section (section.cpp) -----------------------------------------------
+  // Whether word is a 3D keyword this instrument takes (its id in id).
+  bool Is3DSystemKeyword(DWORD high, const char* word, DWORD& id);
+  // The rest of the entry of id through its ";"; false ends the section
+  // with the message in errBuf (stepped-over faults are compile errors).
+  bool Read3DSystemKeyword(DWORD errHigh, char* errBuf, DWORD id);
+  void ReadFinalized() override;
+  // "= x, y, z ;", "= a, b, c, d ;": faults of a step are stepped over to
+  // the next ";" (false only when the text ends first).
+  bool ReadEquVertex(DWORD errHigh, char* errBuf, glview::TVertex& v);
+  bool ReadEquVertexCHandle(DWORD errHigh, char* errBuf, glview::TVertex& v, TCardVertex& handles);
+  bool ReadEquRGBA(DWORD errHigh, char* errBuf, glview::TRGBA& v);
+  // Description items of the 3D values: reals with 6 significant digits.
+  void DescribeKeywordEquGLReal(qk_desc::CPropertiesEnumerator* e, DWORD keyHigh, const char* keyword,
+                                DWORD hintHigh, const char* hint, bool defined, double value, DWORD handle);
+  void DescribeKeywordEquGLRealIAttr(qk_desc::CPropertiesEnumerator* e, DWORD keyHigh, const char* keyword,
+                                     DWORD hintHigh, const char* hint, bool defined, std::uint64_t attributes,
+                                     double value, DWORD handle);
+  void DescribeKeywordEquEditPane(qk_desc::CPropertiesEnumerator* e, DWORD keyHigh, const char* keyword,
+                                  DWORD hintHigh, const char* hint, DWORD valueHigh, const char* value,
+                                  bool defined, view::CView* pane);
+  void DescribeKeywordEquVertex(qk_desc::CPropertiesEnumerator* e, DWORD keyHigh, const char* keyword,
+                                DWORD hintHigh, const char* hint, bool defined, const glview::TVertex& vertex,
+                                const TCardVertex& handles);
+  // A number of a 3D value as the describing helpers write it.
+  void GLRealText(double value, DWORD handle, DWORD high, char* text);
 
   // --- Helpers ----------------------------------------------------------------------------------
   void InitializeData(bool reinit);

@@ -1,0 +1,140 @@
+// The words of a 3D instrument's section: the entry keywords (kw...), the
+// hints that describe them to the inspector (kw...c), the value words of
+// the synchronization entry, the event signatures and the messages of the
+// section readers, the expression list and the value objects. Texts are
+// code page 1250.
+//
+// Threads: constants only. Errors: none.
+#pragma once
+
+#include <cstdint>
+
+#include "qk/cp1250.h"
+
+namespace qk_3d_ {
+
+// --- Entry keywords -------------------------------------------------------------------------
+inline constexpr char kwGROUP[] = "group";
+inline constexpr char kwEND_GROUP[] = "end_group";
+inline constexpr char kwITEM[] = "item";
+inline constexpr char kwEND_ITEM[] = "end_item";
+inline constexpr char kwNAME[] = "name";
+inline constexpr char kwVISIBILITY[] = "visibility";
+inline constexpr char kwTRANSLATE[] = "translate";
+inline constexpr char kwEND_TRANSLATE[] = "end_translate";
+inline constexpr char kwROTATE[] = "rotate";
+inline constexpr char kwEND_ROTATE[] = "end_rotate";
+inline constexpr char kwROTATE_CENTER[] = "rotate_center";
+inline constexpr char kwEND_ROTATE_CENTER[] = "end_rotate_center";
+inline constexpr char kwSCALE[] = "scale";
+inline constexpr char kwEND_SCALE[] = "end_scale";
+inline constexpr char kwANGLE[] = "angle";
+inline constexpr char kwANGLE_INIT[] = "angle_init";
+inline constexpr char kwX[] = "x";
+inline constexpr char kwY[] = "y";
+inline constexpr char kwZ[] = "z";
+inline constexpr char kwX_INIT[] = "x_init";
+inline constexpr char kwY_INIT[] = "y_init";
+inline constexpr char kwZ_INIT[] = "z_init";
+inline constexpr char kwQCL_DISABLED[] = "qcl_disabled";
+inline constexpr char kwEVALUATOR_DISABLED[] = "evaluator_disabled";
+inline constexpr char kwMATERIAL[] = "material";
+inline constexpr char kwEND_MATERIAL[] = "end_material";
+inline constexpr char kwAMBIENT[] = "ambient";
+inline constexpr char kwDIFFUSE[] = "diffuse";
+inline constexpr char kwSPECULAR[] = "specular";
+inline constexpr char kwEMISSIVE[] = "emissive";
+inline constexpr char kwSHININESS[] = "shininess";
+inline constexpr char kwIMAGE_FORMAT[] = "image_format";
+inline constexpr char kwTEXTURE_FILTER[] = "texture_filter";
+inline constexpr char kwBLENDING_MODE[] = "blending_mode";
+inline constexpr char kwTRANSPARENCY_GAMMA[] = "transparency_gamma";
+inline constexpr char kwTEXTURE[] = "texture";
+inline constexpr char kwTEXTURE_MASK[] = "texture_mask";
+inline constexpr char kwNORMALMAP[] = "normalmap";
+inline constexpr char kwHEIGHTMAP[] = "heightmap";
+inline constexpr char kwLOCATION[] = "location";
+inline constexpr char kwEND_LOCATION[] = "end_location";
+inline constexpr char kwORIGIN[] = "origin";
+inline constexpr char kwSPACE[] = "space";
+inline constexpr char kwLIGHT[] = "light";
+inline constexpr char kwEND_LIGHT[] = "end_light";
+inline constexpr char kwORTHO_ROTATE[] = "ortho_rotate";
+inline constexpr char kwDISABLE_PLANAR_SHADOWS[] = "disable_planar_shadows";
+inline constexpr char kwDISABLE_VOLUMETRIC_SHADOWS[] = "disable_volumetric_shadows";
+inline constexpr char kwDISABLE_ENVIRONMENT_MAPPING[] = "disable_environment_mapping";
+inline constexpr char kwDISABLE_LAUNCH_REPAINT[] = "disable_launch_repaint";
+inline constexpr char kwSYNCHRONIZATION[] = "synchronization";
+inline constexpr char kwSOLVE_MOUSE_CLICKS[] = "solve_mouse_clicks";
+inline constexpr char kwRUNTIME_SELECTION_MODE[] = "runtime_selection_mode";
+inline constexpr char kwINSTRUMENT_SELECTION_MODE[] = "instrument_selection_mode";
+inline constexpr char kwGROUP_SELECTION_MODE[] = "group_selection_mode";
+inline constexpr char kwBOUNDING_BOX_MODE[] = "bounding_box_mode";
+// The forms of an axis value.
+inline constexpr char kwLIMIT_INTERPOLATOR[] = "limit_interpolator";
+inline constexpr char kwVALUE_INTERPOLATOR[] = "value_interpolator";
+inline constexpr char kwSOURCE[] = "source";
+inline constexpr char kwLOWMAP[] = "lowmap";
+inline constexpr char kwHIGHMAP[] = "highmap";
+inline constexpr char kwMAP[] = "map";
+
+// --- Hints ------------------------------------------------------------------------------------
+inline constexpr const char* kwGROUPc = "Sekce popisu operací se skupinami"_cz;
+inline constexpr const char* kwMATERIALc = "Sekce popisu materiálů"_cz;
+inline constexpr const char* kwLOCATIONc = "Umístění a velikost přístroje ve 3D prostoru"_cz;
+inline constexpr const char* kwSPACEc = "Prostor přístroje"_cz;
+inline constexpr const char* kwLIGHTc = "Parametry osvětlení"_cz;
+inline constexpr const char* kwORTHO_ROTATEc = "Rotace přístroje při orthografické projekci"_cz;
+inline constexpr const char* kwDISABLE_PLANAR_SHADOWSc = "Přístroj nevytváří plošné stíny"_cz;
+inline constexpr const char* kwDISABLE_VOLUMETRIC_SHADOWSc = "Přístroj nevrhá prostorové stíny"_cz;
+inline constexpr const char* kwDISABLE_ENVIRONMENT_MAPPINGc = "Na povrch přístroje není promítána textura prostředí"_cz;
+inline constexpr const char* kwDISABLE_LAUNCH_REPAINTc = "Přístroj neinicializuje překreslení scény"_cz;
+inline constexpr const char* kwSOLVE_MOUSE_CLICKSc = "Scéna hledá kliky myší nad skupinami"_cz;
+inline constexpr const char* kwRUNTIME_SELECTION_MODEc = "Způsob vykreslování při hledání kliků myší za běhu aplikace"_cz;
+inline constexpr const char* kwINSTRUMENT_SELECTION_MODEc = "Způsob vykreslování při hledání kliků myší nad přístroji"_cz;
+inline constexpr const char* kwGROUP_SELECTION_MODEc = "Způsob vykreslování při hledání kliků myší nad skupinami"_cz;
+inline constexpr const char* kwBOUNDING_BOX_MODEc = "Způsob tvorby okrajových krychlí"_cz;
+inline constexpr const char* kwSYNCHRONIZATIONc = "Metoda synchronizace vláken reálného času s vykreslováním"_cz;
+inline constexpr const char* kwORIGINc = "Vztažný bod pro umístění přístroje ve 3D prostoru"_cz;
+inline constexpr const char* kwTRANSLATEc = "Posunutí skupiny"_cz;
+inline constexpr const char* kwROTATEc = "Rotace skupiny"_cz;
+inline constexpr const char* kwROTATE_CENTERc = "Střed rotace skupiny"_cz;
+inline constexpr const char* kwSCALEc = "Velikost skupiny"_cz;
+inline constexpr const char* kwITEMc_group = "Položka seznamu operací se skupinami"_cz;
+inline constexpr const char* kwITEMc_material = "Položka seznamu materiálů"_cz;
+inline constexpr const char* kwNAMEc = "Jméno skupiny"_cz;
+inline constexpr const char* kwVISIBILITYc = "Viditelnost skupiny"_cz;
+inline constexpr const char* kwANGLE_INITc = "Inicializační hodnota úhlu"_cz;
+inline constexpr const char* kwANGLEc = "Úhel ve stupních"_cz;
+inline constexpr const char* kwX_INITc = "Inicializační hodnota x"_cz;
+inline constexpr const char* kwY_INITc = "Inicializační hodnota y"_cz;
+inline constexpr const char* kwZ_INITc = "Inicializační hodnota z"_cz;
+inline constexpr const char* kwXc = "X pozice osy"_cz;
+inline constexpr const char* kwYc = "Y pozice osy"_cz;
+inline constexpr const char* kwZc = "Z pozice osy"_cz;
+inline constexpr const char* kwQCL_DISABLEDc = "Zákaz použití QCL procedur pro transformace skupin"_cz;
+inline constexpr const char* kwEVALUATOR_DISABLEDc = "Zákaz použití evaluátorů pro transformace skupin"_cz;
+
+// --- The synchronization words, by code ------------------------------------------------------
+inline constexpr std::uint32_t kSyncParallel = 0;
+inline constexpr std::uint32_t kSyncLockOnCollision = 1;
+inline constexpr std::uint32_t kSyncLock = 2;
+inline constexpr char kSynchronizationWords[3][64] = {"parallel", "lock_on_collision", "lock"};
+
+// --- Event procedures ------------------------------------------------------------------------
+inline constexpr char procOnAnimationTimer[] = "OnAnimationTimer#";
+inline constexpr char procOnMouseClick[] = "On3DMouseClick#s";
+inline constexpr char procdOnMouseClick[] = "GroupName";
+
+// --- Messages ----------------------------------------------------------------------------------
+inline constexpr const char* _Material_not_allowed = "Popis materiálu není v tomto přístroji přípustný"_cz;
+inline constexpr const char* _item_expected = "očekávána položka"_cz;
+inline constexpr const char* _Texture_mask_without_original_texture =
+    "Maska textury je definována bez originální textury"_cz;
+inline constexpr const char* _No_group_with_name = "Tento přístroj nemá skupinu jména "_cz;
+inline constexpr const char* _Scaling_factor_cannot_be_negative = "Koeficient velikosti nemůže být záporný"_cz;
+inline constexpr const char* _Incomplete_parameters = "Nekompletní parametry"_cz;
+inline constexpr const char* _Key_must_increase = "Klíčová hodnota musí být monotonně rostoucí"_cz;
+inline constexpr const char* _Expected_prefix = "Očekáván "_cz;
+
+}  // namespace qk_3d_
