@@ -649,6 +649,50 @@ TEST_F(DbReads, QuestionsPastEitherEndOfTheTableAreReadOnceThenAnswerNoData) {
   sections_.Restore();
 }
 
+// A question that found nothing going one way from a time (back from
+// before the first row, on from after the last) hides nothing the other
+// way: the next or previous value from that time, by the state the answer
+// gave or by the time itself, is the table's first or last row.
+TEST_F(DbReads, NothingFoundOneWayFromATimeHidesNoRowTheOtherWay) {
+  Connected k(home.Path);
+  CInstalledServer installed(&k.server);
+  Sections(k.c);
+  ASSERT_TRUE(k.Connect()) << k.error;
+  auto* x = static_cast<qk_db::CDBArchivedExpression*>(Element("x"));
+  HistoryRows(x->PTable, {1.0, 1.25, 2.0});
+  x->PTable->ReadTimeRange(false);
+  const CUTC first{kDay2005 + 1.0, 1}, last{kDay2005 + 2.0, 3};
+  const CUTC before{kDay2005 + 0.5, 0}, after{kDay2005 + 2.5, 0};
+  constexpr DWORD kSooner = qk_db::hvrNearestTimeValue | qk_db::hvrSoonerValue;
+  constexpr DWORD kLater = qk_db::hvrNearestTimeValue | qk_db::hvrLaterValue;
+  const struct {
+    const char* Name;
+    DWORD FirstMode;
+    CUTC Time;
+    DWORD ThenMode;
+    bool ByState;
+    CUTC Found;
+  } cases[] = {
+      {"at or before, then next by its state", kSooner, before, qk_db::hvrNextValue, true, first},
+      {"at or before, then next from the time", kSooner, before, qk_db::hvrNextValue, false, first},
+      {"at or before, then at or after", kSooner, before, kLater, false, first},
+      {"previous, then next by its state", qk_db::hvrPreviousValue, before, qk_db::hvrNextValue, true, first},
+      {"at or after, then at or before", kLater, after, kSooner, false, last},
+  };
+  CHistoryReader reader(k.c, x);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    x->Cache.Done();
+    ASSERT_EQ(qk_db::hrNoData, reader.Ask(c.FirstMode, c.Time));
+    const qk_expr::TSequentialState st = reader.Info.SequentialState;
+    EXPECT_EQ(qk_db::hrSuccess, c.ByState ? reader.Ask(c.ThenMode, CUTC{}, &st) : reader.Ask(c.ThenMode, c.Time));
+    EXPECT_TRUE(reader.Info.UTC.Equal(c.Found));
+  }
+  x->Cache.Done();
+  EXPECT_TRUE(LogTexts().empty());
+  sections_.Restore();
+}
+
 // What a read learnt of the table's end does not hide a row archived after
 // it: another element's row (the element's column NULL: an empty value)
 // moves the table's last row; the element's own row also leaves its
