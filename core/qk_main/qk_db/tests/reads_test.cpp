@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "reader_fixture.h"
 #include "scheduler_run_fixture.h"
 #include "qk_data/alarm.h"
+#include "qk_data/merger.h"
 #include "qk_db/cache.h"
 #include "qk_db/expressions.h"
 #include "qk_db/recordsets.h"
@@ -568,6 +570,68 @@ TEST_F(DbReads, AReaderAsksEveryKindOfQuestionAndWalksTenThousandRows) {
   ASSERT_TRUE(table->TableRange.UTCmax.Equal(ReaderRowTime(rows - 1)));
 
   ExpectReaderQuestionsAndWalks(k.c, x, rows);
+  EXPECT_TRUE(LogTexts().empty());
+  sections_.Restore();
+}
+
+// The viewers' history merger over the database: a value at a time before
+// the table's first row is no data, and stepping on from there (each
+// pending step asked again once the merger told its viewer) gives every
+// row once, then no data; back from the end every row again.
+class CMergerViewer : public qk_vinst::CInstrument {
+public:
+  int Told = 0;
+  void StartDENotifying(DWORD, bool, void*) override { ++Told; }
+  void DENotified(DWORD) override {}
+};
+
+TEST_F(DbReads, TheHistoryMergerStepsThroughEveryRowOnce) {
+  Connected k(home.Path);
+  CInstalledServer installed(&k.server);
+  Sections(k.c);
+  ASSERT_TRUE(k.Connect()) << k.error;
+  auto* x = static_cast<qk_db::CDBArchivedExpression*>(Element("x"));
+  HistoryRows(x->PTable, {1.0, 1.25, 2.0, 2.5});
+  x->PTable->ReadTimeRange(false);
+  CMergerViewer viewer;
+  viewer.PCompiler = &k.c;
+  qk_data::CHistoricalValueMerger merger;
+  merger.Init(&viewer, qk_data::hvkValues);
+  ASSERT_TRUE(merger.RegisterDataElement(x, 0, false, 0));
+  const DWORD group = merger.Lock();
+  qk_data::CMergerValueInfo info;
+  auto answered = [&](const std::function<DWORD()>& read) {
+    DWORD r = read();
+    for (int round = 0; r == qk_data::ecDBPending && round < 20; ++round) {
+      const int told = viewer.Told;
+      if (!vtest::PumpUntil([&] { return viewer.Told > told; })) break;
+      r = read();
+    }
+    return r;
+  };
+  auto walk = [&](bool forward) {
+    std::vector<double> values;
+    for (DWORD r = qk_data::ecSuccess; values.size() < 10;) {
+      const qk_expr::TSequentialState state = info.SequentialState;
+      r = answered([&] {
+        return forward ? merger.GetNextValue(group, state, info) : merger.GetPrevValue(group, state, info);
+      });
+      if (r != qk_data::ecSuccess) {
+        EXPECT_EQ(qk_data::ecDBNoData, r);
+        break;
+      }
+      values.push_back(qk_expr::ValueToLongReal(info.Value));
+    }
+    return values;
+  };
+  EXPECT_EQ(qk_data::ecDBNoData,
+            answered([&] { return merger.GetValueTime(group, CUTC{kDay2005 + 0.5, 0}, info); }));
+  EXPECT_EQ((std::vector<double>{1.0, 1.25, 2.0, 2.5}), walk(true));
+  ASSERT_EQ(qk_data::ecSuccess, answered([&] { return merger.GetValueTime(group, CUTC{kDay2005 + 3.0, 0}, info); }));
+  EXPECT_EQ(2.5, qk_expr::ValueToLongReal(info.Value));
+  EXPECT_EQ((std::vector<double>{2.0, 1.25, 1.0}), walk(false));
+  merger.Done();
+  x->Cache.Done();
   EXPECT_TRUE(LogTexts().empty());
   sections_.Restore();
 }
