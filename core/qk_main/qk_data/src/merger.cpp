@@ -319,7 +319,6 @@ DWORD CHistoricalValueMerger::ReadItem(CMergerItem* item, DWORD request, const C
       default:
         r = GetBufferedValue(b, request == qk_expr::hrPrevious, request == qk_expr::hrNext, nullptr, state, record);
     }
-    if (state) *state = record.SequentialState;  // the new reading position
   } else {
     qk_expr::CProjectManagerLink* pm = nullptr;
     if (qk_expr::CExpressionEngine* engine = element->PExpressionEngine) pm = engine->Links.ProjectManager;
@@ -331,6 +330,10 @@ DWORD CHistoricalValueMerger::ReadItem(CMergerItem* item, DWORD request, const C
     DWORD count = hint;
     TSequentialState scratch;
     TSequentialState& st = state ? *state : scratch;
+    // The element reads on from the state it is given and writes its new
+    // position into the record; one that answers without moving (a read
+    // of this requester still under way) leaves the record's where it was.
+    if (state) record.SequentialState = *state;
     if (ValueKind == hvkValues && QuietReads) {
       const bool sequential = request == qk_expr::hrPrevious || request == qk_expr::hrNext;
       qk_def::TValue* value = sequential || request == qk_expr::hrValueAt ? &record.Value : nullptr;
@@ -367,6 +370,7 @@ DWORD CHistoricalValueMerger::ReadItem(CMergerItem* item, DWORD request, const C
     }
     if (pm && measure && ValueKind == hvkValues) pm->StopSingleMeasuring(measure, r == ecSuccess);
   }
+  if (state) *state = record.SequentialState;  // the new reading position
   record.PDataElement = element;
   record.Index = item->Index;
   return r;

@@ -35,6 +35,8 @@ double Number(const TValue& v) { return v.Type == qk_def::vtLongReal ? v.LongRea
 // answers later through the engine's notifier with the requester's hint,
 // or fails with a code. Its position: the 1-based index of the current
 // sample in the state's first word after the merger's (0: before the first).
+// As the history database does, it reads the position from the state it is
+// given and writes the new one into the record only.
 class CHistoryElement : public qk_expr::CDataElement {
  public:
   std::vector<std::pair<double, double>> Samples;
@@ -52,7 +54,7 @@ class CHistoryElement : public qk_expr::CDataElement {
     PExpressionEngine = static_cast<qk_comp::CCompiler*>(engine);
     Kind = kind;
   }
-  DWORD GetHistoricalValue(TValue* value, INT, DWORD request, const CUTC& time, TSequentialState* state,
+  DWORD GetHistoricalValue(TValue* value, INT, DWORD request, const CUTC& time, TSequentialState* given,
                            DWORD& count, qk_expr::CHistoricalValueInfo* info) override {
     if (Mode == kPending) {
       Queued.push_back({request, count});
@@ -84,7 +86,7 @@ class CHistoryElement : public qk_expr::CDataElement {
         info->NextUTC = At(Samples.back().first);
         return ecSuccess;
       default: {
-        const INT current = INT(state->Words[0]) - 1;
+        const INT current = INT(given->Words[0]) - 1;
         i = request == qk_expr::hrNext ? current + 1 : current - 1;
         if (i < 0 || i >= n) return ecDBNoData;
       }
@@ -92,7 +94,6 @@ class CHistoryElement : public qk_expr::CDataElement {
     qk_def::SetValueLongReal(value, Samples[i].second);
     info->UTC = At(Samples[i].first);
     info->SequentialState.Words[0] = DWORD(i + 1);
-    if (state) state->Words[0] = DWORD(i + 1);
     return ecSuccess;
   }
   // The database's later answer to the first queued read.
@@ -273,6 +274,37 @@ TEST(HistoricalValueMerger, SteppingReturnsEqualStampsInListOrder) {
   unknown.Position = 0x7777;
   EXPECT_EQ(ecDBNoDataAndError, f.m.GetNextValue(kLiveGroup, unknown, info));
   EXPECT_EQ(ecDBNoDataAndError, f.m.GetNextValue(kLiveGroup, TSequentialState{}, info));
+}
+
+// A viewer browsing a locked snapshot of one archived element: each step
+// moves the element on, so every value comes once and the end is no data;
+// a step that waits for the database goes on, asked again after the
+// answer, from where it stood.
+TEST(HistoricalValueMerger, ASnapshotStepsThroughEveryArchivedValueOnce) {
+  MergerFixture f;
+  CHistoryElement a{&f.c};
+  a.Samples = {{1, 10}, {2, 20}, {3, 30}, {4, 40}};
+  ASSERT_TRUE(f.m.RegisterDataElement(&a, 0, false, 0));
+  const DWORD snapshot = f.m.Lock();
+  CMergerValueInfo info;
+  ASSERT_EQ(ecSuccess, f.m.GetValueTime(snapshot, At(1), info));
+  std::vector<double> read{Number(info.Value)};
+  DWORD r = ecSuccess;
+  for (int step = 0; step < 8 && r == ecSuccess; ++step) {
+    const TSequentialState state = info.SequentialState;
+    if (step == 1) {
+      a.Mode = CHistoryElement::kPending;
+      ASSERT_EQ(ecDBPending, f.m.GetNextValue(snapshot, state, info));
+      a.Mode = CHistoryElement::kAnswer;
+      a.Answer(ecSuccess);
+      info.SequentialState = state;
+    }
+    r = f.m.GetNextValue(snapshot, state, info);
+    if (r == ecSuccess) read.push_back(Number(info.Value));
+  }
+  EXPECT_EQ(ecDBNoData, r);
+  EXPECT_EQ((std::vector<double>{10, 20, 30, 40}), read);
+  f.m.Unlock(snapshot);
 }
 
 // A failing element and a disconnected remote one give the error variant;

@@ -397,6 +397,9 @@ void CCache::AddNoData(CRequest* request) {
     return;
   }
   const double now = CacheNow();
+  // A read runs one way from its time: finding nothing on from it tells
+  // nothing of the rows before it, nor the other way round.
+  const DWORD way = (request->Mode & hvrBackward) != 0 ? ndBack : ndOn;
   CNoDataElem key;
   key.Time = t;
   vtree::CAVLTreeElem* found = nullptr;
@@ -404,21 +407,29 @@ void CCache::AddNoData(CRequest* request) {
     auto* node = static_cast<CNoDataElem*>(found);
     node->AccessTime = now;
     node->Flags &= ~cefExpired;
+    node->Ways |= way;
     return;
   }
   auto* node = utilkit::StorageNew<CNoDataElem>();
   node->Time = t;
   node->AccessTime = now;
+  node->Ways = way;
   NoData.Insert(node);
 }
 
-bool CCache::TimeInNoData(const qk_def::CUTC& time) {
+bool CCache::TimeInNoData(const qk_def::CUTC& time, DWORD mode) {
   CServerLock lock;
   CNoDataElem key;
   key.Time = time;
   vtree::CAVLTreeElem* found = nullptr;
   if (!NoData.Find(&key, found)) return false;
   auto* node = static_cast<CNoDataElem*>(found);
+  DWORD ways = ndBack | ndOn;
+  if (mode & hvrBackward)
+    ways = ndBack;
+  else if (mode & (hvrLaterValue | hvrNextValue))
+    ways = ndOn;
+  if ((node->Ways & ways) == 0) return false;
   node->AccessTime = CacheNow();
   node->Flags &= ~cefExpired;
   return true;

@@ -171,7 +171,7 @@ DWORD CCache::TimeDataLocked(DWORD mode, const qk_def::CUTC& t, TPendingRead& fi
     if (info != nullptr) info->SequentialState.Words[0] = DWORD(seqNoData);
     return hrNoData;
   };
-  if (TimeInNoData(t)) return noData();
+  if (TimeInNoData(t, mode)) return noData();
   CCacheElem* block = nullptr;
   DWORD index = 0;
   if (GetCacheByTime(t, mode, nullptr, block) && GetCacheTimeIndex(t, mode, block, index)) {
@@ -518,7 +518,7 @@ DWORD CCache::GetNextDataLocked(DWORD mode, const qk_def::CUTC* time, qk_expr::T
     // A read from this time found nothing: the table holds nothing there
     // on, and reading again would find nothing.
     if (!find(t)) {
-      if (TimeInNoData(t)) return hrNoData;
+      if (TimeInNoData(t, mode)) return hrNoData;
       return SequentialPending(seqTimePending, nullptr, t, file, info);
     }
     return after(std::int32_t(i), t);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "reader_fixture.h"
 #include "scheduler_run_fixture.h"
 #include "qk_data/alarm.h"
+#include "qk_data/merger.h"
 #include "qk_db/cache.h"
 #include "qk_db/expressions.h"
 #include "qk_db/recordsets.h"
@@ -572,6 +574,68 @@ TEST_F(DbReads, AReaderAsksEveryKindOfQuestionAndWalksTenThousandRows) {
   sections_.Restore();
 }
 
+// The viewers' history merger over the database: a value at a time before
+// the table's first row is no data, and stepping on from there (each
+// pending step asked again once the merger told its viewer) gives every
+// row once, then no data; back from the end every row again.
+class CMergerViewer : public qk_vinst::CInstrument {
+public:
+  int Told = 0;
+  void StartDENotifying(DWORD, bool, void*) override { ++Told; }
+  void DENotified(DWORD) override {}
+};
+
+TEST_F(DbReads, TheHistoryMergerStepsThroughEveryRowOnce) {
+  Connected k(home.Path);
+  CInstalledServer installed(&k.server);
+  Sections(k.c);
+  ASSERT_TRUE(k.Connect()) << k.error;
+  auto* x = static_cast<qk_db::CDBArchivedExpression*>(Element("x"));
+  HistoryRows(x->PTable, {1.0, 1.25, 2.0, 2.5});
+  x->PTable->ReadTimeRange(false);
+  CMergerViewer viewer;
+  viewer.PCompiler = &k.c;
+  qk_data::CHistoricalValueMerger merger;
+  merger.Init(&viewer, qk_data::hvkValues);
+  ASSERT_TRUE(merger.RegisterDataElement(x, 0, false, 0));
+  const DWORD group = merger.Lock();
+  qk_data::CMergerValueInfo info;
+  auto answered = [&](const std::function<DWORD()>& read) {
+    DWORD r = read();
+    for (int round = 0; r == qk_data::ecDBPending && round < 20; ++round) {
+      const int told = viewer.Told;
+      if (!vtest::PumpUntil([&] { return viewer.Told > told; })) break;
+      r = read();
+    }
+    return r;
+  };
+  auto walk = [&](bool forward) {
+    std::vector<double> values;
+    for (DWORD r = qk_data::ecSuccess; values.size() < 10;) {
+      const qk_expr::TSequentialState state = info.SequentialState;
+      r = answered([&] {
+        return forward ? merger.GetNextValue(group, state, info) : merger.GetPrevValue(group, state, info);
+      });
+      if (r != qk_data::ecSuccess) {
+        EXPECT_EQ(qk_data::ecDBNoData, r);
+        break;
+      }
+      values.push_back(qk_expr::ValueToLongReal(info.Value));
+    }
+    return values;
+  };
+  EXPECT_EQ(qk_data::ecDBNoData,
+            answered([&] { return merger.GetValueTime(group, CUTC{kDay2005 + 0.5, 0}, info); }));
+  EXPECT_EQ((std::vector<double>{1.0, 1.25, 2.0, 2.5}), walk(true));
+  ASSERT_EQ(qk_data::ecSuccess, answered([&] { return merger.GetValueTime(group, CUTC{kDay2005 + 3.0, 0}, info); }));
+  EXPECT_EQ(2.5, qk_expr::ValueToLongReal(info.Value));
+  EXPECT_EQ((std::vector<double>{2.0, 1.25, 1.0}), walk(false));
+  merger.Done();
+  x->Cache.Done();
+  EXPECT_TRUE(LogTexts().empty());
+  sections_.Restore();
+}
+
 // Questions that look past either end of the table: the read for them is
 // filed and answered once; asked again, by the same time or with the state
 // given, the element answers no data from its cache and files no read.
@@ -644,6 +708,50 @@ TEST_F(DbReads, QuestionsPastEitherEndOfTheTableAreReadOnceThenAnswerNoData) {
   EXPECT_TRUE(reader.Info.UTC.Equal(first));
   EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrNearestTimeValue | qk_db::hvrSoonerValue, after));
   EXPECT_TRUE(reader.Info.UTC.Equal(last));
+  x->Cache.Done();
+  EXPECT_TRUE(LogTexts().empty());
+  sections_.Restore();
+}
+
+// A question that found nothing going one way from a time (back from
+// before the first row, on from after the last) hides nothing the other
+// way: the next or previous value from that time, by the state the answer
+// gave or by the time itself, is the table's first or last row.
+TEST_F(DbReads, NothingFoundOneWayFromATimeHidesNoRowTheOtherWay) {
+  Connected k(home.Path);
+  CInstalledServer installed(&k.server);
+  Sections(k.c);
+  ASSERT_TRUE(k.Connect()) << k.error;
+  auto* x = static_cast<qk_db::CDBArchivedExpression*>(Element("x"));
+  HistoryRows(x->PTable, {1.0, 1.25, 2.0});
+  x->PTable->ReadTimeRange(false);
+  const CUTC first{kDay2005 + 1.0, 1}, last{kDay2005 + 2.0, 3};
+  const CUTC before{kDay2005 + 0.5, 0}, after{kDay2005 + 2.5, 0};
+  constexpr DWORD kSooner = qk_db::hvrNearestTimeValue | qk_db::hvrSoonerValue;
+  constexpr DWORD kLater = qk_db::hvrNearestTimeValue | qk_db::hvrLaterValue;
+  const struct {
+    const char* Name;
+    DWORD FirstMode;
+    CUTC Time;
+    DWORD ThenMode;
+    bool ByState;
+    CUTC Found;
+  } cases[] = {
+      {"at or before, then next by its state", kSooner, before, qk_db::hvrNextValue, true, first},
+      {"at or before, then next from the time", kSooner, before, qk_db::hvrNextValue, false, first},
+      {"at or before, then at or after", kSooner, before, kLater, false, first},
+      {"previous, then next by its state", qk_db::hvrPreviousValue, before, qk_db::hvrNextValue, true, first},
+      {"at or after, then at or before", kLater, after, kSooner, false, last},
+  };
+  CHistoryReader reader(k.c, x);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    x->Cache.Done();
+    ASSERT_EQ(qk_db::hrNoData, reader.Ask(c.FirstMode, c.Time));
+    const qk_expr::TSequentialState st = reader.Info.SequentialState;
+    EXPECT_EQ(qk_db::hrSuccess, c.ByState ? reader.Ask(c.ThenMode, CUTC{}, &st) : reader.Ask(c.ThenMode, c.Time));
+    EXPECT_TRUE(reader.Info.UTC.Equal(c.Found));
+  }
   x->Cache.Done();
   EXPECT_TRUE(LogTexts().empty());
   sections_.Restore();

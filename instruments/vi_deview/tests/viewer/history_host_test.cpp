@@ -14,6 +14,7 @@
 
 #include "dbgcon/dbgcon.h"
 #include "history_rows.h"
+#include "qk_db/table.h"
 #include "qk_main/core.h"
 #include "section_compiler.h"
 #include "vi_deview/viewer.h"
@@ -39,10 +40,38 @@ double LastBuffered(CViewer& v) {
   return s->At(s->LastIndex).Value;
 }
 
-int Archived(const fs::path& db) {
+int Count(const fs::path& db, const std::string& sql) {
   std::vector<std::vector<std::string>> rows;
-  return qk5run_test::QueryRows(db, "SELECT COUNT(*) FROM history", rows) && !rows.empty() ? std::stoi(rows[0][0])
-                                                                                           : -1;
+  return qk5run_test::QueryRows(db, sql.c_str(), rows) && !rows.empty() ? std::stoi(rows[0][0]) : -1;
+}
+
+int Archived(const fs::path& db) { return Count(db, "SELECT COUNT(*) FROM history"); }
+
+// The rows archived from one time to another (both included).
+int ArchivedBetween(const fs::path& db, const qk_def::CUTC& from, const qk_def::CUTC& to) {
+  qk_def::CUTC first = from, last = to;
+  first.Sequence = 0;
+  last.Sequence = qk_def::kNoSequence;
+  return Count(db, "SELECT COUNT(*) FROM history WHERE UTC >= '" + qk_db::StampText(first) + "' AND UTC <= '" +
+                       qk_db::StampText(last) + "'");
+}
+
+// The values the first series holds (each pixel column counts the values
+// merged into it), and whether each column's values all lie above the
+// column's before it: a value read twice breaks that.
+struct TShown {
+  DWORD Values = 0;
+  bool Rising = true;
+};
+TShown Shown(CViewer& v) {
+  TShown shown;
+  vchart::CSeries* s = nullptr;
+  if (v.chart.Series == nullptr || !v.chart.Series->GetAt(0, s)) return shown;
+  for (INT i = 0; !s->Empty() && i <= s->LastIndex; ++i) {
+    shown.Values += s->At(i).Count;
+    if (i > 0 && !(s->At(i).Minimum > s->At(i - 1).Maximum)) shown.Rising = false;
+  }
+  return shown;
 }
 
 TEST_F(ViewerHistory, LiveAndBrowsingInARunningApplication) {
@@ -79,6 +108,11 @@ TEST_F(ViewerHistory, LiveAndBrowsingInARunningApplication) {
   EXPECT_GE(v.chart.Browse.LastData.JulianDate, v.chart.TimeAxis.Start.JulianDate) << "the window over the data";
   const double browsed = LastBuffered(v);
   EXPECT_GE(browsed, 0) << "the window's values read from the snapshot";
+  // Every row archived in the window read from the snapshot, each once.
+  const TShown window = Shown(v);
+  EXPECT_GE(window.Values, 150u);
+  EXPECT_EQ(int(window.Values), ArchivedBetween(db, v.chart.TimeAxis.Start, v.chart.TimeAxis.End));
+  EXPECT_TRUE(window.Rising) << "no value read twice";
   // The snapshot: the window stays while the archive grows.
   const double browseEnd = v.chart.TimeAxis.End.JulianDate;
   ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return Archived(db) >= 170; }, 20000));

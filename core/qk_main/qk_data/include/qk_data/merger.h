@@ -268,8 +268,10 @@ class CHistoricalValueMerger : public qk_expr::CDataElementNotifyReceiver {
   qk_expr::CExpressionEngine* Engine() const;
 
   // One read of an item into record (request: one of the history request
-  // codes), with the hint. failed: a failure other than no data and
-  // pending, reported as kind 7 or 8 for group reads.
+  // codes), with the hint. A sequential read goes on from state, and the
+  // new position, which the reader writes into record, comes back in it.
+  // failed: a failure other than no data and pending, reported as kind 7
+  // or 8 for group reads.
   DWORD ReadItem(CMergerItem* item, DWORD request, const qk_def::CUTC& time, qk_expr::TSequentialState* state,
                  DWORD hint, CMergerValueInfo& record);
   DWORD ReadForGroup(CMergerDataGroup* group, CMergerItem* item, DWORD request, const qk_def::CUTC& time,

@@ -121,11 +121,18 @@ public:
   qk::INT Compare(vtree::CAVLTreeElem* other) override;
 };
 
-// A time at which the table holds nothing for the element.
+// The ways a read from a time found nothing: back (at or before it), on
+// (at or after it).
+inline constexpr DWORD ndBack = 1u << 0;
+inline constexpr DWORD ndOn = 1u << 1;
+
+// A time from which the table holds nothing for the element, one way or
+// both.
 class CNoDataElem : public vtree::CAVLTreeElem {
 public:
   qk_def::CUTC Time;
   DWORD Flags = 0; // cefExpired
+  DWORD Ways = 0;  // ndBack, ndOn
   double AccessTime = 0.0;
   qk::INT Compare(vtree::CAVLTreeElem* other) override;
 };
@@ -175,7 +182,9 @@ public:
   // Removes what two sweeps found idle; marks the least recently read
   // block when the cache holds more than kCacheEntryBound entries.
   void Sweep();
-  bool TimeInNoData(const qk_def::CUTC& time);
+  // Whether a read from time found nothing the way a question of mode
+  // looks (one at the time itself: either way).
+  bool TimeInNoData(const qk_def::CUTC& time, DWORD mode);
   // Debug output: text, then one line a block (marked: the block just
   // added); a block that starts before the previous one ends is an
   // assertion.
