@@ -138,6 +138,15 @@ TEST_F(Cube3DApp, RenderThreadDrawsThePanelsPicture) {
   qkgl_test::ExpectGolden3D("cube_panel", CubePicture());
 }
 
+// The section's lights and materials take effect in the frame: two
+// lights of its own and the class's two materials recoloured by name.
+TEST_F(Cube3DApp, TheSectionsLightsAndMaterialsShadeTheFrame) {
+  ASSERT_TRUE(Start("cube_lit.qk")) << error_;
+  EXPECT_EQ(cube_->Light.GetNumEnabledLights(), 2);
+  EXPECT_FLOAT_EQ(cube_->CubeMaterial.Diffuse[1], 0.25f);
+  qkgl_test::ExpectGolden3D("cube_lit", CubePicture());
+}
+
 TEST_F(Cube3DApp, SettingsOfTheApplicationReachTheInstrument) {
   ASSERT_TRUE(Start("cube_settings.qk")) << error_;
   // Two slices and no detail slices are raised to four each: the ball is

@@ -107,9 +107,16 @@ TEST_F(Section3D, EachFaultGivesItsTextAtItsPlaceAndSteppedOverOnesLetTheRestBeR
       {"space = 1, 2@ ;", "Očekávána ,", false},
       {"space@ 1, 2, 3;", "Očekáváno =", false},
       {"ortho_rotate = 1, 2, 3, 4@ disable_planar_shadows;", "Očekáván ;", false},
-      {"material@ item end_item; end_material;", "Popis materiálu není v tomto přístroji přípustný", true},
-      // The light's entry is its own reader's: stepped over here.
-      {"light@ light0; enabled = true; end_light0; end_light;", "Neznámé klíčové slovo", false},
+      {"materials_refused; material@ item end_item; end_material;", "Popis materiálu není v tomto přístroji přípustný",
+       true},
+      {"material item name = 'cube'; bogus@ = 1; end_item; end_material;", "Neznámý identifikátor", true},
+      {"material bogus@; end_material;", "očekávána položka", true},
+      {"material item name = 'cube'; texture_mask@ = 'mask.bmp'; end_item; end_material;",
+       "Maska textury je definována bez originální textury", false},
+      {"light light0 position = 0, 0, 0, 1; end_light1@; end_light;", "Neznámý identifikátor", true},
+      {"light light8@; end_light8; end_light;", "očekávána položka", true},
+      {"light light0 ambient = 1, 2@; end_light0; end_light;", "Očekávána ,", false},
+      {"light light0 diffuse_number@ 2; end_light0; end_light;", "Očekáváno =", true},
   };
   for (const TFaultCase& k : cases) {
     std::string entries = k.Entries;
@@ -535,3 +542,79 @@ TEST_F(ValueObjects3D, EachFormWrittenAndReadAgainIsTheSame) {
     EXPECT_EQ(rewritten.Lines, written.Lines);
   }
 }
+
+namespace {
+
+// The lights of the cube read from its "light" entries: what is defined,
+// what counts as given, and the soft-shadow values.
+TEST_F(Section3D, LightEntriesDefineLightsAndMarkOnlyThoseThatDifferFromTheDefaults) {
+  {
+    CPlacedCompiler c;
+    ASSERT_TRUE(c.Compile(CubeApp("    light end_light;"))) << c.FirstMessage();
+    CTestCube* cube = Cube(c);
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->Light.GetNumEnabledLights(), 1);
+    EXPECT_FALSE(cube->Light.IsAnyDefined());
+  }
+  CPlacedCompiler c;
+  ASSERT_TRUE(c.Compile(CubeApp("    light\n"
+                                "      light1 position = 1, 1, 1, 0; diffuse = 0.8, 0.8, 0.8, 1;\n"
+                                "        diffuse_number = 4; diffuse_space = 0.10001; end_light1;\n"
+                                "      light2 ambient = 0.60009, 0.6, 0.6, 1; end_light2;\n"
+                                "      light3 flares_disabled; end_light3;\n"
+                                "    end_light;\n"
+                                "    light light1 shadow_color = 0.2, 0.3, 0.4; end_light1; end_light;")))
+      << c.FirstMessage();
+  ASSERT_TRUE(c.Errors.empty()) << c.Errors[0];
+  CTestCube* cube = Cube(c);
+  ASSERT_NE(cube, nullptr);
+  qk_3dm::CInstrumentLight& light = cube->Light;
+  EXPECT_TRUE(light.IsDefined(1));
+  EXPECT_TRUE(light.IsDefined(2));
+  // Flares alone define nothing.
+  EXPECT_FALSE(light.IsDefined(3));
+  EXPECT_TRUE(light.IsFlaresDisabled(3));
+  EXPECT_EQ(light.GetNumEnabledLights(), 3);
+  EXPECT_EQ(light.Lights[1].DiffuseNumber, 4u);
+  EXPECT_FLOAT_EQ(light.Lights[1].DiffuseSpace, 0.10001f);
+  // The second entry adds to the first.
+  EXPECT_FLOAT_EQ(light.Lights[1].Position[3], 0.0f);
+  EXPECT_FLOAT_EQ(light.Lights[1].ShadowColor[2], 0.4f);
+  const std::uint64_t expected[] = {0, qk_3d::kAttrDefined, 0, 0, 0, 0, 0, 0, 0};
+  for (std::uint32_t i = 0; i < std::size(expected); ++i) {
+    std::uint64_t a = 99;
+    light.MakeIAttr(i, &a);
+    EXPECT_EQ(a, expected[i]) << "light " << i;
+  }
+  EXPECT_TRUE(light.IsAnyDefined());
+}
+
+// The material entries: clamped values, applied to the class's materials
+// by name when the section is read; a name the class lacks stops there.
+TEST_F(Section3D, MaterialEntriesAreClampedAndAppliedByNameUpToTheFirstMissingOne) {
+  {
+    CPlacedCompiler c;
+    ASSERT_TRUE(c.Compile(CubeApp("    material item name = 'cube'; diffuse = -0.5, 2, 0.25, 1;"
+                                  " shininess = 0.5; transparency_gamma = 3; texture_filter = nearest;"
+                                  " end_item; end_material;")))
+        << c.FirstMessage();
+    CTestCube* cube = Cube(c);
+    ASSERT_NE(cube, nullptr);
+    const glview::CMaterial& m = cube->CubeMaterial;
+    EXPECT_FLOAT_EQ(m.Diffuse[0], 0.5f);
+    EXPECT_FLOAT_EQ(m.Diffuse[1], 1.0f);
+    EXPECT_FLOAT_EQ(m.Diffuse[2], 0.25f);
+    EXPECT_FLOAT_EQ(m.Shininess, 64.0f);
+    EXPECT_EQ(m.TransparencyGamma, 1.0);
+    EXPECT_EQ(m.TextureFilter, glview::kFilterNearest);
+    // The list keeps the entry for the inspector.
+    ASSERT_NE(cube->MatList.first, nullptr);
+  }
+  CPlacedCompiler c;
+  EXPECT_FALSE(c.Compile(CubeApp("    material item name = 'cube'; shininess = 2; end_item;\n"
+                                 "      item name = 'wheel'; end_item;\n"
+                                 "      item name = 'ball'; shininess = -1; end_item; end_material;")));
+  EXPECT_EQ(c.FirstMessage(), "Materiál wheel nebyl v tomto přístroji nalezen");
+}
+
+}  // namespace

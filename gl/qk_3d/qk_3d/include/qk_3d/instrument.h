@@ -260,6 +260,13 @@ class C3DInstrument : public qk_vinst::CNodeInstrument {
   void ISetVOwner(qk_vinst::CInstrument* owner) override;
   // Registered with its owner: the peer window and the GL view.
   void InstrumentRegistered() override;
+  // The events "On3DMouseClick#s" and "OnAnimationTimer#" and the 3D
+  // methods (methods.cpp): ids from 4096; Invoke answers false with an
+  // empty message for an id that names no method.
+  void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator) override;
+  DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) override;
+  bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
+              char* errText) override;
 
   // --- Its own operations, in order --------------------------------------------------------
   virtual void PrepareForDone();
@@ -391,6 +398,14 @@ class C3DInstrument : public qk_vinst::CNodeInstrument {
   // Takes (or renews) ViewDC for the GL view's window; under SelectCS.
   void RenewViewDC();
   void ReleaseViewDC();
+  // The methods' parts (methods.cpp): the group a variant names (null for
+  // none), one method of the table, a QCL kind written on the path the
+  // synchronization mode and the group's render mark choose, and the
+  // group's own matrix from an array argument.
+  glview::CGroup* MethodGroup(DWORD variant, const qk_def::TValue* arguments);
+  bool RunMethod(DWORD index, qk_def::TValue* arguments, qk_def::TValue* result, DWORD errHigh, char* errText);
+  void WriteTransformation(glview::CGroup* group, DWORD first, const float* values, DWORD count, DWORD pendingBit);
+  void SetGroupMatrix(glview::CGroup* group, const qk_def::TValue& matrix);
   // The GL view's size into the OpenGL viewport now, on this thread.
   void ApplyViewport();
   // Draws one frame for printing by the print method (PaintView).
