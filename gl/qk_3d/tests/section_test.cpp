@@ -18,6 +18,9 @@
 #include "qk_3d/instrument.h"
 #include "qk_3d_/keywords.h"
 #include "qk_3de/values.h"
+#include "qk_desc/procedures.h"
+#include "qk_vinst/description.h"
+#include "qk_vinst/methods.h"
 #include "rtbase/convert.h"
 #include "section_compiler.h"
 #include "test_host.h"
@@ -615,6 +618,68 @@ TEST_F(Section3D, MaterialEntriesAreClampedAndAppliedByNameUpToTheFirstMissingOn
                                  "      item name = 'wheel'; end_item;\n"
                                  "      item name = 'ball'; shininess = -1; end_item; end_material;")));
   EXPECT_EQ(c.FirstMessage(), "Materiál wheel nebyl v tomto přístroji nalezen");
+}
+
+// What the procedure browser lists: the mouse click event, the methods
+// with ids in their order, the animation timer event last.
+class CListedProcedures : public qk_desc::CProcedureEnumerator {
+ public:
+  struct TEntry {
+    std::string Signature, Names;
+    qk::DWORD Kind;
+    bool Implemented;
+  };
+  std::vector<TEntry> Entries;  // Kind: the set of kinds, one bit each
+  void EnumeratedSignature2(bool implemented, qk::DWORD kinds, qk::DWORD sigHigh, const char* signature,
+                            qk::DWORD namesHigh, const char* names, const vdstr::TDStringA*, void*) override {
+    Entries.push_back({std::string(signature, rtbase::StrLength(sigHigh, signature)),
+                       std::string(names, rtbase::StrLength(namesHigh, names)), kinds, implemented});
+  }
+};
+
+TEST_F(Section3D, MethodsAreListedAndFoundByTheirSignaturesWithTheirIds) {
+  CPlacedCompiler c;
+  ASSERT_TRUE(c.Compile(CubeApp(""))) << c.FirstMessage();
+  CTestCube* cube = Cube(c);
+  ASSERT_NE(cube, nullptr);
+  CListedProcedures listed;
+  cube->DescribeProcedures(qk_vinst::dpEvents | qk_vinst::dpMethods | qk_vinst::dpUnimplementedEvents, &listed);
+  // The base's entries first, then the click event, the 109 methods with
+  // ids and the timer event last.
+  const auto& all = listed.Entries;
+  std::size_t click = 0;
+  while (click < all.size() && all[click].Signature != "On3DMouseClick#s") ++click;
+  ASSERT_EQ(all.size(), click + 111);
+  EXPECT_EQ(all[click].Names, "GroupName");
+  EXPECT_EQ(all[click].Kind, 1u << qk_desc::pekEvent);
+  EXPECT_FALSE(all[click].Implemented);
+  EXPECT_EQ(all[click + 1].Signature, "GetSpace#&R&R&R");
+  EXPECT_EQ(all[click + 1].Names, "X Y Z");
+  EXPECT_EQ(all[click + 109].Signature, "GetLocationScale#&R&R&R");
+  EXPECT_EQ(all.back().Signature, "OnAnimationTimer#");
+  for (std::size_t i = click + 1; i <= click + 109; ++i) {
+    EXPECT_EQ(all[i].Kind, 1u << qk_desc::pekMethod) << all[i].Signature;
+    EXPECT_EQ(all[i].Signature.find("Volumetric"), std::string::npos);
+  }
+  struct TId {
+    const char* Signature;
+    qk::DWORD Id;
+  };
+  const TId ids[] = {{"GetSpace#&R&R&R", 4096},      {"Hidden#s", 4099},           {"Translate#CRRR", 4118},
+                     {"RegisterGroup#ss", 4128},     {"EnablePlanarShadowsHierarchy#C", 4176},
+                     {"GetBoundingBoxPosition#&R&R&R&R&R&R", 4189}, {"GetLocationScale#&R&R&R", 4216},
+                     {"DisableVolumetricShadows#", qk_vinst::kNoMethod}, {"EnableVolumetricShadowsHierarchy#C", qk_vinst::kNoMethod}};
+  for (const TId& k : ids) {
+    char declared[256] = "";
+    EXPECT_EQ(cube->GetIdOfName(qk::DWORD(std::strlen(k.Signature)), k.Signature, false, sizeof declared - 1, declared),
+              k.Id)
+        << k.Signature;
+  }
+  // An id in the gap runs nothing and says nothing.
+  char err[64] = "x";
+  qk_def::TValue result{};
+  EXPECT_FALSE(cube->Invoke(4180, nullptr, result, sizeof err - 1, err));
+  EXPECT_STREQ(err, "");
 }
 
 }  // namespace

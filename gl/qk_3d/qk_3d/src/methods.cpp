@@ -392,7 +392,7 @@ bool C3DInstrument::RunMethod(DWORD index, TValue* args, TValue* result, DWORD e
       const DWORD h = GroupMapper.GetHandleOfName(kMethodNameHigh, name, PGroupNode);
       const bool found = h != CGroupMapper::kNoHandle;
       out(1, found ? h : 0);
-      if (result != nullptr) qk_expr::AssignValueBoolean(result, found ? qk::TRUE_ : qk::FALSE_);
+      if (result != nullptr) qk_def::SetValueBoolean(result, found ? qk::TRUE_ : qk::FALSE_);
       break;
     }
     case opHidden: option(glview::goHidden, true, false); break;
@@ -480,7 +480,7 @@ bool C3DInstrument::RunMethod(DWORD index, TValue* args, TValue* result, DWORD e
       break;
     case opSetLightDiffuseSpace: light([&](glview::TLightEntry& l) { l.DiffuseSpace = Real(a[1], this); }); break;
     case opGetRenderTime:
-      if (result != nullptr) qk_expr::AssignValueLongReal(result, FrameTime.load());
+      if (result != nullptr) qk_def::SetValueLongReal(result, FrameTime.load());
       break;
     case opSetAnimationTimer:
       view::RegisterTimerId(this, std::uint32_t(std::fabs(qk_expr::ValueToLongRealEx(a[0], this)) * kMsPerSecond + 0.5),
@@ -492,7 +492,7 @@ bool C3DInstrument::RunMethod(DWORD index, TValue* args, TValue* result, DWORD e
       AnimationTimerRunning = 0;
       break;
     case opAnimationTimerIsActive:
-      if (result != nullptr) qk_expr::AssignValueBoolean(result, AnimationTimerRunning ? qk::TRUE_ : qk::FALSE_);
+      if (result != nullptr) qk_def::SetValueBoolean(result, AnimationTimerRunning ? qk::TRUE_ : qk::FALSE_);
       break;
     case opGetLocationTranslate:
       if (g != nullptr) out(0, g->LocationPosition.x), out(1, g->LocationPosition.y), out(2, g->LocationPosition.z);
