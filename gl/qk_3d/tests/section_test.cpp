@@ -682,4 +682,45 @@ TEST_F(Section3D, MethodsAreListedAndFoundByTheirSignaturesWithTheirIds) {
   EXPECT_STREQ(err, "");
 }
 
+// The 3D entries written back by the source writer read as they were:
+// the lights that differ from the defaults, the switches, the modes and
+// the synchronization; a default light is not written.
+TEST_F(Section3D, LightsSwitchesAndModesWrittenBackReadTheSame) {
+  const std::string app = CubeApp(
+      "    light light1 position = 1, 1, 1, 0; diffuse = 0.8, 0.8, 0.8, 1; diffuse_number = 4;"
+      " diffuse_space = 0.25; flares_disabled; end_light1;\n"
+      "      light2 ambient = 0.6, 0.6, 0.6, 1; end_light2; end_light;\n"
+      "    disable_planar_shadows; disable_launch_repaint; synchronization = lock;\n"
+      "    group_selection_mode = skip; bounding_box_mode = axis_aligned;");
+  const vi_basic_test::TWrittenBack trip = vi_basic_test::WriteBack(app);
+  ASSERT_TRUE(trip.Ok) << trip.Message;
+  EXPECT_EQ(trip.First, trip.Second);
+  EXPECT_TRUE(vi_basic_test::HasLineOf(trip.First, "light1")) << trip.First;
+  EXPECT_EQ(trip.First.find("light2"), std::string::npos) << trip.First;
+  EXPECT_EQ(trip.First.find("light0"), std::string::npos) << trip.First;
+  CPlacedCompiler first, again;
+  ASSERT_TRUE(first.Compile(app)) << first.FirstMessage();
+  ASSERT_TRUE(again.Compile(trip.First)) << again.FirstMessage();
+  ASSERT_TRUE(again.Errors.empty()) << again.Errors[0];
+  CTestCube* a = Cube(first);
+  CTestCube* b = Cube(again);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  const glview::TLightEntry& la = a->Light.Lights[1];
+  const glview::TLightEntry& lb = b->Light.Lights[1];
+  EXPECT_TRUE(lb.Defined);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(lb.Position[i], la.Position[i]);
+    EXPECT_FLOAT_EQ(lb.Diffuse[i], la.Diffuse[i]);
+  }
+  EXPECT_EQ(lb.DiffuseNumber, 4u);
+  EXPECT_FLOAT_EQ(lb.DiffuseSpace, 0.25f);
+  EXPECT_TRUE(lb.FlaresDisabled);
+  EXPECT_TRUE(b->Has3DState(qk_3d::s3DisableLaunchRepaint));
+  EXPECT_TRUE(b->Has3DState(qk_3d::s3SyncLock));
+  EXPECT_TRUE((b->PGroupNode->OptionsBits >> glview::goNoOption15Passes) & 1u);
+  EXPECT_EQ(b->PGroupNode->SelectionMode5, glview::smSkip);
+  EXPECT_EQ(b->PGroupNode->BoundingBox.Mode, 1u);
+}
+
 }  // namespace

@@ -315,19 +315,17 @@ void C3DInstrument::WriteTransformation(glview::CGroup* g, DWORD first, const fl
                                                      : (deferred ? pending[kind] : live[kind]) + i;
     *target = values[i];
   }
-  if (deferred) {
-    // The pending copy is whole: the kind's components not written keep
-    // their live values.
-    g->PendingMask |= 1u << pendingBit;
-  } else {
-    g->SetEmpty();
-  }
+  if (deferred) g->PendingMask |= 1u << pendingBit;
+  else g->SetEmpty();
   w32::LeaveCriticalSection(&CS);
   if (shared) LeaveSelectCS();
 }
 
 bool C3DInstrument::RunMethod(DWORD index, TValue* args, TValue* result, DWORD errHigh, char* errText) {
   const TMethod& m = kMethods[index];
+  // A method with parameters called without them runs nothing.
+  const char* parameters = std::strchr(m.Signature, '#') + 1;
+  if (args == nullptr && *parameters != '#' && *parameters != '\0') return false;
   glview::CGroup* g = MethodGroup(m.Variant, args);
   if (m.Variant != vWhole && g == nullptr) return true;
   // The method's own arguments.

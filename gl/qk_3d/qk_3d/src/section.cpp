@@ -46,8 +46,6 @@ struct TKeywordId {
   DWORD Id;
 };
 
-// The class option of instruments that own other instruments.
-constexpr DWORD ioOwnsInstruments = 1u << 1;
 // The text between a keyword and its value.
 constexpr char kEquText[] = " = ";
 // A material's shininess is its source value (0 .. 1) times this.

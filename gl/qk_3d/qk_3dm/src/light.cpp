@@ -8,7 +8,6 @@
 #include "qk_3d_/keywords.h"
 #include "qk_3dm/light.h"
 #include "qk_err/messages.h"
-#include "rtbase/convert.h"
 #include "rtbase/str.h"
 
 namespace qk_3dm {
@@ -17,10 +16,6 @@ namespace {
 
 using qk::DWORD;
 
-constexpr char kEquText[] = " = ";
-constexpr char kComma[] = ",";
-constexpr qk::INT kLightDigits = 6;
-constexpr DWORD kTextHigh = 63;
 
 void Copy(DWORD errHigh, char* errBuf, const char* text) {
   rtbase::StrAssign(errHigh, errBuf, DWORD(std::strlen(text)), text);
@@ -99,26 +94,6 @@ bool ReadWord(qk_3d::C3DInstrument* self, DWORD errHigh, char* errBuf, vtape::TT
   return false;
 }
 
-// A value of several components: keyword, " = ", the numbers with their
-// labels and commas; marked when it differs from its default.
-void DescribeComponents(qk_vinst::CInstrument* self, qk_desc::CPropertiesEnumerator* e, const char* keyword,
-                        const char* hint, const float* values, const char* const* labels, int count, bool isDefault) {
-  self->Rule(qk_desc::stKeyword, 0, DWORD(std::strlen(keyword)), keyword, DWORD(std::strlen(hint)), hint,
-             isDefault ? 0 : qk_3d::kAttrDefined, qk_desc::eaNone, 0, "", nullptr, e);
-  self->Rule(qk_desc::stEqual, 0, qk_err::High(kEquText), kEquText, 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
-  for (int i = 0; i < count; ++i) {
-    if (i > 0) self->Rule(qk_desc::stSeparator, 0, qk_err::High(kComma), kComma, 0, "", 0, qk_desc::eaNone, 0, "",
-                          nullptr, e);
-    char text[kTextHigh + 1] = "";
-    bool ok = false;
-    rtbase::LngRealToStr(kLightDigits, false, values[i], kTextHigh, text, ok);
-    if (!ok) rtbase::StrAssign(kTextHigh, text, 3, "0.0");
-    self->Rule(qk_desc::stNumber, 0, DWORD(std::strlen(text)), text, DWORD(std::strlen(labels[i])), labels[i],
-               i + 1 < count ? qk_3d::kAttrComponent : qk_3d::kAttrLastComponent, qk_desc::eaNone, 0, "", nullptr,
-               e);
-  }
-}
-
 }  // namespace
 
 void CInstrumentLight::MakeIAttr(std::uint32_t index, std::uint64_t* attributes) {
@@ -156,28 +131,29 @@ void CInstrumentLight::DescribeSectionProperties(qk_vinst::CInstrument* instrume
   const std::uint32_t index =
       id > kFirstLightId && id < kFirstLightId + glview::kLightCount ? id - kFirstLightId : 0;
   const glview::TLightEntry& l = Lights[index];
+  // The lights are a 3D instrument's; another instrument has none.
+  auto* self = dynamic_cast<qk_3d::C3DInstrument*>(instrument);
+  if (self == nullptr) return;
   static const char* const kColourLabels[] = {"R", "G", "B", "A"};
   static const char* const kPositionLabels[] = {"X", "Y", "Z", "W"};
-  DescribeComponents(instrument, e, qk_3d_::kwAMBIENT, qk_3d_::kwAMBIENTc, l.Ambient.v, kColourLabels, 4,
-                     QuadDefault(l.Ambient, glview::light0Ambient));
-  DescribeComponents(instrument, e, qk_3d_::kwDIFFUSE, qk_3d_::kwDIFFUSEc, l.Diffuse.v, kColourLabels, 4,
-                     QuadDefault(l.Diffuse, glview::light0Diffuse));
-  DescribeComponents(instrument, e, qk_3d_::kwSPECULAR, qk_3d_::kwSPECULARc, l.Specular.v, kColourLabels, 4,
-                     QuadDefault(l.Specular, glview::light0Specular));
-  DescribeComponents(instrument, e, qk_3d_::kwPOSITION, qk_3d_::kwPOSITIONc, l.Position.v, kPositionLabels, 4,
-                     QuadDefault(l.Position, glview::light0Pos));
-  DescribeComponents(instrument, e, qk_3d_::kwSHADOW_COLOR, qk_3d_::kwSHADOW_COLORc, l.ShadowColor.v,
-                     kColourLabels, 3, ShadowDefault(l.ShadowColor));
-  instrument->DescribeKeywordEquCardinal(e, qk_err::High(qk_3d_::kwDIFFUSE_NUMBER), qk_3d_::kwDIFFUSE_NUMBER,
-                                         DWORD(std::strlen(qk_3d_::kwDIFFUSE_NUMBERc)), qk_3d_::kwDIFFUSE_NUMBERc,
-                                         l.DiffuseNumber != 0, l.DiffuseNumber, qk_vinst::kLiteralConst);
-  if (auto* self = dynamic_cast<qk_3d::C3DInstrument*>(instrument))
-    self->DescribeKeywordEquGLReal(e, qk_err::High(qk_3d_::kwDIFFUSE_SPACE), qk_3d_::kwDIFFUSE_SPACE,
-                                   DWORD(std::strlen(qk_3d_::kwDIFFUSE_SPACEc)), qk_3d_::kwDIFFUSE_SPACEc,
-                                   l.DiffuseSpace != kDefaultDiffuseSpace, l.DiffuseSpace, qk_vinst::kLiteralConst);
-  instrument->DescribeFlag(e, qk_err::High(qk_3d_::kwFLARES_DISABLED), qk_3d_::kwFLARES_DISABLED,
-                           DWORD(std::strlen(qk_3d_::kwFLARES_DISABLEDc)), qk_3d_::kwFLARES_DISABLEDc,
-                           l.FlaresDisabled != 0);
+  self->DescribeKeywordEquComponents(e, qk_3d_::kwAMBIENT, qk_3d_::kwAMBIENTc,
+                                     !QuadDefault(l.Ambient, glview::light0Ambient), l.Ambient.v, kColourLabels, 4);
+  self->DescribeKeywordEquComponents(e, qk_3d_::kwDIFFUSE, qk_3d_::kwDIFFUSEc,
+                                     !QuadDefault(l.Diffuse, glview::light0Diffuse), l.Diffuse.v, kColourLabels, 4);
+  self->DescribeKeywordEquComponents(e, qk_3d_::kwSPECULAR, qk_3d_::kwSPECULARc,
+                                     !QuadDefault(l.Specular, glview::light0Specular), l.Specular.v, kColourLabels, 4);
+  self->DescribeKeywordEquComponents(e, qk_3d_::kwPOSITION, qk_3d_::kwPOSITIONc,
+                                     !QuadDefault(l.Position, glview::light0Pos), l.Position.v, kPositionLabels, 4);
+  self->DescribeKeywordEquComponents(e, qk_3d_::kwSHADOW_COLOR, qk_3d_::kwSHADOW_COLORc, !ShadowDefault(l.ShadowColor),
+                                     l.ShadowColor.v, kColourLabels, 3);
+  self->DescribeKeywordEquCardinal(e, qk_err::High(qk_3d_::kwDIFFUSE_NUMBER), qk_3d_::kwDIFFUSE_NUMBER,
+                                   DWORD(std::strlen(qk_3d_::kwDIFFUSE_NUMBERc)), qk_3d_::kwDIFFUSE_NUMBERc,
+                                   l.DiffuseNumber != 0, l.DiffuseNumber, qk_vinst::kLiteralConst);
+  self->DescribeKeywordEquGLReal(e, qk_err::High(qk_3d_::kwDIFFUSE_SPACE), qk_3d_::kwDIFFUSE_SPACE,
+                                 DWORD(std::strlen(qk_3d_::kwDIFFUSE_SPACEc)), qk_3d_::kwDIFFUSE_SPACEc,
+                                 l.DiffuseSpace != kDefaultDiffuseSpace, l.DiffuseSpace, qk_vinst::kLiteralConst);
+  self->DescribeFlag(e, qk_err::High(qk_3d_::kwFLARES_DISABLED), qk_3d_::kwFLARES_DISABLED,
+                     DWORD(std::strlen(qk_3d_::kwFLARES_DISABLEDc)), qk_3d_::kwFLARES_DISABLEDc, l.FlaresDisabled != 0);
 }
 
 qk::BOOLEAN CInstrumentLight::ReadLight(qk_vinst::CInstrument* instrument, qk::DWORD errHigh, char* errBuf) {

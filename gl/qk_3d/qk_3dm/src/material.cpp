@@ -6,13 +6,11 @@
 
 namespace qk_3dm {
 
-CMatListElem::CMatListElem() : Material(new glview::CMaterial) {}
+CMatListElem::CMatListElem() : Material(glview::CreateMaterialsArray(1)) {}
 
 void FreeEntryMaterial(CMatListElem* element) {
-  if (element == nullptr || element->Material == nullptr) return;
-  element->Material->DisposeData(0);
-  delete element->Material;
-  element->Material = nullptr;
+  if (element == nullptr) return;
+  glview::FreeMaterialsArray(&element->Material, 1);
 }
 
 void CMaterialInfo::AddMaterial(glview::CMaterial* material) {

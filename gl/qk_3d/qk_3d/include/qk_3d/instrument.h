@@ -64,6 +64,8 @@ class C3DInstrumentGroup;
 class C3DTimeStepTracker;
 
 // --- Class options (bits of InstrumentOptions) -----------------------------------------
+// Instruments of the class own other instruments (the container and panels).
+inline constexpr DWORD ioOwnsInstruments = 1u << 1;
 inline constexpr DWORD ioNoTabSelect = qk_vinst::ioNoTabSelect;  // 18
 inline constexpr DWORD io3DInstrument = qk_vinst::ioThreeD;       // 24
 inline constexpr DWORD io3DOrthoPanel = 1u << 25;
@@ -268,6 +270,11 @@ class C3DInstrument : public qk_vinst::CNodeInstrument {
   bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
               char* errText) override;
 
+  // The 3D entries to the inspector and the source writer (describe.cpp):
+  // the instrument's own section (16), the location (4097) and the lights
+  // (4106 .. 4114).
+  void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
+
   // --- Its own operations, in order --------------------------------------------------------
   virtual void PrepareForDone();
   virtual void InstrumentGLFreeRCResources();
@@ -333,6 +340,15 @@ class C3DInstrument : public qk_vinst::CNodeInstrument {
   void DescribeKeywordEquVertex(qk_desc::CPropertiesEnumerator* e, DWORD keyHigh, const char* keyword,
                                 DWORD hintHigh, const char* hint, bool defined, const glview::TVertex& vertex,
                                 const TCardVertex& handles);
+  // "keyword = n1, n2, ..." with the components labelled (the last one
+  // marked last), numbers as the describing helpers write them.
+  void DescribeKeywordEquComponents(qk_desc::CPropertiesEnumerator* e, const char* keyword, const char* hint,
+                                    bool defined, const float* values, const char* const* labels, int count);
+  // "keyword = angle, x, y, z" and "keyword = x, y, z" (always defined),
+  // their components labelled as the location and rotation entries are.
+  void DescribeAngleAxis(qk_desc::CPropertiesEnumerator* e, const char* keyword, const char* hint, bool defined,
+                         float angle, const glview::TVertex& axis);
+  void DescribeXYZ(qk_desc::CPropertiesEnumerator* e, const char* keyword, const char* hint, const glview::TVertex& v);
   // A number of a 3D value as the describing helpers write it.
   void GLRealText(double value, DWORD handle, DWORD high, char* text);
 
