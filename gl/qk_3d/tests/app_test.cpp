@@ -138,6 +138,15 @@ TEST_F(Cube3DApp, RenderThreadDrawsThePanelsPicture) {
   qkgl_test::ExpectGolden3D("cube_panel", CubePicture());
 }
 
+// The section's lights and materials take effect in the frame: two
+// lights of its own and the class's two materials recoloured by name.
+TEST_F(Cube3DApp, TheSectionsLightsAndMaterialsShadeTheFrame) {
+  ASSERT_TRUE(Start("cube_lit.qk")) << error_;
+  EXPECT_EQ(cube_->Light.GetNumEnabledLights(), 2);
+  EXPECT_FLOAT_EQ(cube_->CubeMaterial.Diffuse[1], 0.25f);
+  qkgl_test::ExpectGolden3D("cube_lit", CubePicture());
+}
+
 TEST_F(Cube3DApp, SettingsOfTheApplicationReachTheInstrument) {
   ASSERT_TRUE(Start("cube_settings.qk")) << error_;
   // Two slices and no detail slices are raised to four each: the ball is
@@ -410,4 +419,36 @@ TEST_F(Cube3DApp, ChannelValuesMoveTurnScaleAndHideFourGroups) {
   EXPECT_TRUE(s.HiddenCube);
   ASSERT_TRUE(WaitForFrames(cube_, cube_->Frames.load() + 1)) << error_;
   qkgl_test::ExpectGolden3D("moving_groups_at_30", CubePicture());
+}
+
+// A sequencer's procedure calls the methods by name and by handle; the
+// groups take what they were given and the frame shows it.
+TEST_F(Cube3DApp, ProcedureMethodsMoveTurnStretchHideAndSetTheMatrixByNameAndHandle) {
+  ASSERT_TRUE(Start("cube_methods.qk")) << error_;
+  ASSERT_TRUE(host_.WaitForDebugLines(4)) << host_.DebugLines.size();
+  ASSERT_EQ(cube_->Boxes.size(), 4u);
+  const qk::DWORD box2 = cube_->GroupMapper.GetHandleOfName(255, "box2", cube_->PGroupNode);
+  EXPECT_EQ(host_.DebugLines[0], "handle  " + std::to_string(box2));
+  EXPECT_EQ(host_.DebugLines[1], "missing  0");
+  EXPECT_EQ(host_.DebugLines[2], "space  300");
+  EXPECT_EQ(host_.DebugLines[3], "done");
+  w32::EnterCriticalSection(&cube_->CS);
+  glview::CGroup* const* box = cube_->Boxes.data();
+  EXPECT_EQ(box[0]->QCLTranslation.x, -20);
+  EXPECT_EQ(box[0]->QCLTranslation.y, 20);
+  EXPECT_FALSE(box[0]->TexturingEnables & 1u);
+  EXPECT_EQ(box[1]->QCLRotationAngle, 60);
+  EXPECT_EQ(box[1]->QCLRotationAxis.z, 1);
+  EXPECT_EQ(box[2]->QCLScale.x, 3);
+  EXPECT_TRUE((box[2]->OptionsBits >> glview::goFlatLines) & 1u);
+  // The matrix indexed 0 .. 15 is applied; the one indexed 1 .. 16 is not.
+  EXPECT_EQ(box[3]->Matrix[12], 25);
+  EXPECT_EQ(box[3]->Matrix[0], 1);
+  EXPECT_FALSE((box[3]->DEOBits >> glview::deoMatrixOff) & 1u);
+  EXPECT_TRUE((cube_->Cube->OptionsBits >> glview::goHidden) & 1u);
+  EXPECT_EQ(cube_->Light.Lights[1].DiffuseNumber, 3u);
+  w32::LeaveCriticalSection(&cube_->CS);
+  cube_->InvalidateView();
+  ASSERT_TRUE(WaitForFrames(cube_, cube_->Frames.load() + 1)) << error_;
+  qkgl_test::ExpectGolden3D("cube_methods", CubePicture());
 }

@@ -18,6 +18,9 @@
 #include "qk_3d/instrument.h"
 #include "qk_3d_/keywords.h"
 #include "qk_3de/values.h"
+#include "qk_desc/procedures.h"
+#include "qk_vinst/description.h"
+#include "qk_vinst/methods.h"
 #include "rtbase/convert.h"
 #include "section_compiler.h"
 #include "test_host.h"
@@ -107,9 +110,16 @@ TEST_F(Section3D, EachFaultGivesItsTextAtItsPlaceAndSteppedOverOnesLetTheRestBeR
       {"space = 1, 2@ ;", "Očekávána ,", false},
       {"space@ 1, 2, 3;", "Očekáváno =", false},
       {"ortho_rotate = 1, 2, 3, 4@ disable_planar_shadows;", "Očekáván ;", false},
-      {"material@ item end_item; end_material;", "Popis materiálu není v tomto přístroji přípustný", true},
-      // The light's entry is its own reader's: stepped over here.
-      {"light@ light0; enabled = true; end_light0; end_light;", "Neznámé klíčové slovo", false},
+      {"materials_refused; material@ item end_item; end_material;", "Popis materiálu není v tomto přístroji přípustný",
+       true},
+      {"material item name = 'cube'; bogus@ = 1; end_item; end_material;", "Neznámý identifikátor", true},
+      {"material bogus@; end_material;", "očekávána položka", true},
+      {"material item name = 'cube'; texture_mask@ = 'mask.bmp'; end_item; end_material;",
+       "Maska textury je definována bez originální textury", false},
+      {"light light0 position = 0, 0, 0, 1; end_light1@; end_light;", "Neznámý identifikátor", true},
+      {"light light8@; end_light8; end_light;", "očekávána položka", true},
+      {"light light0 ambient = 1, 2@; end_light0; end_light;", "Očekávána ,", false},
+      {"light light0 diffuse_number@ 2; end_light0; end_light;", "Očekáváno =", true},
   };
   for (const TFaultCase& k : cases) {
     std::string entries = k.Entries;
@@ -535,3 +545,182 @@ TEST_F(ValueObjects3D, EachFormWrittenAndReadAgainIsTheSame) {
     EXPECT_EQ(rewritten.Lines, written.Lines);
   }
 }
+
+namespace {
+
+// The lights of the cube read from its "light" entries: what is defined,
+// what counts as given, and the soft-shadow values.
+TEST_F(Section3D, LightEntriesDefineLightsAndMarkOnlyThoseThatDifferFromTheDefaults) {
+  {
+    CPlacedCompiler c;
+    ASSERT_TRUE(c.Compile(CubeApp("    light end_light;"))) << c.FirstMessage();
+    CTestCube* cube = Cube(c);
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->Light.GetNumEnabledLights(), 1);
+    EXPECT_FALSE(cube->Light.IsAnyDefined());
+  }
+  CPlacedCompiler c;
+  ASSERT_TRUE(c.Compile(CubeApp("    light\n"
+                                "      light1 position = 1, 1, 1, 0; diffuse = 0.8, 0.8, 0.8, 1;\n"
+                                "        diffuse_number = 4; diffuse_space = 0.10001; end_light1;\n"
+                                "      light2 ambient = 0.60009, 0.6, 0.6, 1; end_light2;\n"
+                                "      light3 flares_disabled; end_light3;\n"
+                                "    end_light;\n"
+                                "    light light1 shadow_color = 0.2, 0.3, 0.4; end_light1; end_light;")))
+      << c.FirstMessage();
+  ASSERT_TRUE(c.Errors.empty()) << c.Errors[0];
+  CTestCube* cube = Cube(c);
+  ASSERT_NE(cube, nullptr);
+  qk_3dm::CInstrumentLight& light = cube->Light;
+  EXPECT_TRUE(light.IsDefined(1));
+  EXPECT_TRUE(light.IsDefined(2));
+  // Flares alone define nothing.
+  EXPECT_FALSE(light.IsDefined(3));
+  EXPECT_TRUE(light.IsFlaresDisabled(3));
+  EXPECT_EQ(light.GetNumEnabledLights(), 3);
+  EXPECT_EQ(light.Lights[1].DiffuseNumber, 4u);
+  EXPECT_FLOAT_EQ(light.Lights[1].DiffuseSpace, 0.10001f);
+  // The second entry adds to the first.
+  EXPECT_FLOAT_EQ(light.Lights[1].Position[3], 0.0f);
+  EXPECT_FLOAT_EQ(light.Lights[1].ShadowColor[2], 0.4f);
+  const std::uint64_t expected[] = {0, qk_3d::kAttrDefined, 0, 0, 0, 0, 0, 0, 0};
+  for (std::uint32_t i = 0; i < std::size(expected); ++i) {
+    std::uint64_t a = 99;
+    light.MakeIAttr(i, &a);
+    EXPECT_EQ(a, expected[i]) << "light " << i;
+  }
+  EXPECT_TRUE(light.IsAnyDefined());
+}
+
+// The material entries: clamped values, applied to the class's materials
+// by name when the section is read; a name the class lacks stops there.
+TEST_F(Section3D, MaterialEntriesAreClampedAndAppliedByNameUpToTheFirstMissingOne) {
+  {
+    CPlacedCompiler c;
+    ASSERT_TRUE(c.Compile(CubeApp("    material item name = 'cube'; diffuse = -0.5, 2, 0.25, 1;"
+                                  " shininess = 0.5; transparency_gamma = 3; texture_filter = nearest;"
+                                  " end_item; end_material;")))
+        << c.FirstMessage();
+    CTestCube* cube = Cube(c);
+    ASSERT_NE(cube, nullptr);
+    const glview::CMaterial& m = cube->CubeMaterial;
+    EXPECT_FLOAT_EQ(m.Diffuse[0], 0.5f);
+    EXPECT_FLOAT_EQ(m.Diffuse[1], 1.0f);
+    EXPECT_FLOAT_EQ(m.Diffuse[2], 0.25f);
+    EXPECT_FLOAT_EQ(m.Shininess, 64.0f);
+    EXPECT_EQ(m.TransparencyGamma, 1.0);
+    EXPECT_EQ(m.TextureFilter, glview::kFilterNearest);
+    // The list keeps the entry for the inspector.
+    ASSERT_NE(cube->MatList.first, nullptr);
+  }
+  CPlacedCompiler c;
+  EXPECT_FALSE(c.Compile(CubeApp("    material item name = 'cube'; shininess = 2; end_item;\n"
+                                 "      item name = 'wheel'; end_item;\n"
+                                 "      item name = 'ball'; shininess = -1; end_item; end_material;")));
+  EXPECT_EQ(c.FirstMessage(), "Materiál wheel nebyl v tomto přístroji nalezen");
+}
+
+// What the procedure browser lists: the mouse click event, the methods
+// with ids in their order, the animation timer event last.
+class CListedProcedures : public qk_desc::CProcedureEnumerator {
+ public:
+  struct TEntry {
+    std::string Signature, Names;
+    qk::DWORD Kind;
+    bool Implemented;
+  };
+  std::vector<TEntry> Entries;  // Kind: the set of kinds, one bit each
+  void EnumeratedSignature2(bool implemented, qk::DWORD kinds, qk::DWORD sigHigh, const char* signature,
+                            qk::DWORD namesHigh, const char* names, const vdstr::TDStringA*, void*) override {
+    Entries.push_back({std::string(signature, rtbase::StrLength(sigHigh, signature)),
+                       std::string(names, rtbase::StrLength(namesHigh, names)), kinds, implemented});
+  }
+};
+
+TEST_F(Section3D, MethodsAreListedAndFoundByTheirSignaturesWithTheirIds) {
+  CPlacedCompiler c;
+  ASSERT_TRUE(c.Compile(CubeApp(""))) << c.FirstMessage();
+  CTestCube* cube = Cube(c);
+  ASSERT_NE(cube, nullptr);
+  CListedProcedures listed;
+  cube->DescribeProcedures(qk_vinst::dpEvents | qk_vinst::dpMethods | qk_vinst::dpUnimplementedEvents, &listed);
+  // The base's entries first, then the click event, the 109 methods with
+  // ids and the timer event last.
+  const auto& all = listed.Entries;
+  std::size_t click = 0;
+  while (click < all.size() && all[click].Signature != "On3DMouseClick#s") ++click;
+  ASSERT_EQ(all.size(), click + 111);
+  EXPECT_EQ(all[click].Names, "GroupName");
+  EXPECT_EQ(all[click].Kind, 1u << qk_desc::pekEvent);
+  EXPECT_FALSE(all[click].Implemented);
+  EXPECT_EQ(all[click + 1].Signature, "GetSpace#&R&R&R");
+  EXPECT_EQ(all[click + 1].Names, "X Y Z");
+  EXPECT_EQ(all[click + 109].Signature, "GetLocationScale#&R&R&R");
+  EXPECT_EQ(all.back().Signature, "OnAnimationTimer#");
+  for (std::size_t i = click + 1; i <= click + 109; ++i) {
+    EXPECT_EQ(all[i].Kind, 1u << qk_desc::pekMethod) << all[i].Signature;
+    EXPECT_EQ(all[i].Signature.find("Volumetric"), std::string::npos);
+  }
+  struct TId {
+    const char* Signature;
+    qk::DWORD Id;
+  };
+  const TId ids[] = {{"GetSpace#&R&R&R", 4096},      {"Hidden#s", 4099},           {"Translate#CRRR", 4118},
+                     {"RegisterGroup#ss", 4128},     {"EnablePlanarShadowsHierarchy#C", 4176},
+                     {"GetBoundingBoxPosition#&R&R&R&R&R&R", 4189}, {"GetLocationScale#&R&R&R", 4216},
+                     {"DisableVolumetricShadows#", qk_vinst::kNoMethod}, {"EnableVolumetricShadowsHierarchy#C", qk_vinst::kNoMethod}};
+  for (const TId& k : ids) {
+    char declared[256] = "";
+    EXPECT_EQ(cube->GetIdOfName(qk::DWORD(std::strlen(k.Signature)), k.Signature, false, sizeof declared - 1, declared),
+              k.Id)
+        << k.Signature;
+  }
+  // An id in the gap runs nothing and says nothing.
+  char err[64] = "x";
+  qk_def::TValue result{};
+  EXPECT_FALSE(cube->Invoke(4180, nullptr, result, sizeof err - 1, err));
+  EXPECT_STREQ(err, "");
+}
+
+// The 3D entries written back by the source writer read as they were:
+// the lights that differ from the defaults, the switches, the modes and
+// the synchronization; a default light is not written.
+TEST_F(Section3D, LightsSwitchesAndModesWrittenBackReadTheSame) {
+  const std::string app = CubeApp(
+      "    light light1 position = 1, 1, 1, 0; diffuse = 0.8, 0.8, 0.8, 1; diffuse_number = 4;"
+      " diffuse_space = 0.25; flares_disabled; end_light1;\n"
+      "      light2 ambient = 0.6, 0.6, 0.6, 1; end_light2; end_light;\n"
+      "    disable_planar_shadows; disable_launch_repaint; synchronization = lock;\n"
+      "    group_selection_mode = skip; bounding_box_mode = axis_aligned;");
+  const vi_basic_test::TWrittenBack trip = vi_basic_test::WriteBack(app);
+  ASSERT_TRUE(trip.Ok) << trip.Message;
+  EXPECT_EQ(trip.First, trip.Second);
+  EXPECT_TRUE(vi_basic_test::HasLineOf(trip.First, "light1")) << trip.First;
+  EXPECT_EQ(trip.First.find("light2"), std::string::npos) << trip.First;
+  EXPECT_EQ(trip.First.find("light0"), std::string::npos) << trip.First;
+  CPlacedCompiler first, again;
+  ASSERT_TRUE(first.Compile(app)) << first.FirstMessage();
+  ASSERT_TRUE(again.Compile(trip.First)) << again.FirstMessage();
+  ASSERT_TRUE(again.Errors.empty()) << again.Errors[0];
+  CTestCube* a = Cube(first);
+  CTestCube* b = Cube(again);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  const glview::TLightEntry& la = a->Light.Lights[1];
+  const glview::TLightEntry& lb = b->Light.Lights[1];
+  EXPECT_TRUE(lb.Defined);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(lb.Position[i], la.Position[i]);
+    EXPECT_FLOAT_EQ(lb.Diffuse[i], la.Diffuse[i]);
+  }
+  EXPECT_EQ(lb.DiffuseNumber, 4u);
+  EXPECT_FLOAT_EQ(lb.DiffuseSpace, 0.25f);
+  EXPECT_TRUE(lb.FlaresDisabled);
+  EXPECT_TRUE(b->Has3DState(qk_3d::s3DisableLaunchRepaint));
+  EXPECT_TRUE(b->Has3DState(qk_3d::s3SyncLock));
+  EXPECT_TRUE((b->PGroupNode->OptionsBits >> glview::goNoOption15Passes) & 1u);
+  EXPECT_EQ(b->PGroupNode->SelectionMode5, glview::smSkip);
+  EXPECT_EQ(b->PGroupNode->BoundingBox.Mode, 1u);
+}
+
+}  // namespace

@@ -119,7 +119,8 @@ bool C3DInstrument::FinalizeReadSelf(DWORD errHigh, char* errBuf) {
     PGroupNode->SetBoundingBoxModeHierarchy(PGroupNode->BoundingBox.Mode);
   }
   if (!ConnectExprListToGroups(errHigh, errBuf)) return false;
-  return CopyMatListToMaterials(errHigh, errBuf);
+  if (Has3DState(s3AllowsMaterials) && !MatList.IsEmpty()) return CopyMatListToMaterials(errHigh, errBuf);
+  return true;
 }
 
 bool C3DInstrument::ConnectExprListToGroups(DWORD errHigh, char* errBuf) {

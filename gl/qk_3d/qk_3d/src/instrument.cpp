@@ -2,6 +2,8 @@
 // InitInstrument, the GL view (CreatePeerWindow, Create3DInterior), the
 // visual owner, activation, the time-step tracker of mode "lock",
 // PrepareForDone and Done; the scene group class and the visual root.
+#include <string>
+
 #include <GL/gl.h>
 
 #include "glview/glsettings.h"
@@ -11,8 +13,10 @@
 #include "qk_3d/instrument.h"
 #include "qk_3d/managers.h"
 #include "qk_3d/render.h"
+#include "qk_3d_/keywords.h"
 #include "qk_comp/compiler.h"
 #include "rtbase/storage.h"
+#include "rtbase/str.h"
 
 namespace qk_3d {
 
@@ -249,10 +253,30 @@ void C3DInstrument::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowV
                                           glview::CGroup*) {}
 void C3DInstrument::GLProcessMousePick(vcore::TEvent*, DWORD, float, float) {}
 bool C3DInstrument::GLIsValidName(DWORD) { return false; }
-bool C3DInstrument::CopyMatListToMaterials(DWORD, char*) { return true; }
+bool C3DInstrument::CopyMatListToMaterials(DWORD errHigh, char* errBuf) {
+  for (vlist::CListElem* e = MatList.first; e != nullptr; e = e->next) {
+    glview::CMaterial* source = static_cast<qk_3dm::CMatListElem*>(e)->Material;
+    char name[glview::kMaterialNameMax + 1] = "";
+    source->GetName(sizeof name - 1, name);
+    glview::CMaterial* target = FindMaterial(sizeof name - 1, name);
+    if (target == nullptr) {
+      const std::string text = std::string(qk_3d_::_Material) + name + qk_3d_::_not_found_in_this_instrument;
+      rtbase::StrAssign(errHigh, errBuf, DWORD(text.size()), text.c_str());
+      return false;
+    }
+    target->InjectContent(source, qk::TRUE_);
+  }
+  return true;
+}
+
 glview::CMaterial* C3DInstrument::FindMaterial(DWORD, char*) { return nullptr; }
 qk_3dm::CMaterialInfo* C3DInstrument::GetMaterialInfo() { return nullptr; }
-void C3DInstrument::ClearMatListElem(qk_3dm::CMatListElem*, bool) {}
+
+void C3DInstrument::ClearMatListElem(qk_3dm::CMatListElem* element, bool freeElement) {
+  if (element == nullptr) return;
+  qk_3dm::FreeEntryMaterial(element);
+  if (freeElement) rtbase::StorageFree(element);
+}
 
 void C3DInstrument::UpdateRenderInfo(glview::CRenderInfo* info) {
   auto* frame = static_cast<TFrameData*>(info->RendererData1);

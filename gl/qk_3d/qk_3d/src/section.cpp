@@ -9,6 +9,7 @@
 #include "qk_3d/instrument.h"
 #include "qk_vinst/error_record.h"
 #include "qk_3d_/keywords.h"
+#include "qk_comp/redirection.h"
 #include "qk_err/messages.h"
 #include "rtbase/convert.h"
 #include "rtbase/str.h"
@@ -45,10 +46,10 @@ struct TKeywordId {
   DWORD Id;
 };
 
-// The class option of instruments that own other instruments.
-constexpr DWORD ioOwnsInstruments = 1u << 1;
 // The text between a keyword and its value.
 constexpr char kEquText[] = " = ";
+// A material's shininess is its source value (0 .. 1) times this.
+constexpr float kShininessScale = 128.0f;
 // Significant digits of the 3D values' numbers.
 constexpr qk::INT kGLRealDigits = 6;
 
@@ -130,24 +131,6 @@ bool ReadWord(C3DInstrument* self, DWORD errHigh, char* errBuf, vtape::TToken& t
   if (t.Kind == vtape::tkIdentifier) return true;
   Copy(errHigh, errBuf, qk_err_::_Expected_identifier);
   return false;
-}
-
-// A block this instrument keeps nothing of (the instrument light's and
-// the material list's entries, which their own readers take): recorded as
-// an unknown keyword at the entry, then skipped through its end word and
-// ";". False only when the text ends first.
-bool SkipBlock(C3DInstrument* self, DWORD errHigh, char* errBuf, const char* endWord) {
-  self->AddCompileError(-1, qk_err::High(qk_err_::_Unknown_keyword), qk_err_::_Unknown_keyword);
-  vtape::TToken t;
-  // Every round takes a token; the end of the text fails the read.
-  for (;;) {
-    if (!self->ReadToken(errHigh, errBuf, t, false)) return false;
-    if (t.Kind == vtape::tkEnd) {
-      Copy(errHigh, errBuf, qk_err_::_Unknown_keyword);
-      return false;
-    }
-    if (t.Kind == vtape::tkIdentifier && std::strcmp(t.Text, endWord) == 0) return self->ReadSemicolon(errHigh, errBuf);
-  }
 }
 
 // "= word ;" of a table: its code.
@@ -296,6 +279,143 @@ bool ReadGroupItem(C3DInstrument* self, DWORD errHigh, char* errBuf, CExprListEl
   }
 }
 
+// The next word of a block of items: true for "item"; false at the
+// block's end word (read then holds the result of its ";") and at a fault
+// (read false, the message in errBuf).
+bool NextItem(C3DInstrument* self, DWORD errHigh, char* errBuf, const char* endWord, bool& read) {
+  read = false;
+  vtape::TToken t;
+  if (!ReadWord(self, errHigh, errBuf, t)) return false;
+  if (std::strcmp(t.Text, endWord) == 0) {
+    read = self->ReadSemicolon(errHigh, errBuf);
+    return false;
+  }
+  if (std::strcmp(t.Text, qk_3d_::kwITEM) == 0) return true;
+  Copy(errHigh, errBuf, qk_3d_::_item_expected);
+  return false;
+}
+
+// A value clamped to 0 .. 1.
+float Unit(double x) { return x < 0 ? 0.0f : x > 1 ? 1.0f : float(x); }
+
+// The file names of a material item, each with the source position of
+// its entry.
+struct TMaterialFiles {
+  static constexpr DWORD kHigh = glview::kMaterialPathMax;
+  char Paths[4][kHigh + 1] = {};
+  INT Positions[4] = {-1, -1, -1, -1};
+};
+enum : int { fTexture = 0, fMask = 1, fNormalmap = 2, fHeightmap = 3 };
+constexpr const char* kFileWords[] = {qk_3d_::kwTEXTURE, qk_3d_::kwTEXTURE_MASK, qk_3d_::kwNORMALMAP,
+                                      qk_3d_::kwHEIGHTMAP};
+
+// The images of a finished item; their faults are compile errors at the
+// entries that named them.
+void LoadMaterialImages(C3DInstrument* self, glview::CMaterial* m, TMaterialFiles& files) {
+  char msg[kErrorTextHigh + 1] = "";
+  FIOR::CRed2A* red = self->PRed;
+  auto fault = [&](int kind) { self->AddCompileError(files.Positions[kind], DWORD(std::strlen(msg)), msg); };
+  if (files.Paths[fMask][0] != 0) {
+    if (files.Paths[fTexture][0] == 0) {
+      Copy(sizeof msg - 1, msg, qk_3d_::_Texture_mask_without_original_texture);
+      fault(fMask);
+    } else if (!m->LoadMaskImageFromFile(sizeof msg - 1, msg, m->ImageFormat, m->TransparencyGamma,
+                                         files.Paths[fTexture], files.Paths[fMask], red)) {
+      fault(fMask);
+    }
+  } else if (files.Paths[fTexture][0] != 0 &&
+             !m->LoadImageFromFile(sizeof msg - 1, msg, m->ImageFormat, m->TransparencyGamma, files.Paths[fTexture],
+                                   red)) {
+    fault(fTexture);
+  }
+  if (files.Paths[fNormalmap][0] != 0 &&
+      !m->LoadNormalmapImageFromFile(sizeof msg - 1, msg, files.Paths[fNormalmap], red))
+    fault(fNormalmap);
+  if (files.Paths[fHeightmap][0] != 0 &&
+      !m->LoadHeightmapImageFromFile(sizeof msg - 1, msg, files.Paths[fHeightmap], red))
+    fault(fHeightmap);
+}
+
+// The entries of one material item until "end_item"; false leaves the
+// item to the caller to discard.
+bool ReadMaterialItem(C3DInstrument* self, DWORD errHigh, char* errBuf, glview::CMaterial* m,
+                      TMaterialFiles& files) {
+  for (;;) {
+    vtape::TToken t;
+    if (!ReadWord(self, errHigh, errBuf, t)) return false;
+    char word[qk_vinst::CInstrument::kSectionWordHigh + 1] = "";
+    rtbase::StrAssign(sizeof word - 1, word, t.Length, t.Text);
+    if (std::strcmp(word, qk_3d_::kwEND_ITEM) == 0) return self->ReadSemicolon(errHigh, errBuf);
+    DWORD ref = qk_vinst::kLiteralConst;
+    if (std::strcmp(word, qk_3d_::kwNAME) == 0) {
+      char name[glview::kMaterialNameMax + 1] = "";
+      if (!self->ReadEqu(errHigh, errBuf) || !self->ReadString(errHigh, errBuf, false, sizeof name - 1, name, ref) ||
+          !self->ReadSemicolon(errHigh, errBuf))
+        return false;
+      m->SetName(sizeof name - 1, name);
+      continue;
+    }
+    const char* const colours[] = {qk_3d_::kwAMBIENT, qk_3d_::kwDIFFUSE, qk_3d_::kwSPECULAR, qk_3d_::kwEMISSIVE};
+    glview::T4GLfloat* const slots[] = {&m->Ambient, &m->Diffuse, &m->Specular, &m->Emissive};
+    bool done = false;
+    for (std::size_t c = 0; c < std::size(colours) && !done; ++c) {
+      if (std::strcmp(word, colours[c]) != 0) continue;
+      if (!self->ReadEqu(errHigh, errBuf)) return false;
+      for (int i = 0; i < 4; ++i) {
+        double x = 0;
+        if ((i > 0 && !self->ReadComma(errHigh, errBuf)) || !self->ReadReal(errHigh, errBuf, false, x, ref))
+          return false;
+        (*slots[c])[i] = Unit(x < 0 ? -x : x);
+      }
+      if (!self->ReadSemicolon(errHigh, errBuf)) return false;
+      done = true;
+    }
+    if (done) continue;
+    if (std::strcmp(word, qk_3d_::kwSHININESS) == 0 || std::strcmp(word, qk_3d_::kwTRANSPARENCY_GAMMA) == 0) {
+      double x = 0;
+      if (!self->ReadEqu(errHigh, errBuf) || !self->ReadReal(errHigh, errBuf, false, x, ref) ||
+          !self->ReadSemicolon(errHigh, errBuf))
+        return false;
+      if (word[0] == 's') m->Shininess = Unit(x) * kShininessScale;
+      else m->TransparencyGamma = Unit(x);
+      continue;
+    }
+    DWORD code = 0;
+    if (std::strcmp(word, qk_3d_::kwIMAGE_FORMAT) == 0) {
+      if (!ReadEquWord(self, errHigh, errBuf, glview::ImageFormatStringArray, glview::ImageFormatCardArray, code))
+        return false;
+      m->ImageFormat = code;
+      continue;
+    }
+    if (std::strcmp(word, qk_3d_::kwTEXTURE_FILTER) == 0) {
+      if (!ReadEquWord(self, errHigh, errBuf, glview::TextureFilterStringArray, glview::TextureFilterCardArray, code))
+        return false;
+      m->TextureFilter = code;
+      continue;
+    }
+    if (std::strcmp(word, qk_3d_::kwBLENDING_MODE) == 0) {
+      if (!ReadEquWord(self, errHigh, errBuf, glview::BlendingModeStringArray, glview::BlendingModeCardArray, code))
+        return false;
+      m->BlendingMode = code;
+      continue;
+    }
+    for (int f = 0; f < 4 && !done; ++f) {
+      if (std::strcmp(word, kFileWords[f]) != 0) continue;
+      const INT position = INT(self->GetCurrentTapeReaderOffset());
+      char written[TMaterialFiles::kHigh + 1] = "";
+      if (!self->ReadEquFile(errHigh, errBuf, sizeof written - 1, written, ref)) return false;
+      files.Positions[f] = position;
+      if (written[0] == 0 || self->PRed == nullptr ||
+          !self->PRed->GetFullPath(DWORD(std::strlen(written)), written, TMaterialFiles::kHigh, files.Paths[f]))
+        rtbase::StrAssign(TMaterialFiles::kHigh, files.Paths[f], DWORD(std::strlen(written)), written);
+      done = true;
+    }
+    if (done) continue;
+    Copy(errHigh, errBuf, qk_err_::_Unknown_identifier);
+    return false;
+  }
+}
+
 }  // namespace
 
 bool C3DInstrument::Read3DSystemKeyword(DWORD errHigh, char* errBuf, DWORD id) {
@@ -303,14 +423,8 @@ bool C3DInstrument::Read3DSystemKeyword(DWORD errHigh, char* errBuf, DWORD id) {
   DWORD code = 0;
   switch (id) {
     case idGroup: {
-      for (;;) {
-        vtape::TToken t;
-        if (!ReadWord(this, errHigh, errBuf, t)) return false;
-        if (std::strcmp(t.Text, qk_3d_::kwEND_GROUP) == 0) return ReadSemicolon(errHigh, errBuf);
-        if (std::strcmp(t.Text, qk_3d_::kwITEM) != 0) {
-          Copy(errHigh, errBuf, qk_3d_::_item_expected);
-          return false;
-        }
+      bool read = false;
+      while (NextItem(this, errHigh, errBuf, qk_3d_::kwEND_GROUP, read)) {
         auto* item = utilkit::StorageNew<CExprListElem>();
         if (!ReadGroupItem(this, errHigh, errBuf, item)) {
           ClearExprListElem(item, true);
@@ -318,15 +432,29 @@ bool C3DInstrument::Read3DSystemKeyword(DWORD errHigh, char* errBuf, DWORD id) {
         }
         ExprList.Append(item);
       }
+      return read;
     }
-    case idMaterial:
-      // The material list is the material module's; an instrument that
-      // takes no materials refuses the block before reading it.
+    case idMaterial: {
+      // An instrument that takes no materials refuses the block before
+      // reading it. Each item's images are loaded once it is appended.
       if (!Has3DState(s3AllowsMaterials)) {
         Copy(errHigh, errBuf, qk_3d_::_Material_not_allowed);
         return false;
       }
-      return SkipBlock(this, errHigh, errBuf, qk_3d_::kwEND_MATERIAL);
+      bool read = false;
+      while (NextItem(this, errHigh, errBuf, qk_3d_::kwEND_MATERIAL, read)) {
+        auto* item = utilkit::StorageNew<qk_3dm::CMatListElem>();
+        TMaterialFiles files;
+        if (!ReadMaterialItem(this, errHigh, errBuf, item->Material, files)) {
+          ClearMatListElem(item, true);
+          return false;
+        }
+        item->Material->SetTransparentComponents();
+        MatList.Append(item);
+        LoadMaterialImages(this, item->Material, files);
+      }
+      return read;
+    }
     case idLocation: {
       glview::TVertex position{0, 0, 0}, scale{1, 1, 1};
       glview::TRGBA rotation{0, 0, 1, 0};
@@ -353,8 +481,7 @@ bool C3DInstrument::Read3DSystemKeyword(DWORD errHigh, char* errBuf, DWORD id) {
       }
     }
     case idLight:
-      // The light entry is the instrument light's to read.
-      return SkipBlock(this, errHigh, errBuf, qk_3d_::kwEND_LIGHT);
+      return Light.ReadLight(this, errHigh, errBuf) != 0;
     case idSpace: {
       glview::TVertex extents{0, 0, 0};
       if (!ReadEquVertexCHandle(errHigh, errBuf, extents, SpaceHandles)) return false;

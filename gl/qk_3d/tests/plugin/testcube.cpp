@@ -17,6 +17,7 @@
 #include "qk_3d/render.h"
 #include "qk_3d_/icons.h"
 #include "qk_err/record.h"
+#include "rtbase/str.h"
 #include "vi_frame/frame.h"
 #include "w32/resource.h"
 
@@ -97,9 +98,31 @@ void Detach() { vi_frame::ForgetImages(kIcons); }
 
 const vi_frame::TLibraryEntry gEntry(Start, Attach, Detach);
 
+constexpr char kMaterialsRefused[] = "materials_refused";
+constexpr char kCubeMaterial[] = "cube";
+constexpr char kBallMaterial[] = "ball";
+
+void NameMaterial(glview::CMaterial& m, const char* name, glview::T4GLfloat diffuse) {
+  m.SetName(qk::DWORD(std::strlen(name)), name);
+  m.Diffuse = diffuse;
+}
+
 }  // namespace
 
-CTestCube::CTestCube() { Set3DState(qk_3d::s3SolvesMouseClicks); }
+CTestCube::CTestCube() {
+  Set3DState(qk_3d::s3SolvesMouseClicks);
+  Set3DState(qk_3d::s3AllowsMaterials);
+  NameMaterial(CubeMaterial, kCubeMaterial, glview::T4GLfloat{{0.9f, 0.4f, 0.1f, 1}});
+  NameMaterial(BallMaterial, kBallMaterial, glview::T4GLfloat{{0.2f, 0.8f, 0.3f, 1}});
+}
+
+glview::CMaterial* CTestCube::FindMaterial(qk::DWORD high, char* name) {
+  const std::string wanted(name, rtbase::StrLength(high, name));
+  if (wanted == kCubeMaterial) return &CubeMaterial;
+  if (wanted == kBallMaterial) return &BallMaterial;
+  return nullptr;
+}
+
 
 void CTestCube::InitInstrument() {
   qk_3d::C3DInstrument::InitInstrument();
@@ -134,6 +157,10 @@ bool CTestCube::ReadSelf(qk::DWORD high, char* err) {
         PGroupNode->Register(box);
         Boxes.push_back(box);
       }
+      return ReadSemicolon(high, err);
+    }
+    if (std::strcmp(word, kMaterialsRefused) == 0) {
+      Clear3DState(qk_3d::s3AllowsMaterials);
       return ReadSemicolon(high, err);
     }
     if (std::strcmp(word, kEffect) == 0) {
@@ -245,7 +272,7 @@ void CTestCube::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
   glPushMatrix();
   TurnCube();
   glEnable(GL_COLOR_MATERIAL);
-  if (coloured) glColor3f(0.9f, 0.4f, 0.1f);
+  if (coloured) glColor4fv(CubeMaterial.Diffuse.v);
   glBegin(GL_QUADS);
   for (const auto& face : qk3d_test::kCubeFaces) {
     glNormal3fv(face[0]);
@@ -258,7 +285,7 @@ void CTestCube::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
   if (ball == nullptr) return;
   glPushMatrix();
   glTranslatef(kBallX, kBallY, 0);
-  if (coloured) glColor3f(0.2f, 0.8f, 0.3f);
+  if (coloured) glColor4fv(BallMaterial.Diffuse.v);
   gluSphere(ball, kBallRadius, Slices, DetailSlices);
   glPopMatrix();
   gluDeleteQuadric(ball);
@@ -282,6 +309,8 @@ void CTestCube::Done() {
   Floor = nullptr;
   PanelCamera = nullptr;
   qk_3d::C3DInstrument::Done();
+  CubeMaterial.DisposeData(0);
+  BallMaterial.DisposeData(0);
 }
 
 }  // namespace qk3d_test

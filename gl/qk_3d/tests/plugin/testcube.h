@@ -4,7 +4,8 @@
 // drawn in the solid pass (the ball is part of the cube group), that counts its frames and records
 // the picks it is handed. Its section reads, beside the entries of every
 // instrument and the 3D entries of every 3D instrument, "background = r, g, b ;"
-// (0 .. 255), "boxes = n ;" and "effect = mirror | planar_shadow |
+// (0 .. 255), "boxes = n ;", "materials_refused ;" (the class then takes
+// no "material" entry) and "effect = mirror | planar_shadow |
 // stencil_shadow ;":
 // the instrument then stands for a perspective panel whose camera looks
 // down on a floor under the cube that mirrors it or takes its shadow (planar,
@@ -44,6 +45,8 @@ class CTestCube : public qk_3d::C3DInstrument {
   void GLBuildSilhouetteData(glview::CRenderInfo* info, glview::CShadowVolume* volume,
                              glview::CShadowVolume** volumes, glview::CGroup* group) override;
   void Done() override;
+  // Its materials "cube" and "ball", which colour the two shapes.
+  glview::CMaterial* FindMaterial(qk::DWORD high, char* name) override;
 
   glview::CGroup* Cube = nullptr;
   glview::CGroup* Floor = nullptr;
@@ -54,6 +57,8 @@ class CTestCube : public qk_3d::C3DInstrument {
   glview::CCamera Camera;
   // The cube as a closed occluder, its corners in the cube's own units.
   glview::CShadowVolume CubeVolume;
+  glview::CMaterial CubeMaterial;
+  glview::CMaterial BallMaterial;
   std::atomic<int> Frames{0};
   std::vector<TPick> Picks;
 };

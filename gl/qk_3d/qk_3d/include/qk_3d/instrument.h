@@ -64,6 +64,8 @@ class C3DInstrumentGroup;
 class C3DTimeStepTracker;
 
 // --- Class options (bits of InstrumentOptions) -----------------------------------------
+// Instruments of the class own other instruments (the container and panels).
+inline constexpr DWORD ioOwnsInstruments = 1u << 1;
 inline constexpr DWORD ioNoTabSelect = qk_vinst::ioNoTabSelect;  // 18
 inline constexpr DWORD io3DInstrument = qk_vinst::ioThreeD;       // 24
 inline constexpr DWORD io3DOrthoPanel = 1u << 25;
@@ -260,6 +262,18 @@ class C3DInstrument : public qk_vinst::CNodeInstrument {
   void ISetVOwner(qk_vinst::CInstrument* owner) override;
   // Registered with its owner: the peer window and the GL view.
   void InstrumentRegistered() override;
+  // The events "On3DMouseClick#s" and "OnAnimationTimer#" and the 3D
+  // methods (methods.cpp): ids from 4096; Invoke answers false with an
+  // empty message for an id that names no method.
+  void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator) override;
+  DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) override;
+  bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
+              char* errText) override;
+
+  // The 3D entries to the inspector and the source writer (describe.cpp):
+  // the instrument's own section (16), the location (4097) and the lights
+  // (4106 .. 4114).
+  void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
 
   // --- Its own operations, in order --------------------------------------------------------
   virtual void PrepareForDone();
@@ -326,6 +340,15 @@ class C3DInstrument : public qk_vinst::CNodeInstrument {
   void DescribeKeywordEquVertex(qk_desc::CPropertiesEnumerator* e, DWORD keyHigh, const char* keyword,
                                 DWORD hintHigh, const char* hint, bool defined, const glview::TVertex& vertex,
                                 const TCardVertex& handles);
+  // "keyword = n1, n2, ..." with the components labelled (the last one
+  // marked last), numbers as the describing helpers write them.
+  void DescribeKeywordEquComponents(qk_desc::CPropertiesEnumerator* e, const char* keyword, const char* hint,
+                                    bool defined, const float* values, const char* const* labels, int count);
+  // "keyword = angle, x, y, z" and "keyword = x, y, z" (always defined),
+  // their components labelled as the location and rotation entries are.
+  void DescribeAngleAxis(qk_desc::CPropertiesEnumerator* e, const char* keyword, const char* hint, bool defined,
+                         float angle, const glview::TVertex& axis);
+  void DescribeXYZ(qk_desc::CPropertiesEnumerator* e, const char* keyword, const char* hint, const glview::TVertex& v);
   // A number of a 3D value as the describing helpers write it.
   void GLRealText(double value, DWORD handle, DWORD high, char* text);
 
@@ -391,6 +414,14 @@ class C3DInstrument : public qk_vinst::CNodeInstrument {
   // Takes (or renews) ViewDC for the GL view's window; under SelectCS.
   void RenewViewDC();
   void ReleaseViewDC();
+  // The methods' parts (methods.cpp): the group a variant names (null for
+  // none), one method of the table, a QCL kind written on the path the
+  // synchronization mode and the group's render mark choose, and the
+  // group's own matrix from an array argument.
+  glview::CGroup* MethodGroup(DWORD variant, const qk_def::TValue* arguments);
+  bool RunMethod(DWORD index, qk_def::TValue* arguments, qk_def::TValue* result, DWORD errHigh, char* errText);
+  void WriteTransformation(glview::CGroup* group, DWORD first, const float* values, DWORD count, DWORD pendingBit);
+  void SetGroupMatrix(glview::CGroup* group, const qk_def::TValue& matrix);
   // The GL view's size into the OpenGL viewport now, on this thread.
   void ApplyViewport();
   // Draws one frame for printing by the print method (PaintView).

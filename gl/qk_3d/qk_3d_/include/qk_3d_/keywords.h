@@ -60,6 +60,32 @@ inline constexpr char kwSPACE[] = "space";
 inline constexpr char kwLIGHT[] = "light";
 inline constexpr char kwEND_LIGHT[] = "end_light";
 inline constexpr char kwORTHO_ROTATE[] = "ortho_rotate";
+// The light blocks of the "light" entry and their items.
+inline constexpr char kwLIGHT0[] = "light0";
+inline constexpr char kwLIGHT1[] = "light1";
+inline constexpr char kwLIGHT2[] = "light2";
+inline constexpr char kwLIGHT3[] = "light3";
+inline constexpr char kwLIGHT4[] = "light4";
+inline constexpr char kwLIGHT5[] = "light5";
+inline constexpr char kwLIGHT6[] = "light6";
+inline constexpr char kwLIGHT7[] = "light7";
+inline constexpr char kwEND_LIGHT0[] = "end_light0";
+inline constexpr char kwEND_LIGHT1[] = "end_light1";
+inline constexpr char kwEND_LIGHT2[] = "end_light2";
+inline constexpr char kwEND_LIGHT3[] = "end_light3";
+inline constexpr char kwEND_LIGHT4[] = "end_light4";
+inline constexpr char kwEND_LIGHT5[] = "end_light5";
+inline constexpr char kwEND_LIGHT6[] = "end_light6";
+inline constexpr char kwEND_LIGHT7[] = "end_light7";
+inline constexpr const char* const kwLIGHTn[] = {kwLIGHT0, kwLIGHT1, kwLIGHT2, kwLIGHT3,
+                                                 kwLIGHT4, kwLIGHT5, kwLIGHT6, kwLIGHT7};
+inline constexpr const char* const kwEND_LIGHTn[] = {kwEND_LIGHT0, kwEND_LIGHT1, kwEND_LIGHT2, kwEND_LIGHT3,
+                                                     kwEND_LIGHT4, kwEND_LIGHT5, kwEND_LIGHT6, kwEND_LIGHT7};
+inline constexpr char kwPOSITION[] = "position";
+inline constexpr char kwSHADOW_COLOR[] = "shadow_color";
+inline constexpr char kwDIFFUSE_NUMBER[] = "diffuse_number";
+inline constexpr char kwDIFFUSE_SPACE[] = "diffuse_space";
+inline constexpr char kwFLARES_DISABLED[] = "flares_disabled";
 inline constexpr char kwDISABLE_PLANAR_SHADOWS[] = "disable_planar_shadows";
 inline constexpr char kwDISABLE_VOLUMETRIC_SHADOWS[] = "disable_volumetric_shadows";
 inline constexpr char kwDISABLE_ENVIRONMENT_MAPPING[] = "disable_environment_mapping";
@@ -84,6 +110,25 @@ inline constexpr const char* kwMATERIALc = "Sekce popisu materiálů"_cz;
 inline constexpr const char* kwLOCATIONc = "Umístění a velikost přístroje ve 3D prostoru"_cz;
 inline constexpr const char* kwSPACEc = "Prostor přístroje"_cz;
 inline constexpr const char* kwLIGHTc = "Parametry osvětlení"_cz;
+inline constexpr const char* kwLIGHT0c = "Parametry světla 0"_cz;
+inline constexpr const char* kwLIGHT1c = "Parametry světla 1"_cz;
+inline constexpr const char* kwLIGHT2c = "Parametry světla 2"_cz;
+inline constexpr const char* kwLIGHT3c = "Parametry světla 3"_cz;
+inline constexpr const char* kwLIGHT4c = "Parametry světla 4"_cz;
+inline constexpr const char* kwLIGHT5c = "Parametry světla 5"_cz;
+inline constexpr const char* kwLIGHT6c = "Parametry světla 6"_cz;
+inline constexpr const char* kwLIGHT7c = "Parametry světla 7"_cz;
+inline constexpr const char* const kwLIGHTnc[] = {kwLIGHT0c, kwLIGHT1c, kwLIGHT2c, kwLIGHT3c,
+                                                  kwLIGHT4c, kwLIGHT5c, kwLIGHT6c, kwLIGHT7c};
+inline constexpr const char* kwAMBIENTc = "Prostorová složka barvy materiálu nebo světla"_cz;
+inline constexpr const char* kwDIFFUSEc = "Rozptylová složka barvy materiálu nebo světla"_cz;
+inline constexpr const char* kwSPECULARc = "Odlesková složka barvy materiálu nebo světla"_cz;
+inline constexpr const char* kwPOSITIONc = "Pozice světla"_cz;
+inline constexpr const char* kwSHADOW_COLORc = "Barva, kterou je modulována původní barva při vykreslování stínů"_cz;
+inline constexpr const char* kwDIFFUSE_NUMBERc = "Počet interpolační kroků pro vykreslování měkkých stínů"_cz;
+inline constexpr const char* kwDIFFUSE_SPACEc =
+    "Vzdálenost zdrojů světla v homogenním prostoru při vykreslování měkkých stínů"_cz;
+inline constexpr const char* kwFLARES_DISABLEDc = "Příznak pro vypnutí čočkových efektů"_cz;
 inline constexpr const char* kwORTHO_ROTATEc = "Rotace přístroje při orthografické projekci"_cz;
 inline constexpr const char* kwDISABLE_PLANAR_SHADOWSc = "Přístroj nevytváří plošné stíny"_cz;
 inline constexpr const char* kwDISABLE_VOLUMETRIC_SHADOWSc = "Přístroj nevrhá prostorové stíny"_cz;
@@ -136,5 +181,8 @@ inline constexpr const char* _Scaling_factor_cannot_be_negative = "Koeficient ve
 inline constexpr const char* _Incomplete_parameters = "Nekompletní parametry"_cz;
 inline constexpr const char* _Key_must_increase = "Klíčová hodnota musí být monotonně rostoucí"_cz;
 inline constexpr const char* _Expected_prefix = "Očekáván "_cz;
+inline constexpr const char* _Material = "Materiál "_cz;
+inline constexpr const char* _Matrix_array_must_be_from_0_to_15 = "Rozsah pole matice musí být od 0 do 15"_cz;
+inline constexpr const char* _not_found_in_this_instrument = " nebyl v tomto přístroji nalezen"_cz;
 
 }  // namespace qk_3d_

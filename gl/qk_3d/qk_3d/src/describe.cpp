@@ -1,0 +1,148 @@
+// What a 3D instrument tells the inspector and the source writer about
+// its 3D entries: the instrument's own section (its sub-sections, the
+// space, the orthographic rotation, the switches and modes), the location
+// and the lights.
+#include <cstring>
+
+#include "glview/glsettings.h"
+#include "qk_3d/instrument.h"
+#include "qk_3d_/keywords.h"
+#include "qk_desc/enumerators.h"
+#include "rtbase/str.h"
+
+namespace qk_3d {
+
+namespace {
+
+// The section ids of the 3D entries.
+constexpr DWORD kOwnSection = 16;
+constexpr DWORD kLocationSection = 4097;
+constexpr DWORD kGroupSection = 4098;
+constexpr DWORD kMaterialSection = 4104;
+constexpr DWORD kFirstLightSection = qk_3dm::kFirstLightId;
+constexpr DWORD kLastLightSection = qk_3dm::kFirstLightId + glview::kLightCount - 1;
+// The option of a scene root that is a 3D instrument's group.
+constexpr DWORD goInstrumentRoot = 0;
+constexpr char kSyncWords[] = "parallel;lock_on_collision;lock";
+constexpr char kAngleLabel[] = "úhel :";
+constexpr char kEqu[] = " = ";
+constexpr char kComma[] = ",";
+constexpr DWORD kNumberHigh = 63;
+
+DWORD Len(const char* text) { return DWORD(std::strlen(text)); }
+
+}  // namespace
+
+void C3DInstrument::DescribeKeywordEquComponents(qk_desc::CPropertiesEnumerator* e, const char* keyword,
+                                                 const char* hint, bool defined, const float* values,
+                                                 const char* const* labels, int count) {
+  Rule(qk_desc::stKeyword, 0, Len(keyword), keyword, Len(hint), hint, defined ? kAttrDefined : 0, qk_desc::eaNone, 0,
+       "", nullptr, e);
+  Rule(qk_desc::stEqual, 0, Len(kEqu), kEqu, 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) Rule(qk_desc::stSeparator, 0, Len(kComma), kComma, 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+    char text[kNumberHigh + 1] = "";
+    GLRealText(values[i], qk_vinst::kLiteralConst, kNumberHigh, text);
+    Rule(qk_desc::stNumber, 0, Len(text), text, Len(labels[i]), labels[i],
+         i + 1 < count ? kAttrComponent : kAttrLastComponent, qk_desc::eaNone, 0, "", nullptr, e);
+  }
+}
+
+void C3DInstrument::DescribeAngleAxis(qk_desc::CPropertiesEnumerator* e, const char* keyword, const char* hint,
+                                      bool defined, float angle, const glview::TVertex& axis) {
+  const float values[] = {angle, axis.x, axis.y, axis.z};
+  const char* const labels[] = {kAngleLabel, "x :", "y :", "z :"};
+  DescribeKeywordEquComponents(e, keyword, hint, defined, values, labels, 4);
+}
+
+void C3DInstrument::DescribeXYZ(qk_desc::CPropertiesEnumerator* e, const char* keyword, const char* hint,
+                                const glview::TVertex& v) {
+  const float values[] = {v.x, v.y, v.z};
+  const char* const labels[] = {"x :", "y :", "z :"};
+  DescribeKeywordEquComponents(e, keyword, hint, true, values, labels, 3);
+}
+
+void C3DInstrument::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
+  qk_vinst::CNodeInstrument::DescribeProperties(part, e);
+  if (e == nullptr) return;
+  glview::CGroup* root = PGroupNode;
+  if (part == kOwnSection) {
+    const bool complete = e->Undefined() && !e->ForInspector();
+    const bool positioned = (InstrumentOptions & qk_vinst::ioNoPosition) == 0;
+    Rule(qk_desc::stBlock, kGroupSection, Len(qk_3d_::kwGROUP), qk_3d_::kwGROUP, Len(qk_3d_::kwGROUPc),
+         qk_3d_::kwGROUPc, ExprList.IsEmpty() ? 0 : kAttrDefined, qk_desc::eaNone, 0, "", nullptr, e);
+    if (Has3DState(s3AllowsMaterials))
+      Rule(qk_desc::stBlock, kMaterialSection, Len(qk_3d_::kwMATERIAL), qk_3d_::kwMATERIAL, Len(qk_3d_::kwMATERIALc),
+           qk_3d_::kwMATERIALc, MatList.IsEmpty() ? 0 : kAttrDefined, qk_desc::eaNone, 0, "", nullptr, e);
+    if ((!positioned && Has3DState(s3DataViewer)) || complete) {
+      Rule(qk_desc::stBlock, kLocationSection, Len(qk_3d_::kwLOCATION), qk_3d_::kwLOCATION, Len(qk_3d_::kwLOCATIONc),
+           qk_3d_::kwLOCATIONc, kAttrDefined, qk_desc::eaNone, 0, "", nullptr, e);
+      const bool spaceGiven = std::memcmp(&Space, &DefaultSpace, sizeof Space) != 0;
+      DescribeKeywordEquVertex(e, Len(qk_3d_::kwSPACE), qk_3d_::kwSPACE, Len(qk_3d_::kwSPACEc), qk_3d_::kwSPACEc,
+                               spaceGiven, glview::TVertex{Space.x * 2, Space.y * 2, Space.z * 2}, SpaceHandles);
+    }
+    if (positioned || complete)
+      Rule(qk_desc::stBlock, qk_3dm::kLightSectionId, Len(qk_3d_::kwLIGHT), qk_3d_::kwLIGHT, Len(qk_3d_::kwLIGHTc),
+           qk_3d_::kwLIGHTc, Light.IsAnyDefined() ? kAttrDefined : 0, qk_desc::eaNone, 0, "", nullptr, e);
+    auto* group = dynamic_cast<C3DInstrumentGroup*>(root);
+    if (positioned && !complete && group != nullptr && ((root->OptionsBits >> goInstrumentRoot) & 1u))
+      DescribeAngleAxis(e, qk_3d_::kwORTHO_ROTATE, qk_3d_::kwORTHO_ROTATEc, group->OrthoRotateAngle != 0,
+                        group->OrthoRotateAngle, group->OrthoRotateAxis);
+    if (root != nullptr) {
+      DescribeFlag(e, Len(qk_3d_::kwDISABLE_PLANAR_SHADOWS), qk_3d_::kwDISABLE_PLANAR_SHADOWS,
+                   Len(qk_3d_::kwDISABLE_PLANAR_SHADOWSc), qk_3d_::kwDISABLE_PLANAR_SHADOWSc,
+                   (root->OptionsBits >> glview::goNoOption15Passes) & 1u);
+      DescribeFlag(e, Len(qk_3d_::kwDISABLE_VOLUMETRIC_SHADOWS), qk_3d_::kwDISABLE_VOLUMETRIC_SHADOWS,
+                   Len(qk_3d_::kwDISABLE_VOLUMETRIC_SHADOWSc), qk_3d_::kwDISABLE_VOLUMETRIC_SHADOWSc,
+                   (root->OptionsBits >> glview::goCastsNoShadow) & 1u);
+      DescribeFlag(e, Len(qk_3d_::kwDISABLE_ENVIRONMENT_MAPPING), qk_3d_::kwDISABLE_ENVIRONMENT_MAPPING,
+                   Len(qk_3d_::kwDISABLE_ENVIRONMENT_MAPPINGc), qk_3d_::kwDISABLE_ENVIRONMENT_MAPPINGc,
+                   !((root->TexturingEnables >> kEnvironmentMappingBit) & 1u));
+    }
+    DescribeFlag(e, Len(qk_3d_::kwDISABLE_LAUNCH_REPAINT), qk_3d_::kwDISABLE_LAUNCH_REPAINT,
+                 Len(qk_3d_::kwDISABLE_LAUNCH_REPAINTc), qk_3d_::kwDISABLE_LAUNCH_REPAINTc,
+                 Has3DState(s3DisableLaunchRepaint));
+    if (InstrumentOptions & ioOwnsInstruments)
+      DescribeFlag(e, Len(qk_3d_::kwSOLVE_MOUSE_CLICKS), qk_3d_::kwSOLVE_MOUSE_CLICKS,
+                   Len(qk_3d_::kwSOLVE_MOUSE_CLICKSc), qk_3d_::kwSOLVE_MOUSE_CLICKSc,
+                   Has3DState(s3SolveMouseClicksGiven));
+    if (root != nullptr) {
+      const char* const modes[] = {qk_3d_::kwRUNTIME_SELECTION_MODE, qk_3d_::kwINSTRUMENT_SELECTION_MODE,
+                                   qk_3d_::kwGROUP_SELECTION_MODE};
+      const char* const hints[] = {qk_3d_::kwRUNTIME_SELECTION_MODEc, qk_3d_::kwINSTRUMENT_SELECTION_MODEc,
+                                   qk_3d_::kwGROUP_SELECTION_MODEc};
+      const DWORD codes[] = {root->SelectionMode4, root->SelectionMode6, root->SelectionMode5};
+      const char* list = glview::SelectionModeString.data();
+      for (int i = 0; i < 3; ++i)
+        DescribeKeywordEquIdentifier(e, Len(modes[i]), modes[i], Len(hints[i]), hints[i], codes[i] != 0, codes[i],
+                                     Len(list), list);
+      const char* boxes = glview::BoundingBoxModeString.data();
+      DescribeKeywordEquIdentifier(e, Len(qk_3d_::kwBOUNDING_BOX_MODE), qk_3d_::kwBOUNDING_BOX_MODE,
+                                   Len(qk_3d_::kwBOUNDING_BOX_MODEc), qk_3d_::kwBOUNDING_BOX_MODEc,
+                                   root->BoundingBox.Mode != 0, root->BoundingBox.Mode, Len(boxes), boxes);
+    }
+    const DWORD sync = Has3DState(s3SyncLock) ? qk_3d_::kSyncLock
+                       : Has3DState(s3SyncLockOnCollision) ? qk_3d_::kSyncLockOnCollision
+                                                           : qk_3d_::kSyncParallel;
+    DescribeKeywordEquIdentifier(e, Len(qk_3d_::kwSYNCHRONIZATION), qk_3d_::kwSYNCHRONIZATION,
+                                 Len(qk_3d_::kwSYNCHRONIZATIONc), qk_3d_::kwSYNCHRONIZATIONc, sync != 0, sync,
+                                 Len(kSyncWords), kSyncWords);
+    return;
+  }
+  if (part == kLocationSection) {
+    if (root == nullptr) return;
+    DescribeXYZ(e, qk_3d_::kwTRANSLATE, qk_3d_::kwTRANSLATEc, root->LocationPosition);
+    DescribeAngleAxis(e, qk_3d_::kwROTATE, qk_3d_::kwROTATEc, true, root->LocationAngle, root->LocationAxis);
+    DescribeXYZ(e, qk_3d_::kwSCALE, qk_3d_::kwSCALEc, root->LocationScale);
+    DescribeKeywordEquVertex(e, Len(qk_3d_::kwORIGIN), qk_3d_::kwORIGIN, Len(qk_3d_::kwORIGINc), qk_3d_::kwORIGINc,
+                             Origin.x != 0 || Origin.y != 0 || Origin.z != 0, Origin, OriginHandles);
+    return;
+  }
+  if (part == qk_3dm::kLightSectionId) {
+    Light.DescribeSections(this, e);
+    return;
+  }
+  if (part >= kFirstLightSection && part <= kLastLightSection) Light.DescribeSectionProperties(this, part, e);
+}
+
+}  // namespace qk_3d
