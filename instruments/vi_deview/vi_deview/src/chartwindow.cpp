@@ -1,0 +1,224 @@
+// The data viewer's chart window (vi_deview/chartwindow.h): values to
+// samples, the commands passed on to the viewer, the group combo box, the
+// time window's reset and the scrolling to a time.
+#include "vi_deview/chartwindow.h"
+
+#include "qk_expr/convert.h"
+#include "vchart/axis.h"
+#include "vchart/panel.h"
+#include "vchart/plotarea.h"
+#include "vchart/timescroll.h"
+#include "vchtool/chtool.h"
+#include "vi_deview/viewer.h"
+#include "views/vcont.h"
+
+namespace vi_deview {
+
+namespace {
+
+// The value pixel of a series without a Y axis.
+constexpr std::int32_t kNoAxisPixel = 1;
+// The combo box's notifications that choose a group, and the command the
+// viewer takes them as.
+constexpr DWORD kGroupChosen = vcont::ncTextChanged;
+constexpr DWORD kGroupConfirmed = vcont::ncSelectionConfirmed;
+constexpr DWORD kCmdChooseGroup = 1170;
+constexpr std::uint32_t kGroupTextHigh = 63;
+
+}  // namespace
+
+bool IsDrawnValue(const qk_def::TValue& v) { return qk_def::IsNumericValue(v) || v.Type == qk_def::vtBoolean; }
+
+namespace {
+
+// The commands the viewer acts on for the window.
+bool ViewerCommand(DWORD code) {
+  switch (code) {
+    case 1123:
+    case 1235:
+    case 1236:
+    case 2015:
+    case 2017:
+    case 2018: return true;
+    default: return (code >= 2006 && code <= 2013) || (code >= 2022 && code <= 2026);
+  }
+}
+
+std::int32_t ValuePixel(const vchart::CSeries& s, double value) {
+  return s.YAxis != nullptr ? s.YAxis->ValueToPos(value) : kNoAxisPixel;
+}
+
+}  // namespace
+
+vi_deviewdl::CViewerSeries* CViewerChartWindow::SeriesOf(const qk_data::CMergerValueInfo& value) const {
+  auto* list = Chart != nullptr ? static_cast<vi_deviewdl::CViewerSeriesList*>(Chart->Series) : nullptr;
+  vi_deviewdl::CViewerSeries* s = nullptr;
+  if (list == nullptr || !list->FindByElement(value.PDataElement, value.Index, s)) return nullptr;
+  return s;
+}
+
+bool CViewerChartWindow::AddValue(std::uint8_t flag, const qk_data::CMergerValueInfo& value,
+                                  const qk_def::CUTC& time) {
+  return flag == kAddHistory ? AppendSample(value, time) : SetLastValue(value, time);
+}
+
+bool CViewerChartWindow::AppendSample(const qk_data::CMergerValueInfo& value, const qk_def::CUTC& time) {
+  if (!IsDrawnValue(value.Value)) return true;
+  vi_deviewdl::CViewerSeries* s = SeriesOf(value);
+  if (s == nullptr) return true;
+  if (s->Buffer == nullptr) s->Allocate(Chart->BufferSize);
+  vchart::TSample sample;
+  sample.Clear();
+  sample.Start = time;
+  sample.End = time;
+  sample.Value = qk_expr::ValueToLongReal(value.Value);
+  sample.Minimum = sample.Maximum = sample.Sum = sample.Value;
+  sample.Count = 1;
+  const vchart::CTimeAxis& ta = Chart->TimeAxis;
+  sample.X = ta.TimeToPos(time.JulianDate);
+  sample.Y = sample.LowY = sample.HighY = ValuePixel(*s, sample.Value);
+  if (Chart->BrowseMode != 0 && Viewer != nullptr && Viewer->Direction == kReadBackward) {
+    s->PrependSample(sample);
+    return true;
+  }
+  s->AppendSample(sample);
+  return sample.X <= ta.TimeToPos(ta.End.JulianDate);
+}
+
+bool CViewerChartWindow::SetLastValue(const qk_data::CMergerValueInfo& value, const qk_def::CUTC& time) {
+  if (!IsDrawnValue(value.Value)) return false;
+  vi_deviewdl::CViewerSeries* s = SeriesOf(value);
+  if (s == nullptr) return false;
+  if (s->Buffer == nullptr) s->Allocate(Chart->BufferSize);
+  vchart::TSample& last = s->Summary();
+  last.Clear();
+  last.Start = last.End = time;
+  last.Value = last.Minimum = last.Maximum = last.Sum = qk_expr::ValueToLongReal(value.Value);
+  last.Count = 1;
+  last.X = Chart->TimeAxis.TimeToPos(time.JulianDate);
+  last.Y = last.LowY = last.HighY = ValuePixel(*s, last.Value);
+  return true;
+}
+
+void CViewerChartWindow::ReceiveEvent(vcore::TEvent* event) {
+  if (Chart != nullptr) vchart::TranslateNavigationKey(Chart->BrowseMode != 0, Chart->TimeAxis.Begin == 1, event);
+  if ((event->Kind & vcore::evAnyCommand) == 0 || Viewer == nullptr) {
+    vchart::CChartWindow::ReceiveEvent(event);
+    return;
+  }
+  if (event->Kind == vcore::evCommand && (event->Code == kGroupChosen || event->Code == kGroupConfirmed)) {
+    // Another control's notification is dropped.
+    if (GroupBox != nullptr && event->Data == GroupBox)
+      view::CEventHandler::Send(Viewer, vcore::evCommand, kCmdChooseGroup);
+    StopEvent(event);
+    return;
+  }
+  if (ViewerCommand(event->Code)) {
+    view::CEventHandler::Send(Viewer, event->Kind, event->Code);
+    StopEvent(event);
+    return;
+  }
+  vchart::CChartWindow::ReceiveEvent(event);
+}
+
+void CViewerChartWindow::StartRun() {
+  vchart::CChartWindow::StartRun();
+  FillGroupBox();
+  if (Panel != nullptr) Panel->ResetView();
+  UpdateToolState();
+  if (Splitter != nullptr && Chart != nullptr) {
+    const DWORD at = Chart->Legend.Position;
+    const bool stacked = at == vchart::kLegendUp || at == vchart::kLegendDown;
+    Splitter->SetSplit((stacked ? Rect.h : Rect.w) / kLegendTenths);
+  }
+}
+
+INT CViewerChartWindow::RequestData() {
+  if (Chart != nullptr) Chart->Browse.CursorFlags &= ~vchart::kBrowseRequestPending;
+  return vchart::kBrowseNothing;
+}
+
+void CViewerChartWindow::GroupChanged() {
+  vchart::CChartWindow::GroupChanged();
+  if (GroupBox != nullptr && Chart != nullptr && Chart->ActiveGroup > 0) GroupBox->SetSelIndex(INT(Chart->ActiveGroup) - 1);
+}
+
+void CViewerChartWindow::FillGroupBox() {
+  if (GroupBox == nullptr || Chart == nullptr || Chart->Groups == nullptr) return;
+  GroupBox->DeleteAll();
+  char name[kGroupTextHigh + 1];
+  for (DWORD k = 0; k < Chart->Groups->count; ++k)
+    if (Chart->Groups->GetName(k, kGroupTextHigh, name)) GroupBox->AddString(name);
+  if (Chart->ActiveGroup > 0) GroupBox->SetSelIndex(INT(Chart->ActiveGroup) - 1);
+}
+
+void CViewerChartWindow::ResetTimeWindow() {
+  if (Chart == nullptr) return;
+  vchart::CTimeAxis& ta = Chart->TimeAxis;
+  ta.Layout(ta.Width);
+  const double now = Viewer != nullptr ? Viewer->KernelJD() : qk_def::GetCurrentJD();
+  if (ta.End.JulianDate < now) {
+    ta.End.JulianDate = vchtool::JDCeilToStep(now, ta.ScrollStep);
+    vchtool::JDAddInto(ta.Start.JulianDate, 0, ta.End.JulianDate, -ta.IntervalMs);
+    ta.Relayout(ta.Width);
+  }
+  if (Chart->Series != nullptr) {
+    Chart->Series->ClearBuffers();
+    Chart->Series->ClearLastValues();
+  }
+  NewRect(Rect);
+  if (Panel != nullptr && Panel->ScrollBar != nullptr) Panel->ScrollBar->UpdateThumb();
+  InvalidateView();
+  Chart->DataState |= vchart::kNeedsData;
+  if (Viewer != nullptr) view::CEventHandler::Send(Viewer, vcore::evCommand, cmWindowChanged);
+}
+
+void CViewerChartWindow::ToggleAxesArrangement() {
+  if (Chart == nullptr || Viewer == nullptr) return;
+  Viewer->chart.RunState = vchart::kCmdAxesArrangement;
+  const DWORD suspended = Viewer->chart.FlagWord & csSuspended;
+  Viewer->chart.FlagWord = (Viewer->chart.FlagWord | csSuspended) & ~csChanging;
+  vchart::CChartWindow::ToggleAxesArrangement();
+  Viewer->chart.FlagWord = (Viewer->chart.FlagWord & ~csSuspended) | suspended;
+  if ((Chart->DataState & vchart::kNeedsData) != 0) {
+    ClearAndReread();
+  } else {
+    InvalidateView();
+  }
+  Viewer->chart.RunState = kCommandIdle;
+}
+
+void CViewerChartWindow::ClearAndReread() {
+  if (Chart == nullptr) return;
+  if (Chart->Series != nullptr) {
+    Chart->Series->ClearBuffers();
+    Chart->Series->ClearLastValues();
+  }
+  if (Viewer != nullptr) {
+    Viewer->LastRead = Chart->TimeAxis.Start;
+    if (Chart->BrowseMode != 0) Viewer->chart.FlagWord |= csPositioning;
+    view::CEventHandler::Send(Viewer, vcore::evCommand, cmNewData);
+  }
+  Chart->DataState &= ~vchart::kNeedsData;
+}
+
+void CViewerChartWindow::ScrollStepsToTime(double jd) {
+  if (Chart == nullptr) return;
+  const vchart::CTimeAxis& ta = Chart->TimeAxis;
+  const std::int64_t step = ta.ScrollStep > 0 ? ta.ScrollStep : 1;
+  if (jd < ta.Start.JulianDate) {
+    const std::int64_t ms = vchtool::JDDiffMs(jd, ta.Start.JulianDate);
+    ScrollSteps(-INT((ms + step - 1) / step));
+  } else if (jd > ta.End.JulianDate) {
+    const std::int64_t ms = vchtool::JDDiffMs(ta.End.JulianDate, jd);
+    if (ms > 0) ScrollSteps(INT((ms + step - 1) / step));
+  }
+}
+
+void CViewerChartWindow::EndBrowseDisplay() {
+  UpdateToolState();
+  if (Panel != nullptr && Panel->ScrollBar != nullptr) Panel->ScrollBar->SetBrowse(false);
+  if (Panel != nullptr) Panel->ResetView();
+}
+
+}  // namespace vi_deview
