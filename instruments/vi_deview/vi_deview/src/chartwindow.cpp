@@ -166,11 +166,13 @@ void CViewerChartWindow::ResetTimeWindow() {
     Chart->Series->ClearBuffers();
     Chart->Series->ClearLastValues();
   }
+  // A layout that needs data has told the viewer already.
   NewRect(Rect);
+  const bool told = (Chart->DataState & vchart::kNeedsData) != 0;
   if (Panel != nullptr && Panel->ScrollBar != nullptr) Panel->ScrollBar->UpdateThumb();
   InvalidateView();
   Chart->DataState |= vchart::kNeedsData;
-  if (Viewer != nullptr) view::CEventHandler::Send(Viewer, vcore::evCommand, cmWindowChanged);
+  if (Viewer != nullptr && !told) view::CEventHandler::Send(Viewer, vcore::evCommand, cmWindowChanged);
 }
 
 void CViewerChartWindow::ToggleAxesArrangement() {
