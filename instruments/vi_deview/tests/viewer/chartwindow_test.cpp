@@ -5,12 +5,15 @@
 // the commands passed on to the viewer, and the legend's start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "golden_files.h"
 #include "reading_fixture.h"
 #include "vchart/panel.h"
 #include "vchart/plotarea.h"
+#include "vchart/axis.h"
 #include "vi_deview/chartwindow.h"
 #include "viewer_host.h"
 #include "views/vcont.h"
@@ -218,13 +221,14 @@ TEST_F(ViewerChartWindow, CommandsGoOnToTheViewerAndTheComboBoxChoosesAGroup) {
     e.Data = Window().GroupBox;
     Window().ReceiveEvent(&e);
   }
-  EXPECT_EQ(Sent(1170), 2);
+  EXPECT_EQ(std::count(v.Broadcasts.begin(), v.Broadcasts.end(), cmChooseGroup), 2);
   e = vcore::TEvent{};
   e.Kind = vcore::evCommand;
   e.Code = vcont::ncTextChanged;
   e.Data = Window().Panel;
   Window().ReceiveEvent(&e);
-  EXPECT_EQ(Sent(1170), 2) << "another view's notification is dropped";
+  EXPECT_EQ(std::count(v.Broadcasts.begin(), v.Broadcasts.end(), cmChooseGroup), 2)
+      << "another view's notification is dropped";
 }
 
 TEST_F(ViewerChartWindow, TheLegendStartsAtATenthAndTableModeHasNoChartWindow) {
@@ -243,6 +247,93 @@ TEST_F(ViewerChartWindow, TheLegendStartsAtATenthAndTableModeHasNoChartWindow) {
   v.SwitchMode();
   ASSERT_NE(v.chartWindow, nullptr);
   EXPECT_EQ(v.chartWindow->Rect.w, kWidth);
+}
+
+// The tool box by the tool content set: the tools of each bit and no other.
+struct TToolCase {
+  DWORD bit;
+  std::vector<DWORD> tools;
+};
+
+class ViewerChartTools : public ViewerChartWindow, public ::testing::WithParamInterface<TToolCase> {
+ protected:
+  // The window made again with the tool box and the tool set, over two Y axes.
+  void Rebuild(DWORD tools, int axes = 2) {
+    CViewer& v = *f->viewer;
+    while (v.chart.Axes->count < DWORD(axes)) {
+      auto* a = new vchart::CAxis;
+      vchtool::SetText(a->Name, "a");
+      v.chart.Axes->Append(a);
+    }
+    v.chart.Content |= vchart::kContentToolBar;
+    v.chart.ToolContent = tools;
+    v.DestroyViews();
+    v.CreateViews();
+  }
+  bool Has(DWORD command) { return Window().ToolBox != nullptr && Window().ToolBox->FindTool(command) != nullptr; }
+};
+
+constexpr DWORD kAllTools[] = {cmSettings, cmSaveSettings, cmLoadSettings, cmSwitchMode, cmStartTime,
+                               cmBrowse,   cmAxesArrangement, cmPrint};
+
+TEST_P(ViewerChartTools, EachBitGivesItsToolsAndNoOther) {
+  Rebuild(1u << GetParam().bit);
+  ASSERT_NE(Window().ToolBox, nullptr);
+  for (DWORD c : kAllTools) {
+    const bool expected =
+        std::find(GetParam().tools.begin(), GetParam().tools.end(), c) != GetParam().tools.end();
+    EXPECT_EQ(Has(c), expected) << "bit " << GetParam().bit << ", tool " << c;
+  }
+  EXPECT_EQ(Window().GroupBox != nullptr, GetParam().bit == 0) << "the group combo box of bit 0 alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bits, ViewerChartTools,
+    ::testing::Values(TToolCase{0, {}}, TToolCase{1, {cmSwitchMode}}, TToolCase{2, {cmStartTime, cmBrowse}},
+                      TToolCase{3, {cmAxesArrangement}}, TToolCase{4, {cmPrint}},
+                      TToolCase{5, {cmSaveSettings, cmLoadSettings}}, TToolCase{6, {cmSettings}},
+                      TToolCase{7, {cmSettings}}, TToolCase{8, {cmSettings}}, TToolCase{9, {cmSettings}},
+                      TToolCase{10, {cmSettings}}, TToolCase{11, {cmSettings}}, TToolCase{12, {cmSettings}},
+                      TToolCase{13, {cmSettings}}, TToolCase{14, {cmSettings}}));
+
+TEST_F(ViewerChartTools, TheStateFollowsTheRunAndTheBrowsingAndOneAxisHasNoArrangementTool) {
+  CViewer& v = *f->viewer;
+  Rebuild(0x7FFF);
+  ExpectGolden("viewer_chart_tools", vtest::WindowImage(top), 8, 0.02);
+  vtool::CToolBox& box = *Window().ToolBox;
+  EXPECT_TRUE(box.IsEnabled(cmSwitchMode));
+  EXPECT_FALSE(box.IsEnabled(cmStartTime)) << "the start time only while browsing";
+  EXPECT_FALSE(box.IsChecked(cmBrowse));
+  v.chart.BrowseMode = 1;
+  Window().UpdateToolState();
+  EXPECT_TRUE(box.IsEnabled(cmStartTime));
+  EXPECT_TRUE(box.IsChecked(cmBrowse));
+  v.chart.BrowseMode = 0;
+  // Not running: every tool disabled.
+  v.StateFlags &= ~qk_vinst::sfRunning;
+  Window().UpdateToolState();
+  for (DWORD c : kAllTools) EXPECT_FALSE(box.IsEnabled(c)) << c;
+  v.StateFlags |= qk_vinst::sfRunning;
+  Window().UpdateToolState();
+  // EnableCommand reaches the tool box.
+  v.EnableCommand(cmPrint, false);
+  EXPECT_FALSE(box.IsEnabled(cmPrint));
+  v.EnableCommand(cmPrint, true);
+  EXPECT_TRUE(box.IsEnabled(cmPrint));
+
+}
+
+TEST_F(ViewerChartTools, NoArrangementToolForOneAxisAndNoToolBoxInAPrintingCopy) {
+  CViewer& v = *f->viewer;
+  ASSERT_LE(v.chart.Axes->count, 1u);
+  Rebuild(tcAxesArrange | tcPrint, 1);
+  EXPECT_FALSE(Has(cmAxesArrangement));
+  EXPECT_TRUE(Has(cmPrint));
+  // A printing copy builds no tool box.
+  v.chart.FlagWord |= csPrintCopy;
+  Rebuild(0x7FFF, 1);
+  EXPECT_EQ(Window().ToolBox, nullptr);
+  v.chart.FlagWord &= ~csPrintCopy;
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include "vchart/panel.h"
 #include "vchart/plotarea.h"
 #include "vchart/timescroll.h"
+#include "qk/cp1250.h"
 #include "vchtool/chtool.h"
+#include "vi_deview_/icons.h"
 #include "vi_deview/viewer.h"
 #include "views/vcont.h"
+#include "views/vstock.h"
 
 namespace vi_deview {
 
@@ -22,8 +25,29 @@ constexpr std::int32_t kNoAxisPixel = 1;
 // viewer takes them as.
 constexpr DWORD kGroupChosen = vcont::ncTextChanged;
 constexpr DWORD kGroupConfirmed = vcont::ncSelectionConfirmed;
-constexpr DWORD kCmdChooseGroup = 1170;
 constexpr std::uint32_t kGroupTextHigh = 63;
+constexpr INT kGroupBoxWidth = 80;
+constexpr INT kGroupTextRoom = 3;
+// The viewer library's icons of the tools that the chart library has none for.
+constexpr DWORD kIconSwitchMode = 1002;
+constexpr DWORD kIconSettings = 1003;
+constexpr DWORD kIconSaveSettings = 1004;
+constexpr DWORD kIconLoadSettings = 1005;
+// The chart window's own icon pairs (vchart::CChartWindow::Icons).
+constexpr INT kChartIconTime = 0;
+constexpr INT kChartIconBrowse = 1;
+constexpr INT kChartIconBands = 2;
+constexpr INT kChartIconCommon = 3;
+
+const char* GroupCaption() { return "Skupina: "_cz; }
+const char* SwitchModeHint() { return "Změna módu prohlížení"_cz; }
+const char* TimeHint() { return "Nastavení času"_cz; }
+const char* BrowseHint() { return "Zapnout/vypnout mód prohlížení"_cz; }
+const char* AxesHint() { return "Změna organizace os"_cz; }
+const char* SettingsHint() { return "Nastavení"_cz; }
+const char* PrintHint() { return "Tisk"; }
+const char* SaveHint() { return "Uložit nastavení"_cz; }
+const char* LoadHint() { return "Načíst nastavení"_cz; }
 
 }  // namespace
 
@@ -109,7 +133,7 @@ void CViewerChartWindow::ReceiveEvent(vcore::TEvent* event) {
   if (event->Kind == vcore::evCommand && (event->Code == kGroupChosen || event->Code == kGroupConfirmed)) {
     // Another control's notification is dropped.
     if (GroupBox != nullptr && event->Data == GroupBox)
-      view::CEventHandler::Send(Viewer, vcore::evCommand, kCmdChooseGroup);
+      view::CEventHandler::Send(Viewer, vcore::evBroadcast, cmChooseGroup);
     StopEvent(event);
     return;
   }
@@ -119,6 +143,97 @@ void CViewerChartWindow::ReceiveEvent(vcore::TEvent* event) {
     return;
   }
   vchart::CChartWindow::ReceiveEvent(event);
+}
+
+void CViewerChartWindow::InitToolBox() {
+  const DWORD tools = Chart != nullptr ? Chart->ToolContent : 0;
+  if (Chart == nullptr || (Chart->Content & vchart::kContentToolBar) == 0 || ToolBox != nullptr ||
+      (State & view::sfPrinting) != 0 || (Viewer != nullptr && Viewer->IsPrintCopy()) || tools == 0) {
+    UpdateToolState();
+    return;
+  }
+  ToolBox = new vchart::CChartToolBox;
+  ToolBox->Init(view::TRect{0, 0, std::max(Rect.w, 1), 1});
+  bool any = false;
+  auto group = [&] {
+    if (any) ToolBox->AddSpace();
+    any = true;
+  };
+  if ((tools & tcChangeGroup) != 0) {
+    any = true;
+    auto* label = new vcont::CStaticText;
+    const INT w = vgr::GetTextW(vgr::DefaultFont(), kGroupTextHigh, GroupCaption()) + kGroupTextRoom;
+    label->Init(view::TRect{0, 0, w, vgr::GetTextD(vgr::DefaultFont())}, GroupCaption());
+    GroupBox = new vcont::CComboBox;
+    GroupBox->Init(view::TRect{0, 0, kGroupBoxWidth, vtool::CToolBox::kButtonH});
+    ToolBox->AddView(label, vtool::tvCenterY);
+    ToolBox->AddView(GroupBox, vtool::tvCenterY);
+    FillGroupBox();
+  }
+  using vi_deview_::GreyToolIcon;
+  using vi_deview_::ToolIcon;
+  if ((tools & tcChangeMode) != 0) {
+    group();
+    ToolBox->AddTool(ToolIcon(kIconSwitchMode), GreyToolIcon(kIconSwitchMode), cmSwitchMode, SwitchModeHint());
+  }
+  if ((tools & tcBrowse) != 0) {
+    group();
+    ToolBox->AddTool(Icons[kChartIconTime], GrayIcons[kChartIconTime], cmStartTime, TimeHint());
+    ToolBox->AddCheck(Icons[kChartIconBrowse], GrayIcons[kChartIconBrowse], cmBrowse, BrowseHint());
+  }
+  if ((tools & tcAxesArrange) != 0 && Chart->Axes != nullptr && Chart->Axes->count > 1) {
+    group();
+    ToolBox->AddTool(Icons[kChartIconCommon], GrayIcons[kChartIconCommon], cmAxesArrangement, AxesHint());
+    UpdateAxesTool();
+  }
+  if ((tools & kChartSettingsMask) != 0) {
+    group();
+    ToolBox->AddTool(ToolIcon(kIconSettings), GreyToolIcon(kIconSettings), cmSettings, SettingsHint());
+  }
+  if ((tools & tcPrint) != 0) {
+    group();
+    ToolBox->AddTool(vstock::siconPrinter, vstock::siconGPrinter, cmPrint, PrintHint());
+  }
+  if ((tools & tcSettings) != 0) {
+    group();
+    ToolBox->AddTool(ToolIcon(kIconSaveSettings), GreyToolIcon(kIconSaveSettings), cmSaveSettings, SaveHint());
+    ToolBox->AddTool(ToolIcon(kIconLoadSettings), GreyToolIcon(kIconLoadSettings), cmLoadSettings, LoadHint());
+  }
+  ToolBox->Layout();
+  ToolBox->NewRect(view::TRect{0, 0, std::max(Rect.w, 1), ToolBox->Rect.h});
+  RegisterFirst(ToolBox);
+  ToolBox->Show();
+  UpdateToolState();
+}
+
+void CViewerChartWindow::UpdateToolState() {
+  if (ToolBox == nullptr || Viewer == nullptr) return;
+  const bool runs = (Viewer->StateFlags & qk_vinst::sfRunning) != 0;
+  if (!runs) {
+    for (DWORD c : {cmSwitchMode, cmStartTime, cmBrowse, cmAxesArrangement, cmSettings, cmPrint, cmSaveSettings,
+                    cmLoadSettings})
+      ToolBox->Disable(c);
+    return;
+  }
+  for (DWORD c : {cmSwitchMode, cmSettings, cmPrint, cmBrowse, cmAxesArrangement, cmSaveSettings, cmLoadSettings})
+    ToolBox->Enable(c);
+  if (Chart->BrowseMode != 0) {
+    ToolBox->Enable(cmStartTime);
+    ToolBox->Check(cmBrowse);
+  } else {
+    ToolBox->Uncheck(cmStartTime);
+    ToolBox->Disable(cmStartTime);
+    ToolBox->Uncheck(cmBrowse);
+  }
+}
+
+void CViewerChartWindow::UpdateAxesTool() {
+  vtool::CToolButton* tool = ToolBox != nullptr ? ToolBox->FindTool(cmAxesArrangement) : nullptr;
+  if (tool == nullptr || Chart == nullptr) return;
+  const INT pair = Chart->AxisStyle.Arrange == vchart::kAxesStacked ? kChartIconBands : kChartIconCommon;
+  tool->Icon = Icons[pair];
+  tool->GreyIcon = GrayIcons[pair];
+  tool->InvalidateView();
 }
 
 void CViewerChartWindow::StartRun() {

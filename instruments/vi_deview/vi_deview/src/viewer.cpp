@@ -314,6 +314,15 @@ void CViewer::FollowCurrentTime() {
   }
 }
 
+void CViewer::EnableCommand(DWORD command, bool flag) {
+  if (chart.ViewMode != 0 || chartWindow == nullptr || chartWindow->ToolBox == nullptr) return;
+  if (flag) {
+    chartWindow->ToolBox->Enable(command);
+  } else {
+    chartWindow->ToolBox->Disable(command);
+  }
+}
+
 bool CViewer::AddValue(std::uint8_t kind, const qk_data::CMergerValueInfo& value, const qk_def::CUTC& time) {
   if (chart.ViewMode != 0 || chart.Series == nullptr || chartWindow == nullptr || !IsDrawnValue(value.Value))
     return false;

@@ -35,6 +35,31 @@ inline constexpr DWORD kReadBackward = 2;
 // The legend's share of the splitter at the start of a run: a tenth.
 inline constexpr INT kLegendTenths = 10;
 
+// Bits of the viewer's tool content set (CChart::ToolContent).
+inline constexpr DWORD tcChangeGroup = 1u << 0;
+inline constexpr DWORD tcChangeMode = 1u << 1;
+inline constexpr DWORD tcBrowse = 1u << 2;
+inline constexpr DWORD tcAxesArrange = 1u << 3;
+inline constexpr DWORD tcPrint = 1u << 4;
+inline constexpr DWORD tcSettings = 1u << 5;
+inline constexpr DWORD tcEditLook = 1u << 6;
+inline constexpr DWORD tcEditGroups = 1u << 9;
+inline constexpr DWORD tcEditTitle = 1u << 11;
+inline constexpr DWORD tcEditPrintPage = 1u << 14;
+// The settings dialog of a mode is offered when any bit of its mask is set.
+inline constexpr DWORD kChartSettingsMask = 0x7FC0;
+inline constexpr DWORD kTableSettingsMask = 0x4A40;
+// The commands of the tools.
+inline constexpr DWORD cmSettings = 1123;
+inline constexpr DWORD cmChooseGroup = 1170;
+inline constexpr DWORD cmSaveSettings = 1235;
+inline constexpr DWORD cmLoadSettings = 1236;
+inline constexpr DWORD cmSwitchMode = 2022;
+inline constexpr DWORD cmStartTime = 2023;
+inline constexpr DWORD cmBrowse = 2024;
+inline constexpr DWORD cmAxesArrangement = 2025;
+inline constexpr DWORD cmPrint = 2026;
+
 // Booleans and numbers are drawn; a value of another type is not.
 bool IsDrawnValue(const qk_def::TValue& v);
 
@@ -50,6 +75,11 @@ class CViewerChartWindow : public vchart::CChartWindow {
   virtual void ToggleAxesArrangement();
 
   void ReceiveEvent(vcore::TEvent* event) override;
+  // The tool box by the viewer's tool content set (none in a printing
+  // copy, without the tool box bit or without tools); the tools' state
+  // follows the run and the browsing.
+  void InitToolBox() override;
+  void UpdateToolState() override;
   void StartRun() override;
   INT RequestData() override;
   void GroupChanged() override;
@@ -63,6 +93,8 @@ class CViewerChartWindow : public vchart::CChartWindow {
   void EndBrowseDisplay();
   // The group combo box's entries, the active group selected.
   void FillGroupBox();
+  // Tool 2025 gets the icons of the present axes arrangement.
+  void UpdateAxesTool();
 
  private:
   bool AppendSample(const qk_data::CMergerValueInfo& value, const qk_def::CUTC& time);

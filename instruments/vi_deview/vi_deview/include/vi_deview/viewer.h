@@ -155,6 +155,9 @@ class CViewer : public qk_vinst::CInstrument {
   void CallOnModeChanged();
   void CallOnGroupChanged(DWORD& number);
   void FollowCurrentTime();
+  // Enables or disables a command wherever it stands (in chart mode the
+  // chart window's tool box).
+  void EnableCommand(DWORD command, bool flag);
   bool HistoryReady() const;
 
   // Deferral: sends the command at once, or posts its message to the
