@@ -188,6 +188,7 @@ class CCountingViewer : public vi_deview::CViewer {
   int MostInEvent = 0;
   int Values = 0;
   std::vector<DWORD> Commands;
+  std::vector<DWORD> Broadcasts;
   bool AddValue(std::uint8_t kind, const qk_data::CMergerValueInfo& value, const CUTC& time) override {
     const bool taken = vi_deview::CViewer::AddValue(kind, value, time);
     if (taken) {
@@ -199,6 +200,7 @@ class CCountingViewer : public vi_deview::CViewer {
   void ReceiveEvent(vcore::TEvent* event) override {
     const int outer = InEvent;
     if (event->Kind == vcore::evCommand) Commands.push_back(event->Code);
+    if (event->Kind == vcore::evBroadcast) Broadcasts.push_back(event->Code);
     InEvent = 0;
     vi_deview::CViewer::ReceiveEvent(event);
     InEvent = outer;

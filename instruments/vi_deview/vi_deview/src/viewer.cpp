@@ -30,10 +30,6 @@ namespace {
 constexpr DWORD kBackgroundContext = 15;
 constexpr double kMsPerDay = 86400000.0;
 
-bool IsNumeric(const qk_def::TValue& v) {
-  return (v.Type >= qk_def::vtBoolean && v.Type <= qk_def::vtLongReal) || v.Type == 20 || v.Type == qk_def::vtInteger;
-}
-
 }  // namespace
 
 void CNoticeLabel::PaintView() {
@@ -73,6 +69,7 @@ void CViewer::Done() {
   }
   HideReadingMessage();
   HideLostMessage();
+  DestroyViews();
   if (merger != nullptr) {
     merger->Done();
     delete merger;
@@ -115,26 +112,38 @@ bool CViewer::ReadSelf(DWORD high, char* err) {
 
 void CViewer::CreateViews() {
   chart.Instrument = this;
-  // The chart window and the table pane are the windows' module; the
-  // chart model's time axis and its series' buffers (a sample a pixel
-  // column) take the viewer's width meanwhile.
+  chart.Owner = this;
+  // The chart window fills the viewer; its panel lays the time axis out
+  // for the plot's width, and the series' buffers (a sample a pixel
+  // column) take the viewer's width.
   const view::TRect r = Rect;
-  if (chart.ViewMode == 0 && r.w > 0) {
-    chart.TimeAxis.Relayout(r.w);
-    if (chart.BufferSize < r.w) chart.ResizeBuffers(r.w);
+  if (chart.ViewMode != 0 || r.w <= 0 || r.h <= 0) return;
+  const view::TRect inner{0, 0, r.w, r.h};
+  if (chartWindow == nullptr) {
+    chartWindow = new CViewerChartWindow;
+    chartWindow->Viewer = this;
+    chartWindow->Init(inner, &chart);
+    Register(chartWindow);
+  } else {
+    chartWindow->NewRect(inner);
   }
+  if (chart.BufferSize < r.w) chart.ResizeBuffers(r.w);
 }
 
 void CViewer::DestroyViews() {
+  if (chartWindow != nullptr) {
+    chartWindow->Hide();
+    Forget(chartWindow);
+    chartWindow->Done();
+    delete chartWindow;
+    chartWindow = nullptr;
+  }
   chart.ReleaseAxisViews();
 }
 
 bool CViewer::ApplyRect(INT x, INT y, INT width, INT height, DWORD, DWORD) {
   NewRect(view::TRect{x, y, width, height});
-  if (chart.ViewMode == 0) {
-    CreateViews();
-    chart.TimeAxis.Layout(width);
-  }
+  if (chart.ViewMode == 0) CreateViews();
   viewsPlaced = true;
   return true;
 }
@@ -170,7 +179,11 @@ void CViewer::Run() {
   valueCount = 0;
   chart.Engine = PCompiler;
   chart.Instrument = this;
-  chart.Start();
+  if (chartWindow != nullptr) {
+    chartWindow->StartRun();
+  } else {
+    chart.Start();
+  }
   merger = new qk_data::CHistoricalValueMerger;
   merger->Init(this, qk_data::hvkValues);
   chart.RegisterSeries(merger, false);
@@ -301,19 +314,25 @@ void CViewer::FollowCurrentTime() {
   }
 }
 
-bool CViewer::AddValue(std::uint8_t kind, const qk_data::CMergerValueInfo& value, const qk_def::CUTC& time) {
-  if (chart.ViewMode != 0 || chart.Series == nullptr || !IsNumeric(value.Value)) return false;
-  vchart::CSeries* target = nullptr;
-  for (vlist::CListElem* e = chart.Series->first; e != nullptr && target == nullptr; e = e->next) {
-    auto* s = vi_deviewdl::ViewerSeriesOf(e);
-    if (s->Element == value.PDataElement && s->ArrayIndex == value.Index) target = s;
+void CViewer::EnableCommand(DWORD command, bool flag) {
+  if (chart.ViewMode != 0 || chartWindow == nullptr || chartWindow->ToolBox == nullptr) return;
+  if (flag) {
+    chartWindow->ToolBox->Enable(command);
+  } else {
+    chartWindow->ToolBox->Disable(command);
   }
-  if (target == nullptr) return false;
-  if (target->Buffer == nullptr) target->Allocate(chart.BufferSize);
-  // The series refuses a value not newer than its newest sample; a newer
+}
+
+bool CViewer::AddValue(std::uint8_t kind, const qk_data::CMergerValueInfo& value, const qk_def::CUTC& time) {
+  if (chart.ViewMode != 0 || chart.Series == nullptr || chartWindow == nullptr || !IsDrawnValue(value.Value))
+    return false;
+  vi_deviewdl::CViewerSeries* target = nullptr;
+  if (!chart.ViewerSeries()->FindByElement(value.PDataElement, value.Index, target)) return false;
+  // A value not newer than the series' newest sample is refused; a newer
   // one is appended or merged into the newest sample's pixel column.
-  if (!target->Empty() && time.JulianDate <= target->At(target->LastIndex).End.JulianDate) return false;
-  target->AppendValue(time.JulianDate, qk_def::ValueToLongReal(value.Value, 0));
+  if (target->Buffer != nullptr && !target->Empty() && time.JulianDate <= target->At(target->LastIndex).End.JulianDate)
+    return false;
+  chartWindow->AddValue(kAddHistory, value, time);
   if (!IsPrintCopy() && (chart.BrowseMode == 0 || (chart.FlagWord & csPositioning) != 0)) {
     if (++valueCount > kValuesPerRepaint) {
       valueCount = 0;

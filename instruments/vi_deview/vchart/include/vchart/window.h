@@ -161,7 +161,7 @@ class CChartWindow : public view::CNodeView {
   void ShowTimeAxis(bool shown);
   void SetTimeAxisPosition(DWORD position);
   void ToggleTimeAxisPosition();
-  void ResetTimeWindow();
+  virtual void ResetTimeWindow();
   void SetTimeInterval(double seconds, INT gridCount);
   void ShowTitle(bool shown);
   void SetTitlePosition(DWORD position);
@@ -186,7 +186,7 @@ class CChartWindow : public view::CNodeView {
   INT ScrollForward();
   INT JumpBack();
   INT JumpForward();
-  void OpenValuesWindow();
+  virtual void OpenValuesWindow();
   void UpdateValuesWindow();
   // The element-text forms of the entry operations: "name[index]" (index
   // 0 without brackets); 0 (false) for a malformed text.
@@ -206,7 +206,7 @@ class CChartWindow : public view::CNodeView {
   DWORD GetActiveGroup() const;
   DWORD GetGroupCount() const;
   void SetActiveGroup(DWORD number);
-  void GroupChanged();
+  virtual void GroupChanged();
   bool IsLegendShown() const;
   void ShowLegend(bool shown);
   bool IsToolBarShown() const;

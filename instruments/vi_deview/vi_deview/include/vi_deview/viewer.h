@@ -7,14 +7,14 @@
 // handler, which brings them back when the GUI thread is idle, so a long
 // read never blocks it; a step reads at most 100 values.
 //
-// The chart window and the table pane of the two modes are not part of
-// this module: values go into the chart model's series buffers, and the
-// reading and connection notices are label views laid over the viewer.
+// In chart mode the viewer shows its chart window in its rectangle and
+// hands every value to it; the reading and connection notices are label
+// views laid over the viewer.
 //
 // Life: MakeInstrument constructs; ReadSelf or InitInstrument; Initialize
 // (request queue), Run (merger, handler window), Stop, Finalize, Done.
-// Ownership: the viewer owns its chart model, request queue, merger,
-// notices and print copy; it borrows its compiler. Threads: GUI thread
+// Ownership: the viewer owns its chart model, chart window, request
+// queue, merger, notices and print copy; it borrows its compiler. Threads: GUI thread
 // only (kernel activations, framework events and merger notifications all
 // arrive there). Errors: merger failures show the connection-lost notice
 // and end the read; unknown answers count as failures.
@@ -26,6 +26,7 @@
 #include "qk_data/merger.h"
 #include "qk_net/utc.h"
 #include "qk_vinst/instrument.h"
+#include "vi_deview/chartwindow.h"
 #include "vi_deview/commands.h"
 #include "vi_deview/messages.h"
 #include "vi_deviewdl/chart.h"
@@ -73,6 +74,8 @@ class CViewer : public qk_vinst::CInstrument {
   bool viewsPlaced = false;
   DWORD browseFlags = 0;
   CDataViewerChart chart;
+  // The chart mode's window (null in table mode and before the views are made).
+  CViewerChartWindow* chartWindow = nullptr;
   vi_dlg::CRequestQueue* requestQueue = nullptr;
   ULONGLONG nextRefreshTime = 0;
   qk_data::CHistoricalValueMerger* merger = nullptr;
@@ -152,6 +155,9 @@ class CViewer : public qk_vinst::CInstrument {
   void CallOnModeChanged();
   void CallOnGroupChanged(DWORD& number);
   void FollowCurrentTime();
+  // Enables or disables a command wherever it stands (in chart mode the
+  // chart window's tool box).
+  void EnableCommand(DWORD command, bool flag);
   bool HistoryReady() const;
 
   // Deferral: sends the command at once, or posts its message to the
