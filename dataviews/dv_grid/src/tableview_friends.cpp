@@ -45,7 +45,6 @@ constexpr std::int32_t kStyleComboW = 110;
 constexpr std::int32_t kFontComboW = 164;
 constexpr std::int32_t kSizeComboW = 46;
 constexpr std::int32_t kComboH = 22;
-constexpr std::uint32_t kEditLineLayout = vtool::tvFill;
 constexpr std::uint32_t kComboLayout = vtool::tvCenterY;
 // The status bar: one text line and its frame.
 constexpr std::int32_t kStatusHeight = 20;
@@ -324,13 +323,6 @@ view::CView* CTableView::InitFriendToolBox() {
   box->AddSpace();
   box->AddTool(dv_grid_::siconColor, dv_grid_::siconGColor, cmBackColorButton, nullptr);
   box->AddTool(dv_grid_::siconTxtColor, dv_grid_::siconGTxtColor, cmTextColorButton, nullptr);
-  box->NewRow();
-  // Row 3: the edit line.
-  auto* line = new vcont::CEditBox;
-  madeFriends_.push_back(line);
-  line->Init(vcore::TRect{0, 0, Rect.w, box->ButtonH}, kTextHigh, "");
-  PEditLine = line;
-  box->AddView(line, kEditLineLayout);
   if (PDTA != nullptr) GetElem();
   else SetFont();
   // The first state.

@@ -218,9 +218,8 @@ TEST_F(TableFriends, ToolBoxRowsAndFirstState) {
     for (std::uint32_t c : {dv_grid::cmBold, dv_grid::cmMultiLine, dv_grid::cmBorderButton, dv_grid::cmTextColorButton,
                             dv_grid::cmBackColorButton, dv_grid::cmToolInsertRow, dv_grid::cmToolDeleteCol})
       EXPECT_NE(box->FindTool(c), nullptr) << c;
-    ASSERT_NE(v.PEditLine, nullptr);
     ASSERT_NE(v.PStyleCombo, nullptr);
-    EXPECT_EQ(v.PEditLine->Owner, box);
+    EXPECT_EQ(v.PStyleCombo->Owner, box);
     EXPECT_EQ(v.PStyleCombo->Count(), std::int32_t(v.PDTA->styleList->CountStyles()));
   }
   EmptyTheClipboard();

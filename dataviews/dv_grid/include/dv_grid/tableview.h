@@ -391,7 +391,7 @@ class CTableView : public sw_comp::CAbstractTableView {
   // last also in the table instrument; the "DataView" pop-up (2200 on)
   // holds the DataView kinds taken at Init and is absent without them.
   view::CMenuBar* InitFriendMenu() override;
-  // The three rows of the tool box (commands, formatting, the edit line);
+  // The tool box: a row of commands and a row of formatting controls;
   // null when it exists already.
   view::CView* InitFriendToolBox() override;
   // The status bar with the current layer's name and the file name; null
