@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,6 @@
 
 namespace dv_grid_friends {
 
-namespace fs = std::filesystem;
 using dv_grid::CTableView;
 
 constexpr vdata::TRect kRect{0, 0, 600, 280};
@@ -79,14 +77,7 @@ void PutText(const char* text) {
 class TableFriends : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const bool started = [] {
-      const fs::path home = fs::path(::testing::TempDir()) / ("qk_dv_grid_friends_" + std::to_string(::getpid()));
-      fs::create_directories(home);
-      setenv("QK_HOME", home.c_str(), 1);
-      const bool ok = view::Init_();
-      dv_grid::Init_();
-      return ok;
-    }();
+    static const bool started = gridtest::StartViews("dv_grid_friends");
     ASSERT_TRUE(started);
     ClearSettings();
     EmptyTheClipboard();
