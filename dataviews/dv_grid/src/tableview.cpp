@@ -47,9 +47,7 @@ constexpr std::uint32_t kPaintStatusAll = 63;
 constexpr std::uint32_t kFormatIdHigh = 31;
 constexpr std::uint32_t kFormatDescHigh = 80;
 // Menu items a new document resets.
-constexpr std::uint32_t cmTable3D = 2070;
 constexpr std::uint32_t cmLayerNames = 2072;
-constexpr std::uint32_t cmLayerTabs = 2073;
 constexpr std::uint32_t cmMoveDataView = 2107;
 // Offsets of the document record: the date, the time code, then the locks.
 constexpr std::size_t kDocRecTime = 8;
@@ -427,30 +425,36 @@ bool CTableView::IsClipboardAvailable() {
 }
 
 void CTableView::DoneFriendWinViews() {
-  if (PMenuBar != nullptr) {
-    view::CMenuBar* bar = PMenuBar;
-    PFileMenu = nullptr;
-    PMenuBar = nullptr;
-    bar->Done();
-  }
-  if (PToolBox != nullptr) {
+  if (PToolBox != nullptr && PEditLine != nullptr) {
     // The edit line ends an edit in progress first.
-    if (PEditLine != nullptr) {
-      vcore::TEvent end;
-      end.Kind = evCommand;
-      end.Code = cmEndEditLine;
-      PEditLine->ReceiveEvent(&end);
-    }
-    vtool::CToolBox* box = PToolBox;
+    vcore::TEvent end;
+    end.Kind = evCommand;
+    end.Code = cmEndEditLine;
+    PEditLine->ReceiveEvent(&end);
+  }
+  // What the view made for the window is ended and freed here, the boxes
+  // and the edit line (which the tool box shows but does not own) before
+  // the box; a friend someone else made is only ended.
+  std::vector<view::CView*> made;
+  made.swap(madeFriends_);
+  auto end = [&made](auto*& friendView) {
+    if (friendView == nullptr) return;
+    view::CView* v = friendView;
+    friendView = nullptr;
+    if (std::find(made.begin(), made.end(), v) == made.end()) v->Done();
+  };
+  PFileMenu = nullptr;
+  PFramesMenuItem = -1;
+  end(PMenuBar);
+  if (PToolBox != nullptr) {
     PEditLine = nullptr;
     PFontCombo = PSizeCombo = PStyleCombo = nullptr;
-    PToolBox = nullptr;
-    box->Done();
   }
-  if (PStatusBar != nullptr) {
-    view::CView* bar = PStatusBar;
-    PStatusBar = nullptr;
-    bar->Done();
+  end(PToolBox);
+  end(PStatusBar);
+  for (auto it = made.rbegin(); it != made.rend(); ++it) {
+    (*it)->Done();
+    delete *it;
   }
 }
 

@@ -37,12 +37,14 @@ enum : std::uint32_t {
 class TableWindow : public ::testing::Test {
  protected:
   static constexpr std::int32_t kW = 400, kH = 240;
+  // Room of the window for the tool box and the status bar beside the view.
+  static constexpr std::int32_t kFriendsH = 120;
 
   void SetUp() override {
     ASSERT_TRUE(gridtest::StartViews("dv_grid_picture"));
     v_ = MakeView();
     ASSERT_NE(v_, nullptr);
-    win_ = vdata::GetDataWindow(v_, vcore::TRect{10, 10, kW + 60, kH + 80});
+    win_ = vdata::GetDataWindow(v_, vcore::TRect{10, 10, kW + 60, kH + 80 + kFriendsH});
     bg_.RegisterFirst(win_);
     win_->Show();
     v_->NewRect({v_->Rect.x, v_->Rect.y, kW, kH});

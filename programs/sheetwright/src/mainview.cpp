@@ -42,11 +42,7 @@ constexpr std::uint32_t kUndoUnit = 1000000;
 constexpr vdata::TRect kSectionRect{0, 0, 420, 350};
 // Commands of the menu.
 constexpr std::uint32_t cmUndo = 2122, cmRedo = 2123;
-const char* const kFileTitle = "Soubor";
-const char* const kOpenText = "Otevřít..."_cz;
-const char* const kSaveText = "Uložit"_cz;
-const char* const kSaveAsText = "Uložit jako..."_cz;
-const char* const kExitText = "Konec";
+constexpr char kExitShortcut[] = "Alt+F4";
 
 std::uint32_t High(const char* text) { return std::uint32_t(std::strlen(text)) - 1; }
 
@@ -226,16 +222,14 @@ bool CMainTableView::Save(std::uint32_t high, const char* name, std::uint32_t er
 }
 
 view::CMenuBar* CMainTableView::InitFriendMenu() {
-  menuBar_ = new view::CMenuBar;
-  fileMenu_ = new view::CPopUpMenu;
-  fileMenu_->AddItem(kOpenText, "Ctrl+O", 0, nullptr, nullptr, vdata::cmFileOpen);
-  fileMenu_->AddItem(kSaveText, "Ctrl+S", 0, nullptr, nullptr, vdata::cmFileSave);
-  fileMenu_->AddItem(kSaveAsText, nullptr, 7, nullptr, nullptr, vdata::cmFileSaveAs);
-  fileMenu_->AddLine();
-  fileMenu_->AddItem(kExitText, "Alt+F4", 0, nullptr, nullptr, vdata::cmFileExit);
-  menuBar_->AddMenu(kFileTitle, 0, nullptr, nullptr, fileMenu_);
-  PMenuBar = menuBar_;
-  PFileMenu = fileMenu_;
+  view::CMenuBar* bar = dv_grid::CTableView::InitFriendMenu();
+  if (bar == nullptr) return nullptr;
+  menuBar_ = bar;
+  fileMenu_ = PFileMenu;
+  // The program ends by Alt+F4 also where no window manager offers it.
+  const std::vector<view::TMenuItemRec>& items = fileMenu_->Items();
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i].Command == vdata::cmFileExit) fileMenu_->MutableItem(i)->Shortcut = kExitShortcut;
   for (std::uint32_t command : kDisabledCommands) menuBar_->Disable(command);
   RebuildRecentMenu();
   return menuBar_;

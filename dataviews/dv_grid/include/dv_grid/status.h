@@ -1,6 +1,7 @@
 // The table view's status bar sw_dlg::CStatus: the statistic of the marked
 // areas ("Součet = ", "Průměr = ", "Maximum = ", "Minimum = ", "Počet čísel
-// = " and the value in general form) painted at its left edge.
+// = " and the value in general form) painted at its left edge, then the
+// name of the current layer (of a table with layers) and the file name.
 //
 // Ownership: the view's window owns the bar; the table view only points at
 // it (PStatusBar). Threads: the GUI thread. Errors: none.
@@ -25,9 +26,22 @@ class CStatus : public view::CView {
   void ClearValue();
   // What the value field shows ("" when cleared).
   const std::string& ValueText() const { return value_; }
+  // Room of the layer name and the file name, without the final NUL.
+  static constexpr std::uint32_t kLayerNameHigh = 32;
+  static constexpr std::uint32_t kFileNameHigh = 253;
+  // A table with layers shows its layer name.
+  void Set3DTable(bool on);
+  bool Is3DTable() const { return table3D_; }
+  // Copied in cut at their room (a null text clears).
+  void SetLayerName(const char* name);
+  void SetFileName(const char* name);
+  const std::string& LayerName() const { return layerName_; }
+  const std::string& FileName() const { return fileName_; }
   void PaintView() override;
 
  private:
+  bool table3D_ = false;
+  std::string layerName_, fileName_;
   std::string value_;
 };
 

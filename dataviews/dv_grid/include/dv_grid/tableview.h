@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dv_grid/areas.h"
 #include "dv_grid/barview.h"
@@ -137,6 +138,29 @@ inline constexpr std::uint8_t kWriteProtected = gr_dta::caArrayMember | gr_dta::
 inline constexpr std::uint32_t kFirstPrintable = 32;
 // Directions of MoveDir.
 enum : std::int32_t { mdLeft = 1, mdRight = 2, mdUp = 3, mdDown = 4 };
+// Further commands of the menu bar and the tool box of a table in its own
+// window (the handlers are the command dispatcher's).
+inline constexpr std::uint32_t cmSaveWithLock = 2159;
+inline constexpr std::uint32_t cmStyleBox = 2030;
+inline constexpr std::uint32_t cmCellFormat = 2139;
+inline constexpr std::uint32_t cmColWidth = 2023, cmHideCols = 2112, cmShowCols = 2113;
+inline constexpr std::uint32_t cmRowHeight = 2024, cmHideRows = 2114, cmShowRows = 2115;
+inline constexpr std::uint32_t cmConstants = 2067, cmMacros = 2068;
+inline constexpr std::uint32_t cmLayerSetup = 2072;
+// Display options of the layers (checked while the table has layers).
+inline constexpr std::uint32_t cmTable3D = 2070, cmLayerTabs = 2073;
+inline constexpr std::uint32_t cmLockTitles = 2110;
+inline constexpr std::uint32_t cmAutoBreaks = 2509;
+inline constexpr std::uint32_t cmProperties = 2140;
+inline constexpr std::uint32_t cmFirstDataViewKind = 2200;
+inline constexpr std::uint32_t cmFrameBottom = 2041, cmFrameTop = 2040, cmFrameDown = 2039, cmFrameUp = 2038;
+inline constexpr std::uint32_t cmFrameDelete = 2042, cmFrameMove = 2107, cmFrameCopy = 2108;
+inline constexpr std::uint32_t cmFrameBorder = 2060, cmFrameProperties = 2280;
+inline constexpr std::uint32_t cmHelpContents = 2102, cmHelpIndex = 2103, cmAboutFile = 2121, cmAbout = 2100;
+inline constexpr std::uint32_t cmFindAgain = 226;
+inline constexpr std::uint32_t cmSum = 2008, cmAverage = 2055, cmMakeTable = 2013;
+inline constexpr std::uint32_t cmFontUp = 2016, cmFontDown = 2017;
+inline constexpr std::uint32_t cmBorderButton = 2171, cmTextColorButton = 2172, cmBackColorButton = 2173;
 // The framework's stock mouse cursors of the fill handle and of marking.
 inline constexpr std::uint32_t kFillMouse = 7;
 inline constexpr std::uint32_t kMarkMouse = 8;
@@ -359,6 +383,24 @@ class CTableView : public sw_comp::CAbstractTableView {
              const sw_dlg::TTableArea& area);
   // The clipboard holds a table block, a text, a bitmap or a graph.
   bool IsClipboardAvailable();
+
+  // --- The friend views of a window of its own (tableview_friends.cpp) ---------------------------
+  // The menu bar: the whole tree of the table's commands and its first
+  // state; null when the bar exists already. Save, Save As and
+  // "Uložit se zámkem..." are left out under the read-only setting, the
+  // last also in the table instrument; the "DataView" pop-up (2200 on)
+  // holds the DataView kinds taken at Init and is absent without them.
+  view::CMenuBar* InitFriendMenu() override;
+  // The tool box: a row of commands and a row of formatting controls;
+  // null when it exists already.
+  view::CView* InitFriendToolBox() override;
+  // The status bar with the current layer's name and the file name; null
+  // when it exists already.
+  view::CView* InitFriendStatusBar() override;
+  // Cut and Copy follow the marked areas (off on an empty table), Sort and
+  // Series with them in the menu bar, Paste the clipboard: in the pick
+  // menu, the menu bar and the tool box, each when it exists.
+  void SetToolBar();
   // The view pixel where the inside of a column's (row's) cells starts:
   // past the grid line, the locked titles and the columns (rows) scrolled
   // away; negative left of (above) the view.
@@ -828,6 +870,9 @@ class CTableView : public sw_comp::CAbstractTableView {
   // DoneFriendWinViews and DoneFriendViews end them).
   view::CMenuBar* PMenuBar = nullptr;
   view::CPopUpMenu* PFileMenu = nullptr;
+  // The bar's "Rámce" title (its index in the bar; -1 without a bar): the
+  // frames enable the whole pop-up through it while one is selected.
+  std::int32_t PFramesMenuItem = -1;
   vtool::CToolBox* PToolBox = nullptr;
   view::CView* PEditLine = nullptr;
   view::CView* PStatusBar = nullptr;
@@ -865,6 +910,10 @@ class CTableView : public sw_comp::CAbstractTableView {
   void CalcBreaksOf(std::int32_t layer, bool columns);
   void MarkWhole(const sw_dlg::TTableArea& block, std::int32_t lastShownRow, std::int32_t lastShownCol);
   bool inPagePrint_ = false;
+  // The friend views InitFriendMenu, InitFriendToolBox and
+  // InitFriendStatusBar made, in the order made; DoneFriendWinViews frees
+  // them.
+  std::vector<view::CView*> madeFriends_;
   void ReadReadOnlySetting();
   void StampDocRec();
   void FillFormats();

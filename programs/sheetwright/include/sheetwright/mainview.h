@@ -55,8 +55,8 @@ class CMainTableView : public dv_grid::CTableView {
   void ReceiveEvent(vcore::TEvent* event) override;
   bool Open(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) override;
   bool Save(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) override;
-  // The program's menu bar: File (Open, Save, Save As, the recent files,
-  // Exit).
+  // The table view's menu bar, its File menu with the recent files after
+  // Exit (and Alt+F4 on Exit); null when the bar exists already.
   view::CMenuBar* InitFriendMenu() override;
   // Rebuilds the recent-file entries of the File menu.
   virtual void RebuildRecentMenu();

@@ -104,9 +104,9 @@ TEST_P(SheetwrightDesktop, OpensSavesAndRemembersItsFile) {
 }
 
 // The table view's place in the window's client area, as its golden
-// picture shows it (the window's own title bar and the menu above it),
-// and its cells: columns of 56 and rows of 17 pixels, the grid line first.
-constexpr int kViewX = 4, kViewY = 42, kColW = 56, kRowH = 17;
+// picture shows it (the window's own title bar, the menu and the tool box
+// above it), and its cells: columns of 56 and rows of 17 pixels, the grid line first.
+constexpr int kViewX = 4, kViewY = 92, kColW = 56, kRowH = 17;
 
 TEST_P(SheetwrightDesktop, EditsCellsByKeysAndTheMouseAndSavesThem) {
   const std::string file = MakeTable();
