@@ -191,7 +191,10 @@ TEST(Archiver, TheKernelArchivesEverySecondIntoHourlyFilesWithTheirHistory) {
     if (std::find(before.begin(), before.end(), v) == before.end()) window = dynamic_cast<vwin::CWindow*>(v);
   ASSERT_NE(window, nullptr);
   view::ProcessPending();
-  ExpectGolden("archiver_file_in_table", vtest::WindowImage(window), 48, 0.02);
+  // The picture without the status bar, whose file name holds the run's
+  // own folder.
+  const QImage shown = vtest::WindowImage(window);
+  ExpectGolden("archiver_file_in_table", shown.copy(0, 0, shown.width(), shown.height() - 24), 48, 0.02);
   window->Done();
   delete window;
   ticks.Release();
