@@ -27,6 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vi_deview;
 
+// How long the run may take to archive and read its rows on a loaded
+// machine (at 10 Hz the rows come within seconds when it is not).
+constexpr int kLoadedWaitMs = 180000;
+
 class ViewerHistory : public CPluginSuite {};
 
 CViewer* RunningViewer() {
@@ -96,8 +100,8 @@ TEST_F(ViewerHistory, LiveAndBrowsingInARunningApplication) {
   ASSERT_EQ(v.chart.Series->count, 1u);
 
   // Live: more than a step's worth archived, the viewer following it.
-  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return Archived(db) >= 150; }, 60000));
-  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return LastBuffered(v) >= 140; }, 20000)) << LastBuffered(v);
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return Archived(db) >= 150; }, kLoadedWaitMs));
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return LastBuffered(v) >= 140; }, kLoadedWaitMs)) << LastBuffered(v);
 
   // Browse: the merger's snapshot locked, the archived window read.
   v.ApplyBrowseMode(false);
@@ -115,7 +119,7 @@ TEST_F(ViewerHistory, LiveAndBrowsingInARunningApplication) {
   EXPECT_TRUE(window.Rising) << "no value read twice";
   // The snapshot: the window stays while the archive grows.
   const double browseEnd = v.chart.TimeAxis.End.JulianDate;
-  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return Archived(db) >= 170; }, 20000));
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return Archived(db) >= 170; }, kLoadedWaitMs));
   EXPECT_EQ(v.chart.TimeAxis.End.JulianDate, browseEnd);
 
   // Leaving: unlocked, the window at the current time, the whole window read
@@ -124,7 +128,7 @@ TEST_F(ViewerHistory, LiveAndBrowsingInARunningApplication) {
   EXPECT_EQ(v.chart.BrowseMode, 0);
   EXPECT_EQ(v.MergerLock, qk_data::kNoMergerHandle);
   const std::size_t live = lines.size();
-  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return LastBuffered(v) >= 170; }, 20000)) << LastBuffered(v);
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return LastBuffered(v) >= 170; }, kLoadedWaitMs)) << LastBuffered(v);
   EXPECT_GT(v.chart.TimeAxis.End.JulianDate, browseEnd);
   DWORD most = 0;
   int steps = 0;
