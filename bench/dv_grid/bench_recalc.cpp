@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 extern "C" {
@@ -22,6 +21,7 @@ extern "C" {
 
 #include "dv_grid/tableview.h"
 #include "ratio.h"
+#include "shown_table.h"
 #include "views/vdata.h"
 #include "views/view.h"
 #include "views/vwin.h"
@@ -50,16 +50,9 @@ struct TSheet {
   double value = 1;
 
   TSheet() {
-    setenv("QK_HEADLESS", "1", 0);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    view::Init_();
-    dv_grid::Init_();
-    view = new dv_grid::CTableView;
-    view->Init(8192, 256, {0, 0, kWidth, kHeight});
-    window = vdata::GetDataWindow(view, {0, 0, kWidth + 40, kHeight + 80});
-    background.RegisterFirst(window);
-    window->Show();
-    view->NewRect({view->Rect.x, view->Rect.y, kWidth, kHeight});
+    const dv_grid_bench::TShownTable shown = dv_grid_bench::ShowTable(background, kWidth, kHeight);
+    view = shown.view;
+    window = shown.window;
     view->AutoCalc = 0;
     sw_dta::CDataTable& t = *view->PDTA;
     char msg[81];

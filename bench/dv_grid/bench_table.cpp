@@ -12,10 +12,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 #include "dv_grid/tableview.h"
 #include "ratio.h"
+#include "shown_table.h"
 #include "views/vdata.h"
 #include "views/vgr.h"
 #include "views/view.h"
@@ -45,16 +45,9 @@ struct Data {
   bool down = true;
 
   Data() {
-    setenv("QK_HEADLESS", "1", 0);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    view::Init_();
-    dv_grid::Init_();
-    view = new dv_grid::CTableView;
-    view->Init(8192, 256, {0, 0, kWidth, kHeight});
-    window = vdata::GetDataWindow(view, {0, 0, kWidth + 40, kHeight + 80});
-    background.RegisterFirst(window);
-    window->Show();
-    view->NewRect({view->Rect.x, view->Rect.y, kWidth, kHeight});
+    const dv_grid_bench::TShownTable shown = dv_grid_bench::ShowTable(background, kWidth, kHeight);
+    view = shown.view;
+    window = shown.window;
     font = view->PDTA->fontList->PackedFont("Liberation Sans", 9, 0);
     sw_dta::CDataTable& t = *view->PDTA;
     for (std::int32_t r = 0; r < kRows; ++r)
