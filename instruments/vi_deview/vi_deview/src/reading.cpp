@@ -668,6 +668,7 @@ void CViewer::OnPaintData() {
     if (chart.ViewMode == 0) qk_main::StopSingleMeasuring(true, kMeasureRead, MeasureOwner(this));
     InvalidateView();
   }
+  if (tablePane != nullptr) tablePane->RefreshTable();
   chart.RunState = kCommandIdle;
   chart.FlagWord &= ~csBusy;
   readState = rsIdle;

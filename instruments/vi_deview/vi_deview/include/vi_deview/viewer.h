@@ -8,13 +8,14 @@
 // read never blocks it; a step reads at most 100 values.
 //
 // In chart mode the viewer shows its chart window in its rectangle and
-// hands every value to it; the reading and connection notices are label
-// views laid over the viewer.
+// hands every value to it; in table mode its table window, whose rows
+// take the values. The reading and connection notices are label views
+// laid over the viewer.
 //
 // Life: MakeInstrument constructs; ReadSelf or InitInstrument; Initialize
 // (request queue), Run (merger, handler window), Stop, Finalize, Done.
 // Ownership: the viewer owns its chart model, chart window, request
-// queue, merger, notices and print copy; it borrows its compiler. Threads: GUI thread
+// queue, merger, notices and print copy, and its table window; it borrows its compiler. Threads: GUI thread
 // only (kernel activations, framework events and merger notifications all
 // arrive there). Errors: merger failures show the connection-lost notice
 // and end the read; unknown answers count as failures.
@@ -29,6 +30,7 @@
 #include "vi_deview/chartwindow.h"
 #include "vi_deview/commands.h"
 #include "vi_deview/messages.h"
+#include "vi_deview/table.h"
 #include "vi_deviewdl/chart.h"
 #include "vi_dlg/requests.h"
 #include "views/view.h"
@@ -76,6 +78,8 @@ class CViewer : public qk_vinst::CInstrument {
   CDataViewerChart chart;
   // The chart mode's window (null in table mode and before the views are made).
   CViewerChartWindow* chartWindow = nullptr;
+  // The table mode's window (null in chart mode and before the views are made).
+  CViewerTableWindow* tablePane = nullptr;
   vi_dlg::CRequestQueue* requestQueue = nullptr;
   ULONGLONG nextRefreshTime = 0;
   qk_data::CHistoricalValueMerger* merger = nullptr;
@@ -156,7 +160,8 @@ class CViewer : public qk_vinst::CInstrument {
   void CallOnGroupChanged(DWORD& number);
   void FollowCurrentTime();
   // Enables or disables a command wherever it stands (in chart mode the
-  // chart window's tool box).
+  // chart window's tool box, in table mode the table window's tool box
+  // and the sheet's menu).
   void EnableCommand(DWORD command, bool flag);
   bool HistoryReady() const;
 
