@@ -398,6 +398,9 @@ void CViewerTablePane::Refresh() {
   if (TableSheet == nullptr) return;
   ResizeForSheet(false);
   TableSheet->SetData();
+  // The tables were made anew: the table is shown afresh, not as the one
+  // shown before.
+  TableSheet->currentHandle = dv_leaf::kNoHandle;
   TableSheet->ShowTable(kViewerTable);
   TableSheet->UpdateTable(kViewerTable);
 }

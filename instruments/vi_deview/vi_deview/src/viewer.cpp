@@ -297,7 +297,12 @@ void CViewer::SelectGroup(DWORD number, bool rebind) {
   chart.FlagWord |= csSuspended;
   if (rebind) chart.StoreGroup();
   chart.SetActiveGroup(number);
-  chart.ActivateGroup(true);
+  // The table window takes the group itself (its columns, title and rows).
+  if (tablePane != nullptr) {
+    tablePane->GroupChanged();
+  } else {
+    chart.ActivateGroup(true);
+  }
   if (merger != nullptr) {
     chart.PurgeSeries(merger);
     chart.RegisterSeries(merger, false);
@@ -305,6 +310,29 @@ void CViewer::SelectGroup(DWORD number, bool rebind) {
   BrowseStart = chart.TimeAxis.Start;
   ReadEnd = chart.TimeAxis.Start;
   chart.FlagWord &= ~(csSuspended | csChanging);
+  if (chartWindow != nullptr && chartWindow->GroupBox != nullptr && chart.ActiveGroup > 0)
+    chartWindow->GroupBox->SetSelIndex(INT(chart.ActiveGroup) - 1);
+  if (tablePane != nullptr) {
+    tablePane->RebuildRows();
+    LastRead = chart.TimeAxis.Start;
+    if (chart.BrowseMode == 0 && (StateFlags & qk_vinst::sfRunning) != 0 && !IsPrintCopy()) {
+      chart.FlagWord &= ~csBusy;
+      PostCommand(this, vcore::evCommand, cmPageRead);
+    }
+    tablePane->InvalidateView();
+  }
+}
+
+void CViewer::ChooseShownGroup() {
+  const vcont::CComboBox* box = chart.ViewMode == 0 ? (chartWindow != nullptr ? chartWindow->GroupBox : nullptr)
+                                                    : (tablePane != nullptr ? tablePane->GroupBox : nullptr);
+  if (box == nullptr || box->GetSelIndex() < 0) return;
+  const DWORD number = DWORD(box->GetSelIndex()) + 1;
+  if ((chart.FlagWord & csBusy) != 0 && requestQueue != nullptr) {
+    requestQueue->PostCardPair(rqSelectGroup, number, 1, false);
+  } else {
+    SelectGroup(number, true);
+  }
 }
 
 void CViewer::SwitchMode() {
@@ -532,6 +560,15 @@ void CViewer::ReceiveEvent(vcore::TEvent* event) {
       } else {
         chart.RunState = cmPaintData;
         SendCommand(cmPaintData);
+      }
+      break;
+    case cmChooseGroup: ChooseShownGroup(); break;
+    case cmSwitchMode:
+      if ((chart.ToolContent & tcChangeMode) == 0 || !AccessAllowed()) break;
+      if ((chart.FlagWord & csBusy) != 0 && requestQueue != nullptr) {
+        requestQueue->PostCard(rqSwitchMode, 0, false);
+      } else {
+        SwitchMode();
       }
       break;
     case cmPrintEnded:

@@ -156,6 +156,9 @@ class CViewer : public qk_vinst::CInstrument {
   virtual bool ApplyRect(INT x, INT y, INT width, INT height, DWORD, DWORD);
 
   void DestroyViews();
+  // Command 1170: the group the window's combo box shows becomes the
+  // active one (queued while a read is busy).
+  void ChooseShownGroup();
   void CallOnModeChanged();
   void CallOnGroupChanged(DWORD& number);
   void FollowCurrentTime();
@@ -242,10 +245,8 @@ class CViewer : public qk_vinst::CInstrument {
   DWORD MergerValueTime(DWORD lock, const qk_def::CUTC& time);
   DWORD MergerStep(DWORD lock, bool next);
   DWORD MergerRange(DWORD lock);
-  // The next value of a forward read, mapped; no data when it is not later
-  // than the one before.
+  // The next value of a forward read, mapped.
   DWORD ForwardStep(DWORD lock);
-  qk_def::CUTC forwardStamp_;
 
   // The rounds of a page its first read already took (the value ReadAtTime
   // handed on), so that no step hands on more than 100 values.
