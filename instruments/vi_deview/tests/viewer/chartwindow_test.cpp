@@ -14,6 +14,7 @@
 #include "vchart/panel.h"
 #include "vchart/plotarea.h"
 #include "vchart/axis.h"
+#include "vchart/values.h"
 #include "vi_deview/chartwindow.h"
 #include "viewer_host.h"
 #include "views/vcont.h"
@@ -212,6 +213,18 @@ TEST_F(ViewerChartWindow, CommandsGoOnToTheViewerAndTheComboBoxChoosesAGroup) {
   Window().ReceiveEvent(&e);
   EXPECT_EQ(std::count(v.Broadcasts.begin(), v.Broadcasts.end(), cmChooseGroup), 2)
       << "another view's notification is dropped";
+  // The values window reports to the viewer: its closing comes to it.
+  v.chart.Content |= vchart::kContentValues;
+  Window().OpenValuesWindow();
+  auto* values = static_cast<vchart::CValuesWindow*>(v.chart.AuxWindow);
+  ASSERT_NE(values, nullptr);
+  EXPECT_EQ(values->Receiver, &v);
+  v.Broadcasts.clear();
+  view::CEventHandler::Send(values, vcore::evCommand, vchart::kCmdCloseWindow);
+  EXPECT_EQ(std::count(v.Broadcasts.begin(), v.Broadcasts.end(), vchart::kCmdValuesClosed), 1);
+  v.chart.AuxWindow = nullptr;
+  values->Done();
+  delete values;
 }
 
 TEST_F(ViewerChartWindow, TheLegendStartsAtATenthAndTableModeHasNoChartWindow) {

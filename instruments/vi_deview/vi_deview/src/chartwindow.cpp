@@ -8,6 +8,7 @@
 #include "vchart/panel.h"
 #include "vchart/plotarea.h"
 #include "vchart/timescroll.h"
+#include "vchart/values.h"
 #include "qk/cp1250.h"
 #include "vchtool/chtool.h"
 #include "vi_deview_/icons.h"
@@ -177,6 +178,12 @@ void CViewerChartWindow::StartRun() {
     const bool stacked = at == vchart::kLegendUp || at == vchart::kLegendDown;
     Splitter->SetSplit((stacked ? Rect.h : Rect.w) / kLegendTenths);
   }
+}
+
+void CViewerChartWindow::OpenValuesWindow() {
+  vchart::CChartWindow::OpenValuesWindow();
+  if (Chart != nullptr && Chart->AuxWindow != nullptr && Viewer != nullptr)
+    static_cast<vchart::CValuesWindow*>(Chart->AuxWindow)->Receiver = Viewer;
 }
 
 INT CViewerChartWindow::RequestData() {
