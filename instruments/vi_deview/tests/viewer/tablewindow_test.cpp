@@ -96,7 +96,7 @@ TEST_F(ViewerTable, TheLiveReadShowsAsRowsAndTheChartComesBack) {
   v.chart.ToolContent = tcChangeMode;
   v.Values = 0;
   view::CEventHandler::Send(&v, vcore::evBroadcast, cmSwitchMode);
-  ASSERT_EQ(v.chart.ViewMode, 1u);
+  ASSERT_TRUE(f->PumpUntil([&] { return v.chart.ViewMode == 1; }));
   ASSERT_EQ(v.chartWindow, nullptr);
   ASSERT_NE(v.tablePane, nullptr);
   ASSERT_TRUE(f->PumpIdle());
@@ -120,7 +120,7 @@ TEST_F(ViewerTable, TheLiveReadShowsAsRowsAndTheChartComesBack) {
   const double now = vchtool::JDFloorToStep(qk_def::GetCurrentJD(), 1000);
   for (int i = 0; i < 10; ++i) f->elements[0]->Samples.emplace_back(now - (30000 - 1000 * i) * kMs, 500 + i);
   view::CEventHandler::Send(&v, vcore::evBroadcast, cmSwitchMode);
-  ASSERT_EQ(v.chart.ViewMode, 0u);
+  ASSERT_TRUE(f->PumpUntil([&] { return v.chart.ViewMode == 0; }));
   ASSERT_NE(v.chartWindow, nullptr);
   EXPECT_EQ(v.tablePane, nullptr);
   ASSERT_TRUE(f->PumpIdle());

@@ -151,7 +151,8 @@ void CViewerTableWindow::ReceiveEvent(vcore::TEvent* event) {
       StopEvent(event);
       return;
     }
-    if (TableCommand(event->Code) && (Instrument->State & view::sfSelected) != 0) {
+    // The commands go on while the viewer is shown.
+    if (TableCommand(event->Code) && Instrument->IsVisible()) {
       view::CEventHandler::Send(Instrument, event->Kind, event->Code);
       StopEvent(event);
       return;

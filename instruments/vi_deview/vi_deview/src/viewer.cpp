@@ -121,6 +121,9 @@ void CViewer::CreateViews() {
   const view::TRect r = Rect;
   if (r.w <= 0 || r.h <= 0) return;
   const view::TRect inner{0, 0, r.w, r.h};
+  // The window of the other mode (made before the section named the mode) goes.
+  if ((chart.ViewMode != 0 && chartWindow != nullptr) || (chart.ViewMode == 0 && tablePane != nullptr))
+    DestroyViews();
   if (chart.ViewMode != 0) {
     if (tablePane == nullptr) {
       tablePane = new CViewerTableWindow;
@@ -297,16 +300,14 @@ void CViewer::SelectGroup(DWORD number, bool rebind) {
   chart.FlagWord |= csSuspended;
   if (rebind) chart.StoreGroup();
   chart.SetActiveGroup(number);
-  // The table window takes the group itself (its columns, title and rows).
-  if (tablePane != nullptr) {
-    tablePane->GroupChanged();
-  } else {
-    chart.ActivateGroup(true);
-  }
+  chart.ActivateGroup(true);
   if (merger != nullptr) {
     chart.PurgeSeries(merger);
     chart.RegisterSeries(merger, false);
   }
+  // The table window takes the group (its series bound to their axes once
+  // the series that went are gone, its title and its rows).
+  if (tablePane != nullptr) tablePane->GroupChanged();
   BrowseStart = chart.TimeAxis.Start;
   ReadEnd = chart.TimeAxis.Start;
   chart.FlagWord &= ~(csSuspended | csChanging);
@@ -565,11 +566,14 @@ void CViewer::ReceiveEvent(vcore::TEvent* event) {
     case cmChooseGroup: ChooseShownGroup(); break;
     case cmSwitchMode:
       if ((chart.ToolContent & tcChangeMode) == 0 || !AccessAllowed()) break;
-      if ((chart.FlagWord & csBusy) != 0 && requestQueue != nullptr) {
-        requestQueue->PostCard(rqSwitchMode, 0, false);
-      } else {
+      // The switch destroys the window that sent the command: it runs from
+      // the request queue, after the read under way or in the next step.
+      if (requestQueue == nullptr) {
         SwitchMode();
+        break;
       }
+      requestQueue->PostCard(rqSwitchMode, 0, false);
+      if ((chart.FlagWord & csBusy) == 0) PostCommand(this, vcore::evCommand, cmProcessRequests);
       break;
     case cmPrintEnded:
       if (printCopy != nullptr) {
