@@ -57,12 +57,6 @@ TRunText PageText(const char* key, const char* fallback, const char* section = k
   return RunText(section, key, fallback);
 }
 
-// Replaces the first occurrence of what in text by with.
-void ReplaceFirst(std::string& text, const char* what, const char* with) {
-  const std::size_t at = text.find(what);
-  if (at != std::string::npos) text.replace(at, std::strlen(what), with);
-}
-
 }  // namespace
 
 void SetPageIconSource(TPageIconSource source) { gIconSource = source; }
@@ -132,14 +126,7 @@ void CPageSampleView::Init(const view::TRect& rect) {
 }
 
 void CPageSampleView::Expand(DWORD textHigh, const char* text) {
-  std::string t(text, ::strnlen(text, textHigh + 1));
-  if (!t.empty()) {
-    ReplaceFirst(t, "#", kSamplePage);
-    ReplaceFirst(t, "@D", DateText);
-    ReplaceFirst(t, "@T", TimeText);
-  }
-  std::strncpy(Sample, t.c_str(), sizeof Sample - 1);
-  Sample[sizeof Sample - 1] = '\0';
+  ExpandPlaceholders(textHigh, text, kSamplePage, DateText, TimeText, nullptr, sizeof Sample - 1, Sample);
 }
 
 void CPageSampleView::SetSample(DWORD textHigh, const char* text, vgr::TColor color, vgr::HFONT font,
