@@ -432,6 +432,16 @@ class CPrintPageDialog : public vwin::CWindow {
     Pane.Register(&OK);
     Pane.Register(&Cancel);
   }
+  // Enter is OK and Escape Cancel wherever the focus is (a line box keeps
+  // Enter for itself otherwise).
+  void PreviewInput(vcore::TEvent* event) override {
+    if (event->Kind != vcore::evKeyDown) return;
+    const DWORD vk = vcore::KeyVirtual(event->Code);
+    if (vk != vcore::VK_RETURN && vk != vcore::VK_ESCAPE) return;
+    StopEvent(event);
+    if (vk == vcore::VK_RETURN) Pane.StoreToSetup();
+    EndModal(vk == vcore::VK_RETURN ? vcore::cmOK : vcore::cmCancel);
+  }
   void ReceiveEvent(vcore::TEvent* event) override {
     if ((event->Kind & vcore::evAnyCommand) != 0 && event->Code == vcore::cmClose) {
       StopEvent(event);
