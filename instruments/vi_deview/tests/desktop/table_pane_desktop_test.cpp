@@ -15,13 +15,8 @@
 namespace {
 
 using desktop::CDesktopTest;
+using viewer_desktop::CountOf;
 using viewer_desktop::PlaceOf;
-
-std::size_t PaneCount(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 class TablePaneDesktop : public CDesktopTest {};
 
@@ -43,12 +38,12 @@ TEST_P(TablePaneDesktop, ButtonsAndThePrintPageDialog) {
   ASSERT_TRUE(X.Click(x, y));
   ASSERT_TRUE(p.WaitOutput("command 2012")) << p.Out();
   (void)desktop::WaitUntil([] { return false; }, 300);
-  EXPECT_EQ(PaneCount(p.Out(), "command 2012"), 1u) << p.Out();
+  EXPECT_EQ(CountOf(p.Out(), "command 2012"), 1u) << p.Out();
   // Held: 2009 repeats.
   at("b4", x, y);
   ASSERT_TRUE(X.MoveMouse(x, y));
   ASSERT_TRUE(X.ButtonDown());
-  EXPECT_TRUE(desktop::WaitUntil([&] { return PaneCount(p.Out(), "command 2009") >= 3; }, 10000)) << p.Out();
+  EXPECT_TRUE(desktop::WaitUntil([&] { return CountOf(p.Out(), "command 2009") >= 3; }, 10000)) << p.Out();
   ASSERT_TRUE(X.ButtonUp());
   // Pressed, dragged off and released there: nothing.
   at("b3", x, y);
@@ -57,7 +52,7 @@ TEST_P(TablePaneDesktop, ButtonsAndThePrintPageDialog) {
   ASSERT_TRUE(X.MoveMouse(x - 120, y));
   ASSERT_TRUE(X.ButtonUp());
   (void)desktop::WaitUntil([] { return false; }, 500);
-  EXPECT_EQ(PaneCount(p.Out(), "command 2007"), 0u) << p.Out();
+  EXPECT_EQ(CountOf(p.Out(), "command 2007"), 0u) << p.Out();
 
   // The print page dialog: text and Ctrl+N into the first header line, OK.
   ASSERT_TRUE(X.Activate(w));
@@ -86,7 +81,7 @@ TEST_P(TablePaneDesktop, ButtonsAndThePrintPageDialog) {
   ASSERT_TRUE(X.Type("xyz"));
   ASSERT_TRUE(X.Key("Escape"));
   EXPECT_TRUE(p.WaitOutput("page cancel")) << p.Out();
-  EXPECT_EQ(PaneCount(p.Out(), "header Strana #"), 2u) << p.Out();
+  EXPECT_EQ(CountOf(p.Out(), "header Strana #"), 2u) << p.Out();
   if (HasFailure()) X.Screenshot(Folder / "screen.png");
 }
 
