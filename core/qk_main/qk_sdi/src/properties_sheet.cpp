@@ -610,7 +610,7 @@ BOOLEAN CPropertiesSheet::DS_ReadCellData(DWORD table, DWORD row, DWORD column, 
       if (auto* pane = dynamic_cast<CCellEditPane*>(head->EditPane)) pane->GetCellIcon(icon);
       if (auto* pane = dynamic_cast<CSheetEditPane*>(head->EditPane)) pane->GetCellIcon(icon);
     } else if (kind == tkStandard && column == 2) {
-      shown = ValueOf(head);
+      shown = head->IsMaskedText() ? MaskedText(ValueOf(head)) : ValueOf(head);
       const DWORD state = DataStateOf(head);
       if (Inspector) {
         textColor = Inspector->Colors.Text[state];
