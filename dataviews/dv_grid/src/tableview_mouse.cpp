@@ -166,16 +166,8 @@ void CTableView::MarkByMouse(vcore::TEvent* event) {
       }
       std::int32_t r = 0, c = 0;
       if (!DragCell(*this, e, drag, r, c)) continue;
-      sw_dlg::TTableArea next;
-      sw_dlg::MakeTArea(next, ActualRow, ActualCol, r, c);
-      if (next.firstRow == area.firstRow && next.firstCol == area.firstCol && next.lastRow == area.lastRow &&
-          next.lastCol == area.lastCol)
-        continue;
-      // Inverting the old area and the new one leaves the new one marked.
-      PaintViewSelectRegion(area.firstRow, area.firstCol, area.lastRow, area.lastCol);
-      area = next;
+      MarkItem(ActualRow, ActualCol, r, c, area);
       SelectAreas.SetFirstArea(area);
-      PaintViewSelectRegion(area.firstRow, area.firstCol, area.lastRow, area.lastCol);
     }
     if (AreaListOn && SelectAreas.IsAnyAndWidthFirstArea())
       PaintViewRegion(area.firstRow, area.firstCol, area.lastRow, area.lastCol);
@@ -185,12 +177,7 @@ void CTableView::MarkByMouse(vcore::TEvent* event) {
     PDTA->SeekLayerElem(ActualLayer, ActualRow, ActualCol);
     if (AreaListOn) {
       SetBlock(area.firstRow, area.firstCol, area.lastRow, area.lastCol);
-      if (Menu != nullptr)
-        for (const std::uint32_t command : {cmCut, cmCopy, cmPickDelete}) Menu->Enable(command);
-      if (PMenuBar != nullptr)
-        for (const std::uint32_t command : {cmCut, cmCopy, cmSort, cmSeries}) PMenuBar->Enable(command);
-      if (PToolBox != nullptr)
-        for (const std::uint32_t command : {cmCut, cmCopy}) PToolBox->Enable(command);
+      EnableMarkedCommands(*this);
     }
     AreaListOn = 0;
     PaintViewPrintBorder();
