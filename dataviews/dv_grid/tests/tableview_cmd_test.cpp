@@ -814,6 +814,64 @@ TEST_F(TableCommands, TheAutomaticSumProposesTheRunBesideTheCursor) {
   EXPECT_TRUE(Areas().empty());
 }
 
+TEST_F(TableCommands, TheMousePicksAnotherRangeAndAClickBeyondTheCellsEntersIt) {
+  Number(1, 1, 2), Number(2, 1, 3), Number(3, 1, 4), Number(7, 5, 1);
+  v_->SetItem(5, 8);
+  // The run above is proposed; a drag over B2:B4 replaces it, and a press
+  // left of the cells ends the pick with that range.
+  Script([this] { Command(dv_grid::cmSum); },
+         {Press(Mid(1, 1)), Move({Mid(1, 1).x + 2, Mid(1, 1).y + 2}), Move(Mid(3, 1)), Release(Mid(3, 1)),
+          Press({-4, 10})});
+  EXPECT_EQ(FormulaOf(8, 5), "=SUM( B2: B4 )");
+  EXPECT_DOUBLE_EQ(Value(8, 5), 9);
+  EXPECT_TRUE(Areas().empty());
+}
+
+TEST_F(TableCommands, TheOptionCommandsTakeTheirDialogsAnswers) {
+  // The print area follows the block; the layer keeps a copy.
+  Mark({{1, 1, 3, 2}});
+  Command(dv_grid::cmMarkPrintArea);
+  EXPECT_EQ(v_->PrintAreaSet, 1);
+  EXPECT_EQ(v_->PrintArea.lastRow, 3);
+  EXPECT_EQ(v_->LayerParams.Layer(v_->ActualLayer).state.printArea.lastCol, 2);
+  Command(dv_grid::cmCancelPrintArea);
+  EXPECT_EQ(v_->PrintAreaSet, 0);
+  EXPECT_EQ(v_->LayerParams.Layer(v_->ActualLayer).state.printFlag, 0);
+  // Automatic move toggles.
+  const std::uint8_t move = v_->AutoMove;
+  Command(dv_grid::cmAutoMove);
+  EXPECT_NE(v_->AutoMove, move);
+  // The dialogs: grid, recalculation, units and the logical words.
+  AnswerOK([](TCellDialogRequest& r) {
+    switch (r.which) {
+      case TCellDialog::Grid: r.hGrid.shown = 0; break;
+      case TCellDialog::Calculate: r.autoCalc = 0, r.maxIterations = 7; break;
+      case TCellDialog::Units: r.mode = sw_dlg::unCentimetres; break;
+      case TCellDialog::LogicalFormat: r.mode = sw_dlg::kLogicalCustom, r.trueText = "ano", r.falseText = "ne"; break;
+      default: ADD_FAILURE() << "unexpected dialog";
+    }
+  });
+  Command(dv_grid::cmGridDialog);
+  EXPECT_EQ(v_->HGridWidth, 0);
+  EXPECT_EQ(v_->LayerParams.Layer(v_->ActualLayer).state.hGrid.shown, 0);
+  Command(dv_grid::cmCalculateDialog);
+  EXPECT_EQ(v_->AutoCalc, 0);
+  EXPECT_EQ(v_->Calculate.maxIterations, 7);
+  Command(dv_grid::cmUnitsDialog);
+  EXPECT_EQ(v_->Units, sw_dlg::unCentimetres);
+  Command(dv_grid::cmLogicalFormat);
+  EXPECT_STREQ(v_->LogicalValue.trueText, "ano");
+  EXPECT_STREQ(v_->LogicalValue.trueUpper, "ANO");
+  EXPECT_STREQ(v_->LogicalValue.falseUpper, "NE");
+  // The table colours go into the default style.
+  AnswerOK([](TCellDialogRequest& r) {
+    EXPECT_EQ(r.colourKind, 0u);
+    r.textColor = 0x00AA00;
+  });
+  Command(dv_grid::cmTableColors);
+  EXPECT_EQ(v_->PDTA->styleList->standardElem->style.textColor, 0x00AA00u);
+}
+
 TEST_F(TableCommands, TheMovingFrameOfThePickStepsThroughItsPhases) {
   Number(1, 1, 1);
   v_->Marquee = {1, 2, 1, 0, 0};
