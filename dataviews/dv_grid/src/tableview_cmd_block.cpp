@@ -58,20 +58,6 @@ struct TFormulaPick {
   sw_dlg::TTableArea area{};
 };
 
-// The inside of the cursor cell, within its borders.
-vcore::TRect CellEditRect(CTableView& v) {
-  const gr_dta::TBorder& b = v.PDTA->item.borders;
-  auto inset = [&](std::uint32_t side) {
-    const std::int32_t kind = b.side[side].width;
-    return (b.side[side].flags & blDouble) ? 3 * kind : kind;
-  };
-  const std::int32_t top = std::max(inset(bsTop), 2), vertical = std::max(top + inset(bsBottom), 4);
-  const std::int32_t left = std::max(inset(bsLeft), 2), horizontal = std::max(left + inset(bsRight), 4);
-  const std::int32_t w = v.ColSize.GetSize(std::uint32_t(v.ActualCol)) - v.VGridWidth;
-  const std::int32_t h = v.RowSize.GetSize(std::uint32_t(v.ActualRow)) - v.HGridWidth;
-  return vcore::TRect{v.GetXPos(v.ActualCol) + left, v.GetYPos(v.ActualRow) + top, w - horizontal, h - vertical};
-}
-
 void ShowFormulaInCell(CTableView& v, TFormulaPick& p) {
   if (!v.IsVisibleItem(0, v.ActualRow, v.ActualCol)) return;
   v.EditRect = p.inner;
@@ -158,8 +144,13 @@ void CTableView::CellAttrib() {
 }
 
 void CTableView::EditItemCommand() {
-  if (PToolBox == nullptr || (PaintStatus & psToolBox) == 0 || PEditLine == nullptr) return;
-  PEditLine->Select();
+  auto* box = dynamic_cast<vcont::CEditBox*>(PEditLine);
+  if (PToolBox == nullptr || (PaintStatus & psToolBox) == 0 || box == nullptr) return;
+  // Typing goes on in the edit line, after its text.
+  EditLineEntry = 1;
+  box->SetSelect(true);
+  box->Select();
+  box->SetCaret(std::uint32_t(box->Text().size()));
 }
 
 // --- Marking by keys ----------------------------------------------------------------------------------
@@ -242,8 +233,9 @@ void CTableView::AutoFormula(std::uint32_t length, const char* prefix) {
   if (PDTA == nullptr || prefix == nullptr) return;
   TFormulaPick p;
   p.prefix.assign(prefix, std::min<std::size_t>(length, std::char_traits<char>::length(prefix)));
-  PDTA->ReadLayerElem(ActualLayer, ActualRow, ActualCol);
-  p.inner = CellEditRect(*this);
+  // The inside of the cursor cell, within its borders.
+  InitEditBuffer();
+  p.inner = EditRect;
   p.saved = PDTA->item;
   Marquee = {ActualCol, ActualRow, 0, 0, 0};
   DeselectArea();

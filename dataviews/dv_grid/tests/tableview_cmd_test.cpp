@@ -576,6 +576,82 @@ TEST_F(TableCommands, TheConstantsEditorsLinesDefineTextsRealsAndKeepTheMacros) 
   EXPECT_DOUBLE_EQ(Value(0, 1), 1001);
 }
 
+TEST_F(TableCommands, TheSizeAndFaceBoxesOfTheToolBoxSetTheMarkedCellsFont) {
+  ASSERT_NE(v_->PSizeCombo, nullptr);
+  ASSERT_NE(v_->PFontCombo, nullptr);
+  Text(1, 1, "a"), Text(2, 1, "b");
+  Mark({{1, 1, 2, 1}});
+  // The size box as the face box's choice fills it.
+  const std::int32_t item = v_->PSizeCombo->AddString("14") + 1;  // the box's items count from 1
+  ASSERT_GT(item, 0);
+  v_->PSizeCombo->SetSelIndex(item);
+  ASSERT_EQ(v_->PSizeCombo->GetString(v_->PSizeCombo->GetSelIndex()), "14");
+  auto state = [&] { return Formats(1, 1, 2, 1); };
+  const auto before = state();
+  Command(dv_grid::cmFontBox, 0, v_->PSizeCombo);
+  for (std::int32_t r = 1; r <= 2; ++r) {
+    std::uint32_t size = 0;
+    FontOf(r, 1, &size);
+    EXPECT_EQ(size, 14u) << r;
+  }
+  ExpectUndoRedo(state, before);
+  // A face of the face box, blanks trimmed.
+  v_->PFontCombo->SetSelIndex(v_->PFontCombo->AddString(" DejaVu Serif ") + 1);
+  Command(dv_grid::cmFontBox, 0, v_->PFontCombo);
+  std::uint32_t size = 0;
+  EXPECT_EQ(FontOf(2, 1, &size), "DejaVu Serif");
+  EXPECT_EQ(size, 14u);
+}
+
+TEST_F(TableCommands, AltF2PutsTheKeysIntoTheEditLineAfterItsText) {
+  // An edit line in the view's window, showing the cursor cell.
+  vcont::CEditBox line;
+  line.Init({0, 0, 200, 20}, dv_grid::kTextHigh, "");
+  win_->Register(&line);
+  v_->PEditLine = &line;
+  Number(0, 0, 12);
+  v_->SetItem(1, 0);
+  v_->SetItem(0, 0);
+  ASSERT_FALSE(line.Text().empty());
+  v_->Select();
+  KeyCode(MakeKeyCode(vcore::VK_F2, 0, vcore::kcAlt));
+  EXPECT_TRUE(line.IsSelected());
+  EXPECT_EQ(line.Caret(), line.Text().size());
+  v_->PEditLine = nullptr;
+  win_->Forget(&line);
+}
+
+TEST_F(TableCommands, TheMacrosEditorKeepsTheConstants) {
+  char msg[256] = {};
+  sw_expr::TValue c;
+  c.type = sw_expr::vtReal;
+  c.real = 4;
+  v_->Expression.AddConst(255, msg, 3, "FOUR", c);
+  static std::vector<std::string> macroLines;
+  macroLines = {"TWICE = A1*2"};
+  cmdAnswer = [](CTableView& v, TCellDialogRequest& r) {
+    EXPECT_EQ(r.mode, std::uint32_t(dv_grid::maMacros));
+    vcore::TEvent e;
+    e.Kind = dv_grid::evCommand;
+    e.Code = dv_grid::cmApplyAtoms;
+    e.Data = &macroLines;
+    v.ReceiveEvent(&e);
+    return dv_grid::kDialogOK;
+  };
+  Command(dv_grid::cmMacros);
+  sw_expr::CTableExprEngine& e = v_->Expression;
+  const std::int32_t macro = e.ownFrame.atoms.GetAtom(4, "TWICE");
+  const std::int32_t four = e.ownFrame.atoms.GetAtom(3, "FOUR");
+  sw_expr::TExprTreeRecord node;
+  ASSERT_GE(macro, 0);
+  ASSERT_GE(four, 0);
+  EXPECT_TRUE(e.IsMacro(std::uint32_t(macro), &node));
+  EXPECT_TRUE(e.IsConst(std::uint32_t(four)));
+  Number(0, 0, 3);
+  Formula(1, 1, "=FOUR+1");
+  EXPECT_DOUBLE_EQ(Value(1, 1), 5);
+}
+
 // --- Values, clearing and series ---------------------------------------------------------------------
 
 TEST_F(TableCommands, DateAndTimeKeysPutNumbersWithTheirFormats) {
