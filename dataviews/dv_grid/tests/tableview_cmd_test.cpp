@@ -81,6 +81,22 @@ class TableCommands : public TableEdit {
       return dv_grid::kDialogOK;
     };
   }
+  // The atoms editor of the mode applies its lines as it does: by the
+  // command 2505 to the view while it runs.
+  void AnswerAtoms(std::int32_t mode, std::vector<std::string> lines) {
+    cmdAnswer = [mode, lines](CTableView& v, TCellDialogRequest& r) {
+      EXPECT_EQ(r.which, TCellDialog::Atoms);
+      EXPECT_EQ(r.mode, std::uint32_t(mode));
+      EXPECT_EQ(v.MacroArg, mode);
+      std::vector<std::string> applied = lines;
+      vcore::TEvent e;
+      e.Kind = dv_grid::evCommand;
+      e.Code = dv_grid::cmApplyAtoms;
+      e.Data = &applied;
+      v.ReceiveEvent(&e);
+      return dv_grid::kDialogOK;
+    };
+  }
   // Marks areas (first row, first column, last row, last column) in order.
   void Mark(std::initializer_list<std::array<std::int32_t, 4>> areas) {
     bool add = false;
@@ -525,20 +541,9 @@ TEST_F(TableCommands, TheConstantsEditorsLinesDefineTextsRealsAndKeepTheMacros) 
   v_->Expression.AddMacro(255, msg, 4, "DOUBL", m);
   Number(0, 0, 5);
   Formula(0, 1, "=Y+1");
-  static std::vector<std::string> lines;
   char logical[dv_grid::kTextHigh + 1] = {};
   v_->LogicalValue.GetLogicalString(true, dv_grid::kTextHigh, logical);
-  lines = {"X='abc'", "Y=1e3", "Z=", "A=B=C", std::string("T=") + logical};
-  cmdAnswer = [](CTableView& v, TCellDialogRequest& r) {
-    EXPECT_EQ(r.which, TCellDialog::Atoms);
-    EXPECT_EQ(v.MacroArg, dv_grid::maConstants);
-    vcore::TEvent e;
-    e.Kind = dv_grid::evCommand;
-    e.Code = dv_grid::cmApplyAtoms;
-    e.Data = &lines;
-    v.ReceiveEvent(&e);
-    return dv_grid::kDialogOK;
-  };
+  AnswerAtoms(dv_grid::maConstants, {"X='abc'", "Y=1e3", "Z=", "A=B=C", std::string("T=") + logical});
   Command(dv_grid::cmConstants);
   EXPECT_EQ(v_->MacroArg, dv_grid::maNone);
   sw_expr::CTableExprEngine& e = v_->Expression;
@@ -627,17 +632,7 @@ TEST_F(TableCommands, TheMacrosEditorKeepsTheConstants) {
   c.type = sw_expr::vtReal;
   c.real = 4;
   v_->Expression.AddConst(255, msg, 3, "FOUR", c);
-  static std::vector<std::string> macroLines;
-  macroLines = {"TWICE = A1*2"};
-  cmdAnswer = [](CTableView& v, TCellDialogRequest& r) {
-    EXPECT_EQ(r.mode, std::uint32_t(dv_grid::maMacros));
-    vcore::TEvent e;
-    e.Kind = dv_grid::evCommand;
-    e.Code = dv_grid::cmApplyAtoms;
-    e.Data = &macroLines;
-    v.ReceiveEvent(&e);
-    return dv_grid::kDialogOK;
-  };
+  AnswerAtoms(dv_grid::maMacros, {"TWICE = A1*2"});
   Command(dv_grid::cmMacros);
   sw_expr::CTableExprEngine& e = v_->Expression;
   const std::int32_t macro = e.ownFrame.atoms.GetAtom(4, "TWICE");
