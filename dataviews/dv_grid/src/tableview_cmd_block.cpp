@@ -279,6 +279,7 @@ void CTableView::AutoFormula(std::uint32_t length, const char* prefix) {
     bool done = false;
     bool dragging = false;
     std::int32_t anchorRow = 0, anchorCol = 0;
+    TDrag drag;
     while (!done && NextViewEvent(*this, e)) {
       if (e.Kind == vcore::evTimer) {
         StepMarquee();
@@ -303,6 +304,7 @@ void CTableView::AutoFormula(std::uint32_t length, const char* prefix) {
         DeselectArea();
         PaintViewSelectBorder(false);
         GetAbsPos(x, y, anchorRow, anchorCol);
+        drag = StartDrag(*this, anchorRow, anchorCol);
         sw_dlg::MakeTArea(p.area, anchorRow, anchorCol, anchorRow, anchorCol);
         PaintViewSelectRegion(anchorRow, anchorCol, anchorRow, anchorCol);
         SelectAreas.AddArea(p.area);
@@ -311,9 +313,10 @@ void CTableView::AutoFormula(std::uint32_t length, const char* prefix) {
         dragging = false;
         continue;
       } else if (dragging && (e.Kind == vcore::evMouseMove || e.Kind == vcore::evMouseAuto)) {
+        // The view scrolls past its edges and across the locked titles as
+        // in any drag.
         std::int32_t row = 0, col = 0;
-        if (x < 0 || y < 0 || x >= Rect.w || y >= Rect.h) continue;
-        GetAbsPos(x, y, row, col);
+        if (!DragCell(*this, e, drag, row, col)) continue;
         MarkItem(anchorRow, anchorCol, row, col, p.area);
         SelectAreas.SetFirstArea(p.area);
       } else {

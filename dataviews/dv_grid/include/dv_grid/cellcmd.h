@@ -5,7 +5,7 @@
 // (RunCellDialog) with the record the dialog edits.
 //
 // The dialogs themselves are the table dialogs' (number format, font,
-// justification, colours, cell format, style, border, clear, series,
+// justification, colours, cell format, border, clear, series,
 // units, recalculation, logical words, grid, mark block, attributes and
 // the atoms editor). Until they are part of the build the built-in runner
 // answers Cancel, so every command changes nothing; a host or a test puts
@@ -129,7 +129,6 @@ enum class TCellDialog : std::uint32_t {
   Justify,       // justify (undecided groups udHorizontal ...)
   Colors,        // colourKind 0 "Barvy a vzor", 1 text, 2 paper, 3 pattern; textColor, paper
   CellFormat,    // "Nastavení buněk": every value above, border, protection; changes
-  Style,         // "Nastavení stylu...": styleIndex out, styleListChanged out
   Border,        // "Rámeček...": border
   Clear,         // " Smazat": mode (ClearMode)
   Series,        // "Posloupnosti...": mode (options word), step, end
@@ -161,8 +160,6 @@ struct TCellDialogRequest {
   double step = 0, end = 0;  // Series: the step and the end value (0: none)
   std::int32_t row1 = 0, col1 = 0, row2 = 0, col2 = 0;
   bool add = false;
-  std::uint32_t styleIndex = 0;
-  bool styleListChanged = false;
   std::uint8_t autoCalc = 0, iterate = 0;
   std::int32_t maxIterations = 0;
   double maxDeviation = 0;
