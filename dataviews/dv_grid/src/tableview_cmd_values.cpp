@@ -34,6 +34,18 @@ void SnapshotStep(CTableView& v, const std::vector<sw_dlg::TTableArea>& areas, s
   v.PDTA->UndoFinish();
 }
 
+// A cleared row's marks of overflowing text: the shown cells whose text
+// came from the column (owner), or the shown cells of the columns c1 .. c2,
+// are free again.
+void FreeOverwrite(CTableView& v, std::int32_t row, std::int32_t owner, std::int32_t c1, std::int32_t c2) {
+  if (row < v.LogPos.y || row > v.LogPos.y + v.LogSize.y) return;
+  for (std::int32_t c = v.LogPos.x; c <= v.LogPos.x + v.LogSize.x; ++c) {
+    const bool named = owner >= 0 && v.Overwrite.GetValue(row - v.LogPos.y, c - v.LogPos.x) == std::uint32_t(owner);
+    if (named || (owner < 0 && c >= c1 && c <= c2))
+      v.Overwrite.SetValue(row - v.LogPos.y, c - v.LogPos.x, sw_dlg::COverwrite::kFree);
+  }
+}
+
 // The cursor cell becomes the number with the number format.
 void PutNow(CTableView& v, double value, std::uint16_t format) {
   if (v.PDTA == nullptr) return;
@@ -128,6 +140,7 @@ void CTableView::DeleteContents() {
       PDTA->PutElem();
     }
     OnCell();
+    FreeOverwrite(*this, ActualRow, ActualCol, 0, -1);
     PaintViewLineRegion(ActualRow, first, last);
   } else {
     if (Options & opReadOnlyFile) {
@@ -143,6 +156,7 @@ void CTableView::DeleteContents() {
     for (const sw_dlg::TTableArea& a : areas) {
       Expression.ClearArea(ActualLayer, a.firstRow, a.firstCol, a.lastRow, a.lastCol);
       PDTA->ClearArea(a.firstRow, a.firstCol, a.lastRow - a.firstRow + 1, a.lastCol - a.firstCol + 1, all ? 3 : 1);
+      for (std::int32_t r = a.firstRow; r <= a.lastRow; ++r) FreeOverwrite(*this, r, -1, a.firstCol, a.lastCol);
     }
     finish();
     DeselectArea();

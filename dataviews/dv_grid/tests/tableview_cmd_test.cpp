@@ -694,6 +694,21 @@ TEST_F(TableCommands, ClearingTheValueKeepsTheFormatAndClearingAllRemovesIt) {
   }
 }
 
+TEST_F(TableCommands, ClearingATextThatOverflowsRepaintsTheCellsItCovered) {
+  Text(1, 1, "a text long enough to cover three cells");
+  Text(4, 1, "another text long enough to overflow");
+  Picture();
+  AnswerOK([](TCellDialogRequest& r) { r.mode = dv_grid::clAll; });
+  // The cursor cell, then a marked block.
+  v_->SetItem(1, 1);
+  KeyCode(MakeKeyCode(vcore::VK_DELETE, 0));
+  EXPECT_TRUE(vtest::SameImage(Inner(Grab()), Inner(Picture())));
+  Mark({{4, 1, 4, 1}});
+  KeyCode(MakeKeyCode(vcore::VK_DELETE, 0));
+  EXPECT_EQ(Cell(4, 1).type, gr_dta::ctEmpty);
+  EXPECT_TRUE(vtest::SameImage(Inner(Grab()), Inner(Picture())));
+}
+
 TEST_F(TableCommands, EveryChangingCommandSkipsAProtectedAreaAndWarnsOnce) {
   struct TCase {
     const char* name;
