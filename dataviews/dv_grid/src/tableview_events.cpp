@@ -114,6 +114,7 @@ void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
       Recalculate(true);
       break;
     default: {
+      if (ReceiveCellCommand(event)) break;
       const std::uint32_t code = event->Code;
       vdata::CDataView::ReceiveEvent(event);
       if (code == cmSave) PaintModified(false);
