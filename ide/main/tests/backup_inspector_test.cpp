@@ -12,6 +12,7 @@
 
 #include "golden_files.h"
 #include "ide_host.h"
+#include "inspect.h"
 #include "qk_comp/instrument_sections.h"
 #include "qk_sdi/edit_panes.h"
 #include "qk_sdi/inspector.h"
@@ -51,16 +52,8 @@ TEST(BackupInspector, TheListsCellShowsItsBoxAndItsPaneHoldsTheWholeView) {
   host.Settle();
   qk_vinst::CInstrument* backup = Invisible(ide, "b");
   ASSERT_NE(nullptr, backup);
-  vlist::CList list;
-  auto* e = utilkit::StorageNew<qk_comp::CInstrListElem>();
-  e->Instrument = backup;
-  list.Append(e);
-  ASSERT_TRUE(ide->InspectorHost->OpenInspector(&list, false, true));
-  list.DisposeList();
-  host.Settle();
-  auto* i = dynamic_cast<qk_sdi::CInstrumentInspector*>(ide->OpenInspector());
+  qk_sdi::CInstrumentInspector* i = ide_test::InspectInstrument(host, backup);
   ASSERT_NE(nullptr, i);
-  ASSERT_TRUE(i->ShowEditor(qk_sdi::ekProperties));
   i->NewRect(vcore::TRect{i->Rect.x, 10, 460, 500});
   host.Settle();
   qk_sdi::CSyntaxListElem* cell = nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ide_host.h"
+#include "inspect.h"
 #include "inspector_cells.h"
 #include "qk_comp/instrument_sections.h"
 #include "qk_sdi/inspector.h"
@@ -42,17 +43,8 @@ TEST(SqlInspector, ThePasswordShowsAsStarsAndIsEditedInAPasswordBox) {
   ASSERT_NE(nullptr, editor);
   qk_vinst::CInstrument* sql = ide_test::FindBelow(editor->WorkArea, "q");
   ASSERT_NE(nullptr, sql);
-  vlist::CList list;
-  auto* e = utilkit::StorageNew<qk_comp::CInstrListElem>();
-  e->Instrument = sql;
-  list.Append(e);
-  ASSERT_TRUE(ide->InspectorHost->OpenInspector(&list, false, true));
-  list.DisposeList();
-  host.Settle();
-  auto* i = dynamic_cast<qk_sdi::CInstrumentInspector*>(ide->OpenInspector());
+  qk_sdi::CInstrumentInspector* i = ide_test::InspectInstrument(host, sql);
   ASSERT_NE(nullptr, i);
-  ASSERT_TRUE(i->ShowEditor(qk_sdi::ekProperties));
-  host.Settle();
   qk_sdi::CInspectorEditor* pageEditor = nullptr;
   auto* page = i->GetIndexPEditor(1, pageEditor) ? dynamic_cast<qk_sdi::CPropertiesEditor*>(pageEditor) : nullptr;
   ASSERT_NE(nullptr, page);
