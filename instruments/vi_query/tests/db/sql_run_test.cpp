@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "qk_main/automaton.h"
 #include "qk_main/project_manager.h"
 #include "qk/cp1250.h"
+#include "odbc_trace.h"
 #include "sql_run.h"
 #include "w32/codepage.h"
 
@@ -321,6 +323,56 @@ TEST(SqlSheet, ClicksOnTheSheetFireTheSelectEvents) {
   const Lines more(run.Host.DebugLines.begin() + std::ptrdiff_t(next), run.Host.DebugLines.end());
   EXPECT_TRUE(Contains(more, "OnRowSelect vq_items 3")) << ::testing::PrintToString(more);
   EXPECT_TRUE(Contains(more, "OnColumnSelect vq_items name 2")) << ::testing::PrintToString(more);
+}
+
+// The sheet reads rows through the connection: the next row of the one
+// read before by one step forward, any other by its number. Counted in
+// the driver manager's trace of the sheet's connection: rows 1, 2, 3 and
+// 10 are one absolute positioning, two steps and another absolute one.
+TEST(SqlSheet, ReadingRowsStepsToTheNextAndPositionsAbsolutelyOtherwise) {
+  if (vi_query_test::ServerMissing()) GTEST_SKIP() << qkt::Backend::Get().Reason();
+  TSqlRun run;
+  ASSERT_TRUE(run.Start(WithoutTree())) << run.Host.Error;
+  std::vector<std::string> rows;
+  for (int z = 1; z <= 12; ++z) rows.push_back("INSERT INTO \"vq_Zeta\" VALUES (" + std::to_string(z) + ")");
+  ASSERT_TRUE(run.Sql_(rows)) << run.Host.Error;
+  vi_query::CSQLSheet* s = run.Sql->Sheet;
+  ASSERT_TRUE(s->ShowTableByName(vi_query::kTablesNode, 7, "vq_Zeta"));
+  Settle();
+  ASSERT_NE(nullptr, s->Connection);
+  const fs::path trace = run.Host.RunDir / "odbc_trace.log";
+  const std::string tracePath = trace.string();
+  ASSERT_TRUE(vi_query_test::TraceConnection(s->Connection->Connection, tracePath));
+  ASSERT_TRUE(s->DS_PrepareForRead(s->currentHandle));
+  std::vector<std::string> values;
+  for (qk::DWORD row : {1u, 2u, 3u, 10u}) {
+    ASSERT_TRUE(s->DS_ReadRowData(s->currentHandle, row)) << row;
+    char text[64] = {};
+    qk::DWORD colour = 0;
+    ASSERT_TRUE(s->DS_ReadDataString(s->currentHandle, row, 1, sizeof text - 1, text, colour));
+    values.push_back(text);
+  }
+  EXPECT_TRUE(vi_query_test::TraceConnection(s->Connection->Connection, ""));
+  s->DS_FinishRead(s->currentHandle);
+  EXPECT_EQ(values, (std::vector<std::string>{"1", "2", "3", "10"}));
+  // The orientation and offset of each traced fetch, in order (the
+  // driver manager's trace spells the orientation's label so).
+  constexpr int kFetchNext = 1, kFetchAbsolute = 5;
+  const auto fetch = [](int orientation, int offset) {
+    return std::to_string(orientation) + " " + std::to_string(offset);
+  };
+  std::vector<std::string> fetched;
+  std::ifstream in(trace);
+  std::string orientation;
+  for (std::string line; std::getline(in, line);) {
+    if (const std::size_t at = line.find("Fetch Orentation = "); at != std::string::npos)
+      orientation = line.substr(at + 19);
+    else if (const std::size_t off = line.find("Fetch Offset = "); off != std::string::npos && !orientation.empty())
+      fetched.push_back(orientation + " " + line.substr(off + 15)), orientation.clear();
+  }
+  EXPECT_EQ(fetched, (std::vector<std::string>{fetch(kFetchAbsolute, 1), fetch(kFetchNext, 1), fetch(kFetchNext, 1),
+                                               fetch(kFetchAbsolute, 10)}))
+      << std::string(std::istreambuf_iterator<char>(std::ifstream(trace).rdbuf()), {});
 }
 
 }  // namespace
