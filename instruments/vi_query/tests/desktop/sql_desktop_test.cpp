@@ -2,7 +2,9 @@
 // sql_app.qk (its data source a SQLite file beside it) on a private X
 // display, with and without a window manager, and real X input drives the
 // results sheet: a click on a table of the tree shows it (OnTableSelect),
-// a click on a cell selects it (OnCellSelect with its row and column);
+// a click on a cell selects it (OnCellSelect with its row and column), a
+// row's number the row (OnRowSelect), a column's title the column
+// (OnColumnSelect);
 // the program's log shows each, and at the end the look file is written
 // beside the application.
 #include <signal.h>
@@ -21,12 +23,14 @@ namespace fs = std::filesystem;
 // Where the fixture's panel (400 x 300, the instrument filling it) shows
 // the tree and the table (points of the panel's window, as the picture of
 // the instrument with its tree lays them out): the third table of the
-// tree, and the second row's second cell.
+// tree, the second row's second cell, the third row's number and the
+// second column's title.
 struct TPlace {
   int X, Y;
 };
 constexpr TPlace kItemsInTree{80, 76};
 constexpr TPlace kNullCell{300, 48};
+constexpr TPlace kThirdRowNumber{158, 78}, kNameTitle{310, 9};
 constexpr int kPanelWidth = 400, kPanelHeight = 300;
 
 class SqlDesktop : public desktop::CDesktopTest {
@@ -87,6 +91,14 @@ TEST_P(SqlDesktop, ClicksOnTheTreeAndACellFireTheirEvents) {
   ASSERT_TRUE(X.Click(at.X + kNullCell.X, at.Y + kNullCell.Y));
   EXPECT_TRUE(loggedValue("OnCellSelect vq_items", "2")) << run.Out() << run.Err();
   EXPECT_TRUE(loggedValue("column", "2")) << run.Out() << run.Err();
+  // The third row's number selects the row, the column title "name" the
+  // column.
+  (void)desktop::WaitUntil([] { return false; }, 700);
+  ASSERT_TRUE(X.Click(at.X + kThirdRowNumber.X, at.Y + kThirdRowNumber.Y));
+  EXPECT_TRUE(loggedValue("OnRowSelect vq_items", "3")) << run.Out() << run.Err();
+  (void)desktop::WaitUntil([] { return false; }, 700);
+  ASSERT_TRUE(X.Click(at.X + kNameTitle.X, at.Y + kNameTitle.Y));
+  EXPECT_TRUE(loggedValue("OnColumnSelect vq_items name", "2")) << run.Out() << run.Err();
   run.Signal(SIGTERM);
   EXPECT_EQ(0, run.Wait()) << run.Err();
   EXPECT_TRUE(fs::exists(app.parent_path() / "query_look.ini"));
