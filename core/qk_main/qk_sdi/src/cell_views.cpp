@@ -289,7 +289,7 @@ bool CSyntaxListElem::IsStringLike() const {
 }
 
 bool CSyntaxListElem::IsMaskedText() const {
-  return ((Attributes | (Head != nullptr ? Head->Attributes : 0)) & qk_vinst::rfMaskedText) != 0;
+  return (Attributes & qk_vinst::rfMaskedText) != 0;
 }
 
 std::string MaskedText(const std::string& shown) {

@@ -241,7 +241,9 @@ void CInstrument::DescribeKeywordEquStringIAttr(qk_desc::CPropertiesEnumerator* 
                                                 const char* text, DWORD constRef, std::uint64_t attributes) {
   std::string value = "'" + Bounded(textHigh, text) + "'";
   if (ConstantName(this, constRef, value)) defined = true;
-  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, attributes, qk_desc::stString, value, qk_desc::eaNone);
+  // A secret's value carries the mark too: its cell is edited on its own.
+  TKitEntry{this, e, kwHigh, kw, hintHigh, hint}.Describe(defined, attributes, qk_desc::stString, value, qk_desc::eaNone,
+                                                          {}, false, rfEndOfStatement | (attributes & rfMaskedText));
 }
 
 void CInstrument::DescribeKeywordEquString(qk_desc::CPropertiesEnumerator* e, DWORD kwHigh, const char* kw,

@@ -113,7 +113,7 @@ class CSyntaxListElem final : public vlist::CBListElem {
   bool IsModified();
   void SetModified(bool on);
   bool IsEditPane() const { return EditPane != nullptr; }
-  // A secret's value (its keyword described as masked text).
+  // A secret's keyword or value (described as masked text).
   bool IsMaskedText() const;
   bool IsBlock() const { return Token == qk_desc::stBlock || Token == qk_desc::stRepeatBlock; }
   // Appends a child (its owner list and block set); makes the list.
