@@ -22,16 +22,18 @@ constexpr std::int32_t kRightButtons = 40;
 constexpr std::int32_t kSampleW = 15;
 constexpr std::uint32_t kBandContext = 33;
 
+}  // namespace
+
 void PaperOf(vgr::TColor colour, bool solid) {
-  if (solid) {
-    vgr::SetGCSolidPaper(true);
-    vgr::SetGCPaperColor(colour);
-  } else {
-    vgr::SetGCSolidPaper(false);
-    vgr::SetGCPaperColor(colour);
-    vgr::SetGCPaperPattern(vgr::GetStockPattern(vgr::spSolid));
-  }
+  vgr::SetGCSolidPaper(solid);
+  vgr::SetGCPaperColor(colour);
+  if (solid) return;
+  // The raster's set bits take the foreground here: the colour is both.
+  vgr::SetGCPaperFColor(colour);
+  vgr::SetGCPaperPattern(vgr::GetStockPattern(vgr::spSolid));
 }
+
+namespace {
 
 }  // namespace
 

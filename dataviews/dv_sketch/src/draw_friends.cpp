@@ -266,7 +266,7 @@ view::CView* CPicture::InitFriendToolBox() {
 
 view::CView* CPicture::InitFriendVToolBox() {
   if (ToolColumn != nullptr) return nullptr;
-  auto* column = new vtool::CToolBox;
+  auto* column = new draw_fv::CToolColumn;
   column->Init({0, 0, kColumnW, 0});
   column->ButtonH = kColumnButtonH;
   column->AddView(Title(columnViews_, _ToolTitle, kColumnW), 0);

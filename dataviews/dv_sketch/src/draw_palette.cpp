@@ -79,12 +79,9 @@ void CColorField::PaintView() {
 }
 
 void CColorField::PaintSwatches() {
-  vgr::SetGCSolidPaper(true);
-  vgr::SetGCPaperColor(Selected);
+  PaperOf(Selected, true);
   vgr::ShadedFrameFill(Inset + kSwatchColourX, 2 * Inset + kSwatchY, kPaletteSwatchW, kPaletteSwatchH, Inset);
-  vgr::SetGCSolidPaper(false);
-  vgr::SetGCPaperColor(Selected);
-  vgr::SetGCPaperPattern(vgr::GetStockPattern(vgr::spSolid));
+  PaperOf(Selected, false);
   vgr::ShadedFrameFill(Inset + kSwatchBaseX, 2 * Inset + kSwatchY, kPaletteSwatchW, kPaletteSwatchH, Inset);
   vgr::OutTextXY2(Inset + kSwatchColourX, 2 * Inset + kLabelY, static_cast<std::uint32_t>(std::strlen(_SwatchColour)),
                   _SwatchColour);

@@ -92,7 +92,10 @@ void BandFill(TEditContext& c) {
   if (r->Solid) {
     d.Attributes.PaperMode = vgr::pmSolid;
   } else {
+    // A raster of the colour: the stock raster 1, whose set bits take the
+    // raster's foreground here, so that takes the colour too.
     d.Attributes.PaperMode = vgr::pmPattern;
+    d.Attributes.RasterColor = r->Color;
     std::memcpy(d.Attributes.Raster, vgr::GetStockPattern(vgr::spSolid).Rows, sizeof d.Attributes.Raster);
   }
   if (d.ColourBand != nullptr) {

@@ -190,6 +190,13 @@ class CFillModeToolBox : public vtool::CToolBox {
   void PaintView() override;
 };
 
+// The tool column beside the drawing: a tool box of the height its window
+// gives it (what does not fit is cut off at its bottom).
+class CToolColumn : public vtool::CToolBox {
+ public:
+  void NewRect(const vcore::TRect& rect) override;
+};
+
 // The floating tool window "Nástroj": fifteen tool buttons in five rows of
 // three and the three fill-mode buttons below them. Its commands go to
 // the document; its close box asks the document to move the tools back
@@ -219,6 +226,11 @@ struct TFillChoice {
   vgr::TColor Color = 0;
   std::uint8_t Solid = 0;
 };
+
+// Makes the colour the current context's paper: solid, or through the
+// framework's stock raster 1 (a palette entry of flag 0, a fill choice
+// that is not solid).
+void PaperOf(vgr::TColor colour, bool solid);
 
 // The colour band's commands (its scroll buttons) and layout.
 enum : std::uint32_t {
