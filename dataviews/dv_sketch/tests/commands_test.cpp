@@ -4,7 +4,11 @@
 // the dialogs answered by a runner of the test.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "dv_sketch/draw_db.h"
@@ -365,6 +369,50 @@ TEST_F(Commands, ZoomInByRectangleAndBackExactly) {
   pic_->SetScale({0, 0}, 1.0f, 1.0f, false);
   Script([this] { Command(dv_sketch::cmZoomIn); }, {Press({40, 60}), Move({100, 60}), Move({140, 60}), Release({140, 60})});
   EXPECT_FLOAT_EQ(pic_->ScaleX, size.x / 101.0f);
+}
+
+TEST_F(Commands, PrintOptionsThenThePrintOfTheFramework) {
+  AddBox(40, 40, 200, 100);
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / ("qk_sketch_print_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  vgr::TPrintParam* param = pic_->InitDefaultPrintPageParam();
+  ASSERT_NE(param, nullptr);
+  param->FileName = (dir / "job.pdf").string();
+  // Cancelled: nothing is printed.
+  Command(dv_sketch::cmPrintOptions);
+  EXPECT_FALSE(fs::exists(param->FileName));
+  const auto printedPages = [&] {
+    const std::string cmd =
+        "pdftoppm -r 12 -png '" + param->FileName + "' '" + (dir / "page").string() + "' 2>/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::size_t pages = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().extension() == ".png") {
+        ++pages;
+        fs::remove(e.path());
+      }
+    fs::remove(param->FileName);
+    return pages;
+  };
+  // OK: the options are kept and the framework prints; one page, then
+  // with tiles the several pages of the tile rule.
+  std::uint8_t tile = 0;
+  DialogAnswer() = [&tile](draw_db::TDialogRequest& r) {
+    EXPECT_EQ(r.Which, draw_db::TDialog::PrintOptions);
+    *r.PrintTile = tile;
+    *r.PrintOverlap = 10;
+    return true;
+  };
+  Command(dv_sketch::cmPrintOptions);
+  EXPECT_EQ(pic_->PrintOverlap, 10u);
+  ASSERT_TRUE(fs::exists(param->FileName));
+  EXPECT_EQ(printedPages(), 1u);
+  tile = 1;
+  Command(dv_sketch::cmPrintOptions);
+  EXPECT_EQ(pic_->PrintTile, 1);
+  EXPECT_GT(printedPages(), 1u);
+  fs::remove_all(dir);
 }
 
 // The point menu of a curve: a control point opens nothing, an end anchor
