@@ -14,6 +14,7 @@
 #include "dv_sketch/draw_db.h"
 #include "editor_fixture.h"
 #include "views/vmenu.h"
+#include "views/vscreen.h"
 #include "views/vtool.h"
 
 namespace sketch_test {
@@ -479,6 +480,18 @@ TEST_F(PointMenu, ItOffersWhatTheAnchorAllows) {
   });
   EXPECT_EQ(curve->PointCount, 7);
   EXPECT_TRUE(curve->IsSymmetric());
+  // Near the screen's right and bottom edges the menu is pulled back onto
+  // the screen.
+  const vcore::TRect home = win_->Rect;
+  std::int32_t ax = anchor(3).x, ay = anchor(3).y;
+  pic_->ConvertToAbs(ax, ay);
+  win_->NewRect({home.x + vcore::ScreenWidth - 20 - ax, home.y + vcore::ScreenDepth - 10 - ay, home.w, home.h});
+  DoubleClickAt(anchor(3), [](vtool::CToolBox* box) {
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Rect.x + box->Rect.w, vcore::ScreenWidth);
+    EXPECT_EQ(box->Rect.y + box->Rect.h, vcore::ScreenDepth);
+  });
+  win_->NewRect(home);
   // The first anchor: delete and insert only; "Vložit nový bod" chosen.
   DoubleClickAt(anchor(0), [](vtool::CToolBox* box) {
     ASSERT_NE(box, nullptr);

@@ -7,10 +7,16 @@
 // in, the paper stretched to a read-only window, and printing fitted to the
 // page or in overlapping tiles; the help pages.
 //
+// The editor's commands, the clipboard and the friend views of the
+// drawing's own window are the document's too (edit*.cpp, clipboard.cpp,
+// draw_friends.cpp).
+//
 // Ownership: the caller of InitDataView (or Copy) owns the view
 // (vdata::DoneDataView ends it). A CPicture owns the objects of Objects and
-// disposes each through its Dispose, and the help windows it opened (Done
-// ends them). Threads: the GUI thread only. Errors: Open and Save answer
+// disposes each through its Dispose, the help windows it opened, the
+// floating tool and palette windows and the fonts chosen for its
+// attributes (Done ends them), and the friend views it made for its window
+// (DoneFriendViews and DoneFriendWinViews end them). Threads: the GUI thread only. Errors: Open and Save answer
 // FALSE with one of the system's messages in the caller's buffer; OpenDoc
 // answers FALSE with an empty document for a damaged image; SaveDoc answers
 // FALSE at the first failed write; CopyData does nothing for a source of
