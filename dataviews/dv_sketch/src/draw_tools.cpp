@@ -155,6 +155,11 @@ std::uint8_t CToolWindow::GetOutlineOn() {
   return FillModeBox != nullptr && (FillModeBox->GetData() & Bit(kFillModes[0].WindowPos)) ? 1 : 0;
 }
 
+void CToolColumn::NewRect(const vcore::TRect& rect) {
+  vtool::CToolBox::NewRect(rect);
+  if (rect.h > 0 && Rect.h != rect.h) view::CNodeView::NewRect({Rect.x, Rect.y, Rect.w, rect.h});
+}
+
 void SetColumnTool(std::uint8_t tool, vtool::CToolBox* box) {
   if (box != nullptr) box->SetData(ToolSet(tool, &TToolPlace::ColumnPos));
 }

@@ -24,6 +24,7 @@
 #include "w32/clipboard.h"
 #include "w32/module.h"
 #include "w32/resource.h"
+#include "edit.h"
 #include "fields.h"
 
 namespace dv_sketch {
@@ -162,6 +163,13 @@ void CPicture::Done() {
     delete ToolWindow;
     ToolWindow = nullptr;
   }
+  if (ColourPalette != nullptr) {
+    if (ColourPalette->Owner != nullptr) ColourPalette->Done();
+    delete ColourPalette;
+    ColourPalette = nullptr;
+  }
+  for (vgr::HFONT f : chosenFonts_) vgr::ReleaseFont(f);
+  chosenFonts_.clear();
   for (vwin::CWindow* w : helpWindows_) {
     if (w->Owner != nullptr) w->Done();
     delete w;
@@ -172,12 +180,11 @@ void CPicture::Done() {
 
 
 void CPicture::SetSelect(bool on) {
-  if (on && Menu != nullptr) {
-    if (w32::IsClipboardFormatAvailable(ClipboardFormat)) Menu->Enable(cmPaste);
-    else Menu->Disable(cmPaste);
-  }
+  if (on) OfferPaste(*this);
   vdata::CDataView::SetSelect(on);
 }
+
+void CPicture::KeepFont(vgr::HFONT font) { chosenFonts_.push_back(font); }
 
 void CPicture::LoadModule() {
   if (Module == nullptr) Module = w32::LoadLibraryA(kModuleName);

@@ -2,6 +2,8 @@
 // vocabulary with the commands' consumption and modification rules, the key
 // table; and the selection housekeeping the commands share (the selection's
 // rectangle, deleting it, its fill mode and the commands that need it).
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "dv_sketch/draw_fv.h"
@@ -26,10 +28,8 @@ struct TCommandRule {
   std::uint8_t Flags;
 };
 
-// The commands the editor acts on, with their rules. The commands whose
-// work lies with the friend views, the dialogs, the arranging, zoom and
-// clipboard commands keep the rule that consumes them; they mark the
-// drawing modified once the parts that carry them out are there.
+// The commands the editor consumes once it has acted on them (each action
+// marks the drawing modified itself when it changes it).
 constexpr TCommandRule kCommands[] = {
     {cmEditCut, cfStop},
     {cmEditCopy, cfStop},
@@ -111,12 +111,17 @@ void Unlink(vlist::CBList& list, vlist::CBListElem* e) {
 
 vcore::TRect CPicture::GetObjectRect() {
   if (Selected == nullptr) return {0, 0, 0, 0};
-  const std::int32_t m = SelectionMargin(*Selected);
+  const std::int64_t m = SelectionMargin(*Selected);
   const std::int32_t offX = static_cast<std::int32_t>(static_cast<std::uint32_t>(LogPos.x) - static_cast<std::uint32_t>(OriginX));
   const std::int32_t offY = static_cast<std::int32_t>(static_cast<std::uint32_t>(LogPos.y) - static_cast<std::uint32_t>(OriginY));
-  return {draw_pro::RelCoord(Selected->X, offX) - m - kRectLead, draw_pro::RelCoord(Selected->Y, offY) - m - kRectLead,
-          static_cast<std::int32_t>(Selected->Width) + 2 * m + kRectGrowth,
-          static_cast<std::int32_t>(Selected->Height) + 2 * m + kRectGrowth};
+  // An object far off the view (an empty group has no corner) gives a
+  // rectangle held within the coordinates' range.
+  const auto fit = [](std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  return {fit(draw_pro::RelCoord(Selected->X, offX) - m - kRectLead),
+          fit(draw_pro::RelCoord(Selected->Y, offY) - m - kRectLead), fit(Selected->Width + 2 * m + kRectGrowth),
+          fit(Selected->Height + 2 * m + kRectGrowth)};
 }
 
 void CPicture::RepaintRect(const vcore::TRect& rect) {
@@ -202,6 +207,18 @@ void CPicture::SetSaved(bool saved) {
   FriendStatusBar->InvalidateView();
 }
 
+void OfferPaste(CPicture& d) {
+  const bool offered = w32::IsClipboardFormatAvailable(d.ClipboardFormat);
+  auto set = [offered](auto* owner) {
+    if (owner == nullptr) return;
+    if (offered) owner->Enable(cmEditPaste);
+    else owner->Disable(cmEditPaste);
+  };
+  set(d.FriendMenuBar);
+  set(d.Menu);
+  set(d.FriendToolBox);
+}
+
 // --- Dispatch ----------------------------------------------------------------------
 
 namespace {
@@ -229,18 +246,6 @@ void FillModeChosen(CPicture& d) {
   if (d.ColourBand != nullptr) d.ColourBand->InvalidateView();
   if (d.FriendStatusBar != nullptr) d.FriendStatusBar->InvalidateView();
   d.RepaintRect(d.GetObjectRect());
-}
-
-void ClipboardChanged(CPicture& d) {
-  const bool offered = w32::IsClipboardFormatAvailable(d.ClipboardFormat);
-  auto set = [offered](auto* owner) {
-    if (owner == nullptr) return;
-    if (offered) owner->Enable(cmEditPaste);
-    else owner->Disable(cmEditPaste);
-  };
-  set(d.FriendMenuBar);
-  set(d.Menu);
-  set(d.FriendToolBox);
 }
 
 void FollowFrameEditable(CPicture& d) {
@@ -289,22 +294,75 @@ void PassWindowCommand(CPicture& d, vcore::TEvent* event) {
   if (d.ToolWindow != nullptr && !d.ToolsInColumn && d.ToolWindow->IsVisible()) d.ToolWindow->ReceiveEvent(event);
 }
 
+// A cut deletes only what went on the clipboard.
+void Cut(CPicture& d) {
+  if (d.CopyToClipboard()) d.DeleteSelected();
+}
+
+// The print options, then printing through the framework's print command.
+void PrintCommand(TEditContext& c) {
+  if (!PrintSetup(c)) return;
+  c.Event->Code = vdata::cmFilePrintTool;
+  c.Document->vdata::CDataView::ReceiveEvent(c.Event);
+}
+
 // The command's action.
 void RunCommand(TEditContext& c, std::uint32_t command) {
   CPicture& d = *c.Document;
   switch (command) {
-    // Cut copies the selection to the clipboard and then deletes it; the
-    // clipboard comes with the clipboard commands, and until then a cut
-    // leaves the drawing as it is rather than lose the objects.
+    case cmEditCut: Cut(d); break;
+    case cmEditCopy: d.CopyToClipboard(); break;
+    case cmEditPaste: d.PasteFromClipboard(); break;
     case cmEditDelete: d.DeleteSelected(); break;
-    case cmClipboardChanged: ClipboardChanged(d); break;
+    case cmClipboardChanged: OfferPaste(d); break;
+    case cmGroup: GroupSelection(c); break;
+    case cmSelectNext: SelectNext(c); break;
+    case cmColours: ChangeColours(c, false, false); break;
+    case cmFont: ChangeFont(c); break;
     case cmObjectParameters:
       if (d.Selected != nullptr) EditObjectParameters(c);
       break;
+    case cmZoomPopup: ZoomMenu(c); break;
     case cmTool: ToolChosen(d); break;
     case cmFillMode: FillModeChosen(d); break;
-    case cmFollowFrame: FollowFrameEditable(d); break;
+    case cmFitPage:
+    case cmZoomOut:
+    case cmZoomIn:
+    case cmScaleDialog: ZoomCommand(c, command); break;
+    case cmVertexCount: AskVertexCount(c); break;
+    case cmAlignLeft:
+    case cmAlignRight:
+    case cmAlignCentreH: SetTextAlignH(c, command); break;
+    case cmAlignTop:
+    case cmAlignBottom:
+    case cmAlignCentreV: SetTextAlignV(c, command); break;
+    case cmGridDialog: GridSetup(c); break;
+    case cmPointInsert:
+    case cmPointDelete:
+    case cmPointSymmetric:
+    case cmPointBroken: PointCommand(c, command); break;
+    case cmToFront: BringToFront(c); break;
+    case cmToBack: SendToBack(c); break;
+    case cmOneUp: MoveOneUp(c); break;
+    case cmOneDown: MoveOneDown(c); break;
     case cmToolPlace: SwitchToolPlace(d); break;
+    case cmUnitsDialog: ChangeUnits(c); break;
+    case cmShowRulers: ShowRulers(d); break;
+    case cmFollowFrame: FollowFrameEditable(d); break;
+    case cmGroupAll: GroupAll(c); break;
+    case cmSplitGroup: SplitGroup(c); break;
+    case cmBandColour: BandColour(c); break;
+    case cmBandFill: BandFill(c); break;
+    case cmShowPalette: ShowPalette(d); break;
+    case cmShowColourBand: ShowColourBand(d); break;
+    case cmFlipH:
+    case cmFlipV: FlipSelection(c, command); break;
+    case cmPickOrigin: PickOrigin(c); break;
+    case cmFlipXAxis: FlipAxis(c, true); break;
+    case cmFlipYAxis: FlipAxis(c, false); break;
+    case cmCoordinates: CoordinateSetup(c); break;
+    case cmPageSetup: PageSetup(c); break;
+    case cmPrintOptions: PrintCommand(c); break;
     case cmPaletteWindow:
     case cmPaletteWindow2: PassWindowCommand(d, c.Event); break;
     case vdata::cmTrackToX:
@@ -337,13 +395,22 @@ void Key(TEditContext& c) {
     view::CEventHandler::StopEvent(c.Event);
     return;
   }
-  // The arranging keys reorder through the arranging commands and leave
-  // the event to others.
-  if (code == kKeyCtrlPgUp || code == kKeyCtrlPgDn || code == kKeyPgUp || code == kKeyPgDn) return;
-  // The clipboard keys are the clipboard commands' (a cut deletes only
-  // what it copied); the event is consumed.
+  // The arranging keys reorder as their commands do and leave the event
+  // to others; where the friend menu offers the key as its item's
+  // shortcut, the menu's command does it.
+  const bool arranging = code == kKeyCtrlPgUp || code == kKeyCtrlPgDn || code == kKeyPgUp || code == kKeyPgDn;
+  if (arranging && d.FriendMenuBar != nullptr && d.FriendMenuBar->CommandOfKey(code) != 0) return;
+  if (code == kKeyCtrlPgUp) return BringToFront(c);
+  if (code == kKeyCtrlPgDn) return SendToBack(c);
+  if (code == kKeyPgUp) return MoveOneUp(c);
+  if (code == kKeyPgDn) return MoveOneDown(c);
+  // The clipboard keys: the character alone counts; the event is consumed.
   const std::uint32_t ch = vcore::KeyChar(code);
-  if (ch == kCharCut || ch == kCharCopy || ch == kCharPaste) view::CEventHandler::StopEvent(c.Event);
+  if (ch != kCharCut && ch != kCharCopy && ch != kCharPaste) return;
+  view::CEventHandler::StopEvent(c.Event);
+  if (ch == kCharCut) Cut(d);
+  else if (ch == kCharCopy) d.CopyToClipboard();
+  else d.PasteFromClipboard();
 }
 
 void Press(TEditContext& c) {

@@ -13,6 +13,10 @@
 #include "dv_sketch/dv_sketch.h"
 #include "views/vcore.h"
 
+namespace vtool {
+class CToolBox;
+}
+
 namespace dv_sketch {
 
 // Drag modes of DragSelected.
@@ -41,6 +45,9 @@ struct TEditContext {
   std::uint32_t PointY = 0;
   vcore::TRect WorkRect{};
   vcore::TRect WorkRect2{};
+  // A double click at a point asked for the point menu, which opens once
+  // the press has let the mouse go.
+  bool PointMenuWanted = false;
 
   // The modifiers of the event, the right Shift counted as Shift.
   std::uint32_t Modifiers() const { return vcore::FoldShift(Event->Modifiers()); }
@@ -49,6 +56,26 @@ struct TEditContext {
   std::int32_t OffY() const;
   std::uint32_t DimW() const { return static_cast<std::uint32_t>(Document->LogDim.x); }
   std::uint32_t DimH() const { return static_cast<std::uint32_t>(Document->LogDim.y); }
+};
+
+// Document units per unit of measure at zoom 1 (points 1, centimetres
+// 39.3701, inches 100).
+double UnitFactor(std::uint8_t unit);
+// Waits for the next event of the view; events of other handlers that the
+// wait hands over go to them. FALSE (and the event's kind 0) when the wait
+// ends without one.
+bool NextEvent(TEditContext& c);
+// Holds the mouse and takes its input from the queue for the time of one
+// command's or press's handling.
+class CCapture {
+ public:
+  explicit CCapture(CPicture& d);
+  ~CCapture();
+  CCapture(const CCapture&) = delete;
+  CCapture& operator=(const CCapture&) = delete;
+
+ private:
+  CPicture& d_;
 };
 
 // Pointer tracking and the drag loop.
@@ -77,8 +104,71 @@ void EditText(TEditContext& c, bool isNew);
 void InsertObject(TEditContext& c, std::uint32_t command);
 void EditObjectParameters(TEditContext& c);
 
+// Paste is offered (in the view's pop-up menu, the friend menu and the tool
+// box) exactly when the clipboard holds a drawing.
+void OfferPaste(CPicture& d);
+// The smallest rectangle holding both (an empty one counts as none).
+vcore::TRect UnionRect(const vcore::TRect& a, const vcore::TRect& b);
+// Sets a stock cursor and keeps its handle as the document's.
+void SetStockCursor(CPicture& d, std::uint32_t number);
+// The arrow with the pointer tool, the drawing pen with any other.
+void SetToolCursor(CPicture& d);
+// The document marked modified.
+void ModifyDrawing(CPicture& d);
+
+// The point menu of point lists and the pop-up tool boxes.
+void PointMenu(TEditContext& c);
+// A tool box for PopUpToolBox: run modally, it ends with the command of the
+// tool chosen, or Cancel for a press outside it or Escape.
+vtool::CToolBox* NewPopUpToolBox();
+// Shows the box at a screen position (pulled back onto the screen), runs
+// it, disposes it and dispatches its answer as a command of the document.
+void PopUpToolBox(TEditContext& c, vtool::CToolBox* toolBox, std::int32_t x, std::int32_t y);
+void PointCommand(TEditContext& c, std::uint32_t command);
+
+// Zoom, units and the coordinate system.
+void ZoomMenu(TEditContext& c);
+void ZoomCommand(TEditContext& c, std::uint32_t command);
+float AskScale(TEditContext& c);
+void ChangeUnits(TEditContext& c);
+void PickOrigin(TEditContext& c);
+void FlipAxis(TEditContext& c, bool horizontal);
+void CoordinateSetup(TEditContext& c);
+
+// Attribute, page, grid and print commands.
+void ChangeColours(TEditContext& c, bool colourOnly, bool fillOnly);
+void BandColour(TEditContext& c);
+void BandFill(TEditContext& c);
+void ChangeFont(TEditContext& c);
+void PageSetup(TEditContext& c);
+void AskVertexCount(TEditContext& c);
+void GridSetup(TEditContext& c);
+bool PrintSetup(TEditContext& c);
+
+// Arranging.
+void BringToFront(TEditContext& c);
+void SendToBack(TEditContext& c);
+void MoveOneUp(TEditContext& c);
+void MoveOneDown(TEditContext& c);
+void GroupSelection(TEditContext& c);
+void GroupAll(TEditContext& c);
+void SplitGroup(TEditContext& c);
+void SetTextAlignH(TEditContext& c, std::uint32_t command);
+void SetTextAlignV(TEditContext& c, std::uint32_t command);
+void FlipSelection(TEditContext& c, std::uint32_t command);
+void SelectNext(TEditContext& c);
+
+// The friend views' commands: the rulers, the colour band, the palette.
+void ShowRulers(CPicture& d);
+void ShowColourBand(CPicture& d);
+void ShowPalette(CPicture& d);
+
 // The two cursors of the editor's own, as handed to the framework.
 const vgr::TMouseMasks& CrosshairMasks();
 const vgr::TMouseMasks& PenMasks();
+// The magnifier of the zoom rectangle.
+const vgr::TMouseMasks& MagnifierMasks();
+void SetMagnifierCursor(CPicture& d);
+void SetCrosshairCursor(CPicture& d);
 
 }  // namespace dv_sketch

@@ -4,6 +4,7 @@
 // (hover cursors, selecting, moving, resizing, the rubber band and the
 // Shift or Ctrl selection group); and creating objects with the tools, by
 // the insert commands and by typing texts in place.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,15 +19,6 @@ namespace dv_sketch {
 
 namespace {
 
-// Document units per unit of measure at zoom 1.
-double UnitFactor(std::uint8_t unit) {
-  switch (unit) {
-    case unCentimetres: return 39.3701;
-    case unInches: return 100.0;
-    default: return 1.0;
-  }
-}
-
 std::int32_t Diff(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b); }
 
 bool IsMouse(const vcore::TEvent& e) { return (e.Kind & vcore::evMouse) != 0; }
@@ -34,40 +26,6 @@ bool IsLeftRelease(const vcore::TEvent& e) {
   return (e.Kind & vcore::evMouseUp) && (e.Button() & vcore::mbLeft);
 }
 bool IsDoubleClickPress(const vcore::TEvent& e) { return (e.Kind & vcore::evMouseDown) && e.DoubleClick(); }
-
-// Waits for the next event of this view; events of other handlers that
-// the wait hands over go to them.
-bool NextEvent(TEditContext& c) {
-  for (;;) {
-    vcore::TEvent e;
-    if (!c.Document->WaitForEvent(e)) {
-      c.Event->Kind = 0;
-      return false;
-    }
-    if (e.Target != nullptr && e.Target != c.Document) {
-      e.Target->ReceiveEvent(&e);
-      continue;
-    }
-    *c.Event = e;
-    return true;
-  }
-}
-
-// Holds the mouse and takes its input from the queue for the time of one
-// press's handling.
-class CCapture {
- public:
-  explicit CCapture(CPicture& d) : d_(d) {
-    d_.BeginCaptureMouse();
-    view::QueueCapturedInput(true);
-  }
-  ~CCapture() { d_.EndCaptureMouse(); }
-  CCapture(const CCapture&) = delete;
-  CCapture& operator=(const CCapture&) = delete;
-
- private:
-  CPicture& d_;
-};
 
 draw_obj::CGroupObject* AsGroup(draw_obj::CDrawingObject* o) { return static_cast<draw_obj::CGroupObject*>(o); }
 
@@ -87,8 +45,6 @@ void ShowFillMode(CPicture& d, const draw_obj::CDrawingObject& o) {
   else if (d.ToolWindow != nullptr) d.ToolWindow->SetFillMode(o.FillOn, o.OutlineOn);
 }
 
-void ModifyDrawing(CPicture& d) { d.SetSaved(false); }
-
 void EnableGroupCommand(CPicture& d) {
   if (d.FriendMenuBar != nullptr) d.FriendMenuBar->Enable(cmGroup);
 }
@@ -106,11 +62,8 @@ void SetCursor(CPicture& d, const vgr::TMouseMasks& masks, std::uint32_t& handle
 }
 std::uint32_t crosshairHandle = 0;
 std::uint32_t penHandle = 0;
+std::uint32_t magnifierHandle = 0;
 
-void SetStockCursor(CPicture& d, std::uint32_t number) {
-  vgr::SetStockMouse(number);
-  d.CursorHandle = vgr::GetMouseHandle();
-}
 
 // The masks' rows past the picture: all ones in the AND mask, zeros in XOR.
 constexpr std::uint32_t kShownRows = 16;
@@ -128,6 +81,58 @@ vgr::TMouseMasks MakeMasks(const std::uint16_t (&andRows)[kShownRows], const std
 
 }  // namespace
 
+double UnitFactor(std::uint8_t unit) {
+  switch (unit) {
+    case unCentimetres: return 39.3701;
+    case unInches: return 100.0;
+    default: return 1.0;
+  }
+}
+
+bool NextEvent(TEditContext& c) {
+  for (;;) {
+    vcore::TEvent e;
+    if (!c.Document->WaitForEvent(e)) {
+      c.Event->Kind = 0;
+      return false;
+    }
+    if (e.Target != nullptr && e.Target != c.Document) {
+      e.Target->ReceiveEvent(&e);
+      continue;
+    }
+    *c.Event = e;
+    return true;
+  }
+}
+
+CCapture::CCapture(CPicture& d) : d_(d) {
+  d_.BeginCaptureMouse();
+  view::QueueCapturedInput(true);
+}
+CCapture::~CCapture() { d_.EndCaptureMouse(); }
+
+void SetMagnifierCursor(CPicture& d) { SetCursor(d, MagnifierMasks(), magnifierHandle); }
+void SetCrosshairCursor(CPicture& d) { SetCursor(d, CrosshairMasks(), crosshairHandle); }
+
+void ModifyDrawing(CPicture& d) { d.SetSaved(false); }
+
+void SetStockCursor(CPicture& d, std::uint32_t number) {
+  vgr::SetStockMouse(number);
+  d.CursorHandle = vgr::GetMouseHandle();
+}
+
+void SetToolCursor(CPicture& d) {
+  if (d.Tool == kPointerTool) SetStockCursor(d, kArrowCursor);
+  else SetCursor(d, PenMasks(), penHandle);
+}
+
+vcore::TRect UnionRect(const vcore::TRect& a, const vcore::TRect& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  if (b.w <= 0 || b.h <= 0) return a;
+  const std::int32_t x1 = std::min(a.x, b.x), y1 = std::min(a.y, b.y);
+  return {x1, y1, std::max(a.x + a.w, b.x + b.w) - x1, std::max(a.y + a.h, b.y + b.h) - y1};
+}
+
 const vgr::TMouseMasks& CrosshairMasks() {
   static const vgr::TMouseMasks masks = [] {
     std::uint16_t andRows[kShownRows], xorRows[kShownRows];
@@ -136,6 +141,17 @@ const vgr::TMouseMasks& CrosshairMasks() {
       xorRows[r] = r == 7 ? 0xFFFE : (r == 15 ? 0x0000 : 0x0100);
     }
     return MakeMasks(andRows, xorRows, 7, 7);
+  }();
+  return masks;
+}
+
+const vgr::TMouseMasks& MagnifierMasks() {
+  static const vgr::TMouseMasks masks = [] {
+    constexpr std::uint16_t andRows[kShownRows] = {0xE0FF, 0xC07F, 0x803F, 0x001F, 0x001F, 0x001F, 0x001F, 0x001F,
+                                                   0x803F, 0xC01F, 0xE08F, 0xFFC7, 0xFFE3, 0xFFF1, 0xFFF8, 0xFFFC};
+    constexpr std::uint16_t xorRows[kShownRows] = {0x0000, 0x1F00, 0x3F80, 0x7BC0, 0x7BC0, 0x60C0, 0x7BC0, 0x7BC0,
+                                                   0x3F80, 0x1F00, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000};
+    return MakeMasks(andRows, xorRows, 5, 5);
   }();
   return masks;
 }
@@ -381,9 +397,10 @@ void SelectAndShow(TEditContext& c, draw_obj::CDrawingObject* o) {
 void HandleDrag(TEditContext& c, bool centred, std::uint32_t x0, std::uint32_t y0) {
   CPicture& d = *c.Document;
   if (IsDoubleClickPress(*c.Event)) {
-    // The point menu of point lists comes with the arranging commands;
-    // until then the double click only marks the drawing modified.
-    if (draw_obj::KindFamily(d.Selected->Kind) == draw_obj::KindFamily(draw_obj::kPolyline)) ModifyDrawing(d);
+    if (draw_obj::KindFamily(d.Selected->Kind) == draw_obj::KindFamily(draw_obj::kPolyline)) {
+      c.PointMenuWanted = true;
+      ModifyDrawing(d);
+    }
     return;
   }
   WaitForDragStart(c, x0, y0);
@@ -506,6 +523,7 @@ void PointerDown(TEditContext& c, bool centred) {
     PointerPress(c, centred);
   }
   *c.Event = saved;
+  if (c.PointMenuWanted && c.Document->Selected != nullptr) PointMenu(c);
 }
 
 void ToggleInSelection(TEditContext& c) {
@@ -813,10 +831,7 @@ void EditObjectParameters(TEditContext& c) {
                                              static_cast<std::uint32_t>(d.Paper.Height));
   o->ApplyRelative(c.DimW(), c.DimH());
   if (result != vcore::cmOK) return;
-  const vcore::TRect after = d.GetObjectRect();
-  const std::int32_t x1 = std::min(before.x, after.x), y1 = std::min(before.y, after.y);
-  d.RepaintRect({x1, y1, std::max(before.x + before.w, after.x + after.w) - x1,
-                 std::max(before.y + before.h, after.y + after.h) - y1});
+  d.RepaintRect(UnionRect(before, d.GetObjectRect()));
 }
 
 }  // namespace dv_sketch

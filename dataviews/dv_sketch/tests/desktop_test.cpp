@@ -1,8 +1,10 @@
 // Under a private X display, with and without a window manager: this
 // program, started with --sketch, shows an editable drawing in a window of
-// its own and writes its objects to its output whenever they change; the
-// test draws, selects, moves, groups, deletes and types in the real window
-// with real X input, and reads the results from that output.
+// its own and writes its objects, its zoom and any pop-up tool box to its
+// output whenever they change; the test draws, selects, moves, groups,
+// deletes and types, zooms through the tool box, opens the point menu and
+// copies between two drawings in the real windows with real X input, and
+// reads the results from that output.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -12,8 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <csignal>
+#include <unistd.h>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "desktop_fixture.h"
 #include "dv_sketch/draw_obj.h"
@@ -22,6 +26,8 @@
 #include "qk/cp1250.h"
 #include "views/vdata.h"
 #include "views/view.h"
+#include "views/vtest.h"
+#include "views/vtool.h"
 #include "views/vwin.h"
 
 namespace {
@@ -30,10 +36,19 @@ constexpr char kSketch[] = "--sketch";
 constexpr char kTitle[] = "Sketch on the desktop";
 constexpr char kPlaced[] = "placed";
 constexpr char kObjects[] = "objects:";
+constexpr char kPopUp[] = "popup";
+constexpr char kPolyline[] = "polyline";
+constexpr char kTwo[] = "two";
+constexpr char kSecondTitle[] = "Second sketch";
+constexpr char kSecondPlaced[] = "second placed";
+constexpr char kSecondObjects[] = "second ";
+constexpr char kZoomButton[] = "zoom button";
 
 void DescribeObject(std::ostringstream& s, draw_obj::CDrawingObject* o) {
   s << " " << std::hex << int(o->Kind) << std::dec << "@" << draw_pro::RelCoord(o->X, 0) << ","
     << draw_pro::RelCoord(o->Y, 0) << "," << o->Width << "," << o->Height;
+  if (draw_obj::KindFamily(o->Kind) == draw_obj::KindFamily(draw_obj::kPolyline))
+    s << ",p" << int(static_cast<draw_obj::CPointListObject*>(o)->PointCount);
   if (o->Kind != draw_obj::kText) return;
   QString text;
   for (const char* c = static_cast<draw_obj::CTextObject*>(o)->Text; *c != '\0'; ++c)
@@ -62,19 +77,28 @@ std::string Describe(dv_sketch::CPicture& p) {
                    ? static_cast<draw_obj::CGroupObject*>(p.Selected)->MemberCount()
                    : 1;
   s << " selected " << selected;
+  char scale[32];
+  std::snprintf(scale, sizeof scale, " scale %.2f", p.ScaleX);
+  s << scale;
   return s.str();
 }
 
-// The program's other part: an editable drawing with two boxes, the tool
-// of the argument chosen, open until it is ended.
-int ShowSketch(std::uint8_t tool) {
-  if (!view::Init_()) return 2;
-  dv_sketch::Init_();
-  vdata::CDataViewBase registry;
-  registry.Scan(QK_RUN_DIR);
+// A pop-up tool box open on the screen: its size, its place as the
+// framework has it, and the centre of each tool in it.
+std::string DescribePopUp(vtool::CToolBox& box) {
+  std::ostringstream s;
+  s << kPopUp << " " << box.Rect.w << "x" << box.Rect.h << " at " << box.Rect.x << "," << box.Rect.y;
+  for (view::CView* v : box.Children())
+    if (auto* t = dynamic_cast<vtool::CToolButton*>(v))
+      s << " " << t->Command << "@" << t->Rect.x + t->Rect.w / 2 << "," << t->Rect.y + t->Rect.h / 2;
+  return s.str();
+}
+
+dv_sketch::CPicture* NewDrawing(vdata::CDataViewBase& registry, bool boxes) {
   auto* p = dynamic_cast<dv_sketch::CPicture*>(registry.InitDataView(".SKR"));
-  if (p == nullptr) return 3;
+  if (p == nullptr) return nullptr;
   p->SetEditable(true);
+  if (!boxes) return p;
   for (const int x : {50, 250}) {
     draw_obj::CDrawingObject* o = draw_obj::CreateObject(draw_obj::kRectangle);
     o->SetFromPoints(draw_pro::AbsCoord(x, 0), draw_pro::AbsCoord(50, 0), draw_pro::AbsCoord(x + 99, 0),
@@ -82,63 +106,160 @@ int ShowSketch(std::uint8_t tool) {
     o->UpdateRelative(static_cast<std::uint32_t>(p->LogDim.x), static_cast<std::uint32_t>(p->LogDim.y));
     p->AppendObject(o);
   }
+  return p;
+}
+
+// The program's other part: an editable drawing with two boxes (and, with
+// "polyline", a polyline of three points), the tool of the argument
+// chosen, open until it is ended; with "two" a second, empty drawing in a
+// window of its own beside it.
+int ShowSketch(std::uint8_t tool, const std::string& extra) {
+  if (!view::Init_()) return 2;
+  dv_sketch::Init_();
+  vdata::CDataViewBase registry;
+  registry.Scan(QK_RUN_DIR);
+  dv_sketch::CPicture* p = NewDrawing(registry, true);
+  if (p == nullptr) return 3;
+  if (extra == kPolyline) {
+    auto* o = static_cast<draw_obj::CPointListObject*>(draw_obj::CreateObject(draw_obj::kPolyline));
+    o->Kind = draw_obj::kPolyline;
+    for (const auto [x, y] : {std::pair{100, 250}, std::pair{200, 300}, std::pair{300, 250}})
+      o->AppendPoint(draw_pro::AbsCoord(x, 0), draw_pro::AbsCoord(y, 0));
+    o->UpdateRelative(static_cast<std::uint32_t>(p->LogDim.x), static_cast<std::uint32_t>(p->LogDim.y));
+    p->AppendObject(o);
+  }
   p->Tool = tool;
   view::CBackground bg;
-  vwin::CWindow* w = vdata::GetDataWindow(p, {40, 40, 640, 480});
+  vwin::CWindow* w = vdata::GetDataWindow(p, {40, 40, 760, 600});
   if (w == nullptr) return 4;
   bg.Register(w);
   w->SetWinTitle(kTitle);
   w->Show();
   p->Select();
+  dv_sketch::CPicture* second = nullptr;
+  vwin::CWindow* w2 = nullptr;
+  if (extra == kTwo) {
+    second = NewDrawing(registry, false);
+    w2 = second != nullptr ? vdata::GetDataWindow(second, {820, 40, 440, 400}) : nullptr;
+    if (w2 == nullptr) return 5;
+    bg.Register(w2);
+    w2->SetWinTitle(kSecondTitle);
+    w2->Show();
+  }
   std::int32_t x = 0, y = 0;
   p->PosInTop(x, y);
   std::printf("%s %d %d\n", kPlaced, x, y);
+  if (second != nullptr) {
+    std::int32_t x2 = 0, y2 = 0;
+    second->PosInTop(x2, y2);
+    std::printf("%s %d %d\n", kSecondPlaced, x2, y2);
+  }
+  // The zoom button of the tool box, in the window.
+  if (p->FriendToolBox != nullptr)
+    if (vtool::CToolButton* zoom = p->FriendToolBox->FindTool(dv_sketch::cmZoomPopup)) {
+      std::int32_t zx = zoom->Rect.w / 2, zy = zoom->Rect.h / 2;
+      zoom->PosInTop(zx, zy);
+      std::printf("%s %d %d\n", kZoomButton, zx, zy);
+    }
   std::fflush(stdout);
   // The objects, written when they change (also while the editor's own
-  // loops run, which keep Qt's timers going).
-  std::string last;
+  // loops run, which keep Qt's timers going), and a pop-up when it opens.
+  std::string last, lastSecond, lastPopUp;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    const std::string now = Describe(*p);
-    if (now == last) return;
-    last = now;
-    std::printf("%s\n", now.c_str());
-    std::fflush(stdout);
+    const auto show = [](const std::string& now, std::string& kept) {
+      if (now == kept) return;
+      kept = now;
+      std::printf("%s\n", now.c_str());
+      std::fflush(stdout);
+    };
+    show(Describe(*p), last);
+    if (second != nullptr) show(kSecondObjects + Describe(*second), lastSecond);
+    vtool::CToolBox* popUp = vtest::OpenWindow<vtool::CToolBox>(&bg);
+    show(popUp != nullptr ? DescribePopUp(*popUp) : std::string(), lastPopUp);
   });
   timer.start(50);
   const int code = view::Run();
   timer.stop();
+  if (w2 != nullptr) {
+    w2->Done();
+    delete w2;
+  }
   w->Done();
   delete w;
   registry.Done();
   return code;
 }
 
+// Two numbers after a word of the program's output (-1 when missing).
+std::pair<int, int> NumbersAfter(const std::string& out, const std::string& word) {
+  const std::size_t at = out.rfind(word + " ");
+  if (at == std::string::npos) return {-1, -1};
+  std::istringstream s(out.substr(at + word.size()));
+  int a = -1, b = -1;
+  s >> a >> b;
+  return {a, b};
+}
+
 class SketchDesktop : public desktop::CDesktopTest {
  protected:
   // Starts the drawing with a tool; the view's top-left corner on the
-  // screen in (X0, Y0).
-  desktop::CProgram& Open(std::uint8_t tool) {
-    desktop::CProgram& p = Start("/proc/self/exe", {kSketch, std::to_string(tool)});
+  // screen in (X0, Y0), the window's in (WinX, WinY).
+  desktop::CProgram& Open(std::uint8_t tool, const std::string& extra = "") {
+    std::vector<std::string> args = {kSketch, std::to_string(tool)};
+    if (!extra.empty()) args.push_back(extra);
+    desktop::CProgram& p = Start("/proc/self/exe", args);
     EXPECT_TRUE(p.WaitOutput(kPlaced)) << p.Err();
-    std::istringstream out(p.Out().substr(p.Out().find(kPlaced) + std::strlen(kPlaced)));
-    int vx = -1, vy = -1;
-    out >> vx >> vy;
+    const auto [vx, vy] = NumbersAfter(p.Out(), kPlaced);
     const desktop::TWindow window = X.WaitWindow(kTitle, p.Pid());
     EXPECT_NE(window, 0u) << p.Err();
     X.Activate(window);
     const std::optional<desktop::TRect> g = X.Geometry(window);
     EXPECT_TRUE(g.has_value());
     if (g) {
+      WinX = g->X, WinY = g->Y;
       X0 = g->X + vx;
       Y0 = g->Y + vy;
     }
-    EXPECT_TRUE(p.WaitOutput(std::string(kObjects) + " 21@50,50,100,80 21@250,50,100,80 selected 0")) << p.Out();
+    EXPECT_TRUE(p.WaitOutput(std::string(kObjects) + " 21@50,50,100,80 21@250,50,100,80")) << p.Out();
     return p;
   }
   bool Drag(int x0, int y0, int x1, int y1) { return X.Drag(X0 + x0, Y0 + y0, X0 + x1, Y0 + y1); }
   bool Click(int x, int y) { return X.Click(X0 + x, Y0 + y); }
-  int X0 = 0, Y0 = 0;
+  // Clicks the tool of the command in the pop-up tool box that opened,
+  // where the display shows the box.
+  bool ClickPopUp(desktop::CProgram& p, std::uint32_t command) {
+    const std::string line = std::string(kPopUp) + " ";
+    if (!p.WaitOutput(line)) return false;
+    const std::string out = p.Out();
+    std::istringstream s(out.substr(out.rfind(line) + line.size()));
+    int w = 0, h = 0, x = 0, y = 0;
+    char sep = 0;
+    std::string at;
+    s >> w >> sep >> h >> at >> x >> sep >> y;
+    int cx = -1, cy = -1;
+    for (std::string tool; s >> tool && tool.find('@') != std::string::npos;) {
+      std::uint32_t c = 0;
+      if (std::sscanf(tool.c_str(), "%u@%d,%d", &c, &cx, &cy) == 3 && c == command) break;
+      cx = cy = -1;
+    }
+    if (cx < 0) return false;
+    for (desktop::TWindow win : X.FindWindows("", p.Pid()))
+      if (const std::optional<desktop::TRect> g = X.Geometry(win); g && g->Width == w && g->Height == h) x = g->X, y = g->Y;
+    return X.Click(x + cx, y + cy);
+  }
+  // Waits until the drawing's last line shows the zoom given (same: true)
+  // or another one (same: false).
+  static bool WaitScale(desktop::CProgram& p, const std::string& scale, bool same) {
+    for (int i = 0; i < 100; ++i) {
+      const std::string out = p.Out();
+      const std::size_t at = out.rfind(" scale ");
+      if (at != std::string::npos && (out.compare(at + 7, scale.size(), scale) == 0) == same) return true;
+      usleep(100000);
+    }
+    return false;
+  }
+  int X0 = 0, Y0 = 0, WinX = 0, WinY = 0;
 };
 
 TEST_P(SketchDesktop, SelectMoveGroupAndDeleteWithThePointer) {
@@ -185,13 +306,60 @@ TEST_P(SketchDesktop, DrawALineAndTypeAText) {
   text.Signal(SIGTERM);
 }
 
+TEST_P(SketchDesktop, ZoomInByARectangleAndBackThroughTheToolBox) {
+  desktop::CProgram& p = Open(dv_sketch::kPointerTool);
+  ASSERT_TRUE(p.WaitOutput(kZoomButton)) << p.Out();
+  const auto [zx, zy] = NumbersAfter(p.Out(), kZoomButton);
+  // The tool box's zoom button, then "Zvětšení měřitka" in its pop-up and a
+  // rectangle drawn with the magnifier.
+  ASSERT_TRUE(X.Click(WinX + zx, WinY + zy));
+  ASSERT_TRUE(ClickPopUp(p, dv_sketch::cmZoomIn)) << p.Out();
+  ASSERT_TRUE(Drag(60, 60, 160, 140));
+  ASSERT_TRUE(WaitScale(p, "1.00", false)) << p.Out();
+  // Out again: exactly back at 1.
+  ASSERT_TRUE(X.Click(WinX + zx, WinY + zy));
+  ASSERT_TRUE(ClickPopUp(p, dv_sketch::cmZoomOut)) << p.Out();
+  EXPECT_TRUE(WaitScale(p, "1.00", true)) << p.Out();
+  p.Signal(SIGTERM);
+}
+
+TEST_P(SketchDesktop, ThePointMenuOpensOnADoubleClickAtAPoint) {
+  desktop::CProgram& p = Open(dv_sketch::kPointerTool, kPolyline);
+  // The polyline selected by a press on its first segment.
+  ASSERT_TRUE(Click(150, 275));
+  EXPECT_TRUE(p.WaitOutput("42@100,250,200,50,p3 selected 1")) << p.Out();
+  // A double click at its middle point opens the menu; "Vložit nový bod".
+  ASSERT_TRUE(X.DoubleClick(X0 + 200, Y0 + 300));
+  ASSERT_TRUE(ClickPopUp(p, dv_sketch::cmPointInsert)) << p.Out();
+  EXPECT_TRUE(p.WaitOutput(",p4 selected 1")) << p.Out();
+  p.Signal(SIGTERM);
+}
+
+TEST_P(SketchDesktop, CopyAndPasteBetweenTwoDrawings) {
+  desktop::CProgram& p = Open(dv_sketch::kPointerTool, kTwo);
+  ASSERT_TRUE(p.WaitOutput(kSecondPlaced)) << p.Out();
+  const auto [sx, sy] = NumbersAfter(p.Out(), kSecondPlaced);
+  ASSERT_TRUE(Click(51, 70));
+  EXPECT_TRUE(p.WaitOutput("21@250,50,100,80 selected 1")) << p.Out();
+  ASSERT_TRUE(X.Key("ctrl+c"));
+  const desktop::TWindow second = X.WaitWindow(kSecondTitle, p.Pid());
+  ASSERT_NE(second, 0u);
+  X.Activate(second);
+  const std::optional<desktop::TRect> g = X.Geometry(second);
+  ASSERT_TRUE(g.has_value());
+  ASSERT_TRUE(X.Click(g->X + sx + 300, g->Y + sy + 250));
+  ASSERT_TRUE(X.Key("ctrl+v"));
+  EXPECT_TRUE(p.WaitOutput(std::string(kSecondObjects) + kObjects + " 21@50,50,100,80 selected 1")) << p.Out();
+  p.Signal(SIGTERM);
+}
+
 QK_DESKTOP_CASES(SketchDesktop);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], kSketch) == 0)
-    return ShowSketch(static_cast<std::uint8_t>(std::strtoul(argv[2], nullptr, 10)));
+    return ShowSketch(static_cast<std::uint8_t>(std::strtoul(argv[2], nullptr, 10)), argc > 3 ? argv[3] : "");
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,7 +1,7 @@
 // The fixture of the editor tests: a drawing opened through the registry,
-// editable, in a data window of its own on an offscreen background, with a
-// status bar and rulers made the way the document's friend views make
-// them; mouse and key input goes through the window as a user's does.
+// editable, in a data window of its own on an offscreen background with
+// the document's friend views; mouse and key input goes through the window
+// as a user's does.
 // Scripts run their steps inside the editor's own loops (a press that
 // drags or types returns only when its loop ends).
 #pragma once
@@ -22,6 +22,7 @@
 #include "views/vdata.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
+#include "w32/clipboard.h"
 
 namespace sketch_test {
 
@@ -41,13 +42,22 @@ class EditorTest : public ::testing::Test {
     pic_ = dynamic_cast<CPicture*>(v);
     ASSERT_NE(pic_, nullptr);
     pic_->SetEditable(true);
-    win_ = vdata::GetDataWindow(pic_, {10, 10, 460, 380});
+    win_ = vdata::GetDataWindow(pic_, kWindowRect);
     ASSERT_NE(win_, nullptr);
     bg_.RegisterFirst(win_);
+    // The drawing keeps the size a window of kWindowRect gives its client
+    // area, whatever room the friend views take beside it.
+    vwin::CWindow plain;
+    plain.Init(kWindowRect, vwin::wsTitle | vwin::wsFrame | vwin::wsSysMenu, "");
+    const vcore::TRect inside = plain.InteriorRect();
+    plain.Done();
+    win_->NewRect({kWindowRect.x, kWindowRect.y, kWindowRect.w + inside.w - pic_->Rect.w,
+                   kWindowRect.h + inside.h - pic_->Rect.h});
     win_->Show();
     pic_->Select();
     vtest::PumpOnce();
   }
+  static constexpr vcore::TRect kWindowRect{10, 10, 460, 380};
   void TearDown() override {
     if (status_ != nullptr) {
       pic_->FriendStatusBar = nullptr;
@@ -59,10 +69,17 @@ class EditorTest : public ::testing::Test {
       delete win_;
     }
     registry_.Done();
+    // No drawing stays on the clipboard for the next test.
+    if (w32::OpenClipboard(nullptr)) {
+      w32::EmptyClipboard();
+      w32::CloseClipboard();
+    }
   }
 
-  // A status bar below the window's drawing, fed by the document.
+  // The status bar fed by the document: the window's own, or one below
+  // the window's drawing.
   draw_fv::CStatusBar& AddStatusBar() {
+    if (pic_->FriendStatusBar != nullptr) return *pic_->FriendStatusBar;
     status_ = new draw_fv::CStatusBar;
     status_->Init({0, 0, 460, 0}, &pic_->PointerX, &pic_->PointerY, &pic_->Attributes, pic_->FileName, &pic_->Tool,
                   &pic_->FillOn, &pic_->OutlineOn);

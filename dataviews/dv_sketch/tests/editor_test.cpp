@@ -315,12 +315,10 @@ TEST_F(Editor, DeleteOfAGroupOfThreeOutOfFiveKeepsTheOthersInOrder) {
   EXPECT_EQ(pic_->Selected, nullptr);
   EXPECT_FALSE(pic_->Saved);
   EXPECT_FALSE(pic_->Menu->IsEnabled(dv_sketch::cmEditDelete));
-  // A cut deletes only what it copied: without the clipboard's copy the
-  // drawing keeps its objects. The last ones by the delete command.
+  // A cut deletes what it copied; the last one by the delete command.
   Click({91, 60});
   Command(dv_sketch::cmEditCut);
-  EXPECT_EQ(Objects().size(), 2u);
-  Command(dv_sketch::cmEditDelete);
+  EXPECT_EQ(Objects(), (std::vector<CDrawingObject*>{boxes[3]}));
   Click({231, 60});
   Command(dv_sketch::cmEditDelete);
   EXPECT_TRUE(Objects().empty());
@@ -371,8 +369,10 @@ TEST_F(Editor, KeysOfTheTableConsumeOrPassTheEvent) {
   EXPECT_NE(send(vcore::MakeKeyCode(vcore::VK_NEXT, 0, vcore::kcCtrl)), 0u);
   EXPECT_EQ(send(vcore::MakeKeyCode('C', 0x03, vcore::kcCtrl)), 0u);
   EXPECT_EQ(send(vcore::MakeKeyCode('V', 0x16, vcore::kcCtrl)), 0u);
+  EXPECT_EQ(Objects().size(), 2u);  // the copy pasted on top, selected
   EXPECT_EQ(send(vcore::MakeKeyCode('X', 0x18, vcore::kcCtrl)), 0u);
-  EXPECT_EQ(Objects().size(), 1u);  // nothing copied, nothing deleted
+  EXPECT_EQ(Objects().size(), 1u);  // and cut again
+  Click({41, 50});
   EXPECT_EQ(send(vcore::MakeKeyCode(vcore::VK_DELETE, 0)), 0u);
   EXPECT_TRUE(Objects().empty());
 }

@@ -14,15 +14,28 @@ namespace {
 
 using draw_obj::CDrawingObject;
 
+// The tests put bars of their own in the friend views' places; the
+// window's own come back before it ends.
 class Selection : public EditorTest {
  protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    menuBar_ = pic_->FriendMenuBar;
+    toolBox_ = pic_->FriendToolBox;
+    column_ = pic_->ToolColumn;
+    fillColumn_ = pic_->FillModeColumn;
+  }
   void TearDown() override {
-    pic_->FriendMenuBar = nullptr;
-    pic_->FriendToolBox = nullptr;
-    pic_->ToolColumn = nullptr;
-    pic_->FillModeColumn = nullptr;
+    pic_->FriendMenuBar = menuBar_;
+    pic_->FriendToolBox = toolBox_;
+    pic_->ToolColumn = column_;
+    pic_->FillModeColumn = fillColumn_;
     EditorTest::TearDown();
   }
+  view::CMenuBar* menuBar_ = nullptr;
+  vtool::CToolBox* toolBox_ = nullptr;
+  vtool::CToolBox* column_ = nullptr;
+  vtool::CToolBox* fillColumn_ = nullptr;
   // A menu bar and a tool box with the selection's commands, as the
   // document's friend views hold them.
   void AddFriendBars() {
@@ -179,16 +192,21 @@ TEST_F(Selection, DoubleClicksOnHandles) {
   ASSERT_EQ(pic_->Selected, box);
   pic_->SetSaved(true);
   // On a box's corner: nothing.
+  // The point menu runs inside the second press; Escape closes it.
   const auto doubleClick = [this](TPoint p) {
     const TPoint w = At(p);
-    Script([&] { vtest::MousePress(win_, w.x, w.y); },
-           {[&] { vtest::MouseRelease(win_, w.x, w.y); }, [&] { vtest::DoubleClickPress(win_, w.x, w.y); },
-            [&] { vtest::MouseRelease(win_, w.x, w.y); }});
+    Click(p);
+    Script([&] { vtest::DoubleClickPress(win_, w.x, w.y); },
+           {[&] { vtest::MouseRelease(win_, w.x, w.y); },
+            [&] {
+              if (auto* menu = vtest::OpenWindow<vtool::CToolBox>(&bg_)) vtest::KeyPress(menu, vcore::VK_ESCAPE, 0x1B);
+            }});
   };
   doubleClick({100, 100});
   EXPECT_EQ(box->Width, 60u);
   EXPECT_TRUE(pic_->Saved);
-  // On a point of a polyline: the point menu (the drawing is modified).
+  // On a point of a polyline: the point menu, closed by Escape (the
+  // drawing is modified).
   pic_->Tool = draw_obj::kPolyline;
   Script(Press({200, 200}), {Move({230, 210}), Release({250, 220}), Key(vcore::VK_ESCAPE, 0x1B)});
   ASSERT_EQ(Objects().size(), 2u);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the drawing library's icons as PNG files
 (dataviews/dv_sketch/data/icons): the DataView icon, the tools and fill
-modes, the status bar's modes and the rulers' buttons.
+modes, the status bar's modes, the rulers' buttons, the point menu, the
+zoom pop-up, the tool box's own buttons and the colour band's buttons.
 
 Run it after changing a drawing; the PNG files are kept in the tree and
 become icon resources of the dv_sketch library when it is built (its
@@ -181,6 +182,98 @@ def draw_arrow(direction):
     return draw
 
 
+GREEN = (0, 128, 0)
+
+
+def draw_point_insert(c):
+    # A polyline with a new point (a filled square) on its middle edge.
+    c.line(1, 13, 6, 4, INK)
+    c.line(6, 4, 14, 9, INK)
+    c.rect(8, 4, 4, 4, RED)
+
+
+def point_curve(symmetric):
+    def draw(c):
+        # A curve through an anchor with its two control arms.
+        c.line(1, 12, 5, 8, INK)
+        c.line(5, 8, 10, 8, INK)
+        c.line(10, 8, 14, 12, INK)
+        c.rect(7, 7, 3, 3, RED)
+        left = 2 if symmetric else 4
+        c.line(left, 8, 14 - left if symmetric else 14, 8, BLUE)
+        c.rect(left - 1, 7, 2, 2, BLUE)
+        c.rect((14 - left if symmetric else 14) - 1, 7, 2, 2, BLUE)
+    return draw
+
+
+def point_join(continuous):
+    def draw(c):
+        c.rect(7, 7, 3, 3, RED)
+        if continuous:
+            c.line(1, 12, 8, 5, INK)
+            c.line(8, 5, 14, 12, INK)
+        else:
+            c.line(1, 3, 8, 8, INK)
+            c.line(8, 8, 14, 3, INK)
+    return draw
+
+
+def draw_fit_page(c):
+    c.frame(3, 1, 10, 14, INK)
+    c.line(1, 8, 5, 8, BLUE)
+    c.line(11, 8, 15, 8, BLUE)
+
+
+def zoom_sign(plus):
+    def draw(c):
+        c.ring(6, 6, 4.5, INK)
+        c.line(9, 9, 14, 14, INK)
+        c.line(4, 6, 8, 6, INK)
+        if plus:
+            c.line(6, 4, 6, 8, INK)
+    return draw
+
+
+def draw_scale_entry(c):
+    c.ring(6, 6, 4.5, INK)
+    c.line(9, 9, 14, 14, INK)
+    c.glyph(['#.#', '#.#', '#.#'], 4, 5, RED)
+
+
+def draw_colours(c):
+    c.rect(1, 1, 7, 7, RED)
+    c.rect(8, 1, 7, 7, GREEN)
+    c.rect(1, 8, 7, 7, BLUE)
+    c.rect(8, 8, 7, 7, YELLOW)
+    c.frame(1, 1, 14, 14, INK)
+
+
+def draw_page_setup(c):
+    c.frame(3, 1, 10, 14, INK)
+    c.frame(5, 3, 6, 10, GREY)
+
+
+def draw_font(c):
+    c.glyph(['..#..', '.#.#.', '#...#', '#####', '#...#', '#...#'], 2, 3, INK)
+    c.glyph(['.##', '#.#', '.##'], 10, 6, BLUE)
+
+
+def draw_tool_place(c):
+    c.frame(1, 1, 5, 14, INK)
+    c.frame(9, 3, 6, 8, INK)
+    c.line(6, 8, 9, 8, BLUE)
+
+
+def band_arrow(step, left):
+    def draw(c):
+        tips = (5, 9) if step == 2 else (7,)
+        for tip in tips:
+            for d in range(4):
+                x = tip + d if left else 15 - tip - d
+                c.line(x, 8 - d, x, 8 + d, INK)
+    return draw
+
+
 DRAWINGS = {
     'sketch.png': draw_sketch,
     'pointer.png': draw_pointer,
@@ -208,6 +301,23 @@ DRAWINGS = {
     'axis_left.png': draw_arrow('left'),
     'axis_down.png': draw_arrow('down'),
     'axis_up.png': draw_arrow('up'),
+    'point_insert.png': draw_point_insert,
+    'point_asymmetric.png': point_curve(False),
+    'point_symmetric.png': point_curve(True),
+    'point_continuous.png': point_join(True),
+    'point_broken.png': point_join(False),
+    'zoom_fit.png': draw_fit_page,
+    'zoom_out.png': zoom_sign(False),
+    'zoom_in.png': zoom_sign(True),
+    'zoom_entry.png': draw_scale_entry,
+    'colours.png': draw_colours,
+    'page_setup.png': draw_page_setup,
+    'font.png': draw_font,
+    'tool_place.png': draw_tool_place,
+    'band_left.png': band_arrow(1, True),
+    'band_page_left.png': band_arrow(2, True),
+    'band_right.png': band_arrow(1, False),
+    'band_page_right.png': band_arrow(2, False),
 }
 
 

@@ -12,9 +12,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "dv_sketch/sk_cnst.h"
 #include "views/view.h"
+#include "views/vcont.h"
 #include "views/vtool.h"
 #include "views/vview.h"
 #include "views/vwin.h"
@@ -188,6 +190,13 @@ class CFillModeToolBox : public vtool::CToolBox {
   void PaintView() override;
 };
 
+// The tool column beside the drawing: a tool box of the height its window
+// gives it (what does not fit is cut off at its bottom).
+class CToolColumn : public vtool::CToolBox {
+ public:
+  void NewRect(const vcore::TRect& rect) override;
+};
+
 // The floating tool window "Nástroj": fifteen tool buttons in five rows of
 // three and the three fill-mode buttons below them. Its commands go to
 // the document; its close box asks the document to move the tools back
@@ -209,6 +218,114 @@ class CToolWindow : public vwin::CWindow {
   std::uint8_t GetFillOn();
   std::uint8_t GetOutlineOn();
 };
+
+// The fill choice of command 1275: allocated by the sender with
+// rtbase::StorageAllocate, freed by the document after use. Solid 1 fills
+// with the colour as a solid paper, 0 with a raster of it.
+struct TFillChoice {
+  vgr::TColor Color = 0;
+  std::uint8_t Solid = 0;
+};
+
+// Makes the colour the current context's paper: solid, or through the
+// framework's stock raster 1 (a palette entry of flag 0, a fill choice
+// that is not solid).
+void PaperOf(vgr::TColor colour, bool solid);
+
+// The colour band's commands (its scroll buttons) and layout.
+enum : std::uint32_t {
+  cmBandLeft = 1270,
+  cmBandRight = 1271,
+  cmBandPageLeft = 1272,
+  cmBandPageRight = 1273,
+};
+inline constexpr std::int32_t kBandHeight = 20;
+inline constexpr std::int32_t kSwatchW = 20;
+inline constexpr std::int32_t kFirstSwatchX = 70;
+// The band's library icons.
+enum : std::uint32_t {
+  kBandLeftIcon = 643,
+  kBandPageLeftIcon = 644,
+  kBandRightIcon = 645,
+  kBandPageRightIcon = 646,
+};
+
+// The colour band under the drawing: the ink and paper of the document's
+// attributes at its left, then the document's palette as swatches to pick
+// from (left button: the ink, command 1274; right: the fill, 1275),
+// scrolled by four buttons.
+class CColorBand : public view::CNodeView {
+ public:
+  dv_sketch::CPicture* Document = nullptr;
+  const sk_cnst::TPaletteEntry* Palette = nullptr;
+  std::int32_t First = 0;
+  vgr::TColor InkColour = 0;
+  vgr::TColor PaperColour = 0xFFFFFF;
+  std::uint8_t PaperSolid = 1;
+  std::int32_t Inset = -1;
+
+  ~CColorBand() override;
+  // The rectangle's height becomes 20; the four buttons are made.
+  void Init(const vcore::TRect& rect, dv_sketch::CPicture* document, const sk_cnst::TPaletteEntry* palette);
+  // The scroll commands; a press on a swatch picks its entry (an index
+  // past the palette picks nothing).
+  void ReceiveEvent(vcore::TEvent* event) override;
+  // First is kept where a full band still ends at the last entry.
+  void NewRect(const vcore::TRect& rect) override;
+  // The band stays along its owner's bottom edge, across its width.
+  void CalcRect(std::int32_t oldOwnerW, std::int32_t oldOwnerH, std::int32_t newOwnerW,
+                std::int32_t newOwnerH) override;
+  void PaintView() override;
+  // Swatches a band of the width shows.
+  static std::int32_t Visible(std::int32_t width);
+
+ private:
+  void Pick(std::int32_t index, bool left);
+  std::vector<vtool::CToolButton*> owned_;
+  vgr::TGContext* gc_ = nullptr;  // the band's own: its papers change as it paints
+};
+
+// The colour field of the palette window: 64 hues by 32 steps of
+// brightness and saturation in cells of 4 x 4, and two swatches of the
+// colour under choice. A press picks, a held button follows the pointer,
+// the release sends the choice to the document: the ink (1274) after a
+// left press, a solid fill (1275) after a right one.
+class CColorField : public view::CView {
+ public:
+  dv_sketch::CPicture* Document = nullptr;
+  vgr::TColor Selected = 0;
+  std::int32_t Inset = 1;
+  std::uint8_t LeftButton = 1;
+
+  // x and y from the rectangle; the size from the field.
+  void Init(const vcore::TRect& rect, dv_sketch::CPicture* document);
+  // The colour of the cell holding (x, y), x 0 .. 255, y 0 .. 127.
+  static vgr::TColor ColorAt(std::int32_t x, std::int32_t y);
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void PaintView() override;
+  void PaintSwatches();
+  void RepaintSwatches();
+  // Sends the choice to the document as the release does.
+  void SendChoice();
+
+ private:
+  bool Inside(std::int32_t x, std::int32_t y) const;
+  vgr::TGContext* gc_ = nullptr;  // the field's own: its papers change as it paints
+};
+
+// The floating palette window "Paleta": the colour field and the button
+// "Editace...". Its close box asks the document to hide it (1276).
+class CPaletteWindow : public vwin::CWindow {
+ public:
+  CColorField* Field = nullptr;
+  vcont::CButton* EditButton = nullptr;
+
+  ~CPaletteWindow() override;
+  void Init(dv_sketch::CPicture* document);
+  void ReceiveEvent(vcore::TEvent* event) override;
+};
+// The document's palette window, made, set up and registered in its root.
+CPaletteWindow* NewPaletteWindow(dv_sketch::CPicture& document);
 
 // The tool column's tool boxes (null: nothing happens, 0 or FALSE comes
 // back).

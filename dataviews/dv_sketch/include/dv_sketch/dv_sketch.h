@@ -7,10 +7,16 @@
 // in, the paper stretched to a read-only window, and printing fitted to the
 // page or in overlapping tiles; the help pages.
 //
+// The editor's commands, the clipboard and the friend views of the
+// drawing's own window are the document's too (edit*.cpp, clipboard.cpp,
+// draw_friends.cpp).
+//
 // Ownership: the caller of InitDataView (or Copy) owns the view
 // (vdata::DoneDataView ends it). A CPicture owns the objects of Objects and
-// disposes each through its Dispose, and the help windows it opened (Done
-// ends them). Threads: the GUI thread only. Errors: Open and Save answer
+// disposes each through its Dispose, the help windows it opened, the
+// floating tool and palette windows and the fonts chosen for its
+// attributes (Done ends them), and the friend views it made for its window
+// (DoneFriendViews and DoneFriendWinViews end them). Threads: the GUI thread only. Errors: Open and Save answer
 // FALSE with one of the system's messages in the caller's buffer; OpenDoc
 // answers FALSE with an empty document for a damaged image; SaveDoc answers
 // FALSE at the first failed write; CopyData does nothing for a source of
@@ -38,6 +44,8 @@ namespace draw_fv {
 class CStatusBar;
 class CRuler;
 class CToolWindow;
+class CColorBand;
+class CPaletteWindow;
 }
 
 namespace dv_sketch {
@@ -205,8 +213,8 @@ class CPicture : public vdata::CDataView {
   view::CMenuBar* FriendMenuBar = nullptr;
   vtool::CToolBox* FriendToolBox = nullptr;
   draw_fv::CStatusBar* FriendStatusBar = nullptr;
-  view::CView* ColourBand = nullptr;
-  view::CView* ColourPalette = nullptr;
+  draw_fv::CColorBand* ColourBand = nullptr;
+  draw_fv::CPaletteWindow* ColourPalette = nullptr;
   std::uint8_t ToolsInColumn = 1;
   vtool::CToolBox* ToolColumn = nullptr;
   vtool::CToolBox* FillModeColumn = nullptr;
@@ -298,6 +306,33 @@ class CPicture : public vdata::CDataView {
   void GetOpenId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) override;
   void GetSaveId(std::uint32_t high, char* id, std::uint32_t descHigh, char* desc) override;
 
+  // The friend views of the drawing's own window: the menu bar, the tool
+  // box, the tool column with the fill modes and the status bar; beside
+  // the drawing (editable only) the colour band, the vertical ruler and
+  // the horizontal ruler, one a call, each taking its strip from the free
+  // area while shown. Each answers null once its view exists; the Done
+  // operations end them.
+  view::CView* InitFriendView(vdata::TRect& rect) override;
+  void DoneFriendViews() override;
+  view::CMenuBar* InitFriendMenu() override;
+  view::CView* InitFriendToolBox() override;
+  view::CView* InitFriendVToolBox() override;
+  view::CView* InitFriendStatusBar() override;
+  void DoneFriendWinViews() override;
+
+  // The selection to the clipboard as a drawing of one object at zoom 1
+  // with the origin at (0, 0); nothing without a selection or when the
+  // clipboard cannot be opened and emptied. TRUE when the drawing went on
+  // the clipboard.
+  bool CopyToClipboard();
+  // A drawing on the clipboard: its object becomes the selection, on top
+  // of the drawing at the same coordinates from the origin. A block whose
+  // length field does not fit the block, or whose drawing does not read,
+  // pastes nothing.
+  void PasteFromClipboard();
+  // Keeps a font chosen for the attributes until the document ends.
+  void KeepFont(vgr::HFONT font);
+
   // Disposes every object and empties the list.
   virtual void DisposePicture();
   // Clears the selection before the document is saved, copied, cleared or
@@ -365,6 +400,8 @@ class CPicture : public vdata::CDataView {
   void SetTitleFromName(const char* name);
   std::uint32_t openCursor_ = 0;
   std::uint32_t saveCursor_ = 0;
+  std::vector<vgr::HFONT> chosenFonts_;
+  std::vector<view::CView*> columnViews_;
 };
 
 // A stored zoom that is no finite number within kMinScale .. kMaxScale
@@ -388,6 +425,23 @@ vgr::TIcon DataViewIcon();
 // the rulers' buttons); it lives as long as the library. Null when the
 // library has no such icon.
 vgr::TIcon LibraryIcon(std::uint32_t id);
+// The library icons of the tool box, the point menu and the zoom pop-up.
+enum : std::uint32_t {
+  kToolPlaceIcon = 618,
+  kColoursIcon = 623,
+  kPageSetupIcon = 624,
+  kFontIcon = 625,
+  kZoomPopupIcon = 626,
+  kPointInsertIcon = 627,
+  kPointAsymmetricIcon = 628,
+  kPointSymmetricIcon = 629,
+  kPointContinuousIcon = 630,
+  kPointBrokenIcon = 631,
+  kFitPageIcon = 632,
+  kZoomOutIcon = 633,
+  kZoomInIcon = 634,
+  kScaleEntryIcon = 640,
+};
 
 // The system's messages of Open and Save.
 extern const char* const _OpenError;
