@@ -1,0 +1,270 @@
+// What the graph's settings dialogs share: the frame of a dialog window
+// (its page, OK and Cancel, the close request, the modal loop), the base
+// of the pages with the colour grid and its user row, the font choice and
+// the record of the font uses a page took and gave, the text sample and
+// the error message.
+#include <cstring>
+
+#include "dv_chart/gr_dialogs.h"
+#include "dv_grid/fonts.h"
+#include "dv_grid/icons.h"
+#include "utilkit/rect.h"
+#include "views/vdlg.h"
+#include "views/vgr.h"
+#include "views/vmsg.h"
+#include "views/vscreen.h"
+#include "views/vstock.h"
+
+namespace gr_dlg {
+
+namespace {
+
+constexpr std::uint32_t kWindowStyle = 0xB03;
+constexpr std::int32_t kButtonWidth = 80;
+constexpr std::int32_t kButtonHeight = 24;
+constexpr const char kSampleText[] = "Text";
+// The sample's turned texts: tenths of a degree.
+constexpr std::int32_t kQuarterTurn = 900, kThreeQuarterTurn = 2700;
+
+std::int32_t Scaled(std::int32_t v) {
+  std::int32_t x = v, y = 0;
+  utilkit::ScaleToDisplay(x, y);
+  return x;
+}
+
+}  // namespace
+
+std::uint32_t OrientationOfFlags(std::uint32_t flags) {
+  if (flags & sfStacked) return 1;
+  if (flags & sfTurned90) return 2;
+  if (flags & sfTurned270) return 3;
+  return 0;
+}
+
+std::uint32_t FlagsOfOrientation(std::uint32_t orientation) {
+  switch (orientation) {
+    case 1: return sfStacked;
+    case 2: return sfTurned90;
+    case 3: return sfTurned270;
+    default: return 0;
+  }
+}
+
+// --- Font uses ----------------------------------------------------------------------------------
+
+void CFontUses::Take(gr_dta::CFontList* list, std::uint32_t taken, std::uint32_t given) {
+  if (list == nullptr) return;
+  list->IncFont(taken);
+  uses_.push_back({list, taken, given});
+}
+
+void CFontUses::Commit() {
+  for (const TUse& u : uses_) u.list->DecFont(u.given);
+  uses_.clear();
+}
+
+void CFontUses::Undo() {
+  for (auto u = uses_.rbegin(); u != uses_.rend(); ++u) u->list->DecFont(u->taken);
+  uses_.clear();
+}
+
+bool ChooseFont(view::CEventHandler* owner, gr_dta::CFontList* list, std::uint32_t& color, std::uint32_t& entry,
+                CFontUses& uses) {
+  if (list == nullptr) return false;
+  vgr::HFONT chosen = nullptr;
+  vgr::TColor chosenColor = color;
+  if (vdlg::GetFont(owner, 0, list->GetPackFont(entry, 0), color, false, false, false, nullptr, chosen,
+                    chosenColor) != vdlg::cmOK)
+    return false;
+  const std::uint32_t handle = list->GetFontHandle(chosen);
+  vgr::ReleaseFont(chosen);
+  uses.Take(list, handle, entry);
+  entry = handle;
+  color = chosenColor;
+  return true;
+}
+
+// --- Sample ---------------------------------------------------------------------------------------
+
+void CTextSample::PaintView() {
+  const std::int32_t w = Rect.w, h = Rect.h;
+  vgr::TPattern p;
+  std::memcpy(p.Rows, pattern, sizeof p.Rows);
+  vgr::SetGCPaperPattern(p);
+  vgr::SetGCPaperColor(paperColor);
+  vgr::SetGCPaperFColor(paperFColor);
+  vgr::SetGCWriteMode(vgr::wmPaint);
+  vgr::Rectangle(0, 0, w, h);
+  if (frameShown) {
+    vgr::SetGCInkStyle(vgr::isSolid);
+    vgr::SetGCInkColor(borderColor);
+    vgr::Frame(0, 0, w, h, 1);
+  }
+  vgr::SetGCTextColor(textColor);
+  const vgr::HFONT caption = vgr::CaptionFont();
+  const std::int32_t line = vgr::GetTextD(caption);
+  if (flags & sfStacked) {
+    // One letter under the other, centred.
+    vgr::SetGCFont(caption);
+    vgr::SetGCTextJustify(vgr::tjCenter);
+    const std::int32_t n = static_cast<std::int32_t>(sizeof kSampleText - 1);
+    std::int32_t y = (h - n * line) / 2;
+    for (std::int32_t i = 0; i < n; ++i, y += line) vgr::OutTextXY2(w / 2, y, 1, kSampleText + i);
+    return;
+  }
+  vgr::HFONT font = caption;
+  vgr::HFONT turned = nullptr;
+  const bool up = (flags & sfTurned90) != 0, down = !up && (flags & sfTurned270) != 0;
+  if (up || down) {
+    vgr::TFontInfoEx info;
+    if (vgr::GetFontInfoEx(caption, info)) {
+      info.Escapement = up ? kQuarterTurn : kThreeQuarterTurn;
+      info.Orientation = info.Escapement;
+      turned = vgr::GetFontEx(info);
+      font = turned;
+    }
+  }
+  vgr::SetGCFont(font);
+  const std::int32_t tw = vgr::GetTextW(caption, sizeof kSampleText - 1, kSampleText);
+  vgr::SetGCTextJustify(0);
+  if (up) {
+    vgr::OutTextXY((w - line) / 2, (h + tw) / 2, sizeof kSampleText - 1, kSampleText);
+  } else if (down) {
+    vgr::OutTextXY((w + line) / 2, (h - tw) / 2, sizeof kSampleText - 1, kSampleText);
+  } else {
+    std::int32_t x = 2, y = 2;
+    if (flags & sfCentre) x = (w - tw) / 2;
+    else if (flags & sfRight) x = w - tw - 2;
+    if (flags & sfMiddle) y = (h - line) / 2;
+    else if (flags & sfBottom) y = h - line - 2;
+    vgr::OutTextXY(x, y, sizeof kSampleText - 1, kSampleText);
+  }
+  if (turned != nullptr) {
+    vgr::SetGCFont(caption);
+    vgr::ReleaseFont(turned);
+  }
+}
+
+// --- Pages --------------------------------------------------------------------------------------------
+
+void CDialogPage::MakeColorBox(const vcore::TRect& rect) {
+  colorBox = Add<vcolor::CColorBoxWin>();
+  colorBox->Init(rect, palette == nullptr ? 1 : 0);
+  Register(colorBox);
+  LoadUserColors();
+}
+
+void CDialogPage::LoadUserColors() {
+  if (palette == nullptr || colorBox == nullptr) return;
+  for (std::uint32_t i = 0; i < kUserColors; ++i) colorBox->Colors[2 * i + 1] = palette[i];
+  colorBox->InvalidateView();
+}
+
+void CDialogPage::StoreUserColors() {
+  if (palette == nullptr || colorBox == nullptr) return;
+  for (std::uint32_t i = 0; i < kUserColors; ++i)
+    palette[i] = colorBox->GetColorCell(static_cast<std::int32_t>(i), 1);
+}
+
+bool CDialogPage::ChosenColor(const vcore::TEvent* event, std::uint32_t& color) const {
+  if (colorBox == nullptr || event->Data != static_cast<view::CView*>(colorBox)) return false;
+  const vgr::TColor c = colorBox->GetSelColor();
+  if (c == vcolor::CColorBoxWin::kNoColor) return false;
+  color = c;
+  return true;
+}
+
+void CDialogPage::Done() {
+  view::CDBNodeView::Done();
+  for (auto v = owned_.rbegin(); v != owned_.rend(); ++v) delete *v;
+  owned_.clear();
+  colorBox = nullptr;
+}
+
+vgr::TIcon OrientationIcon(std::uint32_t k, bool grey) {
+  switch (k) {
+    case 1: return grey ? dv_grid_::siconGVText : dv_grid_::siconVText;
+    case 2: return grey ? dv_grid_::siconG90Text : dv_grid_::sicon90Text;
+    case 3: return grey ? dv_grid_::siconG270Text : dv_grid_::sicon270Text;
+    default: return grey ? dv_grid_::siconGHText : dv_grid_::siconHText;
+  }
+}
+
+vcore::TRect FrameAround(const vcore::TRect& rect, std::int32_t clientW, std::int32_t clientH) {
+  std::int32_t w = clientW, h = clientH;
+  vcore::AdjustWindowSize(w, h, true, false, false);
+  return {rect.x, rect.y, w, h};
+}
+
+vcore::TRect DesignRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+  utilkit::ScaleToDisplay(x, y);
+  utilkit::ScaleToDisplay(w, h);
+  return {x, y, w, h};
+}
+
+// --- Dialog frame -----------------------------------------------------------------------------------
+
+void ErrorBox(view::CEventHandler* owner, const char* line1, const char* line2, const char* line3) {
+  vdlg::DoMessageBox2(owner, vmsg_::_Error, line1, line2, line3, vdlg::mbOK, vstock::iconEMark);
+}
+
+void CSettingsDialog::Frame(const vcore::TRect& rect, std::int32_t w, std::int32_t h, const char* caption) {
+  clientW_ = w;
+  clientH_ = h;
+  utilkit::ScaleToDisplay(clientW_, clientH_);
+  vwin::CWindow::Init(FrameAround(rect, clientW_, clientH_), kWindowStyle, caption);
+}
+
+void CSettingsDialog::Place(CDialogPage* body, std::int32_t okX, std::int32_t okY, std::int32_t cancelX,
+                            std::int32_t cancelY) {
+  page = body;
+  RegisterFirst(page);
+  ok = new vcont::CButton;
+  ok->Init({Scaled(okX), Scaled(okY), Scaled(kButtonWidth), kButtonHeight}, vmsg_::_OK, vcore::cmOK, true);
+  cancel = new vcont::CButton;
+  cancel->Init({Scaled(cancelX), Scaled(cancelY), Scaled(kButtonWidth), kButtonHeight}, vmsg_::_Cancel,
+               vcore::cmCancel);
+  page->Register(ok);
+  page->Register(cancel);
+}
+
+void CSettingsDialog::ReceiveEvent(vcore::TEvent* event) {
+  if (event != nullptr && (event->Kind & (vcore::evCommand | vcore::evBroadcast)) && event->Code == cmClose) {
+    StopEvent(event);
+    EndModal(vcore::cmCancel);
+    return;
+  }
+  vwin::CWindow::ReceiveEvent(event);
+}
+
+std::uint32_t CSettingsDialog::Exec() {
+  std::uint32_t result = 0;
+  do {
+    result = vwin::CWindow::Exec();
+    if (result == vcore::cmOK && !Accept()) result = 0;
+  } while (result != vcore::cmOK && result != vcore::cmCancel);
+  if (page != nullptr) {
+    if (result == vcore::cmOK) {
+      page->SaveChanges();
+      page->fontUses.Commit();
+    } else {
+      page->fontUses.Undo();
+    }
+  }
+  return result;
+}
+
+void CSettingsDialog::Done() {
+  if (page != nullptr) page->fontUses.Undo();
+  vwin::CWindow::Done();
+  if (page != nullptr) {
+    page->Done();
+    delete page;
+    page = nullptr;
+  }
+  delete ok;
+  delete cancel;
+  ok = cancel = nullptr;
+}
+
+}  // namespace gr_dlg
