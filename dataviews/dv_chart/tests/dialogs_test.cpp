@@ -25,6 +25,8 @@
 #include "qk/cp1250.h"
 #include "views/vcolor.h"
 #include "views/vtest.h"
+#include "views/vtab.h"
+#include "dv_chart/sheets.h"
 
 namespace dv_chart_test::dialogs {
 
@@ -495,6 +497,105 @@ TEST_F(Dialogs, TheChartPageSavesLayerRangeRolesAndEmptyCells) {
   EXPECT_EQ(g->graphPar.seriesInColumns, 0u);
   EXPECT_EQ(g->graphPar.dataRange[0], 2);
   EXPECT_EQ(g->graphPar.dataRange[2], 2);
+}
+
+}  // namespace dv_chart_test::dialogs
+
+namespace dv_chart_test::dialogs {
+
+namespace {
+
+// A click on a tab of a sheet.
+void ClickTab(view::CView& top, vtab::CTab& tab, std::int32_t index) {
+  std::int32_t x = 0, y = 0;
+  ASSERT_TRUE(tab.PosInTop(x, y));
+  const vcore::TRect r = tab.TabRect(index);
+  vtest::Click(&top, x + r.x + r.w / 2, y + r.y + r.h / 2);
+}
+
+// The chart type one step down the type box, by its key.
+void NextType(view::CView& top, gr_dlg::CGraphPage& page) {
+  ASSERT_TRUE(vtest::ClickOn(top, *page.name));
+  ASSERT_TRUE(vtest::ClickOn(top, *page.type, 8));
+  if (page.type->Dropped()) vtest::KeyPress(&top, 0x1B, 0);  // the list closed again
+  vtest::KeyPress(&top, 0x28, 0);                           // Down
+}
+
+}  // namespace
+
+TEST_F(Dialogs, TheChartSheetSavesThePageLeftReloadsThePageShownAndCancelKeepsAll) {
+  g->graphPar.chartType = gr_dlg::ctColumns;
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    const TGraphPar graph = g->graphPar;
+    const gr_dlg::TSheetPar sheet = g->sheetPar;
+    const gr_dlg::TBorderPar border = g->borderPar;
+    Run<vtab::CTabDialogBox>([&] { g->DoGraphTab(); },
+                             {[&](vtab::CTabDialogBox& box) {
+                                auto* tab = static_cast<dv_chart::CGraphTab*>(box.Tab);
+                                EXPECT_EQ(box.WinTitle(), "Graf");
+                                EXPECT_EQ(std::string(tab->Title(1)), "Kreslicí plocha"_cz);
+                                if (!ok) ExpectGolden("dv_chart_sheet_graph", vtest::WindowImage(&box), kTolerance, kShare);
+                                NextType(box, *static_cast<gr_dlg::CGraphPage*>(tab->Page(0)));
+                              },
+                              [&](vtab::CTabDialogBox& box) {
+                                auto* tab = static_cast<dv_chart::CGraphTab*>(box.Tab);
+                                EXPECT_EQ(tab->graphPar.chartType, graph.chartType) << "not saved before the tab is left";
+                                ClickTab(box, *tab, 2);
+                              },
+                              [&](vtab::CTabDialogBox& box) {
+                                auto* tab = static_cast<dv_chart::CGraphTab*>(box.Tab);
+                                EXPECT_EQ(tab->GetSelected(), 2);
+                                EXPECT_EQ(tab->graphPar.chartType, std::uint32_t(gr_dlg::ctBars)) << "saved when left";
+                                EXPECT_EQ(g->graphPar.chartType, graph.chartType) << "the view's record untouched";
+                                ClickTab(box, *tab, 0);
+                              },
+                              [&](vtab::CTabDialogBox& box) {
+                                auto* page = static_cast<gr_dlg::CGraphPage*>(static_cast<dv_chart::CGraphTab*>(box.Tab)->Page(0));
+                                EXPECT_EQ(page->horizontal, 1) << "reloaded for a bar type";
+                                Click(box, ok ? static_cast<view::CView*>(&box.OK) : &box.Cancel);
+                              }});
+    if (!ok) {
+      EXPECT_TRUE(SameBytes(graph, g->graphPar));
+      EXPECT_TRUE(SameBytes(sheet, g->sheetPar));
+      EXPECT_TRUE(SameBytes(border, g->borderPar));
+    } else {
+      // Columns to bars: the axis records change places, the titles'
+      // rectangles and orientations stay.
+      EXPECT_EQ(g->graphPar.chartType, std::uint32_t(gr_dlg::ctBars));
+      EXPECT_EQ(std::memcmp(&g->graphPar.axisX.title.rect, &graph.axisX.title.rect, sizeof(gr_dlg::TRect)), 0);
+      EXPECT_EQ(std::memcmp(&g->graphPar.axisY.title.rect, &graph.axisY.title.rect, sizeof(gr_dlg::TRect)), 0);
+      EXPECT_STREQ(g->graphPar.axisX.title.text, graph.axisY.title.text);
+      EXPECT_FALSE(g->Saved);
+    }
+  }
+}
+
+TEST_F(Dialogs, ARefusingPageKeepsItsTabAndTheSheetWritesNothing) {
+  sw_dlg2::CFrameList frames;
+  auto f = std::make_unique<gr_dta::CFrameListElem>();
+  f->frameView = std::make_unique<sw_dlg::CShadedNodeView>();
+  f->frameView->SetChild(new OtherGraph);
+  f->kind = gr_dta::fkGraph;
+  frames.Append(std::move(f));
+  g->frameList = &frames;
+  const TGraphPar graph = g->graphPar;
+  Run<vtab::CTabDialogBox>([&] { g->DoGraphTab(); },
+                           {[&](vtab::CTabDialogBox& box) {
+                              auto* page = static_cast<gr_dlg::CGraphPage*>(static_cast<dv_chart::CGraphTab*>(box.Tab)->Page(0));
+                              Retype(box, *page->name, "TAKEN");
+                            },
+                            [&](vtab::CTabDialogBox& box) { ClickTab(box, *box.Tab, 1); },
+                            [&](vtab::CTabDialogBox& box) {
+                              auto* tab = static_cast<dv_chart::CGraphTab*>(box.Tab);
+                              EXPECT_EQ(tab->GetSelected(), 0) << "the refusing page keeps its tab";
+                              EXPECT_TRUE(SameBytes(graph, tab->graphPar)) << "a refusing page writes nothing";
+                              Retype(box, *static_cast<gr_dlg::CGraphPage*>(tab->Page(0))->name, "TAKEN");
+                              Click(box, &box.OK);
+                            },
+                            [&](vtab::CTabDialogBox& box) { Click(box, &box.Cancel); }});
+  EXPECT_TRUE(SameBytes(graph, g->graphPar));
+  g->frameList = nullptr;
 }
 
 }  // namespace dv_chart_test::dialogs
