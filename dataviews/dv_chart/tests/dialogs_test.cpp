@@ -110,6 +110,15 @@ class OtherGraph : public vdata::CDataView {
   }
 };
 
+// The table's frame list with one other graph, named "Taken".
+void AddOtherGraph(gr_dta::CFrameList& frames) {
+  auto f = std::make_unique<gr_dta::CFrameListElem>();
+  f->frameView = std::make_unique<sw_dlg::CShadedNodeView>();
+  f->frameView->SetChild(new OtherGraph);
+  f->kind = gr_dta::fkGraph;
+  frames.Append(std::move(f));
+}
+
 }  // namespace
 
 class Dialogs : public ::testing::Test {
@@ -433,11 +442,7 @@ TEST_F(AxisRange, FixedBoundsAndALogarithmicStepOf50AreTaken) {
 
 TEST_F(Dialogs, TheChartDialogKeepsItselfOpenOnATakenName) {
   sw_dlg2::CFrameList frames;
-  auto f = std::make_unique<gr_dta::CFrameListElem>();
-  f->frameView = std::make_unique<sw_dlg::CShadedNodeView>();
-  f->frameView->SetChild(new OtherGraph);
-  f->kind = gr_dta::fkGraph;
-  frames.Append(std::move(f));
+  AddOtherGraph(frames);
   g->frameList = &frames;
   std::strcpy(g->graphPar.name, "Mine");
   g->graphPar.chartType = gr_dlg::ctLine;
@@ -573,11 +578,7 @@ TEST_F(Dialogs, TheChartSheetSavesThePageLeftReloadsThePageShownAndCancelKeepsAl
 
 TEST_F(Dialogs, ARefusingPageKeepsItsTabAndTheSheetWritesNothing) {
   sw_dlg2::CFrameList frames;
-  auto f = std::make_unique<gr_dta::CFrameListElem>();
-  f->frameView = std::make_unique<sw_dlg::CShadedNodeView>();
-  f->frameView->SetChild(new OtherGraph);
-  f->kind = gr_dta::fkGraph;
-  frames.Append(std::move(f));
+  AddOtherGraph(frames);
   g->frameList = &frames;
   const TGraphPar graph = g->graphPar;
   Run<vtab::CTabDialogBox>([&] { g->DoGraphTab(); },
