@@ -209,6 +209,7 @@ void ErrorBox(view::CEventHandler* owner, const char* line1, const char* line2, 
 }
 
 void CSettingsDialog::Frame(const vcore::TRect& rect, std::int32_t w, std::int32_t h, const char* caption) {
+  designH_ = h;
   clientW_ = w;
   clientH_ = h;
   utilkit::ScaleToDisplay(clientW_, clientH_);

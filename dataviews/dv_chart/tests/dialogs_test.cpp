@@ -600,3 +600,84 @@ TEST_F(Dialogs, ARefusingPageKeepsItsTabAndTheSheetWritesNothing) {
 }
 
 }  // namespace dv_chart_test::dialogs
+
+namespace dv_chart_test::dialogs {
+
+TEST_F(Dialogs, TheAxisPageOffersWhatItsAxisHasAndSavesLabelsStepAndOrientation) {
+  struct Case {
+    const char* name;
+    std::uint32_t type, kinds;
+    bool twoRows, step, turns, range, number;
+  } cases[] = {
+      {"dependent, columns", gr_dlg::ctColumns, gr_dlg::akDependent, false, false, false, true, true},
+      {"independent, columns", gr_dlg::ctColumns, gr_dlg::akIndependent, true, true, true, false, true},
+      {"independent, no categories", gr_dlg::ctColumns, gr_dlg::akIndependent | gr_dlg::akNoCategories, true, true,
+       true, false, false},
+      {"independent, bars", gr_dlg::ctBars, gr_dlg::akIndependent | gr_dlg::akExchanged, false, true, false, false,
+       true},
+      {"dependent, bars", gr_dlg::ctBars, gr_dlg::akDependent | gr_dlg::akExchanged, true, false, true, true, true},
+      {"independent, XY", gr_dlg::ctXY, gr_dlg::akIndependent, true, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gr_dlg::TAxis axis = g->graphPar.axisX;
+    axis.labelOrientation = 7;
+    axis.showLabels = 1;
+    std::uint8_t stepBytes[4] = {3, 0, 0, 0};
+    std::int32_t height = 0;
+    Run<gr_dlg::CAxisDialog>(
+        [&] {
+          gr_dlg::CAxisDialog box;
+          box.Init({}, table.t.fontList, nullptr, 0, 10, 0, 20, 200, c.type, false, &axis, stepBytes, g->borderPar,
+                   g->userColors, c.kinds);
+          view::PBackground->RunModal(&box, view::rmCenterScreen);
+          box.Done();
+        },
+        {[&](gr_dlg::CAxisDialog& box) {
+           auto* page = static_cast<gr_dlg::CAxisPage*>(box.page);
+           EXPECT_EQ(page->twoRows != nullptr, c.twoRows);
+           EXPECT_EQ(page->step != nullptr, c.step);
+           EXPECT_EQ(page->turn[0] != nullptr, c.turns);
+           EXPECT_EQ(page->range != nullptr, c.range);
+           EXPECT_EQ(page->number != nullptr, c.number);
+           EXPECT_EQ(box.WinTitle(), (c.kinds & gr_dlg::akIndependent) ? "Osa nezávisle proměnné"_cz
+                                                                         : "Osa závisle proměnné"_cz);
+           height = box.clientHeight();
+           if (page->step != nullptr) {
+             EXPECT_EQ(page->step->GetValue(), 3);
+             EXPECT_EQ(page->step->Max, 1024);
+             ASSERT_TRUE(vtest::ClickOn(box, *page->step));
+             vtest::KeyPress(&box, 0x26, 0);  // Up
+           }
+           Click(box, page->shown);
+         },
+         [&](gr_dlg::CAxisDialog& box) { Click(box, box.ok); }});
+    EXPECT_EQ(height, c.turns ? 225 : 185) << "a horizontal axis has the orientation's room";
+    EXPECT_EQ(axis.showLabels, 0);
+    if (c.turns) EXPECT_EQ(axis.labelOrientation, 0u) << "an unknown orientation is saved horizontal";
+    else EXPECT_EQ(axis.labelOrientation, 7u) << "a vertical axis keeps it";
+    EXPECT_EQ(stepBytes[0], c.step ? 4 : 3);
+  }
+}
+
+TEST_F(Dialogs, TheLegendSheetSavesBothPagesIntoOneRecord) {
+  const TGraphPar before = g->graphPar;
+  Run<vtab::CTabDialogBox>([&] { g->DoLegendTab(); },
+                           {[&](vtab::CTabDialogBox& box) {
+                              auto* tab = static_cast<dv_chart::CSettingsTab*>(box.Tab);
+                              EXPECT_EQ(box.WinTitle(), "Legenda");
+                              Retype(box, *static_cast<gr_dlg::CTitlePage*>(tab->Page(0))->text, "Stanice");
+                            },
+                            [&](vtab::CTabDialogBox& box) { ClickTab(box, *box.Tab, 1); },
+                            [&](vtab::CTabDialogBox& box) {
+                              auto* page = static_cast<gr_dlg::CLegendPage*>(static_cast<dv_chart::CSettingsTab*>(box.Tab)->Page(1));
+                              Click(box, page->target[2]);
+                            },
+                            [&](vtab::CTabDialogBox& box) { ClickColor(box, *static_cast<dv_chart::CSettingsTab*>(box.Tab)->Page(1)->colorBox, 1, 0); },
+                            [&](vtab::CTabDialogBox& box) { Click(box, &box.OK); }});
+  EXPECT_STREQ(g->graphPar.legend.title.text, "Stanice") << "the title saved by its tab is kept by the legend tab";
+  EXPECT_EQ(g->graphPar.legend.paper.paperColor, vcolor::ColorGridTable[2]);
+  EXPECT_STRNE(before.legend.title.text, "Stanice");
+}
+
+}  // namespace dv_chart_test::dialogs

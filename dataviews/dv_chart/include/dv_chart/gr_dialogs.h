@@ -182,6 +182,8 @@ class CSettingsDialog : public vwin::CWindow {
   CDialogPage* page = nullptr;  // owned
   vcont::CButton* ok = nullptr;  // the page's
   vcont::CButton* cancel = nullptr;
+  // The client area's height in 1/96 inch (the dialog's own height).
+  std::int32_t clientHeight() const { return designH_; }
 
  protected:
   // The window at rect's x and y with its client area w x h (scaled:
@@ -192,6 +194,7 @@ class CSettingsDialog : public vwin::CWindow {
   void Place(CDialogPage* body, std::int32_t okX, std::int32_t okY, std::int32_t cancelX, std::int32_t cancelY);
   virtual bool Accept() { return true; }
   std::int32_t clientW_ = 0, clientH_ = 0;
+  std::int32_t designH_ = 0;
 };
 
 // The icon of orientation button k (0 horizontal, 1 stacked, 2 turned by
