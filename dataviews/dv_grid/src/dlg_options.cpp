@@ -7,6 +7,7 @@
 #include "dv_grid/dlg_options.h"
 #include "dv_grid/dlg_texts.h"
 #include "dv_grid/layerparams.h"
+#include "views/vgr.h"
 
 namespace sw_dlg {
 
@@ -32,10 +33,23 @@ vcont::CCheckBox* PlaceCheck(vcont::CCheckBox* box, std::int32_t x, std::int32_t
   return box;
 }
 
-void InitCount(vcont::CIntegerCountBox* box, const vcore::TRect& r, std::int32_t value, std::int32_t min,
-               std::int32_t max) {
-  box->Init(r, value, min, max, 1);
+// A count box at (x, y) with its label at (5, labelY) bound to it; the box
+// stands right of the whole label when the label is wider than x - 5.
+vcont::CIntegerCountBox* InitCount(sw_dlg::COptionPane* pane, vcont::CIntegerCountBox* box,
+                                   vcont::CSelectableText* label, std::int32_t x, std::int32_t y,
+                                   std::int32_t labelY, const char* text, std::int32_t value, std::int32_t min,
+                                   std::int32_t max) {
+  const vcore::TRect at = Scaled(x, y, kCountW, 0, kComboHeight);
+  const vcore::TRect labelAt = Scaled(5, labelY, x - 5, 0, kCheckHeight);
+  const std::int32_t need =
+      vgr::GetTextW2(vgr::DefaultFont(), static_cast<std::uint32_t>(std::strlen(text)), text) + 4;
+  const std::int32_t boxX = std::max(at.x, labelAt.x + need);
+  box->Init(vcore::TRect{boxX, at.y, at.w, at.h}, value, min, max, 1);
   box->SetMask(kCountMask);
+  pane->RegisterFirst(box);
+  label->Init(vcore::TRect{labelAt.x, labelAt.y, boxX - labelAt.x, labelAt.h}, text, box);
+  pane->RegisterFirst(label);
+  return box;
 }
 
 // The representation word's bit of each check box, in the boxes' order.
@@ -54,18 +68,10 @@ void CCommonPane::Init(const vcom::CRect& rect, TCommonRec* rec, std::uint8_t* e
   Backup = PlaceCheck(Make<vcont::CCheckBox>(), 5, 18, dv_grid_::_Backup, rec->backup != 0);
   Backup->SetHotPos(0);
   RegisterFirst(Backup);
-  NewLayers = Make<vcont::CIntegerCountBox>();
-  InitCount(NewLayers, Scaled(160, 45, kCountW, 0, kComboHeight), rec->newLayers, kMinNewLayers, kMaxNewLayers);
-  RegisterFirst(NewLayers);
-  auto* label = Make<vcont::CSelectableText>();
-  label->Init(Scaled(5, 48, 155, 0, kCheckHeight), dv_grid_::_NewLayers, NewLayers);
-  RegisterFirst(label);
-  FileList = Make<vcont::CIntegerCountBox>();
-  InitCount(FileList, Scaled(160, 75, kCountW, 0, kComboHeight), rec->fileList, kMinFileList, kMaxFileList);
-  RegisterFirst(FileList);
-  label = Make<vcont::CSelectableText>();
-  label->Init(Scaled(5, 78, 155, 0, kCheckHeight), dv_grid_::_FileList, FileList);
-  RegisterFirst(label);
+  NewLayers = InitCount(this, Make<vcont::CIntegerCountBox>(), Make<vcont::CSelectableText>(), 160, 45, 48,
+                        dv_grid_::_NewLayers, rec->newLayers, kMinNewLayers, kMaxNewLayers);
+  FileList = InitCount(this, Make<vcont::CIntegerCountBox>(), Make<vcont::CSelectableText>(), 160, 75, 78,
+                       dv_grid_::_FileList, rec->fileList, kMinFileList, kMaxFileList);
   std::int32_t y = 100;
   auto* line = Make<vcont::CShadedLine>();
   line->Init(Scaled(5, y, 300, kLineH));
@@ -82,13 +88,9 @@ void CCommonPane::Init(const vcom::CRect& rect, TCommonRec* rec, std::uint8_t* e
   Undo = PlaceCheck(Make<vcont::CCheckBox>(), 5, y, dv_grid_::_UndoOn, rec->undo != 0);
   Undo->SetHotPos(1);
   RegisterFirst(Undo);
-  UndoSize = Make<vcont::CIntegerCountBox>();
-  InitCount(UndoSize, Scaled(200, y + kCheckHeight + 5, kCountW, 0, kComboHeight), rec->undoSizeMB, kMinUndoMB,
-            kMaxUndoMB);
-  RegisterFirst(UndoSize);
-  label = Make<vcont::CSelectableText>();
-  label->Init(Scaled(5, y + kCheckHeight + 8, 195, 0, kCheckHeight), dv_grid_::_UndoSize, UndoSize);
-  RegisterFirst(label);
+  UndoSize = InitCount(this, Make<vcont::CIntegerCountBox>(), Make<vcont::CSelectableText>(), 200,
+                       y + kCheckHeight + 5, y + kCheckHeight + 8, dv_grid_::_UndoSize, rec->undoSizeMB, kMinUndoMB,
+                       kMaxUndoMB);
 }
 
 bool CCommonPane::SaveChanges() {
