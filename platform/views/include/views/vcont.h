@@ -59,6 +59,7 @@ enum : std::uint32_t {
   ncSelectionMoved = 73,   // a list's (a tab's) selection moved
   ncSelectionConfirmed = 74,  // a list's selection was confirmed (double click, Enter)
   ncColorChosen = 85,      // a colour box took a colour
+  ncPatternChosen = 86,    // a pattern box took a pattern
   ncTabSelected = 90,      // a tab became the selected one
 };
 
