@@ -19,12 +19,6 @@ namespace dlg_options_tests {
 using dlgtest::DialogTest;
 using namespace qk::literals;
 
-vcom::CRect PaneArea() {
-  vcom::CRect r;
-  r.Init(0, 0, 480, 235);
-  return r;
-}
-
 TEST_F(DialogTest, CommonPaneWritesTheBackupNumberFromTheBackupBoxAndTheCounts) {
   sw_dlg::TCommonRec rec;
   rec.backup = 1;
@@ -35,7 +29,7 @@ TEST_F(DialogTest, CommonPaneWritesTheBackupNumberFromTheBackupBoxAndTheCounts) 
   rec.undoSizeMB = 16;
   std::uint8_t enter = 1;
   sw_dlg::CCommonPane pane;
-  pane.Init(PaneArea(), &rec, &enter);
+  pane.Init(dlgtest::Area(480, 235), &rec, &enter);
   EXPECT_TRUE(pane.Backup->Checked());
   EXPECT_FALSE(pane.Undo->Checked());
   EXPECT_EQ(64, pane.NewLayers->GetValue());
@@ -69,7 +63,7 @@ TEST_F(DialogTest, RepresentationWordComesBackWithOnlyItsShownBits) {
   for (const TCase& c : cases) {
     std::uint32_t word = c.in;
     sw_dlg::CRepresentPane pane;
-    pane.Init(PaneArea(), &word);
+    pane.Init(dlgtest::Area(480, 235), &word);
     EXPECT_EQ(c.group, pane.Group->GetValue()) << std::hex << c.in;
     EXPECT_TRUE(pane.SaveChanges());
     EXPECT_EQ(c.out, word) << std::hex << c.in;
@@ -84,7 +78,7 @@ TEST_F(DialogTest, UnitsCodesSelectTheirRadioButtonsInTheirOwnOrder) {
   for (const TCase& c : cases) {
     std::uint32_t units = c.code;
     sw_dlg::CUnitsPane pane;
-    pane.Init(PaneArea(), &units);
+    pane.Init(dlgtest::Area(480, 235), &units);
     EXPECT_EQ(c.group, pane.Group->GetValue()) << c.code;
     if (c.group == 4) {
       auto* third = static_cast<vcont::CRadioButton*>(pane.Group->Children()[2]);
@@ -105,7 +99,7 @@ TEST_F(DialogTest, LogicalPaneSavesItsKindAndBothTextsWhole) {
   std::strcpy(no, "Nepravda");
   std::uint32_t kind = 5;  // no button stands for it
   sw_dlg::CLogicalPane pane;
-  pane.Init(PaneArea(), &kind, &yes, &no);
+  pane.Init(dlgtest::Area(480, 235), &kind, &yes, &no);
   EXPECT_EQ(0u, pane.Group->GetValue());
   EXPECT_EQ(full, pane.TrueText->Text());
   pane.FalseText->SetText("Ne");

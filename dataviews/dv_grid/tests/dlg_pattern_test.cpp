@@ -114,8 +114,10 @@ TEST_F(DialogTest, ABoxAndItsControlsScaleWithTheDisplay) {
     utilkit::SetDisplayPixelsPerInch(dpi, dpi);
     sw_dlg::CUnits box;
     box.Init(vcom::CRect(), &units);
-    EXPECT_EQ(w, box.Rect.w) << dpi;
-    EXPECT_EQ(h, box.Rect.h) << dpi;
+    std::int32_t cw = 0, ch = 0;
+    box.GetClientSize(cw, ch);
+    EXPECT_EQ(w, cw) << dpi;
+    EXPECT_EQ(h, ch) << dpi;
     EXPECT_EQ(sw_dlg::kDialogKind, box.Style());
     // OK at (135, 10), 80 wide; Cancel 30 below it; the group at (5, 3).
     EXPECT_EQ(135 * dpi / 96, box.OK->Rect.x);

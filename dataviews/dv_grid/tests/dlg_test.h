@@ -21,6 +21,13 @@
 
 namespace dlgtest {
 
+// A pane's area of w x h at (0, 0).
+inline vcom::CRect Area(std::int32_t w, std::int32_t h) {
+  vcom::CRect r;
+  r.Init(0, 0, w, h);
+  return r;
+}
+
 class DialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

@@ -89,8 +89,8 @@ class COptionPane : public view::CDBNodeView {
 // The dialog box: the window, OK and Cancel, the close rule and the loop.
 class CDialogBox : public vwin::CWindow {
  public:
-  // The window at the rectangle's position, w x h (96 dpi, scaled), kind
-  // 0xB03 and the title (CP1250).
+  // The window at the rectangle's position, its client area w x h (96 dpi,
+  // scaled), kind 0xB03 and the title (CP1250).
   void InitBox(const vcom::CRect& rect, std::int32_t w, std::int32_t h, const char* title);
   // OK (command 4, the default button) and Cancel (5), both w wide, at
   // (okX, okY) and (cancelX, cancelY), registered into holder.
