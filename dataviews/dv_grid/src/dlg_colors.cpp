@@ -7,37 +7,13 @@
 #include "dv_grid/dlg_colors.h"
 #include "dv_grid/dlg_texts.h"
 #include "dv_grid/icons.h"
+#include "dlg_layout.h"
 
 namespace sw_dlg {
 
+using namespace layout;
+
 namespace {
-
-// A frame's title line: the controls of a frame start below it.
-constexpr std::int32_t kTitleLine = 14;
-constexpr std::int32_t kInset = 5;
-
-// A titled (or untitled) frame; registered last, so that what lies on it
-// stays in front.
-vcont::CButtonGroup* MakeFrame(vcont::CButtonGroup* frame, std::int32_t x, std::int32_t y, std::int32_t w,
-                               std::int32_t h, const char* title) {
-  frame->Init(Scaled(x, y, w, h), title ? title : "");
-  return frame;
-}
-
-// A view placed inside a frame of 96-dpi rectangle (x, y, w, h): kInset
-// from its sides, kInset below half its title line, kInset above its bottom.
-vcore::TRect InsideFrame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
-  const std::int32_t top = kTitleLine / 2 + kInset;
-  return Scaled(x + kInset, y + top, w - 2 * kInset, h - top - kInset);
-}
-
-// A colour grid or a pattern grid at its natural size at a scaled place.
-template <class Grid>
-void PlaceNatural(Grid* g, std::int32_t x, std::int32_t y) {
-  const vcore::TRect at = Scaled(x, y, 0, 1);
-  g->Rect.x = at.x;
-  g->Rect.y = at.y;
-}
 
 struct TLineButton {
   std::uint32_t command;
@@ -78,8 +54,6 @@ vcont::CButtonGroup* MakeLineGroup(vcont::CButtonGroup* group, vcont::CCheckBox*
   group->Register(v);
   return group;
 }
-
-bool IsCommand(const vcore::TEvent* e) { return e && (e->Kind & vcore::evAnyCommand) != 0; }
 
 }  // namespace
 

@@ -51,6 +51,29 @@ const char* const _BackgroundColor = "Barva pozadí"_cz;
 const char* const _TextColor = "Barva textu";
 const char* const _Pattern = "Vzor";
 
+const char* const _BorderTitle = "Rámeček"_cz;
+
+const char* const _TitleFormatNumber = "Formát čísla"_cz;
+const char* const _NumberGroup = "Skupina";
+const char* const _NumberList = "Formát"_cz;
+const char* const _PlusNumber = "Kladné číslo"_cz;
+const char* const _MinusFormat = "Záporné číslo"_cz;
+const char* const _ZeroFormat = "Nula";
+const char* const _Rewrite = "Přepsat"_cz;
+const char* const _Append = "Přidat"_cz;
+const char* const _Delete = "Smazat";
+
+const char* const _PropertiesTitle = "Vlastnosti";
+const char* const _CellFormatTitle = "Nastavení buněk"_cz;
+const char* const _PageCommon = "Obecné"_cz;
+const char* const _PageShow = "Zobrazení"_cz;
+const char* const _PageCalc = "Výpočet"_cz;
+const char* const _PageUnits = "Nastavení jednotek"_cz;
+const char* const _PageNumber = "Číslo"_cz;
+const char* const _PageFont = "Font";
+const char* const _PageJustify = "Zarovnání"_cz;
+const char* const _PageAttrib = "Atributy";
+
 const char* const _SampleText = "Text";
 
 }  // namespace dv_grid_
