@@ -10,14 +10,8 @@
 
 namespace dlg_border_tests {
 
+using dlgtest::Command;
 using dlgtest::DialogTest;
-
-void Command(view::CView& pane, std::uint32_t code) {
-  vcore::TEvent e;
-  e.Kind = vcore::evBroadcast;
-  e.Code = code;
-  pane.ReceiveEvent(&e);
-}
 
 void PressRed(vcolor::CColorBoxWin& grid) {
   vcore::TEvent e;

@@ -12,6 +12,7 @@
 
 namespace dlg_colors_tests {
 
+using dlgtest::Command;
 using dlgtest::DialogTest;
 using namespace qk::literals;
 
@@ -23,14 +24,6 @@ void PressCell(vcolor::CColorBoxWin& grid, std::int32_t column, std::int32_t row
   e.Y = vcolor::CColorBoxWin::kCellPitchY * row + 8;
   e.Info = button;
   grid.ReceiveEvent(&e);
-}
-
-// A command as a button sends it to the pane.
-void Command(view::CView& pane, std::uint32_t code) {
-  vcore::TEvent e;
-  e.Kind = vcore::evBroadcast;
-  e.Code = code;
-  pane.ReceiveEvent(&e);
 }
 
 vgr::TPaper Paper(std::uint32_t color, std::uint32_t fcolor, std::uint8_t rows) {

@@ -12,6 +12,7 @@
 
 namespace dlg_numbers_tests {
 
+using dlgtest::Command;
 using dlgtest::DialogTest;
 
 bool SameLists(const gr_dta::CNumberList& a, const gr_dta::CNumberList& b) {
@@ -43,13 +44,6 @@ void Select(vcont::CListBox& list, std::int32_t entry, view::CView& pane) {
   e.Kind = vcore::evCommand;
   e.Code = vcont::ncSelectionMoved;
   e.Data = &list;
-  pane.ReceiveEvent(&e);
-}
-
-void Command(view::CView& pane, std::uint32_t code) {
-  vcore::TEvent e;
-  e.Kind = vcore::evBroadcast;
-  e.Code = code;
   pane.ReceiveEvent(&e);
 }
 

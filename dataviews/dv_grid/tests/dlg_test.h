@@ -28,6 +28,14 @@ inline vcom::CRect Area(std::int32_t w, std::int32_t h) {
   return r;
 }
 
+// A command as a button sends it (kind 0x2000) to a pane.
+inline void Command(view::CView& pane, std::uint32_t code) {
+  vcore::TEvent e;
+  e.Kind = vcore::evBroadcast;
+  e.Code = code;
+  pane.ReceiveEvent(&e);
+}
+
 class DialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
