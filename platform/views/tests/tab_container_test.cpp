@@ -10,6 +10,7 @@
 
 #include "qk/cp1250.h"
 #include "views/vcont.h"
+#include "views/vtab.h"
 #include "views/view.h"
 
 using control_fixtures::Host;
@@ -100,6 +101,40 @@ TEST_F(TabContainer, ADisabledTabIsNotShownAndTheFirstEnabledOneOpens) {
   other.SelectPage(1);
   EXPECT_EQ(2, other.GetSelIndex());
   other.Done();
+}
+
+// A tab whose own check refuses the change, as a sheet whose page refuses
+// its input does: the user's choice and ActivateTab keep the page.
+class RefusingTab : public vtab::CTab {
+ public:
+  bool CheckTabChange(std::int32_t current, std::int32_t wanted) override {
+    asked.emplace_back(current, wanted);
+    return allow;
+  }
+  std::vector<std::pair<std::int32_t, std::int32_t>> asked;
+  bool allow = false;
+};
+
+TEST_F(TabContainer, ATabsOwnCheckKeepsItsPage) {
+  RefusingTab tabs;
+  tabs.Init(TRect{0, 0, 200, 100}, vtab::tfTop | vtab::tfLeft);
+  h.body.Register(&tabs);
+  view::CView a, b;
+  a.Init(TRect{});
+  b.Init(TRect{});
+  tabs.AddTab("A", nullptr, nullptr, &a);
+  tabs.AddTab("B", nullptr, nullptr, &b);
+  tabs.SelectTab(0);
+  EXPECT_FALSE(tabs.ActivateTab(1, false));
+  const TRect second = tabs.TabRect(1);
+  h.Click(tabs, second.x + 3, second.y + 3);
+  EXPECT_EQ(0, tabs.GetSelected());
+  tabs.allow = true;
+  EXPECT_TRUE(tabs.ActivateTab(1, false));
+  EXPECT_EQ(1, tabs.GetSelected());
+  const std::vector<std::pair<std::int32_t, std::int32_t>> want{{0, 1}, {0, 1}, {0, 1}};
+  EXPECT_EQ(want, tabs.asked);
+  tabs.Done();
 }
 
 }  // namespace tab_container_tests
