@@ -47,10 +47,6 @@ void TakeSeries(CGraphView& v, const gr_dlg::TSeriesTable& t) {
 
 // --- The sheets' base ----------------------------------------------------------------------------
 
-CSettingsTab::CSettingsTab() {
-  CanChange = [this](std::int32_t left, std::int32_t chosen) { return CheckTabChange(left, chosen); };
-}
-
 void CSettingsTab::Begin(const vcore::TRect& rect, std::int32_t minW, std::int32_t minH, std::uint32_t* userColors) {
   void* block = nullptr;
   rtbase::StorageAllocate(block, kColorBytes);

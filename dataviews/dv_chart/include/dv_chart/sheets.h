@@ -31,12 +31,11 @@ inline constexpr std::uint32_t cmSheetShown = 3101;
 // events, the copy of the user colours.
 class CSettingsTab : public vtab::CTab {
  public:
-  CSettingsTab();
   void Done() override;
   void ReceiveEvent(vcore::TEvent* event) override;
   bool ProcessOKActions() override { return SaveAll(); }
   // The framework asks before the shown tab changes (0-based indexes).
-  bool CheckTabChange(std::int32_t left, std::int32_t chosen);
+  bool CheckTabChange(std::int32_t left, std::int32_t chosen) override;
   // The caller's records into the copies again, every page brought up to
   // date.
   virtual void Reload();
