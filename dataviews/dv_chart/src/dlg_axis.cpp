@@ -232,10 +232,12 @@ void CAxisRangeDialog::Done() {
 
 // --- Axis page -----------------------------------------------------------------------------------
 
-bool CAxisPage::Horizontal() const {
+bool CAxisPage::HorizontalOf(std::uint32_t kinds) {
   const bool exchanged = (kinds & akExchanged) != 0;
   return ((kinds & akIndependent) && !exchanged) || ((kinds & akDependent) && exchanged);
 }
+
+bool CAxisPage::Horizontal() const { return HorizontalOf(kinds); }
 
 void CAxisPage::Init(const vcore::TRect& rect, gr_dta::CFontList* f, gr_dta::CNumberList* n, double dl, double du,
                      double sl, double su, std::int32_t len, std::uint32_t type, bool pc, TAxis* a,
@@ -380,13 +382,11 @@ void CAxisDialog::Init(const vcore::TRect& rect, gr_dta::CFontList* fonts, gr_dt
                        double dataLower, double dataUpper, double stackedLower, double stackedUpper,
                        std::int32_t length, std::uint32_t chartType, bool percent, TAxis* axis,
                        void* labelStep, const TBorderPar& background, TPalette palette, std::uint32_t kinds) {
-  auto* p = new CAxisPage;
-  p->kinds = kinds;
-  const std::int32_t h = kAxisH + (p->Horizontal() ? kHorizontalExtra : 0);
-  Frame(rect, kAxisW, h, (kinds & akIndependent) ? kAxisXCaption : kAxisYCaption);
+  const std::int32_t h = kAxisH + (CAxisPage::HorizontalOf(kinds) ? kHorizontalExtra : 0);
+  auto* p = Frame<CAxisPage>(rect, kAxisW, h, (kinds & akIndependent) ? kAxisXCaption : kAxisYCaption);
   p->Init({0, 0, clientW_, clientH_}, fonts, numbers, dataLower, dataUpper, stackedLower, stackedUpper, length,
           chartType, percent, axis, labelStep, background, palette, kinds);
-  Place(p, kAxisW - 85, h - 65, kAxisW - 85, h - 35);
+  Place(kAxisW - 85, h - 65, kAxisW - 85, h - 35);
 }
 
 }  // namespace gr_dlg

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dv_chart/gr_dialogs.h"
+#include "dv_grid/dlg_colors.h"
 #include "dv_grid/fonts.h"
 #include "dv_grid/icons.h"
 #include "utilkit/rect.h"
@@ -19,18 +20,10 @@ namespace gr_dlg {
 
 namespace {
 
-constexpr std::uint32_t kWindowStyle = 0xB03;
 constexpr std::int32_t kButtonWidth = 80;
-constexpr std::int32_t kButtonHeight = 24;
 constexpr const char kSampleText[] = "Text";
 // The sample's turned texts: tenths of a degree.
 constexpr std::int32_t kQuarterTurn = 900, kThreeQuarterTurn = 2700;
-
-std::int32_t Scaled(std::int32_t v) {
-  std::int32_t x = v, y = 0;
-  utilkit::ScaleToDisplay(x, y);
-  return x;
-}
 
 }  // namespace
 
@@ -156,14 +149,17 @@ void CDialogPage::MakeColorBox(const vcore::TRect& rect) {
 
 void CDialogPage::LoadUserColors() {
   if (palette == nullptr || colorBox == nullptr) return;
-  for (std::uint32_t i = 0; i < kUserColors; ++i) colorBox->Colors[2 * i + 1] = palette[i];
+  sw_dlg::TUserColors user;
+  std::memcpy(user.color, palette, sizeof user.color);
+  sw_dlg::PutUserColors(colorBox, &user);
   colorBox->InvalidateView();
 }
 
 void CDialogPage::StoreUserColors() {
   if (palette == nullptr || colorBox == nullptr) return;
-  for (std::uint32_t i = 0; i < kUserColors; ++i)
-    palette[i] = colorBox->GetColorCell(static_cast<std::int32_t>(i), 1);
+  sw_dlg::TUserColors user;
+  sw_dlg::GetUserColors(colorBox, &user);
+  std::memcpy(palette, user.color, sizeof user.color);
 }
 
 bool CDialogPage::ChosenColor(const vcore::TEvent* event, std::uint32_t& color) const {
@@ -172,13 +168,6 @@ bool CDialogPage::ChosenColor(const vcore::TEvent* event, std::uint32_t& color) 
   if (c == vcolor::CColorBoxWin::kNoColor) return false;
   color = c;
   return true;
-}
-
-void CDialogPage::Done() {
-  view::CDBNodeView::Done();
-  for (auto v = owned_.rbegin(); v != owned_.rend(); ++v) delete *v;
-  owned_.clear();
-  colorBox = nullptr;
 }
 
 vgr::TIcon OrientationIcon(std::uint32_t k, bool grey) {
@@ -208,63 +197,26 @@ void ErrorBox(view::CEventHandler* owner, const char* line1, const char* line2, 
   vdlg::DoMessageBox2(owner, vmsg_::_Error, line1, line2, line3, vdlg::mbOK, vstock::iconEMark);
 }
 
-void CSettingsDialog::Frame(const vcore::TRect& rect, std::int32_t w, std::int32_t h, const char* caption) {
-  designH_ = h;
-  clientW_ = w;
-  clientH_ = h;
-  utilkit::ScaleToDisplay(clientW_, clientH_);
-  vwin::CWindow::Init(FrameAround(rect, clientW_, clientH_), kWindowStyle, caption);
-}
-
-void CSettingsDialog::Place(CDialogPage* body, std::int32_t okX, std::int32_t okY, std::int32_t cancelX,
-                            std::int32_t cancelY) {
-  page = body;
-  RegisterFirst(page);
-  ok = new vcont::CButton;
-  ok->Init({Scaled(okX), Scaled(okY), Scaled(kButtonWidth), kButtonHeight}, vmsg_::_OK, vcore::cmOK, true);
-  cancel = new vcont::CButton;
-  cancel->Init({Scaled(cancelX), Scaled(cancelY), Scaled(kButtonWidth), kButtonHeight}, vmsg_::_Cancel,
-               vcore::cmCancel);
-  page->Register(ok);
-  page->Register(cancel);
-}
-
-void CSettingsDialog::ReceiveEvent(vcore::TEvent* event) {
-  if (event != nullptr && (event->Kind & (vcore::evCommand | vcore::evBroadcast)) && event->Code == cmClose) {
-    StopEvent(event);
-    EndModal(vcore::cmCancel);
-    return;
-  }
-  vwin::CWindow::ReceiveEvent(event);
+void CSettingsDialog::Place(std::int32_t okX, std::int32_t okY, std::int32_t cancelX, std::int32_t cancelY) {
+  RegisterPane();
+  AddButtons(page, okX, okY, cancelX, cancelY, kButtonWidth);
+  ok = OK;
+  cancel = Cancel;
 }
 
 std::uint32_t CSettingsDialog::Exec() {
-  std::uint32_t result = 0;
-  do {
-    result = vwin::CWindow::Exec();
-    if (result == vcore::cmOK && !Accept()) result = 0;
-  } while (result != vcore::cmOK && result != vcore::cmCancel);
+  const std::uint32_t result = sw_dlg::CPaneBox::Exec();
   if (page != nullptr) {
-    if (result == vcore::cmOK) {
-      page->SaveChanges();
-      page->fontUses.Commit();
-    } else {
-      page->fontUses.Undo();
-    }
+    if (result == vcore::cmOK) page->fontUses.Commit();
+    else page->fontUses.Undo();
   }
   return result;
 }
 
 void CSettingsDialog::Done() {
   if (page != nullptr) page->fontUses.Undo();
-  vwin::CWindow::Done();
-  if (page != nullptr) {
-    page->Done();
-    delete page;
-    page = nullptr;
-  }
-  delete ok;
-  delete cancel;
+  sw_dlg::CPaneBox::Done();
+  page = nullptr;
   ok = cancel = nullptr;
 }
 

@@ -329,17 +329,9 @@ bool CGraphPage::SaveChanges() {
 
 void CGraphDialog::Init(const vcore::TRect& rect, TGraphPar* graph, std::int32_t columns, std::int32_t rows,
                         sw_dta::CLayerList* layers, gr_dta::CFrameList* frames) {
-  auto* p = new CGraphPage;
-  Frame(rect, kGraphW, kGraphH, kGraphCaption);
+  auto* p = Frame<CGraphPage>(rect, kGraphW, kGraphH, kGraphCaption);
   p->Init({0, 0, clientW_, clientH_}, graph, columns, rows, layers, frames);
-  Place(p, 340, 10, 340, 40);
-}
-
-bool CGraphDialog::Accept() {
-  auto* p = static_cast<CGraphPage*>(page);
-  if (!p->NameTaken()) return true;
-  p->RefuseName();
-  return false;
+  Place(340, 10, 340, 40);
 }
 
 }  // namespace gr_dlg

@@ -158,10 +158,9 @@ bool CSheetPage::SaveChanges() {
 
 void CSheetDialog::Init(const vcore::TRect& rect, TSheetPar* plot, TBorderPar* frame, const TGridLines& first,
                         const TGridLines& second, TPalette palette) {
-  auto* p = new CSheetPage;
-  Frame(rect, kSheetW, kSheetH, kSheetCaption);
+  auto* p = Frame<CSheetPage>(rect, kSheetW, kSheetH, kSheetCaption);
   p->Init({0, 0, clientW_, clientH_}, plot, frame, first, second, palette);
-  Place(p, 150, 150, 300, 150);
+  Place(150, 150, 300, 150);
 }
 
 // --- Series -----------------------------------------------------------------------------------------
@@ -325,10 +324,9 @@ bool CSeriesPage::SaveChanges() {
 }
 
 void CSeriesDialog::Init(const vcore::TRect& rect, TGraphPar* graph, TSeriesTable* table, TPalette palette) {
-  auto* p = new CSeriesPage;
-  Frame(rect, kSeriesW, kSeriesH, kSeriesCaption);
+  auto* p = Frame<CSeriesPage>(rect, kSeriesW, kSeriesH, kSeriesCaption);
   p->Init({0, 0, clientW_, clientH_}, graph, table, palette);
-  Place(p, 440, 10, 440, 40);
+  Place(440, 10, 440, 40);
 }
 
 }  // namespace gr_dlg

@@ -209,11 +209,10 @@ const char* CTitleDialog::Caption(std::uint32_t kinds) {
 void CTitleDialog::Init(const vcore::TRect& rect, std::uint32_t kinds, TGraphPar* graph, gr_dta::CFontList* fonts,
                         TPalette palette) {
   const bool legend = (kinds & tkLegend) != 0;
-  auto* p = new CTitlePage;
-  const std::int32_t w = legend ? kLegendTitleW : kTitleW, h = legend ? kLegendTitleH : kTitleH;
-  Frame(rect, w, h, Caption(kinds));
+    const std::int32_t w = legend ? kLegendTitleW : kTitleW, h = legend ? kLegendTitleH : kTitleH;
+  auto* p = Frame<CTitlePage>(rect, w, h, Caption(kinds));
   p->Init({0, 0, clientW_, clientH_}, kinds, graph, fonts, palette);
-  Place(p, w - 85, 5, w - 85, 34);
+  Place(w - 85, 5, w - 85, 34);
 }
 
 // --- Legend page ------------------------------------------------------------------------------------
@@ -293,10 +292,9 @@ bool CLegendPage::SaveChanges() {
 }
 
 void CLegendDialog::Init(const vcore::TRect& rect, TLegenda* legend, gr_dta::CFontList* fonts, TPalette palette) {
-  auto* p = new CLegendPage;
-  Frame(rect, kLegendW, kLegendH, kLegendCaption);
+  auto* p = Frame<CLegendPage>(rect, kLegendW, kLegendH, kLegendCaption);
   p->Init({0, 0, clientW_, clientH_}, legend, fonts, palette);
-  Place(p, kLegendW / 2 - 90, kLegendH - 35, kLegendW / 2 + 10, kLegendH - 35);
+  Place(kLegendW / 2 - 90, kLegendH - 35, kLegendW / 2 + 10, kLegendH - 35);
 }
 
 }  // namespace gr_dlg

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "dv_chart/gr_dlg.h"
+#include "dv_grid/sw_dlg.h"
 #include "views/vcolor.h"
 #include "views/vcont.h"
 #include "views/vwin.h"
@@ -128,15 +129,12 @@ class CTextSample : public view::CView {
   std::uint32_t flags = sfCentre | sfMiddle;
 };
 
-// The base of the pages: a dialog node view with the colour grid whose
-// second row shows the palette's user colours.
-class CDialogPage : public view::CDBNodeView {
+// The base of the pages: an option pane of the table dialogs with the
+// colour grid whose second row shows the palette's user colours.
+class CDialogPage : public sw_dlg::COptionPane {
  public:
-  // Moves the edited values into the caller's records; FALSE refuses (the
-  // page keeps its values and its tab).
-  virtual bool SaveChanges() { return true; }
   // Brings the page up to date with the caller's records again.
-  virtual void ReInit() { LoadUserColors(); }
+  void ReInit() override { LoadUserColors(); }
   // The page's font uses (see CFontUses): the frame commits them on OK and
   // undoes them on Cancel.
   CFontUses fontUses;
@@ -151,48 +149,49 @@ class CDialogPage : public view::CDBNodeView {
   // The colour an event of code ncColorChosen carries: the colour box's
   // choice; FALSE for another sender or no choice.
   bool ChosenColor(const vcore::TEvent* event, std::uint32_t& color) const;
-  // Makes a view of the page (deleted with it); a control reports to the
-  // page.
+  // Makes a view of the page (ended and freed with it); a control reports
+  // to the page.
   template <class T>
   T* Add() {
-    T* c = new T;
+    T* c = Make<T>();
     if constexpr (std::is_base_of_v<vcont::CControl, T>) c->Receiver = this;
-    owned_.push_back(c);
     return c;
   }
-
- public:
-  void Done() override;
-
- private:
-  std::vector<view::CView*> owned_;
 };
 
-// The frame of every settings dialog: a window of style 0xB03 holding one
-// page, OK (command 4, the default button) and Cancel (5) on the page; the
-// close request is a Cancel; Exec repeats the modal loop until 4 or 5, asks
-// Accept before a 4 ends it (FALSE runs the loop again) and then the
-// page's SaveChanges; after OK the page's font uses are committed, after
-// Cancel undone.
-class CSettingsDialog : public vwin::CWindow {
+// The frame of every settings dialog: the table dialogs' box holding one
+// page (window of kind 0xB03, OK 4 the default button and Cancel 5 on the
+// page, the close request a Cancel), validating: OK ends the run only when
+// the page's SaveChanges takes it. After OK the page's font uses are
+// committed, after Cancel undone.
+class CSettingsDialog : public sw_dlg::CPaneBox {
  public:
-  void ReceiveEvent(vcore::TEvent* event) override;
   std::uint32_t Exec() override;
   void Done() override;
-  CDialogPage* page = nullptr;  // owned
+  CDialogPage* page = nullptr;   // the box's
   vcont::CButton* ok = nullptr;  // the page's
   vcont::CButton* cancel = nullptr;
   // The client area's height in 1/96 inch (the dialog's own height).
   std::int32_t clientHeight() const { return designH_; }
 
  protected:
-  // The window at rect's x and y with its client area w x h (scaled:
-  // clientW_, clientH_); then, the page made over the client area, Place
-  // registers it first and puts the buttons on it (page coordinates in
-  // 1/96 inch, scaled).
-  void Frame(const vcore::TRect& rect, std::int32_t w, std::int32_t h, const char* caption);
-  void Place(CDialogPage* body, std::int32_t okX, std::int32_t okY, std::int32_t cancelX, std::int32_t cancelY);
-  virtual bool Accept() { return true; }
+  // The window at rect's x and y with its client area w x h (1/96 inch)
+  // and the page made over it (clientW_, clientH_ its size); the caller
+  // initialises the page, then Place registers it and puts the buttons on
+  // it (1/96 inch).
+  template <class P>
+  P* Frame(const vcore::TRect& rect, std::int32_t w, std::int32_t h, const char* caption) {
+    validating_ = true;
+    designH_ = h;
+    vcom::CRect at;
+    at.Init(rect.x, rect.y, 0, 0);
+    InitBox(at, w, h, caption);
+    GetClientSize(clientW_, clientH_);
+    P* p = MakePane<P>();
+    page = p;
+    return p;
+  }
+  void Place(std::int32_t okX, std::int32_t okY, std::int32_t cancelX, std::int32_t cancelY);
   std::int32_t clientW_ = 0, clientH_ = 0;
   std::int32_t designH_ = 0;
 };
@@ -389,8 +388,9 @@ class CAxisPage : public CDialogPage {
             std::uint32_t kinds);
   bool SaveChanges() override;
   void ReceiveEvent(vcore::TEvent* event) override;
-  // The edited axis lies horizontally.
+  // The edited axis lies horizontally (by the axis kinds).
   bool Horizontal() const;
+  static bool HorizontalOf(std::uint32_t kinds);
   TAxis* axis = nullptr;
   void* labelStep = nullptr;  // a 32-bit member of a packed record
   gr_dta::CFontList* fonts = nullptr;
@@ -484,9 +484,6 @@ class CGraphDialog : public CSettingsDialog {
  public:
   void Init(const vcore::TRect& rect, TGraphPar* graph, std::int32_t columns, std::int32_t rows,
             sw_dta::CLayerList* layers, gr_dta::CFrameList* frames);
-
- protected:
-  bool Accept() override;
 };
 
 }  // namespace gr_dlg
