@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <new>
 
 #include "dv_chart/dv_chart_.h"
 #include "dv_chart/sheets.h"
@@ -45,15 +46,48 @@ void TakeSeries(CGraphView& v, const gr_dlg::TSeriesTable& t) {
 
 }  // namespace
 
+// --- Grids ----------------------------------------------------------------------------------------
+
+namespace {
+
+sw_dlg::TGrid GridOf(std::uint32_t color, std::uint32_t style, std::uint8_t shown) { return {color, style, shown}; }
+
+}  // namespace
+
+void GridsOfGraph(const gr_dlg::TGraphPar& g, sw_dlg::TGrid (&grids)[kGrids]) {
+  grids[grMajorH] = GridOf(g.axisY.lineColor, g.axisY.lineStyle, g.axisY.lineShown);
+  grids[grMajorV] = GridOf(g.axisX.lineColor, g.axisX.lineStyle, g.axisX.lineShown);
+  grids[grMinorH] = GridOf(g.axisY.gridColor, g.axisY.gridStyle, g.axisY.gridShown);
+  grids[grMinorV] = GridOf(g.axisX.gridColor, g.axisX.gridStyle, g.axisX.gridShown);
+}
+
+void GridsToGraph(const sw_dlg::TGrid (&grids)[kGrids], gr_dlg::TGraphPar& g) {
+  g.axisY.lineColor = grids[grMajorH].color, g.axisY.lineStyle = grids[grMajorH].second;
+  g.axisY.lineShown = grids[grMajorH].shown;
+  g.axisX.lineColor = grids[grMajorV].color, g.axisX.lineStyle = grids[grMajorV].second;
+  g.axisX.lineShown = grids[grMajorV].shown;
+  g.axisY.gridColor = grids[grMinorH].color, g.axisY.gridStyle = grids[grMinorH].second;
+  g.axisY.gridShown = grids[grMinorH].shown;
+  g.axisX.gridColor = grids[grMinorV].color, g.axisX.gridStyle = grids[grMinorV].second;
+  g.axisX.gridShown = grids[grMinorV].shown;
+}
+
+vgr::TPaper GridPaper(const gr_dlg::TSheetPar& sheet) {
+  vgr::TPaper paper;
+  paper.Color = paper.FColor = 0xFFFFFF;
+  std::memcpy(paper.Pattern.Rows, sheet.pattern, sizeof paper.Pattern.Rows);
+  return paper;
+}
+
 // --- The sheets' base ----------------------------------------------------------------------------
 
-void CSettingsTab::Begin(const vcore::TRect& rect, std::int32_t minW, std::int32_t minH, std::uint32_t* userColors) {
+void CSettingsTab::Begin(const vcore::TRect& rect, std::int32_t minW, std::int32_t minH, std::uint32_t* caller) {
   void* block = nullptr;
-  rtbase::StorageAllocate(block, kColorBytes);
-  colors = static_cast<std::uint32_t*>(block);
-  callerColors = userColors;
-  if (userColors != nullptr) std::memcpy(colors, userColors, kColorBytes);
-  else std::memset(colors, 0xFF, kColorBytes);
+  rtbase::StorageAllocate(block, sizeof(sw_dlg::TUserColors));
+  userColors = new (block) sw_dlg::TUserColors;
+  colors = userColors->color;
+  callerColors = caller;
+  if (caller != nullptr) std::memcpy(colors, caller, kColorBytes);
   std::int32_t w = std::max(minW, rect.w), h = std::max(minH, rect.h);
   utilkit::ScaleToDisplay(w, h);
   vtab::CTab::Init({rect.x, rect.y, w, h}, kTabFlags);
@@ -61,24 +95,24 @@ void CSettingsTab::Begin(const vcore::TRect& rect, std::int32_t minW, std::int32
 
 vcore::TRect CSettingsTab::PageArea() const { return PageRect(); }
 
-void CSettingsTab::AddPage(const char* title, gr_dlg::CDialogPage* page, bool colourEvents) {
+void CSettingsTab::AddPage(const char* title, sw_dlg::COptionPane* page, bool colourEvents) {
   AddTab(title, nullptr, nullptr, page);
   pages_.push_back(page);
   colourPages_.push_back(colourEvents);
 }
 
-gr_dlg::CDialogPage* CSettingsTab::Page(std::int32_t index) const {
+sw_dlg::COptionPane* CSettingsTab::Page(std::int32_t index) const {
   return index >= 0 && static_cast<std::size_t>(index) < pages_.size() ? pages_[static_cast<std::size_t>(index)]
                                                                         : nullptr;
 }
 
-bool CSettingsTab::SavePage(std::int32_t index) {
-  gr_dlg::CDialogPage* p = Page(index);
+bool CSettingsTab::SavePageOf(std::int32_t index) {
+  sw_dlg::COptionPane* p = Page(index);
   return p == nullptr || p->SaveChanges();
 }
 
 void CSettingsTab::ReInitPage(std::int32_t index) {
-  if (gr_dlg::CDialogPage* p = Page(index)) p->ReInit();
+  if (sw_dlg::COptionPane* p = Page(index)) p->ReInit();
 }
 
 bool CSettingsTab::CheckTabChange(std::int32_t left, std::int32_t chosen) {
@@ -102,7 +136,8 @@ bool CSettingsTab::SaveAll() {
 }
 
 void CSettingsTab::EndFontUses(bool ok) {
-  for (gr_dlg::CDialogPage* p : pages_) ok ? p->fontUses.Commit() : p->fontUses.Undo();
+  for (sw_dlg::COptionPane* p : pages_)
+    if (auto* page = dynamic_cast<gr_dlg::CDialogPage*>(p)) ok ? page->fontUses.Commit() : page->fontUses.Undo();
 }
 
 void CSettingsTab::ReceiveEvent(vcore::TEvent* event) {
@@ -113,7 +148,7 @@ void CSettingsTab::ReceiveEvent(vcore::TEvent* event) {
       MakeEvent(vcore::evCommand, vcore::cmCancel);
     } else if (code == gr_dlg::ncColorChosen || code == gr_dlg::ncPatternChosen) {
       const std::int32_t sel = GetSelected();
-      gr_dlg::CDialogPage* p = Page(sel);
+      sw_dlg::COptionPane* p = Page(sel);
       if (p != nullptr && colourPages_[static_cast<std::size_t>(sel)]) p->ReceiveEvent(event);
       StopEvent(event);
     } else if (code == cmSheetLeft) {
@@ -128,13 +163,14 @@ void CSettingsTab::ReceiveEvent(vcore::TEvent* event) {
 void CSettingsTab::Done() {
   EndFontUses(false);
   vtab::CTab::Done();
-  for (gr_dlg::CDialogPage* p : pages_) {
+  for (sw_dlg::COptionPane* p : pages_) {
     p->Done();
     delete p;
   }
   pages_.clear();
-  void* block = colors;
+  void* block = userColors;
   rtbase::StorageFree(block);
+  userColors = nullptr;
   colors = nullptr;
 }
 
@@ -151,25 +187,43 @@ void CGraphTab::Init(const vcore::TRect& rect, gr_dlg::TGraphPar* graph, gr_dlg:
   ReadCopies();
   Begin(rect, kGraphTabW, kGraphTabH, userColors);
   const TSettingsRequest r = v->Request(TSettings::GraphTab);
-  AddPage(dv_chart_::_GraphSheet, new gr_dlg::CGraphPage, false);
-  AddPage(kSheetPage, new gr_dlg::CSheetPage, true);
-  AddPage(kSeriesPage, new gr_dlg::CSeriesPage, true);
+  auto* chart = new gr_dlg::CGraphPage;
+  auto* plot = new gr_dlg::CSheetPage;
+  auto* grid = new sw_dlg::CGrid2Pane;
+  auto* lines = new gr_dlg::CSeriesPage;
+  AddPage(dv_chart_::_GraphSheet, chart, false);
+  AddPage(kSheetPage, plot, true);
+  AddPage(dv_chart_::_GridTitle, grid, true);
+  AddPage(kSeriesPage, lines, true);
   const vcore::TRect area = PageArea();
   const vcore::TRect page = {0, 0, area.w, area.h};
-  static_cast<gr_dlg::CGraphPage*>(pages_[0])->Init(page, &graphPar, r.columns, r.rows, r.layers, r.frames);
-  static_cast<gr_dlg::CSheetPage*>(pages_[1])->Init(page, &sheetPar, &borderPar, gr_dlg::MainLines(graphPar.axisX),
-                                                     gr_dlg::MainLines(graphPar.axisY), colors);
-  static_cast<gr_dlg::CSeriesPage*>(pages_[2])->Init(page, &graphPar, &seriesTable, colors);
+  chart->Init(page, &graphPar, r.columns, r.rows, r.layers, r.frames);
+  plot->Init(page, &sheetPar, &borderPar, gr_dlg::MainLines(graphPar.axisX), gr_dlg::MainLines(graphPar.axisY),
+             colors);
+  GridsOfGraph(graphPar, grids);
+  vcom::CRect gridRect;
+  gridRect.Init(0, 0, area.w, area.h);
+  grid->Init(gridRect, GridPaper(sheetPar), &grids[grMajorH], &grids[grMajorV], &grids[grMinorH], &grids[grMinorV],
+             this->userColors);
+  lines->Init(page, &graphPar, &seriesTable, colors);
   Layout();
   SelectTab(0);
 }
 
 void CGraphTab::ReInitPage(std::int32_t index) {
-  if (index == 1)
-    static_cast<gr_dlg::CSheetPage*>(pages_[1])->ReInit(gr_dlg::MainLines(graphPar.axisX),
-                                                         gr_dlg::MainLines(graphPar.axisY));
-  else
-    CSettingsTab::ReInitPage(index);
+  if (index == tabSheet) {
+    static_cast<gr_dlg::CSheetPage*>(pages_[tabSheet])->ReInit(gr_dlg::MainLines(graphPar.axisX),
+                                                                gr_dlg::MainLines(graphPar.axisY));
+    return;
+  }
+  if (index == tabGrid) GridsOfGraph(graphPar, grids);
+  CSettingsTab::ReInitPage(index);
+}
+
+bool CGraphTab::SavePageOf(std::int32_t index) {
+  if (!CSettingsTab::SavePageOf(index)) return false;
+  if (index == tabGrid) GridsToGraph(grids, graphPar);
+  return true;
 }
 
 void CGraphTab::ReadCopies() {
@@ -348,8 +402,19 @@ std::uint32_t RunSettingsDialogs(CGraphView& v, const TSettingsRequest& r) {
     }
     // The settings window with the vertical tabs and the grid lines box
     // need the table dialogs' tab container and grid panes.
-    case TSettings::SettingsBox:
-    case TSettings::GridBox: return vcore::cmCancel;
+    case TSettings::GridBox: {
+      sw_dlg::TGrid grids[kGrids];
+      GridsOfGraph(v.graphPar, grids);
+      sw_dlg::TUserColors colors;
+      std::memcpy(colors.color, v.userColors, kColorBytes);
+      if (!sw_dlg::DoGrid2Box(&v, GridPaper(v.sheetPar), &grids[grMajorH], &grids[grMajorV], &grids[grMinorH],
+                              &grids[grMinorV], &colors))
+        return vcore::cmCancel;
+      GridsToGraph(grids, v.graphPar);
+      std::memcpy(v.userColors, colors.color, kColorBytes);
+      return vcore::cmOK;
+    }
+    case TSettings::SettingsBox: return vcore::cmCancel;
   }
   return vcore::cmCancel;
 }

@@ -546,11 +546,11 @@ TEST_F(Dialogs, TheChartSheetSavesThePageLeftReloadsThePageShownAndCancelKeepsAl
                               [&](vtab::CTabDialogBox& box) {
                                 auto* tab = static_cast<dv_chart::CGraphTab*>(box.Tab);
                                 EXPECT_EQ(tab->graphPar.chartType, graph.chartType) << "not saved before the tab is left";
-                                ClickTab(box, *tab, 2);
+                                ClickTab(box, *tab, dv_chart::CGraphTab::tabSeries);
                               },
                               [&](vtab::CTabDialogBox& box) {
                                 auto* tab = static_cast<dv_chart::CGraphTab*>(box.Tab);
-                                EXPECT_EQ(tab->GetSelected(), 2);
+                                EXPECT_EQ(tab->GetSelected(), dv_chart::CGraphTab::tabSeries);
                                 EXPECT_EQ(tab->graphPar.chartType, std::uint32_t(gr_dlg::ctBars)) << "saved when left";
                                 EXPECT_EQ(g->graphPar.chartType, graph.chartType) << "the view's record untouched";
                                 ClickTab(box, *tab, 0);
@@ -673,11 +673,37 @@ TEST_F(Dialogs, TheLegendSheetSavesBothPagesIntoOneRecord) {
                               auto* page = static_cast<gr_dlg::CLegendPage*>(static_cast<dv_chart::CSettingsTab*>(box.Tab)->Page(1));
                               Click(box, page->target[2]);
                             },
-                            [&](vtab::CTabDialogBox& box) { ClickColor(box, *static_cast<dv_chart::CSettingsTab*>(box.Tab)->Page(1)->colorBox, 1, 0); },
+                            [&](vtab::CTabDialogBox& box) {
+                              auto* page = static_cast<gr_dlg::CLegendPage*>(static_cast<dv_chart::CSettingsTab*>(box.Tab)->Page(1));
+                              ClickColor(box, *page->colorBox, 1, 0);
+                            },
                             [&](vtab::CTabDialogBox& box) { Click(box, &box.OK); }});
   EXPECT_STREQ(g->graphPar.legend.title.text, "Stanice") << "the title saved by its tab is kept by the legend tab";
   EXPECT_EQ(g->graphPar.legend.paper.paperColor, vcolor::ColorGridTable[2]);
   EXPECT_STRNE(before.legend.title.text, "Stanice");
+}
+
+}  // namespace dv_chart_test::dialogs
+
+namespace dv_chart_test::dialogs {
+
+TEST_F(Dialogs, TheGridTabColoursTheMainLinesOfBothAxes) {
+  const TGraphPar before = g->graphPar;
+  Run<vtab::CTabDialogBox>([&] { g->DoGraphTab(); },
+                           {[&](vtab::CTabDialogBox& box) {
+                              EXPECT_EQ(std::string(box.Tab->Title(dv_chart::CGraphTab::tabGrid)), "Rastr");
+                              ClickTab(box, *box.Tab, dv_chart::CGraphTab::tabGrid);
+                            },
+                            [&](vtab::CTabDialogBox& box) {
+                              auto* grid = static_cast<sw_dlg::CGrid2Pane*>(
+                                  static_cast<dv_chart::CSettingsTab*>(box.Tab)->Page(dv_chart::CGraphTab::tabGrid));
+                              ClickColor(box, *grid->Grid, 4, 0);
+                            },
+                            [&](vtab::CTabDialogBox& box) { Click(box, &box.OK); }});
+  const vgr::TColor chosen = vcolor::ColorGridTable[8];
+  EXPECT_EQ(g->graphPar.axisY.lineColor, chosen);
+  EXPECT_EQ(g->graphPar.axisX.lineColor, chosen);
+  EXPECT_EQ(g->graphPar.axisY.gridColor, before.axisY.gridColor) << "the secondary lines were not ticked";
 }
 
 }  // namespace dv_chart_test::dialogs

@@ -19,6 +19,7 @@
 
 #include "dv_chart/dv_chart.h"
 #include "dv_chart/gr_dialogs.h"
+#include "dv_grid/dlg_colors.h"
 #include "views/vtab.h"
 
 namespace dv_chart {
@@ -26,6 +27,16 @@ namespace dv_chart {
 // Events of a sheet inside a tab container: being left and being shown.
 inline constexpr std::uint32_t cmSheetLeft = 3100;
 inline constexpr std::uint32_t cmSheetShown = 3101;
+
+// The four grids of the graph's axes as the grid panes edit them: the
+// main lines of the Y axis (horizontal) and of the X axis (vertical), then
+// their secondary lines.
+enum : std::uint32_t { grMajorH = 0, grMajorV = 1, grMinorH = 2, grMinorV = 3, kGrids = 4 };
+void GridsOfGraph(const gr_dlg::TGraphPar& graph, sw_dlg::TGrid (&grids)[kGrids]);
+void GridsToGraph(const sw_dlg::TGrid (&grids)[kGrids], gr_dlg::TGraphPar& graph);
+// The paper the grid panes show the lines on: white with the plot area's
+// pattern.
+vgr::TPaper GridPaper(const gr_dlg::TSheetPar& sheet);
 
 // The base of the sheets: its pages by tab, the pages that take colour
 // events, the copy of the user colours.
@@ -39,15 +50,16 @@ class CSettingsTab : public vtab::CTab {
   // The caller's records into the copies again, every page brought up to
   // date.
   virtual void Reload();
-  bool SavePage(std::int32_t index);
+  bool SavePage(std::int32_t index) { return SavePageOf(index); }
   // The shown page saved, then the copies written back; FALSE (nothing
   // written) when the page refuses.
   bool SaveAll();
   // After the modal run: the pages' font uses given back (OK) or undone.
   void EndFontUses(bool ok);
-  gr_dlg::CDialogPage* Page(std::int32_t index) const;
+  sw_dlg::COptionPane* Page(std::int32_t index) const;
   CGraphView* view = nullptr;
-  std::uint32_t* colors = nullptr;  // 16 user colours (a storage block)
+  sw_dlg::TUserColors* userColors = nullptr;  // the working copy (a storage block)
+  std::uint32_t* colors = nullptr;            // its 16 colours
   std::uint32_t* callerColors = nullptr;
 
  protected:
@@ -56,18 +68,21 @@ class CSettingsTab : public vtab::CTab {
   void Begin(const vcore::TRect& rect, std::int32_t minW, std::int32_t minH, std::uint32_t* userColors);
   // Appends a page on a tab; colourEvents: it takes the colour events the
   // sheet receives.
-  void AddPage(const char* title, gr_dlg::CDialogPage* page, bool colourEvents);
+  void AddPage(const char* title, sw_dlg::COptionPane* page, bool colourEvents);
   // The page's rectangle inside the strip.
   vcore::TRect PageArea() const;
   virtual void ReInitPage(std::int32_t index);
+  virtual bool SavePageOf(std::int32_t index);
   virtual void WriteBack() = 0;
   virtual void ReadCopies() = 0;
-  std::vector<gr_dlg::CDialogPage*> pages_;
+  std::vector<sw_dlg::COptionPane*> pages_;
   std::vector<bool> colourPages_;
 };
 
 class CGraphTab : public CSettingsTab {
  public:
+  // The tabs by index (from 0).
+  enum : std::int32_t { tabGraph = 0, tabSheet = 1, tabGrid = 2, tabSeries = 3 };
   void Init(const vcore::TRect& rect, gr_dlg::TGraphPar* graph, gr_dlg::TSheetPar* sheet,
             gr_dlg::TBorderPar* border, gr_dlg::TSeriesTable* series, std::uint32_t* userColors, CGraphView* view);
   gr_dlg::TGraphPar graphPar{};
@@ -78,9 +93,11 @@ class CGraphTab : public CSettingsTab {
   gr_dlg::TSheetPar* callerSheet = nullptr;
   gr_dlg::TBorderPar* callerBorder = nullptr;
   gr_dlg::TSeriesTable* callerSeries = nullptr;
+  sw_dlg::TGrid grids[kGrids] = {};  // the grid page's records
 
  protected:
   void ReInitPage(std::int32_t index) override;
+  bool SavePageOf(std::int32_t index) override;
   void WriteBack() override;
   void ReadCopies() override;
 };
