@@ -140,7 +140,11 @@ void CTitlePage::ReceiveEvent(vcore::TEvent* event) {
     const std::uint32_t code = event->Code;
     TTitle& t = Title();
     std::uint32_t color = 0;
-    if (code == ncCheckSwitched && event->Kind == vcore::evCommand) {
+    if (code == sw_dlg::cmPageLeave || code == sw_dlg::cmPageShow) {
+      // In a tab container: saved when left, brought up to date when shown.
+      code == sw_dlg::cmPageLeave ? static_cast<void>(SaveChanges()) : ReInit();
+      StopEvent(event);
+    } else if (code == ncCheckSwitched && event->Kind == vcore::evCommand) {
       if (framed != nullptr && event->Data == static_cast<view::CView*>(framed)) {
         sample->frameShown = framed->Checked() ? 1 : 0;
         target[tgFrame]->SetDisable(!framed->Checked());

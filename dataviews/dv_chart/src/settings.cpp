@@ -11,6 +11,7 @@
 #include "qk/cp1250.h"
 #include "rtbase/storage.h"
 #include "utilkit/rect.h"
+#include "views/vgr.h"
 #include "views/vwin.h"
 
 namespace dv_chart {
@@ -151,9 +152,9 @@ void CSettingsTab::ReceiveEvent(vcore::TEvent* event) {
       sw_dlg::COptionPane* p = Page(sel);
       if (p != nullptr && colourPages_[static_cast<std::size_t>(sel)]) p->ReceiveEvent(event);
       StopEvent(event);
-    } else if (code == cmSheetLeft) {
+    } else if (code == sw_dlg::cmPageLeave) {
       SaveAll();
-    } else if (code == cmSheetShown) {
+    } else if (code == sw_dlg::cmPageShow) {
       Reload();
     }
   }
@@ -301,6 +302,118 @@ void CLegendTab::Init(const vcore::TRect& rect, gr_dlg::TGraphPar* graph, std::u
 void CLegendTab::ReadCopies() { graphPar = *callerGraph; }
 void CLegendTab::WriteBack() { *callerGraph = graphPar; }
 
+// --- Settings window ------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::int32_t kBoxMinW = 570, kBoxMinH = 340, kTabGap = 32;
+constexpr std::int32_t kBoxButtonW = 90, kBoxButtonY = 310;
+const char* const kTitleTab = "Titulek";
+
+}  // namespace
+
+void CGraphSettingsBox::Init(const vcore::TRect& rect, gr_dlg::TGraphPar* graph, gr_dlg::TSheetPar* sheet,
+                             gr_dlg::TBorderPar* border, gr_dlg::TSeriesTable* series, std::uint32_t* colors,
+                             CGraphView* v) {
+  view = v;
+  callerGraph = graph;
+  callerSheet = sheet;
+  callerBorder = border;
+  callerSeries = series;
+  callerColors = colors;
+  graphPar = *graph;
+  sheetPar = *sheet;
+  borderPar = *border;
+  seriesTable = *series;
+  void* block = nullptr;
+  rtbase::StorageAllocate(block, sizeof(sw_dlg::TUserColors));
+  userColors = new (block) sw_dlg::TUserColors;
+  if (colors != nullptr) std::memcpy(userColors->color, colors, kColorBytes);
+  validating_ = true;
+  // The tab column as wide as the widest caption and a margin.
+  const char* const captions[5] = {dv_chart_::_GraphSheet, dv_chart_::_AxisYSheet, dv_chart_::_AxisXSheet,
+                                   dv_chart_::_LegendSheet, kTitleTab};
+  std::int32_t tabW = 0;
+  for (const char* c : captions) tabW = std::max(tabW, vgr::GetTextW(vgr::DefaultFont(), 0xFFFF, c));
+  tabW += kTabGap;
+  const std::int32_t w = std::max(kBoxMinW, rect.w) + tabW, h = std::max(kBoxMinH, rect.h);
+  vcom::CRect at;
+  at.Init(rect.x, rect.y, 0, 0);
+  InitBox(at, w, h, dv_chart_::_GraphSheet);
+  const vcore::TRect page = gr_dlg::DesignRect(0, 0, 550, 290);
+  sheets[0] = new CGraphTab;
+  static_cast<CGraphTab*>(sheets[0])->Init(page, &graphPar, &sheetPar, &borderPar, &seriesTable, userColors->color, v);
+  sheets[1] = new CAxisYTab;
+  static_cast<CAxisTab*>(sheets[1])->Init(page, &graphPar, sheetPar, borderPar, userColors->color, v);
+  sheets[2] = new CAxisXTab;
+  static_cast<CAxisTab*>(sheets[2])->Init(page, &graphPar, sheetPar, borderPar, userColors->color, v);
+  sheets[3] = new CLegendTab;
+  static_cast<CLegendTab*>(sheets[3])->Init(page, &graphPar, userColors->color, v);
+  title = new gr_dlg::CTitlePage;
+  title->Init(page, gr_dlg::tkChart, &graphPar, v->Request(TSettings::SettingsBox).fonts, userColors->color);
+  std::int32_t cw = 0, ch = 0;
+  GetClientSize(cw, ch);
+  std::int32_t margin = 5, bottom = 40;
+  utilkit::ScaleToDisplay(margin, bottom);
+  container = new sw_dlg::CVTabContainer;
+  std::int32_t scaledTab = tabW, unused = 0;
+  utilkit::ScaleToDisplay(scaledTab, unused);
+  container->Init({margin, margin, cw - 2 * margin, ch - bottom}, scaledTab, 2);
+  for (std::int32_t i = 0; i < 4; ++i)
+    container->AddView(sheets[i], static_cast<std::uint32_t>(std::strlen(captions[i])), captions[i]);
+  container->AddView(title, static_cast<std::uint32_t>(std::strlen(kTitleTab)), kTitleTab);
+  container->ListUpdated();
+  Register(container);
+  AddButtons(this, w - 200, kBoxButtonY, w - 100, kBoxButtonY, kBoxButtonW);
+}
+
+bool CGraphSettingsBox::SavePage(std::int32_t index) {
+  if (index >= pgGraph && index <= pgLegend) return sheets[index - 1]->SaveAll();
+  if (index == pgTitle) return title->SaveChanges();
+  return true;
+}
+
+bool CGraphSettingsBox::SaveChanges() {
+  if (!SavePage(container->GetSelIndex())) return false;
+  if (callerColors != nullptr) std::memcpy(callerColors, userColors->color, kColorBytes);
+  *callerSeries = seriesTable;
+  *callerGraph = graphPar;
+  *callerSheet = sheetPar;
+  *callerBorder = borderPar;
+  return true;
+}
+
+std::uint32_t CGraphSettingsBox::Exec() {
+  const std::uint32_t result = sw_dlg::CDialogBox::Exec();
+  for (CSettingsTab* s : sheets) s->EndFontUses(result == vcore::cmOK);
+  result == vcore::cmOK ? title->fontUses.Commit() : title->fontUses.Undo();
+  return result;
+}
+
+void CGraphSettingsBox::Done() {
+  sw_dlg::CDialogBox::Done();
+  if (container != nullptr) {
+    container->Done();
+    delete container;
+    container = nullptr;
+  }
+  for (CSettingsTab*& s : sheets) {
+    if (s == nullptr) continue;
+    s->Done();
+    delete s;
+    s = nullptr;
+  }
+  if (title != nullptr) {
+    title->fontUses.Undo();
+    title->Done();
+    delete title;
+    title = nullptr;
+  }
+  void* block = userColors;
+  rtbase::StorageFree(block);
+  userColors = nullptr;
+}
+
 // --- The built-in runner ----------------------------------------------------------------------------------
 
 namespace {
@@ -414,7 +527,14 @@ std::uint32_t RunSettingsDialogs(CGraphView& v, const TSettingsRequest& r) {
       std::memcpy(v.userColors, colors.color, kColorBytes);
       return vcore::cmOK;
     }
-    case TSettings::SettingsBox: return vcore::cmCancel;
+    case TSettings::SettingsBox: {
+      gr_dlg::TSeriesTable series = SeriesOf(v);
+      CGraphSettingsBox box;
+      box.Init(at, &v.graphPar, &v.sheetPar, &v.borderPar, &series, v.userColors, &v);
+      const std::uint32_t result = RunBox(v, box);
+      if (result == vcore::cmOK) TakeSeries(v, series);
+      return result;
+    }
   }
   return vcore::cmCancel;
 }

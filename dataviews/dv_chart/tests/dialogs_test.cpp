@@ -707,3 +707,50 @@ TEST_F(Dialogs, TheGridTabColoursTheMainLinesOfBothAxes) {
 }
 
 }  // namespace dv_chart_test::dialogs
+
+namespace dv_chart_test::dialogs {
+
+namespace {
+
+// A click on a page's tab in the settings window's tab column (from 1).
+void ClickPage(view::CView& top, sw_dlg::CVTabContainer& c, std::int32_t page) {
+  std::int32_t x = 0, y = 0;
+  ASSERT_TRUE(c.List->PosInTop(x, y));
+  const std::int32_t h = c.List->ItemHeight();
+  vtest::Click(&top, x + 10, y + (page - 1) * h + h / 2);
+}
+
+}  // namespace
+
+TEST_F(Dialogs, TheSettingsWindowCarriesASheetsChangesToTheNextAndWritesThemOnlyOnOk) {
+  g->graphPar.chartType = gr_dlg::ctColumns;
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    const TGraphPar graph = g->graphPar;
+    const gr_dlg::TSheetPar sheet = g->sheetPar;
+    Run<dv_chart::CGraphSettingsBox>(
+        [&] { g->DoSettingsBox(); },
+        {[&](dv_chart::CGraphSettingsBox& box) {
+           EXPECT_EQ(box.WinTitle(), "Graf");
+           if (!ok) ExpectGolden("dv_chart_settings_box", vtest::WindowImage(&box), kTolerance, kShare);
+           NextType(box, *static_cast<gr_dlg::CGraphPage*>(box.sheets[0]->Page(0)));
+         },
+         [&](dv_chart::CGraphSettingsBox& box) { ClickPage(box, *box.container, dv_chart::CGraphSettingsBox::pgAxisY); },
+         [&](dv_chart::CGraphSettingsBox& box) {
+           EXPECT_EQ(box.container->GetSelIndex(), dv_chart::CGraphSettingsBox::pgAxisY);
+           EXPECT_EQ(box.graphPar.chartType, std::uint32_t(gr_dlg::ctBars)) << "the sheet left saved into the copies";
+           auto* axis = static_cast<dv_chart::CAxisTab*>(box.sheets[1]);
+           EXPECT_EQ(axis->graphPar.chartType, std::uint32_t(gr_dlg::ctBars)) << "the sheet shown reloaded";
+           EXPECT_EQ(g->graphPar.chartType, graph.chartType);
+           Click(box, ok ? box.OK : box.Cancel);
+         }});
+    if (ok) {
+      EXPECT_EQ(g->graphPar.chartType, std::uint32_t(gr_dlg::ctBars));
+    } else {
+      EXPECT_TRUE(SameBytes(graph, g->graphPar));
+      EXPECT_TRUE(SameBytes(sheet, g->sheetPar));
+    }
+  }
+}
+
+}  // namespace dv_chart_test::dialogs

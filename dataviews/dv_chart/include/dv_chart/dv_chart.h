@@ -243,10 +243,9 @@ struct TSettingsRequest {
 // Opens a settings dialog modally on the view and gives its closing
 // command (4 OK: the dialog has written the records it edits, 5 Cancel:
 // nothing changed). The built-in runner (RunSettingsDialogs) shows the
-// settings dialogs and sheets; the settings window with the vertical tabs
-// and the grid lines box are not part of this build and answer 5. A host
-// or test may put a runner of its own in its place (SetSettingsRunner;
-// null: the built-in one again).
+// settings dialogs, sheets and the settings window of gr_dialogs.h and
+// sheets.h. A host or test may put a runner of its own in its place
+// (SetSettingsRunner; null: the built-in one again).
 using TSettingsRunner = std::uint32_t (*)(CGraphView& view, const TSettingsRequest& request);
 TSettingsRunner SetSettingsRunner(TSettingsRunner runner);
 std::uint32_t RunSettings(CGraphView& view, const TSettingsRequest& request);

@@ -24,10 +24,6 @@
 
 namespace dv_chart {
 
-// Events of a sheet inside a tab container: being left and being shown.
-inline constexpr std::uint32_t cmSheetLeft = 3100;
-inline constexpr std::uint32_t cmSheetShown = 3101;
-
 // The four grids of the graph's axes as the grid panes edit them: the
 // main lines of the Y axis (horizontal) and of the X axis (vertical), then
 // their secondary lines.
@@ -137,6 +133,43 @@ class CLegendTab : public CSettingsTab {
  protected:
   void WriteBack() override;
   void ReadCopies() override;
+};
+
+// The settings window "Graf": a vertical tab container with the chart
+// sheet, the two axis sheets, the legend sheet and the chart title's page,
+// all over the window's own copies of the view's records; a sheet left in
+// the container saves into the copies, a sheet shown reloads from them.
+// OK saves the page shown (a refusal keeps the window open) and writes the
+// copies back; Cancel writes nothing.
+class CGraphSettingsBox : public sw_dlg::CDialogBox {
+ public:
+  // The pages by their place in the container (from 1).
+  enum : std::int32_t { pgGraph = 1, pgAxisY = 2, pgAxisX = 3, pgLegend = 4, pgTitle = 5 };
+  void Init(const vcore::TRect& rect, gr_dlg::TGraphPar* graph, gr_dlg::TSheetPar* sheet,
+            gr_dlg::TBorderPar* border, gr_dlg::TSeriesTable* series, std::uint32_t* userColors, CGraphView* view);
+  std::uint32_t Exec() override;
+  void Done() override;
+  // The shown page saved, then the copies written back; FALSE (nothing
+  // written) when the page refuses.
+  virtual bool SaveChanges();
+  bool SavePage(std::int32_t index);
+  CGraphView* view = nullptr;
+  gr_dlg::TGraphPar graphPar{};
+  gr_dlg::TSheetPar sheetPar{};
+  gr_dlg::TBorderPar borderPar{};
+  gr_dlg::TSeriesTable seriesTable{};
+  sw_dlg::TUserColors* userColors = nullptr;  // a storage block
+  gr_dlg::TGraphPar* callerGraph = nullptr;
+  gr_dlg::TSheetPar* callerSheet = nullptr;
+  gr_dlg::TBorderPar* callerBorder = nullptr;
+  gr_dlg::TSeriesTable* callerSeries = nullptr;
+  std::uint32_t* callerColors = nullptr;
+  sw_dlg::CVTabContainer* container = nullptr;
+  CSettingsTab* sheets[4] = {};  // graph, dependent axis, independent axis, legend
+  gr_dlg::CTitlePage* title = nullptr;
+
+ protected:
+  bool Accept() override { return SaveChanges(); }
 };
 
 }  // namespace dv_chart
