@@ -80,6 +80,30 @@ vgr::TPaper GridPaper(const gr_dlg::TSheetPar& sheet) {
   return paper;
 }
 
+// --- Working copies ---------------------------------------------------------------------------------
+
+void CGraphRecords::Bind(gr_dlg::TGraphPar* graph, gr_dlg::TSheetPar* sheet, gr_dlg::TBorderPar* border,
+                         gr_dlg::TSeriesTable* series) {
+  callerGraph = graph;
+  callerSheet = sheet;
+  callerBorder = border;
+  callerSeries = series;
+}
+
+void CGraphRecords::ReadRecords() {
+  graphPar = *callerGraph;
+  sheetPar = *callerSheet;
+  borderPar = *callerBorder;
+  seriesTable = *callerSeries;
+}
+
+void CGraphRecords::WriteRecords() {
+  *callerSeries = seriesTable;
+  *callerGraph = graphPar;
+  *callerSheet = sheetPar;
+  *callerBorder = borderPar;
+}
+
 // --- The sheets' base ----------------------------------------------------------------------------
 
 void CSettingsTab::Begin(const vcore::TRect& rect, std::int32_t minW, std::int32_t minH, std::uint32_t* caller) {
@@ -181,10 +205,7 @@ void CGraphTab::Init(const vcore::TRect& rect, gr_dlg::TGraphPar* graph, gr_dlg:
                      gr_dlg::TBorderPar* border, gr_dlg::TSeriesTable* series, std::uint32_t* userColors,
                      CGraphView* v) {
   view = v;
-  callerGraph = graph;
-  callerSheet = sheet;
-  callerBorder = border;
-  callerSeries = series;
+  Bind(graph, sheet, border, series);
   ReadCopies();
   Begin(rect, kGraphTabW, kGraphTabH, userColors);
   const TSettingsRequest r = v->Request(TSettings::GraphTab);
@@ -227,19 +248,8 @@ bool CGraphTab::SavePageOf(std::int32_t index) {
   return true;
 }
 
-void CGraphTab::ReadCopies() {
-  graphPar = *callerGraph;
-  sheetPar = *callerSheet;
-  borderPar = *callerBorder;
-  seriesTable = *callerSeries;
-}
-
-void CGraphTab::WriteBack() {
-  *callerSeries = seriesTable;
-  *callerGraph = graphPar;
-  *callerSheet = sheetPar;
-  *callerBorder = borderPar;
-}
+void CGraphTab::ReadCopies() { ReadRecords(); }
+void CGraphTab::WriteBack() { WriteRecords(); }
 
 // --- Axis sheets ----------------------------------------------------------------------------------------
 
@@ -316,15 +326,9 @@ void CGraphSettingsBox::Init(const vcore::TRect& rect, gr_dlg::TGraphPar* graph,
                              gr_dlg::TBorderPar* border, gr_dlg::TSeriesTable* series, std::uint32_t* colors,
                              CGraphView* v) {
   view = v;
-  callerGraph = graph;
-  callerSheet = sheet;
-  callerBorder = border;
-  callerSeries = series;
+  Bind(graph, sheet, border, series);
+  ReadRecords();
   callerColors = colors;
-  graphPar = *graph;
-  sheetPar = *sheet;
-  borderPar = *border;
-  seriesTable = *series;
   void* block = nullptr;
   rtbase::StorageAllocate(block, sizeof(sw_dlg::TUserColors));
   userColors = new (block) sw_dlg::TUserColors;
@@ -376,10 +380,7 @@ bool CGraphSettingsBox::SavePage(std::int32_t index) {
 bool CGraphSettingsBox::SaveChanges() {
   if (!SavePage(container->GetSelIndex())) return false;
   if (callerColors != nullptr) std::memcpy(callerColors, userColors->color, kColorBytes);
-  *callerSeries = seriesTable;
-  *callerGraph = graphPar;
-  *callerSheet = sheetPar;
-  *callerBorder = borderPar;
+  WriteRecords();
   return true;
 }
 

@@ -34,6 +34,24 @@ void GridsToGraph(const sw_dlg::TGrid (&grids)[kGrids], gr_dlg::TGraphPar& graph
 // pattern.
 vgr::TPaper GridPaper(const gr_dlg::TSheetPar& sheet);
 
+// The working copies of the chart's four records and the records they
+// are written back to (in this order: series, graph, plot area,
+// background).
+struct CGraphRecords {
+  void Bind(gr_dlg::TGraphPar* graph, gr_dlg::TSheetPar* sheet, gr_dlg::TBorderPar* border,
+            gr_dlg::TSeriesTable* series);
+  void ReadRecords();
+  void WriteRecords();
+  gr_dlg::TGraphPar graphPar{};
+  gr_dlg::TSheetPar sheetPar{};
+  gr_dlg::TBorderPar borderPar{};
+  gr_dlg::TSeriesTable seriesTable{};
+  gr_dlg::TGraphPar* callerGraph = nullptr;
+  gr_dlg::TSheetPar* callerSheet = nullptr;
+  gr_dlg::TBorderPar* callerBorder = nullptr;
+  gr_dlg::TSeriesTable* callerSeries = nullptr;
+};
+
 // The base of the sheets: its pages by tab, the pages that take colour
 // events, the copy of the user colours.
 class CSettingsTab : public vtab::CTab {
@@ -75,20 +93,12 @@ class CSettingsTab : public vtab::CTab {
   std::vector<bool> colourPages_;
 };
 
-class CGraphTab : public CSettingsTab {
+class CGraphTab : public CSettingsTab, public CGraphRecords {
  public:
   // The tabs by index (from 0).
   enum : std::int32_t { tabGraph = 0, tabSheet = 1, tabGrid = 2, tabSeries = 3 };
   void Init(const vcore::TRect& rect, gr_dlg::TGraphPar* graph, gr_dlg::TSheetPar* sheet,
             gr_dlg::TBorderPar* border, gr_dlg::TSeriesTable* series, std::uint32_t* userColors, CGraphView* view);
-  gr_dlg::TGraphPar graphPar{};
-  gr_dlg::TSheetPar sheetPar{};
-  gr_dlg::TBorderPar borderPar{};
-  gr_dlg::TSeriesTable seriesTable{};
-  gr_dlg::TGraphPar* callerGraph = nullptr;
-  gr_dlg::TSheetPar* callerSheet = nullptr;
-  gr_dlg::TBorderPar* callerBorder = nullptr;
-  gr_dlg::TSeriesTable* callerSeries = nullptr;
   sw_dlg::TGrid grids[kGrids] = {};  // the grid page's records
 
  protected:
@@ -141,7 +151,7 @@ class CLegendTab : public CSettingsTab {
 // the container saves into the copies, a sheet shown reloads from them.
 // OK saves the page shown (a refusal keeps the window open) and writes the
 // copies back; Cancel writes nothing.
-class CGraphSettingsBox : public sw_dlg::CDialogBox {
+class CGraphSettingsBox : public sw_dlg::CDialogBox, public CGraphRecords {
  public:
   // The pages by their place in the container (from 1).
   enum : std::int32_t { pgGraph = 1, pgAxisY = 2, pgAxisX = 3, pgLegend = 4, pgTitle = 5 };
@@ -154,15 +164,7 @@ class CGraphSettingsBox : public sw_dlg::CDialogBox {
   virtual bool SaveChanges();
   bool SavePage(std::int32_t index);
   CGraphView* view = nullptr;
-  gr_dlg::TGraphPar graphPar{};
-  gr_dlg::TSheetPar sheetPar{};
-  gr_dlg::TBorderPar borderPar{};
-  gr_dlg::TSeriesTable seriesTable{};
   sw_dlg::TUserColors* userColors = nullptr;  // a storage block
-  gr_dlg::TGraphPar* callerGraph = nullptr;
-  gr_dlg::TSheetPar* callerSheet = nullptr;
-  gr_dlg::TBorderPar* callerBorder = nullptr;
-  gr_dlg::TSeriesTable* callerSeries = nullptr;
   std::uint32_t* callerColors = nullptr;
   sw_dlg::CVTabContainer* container = nullptr;
   CSettingsTab* sheets[4] = {};  // graph, dependent axis, independent axis, legend
