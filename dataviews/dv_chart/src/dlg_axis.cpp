@@ -10,6 +10,7 @@
 
 #include "dv_chart/dv_chart_.h"
 #include "dv_chart/gr_dialogs.h"
+#include "dv_grid/dlg_numbers.h"
 #include "dv_grid/icons.h"
 #include "qk/cp1250.h"
 #include "views/vmsg.h"
@@ -319,11 +320,9 @@ void CAxisPage::Init(const vcore::TRect& rect, gr_dta::CFontList* f, gr_dta::CNu
     y += 30;
   }
   if (withNumber) {
-    // The number format list of the table's dialogs is not part of this
-    // build: the button stands where it belongs and is disabled.
     number = Add<vcont::CButton>();
     number->Init(DesignRect(285, y, 80, 24), kNumber, cmNumberFormat);
-    number->SetDisable(true);
+    number->SetDisable(numbers == nullptr);
     Register(number);
   }
 }
@@ -350,6 +349,14 @@ void CAxisPage::ReceiveEvent(vcore::TEvent* event) {
       }
       sample->InvalidateView();
       StopEvent(event);
+    } else if (code == cmNumberFormat && event->Kind == vcore::evBroadcast && number != nullptr && numbers != nullptr) {
+      StopEvent(event);
+      // The format: its category in the high byte, its index in the low one.
+      const std::uint16_t format = axis->numFormat;
+      std::uint32_t category = format >> 8, index = format & 0xFF;
+      if (sw_dlg::DoFormatNumber(this, &category, &index, numbers, false))
+        axis->numFormat = static_cast<std::uint16_t>((category << 8) | (index & 0xFF));
+      return;
     } else if (code == cmAxisRange && event->Kind == vcore::evBroadcast && range != nullptr) {
       StopEvent(event);
       double lower = 0, upper = 0;

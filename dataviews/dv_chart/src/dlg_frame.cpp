@@ -170,6 +170,19 @@ bool CDialogPage::ChosenColor(const vcore::TEvent* event, std::uint32_t& color) 
   return true;
 }
 
+void CDialogPage::MakePatternBox(vcont::CButtonGroup* group, const vcore::TRect& rect) {
+  patternBox = Add<vcolor::CPatternBox>();
+  patternBox->Init(rect);
+  group->Register(patternBox);
+}
+
+bool CDialogPage::ChosenPattern(const vcore::TEvent* event, std::uint8_t (&pattern)[8]) const {
+  if (patternBox == nullptr || event->Data != static_cast<view::CView*>(patternBox)) return false;
+  const vgr::TPattern p = vcolor::CPatternBox::EventPattern(*event);
+  std::memcpy(pattern, p.Rows, sizeof pattern);
+  return true;
+}
+
 vgr::TIcon OrientationIcon(std::uint32_t k, bool grey) {
   switch (k) {
     case 1: return grey ? dv_grid_::siconGVText : dv_grid_::siconVText;

@@ -22,6 +22,7 @@ const char* const kPlotPattern = "Vzor";
 const char* const kPlotBackground = "Pozadí"_cz;
 const char* const kFramePattern = "Vzor rámečku"_cz;
 const char* const kFrameBackground = "Pozadí rámečku"_cz;
+const char* const kFramePatternTarget = "Rámeček"_cz;
 const char* const kSeriesName = "Jméno série"_cz;
 const char* const kRepair = "Opravit";
 const char* const kSeriesList = "Série"_cz;
@@ -99,6 +100,16 @@ void CSheetPage::Init(const vcore::TRect& rect, TSheetPar* p, TBorderPar* f, con
                     names[i], i == 0);
     group->Register(target[i]);
   }
+  auto* patterns = Add<vcont::CButtonGroup>();
+  patterns->Init(DesignRect(5, 77, 385, 65), dv_chart_::_Pattern);
+  Register(patterns);
+  MakePatternBox(patterns, DesignRect(8, 18, 0, 0));
+  const char* patternNames[2] = {kSheetCaption, kFramePatternTarget};
+  for (std::uint32_t i = 0; i < 2; ++i) {
+    patternTarget[i] = Add<vcont::CRadioButton>();
+    patternTarget[i]->Init(DesignRect(275, 16 + 22 * static_cast<std::int32_t>(i), 0, 0), patternNames[i], i == 0);
+    patterns->Register(patternTarget[i]);
+  }
   sample = Add<CSheetSample>();
   sample->Init(DesignRect(397, 82, 123, 55));
   Register(sample);
@@ -129,6 +140,14 @@ void CSheetPage::ReInit(const TGridLines& g1, const TGridLines& g2) {
 }
 
 void CSheetPage::ReceiveEvent(vcore::TEvent* event) {
+  std::uint8_t pattern[8];
+  if (event != nullptr && (event->Kind & (vcore::evCommand | vcore::evBroadcast)) && event->Code == ncPatternChosen &&
+      ChosenPattern(event, pattern)) {
+    if (patternTarget[0]->Checked()) std::memcpy(sample->plotPattern, pattern, sizeof pattern);
+    else if (patternTarget[1]->Checked()) std::memcpy(sample->framePattern, pattern, sizeof pattern);
+    sample->InvalidateView();
+    StopEvent(event);
+  }
   std::uint32_t color = 0;
   if (event != nullptr && (event->Kind & (vcore::evCommand | vcore::evBroadcast)) && event->Code == ncColorChosen &&
       ChosenColor(event, color)) {
@@ -238,6 +257,13 @@ void CSeriesPage::Init(const vcore::TRect& rect, TGraphPar* g, TSeriesTable* t, 
   MakeColorBox(DesignRect(5, 30, 0, 0));
   Forget(colorBox);
   colors->Register(colorBox);
+  patternGroup = Add<vcont::CButtonGroup>();
+  patternGroup->Init(DesignRect(255, 185, 270, 55));
+  Register(patternGroup);
+  MakePatternBox(patternGroup, DesignRect(5, 15, 0, 0));
+  patternCover = Add<sw_dlg::CDisableView>();
+  patternCover->Init(patternBox->Rect);
+  patternGroup->RegisterFirst(patternCover);
   sample = Add<CSeriesSample>();
   sample->Init(DesignRect(290, 10, 110, 75));
   Register(sample);
@@ -254,6 +280,9 @@ void CSeriesPage::LoadCurrent() {
   sample->lineStyle = s.lineStyle;
   sample->lineMode = lineMode;
   shown->SetChecked(s.shown != 0);
+  vgr::TPattern p;
+  std::memcpy(p.Rows, s.pattern, sizeof p.Rows);
+  patternBox->SetPatternSelect(p);
   sample->InvalidateView();
 }
 
@@ -261,6 +290,8 @@ void CSeriesPage::ApplyLineMode() {
   for (vcont::CButton* b : style) b->SetDisable(!lineMode);
   target[0]->SetDisable(lineMode);
   target[1]->SetDisable(lineMode);
+  patternGroup->SetDisable(lineMode);
+  lineMode ? patternCover->Show() : patternCover->Hide();
   sample->lineMode = lineMode;
   sample->InvalidateView();
 }
@@ -298,6 +329,10 @@ void CSeriesPage::ReceiveEvent(vcore::TEvent* event) {
       }
       sample->InvalidateView();
       colorBox->InvalidateView();
+      StopEvent(event);
+    } else if (code == ncPatternChosen && ChosenPattern(event, s.pattern)) {
+      std::memcpy(sample->pattern, s.pattern, sizeof s.pattern);
+      sample->InvalidateView();
       StopEvent(event);
     } else if (code >= cmLineStyle0 && code < cmLineStyle0 + kLineStyles && event->Kind == vcore::evBroadcast) {
       s.lineStyle = LineStyleOfButton(code - cmLineStyle0);

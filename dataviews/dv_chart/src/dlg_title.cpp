@@ -103,6 +103,13 @@ void CTitlePage::Init(const vcore::TRect& rect, std::uint32_t k, TGraphPar* g, g
     transparent = Add<vcont::CCheckBox>();
     transparent->Init(DesignRect(8, 56, 0, 0), kTransparent, t.transparent != 0);
     group->Register(transparent);
+    auto* patterns = Add<vcont::CButtonGroup>();
+    patterns->Init(DesignRect(5, 167, 345, 40), dv_chart_::_Pattern);
+    Register(patterns);
+    MakePatternBox(patterns, DesignRect(8, 14, 0, 0));
+    vgr::TPattern shown;
+    std::memcpy(shown.Rows, t.paper.pattern, sizeof shown.Rows);
+    patternBox->SetPatternSelect(shown);
   }
   sample = Add<CTextSample>();
   sample->Init(DesignRect(355, 90, 90, 70));
@@ -154,6 +161,9 @@ void CTitlePage::ReceiveEvent(vcore::TEvent* event) {
       StopEvent(event);
     } else if (code >= cmTextHorizontal && code <= cmText270 && (kinds & tkAxisY)) {
       sample->flags = (sample->flags & ~sfOrientation) | FlagsOfOrientation(code - cmTextHorizontal);
+      sample->InvalidateView();
+      StopEvent(event);
+    } else if (code == ncPatternChosen && ChosenPattern(event, sample->pattern)) {
       sample->InvalidateView();
       StopEvent(event);
     } else if (code == ncColorChosen && ChosenColor(event, color)) {

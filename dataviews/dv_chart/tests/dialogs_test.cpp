@@ -754,3 +754,34 @@ TEST_F(Dialogs, TheSettingsWindowCarriesASheetsChangesToTheNextAndWritesThemOnly
 }
 
 }  // namespace dv_chart_test::dialogs
+
+namespace dv_chart_test::dialogs {
+
+TEST_F(Dialogs, APatternChosenFillsTheTargetItsRadioNames) {
+  const gr_dlg::TSheetPar sheet = g->sheetPar;
+  constexpr std::int32_t kStock = 3;
+  Run<gr_dlg::CSheetDialog>([&] { g->DoSheetBox(); },
+                            {[&](gr_dlg::CSheetDialog& box) {
+                               Click(box, static_cast<gr_dlg::CSheetPage*>(box.page)->patternTarget[1]);
+                             },
+                             [&](gr_dlg::CSheetDialog& box) {
+                               std::int32_t x = 0, y = 0;
+                               ASSERT_TRUE(box.page->patternBox->PosInTop(x, y));
+                               vtest::Click(&box, x + vcolor::CPatternBox::kMargin + vcolor::CPatternBox::kPitch * kStock + 5,
+                                            y + vcolor::CPatternBox::kMargin + 5);
+                             },
+                             [&](gr_dlg::CSheetDialog& box) { Click(box, box.ok); }});
+  EXPECT_EQ(std::memcmp(g->borderPar.pattern, vgr::GetStockPattern(kStock).Rows, 8), 0);
+  EXPECT_TRUE(SameBytes(sheet, g->sheetPar)) << "the plot area's pattern was not the target";
+
+  g->graphPar.chartType = gr_dlg::ctLine;
+  Run<gr_dlg::CSeriesDialog>([&] { g->DoSeriesBox(); },
+                             {[&](gr_dlg::CSeriesDialog& box) {
+                                auto* page = static_cast<gr_dlg::CSeriesPage*>(box.page);
+                                EXPECT_TRUE(page->patternCover->IsVisible()) << "no pattern for a line chart";
+                                EXPECT_TRUE(page->patternGroup->IsDisabled());
+                                CloseBox(box);
+                              }});
+}
+
+}  // namespace dv_chart_test::dialogs

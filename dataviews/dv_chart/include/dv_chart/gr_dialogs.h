@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "dv_chart/gr_dlg.h"
+#include "dv_grid/dlg_colors.h"
 #include "dv_grid/sw_dlg.h"
 #include "views/vcolor.h"
 #include "views/vcont.h"
@@ -139,6 +140,7 @@ class CDialogPage : public sw_dlg::COptionPane {
   // undoes them on Cancel.
   CFontUses fontUses;
   vcolor::CColorBoxWin* colorBox = nullptr;
+  vcolor::CPatternBox* patternBox = nullptr;  // on pages that fill with patterns
   TPalette palette = nullptr;
 
  protected:
@@ -149,6 +151,11 @@ class CDialogPage : public sw_dlg::COptionPane {
   // The colour an event of code ncColorChosen carries: the colour box's
   // choice; FALSE for another sender or no choice.
   bool ChosenColor(const vcore::TEvent* event, std::uint32_t& color) const;
+  // The pattern grid in a group (made and registered here), and the
+  // pattern an event of code ncPatternChosen from it carries (FALSE for
+  // another sender).
+  void MakePatternBox(vcont::CButtonGroup* group, const vcore::TRect& rect);
+  bool ChosenPattern(const vcore::TEvent* event, std::uint8_t (&pattern)[8]) const;
   // Makes a view of the page (ended and freed with it); a control reports
   // to the page.
   template <class T>
@@ -230,7 +237,7 @@ class CTitlePage : public CDialogPage {
   vcont::CCheckBox* transparent = nullptr;  // not for the legend title
   vcont::CButton* font = nullptr;
   vcont::CRadioButton* target[4] = {};      // text, frame, pattern, background
-  CTextSample* sample = nullptr;
+  CTextSample* sample = nullptr;            // the pattern grid: not for the legend title
   vcont::CButton* turn[4] = {};             // only for the vertical-axis title
 
  private:
@@ -300,6 +307,8 @@ class CSheetPage : public CDialogPage {
   CSheetSample* sample = nullptr;
   // "Vzor", "Pozadí", "Vzor rámečku", "Pozadí rámečku".
   vcont::CRadioButton* target[4] = {};
+  // "Kreslicí plocha", "Rámeček": what a chosen pattern fills.
+  vcont::CRadioButton* patternTarget[2] = {};
 
  private:
   void LoadSample();
@@ -339,6 +348,8 @@ class CSeriesPage : public CDialogPage {
   vcont::CButton* style[5] = {};
   vcont::CRadioButton* target[2] = {};  // "Vzor", "Pozadí"
   CSeriesSample* sample = nullptr;
+  vcont::CButtonGroup* patternGroup = nullptr;
+  sw_dlg::CDisableView* patternCover = nullptr;  // over the pattern grid in line mode
 
  private:
   TSerie& Current() { return copy.series[current - 1]; }
