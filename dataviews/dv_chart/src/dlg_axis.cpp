@@ -288,15 +288,15 @@ void CAxisPage::Init(const vcore::TRect& rect, gr_dta::CFontList* f, gr_dta::CNu
   MakeColorBox(DesignRect(8, 18, 0, 0));
   Forget(colorBox);
   group->Register(colorBox);
-  sample = Add<CTextSample>();
+  sample = Add<sw_dlg::CSampleColor>();
   sample->Init(DesignRect(10, 125, horizontal ? 175 : 260, horizontal ? 90 : 50));
   Register(sample);
-  sample->paperFColor = background.fcolor;
-  sample->paperColor = background.color;
-  std::copy(std::begin(background.pattern), std::end(background.pattern), sample->pattern);
-  sample->textColor = a->textColor;
+  sample->Paper.FColor = background.fcolor;
+  sample->Paper.Color = background.color;
+  std::memcpy(sample->Paper.Pattern.Rows, background.pattern, sizeof background.pattern);
+  sample->TextColor = a->textColor;
   if (horizontal) {
-    sample->flags |= FlagsOfOrientation(a->labelOrientation);
+    sample->Placement |= FlagsOfOrientation(a->labelOrientation);
     auto* box = Add<vcont::CButtonGroup>();
     box->Init(DesignRect(195, 120, 80, 100), kOrientation);
     Register(box);
@@ -332,20 +332,20 @@ void CAxisPage::ReceiveEvent(vcore::TEvent* event) {
     const std::uint32_t code = event->Code;
     std::uint32_t color = 0;
     if (code >= cmTextHorizontal && code <= cmText270 && Horizontal()) {
-      sample->flags = (sample->flags & ~sfOrientation) | FlagsOfOrientation(code - cmTextHorizontal);
+      sample->Placement = (sample->Placement & ~kTurnFlags) | FlagsOfOrientation(code - cmTextHorizontal);
       sample->InvalidateView();
       StopEvent(event);
     } else if (code == ncColorChosen && ChosenColor(event, color)) {
-      sample->textColor = color;
+      sample->TextColor = color;
       sample->InvalidateView();
       colorBox->InvalidateView();
       StopEvent(event);
     } else if (code == cmFont && event->Kind == vcore::evBroadcast) {
-      std::uint32_t c = sample->textColor;
+      std::uint32_t c = sample->TextColor;
       std::uint32_t entry = axis->font;
       if (ChooseFont(this, fonts, c, entry, fontUses)) {
         axis->font = entry;
-        sample->textColor = c;
+        sample->TextColor = c;
       }
       sample->InvalidateView();
       StopEvent(event);
@@ -373,14 +373,14 @@ void CAxisPage::ReceiveEvent(vcore::TEvent* event) {
 }
 
 bool CAxisPage::SaveChanges() {
-  axis->textColor = sample->textColor;
+  axis->textColor = sample->TextColor;
   axis->showLabels = shown->Checked() ? 1 : 0;
   if (twoRows != nullptr) axis->staggerLabels = twoRows->Checked() ? 1 : 0;
   if (step != nullptr && labelStep != nullptr) {
     const auto value = static_cast<std::uint32_t>(step->GetValue());
     std::memcpy(labelStep, &value, sizeof value);
   }
-  if (Horizontal()) axis->labelOrientation = OrientationOfFlags(sample->flags);
+  if (Horizontal()) axis->labelOrientation = OrientationOfFlags(sample->Placement);
   StoreUserColors();
   return true;
 }

@@ -21,27 +21,37 @@ namespace gr_dlg {
 namespace {
 
 constexpr std::int32_t kButtonWidth = 80;
-constexpr const char kSampleText[] = "Text";
-// The sample's turned texts: tenths of a degree.
-constexpr std::int32_t kQuarterTurn = 900, kThreeQuarterTurn = 2700;
 
 }  // namespace
 
 std::uint32_t OrientationOfFlags(std::uint32_t flags) {
-  if (flags & sfStacked) return 1;
-  if (flags & sfTurned90) return 2;
-  if (flags & sfTurned270) return 3;
+  if (flags & sw_dlg::plStacked) return 1;
+  if (flags & sw_dlg::plTurn90) return 2;
+  if (flags & sw_dlg::plTurn270) return 3;
   return 0;
 }
 
 std::uint32_t FlagsOfOrientation(std::uint32_t orientation) {
   switch (orientation) {
-    case 1: return sfStacked;
-    case 2: return sfTurned90;
-    case 3: return sfTurned270;
+    case 1: return sw_dlg::plStacked;
+    case 2: return sw_dlg::plTurn90;
+    case 3: return sw_dlg::plTurn270;
     default: return 0;
   }
 }
+
+void SetSampleFrame(sw_dlg::CSampleColor& sample, bool shown, std::uint32_t color) {
+  sample.ShowBorder = shown ? 1 : 0;
+  for (std::uint32_t side : {sw_dlg::bsTop, sw_dlg::bsBottom, sw_dlg::bsLeft, sw_dlg::bsRight}) {
+    gr_dta::TItemBorder& b = sample.Border.side[side];
+    b.flags = 0;
+    b.width = 1;
+    b.color = color;
+    b.style = vgr::isSolid;
+  }
+}
+
+std::uint32_t SampleFrameColor(const sw_dlg::CSampleColor& sample) { return sample.Border.side[sw_dlg::bsTop].color; }
 
 // --- Font uses ----------------------------------------------------------------------------------
 
@@ -75,67 +85,6 @@ bool ChooseFont(view::CEventHandler* owner, gr_dta::CFontList* list, std::uint32
   entry = handle;
   color = chosenColor;
   return true;
-}
-
-// --- Sample ---------------------------------------------------------------------------------------
-
-void CTextSample::PaintView() {
-  const std::int32_t w = Rect.w, h = Rect.h;
-  vgr::TPattern p;
-  std::memcpy(p.Rows, pattern, sizeof p.Rows);
-  vgr::SetGCPaperPattern(p);
-  vgr::SetGCPaperColor(paperColor);
-  vgr::SetGCPaperFColor(paperFColor);
-  vgr::SetGCWriteMode(vgr::wmPaint);
-  vgr::Rectangle(0, 0, w, h);
-  if (frameShown) {
-    vgr::SetGCInkStyle(vgr::isSolid);
-    vgr::SetGCInkColor(borderColor);
-    vgr::Frame(0, 0, w, h, 1);
-  }
-  vgr::SetGCTextColor(textColor);
-  const vgr::HFONT caption = vgr::CaptionFont();
-  const std::int32_t line = vgr::GetTextD(caption);
-  if (flags & sfStacked) {
-    // One letter under the other, centred.
-    vgr::SetGCFont(caption);
-    vgr::SetGCTextJustify(vgr::tjCenter);
-    const std::int32_t n = static_cast<std::int32_t>(sizeof kSampleText - 1);
-    std::int32_t y = (h - n * line) / 2;
-    for (std::int32_t i = 0; i < n; ++i, y += line) vgr::OutTextXY2(w / 2, y, 1, kSampleText + i);
-    return;
-  }
-  vgr::HFONT font = caption;
-  vgr::HFONT turned = nullptr;
-  const bool up = (flags & sfTurned90) != 0, down = !up && (flags & sfTurned270) != 0;
-  if (up || down) {
-    vgr::TFontInfoEx info;
-    if (vgr::GetFontInfoEx(caption, info)) {
-      info.Escapement = up ? kQuarterTurn : kThreeQuarterTurn;
-      info.Orientation = info.Escapement;
-      turned = vgr::GetFontEx(info);
-      font = turned;
-    }
-  }
-  vgr::SetGCFont(font);
-  const std::int32_t tw = vgr::GetTextW(caption, sizeof kSampleText - 1, kSampleText);
-  vgr::SetGCTextJustify(0);
-  if (up) {
-    vgr::OutTextXY((w - line) / 2, (h + tw) / 2, sizeof kSampleText - 1, kSampleText);
-  } else if (down) {
-    vgr::OutTextXY((w + line) / 2, (h - tw) / 2, sizeof kSampleText - 1, kSampleText);
-  } else {
-    std::int32_t x = 2, y = 2;
-    if (flags & sfCentre) x = (w - tw) / 2;
-    else if (flags & sfRight) x = w - tw - 2;
-    if (flags & sfMiddle) y = (h - line) / 2;
-    else if (flags & sfBottom) y = h - line - 2;
-    vgr::OutTextXY(x, y, sizeof kSampleText - 1, kSampleText);
-  }
-  if (turned != nullptr) {
-    vgr::SetGCFont(caption);
-    vgr::ReleaseFont(turned);
-  }
 }
 
 // --- Pages --------------------------------------------------------------------------------------------

@@ -39,11 +39,7 @@ void PutText(char (&field)[N], const std::string& text) {
   std::memcpy(field, text.data(), std::min(text.size(), N - 1));
 }
 
-void LoadPaper(CTextSample& s, const gr_dta::TPaper& paper) {
-  s.paperColor = paper.paperColor;
-  s.paperFColor = paper.patternColor;
-  std::memcpy(s.pattern, paper.pattern, sizeof s.pattern);
-}
+void LoadPaper(sw_dlg::CSampleColor& s, const gr_dta::TPaper& paper) { s.Paper = sw_dlg::ToViewPaper(paper); }
 
 }  // namespace
 
@@ -111,22 +107,22 @@ void CTitlePage::Init(const vcore::TRect& rect, std::uint32_t k, TGraphPar* g, g
     std::memcpy(shown.Rows, t.paper.pattern, sizeof shown.Rows);
     patternBox->SetPatternSelect(shown);
   }
-  sample = Add<CTextSample>();
+  sample = Add<sw_dlg::CSampleColor>();
   sample->Init(DesignRect(355, 90, 90, 70));
   Register(sample);
   if (legend) {
-    sample->textColor = t.textColor;
+    sample->TextColor = t.textColor;
     LoadPaper(*sample, copy.legend.paper);
   } else {
-    sample->textColor = t.textColor;
+    if (fonts != nullptr) sample->Font = fonts->GetPackFont(t.font, 0);
+    sample->TextColor = t.textColor;
     LoadPaper(*sample, t.paper);
     if (t.framed) {
-      sample->frameShown = 1;
-      sample->borderColor = t.frameColor;
+      SetSampleFrame(*sample, true, t.frameColor);
     }
   }
   if (kinds & tkAxisY) {
-    sample->flags |= FlagsOfOrientation(t.orientation);
+    sample->Placement |= FlagsOfOrientation(t.orientation);
     for (std::uint32_t i = 0; i < 4; ++i) {
       auto* b = Add<vcont::CIconButton>();
       b->Init(DesignRect(455, 90 + 18 * static_cast<std::int32_t>(i), 40, 18), OrientationIcon(i, false), OrientationIcon(i, true), nullptr,
@@ -153,41 +149,41 @@ void CTitlePage::ReceiveEvent(vcore::TEvent* event) {
       StopEvent(event);
     } else if (code == ncCheckSwitched && event->Kind == vcore::evCommand) {
       if (framed != nullptr && event->Data == static_cast<view::CView*>(framed)) {
-        sample->frameShown = framed->Checked() ? 1 : 0;
+        SetSampleFrame(*sample, framed->Checked(), SampleFrameColor(*sample));
         target[tgFrame]->SetDisable(!framed->Checked());
         target[tgFrame]->InvalidateView();
         sample->InvalidateView();
       }
       StopEvent(event);
     } else if (code >= cmTextHorizontal && code <= cmText270 && (kinds & tkAxisY)) {
-      sample->flags = (sample->flags & ~sfOrientation) | FlagsOfOrientation(code - cmTextHorizontal);
+      sample->Placement = (sample->Placement & ~kTurnFlags) | FlagsOfOrientation(code - cmTextHorizontal);
       sample->InvalidateView();
       StopEvent(event);
-    } else if (code == ncPatternChosen && ChosenPattern(event, sample->pattern)) {
+    } else if (code == ncPatternChosen && ChosenPattern(event, sample->Paper.Pattern.Rows)) {
       sample->InvalidateView();
       StopEvent(event);
     } else if (code == ncColorChosen && ChosenColor(event, color)) {
       if (Legend() || target[tgText]->Checked()) {
         t.textColor = color;
-        sample->textColor = color;
+        sample->TextColor = color;
       } else if (target[tgPattern]->Checked()) {
         t.paper.patternColor = color;
-        sample->paperFColor = color;
+        sample->Paper.FColor = color;
       } else if (target[tgBackground]->Checked()) {
         t.paper.paperColor = color;
-        sample->paperColor = color;
+        sample->Paper.Color = color;
       } else if (target[tgFrame]->Checked()) {
-        sample->borderColor = color;
+        SetSampleFrame(*sample, sample->ShowBorder != 0, color);
       }
       sample->InvalidateView();
       colorBox->InvalidateView();
       StopEvent(event);
     } else if (code == cmFont && event->Kind == vcore::evBroadcast) {
-      std::uint32_t c = sample->textColor;
+      std::uint32_t c = sample->TextColor;
       std::uint32_t entry = t.font;
       if (ChooseFont(this, fonts, c, entry, fontUses)) {
         t.font = entry;
-        sample->textColor = c;
+        sample->TextColor = c;
       }
       sample->InvalidateView();
       StopEvent(event);
@@ -203,10 +199,10 @@ bool CTitlePage::SaveChanges() {
   t.shown = shown->Checked() ? 1 : 0;
   if (!Legend()) {
     t.transparent = transparent->Checked() ? 1 : 0;
-    std::memcpy(t.paper.pattern, sample->pattern, sizeof t.paper.pattern);
+    std::memcpy(t.paper.pattern, sample->Paper.Pattern.Rows, sizeof t.paper.pattern);
     t.framed = framed->Checked() ? 1 : 0;
-    t.orientation = OrientationOfFlags(sample->flags);
-    if (t.framed) t.frameColor = sample->borderColor;
+    t.orientation = OrientationOfFlags(sample->Placement);
+    if (t.framed) t.frameColor = SampleFrameColor(*sample);
   }
   *graph = copy;
   return true;
@@ -252,14 +248,13 @@ void CLegendPage::Init(const vcore::TRect& rect, TLegenda* l, gr_dta::CFontList*
     target[i]->Init(DesignRect(8 + 75 * static_cast<std::int32_t>(i), 56, 0, 0), names[i], i == 0);
     group->Register(target[i]);
   }
-  sample = Add<CTextSample>();
+  sample = Add<sw_dlg::CSampleColor>();
   sample->Init(DesignRect(345, 35, 110, 70));
   Register(sample);
-  sample->textColor = copy.textColor;
+  sample->TextColor = copy.textColor;
   LoadPaper(*sample, copy.paper);
   if (copy.frame) {
-    sample->frameShown = 1;
-    sample->borderColor = copy.frameColor;
+    SetSampleFrame(*sample, true, copy.frameColor);
   }
   font = Add<vcont::CButton>();
   font->Init(DesignRect(200, 5, 80, 24), dv_chart_::_Font, cmFont);
@@ -270,18 +265,18 @@ void CLegendPage::ReceiveEvent(vcore::TEvent* event) {
   if (event != nullptr && (event->Kind & (vcore::evCommand | vcore::evBroadcast))) {
     std::uint32_t color = 0;
     if (event->Code == ncColorChosen && ChosenColor(event, color)) {
-      if (target[0]->Checked()) sample->textColor = color;
-      else if (target[2]->Checked()) sample->paperColor = color;
-      else if (target[1]->Checked()) sample->borderColor = color;
+      if (target[0]->Checked()) sample->TextColor = color;
+      else if (target[2]->Checked()) sample->Paper.Color = color;
+      else if (target[1]->Checked()) SetSampleFrame(*sample, sample->ShowBorder != 0, color);
       sample->InvalidateView();
       colorBox->InvalidateView();
       StopEvent(event);
     } else if (event->Code == cmFont && event->Kind == vcore::evBroadcast) {
-      std::uint32_t c = sample->textColor;
+      std::uint32_t c = sample->TextColor;
       std::uint32_t entry = copy.font;
       if (ChooseFont(this, fonts, c, entry, fontUses)) {
         copy.font = entry;
-        sample->textColor = c;
+        sample->TextColor = c;
       }
       sample->InvalidateView();
       StopEvent(event);
@@ -298,9 +293,9 @@ void CLegendPage::ReInit() {
 bool CLegendPage::SaveChanges() {
   StoreUserColors();
   copy.shown = shown->Checked() ? 1 : 0;
-  copy.textColor = sample->textColor;
-  copy.paper.paperColor = sample->paperColor;
-  copy.frameColor = sample->borderColor;
+  copy.textColor = sample->TextColor;
+  copy.paper.paperColor = sample->Paper.Color;
+  copy.frameColor = SampleFrameColor(*sample);
   *legend = copy;
   return true;
 }

@@ -73,20 +73,15 @@ enum : std::uint32_t { tkAxisX = 0x1, tkAxisY = 0x2, tkChart = 0x4, tkLegend = 0
 // Axis kinds of the axis page: bit 0 the independent axis, bit 1 the
 // dependent one, bit 8 no category descriptions, bit 9 the axes exchanged.
 enum : std::uint32_t { akIndependent = 0x1, akDependent = 0x2, akNoCategories = 0x100, akExchanged = 0x200 };
-// Display flags of the text sample.
-enum : std::uint32_t {
-  sfCentre = 1u << 2,
-  sfRight = 1u << 3,
-  sfMiddle = 1u << 5,
-  sfBottom = 1u << 7,
-  sfStacked = 1u << 10,
-  sfTurned90 = 1u << 11,
-  sfTurned270 = 1u << 12,
-  sfOrientation = sfStacked | sfTurned90 | sfTurned270,
-};
-// The orientation of a record from the sample's flags, and back.
+// The sample's turn flags (the table dialogs' placement bits 10 to 12),
+// the orientation of a record from them, and back.
+inline constexpr std::uint32_t kTurnFlags = sw_dlg::plStacked | sw_dlg::plTurn90 | sw_dlg::plTurn270;
 std::uint32_t OrientationOfFlags(std::uint32_t flags);
 std::uint32_t FlagsOfOrientation(std::uint32_t orientation);
+// The sample's frame: its four outer sides one pixel in a colour, shown
+// or not; and the colour they have.
+void SetSampleFrame(sw_dlg::CSampleColor& sample, bool shown, std::uint32_t color);
+std::uint32_t SampleFrameColor(const sw_dlg::CSampleColor& sample);
 
 // The uses of font-list entries a page took and gave. Take is called when
 // a record's font entry changes: the new entry's use is taken at once, the
@@ -114,21 +109,6 @@ class CFontUses {
 // chosen one; TRUE then. Cancel changes nothing.
 bool ChooseFont(view::CEventHandler* owner, gr_dta::CFontList* list, std::uint32_t& color, std::uint32_t& entry,
                 CFontUses& uses);
-
-// The sample: the word "Text" on a paper (colour, foreground colour and
-// pattern), with a frame in the border colour when frameShown, placed and
-// turned by the flags (sf...). It paints in the caption font.
-class CTextSample : public view::CView {
- public:
-  void PaintView() override;
-  std::uint32_t textColor = 0;
-  std::uint32_t paperColor = 0xBFBFBF;
-  std::uint32_t paperFColor = 0xBFBFBF;
-  std::uint8_t pattern[8] = {};
-  std::uint8_t frameShown = 0;
-  std::uint32_t borderColor = 0;
-  std::uint32_t flags = sfCentre | sfMiddle;
-};
 
 // The base of the pages: an option pane of the table dialogs with the
 // colour grid whose second row shows the palette's user colours.
@@ -237,7 +217,7 @@ class CTitlePage : public CDialogPage {
   vcont::CCheckBox* transparent = nullptr;  // not for the legend title
   vcont::CButton* font = nullptr;
   vcont::CRadioButton* target[4] = {};      // text, frame, pattern, background
-  CTextSample* sample = nullptr;            // the pattern grid: not for the legend title
+  sw_dlg::CSampleColor* sample = nullptr;            // the pattern grid: not for the legend title
   vcont::CButton* turn[4] = {};             // only for the vertical-axis title
 
  private:
@@ -266,7 +246,7 @@ class CLegendPage : public CDialogPage {
   gr_dta::CFontList* fonts = nullptr;
   vcont::CCheckBox* shown = nullptr;
   vcont::CRadioButton* target[3] = {};  // text, frame, background
-  CTextSample* sample = nullptr;
+  sw_dlg::CSampleColor* sample = nullptr;
   vcont::CButton* font = nullptr;
 };
 class CLegendDialog : public CSettingsDialog {
@@ -414,7 +394,7 @@ class CAxisPage : public CDialogPage {
   vcont::CCheckBox* shown = nullptr;
   vcont::CCheckBox* twoRows = nullptr;       // a horizontal axis only
   vcont::CIntegerCountBox* step = nullptr;   // the independent axis only
-  CTextSample* sample = nullptr;
+  sw_dlg::CSampleColor* sample = nullptr;
   vcont::CButton* turn[4] = {};              // a horizontal axis only
   vcont::CButton* range = nullptr;
   vcont::CButton* number = nullptr;
