@@ -32,12 +32,9 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kGrey = 0xBFBFBF;
 constexpr std::uint32_t kDarkGrey = 0x7F7F7F;
 constexpr std::uint32_t kTextJustify = 18;
-constexpr std::int32_t kTitleEdge = 5;
 constexpr std::int32_t kNewTitleXY = 10;
 constexpr std::int32_t kFullZoom = 100;
 constexpr std::uint32_t kTitleBufferHigh = 80;
-// Placement bits of a title made on attaching: right, centred, bottom.
-enum : std::uint32_t { tpRight = 1u << 3, tpCentre = 1u << 2, tpBottom = 1u << 7 };
 
 std::int32_t initCount = 0;
 

@@ -46,6 +46,13 @@ const char* const _Build = "build ";
 const char* const kBuildVersion = QK_DV_CHART_BUILD;
 const char* const _AxisXSheet = "Osa nezávisle proměnné"_cz;
 const char* const _AxisYSheet = "Osa závisle proměnné"_cz;
+const char* const _Font = "Font...";
+const char* const _Color = "Barva";
+const char* const _Pattern = "Vzor";
+const char* const _Show = "Zobrazovat";
+const char* const _GridTitle = "Rastr";
+const char* const _GraphSheet = "Graf";
+const char* const _LegendSheet = "Legenda";
 
 vgr::TIcon Picons[kIconCount] = {};
 vgr::TIcon Gicons[kIconCount] = {};

@@ -8,6 +8,7 @@
 
 #include "dv_chart/dv_chart.h"
 #include "dv_grid/datatable.h"
+#include "dv_grid/frames.h"
 #include "rtbase/storage.h"
 #include "views/vgdi.h"
 #include "views/vgr.h"
@@ -19,9 +20,6 @@ namespace dv_chart {
 
 namespace {
 
-// Placement bits of a title view made here: right, centred, bottom.
-enum : std::uint32_t { tpCentre = 1u << 2, tpRight = 1u << 3, tpBottom = 1u << 7 };
-constexpr std::int32_t kTitleEdge = 5;
 // A legend shown for the first time without a width of its own.
 constexpr std::int32_t kLegendRightGap = 110, kLegendTop = 10, kLegendWidth = 100, kLegendVerticalGap = 20;
 // The image handed to the image DataView: at most 24 bits a pixel, rows
@@ -33,8 +31,7 @@ constexpr std::uint32_t kDescriptPercent = 1u << 10;
 constexpr std::uint32_t kDescriptNoCategories = 1u << 8;
 constexpr std::uint32_t kDescriptXY = 1u << 11;
 
-std::uint32_t BuiltInSettings(CGraphView&, const TSettingsRequest&) { return vcore::cmCancel; }
-TSettingsRunner settingsRunner = &BuiltInSettings;
+TSettingsRunner settingsRunner = &RunSettingsDialogs;
 
 bool Horizontal(std::uint32_t type) { return gr_dlg::IsHorizontalGraph(static_cast<std::int32_t>(type)); }
 
@@ -51,7 +48,7 @@ std::uint32_t PaletteBytes(std::uint32_t bits) {
 
 TSettingsRunner SetSettingsRunner(TSettingsRunner runner) {
   const TSettingsRunner old = settingsRunner;
-  settingsRunner = runner != nullptr ? runner : &BuiltInSettings;
+  settingsRunner = runner != nullptr ? runner : &RunSettingsDialogs;
   return old;
 }
 
@@ -240,6 +237,8 @@ TSettingsRequest CGraphView::Request(TSettings which, std::uint32_t page, std::u
     r.fonts = fontList;
     if (auto* table = dynamic_cast<sw_dta::CDataTable*>(data)) r.layers = table->layerList;
   }
+  // The table view keeps its graphs in a frame list of the table dialogs.
+  if (frameList != nullptr) r.frames = static_cast<sw_dlg2::CFrameList*>(frameList);
   return r;
 }
 

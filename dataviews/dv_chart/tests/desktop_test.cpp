@@ -6,12 +6,15 @@
 // new chart type also the plot area's picture, into its folder). The test
 // clicks through the 17 chart types with real X input and compares each
 // picture with the type's golden, then selects the legend with a double
-// click and drags it.
+// click and drags it; and right-clicks the value axis, opens its range
+// from the axis sheet, fixes the upper bound by typing and applies it.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QString>
 #include <QTimer>
+
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -23,8 +26,10 @@
 #include "chart_start.h"
 #include "desktop_fixture.h"
 #include "dv_chart/dv_chart.h"
+#include "dv_chart/gr_dialogs.h"
 #include "views/vdata.h"
 #include "views/vtest.h"
+#include "views/vtab.h"
 #include "views/vtool.h"
 #include "views/vwin.h"
 
@@ -40,6 +45,13 @@ QImage ViewPicture(vwin::CWindow* w, view::CView* v) {
   std::int32_t x = 0, y = 0;
   v->PosInTop(x, y);
   return all.copy(x, y, v->Rect.w, v->Rect.h).convertToFormat(QImage::Format_RGB32);
+}
+
+// The centre of a view in its top window's coordinates.
+std::string CentreOf(view::CView* v) {
+  std::int32_t x = 0, y = 0;
+  v->PosInTop(x, y);
+  return std::to_string(x + v->Rect.w / 2) + " " + std::to_string(y + v->Rect.h / 2);
 }
 
 // The program's other part: the graph in its window until it is ended.
@@ -71,6 +83,7 @@ int ShowGraph(const std::string& folder, bool legend) {
   std::int32_t gx = 0, gy = 0;
   g->PosInTop(gx, gy);
   std::printf("%s %d %d\n", kPlaced, gx, gy);
+  std::printf("axisY %s\n", CentreOf(g->axisYDescript).c_str());
   for (std::uint32_t t = 0; t < gr_dlg::kChartTypes; ++t) {
     vtool::CToolButton* b = g->typeToolBox->FindTool(dv_chart::cmChartType0 + t);
     std::int32_t x = 0, y = 0;
@@ -92,6 +105,18 @@ int ShowGraph(const std::string& folder, bool legend) {
     s << "state part " << g->selectedPart << " handles " << int(g->handlesShown);
     if (g->legendView != nullptr) s << " legend " << g->legendView->Rect.x << "," << g->legendView->Rect.y;
     s << " saved " << int(g->Saved);
+    // The settings dialogs open: where their controls lie.
+    if (auto* sheet = vtest::OpenWindow<vtab::CTabDialogBox>()) {
+      gr_dlg::CAxisPage* page = nullptr;
+      for (view::CView* c : sheet->Tab->Children())
+        if (auto* p = dynamic_cast<gr_dlg::CAxisPage*>(c)) page = p;
+      if (page != nullptr && page->range != nullptr)
+        s << "\nsheet " << CentreOf(page->range) << " " << CentreOf(&sheet->OK);
+    }
+    if (auto* range = vtest::OpenWindow<gr_dlg::CAxisRangeDialog>())
+      s << "\nrange " << CentreOf(range->automatic[1]) << " " << CentreOf(range->value[1]) << " "
+        << CentreOf(range->ok);
+    s << "\naxis max " << g->graphPar.axisY.maximum << " auto " << (g->graphPar.axisY.flags & 0xF);
     if (s.str() != lastState) {
       lastState = s.str();
       std::printf("%s\n", lastState.c_str());
@@ -134,6 +159,39 @@ class GraphDesktop : public desktop::CDesktopTest {
     }
     return p;
   }
+  // A dialog window of the program (any window but the graph's). The
+  // framework's windows titled only when made carry the toolkit's name on
+  // the X display, so a dialog is told by its size: the range dialog is
+  // the small one.
+  desktop::TWindow Dialog(desktop::CProgram& p, bool small) {
+    desktop::TWindow found = 0;
+    for (int i = 0; i < 100 && found == 0; ++i) {
+      for (desktop::TWindow w : X.FindWindows(".*", p.Pid())) {
+        if (X.WindowName(w) == kTitle) continue;
+        const std::optional<desktop::TRect> r = X.Geometry(w);
+        if (r && r->Width > 100 && (r->Width < kSmallDialog) == small) found = w;
+      }
+      if (found == 0) usleep(50000);
+    }
+    return found;
+  }
+  bool WaitUntilClosed(desktop::TWindow w) {
+    for (int i = 0; i < 100; ++i) {
+      if (!X.IsViewable(w)) return true;
+      usleep(50000);
+    }
+    return false;
+  }
+  // The program's windows, for a failure's message.
+  std::string Windows(desktop::CProgram& p) {
+    std::string all;
+    for (desktop::TWindow w : X.FindWindows(".*", p.Pid())) {
+      const std::optional<desktop::TRect> r = X.Geometry(w);
+      all += X.WindowName(w) + " " + (r ? std::to_string(r->Width) : std::string("?")) + "; ";
+    }
+    return all;
+  }
+  static constexpr int kSmallDialog = 420;
   int WX = 0, WY = 0, GX = 0, GY = 0;
   int ToolX[gr_dlg::kChartTypes] = {}, ToolY[gr_dlg::kChartTypes] = {};
 };
@@ -160,6 +218,62 @@ TEST_P(GraphDesktop, ADoubleClickSelectsTheLegendAndADragMovesIt) {
   ASSERT_TRUE(p.WaitOutput("state part 2 handles 1 legend 300,60")) << p.Out();
   ASSERT_TRUE(X.Drag(WX + GX + 340, WY + GY + 100, WX + GX + 300, WY + GY + 130));
   EXPECT_TRUE(p.WaitOutput("state part 2 handles 1 legend 260,90 saved 0")) << p.Out();
+  p.Signal(SIGTERM);
+}
+
+TEST_P(GraphDesktop, ARightClickOnTheValueAxisOpensItsRangeAndATypedBoundIsApplied) {
+  desktop::CProgram& p = Open(true);
+  const std::string out = p.Out();
+  std::istringstream axis(out.substr(out.find("axisY ") + 6));
+  int ax = 0, ay = 0;
+  axis >> ax >> ay;
+  ASSERT_TRUE(p.WaitOutput("axis max ")) << p.Out();
+  unsigned automatic = 0;
+  {
+    const std::string o = p.Out();
+    std::istringstream in(o.substr(o.find(" auto ", o.find("axis max ")) + 6));
+    in >> automatic;
+  }
+  ASSERT_TRUE(X.Click(WX + ax, WY + ay, 3));
+  ASSERT_TRUE(p.WaitOutput("\nsheet ")) << p.Out() << p.Err();
+  const desktop::TWindow sheet = Dialog(p, false);
+  ASSERT_NE(sheet, 0u) << Windows(p);
+  const std::optional<desktop::TRect> sr = X.Geometry(sheet);
+  ASSERT_TRUE(sr.has_value());
+  int rx = 0, ry = 0, okx = 0, oky = 0;
+  {
+    const std::string o = p.Out();
+    std::istringstream in(o.substr(o.rfind("\nsheet ") + 7));
+    in >> rx >> ry >> okx >> oky;
+  }
+  X.Activate(sheet);
+  ASSERT_TRUE(X.Click(sr->X + rx, sr->Y + ry));
+  ASSERT_TRUE(p.WaitOutput("\nrange ")) << p.Out();
+  const desktop::TWindow range = Dialog(p, true);
+  ASSERT_NE(range, 0u);
+  const std::optional<desktop::TRect> rr = X.Geometry(range);
+  ASSERT_TRUE(rr.has_value());
+  int cx = 0, cy = 0, bx = 0, by = 0, rox = 0, roy = 0;
+  {
+    const std::string o = p.Out();
+    std::istringstream in(o.substr(o.rfind("\nrange ") + 7));
+    in >> cx >> cy >> bx >> by >> rox >> roy;
+  }
+  X.Activate(range);
+  // "Horní mez" fixed, the box cleared by keys and 200 typed.
+  ASSERT_TRUE(X.Click(rr->X + cx - 30, rr->Y + cy));
+  ASSERT_TRUE(X.Click(rr->X + bx, rr->Y + by));
+  ASSERT_TRUE(X.Key("End"));
+  for (int i = 0; i < 12; ++i) ASSERT_TRUE(X.Key("BackSpace"));
+  ASSERT_TRUE(X.Type("200"));
+  ASSERT_TRUE(X.Key("Return"));
+  ASSERT_TRUE(X.Click(rr->X + rox, rr->Y + roy));
+  ASSERT_TRUE(WaitUntilClosed(range));
+  X.Activate(sheet);
+  ASSERT_TRUE(X.Click(sr->X + okx, sr->Y + oky));
+  EXPECT_TRUE(p.WaitOutput("axis max 200 auto " + std::to_string(automatic & ~gr_dlg::afAutoMaximum) + "\n"))
+      << p.Out();
+  EXPECT_TRUE(p.WaitOutput("saved 0")) << p.Out();
   p.Signal(SIGTERM);
 }
 

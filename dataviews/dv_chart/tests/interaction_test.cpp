@@ -15,6 +15,10 @@
 
 #include "chart_window.h"
 #include "dv_chart/dv_chart.h"
+#include "dv_chart/gr_dialogs.h"
+#include "dv_chart/sheets.h"
+#include "views/vtab.h"
+#include <QTimer>
 #include "../../../platform/views/tests/golden_files.h"
 #include "qk/cp1250.h"
 #include "views/vmenu.h"
@@ -876,6 +880,57 @@ TEST_F(Interaction, TheDialogsOfAGraphWithoutDataGetTheDefaults) {
     EXPECT_EQ(r.numbers, nullptr);
     EXPECT_EQ(r.fonts, nullptr);
   }
+}
+
+// Through the real settings path: a right press on the value axis opens
+// its sheet on the description page, whose range button opens the range
+// dialog; a fixed upper bound applied repaints the chart.
+TEST_F(Interaction, ARightPressOnTheValueAxisOpensItsRangeAndTheNewRangeRepaints) {
+  g_->graphPar.axisY.showLabels = 1;
+  g_->Paint();
+  ASSERT_NE(g_->axisYDescript, nullptr);
+  const vcore::TRect d = g_->axisYDescript->Rect;
+  std::function<bool()> want = [] { return vtest::OpenWindow<vtab::CTabDialogBox>() != nullptr; };
+  auto rangeOpen = [] { return vtest::OpenWindow<gr_dlg::CAxisRangeDialog>(); };
+  auto sheetOpen = [] { return vtest::OpenWindow<vtab::CTabDialogBox>(); };
+  const std::vector<std::function<void()>> steps = {
+      [&] {
+        vtab::CTabDialogBox* box = sheetOpen();
+        EXPECT_EQ(box->WinTitle(), "Osa závisle proměnné"_cz);
+        EXPECT_EQ(box->Tab->GetSelected(), 1) << "the description page";
+        auto* page = static_cast<gr_dlg::CAxisPage*>(static_cast<dv_chart::CSettingsTab*>(box->Tab)->Page(1));
+        ASSERT_NE(page->range, nullptr);
+        want = [&] { return rangeOpen() != nullptr; };
+        // The click opens a nested modal run: it comes from a timer of its
+        // own, so that the steps' timer goes on ticking inside that run.
+        QTimer::singleShot(0, [box, page] { EXPECT_TRUE(vtest::ClickOn(*box, *page->range)); });
+      },
+      [&] {
+        gr_dlg::CAxisRangeDialog* r = rangeOpen();
+        ASSERT_TRUE(vtest::ClickOn(*r, *r->automatic[1]));
+      },
+      [&] {
+        gr_dlg::CAxisRangeDialog* r = rangeOpen();
+        ASSERT_TRUE(vtest::ClickOn(*r, *r->value[1]));
+        vtest::KeyPress(r, 0x23, 0);
+        for (int i = 0; i < 12; ++i) vtest::KeyPress(r, 0x08, 0);
+        vtest::KeyPress(r, '2', '2');
+        vtest::KeyPress(r, '0', '0');
+        vtest::KeyPress(r, 0x0D, '\r');
+        want = [&] { return rangeOpen() == nullptr && sheetOpen() != nullptr; };
+        ASSERT_TRUE(vtest::ClickOn(*r, *r->ok));
+      },
+      [&] {
+        vtab::CTabDialogBox* box = sheetOpen();
+        ASSERT_TRUE(vtest::ClickOn(*box, box->OK));
+      }};
+  const std::size_t ran = vtest::RunWithSteps([&] { RightPressAt(d.x + d.w / 2, d.y + d.h / 2); }, steps,
+                                              [&] { return want(); });
+  EXPECT_EQ(ran, steps.size());
+  EXPECT_DOUBLE_EQ(g_->graphPar.axisY.maximum, 20);
+  EXPECT_EQ(g_->graphPar.axisY.flags & gr_dlg::afAutoMaximum, 0u);
+  EXPECT_FALSE(g_->Saved);
+  ExpectGolden("dv_chart_axis_range_applied", Picture(), 48, 0.01);
 }
 
 }  // namespace dv_chart_interaction_test

@@ -52,7 +52,6 @@ void WipeSecrets(TCphHeader& h) {
 
 std::uint32_t initCount = 0;
 std::uint32_t constInitCount = 0;
-std::uint32_t dialogInitCount = 0;
 
 }  // namespace
 
@@ -310,7 +309,3 @@ void Init_() {
   vdata::Init_();
 }
 }  // namespace gr_const
-
-namespace sw_dlg {
-void Init_() { ++gr_dta::dialogInitCount; }
-}  // namespace sw_dlg

@@ -171,6 +171,26 @@ std::uint32_t CNumberList::AppendElem(std::uint32_t category, TNumberListElem el
   return kNoFormat;
 }
 
+bool CNumberList::ReplaceElem(std::uint32_t category, std::uint32_t index, const TNumberListElem& elem) {
+  if (!groups_ || category >= kGroups || index >= kGroupEntries) return false;
+  TNumberGroup& g = groups_[category];
+  if (index < g.firstUser || !g.entries[index]) return false;
+  *g.entries[index] = elem;
+  g.entries[index]->positive[kPatternHigh] = g.entries[index]->negative[kPatternHigh] =
+      g.entries[index]->zero[kPatternHigh] = 0;
+  return true;
+}
+
+bool CNumberList::DeleteElem(std::uint32_t category, std::uint32_t index) {
+  if (!groups_ || category >= kGroups || index >= kGroupEntries) return false;
+  TNumberGroup& g = groups_[category];
+  if (index < g.firstUser || !g.entries[index]) return false;
+  delete g.entries[index];
+  g.entries[index] = nullptr;
+  if (g.userCount > 0) --g.userCount;
+  return true;
+}
+
 std::uint32_t CNumberList::GetUserCounter(std::uint32_t category) const {
   if (!groups_ || category >= kGroups) return 0;
   std::uint32_t n = 0;

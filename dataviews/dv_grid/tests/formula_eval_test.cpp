@@ -10,6 +10,7 @@
 #include "dv_grid/texts.h"
 #include "formula_test.h"
 #include "rtbase/fpu.h"
+#include "qk/cp1250.h"
 
 namespace formulatest {
 namespace {

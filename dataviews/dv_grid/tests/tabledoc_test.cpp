@@ -21,6 +21,7 @@
 #include "grid_test.h"
 #include "views/vcore.h"
 #include "views/view.h"
+#include "qk/cp1250.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "dv_grid/tableview.h"
 #include "dv_grid/texts.h"
 #include "grid_test.h"
+#include "qk/cp1250.h"
 #include "utilkit/cipher.h"
 #include "utilkit/random.h"
 #include "views/vdate.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "views/vdlg.h"
+#include "views/vscreen.h"
 #include "views/view.h"
 
 namespace vcolor {
@@ -47,6 +48,10 @@ std::uint32_t DoColorBoxPopUp(std::int32_t x, std::int32_t y, vgr::TColor& color
   if (!chosen.isValid()) return vdlg::cmCancel;
   color = vgr::MakeRGB(chosen.red(), chosen.green(), chosen.blue());
   return vdlg::cmOK;
+}
+
+std::uint32_t DoColors(vgr::TColor& color) {
+  return DoColorBoxPopUp(vcore::ScreenWidth / 2, vcore::ScreenDepth / 2, color);
 }
 
 }  // namespace vcolor

@@ -2,6 +2,8 @@
 // selected.
 #include "views/vcolor.h"
 
+#include "views/vwin.h"
+
 namespace vcolor {
 
 // Column by column: the upper cell one of the sixteen basic colours, the
@@ -35,7 +37,8 @@ CColorBoxWin::CColorBoxWin() {
   for (std::int32_t i = 0; i < kColumns * kRows; ++i) Colors[i] = ColorGridTable[i];
 }
 
-void CColorBoxWin::Init(const vcore::TRect& rect, std::uint32_t) {
+void CColorBoxWin::Init(const vcore::TRect& rect, std::uint32_t flag) {
+  userRow_ = flag == 0;
   vcore::TRect r = rect;
   if (r.w == 0 && r.h == 0) {
     r.w = kGridWidth;
@@ -55,6 +58,12 @@ bool CColorBoxWin::CellAt(std::int32_t x, std::int32_t y, std::int32_t& column, 
 vgr::TColor CColorBoxWin::GetColorCell(std::int32_t column, std::int32_t row) {
   if (column < 0 || row < 0 || column >= kColumns || row >= kRows) return kNoColor;
   return Colors[2 * column + row];
+}
+
+void CColorBoxWin::SetColorCell(std::int32_t column, std::int32_t row, vgr::TColor color) {
+  if (column < 0 || row < 0 || column >= kColumns || row >= kRows) return;
+  Colors[2 * column + row] = color;
+  InvalidateView();
 }
 
 vgr::TColor CColorBoxWin::GetSelColor() { return GetColorCell(SelColumn, SelRow); }
@@ -88,6 +97,20 @@ void CColorBoxWin::ReceiveEvent(vcore::TEvent* event) {
       if (event->DoubleClick() && (Options & ofColorGridConfirms)) SendCommand(vcore::cmOK);
     }
     StopEvent(event);
+    return;
+  }
+  if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbRight)) {
+    StopEvent(event);
+    std::int32_t c = 0, r = 0;
+    if (!CellAt(event->X(), event->Y, c, r)) return;
+    if (!userRow_ || r != 1) {
+      vwin::MessageBeep();
+      return;
+    }
+    vgr::TColor color = GetColorCell(c, r);
+    if (DoColors(color) != vcore::cmOK) return;
+    SetColorCell(c, r, color);
+    SelectCell(c, r);
     return;
   }
   if (event->Kind == vcore::evKeyDown || event->Kind == vcore::evKeyRepeat) {

@@ -74,10 +74,14 @@ void CTab::SelectTab(std::int32_t index) {
   InvalidateView();
 }
 
+bool CTab::CheckTabChange(std::int32_t current, std::int32_t wanted) {
+  return !CanChange || CanChange(current, wanted);
+}
+
 bool CTab::ActivateTab(std::int32_t index, bool force) {
   if (!IsTabEnabled(index)) return sel_ == index;
   if (index == sel_ && !force) return true;
-  if (CanChange && !CanChange(sel_, index)) return sel_ == index;
+  if (!CheckTabChange(sel_, index)) return sel_ == index;
   SelectTab(index);
   vcont::SendNotification(vcont::ReportTarget(this, Receiver), this, vcont::ncTabSelected);
   return sel_ == index;
@@ -247,7 +251,7 @@ std::int32_t CTab::TabAt(std::int32_t x, std::int32_t y) const {
 
 void CTab::UserSelect(std::int32_t index, bool moved) {
   if (!IsTabEnabled(index)) return;
-  if (index != sel_ && CanChange && !CanChange(sel_, index)) return;
+  if (index != sel_ && !CheckTabChange(sel_, index)) return;
   SelectTab(index);
   view::CEventHandler* target = vcont::ReportTarget(this, Receiver);
   if (moved) vcont::SendNotification(target, this, vcont::ncSelectionMoved);

@@ -39,6 +39,7 @@ namespace sw_dta {
 class CLayerList;
 }  // namespace sw_dta
 namespace gr_dta {
+class CFrameList;
 class CNumberList;
 }  // namespace gr_dta
 namespace view {
@@ -98,6 +99,10 @@ inline constexpr std::int32_t kChartTitleY = 10;
 inline constexpr std::int32_t kAxisXTitleGap = 12;
 inline constexpr std::int32_t kClearedAxisXTitleUp = 25;
 inline constexpr std::int32_t kAxisYTitleX = 5;
+// Placement bits of a title view made by the view (centred, right,
+// bottom) and its distance from the view's edge.
+enum : std::uint32_t { tpCentre = 1u << 2, tpRight = 1u << 3, tpBottom = 1u << 7 };
+inline constexpr std::int32_t kTitleEdge = 5;
 // Work buffers of the data scan: 65 doubles, and 65 pairs of a double and
 // a byte.
 inline constexpr std::uint32_t kSumBufferBytes = 520;
@@ -233,15 +238,18 @@ struct TSettingsRequest {
   sw_dta::CLayerList* layers = nullptr;
   gr_dta::CNumberList* numbers = nullptr;
   gr_dta::CFontList* fonts = nullptr;
+  gr_dta::CFrameList* frames = nullptr;  // the table's graphs (names); null: none
 };
 // Opens a settings dialog modally on the view and gives its closing
-// command (4 OK: the dialog has written the records it edits). The
-// settings dialogs are not part of this build yet: it answers 5 (Cancel)
-// and nothing is changed. A host or test may put a runner of its own in
-// its place (SetSettingsRunner; null: the built-in one again).
+// command (4 OK: the dialog has written the records it edits, 5 Cancel:
+// nothing changed). The built-in runner (RunSettingsDialogs) shows the
+// settings dialogs, sheets and the settings window of gr_dialogs.h and
+// sheets.h. A host or test may put a runner of its own in its place
+// (SetSettingsRunner; null: the built-in one again).
 using TSettingsRunner = std::uint32_t (*)(CGraphView& view, const TSettingsRequest& request);
 TSettingsRunner SetSettingsRunner(TSettingsRunner runner);
 std::uint32_t RunSettings(CGraphView& view, const TSettingsRequest& request);
+std::uint32_t RunSettingsDialogs(CGraphView& view, const TSettingsRequest& request);
 
 // --- Child views -----------------------------------------------------------------------------------
 // The plot area: the sheet background, the grid and frame and the series

@@ -40,6 +40,16 @@ extern const char* const kBuildVersion;
 // The captions of the settings sheets.
 extern const char* const _AxisXSheet;
 extern const char* const _AxisYSheet;
+// The settings dialogs' shared texts: the font button, the colour and
+// pattern groups, the show box, the grid tab, the chart sheet and the
+// legend sheet.
+extern const char* const _Font;
+extern const char* const _Color;
+extern const char* const _Pattern;
+extern const char* const _Show;
+extern const char* const _GridTitle;
+extern const char* const _GraphSheet;
+extern const char* const _LegendSheet;
 
 enum : std::uint32_t {
   riDataView = 1000,

@@ -143,6 +143,7 @@ void Init_();
 }  // namespace gr_dta
 
 namespace sw_dlg {
-// Run-once initialiser of the dialogs' data module.
+// Run-once initialiser of the table dialogs (sw_dlg.h): the framework's
+// modules and the table's.
 void Init_();
 }  // namespace sw_dlg

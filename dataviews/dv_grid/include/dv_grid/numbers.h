@@ -75,6 +75,10 @@ class CNumberList {
   // a full group.
   std::uint32_t AppendElem(std::uint32_t category, TNumberListElem elem);
   std::uint32_t Find(std::uint32_t category, TNumberListElem elem) const;
+  // Replaces the patterns of a user format (FALSE: no user format there).
+  bool ReplaceElem(std::uint32_t category, std::uint32_t index, const TNumberListElem& elem);
+  // Frees a user format and empties its slot (FALSE: no user format there).
+  bool DeleteElem(std::uint32_t category, std::uint32_t index);
   std::uint32_t GetUserCounter(std::uint32_t category) const;
   const TNumberGroup* Group(std::uint32_t category) const { return groups_ ? &groups_[category] : nullptr; }
 

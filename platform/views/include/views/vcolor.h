@@ -19,6 +19,9 @@ namespace vcolor {
 // cancelled, when no answer is left or when the answer is no colour.
 std::uint32_t DoColorBoxPopUp(std::int32_t x, std::int32_t y, vgr::TColor& color);
 
+// The colour dialog on a colour, centred on the screen: as DoColorBoxPopUp.
+std::uint32_t DoColors(vgr::TColor& color);
+
 // A colour from its "#RRGGBB" text; FALSE for anything else.
 bool ParseColorText(const char* text, vgr::TColor& color);
 
@@ -49,7 +52,10 @@ class CColorBox : public vcont::CControl {
 // (ofColorGridConfirms) Enter and a double click send command 4 to the
 // receiver (kind 0x2000). Every change of the selection sends
 // ncColorChosen (85). Made on an empty rectangle it takes its natural size
-// (kGridWidth x kGridHeight).
+// (kGridWidth x kGridHeight). Made with Init flag 0 its second row holds
+// the user's colours: a right press on one of them opens the colour dialog
+// (DoColors) on it, and a colour taken there becomes the cell's, is
+// selected and sends ncColorChosen; a right press on the first row beeps.
 class CColorBoxWin : public vcont::CControl {
  public:
   static constexpr std::int32_t kColumns = 16;
@@ -65,8 +71,7 @@ class CColorBoxWin : public vcont::CControl {
   static constexpr std::uint32_t ofColorGridConfirms = 1u << 1;
 
   CColorBoxWin();
-  // flag: nonzero selects no cell (the selection starts empty either way;
-  // kept for the callers).
+  // flag: nonzero: no user row (the selection starts empty either way).
   void Init(const vcore::TRect& rect, std::uint32_t flag);
   void ReceiveEvent(vcore::TEvent* event) override;
   void PaintView() override;
@@ -77,6 +82,9 @@ class CColorBoxWin : public vcont::CControl {
   virtual void SetColorSelect(vgr::TColor color);
   // The colour of a cell; kNoColor outside the grid.
   virtual vgr::TColor GetColorCell(std::int32_t column, std::int32_t row);
+  // Sets the colour of a cell and repaints; nothing outside the grid.
+  virtual void SetColorCell(std::int32_t column, std::int32_t row, vgr::TColor color);
+  bool UserRow() const { return userRow_; }
   // The cell under a point of the view; false when none.
   static bool CellAt(std::int32_t x, std::int32_t y, std::int32_t& column, std::int32_t& row);
 
@@ -90,6 +98,41 @@ class CColorBoxWin : public vcont::CControl {
   // Fills every cell with its colour (GetColorCell) on solid paper, from a
   // copy of the context given, which is current again afterwards.
   void PaintCells(vgr::TGContext* gc);
+
+ private:
+  bool userRow_ = false;
+};
+
+// The pattern grid: the framework's stock patterns 0 to 10 in one row of
+// cells of kCell x kCell pixels (kPitch apart), painted in black on white;
+// the selected one framed. A left press or Left and Right select a
+// pattern and send ncPatternChosen (86) whose Y holds pattern rows 0 to 3
+// and Info rows 4 to 7 (row 0 in the low byte). Made on an empty rectangle
+// it takes its natural size.
+class CPatternBox : public vcont::CControl {
+ public:
+  static constexpr std::int32_t kCount = vgr::spStockPatternCount;
+  static constexpr std::int32_t kCell = 20;
+  static constexpr std::int32_t kPitch = 23;
+  static constexpr std::int32_t kMargin = 2;
+  static constexpr std::int32_t kWidth = kCount * kPitch + 2 * kMargin - (kPitch - kCell);
+  static constexpr std::int32_t kHeight = kCell + 2 * kMargin;
+  void Init(const vcore::TRect& rect);
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void PaintView() override;
+  // The selected stock pattern, -1 when none; Select... selects one (no
+  // notification; -1 or a bad number: none).
+  std::int32_t Selected() const { return sel_; }
+  void SelectPattern(std::int32_t number);
+  // Selects the stock pattern equal to the bytes (none when no stock one is).
+  void SetPatternSelect(const vgr::TPattern& pattern);
+  // The pattern of an event of ncPatternChosen, and the two words it is sent in.
+  static vgr::TPattern EventPattern(const vcore::TEvent& event);
+  static void PackPattern(const vgr::TPattern& pattern, std::int32_t& low, std::uint32_t& high);
+
+ private:
+  void Choose(std::int32_t number);
+  std::int32_t sel_ = -1;
 };
 
 // The framework's table of the grid's 32 colours (0x00BBGGRR), entry 2c + r

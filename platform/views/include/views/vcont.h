@@ -34,6 +34,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ enum : std::uint32_t {
   ncSelectionMoved = 73,   // a list's (a tab's) selection moved
   ncSelectionConfirmed = 74,  // a list's selection was confirmed (double click, Enter)
   ncColorChosen = 85,      // a colour box took a colour
+  ncPatternChosen = 86,    // a pattern box took a pattern
   ncTabSelected = 90,      // a tab became the selected one
 };
 
@@ -778,6 +780,52 @@ class CTabListBox : public CListPane {
  public:
   CTabListBox() { FontMinimum = true; }
   void PaintView() override;
+};
+
+// A tab container: a vertical tab list (List, owned) in a column at the
+// left and the pages to its right, the page of the selected tab shown and
+// the others hidden. Pages are numbered from 1 (0: none). A selection in
+// the list (ncSelectionMoved or ncSelectionConfirmed from List) shows its
+// page, unless CanChange refuses, which puts the list back on the page
+// shown; the notification is stopped either way.
+// Ownership: the pages stay their creators'; the container registers them
+// as its children and lays them in the page area. Threads: GUI thread only.
+class CTabContainer : public view::CNodeView {
+ public:
+  ~CTabContainer() override;
+  // tabWidth: the width of the tab column; style is kept for the callers
+  // (no bit is defined).
+  void Init(const TRect& rect, std::int32_t tabWidth, std::uint32_t style);
+  void Done() override;
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void NewRect(const TRect& rect) override;
+  // Appends a page with its tab title (CP1250, titleLength characters);
+  // page may be null (a tab without a page). Gives the page's number.
+  std::int32_t AddView(view::CView* page, std::uint32_t titleLength, const char* title, vgr::TIcon icon = nullptr);
+  // Told after the pages were added: the list is repainted and, when no
+  // page is shown yet, the first enabled one is.
+  void ListUpdated();
+  // Shows page index (no question asked); nothing for a bad or disabled one.
+  void SelectPage(std::int32_t index);
+  // The page shown (from 1; 0 none) and a page by its number (null when none).
+  std::int32_t GetSelIndex() const { return shown_; }
+  view::CView* Page(std::int32_t index) const;
+  std::int32_t PageCount() const { return static_cast<std::int32_t>(pages_.size()); }
+  void EnablePage(std::int32_t index, bool on);
+  bool IsPageEnabled(std::int32_t index) const;
+  // The area of the pages (this view's coordinates).
+  TRect PageRect() const;
+  // Asked before a choice in the list changes the page (the page shown and
+  // the one chosen, from 1); FALSE keeps the page shown.
+  std::function<bool(std::int32_t current, std::int32_t wanted)> CanChange;
+  CTabListBox* List = nullptr;
+  static constexpr std::int32_t kGap = 4;
+
+ private:
+  void PlacePages();
+  std::vector<view::CView*> pages_;
+  std::int32_t tabWidth_ = 0;
+  std::int32_t shown_ = 0;
 };
 
 // Module initialiser: sets up the framework on the calling thread (view::Init_).

@@ -81,6 +81,10 @@ class CTab : public view::CNodeView {
   // Asked before the user or ActivateTab changes the page (the current and
   // the wanted index); FALSE keeps the current page.
   std::function<bool(std::int32_t current, std::int32_t wanted)> CanChange;
+  // Asked before the page changes (the current and the wanted index):
+  // FALSE keeps the current page. The base asks CanChange when it is set;
+  // a sheet that saves its pages overrides it.
+  virtual bool CheckTabChange(std::int32_t current, std::int32_t wanted);
   // Changes the page as a user's choice does (CanChange asked first, then
   // ncTabSelected sent); force: also when the tab is current already, so
   // that its owner processes it again. TRUE when the tab is current

@@ -1,0 +1,79 @@
+// The texts of the table dialogs (dlg_texts.h).
+#include "dv_grid/dlg_texts.h"
+
+#include "qk/cp1250.h"
+
+using namespace qk::literals;
+
+namespace dv_grid_ {
+
+const char* const _Units = "Jednotky";
+const char* const _Backup = "Vytvářet záložní soubor"_cz;
+const char* const _NewLayers = "Počet vrstev v novém souboru: "_cz;
+const char* const _FileList = "Počet souborů v seznamu: "_cz;
+const char* const _EnterMove = "Automatický přesun kurzoru po stisku klávesy <Enter>"_cz;
+const char* const _UndoOn = "Povolit funkci Obnovit";
+const char* const _UndoSize = "Velikost bufferu pro funkci Obnovit [MB]";
+const char* const _StatusBar = "Stavový řádek"_cz;
+const char* const _ToolBar = "Nástroje"_cz;
+const char* const _ColumnTitle = "Názvy sloupců"_cz;
+const char* const _RowTitle = "Čísla řádků"_cz;
+const char* const _LayerBar = "Záložky"_cz;
+const char* const _Pixels = "Body";
+const char* const _Centimetres = "Centimetry";
+const char* const _Inches = "Palce";
+
+const char* const _LogicalValueTitle = "Logické hodnoty"_cz;
+const char* const _TrueFalse = "TRUE/FALSE";
+const char* const _YesNo = "ANO/NE";
+const char* const _YN = "A/N";
+const char* const _OneZero = "1/0";
+const char* const _UserLValue = "Uživatelská"_cz;
+const char* const _UserSetup = "Uživatelská hodnota"_cz;
+const char* const _TrueValue = "Pravda";
+const char* const _FalseValue = "Nepravda";
+
+const char* const _GridTitle = "Rastr";
+const char* const _GridGB = "Rastr";
+const char* const _Horizontal = "Horizontální"_cz;
+const char* const _Vertical = "Vertikální"_cz;
+const char* const _MajorLine = "Hlavní čáry"_cz;
+const char* const _MinorLine = "Vedlejší čáry"_cz;
+
+const char* const _Colors = "Barvy a vzor";
+const char* const _TextColorTitle = "Barva textu";
+const char* const _PaperColorTitle = "Barva papíru"_cz;
+const char* const _PatternTitle = "Vzor";
+const char* const _Color = "Barva";
+const char* const _ColorAndPattern = "Barva a vzor";
+const char* const _Foregroundcolor = "Barva popředí"_cz;
+const char* const _BackgroundColor = "Barva pozadí"_cz;
+const char* const _TextColor = "Barva textu";
+const char* const _Pattern = "Vzor";
+
+const char* const _BorderTitle = "Rámeček"_cz;
+
+const char* const _TitleFormatNumber = "Formát čísla"_cz;
+const char* const _NumberGroup = "Skupina";
+const char* const _NumberList = "Formát"_cz;
+const char* const _PlusNumber = "Kladné číslo"_cz;
+const char* const _MinusFormat = "Záporné číslo"_cz;
+const char* const _ZeroFormat = "Nula";
+const char* const _Rewrite = "Přepsat"_cz;
+const char* const _Append = "Přidat"_cz;
+const char* const _Delete = "Smazat";
+
+const char* const _PropertiesTitle = "Vlastnosti";
+const char* const _CellFormatTitle = "Nastavení buněk"_cz;
+const char* const _PageCommon = "Obecné"_cz;
+const char* const _PageShow = "Zobrazení"_cz;
+const char* const _PageCalc = "Výpočet"_cz;
+const char* const _PageUnits = "Nastavení jednotek"_cz;
+const char* const _PageNumber = "Číslo"_cz;
+const char* const _PageFont = "Font";
+const char* const _PageJustify = "Zarovnání"_cz;
+const char* const _PageAttrib = "Atributy";
+
+const char* const _SampleText = "Text";
+
+}  // namespace dv_grid_

@@ -1,0 +1,62 @@
+// What the table dialogs' tests share: the framework and the dialogs
+// started, a background to own the boxes, modal runs driven by steps from
+// a timer inside the loop, clicks on a box's controls, and the goldens of
+// dialog pictures.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../../../platform/views/tests/golden_files.h"
+#include "dv_grid/sw_dlg.h"
+#include "grid_test.h"
+#include "utilkit/rect.h"
+#include "views/vtest.h"
+#include "views/vview.h"
+
+namespace dlgtest {
+
+// A pane's area of w x h at (0, 0).
+inline vcom::CRect Area(std::int32_t w, std::int32_t h) {
+  vcom::CRect r;
+  r.Init(0, 0, w, h);
+  return r;
+}
+
+// A command as a button sends it (kind 0x2000) to a pane.
+inline void Command(view::CView& pane, std::uint32_t code) {
+  vcore::TEvent e;
+  e.Kind = vcore::evBroadcast;
+  e.Code = code;
+  pane.ReceiveEvent(&e);
+}
+
+class DialogTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(gridtest::StartViews("dv_grid_dialogs"));
+    sw_dlg::Init_();
+  }
+  void TearDown() override { utilkit::SetDisplayPixelsPerInch(96, 96); }
+  // Runs an entry function while the steps act on the open box of class Box.
+  template <class Box>
+  std::size_t Drive(const std::function<void()>& run, std::vector<std::function<void(Box&)>> steps) {
+    return vtest::RunWithSteps<Box>(run, std::move(steps), &bg);
+  }
+  // A click inside a control of an open box.
+  static void Click(view::CView& box, view::CView& control) { ASSERT_TRUE(vtest::ClickOn(box, control)); }
+  // The window's close box.
+  static void CloseBox(view::CView& box) { box.MakeEvent(vcore::evBroadcast, vcore::cmClose); }
+  // Compares a box's picture with its golden (texts differ a little between font builds).
+  static void ExpectPicture(const std::string& name, view::CView& box) {
+    ExpectGolden("dv_grid_dlg_" + name, vtest::WindowImage(&box), 48, 0.004);
+  }
+  view::CBackground bg;
+};
+
+}  // namespace dlgtest
