@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "qk/cp1250.h"
+#include "qt_text.h"
 #include "view_internal.h"
 #include "views/vkeys.h"
 #include "views/vwin.h"
@@ -215,7 +216,12 @@ TopWindow* TopOf(CView* view) {
 void AttachTop(CView* view) {
   auto& t = Tops()[view];
   if (!t) t = std::make_unique<TopWindow>();
-  if (!t->widget) t->widget = new TopWidget(view);
+  if (!t->widget) {
+    t->widget = new TopWidget(view);
+    // A window titled before it reached the screen shows that title.
+    if (const auto* window = dynamic_cast<const vwin::CWindow*>(view))
+      t->widget->setWindowTitle(QtText(window->WinTitle().c_str()));
+  }
   SyncTop(view);
 }
 
