@@ -52,6 +52,14 @@ const char* const _TextColor = "Barva textu";
 const char* const _Pattern = "Vzor";
 
 const char* const _BorderTitle = "Rámeček"_cz;
+const char* const _BorderB = "Rámeček"_cz;
+const char* const _Top = "Horní"_cz;
+const char* const _Bottom = "Dolní"_cz;
+const char* const _LeftB = "Levý"_cz;
+const char* const _RightB = "Pravý"_cz;
+const char* const _VInternalB = "Vertikální"_cz;
+const char* const _HInternalB = "Horizontální"_cz;
+const char* const _None = "Žádné"_cz;
 
 const char* const _TitleFormatNumber = "Formát čísla"_cz;
 const char* const _NumberGroup = "Skupina";
