@@ -23,6 +23,13 @@ const char* const _Pixels = "Body";
 const char* const _Centimetres = "Centimetry";
 const char* const _Inches = "Palce";
 
+const char* const _CalculateTitle = "Výpočet"_cz;
+const char* const _AutomaticRecalculate = "Automatický přepočet"_cz;
+const char* const _ManualRecalculate = "Manuální přepočet"_cz;
+const char* const _Iteration = "Iterovat";
+const char* const _MaxIteration = "Maximum iterací"_cz;
+const char* const _MaxChange = "Maximální odchylka"_cz;
+
 const char* const _LogicalValueTitle = "Logické hodnoty"_cz;
 const char* const _TrueFalse = "TRUE/FALSE";
 const char* const _YesNo = "ANO/NE";

@@ -22,6 +22,13 @@ extern const char* const _LayerBar;      // "Záložky"
 extern const char* const _Pixels;        // "Body"
 extern const char* const _Centimetres;   // "Centimetry"
 extern const char* const _Inches;        // "Palce"
+// Calculation.
+extern const char* const _CalculateTitle;       // "Výpočet"
+extern const char* const _AutomaticRecalculate; // "Automatický přepočet"
+extern const char* const _ManualRecalculate;    // "Manuální přepočet"
+extern const char* const _Iteration;            // "Iterovat"
+extern const char* const _MaxIteration;         // "Maximum iterací"
+extern const char* const _MaxChange;            // "Maximální odchylka"
 // Logical values.
 extern const char* const _LogicalValueTitle;  // "Logické hodnoty"
 extern const char* const _TrueFalse;     // "TRUE/FALSE"
