@@ -55,6 +55,58 @@ const TSideButton* SideButton(std::uint32_t command) {
   return nullptr;
 }
 
+// The older pane's twelve line buttons: what each puts on a side.
+struct TOldLine {
+  std::uint32_t command;
+  std::int32_t x, y;
+  vgr::TIcon* icon;
+  vgr::TIcon* grey;
+  bool dbl, bit1;
+  std::int8_t width;
+  std::uint32_t style;
+};
+const TOldLine kOldLines[12] = {
+    {2301, 130, 7, &dv_grid_::iconBorder1, &dv_grid_::iconGBorder1, false, false, 0, 0},
+    {2302, 177, 7, &dv_grid_::iconBorder10, &dv_grid_::iconGBorder10, false, true, 1, 0},
+    {2303, 223, 7, &dv_grid_::iconBorder2, &dv_grid_::iconGBorder2, false, false, 1, 0},
+    {2304, 269, 7, &dv_grid_::iconBorder4, &dv_grid_::iconGBorder4, true, false, 1, 0},
+    {2305, 130, 42, &dv_grid_::iconBorder5, &dv_grid_::iconGBorder5, false, false, 1, 1},
+    {2306, 177, 42, &dv_grid_::iconBorder11, &dv_grid_::iconGBorder11, false, true, 1, 1},
+    {2307, 223, 42, &dv_grid_::iconBorder3, &dv_grid_::iconGBorder3, false, false, 2, 0},
+    {2308, 269, 42, &dv_grid_::iconBorder8, &dv_grid_::iconGBorder8, true, false, 2, 0},
+    {2309, 130, 78, &dv_grid_::iconBorder6, &dv_grid_::iconGBorder6, false, false, 1, 2},
+    {2310, 177, 78, &dv_grid_::iconBorder12, &dv_grid_::iconGBorder12, false, true, 1, 2},
+    {2311, 223, 78, &dv_grid_::iconBorder7, &dv_grid_::iconGBorder7, false, false, 3, 0},
+    {2312, 269, 78, &dv_grid_::iconBorder9, &dv_grid_::iconGBorder9, true, false, 3, 0},
+};
+
+// The sample of a border pane in its untitled frame at (10, 5).
+CSampleColor* MakeBorderSample(COptionPane* pane, vcont::CButtonGroup* frame, CSampleColor* sample,
+                               std::int32_t frameH, std::uint32_t textColor, const vgr::TPaper& paper,
+                               std::uint32_t justify, const TBorder2& border) {
+  MakeFrame(frame, 10, 5, 110, frameH, "");
+  sample->Init(InsideFrame(10, 5, 110, frameH));
+  sample->ShowBorder = 1;
+  sample->ShowText = 0;
+  sample->TextColor = textColor;
+  sample->Paper = paper;
+  sample->Border = border;
+  sample->Placement = justify;
+  pane->Register(sample);
+  pane->Register(frame);
+  return sample;
+}
+
+vcolor::CColorBoxWin* MakeBorderGrid(COptionPane* pane, vcolor::CColorBoxWin* grid, std::int32_t x, std::int32_t y,
+                                     const TUserColors* user) {
+  grid->Init(vcore::TRect{}, user ? 0 : 1);
+  PlaceNatural(grid, x, y);
+  grid->Receiver = pane;
+  PutUserColors(grid, user);
+  pane->Register(grid);
+  return grid;
+}
+
 }  // namespace
 
 // --- Line picker ---------------------------------------------------------------------------------------
@@ -146,17 +198,8 @@ void CBorderPane2::Init(const vcom::CRect& rect, std::uint32_t textColor, vgr::T
   view::CView::Init(ToView(rect));
   border_ = border;
   user_ = userColors;
-  auto* frame = MakeFrame(Make<vcont::CButtonGroup>(), 10, 5, 110, 60, "");
-  Sample = Make<CSampleColor>();
-  Sample->Init(InsideFrame(10, 5, 110, 60));
-  Sample->ShowBorder = 1;
-  Sample->ShowText = 0;
-  Sample->TextColor = textColor;
-  Sample->Paper = paper;
-  Sample->Border = *border;
-  Sample->Placement = justify;
-  Register(Sample);
-  Register(frame);
+  Sample = MakeBorderSample(this, Make<vcont::CButtonGroup>(), Make<CSampleColor>(), 60, textColor, paper, justify,
+                            *border);
   for (std::size_t i = 0; i < std::size(kSideButtons); ++i) {
     const TSideButton& b = kSideButtons[i];
     Sides[i] = Make<vcont::CIconButton>();
@@ -165,12 +208,7 @@ void CBorderPane2::Init(const vcom::CRect& rect, std::uint32_t textColor, vgr::T
     if (b.inner && !multi) Sides[i]->SetDisable(true);
     Register(Sides[i]);
   }
-  Grid = Make<vcolor::CColorBoxWin>();
-  Grid->Init(vcore::TRect{}, userColors ? 0 : 1);
-  PlaceNatural(Grid, 10, 190);
-  Grid->Receiver = this;
-  PutUserColors(Grid, userColors);
-  Register(Grid);
+  Grid = MakeBorderGrid(this, Make<vcolor::CColorBoxWin>(), 10, 190, userColors);
   Picker = Make<CLineStyles>();
   const vcore::TRect at = Scaled(140, 70, 0, 1);
   vcom::CRect pickerAt;
@@ -210,6 +248,108 @@ bool CBorderPane2::SaveChanges() {
   GetUserColors(Grid, user_);
   *border_ = Sample->Border;
   return true;
+}
+
+// --- The older pane ---------------------------------------------------------------------------------------
+
+void CBorderPane::Init(const vcom::CRect& rect, std::uint32_t textColor, vgr::TPaper paper, std::uint32_t justify,
+                       TBorder2* border, TUserColors* userColors, bool multi) {
+  view::CView::Init(ToView(rect));
+  border_ = border;
+  user_ = userColors;
+  Sample = MakeBorderSample(this, Make<vcont::CButtonGroup>(), Make<CSampleColor>(), 55, textColor, paper, justify,
+                            *border);
+  Which = Make<vcont::CButtonGroup>();
+  Which->Init(Scaled(10, 64, 110, multi ? 139 : 99), dv_grid_::_BorderB);
+  const char* const sides[bsSides] = {dv_grid_::_Top,   dv_grid_::_Bottom,     dv_grid_::_LeftB,
+                                      dv_grid_::_RightB, dv_grid_::_VInternalB, dv_grid_::_HInternalB};
+  const std::uint32_t count = multi ? bsSides : bsInnerV;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    auto* box = Make<vcont::CCheckBox>();
+    box->Init(Scaled(3, kTitleLine + 2 + 20 * static_cast<std::int32_t>(i), 95, 0, kCheckHeight), sides[i], true);
+    Which->Register(box);
+  }
+  Register(Which);
+  for (const TOldLine& l : kOldLines) {
+    auto* b = Make<vcont::CIconButton>();
+    b->Init(Scaled(l.x, l.y, 40, 31), *l.icon, *l.grey, "", l.command);
+    b->Receiver = this;
+    Register(b);
+  }
+  auto* none = Make<vcont::CButton>();
+  none->Init(Scaled(316, 78, 80, 31), dv_grid_::_None, cmBorderNoSides);
+  none->SetHotPos(2);
+  none->Receiver = this;
+  Register(none);
+  Grid = MakeBorderGrid(this, Make<vcolor::CColorBoxWin>(), 134, 119, userColors);
+}
+
+void CBorderPane::ReceiveEvent(vcore::TEvent* event) {
+  if (IsCommand(event)) {
+    const std::uint32_t ticked = Which->GetValue();
+    if (event->Code == cmBorderNoSides) {
+      StopEvent(event);
+      Which->SetValue((1u << Which->Children().size()) - 1);
+      MakeEvent(vcore::evBroadcast, cmBorderLines);
+      return;
+    }
+    if (event->Code == vcont::ncColorChosen && event->Data == Grid) {
+      const std::uint32_t c = Grid->GetSelColor();
+      for (std::uint32_t side = 0; side < bsSides; ++side)
+        if ((ticked & (1u << side)) && c != vcolor::CColorBoxWin::kNoColor) Sample->Border.side[side].color = c;
+      Sample->InvalidateView();
+      Grid->InvalidateView();
+    } else if (event->Code >= cmBorderLines && event->Code <= cmBorderLinesLast) {
+      StopEvent(event);
+      const TOldLine& l = kOldLines[event->Code - cmBorderLines];
+      for (std::uint32_t side = 0; side < bsSides; ++side) {
+        if (!(ticked & (1u << side))) continue;
+        gr_dta::TItemBorder& s = Sample->Border.side[side];
+        s.flags = static_cast<std::uint8_t>(s.flags & ~(bfDouble | bfStyleBit | bfWriteCleared));
+        if (l.dbl) s.flags |= bfDouble;
+        if (l.bit1) s.flags |= bfStyleBit;
+        s.width = l.width;
+        s.style = l.style;
+      }
+      Sample->InvalidateView();
+      return;
+    }
+  }
+  COptionPane::ReceiveEvent(event);
+}
+
+void CBorderPane::ReInit() { PutUserColors(Grid, user_); }
+
+bool CBorderPane::SaveChanges() {
+  GetUserColors(Grid, user_);
+  *border_ = Sample->Border;
+  return true;
+}
+
+// --- Line button ---------------------------------------------------------------------------------------------
+
+void CLineButton::Init(const vcom::CRect& rect, std::uint32_t command, std::uint32_t style, std::uint32_t thickness,
+                       std::uint32_t color, bool flag) {
+  Style = style;
+  Thickness = thickness;
+  Color = color;
+  Flag = flag;
+  GCKind = vcont::gckToolButton;
+  vcont::CButton::Init(ToView(rect), "", command);
+}
+
+void CLineButton::PaintView() {
+  UseContext(Held() ? vcont::gckToolButtonPressed : vcont::gckToolButton);
+  vgr::Rectangle(0, 0, Rect.w, Rect.h);
+  vgr::Frame(0, 0, Rect.w, Rect.h, 1);
+  const std::int32_t inset = Held() ? 3 : 1;
+  vgr::Rectangle(inset, inset, Rect.w - 2 * inset, Rect.h - 2 * inset);
+  if (Style == kNoLine) return;
+  vgr::SetGCInkColor(Color);
+  vgr::SetGCInkStyle(Style);
+  const std::int32_t top = Rect.h / 2 - static_cast<std::int32_t>(Thickness) / 2;
+  for (std::uint32_t i = 0; i < Thickness; ++i)
+    vgr::Line(5, top + static_cast<std::int32_t>(i), Rect.w - 8, top + static_cast<std::int32_t>(i));
 }
 
 void CBorderBox::Init(const vcom::CRect& rect, std::uint32_t textColor, vgr::TPaper paper, std::uint32_t justify,

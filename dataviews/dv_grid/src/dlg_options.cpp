@@ -33,14 +33,14 @@ vcont::CCheckBox* PlaceCheck(vcont::CCheckBox* box, std::int32_t x, std::int32_t
   return box;
 }
 
-// A count box at (x, y) with its label at (5, labelY) bound to it; the box
-// stands right of the whole label when the label is wider than x - 5.
+// A count box at (x, y) with its label at (labelX, labelY) bound to it; the
+// box stands right of the whole label when the label is wider than the room.
 vcont::CIntegerCountBox* InitCount(sw_dlg::COptionPane* pane, vcont::CIntegerCountBox* box,
                                    vcont::CSelectableText* label, std::int32_t x, std::int32_t y,
                                    std::int32_t labelY, const char* text, std::int32_t value, std::int32_t min,
-                                   std::int32_t max) {
+                                   std::int32_t max, std::int32_t labelX = 5) {
   const vcore::TRect at = Scaled(x, y, kCountW, 0, kComboHeight);
-  const vcore::TRect labelAt = Scaled(5, labelY, x - 5, 0, kCheckHeight);
+  const vcore::TRect labelAt = Scaled(labelX, labelY, x - labelX, 0, kCheckHeight);
   const std::int32_t need =
       vgr::GetTextW2(vgr::DefaultFont(), static_cast<std::uint32_t>(std::strlen(text)), text) + 4;
   const std::int32_t boxX = std::max(at.x, labelAt.x + need);
@@ -252,6 +252,58 @@ bool DoLogicalBox(view::CNodeView* owner, std::uint32_t* kind, gr_dta::TStr80_* 
   return RunBox<CLogicalFormat>(owner, kind, trueText, falseText) == vcore::cmOK;
 }
 
+// --- Calculation ------------------------------------------------------------------------------------
+
+void CCalculatePane::Init(const vcom::CRect& rect, std::uint8_t* automatic, TCalculate* calc) {
+  view::CView::Init(ToView(rect));
+  automatic_ = automatic;
+  calc_ = calc;
+  Mode = Make<vcont::CButtonGroup>();
+  Mode->Init(Scaled(5, 2, 180, 65));
+  const char* const modes[2] = {dv_grid_::_AutomaticRecalculate, dv_grid_::_ManualRecalculate};
+  for (int i = 0; i < 2; ++i) {
+    auto* radio = Make<vcont::CRadioButton>();
+    radio->Init(Scaled(10, 23 * i, 165, 0, kCheckHeight), modes[i]);
+    Mode->Register(radio);
+  }
+  Mode->SetValue(*automatic != 0 ? 1u : 2u);
+  Register(Mode);
+  auto* frame = Make<vcont::CButtonGroup>();
+  frame->Init(Scaled(5, 68, 255, 88), "");
+  Iterate = Make<vcont::CCheckBox>();
+  Iterate->Init(Scaled(15, 83, 130, 0, kCheckHeight), dv_grid_::_Iteration, calc->iterate != 0);
+  Register(Iterate);
+  Iterations = InitCount(this, Make<vcont::CIntegerCountBox>(), Make<vcont::CSelectableText>(), 175, 103, 105,
+                         dv_grid_::_MaxIteration, calc->maxIterations, kMinIterations, kMaxIterations, 15);
+  Iterations->SetMask(nullptr);
+  Change = Make<vcont::CRealCountBox>();
+  Change->Init(Scaled(175, 128, 75, 0, kComboHeight), calc->maxDeviation, kMinChange, kMaxChange, kChangeStep, 2);
+  auto* label = Make<vcont::CSelectableText>();
+  label->Init(Scaled(15, 130, 155, 0, kCheckHeight), dv_grid_::_MaxChange, Change);
+  Register(label);
+  Register(Change);
+  Register(frame);
+}
+
+bool CCalculatePane::SaveChanges() {
+  calc_->iterate = Iterate->Checked() ? 1 : 0;
+  *automatic_ = Mode->GetValue() == 1u ? 1 : 0;
+  calc_->maxIterations = Iterations->GetValue();
+  calc_->maxDeviation = Change->GetValue();
+  return true;
+}
+
+void CCalculateBox::Init(const vcom::CRect& rect, std::uint8_t* automatic, TCalculate* calc) {
+  InitBox(rect, 268, 160, dv_grid_::_CalculateTitle);
+  MakePane<CCalculatePane>()->Init(PaneRect(), automatic, calc);
+  RegisterPane();
+  AddButtons(Pane(), 190, 10, 40, 70);
+}
+
+bool DoCalculateBox(view::CNodeView* owner, std::uint8_t* automatic, TCalculate* calc) {
+  return RunBox<CCalculateBox>(owner, automatic, calc) == vcore::cmOK;
+}
+
 // --- Name box ------------------------------------------------------------------------------------------
 
 void CNameBox::Init(const vcom::CRect& rect, std::uint32_t titleLength, const char* title, std::uint32_t nameHigh,
@@ -260,10 +312,18 @@ void CNameBox::Init(const vcom::CRect& rect, std::uint32_t titleLength, const ch
   name_ = name;
   const std::string caption(title ? title : "", title ? strnlen(title, titleLength) : 0);
   InitBox(rect, kNameW, kNameH, caption.c_str());
+  // The controls stand in the window's dialog body, which gives Enter,
+  // Escape and Tab their dialog meaning.
+  auto* body = Make<view::CDBNodeView>();
+  std::int32_t w = 0, h = 0;
+  GetClientSize(w, h);
+  body->Init(vcore::TRect{0, 0, w, h});
+  Register(body);
   Edit = Make<vcont::CEditBox>();
   Edit->Init(Scaled(5, 5, 240, 20), nameHigh, name ? name : "");
-  Register(Edit);
-  AddButtons(this, 30, 30, 140, 30, 80);
+  Edit->SetOptions(vcont::eoEnterToOwners);
+  body->Register(Edit);
+  AddButtons(body, 30, 30, 140, 30, 80);
 }
 
 bool CNameBox::Accept() {

@@ -120,7 +120,9 @@ void CPropertiesTab::Init(const vcom::CRect&, const TPropertyRecords& r) {
   auto* show = MakePage<CRepresentPane>();
   show->Init(area, &Representation);
   AddPage(show, captions[1]);
-  AddPage(nullptr, captions[2]);
+  auto* calc = MakePage<CCalculatePane>();
+  calc->Init(area, &AutoCalc, &Calc);
+  AddPage(calc, captions[2]);
   auto* colors = MakePage<CColorPane>();
   colors->Init(ckAll, area, &Color, kDefaultPlacement, &Paper, &UserColors, false);
   AddPage(colors, captions[3]);

@@ -23,6 +23,13 @@ const char* const _Pixels = "Body";
 const char* const _Centimetres = "Centimetry";
 const char* const _Inches = "Palce";
 
+const char* const _CalculateTitle = "Výpočet"_cz;
+const char* const _AutomaticRecalculate = "Automatický přepočet"_cz;
+const char* const _ManualRecalculate = "Manuální přepočet"_cz;
+const char* const _Iteration = "Iterovat";
+const char* const _MaxIteration = "Maximum iterací"_cz;
+const char* const _MaxChange = "Maximální odchylka"_cz;
+
 const char* const _LogicalValueTitle = "Logické hodnoty"_cz;
 const char* const _TrueFalse = "TRUE/FALSE";
 const char* const _YesNo = "ANO/NE";
@@ -52,6 +59,14 @@ const char* const _TextColor = "Barva textu";
 const char* const _Pattern = "Vzor";
 
 const char* const _BorderTitle = "Rámeček"_cz;
+const char* const _BorderB = "Rámeček"_cz;
+const char* const _Top = "Horní"_cz;
+const char* const _Bottom = "Dolní"_cz;
+const char* const _LeftB = "Levý"_cz;
+const char* const _RightB = "Pravý"_cz;
+const char* const _VInternalB = "Vertikální"_cz;
+const char* const _HInternalB = "Horizontální"_cz;
+const char* const _None = "Žádné"_cz;
 
 const char* const _TitleFormatNumber = "Formát čísla"_cz;
 const char* const _NumberGroup = "Skupina";

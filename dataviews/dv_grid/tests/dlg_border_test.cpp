@@ -139,4 +139,35 @@ TEST_F(DialogTest, TheBorderBoxEqualsItsGoldenAndWritesOnOk) {
   EXPECT_EQ(1, border.side[sw_dlg::bsRight].width);
 }
 
+TEST_F(DialogTest, TheOlderPanePutsItsLinesOnTheTickedSidesAndNoneClearsThemAll) {
+  sw_dlg::TBorder2 border = Mixed();
+  sw_dlg::CBorderPane pane;
+  pane.Init(dlgtest::Area(400, 230), 0, vgr::TPaper{}, sw_dlg::kDefaultPlacement, &border, nullptr, false);
+  // A single cell: four sides to tick, all ticked.
+  EXPECT_EQ(4u, pane.Which->Children().size());
+  EXPECT_EQ(0xFu, pane.Which->GetValue());
+  pane.Which->SetValue(0xF & ~(1u << sw_dlg::bsBottom));
+  Command(pane, 2304);  // double, one pixel
+  Command(pane, 2306);  // bit 1, dashed: the double flag goes
+  PressRed(*pane.Grid);
+  EXPECT_TRUE(pane.SaveChanges());
+  const auto& top = border.side[sw_dlg::bsTop];
+  EXPECT_EQ(sw_dlg::bfStyleBit, top.flags);
+  EXPECT_EQ(1, top.width);
+  EXPECT_EQ(static_cast<std::uint32_t>(vgr::isDash), top.style);
+  EXPECT_EQ(0x0000FFu, top.color);
+  EXPECT_EQ(sw_dlg::bfMixed | 0x80, border.side[sw_dlg::bsBottom].flags);
+  // "Žádné": every box ticked, then no line on any side (colours kept).
+  Command(pane, sw_dlg::cmBorderNoSides);
+  EXPECT_EQ(0xFu, pane.Which->GetValue());
+  ASSERT_TRUE(vtest::PumpUntil([&] { return pane.Sample->Border.side[sw_dlg::bsBottom].width == 0; }));
+  EXPECT_TRUE(pane.SaveChanges());
+  for (std::uint32_t s : {sw_dlg::bsTop, sw_dlg::bsBottom, sw_dlg::bsLeft, sw_dlg::bsRight}) {
+    EXPECT_EQ(0, border.side[s].width) << s;
+    EXPECT_EQ(0, border.side[s].flags) << s;
+  }
+  EXPECT_EQ(0x0000FFu, border.side[sw_dlg::bsTop].color);
+  pane.Done();
+}
+
 }  // namespace dlg_border_tests

@@ -117,6 +117,39 @@ TEST_F(DialogTest, LogicalPaneSavesItsKindAndBothTextsWhole) {
   pane.Done();
 }
 
+TEST_F(DialogTest, CalculationPaneSavesItsBoundsWithIterationOffAndCancelKeepsThem) {
+  std::uint8_t automatic = 1;
+  sw_dlg::TCalculate calc;
+  calc.iterate = 0;
+  calc.maxIterations = 2000;  // out of range: the box keeps 1 to 1000
+  calc.maxDeviation = 0.5;
+  sw_dlg::CCalculatePane pane;
+  pane.Init(dlgtest::Area(270, 170), &automatic, &calc);
+  EXPECT_EQ(1u, pane.Mode->GetValue());
+  EXPECT_FALSE(pane.Iterate->Checked());
+  pane.Iterations->SetValue(250);
+  pane.Change->SetValue(2.25);
+  pane.Mode->SetValue(2);
+  EXPECT_TRUE(pane.SaveChanges());
+  EXPECT_EQ(0, automatic);
+  EXPECT_EQ(0, calc.iterate);
+  EXPECT_EQ(250, calc.maxIterations);
+  EXPECT_DOUBLE_EQ(2.25, calc.maxDeviation);
+  pane.Done();
+  bool ok = true;
+  Drive<sw_dlg::CCalculateBox>([&] { ok = sw_dlg::DoCalculateBox(&bg, &automatic, &calc); },
+                               {[&](sw_dlg::CCalculateBox& box) {
+                                 auto* p = static_cast<sw_dlg::CCalculatePane*>(box.Pane());
+                                 EXPECT_EQ(2u, p->Mode->GetValue());
+                                 Click(box, *p->Iterate);
+                                 ExpectPicture("calculate", box);
+                                 Click(box, *box.Cancel);
+                               }});
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(0, calc.iterate);
+  EXPECT_EQ(250, calc.maxIterations);
+}
+
 TEST_F(DialogTest, NameBoxGivesBackAtMostThirtyOneCharactersAndNothingOnCancel) {
   char name[33] = "Vrstva";
   vcom::CRect at;

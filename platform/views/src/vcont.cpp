@@ -135,21 +135,49 @@ void CToggleButton::Init(const TRect& rect, const char* text, bool checked) {
 }
 
 void CToggleButton::SetChecked(bool on) {
-  if (checked_ == on) return;
+  if (checked_ == on && !undetermined_) return;
   checked_ = on;
+  undetermined_ = false;
   InvalidateView();
+}
+
+void CToggleButton::SetState(std::uint32_t state) {
+  if (state == tsUndetermined && ThreeState) {
+    if (undetermined_) return;
+    checked_ = false;
+    undetermined_ = true;
+    InvalidateView();
+    return;
+  }
+  SetChecked(state == tsOn);
 }
 
 void CToggleButton::PaintView() {
   UseContext(Held() ? gckCheckPressed : gckCheck);
-  vgr::BorderFrame(0, 0, Rect.w, Rect.h, checked_ ? -1 : 1, vgr::bfFill);
+  if (undetermined_) {
+    // Half sunken: the grey of the stock pattern over the face.
+    vgr::BorderFrame(0, 0, Rect.w, Rect.h, -1, vgr::bfFill);
+    vgr::TGContext* gc = vgr::GetPGraphicsContext();
+    vgr::TGContext half = *gc;
+    half.PaperMode = vgr::pmPattern;
+    half.Pattern = vgr::GetStockPattern(vgr::spGray50);
+    half.PaperFColor = vcore::WindowsColor[vcore::wcBtnShadow];
+    half.PaperColor = gc->PaperColor;
+    half.WriteMode = vgr::wmCopy;
+    vgr::SetGContext(&half);
+    vgr::Rectangle(2, 2, Rect.w - 4, Rect.h - 4);
+    vgr::SetGContext(gc);
+  } else {
+    vgr::BorderFrame(0, 0, Rect.w, Rect.h, checked_ ? -1 : 1, vgr::bfFill);
+  }
   const std::int32_t w = vgr::GetTextW2(vgr::GetGCFont(), static_cast<std::uint32_t>(text_.size()), text_.data());
   const std::int32_t shift = checked_ ? 1 : 0;
   ControlText((Rect.w - w) / 2 + shift, (Rect.h - LineHeight()) / 2 + shift, text_);
 }
 
 void CToggleButton::Pressed() {
-  SetChecked(!checked_);
+  if (ThreeState) SetState(undetermined_ ? tsOff : checked_ ? tsUndetermined : tsOn);
+  else SetChecked(!checked_);
   Notify(ncCheckChanged);
 }
 
@@ -173,6 +201,13 @@ void CCheckBox::PaintView() {
   if (checked_) {
     vgr::Line(2, y + 2, kCheckMarkSize - 3, y + kCheckMarkSize - 3);
     vgr::Line(kCheckMarkSize - 3, y + 2, 2, y + kCheckMarkSize - 3);
+  } else if (undetermined_) {
+    vgr::TGContext grey = *gc;
+    grey.PaperMode = vgr::pmSolid;
+    grey.PaperColor = vcore::WindowsColor[vcore::wcBtnShadow];
+    vgr::SetGContext(&grey);
+    vgr::Rectangle(2, y + 2, kCheckMarkSize - 4, kCheckMarkSize - 4);
+    vgr::SetGContext(gc);
   }
   const std::int32_t textX = kCheckMarkSize + kCheckTextGap;
   if (IsMultiLine()) {

@@ -74,6 +74,39 @@ class CBorderPane2 : public COptionPane {
   TUserColors* user_ = nullptr;
 };
 
+// The older border pane: check boxes for the sides and twelve line
+// buttons (2301 to 2312) that put their line on every ticked side, the
+// colour grid for the ticked sides' colour, and "Žádné" (2320), which ticks
+// every side and then clears them all. No dialog of the table builds it.
+enum : std::uint32_t { cmBorderLines = 2301, cmBorderLinesLast = 2312, cmBorderNoSides = 2320 };
+class CBorderPane : public COptionPane {
+ public:
+  void Init(const vcom::CRect& rect, std::uint32_t textColor, vgr::TPaper paper, std::uint32_t justify,
+            TBorder2* border, TUserColors* userColors, bool multi);
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void ReInit() override;
+  bool SaveChanges() override;
+  vcont::CButtonGroup* Which = nullptr;  // bits 0 to 5: top, bottom, left, right, inner vertical, inner horizontal
+  vcolor::CColorBoxWin* Grid = nullptr;
+  CSampleColor* Sample = nullptr;
+
+ private:
+  TBorder2* border_ = nullptr;
+  TUserColors* user_ = nullptr;
+};
+
+// A push button that shows a line sample (thickness lines in a colour
+// and style; style 5 none); not used by the table's dialogs.
+class CLineButton : public vcont::CButton {
+ public:
+  void Init(const vcom::CRect& rect, std::uint32_t command, std::uint32_t style, std::uint32_t thickness,
+            std::uint32_t color, bool flag);
+  void PaintView() override;
+  std::uint32_t Style = 0, Thickness = 0, Color = 0;
+  bool Flag = false;
+  static constexpr std::uint32_t kNoLine = 5;
+};
+
 class CBorderBox : public CPaneBox {
  public:
   void Init(const vcom::CRect& rect, std::uint32_t textColor, vgr::TPaper paper, std::uint32_t justify,

@@ -1,6 +1,6 @@
 // The option panes and boxes of the whole table (module sw_dlg): common
-// options, the shown parts of the view, the length unit, the logical value
-// texts, and the name box without a pane.
+// options, the shown parts of the view, the length unit, the calculation
+// options, the logical value texts, and the name box without a pane.
 //
 // Records: the common options are dv_grid::TCommonRec beside the byte
 // "move the cursor after Enter"; the representation word has one bit per
@@ -101,6 +101,30 @@ class CLogicalFormat : public CPaneBox {
 };
 bool DoLogicalBox(view::CNodeView* owner, std::uint32_t* kind, gr_dta::TStr80_* trueText,
                   gr_dta::TStr80_* falseText);
+
+// Calculation: the automatic-recalculation byte and the iteration bounds.
+using TCalculate = dv_grid::TCalculate;
+inline constexpr std::int32_t kMinIterations = 1, kMaxIterations = 1000;
+inline constexpr double kMinChange = 0.01, kMaxChange = 100, kChangeStep = 0.01;
+class CCalculatePane : public COptionPane {
+ public:
+  void Init(const vcom::CRect& rect, std::uint8_t* automatic, TCalculate* calc);
+  bool SaveChanges() override;
+  vcont::CButtonGroup* Mode = nullptr;
+  vcont::CCheckBox* Iterate = nullptr;
+  vcont::CIntegerCountBox* Iterations = nullptr;
+  vcont::CRealCountBox* Change = nullptr;
+
+ private:
+  std::uint8_t* automatic_ = nullptr;
+  TCalculate* calc_ = nullptr;
+};
+
+class CCalculateBox : public CPaneBox {
+ public:
+  void Init(const vcom::CRect& rect, std::uint8_t* automatic, TCalculate* calc);
+};
+bool DoCalculateBox(view::CNodeView* owner, std::uint8_t* automatic, TCalculate* calc);
 
 // The name box: one edit field in the window, OK and Cancel under it. On
 // OK the name (at most kNameHigh characters) is copied back, cut to the

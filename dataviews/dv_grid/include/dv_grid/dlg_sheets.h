@@ -8,7 +8,7 @@
 // its pane into the copies (a page that refuses keeps the sheet on it),
 // the page shown next is refreshed from them; OK saves the page shown and
 // then writes the copies back, Cancel writes nothing. Pages whose pane is
-// not built here (calculation, font, justification, attributes) carry
+// not built here (font, justification, attributes) carry
 // their records through unchanged.
 //
 // Undetermined marks of a mixed selection: bits 16 to 19 of the style word

@@ -141,17 +141,27 @@ class CButton : public CControl {
 // A button that stays in or out: pressing it swaps its state and sends
 // ncCheckChanged. It paints as a push button, sunken while in (contexts 22
 // and 23).
+// With ThreeState set it has a third state, undetermined (the items it
+// stands for differ): a press then goes from off to on, from on to
+// undetermined and from undetermined to off; it paints half sunken (a
+// check box: a grey square).
+enum : std::uint32_t { tsOff = 0, tsOn = 1, tsUndetermined = 2 };
 class CToggleButton : public CControl {
  public:
   void Init(const TRect& rect, const char* text, bool checked = false);
   void PaintView() override;
   bool Checked() const { return checked_; }
-  // Sets the state (no notification).
+  // Sets the state (no notification); SetChecked also ends undetermined.
   void SetChecked(bool on);
+  // tsOff, tsOn or tsUndetermined (the last only with ThreeState).
+  std::uint32_t GetState() const { return undetermined_ ? tsUndetermined : checked_ ? tsOn : tsOff; }
+  void SetState(std::uint32_t state);
+  bool ThreeState = false;
 
  protected:
   void Pressed() override;
   bool checked_ = false;
+  bool undetermined_ = false;
 };
 
 // A check box: a square with a cross when checked and the text beside it

@@ -1,0 +1,191 @@
+// Under a private X display, with and without a window manager: this
+// program, started with --dialog and a name, opens one of the table's
+// dialogs in a real window, prints where its controls lie and, when the
+// modal run ends, the result and the records; the test clicks, types and
+// presses keys through the X server and reads the results from that
+// output.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "desktop_fixture.h"
+#include "dv_grid/dlg_options.h"
+#include "dv_grid/dlg_sheets.h"
+#include "dv_grid/tableview.h"
+#include "views/view.h"
+#include "views/vtab.h"
+
+namespace {
+
+constexpr char kDialog[] = "--dialog";
+constexpr char kReady[] = "ready";
+
+// "at NAME x y": the middle of a view in its top window's picture.
+void PrintAt(const char* name, view::CView* v) {
+  std::int32_t x = 0, y = 0;
+  if (!v || !v->PosInTop(x, y)) return;
+  std::printf("at %s %d %d\n", name, x + v->Rect.w / 2, y + v->Rect.h / 2);
+}
+
+// The first child window of the background once the modal run has it.
+template <class Box>
+void WhenOpen(view::CBackground& bg, const std::function<void(Box&)>& report) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [&bg, report, timer] {
+    for (view::CView* c : bg.Children())
+      if (auto* box = dynamic_cast<Box*>(c); box && box->IsShown()) {
+        timer->stop();
+        report(*box);
+        std::printf("%s\n", kReady);
+        std::fflush(stdout);
+        timer->deleteLater();
+        return;
+      }
+  });
+  timer->start(20);
+}
+
+int ShowDialog(const std::string& which) {
+  if (!view::Init_()) return 2;
+  sw_dlg::Init_();
+  view::CBackground bg;
+  if (which == "units") {
+    std::uint32_t units = sw_dlg::unPixels;
+    WhenOpen<sw_dlg::CUnits>(bg, [](sw_dlg::CUnits& box) {
+      auto* pane = static_cast<sw_dlg::CUnitsPane*>(box.Pane());
+      const char* names[] = {"pixels", "centimetres", "inches"};
+      for (std::size_t i = 0; i < 3; ++i) PrintAt(names[i], pane->Group->Children()[i]);
+      PrintAt("ok", box.OK);
+    });
+    const bool ok = sw_dlg::DoUnitsBox(&bg, &units);
+    std::printf("result %d units %u\n", ok ? 1 : 0, units);
+  } else if (which == "name") {
+    char name[32] = "Vrstva";
+    WhenOpen<sw_dlg::CNameBox>(bg, [](sw_dlg::CNameBox& box) { PrintAt("edit", box.Edit); });
+    const std::uint32_t r = sw_dlg::DoNameBox(&bg, vcom::CRect(), 6, "Vrstva", 31, name);
+    std::printf("result %u name '%s'\n", r, name);
+  } else if (which == "properties") {
+    dv_grid::TCommonRec common;
+    std::uint8_t enter = 0, autoCalc = 1;
+    sw_dlg::TCalculate calc;
+    std::uint32_t color = 0, units = sw_dlg::unPixels, representation = 0x2F, logical = 0;
+    vgr::TPaper paper;
+    paper.Pattern = vgr::GetStockPattern(vgr::spEmpty);
+    sw_dlg::TGrid h{0xC0C0C0, 0, 1}, v{0xC0C0C0, 0, 1};
+    gr_dta::TStr80_ yes = "A", no = "N";
+    sw_dlg::TUserColors user;
+    WhenOpen<vtab::CTabDialogBox>(bg, [](vtab::CTabDialogBox& box) {
+      auto* sheet = static_cast<sw_dlg::CPropertiesTab*>(box.Tab);
+      const std::int32_t ih = sheet->Pages->List->ItemHeight();
+      std::int32_t x = 0, y = 0;
+      sheet->Pages->List->PosInTop(x, y);
+      for (std::int32_t p = 1; p <= sheet->Pages->PageCount(); ++p)
+        std::printf("at tab%d %d %d\n", p, x + 20, y + (p - 1) * ih + ih / 2);
+      auto* unitsPane = static_cast<sw_dlg::CUnitsPane*>(sheet->Pages->Page(sw_dlg::ppUnits));
+      // The page's buttons lie where they will show once the page is shown.
+      PrintAt("centimetres", unitsPane->Group->Children()[1]);
+      PrintAt("ok", &box.OK);
+    });
+    const bool ok = sw_dlg::DoProperties(&bg, {&common, &enter, &autoCalc, &calc, &color, &paper, &h, &v, &units,
+                                               &representation, &logical, &yes, &no, &user});
+    std::printf("result %d units %u\n", ok ? 1 : 0, units);
+  } else {
+    return 3;
+  }
+  std::fflush(stdout);
+  return 0;
+}
+
+class DialogDesktop : public desktop::CDesktopTest {
+ protected:
+  // Starts a dialog and waits for its window; the places it printed,
+  // turned into screen positions.
+  desktop::CProgram& Open(const std::string& which, const std::string& title) {
+    desktop::CProgram& p = Start("/proc/self/exe", {kDialog, which});
+    EXPECT_TRUE(p.WaitOutput(kReady)) << p.Err();
+    const desktop::TWindow window = X.WaitWindow(title, p.Pid());
+    EXPECT_NE(window, 0u) << p.Err();
+    X.Activate(window);
+    const std::optional<desktop::TRect> g = X.Geometry(window);
+    EXPECT_TRUE(g.has_value());
+    std::istringstream out(p.Out());
+    std::string word, name;
+    int x = 0, y = 0;
+    while (out >> word) {
+      if (word != "at") continue;
+      out >> name >> x >> y;
+      if (g) At[name] = {g->X + x, g->Y + y};
+    }
+    return p;
+  }
+  bool ClickOn(const std::string& name) {
+    const auto it = At.find(name);
+    EXPECT_NE(it, At.end()) << name;
+    return it != At.end() && X.Click(it->second.first, it->second.second);
+  }
+  std::map<std::string, std::pair<int, int>> At;
+};
+
+TEST_P(DialogDesktop, UnitsChosenByTheMouseAndConfirmedByOk) {
+  desktop::CProgram& p = Open("units", "Jednotky");
+  ASSERT_TRUE(ClickOn("centimetres"));
+  ASSERT_TRUE(ClickOn("ok"));
+  EXPECT_TRUE(p.WaitOutput("result 1 units 2")) << p.Out() << p.Err();
+  EXPECT_EQ(0, p.Wait());
+}
+
+TEST_P(DialogDesktop, EscapeCancelsAndLeavesTheUnitsAsTheyWere) {
+  desktop::CProgram& p = Open("units", "Jednotky");
+  ASSERT_TRUE(ClickOn("inches"));
+  ASSERT_TRUE(X.Key("Escape"));
+  EXPECT_TRUE(p.WaitOutput("result 0 units 0")) << p.Out() << p.Err();
+  EXPECT_EQ(0, p.Wait());
+}
+
+TEST_P(DialogDesktop, TheWindowManagersCloseIsCancel) {
+  RequireWindowManager();
+  desktop::CProgram& p = Open("units", "Jednotky");
+  ASSERT_TRUE(ClickOn("inches"));
+  ASSERT_TRUE(X.Key("alt+F4"));
+  EXPECT_TRUE(p.WaitOutput("result 0 units 0")) << p.Out() << p.Err();
+  EXPECT_EQ(0, p.Wait());
+}
+
+TEST_P(DialogDesktop, ANameTypedAndConfirmedByEnter) {
+  desktop::CProgram& p = Open("name", "Vrstva");
+  ASSERT_TRUE(ClickOn("edit"));
+  ASSERT_TRUE(X.Key("End"));
+  ASSERT_TRUE(X.Type("_2"));
+  ASSERT_TRUE(X.Key("Return"));
+  EXPECT_TRUE(p.WaitOutput("result 4 name 'Vrstva_2'")) << p.Out() << p.Err();
+  EXPECT_EQ(0, p.Wait());
+}
+
+TEST_P(DialogDesktop, ThePropertySheetsUnitsPageThroughItsTabs) {
+  desktop::CProgram& p = Open("properties", "Vlastnosti");
+  ASSERT_TRUE(ClickOn("tab" + std::to_string(sw_dlg::ppUnits)));
+  ASSERT_TRUE(ClickOn("centimetres"));
+  // Another page in between: leaving the page keeps its choice.
+  ASSERT_TRUE(ClickOn("tab" + std::to_string(sw_dlg::ppGrid)));
+  ASSERT_TRUE(ClickOn("ok"));
+  EXPECT_TRUE(p.WaitOutput("result 1 units 2")) << p.Out() << p.Err();
+  EXPECT_EQ(0, p.Wait());
+}
+
+QK_DESKTOP_CASES(DialogDesktop);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], kDialog) == 0) return ShowDialog(argv[2]);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
