@@ -1,0 +1,745 @@
+// The alarm table (vi_alarmview/sheet.h): its row buffer, window position,
+// type conversion, marks and the sheet's data-source callbacks.
+#include "vi_alarmview/sheet.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "qk/cp1250.h"
+#include "qk_net/alarm_event.h"
+#include "qk_vinst/instrument.h"
+#include "rtbase/str.h"
+#include "vchtool/chtool.h"
+#include "vi_aldlg/model.h"
+#include "vi_alrm_/icons.h"
+
+namespace vi_alarmview {
+
+namespace {
+
+using vi_aldlg::CAlarmViewerModel;
+
+constexpr DWORD kSheetMode = 4;
+constexpr char kSheetTitle[] = "Data";
+constexpr char kTableTitle[] = "History";
+// The viewer's run-state bit of a running application.
+constexpr DWORD kRunStateRunning = 1u << 1;
+// The history table reports a multiple of 20 rows.
+constexpr INT kHistoryRowStep = 20;
+constexpr INT kHistoryRowFactor = 6;
+
+bool SameKey(const qk_def::CUTC& a, const qk_def::CUTC& b) {
+  return a.JulianDate == b.JulianDate && a.Sequence == b.Sequence;
+}
+
+void ZeroRows(TAlarmRow* rows, INT count) {
+  for (INT i = 0; i < count; ++i) rows[i] = TAlarmRow{};
+}
+
+// Moves count rows from one place of a buffer to another (overlapping).
+void MoveRows(TAlarmRow* to, const TAlarmRow* from, INT count) {
+  if (count > 0) std::memmove(static_cast<void*>(to), from, sizeof(TAlarmRow) * std::size_t(count));
+}
+
+// The part of an aggregate row that an event kind fills.
+TAlarmEventPart& PartOf(TAlarmRow& row, DWORD kind) {
+  if (kind == kEventFinish) return row.Finish;
+  if (kind == kEventConfirm || kind == kEventConfirmGroup) return row.Confirm;
+  return row.First;
+}
+
+// The head of a list row built from an aggregate row.
+TAlarmRow HeadOf(const TAlarmRow& row, DWORD kind, const TAlarmEventPart& part) {
+  TAlarmRow out{};
+  out.Flags = row.Flags;
+  std::memcpy(out.Name, row.Name, sizeof out.Name);
+  out.EventKind = kind;
+  out.AlarmKey = row.AlarmKey;
+  out.AlarmKind = row.AlarmKind;
+  out.Spare = row.Spare;
+  out.AlarmId = row.AlarmId;
+  std::memcpy(out.Text, row.Text, sizeof out.Text);
+  out.Priority = row.Priority;
+  out.First = part;
+  out.Finished = row.Finished;
+  out.Confirmed = row.Confirmed;
+  return out;
+}
+
+const char* const kListTitles[] = {"",         "Jméno"_cz,   "Typ",   "Druh", "Stav",   "Popis",
+                                   "Alarm",    "Priorita", "Operátor"_cz, "Datum", "Čas"_cz, "Hodnota"};
+const char* const kAggregateTitles[] = {"Operátor-vznik"_cz,      "Datum-vznik",    "Čas-vznik"_cz,
+                                        "Hodnota-vznik",       "Operátor-zánik"_cz, "Datum-zánik"_cz,
+                                        "Čas-zánik"_cz,           "Hodnota-zánik"_cz,  "Operátor-potvrzení"_cz,
+                                        "Datum-potvrzení"_cz,     "Čas-potvrzení"_cz,  "Hodnota-potvrzení"_cz};
+
+}  // namespace
+
+// --- Set-up -------------------------------------------------------------------------------------
+
+void CAlarmSheet::Init(const vcore::TRect& rect, CAlarmViewerModel* model) {
+  Model = model;
+  dv_leaf::CSheetDataView::Init(rect, kAlarmSheetOptions, sizeof kSheetTitle - 2, kSheetTitle);
+  (void)kSheetMode;
+  SetCapacity(INT(DS_ReadRowsCount(kAlarmTableHandle)), false);
+  if (Model != nullptr && gc != nullptr) {
+    gc->PaperColor = Model->SheetColor;
+    gc->TextColor = Model->TextColor;
+    SetFont(Model->Font, Model->TextColor, true);
+  }
+}
+
+void CAlarmSheet::Done() {
+  delete[] Rows;
+  Rows = nullptr;
+  Capacity = Count = 0;
+  dv_leaf::CSheetDataView::Done();
+}
+
+bool CAlarmSheet::Running() const { return Model != nullptr && (Model->RunState & kRunStateRunning) != 0; }
+
+INT CAlarmSheet::PageRows() const { return std::max<INT>(1, LogSize.y); }
+
+void CAlarmSheet::SetLogicalRows() {
+  const INT h = rowHeight > 0 ? std::max<INT>(1, Rect.h / rowHeight) : 1;
+  NewLogSize(vdata::TLogCoord{LogSize.x, h});
+}
+
+// --- Capacity and window ------------------------------------------------------------------------
+
+void CAlarmSheet::SetCapacity(INT rows, bool keep) {
+  const INT r = std::max<INT>(rows, 1);
+  if (Rows == nullptr) {
+    Capacity = r;
+    Count = 0;
+    Rows = new TAlarmRow[std::size_t(r)]();
+    SetLogicalRows();
+    NewLogDim(vdata::TLogCoord{LogDim.x, Capacity});
+    NewLogPos(vdata::TLogCoord{LogPos.x, 0});
+    return;
+  }
+  const bool descending = Model != nullptr && Model->SortOrder == vi_aldlg::kSortDescending;
+  if (IsHistory()) {
+    const INT oldStart = WindowStart();
+    const INT oldPage = PageRows();
+    SetLogicalRows();
+    if (r > Capacity) {
+      auto* grown = new TAlarmRow[std::size_t(r)]();
+      if (keep) MoveRows(grown, Rows, Count);
+      else Count = 0;
+      delete[] Rows;
+      Rows = grown;
+      Capacity = r;
+      NewLogDim(vdata::TLogCoord{LogDim.x, Capacity});
+    }
+    const INT page = PageRows();
+    if (page != oldPage) {
+      INT start = 0;
+      if (Count < page) start = 0;
+      else if (page > oldPage) start = std::max<INT>(0, std::min(oldStart, Count - page));
+      else start = std::max({INT(0), oldStart, oldStart + SelectedWindowRow - page});
+      SelectedWindowRow += oldStart - start;
+    }
+    return;
+  }
+  SetLogicalRows();
+  if (r != Capacity) {
+    auto* fresh = new TAlarmRow[std::size_t(r)]();
+    if (keep) {
+      if (r >= Count) MoveRows(fresh, Rows, Count);
+      else if (descending) MoveRows(fresh, Rows, r);
+      else MoveRows(fresh, Rows + (Count - r), r);
+    }
+    Count = keep ? std::min(Count, r) : 0;
+    delete[] Rows;
+    Rows = fresh;
+    Capacity = r;
+    NewLogDim(vdata::TLogCoord{LogDim.x, Capacity});
+  }
+  const INT p = PageRows();
+  SetWindowStart(descending || Count <= p ? 0 : std::max<INT>(1, Count - p + 1));
+}
+
+DWORD CAlarmSheet::DS_ReadRowsCount(DWORD table) {
+  (void)table;
+  if (State & view::sfPrinting) return DWORD(std::max<INT>(Count, 0));
+  const INT f = rowHeight > 0 ? std::max<INT>(0, Rect.h) / rowHeight : 0;
+  if (!IsHistory()) return DWORD(f);
+  const INT screen = rowHeight > 0 ? vcore::ScreenWidth / rowHeight : 0;
+  const INT rows = ((std::max(f, screen) * kHistoryRowFactor + kHistoryRowStep) / kHistoryRowStep) * kHistoryRowStep;
+  return DWORD(std::max(kHistoryRowStep, rows));
+}
+
+bool CAlarmSheet::IsEventShown(DWORD kind) const {
+  if (Model == nullptr || Model->TableType == vi_aldlg::kTableAggregate) return true;
+  const DWORD show = Model->ShowEvents;
+  switch (kind) {
+    case kEventRise: return (show & vi_aldlg::kShowRise) != 0;
+    case kEventFinish: return (show & vi_aldlg::kShowFinish) != 0;
+    case kEventConfirm:
+    case kEventConfirmGroup: return (show & vi_aldlg::kShowConfirm) != 0;
+    default: return false;
+  }
+}
+
+bool CAlarmSheet::FindShownRecord(INT n, INT& index) {
+  if (IsHistory() || (Model != nullptr && Model->TableType == vi_aldlg::kTableAggregate)) {
+    index = WindowStart() + n;
+    return true;
+  }
+  INT seen = 0;
+  for (INT i = WindowStart() + 1; i <= Count; ++i)
+    if (IsEventShown(Row(i).EventKind) && ++seen == n) {
+      index = i;
+      return true;
+    }
+  index = Count + 1;
+  return false;
+}
+
+bool CAlarmSheet::SetWindowStart(INT start) {
+  const INT old = WindowStart();
+  INT s = start;
+  if (!IsHistory() && Model != nullptr) {
+    const INT p = PageRows();
+    const bool descending = Model->SortOrder == vi_aldlg::kSortDescending;
+    constexpr DWORD kAll = vi_aldlg::kShowRise | vi_aldlg::kShowFinish | vi_aldlg::kShowConfirm;
+    if (Model->TableType == vi_aldlg::kTableAggregate || (Model->ShowEvents & kAll) == kAll) {
+      s = (descending || Count <= p) ? 0 : std::max<INT>(0, Count - p);
+    } else if (descending) {
+      s = Count;
+      for (INT i = 1; i <= Count; ++i)
+        if (IsEventShown(Row(i).EventKind)) {
+          s = i - 1;
+          break;
+        }
+    } else {
+      s = Count;
+      INT shown = 0;
+      for (INT i = Count; i >= 1 && shown < p; --i)
+        if (IsEventShown(Row(i).EventKind)) {
+          ++shown;
+          s = i - 1;
+        }
+    }
+  }
+  NewLogPos(vdata::TLogCoord{LogPos.x, s});
+  return WindowStart() != old;
+}
+
+void CAlarmSheet::ShowNewest() {
+  const INT p = PageRows();
+  const bool descending = Model != nullptr && Model->SortOrder == vi_aldlg::kSortDescending;
+  SetWindowStart(descending || Count <= p ? 0 : std::max<INT>(1, Count - p + 1));
+}
+
+// --- Row operations -----------------------------------------------------------------------------
+
+bool CAlarmSheet::InsertInto(TAlarmRow* buffer, INT& count, INT& index, const qk_def::CUTC& time) {
+  const bool descending = Model != nullptr && Model->SortOrder == vi_aldlg::kSortDescending;
+  const bool full = count >= Capacity;
+  if (!descending) {
+    INT slot = count + 1;  // before the first later row
+    for (INT i = 1; i <= count; ++i)
+      if (time.Less(buffer[i - 1].First.Time)) {
+        slot = i;
+        break;
+      }
+    if (!full) {
+      MoveRows(buffer + slot, buffer + slot - 1, count - slot + 1);
+      buffer[slot - 1] = TAlarmRow{};
+      ++count;
+      index = slot;
+      return true;
+    }
+    if (slot == 1) return false;  // earlier than every row of a full buffer
+    // The oldest row is dropped; the rows before the slot move up.
+    MoveRows(buffer, buffer + 1, slot - 2);
+    buffer[slot - 2] = TAlarmRow{};
+    index = slot - 1;
+    return true;
+  }
+  INT slot = count + 1;  // before the first row that is not later
+  for (INT i = 1; i <= count; ++i)
+    if (!time.Less(buffer[i - 1].First.Time)) {
+      slot = i;
+      break;
+    }
+  if (slot > count) {
+    if (full) return false;
+    buffer[count] = TAlarmRow{};
+    index = ++count;
+    return true;
+  }
+  const INT moved = full ? count - slot : count - slot + 1;
+  MoveRows(buffer + slot, buffer + slot - 1, moved);
+  buffer[slot - 1] = TAlarmRow{};
+  if (!full) ++count;
+  index = slot;
+  return true;
+}
+
+bool CAlarmSheet::InsertByTime(TAlarmRow* buffer, INT& index, const qk_def::CUTC& time) {
+  if (buffer == nullptr) return false;
+  return InsertInto(buffer, Count, index, time);
+}
+
+void CAlarmSheet::ApplyGroupConfirmation(TAlarmRow* buffer, INT count, const TAlarmRow& confirmation) {
+  for (INT i = 0; i < count; ++i) {
+    TAlarmRow& r = buffer[i];
+    if (std::strcmp(r.Name, confirmation.Name) != 0) continue;
+    if (r.AlarmKey.Less(confirmation.First.Time) == 0) continue;
+    r.Confirm = confirmation.First;
+    r.Flags |= kRowGroupConfirmed;
+  }
+}
+
+void CAlarmSheet::ConvertTableType(DWORD type) {
+  if (Rows == nullptr || Count <= 0 || Model == nullptr) return;
+  const bool descending = Model->SortOrder == vi_aldlg::kSortDescending;
+  auto* fresh = new TAlarmRow[std::size_t(Capacity)]();
+  INT n = 0;
+  if (type == vi_aldlg::kTableAggregate) {
+    for (INT k = 0; k < Count; ++k) {
+      const TAlarmRow& row = descending ? Row(Count - k) : Row(k + 1);
+      if (row.EventKind == kEventConfirmGroup) {
+        ApplyGroupConfirmation(fresh, n, row);
+        continue;
+      }
+      TAlarmRow* target = nullptr;
+      for (INT i = 0; i < n && target == nullptr; ++i)
+        if (SameKey(fresh[i].AlarmKey, row.AlarmKey)) target = &fresh[i];
+      if (target != nullptr) {
+        PartOf(*target, row.EventKind) = row.First;
+        continue;
+      }
+      TAlarmRow made = row;
+      made.First = TAlarmEventPart{};
+      PartOf(made, row.EventKind) = row.First;
+      if (descending) {
+        // Newest first: before the first row whose key is not later.
+        INT slot = n;
+        for (INT i = 0; i < n; ++i)
+          if (!row.AlarmKey.Less(fresh[i].AlarmKey)) {
+            slot = i;
+            break;
+          }
+        if (n >= Capacity) {
+          if (slot >= n) continue;
+          MoveRows(fresh + slot + 1, fresh + slot, n - slot - 1);
+        } else {
+          MoveRows(fresh + slot + 1, fresh + slot, n - slot);
+          ++n;
+        }
+        fresh[slot] = made;
+      } else {
+        if (n >= Capacity) {
+          MoveRows(fresh, fresh + 1, n - 1);
+          fresh[n - 1] = made;
+        } else {
+          fresh[n++] = made;
+        }
+      }
+    }
+  } else {
+    for (int pass = 0; pass < 3; ++pass) {
+      for (INT i = 1; i <= Count; ++i) {
+        const TAlarmRow& row = Row(i);
+        const TAlarmEventPart& part = pass == 0 ? row.First : pass == 1 ? row.Finish : row.Confirm;
+        if (!part.Present) continue;
+        DWORD kind = pass == 0 ? kEventRise : pass == 1 ? kEventFinish : kEventConfirm;
+        TAlarmRow made;
+        if (pass == 2 && (row.Flags & kRowGroupConfirmed)) {
+          bool seen = false;
+          for (INT j = 0; j < n && !seen; ++j)
+            seen = fresh[j].EventKind == kEventConfirmGroup && SameKey(fresh[j].First.Time, part.Time);
+          if (seen) continue;
+          kind = kEventConfirmGroup;
+          made = HeadOf(row, kind, part);
+          made.AlarmKey = qk_def::CUTC{};
+        } else {
+          made = HeadOf(row, kind, part);
+        }
+        INT index = 0;
+        if (InsertInto(fresh, n, index, part.Time)) fresh[index - 1] = made;
+      }
+    }
+  }
+  delete[] Rows;
+  Rows = fresh;
+  Count = n;
+  ShowNewest();
+}
+
+void CAlarmSheet::Reverse() {
+  for (INT i = 1; i <= Count / 2; ++i) std::swap(Row(i), Row(Count + 1 - i));
+}
+
+void CAlarmSheet::ShiftRecords(bool noScroll, bool upward) {
+  (void)noScroll;
+  if (Rows == nullptr || Capacity <= 0) return;
+  if (upward) {
+    MoveRows(Rows, Rows + 1, Capacity - 1);
+  } else {
+    MoveRows(Rows + 1, Rows, Capacity - 1);
+    Rows[0] = TAlarmRow{};
+    return;
+  }
+  Rows[Capacity - 1] = TAlarmRow{};
+}
+
+void CAlarmSheet::DropFirstRecords(INT n) {
+  if (Rows == nullptr || n <= 0) return;
+  if (Count < n) {
+    Count = 0;
+    ZeroRows(Rows, Capacity);
+    return;
+  }
+  MoveRows(Rows, Rows + n, Capacity - n);
+  ZeroRows(Rows + (Capacity - n), n);
+  Count -= n;
+}
+
+void CAlarmSheet::OpenFirstRecords(INT n) {
+  if (Rows == nullptr || n <= 0) return;
+  if (n >= Capacity) {
+    Count = 0;
+    ZeroRows(Rows, Capacity);
+    return;
+  }
+  MoveRows(Rows + n, Rows, Capacity - n);
+  ZeroRows(Rows, n);
+  Count = std::min(Capacity, Count + n);
+}
+
+void CAlarmSheet::MarkAlarm(TAlarmRow& copy, DWORD bit, bool repaint) {
+  const bool byName = bit == kBitConfirmed && copy.AlarmKey.Empty();
+  const bool firstOnly = Model != nullptr && Model->TableType == vi_aldlg::kTableAggregate;
+  for (INT i = WindowStart() + 1; i <= Count; ++i) {
+    TAlarmRow& r = Row(i);
+    const bool match = byName ? std::strcmp(r.Name, copy.Name) == 0 : SameKey(r.AlarmKey, copy.AlarmKey);
+    if (!match) continue;
+    r.Flags |= 1u << bit;
+    copy.Flags |= r.Flags;
+    if (repaint) UpdateRow(kAlarmTableHandle, DWORD(i - WindowStart()));
+    if (firstOnly) break;
+  }
+}
+
+void CAlarmSheet::UnmarkAlarm(const qk_def::CUTC& key, DWORD bit, bool repaint) {
+  const bool firstOnly = Model != nullptr && Model->TableType == vi_aldlg::kTableAggregate;
+  for (INT i = WindowStart() + 1; i <= Count; ++i) {
+    TAlarmRow& r = Row(i);
+    if (!SameKey(r.AlarmKey, key)) continue;
+    r.Flags &= ~(1u << bit);
+    if (repaint) UpdateRow(kAlarmTableHandle, DWORD(i - WindowStart()));
+    if (firstOnly) break;
+  }
+}
+
+void CAlarmSheet::ClearRows() {
+  Count = 0;
+  if (Rows != nullptr) ZeroRows(Rows, Capacity);
+  NewLogPos(vdata::TLogCoord{LogPos.x, 0});
+}
+
+void CAlarmSheet::Release() {
+  ClearRows();
+  delete[] Rows;
+  Rows = nullptr;
+  Capacity = 0;
+}
+
+void CAlarmSheet::GetFirstTime(qk_def::CUTC& time) {
+  const bool descending = Model != nullptr && Model->SortOrder == vi_aldlg::kSortDescending;
+  if (Count <= 0) {
+    if (Model != nullptr) time = Model->RangeStart;
+    return;
+  }
+  time = (descending ? Row(Count) : Row(1)).First.Time;
+}
+
+void CAlarmSheet::GetLastTime(qk_def::CUTC& time) {
+  const bool descending = Model != nullptr && Model->SortOrder == vi_aldlg::kSortDescending;
+  if (Count <= 0) {
+    if (Model != nullptr) time = Model->RangeEnd;
+    return;
+  }
+  time = (descending ? Row(1) : Row(Count)).First.Time;
+}
+
+void CAlarmSheet::RestoreSelection() {
+  INT shown = 0, at = 0;
+  for (INT i = WindowStart() + 1; i <= Count; ++i) {
+    if (!IsEventShown(Row(i).EventKind) && !IsHistory() &&
+        !(Model != nullptr && Model->TableType == vi_aldlg::kTableAggregate))
+      continue;
+    ++shown;
+    if (i == SelectedRowIndex) at = shown;
+  }
+  SelectedWindowRow = at != 0 ? at : std::min({SelectedWindowRow, shown, PageRows()});
+  if (SelectedWindowRow > 0) SelRowNumber(DWORD(SelectedWindowRow));
+}
+
+// --- Cells --------------------------------------------------------------------------------------
+
+INT CAlarmSheet::ColumnKind(DWORD column) const {
+  if (Model == nullptr || column == 0 || column > vi_aldlg::kLayoutSize) return vi_aldlg::kNoColumn;
+  const INT kind = Model->CurrentLayout()[column - 1];
+  return kind > vi_aldlg::kColLastAggregate ? vi_aldlg::kNoColumn : kind;
+}
+
+void CAlarmSheet::FormatTime(const TAlarmEventPart& part, INT kind, DWORD high, char* text) {
+  if (!part.Present || Model == nullptr) return;
+  const bool date = (kind - vi_aldlg::kColDate) % 4 == 0;
+  vchtool::FormatDateTime(date ? Model->DateMask : Model->TimeMask, part.Time.JulianDate - Model->ZoneShift, date,
+                          !date, high, text);
+}
+
+bool CAlarmSheet::GetCellText(INT index, DWORD column, DWORD high, char* text) {
+  if (index <= 0 || index > Count || Model == nullptr) return false;
+  text[0] = 0;
+  const INT kind = ColumnKind(column);
+  const TAlarmRow& r = Row(index);
+  const auto put = [&](const char* s) { rtbase::StrAssign(high, text, DWORD(std::strlen(s)), s); };
+  const bool listType = Model->TableType == vi_aldlg::kTableList;
+  switch (kind) {
+    case vi_aldlg::kColName: put(r.Name); break;
+    case vi_aldlg::kColAlarmKind: {
+      // 0 lo_alarm, 1 lo_warning, 3 hi_warning, 4 hi_alarm.
+      static const int slot[5] = {0, 2, -1, 3, 1};
+      if (r.AlarmKind < 5 && slot[r.AlarmKind] >= 0) put(Model->AlarmKindTexts[slot[r.AlarmKind]]);
+      break;
+    }
+    case vi_aldlg::kColEventKind:
+      if (r.EventKind >= kEventRise && r.EventKind <= kEventConfirmGroup) put(Model->EventKindTexts[r.EventKind - 1]);
+      break;
+    case vi_aldlg::kColAlarmState:
+      put(Model->AlarmStateTexts[((r.Flags & kRowFinished) ? 1 : 0) + ((r.Flags & kRowConfirmed) ? 2 : 0)]);
+      break;
+    case vi_aldlg::kColText: put(r.Text); break;
+    case vi_aldlg::kColAlarmId:
+    case vi_aldlg::kColPriority:
+      if (r.AnyPart()) {
+        char n[16];
+        std::snprintf(n, sizeof n, "%u", kind == vi_aldlg::kColAlarmId ? r.AlarmId : DWORD(r.Priority));
+        put(n);
+      }
+      break;
+    default: {
+      if (kind < vi_aldlg::kColOperator) break;
+      const INT group = (kind - vi_aldlg::kColOperator) / 4;  // 0 first, 1 finish, 2 confirm
+      const INT field = (kind - vi_aldlg::kColOperator) % 4;  // operator, date, time, value
+      const TAlarmEventPart& part = group == 0 ? r.First : group == 1 ? r.Finish : r.Confirm;
+      if (!part.Present) break;
+      if (field == 0) put(part.Operator);
+      else if (field == 1 || field == 2) FormatTime(part, kind, high, text);
+      else if (group == 0 && !(listType && r.EventKind == kEventConfirmGroup)) put(part.Value);
+      else if (group == 1) put(part.Value);
+      else if (group == 2 && r.EventKind != kEventConfirmGroup && !(r.Flags & kRowGroupConfirmed)) put(part.Value);
+      break;
+    }
+  }
+  return true;
+}
+
+DWORD CAlarmSheet::GetShownColumnCount(bool withoutIcon) {
+  if (Model == nullptr) return 0;
+  const DWORD set = Model->ShownColumns();
+  // The aggregate set has its kinds from 3 on moved one place up: its last
+  // kind is bit 20.
+  const int last =
+      Model->TableType == vi_aldlg::kTableAggregate ? vi_aldlg::kColLastAggregate + 1 : vi_aldlg::kColLastList;
+  DWORD n = 0;
+  for (int b = withoutIcon ? 1 : 0; b <= last; ++b)
+    if (b != 3 && (set & (1u << b))) ++n;
+  return n;
+}
+
+bool CAlarmSheet::DS_GetTableInfo(DWORD index, DWORD maskHigh, const char* mask, DWORD& handle, DWORD& parentId,
+                                  char* name, vgr::TIcon& icon, vgr::TIcon& secondIcon, vgr::HFONT& font,
+                                  DWORD& textColour, DWORD& reserved, DWORD& tableFlags, DWORD& rowMode,
+                                  std::int32_t& rowDepth) {
+  dv_leaf::CSheetDataView::DS_GetTableInfo(index, maskHigh, mask, handle, parentId, name, icon, secondIcon, font,
+                                           textColour, reserved, tableFlags, rowMode, rowDepth);
+  if (index != kAlarmTableHandle) return false;
+  handle = kAlarmTableHandle;
+  parentId = 0xFFFFFFFF;
+  rtbase::StrAssign(dv_leaf::kNameHigh, name, sizeof kTableTitle - 2, kTableTitle);
+  icon = nullptr;
+  tableFlags = kAlarmTableAttributes;
+  return true;
+}
+
+bool CAlarmSheet::DS_GetColumnInfo(DWORD index, DWORD table, DWORD high, char* title, DWORD& widthMode,
+                                   DWORD& contentFlags, std::int32_t& width, std::int32_t& userWidth,
+                                   DWORD& textJustify, DWORD& iconJustify, DWORD& maxChars, vcom::TPoint& iconSize,
+                                   vgr::HFONT& font, DWORD& colour) {
+  dv_leaf::CSheetDataView::DS_GetColumnInfo(index, table, high, title, widthMode, contentFlags, width, userWidth,
+                                            textJustify, iconJustify, maxChars, iconSize, font, colour);
+  const INT kind = ColumnKind(index);
+  if (kind == vi_aldlg::kNoColumn) return false;
+  const bool aggregate = Model->TableType == vi_aldlg::kTableAggregate;
+  const char* t = kind < vi_aldlg::kColOperator ? kListTitles[kind]
+                  : (aggregate ? kAggregateTitles[kind - vi_aldlg::kColOperator]
+                               : kListTitles[kind]);
+  rtbase::StrAssign(high, title, DWORD(std::strlen(t)), t);
+  font = Model->Font;
+  widthMode = 4;
+  if (kind != vi_aldlg::kColIcon) colour = Model->TextColor;
+  constexpr DWORD kLeft = 2, kCentre = 4, kRight = 8, kBit31 = 0x80000000u;
+  const DWORD titleChars = DWORD(std::strlen(t));
+  switch (kind) {
+    case vi_aldlg::kColIcon:
+      contentFlags = 19;
+      userWidth = 20;
+      iconJustify = 36;
+      iconSize = vcom::TPoint{12, 14};
+      Model->IconColumn = INT(index);
+      return true;
+    case vi_aldlg::kColName: contentFlags = 0; textJustify = kRight; maxChars = std::max<DWORD>(titleChars, 10) + 2; break;
+    case vi_aldlg::kColEventKind: contentFlags = 0; textJustify = kCentre; maxChars = titleChars + 2; break;
+    case vi_aldlg::kColAlarmKind:
+    case vi_aldlg::kColAlarmState:
+    case vi_aldlg::kColText:
+    case vi_aldlg::kColAlarmId: contentFlags = 4; textJustify = kLeft; maxChars = titleChars + 2; break;
+    case vi_aldlg::kColPriority: contentFlags = 4; textJustify = kLeft; maxChars = std::max<DWORD>(titleChars, 6) + 2; break;
+    default:
+      contentFlags = 4;
+      textJustify = kind <= vi_aldlg::kColValue ? (kRight | kBit31) : kRight;
+      maxChars = titleChars + 2;
+      break;
+  }
+  const std::int32_t w = vgr::GetTextW2(Model->Font, 1, "w");
+  userWidth = std::int32_t(maxChars) * std::max(1, w);
+  return true;
+}
+
+// --- Colours, texts and icons -------------------------------------------------------------------
+
+bool CAlarmSheet::DS_ReadDataString(DWORD table, DWORD row, DWORD column, DWORD high, char* text, DWORD& textColour) {
+  text[0] = 0;
+  if (table != kAlarmTableHandle || Model == nullptr) return false;
+  if (Rows == nullptr) {
+    textColour = 0xFFFFFFFF;
+    return true;
+  }
+  const CAlarmViewerModel& m = *Model;
+  const auto fontFor = [&](DWORD flags) {
+    const bool requested = (flags & kRowRequested) && !(flags & kRowConfirmed);
+    vgr::HFONT f = requested && m.DerivedFont != nullptr ? m.DerivedFont : m.Font;
+    if (gc != nullptr) gc->Font = f;
+  };
+  if (Running()) {
+    const INT n = INT(row) - WindowStart();
+    if (n > PageRows()) return false;
+    INT index = 0;
+    FindShownRecord(n, index);
+    if (index <= 0 || index > Count) return true;
+    const TAlarmRow& r = Row(index);
+    fontFor(r.Flags);
+    if (m.TableType == vi_aldlg::kTableAggregate) {
+      const bool f = r.Flags & kRowFinished, c = r.Flags & kRowConfirmed;
+      textColour = c && f ? m.InactiveConfirmedAlarm : f ? m.InactiveAlarm : c ? m.ActiveConfirmedAlarm : m.ActiveAlarm;
+    } else if (r.EventKind == kEventRise) {
+      textColour = m.ActiveAlarm;
+    } else if (r.EventKind == kEventFinish) {
+      textColour = m.InactiveAlarm;
+    } else if (r.EventKind == kEventConfirm || r.EventKind == kEventConfirmGroup) {
+      textColour = m.ConfirmColor;
+    }
+    return GetCellText(index, column, high, text);
+  }
+  // The design-time preview: five sample rows.
+  if (INT(row) > PageRows()) return false;
+  const INT n = INT(row) + WindowStart();
+  if (n > Capacity) return true;
+  if (n <= Capacity && n >= 1) fontFor(Row(n).Flags);
+  const vgr::TColor colours[5] = {m.ActiveAlarm, m.InactiveAlarm, m.ActiveConfirmedAlarm, m.InactiveConfirmedAlarm,
+                                  m.ConfirmColor};
+  textColour = n >= 1 && n <= 5 ? colours[n - 1] : m.ActiveAlarm;
+  if (n < 1 || n > 5) return true;
+  static const char* const kNames[5] = {"active_alarm", "inactive_alarm", "active_confirmed_alarm",
+                                        "inactive_confirmed_alarm", "confirm_alarm"};
+  static const int kKinds[5] = {0, 2, 3, 1, 1};   // lo_alarm, lo_warning, hi_warning, hi_alarm, hi_alarm
+  static const int kEvents[5] = {0, 1, 0, 1, 3};  // rise, finish, rise, finish, confirm_group
+  const INT kind = ColumnKind(column);
+  const auto put = [&](const char* s) { rtbase::StrAssign(high, text, DWORD(std::strlen(s)), s); };
+  if (kind == vi_aldlg::kColName) put(kNames[n - 1]);
+  else if (kind == vi_aldlg::kColAlarmKind) put(m.AlarmKindTexts[kKinds[n - 1]]);
+  else if (kind == vi_aldlg::kColEventKind) put(m.EventKindTexts[kEvents[n - 1]]);
+  else if (kind >= vi_aldlg::kColDate && (kind - vi_aldlg::kColDate) % 4 <= 1 && kind != vi_aldlg::kColValue &&
+           (kind - vi_aldlg::kColOperator) % 4 != 3 && (kind - vi_aldlg::kColOperator) % 4 != 0) {
+    TAlarmEventPart now;
+    now.Present = 1;
+    now.Time = qk_def::CUTC{qk_def::GetCurrentJD(), 0};
+    FormatTime(now, kind, high, text);
+  }
+  return true;
+}
+
+bool CAlarmSheet::DS_ReadDataPIcon(DWORD table, DWORD row, DWORD column, vgr::TIcon& icon) {
+  (void)column;
+  icon = nullptr;
+  if (table != kAlarmTableHandle || Rows == nullptr || Model == nullptr) return true;
+  if (!(Model->ShownColumns() & 1u) || INT(row) > PageRows()) return true;
+  DWORD id = 0;
+  if (Running()) {
+    INT index = 0;
+    FindShownRecord(INT(row) - WindowStart(), index);
+    if (index <= 0 || index > Count) return true;
+    const TAlarmRow& r = Row(index);
+    if (Model->TableType == vi_aldlg::kTableAggregate) {
+      const bool f = r.Flags & kRowFinished, c = r.Flags & kRowConfirmed;
+      const bool group = r.EventKind == kEventConfirmGroup || (r.Flags & kRowGroupConfirmed);
+      if (!f && !c) id = vi_alrm_::kRowActive;
+      else if (f && !c) id = vi_alrm_::kRowFinished;
+      else if (!f) id = group ? vi_alrm_::kRowGroupConfirmed : vi_alrm_::kRowConfirmed;
+      else id = group ? vi_alrm_::kRowFinishedGroupConfirmed : vi_alrm_::kRowFinishedConfirmed;
+    } else {
+      static const DWORD kByEvent[5] = {0, vi_alrm_::kRowActive, vi_alrm_::kRowFinished, vi_alrm_::kRowConfirm,
+                                        vi_alrm_::kRowConfirmGroup};
+      if (r.EventKind <= kEventConfirmGroup) id = kByEvent[r.EventKind];
+    }
+  } else {
+    static const DWORD kSample[5] = {vi_alrm_::kRowActive, vi_alrm_::kRowFinished, vi_alrm_::kRowFinished,
+                                     vi_alrm_::kRowConfirm, vi_alrm_::kRowConfirmGroup};
+    const INT n = INT(row) + WindowStart();
+    if (n >= 1 && n <= 5) id = kSample[n - 1];
+  }
+  if (id != 0) icon = vi_alrm_::Icon(id);
+  return true;
+}
+
+// --- Confirmation -------------------------------------------------------------------------------
+
+void CAlarmSheet::DS_Notify(DWORD code, DWORD table, DWORD row, DWORD column) {
+  (void)column;
+  if (table != kAlarmTableHandle || Model == nullptr) return;
+  if (code != kNotifyConfirmAll && code != kNotifyConfirmAlarm) return;
+  const INT n = INT(row) - WindowStart();
+  INT index = 0;
+  if (!FindShownRecord(n, index) || index <= 0 || index > Count) return;
+  // Confirming needs the confirm tool and the operator's access level.
+  if (!(Model->ToolContent & vi_aldlg::kToolConfirm)) return;
+  if (Model->Viewer != nullptr && !Model->Viewer->AccessAllowed()) return;
+  TAlarmRow copy = Row(index);
+  if (code == kNotifyConfirmAlarm) {
+    if (copy.Flags & (kRowConfirmed | kRowRequested)) return;
+    MarkAlarm(copy, kBitRequested, false);
+    if (!Model->ConfirmElement(copy.Name, copy.AlarmKey, copy.AlarmKind)) UnmarkAlarm(copy.AlarmKey, kBitRequested, false);
+  } else {
+    MarkAlarm(copy, kBitRequested, false);
+    if (!Model->ConfirmElement(copy.Name, qk_def::CUTC{}, qk_expr::aeConfirmAll))
+      UnmarkAlarm(copy.AlarmKey, kBitRequested, false);
+  }
+  if (IsHistory()) {
+    SelectedWindowRow = n;
+    SelRowNumber(DWORD(n));
+  }
+  UpdateRow(kAlarmTableHandle, DWORD(n));
+}
+
+}  // namespace vi_alarmview
