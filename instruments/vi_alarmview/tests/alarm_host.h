@@ -20,7 +20,9 @@
 #include "qk_vinst/instrument.h"
 #include "section_compiler.h"
 #include "test_host.h"
+#include "qk_expr/element.h"
 #include "vi_aldlg/model.h"
+#include "vi_dlg/names.h"
 
 namespace vi_alarmview_test {
 
@@ -81,6 +83,18 @@ class CAlarmHostSuite : public ::testing::Test {
     Model.Release();
     Model.Clear();
   }
+
+  // The level's step a sequencer period (the fixture's variable step).
+  static void SetStep(qk_expr::CExpressionEngine* engine, float step) {
+    qk_expr::CDataElement* e = vi_dlg::IdentifyElement(engine, "step");
+    ASSERT_NE(e, nullptr);
+    qk_def::TValue v;
+    qk_def::InitValue(&v);
+    qk_def::SetValueReal(&v, step);
+    ASSERT_TRUE(e->SetValueIndex(v, 0, kValueAttribute, nullptr));
+    qk_def::DoneValue(&v);
+  }
+  static constexpr DWORD kValueAttribute = 31;
 
   // A group of the model with the given entries.
   void AddGroup(const char* name, std::initializer_list<const char*> entries) {

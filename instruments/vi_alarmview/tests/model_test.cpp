@@ -299,6 +299,7 @@ TEST_F(CAlarmHostSuite, ConfirmationsReachTheCoreAndComeBackAsConfirmEvents) {
   AddGroup("nadrz", {"tank.high"});
   Model.Prepare();
   Model.RegisterAlarmList();
+  SetStep(Model.Engine, 10);
   ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return Receiver.Count(qk_expr::aeSetOff) > 0; }))
       << "the high alarm rises";
   const TSeenEvent rise = Receiver.Events.front();
@@ -321,6 +322,9 @@ TEST_F(CAlarmHostSuite, ConfirmationsReachTheCoreAndComeBackAsConfirmEvents) {
       EXPECT_EQ(e.Element, "tank.high");
       EXPECT_TRUE(e.SetOff.Equal(rise.SetOff));
     }
+  // The level back down: the alarm finishes.
+  SetStep(Model.Engine, -10);
+  EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return Receiver.Count(qk_expr::aeFinish) > 0; }));
 }
 
 // --- Print setup --------------------------------------------------------------------------------

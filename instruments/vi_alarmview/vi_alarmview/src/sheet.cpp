@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "qk/cp1250.h"
+#include "qk_expr/element.h"
 #include "qk_net/alarm_event.h"
+#include "qk_net/valuetext.h"
 #include "qk_vinst/instrument.h"
 #include "rtbase/str.h"
 #include "vchtool/chtool.h"
@@ -713,6 +715,86 @@ bool CAlarmSheet::DS_ReadDataPIcon(DWORD table, DWORD row, DWORD column, vgr::TI
   return true;
 }
 
+// --- Events -------------------------------------------------------------------------------------
+
+namespace {
+
+// Commands of the table's menu that the viewer carries out.
+constexpr DWORD kViewerCommands[] = {1176, 1177, 1181, 1190, 1191, 1192, 1193, 1194,
+                                     1197, 1204, 1205, 1206, 1207, 1235, 1236, 2026};
+constexpr DWORD kCmdGroups = 1176;
+constexpr DWORD kCmdGroupChange = 1175;
+// The sheet's own command that changes its settings, and what the frame
+// is told then.
+constexpr DWORD kCmdSheetSettings = 520;
+constexpr std::uint32_t kStoppedClass = 0x400;
+
+}  // namespace
+
+DWORD CAlarmSheet::ColumnAtPoint(std::int32_t x, std::int32_t y) {
+  if (y < 0 || y >= Rect.h) return 0;
+  for (DWORD position = 1;; ++position) {
+    dv_leaf::CColumnListElem* c = ColumnAt(position);
+    if (c == nullptr) return 0;
+    const std::int32_t left = c->x - dv_leaf::kLogUnit * LogPos.x;
+    if (x >= left && x < left + c->width) return position;
+  }
+}
+
+void CAlarmSheet::NotifyConfirm(const vcore::TEvent& event, DWORD column) {
+  const DWORD row = rowHeight > 0 ? DWORD(event.Y / rowHeight + WindowStart() + 1) : 0;
+  DS_Notify((event.Modifiers() & vcore::kcCtrl) ? kNotifyConfirmAll : kNotifyConfirmAlarm, kAlarmTableHandle, row,
+            column);
+}
+
+void CAlarmSheet::ReceiveEvent(vcore::TEvent* event) {
+  if (event->Kind & kStoppedClass) {
+    StopEvent(event);
+    return;
+  }
+  if (event->Kind == vcore::evMouseDown && Model != nullptr && rowHeight > 0) {
+    const std::int32_t x = event->X(), y = event->Y;
+    const bool left = (event->Button() & vcore::mbLeft) != 0;
+    if (event->DoubleClick()) {
+      if (const DWORD column = ColumnAtPoint(x, y)) {
+        NotifyConfirm(*event, column);
+        StopEvent(event);
+        return;
+      }
+    } else if (left && (Model->ShownColumns() & 1u) && Model->IconColumn > 0 &&
+               ColumnAtPoint(x, y) == DWORD(Model->IconColumn)) {
+      NotifyConfirm(*event, DWORD(Model->IconColumn));
+      StopEvent(event);
+      return;
+    }
+    if (left || IsHistory()) {
+      SelectedWindowRow = y / rowHeight + 1;
+      SelRowNumber(DWORD(SelectedWindowRow));
+      INT index = 0;
+      if (FindShownRecord(SelectedWindowRow, index)) SelectedRowIndex = index;
+      StopEvent(event);
+      return;
+    }
+  }
+  if ((event->Kind & vcore::evAnyCommand) && Model != nullptr) {
+    for (DWORD c : kViewerCommands)
+      if (event->Code == c) {
+        DWORD code = c;
+        if (code == kCmdGroups && !(Model->ToolContent & vi_aldlg::kToolEditGroups)) code = kCmdGroupChange;
+        if (Model->Viewer != nullptr) view::CEventHandler::Send(Model->Viewer, vcore::evBroadcast, code);
+        StopEvent(event);
+        return;
+      }
+  }
+  const bool settings = (event->Kind & vcore::evAnyCommand) && event->Code == kCmdSheetSettings &&
+                        (event->Info & 0xFF) == 0;
+  dv_leaf::CSheetDataView::ReceiveEvent(event);
+  if (settings && Model != nullptr) {
+    Model->State |= vi_aldlg::kStateSettingsChanged;
+    if (Owner != nullptr) view::CEventHandler::Send(Owner, vcore::evBroadcast, kCmdSettingsChanged);
+  }
+}
+
 // --- Confirmation -------------------------------------------------------------------------------
 
 void CAlarmSheet::DS_Notify(DWORD code, DWORD table, DWORD row, DWORD column) {
@@ -740,6 +822,28 @@ void CAlarmSheet::DS_Notify(DWORD code, DWORD table, DWORD row, DWORD column) {
     SelRowNumber(DWORD(n));
   }
   UpdateRow(kAlarmTableHandle, DWORD(n));
+}
+
+}  // namespace vi_alarmview
+
+namespace vi_alarmview {
+
+void FormatAlarmValue(const qk_def::TValue& value, const char* mask, qk_expr::CDataElement* element,
+                      DWORD decPlaces, DWORD high, char* text) {
+  text[0] = 0;
+  if (qk_def::IsNumericValue(value)) {
+    if (mask != nullptr && mask[0] != 0)
+      qk_def::ValueToStringFormat(value, DWORD(std::strlen(mask)) - 1, mask, high, text);
+    else if (element != nullptr && element->Mask != nullptr && element->Mask->length > 0)
+      qk_def::ValueToStringDFormat(value, element->Mask, high, text);
+    else
+      qk_def::ValueToStringDecPlaces(value, INT(decPlaces), high, text);
+  } else if (value.Type == qk_def::vtBoolean) {
+    const char* b = qk_def::ValueToBoolean(value, 0) ? "TRUE" : "FALSE";
+    rtbase::StrAssign(high, text, DWORD(std::strlen(b)), b);
+  } else if (qk_def::IsStringType(value.Type)) {
+    qk_def::ValueToStringA(value, 0, high, text);
+  }
 }
 
 }  // namespace vi_alarmview

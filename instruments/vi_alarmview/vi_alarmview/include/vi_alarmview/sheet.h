@@ -21,6 +21,7 @@
 #include "dv_leaf/sheet.h"
 #include "qk/types.h"
 #include "qk_net/utc.h"
+#include "qk_net/value.h"
 
 namespace vi_aldlg {
 class CAlarmViewerModel;
@@ -59,6 +60,8 @@ inline constexpr DWORD kValueTextHigh = 63;
 // Confirmation notifications of the table's cells.
 inline constexpr DWORD kNotifyConfirmAll = 20;
 inline constexpr DWORD kNotifyConfirmAlarm = 21;
+// The command that tells the viewer its settings changed.
+inline constexpr DWORD kCmdSettingsChanged = 1144;
 
 struct TAlarmEventPart {
   std::uint8_t Present = 0;
@@ -109,6 +112,9 @@ class CAlarmSheet : public dv_leaf::CSheetDataView {
 
   // Overrides of the sheet.
   void Done() override;
+  // Double clicks and icon clicks confirm, presses select; the viewer's
+  // commands go to the viewer.
+  void ReceiveEvent(vcore::TEvent* event) override;
   bool DataEmpty() override { return Count <= 0; }
   void DS_Notify(DWORD code, DWORD table, DWORD row, DWORD column) override;
   bool DS_GetTableInfo(DWORD index, DWORD maskHigh, const char* mask, DWORD& handle, DWORD& parentId, char* name,
@@ -148,6 +154,9 @@ class CAlarmSheet : public dv_leaf::CSheetDataView {
 
  private:
   bool Running() const;
+  // The column (from 1) under a point of the sheet, 0 when none.
+  DWORD ColumnAtPoint(std::int32_t x, std::int32_t y);
+  void NotifyConfirm(const vcore::TEvent& event, DWORD column);
   // The buffer's count and rows while a conversion fills a new buffer.
   bool InsertInto(TAlarmRow* buffer, INT& count, INT& index, const qk_def::CUTC& time);
   void ApplyGroupConfirmation(TAlarmRow* buffer, INT count, const TAlarmRow& confirmation);
@@ -155,5 +164,20 @@ class CAlarmSheet : public dv_leaf::CSheetDataView {
   INT ColumnKind(DWORD column) const;
   void FormatTime(const TAlarmEventPart& part, INT kind, DWORD high, char* text);
 };
+
+}  // namespace vi_alarmview
+
+namespace qk_expr {
+class CDataElement;
+}
+
+namespace vi_alarmview {
+
+// A value as an alarm row shows it: a number by the mask when it is not
+// empty, else by the element's own display format, else with decPlaces
+// decimals; a boolean "TRUE" or "FALSE"; a text as it is; anything else
+// empty. Cut at high.
+void FormatAlarmValue(const qk_def::TValue& value, const char* mask, qk_expr::CDataElement* element,
+                      DWORD decPlaces, DWORD high, char* text);
 
 }  // namespace vi_alarmview

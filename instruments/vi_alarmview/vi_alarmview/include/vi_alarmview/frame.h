@@ -1,0 +1,77 @@
+// The frame of an alarm table: the table pane that holds one alarm table
+// (the current alarms above, the history below with its paging strip),
+// passes focus and commands to the viewer, confirms the selected event,
+// enables the paging buttons by the position of the history, and adds the
+// live alarm events to the current table. Also the print header lines of
+// a table with their macros.
+//
+// Ownership: the frame owns its table (made by Init, ended with the
+// frame); the model and the receiver are the viewer's. Threads: GUI
+// thread. Errors: AddEvent answers false without a row buffer.
+#pragma once
+
+#include <cstdint>
+
+#include "qk/types.h"
+#include "vi_alarmview/sheet.h"
+#include "vi_dlg/print.h"
+#include "vi_dlg/tablepane.h"
+
+namespace vi_aldlg {
+class CAlarmViewerModel;
+}
+
+namespace vi_alarmview {
+
+// Commands of the frame.
+inline constexpr DWORD kCmdPrintCopy = 1145;
+inline constexpr DWORD kCmdConfirmEvent = 1194;
+inline constexpr DWORD kCmdConfirmElement = 1195;
+inline constexpr DWORD kCmdNavigateFirst = 1212;
+inline constexpr DWORD kCmdNavigateLast = 1217;
+inline constexpr DWORD kCmdFrameSelected = 1238;
+inline constexpr DWORD kCmdPrint = 2026;
+inline constexpr DWORD kCmdPrintTable = 502;
+inline constexpr std::uint32_t kKeyPrint = 0x25010;  // Ctrl+P
+// The history strip's buttons: first page, page up, row up, row down,
+// page down, last page.
+inline constexpr INT kPageFirst = 0, kPageUp = 1, kRowUp = 2, kRowDown = 3, kPageDown = 4, kPageLast = 5;
+inline constexpr DWORD kFrameStyle = 12;
+
+class CAlarmTableFrame : public vi_dlg::CTablePane {
+ public:
+  vi_aldlg::CAlarmViewerModel* Model = nullptr;
+  CAlarmSheet* Table = nullptr;
+  view::CEventHandler* Receiver = nullptr;
+  std::uint8_t PaneOption = 1;
+  std::uint8_t HistoryFrame = 1;
+  INT CursorRow = 0;
+
+  void Init(INT x, INT y, INT w, INT h, vi_aldlg::CAlarmViewerModel* model, view::CEventHandler* receiver,
+            std::uint8_t paneOption, std::uint8_t history);
+  void Done() override;
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void SetSelect(bool on) override;
+  void NewRect(const view::TRect& rect) override;
+
+  bool AddEvent(TAlarmRow row);
+  void UpdatePaging();
+  void UpdateCursor();
+  void Refresh();
+  void SetPrintRows();
+
+ private:
+  void Send(DWORD command);
+};
+
+// The three lines of a print header or footer part written from y down
+// over the page width in the part's justification.
+void PaintHeaderLines(INT y, const vi_dlg::CPrintPart& part, DWORD justification, INT width,
+                      const vi_dlg::CPrintSetup& setup, const char* documentPath);
+// "#" by the page number, "@D" and "@T" by the setup's date and time
+// texts, "@N" by the file name of the document path, each at its first
+// occurrence; the result cut at 255 characters. False for an empty text.
+bool ExpandHeaderMacros(const char* text, const vi_dlg::CPrintSetup& setup, const char* documentPath, DWORD high,
+                        char* out);
+
+}  // namespace vi_alarmview

@@ -1,0 +1,248 @@
+// The alarm table's frame and the print header lines
+// (vi_alarmview/frame.h).
+#include "vi_alarmview/frame.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "rtbase/str.h"
+#include "vi_aldlg/model.h"
+
+namespace vi_alarmview {
+
+namespace {
+
+constexpr DWORD kHeaderTextHigh = 255;
+
+bool Descending(const vi_aldlg::CAlarmViewerModel* m) {
+  return m != nullptr && m->SortOrder == vi_aldlg::kSortDescending;
+}
+
+}  // namespace
+
+void CAlarmTableFrame::Init(INT x, INT y, INT w, INT h, vi_aldlg::CAlarmViewerModel* model,
+                            view::CEventHandler* receiver, std::uint8_t paneOption, std::uint8_t history) {
+  PaneOption = paneOption;
+  HistoryFrame = history;
+  Model = model;
+  Receiver = receiver;
+  Table = new CAlarmSheet;
+  Table->Init({0, 0, w, h}, model);
+  if (history) Table->TableFlags |= kTableHistory;
+  // The table is a document view embedded in its frame, with its friend
+  // views (column titles, row numbers, corner).
+  Table->Options |= vi_dlg::kEmbeddedDocumentOption;
+  vi_dlg::CTablePane::Init({x, y, w, h}, Table, this, paneOption != 0, history != 0);
+  Refresh();
+}
+
+void CAlarmTableFrame::Done() {
+  CAlarmSheet* table = Table;
+  Table = nullptr;
+  Model = nullptr;
+  vi_dlg::CTablePane::Done();
+  if (table != nullptr) {
+    table->DoneFriendViews();
+    table->Done();
+    delete table;
+  }
+}
+
+void CAlarmTableFrame::Refresh() {
+  if (Table == nullptr) return;
+  Table->SetData();
+  // No table shown: the table is shown anew.
+  Table->currentHandle = dv_leaf::kNoHandle;
+  Table->ShowTable(kAlarmTableHandle);
+  Table->UpdateTable(kAlarmTableHandle);
+}
+
+void CAlarmTableFrame::SetPrintRows() {
+  if (Table != nullptr) Table->TableFlags |= kTableFrameMark;
+  Refresh();
+}
+
+void CAlarmTableFrame::Send(DWORD command) {
+  if (Receiver != nullptr) view::CEventHandler::Send(Receiver, vcore::evBroadcast, command);
+}
+
+void CAlarmTableFrame::SetSelect(bool on) {
+  vi_dlg::CTablePane::SetSelect(on);
+  if (Table != nullptr) Table->SetSelect(on);
+  if (on) Send(kCmdFrameSelected);
+}
+
+void CAlarmTableFrame::NewRect(const view::TRect& rect) {
+  vi_dlg::CTablePane::NewRect(rect);
+  if (Table == nullptr) return;
+  Table->SetCapacity(INT(Table->DS_ReadRowsCount(kAlarmTableHandle)), true);
+  Table->UpdateTable(kAlarmTableHandle);
+  if (Table->IsHistory()) UpdateCursor();
+}
+
+void CAlarmTableFrame::ReceiveEvent(vcore::TEvent* event) {
+  if (event->Kind == vcore::evKeyDown && event->Code == kKeyPrint) {
+    Send(kCmdPrint);
+    StopEvent(event);
+    return;
+  }
+  if (!(event->Kind & vcore::evAnyCommand) || Table == nullptr) {
+    vi_dlg::CTablePane::ReceiveEvent(event);
+    return;
+  }
+  const DWORD code = event->Code;
+  if (code == kCmdSettingsChanged) {
+    if (Model != nullptr) Model->State |= vi_aldlg::kStateSettingsChanged;
+    Send(kCmdSettingsChanged);
+  } else if (code == kCmdPrintCopy) {
+    Table->NewLogDim(vdata::TLogCoord{INT(Table->GetShownColumnCount(true)), Table->Count});
+    view::CEventHandler::Send(Table, vcore::evBroadcast, kCmdPrintTable);
+  } else if (code == kCmdConfirmEvent || code == kCmdConfirmElement) {
+    if (code == kCmdConfirmElement || CursorRow >= 1)
+      Table->DS_Notify(code == kCmdConfirmEvent ? kNotifyConfirmAlarm : kNotifyConfirmAll, kAlarmTableHandle,
+                       DWORD(Table->WindowStart() + CursorRow), 1);
+  } else if (code >= kCmdNavigateFirst && code <= kCmdNavigateLast) {
+    Send(code);
+  } else {
+    vi_dlg::CTablePane::ReceiveEvent(event);
+    return;
+  }
+  StopEvent(event);
+}
+
+void CAlarmTableFrame::UpdateCursor() {
+  if (Table == nullptr) return;
+  if (CursorRow > 0) Table->SelRowNumber(DWORD(CursorRow));
+  UpdatePaging();
+}
+
+void CAlarmTableFrame::UpdatePaging() {
+  if (Table == nullptr || Model == nullptr) return;
+  Table->GetFirstTime(Model->ShownStart);
+  Table->GetLastTime(Model->ShownEnd);
+  for (INT i = 0; i < vi_dlg::kTableButtons; ++i) SetButtonState(i, true);
+  const INT f = Table->WindowStart(), r = Table->PageRows(), n = Table->Count, c = CursorRow;
+  const bool descending = Descending(Model);
+  const auto endAtBottom = [&] {
+    if (f >= n - r) {
+      SetButtonState(kPageLast, false);
+      SetButtonState(kPageDown, false);
+      if (c + f >= n) SetButtonState(kRowDown, false);
+    }
+  };
+  const auto endAtTop = [&] {
+    if (f == 0) {
+      SetButtonState(kPageFirst, false);
+      SetButtonState(kPageUp, false);
+      if (c == 1) SetButtonState(kRowUp, false);
+    }
+  };
+  if (Model->ShownStart.LessOrEqual(Model->RangeStart)) descending ? endAtBottom() : endAtTop();
+  if (Model->ShownEnd.GreaterOrEqual(Model->RangeEnd)) descending ? endAtTop() : endAtBottom();
+  if (Table->DataEmpty()) {
+    SetButtonState(kPageFirst, true);
+    SetButtonState(kPageLast, true);
+  }
+  RepaintButtons();
+}
+
+bool CAlarmTableFrame::AddEvent(TAlarmRow row) {
+  CAlarmSheet* t = Table;
+  if (t == nullptr || t->Rows == nullptr || Model == nullptr) return false;
+  const bool aggregate = Model->TableType == vi_aldlg::kTableAggregate;
+  if (aggregate && t->Count > 0) {
+    if (row.EventKind == kEventConfirmGroup) {
+      for (INT i = 1; i <= t->Count; ++i) {
+        TAlarmRow& r = t->Row(i);
+        if (std::strcmp(r.Name, row.Name) != 0 || (r.Flags & kRowConfirmed)) continue;
+        r.Confirm = row.Confirm;
+        r.Flags |= kRowConfirmed | kRowGroupConfirmed;
+        r.Confirmed = 1;
+      }
+      return true;
+    }
+    for (INT i = 1; i <= t->Count; ++i) {
+      TAlarmRow& r = t->Row(i);
+      if (!r.AlarmKey.Equal(row.AlarmKey)) continue;
+      if (row.EventKind == kEventFinish) {
+        r.Finish = row.Finish;
+        r.Flags |= kRowFinished;
+        r.Finished = 1;
+      } else if (row.EventKind == kEventConfirm) {
+        r.Confirm = row.Confirm;
+        r.Flags |= kRowConfirmed;
+        r.Confirmed = 1;
+      }
+      t->UpdateRow(kAlarmTableHandle, DWORD(i));
+      return false;
+    }
+  } else if (row.EventKind == kEventFinish) {
+    row.Flags |= kRowListEvent;
+    t->MarkAlarm(row, 1, true);
+  } else if (row.EventKind == kEventConfirm || row.EventKind == kEventConfirmGroup) {
+    row.Flags |= kRowListEvent;
+    t->MarkAlarm(row, kBitConfirmed, true);
+  }
+  if (Descending(Model)) {
+    t->OpenFirstRecords(1);
+    if (t->Count == 0) t->Count = 1;  // a buffer of one row
+    if (CursorRow > 0) ++CursorRow;
+    t->Row(1) = row;
+  } else {
+    if (t->Count >= t->Capacity) {
+      t->DropFirstRecords(1);
+      if (CursorRow > 0) --CursorRow;
+    }
+    ++t->Count;
+    t->Row(t->Count) = row;
+  }
+  const INT before = t->WindowStart();
+  t->SetWindowStart(0);
+  const INT moved = t->WindowStart() - before;
+  if (moved != 0 && CursorRow > 0) CursorRow -= moved;
+  if (CursorRow > 0) t->SelRowNumber(DWORD(CursorRow));
+  if ((CursorRow - 1) * t->rowHeight > t->Rect.h) CursorRow = 0;
+  return true;
+}
+
+// --- Print header lines -------------------------------------------------------------------------
+
+bool ExpandHeaderMacros(const char* text, const vi_dlg::CPrintSetup& setup, const char* documentPath, DWORD high,
+                        char* out) {
+  out[0] = 0;
+  if (text == nullptr || text[0] == 0) return false;
+  std::string s(text, strnlen(text, kHeaderTextHigh));
+  const auto replaceFirst = [&s](const char* macro, const std::string& by) {
+    const std::size_t at = s.find(macro);
+    if (at != std::string::npos) s.replace(at, std::strlen(macro), by);
+  };
+  replaceFirst("#", std::to_string(setup.PageCounter));
+  replaceFirst("@D", std::string(setup.DateText, strnlen(setup.DateText, 31)));
+  replaceFirst("@T", std::string(setup.TimeText, strnlen(setup.TimeText, 31)));
+  std::string name = documentPath != nullptr ? documentPath : "";
+  const std::size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name = name.substr(slash + 1);
+  replaceFirst("@N", name);
+  if (s.size() > kHeaderTextHigh) s.resize(kHeaderTextHigh);
+  rtbase::StrAssign(high, out, DWORD(s.size()), s.c_str());
+  return true;
+}
+
+void PaintHeaderLines(INT y, const vi_dlg::CPrintPart& part, DWORD justification, INT width,
+                      const vi_dlg::CPrintSetup& setup, const char* documentPath) {
+  vgr::SetGCTextColor(0);
+  vgr::SetGCTextJustify(justification);
+  INT written = 0;
+  for (const vi_dlg::CPrintLine& line : part.Lines) {
+    char text[kHeaderTextHigh + 1];
+    if (!ExpandHeaderMacros(line.Text, setup, documentPath, kHeaderTextHigh, text) || text[0] == 0) continue;
+    vgr::SetGCFont(line.Font);
+    const INT h = vgr::GetTextD(line.Font);
+    vgr::OutTextXYWD(0, y, width, h, DWORD(std::strlen(text)), text);
+    if (++written <= 2) y += h + 5;
+  }
+}
+
+}  // namespace vi_alarmview
