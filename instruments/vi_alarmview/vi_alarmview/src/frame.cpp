@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "qk_data/merger.h"
 #include "rtbase/str.h"
 #include "vi_aldlg/model.h"
 
@@ -34,6 +35,8 @@ void CAlarmTableFrame::Init(INT x, INT y, INT w, INT h, vi_aldlg::CAlarmViewerMo
   // The table is a document view embedded in its frame, with its friend
   // views (column titles, row numbers, corner).
   Table->Options |= vi_dlg::kEmbeddedDocumentOption;
+  // Its columns scroll across under the pane's scroll bar.
+  Table->DVFlags |= vi_dlg::kScrollableSheet;
   vi_dlg::CTablePane::Init({x, y, w, h}, Table, this, paneOption != 0, history != 0);
   Refresh();
 }
@@ -205,6 +208,87 @@ bool CAlarmTableFrame::AddEvent(TAlarmRow row) {
   if (CursorRow > 0) t->SelRowNumber(DWORD(CursorRow));
   if ((CursorRow - 1) * t->rowHeight > t->Rect.h) CursorRow = 0;
   return true;
+}
+
+// --- History records ----------------------------------------------------------------------------
+
+THistoryItem HistoryItemOf(const qk_data::CMergerValueInfo& record) {
+  THistoryItem item;
+  item.EventTime = record.UTC;
+  item.AlarmKey = record.SetOffUTC;
+  if (record.AlarmFlags & qk_data::avfConfirmed) item.Kind = kEventConfirm;
+  else if (record.AlarmFlags & qk_data::avfFinished) item.Kind = kEventFinish;
+  return item;
+}
+
+bool CAlarmTableFrame::FindRecord(const THistoryItem& item, INT& index) {
+  if (Table == nullptr || Model == nullptr) return false;
+  const bool aggregate = Model->TableType == vi_aldlg::kTableAggregate;
+  for (INT i = 1; i <= Table->Count; ++i) {
+    const TAlarmRow& r = Table->Row(i);
+    if (aggregate ? r.AlarmKey.Equal(item.AlarmKey) : (r.First.Time.Equal(item.EventTime) && r.EventKind == item.Kind)) {
+      index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CAlarmTableFrame::IsReadComplete(const THistoryItem& item) {
+  if (ReadCount >= RequestedCount) return true;
+  if (Model == nullptr) return false;
+  const qk_def::CUTC& t = Model->TableType == vi_aldlg::kTableAggregate ? item.AlarmKey : item.EventTime;
+  return Forward ? t.GreaterOrEqual(Model->RangeEnd) : t.LessOrEqual(Model->RangeStart);
+}
+
+bool CAlarmTableFrame::AddHistoryRecord(const qk_data::CMergerValueInfo& record) {
+  CAlarmSheet* t = Table;
+  if (t == nullptr || Model == nullptr || t->Rows == nullptr) return false;
+  const THistoryItem item = HistoryItemOf(record);
+  const bool aggregate = Model->TableType == vi_aldlg::kTableAggregate;
+  TAlarmRow scratch;
+  if (Model->State & vi_aldlg::kStatePrintCopy) {
+    t->FillRecord(&scratch, record);
+    if (!t->IsEventShown(scratch.EventKind)) return true;
+    INT index = 0;
+    if (!FindRecord(item, index)) {
+      if (Model->PrintSetup.IntervalType != 0) {
+        if (item.AlarmKey.Less(Model->RangeStart)) return false;
+        // Growing by doubling keeps the copies of the rows few.
+        if (t->Count >= t->Capacity) t->SetCapacity(std::max(kPrintCopyFirstRows, t->Capacity * 2), true);
+      } else if (ReadCount >= RequestedCount) {
+        return false;
+      }
+      if (Descending(Model)) {
+        index = ++t->Count;
+        if (index > t->Capacity) return false;
+      } else {
+        t->OpenFirstRecords(1);
+        if (t->Count == 0) t->Count = 1;
+        index = 1;
+      }
+      ++ReadCount;
+    }
+    t->Row(index) = scratch;
+    return true;
+  }
+  INT found = 0;
+  if (!Model->Browsing || FindRecord(item, found)) return true;
+  if (ReadCount >= RequestedCount) return false;
+  t->FillRecord(&scratch, record);
+  if (aggregate || t->IsEventShown(scratch.EventKind)) {
+    const bool descending = Descending(Model);
+    if (Forward != descending) {
+      if (t->Count >= t->Capacity) t->DropFirstRecords(1);
+      t->Row(++t->Count) = scratch;
+    } else {
+      t->OpenFirstRecords(1);
+      if (t->Count == 0) t->Count = 1;
+      t->Row(1) = scratch;
+    }
+    ++ReadCount;
+  }
+  return !IsReadComplete(item);
 }
 
 // --- Print header lines -------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "qk/cp1250.h"
+#include "qk_data/merger.h"
+#include "qk_expr/convert.h"
 #include "qk_expr/element.h"
 #include "qk_net/alarm_event.h"
 #include "qk_net/valuetext.h"
@@ -713,6 +715,79 @@ bool CAlarmSheet::DS_ReadDataPIcon(DWORD table, DWORD row, DWORD column, vgr::TI
   }
   if (id != 0) icon = vi_alrm_::Icon(id);
   return true;
+}
+
+// --- Rows from the history ------------------------------------------------------------------------
+
+namespace {
+
+// A dynamic text into a field, cut at its highest index.
+void TakeText(const vdstr::TDStringA* text, DWORD high, char* field) {
+  field[0] = 0;
+  if (text != nullptr && text->length > 0) rtbase::StrAssign(high, field, text->length - 1, text->Chars());
+}
+
+}  // namespace
+
+void CAlarmSheet::FillEventPart(TAlarmEventPart& part, const qk_def::CUTC& time, DWORD status,
+                                const qk_def::TValue& value, const vdstr::TDStringA* user,
+                                qk_expr::CDataElement* element) {
+  part.Present = 1;
+  part.Time = time;
+  part.Status = status;
+  TakeText(user, kRowTextHigh, part.Operator);
+  // The element's mask in the data groups (its entry by long name).
+  const char* mask = "";
+  char name[kRowTextHigh + 1] = {};
+  vchart::CGroupItem* entry = nullptr;
+  if (element != nullptr && Model != nullptr) {
+    element->GetLongId(kRowTextHigh, name);
+    if (Model->Groups.FindItemInAny(name, 0, entry)) mask = entry->Mask;
+  }
+  FormatAlarmValue(value, mask, element, Model != nullptr ? Model->DecPlaces : vi_aldlg::kDefaultDecPlaces,
+                   kValueTextHigh, part.Value);
+}
+
+void CAlarmSheet::FillRecord(TAlarmRow* row, const qk_data::CMergerValueInfo& info) {
+  if (row == nullptr) return;
+  *row = TAlarmRow{};
+  row->AlarmKey = info.SetOffUTC;
+  const DWORD f = info.AlarmFlags;
+  static const DWORD kKindBits[] = {qk_expr::aeLowAlarm, qk_expr::aeLowWarning, qk_expr::aeHighWarning,
+                                    qk_expr::aeHighAlarm};
+  for (DWORD kind : kKindBits)
+    if (f & (1u << kind)) {
+      row->AlarmKind = kind;
+      break;
+    }
+  row->Confirmed = (f & qk_data::avfConfirmed) ? 1 : 0;
+  row->Finished = (f & qk_data::avfFinished) ? 1 : 0;
+  qk_expr::CDataElement* element = info.PDataElement;
+  if (element != nullptr) element->GetLongId(kRowTextHigh, row->Name);
+  if (f & qk_data::avfSetOff) row->EventKind = kEventRise;
+  else if (f & qk_data::avfFinish) row->EventKind = kEventFinish;
+  else if (f & qk_data::avfConfirmation) row->EventKind = kEventConfirm;
+  else if (f & qk_data::avfConfirmationOfAll) row->EventKind = kEventConfirmGroup;
+  if (element != nullptr) {
+    qk_def::TValue id;
+    qk_def::InitValue(&id);
+    if (element->GetValueIndex(id, 0, kAttrId, nullptr) && qk_def::IsNumericValue(id))
+      row->AlarmId = DWORD(qk_expr::ValueToInt32(id));
+    qk_def::DoneValue(&id);
+  }
+  row->Priority = INT(info.Priority);
+  TakeText(info.Message, kRowTextHigh, row->Text);
+  if (row->Confirmed) row->Flags |= kRowConfirmed;
+  if (row->Finished) row->Flags |= kRowFinished;
+  FillEventPart(row->First, info.UTC, info.InfoFlags, info.Value, info.Operator, element);
+  if (Model != nullptr && Model->TableType == vi_aldlg::kTableAggregate) {
+    if (row->Finished)
+      FillEventPart(row->Finish, qk_def::CUTC{info.Finish.JulianDate, 0}, 0, info.Finish.Value, info.Finish.Operator,
+                    element);
+    if (row->Confirmed)
+      FillEventPart(row->Confirm, qk_def::CUTC{info.Confirmation.JulianDate, 0}, 0, info.Confirmation.Value,
+                    info.Confirmation.Operator, element);
+  }
 }
 
 // --- Events -------------------------------------------------------------------------------------

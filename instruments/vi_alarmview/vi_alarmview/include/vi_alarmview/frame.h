@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "qk/types.h"
+#include "qk_data/merger.h"
 #include "vi_alarmview/sheet.h"
 #include "vi_dlg/print.h"
 #include "vi_dlg/tablepane.h"
@@ -38,6 +39,18 @@ inline constexpr std::uint32_t kKeyPrint = 0x25010;  // Ctrl+P
 inline constexpr INT kPageFirst = 0, kPageUp = 1, kRowUp = 2, kRowDown = 3, kPageDown = 4, kPageLast = 5;
 inline constexpr DWORD kFrameStyle = 12;
 
+// An alarm event of the history as the frame compares it: its time, its
+// alarm's key and its kind (1 rise, 2 finish, 3 confirm).
+struct THistoryItem {
+  qk_def::CUTC EventTime;
+  qk_def::CUTC AlarmKey;
+  DWORD Kind = kEventRise;
+};
+THistoryItem HistoryItemOf(const qk_data::CMergerValueInfo& record);
+
+// A print copy's history table grows by doubling when it is full.
+inline constexpr INT kPrintCopyFirstRows = 100;
+
 class CAlarmTableFrame : public vi_dlg::CTablePane {
  public:
   vi_aldlg::CAlarmViewerModel* Model = nullptr;
@@ -46,6 +59,11 @@ class CAlarmTableFrame : public vi_dlg::CTablePane {
   std::uint8_t PaneOption = 1;
   std::uint8_t HistoryFrame = 1;
   INT CursorRow = 0;
+  // The history read that adds records: rows read so far, rows wanted, and
+  // its direction (forward: towards newer records). The reader sets them.
+  INT ReadCount = 0;
+  INT RequestedCount = 0;
+  bool Forward = true;
 
   void Init(INT x, INT y, INT w, INT h, vi_aldlg::CAlarmViewerModel* model, view::CEventHandler* receiver,
             std::uint8_t paneOption, std::uint8_t history);
@@ -55,6 +73,11 @@ class CAlarmTableFrame : public vi_dlg::CTablePane {
   void NewRect(const view::TRect& rect) override;
 
   bool AddEvent(TAlarmRow row);
+  // One alarm event of the history; false when the read should stop.
+  virtual bool AddHistoryRecord(const qk_data::CMergerValueInfo& record);
+  // The row of the event already in the table.
+  bool FindRecord(const THistoryItem& item, INT& index);
+  bool IsReadComplete(const THistoryItem& item);
   void UpdatePaging();
   void UpdateCursor();
   void Refresh();

@@ -18,11 +18,19 @@
 
 #include <cstdint>
 
+namespace qk_expr {
+class CDataElement;
+}
+
 #include "dv_leaf/sheet.h"
 #include "qk/types.h"
 #include "qk_net/utc.h"
 #include "qk_net/value.h"
+#include "utilkit/dstring.h"
 
+namespace qk_data {
+class CMergerValueInfo;
+}
 namespace vi_aldlg {
 class CAlarmViewerModel;
 }
@@ -60,6 +68,12 @@ inline constexpr DWORD kValueTextHigh = 63;
 // Confirmation notifications of the table's cells.
 inline constexpr DWORD kNotifyConfirmAll = 20;
 inline constexpr DWORD kNotifyConfirmAlarm = 21;
+// Element attributes the rows take.
+inline constexpr DWORD kAttrValue = 31;
+inline constexpr DWORD kAttrId = 95;
+inline constexpr DWORD kAttrPriority = 96;
+inline constexpr DWORD kAttrText = 101;
+inline constexpr DWORD kAttrWarningText = 102;
 // The command that tells the viewer its settings changed.
 inline constexpr DWORD kCmdSettingsChanged = 1144;
 
@@ -128,6 +142,8 @@ class CAlarmSheet : public dv_leaf::CSheetDataView {
   bool DS_ReadDataPIcon(DWORD table, DWORD row, DWORD column, vgr::TIcon& icon) override;
 
   // Row operations.
+  // Zeroes the row and fills it from one alarm event of the history.
+  void FillRecord(TAlarmRow* row, const qk_data::CMergerValueInfo& info);
   TAlarmRow& Row(INT index) { return Rows[index - 1]; }
   bool IsHistory() const { return (TableFlags & kTableHistory) != 0; }
   bool IsEventShown(DWORD eventKind) const;
@@ -163,6 +179,8 @@ class CAlarmSheet : public dv_leaf::CSheetDataView {
   void SetLogicalRows();
   INT ColumnKind(DWORD column) const;
   void FormatTime(const TAlarmEventPart& part, INT kind, DWORD high, char* text);
+  void FillEventPart(TAlarmEventPart& part, const qk_def::CUTC& time, DWORD status, const qk_def::TValue& value,
+                     const vdstr::TDStringA* user, qk_expr::CDataElement* element);
 };
 
 }  // namespace vi_alarmview

@@ -34,12 +34,6 @@ namespace vi_alarmview {
 
 class CAlarmTableFrame;
 
-// Element attributes the rows take.
-inline constexpr DWORD kAttrValue = 31;
-inline constexpr DWORD kAttrId = 95;
-inline constexpr DWORD kAttrPriority = 96;
-inline constexpr DWORD kAttrText = 101;
-inline constexpr DWORD kAttrWarningText = 102;
 // The tool that confirms every shown alarm; the command that reads the
 // history again.
 inline constexpr DWORD kCmdConfirmShown = 1197;
