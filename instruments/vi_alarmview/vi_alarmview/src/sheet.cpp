@@ -577,6 +577,29 @@ bool CAlarmSheet::DS_GetTableInfo(DWORD index, DWORD maskHigh, const char* mask,
   return true;
 }
 
+namespace {
+
+// Widths of a column: characters and pixels, grown by each text it may
+// show.
+struct TColumnWidth {
+  vgr::HFONT Font = nullptr;
+  DWORD Chars = 0;
+  std::int32_t Pixels = 0;
+  void Take(const char* text) {
+    const DWORD n = DWORD(std::strlen(text));
+    Chars = std::max(Chars, n);
+    if (n > 0) Pixels = std::max(Pixels, vgr::GetTextW2(Font, n, text));
+  }
+};
+
+constexpr DWORD kJustifyLeft = 2, kJustifyCentre = 4, kJustifyRight = 8, kJustifyKeep = 0x80000000u;
+constexpr DWORD kIconColumnFlags = 19, kTextColumnFlags = 4, kPlainColumnFlags = 0;
+constexpr std::int32_t kIconColumnWidth = 20, kTextMargin = 10;
+constexpr DWORD kIconPlacement = 36, kCharsMargin = 2, kNameLeast = 10, kPriorityLeast = 6;
+constexpr double kSampleDate = 2451909.5;
+
+}  // namespace
+
 bool CAlarmSheet::DS_GetColumnInfo(DWORD index, DWORD table, DWORD high, char* title, DWORD& widthMode,
                                    DWORD& contentFlags, std::int32_t& width, std::int32_t& userWidth,
                                    DWORD& textJustify, DWORD& iconJustify, DWORD& maxChars, vcom::TPoint& iconSize,
@@ -585,39 +608,97 @@ bool CAlarmSheet::DS_GetColumnInfo(DWORD index, DWORD table, DWORD high, char* t
                                             textJustify, iconJustify, maxChars, iconSize, font, colour);
   const INT kind = ColumnKind(index);
   if (kind == vi_aldlg::kNoColumn) return false;
-  const bool aggregate = Model->TableType == vi_aldlg::kTableAggregate;
-  const char* t = kind < vi_aldlg::kColOperator ? kListTitles[kind]
-                  : (aggregate ? kAggregateTitles[kind - vi_aldlg::kColOperator]
-                               : kListTitles[kind]);
+  CAlarmViewerModel& m = *Model;
+  const bool aggregate = m.TableType == vi_aldlg::kTableAggregate;
+  // Kinds 8 to 11 have their own titles in the list type.
+  const bool listTitle = kind <= vi_aldlg::kColPriority || (!aggregate && kind <= vi_aldlg::kColValue);
+  const char* t = listTitle ? kListTitles[kind] : kAggregateTitles[kind - vi_aldlg::kColOperator];
   rtbase::StrAssign(high, title, DWORD(std::strlen(t)), t);
-  font = Model->Font;
-  widthMode = 4;
-  if (kind != vi_aldlg::kColIcon) colour = Model->TextColor;
-  constexpr DWORD kLeft = 2, kCentre = 4, kRight = 8, kBit31 = 0x80000000u;
-  const DWORD titleChars = DWORD(std::strlen(t));
+  font = m.Font;
+  widthMode = dv_leaf::wmUser;
+  if (kind == vi_aldlg::kColIcon) {
+    contentFlags = kIconColumnFlags;
+    userWidth = kIconColumnWidth;
+    iconJustify = kIconPlacement;
+    iconSize = vcom::TPoint{12, 14};
+    m.IconColumn = INT(index);
+    return true;
+  }
+  colour = m.TextColor;
+  TColumnWidth w;
+  w.Font = m.Font;
+  w.Take(t);
+  const std::int32_t charW = std::max(1, vgr::GetCharW(m.Font, 'w'));
+  bool byChars = false;  // pixels from the characters, not the texts
+  const INT field = kind >= vi_aldlg::kColOperator ? (kind - vi_aldlg::kColOperator) % 4 : -1;
+  contentFlags = kTextColumnFlags;
+  textJustify = kind >= vi_aldlg::kColOperator ? (kind <= vi_aldlg::kColValue ? kJustifyKeep | kJustifyRight
+                                                                              : kJustifyRight)
+                                               : kJustifyLeft;
   switch (kind) {
-    case vi_aldlg::kColIcon:
-      contentFlags = 19;
-      userWidth = 20;
-      iconJustify = 36;
-      iconSize = vcom::TPoint{12, 14};
-      Model->IconColumn = INT(index);
-      return true;
-    case vi_aldlg::kColName: contentFlags = 0; textJustify = kRight; maxChars = std::max<DWORD>(titleChars, 10) + 2; break;
-    case vi_aldlg::kColEventKind: contentFlags = 0; textJustify = kCentre; maxChars = titleChars + 2; break;
+    case vi_aldlg::kColName:
+      contentFlags = kPlainColumnFlags;
+      textJustify = kJustifyRight;
+      if (Running()) {
+        for (const CAlarmListItem* i = m.AlarmList.First(); i != nullptr; i = CAlarmItemList::Next(i))
+          if (i->Element != nullptr) {
+            char name[kRowTextHigh + 1] = {};
+            i->Element->GetLongId(kRowTextHigh, name);
+            w.Take(name);
+          }
+      } else {
+        w.Chars = std::max(w.Chars, kNameLeast);
+        byChars = true;
+      }
+      break;
     case vi_aldlg::kColAlarmKind:
+      for (const auto& text : m.AlarmKindTexts) w.Take(text);
+      break;
+    case vi_aldlg::kColEventKind:
+      contentFlags = kPlainColumnFlags;
+      textJustify = kJustifyCentre;
+      for (const auto& text : m.EventKindTexts) w.Take(text);
+      break;
     case vi_aldlg::kColAlarmState:
+      for (const auto& text : m.AlarmStateTexts) w.Take(text);
+      break;
     case vi_aldlg::kColText:
-    case vi_aldlg::kColAlarmId: contentFlags = 4; textJustify = kLeft; maxChars = titleChars + 2; break;
-    case vi_aldlg::kColPriority: contentFlags = 4; textJustify = kLeft; maxChars = std::max<DWORD>(titleChars, 6) + 2; break;
+      for (const CAlarmListItem* i = m.AlarmList.First(); i != nullptr; i = CAlarmItemList::Next(i))
+        if (i->Element != nullptr)
+          for (DWORD attribute : {kAttrText, kAttrWarningText}) {
+            qk_def::TValue v;
+            qk_def::InitValue(&v);
+            char text[kRowTextHigh + 1] = {};
+            if (i->Element->GetValueIndex(v, 0, attribute, nullptr) && qk_def::IsStringType(v.Type))
+              qk_def::ValueToStringA(v, 0, kRowTextHigh, text);
+            qk_def::DoneValue(&v);
+            w.Take(text);
+          }
+      break;
+    case vi_aldlg::kColAlarmId: byChars = true; break;
+    case vi_aldlg::kColPriority:
+      w.Chars = std::max(w.Chars, kPriorityLeast);
+      byChars = true;
+      break;
     default:
-      contentFlags = 4;
-      textJustify = kind <= vi_aldlg::kColValue ? (kRight | kBit31) : kRight;
-      maxChars = titleChars + 2;
+      if (field == 0) {
+        byChars = true;  // operator
+      } else if (field == 1 || field == 2) {
+        char sample[64] = {};
+        vchtool::FormatDateTime(field == 1 ? m.DateMask : m.TimeMask, kSampleDate, field == 1, field == 2,
+                                sizeof sample - 1, sample);
+        w.Take(sample);
+      } else {
+        const DWORD digits = m.DecPlaces == 0 ? 8 : m.DecPlaces + 9;
+        w.Chars = std::max({w.Chars, digits, DWORD(4), DWORD(5)});
+        maxChars = w.Chars + kCharsMargin;
+        userWidth = std::int32_t(maxChars) * std::max(vgr::GetCharW(m.Font, '*'), vgr::GetCharW(m.Font, '9'));
+        return true;
+      }
       break;
   }
-  const std::int32_t w = vgr::GetTextW2(Model->Font, 1, "w");
-  userWidth = std::int32_t(maxChars) * std::max(1, w);
+  maxChars = w.Chars + kCharsMargin;
+  userWidth = byChars ? std::int32_t(maxChars) * charW : w.Pixels + kTextMargin;
   return true;
 }
 
