@@ -206,6 +206,70 @@ TEST_F(AlarmFrame, PagingButtonsFollowThePositionOfTheHistory) {
   EXPECT_TRUE(enabled()[5]);
 }
 
+// A handler that keeps the commands it is sent.
+class CCommandKeeper : public view::CEventHandler {
+ public:
+  std::vector<DWORD> Codes;
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if (event->Kind & vcore::evAnyCommand) Codes.push_back(event->Code);
+  }
+};
+
+TEST_F(AlarmFrame, SelectionCornerCommandsAndAConfirmationWithoutItsElement) {
+  CCommandKeeper viewer;
+  Model.Viewer = nullptr;
+  Frame.Receiver = &viewer;
+  Make(false);
+  Frame.Receiver = &viewer;
+  // The table's companion views: the alarm row numbers and the corner.
+  auto* corner = dynamic_cast<vi_alarmview::CTableCornerButton*>(T().cornerView);
+  ASSERT_NE(corner, nullptr);
+  EXPECT_NE(dynamic_cast<vi_alarmview::CAlarmRowNumbers*>(T().numberView), nullptr);
+  EXPECT_EQ(corner->Command, vi_alarmview::kCmdCorner);
+  Frame.SetSelect(true);
+  EXPECT_EQ(corner->FlagByte, 1) << "the black square while selected";
+  EXPECT_EQ(viewer.Codes, (std::vector<DWORD>{vi_alarmview::kCmdFrameSelected}));
+  Frame.SetSelect(false);
+  EXPECT_EQ(corner->FlagByte, 0);
+
+  // Ctrl+P and the navigation commands go to the viewer.
+  viewer.Codes.clear();
+  vcore::TEvent key;
+  key.Kind = vcore::evKeyDown;
+  key.Code = vcore::MakeKeyCode('P', 0x10, vcore::kcCtrl);
+  Frame.ReceiveEvent(&key);
+  EXPECT_EQ(key.Kind, 0u);
+  for (DWORD code : {1212u, 1217u}) {
+    vcore::TEvent e;
+    e.Kind = vcore::evBroadcast;
+    e.Code = code;
+    Frame.ReceiveEvent(&e);
+  }
+  EXPECT_EQ(viewer.Codes, (std::vector<DWORD>{vi_alarmview::kCmdPrint, 1212, 1217}));
+
+  // Rows beyond the count are not selected.
+  T().SetCapacity(5, false);
+  Frame.AddEvent(EventRow(vi_alarmview::kEventRise, 1, 1));
+  EXPECT_TRUE(T().SelRowNumber(1));
+  EXPECT_EQ(T().SelectedRowIndex, 1);
+  EXPECT_FALSE(T().SelRowNumber(2));
+  EXPECT_EQ(T().SelectedWindowRow, 0);
+
+  // A confirmation of an element the engine does not know takes its mark
+  // away again, by either code and by the confirm command.
+  for (DWORD code : {vi_alarmview::kNotifyConfirmAlarm, vi_alarmview::kNotifyConfirmAll}) {
+    T().DS_Notify(code, vi_alarmview::kAlarmTableHandle, 1, 1);
+    EXPECT_EQ(T().Row(1).Flags & vi_alarmview::kRowRequested, 0u) << code;
+  }
+  Frame.CursorRow = 1;
+  vcore::TEvent confirm;
+  confirm.Kind = vcore::evBroadcast;
+  confirm.Code = vi_alarmview::kCmdConfirmEvent;
+  Frame.ReceiveEvent(&confirm);
+  EXPECT_EQ(confirm.Kind, 0u);
+  EXPECT_EQ(T().Row(1).Flags & vi_alarmview::kRowRequested, 0u);
+}
+
 TEST(AlarmPrintHeader, MacrosAtTheirFirstOccurrence) {
   vi_dlg::CPrintSetup setup;
   setup.PageCounter = 3;

@@ -951,6 +951,138 @@ void CAlarmSheet::ReceiveEvent(vcore::TEvent* event) {
   }
 }
 
+// --- Selection and companion views ----------------------------------------------------------------
+
+namespace {
+constexpr DWORD kNotifyCellSelected = 2;
+constexpr DWORD kNotifyEditCell = 4;
+constexpr DWORD kNotifyRowSelected = 5;
+constexpr DWORD kNotifyColumnSelected = 7;
+constexpr DWORD kOptionEditableCells = 1u << 8;
+}  // namespace
+
+bool CAlarmSheet::RowSelectable(DWORD row) {
+  return currentTable != nullptr && row >= 1 && row <= RowCount() && INT(row) <= Count - WindowStart();
+}
+
+bool CAlarmSheet::SelRowNumber(DWORD row) {
+  const DWORD absolute = row + DWORD(std::max(0, WindowStart()));
+  if (IsHistory()) {
+    if (row < 1 || INT(row) > PageRows() || INT(absolute) > Count) return false;
+    SelectedWindowRow = INT(row);
+    SelectedRowIndex = INT(absolute);
+    return dv_leaf::CSheetDataView::SelRowNumber(absolute);
+  }
+  if (!RowSelectable(row)) {
+    if (selRow != 0) UpdateRow(kAlarmTableHandle, selRow);
+    selRow = 0;
+    SelectedWindowRow = 0;
+    RepaintParts(rpNumbers);
+    return false;
+  }
+  if ((currentTable->flags & dv_leaf::tfTitleRows) && DS_IsTitleRow(currentHandle, row)) return false;
+  DS_Notify(kNotifyRowSelected, currentHandle, selRow, selColumn);
+  SelectedWindowRow = INT(row);
+  INT index = 0;
+  if (FindShownRecord(INT(row), index)) SelectedRowIndex = index;
+  return dv_leaf::CSheetDataView::SelRowNumber(absolute);
+}
+
+bool CAlarmSheet::SelColumnNumber(DWORD position) {
+  if (ColumnAt(position) == nullptr) return false;
+  DS_Notify(kNotifyColumnSelected, currentHandle, selRow, position);
+  return true;
+}
+
+bool CAlarmSheet::SelCellNumber(DWORD row, DWORD position) {
+  if (!RowSelectable(row) || ColumnAt(position) == nullptr) return false;
+  DS_Notify(kNotifyCellSelected, currentHandle, row, position);
+  return true;
+}
+
+void CAlarmSheet::ShowCellEditor(DWORD row, DWORD position) {
+  if (RowSelectable(row) && ColumnAt(position) != nullptr && (options & kOptionEditableCells))
+    DS_Notify(kNotifyEditCell, currentHandle, row, position);
+}
+
+void CAlarmSheet::SetSelect(bool on) {
+  dv_leaf::CSheetDataView::SetSelect(on);
+  if (auto* corner = dynamic_cast<CTableCornerButton*>(cornerView)) {
+    corner->FlagByte = on ? 1 : 0;
+    corner->InvalidateView();
+  }
+}
+
+view::CView* CAlarmSheet::InitFriendView(vcore::TRect& rect) {
+  const bool numbers = (options & dv_leaf::soRowNumbers) != 0;
+  const bool header = (options & dv_leaf::soColumnHeader) != 0;
+  if (numbers && (numberView == nullptr || (keepFriends & dv_leaf::kfRowNumbers))) {
+    if (numberView != nullptr && (keepFriends & dv_leaf::kfRowNumbers)) {
+      numberView->NewRect({rect.x, rect.y, numberView->Rect.w, rect.h - vcore::ScrollBarSize});
+    } else {
+      auto* n = new CAlarmRowNumbers;
+      n->Table = this;
+      n->Init({rect.x, rect.y, 0, rect.h - vcore::ScrollBarSize}, this);
+      numberView = n;
+    }
+    rect.x += numberView->Rect.w;
+    rect.w -= numberView->Rect.w;
+    keepFriends &= ~dv_leaf::kfRowNumbers;
+    return numberView;
+  }
+  if (header && numbers && columnView != nullptr && cornerView == nullptr && numberView != nullptr) {
+    auto* corner = new CTableCornerButton;
+    corner->Init({numberView->Rect.x, columnView->Rect.y, numberView->Rect.w, columnView->Rect.h}, this, kCmdCorner);
+    cornerView = corner;
+    return corner;
+  }
+  return dv_leaf::CSheetDataView::InitFriendView(rect);
+}
+
+void CAlarmSheet::ConfirmWindowRow(DWORD windowRow, bool all, DWORD column) {
+  DS_Notify(all ? kNotifyConfirmAll : kNotifyConfirmAlarm, kAlarmTableHandle,
+            windowRow + DWORD(std::max(0, WindowStart())), column);
+}
+
+void CAlarmRowNumbers::ReceiveEvent(vcore::TEvent* event) {
+  if (event != nullptr && event->Kind == vcore::evMouseDown && event->DoubleClick() && Table != nullptr &&
+      Table->rowHeight > 0 && event->Y >= 0) {
+    Table->ConfirmWindowRow(DWORD(event->Y / Table->rowHeight + 1), (event->Modifiers() & vcore::kcCtrl) != 0, 1);
+    StopEvent(event);
+    return;
+  }
+  dv_leaf::CNumberView::ReceiveEvent(event);
+}
+
+CTableCornerButton::CTableCornerButton() {
+  GCKind = kCornerContext;
+  Options = kCornerOptions;
+  State &= ~1u;
+}
+
+void CTableCornerButton::Init(const vcore::TRect& rect, view::CEventHandler* target, std::uint32_t command) {
+  dv_leaf::CSheetCornerView::Init(rect, target, command);
+  GCKind = kCornerContext;
+  Options = kCornerOptions;
+}
+
+void CTableCornerButton::ReceiveEvent(vcore::TEvent* event) {
+  if (event != nullptr && event->Kind == vcore::evMouseDown && Receiver != nullptr) {
+    StopEvent(event);
+    view::CEventHandler::Send(Receiver, vcore::evBroadcast, Command);
+    return;
+  }
+  view::CView::ReceiveEvent(event);
+}
+
+void CTableCornerButton::PaintView() {
+  vgr::ShadedFrameFill(0, 0, Rect.w, Rect.h, vcore::HeightOfFrame);
+  if (FlagByte) {
+    vgr::SetGCPaperColor(0);
+    vgr::Rectangle(kCornerInset, kCornerInset, Rect.w - 2 * kCornerInset, Rect.h - 2 * kCornerInset);
+  }
+}
+
 // --- Confirmation -------------------------------------------------------------------------------
 
 void CAlarmSheet::DS_Notify(DWORD code, DWORD table, DWORD row, DWORD column) {

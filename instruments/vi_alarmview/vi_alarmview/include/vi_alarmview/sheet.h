@@ -22,6 +22,7 @@ namespace qk_expr {
 class CDataElement;
 }
 
+#include "dv_leaf/friends.h"
 #include "dv_leaf/sheet.h"
 #include "qk/types.h"
 #include "qk_net/utc.h"
@@ -104,6 +105,34 @@ struct TAlarmRow {
   bool AnyPart() const { return First.Present || Finish.Present || Confirm.Present; }
 };
 
+class CAlarmSheet;
+
+// The row numbers left of the table: a double click on a row number
+// confirms that row as a double click in the table does.
+class CAlarmRowNumbers : public dv_leaf::CNumberView {
+ public:
+  CAlarmSheet* Table = nullptr;
+  void ReceiveEvent(vcore::TEvent* event) override;
+};
+
+// The corner between the row numbers and the column titles: a click sends
+// its command to its target; it shows a black square while its flag is
+// set (the table is selected).
+class CTableCornerButton : public dv_leaf::CSheetCornerView {
+ public:
+  std::uint8_t FlagByte = 0;
+  CTableCornerButton();
+  void Init(const vcore::TRect& rect, view::CEventHandler* target, std::uint32_t command);
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void PaintView() override;
+};
+
+// The corner button's command; its context and option word.
+inline constexpr std::uint32_t kCmdCorner = 1080;
+inline constexpr std::uint32_t kCornerContext = 18;
+inline constexpr std::uint32_t kCornerOptions = 16;
+inline constexpr std::int32_t kCornerInset = 5;
+
 class CAlarmSheet : public dv_leaf::CSheetDataView {
  public:
   DWORD TableFlags = 0;
@@ -129,6 +158,12 @@ class CAlarmSheet : public dv_leaf::CSheetDataView {
   // Double clicks and icon clicks confirm, presses select; the viewer's
   // commands go to the viewer.
   void ReceiveEvent(vcore::TEvent* event) override;
+  void SetSelect(bool on) override;
+  view::CView* InitFriendView(vcore::TRect& rect) override;
+  bool SelRowNumber(DWORD row) override;
+  bool SelColumnNumber(DWORD position) override;
+  bool SelCellNumber(DWORD row, DWORD position) override;
+  void ShowCellEditor(DWORD row, DWORD position) override;
   bool DataEmpty() override { return Count <= 0; }
   void DS_Notify(DWORD code, DWORD table, DWORD row, DWORD column) override;
   bool DS_GetTableInfo(DWORD index, DWORD maskHigh, const char* mask, DWORD& handle, DWORD& parentId, char* name,
@@ -170,6 +205,11 @@ class CAlarmSheet : public dv_leaf::CSheetDataView {
 
  private:
   bool Running() const;
+  bool RowSelectable(DWORD row);
+ public:
+  // Confirms the row of a window row band as a double click does.
+  void ConfirmWindowRow(DWORD windowRow, bool all, DWORD column);
+ private:
   // The column (from 1) under a point of the sheet, 0 when none.
   DWORD ColumnAtPoint(std::int32_t x, std::int32_t y);
   void NotifyConfirm(const vcore::TEvent& event, DWORD column);
