@@ -11,6 +11,7 @@
 #include "vi_aldlg/model.h"
 #include "vi_alarmview/sheet.h"
 #include "views/view.h"
+#include "views/vmenu.h"
 
 namespace vi_alarmview_test {
 namespace {
@@ -375,6 +376,40 @@ TEST_F(AlarmSheet, CellTextsByKindAndTheColumnTable) {
   EXPECT_EQ(Sheet.GetShownColumnCount(true), 17u);
   Model.TableType = vi_aldlg::kTableList;
   EXPECT_EQ(Sheet.GetShownColumnCount(false), 10u);
+}
+
+TEST_F(AlarmSheet, LocalMenuByTheToolContent) {
+  ASSERT_NE(Sheet.Menu, nullptr);
+  const auto commands = [&] {
+    std::vector<DWORD> out;  // 0 for a line
+    for (const view::TMenuItemRec& item : Sheet.Menu->Items()) out.push_back(item.Command);
+    return out;
+  };
+  // The default tool content (bits 0 to 9).
+  EXPECT_EQ(commands(), (std::vector<DWORD>{1177, 1176, 0, 1191, 1190, 1192, 0, 1194, 1197, 0, 1193, 0, 1204, 1205,
+                                            1207, 1206, 0, 1181, 2026}));
+  const view::TMenuItemRec* print = Sheet.Menu->FindItem(2026);
+  ASSERT_NE(print, nullptr);
+  EXPECT_EQ(print->Text, "Tisknout");
+  EXPECT_EQ(print->Shortcut, "Ctrl + P");
+  EXPECT_EQ(print->Mnemonic, 1);
+  EXPECT_EQ(Sheet.Menu->FindItem(1191)->Text, w32::Utf8ToCp1250("Zapnout/vypnout zobrazení vzniku alarmů"));
+  EXPECT_EQ(Sheet.Menu->FindItem(1205)->Mnemonic, 15);
+  struct Case {
+    DWORD tools;
+    std::vector<DWORD> want;
+  };
+  const Case cases[] = {
+      {0, {}},
+      {vi_aldlg::kToolPrint, {1205, 0, 2026}},
+      {vi_aldlg::kToolChangeGroup | vi_aldlg::kToolSettings, {1176, 0, 1205, 0, 1235, 1236}},
+      {vi_aldlg::kToolConfirm, {1194, 1197, 0, 1205}},
+  };
+  for (const Case& c : cases) {
+    Model.ToolContent = c.tools;
+    Sheet.BuildLocalMenu();
+    EXPECT_EQ(commands(), c.want) << c.tools;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "vi_alarmview/sheet.h"
 
 #include <algorithm>
+#include <string>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "qk_expr/element.h"
 #include "qk_net/alarm_event.h"
 #include "qk_net/valuetext.h"
+#include "qk_serv/run_messages.h"
+#include "views/vmenu.h"
 #include "qk_vinst/instrument.h"
 #include "rtbase/str.h"
 #include "vchtool/chtool.h"
@@ -93,6 +96,7 @@ void CAlarmSheet::Init(const vcore::TRect& rect, CAlarmViewerModel* model) {
     gc->TextColor = Model->TextColor;
     SetFont(Model->Font, Model->TextColor, true);
   }
+  BuildLocalMenu();
 }
 
 void CAlarmSheet::Done() {
@@ -949,6 +953,98 @@ void CAlarmSheet::ReceiveEvent(vcore::TEvent* event) {
     Model->State |= vi_aldlg::kStateSettingsChanged;
     if (Owner != nullptr) view::CEventHandler::Send(Owner, vcore::evBroadcast, kCmdSettingsChanged);
   }
+}
+
+// --- The local menu -----------------------------------------------------------------------------
+
+namespace {
+
+constexpr char kAlarmSection[] = "alarm_viewer";
+constexpr char kDataSection[] = "data_viewer";
+constexpr DWORD kAlways = 0;
+
+struct TLocalMenuEntry {
+  DWORD Tools;  // any of these tool_content bits; kAlways: every menu
+  const char* Section;
+  const char* Key;
+  const char* Text;
+  const char* HotKey;
+  DWORD HotPosition;
+  const char* Shortcut;
+  DWORD Command;
+};
+
+const TLocalMenuEntry* LocalMenuEntries() {
+  using namespace vi_aldlg;
+  static const TLocalMenuEntry entries[] = {
+      {kToolEditAlarmList, kAlarmSection, "_mDoList", "Seznam alarmů..."_cz, "_mDoListP", 0, "", 1177},
+      {kToolEditGroups | kToolChangeGroup, kDataSection, "_mDoSeries", "Skupiny...", "_mDoSeriesP", 1, "", 1176},
+      {kToolShowEvents, kAlarmSection, "_mRiseOnOff", "Zapnout/vypnout zobrazení vzniku alarmů"_cz, "_mRiseOnOffP", 1,
+       "Alt + 1", 1191},
+      {kToolShowEvents, kAlarmSection, "_mFinishOnOff", "Zapnout/vypnout zobrazení zániku alarmů"_cz,
+       "_mFinishOnOffP", 2, "Alt + 2", 1190},
+      {kToolShowEvents, kAlarmSection, "_mConfirmOnOff", "Zapnout/vypnout zobrazení potvrzení alarmů"_cz,
+       "_mConfirmOnOffP", 3, "Alt + 3", 1192},
+      {kToolConfirm, kAlarmSection, "_mConfirmEvent", "Potvrdit událost"_cz, "_mConfirmEventP", 9, "Alt + C", 1194},
+      {kToolConfirm, kAlarmSection, "_mConfirmGroup", "Potvrdit skupinu", "_mConfirmGroupP", 9, "Alt + A", 1197},
+      {kToolBrowse, kAlarmSection, "_mBrowseOnOff", "Zapnout/vypnout prohlížení"_cz, "_mBrowseOnOffP", 0, "Alt + B",
+       1193},
+      {kToolEditGroups, kAlarmSection, "_mTreeOnOff", "Zobrazit/skrýt strom datových elementů"_cz, "_mTreeOnOffP", 1,
+       "Alt + T", 1204},
+      {kAlways, kAlarmSection, "_mToolBarOnOff", "Zobrazit/skrýt řádek nástrojů"_cz, "_mToolBarOnOffP", 15, "Alt + O",
+       1205},
+      {kToolSortOrder, kAlarmSection, "_mSortChange", "Změnit pořadí dat v tabulce"_cz, "_mSortChangeP", 7, "Alt + S",
+       1207},
+      {kToolTableType, kAlarmSection, "_mTableMode", "Změnit mód tabulky"_cz, "_mTableModeP", 7, "Alt + V", 1206},
+      {kToolEditPrintPage, kDataSection, "_mDoTabPrint", "Tisková strana..."_cz, "_mDoTabPrintP", 8, "", 1181},
+      {kToolPrint, kDataSection, "_mPrint", "Tisknout", "_mPrintP", 1, "Ctrl + P", 2026},
+      {kToolSettings, kDataSection, "_mSaveSettings", "Uložit nastavení"_cz, "_mSaveSettingsP", 0, "", 1235},
+      {kToolSettings, kDataSection, "_mLoadSettings", "Načíst nastavení"_cz, "_mLoadSettingsP", 0, "", 1236},
+      {},
+  };
+  return entries;
+}
+
+// The first entries of the show_events and confirm groups and the browse
+// entry (by their place in the table): a separator line precedes each
+// when an entry was added before it.
+bool LineBefore(std::size_t i) { return i == 2 || i == 5 || i == 7; }
+constexpr std::size_t kFirstGroupEnd = 8;   // a line after the first eight entries
+constexpr std::size_t kPrintFirst = 12;     // a line before the print entries
+constexpr std::size_t kSettingsFirst = 14;  // a line before the settings pair
+
+}  // namespace
+
+void CAlarmSheet::BuildLocalMenu() {
+  if (Menu == nullptr || Model == nullptr) return;
+  Menu->DeallocateItems();
+  const DWORD tools = Model->ToolContent;
+  if (tools == 0) {
+    Menu->InitItems();
+    return;
+  }
+  const TLocalMenuEntry* entries = LocalMenuEntries();
+  const auto shown = [&](std::size_t i) {
+    return entries[i].Tools == kAlways || (tools & entries[i].Tools) != 0;
+  };
+  bool added = false, firstGroup = false;
+  for (std::size_t i = 0; entries[i].Key != nullptr; ++i) {
+    if (i == kFirstGroupEnd && firstGroup) Menu->AddLine();
+    if (i == kPrintFirst && (shown(kPrintFirst) || shown(kPrintFirst + 1))) Menu->AddLine();
+    if (i == kSettingsFirst && shown(kSettingsFirst)) Menu->AddLine();
+    if (!shown(i)) continue;
+    if (LineBefore(i) && added) Menu->AddLine();
+    const TLocalMenuEntry& e = entries[i];
+    qk_main::RunMsgScanner.Scanner.SetSection(DWORD(std::strlen(e.Section)) - 1, e.Section);
+    const char* text =
+        qk_main::RunMsgScanner.GetKeyPMsg(DWORD(std::strlen(e.Key)) - 1, e.Key, DWORD(std::strlen(e.Text)) - 1, e.Text);
+    const std::string kept = text;
+    const DWORD hot = qk_main::RunMsgScanner.GetKeyHotPos(DWORD(std::strlen(e.HotKey)) - 1, e.HotKey, e.HotPosition);
+    Menu->AddItem(kept.c_str(), e.Shortcut, std::int32_t(hot), nullptr, nullptr, e.Command);
+    added = true;
+    if (i < kFirstGroupEnd) firstGroup = true;
+  }
+  Menu->InitItems();
 }
 
 // --- Selection and companion views ----------------------------------------------------------------

@@ -82,6 +82,9 @@ class CAlarmTableFrame : public vi_dlg::CTablePane {
   void UpdateCursor();
   void Refresh();
   void SetPrintRows();
+  void BuildMenu() {
+    if (Table != nullptr) Table->BuildLocalMenu();
+  }
 
  private:
   void Send(DWORD command);

@@ -152,6 +152,8 @@ class CAlarmSheet : public dv_leaf::CSheetDataView {
   virtual void SetCapacity(INT rows, bool keep);
   virtual bool GetCellText(INT index, DWORD column, DWORD high, char* text);
   virtual DWORD GetShownColumnCount(bool withoutIcon);
+  // The table's pop-up menu from the model's tool content.
+  void BuildLocalMenu();
 
   // Overrides of the sheet.
   void Done() override;
