@@ -4,6 +4,8 @@
 // buttons by the position of the history, and the print header macros.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "vi_aldlg/model.h"
 #include "vi_alarmview/frame.h"
 #include "views/view.h"
+#include "views/vtest.h"
+#include "../../../platform/views/tests/golden_files.h"
 
 namespace vi_alarmview_test {
 namespace {
@@ -268,6 +272,51 @@ TEST_F(AlarmFrame, SelectionCornerCommandsAndAConfirmationWithoutItsElement) {
   Frame.ReceiveEvent(&confirm);
   EXPECT_EQ(confirm.Kind, 0u);
   EXPECT_EQ(T().Row(1).Flags & vi_alarmview::kRowRequested, 0u);
+}
+
+// A printed page of the current table between its header and footer,
+// through the print job of views, rasterised and compared with its golden.
+TEST_F(AlarmFrame, PrintedPageEqualsItsGolden) {
+  Make(false);
+  Model.RunState |= 1u << 1;  // running
+  Model.ListContent = 0x3F;    // no columns that depend on the clock
+  Model.BuildLayouts();
+  Frame.Refresh();
+  T().SetCapacity(10, false);
+  const char* names[] = {"tank.high", "tank.low", "pump.dry"};
+  for (int i = 0; i < 3; ++i) {
+    TAlarmRow r = EventRow(vi_alarmview::kEventRise, 10 + i, 10 + i);
+    vchtool::SetText(r.Name, names[i]);
+    vchtool::SetText(r.Text, "Hladina");
+    r.AlarmKind = 4;
+    Frame.AddEvent(r);
+  }
+  vi_dlg::CPrintSetup& p = Model.PrintSetup;
+  p.FirstPageNumber = 4;
+  p.Header.Visible = 1;
+  vchtool::SetText(p.Header.Parts[0].Lines[0].Text, "Strana # z #");
+  vchtool::SetText(p.Header.Parts[1].Lines[0].Text, "@N");
+  vchtool::SetText(p.Header.Parts[2].Lines[0].Text, "Alarmy");
+  vchtool::SetText(p.Header.Parts[2].Lines[1].Text, "druhy radek");
+  p.Footer.Visible = 1;
+  vchtool::SetText(p.Footer.Parts[1].Lines[0].Text, "Konec strany #");
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("qk_vi_alarmview_print_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::snprintf(T().FileName, sizeof T().FileName, "%s", (dir / "alarmy.qks").c_str());
+  vgr::TPrintParam param;
+  ASSERT_TRUE(T().InitDefaultPrintParam(&param));
+  param.FileName = (dir / "page.pdf").string();
+  ASSERT_TRUE(T().Print(&param));
+  EXPECT_EQ(p.PageCounter, 5u) << "one page printed from page 4";
+  const std::string base = (dir / "page").string();
+  const std::string cmd = "pdftoppm -r 75 -gray -f 1 -l 1 -singlefile -png '" + param.FileName + "' '" + base +
+                          "' 2>/dev/null";
+  ASSERT_EQ(0, std::system(cmd.c_str()));
+  const QImage page = vtest::LoadPng(base + ".png");
+  ASSERT_FALSE(page.isNull());
+  ExpectGolden("printed_page", page, 64, 0.01);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(AlarmPrintHeader, MacrosAtTheirFirstOccurrence) {

@@ -20,6 +20,7 @@
 #include "rtbase/str.h"
 #include "vchtool/chtool.h"
 #include "vi_aldlg/model.h"
+#include "vi_alarmview/frame.h"
 #include "vi_alrm_/icons.h"
 
 namespace vi_alarmview {
@@ -111,7 +112,8 @@ bool CAlarmSheet::Running() const { return Model != nullptr && (Model->RunState 
 INT CAlarmSheet::PageRows() const { return std::max<INT>(1, LogSize.y); }
 
 void CAlarmSheet::SetLogicalRows() {
-  const INT h = rowHeight > 0 ? std::max<INT>(1, Rect.h / rowHeight) : 1;
+  const INT band = Rect.h - PrintHeaderHeight() - PrintFooterHeight();
+  const INT h = rowHeight > 0 ? std::max<INT>(1, band / rowHeight) : 1;
   NewLogSize(vdata::TLogCoord{LogSize.x, h});
 }
 
@@ -953,6 +955,86 @@ void CAlarmSheet::ReceiveEvent(vcore::TEvent* event) {
     Model->State |= vi_aldlg::kStateSettingsChanged;
     if (Owner != nullptr) view::CEventHandler::Send(Owner, vcore::evBroadcast, kCmdSettingsChanged);
   }
+}
+
+// --- Printing -----------------------------------------------------------------------------------
+
+qk::BOOL CAlarmSheet::Print(vgr::TPrintParam* param) {
+  // The heights of the header and footer lines, the page counter from the
+  // first page number, the date and time texts.
+  if (Model != nullptr) Model->PrintSetup.MeasureHeaderFooter();
+  return dv_leaf::CSheetDataView::Print(param);
+}
+
+bool CAlarmSheet::FirstPrintLogPos(vdata::TLogCoord& pos) {
+  dv_leaf::CSheetDataView::FirstPrintLogPos(pos);
+  if (Model == nullptr) return false;
+  // The rows of a page are those of the band between header and footer.
+  vdata::TLogCoord size;
+  CalcLogSize(Rect.w, std::max(1, Rect.h - PrintHeaderHeight() - PrintFooterHeight()), size);
+  NewLogSize(size);
+  SetData();
+  currentHandle = dv_leaf::kNoHandle;
+  ShowTable(kAlarmTableHandle);
+  SetColumnMode(1, 0, true);
+  UpdateTable(kAlarmTableHandle);
+  if (Model->PrintSetup.IntervalType != 0) {
+    SetCapacity(Count, true);
+  } else {
+    SetLogicalRows();
+    const INT p = PageRows();
+    const bool descending = Model->SortOrder == vi_aldlg::kSortDescending;
+    NewLogPos(vdata::TLogCoord{LogPos.x, descending || Count <= p ? 0 : std::max<INT>(1, Count - p + 1)});
+  }
+  if (Count <= 0) return false;
+  GetFirstTime(Model->ShownStart);
+  GetLastTime(Model->ShownEnd);
+  pos = LogPos;
+  return true;
+}
+
+bool CAlarmSheet::NextPrintLogPos(vdata::TLogCoord& pos) {
+  const INT start = WindowStart();
+  const bool more = dv_leaf::CSheetDataView::NextPrintLogPos(pos);
+  if (WindowStart() == start) return more;
+  return more && Model != nullptr && Model->PrintSetup.IntervalType != 0;
+}
+
+void CAlarmSheet::PaintView() {
+  if (!DocPrinting || Model == nullptr) {
+    dv_leaf::CSheetDataView::PaintView();
+    return;
+  }
+  // A printed page: the header's lines at its top, the table in the band
+  // between header and footer (moved right by the layout's offset), the
+  // footer's lines below it.
+  vi_dlg::CPrintSetup& setup = Model->PrintSetup;
+  const INT header = PrintHeaderHeight(), footer = PrintFooterHeight();
+  std::int32_t cx = 0, cy = 0;
+  GetClientOffset(cx, cy);
+  if (setup.Header.Visible)
+    for (int i = 0; i < 3; ++i)
+      PaintHeaderLines(kHeaderTop, setup.Header.Parts[i], kPrintJustify[i], Rect.w, setup, FileName);
+  vgr::PushClipRect(0, header, Rect.w, std::max(0, Rect.h - header - footer));
+  vgr::SetPrintOrigin(cx + setup.PrintOffsets[0], cy + header);
+  dv_leaf::CSheetDataView::PaintView();
+  vgr::SetPrintOrigin(cx, cy);
+  vgr::PopClipRect();
+  // The footer 5 pixels into its band (the table's band less the footer
+  // and header heights, counted from the table's top).
+  const INT footerTop = header + (Rect.h - footer - header) + kHeaderTop;
+  if (setup.Footer.Visible)
+    for (int i = 0; i < 3; ++i)
+      PaintHeaderLines(footerTop, setup.Footer.Parts[i], kPrintJustify[i], Rect.w, setup, FileName);
+  ++setup.PageCounter;
+}
+
+INT CAlarmSheet::PrintHeaderHeight() const {
+  return DocPrinting && Model != nullptr && Model->PrintSetup.Header.Visible ? Model->PrintSetup.HeaderHeight : 0;
+}
+
+INT CAlarmSheet::PrintFooterHeight() const {
+  return DocPrinting && Model != nullptr && Model->PrintSetup.Footer.Visible ? Model->PrintSetup.FooterHeight : 0;
 }
 
 // --- The local menu -----------------------------------------------------------------------------

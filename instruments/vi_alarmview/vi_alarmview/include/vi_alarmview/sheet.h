@@ -127,6 +127,11 @@ class CTableCornerButton : public dv_leaf::CSheetCornerView {
   void PaintView() override;
 };
 
+// The header and footer lines' place and justifications (left, centre,
+// right).
+inline constexpr INT kHeaderTop = 5;
+inline constexpr DWORD kPrintJustify[3] = {130, 132, 136};
+
 // The corner button's command; its context and option word.
 inline constexpr std::uint32_t kCmdCorner = 1080;
 inline constexpr std::uint32_t kCornerContext = 18;
@@ -167,6 +172,12 @@ class CAlarmSheet : public dv_leaf::CSheetDataView {
   bool SelCellNumber(DWORD row, DWORD position) override;
   void ShowCellEditor(DWORD row, DWORD position) override;
   bool DataEmpty() override { return Count <= 0; }
+  // Printing: the rows page by page between the print setup's header and
+  // footer, the page counter counting the pages.
+  void PaintView() override;
+  bool FirstPrintLogPos(vdata::TLogCoord& pos) override;
+  bool NextPrintLogPos(vdata::TLogCoord& pos) override;
+  qk::BOOL Print(vgr::TPrintParam* param) override;
   void DS_Notify(DWORD code, DWORD table, DWORD row, DWORD column) override;
   bool DS_GetTableInfo(DWORD index, DWORD maskHigh, const char* mask, DWORD& handle, DWORD& parentId, char* name,
                        vgr::TIcon& icon, vgr::TIcon& secondIcon, vgr::HFONT& font, DWORD& textColour,
@@ -219,6 +230,9 @@ class CAlarmSheet : public dv_leaf::CSheetDataView {
   bool InsertInto(TAlarmRow* buffer, INT& count, INT& index, const qk_def::CUTC& time);
   void ApplyGroupConfirmation(TAlarmRow* buffer, INT count, const TAlarmRow& confirmation);
   void SetLogicalRows();
+  // The bands of the print header and footer while printing, else 0.
+  INT PrintHeaderHeight() const;
+  INT PrintFooterHeight() const;
   INT ColumnKind(DWORD column) const;
   void FormatTime(const TAlarmEventPart& part, INT kind, DWORD high, char* text);
   void FillEventPart(TAlarmEventPart& part, const qk_def::CUTC& time, DWORD status, const qk_def::TValue& value,
