@@ -631,10 +631,12 @@ bool CAlarmSheet::DS_GetColumnInfo(DWORD index, DWORD table, DWORD high, char* t
     return true;
   }
   colour = m.TextColor;
+  // Texts are measured in the table's font (none: the default font).
+  const vgr::HFONT measured = m.Font != nullptr ? m.Font : vgr::DefaultFont();
   TColumnWidth w;
-  w.Font = m.Font;
+  w.Font = measured;
   w.Take(t);
-  const std::int32_t charW = std::max(1, vgr::GetCharW(m.Font, 'w'));
+  const std::int32_t charW = std::max(1, vgr::GetCharW(measured, 'w'));
   bool byChars = false;  // pixels from the characters, not the texts
   const INT field = kind >= vi_aldlg::kColOperator ? (kind - vi_aldlg::kColOperator) % 4 : -1;
   contentFlags = kTextColumnFlags;
@@ -698,7 +700,7 @@ bool CAlarmSheet::DS_GetColumnInfo(DWORD index, DWORD table, DWORD high, char* t
         const DWORD digits = m.DecPlaces == 0 ? 8 : m.DecPlaces + 9;
         w.Chars = std::max({w.Chars, digits, DWORD(4), DWORD(5)});
         maxChars = w.Chars + kCharsMargin;
-        userWidth = std::int32_t(maxChars) * std::max(vgr::GetCharW(m.Font, '*'), vgr::GetCharW(m.Font, '9'));
+        userWidth = std::int32_t(maxChars) * std::max(vgr::GetCharW(measured, '*'), vgr::GetCharW(measured, '9'));
         return true;
       }
       break;
