@@ -274,6 +274,28 @@ TEST_F(AlarmFrame, SelectionCornerCommandsAndAConfirmationWithoutItsElement) {
   EXPECT_EQ(T().Row(1).Flags & vi_alarmview::kRowRequested, 0u);
 }
 
+// The selected row stays selected when rows of a hidden kind come and the
+// window moves; a selected row that is no longer shown gives up its place.
+TEST_F(AlarmFrame, RestoreSelectionKeepsTheSelectedRow) {
+  Make(false);
+  T().SetCapacity(10, false);
+  for (int i = 0; i < 4; ++i) Frame.AddEvent(EventRow(i % 2 ? vi_alarmview::kEventFinish : vi_alarmview::kEventRise, i, i));
+  ASSERT_TRUE(T().SelRowNumber(3));
+  EXPECT_EQ(T().SelectedRowIndex, 3);
+  // Finish rows hidden: the rise of row 3 is the second shown row.
+  Model.ShowEvents = vi_aldlg::kShowRise;
+  T().RestoreSelection();
+  EXPECT_EQ(T().SelectedWindowRow, 2);
+  // The selected row itself hidden: the selection is cut to the shown rows.
+  Model.ShowEvents = vi_aldlg::kShowFinish;
+  T().SelectedWindowRow = 4;
+  T().RestoreSelection();
+  EXPECT_EQ(T().SelectedWindowRow, 2);
+  Model.ShowEvents = 0;
+  T().RestoreSelection();
+  EXPECT_EQ(T().SelectedWindowRow, 0);
+}
+
 // A printed page of the current table between its header and footer,
 // through the print job of views, rasterised and compared with its golden.
 TEST_F(AlarmFrame, PrintedPageEqualsItsGolden) {

@@ -29,7 +29,6 @@ namespace {
 
 using vi_aldlg::CAlarmViewerModel;
 
-constexpr DWORD kSheetMode = 4;
 constexpr char kSheetTitle[] = "Data";
 constexpr char kTableTitle[] = "History";
 // The viewer's run-state bit of a running application.
@@ -90,7 +89,6 @@ const char* const kAggregateTitles[] = {"Operátor-vznik"_cz,      "Datum-vznik"
 void CAlarmSheet::Init(const vcore::TRect& rect, CAlarmViewerModel* model) {
   Model = model;
   dv_leaf::CSheetDataView::Init(rect, kAlarmSheetOptions, sizeof kSheetTitle - 2, kSheetTitle);
-  (void)kSheetMode;
   SetCapacity(INT(DS_ReadRowsCount(kAlarmTableHandle)), false);
   if (Model != nullptr && gc != nullptr) {
     gc->PaperColor = Model->SheetColor;
