@@ -15,8 +15,6 @@ namespace vi_alarmview {
 
 namespace {
 
-constexpr DWORD kHeaderTextHigh = 255;
-
 bool Descending(const vi_aldlg::CAlarmViewerModel* m) {
   return m != nullptr && m->SortOrder == vi_aldlg::kSortDescending;
 }
@@ -297,36 +295,15 @@ bool ExpandHeaderMacros(const char* text, const vi_dlg::CPrintSetup& setup, cons
                         char* out) {
   out[0] = 0;
   if (text == nullptr || text[0] == 0) return false;
-  std::string s(text, strnlen(text, kHeaderTextHigh));
-  const auto replaceFirst = [&s](const char* macro, const std::string& by) {
-    const std::size_t at = s.find(macro);
-    if (at != std::string::npos) s.replace(at, std::strlen(macro), by);
-  };
-  replaceFirst("#", std::to_string(setup.PageCounter));
-  replaceFirst("@D", std::string(setup.DateText, strnlen(setup.DateText, 31)));
-  replaceFirst("@T", std::string(setup.TimeText, strnlen(setup.TimeText, 31)));
-  std::string name = documentPath != nullptr ? documentPath : "";
-  const std::size_t slash = name.find_last_of("/\\");
-  if (slash != std::string::npos) name = name.substr(slash + 1);
-  replaceFirst("@N", name);
-  if (s.size() > kHeaderTextHigh) s.resize(kHeaderTextHigh);
-  rtbase::StrAssign(high, out, DWORD(s.size()), s.c_str());
-  return true;
+  vi_dlg::CPrintLine line;
+  rtbase::StrAssign(sizeof line.Text - 1, line.Text, DWORD(std::strlen(text)), text);
+  return vi_dlg::ExpandPrintLine(setup, line, documentPath, high, out);
 }
 
-void PaintHeaderLines(INT y, const vi_dlg::CPrintPart& part, DWORD justification, INT width,
+void PaintHeaderLines(INT y, const vi_dlg::CHeaderFooter& block, DWORD part, INT width,
                       const vi_dlg::CPrintSetup& setup, const char* documentPath) {
   vgr::SetGCTextColor(0);
-  vgr::SetGCTextJustify(justification);
-  INT written = 0;
-  for (const vi_dlg::CPrintLine& line : part.Lines) {
-    char text[kHeaderTextHigh + 1];
-    if (!ExpandHeaderMacros(line.Text, setup, documentPath, kHeaderTextHigh, text) || text[0] == 0) continue;
-    vgr::SetGCFont(line.Font);
-    const INT h = vgr::GetTextD(line.Font);
-    vgr::OutTextXYWD(0, y, width, h, DWORD(std::strlen(text)), text);
-    if (++written <= 2) y += h + 5;
-  }
+  vi_dlg::PrintPartLines(setup, block, part, y, width, documentPath);
 }
 
 }  // namespace vi_alarmview

@@ -1014,7 +1014,7 @@ void CAlarmSheet::PaintView() {
   GetClientOffset(cx, cy);
   if (setup.Header.Visible)
     for (int i = 0; i < 3; ++i)
-      PaintHeaderLines(kHeaderTop, setup.Header.Parts[i], kPrintJustify[i], Rect.w, setup, FileName);
+      PaintHeaderLines(kHeaderTop, setup.Header, DWORD(i), Rect.w, setup, FileName);
   vgr::PushClipRect(0, header, Rect.w, std::max(0, Rect.h - header - footer));
   vgr::SetPrintOrigin(cx + setup.PrintOffsets[0], cy + header);
   dv_leaf::CSheetDataView::PaintView();
@@ -1025,7 +1025,7 @@ void CAlarmSheet::PaintView() {
   const INT footerTop = header + (Rect.h - footer - header) + kHeaderTop;
   if (setup.Footer.Visible)
     for (int i = 0; i < 3; ++i)
-      PaintHeaderLines(footerTop, setup.Footer.Parts[i], kPrintJustify[i], Rect.w, setup, FileName);
+      PaintHeaderLines(footerTop, setup.Footer, DWORD(i), Rect.w, setup, FileName);
   ++setup.PageCounter;
 }
 

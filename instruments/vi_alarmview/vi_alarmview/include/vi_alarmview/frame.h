@@ -90,13 +90,14 @@ class CAlarmTableFrame : public vi_dlg::CTablePane {
   void Send(DWORD command);
 };
 
-// The three lines of a print header or footer part written from y down
-// over the page width in the part's justification.
-void PaintHeaderLines(INT y, const vi_dlg::CPrintPart& part, DWORD justification, INT width,
+// The three lines of a part (0 left, 1 middle, 2 right) of a print header
+// or footer written from y down over the page width, in black, in the
+// part's justification (the family's print lines, vi_dlg/print.h).
+void PaintHeaderLines(INT y, const vi_dlg::CHeaderFooter& block, DWORD part, INT width,
                       const vi_dlg::CPrintSetup& setup, const char* documentPath);
 // "#" by the page number, "@D" and "@T" by the setup's date and time
 // texts, "@N" by the file name of the document path, each at its first
-// occurrence; the result cut at 255 characters. False for an empty text.
+// occurrence; the result cut at high. False for an empty text.
 bool ExpandHeaderMacros(const char* text, const vi_dlg::CPrintSetup& setup, const char* documentPath, DWORD high,
                         char* out);
 

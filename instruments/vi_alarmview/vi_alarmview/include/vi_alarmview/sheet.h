@@ -127,10 +127,8 @@ class CTableCornerButton : public dv_leaf::CSheetCornerView {
   void PaintView() override;
 };
 
-// The header and footer lines' place and justifications (left, centre,
-// right).
+// The header's and the footer's lines start 5 pixels into their bands.
 inline constexpr INT kHeaderTop = 5;
-inline constexpr DWORD kPrintJustify[3] = {130, 132, 136};
 
 // The corner button's command; its context and option word.
 inline constexpr std::uint32_t kCmdCorner = 1080;
