@@ -254,16 +254,14 @@ qk::BOOL CViewer::Print(vgr::TPrintParam* param) {
   INT areaW = saved.w, areaH = saved.h;
   vgr::PrintParamArea(*param, areaW, areaH);
   // The viewer takes the whole area; the chart keeps the size it was read
-  // for, moved by the horizontal offset and below the header.
-  const DWORD resize = chartWindow->Resize;
-  chartWindow->Resize = 0;
-  view::CNodeView::NewRect(view::TRect{saved.x, saved.y, areaW, areaH});
-  chartWindow->NewRect(view::TRect{-setup.PrintOffsets[0], setup.HeaderHeight, chartRect.w, chartRect.h});
+  // for, moved by the horizontal offset and below the header. Only the
+  // places change for the page: a new layout would drop the samples read.
+  Rect = view::TRect{saved.x, saved.y, areaW, areaH};
+  chartWindow->Rect = view::TRect{-setup.PrintOffsets[0], setup.HeaderHeight, chartRect.w, chartRect.h};
   SetPrinting(true);
   const qk::BOOL printed = qk_vinst::CInstrument::Print(param);
-  chartWindow->NewRect(chartRect);
-  view::CNodeView::NewRect(saved);
-  chartWindow->Resize = resize;
+  chartWindow->Rect = chartRect;
+  Rect = saved;
   ++chart.PrintSetup.PageCounter;
   SetPrinting(false);
   return printed;
