@@ -115,14 +115,26 @@ struct TPlotPainter {
   }
 
   // --- Background, grid, limits, border ---------------------------------------------
+  // The span along time to paint: the clip box's on the screen; on a
+  // page the whole view (a page's clip is the page's, not the view's).
+  void PaintSpan(INT& lo, INT& hi) const {
+    if (printing) {
+      lo = 0;
+      hi = Extent() - 1;
+      return;
+    }
+    lo = vertical ? vgr::GetMinY() : vgr::GetMinX();
+    hi = vertical ? vgr::GetMaxY() : vgr::GetMaxX();
+  }
+
   void Background() {
     vgr::SetGCWriteMode(vgr::wmPaint);
     vgr::SetGCPaperColor(chart.Options.PaperColor);
+    INT lo = 0, hi = 0;
+    PaintSpan(lo, hi);
     if (vertical) {
-      const INT lo = vgr::GetMinY(), hi = vgr::GetMaxY();
       vgr::Rectangle(0, lo, W, std::abs(hi - lo) + 1);
     } else {
-      const INT lo = vgr::GetMinX(), hi = vgr::GetMaxX();
       vgr::Rectangle(lo, 0, hi - lo + 1, H);
     }
   }
@@ -579,8 +591,8 @@ struct TPlotPainter {
     Background();
     const DWORD type = Type();
     st.Margin = (type == kChartMarker || type == kChartLineMarker) ? kMarkerMargin : kPlainMargin;
-    INT lo = vertical ? vgr::GetMinY() : vgr::GetMinX();
-    INT hi = vertical ? vgr::GetMaxY() : vgr::GetMaxX();
+    INT lo = 0, hi = 0;
+    PaintSpan(lo, hi);
     if (reversed) {
       const INT L = Extent(), old = lo;
       lo = L - hi - 1;

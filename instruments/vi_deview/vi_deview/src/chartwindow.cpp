@@ -173,7 +173,8 @@ void CViewerChartWindow::StartRun() {
   FillGroupBox();
   if (Panel != nullptr) Panel->ResetView();
   UpdateToolState();
-  if (Splitter != nullptr && Chart != nullptr) {
+  // The legend takes its tenth only when it is shown.
+  if (Splitter != nullptr && Chart != nullptr && (Chart->Content & vchart::kContentLegend) != 0) {
     const DWORD at = Chart->Legend.Position;
     const bool stacked = at == vchart::kLegendUp || at == vchart::kLegendDown;
     Splitter->SetSplit((stacked ? Rect.h : Rect.w) / kLegendTenths);

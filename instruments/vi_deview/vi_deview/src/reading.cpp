@@ -515,6 +515,11 @@ void CViewer::OnFinishPending() {
   if (merger == nullptr) return;
   switch (readState) {
     case rsRange:
+      if (IsPrintCopy()) {
+        if (PreparePrintRange()) PostCommand(this, vcore::evCommand, cmPrintReadPage);
+        else NotifyPrintEnded();
+        break;
+      }
       if ((chart.FlagWord & csSuspended) != 0) {
         InitBrowseWindow();
         PrepareLastPage();
@@ -628,7 +633,7 @@ void CViewer::OnRangeRequest() {
     Pending(prRange);
   } else {
     if (IsPrintCopy()) {
-      view::CEventHandler::Send(printSource, vcore::evCommand, cmPrintEnded);
+      NotifyPrintEnded();
     } else if ((chart.FlagWord & csSuspended) != 0) {
       LeaveBrowseMode();
     }
@@ -653,7 +658,7 @@ void CViewer::OnNewData() {
 
 void CViewer::OnPaintData() {
   if (IsPrintCopy()) {
-    if (chart.ViewMode == 0) DoPrint(nullptr);
+    PrintCopyPages();
     return;
   }
   if ((chart.FlagWord & csBusy) != 0) {

@@ -30,6 +30,7 @@ constexpr DWORD kSheetTextHigh = 255;
 constexpr DWORD kMaskHigh = 63;
 constexpr INT kPreviewRange = 100;
 constexpr INT kRowsRound = 20;
+constexpr INT kPrintRowsGrowth = 100;
 constexpr INT kColumnRoom = 2;
 constexpr DWORD kPreviewSeriesChars = 12;
 constexpr DWORD kColumnJustify = vgr::tjCenter;
@@ -486,13 +487,14 @@ INT CViewerTablePane::NewRow(const qk_def::CUTC& time) {
   CViewer* viewer = ViewerOf(Chart);
   INT row = -1;
   if ((Chart->FlagWord & csPrintCopy) != 0) {
+    // A print of a fixed or chosen interval takes every row; the default
+    // print the newest rows of the window, as many as the buffer holds.
     if (Chart->PrintSetup.IntervalType != 0) {
-      if (b.Full()) b.Resize(b.Capacity + 100, b.Columns, true, TableSheet->Rect.h, TableSheet->RowHeight());
-      row = ++b.LastRow;
-    } else {
-      b.ShiftBack(1);
-      row = 0;
+      if (b.Full()) b.Resize(b.Capacity + kPrintRowsGrowth, b.Columns, true, TableSheet->Rect.h, TableSheet->RowHeight());
+    } else if (b.Full()) {
+      b.DropFront(1);
     }
+    row = ++b.LastRow;
   } else if (Chart->BrowseMode != 0) {
     if (viewer != nullptr && viewer->Direction == kReadBackward) {
       b.ShiftBack(1);

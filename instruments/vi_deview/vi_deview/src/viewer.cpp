@@ -450,7 +450,7 @@ void CViewer::StartDENotifying(DWORD kind, bool flag, void* data) {
     if (chart.BrowseMode == 0) {
       if (kind == prRange) {
         if (IsPrintCopy()) {
-          view::CEventHandler::Send(printSource, vcore::evCommand, cmPrintEnded);
+          NotifyPrintEnded();
         } else {
           chart.RunState = cmPaintData;
           SendCommand(cmPaintData);
@@ -576,14 +576,21 @@ void CViewer::ReceiveEvent(vcore::TEvent* event) {
       if ((chart.FlagWord & csBusy) == 0) PostCommand(this, vcore::evCommand, cmProcessRequests);
       break;
     case cmPrintEnded:
-      if (printCopy != nullptr) {
-        printCopy->Done();
-        delete printCopy;
-        printCopy = nullptr;
-      }
-      chart.FlagWord &= ~(csLandscapePrint | csPrintCopy);
+      if (printCopy != nullptr) EndPrint();
+      else NotifyPrintEnded();
       break;
-    default: qk_vinst::CInstrument::ReceiveEvent(event); return;
+    case cmPrintStart: OnPrintStart(); break;
+    case cmPrintReadPage: OnPrintReadPage(); break;
+    case cmPrintJobEnded:
+      if (IsPrintCopy() && std::uint8_t(event->Y) == 0) {
+        chart.FlagWord |= csPrintEndedByJob;
+        NotifyPrintEnded();
+      }
+      break;
+    default:
+      if (RunUserCommand(event->Code)) break;
+      qk_vinst::CInstrument::ReceiveEvent(event);
+      return;
   }
   view::CEventHandler::StopEvent(event);
 }

@@ -86,6 +86,16 @@ class CViewerSheet : public dv_leaf::CSheetDataView {
   DWORD DS_ReadRowsCount(DWORD table) override;
   bool DS_ReadDataString(DWORD table, DWORD row, DWORD column, DWORD high, char* text, DWORD& textColour) override;
 
+  // Printing in a print copy (printing.cpp): the pages with the header
+  // and footer of the print setup, the rows below the header; the rows of
+  // a fixed or chosen interval on as many pages as they need, those of the
+  // default print on one page.
+  qk::BOOL Print(vgr::TPrintParam* param) override;
+  void PaintView() override;
+  void NewRect(const vcore::TRect& rect) override;
+  bool FirstPrintLogPos(vdata::TLogCoord& pos) override;
+  bool NextPrintLogPos(vdata::TLogCoord& pos) override;
+
   // The context menu's entries (emptied first).
   void BuildMenu();
   // Menu entry 2023 enabled while browsing.
@@ -105,6 +115,7 @@ class CViewerSheet : public dv_leaf::CSheetDataView {
   // The kind of a column (1-based): 1 date, 2 time, 3 a series (out), 0 none.
   DWORD ColumnKind(DWORD column, vchart::CSeries*& series) const;
   INT CharWidth() const;
+  bool PrintingCopy() const;
 };
 
 class CViewerTablePane : public vi_dlg::CTablePane {

@@ -135,6 +135,12 @@ class CViewer : public qk_vinst::CInstrument {
   void Finalize(bool failure) override;
   void StartDENotifying(DWORD kind, bool flag, void* data) override;
   bool ReadSelf(DWORD high, char* err) override;
+  // Printing (printing.cpp): the page of a print copy in chart mode, the
+  // copy's end of printing, and the values window following the viewer.
+  qk::BOOL Print(vgr::TPrintParam* param) override;
+  void SetPrinting(bool on) override;
+  void SetVisible(bool on) override;
+  void PaintView() override;
 
   // --- Own operations ----------------------------------------------------------------
   virtual bool AddValue(std::uint8_t kind, const qk_data::CMergerValueInfo& value, const qk_def::CUTC& time);
@@ -156,6 +162,22 @@ class CViewer : public qk_vinst::CInstrument {
   virtual bool ApplyRect(INT x, INT y, INT width, INT height, DWORD, DWORD);
 
   void DestroyViews();
+  // The print copy: made off screen over a copy of the chart model and a
+  // locked copy of the merger (nothing while one exists or without a
+  // root view); destroyed, its lock released, print enabled again.
+  void StartPrint();
+  void EndPrint();
+  // The print parameters of the copy's job (the caller frees them):
+  // kind 2, pages 1 to 65535, one copy, the margins 2, 1.5, 1.5 and 1.5 cm,
+  // landscape by the print setup's option byte.
+  vgr::TPrintParam* MakePrintParam();
+  // The copy's print window by the print setup's interval type (the
+  // shown window, a fixed length up to the last data, or for a table the
+  // last rows); the header and footer measured. False ends the print.
+  bool PreparePrintRange();
+  // The header and footer of a printed page, painted across width from
+  // the page's top (y 5) and from footerTop + 5.
+  void PaintPrintFrame(INT width, INT footerTop);
   // Command 1170: the group the window's combo box shows becomes the
   // active one (queued while a read is busy).
   void ChooseShownGroup();
@@ -167,6 +189,20 @@ class CViewer : public qk_vinst::CInstrument {
   // and the sheet's menu).
   void EnableCommand(DWORD command, bool flag);
   bool HistoryReady() const;
+
+  // The user commands of the menus, tool boxes and keys (usercommands.cpp):
+  // true for a command handled there. A dialog opens at the viewer's
+  // place under its root view.
+  bool RunUserCommand(DWORD command);
+  void ChooseGroupByDialog();
+  void EditPrintPage();
+  // A group change or browse mode switch now, or queued while a read
+  // runs (the read then starts over).
+  void SelectGroupOrQueue(DWORD number);
+  void BrowseModeOrQueue(bool fromMenu);
+  bool Busy() const;
+  view::TRect DialogAnchor();
+  view::CNodeView* DialogOwner();
 
   // Deferral: sends the command at once, or posts its message to the
   // handler's window when the GUI thread is next idle.
@@ -212,6 +248,14 @@ class CViewer : public qk_vinst::CInstrument {
   void OnRereadWindow();
   void OnWindowChanged();
   void OnFollowTime();
+  // The print copy's steps: 1145 starts its read with the range, 1143
+  // reads its page; the end of its print goes to its master, deferred.
+  void OnPrintStart();
+  void OnPrintReadPage();
+  void NotifyPrintEnded();
+  // The copy's pages once its read is done: the chart or the table.
+  void PrintCopyPages();
+  bool printEndNotified_ = false;
   bool GetNextValueRepeat(DWORD lock, DWORD& result);
   void EndForwardReading();
   void Paint();

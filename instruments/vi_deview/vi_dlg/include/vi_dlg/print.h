@@ -65,6 +65,8 @@ struct CPrintSetup {
   DWORD PageCounter = 0;
   char DateText[32] = {};
   char TimeText[32] = {};
+  // The print option byte: bit 0 prints the page turned (landscape).
+  std::uint8_t PrintOption = 0;
 
   static bool IsHeaderFooterEmpty(const CHeaderFooter& hf);
   bool IsDefault() const;

@@ -1,0 +1,207 @@
+// The viewer's printing through its hidden copy, over scripted archives
+// into a PDF file: the copy made over a locked copy of the merger while
+// the viewer on the screen goes on reading, its header and footer with
+// their placeholders, a chart page of each zooming compared with its
+// golden (the PDF's first page rendered), a table of a fixed interval on
+// its pages and a default table on one, and the copy gone after its
+// print with print enabled again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "golden_files.h"
+#include "pdf_text.h"
+#include "reading_fixture.h"
+#include "vi_deview/table.h"
+#include "viewer_host.h"
+
+namespace vi_deview_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vi_deview;
+
+// 2024-01-01 00:00 UTC, the window's fixed start.
+constexpr double kPrintDay = 2460310.5;
+constexpr INT kPrintWidth = 400;
+constexpr INT kPrintHeight = 240;
+constexpr int kPrintWaitMs = 30000;
+
+void SetLine(vi_dlg::CPrintLine& line, const char* text) {
+  std::strncpy(line.Text, text, sizeof line.Text - 1);
+}
+
+// The pages pdftotext finds, each without its form feed.
+std::vector<std::string> PdfPages(const std::string& pdf) {
+  std::vector<std::string> pages;
+  const std::string text = PdfText(pdf);
+  std::size_t from = 0;
+  for (std::size_t at = text.find('\f'); at != std::string::npos; at = text.find('\f', from)) {
+    pages.push_back(text.substr(from, at - from));
+    from = at + 1;
+  }
+  return pages;
+}
+
+// The first page of a PDF as a picture at 40 dots per inch.
+QImage FirstPage(const std::string& pdf, const fs::path& folder) {
+  const fs::path stem = folder / "page";
+  const std::string cmd = "pdftoppm -r 40 -png -f 1 -l 1 -singlefile '" + pdf + "' '" + stem.string() + "'";
+  if (std::system(cmd.c_str()) != 0) return {};
+  return QImage(QString::fromStdString(stem.string() + ".png"));
+}
+
+class ViewerPrinting : public CPluginSuite {
+ protected:
+  void SetUp() override {
+    folder = vi_basic_test::NewTempFolder("viewer_print");
+    pdf = (folder / "print.pdf").string();
+    ::setenv("QK_PRINT_FILE", pdf.c_str(), 1);
+  }
+  void TearDown() override {
+    delete shown;
+    ::unsetenv("QK_PRINT_FILE");
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+  // The viewer over two archives of a sample every 100 ms through the
+  // window's minute, in chart or table mode.
+  CCountingViewer& Show(bool table) {
+    shown = new CShownViewer(2, kPrintDay, kPrintWidth, kPrintHeight, [table](CCountingViewer& v) {
+      v.chart.ViewMode = table ? 1 : 0;
+      v.chart.MainAxis->RangeFrom = -10;
+      v.chart.MainAxis->RangeTo = 110;
+      v.chart.TimeAxis.GridCount = 6;
+      const std::int32_t colours[] = {0x0000FF, 0x00A000};
+      DWORD i = 0;
+      for (vlist::CListElem* e = v.chart.Series->first; e != nullptr; e = e->next) vchart::SeriesOf(e)->Color = colours[i++];
+    });
+    for (int i = 0; i < 600; ++i) {
+      shown->f->elements[0]->Samples.emplace_back(kPrintDay + (50 + 100 * i) * kMs, 50 + 40 * std::sin(0.02 * i));
+      shown->f->elements[1]->Samples.emplace_back(kPrintDay + (50 + 100 * i) * kMs, i / 6.0);
+    }
+    CCountingViewer& v = *shown->f->viewer;
+    vi_dlg::CPrintSetup& ps = v.chart.PrintSetup;
+    ps.FirstPageNumber = 1;
+    ps.Header.Visible = 1;
+    SetLine(ps.Header.Parts[0].Lines[0], "Strana #");
+    SetLine(ps.Header.Parts[2].Lines[0], "x#y#");
+    ps.Footer.Visible = 1;
+    SetLine(ps.Footer.Parts[0].Lines[0], "Vlevo");
+    SetLine(ps.Footer.Parts[2].Lines[0], "Vpravo");
+    return v;
+  }
+  // Prints through the copy and waits until its master has destroyed it.
+  void PrintAndWait(CCountingViewer& v) {
+    view::CEventHandler::Send(&v, vcore::evCommand, cmPrint);
+    ASSERT_NE(v.printCopy, nullptr);
+    ASSERT_TRUE(shown->f->PumpUntil([&] { return v.printCopy == nullptr; }, kPrintWaitMs));
+  }
+
+  fs::path folder;
+  std::string pdf;
+  CShownViewer* shown = nullptr;
+};
+
+TEST_F(ViewerPrinting, TheCopyPrintsTheChartWhileTheViewerGoesOnReading) {
+  CCountingViewer& v = Show(false);
+  CReadingFixture& f = *shown->f;
+  // Half the minute archived and read live.
+  std::vector<std::pair<double, double>> later[2];
+  for (int e = 0; e < 2; ++e) {
+    auto& samples = f.elements[e]->Samples;
+    later[e].assign(samples.begin() + 300, samples.end());
+    samples.resize(300);
+  }
+  v.SendCommand(cmPageRead);
+  ASSERT_TRUE(f.PumpIdle());
+  const double before = f.LastBuffered(1);
+
+  v.StartPrint();
+  CViewer* copy = v.printCopy;
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->IsPrintCopy());
+  EXPECT_EQ(copy->printSource, &v);
+  EXPECT_NE(copy->PrintLock, qk_data::kNoMergerHandle);
+  EXPECT_EQ(copy->chartWindow->ToolBox, nullptr) << "no tool box in a printing copy";
+  EXPECT_EQ(copy->chart.Content & vchart::kContentToolBar, 0u);
+  // A second print while the copy exists is ignored.
+  view::CEventHandler::Send(&v, vcore::evCommand, cmPrint);
+  EXPECT_EQ(v.printCopy, copy);
+
+  // The viewer takes the rest of the minute while its copy waits.
+  for (int e = 0; e < 2; ++e) f.elements[e]->Samples.insert(f.elements[e]->Samples.end(), later[e].begin(), later[e].end());
+  v.SendCommand(cmPageRead);
+  ASSERT_TRUE(f.PumpIdle());
+  EXPECT_GT(f.LastBuffered(1), before);
+  EXPECT_EQ(v.printCopy, copy);
+
+  view::CEventHandler::Send(copy, vcore::evCommand, cmPrintStart);
+  ASSERT_TRUE(f.PumpUntil([&] { return v.printCopy == nullptr; }, kPrintWaitMs));
+  EXPECT_EQ(v.chart.FlagWord & csPrintCopy, 0u);
+  const std::vector<std::string> pages = PdfPages(pdf);
+  ASSERT_EQ(pages.size(), 1u) << PdfText(pdf);
+  // The first "#" of a line only, an empty middle part leaves the others.
+  EXPECT_NE(pages[0].find("Strana 1"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("x1y#"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("Vlevo"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("Vpravo"), std::string::npos) << pages[0];
+  // The viewer reads on after the print, and prints again.
+  PrintAndWait(v);
+  EXPECT_FALSE(PdfPages(pdf).empty());
+}
+
+TEST_F(ViewerPrinting, AChartPageByEachZooming) {
+  CCountingViewer& v = Show(false);
+  CReadingFixture& f = *shown->f;
+  v.SendCommand(cmPageRead);
+  ASSERT_TRUE(f.PumpIdle());
+  struct TCase {
+    DWORD zooming;
+    std::uint8_t option;
+    const char* golden;
+  };
+  for (const TCase& c : {TCase{0, 0, "viewer_print_proportion"}, TCase{1, 1, "viewer_print_maximize"}}) {
+    SCOPED_TRACE(c.golden);
+    v.chart.PrintSetup.Zooming = c.zooming;
+    v.chart.PrintSetup.PrintOption = c.option;
+    fs::remove(pdf);
+    PrintAndWait(v);
+    const QImage page = FirstPage(pdf, folder);
+    ASSERT_FALSE(page.isNull());
+    // Maximize on a landscape page: the page is wider than high.
+    EXPECT_EQ(page.width() > page.height(), c.option != 0);
+    ExpectGolden(c.golden, page, 8, 0.03);
+  }
+}
+
+TEST_F(ViewerPrinting, ATableOfAFixedIntervalOnItsPagesAndTheDefaultTableOnOne) {
+  CCountingViewer& v = Show(true);
+  ASSERT_NE(v.tablePane, nullptr);
+  v.chart.PrintSetup.IntervalType = 1;
+  v.chart.PrintSetup.TimeInterval = 60;
+  PrintAndWait(v);
+  const std::vector<std::string> pages = PdfPages(pdf);
+  ASSERT_GE(pages.size(), 3u) << PdfText(pdf);
+  EXPECT_NE(pages[2].find("Strana 3"), std::string::npos) << pages[2];
+  EXPECT_EQ(pages[2].find("Strana 2"), std::string::npos) << pages[2];
+  EXPECT_NE(pages[2].find("x3y#"), std::string::npos) << pages[2];
+  EXPECT_NE(pages.back().find("Vpravo"), std::string::npos);
+  // Every row of the minute on the pages: the last value (599 / 6) is on the last page.
+  EXPECT_NE(pages.back().find("99"), std::string::npos) << pages.back();
+
+  v.chart.PrintSetup.IntervalType = 0;
+  fs::remove(pdf);
+  PrintAndWait(v);
+  const std::vector<std::string> one = PdfPages(pdf);
+  ASSERT_EQ(one.size(), 1u) << PdfText(pdf);
+  EXPECT_NE(one[0].find("Strana 1"), std::string::npos) << one[0];
+}
+
+}  // namespace
+}  // namespace vi_deview_test

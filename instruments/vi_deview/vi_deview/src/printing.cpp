@@ -1,0 +1,363 @@
+// The data viewer's printing through a hidden copy (vi_deview/viewer.h):
+// the copy made over a copy of the chart model and a locked copy of the
+// merger, so that the viewer on the screen goes on reading while the copy
+// reads its print window and prints; the print window by the print setup;
+// the chart page with its header and footer; the copy's end, which its
+// master learns through a posted command and answers by destroying it.
+#include <algorithm>
+#include <memory>
+
+#include "qk_comp/compiler.h"
+#include "vchtool/chtool.h"
+#include "vi_deview/table.h"
+#include "vi_deview/viewer.h"
+#include "views/vgr.h"
+
+namespace vi_deview {
+
+namespace {
+
+// The copy's rectangle before its master places it.
+constexpr view::TRect kCopyRect{0, 0, 320, 200};
+// The print parameters of the copy's job.
+constexpr std::uint32_t kPrintParamKind = 2;
+constexpr std::uint32_t kPrintGCMode = 0x8001;
+constexpr std::uint32_t kMarginsInCentimetres = 2;
+constexpr std::int32_t kPrintMargins[4] = {2000, 1500, 1500, 1500};
+constexpr std::uint32_t kLastPrintPage = 65535;
+// Bit 0 of the print option byte: the page turned.
+constexpr std::uint8_t kPrintOptionLandscape = 1;
+// The rows of a table copy before a read grows them, and its read limit.
+constexpr INT kPrintTableRows = 100;
+// The first line of a header or footer starts this far below its top.
+constexpr INT kPrintFrameTop = 5;
+constexpr double kMsPerSecond = 1000.0;
+
+bool KnownFirst(const qk_def::CUTC& t) { return t.JulianDate < kLargestReal; }
+bool KnownLast(const qk_def::CUTC& t) { return t.JulianDate > -kLargestReal; }
+
+// The visible series (the table's value columns).
+INT VisibleSeries(const CDataViewerChart& chart) {
+  INT n = 0;
+  if (chart.Series != nullptr)
+    for (vlist::CListElem* e = chart.Series->first; e != nullptr; e = e->next)
+      if (vchart::SeriesOf(e)->Visible != 0) ++n;
+  return n;
+}
+
+// The size of the chart on a page of the parameters: the printable area
+// less the header and footer, kept in the viewer's proportion unless the
+// setup maximizes it.
+void PageChartSize(const vi_dlg::CPrintSetup& setup, INT areaW, INT areaH, INT viewW, INT viewH, INT& w, INT& h) {
+  w = std::max(1, areaW);
+  h = std::max(1, areaH - setup.HeaderHeight - setup.FooterHeight);
+  if (setup.Zooming != 0 || viewW <= 0 || viewH <= 0) return;
+  const double scale = std::min(double(w) / viewW, double(h) / viewH);
+  w = std::max(1, INT(viewW * scale));
+  h = std::max(1, INT(viewH * scale));
+}
+
+// The header from the page's top and the footer from footerTop, across width.
+void PaintHeaderFooter(const vi_dlg::CPrintSetup& setup, INT width, INT footerTop, const char* fileName) {
+  if (setup.Header.Visible != 0)
+    for (DWORD part = 0; part < vi_dlg::kPrintParts; ++part)
+      vi_dlg::PrintPartLines(setup, setup.Header, part, kPrintFrameTop, width, fileName);
+  if (setup.Footer.Visible != 0)
+    for (DWORD part = 0; part < vi_dlg::kPrintParts; ++part)
+      vi_dlg::PrintPartLines(setup, setup.Footer, part, footerTop + kPrintFrameTop, width, fileName);
+}
+
+}  // namespace
+
+vgr::TPrintParam* CViewer::MakePrintParam() {
+  auto* p = new vgr::TPrintParam;
+  p->Kind = kPrintParamKind;
+  p->FromPage = 1;
+  p->ToPage = kLastPrintPage;
+  p->Copies = 1;
+  vgr::InitPrintGC(p, kPrintGCMode);
+  p->Options |= vgr::poMarginsSet;
+  p->Unit = kMarginsInCentimetres;
+  std::copy(std::begin(kPrintMargins), std::end(kPrintMargins), p->Margin);
+  if ((chart.PrintSetup.PrintOption & kPrintOptionLandscape) != 0) p->Options |= vgr::poLandscape;
+  else p->Options &= ~vgr::poLandscape;
+  return p;
+}
+
+void CViewer::StartPrint() {
+  if (printCopy != nullptr || GetRoot() == nullptr) return;
+  auto* copy = new CViewer;
+  copy->PCompiler = PCompiler;
+  copy->Name = Name;
+  copy->NewRect(kCopyRect);
+  copy->chart.ResetLists();
+  chart.CopyTo(copy->chart);
+  chart.CopyListsTo(copy->chart);
+  // The copied axes still name this viewer's views.
+  if (chart.ViewMode == 0 && copy->chart.Axes != nullptr) copy->chart.Axes->ForgetViews();
+  if (copy->chart.MainAxis != nullptr) copy->chart.MainAxis->View = nullptr;
+  // The copied series are bound to the copy's own axes.
+  copy->chart.BindSeriesToAxes();
+  copy->chart.Content &= ~(vchart::kContentToolBar | vchart::kContentScrollBar);
+  copy->chart.Engine = PCompiler;
+  copy->chart.Instrument = copy;
+  if (copy->chart.Series != nullptr) copy->chart.ViewerSeries()->Engine = PCompiler;
+  copy->printSource = this;
+  copy->chart.FlagWord = (copy->chart.FlagWord | csPrintCopy) & ~(csSuspended | csBusy | csLandscapePrint);
+  chart.FlagWord &= ~csLandscapePrint;
+  copy->chart.BrowseMode = 0;
+  copy->chart.RunState = kCommandIdle;
+  copy->requestQueue = new vi_dlg::CRequestQueue;
+
+  // The copy reads a locked snapshot of this viewer's history.
+  copy->merger = new qk_data::CHistoricalValueMerger;
+  copy->merger->Init(copy, qk_data::hvkValues);
+  if (merger != nullptr) copy->PrintLock = copy->merger->CopyFromAndLock(merger, qk_data::kNoMergerHandle);
+
+  // Its views off the visible area, sized as the chart of a printed page
+  // so that the samples it reads take the page's pixel columns.
+  const view::TRect r = Rect;
+  INT w = r.w, h = r.h;
+  if (chart.ViewMode == 0) {
+    std::unique_ptr<vgr::TPrintParam> param(copy->MakePrintParam());
+    INT areaW = 0, areaH = 0;
+    copy->chart.PrintSetup.MeasureHeaderFooter();
+    if (vgr::PrintParamArea(*param, areaW, areaH)) PageChartSize(copy->chart.PrintSetup, areaW, areaH, r.w, r.h, w, h);
+  }
+  copy->ApplyRect(-r.w, -r.h, w, h, 0, 0);
+  copy->StateFlags |= qk_vinst::sfReady | qk_vinst::sfRunning;
+
+  if (chart.ViewMode != 0) {
+    if (copy->tablePane != nullptr) {
+      CViewerTablePane* pane = copy->tablePane->Pane;
+      copy->tablePane->StartRun();
+      if (pane != nullptr && pane->TableSheet != nullptr && pane->Buffer != nullptr) {
+        pane->TableSheet->SheetFlags |= sfRowsValid;
+        pane->OwnerWindow = this;
+        pane->Buffer->Resize(kPrintTableRows, VisibleSeries(copy->chart), false, pane->TableSheet->Rect.h,
+                             pane->TableSheet->RowHeight());
+      }
+    }
+    copy->chart.Start();
+  } else if (copy->chartWindow != nullptr) {
+    copy->chartWindow->StartRun();
+    copy->chart.TimeAxis.Start = chart.TimeAxis.Start;
+    copy->chart.TimeAxis.End = chart.TimeAxis.End;
+    // A sample a pixel column of the page's chart.
+    copy->chart.ResizeBuffers(std::max(copy->chart.BufferSize, w));
+  }
+  copy->receiver.CreatePeerWindow();
+  EnableCommand(cmPrint, false);
+  printCopy = copy;
+}
+
+void CViewer::EndPrint() {
+  CViewer* copy = printCopy;
+  if (copy == nullptr) return;
+  printCopy = nullptr;
+  if (copy->merger != nullptr) {
+    if (copy->PrintLock != qk_data::kNoMergerHandle) copy->merger->Unlock(copy->PrintLock);
+    copy->PrintLock = qk_data::kNoMergerHandle;
+  }
+  copy->chart.FlagWord = (copy->chart.FlagWord & ~csPrintCopy) | csSuspended;
+  copy->receiver.DeletePeerWindow();
+  copy->chart.Stop();
+  copy->Done();
+  delete copy;
+  chart.FlagWord &= ~(csLandscapePrint | csPrintCopy);
+  EnableCommand(cmPrint, true);
+}
+
+void CViewer::NotifyPrintEnded() {
+  if (!IsPrintCopy() || printSource == nullptr || printEndNotified_) return;
+  printEndNotified_ = true;
+  // Posted through the copy's window, which hands it to the master's: the
+  // master destroys the copy only after the copy's handler has returned.
+  if (receiver.GetHWnd() != nullptr) {
+    w32::PostMessageW(receiver.GetHWnd(), kMsgPrintEnded, 0, 0);
+    return;
+  }
+  if (printSource->receiver.GetHWnd() != nullptr)
+    w32::PostMessageW(printSource->receiver.GetHWnd(), kMsgPrintEnded, 0, 0);
+}
+
+bool CViewer::PreparePrintRange() {
+  vi_dlg::CPrintSetup& setup = chart.PrintSetup;
+  vchart::CTimeAxis& axis = chart.TimeAxis;
+  if (chart.ViewMode == 0) {
+    if (!KnownFirst(chart.Browse.FirstData)) chart.Browse.FirstData = axis.Start;
+    if (!KnownLast(chart.Browse.LastData)) chart.Browse.LastData = axis.End;
+  }
+  if (setup.IntervalType == 1) {
+    const std::int64_t lengthMs = std::int64_t(setup.TimeInterval * kMsPerSecond);
+    axis.End = chart.Browse.LastData;
+    vchtool::JDAddInto(axis.Start.JulianDate, 0, axis.End.JulianDate, -lengthMs);
+    axis.Start.Sequence = 0;
+    if (chart.ViewMode == 0) {
+      axis.Interval = setup.TimeInterval;
+      axis.IntervalMs = lengthMs;
+      axis.MoveTo(axis.Start.JulianDate);
+    }
+  } else if (chart.ViewMode != 0) {
+    // The default (and, without its dialog, the user's) table print: the
+    // rows of the window the table showed, the last of them on the page.
+    if (KnownFirst(chart.Browse.FirstData) && chart.Browse.FirstData.Greater(axis.Start))
+      axis.Start = chart.Browse.FirstData;
+  }
+  BrowseStart = axis.Start;
+  ReadEnd = axis.End;
+  if (KnownFirst(chart.Browse.FirstData) && BrowseStart.Less(chart.Browse.FirstData))
+    BrowseStart = chart.Browse.FirstData;
+  setup.MeasureHeaderFooter();
+  return true;
+}
+
+void CViewer::OnPrintStart() {
+  if (!IsPrintCopy() || merger == nullptr) return;
+  SendCommand(cmRangeRequest);
+}
+
+void CViewer::OnPrintReadPage() {
+  if (!IsPrintCopy() || !IsStarted() || merger == nullptr) return;
+  readSeries = nullptr;
+  chart.RunState = cmPageRead;
+  chart.FlagWord |= csBusy;
+  if (chart.ViewMode == 0 && chart.Series != nullptr) chart.Series->ClearBuffers();
+  readState = rsPageFromStart;
+  OnFinishPending();
+}
+
+void CViewer::PaintPrintFrame(INT width, INT footerTop) {
+  PaintHeaderFooter(chart.PrintSetup, width, footerTop, nullptr);
+}
+
+void CViewer::PaintView() {
+  if ((State & view::sfPrinting) == 0 || !IsPrintCopy() || chartWindow == nullptr) {
+    qk_vinst::CInstrument::PaintView();
+    return;
+  }
+  // The page around the chart: its header and its footer.
+  const view::TRect c = chartWindow->Rect;
+  PaintPrintFrame(c.w, c.y + c.h);
+}
+
+qk::BOOL CViewer::Print(vgr::TPrintParam* param) {
+  if (!IsPrintCopy() || chartWindow == nullptr) return qk_vinst::CInstrument::Print(param);
+  vgr::TPrintParam defaults;
+  if (param == nullptr) {
+    InitDefaultPrintParam(&defaults);
+    param = &defaults;
+  }
+  const vi_dlg::CPrintSetup& setup = chart.PrintSetup;
+  const view::TRect saved = Rect;
+  const view::TRect chartRect = chartWindow->Rect;
+  INT areaW = saved.w, areaH = saved.h;
+  vgr::PrintParamArea(*param, areaW, areaH);
+  // The viewer takes the whole area; the chart keeps the size it was read
+  // for, moved by the horizontal offset and below the header. Only the
+  // places change for the page: a new layout would drop the samples read.
+  Rect = view::TRect{saved.x, saved.y, areaW, areaH};
+  chartWindow->Rect = view::TRect{-setup.PrintOffsets[0], setup.HeaderHeight, chartRect.w, chartRect.h};
+  SetPrinting(true);
+  const qk::BOOL printed = qk_vinst::CInstrument::Print(param);
+  chartWindow->Rect = chartRect;
+  Rect = saved;
+  ++chart.PrintSetup.PageCounter;
+  SetPrinting(false);
+  return printed;
+}
+
+void CViewer::PrintCopyPages() {
+  if (printEndNotified_) return;
+  chart.FlagWord &= ~csBusy;
+  chart.RunState = kCommandIdle;
+  readState = rsIdle;
+  std::unique_ptr<vgr::TPrintParam> param(MakePrintParam());
+  if (chart.ViewMode == 0) {
+    DoPrint(param.get());
+  } else if (tablePane != nullptr && tablePane->Pane != nullptr && tablePane->Pane->TableSheet != nullptr) {
+    tablePane->Pane->TableSheet->DoPrint(param.get());
+  }
+  DonePrintParam(param.get());
+  NotifyPrintEnded();
+}
+
+void CViewer::SetPrinting(bool on) {
+  qk_vinst::CInstrument::SetPrinting(on);
+  if (!on && IsPrintCopy() && chart.ViewMode == 0) NotifyPrintEnded();
+}
+
+void CViewer::SetVisible(bool on) {
+  qk_vinst::CInstrument::SetVisible(on);
+  if (chart.ViewMode != 0 || chart.BrowseMode == 0 || (chart.Content & vchart::kContentValues) == 0 ||
+      chart.AuxWindow == nullptr)
+    return;
+  if (on) chart.AuxWindow->Show();
+  else chart.AuxWindow->Hide();
+}
+
+// --- The table's pages -------------------------------------------------------------------------
+
+bool CViewerSheet::PrintingCopy() const {
+  return Chart != nullptr && (Chart->FlagWord & csPrintCopy) != 0 && (State & view::sfPrinting) != 0;
+}
+
+qk::BOOL CViewerSheet::Print(vgr::TPrintParam* param) {
+  if (Chart == nullptr || (Chart->FlagWord & csPrintCopy) == 0) return dv_leaf::CSheetDataView::Print(param);
+  // The page's rows start below the header, moved by the horizontal offset.
+  const INT savedX = ClientX, savedY = ClientY;
+  ClientX = -Chart->PrintSetup.PrintOffsets[0];
+  ClientY = Chart->PrintSetup.HeaderHeight;
+  const qk::BOOL printed = dv_leaf::CSheetDataView::Print(param);
+  ClientX = savedX;
+  ClientY = savedY;
+  return printed;
+}
+
+void CViewerSheet::NewRect(const vcore::TRect& rect) {
+  if (!PrintingCopy()) {
+    dv_leaf::CSheetDataView::NewRect(rect);
+    return;
+  }
+  vcore::TRect r = rect;
+  r.h = std::max(1, r.h - Chart->PrintSetup.HeaderHeight - Chart->PrintSetup.FooterHeight);
+  dv_leaf::CSheetDataView::NewRect(r);
+}
+
+void CViewerSheet::PaintView() {
+  dv_leaf::CSheetDataView::PaintView();
+  if (!PrintingCopy()) return;
+  vi_dlg::CPrintSetup& setup = Chart->PrintSetup;
+  vgr::SetPrintOrigin(0, 0);
+  PaintHeaderFooter(setup, Rect.w, setup.HeaderHeight + Rect.h, nullptr);
+  vgr::SetPrintOrigin(ClientX, ClientY);
+  ++setup.PageCounter;
+}
+
+bool CViewerSheet::FirstPrintLogPos(vdata::TLogCoord& pos) {
+  if (Buffer == nullptr || Chart == nullptr) return false;
+  if (Chart->PrintSetup.IntervalType != 0) {
+    Buffer->FirstVisible = 0;
+    Buffer->VisibleRows = std::max(1, Buffer->LastRow + 1);
+  } else {
+    Buffer->VisibleRows = std::max(1, ShownRows());
+    Buffer->FirstVisible = std::max(0, Buffer->LastRow + 1 - Buffer->VisibleRows);
+  }
+  SetData();
+  currentHandle = dv_leaf::kNoHandle;
+  ShowTable(kViewerTable);
+  UpdateTable(kViewerTable);
+  if (!dv_leaf::CSheetDataView::FirstPrintLogPos(pos) || Buffer->Empty()) return false;
+  if (const TRowCell* first = Buffer->Cell(Buffer->FirstVisible, 0)) Chart->TimeAxis.Start = first->Time();
+  if (const TRowCell* last = Buffer->Cell(Buffer->LastRow, 0)) Chart->TimeAxis.End = last->Time();
+  return true;
+}
+
+bool CViewerSheet::NextPrintLogPos(vdata::TLogCoord& pos) {
+  const vdata::TLogCoord before = LogPos;
+  if (!dv_leaf::CSheetDataView::NextPrintLogPos(pos)) return false;
+  const bool moved = pos.x != before.x || pos.y != before.y;
+  return !(moved && Chart != nullptr && Chart->PrintSetup.IntervalType == 0);
+}
+
+}  // namespace vi_deview

@@ -1,0 +1,78 @@
+// The data viewer's user commands from its menus, tool boxes and keys
+// (vi_deview/viewer.h): the group choice, the print page, the browse
+// mode switches and the print. Each dialog works on a copy of the chart
+// model, so that Cancel leaves the viewer as it was; a change that a read
+// under way would disturb waits in the request queue until the read ends.
+#include <memory>
+
+#include "qk_tool/instrument_views.h"
+#include "vchart/commands.h"
+#include "vi_deview/table.h"
+#include "vi_deview/viewer.h"
+#include "vi_dlg/groupchange.h"
+#include "vi_dlg/printpage.h"
+
+namespace vi_deview {
+
+bool CViewer::Busy() const { return chart.RunState != kCommandIdle || (chart.FlagWord & csBusy) != 0; }
+
+view::TRect CViewer::DialogAnchor() {
+  INT x = 0, y = 0;
+  qk_tool::IConvertToAbs(this, false, x, y);
+  const view::TRect r = Rect;
+  return view::TRect{x, y, r.w, r.h};
+}
+
+view::CNodeView* CViewer::DialogOwner() { return dynamic_cast<view::CNodeView*>(GetRoot()); }
+
+void CViewer::SelectGroupOrQueue(DWORD number) {
+  if (Busy() && requestQueue != nullptr) {
+    browseFlags |= bfReread;
+    requestQueue->PostCardPair(rqSelectGroup, number, 1, false);
+    return;
+  }
+  SelectGroup(number, true);
+}
+
+void CViewer::BrowseModeOrQueue(bool fromMenu) {
+  if (Busy() && requestQueue != nullptr) {
+    browseFlags |= bfReread;
+    requestQueue->PostBool(rqBrowseMode, fromMenu ? 1 : 0, false);
+    return;
+  }
+  ApplyBrowseMode(fromMenu);
+}
+
+void CViewer::ChooseGroupByDialog() {
+  if (chart.Groups == nullptr) return;
+  chart.StoreGroup();
+  std::unique_ptr<CDataViewerChart> copy(chart.Clone());
+  DWORD number = copy->ActiveGroup;
+  if (!vi_dlg::ExecGroupChangeDialog(DialogOwner(), number, DialogAnchor(), copy->Groups)) return;
+  copy->SetActiveGroup(number);
+  SelectGroupOrQueue(copy->ActiveGroup);
+}
+
+void CViewer::EditPrintPage() {
+  std::unique_ptr<CDataViewerChart> copy(chart.Clone());
+  if (!vi_dlg::ExecPrintPageDialog(DialogOwner(), chart.ViewMode != 0, DialogAnchor(), copy->PrintSetup, chart.Fonts))
+    return;
+  chart.PrintSetup = copy->PrintSetup;
+}
+
+bool CViewer::RunUserCommand(DWORD command) {
+  switch (command) {
+    case cmGroupsOnly: ChooseGroupByDialog(); return true;
+    case cmPrintPage: EditPrintPage(); return true;
+    case cmBrowse: BrowseModeOrQueue(true); return true;
+    case vchart::kCmdValuesClosed: BrowseModeOrQueue(false); return true;
+    case cmPrint:
+      if (IsPrintCopy() || printCopy != nullptr || !AccessAllowed()) return true;
+      StartPrint();
+      if (printCopy != nullptr) view::CEventHandler::Send(printCopy, vcore::evCommand, cmPrintStart);
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace vi_deview
