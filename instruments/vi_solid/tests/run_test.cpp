@@ -25,6 +25,7 @@
 #include "section_compiler.h"
 #include "test_host.h"
 #include "views/vtest.h"
+#include "vi_solidknb/knob.h"
 #include "vi_solidled/led.h"
 #include "vi_solidptr/pointer.h"
 
@@ -256,6 +257,128 @@ TEST(SolidPalette, ThePointersPageHasTwoLooks) {
     qk_vinst::DestroyInstrument(dropped);
     manager->DoneInstrumentPalette(handle(cls), node);
   }
+  host.Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// A pick of sector k (1 up) of the knob through the 3D base's pick path:
+// the selection buffer of one hit with the sector's name.
+void PickSector(vi_solidknb::CGLKnob* knob, qk::DWORD k, std::uint32_t kind = qk_3d::evMousePress) {
+  qk_3d::TSelectBuffer buffer{};
+  buffer[0] = 1;
+  buffer[3] = knob->FirstPickName + k - 1;
+  vcore::TEvent event;
+  event.Kind = kind;
+  event.Info = qk_3d::kLeftButton;
+  knob->GLProcessHits(&event, 1, &buffer);
+}
+
+// The knob's start (its initial value written and both events fired),
+// SetRange cutting the value off, the picks of the dead zone's halves and
+// of 315 degrees, a pick of the value already output, and its picture.
+TEST_F(SolidApp, KnobStartsTurnsByPicksAndDraws) {
+  auto* kn = static_cast<vi_solidknb::CGLKnob*>(Find("kn"));
+  auto* k360 = static_cast<vi_solidknb::CGLKnob*>(Find("k360"));
+  ASSERT_TRUE(kn && k360);
+  EXPECT_EQ(kn->PickNameCount.load(), 133u);
+  EXPECT_EQ(k360->PickNameCount.load(), 360u);
+  const std::size_t before = host_.DebugLines.size();
+  const auto newLines = [&] {
+    return std::vector<std::string>(host_.DebugLines.begin() + std::ptrdiff_t(before), host_.DebugLines.end());
+  };
+  // 133 sectors: sector 90 lies at 243.6 degrees (the dead zone's left
+  // half), 110 at 297.7 (its right half), 20 at 54.1.
+  PickSector(kn, 90);
+  EXPECT_DOUBLE_EQ(kn->Value, 0);
+  PickSector(kn, 110);
+  EXPECT_DOUBLE_EQ(kn->Value, 20);
+  PickSector(kn, 20, 0x40);
+  const double theta = 2 * M_PI / 133 * 20;
+  EXPECT_DOUBLE_EQ(kn->Value, (5 * M_PI / 4 - theta) / (3 * M_PI / 2) * 20);
+  // The same sector again: OnOutput only.
+  PickSector(kn, 20);
+  // 360 sectors: 315 degrees gives range_to, 225 range_from.
+  PickSector(k360, 315);
+  EXPECT_DOUBLE_EQ(k360->Value, 20);
+  PickSector(k360, 225);
+  EXPECT_DOUBLE_EQ(k360->Value, 10);
+  // A release, and a press with another button, change nothing.
+  vcore::TEvent release;
+  release.Kind = qk_3d::evMouseRelease;
+  release.Info = qk_3d::kLeftButton;
+  kn->GLProcessMousePick(&release, kn->FirstPickName, 0, 0);
+  vcore::TEvent right;
+  right.Kind = qk_3d::evMousePress;
+  right.Info = 2;
+  kn->GLProcessMousePick(&right, kn->FirstPickName + 89, 0, 0);
+  EXPECT_DOUBLE_EQ(kn->Value, (5 * M_PI / 4 - theta) / (3 * M_PI / 2) * 20);
+  // A name outside the knob's sectors is not its pick.
+  qk_3d::TSelectBuffer buffer{};
+  buffer[0] = 1;
+  buffer[3] = kn->FirstPickName + 133;
+  vcore::TEvent press;
+  press.Kind = qk_3d::evMousePress;
+  press.Info = qk_3d::kLeftButton;
+  kn->GLProcessHits(&press, 1, &buffer);
+  const std::string v20 = std::to_string(kn->Value);
+  std::vector<std::string> lines = newLines();
+  ASSERT_EQ(lines.size(), 7u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[0], "kn OnOutput 0");
+  EXPECT_EQ(lines[1], "kn OnOutputChanged 0");
+  EXPECT_EQ(lines[2], "kn OnOutput 20");
+  EXPECT_EQ(lines[3], "kn OnOutputChanged 20");
+  EXPECT_EQ(lines[4].rfind("kn OnOutput ", 0), 0u);
+  EXPECT_EQ(lines[5].rfind("kn OnOutputChanged ", 0), 0u);
+  EXPECT_EQ(lines[6], lines[4]);
+  ASSERT_TRUE(Settle({kn, k360}));
+  qkgl_test::ExpectGolden3D("knob_picked", Picture(kn));
+  qkgl_test::ExpectGolden3D("knob_range_start", Picture(k360));
+}
+
+// The sector counts: the defaults 133, a step of 0.5 266, a step that
+// would give more 360, a reversed range 360, a step of 0 (or negative)
+// 360, a range below three quarters of a step none, and an empty range
+// none, its pick range_from.
+TEST(SolidKnob, SectorCountsOfRangesAndSteps) {
+  vi_basic_test::CTestHost host;
+  std::string error;
+  ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_solid.so"}, error)) << error;
+  struct TCase {
+    const char* Body;
+    qk::DWORD Count;
+  } cases[] = {
+      {"", 133},
+      {"real_step = 0.5;", 266},
+      {"real_step = 0.01;", 360},
+      {"range_from = 100; range_to = 0;", 360},
+      {"real_step = 0;", 360},
+      {"real_step = -1;", 360},
+      {"range_to = 0.5;", 0},
+      {"range_from = 5; range_to = 5;", 0},
+  };
+  qk::DWORD firstOfBiggest = 0;
+  for (const TCase& k : cases) {
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(std::string("instrument\n  gl_knob k; ") + k.Body + " end_gl_knob;\nend_instrument;\n"))
+        << c.FirstMessage();
+    auto* knob = static_cast<vi_solidknb::CGLKnob*>(c.Instrument("k"));
+    ASSERT_NE(knob, nullptr) << k.Body;
+    EXPECT_EQ(knob->PickNameCount.load(), k.Count) << k.Body;
+    EXPECT_EQ(knob->HeldPickNames >= k.Count, true) << k.Body;
+    if (k.Count == 0) {
+      EXPECT_FALSE(knob->GLIsValidName(knob->FirstPickName)) << k.Body;
+      vcore::TEvent press;
+      press.Kind = qk_3d::evMousePress;
+      press.Info = qk_3d::kLeftButton;
+      knob->GLProcessMousePick(&press, knob->FirstPickName, 0, 0);
+      EXPECT_DOUBLE_EQ(knob->Value, knob->RangeFrom) << k.Body;
+    }
+    if (k.Count == 360) firstOfBiggest = knob->FirstPickName;
+  }
+  EXPECT_NE(firstOfBiggest, 0u);
   host.Stop();
 }
 

@@ -45,23 +45,6 @@ bool RefuseWith(DWORD high, char* err, const char* message, const char* word) {
   return rtbase::StrAppend(high, err, Len(word), word), false;
 }
 
-// colors ; background = colour ; ... end_colors ;
-bool ReadColorBlock(qk_3d::C3DInstrument& i, DWORD high, char* err, TBackgrounds& b, bool blink) {
-  if (!i.ReadBlockStart(high, err)) return false;
-  const char* endWord = blink ? qk_3d_::kwEND_BLINK_COLORS : qk_3d_::kwEND_COLORS;
-  for (;;) {
-    char word[vi_frame::kWordHigh + 1] = "";
-    if (!vi_frame::ReadBlockWord(i, high, err, word)) return false;
-    if (Is(word, endWord)) return i.ReadSemicolon(high, err);
-    if (!Is(word, qk_3d_::kwBACKGROUND)) return vi_frame::RefuseUnknownKeyword(high, err);
-    DWORD color = blink ? b.Blink : b.Normal;
-    if (!i.ReadEquColor(high, err, color)) return false;
-    TInstrumentLock lock(i);
-    (blink ? b.Blink : b.Normal) = color;
-    if (!blink) ShowColor(i, b.Current());
-  }
-}
-
 // expression = e ; and blink = e ; a second one is refused.
 bool ReadExpressionEntry(qk_3d::C3DInstrument& i, DWORD high, char* err, qk_expr::TExprTreeRecord*& tree,
                          DWORD type) {
@@ -87,6 +70,22 @@ bool ReadOutputEntry(qk_3d::C3DInstrument& i, DWORD high, char* err, TValueSecti
 }
 
 }  // namespace
+
+bool ReadColorBlock(qk_3d::C3DInstrument& i, DWORD high, char* err, TBackgrounds& b, bool blink) {
+  if (!i.ReadBlockStart(high, err)) return false;
+  const char* endWord = blink ? qk_3d_::kwEND_BLINK_COLORS : qk_3d_::kwEND_COLORS;
+  for (;;) {
+    char word[vi_frame::kWordHigh + 1] = "";
+    if (!vi_frame::ReadBlockWord(i, high, err, word)) return false;
+    if (Is(word, endWord)) return i.ReadSemicolon(high, err);
+    if (!Is(word, qk_3d_::kwBACKGROUND)) return vi_frame::RefuseUnknownKeyword(high, err);
+    DWORD color = blink ? b.Blink : b.Normal;
+    if (!i.ReadEquColor(high, err, color)) return false;
+    TInstrumentLock lock(i);
+    (blink ? b.Blink : b.Normal) = color;
+    if (!blink) ShowColor(i, b.Current());
+  }
+}
 
 void SetClassDefaults(qk_3d::C3DInstrument& instrument, DWORD systemMethods, float extent, INT viewSize) {
   instrument.InstrumentOptions |= kClassOption10;
@@ -211,7 +210,11 @@ void DescribeValueSection(qk_3d::C3DInstrument& i, qk_desc::CPropertiesEnumerato
     i.DescribeKeywordEquIdentifier(e, TextHigh(qk_3d_::kwLOOK), qk_3d_::kwLOOK, TextHigh(qk_3d_::kwLOOKc),
                                    qk_3d_::kwLOOKc, s.Look != kLook1, s.Look, qk_err::High(LookWords), LookWords);
   if (own) own();
-  const TBackgrounds& b = s.Backgrounds;
+  DescribeColorGroups(i, e, s.Backgrounds);
+}
+
+void DescribeColorGroups(qk_3d::C3DInstrument& i, qk_desc::CPropertiesEnumerator* e, const TBackgrounds& b) {
+  using vi_frame::TextHigh;
   i.Rule(qk_desc::stBlock, kPartColors, TextHigh(qk_3d_::kwCOLORS), qk_3d_::kwCOLORS,
          TextHigh(qk_msg_::_Color_settings), qk_msg_::_Color_settings,
          b.Normal == b.DefaultNormal ? 0 : kChangedColorsState, qk_desc::eaNone, 0, "", nullptr, e);

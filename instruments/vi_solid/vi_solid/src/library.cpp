@@ -9,6 +9,7 @@
 #include "vi_frame/frame.h"
 #include "vi_solid_/icons.h"
 #include "vi_solid_/vocabulary.h"
+#include "vi_solidknb/knob.h"
 #include "vi_solidled/led.h"
 #include "vi_solidptr/pointer.h"
 
@@ -44,7 +45,7 @@ const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_SOLID_CLASS(kwGL_TEXT_DISPLAY, vi_solid_::idGLTextDisplay20, kFlagsValueDisplay, vi_solid_::htGL_TEXT_DISPLAY,
                    nullptr),
     VI_SOLID_CLASS(kwGL_LED, vi_solid_::idGLLED20, kFlagsLED, vi_solid_::htGL_LED, vi_solidled::MakeGLLED),
-    VI_SOLID_CLASS(kwGL_KNOB, vi_solid_::idGLKnob20, kFlagsKnob, vi_solid_::htGL_KNOB, nullptr),
+    VI_SOLID_CLASS(kwGL_KNOB, vi_solid_::idGLKnob20, kFlagsKnob, vi_solid_::htGL_KNOB, vi_solidknb::MakeGLKnob),
     VI_SOLID_CLASS(kwGL_BUTTON, vi_solid_::idGLButton20, kFlagsButton, vi_solid_::htGL_BUTTON, nullptr),
     VI_SOLID_CLASS(kwGL_GRAPH, vi_solid_::idGLGraph20, kFlagsValueDisplay, vi_solid_::htGL_GRAPH, nullptr),
     VI_SOLID_CLASS(kwGL_CHART, vi_solid_::idGLChart20, kFlagsValueDisplay, vi_solid_::htGL_CHART, nullptr),
@@ -92,6 +93,7 @@ void Init_() {
   vi_solid_::Init_();
   vi_solidptr::Init_();
   vi_solidled::Init_();
+  vi_solidknb::Init_();
 }
 
 }  // namespace vi_solid

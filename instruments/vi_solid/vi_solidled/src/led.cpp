@@ -327,6 +327,7 @@ void CGLLED::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVolume* 
       v.AllocateTriangles(ht + 3 * rt);
       glview::HalfSphereToShadowVolumeSource(0.8f * X, S, &v, 0, 0, 0, 0);
       glview::TMatrix lift{};
+      glview::MatrixIdentity(&lift);
       glview::MatrixTranslateXYZ(0, 0, 0.1f * X, &lift);
       v.SectionUpdateSourceVertices(0, hv, &lift);
       glview::RingToShadowVolumeSource(0.8f * X, 0.1f * X, 0.9f * X, 0.1f * X, S, &v, 0, hv, ht, 0);

@@ -104,6 +104,10 @@ DWORD GetColor(qk_3d::C3DInstrument& instrument, TBackgrounds& b, DWORD nameHigh
 // Blink: the phase's colour shown, the base's Blink, the view invalidated.
 void Blink(qk_3d::C3DInstrument& instrument, TBackgrounds& b, bool on);
 
+// "colors ; background = colour ; ... end_colors ;" (blink: the
+// "blink_colors" block) into the pair; the normal colour is shown at once.
+bool ReadColorBlock(qk_3d::C3DInstrument& instrument, DWORD high, char* err, TBackgrounds& b, bool blink);
+
 // The entries of a value section and what they read.
 struct TValueSection {
   qk_expr::TExprTreeRecord* ValueExpr = nullptr;
@@ -144,6 +148,10 @@ bool ReadEquLook(qk_3d::C3DInstrument& instrument, DWORD high, char* err, DWORD&
 // kPartBlinkColors.
 void DescribeValueSection(qk_3d::C3DInstrument& instrument, qk_desc::CPropertiesEnumerator* e, DWORD part,
                           const TValueSection& s, bool hasLook, const std::function<void()>& own);
+
+// The two colour groups of the class's page ("colors", "blink_colors"),
+// marked defined when their colour differs from its default.
+void DescribeColorGroups(qk_3d::C3DInstrument& instrument, qk_desc::CPropertiesEnumerator* e, const TBackgrounds& b);
 
 // Evaluates an expression of the type: false (and a run-time error "Chyba
 // při vyhodnocení výrazu" with the instrument's name) when the result has
