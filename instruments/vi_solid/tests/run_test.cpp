@@ -12,6 +12,8 @@
 
 #include <QImage>
 
+#include <chrono>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "section_compiler.h"
 #include "test_host.h"
 #include "views/vtest.h"
+#include "vi_solidbut/button.h"
 #include "vi_solidknb/knob.h"
 #include "vi_solidled/led.h"
 #include "vi_solidptr/pointer.h"
@@ -39,12 +42,14 @@ using vi_solidptr::CGLPointer;
 constexpr int kFrameWaitMs = 30000;
 
 class SolidApp : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(vi_frame_test::StartWithLibraries(host_, {"vi_solid.so"}, error)) << error;
     dir_ = vi_basic_test::NewTempFolder("vi_solid");
-    ASSERT_TRUE(vi_frame_test::RunUntilEnd(host_, vi_frame_test::PlaceFixture("solid_run.qk", dir_), error)) << error;
+    ASSERT_TRUE(
+        vi_frame_test::RunUntilEnd(host_, vi_frame_test::PlaceFixture("solid_run.qk", dir_), error))
+        << error;
     main_ = host_.TopInstrument("main");
     ASSERT_NE(main_, nullptr);
   }
@@ -88,7 +93,8 @@ class SolidApp : public ::testing::Test {
     const QImage all = vtest::WindowImage(main_);
     std::int32_t x = 0, y = 0;
     if (i->PGLView == nullptr || !i->PGLView->PosInTop(x, y)) return QImage();
-    return all.copy(x, y, i->PGLView->Rect.w, i->PGLView->Rect.h).convertToFormat(QImage::Format_RGB32);
+    return all.copy(x, y, i->PGLView->Rect.w, i->PGLView->Rect.h)
+        .convertToFormat(QImage::Format_RGB32);
   }
 
   vi_basic_test::CTestHost host_;
@@ -152,7 +158,8 @@ TEST_F(SolidApp, MethodsChangeRangeAndLimits) {
   EXPECT_FALSE(pq->Invoke(vi_solidptr::kMethodCount, &arg, result, sizeof text - 1, text));
   EXPECT_STREQ(text, "");
   char declared[256] = "";
-  EXPECT_EQ(pq->GetIdOfName(11, "SetRange#RR", false, sizeof declared - 1, declared), qk::DWORD(vi_solidptr::prSetRange));
+  EXPECT_EQ(pq->GetIdOfName(11, "SetRange#RR", false, sizeof declared - 1, declared),
+            qk::DWORD(vi_solidptr::prSetRange));
 }
 
 TEST_F(SolidApp, PointersDrawTheirValuesZonesAndLooks) {
@@ -193,7 +200,7 @@ TEST_F(SolidApp, LEDsDrawBothLooksLitAndDarkAndBlink) {
   qkgl_test::ExpectGolden3D("led_round_lit", Picture(led3));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -212,7 +219,8 @@ TEST_F(SolidApp, PaletteThumbnailsAreTheVariantsPictures) {
     const QImage picture = Picture(shown[k]);
     qkgl_test::ExpectGolden3D("thumbnail_" + ids[k], picture);
     // The library ships these pictures (stored as JPEG when it is built).
-    const QImage shipped = vtest::LoadPng(std::string(QK_TEST_DATA_DIR) + "/../../pictures/picture" + ids[k] + ".png");
+    const QImage shipped =
+        vtest::LoadPng(std::string(QK_TEST_DATA_DIR) + "/../../pictures/picture" + ids[k] + ".png");
     EXPECT_EQ(shipped.size(), picture.size()) << ids[k];
   }
 }
@@ -225,12 +233,16 @@ TEST(SolidPalette, ThePointersPageHasTwoLooks) {
   std::string error;
   ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_solid.so"}, error)) << error;
   qk_serv::CInstrumentManager* manager = qk_main::PInstrumentManager;
-  const auto handle = [&](const char* name) { return manager->GetClassHandle(qk::DWORD(std::strlen(name) - 1), name); };
+  const auto handle = [&](const char* name) {
+    return manager->GetClassHandle(qk::DWORD(std::strlen(name) - 1), name);
+  };
   for (const char* none : {"gl_knob", "gl_text_display"})
-    EXPECT_EQ(manager->MakeInstrumentPalette(handle(none), vcore::TRect{0, 0, 300, 200}), nullptr) << none;
+    EXPECT_EQ(manager->MakeInstrumentPalette(handle(none), vcore::TRect{0, 0, 300, 200}), nullptr)
+        << none;
   for (const char* cls : {"gl_pointer", "gl_led"}) {
     SCOPED_TRACE(cls);
-    qk_pal::CAbstractPaletteNode* node = manager->MakeInstrumentPalette(handle(cls), vcore::TRect{0, 0, 300, 200});
+    qk_pal::CAbstractPaletteNode* node =
+        manager->MakeInstrumentPalette(handle(cls), vcore::TRect{0, 0, 300, 200});
     auto* page = static_cast<qk_pal::CThumbnailContainer*>(node);
     ASSERT_NE(page, nullptr);
     qk_pal::CThumbnailView* view = page->View();
@@ -251,8 +263,9 @@ TEST(SolidPalette, ThePointersPageHasTwoLooks) {
     qk_vinst::CInstrument* dropped = manager->MakeInstrument(handle(cls), nullptr, flags);
     ASSERT_NE(dropped, nullptr);
     view->DropCompleted(1, dropped);
-    const qk::DWORD look = std::strcmp(cls, "gl_led") == 0 ? static_cast<CGLLED*>(dropped)->State.Section.Look
-                                                           : static_cast<CGLPointer*>(dropped)->Section.Look;
+    const qk::DWORD look = std::strcmp(cls, "gl_led") == 0
+                               ? static_cast<CGLLED*>(dropped)->State.Section.Look
+                               : static_cast<CGLPointer*>(dropped)->Section.Look;
     EXPECT_EQ(look, 1u);
     qk_vinst::DestroyInstrument(dropped);
     manager->DoneInstrumentPalette(handle(cls), node);
@@ -260,7 +273,7 @@ TEST(SolidPalette, ThePointersPageHasTwoLooks) {
   host.Stop();
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -287,7 +300,8 @@ TEST_F(SolidApp, KnobStartsTurnsByPicksAndDraws) {
   EXPECT_EQ(k360->PickNameCount.load(), 360u);
   const std::size_t before = host_.DebugLines.size();
   const auto newLines = [&] {
-    return std::vector<std::string>(host_.DebugLines.begin() + std::ptrdiff_t(before), host_.DebugLines.end());
+    return std::vector<std::string>(host_.DebugLines.begin() + std::ptrdiff_t(before),
+                                    host_.DebugLines.end());
   };
   // 133 sectors: sector 90 lies at 243.6 degrees (the dead zone's left
   // half), 110 at 297.7 (its right half), 20 at 54.1.
@@ -362,7 +376,8 @@ TEST(SolidKnob, SectorCountsOfRangesAndSteps) {
   qk::DWORD firstOfBiggest = 0;
   for (const TCase& k : cases) {
     vi_basic_test::CSectionCompiler c;
-    ASSERT_TRUE(c.Compile(std::string("instrument\n  gl_knob k; ") + k.Body + " end_gl_knob;\nend_instrument;\n"))
+    ASSERT_TRUE(c.Compile(std::string("instrument\n  gl_knob k; ") + k.Body +
+                          " end_gl_knob;\nend_instrument;\n"))
         << c.FirstMessage();
     auto* knob = static_cast<vi_solidknb::CGLKnob*>(c.Instrument("k"));
     ASSERT_NE(knob, nullptr) << k.Body;
@@ -382,4 +397,157 @@ TEST(SolidKnob, SectorCountsOfRangesAndSteps) {
   host.Stop();
 }
 
-}  // namespace
+} // namespace
+
+namespace {
+
+// Real presses and releases on the panel, at a button's centre: the 3D
+// base picks the top face through its selection pass and hands the
+// release on through the mouse-up manager.
+class SolidButtons : public SolidApp {
+protected:
+  vi_solidbut::CGLButton* Button(const std::string& name) {
+    return static_cast<vi_solidbut::CGLButton*>(Find(name));
+  }
+  void Click(vi_solidbut::CGLButton* b, bool release = true) {
+    std::int32_t x = 0, y = 0;
+    ASSERT_TRUE(b->PGLView != nullptr && b->PGLView->PosInTop(x, y));
+    ASSERT_TRUE(Settle({b}));
+    vtest::MousePress(main_, x + b->Rect.w / 2, y + b->Rect.h / 2);
+    view::ProcessPending();
+    if (release) {
+      vtest::MouseRelease(main_, x + b->Rect.w / 2, y + b->Rect.h / 2);
+      view::ProcessPending();
+    }
+  }
+  void ReleaseOver(vi_solidbut::CGLButton* b) {
+    std::int32_t x = 0, y = 0;
+    b->PGLView->PosInTop(x, y);
+    vtest::MouseRelease(main_, x + 2, y + 2);
+    view::ProcessPending();
+  }
+  bool Element(vi_solidbut::CGLButton* b) {
+    qk_def::TValue v{};
+    b->GetOutputElementValue(&v);
+    const bool on = v.Type == qk_def::vtBoolean && v.Boolean != 0;
+    qk_def::DoneValue(&v);
+    return on;
+  }
+  std::vector<std::string> LinesSince(std::size_t before) {
+    return std::vector<std::string>(host_.DebugLines.begin() + std::ptrdiff_t(before),
+                                    host_.DebugLines.end());
+  }
+};
+
+// Each logic through a press and a release: set_true and set_false on the
+// release, set_flip_flop toggling, the two "on press" logics holding their
+// level from the press to the release; OnOutput follows each change.
+TEST_F(SolidButtons, EachLogicSetsItsValueOnPressAndRelease) {
+  struct TCase {
+    const char* Name;
+    bool AfterPress, AfterRelease;
+    std::vector<std::string> Lines;
+  } cases[] = {
+      {"b0", false, true, {"b0 OnOutput true"}},
+      {"b1", true, false, {"b1 OnOutput false"}},
+      {"b2", false, true, {"b2 OnOutput true"}},
+      {"b3", true, false, {"b3 OnOutput true", "b3 OnOutput false"}},
+      {"b4", false, true, {"b4 OnOutput true"}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    vi_solidbut::CGLButton* b = Button(k.Name);
+    ASSERT_NE(b, nullptr);
+    const std::size_t before = host_.DebugLines.size();
+    Click(b, false);
+    EXPECT_TRUE(b->Pressed);
+    EXPECT_EQ(b->Value, k.AfterPress);
+    std::int32_t x = 0, y = 0;
+    b->PGLView->PosInTop(x, y);
+    // Released off the top face (the view's corner): the mouse-up manager
+    // brings it.
+    vtest::MouseRelease(main_, x + 2, y + 2);
+    view::ProcessPending();
+    EXPECT_FALSE(b->Pressed);
+    EXPECT_EQ(b->Value, k.AfterRelease);
+    EXPECT_EQ(Element(b), k.AfterRelease);
+    EXPECT_EQ(LinesSince(before), k.Lines);
+  }
+  // set_flip_flop toggles back on the next click.
+  vi_solidbut::CGLButton* b2 = Button("b2");
+  Click(b2);
+  EXPECT_FALSE(b2->Value);
+  EXPECT_FALSE(Element(b2));
+}
+
+// With send_same_data off, a release that leaves the value as it was
+// writes the output all the same and fires nothing.
+TEST_F(SolidButtons, AnUnchangedValueIsWrittenAndFiresNothing) {
+  vi_solidbut::CGLButton* b0 = Button("b0");
+  vi_solidbut::CGLButton* bw = Button("bw");
+  ASSERT_TRUE(b0 && bw);
+  Click(b0);
+  ASSERT_TRUE(b0->Value);
+  // Another writer puts FALSE into the element; the events stay off.
+  qk_def::TValue off{};
+  qk_def::SetValueBoolean(&off, 0);
+  bw->InstrumentSetValue(off, true, false, false);
+  ASSERT_FALSE(Element(b0));
+  const std::size_t before = host_.DebugLines.size();
+  Click(b0);
+  EXPECT_TRUE(b0->Value);
+  EXPECT_TRUE(Element(b0));
+  EXPECT_TRUE(LinesSince(before).empty()) << ::testing::PrintToString(LinesSince(before));
+  // SetValue's flags: the events on the fourth, none with it off.
+  qk_def::TValue on{};
+  qk_def::SetValueBoolean(&on, 1);
+  b0->InstrumentSetValue(on, true, true, false);
+  EXPECT_TRUE(LinesSince(before).empty());
+  b0->InstrumentSetValue(on, true, false, true);
+  EXPECT_EQ(LinesSince(before), std::vector<std::string>{"b0 OnOutput true"});
+}
+
+// The monostable button falls back to FALSE two seconds after the release
+// that set it.
+TEST_F(SolidButtons, TheMonostableFallsBackAfterItsTime) {
+  vi_solidbut::CGLButton* bm = Button("bm");
+  ASSERT_NE(bm, nullptr);
+  EXPECT_EQ(bm->MonoTime, 2000u);
+  Click(bm);
+  ASSERT_TRUE(bm->Value);
+  const auto released = std::chrono::steady_clock::now();
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return !bm->Value; }, 30000));
+  const auto held = std::chrono::steady_clock::now() - released;
+  EXPECT_GE(held, std::chrono::milliseconds(1900));
+  EXPECT_FALSE(Element(bm));
+}
+
+// animations = 4: three steps of timer 1 after a press, the body resting
+// pressed; animations = 1: no steps and no timer, the body jumps.
+TEST_F(SolidButtons, TheAnimationTakesItsSteps) {
+  vi_solidbut::CGLButton* ba = Button("ba");
+  vi_solidbut::CGLButton* b1s = Button("b1s");
+  ASSERT_TRUE(ba && b1s);
+  EXPECT_EQ(ba->AnimStep.load(), 3u);
+  EXPECT_FALSE(ba->AnimatingDown.load());
+  Click(ba, false);
+  EXPECT_TRUE(ba->AnimatingDown.load());
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return ba->AnimationTicks >= 3; }, 30000));
+  // No step beyond the last one.
+  vi_basic_test::PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(ba->AnimationTicks, 3u);
+  EXPECT_EQ(ba->AnimStep.load(), 3u);
+  ReleaseOver(ba);
+  Click(b1s, false);
+  EXPECT_EQ(b1s->AnimStep.load(), 0u);
+  EXPECT_TRUE(b1s->AnimatingDown.load());
+  vi_basic_test::PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(b1s->AnimationTicks, 0u);
+  ASSERT_TRUE(Settle({b1s}));
+  qkgl_test::ExpectGolden3D("button_pressed", Picture(b1s));
+  ReleaseOver(b1s);
+  ASSERT_TRUE(Settle({b1s}));
+  qkgl_test::ExpectGolden3D("button_up_true", Picture(b1s));
+}
+
+} // namespace

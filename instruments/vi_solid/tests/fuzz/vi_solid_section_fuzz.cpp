@@ -6,5 +6,6 @@
 #include "../../../frame/tests/frame_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return vi_frame_fuzz::SectionTarget("qk_vi_solid_section", "vi_solid.so", "gl_pointer", data, size);
+  return vi_frame_fuzz::SectionTarget("qk_vi_solid_section", "vi_solid.so", "gl_pointer", data,
+                                      size);
 }

@@ -12,7 +12,8 @@ void ResetLogical(qk_3d::C3DInstrument& instrument, TLogicalState& s) {
     s.Output = false;
   }
   s.PrevOutput = false;
-  for (INT& id : s.EventIds) id = kNoEvent;
+  for (INT& id : s.EventIds)
+    id = kNoEvent;
 }
 
 void LogicalAction(qk_3d::C3DInstrument& instrument, TLogicalState& s, DWORD reasons,
@@ -28,12 +29,13 @@ void LogicalAction(qk_3d::C3DInstrument& instrument, TLogicalState& s, DWORD rea
   EvaluateBlink(instrument, s.Section.BlinkExpr, s.Section.BlinkRate);
 }
 
-void LogicalSetOutput(qk_3d::C3DInstrument& instrument, TLogicalState& s, qk_def::TValue& value, bool writeElement,
-                      bool callEvents) {
+void LogicalSetOutput(qk_3d::C3DInstrument& instrument, TLogicalState& s, qk_def::TValue& value,
+                      bool writeElement, bool callEvents) {
   if (value.Type != qk_def::vtBoolean) return;
   if (callEvents) {
     CallEvent(instrument, s.EventIds[leOnOutput], value);
-    if ((value.Boolean != 0) != s.PrevOutput) CallEvent(instrument, s.EventIds[leOnOutputChanged], value);
+    if ((value.Boolean != 0) != s.PrevOutput)
+      CallEvent(instrument, s.EventIds[leOnOutputChanged], value);
   }
   // A procedure may have left another type in its argument: the lamp
   // takes the value as a boolean.
@@ -57,11 +59,13 @@ bool LogicalOutput(qk_3d::C3DInstrument& instrument, const TLogicalState& s) {
   return s.Output;
 }
 
-void LogicalDone(qk_3d::C3DInstrument& instrument, TLogicalState& s, std::initializer_list<glview::CMaterial*> materials) {
+void LogicalDone(qk_3d::C3DInstrument& instrument, TLogicalState& s,
+                 std::initializer_list<glview::CMaterial*> materials) {
   instrument.PrepareForDone();
   ResetLogical(instrument, s);
-  for (glview::CMaterial* m : materials) m->DisposeData(0);
+  for (glview::CMaterial* m : materials)
+    m->DisposeData(0);
   instrument.qk_3d::C3DInstrument::Done();
 }
 
-}  // namespace vi_3dcommon
+} // namespace vi_3dcommon

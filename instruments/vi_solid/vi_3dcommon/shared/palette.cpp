@@ -18,11 +18,15 @@ constexpr qk::DWORD kPictureMessageHigh = 255;
 // Bit 0 of the DataView's options: it shows the picture for a page.
 constexpr std::uint32_t kThumbnailOption = 1;
 
-qk::DWORD High(const char* text) { return qk::DWORD(std::strlen(text) - 1); }
+qk::DWORD High(const char* text) {
+  return qk::DWORD(std::strlen(text) - 1);
+}
 
-}  // namespace
+} // namespace
 
-CPaletteView::~CPaletteView() { ReleasePicture(); }
+CPaletteView::~CPaletteView() {
+  ReleasePicture();
+}
 
 void CPaletteView::ReleasePicture() {
   if (picture_ == nullptr) return;
@@ -43,15 +47,17 @@ void CPaletteView::InitElem(qk::INT index) {
   picture_->DVOptions |= kThumbnailOption;
   if (index < 0 || qk::DWORD(index) >= table_.Count) return;
   char message[kPictureMessageHigh + 1] = {};
-  if (!picture_->OpenResource(*table_.Module, High(table_.ResourceType), table_.ResourceType, 0, 0, "",
-                              table_.PictureIds[index], kPictureMessageHigh, message))
+  if (!picture_->OpenResource(*table_.Module, High(table_.ResourceType), table_.ResourceType, 0, 0,
+                              "", table_.PictureIds[index], kPictureMessageHigh, message))
     return;
   std::int32_t width = table_.ThumbnailWidth, height = table_.ThumbnailHeight;
   picture_->GetOriginalSize(width, height);
   picture_->NewRect(vcore::TRect{0, 0, width, height});
 }
 
-void CPaletteView::DoneElem(qk::INT) { ReleasePicture(); }
+void CPaletteView::DoneElem(qk::INT) {
+  ReleasePicture();
+}
 
 void CPaletteView::GetElemSize(qk::INT, qk::INT& width, qk::INT& height, bool& stretch) {
   stretch = false;
@@ -81,13 +87,14 @@ void CPaletteView::DropCompleted(qk::INT index, qk_vinst::CInstrument* instrumen
   table_.SetVariant(instrument, qk::DWORD(index));
 }
 
-void CPaletteContainer::CreateThumbnailView(qk_pal::CThumbnailView*& view, const vcore::TRect& rect) {
+void CPaletteContainer::CreateThumbnailView(qk_pal::CThumbnailView*& view,
+                                            const vcore::TRect& rect) {
   view = new CPaletteView(table_);
   view->Init(rect);
 }
 
-qk_pal::CAbstractPaletteNode* MakePalettePage(const TPaletteTable& table, qk::INT x, qk::INT y, qk::INT width,
-                                              qk::INT height) {
+qk_pal::CAbstractPaletteNode* MakePalettePage(const TPaletteTable& table, qk::INT x, qk::INT y,
+                                              qk::INT width, qk::INT height) {
   auto* page = new CPaletteContainer(table);
   page->Init(x, y, width, height);
   page->SetThumbnailSize(table.ThumbnailWidth, table.ThumbnailHeight);
@@ -95,4 +102,4 @@ qk_pal::CAbstractPaletteNode* MakePalettePage(const TPaletteTable& table, qk::IN
   return page;
 }
 
-}  // namespace vi_3dcommon
+} // namespace vi_3dcommon

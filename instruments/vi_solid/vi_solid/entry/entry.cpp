@@ -17,4 +17,4 @@ void Start() {
 
 const vi_frame::TLibraryEntry g_entry(Start, vi_solid_::InitIcons, vi_solid_::DoneIcons);
 
-}  // namespace
+} // namespace

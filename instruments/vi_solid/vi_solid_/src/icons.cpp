@@ -13,6 +13,8 @@ void InitIcons() {
     IconAddresses[i] = vgr::ResIconNum(vi_solid::HThisDLLInstance, qk::DWORD(kFirstIcon + i));
 }
 
-void DoneIcons() { vi_frame::ClearIcons(IconAddresses, kIconCount); }
+void DoneIcons() {
+  vi_frame::ClearIcons(IconAddresses, kIconCount);
+}
 
-}  // namespace vi_solid_
+} // namespace vi_solid_

@@ -174,7 +174,7 @@ namespace {
 
 int gInitRuns = 0;
 
-}  // namespace
+} // namespace
 
 void Init_() {
   if (!vi_frame::FirstRun(gInitRuns)) return;
@@ -183,4 +183,4 @@ void Init_() {
   vi_solid::Init_();
 }
 
-}  // namespace vi_solid_
+} // namespace vi_solid_

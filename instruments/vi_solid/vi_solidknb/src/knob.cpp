@@ -29,8 +29,10 @@ namespace vi_solidknb {
 
 namespace {
 
-const char* const kEventSignatures[2] = {vi_solid_::procOnRealOutput, vi_solid_::procOnRealOutputChanged};
-const char* const kEventParameters[2] = {vi_solid_::procdOnRealOutput, vi_solid_::procdOnRealOutputChanged};
+const char* const kEventSignatures[2] = {vi_solid_::procOnRealOutput,
+                                         vi_solid_::procOnRealOutputChanged};
+const char* const kEventParameters[2] = {vi_solid_::procdOnRealOutput,
+                                         vi_solid_::procdOnRealOutputChanged};
 constexpr char kSetRange[] = "SetRange#RR";
 constexpr char kSetRangeParameters[] = "RangeFrom RangeTo";
 constexpr DWORD kSystemMethods = 0x3BCD;
@@ -48,16 +50,18 @@ constexpr double kInitialDifference = 1e-8;
 // button held that the 3D base passes on.
 constexpr DWORD kPickEvents = 0x10 | 0x40 | 0x80;
 constexpr DWORD kLeftButton = 1;
-// The data-element flag that makes an element followed during activation.
-constexpr DWORD kFollowedElement = 1u << 29;
 
 int gInitRuns = 0;
 
-bool Is(const char* word, const char* keyword) { return std::strcmp(word, keyword) == 0; }
+bool Is(const char* word, const char* keyword) {
+  return std::strcmp(word, keyword) == 0;
+}
 
-double IntoRange(double v, double from, double to) { return v > to ? to : v < from ? from : v; }
+double IntoRange(double v, double from, double to) {
+  return v > to ? to : v < from ? from : v;
+}
 
-}  // namespace
+} // namespace
 
 DWORD SectorCount(double from, double to, double step) {
   if (!(step > 0) || !std::isfinite(step)) return kMostSectors;
@@ -81,9 +85,13 @@ double KnobAngle(double value, double from, double to) {
   return angle < 0 ? angle + kTwoPi : angle;
 }
 
-qk_vinst::CInstrument* MakeGLKnob() { return new (std::nothrow) CGLKnob; }
+qk_vinst::CInstrument* MakeGLKnob() {
+  return new (std::nothrow) CGLKnob;
+}
 
-qk_pal::CAbstractPaletteNode* MakeGLKnobPalette(INT, INT, INT, INT) { return nullptr; }
+qk_pal::CAbstractPaletteNode* MakeGLKnobPalette(INT, INT, INT, INT) {
+  return nullptr;
+}
 
 void Init_() {
   if (!vi_frame::FirstRun(gInitRuns)) return;
@@ -115,12 +123,18 @@ void CGLKnob::ResetToDefaults() {
     Value = RangeFrom;
   }
   vi_3dcommon::ResetBackgrounds(*this, Backgrounds);
-  for (INT& id : EventIds) id = vi_3dcommon::kNoEvent;
+  for (INT& id : EventIds)
+    id = vi_3dcommon::kNoEvent;
   AllocatePickNames();
-  vi_3dcommon::SetMaterialDefaults(BodyMaterial, "body", {0.05f, 0.05f, 0.05f, 1}, {0.8f, 0.8f, 0.8f, 1},
-                                   {0.8f, 0.8f, 0.8f, 1}, 65, {6, 8, 10, 11, 13, 20});
-  vi_3dcommon::SetMaterialDefaults(MarkerMaterial, "marker", {0.2f, 0.2f, 0.2f, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, 65,
+  vi_3dcommon::SetMaterialDefaults(BodyMaterial, "body", {0.05f, 0.05f, 0.05f, 1},
+                                   {0.8f, 0.8f, 0.8f, 1}, {0.8f, 0.8f, 0.8f, 1}, 65,
                                    {6, 8, 10, 11, 13, 20});
+  vi_3dcommon::SetMaterialDefaults(MarkerMaterial, "marker", {0.2f, 0.2f, 0.2f, 1}, {1, 1, 1, 1},
+                                   {1, 1, 1, 1}, 65, {6, 8, 10, 11, 13, 20});
+}
+
+vi_3dcommon::TControlFields CGLKnob::Fields() {
+  return {OutputRef, OutputIndexExpr, BlinkExpr, AutoUpdate, Receivers, BlinkRate, Backgrounds};
 }
 
 void CGLKnob::AllocatePickNames() {
@@ -148,7 +162,9 @@ bool CGLKnob::GetMinMaxSize(qk_vinst::TPoint& minimum, qk_vinst::TPoint& maximum
   return true;
 }
 
-bool CGLKnob::NeedsTiming() { return qk_3d::C3DInstrument::NeedsTiming() || AutoUpdate || BlinkExpr != nullptr; }
+bool CGLKnob::NeedsTiming() {
+  return qk_3d::C3DInstrument::NeedsTiming() || AutoUpdate || BlinkExpr != nullptr;
+}
 
 bool CGLKnob::GLIsValidName(DWORD name) {
   const DWORD count = PickNameCount;
@@ -159,7 +175,9 @@ glview::CMaterial* CGLKnob::FindMaterial(DWORD high, char* name) {
   return vi_3dcommon::FindNamed(high, name, {&BodyMaterial, &MarkerMaterial});
 }
 
-qk_3dm::CMaterialInfo* CGLKnob::GetMaterialInfo() { return vi_3dcommon::MaterialInfoOf({&BodyMaterial, &MarkerMaterial}); }
+qk_3dm::CMaterialInfo* CGLKnob::GetMaterialInfo() {
+  return vi_3dcommon::MaterialInfoOf({&BodyMaterial, &MarkerMaterial});
+}
 
 // --- The section ------------------------------------------------------------------------------
 
@@ -174,32 +192,20 @@ bool CGLKnob::ReadSelf(DWORD high, char* err) {
       high, err, [&] { return ReadEquRectangle(high, err, rect.x, rect.y, rect.w, rect.h); },
       [&](const char* word) {
         DWORD id = 0;
-        if (Is3DSystemKeyword(DWORD(std::strlen(word)), word, id)) return Read3DSystemKeyword(high, err, id);
+        if (Is3DSystemKeyword(DWORD(std::strlen(word)), word, id))
+          return Read3DSystemKeyword(high, err, id);
         if (Is(word, vi_solid_::kwRANGE_FROM)) return real(RangeFrom, RangeFromConst);
         if (Is(word, vi_solid_::kwRANGE_TO)) return real(RangeTo, RangeToConst);
         if (Is(word, vi_solid_::kwINIT_VALUE)) return real(Value, InitValueConst);
         if (Is(word, vi_solid_::kwREAL_STEP)) return real(RealStep, RealStepConst);
-        if (Is(word, qk_3d_::kwRECEIVERS)) return ReadEquReceivers(high, err, Receivers);
-        if (Is(word, qk_3d_::kwAUTO_UPDATE)) {
-          AutoUpdate = true;
-          return ReadSemicolon(high, err);
-        }
-        if (Is(word, qk_3d_::kwBLINK_RATE)) return ReadEquBlinkRate(high, err, BlinkRate);
-        if (Is(word, qk_3d_::kwCOLORS)) return vi_3dcommon::ReadColorBlock(*this, high, err, Backgrounds, false);
-        if (Is(word, qk_3d_::kwBLINK_COLORS)) return vi_3dcommon::ReadColorBlock(*this, high, err, Backgrounds, true);
-        if (Is(word, qk_3d_::kwOUTPUT))
-          return ReadEquDataElement(high, err, OutputRef, OutputIndexExpr, qk_def::vtLongReal, qk_vinst::kAccessWrite);
-        if (Is(word, qk_3d_::kwBLINK)) {
-          if (BlinkExpr != nullptr) return vi_frame::RefuseRedefined(high, err);
-          return ReadEquExpression(high, err, BlinkExpr, qk_def::vtBoolean);
-        }
+        bool known = false;
+        const bool ok = vi_3dcommon::ReadControlEntry(*this, high, err, word, Fields(),
+                                                      qk_def::vtLongReal, known);
+        if (known) return ok;
         return vi_frame::RefuseUnknownIdentifier(high, err);
       });
   if (!read || !FinalizeReadSelf(high, err)) return false;
-  const DWORD flags = qk_expr::GetDEKind(OutputRef);
-  if (AutoUpdate && OutputRef != qk_expr::kEmptyReference && (flags & kFollowedElement))
-    if (qk_expr::CDataElement* e = qk_expr::GetDEElem(OutputRef); e != nullptr)
-      AddToDataElementList(qk_vinst::deRead, e, flags & qk_expr::kAttributeNumberMask, OutputIndexExpr);
+  vi_3dcommon::FollowOutput(*this, Fields());
   SetRectAndBindEvents(rect);
   return true;
 }
@@ -217,7 +223,8 @@ void CGLKnob::SetRectAndBindEvents(const view::TRect& rect) {
 
 void CGLKnob::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
   if (e == nullptr) return;
-  if (part == vi_3dcommon::kPartOwn || part > qk_3d::kFirst3DPart) qk_3d::C3DInstrument::DescribeProperties(part, e);
+  if (part == vi_3dcommon::kPartOwn || part > qk_3d::kFirst3DPart)
+    qk_3d::C3DInstrument::DescribeProperties(part, e);
   using vi_frame::TextHigh;
   vi_3dcommon::TValueSection shown;
   shown.BlinkExpr = BlinkExpr;
@@ -227,10 +234,11 @@ void CGLKnob::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) 
     vi_3dcommon::DescribeValueSection(*this, e, part, shown, false, nullptr);
     return;
   }
-  DescribeKeywordEquDataElement(e, TextHigh(qk_3d_::kwOUTPUT), qk_3d_::kwOUTPUT, TextHigh(qk_3d_::kwOUTPUTc),
-                                qk_3d_::kwOUTPUTc, OutputRef, OutputIndexExpr, vi_3dcommon::kOutputAttributes | 1);
-  DescribeKeywordEquExpression(e, TextHigh(qk_3d_::kwBLINK), qk_3d_::kwBLINK, TextHigh(qk_3d_::kwBLINKc),
-                               qk_3d_::kwBLINKc, BlinkExpr);
+  DescribeKeywordEquDataElement(e, TextHigh(qk_3d_::kwOUTPUT), qk_3d_::kwOUTPUT,
+                                TextHigh(qk_3d_::kwOUTPUTc), qk_3d_::kwOUTPUTc, OutputRef,
+                                OutputIndexExpr, vi_3dcommon::kOutputAttributes | 1);
+  DescribeKeywordEquExpression(e, TextHigh(qk_3d_::kwBLINK), qk_3d_::kwBLINK,
+                               TextHigh(qk_3d_::kwBLINKc), qk_3d_::kwBLINKc, BlinkExpr);
   DescribeBlinkRate(e, 0, "", BlinkRate);
   using namespace vi_solid_;
   const auto real = [&](const char* kw, const char* hint, double v, double def, DWORD ref) {
@@ -240,10 +248,10 @@ void CGLKnob::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) 
   real(kwRANGE_TO, kwRANGE_TOc, RangeTo, 100, RangeToConst);
   real(kwINIT_VALUE, kwINIT_VALUEc, Value, 0, InitValueConst);
   real(kwREAL_STEP, kwREAL_STEPc, RealStep, 1, RealStepConst);
-  DescribeKeywordEquReceivers(e, TextHigh(qk_3d_::kwRECEIVERS), qk_3d_::kwRECEIVERS, TextHigh(qk_3d_::kwRECEIVERSc),
-                              qk_3d_::kwRECEIVERSc, &Receivers);
-  DescribeFlag(e, TextHigh(qk_3d_::kwAUTO_UPDATE), qk_3d_::kwAUTO_UPDATE, TextHigh(qk_3d_::kwAUTO_UPDATEc),
-               qk_3d_::kwAUTO_UPDATEc, AutoUpdate);
+  DescribeKeywordEquReceivers(e, TextHigh(qk_3d_::kwRECEIVERS), qk_3d_::kwRECEIVERS,
+                              TextHigh(qk_3d_::kwRECEIVERSc), qk_3d_::kwRECEIVERSc, &Receivers);
+  DescribeFlag(e, TextHigh(qk_3d_::kwAUTO_UPDATE), qk_3d_::kwAUTO_UPDATE,
+               TextHigh(qk_3d_::kwAUTO_UPDATEc), qk_3d_::kwAUTO_UPDATEc, AutoUpdate);
   vi_3dcommon::DescribeColorGroups(*this, e, Backgrounds);
 }
 
@@ -258,14 +266,18 @@ void CGLKnob::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) 
                  vi_frame::TextHigh(kSetRangeParameters), kSetRangeParameters);
 }
 
-DWORD CGLKnob::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) {
-  const DWORD id = qk_3d::C3DInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
+DWORD CGLKnob::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh,
+                           char* declared) {
+  const DWORD id =
+      qk_3d::C3DInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
   if (id != qk_vinst::kNoMethod || signature == nullptr) return id;
-  return vi_frame::MatchSignature(kSetRange, nameHigh, signature, sigHigh, declared) ? prSetRange : qk_vinst::kNoMethod;
+  return vi_frame::MatchSignature(kSetRange, nameHigh, signature, sigHigh, declared)
+             ? prSetRange
+             : qk_vinst::kNoMethod;
 }
 
-bool CGLKnob::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
-                     char* errText) {
+bool CGLKnob::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result,
+                     DWORD errHigh, char* errText) {
   if (errText != nullptr) errText[0] = 0;
   if (methodId >= qk_vinst::kProcedureMethodBase || methodId >= qk_3d::kFirst3DMethod)
     return qk_3d::C3DInstrument::Invoke(methodId, arguments, result, errHigh, errText);
@@ -300,7 +312,8 @@ void CGLKnob::SetRange(double from, double to) {
 
 // --- Values and colours -----------------------------------------------------------------------
 
-void CGLKnob::InstrumentSetValue(const qk_def::TValue& value, bool setOutput, bool callReceivers, bool callEvents) {
+void CGLKnob::InstrumentSetValue(const qk_def::TValue& value, bool setOutput, bool callReceivers,
+                                 bool callEvents) {
   qk_def::TValue copy{};
   qk_def::CopyValue(&copy, value);
   SetOutput(copy, setOutput, callReceivers, callEvents);
@@ -343,7 +356,9 @@ DWORD CGLKnob::InstrumentGetColor(DWORD nameHigh, const char* colorName, bool bl
   return vi_3dcommon::GetColor(*this, Backgrounds, nameHigh, colorName, blink);
 }
 
-void CGLKnob::Blink(bool on) { vi_3dcommon::Blink(*this, Backgrounds, on); }
+void CGLKnob::Blink(bool on) {
+  vi_3dcommon::Blink(*this, Backgrounds, on);
+}
 
 void CGLKnob::Action(DWORD reasons) {
   qk_3d::C3DInstrument::Action(reasons);
@@ -364,7 +379,8 @@ bool CGLKnob::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
   return true;
 }
 
-void CGLKnob::SetOutput(qk_def::TValue& value, bool writeElement, bool callReceivers, bool callEvents) {
+void CGLKnob::SetOutput(qk_def::TValue& value, bool writeElement, bool callReceivers,
+                        bool callEvents) {
   if (value.Type != qk_def::vtLongReal) return;
   if (callEvents) {
     vi_3dcommon::CallEvent(*this, EventIds[0], value);
@@ -373,7 +389,8 @@ void CGLKnob::SetOutput(qk_def::TValue& value, bool writeElement, bool callRecei
       vi_3dcommon::TInstrumentLock lock(*this);
       last = LastOutput;
     }
-    if (value.Type == qk_def::vtLongReal && value.LongReal != last) vi_3dcommon::CallEvent(*this, EventIds[1], value);
+    if (value.Type == qk_def::vtLongReal && value.LongReal != last)
+      vi_3dcommon::CallEvent(*this, EventIds[1], value);
   }
   const double x = qk_expr::ValueToLongReal(value);
   {
@@ -441,38 +458,38 @@ void CGLKnob::RenderMarker(bool textured) {
   const std::int32_t D = DetailSlices;
   glPushMatrix();
   glTranslatef(0.7f * s, 0, 0.5f * s);
-  if (textured) glview::GLTexturedHalfSphere(0.1f * s, D, 0.5f, 1, 1);
-  else glview::GLHalfSphere(0.1f * s, D);
+  if (textured)
+    glview::GLTexturedHalfSphere(0.1f * s, D, 0.5f, 1, 1);
+  else
+    glview::GLHalfSphere(0.1f * s, D);
   glPopMatrix();
   glPushMatrix();
   glTranslatef(0.2f * s, 0, 0.5f * s);
   glRotatef(90, 0, 1, 0);
-  if (textured) glview::GLTexturedRing(0.04f * s, 0.5f * s, 0.04f * s, 0, D, 1, 0, 0.4f, 1);
-  else glview::GLRing(0.04f * s, 0.5f * s, 0.04f * s, 0, D, 1);
+  if (textured)
+    glview::GLTexturedRing(0.04f * s, 0.5f * s, 0.04f * s, 0, D, 1, 0, 0.4f, 1);
+  else
+    glview::GLRing(0.04f * s, 0.5f * s, 0.04f * s, 0, D, 1);
   glPopMatrix();
   glPushMatrix();
   glTranslatef(0.2f * s, 0, 0.5f * s);
   glRotatef(270, 0, 1, 0);
-  if (textured) glview::GLTexturedCircle(0.04f * s, 0.2f * s, 0, D, 1);
-  else glview::GLCircle(0.04f * s, 0.2f * s, 0, D);
+  if (textured)
+    glview::GLTexturedCircle(0.04f * s, 0.2f * s, 0, D, 1);
+  else
+    glview::GLCircle(0.04f * s, 0.2f * s, 0, D);
   glPopMatrix();
 }
 
 void CGLKnob::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* group) {
   if (group == PGroupNode && PGroupNode != nullptr) {
-    PGroupNode->SetPMaterial(&BodyMaterial);
-    for (glview::CMaterial* m : {&BodyMaterial, &MarkerMaterial}) {
-      m->SetTextureManager(GetPTextureManager());
-      if (m->IsImage()) {
-        m->InitGLTexture(info->Options);
-        PGroupNode->SetTexturingEnablesBit(0);
-      }
-      m->Diffuse[3] = m->Ambient[3] = m->Specular[3] = m->Emissive[3] = 1;
-    }
-    const bool bodyTextured = BodyMaterial.IsTexture() != 0, markerTextured = MarkerMaterial.IsTexture() != 0;
+    vi_3dcommon::PrepareOpaqueMaterials(*this, info, {&BodyMaterial, &MarkerMaterial});
+    const bool bodyTextured = BodyMaterial.IsTexture() != 0,
+               markerTextured = MarkerMaterial.IsTexture() != 0;
     bool created = false;
     if (BodyList == 0) {
-      BodyList = qk_3d::PDisplayListManager->CreateDisplayList(this, kKeyBody + (bodyTextured ? 1 : 0), &created);
+      BodyList = qk_3d::PDisplayListManager->CreateDisplayList(
+          this, kKeyBody + (bodyTextured ? 1 : 0), &created);
       if (created && BodyList != 0) {
         glNewList(BodyList, GL_COMPILE);
         RenderBody(glview::roSolid, bodyTextured);
@@ -480,7 +497,8 @@ void CGLKnob::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* grou
       }
     }
     if (MarkerList == 0) {
-      MarkerList = qk_3d::PDisplayListManager->CreateDisplayList(this, kKeyMarker + (markerTextured ? 1 : 0), &created);
+      MarkerList = qk_3d::PDisplayListManager->CreateDisplayList(
+          this, kKeyMarker + (markerTextured ? 1 : 0), &created);
       if (created && MarkerList != 0) {
         glNewList(MarkerList, GL_COMPILE);
         RenderMarker(markerTextured);
@@ -511,12 +529,7 @@ void CGLKnob::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
     return;
   }
   if (!(options & glview::roSolid)) return;
-  const bool coloured = !(options & glview::roGeometryOnly);
-  if (coloured) glview::GLSetStandardRenderingParameters(options);
-  glCullFace((options & glview::roMirroredScene) ? GL_FRONT : GL_BACK);
-  glEnable(GL_CULL_FACE);
-  glPushMatrix();
-  glScalef(kDrawScale, kDrawScale, kDrawScale);
+  const bool coloured = vi_3dcommon::BeginScaledPass(options, kDrawScale);
   double angle = 0;
   {
     vi_3dcommon::TInstrumentLock lock(*this);
@@ -547,7 +560,8 @@ void CGLKnob::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVolume*
   glScalef(kDrawScale, kDrawScale, kDrawScale);
   glRotatef(float(angle / kTwoPi * 360), 0, 0, 1);
   if (!ShadowBuilt) {
-    std::int32_t rv = 0, rt = 0, re = 0, hv = 0, ht = 0, he = 0, mv = 0, mt = 0, me = 0, cv = 0, ct = 0, ce = 0;
+    std::int32_t rv = 0, rt = 0, re = 0, hv = 0, ht = 0, he = 0, mv = 0, mt = 0, me = 0, cv = 0,
+                 ct = 0, ce = 0;
     glview::RingShadowVolumeInfo(S, 0, &rv, &rt, &re);
     glview::HalfSphereShadowVolumeInfo(D, 0, &hv, &ht, &he);
     glview::RingShadowVolumeInfo(D, 0, &mv, &mt, &me);
@@ -591,4 +605,4 @@ void CGLKnob::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVolume*
   *volumes = &v;
 }
 
-}  // namespace vi_solidknb
+} // namespace vi_solidknb

@@ -18,6 +18,7 @@
 #include "qk_3dm/light.h"
 #include "qk_vinst/description.h"
 #include "vi_3dcommon/palette.h"
+#include "vi_3dcommon/shapes.h"
 #include "vi_frame/frame.h"
 #include "vi_solid/library.h"
 #include "vi_solid_/vocabulary.h"
@@ -26,16 +27,15 @@ namespace vi_solidled {
 
 namespace {
 
-const char* const kEventSignatures[vi_3dcommon::kLogicalEventCount] = {vi_solid_::procOnBooleanOutput,
-                                                                      vi_solid_::procOnBooleanOutputChanged};
-const char* const kEventParameters[vi_3dcommon::kLogicalEventCount] = {vi_solid_::procdOnBooleanOutput,
-                                                                      vi_solid_::procdOnBooleanOutputChanged};
+const char* const kEventSignatures[vi_3dcommon::kLogicalEventCount] = {
+    vi_solid_::procOnBooleanOutput, vi_solid_::procOnBooleanOutputChanged};
+const char* const kEventParameters[vi_3dcommon::kLogicalEventCount] = {
+    vi_solid_::procdOnBooleanOutput, vi_solid_::procdOnBooleanOutputChanged};
 constexpr DWORD kSystemMethods = 0x2B95;
 constexpr INT kMinSize = 8;
 constexpr INT kMaxSize = 0x7FFFFFFF;
 // The lamp is drawn a little smaller than its space.
 constexpr float kDrawScale = 0.95f;
-constexpr float kHalfSqrt2 = 0.7071f;
 // The heights of look_2 add this many scene units, whatever the size.
 constexpr float kRectLift = 3.0f;
 
@@ -47,46 +47,14 @@ void SetLook(qk_vinst::CInstrument* instrument, DWORD index) {
   static_cast<CGLLED*>(instrument)->State.Section.Look = index;
 }
 const vi_3dcommon::TPaletteTable kPalette = {
-    vi_solid::kwGL_LED, 2, kPictures, 100, 100, &vi_solid::HThisDLLInstance, vi_solid_::txJPEGBinary, SetLook};
+    vi_solid::kwGL_LED,      2,      kPictures, 100, 100, &vi_solid::HThisDLLInstance,
+    vi_solid_::txJPEGBinary, SetLook};
 
-// The bevel of a rectangular block from ±(x1, y1) at z1 to ±(x2, y2) at
-// z2, faces −y, +x, +y, −x; with texture, (k, t1) outside and (k, t2)
-// inside.
-void RectBevel(float x1, float y1, float z1, float x2, float y2, float z2, const float* tex) {
-  const float outer[5][2] = {{-x1, -y1}, {x1, -y1}, {x1, y1}, {-x1, y1}, {-x1, -y1}};
-  const float inner[5][2] = {{-x2, -y2}, {x2, -y2}, {x2, y2}, {-x2, y2}, {-x2, -y2}};
-  const float normals[4][3] = {
-      {0, -kHalfSqrt2, kHalfSqrt2}, {kHalfSqrt2, 0, kHalfSqrt2}, {0, kHalfSqrt2, kHalfSqrt2}, {-kHalfSqrt2, 0, kHalfSqrt2}};
-  glBegin(GL_TRIANGLE_STRIP);
-  for (int k = 0; k < 5; ++k) {
-    // The pair that closes face k - 1 carries that face's normal.
-    glNormal3fv(normals[k == 0 ? 0 : k - 1]);
-    if (tex) glTexCoord2f(float(k), tex[0]);
-    glVertex3f(outer[k][0], outer[k][1], z1);
-    if (tex) glTexCoord2f(float(k), tex[1]);
-    glVertex3f(inner[k][0], inner[k][1], z2);
-  }
-  glEnd();
+} // namespace
+
+qk_vinst::CInstrument* MakeGLLED() {
+  return new (std::nothrow) CGLLED;
 }
-
-// The vertical sides of ±(x, y) from z1 to z2.
-void RectSides(float x, float y, float z1, float z2, const float* tex) {
-  const float c[5][2] = {{-x, -y}, {x, -y}, {x, y}, {-x, y}, {-x, -y}};
-  const float normals[4][3] = {{0, -1, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}};
-  glBegin(GL_TRIANGLE_STRIP);
-  for (int k = 0; k < 5; ++k) {
-    glNormal3fv(normals[k == 0 ? 0 : k - 1]);
-    if (tex) glTexCoord2f(float(k), tex[0]);
-    glVertex3f(c[k][0], c[k][1], z1);
-    if (tex) glTexCoord2f(float(k), tex[1]);
-    glVertex3f(c[k][0], c[k][1], z2);
-  }
-  glEnd();
-}
-
-}  // namespace
-
-qk_vinst::CInstrument* MakeGLLED() { return new (std::nothrow) CGLLED; }
 
 qk_pal::CAbstractPaletteNode* MakeGLLEDPalette(INT x, INT y, INT width, INT height) {
   return vi_3dcommon::MakePalettePage(kPalette, x, y, width, height);
@@ -107,17 +75,20 @@ CGLLED::CGLLED() {
 
 void CGLLED::ResetLED() {
   vi_3dcommon::ResetLogical(*this, State);
-  vi_3dcommon::SetMaterialDefaults(FrameMaterial, "frame", {0.05f, 0.05f, 0.05f, 1}, {0.8f, 0.8f, 0.8f, 1},
-                                   {0.8f, 0.8f, 0.8f, 1}, 65, {6, 8, 10, 11, 13, 20});
+  vi_3dcommon::SetMaterialDefaults(FrameMaterial, "frame", {0.05f, 0.05f, 0.05f, 1},
+                                   {0.8f, 0.8f, 0.8f, 1}, {0.8f, 0.8f, 0.8f, 1}, 65,
+                                   {6, 8, 10, 11, 13, 20});
   const std::initializer_list<int> lampBits = {6, 8, 9, 10, 11, 12, 13, 20};
-  vi_3dcommon::SetMaterialDefaults(LedOffMaterial, "led_off", {0.08f, 0, 0, 1}, {0.6f, 0.1f, 0.25f, 1}, {1, 1, 1, 1},
-                                   65, lampBits);
-  vi_3dcommon::SetMaterialDefaults(LedOnMaterial, "led_on", {1, 0, 0, 1}, {1, 0.5f, 0.5f, 1}, {0, 0, 0, 1}, 65,
-                                   lampBits);
+  vi_3dcommon::SetMaterialDefaults(LedOffMaterial, "led_off", {0.08f, 0, 0, 1},
+                                   {0.6f, 0.1f, 0.25f, 1}, {1, 1, 1, 1}, 65, lampBits);
+  vi_3dcommon::SetMaterialDefaults(LedOnMaterial, "led_on", {1, 0, 0, 1}, {1, 0.5f, 0.5f, 1},
+                                   {0, 0, 0, 1}, 65, lampBits);
   CircleLensList = CircleFrameList = RectLensList = RectFrameList = 0;
 }
 
-void CGLLED::Done() { vi_3dcommon::LogicalDone(*this, State, {&FrameMaterial, &LedOffMaterial, &LedOnMaterial}); }
+void CGLLED::Done() {
+  vi_3dcommon::LogicalDone(*this, State, {&FrameMaterial, &LedOffMaterial, &LedOnMaterial});
+}
 
 bool CGLLED::GetMinMaxSize(qk_vinst::TPoint& minimum, qk_vinst::TPoint& maximum) {
   minimum = {kMinSize, kMinSize};
@@ -148,7 +119,8 @@ void CGLLED::SetRectAndBindEvents(const view::TRect& rect) {
 
 void CGLLED::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
   if (e == nullptr) return;
-  if (part == vi_3dcommon::kPartOwn || part > qk_3d::kFirst3DPart) qk_3d::C3DInstrument::DescribeProperties(part, e);
+  if (part == vi_3dcommon::kPartOwn || part > qk_3d::kFirst3DPart)
+    qk_3d::C3DInstrument::DescribeProperties(part, e);
   vi_3dcommon::DescribeValueSection(*this, e, part, State.Section, true, nullptr);
 }
 
@@ -159,7 +131,8 @@ void CGLLED::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) {
                               vi_3dcommon::kLogicalEventCount);
 }
 
-void CGLLED::InstrumentSetValue(const qk_def::TValue& value, bool setOutput, bool callReceivers, bool callEvents) {
+void CGLLED::InstrumentSetValue(const qk_def::TValue& value, bool setOutput, bool callReceivers,
+                                bool callEvents) {
   qk_def::TValue copy{};
   qk_def::CopyValue(&copy, value);
   SetOutput(copy, setOutput, callReceivers, callEvents);
@@ -167,7 +140,8 @@ void CGLLED::InstrumentSetValue(const qk_def::TValue& value, bool setOutput, boo
 }
 
 void CGLLED::InstrumentGetValue(qk_def::TValue* out) {
-  if (out != nullptr) qk_def::SetValueBoolean(out, vi_3dcommon::LogicalOutput(*this, State) ? 1 : 0);
+  if (out != nullptr)
+    qk_def::SetValueBoolean(out, vi_3dcommon::LogicalOutput(*this, State) ? 1 : 0);
 }
 
 void CGLLED::InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) {
@@ -178,10 +152,13 @@ DWORD CGLLED::InstrumentGetColor(DWORD nameHigh, const char* colorName, bool bli
   return vi_3dcommon::GetColor(*this, State.Section.Backgrounds, nameHigh, colorName, blink);
 }
 
-void CGLLED::Blink(bool on) { vi_3dcommon::Blink(*this, State.Section.Backgrounds, on); }
+void CGLLED::Blink(bool on) {
+  vi_3dcommon::Blink(*this, State.Section.Backgrounds, on);
+}
 
 void CGLLED::Action(DWORD reasons) {
-  vi_3dcommon::LogicalAction(*this, State, reasons, [&](qk_def::TValue& v) { SetOutput(v, true, true, true); });
+  vi_3dcommon::LogicalAction(*this, State, reasons,
+                             [&](qk_def::TValue& v) { SetOutput(v, true, true, true); });
 }
 
 void CGLLED::SetOutput(qk_def::TValue& value, bool writeElement, bool, bool callEvents) {
@@ -196,20 +173,13 @@ qk_3dm::CMaterialInfo* CGLLED::GetMaterialInfo() {
   return vi_3dcommon::MaterialInfoOf({&FrameMaterial, &LedOffMaterial, &LedOnMaterial});
 }
 
-// --- The scene ------------------------------------------------------------------------------------
+// --- The scene
+// ------------------------------------------------------------------------------------
 
 void CGLLED::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* group) {
   if (group == PGroupNode && PGroupNode != nullptr) {
-    PGroupNode->SetPMaterial(&FrameMaterial);
-    for (glview::CMaterial* m : {&FrameMaterial, &LedOffMaterial, &LedOnMaterial}) {
-      m->SetTextureManager(GetPTextureManager());
-      if (m->IsImage()) {
-        m->InitGLTexture(info->Options);
-        PGroupNode->SetTexturingEnablesBit(0);
-      }
-      // The lamp is always opaque.
-      m->Diffuse[3] = m->Ambient[3] = m->Specular[3] = m->Emissive[3] = 1;
-    }
+    vi_3dcommon::PrepareOpaqueMaterials(*this, info,
+                                        {&FrameMaterial, &LedOffMaterial, &LedOnMaterial});
     BuildLists();
   }
   qk_3d::C3DInstrument::GLBuildRCResources(info, group);
@@ -248,8 +218,10 @@ void CGLLED::BuildLists() {
       }
       glPushMatrix();
       glRotatef(180, 1, 0, 0);
-      if (textured) glview::GLTexturedCircle(X, 0.2f * X, 0.2f * X, S, 1);
-      else glview::GLCircle(X, 0.2f * X, 0.2f * X, S);
+      if (textured)
+        glview::GLTexturedCircle(X, 0.2f * X, 0.2f * X, S, 1);
+      else
+        glview::GLCircle(X, 0.2f * X, 0.2f * X, S);
       glPopMatrix();
     });
     return;
@@ -257,8 +229,9 @@ void CGLLED::BuildLists() {
   const float a = X / 8, b = Y / 8, c = Z / 8;
   const float h1 = Z / 4, h2 = 3 * Z / 8 + kRectLift, h3 = Z / 2 + kRectLift;
   list(RectLensList, kKeyRectLens, true, [&] {
-    RectBevel(X - a, Y - b, h2, X - 2 * a, Y - 2 * b, h3, nullptr);
-    RectSides(X - a, Y - b, h1, h2, nullptr);
+    vi_3dcommon::SideStrip(X - a, Y - b, h2, X - 2 * a, Y - 2 * b, h3, vi_3dcommon::kBevelNormals,
+                           nullptr);
+    vi_3dcommon::SideStrip(X - a, Y - b, h1, X - a, Y - b, h2, vi_3dcommon::kWallNormals, nullptr);
     // Clockwise seen from above, as every front face of this look.
     glBegin(GL_QUADS);
     glNormal3f(0, 0, 1);
@@ -270,8 +243,10 @@ void CGLLED::BuildLists() {
   });
   list(RectFrameList, textured ? kKeyRectFrameTextured : kKeyRectFrame, true, [&] {
     const float bevelTex[2] = {0.1f, 0.2f}, sideTex[2] = {0, 0.1f};
-    RectBevel(X, Y, c, X - a, Y - b, h1, textured ? bevelTex : nullptr);
-    RectSides(X, Y, 0, c, textured ? sideTex : nullptr);
+    vi_3dcommon::SideStrip(X, Y, c, X - a, Y - b, h1, vi_3dcommon::kBevelNormals,
+                           textured ? bevelTex : nullptr);
+    vi_3dcommon::SideStrip(X, Y, 0, X, Y, c, vi_3dcommon::kWallNormals,
+                           textured ? sideTex : nullptr);
     const float corners[4][2] = {{-X, -Y}, {X, -Y}, {X, Y}, {-X, Y}};
     const float tex[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     glBegin(GL_QUADS);
@@ -285,7 +260,8 @@ void CGLLED::BuildLists() {
 }
 
 void CGLLED::GLFreeRCResources(glview::CRenderInfo* info) {
-  for (glview::CMaterial* m : {&FrameMaterial, &LedOffMaterial, &LedOnMaterial}) m->DoneGLTexture(info->Options);
+  for (glview::CMaterial* m : {&FrameMaterial, &LedOffMaterial, &LedOnMaterial})
+    m->DoneGLTexture(info->Options);
   for (DWORD* list : {&CircleLensList, &CircleFrameList, &RectLensList, &RectFrameList})
     if (*list != 0) qk_3d::PDisplayListManager->DeleteDisplayList(this, list, true);
   qk_3d::C3DInstrument::GLFreeRCResources(info);
@@ -295,14 +271,10 @@ void CGLLED::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
   const DWORD options = info->Options;
   if (group != PGroupNode || !(options & glview::roSolid)) return;
   // Passes of geometry only (selection, shadow volumes) take no colour.
-  const bool coloured = !(options & glview::roGeometryOnly);
-  if (coloured) glview::GLSetStandardRenderingParameters(options);
-  glCullFace((options & glview::roMirroredScene) ? GL_FRONT : GL_BACK);
-  glEnable(GL_CULL_FACE);
-  glPushMatrix();
-  glScalef(kDrawScale, kDrawScale, kDrawScale);
+  const bool coloured = vi_3dcommon::BeginScaledPass(options, kDrawScale);
   const bool on = vi_3dcommon::LogicalOutput(*this, State);
-  if (coloured) (on ? LedOnMaterial : LedOffMaterial).SetGLMaterial(options, 0, group->TexturingEnables);
+  if (coloured)
+    (on ? LedOnMaterial : LedOffMaterial).SetGLMaterial(options, 0, group->TexturingEnables);
   const bool look1 = State.Section.Look == vi_3dcommon::kLook1;
   glview::GLCallList(look1 ? CircleLensList : RectLensList);
   if (coloured) FrameMaterial.SetGLMaterial(options, 0, group->TexturingEnables);
@@ -339,7 +311,9 @@ void CGLLED::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVolume* 
       v.AllocateVertices(24, 1);
       v.AllocateTriangles(40);
       const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-      const auto put = [&](int i, float x, float y, float z) { v.SourceVertices[i] = glview::TVertex{x, y, z}; };
+      const auto put = [&](int i, float x, float y, float z) {
+        v.SourceVertices[i] = glview::TVertex{x, y, z};
+      };
       for (int k = 0; k < 4; ++k) {
         const float sx = signs[k][0], sy = signs[k][1];
         put(2 * k, sx * X, sy * Y, c);
@@ -363,4 +337,4 @@ void CGLLED::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVolume* 
   *volumes = &v;
 }
 
-}  // namespace vi_solidled
+} // namespace vi_solidled

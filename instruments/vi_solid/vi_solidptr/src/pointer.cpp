@@ -32,12 +32,14 @@ const TMethod kMethods[kMethodCount] = {
     {"SetDecPlaces#C", "DecPlaces"},
 };
 const char* const kEventSignatures[kEventCount] = {
-    vi_solid_::procOnRealOutput,     vi_solid_::procOnRealOutputChanged, vi_solid_::procOnBelowLowLimit,
-    vi_solid_::procOnAboveHighLimit, vi_solid_::procOnBelowRange,        vi_solid_::procOnAboveRange,
+    vi_solid_::procOnRealOutput,    vi_solid_::procOnRealOutputChanged,
+    vi_solid_::procOnBelowLowLimit, vi_solid_::procOnAboveHighLimit,
+    vi_solid_::procOnBelowRange,    vi_solid_::procOnAboveRange,
 };
 const char* const kEventParameters[kEventCount] = {
-    vi_solid_::procdOnRealOutput,     vi_solid_::procdOnRealOutputChanged, vi_solid_::procdOnBelowLowLimit,
-    vi_solid_::procdOnAboveHighLimit, vi_solid_::procdOnBelowRange,        vi_solid_::procdOnAboveRange,
+    vi_solid_::procdOnRealOutput,    vi_solid_::procdOnRealOutputChanged,
+    vi_solid_::procdOnBelowLowLimit, vi_solid_::procdOnAboveHighLimit,
+    vi_solid_::procdOnBelowRange,    vi_solid_::procdOnAboveRange,
 };
 
 // The system method groups of the instrument base the class offers.
@@ -52,14 +54,19 @@ const DWORD kPictures[] = {105, 106};
 void SetLook(qk_vinst::CInstrument* instrument, DWORD index) {
   static_cast<CGLPointer*>(instrument)->Section.Look = index;
 }
-const vi_3dcommon::TPaletteTable kPalette = {vi_solid::kwGL_POINTER,  2, kPictures, 100, 100,
-                                             &vi_solid::HThisDLLInstance, vi_solid_::txJPEGBinary, SetLook};
+const vi_3dcommon::TPaletteTable kPalette = {
+    vi_solid::kwGL_POINTER,  2,      kPictures, 100, 100, &vi_solid::HThisDLLInstance,
+    vi_solid_::txJPEGBinary, SetLook};
 
-bool Is(const char* word, const char* keyword) { return std::strcmp(word, keyword) == 0; }
+bool Is(const char* word, const char* keyword) {
+  return std::strcmp(word, keyword) == 0;
+}
 
-double IntoRange(double v, double from, double to) { return v > to ? to : v < from ? from : v; }
+double IntoRange(double v, double from, double to) {
+  return v > to ? to : v < from ? from : v;
+}
 
-}  // namespace
+} // namespace
 
 INT TickCount(INT width) {
   INT n = width / 6;
@@ -76,7 +83,9 @@ double ValueAngle(double value, double from, double to) {
   return kStart - (value - from) * (M_PI / 2) / (to - from);
 }
 
-qk_vinst::CInstrument* MakeGLPointer() { return new (std::nothrow) CGLPointer; }
+qk_vinst::CInstrument* MakeGLPointer() {
+  return new (std::nothrow) CGLPointer;
+}
 
 qk_pal::CAbstractPaletteNode* MakeGLPointerPalette(INT x, INT y, INT width, INT height) {
   return vi_3dcommon::MakePalettePage(kPalette, x, y, width, height);
@@ -95,8 +104,10 @@ CGLPointer::CGLPointer() {
 
 void CGLPointer::ResetDefaults() {
   vi_3dcommon::Reset(*this, Section);
-  for (INT& id : EventIds) id = vi_3dcommon::kNoEvent;
-  RangeFromConst = RangeToConst = LowLimitConst = HighLimitConst = DecPlacesConst = qk_vinst::kLiteralConst;
+  for (INT& id : EventIds)
+    id = vi_3dcommon::kNoEvent;
+  RangeFromConst = RangeToConst = LowLimitConst = HighLimitConst = DecPlacesConst =
+      qk_vinst::kLiteralConst;
   {
     vi_3dcommon::TInstrumentLock lock(*this);
     LastValue = DisplayedValue = 0;
@@ -107,27 +118,31 @@ void CGLPointer::ResetDefaults() {
     HighLimit = 75;
   }
   ValueChanged = true;
-  for (glview::CShadowVolume* v : {&LowVolume, &CenterVolume, &HighVolume, &ArmVolume, &DisplayVolume})
+  for (glview::CShadowVolume* v :
+       {&LowVolume, &CenterVolume, &HighVolume, &ArmVolume, &DisplayVolume})
     v->DisposeData();
   LowVolumeBuilt = CenterVolumeBuilt = HighVolumeBuilt = ArmVolumeBuilt = false;
   constexpr float kBlack[4] = {0, 0, 0, 1};
-  vi_3dcommon::SetMaterialDefaults(PointerMaterial, "pointer", {0.05f, 0, 0, 1}, {1, 0.1f, 0.25f, 1},
-                                   {1, 0.8f, 0.8f, 1}, 65, {6, 8, 10, 11, 13, 20});
+  vi_3dcommon::SetMaterialDefaults(PointerMaterial, "pointer", {0.05f, 0, 0, 1},
+                                   {1, 0.1f, 0.25f, 1}, {1, 0.8f, 0.8f, 1}, 65,
+                                   {6, 8, 10, 11, 13, 20});
   const std::initializer_list<int> zoneBits = {6, 8, 9, 10, 11, 12, 13, 20};
-  vi_3dcommon::SetMaterialDefaults(ScaleMaterial, "scale", {0.8f, 0.8f, 0.8f, 1}, kBlack, kBlack, 0, zoneBits);
-  vi_3dcommon::SetMaterialDefaults(LowMaterial, "low_limit", {0, 0.3f, 0.5f, 1}, {0, 0.5f, 0.5f, 1}, kBlack, 0,
+  vi_3dcommon::SetMaterialDefaults(ScaleMaterial, "scale", {0.8f, 0.8f, 0.8f, 1}, kBlack, kBlack, 0,
                                    zoneBits);
+  vi_3dcommon::SetMaterialDefaults(LowMaterial, "low_limit", {0, 0.3f, 0.5f, 1}, {0, 0.5f, 0.5f, 1},
+                                   kBlack, 0, zoneBits);
   vi_3dcommon::SetMaterialDefaults(CenterMaterial, "center_limit", {0.45f, 0.45f, 0.45f, 1},
                                    {0.6f, 0.6f, 0.6f, 1}, kBlack, 0, zoneBits);
-  vi_3dcommon::SetMaterialDefaults(HighMaterial, "high_limit", {0.5f, 0.05f, 0, 1}, {0.5f, 0.5f, 0, 1}, kBlack, 0,
-                                   zoneBits);
+  vi_3dcommon::SetMaterialDefaults(HighMaterial, "high_limit", {0.5f, 0.05f, 0, 1},
+                                   {0.5f, 0.5f, 0, 1}, kBlack, 0, zoneBits);
   DropZones();
 }
 
 void CGLPointer::Done() {
   PrepareForDone();
   ResetDefaults();
-  for (glview::CMaterial* m : {&PointerMaterial, &ScaleMaterial, &LowMaterial, &CenterMaterial, &HighMaterial})
+  for (glview::CMaterial* m :
+       {&PointerMaterial, &ScaleMaterial, &LowMaterial, &CenterMaterial, &HighMaterial})
     m->DisposeData(0);
   ScaleGroup = LowGroup = CenterGroup = HighGroup = ArmGroup = DisplayGroup = nullptr;
   qk_3d::C3DInstrument::Done();
@@ -145,7 +160,8 @@ bool CGLPointer::GetMinMaxSize(qk_vinst::TPoint& minimum, qk_vinst::TPoint& maxi
 }
 
 bool CGLPointer::NeedsTiming() {
-  return qk_3d::C3DInstrument::NeedsTiming() || Section.ValueExpr != nullptr || Section.BlinkExpr != nullptr;
+  return qk_3d::C3DInstrument::NeedsTiming() || Section.ValueExpr != nullptr ||
+         Section.BlinkExpr != nullptr;
 }
 
 // --- The section ------------------------------------------------------------------------------
@@ -158,7 +174,8 @@ bool CGLPointer::ReadSelf(DWORD high, char* err) {
     return ReadEqu(high, err) && ReadReal(high, err, true, v, ref) && ReadSemicolon(high, err);
   };
   const bool read = vi_3dcommon::ReadValueSection(
-      *this, high, err, Section, qk_def::vtLongReal, rect, true, [&](const char* word, bool& known) {
+      *this, high, err, Section, qk_def::vtLongReal, rect, true,
+      [&](const char* word, bool& known) {
         known = true;
         if (Is(word, vi_solid_::kwRANGE_FROM)) return real(RangeFrom, RangeFromConst);
         if (Is(word, vi_solid_::kwRANGE_TO)) return real(RangeTo, RangeToConst);
@@ -182,7 +199,8 @@ void CGLPointer::SetRectAndBindEvents(const view::TRect& rect) {
 
 void CGLPointer::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
   if (e == nullptr) return;
-  if (part == vi_3dcommon::kPartOwn || part > qk_3d::kFirst3DPart) qk_3d::C3DInstrument::DescribeProperties(part, e);
+  if (part == vi_3dcommon::kPartOwn || part > qk_3d::kFirst3DPart)
+    qk_3d::C3DInstrument::DescribeProperties(part, e);
   using vi_frame::TextHigh;
   vi_3dcommon::DescribeValueSection(*this, e, part, Section, true, [&] {
     using namespace vi_solid_;
@@ -193,8 +211,8 @@ void CGLPointer::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* 
     real(kwRANGE_TO, kwRANGE_TOc, RangeTo, 100, RangeToConst);
     real(kwLOW_LIMIT, kwLOW_LIMITc, LowLimit, 25, LowLimitConst);
     real(kwHIGH_LIMIT, kwHIGH_LIMITc, HighLimit, 75, HighLimitConst);
-    DescribeKeywordEquCardinal(e, TextHigh(kwDEC_PLACES), kwDEC_PLACES, TextHigh(kwDEC_PLACESc), kwDEC_PLACESc,
-                               DecPlaces != 2, DecPlaces, DecPlacesConst);
+    DescribeKeywordEquCardinal(e, TextHigh(kwDEC_PLACES), kwDEC_PLACES, TextHigh(kwDEC_PLACESc),
+                               kwDEC_PLACESc, DecPlaces != 2, DecPlaces, DecPlacesConst);
   });
 }
 
@@ -210,16 +228,19 @@ void CGLPointer::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* 
                    vi_frame::TextHigh(m.Parameters), m.Parameters);
 }
 
-DWORD CGLPointer::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) {
-  const DWORD id = qk_3d::C3DInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
+DWORD CGLPointer::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh,
+                              char* declared) {
+  const DWORD id =
+      qk_3d::C3DInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
   if (id != qk_vinst::kNoMethod || signature == nullptr) return id;
   for (DWORD i = 0; i < kMethodCount; ++i)
-    if (vi_frame::MatchSignature(kMethods[i].Signature, nameHigh, signature, sigHigh, declared)) return i;
+    if (vi_frame::MatchSignature(kMethods[i].Signature, nameHigh, signature, sigHigh, declared))
+      return i;
   return qk_vinst::kNoMethod;
 }
 
-bool CGLPointer::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
-                        char* errText) {
+bool CGLPointer::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result,
+                        DWORD errHigh, char* errText) {
   if (errText != nullptr) errText[0] = 0;
   if (methodId >= qk_vinst::kProcedureMethodBase || methodId >= qk_3d::kFirst3DMethod)
     return qk_3d::C3DInstrument::Invoke(methodId, arguments, result, errHigh, errText);
@@ -227,21 +248,21 @@ bool CGLPointer::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValu
   const auto arg = [arguments](DWORD i) { return qk_expr::ValueToLongReal(arguments[i]); };
   PushStackFrame(false);
   switch (methodId) {
-    case prSetLowLimit:
-      SetLimit(LowLimit, arg(0));
-      break;
-    case prSetHighLimit:
-      SetLimit(HighLimit, arg(0));
-      break;
-    case prSetRange:
-      ApplyRange(arg(0), arg(1));
-      break;
-    default: {
-      const DWORD places = qk_expr::ValueToCard32(arguments[0]);
-      vi_3dcommon::TInstrumentLock lock(*this);
-      DecPlaces = places;
-      break;
-    }
+  case prSetLowLimit:
+    SetLimit(LowLimit, arg(0));
+    break;
+  case prSetHighLimit:
+    SetLimit(HighLimit, arg(0));
+    break;
+  case prSetRange:
+    ApplyRange(arg(0), arg(1));
+    break;
+  default: {
+    const DWORD places = qk_expr::ValueToCard32(arguments[0]);
+    vi_3dcommon::TInstrumentLock lock(*this);
+    DecPlaces = places;
+    break;
+  }
   }
   PopStackFrame();
   return true;
@@ -270,7 +291,8 @@ void CGLPointer::ApplyRange(double from, double to) {
 
 // --- Values and colours -----------------------------------------------------------------------
 
-void CGLPointer::InstrumentSetValue(const qk_def::TValue& value, bool setOutput, bool callReceivers, bool callEvents) {
+void CGLPointer::InstrumentSetValue(const qk_def::TValue& value, bool setOutput, bool callReceivers,
+                                    bool callEvents) {
   qk_def::TValue copy{};
   qk_def::CopyValue(&copy, value);
   // The instrument has no receivers; the fourth flag fires the events.
@@ -284,7 +306,8 @@ void CGLPointer::InstrumentGetValue(qk_def::TValue* out) {
   qk_def::SetValueLongReal(out, DisplayedValue);
 }
 
-void CGLPointer::InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) {
+void CGLPointer::InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink,
+                                    DWORD color) {
   vi_3dcommon::SetColor(*this, Section.Backgrounds, nameHigh, colorName, blink, color);
 }
 
@@ -292,13 +315,16 @@ DWORD CGLPointer::InstrumentGetColor(DWORD nameHigh, const char* colorName, bool
   return vi_3dcommon::GetColor(*this, Section.Backgrounds, nameHigh, colorName, blink);
 }
 
-void CGLPointer::Blink(bool on) { vi_3dcommon::Blink(*this, Section.Backgrounds, on); }
+void CGLPointer::Blink(bool on) {
+  vi_3dcommon::Blink(*this, Section.Backgrounds, on);
+}
 
 void CGLPointer::Action(DWORD reasons) {
   qk_3d::C3DInstrument::Action(reasons);
   if (Section.ValueExpr != nullptr) {
     qk_def::TValue v{};
-    if (vi_3dcommon::Evaluate(*this, Section.ValueExpr, qk_def::vtLongReal, v)) SetOutput(v, true, true, true);
+    if (vi_3dcommon::Evaluate(*this, Section.ValueExpr, qk_def::vtLongReal, v))
+      SetOutput(v, true, true, true);
     qk_def::DoneValue(&v);
   }
   vi_3dcommon::EvaluateBlink(*this, Section.BlinkExpr, Section.BlinkRate);
@@ -317,7 +343,8 @@ void CGLPointer::SetOutput(qk_def::TValue& value, bool writeElement, bool callEv
   }
   if (callEvents) {
     vi_3dcommon::CallEvent(*this, EventIds[evOnOutput], value);
-    if (value.LongReal != LastValue) vi_3dcommon::CallEvent(*this, EventIds[evOnOutputChanged], value);
+    if (value.LongReal != LastValue)
+      vi_3dcommon::CallEvent(*this, EventIds[evOnOutputChanged], value);
     // The limits are decided on the value shown before this update; the
     // events get the new value.
     qk_def::TValue argument{};
@@ -374,4 +401,4 @@ void CGLPointer::NewRect(const view::TRect& rect) {
   qk_3d::C3DInstrument::NewRect(rect);
 }
 
-}  // namespace vi_solidptr
+} // namespace vi_solidptr

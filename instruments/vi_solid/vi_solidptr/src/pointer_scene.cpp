@@ -60,7 +60,8 @@ void Blade(float w, bool textured) {
   for (int half = 0; half < 2; ++half) {
     glPushMatrix();
     if (half == 1) glRotatef(180, 0, 0, 1);
-    const float pts[5][3] = {{-a, -b, tail}, {0, -b, tip}, {a, -b, tail}, {0, b, tip}, {a, b, tail}};
+    const float pts[5][3] = {
+        {-a, -b, tail}, {0, -b, tip}, {a, -b, tail}, {0, b, tip}, {a, b, tail}};
     const float tex[5][2] = {{0, 0}, {0, 0.2f}, {1, 0}, {0, 0.4f}, {1, 0.4f}};
     glBegin(GL_TRIANGLE_STRIP);
     glNormal3f(0, -1, 0);
@@ -94,7 +95,7 @@ void ZoneAngles(double a, double b, double from, double to, float& start, float&
   sweep = float(std::fabs(ta - tb));
 }
 
-}  // namespace
+} // namespace
 
 void CGLPointer::CreateGroups() {
   if (PGroupNode == nullptr) return;
@@ -117,11 +118,13 @@ void CGLPointer::CreateGroups() {
 }
 
 glview::CMaterial* CGLPointer::FindMaterial(DWORD high, char* name) {
-  return vi_3dcommon::FindNamed(high, name, {&PointerMaterial, &ScaleMaterial, &LowMaterial, &CenterMaterial, &HighMaterial});
+  return vi_3dcommon::FindNamed(
+      high, name, {&PointerMaterial, &ScaleMaterial, &LowMaterial, &CenterMaterial, &HighMaterial});
 }
 
 qk_3dm::CMaterialInfo* CGLPointer::GetMaterialInfo() {
-  return vi_3dcommon::MaterialInfoOf({&PointerMaterial, &ScaleMaterial, &LowMaterial, &CenterMaterial, &HighMaterial});
+  return vi_3dcommon::MaterialInfoOf(
+      {&PointerMaterial, &ScaleMaterial, &LowMaterial, &CenterMaterial, &HighMaterial});
 }
 
 CGLPointer::TRenderCopy CGLPointer::RenderCopy() {
@@ -136,9 +139,11 @@ void CGLPointer::DropZones() {
 
 void CGLPointer::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* group) {
   if (group == PGroupNode) {
-    const std::pair<glview::CGroup*, glview::CMaterial*> pairs[] = {
-        {ScaleGroup, &ScaleMaterial}, {LowGroup, &LowMaterial}, {CenterGroup, &CenterMaterial},
-        {HighGroup, &HighMaterial},   {ArmGroup, &PointerMaterial}};
+    const std::pair<glview::CGroup*, glview::CMaterial*> pairs[] = {{ScaleGroup, &ScaleMaterial},
+                                                                    {LowGroup, &LowMaterial},
+                                                                    {CenterGroup, &CenterMaterial},
+                                                                    {HighGroup, &HighMaterial},
+                                                                    {ArmGroup, &PointerMaterial}};
     for (const auto& [g, m] : pairs) {
       if (g == nullptr) continue;
       g->SetPMaterial(m);
@@ -153,12 +158,14 @@ void CGLPointer::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* g
     const glview::TVertex none{0, 0, 0};
     const float armDepth = Section.Look == vi_3dcommon::kLook1 ? f.W / 20 : f.W / 10;
     if (ArmGroup != nullptr) {
-      ArmGroup->BoundingBox.SetAABB(f.W / 10, -f.W / 10, 1.2f * f.W, -f.W / 6, armDepth, -armDepth, none);
+      ArmGroup->BoundingBox.SetAABB(f.W / 10, -f.W / 10, 1.2f * f.W, -f.W / 6, armDepth, -armDepth,
+                                    none);
       ArmGroup->BoundingBoxTransformer = &ArmTransformer;
     }
     if (DisplayGroup != nullptr)
-      DisplayGroup->BoundingBox.SetAABB(f.W, -f.W, f.V - 0.4f * (f.V + f.H), f.V - 0.88f * (f.V + f.H),
-                                        0.005f * Space.z, -0.005f * Space.z, none);
+      DisplayGroup->BoundingBox.SetAABB(f.W, -f.W, f.V - 0.4f * (f.V + f.H),
+                                        f.V - 0.88f * (f.V + f.H), 0.005f * Space.z,
+                                        -0.005f * Space.z, none);
   }
   qk_3d::C3DInstrument::GLBuildRCResources(info, group);
 }
@@ -178,27 +185,37 @@ void CGLPointer::BuildArmLists() {
   };
   if (Section.Look == vi_3dcommon::kLook1) {
     list(alHub, kKeyDiscHub, [&] {
-      if (textured) glview::GLTexturedDisc(f.W / 10 - f.W / 50, f.W / 10, f.W / 10, DetailSlices, 1, 1);
-      else glview::GLDisc(f.W / 10 - f.W / 50, f.W / 10, f.W / 10, DetailSlices);
+      if (textured)
+        glview::GLTexturedDisc(f.W / 10 - f.W / 50, f.W / 10, f.W / 10, DetailSlices, 1, 1);
+      else
+        glview::GLDisc(f.W / 10 - f.W / 50, f.W / 10, f.W / 10, DetailSlices);
     });
     list(alArm, kKeyBlade, [&] { Blade(f.W, textured); });
     return;
   }
   list(alHub, kKeySphereHub, [&] {
-    if (textured) glview::GLTexturedSphere(f.W / 10, DetailSlices, 1, 1);
-    else glview::GLSphere(f.W / 10, DetailSlices);
+    if (textured)
+      glview::GLTexturedSphere(f.W / 10, DetailSlices, 1, 1);
+    else
+      glview::GLSphere(f.W / 10, DetailSlices);
   });
   list(alArm, kKeyNeedle, [&] {
-    if (textured) glview::GLTexturedRing(f.W / 28, 0.85f * f.R, f.W / 28, 0, Slices, 1, 0, 1, 1);
-    else glview::GLRing(f.W / 28, 0.85f * f.R, f.W / 28, 0, Slices, 1);
+    if (textured)
+      glview::GLTexturedRing(f.W / 28, 0.85f * f.R, f.W / 28, 0, Slices, 1, 0, 1, 1);
+    else
+      glview::GLRing(f.W / 28, 0.85f * f.R, f.W / 28, 0, Slices, 1);
   });
   list(alThird, kKeyArrowhead, [&] {
-    if (textured) glview::GLTexturedCircle(f.W / 15, 0.2f * f.R, 0, Slices, 1);
-    else glview::GLCircle(f.W / 15, 0.2f * f.R, 0, Slices);
+    if (textured)
+      glview::GLTexturedCircle(f.W / 15, 0.2f * f.R, 0, Slices, 1);
+    else
+      glview::GLCircle(f.W / 15, 0.2f * f.R, 0, Slices);
     glPushMatrix();
     glRotatef(180, 1, 0, 0);
-    if (textured) glview::GLTexturedCircle(f.W / 15, -f.W / 45, 0, Slices, 1);
-    else glview::GLCircle(f.W / 15, -f.W / 45, 0, Slices);
+    if (textured)
+      glview::GLTexturedCircle(f.W / 15, -f.W / 45, 0, Slices, 1);
+    else
+      glview::GLCircle(f.W / 15, -f.W / 45, 0, Slices);
     glPopMatrix();
   });
 }
@@ -215,7 +232,8 @@ DWORD CGLPointer::BuildScaleList() {
   glNormal3f(0, 0, 1);
   float px = 0, py = 0;
   for (INT i = 1; i <= n; ++i) {
-    const double angle = n > 1 ? 3 * M_PI / 4 - double(i - 1) * (M_PI / 2) / double(n - 1) : 3 * M_PI / 4;
+    const double angle =
+        n > 1 ? 3 * M_PI / 4 - double(i - 1) * (M_PI / 2) / double(n - 1) : 3 * M_PI / 4;
     const float c = float(std::cos(angle)), s = float(std::sin(angle));
     const bool long_ = i == 1 || i == n / 2 + 1 || i == n;
     const float outer = (long_ ? kLongTick : kShortTick) * f.R;
@@ -268,7 +286,9 @@ DWORD CGLPointer::BuildZoneList(DWORD which) {
   const auto slices = std::int32_t(std::floor(sweep / (M_PI / 4) * Slices));
   glview::TAABBoxCoord box{};
   glview::InitAABoundings(&box);
-  if (sweep > 0) glview::GL2DPartialDisc_TraceBBC(kZoneInner * f.R, kZoneOuter * f.R, 0, start, sweep, slices, &box);
+  if (sweep > 0)
+    glview::GL2DPartialDisc_TraceBBC(kZoneInner * f.R, kZoneOuter * f.R, 0, start, sweep, slices,
+                                     &box);
   glPopMatrix();
   glEndList();
   return list;
@@ -308,10 +328,12 @@ void CGLPointer::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
     return;
   }
   if (group == DisplayGroup) {
-    glview::CMaterial* m = value <= low ? &LowMaterial : value >= high ? &HighMaterial : &CenterMaterial;
+    glview::CMaterial* m = value <= low    ? &LowMaterial
+                           : value >= high ? &HighMaterial
+                                           : &CenterMaterial;
     const float span = f.H + f.V;
-    glview::GLRenderSegmentDisplay(value, places, 0.975f * f.W, f.V - 0.4f * span, 0.4f * span, 0.48f * span, 0,
-                                   options, m, 0, 0, 0, 1);
+    glview::GLRenderSegmentDisplay(value, places, 0.975f * f.W, f.V - 0.4f * span, 0.4f * span,
+                                   0.48f * span, 0, options, m, 0, 0, 0, 1);
     return;
   }
   if (group != ArmGroup) return;
@@ -345,7 +367,8 @@ void CGLPointer::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
 }
 
 void CGLPointer::GLFreeRCResources(glview::CRenderInfo* info) {
-  for (glview::CMaterial* m : {&PointerMaterial, &ScaleMaterial, &LowMaterial, &CenterMaterial, &HighMaterial})
+  for (glview::CMaterial* m :
+       {&PointerMaterial, &ScaleMaterial, &LowMaterial, &CenterMaterial, &HighMaterial})
     m->DoneGLTexture(info->Options);
   for (DWORD& list : ArmLists)
     if (list != 0) qk_3d::PDisplayListManager->DeleteDisplayList(this, &list, true);
@@ -367,12 +390,13 @@ void CGLPointer::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVolu
     if (!built) {
       float start = 0, sweep = 0;
       if (from != to) ZoneAngles(a, b, from, to, start, sweep);
-      const auto slices = std::max<std::int32_t>(1, std::int32_t(std::floor(sweep / (M_PI / 4) * Slices)));
+      const auto slices =
+          std::max<std::int32_t>(1, std::int32_t(std::floor(sweep / (M_PI / 4) * Slices)));
       glview::PartialDiscShadowVolumeInfo(slices, &vertices, &triangles, &edges);
       v.AllocateVertices(vertices, 1);
       v.AllocateTriangles(triangles);
-      glview::PartialDiscToShadowVolumeSource(kZoneInner * f.R, kZoneOuter * f.R, 0, start, sweep, slices, &v, 0, 0,
-                                              0);
+      glview::PartialDiscToShadowVolumeSource(kZoneInner * f.R, kZoneOuter * f.R, 0, start, sweep,
+                                              slices, &v, 0, 0, 0);
       v.CreateEdgesArray();
       built = true;
     }
@@ -382,17 +406,20 @@ void CGLPointer::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVolu
     glPopMatrix();
     target = &v;
   };
-  if (group == LowGroup) zone(LowVolume, LowVolumeBuilt, from, low);
-  else if (group == CenterGroup) zone(CenterVolume, CenterVolumeBuilt, low, high);
-  else if (group == HighGroup) zone(HighVolume, HighVolumeBuilt, high, to);
+  if (group == LowGroup)
+    zone(LowVolume, LowVolumeBuilt, from, low);
+  else if (group == CenterGroup)
+    zone(CenterVolume, CenterVolumeBuilt, low, high);
+  else if (group == HighGroup)
+    zone(HighVolume, HighVolumeBuilt, high, to);
   else if (group == DisplayGroup) {
     const float span = f.H + f.V;
     if (ValueChanged.exchange(false) || DisplayVolume.IsEmpty()) {
       glview::SegmentDisplayShadowVolumeInfo(value, places, &vertices, &triangles, &edges);
       DisplayVolume.AllocateVertices(vertices, 1);
       DisplayVolume.AllocateTriangles(triangles);
-      glview::SegmentDisplayToShadowVolume(value, places, 0.975f * f.W, f.V - 0.4f * span, 0.4f * span, 0.48f * span,
-                                           &DisplayVolume, 0, 0, 0);
+      glview::SegmentDisplayToShadowVolume(value, places, 0.975f * f.W, f.V - 0.4f * span,
+                                           0.4f * span, 0.48f * span, &DisplayVolume, 0, 0, 0);
       DisplayVolume.CreateEdgesArray();
     }
     DisplayVolume.UpdateVerticesFromSourceByActualMatrix();
@@ -403,14 +430,20 @@ void CGLPointer::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVolu
       // sphere and the needle (look_2), in the arm's own units.
       std::int32_t v1 = 0, t1 = 0, e1 = 0, v2 = 0, t2 = 0, e2 = 0;
       const bool look1 = Section.Look == vi_3dcommon::kLook1;
-      if (look1) glview::DiscShadowVolumeInfo(DetailSlices, &v1, &t1, &e1);
-      else glview::SphereShadowVolumeInfo(DetailSlices, &v1, &t1, &e1);
+      if (look1)
+        glview::DiscShadowVolumeInfo(DetailSlices, &v1, &t1, &e1);
+      else
+        glview::SphereShadowVolumeInfo(DetailSlices, &v1, &t1, &e1);
       glview::RingShadowVolumeInfo(Slices, 0, &v2, &t2, &e2);
       ArmVolume.AllocateVertices(v1 + v2, 1);
       ArmVolume.AllocateTriangles(t1 + t2);
-      if (look1) glview::DiscToShadowVolumeSource(f.W / 10 - f.W / 50, f.W / 10, f.W / 10, DetailSlices, &ArmVolume, 0, 0, 0);
-      else glview::SphereToShadowVolumeSource(f.W / 10, DetailSlices, &ArmVolume, 0, 0, 0);
-      glview::RingToShadowVolumeSource(f.W / 28, 0.85f * f.R, f.W / 28, 0, Slices, &ArmVolume, 0, v1, t1, e1);
+      if (look1)
+        glview::DiscToShadowVolumeSource(f.W / 10 - f.W / 50, f.W / 10, f.W / 10, DetailSlices,
+                                         &ArmVolume, 0, 0, 0);
+      else
+        glview::SphereToShadowVolumeSource(f.W / 10, DetailSlices, &ArmVolume, 0, 0, 0);
+      glview::RingToShadowVolumeSource(f.W / 28, 0.85f * f.R, f.W / 28, 0, Slices, &ArmVolume, 0,
+                                       v1, t1, e1);
       ArmVolume.CreateEdgesArray();
       ArmVolumeBuilt = true;
     }
@@ -428,4 +461,4 @@ void CGLPointer::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVolu
   *volumes = target;
 }
 
-}  // namespace vi_solidptr
+} // namespace vi_solidptr

@@ -22,7 +22,7 @@ inline constexpr DWORD kLogicalEventCount = 2;
 
 struct TLogicalState {
   TValueSection Section;
-  bool Output = false;  // under CS
+  bool Output = false; // under CS
   bool PrevOutput = false;
   INT EventIds[kLogicalEventCount] = {kNoEvent, kNoEvent};
 };
@@ -37,12 +37,13 @@ void LogicalAction(qk_3d::C3DInstrument& instrument, TLogicalState& s, DWORD rea
                    const std::function<void(qk_def::TValue&)>& setOutput);
 // The output: OnOutput, OnOutputChanged (against the previous output), the
 // lamp under the lock, the element, the previous output, the view.
-void LogicalSetOutput(qk_3d::C3DInstrument& instrument, TLogicalState& s, qk_def::TValue& value, bool writeElement,
-                      bool callEvents);
+void LogicalSetOutput(qk_3d::C3DInstrument& instrument, TLogicalState& s, qk_def::TValue& value,
+                      bool writeElement, bool callEvents);
 // The lamp's state, under the lock.
 bool LogicalOutput(qk_3d::C3DInstrument& instrument, const TLogicalState& s);
 // Done: leaves the render thread, resets (expressions freed), disposes the
 // materials' data, then the base's Done.
-void LogicalDone(qk_3d::C3DInstrument& instrument, TLogicalState& s, std::initializer_list<glview::CMaterial*> materials);
+void LogicalDone(qk_3d::C3DInstrument& instrument, TLogicalState& s,
+                 std::initializer_list<glview::CMaterial*> materials);
 
-}  // namespace vi_3dcommon
+} // namespace vi_3dcommon

@@ -37,7 +37,7 @@ struct TPaletteTable {
 };
 
 class CPaletteView : public qk_pal::CThumbnailView {
- public:
+public:
   explicit CPaletteView(const TPaletteTable& table) : table_(table) {}
   ~CPaletteView() override;
   void InitElem(qk::INT index) override;
@@ -49,23 +49,23 @@ class CPaletteView : public qk_pal::CThumbnailView {
   qk::DWORD GetElemClassHandle(qk::INT index) override;
   void DropCompleted(qk::INT index, qk_vinst::CInstrument* instrument) override;
 
- private:
+private:
   void ReleasePicture();
   const TPaletteTable& table_;
   vdata::CDataView* picture_ = nullptr;
 };
 
 class CPaletteContainer : public qk_pal::CThumbnailContainer {
- public:
+public:
   explicit CPaletteContainer(const TPaletteTable& table) : table_(table) {}
   void CreateThumbnailView(qk_pal::CThumbnailView*& view, const vcore::TRect& rect) override;
 
- private:
+private:
   const TPaletteTable& table_;
 };
 
 // A new page of the table's class in the rectangle.
-qk_pal::CAbstractPaletteNode* MakePalettePage(const TPaletteTable& table, qk::INT x, qk::INT y, qk::INT width,
-                                              qk::INT height);
+qk_pal::CAbstractPaletteNode* MakePalettePage(const TPaletteTable& table, qk::INT x, qk::INT y,
+                                              qk::INT width, qk::INT height);
 
-}  // namespace vi_3dcommon
+} // namespace vi_3dcommon

@@ -25,6 +25,7 @@
 #include "qk/types.h"
 #include "qk_3d/instrument.h"
 #include "qk_net/value.h"
+#include "utilkit/list.h"
 #include "qk_expr/reference.h"
 
 namespace glview {
@@ -46,7 +47,7 @@ inline constexpr DWORD kNoColor = 0xFFFFFFFF;
 // The looks every class with two of them reads ("look_1", "look_2").
 inline constexpr DWORD kLook1 = 0;
 inline constexpr DWORD kLook2 = 1;
-extern const char (&LookWords)[14];  // "look_1;look_2"
+extern const char (&LookWords)[14]; // "look_1;look_2"
 // The attribute word of the output element's description.
 inline constexpr std::uint64_t kOutputAttributes = 0x171FE0;
 // Description parts: the class's page and its two colour blocks.
@@ -63,19 +64,20 @@ inline constexpr DWORD kClassOption10 = 1u << 10;
 // 3D option that admits "material" entries, the system events and the
 // class's method groups, the space (half extents) and the default view
 // size.
-void SetClassDefaults(qk_3d::C3DInstrument& instrument, DWORD systemMethods, float extent, INT viewSize);
+void SetClassDefaults(qk_3d::C3DInstrument& instrument, DWORD systemMethods, float extent,
+                      INT viewSize);
 
 // The instrument's lock CS, held for the scope; before InitInstrument
 // made the lock (the constructor's reset) there is nobody to share with
 // and nothing is taken.
 class TInstrumentLock {
- public:
+public:
   explicit TInstrumentLock(qk_3d::C3DInstrument& instrument);
   ~TInstrumentLock();
   TInstrumentLock(const TInstrumentLock&) = delete;
   TInstrumentLock& operator=(const TInstrumentLock&) = delete;
 
- private:
+private:
   w32::CRITICAL_SECTION* cs_;
 };
 
@@ -97,16 +99,38 @@ void ResetBackgrounds(qk_3d::C3DInstrument& instrument, TBackgrounds& b);
 void ShowColor(qk_3d::C3DInstrument& instrument, DWORD color);
 // InstrumentSetColor: "background" into the alternative or the normal
 // colour, shown at once; any name invalidates the view.
-void SetColor(qk_3d::C3DInstrument& instrument, TBackgrounds& b, DWORD nameHigh, const char* name, bool alternative,
-              DWORD color);
+void SetColor(qk_3d::C3DInstrument& instrument, TBackgrounds& b, DWORD nameHigh, const char* name,
+              bool alternative, DWORD color);
 // InstrumentGetColor: the colour of "background", kNoColor for any other name.
-DWORD GetColor(qk_3d::C3DInstrument& instrument, TBackgrounds& b, DWORD nameHigh, const char* name, bool alternative);
+DWORD GetColor(qk_3d::C3DInstrument& instrument, TBackgrounds& b, DWORD nameHigh, const char* name,
+               bool alternative);
 // Blink: the phase's colour shown, the base's Blink, the view invalidated.
 void Blink(qk_3d::C3DInstrument& instrument, TBackgrounds& b, bool on);
 
 // "colors ; background = colour ; ... end_colors ;" (blink: the
 // "blink_colors" block) into the pair; the normal colour is shown at once.
-bool ReadColorBlock(qk_3d::C3DInstrument& instrument, DWORD high, char* err, TBackgrounds& b, bool blink);
+bool ReadColorBlock(qk_3d::C3DInstrument& instrument, DWORD high, char* err, TBackgrounds& b,
+                    bool blink);
+
+// The fields of a control's section (the knob, the button): its output
+// element, receivers, auto_update, blink condition and rate, colours.
+struct TControlFields {
+  qk_expr::TDELongHandle& OutputRef;
+  qk_expr::TExprTreeRecord*& OutputIndexExpr;
+  qk_expr::TExprTreeRecord*& BlinkExpr;
+  bool& AutoUpdate;
+  vlist::CList& Receivers;
+  DWORD& BlinkRate;
+  TBackgrounds& Backgrounds;
+};
+// One entry of those (known false for any other word): "output" (an
+// element of outputType), "receivers", "auto_update", "blink_rate",
+// "colors", "blink_colors", "blink" (a second one "Výraz redefinován").
+bool ReadControlEntry(qk_3d::C3DInstrument& instrument, DWORD high, char* err, const char* word,
+                      TControlFields f, DWORD outputType, bool& known);
+// After the section: an output followed with auto_update joins the
+// instrument's data elements.
+void FollowOutput(qk_3d::C3DInstrument& instrument, const TControlFields& f);
 
 // The entries of a value section and what they read.
 struct TValueSection {
@@ -133,8 +157,8 @@ using TOwnEntry = std::function<bool(const char* word, bool& known)>;
 // output entry (an expression of valueType). At the end of the text the
 // 3D base's FinalizeReadSelf; the caller then binds its events with the
 // rectangle read. hasLook false: "look" is not the class's.
-bool ReadValueSection(qk_3d::C3DInstrument& instrument, DWORD high, char* err, TValueSection& s, DWORD valueType,
-                      view::TRect& rect, bool hasLook, const TOwnEntry& own);
+bool ReadValueSection(qk_3d::C3DInstrument& instrument, DWORD high, char* err, TValueSection& s,
+                      DWORD valueType, view::TRect& rect, bool hasLook, const TOwnEntry& own);
 
 // "= look_1 | look_2 ;": another identifier fails with "Neznámé klíčové
 // slovo", a blank and the word; a non-identifier with "Očekáván
@@ -146,17 +170,20 @@ bool ReadEquLook(qk_3d::C3DInstrument& instrument, DWORD high, char* err, DWORD&
 // hasLook), the class's entries written by own between the look and the
 // colour groups; and the background entry of kPartColors and
 // kPartBlinkColors.
-void DescribeValueSection(qk_3d::C3DInstrument& instrument, qk_desc::CPropertiesEnumerator* e, DWORD part,
-                          const TValueSection& s, bool hasLook, const std::function<void()>& own);
+void DescribeValueSection(qk_3d::C3DInstrument& instrument, qk_desc::CPropertiesEnumerator* e,
+                          DWORD part, const TValueSection& s, bool hasLook,
+                          const std::function<void()>& own);
 
 // The two colour groups of the class's page ("colors", "blink_colors"),
 // marked defined when their colour differs from its default.
-void DescribeColorGroups(qk_3d::C3DInstrument& instrument, qk_desc::CPropertiesEnumerator* e, const TBackgrounds& b);
+void DescribeColorGroups(qk_3d::C3DInstrument& instrument, qk_desc::CPropertiesEnumerator* e,
+                         const TBackgrounds& b);
 
 // Evaluates an expression of the type: false (and a run-time error "Chyba
 // při vyhodnocení výrazu" with the instrument's name) when the result has
 // another type. value is filled in either case (the caller disposes it).
-bool Evaluate(qk_3d::C3DInstrument& instrument, qk_expr::TExprTreeRecord* tree, DWORD type, qk_def::TValue& value);
+bool Evaluate(qk_3d::C3DInstrument& instrument, qk_expr::TExprTreeRecord* tree, DWORD type,
+              qk_def::TValue& value);
 // The blink expression: a boolean true registers the instrument for
 // blinking at the rate, false forgets it; another result changes nothing.
 void EvaluateBlink(qk_3d::C3DInstrument& instrument, qk_expr::TExprTreeRecord* tree, DWORD rate);
@@ -168,7 +195,8 @@ void CallEvent(qk_3d::C3DInstrument& instrument, INT id, qk_def::TValue& argumen
 
 // The ids of event procedures looked up by signature (strict), kNoEvent
 // for those the application has not.
-void BindEvents(qk_3d::C3DInstrument& instrument, const char* const* signatures, INT* ids, DWORD count);
+void BindEvents(qk_3d::C3DInstrument& instrument, const char* const* signatures, INT* ids,
+                DWORD count);
 // The events a class lists (DescribeProcedures, flag bit 1): each when
 // flag bit 4 is set or the application defines it.
 void DescribeEvents(qk_desc::CProcedureEnumerator* e, DWORD flags, const char* const* signatures,
@@ -183,14 +211,29 @@ void HandOver(qk_3d::C3DInstrument& instrument, bool atOnce, const std::function
 // while it does, "parallel" data wait for the hand-over.
 bool DrawnInPasses(const glview::CGroup* group);
 
+// The start of a drawing pass of a scaled scene (render thread): the
+// standard rendering state unless the pass is geometry only, back faces
+// culled (front faces in the mirrored scene), the matrix pushed and scaled.
+// Answers whether the pass takes materials; the caller pops the matrix.
+bool BeginScaledPass(DWORD options, float scale);
+
+// The materials of a scene root for a rendering context (render thread):
+// the root takes the first, each its texture manager and, when it holds an
+// image, its texture (texture unit 0 marked on the root), every colour's
+// alpha forced to 1 (the surfaces are opaque).
+void PrepareOpaqueMaterials(qk_3d::C3DInstrument& instrument, glview::CRenderInfo* info,
+                            std::initializer_list<glview::CMaterial*> materials);
+
 // A new material list with copies of the materials in order.
 qk_3dm::CMaterialInfo* MaterialInfoOf(std::initializer_list<glview::CMaterial*> materials);
 // The material of a name among the given ones (names compared exactly,
 // in order), or null.
-glview::CMaterial* FindNamed(DWORD high, const char* name, std::initializer_list<glview::CMaterial*> materials);
+glview::CMaterial* FindNamed(DWORD high, const char* name,
+                             std::initializer_list<glview::CMaterial*> materials);
 // A material's defaults: its data disposed, its name, ambient, diffuse
 // and specular colours, shininess, and option bits added.
-void SetMaterialDefaults(glview::CMaterial& m, const char* name, const float (&ambient)[4], const float (&diffuse)[4],
-                         const float (&specular)[4], float shininess, std::initializer_list<int> bits);
+void SetMaterialDefaults(glview::CMaterial& m, const char* name, const float (&ambient)[4],
+                         const float (&diffuse)[4], const float (&specular)[4], float shininess,
+                         std::initializer_list<int> bits);
 
-}  // namespace vi_3dcommon
+} // namespace vi_3dcommon

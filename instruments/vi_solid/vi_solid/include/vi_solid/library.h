@@ -60,4 +60,4 @@ inline constexpr qk::DWORD kFlagsLibraryBit = 0x20000;
 // the vocabulary, then the instrument modules in their order.
 void Init_();
 
-}  // namespace vi_solid
+} // namespace vi_solid

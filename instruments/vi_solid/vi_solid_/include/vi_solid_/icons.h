@@ -33,10 +33,12 @@ inline constexpr qk::DWORD idGLPoster20 = 1022;
 
 // The icon addresses by id - kFirstIcon (null until InitIcons).
 extern vgr::TIcon IconAddresses[kIconCount];
-inline vgr::TIcon* IconAddress(qk::DWORD id) { return &IconAddresses[id - kFirstIcon]; }
+inline vgr::TIcon* IconAddress(qk::DWORD id) {
+  return &IconAddresses[id - kFirstIcon];
+}
 
 // Attach: the 24 icons from the library's resources. Detach: all null.
 void InitIcons();
 void DoneIcons();
 
-}  // namespace vi_solid_
+} // namespace vi_solid_

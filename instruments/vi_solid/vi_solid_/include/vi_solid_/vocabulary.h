@@ -191,4 +191,4 @@ extern const char (&_GLLEDPalette2)[7];
 // not touched: they are loaded when the library loads.
 void Init_();
 
-}  // namespace vi_solid_
+} // namespace vi_solid_

@@ -56,11 +56,12 @@ double SectorValue(DWORD k, DWORD count, double from, double to);
 double KnobAngle(double value, double from, double to);
 
 class CGLKnob : public qk_3d::C3DInstrument {
- public:
+public:
   CGLKnob();
 
   void Done() override;
-  void InstrumentSetValue(const qk_def::TValue& value, bool setOutput, bool callReceivers, bool callEvents) override;
+  void InstrumentSetValue(const qk_def::TValue& value, bool setOutput, bool callReceivers,
+                          bool callEvents) override;
   void InstrumentGetValue(qk_def::TValue* out) override;
   void InstrumentUpdate(bool setOutput, bool callReceivers, bool callEvents) override;
   void InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) override;
@@ -73,7 +74,8 @@ class CGLKnob : public qk_3d::C3DInstrument {
   void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator) override;
   bool ReadSelf(DWORD high, char* err) override;
   bool GetMinMaxSize(qk_vinst::TPoint& minimum, qk_vinst::TPoint& maximum) override;
-  DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) override;
+  DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh,
+                    char* declared) override;
   bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
               char* errText) override;
   void GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* group) override;
@@ -88,7 +90,8 @@ class CGLKnob : public qk_3d::C3DInstrument {
 
   // The value road: events (callEvents, on the value before clamping),
   // the clamped value stored, the element, the receivers, the view.
-  virtual void SetOutput(qk_def::TValue& value, bool writeElement, bool callReceivers, bool callEvents);
+  virtual void SetOutput(qk_def::TValue& value, bool writeElement, bool callReceivers,
+                         bool callEvents);
   // The output element's value as a real (range_from when it is none).
   virtual void GetOutputElementValue(qk_def::TValue* value);
   virtual void SetRectAndBindEvents(const view::TRect& rect);
@@ -104,11 +107,11 @@ class CGLKnob : public qk_3d::C3DInstrument {
   DWORD RealStepConst = qk_vinst::kLiteralConst, InitValueConst = qk_vinst::kLiteralConst;
   vlist::CList Receivers;
   DWORD BlinkRate = 2;
-  double LastOutput = 0;  // under CS
+  double LastOutput = 0; // under CS
   qk_expr::TDELongHandle OutputRef = qk_expr::kEmptyReference;
   glview::CMaterial BodyMaterial, MarkerMaterial;
   DWORD BodyList = 0, MarkerList = 0;
-  double Value = 0;  // under CS
+  double Value = 0; // under CS
   double RangeFrom = 0, RangeTo = 100;
   vi_3dcommon::TBackgrounds Backgrounds;
   double Angle = 0;
@@ -119,7 +122,8 @@ class CGLKnob : public qk_3d::C3DInstrument {
   INT EventIds[2] = {vi_3dcommon::kNoEvent, vi_3dcommon::kNoEvent};
   bool ShadowBuilt = false;
 
- private:
+private:
+  vi_3dcommon::TControlFields Fields();
   void AllocatePickNames();
   void RenderBody(DWORD options, bool textured);
   void RenderMarker(bool textured);
@@ -130,4 +134,4 @@ qk_vinst::CInstrument* MakeGLKnob();
 qk_pal::CAbstractPaletteNode* MakeGLKnobPalette(INT x, INT y, INT width, INT height);
 void Init_();
 
-}  // namespace vi_solidknb
+} // namespace vi_solidknb

@@ -42,11 +42,12 @@ inline constexpr DWORD kDefaultBackground = 0x000000;
 inline constexpr DWORD kDefaultBlinkBackground = 0xFFFFFF;
 
 class CGLLED : public qk_3d::C3DInstrument {
- public:
+public:
   CGLLED();
 
   void Done() override;
-  void InstrumentSetValue(const qk_def::TValue& value, bool setOutput, bool callReceivers, bool callEvents) override;
+  void InstrumentSetValue(const qk_def::TValue& value, bool setOutput, bool callReceivers,
+                          bool callEvents) override;
   void InstrumentGetValue(qk_def::TValue* out) override;
   void InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) override;
   DWORD InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) override;
@@ -77,7 +78,7 @@ class CGLLED : public qk_3d::C3DInstrument {
   // The shadow volume's source (the base's ShadowVolume) is built.
   bool ShadowBuilt = false;
 
- private:
+private:
   void BuildLists();
 };
 
@@ -86,4 +87,4 @@ qk_vinst::CInstrument* MakeGLLED();
 qk_pal::CAbstractPaletteNode* MakeGLLEDPalette(INT x, INT y, INT width, INT height);
 void Init_();
 
-}  // namespace vi_solidled
+} // namespace vi_solidled

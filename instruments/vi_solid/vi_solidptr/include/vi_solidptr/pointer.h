@@ -38,7 +38,14 @@ using qk::DWORD;
 using qk::INT;
 
 // Events, in the order of their ids.
-enum : DWORD { evOnOutput, evOnOutputChanged, evOnBelowLowLimit, evOnAboveHighLimit, evOnBelowRange, evOnAboveRange };
+enum : DWORD {
+  evOnOutput,
+  evOnOutputChanged,
+  evOnBelowLowLimit,
+  evOnAboveHighLimit,
+  evOnBelowRange,
+  evOnAboveRange
+};
 inline constexpr DWORD kEventCount = 6;
 // Methods, ids 0 to 3.
 enum : DWORD { prSetLowLimit, prSetHighLimit, prSetRange, prSetDecPlaces };
@@ -62,14 +69,15 @@ INT TickCount(INT width);
 double ValueAngle(double value, double from, double to);
 
 class CGLPointer : public qk_3d::C3DInstrument {
- public:
+public:
   CGLPointer();
 
   // --- The operations it overrides, in slot order --------------------------------------------
   void Done() override;
   void NewRect(const view::TRect& rect) override;
   void InitInstrument() override;
-  void InstrumentSetValue(const qk_def::TValue& value, bool setOutput, bool callReceivers, bool callEvents) override;
+  void InstrumentSetValue(const qk_def::TValue& value, bool setOutput, bool callReceivers,
+                          bool callEvents) override;
   void InstrumentGetValue(qk_def::TValue* out) override;
   void InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) override;
   DWORD InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) override;
@@ -81,7 +89,8 @@ class CGLPointer : public qk_3d::C3DInstrument {
   bool ReadSelf(DWORD high, char* err) override;
   bool GetMinMaxSize(qk_vinst::TPoint& minimum, qk_vinst::TPoint& maximum) override;
   void UpdatePaintData(bool invalidate, bool locked) override;
-  DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) override;
+  DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh,
+                    char* declared) override;
   bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
               char* errText) override;
   void GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* group) override;
@@ -104,7 +113,7 @@ class CGLPointer : public qk_3d::C3DInstrument {
 
   // --- Fields -------------------------------------------------------------------------------
   vi_3dcommon::TValueSection Section;
-  double RangeFrom = 0;  // under CS
+  double RangeFrom = 0; // under CS
   double RangeTo = 100;
   double LowLimit = 25;
   double HighLimit = 75;
@@ -112,7 +121,7 @@ class CGLPointer : public qk_3d::C3DInstrument {
   DWORD RangeFromConst = qk_vinst::kLiteralConst, RangeToConst = qk_vinst::kLiteralConst,
         LowLimitConst = qk_vinst::kLiteralConst, HighLimitConst = qk_vinst::kLiteralConst,
         DecPlacesConst = qk_vinst::kLiteralConst;
-  double DisplayedValue = 0;  // under CS
+  double DisplayedValue = 0; // under CS
   double LastValue = 0;
   std::atomic<bool> ValueChanged{true};
   INT EventIds[kEventCount] = {};
@@ -135,10 +144,11 @@ class CGLPointer : public qk_3d::C3DInstrument {
   // and sphere of look_2.
   DWORD ArmLists[3] = {};
   glview::CShadowVolume LowVolume, CenterVolume, HighVolume, ArmVolume, DisplayVolume;
-  bool LowVolumeBuilt = false, CenterVolumeBuilt = false, HighVolumeBuilt = false, ArmVolumeBuilt = false;
+  bool LowVolumeBuilt = false, CenterVolumeBuilt = false, HighVolumeBuilt = false,
+       ArmVolumeBuilt = false;
   glview::CBoundingBoxTransformer ArmTransformer;
 
- private:
+private:
   // The values the scene draws, copied under the lock at a pass's start.
   struct TRenderCopy {
     double Value, From, To, Low, High;
@@ -162,4 +172,4 @@ qk_vinst::CInstrument* MakeGLPointer();
 qk_pal::CAbstractPaletteNode* MakeGLPointerPalette(INT x, INT y, INT width, INT height);
 void Init_();
 
-}  // namespace vi_solidptr
+} // namespace vi_solidptr
