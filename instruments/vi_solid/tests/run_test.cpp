@@ -163,7 +163,7 @@ TEST_F(SolidApp, MethodsChangeRangeAndLimits) {
 }
 
 TEST_F(SolidApp, PointersDrawTheirValuesZonesAndLooks) {
-  const std::vector<std::string> names = {"ps", "pm", "pe", "pz", "p2"};
+  const std::vector<std::string> names = {"ps", "pm", "pe", "pz", "p2", "pr", "peq"};
   std::vector<qk_3d::C3DInstrument*> shown;
   for (const std::string& n : names) {
     shown.push_back(Find(n));
@@ -172,7 +172,9 @@ TEST_F(SolidApp, PointersDrawTheirValuesZonesAndLooks) {
   ASSERT_TRUE(Settle(shown));
   // The range start (135 degrees), the middle (straight up), the end (45
   // degrees); the zones of 10 to 110 with limits 35 and 85 meet the arm at
-  // 60; look_2 at 70 (its readout in the high limit's material).
+  // 60; look_2 at 70 (its readout in the high limit's material); the
+  // zones built anew after SetRange(0, 10) moved both limits to 10 (all
+  // of the arc low); an empty range 5 to 5 with its arm at the start.
   for (std::size_t k = 0; k < names.size(); ++k)
     qkgl_test::ExpectGolden3D("pointer_" + names[k], Picture(shown[k]));
 }
@@ -347,6 +349,20 @@ TEST_F(SolidApp, KnobStartsTurnsByPicksAndDraws) {
   EXPECT_EQ(lines[4].rfind("kn OnOutput ", 0), 0u);
   EXPECT_EQ(lines[5].rfind("kn OnOutputChanged ", 0), 0u);
   EXPECT_EQ(lines[6], lines[4]);
+  // SetValue's flags: the events on the fourth, none with it off; the
+  // value stored clamped.
+  qk_def::TValue v{};
+  qk_def::SetValueLongReal(&v, 30);
+  kn->InstrumentSetValue(v, true, true, false);
+  EXPECT_EQ(newLines().size(), 7u);
+  EXPECT_DOUBLE_EQ(kn->Value, 20);
+  qk_def::SetValueLongReal(&v, 5);
+  kn->InstrumentSetValue(v, true, false, true);
+  lines = newLines();
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[7], "kn OnOutput 5");
+  EXPECT_EQ(lines[8], "kn OnOutputChanged 5");
+  PickSector(kn, 20);
   ASSERT_TRUE(Settle({kn, k360}));
   qkgl_test::ExpectGolden3D("knob_picked", Picture(kn));
   qkgl_test::ExpectGolden3D("knob_range_start", Picture(k360));
