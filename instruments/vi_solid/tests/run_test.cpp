@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "frame_fixtures.h"
+#include "glview/renderinfo.h"
+#include "glview/shadowvolume.h"
 #include "qk_3d/render.h"
 #include "qk_pal/thumbnail_container.h"
 #include "qk_pal/thumbnail_view.h"
@@ -564,6 +566,53 @@ TEST_F(SolidButtons, TheAnimationTakesItsSteps) {
   ReleaseOver(b1s);
   ASSERT_TRUE(Settle({b1s}));
   qkgl_test::ExpectGolden3D("button_up_true", Picture(b1s));
+}
+
+} // namespace
+
+namespace {
+
+// The shadow sources a light casts from each instrument, built in an
+// offscreen context of the test's own (no 3D panel draws stencil shadows
+// here): every group of a pointer of either look, the LED of either look,
+// the knob and the button answer a volume of their shapes; the scale
+// casts none.
+TEST_F(SolidApp, ShadowSourcesOfEveryShape) {
+  qkgl_test::OffscreenContext context(64, 64);
+  ASSERT_TRUE(context.Current());
+  glview::CRenderInfo info;
+  glview::CShadowVolume light;
+  light.LightPos = glview::T4GLfloat{{20, 80, 100, 1}};
+  const auto cast = [&](qk_3d::C3DInstrument* i, glview::CGroup* group) {
+    glview::CShadowVolume* out = nullptr;
+    i->GLBuildSilhouetteData(&info, &light, &out, group);
+    return out;
+  };
+  for (const char* name : {"pm", "p2"}) {
+    SCOPED_TRACE(name);
+    CGLPointer* p = Pointer(name);
+    ASSERT_NE(p, nullptr);
+    for (glview::CGroup* g :
+         {p->LowGroup, p->CenterGroup, p->HighGroup, p->ArmGroup, p->DisplayGroup}) {
+      glview::CShadowVolume* v = cast(p, g);
+      ASSERT_NE(v, nullptr);
+      // A refused source would have lost its triangles and edges.
+      EXPECT_GT(v->NumVertices, 0);
+      EXPECT_GT(v->NumTriangles, 0);
+      EXPECT_GT(v->NumEdges, 0);
+    }
+    EXPECT_EQ(cast(p, p->ScaleGroup), nullptr);
+  }
+  for (const char* name : {"led1", "led2", "kn", "b0"}) {
+    SCOPED_TRACE(name);
+    qk_3d::C3DInstrument* i = Find(name);
+    ASSERT_NE(i, nullptr);
+    glview::CShadowVolume* v = cast(i, i->PGroupNode);
+    ASSERT_NE(v, nullptr);
+    EXPECT_GT(v->NumVertices, 0);
+    EXPECT_GT(v->NumTriangles, 0);
+    EXPECT_GT(v->NumEdges, 0);
+  }
 }
 
 } // namespace

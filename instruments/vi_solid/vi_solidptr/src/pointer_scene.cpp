@@ -380,6 +380,44 @@ void CGLPointer::GLFreeRCResources(glview::CRenderInfo* info) {
   qk_3d::C3DInstrument::GLFreeRCResources(info);
 }
 
+// The arm's shadow source in the arm's own frame: look_1 the hub's disc
+// and the blade (as the box that holds it, turned 270 degrees about x as
+// drawn); look_2 the sphere, the needle and the arrowhead at its end.
+void CGLPointer::BuildArmVolume(bool look1) {
+  const TFrame f = FrameOf(Space);
+  glview::CShadowVolume& v = ArmVolume;
+  std::int32_t v1 = 0, t1 = 0, e1 = 0, v2 = 0, t2 = 0, e2 = 0, v3 = 0, t3 = 0, e3 = 0;
+  if (look1) {
+    glview::DiscShadowVolumeInfo(DetailSlices, &v1, &t1, &e1);
+    glview::BoxShadowVolumeInfo(&v2, &t2, &e2);
+  } else {
+    glview::SphereShadowVolumeInfo(DetailSlices, &v1, &t1, &e1);
+    glview::RingShadowVolumeInfo(Slices, 0, &v2, &t2, &e2);
+    glview::CircleShadowVolumeInfo(Slices, 0, &v3, &t3, &e3);
+  }
+  v.AllocateVertices(v1 + v2 + v3, 1);
+  v.AllocateTriangles(t1 + t2 + t3);
+  glview::TMatrix m{};
+  glview::MatrixIdentity(&m);
+  if (look1) {
+    const float a = (f.W / 10 - f.W / 50) / 2, b = (f.W / 10 - f.W / 25) / 2;
+    glview::DiscToShadowVolumeSource(f.W / 10 - f.W / 50, f.W / 10, f.W / 10, DetailSlices, &v, 0,
+                                     0, 0);
+    glview::BoxToShadowVolumeSource(a, -a, b, -b, 1.2f * f.W, -f.W / 6, &v, v1, t1, e1);
+    glview::MatrixRotateXYZ(270, 1, 0, 0, &m);
+    v.SectionUpdateSourceVertices(v1, v2, &m);
+  } else {
+    glview::SphereToShadowVolumeSource(f.W / 10, DetailSlices, &v, 0, 0, 0);
+    glview::RingToShadowVolumeSource(f.W / 28, 0.85f * f.R, f.W / 28, 0, Slices, &v, 0, v1, t1, e1);
+    glview::CircleToShadowVolumeSource(f.W / 15, 0.2f * f.R, 0, Slices, &v, 0, v1 + v2, t1 + t2,
+                                       e1 + e2);
+    glview::MatrixTranslateXYZ(0, 0, 0.85f * f.R, &m);
+    v.SectionUpdateSourceVertices(v1 + v2, v3, &m);
+  }
+  v.CreateEdgesArray();
+  ArmVolumeBuilt = true;
+}
+
 void CGLPointer::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVolume* volume,
                                        glview::CShadowVolume** volumes, glview::CGroup* group) {
   const TFrame f = FrameOf(Space);
@@ -393,8 +431,12 @@ void CGLPointer::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVolu
       const auto slices =
           std::max<std::int32_t>(1, std::int32_t(std::floor(sweep / (M_PI / 4) * Slices)));
       glview::PartialDiscShadowVolumeInfo(slices, &vertices, &triangles, &edges);
+      // A flat band: its outline is written with it, an open occluder.
+      v.DisposeData();
+      v.SetOccluderKind(glview::kOccluderOpenEdges);
       v.AllocateVertices(vertices, 1);
       v.AllocateTriangles(triangles);
+      v.AllocateEdges(edges);
       glview::PartialDiscToShadowVolumeSource(kZoneInner * f.R, kZoneOuter * f.R, 0, start, sweep,
                                               slices, &v, 0, 0, 0);
       v.CreateEdgesArray();
@@ -416,8 +458,12 @@ void CGLPointer::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVolu
     const float span = f.H + f.V;
     if (ValueChanged.exchange(false) || DisplayVolume.IsEmpty()) {
       glview::SegmentDisplayShadowVolumeInfo(value, places, &vertices, &triangles, &edges);
+      // Flat digits, rebuilt for each new value: an open occluder.
+      DisplayVolume.DisposeData();
+      DisplayVolume.SetOccluderKind(glview::kOccluderOpenEdges);
       DisplayVolume.AllocateVertices(vertices, 1);
       DisplayVolume.AllocateTriangles(triangles);
+      DisplayVolume.AllocateEdges(edges);
       glview::SegmentDisplayToShadowVolume(value, places, 0.975f * f.W, f.V - 0.4f * span,
                                            0.4f * span, 0.48f * span, &DisplayVolume, 0, 0, 0);
       DisplayVolume.CreateEdgesArray();
@@ -425,32 +471,16 @@ void CGLPointer::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVolu
     DisplayVolume.UpdateVerticesFromSourceByActualMatrix();
     target = &DisplayVolume;
   } else if (group == ArmGroup) {
-    if (!ArmVolumeBuilt) {
-      // The hub as a disc and the arm as a box along it (look_1), or the
-      // sphere and the needle (look_2), in the arm's own units.
-      std::int32_t v1 = 0, t1 = 0, e1 = 0, v2 = 0, t2 = 0, e2 = 0;
-      const bool look1 = Section.Look == vi_3dcommon::kLook1;
-      if (look1)
-        glview::DiscShadowVolumeInfo(DetailSlices, &v1, &t1, &e1);
-      else
-        glview::SphereShadowVolumeInfo(DetailSlices, &v1, &t1, &e1);
-      glview::RingShadowVolumeInfo(Slices, 0, &v2, &t2, &e2);
-      ArmVolume.AllocateVertices(v1 + v2, 1);
-      ArmVolume.AllocateTriangles(t1 + t2);
-      if (look1)
-        glview::DiscToShadowVolumeSource(f.W / 10 - f.W / 50, f.W / 10, f.W / 10, DetailSlices,
-                                         &ArmVolume, 0, 0, 0);
-      else
-        glview::SphereToShadowVolumeSource(f.W / 10, DetailSlices, &ArmVolume, 0, 0, 0);
-      glview::RingToShadowVolumeSource(f.W / 28, 0.85f * f.R, f.W / 28, 0, Slices, &ArmVolume, 0,
-                                       v1, t1, e1);
-      ArmVolume.CreateEdgesArray();
-      ArmVolumeBuilt = true;
-    }
+    const bool look1 = Section.Look == vi_3dcommon::kLook1;
+    if (!ArmVolumeBuilt) BuildArmVolume(look1);
+    // The arm's place as GLRender gives it.
     const double theta = ValueAngle(value, from, to);
     glPushMatrix();
     glTranslatef(0, f.V, f.PivotZ);
-    glRotatef(90, float(std::cos(theta + M_PI / 2)), float(std::sin(theta + M_PI / 2)), 0);
+    if (look1)
+      glRotatef(float(theta) * kDegreesPerRadian - 90, 0, 0, 1);
+    else
+      glRotatef(90, float(std::cos(theta + M_PI / 2)), float(std::sin(theta + M_PI / 2)), 0);
     ArmVolume.UpdateVerticesFromSourceByActualMatrix();
     glPopMatrix();
     target = &ArmVolume;

@@ -159,8 +159,9 @@ private:
   void ApplyRange(double from, double to);
   // Drops the zone lists so that they are built anew from the new limits.
   void DropZones();
-  // The lists of the scene (render thread).
+  // The lists of the scene and the arm's shadow source (render thread).
   void BuildArmLists();
+  void BuildArmVolume(bool look1);
   DWORD BuildScaleList();
   DWORD BuildZoneList(DWORD which);
   DWORD* ZoneListOf(glview::CGroup* group);
