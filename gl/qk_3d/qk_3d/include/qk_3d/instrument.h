@@ -126,6 +126,10 @@ inline constexpr std::uint32_t gsNotDrawn = 8;
 inline constexpr std::uint32_t goVolumetricShadows = 17;
 // No method.
 inline constexpr INT kNoMethod = -1;
+// The first id of the 3D methods (GetIdOfName, Invoke) and the first
+// description part of the 3D entries after the instrument's own (16).
+inline constexpr DWORD kFirst3DMethod = 4096;
+inline constexpr DWORD kFirst3DPart = 4096;
 
 // --- Selection ------------------------------------------------------------------------------
 inline constexpr std::uint32_t kSelectBufferSize = 512;

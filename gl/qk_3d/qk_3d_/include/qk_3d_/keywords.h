@@ -103,6 +103,19 @@ inline constexpr char kwSOURCE[] = "source";
 inline constexpr char kwLOWMAP[] = "lowmap";
 inline constexpr char kwHIGHMAP[] = "highmap";
 inline constexpr char kwMAP[] = "map";
+// The entries of the 3D value instruments' sections.
+inline constexpr char kwLOOK[] = "look";
+inline constexpr char kwBLINK[] = "blink";
+inline constexpr char kwBLINK_RATE[] = "blink_rate";
+inline constexpr char kwEXPRESSION[] = "expression";
+inline constexpr char kwCOLORS[] = "colors";
+inline constexpr char kwEND_COLORS[] = "end_colors";
+inline constexpr char kwBLINK_COLORS[] = "blink_colors";
+inline constexpr char kwEND_BLINK_COLORS[] = "end_blink_colors";
+inline constexpr char kwBACKGROUND[] = "background";
+inline constexpr char kwOUTPUT[] = "output";
+inline constexpr char kwRECEIVERS[] = "receivers";
+inline constexpr char kwAUTO_UPDATE[] = "auto_update";
 
 // --- Hints ------------------------------------------------------------------------------------
 inline constexpr const char* kwGROUPc = "Sekce popisu operací se skupinami"_cz;
@@ -159,6 +172,15 @@ inline constexpr const char* kwYc = "Y pozice osy"_cz;
 inline constexpr const char* kwZc = "Z pozice osy"_cz;
 inline constexpr const char* kwQCL_DISABLEDc = "Zákaz použití QCL procedur pro transformace skupin"_cz;
 inline constexpr const char* kwEVALUATOR_DISABLEDc = "Zákaz použití evaluátorů pro transformace skupin"_cz;
+inline constexpr const char* kwLOOKc = "Vzhled přístroje"_cz;
+inline constexpr const char* kwBLINKc = "Podmínka blikání"_cz;
+inline constexpr const char* kwEXPRESSIONc = "Výraz vyhodnocovaný přístrojem"_cz;
+inline constexpr const char* kwBACKGROUNDc = "Barva pozadí"_cz;
+inline constexpr const char* kwITEMc = "Položka seznamu"_cz;
+inline constexpr const char* kwOUTPUTc = "Výstupní datový element přístroje"_cz;
+inline constexpr const char* kwRECEIVERSc = "Seznam příjemců výjimek"_cz;
+inline constexpr const char* kwAUTO_UPDATEc =
+    "Aktualizace přístroje podle stavu výstupního datového elementu během aktivace přístroje"_cz;
 
 // --- The synchronization words, by code ------------------------------------------------------
 inline constexpr std::uint32_t kSyncParallel = 0;

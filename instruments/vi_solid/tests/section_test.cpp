@@ -1,0 +1,149 @@
+// The sections of the basic 3D instruments through the real compiler with
+// the manager holding vi_solid: the faults of each class end reading with
+// their texts (an unknown look with the word after the message, a second
+// expression, an entry that is no identifier, a type the value does not
+// take, a word in a colour block), good sections read every entry, and a
+// section written back by the inspector's description compiles to the
+// same instrument.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame_fixtures.h"
+#include "section_compiler.h"
+#include "test_host.h"
+#include "vi_solidbut/button.h"
+#include "vi_solidknb/knob.h"
+#include "vi_solidled/led.h"
+#include "vi_solidptr/pointer.h"
+
+namespace {
+
+struct TCase {
+  const char* Class;
+  const char* Body;
+  const char* Message;
+};
+
+constexpr char kData[] =
+    "var r : real {init_value = 0}; s : string {init_value = ''}; b : boolean {init_value = false};"
+    " q : real {init_value = 0}; end_var;\n";
+
+std::string Section(const TCase& k) {
+  return std::string(kData) + "instrument\n  " + k.Class + " i; " + k.Body + " end_" + k.Class +
+         ";\nend_instrument;\n";
+}
+
+TEST(SolidSections, FaultyEntriesEndReadingWithTheirMessages) {
+  vi_basic_test::CTestHost host;
+  std::string error;
+  ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_solid.so"}, error)) << error;
+  const TCase cases[] = {
+      {"gl_pointer", "look = look_3;", "Neznámé klíčové slovo look_3"},
+      {"gl_pointer", "look = 3;", "Očekáván identifikátor"},
+      {"gl_pointer", "expression = r; expression = r;", "Výraz redefinován"},
+      {"gl_pointer", "blink = b; blink = b;", "Výraz redefinován"},
+      {"gl_pointer", "expression = r; q = r;", "Výraz redefinován"},
+      {"gl_pointer", "expression = r; nothing = r;", "Neznámý identifikátor"},
+      {"gl_pointer", "q = s;", "kolize typů, očekáván real"},
+      {"gl_pointer", "b = b;", "nesprávný typ"},
+      {"gl_pointer", "7;", "Očekáván identifikátor"},
+      {"gl_pointer", "colors; shade = 0; end_colors;", "Neznámé klíčové slovo"},
+      {"gl_pointer", "colors; 5; end_colors;", "Očekáván identifikátor"},
+      {"gl_pointer", "material item name = 'nothing'; end_item; end_material;",
+       "Materiál nothing nebyl v tomto přístroji nalezen"},
+      {"gl_pointer",
+       "range_from = 10; range_to = 10; low_limit = 35; high_limit = 85; dec_places = 1; look = "
+       "look_2;"
+       " q = r; blink = b; blink_rate = quick; colors; background = 48, 32, 16; end_colors;"
+       " blink_colors; background = 16, 32, 48; end_blink_colors; synchronization = parallel;"
+       " material item name = 'pointer'; diffuse = 0.5, 0.5, 0.5, 1; end_item; end_material;",
+       ""},
+      {"gl_led", "look = look_3;", "Neznámé klíčové slovo look_3"},
+      {"gl_led", "expression = b; expression = b;", "Výraz redefinován"},
+      {"gl_led", "expression = b; lit = b;", "Neznámý identifikátor"},
+      {"gl_led", "lit = r;", "Neznámý identifikátor (lit)"},
+      {"gl_led", "expression = r;", "kolize typů, očekáván boolean"},
+      {"gl_led", "q = r;", "nesprávný typ"},
+      {"gl_led", "colors; led = 0; end_colors;", "Neznámé klíčové slovo"},
+      {"gl_led", "7;", "Očekáván identifikátor"},
+      {"gl_knob", "nothing = 1;", "Neznámý identifikátor"},
+      {"gl_knob", "blink = b; blink = b;", "Výraz redefinován"},
+      {"gl_knob", "colors; x = 1; end_colors;", "Neznámé klíčové slovo"},
+      {"gl_knob", "output = b;", "nesprávný typ"},
+      {"gl_knob",
+       "range_from = -5; range_to = 5; init_value = 2; real_step = 0; output = q; auto_update;"
+       " blink = b; blink_rate = slow; colors; background = 9, 9, 9; end_colors;",
+       ""},
+      {"gl_button", "logic = toggle;", "Neznámé klíčové slovo"},
+      {"gl_button", "logic = 5;", "Očekáván identifikátor"},
+      {"gl_button", "output = r;", "nesprávný typ"},
+      {"gl_button", "whatever;", "Neznámý identifikátor"},
+      {"gl_button",
+       "logic = set_true_on_press; mono_time = -0.5; mono_level = true; init_value = true;"
+       " sound = 'click.wav'; animations = 4; output = b; blink_colors; background = 1, 2, 3;"
+       " end_blink_colors;",
+       ""},
+      {"gl_led",
+       "look = look_2; expression = b; blink = b; colors; background = 48, 32, 16; end_colors;"
+       " material item name = 'led_on'; diffuse = 0, 1, 0, 1; end_item; end_material;",
+       ""},
+  };
+  for (const TCase& k : cases) {
+    vi_basic_test::CSectionCompiler c;
+    c.Compile(Section(k));
+    EXPECT_EQ(c.Errors.empty() ? std::string() : c.Errors[0], k.Message)
+        << k.Class << ": " << k.Body;
+  }
+  host.Stop();
+}
+
+// A good section is read into the fields, and the description writes it
+// back so that it reads the same again.
+TEST(SolidSections, ReadSectionsAreWrittenBackAsRead) {
+  vi_basic_test::CTestHost host;
+  std::string error;
+  ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_solid.so"}, error)) << error;
+  const std::string text =
+      std::string(kData) +
+      "instrument\n"
+      "  gl_pointer p; position = 10, 20, 150, 130; range_from = 10; range_to = 110;"
+      " low_limit = 35; high_limit = 85; dec_places = 1; look = look_2; q = r; blink = b;"
+      " blink_rate = quick; colors; background = 48, 32, 16; end_colors; end_gl_pointer;\n"
+      "  gl_led l; position = 5, 5, 30, 30; look = look_2; expression = b;"
+      " blink_colors; background = 0, 255, 0; end_blink_colors; end_gl_led;\n"
+      "end_instrument;\n";
+  {
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(text)) << c.FirstMessage();
+    ASSERT_TRUE(c.Errors.empty()) << c.FirstMessage();
+    auto* p = static_cast<vi_solidptr::CGLPointer*>(c.Instrument("p"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_DOUBLE_EQ(p->RangeFrom, 10);
+    EXPECT_DOUBLE_EQ(p->RangeTo, 110);
+    EXPECT_DOUBLE_EQ(p->LowLimit, 35);
+    EXPECT_DOUBLE_EQ(p->HighLimit, 85);
+    EXPECT_EQ(p->DecPlaces, 1u);
+    EXPECT_EQ(p->Section.Look, 1u);
+    EXPECT_EQ(p->Section.BlinkRate, 3u);
+    EXPECT_EQ(p->Section.Backgrounds.Normal, 0x102030u);
+    EXPECT_NE(p->Section.ValueExpr, nullptr);
+    EXPECT_NE(p->Section.BlinkExpr, nullptr);
+    EXPECT_EQ(p->Rect.w, 150);
+    auto* l = static_cast<vi_solidled::CGLLED*>(c.Instrument("l"));
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->State.Section.Look, 1u);
+    EXPECT_EQ(l->State.Section.Backgrounds.Blink, 0x00FF00u);
+    EXPECT_EQ(l->State.Section.Backgrounds.Normal, 0u);
+  }
+  const vi_basic_test::TWrittenBack trip = vi_basic_test::WriteBack(text);
+  ASSERT_TRUE(trip.Ok) << trip.Message;
+  EXPECT_EQ(trip.First, trip.Second);
+  for (const char* entry :
+       {"range_from = 10", "range_to = 110", "low_limit = 35", "high_limit = 85", "dec_places = 1",
+        "look = look_2", "blink_rate = quick"})
+    EXPECT_NE(trip.First.find(entry), std::string::npos) << entry << "\n" << trip.First;
+  host.Stop();
+}
+
+} // namespace
