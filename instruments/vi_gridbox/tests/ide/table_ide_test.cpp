@@ -14,6 +14,7 @@
 
 #include "golden_files.h"
 #include "ide_host.h"
+#include "inspect.h"
 #include "qk_comp/instrument_sections.h"
 #include "qk_sdi/inspector.h"
 #include "qk_vinst/instrument.h"
@@ -82,14 +83,7 @@ TEST_F(TableInTheEnvironment, TheInspectorShowsTheTablesPage) {
   ASSERT_NE(nullptr, editor->WorkArea);
   qk_vinst::CInstrument* sheet = ide_test::FindBelow(editor->WorkArea, "sheet");
   ASSERT_NE(nullptr, sheet);
-  vlist::CList list;
-  auto* e = utilkit::StorageNew<qk_comp::CInstrListElem>();
-  e->Instrument = sheet;
-  list.Append(e);
-  ASSERT_TRUE(ide->InspectorHost->OpenInspector(&list, false, true));
-  list.DisposeList();
-  host.Settle();
-  auto* inspector = dynamic_cast<qk_sdi::CInstrumentInspector*>(ide->OpenInspector());
+  qk_sdi::CInstrumentInspector* inspector = ide_test::InspectInstrument(host, sheet);
   ASSERT_NE(nullptr, inspector);
   EXPECT_EQ("table", inspector->ClassName);
   // Tall and wide enough for every row of the table's own groups.

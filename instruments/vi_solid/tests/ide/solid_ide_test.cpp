@@ -15,6 +15,7 @@
 
 #include "golden_files.h"
 #include "ide_host.h"
+#include "inspect.h"
 #include "qk_comp/instrument_sections.h"
 #include "qk_sdi/inspector.h"
 #include "qk_vinst/instrument.h"
@@ -94,14 +95,7 @@ TEST_F(SolidInTheEnvironment, TheInspectorShowsThePointersPage) {
   ASSERT_NE(nullptr, editor->WorkArea);
   qk_vinst::CInstrument* gauge = ide_test::FindBelow(editor->WorkArea, "gauge");
   ASSERT_NE(nullptr, gauge);
-  vlist::CList list;
-  auto* e = utilkit::StorageNew<qk_comp::CInstrListElem>();
-  e->Instrument = gauge;
-  list.Append(e);
-  ASSERT_TRUE(ide->InspectorHost->OpenInspector(&list, false, true));
-  list.DisposeList();
-  host.Settle();
-  auto* inspector = dynamic_cast<qk_sdi::CInstrumentInspector*>(ide->OpenInspector());
+  qk_sdi::CInstrumentInspector* inspector = ide_test::InspectInstrument(host, gauge);
   ASSERT_NE(nullptr, inspector);
   EXPECT_EQ("gl_pointer", inspector->ClassName);
   // Tall enough for the 3D entries and every entry of the pointer after them.
