@@ -73,6 +73,11 @@ bool CTableView::GetElem() {
   SetFont();
   if (PToolBox == nullptr) return true;
   const gr_dta::TItem& item = PDTA->item;
+  if (PEditLine != nullptr && PEditLine->Box() != nullptr && PDTA->fontList != nullptr) {
+    char face[gr_dta::kFontNameHigh + 1] = {};
+    std::uint32_t size = 0, style = 0;
+    if (PDTA->fontList->GetNameEx(item.font, face, size, style)) PEditLine->Box()->SetCellFont(face);
+  }
   if (item.style != style && PStyleCombo != nullptr && PDTA->styleList != nullptr) {
     if (sw_dta::CStyleTreeElem* e = PDTA->styleList->FindIndex(item.style)) {
       const std::string name(e->style.name, strnlen(e->style.name, kStyleNameHigh));
@@ -136,8 +141,7 @@ void CTableView::DisplayELine() {
   if (PEditLine == nullptr) return;
   std::string text, mask;
   ELineText(text, mask);
-  if (auto* count = dynamic_cast<vcont::CCountBox*>(PEditLine)) count->SetMask(mask.empty() ? nullptr : mask.c_str());
-  if (auto* box = dynamic_cast<vcont::CEditBox*>(PEditLine)) box->SetText(text.c_str());
+  if (CEditLineBox* box = PEditLine->Box()) box->SetText(text.c_str());
   PEditLine->InvalidateView();
 }
 

@@ -13,8 +13,21 @@ namespace dv_grid {
 
 void CTableView::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr) return;
-  // A press takes the focus.
-  if (event->Kind == vcore::evMouseDown) Select();
+  // A press ends the editing in the edit line first (a refused entry keeps
+  // it there), then takes the focus.
+  if (event->Kind == vcore::evMouseDown) {
+    if (PToolBox != nullptr && PEditLine != nullptr && PEditLine->Box() != nullptr && PEditLine->Box()->Editing) {
+      vcore::TEvent end;
+      end.Kind = evCommand;
+      end.Code = cmEndEditLine;
+      PEditLine->ReceiveEvent(&end);
+      if (PEditLine->Box()->Editing) {
+        StopEvent(event);
+        return;
+      }
+    }
+    Select();
+  }
   if ((event->Kind & evNotify) && event->Code == kCmDocumentChanged && event->Data != static_cast<void*>(this)) {
     PaintModified(true);
     StopEvent(event);

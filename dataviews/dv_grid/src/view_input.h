@@ -9,6 +9,18 @@
 
 namespace dv_grid {
 
+// The keys that end an entry, in the cell or in the edit line.
+inline constexpr std::uint32_t kKeyEsc = vcore::MakeKeyCode(vcore::VK_ESCAPE, 0x1B);
+inline constexpr std::uint32_t kKeyBack = vcore::MakeKeyCode(vcore::VK_BACK, 0x08);
+inline constexpr std::uint32_t kKeyEnter = vcore::MakeKeyCode(vcore::VK_RETURN, 0x0D);
+inline constexpr std::uint32_t kKeyCtrlEnter = vcore::MakeKeyCode(vcore::VK_RETURN, 0x0A, vcore::kcCtrl);
+inline constexpr std::uint32_t kKeyTab = vcore::MakeKeyCode(vcore::VK_TAB, 0x09);
+inline constexpr std::uint32_t kKeyShiftTab = vcore::MakeKeyCode(vcore::VK_TAB, 0x09, vcore::kcShift);
+inline constexpr std::uint32_t kKeyLeft = vcore::MakeKeyCode(vcore::VK_LEFT, 0);
+inline constexpr std::uint32_t kKeyUp = vcore::MakeKeyCode(vcore::VK_UP, 0);
+inline constexpr std::uint32_t kKeyRight = vcore::MakeKeyCode(vcore::VK_RIGHT, 0);
+inline constexpr std::uint32_t kKeyDown = vcore::MakeKeyCode(vcore::VK_DOWN, 0);
+
 class CInputHold {
  public:
   explicit CInputHold(CTableView& v) : v_(v) {

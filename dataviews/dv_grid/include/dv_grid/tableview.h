@@ -39,6 +39,7 @@
 #include "dv_grid/barview.h"
 #include "dv_grid/bfstream.h"
 #include "dv_grid/datatable.h"
+#include "dv_grid/editline.h"
 #include "dv_grid/expr_engine.h"
 #include "dv_grid/frames.h"
 #include "dv_grid/gr_const.h"
@@ -637,8 +638,8 @@ class CTableView : public sw_comp::CAbstractTableView {
   void EditItemInPlace(vcore::TEvent* event);
   void EditInInputLine(vcore::TEvent* event);
   // The current item written into the cursor cell as one undo step, the
-  // cell repainted and the document marked modified.
-  void StoreActualItem();
+  // cell repainted and the document marked modified (when it was).
+  void StoreActualItem(bool modified = true);
 
   // --- Keys (tableview_keys.cpp) ---------------------------------------------------------------------
   // Accelerators into command events, Tab and Shift+Tab into arrows, Save
@@ -874,7 +875,7 @@ class CTableView : public sw_comp::CAbstractTableView {
   // frames enable the whole pop-up through it while one is selected.
   std::int32_t PFramesMenuItem = -1;
   vtool::CToolBox* PToolBox = nullptr;
-  view::CView* PEditLine = nullptr;
+  CEditLine* PEditLine = nullptr;
   view::CView* PStatusBar = nullptr;
   vcont::CComboBox* PStyleCombo = nullptr;
   vcont::CComboBox* PFontCombo = nullptr;
