@@ -462,6 +462,9 @@ void CTableView::DoneFriendViews() {
   for (view::CView** friendView : {&PColHead, &PRowHead, &PCornerView, &PVScrollCorner, &PHScrollCorner, &PLayerBar})
     if (*friendView != nullptr) (*friendView)->Done();
   PColHead = PRowHead = PCornerView = PVScrollCorner = PHScrollCorner = PLayerBar = nullptr;
+  std::vector<view::CView*> made;
+  made.swap(madeViews_);
+  for (view::CView* v : made) delete v;
 }
 
 void CTableView::Frame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t t,

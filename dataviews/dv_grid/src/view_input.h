@@ -1,8 +1,8 @@
 // The input of the table view's modal loops (the in-cell editor, marking
-// with the mouse, the fill drag): while one runs the view holds the mouse
-// and its window's mouse and key input is queued for it, so that its
-// WaitForEvent hands the events over in order; events queued for other
-// handlers are delivered on the way. GUI thread.
+// with the mouse, the fill drag, the headers' drags): while one runs the
+// view holds the mouse and its window's mouse and key input is queued for
+// it, so that its WaitForEvent hands the events over in order; events
+// queued for other handlers are delivered on the way. GUI thread.
 #pragma once
 
 #include "dv_grid/tableview.h"
@@ -23,7 +23,7 @@ inline constexpr std::uint32_t kKeyDown = vcore::MakeKeyCode(vcore::VK_DOWN, 0);
 
 class CInputHold {
  public:
-  explicit CInputHold(CTableView& v) : v_(v) {
+  explicit CInputHold(view::CView& v) : v_(v) {
     v_.BeginCaptureMouse();
     view::QueueCapturedInput(true);
   }
@@ -32,11 +32,11 @@ class CInputHold {
   CInputHold& operator=(const CInputHold&) = delete;
 
  private:
-  CTableView& v_;
+  view::CView& v_;
 };
 
 // The next event for the view; FALSE when the application ends first.
-inline bool NextViewEvent(CTableView& v, vcore::TEvent& e) {
+inline bool NextViewEvent(view::CView& v, vcore::TEvent& e) {
   for (;;) {
     if (!v.WaitForEvent(e)) return false;
     if (e.Target != nullptr && e.Target != &v) {

@@ -192,6 +192,9 @@ enum : std::uint32_t {
 enum : std::uint32_t {
   psStatusBar = 1u << 0,
   psToolBox = 1u << 1,
+  psColHead = 1u << 2,
+  psRowHead = 1u << 3,
+  psLayerBar = 1u << 5,
 };
 // The sides of a cell's borders, in the order of the item's records.
 enum : std::uint32_t { bsTop = 0, bsBottom = 1, bsLeft = 2, bsRight = 3 };
@@ -398,6 +401,11 @@ class CTableView : public sw_comp::CAbstractTableView {
   // The status bar with the current layer's name and the file name; null
   // when it exists already.
   view::CView* InitFriendStatusBar() override;
+  // The next missing friend view around the cells, rect (the room left)
+  // shrunk by it: the column header, the row header, the corner where
+  // they meet and the corners beside the scroll bars; null when all are
+  // there (tableview_header.cpp).
+  view::CView* InitFriendView(vcore::TRect& rect) override;
   // Cut and Copy follow the marked areas (off on an empty table), Sort and
   // Series with them in the menu bar, Paste the clipboard: in the pick
   // menu, the menu bar and the tool box, each when it exists.
@@ -915,6 +923,8 @@ class CTableView : public sw_comp::CAbstractTableView {
   // InitFriendStatusBar made, in the order made; DoneFriendWinViews frees
   // them.
   std::vector<view::CView*> madeFriends_;
+  // The views InitFriendView made; DoneFriendViews frees them.
+  std::vector<view::CView*> madeViews_;
   void ReadReadOnlySetting();
   void StampDocRec();
   void FillFormats();
