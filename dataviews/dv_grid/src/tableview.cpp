@@ -210,6 +210,11 @@ void CTableView::Done() {
   if (State & stDisposing) return;
   // A long operation that did not end its progress bar.
   DoneBarView();
+  if (PHelp != nullptr) {
+    PHelp->Done();
+    delete PHelp;
+    PHelp = nullptr;
+  }
   gr_dta::DoneKey(CphHeader);
   State |= stDisposing;
   sw_comp::CAbstractTableView::Done();

@@ -52,6 +52,7 @@
 #include "utilkit/list.h"
 #include "views/vcont.h"
 #include "views/vdata.h"
+#include "views/vhelp.h"
 #include "views/vmenu.h"
 #include "views/vtool.h"
 
@@ -158,6 +159,11 @@ inline constexpr std::uint32_t cmFrameBottom = 2041, cmFrameTop = 2040, cmFrameD
 inline constexpr std::uint32_t cmFrameDelete = 2042, cmFrameMove = 2107, cmFrameCopy = 2108;
 inline constexpr std::uint32_t cmFrameBorder = 2060, cmFrameProperties = 2280;
 inline constexpr std::uint32_t cmHelpContents = 2102, cmHelpIndex = 2103, cmAboutFile = 2121, cmAbout = 2100;
+// The commands every view serves (ReceiveCommonCommand).
+inline constexpr std::uint32_t cmHelpTopic = 2101, cmHelpContentsPage = 3501, cmHelpIndexPage = 3502;
+inline constexpr std::uint32_t cmHelpReceiver = 3500;
+inline constexpr std::uint32_t cmPrintKeepLayers = 2076;
+inline constexpr std::uint32_t cmCalcLogDim = 2150, cmCalcSelectArea = 2151;
 inline constexpr std::uint32_t cmFindAgain = 226;
 inline constexpr std::uint32_t cmSum = 2008, cmAverage = 2055, cmMakeTable = 2013;
 inline constexpr std::uint32_t cmFontUp = 2016, cmFontDown = 2017;
@@ -387,6 +393,26 @@ class CTableView : public sw_comp::CAbstractTableView {
              const sw_dlg::TTableArea& area);
   // The clipboard holds a table block, a text, a bitmap or a graph.
   bool IsClipboardAvailable();
+
+  // --- The commands of every view (tableview_common.cpp) ----------------------------------------
+  // Printing (197 proposes layers 1 to the last, 502 the current one),
+  // printer and page set-up, each followed by the automatic page breaks
+  // when they are on; the about box; help; the layer lock and unlock
+  // (the menu follows only a lock that took place); the logical size and
+  // the marked statistic; the help receiver; 2159 turned into Save as with
+  // the lock requested. Served commands are stopped; the rest pass on.
+  void ReceiveCommonCommand(vcore::TEvent* event);
+  void RefreshPageBreaks();
+  // "verze 4.00", and " (build " + the file version + ")" when the file in
+  // the run directory has a version block.
+  static std::string AboutVersion(const char* file);
+  void ShowHelp(std::uint32_t command);
+  // The cursor to a cell the user named: scrolled only along an axis
+  // where the cell lay outside the shown part.
+  void GoToTarget(std::int32_t col, std::int32_t row);
+  void LockLayerCommand(bool lock);
+  view::CEventHandler* HelpReceiver = nullptr;
+  vhelp::CLegacyDocControl* PHelp = nullptr;  // owned, made at the first help command
 
   // --- The friend views of a window of its own (tableview_friends.cpp) ---------------------------
   // The menu bar: the whole tree of the table's commands and its first
