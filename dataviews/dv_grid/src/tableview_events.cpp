@@ -79,7 +79,7 @@ void CTableView::ReceiveEvent(vcore::TEvent* event) {
   }
   if (event->Kind & vcore::evKeyboard) {
     if (vcore::FoldShift(event->Code) & vcore::kcCtrl) Options |= opAddArea;
-    vdata::CDataView::ReceiveEvent(event);
+    ReceiveFunctionKey(event);
     return;
   }
   if (event->Kind == evCommand || event->Kind == evBroadcast) {
@@ -127,6 +127,9 @@ void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
       break;
     case cmRecalculate:
       Recalculate(true);
+      break;
+    case cmMultiLine:
+      ToggleParagraph((TextAttr & (1u << 7)) == 0);
       break;
     default: {
       const std::uint32_t code = event->Code;

@@ -394,6 +394,25 @@ class CTableView : public sw_comp::CAbstractTableView {
   // The clipboard holds a table block, a text, a bitmap or a graph.
   bool IsClipboardAvailable();
 
+  // --- Shortcut keys (tableview_shortcuts.cpp) ---------------------------------------------------
+  // F1 to F9: the quick styles 1 to 9; Alt+P: the multi-line format on
+  // while "Více řádků" is released, off while it is pressed; Alt+U and
+  // Alt+D: unlocked text cells in upper or lower case. Other keys go to
+  // the framework.
+  void ReceiveFunctionKey(vcore::TEvent* event);
+  // Slot 1 to 10 of the style list's quick styles; an empty slot or a
+  // style that is gone does nothing.
+  void ApplyQuickStyle(std::int32_t slot);
+  // The style to every cell of the marked areas (missing rows and cells
+  // made, empty cells formatted), else to the cursor cell; one undo step.
+  void ApplyStyle(std::uint32_t style);
+  // The multi-line format of the marked areas, else of the current block;
+  // one undo step.
+  void ToggleParagraph(bool set);
+  // The texts of unlocked text cells (plain and formula results) of the
+  // marked areas, else of the cursor cell; one undo step gives them back.
+  void ChangeTextCase(bool upper);
+
   // --- The commands of every view (tableview_common.cpp) ----------------------------------------
   // Printing (197 proposes layers 1 to the last, 502 the current one),
   // printer and page set-up, each followed by the automatic page breaks
