@@ -92,11 +92,7 @@ void CTableView::GoToTarget(std::int32_t col, std::int32_t row) {
   ActualCol = col;
   ActualRow = row;
   SetBlock(row, col, row, col);
-  SeekActualItem(true);
-  if (PToolBox != nullptr && PEditLine != nullptr) {
-    DisplayELine();
-    PEditLine->InvalidateView();
-  }
+  ShowCursorCell();
   PaintViewPrintBorder();
   PaintViewSelectBorder(true);
   if (PColHead != nullptr) PColHead->InvalidateView();

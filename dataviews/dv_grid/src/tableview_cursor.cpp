@@ -181,14 +181,18 @@ void CTableView::BeginCursorMove() {
   SelShift.colSpan = SelShift.rowSpan = 0;
 }
 
-void CTableView::EndCursorMove(bool colChanged, bool rowChanged) {
-  if (colChanged && PColHead != nullptr) PColHead->InvalidateView();
-  if (rowChanged && PRowHead != nullptr) PRowHead->InvalidateView();
+void CTableView::ShowCursorCell() {
   SeekActualItem(true);
   if (PToolBox != nullptr && PEditLine != nullptr) {
     DisplayELine();
     PEditLine->InvalidateView();
   }
+}
+
+void CTableView::EndCursorMove(bool colChanged, bool rowChanged) {
+  if (colChanged && PColHead != nullptr) PColHead->InvalidateView();
+  if (rowChanged && PRowHead != nullptr) PRowHead->InvalidateView();
+  ShowCursorCell();
   PaintViewSelectBorder(true);
   SetLockItems();
   if (PMenuBar == nullptr) return;

@@ -186,11 +186,7 @@ void CTableView::ChangeTextCase(bool upper) {
       }
     }
   if (opened) t.UndoFinish();
-  SeekActualItem(true);
-  if (PToolBox != nullptr && PEditLine != nullptr) {
-    DisplayELine();
-    PEditLine->InvalidateView();
-  }
+  ShowCursorCell();
   PaintViewPrintBorder();
   PaintViewSelectBorder(true);
   if (changed) PaintModified(true);

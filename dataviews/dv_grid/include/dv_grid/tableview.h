@@ -658,6 +658,9 @@ class CTableView : public sw_comp::CAbstractTableView {
   // after.
   void BeginCursorMove();
   void EndCursorMove(bool colChanged, bool rowChanged);
+  // The cursor cell read (the tool boxes following it) and shown in the
+  // edit line.
+  void ShowCursorCell();
   // After NewLogPos: the contents shifted from the old position, or the
   // view repainted whole when no shift can be computed.
   void ShowNewLogPos(const vdata::TLogCoord& old);
