@@ -168,6 +168,7 @@ void CTableView::Init(std::int32_t rows, std::int32_t cols, const vdata::TRect& 
   }
   FillFormats();
   BuildSettingsMenu();
+  SetToolBar();
   PaintStatus = kPaintStatusAll;
   SetWinTitle(dv_grid_::_WinTitle);
   VGridWidth = HGridWidth = 1;
@@ -298,6 +299,7 @@ void CTableView::ClearAllLayers(bool reset) {
   NewLogSize(size);
   Saved = true;
   Overwrite.InitData();
+  SetToolBar();
   FileName[0] = '\0';
   Info = {};
   CreateTitle();
