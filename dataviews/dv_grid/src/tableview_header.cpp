@@ -33,7 +33,8 @@ constexpr std::int32_t kMinTextRoom = 4;
 }  // namespace
 
 void CHeadView::Init(const vcore::TRect& rect, CTableView* table, bool horizontal) {
-  gc_ = *vcore::GCArray(kHeadContext);
+  look_ = *vcore::GCArray(kHeadContext);
+  gc_ = look_;
   gc_.Flags = vgr::gcOwned;
   table_ = table;
   horizontal_ = horizontal;
@@ -64,7 +65,7 @@ void CHeadView::PaintButton(bool pressed, std::int32_t index) {
   const std::int32_t size = sizes.GetSize(std::uint32_t(index));
   if (size == 0) return;
   const std::int32_t at = horizontal_ ? v.GetXPos(index) - v.VGridWidth : v.GetYPos(index) - v.HGridWidth;
-  std::uint32_t top = gc_.TShadow, bottom = gc_.BShadow, paper = gc_.PaperColor;
+  std::uint32_t top = look_.TShadow, bottom = look_.BShadow, paper = look_.PaperColor;
   if (title) {
     paper = kTitleDark;
     top = pressed ? kTitleLight : kTitleDark;
@@ -89,9 +90,9 @@ void CHeadView::PaintButton(bool pressed, std::int32_t index) {
   } else {
     std::snprintf(text, sizeof text, "%d", index + 1);
   }
-  const vgr::HFONT font = gc_.Font != nullptr ? gc_.Font : vgr::DefaultFont();
+  const vgr::HFONT font = look_.Font != nullptr ? look_.Font : vgr::DefaultFont();
   vgr::SetGCFont(font);
-  vgr::SetGCTextColor(gc_.TextColor);
+  vgr::SetGCTextColor(look_.TextColor);
   vgr::SetGCTextJustify(0);
   const std::uint32_t high = std::uint32_t(std::strlen(text)) - 1;
   const std::int32_t tw = vgr::GetTextW(font, high, text), th = vgr::GetTextD(font);
@@ -109,6 +110,7 @@ void CHeadView::PaintView() {
   CTableView& v = *table_;
   const vgr::TContextHold hold = vgr::EnterPaintContext(&gc_);
   vgr::SetGCSolidPaper(true);
+  vgr::SetGCPaperColor(look_.PaperColor);
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
   const std::int32_t count = horizontal_ ? v.Cols : v.Rows;
   const std::int32_t titleFirst = horizontal_ ? v.TitleCol : v.TitleRow;

@@ -49,7 +49,8 @@ class CHeadView final : public view::CNodeView {
   std::int32_t IndexAt(std::int32_t pos);
   CTableView* table_ = nullptr;
   bool horizontal_ = true;
-  vgr::TGContext gc_{};
+  // The header's look, and the context it paints with.
+  vgr::TGContext look_{}, gc_{};
 };
 
 }  // namespace dv_grid
