@@ -141,7 +141,8 @@ void CTableView::DisplayELine() {
   if (PEditLine == nullptr) return;
   std::string text, mask;
   ELineText(text, mask);
-  if (CEditLineBox* box = PEditLine->Box()) box->SetText(text.c_str());
+  // What is being typed there stays until the editing ends.
+  if (CEditLineBox* box = PEditLine->Box(); box != nullptr && !box->Editing) box->SetText(text.c_str());
   PEditLine->InvalidateView();
 }
 

@@ -330,8 +330,12 @@ view::CView* CTableView::InitFriendToolBox() {
   line->Init(vcore::TRect{0, 0, Rect.w, box->ButtonH}, this);
   PEditLine = line;
   box->AddView(line, 0);
-  if (PDTA != nullptr) GetElem();
-  else SetFont();
+  if (PDTA != nullptr) {
+    GetElem();
+    DisplayELine();
+  } else {
+    SetFont();
+  }
   // The first state.
   box->Disable(cmCut);
   box->Disable(cmCopy);

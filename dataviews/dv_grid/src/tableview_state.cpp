@@ -114,7 +114,7 @@ void CTableView::DoneBarView() {
 }
 
 void CTableView::DisplayUpdate() {
-  if (PToolBox != nullptr && (PaintStatus & psToolBox) && PEditLine != nullptr) PEditLine->InvalidateView();
+  if (PToolBox != nullptr && (PaintStatus & psToolBox) && PEditLine != nullptr) DisplayELine();
   if (PColHead != nullptr) PColHead->InvalidateView();
   if (PRowHead != nullptr) PRowHead->InvalidateView();
   InvalidateView();

@@ -8,6 +8,7 @@
 
 #include "dv_grid/headview.h"
 #include "dv_grid/smallviews.h"
+#include "grid_test.h"
 #include "tableview_edit_fixture.h"
 
 namespace dv_grid_edit {
@@ -88,6 +89,18 @@ TEST_F(TableHeads, TheHeadersAndCornersLieAroundTheCells) {
   // All made: no further friend.
   vcore::TRect rest{0, 0, 100, 100};
   EXPECT_EQ(v_->InitFriendView(rest), nullptr);
+  // An embedded table gets none.
+  CTableView embedded;
+  embedded.Init(100, 20, {0, 0, 300, 200});
+  embedded.SetEmbedded(true);
+  vcore::TRect room{0, 0, 300, 200};
+  EXPECT_EQ(embedded.InitFriendView(room), nullptr);
+  EXPECT_EQ(room.w, 300);
+  embedded.SetEmbedded(false);
+  EXPECT_NE(embedded.InitFriendView(room), nullptr);
+  EXPECT_LT(room.h, 200);
+  embedded.DoneFriendViews();
+  embedded.Done();
 }
 
 TEST_F(TableHeads, ABorderDraggedGivesANewWidthAndHeightNeverBelowOnePixel) {
@@ -106,6 +119,18 @@ TEST_F(TableHeads, ABorderDraggedGivesANewWidthAndHeightNeverBelowOnePixel) {
   const std::int32_t bottom = RowEdge(2);
   HeadDrag(rows_, {5, bottom + 2}, {5, bottom + 12});
   EXPECT_EQ(v_->RowSize.GetSize(2), h2 + 12);
+  // The shown layer's sizes go into the file and come back with it.
+  gridtest::TFolder folder("dv_grid_heads");
+  const std::string file = folder.Path("sized.tbw");
+  char err[81] = {};
+  ASSERT_TRUE(v_->Save(std::uint32_t(file.size()) - 1, file.c_str(), 80, err)) << err;
+  CTableView back;
+  back.Init(8192, 256, {0, 0, 300, 200});
+  ASSERT_TRUE(back.Open(std::uint32_t(file.size()) - 1, file.c_str(), 80, err)) << err;
+  EXPECT_EQ(back.ColSize.GetSize(1), 1);
+  EXPECT_EQ(back.ColSize.GetSize(2), w1);
+  EXPECT_EQ(back.RowSize.GetSize(2), h2 + 12);
+  back.Done();
 }
 
 TEST_F(TableHeads, AHiddenColumnHandsItsBorderToTheColumnBefore) {

@@ -449,7 +449,7 @@ class CTableView : public sw_comp::CAbstractTableView {
   // The next missing friend view around the cells, rect (the room left)
   // shrunk by it: the column header, the row header, the corner where
   // they meet and the corners beside the scroll bars; null when all are
-  // there (tableview_header.cpp).
+  // there, and always for an embedded view (tableview_header.cpp).
   view::CView* InitFriendView(vcore::TRect& rect) override;
   // Cut and Copy follow the marked areas (off on an empty table), Sort and
   // Series with them in the menu bar, Paste the clipboard: in the pick
