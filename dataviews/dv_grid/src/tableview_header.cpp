@@ -308,15 +308,13 @@ void CHeadView::MarkWhole(vcore::TEvent* event) {
 
 void CHeadView::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr || event->Kind == 0 || table_ == nullptr) return;
-  if ((event->Kind & evCommands) && (event->Code == cmTakeOutDataView || event->Code == cmPutBackDataView)) {
+  // The framework's commands reach the table in any case, also when it is
+  // not editable.
+  if ((event->Kind & evCommands) && IsPassedFrameworkCommand(event->Code)) {
     table_->ReceiveEvent(event);
     return;
   }
   if (!table_->Editable) return;
-  if ((event->Kind & evCommands) && (event->Code == cmShowStatusBar || event->Code == cmShowToolBox)) {
-    table_->ReceiveEvent(event);
-    return;
-  }
   view::CNodeView::ReceiveEvent(event);
   if (event->Kind == 0) return;
   const std::int32_t pos = horizontal_ ? event->X() : event->Y;

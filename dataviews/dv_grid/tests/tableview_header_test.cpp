@@ -185,6 +185,38 @@ TEST_F(TableHeads, AViewThatIsNotEditableTakesNoHeaderClicks) {
   EXPECT_FALSE(v_->State & dv_grid::stMarkCols);
 }
 
+// A table that keeps the commands its headers hand it.
+class CCommandTaker : public CTableView {
+ public:
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if (event->Kind & dv_grid::evCommands) codes.push_back(event->Code);
+  }
+  std::vector<std::uint32_t> codes;
+};
+
+TEST(TableHeadCommands, TheFrameworkCommandsReachTheTableAlsoWhenItIsNotEditable) {
+  ASSERT_TRUE(gridtest::StartViews("dv_grid_head_commands"));
+  for (const bool editable : {false, true}) {
+    SCOPED_TRACE(editable);
+    CCommandTaker table;
+    table.Init(100, 20, {0, 0, 300, 200});
+    table.SetEditable(editable);
+    dv_grid::CHeadView head;
+    head.Init({0, 0, 300, 17}, &table, true);
+    for (const std::uint32_t code : {dv_grid::cmTakeOutDataView, dv_grid::cmPutBackDataView, dv_grid::cmShowStatusBar,
+                                     dv_grid::cmShowToolBox, dv_grid::cmUndo}) {
+      vcore::TEvent e;
+      e.Kind = dv_grid::evCommand;
+      e.Code = code;
+      head.ReceiveEvent(&e);
+    }
+    EXPECT_EQ(table.codes, (std::vector<std::uint32_t>{dv_grid::cmTakeOutDataView, dv_grid::cmPutBackDataView,
+                                                       dv_grid::cmShowStatusBar, dv_grid::cmShowToolBox}));
+    head.Done();
+    table.Done();
+  }
+}
+
 }  // namespace
 
 }  // namespace dv_grid_edit

@@ -2,7 +2,11 @@
 // system, with its life cycle (construction, Init, Clear, ClearAllLayers,
 // CopyData, Done and the disposal of its friend views), its event entry
 // and the commands it serves itself (undo and redo, clearing all layers,
-// the user page breaks), the host operations of the table's procedure
+// the user page breaks), the commands every view serves (printing, the
+// about box, help, go to, the layer lock), the shortcut keys (quick
+// styles, multi-line text, text case), the friend views of a window of its
+// own (menu bar, tool box with the edit line, status bar, headers and
+// corners), the host operations of the table's procedure
 // language, the window title, the progress bar, the modified mark and the
 // tool box's font and justification state; the picture of the cell pane
 // (its geometry and scrolling, the layout and output of one cell,
