@@ -132,6 +132,7 @@ void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
       ToggleParagraph((TextAttr & (1u << 7)) == 0);
       break;
     default: {
+      if (ReceiveCellCommand(event)) break;
       const std::uint32_t code = event->Code;
       vdata::CDataView::ReceiveEvent(event);
       if (code == cmSave) PaintModified(false);

@@ -26,49 +26,6 @@ constexpr std::uint32_t kNormalMouse = 0;
 bool ShiftHeld(const vcore::TEvent& e) { return (vcore::FoldShift(e.Info) & vcore::kcShift) != 0; }
 bool CtrlHeld(const vcore::TEvent& e) { return (e.Info & vcore::kcCtrl) != 0; }
 
-// The state of a drag across the titles and the view's edges.
-struct TDrag {
-  std::uint8_t inTitleCols = 0, backLeft = 0, inTitleRows = 0, backUp = 0;
-  std::int32_t startRow = 0, startCol = 0;
-};
-
-// The scrolling flags of a drag that starts at the cell.
-TDrag StartDrag(const CTableView& v, std::int32_t row, std::int32_t col) {
-  TDrag d;
-  d.startRow = row;
-  d.startCol = col;
-  if (v.TitleCols > 0 && v.LogPos.x != v.TitleCols) (col < v.TitleCols ? d.inTitleCols : d.backLeft) = 1;
-  if (v.TitleRows > 0 && v.LogPos.y != v.TitleRows) (row < v.TitleRows ? d.inTitleRows : d.backUp) = 1;
-  return d;
-}
-
-// The cell a pointer event of a drag names, the view scrolled where the
-// pointer leaves the scrolled part; FALSE when the event names none.
-bool DragCell(CTableView& v, const vcore::TEvent& e, TDrag& d, std::int32_t& row, std::int32_t& col) {
-  const std::int32_t x = e.X(), y = e.Y;
-  std::int32_t r = 0, c = 0;
-  if (v.RollLogPos(r, c, d.inTitleCols, d.backLeft, d.inTitleRows, d.backUp, x, y)) v.SetLogPos(r, c);
-  const bool overCols = v.TitleCols > 0 && x < v.TitleWidth && d.startCol >= v.TitleCols && v.TitleCols < v.LogPos.x;
-  const bool overRows = v.TitleRows > 0 && y < v.TitleHeight && d.startRow >= v.TitleRows && v.TitleRows < v.LogPos.y;
-  // A cell past the shown ones is taken one further and brought in.
-  auto further = [&] {
-    v.GetItemPos2(x, y, row, col);
-    if (col >= v.LogPos.x + v.LogSize.x - 1) col = std::min(col + 1, v.Cols - 1);
-    if (row >= v.LogPos.y + v.LogSize.y - 1) row = std::min(row + 1, v.Rows - 1);
-    v.SetLogPos(row, col);
-  };
-  if (e.Kind == vcore::evMouseAuto) {
-    if (x >= v.Rect.w || y >= v.Rect.h || overCols || overRows) further();
-    else if ((v.TitleCols > 0 && x < v.TitleWidth) || (v.TitleRows > 0 && y < v.TitleHeight)) v.GetAbsPos(x, y, row, col);
-    else return false;
-    return true;
-  }
-  if (x < 0 || y < 0 || x >= v.Rect.w || y >= v.Rect.h) return false;
-  if (overCols || overRows) further();
-  else v.GetAbsPos(x, y, row, col);
-  return true;
-}
-
 }  // namespace
 
 bool CTableView::OnFillHandle(std::int32_t x, std::int32_t y) {
@@ -166,16 +123,8 @@ void CTableView::MarkByMouse(vcore::TEvent* event) {
       }
       std::int32_t r = 0, c = 0;
       if (!DragCell(*this, e, drag, r, c)) continue;
-      sw_dlg::TTableArea next;
-      sw_dlg::MakeTArea(next, ActualRow, ActualCol, r, c);
-      if (next.firstRow == area.firstRow && next.firstCol == area.firstCol && next.lastRow == area.lastRow &&
-          next.lastCol == area.lastCol)
-        continue;
-      // Inverting the old area and the new one leaves the new one marked.
-      PaintViewSelectRegion(area.firstRow, area.firstCol, area.lastRow, area.lastCol);
-      area = next;
+      MarkItem(ActualRow, ActualCol, r, c, area);
       SelectAreas.SetFirstArea(area);
-      PaintViewSelectRegion(area.firstRow, area.firstCol, area.lastRow, area.lastCol);
     }
     if (AreaListOn && SelectAreas.IsAnyAndWidthFirstArea())
       PaintViewRegion(area.firstRow, area.firstCol, area.lastRow, area.lastCol);
@@ -185,12 +134,7 @@ void CTableView::MarkByMouse(vcore::TEvent* event) {
     PDTA->SeekLayerElem(ActualLayer, ActualRow, ActualCol);
     if (AreaListOn) {
       SetBlock(area.firstRow, area.firstCol, area.lastRow, area.lastCol);
-      if (Menu != nullptr)
-        for (const std::uint32_t command : {cmCut, cmCopy, cmPickDelete}) Menu->Enable(command);
-      if (PMenuBar != nullptr)
-        for (const std::uint32_t command : {cmCut, cmCopy, cmSort, cmSeries}) PMenuBar->Enable(command);
-      if (PToolBox != nullptr)
-        for (const std::uint32_t command : {cmCut, cmCopy}) PToolBox->Enable(command);
+      EnableMarkedCommands(*this);
     }
     AreaListOn = 0;
     PaintViewPrintBorder();

@@ -20,8 +20,30 @@ namespace {
 
 using gr_dta::TItem;
 
+// The bytes of kind 18's sub-kind 0: paper colour, pattern and text colour.
+constexpr std::uint32_t kAllColoursBytes = 24;
+static_assert(offsetof(TItem, textColor) + 4 - offsetof(TItem, paper) - offsetof(gr_dta::TPaper, paperColor) ==
+              kAllColoursBytes);
+static_assert(offsetof(TStyle, textColor) + 4 - offsetof(TStyle, paper) - offsetof(gr_dta::TPaper, paperColor) ==
+              kAllColoursBytes);
+
+// The type and own attributes of a cell as an element keeps them.
+constexpr std::uint32_t kCellKindKept = 1u << 16;
+std::uint32_t CellKindOf(const TItem& item) { return kCellKindKept | item.type | std::uint32_t(item.privateParts) << 8; }
+
+// The cell takes the element's type and own attributes, the element the
+// cell's present ones (as they were before the restore; nothing for an
+// element that kept none).
+void ExchangeCellKind(TUndoElem& e, TItem& item, std::uint32_t present) {
+  if ((e.cellKind & kCellKindKept) == 0) return;
+  item.type = static_cast<std::uint8_t>(e.cellKind & 0xFF);
+  item.privateParts = static_cast<std::uint8_t>((e.cellKind >> 8) & 0xFF);
+  e.cellKind = present;
+}
+
 // An attribute that kinds 15 to 20 save: where it lies in a cell's item and
 // in a style, its size and the private part that holds it in a cell.
+
 struct TAttribute {
   std::size_t itemOffset;
   std::size_t styleOffset;  // 0: cells only
@@ -45,6 +67,11 @@ bool AttributeOf(std::uint32_t kind, std::uint32_t subKind, TAttribute& a) {
       else if (subKind == usPattern)
         a = {paper + offsetof(gr_dta::TPaper, patternColor), stylePaper + offsetof(gr_dta::TPaper, patternColor), 12,
              gr_dta::ppPattern};
+      // All three at once: from the paper colour to the text colour, which
+      // follows the paper record in a cell and in a style alike.
+      else if (subKind == usAllColours)
+        a = {paper + offsetof(gr_dta::TPaper, paperColor), stylePaper + offsetof(gr_dta::TPaper, paperColor),
+             kAllColoursBytes, gr_dta::ppPaper | gr_dta::ppPattern | gr_dta::ppTextColor};
       else return false;
       return true;
     case ukAttrib: a = {offsetof(TItem, attrib), 0, 1, 0}; return true;
@@ -56,6 +83,7 @@ bool AttributeOf(std::uint32_t kind, std::uint32_t subKind, TAttribute& a) {
 std::uint32_t DataBytes(std::uint32_t kind, std::uint32_t subKind) {
   if (kind == ukBorders) return 56;
   if (kind == ukColour && subKind == usPattern) return 12;
+  if (kind == ukColour && subKind == usAllColours) return kAllColoursBytes;
   return 8;
 }
 
@@ -471,6 +499,7 @@ bool CDataTable::PutUndoElem1(std::uint32_t kind, std::uint32_t subKind, TUndoEl
     }
   } else if (kind == ukFont) {
     if (!SaveFont(*fontList, source.font, subKind, *e, *undoHeap)) return false;
+    e->cellKind = CellKindOf(source);
   } else if (kind == ukFormats) {
     CStyleTreeElem* st = styleList ? styleList->FindIndex(source.style) : nullptr;
     const std::vector<std::uint8_t> b = CellFormatBlock(source, st ? st->style.mask : 0, *fontList);
@@ -478,10 +507,12 @@ bool CDataTable::PutUndoElem1(std::uint32_t kind, std::uint32_t subKind, TUndoEl
     std::memcpy(e->block, b.data(), b.size());
     e->valueType = uvBytes;
     e->length = std::uint32_t(b.size());
+    e->cellKind = CellKindOf(source);
   } else {
     TAttribute a;
     if (AttributeOf(kind, subKind, a))
       std::memcpy(data, reinterpret_cast<const std::uint8_t*>(&source) + a.itemOffset, a.size);
+    e->cellKind = CellKindOf(source);
   }
   g.restored = 0;
   return true;
@@ -793,7 +824,8 @@ void CDataTable::UndoRestore(sw_expr::CTableExprEngine* engine) {
         item.attrib &= static_cast<std::uint8_t>(~gr_dta::caArrayMember);
         const char* text = static_cast<const char*>(saved);
         switch (type) {
-          case uvNone: InitItem(); break;
+          // No value: the cell keeps its format, or is empty without one.
+          case uvNone: ClearData(); break;
           case uvText:
             item.type = gr_dta::ctText;
             gr_dta::SetItemText(item, text ? text : "");
@@ -835,11 +867,14 @@ void CDataTable::UndoRestore(sw_expr::CTableExprEngine* engine) {
         styleList->SetStyleIndex(e->length);
       }
       for (TUndoElem* e = g.cells; e; e = e->next) {
-        if (!e->block || !ReadElem(e->row, e->col)) continue;
+        if (!e->block) continue;
+        ReadElem(e->row, e->col);
         CStyleTreeElem* st = styleList->FindIndex(item.style);
         const TStyle& style = st ? st->style : CDefaultStyle;
         const std::vector<std::uint8_t> keep = CellFormatBlock(item, style.mask, *fontList);
+        const std::uint32_t present = CellKindOf(item);
         ApplyCellFormatBlock(item, static_cast<const std::uint8_t*>(e->block), e->length, style, *fontList);
+        ExchangeCellKind(*e, item, present);
         SeekElem(e->row, e->col);
         PutElem();
         undoHeap->MemFree(e->block);
@@ -864,11 +899,14 @@ void CDataTable::UndoRestore(sw_expr::CTableExprEngine* engine) {
         styleList->SetStyleIndex(e->length);
       }
       for (TUndoElem* e = g.cells; e; e = e->next) {
-        if (!ReadElem(e->row, e->col)) continue;
+        // A cell the undone format had made is read as an empty one.
+        ReadElem(e->row, e->col);
+        const std::uint32_t present = CellKindOf(item);
         const std::int32_t font = ExchangeFont(*fontList, item.font, g.subKind, g.restored, *e);
         if (font < 0) continue;
         item.font = static_cast<std::uint16_t>(font);
         item.privateParts |= gr_dta::ppFont;
+        ExchangeCellKind(*e, item, present);
         SeekElem(e->row, e->col);
         PutElem();
       }
@@ -938,14 +976,18 @@ void CDataTable::UndoRestore(sw_expr::CTableExprEngine* engine) {
         styleList->SetStyleIndex(e->length);
       }
       for (TUndoElem* e = g.cells; e; e = e->next) {
-        if (!ReadElem(e->row, e->col)) continue;
+        ReadElem(e->row, e->col);
         std::uint8_t* field = reinterpret_cast<std::uint8_t*>(&item) + a.itemOffset;
-        if (std::memcmp(field, ElemData(e), a.size) == 0) continue;
+        if (std::memcmp(field, ElemData(e), a.size) == 0 && (e->cellKind == 0 || e->cellKind == CellKindOf(item)))
+          continue;
+        const std::uint32_t present = CellKindOf(item);
         std::uint8_t keep[56];
         std::memcpy(keep, field, a.size);
         std::memcpy(field, ElemData(e), a.size);
         std::memcpy(ElemData(e), keep, a.size);
         item.privateParts |= a.part;
+        ExchangeCellKind(*e, item, present);
+        SeekElem(e->row, e->col);
         PutElem();
       }
       g.restored ^= 1;

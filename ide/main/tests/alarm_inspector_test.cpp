@@ -13,6 +13,7 @@
 
 #include "golden_files.h"
 #include "ide_host.h"
+#include "inspect.h"
 #include "inspector_cells.h"
 #include "qk_comp/instrument_sections.h"
 #include "qk_sdi/inspector.h"
@@ -52,19 +53,7 @@ class AlarmInspector : public ::testing::Test {
     return editor != nullptr && editor->WorkArea != nullptr ? ide_test::FindBelow(editor->WorkArea, name) : nullptr;
   }
   // The inspector opened for one instrument on its properties page.
-  qk_sdi::CInstrumentInspector* Inspect(CInstrument* instrument) {
-    vlist::CList list;
-    auto* e = utilkit::StorageNew<qk_comp::CInstrListElem>();
-    e->Instrument = instrument;
-    list.Append(e);
-    const bool ok = ide->InspectorHost->OpenInspector(&list, false, true);
-    list.DisposeList();
-    host.Settle();
-    auto* i = dynamic_cast<qk_sdi::CInstrumentInspector*>(ide->OpenInspector());
-    if (!ok || i == nullptr || !i->ShowEditor(qk_sdi::ekProperties)) return nullptr;
-    host.Settle();
-    return i;
-  }
+  qk_sdi::CInstrumentInspector* Inspect(CInstrument* instrument) { return ide_test::InspectInstrument(host, instrument); }
   void CloseInspector(qk_sdi::CInstrumentInspector* i) {
     view::CEventHandler::Send(i, vcore::evCommand, vcore::cmClose);
     host.Settle();

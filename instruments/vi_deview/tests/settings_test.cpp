@@ -15,6 +15,7 @@
 
 #include "chart_views.h"
 #include "qk/cp1250.h"
+#include "vchtool/chtool.h"
 #include "vchtool/font.h"
 #include "vchtool/settings.h"
 #include "w32/codepage.h"

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "qk/cp1250.h"
+#include "qt_text.h"
 #include "view_internal.h"
 #include "views/vkeys.h"
 #include "views/vwin.h"
@@ -215,7 +216,13 @@ TopWindow* TopOf(CView* view) {
 void AttachTop(CView* view) {
   auto& t = Tops()[view];
   if (!t) t = std::make_unique<TopWindow>();
-  if (!t->widget) t->widget = new TopWidget(view);
+  if (!t->widget) {
+    t->widget = new TopWidget(view);
+    // The desktop names the window by its title from the start (a title
+    // given before the window reached the desktop included).
+    if (auto* w = dynamic_cast<vwin::CWindow*>(view); w != nullptr && !w->WinTitle().empty())
+      t->widget->setWindowTitle(QtText(w->WinTitle().c_str()));
+  }
   SyncTop(view);
 }
 

@@ -785,6 +785,29 @@ void CNodeView::Forget(CView* view) {
   view->Owner = nullptr;
 }
 
+namespace {
+
+// The desktop window a view lies in: the ancestor that is a child of the
+// background (null for the background itself or a view not on it).
+const CView* TopWindowOf(const CView* v) {
+  for (; v != nullptr && v->Owner != nullptr; v = v->Owner)
+    if (dynamic_cast<const CBackground*>(v->Owner) != nullptr) return v;
+  return nullptr;
+}
+
+// A rectangle of the screen centred over another, moved back inside the
+// screen where the centre would leave part of it outside (a box bigger
+// than the screen keeps its top left corner on it).
+TRect CentredOnScreen(TRect r, const TRect& over) {
+  r.x = over.x + (over.w - r.w) / 2;
+  r.y = over.y + (over.h - r.h) / 2;
+  r.x = std::max(0, std::min(r.x, vcore::ScreenWidth - r.w));
+  r.y = std::max(0, std::min(r.y, vcore::ScreenDepth - r.h));
+  return r;
+}
+
+}  // namespace
+
 std::uint32_t CNodeView::RunModal(CView* view, std::uint32_t mode) {
   if (!view || !Alive(view)) return vcore::cmCancel;
   // A window is a window of the desktop whichever view runs it: run from
@@ -793,6 +816,14 @@ std::uint32_t CNodeView::RunModal(CView* view, std::uint32_t mode) {
   // screen.
   if (PBackground && PBackground != this && dynamic_cast<CBackground*>(this) == nullptr &&
       view->Owner != this && dynamic_cast<vwin::CWindow*>(view) != nullptr) {
+    // Centred on its owner, it is centred on the desktop window the
+    // running view lies in (not on whichever window is first there).
+    const CView* own = TopWindowOf(this);
+    if (mode == rmCenterOwner && own != nullptr && own->IsVisible()) {
+      if (view->Owner) view->Owner->Forget(view);
+      view->NewRect(CentredOnScreen(view->Rect, own->Rect));
+      return PBackground->RunModal(view, rmAsIs);
+    }
     if (mode == rmAsIs) {
       std::int32_t ax = 0, ay = 0;
       ConvertToAbs(ax, ay);
@@ -818,8 +849,7 @@ std::uint32_t CNodeView::RunModal(CView* view, std::uint32_t mode) {
         }
       }
     }
-    r.x = over.x + (over.w - r.w) / 2;
-    r.y = over.y + (over.h - r.h) / 2;
+    r = CentredOnScreen(r, over);
     if (dynamic_cast<CBackground*>(this) == nullptr) {
       std::int32_t ax = 0, ay = 0;
       ConvertToAbs(ax, ay);

@@ -12,6 +12,7 @@
 
 #include "gr_internal.h"
 #include "qk/cp1250.h"
+#include "qt_text.h"
 #include "view_internal.h"
 #include "views/vcont.h"
 #include "views/vmenu.h"
@@ -294,9 +295,7 @@ void CWindow::Unload() {}
 void CWindow::SetWinTitle(const char* title) {
   title_ = title ? title : "";
   if (view::TopWindow* t = view::TopOf(this); t && t->widget && GetTop() == this) {
-    QString q;
-    for (char c : title_) q.append(QChar(qk::Cp1250ToUnicode(static_cast<unsigned char>(c))));
-    t->widget->setWindowTitle(q);
+    t->widget->setWindowTitle(view::QtText(title_.c_str()));
   }
   PaintWindow(TRect{0, 0, 0, 0});
 }

@@ -743,6 +743,38 @@ TEST_F(Views, AWindowRunFromInsideAnotherWindowIsADesktopWindowOfItsOwn) {
   EXPECT_EQ(nullptr, dlg.Owner);
 }
 
+// Centred on its owner, a box run from a window is centred on that
+// window, whatever window lies first on the desktop; centred over a window
+// near the screen's corner it stays whole on the screen.
+TEST_F(Views, ABoxCentredOnItsOwnerStaysOverItsOwnWindowAndOnTheScreen) {
+  view::CBackground bg;
+  Window main{"main", 0xFFFFFF, false};
+  main.Init(TRect{100, 50, 400, 300}, vwin::wsTitle | vwin::wsFrame, "Main");
+  bg.Register(&main);
+  main.Show();
+  Window corner{"corner", 0xFFFFFF, false};
+  corner.Init(TRect{1100, 900, 260, 224}, vwin::wsTitle | vwin::wsFrame, "Corner");
+  bg.RegisterFirst(&corner);  // the desktop's first window
+  corner.Show();
+  const auto run = [&](view::CNodeView& from) {
+    Window dlg{"dlg", 0xFFFFFF, false};
+    dlg.Init(TRect{0, 0, 200, 120}, vwin::wsTitle | vwin::wsFrame | vwin::wsHidden, "Dialog");
+    TRect placed;
+    QTimer::singleShot(5, [&] {
+      placed = dlg.Rect;
+      view::CEventHandler::Send(&dlg, vcore::evBroadcast, vcore::cmOK);
+    });
+    EXPECT_EQ(vcore::cmOK, from.RunModal(&dlg, view::rmCenterOwner));
+    return placed;
+  };
+  const TRect overMain = run(main);
+  EXPECT_EQ(100 + (400 - 200) / 2, overMain.x);
+  EXPECT_EQ(50 + (300 - 120) / 2, overMain.y);
+  const TRect overCorner = run(bg);
+  EXPECT_EQ(1280 - 200, overCorner.x);
+  EXPECT_EQ(1024 - 120, overCorner.y);
+}
+
 TEST_F(Views, AModalRunEndsWhenItsWindowEndsOrIsClosed) {
   view::CBackground bg;
   for (const bool close : {false, true}) {

@@ -30,6 +30,7 @@
 #include "qk_sdiv/instrument_choosers.h"
 #include "qk_sdiv/path_boxes.h"
 #include "qk_tool/element_lists.h"
+#include "qk_vinst/description.h"
 #include "qk_vinst/instrument.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
@@ -285,6 +286,15 @@ CEditPane* PaneOf(const CSyntaxListElem& cell) { return dynamic_cast<CEditPane*>
 
 bool CSyntaxListElem::IsStringLike() const {
   return Token == qk_desc::stString || (Kind >= qk_desc::eaDataViewId && Kind <= qk_desc::eaDSN);
+}
+
+bool CSyntaxListElem::IsMaskedText() const {
+  return ((Attributes | (Head != nullptr ? Head->Attributes : 0)) & qk_vinst::rfMaskedText) != 0;
+}
+
+std::string MaskedText(const std::string& shown) {
+  if (shown.size() < 2 || shown.front() != kQuote || shown.back() != kQuote) return shown;
+  return std::string(shown.size() - 2, '*');
 }
 
 void CSyntaxListElem::DoneView() {
@@ -556,7 +566,12 @@ bool CSyntaxListElem::CreateView(const vcore::TRect& cellRect, int height, CInst
         }
         break;
       case stString:
-        if (!freeText && constants) {
+        if (IsMaskedText()) {
+          // No constants' list: its edit text would show the secret.
+          auto* box = Edit(rect, shown);
+          box->SetOptions(vcont::eoPassword);
+          made = box;
+        } else if (!freeText && constants) {
           auto* box = DelCombo(rect, kEditComboStyle, 0);
           AddDeletableConstants(box, kStringConstants, true, inspector);
           ShowInCombo(box, shown);

@@ -209,18 +209,29 @@ bool CPropertyCellControl::Init(const vcore::TRect& rect, CInstrumentInspector* 
     return true;
   }
   if (!element->CreateView(vcore::TRect{0, 0, rect.w, rect.h}, threeD ? -1 : 0, inspector, high, message)) return false;
-  if (element->PView && element->PView != element->EditPane) {
+  if (ShowsInCell()) {
     Register(element->PView);
     element->PView->NewRect(vcore::TRect{0, 0, rect.w, rect.h});
   }
   return true;
 }
 
+bool CPropertyCellControl::ShowsInCell() const {
+  if (!Element || !Element->PView) return false;
+  // A cell pane edits in the cell itself (its pop-up box there); it stays
+  // the element's and is taken out again before the control ends.
+  return Element->PView != Element->EditPane || dynamic_cast<CCellEditPane*>(Element->EditPane) != nullptr;
+}
+
+void CPropertyCellControl::Done() {
+  if (Element && Element->EditPane && Element->EditPane->Owner == this) Forget(Element->EditPane);
+  vcont::CNodeViewControl::Done();
+}
+
 void CPropertyCellControl::NewRect(const vcore::TRect& rect) {
   vcont::CNodeViewControl::NewRect(rect);
   if (PopUp) PopUp->NewRect(vcore::TRect{0, 0, rect.w, PopUp->Rect.h});
-  else if (Element && Element->PView && Element->PView != Element->EditPane)
-    Element->PView->NewRect(vcore::TRect{0, 0, rect.w, rect.h});
+  else if (ShowsInCell()) Element->PView->NewRect(vcore::TRect{0, 0, rect.w, rect.h});
 }
 
 void CPropertyCellControl::ReadData() {
@@ -599,7 +610,7 @@ BOOLEAN CPropertiesSheet::DS_ReadCellData(DWORD table, DWORD row, DWORD column, 
       if (auto* pane = dynamic_cast<CCellEditPane*>(head->EditPane)) pane->GetCellIcon(icon);
       if (auto* pane = dynamic_cast<CSheetEditPane*>(head->EditPane)) pane->GetCellIcon(icon);
     } else if (kind == tkStandard && column == 2) {
-      shown = ValueOf(head);
+      shown = head->IsMaskedText() ? MaskedText(ValueOf(head)) : ValueOf(head);
       const DWORD state = DataStateOf(head);
       if (Inspector) {
         textColor = Inspector->Colors.Text[state];

@@ -77,6 +77,7 @@ void CPropertyPane::Init(const TRect& rect, std::uint32_t titleHigh, const char*
     Title = new vcont::CStaticText;
     const vgr::HFONT font = vgr::CaptionFont();
     titleWidth = vgr::GetTextW2(font, std::uint32_t(text.size()), text.data());
+    titleWidth_ = titleWidth;
     const std::int32_t room = std::max(0, rect.w - Margin - kTitleRoom);
     Title->Init(TRect{Margin, FrameWidth + kTitleTop, std::min(titleWidth, room), vgr::GetTextD(font)}, text.c_str());
     Title->MakeOwnContext(view::gckDefault)->Font = font;
@@ -118,18 +119,20 @@ void CPropertyPane::AddView(std::uint32_t labelHigh, const char* label, std::uin
     candidate = w;
   }
   // The view keeps its own height; its resize bits are cleared while it is
-  // moved and come back with the right edge following the pane.
+  // moved and the pane grows around it, and come back with the right edge
+  // following the pane (growing for the view itself would widen it by as
+  // much again).
   const std::uint32_t resize = view->Resize;
   view->Resize = 0;
   const std::int32_t width = std::max({Rect.w - Margin - Grip.w, view->Rect.w, candidate});
   view->NewRect(TRect{Margin, NextFreeY, width, view->Rect.h});
-  view->Resize = resize | view::rsRight;
   Register(view);
   TRect r = Rect;
   r.w = std::max(r.w, view->Rect.x + view->Rect.w + Grip.w + Margin);
   r.h = view->Rect.y + view->Rect.h + Margin;
   NextFreeY = view->Rect.y + view->Rect.h + kGap;
   NewRect(r);
+  view->Resize = resize | view::rsRight;
 }
 
 void CPropertyPane::SetMinSize(std::int32_t x, std::int32_t y) {
@@ -292,6 +295,15 @@ void CPropertyPane::ZoomTo(std::int32_t x, std::int32_t y, bool last) {
 
 void CPropertyPane::NewRect(const TRect& rect) {
   CDBNodeView::NewRect(rect);
+  // The buttons stay at the top right, the title as wide as the pane
+  // leaves it beside them.
+  if (OK != nullptr && Cancel != nullptr) {
+    Cancel->NewRect(TRect{Rect.w - Cancel->Rect.w - Margin, Cancel->Rect.y, Cancel->Rect.w, Cancel->Rect.h});
+    OK->NewRect(TRect{Cancel->Rect.x - OK->Rect.w, OK->Rect.y, OK->Rect.w, OK->Rect.h});
+  }
+  if (Title != nullptr)
+    Title->NewRect(TRect{Title->Rect.x, Title->Rect.y, std::min(titleWidth_, std::max(0, Rect.w - Margin - kTitleRoom)),
+                         Title->Rect.h});
   if (!vcore::IsEmpty(Grip)) {
     Grip.x = Rect.w - Grip.w - Margin;
     Grip.y = Rect.h - Grip.h - Margin;
@@ -369,9 +381,16 @@ void CPropertyPopUpBox::DoListBox() {
   utilkit::DStrAssignChars(value, text.data(), qk::DWORD(text.size()));
   SetPropertyString(value);
   // Directly under the box, at least as wide as the box and the minimums.
-  Pane->NewRect(TRect{Rect.x, Rect.y + Rect.h, std::max({Rect.w, Pane->MinWidth, MinPopUpWidth, Pane->Rect.w}),
-                      Pane->Rect.h});
-  const std::uint32_t result = Owner->RunModal(Pane, view::rmAsIs);
+  // It runs from the box's desktop window: a box in a small view (a cell
+  // of a sheet) would cut the pane to its own size.
+  auto* host = dynamic_cast<view::CNodeView*>(GetTop());
+  if (host == nullptr || host == this) host = Owner;
+  std::int32_t boxX = 0, boxY = 0, hostX = 0, hostY = 0;
+  ConvertToAbs(boxX, boxY);
+  host->ConvertToAbs(hostX, hostY);
+  Pane->NewRect(TRect{boxX - hostX, boxY - hostY + Rect.h,
+                      std::max({Rect.w, Pane->MinWidth, MinPopUpWidth, Pane->Rect.w}), Pane->Rect.h});
+  const std::uint32_t result = host->RunModal(Pane, view::rmAsIs);
   if (result == cmPopUpOK) {
     GetPropertyString(value);
     const char* chars = nullptr;

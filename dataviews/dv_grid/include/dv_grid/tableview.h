@@ -42,6 +42,7 @@
 #include "dv_grid/areas.h"
 #include "dv_grid/barview.h"
 #include "dv_grid/bfstream.h"
+#include "dv_grid/cellcmd.h"
 #include "dv_grid/datatable.h"
 #include "dv_grid/editline.h"
 #include "dv_grid/expr_engine.h"
@@ -838,6 +839,73 @@ class CTableView : public sw_comp::CAbstractTableView {
   // any) with a TAB between cells and CR LF after each row up to the last
   // used one, then a NUL; 8-bit or UTF-16 units. TRUE always.
   virtual bool SaveText(vstream::CStream* stream, bool wide);
+
+  // --- The cell commands (tableview_cmd_*.cpp) -----------------------------------------------------
+  // Each changes the cells of the current block, or of every marked area
+  // in list order, as one undo step; a cell whose style defines the
+  // attribute changes the style (and the whole view is repainted). A
+  // protected cursor cell refuses with RO(roCell); a marked area holding a
+  // protected cell is skipped and RO(roBlock) follows once (CellAttrib,
+  // which sets the lock, is exempt). A dialog answered otherwise than OK
+  // changes nothing. TRUE from ReceiveCellCommand when it served the id.
+  bool ReceiveCellCommand(vcore::TEvent* event);
+  void DoNumberFormat();
+  void DoFontDialog();
+  void DoColorDialog(std::uint32_t command);
+  void ApplyColors(std::uint32_t command, std::uint32_t color, const gr_dta::TPaper& paper);
+  void DoJustifyDialog();
+  void QuickJustify(std::uint32_t bit);
+  void DoTableColors();
+  void DoCellFormatDialog();
+  // Borders.
+  void GetBorder(const sw_dlg::TTableArea& area, sw_dlg::TBorder2& border);
+  void DoBorderDialog();
+  // The preset of the border button (0 .. 15; another index changes nothing).
+  void ApplyBorderButton(std::uint32_t preset);
+  void OutlineBlock();
+  void UnderlineBlock();
+  void MakeTable();
+  // Fonts: a style bit (0 bold .. 3 strike-out) toggled by TextAttr; a size
+  // step or the size box's text (fsBox); the font box's face; the atoms.
+  void FontStyleCommand(std::uint32_t command, std::uint32_t bit);
+  void FontSizeCommand(std::uint32_t mode, const char* boxText = nullptr);
+  void FontNameCommand(const char* face);
+  void FontBoxCommand(vcore::TEvent* event);
+  void EditConstants();
+  void EditMacros();
+  void ApplyAtoms(std::int32_t mode, const std::vector<std::string>& lines);
+  // Values, clearing and options.
+  void InsertDate();
+  void InsertTime();
+  void DeleteContents();
+  void DoSeriesFill();
+  void MarkPrintArea();
+  void CancelPrintArea();
+  void ToggleAutoMove();
+  void DoUnitsDialog();
+  void DoCalculateDialog();
+  void DoLogicalFormat();
+  void DoGridDialog();
+  // Marking: the area stretched from the anchor to (row, col), only the
+  // cells whose marking changes inverted; the mark block box; the
+  // attributes of the block; the edit line taking the keys.
+  void MarkItem(std::int32_t anchorRow, std::int32_t anchorCol, std::int32_t row, std::int32_t col,
+                sw_dlg::TTableArea& area);
+  void MarkBlockDialog();
+  void CellAttrib();
+  void EditItemCommand();
+  // The modal loops: Shift with the arrow and page keys stretches a block;
+  // the automatic sum or average proposes the run of numbers beside the
+  // cursor and lets the mouse pick another range.
+  void MarkBlockByKeys();
+  void AutoFormula(std::uint32_t length, const char* prefix);
+  // One tick of the moving frame around the area being picked.
+  void StepMarquee();
+  struct TMarquee {
+    std::int32_t col = 0, row = 0, cols = 0, rows = 0;
+    std::uint32_t phase = 0xFC00;
+  } Marquee;
+  std::uint32_t FormatChangeSet = 0;
 
   // --- Members ------------------------------------------------------------------------------------
   std::uint32_t FileVersion = 0x00030020;

@@ -42,7 +42,7 @@ enum : std::uint32_t {
   ukFill = 21,
 };
 // Sub-kinds of ukColour.
-enum : std::uint32_t { usTextColour = 1, usPaperColour = 2, usPattern = 3 };
+enum : std::uint32_t { usAllColours = 0, usTextColour = 1, usPaperColour = 2, usPattern = 3 };
 
 // Value types of an element.
 enum : std::uint32_t {
@@ -73,6 +73,9 @@ struct TUndoElem {
   std::int16_t col = 0;
   TUndoElem* next = nullptr;
   void* block = nullptr;          // value types 3, 7 and 255
+  // Kinds 14 to 20: the cell's type and own attributes before the change
+  // (kept when bit 16 is set), so that a cell a format made is empty again.
+  std::uint32_t cellKind = 0;
   std::uint8_t data[8] = {};      // an inline value; longer for borders and patterns (ElemData)
 };
 // The element's data bytes: 8, or as many as it was made with.

@@ -10,6 +10,7 @@
 #include "qk_desc/enumerators.h"
 #include "qk_err/messages.h"
 #include "qk_odbc_/texts.h"
+#include "qk_vinst/description.h"
 #include "qk_vinst/instrument.h"
 #include "rtbase/str.h"
 #include "text_util.h"
@@ -355,8 +356,8 @@ void CFileDescriptor::DescribeODBCSection(CInstrument* in, qk_desc::CPropertiesE
   in->DescribeKeywordEquDSN(e, High(kwDSN), kwDSN, High(_hs_ODBC_DSN), _hs_ODBC_DSN, kPathHigh, DSN, DSNConst);
   in->DescribeKeywordEquString(e, High(kwUSER_NAME), kwUSER_NAME, High(_hs_ODBC_USER_NAME), _hs_ODBC_USER_NAME,
                                UserName[0] != 0, kLoginHigh, UserName, UserNameConst);
-  in->DescribeKeywordEquString(e, High(kwPASSWORD), kwPASSWORD, High(_hs_ODBC_PASSWORD), _hs_ODBC_PASSWORD,
-                               Password[0] != 0, kLoginHigh, Password, PasswordConst);
+  in->DescribeKeywordEquStringIAttr(e, High(kwPASSWORD), kwPASSWORD, High(_hs_ODBC_PASSWORD), _hs_ODBC_PASSWORD,
+                                    Password[0] != 0, kLoginHigh, Password, PasswordConst, qk_vinst::rfMaskedText);
   in->DescribeKeywordEquString(e, High(kwFILE_EXTENSION), kwFILE_EXTENSION, High(_hs_ODBC_FILE_EXTENSION),
                                _hs_ODBC_FILE_EXTENSION, FileExtension[0] != 0, kPathHigh, FileExtension,
                                FileExtensionConst);

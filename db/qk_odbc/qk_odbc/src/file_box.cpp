@@ -338,7 +338,8 @@ void CDataEngine::ShowFileBox() {
   box->Init(this, typeId, file, &deleteAfter);
   FileBox = box;
   box->Refresh();
-  const std::uint32_t answer = root->RunModal(box, view::rmCenterOwner);
+  // Centred on the window of the instrument that asked for it.
+  const std::uint32_t answer = Instrument->RunModal(box, view::rmCenterOwner);
   FileBox = nullptr;
   box->Done();
   delete box;

@@ -15,14 +15,9 @@
 namespace {
 
 using desktop::CDesktopTest;
+using viewer_desktop::CountOf;
 
 using viewer_desktop::PlaceOf;
-
-std::size_t Count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 class ChartViewsDesktop : public CDesktopTest {};
 
@@ -50,12 +45,12 @@ TEST_P(ChartViewsDesktop, ClicksHoldsScrollerLegendAndKeys) {
   at("page_on", x, y);
   ASSERT_TRUE(X.MoveMouse(x, y));
   ASSERT_TRUE(X.ButtonDown());
-  EXPECT_TRUE(desktop::WaitUntil([&] { return Count(p.Out(), "command 2016") >= 2; })) << p.Out();
+  EXPECT_TRUE(desktop::WaitUntil([&] { return CountOf(p.Out(), "command 2016") >= 2; })) << p.Out();
   ASSERT_TRUE(X.ButtonUp());
   EXPECT_TRUE(p.WaitOutput("command 2009")) << p.Out();
-  const std::size_t repeats = Count(p.Out(), "command 2016");
+  const std::size_t repeats = CountOf(p.Out(), "command 2016");
   (void)desktop::WaitUntil([] { return false; }, 300);  // a while after the release: no more repeats
-  EXPECT_EQ(repeats, Count(p.Out(), "command 2016"));
+  EXPECT_EQ(repeats, CountOf(p.Out(), "command 2016"));
 
   // The scroller's last-axis button.
   at("last_axis", x, y);

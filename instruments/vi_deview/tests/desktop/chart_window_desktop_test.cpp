@@ -10,16 +10,12 @@
 #include <string>
 
 #include "desktop_fixture.h"
+#include "ready_places.h"
 
 namespace {
 
 using desktop::CDesktopTest;
-
-std::size_t Occurrences(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
+using viewer_desktop::CountOf;
 
 // The last "cursor P sample S" line.
 bool LastCursor(const std::string& out, int& p, int& sample) {
@@ -85,7 +81,7 @@ TEST_P(ChartWindowDesktop, DragJumpHomeAndShrink) {
   ASSERT_TRUE(X.Resize(w, geometry->Width - 80, geometry->Height));
   EXPECT_TRUE(p.WaitOutput("request 2018")) << p.Out();
   (void)desktop::WaitUntil([] { return false; }, 300);
-  EXPECT_EQ(Occurrences(p.Out(), "request 2018"), 1u) << p.Out();
+  EXPECT_EQ(CountOf(p.Out(), "request 2018"), 1u) << p.Out();
   if (HasFailure()) X.Screenshot(Folder / "screen.png");
 }
 

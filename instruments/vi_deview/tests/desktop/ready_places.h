@@ -1,5 +1,5 @@
 // What the viewers' desktop tests share: the places a test program writes
-// after the names in its "ready" line.
+// after the names in its "ready" line, and the count of a line in its log.
 #pragma once
 
 #include <sstream>
@@ -16,6 +16,13 @@ inline bool PlaceOf(const std::string& out, const std::string& name, int& x, int
   while (line >> word)
     if (word == name) return static_cast<bool>(line >> x >> y);
   return false;
+}
+
+// How often a text stands in the program's output.
+inline std::size_t CountOf(const std::string& out, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
+  return n;
 }
 
 }  // namespace viewer_desktop

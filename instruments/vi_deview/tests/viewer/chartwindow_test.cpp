@@ -14,6 +14,7 @@
 #include "vchart/panel.h"
 #include "vchart/plotarea.h"
 #include "vchart/axis.h"
+#include "vchart/values.h"
 #include "vi_deview/chartwindow.h"
 #include "viewer_host.h"
 #include "views/vcont.h"
@@ -36,36 +37,19 @@ class ViewerChartWindow : public CPluginSuite {
   // The fixture's window moved to the fixed minute and the viewer shown in
   // a top window of kWidth x kHeight.
   void SetUp() override {
-    f = new CReadingFixture(2);
-    CCountingViewer& v = *f->viewer;
-    f->day0 = kFixedDay;
-    f->compiler.StepJD = kFixedDay + 60000 * kMs;
-    v.chart.CurrentTime = f->compiler.StepJD;
-    v.chart.TimeAxis.Start = AtJD(kFixedDay);
-    v.chart.TimeAxis.End = AtJD(kFixedDay + 60000 * kMs);
-    v.chart.TimeAxis.GridCount = 6;
-    v.chart.MainAxis->RangeFrom = -10;
-    v.chart.MainAxis->RangeTo = 110;
-    v.chart.MainAxis->MajorIncrement = 20;
-    const std::int32_t colours[] = {0x0000FF, 0x00A000};
-    for (DWORD i = 0; i < 2; ++i) {
-      Series(i)->Color = colours[i];
-      Series(i)->SeekRead(kFixedDay);
-    }
-    v.LastRead = v.chart.TimeAxis.Start;
-    top = new vwin::CWindow;
-    top->Init(view::TRect{0, 0, kWidth, kHeight}, 0, "");
-    v.ApplyRect(0, 0, kWidth, kHeight, 0, 0);
-    top->Register(&v);
-    bg.Register(top);
+    shown = new CShownViewer(2, kFixedDay, kWidth, kHeight, [](CCountingViewer& v) {
+      v.chart.TimeAxis.GridCount = 6;
+      v.chart.MainAxis->RangeFrom = -10;
+      v.chart.MainAxis->RangeTo = 110;
+      v.chart.MainAxis->MajorIncrement = 20;
+      const std::int32_t colours[] = {0x0000FF, 0x00A000};
+      DWORD i = 0;
+      for (vlist::CListElem* e = v.chart.Series->first; e != nullptr; e = e->next) vchart::SeriesOf(e)->Color = colours[i++];
+    });
+    f = shown->f;
+    top = shown->top;
   }
-  void TearDown() override {
-    top->Forget(f->viewer);
-    bg.Forget(top);
-    top->Done();
-    delete top;
-    delete f;
-  }
+  void TearDown() override { delete shown; }
   vchart::CSeries* Series(DWORD i) {
     vchart::CSeries* s = nullptr;
     f->viewer->chart.Series->GetAt(i, s);
@@ -84,7 +68,7 @@ class ViewerChartWindow : public CPluginSuite {
     return n;
   }
 
-  view::CBackground bg;
+  CShownViewer* shown = nullptr;
   vwin::CWindow* top = nullptr;
   CReadingFixture* f = nullptr;
 };
@@ -229,6 +213,18 @@ TEST_F(ViewerChartWindow, CommandsGoOnToTheViewerAndTheComboBoxChoosesAGroup) {
   Window().ReceiveEvent(&e);
   EXPECT_EQ(std::count(v.Broadcasts.begin(), v.Broadcasts.end(), cmChooseGroup), 2)
       << "another view's notification is dropped";
+  // The values window reports to the viewer: its closing comes to it.
+  v.chart.Content |= vchart::kContentValues;
+  Window().OpenValuesWindow();
+  auto* values = static_cast<vchart::CValuesWindow*>(v.chart.AuxWindow);
+  ASSERT_NE(values, nullptr);
+  EXPECT_EQ(values->Receiver, &v);
+  v.Broadcasts.clear();
+  view::CEventHandler::Send(values, vcore::evCommand, vchart::kCmdCloseWindow);
+  EXPECT_EQ(std::count(v.Broadcasts.begin(), v.Broadcasts.end(), vchart::kCmdValuesClosed), 1);
+  v.chart.AuxWindow = nullptr;
+  values->Done();
+  delete values;
 }
 
 TEST_F(ViewerChartWindow, TheLegendStartsAtATenthAndTableModeHasNoChartWindow) {

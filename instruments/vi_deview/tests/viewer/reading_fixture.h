@@ -28,6 +28,7 @@
 #include "test_host.h"
 #include "vchtool/chtool.h"
 #include "vi_deview/viewer.h"
+#include "views/vwin.h"
 
 namespace vi_deview_test {
 
@@ -310,6 +311,41 @@ struct CReadingFixture {
     int n = 0;
     for (const std::string& l : trace) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
     return n;
+  }
+};
+
+// The fixture's viewer over a window of one minute from a fixed day (the
+// kernel's clock at its end), prepared by the caller and then shown in a
+// top window of width x height.
+struct CShownViewer {
+  CReadingFixture* f = nullptr;
+  view::CBackground bg;
+  vwin::CWindow* top = nullptr;
+
+  CShownViewer(int elements, double day, INT width, INT height,
+               const std::function<void(CCountingViewer&)>& prepare = {}) {
+    f = new CReadingFixture(elements);
+    CCountingViewer& v = *f->viewer;
+    f->day0 = day;
+    f->compiler.StepJD = day + 60000 * kMs;
+    v.chart.CurrentTime = f->compiler.StepJD;
+    v.chart.TimeAxis.Start = AtJD(day);
+    v.chart.TimeAxis.End = AtJD(day + 60000 * kMs);
+    for (vlist::CListElem* e = v.chart.Series->first; e != nullptr; e = e->next) vchart::SeriesOf(e)->SeekRead(day);
+    v.LastRead = v.chart.TimeAxis.Start;
+    if (prepare) prepare(v);
+    top = new vwin::CWindow;
+    top->Init(view::TRect{0, 0, width, height}, 0, "");
+    v.ApplyRect(0, 0, width, height, 0, 0);
+    top->Register(&v);
+    bg.Register(top);
+  }
+  ~CShownViewer() {
+    top->Forget(f->viewer);
+    bg.Forget(top);
+    top->Done();
+    delete top;
+    delete f;
   }
 };
 

@@ -1,7 +1,8 @@
 // The plug-in's entry point: when vi_deview is loaded, the 2D form record
 // of the section reader is installed, then the library's icons and the
-// outline widget's item icons are loaded; when it is unloaded, they are
-// released in the reverse order. It does not run the module starts.
+// outline widget's item icons are loaded and the print page pane is given
+// the library's tool icons; when it is unloaded, they are released in the
+// reverse order. It does not run the module starts.
 //
 // The icons come from the resource table that the build generates for the
 // plug-in, which registers itself from a static object too; static objects
@@ -9,6 +10,7 @@
 #include "vi_cdeview/form.h"
 #include "vi_deview_/icons.h"
 #include "vi_dlg/outline.h"
+#include "vi_dlg/printpage.h"
 #include "w32/resource.h"
 
 extern "C" {
@@ -18,6 +20,10 @@ void _DONE_DLL();
 
 namespace {
 
+vgr::TIcon PageToolIcon(qk::DWORD id, bool grey) {
+  return grey ? vi_deview_::GreyToolIcon(id) : vi_deview_::ToolIcon(id);
+}
+
 struct TLibraryEntry {
   TLibraryEntry() {
     vi_cdeview::SetViewerForm(vi_cdeview::DefaultViewerForm());
@@ -25,8 +31,10 @@ struct TLibraryEntry {
     vi_deview_::SetIconModule(w32::ModuleOfAddress(this));
     vi_deview_::LoadIcons();
     ::InitOutlineIcons();
+    vi_dlg::SetPageIconSource(PageToolIcon);
   }
   ~TLibraryEntry() {
+    vi_dlg::SetPageIconSource(nullptr);
     _DONE_DLL();
     vi_deview_::FreeIcons();
     ::DoneOutlineIcons();

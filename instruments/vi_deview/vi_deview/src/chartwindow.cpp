@@ -8,9 +8,11 @@
 #include "vchart/panel.h"
 #include "vchart/plotarea.h"
 #include "vchart/timescroll.h"
+#include "vchart/values.h"
 #include "qk/cp1250.h"
 #include "vchtool/chtool.h"
 #include "vi_deview_/icons.h"
+#include "vi_deview/tools.h"
 #include "vi_deview/viewer.h"
 #include "views/vcont.h"
 #include "views/vstock.h"
@@ -25,29 +27,11 @@ constexpr std::int32_t kNoAxisPixel = 1;
 // viewer takes them as.
 constexpr DWORD kGroupChosen = vcont::ncTextChanged;
 constexpr DWORD kGroupConfirmed = vcont::ncSelectionConfirmed;
-constexpr std::uint32_t kGroupTextHigh = 63;
-constexpr INT kGroupBoxWidth = 80;
-constexpr INT kGroupTextRoom = 3;
-// The viewer library's icons of the tools that the chart library has none for.
-constexpr DWORD kIconSwitchMode = 1002;
-constexpr DWORD kIconSettings = 1003;
-constexpr DWORD kIconSaveSettings = 1004;
-constexpr DWORD kIconLoadSettings = 1005;
 // The chart window's own icon pairs (vchart::CChartWindow::Icons).
 constexpr INT kChartIconTime = 0;
 constexpr INT kChartIconBrowse = 1;
 constexpr INT kChartIconBands = 2;
 constexpr INT kChartIconCommon = 3;
-
-const char* GroupCaption() { return "Skupina: "_cz; }
-const char* SwitchModeHint() { return "Změna módu prohlížení"_cz; }
-const char* TimeHint() { return "Nastavení času"_cz; }
-const char* BrowseHint() { return "Zapnout/vypnout mód prohlížení"_cz; }
-const char* AxesHint() { return "Změna organizace os"_cz; }
-const char* SettingsHint() { return "Nastavení"_cz; }
-const char* PrintHint() { return "Tisk"; }
-const char* SaveHint() { return "Uložit nastavení"_cz; }
-const char* LoadHint() { return "Načíst nastavení"_cz; }
 
 }  // namespace
 
@@ -152,55 +136,19 @@ void CViewerChartWindow::InitToolBox() {
     UpdateToolState();
     return;
   }
-  ToolBox = new vchart::CChartToolBox;
-  ToolBox->Init(view::TRect{0, 0, std::max(Rect.w, 1), 1});
-  bool any = false;
-  auto group = [&] {
-    if (any) ToolBox->AddSpace();
-    any = true;
-  };
-  if ((tools & tcChangeGroup) != 0) {
-    any = true;
-    auto* label = new vcont::CStaticText;
-    const INT w = vgr::GetTextW(vgr::DefaultFont(), kGroupTextHigh, GroupCaption()) + kGroupTextRoom;
-    label->Init(view::TRect{0, 0, w, vgr::GetTextD(vgr::DefaultFont())}, GroupCaption());
-    GroupBox = new vcont::CComboBox;
-    GroupBox->Init(view::TRect{0, 0, kGroupBoxWidth, vtool::CToolBox::kButtonH});
-    ToolBox->AddView(label, vtool::tvCenterY);
-    ToolBox->AddView(GroupBox, vtool::tvCenterY);
-    FillGroupBox();
-  }
-  using vi_deview_::GreyToolIcon;
-  using vi_deview_::ToolIcon;
-  if ((tools & tcChangeMode) != 0) {
-    group();
-    ToolBox->AddTool(ToolIcon(kIconSwitchMode), GreyToolIcon(kIconSwitchMode), cmSwitchMode, SwitchModeHint());
-  }
-  if ((tools & tcBrowse) != 0) {
-    group();
-    ToolBox->AddTool(Icons[kChartIconTime], GrayIcons[kChartIconTime], cmStartTime, TimeHint());
-    ToolBox->AddCheck(Icons[kChartIconBrowse], GrayIcons[kChartIconBrowse], cmBrowse, BrowseHint());
-  }
-  if ((tools & tcAxesArrange) != 0 && Chart->Axes != nullptr && Chart->Axes->count > 1) {
-    group();
-    ToolBox->AddTool(Icons[kChartIconCommon], GrayIcons[kChartIconCommon], cmAxesArrangement, AxesHint());
-    UpdateAxesTool();
-  }
-  if ((tools & kChartSettingsMask) != 0) {
-    group();
-    ToolBox->AddTool(ToolIcon(kIconSettings), GreyToolIcon(kIconSettings), cmSettings, SettingsHint());
-  }
-  if ((tools & tcPrint) != 0) {
-    group();
-    ToolBox->AddTool(vstock::siconPrinter, vstock::siconGPrinter, cmPrint, PrintHint());
-  }
-  if ((tools & tcSettings) != 0) {
-    group();
-    ToolBox->AddTool(ToolIcon(kIconSaveSettings), GreyToolIcon(kIconSaveSettings), cmSaveSettings, SaveHint());
-    ToolBox->AddTool(ToolIcon(kIconLoadSettings), GreyToolIcon(kIconLoadSettings), cmLoadSettings, LoadHint());
-  }
-  ToolBox->Layout();
-  ToolBox->NewRect(view::TRect{0, 0, std::max(Rect.w, 1), ToolBox->Rect.h});
+  TViewerTools t;
+  t.Content = tools;
+  t.SettingsMask = kChartSettingsMask;
+  t.AxesTool = Chart->Axes != nullptr && Chart->Axes->count > 1;
+  t.TimeIcon = Icons[kChartIconTime];
+  t.TimeGrey = GrayIcons[kChartIconTime];
+  t.BrowseIcon = Icons[kChartIconBrowse];
+  t.BrowseGrey = GrayIcons[kChartIconBrowse];
+  t.AxesIcon = Icons[kChartIconCommon];
+  t.AxesGrey = GrayIcons[kChartIconCommon];
+  ToolBox = BuildViewerToolBox(t, Rect.w, GroupBox);
+  FillGroupBox();
+  UpdateAxesTool();
   RegisterFirst(ToolBox);
   ToolBox->Show();
   UpdateToolState();
@@ -208,23 +156,7 @@ void CViewerChartWindow::InitToolBox() {
 
 void CViewerChartWindow::UpdateToolState() {
   if (ToolBox == nullptr || Viewer == nullptr) return;
-  const bool runs = (Viewer->StateFlags & qk_vinst::sfRunning) != 0;
-  if (!runs) {
-    for (DWORD c : {cmSwitchMode, cmStartTime, cmBrowse, cmAxesArrangement, cmSettings, cmPrint, cmSaveSettings,
-                    cmLoadSettings})
-      ToolBox->Disable(c);
-    return;
-  }
-  for (DWORD c : {cmSwitchMode, cmSettings, cmPrint, cmBrowse, cmAxesArrangement, cmSaveSettings, cmLoadSettings})
-    ToolBox->Enable(c);
-  if (Chart->BrowseMode != 0) {
-    ToolBox->Enable(cmStartTime);
-    ToolBox->Check(cmBrowse);
-  } else {
-    ToolBox->Uncheck(cmStartTime);
-    ToolBox->Disable(cmStartTime);
-    ToolBox->Uncheck(cmBrowse);
-  }
+  UpdateViewerTools(*ToolBox, (Viewer->StateFlags & qk_vinst::sfRunning) != 0, Chart->BrowseMode != 0);
 }
 
 void CViewerChartWindow::UpdateAxesTool() {
@@ -248,6 +180,12 @@ void CViewerChartWindow::StartRun() {
   }
 }
 
+void CViewerChartWindow::OpenValuesWindow() {
+  vchart::CChartWindow::OpenValuesWindow();
+  if (Chart != nullptr && Chart->AuxWindow != nullptr && Viewer != nullptr)
+    static_cast<vchart::CValuesWindow*>(Chart->AuxWindow)->Receiver = Viewer;
+}
+
 INT CViewerChartWindow::RequestData() {
   if (Chart != nullptr) Chart->Browse.CursorFlags &= ~vchart::kBrowseRequestPending;
   return vchart::kBrowseNothing;
@@ -259,12 +197,7 @@ void CViewerChartWindow::GroupChanged() {
 }
 
 void CViewerChartWindow::FillGroupBox() {
-  if (GroupBox == nullptr || Chart == nullptr || Chart->Groups == nullptr) return;
-  GroupBox->DeleteAll();
-  char name[kGroupTextHigh + 1];
-  for (DWORD k = 0; k < Chart->Groups->count; ++k)
-    if (Chart->Groups->GetName(k, kGroupTextHigh, name)) GroupBox->AddString(name);
-  if (Chart->ActiveGroup > 0) GroupBox->SetSelIndex(INT(Chart->ActiveGroup) - 1);
+  if (Chart != nullptr) FillGroupCombo(GroupBox, *Chart);
 }
 
 void CViewerChartWindow::ResetTimeWindow() {

@@ -96,12 +96,6 @@ DWORD CViewer::MergerStep(DWORD lock, bool next) {
 DWORD CViewer::ForwardStep(DWORD lock) {
   DWORD result = MergerStep(lock, true);
   MapReadResult(false, result);
-  if (result != ecSuccess) return result;
-  // A step that brings no later value than the one before it (the merger
-  // answers the newest value again at the end of the data) ends the read
-  // as no data would.
-  if (!forwardStamp_.Empty() && !Record().UTC.Greater(forwardStamp_)) return ecDBNoData;
-  forwardStamp_ = Record().UTC;
   return result;
 }
 
@@ -215,7 +209,6 @@ void CViewer::OnPageRead() {
   DWORD result = MergerValueTime(0, BrowseStart);
   qk_main::StopSingleMeasuring(true, kMeasureSeekStep, owner);
   MapReadResult(false, result);
-  forwardStamp_ = result == ecSuccess ? Record().UTC : qk_def::CUTC{};
   if (result == ecSuccess) {
     if (!GetNextValueRepeat(0, result)) return;
     if (result == ecSuccess) PostCommand(this, vcore::evCommand, cmGetNextValue);
@@ -596,7 +589,6 @@ void CViewer::OnFinishPending() {
     case rsPageFromStart: {
       DWORD result = MergerValueTime(IsPrintCopy() ? PrintLock : 0, BrowseStart);
       MapReadResult(false, result);
-      forwardStamp_ = result == ecSuccess ? Record().UTC : qk_def::CUTC{};
       if (result == ecSuccess) {
         if (CompareTimes(Record().UTC, ReadEnd) <= 0) {
           AddValue(vkHistory, Record(), Record().UTC);
@@ -668,6 +660,7 @@ void CViewer::OnPaintData() {
     if (chart.ViewMode == 0) qk_main::StopSingleMeasuring(true, kMeasureRead, MeasureOwner(this));
     InvalidateView();
   }
+  if (tablePane != nullptr) tablePane->RefreshTable();
   chart.RunState = kCommandIdle;
   chart.FlagWord &= ~csBusy;
   readState = rsIdle;

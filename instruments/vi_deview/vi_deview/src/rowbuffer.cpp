@@ -158,7 +158,8 @@ const TRowCell* CViewerRowBuffer::Cell(INT row, INT column) const {
 }
 
 INT CViewerRowBuffer::FindRow(const qk_def::CUTC& time) const {
-  for (INT r = 0; r <= LastRow; ++r)
+  // A time stamp has one row; reads bring it mostly to the newest rows.
+  for (INT r = LastRow; r >= 0; --r)
     if (RowAt(r)->Time().Equal(time)) return r;
   return -1;
 }

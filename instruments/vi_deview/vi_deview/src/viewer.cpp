@@ -18,6 +18,8 @@
 #include "vchtool/chtool.h"
 #include "vi_cdeview/section.h"
 #include "views/vgr.h"
+#include "views/vmenu.h"
+#include "views/vtool.h"
 
 namespace vi_deview {
 
@@ -115,10 +117,23 @@ void CViewer::CreateViews() {
   chart.Owner = this;
   // The chart window fills the viewer; its panel lays the time axis out
   // for the plot's width, and the series' buffers (a sample a pixel
-  // column) take the viewer's width.
+  // column) take the viewer's width. The table window fills it too.
   const view::TRect r = Rect;
-  if (chart.ViewMode != 0 || r.w <= 0 || r.h <= 0) return;
+  if (r.w <= 0 || r.h <= 0) return;
   const view::TRect inner{0, 0, r.w, r.h};
+  // The window of the other mode (made before the section named the mode) goes.
+  if ((chart.ViewMode != 0 && chartWindow != nullptr) || (chart.ViewMode == 0 && tablePane != nullptr))
+    DestroyViews();
+  if (chart.ViewMode != 0) {
+    if (tablePane == nullptr) {
+      tablePane = new CViewerTableWindow;
+      tablePane->Init(inner, &chart, this);
+      Register(tablePane);
+    } else {
+      tablePane->NewRect(inner);
+    }
+    return;
+  }
   if (chartWindow == nullptr) {
     chartWindow = new CViewerChartWindow;
     chartWindow->Viewer = this;
@@ -138,12 +153,19 @@ void CViewer::DestroyViews() {
     delete chartWindow;
     chartWindow = nullptr;
   }
+  if (tablePane != nullptr) {
+    tablePane->Hide();
+    Forget(tablePane);
+    tablePane->Done();
+    delete tablePane;
+    tablePane = nullptr;
+  }
   chart.ReleaseAxisViews();
 }
 
 bool CViewer::ApplyRect(INT x, INT y, INT width, INT height, DWORD, DWORD) {
   NewRect(view::TRect{x, y, width, height});
-  if (chart.ViewMode == 0) CreateViews();
+  CreateViews();
   viewsPlaced = true;
   return true;
 }
@@ -184,6 +206,7 @@ void CViewer::Run() {
   } else {
     chart.Start();
   }
+  if (tablePane != nullptr) tablePane->StartRun();
   merger = new qk_data::CHistoricalValueMerger;
   merger->Init(this, qk_data::hvkValues);
   chart.RegisterSeries(merger, false);
@@ -199,7 +222,7 @@ void CViewer::Run() {
   nextRefreshTime = KernelTime() + RefreshPeriod();
   receiver.CreatePeerWindow();
   qk_vinst::CInstrument::Run();
-  if (chart.ViewMode == 0 && (StateFlags & qk_vinst::sfRunning) != 0 && !IsPrintCopy()) PostCommand(this, vcore::evCommand, cmPageRead);
+  if ((StateFlags & qk_vinst::sfRunning) != 0 && !IsPrintCopy()) PostCommand(this, vcore::evCommand, cmPageRead);
 }
 
 void CViewer::Action(DWORD reasons) {
@@ -225,6 +248,7 @@ void CViewer::Action(DWORD reasons) {
 
 void CViewer::Blink(bool on) {
   qk_vinst::CInstrument::Blink(on);
+  if (tablePane != nullptr) tablePane->SetBlinking(on);
   InvalidateView();
 }
 
@@ -281,9 +305,35 @@ void CViewer::SelectGroup(DWORD number, bool rebind) {
     chart.PurgeSeries(merger);
     chart.RegisterSeries(merger, false);
   }
+  // The table window takes the group (its series bound to their axes once
+  // the series that went are gone, its title and its rows).
+  if (tablePane != nullptr) tablePane->GroupChanged();
   BrowseStart = chart.TimeAxis.Start;
   ReadEnd = chart.TimeAxis.Start;
   chart.FlagWord &= ~(csSuspended | csChanging);
+  if (chartWindow != nullptr && chartWindow->GroupBox != nullptr && chart.ActiveGroup > 0)
+    chartWindow->GroupBox->SetSelIndex(INT(chart.ActiveGroup) - 1);
+  if (tablePane != nullptr) {
+    tablePane->RebuildRows();
+    LastRead = chart.TimeAxis.Start;
+    if (chart.BrowseMode == 0 && (StateFlags & qk_vinst::sfRunning) != 0 && !IsPrintCopy()) {
+      chart.FlagWord &= ~csBusy;
+      PostCommand(this, vcore::evCommand, cmPageRead);
+    }
+    tablePane->InvalidateView();
+  }
+}
+
+void CViewer::ChooseShownGroup() {
+  const vcont::CComboBox* box = chart.ViewMode == 0 ? (chartWindow != nullptr ? chartWindow->GroupBox : nullptr)
+                                                    : (tablePane != nullptr ? tablePane->GroupBox : nullptr);
+  if (box == nullptr || box->GetSelIndex() < 0) return;
+  const DWORD number = DWORD(box->GetSelIndex()) + 1;
+  if ((chart.FlagWord & csBusy) != 0 && requestQueue != nullptr) {
+    requestQueue->PostCardPair(rqSelectGroup, number, 1, false);
+  } else {
+    SelectGroup(number, true);
+  }
 }
 
 void CViewer::SwitchMode() {
@@ -292,6 +342,23 @@ void CViewer::SwitchMode() {
   DestroyViews();
   chart.ViewMode = chart.ViewMode == 0 ? 1 : 0;
   CreateViews();
+  if (IsStarted() && (StateFlags & qk_vinst::sfRunning) != 0 && !IsPrintCopy()) {
+    // The new view reads the shown window again: the table from the
+    // window's start, the chart its whole window.
+    if (chart.Series != nullptr) {
+      chart.Series->ClearBuffers();
+      chart.Series->ClearLastValues();
+    }
+    LastRead = chart.TimeAxis.Start;
+    chart.FlagWord &= ~csBusy;
+    if (tablePane != nullptr) {
+      tablePane->StartRun();
+      PostCommand(this, vcore::evCommand, cmPageRead);
+    } else if (chartWindow != nullptr) {
+      chartWindow->StartRun();
+      PostCommand(this, vcore::evCommand, cmPageRead);
+    }
+  }
   CallOnModeChanged();
   chart.RunState = kCommandIdle;
 }
@@ -315,16 +382,33 @@ void CViewer::FollowCurrentTime() {
 }
 
 void CViewer::EnableCommand(DWORD command, bool flag) {
-  if (chart.ViewMode != 0 || chartWindow == nullptr || chartWindow->ToolBox == nullptr) return;
-  if (flag) {
-    chartWindow->ToolBox->Enable(command);
-  } else {
-    chartWindow->ToolBox->Disable(command);
+  vtool::CToolBox* box = nullptr;
+  view::CPopUpMenu* menu = nullptr;
+  if (chart.ViewMode == 0) {
+    if (chartWindow != nullptr) box = chartWindow->ToolBox;
+  } else if (tablePane != nullptr) {
+    box = tablePane->ToolBox;
+    if (tablePane->Pane != nullptr && tablePane->Pane->TableSheet != nullptr) menu = tablePane->Pane->TableSheet->Menu;
+  }
+  if (box != nullptr) {
+    if (flag) box->Enable(command);
+    else box->Disable(command);
+  }
+  if (menu != nullptr) {
+    if (flag) menu->Enable(command);
+    else menu->Disable(command);
   }
 }
 
 bool CViewer::AddValue(std::uint8_t kind, const qk_data::CMergerValueInfo& value, const qk_def::CUTC& time) {
-  if (chart.ViewMode != 0 || chart.Series == nullptr || chartWindow == nullptr || !IsDrawnValue(value.Value))
+  if (chart.ViewMode != 0) {
+    if (tablePane == nullptr || chart.Series == nullptr) return false;
+    if (!tablePane->AddValue(value)) return false;
+    LastValueTime = time;
+    if (kind == vkHistory) LastRead = time;
+    return true;
+  }
+  if (chart.Series == nullptr || chartWindow == nullptr || !IsDrawnValue(value.Value))
     return false;
   vi_deviewdl::CViewerSeries* target = nullptr;
   if (!chart.ViewerSeries()->FindByElement(value.PDataElement, value.Index, target)) return false;
@@ -478,6 +562,18 @@ void CViewer::ReceiveEvent(vcore::TEvent* event) {
         chart.RunState = cmPaintData;
         SendCommand(cmPaintData);
       }
+      break;
+    case cmChooseGroup: ChooseShownGroup(); break;
+    case cmSwitchMode:
+      if ((chart.ToolContent & tcChangeMode) == 0 || !AccessAllowed()) break;
+      // The switch destroys the window that sent the command: it runs from
+      // the request queue, after the read under way or in the next step.
+      if (requestQueue == nullptr) {
+        SwitchMode();
+        break;
+      }
+      requestQueue->PostCard(rqSwitchMode, 0, false);
+      if ((chart.FlagWord & csBusy) == 0) PostCommand(this, vcore::evCommand, cmProcessRequests);
       break;
     case cmPrintEnded:
       if (printCopy != nullptr) {

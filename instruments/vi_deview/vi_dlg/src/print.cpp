@@ -284,4 +284,62 @@ void ReadPrintSetupSettings(CPrintSetup& setup, vchtool::CSettingsFile& file, CF
   }
 }
 
+namespace {
+
+constexpr INT kPrintLineGap = 5;
+
+// Replaces the first occurrence of a placeholder.
+void ReplaceFirstOf(std::string& text, const char* what, const char* with) {
+  if (with == nullptr) return;
+  const std::size_t at = text.find(what);
+  if (at != std::string::npos) text.replace(at, std::strlen(what), with);
+}
+
+}  // namespace
+
+void ExpandPlaceholders(DWORD textHigh, const char* text, const char* page, const char* date, const char* time,
+                        const char* fileName, DWORD outHigh, char* out) {
+  std::string t(text, ::strnlen(text, std::size_t(textHigh) + 1));
+  if (!t.empty()) {
+    ReplaceFirstOf(t, "#", page);
+    ReplaceFirstOf(t, "@D", date);
+    ReplaceFirstOf(t, "@T", time);
+    if (fileName != nullptr) {
+      const char* name = fileName;
+      for (const char* c = fileName; *c != 0; ++c)
+        if (*c == '/' || *c == '\\') name = c + 1;
+      ReplaceFirstOf(t, "@N", name);
+    }
+  }
+  // Cut to the buffer, and always terminated.
+  if (t.size() > outHigh) t.resize(outHigh);
+  std::memcpy(out, t.c_str(), t.size() + 1);
+}
+
+bool ExpandPrintLine(const CPrintSetup& setup, const CPrintLine& line, const char* fileName, DWORD outHigh,
+                     char* out) {
+  out[0] = 0;
+  if (line.Text[0] == 0) return false;
+  const std::string page = std::to_string(setup.PageCounter);
+  ExpandPlaceholders(sizeof line.Text - 1, line.Text, page.c_str(), setup.DateText, setup.TimeText, fileName,
+                     outHigh, out);
+  return true;
+}
+
+INT PrintPartLines(const CPrintSetup& setup, const CHeaderFooter& hf, DWORD part, INT y, INT width,
+                   const char* fileName) {
+  if (part >= kPrintParts) return y;
+  vgr::SetGCTextJustify(kPrintJustify[part]);
+  char text[sizeof CPrintLine::Text] = {};
+  for (DWORD r = 0; r < kPrintLines; ++r) {
+    const CPrintLine& line = hf.Parts[part].Lines[r];
+    if (!ExpandPrintLine(setup, line, fileName, sizeof text - 1, text)) continue;
+    vgr::SetGCFont(line.Font);
+    const INT row = hf.RowHeights[r] > 0 ? hf.RowHeights[r] : vgr::GetTextD(line.Font);
+    vgr::OutTextXYWD(0, y, width, row, sizeof text - 1, text);
+    if (r + 1 < kPrintLines) y += row + kPrintLineGap;
+  }
+  return y;
+}
+
 }  // namespace vi_dlg

@@ -15,6 +15,8 @@
 #include "qk_expr/element.h"
 #include "qk_expr/reference.h"
 #include "qk_net/value.h"
+#include "qk_net/valuetext.h"
+#include "rtbase/convert.h"
 #include "qk_vinst/instrument.h"
 #include "rtbase/str.h"
 #include "views/vtape.h"
@@ -307,6 +309,30 @@ DWORD ValueToTimeZone(const qk_def::TValue& value) {
     return lower == "locale" ? 0 : 1;
   }
   return qk_expr::ValueToCard32(value) != 0 ? 1 : 0;
+}
+
+void FormatSampleCell(DWORD maskHigh, const char* mask, const qk_def::TValue& value, INT decimals,
+                      std::uint8_t& filled, DWORD& kind, char* text) {
+  filled = 1;
+  text[0] = '\0';
+  if (qk_def::IsNumericValue(value)) {
+    kind = kSampleNumber;
+    if (mask != nullptr && mask[0] != '\0') {
+      qk_def::ValueToStringFormat(value, maskHigh, mask, kSampleTextHigh, text);
+    } else {
+      bool ok = true;
+      rtbase::FixLngRealToStr(decimals, qk_expr::ValueToLongReal(value), kSampleTextHigh, text, ok);
+    }
+  } else if (value.Type == qk_def::vtBoolean) {
+    kind = kSampleBoolean;
+    std::strcpy(text, qk_expr::ValueToBoolean(value) ? "TRUE" : "FALSE");
+  } else if (value.Type == qk_def::vtString) {
+    kind = kSampleString;
+    qk_expr::ValueToString(value, kSampleTextHigh, text);
+  } else {
+    filled = 0;
+    kind = 0;
+  }
 }
 
 }  // namespace vi_dlg

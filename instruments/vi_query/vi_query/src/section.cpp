@@ -265,8 +265,9 @@ void CSQLInstrument::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerat
                             DataSourceFile, DataSourceConst);
       DescribeKeywordEquString(e, TextHigh("user_name"), "user_name", qk_err::High(htUserName), htUserName,
                                UserName[0] != 0, TextHigh(UserName), UserName, UserNameConst);
-      DescribeKeywordEquString(e, TextHigh("password"), "password", qk_err::High(htPassword), htPassword,
-                               Password[0] != 0, TextHigh(Password), Password, PasswordConst);
+      DescribeKeywordEquStringIAttr(e, TextHigh("password"), "password", qk_err::High(htPassword), htPassword,
+                                    Password[0] != 0, TextHigh(Password), Password, PasswordConst,
+                                    qk_vinst::rfMaskedText);
       const vgr::TGContext* fontContext =
           vcore::StockContextsReady() ? qk_tool::GetPQKGContext(kFontContextKind) : nullptr;
       DescribeKeywordEquFont(e, TextHigh("font"), "font", qk_err::High(htFont), htFont,

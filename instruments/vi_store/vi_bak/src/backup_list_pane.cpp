@@ -71,7 +71,10 @@ CBackupListPane::CBackupListPane() { Options = kPaneOptions; }
 CBackupListPane::~CBackupListPane() { delete View; }
 
 void CBackupListPane::InitFor(const CBackup& backup) {
+  // The view has its size before the pop-up pane, which takes it in as
+  // the cell pane is made, lays itself out around it.
   View = new CBackupListView;
+  View->Init(kViewRect, this);
   Init(kCellRect, TextHigh(_PaneCaption), _PaneCaption, false);
   SetEditBoxString(TextHigh(kCellText), kCellText);
   PCompiler = backup.PCompiler;
@@ -81,7 +84,7 @@ void CBackupListPane::InitFor(const CBackup& backup) {
     if (element == nullptr) continue;
     Entries.push_back({GetItemDisplayName(item->Element, item->Index), element->Type});
   }
-  View->Init(kViewRect, this);
+  View->ShowEntries();
 }
 
 void CBackupListPane::Done() {

@@ -248,9 +248,10 @@ void CTrendViewerInstrument::DescribeProperties(DWORD part, qk_desc::CProperties
       DescribeKeywordEquString(e, TextHigh("user_name"), "user_name", qk_err::High(htUserName), htUserName,
                                v.odbc.userName[0] != 0 || given(ConstRefs[crUserName]), TextHigh(v.odbc.userName),
                                v.odbc.userName, ConstRefs[crUserName]);
-      DescribeKeywordEquString(e, TextHigh("password"), "password", qk_err::High(htPassword), htPassword,
-                               v.odbc.password[0] != 0 || given(ConstRefs[crPassword]), TextHigh(v.odbc.password),
-                               v.odbc.password, ConstRefs[crPassword]);
+      DescribeKeywordEquStringIAttr(e, TextHigh("password"), "password", qk_err::High(htPassword), htPassword,
+                                    v.odbc.password[0] != 0 || given(ConstRefs[crPassword]),
+                                    TextHigh(v.odbc.password), v.odbc.password, ConstRefs[crPassword],
+                                    qk_vinst::rfMaskedText);
       break;
     case kPrintPart: {
       const char* labels[4] = {htLeft, htRight, htTop, htBottom};

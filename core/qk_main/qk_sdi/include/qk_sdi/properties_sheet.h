@@ -127,6 +127,8 @@ class CPropertyCellControl : public vcont::CNodeViewControl {
   bool Init(const vcore::TRect& rect, CInstrumentInspector* inspector, CSyntaxListElem* element, DWORD high,
             char* message);
   void NewRect(const vcore::TRect& rect) override;
+  // Takes the element's cell pane out first: the pane is the element's.
+  void Done() override;
   void ReadData();
   void WriteData();
   CInstrumentInspector* Inspector = nullptr;
@@ -134,6 +136,10 @@ class CPropertyCellControl : public vcont::CNodeViewControl {
   bool Composite = false;
   CCompositePopUpBox* PopUp = nullptr;
   std::string Initial;  // the value when the editing began
+
+ private:
+  // Whether the element's view is shown as the control's child.
+  bool ShowsInCell() const;
 };
 
 class CPropertiesSheet : public sheetlib::CSheetView {

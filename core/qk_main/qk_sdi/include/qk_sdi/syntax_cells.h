@@ -113,6 +113,8 @@ class CSyntaxListElem final : public vlist::CBListElem {
   bool IsModified();
   void SetModified(bool on);
   bool IsEditPane() const { return EditPane != nullptr; }
+  // A secret's value (its keyword described as masked text).
+  bool IsMaskedText() const;
   bool IsBlock() const { return Token == qk_desc::stBlock || Token == qk_desc::stRepeatBlock; }
   // Appends a child (its owner list and block set); makes the list.
   void AddChild(CSyntaxListElem* child);
@@ -158,6 +160,10 @@ void StoreGroupCell(CSyntaxListElem& cell);
 // The text inside the braces after "defval" in a value's syntax text (its
 // default); "" without one.
 std::string DefaultOfSyntax(const std::string& syntax);
+// A cell's enclosed text as a secret's cell shows it: one star a
+// character between the outer apostrophes; any other text (a constant's
+// name) as it is.
+std::string MaskedText(const std::string& shown);
 // The instrument's name: the last child of the class keyword cell.
 std::string GetInstrumentName(const vlist::CBList* tree);
 // A text dump of a tree, one line a cell: depth, token, kind, attributes,

@@ -98,6 +98,7 @@ class CPropertyPane : public view::CDBNodeView {
   // The rectangle (absolute) the owners leave visible.
   TRect VisibleArea();
   std::vector<view::CView*> own_;  // title, buttons and labels
+  std::int32_t titleWidth_ = 0;    // the whole title's width
   bool running_ = false;
   bool zooming_ = false;
   bool outline_ = false;

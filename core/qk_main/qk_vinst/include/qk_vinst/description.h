@@ -37,6 +37,9 @@ inline constexpr std::uint64_t rfDefined = 1u << 1;
 inline constexpr std::uint64_t rfQuoted = 1u << 19;       // a string rule's text is enclosed as it stands
 inline constexpr std::uint64_t rfCoordinate = 1u << 22;   // a coordinate of a point or rectangle
 inline constexpr std::uint64_t rfAlwaysListed = 0x4000000;
+// A secret's keyword (a password): the inspector shows its literal as one
+// star a character and edits it in a password box.
+inline constexpr std::uint64_t rfMaskedText = std::uint64_t(1) << 40;
 
 // The editor numbers of rules are qk_desc::TExclusiveAttributes (eaNone ...).
 

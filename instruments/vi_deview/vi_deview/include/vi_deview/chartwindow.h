@@ -81,6 +81,8 @@ class CViewerChartWindow : public vchart::CChartWindow {
   void InitToolBox() override;
   void UpdateToolState() override;
   void StartRun() override;
+  // The base's, then the values window reports to the viewer.
+  void OpenValuesWindow() override;
   INT RequestData() override;
   void GroupChanged() override;
   void ResetTimeWindow() override;

@@ -8,13 +8,14 @@
 // read never blocks it; a step reads at most 100 values.
 //
 // In chart mode the viewer shows its chart window in its rectangle and
-// hands every value to it; the reading and connection notices are label
-// views laid over the viewer.
+// hands every value to it; in table mode its table window, whose rows
+// take the values. The reading and connection notices are label views
+// laid over the viewer.
 //
 // Life: MakeInstrument constructs; ReadSelf or InitInstrument; Initialize
 // (request queue), Run (merger, handler window), Stop, Finalize, Done.
 // Ownership: the viewer owns its chart model, chart window, request
-// queue, merger, notices and print copy; it borrows its compiler. Threads: GUI thread
+// queue, merger, notices and print copy, and its table window; it borrows its compiler. Threads: GUI thread
 // only (kernel activations, framework events and merger notifications all
 // arrive there). Errors: merger failures show the connection-lost notice
 // and end the read; unknown answers count as failures.
@@ -29,6 +30,7 @@
 #include "vi_deview/chartwindow.h"
 #include "vi_deview/commands.h"
 #include "vi_deview/messages.h"
+#include "vi_deview/table.h"
 #include "vi_deviewdl/chart.h"
 #include "vi_dlg/requests.h"
 #include "views/view.h"
@@ -76,6 +78,8 @@ class CViewer : public qk_vinst::CInstrument {
   CDataViewerChart chart;
   // The chart mode's window (null in table mode and before the views are made).
   CViewerChartWindow* chartWindow = nullptr;
+  // The table mode's window (null in chart mode and before the views are made).
+  CViewerTableWindow* tablePane = nullptr;
   vi_dlg::CRequestQueue* requestQueue = nullptr;
   ULONGLONG nextRefreshTime = 0;
   qk_data::CHistoricalValueMerger* merger = nullptr;
@@ -152,11 +156,15 @@ class CViewer : public qk_vinst::CInstrument {
   virtual bool ApplyRect(INT x, INT y, INT width, INT height, DWORD, DWORD);
 
   void DestroyViews();
+  // Command 1170: the group the window's combo box shows becomes the
+  // active one (queued while a read is busy).
+  void ChooseShownGroup();
   void CallOnModeChanged();
   void CallOnGroupChanged(DWORD& number);
   void FollowCurrentTime();
   // Enables or disables a command wherever it stands (in chart mode the
-  // chart window's tool box).
+  // chart window's tool box, in table mode the table window's tool box
+  // and the sheet's menu).
   void EnableCommand(DWORD command, bool flag);
   bool HistoryReady() const;
 
@@ -237,10 +245,8 @@ class CViewer : public qk_vinst::CInstrument {
   DWORD MergerValueTime(DWORD lock, const qk_def::CUTC& time);
   DWORD MergerStep(DWORD lock, bool next);
   DWORD MergerRange(DWORD lock);
-  // The next value of a forward read, mapped; no data when it is not later
-  // than the one before.
+  // The next value of a forward read, mapped.
   DWORD ForwardStep(DWORD lock);
-  qk_def::CUTC forwardStamp_;
 
   // The rounds of a page its first read already took (the value ReadAtTime
   // handed on), so that no step hands on more than 100 values.

@@ -82,6 +82,26 @@ bool ReadHeaderFooterBlock(qk_vinst::CInstrument* in, const char* endKeyword, CH
 bool ReadPartBlock(qk_vinst::CInstrument* in, const char* endKeyword, CPrintPart& part, CFontKeeper& fonts,
                    DWORD errHigh, char* err);
 
+// The placeholders of a header or footer line, each replaced at its first
+// occurrence only: "#" the page, "@D" the date, "@T" the time and, where a
+// file name is given, "@N" the file name part of its path. The text is
+// expanded into a bounded buffer (outHigh + 1): what does not fit is cut,
+// and the text is always terminated.
+void ExpandPlaceholders(DWORD textHigh, const char* text, const char* page, const char* date, const char* time,
+                        const char* fileName, DWORD outHigh, char* out);
+// A line of the setup expanded as printed (the page counter, the setup's
+// date and time texts); FALSE, and an empty text, for an empty line.
+bool ExpandPrintLine(const CPrintSetup& setup, const CPrintLine& line, const char* fileName, DWORD outHigh,
+                     char* out);
+// The justifications of the three parts of a printed line.
+inline constexpr DWORD kPrintJustify[kPrintParts] = {130, 132, 136};
+// Paints a part's lines into the open context from y across width: each
+// line that is not empty in its font at the height of its row, then y
+// moves down by the row height + 5 (not after the third line); an empty
+// line moves nothing. Gives the y after.
+INT PrintPartLines(const CPrintSetup& setup, const CHeaderFooter& hf, DWORD part, INT y, INT width,
+                   const char* fileName);
+
 // The settings form: the print_setup block at the indentation, and its
 // reading after the block line (up to end_print_setup).
 void WritePrintSetupSettings(const CPrintSetup& setup, vchtool::CSettingsFile& file, DWORD indent);

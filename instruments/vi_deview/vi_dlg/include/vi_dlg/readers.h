@@ -88,4 +88,16 @@ DWORD ValueToTimeZone(const qk_def::TValue& value);
 bool ListWord(const char* names, DWORD number, DWORD high, char* word);
 INT ListIndex(const char* names, DWORD high, const char* word);
 
+// The cell kinds of a history sample's text in a viewer's table.
+inline constexpr DWORD kSampleNumber = 1;
+inline constexpr DWORD kSampleBoolean = 2;
+inline constexpr DWORD kSampleString = 3;
+inline constexpr DWORD kSampleTextHigh = 255;
+// The text of one history sample's value: a number by the picture mask
+// when it is not empty, else in fixed point with the decimals (kind 1);
+// a boolean "TRUE" or "FALSE" (kind 2); a string its text (kind 3). Any
+// other type leaves the cell unfilled (filled 0). text: kSampleTextHigh + 1.
+void FormatSampleCell(DWORD maskHigh, const char* mask, const qk_def::TValue& value, INT decimals,
+                      std::uint8_t& filled, DWORD& kind, char* text);
+
 }  // namespace vi_dlg

@@ -1,0 +1,189 @@
+// Under a private X display, with and without a window manager: this
+// program, started with --table, shows an editable table in a window of
+// its own and writes the marked areas and the cursor cell to its output
+// whenever they change; the test marks with a real drag, enters the date
+// with Ctrl+D, clears a block with Delete and enters an automatic sum by
+// the tool box's button and Enter through the X server, and reads the
+// results from that output.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "desktop_fixture.h"
+#include "dv_grid/cellcmd.h"
+#include "dv_grid/tableview.h"
+#include "views/vdata.h"
+#include "views/vtool.h"
+#include "views/view.h"
+#include "views/vwin.h"
+
+namespace {
+
+constexpr char kTable[] = "--table";
+constexpr char kTitle[] = "Table on the desktop";
+constexpr char kPlaced[] = "placed";
+constexpr char kState[] = "state:";
+
+// The clear dialog answers "Všechno"; the others are cancelled.
+std::uint32_t DesktopDialog(dv_grid::CTableView&, dv_grid::TCellDialogRequest& r) {
+  if (r.which != dv_grid::TCellDialog::Clear) return dv_grid::kDialogCancel;
+  r.mode = dv_grid::clAll;
+  return dv_grid::kDialogOK;
+}
+
+// One line: the marked areas (first row, first column, last row, last
+// column), the cursor, and the cursor cell's type and number format.
+std::string Describe(dv_grid::CTableView& v) {
+  std::ostringstream s;
+  s << kState << " areas";
+  for (vlist::CBListElem* p = v.SelectAreas.first; p != nullptr; p = p->next) {
+    const sw_dlg::TTableArea& a = static_cast<sw_dlg::CTableAreaListElem*>(p)->area;
+    s << " " << a.firstRow << "," << a.firstCol << "," << a.lastRow << "," << a.lastCol;
+  }
+  sw_dta::CDataTable& t = *v.PDTA;
+  t.Push();
+  t.ReadLayerElem(v.ActualLayer, v.ActualRow, v.ActualCol);
+  s << " cursor " << v.ActualRow << "," << v.ActualCol << " type " << int(t.item.type) << " format "
+    << t.item.numberFormat;
+  if (const sw_expr::CExprListElem2* e = v.Expression.ElemOfRef(t.item.exprRef)) s << " formula " << e->formula;
+  t.Pop();
+  return s.str();
+}
+
+int ShowTable() {
+  if (!view::Init_()) return 2;
+  vdata::CDataViewBase registry;
+  registry.Scan(QK_RUN_DIR);
+  auto* v = dynamic_cast<dv_grid::CTableView*>(registry.InitDataView(".TBL"));
+  if (v == nullptr) return 3;
+  v->Options |= dv_grid::opUndo;
+  v->PDTA->UndoInit();
+  dv_grid::SetCellDialogRunner(&DesktopDialog);
+  view::CBackground bg;
+  vwin::CWindow* w = vdata::GetDataWindow(v, {40, 40, 640, 480});
+  if (w == nullptr) return 4;
+  bg.Register(w);
+  w->SetWinTitle(kTitle);
+  w->Show();
+  v->Select();
+  // Numbers in B2:B4 for the automatic sum.
+  for (std::int32_t row = 1; row <= 3; ++row) {
+    sw_dta::CDataTable& t = *v->PDTA;
+    t.SeekLayerElem(v->ActualLayer, row, 1);
+    t.GetElem();
+    t.item.type = gr_dta::ctNumber;
+    gr_dta::SetItemReal(t.item, row);
+    t.PutElem();
+  }
+  std::int32_t x = 0, y = 0;
+  v->PosInTop(x, y);
+  std::printf("%s %d %d", kPlaced, x, y);
+  // The middle of the sum button of the tool box, in the window.
+  std::int32_t sx = -1, sy = -1;
+  if (vtool::CToolButton* sum = v->PToolBox != nullptr ? v->PToolBox->FindTool(dv_grid::cmSum) : nullptr) {
+    sum->PosInTop(sx, sy);
+    sx += sum->Rect.w / 2, sy += sum->Rect.h / 2;
+  }
+  std::printf(" %d %d", sx, sy);
+  // The middles of the cells the test uses, in view pixels.
+  for (const auto& [row, col] : {std::pair{1, 1}, {4, 3}, {2, 2}, {4, 1}})
+    std::printf(" %d %d", v->GetXPos(col) + v->ColSize.GetSize(std::uint32_t(col)) / 2,
+                v->GetYPos(row) + v->RowSize.GetSize(std::uint32_t(row)) / 2);
+  std::printf("\n");
+  std::fflush(stdout);
+  std::string last;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    const std::string now = Describe(*v);
+    if (now == last) return;
+    last = now;
+    std::printf("%s\n", now.c_str());
+    std::fflush(stdout);
+  });
+  timer.start(50);
+  const int code = view::Run();
+  timer.stop();
+  w->Done();
+  delete w;
+  registry.Done();
+  return code;
+}
+
+class TableDesktop : public desktop::CDesktopTest {
+ protected:
+  struct TPoint {
+    int x = 0, y = 0;
+  };
+  // Starts the table; B2, D5, C3, B5 and the sum button on the screen.
+  desktop::CProgram& Open() {
+    desktop::CProgram& p = Start("/proc/self/exe", {kTable});
+    EXPECT_TRUE(p.WaitOutput(kPlaced)) << p.Err();
+    std::istringstream out(p.Out().substr(p.Out().find(kPlaced) + std::strlen(kPlaced)));
+    int vx = 0, vy = 0;
+    out >> vx >> vy >> Sum.x >> Sum.y >> B2.x >> B2.y >> D5.x >> D5.y >> C3.x >> C3.y >> B5.x >> B5.y;
+    const desktop::TWindow window = X.WaitWindow(kTitle, p.Pid());
+    EXPECT_NE(window, 0u) << p.Err();
+    X.Activate(window);
+    const std::optional<desktop::TRect> g = X.Geometry(window);
+    EXPECT_TRUE(g.has_value());
+    for (TPoint* c : {&B2, &D5, &C3, &B5})
+      if (g) c->x += g->X + vx, c->y += g->Y + vy;
+    if (g) Sum.x += g->X, Sum.y += g->Y;
+    EXPECT_TRUE(p.WaitOutput(kState)) << p.Out();
+    return p;
+  }
+  TPoint B2, D5, C3, B5, Sum;
+};
+
+TEST_P(TableDesktop, ADragToD5AndBackMarksB2ToC3) {
+  desktop::CProgram& p = Open();
+  ASSERT_TRUE(X.MoveMouse(B2.x, B2.y));
+  ASSERT_TRUE(X.ButtonDown());
+  ASSERT_TRUE(X.MoveMouse(B2.x + 6, B2.y + 6));
+  ASSERT_TRUE(X.MoveMouse(D5.x, D5.y));
+  EXPECT_TRUE(p.WaitOutput("areas 1,1,4,3 ")) << p.Out();
+  ASSERT_TRUE(X.MoveMouse(C3.x, C3.y));
+  ASSERT_TRUE(X.ButtonUp());
+  EXPECT_TRUE(p.WaitOutput("areas 1,1,2,2 cursor 1,1")) << p.Out();
+  p.Signal(SIGTERM);
+}
+
+TEST_P(TableDesktop, CtrlDPutsTheDateAndDeleteClearsTheBlock) {
+  desktop::CProgram& p = Open();
+  ASSERT_TRUE(X.Click(C3.x, C3.y));
+  EXPECT_TRUE(p.WaitOutput("cursor 2,2 type 0")) << p.Out();
+  ASSERT_TRUE(X.Key("ctrl+d"));
+  EXPECT_TRUE(p.WaitOutput("cursor 2,2 type 2 format " + std::to_string(dv_grid::kDateNow))) << p.Out();
+  ASSERT_TRUE(X.Drag(C3.x, C3.y, D5.x, D5.y));
+  EXPECT_TRUE(p.WaitOutput("areas 2,2,4,3 cursor 2,2 type 2")) << p.Out();
+  ASSERT_TRUE(X.Key("Delete"));
+  EXPECT_TRUE(p.WaitOutput("areas cursor 2,2 type 0")) << p.Out();
+  p.Signal(SIGTERM);
+}
+
+TEST_P(TableDesktop, TheSumButtonProposesTheNumbersAboveAndEnterEntersTheFormula) {
+  desktop::CProgram& p = Open();
+  ASSERT_TRUE(X.Click(B5.x, B5.y));
+  EXPECT_TRUE(p.WaitOutput("cursor 4,1 type 0")) << p.Out();
+  ASSERT_GE(Sum.x, 0) << "no tool box";
+  ASSERT_TRUE(X.Click(Sum.x, Sum.y));
+  ASSERT_TRUE(X.Key("Return"));
+  EXPECT_TRUE(p.WaitOutput("cursor 4,1 type 8 format 1 formula =SUM( B2: B4 )")) << p.Out();
+  p.Signal(SIGTERM);
+}
+
+QK_DESKTOP_CASES(TableDesktop);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], kTable) == 0) return ShowTable();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

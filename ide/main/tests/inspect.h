@@ -1,0 +1,31 @@
+// The instrument inspector as the environment's tests open it: for one
+// instrument, through the inspector host, on its properties page.
+//
+// Threads: the GUI thread. Errors: null when the inspector does not open.
+#pragma once
+
+#include "ide_host.h"
+#include "qk_comp/instrument_sections.h"
+#include "qk_sdi/inspector.h"
+#include "qk_vinst/instrument.h"
+#include "qke_com/com_ide.h"
+#include "qke_com/inspector_host.h"
+#include "utilkit/storage_new.h"
+
+namespace ide_test {
+
+inline qk_sdi::CInstrumentInspector* InspectInstrument(CIDEHost& host, qk_vinst::CInstrument* instrument) {
+  vlist::CList list;
+  auto* e = utilkit::StorageNew<qk_comp::CInstrListElem>();
+  e->Instrument = instrument;
+  list.Append(e);
+  const bool ok = host.IDE->InspectorHost->OpenInspector(&list, false, true);
+  list.DisposeList();
+  host.Settle();
+  auto* i = dynamic_cast<qk_sdi::CInstrumentInspector*>(host.IDE->OpenInspector());
+  if (!ok || i == nullptr || !i->ShowEditor(qk_sdi::ekProperties)) return nullptr;
+  host.Settle();
+  return i;
+}
+
+}  // namespace ide_test
