@@ -273,6 +273,7 @@ bool CTableView::Open(std::uint32_t high, const char* name, std::uint32_t errHig
   InitViews();
   ActualLayer = 1;
   LayerParams.ActualLayers();
+  SetLayerParams(ActualLayer);
   InitBorderArea();
   ResetFormulaResults();
   InitExpression();
@@ -281,6 +282,7 @@ bool CTableView::Open(std::uint32_t high, const char* name, std::uint32_t errHig
   StampDocRec();
   CreateTitle();
   ShowLayerFrames();
+  ShowCursorCell();
   return true;
 }
 
@@ -288,6 +290,9 @@ bool CTableView::Open(std::uint32_t high, const char* name, std::uint32_t errHig
 
 bool CTableView::Save(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) {
   SetError(errHigh, err, "");
+  // The shown layer's live state (its sizes, cursor and titles) goes with
+  // its record.
+  SaveLayerParams(ActualLayer);
   char path[kFileNameHigh + 1];
   dv_grid_text::Put(Bounded(high, name), kFileNameHigh, path);
   if (path[0] == '\0') return false;
@@ -395,6 +400,7 @@ bool CTableView::OpenDoc(vstream::CStream* stream) {
   InitViews();
   ActualLayer = 1;
   LayerParams.ActualLayers();
+  SetLayerParams(ActualLayer);
   InitBorderArea();
   FileName[0] = '\0';
   InitExpression();
@@ -405,6 +411,7 @@ bool CTableView::OpenDoc(vstream::CStream* stream) {
 
 bool CTableView::SaveDoc(vstream::CStream* stream) {
   if (!stream) return false;
+  SaveLayerParams(ActualLayer);
   Options |= opStreamSave;
   stream->WrBin(4, gr_const::cTableIdA.data(), 4);
   const std::uint32_t at = stream->GetPos();
@@ -435,6 +442,7 @@ std::uint32_t CTableView::FramesSize(std::uint32_t* count) {
 
 std::uint32_t CTableView::DocSize() {
   if (!PDTA) return 0;
+  SaveLayerParams(ActualLayer);
   std::uint32_t fonts = 0;
   std::uint32_t n = kFraming + kParamsChunk + kParams2Chunk + (PrintParam ? kPrintChunk : 0) + kColorsChunk;
   if (PDTA->numberList) n += PDTA->numberList->DocSize();

@@ -168,6 +168,7 @@ void CTableView::Init(std::int32_t rows, std::int32_t cols, const vdata::TRect& 
   }
   FillFormats();
   BuildSettingsMenu();
+  SetToolBar();
   PaintStatus = kPaintStatusAll;
   SetWinTitle(dv_grid_::_WinTitle);
   VGridWidth = HGridWidth = 1;
@@ -210,6 +211,11 @@ void CTableView::Done() {
   if (State & stDisposing) return;
   // A long operation that did not end its progress bar.
   DoneBarView();
+  if (PHelp != nullptr) {
+    PHelp->Done();
+    delete PHelp;
+    PHelp = nullptr;
+  }
   gr_dta::DoneKey(CphHeader);
   State |= stDisposing;
   sw_comp::CAbstractTableView::Done();
@@ -293,6 +299,7 @@ void CTableView::ClearAllLayers(bool reset) {
   NewLogSize(size);
   Saved = true;
   Overwrite.InitData();
+  SetToolBar();
   FileName[0] = '\0';
   Info = {};
   CreateTitle();
@@ -462,6 +469,9 @@ void CTableView::DoneFriendViews() {
   for (view::CView** friendView : {&PColHead, &PRowHead, &PCornerView, &PVScrollCorner, &PHScrollCorner, &PLayerBar})
     if (*friendView != nullptr) (*friendView)->Done();
   PColHead = PRowHead = PCornerView = PVScrollCorner = PHScrollCorner = PLayerBar = nullptr;
+  std::vector<view::CView*> made;
+  made.swap(madeViews_);
+  for (view::CView* v : made) delete v;
 }
 
 void CTableView::Frame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t t,

@@ -144,11 +144,10 @@ void CTableView::CellAttrib() {
 }
 
 void CTableView::EditItemCommand() {
-  auto* box = dynamic_cast<vcont::CEditBox*>(PEditLine);
+  CEditLineBox* box = PEditLine != nullptr ? PEditLine->Box() : nullptr;
   if (PToolBox == nullptr || (PaintStatus & psToolBox) == 0 || box == nullptr) return;
   // Typing goes on in the edit line, after its text.
   EditLineEntry = 1;
-  box->SetSelect(true);
   box->Select();
   box->SetCaret(std::uint32_t(box->Text().size()));
 }

@@ -73,6 +73,11 @@ bool CTableView::GetElem() {
   SetFont();
   if (PToolBox == nullptr) return true;
   const gr_dta::TItem& item = PDTA->item;
+  if (PEditLine != nullptr && PEditLine->Box() != nullptr && PDTA->fontList != nullptr) {
+    char face[gr_dta::kFontNameHigh + 1] = {};
+    std::uint32_t size = 0, style = 0;
+    if (PDTA->fontList->GetNameEx(item.font, face, size, style)) PEditLine->Box()->SetCellFont(face);
+  }
   if (item.style != style && PStyleCombo != nullptr && PDTA->styleList != nullptr) {
     if (sw_dta::CStyleTreeElem* e = PDTA->styleList->FindIndex(item.style)) {
       const std::string name(e->style.name, strnlen(e->style.name, kStyleNameHigh));
@@ -136,8 +141,8 @@ void CTableView::DisplayELine() {
   if (PEditLine == nullptr) return;
   std::string text, mask;
   ELineText(text, mask);
-  if (auto* count = dynamic_cast<vcont::CCountBox*>(PEditLine)) count->SetMask(mask.empty() ? nullptr : mask.c_str());
-  if (auto* box = dynamic_cast<vcont::CEditBox*>(PEditLine)) box->SetText(text.c_str());
+  // What is being typed there stays until the editing ends.
+  if (CEditLineBox* box = PEditLine->Box(); box != nullptr && !box->Editing) box->SetText(text.c_str());
   PEditLine->InvalidateView();
 }
 
@@ -177,14 +182,18 @@ void CTableView::BeginCursorMove() {
   SelShift.colSpan = SelShift.rowSpan = 0;
 }
 
-void CTableView::EndCursorMove(bool colChanged, bool rowChanged) {
-  if (colChanged && PColHead != nullptr) PColHead->InvalidateView();
-  if (rowChanged && PRowHead != nullptr) PRowHead->InvalidateView();
+void CTableView::ShowCursorCell() {
   SeekActualItem(true);
   if (PToolBox != nullptr && PEditLine != nullptr) {
     DisplayELine();
     PEditLine->InvalidateView();
   }
+}
+
+void CTableView::EndCursorMove(bool colChanged, bool rowChanged) {
+  if (colChanged && PColHead != nullptr) PColHead->InvalidateView();
+  if (rowChanged && PRowHead != nullptr) PRowHead->InvalidateView();
+  ShowCursorCell();
   PaintViewSelectBorder(true);
   SetLockItems();
   if (PMenuBar == nullptr) return;

@@ -27,20 +27,7 @@ constexpr std::int32_t kMinInset = 2;
 constexpr std::int32_t kMinShrink = 4;
 // A double border counts three times its width.
 constexpr std::int32_t kDoubleBorder = 3;
-// The edit box options the edit line edits with.
-constexpr std::uint32_t kELineOptions = (1u << 0) | (1u << 2);
 
-// The keys of the in-cell editor.
-constexpr std::uint32_t kKeyEsc = vcore::MakeKeyCode(vcore::VK_ESCAPE, 0x1B);
-constexpr std::uint32_t kKeyBack = vcore::MakeKeyCode(vcore::VK_BACK, 0x08);
-constexpr std::uint32_t kKeyEnter = vcore::MakeKeyCode(vcore::VK_RETURN, 0x0D);
-constexpr std::uint32_t kKeyCtrlEnter = vcore::MakeKeyCode(vcore::VK_RETURN, 0x0A, vcore::kcCtrl);
-constexpr std::uint32_t kKeyTab = vcore::MakeKeyCode(vcore::VK_TAB, 0x09);
-constexpr std::uint32_t kKeyShiftTab = vcore::MakeKeyCode(vcore::VK_TAB, 0x09, vcore::kcShift);
-constexpr std::uint32_t kKeyLeft = vcore::MakeKeyCode(vcore::VK_LEFT, 0);
-constexpr std::uint32_t kKeyUp = vcore::MakeKeyCode(vcore::VK_UP, 0);
-constexpr std::uint32_t kKeyRight = vcore::MakeKeyCode(vcore::VK_RIGHT, 0);
-constexpr std::uint32_t kKeyDown = vcore::MakeKeyCode(vcore::VK_DOWN, 0);
 
 // The text without leading and trailing blanks and tabs, at most high
 // characters of it.
@@ -170,7 +157,7 @@ bool CTableView::EnterFormula(std::uint32_t high, char* text, bool arrayFormula)
   return true;
 }
 
-void CTableView::StoreActualItem() {
+void CTableView::StoreActualItem(bool modified) {
   if (PDTA == nullptr) return;
   PDTA->UndoStart(ActualLayer, ActualRow, ActualCol, ActualRow, ActualCol, ActualRow, ActualCol, sw_dta::ukValues, 0,
                   &Expression);
@@ -182,7 +169,7 @@ void CTableView::StoreActualItem() {
   if (AutoCalc) Recalculate(true);
   PDTA->ReadLayerElem(ActualLayer, ActualRow, ActualCol);
   PaintViewItem();
-  PaintModified(true);
+  PaintModified(modified);
 }
 
 // --- The in-cell editor ------------------------------------------------------------------------------
@@ -291,12 +278,13 @@ void CTableView::EditItemInPlace(vcore::TEvent* event) {
 }
 
 void CTableView::EditInInputLine(vcore::TEvent* event) {
-  auto* box = dynamic_cast<vcont::CEditBox*>(PEditLine);
-  if (box == nullptr) return;
-  box->SetSelect(false);
+  if (PEditLine == nullptr || PEditLine->Box() == nullptr) return;
+  CEditLineBox* box = PEditLine->Box();
+  box->Deselect();
   DeselectArea();
-  box->SetSelect(true);
-  box->SetOptions(kELineOptions);
+  box->Select();
+  // The typed key replaces what the box shows; the arrows store too.
+  box->StateSet = esFromCell | esClear;
   box->ReceiveEvent(event);
 }
 

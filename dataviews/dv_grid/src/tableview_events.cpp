@@ -13,8 +13,21 @@ namespace dv_grid {
 
 void CTableView::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr) return;
-  // A press takes the focus.
-  if (event->Kind == vcore::evMouseDown) Select();
+  // A press ends the editing in the edit line first (a refused entry keeps
+  // it there), then takes the focus.
+  if (event->Kind == vcore::evMouseDown) {
+    if (PToolBox != nullptr && PEditLine != nullptr && PEditLine->Box() != nullptr && PEditLine->Box()->Editing) {
+      vcore::TEvent end;
+      end.Kind = evCommand;
+      end.Code = cmEndEditLine;
+      PEditLine->ReceiveEvent(&end);
+      if (PEditLine->Box()->Editing) {
+        StopEvent(event);
+        return;
+      }
+    }
+    Select();
+  }
   if ((event->Kind & evNotify) && event->Code == kCmDocumentChanged && event->Data != static_cast<void*>(this)) {
     PaintModified(true);
     StopEvent(event);
@@ -45,6 +58,8 @@ void CTableView::ReceiveEvent(vcore::TEvent* event) {
   }
   if (event->Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) {
     ReceiveMoveKey(event);
+  } else if (event->Kind == evCommand || event->Kind == evBroadcast) {
+    ReceiveCommonCommand(event);
   } else if (!editable && event->Kind == vcore::evMouseDown && event->Button() == vcore::mbLeft) {
     ClickItem(event);
     StopEvent(event);
@@ -64,7 +79,7 @@ void CTableView::ReceiveEvent(vcore::TEvent* event) {
   }
   if (event->Kind & vcore::evKeyboard) {
     if (vcore::FoldShift(event->Code) & vcore::kcCtrl) Options |= opAddArea;
-    vdata::CDataView::ReceiveEvent(event);
+    ReceiveFunctionKey(event);
     return;
   }
   if (event->Kind == evCommand || event->Kind == evBroadcast) {
@@ -112,6 +127,9 @@ void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
       break;
     case cmRecalculate:
       Recalculate(true);
+      break;
+    case cmMultiLine:
+      ToggleParagraph((TextAttr & (1u << 7)) == 0);
       break;
     default: {
       if (ReceiveCellCommand(event)) break;

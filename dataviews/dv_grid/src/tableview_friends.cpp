@@ -323,8 +323,19 @@ view::CView* CTableView::InitFriendToolBox() {
   box->AddSpace();
   box->AddTool(dv_grid_::siconColor, dv_grid_::siconGColor, cmBackColorButton, nullptr);
   box->AddTool(dv_grid_::siconTxtColor, dv_grid_::siconGTxtColor, cmTextColorButton, nullptr);
-  if (PDTA != nullptr) GetElem();
-  else SetFont();
+  box->NewRow();
+  // Row 3: the edit line, as wide as the view.
+  auto* line = new CEditLine;
+  madeFriends_.push_back(line);
+  line->Init(vcore::TRect{0, 0, Rect.w, box->ButtonH}, this);
+  PEditLine = line;
+  box->AddView(line, 0);
+  if (PDTA != nullptr) {
+    GetElem();
+    DisplayELine();
+  } else {
+    SetFont();
+  }
   // The first state.
   box->Disable(cmCut);
   box->Disable(cmCopy);

@@ -506,17 +506,19 @@ void CTableView::ShiftView(std::int32_t dx, std::int32_t dy) {
   ShiftX = dx;
   ShiftY = dy;
   State |= stShifting;
+  // The headers first: a shift paints what is pending before it moves,
+  // and the view's strip must wait for its own paint.
   if (dx != 0) {
     const std::int32_t left = VGridWidth + TitleWidth;
-    ShiftRect({left, 0, Rect.w - left, Rect.h}, dx, 0);
     if (PColHead != nullptr)
       PColHead->ShiftRect({left, 0, PColHead->Rect.w - left, PColHead->Rect.h}, dx, 0);
+    ShiftRect({left, 0, Rect.w - left, Rect.h}, dx, 0);
   }
   if (dy != 0) {
     const std::int32_t top = HGridWidth + TitleHeight;
-    ShiftRect({0, top, Rect.w, Rect.h - top}, 0, dy);
     if (PRowHead != nullptr)
       PRowHead->ShiftRect({0, top, PRowHead->Rect.w, PRowHead->Rect.h - top}, 0, dy);
+    ShiftRect({0, top, Rect.w, Rect.h - top}, 0, dy);
   }
   State &= ~stShifting;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dv_grid/fonts.h"
+#include "dv_grid/status.h"
 #include "dv_grid/tableview.h"
 #include "dv_grid/texts.h"
 #include "views/vscreen.h"
@@ -68,6 +69,15 @@ void CTableView::CreateTitle() {
   }
   if (title.size() > kTitleRoom) title.resize(kTitleRoom);
   SetWinTitle(title.c_str());
+  // The status bar names the same document and layer.
+  if (auto* status = dynamic_cast<sw_dlg::CStatus*>(PStatusBar)) {
+    status->SetFileName(FileName);
+    status->Set3DTable(Table3D != 0);
+    char layer[sw_dlg::CStatus::kLayerNameHigh + 1] = {};
+    if (Table3D) LayerList.GetUsrName(ActualLayer, sw_dlg::CStatus::kLayerNameHigh, layer);
+    status->SetLayerName(layer);
+    status->InvalidateView();
+  }
 }
 
 void CTableView::PaintModified(bool modified) {
@@ -104,7 +114,7 @@ void CTableView::DoneBarView() {
 }
 
 void CTableView::DisplayUpdate() {
-  if (PToolBox != nullptr && (PaintStatus & psToolBox) && PEditLine != nullptr) PEditLine->InvalidateView();
+  if (PToolBox != nullptr && (PaintStatus & psToolBox) && PEditLine != nullptr) DisplayELine();
   if (PColHead != nullptr) PColHead->InvalidateView();
   if (PRowHead != nullptr) PRowHead->InvalidateView();
   InvalidateView();

@@ -609,11 +609,10 @@ TEST_F(TableCommands, TheSizeAndFaceBoxesOfTheToolBoxSetTheMarkedCellsFont) {
 }
 
 TEST_F(TableCommands, AltF2PutsTheKeysIntoTheEditLineAfterItsText) {
-  // An edit line in the view's window, showing the cursor cell.
-  vcont::CEditBox line;
-  line.Init({0, 0, 200, 20}, dv_grid::kTextHigh, "");
-  win_->Register(&line);
-  v_->PEditLine = &line;
+  // The edit line of the view's tool box, showing the cursor cell.
+  v_->PaintStatus |= dv_grid::psToolBox;
+  ASSERT_NE(v_->PEditLine, nullptr);
+  dv_grid::CEditLineBox& line = *v_->PEditLine->Box();
   Number(0, 0, 12);
   v_->SetItem(1, 0);
   v_->SetItem(0, 0);
@@ -622,8 +621,7 @@ TEST_F(TableCommands, AltF2PutsTheKeysIntoTheEditLineAfterItsText) {
   KeyCode(MakeKeyCode(vcore::VK_F2, 0, vcore::kcAlt));
   EXPECT_TRUE(line.IsSelected());
   EXPECT_EQ(line.Caret(), line.Text().size());
-  v_->PEditLine = nullptr;
-  win_->Forget(&line);
+  EXPECT_TRUE(line.Editing);
 }
 
 TEST_F(TableCommands, TheMacrosEditorKeepsTheConstants) {

@@ -38,6 +38,9 @@ class TableEdit : public dv_grid_picture::TableWindow {
     TableWindow::SetUp();
     v_->Select();
     unsetenv("QK_MSGBOX_ANSWERS");
+    // Typed keys go to the in-cell editor; the edit line's tests show the
+    // tool box.
+    v_->PaintStatus &= ~dv_grid::psToolBox;
   }
   void TearDown() override {
     v_->PMenuBar = nullptr;

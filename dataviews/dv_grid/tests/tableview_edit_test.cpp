@@ -155,21 +155,6 @@ TEST_F(TableEntry, ShiftTabAtTheFirstColumnAfterTheTitlesStoresAndStays) {
   EXPECT_EQ(v_->ActualCol, 2);
 }
 
-TEST_F(TableEntry, WithAnEditLineTheKeyGoesThereAndTheCellWaits) {
-  Number(0, 0, 5);
-  vcont::CEditBox line;
-  line.Init({0, 0, 200, 20}, dv_grid::kTextHigh, "");
-  v_->PEditLine = &line;
-  v_->SetItem(0, 0);
-  v_->DisplayELine();
-  EXPECT_EQ(line.Text(), "5");
-  Char('7');
-  EXPECT_EQ(line.Text(), "57");
-  EXPECT_EQ(line.Options(), (1u << 0) | (1u << 2));
-  EXPECT_DOUBLE_EQ(Value(0, 0), 5);
-  v_->PEditLine = nullptr;
-}
-
 TEST_F(TableEntry, OneUndoRemovesTheEntry) {
   Number(0, 0, 1);
   v_->SetItem(0, 0);

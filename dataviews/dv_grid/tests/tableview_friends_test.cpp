@@ -212,6 +212,16 @@ TEST_F(TableFriends, ToolBoxRowsAndFirstState) {
     ASSERT_NE(v.PStyleCombo, nullptr);
     EXPECT_EQ(v.PStyleCombo->Owner, box);
     EXPECT_EQ(v.PStyleCombo->Count(), std::int32_t(v.PDTA->styleList->CountStyles()));
+    // Row 3: the edit line across the box, below the other rows, its
+    // buttons disabled until editing starts.
+    ASSERT_NE(v.PEditLine, nullptr);
+    EXPECT_EQ(v.PEditLine->Owner, box);
+    EXPECT_GT(v.PEditLine->Rect.y, v.PStyleCombo->Rect.y);
+    EXPECT_EQ(v.PEditLine->Rect.w, v.Rect.w);
+    for (std::uint32_t c : {dv_grid::cmELineCancel, dv_grid::cmELineOK, dv_grid::cmELineFunction}) {
+      ASSERT_NE(v.PEditLine->Button(c), nullptr) << c;
+      EXPECT_TRUE(v.PEditLine->Button(c)->IsDisabled()) << c;
+    }
   }
   EmptyTheClipboard();
   ASSERT_TRUE(vcore::IniBase.WriteBool(kSection, kReadOnly, true));
@@ -233,6 +243,22 @@ TEST_F(TableFriends, StatusBarShowsTheLayerAndTheFileName) {
   EXPECT_TRUE(bar->Is3DTable());
   EXPECT_EQ(bar->LayerName(), layerName);
   EXPECT_EQ(bar->FileName(), "C:\\Data\\sales.tbw");
+}
+
+TEST_F(TableFriends, TheStatusBarFollowsTheDocumentAndItsLayer) {
+  TView v;
+  auto* bar = dynamic_cast<sw_dlg::CStatus*>(v.InitFriendStatusBar());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->FileName(), "");
+  std::snprintf(v.FileName, sizeof v.FileName, "%s", "/data/plan.tbw");
+  const std::string second = "Druhá"_cz;
+  ASSERT_TRUE(v.LayerList.SetName(2, std::uint32_t(second.size()) - 1, second.c_str()));
+  v.ActualLayer = 2;
+  v.CreateTitle();
+  EXPECT_EQ(bar->FileName(), "/data/plan.tbw");
+  EXPECT_EQ(bar->LayerName(), second);
+  v.ClearAllLayers(false);
+  EXPECT_EQ(bar->FileName(), "");
 }
 
 // Cut, Copy, Paste, Sort and Series in the pick menu, the menu bar and the
@@ -269,6 +295,28 @@ TEST_F(TableFriends, SetToolBarTable) {
     EXPECT_EQ(v.PMenuBar->IsEnabled(dv_grid::cmPaste), c.paste);
     EXPECT_EQ(v.PToolBox->IsEnabled(dv_grid::cmPaste), c.paste);
     EXPECT_EQ(v.Menu->IsEnabled(dv_grid::cmPaste), c.paste);
+  }
+  // A new view and a view whose layers were cleared follow the clipboard
+  // and their data without being asked.
+  for (const bool clip : {false, true}) {
+    SCOPED_TRACE(clip);
+    if (clip) PutText("x");
+    else EmptyTheClipboard();
+    TView fresh;
+    EXPECT_EQ(fresh.Menu->IsEnabled(dv_grid::cmPaste), clip);
+    EXPECT_FALSE(fresh.Menu->IsEnabled(dv_grid::cmCut));
+    fresh.InitFriendMenu();
+    sw_expr::TValue value;
+    value.type = 9;
+    value.real = 7;
+    ASSERT_TRUE(fresh.PutValue(1, 2, 1, value));
+    fresh.SelectAreas.AddArea(sw_dlg::TTableArea{0, 0, 3, 3});
+    fresh.SetToolBar();
+    ASSERT_TRUE(fresh.PMenuBar->IsEnabled(dv_grid::cmCut));
+    fresh.ClearAllLayers(false);
+    EXPECT_FALSE(fresh.PMenuBar->IsEnabled(dv_grid::cmCut));
+    EXPECT_FALSE(fresh.Menu->IsEnabled(dv_grid::cmCopy));
+    EXPECT_EQ(fresh.PMenuBar->IsEnabled(dv_grid::cmPaste), clip);
   }
   // Before the bar and the box exist only the pick menu changes.
   PutText("x");

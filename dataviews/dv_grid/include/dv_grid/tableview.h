@@ -2,7 +2,11 @@
 // system, with its life cycle (construction, Init, Clear, ClearAllLayers,
 // CopyData, Done and the disposal of its friend views), its event entry
 // and the commands it serves itself (undo and redo, clearing all layers,
-// the user page breaks), the host operations of the table's procedure
+// the user page breaks), the commands every view serves (printing, the
+// about box, help, go to, the layer lock), the shortcut keys (quick
+// styles, multi-line text, text case), the friend views of a window of its
+// own (menu bar, tool box with the edit line, status bar, headers and
+// corners), the host operations of the table's procedure
 // language, the window title, the progress bar, the modified mark and the
 // tool box's font and justification state; the picture of the cell pane
 // (its geometry and scrolling, the layout and output of one cell,
@@ -40,6 +44,7 @@
 #include "dv_grid/bfstream.h"
 #include "dv_grid/cellcmd.h"
 #include "dv_grid/datatable.h"
+#include "dv_grid/editline.h"
 #include "dv_grid/expr_engine.h"
 #include "dv_grid/frames.h"
 #include "dv_grid/gr_const.h"
@@ -52,6 +57,7 @@
 #include "utilkit/list.h"
 #include "views/vcont.h"
 #include "views/vdata.h"
+#include "views/vhelp.h"
 #include "views/vmenu.h"
 #include "views/vtool.h"
 
@@ -158,6 +164,11 @@ inline constexpr std::uint32_t cmFrameBottom = 2041, cmFrameTop = 2040, cmFrameD
 inline constexpr std::uint32_t cmFrameDelete = 2042, cmFrameMove = 2107, cmFrameCopy = 2108;
 inline constexpr std::uint32_t cmFrameBorder = 2060, cmFrameProperties = 2280;
 inline constexpr std::uint32_t cmHelpContents = 2102, cmHelpIndex = 2103, cmAboutFile = 2121, cmAbout = 2100;
+// The commands every view serves (ReceiveCommonCommand).
+inline constexpr std::uint32_t cmHelpTopic = 2101, cmHelpContentsPage = 3501, cmHelpIndexPage = 3502;
+inline constexpr std::uint32_t cmHelpReceiver = 3500;
+inline constexpr std::uint32_t cmPrintKeepLayers = 2076;
+inline constexpr std::uint32_t cmCalcLogDim = 2150, cmCalcSelectArea = 2151;
 inline constexpr std::uint32_t cmFindAgain = 226;
 inline constexpr std::uint32_t cmSum = 2008, cmAverage = 2055, cmMakeTable = 2013;
 inline constexpr std::uint32_t cmFontUp = 2016, cmFontDown = 2017;
@@ -192,6 +203,9 @@ enum : std::uint32_t {
 enum : std::uint32_t {
   psStatusBar = 1u << 0,
   psToolBox = 1u << 1,
+  psColHead = 1u << 2,
+  psRowHead = 1u << 3,
+  psLayerBar = 1u << 5,
 };
 // The sides of a cell's borders, in the order of the item's records.
 enum : std::uint32_t { bsTop = 0, bsBottom = 1, bsLeft = 2, bsRight = 3 };
@@ -385,6 +399,45 @@ class CTableView : public sw_comp::CAbstractTableView {
   // The clipboard holds a table block, a text, a bitmap or a graph.
   bool IsClipboardAvailable();
 
+  // --- Shortcut keys (tableview_shortcuts.cpp) ---------------------------------------------------
+  // F1 to F9: the quick styles 1 to 9; Alt+P: the multi-line format on
+  // while "Více řádků" is released, off while it is pressed; Alt+U and
+  // Alt+D: unlocked text cells in upper or lower case. Other keys go to
+  // the framework.
+  void ReceiveFunctionKey(vcore::TEvent* event);
+  // Slot 1 to 10 of the style list's quick styles; an empty slot or a
+  // style that is gone does nothing.
+  void ApplyQuickStyle(std::int32_t slot);
+  // The style to every cell of the marked areas (missing rows and cells
+  // made, empty cells formatted), else to the cursor cell; one undo step.
+  void ApplyStyle(std::uint32_t style);
+  // The multi-line format of the marked areas, else of the current block;
+  // one undo step.
+  void ToggleParagraph(bool set);
+  // The texts of unlocked text cells (plain and formula results) of the
+  // marked areas, else of the cursor cell; one undo step gives them back.
+  void ChangeTextCase(bool upper);
+
+  // --- The commands of every view (tableview_common.cpp) ----------------------------------------
+  // Printing (197 proposes layers 1 to the last, 502 the current one),
+  // printer and page set-up, each followed by the automatic page breaks
+  // when they are on; the about box; help; the layer lock and unlock
+  // (the menu follows only a lock that took place); the logical size and
+  // the marked statistic; the help receiver; 2159 turned into Save as with
+  // the lock requested. Served commands are stopped; the rest pass on.
+  void ReceiveCommonCommand(vcore::TEvent* event);
+  void RefreshPageBreaks();
+  // "verze 4.00", and " (build " + the file version + ")" when the file in
+  // the run directory has a version block.
+  static std::string AboutVersion(const char* file);
+  void ShowHelp(std::uint32_t command);
+  // The cursor to a cell the user named: scrolled only along an axis
+  // where the cell lay outside the shown part.
+  void GoToTarget(std::int32_t col, std::int32_t row);
+  void LockLayerCommand(bool lock);
+  view::CEventHandler* HelpReceiver = nullptr;
+  vhelp::CLegacyDocControl* PHelp = nullptr;  // owned, made at the first help command
+
   // --- The friend views of a window of its own (tableview_friends.cpp) ---------------------------
   // The menu bar: the whole tree of the table's commands and its first
   // state; null when the bar exists already. Save, Save As and
@@ -398,6 +451,11 @@ class CTableView : public sw_comp::CAbstractTableView {
   // The status bar with the current layer's name and the file name; null
   // when it exists already.
   view::CView* InitFriendStatusBar() override;
+  // The next missing friend view around the cells, rect (the room left)
+  // shrunk by it: the column header, the row header, the corner where
+  // they meet and the corners beside the scroll bars; null when all are
+  // there, and always for an embedded view (tableview_header.cpp).
+  view::CView* InitFriendView(vcore::TRect& rect) override;
   // Cut and Copy follow the marked areas (off on an empty table), Sort and
   // Series with them in the menu bar, Paste the clipboard: in the pick
   // menu, the menu bar and the tool box, each when it exists.
@@ -605,6 +663,9 @@ class CTableView : public sw_comp::CAbstractTableView {
   // after.
   void BeginCursorMove();
   void EndCursorMove(bool colChanged, bool rowChanged);
+  // The cursor cell read (the tool boxes following it) and shown in the
+  // edit line.
+  void ShowCursorCell();
   // After NewLogPos: the contents shifted from the old position, or the
   // view repainted whole when no shift can be computed.
   void ShowNewLogPos(const vdata::TLogCoord& old);
@@ -638,8 +699,8 @@ class CTableView : public sw_comp::CAbstractTableView {
   void EditItemInPlace(vcore::TEvent* event);
   void EditInInputLine(vcore::TEvent* event);
   // The current item written into the cursor cell as one undo step, the
-  // cell repainted and the document marked modified.
-  void StoreActualItem();
+  // cell repainted and the document marked modified (when it was).
+  void StoreActualItem(bool modified = true);
 
   // --- Keys (tableview_keys.cpp) ---------------------------------------------------------------------
   // Accelerators into command events, Tab and Shift+Tab into arrows, Save
@@ -942,7 +1003,7 @@ class CTableView : public sw_comp::CAbstractTableView {
   // frames enable the whole pop-up through it while one is selected.
   std::int32_t PFramesMenuItem = -1;
   vtool::CToolBox* PToolBox = nullptr;
-  view::CView* PEditLine = nullptr;
+  CEditLine* PEditLine = nullptr;
   view::CView* PStatusBar = nullptr;
   vcont::CComboBox* PStyleCombo = nullptr;
   vcont::CComboBox* PFontCombo = nullptr;
@@ -982,6 +1043,8 @@ class CTableView : public sw_comp::CAbstractTableView {
   // InitFriendStatusBar made, in the order made; DoneFriendWinViews frees
   // them.
   std::vector<view::CView*> madeFriends_;
+  // The views InitFriendView made; DoneFriendViews frees them.
+  std::vector<view::CView*> madeViews_;
   void ReadReadOnlySetting();
   void StampDocRec();
   void FillFormats();

@@ -140,6 +140,16 @@ extern const char* const _CellIsReadOnly;
 extern const char* const _ReadOnly2;
 extern const char* const _ReadOnly3;
 extern const char* const _ReadOnly4;
+// The edit line: the warning of a locked cell ("Zamknout", under
+// _Warning) and the mark between the rows and columns of an area ("Řx").
+extern const char* const _ReadOnly;
+extern const char* const _Rx;
+// The about box: "O aplikaci", "Tabulkový kalkulátor pro Quorvik Lab",
+// "verze 4.00" and the prefix of the library's file version ("build ").
+extern const char* const _About_Title;
+extern const char* const _About_Product;
+extern const char* const _About_Version;
+extern const char* const _Build;
 // Entering formulas: "Ukončit editaci záznamu?", and for an array over
 // another one "Matice zasahuje do jiné!" / "Zapsat výraz?"; a fill over
 // part of an array: "Nelze změnit část pole!".

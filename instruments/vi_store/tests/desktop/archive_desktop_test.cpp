@@ -40,10 +40,11 @@ constexpr TPlace kFirstFile{60, 53}, kTablePresentation{241, 89}, kShow{453, 48}
 // "Bez konverze" in the code-page question.
 constexpr TPlace kNoConversion{172, 74};
 // In the table window: the band from below its title to the column
-// titles, and the DATE column of the data rows (the first row's middle,
-// the row height).
-constexpr int kBandY = 20, kBandH = 90;
-constexpr int kFirstRowY = 116, kRowH = 17, kDateX0 = 5, kDateX1 = 55;
+// header (the menu, the tool box's three rows with the edit line), and
+// the DATE column of the data rows right of the row numbers (the first
+// row's middle, the row height).
+constexpr int kBandY = 20, kBandH = 110;
+constexpr int kFirstRowY = 156, kRowH = 17, kDateX0 = 37, kDateX1 = 87;
 
 // The number of records a dBase file holds (its header's count).
 std::uint32_t Records(const fs::path& file) {

@@ -5,7 +5,9 @@
 // picture; and what it wrote to the registry store of its home folder
 // reads back: the file on top of the recent list, undo size 16. And cells
 // edited by real keys and the mouse (a typed formula and number, a block
-// marked by a drag and filled by its handle) are in the saved file.
+// marked by a drag and filled by its handle; a text typed into the edit
+// line, one put back by Escape, a column widened by its header's border)
+// are in the saved file.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -27,6 +29,15 @@ namespace fs = std::filesystem;
 
 class SheetwrightDesktop : public desktop::CDesktopTest {
  protected:
+  // The picture without the status bar's file name, which names the
+  // test's own folder.
+  static QImage WithoutFileName(QImage picture) {
+    constexpr int kStatusH = 24, kFrame = 3;
+    const int x = picture.width() * 65 / 100;
+    for (int y = picture.height() - kStatusH; y < picture.height() - kFrame; ++y)
+      for (int i = x; i < picture.width() - kFrame; ++i) picture.setPixel(i, y, 0xFF000000u);
+    return picture;
+  }
   static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }
   // A table file with one number, written here (headless).
   std::string MakeTable() {
@@ -70,7 +81,7 @@ TEST_P(SheetwrightDesktop, OpensSavesAndRemembersItsFile) {
   }
   const QImage want = QImage(QString::fromStdString(golden.string())).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(want.isNull()) << "missing golden " << golden;
-  EXPECT_EQ(want, picture) << "see " << shot;
+  EXPECT_EQ(WithoutFileName(want), WithoutFileName(picture)) << "see " << shot;
   // Ctrl+S saves the file again; Alt+F4 ends the program.
   fs::last_write_time(file, saved - std::chrono::seconds(10));
   const auto before = fs::last_write_time(file);
@@ -106,7 +117,11 @@ TEST_P(SheetwrightDesktop, OpensSavesAndRemembersItsFile) {
 // The table view's place in the window's client area, as its golden
 // picture shows it (the window's own title bar, the menu and the tool box
 // above it), and its cells: columns of 56 and rows of 17 pixels, the grid line first.
-constexpr int kViewX = 4, kViewY = 92, kColW = 56, kRowH = 17;
+constexpr int kViewX = 36, kViewY = 131, kColW = 56, kRowH = 17;
+// The column header's middle above the cells, and a point inside the edit
+// line's box (the tool box's third row).
+constexpr int kHeadY = kViewY - 9;
+constexpr int kEditBoxX = 300, kEditBoxY = 101;
 
 TEST_P(SheetwrightDesktop, EditsCellsByKeysAndTheMouseAndSavesThem) {
   const std::string file = MakeTable();
@@ -129,6 +144,20 @@ TEST_P(SheetwrightDesktop, EditsCellsByKeysAndTheMouseAndSavesThem) {
   // corner) dragged down to A4: the series goes on by the step of 2.
   ASSERT_TRUE(X.Drag(x(0), y(0), x(0), y(1)));
   ASSERT_TRUE(X.Drag(g->X + kViewX + kColW + 1, g->Y + kViewY + 2 * kRowH + 1, x(0), y(3)));
+  // C1 clicked, a text typed into the edit line after a click into it and
+  // stored by Return; D1 clicked, a text typed (it goes to the edit line)
+  // and put back by Escape.
+  ASSERT_TRUE(X.Click(x(2), y(0)));
+  ASSERT_TRUE(X.Click(g->X + kEditBoxX, g->Y + kEditBoxY));
+  ASSERT_TRUE(X.Type("abc"));
+  ASSERT_TRUE(X.Key("Return"));
+  ASSERT_TRUE(X.Click(x(3), y(0)));
+  ASSERT_TRUE(X.Type("zz"));
+  ASSERT_TRUE(X.Key("Escape"));
+  // The border between B and C in the column header dragged 30 pixels to
+  // the right: B is 86 pixels wide.
+  const int border = g->X + kViewX + 2 * kColW;
+  ASSERT_TRUE(X.Drag(border, g->Y + kHeadY, border + 30, g->Y + kHeadY));
   // Ctrl+S comes after the edits: the program takes its input in order.
   const auto before = fs::last_write_time(file);
   fs::last_write_time(file, before - std::chrono::seconds(10));
@@ -149,6 +178,11 @@ TEST_P(SheetwrightDesktop, EditsCellsByKeysAndTheMouseAndSavesThem) {
   EXPECT_EQ(gr_dta::ctFormulaNumber, cell(0, 1).type);
   EXPECT_EQ(43, gr_dta::ItemReal(cell(0, 1)));
   for (int r = 0; r < 4; ++r) EXPECT_EQ(42 + 2 * r, gr_dta::ItemReal(cell(r, 0))) << r;
+  EXPECT_EQ(gr_dta::ctText, cell(0, 2).type);
+  EXPECT_STREQ("abc", gr_dta::ItemText(cell(0, 2)));
+  EXPECT_FALSE(back.PDTA->ReadLayerElem(1, 0, 3)) << "D1 was put back";
+  EXPECT_EQ(kColW + 30, back.ColSize.GetSize(1));
+  EXPECT_EQ(kColW, back.ColSize.GetSize(2));
   back.Done();
 }
 

@@ -1,0 +1,215 @@
+// The edit line of a table window, driven by real keys and clicks through
+// the window: a typed key moves the editing there and mirrors it into the
+// cell; Enter, Tab and the arrows store with undo and move the cursor;
+// Escape and Cancel put the cell back whole; a refused formula stays in the
+// box; a locked cell is warned about and never written; the label names
+// the cell and its type, or the size of the area being marked.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tableview_edit_fixture.h"
+
+namespace dv_grid_edit {
+
+namespace {
+
+using vcore::MakeKeyCode;
+
+constexpr std::uint32_t kELEnter = MakeKeyCode(vcore::VK_RETURN, 0x0D);
+constexpr std::uint32_t kELEsc = MakeKeyCode(vcore::VK_ESCAPE, 0x1B);
+constexpr std::uint32_t kELTab = MakeKeyCode(vcore::VK_TAB, 0x09);
+constexpr std::uint32_t kELShiftTab = MakeKeyCode(vcore::VK_TAB, 0x09, vcore::kcShift);
+constexpr std::uint32_t kELRight = MakeKeyCode(vcore::VK_RIGHT, 0);
+constexpr std::uint32_t kELDown = MakeKeyCode(vcore::VK_DOWN, 0);
+constexpr std::uint16_t kDateFormat = 0x0300;
+
+class TableELine : public TableEdit {
+ protected:
+  void SetUp() override {
+    TableEdit::SetUp();
+    v_->PaintStatus |= dv_grid::psToolBox;
+    ASSERT_NE(v_->PEditLine, nullptr);
+    line_ = v_->PEditLine;
+    box_ = line_->Box();
+    ASSERT_NE(box_, nullptr);
+  }
+  void Keys(const std::string& text) {
+    for (char c : text) Char(c);
+  }
+  dv_grid::CEditLine* line_ = nullptr;
+  dv_grid::CEditLineBox* box_ = nullptr;
+};
+
+TEST_F(TableELine, ATypedFormulaWaitsInTheLineAndEnterStoresItAndMovesOn) {
+  Number(0, 0, 5);
+  v_->AutoMove = 1;
+  v_->MoveDir = dv_grid::mdDown;
+  v_->SetItem(1, 0);
+  const bool savedBefore = v_->Saved;
+  Keys("=A1+1");
+  EXPECT_EQ(box_->Text(), "=A1+1");
+  EXPECT_TRUE(box_->Editing);
+  EXPECT_TRUE(line_->IsSelected());
+  EXPECT_EQ(box_->LastText, "=A1+1");  // mirrored into the cell's buffer
+  EXPECT_EQ(Cell(0, 1).type, gr_dta::ctEmpty);
+  EXPECT_EQ(v_->Saved, savedBefore);
+  KeyCode(kELEnter);
+  const gr_dta::TItem& c = Cell(0, 1);
+  EXPECT_EQ(c.type, gr_dta::ctFormulaNumber);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(c), 6);
+  EXPECT_EQ(v_->ActualRow, 1);
+  EXPECT_EQ(v_->ActualCol, 1);
+  EXPECT_FALSE(box_->Editing);
+  EXPECT_FALSE(line_->IsSelected());
+  EXPECT_TRUE(v_->IsSelected());
+  EXPECT_FALSE(v_->Saved);
+  EXPECT_FALSE(v_->PDTA->UndoEmpty());
+  // The next key goes to the table again, and so on into the line.
+  Keys("8");
+  EXPECT_EQ(box_->Text(), "8");
+  KeyCode(kELEnter);
+  EXPECT_DOUBLE_EQ(Value(1, 1), 8);
+}
+
+TEST_F(TableELine, TabShiftTabAndArrowsStoreAndMoveWithinTheTable) {
+  struct TCase {
+    std::int32_t col;
+    std::uint32_t key;
+    std::int32_t wantCol, wantRow;
+  } cases[] = {
+      {v_->Cols - 1, kELTab, v_->Cols - 1, 2},  // the last column: stored, staying
+      {0, kELShiftTab, 0, 2},
+      {3, kELRight, 4, 2},  // editing started from the cell: an arrow stores
+      {3, kELDown, 3, 3},
+      {5, kELShiftTab, 4, 2},
+  };
+  double value = 1;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.col);
+    v_->SetItem(c.col, 2);
+    Keys(std::to_string(int(value)));
+    KeyCode(c.key);
+    EXPECT_DOUBLE_EQ(Value(2, c.col), value);
+    EXPECT_EQ(v_->ActualCol, c.wantCol);
+    EXPECT_EQ(v_->ActualRow, c.wantRow);
+    EXPECT_FALSE(box_->Editing);
+    value += 1;
+  }
+}
+
+TEST_F(TableELine, EscapeAndCancelPutTheCellBackWholeAfterATypeChange) {
+  gr_dta::TItem& start = Start(2, 2, gr_dta::ctNumber, dv_grid_picture::jRight);
+  gr_dta::SetItemReal(start, 45000);
+  start.numberFormat = kDateFormat;
+  start.privateParts |= gr_dta::ppNumberFormat;
+  Put();
+  const gr_dta::TItem before = Cell(2, 2);
+  for (const bool button : {false, true}) {
+    SCOPED_TRACE(button);
+    v_->SetItem(0, 0);
+    v_->SetItem(2, 2);
+    const std::string shown = box_->Text();
+    Keys("abc");
+    ASSERT_TRUE(box_->Editing);
+    if (button) {
+      vtool::CToolButton* cancel = line_->Button(dv_grid::cmELineCancel);
+      ASSERT_NE(cancel, nullptr);
+      EXPECT_FALSE(cancel->IsDisabled());
+      ASSERT_TRUE(vtest::ClickOn(*win_, *cancel));
+    } else {
+      KeyCode(kELEsc);
+    }
+    EXPECT_FALSE(box_->Editing);
+    EXPECT_EQ(box_->Text(), shown);
+    EXPECT_EQ(v_->PDTA->item.type, before.type);
+    const gr_dta::TItem& after = Cell(2, 2);
+    EXPECT_EQ(after.type, before.type);
+    EXPECT_DOUBLE_EQ(gr_dta::ItemReal(after), 45000);
+    EXPECT_EQ(after.numberFormat, before.numberFormat);
+    EXPECT_EQ(after.justify, before.justify);
+    EXPECT_EQ(after.privateParts, before.privateParts);
+    EXPECT_TRUE(v_->PDTA->UndoEmpty());
+    EXPECT_TRUE(line_->Button(dv_grid::cmELineCancel)->IsDisabled());
+  }
+}
+
+TEST_F(TableELine, ARefusedFormulaStaysInTheBoxStillEditing) {
+  Number(1, 1, 4);
+  v_->SetItem(1, 1);
+  // Both questions (Enter, then the click) answered No.
+  setenv("QK_MSGBOX_ANSWERS", "no,no", 1);
+  Keys("=A1+");
+  testing::internal::CaptureStderr();
+  KeyCode(kELEnter);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("Ukončit editaci záznamu?"), std::string::npos) << log;
+  EXPECT_EQ(box_->Text(), "=A1+");
+  EXPECT_TRUE(box_->Editing);
+  EXPECT_TRUE(line_->IsSelected());
+  EXPECT_EQ(v_->ActualCol, 1);
+  EXPECT_DOUBLE_EQ(Value(1, 1), 4);
+  EXPECT_TRUE(v_->PDTA->UndoEmpty());
+  // A click into the cells ends it through OK, which is refused again: the
+  // line keeps the text and the cursor stays.
+  const TPt p = Mid(4, 4);
+  const TPt w = At(p.x, p.y);
+  testing::internal::CaptureStderr();
+  vtest::Click(win_, w.x, w.y);
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(box_->Editing);
+  EXPECT_EQ(v_->ActualRow, 1);
+  // Mended to a sound formula, OK stores it.
+  KeyCode(MakeKeyCode(vcore::VK_BACK, 0x08));
+  Keys("*3");
+  EXPECT_EQ(box_->Text(), "=A1*3");
+  ASSERT_TRUE(vtest::ClickOn(*win_, *line_->Button(dv_grid::cmELineOK)));
+  EXPECT_FALSE(box_->Editing);
+  EXPECT_EQ(Cell(1, 1).type, gr_dta::ctFormulaNumber);
+}
+
+TEST_F(TableELine, ALockedCellIsWarnedAboutAndNeverWritten) {
+  Start(3, 3, gr_dta::ctNumber, 0).attrib |= gr_dta::caLocked;
+  gr_dta::SetItemReal(v_->PDTA->item, 9);
+  Put();
+  v_->SetItem(3, 3);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(vtest::ClickOn(*win_, *box_));
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("Zamknout"), std::string::npos) << log;
+  EXPECT_NE(log.find("Upozornění"), std::string::npos) << log;
+  EXPECT_FALSE(box_->Editing);
+  EXPECT_FALSE(line_->IsSelected());
+  Keys("5");  // the table refuses the key itself
+  EXPECT_DOUBLE_EQ(Value(3, 3), 9);
+  EXPECT_EQ(v_->ActualCol, 3);
+  EXPECT_EQ(v_->ActualRow, 3);
+}
+
+TEST_F(TableELine, TheLabelNamesTheCellAndItsTypeOrTheMarkedSize) {
+  gr_dta::TItem& date = Start(4, 0, gr_dta::ctNumber, 0);
+  gr_dta::SetItemReal(date, 45000);
+  date.numberFormat = kDateFormat;
+  date.privateParts |= gr_dta::ppNumberFormat;
+  Put();
+  Number(11, 1, 3);
+  Text(2, 2, "x");
+  Logical(0, 3, true);
+  Formula(6, 27, "=1+1");
+  struct TCase {
+    std::int32_t row, col;
+    const char* label;
+  } cases[] = {{4, 0, " A5  DATE"}, {11, 1, " B12  NUM"}, {2, 2, " C3  STR"},
+               {0, 3, " D1  BOOL"}, {6, 27, "AB7  EXPR"}, {9, 9, " J10  "}};
+  for (const TCase& c : cases) {
+    v_->SetItem(c.col, c.row);
+    line_->UpdateAddressLabel();
+    EXPECT_EQ(line_->Label(), c.label);
+  }
+  line_->ShowAreaSize(2, 3);
+  EXPECT_EQ(line_->Label(), "  3\xD8x2S");
+}
+
+}  // namespace
+
+}  // namespace dv_grid_edit
