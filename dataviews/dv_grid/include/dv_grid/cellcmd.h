@@ -139,6 +139,7 @@ enum class TCellDialog : std::uint32_t {
   MarkBlock,     // "Označit blok": row1, col1, row2, col2 (0-based), add
   Attributes,    // "Atributy": mode (lock bit 7, hide bit 6, keep bits 17 and 16)
   Atoms,         // the atoms editor: mode (maConstants, maMacros), lines out
+  Paste,         // the paste box: mode (PasteMode: "Hodnoty", "Atributy", "Velikost buněk")
 };
 inline constexpr std::uint32_t kDialogOK = 4;
 inline constexpr std::uint32_t kDialogCancel = 5;

@@ -212,6 +212,14 @@ enum : std::uint32_t {
   stMarkRows = 1u << 15,
   stSaveLocked = 1u << 16,
 };
+// What a block copy takes (PasteMode, CopyCutData).
+enum : std::uint32_t {
+  pmValues = 1u << 0,
+  pmAttributes = 1u << 1,
+  pmSizes = 1u << 2,
+  pmAll = pmValues | pmAttributes | pmSizes,
+  pmPaste = 1u << 31,
+};
 // Options bits.
 enum : std::uint32_t {
   opEditor = 1u << 0,
@@ -384,6 +392,29 @@ class CTableView : public sw_comp::CAbstractTableView {
              const sw_dlg::TTableArea& area);
   // The clipboard holds a table block, a text, a bitmap or a graph.
   bool IsClipboardAvailable();
+
+  // --- The clipboard (tableview_clipboard.cpp) ---------------------------------------------------
+  // Copy puts the marked block (or every marked area with its offsets) on
+  // the clipboard as a table block and as text; TRUE when the table block
+  // got there. Cut is Copy and then the block cleared, as one undo step.
+  // Paste takes the first of a table block and a text; a table block goes
+  // through the paste dialog (PasteMode), is cut at the table's last row
+  // and column, and is refused with RO(roBlock) over protected cells; a
+  // text fills the cursor column downwards, one line a cell. Each paste is
+  // one undo step. A block that does not read pastes nothing.
+  bool ClipCopy();
+  void ClipCut();
+  void ClipPaste();
+  // Copies source cells (columns c1 .. c2, rows r1 .. r2 of the layer; 0:
+  // the source's current one) so that the first lands on (row, col) of the
+  // current layer. what: pmValues, pmAttributes, pmSizes; pmPaste marks a
+  // paste. Nothing without pmValues or pmAttributes. Cells beyond the
+  // table's last row or column are left out.
+  void CopyCutData(std::int32_t layer, std::int32_t c1, std::int32_t r1, std::int32_t c2, std::int32_t r2,
+                   std::int32_t col, std::int32_t row, CTableView* source, std::uint32_t what);
+  // The paste steps of a table block read from the clipboard, and of a text.
+  bool PasteTable(const std::uint8_t* block, std::size_t size);
+  void PasteText();
 
   // --- The friend views of a window of its own (tableview_friends.cpp) ---------------------------
   // The menu bar: the whole tree of the table's commands and its first
