@@ -2,8 +2,8 @@
 // and the subclass's codes first, the keys translated, the cursor keys,
 // typing into cells and the left button, then
 // the commands the view serves itself (undo and redo with their enabling,
-// clearing all layers, removing the user page breaks, the clipboard); the
-// rest goes on to the framework.
+// clearing all layers, removing the user page breaks, the clipboard,
+// sorting); the rest goes on to the framework.
 #include "dv_grid/tableview.h"
 
 #include "dv_grid/texts.h"
@@ -121,6 +121,9 @@ void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
       break;
     case cmPaste:
       ClipPaste();
+      break;
+    case cmSort:
+      Sort();
       break;
     default: {
       if (ReceiveCellCommand(event)) break;

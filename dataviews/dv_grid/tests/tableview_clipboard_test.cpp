@@ -50,12 +50,7 @@ class TableClipboard : public TableEdit {
     }
     TableEdit::TearDown();
   }
-  void Command(CTableView& v, std::uint32_t code) {
-    vcore::TEvent e;
-    e.Kind = dv_grid::evCommand;
-    e.Code = code;
-    v.ReceiveEvent(&e);
-  }
+  void Command(CTableView& v, std::uint32_t code) { CommandTo(v, code); }
   void Number(CTableView& v, std::int32_t row, std::int32_t col, double value, std::uint16_t format = 0) {
     sw_dta::CDataTable& t = *v.PDTA;
     t.ReadLayerElem(v.ActualLayer, row, col);

@@ -24,6 +24,7 @@
 #include "dv_grid/areas.h"
 #include "dv_grid/items.h"
 #include "dv_grid/layerparams.h"
+#include "dv_grid/tablesort.h"
 
 namespace dv_grid {
 
@@ -140,6 +141,7 @@ enum class TCellDialog : std::uint32_t {
   Attributes,    // "Atributy": mode (lock bit 7, hide bit 6, keep bits 17 and 16)
   Atoms,         // the atoms editor: mode (maConstants, maMacros), lines out
   Paste,         // the paste box: mode (PasteMode: "Hodnoty", "Atributy", "Velikost buněk")
+  Sort,          // the sort box: sort (the settings), row1, col1, row2, col2 (the block)
 };
 inline constexpr std::uint32_t kDialogOK = 4;
 inline constexpr std::uint32_t kDialogCancel = 5;
@@ -169,6 +171,7 @@ struct TCellDialogRequest {
   // The atoms editor's lines ("NAME=text"), which it applies by sending
   // the view command 2505 with them (ApplyAtoms).
   std::vector<std::string> lines;
+  sw_dlg::TParamsRec sort{};
 };
 
 using TCellDialogRunner = std::uint32_t (*)(CTableView& view, TCellDialogRequest& request);

@@ -416,6 +416,13 @@ class CTableView : public sw_comp::CAbstractTableView {
   bool PasteTable(const std::uint8_t* block, std::size_t size);
   void PasteText();
 
+  // --- Sort (tableview_sort.cpp) -----------------------------------------------------------------
+  // The rows (columns) of the one marked area reordered by up to three keys
+  // of the sort settings after the sort dialog, as one undo step: values
+  // and formulas move, formats stay, moved formulas keep pointing at the
+  // same neighbours. Several marked areas are refused with a message.
+  void Sort();
+
   // --- The friend views of a window of its own (tableview_friends.cpp) ---------------------------
   // The menu bar: the whole tree of the table's commands and its first
   // state; null when the bar exists already. Save, Save As and
