@@ -3,7 +3,7 @@
 // typing into cells and the left button, then
 // the commands the view serves itself (undo and redo with their enabling,
 // clearing all layers, removing the user page breaks, the clipboard,
-// sorting); the rest goes on to the framework.
+// sorting, find and replace); the rest goes on to the framework.
 #include "dv_grid/tableview.h"
 
 #include "dv_grid/texts.h"
@@ -124,6 +124,15 @@ void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
       break;
     case cmSort:
       Sort();
+      break;
+    case cmFind:
+      FindCommand(false);
+      break;
+    case cmReplace:
+      FindCommand(true);
+      break;
+    case cmFindAgain:
+      FindAgain();
       break;
     default: {
       if (ReceiveCellCommand(event)) break;

@@ -142,6 +142,7 @@ enum class TCellDialog : std::uint32_t {
   Atoms,         // the atoms editor: mode (maConstants, maMacros), lines out
   Paste,         // the paste box: mode (PasteMode: "Hodnoty", "Atributy", "Velikost buněk")
   Sort,          // the sort box: sort (the settings), row1, col1, row2, col2 (the block)
+  Find,          // the find box: findText, replaceText, mode (FindOptions); add: with the replacement
 };
 inline constexpr std::uint32_t kDialogOK = 4;
 inline constexpr std::uint32_t kDialogCancel = 5;
@@ -172,6 +173,7 @@ struct TCellDialogRequest {
   // the view command 2505 with them (ApplyAtoms).
   std::vector<std::string> lines;
   sw_dlg::TParamsRec sort{};
+  std::string findText, replaceText;
 };
 
 using TCellDialogRunner = std::uint32_t (*)(CTableView& view, TCellDialogRequest& request);

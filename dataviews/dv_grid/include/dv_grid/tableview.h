@@ -423,6 +423,15 @@ class CTableView : public sw_comp::CAbstractTableView {
   // same neighbours. Several marked areas are refused with a message.
   void Sort();
 
+  // --- Find and replace (tableview_find.cpp) -----------------------------------------------------
+  // Find (224) and find and replace (225) run the find dialog and search
+  // the current layer's cells (numbers by their plain value of 15
+  // significant digits, texts, formula texts) in the range and direction of
+  // FindOptions; search again (226) goes on from the last hit. A replace-all
+  // run is one undo step. Nothing found: "Hledaný řetězec nebyl nalezen".
+  void FindCommand(bool replace);
+  void FindAgain();
+
   // --- The friend views of a window of its own (tableview_friends.cpp) ---------------------------
   // The menu bar: the whole tree of the table's commands and its first
   // state; null when the bar exists already. Save, Save As and
@@ -945,6 +954,16 @@ class CTableView : public sw_comp::CAbstractTableView {
   std::uint32_t FindOptions = 0x12A;
   std::uint8_t FindActive = 0;
   vlist::CBList FindList, ReplaceList;  // of CTextElem, 16 at most
+  // The search position: the cell searched (col, row), the range's rows and
+  // columns, the match inside the cell's text (kNoMatch: no text loaded),
+  // the marked area searched (its index) and the last hit.
+  struct TFindPos {
+    std::int32_t col = 0, row = 0;
+    std::int32_t firstCol = 0, firstRow = 0, lastCol = 0, lastRow = 0;
+    std::int32_t match = 0x7FFFFFFF;
+    std::int32_t area = 0;
+    std::int32_t hitCol = -1, hitRow = -1;
+  } FindPos;
   sw_dlg::CLogicalValue LogicalValue;
   std::uint8_t EditLineEntry = 0;
   std::uint8_t MarkAdd = 1;
