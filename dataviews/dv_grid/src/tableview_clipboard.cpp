@@ -437,6 +437,14 @@ void CTableView::PasteText() {
   rtbase::StorageFree(block);
   const std::int32_t cursorRow = ActualRow;
   PDTA->SeekLayer(ActualLayer);
+  // The cells the lines reach must all be writable.
+  std::int32_t lines = 1;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\r' && i + 1 < text.size() && !(text[i + 1] == '\n' && i + 2 >= text.size())) ++lines;
+  if (PDTA->IsRO(ActualRow, ActualCol, std::min(lines, Rows - ActualRow), 1)) {
+    RO(roBlock);
+    return;
+  }
   // One undo step holding every cell the text reaches.
   PDTA->UndoStart(ActualLayer, ActualRow, ActualCol, ActualRow, ActualCol, ActualRow, ActualCol, sw_dta::ukValues, 0,
                   &Expression);

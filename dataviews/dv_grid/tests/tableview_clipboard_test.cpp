@@ -204,7 +204,6 @@ TEST_F(TableClipboard, TextPastesOneLineACellAndACopyCarriesTheTextForm) {
   EXPECT_EQ(CellOf(*other_, 6, 2).type, gr_dta::ctEmpty);
   Command(*other_, dv_grid::cmUndo);
   EXPECT_EQ(CellOf(*other_, 4, 2).type, gr_dta::ctEmpty);
-
   // The text of a copy is the table's text form of the block, in both widths.
   Number(*v_, 5, 5, 4);
   Number(*v_, 6, 6, 7);
@@ -227,6 +226,18 @@ TEST_F(TableClipboard, TextPastesOneLineACellAndACopyCarriesTheTextForm) {
     w32::CloseClipboard();
   }
   EXPECT_EQ(ClipText(), u"4.00\r\n\t7.00\r\n");
+  // A protected cell among those the lines reach refuses the whole text.
+  Number(*other_, 5, 2, 8);
+  other_->PDTA->ReadLayerElem(other_->ActualLayer, 5, 2);
+  other_->PDTA->item.attrib |= gr_dta::caLocked;
+  other_->PDTA->SeekLayerElem(other_->ActualLayer, 5, 2);
+  other_->PDTA->PutElem();
+  ASSERT_TRUE(utilkit::SetClipboardText(text.c_str(), qk::DWORD(text.size())));
+  other_->SetItem(2, 3);
+  Command(*other_, dv_grid::cmPaste);
+  EXPECT_EQ(CellOf(*other_, 3, 2).type, gr_dta::ctEmpty);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 5, 2)), 8);
+
 }
 
 TEST_F(TableClipboard, ACraftedTableBlockPastesNothing) {

@@ -400,7 +400,8 @@ class CTableView : public sw_comp::CAbstractTableView {
   // Paste takes the first of a table block and a text; a table block goes
   // through the paste dialog (PasteMode), is cut at the table's last row
   // and column, and is refused with RO(roBlock) over protected cells; a
-  // text fills the cursor column downwards, one line a cell. Each paste is
+  // text fills the cursor column downwards, one line a cell (refused with
+  // RO(roBlock) when it would reach a protected cell). Each paste is
   // one undo step. A block that does not read pastes nothing.
   bool ClipCopy();
   void ClipCut();
