@@ -2,8 +2,8 @@
 // and the subclass's codes first, the keys translated, the cursor keys,
 // typing into cells and the left button, then
 // the commands the view serves itself (undo and redo with their enabling,
-// clearing all layers, removing the user page breaks); the rest goes on to
-// the framework.
+// clearing all layers, removing the user page breaks, the clipboard,
+// sorting, find and replace); the rest goes on to the framework.
 #include "dv_grid/tableview.h"
 
 #include "dv_grid/texts.h"
@@ -130,6 +130,27 @@ void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
       break;
     case cmMultiLine:
       ToggleParagraph((TextAttr & (1u << 7)) == 0);
+      break;
+    case cmCut:
+      ClipCut();
+      break;
+    case cmCopy:
+      ClipCopy();
+      break;
+    case cmPaste:
+      ClipPaste();
+      break;
+    case cmSort:
+      Sort();
+      break;
+    case cmFind:
+      FindCommand(false);
+      break;
+    case cmReplace:
+      FindCommand(true);
+      break;
+    case cmFindAgain:
+      FindAgain();
       break;
     default: {
       if (ReceiveCellCommand(event)) break;

@@ -146,6 +146,13 @@ class TableEdit : public dv_grid_picture::TableWindow {
     ASSERT_TRUE(v_->MakeActualItem(dv_grid::kTextHigh, buf, false)) << text;
     v_->StoreActualItem();
   }
+  // A command as the menu bar sends it, to a view.
+  static void CommandTo(CTableView& v, std::uint32_t code) {
+    vcore::TEvent e;
+    e.Kind = dv_grid::evCommand;
+    e.Code = code;
+    v.ReceiveEvent(&e);
+  }
   // A menu bar holding the commands, given to the view.
   void MenuOf(std::initializer_list<std::uint32_t> commands) {
     for (const std::uint32_t c : commands) menu_.AddItem("x", nullptr, -1, nullptr, nullptr, c);

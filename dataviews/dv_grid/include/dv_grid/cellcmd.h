@@ -24,6 +24,7 @@
 #include "dv_grid/areas.h"
 #include "dv_grid/items.h"
 #include "dv_grid/layerparams.h"
+#include "dv_grid/tablesort.h"
 
 namespace dv_grid {
 
@@ -139,6 +140,9 @@ enum class TCellDialog : std::uint32_t {
   MarkBlock,     // "Označit blok": row1, col1, row2, col2 (0-based), add
   Attributes,    // "Atributy": mode (lock bit 7, hide bit 6, keep bits 17 and 16)
   Atoms,         // the atoms editor: mode (maConstants, maMacros), lines out
+  Paste,         // the paste box: mode (PasteMode: "Hodnoty", "Atributy", "Velikost buněk")
+  Sort,          // the sort box: sort (the settings), row1, col1, row2, col2 (the block)
+  Find,          // the find box: findText, replaceText, mode (FindOptions); add: with the replacement
 };
 inline constexpr std::uint32_t kDialogOK = 4;
 inline constexpr std::uint32_t kDialogCancel = 5;
@@ -168,6 +172,8 @@ struct TCellDialogRequest {
   // The atoms editor's lines ("NAME=text"), which it applies by sending
   // the view command 2505 with them (ApplyAtoms).
   std::vector<std::string> lines;
+  sw_dlg::TParamsRec sort{};
+  std::string findText, replaceText;
 };
 
 using TCellDialogRunner = std::uint32_t (*)(CTableView& view, TCellDialogRequest& request);

@@ -226,6 +226,14 @@ enum : std::uint32_t {
   stMarkRows = 1u << 15,
   stSaveLocked = 1u << 16,
 };
+// What a block copy takes (PasteMode, CopyCutData).
+enum : std::uint32_t {
+  pmValues = 1u << 0,
+  pmAttributes = 1u << 1,
+  pmSizes = 1u << 2,
+  pmAll = pmValues | pmAttributes | pmSizes,
+  pmPaste = 1u << 31,
+};
 // Options bits.
 enum : std::uint32_t {
   opEditor = 1u << 0,
@@ -437,6 +445,46 @@ class CTableView : public sw_comp::CAbstractTableView {
   void LockLayerCommand(bool lock);
   view::CEventHandler* HelpReceiver = nullptr;
   vhelp::CLegacyDocControl* PHelp = nullptr;  // owned, made at the first help command
+
+  // --- The clipboard (tableview_clipboard.cpp) ---------------------------------------------------
+  // Copy puts the marked block (or every marked area with its offsets) on
+  // the clipboard as a table block and as text; TRUE when the table block
+  // got there. Cut is Copy and then the block cleared, as one undo step.
+  // Paste takes the first of a table block and a text; a table block goes
+  // through the paste dialog (PasteMode), is cut at the table's last row
+  // and column, and is refused with RO(roBlock) over protected cells; a
+  // text fills the cursor column downwards, one line a cell (refused with
+  // RO(roBlock) when it would reach a protected cell). Each paste is
+  // one undo step. A block that does not read pastes nothing.
+  bool ClipCopy();
+  void ClipCut();
+  void ClipPaste();
+  // Copies source cells (columns c1 .. c2, rows r1 .. r2 of the layer; 0:
+  // the source's current one) so that the first lands on (row, col) of the
+  // current layer. what: pmValues, pmAttributes, pmSizes; pmPaste marks a
+  // paste. Nothing without pmValues or pmAttributes. Cells beyond the
+  // table's last row or column are left out.
+  void CopyCutData(std::int32_t layer, std::int32_t c1, std::int32_t r1, std::int32_t c2, std::int32_t r2,
+                   std::int32_t col, std::int32_t row, CTableView* source, std::uint32_t what);
+  // The paste steps of a table block read from the clipboard, and of a text.
+  bool PasteTable(const std::uint8_t* block, std::size_t size);
+  void PasteText();
+
+  // --- Sort (tableview_sort.cpp) -----------------------------------------------------------------
+  // The rows (columns) of the one marked area reordered by up to three keys
+  // of the sort settings after the sort dialog, as one undo step: values
+  // and formulas move, formats stay, moved formulas keep pointing at the
+  // same neighbours. Several marked areas are refused with a message.
+  void Sort();
+
+  // --- Find and replace (tableview_find.cpp) -----------------------------------------------------
+  // Find (224) and find and replace (225) run the find dialog and search
+  // the current layer's cells (numbers by their plain value of 15
+  // significant digits, texts, formula texts) in the range and direction of
+  // FindOptions; search again (226) goes on from the last hit. A replace-all
+  // run is one undo step. Nothing found: "Hledaný řetězec nebyl nalezen".
+  void FindCommand(bool replace);
+  void FindAgain();
 
   // --- The friend views of a window of its own (tableview_friends.cpp) ---------------------------
   // The menu bar: the whole tree of the table's commands and its first
@@ -968,6 +1016,16 @@ class CTableView : public sw_comp::CAbstractTableView {
   std::uint32_t FindOptions = 0x12A;
   std::uint8_t FindActive = 0;
   vlist::CBList FindList, ReplaceList;  // of CTextElem, 16 at most
+  // The search position: the cell searched (col, row), the range's rows and
+  // columns, the match inside the cell's text (kNoMatch: no text loaded),
+  // the marked area searched (its index) and the last hit.
+  struct TFindPos {
+    std::int32_t col = 0, row = 0;
+    std::int32_t firstCol = 0, firstRow = 0, lastCol = 0, lastRow = 0;
+    std::int32_t match = 0x7FFFFFFF;
+    std::int32_t area = 0;
+    std::int32_t hitCol = -1, hitRow = -1;
+  } FindPos;
   sw_dlg::CLogicalValue LogicalValue;
   std::uint8_t EditLineEntry = 0;
   std::uint8_t MarkAdd = 1;

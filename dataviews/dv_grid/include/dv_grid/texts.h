@@ -199,6 +199,13 @@ extern const char* const _Data;  // "Data"
 extern const char* const _Constants;  // "Konstanty..."
 extern const char* const _Macro;  // "Makra..."
 extern const char* const _Sort;  // "Řadit..."
+// A command that takes one marked area only, under _Warning.
+extern const char* const _MultipleSelectErr1;  // "Tento příkaz nelze použít pro více výběrů."
+extern const char* const _MultipleSelectErr2;  // "Vyberte jedinou oblast a příkaz opakujte."
+// Find and replace: the question under _WinTitle (with its blanks), and
+// the report of a search without a hit.
+extern const char* const _ReplaceText;   // "        Nahradit text ?        "
+extern const char* const _TextNotFound;  // "Hledaný řetězec nebyl nalezen"
 extern const char* const _SeriesBox;  // "Posloupnosti..."
 extern const char* const _LayerMenu;  // "Nastavení vrstev..."
 extern const char* const _ClearAllLayers;  // "Smazat všechny vrstvy"

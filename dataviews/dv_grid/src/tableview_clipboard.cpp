@@ -1,0 +1,479 @@
+// The table view's clipboard: the block copy between two table views
+// (CopyCutData) with its formulas shifted and its fonts, styles and number
+// formats translated into the target's lists; Copy, which puts the marked
+// areas on the clipboard as a table block (a small table document in the
+// embedded image form with the list of the areas) and as text; Cut; and
+// Paste of a table block or of text.
+//
+// The table block: u32 size, u32 rows, u32 columns, the embedded document
+// and the area chunk "t029". It is read back only through the checked
+// reader of the embedded form and of the area chunk; a block that does not
+// read pastes nothing.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "dv_grid/cellcmd.h"
+#include "dv_grid/tableview.h"
+#include "rtbase/storage.h"
+#include "utilkit/clipboard.h"
+#include "w32/clipboard.h"
+
+namespace dv_grid {
+
+namespace {
+
+constexpr std::uint32_t kClipHeaderBytes = 12;
+constexpr std::uint32_t kClipWaitMouse = 10;
+constexpr std::uint32_t kClipNormalMouse = 0;
+// A pasted text line is cut to this many characters.
+constexpr std::size_t kPasteLineChars = 255;
+constexpr std::uint32_t kClipMsgHigh = 80;
+
+// The scratch table of one clipboard command: a table of the block's size
+// that does not recalculate, disposed with the command.
+struct TClipScratch {
+  std::unique_ptr<CTableView> view;
+  TClipScratch(std::int32_t rows, std::int32_t cols) : view(std::make_unique<CTableView>()) {
+    view->Options |= opNoClipRecalc;
+    view->AutoCalc = 0;
+    view->Init(rows, cols, vdata::TRect{0, 0, 400, 200});
+    view->AutoCalc = 0;
+  }
+  ~TClipScratch() { view->Done(); }
+  TClipScratch(const TClipScratch&) = delete;
+  TClipScratch& operator=(const TClipScratch&) = delete;
+};
+
+// The marked areas: the list's, or the one block.
+std::vector<sw_dlg::TTableArea> MarkedAreas(const CTableView& v) {
+  std::vector<sw_dlg::TTableArea> out;
+  for (vlist::CBListElem* p = v.SelectAreas.first; p != nullptr; p = p->next)
+    out.push_back(static_cast<sw_dlg::CTableAreaListElem*>(p)->area);
+  if (out.empty()) out.push_back(v.CurrentBlock());
+  return out;
+}
+
+sw_dlg::TTableArea Enclosing(const std::vector<sw_dlg::TTableArea>& areas) {
+  sw_dlg::TTableArea all = areas.front();
+  for (const sw_dlg::TTableArea& a : areas)
+    sw_dlg::MakeTArea(all, std::min(all.firstRow, a.firstRow), std::min(all.firstCol, a.firstCol),
+                      std::max(all.lastRow, a.lastRow), std::max(all.lastCol, a.lastCol));
+  return all;
+}
+
+// The clipboard open for one command, closed on every way out.
+struct TOpenClipboard {
+  bool open = w32::OpenClipboard(nullptr) != 0;
+  ~TOpenClipboard() {
+    if (open) w32::CloseClipboard();
+  }
+};
+
+// Puts bytes on the clipboard as one block of the format; FALSE when the
+// memory cannot be had.
+bool PutClipBlock(std::uint32_t format, const void* bytes, std::size_t size) {
+  w32::HGLOBAL mem = w32::GlobalAlloc(w32::GMEM_MOVEABLE | w32::GMEM_DDESHARE, size);
+  if (mem == nullptr) return false;
+  void* at = w32::GlobalLock(mem);
+  if (at == nullptr) {
+    w32::GlobalFree(mem);
+    return false;
+  }
+  std::memcpy(at, bytes, size);
+  w32::GlobalUnlock(mem);
+  if (w32::SetClipboardData(format, mem) == nullptr) {
+    w32::GlobalFree(mem);
+    return false;
+  }
+  return true;
+}
+
+// The index in the target's number list of the source's format (appended
+// when the target lacks it); the source's own word when neither list can
+// tell.
+std::uint16_t TranslateNumberFormat(const gr_dta::CNumberList* from, gr_dta::CNumberList* to, std::uint16_t word) {
+  if (from == nullptr || to == nullptr) return word;
+  const std::uint32_t category = word >> 8;
+  gr_dta::TNumberListElem elem{};
+  from->GetElem(word, elem);
+  std::uint32_t index = to->Find(category, elem);
+  if (index == gr_dta::kNoFormat) index = to->AppendElem(category, elem);
+  if (index == gr_dta::kNoFormat) index = 0;
+  return std::uint16_t(category * 256 + (index & 0xFF));
+}
+
+std::uint16_t TranslateFont(gr_dta::CFontList* from, gr_dta::CFontList* to, std::uint16_t font) {
+  if (font == 0 || from == nullptr || to == nullptr) return 0;
+  char name[81] = {};
+  if (!from->GetName(font, name) || !to->AddFontName(name)) return 0;
+  gr_dta::CFontTreeElem* e = to->FindName(name);
+  return e != nullptr ? std::uint16_t(e->handle) : 0;
+}
+
+std::uint16_t TranslateStyle(sw_dta::CStyleList* from, sw_dta::CStyleList* to, std::uint16_t style) {
+  if (style == 0 || from == nullptr || to == nullptr) return 0;
+  sw_dta::CStyleTreeElem* s = from->FindIndex(style);
+  if (s == nullptr) return 0;
+  const std::uint32_t high = std::uint32_t(std::strlen(s->style.name));
+  if (sw_dta::CStyleTreeElem* t = to->FindName(high, s->style.name)) return std::uint16_t(t->handle);
+  sw_dta::TStyle copy = s->style;
+  copy.font = TranslateFont(from->fontList, to->fontList, copy.font);
+  if (!to->AppendStyle(copy)) return 0;
+  sw_dta::CStyleTreeElem* t = to->FindName(high, s->style.name);
+  return t != nullptr ? std::uint16_t(t->handle) : 0;
+}
+
+// A relative reference of the formula would leave the table when shifted
+// by (rows, cols). Quoted texts are skipped; a layer name before a "." is
+// not part of the reference.
+bool ShiftLeavesTable(const char* formula, std::int32_t rows, std::int32_t cols) {
+  const std::string text = formula;
+  auto part = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '$' || c == '_'; };
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == '"') {
+      const std::size_t close = text.find('"', i + 1);
+      i = close == std::string::npos ? text.size() : close + 1;
+      continue;
+    }
+    if (!part(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && part(text[end])) ++end;
+    const std::string token = text.substr(i, end - i);
+    i = end;
+    std::int32_t row = 0, col = 0;
+    bool rowAbs = false, colAbs = false;
+    if (!sw_dlg::IsTableItem2(std::uint32_t(token.size() - 1), token.c_str(), row, col, rowAbs, colAbs)) continue;
+    if (!rowAbs && (row + rows < 1 || row + rows > kMaxRows)) return true;
+    if (!colAbs && (col + cols < 0 || col + cols >= kMaxCols)) return true;
+  }
+  return false;
+}
+
+std::uint8_t ClipFormulaType(std::uint32_t kind, std::uint8_t fallback) {
+  switch (kind) {
+    case sw_expr::vtBoolean: return gr_dta::ctFormulaLogical;
+    case sw_expr::vtReal: return gr_dta::ctFormulaNumber;
+    case sw_expr::vtString: return gr_dta::ctFormulaText;
+    default: return fallback;
+  }
+}
+
+// After a change by the clipboard: the formulas recalculated, the cursor
+// cell read again, the tools in step, the view modified and repainted.
+void ClipChanged(CTableView& v) {
+  if (v.AutoCalc) v.Recalculate(false);
+  v.PDTA->SeekLayer(v.ActualLayer);
+  v.SeekActualItem(true);
+  v.SetToolBar();
+  v.PaintModified(true);
+  v.DisplayUpdate();
+}
+
+}  // namespace
+
+// --- The block copy ------------------------------------------------------------------------------
+
+void CTableView::CopyCutData(std::int32_t layer, std::int32_t c1, std::int32_t r1, std::int32_t c2, std::int32_t r2,
+                             std::int32_t col, std::int32_t row, CTableView* source, std::uint32_t what) {
+  if (!(what & (pmValues | pmAttributes)) || source == nullptr || source->PDTA == nullptr || PDTA == nullptr) return;
+  sw_dta::CDataTable& from = *source->PDTA;
+  const std::int32_t fromLayer = layer == 0 ? source->ActualLayer : layer;
+  if (!from.SeekLayer(fromLayer)) return;
+  const std::int32_t lastRow = std::min(r2, from.GetLastRow());
+  std::vector<sw_expr::CExprListElem2*> formulas;
+  for (std::int32_t r = std::max(r1, 0); r <= lastRow; ++r) {
+    const std::int32_t tr = row + (r - r1);
+    if (tr < 0) continue;
+    if (tr >= Rows) break;
+    for (std::int32_t c = std::max(c1, 0); c <= c2; ++c) {
+      const std::int32_t tc = col + (c - c1);
+      if (tc < 0) continue;
+      if (tc >= Cols) break;
+      if (!from.ReadLayerElem(fromLayer, r, c)) continue;
+      const gr_dta::TItem s = from.item;
+      PDTA->ReadLayerElem(ActualLayer, tr, tc);
+      gr_dta::TItem& t = PDTA->item;
+      if (what & pmValues) {
+        gr_dta::CopyValue(s, &t);
+        t.exprRef = 0;
+        const sw_expr::CExprListElem2* f =
+            gr_dta::IsExpression(s.type) ? source->Expression.ElemOfRef(s.exprRef) : nullptr;
+        if (f != nullptr) {
+          // The formula's references shifted by the offset; a shifted text
+          // that no longer parses makes an error cell.
+          char text[kTextHigh + 1] = {};
+          std::snprintf(text, sizeof text, "%s", f->formula);
+          Expression.CopyElements(kTextHigh, text, source->Expression);
+          const bool off = ShiftLeavesTable(text, tr - r, tc - c);
+          Expression.ChangeExprString(tr - r, tc - c, kTextHigh, text);
+          char msg[kClipMsgHigh + 1] = {};
+          sw_expr::CExprListElem2* e =
+              Expression.AddExpressionElem(ActualLayer, tr, tc, kTextHigh, text, kClipMsgHigh, msg, 0);
+          if (e != nullptr) {
+            t.exprRef = e->handle;
+            if (off || e->error != 0 || e->tree == nullptr) {
+              if (e->tree != nullptr) Expression.DisposeExpression(e->tree);
+              e->kind = sw_expr::vtBoolean;
+              e->error = sw_expr::ecExpr;
+              t.type = gr_dta::ctFormulaLogical;
+              std::memset(t.value, 0, sizeof t.value);
+            } else {
+              t.type = ClipFormulaType(e->kind, s.type);
+              if (AutoCalc) formulas.push_back(e);
+            }
+          } else {
+            t.type = gr_dta::ctEmpty;
+          }
+        }
+      }
+      if (what & pmAttributes) {
+        gr_dta::CopyFormat(s, &t);
+        t.font = TranslateFont(from.fontList, PDTA->fontList, s.font);
+        t.style = TranslateStyle(from.styleList, PDTA->styleList, s.style);
+        t.numberFormat = TranslateNumberFormat(from.numberList, PDTA->numberList, s.numberFormat);
+      }
+      PDTA->SeekLayerElem(ActualLayer, tr, tc);
+      PDTA->PutElem();
+      if (what & pmValues) PDTA->SendEvent();
+    }
+  }
+  bool changed = false;
+  for (sw_expr::CExprListElem2* e : formulas) EvaluateListElem(e, changed);
+  if (what & pmSizes) {
+    for (std::int32_t c = c1; c <= c2 && col + (c - c1) < Cols; ++c)
+      ColSize.SetSize(std::uint32_t(col + (c - c1)), source->ColSize.GetSize(std::uint32_t(c)));
+    for (std::int32_t r = r1; r <= r2 && row + (r - r1) < Rows; ++r)
+      RowSize.SetSize(std::uint32_t(row + (r - r1)), source->RowSize.GetSize(std::uint32_t(r)));
+  }
+  SetSaved(true);
+  PDTA->SeekLayer(ActualLayer);
+}
+
+// --- Copy and cut --------------------------------------------------------------------------------
+
+bool CTableView::ClipCopy() {
+  if (PDTA == nullptr || SelFrom.firstCol == sw_dlg::kAreaUndefined) return false;
+  const std::vector<sw_dlg::TTableArea> areas = MarkedAreas(*this);
+  const sw_dlg::TTableArea all = Enclosing(areas);
+  TOpenClipboard clip;
+  if (!clip.open || !w32::EmptyClipboard()) return false;
+  vgr::SetStockMouse(kClipWaitMouse);
+  const std::int32_t rows = all.lastRow - all.firstRow + 1, cols = all.lastCol - all.firstCol + 1;
+  TClipScratch scratch(rows, cols);
+  CTableView& s = *scratch.view;
+  if (!SelectAreas.IsEmpty()) {
+    s.SelectAreas.CopyList(&SelectAreas);
+    s.SelectAreas.IncArea(-all.firstRow, -all.firstCol);
+  }
+  // The document's formulas are not recalculated while the block is written.
+  Options |= opNoClipRecalc;
+  for (const sw_dlg::TTableArea& a : areas)
+    s.CopyCutData(0, a.firstCol, a.firstRow, a.lastCol, a.lastRow, a.firstCol - all.firstCol,
+                  a.firstRow - all.firstRow, this, pmAll);
+  Options &= ~opNoClipRecalc;
+
+  // The sizes travel in the layer's record.
+  s.SaveLayerParams(s.ActualLayer);
+  bool table = false;
+  vstream::CMemoryStream block;
+  block.WrCard32(0);
+  block.WrCard32(std::uint32_t(rows));
+  block.WrCard32(std::uint32_t(cols));
+  if (block.IOresult() == 0 && s.SaveDoc(&block) && s.SelectAreas.SaveDoc(block)) {
+    const std::uint32_t size = block.GetPos();
+    block.Seek(0);
+    block.WrCard32(size);
+    table = block.IOresult() == 0 && PutClipBlock(TableClipFormat, block.Data(), size);
+  }
+  if (table) {
+    vstream::CMemoryStream text;
+    const std::uint32_t units = s.TextSize();
+    text.Resize(2 * (units + 1));
+    s.SaveText(&text, true);
+    std::vector<char16_t> wide(units + 1, u'\0');
+    std::memcpy(wide.data(), text.Data(), std::min<std::size_t>(text.Size(), 2 * std::size_t(units)));
+    PutClipBlock(w32::CF_UNICODETEXT, wide.data(), 2 * wide.size());
+  }
+  vgr::SetStockMouse(kClipNormalMouse);
+  SetToolBar();
+  return table;
+}
+
+void CTableView::ClipCut() {
+  if (PDTA == nullptr) return;
+  const sw_dlg::TTableArea b = CurrentBlock();
+  if (PDTA->SeekLayer(ActualLayer) && PDTA->IsRO(b.firstRow, b.firstCol, b.rowSpan + 1, b.colSpan + 1)) {
+    RO(roBlock);
+    return;
+  }
+  if (!ClipCopy()) return;
+  PDTA->SeekLayer(ActualLayer);
+  PDTA->UndoStart(ActualLayer, ActualRow, ActualCol, b.firstRow, b.firstCol, b.lastRow, b.lastCol, sw_dta::ukCut, 0,
+                  &Expression);
+  PDTA->AppendElem(0, &Expression);
+  PDTA->UndoFinish();
+  vgr::SetStockMouse(kClipWaitMouse);
+  Expression.ClearArea(ActualLayer, b.firstRow, b.firstCol, b.lastRow, b.lastCol);
+  PDTA->ClearArea(b.firstRow, b.firstCol, b.rowSpan + 1, b.colSpan + 1, pmValues | pmAttributes);
+  vgr::SetStockMouse(kClipNormalMouse);
+  ClipChanged(*this);
+}
+
+// --- Paste ---------------------------------------------------------------------------------------
+
+void CTableView::ClipPaste() {
+  if (PDTA == nullptr) return;
+  std::vector<std::uint8_t> bytes;
+  bool table = false;
+  {
+    TOpenClipboard clip;
+    if (!clip.open) return;
+    if (w32::IsClipboardFormatAvailable(TableClipFormat)) {
+      if (w32::HGLOBAL mem = w32::GetClipboardData(TableClipFormat)) {
+        const std::size_t size = w32::GlobalSize(mem);
+        if (const void* at = w32::GlobalLock(mem)) {
+          bytes.assign(static_cast<const std::uint8_t*>(at), static_cast<const std::uint8_t*>(at) + size);
+          w32::GlobalUnlock(mem);
+        }
+      }
+      table = true;
+    }
+  }
+  if (table) PasteTable(bytes.data(), bytes.size());
+  else PasteText();
+}
+
+bool CTableView::PasteTable(const std::uint8_t* block, std::size_t size) {
+  if (block == nullptr || size < kClipHeaderBytes || size > 0xFFFFFFFFu) return false;
+  sw_dlg::CBMemoryStream s;
+  s.Init(block, std::uint32_t(size));
+  s.RdCard32();
+  const std::uint32_t rows = s.RdCard32(), cols = s.RdCard32();
+  if (s.IOresult() != 0 || rows < 1 || rows > std::uint32_t(kMaxRows) || cols < 1 ||
+      cols > std::uint32_t(kMaxCols))
+    return false;
+  const std::int32_t nRows = std::min(std::int32_t(rows), Rows - ActualRow);
+  const std::int32_t nCols = std::min(std::int32_t(cols), Cols - ActualCol);
+  if (nRows <= 0 || nCols <= 0) return false;
+  PDTA->SeekLayer(ActualLayer);
+  if (PDTA->IsRO(ActualRow, ActualCol, nRows, nCols)) {
+    RO(roBlock);
+    return false;
+  }
+  vgr::SetStockMouse(kClipWaitMouse);
+  TClipScratch scratch{std::int32_t(rows), std::int32_t(cols)};
+  CTableView& from = *scratch.view;
+  bool read = from.OpenDoc(&s);
+  // The sizes come with the layer's record.
+  if (read) from.SetLayerParams(from.ActualLayer);
+  from.SelectAreas.Clear();
+  if (read && s.BytesBefore(s.Size()) >= 4) {
+    gr_const::TStr3_ id = gr_const::cNilId;
+    const std::uint32_t at = s.GetPos();
+    s.RdBin(4, id.data(), 4);
+    if (s.IOresult() == 0 && id == gr_const::cSelectListId) read = from.SelectAreas.OpenDoc(s, 0);
+    else s.Seek(at);
+  }
+  vgr::SetStockMouse(kClipNormalMouse);
+  if (!read) return false;
+
+  TCellDialogRequest request;
+  request.which = TCellDialog::Paste;
+  request.mode = PasteMode;
+  if (RunCellDialog(*this, request) != kDialogOK || (request.mode & pmAll) == 0) return false;
+  PasteMode = request.mode & pmAll;
+
+  vgr::SetStockMouse(kClipWaitMouse);
+  PDTA->SeekLayer(ActualLayer);
+  PDTA->UndoStart(ActualLayer, ActualRow, ActualCol, ActualRow, ActualCol, ActualRow + nRows - 1,
+                  ActualCol + nCols - 1, (PasteMode & pmAttributes) ? sw_dta::ukAreaValues : sw_dta::ukArea, 0,
+                  &Expression);
+  PDTA->AppendElem(0, &Expression);
+  PDTA->UndoFinish();
+  std::vector<sw_dlg::TTableArea> areas;
+  for (vlist::CBListElem* p = from.SelectAreas.first; p != nullptr; p = p->next)
+    areas.push_back(static_cast<sw_dlg::CTableAreaListElem*>(p)->area);
+  if (areas.empty()) {
+    sw_dlg::TTableArea whole;
+    sw_dlg::MakeTArea(whole, 0, 0, std::int32_t(rows) - 1, std::int32_t(cols) - 1);
+    areas.push_back(whole);
+  }
+  const std::uint32_t clear = PasteMode & (pmValues | pmAttributes);
+  for (sw_dlg::TTableArea a : areas) {
+    // An area reaches no further than the block, which the checks above cover.
+    a.lastRow = std::min(a.lastRow, nRows - 1);
+    a.lastCol = std::min(a.lastCol, nCols - 1);
+    const std::int32_t r1 = ActualRow + a.firstRow, c1 = ActualCol + a.firstCol;
+    const std::int32_t r2 = ActualRow + a.lastRow, c2 = ActualCol + a.lastCol;
+    if (r1 > r2 || c1 > c2) continue;
+    if (PasteMode & pmValues) Expression.ClearArea(ActualLayer, r1, c1, r2, c2);
+    if (clear != 0) PDTA->ClearArea(r1, c1, r2 - r1 + 1, c2 - c1 + 1, clear);
+    CopyCutData(0, a.firstCol, a.firstRow, a.lastCol, a.lastRow, c1, r1, &from, (PasteMode & ~pmSizes) | pmPaste);
+  }
+  if (PasteMode & pmSizes) {
+    for (std::int32_t c = 0; c < nCols; ++c)
+      ColSize.SetSize(std::uint32_t(ActualCol + c), from.ColSize.GetSize(std::uint32_t(c)));
+    for (std::int32_t r = 0; r < nRows; ++r)
+      RowSize.SetSize(std::uint32_t(ActualRow + r), from.RowSize.GetSize(std::uint32_t(r)));
+  }
+  if (PasteMode & pmValues) Expression.SortExprList();
+  vgr::SetStockMouse(kClipNormalMouse);
+  ClipChanged(*this);
+  return true;
+}
+
+void CTableView::PasteText() {
+  void* block = nullptr;
+  qk::DWORD length = 0;
+  if (!utilkit::GetClipboardTextAlloc(block, length) || block == nullptr) return;
+  const std::string text(static_cast<const char*>(block), length);
+  rtbase::StorageFree(block);
+  const std::int32_t cursorRow = ActualRow;
+  PDTA->SeekLayer(ActualLayer);
+  // The cells the lines reach must all be writable.
+  std::int32_t lines = 1;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\r' && i + 1 < text.size() && !(text[i + 1] == '\n' && i + 2 >= text.size())) ++lines;
+  if (PDTA->IsRO(ActualRow, ActualCol, std::min(lines, Rows - ActualRow), 1)) {
+    RO(roBlock);
+    return;
+  }
+  // One undo step holding every cell the text reaches.
+  PDTA->UndoStart(ActualLayer, ActualRow, ActualCol, ActualRow, ActualCol, ActualRow, ActualCol, sw_dta::ukValues, 0,
+                  &Expression);
+  // Lines end at a carriage return (a line feed after it belongs to it);
+  // a tab stays inside its cell.
+  std::size_t at = 0;
+  std::int32_t row = ActualRow;
+  while (at < text.size() && row < Rows) {
+    std::size_t end = text.find('\r', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, std::min(end - at, kPasteLineChars));
+    at = end + 1;
+    if (at < text.size() && text[at] == '\n') ++at;
+    ActualRow = row;
+    PDTA->ReadLayerElem(ActualLayer, row, ActualCol);
+    PDTA->AppendElem(0, &Expression);
+    PDTA->ReadLayerElem(ActualLayer, row, ActualCol);
+    char buf[kTextHigh + 1] = {};
+    std::memcpy(buf, line.data(), std::min(line.size(), std::size_t(kTextHigh)));
+    if (MakeActualItem(kTextHigh, buf, false)) {
+      PDTA->SeekLayerElem(ActualLayer, row, ActualCol);
+      PDTA->PutElem();
+      PDTA->SendEvent();
+    }
+    ++row;
+  }
+  PDTA->UndoFinish();
+  ActualRow = cursorRow;
+  ClipChanged(*this);
+}
+
+}  // namespace dv_grid

@@ -1,0 +1,331 @@
+// The table view's find and replace: the find dialog's step with its
+// histories, the range and direction of the search, the searchable text of
+// a cell, the search step over the cells and the marked areas, the
+// replacement typed into the cell, and search again.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+#include <cstdio>
+
+#include "dv_grid/cellcmd.h"
+#include "dv_grid/tableview.h"
+#include "dv_grid/texts.h"
+#include "rtbase/case.h"
+#include "rtbase/convert.h"
+#include "rtbase/storage.h"
+#include "utilkit/storage_new.h"
+#include "views/vdlg.h"
+
+namespace dv_grid {
+
+namespace {
+
+// FindOptions bits.
+enum : std::uint32_t {
+  foIgnoreCase = 1u << 0,
+  foData = 1u << 1,
+  foFormulas = 1u << 2,
+  foAsk = 1u << 3,
+  foReplaceAll = 1u << 4,
+  foFromCursor = 1u << 5,
+  foMarked = 1u << 6,
+  foWhole = 1u << 7,
+  foForward = 1u << 8,
+  foBackward = 1u << 9,
+};
+constexpr std::int32_t kNoMatch = 0x7FFFFFFF;
+constexpr std::uint32_t kFindWaitMouse = 10;
+constexpr std::uint32_t kFindNormalMouse = 0;
+constexpr std::int32_t kPlainDigits = 15;
+constexpr std::uint32_t kFindHistoryMax = 16;
+
+// The result of a search step: a hit, none, or the stop answer.
+enum class TFindStep { Found, NotFound, Stopped };
+
+std::string Upper(const std::string& s) {
+  std::string u = s;
+  if (!u.empty()) rtbase::StrUpper(qk::DWORD(u.size()), u.data());
+  return u;
+}
+
+// The element unlinked and its storage released.
+void Drop(vlist::CBList& list, vlist::CBListElem* e) {
+  if (!list.Locate(e)) return;
+  list.Remove();
+  void* p = e;
+  rtbase::StorageFree(p);
+}
+
+// The text at the front of the history, once, the list at most 16 long.
+void Remember(vlist::CBList& list, const char* text) {
+  if (text[0] == '\0') return;
+  for (vlist::CBListElem* p = list.first; p != nullptr; p = p->next)
+    if (std::strcmp(static_cast<CTextElem*>(p)->text, text) == 0) {
+      Drop(list, p);
+      break;
+    }
+  auto* e = utilkit::StorageNew<CTextElem>();
+  std::snprintf(e->text, sizeof e->text, "%s", text);
+  list.InsertFirst(e);
+  while (list.count > kFindHistoryMax) Drop(list, list.last);
+}
+
+std::vector<sw_dlg::TTableArea> AreasOf(const CTableView& v) {
+  std::vector<sw_dlg::TTableArea> out;
+  for (vlist::CBListElem* p = v.SelectAreas.first; p != nullptr; p = p->next)
+    out.push_back(static_cast<sw_dlg::CTableAreaListElem*>(p)->area);
+  return out;
+}
+
+struct TFinder {
+  CTableView& v;
+  bool forward() const { return (v.FindOptions & foBackward) == 0; }
+
+  // The searchable text of the cell, or FALSE.
+  bool CellText(std::int32_t row, std::int32_t col, std::string& out) {
+    if (!v.PDTA->ReadLayerElem(v.ActualLayer, row, col)) return false;
+    const gr_dta::TItem& item = v.PDTA->item;
+    if (item.type == gr_dta::ctNumber && (v.FindOptions & foData)) {
+      char s[64] = {};
+      bool ok = false;
+      rtbase::LngRealToStr(kPlainDigits, false, gr_dta::ItemReal(item), sizeof s - 1, s, ok);
+      out = ok ? s : "";
+      return true;
+    }
+    if (item.type == gr_dta::ctText && (v.FindOptions & foData)) {
+      out = gr_dta::ItemText(item);
+      return true;
+    }
+    if (gr_dta::IsExpression(item.type) && (v.FindOptions & foFormulas)) {
+      sw_expr::CExprListElem2* e = v.Expression.ElemOfRef(item.exprRef);
+      if (e == nullptr) return false;
+      char text[kTextHigh + 1] = {};
+      v.Expression.GetFormula(e, kTextHigh, text);
+      out = text;
+      return true;
+    }
+    return false;
+  }
+  void Load() {
+    TFindPosRef p = pos();
+    std::string text;
+    if (!CellText(p.row, p.col, text)) {
+      p.match = kNoMatch;
+      return;
+    }
+    std::snprintf(v.FindBuf, sizeof v.FindBuf, "%s", text.c_str());
+    const std::string compared = (v.FindOptions & foIgnoreCase) ? Upper(text) : text;
+    std::snprintf(v.FoundText, sizeof v.FoundText, "%s", compared.c_str());
+    p.match = forward() ? -1 : std::int32_t(compared.size());
+  }
+  using TFindPosRef = CTableView::TFindPos&;
+  TFindPosRef pos() { return v.FindPos; }
+
+  std::int32_t LastRow() { return v.PDTA->SeekLayer(v.ActualLayer) ? v.PDTA->GetLastRow() : -1; }
+
+  // The range of a marked area; FALSE when the used rows end before it.
+  bool SetArea(const sw_dlg::TTableArea& a) {
+    TFindPosRef p = pos();
+    p.firstRow = a.firstRow, p.lastRow = std::min(a.lastRow, LastRow());
+    p.firstCol = a.firstCol, p.lastCol = a.lastCol;
+    if (p.lastRow < p.firstRow) return false;
+    p.row = forward() ? p.firstRow : p.lastRow;
+    p.col = forward() ? p.firstCol : p.lastCol;
+    return true;
+  }
+
+  // The range of the options; FALSE when there is nothing to search.
+  bool Start() {
+    const std::int32_t last = LastRow();
+    if (last < 0) return false;
+    TFindPosRef p = pos();
+    p.area = 0;
+    p.firstCol = 0, p.lastCol = v.Cols - 1, p.firstRow = 0, p.lastRow = last;
+    if (v.FindOptions & foMarked) {
+      const std::vector<sw_dlg::TTableArea> areas = AreasOf(v);
+      if (areas.empty() || !SetArea(areas.front())) return false;
+    } else if (v.FindOptions & foWhole) {
+      p.row = forward() ? 0 : last;
+      p.col = forward() ? 0 : v.Cols - 1;
+    } else {
+      if (forward() && v.ActualRow > last) return false;
+      p.row = v.ActualRow, p.col = v.ActualCol;
+    }
+    std::snprintf(v.FindWork, sizeof v.FindWork, "%s", v.FindText);
+    if (v.FindOptions & foIgnoreCase) rtbase::StrUpper(qk::DWORD(std::strlen(v.FindWork)), v.FindWork);
+    Load();
+    return true;
+  }
+
+  // The next cell of the range (and of the next marked area); FALSE at its end.
+  bool Next() {
+    TFindPosRef p = pos();
+    if (forward()) {
+      if (++p.col <= p.lastCol) return true;
+      p.col = p.firstCol;
+      if (++p.row <= p.lastRow) return true;
+    } else {
+      if (--p.col >= p.firstCol) return true;
+      p.col = p.lastCol;
+      if (--p.row >= p.firstRow) return true;
+    }
+    if (!(v.FindOptions & foMarked)) return false;
+    const std::vector<sw_dlg::TTableArea> areas = AreasOf(v);
+    while (std::size_t(++p.area) < areas.size())
+      if (SetArea(areas[std::size_t(p.area)])) return true;
+    return false;
+  }
+
+  bool Inside() {
+    TFindPosRef p = pos();
+    const std::int32_t needle = std::int32_t(std::strlen(v.FindWork));
+    if (needle == 0) return false;
+    const std::string hay = v.FoundText;
+    std::size_t hit = std::string::npos;
+    if (forward()) {
+      hit = hay.find(v.FindWork, std::size_t(p.match + 1));
+    } else if (p.match > 0) {
+      hit = hay.rfind(v.FindWork, std::size_t(p.match - 1));
+      if (hit != std::string::npos && std::int32_t(hit) + needle > p.match) hit = std::string::npos;
+    }
+    if (hit == std::string::npos) return false;
+    p.match = std::int32_t(hit);
+    return true;
+  }
+
+  TFindStep Replace() {
+    TFindPosRef p = pos();
+    if (v.FindOptions & foAsk) {
+      const std::uint32_t buttons = (v.FindOptions & foReplaceAll) ? vdlg::mbYesNoCancel : vdlg::mbYesNo;
+      const std::uint32_t answer = vdlg::DoMessageBox(&v, dv_grid_::_WinTitle, dv_grid_::_ReplaceText, nullptr,
+                                                      nullptr, buttons, vdlg::miQuestion);
+      if (answer == vdlg::cmCancel) return TFindStep::Stopped;
+      if (answer != vdlg::cmYes) return TFindStep::Found;
+    }
+    std::string buf = v.FindBuf;
+    const std::size_t at = std::size_t(p.match);
+    buf.erase(at, std::strlen(v.FindText));
+    buf.insert(at, v.ReplaceText);
+    buf.resize(std::min(buf.size(), std::size_t(kTextHigh)));
+    const std::int32_t inserted = std::int32_t(std::strlen(v.ReplaceText));
+    // Forward the search goes on after the inserted text.
+    if (forward()) p.match = std::int32_t(at) + inserted - 1;
+    std::snprintf(v.FindBuf, sizeof v.FindBuf, "%s", buf.c_str());
+    const std::string compared = (v.FindOptions & foIgnoreCase) ? Upper(buf) : buf;
+    std::snprintf(v.FoundText, sizeof v.FoundText, "%s", compared.c_str());
+    sw_dta::CDataTable& t = *v.PDTA;
+    const bool run = (v.FindOptions & foReplaceAll) != 0;
+    t.ReadLayerElem(v.ActualLayer, p.row, p.col);
+    if (!run)
+      t.UndoStart(v.ActualLayer, p.row, p.col, p.row, p.col, p.row, p.col, sw_dta::ukValues, 0, &v.Expression);
+    t.AppendElem(0, &v.Expression);
+    if (!run) t.UndoFinish();
+    const std::int32_t row = v.ActualRow, col = v.ActualCol;
+    v.ActualRow = p.row, v.ActualCol = p.col;
+    t.ReadLayerElem(v.ActualLayer, p.row, p.col);
+    char text[kTextHigh + 1] = {};
+    std::snprintf(text, sizeof text, "%s", buf.c_str());
+    if (v.MakeActualItem(kTextHigh, text, false)) {
+      t.SeekLayerElem(v.ActualLayer, p.row, p.col);
+      t.PutElem();
+      t.SendEvent();
+      replaced = true;
+    }
+    v.ActualRow = row, v.ActualCol = col;
+    return TFindStep::Found;
+  }
+
+  // One search step from the position.
+  TFindStep Step(bool replacing) {
+    vgr::SetStockMouse(kFindWaitMouse);
+    bool found = false;
+    for (;;) {
+      if (pos().match != kNoMatch && Inside()) {
+        found = true;
+        break;
+      }
+      if (!Next()) break;
+      Load();
+    }
+    vgr::SetStockMouse(kFindNormalMouse);
+    if (!found) return TFindStep::NotFound;
+    TFindPosRef p = pos();
+    p.hitRow = p.row, p.hitCol = p.col;
+    if (p.row != v.ActualRow || p.col != v.ActualCol) v.SetItem(p.col, p.row);
+    return replacing ? Replace() : TFindStep::Found;
+  }
+
+  bool replaced = false;
+};
+
+void NotFound(CTableView& v) {
+  vdlg::DoMessageBox(&v, dv_grid_::_WinTitle, dv_grid_::_TextNotFound, nullptr, nullptr, vdlg::mbOK,
+                     vdlg::miInformation);
+}
+
+// The end of a run that may have changed cells.
+void AfterReplace(CTableView& v, bool replaced) {
+  if (!replaced) return;
+  if (v.AutoCalc) v.Recalculate(true);
+  v.PDTA->SeekLayer(v.ActualLayer);
+  v.SeekActualItem(true);
+  v.PaintModified(true);
+  v.DisplayUpdate();
+}
+
+}  // namespace
+
+void CTableView::FindCommand(bool replace) {
+  if (PDTA == nullptr) return;
+  FindActive = replace ? 1 : 0;
+  TCellDialogRequest request;
+  request.which = TCellDialog::Find;
+  request.findText = FindText;
+  request.replaceText = ReplaceText;
+  request.mode = FindOptions;
+  request.add = replace;
+  if (RunCellDialog(*this, request) != kDialogOK) return;
+  std::snprintf(FindText, sizeof FindText, "%s", request.findText.c_str());
+  std::snprintf(ReplaceText, sizeof ReplaceText, "%s", request.replaceText.c_str());
+  FindOptions = request.mode;
+  Remember(FindList, FindText);
+  if (replace) Remember(ReplaceList, ReplaceText);
+  TFinder f{*this};
+  if (!f.Start()) {
+    NotFound(*this);
+    return;
+  }
+  const bool run = replace && (FindOptions & foReplaceAll);
+  if (run) {
+    PDTA->SeekLayer(ActualLayer);
+    PDTA->UndoStart(ActualLayer, ActualRow, ActualCol, ActualRow, ActualCol, ActualRow, ActualCol, sw_dta::ukValues,
+                    0, &Expression);
+  }
+  TFindStep r = f.Step(replace);
+  if (run)
+    while (r == TFindStep::Found) r = f.Step(true);
+  if (run) PDTA->UndoFinish();
+  if (r == TFindStep::NotFound && !run) NotFound(*this);
+  AfterReplace(*this, f.replaced);
+}
+
+void CTableView::FindAgain() {
+  if (PDTA == nullptr || FindWork[0] == '\0') return;
+  TFinder f{*this};
+  // The cursor moved since the last hit: the search starts at it.
+  if (FindPos.hitRow != ActualRow || FindPos.hitCol != ActualCol) {
+    FindPos.row = ActualRow, FindPos.col = ActualCol;
+    f.Load();
+  }
+  const bool replace = FindActive != 0;
+  const TFindStep r = f.Step(replace);
+  if (r == TFindStep::NotFound) {
+    PDTA->SeekLayer(ActualLayer);
+    SeekActualItem(true);
+    NotFound(*this);
+  }
+  AfterReplace(*this, f.replaced);
+}
+
+}  // namespace dv_grid

@@ -1,0 +1,260 @@
+// The table view's clipboard between two table views made through the
+// registry, with the paste box answered by a scripted runner: formulas
+// shifted by the paste's offset (and one shifted off the table an error
+// cell), a block cut at the table's last row, several areas keeping their
+// offsets, number formats translated, the sizes alone, protected targets,
+// cut as one undo step, text pasted one line a cell with its tab kept, the
+// text of a copy, and a crafted block that pastes nothing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dv_grid/cellcmd.h"
+#include "tableview_edit_fixture.h"
+#include "utilkit/clipboard.h"
+#include "views/vtest.h"
+#include "w32/clipboard.h"
+
+namespace dv_grid_edit {
+
+namespace {
+
+std::uint32_t clipPasteMode = dv_grid::pmValues | dv_grid::pmAttributes;
+std::uint32_t clipDialogs = 0;
+std::uint32_t ClipPasteBox(CTableView&, dv_grid::TCellDialogRequest& r) {
+  if (r.which != dv_grid::TCellDialog::Paste) return dv_grid::kDialogCancel;
+  ++clipDialogs;
+  r.mode = clipPasteMode;
+  return dv_grid::kDialogOK;
+}
+
+class TableClipboard : public TableEdit {
+ protected:
+  void SetUp() override {
+    TableEdit::SetUp();
+    clipPasteMode = dv_grid::pmValues | dv_grid::pmAttributes;
+    clipDialogs = 0;
+    dv_grid::SetCellDialogRunner(&ClipPasteBox);
+    other_ = dynamic_cast<CTableView*>(registry_.InitDataView(".TBL"));
+    ASSERT_NE(other_, nullptr);
+    other_->Options |= dv_grid::opUndo;
+    other_->PDTA->UndoInit();
+  }
+  void TearDown() override {
+    dv_grid::SetCellDialogRunner(nullptr);
+    if (other_ != nullptr) {
+      other_->Done();
+      delete other_;
+    }
+    TableEdit::TearDown();
+  }
+  void Command(CTableView& v, std::uint32_t code) { CommandTo(v, code); }
+  void Number(CTableView& v, std::int32_t row, std::int32_t col, double value, std::uint16_t format = 0) {
+    sw_dta::CDataTable& t = *v.PDTA;
+    t.ReadLayerElem(v.ActualLayer, row, col);
+    t.item.type = gr_dta::ctNumber;
+    gr_dta::SetItemReal(t.item, value);
+    if (format != 0) {
+      t.item.numberFormat = format;
+      t.item.privateParts |= gr_dta::ppNumberFormat;
+    }
+    t.SeekLayerElem(v.ActualLayer, row, col);
+    t.PutElem();
+  }
+  const gr_dta::TItem& CellOf(CTableView& v, std::int32_t row, std::int32_t col) {
+    v.PDTA->ReadLayerElem(v.ActualLayer, row, col);
+    return v.PDTA->item;
+  }
+  std::string FormulaOf(CTableView& v, std::int32_t row, std::int32_t col) {
+    const gr_dta::TItem& i = CellOf(v, row, col);
+    const sw_expr::CExprListElem2* e = v.Expression.ElemOfRef(i.exprRef);
+    return gr_dta::IsExpression(i.type) && e != nullptr ? e->formula : "";
+  }
+  void CopyBlock(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2) {
+    v_->SelectBlock(false, 0, r1, c1, r2, c2);
+    Command(*v_, dv_grid::cmCopy);
+  }
+  void PasteAt(std::int32_t row, std::int32_t col) {
+    other_->SetItem(col, row);
+    Command(*other_, dv_grid::cmPaste);
+  }
+  std::u16string ClipText() {
+    std::u16string out;
+    if (!w32::OpenClipboard(nullptr)) return out;
+    if (w32::HGLOBAL m = w32::GetClipboardData(w32::CF_UNICODETEXT)) {
+      const auto* p = static_cast<const char16_t*>(w32::GlobalLock(m));
+      if (p != nullptr) out = p;
+      w32::GlobalUnlock(m);
+    }
+    w32::CloseClipboard();
+    return out;
+  }
+
+  CTableView* other_ = nullptr;
+};
+
+TEST_F(TableClipboard, APasteOneRowLowerShiftsFormulasAndOneShiftedOffTheTableIsAnErrorCell) {
+  Number(*v_, 0, 0, 2);
+  Number(*v_, 1, 0, 3);
+  Formula(1, 1, "=A1+A2");
+  CopyBlock(0, 0, 1, 1);
+  PasteAt(1, 0);
+  EXPECT_EQ(clipDialogs, 1u);
+  EXPECT_EQ(FormulaOf(*other_, 2, 1), "=A2+A3");
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 1, 0)), 2);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 2, 0)), 3);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 2, 1)), 5);
+
+  // One row up from row 1: A1 would be row 0.
+  v_->SelectBlock(false, 0, 1, 1, 1, 1);
+  Command(*v_, dv_grid::cmCopy);
+  PasteAt(0, 3);
+  const gr_dta::TItem& broken = CellOf(*other_, 0, 3);
+  EXPECT_EQ(broken.type, gr_dta::ctFormulaLogical);
+  const sw_expr::CExprListElem2* e = other_->Expression.ElemOfRef(broken.exprRef);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->error, sw_expr::ecExpr);
+
+  // The paste is one undo step.
+  Command(*other_, dv_grid::cmUndo);
+  EXPECT_EQ(CellOf(*other_, 0, 3).type, gr_dta::ctEmpty);
+  EXPECT_EQ(FormulaOf(*other_, 2, 1), "=A2+A3");
+}
+
+TEST_F(TableClipboard, ABlockNearTheLastRowIsCutThereAndSeveralAreasKeepTheirOffsets) {
+  for (std::int32_t r = 0; r < 4; ++r) Number(*v_, r, 0, r + 1);
+  CopyBlock(0, 0, 3, 0);
+  PasteAt(8190, 5);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 8190, 5)), 1);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 8191, 5)), 2);
+  // Nothing wrapped to the top.
+  for (std::int32_t r = 0; r < 3; ++r) EXPECT_EQ(CellOf(*other_, r, 5).type, gr_dta::ctEmpty) << r;
+
+  Number(*v_, 0, 2, 10);
+  Number(*other_, 0, 11, 77);  // lies between the two pasted areas
+  v_->SelectBlock(false, 0, 0, 0, 0, 0);
+  v_->SelectBlock(true, 0, 0, 2, 0, 2);
+  Command(*v_, dv_grid::cmCopy);
+  PasteAt(0, 10);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 0, 10)), 1);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 0, 12)), 10);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 0, 11)), 77);
+}
+
+TEST_F(TableClipboard, SizesAloneProtectedTargetsAndACutUndoneInOneStep) {
+  Number(*v_, 0, 0, 5);
+  v_->ColSize.SetSize(0, 150);
+  CopyBlock(0, 0, 0, 0);
+  clipPasteMode = dv_grid::pmSizes;
+  PasteAt(0, 3);
+  EXPECT_EQ(other_->ColSize.GetSize(3), 150u);
+  EXPECT_EQ(CellOf(*other_, 0, 3).type, gr_dta::ctEmpty);
+
+  // A protected target cell refuses the whole paste.
+  clipPasteMode = dv_grid::pmValues | dv_grid::pmAttributes;
+  Number(*other_, 0, 6, 1);
+  other_->PDTA->ReadLayerElem(other_->ActualLayer, 0, 6);
+  other_->PDTA->item.attrib |= gr_dta::caLocked;
+  other_->PDTA->SeekLayerElem(other_->ActualLayer, 0, 6);
+  other_->PDTA->PutElem();
+  const std::uint32_t dialogs = clipDialogs;
+  PasteAt(0, 6);
+  EXPECT_EQ(clipDialogs, dialogs);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 0, 6)), 1);
+
+  // Cut clears the block; one undo brings it back.
+  Number(*v_, 1, 0, 6);
+  v_->SelectBlock(false, 0, 0, 0, 1, 0);
+  Command(*v_, dv_grid::cmCut);
+  EXPECT_EQ(CellOf(*v_, 0, 0).type, gr_dta::ctEmpty);
+  EXPECT_EQ(CellOf(*v_, 1, 0).type, gr_dta::ctEmpty);
+  Command(*v_, dv_grid::cmUndo);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*v_, 0, 0)), 5);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*v_, 1, 0)), 6);
+  PasteAt(4, 4);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 5, 4)), 6);
+}
+
+TEST_F(TableClipboard, ANumberFormatTheTargetLacksIsAppendedAndOneItHasKeepsItsIndex) {
+  gr_dta::TNumberListElem own{};
+  std::snprintf(own.positive, sizeof own.positive, "%s", "0.000 \"kg\"");
+  const std::uint32_t category = 1;
+  const std::uint32_t index = v_->PDTA->numberList->AppendElem(category, own);
+  ASSERT_NE(index, gr_dta::kNoFormat);
+  Number(*v_, 0, 0, 1.5, std::uint16_t(category * 256 + index));
+  Number(*v_, 0, 1, 2.5, std::uint16_t(category * 256 + 0));
+  CopyBlock(0, 0, 0, 1);
+  PasteAt(0, 0);
+  const std::uint32_t there = other_->PDTA->numberList->Find(category, own);
+  ASSERT_NE(there, gr_dta::kNoFormat);
+  EXPECT_EQ(CellOf(*other_, 0, 0).numberFormat, category * 256 + there);
+  EXPECT_EQ(CellOf(*other_, 0, 1).numberFormat, category * 256 + 0);
+}
+
+TEST_F(TableClipboard, TextPastesOneLineACellAndACopyCarriesTheTextForm) {
+  const std::string text = "1\r\nab\tc\r\nz";
+  ASSERT_TRUE(utilkit::SetClipboardText(text.c_str(), qk::DWORD(text.size())));
+  other_->SetItem(2, 3);
+  Command(*other_, dv_grid::cmPaste);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 3, 2)), 1);
+  EXPECT_STREQ(gr_dta::ItemText(CellOf(*other_, 4, 2)), "ab\tc");
+  EXPECT_STREQ(gr_dta::ItemText(CellOf(*other_, 5, 2)), "z");
+  EXPECT_EQ(CellOf(*other_, 6, 2).type, gr_dta::ctEmpty);
+  Command(*other_, dv_grid::cmUndo);
+  EXPECT_EQ(CellOf(*other_, 4, 2).type, gr_dta::ctEmpty);
+  // The text of a copy is the table's text form of the block, in both widths.
+  Number(*v_, 5, 5, 4);
+  Number(*v_, 6, 6, 7);
+  CopyBlock(5, 5, 6, 6);
+  Number(*other_, 0, 0, 4);
+  Number(*other_, 1, 1, 7);
+  for (const bool wide : {true, false}) {
+    vstream::CMemoryStream form;
+    ASSERT_TRUE(other_->SaveText(&form, wide));
+    const std::size_t unit = wide ? 2 : 1;
+    const std::size_t bytes = unit * other_->TextSize();
+    ASSERT_GE(form.Size(), bytes);
+    ASSERT_TRUE(w32::OpenClipboard(nullptr));
+    w32::HGLOBAL m = w32::GetClipboardData(wide ? w32::CF_UNICODETEXT : w32::CF_TEXT);
+    ASSERT_NE(m, nullptr);
+    ASSERT_GE(w32::GlobalSize(m), bytes);
+    const void* p = w32::GlobalLock(m);
+    EXPECT_EQ(std::memcmp(p, form.Data(), bytes), 0) << wide;
+    w32::GlobalUnlock(m);
+    w32::CloseClipboard();
+  }
+  EXPECT_EQ(ClipText(), u"4.00\r\n\t7.00\r\n");
+  // A protected cell among those the lines reach refuses the whole text.
+  Number(*other_, 5, 2, 8);
+  other_->PDTA->ReadLayerElem(other_->ActualLayer, 5, 2);
+  other_->PDTA->item.attrib |= gr_dta::caLocked;
+  other_->PDTA->SeekLayerElem(other_->ActualLayer, 5, 2);
+  other_->PDTA->PutElem();
+  ASSERT_TRUE(utilkit::SetClipboardText(text.c_str(), qk::DWORD(text.size())));
+  other_->SetItem(2, 3);
+  Command(*other_, dv_grid::cmPaste);
+  EXPECT_EQ(CellOf(*other_, 3, 2).type, gr_dta::ctEmpty);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 5, 2)), 8);
+
+}
+
+TEST_F(TableClipboard, ACraftedTableBlockPastesNothing) {
+  const std::vector<std::vector<std::uint8_t>> blocks = {
+      {},
+      {12, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0},
+      {20, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, '.', 'T', 'B', 'W', 0xFF, 0xFF, 0xFF, 0xFF},
+      {20, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, '.', 'T', 'B', 'W', 0xFF, 0xFF, 0xFF, 0x7F},
+  };
+  Number(*other_, 0, 0, 9);
+  for (const auto& b : blocks) {
+    EXPECT_FALSE(other_->PasteTable(b.data(), b.size()));
+    EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 0, 0)), 9);
+  }
+  EXPECT_EQ(clipDialogs, 0u);
+}
+
+}  // namespace
+
+}  // namespace dv_grid_edit

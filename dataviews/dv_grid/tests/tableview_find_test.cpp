@@ -1,0 +1,139 @@
+// The table view's find and replace on a view made through the registry,
+// with the find box answered by a scripted runner and the question box by
+// the message box script: the default options, numbers by their plain
+// value, an empty layer, a marked-area search without an area, replace-all
+// with a replacement holding the searched text, the stop answer, search
+// again after a replacement, and the histories.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "dv_grid/cellcmd.h"
+#include "tableview_edit_fixture.h"
+
+namespace dv_grid_edit {
+
+namespace {
+
+std::string findAnswerText, findAnswerReplace;
+std::uint32_t findAnswerMode = 0x12A;
+std::uint32_t FindBoxRunner(CTableView&, dv_grid::TCellDialogRequest& r) {
+  if (r.which != dv_grid::TCellDialog::Find) return dv_grid::kDialogCancel;
+  r.findText = findAnswerText;
+  r.replaceText = findAnswerReplace;
+  r.mode = findAnswerMode;
+  return dv_grid::kDialogOK;
+}
+
+// Options: data, forward, and the range.
+constexpr std::uint32_t kFindWhole = (1u << 1) | (1u << 7) | (1u << 8);
+constexpr std::uint32_t kFindAll = 1u << 4;
+constexpr std::uint32_t kFindAsk = 1u << 3;
+constexpr std::uint32_t kFindMarked = (1u << 1) | (1u << 6) | (1u << 8);
+
+class TableFind : public TableEdit {
+ protected:
+  void SetUp() override {
+    TableEdit::SetUp();
+    findAnswerMode = 0x12A;
+    dv_grid::SetCellDialogRunner(&FindBoxRunner);
+  }
+  void TearDown() override {
+    unsetenv("QK_MSGBOX_ANSWERS");
+    dv_grid::SetCellDialogRunner(nullptr);
+    TableEdit::TearDown();
+  }
+  void Text(std::int32_t row, std::int32_t col, const char* text) {
+    sw_dta::CDataTable& t = *v_->PDTA;
+    t.ReadLayerElem(v_->ActualLayer, row, col);
+    t.item.type = gr_dta::ctText;
+    gr_dta::SetItemText(t.item, text);
+    t.SeekLayerElem(v_->ActualLayer, row, col);
+    t.PutElem();
+  }
+  std::string TextAt(std::int32_t row, std::int32_t col) { return gr_dta::ItemText(Cell(row, col)); }
+  // Runs the command; what the message boxes said.
+  std::string Run(std::uint32_t command, const char* find, const char* replace = "") {
+    findAnswerText = find;
+    findAnswerReplace = replace;
+    testing::internal::CaptureStderr();
+    CommandTo(*v_, command);
+    return testing::internal::GetCapturedStderr();
+  }
+};
+
+const std::string kNotFound = "Hledaný řetězec nebyl nalezen";
+
+TEST_F(TableFind, TheDefaultOptionsFindCaseSensitivelyForwardAndNumbersByTheirPlainValue) {
+  Text(0, 0, "Abc");
+  Text(1, 1, "xabc");
+  sw_dta::CDataTable& t = *v_->PDTA;
+  t.ReadLayerElem(v_->ActualLayer, 3, 2);
+  t.item.type = gr_dta::ctNumber;
+  gr_dta::SetItemReal(t.item, 1234567.25);
+  t.item.numberFormat = 0x0203;  // a currency with thousands separators
+  t.item.privateParts |= gr_dta::ppNumberFormat;
+  t.SeekLayerElem(v_->ActualLayer, 3, 2);
+  t.PutElem();
+  v_->SetItem(0, 0);
+  EXPECT_EQ(Run(dv_grid::cmFind, "abc").find(kNotFound), std::string::npos);
+  EXPECT_EQ(v_->ActualRow, 1);
+  EXPECT_EQ(v_->ActualCol, 1);
+  EXPECT_EQ(Run(dv_grid::cmFind, "1234567.25").find(kNotFound), std::string::npos);
+  EXPECT_EQ(v_->ActualRow, 3);
+  EXPECT_EQ(v_->ActualCol, 2);
+  // The histories: newest first, no duplicates.
+  Run(dv_grid::cmFind, "abc");
+  ASSERT_EQ(v_->FindList.count, 2u);
+  EXPECT_STREQ(static_cast<dv_grid::CTextElem*>(v_->FindList.first)->text, "abc");
+}
+
+TEST_F(TableFind, AnEmptyLayerAndAMarkedAreaSearchWithoutAnAreaFindNothing) {
+  EXPECT_NE(Run(dv_grid::cmFind, "a").find(kNotFound), std::string::npos);
+  Text(0, 0, "a");
+  findAnswerMode = kFindMarked;
+  v_->DeselectArea();
+  EXPECT_NE(Run(dv_grid::cmFind, "a").find(kNotFound), std::string::npos);
+}
+
+TEST_F(TableFind, ReplaceAllWithTheSearchedTextInTheReplacementEndsAsOneUndoStep) {
+  Text(0, 0, "a");
+  Text(1, 0, "ba");
+  Text(2, 3, "aXa");
+  findAnswerMode = kFindWhole | kFindAll;
+  Run(dv_grid::cmReplace, "a", "aa");
+  EXPECT_EQ(TextAt(0, 0), "aa");
+  EXPECT_EQ(TextAt(1, 0), "baa");
+  EXPECT_EQ(TextAt(2, 3), "aaXaa");
+  CommandTo(*v_, dv_grid::cmUndo);
+  EXPECT_EQ(TextAt(0, 0), "a");
+  EXPECT_EQ(TextAt(1, 0), "ba");
+  EXPECT_EQ(TextAt(2, 3), "aXa");
+}
+
+TEST_F(TableFind, TheStopAnswerKeepsTheChangesSoFarAndSearchAgainReplacesTheNext) {
+  Text(0, 0, "x");
+  Text(1, 0, "x");
+  Text(2, 0, "x");
+  findAnswerMode = kFindWhole | kFindAll | kFindAsk;
+  setenv("QK_MSGBOX_ANSWERS", "yes,cancel", 1);
+  Run(dv_grid::cmReplace, "x", "y");
+  EXPECT_EQ(TextAt(0, 0), "y");
+  EXPECT_EQ(TextAt(1, 0), "x");
+  EXPECT_EQ(TextAt(2, 0), "x");
+  unsetenv("QK_MSGBOX_ANSWERS");
+
+  // One replacement at a time, then search again goes on replacing.
+  findAnswerMode = kFindWhole;
+  Run(dv_grid::cmReplace, "x", "z");
+  EXPECT_EQ(TextAt(1, 0), "z");
+  EXPECT_EQ(TextAt(2, 0), "x");
+  EXPECT_EQ(v_->FindActive, 1);
+  Run(dv_grid::cmFindAgain, "x", "z");
+  EXPECT_EQ(TextAt(2, 0), "z");
+}
+
+}  // namespace
+
+}  // namespace dv_grid_edit
