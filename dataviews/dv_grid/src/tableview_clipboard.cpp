@@ -21,14 +21,13 @@
 #include "rtbase/storage.h"
 #include "utilkit/clipboard.h"
 #include "w32/clipboard.h"
+#include "view_input.h"
 
 namespace dv_grid {
 
 namespace {
 
 constexpr std::uint32_t kClipHeaderBytes = 12;
-constexpr std::uint32_t kClipWaitMouse = 10;
-constexpr std::uint32_t kClipNormalMouse = 0;
 // A pasted text line is cut to this many characters.
 constexpr std::size_t kPasteLineChars = 255;
 constexpr std::uint32_t kClipMsgHigh = 80;
@@ -264,7 +263,7 @@ bool CTableView::ClipCopy() {
   const sw_dlg::TTableArea all = Enclosing(areas);
   TOpenClipboard clip;
   if (!clip.open || !w32::EmptyClipboard()) return false;
-  vgr::SetStockMouse(kClipWaitMouse);
+  vgr::SetStockMouse(kWaitMouse);
   const std::int32_t rows = all.lastRow - all.firstRow + 1, cols = all.lastCol - all.firstCol + 1;
   TClipScratch scratch(rows, cols);
   CTableView& s = *scratch.view;
@@ -301,7 +300,7 @@ bool CTableView::ClipCopy() {
     std::memcpy(wide.data(), text.Data(), std::min<std::size_t>(text.Size(), 2 * std::size_t(units)));
     PutClipBlock(w32::CF_UNICODETEXT, wide.data(), 2 * wide.size());
   }
-  vgr::SetStockMouse(kClipNormalMouse);
+  vgr::SetStockMouse(kNormalMouse);
   SetToolBar();
   return table;
 }
@@ -319,10 +318,10 @@ void CTableView::ClipCut() {
                   &Expression);
   PDTA->AppendElem(0, &Expression);
   PDTA->UndoFinish();
-  vgr::SetStockMouse(kClipWaitMouse);
+  vgr::SetStockMouse(kWaitMouse);
   Expression.ClearArea(ActualLayer, b.firstRow, b.firstCol, b.lastRow, b.lastCol);
   PDTA->ClearArea(b.firstRow, b.firstCol, b.rowSpan + 1, b.colSpan + 1, pmValues | pmAttributes);
-  vgr::SetStockMouse(kClipNormalMouse);
+  vgr::SetStockMouse(kNormalMouse);
   ClipChanged(*this);
 }
 
@@ -367,7 +366,7 @@ bool CTableView::PasteTable(const std::uint8_t* block, std::size_t size) {
     RO(roBlock);
     return false;
   }
-  vgr::SetStockMouse(kClipWaitMouse);
+  vgr::SetStockMouse(kWaitMouse);
   TClipScratch scratch{std::int32_t(rows), std::int32_t(cols)};
   CTableView& from = *scratch.view;
   bool read = from.OpenDoc(&s);
@@ -381,7 +380,7 @@ bool CTableView::PasteTable(const std::uint8_t* block, std::size_t size) {
     if (s.IOresult() == 0 && id == gr_const::cSelectListId) read = from.SelectAreas.OpenDoc(s, 0);
     else s.Seek(at);
   }
-  vgr::SetStockMouse(kClipNormalMouse);
+  vgr::SetStockMouse(kNormalMouse);
   if (!read) return false;
 
   TCellDialogRequest request;
@@ -390,7 +389,7 @@ bool CTableView::PasteTable(const std::uint8_t* block, std::size_t size) {
   if (RunCellDialog(*this, request) != kDialogOK || (request.mode & pmAll) == 0) return false;
   PasteMode = request.mode & pmAll;
 
-  vgr::SetStockMouse(kClipWaitMouse);
+  vgr::SetStockMouse(kWaitMouse);
   PDTA->SeekLayer(ActualLayer);
   PDTA->UndoStart(ActualLayer, ActualRow, ActualCol, ActualRow, ActualCol, ActualRow + nRows - 1,
                   ActualCol + nCols - 1, (PasteMode & pmAttributes) ? sw_dta::ukAreaValues : sw_dta::ukArea, 0,
@@ -424,7 +423,7 @@ bool CTableView::PasteTable(const std::uint8_t* block, std::size_t size) {
       RowSize.SetSize(std::uint32_t(ActualRow + r), from.RowSize.GetSize(std::uint32_t(r)));
   }
   if (PasteMode & pmValues) Expression.SortExprList();
-  vgr::SetStockMouse(kClipNormalMouse);
+  vgr::SetStockMouse(kNormalMouse);
   ClipChanged(*this);
   return true;
 }

@@ -16,8 +16,6 @@ namespace dv_grid {
 
 namespace {
 
-constexpr std::uint32_t kPickMouse = 8;
-constexpr std::uint32_t kNormalMouse = 0;
 constexpr std::uint32_t kFormulaHigh = 80;
 constexpr std::uint32_t kEnterKey = 0x0D0D;
 constexpr std::uint32_t kEscKey = 0x1B1B;

@@ -11,14 +11,13 @@
 #include "cellcmd_walk.h"
 #include "rtbase/case.h"
 #include "views/vdate.h"
+#include "view_input.h"
 
 namespace dv_grid {
 
 namespace {
 
 constexpr double kSecondsPerDay = 86400;
-constexpr std::uint32_t kWaitMouse = 10;
-constexpr std::uint32_t kNormalMouse = 0;
 constexpr std::uint32_t kLogicalHigh = 80;
 
 // An area step over the common rectangle of the areas, taken as it is now.

@@ -16,6 +16,7 @@
 #include "rtbase/storage.h"
 #include "utilkit/storage_new.h"
 #include "views/vdlg.h"
+#include "view_input.h"
 
 namespace dv_grid {
 
@@ -35,8 +36,6 @@ enum : std::uint32_t {
   foBackward = 1u << 9,
 };
 constexpr std::int32_t kNoMatch = 0x7FFFFFFF;
-constexpr std::uint32_t kFindWaitMouse = 10;
-constexpr std::uint32_t kFindNormalMouse = 0;
 constexpr std::int32_t kPlainDigits = 15;
 constexpr std::uint32_t kFindHistoryMax = 16;
 
@@ -238,7 +237,7 @@ struct TFinder {
 
   // One search step from the position.
   TFindStep Step(bool replacing) {
-    vgr::SetStockMouse(kFindWaitMouse);
+    vgr::SetStockMouse(kWaitMouse);
     bool found = false;
     for (;;) {
       if (pos().match != kNoMatch && Inside()) {
@@ -248,7 +247,7 @@ struct TFinder {
       if (!Next()) break;
       Load();
     }
-    vgr::SetStockMouse(kFindNormalMouse);
+    vgr::SetStockMouse(kNormalMouse);
     if (!found) return TFindStep::NotFound;
     TFindPosRef p = pos();
     p.hitRow = p.row, p.hitCol = p.col;

@@ -21,7 +21,6 @@ namespace {
 constexpr std::int32_t kMarkThreshold = 3;
 // The fill handle's hit square reaches this far around its corner.
 constexpr std::int32_t kHandleReach = 3;
-constexpr std::uint32_t kNormalMouse = 0;
 
 bool ShiftHeld(const vcore::TEvent& e) { return (vcore::FoldShift(e.Info) & vcore::kcShift) != 0; }
 bool CtrlHeld(const vcore::TEvent& e) { return (e.Info & vcore::kcCtrl) != 0; }

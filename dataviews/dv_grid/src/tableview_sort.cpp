@@ -12,13 +12,12 @@
 #include "dv_grid/texts.h"
 #include "views/vdlg.h"
 #include "views/vsort.h"
+#include "view_input.h"
 
 namespace dv_grid {
 
 namespace {
 
-constexpr std::uint32_t kSortWaitMouse = 10;
-constexpr std::uint32_t kSortNormalMouse = 0;
 constexpr std::size_t kSortTextChars = 255;
 constexpr std::uint32_t kSortKeys = 3;
 
@@ -115,7 +114,7 @@ void CTableView::Sort() {
                                      sortParams.ascending3 != 0};
   std::uint32_t used = 1;
   while (used < kSortKeys && keys[used] >= 0) ++used;
-  vgr::SetStockMouse(kSortWaitMouse);
+  vgr::SetStockMouse(kWaitMouse);
 
   // The lines with their keys, and every cell of the area as it is now.
   const std::int32_t lines = last - first + 1, width = across2 - across1 + 1;
@@ -190,7 +189,7 @@ void CTableView::Sort() {
     }
   }
   Expression.SortExprList();
-  vgr::SetStockMouse(kSortNormalMouse);
+  vgr::SetStockMouse(kNormalMouse);
   Recalculate(false);
   PaintModified(true);
   PDTA->SeekLayer(ActualLayer);

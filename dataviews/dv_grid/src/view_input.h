@@ -12,6 +12,12 @@
 
 namespace dv_grid {
 
+// The framework's stock mouse cursors the view shows: the arrow, the
+// hour glass of a long operation and the cross of a pick.
+inline constexpr std::uint32_t kNormalMouse = 0;
+inline constexpr std::uint32_t kPickMouse = 8;
+inline constexpr std::uint32_t kWaitMouse = 10;
+
 // The keys that end an entry, in the cell or in the edit line.
 inline constexpr std::uint32_t kKeyEsc = vcore::MakeKeyCode(vcore::VK_ESCAPE, 0x1B);
 inline constexpr std::uint32_t kKeyBack = vcore::MakeKeyCode(vcore::VK_BACK, 0x08);
