@@ -16,7 +16,6 @@
 #include "qk_vinst/instrument.h"
 #include "qke_com/com_ide.h"
 #include "qke_com/inspector_host.h"
-#include "qke_lay/layout_editor.h"
 #include "views/vcont.h"
 
 namespace sql_inspector_tests {
@@ -35,13 +34,8 @@ TEST(SqlInspector, ThePasswordShowsAsStarsAndIsEditedInAPasswordBox) {
   host.ClassMapFixture = "instr_vi_query.ini";
   host.TestPlugins = {"vi_query.so"};
   ASSERT_TRUE(host.Start("/I /T")) << host.Error;
-  qke_main::CmainIDE* ide = host.IDE;
   host.OpenThroughDialog(host.CopyFixture("sql_login.qk"));
-  ide->Tabs.ActivateTab(std::int32_t(qke_com::pgVisual - 1), false);
-  host.Settle();
-  auto* editor = dynamic_cast<qke_lay::CLayoutEditor*>(ide->VisualEditor);
-  ASSERT_NE(nullptr, editor);
-  qk_vinst::CInstrument* sql = ide_test::FindBelow(editor->WorkArea, "q");
+  qk_vinst::CInstrument* sql = ide_test::VisualInstrument(host, "q");
   ASSERT_NE(nullptr, sql);
   qk_sdi::CInstrumentInspector* i = ide_test::InspectInstrument(host, sql);
   ASSERT_NE(nullptr, i);

@@ -22,7 +22,6 @@
 #include "qke_com/commands.h"
 #include "qke_com/inspector_host.h"
 #include "qke_com/instrument_services.h"
-#include "qke_lay/layout_editor.h"
 #include "qke_main/main_ide.h"
 #include "qke_pal/class_palette.h"
 #include "utilkit/storage_new.h"
@@ -76,12 +75,7 @@ TEST_F(TableInTheEnvironment, ThePaletteListsTheTable) {
 
 TEST_F(TableInTheEnvironment, TheInspectorShowsTheTablesPage) {
   host.OpenThroughDialog(host.CopyFixture("table_run.qk"));
-  ide->Tabs.ActivateTab(std::int32_t(qke_com::pgVisual - 1), false);
-  host.Settle();
-  auto* editor = dynamic_cast<qke_lay::CLayoutEditor*>(ide->VisualEditor);
-  ASSERT_NE(nullptr, editor);
-  ASSERT_NE(nullptr, editor->WorkArea);
-  qk_vinst::CInstrument* sheet = ide_test::FindBelow(editor->WorkArea, "sheet");
+  qk_vinst::CInstrument* sheet = ide_test::VisualInstrument(host, "sheet");
   ASSERT_NE(nullptr, sheet);
   qk_sdi::CInstrumentInspector* inspector = ide_test::InspectInstrument(host, sheet);
   ASSERT_NE(nullptr, inspector);

@@ -23,7 +23,6 @@
 #include "qke_com/commands.h"
 #include "qke_com/inspector_host.h"
 #include "qke_com/instrument_services.h"
-#include "qke_lay/layout_editor.h"
 #include "qke_main/main_ide.h"
 #include "qke_pal/class_palette.h"
 #include "utilkit/storage_new.h"
@@ -88,12 +87,7 @@ TEST_F(SolidInTheEnvironment, ThePaletteListsTheElevenClasses) {
 
 TEST_F(SolidInTheEnvironment, TheInspectorShowsThePointersPage) {
   host.OpenThroughDialog(host.CopyFixture("solid_ide.qk"));
-  ide->Tabs.ActivateTab(std::int32_t(qke_com::pgVisual - 1), false);
-  host.Settle();
-  auto* editor = dynamic_cast<qke_lay::CLayoutEditor*>(ide->VisualEditor);
-  ASSERT_NE(nullptr, editor);
-  ASSERT_NE(nullptr, editor->WorkArea);
-  qk_vinst::CInstrument* gauge = ide_test::FindBelow(editor->WorkArea, "gauge");
+  qk_vinst::CInstrument* gauge = ide_test::VisualInstrument(host, "gauge");
   ASSERT_NE(nullptr, gauge);
   qk_sdi::CInstrumentInspector* inspector = ide_test::InspectInstrument(host, gauge);
   ASSERT_NE(nullptr, inspector);
