@@ -18,6 +18,15 @@ inline bool PlaceOf(const std::string& out, const std::string& name, int& x, int
   return false;
 }
 
+// The same place on the screen, for a window whose inside starts at
+// (windowX, windowY).
+inline bool ScreenPlaceOf(const std::string& out, const std::string& name, int windowX, int windowY, int& x, int& y) {
+  if (!PlaceOf(out, name, x, y)) return false;
+  x += windowX;
+  y += windowY;
+  return true;
+}
+
 // How often a text stands in the program's output.
 inline std::size_t CountOf(const std::string& out, const std::string& what) {
   std::size_t n = 0;

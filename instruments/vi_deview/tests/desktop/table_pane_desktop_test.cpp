@@ -16,7 +16,7 @@ namespace {
 
 using desktop::CDesktopTest;
 using viewer_desktop::CountOf;
-using viewer_desktop::PlaceOf;
+using viewer_desktop::ScreenPlaceOf;
 
 class TablePaneDesktop : public CDesktopTest {};
 
@@ -28,9 +28,7 @@ TEST_P(TablePaneDesktop, ButtonsAndThePrintPageDialog) {
   const auto geometry = X.Geometry(w);
   ASSERT_TRUE(geometry.has_value());
   auto at = [&](const std::string& name, int& x, int& y) {
-    ASSERT_TRUE(PlaceOf(p.Out(), name, x, y)) << name << " in " << p.Out();
-    x += geometry->X;
-    y += geometry->Y;
+    ASSERT_TRUE(ScreenPlaceOf(p.Out(), name, geometry->X, geometry->Y, x, y)) << name << " in " << p.Out();
   };
   int x = 0, y = 0;
   // A click on the first button: 2012 once.
