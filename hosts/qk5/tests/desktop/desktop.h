@@ -42,6 +42,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,17 @@ bool WaitUntil(const std::function<bool()>& done, int ms = kWaitMs);
 
 // The whole content of a file ("" when it cannot be read).
 std::string ReadFileText(const fs::path& file);
+
+// A text as an extended regular expression that matches exactly it (for
+// window names that hold a file's name).
+inline std::string RegexLiteral(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (std::string_view(".[]{}()\\*+?^$|").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
 
 // An X window id.
 using TWindow = unsigned long;

@@ -13,6 +13,14 @@ namespace {
 
 class Harness : public desktop::CDesktopTest {};
 
+// A file's name in a window name: its dollar, dot and brackets match only
+// themselves.
+TEST(HarnessRegex, AFilesNameMatchesOnlyItself) {
+  EXPECT_EQ("ARCPZ6Q\\$\\.DBF \\[ List1 \\]", desktop::RegexLiteral("ARCPZ6Q$.DBF [ List1 ]"));
+  EXPECT_EQ("a\\\\b\\(c\\)\\|d\\*", desktop::RegexLiteral("a\\b(c)|d*"));
+  EXPECT_EQ("plain", desktop::RegexLiteral("plain"));
+}
+
 TEST_P(Harness, FindsDrivesPicturesAndEndsTheEnvironment) {
   const auto plant = qk5_test::CopyPlant(Folder / "app");
   desktop::CProgram& qk5 = Start(QK_DESKTOP_QK5, {"--stop-after", "120", plant.string()});

@@ -117,7 +117,8 @@ TEST_P(ArchiveDesktop, TheFileBoxOpensTheChosenFileInTheTable) {
   ASSERT_TRUE(c);
   ASSERT_TRUE(X.Click(c->X + kNoConversion.X, c->Y + kNoConversion.Y));
 
-  const std::string title = "^Sheetwright - " + archive.filename().string() + " \\[ List1 \\]$";
+  const std::string title =
+      "^" + desktop::RegexLiteral("Sheetwright - " + archive.filename().string() + " [ List1 ]") + "$";
   const desktop::TWindow table = X.WaitWindow(title, run.Pid());
   ASSERT_NE(table, 0u) << log();
   const auto t = X.Geometry(table);
