@@ -1,11 +1,13 @@
 // The colour band: the document's ink and paper at its left and its
 // palette as swatches, scrolled by four buttons; a press on a swatch picks
-// the ink (left) or the fill (right) for the document.
+// the ink (left) or the fill (right) for the document, a left double click
+// first edits the swatch's colour in the colour dialog.
 #include <algorithm>
 
 #include "dv_sketch/draw_fv.h"
 #include "dv_sketch/dv_sketch.h"
 #include "rtbase/storage.h"
+#include "views/vcolor.h"
 #include "views/vscreen.h"
 
 namespace draw_fv {
@@ -40,7 +42,7 @@ namespace {
 std::int32_t CColorBand::Visible(std::int32_t width) { return (width - kSwatchesMargin) / kSwatchW; }
 
 void CColorBand::Init(const vcore::TRect& rect, dv_sketch::CPicture* document,
-                      const sk_cnst::TPaletteEntry* palette) {
+                      sk_cnst::TPaletteEntry* palette) {
   Document = document;
   Palette = palette;
   view::CView::Init({rect.x, rect.y, rect.w, kBandHeight});
@@ -105,6 +107,12 @@ void CColorBand::ReceiveEvent(vcore::TEvent* event) {
   if (index < 0 || index > kLastEntry || Palette == nullptr) return;
   if (event->Button() & vcore::mbLeft) {
     StopEvent(event);
+    // The second press of a double click edits the entry in place (its
+    // flag stays), and the edited colour is then picked as any other.
+    if (event->DoubleClickButtons() & vcore::mbLeft) {
+      vcolor::DoColors(Palette[index].Color);
+      InvalidateView();
+    }
     Pick(index, true);
   } else if (event->Button() & vcore::mbRight) {
     StopEvent(event);

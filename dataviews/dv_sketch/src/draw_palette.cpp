@@ -7,6 +7,7 @@
 #include "dv_sketch/dv_sketch.h"
 #include "qk/cp1250.h"
 #include "rtbase/storage.h"
+#include "views/vcolor.h"
 
 using namespace qk::literals;
 
@@ -159,9 +160,10 @@ void CPaletteWindow::Init(dv_sketch::CPicture* document) {
 void CPaletteWindow::ReceiveEvent(vcore::TEvent* event) {
   if (event != nullptr && (event->Kind & vcore::evAnyCommand) && Field != nullptr) {
     if (event->Code == cmEditColour) {
-      // The framework has no colour dialog to edit the colour in: the
-      // colour under choice is sent as it is.
+      // The colour dialog on the colour under choice; taken or not, the
+      // colour is sent as it then is.
       StopEvent(event);
+      vcolor::DoColors(Field->Selected);
       Field->RepaintSwatches();
       Field->SendChoice();
       return;

@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "dv_sketch/draw_db.h"
 #include "editor_fixture.h"
+#include "views/vcont.h"
 #include "views/vmenu.h"
 #include "views/vscreen.h"
 #include "views/vtool.h"
@@ -242,6 +245,74 @@ TEST_F(Commands, TheBandPicksTheInkOrTheFillOfTheSelection) {
   EXPECT_EQ(box->Attributes.InkColor, entry3.Color);
   EXPECT_EQ(box->Attributes.LineWidth, 3u);
   EXPECT_EQ(band->PaperColour, entry5.Color);
+}
+
+// The colour dialog's answers (headless: the dialog script, one a line).
+void ColourAnswers(const std::string& lines) {
+  const std::string path = ::testing::TempDir() + "sketch_colour_answers.txt";
+  FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs(lines.c_str(), f);
+  std::fclose(f);
+  setenv("QK_DIALOG_ANSWERS", path.c_str(), 1);
+}
+
+TEST_F(Commands, ADoubleClickOnTheBandEditsTheEntryAndTheEditButtonTheFieldsColour) {
+  CDrawingObject* box = AddBox(20, 20, 40, 40);
+  Click({21, 30});
+  draw_fv::CColorBand* band = pic_->ColourBand;
+  ASSERT_NE(band, nullptr);
+  std::int32_t ax = draw_fv::kFirstSwatchX + 4 * draw_fv::kSwatchW + 5, ay = 10;
+  band->ConvertToAbs(ax, ay);
+  const TPoint at{ax - win_->Rect.x, ay - win_->Rect.y};
+  const auto doubleClick = [&] {
+    Script([&] { vtest::MousePress(win_, at.x, at.y); }, {[&] { vtest::MouseRelease(win_, at.x, at.y); }});
+    Script([&] { vtest::DoubleClickPress(win_, at.x, at.y); }, {[&] { vtest::MouseRelease(win_, at.x, at.y); }});
+  };
+  // A colour taken in the dialog: the entry holds it (its flag kept) and
+  // it is the ink of the drawing and of the selection.
+  const sk_cnst::TPaletteEntry before = pic_->Palette[4];
+  ColourAnswers("#123456\n");
+  doubleClick();
+  EXPECT_EQ(pic_->Palette[4].Color, vgr::MakeRGB(0x12, 0x34, 0x56));
+  EXPECT_EQ(pic_->Palette[4].Flag, before.Flag);
+  EXPECT_EQ(box->Attributes.InkColor, vgr::MakeRGB(0x12, 0x34, 0x56));
+  EXPECT_EQ(band->InkColour, vgr::MakeRGB(0x12, 0x34, 0x56));
+  // Cancelled: the entry stays and is still picked.
+  pic_->Palette[4].Color = vgr::MakeRGB(1, 2, 3);
+  ColourAnswers("cancel\n");
+  doubleClick();
+  EXPECT_EQ(pic_->Palette[4].Color, vgr::MakeRGB(1, 2, 3));
+  EXPECT_EQ(box->Attributes.InkColor, vgr::MakeRGB(1, 2, 3));
+  // A single press opens no dialog: the script's answer is left.
+  ColourAnswers("#FFFFFF\n");
+  Script([&] { vtest::MousePress(win_, at.x, at.y); }, {[&] { vtest::MouseRelease(win_, at.x, at.y); }});
+  EXPECT_EQ(pic_->Palette[4].Color, vgr::MakeRGB(1, 2, 3));
+
+  // "Editace..." in the palette window: the colour under choice edited,
+  // then sent; cancelled, the unchanged colour is sent all the same.
+  Command(dv_sketch::cmShowPalette);
+  draw_fv::CPaletteWindow* palette = pic_->ColourPalette;
+  ASSERT_NE(palette, nullptr);
+  const auto edit = [&] {
+    vcore::TEvent e;
+    e.Kind = vcore::evCommand;
+    e.Code = palette->EditButton->Command;
+    palette->ReceiveEvent(&e);
+    EXPECT_EQ(e.Kind, 0u);
+  };
+  palette->Field->Selected = vgr::MakeRGB(200, 0, 0);
+  palette->Field->LeftButton = 1;
+  ColourAnswers("#00FF00\n");
+  edit();
+  EXPECT_EQ(palette->Field->Selected, vgr::MakeRGB(0, 255, 0));
+  EXPECT_EQ(box->Attributes.InkColor, vgr::MakeRGB(0, 255, 0));
+  box->Attributes.InkColor = 0;
+  ColourAnswers("cancel\n");
+  edit();
+  EXPECT_EQ(palette->Field->Selected, vgr::MakeRGB(0, 255, 0));
+  EXPECT_EQ(box->Attributes.InkColor, vgr::MakeRGB(0, 255, 0));
+  unsetenv("QK_DIALOG_ANSWERS");
 }
 
 TEST_F(Commands, PageSetupKeepsEveryObjectInPlace) {

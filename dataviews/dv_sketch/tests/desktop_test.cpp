@@ -4,12 +4,15 @@
 // output whenever they change; the test draws, selects, moves, groups,
 // deletes and types, zooms through the tool box, opens the point menu and
 // copies between two drawings in the real windows with real X input, and
-// reads the results from that output.
+// reads the results from that output. A drawing copied in one program is
+// pasted in another, and a double click on the colour band opens the
+// colour dialog.
 #include <gtest/gtest.h>
 
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,11 +21,14 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "desktop_fixture.h"
+#include "dv_sketch/draw_fv.h"
 #include "dv_sketch/draw_obj.h"
 #include "dv_sketch/draw_pro.h"
 #include "dv_sketch/dv_sketch.h"
+#include "dv_sketch/sk_cnst.h"
 #include "qk/cp1250.h"
 #include "views/vdata.h"
 #include "views/view.h"
@@ -43,6 +49,8 @@ constexpr char kSecondTitle[] = "Second sketch";
 constexpr char kSecondPlaced[] = "second placed";
 constexpr char kSecondObjects[] = "second ";
 constexpr char kZoomButton[] = "zoom button";
+constexpr char kEmpty[] = "empty";
+constexpr char kBandPlaced[] = "colour band at";
 
 void DescribeObject(std::ostringstream& s, draw_obj::CDrawingObject* o) {
   s << " " << std::hex << int(o->Kind) << std::dec << "@" << draw_pro::RelCoord(o->X, 0) << ","
@@ -77,8 +85,8 @@ std::string Describe(dv_sketch::CPicture& p) {
                    ? static_cast<draw_obj::CGroupObject*>(p.Selected)->MemberCount()
                    : 1;
   s << " selected " << selected;
-  char scale[32];
-  std::snprintf(scale, sizeof scale, " scale %.2f", p.ScaleX);
+  char scale[48];
+  std::snprintf(scale, sizeof scale, " scale %.2f ink %06X", p.ScaleX, static_cast<unsigned>(p.Attributes.InkColor));
   s << scale;
   return s.str();
 }
@@ -112,13 +120,13 @@ dv_sketch::CPicture* NewDrawing(vdata::CDataViewBase& registry, bool boxes) {
 // The program's other part: an editable drawing with two boxes (and, with
 // "polyline", a polyline of three points), the tool of the argument
 // chosen, open until it is ended; with "two" a second, empty drawing in a
-// window of its own beside it.
+// window of its own beside it; with "empty" the drawing alone, no boxes.
 int ShowSketch(std::uint8_t tool, const std::string& extra) {
   if (!view::Init_()) return 2;
   dv_sketch::Init_();
   vdata::CDataViewBase registry;
   registry.Scan(QK_RUN_DIR);
-  dv_sketch::CPicture* p = NewDrawing(registry, true);
+  dv_sketch::CPicture* p = NewDrawing(registry, extra != kEmpty);
   if (p == nullptr) return 3;
   if (extra == kPolyline) {
     auto* o = static_cast<draw_obj::CPointListObject*>(draw_obj::CreateObject(draw_obj::kPolyline));
@@ -153,6 +161,11 @@ int ShowSketch(std::uint8_t tool, const std::string& extra) {
     std::int32_t x2 = 0, y2 = 0;
     second->PosInTop(x2, y2);
     std::printf("%s %d %d\n", kSecondPlaced, x2, y2);
+  }
+  if (p->ColourBand != nullptr && p->ColourBand->IsVisible()) {
+    std::int32_t bx = 0, by = 0;
+    p->ColourBand->PosInTop(bx, by);
+    std::printf("%s %d %d\n", kBandPlaced, bx, by);
   }
   // The zoom button of the tool box, in the window.
   if (p->FriendToolBox != nullptr)
@@ -221,7 +234,9 @@ class SketchDesktop : public desktop::CDesktopTest {
       X0 = g->X + vx;
       Y0 = g->Y + vy;
     }
-    EXPECT_TRUE(p.WaitOutput(std::string(kObjects) + " 21@50,50,100,80 21@250,50,100,80")) << p.Out();
+    EXPECT_TRUE(p.WaitOutput(extra == kEmpty ? std::string(kObjects) + " selected 0"
+                                             : std::string(kObjects) + " 21@50,50,100,80 21@250,50,100,80"))
+        << p.Out();
     return p;
   }
   bool Drag(int x0, int y0, int x1, int y1) { return X.Drag(X0 + x0, Y0 + y0, X0 + x1, Y0 + y1); }
@@ -350,6 +365,47 @@ TEST_P(SketchDesktop, CopyAndPasteBetweenTwoDrawings) {
   ASSERT_TRUE(X.Click(g->X + sx + 300, g->Y + sy + 250));
   ASSERT_TRUE(X.Key("ctrl+v"));
   EXPECT_TRUE(p.WaitOutput(std::string(kSecondObjects) + kObjects + " 21@50,50,100,80 selected 1")) << p.Out();
+  p.Signal(SIGTERM);
+}
+
+TEST_P(SketchDesktop, ADrawingCopiedInOneProgramIsPastedInAnother) {
+  desktop::CProgram& source = Open(dv_sketch::kPointerTool);
+  ASSERT_TRUE(Click(51, 70));
+  EXPECT_TRUE(source.WaitOutput("21@250,50,100,80 selected 1")) << source.Out();
+  ASSERT_TRUE(X.Key("ctrl+c"));
+  // The other program, with an empty drawing of its own.
+  desktop::CProgram& target = Open(dv_sketch::kPointerTool, kEmpty);
+  ASSERT_TRUE(Click(300, 250));
+  ASSERT_TRUE(X.Key("ctrl+v"));
+  EXPECT_TRUE(target.WaitOutput(std::string(kObjects) + " 21@50,50,100,80 selected 1")) << target.Out() << target.Err();
+  source.Signal(SIGTERM);
+  target.Signal(SIGTERM);
+}
+
+TEST_P(SketchDesktop, ADoubleClickOnTheColourBandOpensTheColourDialog) {
+  desktop::CProgram& p = Open(dv_sketch::kPointerTool);
+  ASSERT_TRUE(p.WaitOutput(kBandPlaced)) << p.Out();
+  const auto [bx, by] = NumbersAfter(p.Out(), kBandPlaced);
+  const int x = WinX + bx + draw_fv::kFirstSwatchX + 2 * draw_fv::kSwatchW + draw_fv::kSwatchW / 2;
+  const int y = WinY + by + draw_fv::kBandHeight / 2;
+  const std::vector<desktop::TWindow> before = X.FindWindows("", p.Pid());
+  ASSERT_TRUE(X.DoubleClick(x, y));
+  // The colour dialog is a window of its own; Escape closes it, and the
+  // entry is picked as the ink all the same.
+  desktop::TWindow dialog = 0;
+  for (int i = 0; i < 100 && dialog == 0; ++i) {
+    for (desktop::TWindow w : X.FindWindows("", p.Pid()))
+      if (std::find(before.begin(), before.end(), w) == before.end()) dialog = w;
+    if (dialog == 0) usleep(100000);
+  }
+  ASSERT_NE(dialog, 0u) << p.Err();
+  usleep(300000);
+  X.Activate(dialog);
+  ASSERT_TRUE(X.Key("Escape"));
+  char ink[16];
+  const sk_cnst::TPaletteEntry& entry = sk_cnst::DefaultPalette[2];
+  std::snprintf(ink, sizeof ink, "ink %06X", static_cast<unsigned>(entry.Color));
+  EXPECT_TRUE(p.WaitOutput(ink)) << p.Out();
   p.Signal(SIGTERM);
 }
 

@@ -3,13 +3,18 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QString>
 
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "qk/cp1250.h"
+#include "views/vgdi.h"
 #include "views/view.h"
 #include "views/vtest.h"
 #include "w32/clipboard.h"
@@ -86,6 +91,82 @@ TEST_F(Clipboard, TextPublishedFromAnotherThreadReachesQt) {
   worker.join();
   const QString want = QString::fromUtf8("Zpráva z vlákna");
   EXPECT_TRUE(vtest::PumpUntil([&] { return QGuiApplication::clipboard()->text() == want; }));
+}
+
+// Puts blocks of formats on the w32 clipboard in one change.
+void PutW32Blocks(const std::vector<std::pair<w32::UINT, std::string>>& blocks) {
+  ASSERT_TRUE(w32::OpenClipboard(nullptr));
+  ASSERT_TRUE(w32::EmptyClipboard());
+  for (const auto& [format, bytes] : blocks) {
+    w32::HGLOBAL mem = w32::GlobalAlloc(w32::GHND, bytes.size());
+    std::memcpy(w32::GlobalLock(mem), bytes.data(), bytes.size());
+    w32::GlobalUnlock(mem);
+    ASSERT_NE(nullptr, w32::SetClipboardData(format, mem));
+  }
+  ASSERT_TRUE(w32::CloseClipboard());
+}
+
+std::string W32Block(w32::UINT format) {
+  std::string out = "(none)";
+  if (!w32::OpenClipboard(nullptr)) return "(not opened)";
+  if (w32::HGLOBAL mem = w32::GetClipboardData(format)) {
+    out.assign(static_cast<const char*>(w32::GlobalLock(mem)), w32::GlobalSize(mem));
+    w32::GlobalUnlock(mem);
+  }
+  w32::CloseClipboard();
+  return out;
+}
+
+// The data of a private registered-format type on Qt's clipboard, found
+// by the format's name within the type.
+QByteArray QtBlockNamed(const std::string& name) {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (!data) return {};
+  const QString hex = QString::fromLatin1(QByteArray(name.data(), static_cast<qsizetype>(name.size())).toHex());
+  for (const QString& type : data->formats())
+    if (type.endsWith("." + hex)) return data->data(type);
+  return {};
+}
+
+TEST_F(Clipboard, RegisteredBlocksTextAndPictureTravelTogether) {
+  const w32::UINT drawing = w32::RegisterClipboardFormatA("Views test drawing");
+  const std::string bytes("\x00\x01kresba\xFF", 9);
+  const QImage picture = [] {
+    QImage i(2, 2, QImage::Format_RGB32);
+    i.fill(qRgb(1, 2, 3));
+    return i;
+  }();
+  const std::vector<std::uint8_t> dib = w32::PackedBitmapOfImage(picture);
+  // One copy of text, picture and a drawing: Qt's clipboard holds all three.
+  PutW32Blocks({{w32::CF_TEXT, std::string("Čerpadlo"_cz) + '\0'},
+                {w32::CF_DIB, std::string(dib.begin(), dib.end())},
+                {drawing, bytes}});
+  EXPECT_TRUE(vtest::PumpUntil([&] { return !QtBlockNamed("VIEWS TEST DRAWING").isEmpty(); }));
+  EXPECT_EQ(QtBlockNamed("VIEWS TEST DRAWING"), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("Čerpadlo"));
+  EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(2, 2));
+  // This process still pastes its own drawing.
+  EXPECT_EQ(W32Block(drawing), bytes);
+
+  // Another program of the system copies a table and a text: the drawing
+  // is gone, the table is offered under this process's number of its name.
+  auto* other = new QMimeData;
+  other->setText("jiný program");
+  const std::string tableName = "VIEWS TEST TABLE";
+  other->setData("application/x-qk-clipboard-format." +
+                     QString::fromLatin1(QByteArray(tableName.data(), static_cast<qsizetype>(tableName.size())).toHex()),
+                 QByteArray("tabulka"));
+  other->setData("application/x-qk-clipboard-format.zz", QByteArray("bad name"));
+  QGuiApplication::clipboard()->setMimeData(other);
+  const w32::UINT table = w32::RegisterClipboardFormatA("views test table");
+  EXPECT_TRUE(w32::IsClipboardFormatAvailable(table));
+  EXPECT_FALSE(w32::IsClipboardFormatAvailable(drawing));
+  EXPECT_EQ(W32Block(table), "tabulka");
+  EXPECT_EQ(W32Text(w32::CF_UNICODETEXT), "jiný program");
+
+  // A plain text of another program: no registered block is left.
+  QGuiApplication::clipboard()->setText("jen text");
+  EXPECT_FALSE(w32::IsClipboardFormatAvailable(table));
 }
 
 }  // namespace clipboard_tests

@@ -40,10 +40,16 @@ std::optional<std::thread::id> g_opener;
 std::vector<std::string> g_formatNames;
 bool g_changed = false;
 
+// Held while a change is handed to the hooks: publications of two threads
+// never interleave.
+std::mutex g_publishMutex;
+
 std::atomic<bool (*)(std::u16string*)> g_fetch{nullptr};
 std::atomic<void (*)(const WCHAR*, std::size_t)> g_publish{nullptr};
 std::atomic<bool (*)(std::vector<unsigned char>*)> g_fetchDib{nullptr};
 std::atomic<void (*)(const void*, std::size_t)> g_publishDib{nullptr};
+std::atomic<bool (*)(std::vector<ClipboardFormatBlock>*)> g_fetchFormats{nullptr};
+std::atomic<void (*)(const ClipboardFormatBlock*, std::size_t)> g_publishFormats{nullptr};
 
 Block* FindBlock(HGLOBAL mem) {
   auto it = g_blocks.find(reinterpret_cast<std::uintptr_t>(mem));
@@ -109,6 +115,66 @@ std::optional<std::u16string> TextLocked() {
   if (const Block* w = FormatBlockLocked(CF_UNICODETEXT)) return TextOf<WCHAR>(*w);
   if (const Block* a = FormatBlockLocked(CF_TEXT)) return Cp1250ToUtf16(TextOf<char>(*a));
   return std::nullopt;
+}
+
+
+bool IsRegistered(UINT format) { return format >= kFirstRegisteredFormat; }
+
+// A format name as it is kept: case does not count.
+std::string NameKey(std::string name) {
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return name;
+}
+
+// The number of a name in capitals, registered when new; 0 when the range
+// is used up.
+UINT RegisterLocked(const std::string& key) {
+  for (std::size_t i = 0; i < g_formatNames.size(); ++i)
+    if (g_formatNames[i] == key) return kFirstRegisteredFormat + static_cast<UINT>(i);
+  if (g_formatNames.size() > kLastRegisteredFormat - kFirstRegisteredFormat) return 0;
+  g_formatNames.push_back(key);
+  return kFirstRegisteredFormat + static_cast<UINT>(g_formatNames.size() - 1);
+}
+
+// The clipboard's blocks of registered formats, by name, in format order.
+std::vector<ClipboardFormatBlock> RegisteredBlocksLocked() {
+  std::vector<ClipboardFormatBlock> out;
+  for (const auto& [format, value] : g_formats) {
+    if (!IsRegistered(format)) continue;
+    const std::size_t index = format - kFirstRegisteredFormat;
+    auto b = g_blocks.find(value);
+    if (index >= g_formatNames.size() || b == g_blocks.end()) continue;
+    out.push_back({g_formatNames[index], b->second.bytes});
+  }
+  return out;
+}
+
+// The desktop's blocks of registered formats take the place of this
+// layer's (a name that is empty or cannot be registered is left out).
+void TakeRegisteredBlocksLocked(std::vector<ClipboardFormatBlock>& blocks) {
+  std::vector<UINT> mine;
+  for (const auto& [format, value] : g_formats)
+    if (IsRegistered(format)) mine.push_back(format);
+  for (UINT format : mine)
+    ReleaseFormatLocked(format);
+  for (ClipboardFormatBlock& block : blocks) {
+    const std::string key = NameKey(block.name);
+    const UINT format = key.empty() ? 0 : RegisterLocked(key);
+    if (format == 0) continue;
+    ReleaseFormatLocked(format);
+    const std::uintptr_t value = NewBlockLocked(0);
+    g_blocks[value].bytes = std::move(block.bytes);
+    g_blocks[value].onClipboard = true;
+    g_formats[format] = value;
+  }
+}
+
+bool SameBlocks(const std::vector<ClipboardFormatBlock>& a, const std::vector<ClipboardFormatBlock>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].name != b[i].name || a[i].bytes != b[i].bytes) return false;
+  return true;
 }
 
 } // namespace
@@ -219,12 +285,20 @@ BOOL OpenClipboard(HWND) {
       }
     }
   }
+  if (auto fetchFormats = g_fetchFormats.load()) {
+    std::vector<ClipboardFormatBlock> blocks;
+    if (fetchFormats(&blocks)) {
+      std::lock_guard<std::mutex> lock(g_mutex);
+      if (!SameBlocks(RegisteredBlocksLocked(), blocks)) TakeRegisteredBlocksLocked(blocks);
+    }
+  }
   return 1;
 }
 
 BOOL CloseClipboard() {
   std::optional<std::u16string> text;
   std::optional<std::vector<unsigned char>> dib;
+  std::vector<ClipboardFormatBlock> registered;
   bool changed;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -234,9 +308,11 @@ BOOL CloseClipboard() {
     if (changed) {
       text = TextLocked();
       if (const Block* b = FormatBlockLocked(CF_DIB)) dib = b->bytes;
+      registered = RegisteredBlocksLocked();
     }
   }
   if (changed) {
+    std::lock_guard<std::mutex> publishing(g_publishMutex);
     if (auto publish = g_publish.load()) {
       if (text)
         publish(text->c_str(), text->size());
@@ -249,6 +325,7 @@ BOOL CloseClipboard() {
       else
         publishDib(nullptr, 0);
     }
+    if (auto publishFormats = g_publishFormats.load()) publishFormats(registered.data(), registered.size());
   }
   return 1;
 }
@@ -328,23 +405,17 @@ UINT RegisterClipboardFormatA(const char* name) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  std::string key(name);
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string key = NameKey(name);
   std::lock_guard<std::mutex> lock(g_mutex);
-  for (std::size_t i = 0; i < g_formatNames.size(); ++i)
-    if (g_formatNames[i] == key) return kFirstRegisteredFormat + static_cast<UINT>(i);
-  if (g_formatNames.size() > kLastRegisteredFormat - kFirstRegisteredFormat) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return 0;
-  }
-  g_formatNames.push_back(key);
-  return kFirstRegisteredFormat + static_cast<UINT>(g_formatNames.size() - 1);
+  const UINT format = RegisterLocked(key);
+  if (format == 0) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return format;
 }
 
 ClipboardHook SetClipboardHook(ClipboardHook hook) {
-  ClipboardHook old{g_fetch.exchange(hook.fetch), g_publish.exchange(hook.publish),
-                    g_fetchDib.exchange(hook.fetchDib), g_publishDib.exchange(hook.publishDib)};
+  ClipboardHook old{g_fetch.exchange(hook.fetch),           g_publish.exchange(hook.publish),
+                    g_fetchDib.exchange(hook.fetchDib),     g_publishDib.exchange(hook.publishDib),
+                    g_fetchFormats.exchange(hook.fetchFormats), g_publishFormats.exchange(hook.publishFormats)};
   return old;
 }
 

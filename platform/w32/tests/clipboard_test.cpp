@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "qk/cp1250.h"
 #include "w32/errors.h"
@@ -179,6 +180,90 @@ TEST_F(Clipboard, HookConnectsADesktopClipboard) {
   EXPECT_EQ(GetText<char>(CF_TEXT), "");
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT)) << "an empty desktop clipboard empties ours";
   g_desktopHasText = false;
+}
+
+// The desktop of the next test: the registered blocks another program
+// published, whether it answers, and what this process published.
+std::vector<ClipboardFormatBlock> g_desktopBlocks;
+bool g_desktopAnswers = false;
+std::vector<ClipboardFormatBlock> g_publishedBlocks;
+int g_formatPublications = 0;
+
+// A block of a format on the clipboard, put as applications do.
+void PutBlock(UINT format, const std::string& bytes) {
+  HGLOBAL mem = GlobalAlloc(GHND, bytes.size());
+  ASSERT_NE(mem, nullptr);
+  std::memcpy(GlobalLock(mem), bytes.data(), bytes.size());
+  GlobalUnlock(mem);
+  ASSERT_EQ(SetClipboardData(format, mem), mem);
+}
+
+std::string BlockOf(UINT format) {
+  std::string out = "(none)";
+  if (!OpenClipboard(nullptr)) return "(not opened)";
+  if (HGLOBAL h = GetClipboardData(format)) {
+    out.assign(static_cast<const char*>(GlobalLock(h)), GlobalSize(h));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return out;
+}
+
+TEST_F(Clipboard, RegisteredFormatsTravelByNameThroughTheHook) {
+  ClipboardHook hook{nullptr, nullptr};
+  hook.fetchFormats = [](std::vector<ClipboardFormatBlock>* blocks) {
+    if (!g_desktopAnswers) return false;
+    *blocks = g_desktopBlocks;
+    return true;
+  };
+  hook.publishFormats = [](const ClipboardFormatBlock* blocks, std::size_t count) {
+    ++g_formatPublications;
+    g_publishedBlocks.assign(blocks, blocks + count);
+  };
+  SetClipboardHook(hook);
+  g_formatPublications = 0;
+  const UINT drawing = RegisterClipboardFormatA("Hook drawing");
+  const UINT table = RegisterClipboardFormatA("Hook table");
+  // A copy publishes every registered block under its name, the text and
+  // standard formats not among them.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  ASSERT_TRUE(EmptyClipboard());
+  PutBlock(drawing, std::string("\x01\x00\xFFkresba", 9));
+  PutBlock(table, "tabulka");
+  PutBlock(CF_DIB, "dib");
+  ASSERT_TRUE(CloseClipboard());
+  EXPECT_EQ(g_formatPublications, 1);
+  ASSERT_EQ(g_publishedBlocks.size(), 2u);
+  EXPECT_EQ(g_publishedBlocks[0].name, "HOOK DRAWING");
+  EXPECT_EQ(std::string(g_publishedBlocks[0].bytes.begin(), g_publishedBlocks[0].bytes.end()),
+            std::string("\x01\x00\xFFkresba", 9));
+  EXPECT_EQ(g_publishedBlocks[1].name, "HOOK TABLE");
+  // Reading publishes nothing; a desktop that keeps quiet leaves ours.
+  EXPECT_EQ(BlockOf(table), "tabulka");
+  EXPECT_EQ(g_formatPublications, 1);
+
+  // Another program's blocks replace ours when the clipboard opens: a name
+  // known here keeps its number, a new name is registered (case does not
+  // count), and ours that the desktop lacks are gone.
+  g_desktopAnswers = true;
+  g_desktopBlocks = {{"hook drawing", {'x', 'y'}}, {"HOOK NEW FORMAT", {'n'}}, {"", {'e'}}};
+  EXPECT_EQ(BlockOf(drawing), "xy");
+  EXPECT_FALSE(IsClipboardFormatAvailable(table));
+  const UINT fresh = RegisterClipboardFormatA("Hook new format");
+  EXPECT_TRUE(IsClipboardFormatAvailable(fresh));
+  EXPECT_EQ(BlockOf(fresh), "n");
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB)) << "the picture is the picture hook's";
+  // The desktop emptied of them: none left here.
+  g_desktopBlocks.clear();
+  EXPECT_EQ(BlockOf(drawing), "(none)");
+  EXPECT_FALSE(IsClipboardFormatAvailable(fresh));
+  // Emptied here: an empty publication.
+  g_desktopAnswers = false;
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  ASSERT_TRUE(EmptyClipboard());
+  ASSERT_TRUE(CloseClipboard());
+  EXPECT_EQ(g_formatPublications, 2);
+  EXPECT_TRUE(g_publishedBlocks.empty());
 }
 
 } // namespace

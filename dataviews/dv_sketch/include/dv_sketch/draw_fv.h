@@ -257,7 +257,7 @@ enum : std::uint32_t {
 class CColorBand : public view::CNodeView {
  public:
   dv_sketch::CPicture* Document = nullptr;
-  const sk_cnst::TPaletteEntry* Palette = nullptr;
+  sk_cnst::TPaletteEntry* Palette = nullptr;  // the document's, edited in place
   std::int32_t First = 0;
   vgr::TColor InkColour = 0;
   vgr::TColor PaperColour = 0xFFFFFF;
@@ -266,9 +266,10 @@ class CColorBand : public view::CNodeView {
 
   ~CColorBand() override;
   // The rectangle's height becomes 20; the four buttons are made.
-  void Init(const vcore::TRect& rect, dv_sketch::CPicture* document, const sk_cnst::TPaletteEntry* palette);
+  void Init(const vcore::TRect& rect, dv_sketch::CPicture* document, sk_cnst::TPaletteEntry* palette);
   // The scroll commands; a press on a swatch picks its entry (an index
-  // past the palette picks nothing).
+  // past the palette picks nothing); a left double click opens the colour
+  // dialog on the entry first, whatever it answers the entry is picked.
   void ReceiveEvent(vcore::TEvent* event) override;
   // First is kept where a full band still ends at the last entry.
   void NewRect(const vcore::TRect& rect) override;
@@ -314,7 +315,9 @@ class CColorField : public view::CView {
 };
 
 // The floating palette window "Paleta": the colour field and the button
-// "Editace...". Its close box asks the document to hide it (1276).
+// "Editace...", which opens the colour dialog on the colour under choice
+// and sends it (taken or not) to the document. Its close box asks the
+// document to hide it (1276).
 class CPaletteWindow : public vwin::CWindow {
  public:
   CColorField* Field = nullptr;

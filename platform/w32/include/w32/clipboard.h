@@ -3,9 +3,12 @@
 // The clipboard holds one global memory block per format. It works without
 // any GUI: the store lives in this process. The GUI layer connects it to
 // the desktop's clipboard through a hook (SetClipboardHook): the hook is
-// asked for the desktop's text when the clipboard is opened, and is given
-// the new text when a change is closed. Without a hook the clipboard is
-// private to the process.
+// asked for the desktop's text, picture and blocks of registered formats
+// when the clipboard is opened, and is given them when a change is closed,
+// so that another program of the system pastes what this one copied.
+// Registered formats travel by their names: their numbers belong to the
+// process that registered them. Without a hook the clipboard is private to
+// the process.
 //
 // Text formats are converted on demand, as the platform does it: a
 // clipboard holding CF_TEXT (code page 1250) also offers CF_UNICODETEXT
@@ -96,17 +99,32 @@ UINT RegisterClipboardFormatA(const char* name);
 // (empty when the desktop holds no text), or false to keep this layer's
 // contents. `publish` receives the text (UTF-16, with its length) after a
 // change has been closed; a null text means the clipboard was emptied.
-// Either may be null. The hooks are called without any lock of this layer
-// held. Answers the previous hook.
+// Either may be null. The hooks are called without the clipboard's lock
+// held; the publishing hooks of one change are called together under a
+// lock of their own, so two threads' publications never interleave (a
+// publishing hook must not close the clipboard). Answers the previous hook.
 // fetchDib and publishDib do the same for a packed bitmap (CF_DIB): fetchDib
 // answers true with the desktop's picture as a packed bitmap (empty when
 // it holds none), false to keep this layer's; publishDib receives the
 // clipboard's packed bitmap after a change (null when it holds none).
+// fetchFormats and publishFormats do the same for the blocks of registered
+// formats: fetchFormats answers true with the desktop's blocks (none when
+// it holds none), which then replace this layer's, false to keep this
+// layer's; publishFormats receives the clipboard's blocks after a change
+// (count 0 when it holds none). After a change the hooks are called in
+// the order publish, publishDib, publishFormats, so a desktop layer may
+// take the last as the end of one publication.
+struct ClipboardFormatBlock {
+  std::string name;  // as registered, in capitals
+  std::vector<unsigned char> bytes;
+};
 struct ClipboardHook {
   bool (*fetch)(std::u16string* text);
   void (*publish)(const WCHAR* text, std::size_t length);
   bool (*fetchDib)(std::vector<unsigned char>* dib) = nullptr;
   void (*publishDib)(const void* dib, std::size_t size) = nullptr;
+  bool (*fetchFormats)(std::vector<ClipboardFormatBlock>* blocks) = nullptr;
+  void (*publishFormats)(const ClipboardFormatBlock* blocks, std::size_t count) = nullptr;
 };
 ClipboardHook SetClipboardHook(ClipboardHook hook);
 
