@@ -1,18 +1,68 @@
-// The document dialogs' entry points and the runner behind them (the
-// built-in one answers Cancel until the dialogs are built).
+// The document dialogs' entry points and the runner behind them: the
+// built-in one opens the dialog over the document's window.
 #include "dv_sketch/draw_db.h"
 
+#include "dv_sketch/draw_db_dialogs.h"
+
 #include "dv_sketch/dv_sketch.h"
+#include <algorithm>
+
 #include "views/vcore.h"
+#include "views/vview.h"
 
 namespace draw_db {
 
 namespace {
 
-std::uint32_t CancelRunner(TDialogRequest&) { return vcore::cmCancel; }
+// The dialogs open at the document's top left corner (their own size).
+constexpr vcore::TRect kAtTheDocument{0, 0, 0, 0};
+
+// Runs a built dialog modally from the document and ends it.
+std::uint32_t RunBuilt(dv_sketch::CPicture& d, CDocumentDialog& dialog, std::uint32_t mode) {
+  const std::uint32_t answer = d.RunModal(&dialog, mode);
+  dialog.Done();
+  return answer;
+}
+
+std::uint32_t BuiltInRunner(TDialogRequest& r) {
+  if (r.Document == nullptr) return vcore::cmCancel;
+  dv_sketch::CPicture& d = *r.Document;
+  const vcore::TRect& at = kAtTheDocument;
+  switch (r.Which) {
+    case TDialog::Scale: {
+      if (r.Percent == nullptr) break;
+      std::uint32_t percent = static_cast<std::uint32_t>(std::max(*r.Percent, 1));
+      CScaleDialog dialog;
+      dialog.Init(at, &percent);
+      const std::uint32_t answer = RunBuilt(d, dialog, view::rmAsIs);
+      if (answer == vcore::cmOK) *r.Percent = static_cast<std::int32_t>(percent);
+      return answer;
+    }
+    case TDialog::VertexCount: {
+      if (r.Vertices == nullptr) break;
+      CVertexCountDialog dialog;
+      dialog.Init(at, r.Vertices);
+      return RunBuilt(d, dialog, view::rmCenterScreen);
+    }
+    case TDialog::Units: {
+      if (r.Unit == nullptr) break;
+      CUnitsDialog dialog;
+      dialog.Init(at, r.Unit);
+      return RunBuilt(d, dialog, view::rmCenterScreen);
+    }
+    case TDialog::PrintOptions: {
+      if (r.PrintFit == nullptr || r.PrintTile == nullptr || r.PrintOverlap == nullptr) break;
+      CPrintDialog dialog;
+      dialog.Init(at, r.PrintFit, r.PrintTile, r.PrintOverlap, &d);
+      return RunBuilt(d, dialog, view::rmCenterScreen);
+    }
+    default: break;  // the colours, page setup, grid and coordinate dialogs are still to come
+  }
+  return vcore::cmCancel;
+}
 
 TDialogRunner& Runner() {
-  static TDialogRunner runner = CancelRunner;
+  static TDialogRunner runner = BuiltInRunner;
   return runner;
 }
 
@@ -26,7 +76,7 @@ std::uint32_t Run(TDialog which, dv_sketch::CPicture& d, TDialogRequest& r) {
 
 TDialogRunner SetDialogRunner(TDialogRunner runner) {
   const TDialogRunner old = Runner();
-  Runner() = runner != nullptr ? runner : CancelRunner;
+  Runner() = runner != nullptr ? runner : BuiltInRunner;
   return old;
 }
 

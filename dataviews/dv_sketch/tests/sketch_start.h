@@ -1,18 +1,23 @@
 // The start of every drawing test suite: a settings folder of the run's
-// own, the framework and the library started once; and a drawing's
-// picture as it paints itself on a white image of its size.
+// own, the framework and the library started once, and the document
+// dialogs answering Cancel at once (a suite that drives the real dialogs
+// or scripts their answers puts its own runner); and a drawing's picture
+// as it paints itself on a white image of its size.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <QImage>
 
+#include "dv_sketch/draw_db.h"
 #include "dv_sketch/dv_sketch.h"
+#include "views/vcore.h"
 #include "views/vgr.h"
 #include "views/view.h"
 
@@ -25,6 +30,7 @@ inline void StartSketchSuite() {
   setenv("QK_HOME", home.c_str(), 1);
   ASSERT_TRUE(view::Init_());
   Init_();
+  draw_db::SetDialogRunner([](draw_db::TDialogRequest&) -> std::uint32_t { return vcore::cmCancel; });
 }
 
 inline QImage Painted(CPicture& p) {

@@ -6,10 +6,12 @@
 //
 // A request names the document and the values the dialog edits; a dialog
 // that answers OK (vcore::cmOK) has written them, any other answer leaves
-// them as they were. The dialogs are not part of this build yet: the
-// built-in runner answers Cancel (vcore::cmCancel) and changes nothing. A
-// host or test may put a runner of its own in its place (SetDialogRunner;
-// null: the built-in one again).
+// them as they were. The built-in runner opens the dialogs of
+// draw_db_dialogs.h over the document (the scale, vertex count, units and
+// print options; the colours, page setup, grid and coordinate dialogs are
+// not built yet and answer Cancel, vcore::cmCancel). A host or test may
+// put a runner of its own in its place (SetDialogRunner; null: the
+// built-in one again).
 //
 // Ownership: the request points at the caller's values for the time of
 // the call. Threads: the GUI thread only. Errors: none; a runner's answer
