@@ -55,12 +55,6 @@ void Key(double stampDate, std::uint32_t timeCode, std::uint8_t (&key)[kKeyBytes
   }
 }
 
-// The kinds whose code the library computes (none for 3, 6 and 8).
-bool HasCode(std::uint32_t kind) {
-  return kind >= utilkit::kCipherKindFirst && kind <= utilkit::kCipherKindLast && kind != 3 && kind != 6 &&
-         kind != 8;
-}
-
 void Warn(view::CEventHandler* owner, const char* line1, const char* line2) {
   vdlg::DoMessageBox(owner, dv_grid_::_Warning, line1, line2, nullptr, vdlg::mbOK, vdlg::miExclamation);
 }
@@ -163,6 +157,12 @@ bool ScriptedFields(std::initializer_list<std::pair<const char*, vcont::CEditBox
 
 }  // namespace
 
+// The kinds whose code the library computes (none for 3, 6 and 8).
+bool HasCheckCode(std::uint32_t kind) {
+  return kind >= utilkit::kCipherKindFirst && kind <= utilkit::kCipherKindLast && kind != 3 && kind != 6 &&
+         kind != 8;
+}
+
 void Wipe(char* p, std::size_t n) {
   volatile char* v = p;
   for (std::size_t i = 0; i < n; ++i) v[i] = 0;
@@ -176,7 +176,7 @@ void Wipe(std::string& s) {
 bool CheckValue(std::uint32_t checkKind, double stampDate, std::uint32_t timeCode, const char* password,
                 std::uint32_t& value) {
   value = 0;
-  if (!HasCode(checkKind)) return false;
+  if (!HasCheckCode(checkKind)) return false;
   std::uint8_t key[kKeyBytes];
   Key(stampDate, timeCode, key);
   std::string p = Counted(password);
@@ -374,6 +374,16 @@ void WriteLayerLock(const TLayerLock& lock, std::uint8_t* bytes) {
     Set(e + 1, lock.layers[n].length);
     Set(e + 5, lock.layers[n].check);
   }
+}
+
+bool AnyLayerPassword(const TLayerLock& lock) {
+  for (const TLayerLockEntry& e : lock.layers)
+    if (e.locked && e.length != 0) return true;
+  return false;
+}
+
+void EnsureCheckKind(TLayerLock& lock) {
+  if (!sw_dlg::HasCheckCode(lock.checkKind)) lock.checkKind = kCheckKindDefault;
 }
 
 }  // namespace gr_dta

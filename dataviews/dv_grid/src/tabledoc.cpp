@@ -279,7 +279,11 @@ bool CTableView::Open(std::uint32_t high, const char* name, std::uint32_t errHig
   InitExpression();
   // An imported table brings its formulas without their results.
   if (!native) Expression.EvaluateAll();
-  StampDocRec();
+  // A stamp that keys a layer's password stays, or the layer could not be
+  // released again.
+  gr_dta::TLayerLock locks{};
+  if (PDocRec != nullptr) gr_dta::ReadLayerLock(PDocRec, locks);
+  if (!gr_dta::AnyLayerPassword(locks)) StampDocRec();
   CreateTitle();
   ShowLayerFrames();
   ShowCursorCell();
