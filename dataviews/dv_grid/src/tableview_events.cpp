@@ -2,7 +2,8 @@
 // and the subclass's codes first, the keys translated, the cursor keys,
 // typing into cells and the left button, then
 // the commands the view serves itself (undo and redo with their enabling,
-// clearing all layers, removing the user page breaks, the clipboard,
+// clearing all layers, the page breaks, the properties sheet, marking an
+// area on request, the clipboard,
 // sorting, find and replace); the rest goes on to the framework.
 #include "dv_grid/tableview.h"
 
@@ -125,6 +126,22 @@ void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
     case cmDeselect:
       DeselectArea();
       break;
+    case cmProperties:
+      PropertiesCommand();
+      break;
+    case cmMarkItem:
+      MarkItemCommand(static_cast<const std::int32_t*>(event->Data));
+      break;
+    case cmLayerAppended:
+      CalcPageBreaks(std::int32_t(event->Info));
+      break;
+    case cmAutoBreaks:
+      SetPageBreaks();
+      break;
+    case cmSetPageBreak:
+    case cmRemovePageBreak:
+      SetUserPageBreak(ActualRow, ActualCol, event->Code == cmSetPageBreak);
+      break;
     case cmRecalculate:
       Recalculate(true);
       break;
@@ -167,6 +184,11 @@ void CTableView::UndoCommand(bool redo) {
   if (PDTA == nullptr) return;
   if (redo) PDTA->Redo(&Expression);
   else PDTA->Undo(&Expression);
+  // The formulas follow the restored cells, and the cursor cell is read
+  // again.
+  if (AutoCalc) Recalculate(false);
+  DeselectArea();
+  GetElem();
   DisplayUpdate();
   if (PDTA->undoEnabled) UpdateUndoState(redo);
 }
@@ -191,6 +213,7 @@ void CTableView::ClearUserBreaks() {
   const bool cols = ColSize.ClrSeriesBit(0, ColSize.Count(), kUserBreakBit);
   const bool rows = RowSize.ClrSeriesBit(0, RowSize.Count(), kUserBreakBit);
   if (!cols && !rows) return;
+  CalcPageBreaks(ActualLayer);
   InvalidateView();
   Paint();
 }

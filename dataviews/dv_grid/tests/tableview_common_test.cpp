@@ -2,15 +2,19 @@
 // the layer ranges of the two print commands, the page breaks after the
 // printer set-up only while they are automatic, the about box's version
 // line, moving to a named cell, help for an embedded table, the layer lock
-// with its menu items, and "Uložit se zámkem..." ending in Save as with the
-// lock box.
+// with its menu items (a password lock across a file round trip), "Uložit
+// se zámkem..." ending in Save as with the lock box, and the properties
+// sheet marking the document only when a setting changed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "dlg_test.h"
+#include "dv_grid/dlg_sheets.h"
 #include "grid_test.h"
 #include "tableview_edit_fixture.h"
 
@@ -137,8 +141,7 @@ TEST_F(TableCommon, ALayerLockFollowsTheBoxAndACancelChangesNothing) {
   EXPECT_FALSE(menu_.IsEnabled(dv_grid::cmUnlockLayer));
   EXPECT_TRUE(v_->Editable);
   EXPECT_FALSE(v_->LayerLocked(1));
-  // Locked without a password (a new document's record has no check kind
-  // for one).
+  // Locked without a password.
   Answers({"", ""});
   Command(dv_grid::cmLockLayer);
   EXPECT_TRUE(v_->LayerLocked(1));
@@ -151,6 +154,49 @@ TEST_F(TableCommon, ALayerLockFollowsTheBoxAndACancelChangesNothing) {
   EXPECT_FALSE(v_->LayerLocked(1));
   EXPECT_TRUE(v_->Editable);
   EXPECT_TRUE(menu_.IsEnabled(dv_grid::cmLockLayer));
+}
+
+// A password lock on a new document, released in the same session and
+// again after the file was saved and opened on another day's stamp; a
+// wrong password keeps the layer locked.
+TEST_F(TableCommon, APasswordLayerLockUnlocksBeforeAndAfterAFileRoundTrip) {
+  MenuOf({dv_grid::cmLockLayer, dv_grid::cmUnlockLayer});
+  vtest::CFixedClock clock;
+  clock.At(2026, 3, 2, 9, 15, 20, 400);
+  v_->Clear();
+  Number(0, 0, 5);
+  const std::string password = "Vrstva-7";
+  auto lockWith = [&](const std::string& p) {
+    Answers({p, p});
+    Command(dv_grid::cmLockLayer);
+    ASSERT_TRUE(v_->LayerLocked(1));
+    ASSERT_FALSE(v_->Editable);
+  };
+  auto unlockWith = [&](const std::string& p) {
+    Answers({p});
+    Command(dv_grid::cmUnlockLayer);
+    return !v_->LayerLocked(1);
+  };
+  lockWith(password);
+  EXPECT_FALSE(unlockWith("Vrstva-8"));
+  EXPECT_TRUE(unlockWith(password));
+  EXPECT_TRUE(v_->Editable);
+
+  lockWith(password);
+  const std::string file = dir_.Path("layer_locked.TBW");
+  char err[256] = {};
+  ASSERT_TRUE(v_->Save(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+  // The document is opened again on another day.
+  std::uint8_t stamp[12];
+  std::memcpy(stamp, v_->PDocRec, sizeof stamp);
+  clock.At(2026, 7, 14, 17, 40, 5, 120);
+  ASSERT_TRUE(v_->Open(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+  ASSERT_TRUE(v_->LayerLocked(1));
+  EXPECT_FALSE(v_->Editable);
+  EXPECT_EQ(0, std::memcmp(stamp, v_->PDocRec, sizeof stamp)) << "the lock's stamp was kept";
+  EXPECT_FALSE(unlockWith("vrstva-7"));
+  EXPECT_TRUE(unlockWith(password));
+  EXPECT_TRUE(v_->Editable);
 }
 
 TEST_F(TableCommon, SaveWithLockEndsInSaveAsWithTheLockBox) {
@@ -171,6 +217,42 @@ TEST_F(TableCommon, SaveWithLockEndsInSaveAsWithTheLockBox) {
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("Heslo pro otev"), std::string::npos) << log;
   EXPECT_FALSE(std::ifstream(target).good());
+}
+
+}  // namespace
+
+}  // namespace dv_grid_edit
+
+namespace dv_grid_edit {
+
+namespace {
+
+// The properties sheet through the view: OK on an unchanged sheet keeps
+// the saved flag; the grid switched off on the grid page marks the
+// document, and the current layer's parameters take the grid.
+TEST_F(TableCommon, PropertiesMarkTheDocumentOnlyWhenASettingChanged) {
+  using Box = vtab::CTabDialogBox;
+  v_->PaintModified(false);
+  ASSERT_TRUE(v_->Saved);
+  const std::uint32_t unchanged = v_->PropertiesChecksum();
+  vtest::RunWithSteps<Box>([&] { Command(dv_grid::cmProperties); },
+                           {[](Box& box) { ASSERT_TRUE(vtest::ClickOn(box, box.OK)); }});
+  EXPECT_TRUE(v_->Saved);
+  EXPECT_EQ(unchanged, v_->PropertiesChecksum());
+  ASSERT_NE(0, v_->HGrid.shown);
+  vtest::RunWithSteps<Box>([&] { Command(dv_grid::cmProperties); },
+                           {[](Box& box) {
+                             auto& sheet = *static_cast<sw_dlg::CPropertiesTab*>(box.Tab);
+                             sheet.Pages->SelectPage(sw_dlg::ppGrid);
+                             auto* grid = static_cast<sw_dlg::CGridPane*>(sheet.Pages->Page(sw_dlg::ppGrid));
+                             dlgtest::Command(*grid, sw_dlg::cmGridNoLine);
+                             ASSERT_TRUE(vtest::ClickOn(box, box.OK));
+                           }});
+  EXPECT_FALSE(v_->Saved);
+  EXPECT_NE(unchanged, v_->PropertiesChecksum());
+  EXPECT_EQ(0, v_->HGrid.shown);
+  EXPECT_EQ(0, v_->HGridWidth);
+  EXPECT_EQ(0, v_->LayerParams.Layer(v_->ActualLayer).state.hGrid.shown);
 }
 
 }  // namespace

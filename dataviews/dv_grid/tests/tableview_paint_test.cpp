@@ -3,7 +3,8 @@
 // with page breaks, the marks, formula results; and the repaint proofs:
 // marks drawn twice restore the pixels, a shifted picture with its strip
 // equals a full repaint, a repainted cell clears what its old text
-// covered, a text from a scrolled-out cell, the typed entry's end.
+// covered (also when a procedure writes the cell through the host), a
+// text from a scrolled-out cell, the typed entry's end.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -282,6 +283,34 @@ TEST_F(TableRepaint, ARepaintedCellClearsTheCellsItsOldTextCovered) {
   std::int64_t differ = 0;
   EXPECT_TRUE(vtest::SameImage(repainted, Picture(), 0, 0.0, &differ)) << differ << " pixels";
 
+}
+
+// A procedure writes a short text over a text that ran over three
+// columns: the view repaints on its own what the old text covered, and the
+// picture as it stands equals a full repaint and its golden.
+TEST_F(TableRepaint, AHostWriteThatShrinksATextClearsAllItsColumns) {
+  Text(1, 0, "a text over three columns");
+  Picture();
+  std::int32_t first = 0, last = 0;
+  ASSERT_TRUE(v_->CalcElemCols(v_->ActualLayer, 1, 0, first, last));
+  ASSERT_EQ(2, last);
+  sw_expr::TValue value;
+  value.type = 10;
+  char shortText[256] = "x";
+  value.str = shortText;
+  ASSERT_TRUE(v_->PutValue(v_->ActualLayer, 1, 0, value));
+  const QImage after = Grab();
+  // Columns B and C of the row are as empty as those of the next row.
+  const std::int32_t y1 = v_->GetYPos(1), y2 = v_->GetYPos(2), h = y2 - y1;
+  const std::int32_t x = v_->GetXPos(1), w = v_->GetXPos(3) - x;
+  std::int64_t differ = 0;
+  EXPECT_TRUE(vtest::SameImage(after.copy(x, y1, w, h), after.copy(x, y2, w, h), 0, 0.0, &differ)) << differ;
+  EXPECT_TRUE(vtest::SameImage(after, Picture(), 0, 0.0, &differ)) << differ << " pixels";
+  Expect("host_shrunk_text", after);
+  // Emptied by a procedure: the one column it still had is cleared too.
+  value.type = 1;
+  ASSERT_TRUE(v_->PutValue(v_->ActualLayer, 1, 0, value));
+  EXPECT_TRUE(vtest::SameImage(Grab(), Picture(), 0, 0.0, &differ)) << differ << " pixels";
 }
 
 TEST_F(TableRepaint, ATextOfAScrolledOutCellIsStillPainted) {
