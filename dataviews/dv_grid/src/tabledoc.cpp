@@ -2,14 +2,16 @@
 // Save by name (the native table file or the import/export plug-in
 // grid_io, chosen by extension, plug-in format or signature), backups,
 // OpenDoc/SaveDoc/DocSize of the embedded form, the format queries, and
-// the data steps after a load (frames and sizes to the display, the
-// selection, formula links and the formula list, the document stamp,
-// frames shown on their layer).
+// the steps after a load (frames and sizes to the display, the layer's
+// scroll origin, the selection, the style box, formula links and the
+// formula list, the document stamp, the menu's marks and layer commands,
+// frames shown on their layer, the page breaks, the picture).
 //
 // A save never destroys the file it replaces: the image goes to a
 // temporary file beside the target, is flushed and read back in full, and
 // only then do the backups turn and the temporary file take the target's
 // name; a failure removes the temporary file alone.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -119,6 +121,20 @@ struct TPlugin {
     return module ? reinterpret_cast<TPluginCall>(w32::GetProcAddress(module, name)) : nullptr;
   }
 };
+
+// The layer commands of the menu and the layer bar for a table with
+// layers or without.
+void LayerMenu(CTableView& v, bool layered) {
+  if (v.PMenuBar != nullptr) {
+    if (layered) v.PMenuBar->Check(cmTable3D);
+    else v.PMenuBar->Uncheck(cmTable3D);
+    for (const std::uint32_t c : kLayerCommands) {
+      if (layered) v.PMenuBar->Enable(c);
+      else v.PMenuBar->Disable(c);
+    }
+  }
+  if (layered && v.PLayerBar != nullptr) v.PLayerBar->InvalidateView();
+}
 
 }  // namespace
 
@@ -266,15 +282,25 @@ bool CTableView::Open(std::uint32_t high, const char* name, std::uint32_t errHig
     return false;
   }
   const std::string id = DocumentId(file);
+  const bool autoBreaks = (PageBreaks & 1) != 0;
+  PaintViewSelectBorder(false);
   const bool native = IsNativeFile(file, id, errHigh, err);
   if (native) Clear();
   const bool ok = native ? OpenNative(file, errHigh, err) : ImportFile(file, errHigh, err);
-  if (!ok) return false;
+  if (!ok) {
+    PaintViewSelectBorder(true);
+    return false;
+  }
   InitViews();
   ActualLayer = 1;
   LayerParams.ActualLayers();
   SetLayerParams(ActualLayer);
+  // The layer's stored scroll origin, inside the table.
+  const sw_dlg::TLayerState& shown = LayerParams.Layer(ActualLayer).state;
+  NewLogPos({std::clamp(shown.firstCol, 0, std::max(Cols - 1, 0)), std::clamp(shown.firstRow, 0, std::max(Rows - 1, 0))});
+  UpdateScrollBars();
   InitBorderArea();
+  InitStyle();
   ResetFormulaResults();
   InitExpression();
   // An imported table brings its formulas without their results.
@@ -284,9 +310,24 @@ bool CTableView::Open(std::uint32_t high, const char* name, std::uint32_t errHig
   gr_dta::TLayerLock locks{};
   if (PDocRec != nullptr) gr_dta::ReadLayerLock(PDocRec, locks);
   if (!gr_dta::AnyLayerPassword(locks)) StampDocRec();
+  GetElem();
+  UpdateDocCommands();
   CreateTitle();
+  vdata::TLogCoord size;
+  CalcLogSize(Rect.w, Rect.h, size);
+  NewLogSize(size);
   ShowLayerFrames();
+  // Automatic page breaks, on before or in the file, are computed afresh.
+  if (autoBreaks || (PageBreaks & 1)) {
+    PageBreaks &= ~1u;
+    SetPageBreaks();
+  } else if (PMenuBar != nullptr) {
+    PMenuBar->Uncheck(cmAutoBreaks);
+  }
+  InvalidateView();
+  Paint();
   ShowCursorCell();
+  PaintViewSelectBorder(true);
   return true;
 }
 
@@ -547,6 +588,28 @@ void CTableView::ResetFormulaResults() {
   }
   PDTA->Pop2(saved);
 }
+
+void CTableView::InitStyle() {
+  if (PStyleCombo == nullptr || PDTA == nullptr || PDTA->styleList == nullptr) return;
+  PDTA->styleList->CopyToCombo(PStyleCombo);
+}
+
+void CTableView::UpdateDocCommands() {
+  if (PToolBox != nullptr && PEditLine != nullptr) {
+    DisplayELine();
+    PEditLine->InvalidateView();
+  }
+  // The print area's marks follow the layer (SetLayerParams).
+  if (PMenuBar != nullptr) {
+    if (AutoMove) PMenuBar->Check(cmAutoMove);
+    else PMenuBar->Uncheck(cmAutoMove);
+  }
+  if (Table3D) EnableLayerCommands();
+  else DisableLayerCommands();
+}
+
+void CTableView::EnableLayerCommands() { LayerMenu(*this, true); }
+void CTableView::DisableLayerCommands() { LayerMenu(*this, false); }
 
 void CTableView::ShowLayerFrames() {
   for (const auto& f : FrameList.Elements()) {

@@ -187,7 +187,6 @@ void CTableView::UndoCommand(bool redo) {
   // The formulas follow the restored cells, and the cursor cell is read
   // again.
   if (AutoCalc) Recalculate(false);
-  DeselectArea();
   GetElem();
   DisplayUpdate();
   if (PDTA->undoEnabled) UpdateUndoState(redo);

@@ -258,3 +258,52 @@ TEST_F(TableCommon, PropertiesMarkTheDocumentOnlyWhenASettingChanged) {
 }  // namespace
 
 }  // namespace dv_grid_edit
+
+namespace dv_grid_edit {
+
+namespace {
+
+// A document opened by file brings the view into its own state: its
+// start shown, the menu's marks and layer commands (a file
+// always opens with its layers shown), the automatic page breaks computed
+// afresh, and the picture painted whole (equal to a full repaint and to
+// its golden).
+TEST_F(TableCommon, AnOpenedDocumentShowsItsStartMenuAndPageBreaks) {
+  std::vector<std::uint32_t> commands = {dv_grid::cmTable3D, dv_grid::cmAutoBreaks, dv_grid::cmAutoMove};
+  commands.insert(commands.end(), std::begin(dv_grid::kLayerCommands), std::end(dv_grid::kLayerCommands));
+  for (const std::uint32_t c : commands) menu_.AddItem("x", nullptr, -1, nullptr, nullptr, c);
+  v_->PMenuBar = &menu_;
+  for (std::int32_t r = 0; r < 40; ++r) Number(r, r % 6, r + 0.5);
+  v_->AutoMove = 1;
+  v_->PageBreaks |= 1;
+  v_->NewLogPos({2, 12});
+  const std::string file = dir_.Path("loaded.TBW");
+  char err[256] = {};
+  ASSERT_TRUE(v_->Save(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+  // Another state before the open, the view still scrolled.
+  v_->Table3D = 0;
+  v_->AutoMove = 0;
+  menu_.Uncheck(dv_grid::cmTable3D);
+  for (const std::uint32_t c : dv_grid::kLayerCommands) menu_.Disable(c);
+  v_->PageBreaks &= ~1u;
+  v_->InvalidateView();
+  ASSERT_TRUE(v_->Open(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+  // Every layer opens at its start.
+  EXPECT_EQ(0, v_->LogPos.y);
+  EXPECT_EQ(0, v_->ActualRow);
+  EXPECT_EQ(1, v_->Table3D);
+  EXPECT_TRUE(menu_.IsChecked(dv_grid::cmTable3D));
+  for (const std::uint32_t c : dv_grid::kLayerCommands) EXPECT_TRUE(menu_.IsEnabled(c)) << c;
+  EXPECT_TRUE(menu_.IsChecked(dv_grid::cmAutoMove));
+  EXPECT_NE(0u, v_->PageBreaks & 1);
+  EXPECT_TRUE(menu_.IsChecked(dv_grid::cmAutoBreaks));
+  EXPECT_NE(0u, v_->RowSize.OpInDist(0, v_->RowSize.Count(), sw_dlg::ebAutoBreak));
+  const QImage opened = Inner(Grab());
+  std::int64_t differ = 0;
+  EXPECT_TRUE(vtest::SameImage(opened, Inner(Picture()), 0, 0.0, &differ)) << differ << " pixels";
+  ExpectGolden("dv_grid_opened_document", opened, 48, 0.004);
+}
+
+}  // namespace
+
+}  // namespace dv_grid_edit

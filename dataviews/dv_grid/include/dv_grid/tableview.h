@@ -167,6 +167,8 @@ inline constexpr std::uint32_t cmLayerAppended = 2352;
 inline constexpr std::uint32_t cmFirstDataViewKind = 2200;
 inline constexpr std::uint32_t cmFrameBottom = 2041, cmFrameTop = 2040, cmFrameDown = 2039, cmFrameUp = 2038;
 inline constexpr std::uint32_t cmFrameDelete = 2042, cmFrameMove = 2107, cmFrameCopy = 2108;
+// The commands that only a table with layers offers.
+inline constexpr std::uint32_t kLayerCommands[] = {cmLayerSetup, cmLayerTabs, cmClearAllLayers, cmFrameMove};
 inline constexpr std::uint32_t cmFrameBorder = 2060, cmFrameProperties = 2280;
 inline constexpr std::uint32_t cmHelpContents = 2102, cmHelpIndex = 2103, cmAboutFile = 2121, cmAbout = 2100;
 // The commands every view serves (ReceiveCommonCommand).
@@ -887,6 +889,15 @@ class CTableView : public sw_comp::CAbstractTableView {
   void InitExpression();
   void ResetFormulaResults();
   void ShowLayerFrames();
+  // The tool box's style box filled from the style list, entry 1 chosen.
+  void InitStyle();
+  // The edit line, the menu's mark of the automatic move and the layer
+  // commands after a file was opened.
+  void UpdateDocCommands();
+  // The layer commands checked and enabled for a table with layers, or
+  // unchecked and disabled.
+  void EnableLayerCommands();
+  void DisableLayerCommands();
   // The progress steps of a save.
   static constexpr std::uint32_t kSaveSteps = 17;
 
