@@ -202,6 +202,7 @@ void CTableView::Init(std::int32_t rows, std::int32_t cols, const vdata::TRect& 
   CreateTitle();
   ReadReadOnlySetting();
   ReadFindHistory();
+  GetElem();
   StampDocRec();
   gr_dta::InitHeader(CphHeader);
 }

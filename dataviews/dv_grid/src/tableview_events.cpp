@@ -1,5 +1,5 @@
 // The table view's event entry and command dispatcher: the notifications
-// and the subclass's codes first, the keys translated, the cursor keys,
+// and the subclass's codes first, the repaint of an array formula's cells, the keys translated, the cursor keys,
 // typing into cells and the left button, then
 // the commands the view serves itself (undo and redo with their enabling,
 // clearing all layers, the page breaks, the properties sheet, marking an
@@ -40,6 +40,18 @@ void CTableView::ReceiveEvent(vcore::TEvent* event) {
     return;
   }
   const bool editable = Editable && !(vdata::CDataView::State & view::sfPrinting);
+  // An array formula wrote or cleared the cells of its extent: they are
+  // painted anew, every cell of each row.
+  if (editable && (event->Kind & evCommands) && event->Code == sw_expr::kEventMatrixCleared) {
+    const auto* e = static_cast<const sw_expr::CExprListElem2*>(event->Data);
+    if (e != nullptr && e->layer == ActualLayer && e->matrixRows > 0 && e->matrixCols > 0) {
+      State |= stLineRegion;
+      PaintViewRegion(e->row, e->col, e->row + e->matrixRows - 1, e->col + e->matrixCols - 1);
+      State &= ~stLineRegion;
+    }
+    StopEvent(event);
+    return;
+  }
   // A drop on a view that cannot take it ends here.
   if (event->Kind == evDrop) {
     StopEvent(event);

@@ -313,6 +313,39 @@ TEST_F(TableRepaint, AHostWriteThatShrinksATextClearsAllItsColumns) {
   EXPECT_TRUE(vtest::SameImage(Grab(), Picture(), 0, 0.0, &differ)) << differ << " pixels";
 }
 
+// An array formula that wrote its cells behind the picture's back tells
+// the view, which paints them anew; the event of another layer's formula
+// paints nothing and both end at the view.
+TEST_F(TableRepaint, AnArrayFormulasEventRepaintsItsCells) {
+  Text(1, 0, "left of the array");
+  Number(1, 1, 7);
+  Number(1, 2, 8);
+  Picture();
+  Number(1, 1, 70);
+  Start(1, 2, gr_dta::ctEmpty, 0);
+  Put();
+  const QImage stale = Grab();
+  sw_expr::CExprListElem2 other, array;
+  for (sw_expr::CExprListElem2* e : {&other, &array}) {
+    e->layer = v_->ActualLayer + (e == &other ? 1 : 0);
+    e->row = 1, e->col = 1, e->matrixRows = 1, e->matrixCols = 2;
+  }
+  for (sw_expr::CExprListElem2* e : {&other, &array}) {
+    vcore::TEvent ev;
+    ev.Kind = sw_dta::kEventKindData;
+    ev.Code = sw_expr::kEventMatrixCleared;
+    ev.Data = e;
+    v_->ReceiveEvent(&ev);
+    EXPECT_EQ(0u, ev.Kind);
+    if (e == &other) EXPECT_TRUE(vtest::SameImage(stale, Grab()));
+  }
+  const QImage after = Grab();
+  const QImage full = Picture();
+  EXPECT_FALSE(vtest::SameImage(stale, full));
+  std::int64_t differ = 0;
+  EXPECT_TRUE(vtest::SameImage(after, full, 0, 0.0, &differ)) << differ << " pixels";
+}
+
 TEST_F(TableRepaint, ATextOfAScrolledOutCellIsStillPainted) {
   Text(1, 0, "a long left text from column A running far");
   v_->NewLogPos({1, 0});
