@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,44 @@ TEST_F(TableCommon, PropertiesMarkTheDocumentOnlyWhenASettingChanged) {
   EXPECT_EQ(0, v_->HGrid.shown);
   EXPECT_EQ(0, v_->HGridWidth);
   EXPECT_EQ(0, v_->LayerParams.Layer(v_->ActualLayer).state.hGrid.shown);
+}
+
+// The editor's properties offer the common page: undo switched off and on
+// follows at once, and a new size starts undo anew with that budget; the
+// undo buttons go off whenever the steps were dropped.
+TEST_F(TableCommon, TheEditorsPropertiesSwitchUndoAndItsSize) {
+  using Box = vtab::CTabDialogBox;
+  MenuOf({dv_grid::cmUndo, dv_grid::cmRedo});
+  v_->Options |= dv_grid::opEditor;
+  ASSERT_NE(0u, v_->Options & dv_grid::opUndo);
+  auto run = [&](const std::function<void(sw_dlg::CCommonPane&)>& change) {
+    vtest::RunWithSteps<Box>([&] { Command(dv_grid::cmProperties); },
+                             {[&](Box& box) {
+                               auto& sheet = *static_cast<sw_dlg::CPropertiesTab*>(box.Tab);
+                               ASSERT_EQ(sw_dlg::ppCommon, sheet.Pages->GetSelIndex());
+                               change(*static_cast<sw_dlg::CCommonPane*>(sheet.Pages->Page(sw_dlg::ppCommon)));
+                               ASSERT_TRUE(vtest::ClickOn(box, box.OK));
+                             }});
+  };
+  auto buttonsOn = [&] {
+    menu_.Enable(dv_grid::cmUndo);
+    menu_.Enable(dv_grid::cmRedo);
+  };
+  buttonsOn();
+  run([](sw_dlg::CCommonPane& p) { p.Undo->SetChecked(false); });
+  EXPECT_EQ(0u, v_->Options & dv_grid::opUndo);
+  EXPECT_EQ(0, v_->PDTA->undoEnabled);
+  EXPECT_FALSE(menu_.IsEnabled(dv_grid::cmUndo));
+  EXPECT_FALSE(menu_.IsEnabled(dv_grid::cmRedo));
+  run([](sw_dlg::CCommonPane& p) { p.Undo->SetChecked(true); });
+  EXPECT_NE(0u, v_->Options & dv_grid::opUndo);
+  EXPECT_NE(0, v_->PDTA->undoEnabled);
+  buttonsOn();
+  run([](sw_dlg::CCommonPane& p) { p.UndoSize->SetValue(5); });
+  EXPECT_EQ(5u * 1000000u, v_->PDTA->undoLimit);
+  EXPECT_NE(0, v_->PDTA->undoEnabled);
+  EXPECT_FALSE(menu_.IsEnabled(dv_grid::cmUndo));
+  EXPECT_FALSE(menu_.IsEnabled(dv_grid::cmRedo));
 }
 
 }  // namespace
