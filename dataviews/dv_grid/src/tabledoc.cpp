@@ -291,16 +291,7 @@ bool CTableView::Open(std::uint32_t high, const char* name, std::uint32_t errHig
     PaintViewSelectBorder(true);
     return false;
   }
-  InitViews();
-  ActualLayer = 1;
-  LayerParams.ActualLayers();
-  SetLayerParams(ActualLayer);
-  // The layer's stored scroll origin, inside the table.
-  const sw_dlg::TLayerState& shown = LayerParams.Layer(ActualLayer).state;
-  NewLogPos({std::clamp(shown.firstCol, 0, std::max(Cols - 1, 0)), std::clamp(shown.firstRow, 0, std::max(Rows - 1, 0))});
-  UpdateScrollBars();
-  InitBorderArea();
-  InitStyle();
+  ShowLoadedLayer();
   ResetFormulaResults();
   InitExpression();
   // An imported table brings its formulas without their results.
@@ -317,13 +308,7 @@ bool CTableView::Open(std::uint32_t high, const char* name, std::uint32_t errHig
   CalcLogSize(Rect.w, Rect.h, size);
   NewLogSize(size);
   ShowLayerFrames();
-  // Automatic page breaks, on before or in the file, are computed afresh.
-  if (autoBreaks || (PageBreaks & 1)) {
-    PageBreaks &= ~1u;
-    SetPageBreaks();
-  } else if (PMenuBar != nullptr) {
-    PMenuBar->Uncheck(cmAutoBreaks);
-  }
+  RestorePageBreaks(autoBreaks);
   InvalidateView();
   Paint();
   ShowCursorCell();
@@ -420,6 +405,7 @@ bool CTableView::OpenDoc(vstream::CStream* stream) {
   if (stream->RdBin(4, id.data(), 4) != 4 || stream->IOresult() != 0 || id != gr_const::cTableIdA) return false;
   const std::uint32_t end = stream->RdCard32();
   if (stream->IOresult() != 0 || end > stream->Size() || end < stream->GetPos()) return false;
+  const bool autoBreaks = (PageBreaks & 1) != 0;
   Clear();
   // The owners read from the table engine's memory stream; positions stay
   // those of the enclosing stream, whose ends the chunks give.
@@ -442,14 +428,14 @@ bool CTableView::OpenDoc(vstream::CStream* stream) {
     ForgetPasswords();
     return r == kOpenCancelled;
   }
-  InitViews();
-  ActualLayer = 1;
-  LayerParams.ActualLayers();
-  SetLayerParams(ActualLayer);
-  InitBorderArea();
+  CheckPaintStatus();
+  ShowLoadedLayer();
   FileName[0] = '\0';
   InitExpression();
+  GetElem();
   if (PDTA) PDTA->SeekLayerElem(ActualLayer, ActualRow, ActualCol);
+  RestorePageBreaks(autoBreaks);
+  DisplayUpdate();
   SetEmbedded(true);
   return true;
 }
@@ -587,6 +573,30 @@ void CTableView::ResetFormulaResults() {
     }
   }
   PDTA->Pop2(saved);
+}
+
+void CTableView::ShowLoadedLayer() {
+  InitViews();
+  ActualLayer = 1;
+  LayerParams.ActualLayers();
+  SetLayerParams(ActualLayer);
+  // The layer's stored scroll origin, inside the table.
+  const sw_dlg::TLayerState& shown = LayerParams.Layer(ActualLayer).state;
+  NewLogPos({std::clamp(shown.firstCol, 0, std::max(Cols - 1, 0)), std::clamp(shown.firstRow, 0, std::max(Rows - 1, 0))});
+  UpdateScrollBars();
+  InitBorderArea();
+  InitStyle();
+}
+
+void CTableView::RestorePageBreaks(bool wereOn) {
+  // Automatic page breaks, on before or in the document, are computed
+  // afresh.
+  if (wereOn || (PageBreaks & 1)) {
+    PageBreaks &= ~1u;
+    SetPageBreaks();
+  } else if (PMenuBar != nullptr) {
+    PMenuBar->Uncheck(cmAutoBreaks);
+  }
 }
 
 void CTableView::InitStyle() {

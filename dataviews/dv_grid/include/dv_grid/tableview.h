@@ -889,6 +889,12 @@ class CTableView : public sw_comp::CAbstractTableView {
   void InitExpression();
   void ResetFormulaResults();
   void ShowLayerFrames();
+  // The first layer of a document just read shown at its scroll origin,
+  // with its sizes, selection, scroll bars and the style box.
+  void ShowLoadedLayer();
+  // The automatic page breaks computed afresh when they were on before the
+  // load or are on in the document; otherwise their menu item unchecked.
+  void RestorePageBreaks(bool wereOn);
   // The tool box's style box filled from the style list, entry 1 chosen.
   void InitStyle();
   // The edit line, the menu's mark of the automatic move and the layer
