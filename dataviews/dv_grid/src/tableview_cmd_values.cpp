@@ -351,9 +351,8 @@ std::uint32_t CTableView::PropertiesChecksum() const {
   s.WrCard32(Units);
   s.WrCard32(PaintStatus);
   s.WrCard32(LogicalValue.format);
-  s.WrBin(sizeof LogicalValue.trueText, LogicalValue.trueText, std::uint32_t(strnlen(LogicalValue.trueText, kLogicalHigh)));
-  s.WrBin(sizeof LogicalValue.falseText, LogicalValue.falseText,
-          std::uint32_t(strnlen(LogicalValue.falseText, kLogicalHigh)));
+  for (const char* text : {LogicalValue.trueText, LogicalValue.falseText})
+    s.WrBin(kLogicalHigh + 1, text, std::uint32_t(strnlen(text, kLogicalHigh)));
   for (std::uint32_t c : UserColors) s.WrCard32(c);
   return utilkit::ChecksumUpdate(kPropertiesChecksumKind, s.Data(), s.Size(), 0);
 }

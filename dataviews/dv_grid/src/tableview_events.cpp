@@ -1,5 +1,6 @@
 // The table view's event entry and command dispatcher: the notifications
-// and the subclass's codes first, the repaint of an array formula's cells, the keys translated, the cursor keys,
+// and the subclass's codes first, the repaint of an array formula's
+// cells, the keys translated, the cursor keys,
 // typing into cells and the left button, then
 // the commands the view serves itself (undo and redo with their enabling,
 // clearing all layers, the page breaks, the properties sheet, marking an
