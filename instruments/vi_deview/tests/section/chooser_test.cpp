@@ -50,13 +50,11 @@ CSeriesTreeItem* Find(COutlineItemList* list, const std::string& text) {
   return nullptr;
 }
 
-class Chooser : public vi_deview_test::CViewerSuite {
+class Chooser : public vi_deview_test::CChooserAppSuite {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(c.Compile(Fixture("chooser.qk"))) << c.FirstMessage();
-    v = Viewer(c);
-    ASSERT_NE(v, nullptr);
-    chart().ResolveActiveGroup();
+    CChooserAppSuite::SetUp();
+    if (HasFatalFailure()) return;
     chart().ActivateGroup(false);
   }
   void TearDown() override {
@@ -66,7 +64,6 @@ class Chooser : public vi_deview_test::CViewerSuite {
       delete win;
     }
   }
-  CDataViewerChart& chart() { return v->Chart; }
   // A chooser of both kinds with check boxes and swatches in a window.
   void Show(bool restricted) {
     win = new vwin::CWindow;
@@ -83,8 +80,6 @@ class Chooser : public vi_deview_test::CViewerSuite {
   }
   vchart::CGroupItemList* Entries(DWORD group) { return chart().Groups->GroupAt(group)->Items; }
 
-  CSectionCompiler c;
-  vi_deview_test::CTestViewer* v = nullptr;
   view::CBackground bg;
   vwin::CWindow* win = nullptr;
   CElementChooser chooser;
