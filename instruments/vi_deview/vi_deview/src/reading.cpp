@@ -200,7 +200,8 @@ void CViewer::OnPageRead() {
   }
   if (!BrowseStart.Less(ReadEnd)) {
     ReadEnd = BrowseStart;
-    vchtool::JDAddInto(ReadEnd.JulianDate, 0, ReadEnd.JulianDate, std::int64_t(chart.TimeAxis.ScrollStep));
+    // Assigned, not bound: a stamp's date need not be 8-byte aligned.
+    ReadEnd.JulianDate = vchtool::JDAdd(0, ReadEnd.JulianDate, std::int64_t(chart.TimeAxis.ScrollStep));
   }
   readState = rsPageFromStart;
   chart.FlagWord |= csBusy;

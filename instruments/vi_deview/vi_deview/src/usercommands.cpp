@@ -65,6 +65,15 @@ bool CViewer::RunUserCommand(DWORD command) {
     case cmGroupsOnly: ChooseGroupByDialog(); return true;
     case cmPrintPage: EditPrintPage(); return true;
     case cmBrowse: BrowseModeOrQueue(true); return true;
+    case cmAxesArrangement:
+      if (chart.ViewMode != 0 || (chart.ToolContent & tcAxesArrange) == 0 || !AccessAllowed()) return true;
+      if (Busy() && requestQueue != nullptr) {
+        browseFlags |= bfReread;
+        requestQueue->PostCard(rqAxesArrangement, 0, false);
+        return true;
+      }
+      ChangeAxesArrangement();
+      return true;
     case vchart::kCmdValuesClosed: BrowseModeOrQueue(false); return true;
     case cmPrint:
       if (IsPrintCopy() || printCopy != nullptr || !AccessAllowed()) return true;

@@ -280,6 +280,23 @@ class CViewer : public qk_vinst::CInstrument {
   void ScrollWindowTo(double jd);
   void ApplyRequest(vi_dlg::CRequest& request, bool& reposted);
   void ApplyTimeAxis(vchart::CChart*& copy, bool& reposted);
+  // The window length (seconds) and grid count, then the window reset.
+  void ApplyTimeWindow(double seconds, INT gridCount, bool& reposted);
+  void SetTimeZone(DWORD zone);
+  void SetTimeAxisReversed(DWORD reversed);
+  void ChangeAxesArrangement();
+  void ApplyContent(vchart::CChart*& copy, bool& reposted);
+  void ApplyLegend(vchart::CChart*& copy);
+  void SetLegendPosition(DWORD position);
+  void SetOrientation(DWORD orientation);
+  void ShowWindowPart(DWORD part, bool shown);
+  // The window of the mode laid out and painted again.
+  void RefreshWindow();
+  // Both windows destroyed and the mode's made again; a running viewer
+  // reads its window again.
+  void RemakeViews();
+  // RemakeViews as the operation, the reading suspended meanwhile.
+  void RemakeViewsSuspended(DWORD operation);
   void SaveReadState(TSavedView& record);
   void ResumeReadState(const TSavedView& record);
   void RefreshAxes();
