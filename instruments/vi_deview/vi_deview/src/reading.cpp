@@ -811,11 +811,16 @@ void CViewer::SeekTime(const qk_def::CUTC& time, DWORD reason, DWORD kind, DWORD
   SeekTimeFrom(time, time, reason, kind, rows);
 }
 
-void CViewer::SeekTimeFrom(const qk_def::CUTC& search, const qk_def::CUTC& time, DWORD reason, DWORD kind, DWORD) {
+void CViewer::SeekTimeFrom(const qk_def::CUTC& search, const qk_def::CUTC& time, DWORD reason, DWORD kind,
+                           DWORD rows) {
   if (!IsStarted() || merger == nullptr) return;
   BrowseStart = time;
   BrowseReason = reason;
   ReadKind = kind;
+  if (chart.ViewMode != 0) {
+    RowLimit = rows;
+    RowsRead = 0;
+  }
   if (chart.ViewMode == 0) {
     chart.FlagWord |= csPositioning;
     Direction = kForward;

@@ -112,6 +112,10 @@ class CViewer : public qk_vinst::CInstrument {
   DWORD Direction = kForward;
   DWORD BrowseReason = 0;
   DWORD ReadKind = 1;
+  // Table mode: the rows a browse read may bring (0: no limit), and the
+  // rows it has brought.
+  DWORD RowLimit = 0;
+  DWORD RowsRead = 0;
   // The merger's lock word while browsing, and in a print copy its print lock.
   DWORD MergerLock = qk_data::kNoMergerHandle;
   DWORD PrintLock = qk_data::kNoMergerHandle;
