@@ -199,6 +199,9 @@ class CViewer : public qk_vinst::CInstrument {
   // place under its root view.
   bool RunUserCommand(DWORD command);
   void ChooseGroupByDialog();
+  // Command 1176: the series dialog over a copy; confirmed, the copy's
+  // groups replace the viewer's and its active group is shown.
+  void EditGroups();
   void EditPrintPage();
   // A group change or browse mode switch now, or queued while a read
   // runs (the read then starts over).
