@@ -286,6 +286,67 @@ TEST_F(ViewerRequests, TheWindowsOwnSettingsByTheirCodes) {
   EXPECT_EQ(CCountedCopy::Released, 2) << "every copy released once";
 }
 
+// The settings dialogs' whole model (13) and Y axes (17): applied over
+// the viewer's model with the viewer's own state kept, the windows made
+// again; a busy read first, the model changing the window length also
+// starting it over.
+TEST_F(ViewerRequests, TheEditedModelAndYAxesReplaceTheViewers) {
+  CShownViewer shown(2, 2460310.5, 400, 240);
+  CViewer& v = *shown.f->viewer;
+  v.chart.FlagWord &= ~csBusy;
+  CRequestQueue& q = *v.requestQueue;
+  CCountedCopy::Released = 0;
+  auto* model = new CCountedCopy;
+  model->ResetLists();
+  v.chart.CopyAllTo(*model);
+  model->TimeAxis.Interval = 120;
+  model->Title.Frame = 1;
+  model->Legend.Position = vchart::kLegendDown;
+  model->FlagWord = csPrintCopy | csSuspended;
+  vchart::CChart* object = model;
+  const CViewerChartWindow* before = v.chartWindow;
+  const DWORD seriesBefore = v.chart.Series->count;
+  v.chart.FlagWord |= csBusy;
+  v.browseFlags &= ~bfReread;
+  q.PostObject(rqChartModel, object, false);
+  v.ProcessRequests();
+  ASSERT_EQ(q.count, 1u);
+  EXPECT_EQ(q.Head()->Object, model) << "13: posted back while the read is busy";
+  EXPECT_NE(v.browseFlags & bfReread, 0u) << "a new window length reads again";
+  v.chart.FlagWord &= ~csBusy;
+  v.ProcessRequests();
+  ASSERT_TRUE(shown.f->PumpIdle());
+  EXPECT_TRUE(q.IsEmpty());
+  EXPECT_EQ(v.chart.TimeAxis.Interval, 120.0);
+  EXPECT_EQ(v.chart.Title.Frame, 1);
+  EXPECT_EQ(v.chart.Legend.Position, vchart::kLegendDown);
+  EXPECT_EQ(v.chart.FlagWord & (csPrintCopy | csSuspended), 0u) << "the viewer's own flags, not the copy's";
+  EXPECT_EQ(v.chart.Series->count, seriesBefore) << "the series of the active group";
+  ASSERT_NE(v.chartWindow, nullptr);
+  EXPECT_NE(v.chartWindow, before) << "the windows made again";
+  EXPECT_EQ(CCountedCopy::Released, 1);
+
+  auto* axes = new CCountedCopy;
+  axes->ResetLists();
+  v.chart.CopyAllTo(*axes);
+  for (const char* name : {"Teplota", "Tlak"}) {
+    auto* a = new vi_deviewdl::CViewerAxis;
+    vchtool::SetText(a->Name, name);
+    axes->Axes->Append(a);
+  }
+  axes->AxisStyle.Arrange = vchart::kAxesStacked;
+  object = axes;
+  q.PostObject(rqYAxes, object, false);
+  v.chart.FlagWord &= ~csBusy;
+  v.ProcessRequests();
+  ASSERT_TRUE(shown.f->PumpIdle());
+  EXPECT_EQ(v.chart.Axes->count, 2u) << "17: the edited axes";
+  EXPECT_EQ(v.chart.AxisStyle.Arrange, vchart::kAxesStacked);
+  for (vlist::CListElem* e = v.chart.Series->first; e != nullptr; e = e->next)
+    EXPECT_EQ(vchart::SeriesOf(e)->YAxis, vchart::AxisOf(v.chart.Axes->first)) << "the series bound to the new axes";
+  EXPECT_EQ(CCountedCopy::Released, 2);
+}
+
 // Tool 2025 changes the Y axes' arrangement at once, or after a busy read
 // as request 12.
 TEST_F(ViewerRequests, TheAxesArrangementAtOnceOrAfterTheRead) {

@@ -144,6 +144,65 @@ void CViewer::ApplyContent(vchart::CChart*& copy, bool& reposted) {
   RemakeViewsSuspended(kCommandIdle);
 }
 
+void CViewer::ApplyChartModel(vchart::CChart*& copy, bool& reposted) {
+  auto* edited = static_cast<CDataViewerChart*>(copy);
+  if ((chart.FlagWord & csBusy) != 0) {
+    if (edited->TimeAxis.Interval != chart.TimeAxis.Interval ||
+        edited->Options.Orientation != chart.Options.Orientation)
+      browseFlags |= bfReread;
+    requestQueue->PostObject(rqChartModel, copy, true);
+    reposted = true;
+    return;
+  }
+  edited->FlagWord |= csSuspended;
+  if (chart.ViewMode != 0 && tablePane != nullptr && tablePane->Pane != nullptr)
+    tablePane->Pane->GetFirstRowTime(chart.TimeAxis.Start);
+  if (chart.BrowseMode != 0) LeaveBrowseMode();
+  HideLostMessage();
+  DestroyViews();
+  // Everything but the series and the viewer's own state: the series
+  // follow the edited groups below.
+  const DWORD flags = chart.FlagWord;
+  const DWORD operation = chart.RunState;
+  edited->CopyTo(chart);
+  edited->CopyGroupsAndAxesTo(chart);
+  chart.FlagWord = flags | csSuspended;
+  chart.RunState = operation;
+  chart.BrowseMode = 0;
+  copy->Done();
+  delete copy;
+  copy = nullptr;
+  chart.MergeGroup();
+  if (merger != nullptr) {
+    chart.PurgeSeries(merger);
+    chart.RegisterSeries(merger, false);
+  }
+  RemakeViewsSuspended(kCommandIdle);
+}
+
+void CViewer::ApplyYAxes(vchart::CChart*& copy, bool& reposted) {
+  auto* edited = static_cast<CDataViewerChart*>(copy);
+  if ((chart.FlagWord & csBusy) != 0) {
+    requestQueue->PostObject(rqYAxes, copy, true);
+    reposted = true;
+    return;
+  }
+  const bool browsing = chart.BrowseMode != 0;
+  if (browsing) LeaveBrowseMode();
+  chart.FlagWord |= csSuspended;
+  // The axis views go with the windows; the series are bound to the new axes.
+  DestroyViews();
+  edited->Fonts.ShareInto(chart.Fonts);
+  chart.AxisStyle.Arrange = edited->AxisStyle.Arrange;
+  if (edited->Axes != nullptr && chart.Axes != nullptr) edited->Axes->CopyTo(*chart.Axes);
+  copy->Done();
+  delete copy;
+  copy = nullptr;
+  chart.BindSeriesToAxes();
+  RemakeViewsSuspended(kCommandIdle);
+  if (browsing) EnterBrowseMode(false);
+}
+
 void CViewer::RemakeViewsSuspended(DWORD operation) {
   chart.RunState = operation;
   chart.FlagWord |= csSuspended;
@@ -211,14 +270,18 @@ void CViewer::ApplyRequest(vi_dlg::CRequest& r, bool& reposted) {
     case rqGridCount: ApplyTimeWindow(chart.TimeAxis.Interval, INT(r.Card[0]), reposted); break;
     case rqTimeZone: SetTimeZone(r.Card[0]); break;
     case rqAxesArrangement: ChangeAxesArrangement(); break;
+    case rqChartModel:
     case rqContent:
     case rqTimeAxis:
+    case rqYAxes:
     case rqLegend: {
       // The handler takes the edited copy over.
       if (r.Object == nullptr) break;
       vchart::CChart* copy = r.TakeObject();
-      if (r.Command == rqContent) ApplyContent(copy, reposted);
+      if (r.Command == rqChartModel) ApplyChartModel(copy, reposted);
+      else if (r.Command == rqContent) ApplyContent(copy, reposted);
       else if (r.Command == rqTimeAxis) ApplyTimeAxis(copy, reposted);
+      else if (r.Command == rqYAxes) ApplyYAxes(copy, reposted);
       else ApplyLegend(copy);
       break;
     }
@@ -273,7 +336,7 @@ void CViewer::ApplyRequest(vi_dlg::CRequest& r, bool& reposted) {
         RefreshAxes();
       }
       break;
-    default: break;  // code 23, and the chart model and Y axes as a whole (13, 17)
+    default: break;  // code 23 and codes above 27
   }
 }
 

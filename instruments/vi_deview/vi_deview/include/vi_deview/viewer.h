@@ -293,6 +293,11 @@ class CViewer : public qk_vinst::CInstrument {
   void SetTimeAxisReversed(DWORD reversed);
   void ChangeAxesArrangement();
   void ApplyContent(vchart::CChart*& copy, bool& reposted);
+  // The edited model over the viewer's (its own series kept, the group's
+  // taken anew), the windows made again.
+  void ApplyChartModel(vchart::CChart*& copy, bool& reposted);
+  // The edited Y axes and their arrangement.
+  void ApplyYAxes(vchart::CChart*& copy, bool& reposted);
   void ApplyLegend(vchart::CChart*& copy);
   void SetLegendPosition(DWORD position);
   void SetOrientation(DWORD orientation);
