@@ -7,6 +7,17 @@
 #include <string>
 
 #include "qk/cp1250.h"
+#include "qk_attr/attributes.h"
+#include "qk_comp/module.h"
+#include "qk_data/module.h"
+#include "qk_db/server.h"
+#include "qk_desc/module.h"
+#include "qk_keyw/keywords.h"
+#include "qk_main/core.h"
+#include "qk_sdi/module.h"
+#include "qk_sdiv/module.h"
+#include "qk_tool/module.h"
+#include "qk_vinst/module.h"
 #include "utilkit/rect.h"
 #include "vchart/init.h"
 #include "vchtool/chtool.h"
@@ -141,6 +152,12 @@ bool ExecGroupChangeDialog(view::CNodeView* owner, DWORD& groupNumber, const vie
   return ok;
 }
 
+namespace {
+void (*gIconModuleStart)() = nullptr;
+}
+
+void SetIconModuleStart(void (*start)()) { gIconModuleStart = start; }
+
 void Init_() {
   static int calls = 0;
   if (calls++ > 0) return;
@@ -151,10 +168,22 @@ void Init_() {
   vcont::Init_();
   vtool::Init_();
   vdlg::Init_();
+  qk_db::Init_();
+  qk_comp::Init_();
+  qk_desc::Init_();
+  qk_vinst::Init_();
+  qk_data::Init_();
+  qk_sdi::Init_();
+  qk_main::Init_();
+  qk_attr::Init_();
+  qk_tool::Init_();
+  qk_sdiv::Init_();
   vchtool::Init_();
   vchart::Init_();
+  if (gIconModuleStart != nullptr) gIconModuleStart();
   vdate::Init_();
   vstock::Init_();
+  qk_keyw::Init_();
   vi_dlg_::Init_();
 }
 
