@@ -36,6 +36,8 @@ constexpr std::int32_t kLockFieldX = 150, kLockFieldW = 225, kLockLabelW = 140, 
 constexpr std::int32_t kLockButtonX = 385, kLockButtonW = 80, kLockOkY = 10;
 constexpr std::int32_t kLockEncryptY = 55, kLockEncryptW = 225, kLockEncryptHot = 1;
 constexpr std::int32_t kFileWarningY = 140, kLayerWarningY = 70, kWarningLineW = 360;
+// The access keys of the lock boxes' labels (the field follows its label).
+constexpr std::int32_t kOpenHot = 10, kOpenConfirmHot = 20, kEditHot = 6, kEditConfirmHot = 21;
 
 // The first 31 characters of a password.
 std::string Counted(const char* password) {
@@ -55,12 +57,6 @@ void Key(double stampDate, std::uint32_t timeCode, std::uint8_t (&key)[kKeyBytes
   }
 }
 
-// The kinds whose code the library computes (none for 3, 6 and 8).
-bool HasCode(std::uint32_t kind) {
-  return kind >= utilkit::kCipherKindFirst && kind <= utilkit::kCipherKindLast && kind != 3 && kind != 6 &&
-         kind != 8;
-}
-
 void Warn(view::CEventHandler* owner, const char* line1, const char* line2) {
   vdlg::DoMessageBox(owner, dv_grid_::_Warning, line1, line2, nullptr, vdlg::mbOK, vdlg::miExclamation);
 }
@@ -76,8 +72,9 @@ vcont::CEditBox* Field(vwin::CWindow& w, vcont::CStaticText& text, vcont::CEditB
 }
 
 vcont::CEditBox* LockField(vwin::CWindow& w, vcont::CStaticText& text, vcont::CEditBox& box, std::int32_t y,
-                           const char* label) {
+                           const char* label, std::int32_t hot) {
   text.Init(vcore::TRect{kLabelX, y + 2, kLockLabelW, kFieldH}, label);
+  text.SetHotPos(hot);
   w.Register(&text);
   box.Init(vcore::TRect{kLockFieldX, y, kLockFieldW, kFieldH}, kLockHigh, "");
   box.SetOptions(vcont::eoPassword);
@@ -163,6 +160,12 @@ bool ScriptedFields(std::initializer_list<std::pair<const char*, vcont::CEditBox
 
 }  // namespace
 
+// The kinds whose code the library computes (none for 3, 6 and 8).
+bool HasCheckCode(std::uint32_t kind) {
+  return kind >= utilkit::kCipherKindFirst && kind <= utilkit::kCipherKindLast && kind != 3 && kind != 6 &&
+         kind != 8;
+}
+
 void Wipe(char* p, std::size_t n) {
   volatile char* v = p;
   for (std::size_t i = 0; i < n; ++i) v[i] = 0;
@@ -176,7 +179,7 @@ void Wipe(std::string& s) {
 bool CheckValue(std::uint32_t checkKind, double stampDate, std::uint32_t timeCode, const char* password,
                 std::uint32_t& value) {
   value = 0;
-  if (!HasCode(checkKind)) return false;
+  if (!HasCheckCode(checkKind)) return false;
   std::uint8_t key[kKeyBytes];
   Key(stampDate, timeCode, key);
   std::string p = Counted(password);
@@ -376,6 +379,16 @@ void WriteLayerLock(const TLayerLock& lock, std::uint8_t* bytes) {
   }
 }
 
+bool AnyLayerPassword(const TLayerLock& lock) {
+  for (const TLayerLockEntry& e : lock.layers)
+    if (e.locked && e.length != 0) return true;
+  return false;
+}
+
+void EnsureCheckKind(TLayerLock& lock) {
+  if (!sw_dlg::HasCheckCode(lock.checkKind)) lock.checkKind = kCheckKindDefault;
+}
+
 }  // namespace gr_dta
 
 namespace sw_dlg {
@@ -393,13 +406,13 @@ CLockFile::~CLockFile() {
 void CLockFile::Init(const gr_dta::TCphHeader& header) {
   std::memcpy(&Header, &header, sizeof Header);
   vwin::CWindow::Init(vcore::TRect{0, 0, kLockW, kLockFileH}, kStyle, dv_grid_::_LockFileT);
-  LockField(*this, labels_[0], fields_[0], 5, dv_grid_::_OpenPsswL);
-  LockField(*this, labels_[1], fields_[1], 5 + kLockRow, dv_grid_::_OpenConfirmL);
+  LockField(*this, labels_[0], fields_[0], 5, dv_grid_::_OpenPsswL, kOpenHot);
+  LockField(*this, labels_[1], fields_[1], 5 + kLockRow, dv_grid_::_OpenConfirmL, kOpenConfirmHot);
   encrypt_.Init(vcore::TRect{kLabelX, kLockEncryptY, kLockEncryptW, kFieldH}, dv_grid_::_EncryptL, false);
   encrypt_.SetHotPos(kLockEncryptHot);
   Register(&encrypt_);
-  LockField(*this, labels_[2], fields_[2], 5 + 3 * kLockRow, dv_grid_::_EditPsswL);
-  LockField(*this, labels_[3], fields_[3], 5 + 4 * kLockRow, dv_grid_::_EditConfirmL);
+  LockField(*this, labels_[2], fields_[2], 5 + 3 * kLockRow, dv_grid_::_EditPsswL, kEditHot);
+  LockField(*this, labels_[3], fields_[3], 5 + 4 * kLockRow, dv_grid_::_EditConfirmL, kEditConfirmHot);
   Warning(*this, warning_, kFileWarningY);
   LockButtons(*this, buttons_);
   fields_[0].Select();
@@ -479,8 +492,8 @@ void CLockLayer::Init(std::uint32_t layer, const gr_dta::TLayerLock& lock) {
   layer_ = std::clamp<std::uint32_t>(layer, 1, 64);
   Lock = lock;
   vwin::CWindow::Init(vcore::TRect{0, 0, kLockW, kLockLayerH}, kStyle, dv_grid_::_LockLayerT);
-  LockField(*this, labels_[0], fields_[0], 5, dv_grid_::_OpenPsswL);
-  LockField(*this, labels_[1], fields_[1], 5 + kLockRow, dv_grid_::_OpenConfirmL);
+  LockField(*this, labels_[0], fields_[0], 5, dv_grid_::_OpenPsswL, kOpenHot);
+  LockField(*this, labels_[1], fields_[1], 5 + kLockRow, dv_grid_::_OpenConfirmL, kOpenConfirmHot);
   Warning(*this, warning_, kLayerWarningY);
   LockButtons(*this, buttons_);
   fields_[0].Select();

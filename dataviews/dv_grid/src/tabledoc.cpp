@@ -2,14 +2,16 @@
 // Save by name (the native table file or the import/export plug-in
 // grid_io, chosen by extension, plug-in format or signature), backups,
 // OpenDoc/SaveDoc/DocSize of the embedded form, the format queries, and
-// the data steps after a load (frames and sizes to the display, the
-// selection, formula links and the formula list, the document stamp,
-// frames shown on their layer).
+// the steps after a load (frames and sizes to the display, the layer's
+// scroll origin, the selection, the style box, formula links and the
+// formula list, the document stamp, the menu's marks and layer commands,
+// frames shown on their layer, the page breaks, the picture).
 //
 // A save never destroys the file it replaces: the image goes to a
 // temporary file beside the target, is flushed and read back in full, and
 // only then do the backups turn and the temporary file take the target's
 // name; a failure removes the temporary file alone.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -119,6 +121,20 @@ struct TPlugin {
     return module ? reinterpret_cast<TPluginCall>(w32::GetProcAddress(module, name)) : nullptr;
   }
 };
+
+// The layer commands of the menu and the layer bar for a table with
+// layers or without.
+void LayerMenu(CTableView& v, bool layered) {
+  if (v.PMenuBar != nullptr) {
+    if (layered) v.PMenuBar->Check(cmTable3D);
+    else v.PMenuBar->Uncheck(cmTable3D);
+    for (const std::uint32_t c : kLayerCommands) {
+      if (layered) v.PMenuBar->Enable(c);
+      else v.PMenuBar->Disable(c);
+    }
+  }
+  if (layered && v.PLayerBar != nullptr) v.PLayerBar->InvalidateView();
+}
 
 }  // namespace
 
@@ -266,23 +282,37 @@ bool CTableView::Open(std::uint32_t high, const char* name, std::uint32_t errHig
     return false;
   }
   const std::string id = DocumentId(file);
+  const bool autoBreaks = (PageBreaks & 1) != 0;
+  PaintViewSelectBorder(false);
   const bool native = IsNativeFile(file, id, errHigh, err);
   if (native) Clear();
   const bool ok = native ? OpenNative(file, errHigh, err) : ImportFile(file, errHigh, err);
-  if (!ok) return false;
-  InitViews();
-  ActualLayer = 1;
-  LayerParams.ActualLayers();
-  SetLayerParams(ActualLayer);
-  InitBorderArea();
+  if (!ok) {
+    PaintViewSelectBorder(true);
+    return false;
+  }
+  ShowLoadedLayer();
   ResetFormulaResults();
   InitExpression();
   // An imported table brings its formulas without their results.
   if (!native) Expression.EvaluateAll();
-  StampDocRec();
+  // A stamp that keys a layer's password stays, or the layer could not be
+  // released again.
+  gr_dta::TLayerLock locks{};
+  if (PDocRec != nullptr) gr_dta::ReadLayerLock(PDocRec, locks);
+  if (!gr_dta::AnyLayerPassword(locks)) StampDocRec();
+  GetElem();
+  UpdateDocCommands();
   CreateTitle();
+  vdata::TLogCoord size;
+  CalcLogSize(Rect.w, Rect.h, size);
+  NewLogSize(size);
   ShowLayerFrames();
+  RestorePageBreaks(autoBreaks);
+  InvalidateView();
+  Paint();
   ShowCursorCell();
+  PaintViewSelectBorder(true);
   return true;
 }
 
@@ -375,6 +405,7 @@ bool CTableView::OpenDoc(vstream::CStream* stream) {
   if (stream->RdBin(4, id.data(), 4) != 4 || stream->IOresult() != 0 || id != gr_const::cTableIdA) return false;
   const std::uint32_t end = stream->RdCard32();
   if (stream->IOresult() != 0 || end > stream->Size() || end < stream->GetPos()) return false;
+  const bool autoBreaks = (PageBreaks & 1) != 0;
   Clear();
   // The owners read from the table engine's memory stream; positions stay
   // those of the enclosing stream, whose ends the chunks give.
@@ -397,14 +428,14 @@ bool CTableView::OpenDoc(vstream::CStream* stream) {
     ForgetPasswords();
     return r == kOpenCancelled;
   }
-  InitViews();
-  ActualLayer = 1;
-  LayerParams.ActualLayers();
-  SetLayerParams(ActualLayer);
-  InitBorderArea();
+  CheckPaintStatus();
+  ShowLoadedLayer();
   FileName[0] = '\0';
   InitExpression();
+  GetElem();
   if (PDTA) PDTA->SeekLayerElem(ActualLayer, ActualRow, ActualCol);
+  RestorePageBreaks(autoBreaks);
+  DisplayUpdate();
   SetEmbedded(true);
   return true;
 }
@@ -543,6 +574,52 @@ void CTableView::ResetFormulaResults() {
   }
   PDTA->Pop2(saved);
 }
+
+void CTableView::ShowLoadedLayer() {
+  InitViews();
+  ActualLayer = 1;
+  LayerParams.ActualLayers();
+  SetLayerParams(ActualLayer);
+  // The layer's stored scroll origin, inside the table.
+  const sw_dlg::TLayerState& shown = LayerParams.Layer(ActualLayer).state;
+  NewLogPos({std::clamp(shown.firstCol, 0, std::max(Cols - 1, 0)), std::clamp(shown.firstRow, 0, std::max(Rows - 1, 0))});
+  UpdateScrollBars();
+  InitBorderArea();
+  InitStyle();
+}
+
+void CTableView::RestorePageBreaks(bool wereOn) {
+  // Automatic page breaks, on before or in the document, are computed
+  // afresh.
+  if (wereOn || (PageBreaks & 1)) {
+    PageBreaks &= ~1u;
+    SetPageBreaks();
+  } else if (PMenuBar != nullptr) {
+    PMenuBar->Uncheck(cmAutoBreaks);
+  }
+}
+
+void CTableView::InitStyle() {
+  if (PStyleCombo == nullptr || PDTA == nullptr || PDTA->styleList == nullptr) return;
+  PDTA->styleList->CopyToCombo(PStyleCombo);
+}
+
+void CTableView::UpdateDocCommands() {
+  if (PToolBox != nullptr && PEditLine != nullptr) {
+    DisplayELine();
+    PEditLine->InvalidateView();
+  }
+  // The print area's marks follow the layer (SetLayerParams).
+  if (PMenuBar != nullptr) {
+    if (AutoMove) PMenuBar->Check(cmAutoMove);
+    else PMenuBar->Uncheck(cmAutoMove);
+  }
+  if (Table3D) EnableLayerCommands();
+  else DisableLayerCommands();
+}
+
+void CTableView::EnableLayerCommands() { LayerMenu(*this, true); }
+void CTableView::DisableLayerCommands() { LayerMenu(*this, false); }
 
 void CTableView::ShowLayerFrames() {
   for (const auto& f : FrameList.Elements()) {

@@ -202,6 +202,7 @@ void CTableView::Init(std::int32_t rows, std::int32_t cols, const vdata::TRect& 
   CreateTitle();
   ReadReadOnlySetting();
   ReadFindHistory();
+  GetElem();
   StampDocRec();
   gr_dta::InitHeader(CphHeader);
 }
@@ -513,6 +514,9 @@ bool CTableView::PutValue(std::int32_t layer, std::int32_t row, std::int32_t col
   if (PDTA == nullptr) return false;
   PDTA->SeekLayerElem(layer, row, col);
   PDTA->GetElem();
+  // The columns the present text covers, repainted with the new text's.
+  std::int32_t col1 = col, col2 = col;
+  if (CalcElemCols(layer, row, col, col1, col2)) PDTA->ReadElem(row, col);
   gr_dta::TItem& item = PDTA->item;
   if (value.type == kValueLogical) {
     item.type = kItemLogical;
@@ -533,7 +537,9 @@ bool CTableView::PutValue(std::int32_t layer, std::int32_t row, std::int32_t col
   } else {
     item.type = kItemEmpty;
   }
-  return PDTA->PutElem();
+  if (!PDTA->PutElem()) return false;
+  InvalidateItem(col1, col2);
+  return true;
 }
 
 bool CTableView::CellExist(std::uint32_t layer, std::uint32_t row, std::uint32_t col, std::uint32_t high,

@@ -1,5 +1,6 @@
 // Marking blocks of the table view and the two modal picks: stretching a
-// marked rectangle with only the cells whose marking changes inverted,
+// marked rectangle with only the cells whose marking changes inverted, an
+// area marked on request (command 2120),
 // the mark block box, the lock and hide attributes of the marked cells,
 // the edit line taking the keys; marking by Shift with the arrow and page
 // keys; and the automatic sum and average, which proposes the run of
@@ -103,6 +104,22 @@ void CTableView::MarkItem(std::int32_t anchorRow, std::int32_t anchorCol, std::i
     }
     flush();
   }
+}
+
+void CTableView::MarkItemCommand(const std::int32_t* words) {
+  if (words == nullptr || Rows < 1 || Cols < 1) return;
+  auto row = [this](std::int32_t r) { return std::clamp(r, 0, Rows - 1); };
+  auto col = [this](std::int32_t c) { return std::clamp(c, 0, Cols - 1); };
+  const std::int32_t r1 = row(words[0]), c1 = col(words[1]), r2 = row(words[2]), c2 = col(words[3]);
+  // From the anchor cell, marked alone, to the whole area.
+  sw_dlg::TTableArea area;
+  sw_dlg::MakeTArea(area, r1, c1, r1, c1);
+  PaintViewSelectRegion(r1, c1, r1, c1);
+  MarkItem(r1, c1, r2, c2, area);
+  SelectAreas.SetFirstArea(area);
+  AreaListOn = 1;
+  if (PEditLine != nullptr)
+    PEditLine->ShowAreaSize(area.lastCol - area.firstCol + 1, area.lastRow - area.firstRow + 1);
 }
 
 void CTableView::MarkBlockDialog() {

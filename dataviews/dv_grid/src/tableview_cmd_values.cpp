@@ -2,15 +2,20 @@
 // time into the cursor cell, clearing the cursor cell or the marked areas
 // (everything or the values only), series over the marked areas, the
 // print area, and the table-wide options (automatic cursor move, units,
-// recalculation, the words of logical values, the grid lines).
+// recalculation, the words of logical values, the grid lines), and the
+// "Vlastnosti" sheet over all of them.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "cellcmd_walk.h"
+#include "dv_grid/dlg_sheets.h"
 #include "rtbase/case.h"
+#include "utilkit/checksum.h"
 #include "views/vdate.h"
+#include "views/vstream.h"
 #include "view_input.h"
 
 namespace dv_grid {
@@ -18,6 +23,10 @@ namespace dv_grid {
 namespace {
 
 constexpr double kSecondsPerDay = 86400;
+constexpr std::uint32_t kPropertiesChecksumKind = 3;
+constexpr std::uint32_t kUndoSizeUnit = 1000000;
+// The parts of PaintStatus that the properties sheet shows.
+constexpr std::uint32_t kSheetParts = psStatusBar | psToolBox | psColHead | psRowHead | psLayerBar;
 constexpr std::uint32_t kLogicalHigh = 80;
 
 // An area step over the common rectangle of the areas, taken as it is now.
@@ -313,6 +322,122 @@ void CTableView::DoGridDialog() {
   InvalidateView();
   Paint();
   PaintModified(true);
+}
+
+std::uint32_t CTableView::PropertiesChecksum() const {
+  // The fields in their stored widths, in the sheet's order.
+  vstream::CMemoryStream s;
+  s.Init(nullptr, 0);
+  s.WrCard8(AutoMove);
+  s.WrCard8(AutoCalc);
+  s.WrCard8(Calculate.iterate);
+  s.WrInt32(Calculate.maxIterations);
+  s.WrLngReal(Calculate.maxDeviation);
+  const sw_dta::CStyleTreeElem* standard =
+      PDTA != nullptr && PDTA->styleList != nullptr ? PDTA->styleList->standardElem : nullptr;
+  const sw_dta::TStyle style = standard != nullptr ? standard->style : sw_dta::CDefaultStyle;
+  s.WrCard32(style.textColor);
+  s.WrCard32(style.paper.styleWord1);
+  s.WrCard32(style.paper.paperColor);
+  s.WrCard32(style.paper.patternColor);
+  s.WrBin(8, style.paper.pattern, 8);
+  s.WrCard16(style.paper.styleWord2[0]);
+  s.WrCard16(style.paper.styleWord2[1]);
+  for (const sw_dlg::TGrid* g : {&HGrid, &VGrid}) {
+    s.WrCard32(g->color);
+    s.WrCard32(g->second);
+    s.WrCard8(g->shown);
+  }
+  s.WrCard32(Units);
+  s.WrCard32(PaintStatus);
+  s.WrCard32(LogicalValue.format);
+  for (const char* text : {LogicalValue.trueText, LogicalValue.falseText})
+    s.WrBin(kLogicalHigh + 1, text, std::uint32_t(strnlen(text, kLogicalHigh)));
+  for (std::uint32_t c : UserColors) s.WrCard32(c);
+  return utilkit::ChecksumUpdate(kPropertiesChecksumKind, s.Data(), s.Size(), 0);
+}
+
+void CTableView::PropertiesCommand() {
+  const std::uint32_t paintStatus = PaintStatus;
+  const bool editor = (Options & opEditor) != 0;
+  if (editor) {
+    Common.undo = (Options & opUndo) != 0;
+    if (PDTA != nullptr) Common.undoSizeMB = std::int32_t(PDTA->undoLimit / kUndoSizeUnit);
+  }
+  const std::int32_t undoSize = Common.undoSizeMB;
+  const std::uint32_t before = PropertiesChecksum();
+  sw_dta::CStyleTreeElem* standard =
+      PDTA != nullptr && PDTA->styleList != nullptr ? PDTA->styleList->standardElem : nullptr;
+  sw_dta::TStyle style = standard != nullptr ? standard->style : sw_dta::CDefaultStyle;
+  // The style record is packed: the sheet edits aligned copies.
+  std::uint32_t textColor = style.textColor;
+  vgr::TPaper paper = sw_dlg::ToViewPaper(style.paper);
+  sw_dlg::TUserColors colors;
+  std::copy(std::begin(UserColors), std::end(UserColors), colors.color);
+  sw_dlg::TPropertyRecords r;
+  r.common = editor ? &Common : nullptr;
+  r.enterMove = &AutoMove;
+  r.autoCalc = &AutoCalc;
+  r.calc = &Calculate;
+  r.color = &textColor;
+  r.paper = &paper;
+  r.hGrid = &HGrid;
+  r.vGrid = &VGrid;
+  r.units = &Units;
+  r.representation = &PaintStatus;
+  r.logical = &LogicalValue.format;
+  r.trueText = &LogicalValue.trueText;
+  r.falseText = &LogicalValue.falseText;
+  r.userColors = &colors;
+  if (!sw_dlg::DoProperties(this, r)) return;
+  // The sheet sets only the parts it shows; the other bits (bit 4 of a new
+  // view) stay, so an unchanged sheet changes nothing.
+  PaintStatus = (PaintStatus & kSheetParts) | (paintStatus & ~kSheetParts);
+  if (standard != nullptr) {
+    standard->style.textColor = textColor;
+    gr_dta::TPaper chosen{};
+    sw_dlg::FromViewPaper(paper, chosen);
+    standard->style.paper = chosen;
+  }
+  std::copy(std::begin(colors.color), std::end(colors.color), UserColors);
+  // The capitals follow the words the sheet wrote.
+  const std::string yes = LogicalValue.trueText, no = LogicalValue.falseText;
+  LogicalValue.SetCustom(yes.c_str(), no.c_str());
+  const std::uint32_t after = PropertiesChecksum();
+  if (editor && PDTA != nullptr) {
+    const bool undoOn = (Options & opUndo) != 0;
+    auto disableUndo = [this] {
+      auto off = [](auto* bar) {
+        if (bar == nullptr) return;
+        bar->Disable(cmUndo);
+        bar->Disable(cmRedo);
+      };
+      off(PMenuBar);
+      off(PToolBox);
+    };
+    if (Common.undo && !undoOn) {
+      Options |= opUndo;
+      PDTA->UndoInit();
+    } else if (!Common.undo && undoOn) {
+      Options &= ~opUndo;
+      PDTA->UndoDone();
+      disableUndo();
+    } else if (Common.undo && Common.undoSizeMB != undoSize) {
+      PDTA->UndoDone();
+      PDTA->undoLimit = std::uint32_t(std::max(Common.undoSizeMB, 1)) * kUndoSizeUnit;
+      PDTA->UndoInit();
+      disableUndo();
+    }
+  }
+  sw_dlg::TLayerInterval& l = LayerParams.Layer(ActualLayer);
+  l.state.hGrid = HGrid;
+  l.state.vGrid = VGrid;
+  HGridWidth = HGrid.shown ? 1 : 0;
+  VGridWidth = VGrid.shown ? 1 : 0;
+  if (PaintStatus != paintStatus) CheckPaintStatus();
+  InvalidateView();
+  Paint();
+  if (before != after) PaintModified(true);
 }
 
 }  // namespace dv_grid

@@ -103,6 +103,7 @@ void CTableView::LockLayerCommand(bool lock) {
   if (PDocRec == nullptr || ActualLayer < 1 || ActualLayer > kMaxLayerIndex) return;
   gr_dta::TLayerLock record{};
   gr_dta::ReadLayerLock(PDocRec, record);
+  if (lock) gr_dta::EnsureCheckKind(record);
   const std::uint32_t layer = std::uint32_t(ActualLayer);
   const bool done = lock ? sw_dlg::DoLockLayer(this, layer, &record) != 0 : sw_dlg::DoUnLockLayer(this, layer, &record) != 0;
   if (!done) return;

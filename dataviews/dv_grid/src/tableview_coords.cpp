@@ -2,8 +2,9 @@
 // shown part of the table (the DataView's logical position and size), the
 // scrolling with the locked titles and the hidden rows and columns, the
 // scroll bars' values, the frames that move with the cells and the guide
-// line of a size being dragged. The locked title columns (rows) TitleCol
-// ... TitleCols - 1 are drawn first; the scrolled part starts at LogPos.
+// line of a size being dragged, and the invalidation of cells. The locked
+// title columns (rows) TitleCol ... TitleCols - 1 are drawn first; the
+// scrolled part starts at LogPos.
 #include <algorithm>
 #include <cstdlib>
 
@@ -18,6 +19,8 @@ constexpr std::int32_t kSizeRowBound = 8192;
 constexpr std::int32_t kSizeColBound = 256;
 // Where a frame hidden under the titles goes: this far past its own size.
 constexpr std::int32_t kOffViewGap = 5;
+// The last item type that shows a text of its own.
+constexpr std::uint8_t kLastShownType = 15;
 
 // One axis: the grid line, then the locked titles or the scrolled part.
 std::int32_t Position(const sw_dlg::CElemSize& sizes, std::int32_t index, std::int32_t gridWidth,
@@ -406,6 +409,31 @@ void CTableView::InvalidateItemsRect(std::int32_t layer, std::int32_t row1, std:
   const vcore::TRect rect{GetXPos(col1), GetYPos(row1), ColSize.GetAbsDist(std::uint32_t(col1), std::uint32_t(col2) + 1),
                           RowSize.GetAbsDist(std::uint32_t(row1), std::uint32_t(row2) + 1)};
   InvalidateRect(rect);
+}
+
+void CTableView::InvalidateItem(std::int32_t col1, std::int32_t col2) {
+  if (PDTA == nullptr || PDTA->GetActualLayer() != ActualLayer) return;
+  const std::int32_t row = PDTA->GetActualRow(), col = PDTA->GetActualCol();
+  if (!PDTA->ReadElem(row, col)) {
+    // Emptied: the columns of the text it had.
+    InvalidateItemsRect(ActualLayer, row, col1, row, col2);
+    return;
+  }
+  PaintCol = PaintLastCol = col;
+  const gr_dta::TItem& item = PDTA->item;
+  if (item.type >= gr_dta::ctNumber && item.type <= kLastShownType) {
+    PaintFont = PDTA->fontList ? PDTA->fontList->GetPackFont(item.font, item.justify) : vgr::DefaultFont();
+    BPaint(row, col);
+  } else {
+    EditText[0] = '\0';
+  }
+  const bool shown = PaintCol < TitleCols || (PaintCol <= LogPos.x + LogSize.x && PaintLastCol >= LogPos.x);
+  if (!shown) return;
+  if (col1 <= PaintLastCol && PaintCol <= col2) {
+    col1 = std::min(col1, PaintCol);
+    col2 = std::max(col2, PaintLastCol);
+  }
+  InvalidateItemsRect(ActualLayer, row, col1, row, col2);
 }
 
 }  // namespace dv_grid

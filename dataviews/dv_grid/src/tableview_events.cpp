@@ -1,8 +1,10 @@
 // The table view's event entry and command dispatcher: the notifications
-// and the subclass's codes first, the keys translated, the cursor keys,
+// and the subclass's codes first, the repaint of an array formula's
+// cells, the keys translated, the cursor keys,
 // typing into cells and the left button, then
 // the commands the view serves itself (undo and redo with their enabling,
-// clearing all layers, removing the user page breaks, the clipboard,
+// clearing all layers, the page breaks, the properties sheet, marking an
+// area on request, the clipboard,
 // sorting, find and replace); the rest goes on to the framework.
 #include "dv_grid/tableview.h"
 
@@ -39,6 +41,18 @@ void CTableView::ReceiveEvent(vcore::TEvent* event) {
     return;
   }
   const bool editable = Editable && !(vdata::CDataView::State & view::sfPrinting);
+  // An array formula wrote or cleared the cells of its extent: they are
+  // painted anew, every cell of each row.
+  if (editable && (event->Kind & evCommands) && event->Code == sw_expr::kEventMatrixCleared) {
+    const auto* e = static_cast<const sw_expr::CExprListElem2*>(event->Data);
+    if (e != nullptr && e->layer == ActualLayer && e->matrixRows > 0 && e->matrixCols > 0) {
+      State |= stLineRegion;
+      PaintViewRegion(e->row, e->col, e->row + e->matrixRows - 1, e->col + e->matrixCols - 1);
+      State &= ~stLineRegion;
+    }
+    StopEvent(event);
+    return;
+  }
   // A drop on a view that cannot take it ends here.
   if (event->Kind == evDrop) {
     StopEvent(event);
@@ -125,6 +139,22 @@ void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
     case cmDeselect:
       DeselectArea();
       break;
+    case cmProperties:
+      PropertiesCommand();
+      break;
+    case cmMarkItem:
+      MarkItemCommand(static_cast<const std::int32_t*>(event->Data));
+      break;
+    case cmLayerAppended:
+      CalcPageBreaks(std::int32_t(event->Info));
+      break;
+    case cmAutoBreaks:
+      SetPageBreaks();
+      break;
+    case cmSetPageBreak:
+    case cmRemovePageBreak:
+      SetUserPageBreak(ActualRow, ActualCol, event->Code == cmSetPageBreak);
+      break;
     case cmRecalculate:
       Recalculate(true);
       break;
@@ -167,6 +197,10 @@ void CTableView::UndoCommand(bool redo) {
   if (PDTA == nullptr) return;
   if (redo) PDTA->Redo(&Expression);
   else PDTA->Undo(&Expression);
+  // The formulas follow the restored cells, and the cursor cell is read
+  // again.
+  if (AutoCalc) Recalculate(false);
+  GetElem();
   DisplayUpdate();
   if (PDTA->undoEnabled) UpdateUndoState(redo);
 }
@@ -191,6 +225,7 @@ void CTableView::ClearUserBreaks() {
   const bool cols = ColSize.ClrSeriesBit(0, ColSize.Count(), kUserBreakBit);
   const bool rows = RowSize.ClrSeriesBit(0, RowSize.Count(), kUserBreakBit);
   if (!cols && !rows) return;
+  CalcPageBreaks(ActualLayer);
   InvalidateView();
   Paint();
 }

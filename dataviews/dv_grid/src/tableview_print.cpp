@@ -17,7 +17,6 @@ namespace dv_grid {
 
 namespace {
 
-constexpr std::uint32_t cmPageBreaks = 2509;
 // The header's and footer's text justification (left, top) and their bits.
 constexpr std::uint32_t kPrintTextJustify = vgr::tjLeft | vgr::tjTop;
 constexpr std::uint32_t kJustifyCenter = 1u << 2;
@@ -375,10 +374,10 @@ void CTableView::CalcRowPageBreaks(std::int32_t layer) { CalcBreaksOf(layer, fal
 
 void CTableView::SetPageBreaks() {
   if (PageBreaks & 1) {
-    if (PMenuBar != nullptr) PMenuBar->Uncheck(cmPageBreaks);
+    if (PMenuBar != nullptr) PMenuBar->Uncheck(cmAutoBreaks);
     PageBreaks &= ~1u;
   } else {
-    if (PMenuBar != nullptr) PMenuBar->Check(cmPageBreaks);
+    if (PMenuBar != nullptr) PMenuBar->Check(cmAutoBreaks);
     PageBreaks |= 1u;
     CalcPageBreaks(-1);
   }

@@ -3,7 +3,7 @@
 // extension and reopened by its signature), backups, a save that fails
 // part way in a child process whose file size limit lies below the
 // document, a cancelled password, the format queries, and the embedded
-// image with its size.
+// image with its size and its page breaks read back.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -252,6 +252,28 @@ TEST_F(TableDoc, AProtectedTableEmbeddedWritesNoFileChunks) {
   EXPECT_EQ(44, back.At(4, 4));
   EXPECT_TRUE(back.Embedded);
   EXPECT_STREQ("", back.FileName);
+}
+
+// An embedded table read back computes its automatic page breaks afresh
+// and shows its start with the cursor cell read; a file's name does not
+// stay with it.
+TEST_F(TableDoc, AnEmbeddedTableReadBackComputesItsAutomaticPageBreaks) {
+  TDocView v;
+  for (std::int32_t r = 0; r < 120; ++r) v.Number(r, 0, r);
+  v.PageBreaks |= 1;
+  ASSERT_NE(nullptr, v.InitDefaultPrintPageParam());
+  vstream::CMemoryStream image;
+  image.Init(nullptr, 0);
+  ASSERT_TRUE(v.SaveDoc(&image));
+  image.Seek(0);
+  TDocView back;
+  std::strcpy(back.FileName, "old.TBW");
+  ASSERT_TRUE(back.OpenDoc(&image));
+  EXPECT_NE(0u, back.PageBreaks & 1);
+  EXPECT_NE(0u, back.RowSize.OpInDist(0, back.RowSize.Count(), sw_dlg::ebAutoBreak));
+  EXPECT_EQ(0, back.LogPos.y);
+  EXPECT_STREQ("", back.FileName);
+  EXPECT_EQ(0, back.At(0, 0));
 }
 
 }  // namespace

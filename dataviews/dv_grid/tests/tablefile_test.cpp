@@ -26,6 +26,7 @@
 #include "utilkit/random.h"
 #include "views/vdate.h"
 #include "views/view.h"
+#include "views/vtest.h"
 
 namespace {
 
@@ -581,6 +582,38 @@ TEST_F(TableFile, TheFileLockBoxRefusesAndCancels) {
   EXPECT_EQ(0u, view.CphHeader.editCheck2);
   const TBytes saved = gridtest::ReadBytes(name);
   EXPECT_EQ(std::string::npos, std::string(saved.begin(), saved.end()).find("t017"));
+}
+
+// Alt with a label's access key selects the field after the label, in
+// both lock boxes.
+TEST_F(TableFile, TheLockBoxesLabelsTakeTheirFieldsAccessKeys) {
+  view::CBackground bg;
+  auto fieldsOf = [](vwin::CWindow& w) {
+    std::vector<vcont::CEditBox*> out;
+    for (view::CView* c : w.Children())
+      if (auto* e = dynamic_cast<vcont::CEditBox*>(c)) out.push_back(e);
+    return out;
+  };
+  auto check = [&](vwin::CWindow& box, const std::vector<std::uint32_t>& keys) {
+    bg.Register(&box);
+    const std::vector<vcont::CEditBox*> fields = fieldsOf(box);
+    ASSERT_EQ(keys.size(), fields.size());
+    for (std::size_t i = keys.size(); i-- > 0;) {
+      vtest::KeyPress(&box, keys[i], 0, vcore::kcAlt);
+      EXPECT_TRUE(fields[i]->IsSelected()) << char(keys[i]);
+    }
+    box.Done();
+  };
+  gr_dta::TCphHeader header;
+  gr_dta::InitHeader(header);
+  sw_dlg::CLockFile file;
+  file.Init(header);
+  // "Heslo pro otevření:", "Potvrďte heslo pro otevření:", "Heslo pro
+  // úpravy:", "Potvrďte heslo pro úpravy:".
+  check(file, {'O', 'T', 'P', 'R'});
+  sw_dlg::CLockLayer layer;
+  layer.Init(1, gr_dta::TLayerLock{});
+  check(layer, {'O', 'T'});
 }
 
 TEST_F(TableFile, LayerLocksAndTheirRelease) {

@@ -970,3 +970,32 @@ TEST_F(TableCommands, TheMovingFrameOfThePickStepsThroughItsPhases) {
 }  // namespace
 
 }  // namespace dv_grid_edit
+
+namespace dv_grid_edit {
+
+namespace {
+
+// Undo puts a cell back and the formulas that read it follow at once; the
+// redo brings both forward again.
+TEST_F(TableCommands, UndoAndRedoRecalculateTheFormulasThatReadTheCell) {
+  ASSERT_NE(v_->AutoCalc, 0);
+  const std::uint32_t enter = MakeKeyCode(vcore::VK_RETURN, 0x0D);
+  v_->SetItem(0, 0);
+  Type("2", enter);
+  v_->SetItem(1, 0);
+  Type("=A1*3", enter);
+  ASSERT_DOUBLE_EQ(Value(0, 1), 6);
+  v_->SetItem(0, 0);
+  Type("5", enter);
+  ASSERT_DOUBLE_EQ(Value(0, 1), 15);
+  Command(dv_grid::cmUndo);
+  EXPECT_DOUBLE_EQ(Value(0, 0), 2);
+  EXPECT_DOUBLE_EQ(Value(0, 1), 6);
+  Command(dv_grid::cmRedo);
+  EXPECT_DOUBLE_EQ(Value(0, 0), 5);
+  EXPECT_DOUBLE_EQ(Value(0, 1), 15);
+}
+
+}  // namespace
+
+}  // namespace dv_grid_edit

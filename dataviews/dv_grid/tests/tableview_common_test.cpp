@@ -2,15 +2,20 @@
 // the layer ranges of the two print commands, the page breaks after the
 // printer set-up only while they are automatic, the about box's version
 // line, moving to a named cell, help for an embedded table, the layer lock
-// with its menu items, and "Uložit se zámkem..." ending in Save as with the
-// lock box.
+// with its menu items (a password lock across a file round trip), "Uložit
+// se zámkem..." ending in Save as with the lock box, and the properties
+// sheet marking the document only when a setting changed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "dlg_test.h"
+#include "dv_grid/dlg_sheets.h"
 #include "grid_test.h"
 #include "tableview_edit_fixture.h"
 
@@ -137,8 +142,7 @@ TEST_F(TableCommon, ALayerLockFollowsTheBoxAndACancelChangesNothing) {
   EXPECT_FALSE(menu_.IsEnabled(dv_grid::cmUnlockLayer));
   EXPECT_TRUE(v_->Editable);
   EXPECT_FALSE(v_->LayerLocked(1));
-  // Locked without a password (a new document's record has no check kind
-  // for one).
+  // Locked without a password.
   Answers({"", ""});
   Command(dv_grid::cmLockLayer);
   EXPECT_TRUE(v_->LayerLocked(1));
@@ -151,6 +155,49 @@ TEST_F(TableCommon, ALayerLockFollowsTheBoxAndACancelChangesNothing) {
   EXPECT_FALSE(v_->LayerLocked(1));
   EXPECT_TRUE(v_->Editable);
   EXPECT_TRUE(menu_.IsEnabled(dv_grid::cmLockLayer));
+}
+
+// A password lock on a new document, released in the same session and
+// again after the file was saved and opened on another day's stamp; a
+// wrong password keeps the layer locked.
+TEST_F(TableCommon, APasswordLayerLockUnlocksBeforeAndAfterAFileRoundTrip) {
+  MenuOf({dv_grid::cmLockLayer, dv_grid::cmUnlockLayer});
+  vtest::CFixedClock clock;
+  clock.At(2026, 3, 2, 9, 15, 20, 400);
+  v_->Clear();
+  Number(0, 0, 5);
+  const std::string password = "Vrstva-7";
+  auto lockWith = [&](const std::string& p) {
+    Answers({p, p});
+    Command(dv_grid::cmLockLayer);
+    ASSERT_TRUE(v_->LayerLocked(1));
+    ASSERT_FALSE(v_->Editable);
+  };
+  auto unlockWith = [&](const std::string& p) {
+    Answers({p});
+    Command(dv_grid::cmUnlockLayer);
+    return !v_->LayerLocked(1);
+  };
+  lockWith(password);
+  EXPECT_FALSE(unlockWith("Vrstva-8"));
+  EXPECT_TRUE(unlockWith(password));
+  EXPECT_TRUE(v_->Editable);
+
+  lockWith(password);
+  const std::string file = dir_.Path("layer_locked.TBW");
+  char err[256] = {};
+  ASSERT_TRUE(v_->Save(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+  // The document is opened again on another day.
+  std::uint8_t stamp[12];
+  std::memcpy(stamp, v_->PDocRec, sizeof stamp);
+  clock.At(2026, 7, 14, 17, 40, 5, 120);
+  ASSERT_TRUE(v_->Open(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+  ASSERT_TRUE(v_->LayerLocked(1));
+  EXPECT_FALSE(v_->Editable);
+  EXPECT_EQ(0, std::memcmp(stamp, v_->PDocRec, sizeof stamp)) << "the lock's stamp was kept";
+  EXPECT_FALSE(unlockWith("vrstva-7"));
+  EXPECT_TRUE(unlockWith(password));
+  EXPECT_TRUE(v_->Editable);
 }
 
 TEST_F(TableCommon, SaveWithLockEndsInSaveAsWithTheLockBox) {
@@ -171,6 +218,129 @@ TEST_F(TableCommon, SaveWithLockEndsInSaveAsWithTheLockBox) {
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("Heslo pro otev"), std::string::npos) << log;
   EXPECT_FALSE(std::ifstream(target).good());
+}
+
+}  // namespace
+
+}  // namespace dv_grid_edit
+
+namespace dv_grid_edit {
+
+namespace {
+
+// The properties sheet through the view: OK on an unchanged sheet keeps
+// the saved flag; the grid switched off on the grid page marks the
+// document, and the current layer's parameters take the grid.
+TEST_F(TableCommon, PropertiesMarkTheDocumentOnlyWhenASettingChanged) {
+  using Box = vtab::CTabDialogBox;
+  v_->PaintModified(false);
+  ASSERT_TRUE(v_->Saved);
+  const std::uint32_t unchanged = v_->PropertiesChecksum();
+  vtest::RunWithSteps<Box>([&] { Command(dv_grid::cmProperties); },
+                           {[](Box& box) { ASSERT_TRUE(vtest::ClickOn(box, box.OK)); }});
+  EXPECT_TRUE(v_->Saved);
+  EXPECT_EQ(unchanged, v_->PropertiesChecksum());
+  ASSERT_NE(0, v_->HGrid.shown);
+  vtest::RunWithSteps<Box>([&] { Command(dv_grid::cmProperties); },
+                           {[](Box& box) {
+                             auto& sheet = *static_cast<sw_dlg::CPropertiesTab*>(box.Tab);
+                             sheet.Pages->SelectPage(sw_dlg::ppGrid);
+                             auto* grid = static_cast<sw_dlg::CGridPane*>(sheet.Pages->Page(sw_dlg::ppGrid));
+                             dlgtest::Command(*grid, sw_dlg::cmGridNoLine);
+                             ASSERT_TRUE(vtest::ClickOn(box, box.OK));
+                           }});
+  EXPECT_FALSE(v_->Saved);
+  EXPECT_NE(unchanged, v_->PropertiesChecksum());
+  EXPECT_EQ(0, v_->HGrid.shown);
+  EXPECT_EQ(0, v_->HGridWidth);
+  EXPECT_EQ(0, v_->LayerParams.Layer(v_->ActualLayer).state.hGrid.shown);
+}
+
+// The editor's properties offer the common page: undo switched off and on
+// follows at once, and a new size starts undo anew with that budget; the
+// undo buttons go off whenever the steps were dropped.
+TEST_F(TableCommon, TheEditorsPropertiesSwitchUndoAndItsSize) {
+  using Box = vtab::CTabDialogBox;
+  MenuOf({dv_grid::cmUndo, dv_grid::cmRedo});
+  v_->Options |= dv_grid::opEditor;
+  ASSERT_NE(0u, v_->Options & dv_grid::opUndo);
+  auto run = [&](const std::function<void(sw_dlg::CCommonPane&)>& change) {
+    vtest::RunWithSteps<Box>([&] { Command(dv_grid::cmProperties); },
+                             {[&](Box& box) {
+                               auto& sheet = *static_cast<sw_dlg::CPropertiesTab*>(box.Tab);
+                               ASSERT_EQ(sw_dlg::ppCommon, sheet.Pages->GetSelIndex());
+                               change(*static_cast<sw_dlg::CCommonPane*>(sheet.Pages->Page(sw_dlg::ppCommon)));
+                               ASSERT_TRUE(vtest::ClickOn(box, box.OK));
+                             }});
+  };
+  auto buttonsOn = [&] {
+    menu_.Enable(dv_grid::cmUndo);
+    menu_.Enable(dv_grid::cmRedo);
+  };
+  buttonsOn();
+  run([](sw_dlg::CCommonPane& p) { p.Undo->SetChecked(false); });
+  EXPECT_EQ(0u, v_->Options & dv_grid::opUndo);
+  EXPECT_EQ(0, v_->PDTA->undoEnabled);
+  EXPECT_FALSE(menu_.IsEnabled(dv_grid::cmUndo));
+  EXPECT_FALSE(menu_.IsEnabled(dv_grid::cmRedo));
+  run([](sw_dlg::CCommonPane& p) { p.Undo->SetChecked(true); });
+  EXPECT_NE(0u, v_->Options & dv_grid::opUndo);
+  EXPECT_NE(0, v_->PDTA->undoEnabled);
+  buttonsOn();
+  run([](sw_dlg::CCommonPane& p) { p.UndoSize->SetValue(5); });
+  EXPECT_EQ(5u * 1000000u, v_->PDTA->undoLimit);
+  EXPECT_NE(0, v_->PDTA->undoEnabled);
+  EXPECT_FALSE(menu_.IsEnabled(dv_grid::cmUndo));
+  EXPECT_FALSE(menu_.IsEnabled(dv_grid::cmRedo));
+}
+
+}  // namespace
+
+}  // namespace dv_grid_edit
+
+namespace dv_grid_edit {
+
+namespace {
+
+// A document opened by file brings the view into its own state: its
+// start shown, the menu's marks and layer commands (a file
+// always opens with its layers shown), the automatic page breaks computed
+// afresh, and the picture painted whole (equal to a full repaint and to
+// its golden).
+TEST_F(TableCommon, AnOpenedDocumentShowsItsStartMenuAndPageBreaks) {
+  std::vector<std::uint32_t> commands = {dv_grid::cmTable3D, dv_grid::cmAutoBreaks, dv_grid::cmAutoMove};
+  commands.insert(commands.end(), std::begin(dv_grid::kLayerCommands), std::end(dv_grid::kLayerCommands));
+  for (const std::uint32_t c : commands) menu_.AddItem("x", nullptr, -1, nullptr, nullptr, c);
+  v_->PMenuBar = &menu_;
+  for (std::int32_t r = 0; r < 40; ++r) Number(r, r % 6, r + 0.5);
+  v_->AutoMove = 1;
+  v_->PageBreaks |= 1;
+  v_->NewLogPos({2, 12});
+  const std::string file = dir_.Path("loaded.TBW");
+  char err[256] = {};
+  ASSERT_TRUE(v_->Save(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+  // Another state before the open, the view still scrolled.
+  v_->Table3D = 0;
+  v_->AutoMove = 0;
+  menu_.Uncheck(dv_grid::cmTable3D);
+  for (const std::uint32_t c : dv_grid::kLayerCommands) menu_.Disable(c);
+  v_->PageBreaks &= ~1u;
+  v_->InvalidateView();
+  ASSERT_TRUE(v_->Open(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+  // Every layer opens at its start.
+  EXPECT_EQ(0, v_->LogPos.y);
+  EXPECT_EQ(0, v_->ActualRow);
+  EXPECT_EQ(1, v_->Table3D);
+  EXPECT_TRUE(menu_.IsChecked(dv_grid::cmTable3D));
+  for (const std::uint32_t c : dv_grid::kLayerCommands) EXPECT_TRUE(menu_.IsEnabled(c)) << c;
+  EXPECT_TRUE(menu_.IsChecked(dv_grid::cmAutoMove));
+  EXPECT_NE(0u, v_->PageBreaks & 1);
+  EXPECT_TRUE(menu_.IsChecked(dv_grid::cmAutoBreaks));
+  EXPECT_NE(0u, v_->RowSize.OpInDist(0, v_->RowSize.Count(), sw_dlg::ebAutoBreak));
+  const QImage opened = Inner(Grab());
+  std::int64_t differ = 0;
+  EXPECT_TRUE(vtest::SameImage(opened, Inner(Picture()), 0, 0.0, &differ)) << differ << " pixels";
+  ExpectGolden("dv_grid_opened_document", opened, 48, 0.004);
 }
 
 }  // namespace

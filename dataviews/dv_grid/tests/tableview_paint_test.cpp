@@ -3,7 +3,8 @@
 // with page breaks, the marks, formula results; and the repaint proofs:
 // marks drawn twice restore the pixels, a shifted picture with its strip
 // equals a full repaint, a repainted cell clears what its old text
-// covered, a text from a scrolled-out cell, the typed entry's end.
+// covered (also when a procedure writes the cell through the host), a
+// text from a scrolled-out cell, the typed entry's end.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -282,6 +283,67 @@ TEST_F(TableRepaint, ARepaintedCellClearsTheCellsItsOldTextCovered) {
   std::int64_t differ = 0;
   EXPECT_TRUE(vtest::SameImage(repainted, Picture(), 0, 0.0, &differ)) << differ << " pixels";
 
+}
+
+// A procedure writes a short text over a text that ran over three
+// columns: the view repaints on its own what the old text covered, and the
+// picture as it stands equals a full repaint and its golden.
+TEST_F(TableRepaint, AHostWriteThatShrinksATextClearsAllItsColumns) {
+  Text(1, 0, "a text over three columns");
+  Picture();
+  std::int32_t first = 0, last = 0;
+  ASSERT_TRUE(v_->CalcElemCols(v_->ActualLayer, 1, 0, first, last));
+  ASSERT_EQ(2, last);
+  sw_expr::TValue value;
+  value.type = 10;
+  char shortText[256] = "x";
+  value.str = shortText;
+  ASSERT_TRUE(v_->PutValue(v_->ActualLayer, 1, 0, value));
+  const QImage after = Grab();
+  // Columns B and C of the row are as empty as those of the next row.
+  const std::int32_t y1 = v_->GetYPos(1), y2 = v_->GetYPos(2), h = y2 - y1;
+  const std::int32_t x = v_->GetXPos(1), w = v_->GetXPos(3) - x;
+  std::int64_t differ = 0;
+  EXPECT_TRUE(vtest::SameImage(after.copy(x, y1, w, h), after.copy(x, y2, w, h), 0, 0.0, &differ)) << differ;
+  EXPECT_TRUE(vtest::SameImage(after, Picture(), 0, 0.0, &differ)) << differ << " pixels";
+  Expect("host_shrunk_text", after);
+  // Emptied by a procedure: the one column it still had is cleared too.
+  value.type = 1;
+  ASSERT_TRUE(v_->PutValue(v_->ActualLayer, 1, 0, value));
+  EXPECT_TRUE(vtest::SameImage(Grab(), Picture(), 0, 0.0, &differ)) << differ << " pixels";
+}
+
+// An array formula that wrote its cells behind the picture's back tells
+// the view, which paints them anew; the event of another layer's formula
+// paints nothing and both end at the view.
+TEST_F(TableRepaint, AnArrayFormulasEventRepaintsItsCells) {
+  Text(1, 0, "left of the array");
+  Number(1, 1, 7);
+  Number(1, 2, 8);
+  Picture();
+  Number(1, 1, 70);
+  Start(1, 2, gr_dta::ctEmpty, 0);
+  Put();
+  const QImage stale = Grab();
+  sw_expr::CExprListElem2 other, array;
+  for (sw_expr::CExprListElem2* e : {&other, &array}) {
+    e->layer = v_->ActualLayer + (e == &other ? 1 : 0);
+    e->row = 1, e->col = 1, e->matrixRows = 1, e->matrixCols = 2;
+  }
+  for (sw_expr::CExprListElem2* e : {&other, &array}) {
+    vcore::TEvent ev;
+    ev.Kind = sw_dta::kEventKindData;
+    ev.Code = sw_expr::kEventMatrixCleared;
+    ev.Data = e;
+    v_->ReceiveEvent(&ev);
+    EXPECT_EQ(0u, ev.Kind);
+    if (e == &other) EXPECT_TRUE(vtest::SameImage(stale, Grab()));
+  }
+  const QImage after = Grab();
+  const QImage full = Picture();
+  EXPECT_FALSE(vtest::SameImage(stale, full));
+  std::int64_t differ = 0;
+  EXPECT_TRUE(vtest::SameImage(after, full, 0, 0.0, &differ)) << differ << " pixels";
 }
 
 TEST_F(TableRepaint, ATextOfAScrolledOutCellIsStillPainted) {

@@ -565,6 +565,68 @@ TEST_F(TableView, RemovingUserPageBreaksRepaintsOnlyWhenOneWasSet) {
   view.Done();
 }
 
+// The page-break commands of the menu at the cursor cell, the automatic
+// breaks switched on and off (and computed again for an appended layer),
+// and an area marked on request, its corners clamped to the table.
+TEST_F(TableView, PageBreakCommandsAndAnAreaMarkedOnRequest) {
+  CTableView view;
+  view.Init(100, 20, kRect);
+  view::CMenuBar bar;
+  bar.AddItem("Automaticke", nullptr, -1, nullptr, nullptr, dv_grid::cmAutoBreaks);
+  view.PMenuBar = &bar;
+  auto command = [&](std::uint32_t code, std::uint32_t info = 0, void* data = nullptr) {
+    vcore::TEvent e = Event(dv_grid::evCommand, code, data);
+    e.Info = info;
+    view.ReceiveEvent(&e);
+    EXPECT_EQ(e.Kind, 0u) << code;
+  };
+  auto anyBit = [](const sw_dlg::CElemSize& s, std::uint32_t bit) { return s.OpInDist(0, s.Count(), bit) != 0; };
+  view.ActualRow = 3;
+  view.ActualCol = 2;
+  command(dv_grid::cmSetPageBreak);
+  EXPECT_TRUE(view.ColSize.InBS(1, sw_dlg::ebUserBreak));
+  EXPECT_TRUE(view.RowSize.InBS(2, sw_dlg::ebUserBreak));
+  command(dv_grid::cmRemovePageBreak);
+  EXPECT_FALSE(anyBit(view.ColSize, sw_dlg::ebUserBreak));
+  EXPECT_FALSE(anyBit(view.RowSize, sw_dlg::ebUserBreak));
+
+  // Off in a new table; on gives the breaks of a hundred rows and the mark.
+  ASSERT_EQ(view.PageBreaks & 1, 0u);
+  EXPECT_FALSE(anyBit(view.RowSize, sw_dlg::ebAutoBreak));
+  command(dv_grid::cmAutoBreaks);
+  ASSERT_NE(view.PageBreaks & 1, 0u);
+  EXPECT_TRUE(bar.IsChecked(dv_grid::cmAutoBreaks));
+  EXPECT_TRUE(anyBit(view.RowSize, sw_dlg::ebAutoBreak));
+  view.RowSize.ClrSeriesBit(0, view.RowSize.Count(), sw_dlg::ebAutoBreak);
+  command(dv_grid::cmLayerAppended, std::uint32_t(view.ActualLayer));
+  EXPECT_TRUE(anyBit(view.RowSize, sw_dlg::ebAutoBreak));
+  command(dv_grid::cmAutoBreaks);
+  EXPECT_EQ(view.PageBreaks & 1, 0u);
+  EXPECT_FALSE(bar.IsChecked(dv_grid::cmAutoBreaks));
+
+  struct TCase {
+    std::int32_t words[4];
+    sw_dlg::TTableArea area;  // firstCol, firstRow, lastCol, lastRow
+  };
+  const TCase cases[] = {
+      {{4, 3, 2, 1}, {1, 2, 3, 4}},
+      {{-5, 300, 9000, 1}, {1, 0, 19, 99}},
+      {{6, 6, 6, 6}, {6, 6, 6, 6}},
+  };
+  for (const TCase& c : cases) {
+    std::int32_t words[4] = {c.words[0], c.words[1], c.words[2], c.words[3]};
+    command(dv_grid::cmMarkItem, 0, words);
+    sw_dlg::TTableArea a;
+    ASSERT_TRUE(view.SelectAreas.GetFirstArea(a));
+    EXPECT_EQ((std::vector<std::int32_t>{a.firstCol, a.firstRow, a.lastCol, a.lastRow}),
+              (std::vector<std::int32_t>{c.area.firstCol, c.area.firstRow, c.area.lastCol, c.area.lastRow}))
+        << c.words[0] << "," << c.words[1];
+  }
+  command(dv_grid::cmMarkItem);  // no words: nothing
+  view.PMenuBar = nullptr;
+  view.Done();
+}
+
 TEST_F(TableView, SetsTakeTheirBitsModulo32AndWithinTheirWidth) {
   struct TCase {
     std::uint32_t n, set;

@@ -7,6 +7,7 @@
 #include "../../../platform/views/tests/golden_files.h"
 #include "chart_views.h"
 #include "qk/cp1250.h"
+#include "vi_cdeview/arguments.h"
 #include "vi_dlg/groupchange.h"
 #include "views/vcont.h"
 #include "views/vgr.h"
@@ -119,6 +120,50 @@ TEST_F(GroupChange, TheCloseRequestCancelsAndOKTakesTheChoice) {
   const view::TRect low = vi_dlg::GroupChangePlace(view::TRect{10, vgr::GetDepth() - 5, 20, 5}, 280, 100);
   EXPECT_EQ(low.y + low.h, vgr::GetDepth()) << "moved up at the bottom";
   EXPECT_EQ(vi_dlg::GroupChangePlace(view::TRect{0, 0, 20, 5}, 280, 100).x, 0) << "not left of the screen";
+}
+
+// The group pop-up of the procedures: a 120-pixel combo box centred over
+// the given span, the current group selected; the answer 4 only for
+// another group, 0 when the current one is confirmed, Cancel otherwise.
+TEST_F(GroupChange, ThePopupAnswersOnlyAChange) {
+  struct TPopupCase {
+    DWORD start;
+    DWORD pick;  // 0: Escape
+    std::uint32_t answer;
+    DWORD number;
+  };
+  const TPopupCase cases[] = {{1, 3, vcore::cmOK, 3}, {2, 2, 0, 2}, {2, 0, vcore::cmCancel, 2}};
+  for (const TPopupCase& k : cases) {
+    DWORD number = k.start;
+    std::uint32_t answer = 99;
+    const std::size_t ran = vtest::RunWithSteps<vwin::CWindow>(
+        [&] { answer = vi_cdeview::ChooseGroup(&bg, &groups, 100, 400, 50, number); },
+        {[&](vwin::CWindow& w) {
+          EXPECT_EQ(w.Rect.x, 100 + (400 - vi_cdeview::kGroupPopupWidth) / 2);
+          EXPECT_EQ(w.Rect.y, 50);
+          vcont::CComboBox* box = nullptr;
+          for (view::CView* c : w.Children())
+            if ((box = dynamic_cast<vcont::CComboBox*>(c)) != nullptr) break;
+          ASSERT_NE(box, nullptr);
+          ASSERT_EQ(box->Count(), 3);
+          EXPECT_EQ(box->GetString(2), "--NONAME--");
+          EXPECT_EQ(box->GetSelIndex(), INT(k.start));
+          if (k.pick != 0) box->SetSelIndex(INT(k.pick));
+          vtest::KeyPress(&w, k.pick != 0 ? vcore::VK_RETURN : vcore::VK_ESCAPE, k.pick != 0 ? '\r' : 0x1B);
+        }},
+        &bg);
+    EXPECT_EQ(ran, 1u);
+    EXPECT_EQ(answer, k.answer) << k.start << " -> " << k.pick;
+    EXPECT_EQ(number, k.number) << k.start << " -> " << k.pick;
+  }
+  // Centred over a span at the screen's left: never left of it.
+  DWORD number = 1;
+  vtest::RunWithSteps<vwin::CWindow>([&] { vi_cdeview::ChooseGroup(&bg, &groups, 0, 20, 10, number); },
+                                     {[](vwin::CWindow& w) {
+                                       EXPECT_EQ(w.Rect.x, 0);
+                                       vtest::KeyPress(&w, vcore::VK_ESCAPE, 0x1B);
+                                     }},
+                                     &bg);
 }
 
 }  // namespace

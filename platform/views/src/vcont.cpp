@@ -39,6 +39,17 @@ void HotKeyLine(std::int32_t x, std::int32_t y, std::int32_t lineHeight, const s
 
 std::int32_t LineHeight() { return vgr::GetTextD(vgr::GetGCFont()); }
 
+// TRUE for a key code with Alt (and without Ctrl) whose letter or digit
+// is the text's character at hotPos, in either case. Alt keys carry no
+// character: the virtual key of a letter or a digit is its upper-case
+// ASCII code.
+bool IsHotKeyOf(const std::string& text, std::int32_t hotPos, std::uint32_t keyCode) {
+  if ((keyCode & (vcore::kcAlt | vcore::kcCtrl)) != vcore::kcAlt) return false;
+  if (hotPos < 0 || static_cast<std::size_t>(hotPos) >= text.size()) return false;
+  const auto hot = static_cast<unsigned char>(text[static_cast<std::size_t>(hotPos)]);
+  return hot < 0x80 && std::isalnum(hot) && std::uint32_t(std::toupper(hot)) == vcore::KeyVirtual(keyCode);
+}
+
 }  // namespace
 
 void CControl::SetText(const char* text) {
@@ -294,14 +305,7 @@ void CButtonGroup::SetHotPos(std::int32_t pos) {
 }
 
 bool CButtonGroup::TakeHotKey(std::uint32_t keyCode) {
-  if ((keyCode & (vcore::kcAlt | vcore::kcCtrl)) != vcore::kcAlt || !framed_ || !IsVisible() || IsDisabled())
-    return false;
-  if (HotPos < 0 || static_cast<std::size_t>(HotPos) >= title_.size()) return false;
-  // Alt keys carry no character: the virtual key of a letter or a digit is
-  // its upper-case ASCII code.
-  const auto hot = static_cast<unsigned char>(title_[static_cast<std::size_t>(HotPos)]);
-  if (hot >= 0x80 || !std::isalnum(hot) || std::uint32_t(std::toupper(hot)) != vcore::KeyVirtual(keyCode))
-    return false;
+  if (!framed_ || !IsVisible() || IsDisabled() || !IsHotKeyOf(title_, HotPos, keyCode)) return false;
   CCheckBox* target = nullptr;
   for (CCheckBox* b : Buttons()) {
     if (b->IsDisabled() || !b->IsVisible()) continue;
@@ -372,7 +376,28 @@ void CStaticText::Init(const TRect& rect, const char* text) {
 
 void CStaticText::PaintView() {
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
-  ControlText(0, (Rect.h - LineHeight()) / 2, text_);
+  const std::int32_t y = (Rect.h - LineHeight()) / 2;
+  ControlText(0, y, text_);
+  HotKeyLine(0, y, LineHeight(), text_, HotPos, vgr::GetPGraphicsContext()->TextColor);
+}
+
+void CStaticText::SetHotPos(std::int32_t pos) {
+  HotPos = pos;
+  InvalidateView();
+}
+
+bool CStaticText::TakeHotKey(std::uint32_t keyCode) {
+  if (!IsVisible() || IsDisabled() || Owner == nullptr || !IsHotKeyOf(text_, HotPos, keyCode)) return false;
+  const std::vector<view::CView*>& siblings = Owner->Children();
+  const auto self = std::find(siblings.begin(), siblings.end(), this);
+  if (self == siblings.end()) return false;
+  for (auto it = std::next(self); it != siblings.end(); ++it) {
+    view::CView* v = *it;
+    if (!v->IsVisible() || v->IsDisabled() || !(v->Options & view::ofSelectable)) continue;
+    v->Select();
+    return true;
+  }
+  return false;
 }
 
 void CEditBox::Init(const TRect& rect, std::uint32_t high, const char* text) {

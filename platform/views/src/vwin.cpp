@@ -21,12 +21,13 @@ namespace vwin {
 
 namespace {
 
-// Offers an Alt key to the button groups below a node, depth first in
-// registration order, until one takes it.
+// Offers an Alt key to the button groups and labels below a node, depth
+// first in registration order, until one takes it.
 bool TakeGroupHotKey(view::CNodeView* node, std::uint32_t keyCode) {
   for (view::CView* c : node->Children()) {
     if (!c->IsVisible() || c->IsDisabled()) continue;
     if (auto* group = dynamic_cast<vcont::CButtonGroup*>(c); group && group->TakeHotKey(keyCode)) return true;
+    if (auto* label = dynamic_cast<vcont::CStaticText*>(c); label && label->TakeHotKey(keyCode)) return true;
     if (auto* inner = dynamic_cast<view::CNodeView*>(c); inner && TakeGroupHotKey(inner, keyCode)) return true;
   }
   return false;
@@ -136,8 +137,9 @@ void CWindow::ReceiveEvent(vcore::TEvent* event) {
         return;
       }
     }
-    // Else it may be the hot key of a button group: the focus moves into
-    // the first group (in registration order, depth first) that takes it.
+    // Else it may be the hot key of a button group or a label: the focus
+    // moves into the first group or the field of the first label (in
+    // registration order, depth first) that takes it.
     if (TakeGroupHotKey(this, event->Code)) {
       StopEvent(event);
       return;

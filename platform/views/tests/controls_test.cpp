@@ -500,6 +500,55 @@ TEST_F(Controls, AGroupsTitleHotKeyIsUnderlinedAndAltMovesTheFocusIntoIt) {
   d.win.Done();
 }
 
+// A label underlines its access key, and Alt with that letter selects the
+// field registered after it (skipping one that is disabled); other keys,
+// a label without an access key and a field-less label leave the focus.
+TEST_F(Controls, ALabelsAccessKeySelectsTheFieldAfterIt) {
+  view::CBackground bg;
+  vwin::CWindow win;
+  win.Init(TRect{0, 0, 300, 120}, vwin::wsTitle | vwin::wsFrame | vwin::wsDialog, "Heslo");
+  vcont::CStaticText nameLabel, passLabel, lastLabel;
+  vcont::CEditBox name, pass, spare;
+  vcont::CButton ok;
+  nameLabel.Init(TRect{5, 5, 100, 20}, "Jméno:"_cz);
+  name.Init(TRect{110, 5, 150, 20}, 79, "");
+  passLabel.Init(TRect{5, 30, 100, 20}, "Heslo pro úpravy:"_cz);
+  spare.Init(TRect{110, 30, 150, 20}, 79, "");
+  pass.Init(TRect{110, 55, 150, 20}, 79, "");
+  ok.Init(TRect{110, 80, 60, 24}, "OK", vcore::cmOK, true);
+  lastLabel.Init(TRect{5, 80, 100, 20}, "Konec");
+  for (view::CView* v : std::initializer_list<view::CView*>{&nameLabel, &name, &passLabel, &spare, &pass, &ok,
+                                                             &lastLabel})
+    win.Register(v);
+  bg.Register(&win);
+  const QImage plain = vtest::WindowImage(&win);
+  passLabel.SetHotPos(6);  // the p of "pro"
+  const std::vector<QPoint> changed = ChangedPixels(plain, vtest::WindowImage(&win));
+  ASSERT_FALSE(changed.empty());
+  std::int32_t cx = 0, cy = 0;
+  win.GetClientOffset(cx, cy);
+  for (const QPoint& p : changed) {
+    EXPECT_EQ(changed.front().y(), p.y());
+    EXPECT_TRUE(p.x() > cx + 5 && p.x() < cx + 105 && p.y() > cy + 30 && p.y() < cy + 50) << p.x() << "," << p.y();
+  }
+  const auto press = [&](std::uint32_t vk, std::uint32_t mods) {
+    ok.Select();
+    vtest::KeyPress(&win, vk, 0, mods);
+  };
+  press('P', vcore::kcAlt);
+  EXPECT_TRUE(spare.IsSelected());
+  spare.SetDisable(true);
+  press('P', vcore::kcAlt | vcore::kcShift);
+  EXPECT_TRUE(pass.IsSelected()) << "the disabled field is skipped";
+  lastLabel.SetHotPos(0);
+  for (const auto& [vk, mods] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+           {'H', vcore::kcAlt}, {'J', vcore::kcAlt}, {'P', vcore::kcAlt | vcore::kcCtrl}, {'P', 0}, {'K', vcore::kcAlt}}) {
+    press(vk, mods);
+    EXPECT_TRUE(ok.IsSelected()) << vk << " " << mods;
+  }
+  win.Done();
+}
+
 // A disabled push button writes its text and hot-key line in the grey
 // text colour and changes nothing else, in it or in its neighbour.
 TEST_F(Controls, ADisabledButtonWritesItsTextInGrey) {

@@ -47,6 +47,13 @@ inline constexpr std::uint32_t kLayerLockEntry = 9;
 // The record from and to its stored bytes, field by field.
 void ReadLayerLock(const std::uint8_t* bytes, TLayerLock& lock);
 void WriteLayerLock(const TLayerLock& lock, std::uint8_t* bytes);
+// TRUE when a layer of the record is locked with a password: its check
+// value is keyed by the record's stamp and check kind, which must stay.
+bool AnyLayerPassword(const TLayerLock& lock);
+// A record whose check kind gives no code (a new document's record holds
+// 0) takes the default kind before a layer is locked, so that the lock's
+// password can be checked again; a record with a kind of its own keeps it.
+void EnsureCheckKind(TLayerLock& lock);
 
 }  // namespace gr_dta
 
@@ -62,6 +69,8 @@ inline constexpr std::uint32_t kLockHigh = 79;
 inline constexpr std::uint32_t cmReadOnly = 2157;
 enum : std::uint32_t { psOk = 0, psReadOnly = 1, psCancelled = 2 };
 
+// TRUE for the check kinds whose code utilkit computes.
+bool HasCheckCode(std::uint32_t kind);
 // The check value of a password (its first 31 characters) under the key of
 // the stamp (a Julian date and a time code whose low 16 bits count); FALSE
 // when the check kind gives no code.

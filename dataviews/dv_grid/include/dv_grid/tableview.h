@@ -159,9 +159,16 @@ inline constexpr std::uint32_t cmTable3D = 2070, cmLayerTabs = 2073;
 inline constexpr std::uint32_t cmLockTitles = 2110;
 inline constexpr std::uint32_t cmAutoBreaks = 2509;
 inline constexpr std::uint32_t cmProperties = 2140;
+// Marks an area: Data points to four words, the anchor's row and column
+// and then the other corner's row and column.
+inline constexpr std::uint32_t cmMarkItem = 2120;
+// The layer settings box appended a layer: Info holds its number.
+inline constexpr std::uint32_t cmLayerAppended = 2352;
 inline constexpr std::uint32_t cmFirstDataViewKind = 2200;
 inline constexpr std::uint32_t cmFrameBottom = 2041, cmFrameTop = 2040, cmFrameDown = 2039, cmFrameUp = 2038;
 inline constexpr std::uint32_t cmFrameDelete = 2042, cmFrameMove = 2107, cmFrameCopy = 2108;
+// The commands that only a table with layers offers.
+inline constexpr std::uint32_t kLayerCommands[] = {cmLayerSetup, cmLayerTabs, cmClearAllLayers, cmFrameMove};
 inline constexpr std::uint32_t cmFrameBorder = 2060, cmFrameProperties = 2280;
 inline constexpr std::uint32_t cmHelpContents = 2102, cmHelpIndex = 2103, cmAboutFile = 2121, cmAbout = 2100;
 // The commands every view serves (ReceiveCommonCommand).
@@ -518,6 +525,11 @@ class CTableView : public sw_comp::CAbstractTableView {
   // shows nothing, so nothing happens.
   virtual void InvalidateItemsRect(std::int32_t layer, std::int32_t row1, std::int32_t col1, std::int32_t row2,
                                    std::int32_t col2);
+  // Invalidates the data table's current cell on the shown layer with the
+  // columns its text covers now, joined with the columns col1 ... col2
+  // that its text covered before when the two meet; a cell that is gone
+  // clears col1 ... col2.
+  virtual void InvalidateItem(std::int32_t col1, std::int32_t col2);
 
   // --- Geometry (tableview_coords.cpp) ----------------------------------------------------------
   // Pixels to columns (rows); every walk steps over hidden elements. The
@@ -877,6 +889,21 @@ class CTableView : public sw_comp::CAbstractTableView {
   void InitExpression();
   void ResetFormulaResults();
   void ShowLayerFrames();
+  // The first layer of a document just read shown at its scroll origin,
+  // with its sizes, selection, scroll bars and the style box.
+  void ShowLoadedLayer();
+  // The automatic page breaks computed afresh when they were on before the
+  // load or are on in the document; otherwise their menu item unchecked.
+  void RestorePageBreaks(bool wereOn);
+  // The tool box's style box filled from the style list, entry 1 chosen.
+  void InitStyle();
+  // The edit line, the menu's mark of the automatic move and the layer
+  // commands after a file was opened.
+  void UpdateDocCommands();
+  // The layer commands checked and enabled for a table with layers, or
+  // unchecked and disabled.
+  void EnableLayerCommands();
+  void DisableLayerCommands();
   // The progress steps of a save.
   static constexpr std::uint32_t kSaveSteps = 17;
 
@@ -934,12 +961,18 @@ class CTableView : public sw_comp::CAbstractTableView {
   void DoCalculateDialog();
   void DoLogicalFormat();
   void DoGridDialog();
+  // The "Vlastnosti" sheet over the view's settings; a change marks the
+  // document modified. The checksum runs over the settings it shows.
+  void PropertiesCommand();
+  std::uint32_t PropertiesChecksum() const;
   // Marking: the area stretched from the anchor to (row, col), only the
   // cells whose marking changes inverted; the mark block box; the
   // attributes of the block; the edit line taking the keys.
   void MarkItem(std::int32_t anchorRow, std::int32_t anchorCol, std::int32_t row, std::int32_t col,
                 sw_dlg::TTableArea& area);
   void MarkBlockDialog();
+  // Command 2120's four words (null: nothing), clamped to the table.
+  void MarkItemCommand(const std::int32_t* words);
   void CellAttrib();
   void EditItemCommand();
   // The modal loops: Shift with the arrow and page keys stretches a block;

@@ -50,13 +50,11 @@ CSeriesTreeItem* Find(COutlineItemList* list, const std::string& text) {
   return nullptr;
 }
 
-class Chooser : public vi_deview_test::CViewerSuite {
+class Chooser : public vi_deview_test::CChooserAppSuite {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(c.Compile(Fixture("chooser.qk"))) << c.FirstMessage();
-    v = Viewer(c);
-    ASSERT_NE(v, nullptr);
-    chart().ResolveActiveGroup();
+    CChooserAppSuite::SetUp();
+    if (HasFatalFailure()) return;
     chart().ActivateGroup(false);
   }
   void TearDown() override {
@@ -66,7 +64,6 @@ class Chooser : public vi_deview_test::CViewerSuite {
       delete win;
     }
   }
-  CDataViewerChart& chart() { return v->Chart; }
   // A chooser of both kinds with check boxes and swatches in a window.
   void Show(bool restricted) {
     win = new vwin::CWindow;
@@ -83,8 +80,6 @@ class Chooser : public vi_deview_test::CViewerSuite {
   }
   vchart::CGroupItemList* Entries(DWORD group) { return chart().Groups->GroupAt(group)->Items; }
 
-  CSectionCompiler c;
-  vi_deview_test::CTestViewer* v = nullptr;
   view::CBackground bg;
   vwin::CWindow* win = nullptr;
   CElementChooser chooser;
@@ -242,6 +237,72 @@ TEST_F(Picker, AnswersTheChosenNameOrNothing) {
   EXPECT_STREQ(text, "Boiler1.*") << "the text stays";
   EXPECT_FALSE(Pick(text, {[] { Press(vcore::cmCancel); }}));
   EXPECT_STREQ(text, "Boiler1.*");
+}
+
+// The inspector's element name editor: the name shown in quotes, written
+// as it stands or as a literal for a mask; its button opens the picker
+// under the cell and takes the chosen name; the box's own edits mark it
+// modified.
+TEST_F(Picker, TheElementNameEditorOfTheInspector) {
+  struct TCellCase {
+    const char* value;
+    const char* shown;
+    const char* written;
+  };
+  for (const TCellCase& k : {TCellCase{" temp\t", "'temp'", "temp"}, TCellCase{"sec*.val", "'sec*.val'", "'sec*.val'"},
+                             TCellCase{"'flow'", "'flow'", "flow"}, TCellCase{"", "''", "kept"}}) {
+    vi_cdeview::CElementCellEdit edit;
+    edit.Init(&chart(), 8, "variable", 128, k.value);
+    EXPECT_EQ(edit.EditBox.Text(), k.shown) << k.value;
+    EXPECT_EQ(edit.IsDefined() != 0, k.value[0] != 0) << k.value;
+    char cell[64] = "kept";
+    edit.GetCellString(sizeof cell - 1, cell);
+    EXPECT_STREQ(cell, k.written) << k.value;
+    EXPECT_FALSE(edit.IsModified());
+    edit.Done();
+  }
+  auto* edit = new vi_cdeview::CElementCellEdit;
+  edit->Init(&chart(), 8, "variable", 128, "flow");
+  bg.Register(edit);
+  qk_sdi::CEditPane* clone = nullptr;
+  edit->CreateClone(clone);
+  ASSERT_NE(dynamic_cast<vi_cdeview::CElementCellEdit*>(clone), nullptr) << "the clone is an element editor too";
+  EXPECT_EQ(static_cast<vi_cdeview::CElementCellEdit*>(clone)->Context, &chart());
+  clone->Done();
+  delete clone;
+  gPickerOwner = &bg;
+  // The browse button: the picker opens at the name, the choice replaces it.
+  vtest::RunWithSteps([&] { view::CEventHandler::Send(edit, vcore::evCommand, vi_dlg::kBrowseCommand); },
+                      {[] {
+                         CElementChooser& c = PickerChooser();
+                         ASSERT_NE(c.TreeView()->CurrentItem, nullptr);
+                         EXPECT_EQ(c.TreeView()->CurrentItem->Text, "flow");
+                         c.SelectByName(128, "Boiler1.T2");
+                       },
+                       [] { Press(vcore::cmOK); }},
+                      [] { return PickerWindow() != nullptr; });
+  EXPECT_EQ(edit->EditBox.Text(), "Boiler1.T2");
+  EXPECT_TRUE(edit->IsModified());
+  char cell[64] = {};
+  edit->GetCellString(sizeof cell - 1, cell);
+  EXPECT_STREQ(cell, "Boiler1.T2");
+  // Cancel changes nothing.
+  edit->Modified = false;
+  vtest::RunWithSteps([&] { view::CEventHandler::Send(edit, vcore::evCommand, vi_dlg::kBrowseCommand); },
+                      {[] { Press(vcore::cmCancel); }}, [] { return PickerWindow() != nullptr; });
+  EXPECT_EQ(edit->EditBox.Text(), "Boiler1.T2");
+  EXPECT_FALSE(edit->IsModified());
+  // Typing into the box marks the editor modified and takes the text.
+  edit->EditBox.SetText("'levels[2]'");
+  view::CEventHandler::Send(edit, vcore::evCommand, vcont::ncTextChanged);
+  EXPECT_TRUE(edit->IsModified());
+  edit->Deactivate(0, nullptr);
+  EXPECT_STREQ(edit->Value, "'levels[2]'");
+  edit->GetCellString(sizeof cell - 1, cell);
+  EXPECT_STREQ(cell, "levels[2]");
+  bg.Forget(edit);
+  edit->Done();
+  delete edit;
 }
 
 // --- The series dialog ------------------------------------------------------------------------

@@ -73,4 +73,20 @@ class CViewerSuite : public ::testing::Test {
   static inline qk_vinst::IInstrumentManager* gHostManager = nullptr;
 };
 
+// The suite over data/section/chooser.qk (two sections, an array, a text,
+// an archive; a viewer dv with three groups), its active group resolved.
+class CChooserAppSuite : public CViewerSuite {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(c.Compile(Fixture("chooser.qk"))) << c.FirstMessage();
+    v = Viewer(c);
+    ASSERT_NE(v, nullptr);
+    chart().ResolveActiveGroup();
+  }
+  CDataViewerChart& chart() { return v->Chart; }
+
+  vi_basic_test::CSectionCompiler c;
+  CTestViewer* v = nullptr;
+};
+
 }  // namespace vi_deview_test

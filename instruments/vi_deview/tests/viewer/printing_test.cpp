@@ -180,6 +180,43 @@ TEST_F(ViewerPrinting, AChartPageByEachZooming) {
   }
 }
 
+// The pixels of a page near a colour (the curves of the two series).
+int PixelsNear(const QImage& page, QRgb colour) {
+  int n = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QRgb p = page.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(colour)) < 60 && std::abs(qGreen(p) - qGreen(colour)) < 60 &&
+          std::abs(qBlue(p) - qBlue(colour)) < 60)
+        ++n;
+    }
+  return n;
+}
+
+// The curves are on the page both when the copy prints and when the
+// framework prints the viewer's own chart window: each sample's pixel
+// lies within the window it was read for.
+TEST_F(ViewerPrinting, ThePageShowsTheCurvesOfTheCopyAndOfTheWindowItself) {
+  CCountingViewer& v = Show(false);
+  CReadingFixture& f = *shown->f;
+  v.SendCommand(cmPageRead);
+  ASSERT_TRUE(f.PumpIdle());
+  const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 160, 0);
+  PrintAndWait(v);
+  QImage page = FirstPage(pdf, folder);
+  ASSERT_FALSE(page.isNull());
+  EXPECT_GT(PixelsNear(page, red), 100) << "the first series' curve on the copy's page";
+  EXPECT_GT(PixelsNear(page, green), 100) << "the second series' curve on the copy's page";
+  // Every sample the copy read lay in its window; the viewer's own too.
+  fs::remove(pdf);
+  ASSERT_NE(v.chartWindow, nullptr);
+  ASSERT_TRUE(v.chartWindow->DoPrint(nullptr));
+  page = FirstPage(pdf, folder);
+  ASSERT_FALSE(page.isNull());
+  EXPECT_GT(PixelsNear(page, red), 100) << "the first series' curve on the window's page";
+  EXPECT_GT(PixelsNear(page, green), 100) << "the second series' curve on the window's page";
+}
+
 TEST_F(ViewerPrinting, ATableOfAFixedIntervalOnItsPagesAndTheDefaultTableOnOne) {
   CCountingViewer& v = Show(true);
   ASSERT_NE(v.tablePane, nullptr);

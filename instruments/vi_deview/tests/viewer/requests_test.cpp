@@ -11,6 +11,7 @@
 #include "reading_fixture.h"
 #include "vchart/axis.h"
 #include "viewer_host.h"
+#include "vi_deview/chartwindow.h"
 #include "vi_dlg/requests.h"
 
 namespace vi_deview_test {
@@ -172,6 +173,201 @@ TEST_F(ViewerRequests, TheLogScaleAndALegendToggleQueuedInAReadTakeEffectAfterIt
   int processed = 0;
   for (DWORD c : f.viewer->Commands) processed += c == cmProcessRequests ? 1 : 0;
   EXPECT_EQ(processed, 1) << "run once, when the read painted";
+}
+
+// The changes of the window's own settings, as the procedures and the
+// settings dialogs post them: run between read steps, the ones that touch
+// the read posted back while it is busy, the ones that rebuild the window
+// making it anew.
+TEST_F(ViewerRequests, TheWindowsOwnSettingsByTheirCodes) {
+  CShownViewer shown(2, 2460310.5, 400, 240);
+  CViewer& v = *shown.f->viewer;
+  // Idle between reads.
+  v.chart.FlagWord &= ~csBusy;
+  v.chart.Content |= vchart::kContentToolBar | vchart::kContentLegend;
+  v.chart.ToolContent = tcAxesArrange | tcBrowse;
+  v.DestroyViews();
+  v.CreateViews();
+  CRequestQueue& q = *v.requestQueue;
+  // A processing step, then the read it may have started run to its end.
+  auto process = [&] {
+    v.ProcessRequests();
+    ASSERT_TRUE(shown.f->PumpIdle());
+    v.chart.FlagWord &= ~csBusy;
+  };
+  ASSERT_NE(v.chartWindow, nullptr);
+  ASSERT_NE(v.chartWindow->ToolBox, nullptr);
+  CCountedCopy::Released = 0;
+
+  q.PostCard(rqOption, vchart::kChartStairs, false);
+  q.PostRealPair(rqWindowAndGrid, 120, 4, false);
+  q.PostCard(rqTimeZone, 1, false);
+  q.PostCard(rqTimeReversed, 1, false);
+  q.PostKeyedBool(rqShowPart, kPartToolBox, 0, false);
+  process();
+  EXPECT_TRUE(q.IsEmpty());
+  EXPECT_EQ(v.chart.Options.ChartType, vchart::kChartStairs) << "0: the chart type";
+  EXPECT_EQ(v.chart.TimeAxis.Interval, 120.0) << "6: the window length";
+  EXPECT_EQ(v.chart.TimeAxis.GridCount, 4) << "6: with the grid count";
+  EXPECT_EQ(v.chart.TimeZone, 1u) << "11: the time zone";
+  EXPECT_EQ(v.chart.TimeAxis.Begin, 1u) << "16: the time axis reversed";
+  EXPECT_EQ(v.chartWindow->ToolBox, nullptr) << "19, part 0: the tool box hidden";
+  EXPECT_EQ(v.chart.Content & vchart::kContentToolBar, 0u);
+
+  q.PostReal(rqWindowLength, 30, false);
+  process();
+  EXPECT_EQ(v.chart.TimeAxis.Interval, 30.0) << "7: the length alone";
+  EXPECT_EQ(v.chart.TimeAxis.GridCount, 4);
+  q.PostCard(rqGridCount, 5, false);
+  process();
+  EXPECT_EQ(v.chart.TimeAxis.Interval, 30.0);
+  EXPECT_EQ(v.chart.TimeAxis.GridCount, 5) << "8: the grid count alone";
+
+  // A new window length while a read is busy goes back to the head and
+  // starts the read over; the rest waits behind it.
+  v.chart.FlagWord |= csBusy;
+  v.browseFlags &= ~bfReread;
+  q.PostReal(rqWindowLength, 90, false);
+  q.PostCard(rqOrientation, 1, false);
+  v.ProcessRequests();
+  ASSERT_EQ(q.count, 2u);
+  EXPECT_EQ(q.Head()->Command, rqWindowAndGrid) << "posted back with both values";
+  EXPECT_EQ(q.Head()->Real[0], 90.0);
+  EXPECT_NE(v.browseFlags & bfReread, 0u);
+  EXPECT_EQ(v.chart.TimeAxis.Interval, 30.0);
+  EXPECT_EQ(v.chart.Options.Orientation, 0u);
+  v.chart.FlagWord &= ~csBusy;
+  process();
+  EXPECT_EQ(v.chart.TimeAxis.Interval, 90.0);
+  EXPECT_EQ(v.chart.Options.Orientation, 1u) << "22: the orientation";
+
+  // The legend's position and the legend rebuild the window; an
+  // unchanged position leaves it.
+  const CViewerChartWindow* before = v.chartWindow;
+  q.PostCard(rqLegendPosition, v.chart.Legend.Position, false);
+  process();
+  EXPECT_EQ(v.chartWindow, before) << "21: an unchanged position does nothing";
+  q.PostCard(rqLegendPosition, vchart::kLegendUp, false);
+  process();
+  ASSERT_NE(v.chartWindow, nullptr);
+  EXPECT_EQ(v.chart.Legend.Position, vchart::kLegendUp);
+  EXPECT_NE(v.chartWindow, before) << "21: the window made again";
+  EXPECT_EQ(v.chart.RunState, kCommandIdle);
+  auto* legend = new CCountedCopy;
+  legend->Legend.Position = vchart::kLegendLeft;
+  legend->Legend.Style = 1;
+  vchart::CChart* object = legend;
+  q.PostObject(rqLegend, object, false);
+  process();
+  EXPECT_EQ(v.chart.Legend.Position, vchart::kLegendLeft) << "20: the legend's settings";
+  EXPECT_EQ(v.chart.Legend.Style, 1u);
+  EXPECT_EQ(CCountedCopy::Released, 1);
+
+  // The content: the parts shown, the tools; a changed orientation waits
+  // for a busy read.
+  auto* content = new CCountedCopy;
+  content->Content = v.chart.Content & ~vchart::kContentLegend;
+  content->ToolContent = tcBrowse;
+  content->Options.Orientation = 0;
+  object = content;
+  v.chart.FlagWord |= csBusy;
+  q.PostObject(rqContent, object, false);
+  v.ProcessRequests();
+  ASSERT_EQ(q.count, 1u);
+  EXPECT_EQ(q.Head()->Object, content) << "14: posted back with its copy";
+  v.chart.FlagWord &= ~csBusy;
+  process();
+  EXPECT_TRUE(q.IsEmpty());
+  EXPECT_EQ(v.chart.Content & vchart::kContentLegend, 0u) << "14: the legend no longer shown";
+  EXPECT_EQ(v.chart.ToolContent, tcBrowse);
+  EXPECT_EQ(v.chart.Options.Orientation, 0u);
+  ASSERT_NE(v.chartWindow, nullptr);
+  EXPECT_EQ(v.chartWindow->Legend != nullptr && v.chartWindow->Legend->IsVisible(), false);
+  EXPECT_EQ(CCountedCopy::Released, 2) << "every copy released once";
+}
+
+// The settings dialogs' whole model (13) and Y axes (17): applied over
+// the viewer's model with the viewer's own state kept, the windows made
+// again; a busy read first, the model changing the window length also
+// starting it over.
+TEST_F(ViewerRequests, TheEditedModelAndYAxesReplaceTheViewers) {
+  CShownViewer shown(2, 2460310.5, 400, 240);
+  CViewer& v = *shown.f->viewer;
+  v.chart.FlagWord &= ~csBusy;
+  CRequestQueue& q = *v.requestQueue;
+  CCountedCopy::Released = 0;
+  auto* model = new CCountedCopy;
+  model->ResetLists();
+  v.chart.CopyAllTo(*model);
+  model->TimeAxis.Interval = 120;
+  model->Title.Frame = 1;
+  model->Legend.Position = vchart::kLegendDown;
+  model->FlagWord = csPrintCopy | csSuspended;
+  vchart::CChart* object = model;
+  const CViewerChartWindow* before = v.chartWindow;
+  const DWORD seriesBefore = v.chart.Series->count;
+  v.chart.FlagWord |= csBusy;
+  v.browseFlags &= ~bfReread;
+  q.PostObject(rqChartModel, object, false);
+  v.ProcessRequests();
+  ASSERT_EQ(q.count, 1u);
+  EXPECT_EQ(q.Head()->Object, model) << "13: posted back while the read is busy";
+  EXPECT_NE(v.browseFlags & bfReread, 0u) << "a new window length reads again";
+  v.chart.FlagWord &= ~csBusy;
+  v.ProcessRequests();
+  ASSERT_TRUE(shown.f->PumpIdle());
+  EXPECT_TRUE(q.IsEmpty());
+  EXPECT_EQ(v.chart.TimeAxis.Interval, 120.0);
+  EXPECT_EQ(v.chart.Title.Frame, 1);
+  EXPECT_EQ(v.chart.Legend.Position, vchart::kLegendDown);
+  EXPECT_EQ(v.chart.FlagWord & (csPrintCopy | csSuspended), 0u) << "the viewer's own flags, not the copy's";
+  EXPECT_EQ(v.chart.Series->count, seriesBefore) << "the series of the active group";
+  ASSERT_NE(v.chartWindow, nullptr);
+  EXPECT_NE(v.chartWindow, before) << "the windows made again";
+  EXPECT_EQ(CCountedCopy::Released, 1);
+
+  auto* axes = new CCountedCopy;
+  axes->ResetLists();
+  v.chart.CopyAllTo(*axes);
+  for (const char* name : {"Teplota", "Tlak"}) {
+    auto* a = new vi_deviewdl::CViewerAxis;
+    vchtool::SetText(a->Name, name);
+    axes->Axes->Append(a);
+  }
+  axes->AxisStyle.Arrange = vchart::kAxesStacked;
+  object = axes;
+  q.PostObject(rqYAxes, object, false);
+  v.chart.FlagWord &= ~csBusy;
+  v.ProcessRequests();
+  ASSERT_TRUE(shown.f->PumpIdle());
+  EXPECT_EQ(v.chart.Axes->count, 2u) << "17: the edited axes";
+  EXPECT_EQ(v.chart.AxisStyle.Arrange, vchart::kAxesStacked);
+  for (vlist::CListElem* e = v.chart.Series->first; e != nullptr; e = e->next)
+    EXPECT_EQ(vchart::SeriesOf(e)->YAxis, vchart::AxisOf(v.chart.Axes->first)) << "the series bound to the new axes";
+  EXPECT_EQ(CCountedCopy::Released, 2);
+}
+
+// Tool 2025 changes the Y axes' arrangement at once, or after a busy read
+// as request 12.
+TEST_F(ViewerRequests, TheAxesArrangementAtOnceOrAfterTheRead) {
+  CShownViewer shown(2, 2460310.5, 400, 240, [](CCountingViewer& v) { v.chart.ToolContent = tcAxesArrange; });
+  CViewer& v = *shown.f->viewer;
+  v.chart.FlagWord &= ~csBusy;
+  const DWORD before = v.chart.AxisStyle.Arrange;
+  view::CEventHandler::Send(&v, vcore::evCommand, cmAxesArrangement);
+  EXPECT_NE(v.chart.AxisStyle.Arrange, before);
+  v.chart.FlagWord |= csBusy;
+  view::CEventHandler::Send(&v, vcore::evCommand, cmAxesArrangement);
+  EXPECT_NE(v.chart.AxisStyle.Arrange, before) << "not while the read is busy";
+  ASSERT_EQ(v.requestQueue->count, 1u);
+  EXPECT_EQ(v.requestQueue->Head()->Command, rqAxesArrangement);
+  v.chart.FlagWord &= ~csBusy;
+  v.ProcessRequests();
+  EXPECT_EQ(v.chart.AxisStyle.Arrange, before) << "12: after it";
+  // Without the tool content bit the command is inert.
+  v.chart.ToolContent = 0;
+  view::CEventHandler::Send(&v, vcore::evCommand, cmAxesArrangement);
+  EXPECT_EQ(v.chart.AxisStyle.Arrange, before);
 }
 
 // The print copy's 3060 goes to its master, which destroys the copy once.

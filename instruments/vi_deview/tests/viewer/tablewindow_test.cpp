@@ -180,6 +180,59 @@ TEST_F(ViewerTable, RowsByTimeStampInALiveBufferOfThree) {
   EXPECT_EQ(Cell(3, 2), "00:00:03");
 }
 
+// A browse read brings at most its row limit (the buffer's capacity):
+// the stamp after it is refused, which ends the read; a live buffer has
+// no limit. Then a browse read from the history stops at the limit.
+TEST_F(ViewerTable, ABrowseReadEndsAtItsRowLimit) {
+  ToTable();
+  CViewer& v = *f->viewer;
+  CViewerRowBuffer& b = Rows();
+  v.chart.BrowseMode = 1;
+  b.Resize(8, 2, false, 3 * Sheet().RowHeight(), Sheet().RowHeight());
+  b.Clear();
+  v.RowLimit = 3;
+  v.RowsRead = 0;
+  v.Direction = kForward;
+  qk_data::CMergerValueInfo r;
+  for (int i = 0; i < 3; ++i) {
+    Value(r, f->elements[0], i, AtJD(kTableDay + (1000 + 1000 * i) * kMs));
+    EXPECT_TRUE(Table().AddValue(r)) << i;
+  }
+  Value(r, f->elements[1], 9, AtJD(kTableDay + 3000 * kMs));
+  EXPECT_TRUE(Table().AddValue(r)) << "a stamp already read fills its row";
+  Value(r, f->elements[0], 3, AtJD(kTableDay + 4000 * kMs));
+  EXPECT_FALSE(Table().AddValue(r)) << "the fourth stamp is past the limit";
+  EXPECT_EQ(b.LastRow, 2);
+  EXPECT_EQ(v.RowsRead, 3u);
+  v.chart.BrowseMode = 0;
+  b.Clear();
+  for (int i = 0; i < 5; ++i) {
+    Value(r, f->elements[0], i, AtJD(kTableDay + (1000 + 1000 * i) * kMs));
+    EXPECT_TRUE(Table().AddValue(r)) << "live: " << i;
+  }
+
+  // From the history: more stamps than the browse buffer holds; the read
+  // from the first stamp fills the buffer and stops.
+  b.Clear();
+  Script(80);
+  v.chart.FlagWord &= ~csBusy;
+  v.ApplyBrowseMode(false);
+  ASSERT_TRUE(f->PumpIdle());
+  const INT capacity = b.Capacity;
+  ASSERT_GT(capacity, 0);
+  ASSERT_LT(capacity, 80);
+  b.Clear();
+  v.BrowseToTime(AtJD(kTableDay), 1, 1);
+  ASSERT_TRUE(f->PumpIdle());
+  EXPECT_EQ(v.RowLimit, DWORD(capacity));
+  EXPECT_EQ(v.RowsRead, DWORD(capacity));
+  EXPECT_EQ(b.LastRow, capacity - 1);
+  const TRowCell* last = b.Cell(b.LastRow, 0);
+  ASSERT_NE(last, nullptr);
+  EXPECT_NEAR(last->Time().JulianDate, kTableDay + (250 + 500 * (capacity - 1)) * kMs, kMs)
+      << "the last row is the stamp the limit allowed";
+}
+
 TEST_F(ViewerTable, ColumnsByTheDateAndTimeColumnsAndAtDesignTime) {
   CCountingViewer& v = *f->viewer;
   ToTable();

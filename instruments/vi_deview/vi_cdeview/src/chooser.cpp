@@ -484,4 +484,13 @@ bool ExecElementPicker(view::CNodeView* owner, bool restricted, INT x, INT y, IN
   return ok;
 }
 
+qk::BOOLEAN CElementCellEdit::Browse(DWORD high, char* text) {
+  std::int32_t x = 0, y = 0;
+  ConvertToAbs(x, y);
+  return ExecElementPicker(dynamic_cast<view::CNodeView*>(GetRoot()), false, x, y, Rect.w, Rect.h, false,
+                           static_cast<CDataViewerChart*>(Context), -1, high, text)
+             ? 1
+             : 0;
+}
+
 }  // namespace vi_cdeview

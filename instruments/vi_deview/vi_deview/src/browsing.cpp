@@ -2,7 +2,10 @@
 // entering and leaving browse mode (the merger's snapshot locked and
 // unlocked), the switch the procedures and commands use, and the moves of
 // the time window by pages to a time or to the previous existing data.
+#include <algorithm>
+
 #include "vchtool/chtool.h"
+#include "vi_deview/table.h"
 #include "vi_deview/viewer.h"
 
 namespace vi_deview {
@@ -112,7 +115,10 @@ void CViewer::BrowseToTime(const qk_def::CUTC& time, DWORD a, DWORD b) {
     SeekTarget = StampAt(time.JulianDate, qk_def::kNoSequence);
     SeekSecond = chart.BrowseMode != 0 ? chart.Browse.LastData
                                        : StampAt(vchtool::JDAdd(0, time.JulianDate, chart.TimeAxis.IntervalMs), 0);
-    SeekTime(SeekTarget, 1, 1, 0);
+    // A table's read brings at most the rows its buffer holds.
+    const DWORD rows =
+        tablePane != nullptr && tablePane->Buffer != nullptr ? DWORD(std::max(0, tablePane->Buffer->Capacity)) : 0;
+    SeekTime(SeekTarget, 1, 1, rows);
   }
 }
 

@@ -141,8 +141,13 @@ void CViewer::StartPrint() {
     copy->chart.Start();
   } else if (copy->chartWindow != nullptr) {
     copy->chartWindow->StartRun();
-    copy->chart.TimeAxis.Start = chart.TimeAxis.Start;
-    copy->chart.TimeAxis.End = chart.TimeAxis.End;
+    // The viewer's window, its grid begun where the viewer's is: the
+    // samples the copy reads take their pixels from it.
+    vchart::CTimeAxis& axis = copy->chart.TimeAxis;
+    axis.ScrollStep = chart.TimeAxis.ScrollStep;
+    axis.SetStart(chart.TimeAxis.Start.JulianDate);
+    axis.Start = chart.TimeAxis.Start;
+    axis.End = chart.TimeAxis.End;
     // A sample a pixel column of the page's chart.
     copy->chart.ResizeBuffers(std::max(copy->chart.BufferSize, w));
   }

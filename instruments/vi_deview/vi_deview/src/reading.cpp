@@ -200,7 +200,8 @@ void CViewer::OnPageRead() {
   }
   if (!BrowseStart.Less(ReadEnd)) {
     ReadEnd = BrowseStart;
-    vchtool::JDAddInto(ReadEnd.JulianDate, 0, ReadEnd.JulianDate, std::int64_t(chart.TimeAxis.ScrollStep));
+    // Assigned, not bound: a stamp's date need not be 8-byte aligned.
+    ReadEnd.JulianDate = vchtool::JDAdd(0, ReadEnd.JulianDate, std::int64_t(chart.TimeAxis.ScrollStep));
   }
   readState = rsPageFromStart;
   chart.FlagWord |= csBusy;
@@ -810,11 +811,16 @@ void CViewer::SeekTime(const qk_def::CUTC& time, DWORD reason, DWORD kind, DWORD
   SeekTimeFrom(time, time, reason, kind, rows);
 }
 
-void CViewer::SeekTimeFrom(const qk_def::CUTC& search, const qk_def::CUTC& time, DWORD reason, DWORD kind, DWORD) {
+void CViewer::SeekTimeFrom(const qk_def::CUTC& search, const qk_def::CUTC& time, DWORD reason, DWORD kind,
+                           DWORD rows) {
   if (!IsStarted() || merger == nullptr) return;
   BrowseStart = time;
   BrowseReason = reason;
   ReadKind = kind;
+  if (chart.ViewMode != 0) {
+    RowLimit = rows;
+    RowsRead = 0;
+  }
   if (chart.ViewMode == 0) {
     chart.FlagWord |= csPositioning;
     Direction = kForward;

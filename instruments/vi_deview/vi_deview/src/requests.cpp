@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "vchart/axis.h"
+#include "vi_deview/table.h"
 #include "vi_deview/viewer.h"
 
 namespace vi_deview {
@@ -81,9 +82,214 @@ void CViewer::ApplyTimeAxis(vchart::CChart*& copy, bool& reposted) {
   ResumeReadState(savedView);
 }
 
+void CViewer::ApplyTimeWindow(double seconds, INT gridCount, bool& reposted) {
+  vchart::CTimeAxis& axis = chart.TimeAxis;
+  if (seconds == axis.Interval && gridCount == axis.GridCount) return;
+  if ((chart.FlagWord & csBusy) != 0) {
+    if (seconds != axis.Interval) browseFlags |= bfReread;
+    requestQueue->PostRealPair(rqWindowAndGrid, seconds, double(gridCount), true);
+    reposted = true;
+    return;
+  }
+  SaveReadState(savedView);
+  chart.FlagWord |= csSuspended;
+  axis.Interval = seconds;
+  axis.GridCount = gridCount;
+  axis.CalcSteps();
+  if (chart.ViewMode == 0 && chartWindow != nullptr) chartWindow->ResetTimeWindow();
+  chart.FlagWord &= ~(csChanging | csSuspended);
+  ResumeReadState(savedView);
+}
+
+void CViewer::SetTimeZone(DWORD zone) {
+  chart.TimeZone = zone;
+  RefreshWindow();
+}
+
+void CViewer::SetTimeAxisReversed(DWORD reversed) {
+  if (chart.TimeAxis.Begin == reversed) return;
+  chart.TimeAxis.Begin = reversed;
+  if (chart.ViewMode == 0 && chartWindow != nullptr) chartWindow->ResetTimeWindow();
+}
+
+void CViewer::ChangeAxesArrangement() {
+  if (chart.ViewMode != 0 || chartWindow == nullptr) return;
+  HideLostMessage();
+  HideReadingMessage();
+  chartWindow->ToggleAxesArrangement();
+}
+
+void CViewer::ApplyContent(vchart::CChart*& copy, bool& reposted) {
+  auto* edited = static_cast<CDataViewerChart*>(copy);
+  if ((chart.FlagWord & csBusy) != 0 && edited->Options.Orientation != chart.Options.Orientation) {
+    browseFlags |= bfReread;
+    requestQueue->PostObject(rqContent, copy, true);
+    reposted = true;
+    return;
+  }
+  chart.Content = edited->Content;
+  chart.ToolContent = edited->ToolContent;
+  chart.AxisStyle.Arrange = edited->AxisStyle.Arrange;
+  if (chart.ViewMode != 0) {
+    chart.Options.Orientation = edited->Options.Orientation;
+    chart.Table.TextColor = edited->Table.TextColor;
+    chart.Table.PaperColor = edited->Table.PaperColor;
+  } else {
+    edited->Options.CopyTo(chart.Options);
+    chart.Browse.ValuesRect = edited->Browse.ValuesRect;
+  }
+  copy->Done();
+  delete copy;
+  copy = nullptr;
+  RemakeViewsSuspended(kCommandIdle);
+}
+
+void CViewer::ApplyChartModel(vchart::CChart*& copy, bool& reposted) {
+  auto* edited = static_cast<CDataViewerChart*>(copy);
+  if ((chart.FlagWord & csBusy) != 0) {
+    if (edited->TimeAxis.Interval != chart.TimeAxis.Interval ||
+        edited->Options.Orientation != chart.Options.Orientation)
+      browseFlags |= bfReread;
+    requestQueue->PostObject(rqChartModel, copy, true);
+    reposted = true;
+    return;
+  }
+  edited->FlagWord |= csSuspended;
+  if (chart.ViewMode != 0 && tablePane != nullptr && tablePane->Pane != nullptr)
+    tablePane->Pane->GetFirstRowTime(chart.TimeAxis.Start);
+  if (chart.BrowseMode != 0) LeaveBrowseMode();
+  HideLostMessage();
+  DestroyViews();
+  // Everything but the series and the viewer's own state: the series
+  // follow the edited groups below.
+  const DWORD flags = chart.FlagWord;
+  const DWORD operation = chart.RunState;
+  edited->CopyTo(chart);
+  edited->CopyGroupsAndAxesTo(chart);
+  chart.FlagWord = flags | csSuspended;
+  chart.RunState = operation;
+  chart.BrowseMode = 0;
+  copy->Done();
+  delete copy;
+  copy = nullptr;
+  chart.MergeGroup();
+  if (merger != nullptr) {
+    chart.PurgeSeries(merger);
+    chart.RegisterSeries(merger, false);
+  }
+  RemakeViewsSuspended(kCommandIdle);
+}
+
+void CViewer::ApplyYAxes(vchart::CChart*& copy, bool& reposted) {
+  auto* edited = static_cast<CDataViewerChart*>(copy);
+  if ((chart.FlagWord & csBusy) != 0) {
+    requestQueue->PostObject(rqYAxes, copy, true);
+    reposted = true;
+    return;
+  }
+  const bool browsing = chart.BrowseMode != 0;
+  if (browsing) LeaveBrowseMode();
+  chart.FlagWord |= csSuspended;
+  // The axis views go with the windows; the series are bound to the new axes.
+  DestroyViews();
+  edited->Fonts.ShareInto(chart.Fonts);
+  chart.AxisStyle.Arrange = edited->AxisStyle.Arrange;
+  if (edited->Axes != nullptr && chart.Axes != nullptr) edited->Axes->CopyTo(*chart.Axes);
+  copy->Done();
+  delete copy;
+  copy = nullptr;
+  chart.BindSeriesToAxes();
+  RemakeViewsSuspended(kCommandIdle);
+  if (browsing) EnterBrowseMode(false);
+}
+
+void CViewer::RemakeViewsSuspended(DWORD operation) {
+  chart.RunState = operation;
+  chart.FlagWord |= csSuspended;
+  RemakeViews();
+  chart.FlagWord &= ~(csChanging | csSuspended);
+  chart.RunState = kCommandIdle;
+}
+
+void CViewer::ApplyLegend(vchart::CChart*& copy) {
+  auto* edited = static_cast<CDataViewerChart*>(copy);
+  // The viewer keeps a reference of the fonts the edited legend names.
+  edited->Fonts.ShareInto(chart.Fonts);
+  edited->Legend.CopyTo(chart.Legend);
+  copy->Done();
+  delete copy;
+  copy = nullptr;
+  if (chart.ViewMode == 0 && chartWindow != nullptr) RemakeViewsSuspended(kCommandLegend);
+}
+
+void CViewer::SetLegendPosition(DWORD position) {
+  if (position == chart.Legend.Position) return;
+  chart.Legend.Position = position;
+  if (chart.ViewMode == 0 && chartWindow != nullptr) RemakeViewsSuspended(kCommandLegend);
+}
+
+void CViewer::SetOrientation(DWORD orientation) {
+  if (chart.ViewMode != 0 || orientation == chart.Options.Orientation) return;
+  if (chartWindow != nullptr) chartWindow->SetOrientation(orientation);
+  else chart.Options.Orientation = orientation;
+  chart.RunState = kCommandIdle;
+}
+
+void CViewer::ShowWindowPart(DWORD part, bool shown) {
+  if (part == kPartToolBox) {
+    if (chart.ViewMode != 0 && tablePane != nullptr) tablePane->ShowToolBox(shown);
+    else if (chart.ViewMode == 0 && chartWindow != nullptr) chartWindow->ShowToolBar(shown);
+    return;
+  }
+  if (chart.ViewMode != 0 || chartWindow == nullptr) return;
+  if (part == kPartScrollBar) chartWindow->ShowScrollBar(shown);
+  else if (part == kPartTimeAxis) chartWindow->ShowTimeAxis(shown);
+  else if (part == kPartYAxes) chartWindow->ShowYAxes(shown);
+}
+
+void CViewer::RefreshWindow() {
+  if (chart.ViewMode != 0) {
+    if (tablePane != nullptr) {
+      tablePane->RelayoutTitle();
+      tablePane->InvalidateView();
+    }
+    return;
+  }
+  if (chartWindow != nullptr) chartWindow->InvalidateView();
+}
+
 void CViewer::ApplyRequest(vi_dlg::CRequest& r, bool& reposted) {
   switch (r.Command) {
-    case rqOption: break;
+    case rqOption:
+      // The chart window's chart type.
+      chart.Options.ChartType = r.Card[0];
+      if (chart.ViewMode == 0 && chartWindow != nullptr) chartWindow->InvalidatePlotArea();
+      break;
+    case rqWindowAndGrid: ApplyTimeWindow(r.Real[0], INT(r.Real[1]), reposted); break;
+    case rqWindowLength: ApplyTimeWindow(r.Real[0], chart.TimeAxis.GridCount, reposted); break;
+    case rqGridCount: ApplyTimeWindow(chart.TimeAxis.Interval, INT(r.Card[0]), reposted); break;
+    case rqTimeZone: SetTimeZone(r.Card[0]); break;
+    case rqAxesArrangement: ChangeAxesArrangement(); break;
+    case rqChartModel:
+    case rqContent:
+    case rqTimeAxis:
+    case rqYAxes:
+    case rqLegend: {
+      // The handler takes the edited copy over.
+      if (r.Object == nullptr) break;
+      vchart::CChart* copy = r.TakeObject();
+      if (r.Command == rqChartModel) ApplyChartModel(copy, reposted);
+      else if (r.Command == rqContent) ApplyContent(copy, reposted);
+      else if (r.Command == rqTimeAxis) ApplyTimeAxis(copy, reposted);
+      else if (r.Command == rqYAxes) ApplyYAxes(copy, reposted);
+      else ApplyLegend(copy);
+      break;
+    }
+    case rqTimeReversed: SetTimeAxisReversed(r.Card[0]); break;
+    case rqRefresh: RefreshWindow(); break;
+    case rqShowPart: ShowWindowPart(r.Key, r.Flag != 0); break;
+    case rqLegendPosition: SetLegendPosition(r.Card[0]); break;
+    case rqOrientation: SetOrientation(r.Card[0]); break;
     case rqRefreshAxes: RefreshAxes(); break;
     case rqSeriesVisible:
       if (vchart::CSeries* s = SeriesAt(chart, r.Key)) {
@@ -103,12 +309,6 @@ void CViewer::ApplyRequest(vi_dlg::CRequest& r, bool& reposted) {
       break;
     case rqSelectGroup: SelectGroup(r.Card[0], r.Card[1] != 0); break;
     case rqSwitchMode: SwitchMode(); break;
-    case rqTimeAxis:
-      if (r.Object != nullptr) {
-        vchart::CChart* copy = r.TakeObject();
-        ApplyTimeAxis(copy, reposted);
-      }
-      break;
     case rqBrowseTo:
       if (chart.BrowseMode != 0) {
         qk_def::CUTC t;
@@ -136,7 +336,7 @@ void CViewer::ApplyRequest(vi_dlg::CRequest& r, bool& reposted) {
         RefreshAxes();
       }
       break;
-    default: break;  // code 23 and the changes of the windows' own parts
+    default: break;  // code 23 and codes above 27
   }
 }
 

@@ -31,6 +31,8 @@ constexpr DWORD kMaskHigh = 63;
 constexpr INT kPreviewRange = 100;
 constexpr INT kRowsRound = 20;
 constexpr INT kPrintRowsGrowth = 100;
+// NewRow's answer for a stamp past a browse read's row limit.
+constexpr INT kRowRefused = -2;
 constexpr INT kColumnRoom = 2;
 constexpr DWORD kPreviewSeriesChars = 12;
 constexpr DWORD kColumnJustify = vgr::tjCenter;
@@ -496,6 +498,8 @@ INT CViewerTablePane::NewRow(const qk_def::CUTC& time) {
     }
     row = ++b.LastRow;
   } else if (Chart->BrowseMode != 0) {
+    // A browse read that brought its rows refuses further stamps.
+    if (viewer != nullptr && viewer->RowLimit != 0 && viewer->RowsRead >= viewer->RowLimit) return kRowRefused;
     if (viewer != nullptr && viewer->Direction == kReadBackward) {
       b.ShiftBack(1);
       row = 0;
@@ -510,6 +514,7 @@ INT CViewerTablePane::NewRow(const qk_def::CUTC& time) {
   if (cells == nullptr) return -1;
   std::memset(static_cast<void*>(cells), 0, sizeof(TRowCell) * std::size_t(b.Columns + 1));
   cells->SetTime(time);
+  if (viewer != nullptr) ++viewer->RowsRead;
   return row;
 }
 
@@ -520,6 +525,7 @@ bool CViewerTablePane::AddValue(const qk_data::CMergerValueInfo& value) {
   if (!FindColumn(value.PDataElement, value.Index, kMaskHigh, mask, column) || column > Buffer->Columns) return true;
   INT row = FindRow(value.UTC);
   if (row < 0) row = NewRow(value.UTC);
+  if (row == kRowRefused) return false;
   TRowCell* cell = row >= 0 ? Buffer->Cell(row, column) : nullptr;
   if (cell == nullptr) return true;
   vi_dlg::FormatSampleCell(kMaskHigh, mask, value.Value, INT(Chart->Table.Decimals), cell->Filled, cell->Kind,

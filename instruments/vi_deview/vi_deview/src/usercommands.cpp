@@ -1,12 +1,13 @@
 // The data viewer's user commands from its menus, tool boxes and keys
-// (vi_deview/viewer.h): the group choice, the print page, the browse
-// mode switches and the print. Each dialog works on a copy of the chart
+// (vi_deview/viewer.h): the group choice, the groups' editing, the print
+// page, the axes' arrangement, the browse mode switches and the print. Each dialog works on a copy of the chart
 // model, so that Cancel leaves the viewer as it was; a change that a read
 // under way would disturb waits in the request queue until the read ends.
 #include <memory>
 
 #include "qk_tool/instrument_views.h"
 #include "vchart/commands.h"
+#include "vi_cdeview/chooser.h"
 #include "vi_deview/table.h"
 #include "vi_deview/viewer.h"
 #include "vi_dlg/groupchange.h"
@@ -53,6 +54,23 @@ void CViewer::ChooseGroupByDialog() {
   SelectGroupOrQueue(copy->ActiveGroup);
 }
 
+void CViewer::EditGroups() {
+  if (chart.Groups == nullptr) return;
+  chart.StoreGroup();
+  std::unique_ptr<CDataViewerChart> copy(chart.Clone());
+  const view::TRect at = DialogAnchor();
+  if (!vi_cdeview::ExecSeriesDialog(DialogOwner(), chart.UserRights != kRightsAll, at.x, at.y, true, copy.get(),
+                                    chart.Engine))
+    return;
+  copy->Groups->CopyInto(chart.Groups);
+  // The edited groups are the viewer's; their active one is shown anew.
+  if (Busy() && requestQueue != nullptr) {
+    requestQueue->PostCardPair(rqSelectGroup, copy->ActiveGroup, 0, false);
+    return;
+  }
+  SelectGroup(copy->ActiveGroup, false);
+}
+
 void CViewer::EditPrintPage() {
   std::unique_ptr<CDataViewerChart> copy(chart.Clone());
   if (!vi_dlg::ExecPrintPageDialog(DialogOwner(), chart.ViewMode != 0, DialogAnchor(), copy->PrintSetup, chart.Fonts))
@@ -63,8 +81,18 @@ void CViewer::EditPrintPage() {
 bool CViewer::RunUserCommand(DWORD command) {
   switch (command) {
     case cmGroupsOnly: ChooseGroupByDialog(); return true;
+    case cmGroupsEdit: EditGroups(); return true;
     case cmPrintPage: EditPrintPage(); return true;
     case cmBrowse: BrowseModeOrQueue(true); return true;
+    case cmAxesArrangement:
+      if (chart.ViewMode != 0 || (chart.ToolContent & tcAxesArrange) == 0 || !AccessAllowed()) return true;
+      if (Busy() && requestQueue != nullptr) {
+        browseFlags |= bfReread;
+        requestQueue->PostCard(rqAxesArrangement, 0, false);
+        return true;
+      }
+      ChangeAxesArrangement();
+      return true;
     case vchart::kCmdValuesClosed: BrowseModeOrQueue(false); return true;
     case cmPrint:
       if (IsPrintCopy() || printCopy != nullptr || !AccessAllowed()) return true;

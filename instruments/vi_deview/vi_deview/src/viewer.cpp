@@ -338,9 +338,15 @@ void CViewer::ChooseShownGroup() {
 
 void CViewer::SwitchMode() {
   chart.RunState = kCommandSwitchMode;
+  chart.ViewMode = chart.ViewMode == 0 ? 1 : 0;
+  RemakeViews();
+  CallOnModeChanged();
+  chart.RunState = kCommandIdle;
+}
+
+void CViewer::RemakeViews() {
   HideLostMessage();
   DestroyViews();
-  chart.ViewMode = chart.ViewMode == 0 ? 1 : 0;
   CreateViews();
   if (IsStarted() && (StateFlags & qk_vinst::sfRunning) != 0 && !IsPrintCopy()) {
     // The new view reads the shown window again: the table from the
@@ -359,8 +365,6 @@ void CViewer::SwitchMode() {
       PostCommand(this, vcore::evCommand, cmPageRead);
     }
   }
-  CallOnModeChanged();
-  chart.RunState = kCommandIdle;
 }
 
 void CViewer::FollowCurrentTime() {

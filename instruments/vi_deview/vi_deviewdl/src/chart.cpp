@@ -99,6 +99,23 @@ void CViewerChart::SetActiveGroup(DWORD number) {
   Groups->GetName(ActiveGroup - 1, sizeof ActiveGroupName - 1, ActiveGroupName);
 }
 
+void CViewerChart::SetWindowStart(double date) { TimeAxis.SetStart(date); }
+
+bool CViewerChart::BrowsePrevPage() {
+  const double first = Browse.FirstData.JulianDate;
+  if (!(TimeAxis.Start.JulianDate > first)) return false;
+  double start = vchtool::JDAdd(0, TimeAxis.Start.JulianDate, -TimeAxis.IntervalMs);
+  if (start < first) start = vchtool::JDFloorToStep(first, TimeAxis.ScrollStep);
+  TimeAxis.MoveTo(start);
+  return true;
+}
+
+bool CViewerChart::BrowseNextPage() {
+  if (!(TimeAxis.End.JulianDate < Browse.LastData.JulianDate)) return false;
+  TimeAxis.MoveTo(TimeAxis.End.JulianDate);
+  return true;
+}
+
 void CViewerChart::ResolveActiveGroup() {
   DWORD number = 0;
   if (Groups == nullptr || !Groups->FindNumber(ActiveGroupName, number) || number > Groups->count) number = 1;

@@ -7,6 +7,17 @@
 #include <string>
 
 #include "qk/cp1250.h"
+#include "qk_attr/attributes.h"
+#include "qk_comp/module.h"
+#include "qk_data/module.h"
+#include "qk_db/server.h"
+#include "qk_desc/module.h"
+#include "qk_keyw/keywords.h"
+#include "qk_main/core.h"
+#include "qk_sdi/module.h"
+#include "qk_sdiv/module.h"
+#include "qk_tool/module.h"
+#include "qk_vinst/module.h"
 #include "utilkit/rect.h"
 #include "vchart/init.h"
 #include "vchtool/chtool.h"
@@ -24,6 +35,7 @@
 #include "views/vtool.h"
 #include "views/vwin.h"
 #include "views/vwin_module.h"
+#include "vi_dlg/answerwindow.h"
 
 namespace vi_dlg {
 
@@ -47,7 +59,7 @@ std::string ChangeText(const char* section, const char* key, const char* fallbac
   return t.Text;
 }
 
-class CGroupChangeDialog : public vwin::CWindow {
+class CGroupChangeDialog : public CAnswerWindow {
  public:
   void Build(vchart::CGroupList* groups, DWORD number) {
     INT cw = kGroupChangeWidth, ch = kGroupChangeHeight;
@@ -90,34 +102,15 @@ class CGroupChangeDialog : public vwin::CWindow {
     Body.Register(&Cancel);
     Groups.Select();
   }
-  // Enter is OK and Escape Cancel wherever the focus is, unless the
-  // group box's list is down (it takes them itself then).
-  void PreviewInput(vcore::TEvent* event) override {
-    if (event->Kind != vcore::evKeyDown || Groups.Dropped()) return;
-    const DWORD vk = vcore::KeyVirtual(event->Code);
-    if (vk != vcore::VK_RETURN && vk != vcore::VK_ESCAPE) return;
-    StopEvent(event);
-    EndModal(vk == vcore::VK_RETURN ? vcore::cmOK : vcore::cmCancel);
-  }
-  void ReceiveEvent(vcore::TEvent* event) override {
-    if ((event->Kind & vcore::evAnyCommand) != 0 && event->Code == vcore::cmClose) {
-      StopEvent(event);
-      EndModal(vcore::cmCancel);
-      return;
-    }
-    vwin::CWindow::ReceiveEvent(event);
-  }
-  std::uint32_t Exec() override {
+  void BeforeExec() override {
     // Once the dialog is on the screen: its title on the desktop, the keys
     // in the group box.
     SetWinTitle(std::string(WinTitle()).c_str());
     Body.Select();
     Groups.Select();
-    std::uint32_t answer = 0;
-    do answer = vwin::CWindow::Exec();
-    while (answer != vcore::cmOK && answer != vcore::cmCancel && !view::Terminating());
-    return answer;
   }
+  // The group box's list, when down, takes Enter and Escape itself.
+  bool ListDown() const override { return Groups.Dropped(); }
   void Done() override {
     for (view::CView* v : {static_cast<view::CView*>(&Cancel), static_cast<view::CView*>(&OK),
                            static_cast<view::CView*>(&Groups), static_cast<view::CView*>(&Label),
@@ -159,6 +152,12 @@ bool ExecGroupChangeDialog(view::CNodeView* owner, DWORD& groupNumber, const vie
   return ok;
 }
 
+namespace {
+void (*gIconModuleStart)() = nullptr;
+}
+
+void SetIconModuleStart(void (*start)()) { gIconModuleStart = start; }
+
 void Init_() {
   static int calls = 0;
   if (calls++ > 0) return;
@@ -169,10 +168,22 @@ void Init_() {
   vcont::Init_();
   vtool::Init_();
   vdlg::Init_();
+  qk_db::Init_();
+  qk_comp::Init_();
+  qk_desc::Init_();
+  qk_vinst::Init_();
+  qk_data::Init_();
+  qk_sdi::Init_();
+  qk_main::Init_();
+  qk_attr::Init_();
+  qk_tool::Init_();
+  qk_sdiv::Init_();
   vchtool::Init_();
   vchart::Init_();
+  if (gIconModuleStart != nullptr) gIconModuleStart();
   vdate::Init_();
   vstock::Init_();
+  qk_keyw::Init_();
   vi_dlg_::Init_();
 }
 

@@ -240,10 +240,21 @@ class CButtonGroup : public view::CNodeView {
   std::vector<CCheckBox*> made_;
 };
 
+// A label. Its access key (SetHotPos: the position of the underlined
+// character, 0 the first; none when outside the text) belongs to the field
+// it names: Alt with that letter, when no view of the window took the key,
+// selects the first visible, enabled, selectable view registered after the
+// label in its owner (see TakeHotKey).
 class CStaticText : public CControl {
  public:
   void Init(const TRect& rect, const char* text);
   void PaintView() override;
+  void SetHotPos(std::int32_t pos);
+  // TRUE when the key was the label's access key and a view took the
+  // focus; FALSE (nothing changes) otherwise, also for a hidden or
+  // disabled label and one with no such view after it.
+  bool TakeHotKey(std::uint32_t keyCode);
+  std::int32_t HotPos = -1;
 };
 
 // Options of an edit box (SetOptions): eoNotifyOnEnter sends

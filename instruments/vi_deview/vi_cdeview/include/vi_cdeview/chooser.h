@@ -4,7 +4,8 @@
 // chart shows; the elements shown are marked and the marks go back into
 // the active data group), the picker pop-up that answers one element
 // name, the group editing pane (group box, chooser and settings pane), the
-// series dialog "Skupiny" around it, and the chartable value types.
+// series dialog "Skupiny" around it, the inspector's element name editor,
+// and the chartable value types.
 //
 // A restricted chooser offers only what the viewer's user_rights admit:
 // all, the sections and elements its mask list matches, or those a group
@@ -26,6 +27,7 @@
 #include "vi_deviewdl/chart.h"
 #include "vi_deviewdl/seriespane.h"
 #include "vi_deviewdl/seriestree.h"
+#include "vi_dlg/celledit.h"
 
 namespace qk_expr {
 class CExpressionEngine;
@@ -124,5 +126,17 @@ class CSeriesDialog : public vwin::CWindow {
 // chart's groups and active group then hold the marks).
 bool ExecSeriesDialog(view::CNodeView* owner, bool restricted, INT x, INT y, bool seriesSettings,
                       CDataViewerChart* chart, qk_expr::CExpressionEngine* engine);
+
+// The inspector's editor of a property naming a data element: the browse
+// cell editor whose button opens the picker under the cell (both kinds,
+// not restricted, no series settings) over the chart given as context;
+// the chosen name replaces the text.
+class CElementCellEdit : public vi_dlg::CBrowseCellEdit {
+ public:
+  qk::BOOLEAN Browse(DWORD high, char* text) override;
+
+ protected:
+  vi_dlg::CBrowseCellEdit* NewClone() const override { return new CElementCellEdit; }
+};
 
 }  // namespace vi_cdeview

@@ -112,6 +112,10 @@ class CViewer : public qk_vinst::CInstrument {
   DWORD Direction = kForward;
   DWORD BrowseReason = 0;
   DWORD ReadKind = 1;
+  // Table mode: the rows a browse read may bring (0: no limit), and the
+  // rows it has brought.
+  DWORD RowLimit = 0;
+  DWORD RowsRead = 0;
   // The merger's lock word while browsing, and in a print copy its print lock.
   DWORD MergerLock = qk_data::kNoMergerHandle;
   DWORD PrintLock = qk_data::kNoMergerHandle;
@@ -195,6 +199,9 @@ class CViewer : public qk_vinst::CInstrument {
   // place under its root view.
   bool RunUserCommand(DWORD command);
   void ChooseGroupByDialog();
+  // Command 1176: the series dialog over a copy; confirmed, the copy's
+  // groups replace the viewer's and its active group is shown.
+  void EditGroups();
   void EditPrintPage();
   // A group change or browse mode switch now, or queued while a read
   // runs (the read then starts over).
@@ -280,6 +287,28 @@ class CViewer : public qk_vinst::CInstrument {
   void ScrollWindowTo(double jd);
   void ApplyRequest(vi_dlg::CRequest& request, bool& reposted);
   void ApplyTimeAxis(vchart::CChart*& copy, bool& reposted);
+  // The window length (seconds) and grid count, then the window reset.
+  void ApplyTimeWindow(double seconds, INT gridCount, bool& reposted);
+  void SetTimeZone(DWORD zone);
+  void SetTimeAxisReversed(DWORD reversed);
+  void ChangeAxesArrangement();
+  void ApplyContent(vchart::CChart*& copy, bool& reposted);
+  // The edited model over the viewer's (its own series kept, the group's
+  // taken anew), the windows made again.
+  void ApplyChartModel(vchart::CChart*& copy, bool& reposted);
+  // The edited Y axes and their arrangement.
+  void ApplyYAxes(vchart::CChart*& copy, bool& reposted);
+  void ApplyLegend(vchart::CChart*& copy);
+  void SetLegendPosition(DWORD position);
+  void SetOrientation(DWORD orientation);
+  void ShowWindowPart(DWORD part, bool shown);
+  // The window of the mode laid out and painted again.
+  void RefreshWindow();
+  // Both windows destroyed and the mode's made again; a running viewer
+  // reads its window again.
+  void RemakeViews();
+  // RemakeViews as the operation, the reading suspended meanwhile.
+  void RemakeViewsSuspended(DWORD operation);
   void SaveReadState(TSavedView& record);
   void ResumeReadState(const TSavedView& record);
   void RefreshAxes();

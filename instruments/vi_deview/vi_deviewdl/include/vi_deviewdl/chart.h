@@ -82,6 +82,14 @@ class CViewerChart : public vchart::CChart {
   void BindGroupElements();
   void BindMaskElements(const vchart::CGroupItem& entry);
   virtual void AfterBindGroupElements() {}
+  // The time window by the first and last data time (Browse): a start
+  // with the end one interval later and the grid begun there; a page back
+  // (not before the first data time, floored to the scroll step there) or
+  // on (the new start at the old end, while the end is before the last
+  // data time). True when the axis moved.
+  void SetWindowStart(double date);
+  bool BrowsePrevPage();
+  bool BrowseNextPage();
   void WritePrintSetup(vchtool::CSettingsFile& file, DWORD indent) const;
   void ReadPrintSetup(vchtool::CSettingsFile& file);
 

@@ -32,7 +32,12 @@ bool ExecGroupChangeDialog(view::CNodeView* owner, DWORD& groupNumber, const vie
 view::TRect GroupChangePlace(const view::TRect& anchor, INT width, INT height);
 
 // Run once: the framework's and the chart library's modules, then vi_dlg_.
+// The module start: the framework's and the core's modules, the chart
+// library's, the viewer library's icon module (the hook its library hands
+// in when it loads; none until then), then the rest; once.
 void Init_();
+// The start of the icon module of the viewer library that links this one.
+void SetIconModuleStart(void (*start)());
 
 }  // namespace vi_dlg
 
