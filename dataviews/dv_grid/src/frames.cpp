@@ -28,6 +28,11 @@ void CShadedNodeView::SetChild(vdata::CDataView* child) {
   if (child_) Register(child_);
 }
 
+void CShadedNodeView::ReleaseChild() {
+  if (child_) Forget(child_);
+  child_ = nullptr;
+}
+
 void CShadedNodeView::Done() {
   if (child_) {
     Forget(child_);
