@@ -12,6 +12,7 @@
 
 #include "dv_grid/undo.h"
 #include "tableview_edit_fixture.h"
+#include "tableview_frames_helpers.h"
 
 namespace {
 
@@ -81,19 +82,11 @@ class TableStructure : public dv_grid_edit::TableEdit {
     v_->InitDV(g, x, y);
     return g;
   }
-  static gr_dta::TGraphArea Range(vdata::CDataView* g) {
-    gr_dta::TGraphArea a;
-    gr_dta::SendGraphEvent(g, gr_dta::kEvGraphGetArea, &a, gr_dta::kGraphAreaBytes);
-    return a;
-  }
+  static gr_dta::TGraphArea Range(vdata::CDataView* g) { return dv_grid_frames::GraphRange(g); }
   static std::vector<std::int32_t> Box(const gr_dta::TGraphArea& a) {
     return {a.firstRow, a.firstCol, a.lastRow, a.lastCol, a.layer};
   }
-  gr_dta::CFrameListElem* FrameOf(vdata::CDataView* dv) {
-    for (auto& f : v_->FrameList.Elements())
-      if (f->DataView() == dv) return f.get();
-    return nullptr;
-  }
+  gr_dta::CFrameListElem* FrameOf(vdata::CDataView* dv) { return dv_grid_frames::FrameHolding(*v_, dv); }
   // A picture frame (a DataView that has no size of its own).
   vdata::CDataView* Picture(std::int32_t x, std::int32_t y) {
     vdata::CDataView* p = registry_.InitDataView(".IMG");

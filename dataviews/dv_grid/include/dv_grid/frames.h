@@ -55,10 +55,12 @@ namespace gr_dta {
 inline constexpr std::uint32_t kEvGraphClass = 4096;
 inline constexpr std::uint32_t kEvGraphGetArea = 1004;  // Data: TGraphArea filled in
 inline constexpr std::uint32_t kEvGraphSetArea = 1006;  // Data: TGraphArea taken
-inline constexpr std::uint32_t kEvGraphGetName = 1013;  // Data: 33-byte buffer
+inline constexpr std::uint32_t kEvGraphGetName = 1013;  // Data: a buffer, Info: its size
 inline constexpr std::uint32_t kEvGraphSetName = 1014;  // Info: length, Data: text
 inline constexpr std::uint32_t kEvGraphLoaded = 1016;   // Data: TGraphArea after 1004
 inline constexpr std::uint32_t kGraphNameHigh = 32;
+// The buffer event 1013 fills (its size in the event's Info).
+inline constexpr std::uint32_t kGraphNameBuffer = 65;
 
 // The graph's other events: the data table as its source, reread and
 // repaint, derive the values after a range change, bind a new graph to a
