@@ -6,10 +6,12 @@
 // locked titles. The boxes answer through the scripted dialog runner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "dv_grid/gr_const.h"
 #include "dv_grid/undo.h"
 #include "tableview_edit_fixture.h"
 #include "tableview_frames_helpers.h"
@@ -35,8 +37,12 @@ class TableStructure : public dv_grid_edit::TableEdit {
     structAnswer = nullptr;
     dv_grid::SetCellDialogRunner(&StructScriptedDialog);
     setenv("QK_MSGBOX_ANSWERS", "ok", 1);
+    // Frames read back are made through the registry of the run directory.
+    savedBase_ = vdata::DataViewBase;
+    vdata::DataViewBase = &registry_;
   }
   void TearDown() override {
+    vdata::DataViewBase = savedBase_;
     dv_grid::SetCellDialogRunner(nullptr);
     structAnswer = nullptr;
     unsetenv("QK_MSGBOX_ANSWERS");
@@ -50,6 +56,7 @@ class TableStructure : public dv_grid_edit::TableEdit {
     e.Y = y;
     v_->ReceiveEvent(&e);
   }
+  vdata::CDataViewBase* savedBase_ = nullptr;
   // The table holds this many layers.
   void Layers(std::int32_t n) {
     while (v_->LayerList.GetLastIndex() < n) v_->LayerList.AppendLayer(0, "");
@@ -468,6 +475,89 @@ TEST_F(TableStructure, RowHeightsCountRowsFromOneAndHiddenRowsMoveTheCursorDown)
   EXPECT_EQ(v_->ActualRow, 4);
   Command(dv_grid::cmShowRows);
   EXPECT_FALSE(v_->RowSize.InBS(3, sw_dlg::ebHidden));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableStructure, ASavedFileKeepsLayersFramesAnchorsAndRangesAndRoundTripsByteForByte) {
+  Layers(3);
+  for (std::int32_t l = 1; l <= 3; ++l) NumberOn(l, 2, 1, 100.0 + l);
+  v_->ChangedLayer(3);
+  gridtest::TFolder dir{"dv_grid_structure"};
+  const std::string bmp = dir.Path("p.bmp");
+  dv_grid_frames::WriteBmp(bmp);
+  vdata::CDataView* pic = registry_.InitDataViewFile(255, bmp.c_str());
+  ASSERT_NE(pic, nullptr);
+  v_->InitDV(pic, 70, 40);
+  vdata::CDataView* note = registry_.InitDataView(".TXT");
+  ASSERT_NE(note, nullptr);
+  note->NewRect({0, 0, 90, 50});
+  v_->InitDV(note, 150, 90);
+  vdata::CDataView* table = registry_.InitDataView(".TBL");
+  ASSERT_NE(table, nullptr);
+  table->NewRect({0, 0, 110, 60});
+  v_->InitDV(table, 20, 120);
+  v_->ChangedLayer(1);
+  vdata::CDataView* g = Graph(1, 1, 4, 2, 3, 200, 20);
+  ASSERT_NE(g, nullptr);
+  // A layer inserted before the frames' layer and one exchanged: the
+  // frames, the range and the cells follow.
+  Command(2353, 2);
+  v_->LayerList.InsertLayer(2, 0, "");
+  v_->Expression.InsertLayer(2);
+  Command(2357, 1, 2);
+  EXPECT_EQ(FrameOf(g)->layer, 2u);
+  EXPECT_EQ(Range(g).layer, 4);
+  EXPECT_EQ(FrameOf(pic)->layer, 4u);
+  const std::string first = dir.Path("first.tbw"), second = dir.Path("second.tbw");
+  char err[256] = {};
+  ASSERT_TRUE(v_->Save(std::uint32_t(first.size()) - 1, first.c_str(), 255, err)) << err;
+  auto* back = dynamic_cast<CTableView*>(registry_.InitDataView(".TBL"));
+  ASSERT_NE(back, nullptr);
+  back->NewRect({0, 0, 400, 240});
+  ASSERT_TRUE(back->Open(std::uint32_t(first.size()) - 1, first.c_str(), 255, err)) << err;
+  EXPECT_EQ(back->LayerList.GetLastIndex(), 4);
+  std::vector<std::uint32_t> layers;
+  std::vector<std::vector<std::int32_t>> anchors;
+  for (auto& f : back->FrameList.Elements()) {
+    layers.push_back(f->layer);
+    anchors.push_back({f->x, f->y, f->width, f->height, f->firstCol, f->firstRow, f->lastCol, f->lastRow});
+  }
+  std::vector<std::vector<std::int32_t>> want;
+  for (auto& f : v_->FrameList.Elements())
+    want.push_back({f->x, f->y, f->width, f->height, f->firstCol, f->firstRow, f->lastCol, f->lastRow});
+  EXPECT_EQ(layers, (std::vector<std::uint32_t>{2, 4, 4, 4}));
+  EXPECT_EQ(anchors, want);
+  ASSERT_FALSE(back->FrameList.Elements().empty());
+  EXPECT_EQ(Box(Range(back->FrameList.Elements().front()->DataView())), (std::vector<std::int32_t>{1, 1, 4, 2, 4}));
+  EXPECT_EQ(back->PDTA->ReadLayerElem(2, 2, 1) ? gr_dta::ItemReal(back->PDTA->item) : -1, 101.0);
+  EXPECT_EQ(back->PDTA->ReadLayerElem(1, 2, 1) && back->PDTA->item.type == gr_dta::ctNumber, false);
+  EXPECT_EQ(back->PDTA->ReadLayerElem(4, 2, 1) ? gr_dta::ItemReal(back->PDTA->item) : -1, 103.0);
+  ASSERT_TRUE(back->Save(std::uint32_t(second.size()) - 1, second.c_str(), 255, err)) << err;
+  // Read and written again, the file stays the same byte for byte.
+  const std::string third = dir.Path("third.tbw");
+  ASSERT_TRUE(back->Open(std::uint32_t(second.size()) - 1, second.c_str(), 255, err)) << err;
+  ASSERT_TRUE(back->Save(std::uint32_t(third.size()) - 1, third.c_str(), 255, err)) << err;
+  // Opening stamps the document record (its date and time code, the 12
+  // bytes after the head of "t026"); everything else is the same.
+  auto unstamped = [](gridtest::TBytes b) {
+    const std::string id(gr_const::cListLockId.begin(), gr_const::cListLockId.end());
+    const auto at = std::search(b.begin(), b.end(), id.begin(), id.end());
+    EXPECT_NE(at, b.end());
+    if (b.end() - at >= 20) std::fill(at + 8, at + 20, std::uint8_t(0));
+    return b;
+  };
+  const gridtest::TBytes two = unstamped(gridtest::ReadBytes(second)), three = unstamped(gridtest::ReadBytes(third));
+  EXPECT_EQ(two.size(), gridtest::ReadBytes(first).size());
+  std::vector<std::size_t> differ;
+  for (std::size_t i = 0; i < std::min(two.size(), three.size()); ++i)
+    if (two[i] != three[i]) differ.push_back(i);
+  EXPECT_EQ(two.size(), three.size());
+  EXPECT_TRUE(differ.empty()) << differ.size() << " bytes, the first at " << (differ.empty() ? 0 : differ[0]);
+  vdata::CDataView* done = back;
+  vdata::DoneDataView(done);
 }
 
 }  // namespace
