@@ -97,6 +97,30 @@ void CornerOf(const vcore::TRect& r, std::uint32_t handle, std::int32_t& x, std:
   y = (handle == hpTopLeft || handle == hpTopRight) ? r.y : r.y + r.h;
 }
 
+// A pointer beyond the view's edge (or over the titles while the view is
+// scrolled past them) scrolls one cell that way, never left of (above)
+// the first column (row) given. The pixels the contents moved by (right
+// and down positive: the view shows cells further on).
+void ScrollToward(CTableView& v, std::int32_t x, std::int32_t y, std::int32_t minCol, std::int32_t minRow,
+                  std::int32_t& dx, std::int32_t& dy) {
+  dx = dy = 0;
+  const vdata::TLogCoord old = v.LogPos;
+  std::int32_t col = -1, row = -1;
+  if (x >= v.Rect.w) col = old.x + std::max(v.LogSize.x, 1);
+  else if ((x < 0 || (v.TitleCols != 0 && x < v.TitleWidth)) && old.x > std::max(v.TitleCols, minCol)) col = old.x - 1;
+  if (y >= v.Rect.h) row = old.y + std::max(v.LogSize.y, 1);
+  else if ((y < 0 || (v.TitleRows != 0 && y < v.TitleHeight)) && old.y > std::max(v.TitleRows, minRow)) row = old.y - 1;
+  if (col < 0 && row < 0) return;
+  v.SetLogPos(row < 0 ? old.y : std::min(row, v.Rows - 1), col < 0 ? old.x : std::min(col, v.Cols - 1));
+  dx = v.ColSize.GetAbsPos(std::uint32_t(v.LogPos.x), 0) - v.ColSize.GetAbsPos(std::uint32_t(old.x), 0);
+  dy = v.RowSize.GetAbsPos(std::uint32_t(v.LogPos.y), 0) - v.RowSize.GetAbsPos(std::uint32_t(old.y), 0);
+}
+
+bool Outside(const CTableView& v, std::int32_t x, std::int32_t y) {
+  return x < 0 || y < 0 || x >= v.Rect.w || y >= v.Rect.h || (v.TitleCols != 0 && x < v.TitleWidth && v.LogPos.x > v.TitleCols) ||
+         (v.TitleRows != 0 && y < v.TitleHeight && v.LogPos.y > v.TitleRows);
+}
+
 }  // namespace
 
 bool CTableView::NewFrameRect(bool graph, vcore::TRect& tableRect) {
@@ -143,6 +167,12 @@ bool CTableView::NewFrameRect(bool graph, vcore::TRect& tableRect) {
     if (e.Kind == vcore::evMouseUp && e.Button() == vcore::mbLeft) break;
     if (e.Kind != vcore::evMouseMove && e.Kind != vcore::evMouseAuto) continue;
     Rubber(*this, r, inTitleCols, inTitleRows);
+    if (Outside(*this, e.X(), e.Y)) {
+      std::int32_t dx = 0, dy = 0;
+      ScrollToward(*this, e.X(), e.Y, 0, 0, dx, dy);
+      if (!inTitleCols) r.x -= dx;
+      if (!inTitleRows) r.y -= dy;
+    }
     const std::int32_t mx = std::clamp(e.X(), 0, std::max(Rect.w - 1, 0));
     const std::int32_t my = std::clamp(e.Y, 0, std::max(Rect.h - 1, 0));
     r.w = mx - r.x;
@@ -180,8 +210,16 @@ void CTableView::TrackPoints(bool limited, CPoints& points, vcore::TEvent* event
   while (NextViewEvent(*this, e)) {
     if (e.Kind == vcore::evMouseUp) break;
     if (e.Kind != vcore::evMouseMove && e.Kind != vcore::evMouseAuto) continue;
-    if (e.X() == lastX && e.Y == lastY) continue;
+    if (e.X() == lastX && e.Y == lastY && !Outside(*this, e.X(), e.Y)) continue;
     PaintViewPoints(points);
+    if (Outside(*this, e.X(), e.Y)) {
+      // The view scrolls; the rectangle and the remembered pointer move with
+      // the cells unless the rectangle lies in the titles.
+      std::int32_t dx = 0, dy = 0;
+      ScrollToward(*this, e.X(), e.Y, limited ? GraphRange.firstCol : 0, limited ? GraphRange.firstRow : 0, dx, dy);
+      if (!points.inTitleCols) rect.x -= dx, lastX -= dx;
+      if (!points.inTitleRows) rect.y -= dy, lastY -= dy;
+    }
     const std::uint32_t before = handle;
     Reshape(rect, handle, e.X() - lastX, e.Y - lastY, ratio);
     lastX = e.X();

@@ -284,6 +284,23 @@ TEST_F(TableFrames, ACornerDragKeepsTheRatioAndAFrameNeverEndsBelowEightByEight)
   ExpectPicture("small");
 }
 
+TEST_F(TableFrames, AFrameDraggedPastTheViewsEdgeScrollsTheTableAndTravelsWithIt) {
+  vdata::CDataView* p = PictureFrame(300, 60);
+  CFrameListElem* f = FrameOf(p);
+  ASSERT_EQ(v_->PActFrame, f);
+  const vcore::TRect r = v_->FramePoints.rect;
+  const TPt inside{r.x + r.w / 2, r.y + r.h / 2};
+  const std::int32_t beyond = v_->Rect.w + 5;
+  DragThrough(inside, {{inside.x + 10, inside.y}, {beyond, inside.y}, {beyond, inside.y}});
+  ASSERT_GT(v_->LogPos.x, 0);
+  // In the view the frame moved as the pointer did; in the table further,
+  // by the columns scrolled away.
+  const std::int32_t scrolled = v_->ColSize.GetAbsPos(std::uint32_t(v_->LogPos.x), 0);
+  EXPECT_EQ(f->x, 300 + (beyond - inside.x) + scrolled);
+  EXPECT_EQ(f->y, 60);
+  EXPECT_EQ(f->width, 64);
+}
+
 TEST_F(TableFrames, EscWhileDrawingANewGraphLeavesNoFrameAndADrawnOneIsBoundToTheBlock) {
   v_->SelectBlock(false, 0, 1, 1, 4, 3);
   Script([this] { CommandTo(*v_, dv_grid::cmGraph); }, {KeyStep(kFrameEsc)});
