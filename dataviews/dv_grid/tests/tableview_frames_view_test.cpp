@@ -28,6 +28,8 @@ using dv_grid::TCellDialogRequest;
 using gr_dta::CFrameListElem;
 
 constexpr std::uint32_t kFrameEsc = vcore::MakeKeyCode(vcore::VK_ESCAPE, 0x1B);
+constexpr std::uint32_t kKeyEnterCode = vcore::MakeKeyCode(vcore::VK_RETURN, 0x0D);
+using CPointsView = dv_grid::CPoints;
 
 std::function<std::uint32_t(CTableView&, TCellDialogRequest&)> frameAnswer;
 std::uint32_t FrameScriptedDialog(CTableView& v, TCellDialogRequest& r) {
@@ -38,6 +40,21 @@ std::uint32_t FrameScriptedDialog(CTableView& v, TCellDialogRequest& r) {
 class TSizeless : public vdata::CDataView {
  public:
   vdata::TStr3_ GetDataId() override { return vdata::MakeId(".TST"); }
+};
+
+// A graph as the table sees it: it keeps the range it is given and
+// records the events it receives.
+class TRecordingGraph : public vdata::CDataView {
+ public:
+  vdata::TStr3_ GetDataId() override { return vdata::MakeId(".GRA"); }
+  void ReceiveEvent(vcore::TEvent* e) override {
+    if (e->Kind != gr_dta::kEvGraphClass) return vdata::CDataView::ReceiveEvent(e);
+    codes.push_back(e->Code);
+    if (e->Code == gr_dta::kEvGraphGetArea) std::memcpy(e->Data, &range, 5 * sizeof(std::int32_t));
+    if (e->Code == gr_dta::kEvGraphSetArea) std::memcpy(&range, e->Data, 5 * sizeof(std::int32_t));
+  }
+  gr_dta::TGraphArea range{};
+  std::vector<std::uint32_t> codes;
 };
 
 class TableFrames : public TableEdit {
@@ -247,6 +264,68 @@ TEST_F(TableFrames, TheGraphAreaHasOnlyItsThreeRightAndBottomHandles) {
   vdata::CDataView* p = PictureFrame(10, 150);
   EXPECT_EQ(v_->PActFrame, FrameOf(p));
   EXPECT_FALSE(v_->GraphAreaShown);
+}
+
+TEST_F(TableFrames, TheHandlesOfAFrameAreFoundAtTheirPlacesAndTheInsideIsTheMove) {
+  vdata::CDataView* p = PictureFrame(100, 60);
+  ASSERT_EQ(v_->PActFrame, FrameOf(p));
+  const CPointsView pts = v_->FramePoints;
+  const vcore::TRect r = pts.rect;
+  ASSERT_EQ(r.w, 64);
+  struct TCase {
+    std::int32_t x, y;
+    std::uint32_t handle;
+  };
+  const std::int32_t x = r.x, y = r.y, w = r.w, h = r.h;
+  for (const TCase& c : {TCase{x + 1, y + 1, 13}, TCase{x + w / 2, y + 2, 14}, TCase{x + w - 2, y + 2, 15},
+                         TCase{x + w - 2, y + h / 2, 16}, TCase{x + w - 2, y + h - 2, 17},
+                         TCase{x + w / 2, y + h - 2, 18}, TCase{x + 1, y + h - 2, 19}, TCase{x + 1, y + h / 2, 20},
+                         TCase{x + w / 4, y + h / 4, 21}}) {
+    std::uint32_t handle = 0;
+    EXPECT_TRUE(pts.InRect(c.x, c.y, handle)) << c.handle;
+    EXPECT_EQ(handle, c.handle);
+  }
+  std::uint32_t none = 0;
+  EXPECT_FALSE(pts.InRect(x - 2, y + 10, none));
+  EXPECT_FALSE(pts.InRect(x + w + 2, y + h + 2, none));
+}
+
+TEST_F(TableFrames, TheInsertPopUpMakesItsKindAndBindsAGraphToTheBlock) {
+  vdata::TStr3_ id = vdata::NilId;
+  char name[80] = {};
+  std::uint32_t graph = 0;
+  while (registry_.GetDataViewProp2(graph, id, sizeof name - 1, name, nullptr) && !vdata::SameId(id, vdata::MakeId(".GRA")))
+    ++graph;
+  ASSERT_TRUE(vdata::SameId(id, vdata::MakeId(".GRA")));
+  v_->SelectBlock(false, 0, 2, 1, 5, 2);
+  CommandTo(*v_, dv_grid::cmFirstDataViewKind + graph);
+  ASSERT_EQ(v_->FrameList.Count(), 1u);
+  CFrameListElem* f = v_->FrameList.Elements().front().get();
+  EXPECT_EQ(f->kind, gr_dta::fkGraph);
+  EXPECT_EQ(Shown(f->DataView()).x, v_->TitleWidth + 8);
+  const gr_dta::TGraphArea a = Range(f->DataView());
+  EXPECT_EQ((std::vector<std::int32_t>{a.firstRow, a.firstCol, a.lastRow, a.lastCol, a.layer}),
+            (std::vector<std::int32_t>{2, 1, 5, 2, 1}));
+}
+
+TEST_F(TableFrames, AGraphRereadsWhenACellOfItsRangeOrAFormulaInItChanges) {
+  auto* over = new TRecordingGraph;
+  over->Init(vcore::TRect{0, 0, 80, 50});
+  over->range = {1, 1, 3, 2, 1};
+  v_->InitDV(over, 250, 100);
+  auto* beside = new TRecordingGraph;
+  beside->Init(vcore::TRect{0, 0, 80, 50});
+  beside->range = {10, 5, 12, 6, 1};
+  v_->InitDV(beside, 250, 170);
+  over->codes.clear();
+  beside->codes.clear();
+  v_->SetItem(1, 2);
+  Type("5", kKeyEnterCode);
+  EXPECT_EQ(std::count(over->codes.begin(), over->codes.end(), gr_dta::kEvGraphUpdate), 1);
+  EXPECT_EQ(std::count(beside->codes.begin(), beside->codes.end(), gr_dta::kEvGraphUpdate), 0);
+  // A formula inside the second graph's range counts too.
+  Formula(11, 5, "=B3*2");
+  EXPECT_GE(std::count(beside->codes.begin(), beside->codes.end(), gr_dta::kEvGraphUpdate), 1);
 }
 
 // --- The mouse -----------------------------------------------------------------------------------------
