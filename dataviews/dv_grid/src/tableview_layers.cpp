@@ -249,11 +249,13 @@ void CTableView::Set3DTable() {
     PMenuBar->Uncheck(cmTable3D);
     for (std::uint32_t command : k3DCommands) PMenuBar->Disable(command);
   }
+  // The title names the layer still (Table3D stays set); the status bar
+  // no longer shows it.
+  CreateTitle();
   if (auto* status = dynamic_cast<sw_dlg::CStatus*>(PStatusBar)) {
     status->Set3DTable(false);
     status->InvalidateView();
   }
-  CreateTitle();
 }
 
 // --- Dispatch ------------------------------------------------------------------------------------

@@ -108,7 +108,12 @@ TEST_F(TableStructure, DeletingTheLastLayerMakesTheNewLastCurrentAndAnEarlierOne
   Layers(4);
   for (std::int32_t l = 1; l <= 4; ++l) NumberOn(l, 0, 0, 10.0 * l);
   v_->ChangedLayer(4);
+  // The frames of the deleted layer go with it.
+  ASSERT_NE(Picture(30, 30), nullptr);
+  ASSERT_NE(v_->PActFrame, nullptr);
   Command(2354, 4);
+  EXPECT_EQ(v_->FrameList.Count(), 0u);
+  EXPECT_EQ(v_->PActFrame, nullptr);
   EXPECT_EQ(v_->LayerList.GetLastIndex(), 3);
   EXPECT_EQ(v_->ActualLayer, 3);
   EXPECT_EQ(ValueOn(3, 0, 0), 30.0);
@@ -199,6 +204,8 @@ TEST_F(TableStructure, TheLayerBoxChoiceBecomesCurrentAndThe3DQuestionOnlyActsOn
   EXPECT_EQ(v_->ActualLayer, 3);
   MenuOf({dv_grid::cmTable3D, dv_grid::cmLayerTabs, dv_grid::cmLayerSetup});
   menu_.Check(dv_grid::cmTable3D);
+  StatusOf(0);
+  status_.Set3DTable(true);
   setenv("QK_MSGBOX_ANSWERS", "no", 1);
   Command(dv_grid::cmTable3D);
   EXPECT_TRUE(menu_.IsChecked(dv_grid::cmTable3D));
@@ -206,6 +213,7 @@ TEST_F(TableStructure, TheLayerBoxChoiceBecomesCurrentAndThe3DQuestionOnlyActsOn
   Command(dv_grid::cmTable3D);
   EXPECT_FALSE(menu_.IsChecked(dv_grid::cmTable3D));
   EXPECT_FALSE(menu_.IsEnabled(dv_grid::cmLayerSetup));
+  EXPECT_FALSE(status_.Is3DTable());
   EXPECT_EQ(v_->Table3D, 1);
 }
 
@@ -291,6 +299,21 @@ TEST_F(TableStructure, ShiftingAColumnsCellsMovesNoFrameHeightOrRange) {
   EXPECT_EQ(FrameOf(g)->y, before.y);
   EXPECT_EQ(FrameOf(g)->firstRow, before.firstRow);
   EXPECT_EQ(Box(Range(g)), (std::vector<std::int32_t>{2, 1, 6, 3, 1}));
+}
+
+TEST_F(TableStructure, UndoingAnEditOfAnotherLayerShowsThatLayerAtItsCell) {
+  Layers(2);
+  v_->ChangedLayer(2);
+  NumberOn(2, 5, 3, 9);
+  v_->SetItem(3, 4);
+  EXPECT_EQ(v_->InsertRows(9, 5, 1), 0u);
+  EXPECT_EQ(ValueOn(2, 6, 3), 9.0);
+  v_->ChangedLayer(1);
+  v_->SetItem(0, 0);
+  CommandTo(*v_, dv_grid::cmUndo);
+  EXPECT_EQ(v_->ActualLayer, 2);
+  EXPECT_EQ(ValueOn(2, 5, 3), 9.0);
+  EXPECT_EQ(v_->ActualRow, 4);
 }
 
 TEST_F(TableStructure, ARedoReplayTakesTheCountOfItsRecord) {
