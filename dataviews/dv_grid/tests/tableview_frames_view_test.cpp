@@ -363,6 +363,24 @@ TEST_F(TableFrames, ACornerDragKeepsTheRatioAndAFrameNeverEndsBelowEightByEight)
   ExpectPicture("small");
 }
 
+TEST_F(TableFrames, APictureIsPlacedWhereTheUserClicksAtItsNaturalSize) {
+  gridtest::TFolder dir{"dv_grid_frames_picture"};
+  const std::string bmp = dir.Path("p.bmp"), script = dir.Path("answers");
+  dv_grid_frames::WriteBmp(bmp);
+  std::ofstream(script) << bmp << "\n";
+  setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
+  Script([this] { CommandTo(*v_, dv_grid::cmPicture); }, {Press({130, 70}), Release({130, 70})});
+  unsetenv("QK_DIALOG_ANSWERS");
+  ASSERT_EQ(v_->FrameList.Count(), 1u);
+  CFrameListElem* f = v_->FrameList.Elements().front().get();
+  EXPECT_EQ(f->width, 3);
+  EXPECT_EQ(f->height, 2);
+  // The press point's cell holds the frame's corner.
+  EXPECT_EQ(f->firstCol, v_->GetAbsCol(130));
+  EXPECT_EQ(f->firstRow, v_->GetAbsRow(70));
+  EXPECT_FALSE(f->DataView()->DataEmpty());
+}
+
 TEST_F(TableFrames, AFrameDraggedPastTheViewsEdgeScrollsTheTableAndTravelsWithIt) {
   vdata::CDataView* p = PictureFrame(300, 60);
   CFrameListElem* f = FrameOf(p);
