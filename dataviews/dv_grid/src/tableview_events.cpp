@@ -72,7 +72,7 @@ void CTableView::ReceiveEvent(vcore::TEvent* event) {
   if (event->Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) {
     ReceiveMoveKey(event);
   } else if (event->Kind == evCommand || event->Kind == evBroadcast) {
-    ReceiveCommonCommand(event);
+    if (!ReceiveLayerCommand(event)) ReceiveCommonCommand(event);
   } else if (!editable && event->Kind == vcore::evMouseDown && event->Button() == vcore::mbLeft) {
     ClickItem(event);
     StopEvent(event);

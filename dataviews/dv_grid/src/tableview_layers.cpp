@@ -125,6 +125,12 @@ void CTableView::InsertLayer(std::int32_t layer) {
   LayerParams.InitLayer(layer);
   CalcPageBreaks(layer);
   ChangeFramesLayer(true, layer);
+  // A layer opened below the current one: the same sheet stays current
+  // under the next number.
+  if (layer < ActualLayer) {
+    ++ActualLayer;
+    PDTA->SeekLayer(ActualLayer);
+  }
   if (layer == ActualLayer) {
     PDTA->LayerInit(layer);
     SetLayerParams(ActualLayer);
@@ -260,10 +266,20 @@ void CTableView::Set3DTable() {
 
 // --- Dispatch ------------------------------------------------------------------------------------
 
+bool CTableView::ReceiveLayerCommand(vcore::TEvent* event) {
+  switch (event->Code) {
+    case cmShowLayer: ChangedLayer(std::int32_t(event->Info)); break;
+    case cmNextLayer: SetNextLayer(); break;
+    case cmPrevLayer: SetPrevLayer(); break;
+    default: return false;
+  }
+  StopEvent(event);
+  return true;
+}
+
 bool CTableView::ReceiveStructureCommand(vcore::TEvent* event) {
   const auto info = std::int32_t(event->Info);
   switch (event->Code) {
-    case cmShowLayer: ChangedLayer(info); break;
     case sw_dta::kEventUndoGoTo: {
       if (event->Data == nullptr) return false;
       const auto* w = static_cast<const std::uint16_t*>(event->Data);
@@ -271,8 +287,6 @@ bool CTableView::ReceiveStructureCommand(vcore::TEvent* event) {
       SetItem(w[2], w[1]);
       break;
     }
-    case cmNextLayer: SetNextLayer(); break;
-    case cmPrevLayer: SetPrevLayer(); break;
     case cmLayerSetup: SetLayerNames(); break;
     case cmTable3D: Set3DTable(); break;
     case cmLayerRenamed:

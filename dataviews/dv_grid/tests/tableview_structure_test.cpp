@@ -149,6 +149,27 @@ TEST_F(TableStructure, InsertingAtTheCurrentNumberMakesTheEmptyLayerCurrentAndMo
   EXPECT_FALSE(FrameOf(pic)->frameView->IsDisabled());
 }
 
+TEST_F(TableStructure, ALayerOpenedBelowTheCurrentOneKeepsTheSheetCurrentAndAReadOnlyViewStillSwitches) {
+  Layers(3);
+  NumberOn(3, 0, 0, 33);
+  v_->ChangedLayer(3);
+  v_->ColSize.SetSize(2, 70);
+  Command(2353, 1);
+  v_->LayerList.InsertLayer(1, 0, "");
+  v_->Expression.InsertLayer(1);
+  EXPECT_EQ(v_->ActualLayer, 4);
+  EXPECT_EQ(v_->PDTA->GetActualLayer(), 4);
+  EXPECT_EQ(ValueOn(4, 0, 0), 33.0);
+  EXPECT_EQ(v_->ColSize.GetSize(2), 70);
+  // The layer bar's choice reaches a view that cannot be edited.
+  v_->SetEditable(false);
+  Command(2347, 2);
+  EXPECT_EQ(v_->ActualLayer, 2);
+  v_->SetEditable(true);
+  v_->ChangedLayer(4);
+  EXPECT_EQ(v_->ColSize.GetSize(2), 70);
+}
+
 TEST_F(TableStructure, GraphRangesFollowDeletedAndExchangedLayers) {
   Layers(4);
   v_->ChangedLayer(3);

@@ -983,8 +983,10 @@ class CTableView : public sw_comp::CAbstractTableView {
   // The layer settings box (2072) and the 3D question (2070).
   void SetLayerNames();
   void Set3DTable();
-  // Serves the layer, row and column, size and frame commands; TRUE when
-  // it served the id.
+  // Switching and stepping layers (2347, 2349, 2350), in any view; the
+  // commands that change the structure (layers, rows and columns, sizes,
+  // titles and frames) in an editable one. TRUE when the id was served.
+  bool ReceiveLayerCommand(vcore::TEvent* event);
   bool ReceiveStructureCommand(vcore::TEvent* event);
 
   // --- Rows and columns (tableview_rowscols.cpp) -----------------------------------------------
