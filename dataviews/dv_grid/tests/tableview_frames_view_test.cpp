@@ -398,6 +398,27 @@ TEST_F(TableFrames, AFrameDraggedPastTheViewsEdgeScrollsTheTableAndTravelsWithIt
   EXPECT_EQ(f->width, 64);
 }
 
+TEST_F(TableFrames, AFrameInTheLockedTitlesKeepsTheirMappingWhileTheViewIsScrolled) {
+  v_->SetItem(3, 0);
+  frameAnswer = [](CTableView&, TCellDialogRequest& r) {
+    r.mode = 1;
+    return dv_grid::kDialogOK;
+  };
+  CommandTo(*v_, dv_grid::cmLockTitles);
+  ASSERT_EQ(v_->TitleCols, 3);
+  v_->NewLogPos({8, 0});
+  ASSERT_EQ(v_->LogPos.x, 8);
+  vdata::CDataView* p = PictureFrame(20, 40);
+  CFrameListElem* f = FrameOf(p);
+  ASSERT_EQ(f->x, 20);
+  const vcore::TRect r = v_->FramePoints.rect;
+  const TPt inside{r.x + r.w / 2, r.y + r.h / 2};
+  DragThrough(inside, {{inside.x + 4, inside.y}, {inside.x + 10, inside.y}});
+  EXPECT_EQ(f->x, 30);
+  EXPECT_EQ(f->firstCol, 0);
+  EXPECT_EQ(Shown(p).x, 30);
+}
+
 TEST_F(TableFrames, EscWhileDrawingANewGraphLeavesNoFrameAndADrawnOneIsBoundToTheBlock) {
   v_->SelectBlock(false, 0, 1, 1, 4, 3);
   Script([this] { CommandTo(*v_, dv_grid::cmGraph); }, {KeyStep(kFrameEsc)});
