@@ -169,6 +169,10 @@ void CTableView::StoreActualItem(bool modified) {
   if (AutoCalc) Recalculate(true);
   PDTA->ReadLayerElem(ActualLayer, ActualRow, ActualCol);
   PaintViewItem();
+  // Graphs over the cell (or over a formula) read their data again.
+  if (std::any_of(FrameList.Elements().begin(), FrameList.Elements().end(),
+                  [](const auto& f) { return f->kind == gr_dta::fkGraph; }))
+    DisplayUpdateGraph();
   PaintModified(modified);
 }
 

@@ -1,7 +1,9 @@
 // The table view's event entry and command dispatcher: the notifications
 // and the subclass's codes first, the repaint of an array formula's
-// cells, the keys translated, the cursor keys,
-// typing into cells and the left button, then
+// cells, an embedded DataView taken out for editing and put back, drops,
+// the keys translated, the cursor keys, typing into cells and the left
+// button (on a frame or its handles first), then the structural commands
+// (layers, rows and columns, sizes, titles and frames),
 // the commands the view serves itself (undo and redo with their enabling,
 // clearing all layers, the page breaks, the properties sheet, marking an
 // area on request, the clipboard,
@@ -40,6 +42,15 @@ void CTableView::ReceiveEvent(vcore::TEvent* event) {
     StopEvent(event);
     return;
   }
+  // An embedded DataView taken out for editing, and put back.
+  if ((event->Kind & evCommands) && event->Code == kEvTakeOutDataView) {
+    TakeOutDataView(event);
+    if (event->Kind == 0) return;
+  }
+  if ((event->Kind & evCommands) && event->Code == kEvPutBackDataView && PEditDataView != nullptr) {
+    PutBackDataView(event);
+    if (event->Kind == 0) return;
+  }
   const bool editable = Editable && !(vdata::CDataView::State & view::sfPrinting);
   // An array formula wrote or cleared the cells of its extent: they are
   // painted anew, every cell of each row.
@@ -55,6 +66,7 @@ void CTableView::ReceiveEvent(vcore::TEvent* event) {
   }
   // A drop on a view that cannot take it ends here.
   if (event->Kind == evDrop) {
+    if (editable && (view::CView::Options & kNoDropOption) == 0) ReceiveDrop(event);
     StopEvent(event);
     return;
   }
@@ -73,7 +85,7 @@ void CTableView::ReceiveEvent(vcore::TEvent* event) {
   if (event->Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) {
     ReceiveMoveKey(event);
   } else if (event->Kind == evCommand || event->Kind == evBroadcast) {
-    ReceiveCommonCommand(event);
+    if (!ReceiveLayerCommand(event)) ReceiveCommonCommand(event);
   } else if (!editable && event->Kind == vcore::evMouseDown && event->Button() == vcore::mbLeft) {
     ClickItem(event);
     StopEvent(event);
@@ -98,6 +110,10 @@ void CTableView::ReceiveEvent(vcore::TEvent* event) {
   }
   if (event->Kind == evCommand || event->Kind == evBroadcast) {
     ReceiveEditCommand(event);
+    return;
+  }
+  if (event->Kind == vcore::evMouseDown && event->Button() == vcore::mbLeft && FramePress(event)) {
+    StopEvent(event);
     return;
   }
   if (event->Kind == vcore::evMouseDown && event->Button() == vcore::mbLeft) {
@@ -183,6 +199,7 @@ void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
       FindAgain();
       break;
     default: {
+      if (ReceiveStructureCommand(event)) break;
       if (ReceiveCellCommand(event)) break;
       const std::uint32_t code = event->Code;
       vdata::CDataView::ReceiveEvent(event);

@@ -9,6 +9,7 @@
 #include "dv_grid/frames.h"
 #include "dv_grid/gr_const.h"
 #include "grid_test.h"
+#include "tableview_frames_helpers.h"
 #include "views/vdata.h"
 
 namespace {
@@ -234,28 +235,12 @@ class FrameChunks : public ::testing::Test {
     vdata::DataViewBase = &registry_;
     ASSERT_TRUE(registry_.DataViewExists(vdata::kImageId));
     bmp_ = folder_.dir / "p.bmp";
-    WriteBmp(bmp_.string());
+    dv_grid_frames::WriteBmp(bmp_.string());
   }
   void TearDown() override {
     list_.Done();
     vdata::DataViewBase = saved_;
     registry_.Done();
-  }
-  // A 3 x 2 picture of 24-bit pixels.
-  static void WriteBmp(const std::string& path) {
-    TBytes b = {'B', 'M'};
-    auto u32 = [&b](std::uint32_t v) {
-      for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&b](std::uint16_t v) {
-      b.push_back(static_cast<std::uint8_t>(v));
-      b.push_back(static_cast<std::uint8_t>(v >> 8));
-    };
-    const std::uint32_t row = 12, data = row * 2;
-    u32(54 + data), u32(0), u32(54);
-    u32(40), u32(3), u32(2), u16(1), u16(24), u32(0), u32(data), u32(2835), u32(2835), u32(0), u32(0);
-    for (std::uint32_t i = 0; i < data; ++i) b.push_back(static_cast<std::uint8_t>(i * 37));
-    gridtest::WriteBytes(path, b);
   }
   CFrameListElem* AddPicture(std::uint32_t layer, std::int32_t x, std::int32_t y, std::uint8_t borderFlags) {
     vdata::CDataView* dv = registry_.InitDataViewFile(255, bmp_.string().c_str());
