@@ -57,6 +57,7 @@ constexpr TCommandRule kCommands[] = {
     {cmCoordinates, cfStop},
     {cmPageSetup, cfStop},
     {cmPrintOptions, cfStop},
+    {cmAbout, cfStop},
 };
 
 const TCommandRule* FindRule(std::uint32_t command) {
@@ -363,6 +364,7 @@ void RunCommand(TEditContext& c, std::uint32_t command) {
     case cmCoordinates: CoordinateSetup(c); break;
     case cmPageSetup: PageSetup(c); break;
     case cmPrintOptions: PrintCommand(c); break;
+    case cmAbout: ShowAbout(c); break;
     case cmPaletteWindow:
     case cmPaletteWindow2: PassWindowCommand(d, c.Event); break;
     case vdata::cmTrackToX:

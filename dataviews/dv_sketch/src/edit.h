@@ -144,6 +144,8 @@ void PageSetup(TEditContext& c);
 void AskVertexCount(TEditContext& c);
 void GridSetup(TEditContext& c);
 bool PrintSetup(TEditContext& c);
+// The about box: the library's name and icon, the copyright line.
+void ShowAbout(TEditContext& c);
 
 // Arranging.
 void BringToFront(TEditContext& c);

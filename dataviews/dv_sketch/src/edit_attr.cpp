@@ -10,12 +10,15 @@
 #include "edit.h"
 #include "rtbase/storage.h"
 #include "views/vdlg.h"
+#include "views/vmsg.h"
 
 namespace dv_sketch {
 
 namespace {
 
 using draw_obj::CDrawingObject;
+
+const char* const _AboutTitle = "O aplikaci";
 
 // The fill part of an attribute record: the fill kind, the paper and raster
 // colours, the raster and the two framework bytes.
@@ -151,6 +154,14 @@ void PageSetup(TEditContext& c) {
   }
   if (d.Owner != nullptr) d.Owner->InvalidateView();
   ModifyDrawing(d);
+}
+
+void ShowAbout(TEditContext& c) {
+  constexpr std::uint32_t kNameHigh = 63;
+  char name[kNameHigh + 1] = {};
+  vgr::TIcon icon = nullptr;
+  GetDataViewInfo(kNameHigh, name, icon);
+  vdlg::DoAboutBox(c.Document, _AboutTitle, name, "", vmsg_::_PublicCopyright, "", icon);
 }
 
 void AskVertexCount(TEditContext& c) {

@@ -315,6 +315,14 @@ TEST_F(Commands, ADoubleClickOnTheBandEditsTheEntryAndTheEditButtonTheFieldsColo
   unsetenv("QK_DIALOG_ANSWERS");
 }
 
+TEST_F(Commands, TheAboutBoxNamesTheLibrary) {
+  ::testing::internal::CaptureStderr();
+  Command(dv_sketch::cmAbout);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("O aplikaci"), std::string::npos) << log;
+  EXPECT_NE(log.find("Sketra"), std::string::npos) << log;
+}
+
 TEST_F(Commands, PageSetupKeepsEveryObjectInPlace) {
   CDrawingObject* box = AddBox(100, 80, 40, 40);
   // Cancel: nothing changes.
