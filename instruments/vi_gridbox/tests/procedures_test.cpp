@@ -16,17 +16,7 @@ namespace {
 
 using vi_gridbox_test::CTestHost;
 
-std::string ProcedureApplication(const std::string& calls) {
-  return "var\n  count : real {init_value = 0};\n  r : real {init_value = 0};\n  s : string {init_value = ''};\n"
-         "  b : boolean {init_value = false};\n  c : longcard {init_value = 0};\n"
-         "  c2 : longcard {init_value = 0};\n  c3 : longcard {init_value = 0};\nend_var;\n"
-         "timer\n  sequencer steps;\n    timer = 0.05;\n    procedure OnActivate();\n    begin\n"
-         "      count = count + 1;\n      if count = 1 then\n" +
-         calls +
-         "      end;\n      if count = 2 then core.DebugOutput('end') end\n    end_procedure;\n  end_sequencer;\n"
-         "end_timer;\ninstrument\n  panel main; owner = background; position = 0, 0, 200, 100; end_panel;\n"
-         "  table sheet; owner = main; position = 0, 0, 200, 100; end_table;\nend_instrument;\n";
-}
+using vi_gridbox_test::ProcedureApplication;
 
 TEST(TableProcedures, EverySignatureResolvesToItsId) {
   CTestHost host;
