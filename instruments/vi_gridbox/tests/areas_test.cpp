@@ -127,6 +127,65 @@ TEST(TableAreas, SizesSelectionPrintAreaTextColumnsAndLayers) {
   host.Stop();
 }
 
+// Layers appended up to 64 (a taken name replaced by one the table makes)
+// and deleted down to the last one, which stays.
+TEST(TableAreas, LayersAppendedUpTo64AndDeletedDownToOne) {
+  CTestHost host;
+  ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  vi_gridbox::CTableInstrument* t = vi_gridbox_test::RunCalls(
+      host, "layers",
+      "        core.DebugOutput('append', sheet.AppendLayer()); core.DebugOutput('last', sheet.GetLastLayer());\n"
+      "        n = 'Data'; core.DebugOutput('named', sheet.AppendLayer(n)); core.DebugOutput('name', n);\n"
+      "        n = 'data'; core.DebugOutput('again', sheet.AppendLayer(n));\n"
+      "        core.DebugOutput('made', n <> 'data'); core.DebugOutput('exists', sheet.ExistLayer(n));\n"
+      "        while sheet.GetLastLayer() < 64 do sheet.AppendLayer() end;\n"
+      "        core.DebugOutput('full', sheet.AppendLayer()); core.DebugOutput('last', sheet.GetLastLayer());\n"
+      "        while sheet.GetLastLayer() > 1 do sheet.DeleteLayer(0) end;\n"
+      "        core.DebugOutput('last', sheet.GetLastLayer());\n");
+  ASSERT_NE(t, nullptr) << host.Error;
+  EXPECT_FALSE(host.StoppedAfterError());
+  const std::vector<std::string> lines = {"append true", "last 4",    "named true", "name Data", "again true",
+                                          "made true",   "exists true", "full false", "last 64",  "last 1",
+                                          "end"};
+  EXPECT_EQ(host.DebugLines, lines);
+  // The only layer stays: the call fails (a call of the application would
+  // stop it with a run-time error).
+  EXPECT_FALSE(vi_gridbox_test::Call(*t, vi_gridbox::prDeleteLayer, {vi_gridbox_test::Number(1)}).Succeeded);
+  EXPECT_EQ(t->TableView->LayerList.GetLastIndex(), 1);
+  host.Stop();
+}
+
+// Rows and columns inserted and deleted at a position, the active one or
+// on another layer (a count of 0 doing nothing), the cells moving with them.
+TEST(TableAreas, RowsAndColumnsMoveTheCells) {
+  CTestHost host;
+  ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  vi_gridbox::CTableInstrument* t = vi_gridbox_test::RunCalls(
+      host, "rows",
+      "        sheet.SetRealValue(1, 2, 3, 2, false, false); sheet.SetRealValue(1, 1, 2, 12, false, false);\n"
+      "        sheet.SetRealValue(2, 2, 1, 22, false, false);\n"
+      // Two rows before row 2 (C2 to C4), none for a count of 0.
+      "        sheet.InsertRow(2, 2); sheet.InsertRow(2, 0);\n"
+      // A column before B (B1 to C1, C4 to D4), then column A deleted on
+      // layer 1 (back to B1 and C4).
+      "        sheet.InsertCol('B'); sheet.DeleteCol(1, 'A', 1);\n"
+      // On layer 2: row 1 deleted there (A2 to A1); layer 1 stays current.
+      "        sheet.DeleteRow(2, 1, 1);\n"
+      // The active row 3 deleted: C4 to C3.
+      "        sheet.SetActivePos(1, 3, 1); sheet.DeleteRow();\n");
+  ASSERT_NE(t, nullptr) << host.Error;
+  EXPECT_FALSE(host.StoppedAfterError());
+  dv_grid::CTableView& v = *t->TableView;
+  EXPECT_EQ(v.ActualLayer, 1);
+  const struct {
+    std::int32_t layer, row, col;
+    const char* text;
+  } cells[] = {{1, 2, 2, "C3 number 2"}, {1, 3, 2, "C4 empty"}, {1, 3, 3, "D4 empty"}, {1, 1, 2, "C2 empty"},
+               {1, 0, 1, "B1 number 12"}, {1, 0, 2, "C1 empty"}, {2, 0, 0, "A1 number 22"}, {2, 1, 0, "A2 empty"}};
+  for (const auto& k : cells) EXPECT_EQ(CellText(v, k.layer, k.row, k.col), k.text);
+  host.Stop();
+}
+
 // Every built procedure that takes a layer, a row or a column, called with
 // each of them beyond the table in turn (and with a name that names no
 // layer or column): FALSE, the table engine's message, and the same
@@ -178,6 +237,10 @@ TEST(TableAreas, ArgumentsBeyondTheTableFailTheCallAndChangeNothing) {
       {vi_gridbox::prSetActiveLayer, {kLayer}},
       {vi_gridbox::prRenameLayer, {kLayer, kOther}},
       {vi_gridbox::prCreateGraph, {kLayer, kRow, kCol, kOther}},
+      {vi_gridbox::prInsertRowLayer, {kLayer, kRow, kOther}},
+      {vi_gridbox::prDeleteColLayer, {kLayer, kCol, kOther}},
+      {vi_gridbox::prDeleteLayer, {kLayer}},
+      {vi_gridbox::prSetGraphArea, {kOther, kLayer, kRow, kCol, kRow, kCol}},
   };
   const struct {
     Kind kind;

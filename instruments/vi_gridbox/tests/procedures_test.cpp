@@ -1,5 +1,5 @@
 // The table instrument's procedures: every signature of the table resolves
-// to its id (the ones not built yet to none), and calls from a compiled
+// to its id, and calls from a compiled
 // application's sequencer read and write cells, answer the cell kinds,
 // the active cell and the editable state; a rejected layer argument fails
 // the call with the table engine's message and leaves the table as it was.
@@ -33,8 +33,8 @@ TEST(TableProcedures, EverySignatureResolvesToItsId) {
       if (ch == '*') ch = 'R';
     char declared[64] = "";
     const qk::DWORD found = t->GetIdOfName(qk::DWORD(call.size()), call.c_str(), true, sizeof declared - 1, declared);
-    EXPECT_EQ(found, p.Built ? id : qk_vinst::kNoMethod) << p.Signature;
-    if (p.Built) EXPECT_STREQ(declared, p.Signature);
+    EXPECT_EQ(found, id) << p.Signature;
+    EXPECT_STREQ(declared, p.Signature);
   }
   EXPECT_EQ(vi_gridbox::prSetRealValue, 131u);
   EXPECT_EQ(vi_gridbox::prGetCellType, 30u);

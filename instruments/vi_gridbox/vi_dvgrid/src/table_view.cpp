@@ -77,16 +77,6 @@ void CInstrumentTableView::SetLayerParams(std::int32_t layer) {
   if (!InstrumentEditable) SetEditable(false);
 }
 
-void CInstrumentTableView::SelectLayer(std::int32_t layer) {
-  if (layer < 1 || layer > LayerList.GetLastIndex() || layer == ActualLayer) return;
-  SaveLayerParams(ActualLayer);
-  ActualLayer = layer;
-  SetLayerParams(layer);
-  if (PDTA != nullptr) PDTA->SeekLayer(layer);
-  NewLogPos({LayerParams.Layer(layer).state.firstCol, LayerParams.Layer(layer).state.firstRow});
-  InvalidateView();
-}
-
 bool CInstrumentTableView::WriteCell(std::int32_t layer, std::int32_t row, std::int32_t col, const TCellValue& value) {
   if (PDTA == nullptr) return false;
   const std::int32_t l = layer == 0 ? ActualLayer : layer;

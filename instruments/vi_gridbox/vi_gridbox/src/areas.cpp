@@ -1,6 +1,7 @@
 // The table instrument's procedures on rectangles of cells (copy, move,
-// fill, delete, select, the print area), on column widths and row depths,
-// and on the layers' names (vi_gridbox/table_procedures.h).
+// fill, delete, select, the print area), on rows and columns (insert,
+// delete, widths and depths) and on layers (append, delete, rename)
+// (vi_gridbox/table_procedures.h).
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "vi_gridbox/table_formats.h"
 #include "vi_gridbox/table_instrument.h"
 #include "vi_gridbox/table_procedures.h"
+#include "vi_gridbox_/icons.h"
 
 namespace vi_gridbox {
 
@@ -25,6 +27,10 @@ using vi_dvgrid::CInstrumentTableView;
 constexpr DWORD kLayerNameHigh = 63;
 // The step of a fill that makes a series.
 constexpr double kFillStep = 1.0;
+// The modes of the view's row and column operations: insert (else
+// delete), as a new action recorded for undo.
+constexpr std::uint32_t kStructureInsert = 1u << 0;
+constexpr std::uint32_t kStructureRecord = 1u << 3;
 
 // The area cut to the table; false when it holds no cell (a first row or
 // column 0, or a last one before the first).
@@ -206,7 +212,7 @@ bool CTableInstrument::RunAreaProcedure(DWORD id, TValue* a, TValue& result, DWO
       const std::int32_t current = v->ActualLayer;
       TScratchTable scratch(rows, cols, v->Rect);
       // The source with its sizes, which the view holds for its current layer.
-      v->SelectLayer(std::int32_t(from));
+      v->ChangedLayer(std::int32_t(from));
       scratch.view->CopyCutData(std::int32_t(from), c1, r1, c1 + cols - 1, r1 + rows - 1, 0, 0, v,
                                 dv_grid::pmAll);
       {
@@ -216,7 +222,7 @@ bool CTableInstrument::RunAreaProcedure(DWORD id, TValue* a, TValue& result, DWO
           t->ClearArea(r1, c1, rows, cols, what);
           v->Expression.ClearArea(std::int32_t(from), r1, c1, r1 + rows - 1, c1 + cols - 1);
         }
-        v->SelectLayer(std::int32_t(into));
+        v->ChangedLayer(std::int32_t(into));
         t->SeekLayer(std::int32_t(into));
         if (what != 0) {
           t->ClearArea(dr, dc, rows, cols, what);
@@ -233,7 +239,7 @@ bool CTableInstrument::RunAreaProcedure(DWORD id, TValue* a, TValue& result, DWO
       }
       v->SetToolBar();
       if (v->AutoCalc) v->Recalculate(false);
-      v->SelectLayer(current);
+      v->ChangedLayer(current);
       t->SeekLayer(current);
       Relayout(*v);
       return true;
@@ -383,6 +389,93 @@ bool CTableInstrument::RunAreaProcedure(DWORD id, TValue* a, TValue& result, DWO
         if (v->PLayerBar != nullptr) v->PLayerBar->InvalidateView();
       }
       answer(renamed);
+      return true;
+    }
+    case prInsertRow:
+    case prInsertRowAt:
+    case prInsertRowCount:
+    case prInsertRowLayer:
+    case prDeleteRow:
+    case prDeleteRowAt:
+    case prDeleteRowCount:
+    case prDeleteRowLayer:
+    case prInsertCol:
+    case prInsertColAt:
+    case prInsertColCount:
+    case prInsertColLayer:
+    case prDeleteCol:
+    case prDeleteColAt:
+    case prDeleteColCount:
+    case prDeleteColLayer: {
+      const bool rows = id >= prInsertRow || (id >= prDeleteRow && id <= prDeleteRowLayer);
+      const bool insert = id >= prInsertCol;
+      const DWORD first = rows ? (insert ? prInsertRow : prDeleteRow) : (insert ? prInsertCol : prDeleteCol);
+      const DWORD form = id - first;  // 0 none, 1 the position, 2 and a count, 3 a layer before them
+      DWORD layer = 0, at = 0, count = 1;
+      const TValue* p = a;
+      if (form == 3 && !ArgumentLayer(*p++, layer, errHigh, errText)) return false;
+      if (form >= 1 && !(rows ? ArgumentRow(*p++, at, errHigh, errText) : ArgumentColumn(*p++, at, errHigh, errText)))
+        return false;
+      if (form >= 2) {
+        if (!ArgumentNumber(*p, count)) return RejectArgument(errHigh, errText, vi_gridbox_::_WrongArgumentType);
+        if (count > (rows ? kMaxRow : kMaxColumn))
+          return RejectArgument(errHigh, errText, rows ? dv_grid_::_BadRow : dv_grid_::_BadCol);
+        if (count == 0) return true;
+      }
+      if (v == nullptr || t == nullptr) return true;
+      const std::int32_t current = v->ActualLayer;
+      if (layer != 0) v->ChangedLayer(std::int32_t(layer));
+      // Without a position the active row or column; a position 0 the same
+      // for an insertion, the data model's current one for a deletion.
+      std::int32_t position = std::int32_t(at);  // from 1
+      if (form == 0 || (at == 0 && insert)) position = (rows ? v->ActualRow : v->ActualCol) + 1;
+      else if (at == 0) position = (rows ? t->GetActualRow() : t->GetActualCol()) + 1;
+      t->SeekLayer(v->ActualLayer);
+      // A new action of the table's own (its undo record), refused with
+      // the view's warning where it would cut an array formula.
+      const std::uint32_t mode = kStructureRecord | (insert ? kStructureInsert : 0);
+      if (rows) v->InsertRows(mode, position, std::int32_t(count));
+      else v->InsertCols(mode, position - 1, std::int32_t(count));
+      v->ChangedLayer(current);
+      return true;
+    }
+    case prAppendLayer:
+    case prAppendLayerNamed: {
+      if (v == nullptr) {
+        answer(false);
+        return true;
+      }
+      const std::int32_t layer = v->LayerList.GetLastIndex() + 1;
+      char name[kLayerNameHigh + 1] = "";
+      if (id == prAppendLayerNamed) {
+        qk_expr::ValueToStringEx(a[0], kLayerNameHigh, name, this);
+        rtbase::StrTrim(kLayerNameHigh, name);
+      }
+      // A name no layer has and the table takes: the one given, or one the
+      // table makes.
+      if (name[0] == '\0' || !v->LayerList.ValidateName(kLayerNameHigh, name) ||
+          v->Expression.CheckIdConflict(kLayerNameHigh, name))
+        v->LayerList.MakeLayerName(kLayerNameHigh, name);
+      if (layer > std::int32_t(kMaxLayer) || name[0] == '\0') {
+        answer(false);
+        return true;
+      }
+      v->InsertLayer(layer);
+      const bool added = v->LayerList.InsertLayer(layer, kLayerNameHigh, name);
+      if (added) v->Expression.InsertLayer(layer);
+      if (v->PLayerBar != nullptr) v->PLayerBar->InvalidateView();
+      if (id == prAppendLayerNamed) qk_expr::AssignValueStringEx(&a[0], kLayerNameHigh, name, this);
+      answer(added);
+      return true;
+    }
+    case prDeleteLayer: {
+      DWORD layer = 0;
+      if (!ArgumentLayer(a[0], layer, errHigh, errText)) return false;
+      // The only layer is never deleted: the call fails.
+      const std::int32_t l = std::int32_t(LayerOf(layer));
+      if (v == nullptr || v->LayerList.GetLastIndex() <= 1 || !LayerExists(*v, DWORD(l))) return false;
+      v->DeleteLayer(l);
+      if (v->PLayerBar != nullptr) v->PLayerBar->InvalidateView();
       return true;
     }
     default:

@@ -97,7 +97,7 @@ bool CTableInstrument::RunMoveProcedure(DWORD id, TValue* a, TValue& result, DWO
     case prSetActiveLayer: {
       DWORD layer = 0;
       if (!ArgumentLayer(a[0], layer, errHigh, errText)) return false;
-      if (v != nullptr && layer != 0) v->SelectLayer(std::int32_t(layer));
+      if (v != nullptr && layer != 0) v->ChangedLayer(std::int32_t(layer));
       answer(v != nullptr && layer != 0);
       return true;
     }
@@ -107,14 +107,14 @@ bool CTableInstrument::RunMoveProcedure(DWORD id, TValue* a, TValue& result, DWO
       if (v == nullptr) return true;
       const bool inside = pos.Row >= 1 && pos.Column >= 1;
       if (inside) {
-        if (pos.Layer != 0) v->SelectLayer(std::int32_t(pos.Layer));
+        if (pos.Layer != 0) v->ChangedLayer(std::int32_t(pos.Layer));
         v->SetItem(std::int32_t(pos.Column - 1), std::int32_t(pos.Row - 1));
       }
       answer(inside);
       return true;
     }
     case prSetFirstLayer:
-      if (v != nullptr) v->SelectLayer(1);
+      if (v != nullptr) v->ChangedLayer(1);
       answer(v != nullptr);
       return true;
     case prSetFirstRow:
@@ -124,7 +124,7 @@ bool CTableInstrument::RunMoveProcedure(DWORD id, TValue* a, TValue& result, DWO
       return true;
     case prSetNextLayer: {
       const bool moves = v != nullptr && v->ActualLayer < v->LayerList.GetLastIndex();
-      if (moves) v->SelectLayer(v->ActualLayer + 1);
+      if (moves) v->ChangedLayer(v->ActualLayer + 1);
       answer(moves);
       return true;
     }

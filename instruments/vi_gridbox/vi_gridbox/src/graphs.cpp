@@ -3,17 +3,13 @@
 // rectangle, and the commands that steer the graph DataView
 // (vi_gridbox/table_procedures.h).
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <memory>
 
-#include "dv_chart/dv_chart.h"
 #include "dv_grid/frames.h"
-#include "dv_grid/layers.h"
 #include "dv_grid/texts.h"
 #include "qk_expr/convert.h"
-#include "rtbase/case.h"
 #include "rtbase/str.h"
 #include "vi_gridbox/table_formats.h"
 #include "vi_gridbox/table_instrument.h"
@@ -35,15 +31,11 @@ constexpr DWORD kGraphNameReadHigh = 255;
 constexpr char kGraphType[] = ".GRA";
 constexpr std::int32_t kNewGraphWidth = 240;
 constexpr std::int32_t kNewGraphDepth = 160;
-constexpr char kMadeNameBase[] = "GRA";
-constexpr int kMadeNameDigits = 4;
-constexpr int kCopyNameDigits = 2;
 enum : std::uint32_t {
   gcDataChanged = 1002,
   gcGetArea = gr_dta::kEvGraphGetArea,
   gcSetArea = gr_dta::kEvGraphSetArea,
   gcDeriveArea = 1007,
-  gcSetGraph = 1008,
   gcSeriesShown = 1017,
   gcSeriesColor = 1018,
   gcPartShown = 1019,
@@ -56,20 +48,6 @@ enum : std::uint32_t {
 inline constexpr DWORD kChartTypes = 17;
 // The parts command 1019 shows or hides.
 enum : std::uint32_t { gpLegend = 0, gpTitle = 1 };
-// Command 1008's data: the table's data model and the area record (the
-// active cell as its first and last cell, the layer, the label flags).
-#pragma pack(push, 1)
-struct TGraphAreaRecord {
-  std::int32_t firstRow, firstCol, lastRow, lastCol, layer;
-  std::uint8_t categoryLabels, seriesNames, seriesInRows;
-};
-#pragma pack(pop)
-static_assert(sizeof(TGraphAreaRecord) == 23);
-struct TGraphAttach {
-  gr_dta::CAbstractData* source;
-  const TGraphAreaRecord* area;
-};
-
 void SendGraphCommand(vdata::CDataView* view, std::uint32_t code, std::uint32_t info, std::int32_t y, void* data) {
   if (view == nullptr) return;
   vcore::TEvent e;
@@ -81,65 +59,20 @@ void SendGraphCommand(vdata::CDataView* view, std::uint32_t code, std::uint32_t 
   view->ReceiveEvent(&e);
 }
 
-// A graph's name as its view gives it (command 1013 with the buffer the
-// graph view asks for), cut to the 32 characters the table keeps. The
-// frame list's own lookup asks without declaring a buffer, which the graph
-// view answers with nothing, so the table's graphs are named and found
-// here.
-std::string GraphName(vdata::CDataView* view) {
-  char buffer[dv_chart::kNameBufferBytes] = {};
-  SendGraphCommand(view, gr_dta::kEvGraphGetName, sizeof buffer, 0, buffer);
-  buffer[sizeof buffer - 1] = '\0';
-  return std::string(buffer).substr(0, gr_dta::kGraphNameHigh);
-}
-
-std::string Upper(std::string text) {
-  for (char& ch : text) ch = rtbase::CharUpper(ch);
-  return text;
-}
-
-// The frame of the graph of that name, compared case-blind; null when
-// none has it (a name longer than a graph's names never matches).
+// The frame of the graph of that name (compared case-blind); null when
+// none has it. A name longer than the table keeps never matches, so it is
+// never cut into another graph's name.
 gr_dta::CFrameListElem* FindGraph(CInstrumentTableView* v, const char* name) {
-  if (v == nullptr || name[0] == '\0' || std::strlen(name) > gr_dta::kGraphNameHigh) return nullptr;
-  const std::string wanted = Upper(name);
-  for (const auto& f : v->FrameList.Elements())
-    if (f && f->kind == gr_dta::fkGraph && f->DataView() != nullptr && Upper(GraphName(f->DataView())) == wanted)
-      return f.get();
-  return nullptr;
-}
-
-// The name a new graph takes: the one asked for, or "GRA" and four digits
-// for an empty or invalid one, or for a taken one its letters and two
-// digits; the first of them no graph has.
-std::string NewGraphName(CInstrumentTableView* v, const char* asked) {
-  std::string base;
-  int digits = 0;
-  if (asked[0] == '\0' || !sw_dlg::ValidateName(gr_dta::kGraphNameHigh, asked)) {
-    base = kMadeNameBase;
-    digits = kMadeNameDigits;
-  } else if (FindGraph(v, asked) != nullptr) {
-    base = asked;
-    while (!base.empty() && base.back() >= '0' && base.back() <= '9') base.pop_back();
-    digits = kCopyNameDigits;
-  } else {
-    return asked;
-  }
-  for (unsigned counter = 1;; ++counter) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%0*u", digits, counter);
-    const std::string candidate =
-        base.substr(0, gr_dta::kGraphNameHigh - std::min<std::size_t>(gr_dta::kGraphNameHigh, std::strlen(number))) +
-        number;
-    if (FindGraph(v, candidate.c_str()) == nullptr) return candidate;
-  }
+  if (v == nullptr || std::strlen(name) > gr_dta::kGraphNameHigh) return nullptr;
+  gr_dta::CFrameListElem* frame = nullptr;
+  return v->FrameList.CheckGraphName(gr_dta::kGraphNameHigh, name, &frame) ? frame : nullptr;
 }
 
 // The frame placed in the view by its table coordinates, anchored to the
 // cells under it.
 void PlaceFrame(CInstrumentTableView& v, gr_dta::CFrameListElem& f) {
   v.FrameList.SetArea(f, v.ColSize, v.RowSize);
-  v.FrameList.SetMargin(f, v.ColSize, v.RowSize, 0, 0);
+  v.FrameList.SetMargin(f, v.ColSize, v.RowSize, v.VGridWidth, v.HGridWidth);
   const vcore::TRect old = f.viewRect;
   v.RecalcFrames(v.FrameList, v.LogPos, false);
   if (f.layer == std::uint32_t(v.ActualLayer)) {
@@ -175,29 +108,19 @@ bool CTableInstrument::RunGraphProcedure(DWORD id, TValue* a, TValue& result, DW
       answer(false);
       return true;
     }
-    auto f = std::make_unique<gr_dta::CFrameListElem>();
-    f->kind = gr_dta::fkGraph;
-    f->layer = layer;
-    f->x = v->ColSize.GetAbsPos(pos.Column - 1, 0);
-    f->y = v->RowSize.GetAbsPos(pos.Row - 1, 0);
-    f->width = kNewGraphWidth;
-    f->height = kNewGraphDepth;
-    f->frameView = std::make_unique<sw_dlg::CShadedNodeView>();
-    f->frameView->Init(vcore::TRect{0, 0, f->width, f->height});
-    v->Register(f->frameView.get());
-    graph->NewRect(vcore::TRect{0, 0, f->width, f->height});
-    f->frameView->SetChild(graph);
-    graph->SetEmbedded(true);
-    graph->SetEditable(false);
-    TGraphAreaRecord area{v->ActualRow, v->ActualCol, v->ActualRow, v->ActualCol, std::int32_t(layer), 1, 0, 0};
-    TGraphAttach attach{v->PDTA, &area};
-    SendGraphCommand(graph, gcSetGraph, sizeof area, 0, &attach);
-    const std::string made = NewGraphName(v, name);
-    gr_dta::SendGraphEvent(graph, gr_dta::kEvGraphSetName, const_cast<char*>(made.c_str()), std::uint32_t(made.size()));
-    rtbase::StrAssign(kGraphNameReadHigh, name, DWORD(made.size()), made.c_str());
-    gr_dta::CFrameListElem* elem = v->FrameList.Append(std::move(f));
-    PlaceFrame(*v, *elem);
-    v->SetSaved(false);
+    // At the cell, on its layer, over the active cell until its area is set.
+    const std::int32_t current = v->ActualLayer;
+    v->ChangedLayer(std::int32_t(layer));
+    graph->NewRect(vcore::TRect{0, 0, kNewGraphWidth, kNewGraphDepth});
+    gr_dta::TGraphArea area{v->ActualRow, v->ActualCol, v->ActualRow, v->ActualCol, std::int32_t(layer), 1, 0, 0};
+    gr_dta::TGraphAttach attach{v->PDTA, &area};
+    gr_dta::SendGraphEvent(graph, gr_dta::kEvGraphBind, &attach);
+    v->FrameList.MakeGraphName(graph, gr_dta::kGraphNameHigh, name);
+    const std::uint32_t options = v->Options;
+    v->Options |= dv_grid::opProgramFrames;
+    v->InitDV(graph, v->GetXPos(std::int32_t(pos.Column - 1)), v->GetYPos(std::int32_t(pos.Row - 1)));
+    v->Options = options;
+    v->ChangedLayer(current);
     qk_expr::AssignValueStringEx(&a[3], kGraphArgumentHigh, name, this);
     answer(true);
     return true;

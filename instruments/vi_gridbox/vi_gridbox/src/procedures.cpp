@@ -117,8 +117,7 @@ DWORD CTableInstrument::GetIdOfName(DWORD nameHigh, const char* signature, bool 
   const DWORD id = CInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
   if (id != qk_vinst::kNoMethod || signature == nullptr) return id;
   for (DWORD i = 0; i < kTableProcedures; ++i)
-    if (TableProcedures[i].Built &&
-        vi_frame::MatchSignature(TableProcedures[i].Signature, nameHigh, signature, sigHigh, declared))
+    if (vi_frame::MatchSignature(TableProcedures[i].Signature, nameHigh, signature, sigHigh, declared))
       return i;
   return qk_vinst::kNoMethod;
 }
@@ -128,7 +127,7 @@ void CTableInstrument::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumer
   if (e == nullptr || !(flags & qk_vinst::dpMethods)) return;
   for (DWORD i = 0; i < kTableProcedures; ++i) {
     const TTableProcedure& p = TableProcedures[i];
-    if (!p.Built || i == prGetCellType) continue;
+    if (i == prGetCellType) continue;
     e->Signature(true, qk_desc::pekMethod, vi_frame::TextHigh(p.Signature), p.Signature, vi_frame::TextHigh(p.Names),
                  p.Names);
   }
@@ -139,7 +138,7 @@ void CTableInstrument::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumer
 bool CTableInstrument::Invoke(DWORD methodId, TValue* arguments, TValue& result, DWORD errHigh, char* errText) {
   if (methodId >= qk_vinst::kProcedureMethodBase)
     return CInstrument::Invoke(methodId, arguments, result, errHigh, errText);
-  if (methodId >= kTableProcedures || !TableProcedures[methodId].Built) return false;
+  if (methodId >= kTableProcedures) return false;
   if (methodId == prClearError) {
     if (ErrorState) ClearError();
     return true;

@@ -74,10 +74,6 @@ class CInstrumentTableView : public dv_grid::CTableView {
   // made read-only again.
   void SetLayerParams(std::int32_t layer) override;
 
-  // The layer (1 to the last) made the current one: the current layer's
-  // parameters kept, the new one's taken, the view repainted.
-  void SelectLayer(std::int32_t layer);
-
   // The cell at layer (0: the current one), row and column counted from 0;
   // false outside the table or when the store fails. The change events of
   // the data model are off while the cell is stored, so the write raises
