@@ -284,4 +284,35 @@ TEST(TableAreas, ArgumentsBeyondTheTableFailTheCallAndChangeNothing) {
   host.Stop();
 }
 
+// In a running application a rejected argument is the call's failure: the
+// application stops with the table engine's message as its run-time
+// error, and the cells written before stay as they were.
+TEST(TableAreas, ARejectedArgumentStopsTheApplicationWithItsMessage) {
+  const struct {
+    const char* call;
+    const char* message;
+  } cases[] = {{"sheet.SetIndexColor(9, 1, 1, 'red');", "Odkaz na neexistující vrstvu."},
+               {"sheet.FillArea('down', 1, 1, 1, 9000, 1, true, true);", "Odkaz na neexistující řádek."},
+               {"sheet.SetWidth(1, 'ZZ', 40);", "Odkaz na neexistující sloupec."}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.call);
+    CTestHost host;
+    ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+    vi_gridbox_test::CErrorLines::Collect();
+    ASSERT_TRUE(vi_basic_test::RunText(
+        host, "rejected",
+        vi_gridbox_test::ProcedureApplication(std::string("        sheet.SetRealValue(1, 1, 1, 3, false, false); ") +
+                                              k.call + "\n")))
+        << host.Error;
+    ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return host.StoppedAfterError(); }));
+    EXPECT_TRUE(vi_gridbox_test::CErrorLines::Has(k.message));
+    vi_gridbox::CTableInstrument* t = vi_gridbox_test::Table(host, "main", "sheet");
+    if (t != nullptr && t->TableView != nullptr) {
+      EXPECT_EQ(CellText(*t->TableView, 1, 0, 0), "A1 number 3");
+      EXPECT_EQ(CellItem(*t->TableView, 1, 0, 0).privateParts & gr_dta::ppPaper, 0);
+    }
+    host.Stop();
+  }
+}
+
 }  // namespace
