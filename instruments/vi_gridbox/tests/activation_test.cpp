@@ -7,6 +7,7 @@
 // that stops the application.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,6 +158,77 @@ TEST(TableActivation, AReadErrorWithoutReceiversStopsTheApplication) {
       << host.Error;
   ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return host.StoppedAfterError(); }));
   EXPECT_TRUE(vi_gridbox_test::CErrorLines::Has("Chyba v přístroji - chyba při vyhodnocení výrazu"));
+}
+
+// A buffer element moves as a whole: the test puts reals into it (the
+// language does not index buffers); its elements 1 to 3 are written by
+// rows into B3 to D3, a range reaching past its 32 elements moves nothing,
+// and get_data reads B3 and C3 back by rows into the elements 0 and 1 of
+// another buffer.
+TEST(TableActivation, ABufferMovesAsAWholeArray) {
+  CTestHost host;
+  ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  ASSERT_TRUE(vi_basic_test::RunText(
+      host, "buffer",
+      "var\n  count : real {init_value = 0};\n  go : real {init_value = 0};\n"
+      "  packet : buffer {buffer_type = real; buffer_length = 1};\n"
+      "  back : buffer {buffer_type = real; buffer_length = 1};\nend_var;\n"
+      "timer\n  sequencer steps;\n    timer = 0.05;\n    procedure OnActivate();\n    begin\n"
+      "      count = count + 1;\n      if count = 3 then core.DebugOutput('end') end\n"
+      "    end_procedure;\n  end_sequencer;\nend_timer;\n"
+      "instrument\n  panel main; owner = background; position = 0, 0, 200, 100; end_panel;\n"
+      "  table sheet; owner = main; position = 0, 0, 200, 100; timer = steps;\n"
+      "    item_element; condition = count >= 2; row = 3; column = 2; data_element = packet;\n"
+      "      arrays_access = rows; index_from = 1; index_to = 3; end_item_element;\n"
+      "    item_element; condition = count >= 2; row = 5; column = 1; data_element = packet;\n"
+      "      arrays_access = columns; index_from = 2; index_to = 40; end_item_element;\n"
+      "    item_element; get_data; condition = count >= 2; row = 3; column = 2; data_element = back;\n"
+      "      arrays_access = rows; index_from = 0; index_to = 1; end_item_element;\n"
+      "  end_table;\nend_instrument;\n"))
+      << host.Error;
+  vi_gridbox::CTableInstrument* t = nullptr;
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] {
+    t = vi_gridbox_test::Table(host, "main", "sheet");
+    return t != nullptr && t->TableView != nullptr;
+  }));
+  // Both buffers as the kernel's buffer values of one 256-byte page (32
+  // reals): the first holds 0.5, 1.5, 2.5, 3.5, the second zeros.
+  std::vector<qk_expr::TDELongHandle> elements;
+  vlist::CListElem* e = nullptr;
+  for (bool ok = t->ItemElements.GetFirst(e); ok; ok = t->ItemElements.GetNext(e))
+    elements.push_back(static_cast<vi_gridbox::TTableItem*>(e)->DataElement);
+  ASSERT_EQ(elements.size(), 3u);
+  for (const qk_expr::TDELongHandle& h : {elements[0], elements[2]}) {
+    qk_def::TValue value{};
+    value.Type = qk_def::vtBuffer;
+    value.BufInfo.ElemType = qk_def::vtLongReal;
+    value.BufInfo.Size = 1;
+    ASSERT_GT(qk_def::AllocateValueBuffer(&value), 0u);
+    auto* block = static_cast<std::uint8_t*>(value.BufBlock);
+    std::memset(block + qk_def::kValueBufferHeader, 0, 256);
+    for (int i = 0; i < 4 && h == elements[0]; ++i) {
+      const double x = 0.5 + i;
+      std::memcpy(block + qk_def::kValueBufferHeader + 8 * i, &x, 8);
+    }
+    // The element takes the block (the value's block is not copied).
+    t->SetDataElementIndex(h, qk_expr::kWholeElement, value);
+  }
+  ASSERT_TRUE(vi_gridbox_test::WaitForEnd(host));
+  EXPECT_FALSE(host.StoppedAfterError());
+  const std::vector<std::string> row = {"A3 empty", "B3 number 1.5", "C3 number 2.5", "D3 number 3.5", "E3 empty"};
+  for (std::int32_t c = 0; c < 5; ++c) EXPECT_EQ(vi_gridbox_test::CellText(*t->TableView, 0, 2, c), row[size_t(c)]);
+  EXPECT_EQ(vi_gridbox_test::CellText(*t->TableView, 0, 4, 0), "A5 empty");
+  // The buffer read back: B3 and C3 in its first two elements.
+  qk_def::TValue back{};
+  t->GetDataElementIndex(elements[2], qk_expr::kWholeElement, &back);
+  ASSERT_EQ(back.Type, qk_def::vtBuffer);
+  double got[4] = {};
+  std::memcpy(got, static_cast<std::uint8_t*>(back.BufBlock) + qk_def::kValueBufferHeader, sizeof got);
+  EXPECT_EQ(got[0], 1.5);
+  EXPECT_EQ(got[1], 2.5);
+  EXPECT_EQ(got[2], 0.0);
+  // The block read is the element's own: it is not released here.
+  host.Stop();
 }
 
 }  // namespace

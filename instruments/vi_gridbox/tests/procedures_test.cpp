@@ -1,5 +1,5 @@
 // The table instrument's procedures: every signature of the table resolves
-// to its id (the ones not built yet to none), and calls from a compiled
+// to its id, and calls from a compiled
 // application's sequencer read and write cells, answer the cell kinds,
 // the active cell and the editable state; a rejected layer argument fails
 // the call with the table engine's message and leaves the table as it was.
@@ -16,17 +16,7 @@ namespace {
 
 using vi_gridbox_test::CTestHost;
 
-std::string ProcedureApplication(const std::string& calls) {
-  return "var\n  count : real {init_value = 0};\n  r : real {init_value = 0};\n  s : string {init_value = ''};\n"
-         "  b : boolean {init_value = false};\n  c : longcard {init_value = 0};\n"
-         "  c2 : longcard {init_value = 0};\n  c3 : longcard {init_value = 0};\nend_var;\n"
-         "timer\n  sequencer steps;\n    timer = 0.05;\n    procedure OnActivate();\n    begin\n"
-         "      count = count + 1;\n      if count = 1 then\n" +
-         calls +
-         "      end;\n      if count = 2 then core.DebugOutput('end') end\n    end_procedure;\n  end_sequencer;\n"
-         "end_timer;\ninstrument\n  panel main; owner = background; position = 0, 0, 200, 100; end_panel;\n"
-         "  table sheet; owner = main; position = 0, 0, 200, 100; end_table;\nend_instrument;\n";
-}
+using vi_gridbox_test::ProcedureApplication;
 
 TEST(TableProcedures, EverySignatureResolvesToItsId) {
   CTestHost host;
@@ -43,8 +33,8 @@ TEST(TableProcedures, EverySignatureResolvesToItsId) {
       if (ch == '*') ch = 'R';
     char declared[64] = "";
     const qk::DWORD found = t->GetIdOfName(qk::DWORD(call.size()), call.c_str(), true, sizeof declared - 1, declared);
-    EXPECT_EQ(found, p.Built ? id : qk_vinst::kNoMethod) << p.Signature;
-    if (p.Built) EXPECT_STREQ(declared, p.Signature);
+    EXPECT_EQ(found, id) << p.Signature;
+    EXPECT_STREQ(declared, p.Signature);
   }
   EXPECT_EQ(vi_gridbox::prSetRealValue, 131u);
   EXPECT_EQ(vi_gridbox::prGetCellType, 30u);

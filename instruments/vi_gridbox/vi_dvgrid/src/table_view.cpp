@@ -72,6 +72,11 @@ void CInstrumentTableView::SendEvent(std::uint32_t code) {
   if (PInstrument != nullptr) view::CEventHandler::Send(PInstrument, kBroadcast, code);
 }
 
+void CInstrumentTableView::SetLayerParams(std::int32_t layer) {
+  dv_grid::CTableView::SetLayerParams(layer);
+  if (!InstrumentEditable) SetEditable(false);
+}
+
 bool CInstrumentTableView::WriteCell(std::int32_t layer, std::int32_t row, std::int32_t col, const TCellValue& value) {
   if (PDTA == nullptr) return false;
   const std::int32_t l = layer == 0 ? ActualLayer : layer;

@@ -290,8 +290,11 @@ void CTableInstrument::TransferItemElement(TTableItem& item, DWORD count) {
     TValue array{};
     GetDataElementIndex(item.DataElement, qk_expr::kWholeElement, &array);
     if (array.Type == qk_def::vtBuffer) {
+      // A buffer value is copied without its block: the block read is the
+      // element's own, read and written in place, and never released here.
       TransferArray(pos, item.ArraysAccess, item.GetData != 0, array, from, to, count);
       if (item.GetData) SetDataElementIndex(item.DataElement, qk_expr::kWholeElement, array);
+      return;
     }
     qk_def::DoneValue(&array);
     return;

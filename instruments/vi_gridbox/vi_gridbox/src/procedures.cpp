@@ -18,6 +18,7 @@
 #include "qk_vinst/methods.h"
 #include "rtbase/str.h"
 #include "vi_frame/reading.h"
+#include "vi_gridbox/table_formats.h"
 #include "vi_gridbox/table_instrument.h"
 #include "vi_gridbox_/icons.h"
 
@@ -33,32 +34,6 @@ constexpr DWORD kProcedurePathHigh = 259;
 // A row argument that did not convert.
 constexpr DWORD kNotConverted = 0xFFFFFFFF;
 
-bool Reject(DWORD errHigh, char* errText, const char* message) {
-  if (errText != nullptr) rtbase::StrAssign(errHigh, errText, rtbase::StrLength(0xFFFF, message), message);
-  return false;
-}
-
-// A number argument as an unsigned integer (types 3 to 8 by value, the
-// reals truncated toward zero); false for another type.
-bool WholeNumber(const TValue& v, DWORD& out) {
-  switch (v.Type) {
-    case qk_def::vtCard8: out = v.Card8; return true;
-    case qk_def::vtCard16: out = v.Card16; return true;
-    case qk_def::vtCard32: out = v.Card32; return true;
-    case qk_def::vtInt8: out = DWORD(std::int32_t(v.Int8)); return true;
-    case qk_def::vtInt16: out = DWORD(std::int32_t(v.Int16)); return true;
-    case qk_def::vtInt32: out = DWORD(v.Int32); return true;
-    case qk_def::vtReal:
-    case qk_def::vtLongReal: {
-      const double r = v.Type == qk_def::vtReal ? double(v.Real) : v.LongReal;
-      if (std::isnan(r)) return false;
-      out = DWORD(std::int32_t(std::clamp(std::trunc(r), double(INT32_MIN), double(INT32_MAX))));
-      return true;
-    }
-    default:
-      return false;
-  }
-}
 
 // Whether a signature names parameters ("Name#..." with something before
 // a result part).
@@ -71,27 +46,32 @@ bool HasParameters(const char* signature) {
 
 // --- Arguments ------------------------------------------------------------------------------
 
+bool RejectArgument(DWORD errHigh, char* errText, const char* message) {
+  if (errText != nullptr) rtbase::StrAssign(errHigh, errText, rtbase::StrLength(0xFFFF, message), message);
+  return false;
+}
+
 bool CTableInstrument::ArgumentLayer(const TValue& v, DWORD& layer, DWORD errHigh, char* errText) {
-  if (TableView == nullptr) return Reject(errHigh, errText, dv_grid_::_BadLayer);
+  if (TableView == nullptr) return RejectArgument(errHigh, errText, dv_grid_::_BadLayer);
   if (qk_def::IsStringType(v.Type)) {
     char name[kArgumentHigh + 1] = "";
     if (!qk_def::GetValueString(v, kArgumentHigh, name) || name[0] == '\0')
-      return Reject(errHigh, errText, dv_grid_::_BadLayer);
+      return RejectArgument(errHigh, errText, dv_grid_::_BadLayer);
     std::int32_t index = 0;
     bool flag = false;
     if (!TableView->LayerList.GetPageIndex(kArgumentHigh, name, index, flag) || index < 1)
-      return Reject(errHigh, errText, dv_grid_::_BadLayer);
+      return RejectArgument(errHigh, errText, dv_grid_::_BadLayer);
     layer = DWORD(index);
     return true;
   }
-  if (!WholeNumber(v, layer)) return Reject(errHigh, errText, vi_gridbox_::_WrongArgumentType);
-  if (layer > DWORD(std::max(TableView->LayerList.GetLastIndex(), 0))) return Reject(errHigh, errText, dv_grid_::_BadLayer);
+  if (!ArgumentNumber(v, layer)) return RejectArgument(errHigh, errText, vi_gridbox_::_WrongArgumentType);
+  if (layer > DWORD(std::max(TableView->LayerList.GetLastIndex(), 0))) return RejectArgument(errHigh, errText, dv_grid_::_BadLayer);
   return true;
 }
 
 bool CTableInstrument::ArgumentRow(const TValue& v, DWORD& row, DWORD errHigh, char* errText) {
-  if (!WholeNumber(v, row) || row == kNotConverted) return Reject(errHigh, errText, vi_gridbox_::_WrongArgumentType);
-  if (row > kMaxRow) return Reject(errHigh, errText, dv_grid_::_BadRow);
+  if (!ArgumentNumber(v, row) || row == kNotConverted) return RejectArgument(errHigh, errText, vi_gridbox_::_WrongArgumentType);
+  if (row > kMaxRow) return RejectArgument(errHigh, errText, dv_grid_::_BadRow);
   return true;
 }
 
@@ -101,12 +81,12 @@ bool CTableInstrument::ArgumentColumn(const TValue& v, DWORD& column, DWORD errH
     std::int32_t col = -1;
     if (!qk_def::GetValueString(v, kArgumentHigh, name) || !sw_dlg::GetColNumber2(kArgumentHigh, name, col) ||
         col < 0 || col >= std::int32_t(kMaxColumn))
-      return Reject(errHigh, errText, dv_grid_::_BadCol);
+      return RejectArgument(errHigh, errText, dv_grid_::_BadCol);
     column = DWORD(col) + 1;
     return true;
   }
-  if (!WholeNumber(v, column)) return Reject(errHigh, errText, vi_gridbox_::_WrongArgumentType);
-  if (column > kMaxColumn) return Reject(errHigh, errText, dv_grid_::_BadCol);
+  if (!ArgumentNumber(v, column)) return RejectArgument(errHigh, errText, vi_gridbox_::_WrongArgumentType);
+  if (column > kMaxColumn) return RejectArgument(errHigh, errText, dv_grid_::_BadCol);
   return true;
 }
 
@@ -118,6 +98,18 @@ bool CTableInstrument::ArgumentPosition(const TValue* arguments, TCellPos& pos, 
   return true;
 }
 
+bool CTableInstrument::ArgumentArea(const TValue* arguments, TCellArea& area, DWORD errHigh, char* errText) {
+  return ArgumentLayer(arguments[0], area.Layer, errHigh, errText) &&
+         ArgumentRow(arguments[1], area.Row1, errHigh, errText) &&
+         ArgumentColumn(arguments[2], area.Col1, errHigh, errText) &&
+         ArgumentRow(arguments[3], area.Row2, errHigh, errText) &&
+         ArgumentColumn(arguments[4], area.Col2, errHigh, errText);
+}
+
+DWORD CTableInstrument::LayerOf(DWORD layer) const {
+  return layer == 0 && TableView != nullptr ? DWORD(TableView->ActualLayer) : layer;
+}
+
 // --- The environment's view of the procedures --------------------------------------------------
 
 DWORD CTableInstrument::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh,
@@ -125,8 +117,7 @@ DWORD CTableInstrument::GetIdOfName(DWORD nameHigh, const char* signature, bool 
   const DWORD id = CInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
   if (id != qk_vinst::kNoMethod || signature == nullptr) return id;
   for (DWORD i = 0; i < kTableProcedures; ++i)
-    if (TableProcedures[i].Built &&
-        vi_frame::MatchSignature(TableProcedures[i].Signature, nameHigh, signature, sigHigh, declared))
+    if (vi_frame::MatchSignature(TableProcedures[i].Signature, nameHigh, signature, sigHigh, declared))
       return i;
   return qk_vinst::kNoMethod;
 }
@@ -136,7 +127,7 @@ void CTableInstrument::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumer
   if (e == nullptr || !(flags & qk_vinst::dpMethods)) return;
   for (DWORD i = 0; i < kTableProcedures; ++i) {
     const TTableProcedure& p = TableProcedures[i];
-    if (!p.Built || i == prGetCellType) continue;
+    if (i == prGetCellType) continue;
     e->Signature(true, qk_desc::pekMethod, vi_frame::TextHigh(p.Signature), p.Signature, vi_frame::TextHigh(p.Names),
                  p.Names);
   }
@@ -147,7 +138,7 @@ void CTableInstrument::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumer
 bool CTableInstrument::Invoke(DWORD methodId, TValue* arguments, TValue& result, DWORD errHigh, char* errText) {
   if (methodId >= qk_vinst::kProcedureMethodBase)
     return CInstrument::Invoke(methodId, arguments, result, errHigh, errText);
-  if (methodId >= kTableProcedures || !TableProcedures[methodId].Built) return false;
+  if (methodId >= kTableProcedures) return false;
   if (methodId == prClearError) {
     if (ErrorState) ClearError();
     return true;
@@ -272,6 +263,23 @@ bool CTableInstrument::RunProcedure(DWORD id, TValue* a, TValue& result, DWORD e
       }
       StartPrinting();
       return true;
+    case prPrintTableLayers:
+    case prPrintTableLayersLandscape: {
+      DWORD from = 0, to = 0;
+      if (!ArgumentLayer(a[0], from, errHigh, errText) || !ArgumentLayer(a[1], to, errHigh, errText)) return false;
+      if (TableView == nullptr || (TableView->view::CView::State & view::sfPrinting)) return true;
+      const bool landscape = id == prPrintTableLayersLandscape;
+      PreparePrint(landscape);
+      if (landscape && TableView->PrintParam != nullptr) {
+        if (qk_expr::ValueToBooleanEx(a[2], this)) TableView->PrintParam->Options |= vi_dvgrid::kPrintLandscape;
+        else TableView->PrintParam->Options &= ~vi_dvgrid::kPrintLandscape;
+        TableView->Landscape = (TableView->PrintParam->Options & vi_dvgrid::kPrintLandscape) != 0;
+      }
+      TableView->PrintLayerFrom = std::int32_t(LayerOf(from));
+      TableView->PrintLayerTo = std::int32_t(LayerOf(to));
+      view::CEventHandler::Send(TableView, vi_dvgrid::kBroadcast, vi_dvgrid::kCmPrintLayers);
+      return true;
+    }
     case prSetDVLogPos: {
       DWORD column = 0, row = 0;
       if (!ArgumentColumn(a[0], column, errHigh, errText) || !ArgumentRow(a[1], row, errHigh, errText)) return false;
@@ -301,7 +309,7 @@ bool CTableInstrument::RunProcedure(DWORD id, TValue* a, TValue& result, DWORD e
       return SaveTable(path);
     }
     default:
-      return false;
+      return RunMoveProcedure(id, a, result, errHigh, errText);
   }
 }
 

@@ -29,6 +29,7 @@ const char* const _SeparatorExpected = "Očekáváno ; | ,"_cz;
 const char* const _VisibleObsolete = "parametr \"visible\" je zastaralý, použijte místo něj \"visibility\""_cz;
 const char* const _SaveFailed = "Tabulku se nepodařilo uložit do souboru "_cz;
 const char* const _WrongArgumentType = "Špatný typ parametru procedury."_cz;
+const char* const _LoadDVError = "Chyba při inicializaci DataView!"_cz;
 
 namespace {
 

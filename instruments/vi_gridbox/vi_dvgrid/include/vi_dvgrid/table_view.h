@@ -70,6 +70,9 @@ class CInstrumentTableView : public dv_grid::CTableView {
   view::CView* InitFriendVToolBox() override;
   view::CView* InitFriendStatusBar() override;
   void SendEvent(std::uint32_t code) override;
+  // The base's layer parameters; a view the instrument keeps read-only is
+  // made read-only again.
+  void SetLayerParams(std::int32_t layer) override;
 
   // The cell at layer (0: the current one), row and column counted from 0;
   // false outside the table or when the store fails. The change events of

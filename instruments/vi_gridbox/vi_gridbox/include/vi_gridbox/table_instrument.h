@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "qk/types.h"
 #include "qk_expr/reference.h"
@@ -121,6 +122,13 @@ struct TCellPos {
   DWORD Column = 1;
 };
 
+// A rectangle a procedure names: layer (0 the current one), first and last
+// row and column from 1.
+struct TCellArea {
+  DWORD Layer = 0;
+  DWORD Row1 = 1, Col1 = 1, Row2 = 1, Col2 = 1;
+};
+
 class CTableInstrument : public qk_vinst::CInstrument {
  public:
   CTableInstrument();
@@ -201,6 +209,14 @@ class CTableInstrument : public qk_vinst::CInstrument {
   bool ArgumentRow(const qk_def::TValue& v, DWORD& row, DWORD errHigh, char* errText);
   bool ArgumentColumn(const qk_def::TValue& v, DWORD& column, DWORD errHigh, char* errText);
   bool ArgumentPosition(const qk_def::TValue* arguments, TCellPos& pos, DWORD errHigh, char* errText);
+  // Layer, Row1, Col1, Row2, Col2.
+  bool ArgumentArea(const qk_def::TValue* arguments, TCellArea& area, DWORD errHigh, char* errText);
+  // The layer a layer argument names: 0 the view's current one.
+  DWORD LayerOf(DWORD layer) const;
+  // Formats (formats.cpp): every cell of the area, cut to the table (its
+  // first cell in it), read, changed and stored, an empty cell turned into
+  // a formatted one; the area repainted. False when nothing was stored.
+  bool FormatCells(const TCellArea& area, const std::function<void(gr_dta::TItem&, DWORD row, DWORD col)>& change);
   // The graphs of the current layer repainted.
   void PaintGraphs();
   // The view's print setup for a print request (with or without a setup).
@@ -231,7 +247,16 @@ class CTableInstrument : public qk_vinst::CInstrument {
   // The position of the next cell of a run, the table's current cell moved there.
   void StepCell(TCellPos& pos, DWORD access);
   void SetEditCommands(bool enabled);
+  // The procedures by their areas: cells and state (procedures.cpp), the
+  // active cell and formats (formats.cpp), areas, sizes and layers
+  // (areas.cpp), graphs (graphs.cpp); each hands an id it does not run to
+  // the next.
   bool RunProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh, char* errText);
+  bool RunMoveProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh, char* errText);
+  bool RunFormatProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh, char* errText);
+  bool RunAreaProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh, char* errText);
+  bool RunGraphProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh, char* errText);
+  bool SetGrid(DWORD layer, const std::function<void(sw_dlg::TGrid&)>& change, bool repaintAlways);
   void DescribeEvents(DWORD flags, qk_desc::CProcedureEnumerator* e);
   void DescribeItem(DWORD part, qk_desc::CPropertiesEnumerator* e);
   void DisposeViews();

@@ -42,5 +42,6 @@ extern const char* const _SeparatorExpected; // "Očekáváno ; | ,"
 extern const char* const _VisibleObsolete;   // the warning of `visible`
 extern const char* const _SaveFailed;        // "Tabulku se nepodařilo uložit do souboru "
 extern const char* const _WrongArgumentType; // "Špatný typ parametru procedury."
+extern const char* const _LoadDVError;       // "Chyba při inicializaci DataView!"
 
 }  // namespace vi_gridbox_
