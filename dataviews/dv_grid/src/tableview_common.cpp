@@ -172,7 +172,8 @@ void CTableView::ReceiveCommonCommand(vcore::TEvent* event) {
       HelpReceiver = static_cast<view::CEventHandler*>(event->Data);
       break;
     default:
-      return;
+      if (!ReceiveLayerCommand(event)) return;
+      break;
   }
   StopEvent(event);
 }
