@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "cellcmd_walk.h"
+#include "dv_grid/status.h"
 #include "rtbase/case.h"
 #include "views/vdate.h"
 #include "view_input.h"
@@ -258,7 +259,9 @@ void CTableView::DoUnitsDialog() {
   TCellDialogRequest r;
   r.which = TCellDialog::Units;
   r.mode = Units;
-  if (RunCellDialog(*this, r) == kDialogOK) Units = r.mode;
+  if (RunCellDialog(*this, r) != kDialogOK) return;
+  Units = r.mode;
+  if (auto* status = dynamic_cast<sw_dlg::CStatus*>(PStatusBar)) status->SetUnitsType(Units);
 }
 
 void CTableView::DoCalculateDialog() {

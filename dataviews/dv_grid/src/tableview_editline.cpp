@@ -12,6 +12,7 @@
 #include "dv_grid/dlg_functions.h"
 #include "dv_grid/icons.h"
 #include "dv_grid/layerparams.h"
+#include "dv_grid/status.h"
 #include "dv_grid/tableview.h"
 #include "dv_grid/texts.h"
 #include "rtbase/convert.h"
@@ -148,6 +149,10 @@ void CEditLineBox::ReceiveEvent(vcore::TEvent* event) {
   }
   const bool key = (event->Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) != 0;
   if ((key || event->Kind == vcore::evMouseUp) && IsSelected() && Editing && line_->TakeLocked(event)) return;
+  if (key && vcore::FoldShift(event->Code) == vcore::MakeKeyCode(vcore::VK_INSERT, 0)) {
+    // Insert switches the typing mode the status bar shows.
+    if (auto* status = dynamic_cast<sw_dlg::CStatus*>(Table->PStatusBar)) status->SetInsertMode(!status->InsertMode());
+  }
   if (key) {
     line_->TakeKey(event);
     if (event->Kind == 0) return;
