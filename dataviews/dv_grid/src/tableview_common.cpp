@@ -157,6 +157,9 @@ void CTableView::ReceiveCommonCommand(vcore::TEvent* event) {
     case cmCalcLogDim:
       CalcLogDim();
       break;
+    case cmAboutFile:
+      ShowFileInfo();
+      break;
     case cmCalcSelectArea:
       CalcSelectArea();
       break;

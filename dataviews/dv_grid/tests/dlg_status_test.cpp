@@ -1,7 +1,8 @@
 // The status bar of a table window: the statistic of the marked cells
 // (an empty cell counts in none of them), the typing mode that Insert in
 // the edit line switches, the units and the modified mark, each in its own
-// field of the picture.
+// field of the picture; the progress bar laid over the view paints only
+// the strip between its old and its new end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,12 +25,13 @@ class StatusBar : public dv_grid_edit::TableWithLine {
     bar_ = dynamic_cast<sw_dlg::CStatus*>(v_->PStatusBar);
     ASSERT_NE(bar_, nullptr);
   }
-  QImage BarImage() {
+  // The picture of a view of the window (the status bar by default).
+  QImage BarImage(view::CView* of = nullptr) {
+    if (of == nullptr) of = bar_;
     const QImage all = vtest::WindowImage(win_);
     std::int32_t x = 0, y = 0;
-    bar_->ConvertToAbs(x, y);
-    return all.copy(x - win_->Rect.x, y - win_->Rect.y, bar_->Rect.w, bar_->Rect.h)
-        .convertToFormat(QImage::Format_RGB32);
+    of->ConvertToAbs(x, y);
+    return all.copy(x - win_->Rect.x, y - win_->Rect.y, of->Rect.w, of->Rect.h).convertToFormat(QImage::Format_RGB32);
   }
   sw_dlg::CStatus* bar_ = nullptr;
 };
@@ -91,6 +93,27 @@ TEST_F(StatusBar, InsertInTheEditLineAnEditAndTheUnitsShowInTheirFields) {
   KeyCode(vcore::MakeKeyCode(vcore::VK_INSERT, 0));
   EXPECT_TRUE(bar_->InsertMode());
   KeyCode(vcore::MakeKeyCode(vcore::VK_ESCAPE, 0x1B));
+}
+
+TEST_F(StatusBar, TheProgressBarPaintsOnlyTheStripThatChanges) {
+  BarImage();  // the window painted whole once
+  v_->InitBarView(10);
+  sw_dlg2::CBarView* progress = v_->PBarView;
+  ASSERT_NE(progress, nullptr);
+  v_->SetBarView(3);
+  const QImage three = BarImage(progress);
+  v_->SetBarView(4);
+  const QImage four = BarImage(progress);
+  // From 3 to 4 tenths only the tenth from pixel 3w/10 + 1 changes.
+  const std::int32_t w = progress->Rect.w, from = 3 * w / 10 + 1, to = 4 * w / 10;
+  std::int32_t wrong = 0;
+  for (std::int32_t x = 0; x < w; ++x) {
+    const bool changed = three.pixel(x, progress->Rect.h / 2) != four.pixel(x, progress->Rect.h / 2);
+    if (changed != (x >= from && x <= to)) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0) << from << " to " << to;
+  v_->DoneBarView();
+  EXPECT_EQ(v_->PBarView, nullptr);
 }
 
 }  // namespace dlg_status_tests

@@ -893,6 +893,8 @@ class CTableView : public sw_comp::CAbstractTableView {
   void ChangedLayer(std::int32_t layer);
   void SetPrevLayer();
   void SetNextLayer();
+  // The "O souboru" box over Info with its counts filled now (command 2121).
+  void ShowFileInfo();
 
   // --- Text form of the current layer (tabletext.cpp) ---------------------------------------------
   // The characters SaveText writes before its final NUL.
