@@ -2,6 +2,7 @@
 // views, switching layers when the bar (or the keyboard) asks, and
 // showing a renamed layer's name.
 #include "dv_grid/dlg_layerbar.h"
+#include "dv_grid/dlg_layers.h"
 #include "dv_grid/status.h"
 #include "dv_grid/tableview.h"
 
@@ -36,6 +37,9 @@ bool CTableView::ReceiveLayerCommand(vcore::TEvent* event) {
     case cmPrevLayer:
       SetPrevLayer();
       return false;
+    case cmLayerSetup:
+      SetLayerNames();
+      return true;
     default:
       return false;
   }
@@ -83,6 +87,18 @@ void StepLayerBar(view::CView* bar, std::uint32_t command) {
 }
 
 }  // namespace
+
+void CTableView::SetLayerNames() {
+  std::int32_t layer = ActualLayer;
+  sw_dlg2::DoLayerNames(this, &LayerList, &Expression, &layer);
+  if (layer != ActualLayer) ChangedLayer(layer);
+  if (auto* bar = dynamic_cast<sw_dlg2::CLayerBar*>(PLayerBar)) {
+    bar->SetCurrent(ActualLayer);
+    bar->SetLayerW();
+    bar->PaintViewLayer();
+  }
+  CreateTitle();
+}
 
 void CTableView::SetPrevLayer() {
   if (ActualLayer > 1) StepLayerBar(PLayerBar, sw_dlg2::cmPrevLayerTab);
