@@ -24,7 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     help.HelpLines(i, lines);
     for (const std::string& l : lines) QK_FUZZ_CHECK(l.size() <= sw_dlg2::kHelpLineMax);
   }
-  for (std::uint32_t g = 1; g <= help.Groups().size(); ++g)
-    QK_FUZZ_CHECK(help.IndexInGroup(g, 0) < help.Functions().size());
+  // A group's first function lies in the file and in the group; a group
+  // without one (or whose first is the file's first) gives 0.
+  for (std::uint32_t g = 1; g <= help.Groups().size(); ++g) {
+    const std::size_t first = help.IndexInGroup(g, 0);
+    QK_FUZZ_CHECK(first == 0 || (first < help.Functions().size() && help.Functions()[first].group == g));
+  }
   return 0;
 }
