@@ -110,6 +110,10 @@ const char* FunctionName(std::int32_t code, bool firstTable) {
   return nullptr;
 }
 
+std::vector<TFunctionEntry> FirstTableFunctions() { return {std::begin(kFirst), std::end(kFirst)}; }
+
+std::vector<TFunctionEntry> SecondTableFunctions() { return {std::begin(kSecond), std::end(kSecond)}; }
+
 // The signature of a first-table function; FALSE for a code without one.
 bool FunctionSignature(std::int32_t code, std::uint32_t& result, std::int32_t& count, std::uint32_t* types) {
   for (int i = 0; i < kMaxArguments; ++i) types[i] = vtReal;

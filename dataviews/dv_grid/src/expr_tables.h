@@ -16,6 +16,10 @@ struct TFunctionEntry {
   std::int32_t code;
 };
 
+// The built-in function tables in their order: the first table (codes 3
+// and 100 up, with signatures) and the second (codes below 100).
+std::vector<TFunctionEntry> FirstTableFunctions();
+std::vector<TFunctionEntry> SecondTableFunctions();
 // The code of a second-table name (any letter case), or -1.
 std::int32_t SecondTableCode(std::uint32_t length, const char* name);
 bool FunctionSignature(std::int32_t code, std::uint32_t& result, std::int32_t& count, std::uint32_t* types);

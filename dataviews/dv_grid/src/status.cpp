@@ -1,9 +1,26 @@
 // The status bar of the table view (dv_grid/status.h).
 #include "dv_grid/status.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "dv_grid/layerparams.h"
 #include "dv_grid/texts.h"
+#include "qk/cp1250.h"
 #include "rtbase/convert.h"
 #include "views/vgr.h"
+#include "views/vscreen.h"
+
+using namespace qk::literals;
+
+namespace dv_grid_ {
+const char* const _InsertMode = "Vkládání"_cz;
+const char* const _OverwriteMode = "Přepisování"_cz;
+const char* const _PointsSB = "Body";
+const char* const _InchesSB = "Palce";
+const char* const _CentimetersSB = "Centimetry";
+const char* const _Modified = "Změna"_cz;
+}  // namespace dv_grid_
 
 namespace sw_dlg {
 
@@ -13,9 +30,8 @@ constexpr std::uint32_t kValueHigh = 63;
 constexpr std::int32_t kTextInset = 2;
 constexpr vgr::TColor kStatusPaper = 0xC0C0C0;
 constexpr vgr::TColor kStatusInk = 0x000000;
-// The layer name and the file name start at these shares of the width.
-constexpr std::int32_t kLayerFieldPercent = 50;
-constexpr std::int32_t kFileFieldPercent = 70;
+// The fields' left edges (display pixels); the file name takes the rest.
+constexpr std::int32_t kFieldX[CStatus::fdCount] = {0, 150, 230, 310, 380, 510};
 
 std::string Cut(const char* text, std::uint32_t high) {
   if (text == nullptr) return {};
@@ -24,8 +40,12 @@ std::string Cut(const char* text, std::uint32_t high) {
   return s;
 }
 
-void OutField(std::int32_t x, const std::string& text) {
-  if (!text.empty()) vgr::OutTextXY(x, kTextInset, std::uint32_t(text.size() - 1), text.c_str());
+// A field's sunken panel: the shaded frame with its shadows swapped.
+void SunkenField(std::int32_t x, std::int32_t w, std::int32_t h, std::int32_t f) {
+  vgr::TGContext* gc = vgr::GetPGraphicsContext();
+  std::swap(gc->TShadow, gc->BShadow);
+  vgr::ShadedFrameFill(x, 0, w, h, f);
+  std::swap(gc->TShadow, gc->BShadow);
 }
 
 const char* Prefix(std::uint32_t kind) {
@@ -69,14 +89,57 @@ void CStatus::SetFileName(const char* name) {
   InvalidateView();
 }
 
+void CStatus::SetInsertMode(bool insert) {
+  if (insert_ == insert) return;
+  insert_ = insert;
+  InvalidateView();
+}
+
+void CStatus::SetUnitsType(std::uint32_t units) {
+  if (units_ == units) return;
+  units_ = units;
+  InvalidateView();
+}
+
+void CStatus::SetModified(bool modified) {
+  if (modified_ == modified) return;
+  modified_ = modified;
+  InvalidateView();
+}
+
+std::string CStatus::FieldText(std::uint32_t field) const {
+  switch (field) {
+    case fdValue: return value_;
+    case fdMode: return insert_ ? dv_grid_::_InsertMode : dv_grid_::_OverwriteMode;
+    case fdUnits:
+      return units_ == unInches ? dv_grid_::_InchesSB : units_ == unCentimetres ? dv_grid_::_CentimetersSB
+                                                                               : dv_grid_::_PointsSB;
+    case fdModified: return modified_ ? dv_grid_::_Modified : "";
+    case fdLayer: return table3D_ ? layerName_ : "";
+    case fdFile: return fileName_;
+    default: return "";
+  }
+}
+
 void CStatus::PaintView() {
+  const std::int32_t f = vcore::HeightOfFrame;
   vgr::SetGCSolidPaper(true);
   vgr::SetGCPaperColor(kStatusPaper);
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
-  vgr::SetGCTextColor(kStatusInk);
-  OutField(kTextInset, value_);
-  if (table3D_) OutField(Rect.w * kLayerFieldPercent / 100, layerName_);
-  OutField(Rect.w * kFileFieldPercent / 100, fileName_);
+  for (std::uint32_t i = 0; i < fdCount; ++i) {
+    const std::int32_t x = kFieldX[i];
+    if (x >= Rect.w) break;
+    const std::int32_t w = (i + 1 < fdCount ? std::min(kFieldX[i + 1], Rect.w) : Rect.w) - x;
+    vgr::SetGCPaperColor(kStatusPaper);
+    SunkenField(x, w, Rect.h, f);
+    const std::string text = FieldText(i);
+    vgr::SetGCTextColor(kStatusInk);
+    vgr::SetGCSolidPaper(false);
+    if (!text.empty())
+      vgr::OutTextXYClip(x + kTextInset + f, f, x + f, 0, w - 2 * f - kTextInset, Rect.h,
+                         std::uint32_t(text.size() - 1), text.c_str());
+    vgr::SetGCSolidPaper(true);
+  }
 }
 
 }  // namespace sw_dlg

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "cellcmd_walk.h"
+#include "dv_grid/dlg_constants.h"
 
 namespace dv_grid {
 
@@ -15,7 +16,16 @@ namespace dv_grid {
 
 namespace {
 
-std::uint32_t BuiltInCellDialog(CTableView&, TCellDialogRequest&) { return kDialogCancel; }
+// The dialogs built so far open for real; the others answer Cancel.
+std::uint32_t BuiltInCellDialog(CTableView& view, TCellDialogRequest& request) {
+  if (request.which == TCellDialog::Atoms) {
+    const bool constants = request.mode == std::uint32_t(maConstants);
+    return sw_dlg2::DoAtomsEditor(&view, &view, constants ? &view.Expression.ownFrame.consts : &view.Expression.macros,
+                                  &view.Expression, constants ? sw_dlg2::amConstants : sw_dlg2::amMacros,
+                                  view.ActualLayer, view.ActualCol, view.ActualRow, view.ActualCol, view.ActualRow);
+  }
+  return kDialogCancel;
+}
 
 TCellDialogRunner cellDialogRunner = &BuiltInCellDialog;
 

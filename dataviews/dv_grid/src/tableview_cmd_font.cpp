@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cellcmd_walk.h"
+#include "dv_grid/dlg_constants.h"
 #include "rtbase/case.h"
 #include "rtbase/convert.h"
 #include "rtbase/items.h"
@@ -196,8 +197,8 @@ void CTableView::ApplyAtoms(std::int32_t mode, const std::vector<std::string>& l
     if (!text.empty() && LogicalValue.IsLogicalItem(std::uint32_t(text.size() - 1), text.c_str(), logical)) {
       v.type = sw_expr::vtBoolean;
       v.byte = logical ? 1 : 0;
-    } else if (!text.empty() && text.front() == '\'') {
-      v = StringValue(text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string(), block);
+    } else if (std::string unquoted; sw_dlg2::UnquoteAtomString(text, unquoted)) {
+      v = StringValue(unquoted, block);
     } else {
       double real = 0;
       if (!text.empty()) real = rtbase::StrToReal(std::uint32_t(text.size()), text.c_str(), ok);

@@ -12,6 +12,7 @@
 
 #include "cellcmd_walk.h"
 #include "dv_grid/dlg_sheets.h"
+#include "dv_grid/status.h"
 #include "rtbase/case.h"
 #include "utilkit/checksum.h"
 #include "views/vdate.h"
@@ -267,7 +268,9 @@ void CTableView::DoUnitsDialog() {
   TCellDialogRequest r;
   r.which = TCellDialog::Units;
   r.mode = Units;
-  if (RunCellDialog(*this, r) == kDialogOK) Units = r.mode;
+  if (RunCellDialog(*this, r) != kDialogOK) return;
+  Units = r.mode;
+  if (auto* status = dynamic_cast<sw_dlg::CStatus*>(PStatusBar)) status->SetUnitsType(Units);
 }
 
 void CTableView::DoCalculateDialog() {

@@ -158,6 +158,9 @@ void CTableView::ReceiveCommonCommand(vcore::TEvent* event) {
     case cmCalcLogDim:
       CalcLogDim();
       break;
+    case cmAboutFile:
+      ShowFileInfo();
+      break;
     case cmCalcSelectArea:
       CalcSelectArea();
       break;
@@ -173,7 +176,8 @@ void CTableView::ReceiveCommonCommand(vcore::TEvent* event) {
       HelpReceiver = static_cast<view::CEventHandler*>(event->Data);
       break;
     default:
-      return;
+      if (!ReceiveLayerCommand(event)) return;
+      break;
   }
   StopEvent(event);
 }

@@ -9,8 +9,10 @@
 #include <cstring>
 
 #include "dv_grid/areas.h"
+#include "dv_grid/dlg_functions.h"
 #include "dv_grid/icons.h"
 #include "dv_grid/layerparams.h"
+#include "dv_grid/status.h"
 #include "dv_grid/tableview.h"
 #include "dv_grid/texts.h"
 #include "rtbase/convert.h"
@@ -147,6 +149,10 @@ void CEditLineBox::ReceiveEvent(vcore::TEvent* event) {
   }
   const bool key = (event->Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) != 0;
   if ((key || event->Kind == vcore::evMouseUp) && IsSelected() && Editing && line_->TakeLocked(event)) return;
+  if (key && vcore::FoldShift(event->Code) == vcore::MakeKeyCode(vcore::VK_INSERT, 0)) {
+    // Insert switches the typing mode the status bar shows.
+    if (auto* status = dynamic_cast<sw_dlg::CStatus*>(Table->PStatusBar)) status->SetInsertMode(!status->InsertMode());
+  }
   if (key) {
     line_->TakeKey(event);
     if (event->Kind == 0) return;
@@ -406,6 +412,46 @@ bool CEditLine::TakeLocked(vcore::TEvent* event) {
   return true;
 }
 
+void CEditLine::RunFunctionList() {
+  const std::uint32_t state = box_->StateSet;
+  const std::string text = box_->Text();
+  const std::uint32_t caret = box_->Caret();
+  if (text.empty()) {
+    box_->vcont::CEditBox::SetText("=");
+    box_->PushText();
+  }
+  Busy = true;
+  inserted_ = 0;
+  const std::uint32_t result = sw_dlg2::DoFunctionList(table_, vcom::CRect(), this, &table_->Expression);
+  if (result != vcore::cmOK) {
+    box_->vcont::CEditBox::SetText(text.c_str());
+    box_->SetCaret(caret);
+  }
+  box_->PushText();
+  box_->InvalidateView();
+  box_->StateSet = state;
+  Busy = false;
+  box_->Select();
+}
+
+void CEditLine::InsertAtCaret(const char* text) {
+  // Each chosen item takes the place of the one chosen before it.
+  std::string s = box_->Text();
+  std::uint32_t at = std::min<std::uint32_t>(box_->Caret(), std::uint32_t(s.size()));
+  if (inserted_ != 0 && at >= inserted_) {
+    s.erase(at - inserted_, inserted_);
+    at -= inserted_;
+  }
+  const std::string add = std::string(text).substr(0, kTextHigh);
+  s.insert(at, add);
+  if (s.size() > kTextHigh) return;
+  inserted_ = std::uint32_t(add.size());
+  box_->vcont::CEditBox::SetText(s.c_str());
+  box_->SetCaret(at + inserted_);
+  box_->PushText();
+  box_->InvalidateView();
+}
+
 void CEditLine::TakeKey(vcore::TEvent* event) {
   if (table_ == nullptr) return;
   const std::uint32_t code = vcore::FoldShift(event->Code);
@@ -442,6 +488,14 @@ void CEditLine::ReceiveEvent(vcore::TEvent* event) {
         StopEvent(event);
         table_->EditLineEntry = 1;
         if (box_->Editing ? ConfirmEditLine(false) : IsSelected()) Leave();
+        return;
+      case cmELineFunction:
+        StopEvent(event);
+        if (box_->Editing && !Busy) RunFunctionList();
+        return;
+      case cmELineInsert:
+        StopEvent(event);
+        if (Busy && event->Data != nullptr) InsertAtCaret(static_cast<const char*>(event->Data));
         return;
       default:
         // The tool box's commands are the table view's.

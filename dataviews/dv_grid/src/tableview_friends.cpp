@@ -361,6 +361,8 @@ view::CView* CTableView::InitFriendStatusBar() {
     bar->SetLayerName(name);
   }
   bar->SetFileName(FileName);
+  bar->SetUnitsType(Units);
+  bar->SetModified(!Saved);
   return bar;
 }
 

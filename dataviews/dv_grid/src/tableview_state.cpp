@@ -83,6 +83,7 @@ void CTableView::CreateTitle() {
 void CTableView::PaintModified(bool modified) {
   if ((State & stReadOnlySetting) && !Editable) modified = false;
   Saved = !modified;
+  if (auto* status = dynamic_cast<sw_dlg::CStatus*>(PStatusBar)) status->SetModified(modified);
   if (modified && Owner != nullptr) Owner->MakeEvent(kEventNotify, kCmDocumentChanged, 0, 0, this);
 }
 

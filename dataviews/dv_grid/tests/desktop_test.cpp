@@ -3,8 +3,9 @@
 // its own and writes the marked areas and the cursor cell to its output
 // whenever they change; the test marks with a real drag, enters the date
 // with Ctrl+D, clears a block with Delete and enters an automatic sum by
-// the tool box's button and Enter through the X server, and reads the
-// results from that output.
+// the tool box's button and Enter, switches and renames layers on the
+// layer bar and puts a function into a formula from the function list,
+// all through the X server, and reads the results from that output.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -17,6 +18,8 @@
 
 #include "desktop_fixture.h"
 #include "dv_grid/cellcmd.h"
+#include "dv_grid/dlg_layerbar.h"
+#include "dv_grid/editline.h"
 #include "dv_grid/tableview.h"
 #include "views/vdata.h"
 #include "views/vtool.h"
@@ -53,6 +56,14 @@ std::string Describe(dv_grid::CTableView& v) {
     << t.item.numberFormat;
   if (const sw_expr::CExprListElem2* e = v.Expression.ElemOfRef(t.item.exprRef)) s << " formula " << e->formula;
   t.Pop();
+  // The current layer and the layers' names, and the edit line's text.
+  s << " layer " << v.ActualLayer << " names";
+  for (std::int32_t l = 1; l <= v.LayerList.GetLastIndex(); ++l) {
+    char name[sw_dta::kLayerNameHigh + 2] = {};
+    v.LayerList.GetUsrName(l, sw_dta::kLayerNameHigh + 1, name);
+    s << (l == 1 ? " " : ",") << name;
+  }
+  if (v.PEditLine != nullptr) s << " line '" << v.PEditLine->Box()->Text() << "'";
   return s.str();
 }
 
@@ -64,6 +75,9 @@ int ShowTable() {
   if (v == nullptr) return 3;
   v->Options |= dv_grid::opUndo;
   v->PDTA->UndoInit();
+  v->LayerList.SetLastIndex(3);
+  // The function list reads the help file of the run directory.
+  vcore::SetRunPath(std::string(QK_RUN_DIR) + "/");
   dv_grid::SetCellDialogRunner(&DesktopDialog);
   view::CBackground bg;
   vwin::CWindow* w = vdata::GetDataWindow(v, {40, 40, 640, 480});
@@ -91,6 +105,18 @@ int ShowTable() {
     sx += sum->Rect.w / 2, sy += sum->Rect.h / 2;
   }
   std::printf(" %d %d", sx, sy);
+  // The edit line's function button and the middles of the three layer tabs.
+  auto middle = [](view::CView* c, std::int32_t dx) {
+    std::int32_t cx = -1, cy = -1;
+    if (c != nullptr && c->PosInTop(cx, cy)) cx += dx, cy += c->Rect.h / 2;
+    std::printf(" %d %d", cx, cy);
+  };
+  middle(v->PEditLine != nullptr ? v->PEditLine->Button(dv_grid::cmELineFunction) : nullptr,
+         v->PEditLine != nullptr ? v->PEditLine->Button(dv_grid::cmELineFunction)->Rect.w / 2 : 0);
+  auto* bar = dynamic_cast<sw_dlg2::CLayerBar*>(v->PLayerBar);
+  if (bar != nullptr) bar->SetLayerW();
+  for (std::int32_t l = 1; l <= 3; ++l)
+    middle(bar, bar != nullptr ? bar->TabX(l) + bar->NameWidth(l) / 2 : 0);
   // The middles of the cells the test uses, in view pixels.
   for (const auto& [row, col] : {std::pair{1, 1}, {4, 3}, {2, 2}, {4, 1}})
     std::printf(" %d %d", v->GetXPos(col) + v->ColSize.GetSize(std::uint32_t(col)) / 2,
@@ -126,7 +152,9 @@ class TableDesktop : public desktop::CDesktopTest {
     EXPECT_TRUE(p.WaitOutput(kPlaced)) << p.Err();
     std::istringstream out(p.Out().substr(p.Out().find(kPlaced) + std::strlen(kPlaced)));
     int vx = 0, vy = 0;
-    out >> vx >> vy >> Sum.x >> Sum.y >> B2.x >> B2.y >> D5.x >> D5.y >> C3.x >> C3.y >> B5.x >> B5.y;
+    out >> vx >> vy >> Sum.x >> Sum.y >> Function.x >> Function.y;
+    for (TPoint& tab : Tabs) out >> tab.x >> tab.y;
+    out >> B2.x >> B2.y >> D5.x >> D5.y >> C3.x >> C3.y >> B5.x >> B5.y;
     const desktop::TWindow window = X.WaitWindow(kTitle, p.Pid());
     EXPECT_NE(window, 0u) << p.Err();
     X.Activate(window);
@@ -134,11 +162,15 @@ class TableDesktop : public desktop::CDesktopTest {
     EXPECT_TRUE(g.has_value());
     for (TPoint* c : {&B2, &D5, &C3, &B5})
       if (g) c->x += g->X + vx, c->y += g->Y + vy;
-    if (g) Sum.x += g->X, Sum.y += g->Y;
+    for (TPoint* c : {&Sum, &Function, &Tabs[0], &Tabs[1], &Tabs[2]})
+      if (g) c->x += g->X, c->y += g->Y;
+    Window = window;
     EXPECT_TRUE(p.WaitOutput(kState)) << p.Out();
     return p;
   }
-  TPoint B2, D5, C3, B5, Sum;
+  TPoint B2, D5, C3, B5, Sum, Function;
+  TPoint Tabs[3];
+  desktop::TWindow Window = 0;
 };
 
 TEST_P(TableDesktop, ADragToD5AndBackMarksB2ToC3) {
@@ -175,6 +207,50 @@ TEST_P(TableDesktop, TheSumButtonProposesTheNumbersAboveAndEnterEntersTheFormula
   ASSERT_TRUE(X.Click(Sum.x, Sum.y));
   ASSERT_TRUE(X.Key("Return"));
   EXPECT_TRUE(p.WaitOutput("cursor 4,1 type 8 format 1 formula =SUM( B2: B4 )")) << p.Out();
+  p.Signal(SIGTERM);
+}
+
+TEST_P(TableDesktop, ALayerTabSwitchesTheLayerAndARightClickRenamesIt) {
+  desktop::CProgram& p = Open();
+  ASSERT_TRUE(X.Click(C3.x, C3.y));
+  ASSERT_TRUE(X.Click(Tabs[2].x, Tabs[2].y));
+  EXPECT_TRUE(p.WaitOutput("layer 3 names List1,List2,List3")) << p.Out();
+  ASSERT_TRUE(X.Click(Tabs[1].x, Tabs[1].y, 3));
+  const desktop::TWindow box = X.WaitWindow("Jméno vrstvy", p.Pid());
+  ASSERT_NE(box, 0u) << p.Err();
+  X.Activate(box);
+  ASSERT_TRUE(X.Key("End"));
+  ASSERT_TRUE(X.Type("a"));
+  ASSERT_TRUE(X.Key("Return"));
+  EXPECT_TRUE(p.WaitOutput("layer 3 names List1,List2a,List3")) << p.Out();
+  ASSERT_TRUE(X.Activate(Window));
+  ASSERT_TRUE(X.Click(Tabs[0].x, Tabs[0].y));
+  EXPECT_TRUE(p.WaitOutput("cursor 2,2 type 0 format 1 layer 1 names List1,List2a,List3")) << p.Out();
+  p.Signal(SIGTERM);
+}
+
+TEST_P(TableDesktop, TheFunctionListPutsTheChosenFunctionIntoTheFormula) {
+  desktop::CProgram& p = Open();
+  ASSERT_TRUE(X.Click(B5.x, B5.y));
+  EXPECT_TRUE(p.WaitOutput("cursor 4,1 type 0")) << p.Out();
+  ASSERT_TRUE(X.Type("=1+"));
+  EXPECT_TRUE(p.WaitOutput("line '=1+'")) << p.Out();
+  ASSERT_GE(Function.x, 0) << "no edit line";
+  ASSERT_TRUE(X.Click(Function.x, Function.y));
+  const desktop::TWindow list = X.WaitWindow("Funkce", p.Pid());
+  ASSERT_NE(list, 0u) << p.Err();
+  X.Activate(list);
+  // The first function of all, then the second group's first: AVG.
+  EXPECT_TRUE(p.WaitOutput("line '=1+ABS('")) << p.Out();
+  ASSERT_TRUE(X.Key("Down"));
+  ASSERT_TRUE(X.Key("Down"));
+  EXPECT_TRUE(p.WaitOutput("line '=1+AVG('")) << p.Out();
+  ASSERT_TRUE(X.Key("Return"));
+  ASSERT_TRUE(X.Activate(Window));
+  ASSERT_TRUE(X.Type("B2:B4)"));
+  ASSERT_TRUE(X.Key("Return"));
+  EXPECT_TRUE(p.WaitOutput("cursor 4,1 type 8")) << p.Out();
+  EXPECT_NE(p.Out().find("formula =1+AVG(B2:B4)"), std::string::npos) << p.Out();
   p.Signal(SIGTERM);
 }
 

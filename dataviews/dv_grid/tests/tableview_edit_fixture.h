@@ -168,4 +168,22 @@ class TableEdit : public dv_grid_picture::TableWindow {
   sw_dlg::CStatus status_;
 };
 
+// The table with its edit line in the tool box, and text typed into it.
+class TableWithLine : public TableEdit {
+ protected:
+  void SetUp() override {
+    TableEdit::SetUp();
+    v_->PaintStatus |= dv_grid::psToolBox;
+    ASSERT_NE(v_->PEditLine, nullptr);
+    line_ = v_->PEditLine;
+    box_ = line_->Box();
+    ASSERT_NE(box_, nullptr);
+  }
+  void Keys(const std::string& text) {
+    for (char c : text) Char(c);
+  }
+  dv_grid::CEditLine* line_ = nullptr;
+  dv_grid::CEditLineBox* box_ = nullptr;
+};
+
 }  // namespace dv_grid_edit

@@ -24,22 +24,7 @@ constexpr std::uint32_t kELRight = MakeKeyCode(vcore::VK_RIGHT, 0);
 constexpr std::uint32_t kELDown = MakeKeyCode(vcore::VK_DOWN, 0);
 constexpr std::uint16_t kDateFormat = 0x0300;
 
-class TableELine : public TableEdit {
- protected:
-  void SetUp() override {
-    TableEdit::SetUp();
-    v_->PaintStatus |= dv_grid::psToolBox;
-    ASSERT_NE(v_->PEditLine, nullptr);
-    line_ = v_->PEditLine;
-    box_ = line_->Box();
-    ASSERT_NE(box_, nullptr);
-  }
-  void Keys(const std::string& text) {
-    for (char c : text) Char(c);
-  }
-  dv_grid::CEditLine* line_ = nullptr;
-  dv_grid::CEditLineBox* box_ = nullptr;
-};
+using TableELine = TableWithLine;
 
 TEST_F(TableELine, ATypedFormulaWaitsInTheLineAndEnterStoresItAndMovesOn) {
   Number(0, 0, 5);

@@ -112,6 +112,11 @@ class CEditLine final : public view::CNodeView {
   vtool::CToolButton* Button(std::uint32_t command);
   // While the function list runs, selection changes are ignored.
   bool Busy = false;
+  // The function list over the formula being edited (command 2105); its
+  // texts (command 2106) go in at the caret. After Close the text is put
+  // back as it was.
+  void RunFunctionList();
+  void InsertAtCaret(const char* text);
 
  private:
   void Cancel();
@@ -127,6 +132,8 @@ class CEditLine final : public view::CNodeView {
   // The text the box showed when editing started.
   std::string loaded_;
   vgr::TGContext gc_{};
+  // The length of the text the function list put in last.
+  std::uint32_t inserted_ = 0;
   // The cursor cell as it was when editing started.
   gr_dta::TItem saved_{};
   bool hasSaved_ = false;

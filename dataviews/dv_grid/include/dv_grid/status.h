@@ -1,7 +1,10 @@
 // The table view's status bar sw_dlg::CStatus: the statistic of the marked
 // areas ("Součet = ", "Průměr = ", "Maximum = ", "Minimum = ", "Počet čísel
 // = " and the value in general form) painted at its left edge, then the
-// name of the current layer (of a table with layers) and the file name.
+// typing mode ("Vkládání" or "Přepisování"), the length unit ("Body",
+// "Palce", "Centimetry"), "Změna" while the document is modified, the name
+// of the current layer (of a table with layers) and the file name, each in
+// a sunken field of its own.
 //
 // Ownership: the view's window owns the bar; the table view only points at
 // it (PStatusBar). Threads: the GUI thread. Errors: none.
@@ -37,9 +40,25 @@ class CStatus : public view::CView {
   void SetFileName(const char* name);
   const std::string& LayerName() const { return layerName_; }
   const std::string& FileName() const { return fileName_; }
+  // The statistic shown (a kind above skCount is skNone); no repaint.
+  void SetMode(std::uint32_t kind) { Kind = kind > skCount ? skNone : kind; }
+  // Typing inserts (TRUE) or overwrites; the units (unPixels, unInches,
+  // unCentimetres); the modified mark. Each repaints when it changes.
+  void SetInsertMode(bool insert);
+  void SetUnitsType(std::uint32_t units);
+  void SetModified(bool modified);
+  bool InsertMode() const { return insert_; }
+  std::uint32_t UnitsType() const { return units_; }
+  bool Modified() const { return modified_; }
+  // The fields' texts as painted, left to right ("" for an empty field).
+  std::string FieldText(std::uint32_t field) const;
+  enum : std::uint32_t { fdValue = 0, fdMode, fdUnits, fdModified, fdLayer, fdFile, fdCount };
   void PaintView() override;
 
  private:
+  bool insert_ = true;
+  bool modified_ = false;
+  std::uint32_t units_ = 0;
   bool table3D_ = false;
   std::string layerName_, fileName_;
   std::string value_;

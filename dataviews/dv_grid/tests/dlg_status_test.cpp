@@ -1,0 +1,119 @@
+// The status bar of a table window: the statistic of the marked cells
+// (an empty cell counts in none of them), the typing mode that Insert in
+// the edit line switches, the units and the modified mark, each in its own
+// field of the picture; the progress bar laid over the view paints only
+// the strip between its old and its new end.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../../platform/views/tests/golden_files.h"
+#include "dv_grid/cellcmd.h"
+#include "dv_grid/status.h"
+#include "dv_grid/texts.h"
+#include "qk/cp1250.h"
+#include "tableview_edit_fixture.h"
+
+namespace dlg_status_tests {
+
+using namespace qk::literals;
+
+class StatusBar : public dv_grid_edit::TableWithLine {
+ protected:
+  void SetUp() override {
+    TableWithLine::SetUp();
+    bar_ = dynamic_cast<sw_dlg::CStatus*>(v_->PStatusBar);
+    ASSERT_NE(bar_, nullptr);
+  }
+  // The picture of a view of the window (the status bar by default).
+  QImage BarImage(view::CView* of = nullptr) {
+    if (of == nullptr) of = bar_;
+    const QImage all = vtest::WindowImage(win_);
+    std::int32_t x = 0, y = 0;
+    of->ConvertToAbs(x, y);
+    return all.copy(x - win_->Rect.x, y - win_->Rect.y, of->Rect.w, of->Rect.h).convertToFormat(QImage::Format_RGB32);
+  }
+  sw_dlg::CStatus* bar_ = nullptr;
+};
+
+TEST_F(StatusBar, OneTwoAndAnEmptyCellGiveSumThreeAverageOneAndAHalfAndCountTwo) {
+  Number(0, 0, 1);
+  Number(1, 0, 2);
+  v_->SelectBlock(false, 0, 0, 0, 2, 0);
+  const struct {
+    std::uint32_t kind;
+    std::string text;
+  } kinds[] = {
+      {sw_dlg::skSum, std::string(dv_grid_::_StatSum) + "3"},
+      {sw_dlg::skAverage, std::string(dv_grid_::_StatAverage) + "1.5"},
+      {sw_dlg::skMaximum, std::string(dv_grid_::_StatMaximum) + "2"},
+      {sw_dlg::skMinimum, std::string(dv_grid_::_StatMinimum) + "1"},
+      {sw_dlg::skCount, std::string(dv_grid_::_StatCount) + "2"},
+  };
+  for (const auto& k : kinds) {
+    bar_->SetMode(k.kind);
+    v_->CalcSelectArea();
+    EXPECT_EQ(bar_->ValueText(), k.text);
+  }
+  bar_->SetMode(7);
+  EXPECT_EQ(bar_->Kind, sw_dlg::skNone);
+  bar_->SetMode(sw_dlg::skSum);
+  v_->CalcSelectArea();
+  EXPECT_EQ(bar_->FieldText(sw_dlg::CStatus::fdMode), "Vkládání"_cz);
+  EXPECT_EQ(bar_->FieldText(sw_dlg::CStatus::fdUnits), "Body");
+  EXPECT_EQ(bar_->FieldText(sw_dlg::CStatus::fdModified), "");
+  ExpectGolden("dv_grid_dlg_status_sum", BarImage(), 48, 0.004);
+}
+
+std::uint32_t StatusCentimetres(dv_grid::CTableView&, dv_grid::TCellDialogRequest& r) {
+  if (r.which != dv_grid::TCellDialog::Units) return dv_grid::kDialogCancel;
+  r.mode = sw_dlg::unCentimetres;
+  return dv_grid::kDialogOK;
+}
+
+TEST_F(StatusBar, InsertInTheEditLineAnEditAndTheUnitsShowInTheirFields) {
+  v_->PaintModified(false);
+  EXPECT_FALSE(bar_->Modified());
+  Keys("=1");
+  ASSERT_TRUE(box_->Editing);
+  KeyCode(vcore::MakeKeyCode(vcore::VK_INSERT, 0));
+  EXPECT_EQ(bar_->FieldText(sw_dlg::CStatus::fdMode), "Přepisování"_cz);
+  KeyCode(vcore::MakeKeyCode(vcore::VK_RETURN, 0x0D));
+  EXPECT_TRUE(bar_->Modified());
+  EXPECT_EQ(bar_->FieldText(sw_dlg::CStatus::fdModified), "Změna"_cz);
+  const dv_grid::TCellDialogRunner old = dv_grid::SetCellDialogRunner(&StatusCentimetres);
+  CommandTo(*v_, dv_grid::cmUnitsDialog);
+  dv_grid::SetCellDialogRunner(old);
+  EXPECT_EQ(bar_->FieldText(sw_dlg::CStatus::fdUnits), "Centimetry");
+  ExpectGolden("dv_grid_dlg_status_modes", BarImage(), 48, 0.004);
+  // Saved: the mark goes; Insert again: back to inserting.
+  v_->PaintModified(false);
+  EXPECT_EQ(bar_->FieldText(sw_dlg::CStatus::fdModified), "");
+  Keys("=");
+  KeyCode(vcore::MakeKeyCode(vcore::VK_INSERT, 0));
+  EXPECT_TRUE(bar_->InsertMode());
+  KeyCode(vcore::MakeKeyCode(vcore::VK_ESCAPE, 0x1B));
+}
+
+TEST_F(StatusBar, TheProgressBarPaintsOnlyTheStripThatChanges) {
+  BarImage();  // the window painted whole once
+  v_->InitBarView(10);
+  sw_dlg2::CBarView* progress = v_->PBarView;
+  ASSERT_NE(progress, nullptr);
+  v_->SetBarView(3);
+  const QImage three = BarImage(progress);
+  v_->SetBarView(4);
+  const QImage four = BarImage(progress);
+  // From 3 to 4 tenths only the tenth from pixel 3w/10 + 1 changes.
+  const std::int32_t w = progress->Rect.w, from = 3 * w / 10 + 1, to = 4 * w / 10;
+  std::int32_t wrong = 0;
+  for (std::int32_t x = 0; x < w; ++x) {
+    const bool changed = three.pixel(x, progress->Rect.h / 2) != four.pixel(x, progress->Rect.h / 2);
+    if (changed != (x >= from && x <= to)) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0) << from << " to " << to;
+  v_->DoneBarView();
+  EXPECT_EQ(v_->PBarView, nullptr);
+}
+
+}  // namespace dlg_status_tests
