@@ -9,6 +9,7 @@
 
 #include "cellcmd_walk.h"
 #include "dv_grid/dlg_constants.h"
+#include "dv_grid/dlg_layers.h"
 
 namespace dv_grid {
 
@@ -24,6 +25,8 @@ std::uint32_t BuiltInCellDialog(CTableView& view, TCellDialogRequest& request) {
                                   &view.Expression, constants ? sw_dlg2::amConstants : sw_dlg2::amMacros,
                                   view.ActualLayer, view.ActualCol, view.ActualRow, view.ActualCol, view.ActualRow);
   }
+  if (request.which == TCellDialog::LayerNames)
+    return sw_dlg2::DoLayerNames(&view, &view.LayerList, &view.Expression, &request.layer);
   return kDialogCancel;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "dv_grid/dlg_layerbar.h"
 #include "dv_grid/status.h"
 #include "dv_grid/tableview.h"
 #include "dv_grid/texts.h"
@@ -65,13 +66,11 @@ bool IsGraphFrame(const gr_dta::CFrameListElem& f) { return f.kind == gr_dta::fk
 
 // The layer bar (when shown) told the current layer and repainted.
 void ShowLayerOnBar(CTableView& v) {
-  if (v.PLayerBar == nullptr) return;
-  vcore::TEvent e;
-  e.Kind = evBroadcast;
-  e.Code = cmShowLayer;
-  e.Info = std::uint32_t(v.ActualLayer);
-  v.PLayerBar->ReceiveEvent(&e);
-  v.PLayerBar->InvalidateView();
+  auto* bar = dynamic_cast<sw_dlg2::CLayerBar*>(v.PLayerBar);
+  if (bar == nullptr) return;
+  bar->SetCurrent(v.ActualLayer);
+  bar->SetLayerW();
+  bar->PaintViewLayer();
 }
 
 }  // namespace
@@ -79,7 +78,7 @@ void ShowLayerOnBar(CTableView& v) {
 // --- The current layer ---------------------------------------------------------------------------
 
 void CTableView::ChangedLayer(std::int32_t layer) {
-  if (layer == 0 || layer == ActualLayer) return;
+  if (layer < 1 || layer > LayerList.GetLastIndex() || layer == ActualLayer) return;
   PaintViewSelectBorder(false);
   SaveLayerParams(ActualLayer);
   ActualLayer = layer;

@@ -207,8 +207,11 @@ TEST_F(TableStructure, TheLayerBarIsAskedToStepOnlyWhereThereIsALayer) {
   EXPECT_TRUE(bar.codes.empty());
   Command(dv_grid::cmPrevLayer);
   v_->ChangedLayer(1);
+  EXPECT_EQ(v_->ActualLayer, 1);
   Command(dv_grid::cmNextLayer);
-  EXPECT_EQ(bar.codes, (std::vector<std::uint32_t>{2345, 2347, 2346}));
+  // The steps go to the bar; the layer made current is shown by the real
+  // bar's own calls, which a view of another class does not take.
+  EXPECT_EQ(bar.codes, (std::vector<std::uint32_t>{2345, 2346}));
   v_->PLayerBar = nullptr;
 }
 

@@ -918,18 +918,6 @@ class CTableView : public sw_comp::CAbstractTableView {
   // The bar at the foot of rect (which loses its height); null when it is
   // there already, the table shows no layers or the bar is switched off.
   view::CView* InitFriendLayerBar(vcore::TRect& rect);
-  // The layer bar's messages (2347 chosen, 2348 renamed), the keys' next
-  // and previous layer (2349, 2350) and the layer settings (2072); TRUE
-  // when the event is done.
-  bool ReceiveLayerCommand(vcore::TEvent* event);
-  // Makes the layer current: its parameters, position, frames and cursor
-  // cell, the bar, the status bar and the title follow. Nothing for 0, the
-  // current layer or a layer past the last.
-  void ChangedLayer(std::int32_t layer);
-  void SetPrevLayer();
-  void SetNextLayer();
-  // The layer settings box (command 2072); its choice becomes current.
-  void SetLayerNames();
   // The "O souboru" box over Info with its counts filled now (command 2121).
   void ShowFileInfo();
 
