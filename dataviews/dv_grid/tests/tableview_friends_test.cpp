@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "qk/cp1250.h"
 #include "dv_grid/status.h"
 #include "dv_grid/tableview.h"
 #include "grid_test.h"
@@ -20,6 +21,8 @@
 #include "w32/clipboard.h"
 
 namespace dv_grid_friends {
+
+using namespace qk::literals;
 
 using dv_grid::CTableView;
 
