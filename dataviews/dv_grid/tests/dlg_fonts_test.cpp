@@ -115,7 +115,7 @@ class FontDialogTest : public DialogTest {
   // Runs DoSetFont on the entry while step acts on the pane of its box.
   void SetFont(std::uint32_t& entry, std::uint32_t& colour, const std::function<void(sw_dlg::CFontBox&)>& step) {
     vgr::TPaper paper;
-    paper.Color = sw_dlg::kWhite;
+    paper.Color = paper.FColor = sw_dlg::kWhite;
     Drive<sw_dlg::CFontBox>([&] { sw_dlg::DoSetFont(&bg, &fonts, &colour, paper, &entry); }, {step});
   }
   static sw_dlg::CFontPane& PaneOf(sw_dlg::CFontBox& box) { return *static_cast<sw_dlg::CFontPane*>(box.Pane()); }
