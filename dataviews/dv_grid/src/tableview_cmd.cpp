@@ -1,6 +1,6 @@
 // The table view's cell commands: the dispatch of their ids, the one
 // place that opens their dialogs (with the built-in runner answering
-// Cancel until the dialogs are built), the areas they walk with the write
+// Cancel for the dialogs not built), the areas they walk with the write
 // protection they honour, and the walk that changes cells or their styles
 // inside one undo step.
 #include <algorithm>
@@ -15,15 +15,13 @@ namespace dv_grid {
 
 namespace {
 
-std::uint32_t BuiltInCellDialog(CTableView&, TCellDialogRequest&) { return kDialogCancel; }
-
-TCellDialogRunner cellDialogRunner = &BuiltInCellDialog;
+TCellDialogRunner cellDialogRunner = &RunFormatDialog;
 
 }  // namespace
 
 TCellDialogRunner SetCellDialogRunner(TCellDialogRunner runner) {
   const TCellDialogRunner old = cellDialogRunner;
-  cellDialogRunner = runner != nullptr ? runner : &BuiltInCellDialog;
+  cellDialogRunner = runner != nullptr ? runner : &RunFormatDialog;
   return old;
 }
 

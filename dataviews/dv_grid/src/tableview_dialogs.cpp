@@ -1,0 +1,48 @@
+// The table view's built-in dialog runner for the cell formats: the font,
+// justification and attribute boxes opened over the view on the request
+// of a cell command.
+#include <cstring>
+
+#include "cellcmd_walk.h"
+#include "dv_grid/dlg_attrib.h"
+#include "dv_grid/dlg_fonts.h"
+#include "dv_grid/dlg_justify.h"
+
+namespace dv_grid {
+
+namespace {
+
+constexpr std::uint32_t kFaceHigh = gr_dta::kFontNameHigh;
+
+std::uint32_t RunFontBox(CTableView& v, TCellDialogRequest& r) {
+  gr_dta::CFontList* fonts = v.PDTA != nullptr ? v.PDTA->fontList : nullptr;
+  char face[kFaceHigh + 1] = {};
+  std::strncpy(face, r.face.c_str(), kFaceHigh);
+  const std::uint32_t result = sw_dlg::RunBox<sw_dlg::CFontBox>(&v, r.several, fonts, kFaceHigh, face, &r.size, &r.style,
+                                                                &r.textColor, sw_dlg::kFontSamplePlacement,
+                                                                sw_dlg::ToViewPaper(r.paper));
+  if (result == kDialogOK) r.face = face;
+  return result;
+}
+
+std::uint32_t RunJustifyBox(CTableView& v, TCellDialogRequest& r) {
+  return sw_dlg::RunBox<sw_dlg::CJustifyBox>(&v, nullptr, r.textColor, &r.justify, sw_dlg::ToViewPaper(r.paper),
+                                              r.several);
+}
+
+std::uint32_t RunAttribBox(CTableView& v, TCellDialogRequest& r) {
+  return sw_dlg::RunBox<sw_dlg::CAttribBox>(&v, &r.mode, r.several);
+}
+
+}  // namespace
+
+std::uint32_t RunFormatDialog(CTableView& view, TCellDialogRequest& request) {
+  switch (request.which) {
+    case TCellDialog::Font: return RunFontBox(view, request);
+    case TCellDialog::Justify: return RunJustifyBox(view, request);
+    case TCellDialog::Attributes: return RunAttribBox(view, request);
+    default: return kDialogCancel;
+  }
+}
+
+}  // namespace dv_grid
