@@ -15,7 +15,7 @@ namespace {
 constexpr std::int32_t kAttribW = 245, kAttribH = 70, kAttribButtonX = 155, kAttribButtonW = 80;
 constexpr std::int32_t kPropertiesW = 270, kPropertiesH = 70, kPropertiesButtonX = 190, kPropertiesButtonW = 75;
 constexpr std::int32_t kLockTitleW = 242, kLockTitleH = 72, kLockTitleButtonX = 155, kLockTitleButtonW = 80;
-constexpr std::int32_t kGroupLine = 20;
+constexpr std::int32_t kWordBoxLine = 20;
 
 // The controls of a word box stand in a dialog body over its client area.
 view::CDBNodeView* MakeBody(CDialogBox& box, view::CDBNodeView* body) {
@@ -69,11 +69,11 @@ void CPropertiesBox::Init(const vcom::CRect& rect, std::uint32_t* frameWord) {
   InitBox(rect, kPropertiesW, kPropertiesH, dv_grid_::_FramePropertiesTitle);
   view::CDBNodeView* body = MakeBody(*this, Make<view::CDBNodeView>());
   Group = Make<vcont::CButtonGroup>();
-  Group->Init(Scaled(5, 5, 180, 3 * kGroupLine));
+  Group->Init(Scaled(5, 5, 180, 3 * kWordBoxLine));
   const char* const texts[3] = {dv_grid_::_MoveAndSize, dv_grid_::_MoveOnly, dv_grid_::_NoMove};
   for (int i = 0; i < 3; ++i) {
     auto* radio = Make<vcont::CRadioButton>();
-    radio->Init(Scaled(5, kGroupLine * i, 170, 0, kCheckHeight), texts[i]);
+    radio->Init(Scaled(5, kWordBoxLine * i, 170, 0, kCheckHeight), texts[i]);
     Group->Register(radio);
   }
   const std::uint32_t word = *frameWord;
@@ -96,12 +96,12 @@ void CLockTitleBox::Init(const vcom::CRect& rect, std::uint32_t* titleWord) {
   InitBox(rect, kLockTitleW, kLockTitleH, dv_grid_::_LockTitleTitle);
   view::CDBNodeView* body = MakeBody(*this, Make<view::CDBNodeView>());
   Group = Make<vcont::CButtonGroup>();
-  Group->Init(Scaled(5, 5, 140, 2 * kGroupLine));
+  Group->Init(Scaled(5, 5, 140, 2 * kWordBoxLine));
   const char* const texts[2] = {dv_grid_::_LockColumns, dv_grid_::_LockRows};
   const std::int32_t hot[2] = {0, 2};
   for (int i = 0; i < 2; ++i) {
     auto* check = Make<vcont::CCheckBox>();
-    check->Init(Scaled(5, kGroupLine * i, 130, 0, kCheckHeight), texts[i]);
+    check->Init(Scaled(5, kWordBoxLine * i, 130, 0, kCheckHeight), texts[i]);
     check->SetHotPos(hot[i]);
     Group->Register(check);
   }

@@ -198,6 +198,20 @@ void CFontPane::Init(const vcom::CRect& rect, bool mixed, gr_dta::CFontList* fon
 
 void CFontPane::FillLists() {
   GetFontEx();
+  ShowLists();
+}
+
+void CFontPane::ShowFont(vgr::HFONT font) {
+  vgr::TFontInfoEx info;
+  vgr::HFONT own = font != nullptr && vgr::GetFontInfoEx(font, info) ? vgr::GetFontEx(info) : nullptr;
+  if (own == nullptr) own = vgr::SmallFont();
+  KeepFont(own);
+  Sample->Font = own;
+  Sample->InvalidateView();
+  ShowLists();
+}
+
+void CFontPane::ShowLists() {
   FontsToCombo(Face, sizes_);
   const std::int32_t at = Face->List != nullptr ? Face->List->FindString(kFaceTextHigh, Face->GetText().c_str()) : 0;
   SizeToCombo(Size, static_cast<std::uint32_t>(at > 0 ? at : 1), sizes_);

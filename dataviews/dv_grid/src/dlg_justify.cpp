@@ -15,13 +15,13 @@ using namespace layout;
 namespace {
 
 constexpr std::int32_t kJustifyBoxW = 265, kJustifyBoxH = 230, kJustifyButtonX = 155, kJustifyButtonW = 105;
-constexpr std::int32_t kGroupH = 64, kItemStep = 16;
+constexpr std::int32_t kJustifyGroupH = 64, kJustifyItemStep = 16;
 
 void PlaceRadios(vcont::CButtonGroup* group, vcont::CRadioButton* (&items)[3], const char* const (&texts)[3],
                  COptionPane& pane, const std::function<vcont::CRadioButton*()>& make) {
   for (int i = 0; i < 3; ++i) {
     items[i] = make();
-    items[i]->Init(Scaled(5, kTitleLine + kItemStep * i, 125, 0, kCheckHeight), texts[i]);
+    items[i]->Init(Scaled(5, kTitleLine + kJustifyItemStep * i, 125, 0, kCheckHeight), texts[i]);
     items[i]->Receiver = &pane;
     group->Register(items[i]);
   }
@@ -77,11 +77,11 @@ void CJustifyPane::Init(const vcom::CRect& rect, vgr::HFONT font, std::uint32_t 
   };
   // The groups: a caption in the normal form, a header check box in the mixed one.
   Horizontal = Make<vcont::CButtonGroup>();
-  Horizontal->Init(Scaled(5, 5, 145, kGroupH), mixed ? "" : dv_grid_::_HorizontalJustify);
+  Horizontal->Init(Scaled(5, 5, 145, kJustifyGroupH), mixed ? "" : dv_grid_::_HorizontalJustify);
   const char* const horizontal[3] = {dv_grid_::_LeftJustify, dv_grid_::_RightJustify, dv_grid_::_HCenterJustify};
   PlaceRadios(Horizontal, HorizontalItems, horizontal, *this, makeRadio);
   Vertical = Make<vcont::CButtonGroup>();
-  Vertical->Init(Scaled(5, 70, 145, kGroupH), mixed ? "" : dv_grid_::_VerticalJustify);
+  Vertical->Init(Scaled(5, 70, 145, kJustifyGroupH), mixed ? "" : dv_grid_::_VerticalJustify);
   const char* const vertical[3] = {dv_grid_::_TopJustify, dv_grid_::_BottomJustify, dv_grid_::_VCenterJustify};
   PlaceRadios(Vertical, VerticalItems, vertical, *this, makeRadio);
   if (mixed) {

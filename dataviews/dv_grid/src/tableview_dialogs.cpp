@@ -12,13 +12,13 @@ namespace dv_grid {
 
 namespace {
 
-constexpr std::uint32_t kFaceHigh = gr_dta::kFontNameHigh;
+constexpr std::uint32_t kRequestFaceHigh = gr_dta::kFontNameHigh;
 
 std::uint32_t RunFontBox(CTableView& v, TCellDialogRequest& r) {
   gr_dta::CFontList* fonts = v.PDTA != nullptr ? v.PDTA->fontList : nullptr;
-  char face[kFaceHigh + 1] = {};
-  std::strncpy(face, r.face.c_str(), kFaceHigh);
-  const std::uint32_t result = sw_dlg::RunBox<sw_dlg::CFontBox>(&v, r.several, fonts, kFaceHigh, face, &r.size, &r.style,
+  char face[kRequestFaceHigh + 1] = {};
+  std::strncpy(face, r.face.c_str(), kRequestFaceHigh);
+  const std::uint32_t result = sw_dlg::RunBox<sw_dlg::CFontBox>(&v, r.several, fonts, kRequestFaceHigh, face, &r.size, &r.style,
                                                                 &r.textColor, sw_dlg::kFontSamplePlacement,
                                                                 sw_dlg::ToViewPaper(r.paper));
   if (result == kDialogOK) r.face = face;

@@ -101,8 +101,12 @@ class CFontPane : public COptionPane {
   // layout the font pane and the style pane share.
   void MakeFontControls(std::int32_t frameX, std::int32_t frameY, std::int32_t frameW, std::int32_t frameH,
                         std::int32_t comboX, std::int32_t comboY, std::int32_t toggleX, std::int32_t toggleY);
-  // The face and size lists filled and the pane's font shown.
+  // The face and size lists filled and the pane's font shown: the font
+  // the controls describe (FillLists), a copy of a font of the caller's
+  // (ShowFont).
   void FillLists();
+  void ShowFont(vgr::HFONT font);
+  void ShowLists();
   // Reacts to a change of the font controls: TRUE when the event was one.
   bool FontEvent(vcore::TEvent* event);
   std::uint32_t ParsedSize(std::uint32_t notNumber) const;
