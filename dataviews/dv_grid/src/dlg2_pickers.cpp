@@ -128,7 +128,11 @@ bool CToolColorPopUpButton::RunPanel(view::CNodeView* owner, const vcore::TRect&
   vcom::CRect at;
   at.Init(place.x, place.y, 0, 0);
   vgr::TColor color = color_;
-  if (DoOneClickColorBox(owner, view::rmAsIs, at, UserColors, &color) != vcore::cmOK) return false;
+  TUserColors user;
+  if (UserColors != nullptr) std::copy(UserColors, UserColors + sw_dlg::kUserColors, user.color);
+  const std::uint32_t result = DoOneClickColorBox(owner, view::rmAsIs, at, UserColors != nullptr ? &user : nullptr, &color);
+  if (UserColors != nullptr) std::copy(user.color, user.color + sw_dlg::kUserColors, UserColors);
+  if (result != vcore::cmOK) return false;
   SetColor(color);
   return true;
 }

@@ -176,7 +176,15 @@ void CToolPopUpButton::PopUp() {
   auto* owner = dynamic_cast<view::CNodeView*>(GetTop());
   if (owner == nullptr) return;
   const TRect place = PanelPlace();
-  if (RunPanel(owner, place)) Fire();
+  // The panel takes the selection while it runs; the view that had it
+  // gets it back, so that the picked value's command reaches it.
+  view::CView* selected = owner->Current;
+  const bool picked = RunPanel(owner, place);
+  const std::vector<view::CView*>& children = owner->Children();
+  if (selected != nullptr && owner->Current != selected &&
+      std::find(children.begin(), children.end(), selected) != children.end())
+    selected->Select();
+  if (picked) Fire();
   InvalidateView();
 }
 

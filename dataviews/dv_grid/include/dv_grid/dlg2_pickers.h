@@ -55,8 +55,9 @@ class CToolColorPopUpButton : public vtool::CToolPopUpButton {
   void PaintViewBar();
   std::uint32_t Value() const override { return color_; }
   bool RunPanel(view::CNodeView* owner, const vcore::TRect& place) override;
-  // The document's user colours the panel shows and edits (may be null).
-  TUserColors* UserColors = nullptr;
+  // The document's 16 user colours the panel shows and edits (may be
+  // null); an edit is written back whether a colour is picked or not.
+  std::uint32_t* UserColors = nullptr;
 
  private:
   vgr::TColor color_ = kButtonGrey;

@@ -502,6 +502,10 @@ class CTableView : public sw_comp::CAbstractTableView {
   // The tool box: a row of commands and a row of formatting controls;
   // null when it exists already.
   view::CView* InitFriendToolBox() override;
+  // The one-click pickers of the tool box: the border button (ptBorder), or
+  // the paper and the text colour buttons (ptColors).
+  enum : std::uint32_t { ptBorder = 0, ptColors = 1 };
+  void AddPickers(vtool::CToolBox& box, std::uint32_t which);
   // The status bar with the current layer's name and the file name; null
   // when it exists already.
   view::CView* InitFriendStatusBar() override;
