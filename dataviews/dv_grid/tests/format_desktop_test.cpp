@@ -56,7 +56,7 @@ int ShowTable() {
   auto* v = dynamic_cast<dv_grid::CTableView*>(registry.InitDataView(".TBL"));
   if (v == nullptr) return 3;
   view::CBackground bg;
-  vwin::CWindow* w = vdata::GetDataWindow(v, {40, 40, 640, 480});
+  vwin::CWindow* w = vdata::GetDataWindow(v, {20, 20, 900, 480});
   if (w == nullptr) return 4;
   bg.Register(w);
   w->SetWinTitle(kTitle);
