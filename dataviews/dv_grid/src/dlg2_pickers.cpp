@@ -29,25 +29,6 @@ constexpr std::int32_t kBarX = 4, kBarBottom = 6, kBarSpare = 17, kBarH = 4;
 bool IsKey(const vcore::TEvent* e) { return e->Kind == vcore::evKeyDown || e->Kind == vcore::evKeyRepeat; }
 std::uint32_t KeyOf(const vcore::TEvent* e) { return vcore::KeyVirtual(e->Code) << 8; }
 
-// Runs a panel's loop with the mouse captured and the panel's cursor: 5
-// when the panel was cancelled, else the loop's result.
-template <class Panel>
-std::uint32_t RunPanelLoop(Panel& panel, bool& cancelled) {
-  panel.BeginCaptureMouse();
-  vgr::SetStockMouse(kPanelMouse);
-  std::uint32_t result = 0;
-  do {
-    result = panel.view::CView::Exec();
-  } while (result != vcore::cmOK && result != vcore::cmCancel && !cancelled);
-  vgr::SetStockMouse(0);
-  panel.EndCaptureMouse();
-  if (cancelled) {
-    cancelled = false;
-    return vcore::cmCancel;
-  }
-  return result;
-}
-
 // The choice: cmPanelChoice with the value to the receiver, and the run ends with 4.
 void SendChoice(view::CView& panel, view::CEventHandler* receiver, std::uint32_t value) {
   if (receiver != nullptr) {
@@ -188,6 +169,38 @@ bool CToolBorderPopUpButton::RunPanel(view::CNodeView* owner, const vcore::TRect
   return true;
 }
 
+// --- The panels' run ---------------------------------------------------------------------------
+
+std::uint32_t COneClickPanel::Exec() {
+  BeginCaptureMouse();
+  vgr::SetStockMouse(kPanelMouse);
+  std::uint32_t result = 0;
+  do {
+    result = view::CView::Exec();
+  } while (result != vcore::cmOK && result != vcore::cmCancel && !cancelled_);
+  vgr::SetStockMouse(0);
+  EndCaptureMouse();
+  if (cancelled_) {
+    cancelled_ = false;
+    return vcore::cmCancel;
+  }
+  return result;
+}
+
+void COneClickPanel::Cancel() {
+  cancelled_ = true;
+  MakeEvent(vcore::evCommand, vcore::cmCancel);
+}
+
+bool COneClickPanel::EndKey(vcore::TEvent* event) {
+  const std::uint32_t vk = vcore::KeyVirtual(event->Code);
+  if (vk != vcore::VK_ESCAPE && vk != vcore::VK_RETURN) return false;
+  StopEvent(event);
+  if (vk == vcore::VK_ESCAPE) Cancel();
+  else Choose();
+  return true;
+}
+
 // --- The colour panel -------------------------------------------------------------------------------
 
 void COneClickColorBox::Init(const vcom::CRect& rect, TUserColors* userColors) {
@@ -259,11 +272,6 @@ void COneClickColorBox::Choose() {
   SendChoice(*this, Receiver, color);
 }
 
-void COneClickColorBox::Cancel() {
-  cancelled_ = true;
-  MakeEvent(vcore::evCommand, vcore::cmCancel);
-}
-
 void COneClickColorBox::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr || event->Kind == 0) return;
   if (event->Kind == vcore::evMouseDown) {
@@ -310,15 +318,7 @@ void COneClickColorBox::ReceiveEvent(vcore::TEvent* event) {
       case kKeyUp: r = std::max(0, r - 1); break;
       case kKeyDown: r = std::min(kColorRows - 1, r + 1); break;
       default:
-        if (vcore::KeyVirtual(event->Code) == vcore::VK_ESCAPE) {
-          StopEvent(event);
-          Cancel();
-        } else if (vcore::KeyVirtual(event->Code) == vcore::VK_RETURN) {
-          StopEvent(event);
-          Choose();
-        } else {
-          vcont::CViewControl::ReceiveEvent(event);
-        }
+        if (!EndKey(event)) vcont::CViewControl::ReceiveEvent(event);
         return;
     }
     StopEvent(event);
@@ -327,10 +327,6 @@ void COneClickColorBox::ReceiveEvent(vcore::TEvent* event) {
   }
   vcont::CViewControl::ReceiveEvent(event);
 }
-
-std::uint32_t COneClickColorBox::Exec() { return RunPanelLoop(*this, cancelled_); }
-
-void COneClickColorBox::Done() { vcont::CViewControl::Done(); }
 
 // --- The border panel -------------------------------------------------------------------------------
 
@@ -372,11 +368,6 @@ void COneClickBorderBox::Select(std::int32_t column, std::int32_t row) {
 
 void COneClickBorderBox::Choose() { SendChoice(*this, Receiver, GetBorder()); }
 
-void COneClickBorderBox::Cancel() {
-  cancelled_ = true;
-  MakeEvent(vcore::evCommand, vcore::cmCancel);
-}
-
 void COneClickBorderBox::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr || event->Kind == 0) return;
   const bool mouse = event->Kind == vcore::evMouseDown || event->Kind == vcore::evMouseMove;
@@ -404,15 +395,7 @@ void COneClickBorderBox::ReceiveEvent(vcore::TEvent* event) {
       case kKeyUp: next = ((row_ + kBorderRows - 1) % kBorderRows) * kBorderColumns + column_; break;
       case kKeyDown: next = ((row_ + 1) % kBorderRows) * kBorderColumns + column_; break;
       default:
-        if (vcore::KeyVirtual(event->Code) == vcore::VK_ESCAPE) {
-          StopEvent(event);
-          Cancel();
-        } else if (vcore::KeyVirtual(event->Code) == vcore::VK_RETURN) {
-          StopEvent(event);
-          Choose();
-        } else {
-          vcont::CViewControl::ReceiveEvent(event);
-        }
+        if (!EndKey(event)) vcont::CViewControl::ReceiveEvent(event);
         return;
     }
     StopEvent(event);
@@ -421,10 +404,6 @@ void COneClickBorderBox::ReceiveEvent(vcore::TEvent* event) {
   }
   vcont::CViewControl::ReceiveEvent(event);
 }
-
-std::uint32_t COneClickBorderBox::Exec() { return RunPanelLoop(*this, cancelled_); }
-
-void COneClickBorderBox::Done() { vcont::CViewControl::Done(); }
 
 // --- Entry functions ------------------------------------------------------------------------------
 

@@ -17,15 +17,6 @@ constexpr std::int32_t kPropertiesW = 270, kPropertiesH = 70, kPropertiesButtonX
 constexpr std::int32_t kLockTitleW = 242, kLockTitleH = 72, kLockTitleButtonX = 155, kLockTitleButtonW = 80;
 constexpr std::int32_t kWordBoxLine = 20;
 
-// The controls of a word box stand in a dialog body over its client area.
-view::CDBNodeView* MakeBody(CDialogBox& box, view::CDBNodeView* body) {
-  std::int32_t w = 0, h = 0;
-  box.GetClientSize(w, h);
-  body->Init(vcore::TRect{0, 0, w, h});
-  box.Register(body);
-  return body;
-}
-
 }  // namespace
 
 void CAttribPane::Init(const vcom::CRect& rect, std::uint32_t* attributes, bool mixed) {
@@ -67,7 +58,7 @@ void CAttribBox::Init(const vcom::CRect& rect, std::uint32_t* attributes, bool m
 void CPropertiesBox::Init(const vcom::CRect& rect, std::uint32_t* frameWord) {
   word_ = frameWord;
   InitBox(rect, kPropertiesW, kPropertiesH, dv_grid_::_FramePropertiesTitle);
-  view::CDBNodeView* body = MakeBody(*this, Make<view::CDBNodeView>());
+  view::CDBNodeView* body = MakeBody();
   Group = Make<vcont::CButtonGroup>();
   Group->Init(Scaled(5, 5, 180, 3 * kWordBoxLine));
   const char* const texts[3] = {dv_grid_::_MoveAndSize, dv_grid_::_MoveOnly, dv_grid_::_NoMove};
@@ -94,7 +85,7 @@ bool CPropertiesBox::Accept() {
 void CLockTitleBox::Init(const vcom::CRect& rect, std::uint32_t* titleWord) {
   word_ = titleWord;
   InitBox(rect, kLockTitleW, kLockTitleH, dv_grid_::_LockTitleTitle);
-  view::CDBNodeView* body = MakeBody(*this, Make<view::CDBNodeView>());
+  view::CDBNodeView* body = MakeBody();
   Group = Make<vcont::CButtonGroup>();
   Group->Init(Scaled(5, 5, 140, 2 * kWordBoxLine));
   const char* const texts[2] = {dv_grid_::_LockColumns, dv_grid_::_LockRows};

@@ -342,11 +342,7 @@ void CEditStyleBox::Init(const vcom::CRect& rect, sw_dta::CStyleList* styles, st
   styles_ = styles;
   listChanged_ = listChanged;
   InitBox(rect, kEditBoxW, kEditBoxH, dv_grid_::_StyleTitle);
-  auto* body = Make<view::CDBNodeView>();
-  std::int32_t cw = 0, ch = 0;
-  GetClientSize(cw, ch);
-  body->Init(vcore::TRect{0, 0, cw, ch});
-  Register(body);
+  view::CDBNodeView* body = MakeBody();
   Name = Make<vcont::CEditBox>();
   Name->Init(Scaled(5, 25, 165, 0, kComboHeight), kStyleNameHigh, StyleName(styles->current).c_str());
   body->Register(Name);

@@ -1,12 +1,13 @@
 // The table view's built-in dialog runner for the cell formats: the font,
 // justification and attribute boxes opened over the view on the request
-// of a cell command.
+// of a cell command; and the style box over the table's styles.
 #include <cstring>
 
 #include "cellcmd_walk.h"
 #include "dv_grid/dlg_attrib.h"
 #include "dv_grid/dlg_fonts.h"
 #include "dv_grid/dlg_justify.h"
+#include "dv_grid/dlg_styles.h"
 
 namespace dv_grid {
 
@@ -43,6 +44,21 @@ std::uint32_t RunFormatDialog(CTableView& view, TCellDialogRequest& request) {
     case TCellDialog::Attributes: return RunAttribBox(view, request);
     default: return kDialogCancel;
   }
+}
+
+void CTableView::DoStyleBox() {
+  if (PDTA == nullptr || PDTA->styleList == nullptr) return;
+  sw_dlg::TUserColors user;
+  std::memcpy(user.color, UserColors, sizeof user.color);
+  std::uint32_t index = PDTA->styleList->currentHandle;
+  std::uint8_t changed = 0;
+  const std::uint32_t result = sw_dlg::RunBox<sw_dlg::CStyleBox>(this, PDTA->styleList, PDTA->fontList,
+                                                                 PDTA->numberList, &index, &changed, &user);
+  std::memcpy(UserColors, user.color, sizeof user.color);
+  if (result != kDialogOK && changed == 0) return;
+  if (PStyleCombo != nullptr) PDTA->styleList->CopyToCombo(PStyleCombo);
+  InvalidateView();
+  PaintModified(true);
 }
 
 }  // namespace dv_grid

@@ -20,15 +20,6 @@ namespace dlg_fonts_tests {
 using dlgtest::DialogTest;
 using namespace qk::literals;
 
-// A notification as a control sends it to its pane.
-void NotifyPane(view::CView& pane, view::CView* from, std::uint32_t code) {
-  vcore::TEvent e;
-  e.Kind = vcore::evCommand;
-  e.Code = code;
-  e.Data = from;
-  pane.ReceiveEvent(&e);
-}
-
 std::vector<std::string> Lines(const vcont::CListBox& list) {
   std::vector<std::string> out;
   for (std::int32_t i = 1; i <= list.Count(); ++i) out.push_back(list.GetString(i));
@@ -150,7 +141,7 @@ TEST_F(FontDialogTest, DoSetFontTakesTheNewEntryGivesBackTheOldAndCancelChangesN
   SetFont(entry, colour, [&](sw_dlg::CFontBox& box) {
     sw_dlg::CFontPane& pane = PaneOf(box);
     pane.Face->SetText("Liberation Serif (Středoevropské)"_cz);
-    NotifyPane(pane, pane.Face, vcont::ncTextChanged);
+    dlgtest::Notify(pane, pane.Face, vcont::ncTextChanged);
     Click(box, *pane.Toggles[0]);
     Click(box, *box.OK);
   });

@@ -12,14 +12,6 @@ namespace dlg_justify_tests {
 using dlgtest::DialogTest;
 using namespace sw_dlg;
 
-void NotifyJustify(view::CView& pane, void* from, std::uint32_t code) {
-  vcore::TEvent e;
-  e.Kind = vcore::evCommand;
-  e.Code = code;
-  e.Data = from;
-  pane.ReceiveEvent(&e);
-}
-
 TEST_F(DialogTest, JustifyWordsInAndOutInTheNormalForm) {
   constexpr std::uint32_t kKept = 1u | (1u << 6) | (1u << 8) | (1u << 13) | (1u << 24);
   struct TCase {
@@ -42,11 +34,11 @@ TEST_F(DialogTest, JustifyWordsInAndOutInTheNormalForm) {
     EXPECT_EQ(c.shownV, pane.Vertical->GetValue()) << std::hex << c.in;
     if (c.pickH >= 0) {
       pane.Horizontal->SetValue(1u << c.pickH);
-      NotifyJustify(pane, pane.HorizontalItems[c.pickH], vcont::ncRadioChanged);
+      dlgtest::Notify(pane, pane.HorizontalItems[c.pickH], vcont::ncRadioChanged);
     }
     if (c.pickV >= 0) {
       pane.Vertical->SetValue(1u << c.pickV);
-      NotifyJustify(pane, pane.VerticalItems[c.pickV], vcont::ncRadioChanged);
+      dlgtest::Notify(pane, pane.VerticalItems[c.pickV], vcont::ncRadioChanged);
     }
     pane.Lines->SetChecked(c.lines);
     EXPECT_EQ(c.in, word);  // nothing before SaveChanges

@@ -28,14 +28,6 @@ sw_dta::TStyle NamedStyle(const char* name, std::uint32_t justify) {
   return s;
 }
 
-void NotifyStyles(view::CView& pane, void* from, std::uint32_t code) {
-  vcore::TEvent e;
-  e.Kind = vcore::evCommand;
-  e.Code = code;
-  e.Data = from;
-  pane.ReceiveEvent(&e);
-}
-
 class StyleDialogTest : public DialogTest {
  protected:
   void SetUp() override {
@@ -93,7 +85,7 @@ TEST_F(StyleDialogTest, AnImmediateOKWritesTheSameStyleBackAndHotKeysMoveWithThe
   // F3 for the style that had F1: F1 is free; F2 stays with the other style.
   RunStyles([&](sw_dlg::CStyleBox& box, sw_dlg::CStylePane& pane) {
     pane.KeyCombo->SetSelIndex(3);
-    NotifyStyles(pane, pane.KeyCombo, vcont::ncSelectionMoved);
+    dlgtest::Notify(pane, pane.KeyCombo, vcont::ncSelectionMoved);
     Click(box, *pane.HorizontalItems[3]);  // "Více řádků" off
     Click(box, *box.OK);
   });
@@ -105,14 +97,14 @@ TEST_F(StyleDialogTest, AnImmediateOKWritesTheSameStyleBackAndHotKeysMoveWithThe
   // The empty entry unbinds it; Cancel keeps the hot keys as they were.
   RunStyles([&](sw_dlg::CStyleBox& box, sw_dlg::CStylePane& pane) {
     pane.KeyCombo->SetSelIndex(static_cast<std::int32_t>(sw_dlg::kHotKeyEntries));
-    NotifyStyles(pane, pane.KeyCombo, vcont::ncSelectionMoved);
+    dlgtest::Notify(pane, pane.KeyCombo, vcont::ncSelectionMoved);
     Click(box, *box.OK);
   });
   for (std::uint32_t k = 0; k + 1 < sw_dta::kHotKeys; ++k) EXPECT_NE(titleHandle, styles.hotKeys[k]) << k;
   EXPECT_EQ(titleHandle, styles.hotKeys[9]);  // the empty choice holds it
   EXPECT_EQ(vcore::cmCancel, RunStyles([&](sw_dlg::CStyleBox& box, sw_dlg::CStylePane& pane) {
               pane.KeyCombo->SetSelIndex(5);
-              NotifyStyles(pane, pane.KeyCombo, vcont::ncSelectionMoved);
+              dlgtest::Notify(pane, pane.KeyCombo, vcont::ncSelectionMoved);
               Click(box, *box.Cancel);
             }));
   EXPECT_NE(titleHandle, styles.hotKeys[4]);
@@ -134,7 +126,7 @@ TEST_F(StyleDialogTest, TheListEditorRefusesATakenNameKeepsTheDefaultAndSelectsT
                                  EXPECT_EQ(1, listChanged);
                                  // The default style: neither renamed nor removed.
                                  box.Names->SetSelIndex(1);
-                                 NotifyStyles(box, box.Names, vcont::ncSelectionMoved);
+                                 dlgtest::Notify(box, box.Names, vcont::ncSelectionMoved);
                                  EXPECT_TRUE(box.Rename->IsDisabled());
                                  EXPECT_TRUE(box.Remove->IsDisabled());
                                  // A new style, then the last one removed: the new last is selected.

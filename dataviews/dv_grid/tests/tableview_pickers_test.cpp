@@ -8,6 +8,7 @@
 
 #include "dv_grid/cellcmd.h"
 #include "dv_grid/dlg2_pickers.h"
+#include "dv_grid/dlg_styles.h"
 #include "tableview_edit_fixture.h"
 
 namespace dv_grid_pickers {
@@ -57,6 +58,30 @@ TEST_F(TablePickers, AStyleByF2AndAPaperFromThePanelChangeTheMarkedCells) {
   v_->DeselectArea();
   v_->SetItem(5, 5);
   ExpectGolden("dv_grid_table_style_and_paper", Picture(), 48, 0.004);
+}
+
+TEST_F(TablePickers, TheStyleMenuCommandOpensTheStyleBoxOnTheTablesStyles) {
+  sw_dta::CStyleList& list = *v_->PDTA->styleList;
+  const std::uint32_t current = list.currentHandle;
+  v_->PaintModified(false);
+  vcore::TEvent e;
+  e.Kind = dv_grid::evCommand;
+  e.Code = dv_grid::cmStyleBox;
+  const std::size_t ran = vtest::RunWithSteps<sw_dlg::CStyleBox>(
+      [&] { v_->ReceiveEvent(&e); },
+      {[&](sw_dlg::CStyleBox& box) {
+        auto& pane = *static_cast<sw_dlg::CStylePane*>(box.Pane());
+        pane.KeyCombo->SetSelIndex(5);
+        vcore::TEvent n;
+        n.Kind = vcore::evCommand;
+        n.Code = vcont::ncSelectionMoved;
+        n.Data = pane.KeyCombo;
+        pane.ReceiveEvent(&n);
+        ASSERT_TRUE(vtest::ClickOn(box, *box.OK));
+      }});
+  EXPECT_EQ(1u, ran);
+  EXPECT_EQ(current, list.hotKeys[4]);  // F5
+  EXPECT_FALSE(v_->Saved);
 }
 
 }  // namespace dv_grid_pickers

@@ -87,9 +87,24 @@ class CToolBorderPopUpButton : public vtool::CToolPopUpButton {
   bool ownsIcon_ = false, ownsGrey_ = false;
 };
 
+// What both panels share: the run (the mouse captured, the panels'
+// cursor, 5 after a cancel) and the keys that end it.
+class COneClickPanel : public vcont::CViewControl {
+ public:
+  std::uint32_t Exec() override;
+
+ protected:
+  virtual void Choose() = 0;
+  // A press outside or Escape: the run ends with 5.
+  void Cancel();
+  // Escape cancels, Enter chooses: TRUE when the key was one of them.
+  bool EndKey(vcore::TEvent* event);
+  bool cancelled_ = false;
+};
+
 // The colour panel: 16 columns of 12 x 16 pixels, row 0 the fixed colours
 // and row 1 the user colours.
-class COneClickColorBox : public vcont::CViewControl {
+class COneClickColorBox : public COneClickPanel {
  public:
   void Init(const vcom::CRect& rect, TUserColors* userColors);
   vgr::TColor GetColor() const { return GetColorCell(column_, row_); }
@@ -102,22 +117,18 @@ class COneClickColorBox : public vcont::CViewControl {
   void PaintView() override;
   void PaintViewSelect() override;
   void ReceiveEvent(vcore::TEvent* event) override;
-  std::uint32_t Exec() override;
-  void Done() override;
   static constexpr std::int32_t kWidth = 196, kHeight = 36;
   static constexpr std::int32_t kCellW = 12, kCellH = 16, kMargin = 2;
 
  private:
-  void Choose();
-  void Cancel();
+  void Choose() override;
   std::int32_t column_ = 0, row_ = 0;
   vgr::TColor cells_[kColorRows][kColorColumns] = {};
   TUserColors* user_ = nullptr;
-  bool cancelled_ = false;
 };
 
 // The border panel: 4 x 4 cells of 24 pixels with the presets' icons.
-class COneClickBorderBox : public vcont::CViewControl {
+class COneClickBorderBox : public COneClickPanel {
  public:
   void Init(const vcom::CRect& rect);
   std::uint32_t GetBorder() const { return static_cast<std::uint32_t>(row_ * kBorderColumns + column_); }
@@ -125,17 +136,13 @@ class COneClickBorderBox : public vcont::CViewControl {
   void PaintView() override;
   void PaintViewSelect() override;
   void ReceiveEvent(vcore::TEvent* event) override;
-  std::uint32_t Exec() override;
-  void Done() override;
   static constexpr std::int32_t kCellMargin = 2, kCell = 2 * kCellMargin + 20;
   static constexpr std::int32_t kSide = kBorderColumns * kCell + 4;
 
  private:
   void Select(std::int32_t column, std::int32_t row);
-  void Choose();
-  void Cancel();
+  void Choose() override;
   std::int32_t column_ = 0, row_ = 0;
-  bool cancelled_ = false;
 };
 
 // Build the panel at the rectangle's place, make the owner its receiver,

@@ -951,6 +951,9 @@ class CTableView : public sw_comp::CAbstractTableView {
                 sw_dlg::TTableArea& area);
   void MarkBlockDialog();
   void CellAttrib();
+  // "Nastavení stylu" over the table's styles; afterwards the style box of
+  // the tool box and the cells that use styles are shown anew.
+  void DoStyleBox();
   void EditItemCommand();
   // The modal loops: Shift with the arrow and page keys stretches a block;
   // the automatic sum or average proposes the run of numbers beside the
