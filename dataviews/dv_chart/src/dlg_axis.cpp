@@ -343,7 +343,7 @@ void CAxisPage::ReceiveEvent(vcore::TEvent* event) {
     } else if (code == cmFont && event->Kind == vcore::evBroadcast) {
       std::uint32_t c = sample->TextColor;
       std::uint32_t entry = axis->font;
-      if (ChooseFont(this, fonts, c, entry, fontUses)) {
+      if (fontUses.SetFont(this, fonts, c, sample->Paper, entry)) {
         axis->font = entry;
         sample->TextColor = c;
       }

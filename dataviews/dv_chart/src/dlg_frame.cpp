@@ -7,6 +7,7 @@
 
 #include "dv_chart/gr_dialogs.h"
 #include "dv_grid/dlg_colors.h"
+#include "dv_grid/dlg_fonts.h"
 #include "dv_grid/fonts.h"
 #include "dv_grid/icons.h"
 #include "utilkit/rect.h"
@@ -55,10 +56,16 @@ std::uint32_t SampleFrameColor(const sw_dlg::CSampleColor& sample) { return samp
 
 // --- Font uses ----------------------------------------------------------------------------------
 
-void CFontUses::Take(gr_dta::CFontList* list, std::uint32_t taken, std::uint32_t given) {
-  if (list == nullptr) return;
-  list->IncFont(taken);
-  uses_.push_back({list, taken, given});
+bool CFontUses::SetFont(view::CNodeView* owner, gr_dta::CFontList* list, std::uint32_t& color,
+                        const vgr::TPaper& paper, std::uint32_t& entry) {
+  if (list == nullptr) return false;
+  const std::uint32_t old = entry, oldColor = color;
+  // Held until the dialog ends: DoSetFont gives its use back at once.
+  list->IncFont(old);
+  sw_dlg::DoSetFont(owner, list, &color, paper, &entry);
+  if (entry == old) list->DecFont(old);
+  else uses_.push_back({list, entry, old});
+  return entry != old || color != oldColor;
 }
 
 void CFontUses::Commit() {
@@ -69,22 +76,6 @@ void CFontUses::Commit() {
 void CFontUses::Undo() {
   for (auto u = uses_.rbegin(); u != uses_.rend(); ++u) u->list->DecFont(u->taken);
   uses_.clear();
-}
-
-bool ChooseFont(view::CEventHandler* owner, gr_dta::CFontList* list, std::uint32_t& color, std::uint32_t& entry,
-                CFontUses& uses) {
-  if (list == nullptr) return false;
-  vgr::HFONT chosen = nullptr;
-  vgr::TColor chosenColor = color;
-  if (vdlg::GetFont(owner, 0, list->GetPackFont(entry, 0), color, false, false, false, nullptr, chosen,
-                    chosenColor) != vdlg::cmOK)
-    return false;
-  const std::uint32_t handle = list->GetFontHandle(chosen);
-  vgr::ReleaseFont(chosen);
-  uses.Take(list, handle, entry);
-  entry = handle;
-  color = chosenColor;
-  return true;
 }
 
 // --- Pages --------------------------------------------------------------------------------------------

@@ -181,7 +181,7 @@ void CTitlePage::ReceiveEvent(vcore::TEvent* event) {
     } else if (code == cmFont && event->Kind == vcore::evBroadcast) {
       std::uint32_t c = sample->TextColor;
       std::uint32_t entry = t.font;
-      if (ChooseFont(this, fonts, c, entry, fontUses)) {
+      if (fontUses.SetFont(this, fonts, c, sample->Paper, entry)) {
         t.font = entry;
         sample->TextColor = c;
       }
@@ -274,7 +274,7 @@ void CLegendPage::ReceiveEvent(vcore::TEvent* event) {
     } else if (event->Code == cmFont && event->Kind == vcore::evBroadcast) {
       std::uint32_t c = sample->TextColor;
       std::uint32_t entry = copy.font;
-      if (ChooseFont(this, fonts, c, entry, fontUses)) {
+      if (fontUses.SetFont(this, fonts, c, sample->Paper, entry)) {
         copy.font = entry;
         sample->TextColor = c;
       }

@@ -18,6 +18,7 @@
 
 #include "../../../platform/views/tests/golden_files.h"
 #include "chart_start.h"
+#include "dv_grid/dlg_fonts.h"
 #include "dv_chart/gr_dialogs.h"
 #include "dv_grid/fonts.h"
 #include "dv_grid/frames.h"
@@ -216,13 +217,29 @@ TEST_F(Dialogs, AFontChosenIsGivenBackOnCancelAndSwappedOnOk) {
   gr_dta::CFontList& fonts = *table.t.fontList;
   for (const bool ok : {false, true}) {
     SCOPED_TRACE(ok);
-    Script("Liberation Sans, 17, bold\n");
     const TGraphPar before = g->graphPar;
     const std::map<std::uint32_t, std::uint32_t> counts = UseCounts(fonts);
     const std::uint32_t old = g->graphPar.title.font;
     std::uint32_t chosen = 0;
     Run<gr_dlg::CTitleDialog>([&] { g->DoTitleBox(dv_chart::tkChart); },
-                              {[&](gr_dlg::CTitleDialog& box) { Click(box, static_cast<gr_dlg::CTitlePage*>(box.page)->font); },
+                              {// The table's font box over the page: a face, a size and bold.
+                               [&](gr_dlg::CTitleDialog& box) {
+                                 const std::size_t ran = vtest::RunWithSteps<sw_dlg::CFontBox>(
+                                     [&] { Click(box, static_cast<gr_dlg::CTitlePage*>(box.page)->font); },
+                                     {[&](sw_dlg::CFontBox& fontBox) {
+                                       auto& pane = *static_cast<sw_dlg::CFontPane*>(fontBox.Pane());
+                                       pane.Face->SetText("Liberation Sans");
+                                       pane.Size->SetText("17");
+                                       vcore::TEvent e;
+                                       e.Kind = vcore::evCommand;
+                                       e.Code = vcont::ncTextChanged;
+                                       e.Data = pane.Face;
+                                       pane.ReceiveEvent(&e);
+                                       Click(fontBox, pane.Toggles[0]);
+                                       Click(fontBox, fontBox.OK);
+                                     }});
+                                 EXPECT_EQ(1u, ran);
+                               },
                                [&](gr_dlg::CTitleDialog& box) {
                                  chosen = static_cast<gr_dlg::CTitlePage*>(box.page)->copy.title.font;
                                  ASSERT_NE(chosen, old);

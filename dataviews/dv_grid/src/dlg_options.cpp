@@ -312,13 +312,7 @@ void CNameBox::Init(const vcom::CRect& rect, std::uint32_t titleLength, const ch
   name_ = name;
   const std::string caption(title ? title : "", title ? strnlen(title, titleLength) : 0);
   InitBox(rect, kNameW, kNameH, caption.c_str());
-  // The controls stand in the window's dialog body, which gives Enter,
-  // Escape and Tab their dialog meaning.
-  auto* body = Make<view::CDBNodeView>();
-  std::int32_t w = 0, h = 0;
-  GetClientSize(w, h);
-  body->Init(vcore::TRect{0, 0, w, h});
-  Register(body);
+  view::CDBNodeView* body = MakeBody();
   Edit = Make<vcont::CEditBox>();
   Edit->Init(Scaled(5, 5, 240, 20), nameHigh, name ? name : "");
   Edit->SetOptions(vcont::eoEnterToOwners);

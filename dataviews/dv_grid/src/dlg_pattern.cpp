@@ -85,6 +85,15 @@ void CDialogBox::AddButtons(view::CNodeView* holder, std::int32_t okX, std::int3
   holder->Register(Cancel);
 }
 
+view::CDBNodeView* CDialogBox::MakeBody() {
+  auto* body = Make<view::CDBNodeView>();
+  std::int32_t w = 0, h = 0;
+  GetClientSize(w, h);
+  body->Init(vcore::TRect{0, 0, w, h});
+  Register(body);
+  return body;
+}
+
 void CDialogBox::ReceiveEvent(vcore::TEvent* event) {
   if (event && (event->Kind & vcore::evAnyCommand) && event->Code == vcore::cmClose) {
     vcore::TEvent cancel = *event;

@@ -3,10 +3,13 @@
 // when it is left, the copies written back after OK with, for the cells,
 // the mask of what changed.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "dv_grid/dlg_sheets.h"
+#include "dv_grid/dlg_attrib.h"
+#include "dv_grid/dlg_justify.h"
 #include "dv_grid/dlg_texts.h"
 #include "views/vgr.h"
 
@@ -194,6 +197,26 @@ constexpr std::uint32_t kStyleBits = 4;
 constexpr std::uint32_t kAttrib6 = 1u << 6, kAttrib7 = 1u << 7;
 }  // namespace
 
+// The font page: the font pane over the sheet's face copy.
+void CSheetFontPane::Init(const vcom::CRect& rect, bool mixed, gr_dta::CFontList* fonts, std::string* face,
+                          std::uint32_t* size, std::uint32_t* style, std::uint32_t* colour, const vgr::TPaper& paper) {
+  name_ = face;
+  std::snprintf(face_, sizeof face_, "%s", face->c_str());
+  CFontPane::Init(rect, mixed, fonts, gr_dta::kFontNameHigh, face_, size, style, colour, 0, paper);
+}
+
+bool CSheetFontPane::SaveChanges() {
+  CFontPane::SaveChanges();
+  // The face the cells name without a script is the same face as the
+  // pane shows it with its script: it stays as the cells name it.
+  char face[81] = {}, script[81] = {}, oldFace[81] = {}, oldScript[81] = {};
+  gr_dta::SplitName(face_, face, script);
+  gr_dta::SplitName(name_->c_str(), oldFace, oldScript);
+  if (oldScript[0] == 0 && std::strcmp(face, oldFace) == 0) return true;
+  *name_ = face_;
+  return true;
+}
+
 void CCellFormatTab::Init(const vcom::CRect&, const TCellFormatRecords& r) {
   caller_ = r;
   NumberGroup = *r.numberGroup;
@@ -218,8 +241,13 @@ void CCellFormatTab::Init(const vcom::CRect&, const TCellFormatRecords& r) {
   auto* number = MakePage<CFormatNumberPane>();
   number->Init(area, &NumberGroup, &NumberSlot, numbers_.get(), r.mixed);
   AddPage(number, captions[0]);
-  AddPage(nullptr, captions[1]);
-  AddPage(nullptr, captions[2]);
+  FontSampleColor = TextColor;
+  auto* font = MakePage<CSheetFontPane>();
+  font->Init(area, r.mixed, r.fonts, &FontName, &FontSize, &FontStyle, &FontSampleColor, Paper);
+  AddPage(font, captions[1]);
+  auto* justify = MakePage<CJustifyPane>();
+  justify->Init(area, nullptr, TextColor, &Justify, Paper, r.mixed);
+  AddPage(justify, captions[2]);
   const std::uint32_t kinds[3] = {ckText, ckPaper, ckPattern};
   for (int i = 0; i < 3; ++i) {
     ColorPages[i] = MakePage<CColorPane>();
@@ -229,7 +257,9 @@ void CCellFormatTab::Init(const vcom::CRect&, const TCellFormatRecords& r) {
   auto* border = MakePage<CBorderPane2>();
   border->Init(area, TextColor, Paper, Justify, &Borders, &UserColors, r.mixed);
   AddPage(border, captions[6]);
-  AddPage(nullptr, captions[7]);
+  auto* attributes = MakePage<CAttribPane>();
+  attributes->Init(area, &Attributes, r.mixed);
+  AddPage(attributes, captions[7]);
   Pages->ListUpdated();
 }
 

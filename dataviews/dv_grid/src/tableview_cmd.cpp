@@ -1,6 +1,6 @@
 // The table view's cell commands: the dispatch of their ids, the one
 // place that opens their dialogs (with the built-in runner answering
-// Cancel until the dialogs are built), the areas they walk with the write
+// Cancel for the dialogs not built), the areas they walk with the write
 // protection they honour, and the walk that changes cells or their styles
 // inside one undo step.
 #include <algorithm>
@@ -27,7 +27,7 @@ std::uint32_t BuiltInCellDialog(CTableView& view, TCellDialogRequest& request) {
   }
   if (request.which == TCellDialog::LayerNames)
     return sw_dlg2::DoLayerNames(&view, &view.LayerList, &view.Expression, &request.layer);
-  return kDialogCancel;
+  return RunFormatDialog(view, request);
 }
 
 TCellDialogRunner cellDialogRunner = &BuiltInCellDialog;
@@ -124,6 +124,7 @@ bool CTableView::ReceiveCellCommand(vcore::TEvent* event) {
     case cmGridDialog: DoGridDialog(); break;
     case cmMarkBlock: MarkBlockDialog(); break;
     case cmCellAttrib: CellAttrib(); break;
+    case cmStyleBox: DoStyleBox(); break;
     case cmEditItem: EditItemCommand(); break;
     case cmMarkByKeys: MarkBlockByKeys(); break;
     case cmSum: AutoFormula(5, "=SUM("); break;

@@ -3,7 +3,10 @@
 // and the enabling of Cut, Copy, Paste, Sort and Series as the data, the
 // marked areas and the clipboard change (dv_grid/tableview.h).
 #include <cstring>
+#include <tuple>
 
+#include "dv_grid/dlg2_pickers.h"
+#include "dv_grid/dlg_fonts.h"
 #include "dv_grid/icons.h"
 #include "dv_grid/status.h"
 #include "dv_grid/styles.h"
@@ -246,9 +249,31 @@ view::CMenuBar* CTableView::InitFriendMenu() {
   return bar;
 }
 
+void CTableView::AddPickers(vtool::CToolBox& box, std::uint32_t which) {
+  const vcore::TRect face{0, 0, vtool::CToolBox::kButtonW + vtool::CToolPopUpButton::kArrowW, vtool::CToolBox::kButtonH};
+  if (which == ptBorder) {
+    auto* border = new sw_dlg2::CToolBorderPopUpButton;
+    madeFriends_.push_back(border);
+    border->Init(face, dv_grid_::siconFrame, dv_grid_::siconGFrame, cmBorderButton, dv_grid_::_FrameBorder);
+    box.AddView(border, 0);
+    return;
+  }
+  for (const auto& [icon, grey, command] : {std::tuple{dv_grid_::siconColor, dv_grid_::siconGColor, cmBackColorButton},
+                                           std::tuple{dv_grid_::siconTxtColor, dv_grid_::siconGTxtColor, cmTextColorButton}}) {
+    auto* colour = new sw_dlg2::CToolColorPopUpButton;
+    madeFriends_.push_back(colour);
+    colour->Init(face, icon, grey, command, nullptr);
+    colour->UserColors = UserColors;
+    box.AddView(colour, 0);
+  }
+}
+
 view::CView* CTableView::InitFriendToolBox() {
   if (PToolBox != nullptr) return nullptr;
   vstock::Init_();
+  // The scripts of the installed fonts, which the font names of the tool
+  // box and the font dialogs carry.
+  if (gr_dta::CharSetList.first == nullptr) sw_dlg::CharSetToList();
   auto* box = new vtool::CToolBox;
   PToolBox = box;
   madeFriends_.push_back(box);
@@ -286,7 +311,7 @@ view::CView* CTableView::InitFriendToolBox() {
   box->AddTool(dv_grid_::siconInsCol, dv_grid_::siconGInsCol, cmToolInsertCol, dv_grid_::_InsertColumn);
   box->AddSpace();
   box->AddTool(dv_grid_::siconTable, dv_grid_::siconGTable, cmMakeTable, dv_grid_::_MakeTable);
-  box->AddTool(dv_grid_::siconFrame, dv_grid_::siconGFrame, cmBorderButton, dv_grid_::_FrameBorder);
+  AddPickers(*box, ptBorder);
   box->NewRow();
   // Row 2: the style, font and size boxes, the text and justification
   // buttons and the colours.
@@ -321,8 +346,7 @@ view::CView* CTableView::InitFriendToolBox() {
   box->AddCheck(dv_grid_::siconCenter, dv_grid_::siconGCenter, cmJustifyCenter, dv_grid_::_Center);
   box->AddCheck(dv_grid_::siconParagraph, dv_grid_::siconGParagraph, cmMultiLine, dv_grid_::_MultiLine);
   box->AddSpace();
-  box->AddTool(dv_grid_::siconColor, dv_grid_::siconGColor, cmBackColorButton, nullptr);
-  box->AddTool(dv_grid_::siconTxtColor, dv_grid_::siconGTxtColor, cmTextColorButton, nullptr);
+  AddPickers(*box, ptColors);
   box->NewRow();
   // Row 3: the edit line, as wide as the view.
   auto* line = new CEditLine;

@@ -13,6 +13,8 @@
 
 #include "dlg_test.h"
 #include "dv_grid/dlg_sheets.h"
+#include "dv_grid/dlg_justify.h"
+#include "dv_grid/dlg_attrib.h"
 
 namespace dlg_sheets_tests {
 
@@ -211,6 +213,31 @@ TEST_F(DialogTest, CellFormatForAnUnchangedCellGivesMaskZeroAndCancelWritesNothi
   EXPECT_FALSE(ok);
   EXPECT_EQ(0u, cells.mask);
   EXPECT_EQ(0, cells.borders.side[sw_dlg::bsTop].width);
+}
+
+TEST_F(DialogTest, CellFormatFontJustificationAndAttributePagesSetOnlyWhatWasChanged) {
+  TCells cells;
+  bool ok = false;
+  Drive<vtab::CTabDialogBox>([&] { ok = sw_dlg::DoCellFormat(&bg, cells.Records(false)); },
+                             {[&](vtab::CTabDialogBox& box) {
+                               auto& sheet = SheetOf<sw_dlg::CCellFormatTab>(box);
+                               ClickTab(box, sheet, sw_dlg::cpFont);
+                               auto* font = static_cast<sw_dlg::CFontPane*>(sheet.Pages->Page(sw_dlg::cpFont));
+                               Click(box, *font->Toggles[0]);
+                               ClickTab(box, sheet, sw_dlg::cpJustify);
+                               auto* justify = static_cast<sw_dlg::CJustifyPane*>(sheet.Pages->Page(sw_dlg::cpJustify));
+                               Click(box, *justify->VerticalItems[1]);
+                               ClickTab(box, sheet, sw_dlg::cpAttributes);
+                               auto* attrib = static_cast<sw_dlg::CAttribPane*>(sheet.Pages->Page(sw_dlg::cpAttributes));
+                               Click(box, *attrib->Lock);
+                               Click(box, box.OK);
+                             }});
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(sw_dlg::cmkStyle0 | sw_dlg::cmkJustifyV | sw_dlg::cmkAttrib7, cells.mask);
+  EXPECT_EQ(gr_dta::fbBold, cells.style);
+  EXPECT_STREQ("Liberation Sans", cells.name);  // the same face, named as the cells name it
+  EXPECT_EQ(0x84u, cells.justify);                // centred and at the bottom
+  EXPECT_EQ(sw_dlg::abLocked, cells.attributes);
 }
 
 TEST_F(DialogTest, CellFormatMaskFollowsTheCopiesAndTheMixedMarks) {

@@ -36,6 +36,16 @@ inline void Command(view::CView& pane, std::uint32_t code) {
   pane.ReceiveEvent(&e);
 }
 
+// A notification as a control sends it (kind 0x1000, the control in Data)
+// to its pane.
+inline void Notify(view::CView& pane, void* from, std::uint32_t code) {
+  vcore::TEvent e;
+  e.Kind = vcore::evCommand;
+  e.Code = code;
+  e.Data = from;
+  pane.ReceiveEvent(&e);
+}
+
 class DialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

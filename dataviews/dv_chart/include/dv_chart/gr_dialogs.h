@@ -83,13 +83,17 @@ std::uint32_t FlagsOfOrientation(std::uint32_t orientation);
 void SetSampleFrame(sw_dlg::CSampleColor& sample, bool shown, std::uint32_t color);
 std::uint32_t SampleFrameColor(const sw_dlg::CSampleColor& sample);
 
-// The uses of font-list entries a page took and gave. Take is called when
-// a record's font entry changes: the new entry's use is taken at once, the
-// old one's noted; Commit gives the noted ones back, Undo gives back what
-// was taken. Both leave the record empty.
+// The uses of font-list entries a page took and gave. SetFont edits a
+// record's font entry in the table's font box (sw_dlg::DoSetFont, which
+// takes the new entry's use and gives the old one's back at once): the old
+// entry is held until the dialog ends, so Commit gives it back and Undo
+// gives back what was taken, and the list's counts are as before after
+// Cancel. Both leave the record empty.
 class CFontUses {
  public:
-  void Take(gr_dta::CFontList* list, std::uint32_t taken, std::uint32_t given);
+  // TRUE when the user confirmed a change of the entry or the colour.
+  bool SetFont(view::CNodeView* owner, gr_dta::CFontList* list, std::uint32_t& color, const vgr::TPaper& paper,
+               std::uint32_t& entry);
   void Commit();
   void Undo();
   bool Empty() const { return uses_.empty(); }
@@ -103,12 +107,6 @@ class CFontUses {
   std::vector<TUse> uses_;
 };
 
-// Runs the framework's font dialog over a font-list entry with a colour
-// (the paper is the sample's): on OK the entry becomes the chosen font's
-// (added to the list when new; the use recorded in uses) and the colour the
-// chosen one; TRUE then. Cancel changes nothing.
-bool ChooseFont(view::CEventHandler* owner, gr_dta::CFontList* list, std::uint32_t& color, std::uint32_t& entry,
-                CFontUses& uses);
 
 // The base of the pages: an option pane of the table dialogs with the
 // colour grid whose second row shows the palette's user colours.

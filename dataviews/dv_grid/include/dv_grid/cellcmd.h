@@ -7,8 +7,9 @@
 // The dialogs themselves are the table dialogs' (number format, font,
 // justification, colours, cell format, border, clear, series,
 // units, recalculation, logical words, grid, mark block, attributes and
-// the atoms editor). Until they are part of the build the built-in runner
-// answers Cancel, so every command changes nothing; a host or a test puts
+// the atoms editor). The built-in runner opens those that are part of the
+// build (RunFormatDialog) and answers Cancel for the others, which then
+// change nothing; a host or a test puts
 // a runner of its own in its place (SetCellDialogRunner), which edits the
 // record and answers OK (4) as the dialog would.
 //
@@ -192,6 +193,10 @@ struct TCellDialogRequest {
 };
 
 using TCellDialogRunner = std::uint32_t (*)(CTableView& view, TCellDialogRequest& request);
+// The built-in runner's dialogs of the cell formats: the font, the
+// justification and the attributes boxes modally over the view, filled
+// from the request and writing it back on OK; Cancel (5) for the others.
+std::uint32_t RunFormatDialog(CTableView& view, TCellDialogRequest& request);
 // The runner in place before; null puts the built-in one back.
 TCellDialogRunner SetCellDialogRunner(TCellDialogRunner runner);
 // Opens the request's dialog modally over the view; its closing command.

@@ -8,8 +8,7 @@
 // its pane into the copies (a page that refuses keeps the sheet on it),
 // the page shown next is refreshed from them; OK saves the page shown and
 // then writes the copies back, Cancel writes nothing. Pages whose pane is
-// not built here (font, justification, attributes) carry
-// their records through unchanged.
+// without a pane carry their records through unchanged.
 //
 // Undetermined marks of a mixed selection: bits 16 to 19 of the style word
 // stand for its bits 0 to 3; bits 16 to 19 of the justification word for
@@ -29,6 +28,7 @@
 #include "dv_grid/dlg_colors.h"
 #include "dv_grid/dlg_numbers.h"
 #include "dv_grid/dlg_options.h"
+#include "dv_grid/dlg_fonts.h"
 #include "dv_grid/fonts.h"
 #include "views/vtab.h"
 
@@ -179,6 +179,19 @@ enum : std::uint32_t {
   amLock7 = 1u << 17,
 };
 
+// The font page of "Nastavení buněk": the font pane writing the sheet's
+// face copy.
+class CSheetFontPane : public CFontPane {
+ public:
+  void Init(const vcom::CRect& rect, bool mixed, gr_dta::CFontList* fonts, std::string* face, std::uint32_t* size,
+            std::uint32_t* style, std::uint32_t* colour, const vgr::TPaper& paper);
+  bool SaveChanges() override;
+
+ private:
+  std::string* name_ = nullptr;
+  char face_[gr_dta::kFontNameHigh + 1] = {};
+};
+
 class CCellFormatTab : public CSheetTab {
  public:
   void Init(const vcom::CRect& rect, const TCellFormatRecords& records);
@@ -187,6 +200,8 @@ class CCellFormatTab : public CSheetTab {
   std::uint32_t NumberGroup = 0, NumberSlot = 0;
   std::string FontName;
   std::uint32_t FontSize = 0, FontStyle = 0, TextColor = 0, Justify = 0, Attributes = 0;
+  // The font page's sample colour (the text colour page edits the colour).
+  std::uint32_t FontSampleColor = 0;
   vgr::TPaper Paper;
   TBorder2 Borders{};
   TUserColors UserColors;

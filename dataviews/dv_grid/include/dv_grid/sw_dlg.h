@@ -100,6 +100,10 @@ class CDialogBox : public vwin::CWindow {
   void AddButtons(view::CNodeView* holder, std::int32_t x, std::int32_t okY, std::int32_t cancelY, std::int32_t w) {
     AddButtons(holder, x, okY, x, cancelY, w);
   }
+  // A dialog body over the client area, registered in the window: the
+  // controls of a box without a pane stand in it, which gives Enter,
+  // Escape and Tab their dialog meaning.
+  view::CDBNodeView* MakeBody();
   // A close request (33) of a command kind becomes a posted Cancel (5).
   void ReceiveEvent(vcore::TEvent* event) override;
   // Runs the modal loop until OK or Cancel; on OK asks Accept, and a

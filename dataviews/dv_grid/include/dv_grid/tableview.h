@@ -35,6 +35,7 @@
 // skipped. None of these is reported.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -310,12 +311,17 @@ struct TPrintPage {
   std::uint32_t footerJustify = 4;
 };
 
-// Iteration settings of recalculation.
+// Iteration settings of recalculation: a packed record of 13 bytes (the
+// iterate byte, the iteration count 1 to 1000 and the change 0.01 to 100).
+#pragma pack(push, 1)
 struct TCalculate {
   std::uint8_t iterate = 0;
   std::int32_t maxIterations = 20;
   double maxDeviation = 0.01;
 };
+#pragma pack(pop)
+static_assert(sizeof(TCalculate) == 13 && offsetof(TCalculate, maxIterations) == 1 &&
+              offsetof(TCalculate, maxDeviation) == 5);
 
 // File information of the file-info box; the total is the progress bar's.
 struct TInfo {
@@ -510,6 +516,10 @@ class CTableView : public sw_comp::CAbstractTableView {
   // The tool box: a row of commands and a row of formatting controls;
   // null when it exists already.
   view::CView* InitFriendToolBox() override;
+  // The one-click pickers of the tool box: the border button (ptBorder), or
+  // the paper and the text colour buttons (ptColors).
+  enum : std::uint32_t { ptBorder = 0, ptColors = 1 };
+  void AddPickers(vtool::CToolBox& box, std::uint32_t which);
   // The status bar with the current layer's name and the file name; null
   // when it exists already.
   view::CView* InitFriendStatusBar() override;
@@ -988,6 +998,9 @@ class CTableView : public sw_comp::CAbstractTableView {
   // Command 2120's four words (null: nothing), clamped to the table.
   void MarkItemCommand(const std::int32_t* words);
   void CellAttrib();
+  // "Nastavení stylu" over the table's styles; afterwards the style box of
+  // the tool box and the cells that use styles are shown anew.
+  void DoStyleBox();
   void EditItemCommand();
   // The modal loops: Shift with the arrow and page keys stretches a block;
   // the automatic sum or average proposes the run of numbers beside the

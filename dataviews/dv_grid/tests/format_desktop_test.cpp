@@ -1,0 +1,173 @@
+// Under a private X display, with and without a window manager: this
+// program, started with --table, shows a table opened through the DataView
+// registry with the built-in dialog runner, and writes the cursor cell's
+// font style and text colour whenever they change; when the cursor comes
+// to C3 it opens the font dialog of the cell (as the menu's "Font..."
+// does) and tells where the dialog's controls lie. The test clicks the
+// cell, the bold toggle and OK of the real font box, then picks red in
+// the text colour button's panel, all through the X server, and reads the
+// results from the output.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "desktop_fixture.h"
+#include "dv_grid/cellcmd.h"
+#include "dv_grid/dlg2_pickers.h"
+#include "dv_grid/dlg_fonts.h"
+#include "dv_grid/tableview.h"
+#include "views/vdata.h"
+#include "views/view.h"
+#include "views/vwin.h"
+
+namespace {
+
+constexpr char kTable[] = "--table";
+constexpr char kTitle[] = "Formats on the desktop";
+constexpr char kPlaced[] = "placed";
+constexpr char kFontOpen[] = "font-open";
+constexpr char kState[] = "state:";
+
+std::string CellState(dv_grid::CTableView& v) {
+  sw_dta::CDataTable& t = *v.PDTA;
+  t.Push();
+  t.ReadLayerElem(v.ActualLayer, v.ActualRow, v.ActualCol);
+  char face[81] = {};
+  std::uint32_t size = 0, style = 0;
+  t.fontList->GetNameEx(t.item.font, face, size, style);
+  std::ostringstream s;
+  s << kState << " cursor " << v.ActualRow << "," << v.ActualCol << " style " << style << " color " << t.item.textColor
+    << " ";
+  t.Pop();
+  return s.str();
+}
+
+int ShowTable() {
+  if (!view::Init_()) return 2;
+  sw_dlg2::Init_();
+  vdata::CDataViewBase registry;
+  registry.Scan(QK_RUN_DIR);
+  auto* v = dynamic_cast<dv_grid::CTableView*>(registry.InitDataView(".TBL"));
+  if (v == nullptr) return 3;
+  view::CBackground bg;
+  vwin::CWindow* w = vdata::GetDataWindow(v, {20, 20, 900, 480});
+  if (w == nullptr) return 4;
+  bg.Register(w);
+  w->SetWinTitle(kTitle);
+  w->Show();
+  v->Select();
+  {
+    sw_dta::CDataTable& t = *v->PDTA;
+    t.SeekLayerElem(v->ActualLayer, 2, 2);
+    t.GetElem();
+    t.item.type = gr_dta::ctText;
+    gr_dta::SetItemText(t.item, "abc");
+    t.PutElem();
+  }
+  std::int32_t x = 0, y = 0;
+  v->PosInTop(x, y);
+  std::printf("%s %d %d", kPlaced, x + v->GetXPos(2) + v->ColSize.GetSize(2) / 2,
+              y + v->GetYPos(2) + v->RowSize.GetSize(2) / 2);
+  // The text colour button's arrow, and the red cell of its panel, in the window.
+  std::int32_t bx = -1, by = -1, bw = 0, bh = 0;
+  if (vtool::CToolButton* b = v->PToolBox != nullptr ? v->PToolBox->FindTool(dv_grid::cmTextColorButton) : nullptr) {
+    b->PosInTop(bx, by);
+    bw = b->Rect.w;
+    bh = b->Rect.h;
+  }
+  std::printf(" %d %d %d %d\n", bx + bw - 3, by + bh / 2, bx + 12 * 12 + 5, by + bh + 8);
+  std::fflush(stdout);
+  std::string last;
+  bool asked = false;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    for (view::CView* c : bg.Children())
+      if (auto* box = dynamic_cast<sw_dlg::CFontBox*>(c); box != nullptr && box->IsShown() && !asked) {
+        asked = true;
+        auto* pane = static_cast<sw_dlg::CFontPane*>(box->Pane());
+        std::int32_t tx = 0, ty = 0, ox = 0, oy = 0;
+        pane->Toggles[0]->PosInTop(tx, ty);
+        box->OK->PosInTop(ox, oy);
+        std::printf("%s %d %d %d %d\n", kFontOpen, tx + 6, ty + pane->Toggles[0]->Rect.h / 2, ox + box->OK->Rect.w / 2,
+                    oy + box->OK->Rect.h / 2);
+        std::fflush(stdout);
+      }
+    const std::string now = CellState(*v);
+    if (now == last) return;
+    last = now;
+    std::printf("%s\n", now.c_str());
+    std::fflush(stdout);
+    // The cursor on C3: the font dialog, as the menu opens it.
+    if (v->ActualRow == 2 && v->ActualCol == 2 && !asked) v->MakeEvent(dv_grid::evCommand, dv_grid::cmFontDialog);
+  });
+  timer.start(50);
+  const int code = view::Run();
+  timer.stop();
+  w->Done();
+  delete w;
+  registry.Done();
+  return code;
+}
+
+class FormatDesktop : public desktop::CDesktopTest {
+ protected:
+  struct TPoint {
+    int x = 0, y = 0;
+  };
+  desktop::CProgram& Open() {
+    desktop::CProgram& p = Start("/proc/self/exe", {kTable});
+    EXPECT_TRUE(p.WaitOutput(kPlaced)) << p.Err();
+    std::istringstream out(p.Out().substr(p.Out().find(kPlaced) + std::strlen(kPlaced)));
+    out >> C3.x >> C3.y >> Arrow.x >> Arrow.y >> Red.x >> Red.y;
+    const desktop::TWindow window = X.WaitWindow(kTitle, p.Pid());
+    EXPECT_NE(window, 0u) << p.Err();
+    X.Activate(window);
+    g = X.Geometry(window);
+    EXPECT_TRUE(g.has_value());
+    for (TPoint* c : {&C3, &Arrow, &Red})
+      if (g) c->x += g->X, c->y += g->Y;
+    EXPECT_TRUE(p.WaitOutput(kState)) << p.Out();
+    return p;
+  }
+  TPoint C3, Arrow, Red;
+  std::optional<desktop::TRect> g;
+};
+
+TEST_P(FormatDesktop, BoldInTheFontBoxAndRedFromThePickerReachTheCell) {
+  desktop::CProgram& p = Open();
+  ASSERT_GE(Arrow.x, 0) << "no colour button";
+  ASSERT_TRUE(X.Click(C3.x, C3.y));
+  ASSERT_TRUE(p.WaitOutput(kFontOpen)) << p.Out() << p.Err();
+  std::istringstream out(p.Out().substr(p.Out().find(kFontOpen) + std::strlen(kFontOpen)));
+  TPoint bold, ok;
+  out >> bold.x >> bold.y >> ok.x >> ok.y;
+  const desktop::TWindow font = X.WaitWindow("Font", p.Pid());
+  ASSERT_NE(font, 0u) << p.Err();
+  X.Activate(font);
+  const std::optional<desktop::TRect> fg = X.Geometry(font);
+  ASSERT_TRUE(fg.has_value());
+  ASSERT_TRUE(X.Click(fg->X + bold.x, fg->Y + bold.y));
+  ASSERT_TRUE(X.Click(fg->X + ok.x, fg->Y + ok.y));
+  EXPECT_TRUE(p.WaitOutput("cursor 2,2 style 1 color 0 ")) << p.Out() << p.Err();
+  // The text colour button's panel: red (column 12 of the fixed colours).
+  ASSERT_TRUE(X.Click(Arrow.x, Arrow.y));
+  ASSERT_TRUE(X.Click(Red.x, Red.y));
+  EXPECT_TRUE(p.WaitOutput("cursor 2,2 style 1 color 255 ")) << p.Out() << p.Err();
+  p.Signal(SIGTERM);
+}
+
+QK_DESKTOP_CASES(FormatDesktop);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], kTable) == 0) return ShowTable();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,87 @@
+// A table document opened through the DataView registry: a style chosen by
+// F2 and a paper colour chosen in the tool box's one-click panel change the
+// marked cells, and their picture equals its golden.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "dv_grid/cellcmd.h"
+#include "dv_grid/dlg2_pickers.h"
+#include "dv_grid/dlg_styles.h"
+#include "tableview_edit_fixture.h"
+
+namespace dv_grid_pickers {
+
+class TablePickers : public dv_grid_edit::TableEdit {};
+
+TEST_F(TablePickers, AStyleByF2AndAPaperFromThePanelChangeTheMarkedCells) {
+  for (std::int32_t row = 1; row <= 2; ++row)
+    for (std::int32_t col = 1; col <= 2; ++col) Text(row, col, "abc");
+  sw_dta::CStyleList& list = *v_->PDTA->styleList;
+  sw_dta::TStyle style = sw_dta::CDefaultStyle;
+  std::snprintf(style.name, sizeof style.name, "%s", "Red");
+  style.mask = gr_dta::ppTextColor;
+  style.textColor = 0x0000FF;
+  ASSERT_TRUE(list.AppendStyle(style));
+  const std::uint32_t handle = list.currentHandle;
+  list.hotKeys[1] = handle;  // F2
+  v_->SelectBlock(false, 0, 1, 1, 2, 2);
+  KeyCode(vcore::MakeKeyCode(vcore::VK_F2, 0));
+  ASSERT_NE(v_->PToolBox, nullptr);
+  auto* paper = dynamic_cast<sw_dlg2::CToolColorPopUpButton*>(v_->PToolBox->FindTool(dv_grid::cmBackColorButton));
+  ASSERT_NE(paper, nullptr);
+  vgr::TColor shown = 0;
+  EXPECT_FALSE(paper->GetColor(&shown));
+  // The panel under the button: yellow, column 14 of the fixed colours.
+  const std::size_t ran = vtest::RunWithSteps<sw_dlg2::COneClickColorBox>(
+      [&] { paper->PopUp(); },
+      {[&](sw_dlg2::COneClickColorBox& panel) {
+        vcore::TEvent e;
+        e.Kind = vcore::evMouseDown;
+        e.Code = 14 * 12 + 5;
+        e.Y = 5;
+        e.Info = vcore::mbLeft;
+        panel.ReceiveEvent(&e);
+      }},
+      win_);
+  EXPECT_EQ(1u, ran);
+  EXPECT_TRUE(paper->GetColor(&shown));
+  EXPECT_EQ(vgr::MakeRGB(255, 255, 0), shown);
+  for (std::int32_t row = 1; row <= 2; ++row)
+    for (std::int32_t col = 1; col <= 2; ++col) {
+      const gr_dta::TItem& c = Cell(row, col);
+      EXPECT_EQ(handle, c.style) << row << "," << col;
+      EXPECT_EQ(vgr::MakeRGB(255, 255, 0), c.paper.paperColor) << row << "," << col;
+    }
+  EXPECT_NE(vgr::MakeRGB(255, 255, 0), Cell(3, 1).paper.paperColor);
+  v_->DeselectArea();
+  v_->SetItem(5, 5);
+  ExpectGolden("dv_grid_table_style_and_paper", Picture(), 48, 0.004);
+}
+
+TEST_F(TablePickers, TheStyleMenuCommandOpensTheStyleBoxOnTheTablesStyles) {
+  sw_dta::CStyleList& list = *v_->PDTA->styleList;
+  const std::uint32_t current = list.currentHandle;
+  v_->PaintModified(false);
+  vcore::TEvent e;
+  e.Kind = dv_grid::evCommand;
+  e.Code = dv_grid::cmStyleBox;
+  const std::size_t ran = vtest::RunWithSteps<sw_dlg::CStyleBox>(
+      [&] { v_->ReceiveEvent(&e); },
+      {[&](sw_dlg::CStyleBox& box) {
+        auto& pane = *static_cast<sw_dlg::CStylePane*>(box.Pane());
+        pane.KeyCombo->SetSelIndex(5);
+        vcore::TEvent n;
+        n.Kind = vcore::evCommand;
+        n.Code = vcont::ncSelectionMoved;
+        n.Data = pane.KeyCombo;
+        pane.ReceiveEvent(&n);
+        ASSERT_TRUE(vtest::ClickOn(box, *box.OK));
+      }});
+  EXPECT_EQ(1u, ran);
+  EXPECT_EQ(current, list.hotKeys[4]);  // F5
+  EXPECT_FALSE(v_->Saved);
+}
+
+}  // namespace dv_grid_pickers
