@@ -12,6 +12,7 @@
 #include "dv_grid/status.h"
 #include "dv_grid/tableview.h"
 #include "grid_test.h"
+#include "qk/cp1250.h"
 #include "utilkit/storage_new.h"
 #include "views/vini.h"
 #include "views/vmenu.h"
@@ -20,6 +21,8 @@
 #include "w32/clipboard.h"
 
 namespace dv_grid_friends {
+
+using namespace qk::literals;
 
 using dv_grid::CTableView;
 
