@@ -144,6 +144,7 @@ void CRealCountBox2::RealToText(double value, bool& ok) {
 void CColumnCountBox::Init(const vcore::TRect& rect, std::int32_t* column, std::int32_t) {
   column_ = column ? column : &own_;
   vcont::CCountBox::Init(rect, kCountTextHigh, "  ");
+  SetOptions(vcont::eoNotifyOnEnter);
   SetMask("$$");
   SetColumn(*column_);
 }
@@ -191,6 +192,7 @@ void CItemCountBox::Init(const vcore::TRect& rect, std::int32_t* row, std::int32
   column_ = column ? column : &own_[1];
   spare_ = spare;
   vcont::CCountBox::Init(rect, kCountTextHigh, "");
+  SetOptions(vcont::eoNotifyOnEnter);
   SetMask("$$####");
   SetItem(*row_, *column_);
 }
@@ -263,6 +265,7 @@ void CLayerCountBox::Init(const vcore::TRect& rect, std::int32_t value, std::int
   layers_ = layers;
   value_ = value, lowest_ = lowest, highest_ = highest;
   vcont::CCountBox::Init(rect, kCountTextHigh, "");
+  SetOptions(vcont::eoNotifyOnEnter);
   SetItem(value_);
 }
 

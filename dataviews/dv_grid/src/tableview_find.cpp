@@ -22,22 +22,20 @@ namespace dv_grid {
 
 namespace {
 
-// FindOptions bits.
-enum : std::uint32_t {
-  foIgnoreCase = 1u << 0,
-  foData = 1u << 1,
-  foFormulas = 1u << 2,
-  foAsk = 1u << 3,
-  foReplaceAll = 1u << 4,
-  foFromCursor = 1u << 5,
-  foMarked = 1u << 6,
-  foWhole = 1u << 7,
-  foForward = 1u << 8,
-  foBackward = 1u << 9,
-};
+// FindOptions bits: the find box's.
+using sw_dlg::foAsk;
+using sw_dlg::foBackward;
+using sw_dlg::foData;
+using sw_dlg::foFormulas;
+using sw_dlg::foForward;
+using sw_dlg::foFromCursor;
+using sw_dlg::foIgnoreCase;
+using sw_dlg::foMarked;
+using sw_dlg::foReplaceAll;
+using sw_dlg::foWhole;
 constexpr std::int32_t kNoMatch = 0x7FFFFFFF;
 constexpr std::int32_t kPlainDigits = 15;
-constexpr std::uint32_t kFindHistoryMax = 16;
+constexpr std::uint32_t kFindHistoryMax = sw_dlg::kHistoryMax;
 
 // The result of a search step: a hit, none, or the stop answer.
 enum class TFindStep { Found, NotFound, Stopped };

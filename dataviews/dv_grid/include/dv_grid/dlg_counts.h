@@ -2,7 +2,9 @@
 // list elements (the go-to history and others), the real-number count box
 // that always shows a fixed number of decimals, and the count boxes that
 // show a table position by its name: a column ("A" to "IV"), a cell ("A1")
-// and a layer (its name in the table's layer list).
+// and a layer (its name in the table's layer list). The boxes tell their
+// owner (ncTextChanged, ncStepUp, ncStepDown) after Enter or an arrow, not
+// for each typed character.
 //
 // Bounds: rows 1 to 8192, columns 0 to 256, where 256 lies one past the
 // last column IV and shows as an empty name.

@@ -44,6 +44,7 @@
 #include "dv_grid/bfstream.h"
 #include "dv_grid/cellcmd.h"
 #include "dv_grid/datatable.h"
+#include "dv_grid/dlg_find.h"
 #include "dv_grid/editline.h"
 #include "dv_grid/expr_engine.h"
 #include "dv_grid/frames.h"
@@ -318,11 +319,8 @@ class CFormatElem final : public vlist::CBListElem {
   char description[81] = {};
 };
 
-// One text of a list (find history, DataView kinds).
-class CTextElem final : public vlist::CBListElem {
- public:
-  char text[kTextHigh + 1] = {};
-};
+// One text of a list (find history, DataView kinds): the find box's.
+using CTextElem = sw_dlg::CTextListElem;
 
 class CTableView : public sw_comp::CAbstractTableView {
  public:
