@@ -28,6 +28,11 @@ void CShadedNodeView::SetChild(vdata::CDataView* child) {
   if (child_) Register(child_);
 }
 
+void CShadedNodeView::ReleaseChild() {
+  if (child_) Forget(child_);
+  child_ = nullptr;
+}
+
 void CShadedNodeView::Done() {
   if (child_) {
     Forget(child_);
@@ -83,9 +88,12 @@ void SendGraphEvent(vdata::CDataView* view, std::uint32_t code, void* data, std:
 }
 
 void GetGraphName(vdata::CDataView* view, char (&name)[kGraphNameHigh + 1]) {
+  // The graph writes a name of up to 64 characters into a buffer whose
+  // size the event declares; the frames keep the first 32.
+  char buffer[kGraphNameBuffer] = {};
+  SendGraphEvent(view, kEvGraphGetName, buffer, kGraphNameBuffer);
   std::memset(name, 0, sizeof name);
-  SendGraphEvent(view, kEvGraphGetName, name);
-  name[kGraphNameHigh] = '\0';
+  std::memcpy(name, buffer, kGraphNameHigh);
 }
 
 CFrameList::~CFrameList() { Done(); }

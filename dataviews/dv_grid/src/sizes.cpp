@@ -166,6 +166,24 @@ bool CElemSize::FindBit(std::uint32_t& index, std::uint32_t bit) const {
   return false;
 }
 
+void CElemSize::InsertElems(std::uint32_t first, std::uint32_t n, std::uint16_t size) {
+  if (first >= count_ || n == 0) return;
+  n = std::min(n, count_ - first);
+  std::move_backward(sizes_.begin() + first, sizes_.end() - n, sizes_.end());
+  std::move_backward(flags_.begin() + first, flags_.end() - n, flags_.end());
+  std::fill_n(sizes_.begin() + first, n, size);
+  std::fill_n(flags_.begin() + first, n, std::uint8_t(0));
+}
+
+void CElemSize::DeleteElems(std::uint32_t first, std::uint32_t n, std::uint16_t size) {
+  if (first >= count_ || n == 0) return;
+  n = std::min(n, count_ - first);
+  std::move(sizes_.begin() + first + n, sizes_.end(), sizes_.begin() + first);
+  std::move(flags_.begin() + first + n, flags_.end(), flags_.begin() + first);
+  std::fill(sizes_.end() - n, sizes_.end(), size);
+  std::fill(flags_.end() - n, flags_.end(), std::uint8_t(0));
+}
+
 bool CElemSize::SetBit(std::uint32_t i, std::uint32_t bit) {
   if (i >= count_ || bit >= 8) return false;
   flags_[i] = static_cast<std::uint8_t>(flags_[i] | (1u << bit));

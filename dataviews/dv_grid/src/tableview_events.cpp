@@ -1,6 +1,9 @@
 // The table view's event entry and command dispatcher: the notifications
-// and the subclass's codes first, the keys translated, the cursor keys,
-// typing into cells and the left button, then
+// and the subclass's codes first, an embedded DataView taken out for
+// editing and put back, drops, the keys translated, the cursor keys,
+// typing into cells and the left button (on a frame or its handles
+// first), then the structural commands (layers, rows and columns, sizes,
+// titles and frames),
 // the commands the view serves itself (undo and redo with their enabling,
 // clearing all layers, removing the user page breaks, the clipboard,
 // sorting, find and replace); the rest goes on to the framework.
@@ -38,9 +41,19 @@ void CTableView::ReceiveEvent(vcore::TEvent* event) {
     StopEvent(event);
     return;
   }
+  // An embedded DataView taken out for editing, and put back.
+  if ((event->Kind & evCommands) && event->Code == kEvTakeOutDataView) {
+    TakeOutDataView(event);
+    if (event->Kind == 0) return;
+  }
+  if ((event->Kind & evCommands) && event->Code == kEvPutBackDataView && PEditDataView != nullptr) {
+    PutBackDataView(event);
+    if (event->Kind == 0) return;
+  }
   const bool editable = Editable && !(vdata::CDataView::State & view::sfPrinting);
   // A drop on a view that cannot take it ends here.
   if (event->Kind == evDrop) {
+    if (editable && (view::CView::Options & kNoDropOption) == 0) ReceiveDrop(event);
     StopEvent(event);
     return;
   }
@@ -84,6 +97,10 @@ void CTableView::ReceiveEvent(vcore::TEvent* event) {
   }
   if (event->Kind == evCommand || event->Kind == evBroadcast) {
     ReceiveEditCommand(event);
+    return;
+  }
+  if (event->Kind == vcore::evMouseDown && event->Button() == vcore::mbLeft && FramePress(event)) {
+    StopEvent(event);
     return;
   }
   if (event->Kind == vcore::evMouseDown && event->Button() == vcore::mbLeft) {
@@ -153,6 +170,7 @@ void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
       FindAgain();
       break;
     default: {
+      if (ReceiveStructureCommand(event)) break;
       if (ReceiveCellCommand(event)) break;
       const std::uint32_t code = event->Code;
       vdata::CDataView::ReceiveEvent(event);

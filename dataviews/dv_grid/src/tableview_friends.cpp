@@ -280,10 +280,10 @@ view::CView* CTableView::InitFriendToolBox() {
   box->AddTool(dv_grid_::iconToTop, dv_grid_::iconGToTop, cmFrameUp, dv_grid_::_FrameUp);
   box->AddTool(dv_grid_::iconToDown, dv_grid_::iconGToDown, cmFrameDown, dv_grid_::_FrameDown);
   box->AddSpace();
-  box->AddTool(dv_grid_::siconDelLine, dv_grid_::siconGDelLine, cmToolInsertRow, dv_grid_::_DeleteLine);
-  box->AddTool(dv_grid_::siconInsLine, dv_grid_::siconGInsLine, cmToolDeleteRow, dv_grid_::_InsertLine);
-  box->AddTool(dv_grid_::siconDelCol, dv_grid_::siconGDelCol, cmToolInsertCol, dv_grid_::_DeleteColumn);
-  box->AddTool(dv_grid_::siconInsCol, dv_grid_::siconGInsCol, cmToolDeleteCol, dv_grid_::_InsertColumn);
+  box->AddTool(dv_grid_::siconDelLine, dv_grid_::siconGDelLine, cmToolDeleteRow, dv_grid_::_DeleteLine);
+  box->AddTool(dv_grid_::siconInsLine, dv_grid_::siconGInsLine, cmToolInsertRow, dv_grid_::_InsertLine);
+  box->AddTool(dv_grid_::siconDelCol, dv_grid_::siconGDelCol, cmToolDeleteCol, dv_grid_::_DeleteColumn);
+  box->AddTool(dv_grid_::siconInsCol, dv_grid_::siconGInsCol, cmToolInsertCol, dv_grid_::_InsertColumn);
   box->AddSpace();
   box->AddTool(dv_grid_::siconTable, dv_grid_::siconGTable, cmMakeTable, dv_grid_::_MakeTable);
   box->AddTool(dv_grid_::siconFrame, dv_grid_::siconGFrame, cmBorderButton, dv_grid_::_FrameBorder);

@@ -108,6 +108,7 @@ const char* const _EndEditing = "Ukončit editaci záznamu?"_cz;
 const char* const _MatrixOverlap = "Matice zasahuje do jiné!"_cz;
 const char* const _WriteExpression = "Zapsat výraz?"_cz;
 const char* const _PartOfArray = "Nelze změnit část pole!"_cz;
+const char* const _DataViewInitError = "Chyba při inicializaci DataView!"_cz;
 const char* const _StatSum = "Součet = "_cz;
 const char* const _StatAverage = "Průměr = "_cz;
 const char* const _StatMaximum = "Maximum = ";

@@ -143,6 +143,16 @@ enum class TCellDialog : std::uint32_t {
   Paste,         // the paste box: mode (PasteMode: "Hodnoty", "Atributy", "Velikost buněk")
   Sort,          // the sort box: sort (the settings), row1, col1, row2, col2 (the block)
   Find,          // the find box: findText, replaceText, mode (FindOptions); add: with the replacement
+  InsertLine,    // "Vložení řádku"/"Smazání řádku": add (insert), position (1-based row), count, lowest,
+                 // highest; mode bit 1 set on the way out for "Posun sloupce"
+  InsertColumn,  // "Vložení sloupce"/"Smazání sloupce": the same with 0-based columns, "Posun řádku"
+  ColSize,       // the column box: mode (0 width, 1 hide, 2 show), units, size (without the grid line),
+                 // col1 .. col2 (the range), lowest, highest (the column count)
+  RowSize,       // the row box: the same with 1-based rows row1 .. row2
+  LockTitle,     // the locked-titles box: mode (bit 0 columns, bit 1 rows)
+  LayerNames,    // the layer settings box: layer (the chosen one, in and out); the box sends the view
+                 // 2348, 2353, 2354 and 2357 for what the user does inside it
+  FrameMove,     // the layer choice box: layer (in and out); add: a move (else a copy)
 };
 inline constexpr std::uint32_t kDialogOK = 4;
 inline constexpr std::uint32_t kDialogCancel = 5;
@@ -174,6 +184,11 @@ struct TCellDialogRequest {
   std::vector<std::string> lines;
   sw_dlg::TParamsRec sort{};
   std::string findText, replaceText;
+  // The structural boxes: a position and count, their bounds, the units
+  // of sizes and a layer.
+  std::int32_t position = 0, count = 0, lowest = 0, highest = 0;
+  std::uint32_t units = 0;
+  std::int32_t layer = 0;
 };
 
 using TCellDialogRunner = std::uint32_t (*)(CTableView& view, TCellDialogRequest& request);

@@ -37,6 +37,8 @@ class CShadedNodeView : public view::CNodeView {
   // Registers the DataView as the only child (an earlier one is ended).
   void SetChild(vdata::CDataView* child);
   vdata::CDataView* GetChild() const { return child_; }
+  // The child forgotten without ending it (it is taken out for editing).
+  void ReleaseChild();
   // Ends the child DataView and the view.
   void Done() override;
   gr_dta::TBorder border{};
@@ -53,13 +55,33 @@ namespace gr_dta {
 inline constexpr std::uint32_t kEvGraphClass = 4096;
 inline constexpr std::uint32_t kEvGraphGetArea = 1004;  // Data: TGraphArea filled in
 inline constexpr std::uint32_t kEvGraphSetArea = 1006;  // Data: TGraphArea taken
-inline constexpr std::uint32_t kEvGraphGetName = 1013;  // Data: 33-byte buffer
+inline constexpr std::uint32_t kEvGraphGetName = 1013;  // Data: a buffer, Info: its size
 inline constexpr std::uint32_t kEvGraphSetName = 1014;  // Info: length, Data: text
 inline constexpr std::uint32_t kEvGraphLoaded = 1016;   // Data: TGraphArea after 1004
 inline constexpr std::uint32_t kGraphNameHigh = 32;
+// The buffer event 1013 fills (its size in the event's Info).
+inline constexpr std::uint32_t kGraphNameBuffer = 65;
 
+// The graph's other events: the data table as its source, reread and
+// repaint, derive the values after a range change, bind a new graph to a
+// range (Data: TGraphAttach), the data of the range changed.
+inline constexpr std::uint32_t kEvGraphAttach = 1001;
+inline constexpr std::uint32_t kEvGraphReread = 1002;
+inline constexpr std::uint32_t kEvGraphDerive = 1007;
+inline constexpr std::uint32_t kEvGraphBind = 1008;
+inline constexpr std::uint32_t kEvGraphUpdate = 1010;
+// The range record: rows and columns 0-based, the layer 1-based, then
+// three label bytes (with the third 0, the first says the range's first
+// column holds titles, the second its first row). The first 23 bytes are
+// the record the graph reads when the event's Info declares their size.
 struct TGraphArea {
   std::int32_t firstRow = 0, firstCol = 0, lastRow = 0, lastCol = 0, layer = 0;
+  std::uint8_t titleCol = 0, titleRow = 0, labelsRead = 0;
+};
+inline constexpr std::uint32_t kGraphAreaBytes = 23;
+struct TGraphAttach {
+  CAbstractData* source = nullptr;
+  const TGraphArea* area = nullptr;
 };
 
 enum : std::uint32_t { fkTable = 1, fkGraph = 2, fkOther = 3 };

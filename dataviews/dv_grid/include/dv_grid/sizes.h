@@ -67,6 +67,12 @@ class CElemSize {
   bool ClrSeriesBit(std::uint32_t index, std::uint32_t n, std::uint32_t bit);
   std::uint32_t OpInDist(std::uint32_t index, std::uint32_t n, std::uint32_t bit) const;
   void ClrOption(std::uint32_t bit);
+  // n entries opened at first (the entries from there move up by n, the
+  // last n fall off) or removed there (the following move down, n entries
+  // freed at the end): sizes and flag bytes travel together, the new or
+  // freed entries get the size and no flags.
+  void InsertElems(std::uint32_t first, std::uint32_t n, std::uint16_t size);
+  void DeleteElems(std::uint32_t first, std::uint32_t n, std::uint16_t size);
   std::uint32_t ElemsInDist(std::uint32_t index, std::int32_t distance) const;
   bool Pack(TElemRec& rec, bool dropAutoBreaks) const;
   bool Unpack(const TElemRec& rec);

@@ -52,6 +52,7 @@
 #include "dv_grid/gr_dta.h"
 #include "dv_grid/layerparams.h"
 #include "dv_grid/layers.h"
+#include "dv_grid/points.h"
 #include "dv_grid/sizes.h"
 #include "dv_grid/sw_comp.h"
 #include "dv_grid/texts.h"
@@ -90,6 +91,12 @@ inline constexpr std::uint32_t evCommand = 0x1000;
 inline constexpr std::uint32_t evBroadcast = 0x2000;
 inline constexpr std::uint32_t evCommands = evCommand | evBroadcast;
 inline constexpr std::uint32_t evNotify = kEventNotify;
+// An embedded DataView asks to be edited in a window of its own, and
+// comes back (Data: the DataView itself); a view with this option bit
+// takes no drops.
+inline constexpr std::uint32_t kEvTakeOutDataView = 93;
+inline constexpr std::uint32_t kEvPutBackDataView = 595;
+inline constexpr std::uint32_t kNoDropOption = 1u << 4;
 // Commands the view serves itself.
 inline constexpr std::uint32_t cmSave = 195;
 inline constexpr std::uint32_t cmPaste = 211;
@@ -120,10 +127,10 @@ inline constexpr std::uint32_t cmGoTo = 2036;
 inline constexpr std::uint32_t cmEditItem = 2037;
 inline constexpr std::uint32_t cmRecalculate = 2046;
 inline constexpr std::uint32_t cmSeries = 2051;
-inline constexpr std::uint32_t cmToolInsertRow = 2056;
-inline constexpr std::uint32_t cmToolDeleteRow = 2057;
-inline constexpr std::uint32_t cmToolInsertCol = 2058;
-inline constexpr std::uint32_t cmToolDeleteCol = 2059;
+inline constexpr std::uint32_t cmToolDeleteRow = 2056;
+inline constexpr std::uint32_t cmToolInsertRow = 2057;
+inline constexpr std::uint32_t cmToolDeleteCol = 2058;
+inline constexpr std::uint32_t cmToolInsertCol = 2059;
 inline constexpr std::uint32_t cmMarkPrintArea = 2061;
 inline constexpr std::uint32_t cmCancelPrintArea = 2062;
 inline constexpr std::uint32_t cmSort = 2069;
@@ -953,6 +960,110 @@ class CTableView : public sw_comp::CAbstractTableView {
   } Marquee;
   std::uint32_t FormatChangeSet = 0;
 
+  // --- Layers (tableview_layers.cpp) ----------------------------------------------------------
+  // The layer (1-based) made current; 0 and the current one are ignored.
+  void ChangedLayer(std::int32_t layer);
+  // The screen, the frames and the graph area brought in line with the
+  // current layer.
+  void PaintActiveLayer();
+  // A new empty layer at the number (the caller then inserts its name and
+  // tells the formula engine); a layer removed with its cells, frames and
+  // name; two layers exchanged. Cells, parameters, sizes, frames and graph
+  // ranges travel as whole records.
+  void InsertLayer(std::int32_t layer);
+  void DeleteLayer(std::int32_t layer);
+  void ExchangeLayers(std::int32_t from, std::int32_t to);
+  void ChangeFramesLayer(bool inserted, std::int32_t layer);
+  void MoveFramesLayer(std::int32_t from, std::int32_t to);
+  // The layer bar asked to step back (2345) or forward (2346).
+  void SetPrevLayer();
+  void SetNextLayer();
+  // The layer settings box (2072) and the 3D question (2070).
+  void SetLayerNames();
+  void Set3DTable();
+  // Serves the layer, row and column, size and frame commands; TRUE when
+  // it served the id.
+  bool ReceiveStructureCommand(vcore::TEvent* event);
+
+  // --- Rows and columns (tableview_rowscols.cpp) -----------------------------------------------
+  // mode: bit 0 insert (else delete), bit 1 only the cells of the cursor
+  // column (of the data table's current row), bit 3 a new action recorded
+  // for undo (else a redo replay taking the undo record's count), bit 31
+  // no message on a refusal. row is 1-based, col 0-based. 0 done; 1 whole
+  // rows (columns) would split an array formula; 2 the shifted cells touch
+  // one.
+  std::uint32_t InsertRows(std::uint32_t mode, std::int32_t row, std::int32_t count);
+  std::uint32_t InsertCols(std::uint32_t mode, std::int32_t col, std::int32_t count);
+  // The menu and tool commands: position and count worked out, with mode
+  // bit 2 asked in the insert or delete box.
+  void RowCommand(std::uint32_t mode);
+  void ColCommand(std::uint32_t mode);
+
+  // --- Widths, heights, hiding and locked titles (tableview_sizes.cpp) -------------------------
+  // mode 0 size, 1 hide, 2 show, over the range the size box returns.
+  void ColAttrib(std::uint32_t mode);
+  void RowAttrib(std::uint32_t mode);
+  void LockTitle();
+  void PaintColRegion(std::int32_t col);
+  void PaintRowRegion(std::int32_t row);
+
+  // --- Frames (tableview_frames.cpp) --------------------------------------------------------------
+  // The handles of the selected frame: painted (inverting, so twice
+  // removes them), shown again after HidePoints, dropped.
+  void PaintViewPoints(CPoints points);
+  void ShowPoints();
+  void HidePoints();
+  void ClearPoints();
+  void DonePoints();
+  // The frame commands enabled or disabled in the menu bar and tool box.
+  void SelectPoints(bool on);
+  // The topmost frame of the current layer under the point.
+  bool GraphView(std::int32_t x, std::int32_t y, gr_dta::CFrameListElem*& frame);
+  // The frame selected as a click on it selects it.
+  void SelectFrame(gr_dta::CFrameListElem* frame);
+  // Embeds the DataView (the view takes it) as a new topmost frame at view
+  // position (x, y).
+  void InitDV(vdata::CDataView* dataView, std::int32_t x, std::int32_t y);
+  // A picture frame at the rectangle's position, after the picture
+  // DataView served the command (193 open, 211 paste).
+  void LoadImageA(const vcore::TRect& rect, std::uint32_t command);
+  // A new graph over the marked block at a rectangle in table coordinates.
+  void InsertGraph(const vcore::TRect& tableRect);
+  // A DataView of the registry's kind (command 2200 + index).
+  void InsertDataViewKind(std::uint32_t index);
+  void FrameUp();
+  void FrameDown();
+  void FrameTop();
+  void FrameBottom();
+  void FrameMove(bool toOtherLayer);
+  // The graph area of the selected graph frame.
+  void InitGV();
+  void DoneGV();
+  void DisplayUpdateGraph();
+  void ResizeGraphArea(std::int32_t layer, std::int32_t col, std::int32_t row, std::int32_t colDelta,
+                       std::int32_t rowDelta);
+  // The frame that holds the DataView (PEditFrame), FALSE for none.
+  bool FindDataViewFrame(vdata::CDataView* dataView);
+
+  // --- Frames with the mouse (tableview_frame_mouse.cpp) ---------------------------------------------
+  // The rectangle of a new graph drawn (or a picture's place clicked), in
+  // table coordinates; FALSE after a right click or Esc.
+  bool NewFrameRect(bool graph, vcore::TRect& tableRect);
+  // The tracking loop over the points from the press: the rectangle (view
+  // coordinates) changed by the handle's drag; limited confines the mouse
+  // to the right of and below the rectangle's top-left corner.
+  void TrackPoints(bool limited, CPoints& points, vcore::TEvent* event, vcore::TRect& rect, std::uint32_t handle);
+  void DragFrame(vcore::TEvent* event, std::uint32_t handle);
+  void DragGraphArea(vcore::TEvent* event, std::uint32_t handle);
+  // A left press on a frame's or the graph area's handle, or on a frame:
+  // TRUE when it was served.
+  bool FramePress(vcore::TEvent* event);
+
+  // --- Drops and embedded editing (tableview_drop.cpp) ----------------------------------------------
+  void ReceiveDrop(vcore::TEvent* event);
+  void TakeOutDataView(vcore::TEvent* event);
+  void PutBackDataView(vcore::TEvent* event);
+
   // --- Members ------------------------------------------------------------------------------------
   std::uint32_t FileVersion = 0x00030020;
   std::uint32_t State = 0;
@@ -1071,6 +1182,20 @@ class CTableView : public sw_comp::CAbstractTableView {
   view::CView* PHScrollCorner = nullptr;
   view::CView* PLayerBar = nullptr;
   sw_dlg2::CBarView* PBarView = nullptr;  // owned from InitBarView to DoneBarView
+  // The frames: the selected one, the one whose handles HidePoints took
+  // away, the handles of the selected frame and of the graph area, the
+  // graph's cell range that the area shows.
+  gr_dta::CFrameListElem* PActFrame = nullptr;
+  gr_dta::CFrameListElem* PHiddenFrame = nullptr;
+  CPoints FramePoints, GraphPoints;
+  gr_dta::TGraphArea GraphRange{};
+  bool GraphAreaShown = false;
+  // The embedded DataView taken out for editing, its frame, its rectangle
+  // and its saved flag before.
+  vcore::TRect EditFrameRect{};
+  gr_dta::CFrameListElem* PEditFrame = nullptr;
+  vdata::CDataView* PEditDataView = nullptr;
+  std::uint8_t EditDataViewSaved = 0;
 
  private:
   // Helpers of the layout and the painter.

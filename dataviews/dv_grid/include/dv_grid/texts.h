@@ -254,6 +254,10 @@ extern const char* const _Right;  // "Doprava"
 extern const char* const _Center;  // "Na střed"
 extern const char* const _MultiLine;  // "Více řádků"
 
+// A DataView the registry could not make (under _Warning, after its type
+// id): "Chyba při inicializaci DataView!".
+extern const char* const _DataViewInitError;
+
 // Run-once module initialiser: the first call starts vgr.
 void Init_();
 

@@ -1,0 +1,488 @@
+// Frames over a table view made through the DataView registry, with the
+// graph and picture DataViews of the run directory: embedding, selection
+// handles, the z-order and copy commands, the graph area; the mouse loops
+// that draw, move and resize frames and stretch a graph's range, driven by
+// real input through the view's window; drops and the editing of an
+// embedded DataView in a window of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../../../platform/views/tests/golden_files.h"
+#include "dv_grid/gr_const.h"
+#include "tableview_edit_fixture.h"
+#include "tableview_frames_helpers.h"
+
+namespace dv_grid_edit {
+
+namespace {
+
+using dv_grid::TCellDialog;
+using dv_grid::TCellDialogRequest;
+using gr_dta::CFrameListElem;
+
+constexpr std::uint32_t kFrameEsc = vcore::MakeKeyCode(vcore::VK_ESCAPE, 0x1B);
+
+std::function<std::uint32_t(CTableView&, TCellDialogRequest&)> frameAnswer;
+std::uint32_t FrameScriptedDialog(CTableView& v, TCellDialogRequest& r) {
+  return frameAnswer ? frameAnswer(v, r) : dv_grid::kDialogCancel;
+}
+
+// A DataView with no size and no natural size.
+class TSizeless : public vdata::CDataView {
+ public:
+  vdata::TStr3_ GetDataId() override { return vdata::MakeId(".TST"); }
+};
+
+class TableFrames : public TableEdit {
+ protected:
+  void SetUp() override {
+    TableEdit::SetUp();
+    frameAnswer = nullptr;
+    dv_grid::SetCellDialogRunner(&FrameScriptedDialog);
+    setenv("QK_MSGBOX_ANSWERS", "ok", 1);
+    // The view makes its DataViews through the registry of the run directory.
+    savedBase_ = vdata::DataViewBase;
+    vdata::DataViewBase = &registry_;
+  }
+  void TearDown() override {
+    vdata::DataViewBase = savedBase_;
+    dv_grid::SetCellDialogRunner(nullptr);
+    frameAnswer = nullptr;
+    unsetenv("QK_MSGBOX_ANSWERS");
+    TableEdit::TearDown();
+  }
+  vdata::CDataView* PictureFrame(std::int32_t x, std::int32_t y) {
+    vdata::CDataView* p = registry_.InitDataView(".IMG");
+    if (p != nullptr) v_->InitDV(p, x, y);
+    return p;
+  }
+  vdata::CDataView* Graph(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2, std::int32_t x,
+                          std::int32_t y, std::int32_t w = 120, std::int32_t h = 80) {
+    vdata::CDataView* g = registry_.InitDataView(".GRA");
+    if (g == nullptr) return nullptr;
+    g->NewRect({0, 0, w, h});
+    gr_dta::TGraphArea area{r1, c1, r2, c2, v_->ActualLayer};
+    gr_dta::TGraphAttach attach{v_->PDTA, &area};
+    gr_dta::SendGraphEvent(g, gr_dta::kEvGraphBind, &attach);
+    gr_dta::SendGraphEvent(g, gr_dta::kEvGraphAttach, v_->PDTA);
+    v_->FrameList.InitGraphName(g);
+    v_->InitDV(g, x, y);
+    return g;
+  }
+  static gr_dta::TGraphArea Range(vdata::CDataView* g) { return dv_grid_frames::GraphRange(g); }
+  static std::string Name(vdata::CDataView* g) {
+    char name[gr_dta::kGraphNameHigh + 1] = {};
+    gr_dta::GetGraphName(g, name);
+    return name;
+  }
+  CFrameListElem* FrameOf(vdata::CDataView* dv) { return dv_grid_frames::FrameHolding(*v_, dv); }
+  std::vector<CFrameListElem*> Order() {
+    std::vector<CFrameListElem*> out;
+    for (auto& f : v_->FrameList.Elements()) out.push_back(f.get());
+    return out;
+  }
+  // The frame's rectangle on the screen, and its holder's place among the
+  // view's children (0 in front).
+  vcore::TRect Shown(vdata::CDataView* dv) { return FrameOf(dv)->frameView->Rect; }
+  std::size_t ZOf(vdata::CDataView* dv) {
+    const auto& c = v_->Children();
+    return std::size_t(std::find(c.begin(), c.end(), FrameOf(dv)->frameView.get()) - c.begin());
+  }
+  // A drag of the mouse through the window, step by step inside the
+  // view's modal loop.
+  void DragThrough(TPt from, std::vector<TPt> path) {
+    std::vector<std::function<void()>> steps;
+    for (const TPt& p : path) steps.push_back(Move(p));
+    steps.push_back(Release(path.back()));
+    Script(Press(from), std::move(steps));
+  }
+  vdata::CDataViewBase* savedBase_ = nullptr;
+  void ExpectPicture(const std::string& name) {
+    const QImage shown = Inner(Grab());
+    ExpectGolden("dv_grid_frames_" + name, shown, 48, 0.004);
+  }
+};
+
+// --- Embedding and the frame commands ------------------------------------------------------------
+
+TEST_F(TableFrames, ADataViewWithoutASizeIsEmbeddedSelectedAt120By100) {
+  auto* p = new TSizeless;
+  p->Init(vcore::TRect{});
+  v_->InitDV(p, 40, 30);
+  CFrameListElem* f = FrameOf(p);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->width, 120);
+  EXPECT_EQ(f->height, 100);
+  EXPECT_EQ(f->kind, gr_dta::fkOther);
+  EXPECT_EQ(v_->PActFrame, f);
+  EXPECT_TRUE(v_->FramePoints.visible);
+  // Table coordinates: the first shown column and row are the origin.
+  EXPECT_EQ(f->x, 40);
+  EXPECT_EQ(f->firstCol, 0);
+  EXPECT_EQ(f->lastCol, 2);
+  EXPECT_TRUE(p->Embedded);
+  EXPECT_FALSE(p->Editable);
+  // A frame made by program is not selected.
+  v_->Options |= dv_grid::opProgramFrames;
+  vdata::CDataView* q = PictureFrame(200, 30);
+  v_->Options &= ~dv_grid::opProgramFrames;
+  EXPECT_NE(v_->PActFrame, FrameOf(q));
+}
+
+TEST_F(TableFrames, AFrameInsideTheLockedTitlesIsAnchoredAtTheLockedColumns) {
+  v_->NewLogPos({4, 0});
+  v_->SetItem(6, 0);
+  frameAnswer = [](CTableView&, TCellDialogRequest& r) {
+    r.mode = 1;
+    return dv_grid::kDialogOK;
+  };
+  CommandTo(*v_, dv_grid::cmLockTitles);
+  ASSERT_EQ(v_->TitleCol, 4);
+  ASSERT_EQ(v_->TitleCols, 6);
+  v_->NewLogPos({9, 0});
+  vdata::CDataView* p = PictureFrame(10, 20);
+  EXPECT_EQ(FrameOf(p)->firstCol, 4);
+  vdata::CDataView* q = PictureFrame(v_->TitleWidth + 10, 20);
+  EXPECT_EQ(FrameOf(q)->firstCol, 9);
+}
+
+TEST_F(TableFrames, AnUnknownTypeWarnsAndInsertsNothing) {
+  vdata::CDataViewBase empty;
+  vdata::CDataViewBase* saved = vdata::DataViewBase;
+  vdata::DataViewBase = &empty;
+  testing::internal::CaptureStderr();
+  v_->InsertGraph({10, 10, 50, 50});
+  const std::string log = testing::internal::GetCapturedStderr();
+  vdata::DataViewBase = saved;
+  EXPECT_NE(log.find(".GRA"), std::string::npos) << log;
+  EXPECT_NE(log.find("Chyba při inicializaci DataView!"), std::string::npos) << log;
+  EXPECT_EQ(v_->FrameList.Count(), 0u);
+}
+
+TEST_F(TableFrames, UpAndDownSkipFramesOfOtherLayersAndCarryTheirAnchors) {
+  vdata::CDataView* a = PictureFrame(10, 10);
+  v_->ChangedLayer(2);
+  vdata::CDataView* b = PictureFrame(20, 20);
+  v_->ChangedLayer(1);
+  vdata::CDataView* c = PictureFrame(200, 90);
+  CFrameListElem *fa = FrameOf(a), *fb = FrameOf(b), *fc = FrameOf(c);
+  const std::int32_t cx = fc->x, cFirst = fc->firstCol, aFirst = fa->firstCol;
+  ASSERT_EQ(Order(), (std::vector<CFrameListElem*>{fc, fb, fa}));
+  ASSERT_LT(ZOf(c), ZOf(a));
+  CommandTo(*v_, dv_grid::cmFrameDown);
+  EXPECT_EQ(Order(), (std::vector<CFrameListElem*>{fa, fb, fc}));
+  EXPECT_GT(ZOf(c), ZOf(a));
+  EXPECT_EQ(FrameOf(c)->x, cx);
+  EXPECT_EQ(FrameOf(c)->firstCol, cFirst);
+  EXPECT_EQ(FrameOf(a)->firstCol, aFirst);
+  EXPECT_EQ(v_->PActFrame, nullptr);
+  // Up again: the same two exchange.
+  v_->SelectFrame(FrameOf(c));
+  CommandTo(*v_, dv_grid::cmFrameUp);
+  EXPECT_EQ(Order(), (std::vector<CFrameListElem*>{fc, fb, fa}));
+  EXPECT_LT(ZOf(c), ZOf(a));
+  // Top and bottom.
+  v_->SelectFrame(FrameOf(a));
+  CommandTo(*v_, dv_grid::cmFrameTop);
+  EXPECT_EQ(Order().front(), fa);
+  EXPECT_EQ(ZOf(a), 0u);
+  v_->SelectFrame(FrameOf(a));
+  CommandTo(*v_, dv_grid::cmFrameBottom);
+  EXPECT_EQ(Order().back(), fa);
+}
+
+TEST_F(TableFrames, ACopiedGraphGetsTheNextNameAndAMovedFrameGoesToItsLayer) {
+  vdata::CDataView* g = Graph(1, 1, 3, 2, 30, 30);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(Name(g), "GRA0000");
+  EXPECT_EQ(FrameOf(g)->kind, gr_dta::fkGraph);
+  std::vector<std::int32_t> layers;
+  frameAnswer = [&layers](CTableView&, TCellDialogRequest& r) {
+    layers.push_back(r.layer);
+    return dv_grid::kDialogOK;
+  };
+  v_->SelectFrame(FrameOf(g));
+  CommandTo(*v_, dv_grid::cmFrameCopy);
+  ASSERT_EQ(v_->FrameList.Count(), 2u);
+  vdata::CDataView* copy = Order().front()->DataView() == g ? Order().back()->DataView() : Order().front()->DataView();
+  EXPECT_EQ(Name(copy), "GRA0001");
+  EXPECT_EQ(FrameOf(copy)->layer, 1u);
+  EXPECT_EQ(Shown(copy).x, Shown(g).x + 16);
+  const gr_dta::TGraphArea range = Range(copy);
+  EXPECT_EQ(range.lastRow, 3);
+  EXPECT_EQ(range.lastCol, 2);
+  // Moving asks for the layer: the frame leaves the shown layer.
+  frameAnswer = [](CTableView&, TCellDialogRequest& r) {
+    EXPECT_TRUE(r.add);
+    r.layer = 2;
+    return dv_grid::kDialogOK;
+  };
+  v_->SelectFrame(FrameOf(g));
+  CommandTo(*v_, dv_grid::cmFrameMove);
+  EXPECT_EQ(FrameOf(g)->layer, 2u);
+  EXPECT_FALSE(FrameOf(g)->frameView->IsVisible());
+  EXPECT_EQ(layers, (std::vector<std::int32_t>{1}));
+}
+
+TEST_F(TableFrames, TheGraphAreaHasOnlyItsThreeRightAndBottomHandles) {
+  vdata::CDataView* g = Graph(1, 1, 3, 2, 250, 120);
+  v_->SelectFrame(FrameOf(g));
+  ASSERT_TRUE(v_->GraphAreaShown);
+  EXPECT_EQ(v_->GraphPoints.handles, dv_grid::kAreaHandles);
+  const vcore::TRect r = v_->GraphPoints.rect;
+  std::uint32_t handle = 0;
+  EXPECT_FALSE(v_->GraphPoints.InRect(r.x + 1, r.y + 1, handle));
+  ASSERT_TRUE(v_->GraphPoints.InRect(r.x + r.w - 1, r.y + r.h - 1, handle));
+  EXPECT_EQ(handle, dv_grid::hpBottomRight);
+  ASSERT_TRUE(v_->GraphPoints.InRect(r.x + r.w / 2, r.y + r.h - 2, handle));
+  EXPECT_EQ(handle, dv_grid::hpBottom);
+  // A frame of another kind shows none.
+  vdata::CDataView* p = PictureFrame(10, 150);
+  EXPECT_EQ(v_->PActFrame, FrameOf(p));
+  EXPECT_FALSE(v_->GraphAreaShown);
+}
+
+// --- The mouse -----------------------------------------------------------------------------------------
+
+TEST_F(TableFrames, ACornerDragKeepsTheRatioAndAFrameNeverEndsBelowEightByEight) {
+  vdata::CDataView* p = PictureFrame(60, 40);
+  // A 100 x 50 frame.
+  CFrameListElem* f = FrameOf(p);
+  f->width = 100;
+  f->height = 50;
+  v_->RecalcFrames(v_->FrameList, v_->LogPos, true);
+  v_->SelectFrame(f);
+  const vcore::TRect r = v_->FramePoints.rect;
+  const TPt corner{r.x + r.w - 2, r.y + r.h - 2};
+  DragThrough(corner, {{corner.x + 20, corner.y + 20}, {corner.x + 40, corner.y + 25}});
+  // The pointer is put on the corner after each step: the second step
+  // counts from there (18 to the right).
+  EXPECT_EQ(f->width, 138);
+  EXPECT_EQ(f->height, 69);
+  EXPECT_EQ(f->x, 60);
+  ExpectPicture("corner");
+  // The right handle dragged past the left edge: a mirrored frame, at least 8 wide.
+  v_->SelectFrame(f);
+  const vcore::TRect s = v_->FramePoints.rect;
+  const TPt right{s.x + s.w - 2, s.y + s.h / 2};
+  DragThrough(right, {{right.x - 60, right.y}, {s.x - 30, right.y}});
+  EXPECT_EQ(f->x, 60 - 30 + 2);
+  EXPECT_EQ(f->width, 30 - 2);
+  v_->SelectFrame(f);
+  const vcore::TRect t = v_->FramePoints.rect;
+  const TPt bottom{t.x + t.w / 2, t.y + t.h - 2};
+  DragThrough(bottom, {{bottom.x, bottom.y - 20}, {bottom.x, t.y + 2}});
+  EXPECT_EQ(f->height, 8);
+  EXPECT_EQ(f->width, 28);
+  ExpectPicture("small");
+}
+
+TEST_F(TableFrames, EscWhileDrawingANewGraphLeavesNoFrameAndADrawnOneIsBoundToTheBlock) {
+  v_->SelectBlock(false, 0, 1, 1, 4, 3);
+  Script([this] { CommandTo(*v_, dv_grid::cmGraph); }, {KeyStep(kFrameEsc)});
+  EXPECT_EQ(v_->FrameList.Count(), 0u);
+  Script([this] { CommandTo(*v_, dv_grid::cmGraph); }, {Press({100, 50}, 0, vcore::mbRight)});
+  EXPECT_EQ(v_->FrameList.Count(), 0u);
+  Script([this] { CommandTo(*v_, dv_grid::cmGraph); },
+         {Press({100, 50}), Move({150, 80}), Move({220, 130}), Release({220, 130})});
+  ASSERT_EQ(v_->FrameList.Count(), 1u);
+  CFrameListElem* f = v_->FrameList.Elements().front().get();
+  EXPECT_EQ(f->kind, gr_dta::fkGraph);
+  EXPECT_EQ(f->width, 120);
+  EXPECT_EQ(f->height, 80);
+  const gr_dta::TGraphArea range = Range(f->DataView());
+  EXPECT_EQ((std::vector<std::int32_t>{range.firstRow, range.firstCol, range.lastRow, range.lastCol, range.layer}),
+            (std::vector<std::int32_t>{1, 1, 4, 3, 1}));
+}
+
+TEST_F(TableFrames, TheAreaBottomHandleDraggedTwoRowsDownExtendsTheRange) {
+  for (std::int32_t r = 1; r <= 6; ++r) Number(r, 1, r * 2);
+  vdata::CDataView* g = Graph(1, 1, 3, 2, 200, 30);
+  v_->SelectFrame(FrameOf(g));
+  ASSERT_TRUE(v_->GraphAreaShown);
+  const vcore::TRect r = v_->GraphPoints.rect;
+  const TPt bottom{r.x + r.w / 2, r.y + r.h - 3};
+  const std::int32_t two = v_->RowSize.GetSize(4) + v_->RowSize.GetSize(5);
+  DragThrough(bottom, {{bottom.x, bottom.y + 10}, {bottom.x, bottom.y + two}});
+  EXPECT_EQ(Range(g).lastRow, 5);
+  EXPECT_EQ(Range(g).lastCol, 2);
+  EXPECT_EQ(v_->GraphPoints.rect.h, r.h + two);
+  ExpectPicture("area");
+  // A press and release without a move keeps the range.
+  DragThrough(bottom, {{bottom.x, bottom.y + two}});
+  EXPECT_EQ(Range(g).lastRow, 5);
+}
+
+TEST_F(TableFrames, WithLockedTitlesTheAreaDragLandsOnTheColumnUnderThePointer) {
+  v_->SetItem(1, 0);
+  frameAnswer = [](CTableView&, TCellDialogRequest& r) {
+    r.mode = 1;
+    return dv_grid::kDialogOK;
+  };
+  CommandTo(*v_, dv_grid::cmLockTitles);
+  ASSERT_EQ(v_->TitleCols, 1);
+  vdata::CDataView* g = Graph(1, 2, 3, 3, 250, 120);
+  v_->SelectFrame(FrameOf(g));
+  ASSERT_TRUE(v_->GraphAreaShown);
+  const vcore::TRect r = v_->GraphPoints.rect;
+  const TPt right{r.x + r.w - 3, r.y + r.h / 2};
+  // Into the middle of column 5.
+  const std::int32_t target = v_->GetXPos(5) + v_->ColSize.GetSize(5) / 2;
+  DragThrough(right, {{right.x + 5, right.y}, {target, right.y}});
+  EXPECT_EQ(Range(g).lastCol, 5);
+}
+
+// --- Drops and embedded editing -------------------------------------------------------------------------
+
+TEST_F(TableFrames, ADroppedGraphBecomesAGraphOfThisTableAtItsFormerSize) {
+  vdata::CDataView* other = registry_.InitDataView(".GRA");
+  ASSERT_NE(other, nullptr);
+  other->NewRect({0, 0, 140, 90});
+  vcore::TEvent drop;
+  drop.Kind = dv_grid::evDrop;
+  drop.Code = 50;
+  drop.Y = 40;
+  drop.Info = 1;
+  drop.Data = other;
+  v_->ReceiveEvent(&drop);
+  ASSERT_EQ(v_->FrameList.Count(), 1u);
+  CFrameListElem* f = v_->FrameList.Elements().front().get();
+  EXPECT_EQ(f->kind, gr_dta::fkGraph);
+  EXPECT_NE(f->DataView(), other);
+  EXPECT_EQ(f->width, 140);
+  EXPECT_EQ(f->height, 90);
+  vdata::DoneDataView(other);
+}
+
+TEST_F(TableFrames, APaletteGraphKindBindsTheMarkedBlockOfTheShownLayer) {
+  v_->ChangedLayer(3);
+  v_->SelectBlock(false, 0, 1, 1, 4, 3);
+  vcore::TEvent drop;
+  drop.Kind = dv_grid::evDrop;
+  drop.Code = 60;
+  drop.Y = 60;
+  drop.Info = 3;
+  char kind[4] = {'.', 'G', 'R', 'A'};
+  drop.Data = kind;
+  v_->ReceiveEvent(&drop);
+  ASSERT_EQ(v_->FrameList.Count(), 1u);
+  CFrameListElem* f = v_->FrameList.Elements().front().get();
+  const gr_dta::TGraphArea range = Range(f->DataView());
+  EXPECT_EQ((std::vector<std::int32_t>{range.firstRow, range.firstCol, range.lastRow, range.lastCol, range.layer}),
+            (std::vector<std::int32_t>{1, 1, 4, 3, 3}));
+  EXPECT_EQ(f->layer, 3u);
+}
+
+TEST_F(TableFrames, ATableFileDroppedOnAModifiedTableAsksAndCancelKeepsEverything) {
+  gridtest::TFolder dir{"dv_grid_frames_drop"};
+  const std::string other = dir.Path("other.tbw");
+  {
+    CTableView* keep = v_;
+    Number(0, 0, 42);
+    char err[256] = {};
+    ASSERT_TRUE(keep->Save(std::uint32_t(other.size()) - 1, other.c_str(), 255, err)) << err;
+  }
+  Number(0, 0, 7);
+  v_->PaintModified(true);
+  ASSERT_FALSE(v_->Saved);
+  char name[260] = {};
+  std::snprintf(name, sizeof name, "%s", other.c_str());
+  vcore::TEvent drop;
+  drop.Kind = dv_grid::evDrop;
+  drop.Info = 0;
+  drop.Data = name;
+  setenv("QK_MSGBOX_ANSWERS", "cancel", 1);
+  testing::internal::CaptureStderr();
+  v_->ReceiveEvent(&drop);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("other.tbw"), std::string::npos) << log;
+  EXPECT_EQ(Value(0, 0), 7.0);
+  EXPECT_FALSE(v_->Saved);
+  // No: the dropped file opens here.
+  setenv("QK_MSGBOX_ANSWERS", "no", 1);
+  vcore::TEvent again = drop;
+  again.Kind = dv_grid::evDrop;
+  testing::internal::CaptureStderr();
+  v_->ReceiveEvent(&again);
+  const std::string opened = testing::internal::GetCapturedStderr();
+  SCOPED_TRACE(opened);
+  EXPECT_EQ(Value(0, 0), 42.0);
+  // A graph file does nothing.
+  const std::string gra = dir.Path("chart.gra");
+  std::ofstream(gra) << "x";
+  std::snprintf(name, sizeof name, "%s", gra.c_str());
+  vcore::TEvent graph = drop;
+  graph.Kind = dv_grid::evDrop;
+  v_->ReceiveEvent(&graph);
+  EXPECT_EQ(v_->FrameList.Count(), 0u);
+  EXPECT_EQ(Value(0, 0), 42.0);
+}
+
+TEST_F(TableFrames, AnEmbeddedPictureTakenOutForEditingAndPutBackKeepsItsFrame) {
+  vdata::CDataView* p = PictureFrame(40, 40);
+  CFrameListElem* f = FrameOf(p);
+  const vcore::TRect before = p->Rect;
+  vcore::TEvent out;
+  out.Kind = dv_grid::evCommand;
+  out.Code = dv_grid::kEvTakeOutDataView;
+  out.Data = p;
+  v_->ReceiveEvent(&out);
+  EXPECT_EQ(out.Kind, 0u);
+  EXPECT_EQ(v_->PEditDataView, p);
+  EXPECT_EQ(v_->PEditFrame, f);
+  EXPECT_EQ(f->frameView->GetChild(), nullptr);
+  EXPECT_FALSE(v_->Editable);
+  EXPECT_TRUE(p->Editable);
+  // Another sender's 595 is ignored.
+  vcore::TEvent stranger;
+  stranger.Kind = dv_grid::evCommand;
+  stranger.Code = dv_grid::kEvPutBackDataView;
+  stranger.Data = v_;
+  v_->ReceiveEvent(&stranger);
+  EXPECT_EQ(v_->PEditDataView, p);
+  vcore::TEvent back = stranger;
+  back.Kind = dv_grid::evCommand;
+  back.Data = p;
+  v_->ReceiveEvent(&back);
+  EXPECT_EQ(v_->PEditDataView, nullptr);
+  EXPECT_EQ(f->frameView->GetChild(), p);
+  EXPECT_EQ(FrameOf(p), f);
+  EXPECT_EQ(p->Rect.w, before.w);
+  EXPECT_EQ(p->Rect.h, before.h);
+  EXPECT_TRUE(v_->Editable);
+  EXPECT_FALSE(p->Editable);
+  // A DataView of no frame asking is ignored.
+  vdata::CDataView* loose = registry_.InitDataView(".IMG");
+  vcore::TEvent foreign = out;
+  foreign.Kind = dv_grid::evCommand;
+  foreign.Data = loose;
+  v_->ReceiveEvent(&foreign);
+  EXPECT_EQ(v_->PEditDataView, nullptr);
+  vdata::DoneDataView(loose);
+}
+
+TEST_F(TableFrames, TheMovingFrameIsNotDrawnUnderTheLockedTitles) {
+  v_->SetItem(2, 0);
+  frameAnswer = [](CTableView&, TCellDialogRequest& r) {
+    r.mode = 1;
+    return dv_grid::kDialogOK;
+  };
+  CommandTo(*v_, dv_grid::cmLockTitles);
+  v_->NewLogPos({5, 0});
+  const QImage before = Inner(Picture());
+  v_->Marquee = {0, 2, 1, 0, 0};
+  v_->StepMarquee();
+  EXPECT_TRUE(vtest::SameImage(Inner(Grab()), before));
+  EXPECT_EQ(v_->Marquee.phase, 1u);
+}
+
+}  // namespace
+
+}  // namespace dv_grid_edit
