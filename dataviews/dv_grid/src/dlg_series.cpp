@@ -24,18 +24,18 @@ std::uint32_t Lowest(std::uint32_t field) { return field & (~field + 1); }
 
 void CSeriesBox::Init(const vcom::CRect& rect, std::uint32_t* flags, double* step, double* end) {
   flags_ = flags, step_ = step, end_ = end;
-  const std::uint32_t word = flags ? *flags : kSeriesDefault;
+  const std::uint32_t word = flags ? *flags : sw_dta::kSeriesDefault;
   InitBody(rect, kSeriesW, kSeriesH, dv_grid_::_SeriesBoxTitle);
   Orientation = Make<vcont::CButtonGroup>();
   Orientation->Init(Scaled(5, 5, 90, 60), "");
   AddButton(Orientation, true, 5, -2, 80, dv_grid_::_RowSB);
   AddButton(Orientation, true, 5, 20, 80, dv_grid_::_ColSB);
-  Orientation->SetValue(word & sfRows ? kFirstButton : kSecondButton);
+  Orientation->SetValue(word & sw_dta::sfAlongRows ? kFirstButton : kSecondButton);
   Direction = Make<vcont::CButtonGroup>();
   Direction->Init(Scaled(5, 75, 90, 60), dv_grid_::_Direction);
   AddButton(Direction, true, 5, -2, 80, dv_grid_::_PDirection);
   AddButton(Direction, true, 5, 20, 80, dv_grid_::_MDirection);
-  Direction->SetValue(word & sfPositive ? kFirstButton : kSecondButton);
+  Direction->SetValue(word & sw_dta::sfForward ? kFirstButton : kSecondButton);
   Kind = Make<vcont::CButtonGroup>();
   Kind->Init(Scaled(100, 5, 110, 130), dv_grid_::_Typ);
   const char* const kinds[] = {dv_grid_::_Aritmetic, dv_grid_::_Geometric, dv_grid_::_DateSerie,
@@ -72,7 +72,7 @@ void CSeriesBox::Init(const vcom::CRect& rect, std::uint32_t* flags, double* ste
 
 void CSeriesBox::EnableSteps() {
   const std::uint32_t kind = Kind->GetValue() << kKindShift;
-  const bool dates = (kind & (sfDate | sfCopy)) != 0, times = (kind & (sfTime | sfCopy)) != 0;
+  const bool dates = (kind & (sw_dta::sfDate | sw_dta::sfCopy)) != 0, times = (kind & (sw_dta::sfTime | sw_dta::sfCopy)) != 0;
   for (vcont::CCheckBox* b : dates_) layout::SetEnabled(b, dates);
   for (vcont::CCheckBox* b : times_) layout::SetEnabled(b, times);
 }
@@ -90,8 +90,8 @@ void CSeriesBox::ReceiveEvent(vcore::TEvent* event) {
 
 bool CSeriesBox::Accept() {
   std::uint32_t word = 0;
-  if (Orientation->GetValue() & kFirstButton) word |= sfRows;
-  if (Direction->GetValue() & kFirstButton) word |= sfPositive;
+  if (Orientation->GetValue() & kFirstButton) word |= sw_dta::sfAlongRows;
+  if (Direction->GetValue() & kFirstButton) word |= sw_dta::sfForward;
   word |= (Kind->GetValue() & kKindBits) << kKindShift;
   word |= (DateStep->GetValue() & kDateBits) << kDateShift;
   word |= (TimeStep->GetValue() & kTimeBits) << kTimeShift;

@@ -1,6 +1,5 @@
 // The table view's cell commands: the dispatch of their ids, the one
-// place that opens their dialogs (with the built-in runner answering
-// Cancel until the dialogs are built), the areas they walk with the write
+// place that opens their dialogs (the built-in runner opening the boxes), the areas they walk with the write
 // protection they honour, and the walk that changes cells or their styles
 // inside one undo step.
 #include <algorithm>
@@ -15,7 +14,9 @@ namespace dv_grid {
 
 namespace {
 
-std::uint32_t BuiltInCellDialog(CTableView&, TCellDialogRequest&) { return kDialogCancel; }
+std::uint32_t BuiltInCellDialog(CTableView& view, TCellDialogRequest& request) {
+  return OpenTableDialog(view, request);
+}
 
 TCellDialogRunner cellDialogRunner = &BuiltInCellDialog;
 

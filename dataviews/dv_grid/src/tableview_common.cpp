@@ -99,6 +99,15 @@ void CTableView::GoToTarget(std::int32_t col, std::int32_t row) {
   if (PRowHead != nullptr) PRowHead->InvalidateView();
 }
 
+void CTableView::GoToCommand() {
+  TCellDialogRequest r;
+  r.which = TCellDialog::GoTo;
+  r.row1 = ActualRow;
+  r.col1 = ActualCol;
+  if (RunCellDialog(*this, r) != kDialogOK) return;
+  GoToTarget(r.col1, r.row1);
+}
+
 void CTableView::LockLayerCommand(bool lock) {
   if (PDocRec == nullptr || ActualLayer < 1 || ActualLayer > kMaxLayerIndex) return;
   gr_dta::TLayerLock record{};

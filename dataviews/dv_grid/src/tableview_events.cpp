@@ -169,6 +169,9 @@ void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
     case cmFindAgain:
       FindAgain();
       break;
+    case cmGoTo:
+      GoToCommand();
+      break;
     default: {
       if (ReceiveStructureCommand(event)) break;
       if (ReceiveCellCommand(event)) break;

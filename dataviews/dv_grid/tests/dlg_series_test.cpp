@@ -23,7 +23,7 @@ bool AllDisabled(vcont::CButtonGroup& g) {
 }
 
 TEST_F(DialogTest, TheSeriesBoxFromTheDefaultWordToADateSeriesByMonths) {
-  std::uint32_t flags = sw_dlg::kSeriesDefault;
+  std::uint32_t flags = sw_dta::kSeriesDefault;
   double step = 7, end = 9;
   bool ok = false;
   Drive<sw_dlg::CSeriesBox>([&] { ok = sw_dlg::DoSeriesBox(&bg, &flags, &step, &end); },
@@ -46,7 +46,7 @@ TEST_F(DialogTest, TheSeriesBoxFromTheDefaultWordToADateSeriesByMonths) {
                                Click(box, *box.OK);
                              }});
   EXPECT_TRUE(ok);
-  EXPECT_EQ(sw_dlg::sfRows | sw_dlg::sfPositive | sw_dlg::sfDate | sw_dlg::sfMonth | sw_dlg::sfHour, flags);
+  EXPECT_EQ(sw_dta::sfAlongRows | sw_dta::sfForward | sw_dta::sfDate | sw_dta::sfMonths | sw_dta::sfHours, flags);
   EXPECT_EQ(1.0, step);
   EXPECT_EQ(12.5, end);
   // Opened again on that word it shows months; Cancel leaves all three.
@@ -59,7 +59,7 @@ TEST_F(DialogTest, TheSeriesBoxFromTheDefaultWordToADateSeriesByMonths) {
                                Click(box, *box.Cancel);
                              }});
   EXPECT_FALSE(ok);
-  EXPECT_EQ(sw_dlg::sfRows | sw_dlg::sfPositive | sw_dlg::sfDate | sw_dlg::sfMonth | sw_dlg::sfHour, flags);
+  EXPECT_EQ(sw_dta::sfAlongRows | sw_dta::sfForward | sw_dta::sfDate | sw_dta::sfMonths | sw_dta::sfHours, flags);
   EXPECT_EQ(12.5, end);
 }
 

@@ -3,7 +3,7 @@
 // times, copies), the step unit of date and time series, the step and the
 // end value.
 //
-// The flags word: bit 0 rows (else columns); bits 1 to 5 the kind, one bit;
+// The flags word (sw_dta::CDataTable::SeriesFill's, datatable.h): bit 0 rows (else columns); bits 1 to 5 the kind, one bit;
 // bits 6 to 9 the date step (day, month, year, week); bits 10 to 12 the
 // time step (hour, minute, second); bit 15 the positive direction; the
 // others 0. The step and the end value always start at 1 and 0. OK
@@ -13,29 +13,12 @@
 
 #include <cstdint>
 
+#include "dv_grid/datatable.h"
 #include "dv_grid/dlg_bodybox.h"
 #include "dv_grid/dlg_counts.h"
 
 namespace sw_dlg {
 
-enum : std::uint32_t {
-  sfRows = 1u << 0,
-  sfArithmetic = 1u << 1,
-  sfGeometric = 1u << 2,
-  sfDate = 1u << 3,
-  sfTime = 1u << 4,
-  sfCopy = 1u << 5,
-  sfDay = 1u << 6,
-  sfMonth = 1u << 7,
-  sfYear = 1u << 8,
-  sfWeek = 1u << 9,
-  sfHour = 1u << 10,
-  sfMinute = 1u << 11,
-  sfSecond = 1u << 12,
-  sfPositive = 1u << 15,
-};
-// The word the table view opens the box with.
-inline constexpr std::uint32_t kSeriesDefault = sfPositive | sfArithmetic | sfRows;
 
 class CSeriesBox : public CBodyBox {
  public:
