@@ -27,7 +27,11 @@ bool IsCountCommand(const vcore::TEvent* e, const void* box) {
          (e->Code == vcont::ncTextChanged || e->Code == vcont::ncStepUp || e->Code == vcont::ncStepDown);
 }
 
-// A column name without its leading blank, as the field shows it.
+// A cell reference is typed as one or two letters and the row: the first
+// two places take any character ("D7", "AB12"), the others digits.
+constexpr const char* kItemMask = "!!####";
+
+// A column name with the blank before a one-letter name, as the field shows it.
 std::string ShownColumn(std::int32_t column) {
   char name[3];
   GetColName(column, name);
@@ -193,7 +197,7 @@ void CItemCountBox::Init(const vcore::TRect& rect, std::int32_t* row, std::int32
   spare_ = spare;
   vcont::CCountBox::Init(rect, kCountTextHigh, "");
   SetOptions(vcont::eoNotifyOnEnter);
-  SetMask("$$####");
+  SetMask(kItemMask);
   SetItem(*row_, *column_);
 }
 

@@ -56,7 +56,8 @@ TEST_F(GoTo, AnEmptyHistoryTakesTheFirstTargetAndRowsComeBackFromZero) {
                   EXPECT_EQ(0, box.List->Count());
                   EXPECT_EQ(0u, box.Chosen());
                   EXPECT_EQ("B3", box.Item->Text());
-                  box.Item->SetText("c7");
+                  TypeKeys(box, *box.Item, "c7");
+                  EXPECT_EQ("C7", box.Item->Text());
                   Click(box, *box.OK);
                 }}));
   EXPECT_EQ(6, row);

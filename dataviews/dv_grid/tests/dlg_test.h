@@ -59,6 +59,19 @@ class DialogTest : public ::testing::Test {
     vtest::KeyPress(&box, vcore::VK_RETURN, '\r');
     vtest::KeyRelease(&box, vcore::VK_RETURN, '\r');
   }
+  // The same typed key by key (the field's mask deciding what it takes)
+  // over an emptied field.
+  static void TypeKeys(view::CView& box, vcont::CEditBox& field, const std::string& text) {
+    field.Select();
+    field.SetText("");
+    for (char c : text) {
+      const auto vk = static_cast<std::uint32_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+      vtest::KeyPress(&box, vk, static_cast<std::uint8_t>(c));
+      vtest::KeyRelease(&box, vk, static_cast<std::uint8_t>(c));
+    }
+    vtest::KeyPress(&box, vcore::VK_RETURN, '\r');
+    vtest::KeyRelease(&box, vcore::VK_RETURN, '\r');
+  }
   // The window's close box.
   static void CloseBox(view::CView& box) { box.MakeEvent(vcore::evBroadcast, vcore::cmClose); }
   // Compares a box's picture with its golden (texts differ a little between font builds).
