@@ -10,7 +10,6 @@
 
 #include "dlg_test.h"
 #include "dv_grid/dlg_find.h"
-#include "rtbase/storage.h"
 
 namespace dlg_find_tests {
 
@@ -25,21 +24,11 @@ std::string Texts(const vlist::CBList& list) {
   return out;
 }
 
-void Free(vlist::CBList& list) {
-  while (list.first) {
-    vlist::CBListElem* e = list.first;
-    list.Locate(e);
-    list.Remove();
-    void* p = e;
-    rtbase::StorageFree(p);
-  }
-}
-
 class Find : public DialogTest {
  protected:
   void TearDown() override {
-    Free(finds);
-    Free(replaces);
+    finds.DisposeList();
+    replaces.DisposeList();
     DialogTest::TearDown();
   }
   std::uint32_t Run(bool replace, std::vector<std::function<void(sw_dlg::CFindDialog&)>> steps) {
