@@ -30,6 +30,52 @@ const char* const _Iteration = "Iterovat";
 const char* const _MaxIteration = "Maximum iterací"_cz;
 const char* const _MaxChange = "Maximální odchylka"_cz;
 
+const char* const _FontTitle = "Font";
+const char* const _FontType = "Typ písma"_cz;
+const char* const _ULine = "Podtržený text"_cz;
+
+const char* const _JustifyTitle = "Zarovnání"_cz;
+const char* const _LeftJustify = "Doleva";
+const char* const _RightJustify = "Doprava";
+const char* const _HCenterJustify = "Na střed"_cz;
+const char* const _TopJustify = "Nahoru";
+const char* const _BottomJustify = "Dolů"_cz;
+const char* const _VCenterJustify = "Na střed"_cz;
+const char* const _Paragraph = "Více řádků"_cz;
+const char* const _HorizontalJustify = "Horizontální zarovnání"_cz;
+const char* const _VerticalJustify = "Vertikální zarovnání"_cz;
+const char* const _Orientation = "Orientace";
+
+const char* const _StyleTitle = "Nastavení stylu"_cz;
+const char* const _Style = "Styl";
+const char* const _Key = "Klávesy"_cz;
+const char* const _StyleContext = "Obsah stylu";
+const char* const _FontS = "Font";
+const char* const _JustifyS = "Zarovnání"_cz;
+const char* const _BorderS = "Rámeček"_cz;
+const char* const _PatternS = "Vzor";
+const char* const _PaperColorS = "Barva papíru"_cz;
+const char* const _TextColorS = "Barva textu";
+const char* const _FormatNumberS = "Tvar čísla"_cz;
+const char* const _Styles_ = "Styly...";
+const char* const _Paper = "Papír..."_cz;
+const char* const _FNumber = "Číslo..."_cz;
+const char* const _StyleName = "Jméno stylu"_cz;
+const char* const _StyleList = "Seznam stylů"_cz;
+const char* const _Name = "Jméno"_cz;
+const char* const _StyleNameAlreadyExists = "Jméno stylu již existuje!"_cz;
+
+const char* const _AttribTitle = "Atributy";
+const char* const _LockCell = "Zamknout";
+const char* const _HideCell = "Skrýt"_cz;
+const char* const _FramePropertiesTitle = "Vlastnosti rámce"_cz;
+const char* const _MoveAndSize = "Přesun se změnou velikosti"_cz;
+const char* const _MoveOnly = "Přesun beze změny velikosti"_cz;
+const char* const _NoMove = "Přesun buňky bez objektu"_cz;
+const char* const _LockTitleTitle = "Zamknout titulky";
+const char* const _LockColumns = "Sloupce";
+const char* const _LockRows = "Řádky"_cz;
+
 const char* const _LogicalValueTitle = "Logické hodnoty"_cz;
 const char* const _TrueFalse = "TRUE/FALSE";
 const char* const _YesNo = "ANO/NE";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "qk/cp1250.h"
 #include "dv_grid/status.h"
 #include "dv_grid/tableview.h"
 #include "grid_test.h"

@@ -59,5 +59,7 @@ struct TIconObj {
 
 // True when the face table of the fonts names the face (vfont.cpp).
 bool FaceIsMapped(const char* face);
+// The family the face table maps a face to; null when it maps none.
+const char* MappedFamily(const char* face);
 
 }  // namespace vgr

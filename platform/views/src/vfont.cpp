@@ -585,6 +585,13 @@ std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c) {
   return static_cast<std::int32_t>(q);
 }
 
+const char* MappedFamily(const char* face) {
+  const std::string u = Upper(face);
+  for (const FaceMap& m : kFaces)
+    if (u == m.face) return m.family;
+  return nullptr;
+}
+
 bool FaceIsMapped(const char* face) {
   const std::string u = Upper(face);
   for (const FaceMap& m : kFaces)

@@ -130,6 +130,56 @@ void CToolButton::PaintView() {
                   static_cast<std::uint32_t>(Text.size()), Text.data());
 }
 
+// --- CToolPopUpButton ----------------------------------------------------------------------------
+
+void CToolPopUpButton::ReceiveEvent(vcore::TEvent* event) {
+  if (event && event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft) &&
+      event->X() >= Rect.w - kArrowW && !IsDisabled()) {
+    StopEvent(event);
+    PopUp();
+    return;
+  }
+  CToolButton::ReceiveEvent(event);
+}
+
+void CToolPopUpButton::PaintView() {
+  CToolButton::PaintView();
+  // The arrow: a small triangle pointing down, centred in its strip.
+  const std::int32_t x0 = Rect.w - kArrowW + 2, y0 = Rect.h / 2 - 1;
+  vgr::SetGCInkColor(IsDisabled() ? 0x808080 : 0);
+  for (std::int32_t i = 0; i < 3; ++i) vgr::Line(x0 + i, y0 + i, x0 + 5 - i, y0 + i);
+}
+
+void CToolPopUpButton::Fire() {
+  view::CView* top = GetTop();
+  if (!top) return;
+  vcore::TEvent ev;
+  ev.Kind = vcore::evCommand;
+  ev.Code = Command;
+  ev.Info = Value();
+  ev.Target = top;
+  top->LaunchEvent(&ev);
+}
+
+bool CToolPopUpButton::RunPanel(view::CNodeView*, const TRect&) { return false; }
+
+TRect CToolPopUpButton::PanelPlace() {
+  std::int32_t x = 0, y = 0, cx = 0, cy = 0;
+  view::CView* top = GetTop();
+  if (top == nullptr || !PosInTop(x, y)) return TRect{};
+  // The top's children lie in its client area.
+  top->GetClientOffset(cx, cy);
+  return TRect{x - cx, y - cy + Rect.h, 0, 0};
+}
+
+void CToolPopUpButton::PopUp() {
+  auto* owner = dynamic_cast<view::CNodeView*>(GetTop());
+  if (owner == nullptr) return;
+  const TRect place = PanelPlace();
+  if (RunPanel(owner, place)) Fire();
+  InvalidateView();
+}
+
 // --- CToolBox ------------------------------------------------------------------------------------
 
 CToolBox::~CToolBox() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "font_fixture.h"
+#include "qk/cp1250.h"
 #include "views/vfontenum.h"
 #include "views/vgdi.h"
 #include "views/view.h"
@@ -82,6 +84,62 @@ TEST(FontFamilies, MappedFacesAndListedFamiliesAreFoundOthersNot) {
   names.clear();
   EXPECT_EQ(vgr::EnumFontFamiliesExA(dc, &any, Collect, reinterpret_cast<std::intptr_t>(&names), 0), 0);
   EXPECT_TRUE(names.empty());
+}
+
+struct TReported {
+  std::string face, script;
+  std::uint8_t charSet, precision;
+  std::uint32_t type;
+  bool operator==(const TReported&) const = default;
+};
+
+int CollectReported(const vgr::TFontInfoEx* lf, const void* metrics, std::uint32_t type, std::intptr_t data) {
+  const auto* elf = reinterpret_cast<const vgr::TEnumLogFontEx*>(lf);
+  const auto* tm = static_cast<const vgr::TEnumTextMetric*>(metrics);
+  EXPECT_NE(tm, nullptr);
+  if (tm != nullptr) {
+    EXPECT_EQ(tm->CharSet, lf->CharSet);
+  }
+  reinterpret_cast<std::vector<TReported>*>(data)->push_back(
+      {lf->FaceName, elf->Script, lf->CharSet, lf->OutPrecision, type});
+  return 1;
+}
+
+std::vector<TReported> Reported(std::uint8_t charSet, const char* face = "") {
+  w32::HDC dc = w32::CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  vgr::TFontInfoEx lf;
+  lf.CharSet = charSet;
+  std::strcpy(lf.FaceName, face);
+  std::vector<TReported> out;
+  vgr::EnumFontFamiliesExA(dc, &lf, CollectReported, reinterpret_cast<std::intptr_t>(&out), 0);
+  w32::DeleteDC(dc);
+  return out;
+}
+
+TEST(FontFamilies, EachScriptOfAFamilyOnceOutlinesAndBitmapsToldApart) {
+  using namespace qk::literals;
+  fontfixture::CTestFonts fonts;
+  ASSERT_TRUE(fonts.Loaded());
+  const std::uint32_t tt = vgr::kTrueTypeFontType;
+  // Liberation Sans's scripts, in the enumeration's order.
+  auto sans = [&](const char* face) {
+    return std::vector<TReported>{
+        {face, "Západní"_cz, 0, 3, tt},   {face, "Středoevropské"_cz, 238, 3, tt}, {face, "Cyrilice"_cz, 204, 3, tt},
+        {face, "Řecké"_cz, 161, 3, tt},   {face, "Turecké"_cz, 162, 3, tt},        {face, "Baltské"_cz, 186, 3, tt},
+        {face, "Hebrejské"_cz, 177, 3, tt}, {face, "Vietnamské"_cz, 163, 3, tt}};
+  };
+  std::vector<TReported> expected = sans("Arial");  // the mapped face first
+  expected.push_back({"DejaVu Sans Mono", "", vgr::csDefault, 3, tt});
+  for (const TReported& r : sans("Liberation Sans")) expected.push_back(r);
+  expected.push_back({"QK Bitmap", "Západní"_cz, 0, vgr::kOutStringPrecision, vgr::kRasterFontType});
+  EXPECT_EQ(expected, Reported(vgr::csDefault));
+  // One character set: the families that cover it, once each.
+  EXPECT_EQ((std::vector<TReported>{{"Arial", "Cyrilice"_cz, 204, 3, tt}, {"Liberation Sans", "Cyrilice"_cz, 204, 3, tt}}),
+            Reported(vgr::csRussian));
+  // A face asked by name: its scripts, or once without one.
+  EXPECT_EQ(sans("liberation sans"), Reported(vgr::csDefault, "liberation sans"));
+  EXPECT_EQ((std::vector<TReported>{{"DejaVu Sans Mono", "", 238, 3, tt}}), Reported(238, "DejaVu Sans Mono"));
+  EXPECT_TRUE(Reported(vgr::csDefault, "Times New Roman").empty());  // not among the fixed fonts
 }
 
 }  // namespace fontenum_tests

@@ -35,6 +35,7 @@
 // skipped. None of these is reported.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -305,12 +306,17 @@ struct TPrintPage {
   std::uint32_t footerJustify = 4;
 };
 
-// Iteration settings of recalculation.
+// Iteration settings of recalculation: a packed record of 13 bytes (the
+// iterate byte, the iteration count 1 to 1000 and the change 0.01 to 100).
+#pragma pack(push, 1)
 struct TCalculate {
   std::uint8_t iterate = 0;
   std::int32_t maxIterations = 20;
   double maxDeviation = 0.01;
 };
+#pragma pack(pop)
+static_assert(sizeof(TCalculate) == 13 && offsetof(TCalculate, maxIterations) == 1 &&
+              offsetof(TCalculate, maxDeviation) == 5);
 
 // File information of the file-info box; the total is the progress bar's.
 struct TInfo {

@@ -79,6 +79,28 @@ class CToolRadio : public CToolButton {
   void Fire() override;
 };
 
+// A tool button that opens a panel: its face sends its command as a tool
+// button does, with the button's value (Value) in the event's Info; a
+// left press on the arrow at its right edge (kArrowW wide) runs the panel
+// (RunPanel) and, when a cell was picked there, sends the command with the
+// new value. The base has no panel: RunPanel answers FALSE.
+// PanelPlace is where a panel opens: under the button, in the coordinates
+// of the button's top view (w and h 0: the panel takes its own size).
+class CToolPopUpButton : public CToolButton {
+ public:
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void PaintView() override;
+  void Fire() override;
+  virtual std::uint32_t Value() const { return 0; }
+  // Runs the panel modally over owner at place; TRUE when a cell was picked
+  // (the button then holds the picked value).
+  virtual bool RunPanel(view::CNodeView* owner, const TRect& place);
+  TRect PanelPlace();
+  // The arrow was pressed: RunPanel over the top view, then Fire on a pick.
+  void PopUp();
+  static constexpr std::int32_t kArrowW = 10;
+};
+
 // AddView layout flags.
 enum : std::uint32_t {
   tvFill = 0x1,      // the view takes the rest of its row's width
