@@ -11,16 +11,16 @@ namespace sw_dlg {
 
 namespace {
 
-constexpr std::uint32_t kComboTextHigh = 80;
+constexpr std::uint32_t kNewComboTextHigh = 80;
 
-std::string UpperText(std::uint32_t high, const char* text) {
-  char buf[kComboTextHigh + 1] = {};
+std::string UpperComboText(std::uint32_t high, const char* text) {
+  char buf[kNewComboTextHigh + 1] = {};
   std::uint32_t n = 0;
-  while (text && n <= high && n < kComboTextHigh && text[n]) {
+  while (text && n <= high && n < kNewComboTextHigh && text[n]) {
     buf[n] = text[n];
     ++n;
   }
-  rtbase::StrUpper(kComboTextHigh, buf);
+  rtbase::StrUpper(kNewComboTextHigh, buf);
   return buf;
 }
 
@@ -78,12 +78,12 @@ std::uint32_t BufNextRPos(const void* at, std::uint32_t start, std::uint32_t len
 
 std::uint32_t CNewComboBox::FindString(std::uint32_t high, const char* text) const {
   if (List == nullptr) return 0;
-  const std::string wanted = UpperText(high, text);
+  const std::string wanted = UpperComboText(high, text);
   const std::int32_t n = Count();
   for (std::int32_t i = 1; i <= n; ++i) {
     const std::string entry = GetString(i);
     if (entry.empty()) continue;
-    if (UpperText(static_cast<std::uint32_t>(entry.size()), entry.c_str()) == wanted)
+    if (UpperComboText(static_cast<std::uint32_t>(entry.size()), entry.c_str()) == wanted)
       return static_cast<std::uint32_t>(i);
   }
   return 0;

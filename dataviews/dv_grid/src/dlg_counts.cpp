@@ -15,24 +15,24 @@ namespace sw_dlg {
 
 namespace {
 
-void FreeElem(vlist::CListElem* e) {
+void FreeStackElem(vlist::CListElem* e) {
   void* p = e;
   rtbase::StorageFree(p);
 }
 
 // The commands a count box takes when they are sent to it (kind 0x1000,
 // no other sender named): the text confirmed, one up, one down.
-bool IsCountCommand(const vcore::TEvent* e, const void* box) {
+bool IsCountBoxCommand(const vcore::TEvent* e, const void* box) {
   return e && e->Kind == vcore::evCommand && (e->Data == nullptr || e->Data == box) &&
          (e->Code == vcont::ncTextChanged || e->Code == vcont::ncStepUp || e->Code == vcont::ncStepDown);
 }
 
 // A cell reference is typed as one or two letters and the row: the first
 // two places take any character ("D7", "AB12"), the others digits.
-constexpr const char* kItemMask = "!!####";
+constexpr const char* kItemCountMask = "!!####";
 
 // A column name with the blank before a one-letter name, as the field shows it.
-std::string ShownColumn(std::int32_t column) {
+std::string ShownColumnName(std::int32_t column) {
   char name[3];
   GetColName(column, name);
   return name;
@@ -55,7 +55,7 @@ void CStack::Push(vlist::CListElem* element) {
       vlist::CListElem* old = top_;
       top_ = nullptr;
       if (cursor_ == old) cursor_ = nullptr;
-      FreeElem(old);
+      FreeStackElem(old);
       count_ = 0;
     } else {
       vlist::CListElem* keep = top_;
@@ -64,7 +64,7 @@ void CStack::Push(vlist::CListElem* element) {
         vlist::CListElem* oldest = keep->next;
         keep->next = oldest->next;
         if (cursor_ == oldest) cursor_ = nullptr;
-        FreeElem(oldest);
+        FreeStackElem(oldest);
       }
       count_ = maximum_ - 1;
     }
@@ -79,7 +79,7 @@ void CStack::Pop() {
   vlist::CListElem* e = top_;
   top_ = e->next;
   if (cursor_ == e) cursor_ = nullptr;
-  FreeElem(e);
+  FreeStackElem(e);
   --count_;
 }
 
@@ -155,7 +155,7 @@ void CColumnCountBox::Init(const vcore::TRect& rect, std::int32_t* column, std::
 
 void CColumnCountBox::SetColumn(std::int32_t column) {
   *column_ = std::clamp(column, 0, kCountColumns);
-  vcont::CEditBox::SetText(ShownColumn(*column_).c_str());
+  vcont::CEditBox::SetText(ShownColumnName(*column_).c_str());
   InvalidateView();
 }
 
@@ -178,7 +178,7 @@ void CColumnCountBox::EnterPressed() {
 }
 
 void CColumnCountBox::ReceiveEvent(vcore::TEvent* event) {
-  if (IsCountCommand(event, this)) {
+  if (IsCountBoxCommand(event, this)) {
     if (event->Code == vcont::ncStepUp) StepUp();
     else if (event->Code == vcont::ncStepDown) StepDown();
     else GetColumn(column_);
@@ -197,12 +197,12 @@ void CItemCountBox::Init(const vcore::TRect& rect, std::int32_t* row, std::int32
   spare_ = spare;
   vcont::CCountBox::Init(rect, kCountTextHigh, "");
   SetOptions(vcont::eoNotifyOnEnter);
-  SetMask(kItemMask);
+  SetMask(kItemCountMask);
   SetItem(*row_, *column_);
 }
 
 void CItemCountBox::SetItem(std::int32_t row, std::int32_t column) {
-  const std::string text = ShownColumn(column) + std::to_string(row);
+  const std::string text = ShownColumnName(column) + std::to_string(row);
   vcont::CEditBox::SetText(dv_grid_text::Trim(text).c_str());
   InvalidateView();
 }
@@ -252,7 +252,7 @@ void CItemCountBox::EnterPressed() {
 }
 
 void CItemCountBox::ReceiveEvent(vcore::TEvent* event) {
-  if (IsCountCommand(event, this)) {
+  if (IsCountBoxCommand(event, this)) {
     if (event->Code == vcont::ncStepUp) StepUp();
     else if (event->Code == vcont::ncStepDown) StepDown();
     else GetItem(row_, column_);
@@ -307,7 +307,7 @@ void CLayerCountBox::EnterPressed() {
 }
 
 void CLayerCountBox::ReceiveEvent(vcore::TEvent* event) {
-  if (IsCountCommand(event, this)) {
+  if (IsCountBoxCommand(event, this)) {
     if (event->Code == vcont::ncStepUp) StepUp();
     else if (event->Code == vcont::ncStepDown) StepDown();
     else GetItem(&value_);

@@ -6,18 +6,18 @@ namespace sw_dlg {
 
 namespace {
 
-constexpr std::int32_t kMoveW = 210, kMoveH = 90;
+constexpr std::int32_t kMoveBoxW = 210, kMoveBoxH = 90;
 
-std::int32_t LastLayer(const sw_dta::CLayerList* layers) { return layers ? layers->GetLastIndex() : 1; }
+std::int32_t LastFrameLayer(const sw_dta::CLayerList* layers) { return layers ? layers->GetLastIndex() : 1; }
 
 }  // namespace
 
 void CFrameMove::Init(const vcom::CRect&, std::int32_t* layer, sw_dta::CLayerList* layers, bool move) {
   layer_ = layer;
   layers_ = layers;
-  InitBody(vcom::CRect(), kMoveW, kMoveH, move ? dv_grid_::_MoveLayerTitle : dv_grid_::_CopyLayerTitle);
+  InitBody(vcom::CRect(), kMoveBoxW, kMoveBoxH, move ? dv_grid_::_MoveLayerTitle : dv_grid_::_CopyLayerTitle);
   Layer = Make<CLayerCountBox>();
-  Layer->Init(Scaled(5, 30, 200, 0, kComboHeight), 1, 1, LastLayer(layers), layers);
+  Layer->Init(Scaled(5, 30, 200, 0, kComboHeight), 1, 1, LastFrameLayer(layers), layers);
   Layer->Receiver = this;
   Label(5, 10, 200, dv_grid_::_Layer, Layer);
   Body->Register(Layer);
@@ -28,7 +28,7 @@ void CFrameMove::Init(const vcom::CRect&, std::int32_t* layer, sw_dta::CLayerLis
 void CFrameMove::ReceiveEvent(vcore::TEvent* event) {
   if (event && event->Kind == vcore::evCommand && event->Data == Layer &&
       (event->Code == vcont::ncTextChanged || event->Code == vcont::ncStepUp || event->Code == vcont::ncStepDown)) {
-    Layer->SetValue(Layer->Value(), 1, LastLayer(layers_));
+    Layer->SetValue(Layer->Value(), 1, LastFrameLayer(layers_));
     StopEvent(event);
     return;
   }

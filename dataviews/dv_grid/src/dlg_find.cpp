@@ -15,27 +15,27 @@ namespace sw_dlg {
 namespace {
 
 constexpr std::int32_t kFindW = 458, kFindH = 129, kReplaceH = 205;
-constexpr std::uint32_t kComboStyle = 1;
-constexpr std::uint32_t kElemHigh = sizeof(CTextListElem::text) - 1;
-constexpr std::uint32_t kOptionBits = 0x1F, kScopeBits = 7, kDirectionBits = 3;
-constexpr std::uint32_t kScopeShift = 5, kDirectionShift = 8;
+constexpr std::uint32_t kFindComboStyle = 1;
+constexpr std::uint32_t kFindElemHigh = sizeof(CTextListElem::text) - 1;
+constexpr std::uint32_t kFindOptionBits = 0x1F, kFindScopeBits = 7, kFindDirectionBits = 3;
+constexpr std::uint32_t kFindScopeShift = 5, kFindDirectionShift = 8;
 
-void Fill(vcont::CComboBox* combo, vlist::CBList* history) {
+void FillFromHistory(vcont::CComboBox* combo, vlist::CBList* history) {
   if (!history || history->IsEmpty()) return;
   combo->SetText(static_cast<CTextListElem*>(history->first)->text);
   for (vlist::CBListElem* p = history->first; p; p = p->next) {
     const char* t = static_cast<CTextListElem*>(p)->text;
-    combo->AddString(std::string(t, strnlen(t, kElemHigh)).c_str());
+    combo->AddString(std::string(t, strnlen(t, kFindElemHigh)).c_str());
   }
   combo->ListUpdated();
 }
 
-std::string Bounded(const char* text, std::uint32_t high) {
+std::string FindBounded(const char* text, std::uint32_t high) {
   return text ? std::string(text, strnlen(text, high + 1)) : std::string();
 }
 
 // The combo's text into the caller's buffer (at most 255 characters).
-void Store(const vcont::CComboBox* combo, char* out) {
+void StoreFindText(const vcont::CComboBox* combo, char* out) {
   const std::string t = combo->GetText().substr(0, kFindTextHigh);
   std::memcpy(out, t.data(), t.size());
   out[t.size()] = '\0';
@@ -55,7 +55,7 @@ void AddToHistory(vlist::CBList& list, const char* text) {
     rtbase::StorageFree(storage);
   }
   auto* e = utilkit::StorageNew<CTextListElem>();
-  std::strncpy(e->text, text, kElemHigh);
+  std::strncpy(e->text, text, kFindElemHigh);
   if (list.IsEmpty()) list.Append(e);
   else list.InsertFirst(e);
 }
@@ -70,16 +70,16 @@ void CFindDialog::Init(const vcom::CRect& rect, std::uint32_t findHigh, char* fi
            kFindKind);
   const std::int32_t frameH = vcore::HeightOfFrame;
   Find = Make<vcont::CComboBox>();
-  Find->Init(Scaled(96, 10, replace_ ? 264 : 178, 0, kComboHeight), kComboStyle);
-  Fill(Find, findHistory_);
-  Find->SetText(Bounded(findText_, findHigh).c_str());
+  Find->Init(Scaled(96, 10, replace_ ? 264 : 178, 0, kComboHeight), kFindComboStyle);
+  FillFromHistory(Find, findHistory_);
+  Find->SetText(FindBounded(findText_, findHigh).c_str());
   Label(8, frameH + 10, 86, dv_grid_::_FindText, Find);
   Body->Register(Find);
   if (replace_) {
     ReplaceWith = Make<vcont::CComboBox>();
-    ReplaceWith->Init(Scaled(96, 44, 264, 0, kComboHeight), kComboStyle);
-    Fill(ReplaceWith, replaceHistory_);
-    ReplaceWith->SetText(Bounded(replaceText_, replaceHigh).c_str());
+    ReplaceWith->Init(Scaled(96, 44, 264, 0, kComboHeight), kFindComboStyle);
+    FillFromHistory(ReplaceWith, replaceHistory_);
+    ReplaceWith->SetText(FindBounded(replaceText_, replaceHigh).c_str());
     Label(8, frameH + 44, 86, dv_grid_::_Replace, ReplaceWith);
     Body->Register(ReplaceWith);
   }
@@ -98,9 +98,9 @@ void CFindDialog::Init(const vcom::CRect& rect, std::uint32_t findHigh, char* fi
   AddButton(Direction, true, 5, 0, 101, dv_grid_::_Forward);
   AddButton(Direction, true, 5, 20, 101, dv_grid_::_Backward);
   const std::uint32_t word = options_ ? *options_ : 0;
-  Options->SetValue(word & kOptionBits);
-  Scope->SetValue((word >> kScopeShift) & kScopeBits);
-  Direction->SetValue((word >> kDirectionShift) & kDirectionBits);
+  Options->SetValue(word & kFindOptionBits);
+  Scope->SetValue((word >> kFindScopeShift) & kFindScopeBits);
+  Direction->SetValue((word >> kFindDirectionShift) & kFindDirectionBits);
   for (vcont::CButtonGroup* g : {Options, Scope, Direction}) Body->Register(g);
   if (replace_) AddButtons(Body, 376, 6, 376, 40, 78);
   else AddButtons(Body, 290, 6, 376, 6, 78);
@@ -108,16 +108,16 @@ void CFindDialog::Init(const vcom::CRect& rect, std::uint32_t findHigh, char* fi
 
 bool CFindDialog::Accept() {
   if (findText_) {
-    Store(Find, findText_);
+    StoreFindText(Find, findText_);
     if (findHistory_) AddToHistory(*findHistory_, findText_);
   }
   if (replace_ && replaceText_) {
-    Store(ReplaceWith, replaceText_);
+    StoreFindText(ReplaceWith, replaceText_);
     if (replaceHistory_) AddToHistory(*replaceHistory_, replaceText_);
   }
   if (options_)
-    *options_ = (Options->GetValue() & kOptionBits) | ((Scope->GetValue() & kScopeBits) << kScopeShift) |
-                ((Direction->GetValue() & kDirectionBits) << kDirectionShift);
+    *options_ = (Options->GetValue() & kFindOptionBits) | ((Scope->GetValue() & kFindScopeBits) << kFindScopeShift) |
+                ((Direction->GetValue() & kFindDirectionBits) << kFindDirectionShift);
   return true;
 }
 

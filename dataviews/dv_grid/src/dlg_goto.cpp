@@ -12,19 +12,19 @@ namespace sw_dlg {
 
 namespace {
 
-constexpr std::int32_t kGoToW = 225, kGoToH = 180;
-constexpr std::int32_t kMarkW = 230, kMarkH = 140;
+constexpr std::int32_t kGoToBoxW = 225, kGoToBoxH = 180;
+constexpr std::int32_t kMarkBoxW = 230, kMarkBoxH = 140;
 
-bool IsFrom(const vcore::TEvent* e, const view::CView* control) {
+bool GoToFrom(const vcore::TEvent* e, const view::CView* control) {
   return e && e->Kind == vcore::evCommand && e->Data == control && control != nullptr;
 }
 
-bool IsCountCode(std::uint32_t code) {
+bool IsGoToCountCode(std::uint32_t code) {
   return code == vcont::ncTextChanged || code == vcont::ncStepUp || code == vcont::ncStepDown;
 }
 
 // Whether the first cell comes after the second in the row-major order.
-bool After(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2) {
+bool CellAfter(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2) {
   return row1 > row2 || (row1 == row2 && col1 > col2);
 }
 
@@ -39,7 +39,7 @@ void CGoToBox::Init(const vcom::CRect& rect, CStack* history, std::int32_t* row,
   callerColumn_ = column;
   row_ = row ? *row : 1;
   column_ = column ? *column : 0;
-  InitBody(rect, kGoToW, kGoToH, dv_grid_::_GoToTitle);
+  InitBody(rect, kGoToBoxW, kGoToBoxH, dv_grid_::_GoToTitle);
   Item = Make<CItemCountBox>();
   Item->Init(Scaled(5, 30, 120, 0, kComboHeight), &row_, &column_, kCountRows, kCountColumns);
   Item->Receiver = this;
@@ -71,7 +71,7 @@ void CGoToBox::TextSeen() {
 }
 
 void CGoToBox::ReceiveEvent(vcore::TEvent* event) {
-  if (IsFrom(event, List) && (event->Code == vcont::ncSelectionMoved || event->Code == vcont::ncSelectionConfirmed ||
+  if (GoToFrom(event, List) && (event->Code == vcont::ncSelectionMoved || event->Code == vcont::ncSelectionConfirmed ||
                               event->Code == vcont::ncTextChanged)) {
     const std::int32_t sel = List->GetSelIndex();
     if (sel >= 1) {
@@ -85,7 +85,7 @@ void CGoToBox::ReceiveEvent(vcore::TEvent* event) {
     StopEvent(event);
     return;
   }
-  if (IsFrom(event, Item) && IsCountCode(event->Code)) {
+  if (GoToFrom(event, Item) && IsGoToCountCode(event->Code)) {
     TextSeen();
     StopEvent(event);
     return;
@@ -138,7 +138,7 @@ void CMarkBlockBox::Init(const vcom::CRect& rect, std::int32_t, std::int32_t, st
     row_[i] = callerRow_[i] ? *callerRow_[i] : 1;
     column_[i] = callerColumn_[i] ? *callerColumn_[i] : 0;
   }
-  InitBody(rect, kMarkW, kMarkH, dv_grid_::_MarkBlockTitle);
+  InitBody(rect, kMarkBoxW, kMarkBoxH, dv_grid_::_MarkBlockTitle);
   First = Make<CItemCountBox>();
   First->Init(Scaled(5, 30, 120, 0, kComboHeight), &row_[0], &column_[0], kCountRows, kCountColumns);
   Second = Make<CItemCountBox>();
@@ -155,11 +155,11 @@ void CMarkBlockBox::Init(const vcom::CRect& rect, std::int32_t, std::int32_t, st
 }
 
 void CMarkBlockBox::ReceiveEvent(vcore::TEvent* event) {
-  const bool first = IsFrom(event, First), second = IsFrom(event, Second);
-  if ((first || second) && IsCountCode(event->Code)) {
+  const bool first = GoToFrom(event, First), second = GoToFrom(event, Second);
+  if ((first || second) && IsGoToCountCode(event->Code)) {
     // The box has taken the step or the typed text: the changed corner
     // goes no further than the other one.
-    if (After(row_[0], column_[0], row_[1], column_[1])) {
+    if (CellAfter(row_[0], column_[0], row_[1], column_[1])) {
       const int to = first ? 0 : 1, other = 1 - to;
       row_[to] = row_[other], column_[to] = column_[other];
       (first ? First : Second)->SetItem(row_[to], column_[to]);

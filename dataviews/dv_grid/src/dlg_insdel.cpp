@@ -9,11 +9,11 @@ namespace sw_dlg {
 
 namespace {
 
-constexpr std::int32_t kInsertW = 170, kInsertH = 170;
-constexpr std::int32_t kChoiceW = 220, kClearH = 80, kPasteH = 105;
-constexpr const char* kCountMask = "######";
+constexpr std::int32_t kInsertBoxW = 170, kInsertBoxH = 170;
+constexpr std::int32_t kChoiceBoxW = 220, kClearBoxH = 80, kPasteBoxH = 105;
+constexpr const char* kInsertMask = "######";
 
-bool IsCountNote(const vcore::TEvent* e) {
+bool IsInsertCountNote(const vcore::TEvent* e) {
   return e && e->Kind == vcore::evCommand && e->Data &&
          (e->Code == vcont::ncTextChanged || e->Code == vcont::ncStepUp || e->Code == vcont::ncStepDown);
 }
@@ -28,7 +28,7 @@ void CInsertBox::Build(const vcom::CRect& rect, std::uint8_t* flag, std::int32_t
   const bool insert = flag && *flag != 0;
   const char* title = columns ? (insert ? dv_grid_::_InsertColumnTitle : dv_grid_::_DeleteColumnTitle)
                               : (insert ? dv_grid_::_InsertLineTitle : dv_grid_::_DeleteLineTitle);
-  InitBody(rect, kInsertW, kInsertH, title);
+  InitBody(rect, kInsertBoxW, kInsertBoxH, title);
   Choice = Make<vcont::CButtonGroup>();
   Choice->Init(Scaled(5, 2, 160, 70), "");
   AddButton(Choice, true, 3, 2, 150, title);
@@ -46,14 +46,14 @@ void CInsertBox::Build(const vcom::CRect& rect, std::uint8_t* flag, std::int32_t
   } else {
     Row = Make<vcont::CIntegerCountBox>();
     Row->Init(Scaled(80, 77, 85, 0, kComboHeight), position ? *position : lowest_, lowest_, kCountRows, 1);
-    Row->SetMask(kCountMask);
+    Row->SetMask(kInsertMask);
     Row->Receiver = this;
     Label(10, 80, 60, dv_grid_::_Line, Row);
     Body->Register(Row);
   }
   Count = Make<vcont::CIntegerCountBox>();
   Count->Init(Scaled(80, 103, 85, 0, kComboHeight), count ? *count : 1, 0, limit, 1);
-  Count->SetMask(kCountMask);
+  Count->SetMask(kInsertMask);
   Count->Receiver = this;
   Label(10, 105, 60, dv_grid_::_Count, Count);
   Body->Register(Count);
@@ -61,7 +61,7 @@ void CInsertBox::Build(const vcom::CRect& rect, std::uint8_t* flag, std::int32_t
   auto* line = Make<vcont::CShadedLine>();
   std::int32_t w = 0, h = 0;
   GetClientSize(w, h);
-  const vcore::TRect at = Scaled(0, 132, kInsertW, 2);
+  const vcore::TRect at = Scaled(0, 132, kInsertBoxW, 2);
   line->Init(vcore::TRect{0, at.y, w, at.h});
   line->Options &= ~view::ofSelectable;
   Body->Register(line);
@@ -79,7 +79,7 @@ void CInsertBox::CutCount() {
 }
 
 void CInsertBox::ReceiveEvent(vcore::TEvent* event) {
-  if (IsCountNote(event)) {
+  if (IsInsertCountNote(event)) {
     view::CView* from = static_cast<view::CView*>(event->Data);
     if (columns_ && from == Column) {
       Column->SetColumn(std::clamp(Column->Column(), lowest_, kCountColumns));
@@ -125,7 +125,7 @@ void CInsertLine::Init(const vcom::CRect& rect, std::uint8_t* flag, std::int32_t
 void CClearBox::Init(const vcom::CRect& rect, std::uint32_t* choice, std::uint32_t form) {
   choice_ = choice;
   const bool paste = (form & cfPaste) != 0;
-  InitBody(rect, kChoiceW, paste ? kPasteH : kClearH, paste ? dv_grid_::_CopyBox : dv_grid_::_ClearBox);
+  InitBody(rect, kChoiceBoxW, paste ? kPasteBoxH : kClearBoxH, paste ? dv_grid_::_CopyBox : dv_grid_::_ClearBox);
   Choice = Make<vcont::CButtonGroup>();
   Choice->Init(Scaled(3, 3, 125, paste ? 95 : 70), "");
   AddButton(Choice, true, 3, 2, 115, dv_grid_::_ClearAll);
@@ -143,7 +143,7 @@ bool CClearBox::Accept() {
 
 void CCopyBox::Init(const vcom::CRect& rect, std::uint32_t* paste) {
   paste_ = paste;
-  InitBody(rect, kChoiceW, kPasteH, dv_grid_::_CopyBox);
+  InitBody(rect, kChoiceBoxW, kPasteBoxH, dv_grid_::_CopyBox);
   Choice = Make<vcont::CButtonGroup>();
   Choice->Init(Scaled(3, 3, 125, 95), "");
   AddButton(Choice, false, 3, 2, 115, dv_grid_::_CopyValue);

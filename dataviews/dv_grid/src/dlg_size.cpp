@@ -18,16 +18,16 @@ using namespace layout;
 
 namespace {
 
-constexpr std::int32_t kBoxW = 245, kSizeH = 130, kRangeH = 85;
-constexpr std::int32_t kDepthW = 285, kDepthH = 122;
-constexpr std::int32_t kRowMin = 0;
-constexpr const char* kRowDigits = "######";
+constexpr std::int32_t kSizeBoxW = 245, kSizeBoxH = 130, kRangeBoxH = 85;
+constexpr std::int32_t kDepthBoxW = 285, kDepthBoxH = 122;
+constexpr std::int32_t kSizeRowMin = 0;
+constexpr const char* kSizeRowMask = "######";
 // The last column "to" may reach by counting up (typing may give 256).
-constexpr std::int32_t kLastColumn = kCountColumns - 1;
-constexpr std::uint32_t kUnitDecimals = 3;
-constexpr double kUnitStep = 0.001;
+constexpr std::int32_t kSizeLastColumn = kCountColumns - 1;
+constexpr std::uint32_t kSizeDecimals = 3;
+constexpr double kSizeStep = 0.001;
 
-const char* TitleOf(bool columns, std::uint32_t mode) {
+const char* SizeTitleOf(bool columns, std::uint32_t mode) {
   if (columns) return mode == smHide ? dv_grid_::_HideCols : mode == smShow ? dv_grid_::_ShowCols : dv_grid_::_ColWidth;
   return mode == smHide ? dv_grid_::_HideRows : mode == smShow ? dv_grid_::_ShowRows : dv_grid_::_RowDepth;
 }
@@ -69,11 +69,11 @@ void CRangeSizeBox::MakeRange(std::int32_t frameX, std::int32_t frameY) {
     Label(frameX + 10, y + 28, 55, dv_grid_::_To, ToColumn);
   } else {
     FromRow = Make<vcont::CIntegerCountBox>();
-    FromRow->Init(Scaled(x, y, 80, 0, kComboHeight), from_, kRowMin, std::numeric_limits<std::int32_t>::max(), 1);
+    FromRow->Init(Scaled(x, y, 80, 0, kComboHeight), from_, kSizeRowMin, std::numeric_limits<std::int32_t>::max(), 1);
     ToRow = Make<vcont::CIntegerCountBox>();
-    ToRow->Init(Scaled(x, y + 25, 80, 0, kComboHeight), to_, kRowMin, std::numeric_limits<std::int32_t>::max(), 1);
+    ToRow->Init(Scaled(x, y + 25, 80, 0, kComboHeight), to_, kSizeRowMin, std::numeric_limits<std::int32_t>::max(), 1);
     for (vcont::CIntegerCountBox* b : {FromRow, ToRow}) {
-      b->SetMask(kRowDigits);
+      b->SetMask(kSizeRowMask);
       b->Receiver = this;
       Body->Register(b);
     }
@@ -91,8 +91,8 @@ void CRangeSizeBox::MakeLength(std::int32_t x, std::int32_t y, std::int32_t w, s
   const bool pixels = unit_ == unPixels;
   if (!pixels) ConvertUnits(unPixels, unit_, columns_, shown);
   Length = Make<CRealCountBox2>();
-  Length->Init(Scaled(x, y, w, 0, kComboHeight), shown, 0, DBL_MAX, pixels ? 1 : kUnitStep,
-               pixels ? 0 : kUnitDecimals);
+  Length->Init(Scaled(x, y, w, 0, kComboHeight), shown, 0, DBL_MAX, pixels ? 1 : kSizeStep,
+               pixels ? 0 : kSizeDecimals);
   Body->Register(Length);
   if (labelW > 0) Label(labelX, y, labelW, columns_ ? dv_grid_::_Width : dv_grid_::_Depth, Length);
 }
@@ -103,7 +103,7 @@ void CRangeSizeBox::OrderColumns(CColumnCountBox* box, std::uint32_t code) {
   if (box == FromColumn) {
     c = std::min(std::max(c, lowest_), to);
   } else {
-    if (code == vcont::ncStepUp) c = std::min(c, kLastColumn);
+    if (code == vcont::ncStepUp) c = std::min(c, kSizeLastColumn);
     c = std::max(std::max(c, lowest_), from);
   }
   box->SetColumn(c);
@@ -147,7 +147,7 @@ bool CRangeSizeBox::Accept() {
 void CRangeSizeBox::InitRange(const vcom::CRect& rect, std::uint32_t mode, std::uint32_t unit, std::int32_t* size,
                               std::int32_t* first, std::int32_t* last, std::int32_t lowest, bool columns) {
   Keep(mode, unit, size, first, last, lowest, columns);
-  InitBody(rect, kBoxW, mode == smSize ? kSizeH : kRangeH, TitleOf(columns, mode));
+  InitBody(rect, kSizeBoxW, mode == smSize ? kSizeBoxH : kRangeBoxH, SizeTitleOf(columns, mode));
   MakeRange(5, 5);
   if (mode == smSize) {
     MakeLength(75, 95, 80, 10, 60);
@@ -171,14 +171,14 @@ void CRowBox::Init(const vcom::CRect& rect, std::uint32_t mode, std::uint32_t un
 void CDepthBox::Init(const vcom::CRect& rect, std::uint32_t unit, std::int32_t* size, std::int32_t* first,
                      std::int32_t* last, std::int32_t lowest, std::int32_t) {
   Keep(smSize, unit, size, first, last, lowest, false);
-  InitBody(rect, kDepthW, kDepthH, dv_grid_::_RowDepth);
+  InitBody(rect, kDepthBoxW, kDepthBoxH, dv_grid_::_RowDepth);
   MakeRange(5, 5);
   MakeLength(180, 25, 90, 0, 0);  // the frame around it names it
   auto* frame = Make<vcont::CButtonGroup>();
   MakeFrame(frame, 170, 5, 110, 50, dv_grid_::_Depth);
   Body->Register(frame);
   auto* line = Make<vcont::CShadedLine>();
-  line->Init(Scaled(0, 85, kDepthW, 2));
+  line->Init(Scaled(0, 85, kDepthBoxW, 2));
   Body->Register(line);
   AddButtons(Body, 55, 93, 160, 93, 70);
 }

@@ -13,10 +13,10 @@ namespace sw_dlg {
 
 namespace {
 
-constexpr std::int32_t kSortW = 352, kSortH = 180;
-constexpr std::int32_t kKeyX[kSortKeys] = {5, 120, 235};
-constexpr std::int32_t kKeyY = 80;
-constexpr std::int32_t kNoKey = -1;
+constexpr std::int32_t kSortBoxW = 352, kSortBoxH = 180;
+constexpr std::int32_t kSortKeyX[kSortKeys] = {5, 120, 235};
+constexpr std::int32_t kSortKeyY = 80;
+constexpr std::int32_t kSortNoKey = -1;
 
 }  // namespace
 
@@ -25,7 +25,7 @@ void CSortBox::Init(const vcom::CRect& rect, sw_dta::CLayerList*, std::int32_t f
   params_ = params;
   firstRow_ = firstRow, firstColumn_ = firstColumn, lastRow_ = lastRow, lastColumn_ = lastColumn;
   validating_ = true;
-  InitBody(rect, kSortW, kSortH, dv_grid_::_SortTitle);
+  InitBody(rect, kSortBoxW, kSortBoxH, dv_grid_::_SortTitle);
   Orientation = Make<vcont::CButtonGroup>();
   Orientation->Init(Scaled(5, 5, 110, 68), dv_grid_::_Sorting);
   AddButton(Orientation, true, 8, 6, 95, dv_grid_::_Rows);
@@ -37,13 +37,13 @@ void CSortBox::Init(const vcom::CRect& rect, sw_dta::CLayerList*, std::int32_t f
   GetItemName2(firstRow + 1, firstColumn, false, false, first);
   for (std::uint32_t k = 0; k < kSortKeys; ++k) {
     Key[k] = Make<vcont::CEditBox>();
-    Key[k]->Init(Scaled(kKeyX[k] + 8, kKeyY + kGroupTop + 6, 95, 0, kComboHeight), kKeyTextHigh,
+    Key[k]->Init(Scaled(kSortKeyX[k] + 8, kSortKeyY + kGroupTop + 6, 95, 0, kComboHeight), kKeyTextHigh,
                  k == 0 ? first : "");
     Key[k]->SetOptions(vcont::eoNotifyOnEnter);
     Key[k]->Receiver = this;
     Body->Register(Key[k]);
     Order[k] = Make<vcont::CButtonGroup>();
-    Order[k]->Init(Scaled(kKeyX[k], kKeyY, 110, 92), titles[k]);
+    Order[k]->Init(Scaled(kSortKeyX[k], kSortKeyY, 110, 92), titles[k]);
     AddButton(Order[k], true, 8, 30, 95, dv_grid_::_Ascending);
     AddButton(Order[k], true, 8, 50, 95, dv_grid_::_Descending);
     Order[k]->SetValue(kFirstButton);
@@ -66,7 +66,7 @@ void CSortBox::ReceiveEvent(vcore::TEvent* event) {
 
 bool CSortBox::Accept() {
   const bool rows = (Orientation->GetValue() & kFirstButton) != 0;
-  std::int32_t keys[kSortKeys] = {kNoKey, kNoKey, kNoKey};
+  std::int32_t keys[kSortKeys] = {kSortNoKey, kSortNoKey, kSortNoKey};
   std::uint8_t ascending[kSortKeys] = {1, 1, 1};
   for (std::uint32_t k = 0; k < kSortKeys; ++k) {
     const std::string text = Key[k]->Text().substr(0, kKeyTextHigh);

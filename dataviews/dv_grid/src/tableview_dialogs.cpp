@@ -19,31 +19,31 @@ namespace dv_grid {
 namespace {
 
 // The insert and delete commands' bit for the shifting choice.
-constexpr std::uint32_t kShiftCells = 1u << 1;
+constexpr std::uint32_t kBoxShiftCells = 1u << 1;
 
 template <class Box, class... Args>
-std::uint32_t Run(CTableView& view, Args&&... args) {
+std::uint32_t RunViewBox(CTableView& view, Args&&... args) {
   return sw_dlg::RunBox<Box>(&view, std::forward<Args>(args)...);
 }
 
-std::uint32_t Insert(CTableView& view, TCellDialogRequest& r, bool columns) {
+std::uint32_t InsertBox(CTableView& view, TCellDialogRequest& r, bool columns) {
   std::uint8_t flag = r.add ? 1 : 0;
   std::int32_t position = r.position, count = r.count;
-  const std::uint32_t result = columns ? Run<sw_dlg::CInsertColumn>(view, &flag, &position, &count, r.lowest, 0)
-                                       : Run<sw_dlg::CInsertLine>(view, &flag, &position, &count, r.lowest, 0);
+  const std::uint32_t result = columns ? RunViewBox<sw_dlg::CInsertColumn>(view, &flag, &position, &count, r.lowest, 0)
+                                       : RunViewBox<sw_dlg::CInsertLine>(view, &flag, &position, &count, r.lowest, 0);
   if (result != kDialogOK) return result;
   r.position = position;
   r.count = count;
-  r.mode = flag ? (r.mode | kShiftCells) : (r.mode & ~kShiftCells);
+  r.mode = flag ? (r.mode | kBoxShiftCells) : (r.mode & ~kBoxShiftCells);
   return result;
 }
 
-std::uint32_t Sizes(CTableView& view, TCellDialogRequest& r, bool columns) {
+std::uint32_t SizesBox(CTableView& view, TCellDialogRequest& r, bool columns) {
   std::int32_t size = static_cast<std::int32_t>(std::min<std::uint32_t>(r.size, 0x7FFFFFFF));
   std::int32_t first = columns ? r.col1 : r.row1, last = columns ? r.col2 : r.row2;
   const std::uint32_t result =
-      columns ? Run<sw_dlg::CColBox>(view, r.mode, r.units, &size, &first, &last, r.lowest, 0)
-              : Run<sw_dlg::CRowBox>(view, r.mode, r.units, &size, &first, &last, r.lowest, 0);
+      columns ? RunViewBox<sw_dlg::CColBox>(view, r.mode, r.units, &size, &first, &last, r.lowest, 0)
+              : RunViewBox<sw_dlg::CRowBox>(view, r.mode, r.units, &size, &first, &last, r.lowest, 0);
   if (result != kDialogOK) return result;
   r.size = static_cast<std::uint32_t>(std::max(size, 0));
   (columns ? r.col1 : r.row1) = first;
@@ -51,7 +51,7 @@ std::uint32_t Sizes(CTableView& view, TCellDialogRequest& r, bool columns) {
   return result;
 }
 
-std::uint32_t Find(CTableView& view, TCellDialogRequest& r) {
+std::uint32_t FindBox(CTableView& view, TCellDialogRequest& r) {
   char find[sw_dlg::kFindTextHigh + 1] = {}, replace[sw_dlg::kFindTextHigh + 1] = {};
   std::snprintf(find, sizeof find, "%s", r.findText.c_str());
   std::snprintf(replace, sizeof replace, "%s", r.replaceText.c_str());
@@ -64,7 +64,7 @@ std::uint32_t Find(CTableView& view, TCellDialogRequest& r) {
   return kDialogOK;
 }
 
-std::uint32_t GoTo(CTableView& view, TCellDialogRequest& r) {
+std::uint32_t GoToBox(CTableView& view, TCellDialogRequest& r) {
   std::int32_t row = r.row1 + 1, column = r.col1;
   if (!sw_dlg::DoGoToBox(&view, &view.GoToList, &row, &column)) return kDialogCancel;
   r.row1 = row;
@@ -72,7 +72,7 @@ std::uint32_t GoTo(CTableView& view, TCellDialogRequest& r) {
   return kDialogOK;
 }
 
-std::uint32_t MarkBlock(CTableView& view, TCellDialogRequest& r) {
+std::uint32_t MarkBlockBox(CTableView& view, TCellDialogRequest& r) {
   std::uint8_t add = r.add ? 1 : 0;
   std::int32_t c1 = r.col1, r1 = r.row1 + 1, c2 = r.col2, r2 = r.row2 + 1;
   if (!sw_dlg::DoMarkBlockBox(&view, &add, &c1, &r1, &c2, &r2)) return kDialogCancel;
@@ -86,28 +86,28 @@ std::uint32_t MarkBlock(CTableView& view, TCellDialogRequest& r) {
 std::uint32_t OpenTableDialog(CTableView& view, TCellDialogRequest& r) {
   switch (r.which) {
     case TCellDialog::Clear:
-      return Run<sw_dlg::CClearBox>(view, &r.mode, std::uint32_t{sw_dlg::cfDelete});
+      return RunViewBox<sw_dlg::CClearBox>(view, &r.mode, std::uint32_t{sw_dlg::cfDelete});
     case TCellDialog::Paste:
-      return Run<sw_dlg::CCopyBox>(view, &r.mode);
+      return RunViewBox<sw_dlg::CCopyBox>(view, &r.mode);
     case TCellDialog::Series:
       return sw_dlg::DoSeriesBox(&view, &r.mode, &r.step, &r.end) ? kDialogOK : kDialogCancel;
     case TCellDialog::Sort:
       return sw_dlg::DoSortBox(&view, &view.LayerList, r.row1, r.col1, r.row2, r.col2, &r.sort) ? kDialogOK
                                                                                               : kDialogCancel;
     case TCellDialog::Find:
-      return Find(view, r);
+      return FindBox(view, r);
     case TCellDialog::GoTo:
-      return GoTo(view, r);
+      return GoToBox(view, r);
     case TCellDialog::MarkBlock:
-      return MarkBlock(view, r);
+      return MarkBlockBox(view, r);
     case TCellDialog::InsertLine:
-      return Insert(view, r, false);
+      return InsertBox(view, r, false);
     case TCellDialog::InsertColumn:
-      return Insert(view, r, true);
+      return InsertBox(view, r, true);
     case TCellDialog::ColSize:
-      return Sizes(view, r, true);
+      return SizesBox(view, r, true);
     case TCellDialog::RowSize:
-      return Sizes(view, r, false);
+      return SizesBox(view, r, false);
     case TCellDialog::FrameMove: {
       std::int32_t layer = r.layer;
       if (!sw_dlg::DoFrameMove(&view, &layer, &view.LayerList, r.add)) return kDialogCancel;
