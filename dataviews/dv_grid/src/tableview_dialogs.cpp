@@ -9,6 +9,7 @@
 #include "dv_grid/dlg_find.h"
 #include "dv_grid/dlg_goto.h"
 #include "dv_grid/dlg_insdel.h"
+#include "dv_grid/dlg_print.h"
 #include "dv_grid/dlg_series.h"
 #include "dv_grid/dlg_size.h"
 #include "dv_grid/dlg_sort.h"
@@ -108,6 +109,14 @@ std::uint32_t OpenTableDialog(CTableView& view, TCellDialogRequest& r) {
       return SizesBox(view, r, true);
     case TCellDialog::RowSize:
       return SizesBox(view, r, false);
+    case TCellDialog::Print: {
+      std::int32_t first = r.row1, last = r.row2;
+      if (!sw_dlg::DoPrintBox(&view, view.ActualLayer, &first, &last, &view.PrintPage, &view.PrintSel,
+                              view.PDTA ? view.PDTA->fontList : nullptr, &view.LayerList))
+        return kDialogCancel;
+      r.row1 = first, r.row2 = last;
+      return kDialogOK;
+    }
     case TCellDialog::FrameMove: {
       std::int32_t layer = r.layer;
       if (!sw_dlg::DoFrameMove(&view, &layer, &view.LayerList, r.add)) return kDialogCancel;

@@ -155,6 +155,8 @@ enum class TCellDialog : std::uint32_t {
                  // 2348, 2353, 2354 and 2357 for what the user does inside it
   FrameMove,     // the layer choice box: layer (in and out); add: a move (else a copy)
   GoTo,          // "Jdi na": row1 (from 0), col1, in and out; the view's go-to history
+  Print,         // "Tisk": row1 .. row2 the layers to print (from 1), in and out; the view's
+                 // print page record and print-grid byte (its page setup button)
 };
 inline constexpr std::uint32_t kDialogOK = 4;
 inline constexpr std::uint32_t kDialogCancel = 5;
