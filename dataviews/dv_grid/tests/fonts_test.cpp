@@ -21,7 +21,9 @@ class Fonts : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     gr_dta::Init_();
-    // What the font dialogs' enumeration would list.
+    // What the font dialogs' enumeration would list, whatever tests of the
+    // font dialogs that ran before left in the process' list.
+    gr_dta::CharSetList.DisposeList();
     gr_dta::CharSetList.Add(vgr::csEastEurope, "Středoevropské"_cz);
     gr_dta::CharSetList.Add(vgr::csAnsi, "Západní"_cz);
   }
