@@ -45,7 +45,6 @@ constexpr std::uint32_t kNameHigh = kNameBytes - 1;
 constexpr std::uint32_t kLookupHigh = 79;
 constexpr std::uint32_t kLayerNameHigh = 127;
 constexpr std::uint32_t kTypeTextHigh = 63;
-constexpr std::uint32_t kColumnTextHigh = 2;
 constexpr std::uint32_t kEmptyChoiceCount = 3;
 
 bool Chosen(vcont::CButtonGroup* g) { return (g->GetValue() & 1u) != 0; }
@@ -60,41 +59,6 @@ bool SameName(std::string a, std::string b) {
 }
 
 }  // namespace
-
-// --- Column box -----------------------------------------------------------------------------------
-
-void CColumnBox::Init(const vcore::TRect& rect, std::int32_t column, std::int32_t max) {
-  maximum = max;
-  column_ = std::clamp(column, 0, maximum);
-  vcont::CCountBox::Init(rect, kColumnTextHigh, "");
-  UpdateText();
-}
-
-bool CColumnBox::ValidateText() {
-  std::int32_t c = 0;
-  return sw_dlg::GetColNumber2(kColumnTextHigh, Text().c_str(), c) && c <= maximum;
-}
-
-std::int32_t CColumnBox::Column() {
-  std::int32_t c = 0;
-  if (sw_dlg::GetColNumber2(kColumnTextHigh, Text().c_str(), c) && c <= maximum) column_ = c;
-  return column_;
-}
-
-void CColumnBox::SetColumn(std::int32_t column) {
-  column_ = std::clamp(column, 0, maximum);
-  UpdateText();
-}
-
-void CColumnBox::StepUp() { SetColumn(Column() + 1); }
-void CColumnBox::StepDown() { SetColumn(Column() - 1); }
-
-void CColumnBox::UpdateText() {
-  char name[3];
-  sw_dlg::GetColName(column_, name);
-  vcont::CEditBox::SetText(name[0] == ' ' ? name + 1 : name);
-  InvalidateView();
-}
 
 // --- Chart page --------------------------------------------------------------------------------------
 
@@ -174,8 +138,9 @@ void CGraphPage::Init(const vcore::TRect& rect, TGraphPar* g, std::int32_t c, st
   auto* fromLabel = Add<vcont::CStaticText>();
   fromLabel->Init(DesignRect(142, 125, 48, 18), kFrom);
   front(fromLabel);
-  fromColumn = Add<CColumnBox>();
-  fromColumn->Init(DesignRect(192, 123, 60, 22), g->dataRange[0], kMaxColumns);
+  fromColumnValue_ = std::clamp<std::int32_t>(std::int32_t{g->dataRange[0]}, 0, kMaxColumns);
+  fromColumn = Add<sw_dlg::CColumnCountBox>();
+  fromColumn->Init(DesignRect(192, 123, 60, 22), &fromColumnValue_, kMaxColumns);
   fromColumn->Receiver = this;
   front(fromColumn);
   fromRow = Add<vcont::CIntegerCountBox>();
@@ -185,8 +150,9 @@ void CGraphPage::Init(const vcore::TRect& rect, TGraphPar* g, std::int32_t c, st
   auto* toLabel = Add<vcont::CStaticText>();
   toLabel->Init(DesignRect(142, 152, 48, 18), kTo);
   front(toLabel);
-  toColumn = Add<CColumnBox>();
-  toColumn->Init(DesignRect(192, 150, 60, 22), g->dataRange[2], kMaxColumns);
+  toColumnValue_ = std::clamp<std::int32_t>(std::int32_t{g->dataRange[2]}, 0, kMaxColumns);
+  toColumn = Add<sw_dlg::CColumnCountBox>();
+  toColumn->Init(DesignRect(192, 150, 60, 22), &toColumnValue_, kMaxColumns);
   toColumn->Receiver = this;
   front(toColumn);
   toRow = Add<vcont::CIntegerCountBox>();
@@ -241,7 +207,7 @@ void CGraphPage::TypeChosen(std::uint32_t t) {
   emptyGroup->InvalidateView();
 }
 
-void CGraphPage::ColumnRule(CColumnBox* box, std::uint32_t) {
+void CGraphPage::ColumnRule(sw_dlg::CColumnCountBox* box, std::uint32_t) {
   // The box has taken its step already: the rule keeps the range in order.
   std::int32_t c = std::clamp(box->Column(), 0, columns);
   if (box == fromColumn) c = std::min(c, toColumn->Column());
@@ -299,6 +265,9 @@ bool CGraphPage::SaveChanges() {
     return false;
   }
   TGraphPar& g = *graph;
+  // A name typed but not confirmed counts as well.
+  fromColumn->GetColumn(&fromColumnValue_);
+  toColumn->GetColumn(&toColumnValue_);
   g.dataRange[0] = fromColumn->Column();
   g.dataRange[2] = toColumn->Column();
   g.dataRange[1] = fromRow->GetValue() - 1;

@@ -502,7 +502,8 @@ TEST_F(Dialogs, TheChartPageSavesLayerRangeRolesAndEmptyCells) {
                                EXPECT_EQ(page->layer->GetSelIndex(), 2);
                                page->layer->SetSelIndex(3);
                                EXPECT_EQ(page->fromRow->Max, 8192);
-                               EXPECT_EQ(page->toColumn->maximum, 256);
+                               page->toColumn->SetColumn(300);
+                               EXPECT_EQ(page->toColumn->Column(), 256);
                                // Stepping the to column below the from column stops there.
                                page->fromColumn->SetColumn(2);
                                page->toColumn->SetColumn(2);

@@ -18,9 +18,6 @@
 using namespace qk::literals;
 
 namespace dv_grid_ {
-extern const char* const _LayerName;     // "Jméno vrstvy" (dlg_layerbar.cpp)
-extern const char* const _BadLayerName;  // "V názvu vrstvy použity nepovolené znaky!"
-extern const char* const _LayerExists;   // "Jméno vrstvy již existuje!"
 const char* const _LayerSetup = "Nastavení vrstvy"_cz;
 const char* const _LayerListLabel = "Seznam vrstev";
 const char* const _LayerAppend = "Přidat"_cz;

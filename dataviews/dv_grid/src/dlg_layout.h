@@ -34,6 +34,14 @@ inline void PlaceNatural(view::CView* v, std::int32_t x, std::int32_t y) {
   v->Rect.y = at.y;
 }
 
+// A control enabled (selectable) or disabled (skipped by the focus keys).
+inline void SetEnabled(view::CView* v, bool on) {
+  v->SetDisable(!on);
+  if (on) v->Options |= view::ofSelectable;
+  else v->Options &= ~view::ofSelectable;
+  v->InvalidateView();
+}
+
 inline bool IsCommand(const vcore::TEvent* e) { return e && (e->Kind & vcore::evAnyCommand) != 0; }
 
 }  // namespace sw_dlg::layout

@@ -24,13 +24,6 @@ void CopyPattern(const std::string& text, gr_dta::TStr80_& out) {
   out[n] = '\0';
 }
 
-void SetEnabled(view::CView* v, bool on) {
-  v->SetDisable(!on);
-  if (on) v->Options |= view::ofSelectable;
-  else v->Options &= ~view::ofSelectable;
-  v->InvalidateView();
-}
-
 }  // namespace
 
 CFormatNumberPane::CFormatNumberPane() = default;

@@ -63,9 +63,10 @@ void COptionPane::Done() {
 
 // --- Box --------------------------------------------------------------------------------------
 
-void CDialogBox::InitBox(const vcom::CRect& rect, std::int32_t w, std::int32_t h, const char* title) {
+void CDialogBox::InitBox(const vcom::CRect& rect, std::int32_t w, std::int32_t h, const char* title,
+                         std::uint32_t kind) {
   utilkit::ScaleToDisplay(w, h);
-  vwin::CWindow::Init(vcore::TRect{rect.x, rect.y, w, h}, kDialogKind, title);
+  vwin::CWindow::Init(vcore::TRect{rect.x, rect.y, w, h}, kind, title);
   // The size is the client area's: the frame and the title bar come around it.
   std::int32_t cw = 0, ch = 0;
   GetClientSize(cw, ch);

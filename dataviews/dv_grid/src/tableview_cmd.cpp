@@ -1,6 +1,7 @@
 // The table view's cell commands: the dispatch of their ids, the one
-// place that opens their dialogs (with the built-in runner answering
-// Cancel for the dialogs not built), the areas they walk with the write
+// place that opens their dialogs (the built-in runner opening the boxes
+// that are built and answering Cancel for the others), the areas they
+// walk with the write
 // protection they honour, and the walk that changes cells or their styles
 // inside one undo step.
 #include <algorithm>
@@ -27,7 +28,7 @@ std::uint32_t BuiltInCellDialog(CTableView& view, TCellDialogRequest& request) {
   }
   if (request.which == TCellDialog::LayerNames)
     return sw_dlg2::DoLayerNames(&view, &view.LayerList, &view.Expression, &request.layer);
-  return RunFormatDialog(view, request);
+  return OpenTableDialog(view, request);
 }
 
 TCellDialogRunner cellDialogRunner = &BuiltInCellDialog;

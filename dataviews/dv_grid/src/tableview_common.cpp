@@ -99,6 +99,15 @@ void CTableView::GoToTarget(std::int32_t col, std::int32_t row) {
   if (PRowHead != nullptr) PRowHead->InvalidateView();
 }
 
+void CTableView::GoToCommand() {
+  TCellDialogRequest r;
+  r.which = TCellDialog::GoTo;
+  r.row1 = ActualRow;
+  r.col1 = ActualCol;
+  if (RunCellDialog(*this, r) != kDialogOK) return;
+  GoToTarget(r.col1, r.row1);
+}
+
 void CTableView::LockLayerCommand(bool lock) {
   if (PDocRec == nullptr || ActualLayer < 1 || ActualLayer > kMaxLayerIndex) return;
   gr_dta::TLayerLock record{};
@@ -121,12 +130,26 @@ void CTableView::LockLayerCommand(bool lock) {
 
 void CTableView::ReceiveCommonCommand(vcore::TEvent* event) {
   switch (event->Code) {
-    case vdata::cmFilePrint:
+    case vdata::cmFilePrint: {
       PrintLayerFrom = 1;
       PrintLayerTo = LayerList.GetLastIndex();
+      // A table of several layers asks which of them to print.
+      if (PrintLayerTo > 1) {
+        TCellDialogRequest r;
+        r.which = TCellDialog::Print;
+        r.row1 = PrintLayerFrom;
+        r.row2 = PrintLayerTo;
+        if (RunCellDialog(*this, r) != kDialogOK) {
+          event->Kind = 0;
+          break;
+        }
+        PrintLayerFrom = std::clamp(r.row1, 1, PrintLayerTo);
+        PrintLayerTo = std::clamp(r.row2, PrintLayerFrom, PrintLayerTo);
+      }
       vdata::CDataView::ReceiveEvent(event);
       RefreshPageBreaks();
       break;
+    }
     case vdata::cmFilePrinterSetup:
     case vdata::cmFilePageSetup:
       vdata::CDataView::ReceiveEvent(event);

@@ -1,17 +1,85 @@
-// The table view's built-in dialog runner for the cell formats: the font,
-// justification and attribute boxes opened over the view on the request
-// of a cell command; and the style box over the table's styles.
+// The boxes the table view's built-in dialog runner opens: each request
+// turned into the box's records, the box run modally over the view, and
+// on OK the records given back in the request's form (the structural
+// boxes, and the font, justification and attribute boxes of the cell
+// formats); and the style box over the table's styles.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "cellcmd_walk.h"
+#include "dv_grid/cellcmd.h"
 #include "dv_grid/dlg_attrib.h"
+#include "dv_grid/dlg_dvmove.h"
+#include "dv_grid/dlg_find.h"
 #include "dv_grid/dlg_fonts.h"
+#include "dv_grid/dlg_goto.h"
+#include "dv_grid/dlg_insdel.h"
 #include "dv_grid/dlg_justify.h"
+#include "dv_grid/dlg_print.h"
+#include "dv_grid/dlg_series.h"
+#include "dv_grid/dlg_size.h"
+#include "dv_grid/dlg_sort.h"
 #include "dv_grid/dlg_styles.h"
+#include "dv_grid/tableview.h"
 
 namespace dv_grid {
 
 namespace {
+
+// The insert and delete commands' bit for the shifting choice.
+constexpr std::uint32_t kBoxShiftCells = 1u << 1;
+
+template <class Box, class... Args>
+std::uint32_t RunViewBox(CTableView& view, Args&&... args) {
+  return sw_dlg::RunBox<Box>(&view, std::forward<Args>(args)...);
+}
+
+std::uint32_t InsertBox(CTableView& view, TCellDialogRequest& r, bool columns) {
+  std::uint8_t flag = r.add ? 1 : 0;
+  std::int32_t position = r.position, count = r.count;
+  const std::uint32_t result = columns ? RunViewBox<sw_dlg::CInsertColumn>(view, &flag, &position, &count, r.lowest, 0)
+                                       : RunViewBox<sw_dlg::CInsertLine>(view, &flag, &position, &count, r.lowest, 0);
+  if (result != kDialogOK) return result;
+  r.position = position;
+  r.count = count;
+  r.mode = flag ? (r.mode | kBoxShiftCells) : (r.mode & ~kBoxShiftCells);
+  return result;
+}
+
+std::uint32_t SizesBox(CTableView& view, TCellDialogRequest& r, bool columns) {
+  std::int32_t size = static_cast<std::int32_t>(std::min<std::uint32_t>(r.size, 0x7FFFFFFF));
+  std::int32_t first = columns ? r.col1 : r.row1, last = columns ? r.col2 : r.row2;
+  const std::uint32_t result =
+      columns ? RunViewBox<sw_dlg::CColBox>(view, r.mode, r.units, &size, &first, &last, r.lowest, 0)
+              : RunViewBox<sw_dlg::CRowBox>(view, r.mode, r.units, &size, &first, &last, r.lowest, 0);
+  if (result != kDialogOK) return result;
+  r.size = static_cast<std::uint32_t>(std::max(size, 0));
+  (columns ? r.col1 : r.row1) = first;
+  (columns ? r.col2 : r.row2) = last;
+  return result;
+}
+
+std::uint32_t FindBox(CTableView& view, TCellDialogRequest& r) {
+  char find[sw_dlg::kFindTextHigh + 1] = {}, replace[sw_dlg::kFindTextHigh + 1] = {};
+  std::snprintf(find, sizeof find, "%s", r.findText.c_str());
+  std::snprintf(replace, sizeof replace, "%s", r.replaceText.c_str());
+  std::uint32_t options = r.mode;
+  const bool ok = sw_dlg::DoFindDialog(&view, find, replace, &options, &view.FindList, &view.ReplaceList, r.add);
+  if (!ok) return kDialogCancel;
+  r.findText = find;
+  r.replaceText = replace;
+  r.mode = options;
+  return kDialogOK;
+}
+
+std::uint32_t GoToBox(CTableView& view, TCellDialogRequest& r) {
+  std::int32_t row = r.row1 + 1, column = r.col1;
+  if (!sw_dlg::DoGoToBox(&view, &view.GoToList, &row, &column)) return kDialogCancel;
+  r.row1 = row;
+  r.col1 = column;
+  return kDialogOK;
+}
 
 constexpr std::uint32_t kRequestFaceHigh = gr_dta::kFontNameHigh;
 
@@ -35,7 +103,60 @@ std::uint32_t RunAttribBox(CTableView& v, TCellDialogRequest& r) {
   return sw_dlg::RunBox<sw_dlg::CAttribBox>(&v, &r.mode, r.several);
 }
 
+std::uint32_t MarkBlockBox(CTableView& view, TCellDialogRequest& r) {
+  std::uint8_t add = r.add ? 1 : 0;
+  std::int32_t c1 = r.col1, r1 = r.row1 + 1, c2 = r.col2, r2 = r.row2 + 1;
+  if (!sw_dlg::DoMarkBlockBox(&view, &add, &c1, &r1, &c2, &r2)) return kDialogCancel;
+  r.add = add != 0;
+  r.col1 = c1, r.row1 = r1, r.col2 = c2, r.row2 = r2;
+  return kDialogOK;
+}
+
 }  // namespace
+
+std::uint32_t OpenTableDialog(CTableView& view, TCellDialogRequest& r) {
+  switch (r.which) {
+    case TCellDialog::Clear:
+      return RunViewBox<sw_dlg::CClearBox>(view, &r.mode, std::uint32_t{sw_dlg::cfDelete});
+    case TCellDialog::Paste:
+      return RunViewBox<sw_dlg::CCopyBox>(view, &r.mode);
+    case TCellDialog::Series:
+      return sw_dlg::DoSeriesBox(&view, &r.mode, &r.step, &r.end) ? kDialogOK : kDialogCancel;
+    case TCellDialog::Sort:
+      return sw_dlg::DoSortBox(&view, &view.LayerList, r.row1, r.col1, r.row2, r.col2, &r.sort) ? kDialogOK
+                                                                                              : kDialogCancel;
+    case TCellDialog::Find:
+      return FindBox(view, r);
+    case TCellDialog::GoTo:
+      return GoToBox(view, r);
+    case TCellDialog::MarkBlock:
+      return MarkBlockBox(view, r);
+    case TCellDialog::InsertLine:
+      return InsertBox(view, r, false);
+    case TCellDialog::InsertColumn:
+      return InsertBox(view, r, true);
+    case TCellDialog::ColSize:
+      return SizesBox(view, r, true);
+    case TCellDialog::RowSize:
+      return SizesBox(view, r, false);
+    case TCellDialog::Print: {
+      std::int32_t first = r.row1, last = r.row2;
+      if (!sw_dlg::DoPrintBox(&view, view.ActualLayer, &first, &last, &view.PrintPage, &view.PrintSel,
+                              view.PDTA ? view.PDTA->fontList : nullptr, &view.LayerList))
+        return kDialogCancel;
+      r.row1 = first, r.row2 = last;
+      return kDialogOK;
+    }
+    case TCellDialog::FrameMove: {
+      std::int32_t layer = r.layer;
+      if (!sw_dlg::DoFrameMove(&view, &layer, &view.LayerList, r.add)) return kDialogCancel;
+      r.layer = layer;
+      return kDialogOK;
+    }
+    default:
+      return RunFormatDialog(view, r);
+  }
+}
 
 std::uint32_t RunFormatDialog(CTableView& view, TCellDialogRequest& request) {
   switch (request.which) {

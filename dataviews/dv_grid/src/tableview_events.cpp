@@ -198,6 +198,9 @@ void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
     case cmFindAgain:
       FindAgain();
       break;
+    case cmGoTo:
+      GoToCommand();
+      break;
     default: {
       if (ReceiveStructureCommand(event)) break;
       if (ReceiveCellCommand(event)) break;

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "dv_grid/cellcmd.h"
+#include "dv_grid/dlg_bytes.h"
 #include "dv_grid/tableview.h"
 #include "dv_grid/texts.h"
 #include "rtbase/case.h"
@@ -22,22 +23,20 @@ namespace dv_grid {
 
 namespace {
 
-// FindOptions bits.
-enum : std::uint32_t {
-  foIgnoreCase = 1u << 0,
-  foData = 1u << 1,
-  foFormulas = 1u << 2,
-  foAsk = 1u << 3,
-  foReplaceAll = 1u << 4,
-  foFromCursor = 1u << 5,
-  foMarked = 1u << 6,
-  foWhole = 1u << 7,
-  foForward = 1u << 8,
-  foBackward = 1u << 9,
-};
+// FindOptions bits: the find box's.
+using sw_dlg::foAsk;
+using sw_dlg::foBackward;
+using sw_dlg::foData;
+using sw_dlg::foFormulas;
+using sw_dlg::foForward;
+using sw_dlg::foFromCursor;
+using sw_dlg::foIgnoreCase;
+using sw_dlg::foMarked;
+using sw_dlg::foReplaceAll;
+using sw_dlg::foWhole;
 constexpr std::int32_t kNoMatch = 0x7FFFFFFF;
 constexpr std::int32_t kPlainDigits = 15;
-constexpr std::uint32_t kFindHistoryMax = 16;
+constexpr std::uint32_t kFindHistoryMax = sw_dlg::kHistoryMax;
 
 // The result of a search step: a hit, none, or the stop answer.
 enum class TFindStep { Found, NotFound, Stopped };
@@ -181,15 +180,19 @@ struct TFinder {
     const std::int32_t needle = std::int32_t(std::strlen(v.FindWork));
     if (needle == 0) return false;
     const std::string hay = v.FoundText;
-    std::size_t hit = std::string::npos;
+    const auto length = std::uint32_t(hay.size()), n = std::uint32_t(needle);
     if (forward()) {
-      hit = hay.find(v.FindWork, std::size_t(p.match + 1));
-    } else if (p.match > 0) {
-      hit = hay.rfind(v.FindWork, std::size_t(p.match - 1));
-      if (hit != std::string::npos && std::int32_t(hit) + needle > p.match) hit = std::string::npos;
+      const std::uint32_t hit = sw_dlg::BufNextPos(hay.data(), std::uint32_t(p.match + 1), length, v.FindWork, n);
+      if (hit == sw_dlg::kNotFound) return false;
+      p.match = std::int32_t(hit);
+      return true;
     }
-    if (hit == std::string::npos) return false;
-    p.match = std::int32_t(hit);
+    // Backwards: the last occurrence that ends before the current one starts.
+    if (p.match <= 0 || length == 0) return false;
+    const std::uint32_t last = std::min(std::uint32_t(p.match - 1), length - 1);
+    const std::uint32_t end = sw_dlg::BufNextRPos(hay.data() + last, last, length, v.FindWork + n - 1, n);
+    if (end == sw_dlg::kNotFound) return false;
+    p.match = std::int32_t(end - (n - 1));
     return true;
   }
 

@@ -2,10 +2,11 @@
 // program, started with --table, shows an editable table in a window of
 // its own and writes the marked areas and the cursor cell to its output
 // whenever they change; the test marks with a real drag, enters the date
-// with Ctrl+D, clears a block with Delete and enters an automatic sum by
-// the tool box's button and Enter, switches and renames layers on the
-// layer bar and puts a function into a formula from the function list,
-// all through the X server, and reads the results from that output.
+// with Ctrl+D, clears a block with Delete, enters an automatic sum by the
+// tool box's button and Enter, switches and renames layers on the layer
+// bar, puts a function into a formula from the function list and goes to
+// a typed cell through Alt+F5 and the go-to box, all through the X server,
+// and reads the results from that output.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -20,8 +21,10 @@
 #include "dv_grid/cellcmd.h"
 #include "dv_grid/dlg_layerbar.h"
 #include "dv_grid/editline.h"
+#include "dv_grid/dlg_goto.h"
 #include "dv_grid/tableview.h"
 #include "views/vdata.h"
+#include "views/vtest.h"
 #include "views/vtool.h"
 #include "views/view.h"
 #include "views/vwin.h"
@@ -33,11 +36,28 @@ constexpr char kTitle[] = "Table on the desktop";
 constexpr char kPlaced[] = "placed";
 constexpr char kState[] = "state:";
 
-// The clear dialog answers "Všechno"; the others are cancelled.
-std::uint32_t DesktopDialog(dv_grid::CTableView&, dv_grid::TCellDialogRequest& r) {
+constexpr char kGoToOk[] = "goto-ok";
+
+// The clear dialog answers "Všechno"; "Jdi na" opens the view's own box in
+// a window of its own; the others are cancelled.
+std::uint32_t DesktopDialog(dv_grid::CTableView& v, dv_grid::TCellDialogRequest& r) {
+  if (r.which == dv_grid::TCellDialog::GoTo) return dv_grid::OpenTableDialog(v, r);
   if (r.which != dv_grid::TCellDialog::Clear) return dv_grid::kDialogCancel;
   r.mode = dv_grid::clAll;
   return dv_grid::kDialogOK;
+}
+
+// Once a go-to box is open: where its OK button lies in its window.
+void TellGoToBox(view::CBackground& bg, bool& told) {
+  for (view::CView* c : bg.Children()) {
+    auto* box = dynamic_cast<sw_dlg::CGoToBox*>(c);
+    std::int32_t x = 0, y = 0;
+    if (box == nullptr || !box->IsShown() || told || !box->OK->PosInTop(x, y)) continue;
+    std::printf("%s %d %d\n", kGoToOk, x + box->OK->Rect.w / 2, y + box->OK->Rect.h / 2);
+    std::fflush(stdout);
+    told = true;
+  }
+  if (told && vtest::OpenWindow<sw_dlg::CGoToBox>(&bg) == nullptr) told = false;
 }
 
 // One line: the marked areas (first row, first column, last row, last
@@ -124,8 +144,10 @@ int ShowTable() {
   std::printf("\n");
   std::fflush(stdout);
   std::string last;
+  bool toldGoTo = false;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
+    TellGoToBox(bg, toldGoTo);
     const std::string now = Describe(*v);
     if (now == last) return;
     last = now;
@@ -251,6 +273,29 @@ TEST_P(TableDesktop, TheFunctionListPutsTheChosenFunctionIntoTheFormula) {
   ASSERT_TRUE(X.Key("Return"));
   EXPECT_TRUE(p.WaitOutput("cursor 4,1 type 8")) << p.Out();
   EXPECT_NE(p.Out().find("formula =1+AVG(B2:B4)"), std::string::npos) << p.Out();
+  p.Signal(SIGTERM);
+}
+
+TEST_P(TableDesktop, AltF5OpensGoToAndTheTypedCellBecomesTheCursor) {
+  desktop::CProgram& p = Open();
+  ASSERT_TRUE(X.Click(C3.x, C3.y));
+  EXPECT_TRUE(p.WaitOutput("cursor 2,2 type 0")) << p.Out();
+  ASSERT_TRUE(X.Key("alt+F5"));
+  ASSERT_TRUE(p.WaitOutput(kGoToOk)) << p.Out() << p.Err();
+  const desktop::TWindow box = X.WaitWindow("Jdi na", p.Pid());
+  ASSERT_NE(box, 0u) << p.Err();
+  X.Activate(box);
+  const std::optional<desktop::TRect> g = X.Geometry(box);
+  ASSERT_TRUE(g.has_value());
+  std::istringstream at(p.Out().substr(p.Out().find(kGoToOk) + std::strlen(kGoToOk)));
+  int okX = 0, okY = 0;
+  at >> okX >> okY;
+  // The field holds the cursor's "C3" and has the focus: its text typed over.
+  ASSERT_TRUE(X.Key("BackSpace"));
+  ASSERT_TRUE(X.Key("BackSpace"));
+  ASSERT_TRUE(X.Type("d7"));
+  ASSERT_TRUE(X.Click(g->X + okX, g->Y + okY));
+  EXPECT_TRUE(p.WaitOutput("cursor 6,3")) << p.Out() << p.Err();
   p.Signal(SIGTERM);
 }
 

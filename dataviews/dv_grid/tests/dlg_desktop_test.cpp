@@ -17,7 +17,10 @@
 #include <string>
 
 #include "desktop_fixture.h"
+#include "dv_grid/dlg_find.h"
 #include "dv_grid/dlg_options.h"
+#include "dv_grid/dlg_size.h"
+#include "dv_grid/dlg_sort.h"
 #include "dv_grid/dlg_sheets.h"
 #include "dv_grid/tableview.h"
 #include "views/view.h"
@@ -97,6 +100,37 @@ int ShowDialog(const std::string& which) {
     const bool ok = sw_dlg::DoProperties(&bg, {&common, &enter, &autoCalc, &calc, &color, &paper, &h, &v, &units,
                                                &representation, &logical, &yes, &no, &user});
     std::printf("result %d units %u\n", ok ? 1 : 0, units);
+  } else if (which == "colwidth") {
+    std::int32_t size = 64, first = 0, last = 0;
+    WhenOpen<sw_dlg::CColBox>(bg, [](sw_dlg::CColBox& box) {
+      PrintAt("width", box.Length);
+      PrintAt("ok", box.OK);
+    });
+    const std::uint32_t r = sw_dlg::RunBox<sw_dlg::CColBox>(&bg, sw_dlg::smSize, sw_dlg::unCentimetres, &size,
+                                                            &first, &last, 0, 0);
+    std::printf("result %u size %d\n", r, size);
+  } else if (which == "find") {
+    char find[256] = "abc", replace[256] = "";
+    std::uint32_t options = sw_dlg::foData | sw_dlg::foFromCursor | sw_dlg::foForward;
+    vlist::CBList finds, replaces;
+    WhenOpen<sw_dlg::CFindDialog>(bg, [](sw_dlg::CFindDialog& box) {
+      PrintAt("text", box.Find);
+      PrintAt("backward", box.Direction->Children()[1]);
+      PrintAt("ok", box.OK);
+    });
+    const bool ok = sw_dlg::DoFindDialog(&bg, find, replace, &options, &finds, &replaces, false);
+    std::printf("result %d find '%s' options %u history %u\n", ok ? 1 : 0, find, options, finds.count);
+    finds.DisposeList();
+    replaces.DisposeList();
+  } else if (which == "sort") {
+    sw_dlg::TParamsRec params{};
+    WhenOpen<sw_dlg::CSortBox>(bg, [](sw_dlg::CSortBox& box) {
+      PrintAt("key1", box.Key[0]);
+      PrintAt("ok", box.OK);
+    });
+    const bool ok = sw_dlg::DoSortBox(&bg, nullptr, 0, 0, 9, 2, &params);
+    std::printf("result %d rows %d key1 %d key2 %d\n", ok ? 1 : 0, params.byRows, std::int32_t{params.key1},
+                std::int32_t{params.key2});
   } else {
     return 3;
   }
@@ -130,6 +164,13 @@ class DialogDesktop : public desktop::CDesktopTest {
     const auto it = At.find(name);
     EXPECT_NE(it, At.end()) << name;
     return it != At.end() && X.Click(it->second.first, it->second.second);
+  }
+  // A click into a field, its last characters erased and a text typed.
+  bool Retype(const std::string& name, int erase, const std::string& text) {
+    if (!ClickOn(name) || !X.Key("End")) return false;
+    for (int i = 0; i < erase; ++i)
+      if (!X.Key("BackSpace")) return false;
+    return X.Type(text);
   }
   std::map<std::string, std::pair<int, int>> At;
 };
@@ -177,6 +218,51 @@ TEST_P(DialogDesktop, ThePropertySheetsUnitsPageThroughItsTabs) {
   ASSERT_TRUE(ClickOn("tab" + std::to_string(sw_dlg::ppGrid)));
   ASSERT_TRUE(ClickOn("ok"));
   EXPECT_TRUE(p.WaitOutput("result 1 units 2")) << p.Out() << p.Err();
+  EXPECT_EQ(0, p.Wait());
+}
+
+TEST_P(DialogDesktop, AColumnWidthTypedInCentimetresIsStoredInPixels) {
+  desktop::CProgram& p = Open("colwidth", "Šířka sloupce");
+  ASSERT_TRUE(Retype("width", 5, "2.54"));
+  ASSERT_TRUE(ClickOn("ok"));
+  EXPECT_TRUE(p.WaitOutput("result 4 size 96")) << p.Out() << p.Err();
+  EXPECT_EQ(0, p.Wait());
+}
+
+TEST_P(DialogDesktop, AFindTextTypedBackwardsIsConfirmedAndRemembered) {
+  desktop::CProgram& p = Open("find", "Nalezení");
+  ASSERT_TRUE(Retype("text", 3, "needle"));
+  ASSERT_TRUE(ClickOn("backward"));
+  ASSERT_TRUE(ClickOn("ok"));
+  const std::uint32_t options = sw_dlg::foData | sw_dlg::foFromCursor | sw_dlg::foBackward;
+  EXPECT_TRUE(p.WaitOutput("result 1 find 'needle' options " + std::to_string(options) + " history 1"))
+      << p.Out() << p.Err();
+  EXPECT_EQ(0, p.Wait());
+}
+
+TEST_P(DialogDesktop, AFindClosedByEscapeChangesNothing) {
+  desktop::CProgram& p = Open("find", "Nalezení");
+  ASSERT_TRUE(ClickOn("backward"));
+  ASSERT_TRUE(X.Key("Escape"));
+  const std::uint32_t options = sw_dlg::foData | sw_dlg::foFromCursor | sw_dlg::foForward;
+  EXPECT_TRUE(p.WaitOutput("result 0 find 'abc' options " + std::to_string(options) + " history 0"))
+      << p.Out() << p.Err();
+  EXPECT_EQ(0, p.Wait());
+}
+
+TEST_P(DialogDesktop, AKeyOutsideTheBlockIsRefusedAndTheSortBoxStaysOpen) {
+  desktop::CProgram& p = Open("sort", "Řadit");
+  ASSERT_TRUE(Retype("key1", 2, "D1"));
+  ASSERT_TRUE(ClickOn("ok"));
+  // The refusal's message box takes Enter; the sort box is still open.
+  const desktop::TWindow message = X.WaitWindow("Upozornění", p.Pid());
+  ASSERT_NE(message, 0u) << p.Err();
+  X.Activate(message);
+  ASSERT_TRUE(X.Key("Return"));
+  ASSERT_NE(X.WaitWindow("Řadit", p.Pid()), 0u);
+  ASSERT_TRUE(Retype("key1", 2, "B5"));
+  ASSERT_TRUE(ClickOn("ok"));
+  EXPECT_TRUE(p.WaitOutput("result 1 rows 1 key1 1 key2 -1")) << p.Out() << p.Err();
   EXPECT_EQ(0, p.Wait());
 }
 

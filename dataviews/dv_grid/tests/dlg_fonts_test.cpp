@@ -11,6 +11,7 @@
 
 #include "../../../platform/views/tests/font_fixture.h"
 #include "dlg_test.h"
+#include "font_list_fixture.h"
 #include "dv_grid/dlg_fonts.h"
 #include "qk/cp1250.h"
 #include "rtbase/case.h"
@@ -87,31 +88,14 @@ TEST_F(DialogTest, FontListsHoldEachOutlineFontOncePerScriptAndEachScriptOnce) {
   sw_dlg::CharSetToList();
 }
 
-class FontDialogTest : public DialogTest {
+class FontDialogTest : public dlgtest::FontListTest {
  protected:
-  void SetUp() override {
-    sw_dlg::CharSetToList();
-    fonts.Init();
-    arial = fonts.PackedFont("Arial (Středoevropské)"_cz, 10, 0);
-    fonts.IncFont(arial);
-  }
-  void TearDown() override {
-    fonts.Done();
-    DialogTest::TearDown();
-  }
-  std::uint32_t Uses(std::uint32_t entry) {
-    gr_dta::CFontTreeElem* e = fonts.FindIndex(entry);
-    return e != nullptr ? e->cellCount : 0;
-  }
   // Runs DoSetFont on the entry while step acts on the pane of its box.
   void SetFont(std::uint32_t& entry, std::uint32_t& colour, const std::function<void(sw_dlg::CFontBox&)>& step) {
     vgr::TPaper paper;
     paper.Color = paper.FColor = sw_dlg::kWhite;
     Drive<sw_dlg::CFontBox>([&] { sw_dlg::DoSetFont(&bg, &fonts, &colour, paper, &entry); }, {step});
   }
-  static sw_dlg::CFontPane& PaneOf(sw_dlg::CFontBox& box) { return *static_cast<sw_dlg::CFontPane*>(box.Pane()); }
-  gr_dta::CFontList fonts;
-  std::uint32_t arial = 0;
 };
 
 TEST_F(FontDialogTest, DoSetFontTakesTheNewEntryGivesBackTheOldAndCancelChangesNothing) {

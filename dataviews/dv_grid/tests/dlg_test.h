@@ -16,6 +16,7 @@
 #include "dv_grid/sw_dlg.h"
 #include "grid_test.h"
 #include "utilkit/rect.h"
+#include "views/vcont.h"
 #include "views/vtest.h"
 #include "views/vview.h"
 
@@ -60,6 +61,27 @@ class DialogTest : public ::testing::Test {
   }
   // A click inside a control of an open box.
   static void Click(view::CView& box, view::CView& control) { ASSERT_TRUE(vtest::ClickOn(box, control)); }
+  // A text typed into a field of an open box and confirmed by Enter (the
+  // field selected first, the keys through the box's window).
+  static void TypeInto(view::CView& box, vcont::CEditBox& field, const char* text) {
+    field.Select();
+    field.SetText(text);
+    vtest::KeyPress(&box, vcore::VK_RETURN, '\r');
+    vtest::KeyRelease(&box, vcore::VK_RETURN, '\r');
+  }
+  // The same typed key by key (the field's mask deciding what it takes)
+  // over an emptied field.
+  static void TypeKeys(view::CView& box, vcont::CEditBox& field, const std::string& text) {
+    field.Select();
+    field.SetText("");
+    for (char c : text) {
+      const auto vk = static_cast<std::uint32_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+      vtest::KeyPress(&box, vk, static_cast<std::uint8_t>(c));
+      vtest::KeyRelease(&box, vk, static_cast<std::uint8_t>(c));
+    }
+    vtest::KeyPress(&box, vcore::VK_RETURN, '\r');
+    vtest::KeyRelease(&box, vcore::VK_RETURN, '\r');
+  }
   // The window's close box.
   static void CloseBox(view::CView& box) { box.MakeEvent(vcore::evBroadcast, vcore::cmClose); }
   // Compares a box's picture with its golden (texts differ a little between font builds).

@@ -1,5 +1,6 @@
 // The commands every table view serves, through the view's event entry:
-// the layer ranges of the two print commands, the page breaks after the
+// the layer ranges of the two print commands (the print box asking on a
+// table of several layers), the page breaks after the
 // printer set-up only while they are automatic, the about box's version
 // line, moving to a named cell, help for an embedded table, the layer lock
 // with its menu items (a password lock across a file round trip), "Uložit
@@ -9,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -16,8 +18,10 @@
 
 #include "dlg_test.h"
 #include "dv_grid/dlg_sheets.h"
+#include "dv_grid/dlg_print.h"
 #include "grid_test.h"
 #include "tableview_edit_fixture.h"
+#include "views/vtest.h"
 
 namespace dv_grid_edit {
 
@@ -57,10 +61,33 @@ TEST_F(TableCommon, PrintProposesAllLayersAndTheToolBoxOnlyTheCurrentOne) {
   Number(0, 0, 1);
   setenv("QK_PRINT_FILE", dir_.Path("page.pdf").c_str(), 1);
   v_->PrintLayerFrom = v_->PrintLayerTo = 2;
-  EXPECT_EQ(Command(vdata::cmFilePrint), 0u);
+  // Three layers: the print box asks, proposing them all.
+  std::uint32_t kind = 1;
+  vtest::RunWithSteps<sw_dlg::CPrintBox>([&] { kind = Command(vdata::cmFilePrint); },
+                                         {[&](sw_dlg::CPrintBox& box) {
+                                           EXPECT_EQ(1, box.First->Value());
+                                           EXPECT_EQ(3, box.Last->Value());
+                                           ASSERT_TRUE(vtest::ClickOn(box, *box.OK));
+                                         }});
+  EXPECT_EQ(kind, 0u);
   EXPECT_EQ(v_->PrintLayerFrom, 1);
   EXPECT_EQ(v_->PrintLayerTo, v_->LayerList.GetLastIndex());
   EXPECT_EQ(v_->LayerList.GetLastIndex(), 3);
+  // Its current layer alone, or nothing printed after Cancel.
+  vtest::RunWithSteps<sw_dlg::CPrintBox>([&] { Command(vdata::cmFilePrint); },
+                                         {[&](sw_dlg::CPrintBox& box) {
+                                           ASSERT_TRUE(vtest::ClickOn(box, *box.Range->Children()[1]));
+                                           ASSERT_TRUE(vtest::ClickOn(box, *box.OK));
+                                         }});
+  EXPECT_EQ(v_->PrintLayerFrom, v_->ActualLayer);
+  EXPECT_EQ(v_->PrintLayerTo, v_->ActualLayer);
+  EXPECT_TRUE(std::filesystem::exists(dir_.Path("page.pdf")));
+  std::filesystem::remove(dir_.Path("page.pdf"));
+  vtest::RunWithSteps<sw_dlg::CPrintBox>([&] { Command(vdata::cmFilePrint); },
+                                         {[&](sw_dlg::CPrintBox& box) {
+                                           ASSERT_TRUE(vtest::ClickOn(box, *box.Cancel));
+                                         }});
+  EXPECT_FALSE(std::filesystem::exists(dir_.Path("page.pdf")));
   EXPECT_EQ(Command(vdata::cmFilePrintTool), 0u);
   EXPECT_EQ(v_->PrintLayerFrom, v_->ActualLayer);
   EXPECT_EQ(v_->PrintLayerTo, v_->ActualLayer);

@@ -2,7 +2,8 @@
 // with the find box answered by a scripted runner and the question box by
 // the message box script: the default options, numbers by their plain
 // value, an empty layer, a marked-area search without an area, replace-all
-// with a replacement holding the searched text, the stop answer, search
+// with a replacement holding the searched text, replace-all backwards, the
+// stop answer, search
 // again after a replacement, and the histories.
 #include <gtest/gtest.h>
 
@@ -110,6 +111,17 @@ TEST_F(TableFind, ReplaceAllWithTheSearchedTextInTheReplacementEndsAsOneUndoStep
   EXPECT_EQ(TextAt(0, 0), "a");
   EXPECT_EQ(TextAt(1, 0), "ba");
   EXPECT_EQ(TextAt(2, 3), "aXa");
+}
+
+TEST_F(TableFind, ReplaceAllBackwardsTakesEveryOccurrenceOfACell) {
+  Text(0, 0, "abXabab");
+  Text(2, 1, "ab");
+  Text(3, 1, "aab");
+  findAnswerMode = (kFindWhole & ~(1u << 8)) | (1u << 9) | kFindAll;
+  Run(dv_grid::cmReplace, "ab", "Q");
+  EXPECT_EQ(TextAt(0, 0), "QXQQ");
+  EXPECT_EQ(TextAt(2, 1), "Q");
+  EXPECT_EQ(TextAt(3, 1), "aQ");
 }
 
 TEST_F(TableFind, TheStopAnswerKeepsTheChangesSoFarAndSearchAgainReplacesTheNext) {

@@ -17,56 +17,22 @@
 #include "dv_grid/status.h"
 #include "dv_grid/tableview.h"
 #include "grid_test.h"
+#include "table_document_fixture.h"
 #include "views/vdata.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
 
 namespace dv_grid_window {
 
-namespace fs = std::filesystem;
 using dv_grid::CTableView;
 
-constexpr char kFileName[] = "fixture.tbw";
-
-class TableDataWindow : public ::testing::Test {
+class TableDataWindow : public gridtest::TableDocument {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(gridtest::StartViews("dv_grid_window"));
-    // The document is opened by a name of its own folder, so that the
-    // status bar shows the same name on every machine.
-    fs::copy_file(fs::path(QK_TEST_DATA_DIR) / "golden" / "table_fixture.tbw", folder_.Path(kFileName));
-    cwd_ = fs::current_path();
-    fs::current_path(folder_.dir);
-    ASSERT_GT(registry_.Scan(QK_RUN_DIR), 0u);
-    v_ = dynamic_cast<CTableView*>(registry_.InitDataView(".TBL"));
-    ASSERT_NE(v_, nullptr);
-    char err[81] = {};
-    ASSERT_TRUE(v_->Open(std::uint32_t(sizeof kFileName) - 2, kFileName, 80, err)) << err;
-    win_ = vdata::GetDataWindow(v_, vcore::TRect{10, 10, 780, 400});
-    ASSERT_NE(win_, nullptr);
-    bg_.RegisterFirst(win_);
-    win_->Show();
-    v_->Select();
-  }
-  void TearDown() override {
-    if (win_ != nullptr) {
-      win_->Done();
-      delete win_;
-    }
-    registry_.Done();
-    fs::current_path(cwd_);
-  }
+  TableDataWindow() : gridtest::TableDocument("dv_grid_window") {}
   void Key(std::uint32_t vk, std::uint8_t ch) {
     vtest::KeyPress(win_, vk, ch);
     vtest::KeyRelease(win_, vk, ch);
   }
-
-  gridtest::TFolder folder_{"dv_grid_window"};
-  fs::path cwd_;
-  vdata::CDataViewBase registry_;
-  view::CBackground bg_;
-  CTableView* v_ = nullptr;
-  vwin::CWindow* win_ = nullptr;
 };
 
 TEST_F(TableDataWindow, TheWindowWithItsFriendViewsEqualsItsGolden) {

@@ -27,6 +27,7 @@
 
 #include "dv_chart/gr_dlg.h"
 #include "dv_grid/dlg_colors.h"
+#include "dv_grid/dlg_counts.h"
 #include "dv_grid/sw_dlg.h"
 #include "views/vcolor.h"
 #include "views/vcont.h"
@@ -410,23 +411,6 @@ class CAxisDialog : public CSettingsDialog {
 inline constexpr std::int32_t kMaxColumns = 256;
 inline constexpr std::int32_t kMaxRows = 8192;
 inline constexpr std::int32_t kMaxLayers = 64;
-// A count box of a column shown by its name ("A" to "IV"), within 0 to
-// the maximum; a typed name that is no column keeps the last column.
-class CColumnBox : public vcont::CCountBox {
- public:
-  void Init(const vcore::TRect& rect, std::int32_t column, std::int32_t maximum);
-  bool ValidateText() override;
-  void StepUp() override;
-  void StepDown() override;
-  void UpdateText() override;
-  // The column the text names (the last valid one otherwise).
-  std::int32_t Column();
-  void SetColumn(std::int32_t column);
-  std::int32_t maximum = kMaxColumns;
-
- private:
-  std::int32_t column_ = 0;
-};
 class CGraphPage : public CDialogPage {
  public:
   void Init(const vcore::TRect& rect, TGraphPar* graph, std::int32_t columns, std::int32_t rows,
@@ -454,8 +438,8 @@ class CGraphPage : public CDialogPage {
   vcont::CRadioButton* inRows = nullptr;
   vcont::CComboBox* layer = nullptr;
   vcont::CStaticText* layerLabel = nullptr;
-  CColumnBox* fromColumn = nullptr;
-  CColumnBox* toColumn = nullptr;
+  sw_dlg::CColumnCountBox* fromColumn = nullptr;
+  sw_dlg::CColumnCountBox* toColumn = nullptr;
   vcont::CIntegerCountBox* fromRow = nullptr;     // counted from 1
   vcont::CIntegerCountBox* toRow = nullptr;
   vcont::CButtonGroup* emptyGroup = nullptr;
@@ -467,7 +451,9 @@ class CGraphPage : public CDialogPage {
  private:
   void Captions(bool seriesInColumns);
   void TypeChosen(std::uint32_t t);
-  void ColumnRule(CColumnBox* box, std::uint32_t code);
+  void ColumnRule(sw_dlg::CColumnCountBox* box, std::uint32_t code);
+  // The columns the two range boxes edit.
+  std::int32_t fromColumnValue_ = 0, toColumnValue_ = 0;
 };
 class CGraphDialog : public CSettingsDialog {
  public:

@@ -7,11 +7,11 @@
 // The dialogs themselves are the table dialogs' (number format, font,
 // justification, colours, cell format, border, clear, series,
 // units, recalculation, logical words, grid, mark block, attributes and
-// the atoms editor). The built-in runner opens those that are part of the
-// build (RunFormatDialog) and answers Cancel for the others, which then
-// change nothing; a host or a test puts
-// a runner of its own in its place (SetCellDialogRunner), which edits the
-// record and answers OK (4) as the dialog would.
+// the atoms editor). The built-in runner opens the boxes that are part of
+// the build (OpenTableDialog, with the cell formats' RunFormatDialog) and
+// answers Cancel for the others, which then change nothing; a host or a
+// test puts a runner of its own in its place (SetCellDialogRunner), which
+// edits the record and answers OK (4) as the dialog would.
 //
 // Threads: the GUI thread. Ownership: the request belongs to the command
 // that opens the dialog; the runner only edits it. Errors: none; a
@@ -154,6 +154,9 @@ enum class TCellDialog : std::uint32_t {
   LayerNames,    // the layer settings box: layer (the chosen one, in and out); the box sends the view
                  // 2348, 2353, 2354 and 2357 for what the user does inside it
   FrameMove,     // the layer choice box: layer (in and out); add: a move (else a copy)
+  GoTo,          // "Jdi na": row1 (from 0), col1, in and out; the view's go-to history
+  Print,         // "Tisk": row1 .. row2 the layers to print (from 1), in and out; the view's
+                 // print page record and print-grid byte (its page setup button)
 };
 inline constexpr std::uint32_t kDialogOK = 4;
 inline constexpr std::uint32_t kDialogCancel = 5;
@@ -193,9 +196,12 @@ struct TCellDialogRequest {
 };
 
 using TCellDialogRunner = std::uint32_t (*)(CTableView& view, TCellDialogRequest& request);
-// The built-in runner's dialogs of the cell formats: the font, the
-// justification and the attributes boxes modally over the view, filled
-// from the request and writing it back on OK; Cancel (5) for the others.
+// The built-in runner's boxes: the request's box opened modally over the
+// view, its closing command (kDialogCancel for a kind without a box).
+std::uint32_t OpenTableDialog(CTableView& view, TCellDialogRequest& request);
+// Those of the cell formats: the font, the justification and the
+// attributes boxes modally over the view, filled from the request and
+// writing it back on OK; Cancel (5) for the others.
 std::uint32_t RunFormatDialog(CTableView& view, TCellDialogRequest& request);
 // The runner in place before; null puts the built-in one back.
 TCellDialogRunner SetCellDialogRunner(TCellDialogRunner runner);

@@ -90,8 +90,9 @@ class COptionPane : public view::CDBNodeView {
 class CDialogBox : public vwin::CWindow {
  public:
   // The window at the rectangle's position, its client area w x h (96 dpi,
-  // scaled), kind 0xB03 and the title (CP1250).
-  void InitBox(const vcom::CRect& rect, std::int32_t w, std::int32_t h, const char* title);
+  // scaled), kind 0xB03 (unless another is given) and the title (CP1250).
+  void InitBox(const vcom::CRect& rect, std::int32_t w, std::int32_t h, const char* title,
+               std::uint32_t kind = kDialogKind);
   // OK (command 4, the default button) and Cancel (5), both w wide, at
   // (okX, okY) and (cancelX, cancelY), registered into holder.
   void AddButtons(view::CNodeView* holder, std::int32_t okX, std::int32_t okY, std::int32_t cancelX,

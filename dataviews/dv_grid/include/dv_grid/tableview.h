@@ -45,6 +45,8 @@
 #include "dv_grid/bfstream.h"
 #include "dv_grid/cellcmd.h"
 #include "dv_grid/datatable.h"
+#include "dv_grid/dlg_counts.h"
+#include "dv_grid/dlg_find.h"
 #include "dv_grid/editline.h"
 #include "dv_grid/expr_engine.h"
 #include "dv_grid/frames.h"
@@ -338,11 +340,8 @@ class CFormatElem final : public vlist::CBListElem {
   char description[81] = {};
 };
 
-// One text of a list (find history, DataView kinds).
-class CTextElem final : public vlist::CBListElem {
- public:
-  char text[kTextHigh + 1] = {};
-};
+// One text of a list (find history, DataView kinds): the find box's.
+using CTextElem = sw_dlg::CTextListElem;
 
 class CTableView : public sw_comp::CAbstractTableView {
  public:
@@ -462,6 +461,8 @@ class CTableView : public sw_comp::CAbstractTableView {
   // The cursor to a cell the user named: scrolled only along an axis
   // where the cell lay outside the shown part.
   void GoToTarget(std::int32_t col, std::int32_t row);
+  // "Jdi na": the target asked for (the current cell offered) and gone to.
+  void GoToCommand();
   void LockLayerCommand(bool lock);
   view::CEventHandler* HelpReceiver = nullptr;
   vhelp::CLegacyDocControl* PHelp = nullptr;  // owned, made at the first help command
@@ -1182,6 +1183,7 @@ class CTableView : public sw_comp::CAbstractTableView {
   std::uint32_t FindOptions = 0x12A;
   std::uint8_t FindActive = 0;
   vlist::CBList FindList, ReplaceList;  // of CTextElem, 16 at most
+  sw_dlg::CStack GoToList;  // of utilkit::CText80ListElem, the newest first
   // The search position: the cell searched (col, row), the range's rows and
   // columns, the match inside the cell's text (kNoMatch: no text loaded),
   // the marked area searched (its index) and the last hit.
