@@ -306,7 +306,9 @@ bool CAlarmViewer::ReadSelf(DWORD high, char* err) {
   // 2.
   if (err != nullptr) err[0] = 0;
   if (!qk_vinst::CInstrument::ReadSelf(high, err)) return false;
-  // 3.
+  // 3. (A set the section empties counts as changed too: the panes of the
+  // defaults made at the edit-time placement go.)
+  const DWORD setsBefore[] = {Model.Content, Model.ToolContent, Model.ListContent, Model.AggregateContent};
   Model.Content = Model.ToolContent = Model.ListContent = Model.AggregateContent = 0;
   for (INT& k : Model.ListLayout) k = kNoColumn;
   for (INT& k : Model.AggregateLayout) k = kNoColumn;
@@ -329,6 +331,9 @@ bool CAlarmViewer::ReadSelf(DWORD high, char* err) {
     if (!r.Key(w)) return false;
   }
   if (Model.TableType != typeBefore) r.Changed = true;
+  const DWORD setsAfter[] = {Model.Content, Model.ToolContent, Model.ListContent, Model.AggregateContent};
+  for (std::size_t i = 0; i < std::size(setsAfter); ++i)
+    if (setsAfter[i] != setsBefore[i]) r.Changed = true;
   // After the last keyword: 1. the tables' colours.
   for (CAlarmTableFrame* f : {UpperFrame, LowerFrame})
     if (f != nullptr && f->Table != nullptr && f->Table->gc != nullptr) {
