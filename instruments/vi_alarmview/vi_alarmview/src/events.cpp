@@ -210,12 +210,6 @@ void CAlarmViewer::RunPendingEntry(TPendingCommand& e) {
 
 // --- Operations of the commands ---------------------------------------------------------------
 
-void CAlarmViewer::SetActiveGroup(DWORD number) {
-  if (number == 0 || number > Model.Groups.count) return;
-  Model.SelectGroupByNumber(number);
-  if (GroupBox != nullptr) GroupBox->SetSelIndex(INT(Model.ActiveGroup));
-}
-
 void CAlarmViewer::ApplyTableType() {
   if (UpperFrame == nullptr || UpperFrame->Table == nullptr) return;
   UpdateTableTypeTool();

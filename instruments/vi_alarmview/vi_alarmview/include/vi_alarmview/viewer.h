@@ -37,6 +37,9 @@ namespace vcont {
 class CComboBox;
 class CStaticText;
 }  // namespace vcont
+namespace qk_desc {
+class CProcedureEnumerator;
+}
 namespace vtool {
 class CToolBox;
 class CToolButton;
@@ -233,6 +236,14 @@ class CAlarmViewer : public qk_vinst::CInstrument {
   void Finalize(bool failure) override;
   bool ReadSelf(DWORD high, char* err) override;
   bool GetInstrumentInfo(DWORD, DWORD, DWORD, BYTE&) override { return false; }
+  // Procedures: the base's, then the viewer's table (ids 0 to 24).
+  DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) override;
+  void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator) override;
+  bool IdentifyEventProcedure(DWORD nameHigh, const char* name, DWORD sigHigh, char* signature, DWORD& event,
+                              bool& sorted, bool& second, DWORD& form) override;
+  bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
+              char* errText) override;
+  void RunProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result);
 
   void DENotify(DWORD kind, qk_expr::CDataElement* element, void* data) override;
   void BuildEventRow(qk_expr::CDataElement* element, const qk_expr::TAlarmEventRecord& entry);
@@ -268,6 +279,8 @@ class CAlarmViewer : public qk_vinst::CInstrument {
   bool RunsNow() const;
   void RunPendingCommands();
   void RunPendingEntry(TPendingCommand& entry);
+  // The group change: OnGroupChanged first (its answer may choose
+  // another group; its failure is a runtime error), then the group.
   void SetActiveGroup(DWORD number);
   void ToggleTableType();
   void ApplyTableType();
@@ -291,6 +304,10 @@ class CAlarmViewer : public qk_vinst::CInstrument {
   void FillGroupBox();
   vgr::TGContext* gc_ = nullptr;
 };
+
+// A table type from a procedure's argument: "aggregate" (trimmed, any
+// case) or the number 1 give the aggregate type, anything else the list.
+DWORD TableTypeFromValue(const qk_def::TValue& value);
 
 // The module start: its chain of module starts, once.
 void Init_();

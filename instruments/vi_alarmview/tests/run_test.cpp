@@ -1,0 +1,79 @@
+// The alarm viewer in a running application on the test host (UTC): the
+// procedures called from the application's own code with their answers in
+// the log, the group change raising OnGroupChanged, and live alarms of the
+// core reaching the current table of the viewer the compiler made.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "qk_comp/compiler.h"
+#include "vi_alarmview/frame.h"
+#include "vi_dlg/names.h"
+#include "viewer_host.h"
+
+namespace vi_alarmview_test {
+namespace {
+
+using vi_alarmview::CAlarmViewer;
+
+class AlarmRun : public CAlarmPluginSuite {
+ protected:
+  static void SetUpTestSuite() {
+    CAlarmPluginSuite::SetUpTestSuite();
+    const std::string app = vi_basic_test::ReadFile(vi_basic_test::FixturePath("viewer_run.qk"));
+    ASSERT_TRUE(vi_basic_test::RunText(*gHost, "viewer_run", w32::Cp1250ToUtf8(app))) << gHost->Error;
+    ASSERT_TRUE(vi_basic_test::PumpUntil([] { return Logged("probe end"); }, 8000));
+  }
+  static bool Logged(const std::string& line) {
+    const auto& l = gHost->DebugLines;
+    return std::find(l.begin(), l.end(), line) != l.end();
+  }
+  static CAlarmViewer* RunningViewer() {
+    return dynamic_cast<CAlarmViewer*>(vi_basic_test::FindInstrument(gHost->TopInstrument("main"), "av"));
+  }
+};
+
+TEST_F(AlarmRun, ProceduresAnswerInTheLog) {
+  // Values are written after two blanks, booleans in lower case.
+  const char* expected[] = {
+      "type  0",          "aggregate  1",     "two  0",           "zone  1",          "zone name utc",
+      "group 0 []",       "group 3 []",       "group 2 [cerpadlo]", "groups  2",      "after x  1",
+      "header  false",    "tool bar  true",   "column 1  true",   "column 1 []",      "column 2  true",
+      "column 2 [Jméno]", "column 20  false", "column 20 []",     "confirm X done",   "OnGroupChanged  2",
+      "after set  2",     "active [cerpadlo]",
+  };
+  for (const char* e : expected) EXPECT_TRUE(Logged(e)) << e;
+  // SetGroup('x') raised no event: the only one is the change to 2.
+  const auto& l = gHost->DebugLines;
+  EXPECT_EQ(std::count_if(l.begin(), l.end(), [](const std::string& s) { return s.rfind("OnGroupChanged", 0) == 0; }),
+            1);
+  if (::testing::Test::HasFailure())
+    for (const std::string& s : l) ADD_FAILURE() << "log: " << s;
+}
+
+TEST_F(AlarmRun, TheViewerListsTheGroupsAlarmsAndShowsLiveOnes) {
+  CAlarmViewer* v = RunningViewer();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->GroupChangedId != vi_alarmview::kNoProcedure, true) << "the section's OnGroupChanged";
+  ASSERT_NE(v->UpperFrame, nullptr);
+  ASSERT_NE(v->UpperFrame->Table, nullptr);
+  ASSERT_NE(v->GroupBox, nullptr);
+  EXPECT_EQ(v->GroupBox->Count(), 2);
+  EXPECT_EQ(v->GroupBox->GetSelIndex(), 2) << "the combo box follows SetGroup(2)";
+  // The level climbs over the high alarm limit.
+  qk_expr::CDataElement* step = vi_dlg::IdentifyElement(v->PCompiler, "step");
+  ASSERT_NE(step, nullptr);
+  qk_def::TValue value;
+  qk_def::InitValue(&value);
+  qk_def::SetValueReal(&value, 10);
+  ASSERT_TRUE(step->SetValueIndex(value, 0, 31, nullptr));
+  qk_def::DoneValue(&value);
+  vi_alarmview::CAlarmSheet* t = v->UpperFrame->Table;
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return t->Count > 0; }, 5000)) << "no live alarm row";
+  EXPECT_STREQ(t->Row(1).Name, "tank.high");
+  EXPECT_EQ(t->Row(1).EventKind, vi_alarmview::kEventRise);
+}
+
+}  // namespace
+}  // namespace vi_alarmview_test
