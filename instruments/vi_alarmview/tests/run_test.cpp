@@ -75,5 +75,68 @@ TEST_F(AlarmRun, TheViewerListsTheGroupsAlarmsAndShowsLiveOnes) {
   EXPECT_EQ(t->Row(1).EventKind, vi_alarmview::kEventRise);
 }
 
+TEST_F(AlarmRun, BrowsingReadsTheNewestPageOfTheStoredHistory) {
+  CAlarmViewer* v = RunningViewer();
+  ASSERT_NE(v, nullptr);
+  qk_expr::CDataElement* step = vi_dlg::IdentifyElement(v->PCompiler, "step");
+  ASSERT_NE(step, nullptr);
+  auto setStep = [&](float x) {
+    qk_def::TValue value;
+    qk_def::InitValue(&value);
+    qk_def::SetValueReal(&value, x);
+    ASSERT_TRUE(step->SetValueIndex(value, 0, 31, nullptr));
+    qk_def::DoneValue(&value);
+  };
+  // A rise and a finish of the high alarm of group 1's element.
+  setStep(10);
+  vi_alarmview::CAlarmSheet* current = v->UpperFrame->Table;
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] {
+    for (INT i = 1; i <= current->Count; ++i)
+      if (current->Row(i).EventKind == vi_alarmview::kEventRise) return true;
+    return false;
+  }, 5000));
+  setStep(-10);
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] {
+    for (INT i = 1; i <= current->Count; ++i)
+      if (current->Row(i).EventKind == vi_alarmview::kEventFinish) return true;
+    return false;
+  }, 5000));
+  // Group 1 holds tank.high: Alt+B browses it.
+  v->SetActiveGroup(1);
+  vcore::TEvent e;
+  e.Kind = vcore::evKeyDown;
+  e.Code = 0x44200;  // Alt+B
+  v->ReceiveEvent(&e);
+  EXPECT_TRUE(v->Browsing());
+  ASSERT_NE(v->LowerFrame, nullptr);
+  vi_alarmview::CAlarmSheet* history = v->LowerFrame->Table;
+  ASSERT_NE(history, nullptr);
+  EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return (v->ReadState & vi_alarmview::kReadStateRead) != 0; }, 8000))
+      << "the first read ends";
+  EXPECT_EQ(v->ReadState & vi_alarmview::kReadStateBusy, 0u);
+  EXPECT_EQ(v->LoadingNotice, nullptr) << "the loading notice goes with the read";
+  ASSERT_GE(history->Count, 2) << "the rise and the finish from the database";
+  bool rise = false, finish = false;
+  for (INT i = 1; i <= history->Count; ++i) {
+    EXPECT_STREQ(history->Row(i).Name, "tank.high");
+    rise |= history->Row(i).EventKind == vi_alarmview::kEventRise;
+    finish |= history->Row(i).EventKind == vi_alarmview::kEventFinish;
+  }
+  EXPECT_TRUE(rise);
+  EXPECT_TRUE(finish);
+  // Ascending: the newest event last.
+  qk_def::CUTC first, last;
+  history->GetFirstTime(first);
+  history->GetLastTime(last);
+  EXPECT_TRUE(first.LessOrEqual(last));
+  // Browsing off again: the history table is emptied.
+  e.Kind = vcore::evKeyDown;
+  e.Code = 0x44200;
+  v->ReceiveEvent(&e);
+  EXPECT_FALSE(v->Browsing());
+  EXPECT_EQ(history->Count, 0);
+  EXPECT_EQ(v->Merger, nullptr);
+}
+
 }  // namespace
 }  // namespace vi_alarmview_test

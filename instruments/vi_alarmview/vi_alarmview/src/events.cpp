@@ -10,7 +10,9 @@
 #include "ipclink/wthread.h"
 #include "vi_alarmview/frame.h"
 #include "vi_alarmview/viewer.h"
+#include "vchart/label.h"
 #include "views/vcont.h"
+#include "views/vgr.h"
 #include "views/vtool.h"
 
 namespace vi_alarmview {
@@ -204,6 +206,7 @@ void CAlarmViewer::RunPendingEntry(TPendingCommand& e) {
     case pkAddElement: ChangeGroupElement(kCmdAddToGroup, e.Name.c_str()); break;
     case pkTableType: ToggleTableType(); break;
     case pkSortOrder: ToggleSortOrder(); break;
+    case pkBrowse: ToggleBrowsing(); break;
     default: break;
   }
 }
@@ -296,6 +299,57 @@ void CAlarmViewer::ChangeGroupElement(DWORD kind, const char* name) {
   Model.HistoryState[0] = kHistoryIdle;
 }
 
+// --- Navigation -------------------------------------------------------------------------------
+
+void CAlarmViewer::Navigate(DWORD command) {
+  const bool descending = Model.SortOrder == kSortDescending;
+  const bool rows = command == kCmdNavRowUp || command == kCmdNavRowDown;
+  const bool history = Browsing() && LowerFrame != nullptr && LowerFrame->Table != nullptr &&
+                       (rows ? Focused(LowerFrame) : !Focused(UpperFrame));
+  if (history) {
+    switch (command) {
+      case kCmdNavFirst: descending ? GoLast() : GoFirst(); break;
+      case kCmdNavLast: descending ? GoFirst() : GoLast(); break;
+      case kCmdNavPageUp: descending ? PageDown() : PageUp(); break;
+      case kCmdNavPageDown: descending ? PageUp() : PageDown(); break;
+      case kCmdNavRowUp: {
+        CAlarmSheet* t = LowerFrame->Table;
+        if (t->WindowStart() > 0) {
+          t->SetWindowStart(t->WindowStart() - 1);
+          t->InvalidateView();
+        } else {
+          descending ? RowDown() : RowUp();
+        }
+        break;
+      }
+      case kCmdNavRowDown: {
+        CAlarmSheet* t = LowerFrame->Table;
+        if (t->WindowStart() + t->PageRows() < t->Count) {
+          t->SetWindowStart(t->WindowStart() + 1);
+          t->InvalidateView();
+        } else {
+          descending ? RowUp() : RowDown();
+        }
+        break;
+      }
+      default: break;
+    }
+    LowerFrame->UpdateCursor();
+    return;
+  }
+  // The current table: the cursor moves inside the window.
+  CAlarmSheet* t = UpperFrame != nullptr ? UpperFrame->Table : nullptr;
+  if (t == nullptr) return;
+  const INT row = t->SelectedWindowRow;
+  const INT shown = std::min(t->PageRows(), t->Count - t->WindowStart());
+  INT to = row;
+  if (command == kCmdNavFirst || command == kCmdNavPageUp) to = row > 0 ? 1 : 0;
+  if (command == kCmdNavLast || command == kCmdNavPageDown) to = row > 0 ? shown : 0;
+  if (command == kCmdNavRowUp && Focused(UpperFrame) && row > 1) to = row - 1;
+  if (command == kCmdNavRowDown && Focused(UpperFrame) && row > 0 && row < shown) to = row + 1;
+  if (to != row && to > 0) t->SelRowNumber(DWORD(to));
+}
+
 // --- Focus ------------------------------------------------------------------------------------
 
 void CAlarmViewer::FocusPane(view::CView* pane) {
@@ -364,6 +418,7 @@ bool CAlarmViewer::TranslateKey(vcore::TEvent& event) {
 
 void CAlarmViewer::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr) return;
+  if (event->Kind == vcore::evTimer && LostNotice != nullptr) LostNotice->Toggle();
   TranslateKey(*event);
   if ((event->Kind == kCommandKindA || event->Kind == kCommandKindB) && RunCommand(event->Code, event)) {
     StopEvent(event);
@@ -375,6 +430,7 @@ void CAlarmViewer::ReceiveEvent(vcore::TEvent* event) {
 bool CAlarmViewer::RunCommand(DWORD command, vcore::TEvent* event) {
   const DWORD t = Model.ToolContent;
   auto allowed = [&](DWORD bit) { return (bit == 0 || (t & bit) != 0) && AccessAllowed(); };
+  if (RunHistoryCommand(command)) return true;
   switch (command) {
     case kCmdComboChanged:
     case kCmdComboChosen: {
@@ -387,11 +443,15 @@ bool CAlarmViewer::RunCommand(DWORD command, vcore::TEvent* event) {
       return true;
     }
     case kCmdReadFailed:
-      // A read that failed ends: the history idle, the queued commands run.
+      // A read that failed ends: the history idle, the notice of the
+      // reading gone, the queued commands run. The connection-lost
+      // notice stays until a later success.
       Model.HistoryState[0] = kHistoryIdle;
-      PendingOperation = 0;
-      AwaitedKind = 0;
+      PendingOperation = poNone;
+      AwaitedKind = akNone;
       ReadState &= ~kReadStateBusy;
+      HideLoading();
+      vgr::SetStockMouse(0);
       RunPendingCommands();
       return true;
     case kCmdRunPending: RunPendingCommands(); return true;
@@ -493,7 +553,19 @@ bool CAlarmViewer::RunCommand(DWORD command, vcore::TEvent* event) {
           if (p != nullptr) p->SetSelect(false);
       }
       return true;
-    case kCmdReadAgain: return true;
+    case kCmdBrowse:
+      if (!allowed(kToolBrowse)) return true;
+      if (RunsNow())
+        ToggleBrowsing();
+      else if (Pending != nullptr)
+        Pending->Queue(pkBrowse, 0);
+      return true;
+    case kCmdNavFirst:
+    case kCmdNavLast:
+    case kCmdNavPageUp:
+    case kCmdNavPageDown:
+    case kCmdNavRowUp:
+    case kCmdNavRowDown: Navigate(command); return true;
     case kCmdNothing: return true;
     default: return false;
   }

@@ -119,6 +119,9 @@ CAlarmViewer::~CAlarmViewer() {
 }
 
 void CAlarmViewer::Done() {
+  HideConnectionLost();
+  HideLoading();
+  CloseHistory();
   Receiver.DeletePeerWindow();
   Receiver.Owner = nullptr;
   delete Pending;
@@ -376,8 +379,10 @@ void CAlarmViewer::Stop(bool failure) {
   Model.HistoryState[0] = Model.HistoryState[1] = vi_aldlg::kHistoryIdle;
   delete Pending;
   Pending = nullptr;
+  HideConnectionLost();
+  HideLoading();
+  CloseHistory();
   Model.Browsing = 0;
-  if (LowerFrame != nullptr && LowerFrame->Table != nullptr) LowerFrame->Table->ClearRows();
   Model.ForgetAlarmList();
   Model.Release();
   qk_vinst::CInstrument::Stop(failure);

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "qk/types.h"
+#include "qk_data/merger.h"
 #include "qk_expr/notify.h"
 #include "qk_vinst/instrument.h"
 #include "vi_aldlg/model.h"
@@ -39,6 +40,9 @@ class CStaticText;
 }  // namespace vcont
 namespace qk_desc {
 class CProcedureEnumerator;
+}
+namespace vchart {
+class CLabelView;
 }
 namespace vtool {
 class CToolBox;
@@ -93,6 +97,9 @@ inline constexpr DWORD kCmdTableType = 1206;
 inline constexpr DWORD kCmdSortOrder = 1207;
 inline constexpr DWORD kCmdAddToGroup = 1208;
 inline constexpr DWORD kCmdRemoveFromGroup = 1209;
+// The navigation keys: Home, End, Page Up, Page Down, Up, Down.
+inline constexpr DWORD kCmdNavFirst = 1212, kCmdNavLast = 1213, kCmdNavPageUp = 1214, kCmdNavPageDown = 1215,
+                       kCmdNavRowUp = 1216, kCmdNavRowDown = 1217;
 inline constexpr DWORD kCmdSaveSettings = 1235;
 inline constexpr DWORD kCmdLoadSettings = 1236;
 inline constexpr DWORD kCmdNothing = 2000;
@@ -100,9 +107,37 @@ inline constexpr DWORD kCmdNothing = 2000;
 // history again.
 inline constexpr DWORD kCmdConfirmShown = 1197;
 inline constexpr DWORD kCmdReadAgain = 1219;
-// Read-state bits of the history reading.
+// The history reading's commands: the range query, a page read, the
+// continuation after a late answer, the next forward and backward steps,
+// the end of a read.
+inline constexpr DWORD kCmdRangeQuery = 1231;
+inline constexpr DWORD kCmdPageRead = 1232;
+inline constexpr DWORD kCmdContinueRead = 1228;
+inline constexpr DWORD kCmdNextForward = 1224;
+inline constexpr DWORD kCmdNextBackward = 1225;
+inline constexpr DWORD kCmdFinishRead = 1230;
+// Read-state bits of the history reading: the first read done (with bit
+// 2), the range start reached, a read running, the last read backward.
 inline constexpr DWORD kReadStateRead = 1u << 1;
+inline constexpr DWORD kReadStateSecond = 1u << 2;
+inline constexpr DWORD kReadStateRangeStart = 1u << 3;
 inline constexpr DWORD kReadStateBusy = 1u << 26;
+inline constexpr DWORD kReadStateBackward = 1u << 31;
+// Pending operations.
+inline constexpr DWORD poNone = 0, poRange = 1, poAtTime = 13, poForward = 14, poBackward = 15;
+// Awaited notifications: none, a value, the range.
+inline constexpr DWORD akNone = 0, akValue = 2, akRange = 3;
+// Request kinds: oldest page, newest page, one step newer and older, half
+// a page newer and older.
+inline constexpr DWORD rkOldestPage = 1, rkNewestPage = 2, rkStepNewer = 3, rkStepOlder = 4, rkHalfNewer = 5,
+                       rkHalfOlder = 6;
+// Directions.
+inline constexpr DWORD kForward = 1, kBackward = 2;
+inline constexpr DWORD kNoReadHandle = 0xFFFFFFFF;
+
+// The notices' texts.
+extern const char* const _ConnectionLost;
+extern const char* const _DataReading;
 
 // The deferred command channel: the window message of a command that the
 // viewer posts to itself (0 for a command outside the table), and back.
@@ -207,6 +242,11 @@ class CAlarmViewer : public qk_vinst::CInstrument {
   DWORD ReadState = 0;
   DWORD AwaitedKind = 0;
   DWORD GroupChangedId = kNoProcedure;
+  qk_data::CHistoricalValueMerger* Merger = nullptr;
+  DWORD ReadHandle = kNoReadHandle;
+  DWORD Direction = kBackward;
+  vchart::CLabelView* LostNotice = nullptr;
+  vchart::CLabelView* LoadingNotice = nullptr;
   // A print copy of this viewer exists (Print is disabled meanwhile).
   bool PrintCopyOpen = false;
 
@@ -289,12 +329,47 @@ class CAlarmViewer : public qk_vinst::CInstrument {
   void ToggleTrees();
   void ToggleToolBar();
   void ChangeGroupElement(DWORD kind, const char* name);
+  // The navigation keys in the history table while browsing (the upper
+  // table without focus), else in the current table.
+  void Navigate(DWORD command);
+  // --- History reading -------------------------------------------------------------
+  void ToggleBrowsing();
+  bool OpenHistory();
+  bool CloseHistory();
+  bool RestartHistory();
+  void RangeQuery();
+  void GoLast();
+  void GoFirst();
+  void PageUp();
+  void PageDown();
+  void RowUp();
+  void RowDown();
+  void RequestPage(const qk_def::CUTC& time, DWORD kind, DWORD direction, INT count);
+  void PageRead();
+  void ReadAtTime();
+  void ReadForward();
+  void ReadBackward();
+  void ReadFinished();
+  void TranslateResult(DWORD& code);
+  void ShowConnectionLost();
+  void HideConnectionLost();
+  void ShowLoading();
+  void HideLoading();
+  void StartDENotifying(DWORD kind, bool flag, void* data) override;
+  // The reading's commands; false for another id.
+  bool RunHistoryCommand(DWORD command);
+  qk_data::CMergerValueInfo& Record() { return Model.HistoryInfo[0]; }
   bool IsPrintCopy() const { return (Model.State & vi_aldlg::kStatePrintCopy) != 0; }
   bool Browsing() const { return Model.Browsing != 0; }
   // The message texts of the notices, by message key.
   vgr::TGContext* OwnContext() const { return gc_; }
 
  private:
+  void RangeKnown();
+  void ContinueRead();
+  void StartRead(const qk_def::CUTC& time, DWORD kind, DWORD direction, INT count);
+  INT HistoryCapacity() const;
+  double NowJD() const;
   // The head common to both kinds of rows: kinds, key, name, id, priority.
   TAlarmRow RowHead(qk_expr::CDataElement* element, const qk_expr::TAlarmEventRecord& entry);
   void FillPart(TAlarmEventPart& part, qk_expr::CDataElement* element, const qk_expr::TAlarmEventRecord& entry);
