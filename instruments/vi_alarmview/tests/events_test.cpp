@@ -10,6 +10,7 @@
 #include "vi_alarmview/frame.h"
 #include "vi_alarmview/menu.h"
 #include "vi_alrm_/icons.h"
+#include "vchart/label.h"
 #include "viewer_host.h"
 #include "views/vmenu.h"
 #include "views/vtest.h"
@@ -183,6 +184,117 @@ TEST_F(AlarmEvents, CommandsDuringAReadAreQueuedAndRunWhenItEnds) {
   EXPECT_EQ(V->Model.TableType, vm::kTableAggregate);
   EXPECT_TRUE(V->Pending->Empty());
   V->Model.Browsing = 0;
+}
+
+// A merger that answers from scripts: each call takes the next code of its
+// script (the last code stays); a range answer gives a range of a day.
+class CScriptedMerger : public qk_data::CHistoricalValueMerger {
+ public:
+  static inline std::vector<DWORD> RangeCodes, TimeCodes;
+  static inline int Made = 0;
+  DWORD Lock() override { return 7; }
+  void Unlock(DWORD) override {}
+  DWORD GetRangeOfValues(DWORD, qk_data::CMergerValueInfo& info) override {
+    const DWORD code = Next(RangeCodes, qk_data::ecSuccess);
+    info.PrevUTC = qk_def::CUTC{2461000.0, 0};
+    info.NextUTC = qk_def::CUTC{2461001.0, 0};
+    return code;
+  }
+  DWORD GetValueTime(DWORD, const qk_def::CUTC&, qk_data::CMergerValueInfo&) override {
+    return Next(TimeCodes, qk_data::ecDBNoData);
+  }
+  DWORD GetPrevValue(DWORD, const qk_expr::TSequentialState&, qk_data::CMergerValueInfo&) override {
+    return qk_data::ecDBNoData;
+  }
+  DWORD GetNextValue(DWORD, const qk_expr::TSequentialState&, qk_data::CMergerValueInfo&) override {
+    return qk_data::ecDBNoData;
+  }
+  static qk_data::CHistoricalValueMerger* Make() {
+    ++Made;
+    return new CScriptedMerger;
+  }
+
+ private:
+  static DWORD Next(std::vector<DWORD>& script, DWORD otherwise) {
+    if (script.empty()) return otherwise;
+    const DWORD code = script.front();
+    if (script.size() > 1) script.erase(script.begin());
+    return code;
+  }
+};
+
+qk_data::TMergerNotifyRecord Answer(DWORD code) {
+  qk_data::TMergerNotifyRecord n;
+  n.Result = code;
+  n.From = qk_def::CUTC{2461000.5, 0};
+  n.To = qk_def::CUTC{2461000.75, 0};
+  return n;
+}
+
+TEST_F(AlarmEvents, TheReadingProtocolAgainstPendingLateAndLostAnswers) {
+  V->Initialize(V->StateFlags, 0, nullptr);
+  const va::TMergerMaker previous = va::SetMergerMaker(CScriptedMerger::Make);
+  CScriptedMerger::RangeCodes = {qk_data::ecDBPending, qk_data::ecSuccess};
+  CScriptedMerger::TimeCodes = {qk_data::ecDBPendingAndError, qk_data::ecDBNoData};
+  // Browse: the range query waits for its answer.
+  view::CEventHandler::Send(V, vcore::evBroadcast, va::kCmdBrowse);
+  EXPECT_TRUE(V->Browsing());
+  EXPECT_EQ(V->AwaitedKind, va::akRange);
+  EXPECT_NE(V->LoadingNotice, nullptr) << "the loading notice while waiting";
+  EXPECT_FALSE(V->CanRunNow());
+  view::CEventHandler::Send(V, vcore::evBroadcast, va::kCmdTableType);
+  EXPECT_EQ(V->Pending->Size(), 1u) << "queued while the read runs";
+  // An answer of the other kind with code 0 is ignored.
+  qk_data::TMergerNotifyRecord n = Answer(qk_data::ecSuccess);
+  V->StartDENotifying(va::akValue, true, &n);
+  EXPECT_EQ(V->AwaitedKind, va::akRange);
+  EXPECT_EQ(V->LostNotice, nullptr);
+  // The range arrives; the read goes on to the newest page, whose answer
+  // is pending with an error mark: the blinking notice.
+  n = Answer(qk_data::ecSuccess);
+  V->StartDENotifying(va::akRange, true, &n);
+  ASSERT_NE(V->LostNotice, nullptr);
+  EXPECT_EQ(w32::Cp1250ToUtf8(V->LostNotice->Text), "Chyba databáze - ztráta spojení");
+  EXPECT_EQ(V->Model.RangeEnd.JulianDate, 2461000.75);
+  EXPECT_EQ(V->AwaitedKind, va::akValue);
+  EXPECT_EQ(V->PendingOperation, va::poAtTime);
+  const bool inverted = V->LostNotice->Inverted != 0;
+  vcore::TEvent tick;
+  tick.Kind = vcore::evTimer;
+  V->ReceiveEvent(&tick);
+  EXPECT_NE(V->LostNotice->Inverted != 0, inverted) << "the notice blinks on the timer";
+  // A late failure: the read ends, and the queued table type is applied,
+  // which opens the history again; that range query succeeds, and a plain
+  // success removes the notice.
+  n = Answer(0xE0000001);
+  V->StartDENotifying(va::akValue, true, &n);
+  EXPECT_EQ(V->Model.HistoryState[0], vm::kHistoryIdle);
+  EXPECT_EQ(V->Model.TableType, vm::kTableAggregate) << "the queued command ran after the failed read";
+  EXPECT_TRUE(V->Pending->Empty());
+  EXPECT_EQ(V->ReadState & va::kReadStateBusy, 0u);
+  EXPECT_EQ(V->PendingOperation, va::poNone);
+  EXPECT_EQ(V->LostNotice, nullptr) << "removed by the next success";
+  EXPECT_NE(V->ReadState & va::kReadStateRead, 0u) << "the reopened history was read";
+  EXPECT_EQ(V->LoadingNotice, nullptr);
+  EXPECT_EQ(CScriptedMerger::Made, 2);
+  // A success with an error mark shows the notice and reads as success; a
+  // plain one removes it.
+  DWORD code = qk_data::ecSuccessAndError;
+  V->TranslateResult(code);
+  EXPECT_EQ(code, qk_data::ecSuccess);
+  EXPECT_NE(V->LostNotice, nullptr);
+  code = qk_data::ecDBTimeOut;
+  V->TranslateResult(code);
+  EXPECT_EQ(code, qk_data::ecDBTimeOut);
+  EXPECT_NE(V->LostNotice, nullptr) << "a time-out changes nothing";
+  code = qk_data::ecSuccess;
+  V->TranslateResult(code);
+  EXPECT_EQ(V->LostNotice, nullptr);
+  // Browsing off.
+  view::CEventHandler::Send(V, vcore::evBroadcast, va::kCmdBrowse);
+  EXPECT_FALSE(V->Browsing());
+  EXPECT_EQ(V->Merger, nullptr);
+  va::SetMergerMaker(previous);
 }
 
 TEST(AlarmPendingList, KindsAreQueuedAndCoalescedByTheirRules) {

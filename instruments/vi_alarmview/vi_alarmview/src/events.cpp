@@ -215,11 +215,17 @@ void CAlarmViewer::RunPendingEntry(TPendingCommand& e) {
 
 void CAlarmViewer::ApplyTableType() {
   if (UpperFrame == nullptr || UpperFrame->Table == nullptr) return;
+  const bool browsing = Browsing();
+  if (browsing) CloseHistory();
   UpdateTableTypeTool();
   const bool list = Model.TableType != kTableAggregate;
   for (DWORD c : {kCmdShowRise, kCmdShowFinish, kCmdShowConfirm}) EnableCommand(c, list);
   UpperFrame->Table->ConvertTableType(Model.TableType);
-  if (LowerFrame != nullptr && LowerFrame->Table != nullptr) LowerFrame->Table->Release();
+  if (LowerFrame != nullptr && LowerFrame->Table != nullptr) {
+    LowerFrame->Table->Release();
+    LowerFrame->ChangeDataView();
+  }
+  if (browsing) OpenHistory();
   UpperFrame->Refresh();
   if (LowerFrame != nullptr) LowerFrame->Refresh();
   UpperFrame->Table->ShowNewest();
@@ -235,11 +241,14 @@ void CAlarmViewer::ToggleTableType() {
 
 void CAlarmViewer::ToggleSortOrder() {
   if (UpperFrame == nullptr || UpperFrame->Table == nullptr) return;
+  const bool browsing = Browsing();
+  if (browsing) CloseHistory();
   Model.SortOrder = Model.SortOrder == kSortDescending ? kSortAscending : kSortDescending;
   UpdateSortOrderTool();
   UpperFrame->Table->Reverse();
   UpperFrame->Table->ShowNewest();
   UpperFrame->Table->InvalidateView();
+  if (browsing) OpenHistory();
 }
 
 void CAlarmViewer::ToggleShownEvent(DWORD bits, DWORD command) {

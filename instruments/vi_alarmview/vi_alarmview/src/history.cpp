@@ -53,12 +53,20 @@ void DebugRange(const char* what, double a, double b) {
   DebugLine(what, text);
 }
 
+TMergerMaker gMergerMaker = nullptr;
+
 std::string RunText(const char* key, const char* text) {
   qk_main::RunMsgScanner.Scanner.SetSection(DWORD(sizeof kNoticeSection - 2), kNoticeSection);
   return qk_main::RunMsgScanner.GetKeyPMsg(DWORD(std::strlen(key)) - 1, key, DWORD(std::strlen(text)) - 1, text);
 }
 
 }  // namespace
+
+TMergerMaker SetMergerMaker(TMergerMaker maker) {
+  TMergerMaker previous = gMergerMaker;
+  gMergerMaker = maker;
+  return previous;
+}
 
 // --- Results and notices ----------------------------------------------------------------------
 
@@ -172,7 +180,7 @@ bool CAlarmViewer::OpenHistory() {
   if (Merger != nullptr)
     Model.ForgetGroupElements(Merger);
   else
-    Merger = new qk_data::CHistoricalValueMerger;
+    Merger = gMergerMaker != nullptr ? gMergerMaker() : new qk_data::CHistoricalValueMerger;
   Merger->Init(this, Model.TableType == kTableAggregate ? qk_data::hvkAlarmEvents2 : qk_data::hvkAlarmEvents);
   Model.RegisterGroupElements(Merger, false);
   ReadHandle = Merger->Lock();

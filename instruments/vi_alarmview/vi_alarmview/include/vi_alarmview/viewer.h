@@ -135,6 +135,11 @@ inline constexpr DWORD rkOldestPage = 1, rkNewestPage = 2, rkStepNewer = 3, rkSt
 inline constexpr DWORD kForward = 1, kBackward = 2;
 inline constexpr DWORD kNoReadHandle = 0xFFFFFFFF;
 
+// Makes the merger of a browse (null: the core's own); a test double of
+// the merger goes in here. The previous maker.
+using TMergerMaker = qk_data::CHistoricalValueMerger* (*)();
+TMergerMaker SetMergerMaker(TMergerMaker maker);
+
 // The notices' texts.
 extern const char* const _ConnectionLost;
 extern const char* const _DataReading;
