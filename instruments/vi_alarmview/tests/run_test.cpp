@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "qk_comp/compiler.h"
 #include "vi_alarmview/frame.h"
 #include "vi_dlg/names.h"
 #include "viewer_host.h"
+#include "views/vtest.h"
+#include "views/vtool.h"
+#include "../../../platform/views/tests/golden_files.h"
 
 namespace vi_alarmview_test {
 namespace {
@@ -136,6 +142,49 @@ TEST_F(AlarmRun, BrowsingReadsTheNewestPageOfTheStoredHistory) {
   EXPECT_FALSE(v->Browsing());
   EXPECT_EQ(history->Count, 0);
   EXPECT_EQ(v->Merger, nullptr);
+}
+
+// Print with interval type 1 and 60 seconds: the copy reads the last
+// minute of the stored history (the rise and finish written above) and
+// prints it; its owner then disposes of it and enables Print again.
+TEST_F(AlarmRun, PrintTheLastMinuteThroughAHiddenCopy) {
+  CAlarmViewer* v = RunningViewer();
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return v->UpperFrame->Table->Count >= 2; }, 5000))
+      << "the events of the browsing case";
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("qk_vi_alarmview_copy_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string pdf = (dir / "copy.pdf").string();
+  ::setenv("QK_PRINT_FILE", pdf.c_str(), 1);
+  v->Model.PrintSetup.IntervalType = 1;
+  v->Model.PrintSetup.TimeInterval = 60;
+  char declared[64] = {};
+  const DWORD print = v->GetIdOfName(63, "Print#", false, sizeof declared - 1, declared);
+  ASSERT_EQ(print, 0u);
+  qk_def::TValue result{};
+  char err[256] = {};
+  ASSERT_TRUE(v->Invoke(print, nullptr, result, sizeof err - 1, err));
+  ASSERT_NE(v->PrintCopy, nullptr) << "the copy";
+  CAlarmViewer* copy = v->PrintCopy;
+  EXPECT_NE(copy->Model.State & vi_aldlg::kStatePrintCopy, 0u);
+  EXPECT_EQ(copy->Model.ListContent & 1u, 0u) << "no icon column in print";
+  ASSERT_NE(v->ToolBar, nullptr);
+  EXPECT_FALSE(v->ToolBar->IsEnabled(vi_alarmview::kCmdPrint));
+  // A second Print while the copy exists does nothing.
+  ASSERT_TRUE(v->Invoke(print, nullptr, result, sizeof err - 1, err));
+  EXPECT_EQ(v->PrintCopy, copy);
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return v->PrintCopy == nullptr; }, 8000)) << "the copy printed";
+  EXPECT_TRUE(v->ToolBar->IsEnabled(vi_alarmview::kCmdPrint));
+  ::unsetenv("QK_PRINT_FILE");
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const std::string base = (dir / "copy").string();
+  const std::string cmd = "pdftoppm -r 75 -gray -f 1 -l 1 -singlefile -png '" + pdf + "' '" + base + "' 2>/dev/null";
+  ASSERT_EQ(0, std::system(cmd.c_str()));
+  const QImage page = vtest::LoadPng(base + ".png");
+  ASSERT_FALSE(page.isNull());
+  ExpectGolden("print_copy_page", page, 64, 0.01);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "dbgcon/dbgcon.h"
 #include "ipclink/wthread.h"
+#include "qk_comp/compiler.h"
 #include "vi_alarmview/frame.h"
 #include "vi_alarmview/viewer.h"
 #include "vchart/label.h"
@@ -440,6 +441,7 @@ bool CAlarmViewer::RunCommand(DWORD command, vcore::TEvent* event) {
   const DWORD t = Model.ToolContent;
   auto allowed = [&](DWORD bit) { return (bit == 0 || (t & bit) != 0) && AccessAllowed(); };
   if (RunHistoryCommand(command)) return true;
+  if (RunPrintCommand(command, event != nullptr ? event->Kind : vcore::evBroadcast)) return true;
   switch (command) {
     case kCmdComboChanged:
     case kCmdComboChosen: {
@@ -461,6 +463,8 @@ bool CAlarmViewer::RunCommand(DWORD command, vcore::TEvent* event) {
       ReadState &= ~kReadStateBusy;
       HideLoading();
       vgr::SetStockMouse(0);
+      // A print copy that met the error is closed by its owner.
+      if (IsPrintCopy()) SendToOwner(kCmdClosePrintCopy);
       RunPendingCommands();
       return true;
     case kCmdRunPending: RunPendingCommands(); return true;

@@ -68,6 +68,10 @@ TMergerMaker SetMergerMaker(TMergerMaker maker) {
   return previous;
 }
 
+qk_data::CHistoricalValueMerger* CAlarmViewer::MakeMerger() {
+  return gMergerMaker != nullptr ? gMergerMaker() : new qk_data::CHistoricalValueMerger;
+}
+
 // --- Results and notices ----------------------------------------------------------------------
 
 double CAlarmViewer::NowJD() const {
@@ -180,7 +184,7 @@ bool CAlarmViewer::OpenHistory() {
   if (Merger != nullptr)
     Model.ForgetGroupElements(Merger);
   else
-    Merger = gMergerMaker != nullptr ? gMergerMaker() : new qk_data::CHistoricalValueMerger;
+    Merger = MakeMerger();
   Merger->Init(this, Model.TableType == kTableAggregate ? qk_data::hvkAlarmEvents2 : qk_data::hvkAlarmEvents);
   Model.RegisterGroupElements(Merger, false);
   ReadHandle = Merger->Lock();
@@ -235,11 +239,21 @@ void CAlarmViewer::RangeQuery() {
     RangeKnown();
     return;
   }
-  ReadFinished();
+  if (IsPrintCopy())
+    SendToOwner(kCmdClosePrintCopy);
+  else
+    ReadFinished();
   Model.HistoryState[0] = kHistoryIdle;
 }
 
 void CAlarmViewer::RangeKnown() {
+  if (IsPrintCopy()) {
+    if (!PreparePrintRange())
+      SendToOwner(kCmdClosePrintCopy);
+    else
+      PostCommand(this, vcore::evBroadcast, kCmdPrintFirst);
+    return;
+  }
   if (Browsing()) GoLast();
 }
 
@@ -456,7 +470,14 @@ void CAlarmViewer::ReadBackward() {
       PostCommand(this, vcore::evBroadcast, kCmdNextBackward);
       return;
     }
+    if (IsPrintCopy()) {
+      PrintPages();
+      return;
+    }
     reachedStart = LowerFrame != nullptr && LowerFrame->ReadCount < LowerFrame->RequestedCount;
+  } else if (IsPrintCopy()) {
+    PrintPages();
+    return;
   }
   ReadFinished();
   if (reachedStart && (ReadState & kReadStateRangeStart) == 0) {
@@ -522,7 +543,12 @@ void CAlarmViewer::ContinueRead() {
       else
         RangeKnown();
       break;
-    case poAtTime: ReadAtTime(); break;
+    case poAtTime:
+      if (IsPrintCopy())
+        PrintFirstRecord();
+      else
+        ReadAtTime();
+      break;
     case poForward: ReadForward(); break;
     case poBackward: ReadBackward(); break;
     default: break;
@@ -553,7 +579,10 @@ void CAlarmViewer::StartDENotifying(DWORD kind, bool flag, void* data) {
   } else if (code == qk_data::ecDBNoData || code == qk_data::ecDBNoDataAndError) {
     if (ReadHandle == kNoReadHandle) return;
     if (kind == akRange) {
-      if (Browsing()) ReadFinished();
+      if (IsPrintCopy())
+        SendToOwner(kCmdClosePrintCopy);
+      else if (Browsing())
+        ReadFinished();
     } else {
       PostCommand(this, vcore::evBroadcast, kCmdContinueRead);
     }

@@ -119,6 +119,7 @@ CAlarmViewer::~CAlarmViewer() {
 }
 
 void CAlarmViewer::Done() {
+  if (PrintCopy != nullptr) ClosePrintCopy();
   HideConnectionLost();
   HideLoading();
   CloseHistory();

@@ -17,6 +17,7 @@
 #include "qk_vinst/methods.h"
 #include "rtbase/str.h"
 #include "vchtool/chtool.h"
+#include "qk_comp/compiler.h"
 #include "vi_alarmview/frame.h"
 #include "vi_alarmview/viewer.h"
 #include "vi_dlg/groups.h"

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "qk/cp1250.h"
+#include "qk_comp/compiler.h"
 #include "qk_err/messages.h"
 #include "qk_keyw/keywords.h"
 #include "rtbase/str.h"

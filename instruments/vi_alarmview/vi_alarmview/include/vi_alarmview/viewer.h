@@ -116,6 +116,11 @@ inline constexpr DWORD kCmdContinueRead = 1228;
 inline constexpr DWORD kCmdNextForward = 1224;
 inline constexpr DWORD kCmdNextBackward = 1225;
 inline constexpr DWORD kCmdFinishRead = 1230;
+// The print copy's commands: the first record read, the copy closed by
+// its owner, the copy's reading of its first record (history state).
+inline constexpr DWORD kCmdPrintFirst = 1143;
+inline constexpr DWORD kCmdClosePrintCopy = 1144;
+inline constexpr DWORD kCmdPrintReading = 1223;
 // Read-state bits of the history reading: the first read done (with bit
 // 2), the range start reached, a read running, the last read backward.
 inline constexpr DWORD kReadStateRead = 1u << 1;
@@ -252,6 +257,10 @@ class CAlarmViewer : public qk_vinst::CInstrument {
   DWORD Direction = kBackward;
   vchart::CLabelView* LostNotice = nullptr;
   vchart::CLabelView* LoadingNotice = nullptr;
+  // The hidden copy that prints (owned), and in a copy the viewer that
+  // made it.
+  CAlarmViewer* PrintCopy = nullptr;
+  CAlarmViewer* PrintOwner = nullptr;
   // A print copy of this viewer exists (Print is disabled meanwhile).
   bool PrintCopyOpen = false;
 
@@ -364,6 +373,22 @@ class CAlarmViewer : public qk_vinst::CInstrument {
   // The reading's commands; false for another id.
   bool RunHistoryCommand(DWORD command);
   qk_data::CMergerValueInfo& Record() { return Model.HistoryInfo[0]; }
+
+  // --- Print copy --------------------------------------------------------------------
+  // Nothing while a copy exists or without a root view.
+  void StartPrintCopy();
+  // The copy's range by the print setup's interval type (1: its last
+  // interval; otherwise the whole history); true.
+  bool PreparePrintRange();
+  void PrintFirstRecord();
+  // The copy's history table prints.
+  void PrintPages();
+  void SendToOwner(DWORD command);
+  void ClosePrintCopy();
+  // The print commands; false for another id.
+  bool RunPrintCommand(DWORD command, DWORD kind);
+  // A merger of the maker (SetMergerMaker) or the core's.
+  static qk_data::CHistoricalValueMerger* MakeMerger();
   bool IsPrintCopy() const { return (Model.State & vi_aldlg::kStatePrintCopy) != 0; }
   bool Browsing() const { return Model.Browsing != 0; }
   // The message texts of the notices, by message key.
