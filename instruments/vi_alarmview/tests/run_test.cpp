@@ -187,5 +187,41 @@ TEST_F(AlarmRun, PrintTheLastMinuteThroughAHiddenCopy) {
   std::filesystem::remove_all(dir);
 }
 
+// A merger whose range query fails at once, or answers later.
+class CFailingMerger : public qk_data::CHistoricalValueMerger {
+ public:
+  static inline DWORD RangeCode = 0xE0000001;
+  DWORD Lock() override { return 3; }
+  void Unlock(DWORD) override {}
+  DWORD GetRangeOfValues(DWORD, qk_data::CMergerValueInfo&) override { return RangeCode; }
+  static qk_data::CHistoricalValueMerger* Make() { return new CFailingMerger; }
+};
+
+TEST_F(AlarmRun, APrintCopyThatMeetsAnErrorIsClosedAndPrintComesBack) {
+  CAlarmViewer* v = RunningViewer();
+  ASSERT_NE(v, nullptr);
+  ASSERT_NE(v->ToolBar, nullptr);
+  const vi_alarmview::TMergerMaker previous = vi_alarmview::SetMergerMaker(CFailingMerger::Make);
+  // Failed at once, and failed in a late answer.
+  for (const DWORD code : {DWORD(0xE0000001), qk_data::ecDBPending}) {
+    SCOPED_TRACE(code);
+    CFailingMerger::RangeCode = code;
+    view::CEventHandler::Send(v, vcore::evBroadcast, vi_alarmview::kCmdPrint);
+    CAlarmViewer* copy = v->PrintCopy;
+    ASSERT_NE(copy, nullptr);
+    if (code == qk_data::ecDBPending) {
+      ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return copy->AwaitedKind == vi_alarmview::akRange; }, 3000));
+      EXPECT_NE(v->PrintCopy, nullptr) << "waiting for the answer";
+      qk_data::TMergerNotifyRecord n;
+      n.Result = 0xE0000002;
+      copy->StartDENotifying(vi_alarmview::akRange, true, &n);
+    }
+    EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return v->PrintCopy == nullptr; }, 5000)) << "closed by its owner";
+    EXPECT_TRUE(v->ToolBar->IsEnabled(vi_alarmview::kCmdPrint));
+    EXPECT_FALSE(v->PrintCopyOpen);
+  }
+  vi_alarmview::SetMergerMaker(previous);
+}
+
 }  // namespace
 }  // namespace vi_alarmview_test
