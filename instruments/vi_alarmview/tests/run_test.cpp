@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 #include <string>
 #include <unistd.h>
 
@@ -221,6 +224,111 @@ TEST_F(AlarmRun, APrintCopyThatMeetsAnErrorIsClosedAndPrintComesBack) {
     EXPECT_FALSE(v->PrintCopyOpen);
   }
   vi_alarmview::SetMergerMaker(previous);
+}
+
+// A viewer of the test program on the running application's compiler,
+// named like the application's one, that keeps what it logs.
+class CLoggingViewer : public CAlarmViewer {
+ public:
+  std::vector<std::string> Log;
+  void AddLogMessage(DWORD, bool, DWORD high, const char* text) override {
+    Log.push_back(w32::Cp1250ToUtf8(std::string(text, ::strnlen(text, high + 1))));
+  }
+};
+
+TEST_F(AlarmRun, SettingsAreSavedAsTheGoldenFileAndLoadedIntoACopy) {
+  CAlarmViewer* v = RunningViewer();
+  ASSERT_NE(v, nullptr);
+  const std::string path = v->SettingsPath(true);
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(std::filesystem::path(path).extension(), ".qks");
+  std::filesystem::remove(path);
+  v->Model.ShowEvents = vi_aldlg::kShowRise | vi_aldlg::kShowConfirm | vi_aldlg::kShowConfirmGroup;
+  v->Model.Content = vi_aldlg::kContentToolBar | vi_aldlg::kContentHistory;
+  v->Model.PrintSetup.IntervalType = 0;
+  ASSERT_TRUE(v->SaveSettings());
+  EXPECT_EQ(std::filesystem::path(path).parent_path(), gHost->RunDir) << "beside the application";
+  const std::string saved = vi_basic_test::ReadFile(path);
+  const std::string golden = vi_basic_test::FixturePath("golden/viewer_run.qks");
+  if (std::getenv("QK_UPDATE_GOLDEN") != nullptr) {
+    std::ofstream(golden, std::ios::binary) << saved;
+  }
+  EXPECT_EQ(saved, vi_basic_test::ReadFile(golden)) << saved;
+  v->Model.Content = vi_aldlg::kContentToolBar;
+
+  // A hand-written section: unknown keys, repeated columns, an index
+  // outside its array, a word for the time zone other than locale.
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "[av]\r\n"
+           "  content = tool_bar, history, nonsense\r\n"
+           "  colour = red\r\n"
+           "  list_content = time, icon, time, nonsense, name\r\n"
+           "  show_events = confirm\r\n"
+           "  table_type = aggregate\r\n"
+           "  sort_order = descend\r\n"
+           "  time_zone = UTC\r\n"
+           "  data_group = zasoby\r\n"
+           "    item = levels[99], 0.0, osa\r\n"
+           "    item = levels[2], 0.00, osa\r\n"
+           "    item = tank.high, , \r\n"
+           "  end_data_group\r\n"
+           "  active_group = zasoby\r\n";
+  }
+  CLoggingViewer l;
+  l.PCompiler = v->PCompiler;
+  l.PRed = v->PRed;
+  l.Name = v->Name;
+  l.InitInstrument();
+  l.Model.Engine = v->PCompiler;
+  vi_aldlg::CAlarmViewerModel* copy = l.Model.Clone();
+  ASSERT_TRUE(l.LoadSettings(*copy));
+  EXPECT_EQ(copy->Content, vi_aldlg::kContentToolBar | vi_aldlg::kContentHistory);
+  EXPECT_EQ(copy->ListLayout[0], vi_aldlg::kColTime);
+  EXPECT_EQ(copy->ListLayout[1], vi_aldlg::kColIcon);
+  EXPECT_EQ(copy->ListLayout[2], vi_aldlg::kColName) << "repeated and unknown names dropped";
+  EXPECT_EQ(copy->ListLayout[3], -1);
+  EXPECT_EQ(copy->ShowEvents, 12u);
+  EXPECT_EQ(copy->TableType, vi_aldlg::kTableAggregate);
+  EXPECT_EQ(copy->SortOrder, vi_aldlg::kSortDescending);
+  EXPECT_EQ(copy->TimeZone, 1u);
+  ASSERT_EQ(l.Log.size(), 1u);
+  EXPECT_EQ(l.Log[0], "levels: Index do pole mimo definovamý rozsah");
+  vchart::CDataGroup* g = copy->Groups.GroupAt(copy->ActiveGroup);
+  ASSERT_NE(g, nullptr);
+  EXPECT_STREQ(g->Name, "zasoby");
+  ASSERT_NE(g->Items, nullptr);
+  ASSERT_EQ(g->Items->count, 2u);
+  EXPECT_EQ(vchart::ItemOf(g->Items->first)->ArrayIndex, 2);
+  EXPECT_STREQ(vchart::ItemOf(g->Items->first)->Mask, "0.00");
+  EXPECT_STREQ(vchart::ItemOf(g->Items->first)->AxisName, "osa");
+  // Taken over: the tool bar stays, the table type and groups change.
+  l.ApplyModel(copy);
+  EXPECT_NE(l.ToolBar, nullptr);
+  EXPECT_EQ(l.Model.TableType, vi_aldlg::kTableAggregate);
+  EXPECT_STREQ(l.Model.ActiveGroupName, "zasoby");
+  EXPECT_NE(l.Model.Groups.GroupAt(l.Model.ActiveGroup), nullptr);
+  // A missing section is logged.
+  l.Log.clear();
+  std::strcpy(l.Name.Text, "missing");
+  vi_aldlg::CAlarmViewerModel* other = l.Model.Clone();
+  EXPECT_FALSE(l.LoadSettings(*other));
+  vi_alarmview::DisposeSettingsModel(other);
+  ASSERT_EQ(l.Log.size(), 1u);
+  EXPECT_EQ(l.Log[0], "missing: Načítání nastavení - nenalezen záznam o přístroji.");
+  l.Done();
+  std::filesystem::remove(path);
+}
+
+TEST_F(AlarmRun, SavingWithoutAFileToWriteAnswersFalse) {
+  // A viewer compiled from a text in memory has no file beside it.
+  CAlarmPositionCompiler c;
+  ASSERT_TRUE(c.Compile(ViewerApplication("    content = tool_bar;\n"))) << c.FirstMessage();
+  CAlarmViewer* v = Viewer(c);
+  ASSERT_NE(v, nullptr);
+  EXPECT_FALSE(v->SaveSettings());
+  CLoggingViewer none;
+  EXPECT_FALSE(none.SaveSettings()) << "no expression engine before compilation";
 }
 
 }  // namespace

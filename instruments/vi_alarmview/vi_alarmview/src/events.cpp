@@ -208,6 +208,7 @@ void CAlarmViewer::RunPendingEntry(TPendingCommand& e) {
     case pkTableType: ToggleTableType(); break;
     case pkSortOrder: ToggleSortOrder(); break;
     case pkBrowse: ToggleBrowsing(); break;
+    case pkSettings: ApplyModel(e.Settings.release()); break;
     default: break;
   }
 }
@@ -307,6 +308,22 @@ void CAlarmViewer::ChangeGroupElement(DWORD kind, const char* name) {
     Model.Groups.RemoveItem(Model.ActiveGroup, name, -1);
   Model.RegisterAlarmList();
   Model.HistoryState[0] = kHistoryIdle;
+}
+
+bool CAlarmViewer::LoadAndApplySettings() {
+  CAlarmViewerModel* copy = Model.Clone();
+  if (copy == nullptr) return false;
+  if (!LoadSettings(*copy)) {
+    DisposeSettingsModel(copy);
+    return false;
+  }
+  if (RunsNow())
+    ApplyModel(copy);
+  else if (Pending != nullptr)
+    Pending->QueueSettings(copy);
+  else
+    DisposeSettingsModel(copy);
+  return true;
 }
 
 // --- Navigation -------------------------------------------------------------------------------
@@ -580,6 +597,10 @@ bool CAlarmViewer::RunCommand(DWORD command, vcore::TEvent* event) {
     case kCmdNavRowUp:
     case kCmdNavRowDown: Navigate(command); return true;
     case kCmdNothing: return true;
+    case kCmdSaveSettings: SaveSettings(); return true;
+    case kCmdLoadSettings:
+      if (AccessAllowed()) LoadAndApplySettings();
+      return true;
     default: return false;
   }
 }

@@ -18,6 +18,7 @@
 #include "rtbase/str.h"
 #include "vchtool/chtool.h"
 #include "qk_comp/compiler.h"
+#include "vi_alarmview/columns.h"
 #include "vi_alarmview/frame.h"
 #include "vi_alarmview/viewer.h"
 #include "vi_dlg/groups.h"
@@ -90,12 +91,6 @@ std::string Lower(const char* text) {
   return s;
 }
 
-std::string Trimmed(std::string s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
 std::string TextOf(const TValue& v, void* caller) {
   char text[kTextHigh + 1] = {};
   qk_expr::ValueToStringEx(v, kTextHigh, text, caller);
@@ -118,7 +113,7 @@ DWORD TableTypeFromValue(const TValue& value) {
   if (qk_def::IsStringType(value.Type)) {
     char text[kTextHigh + 1] = {};
     qk_expr::ValueToString(value, kTextHigh, text);
-    return Lower(Trimmed(text).c_str()) == "aggregate" ? kTableAggregate : kTableList;
+    return Lower(TrimBlanks(text).c_str()) == "aggregate" ? kTableAggregate : kTableList;
   }
   return qk_expr::ValueToCard32(value) == 1 ? kTableAggregate : kTableList;
 }
@@ -328,8 +323,8 @@ void CAlarmViewer::RunProcedure(DWORD id, TValue* a, TValue& result) {
       if (group >= 1) Model.ConfirmGroup(DWORD(group));
       break;
     }
-    case apSaveSettings:
-    case apLoadSettings: flag(false); break;
+    case apSaveSettings: flag(SaveSettings()); break;
+    case apLoadSettings: flag(LoadAndApplySettings()); break;
     case apGetPrintText:
     case apSetPrintText: {
       std::string part, section, line;

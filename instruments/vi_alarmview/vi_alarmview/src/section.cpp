@@ -13,6 +13,7 @@
 #include "qk_keyw/keywords.h"
 #include "rtbase/str.h"
 #include "vchtool/chtool.h"
+#include "vi_alarmview/columns.h"
 #include "vi_alarmview/frame.h"
 #include "vi_alarmview/viewer.h"
 #include "vi_dlg/groups.h"
@@ -297,6 +298,53 @@ bool TSectionReader::Key(const std::string& w) {
 }
 
 }  // namespace
+
+// --- Column names -------------------------------------------------------------------------------
+
+std::string TrimBlanks(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return "";
+  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+const char* ColumnKindName(INT kind, bool aggregate) {
+  if (aggregate) return kind >= 0 && kind < INT(std::size(kAggregateWords)) ? kAggregateWords[kind] : "";
+  return kind >= 0 && kind < kListNone ? kListWords[kind] : "";
+}
+
+INT ColumnKindOfName(const std::string& name, bool aggregate) {
+  const INT count = aggregate ? INT(std::size(kAggregateWords)) : kListNone;
+  for (INT k = 0; k < count; ++k)
+    if (name == ColumnKindName(k, aggregate)) return k;
+  return -1;
+}
+
+std::string LayoutToNames(const INT (&layout)[kLayoutSize], bool aggregate) {
+  std::string out;
+  for (INT kind : layout) {
+    if (kind == kNoColumn) break;
+    if (!out.empty()) out += ", ";
+    out += ColumnKindName(kind, aggregate);
+  }
+  return out;
+}
+
+void NamesToLayout(const std::string& names, bool aggregate, INT (&layout)[kLayoutSize]) {
+  for (INT& k : layout) k = kNoColumn;
+  DWORD place = 0, seen = 0;
+  std::size_t at = 0;
+  while (at <= names.size() && place < kLayoutSize) {
+    std::size_t comma = names.find(',', at);
+    if (comma == std::string::npos) comma = names.size();
+    const std::string word = TrimBlanks(std::string_view(names).substr(at, comma - at));
+    const INT kind = ColumnKindOfName(word, aggregate);
+    if (kind >= 0 && (seen & (1u << kind)) == 0) {
+      seen |= 1u << kind;
+      layout[place++] = kind;
+    }
+    at = comma + 1;
+  }
+}
 
 bool CAlarmViewer::ReadSelf(DWORD high, char* err) {
   Model.Engine = PCompiler;

@@ -43,6 +43,10 @@ class CProcedureEnumerator;
 }
 namespace vchart {
 class CLabelView;
+class CDataGroup;
+}  // namespace vchart
+namespace vchtool {
+class CSettingsFile;
 }
 namespace vtool {
 class CToolBox;
@@ -373,6 +377,25 @@ class CAlarmViewer : public qk_vinst::CInstrument {
   // The reading's commands; false for another id.
   bool RunHistoryCommand(DWORD command);
   qk_data::CMergerValueInfo& Record() { return Model.HistoryInfo[0]; }
+
+  // --- Settings file -----------------------------------------------------------------
+  // The ".qks" file beside the application through the redirection (for
+  // saving where a new file goes, for loading where one is found); "" before
+  // compilation.
+  std::string SettingsPath(bool saving) const;
+  // The viewer's section written anew; false without an expression engine
+  // or when the file could not be made or written (its name is logged).
+  bool SaveSettings();
+  // The viewer's section read into a copy of the model; false (logged)
+  // when the file or the section is missing.
+  bool LoadSettings(vi_aldlg::CAlarmViewerModel& copy);
+  // Takes over the settings of a loaded copy and disposes of it.
+  void ApplyModel(vi_aldlg::CAlarmViewerModel* copy);
+  // A copy loaded and taken over now, or queued while a read runs; false
+  // when nothing was loaded.
+  bool LoadAndApplySettings();
+  void WriteGroup(vchtool::CSettingsFile& file, const vchart::CDataGroup& group) const;
+  void ReadGroup(vchtool::CSettingsFile& file, vi_aldlg::CAlarmViewerModel& copy, const std::string& name);
 
   // --- Print copy --------------------------------------------------------------------
   // Nothing while a copy exists or without a root view.
