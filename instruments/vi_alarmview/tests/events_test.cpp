@@ -113,6 +113,17 @@ TEST_F(AlarmEvents, KeysBecomeCommands) {
   EXPECT_EQ(KeyCommand(0x44700), va::kCmdEditGroups);
 }
 
+TEST_F(AlarmEvents, TheHistoryStripGivesTheNavigationCommands) {
+  ASSERT_NE(V->LowerFrame, nullptr);
+  ASSERT_NE(V->LowerFrame->Buttons, nullptr);
+  const DWORD commands[] = {1212, 1214, 1216, 1217, 1215, 1213};
+  for (INT i = 0; i < vi_dlg::kTableButtons; ++i) EXPECT_EQ(V->LowerFrame->Buttons->Buttons[i].Command, commands[i]);
+  // A button's command reaches the viewer through its frame.
+  view::CEventHandler::Send(V->LowerFrame, vcore::evCommand, V->LowerFrame->Buttons->Buttons[0].Command);
+  ASSERT_FALSE(V->Commands.empty());
+  EXPECT_EQ(V->Commands.back(), 1212u);
+}
+
 TEST_F(AlarmEvents, TabFollowsTheFocusOrder) {
   EXPECT_EQ(KeyCommand(0x0909), 0u) << "no focused pane";
   ASSERT_NE(V->LowerFrame, nullptr);

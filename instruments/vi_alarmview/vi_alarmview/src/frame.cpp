@@ -16,6 +16,10 @@ namespace vi_alarmview {
 
 namespace {
 
+// The navigation commands of the strip's buttons in their order: first,
+// page up, row up, row down, page down, last.
+constexpr DWORD kStripCommands[vi_dlg::kTableButtons] = {1212, 1214, 1216, 1217, 1215, 1213};
+
 // The button strip's pictures: the family dialogs' icons of the library.
 vgr::TIcon gButtonIcons[vi_dlg::kTableButtons] = {};
 vgr::TIcon gGreyButtonIcons[vi_dlg::kTableButtons] = {};
@@ -46,6 +50,9 @@ void CAlarmTableFrame::Init(INT x, INT y, INT w, INT h, vi_aldlg::CAlarmViewerMo
   }
   SetButtonIcons(gButtonIcons, gGreyButtonIcons);
   vi_dlg::CTablePane::Init({x, y, w, h}, Table, this, paneOption != 0, history != 0);
+  // The strip's buttons give the viewer's navigation commands.
+  if (Buttons != nullptr)
+    for (INT i = 0; i < vi_dlg::kTableButtons; ++i) Buttons->Buttons[i].Command = kStripCommands[i];
   Refresh();
 }
 
