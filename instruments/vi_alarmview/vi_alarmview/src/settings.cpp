@@ -162,7 +162,17 @@ bool CAlarmViewer::LoadSettings(CAlarmViewerModel& copy) {
   const std::string path = SettingsPath(false);
   vchtool::CSettingsFile file;
   const char* section = Name.Text;
-  const bool found = !path.empty() && file.Load(path.c_str()) && file.SetSection(kTextHigh, section);
+  const bool found = !path.empty() && file.Load(path.c_str()) && ReadSettingsSection(file, section, copy);
+  if (!found) {
+    const std::string message = std::string(section) + ": " + SectionMissing();
+    AddLogMessage(kLogKind, true, DWORD(message.size()) - 1, message.c_str());
+  }
+  vgr::SetStockMouse(kMouseNormal);
+  return found;
+}
+
+bool CAlarmViewer::ReadSettingsSection(vchtool::CSettingsFile& file, const char* section, CAlarmViewerModel& copy) {
+  const bool found = file.SetSection(kTextHigh, section);
   if (found) {
     char key[vchtool::kSettingsKeyChars + 1] = {}, value[vchtool::kSettingsValueChars + 1] = {};
     bool more = file.GetFirstKey(sizeof key - 1, key, sizeof value - 1, value);
@@ -201,13 +211,9 @@ bool CAlarmViewer::LoadSettings(CAlarmViewerModel& copy) {
       }
       more = file.GetNextKey(sizeof key - 1, key, sizeof value - 1, value);
     }
-  } else {
-    const std::string message = std::string(section) + ": " + SectionMissing();
-    AddLogMessage(kLogKind, true, DWORD(message.size()) - 1, message.c_str());
   }
   DWORD number = 0;
   copy.ActiveGroup = copy.Groups.FindNumber(copy.ActiveGroupName, number) && number != 0 ? number : 1;
-  vgr::SetStockMouse(kMouseNormal);
   return found;
 }
 

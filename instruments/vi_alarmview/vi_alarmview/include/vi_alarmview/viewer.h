@@ -389,6 +389,8 @@ class CAlarmViewer : public qk_vinst::CInstrument {
   // The viewer's section read into a copy of the model; false (logged)
   // when the file or the section is missing.
   bool LoadSettings(vi_aldlg::CAlarmViewerModel& copy);
+  // The section of a loaded file read into the copy; false without it.
+  bool ReadSettingsSection(vchtool::CSettingsFile& file, const char* section, vi_aldlg::CAlarmViewerModel& copy);
   // Takes over the settings of a loaded copy and disposes of it.
   void ApplyModel(vi_aldlg::CAlarmViewerModel* copy);
   // A copy loaded and taken over now, or queued while a read runs; false
