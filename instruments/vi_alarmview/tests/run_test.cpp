@@ -138,6 +138,11 @@ TEST_F(AlarmRun, BrowsingReadsTheNewestPageOfTheStoredHistory) {
   history->GetFirstTime(first);
   history->GetLastTime(last);
   EXPECT_TRUE(first.LessOrEqual(last));
+  // Another group while browsing: its history (no events of pump.dry).
+  v->SetActiveGroup(2);
+  EXPECT_STREQ(v->Model.ActiveGroupName, "cerpadlo");
+  EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return (v->ReadState & vi_alarmview::kReadStateRead) != 0; }, 8000));
+  EXPECT_EQ(history->Count, 0) << "the history of the new group";
   // Browsing off again: the history table is emptied.
   e.Kind = vcore::evKeyDown;
   e.Code = 0x44200;

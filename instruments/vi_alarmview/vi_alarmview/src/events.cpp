@@ -12,6 +12,8 @@
 #include "vi_alarmview/frame.h"
 #include "vi_alarmview/viewer.h"
 #include "vchart/label.h"
+#include "vi_dlg/groupchange.h"
+#include "vi_dlg/printpage.h"
 #include "views/vcont.h"
 #include "views/vgr.h"
 #include "views/vtool.h"
@@ -326,6 +328,14 @@ bool CAlarmViewer::LoadAndApplySettings() {
   return true;
 }
 
+view::TRect CAlarmViewer::DialogAnchor() {
+  INT x = 0, y = 0;
+  ConvertToAbs(x, y);
+  return view::TRect{x, y, Rect.w, Rect.h};
+}
+
+view::CNodeView* CAlarmViewer::DialogOwner() { return dynamic_cast<view::CNodeView*>(GetRoot()); }
+
 // --- Navigation -------------------------------------------------------------------------------
 
 void CAlarmViewer::Navigate(DWORD command) {
@@ -597,6 +607,36 @@ bool CAlarmViewer::RunCommand(DWORD command, vcore::TEvent* event) {
     case kCmdNavRowUp:
     case kCmdNavRowDown: Navigate(command); return true;
     case kCmdNothing: return true;
+    case kCmdChooseGroup: {
+      if (!allowed(kToolChangeGroup)) return true;
+      DWORD number = Model.ActiveGroup;
+      if (!vi_dlg::ExecGroupChangeDialog(DialogOwner(), number, DialogAnchor(), &Model.Groups)) return true;
+      if (RunsNow())
+        SetActiveGroup(number);
+      else if (Pending != nullptr)
+        Pending->Queue(pkGroup, number);
+      return true;
+    }
+    case kCmdPrintPage: {
+      if (!allowed(kToolEditPrintPage)) return true;
+      vi_dlg::CPrintSetup setup = Model.PrintSetup;
+      if (vi_dlg::ExecPrintPageDialog(DialogOwner(), true, DialogAnchor(), setup, Model.Fonts))
+        Model.PrintSetup = setup;
+      return true;
+    }
+    case kCmdAddAlarmElement: {
+      const auto* names = event != nullptr ? static_cast<const char*>(event->Data) : nullptr;
+      if (names == nullptr) return true;
+      // The element's name, then its second text after the terminator.
+      Model.AddAlarmElement(names, names + std::strlen(names) + 1);
+      return true;
+    }
+    case kCmdRemoveAlarmElement: {
+      const auto* name = event != nullptr ? static_cast<const char*>(event->Data) : nullptr;
+      if (name == nullptr) return true;
+      if (Model.RemoveAlarmElement(name) && Browsing() && PendingOperation == poNone) RestartHistory();
+      return true;
+    }
     case kCmdSaveSettings: SaveSettings(); return true;
     case kCmdLoadSettings:
       if (AccessAllowed()) LoadAndApplySettings();

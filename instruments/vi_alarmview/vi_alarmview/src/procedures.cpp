@@ -189,8 +189,12 @@ void CAlarmViewer::SetActiveGroup(DWORD number) {
     qk_def::DoneValue(&a[0]);
   }
   if (number == 0 || number > Model.Groups.count) return;
+  // The history follows the group.
+  const bool reread = Browsing() && PendingOperation == poNone;
+  if (reread) CloseHistory();
   Model.SelectGroupByNumber(number);
   if (GroupBox != nullptr) GroupBox->SetSelIndex(INT(Model.ActiveGroup));
+  if (reread) OpenHistory();
 }
 
 // --- The procedures -----------------------------------------------------------------------------

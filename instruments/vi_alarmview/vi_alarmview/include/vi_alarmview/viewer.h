@@ -105,6 +105,10 @@ inline constexpr DWORD kCmdRemoveFromGroup = 1209;
 inline constexpr DWORD kCmdNavFirst = 1212, kCmdNavLast = 1213, kCmdNavPageUp = 1214, kCmdNavPageDown = 1215,
                        kCmdNavRowUp = 1216, kCmdNavRowDown = 1217;
 inline constexpr DWORD kCmdSaveSettings = 1235;
+// An element joins the alarm list (its name and second text in the first
+// data word) or leaves it (its name).
+inline constexpr DWORD kCmdAddAlarmElement = 1502;
+inline constexpr DWORD kCmdRemoveAlarmElement = 1503;
 inline constexpr DWORD kCmdLoadSettings = 1236;
 inline constexpr DWORD kCmdNothing = 2000;
 // The tool that confirms every shown alarm; the command that reads the
@@ -350,6 +354,10 @@ class CAlarmViewer : public qk_vinst::CInstrument {
   // The navigation keys in the history table while browsing (the upper
   // table without focus), else in the current table.
   void Navigate(DWORD command);
+  // Where the viewer's dialogs open: over its rectangle on the screen, in
+  // its root view.
+  view::TRect DialogAnchor();
+  view::CNodeView* DialogOwner();
   // --- History reading -------------------------------------------------------------
   void ToggleBrowsing();
   bool OpenHistory();
