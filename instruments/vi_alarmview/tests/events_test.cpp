@@ -103,6 +103,7 @@ TEST_F(AlarmEvents, KeysBecomeCommands) {
       {0x47000, 1171}, {0x26B00, 1168}, {0x26D00, 1169}, {0x20D0A, 1195}, {0x0D0D, 1194},  {0x2100, 1214},
       {0x2200, 1215},  {0x2300, 1213},  {0x2400, 1212},  {0x2600, 1216},  {0x2800, 1217},
       {0x20007, 1167}, {0x20013, 1198}, {0x20014, 1152},  // Ctrl+G, Ctrl+S, Ctrl+T
+      {0x43131, 1191}, {0x44262, 1193},                   // with the character a keyboard gives with Alt
       {0x25010, 0},    {0x4100, 0},                       // Ctrl+P is the frames'; a plain key stays a key
   };
   for (const auto& k : keys) EXPECT_EQ(KeyCommand(k[0]), k[1]) << std::hex << k[0];

@@ -435,14 +435,17 @@ bool CAlarmViewer::TranslateKey(vcore::TEvent& event) {
       command = kCmdFocusUpperTree;
   }
   if (command == 0) {
-    if (key == kKeyAltG) {
+    // The table's keys by their virtual key and modifiers: the character
+    // a key brings with Alt differs between keyboards.
+    const DWORD plain = key & ~kKeyCharMask;
+    if (plain == (kKeyAltG & ~kKeyCharMask)) {
       command = (Model.ToolContent & kToolEditGroups) != 0 ? kCmdEditGroups : kCmdChooseGroup;
-    } else if (key == kKeyTab || key == kKeyShiftTab) {
-      command = FocusCommand(key == kKeyShiftTab);
+    } else if (plain == (kKeyTab & ~kKeyCharMask) || plain == (kKeyShiftTab & ~kKeyCharMask)) {
+      command = FocusCommand(plain == (kKeyShiftTab & ~kKeyCharMask));
       if (command == 0) return false;
     } else {
       for (const TKeyCommand& k : kKeys)
-        if (k.Key == key) command = k.Command;
+        if ((k.Key & ~kKeyCharMask) == plain) command = k.Command;
     }
   }
   if (command == 0) return false;
