@@ -1,21 +1,44 @@
-// The plug-in's entry point: when vi_alarmview is loaded, its icons are
-// loaded from its own resource table; when it is unloaded they are
-// released.
+// The plug-in's entry point: when vi_alarmview is loaded, its icons and
+// the family dialogs' icons (through the data viewer's icon module built
+// into it) are loaded from its own resource table, and the print page
+// pane is given the dialogs' tool icons; when it is unloaded they are
+// released in the reverse order.
 //
 // The icons come from the resource table that the build generates for the
 // plug-in, which registers itself from a static object too; static objects
 // are made in link order, so this file is linked after that table.
 #include "vi_alrm_/icons.h"
+#include "vi_deview_/icons.h"
+#include "vi_dlg/printpage.h"
 #include "w32/resource.h"
+
+extern "C" {
+void _INIT_DLL();
+void _DONE_DLL();
+}
 
 namespace {
 
+vgr::TIcon FamilyPageIcon(qk::DWORD id, bool grey) {
+  return grey ? vi_deview_::GreyToolIcon(id) : vi_deview_::ToolIcon(id);
+}
+
 struct TAlarmLibraryEntry {
   TAlarmLibraryEntry() {
-    vi_alrm_::SetIconModule(w32::ModuleOfAddress(this));
+    _INIT_DLL();
+    void* module = w32::ModuleOfAddress(this);
+    vi_deview_::SetIconModule(module);
+    vi_deview_::LoadDialogIcons();
+    vi_dlg::SetPageIconSource(FamilyPageIcon);
+    vi_alrm_::SetIconModule(module);
     vi_alrm_::LoadIcons();
   }
-  ~TAlarmLibraryEntry() { vi_alrm_::ReleaseIcons(); }
+  ~TAlarmLibraryEntry() {
+    vi_alrm_::ReleaseIcons();
+    vi_dlg::SetPageIconSource(nullptr);
+    vi_deview_::FreeIcons();
+    _DONE_DLL();
+  }
   TAlarmLibraryEntry(const TAlarmLibraryEntry&) = delete;
   TAlarmLibraryEntry& operator=(const TAlarmLibraryEntry&) = delete;
 };

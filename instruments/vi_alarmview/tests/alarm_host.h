@@ -63,6 +63,8 @@ class CAlarmHostSuite : public ::testing::Test {
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     gHost = new vi_basic_test::CTestHost;
+    // The class map names the plug-in too.
+    gHost->RunDirFiles.push_back(std::string(QK_RUN_DIR) + "/vi_alarmview.so");
     ASSERT_TRUE(gHost->Start()) << gHost->Error;
     const std::string app = vi_basic_test::ReadFile(vi_basic_test::FixturePath("alarms.qk"));
     ASSERT_TRUE(vi_basic_test::RunText(*gHost, "alarms", w32::Cp1250ToUtf8(app))) << gHost->Error;

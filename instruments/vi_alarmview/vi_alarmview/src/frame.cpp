@@ -10,10 +10,19 @@
 #include "qk_data/merger.h"
 #include "rtbase/str.h"
 #include "vi_aldlg/model.h"
+#include "vi_deview_/icons.h"
 
 namespace vi_alarmview {
 
 namespace {
+
+// The navigation commands of the strip's buttons in their order: first,
+// page up, row up, row down, page down, last.
+constexpr DWORD kStripCommands[vi_dlg::kTableButtons] = {1212, 1214, 1216, 1217, 1215, 1213};
+
+// The button strip's pictures: the family dialogs' icons of the library.
+vgr::TIcon gButtonIcons[vi_dlg::kTableButtons] = {};
+vgr::TIcon gGreyButtonIcons[vi_dlg::kTableButtons] = {};
 
 bool Descending(const vi_aldlg::CAlarmViewerModel* m) {
   return m != nullptr && m->SortOrder == vi_aldlg::kSortDescending;
@@ -35,7 +44,15 @@ void CAlarmTableFrame::Init(INT x, INT y, INT w, INT h, vi_aldlg::CAlarmViewerMo
   Table->Options |= vi_dlg::kEmbeddedDocumentOption;
   // Its columns scroll across under the pane's scroll bar.
   Table->DVFlags |= vi_dlg::kScrollableSheet;
+  for (INT i = 0; i < vi_dlg::kTableButtons; ++i) {
+    gButtonIcons[i] = vi_deview_::ToolIcon(vi_dlg::kTableButtonIcons[i]);
+    gGreyButtonIcons[i] = vi_deview_::GreyToolIcon(vi_dlg::kTableButtonIcons[i]);
+  }
+  SetButtonIcons(gButtonIcons, gGreyButtonIcons);
   vi_dlg::CTablePane::Init({x, y, w, h}, Table, this, paneOption != 0, history != 0);
+  // The strip's buttons give the viewer's navigation commands.
+  if (Buttons != nullptr)
+    for (INT i = 0; i < vi_dlg::kTableButtons; ++i) Buttons->Buttons[i].Command = kStripCommands[i];
   Refresh();
 }
 
@@ -49,6 +66,34 @@ void CAlarmTableFrame::Done() {
     table->Done();
     delete table;
   }
+}
+
+void CAlarmTableFrame::ChangeDataView() {
+  if (Table == nullptr) return;
+  const view::TRect r = Rect;
+  const bool shown = IsVisible();
+  // The table and the pane's parts end; the frame stays where it is.
+  CAlarmSheet* old = Table;
+  Table = nullptr;
+  for (view::CView* part : {static_cast<view::CView*>(ScrollBar), static_cast<view::CView*>(Buttons),
+                            static_cast<view::CView*>(Filler)})
+    if (part != nullptr) {
+      part->Done();
+      delete part;
+    }
+  ScrollBar = nullptr;
+  Buttons = nullptr;
+  Filler = nullptr;
+  old->ContainerRegister(nullptr);
+  old->DoneFriendViews();
+  Forget(old);
+  Sheet = nullptr;
+  old->Done();
+  delete old;
+  // A new table for the model's table type.
+  Init(r.x, r.y, r.w, r.h, Model, Receiver, PaneOption, HistoryFrame);
+  BuildMenu();
+  SetVisible(shown);
 }
 
 void CAlarmTableFrame::Refresh() {

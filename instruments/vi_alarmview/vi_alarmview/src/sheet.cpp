@@ -604,6 +604,13 @@ constexpr double kSampleDate = 2451909.5;
 
 }  // namespace
 
+const char* GetColumnTitle(INT kind, bool aggregate) {
+  if (kind < 0 || kind > vi_aldlg::kColLastAggregate || (!aggregate && kind > vi_aldlg::kColLastList)) return "";
+  // Kinds 8 to 11 have their own titles in the list type.
+  const bool listTitle = kind <= vi_aldlg::kColPriority || (!aggregate && kind <= vi_aldlg::kColValue);
+  return listTitle ? kListTitles[kind] : kAggregateTitles[kind - vi_aldlg::kColOperator];
+}
+
 bool CAlarmSheet::DS_GetColumnInfo(DWORD index, DWORD table, DWORD high, char* title, DWORD& widthMode,
                                    DWORD& contentFlags, std::int32_t& width, std::int32_t& userWidth,
                                    DWORD& textJustify, DWORD& iconJustify, DWORD& maxChars, vcom::TPoint& iconSize,
@@ -614,9 +621,7 @@ bool CAlarmSheet::DS_GetColumnInfo(DWORD index, DWORD table, DWORD high, char* t
   if (kind == vi_aldlg::kNoColumn) return false;
   CAlarmViewerModel& m = *Model;
   const bool aggregate = m.TableType == vi_aldlg::kTableAggregate;
-  // Kinds 8 to 11 have their own titles in the list type.
-  const bool listTitle = kind <= vi_aldlg::kColPriority || (!aggregate && kind <= vi_aldlg::kColValue);
-  const char* t = listTitle ? kListTitles[kind] : kAggregateTitles[kind - vi_aldlg::kColOperator];
+  const char* t = GetColumnTitle(kind, aggregate);
   rtbase::StrAssign(high, title, DWORD(std::strlen(t)), t);
   font = m.Font;
   widthMode = dv_leaf::wmUser;

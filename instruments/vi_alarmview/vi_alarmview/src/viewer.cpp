@@ -37,7 +37,6 @@ void AttributeText(qk_expr::CDataElement* e, DWORD attribute, void* caller, DWOR
 
 }  // namespace
 
-CAlarmViewer::CAlarmViewer() { Model.Viewer = this; }
 
 void CAlarmViewer::DENotify(DWORD kind, qk_expr::CDataElement* element, void* data) {
   qk_vinst::CInstrument::DENotify(kind, element, data);

@@ -48,6 +48,14 @@ void LoadIcons() {
   PiconLarge = LoadIcon(kIconLarge);
 }
 
+void LoadDialogIcons() {
+  ++gLoads;
+  for (qk::DWORD id : kDialogIcons) {
+    const int s = Slot(id);
+    if (s >= 0) vgr::InitResIconsNum(gModule, id, &gTool[s], &gGrey[s]);
+  }
+}
+
 void FreeIcons() {
   ++gReleases;
   for (qk::DWORD i = 0; i <= kToolIconCount; ++i) vgr::DoneIcons(gTool[i], gGrey[i]);

@@ -55,6 +55,11 @@ qk_expr::CDataElement* Identify(qk_expr::CExpressionEngine* engine, const char* 
 
 bool ReadDataGroupBlock(qk_vinst::CInstrument* in, const char* endKeyword, CViewerGroup& group, DWORD errHigh,
                         char* err) {
+  return ReadDataGroupBlock(in, endKeyword, group, errHigh, err, ReadItemBlock);
+}
+
+bool ReadDataGroupBlock(qk_vinst::CInstrument* in, const char* endKeyword, CViewerGroup& group, DWORD errHigh,
+                        char* err, TItemBlockReader items) {
   group.SourcePosition = INT(in->GetCurrentTapeReaderOffset());
   group.EnsureItems();
   for (;;) {
@@ -75,7 +80,7 @@ bool ReadDataGroupBlock(qk_vinst::CInstrument* in, const char* endKeyword, CView
       if (group.Name[0] == 0) group.SourcePosition = INT(in->GetCurrentTapeReaderOffset());
       char end[kGroupWordHigh + 1] = {};
       MakeEndKeyword(DWORD(word.size() - 1), word.c_str(), kGroupWordHigh, end);
-      ok = in->ReadBlockStart(errHigh, err) && ReadItemBlock(in, kGroupWordHigh, end, *group.Items, errHigh, err);
+      ok = in->ReadBlockStart(errHigh, err) && items(in, kGroupWordHigh, end, *group.Items, errHigh, err);
     }
     if (!ok) return false;
   }

@@ -81,6 +81,9 @@ class CAlarmTableFrame : public vi_dlg::CTablePane {
   void UpdatePaging();
   void UpdateCursor();
   void Refresh();
+  // A new table in place of the old one (after a table type change), at
+  // the frame's place, with its menu.
+  void ChangeDataView();
   void SetPrintRows();
   void BuildMenu() {
     if (Table != nullptr) Table->BuildLocalMenu();

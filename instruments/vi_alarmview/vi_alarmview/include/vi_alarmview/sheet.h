@@ -252,4 +252,8 @@ namespace vi_alarmview {
 void FormatAlarmValue(const qk_def::TValue& value, const char* mask, qk_expr::CDataElement* element,
                       DWORD decPlaces, DWORD high, char* text);
 
+// The title of a column kind in the list or aggregate table ("" for the
+// icon column and for kinds the table has not).
+const char* GetColumnTitle(INT kind, bool aggregate);
+
 }  // namespace vi_alarmview

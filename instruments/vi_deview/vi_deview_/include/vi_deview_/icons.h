@@ -34,6 +34,11 @@ vgr::TIcon GreyToolIcon(qk::DWORD id);
 void SetIconModule(void* module);
 void LoadIcons();
 void FreeIcons();
+// The icons of the family's shared dialogs only (print page tools and the
+// table pane's buttons), for a library that holds just those: loaded into
+// the same variables, freed by FreeIcons.
+inline constexpr qk::DWORD kDialogIcons[] = {1035, 1036, 1037, 1038, 1039, 1040, 1041, 1042, 1043, 1044, 1054};
+void LoadDialogIcons();
 // The data of one icon resource of the module.
 vgr::TIcon LoadIcon(qk::DWORD id);
 // Counts of LoadIcons and FreeIcons runs, for the library's tests.

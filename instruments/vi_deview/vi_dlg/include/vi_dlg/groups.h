@@ -63,6 +63,12 @@ class CViewerGroupList : public vchart::CGroupList {
 // One data_group block up to its end keyword into the group.
 bool ReadDataGroupBlock(qk_vinst::CInstrument* in, const char* endKeyword, CViewerGroup& group, DWORD errHigh,
                         char* err);
+// The same with a viewer's own reader of the item and data_element_list
+// blocks (the block start already read; the end keyword given).
+using TItemBlockReader = bool (*)(qk_vinst::CInstrument* in, DWORD endHigh, const char* endKeyword,
+                                  vchart::CGroupItemList& list, DWORD errHigh, char* err);
+bool ReadDataGroupBlock(qk_vinst::CInstrument* in, const char* endKeyword, CViewerGroup& group, DWORD errHigh,
+                        char* err, TItemBlockReader items);
 
 // An automatic colour (-1) becomes the element's own colour, else 0xFF0000.
 void ResolveItemColour(qk_expr::CExpressionEngine* engine, const char* name, std::int32_t& colour);

@@ -1,0 +1,340 @@
+// The alarm viewer in a running application on the test host (UTC): the
+// procedures called from the application's own code with their answers in
+// the log, the group change raising OnGroupChanged, and live alarms of the
+// core reaching the current table of the viewer the compiler made.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+#include <string>
+#include <unistd.h>
+
+#include "qk_comp/compiler.h"
+#include "vi_alarmview/frame.h"
+#include "vi_dlg/names.h"
+#include "viewer_host.h"
+#include "views/vtest.h"
+#include "views/vtool.h"
+#include "../../../platform/views/tests/golden_files.h"
+
+namespace vi_alarmview_test {
+namespace {
+
+using vi_alarmview::CAlarmViewer;
+
+class AlarmRun : public CAlarmPluginSuite {
+ protected:
+  static void SetUpTestSuite() {
+    CAlarmPluginSuite::SetUpTestSuite();
+    const std::string app = vi_basic_test::ReadFile(vi_basic_test::FixturePath("viewer_run.qk"));
+    ASSERT_TRUE(vi_basic_test::RunText(*gHost, "viewer_run", w32::Cp1250ToUtf8(app))) << gHost->Error;
+    ASSERT_TRUE(vi_basic_test::PumpUntil([] { return Logged("probe end"); }, 8000));
+  }
+  static bool Logged(const std::string& line) {
+    const auto& l = gHost->DebugLines;
+    return std::find(l.begin(), l.end(), line) != l.end();
+  }
+  static CAlarmViewer* RunningViewer() {
+    return dynamic_cast<CAlarmViewer*>(vi_basic_test::FindInstrument(gHost->TopInstrument("main"), "av"));
+  }
+};
+
+TEST_F(AlarmRun, ProceduresAnswerInTheLog) {
+  // Values are written after two blanks, booleans in lower case.
+  const char* expected[] = {
+      "type  0",          "aggregate  1",     "two  0",           "zone  1",          "zone name utc",
+      "group 0 []",       "group 3 []",       "group 2 [cerpadlo]", "groups  2",      "after x  1",
+      "header  false",    "tool bar  true",   "column 1  true",   "column 1 []",      "column 2  true",
+      "column 2 [Jméno]", "column 20  false", "column 20 []",     "confirm X done",   "OnGroupChanged  2",
+      "after set  2",     "active [cerpadlo]",
+  };
+  for (const char* e : expected) EXPECT_TRUE(Logged(e)) << e;
+  // SetGroup('x') raised no event: the only one is the change to 2.
+  const auto& l = gHost->DebugLines;
+  EXPECT_EQ(std::count_if(l.begin(), l.end(), [](const std::string& s) { return s.rfind("OnGroupChanged", 0) == 0; }),
+            1);
+  if (::testing::Test::HasFailure())
+    for (const std::string& s : l) ADD_FAILURE() << "log: " << s;
+}
+
+TEST_F(AlarmRun, TheViewerListsTheGroupsAlarmsAndShowsLiveOnes) {
+  CAlarmViewer* v = RunningViewer();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->GroupChangedId != vi_alarmview::kNoProcedure, true) << "the section's OnGroupChanged";
+  ASSERT_NE(v->UpperFrame, nullptr);
+  ASSERT_NE(v->UpperFrame->Table, nullptr);
+  ASSERT_NE(v->GroupBox, nullptr);
+  EXPECT_EQ(v->GroupBox->Count(), 2);
+  EXPECT_EQ(v->GroupBox->GetSelIndex(), 2) << "the combo box follows SetGroup(2)";
+  // The level climbs over the high alarm limit.
+  qk_expr::CDataElement* step = vi_dlg::IdentifyElement(v->PCompiler, "step");
+  ASSERT_NE(step, nullptr);
+  qk_def::TValue value;
+  qk_def::InitValue(&value);
+  qk_def::SetValueReal(&value, 10);
+  ASSERT_TRUE(step->SetValueIndex(value, 0, 31, nullptr));
+  qk_def::DoneValue(&value);
+  vi_alarmview::CAlarmSheet* t = v->UpperFrame->Table;
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return t->Count > 0; }, 5000)) << "no live alarm row";
+  EXPECT_STREQ(t->Row(1).Name, "tank.high");
+  EXPECT_EQ(t->Row(1).EventKind, vi_alarmview::kEventRise);
+}
+
+TEST_F(AlarmRun, BrowsingReadsTheNewestPageOfTheStoredHistory) {
+  CAlarmViewer* v = RunningViewer();
+  ASSERT_NE(v, nullptr);
+  qk_expr::CDataElement* step = vi_dlg::IdentifyElement(v->PCompiler, "step");
+  ASSERT_NE(step, nullptr);
+  auto setStep = [&](float x) {
+    qk_def::TValue value;
+    qk_def::InitValue(&value);
+    qk_def::SetValueReal(&value, x);
+    ASSERT_TRUE(step->SetValueIndex(value, 0, 31, nullptr));
+    qk_def::DoneValue(&value);
+  };
+  // A rise and a finish of the high alarm of group 1's element.
+  setStep(10);
+  vi_alarmview::CAlarmSheet* current = v->UpperFrame->Table;
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] {
+    for (INT i = 1; i <= current->Count; ++i)
+      if (current->Row(i).EventKind == vi_alarmview::kEventRise) return true;
+    return false;
+  }, 5000));
+  setStep(-10);
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] {
+    for (INT i = 1; i <= current->Count; ++i)
+      if (current->Row(i).EventKind == vi_alarmview::kEventFinish) return true;
+    return false;
+  }, 5000));
+  // Group 1 holds tank.high: Alt+B browses it.
+  v->SetActiveGroup(1);
+  vcore::TEvent e;
+  e.Kind = vcore::evKeyDown;
+  e.Code = 0x44200;  // Alt+B
+  v->ReceiveEvent(&e);
+  EXPECT_TRUE(v->Browsing());
+  ASSERT_NE(v->LowerFrame, nullptr);
+  vi_alarmview::CAlarmSheet* history = v->LowerFrame->Table;
+  ASSERT_NE(history, nullptr);
+  EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return (v->ReadState & vi_alarmview::kReadStateRead) != 0; }, 8000))
+      << "the first read ends";
+  EXPECT_EQ(v->ReadState & vi_alarmview::kReadStateBusy, 0u);
+  EXPECT_EQ(v->LoadingNotice, nullptr) << "the loading notice goes with the read";
+  ASSERT_GE(history->Count, 2) << "the rise and the finish from the database";
+  bool rise = false, finish = false;
+  for (INT i = 1; i <= history->Count; ++i) {
+    EXPECT_STREQ(history->Row(i).Name, "tank.high");
+    rise |= history->Row(i).EventKind == vi_alarmview::kEventRise;
+    finish |= history->Row(i).EventKind == vi_alarmview::kEventFinish;
+  }
+  EXPECT_TRUE(rise);
+  EXPECT_TRUE(finish);
+  // Ascending: the newest event last.
+  qk_def::CUTC first, last;
+  history->GetFirstTime(first);
+  history->GetLastTime(last);
+  EXPECT_TRUE(first.LessOrEqual(last));
+  // Another group while browsing: its history (no events of pump.dry).
+  v->SetActiveGroup(2);
+  EXPECT_STREQ(v->Model.ActiveGroupName, "cerpadlo");
+  EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return (v->ReadState & vi_alarmview::kReadStateRead) != 0; }, 8000));
+  EXPECT_EQ(history->Count, 0) << "the history of the new group";
+  // Browsing off again: the history table is emptied.
+  e.Kind = vcore::evKeyDown;
+  e.Code = 0x44200;
+  v->ReceiveEvent(&e);
+  EXPECT_FALSE(v->Browsing());
+  EXPECT_EQ(history->Count, 0);
+  EXPECT_EQ(v->Merger, nullptr);
+}
+
+// Print with interval type 1 and 60 seconds: the copy reads the last
+// minute of the stored history (the rise and finish written above) and
+// prints it; its owner then disposes of it and enables Print again.
+TEST_F(AlarmRun, PrintTheLastMinuteThroughAHiddenCopy) {
+  CAlarmViewer* v = RunningViewer();
+  ASSERT_NE(v, nullptr);
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return v->UpperFrame->Table->Count >= 2; }, 5000))
+      << "the events of the browsing case";
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("qk_vi_alarmview_copy_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string pdf = (dir / "copy.pdf").string();
+  ::setenv("QK_PRINT_FILE", pdf.c_str(), 1);
+  v->Model.PrintSetup.IntervalType = 1;
+  v->Model.PrintSetup.TimeInterval = 60;
+  char declared[64] = {};
+  const DWORD print = v->GetIdOfName(63, "Print#", false, sizeof declared - 1, declared);
+  ASSERT_EQ(print, 0u);
+  qk_def::TValue result{};
+  char err[256] = {};
+  ASSERT_TRUE(v->Invoke(print, nullptr, result, sizeof err - 1, err));
+  ASSERT_NE(v->PrintCopy, nullptr) << "the copy";
+  CAlarmViewer* copy = v->PrintCopy;
+  EXPECT_NE(copy->Model.State & vi_aldlg::kStatePrintCopy, 0u);
+  EXPECT_EQ(copy->Model.ListContent & 1u, 0u) << "no icon column in print";
+  ASSERT_NE(v->ToolBar, nullptr);
+  EXPECT_FALSE(v->ToolBar->IsEnabled(vi_alarmview::kCmdPrint));
+  // A second Print while the copy exists does nothing.
+  ASSERT_TRUE(v->Invoke(print, nullptr, result, sizeof err - 1, err));
+  EXPECT_EQ(v->PrintCopy, copy);
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return v->PrintCopy == nullptr; }, 8000)) << "the copy printed";
+  EXPECT_TRUE(v->ToolBar->IsEnabled(vi_alarmview::kCmdPrint));
+  ::unsetenv("QK_PRINT_FILE");
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const std::string base = (dir / "copy").string();
+  const std::string cmd = "pdftoppm -r 75 -gray -f 1 -l 1 -singlefile -png '" + pdf + "' '" + base + "' 2>/dev/null";
+  ASSERT_EQ(0, std::system(cmd.c_str()));
+  const QImage page = vtest::LoadPng(base + ".png");
+  ASSERT_FALSE(page.isNull());
+  ExpectGolden("print_copy_page", page, 64, 0.01);
+  std::filesystem::remove_all(dir);
+}
+
+// A merger whose range query fails at once, or answers later.
+class CFailingMerger : public qk_data::CHistoricalValueMerger {
+ public:
+  static inline DWORD RangeCode = 0xE0000001;
+  DWORD Lock() override { return 3; }
+  void Unlock(DWORD) override {}
+  DWORD GetRangeOfValues(DWORD, qk_data::CMergerValueInfo&) override { return RangeCode; }
+  static qk_data::CHistoricalValueMerger* Make() { return new CFailingMerger; }
+};
+
+TEST_F(AlarmRun, APrintCopyThatMeetsAnErrorIsClosedAndPrintComesBack) {
+  CAlarmViewer* v = RunningViewer();
+  ASSERT_NE(v, nullptr);
+  ASSERT_NE(v->ToolBar, nullptr);
+  const vi_alarmview::TMergerMaker previous = vi_alarmview::SetMergerMaker(CFailingMerger::Make);
+  // Failed at once, and failed in a late answer.
+  for (const DWORD code : {DWORD(0xE0000001), qk_data::ecDBPending}) {
+    SCOPED_TRACE(code);
+    CFailingMerger::RangeCode = code;
+    view::CEventHandler::Send(v, vcore::evBroadcast, vi_alarmview::kCmdPrint);
+    CAlarmViewer* copy = v->PrintCopy;
+    ASSERT_NE(copy, nullptr);
+    if (code == qk_data::ecDBPending) {
+      ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return copy->AwaitedKind == vi_alarmview::akRange; }, 3000));
+      EXPECT_NE(v->PrintCopy, nullptr) << "waiting for the answer";
+      qk_data::TMergerNotifyRecord n;
+      n.Result = 0xE0000002;
+      copy->StartDENotifying(vi_alarmview::akRange, true, &n);
+    }
+    EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return v->PrintCopy == nullptr; }, 5000)) << "closed by its owner";
+    EXPECT_TRUE(v->ToolBar->IsEnabled(vi_alarmview::kCmdPrint));
+    EXPECT_FALSE(v->PrintCopyOpen);
+  }
+  vi_alarmview::SetMergerMaker(previous);
+}
+
+// A viewer of the test program on the running application's compiler,
+// named like the application's one, that keeps what it logs.
+class CLoggingViewer : public CAlarmViewer {
+ public:
+  std::vector<std::string> Log;
+  void AddLogMessage(DWORD, bool, DWORD high, const char* text) override {
+    Log.push_back(w32::Cp1250ToUtf8(std::string(text, ::strnlen(text, high + 1))));
+  }
+};
+
+TEST_F(AlarmRun, SettingsAreSavedAsTheGoldenFileAndLoadedIntoACopy) {
+  CAlarmViewer* v = RunningViewer();
+  ASSERT_NE(v, nullptr);
+  const std::string path = v->SettingsPath(true);
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(std::filesystem::path(path).extension(), ".qks");
+  std::filesystem::remove(path);
+  v->Model.ShowEvents = vi_aldlg::kShowRise | vi_aldlg::kShowConfirm | vi_aldlg::kShowConfirmGroup;
+  v->Model.Content = vi_aldlg::kContentToolBar | vi_aldlg::kContentHistory;
+  v->Model.PrintSetup.IntervalType = 0;
+  ASSERT_TRUE(v->SaveSettings());
+  EXPECT_EQ(std::filesystem::path(path).parent_path(), gHost->RunDir) << "beside the application";
+  const std::string saved = vi_basic_test::ReadFile(path);
+  const std::string golden = vi_basic_test::FixturePath("golden/viewer_run.qks");
+  if (std::getenv("QK_UPDATE_GOLDEN") != nullptr) {
+    std::ofstream(golden, std::ios::binary) << saved;
+  }
+  EXPECT_EQ(saved, vi_basic_test::ReadFile(golden)) << saved;
+  v->Model.Content = vi_aldlg::kContentToolBar;
+
+  // A hand-written section: unknown keys, repeated columns, an index
+  // outside its array, a word for the time zone other than locale.
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "[av]\r\n"
+           "  content = tool_bar, history, nonsense\r\n"
+           "  colour = red\r\n"
+           "  list_content = time, icon, time, nonsense, name\r\n"
+           "  show_events = confirm\r\n"
+           "  table_type = aggregate\r\n"
+           "  sort_order = descend\r\n"
+           "  time_zone = UTC\r\n"
+           "  data_group = zasoby\r\n"
+           "    item = levels[99], 0.0, osa\r\n"
+           "    item = levels[2], 0.00, osa\r\n"
+           "    item = tank.high, , \r\n"
+           "  end_data_group\r\n"
+           "  active_group = zasoby\r\n";
+  }
+  CLoggingViewer l;
+  l.PCompiler = v->PCompiler;
+  l.PRed = v->PRed;
+  l.Name = v->Name;
+  l.InitInstrument();
+  l.Model.Engine = v->PCompiler;
+  vi_aldlg::CAlarmViewerModel* copy = l.Model.Clone();
+  ASSERT_TRUE(l.LoadSettings(*copy));
+  EXPECT_EQ(copy->Content, vi_aldlg::kContentToolBar | vi_aldlg::kContentHistory);
+  EXPECT_EQ(copy->ListLayout[0], vi_aldlg::kColTime);
+  EXPECT_EQ(copy->ListLayout[1], vi_aldlg::kColIcon);
+  EXPECT_EQ(copy->ListLayout[2], vi_aldlg::kColName) << "repeated and unknown names dropped";
+  EXPECT_EQ(copy->ListLayout[3], -1);
+  EXPECT_EQ(copy->ShowEvents, 12u);
+  EXPECT_EQ(copy->TableType, vi_aldlg::kTableAggregate);
+  EXPECT_EQ(copy->SortOrder, vi_aldlg::kSortDescending);
+  EXPECT_EQ(copy->TimeZone, 1u);
+  ASSERT_EQ(l.Log.size(), 1u);
+  EXPECT_EQ(l.Log[0], "levels: Index do pole mimo definovamý rozsah");
+  vchart::CDataGroup* g = copy->Groups.GroupAt(copy->ActiveGroup);
+  ASSERT_NE(g, nullptr);
+  EXPECT_STREQ(g->Name, "zasoby");
+  ASSERT_NE(g->Items, nullptr);
+  ASSERT_EQ(g->Items->count, 2u);
+  EXPECT_EQ(vchart::ItemOf(g->Items->first)->ArrayIndex, 2);
+  EXPECT_STREQ(vchart::ItemOf(g->Items->first)->Mask, "0.00");
+  EXPECT_STREQ(vchart::ItemOf(g->Items->first)->AxisName, "osa");
+  // Taken over: the tool bar stays, the table type and groups change.
+  l.ApplyModel(copy);
+  EXPECT_NE(l.ToolBar, nullptr);
+  EXPECT_EQ(l.Model.TableType, vi_aldlg::kTableAggregate);
+  EXPECT_STREQ(l.Model.ActiveGroupName, "zasoby");
+  EXPECT_NE(l.Model.Groups.GroupAt(l.Model.ActiveGroup), nullptr);
+  // A missing section is logged.
+  l.Log.clear();
+  std::strcpy(l.Name.Text, "missing");
+  vi_aldlg::CAlarmViewerModel* other = l.Model.Clone();
+  EXPECT_FALSE(l.LoadSettings(*other));
+  vi_alarmview::DisposeSettingsModel(other);
+  ASSERT_EQ(l.Log.size(), 1u);
+  EXPECT_EQ(l.Log[0], "missing: Načítání nastavení - nenalezen záznam o přístroji.");
+  l.Done();
+  std::filesystem::remove(path);
+}
+
+TEST_F(AlarmRun, SavingWithoutAFileToWriteAnswersFalse) {
+  // A viewer compiled from a text in memory has no file beside it.
+  CAlarmPositionCompiler c;
+  ASSERT_TRUE(c.Compile(ViewerApplication("    content = tool_bar;\n"))) << c.FirstMessage();
+  CAlarmViewer* v = Viewer(c);
+  ASSERT_NE(v, nullptr);
+  EXPECT_FALSE(v->SaveSettings());
+  CLoggingViewer none;
+  EXPECT_FALSE(none.SaveSettings()) << "no expression engine before compilation";
+}
+
+}  // namespace
+}  // namespace vi_alarmview_test
