@@ -19,6 +19,7 @@
 #include "../../../platform/views/tests/golden_files.h"
 #include "chart_start.h"
 #include "dv_grid/dlg_fonts.h"
+#include "dv_grid/dlg_numbers.h"
 #include "dv_chart/gr_dialogs.h"
 #include "dv_grid/fonts.h"
 #include "dv_grid/frames.h"
@@ -676,6 +677,54 @@ TEST_F(Dialogs, TheAxisPageOffersWhatItsAxisHasAndSavesLabelsStepAndOrientation)
     else EXPECT_EQ(axis.labelOrientation, 7u) << "a vertical axis keeps it";
     EXPECT_EQ(stepBytes[0], c.step ? 4 : 3);
   }
+}
+
+TEST_F(Dialogs, TheAxisNumberFormatIsTheOneChosenInTheTablesFormatBox) {
+  gr_dta::CNumberList* numbers = table.t.numberList;
+  ASSERT_NE(numbers, nullptr);
+  gr_dlg::TAxis axis = g->graphPar.axisY;
+  axis.numFormat = 0;
+  std::uint8_t stepBytes[4] = {1, 0, 0, 0};
+  // "Číslo..." opens the table's number format box over the axis dialog;
+  // the entry chosen there (OK) is the axis's format at once, category in
+  // the high byte and index in the low one; Cancel there leaves it.
+  const auto choose = [&](std::uint32_t group, std::int32_t entry, bool ok) {
+    Run<gr_dlg::CAxisDialog>(
+        [&] {
+          gr_dlg::CAxisDialog box;
+          box.Init({}, table.t.fontList, numbers, 0, 10, 0, 20, 200, gr_dlg::ctColumns, false, &axis, stepBytes,
+                   g->borderPar, g->userColors, gr_dlg::akDependent);
+          view::PBackground->RunModal(&box, view::rmCenterScreen);
+          box.Done();
+        },
+        {[&](gr_dlg::CAxisDialog& box) {
+           auto* page = static_cast<gr_dlg::CAxisPage*>(box.page);
+           ASSERT_NE(page->number, nullptr);
+           const std::size_t ran = vtest::RunWithSteps<sw_dlg::CFormatNumber>(
+               [&] { Click(box, page->number); },
+               {[&](sw_dlg::CFormatNumber& formats) {
+                 auto* pane = static_cast<sw_dlg::CFormatNumberPane*>(formats.Pane());
+                 vcore::TEvent e;
+                 pane->Groups->SetSelIndex(std::int32_t(group) + 1);
+                 e.Kind = vcore::evCommand;
+                 e.Code = vcont::ncSelectionMoved;
+                 e.Data = pane->Groups;
+                 pane->ReceiveEvent(&e);
+                 pane->Formats->SetSelIndex(entry);
+                 e.Kind = vcore::evCommand;
+                 e.Code = vcont::ncSelectionMoved;
+                 e.Data = pane->Formats;
+                 pane->ReceiveEvent(&e);
+                 Click(formats, ok ? formats.OK : formats.Cancel);
+               }});
+           EXPECT_EQ(ran, 1u);
+         },
+         [&](gr_dlg::CAxisDialog& box) { Click(box, box.ok); }});
+  };
+  choose(gr_dta::fcNumber, 2, true);
+  EXPECT_EQ(axis.numFormat, (gr_dta::fcNumber << 8) | 1u);
+  choose(gr_dta::fcDate, 1, false);
+  EXPECT_EQ(axis.numFormat, (gr_dta::fcNumber << 8) | 1u);
 }
 
 TEST_F(Dialogs, TheLegendSheetSavesBothPagesIntoOneRecord) {
