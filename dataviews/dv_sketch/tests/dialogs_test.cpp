@@ -554,6 +554,28 @@ TEST_F(ColoursDialog, TheLineWidthIsBoundedAndTheKindTakenFromTheList) {
   EXPECT_EQ(pic_->Attributes.LineKind, vgr::isDashDotDot);
 }
 
+TEST_F(ColoursDialog, TheSampleWritesInItsOwnFontAndTheRecordKeepsItsFont) {
+  const vgr::HFONT old = pic_->Attributes.Font;
+  const vgr::HFONT big = vgr::GetPackFont(28 | (1u << vgr::kPackFontFamilyShift) | vgr::kPackFontBold);
+  ASSERT_NE(big, nullptr);
+  pic_->Attributes.Font = big;
+  RunDialog<D>(dv_sketch::cmColours, {[](D& d) {
+                                        std::int32_t x = 0, y = 0;
+                                        ASSERT_TRUE(d.Sample->PosInTop(x, y));
+                                        const QRect area(x, y, d.Sample->Rect.w, d.Sample->Rect.h);
+                                        const QImage opened = vtest::WindowImage(&d).copy(area);
+                                        sk_cnst::TAttributes plain = d.Record;
+                                        plain.Font = nullptr;
+                                        d.Sample->SetAttributes(plain);
+                                        EXPECT_EQ(vtest::WindowImage(&d).copy(area), opened)
+                                            << "the record's font reached the sample";
+                                      },
+                                      [](D& d) { Press(d, d.OK); }});
+  EXPECT_EQ(pic_->Attributes.Font, big);
+  pic_->Attributes.Font = old;
+  vgr::ReleaseFont(big);
+}
+
 TEST_F(ColoursDialog, APageRecordHasItsFrameAsFirstTargetAndNoLine) {
   sk_cnst::TAttributes page = pic_->Paper.PaperAttributes;
   page.InkColor = 0;
