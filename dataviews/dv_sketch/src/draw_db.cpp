@@ -56,7 +56,29 @@ std::uint32_t BuiltInRunner(TDialogRequest& r) {
       dialog.Init(at, r.PrintFit, r.PrintTile, r.PrintOverlap, &d);
       return RunBuilt(d, dialog, view::rmCenterScreen);
     }
-    default: break;  // the colours, page setup, grid and coordinate dialogs are still to come
+    case TDialog::Grid: {
+      if (r.Attributes == nullptr || r.GridKind == nullptr || r.GridSnap == nullptr || r.GridShown == nullptr ||
+          r.Unit == nullptr || r.GridStep == nullptr)
+        break;
+      CGridDialog dialog;
+      dialog.Init(at, r.Attributes, r.GridKind, r.GridSnap, r.GridShown, *r.Unit, r.GridStep);
+      return RunBuilt(d, dialog, view::rmCenterScreen);
+    }
+    case TDialog::Coordinates: {
+      if (r.OriginX == nullptr || r.OriginY == nullptr || r.XAxisRight == nullptr || r.YAxisDown == nullptr ||
+          r.Paper == nullptr || r.Unit == nullptr)
+        break;
+      CCoordinatesDialog dialog;
+      dialog.Init(at, r.OriginX, r.OriginY, r.XAxisRight, r.YAxisDown, r.Paper->Width, r.Paper->Height, *r.Unit);
+      return RunBuilt(d, dialog, view::rmCenterScreen);
+    }
+    case TDialog::Colours: {
+      if (r.Attributes == nullptr) break;
+      CColorsDialog dialog;
+      dialog.Init(at, r.Attributes);
+      return RunBuilt(d, dialog, view::rmCenterScreen);
+    }
+    default: break;  // the page setup dialog is still to come
   }
   return vcore::cmCancel;
 }

@@ -26,27 +26,9 @@ constexpr std::int32_t kFieldHeight = 20;
 constexpr std::int32_t kTextMargin = 4;
 constexpr std::int32_t kCheckMarkWidth = 20;  // a check box's mark beside its text
 
-// A size of 0 is the control's own: a text's width and the line's height.
-vcore::TRect Natural(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text,
-                     std::int32_t height) {
-  if (w == 0 && text != nullptr)
-    w = vgr::GetTextW2(vgr::DefaultFont(), static_cast<std::uint32_t>(std::strlen(text)), text) + 2 * kTextMargin;
-  if (h == 0) h = height != 0 ? height : vgr::GetTextD(vgr::DefaultFont()) + kTextMargin;
-  return vcore::TRect{x, y, w, h};
-}
-
-struct TUnitRow {
-  double Factor;  // display units a stored unit
-  double Back;    // stored units a display unit
-  double Step;
-  std::uint32_t Decimals;
-  double Limit;
-};
 constexpr TUnitRow kUnits[] = {{1.0, 1.0, 1.0, 0, 1652.0},
                                {0.0254, 39.37007874015748, 0.1, 2, 41.9608},
                                {0.01, 100.0, 0.1, 2, 16.52}};
-
-const TUnitRow& UnitRow(std::uint8_t unit) { return kUnits[unit <= kUnitInches ? unit : kUnitPoints]; }
 
 const char* const _Scale = "Nastavení měřítka"_cz;
 const char* const _ScaleFrame = "Měřítko"_cz;
@@ -65,6 +47,16 @@ const char* const _PrintPoints = "bodů"_cz;
 constexpr std::uint32_t cmPrinterSetup = 198, cmPageSetup = 199;
 
 }  // namespace
+
+const TUnitRow& UnitRow(std::uint8_t unit) { return kUnits[unit <= kUnitInches ? unit : kUnitPoints]; }
+
+vcore::TRect Natural(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text,
+                     std::int32_t height) {
+  if (w == 0 && text != nullptr)
+    w = vgr::GetTextW2(vgr::DefaultFont(), static_cast<std::uint32_t>(std::strlen(text)), text) + 2 * kTextMargin;
+  if (h == 0) h = height != 0 ? height : vgr::GetTextD(vgr::DefaultFont()) + kTextMargin;
+  return vcore::TRect{x, y, w, h};
+}
 
 // --- Unit count box --------------------------------------------------------------------------
 
@@ -200,10 +192,17 @@ vcont::CButtonGroup* CDocumentDialog::Frame(std::int32_t x, std::int32_t y, std:
 }
 
 void CDocumentDialog::Label(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text,
-                            view::CView* control) {
+                            view::CView* control, std::int32_t hot) {
   auto* label = Make<vcont::CSelectableText>();
   label->Init(Natural(x, y, w, h, text, 0), text, control);
+  label->SetHotPos(hot);
   Body.Register(label);
+}
+
+CUnitCountBox* CDocumentDialog::UnitBox(std::int32_t x, std::int32_t y, std::int32_t w) {
+  auto* box = Make<CUnitCountBox>();
+  box->Init(vcore::TRect{x, y, w, kFieldHeight}, 0);
+  return box;
 }
 
 void CDocumentDialog::ReceiveEvent(vcore::TEvent* event) {

@@ -1,12 +1,15 @@
 // The unit count box and its conversions, and the scale, vertex count,
-// units and print dialogs opened by their commands on a drawing in a data
-// window and driven from inside their modal loops.
+// units, print, grid, coordinate system and colours dialogs opened by
+// their commands on a drawing in a data window and driven from inside
+// their modal loops.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <functional>
 #include <vector>
 #include <string>
@@ -15,6 +18,7 @@
 #include "dv_sketch/draw_db.h"
 #include "dv_sketch/draw_db_dialogs.h"
 #include "editor_fixture.h"
+#include "views/vcolor.h"
 #include "views/vtest.h"
 
 namespace sketch_test {
@@ -115,8 +119,40 @@ class Dialogs : public EditorTest {
     e.Code = vcore::cmClose;
     dialog.ReceiveEvent(&e);
   }
+  static void Pick(view::CView& top, view::CView& v) { ASSERT_TRUE(vtest::ClickOn(top, v)); }
+  // A click at (dx, dy) inside a view of the dialog.
+  static void ClickIn(view::CView& top, view::CView& v, std::int32_t dx, std::int32_t dy) {
+    std::int32_t x = 0, y = 0;
+    ASSERT_TRUE(v.PosInTop(x, y));
+    vtest::Click(&top, x + dx, y + dy);
+  }
+  // A click on a cell of a colour grid; gives the cell's colour.
+  static vgr::TColor ClickColour(view::CView& top, vcolor::CColorBoxWin& grid, std::int32_t column, std::int32_t row) {
+    using G = vcolor::CColorBoxWin;
+    ClickIn(top, grid, G::kMargin + column * G::kCellPitchX + G::kCellWidth / 2,
+            G::kMargin + row * G::kCellPitchY + G::kCellHeight / 2);
+    return vcolor::ColorGridTable[2 * column + row];
+  }
+  // A click on an entry of a list box.
+  static void ClickEntry(view::CView& top, vcont::CListBox& list, std::int32_t index) {
+    const std::int32_t h = list.Pane->ItemHeight();
+    ClickIn(top, *list.Pane, 8, index * h + h / 2);
+  }
+  // A click on a pattern of a pattern box.
+  static void ClickPattern(view::CView& top, vcolor::CPatternBox& box, std::int32_t number) {
+    using P = vcolor::CPatternBox;
+    ClickIn(top, box, P::kMargin + number * P::kPitch + P::kCell / 2, P::kMargin + P::kCell / 2);
+  }
   draw_db::TDialogRunner old_ = nullptr;
 };
+
+bool SameAttributes(const sk_cnst::TAttributes& a, const sk_cnst::TAttributes& b) {
+  return a.InkColor == b.InkColor && a.LineKind == b.LineKind && a.LineWidth == b.LineWidth &&
+         a.PaperMode == b.PaperMode && a.PaperColor == b.PaperColor && a.RasterColor == b.RasterColor &&
+         std::equal(std::begin(a.Raster), std::end(a.Raster), std::begin(b.Raster)) && a.UpperShadow == b.UpperShadow &&
+         a.LowerShadow == b.LowerShadow && a.Font == b.Font && a.TextAlign == b.TextAlign &&
+         a.TextColor == b.TextColor && a.WriteMode == b.WriteMode && a.Last == b.Last;
+}
 
 TEST_F(Dialogs, TheScaleDialogGivesTheZoomInPercent) {
   pic_->SetScale(pic_->LogPos, 1.0f, 1.0f, false);
@@ -222,6 +258,357 @@ TEST_F(Dialogs, ThePrintOptionsAreStoredOnOKAlone) {
   EXPECT_EQ(pic_->PrintOverlap, 25u);
   EXPECT_TRUE(fs::exists(pdf));
   fs::remove(pdf);
+}
+
+struct GridFields {
+  std::uint8_t kind, snap, shown;
+  double step;
+  sk_cnst::TAttributes attributes;
+};
+
+GridFields GridOf(const CPicture& p) { return {p.GridKind, p.GridSnap, p.GridShown, p.GridStep, p.GridAttributes}; }
+
+void ExpectGrid(const CPicture& p, const GridFields& g, const char* what) {
+  EXPECT_EQ(p.GridKind, g.kind) << what;
+  EXPECT_EQ(p.GridSnap, g.snap) << what;
+  EXPECT_EQ(p.GridShown, g.shown) << what;
+  EXPECT_DOUBLE_EQ(p.GridStep, g.step) << what;
+  EXPECT_TRUE(SameAttributes(p.GridAttributes, g.attributes)) << what;
+}
+
+TEST_F(Dialogs, TheGridDialogEditsTheFiveGridFieldsOnOKAlone) {
+  pic_->Unit = draw_db::kUnitCentimetres;
+  pic_->GridKind = 0;
+  pic_->GridSnap = 1;
+  pic_->GridShown = 1;
+  pic_->GridStep = 1.0;
+  pic_->GridAttributes.InkColor = 0;
+  pic_->GridAttributes.LineKind = vgr::isSolid;
+  const GridFields before = GridOf(*pic_);
+  const sk_cnst::TAttributes document = pic_->Attributes;
+  vgr::TColor chosen = 0;
+  // The changes a user makes: dots, a colour, the dashed line, a step past
+  // the centimetres' limit.
+  auto edit = [&chosen](draw_db::CGridDialog& d) {
+    Pick(d, *d.Points);
+    EXPECT_TRUE(d.Points->Checked());
+    EXPECT_FALSE(d.Lines->Checked());
+    EXPECT_EQ(d.Sample->GridPoints, 1);
+    chosen = ClickColour(d, *d.Colours, 3, 0);
+    EXPECT_EQ(d.Record.InkColor, chosen);
+    ClickEntry(d, *d.LineKinds, 2);
+    EXPECT_EQ(d.Record.LineKind, vgr::isDash);
+    d.Step->SetText("50");
+    d.Step->UpdateText();
+    EXPECT_EQ(d.Step->Text(), "41.96");
+  };
+  RunDialog<draw_db::CGridDialog>(dv_sketch::cmGridDialog,
+                                  {[](draw_db::CGridDialog& d) {
+                                     EXPECT_TRUE(d.Lines->Checked());
+                                     EXPECT_TRUE(d.Snap->Checked());
+                                     EXPECT_TRUE(d.Shown->Checked());
+                                     EXPECT_EQ(d.Step->Text(), "1.00");
+                                     EXPECT_EQ(d.LineKinds->GetSel(), 0);
+                                     ExpectGolden("dialog_grid", vtest::WindowImage(&d), 40, 0.02);
+                                   },
+                                   edit, [](draw_db::CGridDialog& d) { Press(d, d.Cancel); }});
+  ExpectGrid(*pic_, before, "after Cancel");
+  RunDialog<draw_db::CGridDialog>(dv_sketch::cmGridDialog, {edit, [](draw_db::CGridDialog& d) { Close(d); }});
+  ExpectGrid(*pic_, before, "after the close box");
+  RunDialog<draw_db::CGridDialog>(dv_sketch::cmGridDialog, {edit, [](draw_db::CGridDialog& d) { Press(d, d.OK); }});
+  EXPECT_EQ(pic_->GridKind, 1);
+  EXPECT_EQ(pic_->GridSnap, 1);
+  EXPECT_EQ(pic_->GridShown, 1);
+  EXPECT_DOUBLE_EQ(pic_->GridStep, 41.96);  // as shown
+  EXPECT_EQ(pic_->GridAttributes.InkColor, chosen);
+  EXPECT_EQ(pic_->GridAttributes.LineKind, vgr::isDash);
+  // Only the grid's record changed.
+  EXPECT_TRUE(SameAttributes(pic_->Attributes, document));
+  // A step of 0 neither shows nor snaps, and is stored.
+  RunDialog<draw_db::CGridDialog>(dv_sketch::cmGridDialog, {[](draw_db::CGridDialog& d) {
+                                                              EXPECT_TRUE(d.Points->Checked());
+                                                              EXPECT_EQ(d.LineKinds->GetSel(), 2);
+                                                              d.Step->SetText("0");
+                                                            },
+                                                            [](draw_db::CGridDialog& d) { Press(d, d.OK); }});
+  EXPECT_EQ(pic_->GridSnap, 0);
+  EXPECT_EQ(pic_->GridShown, 0);
+  EXPECT_DOUBLE_EQ(pic_->GridStep, 0.0);
+}
+
+TEST_F(Dialogs, TheGridSampleShowsDotsOrLinesEveryTenPixels) {
+  pic_->GridKind = 0;
+  pic_->GridAttributes.InkColor = 0;  // black on the sample's white
+  pic_->GridAttributes.LineKind = vgr::isSolid;
+  pic_->GridStep = 5;  // the sample does not follow the step
+  struct Pixel {
+    std::int32_t x, y;
+    bool inkWithLines, inkWithDots;
+  };
+  const Pixel pixels[] = {{10, 10, true, true}, {20, 30, true, true},  {10, 15, true, false},
+                          {15, 20, true, false}, {15, 15, false, false}, {5, 5, false, false}};
+  auto check = [&pixels](draw_db::CGridDialog& d, bool dots) {
+    const QImage image = vtest::WindowImage(&d);
+    std::int32_t x = 0, y = 0;
+    ASSERT_TRUE(d.Sample->PosInTop(x, y));
+    for (const Pixel& p : pixels) {
+      const bool ink = QColor(image.pixel(x + p.x, y + p.y)) == QColor(Qt::black);
+      EXPECT_EQ(ink, dots ? p.inkWithDots : p.inkWithLines) << p.x << ", " << p.y << (dots ? " dots" : " lines");
+    }
+  };
+  RunDialog<draw_db::CGridDialog>(dv_sketch::cmGridDialog,
+                                  {[&check](draw_db::CGridDialog& d) {
+                                     check(d, false);
+                                     Pick(d, *d.Points);
+                                   },
+                                   [&check](draw_db::CGridDialog& d) {
+                                     check(d, true);
+                                     Pick(d, *d.Lines);
+                                   },
+                                   [&check](draw_db::CGridDialog& d) {
+                                     check(d, false);
+                                     Press(d, d.Cancel);
+                                   }});
+}
+
+class CoordinateDialog : public Dialogs {
+ protected:
+  void SetUp() override {
+    Dialogs::SetUp();
+    pic_->SetScale(pic_->LogPos, 1.0f, 1.0f, false);
+    pic_->Paper.Width = 826;
+    pic_->Paper.Height = 1169;
+    pic_->Unit = draw_db::kUnitPoints;
+  }
+  void Origin(std::int32_t x, std::int32_t y, std::uint8_t right, std::uint8_t down) {
+    pic_->SetCentre(x, y, right, down);
+  }
+  void ExpectOrigin(std::int32_t x, std::int32_t y, std::uint8_t right, std::uint8_t down, const char* what) {
+    EXPECT_EQ(pic_->OriginX, x) << what;
+    EXPECT_EQ(pic_->OriginY, y) << what;
+    EXPECT_EQ(pic_->XAxisRight, right) << what;
+    EXPECT_EQ(pic_->YAxisDown, down) << what;
+  }
+  using D = draw_db::CCoordinatesDialog;
+};
+
+TEST_F(CoordinateDialog, ACornerOpensCheckedAndIsWrittenWhateverTheBoxesHold) {
+  Origin(0, 1169, 1, 0);
+  RunDialog<D>(dv_sketch::cmCoordinates, {[](D& d) {
+                                            EXPECT_TRUE(d.BottomLeft->Checked());
+                                            for (vcont::CRadioButton* b : {d.TopLeft, d.TopRight, d.BottomRight, d.AtPosition})
+                                              EXPECT_FALSE(b->Checked());
+                                            EXPECT_TRUE(d.Rightwards->Checked());
+                                            EXPECT_TRUE(d.Upwards->Checked());
+                                            ExpectGolden("dialog_coordinates", vtest::WindowImage(&d), 40, 0.02);
+                                          },
+                                          [](D& d) { Press(d, d.OK); }});
+  ExpectOrigin(0, 1169, 1, 0, "OK unchanged");
+  RunDialog<D>(dv_sketch::cmCoordinates, {[](D& d) {
+                                            Pick(d, *d.TopRight);
+                                            d.X->SetText("300");
+                                            d.Y->SetText("-400");
+                                          },
+                                          [](D& d) { Press(d, d.OK); }});
+  ExpectOrigin(826, 0, 1, 0, "top right");
+}
+
+TEST_F(CoordinateDialog, ATypedPositionIsShownAndReadInTheUnit) {
+  struct Case {
+    std::uint8_t unit;
+    const char* x;
+    const char* y;
+  };
+  for (const Case& c : {Case{draw_db::kUnitPoints, "100", "200"}, Case{draw_db::kUnitCentimetres, "2.54", "5.08"}}) {
+    pic_->Unit = c.unit;
+    Origin(100, 200, 1, 1);
+    RunDialog<D>(dv_sketch::cmCoordinates, {[&c](D& d) {
+                                              EXPECT_TRUE(d.AtPosition->Checked());
+                                              EXPECT_EQ(d.X->Text(), c.x);
+                                              EXPECT_EQ(d.Y->Text(), c.y);
+                                              d.X->SetText(c.y);
+                                            },
+                                            [](D& d) { Press(d, d.OK); }});
+    ExpectOrigin(200, 200, 1, 1, c.x);
+  }
+}
+
+TEST_F(CoordinateDialog, TheNumbersAreReadWithTheDirectionsTheyWereShownWith) {
+  Origin(100, 200, 0, 1);
+  RunDialog<D>(dv_sketch::cmCoordinates, {[](D& d) {
+                                            EXPECT_TRUE(d.Leftwards->Checked());
+                                            EXPECT_EQ(d.X->Text(), "-100");
+                                            EXPECT_EQ(d.X->minimum, -826.0);
+                                            EXPECT_EQ(d.X->maximum, 0.0);
+                                            EXPECT_EQ(d.Y->Text(), "200");
+                                            Pick(d, *d.Rightwards);
+                                            Pick(d, *d.Upwards);
+                                          },
+                                          [](D& d) {
+                                            // The boxes keep their numbers.
+                                            EXPECT_EQ(d.X->Text(), "-100");
+                                            EXPECT_EQ(d.Y->Text(), "200");
+                                            EXPECT_TRUE(d.Rightwards->Checked());
+                                            EXPECT_TRUE(d.Upwards->Checked());
+                                            d.X->SetText("-1000");  // past the page: -826
+                                          },
+                                          [](D& d) { Press(d, d.OK); }});
+  ExpectOrigin(826, 200, 1, 0, "new directions after the numbers");
+  // Cancel and the close box change nothing.
+  RunDialog<D>(dv_sketch::cmCoordinates, {[](D& d) {
+                                            Pick(d, *d.TopLeft);
+                                            Pick(d, *d.Leftwards);
+                                          },
+                                          [](D& d) { Press(d, d.Cancel); }});
+  ExpectOrigin(826, 200, 1, 0, "Cancel");
+  RunDialog<D>(dv_sketch::cmCoordinates, {[](D& d) {
+                                            Pick(d, *d.BottomLeft);
+                                            Pick(d, *d.Downwards);
+                                            Close(d);
+                                          }});
+  ExpectOrigin(826, 200, 1, 0, "close box");
+}
+
+class ColoursDialog : public Dialogs {
+ protected:
+  using D = draw_db::CColorsDialog;
+  static constexpr std::int32_t kRasterPattern = 3;  // a stock pattern that is not solid
+};
+
+TEST_F(ColoursDialog, ColoursGoToTheChosenTargetAndTheRecordOnOKAlone) {
+  sk_cnst::TAttributes& a = pic_->Attributes;
+  a.LineKind = vgr::isDot;
+  a.LineWidth = 3;
+  a.PaperMode = vgr::pmSolid;
+  a.PaperColor = 0xFFFFFF;
+  std::fill(std::begin(a.Raster), std::end(a.Raster), 0xFF);
+  const sk_cnst::TAttributes before = a;
+  struct Chosen {
+    vgr::TColor paper = 0, raster = 0, text = 0, ink = 0;
+  } chosen;
+  // Paper, then the raster with a pattern, the text and the ink.
+  auto edit = [&chosen](D& d) {
+    Pick(d, *d.Target[1]);
+    chosen.paper = ClickColour(d, *d.Colours, 2, 0);
+    EXPECT_EQ(d.Record.PaperMode, vgr::pmSolid);
+    EXPECT_EQ(d.Record.PaperColor, chosen.paper);
+    // A pattern while the paper fills is ignored.
+    ClickPattern(d, *d.Patterns, kRasterPattern);
+    EXPECT_TRUE(std::all_of(std::begin(d.Record.Raster), std::end(d.Record.Raster), [](std::uint8_t r) { return r == 0xFF; }));
+    Pick(d, *d.Target[2]);
+    chosen.raster = ClickColour(d, *d.Colours, 5, 1);
+    EXPECT_EQ(d.Record.PaperMode, vgr::pmPattern);
+    EXPECT_EQ(d.Record.RasterColor, chosen.raster);
+    EXPECT_EQ(d.Record.PaperColor, chosen.paper);
+    ClickPattern(d, *d.Patterns, kRasterPattern);
+    Pick(d, *d.Target[4]);
+    chosen.text = ClickColour(d, *d.Colours, 7, 0);
+    Pick(d, *d.Target[0]);
+    chosen.ink = ClickColour(d, *d.Colours, 9, 1);
+    EXPECT_TRUE(SameAttributes(d.Sample->Attributes, [&] {
+      sk_cnst::TAttributes s = d.Record;
+      s.Font = nullptr;
+      s.TextAlign = 20;
+      return s;
+    }())) << "the sample follows the record";
+  };
+  RunDialog<D>(dv_sketch::cmColours, {[](D& d) {
+                                        EXPECT_TRUE(d.Target[0]->Checked());
+                                        EXPECT_EQ(d.Width->GetValue(), 3);
+                                        EXPECT_EQ(d.LineKinds->GetSel(), 1);
+                                        ExpectGolden("dialog_colours", vtest::WindowImage(&d), 40, 0.02);
+                                      },
+                                      edit, [](D& d) { Press(d, d.Cancel); }});
+  EXPECT_TRUE(SameAttributes(a, before)) << "Cancel";
+  RunDialog<D>(dv_sketch::cmColours, {edit, [](D& d) { Close(d); }});
+  EXPECT_TRUE(SameAttributes(a, before)) << "close box";
+  RunDialog<D>(dv_sketch::cmColours, {edit, [](D& d) { Press(d, d.OK); }});
+  EXPECT_EQ(a.PaperMode, vgr::pmPattern);
+  EXPECT_EQ(a.PaperColor, chosen.paper);
+  EXPECT_EQ(a.RasterColor, chosen.raster);
+  EXPECT_EQ(a.TextColor, chosen.text);
+  EXPECT_EQ(a.InkColor, chosen.ink);
+  const vgr::TPattern& p = vgr::GetStockPattern(kRasterPattern);
+  EXPECT_TRUE(std::equal(std::begin(a.Raster), std::end(a.Raster), std::begin(p.Rows)));
+  // The untouched list keeps the dotted kind.
+  EXPECT_EQ(a.LineKind, vgr::isDot);
+  EXPECT_EQ(a.LineWidth, 3u);
+  EXPECT_EQ(a.UpperShadow, before.UpperShadow);
+}
+
+TEST_F(ColoursDialog, TheLineWidthIsBoundedAndTheKindTakenFromTheList) {
+  pic_->Attributes.LineKind = vgr::isSolid;
+  pic_->Attributes.LineWidth = 1;
+  RunDialog<D>(dv_sketch::cmColours, {[](D& d) {
+                                        d.Width->SetText("2000");  // out of the range: the last valid value stays
+                                        d.Width->UpdateText();
+                                        EXPECT_EQ(d.Width->GetValue(), 1);
+                                        d.Width->SetText("1000");
+                                        // The last entry lies below the list's fold: a click and End.
+                                        ClickEntry(d, *d.LineKinds, 0);
+                                        vtest::KeyPress(&d, vcore::VK_END, 0);
+                                        EXPECT_EQ(d.LineKinds->GetSel(), 4);
+                                      },
+                                      [](D& d) { Press(d, d.OK); }});
+  EXPECT_EQ(pic_->Attributes.LineWidth, 1000u);
+  EXPECT_EQ(pic_->Attributes.LineKind, vgr::isDashDotDot);
+}
+
+TEST_F(ColoursDialog, TheSampleWritesInItsOwnFontAndTheRecordKeepsItsFont) {
+  const vgr::HFONT old = pic_->Attributes.Font;
+  const vgr::HFONT big = vgr::GetPackFont(28 | (1u << vgr::kPackFontFamilyShift) | vgr::kPackFontBold);
+  ASSERT_NE(big, nullptr);
+  pic_->Attributes.Font = big;
+  RunDialog<D>(dv_sketch::cmColours, {[](D& d) {
+                                        std::int32_t x = 0, y = 0;
+                                        ASSERT_TRUE(d.Sample->PosInTop(x, y));
+                                        const QRect area(x, y, d.Sample->Rect.w, d.Sample->Rect.h);
+                                        const QImage opened = vtest::WindowImage(&d).copy(area);
+                                        sk_cnst::TAttributes plain = d.Record;
+                                        plain.Font = nullptr;
+                                        d.Sample->SetAttributes(plain);
+                                        EXPECT_EQ(vtest::WindowImage(&d).copy(area), opened)
+                                            << "the record's font reached the sample";
+                                      },
+                                      [](D& d) { Press(d, d.OK); }});
+  EXPECT_EQ(pic_->Attributes.Font, big);
+  pic_->Attributes.Font = old;
+  vgr::ReleaseFont(big);
+}
+
+TEST_F(ColoursDialog, APageRecordHasItsFrameAsFirstTargetAndNoLine) {
+  sk_cnst::TAttributes page = pic_->Paper.PaperAttributes;
+  page.InkColor = 0;
+  const sk_cnst::TAttributes before = page;
+  vgr::TColor chosen = 0;
+  const std::size_t ran = vtest::RunWithSteps<D>(
+      [&] { draw_db::RunColorsDialog(&page, pic_, 1, 0, 0); },
+      {[](D& d) {
+         EXPECT_EQ(d.Width, nullptr);
+         EXPECT_EQ(d.LineKinds, nullptr);
+         EXPECT_TRUE(d.Target[0]->Checked());
+         EXPECT_TRUE(d.Target[0]->IsDisabled()) << "no frame";
+         EXPECT_TRUE(d.Target[4]->IsDisabled()) << "no text";
+         EXPECT_TRUE(d.Target[5]->IsDisabled()) << "no shadow";
+         EXPECT_FALSE(d.Target[1]->IsDisabled());
+         ExpectGolden("dialog_colours_page", vtest::WindowImage(&d), 40, 0.02);
+       },
+       [&chosen](D& d) { chosen = ClickColour(d, *d.Colours, 4, 0); },
+       [](D& d) { Press(d, d.OK); }});
+  EXPECT_EQ(ran, 3u);
+  EXPECT_EQ(page.InkColor, chosen);
+  EXPECT_NE(chosen, before.InkColor);
+  // Cancel leaves the caller's copy.
+  const sk_cnst::TAttributes kept = page;
+  vtest::RunWithSteps<D>([&] { draw_db::RunColorsDialog(&page, pic_, 1, 1, 1); },
+                         {[](D& d) {
+                            EXPECT_FALSE(d.Target[0]->IsDisabled());
+                            EXPECT_FALSE(d.Target[6]->IsDisabled());
+                            Pick(d, *d.Target[6]);
+                            ClickColour(d, *d.Colours, 1, 1);
+                            Press(d, d.Cancel);
+                          }});
+  EXPECT_TRUE(SameAttributes(page, kept));
 }
 
 }  // namespace

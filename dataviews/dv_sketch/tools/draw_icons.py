@@ -2,7 +2,8 @@
 """Draws the drawing library's icons as PNG files
 (dataviews/dv_sketch/data/icons): the DataView icon, the tools and fill
 modes, the status bar's modes, the rulers' buttons, the point menu, the
-zoom pop-up, the tool box's own buttons and the colour band's buttons.
+zoom pop-up, the tool box's own buttons, the colour band's buttons and
+the line kinds of the dialogs' lists.
 
 Run it after changing a drawing; the PNG files are kept in the tree and
 become icon resources of the dv_sketch library when it is built (its
@@ -274,6 +275,16 @@ def band_arrow(step, left):
     return draw
 
 
+def line_kind(pattern):
+    """A line across the icon, its pixels on where the pattern has '#'."""
+    def draw(c):
+        for x in range(1, 15):
+            if pattern[(x - 1) % len(pattern)] == '#':
+                c.put(x, 7, INK)
+                c.put(x, 8, INK)
+    return draw
+
+
 DRAWINGS = {
     'sketch.png': draw_sketch,
     'pointer.png': draw_pointer,
@@ -318,6 +329,11 @@ DRAWINGS = {
     'band_page_left.png': band_arrow(2, True),
     'band_right.png': band_arrow(1, False),
     'band_page_right.png': band_arrow(2, False),
+    'line_solid.png': line_kind('#'),
+    'line_dot.png': line_kind('#.'),
+    'line_dash.png': line_kind('####..'),
+    'line_dash_dot.png': line_kind('####..#..'),
+    'line_dash_dot_dot.png': line_kind('###..#..#..'),
 }
 
 

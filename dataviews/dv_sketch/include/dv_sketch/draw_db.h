@@ -7,9 +7,8 @@
 // A request names the document and the values the dialog edits; a dialog
 // that answers OK (vcore::cmOK) has written them, any other answer leaves
 // them as they were. The built-in runner opens the dialogs of
-// draw_db_dialogs.h over the document (the scale, vertex count, units and
-// print options; the colours, page setup, grid and coordinate dialogs are
-// not built yet and answer Cancel, vcore::cmCancel). A host or test may
+// draw_db_dialogs.h over the document (the page setup dialog is not built
+// yet and answers Cancel, vcore::cmCancel). A host or test may
 // put a runner of its own in its place (SetDialogRunner; null: the
 // built-in one again).
 //

@@ -1,7 +1,8 @@
 // The unit count box, the conversions between stored lengths and the
-// display unit, and the small document dialogs: the scale, the vertex
-// count of new regular polygons, the unit of measure and the print
-// options.
+// display unit, and the document dialogs: the scale, the vertex count of
+// new regular polygons, the unit of measure, the print options, the grid,
+// the coordinate system and the colours and line of an attribute record,
+// with the sample the last two paint.
 //
 // A length is stored in hundredths of an inch ("Body", points) and shown
 // in the document's unit: 0 points, 1 centimetres, 2 inches. A unit count
@@ -25,6 +26,8 @@
 #include <memory>
 #include <vector>
 
+#include "dv_sketch/sk_cnst.h"
+#include "views/vcolor.h"
 #include "views/vcont.h"
 #include "views/vwin.h"
 
@@ -39,6 +42,23 @@ inline constexpr std::uint8_t kUnitPoints = 0, kUnitCentimetres = 1, kUnitInches
 inline constexpr std::uint32_t kMostDecimals = 17;
 // A maximum of SetUnitValues that gives the box the unit's own limits.
 inline constexpr std::int32_t kNoBounds = -2147483647 - 1;
+
+// What a unit shows: display units a stored unit (Factor) and back, the
+// arrows' step, the decimals and the largest length (1652 points).
+struct TUnitRow {
+  double Factor;
+  double Back;
+  double Step;
+  std::uint32_t Decimals;
+  double Limit;
+};
+// The row of a unit; points for an unknown one.
+const TUnitRow& UnitRow(std::uint8_t unit);
+
+// A rectangle whose sizes of 0 are the text's: its width and a line's
+// height (height, when not 0, for that line).
+vcore::TRect Natural(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text,
+                     std::int32_t height);
 
 class CUnitCountBox : public vcont::CCountBox {
  public:
@@ -112,8 +132,23 @@ class CDocumentDialog : public vwin::CWindow {
   // A titled frame of the body, behind the controls (registered by Buttons,
   // which comes last).
   vcont::CButtonGroup* Frame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* title);
-  // A label of a control: a press on it selects the control.
-  void Label(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text, view::CView* control);
+  // A label of a control: a press on it (or Alt with the letter at hot,
+  // -1 for none) selects the control.
+  void Label(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text, view::CView* control,
+             std::int32_t hot = -1);
+  // A radio button or check box of its natural size at (x, y) in owner
+  // (the body when null), its letter at hot underlined.
+  template <class B>
+  B* Toggle(std::int32_t x, std::int32_t y, const char* text, bool on, std::int32_t hot,
+            view::CNodeView* owner = nullptr) {
+    B* b = Make<B>();
+    b->Init(vcore::TRect{x, y, 0, 0}, text, on);
+    b->SetHotPos(hot);
+    (owner != nullptr ? *owner : Body).Register(b);
+    return b;
+  }
+  // A unit count box of the field's height with 0 decimals.
+  CUnitCountBox* UnitBox(std::int32_t x, std::int32_t y, std::int32_t w);
   // Writes the controls back; called once on OK.
   virtual void Apply() = 0;
 
@@ -182,5 +217,133 @@ class CPrintDialog : public CDocumentDialog {
   std::uint32_t* overlap_ = nullptr;
   dv_sketch::CPicture* document_ = nullptr;
 };
+
+// The line kinds as the list boxes offer them, by entry: solid, dotted,
+// dashed, dash-dot, dash-dot-dot (each a picture of the line).
+inline constexpr std::uint32_t kLineKindEntries[] = {0, 2, 1, 3, 4};
+inline constexpr std::uint32_t kFirstLineKindIcon = 647;
+// Fills a list with the line kinds and selects the entry of kind.
+void FillLineKinds(vcont::CListBox* list, std::uint32_t kind);
+// The kind of the list's selected entry; kind when none is selected.
+std::uint32_t SelectedLineKind(const vcont::CListBox* list, std::uint32_t kind);
+
+// The small picture of an attribute record: in grid mode dots or lines
+// every 10 pixels on white; in paper mode the page with its shadow and
+// frame; otherwise the record's fill, shaded border, the word "Text" in
+// the sample's own font and a square of the ink colour.
+class CSampleView : public view::CView {
+ public:
+  sk_cnst::TAttributes Attributes;
+  std::uint8_t GridMode = 0;
+  std::uint8_t GridPoints = 0;
+  std::uint8_t PaperMode = 0;
+  std::uint8_t FrameOn = 0;
+  std::uint8_t ShadowOn = 0;
+
+  void Init(const vcore::TRect& rect);
+  // Takes the record but keeps its own font; text options 20. Repaints.
+  void SetAttributes(sk_cnst::TAttributes record);
+  // In grid mode only: dots (not 0) or lines. Repaints.
+  void SetGridPoints(std::uint8_t points);
+  void PaintView() override;
+};
+
+// "Nastavení mřížky": whether the grid is shown, drawn as dots or lines,
+// snapped to, its step in the display unit and its colour and line kind.
+// A step of 0 neither shows nor snaps.
+class CGridDialog : public CDocumentDialog {
+ public:
+  void Init(const vcore::TRect& rect, sk_cnst::TAttributes* attributes, std::uint8_t* kind, std::uint8_t* snap,
+            std::uint8_t* shown, std::uint8_t unit, double* step);
+  void ReceiveEvent(vcore::TEvent* event) override;
+  sk_cnst::TAttributes Record;  // the copy the controls edit
+  vcont::CRadioButton* Lines = nullptr;
+  vcont::CRadioButton* Points = nullptr;
+  vcont::CCheckBox* Snap = nullptr;
+  vcont::CCheckBox* Shown = nullptr;
+  vcont::CListBox* LineKinds = nullptr;
+  CUnitCountBox* Step = nullptr;
+  CSampleView* Sample = nullptr;
+  vcolor::CColorBoxWin* Colours = nullptr;
+
+ protected:
+  void Apply() override;
+
+ private:
+  sk_cnst::TAttributes* attributes_ = nullptr;
+  std::uint8_t* kind_ = nullptr;
+  std::uint8_t* snap_ = nullptr;
+  std::uint8_t* shown_ = nullptr;
+  double* step_ = nullptr;
+};
+
+// "Souřadný systém": the origin in stored units from the page's top left
+// corner, at a corner or typed in, and the axes' directions. The typed
+// position is read with the directions it was shown with; the new
+// directions are stored after it.
+class CCoordinatesDialog : public CDocumentDialog {
+ public:
+  void Init(const vcore::TRect& rect, std::int32_t* x, std::int32_t* y, std::uint8_t* xAxisRight,
+            std::uint8_t* yAxisDown, std::int32_t width, std::int32_t height, std::uint8_t unit);
+  // The corners and the typed position, in the order shown.
+  vcont::CRadioButton* TopLeft = nullptr;
+  vcont::CRadioButton* TopRight = nullptr;
+  vcont::CRadioButton* BottomLeft = nullptr;
+  vcont::CRadioButton* BottomRight = nullptr;
+  vcont::CRadioButton* AtPosition = nullptr;
+  CUnitCountBox* X = nullptr;
+  CUnitCountBox* Y = nullptr;
+  vcont::CRadioButton* Leftwards = nullptr;
+  vcont::CRadioButton* Rightwards = nullptr;
+  vcont::CRadioButton* Upwards = nullptr;
+  vcont::CRadioButton* Downwards = nullptr;
+
+ protected:
+  void Apply() override;
+
+ private:
+  std::int32_t* x_ = nullptr;
+  std::int32_t* y_ = nullptr;
+  std::uint8_t* xAxisRight_ = nullptr;
+  std::uint8_t* yAxisDown_ = nullptr;
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::uint8_t unit_ = kUnitPoints;
+};
+
+// "Nastavení barev": the colours, raster and line of an attribute record.
+// The colour targets' bits (the group's value) name the field a chosen
+// colour goes to. In paper mode the record is a page's: the first target
+// is its frame, there is no text colour and no line; the frame and the
+// shadows can be chosen only where the page has them.
+class CColorsDialog : public CDocumentDialog {
+ public:
+  enum : std::uint32_t { tgInk = 1, tgPaper = 2, tgRaster = 4, tgRasterPaper = 8, tgText = 16,
+                         tgUpperShadow = 32, tgLowerShadow = 64 };
+  void Init(const vcore::TRect& rect, sk_cnst::TAttributes* record);
+  void ReceiveEvent(vcore::TEvent* event) override;
+  std::uint8_t PaperMode = 0;
+  std::uint8_t FrameOn = 0;
+  std::uint8_t ShadowOn = 0;
+  sk_cnst::TAttributes Record;  // the copy the controls edit
+  vcont::CButtonGroup* Targets = nullptr;
+  vcont::CRadioButton* Target[7] = {};  // in the order of the bits
+  vcont::CIntegerCountBox* Width = nullptr;   // none in paper mode
+  vcont::CListBox* LineKinds = nullptr;       // none in paper mode
+  CSampleView* Sample = nullptr;
+  vcolor::CColorBoxWin* Colours = nullptr;
+  vcolor::CPatternBox* Patterns = nullptr;
+
+ protected:
+  void Apply() override;
+
+ private:
+  sk_cnst::TAttributes* record_ = nullptr;
+};
+
+// Runs the colours dialog on a record over another view (a dialog that
+// edits its own copy); the record changes only on OK.
+void RunColorsDialog(sk_cnst::TAttributes* record, view::CNodeView* owner, std::uint8_t paperMode, std::uint8_t frameOn,
+                     std::uint8_t shadowOn);
 
 }  // namespace draw_db
