@@ -16,7 +16,80 @@
 
 namespace sw_dlg {
 
+std::uint32_t SetPointsInk(std::uint32_t writeMode, std::uint32_t color) {
+  const std::uint32_t mode = vgr::GetGCWriteMode();
+  vgr::SetGCWriteMode(writeMode);
+  vgr::SetGCSolidPaper(true);
+  vgr::SetGCPaperColor(color);
+  vgr::SetGCTextColor(color);
+  vgr::SetGCInkColor(color);
+  vgr::SetGCInkStyle(vgr::isSolid);
+  vgr::SetGCInkWidth(1);
+  return mode;
+}
+
+CPointsView::CPointsView() {
+  Init(vcore::TRect{});
+  // The presses over the handles go to the frame and the table under it.
+  SetDisable(true);
+  Options &= ~view::ofSelectable;
+}
+
+void CPointsView::PaintView() {
+  if ((State & view::sfPrinting) != 0) return;
+  const std::uint32_t mode = SetPointsInk(writeMode, color);
+  const vcore::TRect whole{0, 0, Rect.w, Rect.h};
+  for (std::uint32_t h = dv_grid::hpTopLeft; h <= dv_grid::hpLeft; ++h)
+    if (handles & (1u << h)) {
+      const vcore::TRect r = dv_grid::HandleRect(h, whole);
+      vgr::Rectangle(r.x, r.y, r.w, r.h);
+    }
+  if (frame) vgr::Frame(0, 0, Rect.w, Rect.h, 1);
+  vgr::SetGCWriteMode(mode);
+}
+
 CShadedNodeView::CShadedNodeView() { Init(vcore::TRect{}); }
+
+CShadedNodeView::~CShadedNodeView() {
+  if (points_) Forget(points_.get());
+}
+
+void CShadedNodeView::NewRect(const vcore::TRect& rect) {
+  view::CNodeView::NewRect(rect);
+  if (points_) points_->NewRect({0, 0, rect.w, rect.h});
+}
+
+void CShadedNodeView::InitPoints() {
+  if (!points_) {
+    points_ = std::make_unique<CPointsView>();
+    points_->NewRect({0, 0, Rect.w, Rect.h});
+    RegisterFirst(points_.get());
+  }
+  points_->SetVisible(true);
+  RepaintNow();
+}
+
+void CShadedNodeView::DonePoints() {
+  if (!points_) return;
+  Forget(points_.get());
+  points_.reset();
+  RepaintNow();
+}
+
+void CShadedNodeView::HidePoints() {
+  if (!points_) return;
+  points_->SetVisible(false);
+  RepaintNow();
+}
+
+void CShadedNodeView::ShowPoints() {
+  if (!points_) return;
+  points_->SetVisible(true);
+  RepaintNow();
+}
+
+// At once: the table may draw its rubber band over the frame next.
+void CShadedNodeView::RepaintNow() { InvalidateRectEx({0, 0, Rect.w, Rect.h}, view::ivChildren | view::ivNow); }
 
 void CShadedNodeView::SetChild(vdata::CDataView* child) {
   if (child_ == child) return;
@@ -34,6 +107,7 @@ void CShadedNodeView::ReleaseChild() {
 }
 
 void CShadedNodeView::Done() {
+  DonePoints();
   if (child_) {
     Forget(child_);
     vdata::DoneDataView(child_);

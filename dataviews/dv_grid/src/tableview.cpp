@@ -145,6 +145,7 @@ CTableView::CTableView() {
 }
 
 CTableView::~CTableView() {
+  if (GraphAreaView) Forget(GraphAreaView.get());
   delete[] PDocRec;
   PDocRec = nullptr;
   delete PDTA;
@@ -219,6 +220,10 @@ void CTableView::Done() {
   }
   gr_dta::DoneKey(CphHeader);
   State |= stDisposing;
+  if (GraphAreaView) {
+    Forget(GraphAreaView.get());
+    GraphAreaView.reset();
+  }
   sw_comp::CAbstractTableView::Done();
   Overwrite.Done();
   // The engine lets go of the data table's hooks, so it goes first.

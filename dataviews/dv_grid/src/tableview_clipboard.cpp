@@ -164,10 +164,12 @@ std::uint8_t ClipFormulaType(std::uint32_t kind, std::uint8_t fallback) {
   }
 }
 
-// After a change by the clipboard: the formulas recalculated, the cursor
-// cell read again, the tools in step, the view modified and repainted.
-void ClipChanged(CTableView& v) {
+// After a change by the clipboard: the formulas recalculated, the graphs
+// over the changed cells read again, the cursor cell read again, the tools
+// in step, the view modified and repainted.
+void ClipChanged(CTableView& v, const std::vector<sw_dlg::TTableArea>& changed) {
   if (v.AutoCalc) v.Recalculate(false);
+  v.DisplayUpdateGraph(changed);
   v.PDTA->SeekLayer(v.ActualLayer);
   v.SeekActualItem(true);
   v.SetToolBar();
@@ -322,7 +324,7 @@ void CTableView::ClipCut() {
   Expression.ClearArea(ActualLayer, b.firstRow, b.firstCol, b.lastRow, b.lastCol);
   PDTA->ClearArea(b.firstRow, b.firstCol, b.rowSpan + 1, b.colSpan + 1, pmValues | pmAttributes);
   vgr::SetStockMouse(kNormalMouse);
-  ClipChanged(*this);
+  ClipChanged(*this, {b});
 }
 
 // --- Paste ---------------------------------------------------------------------------------------
@@ -396,7 +398,7 @@ bool CTableView::PasteTable(const std::uint8_t* block, std::size_t size) {
                   &Expression);
   PDTA->AppendElem(0, &Expression);
   PDTA->UndoFinish();
-  std::vector<sw_dlg::TTableArea> areas;
+  std::vector<sw_dlg::TTableArea> areas, changed;
   for (vlist::CBListElem* p = from.SelectAreas.first; p != nullptr; p = p->next)
     areas.push_back(static_cast<sw_dlg::CTableAreaListElem*>(p)->area);
   if (areas.empty()) {
@@ -412,6 +414,8 @@ bool CTableView::PasteTable(const std::uint8_t* block, std::size_t size) {
     const std::int32_t r1 = ActualRow + a.firstRow, c1 = ActualCol + a.firstCol;
     const std::int32_t r2 = ActualRow + a.lastRow, c2 = ActualCol + a.lastCol;
     if (r1 > r2 || c1 > c2) continue;
+    changed.emplace_back();
+    sw_dlg::MakeTArea(changed.back(), r1, c1, r2, c2);
     if (PasteMode & pmValues) Expression.ClearArea(ActualLayer, r1, c1, r2, c2);
     if (clear != 0) PDTA->ClearArea(r1, c1, r2 - r1 + 1, c2 - c1 + 1, clear);
     CopyCutData(0, a.firstCol, a.firstRow, a.lastCol, a.lastRow, c1, r1, &from, (PasteMode & ~pmSizes) | pmPaste);
@@ -424,7 +428,7 @@ bool CTableView::PasteTable(const std::uint8_t* block, std::size_t size) {
   }
   if (PasteMode & pmValues) Expression.SortExprList();
   vgr::SetStockMouse(kNormalMouse);
-  ClipChanged(*this);
+  ClipChanged(*this, changed);
   return true;
 }
 
@@ -472,7 +476,9 @@ void CTableView::PasteText() {
   }
   PDTA->UndoFinish();
   ActualRow = cursorRow;
-  ClipChanged(*this);
+  sw_dlg::TTableArea reached;
+  sw_dlg::MakeTArea(reached, cursorRow, ActualCol, std::max(row - 1, cursorRow), ActualCol);
+  ClipChanged(*this, {reached});
 }
 
 }  // namespace dv_grid

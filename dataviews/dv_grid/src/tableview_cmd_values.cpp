@@ -118,6 +118,7 @@ void CTableView::DeleteContents() {
   if (RunCellDialog(*this, r) != kDialogOK) return;
   ClearMode = r.mode;
   const bool all = (ClearMode & clAll) != 0;
+  std::vector<sw_dlg::TTableArea> areas;
   vgr::SetStockMouse(kWaitMouse);
   PaintViewSelectBorder(false);
   PaintViewPrintBorder();
@@ -149,6 +150,8 @@ void CTableView::DeleteContents() {
       PDTA->PutElem();
     }
     OnCell();
+    areas.emplace_back();
+    sw_dlg::MakeTArea(areas.back(), ActualRow, ActualCol, ActualRow, ActualCol);
     FreeOverwrite(*this, ActualRow, ActualCol, 0, -1);
     PaintViewLineRegion(ActualRow, first, last);
   } else {
@@ -157,7 +160,6 @@ void CTableView::DeleteContents() {
       RO(roFile);
       return;
     }
-    std::vector<sw_dlg::TTableArea> areas;
     bool skipped = false;
     WritableAreas(*this, areas, skipped);
     if (!areas.empty()) SnapshotStep(*this, areas, (ClearMode & clValue) ? sw_dta::ukAreaValues : sw_dta::ukArea);
@@ -183,6 +185,7 @@ void CTableView::DeleteContents() {
   PaintModified(true);
   finish();
   if (AutoCalc) Recalculate(true);
+  DisplayUpdateGraph(areas);
   SeekActualItem(true);
   DisplayELine();
 }
@@ -211,6 +214,7 @@ void CTableView::DoSeriesFill() {
     PaintModified(true);
   }
   if (AutoCalc) Recalculate(true);
+  DisplayUpdateGraph(areas);
   PaintViewSelectBorder(false);
   PaintViewPrintBorder();
   for (const sw_dlg::TTableArea& a : areas) PaintViewRegion(a.firstRow, a.firstCol, a.lastRow, a.lastCol);

@@ -366,6 +366,7 @@ void CTableView::RecalcFrames(sw_dlg2::CFrameList& frames, vdata::TLogCoord, boo
     f->viewRect = v->Rect;
     if (repaint && (State & stPrinting) == 0) InvalidateRect(v->Rect);
   }
+  ResizeGraphAreaView();
 }
 
 void CTableView::RecalcPrintFrames(sw_dlg2::CFrameList& frames, vdata::TLogCoord position) {

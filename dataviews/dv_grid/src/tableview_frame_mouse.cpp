@@ -255,6 +255,9 @@ void CTableView::DragFrame(vcore::TEvent* event, std::uint32_t handle) {
   const vcore::TRect oldView = frame->frameView->Rect;
   vcore::TRect r = FramePoints.rect;
   const bool startedInTitles = FramePoints.inTitleCols != 0, startedInTitleRows = FramePoints.inTitleRows != 0;
+  // While dragging, the handles are the table's inverted rubber band.
+  frame->frameView->HidePoints();
+  PaintViewPoints(FramePoints);
   TrackPoints(false, FramePoints, event, r, handle);
   // Back to table coordinates; a frame that lies in the locked titles keeps
   // their mapping, as it is drawn there.
@@ -294,13 +297,19 @@ void CTableView::DragFrame(vcore::TEvent* event, std::uint32_t handle) {
   }
   FramePoints.CalcPointsRect(frame->x, frame->y, frame->width, frame->height);
   FramePoints.InitPoints();
-  PaintViewPoints(FramePoints);
+  frame->frameView->ShowPoints();
 }
 
 void CTableView::DragGraphArea(vcore::TEvent* event, std::uint32_t handle) {
   if (PActFrame == nullptr || !GraphAreaShown || PActFrame->DataView() == nullptr) return;
   vcore::TRect r = GraphPoints.rect;
   const vcore::TRect start = r;
+  // While dragging, the marker is the table's inverted rubber band.
+  if (GraphAreaView) {
+    GraphAreaView->SetVisible(false);
+    InvalidateRectEx(GraphAreaView->Rect, view::ivChildren | view::ivNow);
+  }
+  PaintViewPoints(GraphPoints);
   TrackPoints(true, GraphPoints, event, r, handle);
   gr_dta::TGraphArea area = GraphRange;
   // The column (row) under the area's new right (bottom) edge, counted in

@@ -102,22 +102,28 @@ void CPoints::CalcPointsRect(std::int32_t x, std::int32_t y, std::int32_t w, std
   axis(v.RowSize, y, v.TitleRow, v.TitleRows, v.TitleHeight, v.LogPos.y, rect.y, inTitleRows);
 }
 
+vcore::TRect HandleRect(std::uint32_t handle, const vcore::TRect& around) {
+  const std::int32_t x = around.x, y = around.y, w = around.w, h = around.h, s = kHandleSize;
+  switch (handle) {
+    case hpTopLeft: return {x, y, s, s};
+    case hpTop: return {x + w / 2 - s / 2, y, s, s};
+    case hpTopRight: return {x + w - s, y, s, s};
+    case hpRight: return {x + w - s, y + h / 2 - s / 2, s, s};
+    case hpBottomRight: return {x + w - s, y + h - s, s, s};
+    case hpBottom: return {x + w / 2 - s / 2, y + h - s, s, s};
+    case hpBottomLeft: return {x, y + h - s, s, s};
+    case hpLeft: return {x, y + h / 2 - s / 2, s, s};
+    default: return {};
+  }
+}
+
 void CPoints::InitPoints() {
   visible = 1;
-  const std::int32_t x = rect.x, y = rect.y, w = rect.w, h = rect.h, s = kHandleSize;
-  const vcore::TRect at[8] = {{x, y, s, s},
-                              {x + w / 2 - 4, y, s, s},
-                              {x + w - s, y, s, s},
-                              {x + w - s, y + h / 2 - 4, s, s},
-                              {x + w - s, y + h - s, s, s},
-                              {x + w / 2 - 4, y + h - s, s, s},
-                              {x, y + h - s, s, s},
-                              {x, y + h / 2 - 4, s, s}};
   std::int32_t shift = 0;
   if (view != nullptr && view->TitleRows != 0)
     shift = std::max(view->RowSize.GetAbsPos(std::uint32_t(view->LogPos.y), 0) - tableRect.y, 0);
   for (std::uint32_t i = 0; i < 8; ++i) {
-    handleRect[i] = (handles & (1u << (hpTopLeft + i))) ? at[i] : vcore::TRect{};
+    handleRect[i] = (handles & (1u << (hpTopLeft + i))) ? HandleRect(hpTopLeft + i, rect) : vcore::TRect{};
     if (handleRect[i].w > 0) handleRect[i].y += shift;
   }
 }
@@ -169,14 +175,7 @@ void CTableView::PaintViewPoints(CPoints points) {
     const std::int32_t left = points.inTitleCols ? 0 : TitleWidth, top = points.inTitleRows ? 0 : TitleHeight;
     vgr::PushClipRect(left, top, std::max(Rect.w - left, 0), std::max(Rect.h - top, 0));
   }
-  const std::uint32_t mode = vgr::GetGCWriteMode();
-  vgr::SetGCWriteMode(vgr::wmXor);
-  vgr::SetGCSolidPaper(true);
-  vgr::SetGCPaperColor(kPointsInk);
-  vgr::SetGCTextColor(kPointsInk);
-  vgr::SetGCInkColor(kPointsInk);
-  vgr::SetGCInkStyle(vgr::isSolid);
-  vgr::SetGCInkWidth(1);
+  const std::uint32_t mode = sw_dlg::SetPointsInk(vgr::wmXor, kPointsInk);
   for (const vcore::TRect& h : points.handleRect)
     if (h.w > 0) vgr::Rectangle(h.x, h.y, h.w, h.h);
   vgr::Frame(points.rect.x, points.rect.y, points.rect.w, points.rect.h, 1);
@@ -194,12 +193,12 @@ void CTableView::ShowPoints() {
   FramePoints.layer = std::int32_t(PActFrame->layer);
   FramePoints.kind = PActFrame->kind;
   FramePoints.InitPoints();
-  PaintViewPoints(FramePoints);
+  if (PActFrame->frameView) PActFrame->frameView->InitPoints();
 }
 
 void CTableView::HidePoints() {
   if (PActFrame == nullptr) return;
-  PaintViewPoints(FramePoints);
+  if (PActFrame->frameView) PActFrame->frameView->DonePoints();
   CFrameListElem* hidden = PActFrame;
   ClearPoints();
   PHiddenFrame = hidden;
@@ -214,7 +213,7 @@ void CTableView::ClearPoints() {
 }
 
 void CTableView::DonePoints() {
-  if (PActFrame != nullptr) PaintViewPoints(FramePoints);
+  if (PActFrame != nullptr && PActFrame->frameView) PActFrame->frameView->DonePoints();
   ClearPoints();
   DoneGV();
   SelectPoints(false);
@@ -314,7 +313,7 @@ void CTableView::InitDV(vdata::CDataView* dataView, std::int32_t x, std::int32_t
   FramePoints.layer = std::int32_t(frame->layer);
   FramePoints.kind = frame->kind;
   FramePoints.InitPoints();
-  PaintViewPoints(FramePoints);
+  frame->frameView->InitPoints();
   SelectPoints(true);
 }
 
@@ -455,18 +454,15 @@ void CTableView::FrameMove(bool toOtherLayer) {
     if (r.layer < 1 || r.layer > LayerList.GetLastIndex()) return;
     layer = r.layer;
   }
-  PaintViewPoints(FramePoints);
   if (toOtherLayer) {
-    if (layer == ActualLayer) {
-      PaintViewPoints(FramePoints);
-      return;
-    }
+    if (layer == ActualLayer) return;
     frame->layer = std::uint32_t(layer);
     DonePoints();
     RecalcFrames(FrameList, LogPos, true);
     DisplayUpdate();
     return;
   }
+  frame->frameView->DonePoints();
   ClearPoints();
   const vcore::TRect old = frame->frameView->Rect;
   vcore::TEvent drop;
@@ -533,11 +529,30 @@ void CTableView::InitGV() {
   }
   GraphPoints.rect = {x, y, w - 1, h - 1};
   GraphPoints.InitPoints();
-  PaintViewPoints(GraphPoints);
+  if (!GraphAreaView) {
+    GraphAreaView = std::make_unique<sw_dlg2::CGraphArea>();
+    // Behind the frames, over the cells.
+    Register(GraphAreaView.get());
+  }
+  GraphAreaView->Init(PActFrame->DataView(), {}, area, &ColSize, &RowSize, 0, 0);
+  ResizeGraphAreaView();
+}
+
+void CTableView::ResizeGraphAreaView() {
+  if (!GraphAreaView) return;
+  const vcore::TRect old = GraphAreaView->Rect;
+  GraphAreaView->Resize(false, LogPos, VGridWidth + TitleWidth, HGridWidth + TitleHeight);
+  InvalidateRect(old);
+  GraphAreaView->InvalidateView();
 }
 
 void CTableView::DoneGV() {
-  if (GraphAreaShown) PaintViewPoints(GraphPoints);
+  if (GraphAreaView) {
+    const vcore::TRect old = GraphAreaView->Rect;
+    Forget(GraphAreaView.get());
+    GraphAreaView.reset();
+    InvalidateRectEx(old, view::ivChildren | view::ivNow);
+  }
   GraphAreaShown = false;
   const std::uint32_t set = GraphPoints.handles;
   GraphPoints.Clear();
@@ -545,12 +560,25 @@ void CTableView::DoneGV() {
 }
 
 void CTableView::DisplayUpdateGraph() {
+  sw_dlg::TTableArea cursor;
+  sw_dlg::MakeTArea(cursor, ActualRow, ActualCol, ActualRow, ActualCol);
+  DisplayUpdateGraph({cursor});
+  SeekActualItem(true);
+  InvalidateView();
+  Paint();
+}
+
+void CTableView::DisplayUpdateGraph(const std::vector<sw_dlg::TTableArea>& changed) {
+  if (PDTA == nullptr) return;
   for (auto& f : FrameList.Elements()) {
     if (!IsGraph(*f)) continue;
     TGraphArea area;
     GetArea(f->DataView(), area);
-    bool reread = area.layer == ActualLayer && ActualRow >= area.firstRow && ActualRow <= area.lastRow &&
-                  ActualCol >= area.firstCol && ActualCol <= area.lastCol;
+    bool reread = false;
+    if (area.layer == ActualLayer)
+      for (const sw_dlg::TTableArea& c : changed)
+        reread |= c.firstRow <= area.lastRow && c.lastRow >= area.firstRow && c.firstCol <= area.lastCol &&
+                  c.lastCol >= area.firstCol;
     for (vlist::CListElem* l = Expression.exprList.first; l != nullptr && !reread; l = l->next) {
       const auto* e = static_cast<const sw_expr::CExprListElem2*>(l);
       reread = e->layer == area.layer && e->row >= area.firstRow && e->row <= area.lastRow &&
@@ -560,9 +588,7 @@ void CTableView::DisplayUpdateGraph() {
     PDTA->SeekLayer(std::int32_t(f->layer));
     gr_dta::SendGraphEvent(f->DataView(), gr_dta::kEvGraphUpdate, nullptr);
   }
-  SeekActualItem(true);
-  InvalidateView();
-  Paint();
+  PDTA->SeekLayer(ActualLayer);
 }
 
 void CTableView::ResizeGraphArea(std::int32_t layer, std::int32_t col, std::int32_t row, std::int32_t colDelta,

@@ -191,6 +191,7 @@ void CTableView::Sort() {
   Expression.SortExprList();
   vgr::SetStockMouse(kNormalMouse);
   Recalculate(false);
+  DisplayUpdateGraph({a});
   PaintModified(true);
   PDTA->SeekLayer(ActualLayer);
   SeekActualItem(true);

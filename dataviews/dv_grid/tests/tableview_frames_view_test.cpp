@@ -50,8 +50,8 @@ class TRecordingGraph : public vdata::CDataView {
   void ReceiveEvent(vcore::TEvent* e) override {
     if (e->Kind != gr_dta::kEvGraphClass) return vdata::CDataView::ReceiveEvent(e);
     codes.push_back(e->Code);
-    if (e->Code == gr_dta::kEvGraphGetArea) std::memcpy(e->Data, &range, 5 * sizeof(std::int32_t));
-    if (e->Code == gr_dta::kEvGraphSetArea) std::memcpy(&range, e->Data, 5 * sizeof(std::int32_t));
+    if (e->Code == gr_dta::kEvGraphGetArea) std::memcpy(e->Data, &range, gr_dta::kGraphAreaBytes);
+    if (e->Code == gr_dta::kEvGraphSetArea) std::memcpy(&range, e->Data, gr_dta::kGraphAreaBytes);
   }
   gr_dta::TGraphArea range{};
   std::vector<std::uint32_t> codes;
@@ -90,6 +90,14 @@ class TableFrames : public TableEdit {
     gr_dta::SendGraphEvent(g, gr_dta::kEvGraphBind, &attach);
     gr_dta::SendGraphEvent(g, gr_dta::kEvGraphAttach, v_->PDTA);
     v_->FrameList.InitGraphName(g);
+    v_->InitDV(g, x, y);
+    return g;
+  }
+  // An 80 x 50 recording graph over a range, embedded at x, y.
+  TRecordingGraph* Recording(const gr_dta::TGraphArea& range, std::int32_t x, std::int32_t y) {
+    auto* g = new TRecordingGraph;
+    g->Init(vcore::TRect{0, 0, 80, 50});
+    g->range = range;
     v_->InitDV(g, x, y);
     return g;
   }
@@ -266,6 +274,89 @@ TEST_F(TableFrames, TheGraphAreaHasOnlyItsThreeRightAndBottomHandles) {
   EXPECT_FALSE(v_->GraphAreaShown);
 }
 
+TEST_F(TableFrames, TheHandlesOfTheSelectedFrameStayThroughRepaints) {
+  vdata::CDataView* p = PictureFrame(100, 60);
+  sw_dlg::CShadedNodeView* holder = FrameOf(p)->frameView.get();
+  ASSERT_NE(holder->Points(), nullptr);
+  const QImage first = Picture();
+  // A second paint of the whole view draws them again, not away.
+  const QImage again = Picture();
+  EXPECT_TRUE(vtest::SameImage(first, again));
+  ExpectGolden("dv_grid_frames_handles", Inner(again), 48, 0.004);
+  // Hiding and showing keeps the one handles view; deselecting ends it.
+  v_->HidePoints();
+  EXPECT_EQ(holder->Points(), nullptr);
+  v_->ShowPoints();
+  sw_dlg::CPointsView* points = holder->Points();
+  ASSERT_NE(points, nullptr);
+  holder->HidePoints();
+  EXPECT_FALSE(points->IsVisible());
+  holder->ShowPoints();
+  EXPECT_EQ(holder->Points(), points);
+  EXPECT_EQ(std::count(holder->Children().begin(), holder->Children().end(), points), 1);
+  v_->DonePoints();
+  EXPECT_EQ(holder->Points(), nullptr);
+  const QImage plain = Picture();
+  EXPECT_FALSE(vtest::SameImage(plain, again));
+  // The handle at the top-left corner is where the picture changed.
+  const vcore::TRect r = holder->Rect;
+  EXPECT_NE(Px(again, r.x + 3, r.y + 3), Px(plain, r.x + 3, r.y + 3));
+  EXPECT_EQ(Px(again, r.x + r.w / 2, r.y + r.h / 2), Px(plain, r.x + r.w / 2, r.y + r.h / 2));
+}
+
+TEST_F(TableFrames, TheGraphAreaMarkerOutlinesTheNamesLabelsAndDataCells) {
+  const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255);
+  TRecordingGraph* graph = Recording({}, 300, 150);
+  struct TCase {
+    std::uint8_t labels, names, inRows;
+    QRgb firstRow, firstCol;  // the colour on the first row's (column's) inner line; 0: the data's
+  } cases[] = {
+      {0, 0, 0, 0, 0},
+      {1, 1, 0, red, green},
+      {1, 1, 1, green, red},
+      {0, 1, 0, red, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.labels) * 100 + int(c.names) * 10 + int(c.inRows));
+    graph->range = {1, 1, 4, 3, 1, c.labels, c.names, c.inRows};
+    v_->SelectFrame(FrameOf(graph));
+    ASSERT_NE(v_->GraphAreaView, nullptr);
+    const sw_dlg2::CGraphArea& marker = *v_->GraphAreaView;
+    const vcore::TRect m = marker.Rect;
+    EXPECT_EQ(m.x, v_->GetXPos(1));
+    EXPECT_EQ(m.y, v_->GetYPos(1));
+    EXPECT_EQ(m.w, v_->ColSize.GetAbsDist(1, 4));
+    const std::int32_t t = v_->RowSize.GetSize(1), l = v_->ColSize.GetSize(1);
+    const std::int32_t top = c.firstRow != 0 ? t : 0, left = c.firstCol != 0 ? l : 0;
+    vcore::TRect data{};
+    marker.CalcPointsRect(data, v_->LogPos, v_->VGridWidth + v_->TitleWidth, v_->HGridWidth + v_->TitleHeight);
+    EXPECT_EQ(data.x, m.x + left);
+    EXPECT_EQ(data.y, m.y + top);
+    EXPECT_EQ(data.w, m.w - left);
+    const QImage shown = Picture();
+    // Each outline lies one pixel inside what it marks.
+    EXPECT_EQ(Px(shown, m.x + left + 1, m.y + m.h / 2 + 3), blue);
+    EXPECT_EQ(Px(shown, m.x + m.w / 2, m.y + top + 1), blue);
+    if (c.firstRow != 0) EXPECT_EQ(Px(shown, m.x + m.w / 2, m.y + 1), c.firstRow);
+    if (c.firstCol != 0) EXPECT_EQ(Px(shown, m.x + 1, m.y + m.h / 2), c.firstCol);
+    // The grips: bottom right filled.
+    EXPECT_EQ(Px(shown, m.x + m.w - 4, m.y + m.h - 4), blue);
+    if (c.labels == 1 && c.names == 1 && c.inRows == 0) ExpectGolden("dv_grid_frames_marker", Inner(shown), 48, 0.004);
+    v_->DonePoints();
+    EXPECT_EQ(v_->GraphAreaView, nullptr);
+  }
+  // Scrolled past the area's first column: the marker starts at the shown
+  // origin, narrower by the hidden column.
+  graph->range = {1, 1, 4, 3, 1};
+  v_->SelectFrame(FrameOf(graph));
+  const std::int32_t full = v_->ColSize.GetAbsDist(1, 4);
+  v_->NewLogPos({2, 0});
+  v_->RecalcFrames(v_->FrameList, v_->LogPos, true);
+  ASSERT_NE(v_->GraphAreaView, nullptr);
+  EXPECT_EQ(v_->GraphAreaView->Rect.x, v_->VGridWidth + v_->TitleWidth);
+  EXPECT_EQ(v_->GraphAreaView->Rect.w, full - v_->ColSize.GetSize(1));
+}
+
 TEST_F(TableFrames, TheHandlesOfAFrameAreFoundAtTheirPlacesAndTheInsideIsTheMove) {
   vdata::CDataView* p = PictureFrame(100, 60);
   ASSERT_EQ(v_->PActFrame, FrameOf(p));
@@ -309,14 +400,8 @@ TEST_F(TableFrames, TheInsertPopUpMakesItsKindAndBindsAGraphToTheBlock) {
 }
 
 TEST_F(TableFrames, AGraphRereadsWhenACellOfItsRangeOrAFormulaInItChanges) {
-  auto* over = new TRecordingGraph;
-  over->Init(vcore::TRect{0, 0, 80, 50});
-  over->range = {1, 1, 3, 2, 1};
-  v_->InitDV(over, 250, 100);
-  auto* beside = new TRecordingGraph;
-  beside->Init(vcore::TRect{0, 0, 80, 50});
-  beside->range = {10, 5, 12, 6, 1};
-  v_->InitDV(beside, 250, 170);
+  TRecordingGraph* over = Recording({1, 1, 3, 2, 1}, 250, 100);
+  TRecordingGraph* beside = Recording({10, 5, 12, 6, 1}, 250, 170);
   over->codes.clear();
   beside->codes.clear();
   v_->SetItem(1, 2);
@@ -326,6 +411,112 @@ TEST_F(TableFrames, AGraphRereadsWhenACellOfItsRangeOrAFormulaInItChanges) {
   // A formula inside the second graph's range counts too.
   Formula(11, 5, "=B3*2");
   EXPECT_GE(std::count(beside->codes.begin(), beside->codes.end(), gr_dta::kEvGraphUpdate), 1);
+}
+
+TEST_F(TableFrames, TheBlockCommandsMakeTheGraphsOverTheChangedCellsReadAgain) {
+  TRecordingGraph* over = Recording({1, 1, 3, 2, 1}, 250, 100);
+  TRecordingGraph* beside = Recording({10, 5, 12, 6, 1}, 250, 170);
+  v_->DonePoints();
+  for (std::int32_t r = 1; r <= 3; ++r) Number(r, 1, 10 - r);
+  Number(20, 8, 7);
+  Number(21, 8, 8);
+  frameAnswer = [](CTableView&, TCellDialogRequest& r) {
+    if (r.which == TCellDialog::Clear) r.mode = dv_grid::clAll;
+    if (r.which == TCellDialog::Series) r.step = 1;
+    if (r.which == TCellDialog::Sort) r.sort = {1, 1, 1, -1, 1, -1, 1};
+    if (r.which == TCellDialog::Paste) r.mode = dv_grid::pmValues | dv_grid::pmAttributes;
+    return dv_grid::kDialogOK;
+  };
+  auto copyFrom20 = [this] {
+    v_->SelectBlock(false, 0, 20, 8, 21, 8);
+    CommandTo(*v_, dv_grid::cmCopy);
+    v_->DeselectArea();
+  };
+  struct TCase {
+    const char* what;
+    std::function<void()> run;
+    bool overUpdated;
+  } cases[] = {
+      {"paste into the range",
+       [&] {
+         copyFrom20();
+         v_->SetItem(2, 2);
+         CommandTo(*v_, dv_grid::cmPaste);
+       },
+       true},
+      {"paste beside both ranges",
+       [&] {
+         copyFrom20();
+         v_->SetItem(9, 30);
+         CommandTo(*v_, dv_grid::cmPaste);
+       },
+       false},
+      {"cut",
+       [&] {
+         v_->SelectBlock(false, 0, 3, 2, 4, 2);
+         CommandTo(*v_, dv_grid::cmCut);
+       },
+       true},
+      {"clear",
+       [&] {
+         v_->SelectBlock(false, 0, 0, 0, 1, 1);
+         CommandTo(*v_, dv_grid::cmDelete);
+       },
+       true},
+      {"series fill",
+       [&] {
+         v_->SelectBlock(false, 0, 1, 1, 3, 1);
+         CommandTo(*v_, dv_grid::cmSeries);
+       },
+       true},
+      {"sort",
+       [&] {
+         Number(1, 1, 9);
+         v_->SelectBlock(false, 0, 1, 1, 3, 2);
+         CommandTo(*v_, dv_grid::cmSort);
+       },
+       true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    over->codes.clear();
+    beside->codes.clear();
+    c.run();
+    EXPECT_EQ(std::count(over->codes.begin(), over->codes.end(), gr_dta::kEvGraphUpdate), c.overUpdated ? 1 : 0);
+    EXPECT_EQ(std::count(beside->codes.begin(), beside->codes.end(), gr_dta::kEvGraphUpdate), 0);
+    v_->DeselectArea();
+  }
+}
+
+TEST_F(TableFrames, AGraphOverAPastedBlockShowsThePastedData) {
+  for (std::int32_t r = 1; r <= 3; ++r) {
+    Number(r, 1, r);
+    Number(r, 2, 2 * r);
+    Number(r + 20, 1, 9 - 2 * r);
+    Number(r + 20, 2, r * r);
+  }
+  vdata::CDataView* g = Graph(1, 1, 3, 2, 260, 20);
+  v_->DonePoints();
+  const vcore::TRect at = Shown(g);
+  const QImage before = Grab().copy(at.x, at.y, at.w, at.h);
+  frameAnswer = [](CTableView&, TCellDialogRequest& r) {
+    r.mode = dv_grid::pmValues | dv_grid::pmAttributes;
+    return dv_grid::kDialogOK;
+  };
+  v_->SelectBlock(false, 0, 21, 1, 23, 2);
+  CommandTo(*v_, dv_grid::cmCopy);
+  v_->DeselectArea();
+  v_->SetItem(1, 1);
+  CommandTo(*v_, dv_grid::cmPaste);
+  ASSERT_DOUBLE_EQ(Value(1, 1), 7);
+  // A graph made afresh over the same cells is what the old one must show.
+  vdata::CDataView* fresh = Graph(1, 1, 3, 2, 260, 20 + at.h + 20);
+  v_->DonePoints();
+  const vcore::TRect freshAt = Shown(fresh);
+  const QImage shown = Picture();
+  const QImage after = shown.copy(at.x, at.y, at.w, at.h);
+  EXPECT_FALSE(vtest::SameImage(after, before));
+  EXPECT_TRUE(vtest::SameImage(after, shown.copy(freshAt.x, freshAt.y, freshAt.w, freshAt.h)));
 }
 
 // --- The mouse -----------------------------------------------------------------------------------------

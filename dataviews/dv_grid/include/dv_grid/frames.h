@@ -23,17 +23,47 @@
 #include "dv_grid/gr_dta.h"
 #include "dv_grid/items.h"
 #include "dv_grid/layerparams.h"
+#include "dv_grid/points.h"
 #include "dv_grid/sizes.h"
 #include "views/vcore.h"
 #include "views/vdata.h"
+#include "views/vgr.h"
 #include "views/vview.h"
 
 namespace sw_dlg {
 
-// The node view that frames one embedded DataView in the table.
+// The drawing context for handles: solid paper, text and ink in the
+// colour, one-pixel solid lines, the write mode; answers the mode before.
+std::uint32_t SetPointsInk(std::uint32_t writeMode, std::uint32_t color);
+
+// The eight selection handles of a selected frame: a view over the whole
+// frame, in front of the embedded DataView, so each paint of the frame
+// draws them again over what the DataView painted. Not printed.
+class CPointsView : public view::CView {
+ public:
+  CPointsView();
+  void PaintView() override;
+  std::uint32_t handles = dv_grid::kFrameHandles;
+  bool frame = true;  // a one-pixel outline round the whole view
+  std::uint32_t writeMode = vgr::wmXor;
+  std::uint32_t color = 0xFFFFFF;
+};
+
+// The node view that frames one embedded DataView in the table; while the
+// frame is selected it holds the handles view in front of the DataView.
 class CShadedNodeView : public view::CNodeView {
  public:
   CShadedNodeView();
+  ~CShadedNodeView() override;
+  // The handles view follows the frame's size.
+  void NewRect(const vcore::TRect& rect) override;
+  // Makes the handles view (once) and shows it; DonePoints ends it,
+  // HidePoints and ShowPoints hide and show one that exists.
+  void InitPoints();
+  void DonePoints();
+  void HidePoints();
+  void ShowPoints();
+  CPointsView* Points() const { return points_.get(); }
   // Registers the DataView as the only child (an earlier one is ended).
   void SetChild(vdata::CDataView* child);
   vdata::CDataView* GetChild() const { return child_; }
@@ -44,7 +74,9 @@ class CShadedNodeView : public view::CNodeView {
   gr_dta::TBorder border{};
 
  private:
+  void RepaintNow();
   vdata::CDataView* child_ = nullptr;
+  std::unique_ptr<CPointsView> points_;
 };
 
 }  // namespace sw_dlg

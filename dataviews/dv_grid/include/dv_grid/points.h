@@ -7,6 +7,9 @@
 // Ownership: the points only point at their table view, which owns them.
 // Threads: the view's (GUI). Errors: none; without a view CalcPointsRect
 // does nothing.
+//
+// CPoints keeps the handles' places for the hit tests and the rubber band
+// of a drag; a frame's holder shows them with its sw_dlg::CPointsView.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +58,9 @@ class CPoints {
   std::int32_t layer = 0;
   std::uint32_t kind = 0;
 };
+
+// The place of one of the eight handles (13 .. 20) round a rectangle.
+vcore::TRect HandleRect(std::uint32_t handle, const vcore::TRect& around);
 
 // The handle a handle becomes when the rectangle is mirrored across its
 // vertical axis (horizontal) or its horizontal axis.

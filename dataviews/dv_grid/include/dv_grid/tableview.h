@@ -50,6 +50,7 @@
 #include "dv_grid/editline.h"
 #include "dv_grid/expr_engine.h"
 #include "dv_grid/frames.h"
+#include "dv_grid/grapharea.h"
 #include "dv_grid/gr_const.h"
 #include "dv_grid/gr_dta.h"
 #include "dv_grid/layerparams.h"
@@ -1097,7 +1098,14 @@ class CTableView : public sw_comp::CAbstractTableView {
   // The graph area of the selected graph frame.
   void InitGV();
   void DoneGV();
+  // The graph area's marker moved to the table's scroll position and sizes.
+  void ResizeGraphAreaView();
+  // The graphs over the cursor cell (or over a formula) read their data
+  // again and the view is repainted.
   void DisplayUpdateGraph();
+  // The graphs over any of the changed areas of the shown layer (or over
+  // a formula) read their data again; nothing is repainted.
+  void DisplayUpdateGraph(const std::vector<sw_dlg::TTableArea>& changed);
   void ResizeGraphArea(std::int32_t layer, std::int32_t col, std::int32_t row, std::int32_t colDelta,
                        std::int32_t rowDelta);
   // The frame that holds the DataView (PEditFrame), FALSE for none.
@@ -1247,6 +1255,8 @@ class CTableView : public sw_comp::CAbstractTableView {
   gr_dta::CFrameListElem* PActFrame = nullptr;
   gr_dta::CFrameListElem* PHiddenFrame = nullptr;
   CPoints FramePoints, GraphPoints;
+  // The marker over the selected graph's cells (a child of the view).
+  std::unique_ptr<sw_dlg2::CGraphArea> GraphAreaView;
   gr_dta::TGraphArea GraphRange{};
   bool GraphAreaShown = false;
   // The embedded DataView taken out for editing, its frame, its rectangle
