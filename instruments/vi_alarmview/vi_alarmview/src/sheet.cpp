@@ -939,6 +939,9 @@ void CAlarmSheet::ReceiveEvent(vcore::TEvent* event) {
       SelRowNumber(DWORD(SelectedWindowRow));
       INT index = 0;
       if (FindShownRecord(SelectedWindowRow, index)) SelectedRowIndex = index;
+      // The frame's cursor follows the row picked, so that confirming
+      // "the selected event" confirms this one.
+      if (auto* frame = dynamic_cast<CAlarmTableFrame*>(Owner)) frame->CursorRow = SelectedWindowRow;
       StopEvent(event);
       return;
     }
