@@ -1,7 +1,8 @@
 // The alarm viewer at a real desktop: the runtime host runs the fixture
 // alarm_desktop.qk on a private X display, with and without a window
 // manager, and real X input drives the viewer while its current table
-// holds the focus. Return confirms the selected alarm, Alt+V and the tool
+// holds the focus. A click picks the newest row, Down moves the selection
+// to the next and Return confirms that alarm; Alt+V and the tool
 // bar's table type tool change the table type, and Alt+O hides the tool
 // bar. The fixture's sequencer logs the viewer's table type, its count of
 // rows and its tool bar's state at each change, so the program's log shows
@@ -38,6 +39,21 @@ class AlarmViewerDesktop : public desktop::CDesktopTest {
     return app;
   }
   static std::string Log(const desktop::CProgram& run) { return run.Out() + run.Err(); }
+  // A text the fixture logged in brackets after a line of the count of rows.
+  static std::string LoggedAfter(const std::string& log, const std::string& rows, const std::string& what) {
+    const std::size_t at = log.find(rows);
+    if (at == std::string::npos) return {};
+    const std::size_t open = log.find(what + " [", at);
+    const std::size_t close = open == std::string::npos ? open : log.find(']', open);
+    return close == std::string::npos ? std::string{} : log.substr(open + what.size() + 2, close - open - what.size() - 2);
+  }
+  // The element named in the row of the confirmation (the one row whose
+  // event kind is not the rise "S").
+  static std::string ConfirmedAfter(const std::string& log, const std::string& rows) {
+    if (LoggedAfter(log, rows, "first kind") != "S") return LoggedAfter(log, rows, "first");
+    if (LoggedAfter(log, rows, "last kind") != "S") return LoggedAfter(log, rows, "last");
+    return {};
+  }
   static bool WaitLogged(const desktop::CProgram& run, const std::string& line, std::size_t times) {
     return desktop::WaitUntil([&] { return CountOf(Log(run), line) >= times; });
   }
@@ -60,16 +76,27 @@ TEST_P(AlarmViewerDesktop, ToolBarClicksAndKeysOfTheFocusedTableReachTheViewer) 
   })) << Log(run);
   ASSERT_TRUE(WaitLogged(run, "table type  0", 1)) << Log(run);
   ASSERT_TRUE(WaitLogged(run, "tool bar  true", 1)) << Log(run);
-  ASSERT_TRUE(WaitLogged(run, "rows  1", 1)) << "the rise of the alarm\n" << Log(run);
+  // Both alarms rose; the first row, the newest, names one of them.
+  ASSERT_TRUE(WaitLogged(run, "rows  2", 1)) << "the rises of the alarms\n" << Log(run);
+  ASSERT_TRUE(WaitLogged(run, "last kind", 1)) << Log(run);
+  const std::string clicked = LoggedAfter(Log(run), "rows  2", "first");
+  const std::string below = LoggedAfter(Log(run), "rows  2", "last");
+  ASSERT_FALSE(clicked.empty()) << Log(run);
+  ASSERT_NE(clicked, below) << Log(run);
   auto pause = [] { (void)desktop::WaitUntil([] { return false; }, kClickPauseMs); };
 
-  // A click on the alarm's row gives the table the focus and selects the
-  // row; Return confirms it, and the core's confirmation comes back as a
-  // row of the list.
+  // A click on the newest row gives the table the focus and selects it;
+  // Down selects the row below, the other alarm's, and Return confirms
+  // that one: the core's confirmation comes back as the newest row.
   ASSERT_TRUE(X.Click(at.X + kRowX, at.Y + kRowY));
   pause();
+  ASSERT_TRUE(X.Key("Down"));
+  pause();
   ASSERT_TRUE(X.Key("Return"));
-  EXPECT_TRUE(WaitLogged(run, "rows  2", 1)) << "Return did not reach the viewer\n" << Log(run);
+  ASSERT_TRUE(WaitLogged(run, "rows  3", 1)) << "Return confirmed nothing\n" << Log(run);
+  ASSERT_TRUE(WaitLogged(run, "last kind", 2)) << Log(run);
+  EXPECT_EQ(below, ConfirmedAfter(Log(run), "rows  3")) << "Return confirmed another row than the one Down moved to\n"
+                                                          << Log(run);
 
   // The viewer's Alt keys while the table holds the focus.
   ASSERT_TRUE(X.Key("alt+v"));
