@@ -456,23 +456,6 @@ bool CAlarmViewer::TranslateKey(vcore::TEvent& event) {
 
 // --- Events and commands ----------------------------------------------------------------------
 
-bool CAlarmViewer::TableHasFocus() const {
-  for (const view::CView* v = Current; v != nullptr;) {
-    if (v == UpperFrame || v == LowerFrame) return v->IsVisible();
-    const auto* node = dynamic_cast<const view::CNodeView*>(v);
-    v = node != nullptr ? node->Current : nullptr;
-  }
-  return false;
-}
-
-void CAlarmViewer::PreviewInput(vcore::TEvent* event) {
-  if (event == nullptr || (event->Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) == 0 || !TableHasFocus()) return;
-  // A key that is not the viewer's, or a command it does not run, goes on
-  // to the table unchanged.
-  vcore::TEvent command = *event;
-  if (TranslateKey(command) && RunCommand(command.Code, &command)) StopEvent(event);
-}
-
 void CAlarmViewer::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr) return;
   if (event->Kind == vcore::evTimer && LostNotice != nullptr) LostNotice->Toggle();

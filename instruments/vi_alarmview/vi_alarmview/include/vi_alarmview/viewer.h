@@ -285,9 +285,6 @@ class CAlarmViewer : public qk_vinst::CInstrument {
   // --- The base's operations -------------------------------------------------------
   void Done() override;
   void ReceiveEvent(vcore::TEvent* event) override;
-  // The viewer's own keys while the focus is in one of its tables: the
-  // table would take Return, Tab and the navigation keys as its own.
-  void PreviewInput(vcore::TEvent* event) override;
   void NewRect(const view::TRect& rect) override;
   void PaintView() override;
   void InitInstrument() override;
@@ -337,8 +334,6 @@ class CAlarmViewer : public qk_vinst::CInstrument {
   bool TranslateKey(vcore::TEvent& event);
   // The command of Tab or Shift+Tab by the focused pane (0: none).
   DWORD FocusCommand(bool backwards);
-  // True while the focus lies in the upper or the lower table frame.
-  bool TableHasFocus() const;
   // Runs a command of the command table; false for an id it does not handle.
   bool RunCommand(DWORD command, vcore::TEvent* event);
   bool CanRunNow() const;
