@@ -1149,23 +1149,29 @@ bool CAlarmSheet::RowSelectable(DWORD row) {
 }
 
 bool CAlarmSheet::SelRowNumber(DWORD row) {
+  // The frame's cursor row follows the selected window row, so that the
+  // row picked by a click or moved to by a key is the one confirmed.
+  auto* frame = dynamic_cast<CAlarmTableFrame*>(Owner);
   const DWORD absolute = row + DWORD(std::max(0, WindowStart()));
   if (IsHistory()) {
     if (row < 1 || INT(row) > PageRows() || INT(absolute) > Count) return false;
     SelectedWindowRow = INT(row);
     SelectedRowIndex = INT(absolute);
+    if (frame != nullptr) frame->CursorRow = SelectedWindowRow;
     return dv_leaf::CSheetDataView::SelRowNumber(absolute);
   }
   if (!RowSelectable(row)) {
     if (selRow != 0) UpdateRow(kAlarmTableHandle, selRow);
     selRow = 0;
     SelectedWindowRow = 0;
+    if (frame != nullptr) frame->CursorRow = 0;
     RepaintParts(rpNumbers);
     return false;
   }
   if ((currentTable->flags & dv_leaf::tfTitleRows) && DS_IsTitleRow(currentHandle, row)) return false;
   DS_Notify(kNotifyRowSelected, currentHandle, selRow, selColumn);
   SelectedWindowRow = INT(row);
+  if (frame != nullptr) frame->CursorRow = SelectedWindowRow;
   INT index = 0;
   if (FindShownRecord(INT(row), index)) SelectedRowIndex = index;
   return dv_leaf::CSheetDataView::SelRowNumber(absolute);
