@@ -3,7 +3,8 @@
 // formats translated into the target's lists; Copy, which puts the marked
 // areas on the clipboard as a table block (a small table document in the
 // embedded image form with the list of the areas) and as text; Cut; and
-// Paste of a table block or of text.
+// Paste of a table block, of a graph, of text or of a bitmap (the last
+// two kinds become new frames at the cursor cell).
 //
 // The table block: u32 size, u32 rows, u32 columns, the embedded document
 // and the area chunk "t029". It is read back only through the checked
@@ -17,9 +18,12 @@
 #include <vector>
 
 #include "dv_grid/cellcmd.h"
+#include "dv_grid/gr_const.h"
 #include "dv_grid/tableview.h"
+#include "dv_grid/texts.h"
 #include "rtbase/storage.h"
 #include "utilkit/clipboard.h"
+#include "views/vdlg.h"
 #include "w32/clipboard.h"
 #include "view_input.h"
 
@@ -31,6 +35,8 @@ constexpr std::uint32_t kClipHeaderBytes = 12;
 // A pasted text line is cut to this many characters.
 constexpr std::size_t kPasteLineChars = 255;
 constexpr std::uint32_t kClipMsgHigh = 80;
+// The graph's command that pastes its clipboard format at the pasted size.
+constexpr std::uint32_t kEvGraphPasteSized = 1024;
 
 // The scratch table of one clipboard command: a table of the block's size
 // that does not recalculate, disposed with the command.
@@ -41,6 +47,8 @@ struct TClipScratch {
     view->AutoCalc = 0;
     view->Init(rows, cols, vdata::TRect{0, 0, 400, 200});
     view->AutoCalc = 0;
+    // Its frames are placed by the command, never selected.
+    view->Options = (view->Options & ~opSelectNewFrame) | opProgramFrames;
   }
   ~TClipScratch() { view->Done(); }
   TClipScratch(const TClipScratch&) = delete;
@@ -164,6 +172,64 @@ std::uint8_t ClipFormulaType(std::uint32_t kind, std::uint8_t fallback) {
   }
 }
 
+// What Paste takes, in the order it looks for it.
+enum class TClipKind { none, table, graph, text, picture };
+
+// The cursor cell scrolled into the view when it is not visible.
+void ShowActualItem(CTableView& v) {
+  if (v.IsVisibleItem(0, v.ActualRow, v.ActualCol)) return;
+  v.NewLogPos(vdata::TLogCoord{v.ActualCol, v.ActualRow});
+  v.DisplayUpdate();
+}
+
+// The view position of a point in table coordinates (pixels from the
+// corner of the first cell).
+void ViewPosOf(CTableView& v, std::int32_t absX, std::int32_t absY, std::int32_t& x, std::int32_t& y) {
+  x = absX - v.ColSize.GetAbsPos(std::uint32_t(v.LogPos.x), 0) + v.TitleWidth;
+  y = absY - v.RowSize.GetAbsPos(std::uint32_t(v.LogPos.y), 0) + v.TitleHeight;
+}
+
+std::int32_t AbsX(const CTableView& v, std::int32_t col) { return v.ColSize.GetAbsPos(std::uint32_t(col), 0); }
+std::int32_t AbsY(const CTableView& v, std::int32_t row) { return v.RowSize.GetAbsPos(std::uint32_t(row), 0); }
+
+// A new DataView of the frame's type with a copy of its data; NULL when
+// the registry cannot make one.
+vdata::CDataView* CopyOfFrame(const gr_dta::CFrameListElem& f) {
+  vdata::CDataView* dv = f.DataView();
+  if (dv == nullptr || vdata::DataViewBase == nullptr) return nullptr;
+  vdata::CDataView* made = vdata::DataViewBase->InitDataView(dv->GetDataId());
+  if (made == nullptr) return nullptr;
+  made->CopyData(dv);
+  made->NewRect({0, 0, f.width, f.height});
+  return made;
+}
+
+// The frames of the source's current layer that lie inside the area, into
+// the scratch view at their place relative to the area, which starts at
+// (col, row) of the scratch. A graph stays bound to the source's cells.
+void CopyFrames(CTableView& source, CTableView& scratch, const sw_dlg::TTableArea& a, std::int32_t col,
+                std::int32_t row) {
+  const std::int32_t left = AbsX(source, a.firstCol), right = AbsX(source, a.lastCol + 1);
+  const std::int32_t top = AbsY(source, a.firstRow), bottom = AbsY(source, a.lastRow + 1);
+  for (const auto& f : source.FrameList.Elements()) {
+    if (f->layer != std::uint32_t(source.ActualLayer) || f->x < left || f->y < top || f->x + f->width > right ||
+        f->y + f->height > bottom)
+      continue;
+    vdata::CDataView* made = CopyOfFrame(*f);
+    if (made == nullptr) continue;
+    if (f->kind == gr_dta::fkGraph) {
+      gr_dta::TGraphArea range{};
+      gr_dta::SendGraphEvent(f->DataView(), gr_dta::kEvGraphGetArea, &range, gr_dta::kGraphAreaBytes);
+      gr_dta::SendGraphEvent(f->DataView(), gr_dta::kEvGraphLoaded, &range, gr_dta::kGraphAreaBytes);
+      gr_dta::TGraphAttach attach{source.PDTA, &range};
+      gr_dta::SendGraphEvent(made, gr_dta::kEvGraphBind, &attach);
+    }
+    std::int32_t x = 0, y = 0;
+    ViewPosOf(scratch, AbsX(scratch, col) + f->x - left, AbsY(scratch, row) + f->y - top, x, y);
+    scratch.InitDV(made, x, y);
+  }
+}
+
 // After a change by the clipboard: the formulas recalculated, the graphs
 // over the changed cells read again, the cursor cell read again, the tools
 // in step, the view modified and repainted.
@@ -279,6 +345,8 @@ bool CTableView::ClipCopy() {
     s.CopyCutData(0, a.firstCol, a.firstRow, a.lastCol, a.lastRow, a.firstCol - all.firstCol,
                   a.firstRow - all.firstRow, this, pmAll);
   Options &= ~opNoClipRecalc;
+  for (const sw_dlg::TTableArea& a : areas)
+    CopyFrames(*this, s, a, a.firstCol - all.firstCol, a.firstRow - all.firstRow);
 
   // The sizes travel in the layer's record.
   s.SaveLayerParams(s.ActualLayer);
@@ -332,7 +400,7 @@ void CTableView::ClipCut() {
 void CTableView::ClipPaste() {
   if (PDTA == nullptr) return;
   std::vector<std::uint8_t> bytes;
-  bool table = false;
+  TClipKind kind = TClipKind::none;
   {
     TOpenClipboard clip;
     if (!clip.open) return;
@@ -344,11 +412,85 @@ void CTableView::ClipPaste() {
           w32::GlobalUnlock(mem);
         }
       }
-      table = true;
+      kind = TClipKind::table;
+    } else if (GraphClipFormat != 0 && w32::IsClipboardFormatAvailable(GraphClipFormat)) {
+      kind = TClipKind::graph;
+    } else if (w32::IsClipboardFormatAvailable(w32::CF_TEXT) || w32::IsClipboardFormatAvailable(w32::CF_UNICODETEXT)) {
+      kind = TClipKind::text;
+    } else if (w32::IsClipboardFormatAvailable(w32::CF_DIB)) {
+      kind = TClipKind::picture;
     }
   }
-  if (table) PasteTable(bytes.data(), bytes.size());
-  else PasteText();
+  // The graph and the picture DataView open the clipboard themselves.
+  switch (kind) {
+    case TClipKind::table: PasteTable(bytes.data(), bytes.size()); break;
+    case TClipKind::graph: PasteGraph(); break;
+    case TClipKind::text: PasteText(); break;
+    case TClipKind::picture: PastePicture(); break;
+    case TClipKind::none: break;
+  }
+}
+
+void CTableView::BindGraph(vdata::CDataView* graph) {
+  if (graph == nullptr || PDTA == nullptr) return;
+  gr_dta::TGraphArea area{};
+  gr_dta::SendGraphEvent(graph, gr_dta::kEvGraphGetArea, &area, gr_dta::kGraphAreaBytes);
+  gr_dta::SendGraphEvent(graph, gr_dta::kEvGraphLoaded, &area, gr_dta::kGraphAreaBytes);
+  // The range came from another table: a layer this one lacks is the
+  // current one.
+  if (area.layer < 1 || area.layer > PDTA->LayerCount()) area.layer = ActualLayer;
+  gr_dta::TGraphAttach attach{PDTA, &area};
+  gr_dta::SendGraphEvent(graph, gr_dta::kEvGraphBind, &attach);
+  char name[gr_dta::kGraphNameHigh + 1] = {};
+  gr_dta::GetGraphName(graph, name);
+  if (FrameList.CheckGraphName(gr_dta::kGraphNameHigh, name, nullptr)) FrameList.InitGraphName(graph);
+}
+
+void CTableView::PasteGraph() {
+  DonePoints();
+  vdata::CDataView* graph =
+      vdata::DataViewBase != nullptr ? vdata::DataViewBase->InitDataView(gr_const::cGraphId) : nullptr;
+  if (graph == nullptr) {
+    vdlg::DoMessageBox(this, dv_grid_::_Warning, ".GRA", dv_grid_::_DataViewInitError, nullptr, vdlg::mbOK,
+                       vdlg::miExclamation);
+    return;
+  }
+  // The graph pastes its own format, keeping the pasted size; one that
+  // refused the block is still without a size and is dropped.
+  graph->NewRect({0, 0, 0, 0});
+  gr_dta::SendGraphEvent(graph, kEvGraphPasteSized, nullptr);
+  if (graph->Rect.w <= 0 || graph->Rect.h <= 0) {
+    graph->Done();
+    delete graph;
+    return;
+  }
+  BindGraph(graph);
+  std::int32_t x = 0, y = 0;
+  ViewPosOf(*this, AbsX(*this, ActualCol), AbsY(*this, ActualRow), x, y);
+  InitDV(graph, x, y);
+  ShowActualItem(*this);
+}
+
+void CTableView::PastePicture() {
+  std::int32_t x = 0, y = 0;
+  ViewPosOf(*this, AbsX(*this, ActualCol), AbsY(*this, ActualRow), x, y);
+  const bool saved = Saved;
+  const std::size_t before = FrameList.Count();
+  LoadImageA(vcore::TRect{x, y, 0, 0}, vdata::cmEditPaste);
+  if (FrameList.Count() == before) return;
+  // A bitmap the picture refused leaves no empty frame behind.
+  auto& list = FrameList.Elements();
+  vdata::CDataView* picture = list.front()->DataView();
+  if (picture != nullptr && picture->DataEmpty()) {
+    DonePoints();
+    if (PActFrame == list.front().get()) PActFrame = nullptr;
+    list.front()->frameView->Done();
+    list.pop_front();
+    PaintModified(!saved);
+    InvalidateView();
+    return;
+  }
+  ShowActualItem(*this);
 }
 
 bool CTableView::PasteTable(const std::uint8_t* block, std::size_t size) {
@@ -427,6 +569,15 @@ bool CTableView::PasteTable(const std::uint8_t* block, std::size_t size) {
       RowSize.SetSize(std::uint32_t(ActualRow + r), from.RowSize.GetSize(std::uint32_t(r)));
   }
   if (PasteMode & pmValues) Expression.SortExprList();
+  // The frames keep their offsets from the block's corner.
+  for (const auto& f : from.FrameList.Elements()) {
+    vdata::CDataView* made = CopyOfFrame(*f);
+    if (made == nullptr) continue;
+    if (f->kind == gr_dta::fkGraph) BindGraph(made);
+    std::int32_t x = 0, y = 0;
+    ViewPosOf(*this, AbsX(*this, ActualCol) + f->x, AbsY(*this, ActualRow) + f->y, x, y);
+    InitDV(made, x, y);
+  }
   vgr::SetStockMouse(kNormalMouse);
   ClipChanged(*this, changed);
   return true;

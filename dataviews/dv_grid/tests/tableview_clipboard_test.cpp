@@ -4,15 +4,20 @@
 // cell), a block cut at the table's last row, several areas keeping their
 // offsets, number formats translated, the sizes alone, protected targets,
 // cut as one undo step, text pasted one line a cell with its tab kept, the
-// text of a copy, and a crafted block that pastes nothing.
+// text of a copy, and a crafted block that pastes nothing; a graph and a
+// bitmap pasted as new frames at the cursor cell, the bitmap's frame
+// against its golden picture.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "../../../platform/views/tests/golden_files.h"
 #include "dv_grid/cellcmd.h"
+#include "dv_grid/gr_const.h"
 #include "tableview_edit_fixture.h"
+#include "tableview_frames_helpers.h"
 #include "utilkit/clipboard.h"
 #include "views/vtest.h"
 #include "w32/clipboard.h"
@@ -253,6 +258,177 @@ TEST_F(TableClipboard, ACraftedTableBlockPastesNothing) {
     EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 0, 0)), 9);
   }
   EXPECT_EQ(clipDialogs, 0u);
+}
+
+// A packed bitmap (the file's form without its 14-byte file header):
+// 24-bit pixels, w x h, in four coloured quarters.
+std::vector<std::uint8_t> ClipDib(std::uint32_t w, std::uint32_t h) {
+  std::vector<std::uint8_t> b;
+  auto u32 = [&b](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
+  };
+  auto u16 = [&b](std::uint16_t v) {
+    b.push_back(std::uint8_t(v));
+    b.push_back(std::uint8_t(v >> 8));
+  };
+  const std::uint32_t row = (3 * w + 3) & ~3u;
+  u32(40), u32(w), u32(h), u16(1), u16(24), u32(0), u32(row * h), u32(2835), u32(2835), u32(0), u32(0);
+  for (std::uint32_t y = 0; y < h; ++y) {
+    for (std::uint32_t x = 0; x < w; ++x) {
+      const bool right = x >= w / 2, top = y >= h / 2;  // rows run bottom up
+      b.push_back(right ? 0xFF : 0x20);                 // blue
+      b.push_back(top ? 0xC0 : 0x10);                   // green
+      b.push_back(right != top ? 0xE0 : 0x00);          // red
+    }
+    for (std::uint32_t p = 3 * w; p < row; ++p) b.push_back(0);
+  }
+  return b;
+}
+
+// The clipboard emptied and given the blocks.
+void PutClipBlocks(const std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>& blocks) {
+  ASSERT_TRUE(w32::OpenClipboard(nullptr));
+  w32::EmptyClipboard();
+  for (const auto& [format, bytes] : blocks) {
+    w32::HGLOBAL m = w32::GlobalAlloc(w32::GMEM_MOVEABLE, bytes.size());
+    ASSERT_NE(m, nullptr);
+    std::memcpy(w32::GlobalLock(m), bytes.data(), bytes.size());
+    w32::GlobalUnlock(m);
+    ASSERT_NE(w32::SetClipboardData(format, m), nullptr);
+  }
+  w32::CloseClipboard();
+}
+
+class TableClipboardFrames : public TableClipboard {
+ protected:
+  void SetUp() override {
+    TableClipboard::SetUp();
+    savedBase_ = vdata::DataViewBase;
+    vdata::DataViewBase = &registry_;
+  }
+  void TearDown() override {
+    vdata::DataViewBase = savedBase_;
+    TableClipboard::TearDown();
+  }
+  gr_dta::CFrameListElem* Newest(CTableView& v) {
+    return v.FrameList.Count() == 0 ? nullptr : v.FrameList.Elements().front().get();
+  }
+  // The frame's corner is the cursor cell's absolute position.
+  void ExpectAtCursor(CTableView& v, const gr_dta::CFrameListElem& f) {
+    EXPECT_EQ(f.x, v.ColSize.GetAbsPos(std::uint32_t(v.ActualCol), 0));
+    EXPECT_EQ(f.y, v.RowSize.GetAbsPos(std::uint32_t(v.ActualRow), 0));
+    EXPECT_EQ(f.firstCol, v.ActualCol);
+    EXPECT_EQ(f.firstRow, v.ActualRow);
+  }
+  vdata::CDataViewBase* savedBase_ = nullptr;
+};
+
+TEST_F(TableClipboardFrames, ACopiedGraphPastesAsANewGraphFrameBoundToThisTableWithANameOfItsOwn) {
+  for (std::int32_t r = 0; r < 3; ++r) Number(*v_, r, 0, r + 1), Number(*v_, r, 1, 2 * r + 1);
+  vdata::CDataView* source = registry_.InitDataView(".GRA");
+  ASSERT_NE(source, nullptr);
+  source->NewRect({0, 0, 140, 90});
+  gr_dta::TGraphArea area{0, 0, 2, 1, v_->ActualLayer};
+  gr_dta::TGraphAttach attach{v_->PDTA, &area};
+  gr_dta::SendGraphEvent(source, gr_dta::kEvGraphBind, &attach);
+  gr_dta::SendGraphEvent(source, gr_dta::kEvGraphAttach, v_->PDTA);
+  ASSERT_FALSE(source->DataEmpty());
+  view::CEventHandler::Send(source, vcore::evCommand, vdata::cmEditCopy);
+  ASSERT_TRUE(w32::IsClipboardFormatAvailable(other_->GraphClipFormat));
+  EXPECT_TRUE(other_->IsClipboardAvailable());
+
+  other_->SetItem(2, 4);
+  Command(*other_, dv_grid::cmPaste);
+  ASSERT_EQ(other_->FrameList.Count(), 1u);
+  gr_dta::CFrameListElem* f = Newest(*other_);
+  EXPECT_EQ(f->kind, gr_dta::fkGraph);
+  EXPECT_EQ(f->width, 140);
+  EXPECT_EQ(f->height, 90);
+  ExpectAtCursor(*other_, *f);
+  const gr_dta::TGraphArea bound = dv_grid_frames::GraphRange(f->DataView());
+  EXPECT_EQ(bound.firstRow, 0);
+  EXPECT_EQ(bound.lastRow, 2);
+  EXPECT_EQ(bound.lastCol, 1);
+  EXPECT_EQ(bound.layer, other_->ActualLayer);
+  // It shows this table's cells, not the source's.
+  EXPECT_TRUE(f->DataView()->DataEmpty());
+  for (std::int32_t r = 0; r < 3; ++r) Number(*other_, r, 0, r + 1), Number(*other_, r, 1, 4);
+  EXPECT_FALSE(f->DataView()->DataEmpty());
+  EXPECT_EQ(clipDialogs, 0u);
+
+  // A second paste gets a name no frame has.
+  other_->SetItem(6, 1);
+  Command(*other_, dv_grid::cmPaste);
+  ASSERT_EQ(other_->FrameList.Count(), 2u);
+  char first[gr_dta::kGraphNameHigh + 1] = {}, second[gr_dta::kGraphNameHigh + 1] = {};
+  gr_dta::GetGraphName(other_->FrameList.Elements().back()->DataView(), first);
+  gr_dta::GetGraphName(Newest(*other_)->DataView(), second);
+  EXPECT_STRNE(first, second);
+  ExpectAtCursor(*other_, *Newest(*other_));
+  source->Done();
+  delete source;
+}
+
+TEST_F(TableClipboardFrames, ABitmapPastesAsAPictureFrameAtTheCursorCell) {
+  v_->SetItem(1, 2);
+  PutClipBlocks({{w32::CF_DIB, ClipDib(24, 16)}});
+  EXPECT_TRUE(v_->IsClipboardAvailable());
+  Command(*v_, dv_grid::cmPaste);
+  ASSERT_EQ(v_->FrameList.Count(), 1u);
+  gr_dta::CFrameListElem* f = Newest(*v_);
+  EXPECT_FALSE(f->DataView()->DataEmpty());
+  EXPECT_EQ(f->width, 24);
+  EXPECT_EQ(f->height, 16);
+  ExpectAtCursor(*v_, *f);
+  EXPECT_FALSE(v_->Saved);
+  v_->DonePoints();
+  ExpectGolden("dv_grid_clip_picture", Inner(Picture()), 48, 0.004);
+}
+
+TEST_F(TableClipboardFrames, ACraftedBitmapOrGraphLeavesNoFrameAndTextComesBeforeABitmap) {
+  std::vector<std::uint8_t> bad = ClipDib(24, 16);
+  bad.resize(30);  // the header cut short
+  std::vector<std::uint8_t> huge = ClipDib(2, 2);
+  huge[4] = huge[5] = huge[6] = 0xFF, huge[7] = 0x7F;  // a width far past its pixels
+  for (const auto& dib : {bad, huge}) {
+    PutClipBlocks({{w32::CF_DIB, dib}});
+    Command(*v_, dv_grid::cmPaste);
+    EXPECT_EQ(v_->FrameList.Count(), 0u);
+    EXPECT_TRUE(v_->Saved);
+  }
+  // A graph block that the graph refuses.
+  PutClipBlocks({{v_->GraphClipFormat, {16, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}});
+  Command(*v_, dv_grid::cmPaste);
+  EXPECT_EQ(v_->FrameList.Count(), 0u);
+  PutClipBlocks({{w32::CF_DIB, ClipDib(4, 4)}, {w32::CF_TEXT, {'4', '2', 0}}});
+  v_->SetItem(0, 0);
+  Command(*v_, dv_grid::cmPaste);
+  EXPECT_EQ(v_->FrameList.Count(), 0u);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*v_, 0, 0)), 42);
+}
+
+TEST_F(TableClipboardFrames, AFrameInsideTheCopiedBlockTravelsWithItAtItsOffsetAndOneOutsideStays) {
+  v_->SetItem(1, 1);
+  PutClipBlocks({{w32::CF_DIB, ClipDib(24, 16)}});
+  Command(*v_, dv_grid::cmPaste);
+  v_->SetItem(8, 8);
+  PutClipBlocks({{w32::CF_DIB, ClipDib(6, 6)}});
+  Command(*v_, dv_grid::cmPaste);
+  ASSERT_EQ(v_->FrameList.Count(), 2u);
+  Number(*v_, 0, 0, 3);
+  CopyBlock(0, 0, 4, 4);
+  const std::int32_t dx = v_->ColSize.GetAbsPos(1, 0) - v_->ColSize.GetAbsPos(0, 0);
+  const std::int32_t dy = v_->RowSize.GetAbsPos(1, 0) - v_->RowSize.GetAbsPos(0, 0);
+
+  PasteAt(3, 2);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 3, 2)), 3);
+  ASSERT_EQ(other_->FrameList.Count(), 1u);
+  gr_dta::CFrameListElem* f = Newest(*other_);
+  EXPECT_FALSE(f->DataView()->DataEmpty());
+  EXPECT_EQ(f->width, 24);
+  EXPECT_EQ(f->height, 16);
+  EXPECT_EQ(f->x, other_->ColSize.GetAbsPos(2, 0) + dx);
+  EXPECT_EQ(f->y, other_->RowSize.GetAbsPos(3, 0) + dy);
 }
 
 }  // namespace

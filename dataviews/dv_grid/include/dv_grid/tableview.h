@@ -469,15 +469,20 @@ class CTableView : public sw_comp::CAbstractTableView {
   vhelp::CLegacyDocControl* PHelp = nullptr;  // owned, made at the first help command
 
   // --- The clipboard (tableview_clipboard.cpp) ---------------------------------------------------
-  // Copy puts the marked block (or every marked area with its offsets) on
-  // the clipboard as a table block and as text; TRUE when the table block
+  // Copy puts the marked block (or every marked area with its offsets,
+  // and the frames of the current layer that lie inside them) on the
+  // clipboard as a table block and as text; TRUE when the table block
   // got there. Cut is Copy and then the block cleared, as one undo step.
-  // Paste takes the first of a table block and a text; a table block goes
+  // Paste takes the first of a table block, a graph, a text and a bitmap
+  // (CF_DIB); a table block goes
   // through the paste dialog (PasteMode), is cut at the table's last row
   // and column, and is refused with RO(roBlock) over protected cells; a
   // text fills the cursor column downwards, one line a cell (refused with
   // RO(roBlock) when it would reach a protected cell). Each paste is
-  // one undo step. A block that does not read pastes nothing.
+  // one undo step (its frames are new frames at their offsets from the
+  // cursor cell). A block that does not read pastes nothing. A graph or
+  // a bitmap becomes a new frame at the cursor cell; the graph or picture
+  // DataView reads the clipboard itself.
   bool ClipCopy();
   void ClipCut();
   void ClipPaste();
@@ -491,6 +496,12 @@ class CTableView : public sw_comp::CAbstractTableView {
   // The paste steps of a table block read from the clipboard, and of a text.
   bool PasteTable(const std::uint8_t* block, std::size_t size);
   void PasteText();
+  void PasteGraph();
+  void PastePicture();
+  // Binds a graph that brings its own range to this table: the range's
+  // layer when it exists, else the current one; a name some frame has
+  // already is replaced by a new one.
+  void BindGraph(vdata::CDataView* graph);
 
   // --- Sort (tableview_sort.cpp) -----------------------------------------------------------------
   // The rows (columns) of the one marked area reordered by up to three keys
