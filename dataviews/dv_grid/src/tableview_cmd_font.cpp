@@ -170,10 +170,13 @@ void CTableView::FontBoxCommand(vcore::TEvent* event) {
   if (box == PFontCombo) {
     RefillSizeCombo();
     FontNameCommand(text.c_str());
+  } else if (box == PSizeCombo) {
+    FontSizeCommand(fsBox, text.c_str());
+  } else if (box == PStyleCombo) {
+    StyleBoxCommand(text.c_str());
+  } else {
+    return;
   }
-  else if (box == PSizeCombo) FontSizeCommand(fsBox, text.c_str());
-  else if (box == PStyleCombo) StyleBoxCommand(text.c_str());
-  else return;
   Select();
 }
 

@@ -197,4 +197,20 @@ TEST_F(TableDialogs, UnitsChosenInThePropertiesReachTheStatusBar) {
   EXPECT_EQ(sw_dlg::unInches, status->UnitsType());
 }
 
+TEST_F(TableDialogs, AFileOpenedInTheWindowPutsItsNameAndUnitsIntoTheStatusBar) {
+  auto* status = dynamic_cast<sw_dlg::CStatus*>(v_->PStatusBar);
+  ASSERT_NE(status, nullptr);
+  static constexpr char kOther[] = "inches.tbw";
+  char err[81] = {};
+  v_->Units = sw_dlg::unInches;
+  ASSERT_TRUE(v_->Save(std::uint32_t(sizeof kOther) - 1, kOther, 80, err)) << err;
+  v_->Units = sw_dlg::unPixels;
+  status->SetUnitsType(sw_dlg::unPixels);
+  status->SetFileName("");
+  ASSERT_TRUE(v_->Open(std::uint32_t(sizeof kOther) - 1, kOther, 80, err)) << err;
+  EXPECT_EQ(sw_dlg::unInches, v_->Units);
+  EXPECT_EQ(sw_dlg::unInches, status->UnitsType());
+  EXPECT_NE(std::string::npos, status->FileName().find(kOther)) << status->FileName();
+}
+
 }  // namespace dv_grid_dialogs_view
