@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dv_grid/datatable.h"
+#include "dv_grid/dlg2_pickers.h"
 #include "dv_grid/gr_const.h"
 #include "dv_grid/gr_dta.h"
 #include "dv_grid/icons.h"
@@ -92,6 +93,7 @@ void Init_() {
   dv_grid_::Init_();
   sw_dta::Init_();
   sw_dlg::Init_();
+  sw_dlg2::Init_();
   sw_expr::Init_();
   sw_comp::Init_();
   vdlg::Init_();

@@ -19,6 +19,7 @@
 #include "dv_grid/fonts.h"
 #include "dv_grid/locks.h"
 #include "dv_grid/numbers.h"
+#include "dv_grid/status.h"
 #include "dv_grid/styles.h"
 #include "dv_grid/tableview.h"
 #include "dv_grid/texts.h"
@@ -616,6 +617,12 @@ void CTableView::UpdateDocCommands() {
   }
   if (Table3D) EnableLayerCommands();
   else DisableLayerCommands();
+  // The status bar names the file read and shows its units.
+  if (auto* status = dynamic_cast<sw_dlg::CStatus*>(PStatusBar)) {
+    status->SetFileName(FileName);
+    status->SetUnitsType(Units);
+    status->InvalidateView();
+  }
 }
 
 void CTableView::EnableLayerCommands() { LayerMenu(*this, true); }

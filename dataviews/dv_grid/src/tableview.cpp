@@ -202,6 +202,8 @@ void CTableView::Init(std::int32_t rows, std::int32_t cols, const vdata::TRect& 
   LayerParams.Init(&LayerList);
   CreateTitle();
   ReadReadOnlySetting();
+  // The scripts of the installed fonts, which the font names carry.
+  sw_dlg::CharSetToList();
   ReadFindHistory();
   GetElem();
   StampDocRec();
@@ -246,11 +248,13 @@ void CTableView::Done() {
   if (PFontCombo != nullptr) PFontCombo->Done();
   if (PSizeCombo != nullptr) PSizeCombo->Done();
   PFontCombo = PSizeCombo = nullptr;
+  PFontNames.clear();
   delete[] PDocRec;
   PDocRec = nullptr;
   WriteFindHistory();
   DisposeElems(FindList);
   DisposeElems(ReplaceList);
+  gr_dta::CharSetList.DisposeList();
   SelectAreas.DisposeList();
   vdata::CDataView::Done();
 }

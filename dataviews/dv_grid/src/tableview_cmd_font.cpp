@@ -21,6 +21,8 @@ namespace {
 // cleared (5 + bit), a size, a face.
 constexpr std::uint32_t kSetStyleKind = 1, kClearStyleKind = 5, kSizeKind = 9, kNameKind = 10;
 constexpr std::uint32_t kAtomTextHigh = 255;
+// Room of a style name chosen in the style box.
+constexpr std::uint32_t kStyleBoxNameHigh = 80;
 constexpr std::uint32_t kRealDigits = 16;
 
 // The font commands' frame: the walk over the marked cells, each cell's
@@ -153,13 +155,28 @@ void CTableView::FontNameCommand(const char* face) {
            });
 }
 
+// The style chosen by name in the style box, on the cursor cell or the
+// marked areas.
+void CTableView::StyleBoxCommand(const char* name) {
+  if (PDTA == nullptr || PDTA->styleList == nullptr || name == nullptr) return;
+  PDTA->styleList->SetStyleName(kStyleBoxNameHigh, name);
+  ApplyStyle(PDTA->styleList->currentHandle);
+}
+
 void CTableView::FontBoxCommand(vcore::TEvent* event) {
   auto* box = static_cast<vcont::CComboBox*>(event->Data);
   if (box == nullptr) return;
   const std::string text = box->GetString(box->GetSelIndex());
-  if (box == PFontCombo) FontNameCommand(text.c_str());
-  else if (box == PSizeCombo) FontSizeCommand(fsBox, text.c_str());
-  else return;
+  if (box == PFontCombo) {
+    RefillSizeCombo();
+    FontNameCommand(text.c_str());
+  } else if (box == PSizeCombo) {
+    FontSizeCommand(fsBox, text.c_str());
+  } else if (box == PStyleCombo) {
+    StyleBoxCommand(text.c_str());
+  } else {
+    return;
+  }
   Select();
 }
 

@@ -441,6 +441,7 @@ void CTableView::PropertiesCommand() {
   l.state.vGrid = VGrid;
   HGridWidth = HGrid.shown ? 1 : 0;
   VGridWidth = VGrid.shown ? 1 : 0;
+  if (auto* status = dynamic_cast<sw_dlg::CStatus*>(PStatusBar)) status->SetUnitsType(Units);
   if (PaintStatus != paintStatus) CheckPaintStatus();
   InvalidateView();
   Paint();

@@ -2,7 +2,8 @@
 // turned into the box's records, the box run modally over the view, and
 // on OK the records given back in the request's form (the structural
 // boxes, and the font, justification and attribute boxes of the cell
-// formats); and the style box over the table's styles.
+// formats, "Nastavení buněk", the grid and the units); and the style box
+// over the table's styles.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -10,13 +11,16 @@
 #include "cellcmd_walk.h"
 #include "dv_grid/cellcmd.h"
 #include "dv_grid/dlg_attrib.h"
+#include "dv_grid/dlg_colors.h"
 #include "dv_grid/dlg_dvmove.h"
 #include "dv_grid/dlg_find.h"
 #include "dv_grid/dlg_fonts.h"
 #include "dv_grid/dlg_goto.h"
 #include "dv_grid/dlg_insdel.h"
 #include "dv_grid/dlg_justify.h"
+#include "dv_grid/dlg_options.h"
 #include "dv_grid/dlg_print.h"
+#include "dv_grid/dlg_sheets.h"
 #include "dv_grid/dlg_series.h"
 #include "dv_grid/dlg_size.h"
 #include "dv_grid/dlg_sort.h"
@@ -103,6 +107,44 @@ std::uint32_t RunAttribBox(CTableView& v, TCellDialogRequest& r) {
   return sw_dlg::RunBox<sw_dlg::CAttribBox>(&v, &r.mode, r.several);
 }
 
+// "Nastavení buněk" on copies of the request's values; the sheet's change
+// mask uses the request's change bits.
+std::uint32_t RunCellFormatSheet(CTableView& v, TCellDialogRequest& r) {
+  if (v.PDTA == nullptr) return kDialogCancel;
+  char face[kRequestFaceHigh + 1] = {};
+  std::strncpy(face, r.face.c_str(), kRequestFaceHigh);
+  std::uint32_t group = std::uint32_t(r.group), slot = std::uint32_t(r.index);
+  vgr::TPaper paper = sw_dlg::ToViewPaper(r.paper);
+  sw_dlg::TUserColors user;
+  std::memcpy(user.color, v.UserColors, sizeof user.color);
+  std::uint32_t mask = 0;
+  sw_dlg::TCellFormatRecords records;
+  records.mask = &mask;
+  records.fonts = v.PDTA->fontList;
+  records.numberGroup = &group;
+  records.numberSlot = &slot;
+  records.numbers = v.PDTA->numberList;
+  records.fontNameHigh = kRequestFaceHigh;
+  records.fontName = face;
+  records.fontSize = &r.size;
+  records.fontStyle = &r.style;
+  records.textColor = &r.textColor;
+  records.justify = &r.justify;
+  records.paper = &paper;
+  records.borders = &r.border;
+  records.attributes = &r.protection;
+  records.userColors = &user;
+  records.mixed = r.several;
+  if (!sw_dlg::DoCellFormat(&v, records)) return kDialogCancel;
+  std::memcpy(v.UserColors, user.color, sizeof user.color);
+  r.face = face;
+  r.group = std::int32_t(group);
+  r.index = std::int32_t(slot);
+  sw_dlg::FromViewPaper(paper, r.paper);
+  r.changes = mask;
+  return kDialogOK;
+}
+
 std::uint32_t MarkBlockBox(CTableView& view, TCellDialogRequest& r) {
   std::uint8_t add = r.add ? 1 : 0;
   std::int32_t c1 = r.col1, r1 = r.row1 + 1, c2 = r.col2, r2 = r.row2 + 1;
@@ -153,6 +195,10 @@ std::uint32_t OpenTableDialog(CTableView& view, TCellDialogRequest& r) {
       r.layer = layer;
       return kDialogOK;
     }
+    case TCellDialog::Grid:
+      return sw_dlg::DoGridBox(&view, sw_dlg::ToViewPaper(r.paper), &r.hGrid, &r.vGrid) ? kDialogOK : kDialogCancel;
+    case TCellDialog::Units:
+      return sw_dlg::DoUnitsBox(&view, &r.mode) ? kDialogOK : kDialogCancel;
     default:
       return RunFormatDialog(view, r);
   }
@@ -163,6 +209,7 @@ std::uint32_t RunFormatDialog(CTableView& view, TCellDialogRequest& request) {
     case TCellDialog::Font: return RunFontBox(view, request);
     case TCellDialog::Justify: return RunJustifyBox(view, request);
     case TCellDialog::Attributes: return RunAttribBox(view, request);
+    case TCellDialog::CellFormat: return RunCellFormatSheet(view, request);
     default: return kDialogCancel;
   }
 }

@@ -8,6 +8,7 @@
 // clearing all layers, the page breaks, the properties sheet, marking an
 // area on request, the clipboard,
 // sorting, find and replace); the rest goes on to the framework.
+#include "dv_grid/dlg_print.h"
 #include "dv_grid/tableview.h"
 
 #include "dv_grid/texts.h"
@@ -157,6 +158,10 @@ void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
       break;
     case cmProperties:
       PropertiesCommand();
+      break;
+    case cmHeaderFooter:
+      sw_dlg::SetPrintPage(this, PDTA != nullptr ? PDTA->fontList : nullptr, &PrintPage, &PrintSel);
+      CalcPageBreaks(ActualLayer);
       break;
     case cmMarkItem:
       MarkItemCommand(static_cast<const std::int32_t*>(event->Data));

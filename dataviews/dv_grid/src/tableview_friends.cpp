@@ -271,9 +271,6 @@ void CTableView::AddPickers(vtool::CToolBox& box, std::uint32_t which) {
 view::CView* CTableView::InitFriendToolBox() {
   if (PToolBox != nullptr) return nullptr;
   vstock::Init_();
-  // The scripts of the installed fonts, which the font names of the tool
-  // box and the font dialogs carry.
-  if (gr_dta::CharSetList.first == nullptr) sw_dlg::CharSetToList();
   auto* box = new vtool::CToolBox;
   PToolBox = box;
   madeFriends_.push_back(box);
@@ -332,6 +329,9 @@ view::CView* CTableView::InitFriendToolBox() {
     PDTA->styleList->CopyToCombo(PStyleCombo);
     PStyleCombo->ListUpdated();
   }
+  // The installed fonts and the sizes of the one selected.
+  sw_dlg::FontsToCombo(PFontCombo, PFontNames);
+  RefillSizeCombo();
   box->AddSpace();
   box->AddCheck(dv_grid_::siconBold, dv_grid_::siconGBold, cmBold, dv_grid_::_Bold);
   box->AddCheck(dv_grid_::siconItalic, dv_grid_::siconGItalic, cmItalic, dv_grid_::_Italic);

@@ -134,6 +134,7 @@ void CTableView::SetFont() {
   if (PFontCombo != nullptr) {
     const std::int32_t item = FindFontItem(name.c_str());
     if (item > 0) PFontCombo->SetSelIndex(item);
+    RefillSizeCombo();
   }
   if (PSizeCombo != nullptr) {
     std::string digits(packed, strnlen(packed, kSizeDigits));
@@ -146,6 +147,12 @@ void CTableView::SetFont() {
   }
   if (PToolBox != nullptr && (PaintStatus & psToolBox))
     for (std::uint32_t n = 0; n < 4; ++n) SetTextButton(*PToolBox, TextAttr, n, (style & kStyleBits[n]) != 0);
+}
+
+void CTableView::RefillSizeCombo() {
+  if (PFontCombo == nullptr || PSizeCombo == nullptr) return;
+  const std::int32_t item = PFontCombo->GetSelIndex();
+  sw_dlg::SizeToCombo(PSizeCombo, static_cast<std::uint32_t>(item > 0 ? item : 1), PFontNames);
 }
 
 std::int32_t CTableView::FindFontItem(const char* name) {

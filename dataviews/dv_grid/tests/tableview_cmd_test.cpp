@@ -16,9 +16,12 @@
 #include <vector>
 
 #include "dv_grid/cellcmd.h"
+#include "dv_grid/dlg_fonts.h"
+#include "dv_grid/dlg_sheets.h"
 #include "views/vtest.h"
 #include "tableview_edit_fixture.h"
 #include "views/vdate.h"
+#include "views/vtab.h"
 
 namespace dv_grid_edit {
 
@@ -579,6 +582,57 @@ TEST_F(TableCommands, TheConstantsEditorsLinesDefineTextsRealsAndKeepTheMacros) 
   EXPECT_TRUE(e.IsMacro(std::uint32_t(macro), &node));
   // Every formula was evaluated again with the new constants.
   EXPECT_DOUBLE_EQ(Value(0, 1), 1001);
+}
+
+TEST_F(TableCommands, CellFormatOpensItsSheetAndBoldFromTheFontPageIsOneUndoStep) {
+  dv_grid::SetCellDialogRunner(nullptr);
+  Text(1, 1, "a"), Text(2, 1, "b");
+  Mark({{1, 1, 1, 1}});
+  auto state = [&] { return Formats(1, 1, 2, 1); };
+  const auto before = state();
+  const std::size_t ran = vtest::RunWithSteps<vtab::CTabDialogBox>(
+      [&] { Command(dv_grid::cmCellFormat); },
+      {[&](vtab::CTabDialogBox& box) {
+        auto& sheet = *static_cast<sw_dlg::CCellFormatTab*>(box.Tab);
+        // The font page by a click on its tab.
+        const std::int32_t ih = sheet.Pages->List->ItemHeight();
+        std::int32_t x = 10, y = (sw_dlg::cpFont - 1) * ih + ih / 2;
+        sheet.Pages->List->ConvertToAbs(x, y);
+        vtest::Click(&box, x - box.Rect.x, y - box.Rect.y);
+        ASSERT_EQ(sw_dlg::cpFont, sheet.Pages->GetSelIndex());
+        auto* font = static_cast<sw_dlg::CFontPane*>(sheet.Pages->Page(sw_dlg::cpFont));
+        ASSERT_TRUE(vtest::ClickOn(box, *font->Toggles[0]));
+        ASSERT_TRUE(vtest::ClickOn(box, box.OK));
+      }});
+  EXPECT_EQ(1u, ran);
+  std::uint32_t style = 0;
+  FontOf(1, 1, nullptr, &style);
+  EXPECT_NE(style & gr_dta::fbBold, 0u);
+  FontOf(2, 1, nullptr, &style);
+  EXPECT_EQ(style & gr_dta::fbBold, 0u);
+  ExpectUndoRedo(state, before);
+}
+
+TEST_F(TableCommands, TheFontBoxListsTheInstalledFontsAndTheSizeBoxTheSizesOfTheChosenOne) {
+  ASSERT_NE(v_->PFontCombo, nullptr);
+  ASSERT_NE(v_->PSizeCombo, nullptr);
+  const std::int32_t faces = v_->PFontCombo->Count();
+  ASSERT_GT(faces, 0);
+  EXPECT_EQ(v_->PFontNames.size(), std::size_t(faces));
+  EXPECT_NE(gr_dta::CharSetList.first, nullptr);
+  auto sizes = [&] {
+    std::vector<std::string> out;
+    for (std::int32_t i = 1; i <= v_->PSizeCombo->Count(); ++i) out.push_back(v_->PSizeCombo->GetString(i));
+    return out;
+  };
+  const std::vector<std::string> offered = {"7",  "8",  "9",  "10", "11", "12", "14", "16", "18",
+                                            "20", "22", "24", "26", "28", "36", "48", "72"};
+  EXPECT_EQ(sizes(), offered);
+  // A face chosen in the box brings its sizes back into the emptied size box.
+  v_->PSizeCombo->DeleteList();
+  v_->PFontCombo->SetSelIndex(faces);
+  Command(dv_grid::cmFontBox, 0, v_->PFontCombo);
+  EXPECT_EQ(sizes(), offered);
 }
 
 TEST_F(TableCommands, TheSizeAndFaceBoxesOfTheToolBoxSetTheMarkedCellsFont) {

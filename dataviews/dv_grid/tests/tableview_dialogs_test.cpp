@@ -11,6 +11,14 @@
 #include "dv_grid/dlg_find.h"
 #include "dv_grid/dlg_goto.h"
 #include "dv_grid/dlg_insdel.h"
+#include "dv_grid/dlg_colors.h"
+#include "dv_grid/dlg_options.h"
+#include "dv_grid/dlg_print.h"
+#include "dv_grid/dlg_sheets.h"
+#include "dv_grid/status.h"
+#include "views/vcolor.h"
+#include "views/vtab.h"
+#include "qk/cp1250.h"
 #include "dv_grid/dlg_size.h"
 #include "dv_grid/tableview.h"
 #include "grid_test.h"
@@ -90,6 +98,119 @@ TEST_F(TableDialogs, TheFindBoxGivesTheSearchItsTextAndOptions) {
   EXPECT_EQ(sw_dlg::foBackward, v_->FindOptions & (sw_dlg::foBackward | sw_dlg::foForward));
   ASSERT_NE(nullptr, v_->FindList.first);
   EXPECT_STREQ("needle", static_cast<sw_dlg::CTextListElem*>(v_->FindList.first)->text);
+}
+
+}  // namespace dv_grid_dialogs_view
+
+namespace dv_grid_dialogs_view {
+
+using namespace qk::literals;
+
+TEST_F(TableDialogs, HeaderAndFooterEditTheViewsPageRecordOnOkOnly) {
+  const std::string header = v_->PrintPage.header;
+  const std::int32_t firstPage = v_->PrintPage.firstPage;
+  const std::uint8_t grid = v_->PrintSel;
+  ASSERT_NE(header, "Tržby"_cz);
+  ASSERT_NE(firstPage, 5);
+  auto edit = [&](bool ok) {
+    return Command<sw_dlg::CPrintPageSetup>(dv_grid::cmHeaderFooter, {[&](sw_dlg::CPrintPageSetup& box) {
+                                              // The box shows the document's own header.
+                                              EXPECT_EQ(header, box.Text[0]->Text());
+                                              box.Text[0]->SetText("Tržby"_cz);
+                                              box.FirstPage->SetValue(5);
+                                              Click(box, *box.Grid);
+                                              Click(box, ok ? *box.OK : *box.Cancel);
+                                            }});
+  };
+  EXPECT_EQ(1u, edit(false));
+  EXPECT_EQ(header, v_->PrintPage.header);
+  EXPECT_EQ(firstPage, v_->PrintPage.firstPage);
+  EXPECT_EQ(grid, v_->PrintSel);
+  EXPECT_EQ(1u, edit(true));
+  EXPECT_STREQ("Tržby"_cz, v_->PrintPage.header);
+  EXPECT_EQ(5, v_->PrintPage.firstPage);
+  EXPECT_NE(grid, v_->PrintSel);
+}
+
+// A press on a cell of the grid box's colours.
+void PressGridBoxColour(vcolor::CColorBoxWin& grid, std::int32_t column, std::int32_t row) {
+  vcore::TEvent e;
+  e.Kind = vcore::evMouseDown;
+  e.Code = static_cast<std::uint32_t>(vcolor::CColorBoxWin::kCellPitchX * column + 7);
+  e.Y = vcolor::CColorBoxWin::kCellPitchY * row + 8;
+  e.Info = vcore::mbLeft;
+  grid.ReceiveEvent(&e);
+}
+
+// A click on a page's tab of a property sheet.
+void ClickSheetTab(view::CView& box, sw_dlg::CSheetTab& sheet, std::int32_t page) {
+  const std::int32_t ih = sheet.Pages->List->ItemHeight();
+  std::int32_t x = 10, y = (page - 1) * ih + ih / 2;
+  sheet.Pages->List->ConvertToAbs(x, y);
+  vtest::Click(&box, x - box.Rect.x, y - box.Rect.y);
+}
+
+TEST_F(TableDialogs, TheGridAndUnitsBoxesSetTheGridColourTheUnitsAndTheStatusBar) {
+  constexpr std::uint32_t kRedGrid = 0x0000FF;
+  auto* status = dynamic_cast<sw_dlg::CStatus*>(v_->PStatusBar);
+  ASSERT_NE(status, nullptr);
+  v_->PaintModified(false);
+  ASSERT_NE(kRedGrid, v_->HGrid.color);
+  EXPECT_EQ(1u, Command<sw_dlg::CGridBox>(dv_grid::cmGridDialog, {[&](sw_dlg::CGridBox& box) {
+                                            auto* pane = static_cast<sw_dlg::CGridPane*>(box.Pane());
+                                            PressGridBoxColour(*pane->Grid, 4, 0);  // red, both lines ticked
+                                            Click(box, *box.OK);
+                                          }}));
+  EXPECT_EQ(kRedGrid, v_->HGrid.color);
+  EXPECT_EQ(kRedGrid, v_->VGrid.color);
+  EXPECT_EQ(kRedGrid, v_->LayerParams.Layer(v_->ActualLayer).state.hGrid.color);
+  EXPECT_FALSE(v_->Saved);
+  EXPECT_TRUE(status->Modified());
+  // Units: pixels, the first button, in the view and its status bar, which
+  // showed the document's centimetres.
+  ASSERT_EQ(sw_dlg::unCentimetres, v_->Units);
+  ASSERT_EQ(sw_dlg::unCentimetres, status->UnitsType());
+  EXPECT_EQ(1u, Command<sw_dlg::CUnits>(dv_grid::cmUnitsDialog, {[&](sw_dlg::CUnits& box) {
+                                          auto* pane = static_cast<sw_dlg::CUnitsPane*>(box.Pane());
+                                          Click(box, *pane->Group->Children()[0]);
+                                          Click(box, *box.OK);
+                                        }}));
+  EXPECT_EQ(sw_dlg::unPixels, v_->Units);
+  EXPECT_EQ(sw_dlg::unPixels, status->UnitsType());
+}
+
+TEST_F(TableDialogs, UnitsChosenInThePropertiesReachTheStatusBar) {
+  auto* status = dynamic_cast<sw_dlg::CStatus*>(v_->PStatusBar);
+  ASSERT_NE(status, nullptr);
+  ASSERT_NE(sw_dlg::unInches, v_->Units);
+  ASSERT_EQ(v_->Units, status->UnitsType());
+  EXPECT_EQ(1u, Command<vtab::CTabDialogBox>(dv_grid::cmProperties, {[&](vtab::CTabDialogBox& box) {
+                                               auto& sheet = *static_cast<sw_dlg::CPropertiesTab*>(box.Tab);
+                                               ClickSheetTab(box, sheet, sw_dlg::ppUnits);
+                                               ASSERT_EQ(sw_dlg::ppUnits, sheet.Pages->GetSelIndex());
+                                               auto* units = static_cast<sw_dlg::CUnitsPane*>(
+                                                   sheet.Pages->Page(sw_dlg::ppUnits));
+                                               Click(box, *units->Group->Children()[2]);  // inches
+                                               Click(box, box.OK);
+                                             }}));
+  EXPECT_EQ(sw_dlg::unInches, v_->Units);
+  EXPECT_EQ(sw_dlg::unInches, status->UnitsType());
+}
+
+TEST_F(TableDialogs, AFileOpenedInTheWindowPutsItsNameAndUnitsIntoTheStatusBar) {
+  auto* status = dynamic_cast<sw_dlg::CStatus*>(v_->PStatusBar);
+  ASSERT_NE(status, nullptr);
+  static constexpr char kOther[] = "inches.tbw";
+  char err[81] = {};
+  v_->Units = sw_dlg::unInches;
+  ASSERT_TRUE(v_->Save(std::uint32_t(sizeof kOther) - 1, kOther, 80, err)) << err;
+  v_->Units = sw_dlg::unPixels;
+  status->SetUnitsType(sw_dlg::unPixels);
+  status->SetFileName("");
+  ASSERT_TRUE(v_->Open(std::uint32_t(sizeof kOther) - 1, kOther, 80, err)) << err;
+  EXPECT_EQ(sw_dlg::unInches, v_->Units);
+  EXPECT_EQ(sw_dlg::unInches, status->UnitsType());
+  EXPECT_NE(std::string::npos, status->FileName().find(kOther)) << status->FileName();
 }
 
 }  // namespace dv_grid_dialogs_view

@@ -13,18 +13,25 @@
 
 namespace dv_grid_pickers {
 
-class TablePickers : public dv_grid_edit::TableEdit {};
+class TablePickers : public dv_grid_edit::TableEdit {
+ protected:
+  // A style of the table that sets the text colour; its handle.
+  std::uint32_t AddTextColourStyle(const char* name, std::uint32_t colour) {
+    sw_dta::CStyleList& list = *v_->PDTA->styleList;
+    sw_dta::TStyle style = sw_dta::CDefaultStyle;
+    std::snprintf(style.name, sizeof style.name, "%s", name);
+    style.mask = gr_dta::ppTextColor;
+    style.textColor = colour;
+    EXPECT_TRUE(list.AppendStyle(style));
+    return list.currentHandle;
+  }
+};
 
 TEST_F(TablePickers, AStyleByF2AndAPaperFromThePanelChangeTheMarkedCells) {
   for (std::int32_t row = 1; row <= 2; ++row)
     for (std::int32_t col = 1; col <= 2; ++col) Text(row, col, "abc");
   sw_dta::CStyleList& list = *v_->PDTA->styleList;
-  sw_dta::TStyle style = sw_dta::CDefaultStyle;
-  std::snprintf(style.name, sizeof style.name, "%s", "Red");
-  style.mask = gr_dta::ppTextColor;
-  style.textColor = 0x0000FF;
-  ASSERT_TRUE(list.AppendStyle(style));
-  const std::uint32_t handle = list.currentHandle;
+  const std::uint32_t handle = AddTextColourStyle("Red", 0x0000FF);
   list.hotKeys[1] = handle;  // F2
   v_->SelectBlock(false, 0, 1, 1, 2, 2);
   KeyCode(vcore::MakeKeyCode(vcore::VK_F2, 0));
@@ -82,6 +89,35 @@ TEST_F(TablePickers, TheStyleMenuCommandOpensTheStyleBoxOnTheTablesStyles) {
   EXPECT_EQ(1u, ran);
   EXPECT_EQ(current, list.hotKeys[4]);  // F5
   EXPECT_FALSE(v_->Saved);
+}
+
+TEST_F(TablePickers, AStyleChosenInTheStyleBoxGoesOnTheMarkedCellsInOneUndoStep) {
+  for (std::int32_t row = 1; row <= 2; ++row) Text(row, 1, "abc");
+  sw_dta::CStyleList& list = *v_->PDTA->styleList;
+  const std::uint32_t handle = AddTextColourStyle("Blue", 0xFF0000);
+  ASSERT_NE(v_->PStyleCombo, nullptr);
+  list.CopyToCombo(v_->PStyleCombo);
+  std::int32_t item = -1;
+  for (std::int32_t i = 1; i <= v_->PStyleCombo->Count(); ++i)
+    if (v_->PStyleCombo->GetString(i) == "Blue") item = i;
+  ASSERT_GT(item, 0);
+  const std::uint32_t before = Cell(1, 1).style;
+  ASSERT_NE(handle, before);
+  v_->SelectBlock(false, 0, 1, 1, 2, 1);
+  v_->PStyleCombo->SetSelIndex(item);
+  vcore::TEvent e;
+  e.Kind = dv_grid::evCommand;
+  e.Code = dv_grid::cmFontBox;
+  e.Data = v_->PStyleCombo;
+  v_->ReceiveEvent(&e);
+  for (std::int32_t row = 1; row <= 2; ++row) EXPECT_EQ(handle, Cell(row, 1).style) << row;
+  EXPECT_NE(handle, Cell(3, 1).style);
+  EXPECT_FALSE(v_->Saved);
+  vcore::TEvent undo;
+  undo.Kind = dv_grid::evCommand;
+  undo.Code = dv_grid::cmUndo;
+  v_->ReceiveEvent(&undo);
+  for (std::int32_t row = 1; row <= 2; ++row) EXPECT_EQ(before, Cell(row, 1).style) << row;
 }
 
 }  // namespace dv_grid_pickers

@@ -174,6 +174,16 @@ TEST_F(TableView, InitClampsRowsAndColumns) {
   }
 }
 
+TEST_F(TableView, AViewFillsTheScriptListAndItsEndEmptiesIt) {
+  gr_dta::CharSetList.DisposeList();
+  CTableView view;
+  view.Init(100, 20, kRect);
+  // The scripts of the installed fonts.
+  EXPECT_NE(gr_dta::CharSetList.first, nullptr);
+  view.Done();
+  EXPECT_EQ(gr_dta::CharSetList.first, nullptr);
+}
+
 TEST_F(TableView, ReadOnlySettingAndLockedLayerKeepTheViewNotEditable) {
   ASSERT_TRUE(vcore::IniBase.WriteBool("qk_setup", "dv_read_only", true));
   {
@@ -787,7 +797,10 @@ struct TFontBoxes {
     for (const std::string& face : {"Arial Black (" + script + ")", "Arial (" + script + ")",
                                     std::string("Courier (Baltské)"), std::string("Times")})
       fonts.AddString(face.c_str());
-    for (const char* size : {"8", "10", "12"}) sizes.AddString(size);
+    // Every face in 8, 10 and 12 points, as the font box's sizes give them.
+    sw_dlg::TBS80 offered;
+    for (const std::uint32_t n : {8u, 10u, 12u}) offered.Set(n);
+    view.PFontNames.assign(std::size_t(fonts.Count()), offered);
     view.PToolBox = &box;
     view.PFontCombo = &fonts;
     view.PSizeCombo = &sizes;

@@ -47,6 +47,7 @@
 #include "dv_grid/datatable.h"
 #include "dv_grid/dlg_counts.h"
 #include "dv_grid/dlg_find.h"
+#include "dv_grid/dlg_fonts.h"
 #include "dv_grid/editline.h"
 #include "dv_grid/expr_engine.h"
 #include "dv_grid/frames.h"
@@ -414,6 +415,8 @@ class CTableView : public sw_comp::CAbstractTableView {
   // The text-style buttons and the font and size boxes of the tool box
   // follow the font of the data table's current cell.
   void SetFont();
+  // The size box refilled with the sizes of the font the font box selects.
+  void RefillSizeCombo();
   // The item of the font box for a font name with or without its script
   // part (" (...)"), from 1; -1 when none matches.
   std::int32_t FindFontItem(const char* name);
@@ -978,11 +981,13 @@ class CTableView : public sw_comp::CAbstractTableView {
   void UnderlineBlock();
   void MakeTable();
   // Fonts: a style bit (0 bold .. 3 strike-out) toggled by TextAttr; a size
-  // step or the size box's text (fsBox); the font box's face; the atoms.
+  // step or the size box's text (fsBox); the font box's face; the style
+  // box's style; the atoms.
   void FontStyleCommand(std::uint32_t command, std::uint32_t bit);
   void FontSizeCommand(std::uint32_t mode, const char* boxText = nullptr);
   void FontNameCommand(const char* face);
   void FontBoxCommand(vcore::TEvent* event);
+  void StyleBoxCommand(const char* name);
   void EditConstants();
   void EditMacros();
   void ApplyAtoms(std::int32_t mode, const std::vector<std::string>& lines);
@@ -1253,6 +1258,9 @@ class CTableView : public sw_comp::CAbstractTableView {
   vcont::CComboBox* PStyleCombo = nullptr;
   vcont::CComboBox* PFontCombo = nullptr;
   vcont::CComboBox* PSizeCombo = nullptr;
+  // The sizes of each font the font box lists (one entry per item, filled
+  // with the box).
+  std::vector<sw_dlg::TBS80> PFontNames;
   view::CView* PRowHead = nullptr;
   view::CView* PColHead = nullptr;
   view::CView* PCornerView = nullptr;
