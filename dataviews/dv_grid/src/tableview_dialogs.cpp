@@ -18,6 +18,7 @@
 #include "dv_grid/dlg_goto.h"
 #include "dv_grid/dlg_insdel.h"
 #include "dv_grid/dlg_justify.h"
+#include "dv_grid/dlg_numbers.h"
 #include "dv_grid/dlg_options.h"
 #include "dv_grid/dlg_print.h"
 #include "dv_grid/dlg_sheets.h"
@@ -86,6 +87,20 @@ std::uint32_t GoToBox(CTableView& view, TCellDialogRequest& r) {
 }
 
 constexpr std::uint32_t kRequestFaceHigh = gr_dta::kFontNameHigh;
+
+// The number format box on the cursor cell's format (none chosen over a
+// mixed selection); an OK that chose no format changes nothing.
+std::uint32_t RunNumberFormatBox(CTableView& v, TCellDialogRequest& r) {
+  gr_dta::CNumberList* numbers = v.PDTA != nullptr ? v.PDTA->numberList : nullptr;
+  if (numbers == nullptr) return kDialogCancel;
+  std::uint32_t group = r.group < 0 ? sw_dlg::kNoChoice : std::uint32_t(r.group);
+  std::uint32_t slot = r.index < 0 ? sw_dlg::kNoChoice : std::uint32_t(r.index);
+  if (!sw_dlg::DoFormatNumber(&v, &group, &slot, numbers, r.several)) return kDialogCancel;
+  if (group == sw_dlg::kNoChoice || slot == sw_dlg::kNoChoice) return kDialogCancel;
+  r.group = std::int32_t(group);
+  r.index = std::int32_t(slot);
+  return kDialogOK;
+}
 
 std::uint32_t RunFontBox(CTableView& v, TCellDialogRequest& r) {
   gr_dta::CFontList* fonts = v.PDTA != nullptr ? v.PDTA->fontList : nullptr;
@@ -206,6 +221,7 @@ std::uint32_t OpenTableDialog(CTableView& view, TCellDialogRequest& r) {
 
 std::uint32_t RunFormatDialog(CTableView& view, TCellDialogRequest& request) {
   switch (request.which) {
+    case TCellDialog::NumberFormat: return RunNumberFormatBox(view, request);
     case TCellDialog::Font: return RunFontBox(view, request);
     case TCellDialog::Justify: return RunJustifyBox(view, request);
     case TCellDialog::Attributes: return RunAttribBox(view, request);

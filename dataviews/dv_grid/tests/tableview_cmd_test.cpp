@@ -9,6 +9,8 @@
 // and one redo to the state after.
 #include <gtest/gtest.h>
 
+#include "dv_grid/dlg_numbers.h"
+
 #include <array>
 #include <cstring>
 #include <functional>
@@ -610,6 +612,42 @@ TEST_F(TableCommands, CellFormatOpensItsSheetAndBoldFromTheFontPageIsOneUndoStep
   EXPECT_NE(style & gr_dta::fbBold, 0u);
   FontOf(2, 1, nullptr, &style);
   EXPECT_EQ(style & gr_dta::fbBold, 0u);
+  ExpectUndoRedo(state, before);
+}
+
+TEST_F(TableCommands, TheNumberFormatCommandOpensTheFormatBoxAndOkChangesTheMarkedCells) {
+  dv_grid::SetCellDialogRunner(nullptr);
+  Text(1, 1, "a"), Text(2, 1, "b");
+  Mark({{1, 1, 2, 1}});
+  auto state = [&] { return Formats(1, 1, 2, 1); };
+  const auto before = state();
+  // The box over the view: the date group's first format, then OK; both
+  // marked cells take it, as one undo step. Cancel changes nothing.
+  std::uint16_t chosen = 0;
+  for (const bool ok : {false, true}) {
+    const std::size_t ran = vtest::RunWithSteps<sw_dlg::CFormatNumber>(
+        [&] { Command(dv_grid::cmNumberFormat); },
+        {[&](sw_dlg::CFormatNumber& box) {
+          auto* pane = static_cast<sw_dlg::CFormatNumberPane*>(box.Pane());
+          vcore::TEvent e;
+          pane->Groups->SetSelIndex(std::int32_t(gr_dta::fcDate) + 1);
+          e.Kind = vcore::evCommand;
+          e.Code = vcont::ncSelectionMoved;
+          e.Data = pane->Groups;
+          pane->ReceiveEvent(&e);
+          pane->Formats->SetSelIndex(1);
+          e.Kind = vcore::evCommand;
+          e.Code = vcont::ncSelectionMoved;
+          e.Data = pane->Formats;
+          pane->ReceiveEvent(&e);
+          chosen = std::uint16_t(gr_dta::fcDate * 256 + pane->CurrentSlot());
+          ASSERT_TRUE(vtest::ClickOn(box, ok ? *box.OK : *box.Cancel));
+        }});
+    EXPECT_EQ(1u, ran);
+    if (!ok) EXPECT_EQ(state(), before);
+  }
+  ASSERT_NE(chosen, before[0].numberFormat);
+  for (const TCmdCellFormat& f : state()) EXPECT_EQ(f.numberFormat, chosen);
   ExpectUndoRedo(state, before);
 }
 

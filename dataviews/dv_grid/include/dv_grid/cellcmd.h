@@ -199,7 +199,7 @@ using TCellDialogRunner = std::uint32_t (*)(CTableView& view, TCellDialogRequest
 // The built-in runner's boxes: the request's box opened modally over the
 // view, its closing command (kDialogCancel for a kind without a box).
 std::uint32_t OpenTableDialog(CTableView& view, TCellDialogRequest& request);
-// Those of the cell formats: the font, the justification and the
+// Those of the cell formats: the number format, font, justification and
 // attributes boxes modally over the view, filled from the request and
 // writing it back on OK; Cancel (5) for the others.
 std::uint32_t RunFormatDialog(CTableView& view, TCellDialogRequest& request);
