@@ -57,7 +57,7 @@ constexpr int kReadWaitMs = 60000;
 
 struct TReadScene {
   vi_basic_test::CTestHost Host;
-  std::unique_ptr<vi_deview_test::CReadingFixture> Fixture;
+  std::unique_ptr<vi_deview_test::CReadingFixture> Fixture;  // ends before the host
   qk_data::CMergerValueInfo Loop;  // the plain loop's record, reused
 
   TReadScene() {
@@ -86,13 +86,11 @@ struct TReadScene {
     const int before = Fixture->viewer->Values;
     v.BrowseToTime(vi_deview_test::AtJD(day), 1, 0);
     WaitIdle();
-    if (InWindow() != kReadValues) ReadBenchFailed("the window does not hold the values read");
+    if (InWindow() != kReadValues) ReadBenchFailed("the window does not hold the 100,000 values");
     Fixture->viewer->InEvent = 0;
     Fixture->viewer->MostInEvent = 0;
     CheckRead(before);
   }
-  ~TReadScene() { Fixture.reset(); }
-
   // The scripted samples inside the viewer's window.
   int InWindow() const {
     const vchart::CTimeAxis& axis = Fixture->viewer->chart.TimeAxis;
