@@ -31,6 +31,12 @@ CFamilyList FamilyList;
 
 namespace {
 
+// The script list's elements go with the library: one unloaded (a plug-in
+// closed) leaves none behind, whichever view filled the list last.
+struct TCharSetListEnd {
+  ~TCharSetListEnd() { CharSetList.DisposeList(); }
+} charSetListEnd;
+
 constexpr char kDefaultFace[] = "Arial";
 constexpr std::uint32_t kDefaultFontSize = 8;
 constexpr std::int32_t kPointsPerInch = 72;

@@ -297,8 +297,8 @@ void Init_() {
   vstock::Init_();
   vdlg::Init_();
   sw_dlg::Init_();
-  CharSetList.Reset();
-  FamilyList.Reset();
+  CharSetList.DisposeList();
+  FamilyList.DisposeList();
 }
 
 }  // namespace gr_dta

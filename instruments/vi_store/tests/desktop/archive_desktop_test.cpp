@@ -44,6 +44,10 @@ constexpr TPlace kNoConversion{172, 74};
 // the DATE column of the data rows right of the row numbers (the first
 // row's middle, the row height).
 constexpr int kBandY = 20, kBandH = 110;
+// The tool box's second row (the style, font and size boxes): its font and
+// size boxes list the fonts the display offers, which the headless picture
+// has none of, so the band is compared above and below it.
+constexpr int kFontRowY = 65, kFontRowH = 24;
 constexpr int kFirstRowY = 156, kRowH = 17, kDateX0 = 37, kDateX1 = 87;
 
 // The number of records a dBase file holds (its header's count).
@@ -133,7 +137,10 @@ TEST_P(ArchiveDesktop, TheFileBoxOpensTheChosenFileInTheTable) {
            TextOnRow(p, t->Y + kFirstRowY + rows * kRowH, t->X + kDateX0, t->X + kDateX1))
       ++rows;
     const QImage shown = p.copy(t->X, t->Y, golden.width(), golden.height());
-    return rows >= int(held) && DifferingPoints(shown, golden, 0, kBandY, golden.width(), kBandH) == 0;
+    const int below = kFontRowY + kFontRowH;
+    return rows >= int(held) &&
+           DifferingPoints(shown, golden, 0, kBandY, golden.width(), kFontRowY - kBandY) == 0 &&
+           DifferingPoints(shown, golden, 0, below, golden.width(), kBandY + kBandH - below) == 0;
   })) << "rows " << rows << " of " << held << "\n" << log();
 
   run.Signal(SIGTERM);
