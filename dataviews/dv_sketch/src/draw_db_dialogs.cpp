@@ -348,7 +348,8 @@ void CPrintDialog::Init(const vcore::TRect& rect, std::uint8_t* fit, std::uint8_
 void CPrintDialog::ReceiveEvent(vcore::TEvent* event) {
   // The printer and the page setup run by the document while the dialog
   // is out of the way; it stays open.
-  if (event != nullptr && (event->Kind & vcore::evCommand) && event->Code > 197 && event->Code < 200 &&
+  // The buttons send their commands as broadcasts.
+  if (event != nullptr && (event->Kind & vcore::evAnyCommand) && event->Code > 197 && event->Code < 200 &&
       document_ != nullptr) {
     Hide();
     document_->ReceiveEvent(event);

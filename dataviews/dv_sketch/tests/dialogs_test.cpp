@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <functional>
 #include <vector>
@@ -260,6 +261,31 @@ TEST_F(Dialogs, ThePrintOptionsAreStoredOnOKAlone) {
   EXPECT_EQ(pic_->PrintOverlap, 25u);
   EXPECT_TRUE(fs::exists(pdf));
   fs::remove(pdf);
+}
+
+TEST_F(Dialogs, ThePrintDialogStepsAsideForThePageSetupAndStaysOpen) {
+  vgr::TPrintParam* param = pic_->InitDefaultPrintPageParam();
+  ASSERT_NE(param, nullptr);
+  param->Options &= ~vgr::poLandscape;
+  // Headless the page setup takes its answer from the dialog script.
+  const std::string script = ::testing::TempDir() + "sketch_print_page_answers.txt";
+  {
+    std::ofstream(script, std::ios::binary) << "landscape\n";
+  }
+  setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
+  RunDialog<draw_db::CPrintDialog>(dv_sketch::cmPrintOptions,
+                                   {[](draw_db::CPrintDialog& d) {
+                                      vcont::CButton* page = nullptr;
+                                      for (view::CView* v : d.Body.Children())
+                                        if (auto* b = dynamic_cast<vcont::CButton*>(v); b != nullptr && b->Command == 199)
+                                          page = b;
+                                      ASSERT_NE(page, nullptr);
+                                      Press(d, page);
+                                      EXPECT_TRUE(d.IsVisible());
+                                    },
+                                    [](draw_db::CPrintDialog& d) { Press(d, d.Cancel); }});
+  unsetenv("QK_DIALOG_ANSWERS");
+  EXPECT_NE(param->Options & vgr::poLandscape, 0u) << "the page setup did not run";
 }
 
 struct GridFields {
