@@ -78,7 +78,12 @@ std::uint32_t BuiltInRunner(TDialogRequest& r) {
       dialog.Init(at, r.Attributes);
       return RunBuilt(d, dialog, view::rmCenterScreen);
     }
-    default: break;  // the page setup dialog is still to come
+    case TDialog::PageSetup: {
+      if (r.Paper == nullptr || r.Unit == nullptr) break;
+      CPageSetupDialog dialog;
+      dialog.Init(at, r.Paper, r.Unit);
+      return RunBuilt(d, dialog, view::rmCenterScreen);
+    }
   }
   return vcore::cmCancel;
 }
@@ -137,7 +142,7 @@ std::uint32_t ColoursDialog(dv_sketch::CPicture& d, sk_cnst::TAttributes& attrib
   return Run(TDialog::Colours, d, r);
 }
 
-std::uint32_t PageSetupDialog(dv_sketch::CPicture& d, dv_sketch::TPaperSetup& paper, std::uint8_t unit) {
+std::uint32_t PageSetupDialog(dv_sketch::CPicture& d, dv_sketch::TPaperSetup& paper, std::uint8_t& unit) {
   TDialogRequest r;
   r.Paper = &paper;
   r.Unit = &unit;

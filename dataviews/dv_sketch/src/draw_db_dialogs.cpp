@@ -50,6 +50,8 @@ constexpr std::uint32_t cmPrinterSetup = 198, cmPageSetup = 199;
 
 const TUnitRow& UnitRow(std::uint8_t unit) { return kUnits[unit <= kUnitInches ? unit : kUnitPoints]; }
 
+const char* UnitName(std::uint8_t unit) { return _UnitNames[unit <= kUnitInches ? unit : kUnitPoints]; }
+
 vcore::TRect Natural(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text,
                      std::int32_t height) {
   if (w == 0 && text != nullptr)
@@ -98,10 +100,15 @@ bool CUnitCountBox::ValidateText() {
   return ok;
 }
 
-void CUnitCountBox::UpdateText() {
+double CUnitCountBox::TypedValue() const {
   bool ok = false;
   const double typed = rtbase::StrToReal(kBoxTextHigh, Text().c_str(), ok);
-  if (ok && std::isfinite(typed)) value = typed > maximum ? maximum : typed < minimum ? minimum : typed;
+  if (!ok || !std::isfinite(typed)) return value;
+  return typed > maximum ? maximum : typed < minimum ? minimum : typed;
+}
+
+void CUnitCountBox::UpdateText() {
+  value = TypedValue();
   Show();
 }
 
@@ -149,8 +156,12 @@ void SetUnitValues(std::int32_t v, std::int32_t lo, std::int32_t hi, std::uint8_
 std::int32_t GetUnitValue(std::uint8_t unit, std::uint8_t growth, CUnitCountBox* box) {
   if (box == nullptr) return 0;
   box->UpdateText();
+  return StoredUnitValue(unit, growth, box->value);
+}
+
+std::int32_t StoredUnitValue(std::uint8_t unit, std::uint8_t growth, double shown) {
   const double back = growth == 0 ? -UnitRow(unit).Back : UnitRow(unit).Back;
-  const double stored = std::trunc(box->value * back + 0.5);
+  const double stored = std::trunc(shown * back + 0.5);
   return static_cast<std::int32_t>(std::clamp(stored, -2147483648.0, 2147483647.0));
 }
 
@@ -337,7 +348,8 @@ void CPrintDialog::Init(const vcore::TRect& rect, std::uint8_t* fit, std::uint8_
 void CPrintDialog::ReceiveEvent(vcore::TEvent* event) {
   // The printer and the page setup run by the document while the dialog
   // is out of the way; it stays open.
-  if (event != nullptr && (event->Kind & vcore::evCommand) && event->Code > 197 && event->Code < 200 &&
+  // The buttons send their commands as broadcasts.
+  if (event != nullptr && (event->Kind & vcore::evAnyCommand) && event->Code > 197 && event->Code < 200 &&
       document_ != nullptr) {
     Hide();
     document_->ReceiveEvent(event);

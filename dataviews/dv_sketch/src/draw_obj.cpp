@@ -480,7 +480,7 @@ bool CDrawingObject::HitHandle(std::uint32_t x, std::uint32_t y) {
   return true;
 }
 
-std::uint32_t CDrawingObject::Properties(void*, std::uint8_t, std::uint8_t, std::uint8_t, std::uint32_t,
+std::uint32_t CDrawingObject::Properties(view::CNodeView*, std::uint8_t, std::uint8_t, std::uint8_t, std::uint32_t,
                                          std::uint32_t) {
   return 0;
 }

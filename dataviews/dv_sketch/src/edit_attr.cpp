@@ -137,8 +137,10 @@ void ChangeFont(TEditContext& c) {
 void PageSetup(TEditContext& c) {
   CPicture& d = *c.Document;
   TPaperSetup paper = d.Paper;
-  if (draw_db::PageSetupDialog(d, paper, d.Unit) != vcore::cmOK) return;
+  std::uint8_t unit = d.Unit;
+  if (draw_db::PageSetupDialog(d, paper, unit) != vcore::cmOK) return;
   d.Paper = paper;
+  d.Unit = unit;
   // The new extent without moving anything: every object keeps its place
   // and size and takes new fractions of the extent.
   d.vdata::CDataView::NewLogDim(d.Dimension());

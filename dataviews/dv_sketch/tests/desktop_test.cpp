@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "desktop_fixture.h"
+#include "dv_sketch/draw_db_dialogs.h"
 #include "dv_sketch/draw_fv.h"
 #include "dv_sketch/draw_obj.h"
 #include "dv_sketch/draw_pro.h"
@@ -51,6 +52,8 @@ constexpr char kSecondObjects[] = "second ";
 constexpr char kZoomButton[] = "zoom button";
 constexpr char kEmpty[] = "empty";
 constexpr char kBandPlaced[] = "colour band at";
+constexpr char kRulerPlaced[] = "ruler at";
+constexpr char kUnitsOpen[] = "units dialog";
 
 void DescribeObject(std::ostringstream& s, draw_obj::CDrawingObject* o) {
   s << " " << std::hex << int(o->Kind) << std::dec << "@" << draw_pro::RelCoord(o->X, 0) << ","
@@ -86,7 +89,8 @@ std::string Describe(dv_sketch::CPicture& p) {
                    : 1;
   s << " selected " << selected;
   char scale[48];
-  std::snprintf(scale, sizeof scale, " scale %.2f ink %06X", p.ScaleX, static_cast<unsigned>(p.Attributes.InkColor));
+  std::snprintf(scale, sizeof scale, " scale %.2f ink %06X unit %u", p.ScaleX,
+                static_cast<unsigned>(p.Attributes.InkColor), static_cast<unsigned>(p.Unit));
   s << scale;
   return s.str();
 }
@@ -167,6 +171,11 @@ int ShowSketch(std::uint8_t tool, const std::string& extra) {
     p->ColourBand->PosInTop(bx, by);
     std::printf("%s %d %d\n", kBandPlaced, bx, by);
   }
+  if (p->HorizontalRuler != nullptr && p->HorizontalRuler->IsVisible()) {
+    std::int32_t rx = p->HorizontalRuler->Rect.w / 2, ry = p->HorizontalRuler->Rect.h / 2;
+    p->HorizontalRuler->PosInTop(rx, ry);
+    std::printf("%s %d %d\n", kRulerPlaced, rx, ry);
+  }
   // The zoom button of the tool box, in the window.
   if (p->FriendToolBox != nullptr)
     if (vtool::CToolButton* zoom = p->FriendToolBox->FindTool(dv_sketch::cmZoomPopup)) {
@@ -177,7 +186,7 @@ int ShowSketch(std::uint8_t tool, const std::string& extra) {
   std::fflush(stdout);
   // The objects, written when they change (also while the editor's own
   // loops run, which keep Qt's timers going), and a pop-up when it opens.
-  std::string last, lastSecond, lastPopUp;
+  std::string last, lastSecond, lastPopUp, lastUnits;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
     const auto show = [](const std::string& now, std::string& kept) {
@@ -190,6 +199,18 @@ int ShowSketch(std::uint8_t tool, const std::string& extra) {
     if (second != nullptr) show(kSecondObjects + Describe(*second), lastSecond);
     vtool::CToolBox* popUp = vtest::OpenWindow<vtool::CToolBox>(&bg);
     show(popUp != nullptr ? DescribePopUp(*popUp) : std::string(), lastPopUp);
+    // The units dialog: where its "Palce" and its OK lie in its window.
+    if (auto* units = vtest::OpenWindow<draw_db::CUnitsDialog>(&bg)) {
+      const std::vector<view::CView*>& buttons = units->Units->Children();
+      if (buttons.size() == 3 && units->OK != nullptr) {
+        std::int32_t ix = 8, iy = buttons[2]->Rect.h / 2, ox = units->OK->Rect.w / 2, oy = units->OK->Rect.h / 2;
+        buttons[2]->PosInTop(ix, iy);
+        units->OK->PosInTop(ox, oy);
+        char line[64];
+        std::snprintf(line, sizeof line, "%s %d %d %d %d", kUnitsOpen, ix, iy, ox, oy);
+        show(line, lastUnits);
+      }
+    }
   });
   timer.start(50);
   const int code = view::Run();
@@ -273,6 +294,16 @@ class SketchDesktop : public desktop::CDesktopTest {
       usleep(100000);
     }
     return false;
+  }
+  // A window of the program's that was not among those before (0 when
+  // none came within ten seconds).
+  desktop::TWindow NewWindow(desktop::CProgram& p, const std::vector<desktop::TWindow>& before) {
+    for (int i = 0; i < 100; ++i) {
+      for (desktop::TWindow w : X.FindWindows("", p.Pid()))
+        if (std::find(before.begin(), before.end(), w) == before.end()) return w;
+      usleep(100000);
+    }
+    return 0;
   }
   int X0 = 0, Y0 = 0, WinX = 0, WinY = 0;
 };
@@ -392,12 +423,7 @@ TEST_P(SketchDesktop, ADoubleClickOnTheColourBandOpensTheColourDialog) {
   ASSERT_TRUE(X.DoubleClick(x, y));
   // The colour dialog is a window of its own; Escape closes it, and the
   // entry is picked as the ink all the same.
-  desktop::TWindow dialog = 0;
-  for (int i = 0; i < 100 && dialog == 0; ++i) {
-    for (desktop::TWindow w : X.FindWindows("", p.Pid()))
-      if (std::find(before.begin(), before.end(), w) == before.end()) dialog = w;
-    if (dialog == 0) usleep(100000);
-  }
+  const desktop::TWindow dialog = NewWindow(p, before);
   ASSERT_NE(dialog, 0u) << p.Err();
   usleep(300000);
   X.Activate(dialog);
@@ -406,6 +432,30 @@ TEST_P(SketchDesktop, ADoubleClickOnTheColourBandOpensTheColourDialog) {
   const sk_cnst::TPaletteEntry& entry = sk_cnst::DefaultPalette[2];
   std::snprintf(ink, sizeof ink, "ink %06X", static_cast<unsigned>(entry.Color));
   EXPECT_TRUE(p.WaitOutput(ink)) << p.Out();
+  p.Signal(SIGTERM);
+}
+
+TEST_P(SketchDesktop, ADoubleClickOnTheRulerChoosesTheUnit) {
+  desktop::CProgram& p = Open(dv_sketch::kPointerTool);
+  ASSERT_TRUE(p.WaitOutput(kRulerPlaced)) << p.Out();
+  EXPECT_TRUE(p.WaitOutput(" unit 0")) << p.Out();
+  const auto [rx, ry] = NumbersAfter(p.Out(), kRulerPlaced);
+  const std::vector<desktop::TWindow> before = X.FindWindows("", p.Pid());
+  ASSERT_TRUE(X.DoubleClick(WinX + rx, WinY + ry));
+  ASSERT_TRUE(p.WaitOutput(kUnitsOpen)) << p.Out() << p.Err();
+  const desktop::TWindow dialog = NewWindow(p, before);
+  ASSERT_NE(dialog, 0u) << p.Err();
+  usleep(300000);
+  const std::optional<desktop::TRect> g = X.Geometry(dialog);
+  ASSERT_TRUE(g.has_value());
+  const std::string out = p.Out();
+  std::istringstream s(out.substr(out.rfind(kUnitsOpen) + sizeof kUnitsOpen - 1));
+  int ix = -1, iy = -1, ox = -1, oy = -1;
+  s >> ix >> iy >> ox >> oy;
+  ASSERT_GE(oy, 0) << out;
+  ASSERT_TRUE(X.Click(g->X + ix, g->Y + iy));
+  ASSERT_TRUE(X.Click(g->X + ox, g->Y + oy));
+  EXPECT_TRUE(p.WaitOutput(" unit 2")) << p.Out();
   p.Signal(SIGTERM);
 }
 

@@ -1,5 +1,6 @@
 // The unit count box and its conversions, and the scale, vertex count,
-// units, print, grid, coordinate system and colours dialogs opened by
+// units, print, grid, coordinate system, colours and page setup dialogs,
+// and the object property dialogs, opened by
 // their commands on a drawing in a data window and driven from inside
 // their modal loops.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <functional>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "../../../platform/views/tests/golden_files.h"
 #include "dv_sketch/draw_db.h"
 #include "dv_sketch/draw_db_dialogs.h"
+#include "dv_sketch/draw_do.h"
 #include "editor_fixture.h"
 #include "views/vcolor.h"
 #include "views/vtest.h"
@@ -258,6 +261,31 @@ TEST_F(Dialogs, ThePrintOptionsAreStoredOnOKAlone) {
   EXPECT_EQ(pic_->PrintOverlap, 25u);
   EXPECT_TRUE(fs::exists(pdf));
   fs::remove(pdf);
+}
+
+TEST_F(Dialogs, ThePrintDialogStepsAsideForThePageSetupAndStaysOpen) {
+  vgr::TPrintParam* param = pic_->InitDefaultPrintPageParam();
+  ASSERT_NE(param, nullptr);
+  param->Options &= ~vgr::poLandscape;
+  // Headless the page setup takes its answer from the dialog script.
+  const std::string script = ::testing::TempDir() + "sketch_print_page_answers.txt";
+  {
+    std::ofstream(script, std::ios::binary) << "landscape\n";
+  }
+  setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
+  RunDialog<draw_db::CPrintDialog>(dv_sketch::cmPrintOptions,
+                                   {[](draw_db::CPrintDialog& d) {
+                                      vcont::CButton* page = nullptr;
+                                      for (view::CView* v : d.Body.Children())
+                                        if (auto* b = dynamic_cast<vcont::CButton*>(v); b != nullptr && b->Command == 199)
+                                          page = b;
+                                      ASSERT_NE(page, nullptr);
+                                      Press(d, page);
+                                      EXPECT_TRUE(d.IsVisible());
+                                    },
+                                    [](draw_db::CPrintDialog& d) { Press(d, d.Cancel); }});
+  unsetenv("QK_DIALOG_ANSWERS");
+  EXPECT_NE(param->Options & vgr::poLandscape, 0u) << "the page setup did not run";
 }
 
 struct GridFields {
@@ -609,6 +637,391 @@ TEST_F(ColoursDialog, APageRecordHasItsFrameAsFirstTargetAndNoLine) {
                             Press(d, d.Cancel);
                           }});
   EXPECT_TRUE(SameAttributes(page, kept));
+}
+
+class PageSetup : public Dialogs {
+ protected:
+  using D = draw_db::CPageSetupDialog;
+  void SetUp() override {
+    Dialogs::SetUp();
+    pic_->Unit = draw_db::kUnitPoints;
+    dv_sketch::TPaperSetup& p = pic_->Paper;
+    p.Width = 826;
+    p.Height = 1169;
+    p.SizeCode = D::scA4;
+    p.ShadowOn = 0;
+    p.ShadowWidth = 7;
+    p.FrameOn = 1;
+    p.FrameWidth = 3;
+    p.PaperAttributes.InkColor = 0;
+    p.PaperAttributes.PaperColor = 0xFFFFFF;
+  }
+  // Types into a box through the keyboard, character by character (the
+  // point on its own key: the key code of '.' is Delete's).
+  static void TypeInto(D& d, draw_db::CUnitCountBox& box, const std::string& text) {
+    constexpr std::uint32_t kPeriodKey = 0xBE;
+    Pick(d, box);
+    box.SetText("");
+    for (char c : text)
+      vtest::KeyPress(&d, c == '.' ? kPeriodKey : static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c));
+  }
+  void ExpectPaper(const dv_sketch::TPaperSetup& want, const char* what) {
+    const dv_sketch::TPaperSetup& p = pic_->Paper;
+    EXPECT_EQ(p.Width, want.Width) << what;
+    EXPECT_EQ(p.Height, want.Height) << what;
+    EXPECT_EQ(p.ShadowWidth, want.ShadowWidth) << what;
+    EXPECT_EQ(p.FrameWidth, want.FrameWidth) << what;
+    EXPECT_EQ(p.SizeCode, want.SizeCode) << what;
+    EXPECT_EQ(p.FrameOn, want.FrameOn) << what;
+    EXPECT_EQ(p.ShadowOn, want.ShadowOn) << what;
+    EXPECT_TRUE(SameAttributes(p.PaperAttributes, want.PaperAttributes)) << what;
+  }
+};
+
+TEST_F(PageSetup, StandardSizesTurnWithTheOrientationAndOKWritesTheCode) {
+  const dv_sketch::TPaperSetup before = pic_->Paper;
+  // Landscape, then B5 while lying, the shadow on, new page colours.
+  auto edit = [](D& d) {
+    Pick(d, *d.Landscape);
+    EXPECT_EQ(d.Width->Text(), "1169");
+    EXPECT_EQ(d.Height->Text(), "826");
+    Pick(d, *d.Sizes[4]);
+    EXPECT_EQ(d.Width->Text(), "1042");
+    EXPECT_EQ(d.Height->Text(), "735");
+    EXPECT_FALSE(d.Width->enabled);
+    EXPECT_TRUE(d.Landscape->Checked());
+    EXPECT_EQ(d.Orientation->Icon(), dv_sketch::LibraryIcon(D::kLandscapeIcon));
+    Pick(d, *d.Shadow);
+    EXPECT_TRUE(d.ShadowWidth->enabled);
+    d.ShadowWidth->SetText("12");
+  };
+  vgr::TColor chosen = 0;
+  // "Barvy..." answered OK inside: the dialog's copy changes.
+  auto colours = [&chosen](D& d) {
+    const std::size_t ran = vtest::RunWithSteps<draw_db::CColorsDialog>(
+        [&d] { Press(d, d.Colours); },
+        {[&chosen](draw_db::CColorsDialog& c) {
+           EXPECT_EQ(c.PaperMode, 1);
+           EXPECT_EQ(c.FrameOn, 1);
+           EXPECT_EQ(c.ShadowOn, 1);
+           Pick(c, *c.Target[1]);
+           chosen = ClickColour(c, *c.Colours, 3, 1);
+         },
+         [](draw_db::CColorsDialog& c) { Press(c, c.OK); }});
+    EXPECT_EQ(ran, 2u);
+    EXPECT_EQ(d.Record.PaperColor, chosen);
+  };
+  RunDialog<D>(dv_sketch::cmPageSetup, {[](D& d) {
+                                          EXPECT_TRUE(d.Sizes[1]->Checked());
+                                          EXPECT_TRUE(d.Portrait->Checked());
+                                          EXPECT_EQ(d.Orientation->Icon(), dv_sketch::LibraryIcon(D::kPortraitIcon));
+                                          EXPECT_EQ(d.Width->Text(), "826");
+                                          EXPECT_EQ(d.Height->Text(), "1169");
+                                          EXPECT_FALSE(d.Width->enabled);
+                                          EXPECT_FALSE(d.Height->enabled);
+                                          // No shadow: 0, and not to be typed; the frame as stored.
+                                          EXPECT_EQ(d.ShadowWidth->Text(), "0");
+                                          EXPECT_FALSE(d.ShadowWidth->enabled);
+                                          EXPECT_EQ(d.FrameWidth->Text(), "3");
+                                          EXPECT_TRUE(d.Units[draw_db::kUnitPoints]->Checked());
+                                          ExpectGolden("dialog_page_setup", vtest::WindowImage(&d), 40, 0.02);
+                                        },
+                                        edit, colours, [](D& d) { Press(d, d.Cancel); }});
+  ExpectPaper(before, "Cancel after the colours' OK");
+  RunDialog<D>(dv_sketch::cmPageSetup, {edit, colours, [](D& d) { Close(d); }});
+  ExpectPaper(before, "close box");
+  RunDialog<D>(dv_sketch::cmPageSetup, {edit, colours, [](D& d) { Press(d, d.OK); }});
+  EXPECT_EQ(pic_->Paper.SizeCode, D::scB5 + D::scLandscape);
+  EXPECT_EQ(pic_->Paper.Width, 1042);
+  EXPECT_EQ(pic_->Paper.Height, 735);
+  EXPECT_EQ(pic_->Paper.ShadowOn, 1);
+  EXPECT_EQ(pic_->Paper.ShadowWidth, 12);
+  EXPECT_EQ(pic_->Paper.FrameOn, 1);
+  EXPECT_EQ(pic_->Paper.PaperAttributes.PaperColor, chosen);
+  EXPECT_EQ(pic_->LogDim, (vdata::TLogCoord{1042, 735}));
+  // Back upright: the sides change places, A4 upright is code 4.
+  RunDialog<D>(dv_sketch::cmPageSetup, {[](D& d) {
+                                          EXPECT_TRUE(d.Landscape->Checked());
+                                          Pick(d, *d.Portrait);
+                                          EXPECT_EQ(d.Width->Text(), "735");
+                                          EXPECT_EQ(d.Height->Text(), "1042");
+                                          Pick(d, *d.Sizes[1]);
+                                        },
+                                        [](D& d) { Press(d, d.OK); }});
+  EXPECT_EQ(pic_->Paper.SizeCode, D::scA4);
+  EXPECT_EQ(pic_->Paper.Width, 826);
+  EXPECT_EQ(pic_->Paper.Height, 1169);
+}
+
+TEST_F(PageSetup, AChosenSizeIsTypedAndTheOrientationFollowsIt) {
+  RunDialog<D>(dv_sketch::cmPageSetup, {[](D& d) {
+                                          Pick(d, *d.Sizes[6]);
+                                          EXPECT_TRUE(d.Width->enabled);
+                                          EXPECT_TRUE(d.Height->enabled);
+                                          EXPECT_EQ(d.Width->Text(), "826") << "the values stay";
+                                          TypeInto(d, *d.Width, "2000");
+                                          EXPECT_TRUE(d.Landscape->Checked()) << "wider than high";
+                                          EXPECT_FALSE(d.Portrait->Checked());
+                                          EXPECT_EQ(d.Orientation->Icon(), dv_sketch::LibraryIcon(D::kLandscapeIcon));
+                                          // Unticking the frame keeps its number.
+                                          Pick(d, *d.FrameOn);
+                                          EXPECT_FALSE(d.FrameWidth->enabled);
+                                          EXPECT_EQ(d.FrameWidth->Text(), "3");
+                                        },
+                                        [](D& d) {
+                                          d.Width->UpdateText();
+                                          EXPECT_EQ(d.Width->Text(), "1652") << "the box's bound";
+                                          Press(d, d.OK);
+                                        }});
+  EXPECT_EQ(pic_->Paper.SizeCode, D::scChosen + D::scLandscape);
+  EXPECT_EQ(pic_->Paper.Width, 1652);
+  EXPECT_EQ(pic_->Paper.Height, 1169);
+  EXPECT_EQ(pic_->Paper.FrameOn, 0);
+  EXPECT_EQ(pic_->Paper.FrameWidth, 3);
+  EXPECT_EQ(pic_->Paper.ShadowOn, 0);
+  EXPECT_EQ(pic_->Paper.ShadowWidth, 0);
+  // A chosen size kept as it is, either way up, on OK untouched.
+  for (const std::uint8_t code : {std::uint8_t{D::scChosen}, std::uint8_t{D::scChosen + D::scLandscape}}) {
+    pic_->Paper.SizeCode = code;
+    pic_->Paper.Width = 700;
+    pic_->Paper.Height = 500;
+    RunDialog<D>(dv_sketch::cmPageSetup, {[](D& d) {
+                                            EXPECT_TRUE(d.Sizes[6]->Checked());
+                                            EXPECT_TRUE(d.Width->enabled);
+                                          },
+                                          [](D& d) { Press(d, d.OK); }});
+    EXPECT_EQ(pic_->Paper.SizeCode, code);
+    EXPECT_EQ(pic_->Paper.Width, 700);
+    EXPECT_EQ(pic_->Paper.Height, 500);
+  }
+}
+
+TEST_F(PageSetup, TheLengthsSurviveAChangeOfUnitAsWholeStoredUnits) {
+  RunDialog<D>(dv_sketch::cmPageSetup, {[](D& d) {
+                                          Pick(d, *d.Units[draw_db::kUnitCentimetres]);
+                                          EXPECT_EQ(d.Unit, draw_db::kUnitCentimetres);
+                                          EXPECT_EQ(d.Width->Text(), "20.98");
+                                          EXPECT_EQ(d.FrameWidth->Text(), "0.08");
+                                          Pick(d, *d.Units[draw_db::kUnitPoints]);
+                                          EXPECT_EQ(d.Width->Text(), "826");
+                                          EXPECT_EQ(d.FrameWidth->Text(), "3");
+                                          Pick(d, *d.Units[draw_db::kUnitCentimetres]);
+                                          Pick(d, *d.Sizes[6]);
+                                          TypeInto(d, *d.Width, "21.00");
+                                          EXPECT_TRUE(d.Portrait->Checked());
+                                        },
+                                        [](D& d) { Press(d, d.OK); }});
+  EXPECT_EQ(pic_->Unit, draw_db::kUnitCentimetres);
+  EXPECT_EQ(pic_->Paper.Width, 827);  // 826.77 + 0.5, truncated
+  EXPECT_EQ(pic_->Paper.Height, 1169);
+  EXPECT_EQ(pic_->Paper.FrameWidth, 3);
+  EXPECT_EQ(pic_->Paper.SizeCode, D::scChosen);
+  // Cancel keeps the unit.
+  RunDialog<D>(dv_sketch::cmPageSetup, {[](D& d) {
+                                          EXPECT_EQ(d.Width->Text(), "21.01");
+                                          Pick(d, *d.Units[draw_db::kUnitInches]);
+                                          Press(d, d.Cancel);
+                                        }});
+  EXPECT_EQ(pic_->Unit, draw_db::kUnitCentimetres);
+}
+
+class ObjectDialogs : public Dialogs {
+ protected:
+  void SetUp() override {
+    Dialogs::SetUp();
+    pic_->Unit = draw_db::kUnitPoints;
+    pic_->XAxisRight = 1;
+    pic_->YAxisDown = 1;
+  }
+  // An object of the kind with its corner at (x, y) and its extent,
+  // selected.
+  draw_obj::CDrawingObject* Selected(std::uint8_t kind, std::int32_t x, std::int32_t y, std::uint32_t w,
+                                     std::uint32_t h) {
+    draw_obj::CDrawingObject* o = AddBox(x, y, static_cast<std::int32_t>(w), static_cast<std::int32_t>(h), kind);
+    pic_->Selected = o;
+    return o;
+  }
+  struct Box {
+    std::uint8_t kind;
+    std::uint32_t x, y, w, h;
+  };
+  static void ExpectBox(const draw_obj::CDrawingObject& o, const Box& b, const char* what) {
+    EXPECT_EQ(o.Kind, b.kind) << what;
+    EXPECT_EQ(o.X, B(b.x)) << what;
+    EXPECT_EQ(o.Y, B(b.y)) << what;
+    EXPECT_EQ(o.Width, b.w) << what;
+    EXPECT_EQ(o.Height, b.h) << what;
+  }
+  using S = draw_do::CShapeDialog;
+};
+
+TEST_F(ObjectDialogs, ShapesShowTheirCornerOrCentreAndKeepTheirSizeOnOK) {
+  struct Case {
+    const char* what;
+    std::uint8_t kind;
+    std::uint32_t w, h;
+    const char* shown[4];  // x, y, width or radius, height or second radius
+    Box after;             // OK without changes
+  };
+  const Case cases[] = {
+      {"square of 101", draw_obj::kSquare, 101, 101, {"200", "300", "100", nullptr},
+       {draw_obj::kSquare, 200, 300, 101, 101}},
+      {"circle of 100", draw_obj::kCircle, 100, 100, {"250", "350", "50", nullptr},
+       {draw_obj::kCircle, 200, 300, 100, 100}},
+      {"odd circle", draw_obj::kCircle, 101, 101, {"250", "350", "50", nullptr},
+       {draw_obj::kCircle, 200, 300, 100, 100}},
+      {"rectangle", draw_obj::kRectangle, 60, 40, {"200", "300", "59", "39"},
+       {draw_obj::kRectangle, 200, 300, 60, 40}},
+      {"ellipse", draw_obj::kEllipse, 100, 60, {"250", "330", "50", "30"},
+       {draw_obj::kEllipse, 200, 300, 100, 60}},
+  };
+  for (const Case& c : cases) {
+    draw_obj::CDrawingObject* o = Selected(c.kind, 200, 300, c.w, c.h);
+    RunDialog<S>(dv_sketch::cmObjectParameters, {[&c](S& d) {
+                                                   for (int i = 0; i < 4; ++i) {
+                                                     if (c.shown[i] == nullptr) {
+                                                       EXPECT_EQ(d.Boxes[i], nullptr) << c.what;
+                                                       continue;
+                                                     }
+                                                     ASSERT_NE(d.Boxes[i], nullptr) << c.what;
+                                                     EXPECT_EQ(d.Boxes[i]->Text(), c.shown[i]) << c.what << " " << i;
+                                                   }
+                                                 },
+                                                 [](S& d) { Press(d, d.OK); }});
+    ExpectBox(*o, c.after, c.what);
+  }
+}
+
+TEST_F(ObjectDialogs, TypedNumbersFollowTheUnitAndTheAxisDirection) {
+  pic_->YAxisDown = 0;
+  draw_obj::CDrawingObject* rect = Selected(draw_obj::kRectangle, 100, 300, 60, 40);
+  RunDialog<S>(dv_sketch::cmObjectParameters, {[](S& d) {
+                                                 EXPECT_EQ(d.Boxes[1]->Text(), "-300");
+                                                 ExpectGolden("dialog_object_rectangle", vtest::WindowImage(&d), 40, 0.02);
+                                                 d.Boxes[1]->SetText("-400");
+                                               },
+                                               [](S& d) { Press(d, d.OK); }});
+  EXPECT_EQ(rect->Y, B(400));
+  pic_->YAxisDown = 1;
+  pic_->Unit = draw_db::kUnitInches;
+  draw_obj::CDrawingObject* square = Selected(draw_obj::kSquare, 0, 0, 255, 255);
+  RunDialog<S>(dv_sketch::cmObjectParameters, {[](S& d) { EXPECT_EQ(d.Boxes[2]->Text(), "2.54"); },
+                                               [](S& d) { Press(d, d.Cancel); }});
+  pic_->Unit = draw_db::kUnitCentimetres;
+  RunDialog<S>(dv_sketch::cmObjectParameters, {[](S& d) { d.Boxes[2]->SetText("1"); },
+                                               [](S& d) { Press(d, d.OK); }});
+  EXPECT_EQ(square->Width, 40u);  // 39.37 rounded, plus one
+  EXPECT_EQ(square->Height, 40u);
+}
+
+TEST_F(ObjectDialogs, AnEllipseMadeACircleByItsWidthOnOKAlone) {
+  draw_obj::CDrawingObject* o = Selected(draw_obj::kEllipse, 200, 300, 100, 60);
+  auto even = [](S& d) {
+    ASSERT_NE(d.ByWidth, nullptr);
+    Pick(d, *d.ByWidth);
+    EXPECT_EQ(d.Boxes[3]->Text(), "50");
+  };
+  RunDialog<S>(dv_sketch::cmObjectParameters, {even, [](S& d) { Press(d, d.Cancel); }});
+  ExpectBox(*o, {draw_obj::kEllipse, 200, 300, 100, 60}, "Cancel");
+  RunDialog<S>(dv_sketch::cmObjectParameters, {even, [](S& d) { Close(d); }});
+  ExpectBox(*o, {draw_obj::kEllipse, 200, 300, 100, 60}, "close box");
+  RunDialog<S>(dv_sketch::cmObjectParameters, {even, [](S& d) { Press(d, d.OK); }});
+  // The centre stays at (250, 330): the corner moves up by 20.
+  ExpectBox(*o, {draw_obj::kCircle, 200, 280, 100, 100}, "OK");
+  // A rectangle made a square by its height.
+  draw_obj::CDrawingObject* r = Selected(draw_obj::kRectangle, 10, 20, 60, 40);
+  RunDialog<S>(dv_sketch::cmObjectParameters, {[](S& d) {
+                                                 Pick(d, *d.ByHeight);
+                                                 EXPECT_EQ(d.Boxes[2]->Text(), "39");
+                                               },
+                                               [](S& d) { Press(d, d.OK); }});
+  ExpectBox(*r, {draw_obj::kSquare, 10, 20, 40, 40}, "square by height");
+}
+
+TEST_F(ObjectDialogs, FillOutlineAndColoursReachTheObjectOnOKAlone) {
+  draw_obj::CDrawingObject* o = Selected(draw_obj::kRectangle, 10, 20, 60, 40);
+  o->FillOn = 0;
+  o->OutlineOn = 1;
+  const sk_cnst::TAttributes before = o->Attributes;
+  vgr::TColor chosen = 0;
+  auto edit = [&chosen](S& d) {
+    EXPECT_FALSE(d.Fill->Checked());
+    EXPECT_FALSE(d.Outline->Checked()) << "not shown without fill";
+    EXPECT_TRUE(d.Outline->IsDisabled());
+    Pick(d, *d.Fill);
+    EXPECT_FALSE(d.Outline->IsDisabled());
+    Pick(d, *d.Outline);
+    const std::size_t ran = vtest::RunWithSteps<draw_db::CColorsDialog>(
+        [&d] { Press(d, d.Colours); },
+        {[&chosen](draw_db::CColorsDialog& c) {
+           EXPECT_EQ(c.PaperMode, 0);
+           chosen = ClickColour(c, *c.Colours, 6, 0);
+         },
+         [](draw_db::CColorsDialog& c) { Press(c, c.OK); }});
+    EXPECT_EQ(ran, 2u);
+    EXPECT_EQ(d.Record.InkColor, chosen);
+  };
+  RunDialog<S>(dv_sketch::cmObjectParameters, {edit, [](S& d) { Press(d, d.Cancel); }});
+  EXPECT_EQ(o->FillOn, 0);
+  EXPECT_EQ(o->OutlineOn, 1);
+  EXPECT_TRUE(SameAttributes(o->Attributes, before));
+  RunDialog<S>(dv_sketch::cmObjectParameters, {edit, [](S& d) { Press(d, d.OK); }});
+  EXPECT_EQ(o->FillOn, 1);
+  EXPECT_EQ(o->OutlineOn, 1);
+  EXPECT_EQ(o->Attributes.InkColor, chosen);
+  EXPECT_NE(chosen, before.InkColor);
+}
+
+TEST_F(ObjectDialogs, AFrameKeepsItsThicknessAndALineItsDirection) {
+  auto* frame = static_cast<draw_obj::CShadowFrameObject*>(Selected(draw_obj::kShadowFrame, 10, 20, 60, 40));
+  frame->Extra = 6;
+  frame->UpdateRelative(static_cast<std::uint32_t>(pic_->LogDim.x), static_cast<std::uint32_t>(pic_->LogDim.y));
+  RunDialog<S>(dv_sketch::cmObjectParameters, {[](S& d) {
+                                                 ASSERT_NE(d.Boxes[4], nullptr);
+                                                 EXPECT_EQ(d.Boxes[4]->Text(), "6");
+                                                 d.Boxes[4]->SetText("9");
+                                               },
+                                               [](S& d) { Press(d, d.OK); }});
+  EXPECT_EQ(frame->Extra, 9u);
+  ExpectBox(*frame, {draw_obj::kShadowFrame, 10, 20, 60, 40}, "frame");
+
+  using L = draw_do::CLineDialog;
+  auto* line = static_cast<draw_obj::CLineObject*>(Selected(draw_obj::kLine, 100, 200, 50, 30));
+  line->Direction = 0;  // from (100, 230) to (150, 200)
+  RunDialog<L>(dv_sketch::cmObjectParameters, {[](L& d) {
+                                                 EXPECT_EQ(d.Boxes[0]->Text(), "100");
+                                                 EXPECT_EQ(d.Boxes[1]->Text(), "230");
+                                                 EXPECT_EQ(d.Boxes[2]->Text(), "150");
+                                                 EXPECT_EQ(d.Boxes[3]->Text(), "200");
+                                                 ExpectGolden("dialog_object_line", vtest::WindowImage(&d), 40, 0.02);
+                                               },
+                                               [](L& d) { Press(d, d.OK); }});
+  EXPECT_EQ(line->Direction, 0);
+  ExpectBox(*line, {draw_obj::kLine, 100, 200, 50, 30}, "line kept");
+  // The start typed right of the end: the same segment, its ends swapped.
+  RunDialog<L>(dv_sketch::cmObjectParameters, {[](L& d) {
+                                                 d.Boxes[0]->SetText("150");
+                                                 d.Boxes[1]->SetText("200");
+                                                 d.Boxes[2]->SetText("100");
+                                                 d.Boxes[3]->SetText("230");
+                                               },
+                                               [](L& d) { Press(d, d.OK); }});
+  EXPECT_EQ(line->Direction, 0);
+  ExpectBox(*line, {draw_obj::kLine, 100, 200, 50, 30}, "line swapped");
+  // Now from the top left corner to the bottom right one.
+  RunDialog<L>(dv_sketch::cmObjectParameters, {[](L& d) {
+                                                 d.Boxes[1]->SetText("200");
+                                                 d.Boxes[3]->SetText("260");
+                                               },
+                                               [](L& d) { Press(d, d.OK); }});
+  EXPECT_EQ(line->Direction, 1);
+  ExpectBox(*line, {draw_obj::kLine, 100, 200, 50, 60}, "line turned");
+  // Cancel keeps it.
+  RunDialog<L>(dv_sketch::cmObjectParameters, {[](L& d) {
+                                                 d.Boxes[0]->SetText("0");
+                                                 Press(d, d.Cancel);
+                                               }});
+  ExpectBox(*line, {draw_obj::kLine, 100, 200, 50, 60}, "line Cancel");
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 // presses, and double clicks on handles.
 #include "editor_fixture.h"
 
+#include <functional>
+
+#include "dv_sketch/draw_db_dialogs.h"
 #include "views/vmenu.h"
 #include "views/vtool.h"
 
@@ -161,23 +164,32 @@ TEST_F(Selection, ToolsAndFillModesComeFromTheColumn) {
   fills.Done();
 }
 
+// Runs what may open an object's dialog and answers it with Cancel.
+std::size_t CancelTheDialogOf(const std::function<void()>& run) {
+  return vtest::RunWithSteps<draw_db::CDocumentDialog>(
+      run, {[](draw_db::CDocumentDialog& d) { ASSERT_TRUE(vtest::ClickOn(d, *d.Cancel)); }});
+}
+
 TEST_F(Selection, CancelledDialogsAddAndChangeNothing) {
-  // The parameter dialogs answer Cancel until they are built.
-  for (std::uint32_t c = dv_sketch::cmInsertFirst; c <= dv_sketch::cmInsertLast; ++c) Command(c);
+  for (std::uint32_t c = dv_sketch::cmInsertFirst; c <= dv_sketch::cmInsertLast; ++c)
+    CancelTheDialogOf([&] { Command(c); });
   EXPECT_TRUE(Objects().empty());
   EXPECT_TRUE(pic_->Saved);
   CDrawingObject* box = AddBox(40, 40, 60, 60);
   Click({41, 60});
   ASSERT_EQ(pic_->Selected, box);
-  Command(dv_sketch::cmObjectParameters);
+  EXPECT_EQ(CancelTheDialogOf([&] { Command(dv_sketch::cmObjectParameters); }), 1u);
   EXPECT_EQ(box->X, B(40));
   EXPECT_EQ(box->Width, 60u);
   // A right press on the selection opens its parameters (cancelled); away
   // from it the view's own menu (answered with nothing).
   Click({41, 60});
   const TPoint on = At({41, 60});
-  vtest::MousePress(win_, on.x, on.y, vcore::mbRight);
-  vtest::MouseRelease(win_, on.x, on.y, vcore::mbRight);
+  EXPECT_EQ(CancelTheDialogOf([&] {
+              vtest::MousePress(win_, on.x, on.y, vcore::mbRight);
+              vtest::MouseRelease(win_, on.x, on.y, vcore::mbRight);
+            }),
+            1u);
   const TPoint off = At({300, 300});
   vtest::MousePress(win_, off.x, off.y, vcore::mbRight);
   vtest::MouseRelease(win_, off.x, off.y, vcore::mbRight);

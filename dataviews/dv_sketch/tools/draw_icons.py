@@ -3,7 +3,8 @@
 (dataviews/dv_sketch/data/icons): the DataView icon, the tools and fill
 modes, the status bar's modes, the rulers' buttons, the point menu, the
 zoom pop-up, the tool box's own buttons, the colour band's buttons and
-the line kinds of the dialogs' lists.
+the line kinds of the dialogs' lists, and the page setup dialog's
+orientation pictures.
 
 Run it after changing a drawing; the PNG files are kept in the tree and
 become icon resources of the dv_sketch library when it is built (its
@@ -285,6 +286,30 @@ def line_kind(pattern):
     return draw
 
 
+def page_orientation(landscape):
+    """A sheet with a turned-down corner and lines of text, upright or lying."""
+    def draw(c):
+        w, h = (28, 20) if landscape else (20, 28)
+        x, y = (32 - w) // 2, (32 - h) // 2
+        c.rect(x + 2, y + 2, w, h, GREY)
+        c.rect(x, y, w, h, PAPER)
+        c.frame(x, y, w, h, INK)
+        for d in range(6):
+            c.line(x + w - 6 + d, y, x + w - 1, y + 5 - d, GREY)
+        c.line(x + w - 6, y, x + w - 6, y + 5, INK)
+        c.line(x + w - 6, y + 5, x + w - 1, y + 5, INK)
+        for row in range(y + 8, y + h - 3, 3):
+            c.line(x + 3, row, x + w - 4, row, BLUE)
+    return draw
+
+
+# The orientation pictures of the page setup dialog, 32 x 32.
+LARGE_DRAWINGS = {
+    'page_portrait.png': page_orientation(False),
+    'page_landscape.png': page_orientation(True),
+}
+
+
 DRAWINGS = {
     'sketch.png': draw_sketch,
     'pointer.png': draw_pointer,
@@ -338,4 +363,6 @@ DRAWINGS = {
 
 
 if __name__ == '__main__':
-    write_icons(os.path.join(os.path.dirname(__file__), '..', 'data', 'icons'), DRAWINGS)
+    out = os.path.join(os.path.dirname(__file__), '..', 'data', 'icons')
+    write_icons(out, DRAWINGS)
+    write_icons(out, LARGE_DRAWINGS, size=32)

@@ -7,10 +7,10 @@
 // A request names the document and the values the dialog edits; a dialog
 // that answers OK (vcore::cmOK) has written them, any other answer leaves
 // them as they were. The built-in runner opens the dialogs of
-// draw_db_dialogs.h over the document (the page setup dialog is not built
-// yet and answers Cancel, vcore::cmCancel). A host or test may
-// put a runner of its own in its place (SetDialogRunner; null: the
-// built-in one again).
+// draw_db_dialogs.h over the document; a request it cannot serve (a value
+// missing) answers Cancel, vcore::cmCancel. A host or test may put a
+// runner of its own in its place (SetDialogRunner; null: the built-in one
+// again).
 //
 // Ownership: the request points at the caller's values for the time of
 // the call. Threads: the GUI thread only. Errors: none; a runner's answer
@@ -34,7 +34,7 @@ enum class TDialog : std::uint32_t {
   VertexCount,   // vertices of new regular polygons: Vertices (3 .. 20)
   PrintOptions,  // fitted or tiled, and the tiles' overlap: PrintFit, PrintTile, PrintOverlap
   Colours,       // colours and line of a record: Attributes
-  PageSetup,     // the paper: Paper, Unit shown
+  PageSetup,     // the paper and the unit: Paper, Unit
   Grid,          // the grid: Attributes, GridKind, GridSnap, GridShown, GridStep, Unit shown
   Coordinates,   // origin (at zoom 1) and axes: OriginX, OriginY, XAxisRight, YAxisDown; Paper, Unit shown
 };
@@ -71,7 +71,7 @@ std::uint32_t VertexCountDialog(dv_sketch::CPicture& d, std::uint8_t& vertices);
 std::uint32_t PrintOptionsDialog(dv_sketch::CPicture& d, std::uint8_t& fit, std::uint8_t& tile,
                                  std::uint32_t& overlap);
 std::uint32_t ColoursDialog(dv_sketch::CPicture& d, sk_cnst::TAttributes& attributes);
-std::uint32_t PageSetupDialog(dv_sketch::CPicture& d, dv_sketch::TPaperSetup& paper, std::uint8_t unit);
+std::uint32_t PageSetupDialog(dv_sketch::CPicture& d, dv_sketch::TPaperSetup& paper, std::uint8_t& unit);
 std::uint32_t GridDialog(dv_sketch::CPicture& d, sk_cnst::TAttributes& attributes, std::uint8_t& kind,
                          std::uint8_t& snap, std::uint8_t& shown, std::uint8_t unit, double& step);
 std::uint32_t CoordinatesDialog(dv_sketch::CPicture& d, std::int32_t& originX, std::int32_t& originY,

@@ -1,8 +1,8 @@
 // The unit count box, the conversions between stored lengths and the
 // display unit, and the document dialogs: the scale, the vertex count of
 // new regular polygons, the unit of measure, the print options, the grid,
-// the coordinate system and the colours and line of an attribute record,
-// with the sample the last two paint.
+// the coordinate system, the colours and line of an attribute record,
+// with the sample the last two paint, and the page setup.
 //
 // A length is stored in hundredths of an inch ("Body", points) and shown
 // in the document's unit: 0 points, 1 centimetres, 2 inches. A unit count
@@ -33,6 +33,7 @@
 
 namespace dv_sketch {
 class CPicture;
+struct TPaperSetup;
 }  // namespace dv_sketch
 
 namespace draw_db {
@@ -54,6 +55,9 @@ struct TUnitRow {
 };
 // The row of a unit; points for an unknown one.
 const TUnitRow& UnitRow(std::uint8_t unit);
+// The unit's name as its radio buttons show it ("Body", "Centimetry",
+// "Palce"); points for an unknown one.
+const char* UnitName(std::uint8_t unit);
 
 // A rectangle whose sizes of 0 are the text's: its width and a line's
 // height (height, when not 0, for that line).
@@ -79,6 +83,8 @@ class CUnitCountBox : public vcont::CCountBox {
   // Takes the typed text: a number is clamped and becomes the value;
   // anything else gives way to the value, shown again.
   void UpdateText() override;
+  // What UpdateText would take, leaving the text as it is typed.
+  double TypedValue() const;
   // One step up or down (the typed text taken first); past a bound it wraps
   // when wrap is set, else nothing changes.
   void CountUp();
@@ -105,6 +111,8 @@ void SetUnitValues(std::int32_t value, std::int32_t minimum, std::int32_t maximu
 // The stored value of a box (the typed text taken first): value times the
 // unit's back factor plus 0.5, truncated toward zero.
 std::int32_t GetUnitValue(std::uint8_t unit, std::uint8_t growth, CUnitCountBox* box);
+// The same for a shown value.
+std::int32_t StoredUnitValue(std::uint8_t unit, std::uint8_t growth, double shown);
 
 // What the dialogs share: the window, its body (Tab, Enter as OK, Escape
 // as Cancel), OK and Cancel, the close request as Cancel and the modal
@@ -345,5 +353,49 @@ class CColorsDialog : public CDocumentDialog {
 // edits its own copy); the record changes only on OK.
 void RunColorsDialog(sk_cnst::TAttributes* record, view::CNodeView* owner, std::uint8_t paperMode, std::uint8_t frameOn,
                      std::uint8_t shadowOn);
+
+// "Nastavení stránky": the paper's size (six standard sizes or one of the
+// user's own), its orientation, the unit lengths are shown in, the shadow
+// and the frame with their thickness, and the page's colours. Every change
+// stays in the dialog until OK; the orientation follows the width and the
+// height as they are typed.
+class CPageSetupDialog : public CDocumentDialog {
+ public:
+  // The size codes: one bit a size, the chosen size 128, plus 1 lying.
+  enum : std::uint8_t { scA3 = 2, scA4 = 4, scA5 = 8, scB4 = 16, scB5 = 32, scB6 = 64, scChosen = 128,
+                        scLandscape = 1 };
+  static constexpr std::uint32_t cmPageColours = 1204;
+  static constexpr std::uint32_t kPortraitIcon = 652, kLandscapeIcon = 653;
+  void Init(const vcore::TRect& rect, dv_sketch::TPaperSetup* paper, std::uint8_t* unit);
+  void ReceiveEvent(vcore::TEvent* event) override;
+  // Fills the width and height boxes with a standard size in the chosen
+  // orientation and disables them.
+  void SetStandardSize(std::int32_t shortSide, std::int32_t longSide);
+  sk_cnst::TAttributes Record;  // the copy the colours dialog edits
+  std::uint8_t Unit = kUnitPoints;  // the unit the boxes show
+  // "A3", "A4", "A5", "B4", "B5", "B6" and "Zvolená", in that order.
+  vcont::CRadioButton* Sizes[7] = {};
+  vcont::CRadioButton* Portrait = nullptr;
+  vcont::CRadioButton* Landscape = nullptr;
+  vcont::CIconView* Orientation = nullptr;
+  vcont::CRadioButton* Units[3] = {};  // by unit
+  CUnitCountBox* Width = nullptr;
+  CUnitCountBox* Height = nullptr;
+  CUnitCountBox* ShadowWidth = nullptr;
+  CUnitCountBox* FrameWidth = nullptr;
+  vcont::CCheckBox* Shadow = nullptr;
+  vcont::CCheckBox* FrameOn = nullptr;
+  vcont::CButton* Colours = nullptr;
+
+ protected:
+  void Apply() override;
+
+ private:
+  // Shows the orientation of the typed width and height.
+  void FollowSize();
+  void ShowOrientation(bool landscape);
+  dv_sketch::TPaperSetup* paper_ = nullptr;
+  std::uint8_t* unit_ = nullptr;
+};
 
 }  // namespace draw_db

@@ -27,6 +27,10 @@
 #include "utilkit/list.h"
 #include "views/vstream.h"
 
+namespace view {
+class CNodeView;
+}  // namespace view
+
 namespace draw_obj {
 
 // Kind codes; the high four bits are the family.
@@ -109,10 +113,12 @@ class CDrawingObject : public vlist::CBListElem {
   virtual void Flip(std::uint8_t vertical, std::uint8_t horizontal);
   virtual bool HitTest(std::uint32_t x, std::uint32_t y);
   virtual bool HitHandle(std::uint32_t x, std::uint32_t y);
-  // The property dialogs come with the editor; until then no dialog runs
-  // and the result is 0.
-  virtual std::uint32_t Properties(void* owner, std::uint8_t unit, std::uint8_t xAxisRight, std::uint8_t yAxisDown,
-                                   std::uint32_t w, std::uint32_t h);
+  // Runs the object's property dialog over owner in the document's unit
+  // and axis directions; on OK the object takes the dialog's values and
+  // new fractions of the paper (w, h). Gives the command that ended the
+  // dialog (vcore::cmOK or vcore::cmCancel); 0 for a kind without one.
+  virtual std::uint32_t Properties(view::CNodeView* owner, std::uint8_t unit, std::uint8_t xAxisRight,
+                                   std::uint8_t yAxisDown, std::uint32_t w, std::uint32_t h);
   virtual CDrawingObject* Clone(std::uint32_t oldW, std::uint32_t oldH, std::uint32_t newW, std::uint32_t newH);
   virtual void Dispose();
   virtual void MoveRelative(float dfx, float dfy);
@@ -171,6 +177,8 @@ class CLineObject : public CDrawingObject {
   bool HitHandle(std::uint32_t x, std::uint32_t y) override;
   CDrawingObject* Clone(std::uint32_t oldW, std::uint32_t oldH, std::uint32_t newW, std::uint32_t newH) override;
   void MoveRelative(float dfx, float dfy) override;
+  std::uint32_t Properties(view::CNodeView* owner, std::uint8_t unit, std::uint8_t xAxisRight, std::uint8_t yAxisDown,
+                           std::uint32_t w, std::uint32_t h) override;
 
   // The end points from the box and Direction.
   std::uint32_t Y1() const { return Direction ? Y : Y + Height; }
@@ -195,6 +203,10 @@ class CRectObject : public CDrawingObject {
   bool HitTest(std::uint32_t x, std::uint32_t y) override;
   CDrawingObject* Clone(std::uint32_t oldW, std::uint32_t oldH, std::uint32_t newW, std::uint32_t newH) override;
   void MoveRelative(float dfx, float dfy) override;
+  // The shape dialog; a rectangle or an ellipse may become a square or a
+  // circle.
+  std::uint32_t Properties(view::CNodeView* owner, std::uint8_t unit, std::uint8_t xAxisRight, std::uint8_t yAxisDown,
+                           std::uint32_t w, std::uint32_t h) override;
 
  protected:
   void KeepAspect();
@@ -278,6 +290,10 @@ class CShadowFrameObject : public CRectObject {
   bool HitTest(std::uint32_t x, std::uint32_t y) override;
   bool HitHandle(std::uint32_t x, std::uint32_t y) override;
   CDrawingObject* Clone(std::uint32_t oldW, std::uint32_t oldH, std::uint32_t newW, std::uint32_t newH) override;
+  // The shape dialog with the thickness (the radius of a rounded
+  // rectangle).
+  std::uint32_t Properties(view::CNodeView* owner, std::uint8_t unit, std::uint8_t xAxisRight, std::uint8_t yAxisDown,
+                           std::uint32_t w, std::uint32_t h) override;
 
  protected:
   // The device box of Paint and the extra length in device pixels.
