@@ -349,7 +349,7 @@ void CPrintDialog::ReceiveEvent(vcore::TEvent* event) {
   // The printer and the page setup run by the document while the dialog
   // is out of the way; it stays open.
   // The buttons send their commands as broadcasts.
-  if (event != nullptr && (event->Kind & vcore::evAnyCommand) && event->Code > 197 && event->Code < 200 &&
+  if (event != nullptr && (event->Kind & vcore::evAnyCommand) && (event->Code == cmPrinterSetup || event->Code == cmPageSetup) &&
       document_ != nullptr) {
     Hide();
     document_->ReceiveEvent(event);
