@@ -202,12 +202,13 @@ vcont::CButtonGroup* CDocumentDialog::Frame(std::int32_t x, std::int32_t y, std:
   return frame;
 }
 
-void CDocumentDialog::Label(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text,
-                            view::CView* control, std::int32_t hot) {
+vcont::CSelectableText* CDocumentDialog::Label(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                                               const char* text, view::CView* control, std::int32_t hot) {
   auto* label = Make<vcont::CSelectableText>();
   label->Init(Natural(x, y, w, h, text, 0), text, control);
   label->SetHotPos(hot);
   Body.Register(label);
+  return label;
 }
 
 CUnitCountBox* CDocumentDialog::UnitBox(std::int32_t x, std::int32_t y, std::int32_t w) {

@@ -141,8 +141,8 @@ class CDocumentDialog : public vwin::CWindow {
   // which comes last).
   vcont::CButtonGroup* Frame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* title);
   // A label of a control: a press on it (or Alt with the letter at hot,
-  // -1 for none) selects the control.
-  void Label(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text, view::CView* control,
+  // -1 for none) selects the control. Gives the label.
+  vcont::CSelectableText* Label(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text, view::CView* control,
              std::int32_t hot = -1);
   // A radio button or check box of its natural size at (x, y) in owner
   // (the body when null), its letter at hot underlined.
