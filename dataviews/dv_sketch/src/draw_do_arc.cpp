@@ -89,7 +89,7 @@ void CArcDialog::Init(const vcore::TRect& rect, std::uint32_t* x, std::uint32_t*
   start_ = start;
   end_ = end;
   Keep(unit, xAxisRight, yAxisDown, attributes, sector ? fillOn : nullptr, sector ? outlineOn : nullptr);
-  Open(rect, 335, sector ? 280 : 210, sector ? _SectorTitle : _ArcTitle);
+  Open(rect, 335, sector ? 280 : 210, sector ? _SectorTitle : _ArcTitle, draw_db::kObjectIcon);
   SizeFrame = Frame(10, 10, 315, 170, _ArcFrame);
   const std::int32_t rx = static_cast<std::int32_t>(*width / 2), ry = static_cast<std::int32_t>(*height / 2);
   const std::int32_t cx = ArcSigned(*x) + rx, cy = ArcSigned(*y) + ry;

@@ -46,7 +46,7 @@ void CIconDialog::Init(const vcore::TRect& rect, std::uint32_t* x, std::uint32_t
   newData_ = newData;
   newData_->clear();
   Keep(unit, xAxisRight, yAxisDown, &Record, nullptr, nullptr);
-  Open(rect, 250, 205, _IconTitle);
+  Open(rect, 250, 205, _IconTitle, draw_db::kObjectIcon);
   if (iconData != nullptr && !iconData->empty()) preview_ = vgr::IconFromData(iconData->data(), iconData->size());
   Frame(10, 10, 120, 125, _IconChosen);
   Preview = Make<vcont::CIconView>();

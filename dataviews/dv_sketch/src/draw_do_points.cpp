@@ -94,7 +94,8 @@ void CPolylineDialog::Init(const vcore::TRect& rect, std::uint8_t unit, std::uin
   Count = *count;
   Keep(unit, xAxisRight, yAxisDown, attributes, closed ? fillOn : nullptr, closed ? outlineOn : nullptr);
   const std::int32_t listHeight = closed ? 95 : 90;
-  Open(rect, closed ? 405 : 365, closed ? 180 : 175, closed ? _PolygonTitle : _PolylineTitle);
+  Open(rect, closed ? 405 : 365, closed ? 180 : 175, closed ? _PolygonTitle : _PolylineTitle,
+       draw_db::kObjectIcon);
   Frame(10, 10, 255, listHeight + 70, _VerticesFrame);
   const TVertex first = vertices->empty() || Count == 0 ? TVertex{draw_pro::AbsCoord(0, 0), draw_pro::AbsCoord(0, 0)}
                                                         : (*vertices)[0];
@@ -269,7 +270,7 @@ void CRegularPolygonDialog::Init(const vcore::TRect& rect, std::uint32_t* x, std
   first_ = firstVertex;
   count_ = count;
   Keep(unit, xAxisRight, yAxisDown, attributes, fillOn, outlineOn);
-  Open(rect, 410, 185, _NgonTitle);
+  Open(rect, 410, 185, _NgonTitle, draw_db::kObjectIcon);
   Frame(10, 10, 390, 95, _NgonFrame);
   const std::int32_t r = static_cast<std::int32_t>(*width / 2);
   const std::int32_t cx = VertexSigned(*x) + r, cy = VertexSigned(*y) + r;

@@ -68,7 +68,7 @@ void CTextDialog::Init(const vcore::TRect& rect, TVertex* anchor, std::uint8_t u
   text_ = text;
   textHigh_ = textHigh;
   Keep(unit, xAxisRight, yAxisDown, attributes, fillOn, outlineOn);
-  Open(rect, 455, 155, _TextTitle);
+  Open(rect, 455, 155, _TextTitle, draw_db::kObjectIcon);
   Frame(10, 10, 250, 135, _TextFrame);
   TextBox = Make<vcont::CEditBox>();
   TextBox->Init(vcore::TRect{50, 25, 200, 20}, textHigh, text);
