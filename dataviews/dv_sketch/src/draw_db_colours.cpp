@@ -120,7 +120,7 @@ void CSampleView::PaintView() {
 void CColorsDialog::Init(const vcore::TRect& rect, sk_cnst::TAttributes* record) {
   record_ = record;
   Record = *record;
-  Open(rect, 275, 315, _ColoursTitle);
+  Open(rect, 275, 315, _ColoursTitle, kColorsIcon);
   Targets = Make<vcont::CButtonGroup>();
   Targets->Init(vcore::TRect{11, 9, 146, 172}, _ColoursTargets);
   static_assert(std::size(kTargets) == sizeof Target / sizeof Target[0]);

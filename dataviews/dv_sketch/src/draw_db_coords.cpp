@@ -36,7 +36,7 @@ void CCoordinatesDialog::Init(const vcore::TRect& rect, std::int32_t* x, std::in
   width_ = width;
   height_ = height;
   unit_ = unit;
-  Open(rect, 445, 145, _CoordsTitle);
+  Open(rect, 445, 145, _CoordsTitle, kCoordIcon);
   Frame(10, 10, 240, 125, _CoordsPlace);
   // The five are the body's only radio buttons: one choice.
   const bool left = *x == 0, right = *x == width, top = *y == 0, bottom = *y == height;

@@ -167,7 +167,8 @@ std::int32_t StoredUnitValue(std::uint8_t unit, std::uint8_t growth, double show
 
 // --- The dialogs' frame ------------------------------------------------------------------------
 
-void CDocumentDialog::Open(const vcore::TRect& rect, std::int32_t width, std::int32_t height, const char* title) {
+void CDocumentDialog::Open(const vcore::TRect& rect, std::int32_t width, std::int32_t height, const char* title,
+                           std::uint32_t icon) {
   std::int32_t w = width, h = height;
   vcore::AdjustWindowSize(w, h, true, false, false);
   vwin::CWindow::Init(vcore::TRect{rect.x, rect.y, w, h}, kDialogStyle, title);
@@ -179,6 +180,11 @@ void CDocumentDialog::Open(const vcore::TRect& rect, std::int32_t width, std::in
   NewRect(r);
   Body.Init(vcore::TRect{0, 0, width, height});
   Register(&Body);
+  if (icon != 0) {
+    smallIcon_ = dv_sketch::LibraryIconSized(icon, 16);
+    largeIcon_ = dv_sketch::LibraryIconSized(icon, 32);
+    if (smallIcon_ != nullptr || largeIcon_ != nullptr) SetWinIcon(smallIcon_, largeIcon_);
+  }
 }
 
 void CDocumentDialog::Buttons(std::int32_t okX, std::int32_t okY, std::int32_t cancelX, std::int32_t cancelY) {
@@ -202,12 +208,13 @@ vcont::CButtonGroup* CDocumentDialog::Frame(std::int32_t x, std::int32_t y, std:
   return frame;
 }
 
-void CDocumentDialog::Label(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text,
-                            view::CView* control, std::int32_t hot) {
+vcont::CSelectableText* CDocumentDialog::Label(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                                               const char* text, view::CView* control, std::int32_t hot) {
   auto* label = Make<vcont::CSelectableText>();
   label->Init(Natural(x, y, w, h, text, 0), text, control);
   label->SetHotPos(hot);
   Body.Register(label);
+  return label;
 }
 
 CUnitCountBox* CDocumentDialog::UnitBox(std::int32_t x, std::int32_t y, std::int32_t w) {
@@ -242,13 +249,15 @@ void CDocumentDialog::Done() {
   for (auto it = made_.rbegin(); it != made_.rend(); ++it) (*it)->Done();
   Body.Done();
   vwin::CWindow::Done();
+  SetWinIcon(nullptr, nullptr);
+  vgr::DoneIcons(smallIcon_, largeIcon_);
 }
 
 // --- Scale -------------------------------------------------------------------------------------
 
 void CScaleDialog::Init(const vcore::TRect& rect, std::uint32_t* percent) {
   percent_ = percent;
-  Open(rect, 201, 96, _Scale);
+  Open(rect, 201, 96, _Scale, kScaleIcon);
   Frame(8, 5, 185, 46, _ScaleFrame);
   Percent = Make<vcont::CIntegerCountBox>();
   Percent->Init(vcore::TRect{82, 22, 69, 17}, static_cast<std::int32_t>(std::min<std::uint32_t>(*percent, 1000)), 1,
@@ -268,7 +277,7 @@ void CScaleDialog::Apply() { *percent_ = static_cast<std::uint32_t>(Percent->Get
 
 void CVertexCountDialog::Init(const vcore::TRect& rect, std::uint8_t* vertices) {
   vertices_ = vertices;
-  Open(rect, 190, 94, _VertexTitle);
+  Open(rect, 190, 94, _VertexTitle, kPeaksIcon);
   Frame(8, 6, 174, 44, _VertexFrame);
   Count = Make<vcont::CIntegerCountBox>();
   Count->Init(vcore::TRect{119, 22, 48, 17}, *vertices, 3, 20, 1);
@@ -284,7 +293,7 @@ void CVertexCountDialog::Apply() { *vertices_ = static_cast<std::uint8_t>(Count-
 
 void CUnitsDialog::Init(const vcore::TRect& rect, std::uint8_t* unit) {
   unit_ = unit;
-  Open(rect, 215, 100, _UnitsTitle);
+  Open(rect, 215, 100, _UnitsTitle, kUnitIcon);
   Units = Frame(10, 10, 115, 80, _UnitsFrame);
   for (std::uint8_t u = kUnitPoints; u <= kUnitInches; ++u) {
     vcont::CRadioButton* b = Units->AddRadioButton(kBoxTextHigh, _UnitNames[u], u == *unit ? 1 : 0);
@@ -311,7 +320,7 @@ void CPrintDialog::Init(const vcore::TRect& rect, std::uint8_t* fit, std::uint8_
   tile_ = tile;
   overlap_ = overlap;
   document_ = document;
-  Open(rect, 295, 175, _PrintTitle);
+  Open(rect, 295, 175, _PrintTitle, kPrintIcon);
   Frame(10, 10, 195, 95, _PrintTitle);
   Fit = Make<vcont::CCheckBox>();
   vcore::TRect r = Natural(20, 30, 0, 0, _PrintFit, 0);

@@ -28,7 +28,7 @@ void CGridDialog::Init(const vcore::TRect& rect, sk_cnst::TAttributes* attribute
   shown_ = shown;
   step_ = step;
   Record = *attributes;
-  Open(rect, 390, 240, _GridTitle);
+  Open(rect, 390, 240, _GridTitle, kGridIcon);
   Frame(10, 10, 280, 220, _GridFrame);
   // The two radio buttons are the body's only ones: one choice.
   Lines = Toggle<vcont::CRadioButton>(170, 30, _GridLines, *kind == 0, 0);

@@ -59,7 +59,7 @@ void CPageSetupDialog::Init(const vcore::TRect& rect, dv_sketch::TPaperSetup* pa
   unit_ = unit;
   Record = paper->PaperAttributes;
   Unit = *unit <= kUnitInches ? *unit : kUnitPoints;
-  Open(rect, 305, 320, _PageTitle);
+  Open(rect, 305, 320, _PageTitle, kPageIcon);
   Frame(10, 10, 155, 135, _PageSize);
   // The seven are the body's only radio buttons: one choice.
   const std::uint8_t size = paper->SizeCode & ~scLandscape;

@@ -33,7 +33,7 @@ draw_db::CUnitCountBox* CObjectDialog::CoordinateBox(const vcore::TRect& at, std
   draw_db::CUnitCountBox* box = UnitBox(at.x, at.y, at.w);
   draw_db::SetUnitValues(draw_pro::RelCoord(coordinate, 0), 0, draw_db::kNoBounds, unit_,
                          vertical ? yAxisDown_ : xAxisRight_, box);
-  Label(labelX, at.y + 3, 0, 0, label, box, hot);
+  LastLabel = Label(labelX, at.y + 3, 0, 0, label, box, hot);
   Body.Register(box);
   return box;
 }
@@ -42,7 +42,7 @@ draw_db::CUnitCountBox* CObjectDialog::LengthBox(const vcore::TRect& at, std::in
                                                  std::int32_t hot, std::int32_t length) {
   draw_db::CUnitCountBox* box = UnitBox(at.x, at.y, at.w);
   draw_db::SetUnitValues(length, 0, draw_db::kNoBounds, unit_, 1, box);
-  Label(labelX, at.y + 3, 0, 0, label, box, hot);
+  LastLabel = Label(labelX, at.y + 3, 0, 0, label, box, hot);
   Body.Register(box);
   return box;
 }
@@ -52,6 +52,25 @@ std::uint32_t CObjectDialog::ReadCoordinate(draw_db::CUnitCountBox* box, bool ve
 }
 
 std::int32_t CObjectDialog::ReadLength(draw_db::CUnitCountBox* box) { return draw_db::GetUnitValue(unit_, 1, box); }
+
+std::int32_t CObjectDialog::PeekValue(draw_db::CUnitCountBox* box, std::uint8_t growth) const {
+  return draw_db::StoredUnitValue(unit_, growth, box->TypedValue());
+}
+
+void CObjectDialog::ShowBounded(draw_db::CUnitCountBox* box, std::int32_t value, std::int32_t low, std::int32_t high,
+                                std::uint8_t growth) {
+  draw_db::SetUnitValues(value, low, high, unit_, growth, box);
+}
+
+draw_db::CUnitCountBox* CObjectDialog::AngleBox(const vcore::TRect& at, std::int32_t labelX, const char* label,
+                                                std::int32_t hot, double angle) {
+  draw_db::CUnitCountBox* box = UnitBox(at.x, at.y, at.w);
+  box->SetValues(angle, 1.0, -180.0, 180.0, 1);
+  box->SetDecimals(0);
+  LastLabel = Label(labelX, at.y + 3, 0, 0, label, box, hot);
+  Body.Register(box);
+  return box;
+}
 
 void CObjectDialog::OutlineGroup(std::int32_t x, std::int32_t y) {
   auto* group = Make<vcont::CButtonGroup>();

@@ -29,7 +29,7 @@ void CLineDialog::Init(const vcore::TRect& rect, std::uint32_t* x1, std::uint32_
   points_[2] = x2;
   points_[3] = y2;
   Keep(unit, xAxisRight, yAxisDown, attributes, nullptr, nullptr);
-  Open(rect, 225, 165, _LineTitle);
+  Open(rect, 225, 165, _LineTitle, draw_db::kObjectIcon);
   Frame(10, 10, 115, 145, _LinePlace);
   // A point: its caption (its hot key selects the x box) over x and y.
   for (int end = 0; end < 2; ++end) {

@@ -97,7 +97,7 @@ void CShapeDialog::Init(const vcore::TRect& rect, std::uint32_t* x, std::uint32_
   opened_ = *kind;
   Keep(unit, xAxisRight, yAxisDown, attributes, fillOn, outlineOn);
   const TShapeLayout& l = LayoutOf(*kind);
-  Open(rect, l.Width, l.Height, l.Title);
+  Open(rect, l.Width, l.Height, l.Title, draw_db::kObjectIcon);
   std::int32_t rows = 0;
   for (const char* label : l.Labels) rows += label != nullptr ? 1 : 0;
   Frame(10, 10, 190, 20 + rows * kShapeRowPitch, _ShapeGroup);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dv_sketch/draw_db_dialogs.h"
 #include "dv_sketch/draw_fv.h"
 #include "dv_sketch/dv_sketch.h"
 #include "qk/cp1250.h"
@@ -142,10 +143,14 @@ void CColorField::ReceiveEvent(vcore::TEvent* event) {
 CPaletteWindow::~CPaletteWindow() {
   delete Field;
   delete EditButton;
+  vgr::DoneIcons(smallIcon_, largeIcon_);
 }
 
 void CPaletteWindow::Init(dv_sketch::CPicture* document) {
   vwin::CWindow::Init(kPaletteRect, kPaletteStyle, _PaletteTitle);
+  smallIcon_ = dv_sketch::LibraryIconSized(draw_db::kPaletteIcon, 16);
+  largeIcon_ = dv_sketch::LibraryIconSized(draw_db::kPaletteIcon, 32);
+  if (smallIcon_ != nullptr || largeIcon_ != nullptr) SetWinIcon(smallIcon_, largeIcon_);
   EditButton = new vcont::CButton;
   EditButton->Init(kEditButtonRect, _EditColour, cmEditColour);
   EditButton->SetHotPos(0);

@@ -955,6 +955,10 @@ vgr::TIcon DataViewIcon() { return dataViewIcon; }
 
 vgr::TIcon LibraryIcon(std::uint32_t id) { return vgr::ResIconNum(SelfModule(), id); }
 
+vgr::TIcon LibraryIconSized(std::uint32_t id, std::int32_t side) {
+  return vgr::InitResIconSized(SelfModule(), id, side);
+}
+
 extern "C" void _INIT_DLL() {
   MakeIcons();
   sk_cnst::InitDefaults();

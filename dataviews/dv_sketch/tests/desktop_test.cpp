@@ -25,6 +25,7 @@
 
 #include "desktop_fixture.h"
 #include "dv_sketch/draw_db_dialogs.h"
+#include "dv_sketch/draw_do.h"
 #include "dv_sketch/draw_fv.h"
 #include "dv_sketch/draw_obj.h"
 #include "dv_sketch/draw_pro.h"
@@ -54,6 +55,7 @@ constexpr char kEmpty[] = "empty";
 constexpr char kBandPlaced[] = "colour band at";
 constexpr char kRulerPlaced[] = "ruler at";
 constexpr char kUnitsOpen[] = "units dialog";
+constexpr char kVerticesOpen[] = "vertex dialog";
 
 void DescribeObject(std::ostringstream& s, draw_obj::CDrawingObject* o) {
   s << " " << std::hex << int(o->Kind) << std::dec << "@" << draw_pro::RelCoord(o->X, 0) << ","
@@ -186,7 +188,7 @@ int ShowSketch(std::uint8_t tool, const std::string& extra) {
   std::fflush(stdout);
   // The objects, written when they change (also while the editor's own
   // loops run, which keep Qt's timers going), and a pop-up when it opens.
-  std::string last, lastSecond, lastPopUp, lastUnits;
+  std::string last, lastSecond, lastPopUp, lastUnits, lastVertices;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
     const auto show = [](const std::string& now, std::string& kept) {
@@ -209,6 +211,18 @@ int ShowSketch(std::uint8_t tool, const std::string& extra) {
         char line[64];
         std::snprintf(line, sizeof line, "%s %d %d %d %d", kUnitsOpen, ix, iy, ox, oy);
         show(line, lastUnits);
+      }
+    }
+    // The vertex dialog: where its "Přidej" and its OK lie in its window.
+    if (auto* vertices = vtest::OpenWindow<draw_do::CPolylineDialog>(&bg)) {
+      if (vertices->Add != nullptr && vertices->OK != nullptr) {
+        std::int32_t ax = vertices->Add->Rect.w / 2, ay = vertices->Add->Rect.h / 2;
+        std::int32_t ox = vertices->OK->Rect.w / 2, oy = vertices->OK->Rect.h / 2;
+        vertices->Add->PosInTop(ax, ay);
+        vertices->OK->PosInTop(ox, oy);
+        char line[64];
+        std::snprintf(line, sizeof line, "%s %d %d %d %d", kVerticesOpen, ax, ay, ox, oy);
+        show(line, lastVertices);
       }
     }
   });
@@ -456,6 +470,37 @@ TEST_P(SketchDesktop, ADoubleClickOnTheRulerChoosesTheUnit) {
   ASSERT_TRUE(X.Click(g->X + ix, g->Y + iy));
   ASSERT_TRUE(X.Click(g->X + ox, g->Y + oy));
   EXPECT_TRUE(p.WaitOutput(" unit 2")) << p.Out();
+  p.Signal(SIGTERM);
+}
+
+TEST_P(SketchDesktop, TheVertexDialogEditsAndAddsAVertexOfThePolyline) {
+  desktop::CProgram& p = Open(dv_sketch::kPointerTool, kPolyline);
+  ASSERT_TRUE(Click(150, 275));
+  EXPECT_TRUE(p.WaitOutput("42@100,250,200,50,p3 selected 1")) << p.Out();
+  // A right press on it: the vertex dialog in a window of its own, its x
+  // box holding vertex 1.
+  const std::vector<desktop::TWindow> before = X.FindWindows("", p.Pid());
+  ASSERT_TRUE(X.Click(X0 + 150, Y0 + 275, 3));
+  ASSERT_TRUE(p.WaitOutput(kVerticesOpen)) << p.Out() << p.Err();
+  const desktop::TWindow dialog = NewWindow(p, before);
+  ASSERT_NE(dialog, 0u) << p.Err();
+  usleep(300000);
+  X.Activate(dialog);
+  const std::optional<desktop::TRect> g = X.Geometry(dialog);
+  ASSERT_TRUE(g.has_value());
+  const std::string out = p.Out();
+  std::istringstream s(out.substr(out.rfind(kVerticesOpen) + sizeof kVerticesOpen - 1));
+  int ax = -1, ay = -1, ox = -1, oy = -1;
+  s >> ax >> ay >> ox >> oy;
+  ASSERT_GE(oy, 0) << out;
+  // Vertex 1 moved to x 120 by typing, then "Přidej" appends the boxes'
+  // vertex, then OK.
+  ASSERT_TRUE(X.Key("End BackSpace BackSpace BackSpace"));
+  ASSERT_TRUE(X.Type("120"));
+  ASSERT_TRUE(X.Click(g->X + ax, g->Y + ay));
+  ASSERT_TRUE(X.Click(g->X + ox, g->Y + oy));
+  EXPECT_TRUE(p.WaitOutput("42@120,250,180,50,p4 selected 1")) << p.Out() << p.Err();
+  EXPECT_TRUE(X.WaitNoWindow("Lomená čára", p.Pid()));
   p.Signal(SIGTERM);
 }
 

@@ -7,8 +7,12 @@
 
 #include <unistd.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,7 +25,11 @@
 #include "dv_sketch/draw_db_dialogs.h"
 #include "dv_sketch/draw_do.h"
 #include "editor_fixture.h"
+#include "qk/cp1250.h"
+#include "sketch_objects.h"
 #include "views/vcolor.h"
+#include "views/vgr.h"
+#include "views/vicon_format.h"
 #include "views/vtest.h"
 
 namespace sketch_test {
@@ -1022,6 +1030,580 @@ TEST_F(ObjectDialogs, AFrameKeepsItsThicknessAndALineItsDirection) {
                                                  Press(d, d.Cancel);
                                                }});
   ExpectBox(*line, {draw_obj::kLine, 100, 200, 50, 60}, "line Cancel");
+}
+
+// --- Point lists, arcs, texts and icons -------------------------------------------------------
+
+// Types a text into a box as a person does: the box cleared, then the
+// characters one key at a time (each sends its change).
+void TypeInto(view::CView& top, vcont::CEditBox& box, const char* text) {
+  box.Select();
+  box.SetText("");
+  for (const char* c = text; *c != '\0'; ++c) vtest::KeyPress(&top, 0, static_cast<std::uint8_t>(*c));
+}
+// A whole number put into a box at once, as a paste gives it: one change.
+void PutInto(vcont::CEditBox& box, const char* text) {
+  box.SetText(text);
+  vcont::SendNotification(vcont::ReportTarget(&box, box.Receiver), &box, vcont::ncTextChanged);
+}
+
+TEST(ObjectGeometry, CirclesAndEllipsesOfTheDialogs) {
+  struct CircleCase {
+    const char* what;
+    double angle;
+    std::int32_t x, y;
+  };
+  // Centre (200, 200), radius 100.
+  const CircleCase circle[] = {
+      {"0", 0, 300, 200}, {"90", 90, 200, 300}, {"-90", -90, 200, 100}, {"60", 60, 250, 287}, {"-60", -60, 250, 113},
+      {"-30", -30, 287, 150}};
+  for (const CircleCase& c : circle) {
+    std::int32_t x = 0, y = 0;
+    draw_do::PointOnCircle(200, 200, 100, c.angle, &x, &y, true, true);
+    EXPECT_EQ(x, c.x) << c.what;
+    EXPECT_EQ(y, c.y) << c.what;
+  }
+  EXPECT_DOUBLE_EQ(draw_do::AngleFromCoordinate(200, 200, 100, 250, 300, true), 60.0);
+  EXPECT_DOUBLE_EQ(draw_do::AngleFromCoordinate(200, 200, 100, 250, 100, true), -60.0);
+  EXPECT_NEAR(draw_do::AngleFromCoordinate(200, 200, 100, 0, 150, false), -30.0, 1e-9);
+  EXPECT_NEAR(draw_do::AngleFromCoordinate(200, 200, 100, 0, 250, false), 30.0, 1e-9);
+  EXPECT_EQ(draw_do::AngleFromCoordinate(200, 200, 0, 250, 250, true), 0.0) << "no radius";
+  EXPECT_DOUBLE_EQ(draw_do::PointAngle(200, 200, 300, 200), 0.0);
+  EXPECT_DOUBLE_EQ(draw_do::PointAngle(200, 200, 100, 100), -135.0);
+  EXPECT_DOUBLE_EQ(draw_do::PointAngle(200, 200, 100, 300), 135.0);
+  EXPECT_EQ(draw_do::PointAngle(200, 200, 200, 200), 0.0) << "the centre itself";
+  // The ellipse of the box (100, 100, 200, 100): centre (200, 150), radii
+  // 100 and 50.
+  const CircleCase ellipse[] = {{"0", 0, 300, 150}, {"90", 90, 200, 200}, {"180", 180, 100, 150}, {"-90", -90, 200, 101}};
+  for (const CircleCase& c : ellipse) {
+    std::int32_t x = 0, y = 0;
+    draw_do::PointOnEllipse(200, 150, 100, 50, c.angle, &x, &y);
+    EXPECT_EQ(x, c.x) << "ellipse " << c.what;
+    EXPECT_EQ(y, c.y) << "ellipse " << c.what;
+  }
+  std::int32_t y = 170;
+  draw_do::FitToEllipse(200, 200, 150, 100, 50, &y);
+  EXPECT_EQ(y, 200) << "below the centre it stays below";
+  y = 120;
+  draw_do::FitToEllipse(200, 200, 150, 100, 50, &y);
+  EXPECT_EQ(y, 100);
+  y = 170;
+  draw_do::FitToEllipse(350, 200, 150, 100, 50, &y);
+  EXPECT_EQ(y, 170) << "outside the ellipse";
+  draw_do::FitToEllipse(300, 200, 150, 100, 50, &y);
+  EXPECT_EQ(y, 170) << "at its edge";
+}
+
+class PointDialogs : public ObjectDialogs {
+ protected:
+  draw_obj::CPointListObject* PointList(std::uint8_t kind, std::vector<std::pair<std::int32_t, std::int32_t>> points) {
+    auto* o = static_cast<draw_obj::CPointListObject*>(draw_obj::CreateObject(kind));
+    o->Kind = kind;
+    o->Attributes = pic_->Attributes;
+    for (const auto& [x, y] : points) o->AppendPoint(B(x), B(y));
+    o->SetFromPoints(B(points.back().first), B(points.back().second), 0, 0);
+    o->UpdateRelative(static_cast<std::uint32_t>(pic_->LogDim.x), static_cast<std::uint32_t>(pic_->LogDim.y));
+    pic_->AppendObject(o);
+    pic_->Selected = o;
+    return o;
+  }
+  static std::vector<std::string> Entries(const vcont::CListBox& list) {
+    std::vector<std::string> out;
+    for (std::int32_t i = 1; i <= list.GetLastIndex(); ++i) out.push_back(list.GetString(i));
+    return out;
+  }
+  static std::vector<std::pair<std::uint32_t, std::uint32_t>> Vertices(const draw_obj::CPointListObject& o) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
+    for (std::uint32_t i = 0; i < o.PointCount; ++i) out.emplace_back(o.Points[i].x - B(0), o.Points[i].y - B(0));
+    return out;
+  }
+  using P = draw_do::CPolylineDialog;
+  using N = draw_do::CRegularPolygonDialog;
+};
+
+TEST_F(PointDialogs, TheVertexListsEditAddInsertAndDeleteVerticesOnOKAlone) {
+  draw_obj::CPointListObject* o =
+      PointList(draw_obj::kPolygon, {{10, 20}, {110, 20}, {110, 120}, {60, 150}, {10, 120}});
+  const auto before = Vertices(*o);
+  auto shown = [](P& d) {
+    EXPECT_EQ(d.CountLabel->Text(), std::string("5") + " vrcholů"_cz);
+    EXPECT_EQ(Entries(*d.XList), (std::vector<std::string>{"10", "110", "110", "60", "10"}));
+    EXPECT_EQ(Entries(*d.YList), (std::vector<std::string>{"20", "20", "120", "150", "120"}));
+    EXPECT_EQ(d.XBox->Text(), "10");
+    EXPECT_EQ(d.YBox->Text(), "20");
+    ASSERT_NE(d.Fill, nullptr) << "a polygon has the outline group";
+  };
+  // Selecting entry 3 of the y list selects it in the x list and loads the
+  // boxes; typing an x edits that entry at once. Cancel keeps the polygon.
+  RunDialog<P>(dv_sketch::cmObjectParameters, {shown,
+                                               [](P& d) {
+                                                 ExpectGolden("dialog_object_polygon", vtest::WindowImage(&d), 40, 0.02);
+                                                 ClickEntry(d, *d.YList, 2);
+                                                 EXPECT_EQ(d.XList->GetSelIndex(), 3);
+                                                 EXPECT_EQ(d.XBox->Text(), "110");
+                                                 EXPECT_EQ(d.YBox->Text(), "120");
+                                                 TypeInto(d, *d.XBox, "130");
+                                                 EXPECT_EQ(d.XList->GetString(3), "130");
+                                               },
+                                               [](P& d) { Press(d, d.Cancel); }});
+  EXPECT_EQ(Vertices(*o), before);
+  // The same edit confirmed moves vertex 3 and keeps the array's length.
+  RunDialog<P>(dv_sketch::cmObjectParameters, {[](P& d) {
+                                                 ClickEntry(d, *d.YList, 2);
+                                                 TypeInto(d, *d.XBox, "130");
+                                               },
+                                               [](P& d) { Press(d, d.OK); }});
+  EXPECT_EQ(o->PointCount, 5);
+  EXPECT_EQ(Vertices(*o)[2], (std::pair<std::uint32_t, std::uint32_t>{130, 120}));
+  EXPECT_EQ(o->Width, 120u) << "the box follows the vertices";
+  // "Vlož" with entry 2 selected puts the boxes' vertex there; "Přidej"
+  // appends one; "Smaž" deletes the selected one.
+  RunDialog<P>(dv_sketch::cmObjectParameters,
+               {[](P& d) {
+                  ClickEntry(d, *d.XList, 1);
+                  TypeInto(d, *d.XBox, "70");
+                  TypeInto(d, *d.YBox, "5");
+                  Press(d, d.Insert);
+                  EXPECT_EQ(d.XList->GetSelIndex(), 2);
+                  EXPECT_EQ(d.XList->GetString(2), "70");
+                  EXPECT_EQ(d.YList->GetString(2), "5");
+                  EXPECT_EQ(d.XList->GetString(3), "70") << "the old entry 2 was edited by typing";
+                  EXPECT_EQ(d.YList->GetString(3), "5");
+                  Press(d, d.Add);
+                  EXPECT_EQ(d.XList->GetSelIndex(), 7);
+                  EXPECT_EQ(d.CountLabel->Text(), std::string("7") + " vrcholů"_cz);
+                  // Home in the list (which shows its last entries now).
+                  d.XList->Select();
+                  vtest::KeyPress(&d, vcore::VK_HOME, 0);
+                  EXPECT_EQ(d.YList->GetSelIndex(), 1);
+                  Press(d, d.Delete);
+                  EXPECT_EQ(d.XList->GetSelIndex(), 1);
+                  EXPECT_EQ(d.XList->GetString(1), "70") << "the entry that followed";
+                  EXPECT_EQ(d.XBox->Text(), "70");
+                  EXPECT_EQ(d.Count, 6);
+                },
+                [](P& d) { Press(d, d.OK); }});
+  ASSERT_EQ(o->PointCount, 6);
+  EXPECT_EQ(Vertices(*o), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+                              {70, 5}, {70, 5}, {130, 120}, {60, 150}, {10, 120}, {70, 5}}));
+}
+
+TEST_F(PointDialogs, ATriangleKeepsItsVerticesAndCentimetresRoundTrip) {
+  pic_->Unit = draw_db::kUnitCentimetres;
+  draw_obj::CPointListObject* o = PointList(draw_obj::kPolyline, {{100, 0}, {200, 0}, {100, 100}});
+  RunDialog<P>(dv_sketch::cmObjectParameters, {[](P& d) {
+                                                 EXPECT_EQ(d.Fill, nullptr) << "a polyline has no outline group";
+                                                 EXPECT_EQ(Entries(*d.XList),
+                                                           (std::vector<std::string>{"2.54", "5.08", "2.54"}));
+                                                 EXPECT_EQ(d.XBox->Text(), "2.54");
+                                                 Press(d, d.Delete);
+                                                 EXPECT_EQ(d.Count, 3) << "three stay";
+                                                 EXPECT_EQ(d.XList->GetLastIndex(), 3);
+                                               },
+                                               [](P& d) { Press(d, d.OK); }});
+  EXPECT_EQ(Vertices(*o), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{100, 0}, {200, 0}, {100, 100}}));
+  // The close box is Cancel after an addition.
+  RunDialog<P>(dv_sketch::cmObjectParameters, {[](P& d) {
+                                                 Press(d, d.Add);
+                                                 EXPECT_EQ(d.Count, 4);
+                                                 Close(d);
+                                               }});
+  EXPECT_EQ(o->PointCount, 3);
+}
+
+TEST_F(PointDialogs, TheNgonsVertexFollowsTheRotationTheRadiusAndTheTypedCoordinates) {
+  auto* o = static_cast<draw_obj::CPointListObject*>(draw_obj::CreateObject(draw_obj::kNgon));
+  o->Kind = draw_obj::kNgon;
+  o->Attributes = pic_->Attributes;
+  o->PointCount = 5;
+  o->SetFromPoints(B(300), B(200), B(200), B(200));
+  o->UpdateRelative(static_cast<std::uint32_t>(pic_->LogDim.x), static_cast<std::uint32_t>(pic_->LogDim.y));
+  pic_->AppendObject(o);
+  pic_->Selected = o;
+  ASSERT_EQ(o->X, B(100));
+  ASSERT_EQ(o->Width, 200u);
+  auto vertex = [](N& d, const char* x, const char* y, const char* what) {
+    EXPECT_EQ(d.VertexX->Text(), x) << what;
+    EXPECT_EQ(d.VertexY->Text(), y) << what;
+  };
+  RunDialog<N>(dv_sketch::cmObjectParameters,
+               {[&vertex](N& d) {
+                  EXPECT_EQ(d.CentreX->Text(), "200");
+                  EXPECT_EQ(d.CentreY->Text(), "200");
+                  EXPECT_EQ(d.Radius->Text(), "100");
+                  vertex(d, "300", "200", "opened");
+                  EXPECT_EQ(d.Rotation->Text(), "0");
+                  ExpectGolden("dialog_object_ngon", vtest::WindowImage(&d), 40, 0.02);
+                  TypeInto(d, *d.Rotation, "90");
+                  vertex(d, "200", "300", "rotation 90");
+                  TypeInto(d, *d.Radius, "50");
+                  vertex(d, "200", "250", "radius 50");
+                  TypeInto(d, *d.Radius, "100");
+                  PutInto(*d.VertexX, "250");
+                  EXPECT_EQ(d.Rotation->Text(), "60");
+                  vertex(d, "250", "287", "x 250 below");
+                  PutInto(*d.VertexY, "150");
+                  EXPECT_EQ(d.Rotation->Text(), "-30");
+                  vertex(d, "287", "150", "y 150");
+                  TypeInto(d, *d.Rotation, "-90");
+                  PutInto(*d.VertexX, "250");
+                  EXPECT_EQ(d.Rotation->Text(), "-60");
+                  vertex(d, "250", "113", "x 250 above");
+                  // The arrow past 180 wraps.
+                  d.Rotation->SetValue(180);
+                  d.Rotation->CountUp();
+                  EXPECT_EQ(d.Rotation->value, -180.0);
+                  TypeInto(d, *d.Vertices, "25");
+                  EXPECT_FALSE(d.Vertices->ValidateText()) << "3 .. 20 only";
+                  TypeInto(d, *d.Vertices, "7");
+                },
+                [](N& d) { Press(d, d.Cancel); }});
+  EXPECT_EQ(o->PointCount, 5);
+  EXPECT_EQ(o->Points[0].x, B(300));
+  RunDialog<N>(dv_sketch::cmObjectParameters, {[](N& d) {
+                                                 TypeInto(d, *d.CentreX, "300");
+                                                 TypeInto(d, *d.Rotation, "90");
+                                                 TypeInto(d, *d.Vertices, "7");
+                                               },
+                                               [](N& d) { Press(d, d.OK); }});
+  EXPECT_EQ(o->PointCount, 7);
+  EXPECT_EQ(o->X, B(200));
+  EXPECT_EQ(o->Y, B(100));
+  EXPECT_EQ(o->Width, 200u);
+  EXPECT_EQ(o->Height, 200u);
+  EXPECT_EQ(o->Radius, 100u);
+  ASSERT_EQ(o->Points.size(), 7u);
+  EXPECT_EQ(o->Points[0].x, B(300));
+  EXPECT_EQ(o->Points[0].y, B(300));
+}
+
+class ArcDialogs : public ObjectDialogs {
+ protected:
+  draw_obj::CArcObject* Arc(std::uint8_t kind) {
+    auto* o = static_cast<draw_obj::CArcObject*>(Selected(kind, 100, 100, 200, 100));
+    o->StartX = B(200);
+    o->StartY = B(200);
+    o->EndX = B(200);
+    o->EndY = B(100);
+    o->UpdateRelative(static_cast<std::uint32_t>(pic_->LogDim.x), static_cast<std::uint32_t>(pic_->LogDim.y));
+    return o;
+  }
+  using A = draw_do::CArcDialog;
+  static void Ends(A& d, const char* sx, const char* sy, const char* ex, const char* ey, const char* what) {
+    EXPECT_EQ(d.Boxes[A::bStartX]->Text(), sx) << what;
+    EXPECT_EQ(d.Boxes[A::bStartY]->Text(), sy) << what;
+    EXPECT_EQ(d.Boxes[A::bEndX]->Text(), ex) << what;
+    EXPECT_EQ(d.Boxes[A::bEndY]->Text(), ey) << what;
+  }
+};
+
+TEST_F(ArcDialogs, PositionsAndAnglesFollowEachOtherAndTheModeMovesTheControls) {
+  draw_obj::CArcObject* o = Arc(draw_obj::kArc);
+  RunDialog<A>(dv_sketch::cmObjectParameters,
+               {[](A& d) {
+                  EXPECT_EQ(d.Boxes[A::bCentreX]->Text(), "200");
+                  EXPECT_EQ(d.Boxes[A::bCentreY]->Text(), "150");
+                  EXPECT_EQ(d.Boxes[A::bRadiusX]->Text(), "100");
+                  EXPECT_EQ(d.Boxes[A::bRadiusY]->Text(), "50");
+                  EXPECT_EQ(d.Boxes[A::bStartAngle]->Text(), "90");
+                  EXPECT_EQ(d.Boxes[A::bEndAngle]->Text(), "-90");
+                  EXPECT_TRUE(d.ByPosition->Checked());
+                  EXPECT_FALSE(d.Boxes[A::bStartAngle]->enabled) << "the angles start disabled";
+                  EXPECT_EQ(d.Fill, nullptr) << "an arc has no outline group";
+                  ExpectGolden("dialog_object_arc", vtest::WindowImage(&d), 40, 0.02);
+                  // A typed start x below the centre moves the start's y onto
+                  // the ellipse, outside the ellipse nothing moves.
+                  d.Boxes[A::bStartY]->SetText("170");
+                  TypeInto(d, *d.Boxes[A::bStartX], "200");
+                  EXPECT_EQ(d.Boxes[A::bStartY]->Text(), "200");
+                  EXPECT_EQ(d.Boxes[A::bStartAngle]->Text(), "90");
+                  TypeInto(d, *d.Boxes[A::bStartX], "350");
+                  EXPECT_EQ(d.Boxes[A::bStartY]->Text(), "200");
+                },
+                [](A& d) {
+                  const std::int32_t tall = d.Rect.h, okY = d.OK->Rect.y;
+                  Pick(d, *d.ByAngle);
+                  EXPECT_TRUE(d.Boxes[A::bStartAngle]->enabled);
+                  EXPECT_FALSE(d.Boxes[A::bStartX]->enabled);
+                  EXPECT_TRUE(d.Boxes[A::bStartX]->IsDisabled());
+                  EXPECT_EQ(d.Rect.h, tall - 15);
+                  EXPECT_EQ(d.OK->Rect.y, okY - 15);
+                  const struct {
+                    const char* angle;
+                    const char* x;
+                    const char* y;
+                  } angles[] = {{"0", "300", "150"}, {"90", "200", "200"}, {"180", "100", "150"}, {"-90", "200", "101"}};
+                  for (const auto& a : angles) {
+                    TypeInto(d, *d.Boxes[A::bStartAngle], a.angle);
+                    EXPECT_EQ(d.Boxes[A::bStartX]->Text(), a.x) << a.angle;
+                    EXPECT_EQ(d.Boxes[A::bStartY]->Text(), a.y) << a.angle;
+                  }
+                  // A new radius keeps both angles.
+                  TypeInto(d, *d.Boxes[A::bStartAngle], "0");
+                  TypeInto(d, *d.Boxes[A::bRadiusX], "50");
+                  Ends(d, "250", "150", "200", "101", "radius x 50");
+                  Pick(d, *d.ByPosition);
+                  EXPECT_EQ(d.Rect.h, tall) << "back to its height";
+                  EXPECT_EQ(d.OK->Rect.y, okY);
+                  Pick(d, *d.ByAngle);
+                },
+                [](A& d) { Press(d, d.Cancel); }});
+  EXPECT_EQ(o->Width, 200u);
+  EXPECT_EQ(o->StartY, B(200));
+  // OK in angle mode stores ends on the ellipse, whatever the positions
+  // were typed to before.
+  RunDialog<A>(dv_sketch::cmObjectParameters, {[](A& d) {
+                                                 d.Boxes[A::bStartX]->SetText("260");
+                                                 d.Boxes[A::bStartY]->SetText("190");
+                                                 Pick(d, *d.ByAngle);
+                                                 TypeInto(d, *d.Boxes[A::bEndAngle], "-90");
+                                               },
+                                               [](A& d) { Press(d, d.OK); }});
+  EXPECT_EQ(o->StartX, B(200));
+  EXPECT_EQ(o->StartY, B(200));
+  EXPECT_EQ(o->EndX, B(200));
+  EXPECT_EQ(o->EndY, B(100)) << "-90 gives 101, which the arc puts onto its ellipse";
+  EXPECT_EQ(o->X, B(100));
+  EXPECT_EQ(o->Height, 100u);
+}
+
+TEST_F(ArcDialogs, ASectorsSwitchesAndItsPositionsOnOK) {
+  draw_obj::CArcObject* o = Arc(draw_obj::kSector);
+  o->FillOn = 0;
+  RunDialog<A>(dv_sketch::cmObjectParameters, {[](A& d) {
+                                                 ASSERT_NE(d.Fill, nullptr);
+                                                 EXPECT_TRUE(d.Outline->IsDisabled());
+                                                 ExpectGolden("dialog_object_sector", vtest::WindowImage(&d), 40, 0.02);
+                                                 const std::int32_t groupY = d.Fill->Owner->Rect.y;
+                                                 Pick(d, *d.ByAngle);
+                                                 EXPECT_EQ(d.Fill->Owner->Rect.y, groupY - 15) << "the group moves too";
+                                                 Pick(d, *d.ByPosition);
+                                                 Pick(d, *d.Fill);
+                                                 TypeInto(d, *d.Boxes[A::bEndX], "250");
+                                                 EXPECT_EQ(d.Boxes[A::bEndY]->Text(), "107");
+                                               },
+                                               [](A& d) { Press(d, d.OK); }});
+  EXPECT_EQ(o->FillOn, 1);
+  EXPECT_EQ(o->EndX, B(250));
+  EXPECT_EQ(o->EndY, B(107));
+}
+
+class TextDialogs : public ObjectDialogs {
+ protected:
+  draw_obj::CTextObject* Text(const char* text, std::uint32_t align, std::int32_t ax, std::int32_t ay) {
+    auto* o = static_cast<draw_obj::CTextObject*>(draw_obj::CreateObject(draw_obj::kText));
+    o->Attributes = pic_->Attributes;
+    o->Attributes.Font = nullptr;
+    o->SetFont(vgr::DefaultFont());
+    o->Attributes.TextAlign = align;
+    std::snprintf(o->Text, sizeof o->Text, "%s", text);
+    o->SetFromPoints(0, 0, B(ax), B(ay));
+    o->UpdateRelative(static_cast<std::uint32_t>(pic_->LogDim.x), static_cast<std::uint32_t>(pic_->LogDim.y));
+    pic_->AppendObject(o);
+    pic_->Selected = o;
+    return o;
+  }
+  using T = draw_do::CTextDialog;
+};
+
+TEST_F(TextDialogs, TheAnchorStaysWhenTheAlignmentOrTheTextChanges) {
+  draw_obj::CTextObject* o = Text("Tlak", vgr::tjLeft | vgr::tjTop, 100, 200);
+  ASSERT_EQ(o->X, B(100));
+  ASSERT_EQ(o->Y, B(200));
+  const std::uint32_t w = o->Width;
+  RunDialog<T>(dv_sketch::cmObjectParameters, {[](T& d) {
+                                                 EXPECT_EQ(d.AnchorX->Text(), "100");
+                                                 EXPECT_EQ(d.AnchorY->Text(), "200");
+                                                 EXPECT_EQ(d.TextBox->Text(), "Tlak");
+                                                 EXPECT_EQ(d.Horizontal->GetValue(), 1u) << "vlevo";
+                                                 EXPECT_EQ(d.Vertical->GetValue(), 1u) << "nahoru";
+                                                 ExpectGolden("dialog_object_text", vtest::WindowImage(&d), 40, 0.02);
+                                                 d.Horizontal->SetValue(4);  // "na střed"
+                                               },
+                                               [](T& d) { Press(d, d.Cancel); }});
+  EXPECT_EQ(o->X, B(100));
+  EXPECT_EQ(o->Attributes.TextAlign, vgr::tjLeft | vgr::tjTop);
+  RunDialog<T>(dv_sketch::cmObjectParameters, {[](T& d) { Pick(d, *d.HorizontalButtons[2]); },
+                                               [](T& d) { Press(d, d.OK); }});
+  EXPECT_EQ(o->Attributes.TextAlign, vgr::tjCenter | vgr::tjTop);
+  EXPECT_EQ(o->X, B(100 - static_cast<std::int32_t>(w / 2))) << "the centre at the anchor";
+  // Right and on the baseline: reopened unchanged, its word stays 8 + 32;
+  // added characters grow it to the left.
+  draw_obj::CTextObject* r = Text("Tlak", vgr::tjRight | vgr::tjBaseline, 400, 300);
+  const std::uint32_t right = r->X + r->Width;
+  RunDialog<T>(dv_sketch::cmObjectParameters, {[](T& d) {
+                                                 EXPECT_EQ(d.Horizontal->GetValue(), 2u) << "vpravo";
+                                                 EXPECT_EQ(d.Vertical->GetValue(), 4u) << "na linku";
+                                               },
+                                               [](T& d) { Press(d, d.OK); }});
+  EXPECT_EQ(r->Attributes.TextAlign, 8u + 32u);
+  EXPECT_EQ(r->X + r->Width, right);
+  RunDialog<T>(dv_sketch::cmObjectParameters, {[](T& d) { TypeInto(d, *d.TextBox, "Tlak v kotli"); },
+                                               [](T& d) { Press(d, d.OK); }});
+  EXPECT_STREQ(r->Text, "Tlak v kotli");
+  EXPECT_GT(r->Width, w);
+  EXPECT_EQ(r->X + r->Width, right) << "the right edge stays";
+  // Left aligned, the left edge stays.
+  draw_obj::CTextObject* l = Text("Tlak", vgr::tjLeft | vgr::tjTop, 50, 50);
+  RunDialog<T>(dv_sketch::cmObjectParameters, {[](T& d) { TypeInto(d, *d.TextBox, "Tlak v kotli"); },
+                                               [](T& d) { Press(d, d.OK); }});
+  EXPECT_EQ(l->X, B(50));
+  EXPECT_EQ(l->Width, r->Width);
+}
+
+TEST_F(TextDialogs, AFontChosenAndCancelledLeavesTheObjectsFontAndTheTextIsBounded) {
+  draw_obj::CTextObject* o = Text("Teplota", vgr::tjLeft | vgr::tjTop, 100, 100);
+  const std::string script = testing::TempDir() + "/text_font_answers.txt";
+  {
+    std::ofstream out(script);
+    out << "Liberation Sans, 20, bold\nLiberation Sans, 24, normal\n";
+  }
+  setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
+  vgr::TFontInfoEx before;
+  ASSERT_TRUE(vgr::GetFontInfoEx(o->Attributes.Font, before));
+  RunDialog<T>(dv_sketch::cmObjectParameters, {[](T& d) {
+                                                 Press(d, d.Fonts);
+                                                 EXPECT_NE(d.ChosenFont, nullptr);
+                                                 EXPECT_EQ(d.Record.Font, d.ChosenFont);
+                                               },
+                                               [](T& d) { Press(d, d.Cancel); }});
+  vgr::TFontInfoEx after;
+  ASSERT_TRUE(vgr::GetFontInfoEx(o->Attributes.Font, after));
+  EXPECT_EQ(after.Height, before.Height) << "Cancel keeps the font";
+  const std::uint32_t h = o->Height;
+  RunDialog<T>(dv_sketch::cmObjectParameters, {[](T& d) {
+                                                 Press(d, d.Fonts);
+                                                 const std::string longest(300, 'x');
+                                                 d.TextBox->SetText(longest.c_str());
+                                                 EXPECT_EQ(d.TextBox->Text().size(), draw_obj::kTextHigh);
+                                               },
+                                               [](T& d) { Press(d, d.OK); }});
+  unsetenv("QK_DIALOG_ANSWERS");
+  ASSERT_TRUE(vgr::GetFontInfoEx(o->Attributes.Font, after));
+  EXPECT_NE(after.Height, before.Height) << "OK gives the object the chosen font";
+  EXPECT_GT(o->Height, h);
+  EXPECT_EQ(std::strlen(o->Text), draw_obj::kTextHigh);
+}
+
+class IconDialogs : public ObjectDialogs {
+ protected:
+  void SetUp() override {
+    ObjectDialogs::SetUp();
+    folder_ = testing::TempDir() + "/icon_dialog_" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override {
+    unsetenv("QK_DIALOG_ANSWERS");
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+    ObjectDialogs::TearDown();
+  }
+  // An icon file of a side x side picture in one colour.
+  std::string IconFile(const char* name, int side, QRgb colour) {
+    QImage picture(side, side, QImage::Format_ARGB32);
+    picture.fill(colour);
+    const std::vector<std::uint8_t> bytes = icf::EncodeIcon(picture);
+    const std::string path = folder_ + "/" + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+  void Answers(const std::vector<std::string>& lines) {
+    const std::string script = folder_ + "/answers.txt";
+    std::ofstream out(script);
+    for (const std::string& l : lines) out << l << "\n";
+    out.close();
+    setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
+  }
+  draw_obj::CIconObject* Icon(const std::string& file) {
+    auto* o = static_cast<draw_obj::CIconObject*>(draw_obj::CreateObject(draw_obj::kIcon));
+    if (!file.empty()) o->SetIconData(sketch_test::ReadFile(file));
+    o->SetFromPoints(B(40), B(60), 0, 0);
+    o->UpdateRelative(static_cast<std::uint32_t>(pic_->LogDim.x), static_cast<std::uint32_t>(pic_->LogDim.y));
+    pic_->AppendObject(o);
+    pic_->Selected = o;
+    return o;
+  }
+  std::string folder_;
+  using I = draw_do::CIconDialog;
+};
+
+TEST_F(IconDialogs, TheChosenIconIsTheDialogsUntilOK) {
+  const std::string red = IconFile("red.ico", 16, qRgb(255, 0, 0)), blue = IconFile("blue.ico", 24, qRgb(0, 0, 255)),
+                    green = IconFile("green.ico", 32, qRgb(0, 160, 0));
+  draw_obj::CIconObject* o = Icon(red);
+  const std::vector<std::uint8_t> redBytes = o->IconData;
+  ASSERT_FALSE(redBytes.empty());
+  // OK without a choice moves it only.
+  RunDialog<I>(dv_sketch::cmObjectParameters, {[](I& d) {
+                                                 EXPECT_EQ(d.XBox->Text(), "40");
+                                                 EXPECT_NE(d.Preview->Icon(), nullptr);
+                                                 ExpectGolden("dialog_object_icon", vtest::WindowImage(&d), 40, 0.02);
+                                                 TypeInto(d, *d.XBox, "90");
+                                               },
+                                               [](I& d) { Press(d, d.OK); }});
+  EXPECT_EQ(o->X, B(90));
+  EXPECT_EQ(o->IconData, redBytes);
+  // Chosen and cancelled: the object keeps its picture.
+  Answers({blue});
+  RunDialog<I>(dv_sketch::cmObjectParameters, {[](I& d) { Press(d, d.Choose); }, [](I& d) { Press(d, d.Cancel); }});
+  EXPECT_EQ(o->IconData, redBytes);
+  EXPECT_EQ(o->Width, 16u);
+  // Chosen twice: the second one counts.
+  Answers({blue, green});
+  RunDialog<I>(dv_sketch::cmObjectParameters, {[](I& d) {
+                                                 Press(d, d.Choose);
+                                                 std::int32_t w = 0, h = 0;
+                                                 vgr::GetIconSize(d.Preview->Icon(), w, h);
+                                                 EXPECT_EQ(w, 24);
+                                                 Press(d, d.Choose);
+                                                 vgr::GetIconSize(d.Preview->Icon(), w, h);
+                                                 EXPECT_EQ(w, 32);
+                                               },
+                                               [](I& d) { Press(d, d.OK); }});
+  EXPECT_EQ(o->IconData, sketch_test::ReadFile(green));
+  EXPECT_EQ(o->Width, 32u);
+  // An object without a picture shows none and takes one on OK.
+  draw_obj::CIconObject* empty = Icon("");
+  Answers({blue});
+  RunDialog<I>(dv_sketch::cmObjectParameters, {[](I& d) {
+                                                 EXPECT_EQ(d.Preview->Icon(), nullptr);
+                                                 Press(d, d.Choose);
+                                                 EXPECT_NE(d.Preview->Icon(), nullptr);
+                                               },
+                                               [](I& d) { Press(d, d.OK); }});
+  EXPECT_EQ(empty->IconData, sketch_test::ReadFile(blue));
+  EXPECT_NE(empty->Icon, nullptr);
+}
+
+TEST_F(IconDialogs, AFileThatIsNoIconLoadsNothingAndKeepsThePicture) {
+  const std::string red = IconFile("red.ico", 16, qRgb(255, 0, 0));
+  const std::vector<std::uint8_t> bytes = sketch_test::ReadFile(red);
+  const std::string cut = folder_ + "/cut.ico", text = folder_ + "/notes.ico", huge = folder_ + "/huge.ico";
+  std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<std::streamsize>(bytes.size() / 2));
+  std::ofstream(text) << "Toto není ikona.\n";
+  {
+    // Sparse: 2 GiB that take no room.
+    std::ofstream(huge, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    std::filesystem::resize_file(huge, std::uintmax_t{2} << 30);
+  }
+  for (const std::string& bad : {cut, text, huge, folder_ + "/missing.ico"}) {
+    EXPECT_TRUE(draw_do::ReadIconBlock(bad.c_str()).empty()) << bad;
+  }
+  EXPECT_EQ(draw_do::ReadIconBlock(red.c_str()), bytes);
+  draw_obj::CIconObject* o = Icon(red);
+  Answers({cut, text, huge});
+  RunDialog<I>(dv_sketch::cmObjectParameters, {[](I& d) {
+                                                 for (int i = 0; i < 3; ++i) {
+                                                   Press(d, d.Choose);
+                                                   EXPECT_EQ(d.Preview->Icon(), nullptr) << i;
+                                                 }
+                                               },
+                                               [](I& d) { Press(d, d.OK); }});
+  EXPECT_EQ(o->IconData, bytes);
+  EXPECT_NE(o->Icon, nullptr);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 (dataviews/dv_sketch/data/icons): the DataView icon, the tools and fill
 modes, the status bar's modes, the rulers' buttons, the point menu, the
 zoom pop-up, the tool box's own buttons, the colour band's buttons and
-the line kinds of the dialogs' lists, and the page setup dialog's
-orientation pictures.
+the line kinds of the dialogs' lists, the page setup dialog's
+orientation pictures and the dialogs' window icons.
 
 Run it after changing a drawing; the PNG files are kept in the tree and
 become icon resources of the dv_sketch library when it is built (its
@@ -303,6 +303,41 @@ def page_orientation(landscape):
     return draw
 
 
+def draw_units(c):
+    """A ruler with its marks."""
+    c.rect(1, 5, 14, 6, YELLOW)
+    c.frame(1, 5, 14, 6, INK)
+    for x in range(3, 14, 2):
+        c.line(x, 5, x, 7 if x % 4 == 1 else 6, INK)
+
+
+def draw_grid(c):
+    """Dots of a grid."""
+    for y in range(2, 15, 4):
+        for x in range(2, 15, 4):
+            c.put(x, y, INK)
+            c.put(x + 1, y, BLUE)
+
+
+def draw_print(c):
+    """A printer with a sheet coming out."""
+    c.rect(4, 1, 8, 5, PAPER)
+    c.frame(4, 1, 8, 5, INK)
+    c.rect(1, 6, 14, 6, GREY)
+    c.frame(1, 6, 14, 6, INK)
+    c.put(12, 8, GREEN)
+    c.rect(4, 12, 8, 3, PAPER)
+    c.frame(4, 12, 8, 3, INK)
+
+
+def draw_object(c):
+    """A shape with its handles."""
+    c.rect(3, 3, 10, 10, BLUE)
+    c.frame(3, 3, 10, 10, INK)
+    for x, y in ((1, 1), (13, 1), (1, 13), (13, 13)):
+        c.rect(x, y, 2, 2, INK)
+
+
 # The orientation pictures of the page setup dialog, 32 x 32.
 LARGE_DRAWINGS = {
     'page_portrait.png': page_orientation(False),
@@ -359,6 +394,10 @@ DRAWINGS = {
     'line_dash.png': line_kind('####..'),
     'line_dash_dot.png': line_kind('####..#..'),
     'line_dash_dot_dot.png': line_kind('###..#..#..'),
+    'window_units.png': draw_units,
+    'window_grid.png': draw_grid,
+    'window_print.png': draw_print,
+    'window_object.png': draw_object,
 }
 
 

@@ -258,11 +258,6 @@ TIcon IconFromData(const std::uint8_t* data, std::size_t size) {
   return MakeIcon(Decode(data, size));
 }
 
-namespace {
-
-// The bytes of an icon file named in the system's form (code page 1250,
-// either separator); empty when it cannot be read or is larger than any
-// icon container.
 std::vector<std::uint8_t> ReadIconFile(const char* path) {
   std::vector<std::uint8_t> data;
   if (path == nullptr) return data;
@@ -275,8 +270,6 @@ std::vector<std::uint8_t> ReadIconFile(const char* path) {
   if (!in.read(reinterpret_cast<char*>(data.data()), size)) data.clear();
   return data;
 }
-
-}  // namespace
 
 TIcon LoadIconA(const char* path) {
   const std::vector<std::uint8_t> data = ReadIconFile(path);

@@ -38,6 +38,11 @@ struct TPaperSetup;
 
 namespace draw_db {
 
+// The dialogs' window icons in the library's resources.
+inline constexpr std::uint32_t kColorsIcon = 654, kPageIcon = 655, kScaleIcon = 656, kPeaksIcon = 657,
+                               kUnitIcon = 658, kGridIcon = 659, kCoordIcon = 660, kPrintIcon = 661,
+                               kObjectIcon = 662, kPaletteIcon = 663;
+
 // The units of measure and their text.
 inline constexpr std::uint8_t kUnitPoints = 0, kUnitCentimetres = 1, kUnitInches = 2;
 inline constexpr std::uint32_t kMostDecimals = 17;
@@ -128,8 +133,11 @@ class CDocumentDialog : public vwin::CWindow {
   vcont::CButton* Cancel = nullptr;
 
  protected:
-  // The window at (x, y) of rect with a client area of the size, titled.
-  void Open(const vcore::TRect& rect, std::int32_t width, std::int32_t height, const char* title);
+  // The window at (x, y) of rect with a client area of the size, titled,
+  // with the library's icon (small and large) when it has one of that
+  // number (0: none).
+  void Open(const vcore::TRect& rect, std::int32_t width, std::int32_t height, const char* title,
+            std::uint32_t icon = 0);
   // OK and Cancel, 80 wide; the frames go behind the controls.
   void Buttons(std::int32_t okX, std::int32_t okY, std::int32_t cancelX, std::int32_t cancelY);
   template <class V>
@@ -141,8 +149,8 @@ class CDocumentDialog : public vwin::CWindow {
   // which comes last).
   vcont::CButtonGroup* Frame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* title);
   // A label of a control: a press on it (or Alt with the letter at hot,
-  // -1 for none) selects the control.
-  void Label(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text, view::CView* control,
+  // -1 for none) selects the control. Gives the label.
+  vcont::CSelectableText* Label(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text, view::CView* control,
              std::int32_t hot = -1);
   // A radio button or check box of its natural size at (x, y) in owner
   // (the body when null), its letter at hot underlined.
@@ -163,6 +171,8 @@ class CDocumentDialog : public vwin::CWindow {
  private:
   std::vector<std::unique_ptr<view::CView>> made_;
   std::vector<vcont::CButtonGroup*> frames_;
+  vgr::TIcon smallIcon_ = nullptr;
+  vgr::TIcon largeIcon_ = nullptr;
 };
 
 // "Nastavení měřítka": the zoom in percent, 1 .. 1000.

@@ -326,6 +326,10 @@ class CPaletteWindow : public vwin::CWindow {
   ~CPaletteWindow() override;
   void Init(dv_sketch::CPicture* document);
   void ReceiveEvent(vcore::TEvent* event) override;
+
+ private:
+  vgr::TIcon smallIcon_ = nullptr;  // the window's icons, its own
+  vgr::TIcon largeIcon_ = nullptr;
 };
 // The document's palette window, made, set up and registered in its root.
 CPaletteWindow* NewPaletteWindow(dv_sketch::CPicture& document);

@@ -252,6 +252,8 @@ class CArcObject : public CDrawingObject {
   void Flip(std::uint8_t vertical, std::uint8_t horizontal) override;
   bool HitTest(std::uint32_t x, std::uint32_t y) override;
   bool HitHandle(std::uint32_t x, std::uint32_t y) override;
+  std::uint32_t Properties(view::CNodeView* owner, std::uint8_t unit, std::uint8_t xAxisRight, std::uint8_t yAxisDown,
+                          std::uint32_t w, std::uint32_t h) override;
   CDrawingObject* Clone(std::uint32_t oldW, std::uint32_t oldH, std::uint32_t newW, std::uint32_t newH) override;
   void MoveRelative(float dfx, float dfy) override;
 
@@ -365,6 +367,8 @@ class CPointListObject : public CDrawingObject {
   void Flip(std::uint8_t vertical, std::uint8_t horizontal) override;
   bool HitTest(std::uint32_t x, std::uint32_t y) override;
   bool HitHandle(std::uint32_t x, std::uint32_t y) override;
+  std::uint32_t Properties(view::CNodeView* owner, std::uint8_t unit, std::uint8_t xAxisRight, std::uint8_t yAxisDown,
+                          std::uint32_t w, std::uint32_t h) override;
   CDrawingObject* Clone(std::uint32_t oldW, std::uint32_t oldH, std::uint32_t newW, std::uint32_t newH) override;
   void MoveRelative(float dfx, float dfy) override;
 
@@ -423,6 +427,8 @@ class CTextObject : public CDrawingObject {
   void Flip(std::uint8_t vertical, std::uint8_t horizontal) override;
   bool HitTest(std::uint32_t x, std::uint32_t y) override;
   bool HitHandle(std::uint32_t x, std::uint32_t y) override;
+  std::uint32_t Properties(view::CNodeView* owner, std::uint8_t unit, std::uint8_t xAxisRight, std::uint8_t yAxisDown,
+                          std::uint32_t w, std::uint32_t h) override;
   CDrawingObject* Clone(std::uint32_t oldW, std::uint32_t oldH, std::uint32_t newW, std::uint32_t newH) override;
   void MoveRelative(float dfx, float dfy) override;
 
@@ -461,6 +467,8 @@ class CIconObject : public CDrawingObject {
   void Flip(std::uint8_t vertical, std::uint8_t horizontal) override;
   bool HitTest(std::uint32_t x, std::uint32_t y) override;
   bool HitHandle(std::uint32_t x, std::uint32_t y) override;
+  std::uint32_t Properties(view::CNodeView* owner, std::uint8_t unit, std::uint8_t xAxisRight, std::uint8_t yAxisDown,
+                          std::uint32_t w, std::uint32_t h) override;
   CDrawingObject* Clone(std::uint32_t oldW, std::uint32_t oldH, std::uint32_t newW, std::uint32_t newH) override;
   void MoveRelative(float dfx, float dfy) override;
 

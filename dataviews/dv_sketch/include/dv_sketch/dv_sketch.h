@@ -425,6 +425,9 @@ vgr::TIcon DataViewIcon();
 // the rulers' buttons); it lives as long as the library. Null when the
 // library has no such icon.
 vgr::TIcon LibraryIcon(std::uint32_t id);
+// A made icon of the library's icon id at side x side pixels (the caller
+// frees it with vgr::DoneIcon); null when the library has none.
+vgr::TIcon LibraryIconSized(std::uint32_t id, std::int32_t side);
 // The library icons of the tool box, the point menu and the zoom pop-up.
 enum : std::uint32_t {
   kToolPlaceIcon = 618,

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QImage;
 
@@ -588,6 +589,10 @@ void PutIcon(std::int32_t x, std::int32_t y, TIcon icon);
 TIcon IconFromData(const std::uint8_t* data, std::size_t size);
 // No icon file is larger than this.
 constexpr std::uint32_t kMaxIconFileBytes = 16u << 20;
+// The bytes of an icon file named in the system's form (code page 1250,
+// either separator), read no further than kMaxIconFileBytes: empty when
+// it cannot be read or is longer. The bytes are not checked.
+std::vector<std::uint8_t> ReadIconFile(const char* path);
 // Icon files (the container format; names in code page 1250 with either
 // separator, mapped as every file name of the layer). LoadIconA: a made icon
 // of the file's first entry, null when the file cannot be read or is not
