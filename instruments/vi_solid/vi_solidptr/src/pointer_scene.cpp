@@ -422,12 +422,15 @@ void CGLPointer::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVolu
                                        glview::CShadowVolume** volumes, glview::CGroup* group) {
   const TFrame f = FrameOf(Space);
   const auto [value, from, to, low, high, places] = RenderCopy();
+  // Plain copies of the range: a lambda may not name a structured binding
+  // for every compiler the tree is built with.
+  const auto rangeFrom = from, rangeTo = to;
   glview::CShadowVolume* target = nullptr;
   std::int32_t vertices = 0, triangles = 0, edges = 0;
   const auto zone = [&](glview::CShadowVolume& v, bool& built, double a, double b) {
     if (!built) {
       float start = 0, sweep = 0;
-      if (from != to) ZoneAngles(a, b, from, to, start, sweep);
+      if (rangeFrom != rangeTo) ZoneAngles(a, b, rangeFrom, rangeTo, start, sweep);
       const auto slices =
           std::max<std::int32_t>(1, std::int32_t(std::floor(sweep / (M_PI / 4) * Slices)));
       glview::PartialDiscShadowVolumeInfo(slices, &vertices, &triangles, &edges);
