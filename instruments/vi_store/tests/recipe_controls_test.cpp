@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <functional>
+#include <vector>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -13,6 +15,9 @@
 #include "vi_rcp/recipe.h"
 #include "views/view.h"
 #include "views/vini.h"
+#include "views/vtest.h"
+#include "utilkit/storage_new.h"
+#include "w32/codepage.h"
 
 namespace recipe_controls_tests {
 namespace {
@@ -136,6 +141,84 @@ TEST_F(RecipeControls, DatesInTheShortFormat) {
   vi_rcp::ScanToken(qk::DWORD(digits.size() - 1), digits.c_str(), "0123456789", at, 79, token);
   EXPECT_EQ(std::strlen(token), 79u);
   EXPECT_EQ(at, 300u);
+}
+
+// The dialogs, run modally and driven from a timer inside their loop.
+class RecipeDialogs : public RecipeControls {
+ protected:
+  static void Command(view::CView& to, std::uint32_t code) {
+    vcore::TEvent e;
+    e.Kind = vcore::evBroadcast;
+    e.Code = code;
+    to.ReceiveEvent(&e);
+  }
+  std::uint32_t Run(view::CView& dialog, std::vector<std::function<void()>> steps) {
+    std::uint32_t answer = 0;
+    vtest::RunWithSteps([&] { answer = background_.RunModal(&dialog, view::rmCenterScreen); }, std::move(steps));
+    return answer;
+  }
+  view::CBackground background_;
+};
+
+TEST_F(RecipeDialogs, GoToStartsAtOneAndLastGivesTheCount) {
+  qk::DWORD number = 12;
+  vi_rcp::CRecipeGoToDialog dialog;
+  dialog.Init(0, 0, &number);
+  ASSERT_NE(dialog.numberBox, nullptr);
+  EXPECT_EQ(dialog.WinTitle(), std::string(w32::Utf8ToCp1250("Jdi na")));
+  EXPECT_EQ(dialog.numberBox->GetValue(), 1);
+  EXPECT_EQ(dialog.numberBox->Max, 12) << "values beyond the count cannot be entered";
+  std::int32_t shown = 0;
+  EXPECT_EQ(Run(dialog, {[&] { Command(dialog, vi_rcp::cmGoToLast); },
+                         [&] { shown = dialog.numberBox->GetValue(); }, [&] { Command(dialog, vcore::cmOK); }}),
+            vcore::cmOK);
+  EXPECT_EQ(shown, 12);
+  EXPECT_EQ(number, 12u);
+
+  number = 12;
+  vi_rcp::CRecipeGoToDialog closed;
+  closed.Init(0, 0, &number);
+  EXPECT_EQ(Run(closed, {[&] { Command(closed, vi_rcp::cmGoToFirst); }, [&] { Command(closed, vcore::cmClose); }}),
+            vcore::cmCancel);
+  EXPECT_EQ(number, 12u) << "closing writes nothing";
+  dialog.Done();
+  closed.Done();
+}
+
+TEST_F(RecipeDialogs, FindListsNamesWithoutLabelsAndAnswersOk) {
+  vlist::CList items;
+  for (const char* name : {"JMENO", "CISLO"}) {
+    auto* item = utilkit::StorageNew<vi_rcp::CRecipeItem>();
+    std::strcpy(item->name, name);
+    items.Append(item);
+  }
+  std::strcpy(static_cast<vi_rcp::CRecipeItem*>(items.first->next)->labelText, "Cislo");
+  char item[64] = "", value[256] = "stare";
+  bool ignoreCase = false, substring = false;
+  vi_rcp::CRecipeFindDialog dialog;
+  dialog.Init(0, 0, items, item, value, &ignoreCase, &substring);
+  EXPECT_STREQ(value, "") << "the value starts empty";
+  ASSERT_EQ(dialog.itemBox->Count(), 2);
+  EXPECT_EQ(dialog.itemBox->GetString(1), "JMENO") << "a name when there is no label";
+  EXPECT_EQ(dialog.itemBox->GetString(2), "Cislo");
+  EXPECT_EQ(dialog.itemBox->GetText(), "JMENO");
+  EXPECT_EQ(Run(dialog, {[&] { dialog.valueBox->SetText("pivo"); },
+                         [&] { dialog.ignoreCaseBox->SetChecked(true); }, [&] { Command(dialog, vcore::cmOK); }}),
+            vcore::cmOK);
+  EXPECT_STREQ(item, "JMENO");
+  EXPECT_STREQ(value, "pivo");
+  EXPECT_TRUE(ignoreCase);
+  EXPECT_FALSE(substring);
+
+  vi_rcp::CRecipeFindDialog closed;
+  closed.Init(0, 0, items, item, value, &ignoreCase, &substring);
+  EXPECT_EQ(Run(closed, {[&] { closed.valueBox->SetText("x"); }, [&] { Command(closed, vcore::cmClose); }}),
+            vcore::cmCancel);
+  EXPECT_STREQ(value, "") << "closing writes nothing back";
+  EXPECT_TRUE(ignoreCase);
+  dialog.Done();
+  closed.Done();
+  items.DisposeList();
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 // output, and the requests of scripted activations.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "store_host.h"
 #include "store_run.h"
 #include "vi_rcp/recipe.h"
+#include "qk_vinst/instrument_window.h"
 #include "views/vcore.h"
 #include "w32/codepage.h"
 
@@ -399,6 +402,151 @@ TEST_F(RecipeRun, RequestsOfActivations) {
   qk_def::TValue fu{};
   r->GetDataElement(run.Element("fu"), nullptr, &fu);
   EXPECT_EQ(fu.Boolean, 0);
+}
+
+qk_def::TValue Str(const char* text) {
+  qk_def::TValue v{};
+  qk_def::SetValueString(&v, qk::DWORD(std::strlen(text)) - 1, text);
+  return v;
+}
+
+// FindRecord searches from record 1 in the trimmed field text (upper case
+// with IgnoreCase, anywhere with FindSubStr) and answers the hit's
+// number; FindNextRecord goes on from it; a value of an int8 output set
+// from a number box of range 0 to 1000 is cut to its width (no undefined
+// conversion).
+TEST_F(RecipeRun, FindRecordsAndANarrowOutput) {
+  TRun run;
+  ASSERT_TRUE(run.Start("var\n  s8 : shortint;\nend_var;\ninstrument\n  recipe rc; owner = background;\n"
+                        "    position = 0, 0, 200, 100; data_file = '" +
+                        DataFile("recepty.dbf") +
+                        "';\n    item name = maly; type = numeric; length = 6; range_to = 1000; output = s8; "
+                        "end_item;\n    item name = jmeno; type = character; length = 10; end_item;\n"
+                        "  end_recipe;\nend_instrument;\n"))
+      << run.Host.Error;
+  CRecipe* r = run.Recipe();
+  ASSERT_NE(r, nullptr);
+  for (const char* name : {"pivo", " Pivo", "vino", "xpivox"}) {
+    run.Type(1, name);
+    run.Command(vi_rcp::cmAppend);
+  }
+  run.Type(1, "konec");
+  ASSERT_EQ(r->table.GetRecordCount(), 5u);
+  struct Case {
+    const char* what;
+    const char* value;
+    bool ignoreCase, substring;
+    qk::DWORD hit;  // 0: none
+  };
+  // Records 1 to 4: "pivo", "Pivo" (typed " Pivo"), "vino", "xpivox".
+  const Case cases[] = {{"exact, trimmed", "Pivo", false, false, 2},
+                        {"upper case both sides", "PIVO", true, false, 1},
+                        {"anywhere", "ivo", false, true, 1},
+                        {"none", "pivo!", false, false, 0}};
+  for (const Case& k : cases) {
+    qk_def::TValue args[5] = {Str("JMENO"), Str(k.value), Bool(k.ignoreCase), Bool(k.substring), {}};
+    qk_def::SetValueCard32(&args[4], 0);
+    qk_def::TValue result{};
+    char err[80] = "";
+    ASSERT_TRUE(r->Invoke(vi_rcp::prFindRecord, args, result, sizeof err - 1, err)) << k.what;
+    EXPECT_EQ(result.Boolean != 0, k.hit != 0) << k.what;
+    if (k.hit != 0) {
+      EXPECT_EQ(args[4].Card32, k.hit) << k.what;
+      EXPECT_EQ(r->table.GetRecordNumber(), k.hit) << k.what;
+    }
+    for (auto& a : args) qk_def::DoneValue(&a);
+  }
+  qk_def::TValue args[5] = {Str("JMENO"), Str("PIVO"), Bool(true), Bool(true), {}};
+  qk_def::TValue result{};
+  ASSERT_TRUE(r->Invoke(vi_rcp::prFindRecord, args, result, 0, nullptr));
+  EXPECT_EQ(r->table.GetRecordNumber(), 1u);
+  qk_def::TValue next[1] = {};
+  qk_def::SetValueCard32(&next[0], 0);
+  ASSERT_TRUE(r->Invoke(vi_rcp::prFindNextRecord, next, result, 0, nullptr));
+  EXPECT_TRUE(result.Boolean);
+  EXPECT_EQ(next[0].Card32, 2u);
+  ASSERT_TRUE(r->Invoke(vi_rcp::prFindNextRecord, next, result, 0, nullptr));
+  EXPECT_EQ(next[0].Card32, 4u) << "xpivox";
+  ASSERT_TRUE(r->Invoke(vi_rcp::prFindNextRecord, next, result, 0, nullptr));
+  EXPECT_FALSE(result.Boolean) << "no further hit";
+  for (auto& a : args) qk_def::DoneValue(&a);
+
+  static_cast<vi_rcp::CRecipeNumberBox*>(run.Item(0)->control)->SetValue(1000);
+  EXPECT_EQ(static_cast<vi_rcp::CRecipeNumberBox*>(run.Item(0)->control)->value, 1000.0);
+  run.Command(vi_rcp::cmSetRecipe);
+  qk_def::TValue s8{};
+  r->GetDataElement(run.Element("s8"), nullptr, &s8);
+  EXPECT_EQ(qk_def::ValueToInt32(s8, 0), std::int8_t(std::int64_t(1000) & 0xFF)) << "cut to the width";
+}
+
+// In a window of its own: the menu bar (Find next disabled at first), the
+// tool box, the status bar, the page keys as Next and Previous, Copy data
+// checked in both bars, and Find next enabled by a hit that is not the
+// last record.
+TEST_F(RecipeRun, WindowPartsAndPageKeys) {
+  TRun run;
+  ASSERT_TRUE(run.Start("instrument\n  recipe rc; owner = background; window = normal;\n"
+                        "    position = 20, 20, 300, 150; data_file = '" +
+                        DataFile("recepty.dbf") +
+                        "';\n    item name = jmeno; type = character; length = 10; end_item;\n"
+                        "  end_recipe;\nend_instrument;\n"))
+      << run.Host.Error;
+  CRecipe* r = run.Recipe();
+  ASSERT_NE(r, nullptr);
+  auto* window = dynamic_cast<qk_vinst::CInstrumentWindow*>(r->Owner);
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(r->menuBar, nullptr);
+  ASSERT_NE(r->toolBox, nullptr);
+  ASSERT_NE(r->statusBar, nullptr);
+  EXPECT_EQ(window->MenuBar, r->menuBar);
+  EXPECT_EQ(window->ToolBox, r->toolBox);
+  EXPECT_EQ(window->StatusBar, r->statusBar);
+  EXPECT_FALSE(r->menuBar->IsEnabled(vi_rcp::cmFindNext));
+  ASSERT_EQ(r->menuBar->Items().size(), 3u);
+  EXPECT_EQ(w32::Cp1250ToUtf8(r->menuBar->Items()[1].Text), "Záznam");
+  EXPECT_EQ(w32::Cp1250ToUtf8(r->menuBar->Items()[2].Text), "Receptura");
+  const view::TMenuItemRec* next = r->menuBar->FindItem(vi_rcp::cmNext);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->Shortcut, "PgDn");
+  for (qk::DWORD c : {vi_rcp::cmOpenFile, vi_rcp::cmSaveFile, vi_rcp::cmPrevious, vi_rcp::cmNext, vi_rcp::cmAppend,
+                      vi_rcp::cmInsert, vi_rcp::cmCopyData, vi_rcp::cmSetRecipe, vi_rcp::cmGetRecipe})
+    EXPECT_NE(r->toolBox->FindTool(c), nullptr) << c;
+
+  for (const char* name : {"a", "b"}) {
+    run.Type(0, name);
+    run.Command(vi_rcp::cmAppend);
+  }
+  EXPECT_EQ(r->statusBar->RecordText(), "3:3");
+  EXPECT_EQ(r->statusBar->FileNameText(), "recepty.dbf");
+  const auto key = [&](std::uint32_t virtualKey) {
+    vcore::TEvent e;
+    e.Kind = vcore::evKeyDown;
+    e.Code = vcore::MakeKeyCode(virtualKey, 0);
+    r->ReceiveEvent(&e);
+  };
+  key(vcore::VK_PRIOR);
+  EXPECT_EQ(r->table.GetRecordNumber(), 2u) << "Page Up is Previous";
+  key(vcore::VK_NEXT);
+  EXPECT_EQ(r->table.GetRecordNumber(), 3u) << "Page Down is Next";
+  EXPECT_EQ(r->statusBar->RecordText(), "3:3");
+
+  run.Command(vi_rcp::cmCopyData);
+  EXPECT_TRUE(r->menuBar->IsChecked(vi_rcp::cmCopyData));
+  EXPECT_TRUE(r->toolBox->FindTool(vi_rcp::cmCopyData)->Checked());
+  run.Command(vi_rcp::cmCopyData);
+  EXPECT_FALSE(r->menuBar->IsChecked(vi_rcp::cmCopyData));
+  EXPECT_FALSE(r->toolBox->FindTool(vi_rcp::cmCopyData)->Checked());
+
+  qk_def::TValue args[5] = {Str("JMENO"), Str("a"), Bool(false), Bool(false), {}};
+  qk_def::SetValueCard32(&args[4], 0);
+  qk_def::TValue result{};
+  ASSERT_TRUE(r->Invoke(vi_rcp::prFindRecord, args, result, 0, nullptr));
+  EXPECT_EQ(args[4].Card32, 1u);
+  EXPECT_TRUE(r->menuBar->IsEnabled(vi_rcp::cmFindNext)) << "a hit before the last record";
+  for (auto& a : args) qk_def::DoneValue(&a);
+  run.Command(vi_rcp::cmNewFile);
+  EXPECT_FALSE(r->menuBar->IsEnabled(vi_rcp::cmFindNext)) << "New disables Find next";
+  EXPECT_EQ(r->table.GetRecordCount(), 1u);
 }
 
 }  // namespace

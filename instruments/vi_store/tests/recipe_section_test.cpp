@@ -13,6 +13,7 @@
 #include "section_compiler.h"
 #include "store_host.h"
 #include "vi_rcp/recipe.h"
+#include "views/vgr.h"
 #include "w32/codepage.h"
 
 namespace recipe_section_tests {
@@ -67,6 +68,8 @@ TEST_F(RecipeSection, RefusedEntriesGiveTheirMessages) {
       {"output before type", "    item name = a; output = s; end_item;", "Není definovanán typ položky"},
       {"input before type", "    item name = a; input = s; end_item;", "Není definovanán typ položky"},
       {"a name too long", "    item name = 'abcdefghijk'; type = logical; end_item;",
+       "Příliš dlouhé jméno položky. (max.10 znaků)"},
+      {"a name longer than the reader's room", "    item name = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'; type = logical; end_item;",
        "Příliš dlouhé jméno položky. (max.10 znaků)"},
       {"a name starting with a digit", "    item name = '1a'; type = logical; end_item;",
        "Jméno položky nesmí začínat číslicí"},
@@ -124,6 +127,19 @@ TEST_F(RecipeSection, ItemsAreNormalised) {
   EXPECT_EQ(r->recordSetOut.reference, vi_store_test::ElementOf(r, "i")) << "the second record_set is kept";
 }
 
+// Literals longer than their fields are cut and stay terminated.
+TEST_F(RecipeSection, LongLiteralsAreCut) {
+  vi_basic_test::CSectionCompiler c;
+  const std::string label(80, 'a');
+  ASSERT_TRUE(c.Compile(App("    dv_id = 'ABCDEFGH';\n    item name = a; type = logical; label_text = '" + label +
+                            "'; end_item;")))
+      << c.FirstMessage();
+  auto* r = static_cast<CRecipe*>(c.Instrument("rc"));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(std::string(r->dataViewId, 4), "ABCD");
+  EXPECT_EQ(std::string(Item(r, 0)->labelText), label.substr(0, 63));
+}
+
 TEST_F(RecipeSection, SectionWithoutItems) {
   vi_basic_test::CSectionCompiler c;
   ASSERT_TRUE(c.Compile(App(""))) << c.FirstMessage();
@@ -135,6 +151,41 @@ TEST_F(RecipeSection, SectionWithoutItems) {
   EXPECT_TRUE(r->formView->Children().empty());
   EXPECT_EQ(r->eventIds[vi_rcp::evOnGetRecipe], 0xFFFFFFFFu);
   EXPECT_EQ(r->eventIds[vi_rcp::evOnSetRecipe], 0xFFFFFFFFu);
+}
+
+// The form: labels from (10, 13), controls in the column after the widest
+// label, 5 pixels apart from y 10; an explicit position moves the control
+// cursor; the extent is the controls' plus 10; compiled for editing no
+// control takes input.
+TEST_F(RecipeSection, FormLayout) {
+  vi_basic_test::CSectionCompiler c;
+  // An instrument smaller than its form: the form view has the extent.
+  std::string app = App("    item name = a; type = character; length = 5; label_text = 'Aa'; end_item;\n"
+                        "    item name = b; type = numeric; length = 5; end_item;\n"
+                        "    item name = c; type = logical; position = 100, 80, 50, 20; end_item;\n"
+                        "    item name = d; type = date; protect; end_item;\n");
+  app.replace(app.find("0, 0, 300, 200"), 14, "0, 0, 120, 60");
+  ASSERT_TRUE(c.Compile(app)) << c.FirstMessage();
+  auto* r = static_cast<CRecipe*>(c.Instrument("rc"));
+  ASSERT_NE(r, nullptr);
+  CRecipeItem *a = Item(r, 0), *b = Item(r, 1), *cc = Item(r, 2), *d = Item(r, 3);
+  ASSERT_NE(a->label, nullptr);
+  EXPECT_EQ(b->label, nullptr);
+  EXPECT_EQ(a->label->Rect.x, 10);
+  EXPECT_EQ(a->label->Rect.y, 13);
+  const qk::INT column = vgr::GetTextW(vgr::DefaultFont(), 1, "Aa") + 20;
+  EXPECT_EQ(a->control->Rect.x, column);
+  EXPECT_EQ(a->control->Rect.y, 10);
+  EXPECT_EQ(a->control->Rect.w, 100);
+  EXPECT_EQ(b->control->Rect.x, column);
+  EXPECT_EQ(b->control->Rect.y, 10 + a->control->Rect.h + 5);
+  EXPECT_EQ(cc->control->Rect.x, 100);
+  EXPECT_EQ(cc->control->Rect.y, 80);
+  EXPECT_EQ(d->control->Rect.x, 100) << "under the explicit position";
+  EXPECT_EQ(d->control->Rect.y, 105);
+  EXPECT_EQ(r->formView->Rect.w, 100 + 100 + 10);
+  EXPECT_EQ(r->formView->Rect.h, 105 + d->control->Rect.h + 10);
+  for (CRecipeItem* item : {a, b, cc, d}) EXPECT_EQ(item->control->Options, 0u) << item->name;
 }
 
 TEST_F(RecipeSection, ColoursFilesAndProcedureIds) {

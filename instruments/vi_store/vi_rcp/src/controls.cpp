@@ -38,7 +38,8 @@ void CRecipeNumberBox::Init(const view::TRect& rect, DWORD places) {
 }
 
 void CRecipeNumberBox::ShowValue() {
-  char text[kTextHigh + 1] = "";
+  // A zero byte past the room: a number cut to it stays terminated.
+  char text[kTextHigh + 2] = {};
   bool ok = true;
   rtbase::FixLngRealToStr(INT(decimals), value, kTextHigh, text, ok);
   SetText(text);
@@ -285,7 +286,7 @@ void CRecipeFindDialog::Init(INT x, INT y, vlist::CList& items, char* item, char
     const auto* i = static_cast<const CRecipeItem*>(e);
     itemBox->AddString(i->labelText[0] != '\0' ? i->labelText : i->name);
   }
-  itemBox->SetSel(1);
+  itemBox->SetSelIndex(1);
   Register(itemBox);
   AddLabel(*this, 15, 13, DialogText("_FindItem", _FindItem), DialogHot("_FindItemP", 0), itemBox);
   value[0] = '\0';
@@ -314,8 +315,10 @@ std::uint32_t CRecipeFindDialog::Exec() {
   if (answer != vcore::cmOK) return answer;
   const std::string item = itemBox->GetText();
   rtbase::StrAssign(kLabelHigh, itemText, DWORD(std::max<std::size_t>(item.size(), 1) - 1), item.c_str());
+  itemText[kLabelHigh] = '\0';
   const std::string text = valueBox->Text();
   rtbase::StrAssign(kValueHigh, value, DWORD(std::max<std::size_t>(text.size(), 1) - 1), text.c_str());
+  value[kValueHigh] = '\0';
   *ignoreCase = ignoreCaseBox->Checked();
   *substring = substringBox->Checked();
   return answer;

@@ -32,6 +32,7 @@ char gDateFormat[kDateFormatHigh + 1] = "d.M.yyyy";
 BOOL DateFormatProc(char* format) {
   if (format == nullptr) return 1;
   rtbase::StrAssign(kDateFormatHigh, gDateFormat, kDateFormatHigh, format);
+  gDateFormat[kDateFormatHigh] = '\0';
   const char first = gDateFormat[0];
   if (first == 'M' || first == 'Y' || first == 'd') return 0;
   rtbase::StrAssign(kDateFormatHigh, gDateFormat, kDateFormatHigh, kFallbackDateFormat);

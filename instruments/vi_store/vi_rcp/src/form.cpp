@@ -83,7 +83,8 @@ void StoreNumber(qk_def::TValue& v, double x) {
 }
 
 std::string FixedText(double x, DWORD places) {
-  char text[kDateHigh + 1] = "";
+  // A zero byte past the room: a number cut to it stays terminated.
+  char text[kDateHigh + 2] = {};
   bool ok = true;
   rtbase::FixLngRealToStr(INT(places), x, kDateHigh, text, ok);
   return text;
@@ -235,6 +236,7 @@ void CRecipe::BuildForm() {
     qk_serv::CParamFile files;
     if (!files.GetFullPath(PRed, kFileHigh, paneFile, kValueHigh, path))
       rtbase::StrAssign(kValueHigh, path, kFileHigh, paneFile);
+    path[kValueHigh] = '\0';
     vdata::CDataView* pane = nullptr;
     if (dataViewId[0] != '\0') {
       vdata::TStr3_ id{};
@@ -396,7 +398,10 @@ void CRecipe::ValuesToRecord() {
     bool ok = true;
     const qk_def::TValue& v = item->value;
     switch (item->type) {
-      case itCharacter: rtbase::StrAssign(kValueHigh, text, kValueHigh, StringOf(v).c_str()); break;
+      case itCharacter:
+        rtbase::StrAssign(kValueHigh, text, kValueHigh, StringOf(v).c_str());
+        text[kValueHigh] = '\0';
+        break;
       case itNumeric:
         switch (v.Type) {
           case qk_def::vtCard8:

@@ -266,6 +266,7 @@ void CRecipe::RunProcedure(DWORD id, TValue* arguments, TValue& result) {
         failed = true;
       } else {
         rtbase::StrAssign(kFileHigh, dataFile, DWORD(path.size() - 1), path.c_str());
+        dataFile[kFileHigh] = '\0';
         AddDbfExtension(kFileHigh, dataFile);
         SendCommand(id == prOpenFile || id == prOpenFileOld ? cmOpenFile : cmSaveFile);
       }

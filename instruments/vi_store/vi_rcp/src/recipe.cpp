@@ -255,6 +255,7 @@ bool CRecipe::GetInstrumentInfo(DWORD kind, DWORD index, DWORD capacity, BYTE& o
   if (index == 0) AddDbfExtension(kFileHigh, name);
   char* buffer = reinterpret_cast<char*>(&out);
   rtbase::StrAssign(capacity - 1, buffer, kFileHigh, name);
+  buffer[capacity - 1] = '\0';
   return true;
 }
 

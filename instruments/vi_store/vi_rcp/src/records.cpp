@@ -359,7 +359,8 @@ void CRecipe::GetRecipe() {
         qk_def::DoneValue(&item->value);
         item->value = n;
       } else {
-        char digits[kDateHigh + 1] = "", local[kDateHigh + 1] = "";
+        // A zero byte past the room: a number cut to it stays terminated.
+        char digits[kDateHigh + 2] = {}, local[kDateHigh + 1] = "";
         bool ok = true;
         rtbase::FixLngRealToStr(0, qk_def::ValueToLongReal(t, 0), kDateHigh, digits, ok);
         DateToLocal(kDateHigh, digits, local);

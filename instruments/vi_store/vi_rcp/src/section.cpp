@@ -125,6 +125,18 @@ const char kOnSetRecipe[] = "OnSetRecipe#R";
 
 bool RefuseMessage(DWORD high, char* err, const char* text) { return Refuse(high, err, TextHigh(text), text); }
 
+// A string literal (no named constant) cut to textHigh characters, always
+// terminated: the compiler's reader fills its whole room without a zero.
+constexpr DWORD kLiteralHigh = 255;
+bool ReadLiteral(qk_vinst::CInstrument& self, DWORD high, char* err, DWORD textHigh, char* text) {
+  char buffer[kLiteralHigh + 2] = {};
+  DWORD ref = kNoConst;
+  if (!self.ReadString(high, err, false, kLiteralHigh, buffer, ref)) return false;
+  rtbase::StrAssign(textHigh, text, kLiteralHigh, buffer);
+  text[textHigh] = '\0';
+  return true;
+}
+
 // The element of an output entry: any type, written by the recipe.
 bool ReadOutput(qk_vinst::CInstrument& self, DWORD high, char* err, TOutput& out, DWORD type) {
   out.reference = qk_expr::kEmptyReference;
@@ -154,20 +166,21 @@ bool CRecipe::ReadSelf(DWORD high, char* err) {
     if (w == kwICON) return vi_frame::ReadIgnoredIcon(*this, high, err, vi_store::kwRECIPE, _ParameterIgnored);
     if (w == kwDATA_FILE) {
       if (!ReadEquFile(high, err, kFileHigh, dataFileSpec, dataFileConst)) return false;
+      dataFileSpec[kFileHigh] = '\0';
       rtbase::StrAssign(kFileHigh, dataFile, kFileHigh, dataFileSpec);
       return true;
     }
     if (w == kwPANE_FILE) {
       if (!ReadEquFile(high, err, kFileHigh, paneFile, paneFileConst)) return false;
+      paneFile[kFileHigh] = '\0';
       char path[kFileHigh + 1] = "";
       if (PRed == nullptr || !PRed->GetFullPath(TextHigh(paneFile), paneFile, kFileHigh, path))
         return RefuseMessage(high, err, qk_err_::_File_not_found);
       return true;
     }
     if (w == kwDV_ID) {
-      char id[kDataViewIdHigh + 2] = "";
-      DWORD ref = kNoConst;
-      if (!ReadEqu(high, err) || !ReadString(high, err, false, kDataViewIdHigh + 1, id, ref) ||
+      char id[kDataViewIdHigh + 2] = {};
+      if (!ReadEqu(high, err) || !ReadLiteral(*this, high, err, kDataViewIdHigh + 1, id) ||
           !ReadSemicolon(high, err))
         return false;
       std::memset(dataViewId, 0, sizeof dataViewId);
@@ -246,9 +259,9 @@ bool CRecipe::ReadItem(DWORD high, char* err) {
       if (!ReadToken(high, err, t, true)) return false;
       // One character more than a name holds, so that a longer one is
       // told apart from one that fits.
-      char name[kItemNameHigh + 2] = "";
+      char name[kItemNameHigh + 2] = {};
       const bool ok = t.Kind == vtape::tkIdentifier ? ReadIdentifier(high, err, kItemNameHigh + 1, name)
-                                                    : ReadString(high, err, false, kItemNameHigh + 1, name, ref);
+                                                    : ReadLiteral(*this, high, err, kItemNameHigh + 1, name);
       if (!ok) return false;
       rtbase::StrUpper(DWORD(std::strlen(name)), name);
       if (!CheckItemName(high, err, name)) return false;
@@ -288,7 +301,7 @@ bool CRecipe::ReadItem(DWORD high, char* err) {
     } else if (w == kwLABEL_POS) {
       if (!ReadEquXY(high, err, item->labelPos.x, item->labelPos.y)) return false;
     } else if (w == kwLABEL_TEXT) {
-      if (!ReadEqu(high, err) || !ReadString(high, err, false, kLabelHigh, item->labelText, ref) ||
+      if (!ReadEqu(high, err) || !ReadLiteral(*this, high, err, kLabelHigh, item->labelText) ||
           !ReadSemicolon(high, err))
         return false;
     } else if (w == kwINPUT) {
