@@ -23,7 +23,7 @@ const vi_frame_test::TExpectedLibrary kExpected{
         {"alarm", 0x2000004, "Zpracování nadefinovaných událostí, alarmů a poruch"_cz, 20, 20, 40, 40, true},
         {"archiver", 0x2000004, "Archivace hodnot do databází"_cz, 20, 20, 40, 40, true},
         {"journal", 0x2000004, "Sledování hodnot a archivace jejich změn"_cz, 20, 20, 40, 40, true},
-        {"recipe", 0x3000004, "Správa receptur"_cz, 20, 20, 40, 40, false},
+        {"recipe", 0x3000004, "Správa receptur"_cz, 20, 20, 40, 40, true},
         {"backup", 0x20C0004, "Zálohování a obnova dat aplikace"_cz, 20, 20, 40, 40, true},
     },
     TIndexAnswer::Emptied,

@@ -222,6 +222,21 @@ int GetTimeFormatA(LCID, DWORD flags, const SYSTEMTIME* time, const char* format
   return FormatCommon(flags, time, format, buffer, cchBuffer, false);
 }
 
+BOOL EnumDateFormatsA(DATEFMT_ENUMPROCA callback, LCID, DWORD flags) {
+  if (callback == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (flags != DATE_SHORTDATE) {
+    SetLastError(ERROR_INVALID_FLAGS);
+    return 0;
+  }
+  std::string pattern;
+  (void)LocaleItem(LOCALE_SSHORTDATE, pattern);
+  (void)callback(pattern.data());
+  return 1;
+}
+
 std::string DateOrderOfPattern(const std::string& pattern) {
   const std::size_t day = pattern.find('d');
   const std::size_t month = pattern.find('M');

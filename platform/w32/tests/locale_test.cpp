@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "w32/errors.h"
 
@@ -105,3 +106,28 @@ TEST(Locale, DatesAndTimesAreWrittenWithPatterns) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> gOffered;
+BOOL Collect(char* format) {
+  gOffered.emplace_back(format);
+  return 1;
+}
+
+}  // namespace
+
+// The short date pattern is offered (the one GetLocaleInfoA gives); a null
+// callback and other flags are refused.
+TEST(Locale, EnumDateFormatsOffersTheShortDatePattern) {
+  ScopedLang lang;
+  gOffered.clear();
+  ASSERT_TRUE(EnumDateFormatsA(Collect, LOCALE_USER_DEFAULT, DATE_SHORTDATE));
+  ASSERT_EQ(gOffered.size(), 1u);
+  EXPECT_EQ(gOffered[0], Item(LOCALE_SSHORTDATE));
+  EXPECT_FALSE(EnumDateFormatsA(nullptr, LOCALE_USER_DEFAULT, DATE_SHORTDATE));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_FALSE(EnumDateFormatsA(Collect, LOCALE_USER_DEFAULT, 2));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_FLAGS);
+  EXPECT_EQ(gOffered.size(), 1u);
+}

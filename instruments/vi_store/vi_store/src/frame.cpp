@@ -15,6 +15,7 @@
 #include "vi_alarm/alarm.h"
 #include "vi_bak/backup.h"
 #include "vi_jrnl/journal.h"
+#include "vi_rcp/recipe.h"
 #include "vi_store/archiver.h"
 #include "vi_store_/icons.h"
 #include "views/vgr.h"
@@ -43,8 +44,6 @@ using vi_store_::DescriptionIcon;
 
 int gInitRuns = 0;
 
-// The makers join with the classes' modules (the recipe is not in the
-// library yet).
 const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_FRAME_CLASS(kwALARM, DescriptionIcon(vi_store_::idAlarm20), DescriptionIcon(vi_store_::idAlarm40), kFlagsAlarm,
                    htALARM, vi_alarm::MakeAlarm),
@@ -53,7 +52,7 @@ const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_FRAME_CLASS(kwJOURNAL, DescriptionIcon(vi_store_::idJournal20), DescriptionIcon(vi_store_::idJournal40),
                    kFlagsJournal, htJOURNAL, vi_jrnl::MakeJournal),
     VI_FRAME_CLASS(kwRECIPE, DescriptionIcon(vi_store_::idRecipe20), DescriptionIcon(vi_store_::idRecipe40),
-                   kFlagsRecipe, htRECIPE, nullptr),
+                   kFlagsRecipe, htRECIPE, vi_rcp::MakeRecipe),
     VI_FRAME_CLASS(kwBACKUP, DescriptionIcon(vi_store_::idBackup20), DescriptionIcon(vi_store_::idBackup40),
                    kFlagsBackup, htBACKUP, vi_bak::MakeBackup),
 };
@@ -82,6 +81,7 @@ void Init_() {
   vi_alarm::Init_();
   vi_jrnl::Init_();
   vi_bak::Init_();
+  vi_rcp::Init_();
   qk_arcom::Init_();
   qk_keyw::Init_();
   qk_main::Init_();

@@ -51,6 +51,15 @@ int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, const char*
 int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, const char* format, char* buffer,
                    int cchBuffer);
 
+// Offers the locale's date formats to the callback one at a time until it
+// answers FALSE or none is left: with DATE_SHORTDATE the short date pattern
+// (the one GetLocaleInfoA gives for LOCALE_SSHORTDATE), the only one this
+// implementation knows. FALSE with ERROR_INVALID_PARAMETER for a null
+// callback, ERROR_INVALID_FLAGS for other flags.
+inline constexpr DWORD DATE_SHORTDATE = 0x1;
+using DATEFMT_ENUMPROCA = BOOL (*)(char* format);
+BOOL EnumDateFormatsA(DATEFMT_ENUMPROCA callback, LCID locale, DWORD flags);
+
 // A strftime format written with the pattern letters above (conversions
 // without a counterpart are left out).
 std::string StrftimeToPattern(const char* format);
