@@ -6,7 +6,10 @@
 // does) and tells where the dialog's controls lie. The test clicks the
 // cell, the bold toggle and OK of the real font box, then picks red in
 // the text colour button's panel, all through the X server, and reads the
-// results from the output.
+// results from the output. A click on D4, which holds a logical value,
+// opens the logical value box (as the menu's command does): the test
+// chooses the user's words, types one into its field and presses OK, and
+// the cell shows the word typed.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -21,6 +24,7 @@
 #include "dv_grid/cellcmd.h"
 #include "dv_grid/dlg2_pickers.h"
 #include "dv_grid/dlg_fonts.h"
+#include "dv_grid/dlg_options.h"
 #include "dv_grid/tableview.h"
 #include "views/vdata.h"
 #include "views/view.h"
@@ -32,6 +36,7 @@ constexpr char kTable[] = "--table";
 constexpr char kTitle[] = "Formats on the desktop";
 constexpr char kPlaced[] = "placed";
 constexpr char kFontOpen[] = "font-open";
+constexpr char kLogicalOpen[] = "logical-open";
 constexpr char kState[] = "state:";
 
 std::string CellState(dv_grid::CTableView& v) {
@@ -42,8 +47,10 @@ std::string CellState(dv_grid::CTableView& v) {
   std::uint32_t size = 0, style = 0;
   t.fontList->GetNameEx(t.item.font, face, size, style);
   std::ostringstream s;
+  char shown[dv_grid::kTextHigh + 1] = {};
+  dv_grid::CellText(v, t.item, shown);
   s << kState << " cursor " << v.ActualRow << "," << v.ActualCol << " style " << style << " color " << t.item.textColor
-    << " ";
+    << " shows [" << shown << "] ";
   t.Pop();
   return s.str();
 }
@@ -69,6 +76,11 @@ int ShowTable() {
     t.item.type = gr_dta::ctText;
     gr_dta::SetItemText(t.item, "abc");
     t.PutElem();
+    t.SeekLayerElem(v->ActualLayer, 3, 3);
+    t.GetElem();
+    t.item.type = gr_dta::ctLogical;
+    t.item.value[0] = 1;
+    t.PutElem();
   }
   std::int32_t x = 0, y = 0;
   v->PosInTop(x, y);
@@ -81,10 +93,17 @@ int ShowTable() {
     bw = b->Rect.w;
     bh = b->Rect.h;
   }
-  std::printf(" %d %d %d %d\n", bx + bw - 3, by + bh / 2, bx + 12 * 12 + 5, by + bh + 8);
+  std::printf(" %d %d %d %d", bx + bw - 3, by + bh / 2, bx + 12 * 12 + 5, by + bh + 8);
+  std::printf(" %d %d\n", x + v->GetXPos(3) + v->ColSize.GetSize(3) / 2, y + v->GetYPos(3) + v->RowSize.GetSize(3) / 2);
   std::fflush(stdout);
   std::string last;
-  bool asked = false;
+  bool asked = false, askedLogical = false;
+  // The middle of a control in its window.
+  auto middle = [](view::CView* c) {
+    std::int32_t cx = 0, cy = 0;
+    c->PosInTop(cx, cy);
+    return std::to_string(cx + c->Rect.w / 2) + " " + std::to_string(cy + c->Rect.h / 2);
+  };
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
     for (view::CView* c : bg.Children())
@@ -97,6 +116,13 @@ int ShowTable() {
         std::printf("%s %d %d %d %d\n", kFontOpen, tx + 6, ty + pane->Toggles[0]->Rect.h / 2, ox + box->OK->Rect.w / 2,
                     oy + box->OK->Rect.h / 2);
         std::fflush(stdout);
+      } else if (auto* box = dynamic_cast<sw_dlg::CLogicalFormat*>(c); box != nullptr && box->IsShown()) {
+        if (askedLogical) continue;
+        askedLogical = true;
+        auto* pane = static_cast<sw_dlg::CLogicalPane*>(box->Pane());
+        std::printf("%s %s %s %zu %s\n", kLogicalOpen, middle(pane->Group->Children()[sw_dlg::kLogicalKinds - 1]).c_str(),
+                    middle(pane->TrueText).c_str(), pane->TrueText->Text().size(), middle(box->OK).c_str());
+        std::fflush(stdout);
       }
     const std::string now = CellState(*v);
     if (now == last) return;
@@ -105,6 +131,9 @@ int ShowTable() {
     std::fflush(stdout);
     // The cursor on C3: the font dialog, as the menu opens it.
     if (v->ActualRow == 2 && v->ActualCol == 2 && !asked) v->MakeEvent(dv_grid::evCommand, dv_grid::cmFontDialog);
+    // On D4: the logical value box.
+    if (v->ActualRow == 3 && v->ActualCol == 3 && !askedLogical)
+      v->MakeEvent(dv_grid::evCommand, dv_grid::cmLogicalFormat);
   });
   timer.start(50);
   const int code = view::Run();
@@ -124,18 +153,18 @@ class FormatDesktop : public desktop::CDesktopTest {
     desktop::CProgram& p = Start("/proc/self/exe", {kTable});
     EXPECT_TRUE(p.WaitOutput(kPlaced)) << p.Err();
     std::istringstream out(p.Out().substr(p.Out().find(kPlaced) + std::strlen(kPlaced)));
-    out >> C3.x >> C3.y >> Arrow.x >> Arrow.y >> Red.x >> Red.y;
+    out >> C3.x >> C3.y >> Arrow.x >> Arrow.y >> Red.x >> Red.y >> D4.x >> D4.y;
     const desktop::TWindow window = X.WaitWindow(kTitle, p.Pid());
     EXPECT_NE(window, 0u) << p.Err();
     X.Activate(window);
     g = X.Geometry(window);
     EXPECT_TRUE(g.has_value());
-    for (TPoint* c : {&C3, &Arrow, &Red})
+    for (TPoint* c : {&C3, &Arrow, &Red, &D4})
       if (g) c->x += g->X, c->y += g->Y;
     EXPECT_TRUE(p.WaitOutput(kState)) << p.Out();
     return p;
   }
-  TPoint C3, Arrow, Red;
+  TPoint C3, Arrow, Red, D4;
   std::optional<desktop::TRect> g;
 };
 
@@ -159,6 +188,32 @@ TEST_P(FormatDesktop, BoldInTheFontBoxAndRedFromThePickerReachTheCell) {
   ASSERT_TRUE(X.Click(Arrow.x, Arrow.y));
   ASSERT_TRUE(X.Click(Red.x, Red.y));
   EXPECT_TRUE(p.WaitOutput("cursor 2,2 style 1 color 255 ")) << p.Out() << p.Err();
+  p.Signal(SIGTERM);
+}
+
+TEST_P(FormatDesktop, AWordTypedIntoTheLogicalValueBoxIsWhatTheCellShows) {
+  desktop::CProgram& p = Open();
+  ASSERT_TRUE(X.Click(D4.x, D4.y));
+  ASSERT_TRUE(p.WaitOutput(kLogicalOpen)) << p.Out() << p.Err();
+  const std::string before = p.Out();
+  EXPECT_EQ(before.find("shows [Ano]"), std::string::npos);
+  std::istringstream out(p.Out().substr(p.Out().find(kLogicalOpen) + std::strlen(kLogicalOpen)));
+  TPoint own, field, ok;
+  std::size_t length = 0;
+  out >> own.x >> own.y >> field.x >> field.y >> length >> ok.x >> ok.y;
+  const desktop::TWindow box = X.WaitWindow("Logick", p.Pid());
+  ASSERT_NE(box, 0u) << p.Err();
+  X.Activate(box);
+  const std::optional<desktop::TRect> bg = X.Geometry(box);
+  ASSERT_TRUE(bg.has_value());
+  ASSERT_TRUE(X.Click(bg->X + own.x, bg->Y + own.y));
+  ASSERT_TRUE(X.Click(bg->X + field.x, bg->Y + field.y));
+  ASSERT_TRUE(X.Key("End"));
+  for (std::size_t i = 0; i < length; ++i) ASSERT_TRUE(X.Key("BackSpace"));
+  ASSERT_TRUE(X.Type("Ano"));
+  ASSERT_TRUE(X.Click(bg->X + ok.x, bg->Y + ok.y));
+  EXPECT_TRUE(X.WaitNoWindow("Logick", p.Pid()));
+  EXPECT_TRUE(p.WaitOutput("cursor 3,3 style 0 color 0 shows [Ano] ")) << p.Out() << p.Err();
   p.Signal(SIGTERM);
 }
 
