@@ -38,6 +38,8 @@ constexpr char kPlaced[] = "placed";
 constexpr char kFontOpen[] = "font-open";
 constexpr char kLogicalOpen[] = "logical-open";
 constexpr char kState[] = "state:";
+// Ticks of the program's 50 ms timer before a box not yet seen is asked for again.
+constexpr int kAskAgainTicks = 20;
 
 std::string CellState(dv_grid::CTableView& v) {
   sw_dta::CDataTable& t = *v.PDTA;
@@ -98,6 +100,7 @@ int ShowTable() {
   std::fflush(stdout);
   std::string last;
   bool asked = false, askedLogical = false;
+  int fontWait = 0, logicalWait = 0;
   // The middle of a control in its window.
   auto middle = [](view::CView* c) {
     std::int32_t cx = 0, cy = 0;
@@ -125,15 +128,26 @@ int ShowTable() {
         std::fflush(stdout);
       }
     const std::string now = CellState(*v);
-    if (now == last) return;
-    last = now;
-    std::printf("%s\n", now.c_str());
-    std::fflush(stdout);
-    // The cursor on C3: the font dialog, as the menu opens it.
-    if (v->ActualRow == 2 && v->ActualCol == 2 && !asked) v->MakeEvent(dv_grid::evCommand, dv_grid::cmFontDialog);
-    // On D4: the logical value box.
-    if (v->ActualRow == 3 && v->ActualCol == 3 && !askedLogical)
-      v->MakeEvent(dv_grid::evCommand, dv_grid::cmLogicalFormat);
+    if (now != last) {
+      last = now;
+      std::printf("%s\n", now.c_str());
+      std::fflush(stdout);
+    }
+    // The cursor on C3: the font dialog, as the menu opens it; on D4: the
+    // logical value box. A request that a mouse loop of the view took
+    // before it ended is made again once nothing waits in the queue.
+    auto ask = [&](bool on, bool seen, std::uint32_t command, int& wait) {
+      if (!on || seen) return;
+      if (wait > 0) {
+        --wait;
+        return;
+      }
+      if (vcore::EventQueueLength() != 0) return;
+      v->MakeEvent(dv_grid::evCommand, command);
+      wait = kAskAgainTicks;
+    };
+    ask(v->ActualRow == 2 && v->ActualCol == 2, asked, dv_grid::cmFontDialog, fontWait);
+    ask(v->ActualRow == 3 && v->ActualCol == 3, askedLogical, dv_grid::cmLogicalFormat, logicalWait);
   });
   timer.start(50);
   const int code = view::Run();
