@@ -9,7 +9,9 @@
 // results from the output. A click on D4, which holds a logical value,
 // opens the logical value box (as the menu's command does): the test
 // chooses the user's words, types one into its field and presses OK, and
-// the cell shows the word typed.
+// the cell shows the word typed. A drag over A1:A2 (1 and 2) puts their
+// sum into the status bar; a right click on the bar and "Maximum" chosen
+// in its menu by the keys make it show their maximum.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -25,6 +27,8 @@
 #include "dv_grid/dlg2_pickers.h"
 #include "dv_grid/dlg_fonts.h"
 #include "dv_grid/dlg_options.h"
+#include "dv_grid/status.h"
+#include "dv_grid/texts.h"
 #include "dv_grid/tableview.h"
 #include "views/vdata.h"
 #include "views/view.h"
@@ -53,6 +57,7 @@ std::string CellState(dv_grid::CTableView& v) {
   dv_grid::CellText(v, t.item, shown);
   s << kState << " cursor " << v.ActualRow << "," << v.ActualCol << " style " << style << " color " << t.item.textColor
     << " shows [" << shown << "] ";
+  if (auto* bar = dynamic_cast<sw_dlg::CStatus*>(v.PStatusBar)) s << "status [" << bar->ValueText() << "] ";
   t.Pop();
   return s.str();
 }
@@ -83,6 +88,13 @@ int ShowTable() {
     t.item.type = gr_dta::ctLogical;
     t.item.value[0] = 1;
     t.PutElem();
+    for (std::int32_t row : {0, 1}) {
+      t.SeekLayerElem(v->ActualLayer, row, 0);
+      t.GetElem();
+      t.item.type = gr_dta::ctNumber;
+      gr_dta::SetItemReal(t.item, row + 1);
+      t.PutElem();
+    }
   }
   std::int32_t x = 0, y = 0;
   v->PosInTop(x, y);
@@ -96,7 +108,14 @@ int ShowTable() {
     bh = b->Rect.h;
   }
   std::printf(" %d %d %d %d", bx + bw - 3, by + bh / 2, bx + 12 * 12 + 5, by + bh + 8);
-  std::printf(" %d %d\n", x + v->GetXPos(3) + v->ColSize.GetSize(3) / 2, y + v->GetYPos(3) + v->RowSize.GetSize(3) / 2);
+  std::printf(" %d %d", x + v->GetXPos(3) + v->ColSize.GetSize(3) / 2, y + v->GetYPos(3) + v->RowSize.GetSize(3) / 2);
+  // A1, A2 and the status bar's statistic field.
+  std::int32_t sx = -1, sy = -1;
+  if (v->PStatusBar != nullptr) v->PStatusBar->PosInTop(sx, sy);
+  std::printf(" %d %d %d %d %d %d\n", x + v->GetXPos(0) + v->ColSize.GetSize(0) / 2,
+              y + v->GetYPos(0) + v->RowSize.GetSize(0) / 2, x + v->GetXPos(0) + v->ColSize.GetSize(0) / 2,
+              y + v->GetYPos(1) + v->RowSize.GetSize(1) / 2, sx + 40,
+              sy + (v->PStatusBar != nullptr ? v->PStatusBar->Rect.h / 2 : 0));
   std::fflush(stdout);
   std::string last;
   bool asked = false, askedLogical = false;
@@ -167,18 +186,19 @@ class FormatDesktop : public desktop::CDesktopTest {
     desktop::CProgram& p = Start("/proc/self/exe", {kTable});
     EXPECT_TRUE(p.WaitOutput(kPlaced)) << p.Err();
     std::istringstream out(p.Out().substr(p.Out().find(kPlaced) + std::strlen(kPlaced)));
-    out >> C3.x >> C3.y >> Arrow.x >> Arrow.y >> Red.x >> Red.y >> D4.x >> D4.y;
+    out >> C3.x >> C3.y >> Arrow.x >> Arrow.y >> Red.x >> Red.y >> D4.x >> D4.y >> A1.x >> A1.y >> A2.x >> A2.y >> Bar.x >>
+        Bar.y;
     const desktop::TWindow window = X.WaitWindow(kTitle, p.Pid());
     EXPECT_NE(window, 0u) << p.Err();
     X.Activate(window);
     g = X.Geometry(window);
     EXPECT_TRUE(g.has_value());
-    for (TPoint* c : {&C3, &Arrow, &Red, &D4})
+    for (TPoint* c : {&C3, &Arrow, &Red, &D4, &A1, &A2, &Bar})
       if (g) c->x += g->X, c->y += g->Y;
     EXPECT_TRUE(p.WaitOutput(kState)) << p.Out();
     return p;
   }
-  TPoint C3, Arrow, Red, D4;
+  TPoint C3, Arrow, Red, D4, A1, A2, Bar;
   std::optional<desktop::TRect> g;
 };
 
@@ -228,6 +248,19 @@ TEST_P(FormatDesktop, AWordTypedIntoTheLogicalValueBoxIsWhatTheCellShows) {
   ASSERT_TRUE(X.Click(bg->X + ok.x, bg->Y + ok.y));
   EXPECT_TRUE(X.WaitNoWindow("Logick", p.Pid()));
   EXPECT_TRUE(p.WaitOutput("cursor 3,3 style 0 color 0 shows [Ano] ")) << p.Out() << p.Err();
+  p.Signal(SIGTERM);
+}
+
+TEST_P(FormatDesktop, MaximumChosenInTheStatusBarsMenuIsWhatTheBarShows) {
+  desktop::CProgram& p = Open();
+  ASSERT_GE(Bar.x, 0) << "no status bar";
+  ASSERT_TRUE(X.Drag(A1.x, A1.y, A2.x, A2.y));
+  ASSERT_TRUE(p.WaitOutput("status [" + std::string(dv_grid_::_StatSum) + "3] ")) << p.Out() << p.Err();
+  ASSERT_TRUE(X.Click(Bar.x, Bar.y, 3));
+  // "Žádný", "Součet", "Průměr", "Maximum": the fourth item.
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(X.Key("Down"));
+  ASSERT_TRUE(X.Key("Return"));
+  EXPECT_TRUE(p.WaitOutput("status [" + std::string(dv_grid_::_StatMaximum) + "2] ")) << p.Out() << p.Err();
   p.Signal(SIGTERM);
 }
 
