@@ -321,7 +321,10 @@ view::CView* CTableView::InitFriendToolBox() {
     auto* c = new vcont::CComboBox;
     madeFriends_.push_back(c);
     c->Init(vcore::TRect{0, 0, width, kComboH});
-    c->Receiver = box;  // the box makes its reports command 2300
+    // The box makes their reports command 2300; a typed text counts once
+    // Enter confirms it.
+    c->Receiver = box;
+    if (c->Edit != nullptr) c->Edit->SetOptions(vcont::eoNotifyOnEnter);
     box->AddView(c, kComboLayout);
     return c;
   };

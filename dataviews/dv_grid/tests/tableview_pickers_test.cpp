@@ -160,6 +160,15 @@ TEST_F(TablePickers, AChoiceInTheStyleBoxsOwnListReachesTheViewThroughTheToolBox
   ExpectGolden("dv_grid_tool_box",
                all.copy(x - win_->Rect.x, y - win_->Rect.y, box->Rect.w, box->Rect.h).convertToFormat(QImage::Format_RGB32),
                48, 0.004);
+  // Keys typed into the size box's field are no choice until Enter.
+  const std::uint16_t font = Cell(1, 1).font;
+  v_->PSizeCombo->Select();
+  for (const char c : {'2', '0'}) {
+    vtest::KeyPress(win_, std::uint32_t(c), std::uint8_t(c));
+    vtest::KeyRelease(win_, std::uint32_t(c), std::uint8_t(c));
+  }
+  EXPECT_EQ(font, Cell(1, 1).font);
+  EXPECT_TRUE(v_->PSizeCombo->Edit->IsSelected());
 }
 
 }  // namespace dv_grid_pickers
