@@ -20,6 +20,12 @@ const char* const _PointsSB = "Body";
 const char* const _InchesSB = "Palce";
 const char* const _CentimetersSB = "Centimetry";
 const char* const _Modified = "Změna"_cz;
+const char* const _NoneFormula = "Žádný"_cz;
+const char* const _SumFormula = "Součet"_cz;
+const char* const _AvgFormula = "Průměr"_cz;
+const char* const _MaxFormula = "Maximum";
+const char* const _MinFormula = "Minimum";
+const char* const _CountFormula = "Počet čísel"_cz;
 }  // namespace dv_grid_
 
 namespace sw_dlg {
@@ -60,6 +66,46 @@ const char* Prefix(std::uint32_t kind) {
 }
 
 }  // namespace
+
+CStatus::CStatus() {
+  const char* const items[] = {dv_grid_::_NoneFormula, dv_grid_::_SumFormula, dv_grid_::_AvgFormula,
+                               dv_grid_::_MaxFormula,  dv_grid_::_MinFormula, dv_grid_::_CountFormula};
+  for (std::uint32_t kind = skNone; kind <= skCount; ++kind)
+    menu_.AddItem(items[kind], nullptr, -1, nullptr, nullptr, cmStatusKind + kind);
+  menu_.Check(cmStatusKind + Kind);
+}
+
+void CStatus::Done() {
+  menu_.DeallocateItems();
+  view::CView::Done();
+}
+
+void CStatus::SetMode(std::uint32_t kind) {
+  menu_.Uncheck(cmStatusKind + Kind);
+  Kind = kind > skCount ? skNone : kind;
+  menu_.Check(cmStatusKind + Kind);
+}
+
+void CStatus::ReceiveEvent(vcore::TEvent* event) {
+  if (event == nullptr || event->Kind == 0) return;
+  view::CView::ReceiveEvent(event);
+  if (Notify == nullptr || event->Kind != vcore::evMouseDown) return;
+  Notify->Select();
+  if (event->Button() != vcore::mbRight) return;
+  StopEvent(event);
+  // Kind is a public field: the marks follow what it holds now.
+  for (std::uint32_t kind = skNone; kind <= skCount; ++kind) menu_.Uncheck(cmStatusKind + kind);
+  SetMode(Kind);
+  menu_.InitItems();
+  std::int32_t x = event->X(), y = event->Y;
+  ConvertToAbs(x, y);
+  x = std::max(0, std::min(x, vcore::ScreenWidth - menu_.Rect.w));
+  y = std::max(0, std::min(y, vcore::ScreenDepth - menu_.Rect.h));
+  const std::uint32_t command = menu_.DoMenu(x, y);
+  if (command < cmStatusKind || command > cmStatusKind + skCount) return;
+  SetMode(command - cmStatusKind);
+  view::CEventHandler::Send(Notify, vcore::evBroadcast, cmStatusRecalc);
+}
 
 void CStatus::SetValue(double value) {
   char digits[kValueHigh + 1] = {};

@@ -1,6 +1,6 @@
 // The table view's cell commands: the dispatch of their ids, the one
-// place that opens their dialogs (the built-in runner opening the boxes
-// that are built and answering Cancel for the others), the areas they
+// place that opens their dialogs (the built-in runner opening each
+// kind's box), the areas they
 // walk with the write
 // protection they honour, and the walk that changes cells or their styles
 // inside one undo step.
@@ -18,7 +18,8 @@ namespace dv_grid {
 
 namespace {
 
-// The dialogs built so far open for real; the others answer Cancel.
+// The atoms editor and the layer settings work on the view's own lists;
+// every other kind opens its box through OpenTableDialog.
 std::uint32_t BuiltInCellDialog(CTableView& view, TCellDialogRequest& request) {
   if (request.which == TCellDialog::Atoms) {
     const bool constants = request.mode == std::uint32_t(maConstants);

@@ -1,9 +1,10 @@
 // The boxes the table view's built-in dialog runner opens: each request
 // turned into the box's records, the box run modally over the view, and
 // on OK the records given back in the request's form (the structural
-// boxes, and the font, justification and attribute boxes of the cell
-// formats, "Nastavení buněk", the grid and the units); and the style box
-// over the table's styles.
+// boxes; the number format, font, justification, colour, border and
+// attribute boxes of the cell formats and "Nastavení buněk"; the grid,
+// units, calculation, logical value and locked-titles boxes); and the
+// style box over the table's styles.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -122,6 +123,65 @@ std::uint32_t RunAttribBox(CTableView& v, TCellDialogRequest& r) {
   return sw_dlg::RunBox<sw_dlg::CAttribBox>(&v, &r.mode, r.several);
 }
 
+// The colour boxes show the view's user colours in their grids and give
+// back the ones redefined there on OK.
+sw_dlg::TUserColors ViewUserColors(const CTableView& v) {
+  sw_dlg::TUserColors user;
+  std::memcpy(user.color, v.UserColors, sizeof user.color);
+  return user;
+}
+void KeepUserColors(CTableView& v, const sw_dlg::TUserColors& user) {
+  std::memcpy(v.UserColors, user.color, sizeof user.color);
+}
+
+std::uint32_t RunColorBox(CTableView& v, TCellDialogRequest& r) {
+  if (r.colourKind > sw_dlg::ckPattern) return kDialogCancel;
+  sw_dlg::TUserColors user = ViewUserColors(v);
+  vgr::TPaper paper = sw_dlg::ToViewPaper(r.paper);
+  std::uint32_t text = r.textColor;
+  if (!sw_dlg::DoColorBox(&v, r.colourKind, &text, r.justify, &paper, &user)) return kDialogCancel;
+  KeepUserColors(v, user);
+  r.textColor = text;
+  sw_dlg::FromViewPaper(paper, r.paper);
+  return kDialogOK;
+}
+
+std::uint32_t RunBorderBox(CTableView& v, TCellDialogRequest& r) {
+  sw_dlg::TUserColors user = ViewUserColors(v);
+  sw_dlg::TBorder2 border = r.border;
+  if (!sw_dlg::DoBorderBox(&v, r.textColor, sw_dlg::ToViewPaper(r.paper), r.justify, &border, &user, r.several))
+    return kDialogCancel;
+  KeepUserColors(v, user);
+  r.border = border;
+  return kDialogOK;
+}
+
+std::uint32_t RunCalculateBox(CTableView& v, TCellDialogRequest& r) {
+  std::uint8_t automatic = r.autoCalc;
+  TCalculate calc;
+  calc.iterate = r.iterate;
+  calc.maxIterations = r.maxIterations;
+  calc.maxDeviation = r.maxDeviation;
+  if (!sw_dlg::DoCalculateBox(&v, &automatic, &calc)) return kDialogCancel;
+  r.autoCalc = automatic;
+  r.iterate = calc.iterate;
+  r.maxIterations = calc.maxIterations;
+  r.maxDeviation = calc.maxDeviation;
+  return kDialogOK;
+}
+
+std::uint32_t RunLogicalBox(CTableView& v, TCellDialogRequest& r) {
+  std::uint32_t kind = r.mode;
+  gr_dta::TStr80_ yes = {}, no = {};
+  std::snprintf(yes, sizeof yes, "%s", r.trueText.c_str());
+  std::snprintf(no, sizeof no, "%s", r.falseText.c_str());
+  if (!sw_dlg::DoLogicalBox(&v, &kind, &yes, &no)) return kDialogCancel;
+  r.mode = kind;
+  r.trueText = yes;
+  r.falseText = no;
+  return kDialogOK;
+}
+
 // "Nastavení buněk" on copies of the request's values; the sheet's change
 // mask uses the request's change bits.
 std::uint32_t RunCellFormatSheet(CTableView& v, TCellDialogRequest& r) {
@@ -130,8 +190,7 @@ std::uint32_t RunCellFormatSheet(CTableView& v, TCellDialogRequest& r) {
   std::strncpy(face, r.face.c_str(), kRequestFaceHigh);
   std::uint32_t group = std::uint32_t(r.group), slot = std::uint32_t(r.index);
   vgr::TPaper paper = sw_dlg::ToViewPaper(r.paper);
-  sw_dlg::TUserColors user;
-  std::memcpy(user.color, v.UserColors, sizeof user.color);
+  sw_dlg::TUserColors user = ViewUserColors(v);
   std::uint32_t mask = 0;
   sw_dlg::TCellFormatRecords records;
   records.mask = &mask;
@@ -151,7 +210,7 @@ std::uint32_t RunCellFormatSheet(CTableView& v, TCellDialogRequest& r) {
   records.userColors = &user;
   records.mixed = r.several;
   if (!sw_dlg::DoCellFormat(&v, records)) return kDialogCancel;
-  std::memcpy(v.UserColors, user.color, sizeof user.color);
+  KeepUserColors(v, user);
   r.face = face;
   r.group = std::int32_t(group);
   r.index = std::int32_t(slot);
@@ -214,6 +273,12 @@ std::uint32_t OpenTableDialog(CTableView& view, TCellDialogRequest& r) {
       return sw_dlg::DoGridBox(&view, sw_dlg::ToViewPaper(r.paper), &r.hGrid, &r.vGrid) ? kDialogOK : kDialogCancel;
     case TCellDialog::Units:
       return sw_dlg::DoUnitsBox(&view, &r.mode) ? kDialogOK : kDialogCancel;
+    case TCellDialog::Calculate:
+      return RunCalculateBox(view, r);
+    case TCellDialog::LogicalFormat:
+      return RunLogicalBox(view, r);
+    case TCellDialog::LockTitle:
+      return RunViewBox<sw_dlg::CLockTitleBox>(view, &r.mode);
     default:
       return RunFormatDialog(view, r);
   }
@@ -225,6 +290,8 @@ std::uint32_t RunFormatDialog(CTableView& view, TCellDialogRequest& request) {
     case TCellDialog::Font: return RunFontBox(view, request);
     case TCellDialog::Justify: return RunJustifyBox(view, request);
     case TCellDialog::Attributes: return RunAttribBox(view, request);
+    case TCellDialog::Colors: return RunColorBox(view, request);
+    case TCellDialog::Border: return RunBorderBox(view, request);
     case TCellDialog::CellFormat: return RunCellFormatSheet(view, request);
     default: return kDialogCancel;
   }
@@ -232,13 +299,12 @@ std::uint32_t RunFormatDialog(CTableView& view, TCellDialogRequest& request) {
 
 void CTableView::DoStyleBox() {
   if (PDTA == nullptr || PDTA->styleList == nullptr) return;
-  sw_dlg::TUserColors user;
-  std::memcpy(user.color, UserColors, sizeof user.color);
+  sw_dlg::TUserColors user = ViewUserColors(*this);
   std::uint32_t index = PDTA->styleList->currentHandle;
   std::uint8_t changed = 0;
   const std::uint32_t result = sw_dlg::RunBox<sw_dlg::CStyleBox>(this, PDTA->styleList, PDTA->fontList,
                                                                  PDTA->numberList, &index, &changed, &user);
-  std::memcpy(UserColors, user.color, sizeof user.color);
+  KeepUserColors(*this, user);
   if (result != kDialogOK && changed == 0) return;
   if (PStyleCombo != nullptr) PDTA->styleList->CopyToCombo(PStyleCombo);
   InvalidateView();

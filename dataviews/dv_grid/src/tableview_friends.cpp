@@ -8,6 +8,7 @@
 #include "dv_grid/dlg2_pickers.h"
 #include "dv_grid/dlg_fonts.h"
 #include "dv_grid/icons.h"
+#include "dv_grid/smallviews.h"
 #include "dv_grid/status.h"
 #include "dv_grid/styles.h"
 #include "dv_grid/tableview.h"
@@ -271,7 +272,8 @@ void CTableView::AddPickers(vtool::CToolBox& box, std::uint32_t which) {
 view::CView* CTableView::InitFriendToolBox() {
   if (PToolBox != nullptr) return nullptr;
   vstock::Init_();
-  auto* box = new vtool::CToolBox;
+  auto* box = new sw_dlg::CSWToolBox;
+  box->Notify = this;
   PToolBox = box;
   madeFriends_.push_back(box);
   box->Init(vcore::TRect{0, 0, Rect.w, 0});
@@ -319,6 +321,10 @@ view::CView* CTableView::InitFriendToolBox() {
     auto* c = new vcont::CComboBox;
     madeFriends_.push_back(c);
     c->Init(vcore::TRect{0, 0, width, kComboH});
+    // The box makes their reports command 2300; a typed text counts once
+    // Enter confirms it.
+    c->Receiver = box;
+    if (c->Edit != nullptr) c->Edit->SetOptions(vcont::eoNotifyOnEnter);
     box->AddView(c, kComboLayout);
     return c;
   };
@@ -374,8 +380,10 @@ view::CView* CTableView::InitFriendToolBox() {
 
 view::CView* CTableView::InitFriendStatusBar() {
   if (PStatusBar != nullptr) return nullptr;
+  static_assert(sw_dlg::cmStatusRecalc == cmCalcSelectArea && sw_dlg::cmToolBoxCombo == cmFontBox);
   auto* bar = new sw_dlg::CStatus;
   PStatusBar = bar;
+  bar->Notify = this;
   madeFriends_.push_back(bar);
   bar->Init(vcore::TRect{Rect.x, Rect.y, Rect.w, kStatusHeight});
   if (Table3D) {

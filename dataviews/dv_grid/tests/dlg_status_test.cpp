@@ -1,12 +1,14 @@
 // The status bar of a table window: the statistic of the marked cells
 // (an empty cell counts in none of them), the typing mode that Insert in
 // the edit line switches, the units and the modified mark, each in its own
-// field of the picture; the progress bar laid over the view paints only
-// the strip between its old and its new end.
+// field of the picture; the statistic chosen in the bar's pop-up menu; the
+// progress bar laid over the view paints only the strip between its old
+// and its new end.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "../../../platform/views/tests/control_fixtures.h"
 #include "../../../platform/views/tests/golden_files.h"
 #include "dv_grid/cellcmd.h"
 #include "dv_grid/status.h"
@@ -63,6 +65,54 @@ TEST_F(StatusBar, OneTwoAndAnEmptyCellGiveSumThreeAverageOneAndAHalfAndCountTwo)
   EXPECT_EQ(bar_->FieldText(sw_dlg::CStatus::fdUnits), "Body");
   EXPECT_EQ(bar_->FieldText(sw_dlg::CStatus::fdModified), "");
   ExpectGolden("dv_grid_dlg_status_sum", BarImage(), 48, 0.004);
+}
+
+TEST_F(StatusBar, TheKindChosenInTheBarsMenuIsCheckedAndComputedAtOnce) {
+  Number(0, 0, 1);
+  Number(1, 0, 2);
+  v_->SelectBlock(false, 0, 0, 0, 2, 0);
+  v_->CalcSelectArea();
+  ASSERT_EQ(bar_->ValueText(), std::string(dv_grid_::_StatSum) + "3");
+  const view::CPopUpMenu& menu = bar_->Menu();
+  const char* const texts[] = {"Žádný"_cz, "Součet"_cz, "Průměr"_cz, "Maximum", "Minimum", "Počet čísel"_cz};
+  ASSERT_EQ(menu.Items().size(), std::size(texts));
+  for (std::uint32_t k = 0; k < std::size(texts); ++k) {
+    EXPECT_EQ(menu.Items()[k].Text, texts[k]);
+    EXPECT_EQ(menu.Items()[k].Command, sw_dlg::cmStatusKind + k);
+  }
+  auto checked = [&] {
+    std::vector<std::uint32_t> out;
+    for (const view::TMenuItemRec& item : menu.Items())
+      if (item.Flags & view::misChecked) out.push_back(item.Command);
+    return out;
+  };
+  EXPECT_EQ(checked(), std::vector<std::uint32_t>{sw_dlg::cmStatusKind + sw_dlg::skSum});
+  std::int32_t x = 40, y = 4;
+  bar_->ConvertToAbs(x, y);
+  auto rightPress = [&] { vtest::Click(win_, x - win_->Rect.x, y - win_->Rect.y, vcore::mbRight); };
+  {
+    // "Maximum": the value computed again with it.
+    control_fixtures::ScriptFile answer("2163\n");
+    rightPress();
+  }
+  EXPECT_EQ(bar_->Kind, sw_dlg::skMaximum);
+  EXPECT_EQ(checked(), std::vector<std::uint32_t>{sw_dlg::cmStatusKind + sw_dlg::skMaximum});
+  EXPECT_EQ(bar_->ValueText(), std::string(dv_grid_::_StatMaximum) + "2");
+  {
+    // The menu left without a choice changes nothing.
+    control_fixtures::ScriptFile answer("cancel\n");
+    rightPress();
+  }
+  EXPECT_EQ(bar_->Kind, sw_dlg::skMaximum);
+  EXPECT_EQ(bar_->ValueText(), std::string(dv_grid_::_StatMaximum) + "2");
+  {
+    control_fixtures::ScriptFile answer("2160\n");
+    rightPress();
+  }
+  EXPECT_EQ(bar_->ValueText(), "");
+  // A kind past the last is none, checked as such.
+  bar_->SetMode(7);
+  EXPECT_EQ(checked(), std::vector<std::uint32_t>{sw_dlg::cmStatusKind + sw_dlg::skNone});
 }
 
 std::uint32_t StatusCentimetres(dv_grid::CTableView&, dv_grid::TCellDialogRequest& r) {

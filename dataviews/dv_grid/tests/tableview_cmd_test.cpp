@@ -17,7 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "box_ends.h"
 #include "dv_grid/cellcmd.h"
+#include "dv_grid/dlg_border.h"
+#include "dv_grid/dlg_colors.h"
 #include "dv_grid/dlg_fonts.h"
 #include "dv_grid/dlg_sheets.h"
 #include "views/vtest.h"
@@ -32,6 +35,9 @@ namespace {
 using dv_grid::TCellDialog;
 using vcore::MakeKeyCode;
 using dv_grid::TCellDialogRequest;
+using boxend::EndBox;
+using boxend::kBoxEnds;
+using boxend::TBoxEnd;
 
 // The scripted dialogs: every request is kept; the answer comes from the
 // test's function (Cancel without one).
@@ -648,6 +654,80 @@ TEST_F(TableCommands, TheNumberFormatCommandOpensTheFormatBoxAndOkChangesTheMark
   }
   ASSERT_NE(chosen, before[0].numberFormat);
   for (const TCmdCellFormat& f : state()) EXPECT_EQ(f.numberFormat, chosen);
+  ExpectUndoRedo(state, before);
+}
+
+// A left click on a cell of a colour grid inside the open box.
+void ClickColorCell(view::CView& box, vcolor::CColorBoxWin& grid, std::int32_t column, std::int32_t row) {
+  std::int32_t x = vcolor::CColorBoxWin::kCellPitchX * column + 7, y = vcolor::CColorBoxWin::kCellPitchY * row + 8;
+  grid.ConvertToAbs(x, y);
+  vtest::Click(&box, x - box.Rect.x, y - box.Rect.y);
+}
+
+TEST_F(TableCommands, TheColourCommandsOpenTheColourBoxAndOkColoursTheMarkedCells) {
+  dv_grid::SetCellDialogRunner(nullptr);
+  // Column 4 of the grid's first row is red.
+  constexpr std::uint32_t kRed = 0x0000FF;
+  struct TCase {
+    std::uint32_t command;
+    std::uint32_t TCmdCellFormat::*field;
+  } const cases[] = {
+      {dv_grid::cmTextColorDialog, &TCmdCellFormat::textColor},
+      {dv_grid::cmPaperColorDialog, &TCmdCellFormat::paperColor},
+      {dv_grid::cmPatternDialog, &TCmdCellFormat::patternColor},
+  };
+  for (const TCase& c : cases) {
+    Text(1, 1, "a"), Text(2, 1, "b"), Text(3, 1, "c");
+    Mark({{1, 1, 2, 1}});
+    auto state = [&] { return Formats(1, 1, 3, 1); };
+    const auto before = state();
+    ASSERT_NE(before[0].*c.field, kRed);
+    for (const TBoxEnd end : kBoxEnds) {
+      const std::size_t ran = vtest::RunWithSteps<sw_dlg::CColorBox>(
+          [&] { Command(c.command); },
+          {[&](sw_dlg::CColorBox& box) {
+            auto* pane = static_cast<sw_dlg::CColorPane*>(box.Pane());
+            ClickColorCell(box, *pane->Grid, 4, 0);
+            EndBox(box, end);
+          }});
+      EXPECT_EQ(1u, ran) << c.command;
+      if (end != TBoxEnd::OK) EXPECT_EQ(state(), before) << c.command << ", " << boxend::BoxEndName(end);
+    }
+    const auto after = state();
+    EXPECT_EQ(after[0].*c.field, kRed) << c.command;
+    EXPECT_EQ(after[1].*c.field, kRed) << c.command;
+    EXPECT_EQ(after[2], before[2]) << "an unmarked cell, " << c.command;
+    ExpectUndoRedo(state, before);
+    Command(dv_grid::cmUndo);
+  }
+}
+
+TEST_F(TableCommands, TheBorderCommandOpensTheBorderBoxAndOkFramesTheMarkedBlock) {
+  dv_grid::SetCellDialogRunner(nullptr);
+  Text(1, 1, "a"), Text(2, 2, "b");
+  Mark({{1, 1, 2, 2}});
+  auto state = [&] { return Formats(1, 1, 2, 2); };
+  const auto before = state();
+  for (const TBoxEnd end : kBoxEnds) {
+    const std::size_t ran = vtest::RunWithSteps<sw_dlg::CBorderBox>(
+        [&] { Command(dv_grid::cmBorderDialog); },
+        {[&](sw_dlg::CBorderBox& box) {
+          auto* pane = static_cast<sw_dlg::CBorderPane2*>(box.Pane());
+          // A block: the inner buttons can be pressed; the outer sides take the thin line.
+          EXPECT_FALSE(pane->Sides[2]->IsDisabled());
+          ASSERT_TRUE(vtest::ClickOn(box, *pane->Sides[1]));
+          EndBox(box, end);
+        }});
+    EXPECT_EQ(1u, ran);
+    if (end != TBoxEnd::OK) EXPECT_EQ(state(), before) << boxend::BoxEndName(end);
+  }
+  // The block's outer edges carry a line, its inner ones none.
+  EXPECT_EQ(1, FormatAt(1, 1).borders.side[sw_dlg::bsTop].width);
+  EXPECT_EQ(1, FormatAt(1, 1).borders.side[sw_dlg::bsLeft].width);
+  EXPECT_EQ(1, FormatAt(2, 2).borders.side[sw_dlg::bsBottom].width);
+  EXPECT_EQ(1, FormatAt(2, 2).borders.side[sw_dlg::bsRight].width);
+  EXPECT_EQ(0, FormatAt(1, 1).borders.side[sw_dlg::bsRight].width);
+  EXPECT_EQ(0, FormatAt(1, 1).borders.side[sw_dlg::bsBottom].width);
   ExpectUndoRedo(state, before);
 }
 

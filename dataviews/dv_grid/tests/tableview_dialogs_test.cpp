@@ -2,12 +2,15 @@
 // the DataView registry: "Jdi na" typed "C7" moves the cursor there and
 // remembers the target, a column width of 2.54 cm makes column A 96
 // pixels wide, the find box hands its texts and options to the search,
-// and Cancel of a box leaves the table as it was.
+// Cancel of a box leaves the table as it was; the calculation, logical
+// value and locked-titles boxes set the view's settings on OK alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 
+#include "box_ends.h"
+#include "dv_grid/dlg_attrib.h"
 #include "dv_grid/dlg_find.h"
 #include "dv_grid/dlg_goto.h"
 #include "dv_grid/dlg_insdel.h"
@@ -211,6 +214,82 @@ TEST_F(TableDialogs, AFileOpenedInTheWindowPutsItsNameAndUnitsIntoTheStatusBar) 
   EXPECT_EQ(sw_dlg::unInches, v_->Units);
   EXPECT_EQ(sw_dlg::unInches, status->UnitsType());
   EXPECT_NE(std::string::npos, status->FileName().find(kOther)) << status->FileName();
+}
+
+using boxend::TBoxEnd;
+
+TEST_F(TableDialogs, TheCalculationBoxSetsTheViewsRecalculationOnOkAlone) {
+  ASSERT_EQ(1, v_->AutoCalc);
+  const dv_grid::TCalculate was = v_->Calculate;
+  ASSERT_EQ(0, was.iterate);
+  for (const TBoxEnd end : boxend::kBoxEnds) {
+    EXPECT_EQ(1u, Command<sw_dlg::CCalculateBox>(dv_grid::cmCalculateDialog, {[&](sw_dlg::CCalculateBox& box) {
+                                                   auto* pane = static_cast<sw_dlg::CCalculatePane*>(box.Pane());
+                                                   Click(box, *pane->Mode->Children()[1]);  // by hand
+                                                   Click(box, *pane->Iterate);
+                                                   pane->Iterations->SetValue(250);
+                                                   boxend::EndBox(box, end);
+                                                 }}));
+    if (end == TBoxEnd::OK) break;
+    const std::string how = boxend::BoxEndName(end);
+    EXPECT_EQ(1, v_->AutoCalc) << how;
+    EXPECT_EQ(0, v_->Calculate.iterate) << how;
+    EXPECT_EQ(was.maxIterations, v_->Calculate.maxIterations) << how;
+  }
+  EXPECT_EQ(0, v_->AutoCalc);
+  EXPECT_EQ(1, v_->Calculate.iterate);
+  EXPECT_EQ(250, v_->Calculate.maxIterations);
+  EXPECT_DOUBLE_EQ(was.maxDeviation, v_->Calculate.maxDeviation);
+}
+
+TEST_F(TableDialogs, TheLogicalValueBoxGivesTheTableItsOwnWords) {
+  auto shown = [&](bool value) {
+    char text[dv_grid::kTextHigh + 1] = {};
+    v_->LogicalValue.GetLogicalString(value, dv_grid::kTextHigh, text);
+    return std::string(text);
+  };
+  const std::uint32_t kind = v_->LogicalValue.format;
+  const std::string yes = shown(true), no = shown(false);
+  ASSERT_NE(yes, "Platí");
+  const std::string longWord(80, 'w');
+  for (const TBoxEnd end : boxend::kBoxEnds) {
+    EXPECT_EQ(1u, Command<sw_dlg::CLogicalFormat>(dv_grid::cmLogicalFormat, {[&](sw_dlg::CLogicalFormat& box) {
+                                                    auto* pane = static_cast<sw_dlg::CLogicalPane*>(box.Pane());
+                                                    Click(box, *pane->Group->Children()[sw_dlg::kLogicalKinds - 1]);
+                                                    pane->TrueText->SetText("Platí"_cz);
+                                                    pane->FalseText->SetText(longWord.c_str());
+                                                    boxend::EndBox(box, end);
+                                                  }}));
+    if (end == TBoxEnd::OK) break;
+    EXPECT_EQ(kind, v_->LogicalValue.format) << boxend::BoxEndName(end);
+    EXPECT_EQ(yes, shown(true)) << boxend::BoxEndName(end);
+    EXPECT_EQ(no, shown(false)) << boxend::BoxEndName(end);
+  }
+  EXPECT_EQ(sw_dlg::kLogicalKinds - 1, v_->LogicalValue.format);
+  EXPECT_EQ(std::string("Platí"_cz), shown(true));
+  EXPECT_EQ(longWord, shown(false));
+  // An entry of the new word in any case is read as the value.
+  bool value = true;
+  EXPECT_TRUE(v_->LogicalValue.IsLogicalItem(79, std::string(80, 'W').c_str(), value));
+  EXPECT_FALSE(value);
+}
+
+TEST_F(TableDialogs, TheLockedTitlesBoxLocksTheColumnsLeftOfTheCursorOnOkAlone) {
+  v_->GoToTarget(2, 3);
+  ASSERT_EQ(0, v_->TitleCols);
+  ASSERT_EQ(0, v_->TitleRows);
+  for (const TBoxEnd end : boxend::kBoxEnds) {
+    EXPECT_EQ(1u, Command<sw_dlg::CLockTitleBox>(dv_grid::cmLockTitles, {[&](sw_dlg::CLockTitleBox& box) {
+                                                   EXPECT_EQ(0u, box.Group->GetValue());
+                                                   Click(box, *box.Group->Children()[0]);  // columns
+                                                   boxend::EndBox(box, end);
+                                                 }}));
+    if (end == TBoxEnd::OK) break;
+    EXPECT_EQ(0, v_->TitleCols) << boxend::BoxEndName(end);
+  }
+  EXPECT_EQ(2, v_->TitleCols);
+  EXPECT_EQ(0, v_->TitleRows);
+  EXPECT_GT(v_->TitleWidth, 0);
 }
 
 }  // namespace dv_grid_dialogs_view

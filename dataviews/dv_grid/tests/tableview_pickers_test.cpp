@@ -1,6 +1,8 @@
 // A table document opened through the DataView registry: a style chosen by
 // F2 and a paper colour chosen in the tool box's one-click panel change the
-// marked cells, and their picture equals its golden.
+// marked cells, and their picture equals its golden; a style chosen in the
+// tool box's style box reaches the view through the tool box once, and
+// the tool box's picture equals its golden.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include "dv_grid/cellcmd.h"
 #include "dv_grid/dlg2_pickers.h"
 #include "dv_grid/dlg_styles.h"
+#include "dv_grid/smallviews.h"
 #include "tableview_edit_fixture.h"
 
 namespace dv_grid_pickers {
@@ -118,6 +121,54 @@ TEST_F(TablePickers, AStyleChosenInTheStyleBoxGoesOnTheMarkedCellsInOneUndoStep)
   undo.Code = dv_grid::cmUndo;
   v_->ReceiveEvent(&undo);
   for (std::int32_t row = 1; row <= 2; ++row) EXPECT_EQ(before, Cell(row, 1).style) << row;
+}
+
+TEST_F(TablePickers, AChoiceInTheStyleBoxsOwnListReachesTheViewThroughTheToolBox) {
+  v_->PaintStatus |= dv_grid::psToolBox;
+  auto* box = dynamic_cast<sw_dlg::CSWToolBox*>(v_->PToolBox);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->Notify, v_);
+  for (std::int32_t row = 1; row <= 2; ++row) Text(row, 1, "abc");
+  const std::uint32_t handle = AddTextColourStyle("Blue", 0xFF0000);
+  vcont::CComboBox& combo = *v_->PStyleCombo;
+  v_->PDTA->styleList->CopyToCombo(&combo);
+  combo.ListUpdated();
+  std::int32_t item = -1;
+  for (std::int32_t i = 1; i <= combo.Count(); ++i)
+    if (combo.GetString(i) == "Blue") item = i;
+  ASSERT_GT(item, 0);
+  const std::uint32_t before = Cell(1, 1).style;
+  v_->SelectBlock(false, 0, 1, 1, 2, 1);
+  // The list reports the choice to its combo box as a click on it does.
+  combo.List->SetSel(item - 1);
+  vcore::TEvent chosen;
+  chosen.Kind = vcore::evCommand;
+  chosen.Code = vcont::ncSelectionConfirmed;
+  chosen.Data = combo.List;
+  combo.ReceiveEvent(&chosen);
+  for (std::int32_t row = 1; row <= 2; ++row) EXPECT_EQ(handle, Cell(row, 1).style) << row;
+  // One command, one undo step.
+  vcore::TEvent undo;
+  undo.Kind = dv_grid::evCommand;
+  undo.Code = dv_grid::cmUndo;
+  v_->ReceiveEvent(&undo);
+  for (std::int32_t row = 1; row <= 2; ++row) EXPECT_EQ(before, Cell(row, 1).style) << row;
+  // The tool box in its window.
+  const QImage all = vtest::WindowImage(win_);
+  std::int32_t x = 0, y = 0;
+  box->ConvertToAbs(x, y);
+  ExpectGolden("dv_grid_tool_box",
+               all.copy(x - win_->Rect.x, y - win_->Rect.y, box->Rect.w, box->Rect.h).convertToFormat(QImage::Format_RGB32),
+               48, 0.004);
+  // Keys typed into the size box's field are no choice until Enter.
+  const std::uint16_t font = Cell(1, 1).font;
+  v_->PSizeCombo->Select();
+  for (const char c : {'2', '0'}) {
+    vtest::KeyPress(win_, std::uint32_t(c), std::uint8_t(c));
+    vtest::KeyRelease(win_, std::uint32_t(c), std::uint8_t(c));
+  }
+  EXPECT_EQ(font, Cell(1, 1).font);
+  EXPECT_TRUE(v_->PSizeCombo->Edit->IsSelected());
 }
 
 }  // namespace dv_grid_pickers

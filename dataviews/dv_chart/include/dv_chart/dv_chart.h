@@ -31,6 +31,7 @@
 
 #include "dv_chart/gr_dlg.h"
 #include "dv_grid/chunkid.h"
+#include "dv_grid/graph_range.h"
 #include "dv_grid/items.h"
 #include "views/vdata.h"
 #include "views/vview.h"
@@ -50,29 +51,6 @@ namespace vtool {
 class CToolBox;
 class CToolButton;
 }  // namespace vtool
-
-// The data area as a containing table knows it, the record that the
-// container commands 1004, 1006, 1008, 1015 and 1016 point to: the cell
-// range and layer (0: the table's current one), then the three label
-// bytes. A caller that passes the whole record declares its size
-// (kTC4Size) in the event's Info word; the label bytes are read and
-// written only then, as older callers pass the first five fields alone.
-namespace sw_cmd {
-#pragma pack(push, 1)
-struct TC4 {
-  std::int32_t firstRow;
-  std::int32_t firstColumn;
-  std::int32_t lastRow;
-  std::int32_t lastColumn;
-  std::int32_t layer;
-  std::uint8_t categoryLabels;  // not graphPar.noCategories
-  std::uint8_t seriesNames;
-  std::uint8_t seriesInRows;    // written by 1016 only
-};
-#pragma pack(pop)
-inline constexpr std::uint32_t kTC4Size = sizeof(TC4);
-static_assert(kTC4Size == 23);
-}  // namespace sw_cmd
 
 namespace dv_chart {
 

@@ -7,9 +7,8 @@
 // The dialogs themselves are the table dialogs' (number format, font,
 // justification, colours, cell format, border, clear, series,
 // units, recalculation, logical words, grid, mark block, attributes and
-// the atoms editor). The built-in runner opens the boxes that are part of
-// the build (OpenTableDialog, with the cell formats' RunFormatDialog) and
-// answers Cancel for the others, which then change nothing; a host or a
+// the atoms editor). The built-in runner opens each kind's box
+// (OpenTableDialog, with the cell formats' RunFormatDialog); a host or a
 // test puts a runner of its own in its place (SetCellDialogRunner), which
 // edits the record and answers OK (4) as the dialog would.
 //
@@ -197,10 +196,11 @@ struct TCellDialogRequest {
 
 using TCellDialogRunner = std::uint32_t (*)(CTableView& view, TCellDialogRequest& request);
 // The built-in runner's boxes: the request's box opened modally over the
-// view, its closing command (kDialogCancel for a kind without a box).
+// view, its closing command.
 std::uint32_t OpenTableDialog(CTableView& view, TCellDialogRequest& request);
-// Those of the cell formats: the number format, font, justification and
-// attributes boxes modally over the view, filled from the request and
+// Those of the cell formats: the number format, font, justification,
+// colour, border and attributes boxes and "Nastavení buněk" modally over
+// the view, filled from the request and
 // writing it back on OK; Cancel (5) for the others.
 std::uint32_t RunFormatDialog(CTableView& view, TCellDialogRequest& request);
 // The runner in place before; null puts the built-in one back.

@@ -14,6 +14,7 @@
 // and answers TRUE; counts and record ends are bounded by the chunk's end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -21,6 +22,7 @@
 
 #include "dv_grid/bfstream.h"
 #include "dv_grid/gr_dta.h"
+#include "dv_grid/graph_range.h"
 #include "dv_grid/items.h"
 #include "dv_grid/layerparams.h"
 #include "dv_grid/points.h"
@@ -102,15 +104,24 @@ inline constexpr std::uint32_t kEvGraphReread = 1002;
 inline constexpr std::uint32_t kEvGraphDerive = 1007;
 inline constexpr std::uint32_t kEvGraphBind = 1008;
 inline constexpr std::uint32_t kEvGraphUpdate = 1010;
-// The range record: rows and columns 0-based, the layer 1-based, then
-// three label bytes (with the third 0, the first says the range's first
-// column holds titles, the second its first row). The first 23 bytes are
-// the record the graph reads when the event's Info declares their size.
+// The table's copy of a graph's data area: its first 23 bytes are the
+// record the graph reads and writes (sw_cmd::TC4, which names the fields
+// as the graph does: titleCol is categoryLabels, titleRow seriesNames,
+// labelsRead seriesInRows).
 struct TGraphArea {
   std::int32_t firstRow = 0, firstCol = 0, lastRow = 0, lastCol = 0, layer = 0;
   std::uint8_t titleCol = 0, titleRow = 0, labelsRead = 0;
 };
-inline constexpr std::uint32_t kGraphAreaBytes = 23;
+inline constexpr std::uint32_t kGraphAreaBytes = sw_cmd::kTC4Size;
+static_assert(offsetof(TGraphArea, firstRow) == offsetof(sw_cmd::TC4, firstRow) &&
+              offsetof(TGraphArea, firstCol) == offsetof(sw_cmd::TC4, firstColumn) &&
+              offsetof(TGraphArea, lastRow) == offsetof(sw_cmd::TC4, lastRow) &&
+              offsetof(TGraphArea, lastCol) == offsetof(sw_cmd::TC4, lastColumn) &&
+              offsetof(TGraphArea, layer) == offsetof(sw_cmd::TC4, layer) &&
+              offsetof(TGraphArea, titleCol) == offsetof(sw_cmd::TC4, categoryLabels) &&
+              offsetof(TGraphArea, titleRow) == offsetof(sw_cmd::TC4, seriesNames) &&
+              offsetof(TGraphArea, labelsRead) == offsetof(sw_cmd::TC4, seriesInRows) &&
+              sizeof(TGraphArea) >= sw_cmd::kTC4Size);
 struct TGraphAttach {
   CAbstractData* source = nullptr;
   const TGraphArea* area = nullptr;

@@ -1,0 +1,201 @@
+// The table's small views: the separator line's groove of two frame
+// widths (a length of 0 keeps it), the cut frame's two pixels, the tool
+// box that gives the table one command 2300 for each report of its own
+// combo boxes and drops the rest, and the graph data area record written
+// field by field against its 23-byte golden.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstring>
+#include <vector>
+
+#include "dlg_test.h"
+#include "dv_grid/frames.h"
+#include "dv_grid/graph_range.h"
+#include "dv_grid/smallviews.h"
+#include "views/vwin.h"
+
+namespace smallviews_tests {
+
+using dlgtest::DialogTest;
+
+// A window with a few views for their pictures, in the window's pixels.
+class SmallViews : public DialogTest {
+ protected:
+  void SetUp() override {
+    win_.Init(vcore::TRect{0, 0, 200, 120}, sw_dlg::kDialogKind, "Views");
+    bg.Register(&win_);
+  }
+  void TearDown() override {
+    win_.Done();
+    DialogTest::TearDown();
+  }
+  QImage Picture() {
+    win_.Show();
+    return vtest::WindowImage(&win_);
+  }
+  // A pixel of a view, from its own top-left corner.
+  static QColor At(const QImage& image, view::CView& v, std::int32_t x, std::int32_t y) {
+    v.ConvertToAbs(x, y);
+    return image.pixelColor(x, y);
+  }
+  vwin::CWindow win_;
+};
+
+TEST_F(SmallViews, TheSeparatorIsAGrooveOfTwoFrameWidthsWhateverItsThickness) {
+  const std::int32_t f = vcore::HeightOfFrame;
+  ASSERT_GT(f, 0);
+  sw_dlg::CLineBox across, down, tinted;
+  across.Init(vcore::TRect{10, 10, 120, 0}, true);
+  down.Init(vcore::TRect{150, 10, 40, 80}, false);
+  tinted.Init(vcore::TRect{10, 60, 120, 17}, true);
+  tinted.SetLineColor(0x000080, 0x00C000);
+  EXPECT_EQ(across.Rect.h, 2 * f);
+  EXPECT_EQ(across.Rect.w, 120);
+  EXPECT_EQ(down.Rect.w, 2 * f);
+  EXPECT_EQ(down.Rect.h, 80);
+  EXPECT_EQ(tinted.Rect.h, 2 * f);
+  for (view::CView* v : {static_cast<view::CView*>(&across), static_cast<view::CView*>(&down),
+                         static_cast<view::CView*>(&tinted)})
+    win_.Register(v);
+  const QImage image = Picture();
+  const QColor black(0, 0, 0), white(255, 255, 255), dark(128, 0, 0), green(0, 192, 0);
+  for (std::int32_t i = 0; i < f; ++i) {
+    for (std::int32_t along : {0, 60, 119}) {
+      EXPECT_EQ(At(image, across, along, i), black) << along << "," << i;
+      EXPECT_EQ(At(image, across, along, f + i), white) << along << "," << f + i;
+      EXPECT_EQ(At(image, tinted, along, i), dark) << along << "," << i;
+      EXPECT_EQ(At(image, tinted, along, f + i), green) << along << "," << f + i;
+    }
+    for (std::int32_t along : {0, 40, 79}) {
+      EXPECT_EQ(At(image, down, i, along), black) << i << "," << along;
+      EXPECT_EQ(At(image, down, f + i, along), white) << f + i << "," << along;
+    }
+  }
+  for (auto* v : {&across, &down, &tinted}) v->Done();
+}
+
+TEST_F(SmallViews, TheCutFrameIsTwoPixelsRoundItsRectangle) {
+  sw_dlg::CCutFrame frame;
+  frame.Init(vcore::TRect{20, 20, 60, 40});
+  win_.Register(&frame);
+  const QImage image = Picture();
+  const QColor inside = At(image, frame, 30, 20);
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{59, 39}, std::pair{58, 38},
+                             std::pair{30, 0}, std::pair{0, 20}, std::pair{30, 39}, std::pair{59, 20}})
+    EXPECT_NE(At(image, frame, x, y), inside) << x << "," << y;
+  for (const auto& [x, y] : {std::pair{2, 2}, std::pair{57, 37}, std::pair{30, 2}, std::pair{2, 20}})
+    EXPECT_EQ(At(image, frame, x, y), inside) << x << "," << y;
+  EXPECT_EQ(At(image, frame, 0, 0), At(image, frame, 59, 39));
+  frame.Done();
+}
+
+// What the tool box passes on.
+class CToolBoxListener : public view::CNodeView {
+ public:
+  struct TSeen {
+    std::uint32_t kind, code;
+    void* data;
+  };
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if (event != nullptr && event->Kind != 0) seen.push_back({event->Kind, event->Code, event->Data});
+  }
+  std::vector<TSeen> seen;
+};
+
+TEST_F(SmallViews, TheToolBoxGivesOneCommandForEachReportOfItsOwnComboBoxes) {
+  CToolBoxListener table;
+  sw_dlg::CSWToolBox box;
+  box.Notify = &table;
+  box.Init(vcore::TRect{0, 0, 200, 0});
+  auto* combo = new vcont::CComboBox;  // the box owns the views it lays out
+  combo->Init(vcore::TRect{0, 0, 80, 22});
+  combo->Receiver = &box;
+  for (const char* item : {"7", "8", "9"}) combo->AddString(item);
+  combo->ListUpdated();
+  box.AddView(combo, vtool::tvCenterY);
+  auto* field = new vcont::CEditBox;
+  field->Init(vcore::TRect{0, 0, 60, 20}, 20, "");
+  field->Receiver = &box;
+  box.AddView(field, vtool::tvCenterY);
+  box.Layout();
+  win_.Register(&box);
+  win_.Show();
+  // Down in the combo's field only moves its choice; Enter there reports
+  // the text, a choice in its list reports once as well.
+  combo->Select();
+  auto key = [&](std::uint32_t vk, std::uint8_t c) {
+    vtest::KeyPress(&win_, vk, c);
+    vtest::KeyRelease(&win_, vk, c);
+  };
+  key(vcore::VK_DOWN, 0);
+  EXPECT_TRUE(table.seen.empty());
+  key(vcore::VK_RETURN, '\r');
+  ASSERT_EQ(table.seen.size(), 1u);
+  vcore::TEvent chosen;
+  chosen.Kind = vcore::evCommand;
+  chosen.Code = vcont::ncSelectionConfirmed;
+  chosen.Data = combo->List;
+  combo->List->SetSel(2);
+  combo->ReceiveEvent(&chosen);
+  ASSERT_EQ(table.seen.size(), 2u);
+  for (const auto& s : table.seen) {
+    EXPECT_EQ(s.kind, vcore::evCommand);
+    EXPECT_EQ(s.code, sw_dlg::cmToolBoxCombo);
+    EXPECT_EQ(s.data, combo);
+  }
+  EXPECT_EQ(combo->GetString(combo->GetSelIndex()), "9");
+  // A confirmed text of a plain field, and reports of a sender the box
+  // does not hold (a pointer that is no view at all among them), stop at
+  // the box.
+  field->Select();
+  key(vcore::VK_RETURN, '\r');
+  vcont::CComboBox stranger;
+  int notAView = 0;
+  for (void* sender : {static_cast<void*>(&stranger), static_cast<void*>(&notAView), static_cast<void*>(nullptr)})
+    for (std::uint32_t code : {vcont::ncSelectionConfirmed, vcont::ncTextChanged}) {
+      vcore::TEvent e;
+      e.Kind = vcore::evBroadcast;
+      e.Code = code;
+      e.Data = sender;
+      box.ReceiveEvent(&e);
+      EXPECT_EQ(e.Kind, 0u) << code;
+    }
+  EXPECT_EQ(table.seen.size(), 2u);
+  box.Done();
+}
+
+TEST(GraphRange, TheRecordWrittenFieldByFieldEqualsItsGoldenAndReadsBack) {
+  sw_cmd::TC4 area{};
+  area.firstRow = 2;
+  area.firstColumn = 3;
+  area.lastRow = 40;
+  area.lastColumn = 7;
+  area.layer = 0x01020304;
+  area.categoryLabels = 1;
+  area.seriesNames = 0;
+  area.seriesInRows = 1;
+  gridtest::TBytes bytes(sw_cmd::kTC4Size);
+  std::memcpy(bytes.data(), &area, bytes.size());
+  gridtest::ExpectGolden("graph_range.bin", bytes);
+  const gridtest::TBytes expected = gridtest::ReadBytes(gridtest::GoldenPath("graph_range.bin"));
+  ASSERT_EQ(expected.size(), sw_cmd::kTC4Size);
+  // Read back from the golden: the same fields, and the table's own copy
+  // of a graph's area takes them where the graph wrote them.
+  sw_cmd::TC4 back{};
+  std::memcpy(&back, expected.data(), sw_cmd::kTC4Size);
+  EXPECT_EQ(0, std::memcmp(&back, &area, sw_cmd::kTC4Size));
+  gr_dta::TGraphArea table;
+  std::memcpy(&table, expected.data(), gr_dta::kGraphAreaBytes);
+  EXPECT_EQ(table.firstRow, 2);
+  EXPECT_EQ(table.firstCol, 3);
+  EXPECT_EQ(table.lastRow, 40);
+  EXPECT_EQ(table.lastCol, 7);
+  EXPECT_EQ(table.layer, 0x01020304);
+  EXPECT_EQ(table.titleCol, 1);
+  EXPECT_EQ(table.titleRow, 0);
+  EXPECT_EQ(table.labelsRead, 1);
+}
+
+}  // namespace smallviews_tests
