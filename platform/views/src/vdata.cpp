@@ -646,6 +646,7 @@ class CDataWindow : public vwin::CWindow {
     if (!dataView_) return;
     dataView_->DataWindow = this;
     container_ = new CDataContainer;
+    container_->WindowInterior = true;
     container_->Init(InteriorRect(), dataView_);
     Register(container_);
     container_->Select();
@@ -655,6 +656,21 @@ class CDataWindow : public vwin::CWindow {
   void NewRect(const TRect& rect) override {
     vwin::CWindow::NewRect(rect);
     if (container_) container_->NewRect(InteriorRect());
+  }
+
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if (event && event->Kind == vcore::evBroadcast &&
+        (event->Code == cmToggleToolBox || event->Code == cmToggleStatusBar)) {
+      StopEvent(event);
+      view::CView* bar = event->Code == cmToggleToolBox ? ToolBox : StatusBar;
+      if (!bar || bar->Owner != this) return;
+      if (bar->IsVisible()) bar->Hide();
+      else bar->Show();
+      NewRect(Rect);
+      InvalidateView();
+      return;
+    }
+    vwin::CWindow::ReceiveEvent(event);
   }
 
   // Closing (the close box, command 33, Exit) drops a changed document
