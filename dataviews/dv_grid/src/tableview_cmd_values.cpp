@@ -459,6 +459,8 @@ void CTableView::PropertiesCommand() {
       tell(psStatusBar, vdata::cmToggleStatusBar, DataWindow->StatusBar);
       tell(psToolBox, vdata::cmToggleToolBox, DataWindow->ToolBox);
     }
+    // The headers and the layer bar of the window's own table follow.
+    if (Container != nullptr && Container->WindowInterior) Container->LayoutFriendViews();
   }
   InvalidateView();
   Paint();

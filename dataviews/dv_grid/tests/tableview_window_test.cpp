@@ -99,7 +99,8 @@ TEST_F(TableDataWindow, ATypedKeyGoesToTheEditLineWhileTheToolBoxShows) {
 
 // The properties' display page switches the window's tool box and status
 // bar: off, the table takes their room; on again, they come back. A sheet
-// that leaves them as they are changes nothing.
+// that leaves them as they are changes nothing. The headers follow the
+// page too.
 TEST_F(TableDataWindow, ThePropertiesShowAndHideTheWindowsToolBoxAndStatusBar) {
   using Box = vtab::CTabDialogBox;
   ASSERT_NE(win_->ToolBox, nullptr);
@@ -153,6 +154,20 @@ TEST_F(TableDataWindow, ThePropertiesShowAndHideTheWindowsToolBoxAndStatusBar) {
   EXPECT_TRUE(win_->StatusBar->IsVisible());
   EXPECT_EQ(full.y, v_->Owner->Rect.y);
   EXPECT_EQ(full.h, v_->Owner->Rect.h);
+  // The column header unticked goes, and the cells move up into its room;
+  // ticked again, it comes back.
+  ASSERT_NE(v_->PColHead, nullptr);
+  const vcore::TRect cells = v_->Rect;
+  sheet([&](std::uint32_t value) { return value & ~(1u << 1); });
+  EXPECT_EQ(v_->PColHead, nullptr);
+  EXPECT_NE(v_->PRowHead, nullptr);
+  EXPECT_EQ(cells.y - v_->ColHeadHeight, v_->Rect.y);
+  EXPECT_EQ(cells.h + v_->ColHeadHeight, v_->Rect.h);
+  sheet([&](std::uint32_t value) { return value | (1u << 1); });
+  ASSERT_NE(v_->PColHead, nullptr);
+  EXPECT_EQ(v_->Owner, v_->PColHead->Owner);
+  EXPECT_EQ(cells.y, v_->Rect.y);
+  EXPECT_EQ(cells.h, v_->Rect.h);
 }
 
 // The window's own table is not embedded; a table in a container of

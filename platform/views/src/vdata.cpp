@@ -588,15 +588,27 @@ void CDataContainer::Init(const TRect& rect, CDataView* dataView) {
   TakeIn(dataView);
 }
 
-void CDataContainer::TakeIn(CDataView* dataView) {
-  dataView_ = dataView;
-  if (!dataView) return;
+TRect CDataContainer::TakeFriendViews() {
   TRect area{0, 0, Rect.w, Rect.h};
   for (std::size_t i = 0; i < kMaxDialogTypes; ++i) {
-    view::CView* friendView = dataView->InitFriendView(area);
+    view::CView* friendView = dataView_->InitFriendView(area);
     if (!friendView) break;
     Register(friendView);
   }
+  return area;
+}
+
+void CDataContainer::LayoutFriendViews() {
+  if (!dataView_) return;
+  dataView_->DoneFriendViews();
+  dataView_->NewRect(TakeFriendViews());
+  InvalidateView();
+}
+
+void CDataContainer::TakeIn(CDataView* dataView) {
+  dataView_ = dataView;
+  if (!dataView) return;
+  const TRect area = TakeFriendViews();
   RegisterFirst(dataView);
   dataView->Resize = view::rsFill;
   dataView->NewRect(area);

@@ -347,7 +347,7 @@ TEST_F(DataViews, PagesGoDownTheDocumentThenAcrossAndBack) {
 class HeaderView : public vdata::CDataView {
  public:
   view::CView* InitFriendView(vcore::TRect& rect) override {
-    if (header) return nullptr;
+    if (header || !wantHeader) return nullptr;
     header = std::make_unique<view::CView>();
     header->Init(vcore::TRect{rect.x, rect.y, rect.w, 20});
     rect.y += 20;
@@ -359,6 +359,7 @@ class HeaderView : public vdata::CDataView {
     header.reset();
   }
   std::unique_ptr<view::CView> header;
+  bool wantHeader = true;
   std::uint32_t lastCommand = 0;
   // The container as ContainerRegister was told it, with its flags then.
   vdata::CDataContainer* registeredIn = nullptr;
@@ -388,6 +389,19 @@ TEST_F(DataViews, AContainerGivesItsDataViewTheRoomItsFriendViewsLeave) {
   EXPECT_EQ(80, v.Rect.h);
   EXPECT_EQ(200, v.Rect.w);
   EXPECT_EQ(80, v.LogSize.y);  // the logical size follows the rectangle
+  // The header given up and asked for again: the view follows.
+  v.wantHeader = false;
+  c.LayoutFriendViews();
+  EXPECT_EQ(nullptr, v.header);
+  EXPECT_EQ(0, v.Rect.y);
+  EXPECT_EQ(100, v.Rect.h);
+  v.wantHeader = true;
+  c.LayoutFriendViews();
+  ASSERT_NE(v.header, nullptr);
+  EXPECT_EQ(&c, v.header->Owner);
+  EXPECT_EQ(20, v.Rect.y);
+  EXPECT_EQ(80, v.Rect.h);
+  EXPECT_EQ(&c, v.Container);
   c.ChangeDataView(nullptr, false);
   EXPECT_EQ(nullptr, v.Container);
   EXPECT_EQ(nullptr, v.header);

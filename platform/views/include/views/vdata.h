@@ -346,6 +346,10 @@ class CDataContainer : public view::CNodeView {
   // (scroll bars follow it); the base does nothing.
   virtual void DataViewChanged();
   CDataView* DataView() const { return dataView_; }
+  // Lays the DataView's friend views out anew after it changed which it
+  // shows: they are ended (DoneFriendViews), asked for again
+  // (InitFriendView) and the DataView takes the room they leave.
+  void LayoutFriendViews();
 
   // The DataView follows a scroll bar's thumb while it is dragged.
   bool TrackMode = false;
@@ -366,6 +370,8 @@ class CDataContainer : public view::CNodeView {
  private:
   void TakeIn(CDataView* dataView);
   void TakeOut();
+  // Registers the friend views the DataView asks for; the room they leave.
+  TRect TakeFriendViews();
   CDataView* dataView_ = nullptr;
 };
 
