@@ -16,6 +16,7 @@
 #include "views/vdata.h"
 #include "views/vdate.h"
 #include "views/vdlg.h"
+#include "views/vhelp.h"
 #include "views/vini.h"
 #include "views/vmsg.h"
 #include "views/vstock.h"
@@ -87,6 +88,7 @@ void Init_() {
   vwin::Init_();
   vcont::Init_();
   vtool::Init_();
+  vhelp::Init_();
   gr_const::Init_();
   gr_dta::Init_();
   vdate::Init_();

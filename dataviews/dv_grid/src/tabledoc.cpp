@@ -297,6 +297,7 @@ bool CTableView::Open(std::uint32_t high, const char* name, std::uint32_t errHig
   InitExpression();
   // An imported table brings its formulas without their results.
   if (!native) Expression.EvaluateAll();
+  InitGraphViews();
   // A stamp that keys a layer's password stays, or the layer could not be
   // released again.
   gr_dta::TLayerLock locks{};
@@ -433,6 +434,7 @@ bool CTableView::OpenDoc(vstream::CStream* stream) {
   ShowLoadedLayer();
   FileName[0] = '\0';
   InitExpression();
+  InitGraphViews();
   GetElem();
   if (PDTA) PDTA->SeekLayerElem(ActualLayer, ActualRow, ActualCol);
   RestorePageBreaks(autoBreaks);
@@ -534,6 +536,21 @@ void CTableView::SetSaved(bool saved) {
   CreateTitle();
 }
 
+void CTableView::ContainerRegister(vdata::CDataContainer* container) {
+  vdata::CDataView::ContainerRegister(container);
+  if (container != nullptr) {
+    if (container->WindowInterior) return;
+    SelBorderState = kSelBorderUnpainted;
+    Options |= opRegistered;
+    return;
+  }
+  if ((Options & opRegistered) == 0) return;
+  PaintViewSelectBorder(false);
+  DeselectArea();
+  DonePoints();
+  Options &= ~opRegistered;
+}
+
 // --- After a load ----------------------------------------------------------------------------------
 
 void CTableView::InitViews() {
@@ -627,6 +644,16 @@ void CTableView::UpdateDocCommands() {
 
 void CTableView::EnableLayerCommands() { LayerMenu(*this, true); }
 void CTableView::DisableLayerCommands() { LayerMenu(*this, false); }
+
+void CTableView::InitGraphViews() {
+  if (PDTA == nullptr) return;
+  for (const auto& f : FrameList.Elements()) {
+    if (f->kind != gr_dta::fkGraph || f->DataView() == nullptr) continue;
+    PDTA->SeekLayer(std::int32_t(f->layer));
+    gr_dta::SendGraphEvent(f->DataView(), gr_dta::kEvGraphAttach, PDTA);
+  }
+  PDTA->SeekLayerElem(ActualLayer, ActualRow, ActualCol);
+}
 
 void CTableView::ShowLayerFrames() {
   for (const auto& f : FrameList.Elements()) {

@@ -442,7 +442,26 @@ void CTableView::PropertiesCommand() {
   HGridWidth = HGrid.shown ? 1 : 0;
   VGridWidth = VGrid.shown ? 1 : 0;
   if (auto* status = dynamic_cast<sw_dlg::CStatus*>(PStatusBar)) status->SetUnitsType(Units);
-  if (PaintStatus != paintStatus) CheckPaintStatus();
+  if (PaintStatus != paintStatus) {
+    CheckPaintStatus();
+    // The window of the document shows or hides its bars as the sheet
+    // says; a bar already as wanted is left alone.
+    auto tell = [this, paintStatus](std::uint32_t bit, std::uint32_t code, const view::CView* bar) {
+      if (((PaintStatus ^ paintStatus) & bit) == 0 || bar == nullptr || bar->IsVisible() == ((PaintStatus & bit) != 0))
+        return;
+      vcore::TEvent e;
+      e.Kind = evBroadcast;
+      e.Code = code;
+      e.Data = this;
+      DataWindow->ReceiveEvent(&e);
+    };
+    if (DataWindow != nullptr) {
+      tell(psStatusBar, vdata::cmToggleStatusBar, DataWindow->StatusBar);
+      tell(psToolBox, vdata::cmToggleToolBox, DataWindow->ToolBox);
+    }
+    // The headers and the layer bar of the window's own table follow.
+    if (Container != nullptr && Container->WindowInterior) Container->LayoutFriendViews();
+  }
   InvalidateView();
   Paint();
   if (before != after) PaintModified(true);

@@ -222,9 +222,10 @@ void CTableView::UndoCommand(bool redo) {
   if (PDTA == nullptr) return;
   if (redo) PDTA->Redo(&Expression);
   else PDTA->Undo(&Expression);
-  // The formulas follow the restored cells, and the cursor cell is read
-  // again.
+  // The formulas follow the restored cells, the marks go, and the cursor
+  // cell is read again.
   if (AutoCalc) Recalculate(false);
+  DeselectArea();
   GetElem();
   DisplayUpdate();
   if (PDTA->undoEnabled) UpdateUndoState(redo);

@@ -138,15 +138,25 @@ class TableCommands : public TableEdit {
       for (std::int32_t c = c1; c <= c2; ++c) out.push_back(FormatAt(r, c));
     return out;
   }
-  // One undo gives the state before, one redo the state after.
+  // One undo gives the state before, one redo the state after. Undo and
+  // redo take the marks away; the same areas are marked again afterwards
+  // for the next command.
   void ExpectUndoRedo(const std::function<std::vector<TCmdCellFormat>()>& state,
                       const std::vector<TCmdCellFormat>& before) {
     const std::vector<TCmdCellFormat> after = state();
     ASSERT_NE(before, after) << "the command changed nothing";
+    const std::vector<std::vector<std::int32_t>> marked = Areas();
     Command(dv_grid::cmUndo);
     EXPECT_EQ(state(), before) << "one undo";
+    EXPECT_TRUE(Areas().empty()) << "undo";
     Command(dv_grid::cmRedo);
     EXPECT_EQ(state(), after) << "one redo";
+    EXPECT_TRUE(Areas().empty()) << "redo";
+    bool add = false;
+    for (auto a = marked.rbegin(); a != marked.rend(); ++a) {
+      v_->SelectBlock(add, 0, (*a)[0], (*a)[1], (*a)[2], (*a)[3]);
+      add = true;
+    }
   }
   // A style of the table that defines the attributes of the mask.
   std::uint16_t MakeStyle(const char* name, std::uint32_t mask, std::uint16_t numberFormat) {
@@ -1166,6 +1176,24 @@ TEST_F(TableCommands, UndoAndRedoRecalculateTheFormulasThatReadTheCell) {
   Command(dv_grid::cmRedo);
   EXPECT_DOUBLE_EQ(Value(0, 0), 5);
   EXPECT_DOUBLE_EQ(Value(0, 1), 15);
+}
+
+// Undo and redo leave nothing marked: the marked cells need not be those
+// the step changed back.
+TEST_F(TableCommands, UndoAndRedoRemoveTheMarkedAreas) {
+  const std::uint32_t enter = MakeKeyCode(vcore::VK_RETURN, 0x0D);
+  v_->SetItem(0, 0);
+  Type("7", enter);
+  for (const std::uint32_t step : {dv_grid::cmUndo, dv_grid::cmRedo}) {
+    SCOPED_TRACE(step);
+    std::int32_t words[4] = {1, 1, 3, 2};
+    Command(dv_grid::cmMarkItem, 0, words);
+    ASSERT_EQ(Areas().size(), 1u);
+    Command(step);
+    EXPECT_TRUE(Areas().empty());
+    EXPECT_EQ(v_->AreaListOn, 0);
+  }
+  EXPECT_DOUBLE_EQ(Value(0, 0), 7);
 }
 
 }  // namespace

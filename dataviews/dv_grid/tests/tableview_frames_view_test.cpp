@@ -519,6 +519,34 @@ TEST_F(TableFrames, AGraphOverAPastedBlockShowsThePastedData) {
   EXPECT_TRUE(vtest::SameImage(after, shown.copy(freshAt.x, freshAt.y, freshAt.w, freshAt.h)));
 }
 
+// A graph read back with its table takes the table's cells as its data
+// again: it shows what it showed before the save.
+TEST_F(TableFrames, AGraphOfAnOpenedTableShowsTheCellsOfItsRange) {
+  for (std::int32_t r = 1; r <= 3; ++r) {
+    Number(r, 1, r);
+    Number(r, 2, 4 - r);
+  }
+  vdata::CDataView* g = Graph(1, 1, 3, 2, 260, 20);
+  v_->DonePoints();
+  const vcore::TRect at = Shown(g);
+  const QImage before = Picture().copy(at.x, at.y, at.w, at.h);
+  gridtest::TFolder dir{"dv_grid_frames_reopen"};
+  const std::string file = dir.Path("graph.tbw");
+  char err[256] = {};
+  ASSERT_TRUE(v_->Save(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+  ASSERT_TRUE(v_->Open(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) << err;
+  ASSERT_EQ(v_->FrameList.Count(), 1u);
+  vdata::CDataView* back = v_->FrameList.Elements().front()->DataView();
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(back, g);
+  v_->DonePoints();
+  const vcore::TRect backAt = Shown(back);
+  EXPECT_EQ((std::vector<std::int32_t>{backAt.x, backAt.y, backAt.w, backAt.h}),
+            (std::vector<std::int32_t>{at.x, at.y, at.w, at.h}));
+  const QImage reopened = Picture().copy(backAt.x, backAt.y, backAt.w, backAt.h);
+  EXPECT_TRUE(vtest::SameImage(reopened, before));
+}
+
 // --- The mouse -----------------------------------------------------------------------------------------
 
 TEST_F(TableFrames, ACornerDragKeepsTheRatioAndAFrameNeverEndsBelowEightByEight) {

@@ -13,12 +13,15 @@
 #include <functional>
 
 #include "../../../platform/views/tests/golden_files.h"
+#include "dv_grid/dlg_options.h"
+#include "dv_grid/dlg_sheets.h"
 #include "dv_grid/headview.h"
 #include "dv_grid/status.h"
 #include "dv_grid/tableview.h"
 #include "grid_test.h"
 #include "table_document_fixture.h"
 #include "views/vdata.h"
+#include "views/vtab.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
 
@@ -92,6 +95,105 @@ TEST_F(TableDataWindow, ATypedKeyGoesToTheEditLineWhileTheToolBoxShows) {
   EXPECT_NE(v_->PEditLine->Box()->Text(), "q");
   v_->PDTA->ReadLayerElem(v_->ActualLayer, 7, 5);
   EXPECT_EQ(v_->PDTA->item.type, type);
+}
+
+// The properties' display page switches the window's tool box and status
+// bar: off, the table takes their room; on again, they come back. A sheet
+// that leaves them as they are changes nothing. The headers follow the
+// page too.
+TEST_F(TableDataWindow, ThePropertiesShowAndHideTheWindowsToolBoxAndStatusBar) {
+  using Box = vtab::CTabDialogBox;
+  ASSERT_NE(win_->ToolBox, nullptr);
+  ASSERT_NE(win_->StatusBar, nullptr);
+  ASSERT_NE(v_->Owner, nullptr);
+  // The window shows both bars; the document says so too.
+  v_->PaintStatus |= dv_grid::psToolBox | dv_grid::psStatusBar;
+  const vcore::TRect full = v_->Owner->Rect;
+  const std::int32_t bars = win_->ToolBox->Rect.h + win_->StatusBar->Rect.h;
+  // The check boxes of the tool box and the status bar on the page.
+  constexpr std::uint32_t kBarBoxes = (1u << 0) | (1u << 4);
+  auto sheet = [&](const std::function<std::uint32_t(std::uint32_t)>& change) {
+    vtest::RunWithSteps<Box>(
+        [&] {
+          vcore::TEvent e;
+          e.Kind = dv_grid::evCommand;
+          e.Code = dv_grid::cmProperties;
+          v_->ReceiveEvent(&e);
+        },
+        {[&](Box& box) {
+          auto& tab = *static_cast<sw_dlg::CPropertiesTab*>(box.Tab);
+          ASSERT_EQ(sw_dlg::ppShow, tab.Pages->GetSelIndex());
+          auto* page = static_cast<sw_dlg::CRepresentPane*>(tab.Pages->Page(sw_dlg::ppShow));
+          page->Group->SetValue(change(page->Group->GetValue()));
+          ASSERT_TRUE(vtest::ClickOn(box, box.OK));
+        }});
+  };
+  sheet([&](std::uint32_t value) { return value & ~kBarBoxes; });
+  EXPECT_EQ(0u, v_->PaintStatus & (dv_grid::psToolBox | dv_grid::psStatusBar));
+  EXPECT_FALSE(win_->ToolBox->IsVisible());
+  EXPECT_FALSE(win_->StatusBar->IsVisible());
+  EXPECT_EQ(full.h + bars, v_->Owner->Rect.h);
+  sheet([&](std::uint32_t value) { return value; });
+  EXPECT_FALSE(win_->ToolBox->IsVisible());
+  EXPECT_FALSE(win_->StatusBar->IsVisible());
+  sheet([&](std::uint32_t value) { return value | (1u << 4); });
+  EXPECT_FALSE(win_->ToolBox->IsVisible());
+  EXPECT_TRUE(win_->StatusBar->IsVisible());
+  sheet([&](std::uint32_t value) { return value | kBarBoxes; });
+  EXPECT_TRUE(win_->ToolBox->IsVisible());
+  EXPECT_TRUE(win_->StatusBar->IsVisible());
+  // A document that says the tool box is hidden while the window shows
+  // it: ticking it changes nothing, unticking it hides it.
+  v_->PaintStatus &= ~dv_grid::psToolBox;
+  sheet([&](std::uint32_t value) { return value | 1u; });
+  EXPECT_TRUE(win_->ToolBox->IsVisible());
+  sheet([&](std::uint32_t value) { return value & ~1u; });
+  EXPECT_FALSE(win_->ToolBox->IsVisible());
+  sheet([&](std::uint32_t value) { return value | kBarBoxes; });
+  EXPECT_TRUE(win_->ToolBox->IsVisible());
+  EXPECT_TRUE(win_->StatusBar->IsVisible());
+  EXPECT_EQ(full.y, v_->Owner->Rect.y);
+  EXPECT_EQ(full.h, v_->Owner->Rect.h);
+  // The column header unticked goes, and the cells move up into its room;
+  // ticked again, it comes back.
+  ASSERT_NE(v_->PColHead, nullptr);
+  const vcore::TRect cells = v_->Rect;
+  sheet([&](std::uint32_t value) { return value & ~(1u << 1); });
+  EXPECT_EQ(v_->PColHead, nullptr);
+  EXPECT_NE(v_->PRowHead, nullptr);
+  EXPECT_EQ(cells.y - v_->ColHeadHeight, v_->Rect.y);
+  EXPECT_EQ(cells.h + v_->ColHeadHeight, v_->Rect.h);
+  sheet([&](std::uint32_t value) { return value | (1u << 1); });
+  ASSERT_NE(v_->PColHead, nullptr);
+  EXPECT_EQ(v_->Owner, v_->PColHead->Owner);
+  EXPECT_EQ(cells.y, v_->Rect.y);
+  EXPECT_EQ(cells.h, v_->Rect.h);
+}
+
+// The window's own table is not embedded; a table in a container of
+// something else is registered until it is taken out, which also takes
+// its marks away.
+TEST_F(TableDataWindow, OnlyAnEmbeddingContainerRegistersTheTable) {
+  EXPECT_EQ(0u, v_->Options & dv_grid::opRegistered);
+  auto* inner = dynamic_cast<CTableView*>(registry_.InitDataView(".TBL"));
+  ASSERT_NE(inner, nullptr);
+  vdata::CDataContainer pane;
+  pane.Init(vcore::TRect{0, 0, 300, 200}, inner);
+  EXPECT_NE(0u, inner->Options & dv_grid::opRegistered);
+  EXPECT_EQ(dv_grid::kSelBorderUnpainted, inner->SelBorderState);
+  std::int32_t words[4] = {1, 1, 2, 3};
+  vcore::TEvent mark;
+  mark.Kind = dv_grid::evCommand;
+  mark.Code = dv_grid::cmMarkItem;
+  mark.Data = words;
+  inner->ReceiveEvent(&mark);
+  ASSERT_NE(inner->SelectAreas.first, nullptr);
+  pane.ChangeDataView(nullptr, false);
+  EXPECT_EQ(0u, inner->Options & dv_grid::opRegistered);
+  EXPECT_EQ(inner->SelectAreas.first, nullptr);
+  pane.Done();
+  vdata::CDataView* end = inner;
+  vdata::DoneDataView(end);
 }
 
 }  // namespace dv_grid_window

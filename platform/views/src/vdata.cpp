@@ -588,15 +588,27 @@ void CDataContainer::Init(const TRect& rect, CDataView* dataView) {
   TakeIn(dataView);
 }
 
-void CDataContainer::TakeIn(CDataView* dataView) {
-  dataView_ = dataView;
-  if (!dataView) return;
+TRect CDataContainer::TakeFriendViews() {
   TRect area{0, 0, Rect.w, Rect.h};
   for (std::size_t i = 0; i < kMaxDialogTypes; ++i) {
-    view::CView* friendView = dataView->InitFriendView(area);
+    view::CView* friendView = dataView_->InitFriendView(area);
     if (!friendView) break;
     Register(friendView);
   }
+  return area;
+}
+
+void CDataContainer::LayoutFriendViews() {
+  if (!dataView_) return;
+  dataView_->DoneFriendViews();
+  dataView_->NewRect(TakeFriendViews());
+  InvalidateView();
+}
+
+void CDataContainer::TakeIn(CDataView* dataView) {
+  dataView_ = dataView;
+  if (!dataView) return;
+  const TRect area = TakeFriendViews();
   RegisterFirst(dataView);
   dataView->Resize = view::rsFill;
   dataView->NewRect(area);
@@ -646,6 +658,7 @@ class CDataWindow : public vwin::CWindow {
     if (!dataView_) return;
     dataView_->DataWindow = this;
     container_ = new CDataContainer;
+    container_->WindowInterior = true;
     container_->Init(InteriorRect(), dataView_);
     Register(container_);
     container_->Select();
@@ -655,6 +668,21 @@ class CDataWindow : public vwin::CWindow {
   void NewRect(const TRect& rect) override {
     vwin::CWindow::NewRect(rect);
     if (container_) container_->NewRect(InteriorRect());
+  }
+
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if (event && event->Kind == vcore::evBroadcast &&
+        (event->Code == cmToggleToolBox || event->Code == cmToggleStatusBar)) {
+      StopEvent(event);
+      view::CView* bar = event->Code == cmToggleToolBox ? ToolBox : StatusBar;
+      if (!bar || bar->Owner != this) return;
+      if (bar->IsVisible()) bar->Hide();
+      else bar->Show();
+      NewRect(Rect);
+      InvalidateView();
+      return;
+    }
+    vwin::CWindow::ReceiveEvent(event);
   }
 
   // Closing (the close box, command 33, Exit) drops a changed document

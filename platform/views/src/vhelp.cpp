@@ -52,6 +52,14 @@ std::string HelpFileFolder(const std::string& file) {
 
 }  // namespace
 
+void Init_() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  view::Init_();
+  vdata::Init_();
+}
+
 DWORD FindHelp(DWORD nameHigh, const char* name, DWORD fileHigh, char* file) {
   if (file != nullptr && fileHigh > 0) file[0] = '\0';
   const std::string help = Text(name, nameHigh);
@@ -119,7 +127,7 @@ bool CDocControl::Show(TRequest request, const std::string& folder, const std::s
   Done();
   if (inside && IsFile(path)) {
     request.Resolved = w32::MapPathA(path);
-    vdata::Init_();
+    Init_();
     vdata::CDataView* dataView =
         vdata::DataViewBase != nullptr ? vdata::DataViewBase->InitDataViewFile(std::uint32_t(path.size()), path.c_str())
                                        : nullptr;

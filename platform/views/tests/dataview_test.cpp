@@ -347,7 +347,7 @@ TEST_F(DataViews, PagesGoDownTheDocumentThenAcrossAndBack) {
 class HeaderView : public vdata::CDataView {
  public:
   view::CView* InitFriendView(vcore::TRect& rect) override {
-    if (header) return nullptr;
+    if (header || !wantHeader) return nullptr;
     header = std::make_unique<view::CView>();
     header->Init(vcore::TRect{rect.x, rect.y, rect.w, 20});
     rect.y += 20;
@@ -359,7 +359,16 @@ class HeaderView : public vdata::CDataView {
     header.reset();
   }
   std::unique_ptr<view::CView> header;
+  bool wantHeader = true;
   std::uint32_t lastCommand = 0;
+  // The container as ContainerRegister was told it, with its flags then.
+  vdata::CDataContainer* registeredIn = nullptr;
+  bool interiorWhenRegistered = false;
+  void ContainerRegister(vdata::CDataContainer* container) override {
+    vdata::CDataView::ContainerRegister(container);
+    registeredIn = container;
+    interiorWhenRegistered = container != nullptr && container->WindowInterior;
+  }
   void ReceiveEvent(vcore::TEvent* event) override {
     if (event->Kind & vcore::evAnyCommand) lastCommand = event->Code;
     vdata::CDataView::ReceiveEvent(event);
@@ -372,12 +381,27 @@ TEST_F(DataViews, AContainerGivesItsDataViewTheRoomItsFriendViewsLeave) {
   vdata::CDataContainer c;
   c.Init(vcore::TRect{0, 0, 200, 100}, &v);
   EXPECT_EQ(&c, v.Container);
+  EXPECT_EQ(&c, v.registeredIn);
+  EXPECT_FALSE(v.interiorWhenRegistered);  // an embedding container
   ASSERT_NE(v.header, nullptr);
   EXPECT_EQ(&c, v.header->Owner);
   EXPECT_EQ(20, v.Rect.y);
   EXPECT_EQ(80, v.Rect.h);
   EXPECT_EQ(200, v.Rect.w);
   EXPECT_EQ(80, v.LogSize.y);  // the logical size follows the rectangle
+  // The header given up and asked for again: the view follows.
+  v.wantHeader = false;
+  c.LayoutFriendViews();
+  EXPECT_EQ(nullptr, v.header);
+  EXPECT_EQ(0, v.Rect.y);
+  EXPECT_EQ(100, v.Rect.h);
+  v.wantHeader = true;
+  c.LayoutFriendViews();
+  ASSERT_NE(v.header, nullptr);
+  EXPECT_EQ(&c, v.header->Owner);
+  EXPECT_EQ(20, v.Rect.y);
+  EXPECT_EQ(80, v.Rect.h);
+  EXPECT_EQ(&c, v.Container);
   c.ChangeDataView(nullptr, false);
   EXPECT_EQ(nullptr, v.Container);
   EXPECT_EQ(nullptr, v.header);
@@ -397,6 +421,11 @@ TEST_F(DataViews, ADataWindowHoldsItsViewAndTakesItsTitleAndCommands) {
   w->Show();
   EXPECT_EQ("Pohled"_cz, w->WinTitle());
   EXPECT_EQ(w, v->DataWindow);
+  // The window's container says the view is the window's own document
+  // from the registration on.
+  ASSERT_NE(v->registeredIn, nullptr);
+  EXPECT_TRUE(v->interiorWhenRegistered);
+  EXPECT_EQ(v->registeredIn, v->Container);
   std::int32_t cw = 0, ch = 0;
   w->GetClientSize(cw, ch);
   ASSERT_NE(v->Owner, nullptr);
@@ -421,6 +450,72 @@ TEST_F(DataViews, ADataWindowHoldsItsViewAndTakesItsTitleAndCommands) {
   }
   EXPECT_EQ(nullptr, w->Owner);
   delete w;  // ends the container and the view
+}
+
+// A view with a tool box and a status bar for its window.
+class BarsView : public HeaderView {
+ public:
+  view::CView* InitFriendToolBox() override { return Bar(tools, 24); }
+  view::CView* InitFriendStatusBar() override { return Bar(status, 18); }
+  void DoneFriendWinViews() override {
+    for (auto* b : {&tools, &status})
+      if (*b) (*b)->Done();
+  }
+  std::unique_ptr<view::CView> tools, status;
+
+ private:
+  view::CView* Bar(std::unique_ptr<view::CView>& bar, std::int32_t h) {
+    bar = std::make_unique<view::CView>();
+    bar->Init(vcore::TRect{0, 0, 10, h});
+    return bar.get();
+  }
+};
+
+// The bar broadcasts hide a shown bar and show a hidden one; the container
+// takes the room they leave. A command of the same number is the view's.
+TEST_F(DataViews, TheBarBroadcastsShowAndHideTheDataWindowsBars) {
+  view::CBackground bg;
+  auto* v = new BarsView;
+  v->Init(vcore::TRect{0, 0, 10, 10});
+  vwin::CWindow* w = vdata::GetDataWindow(v, vcore::TRect{40, 40, 300, 200});
+  ASSERT_NE(w, nullptr);
+  bg.RegisterFirst(w);
+  w->Show();
+  ASSERT_EQ(v->tools.get(), w->ToolBox);
+  ASSERT_EQ(v->status.get(), w->StatusBar);
+  ASSERT_NE(v->Owner, nullptr);
+  const vcore::TRect full = v->Owner->Rect;
+  auto send = [&](std::uint32_t kind, std::uint32_t code) {
+    vcore::TEvent e;
+    e.Kind = kind;
+    e.Code = code;
+    w->ReceiveEvent(&e);
+    return e.Kind;
+  };
+  EXPECT_EQ(0u, send(vcore::evBroadcast, vdata::cmToggleStatusBar));
+  EXPECT_FALSE(v->status->IsVisible());
+  EXPECT_TRUE(v->tools->IsVisible());
+  EXPECT_EQ(full.y, v->Owner->Rect.y);
+  EXPECT_EQ(full.h + 18, v->Owner->Rect.h);
+  send(vcore::evBroadcast, vdata::cmToggleToolBox);
+  EXPECT_FALSE(v->tools->IsVisible());
+  EXPECT_EQ(full.y - 24, v->Owner->Rect.y);
+  EXPECT_EQ(full.h + 18 + 24, v->Owner->Rect.h);
+  v->lastCommand = 0;
+  vcore::TEvent command;
+  command.Kind = vcore::evCommand;
+  command.Code = vdata::cmToggleToolBox;
+  w->LaunchEvent(&command);
+  EXPECT_FALSE(v->tools->IsVisible());
+  EXPECT_EQ(vdata::cmToggleToolBox, v->lastCommand);
+  send(vcore::evBroadcast, vdata::cmToggleToolBox);
+  send(vcore::evBroadcast, vdata::cmToggleStatusBar);
+  EXPECT_TRUE(v->tools->IsVisible());
+  EXPECT_TRUE(v->status->IsVisible());
+  EXPECT_EQ(full.y, v->Owner->Rect.y);
+  EXPECT_EQ(full.h, v->Owner->Rect.h);
+  w->Done();
+  delete w;
 }
 
 // A view of the test library's kind with a friend menu bar holding Open.

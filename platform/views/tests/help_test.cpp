@@ -6,11 +6,13 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "views/vcore.h"
+#include "views/vdata.h"
 #include "views/vhelp.h"
 #include "views/view.h"
 
@@ -72,6 +74,21 @@ TEST_F(HelpFolders, ARequestResolvesItsPageInsideItsHelp) {
     EXPECT_EQ(nullptr, control.Window());
   }
   control.Done();
+}
+
+// The module's start, in a process of its own: views run and the DataView
+// registry is there; a second start keeps that registry.
+TEST(HelpModuleDeathTest, TheStartRunsViewsAndTheRegistryOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const bool before = vdata::DataViewBase == nullptr;
+        vhelp::Init_();
+        vdata::CDataViewBase* first = vdata::DataViewBase;
+        vhelp::Init_();
+        std::_Exit(before && first != nullptr && vdata::DataViewBase == first && view::IsGuiThread() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -253,6 +253,8 @@ enum : std::uint32_t {
   pmAll = pmValues | pmAttributes | pmSizes,
   pmPaste = 1u << 31,
 };
+// SelBorderState: the block frame shown, not painted yet, hidden.
+inline constexpr std::int32_t kSelBorderShown = 1, kSelBorderUnpainted = 2, kSelBorderHidden = 3;
 // Options bits.
 enum : std::uint32_t {
   opEditor = 1u << 0,
@@ -364,6 +366,11 @@ class CTableView : public sw_comp::CAbstractTableView {
   vdata::TStr3_ GetDataId() override;
   void SetEditable(bool editable) override;
   void SetEmbedded(bool embedded) override;
+  // Registered by a container that embeds the view (not its own data
+  // window's): Options bit 3 set and the block frame to be painted anew.
+  // Taken out of such a container: the block frame hidden, the marks and
+  // the frame handles gone, bit 3 cleared.
+  void ContainerRegister(vdata::CDataContainer* container) override;
   // Paste (211) follows the clipboard in the pick menu, the menu bar and
   // the tool box, then the framework's selection.
   void SetSelect(bool select) override;
@@ -922,6 +929,9 @@ class CTableView : public sw_comp::CAbstractTableView {
   void InitExpression();
   void ResetFormulaResults();
   void ShowLayerFrames();
+  // After a load: the graph frames take the data table as their source and
+  // read their ranges from it.
+  void InitGraphViews();
   // The first layer of a document just read shown at its scroll origin,
   // with its sizes, selection, scroll bars and the style box.
   void ShowLoadedLayer();
@@ -1170,7 +1180,7 @@ class CTableView : public sw_comp::CAbstractTableView {
   sw_dlg2::CFrameList FrameList;
   vlist::CBList DataViewKinds;  // of CTextElem
   vlist::CBList OpenIds, SaveIds;  // of CFormatElem
-  std::int32_t SelBorderState = 2;
+  std::int32_t SelBorderState = kSelBorderUnpainted;
   std::uint8_t SelBorderPhase = 0;
   std::int32_t Rows = 0, Cols = 0;
   std::int32_t EditX = 0, EditY = 0;

@@ -346,6 +346,10 @@ class CDataContainer : public view::CNodeView {
   // (scroll bars follow it); the base does nothing.
   virtual void DataViewChanged();
   CDataView* DataView() const { return dataView_; }
+  // Lays the DataView's friend views out anew after it changed which it
+  // shows: they are ended (DoneFriendViews), asked for again
+  // (InitFriendView) and the DataView takes the room they leave.
+  void LayoutFriendViews();
 
   // The DataView follows a scroll bar's thumb while it is dragged.
   bool TrackMode = false;
@@ -357,10 +361,17 @@ class CDataContainer : public view::CNodeView {
   // Set when the DataView's picture cannot be shifted and is to be painted
   // whole after the next scroll.
   bool FullRepaint = false;
+  // Set by a data window (GetDataWindow) on the container it fills its
+  // client area with, before the DataView comes in: that DataView is the
+  // window's own document. A DataView told ContainerRegister by any other
+  // container is embedded in something else (an instrument, a pane).
+  bool WindowInterior = false;
 
  private:
   void TakeIn(CDataView* dataView);
   void TakeOut();
+  // Registers the friend views the DataView asks for; the room they leave.
+  TRect TakeFriendViews();
   CDataView* dataView_ = nullptr;
 };
 
@@ -370,6 +381,12 @@ class CDataContainer : public view::CNodeView {
 // use instead of the DataView's friend menu (null: ask the DataView). The
 // window is not registered; the caller registers, shows and, after its
 // Done, deletes it. The window's title is the DataView's caption.
+// The broadcasts cmToggleToolBox and cmToggleStatusBar (kind 0x2000, sent
+// by the DataView when its settings show or hide a bar) show the hidden
+// tool box or status bar, or hide the shown one, and the container takes
+// the room the bars leave.
+inline constexpr std::uint32_t cmToggleToolBox = 57;
+inline constexpr std::uint32_t cmToggleStatusBar = 59;
 vwin::CWindow* GetDataWindow(CDataView* dataView, const TRect& rect, std::uint32_t style = 0,
                              view::CMenuBar* menuBar = nullptr);
 

@@ -41,6 +41,11 @@ inline constexpr char kHelpFileExtension[] = ".chm";
 inline constexpr DWORD kHelpFound = 0;
 inline constexpr DWORD kHelpNotFound = 2;
 
+// The module's start: views and the DataView registry the controls open
+// their pages through; only the first call does anything. A control's
+// first page starts it too.
+void Init_();
+
 // The help of a name: kHelpFound with its file name (the folder and "\*"),
 // else kHelpNotFound and an empty file.
 DWORD FindHelp(DWORD nameHigh, const char* name, DWORD fileHigh, char* file);
