@@ -3,17 +3,20 @@
 // through core.DebugOutput: the paths of the visibility, texts and Y axes,
 // the group change through OnGroupChanged (whose answer replaces the
 // number asked for when it names a group), and the mode switch through
-// OnModeChanged.
+// OnModeChanged, the settings saved into the file and loaded back, and
+// OnBlink on the blink steps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "qk_main/core.h"
 #include "test_host.h"
 #include "vi_deview/viewer.h"
+#include "golden_files.h"
 #include "viewer_host.h"
 
 namespace vi_deview_test {
@@ -78,6 +81,9 @@ TEST_F(ViewerProceduresRun, ProceduresAnswerInTheLog) {
       "mode  1",
       "OnModeChanged  false",
       "mode  0",
+      // The settings saved with the major grid dashed, then changed, then loaded.
+      "style changed [full]",
+      "style loaded [dash]",
   };
   std::vector<std::string> missing;
   for (const std::string& e : expected)
@@ -90,6 +96,51 @@ TEST_F(ViewerProceduresRun, ProceduresAnswerInTheLog) {
       << "one event for each group change asked for";
   if (::testing::Test::HasFailure())
     for (const std::string& s : l) ADD_FAILURE() << "log: " << s;
+
+  // The section saved twice is in the file once, equal to its golden.
+  const std::string saved = vi_basic_test::ReadFile(folder / "procedures.qks");
+  std::size_t sections = 0;
+  for (std::size_t at = saved.find("[dv]"); at != std::string::npos; at = saved.find("[dv]", at + 1)) ++sections;
+  EXPECT_EQ(sections, 1u);
+  const fs::path golden = fs::path(QK_TEST_DATA_DIR) / "golden" / "procedures.qks";
+  if (UpdateGoldens()) {
+    fs::copy_file(folder / "procedures.qks", golden, fs::copy_options::overwrite_existing);
+  } else {
+    EXPECT_EQ(saved, vi_basic_test::ReadFile(golden));
+  }
+
+  // A save that cannot be written answers false and leaves the old file;
+  // without the file a load answers false and leaves the copy as it was.
+  const std::string qks = (folder / "procedures.qks").string();
+  v->chart.Grid.MajorLineStyle = 3;
+  fs::create_directory(qks + ".$$$");  // the save's temporary name taken
+  EXPECT_FALSE(v->SaveSettings());
+  EXPECT_EQ(vi_basic_test::ReadFile(qks), saved);
+  fs::remove(qks + ".$$$");
+  EXPECT_TRUE(v->SaveSettings());
+  EXPECT_NE(vi_basic_test::ReadFile(qks), saved);
+  fs::remove(qks);
+  {
+    std::unique_ptr<CDataViewerChart> copy(v->chart.Clone());
+    copy->Content = 0x5A;
+    EXPECT_FALSE(v->LoadSettings(*copy));
+    EXPECT_EQ(copy->Content, 0x5Au);
+    copy->Done();
+  }
+
+  // The blink steps reach OnBlink with true and false in turn.
+  auto blinks = [] {
+    std::vector<std::string> b;
+    for (const std::string& s : gHost->DebugLines)
+      if (s.rfind("OnBlink ", 0) == 0) b.push_back(s);
+    return b;
+  };
+  const std::size_t before = blinks().size();
+  for (bool on : {true, false, true, false}) v->Blink(on);
+  const std::vector<std::string> b = blinks();
+  ASSERT_EQ(b.size(), before + 4);
+  EXPECT_EQ(std::vector<std::string>(b.end() - 4, b.end()),
+            (std::vector<std::string>{"OnBlink  true", "OnBlink  false", "OnBlink  true", "OnBlink  false"}));
 
   // The viewer as the procedures left it.
   EXPECT_EQ(v->chart.Legend.Position, 2u);

@@ -197,6 +197,58 @@ TEST_F(ViewerProperties, ChangesDuringAReadWaitInTheQueueAndApplyInOrder) {
   EXPECT_EQ(f.viewer->Values, 250) << "the read was not disturbed";
 }
 
+TEST_F(ViewerProperties, ColoursByName) {
+  CReadingFixture f;
+  CViewer& v = *f.viewer;
+  auto set = [&](const char* name, bool blink, DWORD colour) {
+    v.InstrumentSetColor(DWORD(std::strlen(name)) - 1, name, blink, colour);
+  };
+  auto get = [&](const char* name, bool blink) { return v.InstrumentGetColor(DWORD(std::strlen(name)) - 1, name, blink); };
+  struct TCase {
+    const char* name;
+    const vgr::TColor* field;
+  };
+  const TCase cases[] = {
+      {"background_color", &v.chart.Options.BackgroundColor},
+      {"low_limit_color", &v.chart.Grid.LowLimitColor},
+      {"high_limit_color", &v.chart.Grid.HighLimitColor},
+      {"Legend.Paper_Color", &v.chart.Legend.PaperColor},
+      {"legend.text_color", &v.chart.Legend.TextColor},
+      {"TITLE.paper_color", &v.chart.Title.PaperColor},
+      {"title.frame_color", &v.chart.Title.FrameColor},
+      {"title.text_color.1", &v.chart.Title.TextColor},
+      {"title.text_color.2", &v.chart.Title.TextColor2},
+      {"title.text_color.3", &v.chart.Title.GroupTextColor},
+      {"chart.paper_color", &v.chart.Options.PaperColor},
+      {"chart.text_color", &v.chart.AxisStyle.TextColor},
+      {"chart.label_color", &v.chart.AxisStyle.LabelColor},
+      {"table.paper_color", &v.chart.Table.PaperColor},
+      {"table.text_color", &v.chart.Table.TextColor},
+      {"Grid_Color", &v.chart.Grid.GridColor},
+  };
+  DWORD colour = 0x102030;
+  for (const TCase& c : cases) {
+    set(c.name, false, ++colour);
+    EXPECT_EQ(DWORD(*c.field), colour) << c.name;
+    EXPECT_EQ(get(c.name, false), colour) << c.name;
+    EXPECT_EQ(get(c.name, true), 0u) << c.name << " has no blink colour";
+  }
+  set("background_blink_color", true, 0xABCDEF);
+  EXPECT_EQ(DWORD(v.chart.Options.BlinkColor), 0xABCDEFu);
+  EXPECT_EQ(get("background_blink_color", true), 0xABCDEFu);
+  EXPECT_EQ(get("background_blink_color", false), 0u) << "only with the blink flag";
+
+  // Names that name nothing: 0, and nothing changes.
+  const vgr::TColor second = v.chart.Title.TextColor2;
+  for (const char* name : {"title.text_color", "title.text_color.4", "title.text_color.2.x", "Background_Color",
+                           "legend", "nothing.paper_color"}) {
+    EXPECT_EQ(get(name, false), 0u) << name;
+    set(name, false, 0x123456);
+  }
+  EXPECT_EQ(v.chart.Title.TextColor2, second);
+  EXPECT_NE(DWORD(v.chart.Options.BackgroundColor), 0x123456u) << "the single names match as written";
+}
+
 // --- Procedures ------------------------------------------------------------------------------
 
 struct CArgs {

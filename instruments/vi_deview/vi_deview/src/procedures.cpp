@@ -573,11 +573,8 @@ void CViewer::RunProcedure(DWORD id, TValue* a, TValue& result) {
                [&] { SelectGroup(DWORD(group), true); });
       break;
     }
-    case pSaveSettings:
-    case pLoadSettings:
-      // The settings file's block of the viewer is not kept yet: nothing
-      // is written or read.
-      break;
+    case pSaveSettings: flag(SaveSettings()); break;
+    case pLoadSettings: flag(LoadAndApplySettings()); break;
     case pGetVisible:
     case pGetPrintVisible: flag(GetPartVisible(argText(0).c_str())); break;
     case pSetVisible:

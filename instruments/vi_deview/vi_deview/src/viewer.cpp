@@ -229,6 +229,7 @@ void CViewer::Run() {
 
 void CViewer::Action(DWORD reasons) {
   qk_vinst::CInstrument::Action(reasons);
+  UpdateBlinking();
   if (IsPrintCopy() || (chart.FlagWord & csSuspended) != 0) return;
   const double jd = KernelJD();
   const ULONGLONG now = ULONGLONG(jd * kMsPerDay);
@@ -245,6 +246,18 @@ void CViewer::Action(DWORD reasons) {
   } else {
     nextRefreshTime = now + RefreshPeriod();
     SendCommand(cmPageRead);
+  }
+}
+
+void CViewer::UpdateBlinking() {
+  // Registered for blinking while the section's blink condition holds.
+  if (chart.BlinkCondition != nullptr) {
+    qk_def::TValue v{};
+    EvaluateExpression(chart.BlinkCondition, qk_def::vtBoolean, v);
+    const bool on = v.Type == qk_def::vtBoolean && v.Boolean != 0;
+    qk_def::DoneValue(&v);
+    if (on && (StateFlags & qk_vinst::sfBlinking) == 0) RegisterBlinking(chart.BlinkRate);
+    else if (!on && (StateFlags & qk_vinst::sfBlinking) != 0) ForgetBlinking();
   }
 }
 

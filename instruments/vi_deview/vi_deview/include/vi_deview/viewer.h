@@ -152,6 +152,11 @@ class CViewer : public qk_vinst::CInstrument {
   void Finalize(bool failure) override;
   void StartDENotifying(DWORD kind, bool flag, void* data) override;
   bool ReadSelf(DWORD high, char* err) override;
+  // Colours by name (colors.cpp): with the blink flag only
+  // "background_blink_color"; a name that names nothing reads 0 and
+  // changes nothing.
+  DWORD InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) override;
+  void InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) override;
   // Procedures and events (procedures.cpp): the 116 procedures, whose
   // table positions are their method ids, and the events OnBlink,
   // OnModeChanged and OnGroupChanged. Invoke answers false only for an id
@@ -298,6 +303,16 @@ class CViewer : public qk_vinst::CInstrument {
   void SetAxisLogScale(DWORD position, bool on);
   void SetToolBarVisible(bool on);
   void UpdateAxisView(DWORD position, vchart::CAxis& axis);
+  // The settings file (settings.cpp): its path (the application's source
+  // with "qks", redirected for saving or for an existing file); the
+  // viewer's section written (false when the file cannot be made, read or
+  // written: then the old file stays as it was); read into a copy (false,
+  // logged, when the file or the section is missing); a copy read and
+  // applied (queued while a read runs).
+  std::string SettingsPath(bool saving) const;
+  bool SaveSettings();
+  bool LoadSettings(CDataViewerChart& copy);
+  bool LoadAndApplySettings();
   // The Y axis of a name and its position in the axis list.
   vchart::CAxis* FindYAxis(const char* name, DWORD& position) const;
 
@@ -391,6 +406,7 @@ class CViewer : public qk_vinst::CInstrument {
   void ResolveEventIds();
   bool CallEvent(DWORD id, qk_def::TValue* arguments);
   void CallOnBlink(bool on);
+  void UpdateBlinking();
   void RunProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result);
   bool SeriesTarget(DWORD id, DWORD first, qk_def::TValue* arguments, DWORD& group, std::string& name, DWORD& next);
   bool GroupEntry(DWORD group, const std::string& name, vchart::CGroupItem*& entry);
@@ -403,6 +419,9 @@ class CViewer : public qk_vinst::CInstrument {
   // and a range or scale stored with the chart's repainting held.
   vgr::HFONT* FontField(const TPropertyPath& p);
   void RepaintTitle();
+  // The colour field a colour name addresses (null for none) and the view
+  // a change repaints.
+  vgr::TColor* ColorField(DWORD nameHigh, const char* name, bool blink, INT& view);
   bool AxisHasView(const vchart::CAxis& axis) const;
   void RedrawAxisChange(const vchart::CAxis& axis);
   void ApplyAxisChange(DWORD position, vchart::CAxis& axis, const std::function<void()>& store);
