@@ -76,16 +76,13 @@ bool SplitPropertyPath(const char* path, TPropertyPath& out) {
 bool CViewer::Idle() const { return chart.RunState == kCommandIdle; }
 
 void CViewer::ApplyOrQueue(const std::function<void()>& post, const std::function<void()>& apply) {
-  if (!Idle() || requestQueue == nullptr) {
-    if (requestQueue != nullptr) post();
-    return;
-  }
-  if (requestQueue->IsEmpty()) {
+  if (Idle() && (requestQueue == nullptr || requestQueue->IsEmpty())) {
     apply();
     return;
   }
+  if (requestQueue == nullptr) return;
   post();
-  ProcessRequests();
+  if (Idle()) ProcessRequests();
 }
 
 // --- Look-ups ---------------------------------------------------------------------------------
