@@ -18,6 +18,9 @@
 #include "vchtool/chtool.h"
 #include "vchtool/font.h"
 #include "vchtool/settings.h"
+#include "vchart/defaults.h"
+#include "vi_deviewdl/chart.h"
+#include "vi_deviewdl/settings.h"
 #include "w32/codepage.h"
 
 namespace fs = std::filesystem;
@@ -381,6 +384,50 @@ TEST_F(SettingsFile, AFailedSaveKeepsTheOldFile) {
   EXPECT_TRUE(f.Save());
   EXPECT_EQ(Bytes(path), "[A]\r\n  x = 1\r\n  y = 2\r\n");
   EXPECT_FALSE(fs::exists(path + ".$$$"));
+}
+
+// The data viewer's section read into a chart model: the content set
+// from its names alone, the Y axes' position by either orientation's
+// words, the description's paper colour into the background, the groups'
+// active name kept when the section names none, unknown keys passed over.
+TEST_F(SettingsFile, TheDataViewersSectionReadIntoAChart) {
+  const std::string path = (dir_ / "app.qks").string();
+  Put(path,
+      "[dv]\r\n"
+      "  content = title, grid\r\n"
+      "  viewer_mode = table\r\n"
+      "  unknown = 5\r\n"
+      "  chart_description\r\n"
+      "    chart_type = stairs\r\n"
+      "    paper_color = #102030\r\n"
+      "    y_axes\r\n"
+      "      position = right\r\n"
+      "    end_y_axes\r\n"
+      "  end_chart_description\r\n"
+      "  colors\r\n"
+      "    low_limit_color = #FF\r\n"
+      "  end_colors\r\n");
+  // The data viewer's lists set the library's default time content: the
+  // other tests keep theirs.
+  const DWORD timeContent = vchart::Defaults.TimeContent;
+  CDataViewerChart chart;
+  chart.ResetLists();
+  vchtool::SetText(chart.ActiveGroupName, "kotle");
+  chart.Options.PaperColor = 0x445566;
+  CSettingsFile f;
+  ASSERT_TRUE(f.Load(path.c_str()));
+  ASSERT_TRUE(f.SetSection(kTextHigh, "dv"));
+  vi_deviewdl::ReadViewerSettings(f, chart, nullptr);
+  EXPECT_EQ(chart.Content, vchart::kContentTitle | vchart::kContentGrid) << "bits 0 and 7, the others cleared";
+  EXPECT_EQ(chart.ViewMode, 1u);
+  EXPECT_EQ(chart.Options.ChartType, 3u);
+  EXPECT_EQ(DWORD(chart.Options.BackgroundColor), 0x102030u);
+  EXPECT_EQ(DWORD(chart.Options.PaperColor), 0x445566u) << "the plot's own paper colour is not in the file";
+  EXPECT_EQ(chart.AxisStyle.Position, 1u);
+  EXPECT_EQ(DWORD(chart.Grid.LowLimitColor), 0xFFu);
+  EXPECT_STREQ(chart.ActiveGroupName, "kotle");
+  chart.Done();
+  vchart::Defaults.TimeContent = timeContent;
 }
 
 }  // namespace

@@ -116,5 +116,47 @@ TEST_F(ViewerBrowsing, NoDataAtTheWindowStartAndAPageOfExactly100Values) {
   }
 }
 
+// The values each series of a browse read holds (a pixel column counts
+// the values merged into it).
+DWORD ShownValues(vi_deview::CViewer& v, DWORD series) {
+  vchart::CSeries* s = nullptr;
+  DWORD n = 0;
+  if (!v.chart.Series->GetAt(series, s)) return 0;
+  for (INT i = 0; !s->Empty() && i <= s->LastIndex; ++i) n += s->At(i).Count;
+  return n;
+}
+
+// Two elements archived at the same moments give equal stamps one after
+// the other: each goes on, so both series hold the whole window. A
+// database that answers one element's stamp twice ends that step instead
+// of reading the same value again and again.
+TEST_F(ViewerBrowsing, EqualStampsOfTwoElementsAreBothReadAndARepeatedAnswerEndsTheStep) {
+  {
+    CReadingFixture f(2);
+    const double first = f.day0 + 500 * kMs;
+    f.elements[0]->Fill(first, 250, 100);
+    f.elements[1]->Fill(first, 250, 100);
+    vi_deview::CViewer& v = *f.viewer;
+    v.ApplyBrowseMode(false);
+    ASSERT_TRUE(f.PumpIdle());
+    EXPECT_EQ(f.LastBuffered(0), 249.0);
+    EXPECT_EQ(f.LastBuffered(1), 249.0);
+    EXPECT_EQ(ShownValues(v, 0), 250u);
+    EXPECT_EQ(ShownValues(v, 1), 250u) << "the second element's values at the same stamps";
+  }
+  {
+    CReadingFixture f;
+    CScriptedArchive& e = *f.elements[0];
+    e.Fill(f.day0 + 500 * kMs, 250, 100);
+    // The database answers the 100th sample's stamp twice.
+    e.Samples.insert(e.Samples.begin() + 100, e.Samples[99]);
+    vi_deview::CViewer& v = *f.viewer;
+    v.ApplyBrowseMode(false);
+    ASSERT_TRUE(f.PumpIdle()) << "the read ends";
+    EXPECT_LE(ShownValues(v, 0), 251u);
+    EXPECT_LE(f.viewer->MostInEvent, 100);
+  }
+}
+
 }  // namespace
 }  // namespace vi_deview_test

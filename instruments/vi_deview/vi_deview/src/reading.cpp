@@ -3,6 +3,7 @@
 // backward steps, the first-values and last-values passes, the range
 // request, the resumption of a pending read, the end of a read and the
 // read initialisers of the browsing operations.
+#include <algorithm>
 #include <cstdint>
 
 #include "qk_main/profiling.h"
@@ -877,6 +878,7 @@ void CViewer::SeekTimeStep(const qk_def::CUTC& search, const qk_def::CUTC& time,
 
 void CViewer::ReadAtTime(qk_data::CMergerValueInfo& record) {
   LastValueTime = qk_def::CUTC{};
+  lastValueSources_.clear();
   readState = rsReadAtTime;
   pageRounds_ = 0;
   DWORD result = ecSuccess;
@@ -934,10 +936,21 @@ INT CViewer::TakePageRounds() {
 
 bool CViewer::IsInReadRange() {
   if (LastValueTime.Empty()) return true;
-  // A value whose whole stamp repeats the last one handed on is the
-  // merger's answer again, not a further value.
   const qk_def::CUTC& t = Record().UTC;
-  return Direction != kForward ? t.Less(LastValueTime) : t.Greater(LastValueTime);
+  if (Direction != kForward ? t.Less(LastValueTime) : t.Greater(LastValueTime)) return true;
+  if (t.Less(LastValueTime) || t.Greater(LastValueTime)) return false;
+  // A stamp equal to the last one handed on belongs to another element's
+  // value of the same moment; the same element's value at that stamp is
+  // the merger's answer again, which would read the same value for ever.
+  const TValueSource source{Record().PDataElement, Record().Index};
+  return std::find(lastValueSources_.begin(), lastValueSources_.end(), source) == lastValueSources_.end();
+}
+
+void CViewer::NoteValueHandedOn(const qk_data::CMergerValueInfo& value, const qk_def::CUTC& time) {
+  const TValueSource source{value.PDataElement, value.Index};
+  if (LastValueTime.Empty() || time.Less(LastValueTime) || time.Greater(LastValueTime)) lastValueSources_.clear();
+  lastValueSources_.push_back(source);
+  LastValueTime = time;
 }
 
 void CViewer::ReadNextValues(qk_data::CMergerValueInfo& record) {

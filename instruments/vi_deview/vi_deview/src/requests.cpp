@@ -166,6 +166,9 @@ void CViewer::ApplyChartModel(vchart::CChart*& copy, bool& reposted) {
   const DWORD operation = chart.RunState;
   edited->CopyTo(chart);
   edited->CopyGroupsAndAxesTo(chart);
+  // The viewer takes over the fonts the edited model names (a loaded
+  // model made its own).
+  edited->Fonts.MoveInto(chart.Fonts);
   chart.FlagWord = flags | csSuspended;
   chart.RunState = operation;
   chart.BrowseMode = 0;
@@ -192,7 +195,7 @@ void CViewer::ApplyYAxes(vchart::CChart*& copy, bool& reposted) {
   chart.FlagWord |= csSuspended;
   // The axis views go with the windows; the series are bound to the new axes.
   DestroyViews();
-  edited->Fonts.ShareInto(chart.Fonts);
+  edited->Fonts.MoveInto(chart.Fonts);
   chart.AxisStyle.Arrange = edited->AxisStyle.Arrange;
   if (edited->Axes != nullptr && chart.Axes != nullptr) edited->Axes->CopyTo(*chart.Axes);
   copy->Done();
@@ -213,8 +216,8 @@ void CViewer::RemakeViewsSuspended(DWORD operation) {
 
 void CViewer::ApplyLegend(vchart::CChart*& copy) {
   auto* edited = static_cast<CDataViewerChart*>(copy);
-  // The viewer keeps a reference of the fonts the edited legend names.
-  edited->Fonts.ShareInto(chart.Fonts);
+  // The viewer takes over the fonts the edited legend names.
+  edited->Fonts.MoveInto(chart.Fonts);
   edited->Legend.CopyTo(chart.Legend);
   copy->Done();
   delete copy;
@@ -300,10 +303,11 @@ void CViewer::ApplyRequest(vi_dlg::CRequest& r, bool& reposted) {
     case rqAxisRange:
     case rqAxisLow:
     case rqAxisHigh:
+      // The range as the path setters apply it at once.
       if (vchart::CAxis* a = AxisAt(chart, r.Key)) {
-        if (r.Command != rqAxisHigh) a->RangeFrom = r.Real[0];
-        if (r.Command == rqAxisRange) a->RangeTo = r.Real[1];
-        if (r.Command == rqAxisHigh) a->RangeTo = r.Real[0];
+        if (r.Command == rqAxisRange) SetAxisRange(r.Key, *a, r.Real[0], r.Real[1]);
+        else if (r.Command == rqAxisLow) SetAxisRange(r.Key, *a, r.Real[0], a->RangeTo);
+        else SetAxisRange(r.Key, *a, a->RangeFrom, r.Real[0]);
         RefreshAxes();
       }
       break;

@@ -17,6 +17,7 @@
 #include "rtbase/str.h"
 #include "vchtool/chtool.h"
 #include "vi_cdeview/section.h"
+#include "vchart/legend.h"
 #include "views/vgr.h"
 #include "views/vmenu.h"
 #include "views/vtool.h"
@@ -171,6 +172,7 @@ bool CViewer::ApplyRect(INT x, INT y, INT width, INT height, DWORD, DWORD) {
 }
 
 bool CViewer::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
+  ResolveEventIds();
   if (requestQueue == nullptr) requestQueue = new vi_dlg::CRequestQueue;
   chart.Engine = PCompiler;
   const bool result = qk_vinst::CInstrument::Initialize(state, errHigh, errBuf);
@@ -227,6 +229,7 @@ void CViewer::Run() {
 
 void CViewer::Action(DWORD reasons) {
   qk_vinst::CInstrument::Action(reasons);
+  UpdateBlinking();
   if (IsPrintCopy() || (chart.FlagWord & csSuspended) != 0) return;
   const double jd = KernelJD();
   const ULONGLONG now = ULONGLONG(jd * kMsPerDay);
@@ -246,8 +249,21 @@ void CViewer::Action(DWORD reasons) {
   }
 }
 
+void CViewer::UpdateBlinking() {
+  // Registered for blinking while the section's blink condition holds.
+  if (chart.BlinkCondition != nullptr) {
+    qk_def::TValue v{};
+    EvaluateExpression(chart.BlinkCondition, qk_def::vtBoolean, v);
+    const bool on = v.Type == qk_def::vtBoolean && v.Boolean != 0;
+    qk_def::DoneValue(&v);
+    if (on && (StateFlags & qk_vinst::sfBlinking) == 0) RegisterBlinking(chart.BlinkRate);
+    else if (!on && (StateFlags & qk_vinst::sfBlinking) != 0) ForgetBlinking();
+  }
+}
+
 void CViewer::Blink(bool on) {
   qk_vinst::CInstrument::Blink(on);
+  CallOnBlink(on);
   if (tablePane != nullptr) tablePane->SetBlinking(on);
   InvalidateView();
 }
@@ -290,10 +306,6 @@ bool CViewer::HistoryReady() const {
   return (readFlags & rfBrowseShown) != 0 && (readFlags & rfReadNotice) == 0;
 }
 
-void CViewer::CallOnModeChanged() {}
-
-void CViewer::CallOnGroupChanged(DWORD&) {}
-
 void CViewer::SelectGroup(DWORD number, bool rebind) {
   if (chart.Groups == nullptr || number == 0 || number > chart.Groups->count) return;
   CallOnGroupChanged(number);
@@ -304,6 +316,15 @@ void CViewer::SelectGroup(DWORD number, bool rebind) {
   if (merger != nullptr) {
     chart.PurgeSeries(merger);
     chart.RegisterSeries(merger, false);
+  }
+  // The series that went were still chained to their axes, which the
+  // plots and the legend walk.
+  if (chartWindow != nullptr) {
+    chartWindow->AxesChanged();
+    if (chartWindow->Legend != nullptr) chartWindow->Legend->RebuildAndRepaint();
+    chartWindow->InvalidatePlotArea();
+  } else {
+    chart.BindSeriesToAxes();
   }
   // The table window takes the group (its series bound to their axes once
   // the series that went are gone, its title and its rows).
@@ -408,7 +429,7 @@ bool CViewer::AddValue(std::uint8_t kind, const qk_data::CMergerValueInfo& value
   if (chart.ViewMode != 0) {
     if (tablePane == nullptr || chart.Series == nullptr) return false;
     if (!tablePane->AddValue(value)) return false;
-    LastValueTime = time;
+    NoteValueHandedOn(value, time);
     if (kind == vkHistory) LastRead = time;
     return true;
   }
@@ -427,7 +448,7 @@ bool CViewer::AddValue(std::uint8_t kind, const qk_data::CMergerValueInfo& value
       PostCommand(this, vcore::evCommand, cmRepaintMany);
     }
   }
-  LastValueTime = time;
+  NoteValueHandedOn(value, time);
   if (kind == vkHistory) LastRead = time;
   return true;
 }

@@ -17,6 +17,12 @@ void CFontKeeper::ShareInto(CFontKeeper& other) const {
   }
 }
 
+void CFontKeeper::MoveInto(CFontKeeper& other) {
+  if (&other == this) return;
+  other.fonts_.insert(other.fonts_.end(), fonts_.begin(), fonts_.end());
+  fonts_.clear();
+}
+
 void CFontKeeper::Release() {
   for (vgr::HFONT f : fonts_) vgr::ReleaseFont(f);
   fonts_.clear();

@@ -22,6 +22,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "qk/types.h"
 #include "qk_data/merger.h"
@@ -69,6 +72,16 @@ struct TSavedView {
   INT GridCount = 0;
   double CursorTime = -1.0;
 };
+
+// A property path split into its lower-cased parts (the third unused by
+// the viewer); false for an empty path, a fourth part or a part longer
+// than 63 characters.
+struct TPropertyPath {
+  std::string First;
+  std::string Second;
+  std::string Third;
+};
+bool SplitPropertyPath(const char* path, TPropertyPath& out);
 
 class CViewer : public qk_vinst::CInstrument {
  public:
@@ -139,6 +152,22 @@ class CViewer : public qk_vinst::CInstrument {
   void Finalize(bool failure) override;
   void StartDENotifying(DWORD kind, bool flag, void* data) override;
   bool ReadSelf(DWORD high, char* err) override;
+  // Colours by name (colors.cpp): with the blink flag only
+  // "background_blink_color"; a name that names nothing reads 0 and
+  // changes nothing.
+  DWORD InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) override;
+  void InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) override;
+  // Procedures and events (procedures.cpp): the 116 procedures, whose
+  // table positions are their method ids, and the events OnBlink,
+  // OnModeChanged and OnGroupChanged. Invoke answers false only for an id
+  // beyond the table; while the chart is not started a procedure does
+  // nothing; an argument that names nothing changes nothing.
+  DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) override;
+  void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator) override;
+  bool IdentifyEventProcedure(DWORD nameHigh, const char* name, DWORD sigHigh, char* signature, DWORD& event,
+                              bool& sorted, bool& second, DWORD& form) override;
+  bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
+              char* errText) override;
   // Printing (printing.cpp): the page of a print copy in chart mode, the
   // copy's end of printing, and the values window following the viewer.
   qk::BOOL Print(vgr::TPrintParam* param) override;
@@ -240,6 +269,53 @@ class CViewer : public qk_vinst::CInstrument {
   qk_data::CMergerValueInfo& Record() { return chart.HistoryValues[0]; }
   DWORD LockWord() const { return IsPrintCopy() ? PrintLock : (chart.BrowseMode ? MergerLock : 0); }
 
+  // --- Properties by path (properties.cpp) ---------------------------------------------------
+  // The application's procedures name a part of the chart by a dotted,
+  // case-insensitive path. A path, axis or element that names nothing
+  // changes nothing; the getters then answer false, 0, an empty text or
+  // the framework's default font. A change a read under way would disturb
+  // waits in the request queue (ApplyOrQueue).
+  bool Idle() const;
+  // Idle with an empty queue: apply now; idle with requests queued: post
+  // and process the queue, so the change takes its turn; busy: post.
+  void ApplyOrQueue(const std::function<void()>& post, const std::function<void()>& apply);
+  bool GetPartVisible(const char* path);
+  void SetPartVisible(const char* path, bool on);
+  bool GetItemVisible(const char* path, const char* item);
+  void SetItemVisible(const char* path, const char* item, bool on);
+  bool IsInGroup(DWORD group, const char* element);
+  // True when the group changed; the shown series are not rebuilt.
+  bool SetGroupItem(DWORD group, const char* element, bool on);
+  vgr::HFONT GetPartFont(const char* path);
+  // Takes over the caller's reference of the font.
+  void SetPartFont(const char* path, vgr::HFONT font);
+  void GetPartText(const char* path, DWORD high, char* text);
+  void SetPartText(const char* path, const char* text);
+  void GetAxisText(const char* path, const char* axisName, DWORD high, char* text);
+  void SetAxisText(const char* path, const char* axisName, const char* text);
+  double GetTimeAxisValue(const char* path);
+  double GetAxisValue(const char* path, const char* axisName);
+  void SetAxisValue(const char* path, const char* axisName, double value);
+  void GetAxisPair(const char* path, const char* axisName, double& first, double& second);
+  void SetAxisPair(const char* path, const char* axisName, double first, double second);
+  void SetTimeAxis(double seconds, INT sections);
+  void SetAxisRange(DWORD position, vchart::CAxis& axis, double lower, double upper);
+  void SetAxisLogScale(DWORD position, bool on);
+  void SetToolBarVisible(bool on);
+  void UpdateAxisView(DWORD position, vchart::CAxis& axis);
+  // The settings file (settings.cpp): its path (the application's source
+  // with "qks", redirected for saving or for an existing file); the
+  // viewer's section written (false when the file cannot be made, read or
+  // written: then the old file stays as it was); read into a copy (false,
+  // logged, when the file or the section is missing); a copy read and
+  // applied (queued while a read runs).
+  std::string SettingsPath(bool saving) const;
+  bool SaveSettings();
+  bool LoadSettings(CDataViewerChart& copy);
+  bool LoadAndApplySettings();
+  // The Y axis of a name and its position in the axis list.
+  vchart::CAxis* FindYAxis(const char* name, DWORD& position) const;
+
  protected:
   // The command steps of the reading (ReceiveEvent dispatches them).
   void OnPageRead();
@@ -268,7 +344,16 @@ class CViewer : public qk_vinst::CInstrument {
   void Paint();
   void Pending(DWORD kind = prValues);
   void ReadPage(qk_data::CMergerValueInfo& record);
+  // A value of the read goes on when its stamp lies beyond the last one
+  // handed on, or equals it for an element not handed on at that stamp.
   bool IsInReadRange();
+  void NoteValueHandedOn(const qk_data::CMergerValueInfo& value, const qk_def::CUTC& time);
+  struct TValueSource {
+    const qk_expr::CDataElement* Element;
+    INT Index;
+    bool operator==(const TValueSource&) const = default;
+  };
+  std::vector<TValueSource> lastValueSources_;
   void InitBrowseWindow();
   void PrepareLastPage();
   void ReloadAtCursor();
@@ -313,6 +398,33 @@ class CViewer : public qk_vinst::CInstrument {
   void ResumeReadState(const TSavedView& record);
   void RefreshAxes();
   void LayOutNotice(CNoticeLabel* label);
+  // Procedures: the application's event procedures found, one called (a
+  // failure stops the application with the run-time error under the
+  // instrument's name), a procedure run, and the group and name a series
+  // procedure names (false for a group name that names no group), the
+  // entry of a group, and a series' colour, width or Y axis set.
+  void ResolveEventIds();
+  bool CallEvent(DWORD id, qk_def::TValue* arguments);
+  void CallOnBlink(bool on);
+  void UpdateBlinking();
+  void RunProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result);
+  bool SeriesTarget(DWORD id, DWORD first, qk_def::TValue* arguments, DWORD& group, std::string& name, DWORD& next);
+  bool GroupEntry(DWORD group, const std::string& name, vchart::CGroupItem*& entry);
+  static constexpr DWORD kSeriesColor = 0;
+  static constexpr DWORD kSeriesWidth = 1;
+  static constexpr DWORD kSeriesAxis = 2;
+  void SetSeriesProperty(DWORD group, const std::string& name, DWORD kind, std::int32_t value);
+  // Properties by path: the font field a path names, the title of the
+  // mode repainted, an axis's changed look brought to the chart window,
+  // and a range or scale stored with the chart's repainting held.
+  vgr::HFONT* FontField(const TPropertyPath& p);
+  void RepaintTitle();
+  // The colour field a colour name addresses (null for none) and the view
+  // a change repaints.
+  vgr::TColor* ColorField(DWORD nameHigh, const char* name, bool blink, INT& view);
+  bool AxisHasView(const vchart::CAxis& axis) const;
+  void RedrawAxisChange(const vchart::CAxis& axis);
+  void ApplyAxisChange(DWORD position, vchart::CAxis& axis, const std::function<void()>& store);
 
   // Merger calls, timed.
   DWORD MergerValueTime(DWORD lock, const qk_def::CUTC& time);

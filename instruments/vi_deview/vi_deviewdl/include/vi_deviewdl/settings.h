@@ -16,6 +16,9 @@ namespace vchtool {
 class CSettingsFile;
 }
 class CDataViewerChart;
+namespace qk_vinst {
+class CInstrument;
+}
 
 namespace vi_deviewdl {
 
@@ -23,5 +26,14 @@ void ReadGridSettings(vchtool::CSettingsFile& file, CDataViewerChart& chart);
 void ReadTimeAxisSettings(vchtool::CSettingsFile& file, CDataViewerChart& chart);
 void ReadValuesSettings(vchtool::CSettingsFile& file, CDataViewerChart& chart);
 void ReadTitleSettings(vchtool::CSettingsFile& file, CDataViewerChart& chart);
+
+// The data viewer's section, into the current section of the file: its
+// keys and blocks in their fixed order (the description's paper colour
+// carries the instrument's background colour).
+void WriteViewerSettings(vchtool::CSettingsFile& file, const CDataViewerChart& chart);
+// The current section's key lines read into the chart (its Y axes emptied
+// first); unknown keys are passed over, groups named in the section are
+// made when absent.
+void ReadViewerSettings(vchtool::CSettingsFile& file, CDataViewerChart& chart, qk_vinst::CInstrument* in);
 
 }  // namespace vi_deviewdl

@@ -25,6 +25,10 @@ class CFontKeeper {
   void Take(vgr::HFONT& field, vgr::HFONT font);
   // The other keeper takes a reference of every font this one holds.
   void ShareInto(CFontKeeper& other) const;
+  // Hands every reference this keeper holds over to the other one (this
+  // one ends empty): for a copy whose fields the other model takes over,
+  // so that the fonts the copy made live on with the fields that name them.
+  void MoveInto(CFontKeeper& other);
   void Release();
 
  private:
