@@ -302,6 +302,13 @@ TEST_F(AlarmEvents, TheReadingProtocolAgainstPendingLateAndLostAnswers) {
   code = qk_data::ecSuccess;
   V->TranslateResult(code);
   EXPECT_EQ(V->LostNotice, nullptr);
+  // Confirming the group (1196) or the shown alarms (1197) reads the
+  // history shown again, through a merger of its own.
+  view::CEventHandler::Send(V, vcore::evBroadcast, va::kCmdConfirmGroup);
+  EXPECT_EQ(CScriptedMerger::Made, 3);
+  EXPECT_NE(V->ReadState & va::kReadStateRead, 0u);
+  view::CEventHandler::Send(V, vcore::evBroadcast, va::kCmdConfirmShown);
+  EXPECT_EQ(CScriptedMerger::Made, 4);
   // Browsing off.
   view::CEventHandler::Send(V, vcore::evBroadcast, va::kCmdBrowse);
   EXPECT_FALSE(V->Browsing());

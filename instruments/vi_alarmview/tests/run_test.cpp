@@ -82,6 +82,46 @@ TEST_F(AlarmRun, TheViewerListsTheGroupsAlarmsAndShowsLiveOnes) {
   ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return t->Count > 0; }, 5000)) << "no live alarm row";
   EXPECT_STREQ(t->Row(1).Name, "tank.high");
   EXPECT_EQ(t->Row(1).EventKind, vi_alarmview::kEventRise);
+  // GetDataString numbers the columns as GetColumnName does: column 2 of
+  // the list layout is the name, column 4 the event kind, column 1 the
+  // icon column without a text.
+  char declared[64] = {};
+  const DWORD cellId = v->GetIdOfName(63, "GetDataString#CC&s#l", false, sizeof declared - 1, declared);
+  const DWORD titleId = v->GetIdOfName(63, "GetColumnName#C&s#l", false, sizeof declared - 1, declared);
+  ASSERT_EQ(v->Model.TableType, vi_aldlg::kTableList);
+  const auto call = [&](DWORD id, std::initializer_list<DWORD> numbers, std::string& text) {
+    qk_def::TValue a[3] = {};
+    DWORD k = 0;
+    for (DWORD n : numbers) qk_def::SetValueCard32(&a[k++], n);
+    qk_def::SetValueString(&a[k], 0, "");
+    qk_def::TValue result{};
+    char err[256] = {};
+    EXPECT_TRUE(v->Invoke(id, a, result, sizeof err - 1, err)) << err;
+    const bool answer = qk_expr::ValueToBoolean(result) != 0;
+    char out[256] = {};
+    qk_expr::ValueToString(a[k], sizeof out - 1, out);
+    text = w32::Cp1250ToUtf8(out);
+    for (qk_def::TValue& x : a) qk_def::DoneValue(&x);
+    qk_def::DoneValue(&result);
+    return answer;
+  };
+  const struct {
+    DWORD Column;
+    bool Answer;
+    std::string Cell, Title;
+  } cells[] = {
+      {1, true, "", ""},
+      {2, true, "tank.high", "Jméno"},
+      {4, true, v->Model.EventKindTexts[0], "Druh"},
+      {0, false, "", ""},
+  };
+  for (const auto& c : cells) {
+    std::string cell, title;
+    EXPECT_EQ(call(cellId, {1, c.Column}, cell), c.Answer) << c.Column;
+    EXPECT_EQ(cell, c.Cell) << c.Column;
+    EXPECT_EQ(call(titleId, {c.Column}, title), c.Answer) << c.Column;
+    EXPECT_EQ(title, c.Title) << c.Column;
+  }
 }
 
 TEST_F(AlarmRun, BrowsingReadsTheNewestPageOfTheStoredHistory) {

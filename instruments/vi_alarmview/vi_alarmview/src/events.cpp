@@ -536,10 +536,12 @@ bool CAlarmViewer::RunCommand(DWORD command, vcore::TEvent* event) {
       }
       return true;
     case kCmdConfirmGroup:
-      if (allowed(kToolConfirm)) Model.ConfirmGroup(Model.ActiveGroup);
-      return true;
     case kCmdConfirmShown:
-      if (allowed(kToolConfirm)) Model.ConfirmAlarmList();
+      // The confirmations go out, and the history shown is read again.
+      if (!allowed(kToolConfirm)) return true;
+      if (command == kCmdConfirmGroup) Model.ConfirmGroup(Model.ActiveGroup);
+      else Model.ConfirmAlarmList();
+      RestartHistory();
       return true;
     case kCmdTrees:
       if (allowed(kToolEditGroups)) ToggleTrees();

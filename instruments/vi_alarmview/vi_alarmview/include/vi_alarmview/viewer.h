@@ -40,7 +40,8 @@ class CStaticText;
 }  // namespace vcont
 namespace qk_desc {
 class CProcedureEnumerator;
-}
+class CPropertiesEnumerator;
+}  // namespace qk_desc
 namespace vchart {
 class CLabelView;
 class CDataGroup;
@@ -297,6 +298,9 @@ class CAlarmViewer : public qk_vinst::CInstrument {
   void Stop(bool failure) override;
   void Finalize(bool failure) override;
   bool ReadSelf(DWORD high, char* err) override;
+  // The inspector's and the source writer's description (description.cpp):
+  // the viewer's own part 16 and its blocks; other parts are ignored.
+  void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
   bool GetInstrumentInfo(DWORD, DWORD, DWORD, BYTE&) override { return false; }
   // Procedures: the base's, then the viewer's table (ids 0 to 24).
   DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) override;
