@@ -10,6 +10,7 @@
 #include "ipclink/wthread.h"
 #include "qk_comp/compiler.h"
 #include "vi_alarmview/frame.h"
+#include "vi_aldlg/alarmlist.h"
 #include "vi_alarmview/viewer.h"
 #include "vchart/label.h"
 #include "vi_dlg/groupchange.h"
@@ -328,6 +329,37 @@ bool CAlarmViewer::LoadAndApplySettings() {
   return true;
 }
 
+void CAlarmViewer::EditListsInDialog(DWORD kind) {
+  CAlarmViewerModel* copy = Model.Clone();
+  // The copy registers and forgets nothing of the viewer's, and what the
+  // dialog checks stays in the copy until OK.
+  copy->Viewer = nullptr;
+  copy->Engine = PCompiler;
+  for (CAlarmListItem* i = copy->AlarmList.First(); i != nullptr; i = CAlarmItemList::Next(i))
+    i->ReceiverId = kNoAlarmReceiver;
+  if (DoAlarmListDialog(kind, DialogOwner(), DialogAnchor(), *copy, PCompiler)) {
+    const DWORD group = copy->ActiveGroup;
+    const DWORD before = Model.ActiveGroup;
+    const bool groupChanges = group >= 1 && group <= copy->Groups.count && group != before;
+    // The history follows the lists (a new group reads it in SetActiveGroup).
+    const bool reread = Browsing() && PendingOperation == poNone && !groupChanges;
+    if (reread) CloseHistory();
+    Model.ForgetAlarmList();
+    copy->CopyListsTo(Model);
+    BindAlarmList(Model.AlarmList, PCompiler);
+    Model.RegisterAlarmList();
+    Model.SelectGroupByNumber(before);
+    if (reread) OpenHistory();
+    if (groupChanges) {
+      if (RunsNow())
+        SetActiveGroup(group);
+      else if (Pending != nullptr)
+        Pending->Queue(pkGroup, group);
+    }
+  }
+  DisposeSettingsModel(copy);
+}
+
 view::TRect CAlarmViewer::DialogAnchor() {
   INT x = 0, y = 0;
   ConvertToAbs(x, y);
@@ -620,6 +652,12 @@ bool CAlarmViewer::RunCommand(DWORD command, vcore::TEvent* event) {
         SetActiveGroup(number);
       else if (Pending != nullptr)
         Pending->Queue(pkGroup, number);
+      return true;
+    }
+    case kCmdEditGroups:
+    case kCmdEditAlarmList: {
+      if (!allowed(command == kCmdEditGroups ? kToolEditGroups : kToolEditAlarmList)) return true;
+      EditListsInDialog(command == kCmdEditGroups ? kTreeGroups : kTreeAlarmList);
       return true;
     }
     case kCmdPrintPage: {

@@ -19,56 +19,56 @@ namespace vi_aldlg {
 
 namespace {
 
-constexpr INT kCellWidth = 120;
-constexpr INT kComboHeight = 10;
-constexpr INT kPaneX = 0, kPaneY = 0, kPaneW = 250, kPaneH = 90;
-constexpr INT kBaseWidth = 400;
-constexpr INT kBaseHeight = 10;
-constexpr INT kListWidth = 140;
-constexpr INT kListHeight = 165;
-constexpr INT kTallListHeight = 265;
-constexpr INT kGap = 5;
-constexpr INT kListsApart = 80;
-constexpr INT kMoveButtonWidth = 34;
-constexpr INT kButtonHeight = 24;
-constexpr INT kCaptionHeight = 16;
+constexpr INT kContentCellWidth = 120;
+constexpr INT kContentComboHeight = 10;
+constexpr INT kContentPaneX = 0, kContentPaneY = 0, kContentPaneW = 250, kContentPaneH = 90;
+constexpr INT kContentBaseWidth = 400;
+constexpr INT kContentBaseHeight = 10;
+constexpr INT kContentListWidth = 140;
+constexpr INT kContentListHeight = 165;
+constexpr INT kContentTallListHeight = 265;
+constexpr INT kContentGap = 5;
+constexpr INT kContentListsApart = 80;
+constexpr INT kContentMoveButtonWidth = 34;
+constexpr INT kContentButtonHeight = 24;
+constexpr INT kContentCaptionHeight = 16;
 // The commands that end the pane's run with acceptance.
-constexpr std::uint32_t kAccepted = 4;
-constexpr std::uint32_t kAcceptedByPane = 604;
+constexpr std::uint32_t kContentAccepted = 4;
+constexpr std::uint32_t kContentAcceptedByPane = 604;
 // The framework's codes the combo box and the lists send.
-constexpr DWORD kCodeEnter = 13;
+constexpr DWORD kContentCodeEnter = 13;
 // Pane option bits: opened above its combo box; sized by its content.
-constexpr std::uint32_t kOptionAbove = 1u << 20;
-constexpr std::uint32_t kOptionSized = 1u << 9;
+constexpr std::uint32_t kContentOptionAbove = 1u << 20;
+constexpr std::uint32_t kContentOptionSized = 1u << 9;
 enum : int { bAdd, bRemove, bUp, bDown, bTop, bBottom };
-constexpr DWORD kButtonCommands[6] = {kCmdContentAdd, kCmdContentRemove, kCmdContentUp,
+constexpr DWORD kContentButtonCommands[6] = {kCmdContentAdd, kCmdContentRemove, kCmdContentUp,
                                       kCmdContentDown, kCmdContentTop,   kCmdContentBottom};
 
-std::string_view Trim(std::string_view t) {
+std::string_view TrimContent(std::string_view t) {
   while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
   while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
   return t;
 }
 
 // The item at a position of a ";"-separated list, trimmed ("" past the end).
-std::string NameAt(const char* names, DWORD position) {
+std::string ContentNameAt(const char* names, DWORD position) {
   std::string_view rest(names != nullptr ? names : "");
   for (DWORD i = 0; i < position; ++i) {
     const std::size_t semi = rest.find(';');
     if (semi == std::string_view::npos) return {};
     rest.remove_prefix(semi + 1);
   }
-  return std::string(Trim(rest.substr(0, rest.find(';'))));
+  return std::string(TrimContent(rest.substr(0, rest.find(';'))));
 }
 
-void Copy(DWORD high, char* out, const char* text) {
+void CopyContentText(DWORD high, char* out, const char* text) {
   rtbase::StrAssign(high, out, DWORD(std::strlen(text != nullptr ? text : "")), text != nullptr ? text : "");
 }
-void CopyBounded(DWORD outHigh, char* out, DWORD high, const char* text) {
+void CopyContentBounded(DWORD outHigh, char* out, DWORD high, const char* text) {
   rtbase::StrAssign(outHigh, out, rtbase::StrLength(high, text), text);
 }
 
-void CopyLayout(const TLayout& from, TLayout& to) { std::copy(std::begin(from), std::end(from), std::begin(to)); }
+void CopyContentLayout(const TLayout& from, TLayout& to) { std::copy(std::begin(from), std::end(from), std::begin(to)); }
 
 }  // namespace
 
@@ -76,7 +76,7 @@ void CopyLayout(const TLayout& from, TLayout& to) { std::copy(std::begin(from), 
 
 bool FindNameIndex(const char* names, const char* name, DWORD& position) {
   for (DWORD i = 0;; ++i) {
-    const std::string item = NameAt(names, i);
+    const std::string item = ContentNameAt(names, i);
     if (item.empty()) return false;
     if (item == name) {
       position = i;
@@ -89,9 +89,9 @@ void IndexesToNames(const char* names, const TLayout& layout, DWORD limit, DWORD
   std::string out;
   for (DWORD i = 0; i < kLayoutSize && i < limit && layout[i] != kNoColumn; ++i) {
     if (!out.empty()) out += ", ";
-    out += NameAt(names, DWORD(layout[i]));
+    out += ContentNameAt(names, DWORD(layout[i]));
   }
-  Copy(high, text, out.c_str());
+  CopyContentText(high, text, out.c_str());
 }
 
 void NamesToIndexes(const char* names, const char* text, TLayout& layout) {
@@ -100,7 +100,7 @@ void NamesToIndexes(const char* names, const char* text, TLayout& layout) {
   DWORD place = 0;
   while (place < kLayoutSize) {
     const std::size_t comma = rest.find(',');
-    const std::string item(Trim(rest.substr(0, comma)));
+    const std::string item(TrimContent(rest.substr(0, comma)));
     if (item.empty()) break;
     DWORD position = 0;
     if (FindNameIndex(names, item.c_str(), position) &&
@@ -120,41 +120,41 @@ INT ContentPaneTop(INT bottom, INT comboHeight, INT paneHeight, INT screenDepth,
 
 void CContentEditPane::Init(const vcore::TRect& rect, DWORD titleHigh, const char* title, DWORD namesHigh,
                             const char* names, DWORD excluded, bool tall, DWORD limit, const TLayout& layout) {
-  CopyBounded(kContentTitleHigh, Title, titleHigh, title);
-  CopyBounded(kNamesHigh, Names, namesHigh, names);
+  CopyContentBounded(kContentTitleHigh, Title, titleHigh, title);
+  CopyContentBounded(kNamesHigh, Names, namesHigh, names);
   Tall = tall;
   Limit = limit;
-  qk_sdiv::CPropertyPane::Init(vcore::TRect{rect.x, rect.y, kBaseWidth, kBaseHeight}, kContentTitleHigh, Title, false);
+  qk_sdiv::CPropertyPane::Init(vcore::TRect{rect.x, rect.y, kContentBaseWidth, kContentBaseHeight}, kContentTitleHigh, Title, false);
   const auto scaled = [](INT x, INT y, INT w, INT h) {
     vcom::CRect r;
     r.Init(x, y, w, h);
     r.ScaleToDisplay();
     return vcore::TRect{r.x, r.y, r.width, r.height};
   };
-  const INT listHeight = tall ? kTallListHeight : kListHeight;
+  const INT listHeight = tall ? kContentTallListHeight : kContentListHeight;
   const INT top = NextFreeY;
   // 3.-4. The names not excluded, each once.
-  const vcore::TRect caption = scaled(kGap, top + kGap, kListWidth, kCaptionHeight);
-  Available.Init(scaled(kGap, top + kGap + kCaptionHeight + kGap, kListWidth, listHeight));
+  const vcore::TRect caption = scaled(kContentGap, top + kContentGap, kContentListWidth, kContentCaptionHeight);
+  Available.Init(scaled(kContentGap, top + kContentGap + kContentCaptionHeight + kContentGap, kContentListWidth, listHeight));
   Available.SetMultipleSelection(true);
   Register(&Available);
   AvailableCaption.Init(caption, "Dostupné prvky"_cz, &Available);
   Register(&AvailableCaption);
   for (DWORD i = 0;; ++i) {
     if ((excluded & (1u << i)) != 0 && i < 32) continue;
-    const std::string name = NameAt(Names, i);
+    const std::string name = ContentNameAt(Names, i);
     if (name.empty()) break;
     Available.AddString(name.substr(0, kContentTitleHigh).c_str());
   }
   // 5.-6. The chosen names; each disabled among the available ones.
   const vcore::TRect a = Available.Rect;
-  Content.Init(vcore::TRect{a.x + a.w + scaled(0, 0, kListsApart, 0).w, a.y, a.w, a.h});
+  Content.Init(vcore::TRect{a.x + a.w + scaled(0, 0, kContentListsApart, 0).w, a.y, a.w, a.h});
   Content.SetMultipleSelection(true);
   Register(&Content);
   ContentCaption.Init(vcore::TRect{Content.Rect.x, caption.y, caption.w, caption.h}, "Obsah seznamu"_cz, &Content);
   Register(&ContentCaption);
   for (DWORD i = 0; i < kLayoutSize && layout[i] != kNoColumn; ++i) {
-    const std::string name = NameAt(Names, DWORD(layout[i]));
+    const std::string name = ContentNameAt(Names, DWORD(layout[i]));
     if (name.empty()) continue;
     Content.AddString(name.c_str());
     if (Available.Pane != nullptr) {
@@ -174,14 +174,14 @@ void CContentEditPane::Init(const vcore::TRect& rect, DWORD titleHigh, const cha
   }
   // 8. The buttons.
   const vcore::TRect c = Content.Rect;
-  const INT moveWidth = scaled(0, 0, kMoveButtonWidth, 0).w;
-  const INT buttonHeight = scaled(0, 0, 0, kButtonHeight).h;
-  const INT gap = scaled(kGap, 0, 0, 0).x;
+  const INT moveWidth = scaled(0, 0, kContentMoveButtonWidth, 0).w;
+  const INT buttonHeight = scaled(0, 0, 0, kContentButtonHeight).h;
+  const INT gap = scaled(kContentGap, 0, 0, 0).x;
   INT y = c.y;
   for (int b : {bTop, bUp, bDown, bBottom}) {
     const DWORD icon = kContentIcons[b];
     Buttons[b].Init(vcore::TRect{c.x + c.w + gap, y, moveWidth, buttonHeight}, vi_alrm_::Icon(icon),
-                    vi_alrm_::GreyIcon(icon), "", kButtonCommands[b]);
+                    vi_alrm_::GreyIcon(icon), "", kContentButtonCommands[b]);
     y += buttonHeight + gap;
   }
   const INT addX = a.x + a.w + gap, addW = c.x - a.x - a.w - 2 * gap;
@@ -195,7 +195,7 @@ void CContentEditPane::Init(const vcore::TRect& rect, DWORD titleHigh, const cha
   // 9.
   NewRect(vcore::TRect{Rect.x, Rect.y, c.x + c.w + moveWidth + 3 * gap, c.y + c.h + gap});
   UpdateButtons();
-  Options |= kOptionSized;
+  Options |= kContentOptionSized;
 }
 
 void CContentEditPane::Done() {
@@ -310,7 +310,7 @@ void CContentEditPane::ReceiveEvent(vcore::TEvent* event) {
     const bool command = (event->Kind & vcore::evAnyCommand) != 0;
     const bool fromAvailable = event->Data == &Available || event->Data == Available.Pane;
     const bool fromContent = event->Data == &Content || event->Data == Content.Pane;
-    if (event->Kind == vcore::evKeyDown && (event->Code & 0xFF) == kCodeEnter) {
+    if (event->Kind == vcore::evKeyDown && (event->Code & 0xFF) == kContentCodeEnter) {
       if (Available.Pane != nullptr && Available.Pane->IsSelected()) {
         AddSelected();
         StopEvent(event);
@@ -351,12 +351,12 @@ void CContentEditPane::ReadLayout(TLayout& layout) const {
 
 void CContentComboBox::Init(const vcore::TRect& rect, DWORD titleHigh, const char* title, DWORD namesHigh,
                             const char* names, DWORD excluded, bool tall, DWORD limit, const TLayout& layout) {
-  CopyBounded(kContentTitleHigh, Title, titleHigh, title);
-  CopyBounded(kNamesHigh, Names, namesHigh, names);
+  CopyContentBounded(kContentTitleHigh, Title, titleHigh, title);
+  CopyContentBounded(kNamesHigh, Names, namesHigh, names);
   Excluded = excluded;
   Tall = tall;
   Limit = limit;
-  CopyLayout(layout, Layout);
+  CopyContentLayout(layout, Layout);
   vcont::CComboBox::Init(rect);
   SetEditable(true);
 }
@@ -370,7 +370,7 @@ void CContentComboBox::ShowLayout() {
 void CContentComboBox::ReadText(TLayout& layout) {
   const std::string text = GetTextString().substr(0, kNamesHigh);
   NamesToIndexes(Names, text.c_str(), layout);
-  CopyLayout(layout, Layout);
+  CopyContentLayout(layout, Layout);
 }
 
 void CContentComboBox::ReceiveEvent(vcore::TEvent* event) {
@@ -387,18 +387,18 @@ void CContentComboBox::DoListBox() {
   TLayout typed;
   ReadText(typed);
   auto* pane = new CContentEditPane;
-  pane->Init(vcore::TRect{kPaneX, kPaneY, kPaneW, kPaneH}, kContentTitleHigh, Title, kNamesHigh, Names, Excluded,
+  pane->Init(vcore::TRect{kContentPaneX, kContentPaneY, kContentPaneW, kContentPaneH}, kContentTitleHigh, Title, kNamesHigh, Names, Excluded,
              Tall, Limit, Layout);
   std::int32_t x = 0, y = Rect.h;
   ConvertToAbs(x, y);
   bool above = false;
   const INT top = ContentPaneTop(y, Rect.h, pane->Rect.h, vgr::GetDepth(), above);
-  if (above) pane->Options |= kOptionAbove;
-  else pane->Options &= ~kOptionAbove;
+  if (above) pane->Options |= kContentOptionAbove;
+  else pane->Options &= ~kContentOptionAbove;
   pane->NewRect(vcore::TRect{x, top, pane->Rect.w, pane->Rect.h});
   const std::uint32_t end = view::PBackground != nullptr ? view::PBackground->RunModal(pane, 0) : 5;
   Select();
-  if (end == kAccepted || end == kAcceptedByPane) {
+  if (end == kContentAccepted || end == kContentAcceptedByPane) {
     pane->ReadLayout(Layout);
     ShowLayout();
   }
@@ -421,18 +421,18 @@ void CContentCellEdit::Init(DWORD keyHigh, const char* key, DWORD hintHigh, cons
   Excluded = excluded;
   Limit = limit;
   Tall = tall;
-  CopyLayout(layout, Layout);
-  CopyBounded(kNamesHigh, Names, namesHigh, names);
-  CopyBounded(kContentTitleHigh, Hint, hintHigh, hint);
-  CopyBounded(kContentKeyHigh, Key, keyHigh, key);
-  qk_sdi::CCellEditPane::Init(vcore::TRect{0, 0, kCellWidth, 0}, 0, "", false);
+  CopyContentLayout(layout, Layout);
+  CopyContentBounded(kNamesHigh, Names, namesHigh, names);
+  CopyContentBounded(kContentTitleHigh, Hint, hintHigh, hint);
+  CopyContentBounded(kContentKeyHigh, Key, keyHigh, key);
+  qk_sdi::CCellEditPane::Init(vcore::TRect{0, 0, kContentCellWidth, 0}, 0, "", false);
   if (PopUpBox != nullptr) {
     PopUpBox->Done();
     delete PopUpBox;
     PopUpBox = nullptr;
   }
   Combo = new CContentComboBox;
-  Combo->Init(vcore::TRect{0, 0, Rect.w, kComboHeight}, kContentTitleHigh, Hint, kNamesHigh, Names, Excluded, Tall,
+  Combo->Init(vcore::TRect{0, 0, Rect.w, kContentComboHeight}, kContentTitleHigh, Hint, kNamesHigh, Names, Excluded, Tall,
               Limit, Layout);
   Combo->Resize = view::rsRight;
   if (ComboHeight != -1) SetHeight(ComboHeight);
@@ -477,7 +477,7 @@ BOOLEAN CContentCellEdit::Deactivate(DWORD, char*) {
     TLayout parsed;
     Combo->ReadText(parsed);
     Modified = true;
-    CopyLayout(parsed, Layout);
+    CopyContentLayout(parsed, Layout);
   }
   return 1;
 }

@@ -361,6 +361,9 @@ class CAlarmViewer : public qk_vinst::CInstrument {
   // Where the viewer's dialogs open: over its rectangle on the screen, in
   // its root view.
   view::TRect DialogAnchor();
+  // 1176 and 1177: the groups (kind 1) or the alarm list (kind 0) edited
+  // in the dialog on a copy of the model, taken over on OK.
+  void EditListsInDialog(DWORD kind);
   view::CNodeView* DialogOwner();
   // --- History reading -------------------------------------------------------------
   void ToggleBrowsing();
