@@ -305,12 +305,18 @@ void CAlarmViewer::ChangeGroupElement(DWORD kind, const char* name) {
   if (name == nullptr || Model.ActiveGroup == 0 || Model.ActiveGroup > Model.Groups.count) return;
   Model.ForgetAlarmList();
   Model.HistoryState[0] = kind;
+  // Group entries of an element name have array index 0, as the section
+  // and the trees give them.
   if (kind == kCmdAddToGroup)
-    Model.Groups.AddItem(Model.ActiveGroup, name, -1);
+    Model.Groups.AddItem(Model.ActiveGroup, name, 0);
   else
-    Model.Groups.RemoveItem(Model.ActiveGroup, name, -1);
+    Model.Groups.RemoveItem(Model.ActiveGroup, name, 0);
   Model.RegisterAlarmList();
   Model.HistoryState[0] = kHistoryIdle;
+  if (Browsing()) {
+    CloseHistory();
+    OpenHistory();
+  }
 }
 
 bool CAlarmViewer::LoadAndApplySettings() {
@@ -349,6 +355,7 @@ void CAlarmViewer::EditListsInDialog(DWORD kind) {
     BindAlarmList(Model.AlarmList, PCompiler);
     Model.RegisterAlarmList();
     Model.SelectGroupByNumber(before);
+    RebuildTrees();
     if (reread) OpenHistory();
     if (groupChanges) {
       if (RunsNow())
@@ -623,10 +630,10 @@ bool CAlarmViewer::RunCommand(DWORD command, vcore::TEvent* event) {
     case kCmdFrameSelected:
       // A frame took the focus: the other panes lose it.
       if (Focused(UpperFrame)) {
-        for (view::CView* p : {LowerTree, UpperTree, static_cast<view::CView*>(LowerFrame)})
+        for (view::CView* p : {static_cast<view::CView*>(LowerTree), static_cast<view::CView*>(UpperTree), static_cast<view::CView*>(LowerFrame)})
           if (p != nullptr) p->SetSelect(false);
       } else if (Focused(LowerFrame)) {
-        for (view::CView* p : {UpperTree, LowerTree, static_cast<view::CView*>(UpperFrame)})
+        for (view::CView* p : {static_cast<view::CView*>(UpperTree), static_cast<view::CView*>(LowerTree), static_cast<view::CView*>(UpperFrame)})
           if (p != nullptr) p->SetSelect(false);
       }
       return true;
@@ -672,12 +679,14 @@ bool CAlarmViewer::RunCommand(DWORD command, vcore::TEvent* event) {
       if (names == nullptr) return true;
       // The element's name, then its second text after the terminator.
       Model.AddAlarmElement(names, names + std::strlen(names) + 1);
+      if (Browsing() && LowerTree != nullptr) RefreshTree(LowerTree);
       return true;
     }
     case kCmdRemoveAlarmElement: {
       const auto* name = event != nullptr ? static_cast<const char*>(event->Data) : nullptr;
       if (name == nullptr) return true;
       if (Model.RemoveAlarmElement(name) && Browsing() && PendingOperation == poNone) RestartHistory();
+      else if (Browsing() && LowerTree != nullptr) RefreshTree(LowerTree);
       return true;
     }
     case kCmdSaveSettings: SaveSettings(); return true;

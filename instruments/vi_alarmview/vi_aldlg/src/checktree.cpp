@@ -121,13 +121,16 @@ void CCheckTreeView::ReceiveEvent(vcore::TEvent* event) {
 
 void CCheckTreeView::SelectItem(COutlineItem* item) {
   const COutlineItem* before = CurrentItem;
+  // The base clears the old selection first: no report of that.
+  selecting_ = true;
   CPaneOutlineView::SelectItem(item);
+  selecting_ = false;
   if (CurrentItem != before) TellTree(SelectionReceiver, kCmdTreeItem, CurrentItem);
 }
 
 void CCheckTreeView::DeselectAll() {
   CPaneOutlineView::DeselectAll();
-  TellTree(SelectionReceiver, kCmdTreeCleared);
+  if (!selecting_) TellTree(SelectionReceiver, kCmdTreeCleared);
 }
 
 bool CCheckTreeView::FindItemPath(COutlineItemList* list, DWORD high, char* name, DWORD maskHigh, char* mask) {

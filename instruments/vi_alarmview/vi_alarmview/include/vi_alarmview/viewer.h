@@ -61,6 +61,7 @@ using qk::UINT;
 
 class CAlarmTableFrame;
 class CAlarmViewer;
+class CElementTreeView;
 
 inline constexpr char kClassName[] = "alarm_viewer";
 inline constexpr INT kDefaultWidth = 320;
@@ -246,8 +247,10 @@ class CAlarmViewer : public qk_vinst::CInstrument {
   CAlarmSplitter* MainSplitter = nullptr;
   CAlarmSplitter* UpperSplitter = nullptr;
   CAlarmSplitter* LowerSplitter = nullptr;
-  view::CView* UpperTree = nullptr;
-  view::CView* LowerTree = nullptr;
+  // The element trees beside the tables: the alarm list (kind 0) and the
+  // active group (kind 1); owned, null unless tool_content offers them.
+  CElementTreeView* UpperTree = nullptr;
+  CElementTreeView* LowerTree = nullptr;
   CAlarmTableFrame* UpperFrame = nullptr;
   CAlarmTableFrame* LowerFrame = nullptr;
   CPendingCommands* Pending = nullptr;
@@ -364,6 +367,9 @@ class CAlarmViewer : public qk_vinst::CInstrument {
   // 1176 and 1177: the groups (kind 1) or the alarm list (kind 0) edited
   // in the dialog on a copy of the model, taken over on OK.
   void EditListsInDialog(DWORD kind);
+  // A tree (both trees) built anew from the model, placed and repainted.
+  void RefreshTree(CElementTreeView* tree);
+  void RebuildTrees();
   view::CNodeView* DialogOwner();
   // --- History reading -------------------------------------------------------------
   void ToggleBrowsing();

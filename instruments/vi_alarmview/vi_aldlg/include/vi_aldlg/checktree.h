@@ -81,6 +81,7 @@ class CCheckTreeView : public CPaneOutlineView {
  private:
   // A press on a check box: the leaf it toggled.
   bool PressOnBox(vcore::TEvent* event);
+  bool selecting_ = false;
 };
 
 class CCheckTreePane : public COutlinePane {
