@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "vi_aldlg/alarmlist.h"
+#include "vi_aldlg/chooser.h"
+#include "views/vtest.h"
 #include "viewer_host.h"
 
 namespace vi_alarmview_test {
@@ -205,6 +207,78 @@ TEST(AlarmCheckTree, ReportsNamesAndCollectsTheCheckedElements) {
   delete list;
   view->SetRoot(nullptr);
   pane.Done();
+}
+
+// The inspector's element chooser: the names it gives, its place, and a
+// choice made in its window.
+TEST_F(AlarmTrees, TheElementChooserGivesQualifiedNamesAndOpensInsideTheScreen) {
+  CAlarmPositionCompiler c;
+  ASSERT_TRUE(c.Compile(TreeApplication(), true)) << c.FirstMessage();
+  CAlarmViewer* v = Viewer(c);
+  ASSERT_NE(v, nullptr);
+  CElementTreeView tree;
+  tree.Init(view::TRect{0, 0, 200, 150}, vi_alarmview::kTreeAlarmList, &v->Model, v->PCompiler,
+            vi_alarmview::kElementItemFlags);
+  EXPECT_EQ(Shown(&tree), (std::vector<std::string>{"tank: high- low-", "pump: dry-"}));
+  // An unnamed section's element, a section the engine does not know and
+  // an element without a section, added by hand.
+  auto* unnamed = new CCheckTreeItem;
+  unnamed->SetText("--NONAME--");
+  auto* plain = new CCheckTreeItem;
+  plain->SetText("plain");
+  unnamed->EnsureChildren().Append(plain);
+  tree.Items->Append(unnamed);
+  auto* unknown = new CCheckTreeItem;
+  unknown->SetText("nothing");
+  unknown->EnsureChildren().Append(new CCheckTreeItem);
+  tree.Items->Append(unknown);
+  auto* alone = new CCheckTreeItem;
+  alone->SetText("alone");
+  tree.Items->Append(alone);
+  tree.View->Recount();
+  const struct {
+    COutlineItem* Item;
+    bool Given;
+    const char* Name;
+  } cases[] = {
+      {Item(&tree, "tank", "high"), true, "tank.high"}, {Item(&tree, "tank", ""), true, "tank.*"},
+      {plain, true, "plain"},                           {unknown, false, ""},
+      {alone, false, ""},
+  };
+  for (const auto& k : cases) {
+    tree.View->SelectItem(k.Item);
+    char name[129] = "untouched";
+    EXPECT_EQ(vi_alarmview::GetChosenName(tree, sizeof name - 1, name), k.Given) << k.Name;
+    EXPECT_STREQ(name, k.Name);
+  }
+  // A name selects its item, its section expanded; an unknown one nothing.
+  vi_alarmview::SelectName(tree, "tank.low");
+  EXPECT_EQ(tree.View->CurrentItem, Item(&tree, "tank", "low"));
+  EXPECT_TRUE(Item(&tree, "tank", "")->IsExpanded());
+  EXPECT_FALSE(Item(&tree, "pump", "")->IsExpanded());
+  vi_alarmview::SelectName(tree, "plain");
+  EXPECT_EQ(tree.View->CurrentItem, plain) << "a name alone is an element of an unnamed section";
+  tree.Done();
+  // Near the screen's bottom right corner it opens above and left of the cell.
+  const view::TRect corner = vi_alarmview::ElementChooserPlace(view::TRect{950, 740, 120, 20}, 360, 160, 1024, 768);
+  EXPECT_EQ(corner.x, 950 - 360);
+  EXPECT_EQ(corner.y, 740 - 160);
+  const view::TRect below = vi_alarmview::ElementChooserPlace(view::TRect{100, 100, 120, 20}, 360, 160, 1024, 768);
+  EXPECT_EQ(below.x, 100);
+  EXPECT_EQ(below.y, 120);
+  // In its window: the current name selected, another chosen with OK.
+  char chosen[129] = "tank.high";
+  bool ok = false;
+  const std::size_t ran = vtest::RunWithSteps<vi_alarmview::CElementChooser>(
+      [&] { ok = vi_alarmview::ExecElementChooser(nullptr, &v->Model, view::TRect{100, 100, 120, 20}, sizeof chosen - 1, chosen); },
+      {[](vi_alarmview::CElementChooser& w) {
+         EXPECT_EQ(w.Tree.View->CurrentItem, Item(&w.Tree, "tank", "high"));
+         w.Tree.View->SelectItem(Item(&w.Tree, "pump", "dry"));
+         ASSERT_TRUE(vtest::ClickOn(w, w.OK));
+       }});
+  EXPECT_EQ(ran, 1u);
+  EXPECT_TRUE(ok);
+  EXPECT_STREQ(chosen, "pump.dry");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "qk_keyw/keywords.h"
 #include "qk_vinst/description.h"
 #include "vchtool/duration.h"
+#include "vi_aldlg/chooser.h"
 #include "vi_aldlg/content.h"
 #include "vi_alarmview/columns.h"
 #include "vi_alarmview/viewer.h"
@@ -259,8 +260,8 @@ void CAlarmViewer::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator
       const char* name = item != nullptr ? item->Name : "";
       vi_dlg::CBrowseCellEdit* pane = nullptr;
       if (e->ForInspector()) {
-        pane = new vi_dlg::CBrowseCellEdit;
-        pane->Init(this, H("data_element"), "data_element", kElementNameHigh, name);
+        pane = new CAlarmElementCellEdit;
+        pane->Init(&Model, H("data_element"), "data_element", kElementNameHigh, name);
       }
       cellValue("data_element", "", name[0] != 0, name, pane, qk_desc::stString);
       const char* mask = item != nullptr ? item->Mask : "";

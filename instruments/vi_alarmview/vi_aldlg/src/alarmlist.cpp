@@ -27,10 +27,6 @@ namespace {
 using vi_aldlg::CCheckTreeItem;
 using vi_aldlg::CheckItemOf;
 
-constexpr DWORD kListAlarmSectionKind = 32;              // the enumeration tests the kind
-constexpr DWORD kListAlarmSectionAny = 1u << 11;         // expressions
-constexpr DWORD kListAlarmSectionNone = 0;
-constexpr DWORD kListAlarmSectionAll = 1u << 22;         // alarmed
 constexpr DWORD kListNameHigh = vi_aldlg::kCheckNameHigh;
 constexpr DWORD kListSectionHigh = vi_dlg::kSectionNameHigh;
 constexpr INT kListPaneGap = 5;
@@ -47,7 +43,7 @@ constexpr std::uint32_t kListPaneOptions = 12;
 constexpr DWORD kListCloseRequest = 33;
 constexpr std::uint32_t kListDialogOption = 0x40000000;
 constexpr char kListViewerSection[] = "data_viewer";
-constexpr char kListAlarmSection[] = "alarm_viewer";
+constexpr char kListAlarmViewerSection[] = "alarm_viewer";
 constexpr char kListCommonSection[] = "common";
 
 std::string ListNameOf(qk_expr::CIdTreeElem* e) {
@@ -126,8 +122,8 @@ void CElementTreeView::Build() {
   if (Engine != nullptr) {
     qk_expr::TSectionParseData cursor;
     qk_expr::CIdSection* section = nullptr;
-    for (bool s = Engine->GlobalTree.GetFirstSectionOfKind(cursor, kListAlarmSectionKind, kListAlarmSectionAny,
-                                                           kListAlarmSectionNone, kListAlarmSectionAll, section);
+    for (bool s = Engine->GlobalTree.GetFirstSectionOfKind(cursor, kAlarmSectionKind, kAlarmSectionAny,
+                                                           kAlarmSectionNone, kAlarmSectionAll, section);
          s && section != nullptr; s = Engine->GlobalTree.GetNextSectionOfKind(cursor, section)) {
       const std::string sectionName = ListNameOf(section);
       CCheckTreeItem* sectionItem = nullptr;
@@ -398,7 +394,7 @@ void CAlarmListDialog::Init(const view::TRect& rect, DWORD kind, vi_aldlg::CAlar
                             qk_expr::CExpressionEngine* engine, DWORD itemFlags) {
   const view::TRect size = vi_dlg::ScaledRect(0, 0, kAlarmListDialogWidth, kAlarmListDialogHeight);
   const vi_dlg::TRunText title = kind == kTreeGroups ? vi_dlg::RunText(kListViewerSection, "_Series", "Skupiny")
-                                                     : vi_dlg::RunText(kListAlarmSection, "_tAlarmList", "Seznam alarmů"_cz);
+                                                     : vi_dlg::RunText(kListAlarmViewerSection, "_tAlarmList", "Seznam alarmů"_cz);
   vwin::CWindow::Init(view::TRect{rect.x, rect.y, size.w, size.h}, kListWindowStyle, title.Text.c_str());
   vi_dlg::FitClientSize(*this, size.w, size.h);
   const INT w = size.w, h = size.h;

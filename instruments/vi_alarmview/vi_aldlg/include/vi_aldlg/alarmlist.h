@@ -32,6 +32,12 @@ namespace vi_alarmview {
 using qk::DWORD;
 using qk::INT;
 
+// The enumeration of the alarm sections: the kind tested, expressions
+// that are alarmed.
+inline constexpr DWORD kAlarmSectionKind = 1u << 5;
+inline constexpr DWORD kAlarmSectionAny = 1u << 11;
+inline constexpr DWORD kAlarmSectionNone = 0;
+inline constexpr DWORD kAlarmSectionAll = 1u << 22;
 // The tree's kinds.
 inline constexpr DWORD kTreeAlarmList = 0;
 inline constexpr DWORD kTreeGroups = 1;
