@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qk_vinst/description.h"
+#include "vi_aldlg/chooser.h"
 #include "vi_aldlg/content.h"
 #include "vi_dlg/celledit.h"
 #include "viewer_host.h"
@@ -207,8 +208,10 @@ class CInspectorRules : public qk_vinst::IRuleReceiver {
     if (pane != nullptr) {
       char cell[512] = {};
       if (auto* p = dynamic_cast<qk_sdi::CCellEditPane*>(pane)) p->GetCellString(sizeof cell - 1, cell);
-      Panes.push_back(std::string(dynamic_cast<vi_aldlg::CContentCellEdit*>(pane) != nullptr ? "content " : "browse ") +
-                      cell);
+      const char* kind = dynamic_cast<vi_aldlg::CContentCellEdit*>(pane) != nullptr        ? "content "
+                         : dynamic_cast<vi_alarmview::CAlarmGroupCellEdit*>(pane) != nullptr ? "group "
+                                                                                             : "browse ";
+      Panes.push_back(kind + std::string(cell));
       pane->Done();
       delete pane;
     }
@@ -242,7 +245,7 @@ TEST_F(AlarmDescription, TheInspectorGetsBlocksFlagsAndCellEditors) {
   EXPECT_EQ(colours->Flags, std::uint64_t(1) << 31) << "bit 31, not defined at the defaults";
   EXPECT_EQ(rules.Find(qk_desc::stKeyword, "list_content")->Flags & qk_vinst::rfDefined, qk_vinst::rfDefined);
   EXPECT_EQ(rules.Find(qk_desc::stKeyword, "aggregate_content")->Flags & qk_vinst::rfDefined, 0u);
-  EXPECT_EQ(rules.Panes, (std::vector<std::string>{"content time, icon", "content "}));
+  EXPECT_EQ(rules.Panes, (std::vector<std::string>{"content time, icon", "content ", "group "}));
   // The entry block of a group: its data element in a browse cell.
   CInspectorRules entry;
   e.Init(&entry);
@@ -256,6 +259,22 @@ TEST_F(AlarmDescription, TheInspectorGetsBlocksFlagsAndCellEditors) {
   v->DescribeProperties(42, &e);
   EXPECT_EQ(entry.Find(qk_desc::stBlock, "item")->Flags, 6u);
   EXPECT_EQ(entry.Panes, (std::vector<std::string>{"browse Tank.level"}));
+  // The active group's cell lists the groups: without a name it takes the
+  // first; a choice is written as a string literal.
+  auto* b = new vi_dlg::CViewerGroup;
+  vchtool::SetText(b->Name, "B");
+  v->Model.Groups.Append(b);
+  vi_alarmview::CAlarmGroupCellEdit cell;
+  cell.Init(&v->Model, 11, "active_group", 0, "");
+  ASSERT_EQ(cell.Box.Count(), 2);
+  char text[128] = {};
+  cell.GetCellString(sizeof text - 1, text);
+  EXPECT_STREQ(text, "'A'");
+  cell.Box.SetSelIndex(2);
+  cell.GetCellString(sizeof text - 1, text);
+  EXPECT_STREQ(text, "'B'");
+  EXPECT_TRUE(cell.IsDefined());
+  cell.Done();
 }
 
 // --- The column content editor ---------------------------------------------------------------

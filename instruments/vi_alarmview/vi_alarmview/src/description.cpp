@@ -79,14 +79,15 @@ void CAlarmViewer::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator
   // A value the inspector edits in a cell of its own; the writer takes its
   // text.
   const auto cellValue = [&](const char* kw, const char* hint, bool isDefined, const std::string& text,
-                             qk_sdi::CCellEditPane* pane, qk_desc::TSyntaxToken written) {
+                             qk_sdi::CCellEditPane* pane, qk_desc::TSyntaxToken written,
+                             std::uint64_t valueFlags = 0) {
     if (!e->ForInspector()) {
       delete pane;
       // An empty value could not be read back: it is never written.
       if (!isDefined || text.empty()) return;
       keyword(kw, hint, true);
-      Rule(written, 0, H(text.c_str()), text.c_str(), 0, "", qk_vinst::rfEndOfStatement, qk_desc::eaNone, 0, "",
-           nullptr, e);
+      Rule(written, 0, H(text.c_str()), text.c_str(), 0, "", qk_vinst::rfEndOfStatement | valueFlags,
+           qk_desc::eaNone, 0, "", nullptr, e);
       return;
     }
     keyword(kw, hint, isDefined);
@@ -194,8 +195,13 @@ void CAlarmViewer::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator
       {
         const char* kw = "active_group";
         const char* hint = "Název aktivní skupiny datových elementů"_cz;
-        DescribeKeywordEquString(e, H(kw), kw, H(hint), hint, m.ActiveGroupName[0] != 0, kAlarmNameHigh,
-                                 m.ActiveGroupName, kLiteralConst);
+        CAlarmGroupCellEdit* pane = nullptr;
+        if (e->ForInspector()) {
+          pane = new CAlarmGroupCellEdit;
+          pane->Init(&m, H(kw), kw, kAlarmNameHigh, m.ActiveGroupName);
+        }
+        // A group's name is a text, whatever element it may be named like.
+        cellValue(kw, hint, m.ActiveGroupName[0] != 0, m.ActiveGroupName, pane, qk_desc::stString, qk_vinst::rfQuoted);
       }
       block(kAlarmKindPart, "alarm_kind_message", "Popis typu alarmu", defined(!m.AlarmKindTextsAreDefault()));
       block(kEventPart, "event_kind_message", "Popis typu události"_cz, defined(!m.EventKindTextsAreDefault()));
