@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "../../../platform/views/tests/golden_files.h"
+#include "vi_aldlg/content.h"
 #include "vi_alarmview/frame.h"
 #include "vi_alarmview/menu.h"
 #include "vi_alrm_/icons.h"
@@ -15,6 +17,7 @@
 #include "views/vmenu.h"
 #include "views/vtest.h"
 #include "views/vtool.h"
+#include "views/vwin.h"
 
 namespace vi_alarmview_test {
 namespace {
@@ -302,6 +305,13 @@ TEST_F(AlarmEvents, TheReadingProtocolAgainstPendingLateAndLostAnswers) {
   code = qk_data::ecSuccess;
   V->TranslateResult(code);
   EXPECT_EQ(V->LostNotice, nullptr);
+  // Confirming the group (1196) or the shown alarms (1197) reads the
+  // history shown again, through a merger of its own.
+  view::CEventHandler::Send(V, vcore::evBroadcast, va::kCmdConfirmGroup);
+  EXPECT_EQ(CScriptedMerger::Made, 3);
+  EXPECT_NE(V->ReadState & va::kReadStateRead, 0u);
+  view::CEventHandler::Send(V, vcore::evBroadcast, va::kCmdConfirmShown);
+  EXPECT_EQ(CScriptedMerger::Made, 4);
   // Browsing off.
   view::CEventHandler::Send(V, vcore::evBroadcast, va::kCmdBrowse);
   EXPECT_FALSE(V->Browsing());
@@ -383,6 +393,49 @@ TEST(AlarmMenu, TheMenuStaysInsideTheScreen) {
   va::PlaceViewerMenu(vcore::TRect{vcore::ScreenWidth - 60, vcore::ScreenDepth - 20, 40, 40}, 200, 100, x, y);
   EXPECT_EQ(x, vcore::ScreenWidth - 200) << "shifted left to end at the edge";
   EXPECT_EQ(y, vcore::ScreenDepth - 100);
+}
+
+// The instrument's look with its full tool bar, the tool bar alone, and
+// the column content pane, each against its golden picture.
+TEST_F(AlarmEvents, TheLookTheToolBarAndTheColumnPaneEqualTheirGoldens) {
+  view::CBackground bg;
+  vwin::CWindow win;
+  win.Init(view::TRect{0, 0, V->Rect.w + 20, V->Rect.h + 20}, 0, "");
+  win.Register(V);
+  bg.Register(&win);
+  win.Show();
+  vi_basic_test::PumpUntil([] { return false; }, 50);
+  ASSERT_NE(V->ToolBar, nullptr);
+  const QImage look = vtest::WindowImage(&win);
+  ExpectGolden("viewer_look", look, vi_basic_test::kTextChannelDiff, vi_basic_test::kTextShare);
+  INT x = 0, y = 0;
+  V->ToolBar->ConvertToAbs(x, y);
+  INT wx = 0, wy = 0;
+  win.ConvertToAbs(wx, wy);
+  ExpectGolden("tool_bar", look.copy(x - wx, y - wy, V->ToolBar->Rect.w, V->ToolBar->Rect.h),
+               vi_basic_test::kTextChannelDiff, vi_basic_test::kTextShare);
+  win.Forget(V);
+  win.Done();
+  // The column content pane of the aggregate organisation with three
+  // names chosen, the second selected.
+  vi_aldlg::TLayout layout;
+  vi_aldlg::NamesToIndexes(vi_aldlg::kAggregateNames, "name, rise_time, finish_time", layout);
+  vi_aldlg::CContentEditPane pane;
+  pane.Init(view::TRect{0, 0, 250, 90}, 16, "aggregate_content", sizeof vi_aldlg::kAggregateNames - 2,
+            vi_aldlg::kAggregateNames, vi_aldlg::kAggregateExcluded, true, vi_aldlg::kAggregateLimit, layout);
+  pane.Content.SetSelIndex(2);
+  pane.UpdateButtons();
+  vwin::CWindow paneWin;
+  paneWin.Init(view::TRect{0, 0, pane.Rect.w + 20, pane.Rect.h + 20}, 0, "");
+  paneWin.Register(&pane);
+  bg.Register(&paneWin);
+  paneWin.Show();
+  vi_basic_test::PumpUntil([] { return false; }, 50);
+  ExpectGolden("column_pane", vtest::WindowImage(&paneWin), vi_basic_test::kTextChannelDiff,
+               vi_basic_test::kTextShare);
+  paneWin.Forget(&pane);
+  pane.Done();
+  paneWin.Done();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "qk_comp/compiler.h"
+#include "vi_aldlg/alarmlist.h"
 #include "vi_alarmview/frame.h"
 #include "vi_dlg/names.h"
 #include "viewer_host.h"
@@ -82,6 +83,46 @@ TEST_F(AlarmRun, TheViewerListsTheGroupsAlarmsAndShowsLiveOnes) {
   ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return t->Count > 0; }, 5000)) << "no live alarm row";
   EXPECT_STREQ(t->Row(1).Name, "tank.high");
   EXPECT_EQ(t->Row(1).EventKind, vi_alarmview::kEventRise);
+  // GetDataString numbers the columns as GetColumnName does: column 2 of
+  // the list layout is the name, column 4 the event kind, column 1 the
+  // icon column without a text.
+  char declared[64] = {};
+  const DWORD cellId = v->GetIdOfName(63, "GetDataString#CC&s#l", false, sizeof declared - 1, declared);
+  const DWORD titleId = v->GetIdOfName(63, "GetColumnName#C&s#l", false, sizeof declared - 1, declared);
+  ASSERT_EQ(v->Model.TableType, vi_aldlg::kTableList);
+  const auto call = [&](DWORD id, std::initializer_list<DWORD> numbers, std::string& text) {
+    qk_def::TValue a[3] = {};
+    DWORD k = 0;
+    for (DWORD n : numbers) qk_def::SetValueCard32(&a[k++], n);
+    qk_def::SetValueString(&a[k], 0, "");
+    qk_def::TValue result{};
+    char err[256] = {};
+    EXPECT_TRUE(v->Invoke(id, a, result, sizeof err - 1, err)) << err;
+    const bool answer = qk_expr::ValueToBoolean(result) != 0;
+    char out[256] = {};
+    qk_expr::ValueToString(a[k], sizeof out - 1, out);
+    text = w32::Cp1250ToUtf8(out);
+    for (qk_def::TValue& x : a) qk_def::DoneValue(&x);
+    qk_def::DoneValue(&result);
+    return answer;
+  };
+  const struct {
+    DWORD Column;
+    bool Answer;
+    std::string Cell, Title;
+  } cells[] = {
+      {1, true, "", ""},
+      {2, true, "tank.high", "Jméno"},
+      {4, true, v->Model.EventKindTexts[0], "Druh"},
+      {0, false, "", ""},
+  };
+  for (const auto& c : cells) {
+    std::string cell, title;
+    EXPECT_EQ(call(cellId, {1, c.Column}, cell), c.Answer) << c.Column;
+    EXPECT_EQ(cell, c.Cell) << c.Column;
+    EXPECT_EQ(call(titleId, {c.Column}, title), c.Answer) << c.Column;
+    EXPECT_EQ(title, c.Title) << c.Column;
+  }
 }
 
 TEST_F(AlarmRun, BrowsingReadsTheNewestPageOfTheStoredHistory) {
@@ -334,6 +375,161 @@ TEST_F(AlarmRun, SavingWithoutAFileToWriteAnswersFalse) {
   EXPECT_FALSE(v->SaveSettings());
   CLoggingViewer none;
   EXPECT_FALSE(none.SaveSettings()) << "no expression engine before compilation";
+}
+
+// --- The alarm list and group dialog on the running viewer --------------------------------
+
+using vi_alarmview::CAlarmListDialog;
+using vi_aldlg::CCheckTreeItem;
+
+// The element item of the dialog's tree by its section and name.
+CCheckTreeItem* DialogItem(CAlarmListDialog& d, const std::string& section, const std::string& element) {
+  vi_alarmview::CElementTreeView* tree = d.Pane.Tree;
+  for (vlist::CListElem* s = tree->Items != nullptr ? tree->Items->first : nullptr; s != nullptr; s = s->next) {
+    auto* si = vi_aldlg::CheckItemOf(s);
+    if (si->Text != section) continue;
+    if (element.empty()) return si;
+    for (vlist::CListElem* e = si->HasChildren() ? si->Children->first : nullptr; e != nullptr; e = e->next)
+      if (vi_aldlg::CheckItemOf(e)->Text == element) return vi_aldlg::CheckItemOf(e);
+  }
+  return nullptr;
+}
+
+// The blank key on an item of the tree.
+void BlankOn(CAlarmListDialog& d, CCheckTreeItem* item) {
+  vi_aldlg::CCheckTreeView* view = d.Pane.Tree->Tree();
+  view->SelectItem(item);
+  vcore::TEvent e;
+  e.Kind = vcore::evKeyDown;
+  e.Code = (vcore::VK_SPACE << 8) | ' ';
+  view->ReceiveEvent(&e);
+}
+
+void EndDialog(CAlarmListDialog& d, std::uint32_t command) {
+  ASSERT_TRUE(vtest::ClickOn(d, command == vcore::cmOK ? static_cast<view::CView&>(d.OK) : d.Cancel));
+}
+
+vchart::CGroupItem* GroupEntry(CAlarmViewer* v, DWORD group, const char* name) {
+  vchart::CGroupItem* entry = nullptr;
+  return v->Model.Groups.FindItem(group, name, 0, entry) ? entry : nullptr;
+}
+
+TEST_F(AlarmRun, TheGroupsDialogKeepsAnUncheckedEntryAndCancelChangesNothing) {
+  CAlarmViewer* v = RunningViewer();
+  ASSERT_NE(v, nullptr);
+  // The fixture's tool content offers neither dialog.
+  const DWORD tools = v->Model.ToolContent;
+  v->Model.ToolContent |= vi_aldlg::kToolEditGroups;
+  v->SetActiveGroup(1);
+  ASSERT_EQ(v->Model.ActiveGroup, 1u);
+  ASSERT_NE(GroupEntry(v, 1, "tank.low"), nullptr);
+  vchtool::SetText(GroupEntry(v, 1, "tank.low")->Mask, "0.0");
+  const auto command = [&](DWORD code) { view::CEventHandler::Send(v, vcore::evBroadcast, code); };
+  // OK after unchecking tank.low: the entry stays, disabled, with its mask.
+  std::size_t ran = vtest::RunWithSteps<CAlarmListDialog>(
+      [&] { command(vi_alarmview::kCmdEditGroups); },
+      {[](CAlarmListDialog& d) {
+         EXPECT_EQ(w32::Cp1250ToUtf8(d.WinTitle()), "Skupiny");
+         ASSERT_NE(d.Pane.GroupBox, nullptr);
+         EXPECT_EQ(d.Pane.GroupBox->GetSelIndex(), 1);
+         CCheckTreeItem* high = DialogItem(d, "tank", "high");
+         CCheckTreeItem* low = DialogItem(d, "tank", "low");
+         ASSERT_NE(high, nullptr);
+         ASSERT_NE(low, nullptr);
+         EXPECT_TRUE(high->IsChecked());
+         EXPECT_TRUE(low->IsChecked());
+         EXPECT_FALSE(DialogItem(d, "pump", "dry")->IsChecked()) << "not in group 1";
+         // The blank key on a section does nothing.
+         CCheckTreeItem* section = DialogItem(d, "tank", "");
+         const DWORD state = section->State;
+         BlankOn(d, section);
+         EXPECT_EQ(section->State & vi_aldlg::kItemChecked, state & vi_aldlg::kItemChecked);
+         EXPECT_TRUE(d.Pane.MaskBox->IsDisabled()) << "no mask for a section";
+         BlankOn(d, low);
+         EXPECT_FALSE(low->IsChecked());
+       },
+       [](CAlarmListDialog& d) { EndDialog(d, vcore::cmOK); }});
+  EXPECT_EQ(ran, 2u);
+  ASSERT_NE(GroupEntry(v, 1, "tank.low"), nullptr) << "an unchecked entry stays";
+  EXPECT_EQ(GroupEntry(v, 1, "tank.low")->Visible, 0);
+  EXPECT_EQ(GroupEntry(v, 1, "tank.high")->Visible, 1);
+  // Checked again it takes its entry back, mask and all.
+  ran = vtest::RunWithSteps<CAlarmListDialog>(
+      [&] { command(vi_alarmview::kCmdEditGroups); },
+      {[](CAlarmListDialog& d) {
+         CCheckTreeItem* low = DialogItem(d, "tank", "low");
+         ASSERT_NE(low, nullptr);
+         EXPECT_FALSE(low->IsChecked()) << "a disabled entry shows unchecked";
+         BlankOn(d, low);
+         EXPECT_TRUE(low->IsChecked());
+       },
+       [](CAlarmListDialog& d) { EndDialog(d, vcore::cmOK); }});
+  EXPECT_EQ(ran, 2u);
+  ASSERT_NE(GroupEntry(v, 1, "tank.low"), nullptr);
+  EXPECT_EQ(GroupEntry(v, 1, "tank.low")->Visible, 1);
+  EXPECT_STREQ(GroupEntry(v, 1, "tank.low")->Mask, "0.0");
+  EXPECT_EQ(v->Model.Groups.GroupAt(1)->Items->count, 2u) << "no second entry";
+  // Another group chosen in the dialog keeps the marks of the first in the
+  // copy; Cancel changes nothing of the viewer's.
+  ran = vtest::RunWithSteps<CAlarmListDialog>(
+      [&] { command(vi_alarmview::kCmdEditGroups); },
+      {[](CAlarmListDialog& d) {
+         BlankOn(d, DialogItem(d, "tank", "high"));
+         d.Pane.GroupBox->SetSelIndex(2);
+         vcore::TEvent e;
+         e.Kind = vcore::evCommand;
+         e.Code = vcont::ncSelectionConfirmed;
+         e.Data = d.Pane.GroupBox;
+         d.Pane.ReceiveEvent(&e);
+         EXPECT_EQ(d.Pane.Model->ActiveGroup, 2u);
+         EXPECT_TRUE(DialogItem(d, "pump", "dry")->IsChecked()) << "the marks of group 2";
+         EXPECT_FALSE(DialogItem(d, "tank", "high")->IsChecked());
+         vchart::CDataGroup* first = d.Pane.Model->Groups.GroupAt(1);
+         ASSERT_NE(first->Items, nullptr);
+         ASSERT_EQ(first->Items->count, 1u) << "the copy's group 1 holds what stayed checked";
+         EXPECT_STREQ(vchart::ItemOf(first->Items->first)->Name, "tank.low");
+       },
+       [](CAlarmListDialog& d) { EndDialog(d, vcore::cmCancel); }});
+  EXPECT_EQ(ran, 2u);
+  EXPECT_EQ(v->Model.ActiveGroup, 1u);
+  EXPECT_EQ(v->Model.Groups.GroupAt(1)->Items->count, 2u);
+  EXPECT_EQ(GroupEntry(v, 1, "tank.high")->Visible, 1);
+  // Without the tool content bit the command opens nothing.
+  v->Model.ToolContent = tools;
+  ran = vtest::RunWithSteps<CAlarmListDialog>([&] { command(vi_alarmview::kCmdEditGroups); },
+                                              {[](CAlarmListDialog& d) { EndDialog(d, vcore::cmCancel); }});
+  EXPECT_EQ(ran, 0u);
+}
+
+TEST_F(AlarmRun, TheAlarmListDialogAppliesToTheRunningViewer) {
+  CAlarmViewer* v = RunningViewer();
+  ASSERT_NE(v, nullptr);
+  const DWORD tools = v->Model.ToolContent;
+  v->Model.ToolContent |= vi_aldlg::kToolEditAlarmList;
+  v->SetActiveGroup(2);
+  vi_alarmview::CAlarmListItem* item = nullptr;
+  ASSERT_TRUE(vi_alarmview::FindAlarmListItem(v->Model.AlarmList, 8, "pump.dry", item));
+  const std::size_t ran = vtest::RunWithSteps<CAlarmListDialog>(
+      [&] { view::CEventHandler::Send(v, vcore::evBroadcast, vi_alarmview::kCmdEditAlarmList); },
+      {[](CAlarmListDialog& d) {
+         EXPECT_EQ(w32::Cp1250ToUtf8(d.WinTitle()), "Seznam alarmů");
+         EXPECT_EQ(d.Pane.GroupBox, nullptr);
+         CCheckTreeItem* dry = DialogItem(d, "pump", "dry");
+         ASSERT_NE(dry, nullptr);
+         EXPECT_TRUE(dry->IsChecked());
+         BlankOn(d, dry);
+         EXPECT_FALSE(dry->IsChecked());
+         vtest::PumpOnce();
+         ExpectGolden("alarm_list_dialog", vtest::WindowImage(&d), vi_basic_test::kTextChannelDiff,
+                             vi_basic_test::kTextShare);
+       },
+       [](CAlarmListDialog& d) { EndDialog(d, vcore::cmOK); }});
+  EXPECT_EQ(ran, 2u);
+  EXPECT_FALSE(vi_alarmview::FindAlarmListItem(v->Model.AlarmList, 8, "pump.dry", item)) << "left the alarm list";
+  EXPECT_EQ(GroupEntry(v, 2, "pump.dry"), nullptr) << "and every group";
+  EXPECT_TRUE(vi_alarmview::FindAlarmListItem(v->Model.AlarmList, 9, "tank.high", item));
+  EXPECT_NE(item->ReceiverId, vi_alarmview::kNoAlarmReceiver) << "the kept elements registered again";
+  v->Model.ToolContent = tools;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ipclink/wthread.h"
 #include "qk_comp/compiler.h"
 #include "vi_alarmview/frame.h"
+#include "vi_aldlg/alarmlist.h"
 #include "vi_alarmview/viewer.h"
 #include "vchart/label.h"
 #include "vi_dlg/groupchange.h"
@@ -304,12 +305,18 @@ void CAlarmViewer::ChangeGroupElement(DWORD kind, const char* name) {
   if (name == nullptr || Model.ActiveGroup == 0 || Model.ActiveGroup > Model.Groups.count) return;
   Model.ForgetAlarmList();
   Model.HistoryState[0] = kind;
+  // Group entries of an element name have array index 0, as the section
+  // and the trees give them.
   if (kind == kCmdAddToGroup)
-    Model.Groups.AddItem(Model.ActiveGroup, name, -1);
+    Model.Groups.AddItem(Model.ActiveGroup, name, 0);
   else
-    Model.Groups.RemoveItem(Model.ActiveGroup, name, -1);
+    Model.Groups.RemoveItem(Model.ActiveGroup, name, 0);
   Model.RegisterAlarmList();
   Model.HistoryState[0] = kHistoryIdle;
+  if (Browsing()) {
+    CloseHistory();
+    OpenHistory();
+  }
 }
 
 bool CAlarmViewer::LoadAndApplySettings() {
@@ -326,6 +333,38 @@ bool CAlarmViewer::LoadAndApplySettings() {
   else
     DisposeSettingsModel(copy);
   return true;
+}
+
+void CAlarmViewer::EditListsInDialog(DWORD kind) {
+  CAlarmViewerModel* copy = Model.Clone();
+  // The copy registers and forgets nothing of the viewer's, and what the
+  // dialog checks stays in the copy until OK.
+  copy->Viewer = nullptr;
+  copy->Engine = PCompiler;
+  for (CAlarmListItem* i = copy->AlarmList.First(); i != nullptr; i = CAlarmItemList::Next(i))
+    i->ReceiverId = kNoAlarmReceiver;
+  if (DoAlarmListDialog(kind, DialogOwner(), DialogAnchor(), *copy, PCompiler)) {
+    const DWORD group = copy->ActiveGroup;
+    const DWORD before = Model.ActiveGroup;
+    const bool groupChanges = group >= 1 && group <= copy->Groups.count && group != before;
+    // The history follows the lists (a new group reads it in SetActiveGroup).
+    const bool reread = Browsing() && PendingOperation == poNone && !groupChanges;
+    if (reread) CloseHistory();
+    Model.ForgetAlarmList();
+    copy->CopyListsTo(Model);
+    BindAlarmList(Model.AlarmList, PCompiler);
+    Model.RegisterAlarmList();
+    Model.SelectGroupByNumber(before);
+    RebuildTrees();
+    if (reread) OpenHistory();
+    if (groupChanges) {
+      if (RunsNow())
+        SetActiveGroup(group);
+      else if (Pending != nullptr)
+        Pending->Queue(pkGroup, group);
+    }
+  }
+  DisposeSettingsModel(copy);
 }
 
 view::TRect CAlarmViewer::DialogAnchor() {
@@ -536,10 +575,12 @@ bool CAlarmViewer::RunCommand(DWORD command, vcore::TEvent* event) {
       }
       return true;
     case kCmdConfirmGroup:
-      if (allowed(kToolConfirm)) Model.ConfirmGroup(Model.ActiveGroup);
-      return true;
     case kCmdConfirmShown:
-      if (allowed(kToolConfirm)) Model.ConfirmAlarmList();
+      // The confirmations go out, and the history shown is read again.
+      if (!allowed(kToolConfirm)) return true;
+      if (command == kCmdConfirmGroup) Model.ConfirmGroup(Model.ActiveGroup);
+      else Model.ConfirmAlarmList();
+      RestartHistory();
       return true;
     case kCmdTrees:
       if (allowed(kToolEditGroups)) ToggleTrees();
@@ -589,10 +630,10 @@ bool CAlarmViewer::RunCommand(DWORD command, vcore::TEvent* event) {
     case kCmdFrameSelected:
       // A frame took the focus: the other panes lose it.
       if (Focused(UpperFrame)) {
-        for (view::CView* p : {LowerTree, UpperTree, static_cast<view::CView*>(LowerFrame)})
+        for (view::CView* p : {static_cast<view::CView*>(LowerTree), static_cast<view::CView*>(UpperTree), static_cast<view::CView*>(LowerFrame)})
           if (p != nullptr) p->SetSelect(false);
       } else if (Focused(LowerFrame)) {
-        for (view::CView* p : {UpperTree, LowerTree, static_cast<view::CView*>(UpperFrame)})
+        for (view::CView* p : {static_cast<view::CView*>(UpperTree), static_cast<view::CView*>(LowerTree), static_cast<view::CView*>(UpperFrame)})
           if (p != nullptr) p->SetSelect(false);
       }
       return true;
@@ -620,6 +661,12 @@ bool CAlarmViewer::RunCommand(DWORD command, vcore::TEvent* event) {
         Pending->Queue(pkGroup, number);
       return true;
     }
+    case kCmdEditGroups:
+    case kCmdEditAlarmList: {
+      if (!allowed(command == kCmdEditGroups ? kToolEditGroups : kToolEditAlarmList)) return true;
+      EditListsInDialog(command == kCmdEditGroups ? kTreeGroups : kTreeAlarmList);
+      return true;
+    }
     case kCmdPrintPage: {
       if (!allowed(kToolEditPrintPage)) return true;
       vi_dlg::CPrintSetup setup = Model.PrintSetup;
@@ -632,12 +679,14 @@ bool CAlarmViewer::RunCommand(DWORD command, vcore::TEvent* event) {
       if (names == nullptr) return true;
       // The element's name, then its second text after the terminator.
       Model.AddAlarmElement(names, names + std::strlen(names) + 1);
+      if (Browsing() && LowerTree != nullptr) RefreshTree(LowerTree);
       return true;
     }
     case kCmdRemoveAlarmElement: {
       const auto* name = event != nullptr ? static_cast<const char*>(event->Data) : nullptr;
       if (name == nullptr) return true;
       if (Model.RemoveAlarmElement(name) && Browsing() && PendingOperation == poNone) RestartHistory();
+      else if (Browsing() && LowerTree != nullptr) RefreshTree(LowerTree);
       return true;
     }
     case kCmdSaveSettings: SaveSettings(); return true;

@@ -11,6 +11,7 @@
 #include "qk_tool/instrument_views.h"
 #include "rtbase/str.h"
 #include "vi_alarmview/frame.h"
+#include "vi_aldlg/alarmlist.h"
 #include "vi_alarmview/viewer.h"
 #include "views/vcont.h"
 #include "views/vgr.h"
@@ -141,6 +142,12 @@ void CAlarmViewer::Done() {
   if (PGContext == gc_) PGContext = nullptr;
   delete gc_;
   gc_ = nullptr;
+  for (CElementTreeView** t : {&UpperTree, &LowerTree}) {
+    if (*t == nullptr) continue;
+    (*t)->Done();
+    delete *t;
+    *t = nullptr;
+  }
   qk_vinst::CInstrument::Done();
 }
 
@@ -159,8 +166,26 @@ void CAlarmViewer::BuildPanes() {
   // 1. The tool bar goes; the trees-shown flag.
   RemoveToolBar();
   TreesShown = (content & vi_aldlg::kContentTree) != 0 && (tools & vi_aldlg::kToolEditGroups) != 0;
-  // 2. The element trees are not among the panes built here: the tree
-  //    parts stay hidden.
+  // 2. The element trees that tool_content offers (their splitters take
+  //    them in steps 5 and 6, or again below when they exist).
+  const auto tree = [&](CElementTreeView*& t, DWORD bit, DWORD kind, CAlarmSplitter* s, CAlarmTableFrame* frame) {
+    if ((tools & bit) == 0) {
+      if (t == nullptr) return;
+      t->Done();
+      delete t;
+      t = nullptr;
+      if (s != nullptr) s->SetViews(nullptr, frame);
+      return;
+    }
+    if (t != nullptr) return;
+    t = new CElementTreeView;
+    t->Init(view::TRect{0, 0, w / 4, h}, kind, &Model, PCompiler, kElementItemFlags);
+    t->Options = kPaneOptions;
+    if (vi_aldlg::CCheckTreeView* v = t->Tree()) v->CheckReceiver = this;
+    if (s != nullptr) s->SetViews(t, frame);
+  };
+  tree(UpperTree, vi_aldlg::kToolEditAlarmList, kTreeAlarmList, UpperSplitter, UpperFrame);
+  tree(LowerTree, vi_aldlg::kToolEditGroups, kTreeGroups, LowerSplitter, LowerFrame);
   // 3. The tool bar.
   BuildToolBar();
   // 4. The table frames.
@@ -339,6 +364,8 @@ bool CAlarmViewer::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
   Model.Engine = PCompiler;
   Model.ActiveGroup = 1;
   Model.Prepare();
+  // 5. The trees from the model; the active group in the combo box.
+  RebuildTrees();
   FillGroupBox();
   // 6. The derived font: the table font in the other slant.
   Model.DerivedFont = Model.Font;
@@ -399,6 +426,20 @@ void CAlarmViewer::Prepare(DWORD reasons) {
   qk_vinst::CInstrument::Prepare(reasons);
   Model.MarkAlarmList();
   StateFlags |= qk_vinst::sfPrepared;
+}
+
+void CAlarmViewer::RefreshTree(CElementTreeView* tree) {
+  if (tree == nullptr) return;
+  tree->Engine = PCompiler;
+  tree->Build();
+  tree->Refresh();
+  tree->NewRect(tree->Rect);
+  tree->InvalidateView();
+}
+
+void CAlarmViewer::RebuildTrees() {
+  RefreshTree(UpperTree);
+  RefreshTree(LowerTree);
 }
 
 }  // namespace vi_alarmview

@@ -79,7 +79,7 @@ constexpr char kGroupChanged[] = "OnGroupChanged#C";
 constexpr char kGroupChangedNames[] = "GroupIndex";
 constexpr DWORD kSignatureHigh = 63;
 constexpr DWORD kJoinedHigh = 127;
-constexpr DWORD kTextHigh = 255;
+constexpr DWORD kArgTextHigh = 255;
 constexpr DWORD kEventErrorHigh = 255;
 constexpr DWORD kPrintRequest = 1u << 29;
 
@@ -92,8 +92,8 @@ std::string Lower(const char* text) {
 }
 
 std::string TextOf(const TValue& v, void* caller) {
-  char text[kTextHigh + 1] = {};
-  qk_expr::ValueToStringEx(v, kTextHigh, text, caller);
+  char text[kArgTextHigh + 1] = {};
+  qk_expr::ValueToStringEx(v, kArgTextHigh, text, caller);
   return text;
 }
 
@@ -111,8 +111,8 @@ bool NameParts(const std::string& name, std::string& first, std::string& second,
 
 DWORD TableTypeFromValue(const TValue& value) {
   if (qk_def::IsStringType(value.Type)) {
-    char text[kTextHigh + 1] = {};
-    qk_expr::ValueToString(value, kTextHigh, text);
+    char text[kArgTextHigh + 1] = {};
+    qk_expr::ValueToString(value, kArgTextHigh, text);
     return Lower(TrimBlanks(text).c_str()) == "aggregate" ? kTableAggregate : kTableList;
   }
   return qk_expr::ValueToCard32(value) == 1 ? kTableAggregate : kTableList;
@@ -332,10 +332,10 @@ void CAlarmViewer::RunProcedure(DWORD id, TValue* a, TValue& result) {
     case apGetPrintText:
     case apSetPrintText: {
       std::string part, section, line;
-      char t[kTextHigh + 1] = {};
+      char t[kArgTextHigh + 1] = {};
       const bool named = NameParts(TextOf(a[0], this), part, section, line);
       if (id == apGetPrintText) {
-        if (!named || !vi_dlg::GetPrintText(Model.PrintSetup, part.c_str(), section.c_str(), line.c_str(), kTextHigh, t))
+        if (!named || !vi_dlg::GetPrintText(Model.PrintSetup, part.c_str(), section.c_str(), line.c_str(), kArgTextHigh, t))
           t[0] = 0;
         text(t);
       } else if (named) {
@@ -359,11 +359,11 @@ void CAlarmViewer::RunProcedure(DWORD id, TValue* a, TValue& result) {
     case apGetDataString: {
       const INT row = INT(qk_expr::ValueToCard32Ex(a[0], this));
       const DWORD column = qk_expr::ValueToCard32Ex(a[1], this);
-      char cell[kTextHigh + 1] = {};
+      char cell[kArgTextHigh + 1] = {};
       bool found = false;
       if (UpperFrame != nullptr && UpperFrame->Table != nullptr && column != 0 &&
           column <= UpperFrame->Table->GetShownColumnCount(false) + 1)
-        found = UpperFrame->Table->GetCellText(row, column - 1, kTextHigh, cell);
+        found = UpperFrame->Table->GetCellText(row, column, kArgTextHigh, cell);
       if (!found) cell[0] = 0;
       qk_expr::AssignValueStringEx(&a[2], DWORD(std::strlen(cell)), cell, this);
       flag(found);

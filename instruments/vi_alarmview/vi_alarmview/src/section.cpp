@@ -13,6 +13,7 @@
 #include "qk_keyw/keywords.h"
 #include "rtbase/str.h"
 #include "vchtool/chtool.h"
+#include "vi_aldlg/content.h"
 #include "vi_alarmview/columns.h"
 #include "vi_alarmview/frame.h"
 #include "vi_alarmview/viewer.h"
@@ -34,11 +35,6 @@ constexpr DWORD kInstrumentIdHigh = 79;
 constexpr DWORD kListMost = 12;
 constexpr DWORD kAggregateMost = 19;
 constexpr char kwEND_ALARM_VIEWER[] = "end_alarm_viewer";
-constexpr char kContentWords[] = "tool_bar;tree;history";
-constexpr char kToolWords[] =
-    "change_group;show_events;confirm;browse;edit_alarm_list;edit_groups;sort_order;table_type;edit_print_page;"
-    "print;settings";
-constexpr char kShowWords[] = "rise;finish;confirm";
 // The column names in kind order; list_content has "none" last.
 const char* const kListWords[] = {"icon", "name",     "alarm_kind", "event_kind", "alarm_state",
                                   "text", "alarm_id", "priority",   "operator",   "date",
@@ -49,10 +45,6 @@ const char* const kAggregateWords[] = {
     "finish_operator", "finish_date", "finish_time",     "finish_value",    "confirm_operator", "confirm_date",
     "confirm_time",  "confirm_value"};
 constexpr INT kListNone = 12;
-const char* const kAlarmKindWords[] = {"lo_alarm", "hi_alarm", "lo_warning", "hi_warning"};
-const char* const kEventKindWords[] = {"rise", "finish", "confirm", "confirm_group"};
-const char* const kAlarmStateWords[] = {"active_alarm", "inactive_alarm", "active_confirmed_alarm",
-                                        "inactive_confirmed_alarm"};
 
 const char* AlreadyDefined() { return "Položka byla již definována"_cz; }
 const char* MissingGroupName() { return "Chybí jméno skupiny"_cz; }
@@ -320,30 +312,14 @@ INT ColumnKindOfName(const std::string& name, bool aggregate) {
 }
 
 std::string LayoutToNames(const INT (&layout)[kLayoutSize], bool aggregate) {
-  std::string out;
-  for (INT kind : layout) {
-    if (kind == kNoColumn) break;
-    if (!out.empty()) out += ", ";
-    out += ColumnKindName(kind, aggregate);
-  }
-  return out;
+  char text[vi_aldlg::kNamesHigh + 1] = {};
+  vi_aldlg::IndexesToNames(aggregate ? vi_aldlg::kAggregateNames : vi_aldlg::kListNames, layout,
+                           aggregate ? vi_aldlg::kAggregateLimit : vi_aldlg::kListLimit, vi_aldlg::kNamesHigh, text);
+  return text;
 }
 
 void NamesToLayout(const std::string& names, bool aggregate, INT (&layout)[kLayoutSize]) {
-  for (INT& k : layout) k = kNoColumn;
-  DWORD place = 0, seen = 0;
-  std::size_t at = 0;
-  while (at <= names.size() && place < kLayoutSize) {
-    std::size_t comma = names.find(',', at);
-    if (comma == std::string::npos) comma = names.size();
-    const std::string word = TrimBlanks(std::string_view(names).substr(at, comma - at));
-    const INT kind = ColumnKindOfName(word, aggregate);
-    if (kind >= 0 && (seen & (1u << kind)) == 0) {
-      seen |= 1u << kind;
-      layout[place++] = kind;
-    }
-    at = comma + 1;
-  }
+  vi_aldlg::NamesToIndexes(aggregate ? vi_aldlg::kAggregateNames : vi_aldlg::kListNames, names.c_str(), layout);
 }
 
 bool CAlarmViewer::ReadSelf(DWORD high, char* err) {

@@ -31,9 +31,6 @@ using vi_alarmview::kAlarmNameHigh;
 constexpr std::uint32_t kFontContext = 16;
 constexpr std::uint32_t kPaperContext = 12;
 
-const char* const kAlarmKindDefaults[4] = {"LA", "HA", "LW", "HW"};
-const char* const kEventKindDefaults[4] = {"S", "F", "C", "G"};
-const char* const kAlarmStateDefaults[4] = {"S", "SF", "SC", "SFC"};
 
 void SetTexts(char (&texts)[4][kKindTextHigh + 1], const char* const (&values)[4]) {
   for (int i = 0; i < 4; ++i) vchtool::SetText(texts[i], values[i]);

@@ -40,7 +40,8 @@ class CStaticText;
 }  // namespace vcont
 namespace qk_desc {
 class CProcedureEnumerator;
-}
+class CPropertiesEnumerator;
+}  // namespace qk_desc
 namespace vchart {
 class CLabelView;
 class CDataGroup;
@@ -60,6 +61,7 @@ using qk::UINT;
 
 class CAlarmTableFrame;
 class CAlarmViewer;
+class CElementTreeView;
 
 inline constexpr char kClassName[] = "alarm_viewer";
 inline constexpr INT kDefaultWidth = 320;
@@ -245,8 +247,10 @@ class CAlarmViewer : public qk_vinst::CInstrument {
   CAlarmSplitter* MainSplitter = nullptr;
   CAlarmSplitter* UpperSplitter = nullptr;
   CAlarmSplitter* LowerSplitter = nullptr;
-  view::CView* UpperTree = nullptr;
-  view::CView* LowerTree = nullptr;
+  // The element trees beside the tables: the alarm list (kind 0) and the
+  // active group (kind 1); owned, null unless tool_content offers them.
+  CElementTreeView* UpperTree = nullptr;
+  CElementTreeView* LowerTree = nullptr;
   CAlarmTableFrame* UpperFrame = nullptr;
   CAlarmTableFrame* LowerFrame = nullptr;
   CPendingCommands* Pending = nullptr;
@@ -297,6 +301,9 @@ class CAlarmViewer : public qk_vinst::CInstrument {
   void Stop(bool failure) override;
   void Finalize(bool failure) override;
   bool ReadSelf(DWORD high, char* err) override;
+  // The inspector's and the source writer's description (description.cpp):
+  // the viewer's own part 16 and its blocks; other parts are ignored.
+  void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
   bool GetInstrumentInfo(DWORD, DWORD, DWORD, BYTE&) override { return false; }
   // Procedures: the base's, then the viewer's table (ids 0 to 24).
   DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) override;
@@ -357,6 +364,12 @@ class CAlarmViewer : public qk_vinst::CInstrument {
   // Where the viewer's dialogs open: over its rectangle on the screen, in
   // its root view.
   view::TRect DialogAnchor();
+  // 1176 and 1177: the groups (kind 1) or the alarm list (kind 0) edited
+  // in the dialog on a copy of the model, taken over on OK.
+  void EditListsInDialog(DWORD kind);
+  // A tree (both trees) built anew from the model, placed and repainted.
+  void RefreshTree(CElementTreeView* tree);
+  void RebuildTrees();
   view::CNodeView* DialogOwner();
   // --- History reading -------------------------------------------------------------
   void ToggleBrowsing();

@@ -119,6 +119,10 @@ inline constexpr vgr::TColor kDefaultInactiveAlarm = 0x000000;
 inline constexpr vgr::TColor kDefaultInactiveConfirmedAlarm = 0xFF00FF;
 inline constexpr vgr::TColor kDefaultConfirmColor = 0x7F7F7F;
 inline constexpr char kDefaultTimeMask[] = "HH:mm:ss,fff";
+// The default kind and state texts, in the order of the model's texts.
+inline constexpr const char* kAlarmKindDefaults[4] = {"LA", "HA", "LW", "HW"};
+inline constexpr const char* kEventKindDefaults[4] = {"S", "F", "C", "G"};
+inline constexpr const char* kAlarmStateDefaults[4] = {"S", "SF", "SC", "SFC"};
 
 // The module-wide defaults that the model's constructor refreshes: the
 // font of the runtime's shared context 16 and the paper of context 12.
