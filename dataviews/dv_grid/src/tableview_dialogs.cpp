@@ -214,6 +214,8 @@ std::uint32_t OpenTableDialog(CTableView& view, TCellDialogRequest& r) {
       return sw_dlg::DoGridBox(&view, sw_dlg::ToViewPaper(r.paper), &r.hGrid, &r.vGrid) ? kDialogOK : kDialogCancel;
     case TCellDialog::Units:
       return sw_dlg::DoUnitsBox(&view, &r.mode) ? kDialogOK : kDialogCancel;
+    case TCellDialog::FrameProperties:
+      return RunViewBox<sw_dlg::CPropertiesBox>(view, &r.mode);
     default:
       return RunFormatDialog(view, r);
   }
