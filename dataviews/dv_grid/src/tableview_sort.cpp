@@ -188,9 +188,11 @@ void CTableView::Sort() {
           const std::int32_t step = l - from;
           Expression.ChangeExpressionElem(ActualLayer, row, col, byRows ? step : 0, byRows ? 0 : step, v.formula);
           item.exprRef = v.formula->handle;
+          // The formula engine may have moved the table off the cell.
+          PDTA->SeekLayerElem(ActualLayer, row, col);
         }
       }
-      PDTA->SeekLayerElem(ActualLayer, row, col);
+      // The read above left the table on the cell.
       PDTA->PutElem();
       PDTA->SendEvent();
     }
