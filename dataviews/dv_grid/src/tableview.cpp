@@ -237,6 +237,7 @@ void CTableView::Done() {
     PDTA = nullptr;
   }
   FrameList.Done();
+  PastedFrames.clear();
   DisposeElems(DataViewKinds);
   DisposeElems(OpenIds);
   DisposeElems(SaveIds);
@@ -286,6 +287,7 @@ void CTableView::ClearAllLayers(bool reset) {
   Expression.Clear();
   if (PDTA != nullptr) PDTA->Clear();
   FrameList.Done();
+  PastedFrames.clear();
   AreaListOn = 0;
   SelectAreas.DisposeList();
   NewLogDim({Cols, Rows});

@@ -540,6 +540,7 @@ bool CTableView::PasteTable(const std::uint8_t* block, std::size_t size) {
                   &Expression);
   PDTA->AppendElem(0, &Expression);
   PDTA->UndoFinish();
+  const std::uint32_t undoGroup = PDTA->UndoSerial();
   std::vector<sw_dlg::TTableArea> areas, changed;
   for (vlist::CBListElem* p = from.SelectAreas.first; p != nullptr; p = p->next)
     areas.push_back(static_cast<sw_dlg::CTableAreaListElem*>(p)->area);
@@ -569,15 +570,20 @@ bool CTableView::PasteTable(const std::uint8_t* block, std::size_t size) {
       RowSize.SetSize(std::uint32_t(ActualRow + r), from.RowSize.GetSize(std::uint32_t(r)));
   }
   if (PasteMode & pmValues) Expression.SortExprList();
-  // The frames keep their offsets from the block's corner.
+  // The frames keep their offsets from the block's corner, and go with
+  // the paste's undo group.
+  std::vector<gr_dta::CFrameListElem*> pasted;
   for (const auto& f : from.FrameList.Elements()) {
     vdata::CDataView* made = CopyOfFrame(*f);
     if (made == nullptr) continue;
     if (f->kind == gr_dta::fkGraph) BindGraph(made);
     std::int32_t x = 0, y = 0;
     ViewPosOf(*this, AbsX(*this, ActualCol) + f->x, AbsY(*this, ActualRow) + f->y, x, y);
+    const std::size_t before = FrameList.Count();
     InitDV(made, x, y);
+    if (FrameList.Count() > before) pasted.push_back(FrameList.Elements().front().get());
   }
+  RecordPastedFrames(undoGroup, std::move(pasted));
   vgr::SetStockMouse(kNormalMouse);
   ClipChanged(*this, changed);
   return true;

@@ -115,7 +115,9 @@ bool CTableView::ReceiveCellCommand(vcore::TEvent* event) {
       break;
     case cmDate: InsertDate(); break;
     case cmTime: InsertTime(); break;
-    case cmDelete: case cmPickDelete: DeleteContents(); break;
+    case cmDelete: case cmPickDelete: case cmFrameDelete: DeleteContents(); break;
+    case cmFrameBorder: DoFrameBorder(); break;
+    case cmFrameProperties: DoFrameProperties(); break;
     case cmSeries: DoSeriesFill(); break;
     case cmMarkPrintArea: MarkPrintArea(); break;
     case cmCancelPrintArea: CancelPrintArea(); break;

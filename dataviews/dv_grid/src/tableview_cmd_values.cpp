@@ -111,7 +111,7 @@ void CTableView::InsertTime() {
 }
 
 void CTableView::DeleteContents() {
-  if (PDTA == nullptr) return;
+  if (PDTA == nullptr || DeleteSelectedFrame()) return;
   TCellDialogRequest r;
   r.which = TCellDialog::Clear;
   r.mode = ClearMode;

@@ -279,6 +279,8 @@ std::uint32_t OpenTableDialog(CTableView& view, TCellDialogRequest& r) {
       return RunLogicalBox(view, r);
     case TCellDialog::LockTitle:
       return RunViewBox<sw_dlg::CLockTitleBox>(view, &r.mode);
+    case TCellDialog::FrameProperties:
+      return RunViewBox<sw_dlg::CPropertiesBox>(view, &r.mode);
     default:
       return RunFormatDialog(view, r);
   }

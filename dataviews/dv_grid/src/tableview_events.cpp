@@ -220,8 +220,10 @@ void CTableView::ReceiveEditCommand(vcore::TEvent* event) {
 
 void CTableView::UndoCommand(bool redo) {
   if (PDTA == nullptr) return;
+  const std::uint32_t group = redo ? PDTA->RedoSerial() : PDTA->UndoSerial();
   if (redo) PDTA->Redo(&Expression);
   else PDTA->Undo(&Expression);
+  PastedFramesFollowUndo(group, redo);
   // The formulas follow the restored cells, the marks go, and the cursor
   // cell is read again.
   if (AutoCalc) Recalculate(false);

@@ -32,10 +32,12 @@ TSortKey KeyOf(bool exists, const gr_dta::TItem& item) {
       k.kind = TSortKind::Number;
       k.number = gr_dta::ItemReal(item);
       break;
-    case gr_dta::ctText: case gr_dta::ctFormulaText:
+    case gr_dta::ctText: case gr_dta::ctFormulaText: {
       k.kind = TSortKind::Text;
-      k.text = std::string(gr_dta::ItemText(item)).substr(0, kSortTextChars);
+      const char* text = gr_dta::ItemText(item);
+      k.text.assign(text, strnlen(text, kSortTextChars));
       break;
+    }
     case gr_dta::ctLogical: case gr_dta::ctFormulaLogical:
       k.kind = TSortKind::Logical;
       k.logical = item.value[0] != 0;
@@ -124,26 +126,31 @@ void CTableView::Sort() {
     row = byRows ? line : across;
     col = byRows ? across : line;
   };
+  // Each cell is read once: a key inside the area comes from its cell as
+  // it is taken, one outside it (a procedure's settings) is read apart.
   for (std::int32_t l = 0; l < lines; ++l) {
     TSortLine& line = order[std::size_t(l)];
     line.index = first + l;
-    for (std::uint32_t k = 0; k < used; ++k) {
-      std::int32_t row = 0, col = 0;
-      cellAt(first + l, keys[k], row, col);
-      const bool exists = PDTA->ReadLayerElem(ActualLayer, row, col);
-      line.keys[k] = KeyOf(exists, PDTA->item);
-    }
     for (std::int32_t x = 0; x < width; ++x) {
       std::int32_t row = 0, col = 0;
       cellAt(first + l, across1 + x, row, col);
       TSortValue& v = cells[std::size_t(l) * std::size_t(width) + std::size_t(x)];
       v.exists = PDTA->ReadLayerElem(ActualLayer, row, col);
+      for (std::uint32_t k = 0; k < used; ++k)
+        if (keys[k] == across1 + x) line.keys[k] = KeyOf(v.exists, PDTA->item);
       if (!v.exists) continue;
       const gr_dta::TItem& item = PDTA->item;
       v.type = item.type;
       std::memcpy(v.value, item.value, sizeof v.value);
       v.textEnd = item.textEnd;
       if (gr_dta::IsExpression(item.type)) v.formula = Expression.ElemOfRef(item.exprRef);
+    }
+    for (std::uint32_t k = 0; k < used; ++k) {
+      if (keys[k] >= across1 && keys[k] <= across2) continue;
+      std::int32_t row = 0, col = 0;
+      cellAt(first + l, keys[k], row, col);
+      const bool exists = PDTA->ReadLayerElem(ActualLayer, row, col);
+      line.keys[k] = KeyOf(exists, PDTA->item);
     }
   }
   std::stable_sort(order.begin(), order.end(), [&](const TSortLine& x, const TSortLine& y) {
@@ -181,9 +188,11 @@ void CTableView::Sort() {
           const std::int32_t step = l - from;
           Expression.ChangeExpressionElem(ActualLayer, row, col, byRows ? step : 0, byRows ? 0 : step, v.formula);
           item.exprRef = v.formula->handle;
+          // The formula engine may have moved the table off the cell.
+          PDTA->SeekLayerElem(ActualLayer, row, col);
         }
       }
-      PDTA->SeekLayerElem(ActualLayer, row, col);
+      // The read above left the table on the cell.
       PDTA->PutElem();
       PDTA->SendEvent();
     }

@@ -328,9 +328,29 @@ void CDataTable::UndoStart(std::int32_t layer, std::int32_t cursorRow, std::int3
   g.lastRow = lastRow;
   g.firstCol = firstCol;
   g.lastCol = lastCol;
+  if (++undoSerial == 0) ++undoSerial;
+  g.serial = undoSerial;
 }
 
 void CDataTable::UndoFinish() { undoOpen = 0; }
+
+std::uint32_t CDataTable::UndoSerial() const { return UndoEmpty() ? 0 : undoRing[undoTop].serial; }
+
+std::uint32_t CDataTable::RedoSerial() const {
+  return RedoEmpty() ? 0 : undoRing[(undoTop + 1) % kUndoGroups].serial;
+}
+
+bool CDataTable::UndoSerialKept(std::uint32_t serial) const {
+  if (serial == 0) return false;
+  // The slot at undoBottom is no group: the done ones follow it up to
+  // undoTop, the undone ones up to an empty slot or undoBottom again.
+  for (std::int32_t i = (undoBottom + 1) % kUndoGroups; i != undoBottom; i = (i + 1) % kUndoGroups) {
+    const TUndoRoot& g = undoRing[i];
+    if (g.kind == 0) return false;
+    if (g.serial == serial) return true;
+  }
+  return false;
+}
 
 bool CDataTable::UndoEmpty() const { return undoTop == undoBottom; }
 
@@ -371,6 +391,7 @@ void CDataTable::ClearUndoElem(TUndoRoot& g) {
   g.kind = 0;
   g.layer = g.cursorRow = g.cursorCol = 0;
   g.restored = 0;
+  g.serial = 0;
 }
 
 void CDataTable::UndoPop() {

@@ -2,8 +2,9 @@
 // program, started with --frames, shows an editable table in a window of
 // its own with one selected 100 x 50 frame, and writes its frames (kind,
 // table rectangle) to its output whenever they change; the test drags the
-// frame's corner, draws a new graph after Ctrl+G and ends another drawing
-// with Esc, all through the X server, and reads the results there.
+// frame's corner, draws a new graph after Ctrl+G, ends another drawing
+// with Esc and deletes the frame after Delete and its question, all
+// through the X server, and reads the results there.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -150,6 +151,25 @@ TEST_P(FramesDesktop, EscEndsDrawingAGraphAndADragDrawsOne) {
   ASSERT_TRUE(X.ButtonUp());
   EXPECT_TRUE(p.WaitOutput(std::string(kState) + " 2 [2 ")) << p.Out();
   EXPECT_NE(p.Out().find(" 90 60] [3 60 40 100 50]"), std::string::npos) << p.Out();
+  p.Signal(SIGTERM);
+}
+
+TEST_P(FramesDesktop, DeleteAsksAboutTheSelectedFrameAndOnlyYesRemovesIt) {
+  desktop::CProgram& p = Open();
+  for (const char* answer : {"Escape", "Return"}) {
+    ASSERT_TRUE(X.Key("Delete"));
+    const desktop::TWindow question = X.WaitWindow("Smazat", p.Pid());
+    ASSERT_NE(question, 0u) << p.Err();
+    X.Activate(question);
+    ASSERT_TRUE(X.Key(answer));
+    ASSERT_TRUE(X.WaitNoWindow("Smazat", p.Pid())) << p.Err();
+    if (std::strcmp(answer, "Escape") == 0) {
+      usleep(300000);
+      EXPECT_EQ(p.Out().find(std::string(kState) + " 0"), std::string::npos) << p.Out();
+      X.Activate(X.WaitWindow(kTitle, p.Pid()));
+    }
+  }
+  EXPECT_TRUE(p.WaitOutput(std::string(kState) + " 0")) << p.Out();
   p.Signal(SIGTERM);
 }
 

@@ -9,6 +9,7 @@
 // against its golden picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -429,6 +430,55 @@ TEST_F(TableClipboardFrames, AFrameInsideTheCopiedBlockTravelsWithItAtItsOffsetA
   EXPECT_EQ(f->height, 16);
   EXPECT_EQ(f->x, other_->ColSize.GetAbsPos(2, 0) + dx);
   EXPECT_EQ(f->y, other_->RowSize.GetAbsPos(3, 0) + dy);
+}
+
+TEST_F(TableClipboardFrames, AnUndoOfAPasteTakesItsFramesAwayAndARedoBringsThemBack) {
+  // A frame of the target's own, which no undo touches.
+  other_->SetItem(8, 8);
+  PutClipBlocks({{w32::CF_DIB, ClipDib(6, 6)}});
+  Command(*other_, dv_grid::cmPaste);
+  ASSERT_EQ(other_->FrameList.Count(), 1u);
+  gr_dta::CFrameListElem* own = Newest(*other_);
+  v_->SetItem(1, 1);
+  PutClipBlocks({{w32::CF_DIB, ClipDib(24, 16)}});
+  Command(*v_, dv_grid::cmPaste);
+  Number(*v_, 0, 0, 3);
+  CopyBlock(0, 0, 4, 4);
+  PasteAt(3, 2);
+  ASSERT_EQ(other_->FrameList.Count(), 2u);
+  gr_dta::CFrameListElem* pasted = Newest(*other_);
+  ASSERT_NE(pasted, own);
+  view::CView* holder = pasted->frameView.get();
+  auto shown = [&] {
+    const auto& c = other_->Children();
+    return std::find(c.begin(), c.end(), holder) != c.end();
+  };
+  ASSERT_TRUE(shown());
+
+  Command(*other_, dv_grid::cmUndo);
+  EXPECT_EQ(CellOf(*other_, 3, 2).type, gr_dta::ctEmpty);
+  ASSERT_EQ(other_->FrameList.Count(), 1u);
+  EXPECT_EQ(Newest(*other_), own);
+  EXPECT_FALSE(shown());
+
+  Command(*other_, dv_grid::cmRedo);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(CellOf(*other_, 3, 2)), 3);
+  ASSERT_EQ(other_->FrameList.Count(), 2u);
+  EXPECT_EQ(Newest(*other_), pasted);
+  EXPECT_TRUE(shown());
+  EXPECT_TRUE(holder->IsVisible());
+  EXPECT_FALSE(pasted->DataView()->DataEmpty());
+
+  // Undone again and followed by a new step: the redo is gone, and so is
+  // the frame it kept.
+  Command(*other_, dv_grid::cmUndo);
+  other_->SetItem(0, 0);
+  Command(*other_, dv_grid::cmDate);
+  Command(*other_, dv_grid::cmRedo);
+  EXPECT_EQ(other_->FrameList.Count(), 1u);
+  Command(*other_, dv_grid::cmUndo);
+  EXPECT_TRUE(other_->PastedFrames.empty());
+  EXPECT_EQ(other_->FrameList.Count(), 1u);
 }
 
 }  // namespace

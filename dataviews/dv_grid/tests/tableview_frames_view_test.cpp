@@ -50,11 +50,13 @@ class TRecordingGraph : public vdata::CDataView {
   void ReceiveEvent(vcore::TEvent* e) override {
     if (e->Kind != gr_dta::kEvGraphClass) return vdata::CDataView::ReceiveEvent(e);
     codes.push_back(e->Code);
+    if (log != nullptr) log->push_back(e->Code);
     if (e->Code == gr_dta::kEvGraphGetArea) std::memcpy(e->Data, &range, gr_dta::kGraphAreaBytes);
     if (e->Code == gr_dta::kEvGraphSetArea) std::memcpy(&range, e->Data, gr_dta::kGraphAreaBytes);
   }
   gr_dta::TGraphArea range{};
   std::vector<std::uint32_t> codes;
+  std::vector<std::uint32_t>* log = nullptr;  // the codes kept past the graph's end
 };
 
 class TableFrames : public TableEdit {
@@ -159,6 +161,109 @@ TEST_F(TableFrames, ADataViewWithoutASizeIsEmbeddedSelectedAt120By100) {
   vdata::CDataView* q = PictureFrame(200, 30);
   v_->Options &= ~dv_grid::opProgramFrames;
   EXPECT_NE(v_->PActFrame, FrameOf(q));
+}
+
+TEST_F(TableFrames, DeletingTheSelectedFrameAsksFirstAndAGraphIsToldBeforeItGoes) {
+  std::vector<std::uint32_t> told;
+  TRecordingGraph* g = Recording({0, 0, 2, 1, 1}, 40, 30);
+  g->log = &told;
+  ASSERT_EQ(v_->PActFrame, FrameOf(g));
+  ASSERT_EQ(v_->PActFrame->kind, gr_dta::fkGraph);
+  v_->PDTA->SeekLayerElem(v_->ActualLayer, v_->ActualRow, v_->ActualCol);
+  v_->PDTA->GetElem();
+  v_->PDTA->item.type = gr_dta::ctNumber;
+  gr_dta::SetItemReal(v_->PDTA->item, 7);
+  v_->PDTA->PutElem();
+  // The cells are never cleared while a frame is selected: no clear box.
+  bool clearAsked = false;
+  frameAnswer = [&](CTableView&, TCellDialogRequest& r) {
+    clearAsked = clearAsked || r.which == TCellDialog::Clear;
+    r.mode = dv_grid::clAll;
+    return dv_grid::kDialogOK;
+  };
+  auto ask = [&](std::uint32_t command, const char* answer) {
+    setenv("QK_MSGBOX_ANSWERS", answer, 1);
+    testing::internal::CaptureStderr();
+    CommandTo(*v_, command);
+    return testing::internal::GetCapturedStderr();
+  };
+  std::string said = ask(dv_grid::cmFrameDelete, "no");
+  EXPECT_NE(said.find("Skutečně zrušit graf?"), std::string::npos) << said;
+  EXPECT_EQ(v_->FrameList.Count(), 1u);
+  EXPECT_EQ(v_->PActFrame, FrameOf(g));
+  said = ask(dv_grid::cmDelete, "yes");
+  EXPECT_EQ(v_->FrameList.Count(), 0u);
+  EXPECT_EQ(v_->PActFrame, nullptr);
+  EXPECT_NE(std::find(told.begin(), told.end(), 1009u), told.end());
+  EXPECT_TRUE(v_->Children().empty() ||
+              std::none_of(v_->Children().begin(), v_->Children().end(),
+                           [](view::CView* c) { return dynamic_cast<sw_dlg::CShadedNodeView*>(c) != nullptr; }));
+  // Any other DataView is asked about as a DataView.
+  auto* p = new TSizeless;
+  p->Init(vcore::TRect{});
+  v_->InitDV(p, 40, 30);
+  said = ask(dv_grid::cmFrameDelete, "yes");
+  EXPECT_NE(said.find("Skutečně smazat DataView?"), std::string::npos) << said;
+  EXPECT_EQ(v_->FrameList.Count(), 0u);
+  EXPECT_FALSE(clearAsked);
+  v_->PDTA->ReadLayerElem(v_->ActualLayer, v_->ActualRow, v_->ActualCol);
+  EXPECT_DOUBLE_EQ(gr_dta::ItemReal(v_->PDTA->item), 7);
+  // With no frame selected, Del clears the cursor cell.
+  ask(dv_grid::cmDelete, "ok");
+  EXPECT_TRUE(clearAsked);
+  v_->PDTA->ReadLayerElem(v_->ActualLayer, v_->ActualRow, v_->ActualCol);
+  EXPECT_EQ(v_->PDTA->item.type, gr_dta::ctEmpty);
+}
+
+TEST_F(TableFrames, TheFrameBorderAndPropertiesBoxesChangeTheSelectedFrameOnlyOnOK) {
+  auto* p = new TSizeless;
+  p->Init(vcore::TRect{});
+  v_->InitDV(p, 40, 30);
+  CFrameListElem* f = FrameOf(p);
+  ASSERT_EQ(v_->PActFrame, f);
+  f->anchoring = gr_dta::faMove;
+  f->frameView->border.side[dv_grid::bsTop] = dv_grid::BorderThin;
+  std::vector<TCellDialogRequest> asked;
+  std::uint32_t answer = dv_grid::kDialogCancel;
+  frameAnswer = [&](CTableView&, TCellDialogRequest& r) {
+    asked.push_back(r);
+    if (answer != dv_grid::kDialogOK) return answer;
+    if (r.which == TCellDialog::FrameProperties) r.mode = gr_dta::faMove | gr_dta::faSize;
+    if (r.which == TCellDialog::Border) r.border.side[dv_grid::b2Left] = dv_grid::BorderThick;
+    return answer;
+  };
+  auto same = [](const gr_dta::TItemBorder& a, const gr_dta::TItemBorder& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  };
+  v_->Saved = true;
+  for (std::uint32_t a : {dv_grid::kDialogCancel, dv_grid::kDialogOK}) {
+    answer = a;
+    CommandTo(*v_, dv_grid::cmFrameProperties);
+    CommandTo(*v_, dv_grid::cmFrameBorder);
+  }
+  ASSERT_EQ(asked.size(), 4u);
+  EXPECT_EQ(asked[0].which, TCellDialog::FrameProperties);
+  EXPECT_EQ(asked[0].mode, gr_dta::faMove);
+  // The border box gets the frame's four lines on a white sample, one cell.
+  const TCellDialogRequest& box = asked[1];
+  EXPECT_EQ(box.which, TCellDialog::Border);
+  EXPECT_EQ(box.textColor, 0xFFFFFFu);
+  EXPECT_EQ(box.paper.paperColor, 0xFFFFFFu);
+  EXPECT_FALSE(box.several);
+  EXPECT_TRUE(same(box.border.side[dv_grid::b2Top], dv_grid::BorderThin));
+  EXPECT_TRUE(same(box.border.side[dv_grid::b2InnerH], dv_grid::BorderEmpty));
+  EXPECT_EQ(f->anchoring, gr_dta::faMove | gr_dta::faSize);
+  EXPECT_TRUE(same(f->frameView->border.side[dv_grid::bsLeft], dv_grid::BorderThick));
+  EXPECT_TRUE(same(f->frameView->border.side[dv_grid::bsTop], dv_grid::BorderThin));
+  // The border changes the document but opens no undo step.
+  EXPECT_FALSE(v_->Saved);
+  EXPECT_TRUE(v_->PDTA->UndoEmpty());
+  // Without a selected frame neither box opens.
+  v_->DonePoints();
+  v_->PActFrame = nullptr;
+  CommandTo(*v_, dv_grid::cmFrameProperties);
+  CommandTo(*v_, dv_grid::cmFrameBorder);
+  EXPECT_EQ(asked.size(), 4u);
 }
 
 TEST_F(TableFrames, AFrameInsideTheLockedTitlesIsAnchoredAtTheLockedColumns) {

@@ -156,6 +156,8 @@ enum class TCellDialog : std::uint32_t {
   GoTo,          // "Jdi na": row1 (from 0), col1, in and out; the view's go-to history
   Print,         // "Tisk": row1 .. row2 the layers to print (from 1), in and out; the view's
                  // print page record and print-grid byte (its page setup button)
+  FrameProperties,  // "Vlastnosti rámce": mode (the selected frame's follow flags: bit 0 it moves with
+                    // the cells, bit 1 it is sized with them)
 };
 inline constexpr std::uint32_t kDialogOK = 4;
 inline constexpr std::uint32_t kDialogCancel = 5;

@@ -291,6 +291,13 @@ class CDataTable : public gr_dta::CDataGraph {
                 std::int32_t lastCol, TFontList*& out);
   void RedoFont(std::int32_t layer, std::int32_t firstRow, std::int32_t firstCol, std::int32_t lastRow,
                 std::int32_t lastCol, TFontList* list);
+  // The serial numbers of the groups, by which a view keeps things of its
+  // own beside a group (the frames a paste brought): the group Undo would
+  // restore next and the one Redo would (0 for none), and whether a group
+  // is still kept in the ring, done or undone.
+  std::uint32_t UndoSerial() const;
+  std::uint32_t RedoSerial() const;
+  bool UndoSerialKept(std::uint32_t serial) const;
 
   // Fills (fill.cpp). SeriesFill works on the current layer, records undo
   // kind 21 and beeps over an array formula; FillArea (layer 0: the
@@ -323,6 +330,7 @@ class CDataTable : public gr_dta::CDataGraph {
   std::uint8_t undoEnabled = 0;
   std::int32_t undoTop = 0;
   std::int32_t undoBottom = 0;
+  std::uint32_t undoSerial = 0;
   gr_dta::CHeap* undoHeap = nullptr;
   TUndoRoot undoRing[kUndoGroups];
 

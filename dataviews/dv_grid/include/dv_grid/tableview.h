@@ -1137,6 +1137,21 @@ class CTableView : public sw_comp::CAbstractTableView {
   // The frame that holds the DataView (PEditFrame), FALSE for none.
   bool FindDataViewFrame(vdata::CDataView* dataView);
 
+  // --- Frame commands (tableview_frame_cmd.cpp) ---------------------------------------------------
+  // The selected frame's own border ("Rámeček...", no undo step) and its
+  // follow flags ("Vlastnosti rámce..."); nothing without a selected frame.
+  void DoFrameBorder();
+  void DoFrameProperties();
+  // The selected frame removed after the user's Yes (a graph told first);
+  // FALSE when no frame is selected, so the cells are cleared instead.
+  bool DeleteSelectedFrame();
+  // The frames a table paste brought go with its undo group: an undo of
+  // the group takes them out of the table and keeps them, a redo puts
+  // them back. Records of groups no longer in the ring are let go (the
+  // frames they took out end with them).
+  void RecordPastedFrames(std::uint32_t serial, std::vector<gr_dta::CFrameListElem*> frames);
+  void PastedFramesFollowUndo(std::uint32_t serial, bool redo);
+
   // --- Frames with the mouse (tableview_frame_mouse.cpp) ---------------------------------------------
   // The rectangle of a new graph drawn (or a picture's place clicked), in
   // table coordinates; FALSE after a right click or Esc.
@@ -1178,6 +1193,18 @@ class CTableView : public sw_comp::CAbstractTableView {
   sw_dlg::TTableArea PrintArea{};
   TPrintPage PrintPage;
   sw_dlg2::CFrameList FrameList;
+  // The frames of a paste's undo group: shown while the paste is done,
+  // taken out of the table (owned here) while it is undone.
+  struct TPastedFrames {
+    std::uint32_t serial = 0;
+    std::vector<gr_dta::CFrameListElem*> shown;
+    std::vector<std::unique_ptr<gr_dta::CFrameListElem>> taken;
+    TPastedFrames() = default;
+    TPastedFrames(const TPastedFrames&) = delete;
+    TPastedFrames& operator=(const TPastedFrames&) = delete;
+    ~TPastedFrames();
+  };
+  std::list<TPastedFrames> PastedFrames;
   vlist::CBList DataViewKinds;  // of CTextElem
   vlist::CBList OpenIds, SaveIds;  // of CFormatElem
   std::int32_t SelBorderState = kSelBorderUnpainted;

@@ -124,6 +124,8 @@ struct TUndoRoot {
   TExprList* formulas = nullptr;
   TUndoElem* cells = nullptr;
   TUndoElem* styles = nullptr;
+  // Given when the group starts, never 0; 0 in a cleared group.
+  std::uint32_t serial = 0;
 };
 
 // Kinds whose data is taken in one piece: 3 to 13 and 21.
