@@ -32,6 +32,13 @@ const char* const _SQLInvalidHandle = "SQL Invalid Handle"_cz;
 const char* const _SQLInternalError = "SQL Internal Error (001)"_cz;
 const char* const _SQLState = "(SQL state : "_cz;
 const char* const _QueryRefused = "ODBC: Dotaz dokumentu smí být jen jeden příkaz SELECT"_cz;
+const char* const _GraphSize = "Rozměry grafu..."_cz;
+const char* const _Undo = "Zpět"_cz;
+const char* const _Settings = "Nastavení"_cz;
+const char* const _Properties = "Vlastnosti..."_cz;
+const char* const _TimeInterval = "Časový interval..."_cz;
+const char* const _Cursor = "Kursor"_cz;
+const char* const _Modified = "Modifikováno"_cz;
 const char* const strDATE = "DATE";
 const char* const strTIME = "TIME";
 

@@ -66,6 +66,13 @@ extern const char* const _SQLInvalidHandle;  // "SQL Invalid Handle"
 extern const char* const _SQLInternalError;  // "SQL Internal Error (001)"
 extern const char* const _SQLState;          // "(SQL state : "
 extern const char* const _QueryRefused;      // our text for a query that is not one SELECT
+extern const char* const _GraphSize;         // "Rozměry grafu..."
+extern const char* const _Undo;              // "Zpět"
+extern const char* const _Settings;          // "Nastavení"
+extern const char* const _Properties;        // "Vlastnosti..."
+extern const char* const _TimeInterval;      // "Časový interval..."
+extern const char* const _Cursor;            // "Kursor"
+extern const char* const _Modified;          // "Modifikováno"
 extern const char* const strDATE;            // "DATE"
 extern const char* const strTIME;            // "TIME"
 
