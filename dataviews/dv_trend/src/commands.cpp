@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "dv_trend/childviews.h"
+#include "dv_trend/dialogs.h"
 #include "dv_trend/texts.h"
 #include "dv_trend/trendview.h"
 #include "views/vdata.h"
@@ -281,8 +282,52 @@ bool CTrendViewer::TrendCommand(std::uint32_t command) {
     case cmCursorPageRight:
       if (showCursor) MoveCursorToRight(command == cmCursorPageRight);
       return true;
+    case cmGraphDimensions: {
+      TPrintSettings settings{graphWidth, graphDepth, units, bwPrint, landscape};
+      CGraphDimensionsDialog box;
+      box.Init(ScreenRect(), &settings);
+      const std::uint32_t result = RunDialog(&box);
+      box.Done();
+      if (result == vcore::cmOK) {
+        graphWidth = settings.graphWidth;
+        graphDepth = settings.graphDepth;
+        units = settings.units;
+        bwPrint = settings.bwPrint;
+        landscape = settings.landscape;
+        SetSaved(false);
+      }
+      return true;
+    }
+    case cmTimeInterval: {
+      const DWORD shown = std::min(samplesRead, windowLength_);
+      CFileListElem* source = stamps != nullptr && shown > 0 ? stamps[0].source : nullptr;
+      if (source == nullptr || !source->HasDate() || !source->HasTime()) return true;
+      const TStamp& last = stamps[std::min(graphLength, shown) - 1];
+      TIntervalRec from{stamps[0].date, stamps[0].time}, to{last.date, last.time};
+      CTimeIntervalDialog box;
+      box.Init(ScreenRect(), &from, &to);
+      const std::uint32_t result = RunDialog(&box);
+      box.Done();
+      if (result == vcore::cmOK) {
+        DropUndo();
+        ReadIntervalData({from.date, from.time}, {to.date, to.time});
+        UpdateMenu();
+      }
+      return true;
+    }
     default: return false;
   }
+}
+
+std::uint32_t CTrendViewer::RunDialog(view::CView* box) {
+  view::CNodeView* host = view::PBackground != nullptr ? static_cast<view::CNodeView*>(view::PBackground) : this;
+  return host->RunModal(box, view::rmAsIs);
+}
+
+vcore::TRect CTrendViewer::ScreenRect() {
+  std::int32_t x = 0, y = 0;
+  ConvertToAbs(x, y);
+  return {x, y, Rect.w, Rect.h};
 }
 
 void CTrendViewer::ReceiveEvent(vcore::TEvent* event) {

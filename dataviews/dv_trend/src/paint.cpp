@@ -34,7 +34,6 @@ constexpr char kCursorDateMask[] = "dd.mm.yyyy";
 constexpr std::int32_t kTurn90 = 900;
 constexpr vgr::TColor kBlack = 0x000000;
 constexpr vgr::TColor kWhite = 0xFFFFFF;
-constexpr double kCmPerInch = 2.54;
 
 std::int32_t TextWidth(const std::string& text) {
   return text.empty() ? 0 : vgr::GetTextW(vgr::GetGCFont(), std::uint32_t(text.size() - 1), text.c_str());

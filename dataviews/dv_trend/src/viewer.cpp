@@ -22,7 +22,6 @@
 namespace dv_trend {
 
 namespace {
-constexpr const char* kRegistryKey = "\\TrendViewer";
 constexpr const char* kClipFormatName = "Quorvik Lab Trend Viewer";
 constexpr const char* kLibraryName = "dv_trend.dll";
 constexpr std::uint32_t kTitleHigh = 127;
@@ -72,7 +71,7 @@ void CTrendViewer::Init(const vcore::TRect& rect) {
 }
 
 void CTrendViewer::ReadRegistryDefaults() {
-  const std::string path = vcore::GetRegistryIniPath() + kRegistryKey;
+  const std::string path = vcore::GetRegistryIniPath() + kPrintDefaultsKey;
   vscan::CRegScannerA reg;
   if (reg.Init(0, "", DWORD(path.size() - 1), path.c_str(), w32::HKEY_CURRENT_USER)) {
     DWORD u = 0;

@@ -14,10 +14,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 #include "dv_trend/trendview.h"
 #include "utilkit/dbf.h"
@@ -31,6 +33,35 @@ namespace dv_trend_window_test {
 namespace fs = std::filesystem;
 using dv_trend::CTrendViewer;
 using qk::DWORD;
+
+// A settings folder (and registry) of the test's own while it lives: the
+// dialogs write the print defaults there.
+class CPrivateHome {
+ public:
+  CPrivateHome() {
+    static int counter = 0;
+    const char* old = std::getenv("QK_HOME");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    dir_ = fs::temp_directory_path() / ("dv_trend_home_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    ::setenv("QK_HOME", dir_.c_str(), 1);
+  }
+  ~CPrivateHome() {
+    if (had_) ::setenv("QK_HOME", old_.c_str(), 1);
+    else ::unsetenv("QK_HOME");
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  CPrivateHome(const CPrivateHome&) = delete;
+  CPrivateHome& operator=(const CPrivateHome&) = delete;
+
+ private:
+  fs::path dir_;
+  std::string old_;
+  bool had_ = false;
+};
 
 constexpr int kRecords = 30;
 constexpr std::int32_t kViewerW = 560, kViewerH = 380;
@@ -121,6 +152,7 @@ class TrendViewerWindow : public ::testing::Test {
     v_->InvalidateView();
   }
 
+  CPrivateHome home_;
   fs::path dir_;
   vdata::CDataViewBase registry_;
   view::CBackground bg_;

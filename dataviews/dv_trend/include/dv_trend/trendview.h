@@ -89,6 +89,9 @@ std::uint32_t TrendKeyCommand(std::uint32_t keyCode);
 
 // Print units.
 enum : DWORD { unInches = 1, unCentimetres = 2 };
+inline constexpr double kCmPerInch = 2.54;
+// The print defaults' key below the application's registry path.
+inline constexpr char kPrintDefaultsKey[] = "\\TrendViewer";
 
 // The ten statistics, index = statistic number.
 enum : DWORD {
@@ -227,6 +230,11 @@ class CTrendViewer : public vdata::CDataView {
   // as a child of the viewer (null when none). CloseValueBox ends it.
   view::CView* OpenValueBox(std::int32_t x, std::int32_t y);
   void CloseValueBox();
+  // The viewer's rectangle on the screen (where its dialogs open).
+  vcore::TRect ScreenRect();
+  // Runs a dialog of the viewer modally (on the desktop); its closing
+  // command.
+  std::uint32_t RunDialog(view::CView* box);
   view::CView* valueBox = nullptr;
 
   // --- Curves, statistics and cursor ----------------------------------------------------------
