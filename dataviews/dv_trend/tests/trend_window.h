@@ -66,14 +66,14 @@ class CPrivateHome {
 constexpr int kRecords = 30;
 constexpr std::int32_t kViewerW = 560, kViewerH = 380;
 
-std::string ReadAll(const fs::path& f) {
+inline std::string ReadAll(const fs::path& f) {
   std::ifstream in(f, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // An archive of the three items T1, T2 and T3 beside DATE and TIME, one
 // record a minute from 8:00 on 5 March 2004.
-void WriteArchive(const fs::path& f) {
+inline void WriteArchive(const fs::path& f) {
   const utilkit::TDbfField fields[5] = {{"DATE", 'D', 8, 0}, {"TIME", 'C', 8, 0}, {"T1", 'N', 8, 2},
                                         {"T2", 'N', 8, 2},   {"T3", 'N', 8, 2}};
   utilkit::TDbfHeader h;
