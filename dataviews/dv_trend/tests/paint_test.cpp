@@ -78,6 +78,44 @@ TEST_F(TrendPaint, PicturesEqualTheirGoldens) {
   ExpectGolden("paint_content_0", Picture(), kChannel, kShare);
 }
 
+// Pixels of a colour inside a rectangle of the picture.
+int CountColour(const QImage& img, const vcom::CRect& r, QRgb c) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.height; ++y)
+    for (int x = r.x; x < r.x + r.width; ++x) n += (img.pixel(x, y) | 0xFF000000u) == c;
+  return n;
+}
+
+TEST_F(TrendPaint, HidingASeriesTakesItFromGraphLegendValuesAndTable) {
+  v_->SetCursor(true);
+  v_->cursorPos = 7;
+  v_->InvalidateView();
+  const QRgb red = qRgb(255, 0, 0);
+  vcom::CRect graph;
+  graph.Init(v_->graphView->Rect.x, v_->graphView->Rect.y, v_->graphView->Rect.w, v_->graphView->Rect.h);
+  const QImage shown = Picture();
+  ASSERT_GT(CountColour(shown, graph, red), 50);
+  ASSERT_GT(CountColour(shown, v_->legendRect, red), 5);
+  const std::int32_t rows = v_->statsHeight;
+
+  v_->SetSerieName(1, "T1", true);
+  v_->InvalidateView();
+  const QImage hidden = Picture();
+  EXPECT_EQ(0, CountColour(hidden, graph, red)) << "no curve";
+  EXPECT_EQ(0, CountColour(hidden, v_->legendRect, red)) << "no legend row";
+  EXPECT_FALSE(vtest::SameImage(shown.copy(v_->valuesRect.x, v_->valuesRect.y, v_->valuesRect.width, v_->valuesRect.height),
+                                hidden.copy(v_->valuesRect.x, v_->valuesRect.y, v_->valuesRect.width,
+                                            v_->valuesRect.height)))
+      << "the values column lost its first row";
+  v_->CalcStatisticsColumn();
+  EXPECT_EQ(rows - (vgr::GetTextD(v_->PGContext->Font) + 8), v_->statsHeight) << "one row less in the table";
+
+  v_->SetSerieName(1, "T1", false);
+  v_->CalcStatisticsColumn();
+  v_->InvalidateView();
+  EXPECT_TRUE(vtest::SameImage(shown, Picture(), kChannel, kShare)) << "shown again as it was";
+}
+
 // Draws the cursor's stamp into a copy of the picture count times, with
 // the viewer's context (the picture's origin is the viewer's).
 QImage WithCursorStamp(CTrendViewer* v, const QImage& picture, int count) {
