@@ -327,12 +327,18 @@ void CTrendGraphView::ReceiveEvent(vcore::TEvent* event) {
 
 // --- The split bar ---------------------------------------------------------------------------------
 
+// The paper between a light top line and a dark bottom line.
 void CTrendSplitBar::PaintView() {
   CKeepContext keep;
-  vgr::SetGCSolidPaper(true);
-  vgr::SetGCWriteMode(vgr::wmPaint);
-  if (viewer != nullptr) vgr::SetGCPaperColor(viewer->borderColor);
-  vgr::ShadedFrameFill(0, 0, Rect.w, Rect.h, 1);
+  const std::int32_t w = Rect.w, h = Rect.h;
+  if (!BeginChildPaint(true, w, h)) return;
+  const vgr::TGContext& gc = *vgr::GetPGraphicsContext();
+  const vgr::TColor light = gc.TShadow, dark = gc.BShadow;
+  vgr::Rectangle(0, 1, w, h - 2);
+  vgr::SetGCInkColor(light);
+  vgr::Line(0, 0, w - 1, 0);
+  vgr::SetGCInkColor(dark);
+  vgr::Line(0, h - 1, w - 1, h - 1);
 }
 
 void CTrendSplitBar::Limits(std::int32_t& top, std::int32_t& bottom) const {

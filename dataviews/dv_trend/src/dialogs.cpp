@@ -1,5 +1,6 @@
 // The graph dimensions dialog, the time interval dialog, the print
 // defaults in the registry and the line style combo's mapping.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -279,6 +280,77 @@ std::uint32_t CTimeIntervalDialog::Exec() {
 }
 
 void CTimeIntervalDialog::Done() {
+  vwin::CWindow::Done();
+  for (auto v = owned_.rbegin(); v != owned_.rend(); ++v) delete *v;
+  owned_.clear();
+}
+
+// --- The table selection dialog ----------------------------------------------------------------------------
+
+void CTableSelectDialog::Init(const vcore::TRect& rect, vlist::CBList& sources, char* name) {
+  result = name;
+  vwin::CWindow::Init(WindowAround(rect, 350, 250), 0xB03, dv_trend_::_SelectTable);
+  auto* body = Own(owned_, new view::CDBNodeView);
+  body->Init(Design(0, 0, 350, 250));
+  RegisterFirst(body);
+  list = Own(owned_, new vcont::CListBox);
+  list->Init(Design(5, 20, 245, 175));
+  list->SetAddMethod(vcont::amAppend);
+  for (vlist::CBListElem* e = sources.first; e != nullptr; e = e->next)
+    list->AddString(static_cast<CFileListElem*>(e)->path);
+  if (list->Count() > 0) list->SetSel(0);
+  list->Receiver = this;
+  AddLabel(*body, owned_, 5, 5, dv_trend_::_TableList, list);
+  body->Register(list);
+  decode = Own(owned_, new vcont::CCheckBox);
+  decode->Init(Design(5, 200, 0, 0), dv_trend_::_DecodeTableName, false);
+  decode->Receiver = this;
+  body->Register(decode);
+  status = Own(owned_, new vcont::CStaticText);
+  status->Init(Design(5, 228, 240, 20), "");
+  body->Register(status);
+  AddButtons(*body, owned_, 260, 20, 80, ok, cancel);
+  UpdateStatus();
+}
+
+void CTableSelectDialog::UpdateStatus() {
+  const std::int32_t at = list->GetSel();
+  std::string text = at >= 0 && at < list->Count() ? list->Item(at)->Text : std::string();
+  char date[kEditHigh + 1] = {}, time[kEditHigh + 1] = {};
+  if (decode->Checked() && !text.empty() && DecodeArchiveTableName(text.c_str(), kEditHigh, date, kEditHigh, time))
+    text = std::string(date) + " " + time;
+  status->SetText(text.c_str());
+  status->InvalidateView();
+}
+
+void CTableSelectDialog::ReceiveEvent(vcore::TEvent* event) {
+  if (EndsWithCancel(*this, event)) return;
+  if (event != nullptr && (event->Kind & vcore::evAnyCommand)) {
+    if (event->Code == vcont::ncSelectionMoved || event->Code == vcont::ncCheckChanged) UpdateStatus();
+    if (event->Code == vcont::ncSelectionConfirmed && event->Data == static_cast<view::CView*>(list)) {
+      view::CView::StopEvent(event);
+      EndModal(vcore::cmOK);
+      return;
+    }
+  }
+  vwin::CWindow::ReceiveEvent(event);
+}
+
+std::uint32_t CTableSelectDialog::Exec() {
+  std::uint32_t r = 0;
+  do {
+    r = vwin::CWindow::Exec();
+  } while (r != vcore::cmOK && r != vcore::cmCancel);
+  const std::int32_t at = list->GetSel();
+  if (r != vcore::cmOK || at < 0 || at >= list->Count()) return vcore::cmCancel;
+  const std::string& text = list->Item(at)->Text;
+  const std::size_t n = std::min<std::size_t>(text.size(), kEditHigh);
+  std::memcpy(result, text.data(), n);
+  result[n] = '\0';
+  return vcore::cmOK;
+}
+
+void CTableSelectDialog::Done() {
   vwin::CWindow::Done();
   for (auto v = owned_.rbegin(); v != owned_.rend(); ++v) delete *v;
   owned_.clear();

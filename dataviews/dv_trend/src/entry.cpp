@@ -53,6 +53,9 @@ const char* const _From = "Od"_cz;
 const char* const _To = "Do"_cz;
 const char* const _Date_yyyymmdd = "Datum (dd.mm.rrrr)"_cz;
 const char* const _Time_hhmmss = "Čas (hh:mm:ss)"_cz;
+const char* const _SelectTable = "Výběr tabulky"_cz;
+const char* const _TableList = "Seznam tabulek"_cz;
+const char* const _DecodeTableName = "Dekódovat název tabulky"_cz;
 const char* const strDATE = "DATE";
 const char* const strTIME = "TIME";
 

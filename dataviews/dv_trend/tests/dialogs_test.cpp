@@ -5,6 +5,7 @@
 // viewer's commands that open them; the line style combo's mapping.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "trend_window.h"
 #include "qk/cp1250.h"
 #include "utilkit/regscan.h"
+#include "utilkit/storage_new.h"
 #include "views/vcore.h"
 #include "views/vdate.h"
 #include "views/view.h"
@@ -162,6 +164,41 @@ TEST_F(TrendDialogs, TimeIntervalTextsAndWhatOkStores) {
   EXPECT_EQ(vdate::DMYtoDate(5, 3, 2004), from.date);
   EXPECT_EQ(vdate::DMYtoDate(0, 0, 0), to.date) << "an empty date";
   EXPECT_EQ(vdate::HMStoTime(0, 0, 0), to.time);
+}
+
+TEST_F(TrendDialogs, TableSelectionDecodesWhatItCanAndGivesTheChosenName) {
+  vlist::CBList sources;
+  for (const char* name : {"ARC$$$$$", "ZASOBNIK"}) {
+    auto* e = utilkit::StorageNew<dv_trend::CDBFFileListElem>();
+    std::strcpy(e->path, name);
+    sources.Append(e);
+  }
+  char chosen[80] = "unchanged";
+  std::uint32_t result = 0;
+  const std::size_t ran = vtest::RunWithSteps<dv_trend::CTableSelectDialog>(
+      [&] {
+        dv_trend::CTableSelectDialog box;
+        box.Init({40, 40, 0, 0}, sources, chosen);
+        result = view::PBackground->RunModal(&box, view::rmAsIs);
+        box.Done();
+      },
+      {[](dv_trend::CTableSelectDialog& box) {
+         EXPECT_EQ(2, box.list->Count());
+         EXPECT_EQ(0, box.list->GetSel());
+         EXPECT_EQ("ARC$$$$$", box.status->Text());
+         ClickIn(box, box.decode);
+       },
+       [](dv_trend::CTableSelectDialog& box) {
+         EXPECT_EQ("01.01.1988 00:00:00", box.status->Text()) << "decoded";
+         box.list->SetSel(1);
+         box.UpdateStatus();
+         EXPECT_EQ("ZASOBNIK", box.status->Text()) << "a name that does not decode stays";
+         ClickIn(box, box.ok);
+       }});
+  EXPECT_EQ(2u, ran);
+  EXPECT_EQ(vcore::cmOK, result);
+  EXPECT_STREQ("ZASOBNIK", chosen);
+  dv_trend::DisposeSources(sources);
 }
 
 TEST(TrendLineStyles, ComboEntriesBothWays) {

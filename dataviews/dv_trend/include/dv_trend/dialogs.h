@@ -1,7 +1,8 @@
 // The trend viewer's small dialogs: the graph dimensions dialog (the
 // printed size of the graph and the paper options, remembered in the
-// registry) and the time interval dialog (the from and to moments of the
-// data to show); and the line style combo's code and entry mapping.
+// registry), the time interval dialog (the from and to moments of the data
+// to show) and the table selection dialog (a table of a data source); and
+// the line style combo's code and entry mapping.
 //
 // Rectangles are laid out at 96 dots per inch and scaled to the display.
 // A dialog ends with 4 (OK) or 5 (Cancel, the close box).
@@ -93,6 +94,32 @@ class CTimeIntervalDialog : public vwin::CWindow {
   vcont::CEditBox* fromTime = nullptr;
   vcont::CEditBox* toDate = nullptr;
   vcont::CEditBox* toTime = nullptr;
+  vcont::CButton* ok = nullptr;
+  vcont::CButton* cancel = nullptr;
+
+ private:
+  std::vector<view::CView*> owned_;
+};
+
+// The tables of a data source to choose from: the path (table name) of
+// every source of the list, in list order, the first selected; the status
+// line shows the selected name or, with the check box on and a name that
+// decodes, the moment it encodes. A double click acts as OK.
+class CTableSelectDialog : public vwin::CWindow {
+ public:
+  // name: the caller's buffer of 80 characters for the chosen table.
+  void Init(const vcore::TRect& rect, vlist::CBList& sources, char* name);
+  void ReceiveEvent(vcore::TEvent* event) override;
+  // 4 with the chosen name in the buffer, or 5.
+  std::uint32_t Exec() override;
+  void Done() override;
+  // Shows the selected name, decoded when asked and possible.
+  void UpdateStatus();
+
+  char* result = nullptr;
+  vcont::CListBox* list = nullptr;
+  vcont::CCheckBox* decode = nullptr;
+  vcont::CStaticText* status = nullptr;
   vcont::CButton* ok = nullptr;
   vcont::CButton* cancel = nullptr;
 
