@@ -36,7 +36,6 @@ constexpr char kDataFromDateMask[] = "dd.mm.yyyy";
 constexpr char kDataFromSeparator[] = ", ";
 constexpr char kInches[] = "inches";
 constexpr char kCentimeters[] = "centimeters";
-constexpr double kCmPerInch = 2.54;
 constexpr double kMarginScale = 1000.0;
 constexpr double kMissingMargin = -1.0;
 // The margin keys in the order of the print parameters' margins (left,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dv_trend/childviews.h"
 #include "dv_trend/texts.h"
 #include "dv_trend/trendview.h"
 #include "views/vgrtext.h"
@@ -21,7 +22,6 @@
 namespace dv_trend {
 
 namespace {
-constexpr const char* kRegistryKey = "\\TrendViewer";
 constexpr const char* kClipFormatName = "Quorvik Lab Trend Viewer";
 constexpr const char* kLibraryName = "dv_trend.dll";
 constexpr std::uint32_t kTitleHigh = 127;
@@ -52,18 +52,18 @@ CTrendViewer::~CTrendViewer() {
 
 void CTrendViewer::Init(const vcore::TRect& rect) {
   vdata::CDataView::Init(rect);
-  // The pop-up menu is the base's until the commands module rebuilds it.
-  graphView = new view::CView;
+  BuildPopUpMenu();
+  graphView = new CTrendGraphView(this);
   graphView->Init({0, 0, rect.w, rect.h});
   Register(graphView);
-  splitBar = new view::CView;
+  splitBar = new CTrendSplitBar(this);
   splitBar->Init({0, rect.h - kSplitBarHeight, rect.w, kSplitBarHeight});
   Register(splitBar);
   statsScroller = new view::CScroller;
   statsScroller->Init({0, rect.h, rect.w, kStatsHeight}, rect.w, kStatsHeight, 16, 16);
   statsScroller->TrackMode = true;
   Register(statsScroller);
-  statsSheet = new view::CView;
+  statsSheet = new CTrendStatsSheet(this);
   statsSheet->Init({0, 0, rect.w, kStatsHeight});
   statsScroller->SetContent(statsSheet);
   NewRect(Rect);
@@ -71,7 +71,7 @@ void CTrendViewer::Init(const vcore::TRect& rect) {
 }
 
 void CTrendViewer::ReadRegistryDefaults() {
-  const std::string path = vcore::GetRegistryIniPath() + kRegistryKey;
+  const std::string path = vcore::GetRegistryIniPath() + kPrintDefaultsKey;
   vscan::CRegScannerA reg;
   if (reg.Init(0, "", DWORD(path.size() - 1), path.c_str(), w32::HKEY_CURRENT_USER)) {
     DWORD u = 0;
@@ -173,6 +173,7 @@ void CTrendViewer::Clear() {
 }
 
 void CTrendViewer::Done() {
+  CloseValueBox();
   friendMenu = nullptr;
   friendToolBox = nullptr;
   friendStatusBar = nullptr;
@@ -196,7 +197,6 @@ qk::BOOL CTrendViewer::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lP
   return vdata::CDataView::ReceiveMsg(msg, wParam, lParam, result);
 }
 
-void CTrendViewer::ReceiveEvent(vcore::TEvent* event) { vdata::CDataView::ReceiveEvent(event); }
 
 void CTrendViewer::SetSelect(bool on) {
   if (on) UpdateMenu();
@@ -204,9 +204,6 @@ void CTrendViewer::SetSelect(bool on) {
 }
 
 
-void CTrendViewer::PaintView() { vdata::CDataView::PaintView(); }
-void CTrendViewer::PaintViewSelect() { vdata::CDataView::PaintViewSelect(); }
-qk::BOOL CTrendViewer::Print(vgr::TPrintParam* param) { return vdata::CDataView::Print(param); }
 
 void CTrendViewer::LoadModule() {
   if (Module == nullptr) Module = w32::LoadLibraryA(kLibraryName);
@@ -261,9 +258,6 @@ void CTrendViewer::GetOpenId(DWORD high, char* id, DWORD descHigh, char* desc) {
 
 void CTrendViewer::GetSaveId(DWORD high, char* id, DWORD descHigh, char* desc) { GetOpenId(high, id, descHigh, desc); }
 
-view::CMenuBar* CTrendViewer::InitFriendMenu() { return vdata::CDataView::InitFriendMenu(); }
-view::CView* CTrendViewer::InitFriendToolBox() { return vdata::CDataView::InitFriendToolBox(); }
-view::CView* CTrendViewer::InitFriendStatusBar() { return vdata::CDataView::InitFriendStatusBar(); }
 
 void CTrendViewer::DoneFriendWinViews() {
   friendMenu = nullptr;
@@ -279,7 +273,6 @@ void CTrendViewer::SetEmbeded(bool on) {
   vdata::CDataView::SetEmbedded(on);
 }
 
-void CTrendViewer::UpdateMenu() {}
 
 vdata::CDataView* CTrendViewer::Copy() {
   auto* copy = new CTrendViewer;

@@ -68,8 +68,30 @@ enum : std::uint32_t {
 };
 inline constexpr std::uint32_t kDefaultContent = ctTitle | ctLeftAxis | ctRightAxis | ctTimeAxis;
 
+// The viewer's commands (the File commands are the base's, vdata::cmFile...).
+enum : std::uint32_t {
+  cmUndo = 208,
+  cmClipCopy = 210,
+  cmClipPaste = 211,
+  cmInPlaceEdit = 591,
+  cmGraphDimensions = 1001,
+  cmTimeInterval = 1002,
+  cmProperties = 1003,
+  cmCursorLeft = 1020,
+  cmCursorRight = 1021,
+  cmCursorPageLeft = 1022,
+  cmCursorPageRight = 1023,
+  cmAboutTrend = 1030,
+};
+// The command of a key (character, virtual key and the modifier bits of
+// vcore's key codes); 0 for a key the viewer does not take.
+std::uint32_t TrendKeyCommand(std::uint32_t keyCode);
+
 // Print units.
 enum : DWORD { unInches = 1, unCentimetres = 2 };
+inline constexpr double kCmPerInch = 2.54;
+// The print defaults' key below the application's registry path.
+inline constexpr char kPrintDefaultsKey[] = "\\TrendViewer";
 
 // The ten statistics, index = statistic number.
 enum : DWORD {
@@ -167,10 +189,19 @@ class CTrendViewer : public vdata::CDataView {
   virtual void SetEmbeded(bool embeded);
   virtual vdata::CDataView* Copy();
 
+  // The values column at the cursor, and the cursor's stamp in the time
+  // axis; both paint into the current context (PaintView calls them).
+  // PaintCursorValues draws in exclusive-or: a second call removes it.
+  void PaintValues();
+  void PaintCursorValues();
+
   void CreateTitle();
-  // Refreshes the menu items and tool box buttons (none until the window
-  // parts exist).
+  // Refreshes the items of the pop-up menu and, where they exist, of the
+  // window's menu bar and tool box: the cursor, the time interval, undo and
+  // paste.
   void UpdateMenu();
+  // The pop-up menu of the right button (Init makes it).
+  void BuildPopUpMenu();
 
   // --- Archive sources and the sample window ---------------------------------------------------
   void CreateFileList();                                        // instrument
@@ -187,6 +218,24 @@ class CTrendViewer : public vdata::CDataView {
   bool SetFileMask(DWORD high, const char* mask);               // instrument
   // Empties undoSeries and applies the undo copy (the menu then follows).
   void DropUndo();
+  // The legend row under a point of the viewer (only while the left axis
+  // is shown): the series, null for none.
+  CSerieDescriptor* LegendHit(std::int32_t x, std::int32_t y);
+  // Selects that series alone and repaints the left axis and the status bar.
+  void LegendClick(CSerieDescriptor* serie);
+  // Handles one of the viewer's commands; FALSE for another.
+  bool TrendCommand(std::uint32_t command);
+  // The value box under the pointer at (x, y) of the graph view, when the
+  // pointer lies within one pixel of the cursor line and a curve; opened
+  // as a child of the viewer (null when none). CloseValueBox ends it.
+  view::CView* OpenValueBox(std::int32_t x, std::int32_t y);
+  void CloseValueBox();
+  // The viewer's rectangle on the screen (where its dialogs open).
+  vcore::TRect ScreenRect();
+  // Runs a dialog of the viewer modally (on the desktop); its closing
+  // command.
+  std::uint32_t RunDialog(view::CView* box);
+  view::CView* valueBox = nullptr;
 
   // --- Curves, statistics and cursor ----------------------------------------------------------
   void CalcTrendLines();
@@ -342,6 +391,14 @@ class CTrendViewer : public vdata::CDataView {
 // A range value written with the series' decimal places (the axes and the
 // values column).
 std::string RangeText(double value, std::int32_t decimals);
+
+// A date (day number, kNoValue for none: empty) written with the viewer's
+// own date mask (DateText of settings.h), every "/" after the first
+// character becoming the date separator.
+std::string FormatTrendDate(const char* mask, std::int32_t date);
+// A time (seconds since midnight, kNoValue for none: empty) with a mask of
+// hh, mm and ss (TimeText of settings.h).
+std::string FormatTrendTime(const char* mask, std::int32_t time);
 
 // The library's DataView entry points (exported for the registry as
 // dv_trend_InitDataView and so on).
