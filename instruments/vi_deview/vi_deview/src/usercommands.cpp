@@ -8,6 +8,7 @@
 #include "qk_tool/instrument_views.h"
 #include "vchart/commands.h"
 #include "vi_cdeview/chooser.h"
+#include "vi_cdeview/timeaxis.h"
 #include "vi_deview/table.h"
 #include "vi_deview/viewer.h"
 #include "vi_dlg/groupchange.h"
@@ -77,12 +78,23 @@ void CViewer::EditPrintPage() {
     return;
   chart.PrintSetup = copy->PrintSetup;
 }
+void CViewer::EditTimeAxis() {
+  std::unique_ptr<CDataViewerChart> copy(chart.Clone());
+  const view::TRect at = DialogAnchor();
+  if (!vi_cdeview::ExecTimeAxisDialog(DialogOwner(), copy.get(), at.x, at.y, at.w, at.h)) return;
+  if ((chart.FlagWord & csBusy) != 0 && requestQueue == nullptr) return;
+  copy->RunState = kCommandIdle;
+  vchart::CChart* edited = copy.release();
+  bool reposted = false;
+  ApplyTimeAxis(edited, reposted);
+}
 
 bool CViewer::RunUserCommand(DWORD command) {
   switch (command) {
     case cmGroupsOnly: ChooseGroupByDialog(); return true;
     case cmGroupsEdit: EditGroups(); return true;
     case cmPrintPage: EditPrintPage(); return true;
+    case cmTimeAxisPage: EditTimeAxis(); return true;
     case cmBrowse: BrowseModeOrQueue(true); return true;
     case cmAxesArrangement:
       if (chart.ViewMode != 0 || (chart.ToolContent & tcAxesArrange) == 0 || !AccessAllowed()) return true;

@@ -203,6 +203,9 @@ class CViewer : public qk_vinst::CInstrument {
   // groups replace the viewer's and its active group is shown.
   void EditGroups();
   void EditPrintPage();
+  // Command 1173: the time-axis dialog over a copy; confirmed, the copy's
+  // time axis is applied now or after the read under way.
+  void EditTimeAxis();
   // A group change or browse mode switch now, or queued while a read
   // runs (the read then starts over).
   void SelectGroupOrQueue(DWORD number);
