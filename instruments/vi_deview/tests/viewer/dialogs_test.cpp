@@ -3,9 +3,12 @@
 // once when no read runs and after the read when one does.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "reading_fixture.h"
 #include "vchtool/chtool.h"
 #include "vi_cdeview/timeaxis.h"
+#include "vi_dlg/datetime.h"
 #include "vi_deview/chartwindow.h"
 #include "views/vtest.h"
 #include "viewer_host.h"
@@ -57,6 +60,50 @@ TEST_F(ViewerDialogs, TheTimeAxisDialogNowOrAfterTheRead) {
     }
     EXPECT_STREQ(v.chart.TimeAxis.Label, k.label) << k.button << " " << k.busy;
     EXPECT_DOUBLE_EQ(v.chart.TimeAxis.Interval, k.interval) << k.button << " " << k.busy;
+  }
+}
+
+// 2023: the start time dialog while browsing; Cancel and the close box
+// keep the window, OK moves it to the chosen start within the data.
+TEST_F(ViewerDialogs, TheStartTimeDialogMovesTheWindow) {
+  CShownViewer shown(1, 2460310.5, 300, 200);
+  CCountingViewer& v = *shown.f->viewer;
+  // Ten minutes of data up to the kernel's time, browsed.
+  shown.f->elements[0]->Fill(shown.f->day0 - 540000 * kMs, 6000, 100);
+  v.chart.TimeZone = vchtool::kZoneUTC;
+  v.ApplyBrowseMode(false);
+  ASSERT_TRUE(shown.f->PumpIdle());
+  ASSERT_TRUE(shown.f->PumpUntil([&] { return (v.chart.FlagWord & csBusy) == 0 && v.HistoryReady(); }));
+  const double start = v.chart.TimeAxis.Start.JulianDate;
+  const double first = v.chart.Browse.FirstData.JulianDate, last = v.chart.Browse.LastData.JulianDate;
+  ASSERT_LT(first, last);
+  const double chosen = vchtool::JDFloorToStep(first + (last - first) / 2, v.chart.TimeAxis.ScrollStep);
+  enum { kCancel, kClose, kOK };
+  for (const int end : {kCancel, kClose, kOK}) {
+    const std::size_t ran = vtest::RunWithSteps<vi_dlg::CStartTimeDialog>(
+        [&] { view::CEventHandler::Send(&v, vcore::evCommand, cmStartTime); },
+        {[&](vi_dlg::CStartTimeDialog& w) {
+          vi_dlg::CDateTimeBox* box = &w.Box;
+          // The box shows whole seconds.
+          EXPECT_LT(std::llabs(vchtool::JDDiffMs(box->GetValue(), start)), 1000) << "the window's start shown";
+          box->SetValue(chosen);
+          if (end == kOK) {
+            vtest::KeyPress(&w, vcore::VK_RETURN, '\r');
+            return;
+          }
+          if (end == kCancel) {
+            ASSERT_TRUE(vtest::ClickOn(w, w.Cancel));
+            return;
+          }
+          vcore::TEvent ev;
+          ev.Kind = vcore::evCommand;
+          ev.Code = vcore::cmClose;
+          w.ReceiveEvent(&ev);
+        }},
+        &shown.bg);
+    EXPECT_EQ(ran, 1u);
+    ASSERT_TRUE(shown.f->PumpUntil([&] { return (v.chart.FlagWord & csBusy) == 0; }));
+    EXPECT_EQ(vchtool::JDDiffMs(v.chart.TimeAxis.Start.JulianDate, end == kOK ? chosen : start), 0) << end;
   }
 }
 

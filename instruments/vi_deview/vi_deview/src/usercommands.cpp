@@ -1,7 +1,8 @@
 // The data viewer's user commands from its menus, tool boxes and keys
 // (vi_deview/viewer.h): the group choice, the groups' editing, the print
-// page, the axes' arrangement, the browse mode switches and the print. Each dialog works on a copy of the chart
-// model, so that Cancel leaves the viewer as it was; a change that a read
+// page, the time axis, the window's start time, the axes' arrangement,
+// the browse mode switches and the print. Each dialog works on a copy of
+// the chart model, so that Cancel leaves the viewer as it was; a change that a read
 // under way would disturb waits in the request queue until the read ends.
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "vchart/commands.h"
 #include "vi_cdeview/chooser.h"
 #include "vi_cdeview/timeaxis.h"
+#include "vi_cdeview/windowstart.h"
 #include "vi_deview/table.h"
 #include "vi_deview/viewer.h"
 #include "vi_dlg/groupchange.h"
@@ -89,12 +91,20 @@ void CViewer::EditTimeAxis() {
   ApplyTimeAxis(edited, reposted);
 }
 
+void CViewer::AskStartTime() {
+  const view::TRect at = DialogAnchor();
+  if (!vi_cdeview::AskWindowStart(DialogOwner(), &chart, at.x, at.y, at.w, at.h)) return;
+  if (!Busy() && HistoryReady()) BrowseToTime(chart.TimeAxis.Start, 1, 1);
+  else browseFlags |= bfReread;
+}
+
 bool CViewer::RunUserCommand(DWORD command) {
   switch (command) {
     case cmGroupsOnly: ChooseGroupByDialog(); return true;
     case cmGroupsEdit: EditGroups(); return true;
     case cmPrintPage: EditPrintPage(); return true;
     case cmTimeAxisPage: EditTimeAxis(); return true;
+    case cmStartTime: AskStartTime(); return true;
     case cmBrowse: BrowseModeOrQueue(true); return true;
     case cmAxesArrangement:
       if (chart.ViewMode != 0 || (chart.ToolContent & tcAxesArrange) == 0 || !AccessAllowed()) return true;

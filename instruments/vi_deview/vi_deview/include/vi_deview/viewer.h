@@ -206,6 +206,9 @@ class CViewer : public qk_vinst::CInstrument {
   // Command 1173: the time-axis dialog over a copy; confirmed, the copy's
   // time axis is applied now or after the read under way.
   void EditTimeAxis();
+  // Command 2023: the start time dialog; a new start is browsed to now,
+  // or by the read under way when it starts over.
+  void AskStartTime();
   // A group change or browse mode switch now, or queued while a read
   // runs (the read then starts over).
   void SelectGroupOrQueue(DWORD number);
