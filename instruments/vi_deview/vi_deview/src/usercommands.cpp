@@ -1,6 +1,6 @@
 // The data viewer's user commands from its menus, tool boxes and keys
 // (vi_deview/viewer.h): the group choice, the groups' editing, the print
-// page, the time axis, the window's start time, the axes' arrangement,
+// page, the time axis, the value window, the window's start time, the axes' arrangement,
 // the browse mode switches and the print. Each dialog works on a copy of
 // the chart model, so that Cancel leaves the viewer as it was; a change that a read
 // under way would disturb waits in the request queue until the read ends.
@@ -10,6 +10,7 @@
 #include "vchart/commands.h"
 #include "vi_cdeview/chooser.h"
 #include "vi_cdeview/timeaxis.h"
+#include "vi_cdeview/values.h"
 #include "vi_cdeview/windowstart.h"
 #include "vi_deview/table.h"
 #include "vi_deview/viewer.h"
@@ -91,6 +92,16 @@ void CViewer::EditTimeAxis() {
   ApplyTimeAxis(edited, reposted);
 }
 
+void CViewer::EditValuesWindow() {
+  std::unique_ptr<CDataViewerChart> copy(chart.Clone());
+  const view::TRect at = DialogAnchor();
+  if (!vi_cdeview::ExecValuesDialog(DialogOwner(), copy.get(), at.x, at.y, at.w, at.h)) return;
+  // The viewer holds its own reference of the copy's fonts.
+  copy->Fonts.ShareInto(chart.Fonts);
+  copy->ValuesWindow.CopyTo(chart.ValuesWindow);
+  if (chart.ViewMode == 0 && chartWindow != nullptr) chartWindow->InvalidateView();
+}
+
 void CViewer::AskStartTime() {
   const view::TRect at = DialogAnchor();
   if (!vi_cdeview::AskWindowStart(DialogOwner(), &chart, at.x, at.y, at.w, at.h)) return;
@@ -105,6 +116,7 @@ bool CViewer::RunUserCommand(DWORD command) {
     case cmPrintPage: EditPrintPage(); return true;
     case cmTimeAxisPage: EditTimeAxis(); return true;
     case cmStartTime: AskStartTime(); return true;
+    case cmValuesPage: EditValuesWindow(); return true;
     case cmBrowse: BrowseModeOrQueue(true); return true;
     case cmAxesArrangement:
       if (chart.ViewMode != 0 || (chart.ToolContent & tcAxesArrange) == 0 || !AccessAllowed()) return true;

@@ -53,6 +53,7 @@ inline constexpr DWORD kTableSettingsMask = 0x4A40;
 inline constexpr DWORD cmSettings = 1123;
 inline constexpr DWORD cmChooseGroup = 1170;
 inline constexpr DWORD cmTimeAxisPage = 1173;
+inline constexpr DWORD cmValuesPage = 1182;
 inline constexpr DWORD cmSaveSettings = 1235;
 inline constexpr DWORD cmLoadSettings = 1236;
 inline constexpr DWORD cmSwitchMode = 2022;

@@ -206,6 +206,9 @@ class CViewer : public qk_vinst::CInstrument {
   // Command 1173: the time-axis dialog over a copy; confirmed, the copy's
   // time axis is applied now or after the read under way.
   void EditTimeAxis();
+  // Command 1182: the value window's dialog over a copy; confirmed, the
+  // copy's value window (with its font) replaces the viewer's.
+  void EditValuesWindow();
   // Command 2023: the start time dialog; a new start is browsed to now,
   // or by the read under way when it starts over.
   void AskStartTime();
