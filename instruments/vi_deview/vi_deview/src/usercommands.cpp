@@ -1,9 +1,10 @@
 // The data viewer's user commands from its menus, tool boxes and keys
 // (vi_deview/viewer.h): the group choice, the groups' editing, the print
-// page, the time axis, the value window, the window's start time, the axes' arrangement,
-// the browse mode switches and the print. Each dialog works on a copy of
-// the chart model, so that Cancel leaves the viewer as it was; a change that a read
-// under way would disturb waits in the request queue until the read ends.
+// page, the time axis, the grid, the title, the legend, the value window,
+// the window's start time, the axes' arrangement, the browse mode switches
+// and the print. Each dialog works on a copy of the chart model, so that
+// Cancel leaves the viewer as it was; a change that a read under way would
+// disturb waits in the request queue until the read ends.
 #include <memory>
 
 #include "qk_tool/instrument_views.h"
@@ -12,6 +13,7 @@
 #include "vi_cdeview/timeaxis.h"
 #include "vi_cdeview/values.h"
 #include "vi_cdeview/windowstart.h"
+#include "vi_deview/pages.h"
 #include "vi_deview/table.h"
 #include "vi_deview/viewer.h"
 #include "vi_dlg/groupchange.h"
@@ -92,6 +94,42 @@ void CViewer::EditTimeAxis() {
   ApplyTimeAxis(edited, reposted);
 }
 
+void CViewer::EditGrid() {
+  std::unique_ptr<CDataViewerChart> copy(chart.Clone());
+  if (!ExecGridDialog(DialogOwner(), copy.get(), DialogAnchor())) return;
+  copy->Grid.CopyTo(chart.Grid);
+  // The minor lines take the grid's colour.
+  chart.Grid.MinorGridColor = chart.Grid.GridColor;
+  RefreshWindow();
+}
+
+void CViewer::EditTitle() {
+  std::unique_ptr<CDataViewerChart> copy(chart.Clone());
+  if (!ExecTitleDialog(DialogOwner(), copy.get(), DialogAnchor())) return;
+  copy->Fonts.ShareInto(chart.Fonts);
+  copy->Title.CopyTo(chart.Title);
+  RefreshWindow();
+}
+
+void CViewer::EditLegend() {
+  std::unique_ptr<CDataViewerChart> copy(chart.Clone());
+  if (!ExecLegendDialog(DialogOwner(), copy.get(), DialogAnchor())) return;
+  if (copy->Legend.Position == chart.Legend.Position) {
+    copy->Fonts.ShareInto(chart.Fonts);
+    copy->Legend.CopyTo(chart.Legend);
+    RefreshWindow();
+    return;
+  }
+  copy->RunState = kCommandIdle;
+  vchart::CChart* edited = copy.release();
+  if (Busy() && requestQueue != nullptr) {
+    // The queue takes the copy over.
+    requestQueue->PostObject(rqLegend, edited, false);
+    return;
+  }
+  ApplyLegend(edited);
+}
+
 void CViewer::EditValuesWindow() {
   std::unique_ptr<CDataViewerChart> copy(chart.Clone());
   const view::TRect at = DialogAnchor();
@@ -117,6 +155,9 @@ bool CViewer::RunUserCommand(DWORD command) {
     case cmTimeAxisPage: EditTimeAxis(); return true;
     case cmStartTime: AskStartTime(); return true;
     case cmValuesPage: EditValuesWindow(); return true;
+    case cmGridPage: EditGrid(); return true;
+    case cmTitlePage: EditTitle(); return true;
+    case cmLegendPage: EditLegend(); return true;
     case cmBrowse: BrowseModeOrQueue(true); return true;
     case cmAxesArrangement:
       if (chart.ViewMode != 0 || (chart.ToolContent & tcAxesArrange) == 0 || !AccessAllowed()) return true;

@@ -380,6 +380,7 @@ void CColorsPane::Init(view::CNodeView* parent, const view::TRect& rect, CDataVi
     lines_ = k->count;
   }
   if (lines_ > 0) List.SetSel(0);
+  List.Receiver = this;
   Register(&List);
   const INT sx = kListX + kListWidth + kSampleGap;
   Sample.Kind = kind;
@@ -387,6 +388,7 @@ void CColorsPane::Init(view::CNodeView* parent, const view::TRect& rect, CDataVi
               chart);
   ColorBox.Init(view::TRect{kColorBoxX, rect.h - kColorBoxFromBottom, rect.w - 2 * kColorBoxX, kColorBoxHeight}, 1);
   ColorBox.SetColorSelect(lines_ > 0 ? Stored(0) : vcolor::CColorBoxWin::kNoColor);
+  ColorBox.Receiver = this;
   Register(&ColorBox);
   // The frame behind the page's controls.
   Register(&Title);

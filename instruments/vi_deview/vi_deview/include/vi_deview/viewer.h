@@ -206,6 +206,12 @@ class CViewer : public qk_vinst::CInstrument {
   // Command 1173: the time-axis dialog over a copy; confirmed, the copy's
   // time axis is applied now or after the read under way.
   void EditTimeAxis();
+  // Commands 1178, 1179 and 1180: the grid, title and legend dialogs over
+  // a copy; confirmed, the copy's part replaces the viewer's (a moved
+  // legend lays the windows out anew, after the read under way).
+  void EditGrid();
+  void EditTitle();
+  void EditLegend();
   // Command 1182: the value window's dialog over a copy; confirmed, the
   // copy's value window (with its font) replaces the viewer's.
   void EditValuesWindow();

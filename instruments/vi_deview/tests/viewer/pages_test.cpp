@@ -1,0 +1,224 @@
+// The grid, title and legend dialogs over a chart, driven from inside
+// their modal loops: their pictures, OK storing the page, Cancel and the
+// close box keeping what only OK stores; the grid's and the title's
+// immediate changes; and the viewer's commands 1178 to 1180 and 1182 over
+// a copy of its chart.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "golden_files.h"
+#include "qk/cp1250.h"
+#include "reading_fixture.h"
+#include "vchtool/chtool.h"
+#include "vi_cdeview/values.h"
+#include "vi_deview/chartwindow.h"
+#include "vi_deview/pages.h"
+#include "vi_deview/table.h"
+#include "views/vtest.h"
+#include "viewer_host.h"
+
+using namespace qk::literals;
+
+namespace vi_deview_test {
+namespace {
+
+using namespace vi_deview;
+
+constexpr int kPageTolerance = 48;
+constexpr double kPageShare = 0.004;
+
+class ViewerPages : public CPluginSuite {
+ protected:
+  void SetUp() override {
+    chart.ResetLists();
+    vchtool::SetText(chart.Title.Text, "Kotelna");
+    vchtool::SetText(chart.Title.Text2, "Tlaky");
+    chart.Title.Position = 2;
+    chart.Title.Transparent = 1;
+    chart.Legend.Position = 1;
+    chart.Legend.PaperColor = 0xFFFFFF;
+    chart.Grid.GridColor = 0x808080;
+    chart.Grid.MajorLineStyle = 0;
+    chart.Grid.MinorGrid = 0;
+    chart.Options.PaperColor = 0xFFFFFF;
+    script = ::testing::TempDir() + "viewer_pages_" + std::to_string(::getpid());
+  }
+  void TearDown() override {
+    ::unsetenv("QK_DIALOG_ANSWERS");
+    std::remove(script.c_str());
+  }
+  void Answers(const std::string& lines) {
+    std::ofstream(script) << lines;
+    ASSERT_EQ(0, ::setenv("QK_DIALOG_ANSWERS", script.c_str(), 1));
+  }
+  template <class TDialog>
+  bool Run(bool (*exec)(view::CNodeView*, CDataViewerChart*, const view::TRect&),
+           std::vector<std::function<void(TDialog&)>> steps) {
+    bool ok = false;
+    const std::size_t count = steps.size();
+    const std::size_t ran = vtest::RunWithSteps<TDialog>(
+        [&] { ok = exec(&bg, &chart, view::TRect{50, 40, 600, 400}); }, std::move(steps), &bg);
+    EXPECT_EQ(ran, count) << "the dialog ended before its script";
+    return ok;
+  }
+  view::CBackground bg;
+  CDataViewerChart chart;
+  std::string script;
+};
+
+void CloseBox(vwin::CWindow& w) {
+  vcore::TEvent ev;
+  ev.Kind = vcore::evCommand;
+  ev.Code = vcore::cmClose;
+  w.ReceiveEvent(&ev);
+}
+
+void Notify(view::CView& to, view::CView& from, std::uint32_t code) {
+  vcore::TEvent ev;
+  ev.Kind = vcore::evCommand;
+  ev.Code = code;
+  ev.Data = &from;
+  to.ReceiveEvent(&ev);
+}
+
+// The grid page stores every change at once and repaints its preview; OK
+// and Cancel differ only in what the opener keeps.
+TEST_F(ViewerPages, TheGridDialogChangesTheChartAtOnce) {
+  EXPECT_TRUE(Run<CGridDialog>(&ExecGridDialog, {[](CGridDialog& d) {
+    EXPECT_EQ(d.WinTitle(), "Mřížka"_cz);
+    EXPECT_EQ(d.Style(), kPageDialogStyle);
+    std::int32_t cw = 0, ch = 0;
+    d.GetClientSize(cw, ch);
+    EXPECT_EQ(cw, kGridDialogWidth);
+    EXPECT_EQ(ch, kGridDialogHeight);
+    EXPECT_EQ(d.Page.MajorStyle.GetStyle(), 0u);
+    EXPECT_FALSE(d.Page.MinorVisible.Checked());
+    ExpectGolden("grid_dialog", vtest::WindowImage(&d), kPageTolerance, kPageShare);
+    d.Page.MinorVisible.SetChecked(true);
+    Notify(d.Page, d.Page.MinorVisible, vcont::ncCheckChanged);
+    d.Page.MajorStyle.SetStyle(2);
+    Notify(d.Page, d.Page.MajorStyle, vcont::ncSelectionMoved);
+    d.Page.Colors.SetColorSelect(0x0000FF);
+    Notify(d.Page, d.Page.Colors, vcont::ncColorChosen);
+    EXPECT_EQ(d.Page.Chart->Grid.MinorGrid, 1) << "at once";
+    EXPECT_EQ(d.Page.Chart->Grid.MajorLineStyle, 2u);
+    EXPECT_EQ(d.Page.Chart->Grid.GridColor, 0x0000FFu);
+    ASSERT_TRUE(vtest::ClickOn(d, d.OK));
+  }}));
+  EXPECT_FALSE(Run<CGridDialog>(&ExecGridDialog, {[](CGridDialog& d) { ASSERT_TRUE(vtest::ClickOn(d, d.Cancel)); }}));
+}
+
+// The title page: a text typed changes the chart at once, the check boxes
+// and the position only on OK; a font chosen for line 2 leaves line 1's.
+TEST_F(ViewerPages, TheTitleDialogStoresOnOKAndTheFontsAtOnce) {
+  Answers("Arial, 14, bold, #0000FF\n");
+  const vgr::HFONT font1 = chart.Title.Font;
+  EXPECT_FALSE(Run<CTitleDialog>(&ExecTitleDialog, {[&](CTitleDialog& d) {
+    EXPECT_EQ(d.WinTitle(), "Titulek");
+    EXPECT_EQ(d.Page.Line1.Text(), "Kotelna");
+    EXPECT_EQ(d.Page.Position.GetSelIndex(), 3);
+    ASSERT_EQ(d.Page.Position.Count(), 3);
+    EXPECT_EQ(d.Page.Position.GetString(3), "Uprostřed"_cz);
+    ExpectGolden("title_dialog", vtest::WindowImage(&d), kPageTolerance, kPageShare);
+    d.Page.Line1.SetText("Strojovna");
+    Notify(d.Page, d.Page.Line1, vcont::ncTextChanged);
+    EXPECT_STREQ(chart.Title.Text, "Strojovna") << "typed text at once";
+    d.Page.Transparent.SetChecked(false);
+    Notify(d.Page, d.Page.Transparent, vcont::ncCheckChanged);
+    EXPECT_EQ(chart.Title.Transparent, 1) << "only on OK";
+    d.Page.Position.SetSelIndex(1);
+    ASSERT_TRUE(vtest::ClickOn(d, d.Page.FontButtons[1]));
+  },
+  [&](CTitleDialog& d) {
+    EXPECT_NE(chart.Title.Font2, nullptr);
+    EXPECT_EQ(chart.Title.TextColor2, 0xFF0000u) << "#0000FF as the framework's colour";
+    EXPECT_EQ(chart.Title.Font, font1) << "line 1's font untouched";
+    EXPECT_EQ(d.Page.Fonts[1].Font, chart.Title.Font2);
+    CloseBox(d);
+  }}));
+  EXPECT_EQ(chart.Title.Position, 2u) << "the close box stores nothing more";
+  EXPECT_EQ(chart.Title.Transparent, 1);
+  EXPECT_TRUE(Run<CTitleDialog>(&ExecTitleDialog, {[](CTitleDialog& d) {
+    d.Page.Transparent.SetChecked(false);
+    d.Page.Refresh.SetChecked(false);
+    d.Page.Position.SetSelIndex(1);
+    d.Page.Line2.SetText(std::string(200, 'x').c_str());
+    ASSERT_TRUE(vtest::ClickOn(d, d.OK));
+  }}));
+  EXPECT_EQ(chart.Title.Position, 0u);
+  EXPECT_EQ(chart.Title.Transparent, 0);
+  EXPECT_EQ(chart.Title.RefreshTitle, 0);
+  EXPECT_EQ(std::strlen(chart.Title.Text2), kTitleTextHigh) << "at most 127 characters";
+}
+
+TEST_F(ViewerPages, TheLegendDialogStoresThePositionOnOK) {
+  Answers("Arial, 12, normal\nArial, 12, normal\n");
+  for (const std::uint32_t button : {vcore::cmCancel, vcore::cmOK}) {
+    const bool ok = Run<CLegendDialog>(&ExecLegendDialog, {[&](CLegendDialog& d) {
+      EXPECT_EQ(d.WinTitle(), "Legenda");
+      ASSERT_EQ(d.Page.Position.Count(), 4);
+      EXPECT_EQ(d.Page.Position.GetString(3), "Nahoře"_cz);
+      EXPECT_EQ(d.Page.Position.GetSelIndex(), 2);
+      if (button == vcore::cmCancel)
+        ExpectGolden("legend_dialog", vtest::WindowImage(&d), kPageTolerance, kPageShare);
+      d.Page.Position.SetSelIndex(4);
+      ASSERT_TRUE(vtest::ClickOn(d, button == vcore::cmOK ? d.OK : d.Cancel));
+    }});
+    EXPECT_EQ(ok, button == vcore::cmOK);
+    EXPECT_EQ(chart.Legend.Position, button == vcore::cmOK ? 3u : 1u);
+  }
+}
+
+// The viewer's commands: each dialog over a copy; Cancel keeps the
+// viewer's part, OK gives it the copy's.
+TEST_F(ViewerPages, TheViewersCommandsHandTheCopyOverOnOK) {
+  CShownViewer shown(1, 2460310.5, 300, 200);
+  CCountingViewer& v = *shown.f->viewer;
+  ASSERT_TRUE(shown.f->PumpUntil([&] { return (v.chart.FlagWord & csBusy) == 0; }));
+  const DWORD legend = v.chart.Legend.Position;
+  const INT decimals = v.chart.ValuesWindow.Decimals;
+  for (const std::uint32_t button : {vcore::cmCancel, vcore::cmOK}) {
+    const bool ok = button == vcore::cmOK;
+    vtest::RunWithSteps<CGridDialog>([&] { view::CEventHandler::Send(&v, vcore::evCommand, cmGridPage); },
+                                     {[&](CGridDialog& d) {
+                                       EXPECT_NE(d.Page.Chart, &v.chart) << "a copy";
+                                       d.Page.Colors.SetColorSelect(0x00FF00);
+                                       Notify(d.Page, d.Page.Colors, vcont::ncColorChosen);
+                                       ASSERT_TRUE(vtest::ClickOn(d, ok ? d.OK : d.Cancel));
+                                     }},
+                                     &shown.bg);
+    EXPECT_EQ(v.chart.Grid.GridColor == 0x00FF00u, ok);
+    if (ok) EXPECT_EQ(v.chart.Grid.MinorGridColor, 0x00FF00u) << "the minor lines take the grid's colour";
+    vtest::RunWithSteps<CTitleDialog>([&] { view::CEventHandler::Send(&v, vcore::evCommand, cmTitlePage); },
+                                      {[&](CTitleDialog& d) {
+                                        d.Page.Line1.SetText("Nový titulek"_cz);
+                                        ASSERT_TRUE(vtest::ClickOn(d, ok ? d.OK : d.Cancel));
+                                      }},
+                                      &shown.bg);
+    EXPECT_EQ(std::string(v.chart.Title.Text) == "Nový titulek"_cz, ok);
+    vtest::RunWithSteps<CLegendDialog>([&] { view::CEventHandler::Send(&v, vcore::evCommand, cmLegendPage); },
+                                       {[&](CLegendDialog& d) {
+                                         d.Page.Position.SetSelIndex(legend == 3 ? 1 : 4);
+                                         ASSERT_TRUE(vtest::ClickOn(d, ok ? d.OK : d.Cancel));
+                                       }},
+                                       &shown.bg);
+    ASSERT_TRUE(shown.f->PumpUntil([&] { return (v.chart.FlagWord & csBusy) == 0 && v.requestQueue->IsEmpty(); }));
+    EXPECT_EQ(v.chart.Legend.Position != legend, ok);
+    vtest::RunWithSteps<vi_cdeview::CValuesDialog>(
+        [&] { view::CEventHandler::Send(&v, vcore::evCommand, cmValuesPage); },
+        {[&](vi_cdeview::CValuesDialog& d) {
+          d.Pane.Decimals.SetValue(decimals == 7 ? 8 : 7);
+          ASSERT_TRUE(vtest::ClickOn(d, ok ? d.OK : d.Cancel));
+        }},
+        &shown.bg);
+    EXPECT_EQ(v.chart.ValuesWindow.Decimals != decimals, ok);
+  }
+  EXPECT_NE(v.chartWindow, nullptr) << "the moved legend's windows made anew";
+}
+
+}  // namespace
+}  // namespace vi_deview_test
