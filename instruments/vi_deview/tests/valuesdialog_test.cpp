@@ -12,6 +12,7 @@
 
 #include "../../../platform/views/tests/golden_files.h"
 #include "chart_views.h"
+#include "dialog_script.h"
 #include "qk/cp1250.h"
 #include "vchtool/chtool.h"
 #include "vi_cdeview/values.h"
@@ -38,16 +39,8 @@ class ValuesDialog : public ::testing::Test {
     chart.ValuesWindow.PaperColor = 0xFFFFFF;
     chart.ValuesWindow.FrameColor = 0x808080;
     chart.ValuesWindow.TextColor = 0x000080;
-    script = ::testing::TempDir() + "values_dialog_" + std::to_string(::getpid());
   }
-  void TearDown() override {
-    ::unsetenv("QK_DIALOG_ANSWERS");
-    std::remove(script.c_str());
-  }
-  void Answers(const std::string& lines) {
-    std::ofstream(script) << lines;
-    ASSERT_EQ(0, ::setenv("QK_DIALOG_ANSWERS", script.c_str(), 1));
-  }
+  void Answers(const std::string& lines) { script.Answers(lines); }
   bool Run(std::vector<std::function<void(CValuesDialog&)>> steps) {
     bool ok = false;
     const std::size_t count = steps.size();
@@ -58,7 +51,7 @@ class ValuesDialog : public ::testing::Test {
   }
   view::CBackground bg;
   CDataViewerChart chart;
-  std::string script;
+  chart_test::CDialogScript script{"values_dialog"};
 };
 
 TEST_F(ValuesDialog, OKStoresTheDecimalsAndTheChosenFont) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "golden_files.h"
+#include "../dialog_script.h"
 #include "qk/cp1250.h"
 #include "reading_fixture.h"
 #include "vchtool/chtool.h"
@@ -18,6 +19,8 @@
 #include "vi_deview/chartwindow.h"
 #include "vi_deview/pages.h"
 #include "vi_deview/table.h"
+#include "vi_deview/yaxes.h"
+#include "vchart/axis.h"
 #include "views/vtest.h"
 #include "viewer_host.h"
 
@@ -45,16 +48,8 @@ class ViewerPages : public CPluginSuite {
     chart.Grid.MajorLineStyle = 0;
     chart.Grid.MinorGrid = 0;
     chart.Options.PaperColor = 0xFFFFFF;
-    script = ::testing::TempDir() + "viewer_pages_" + std::to_string(::getpid());
   }
-  void TearDown() override {
-    ::unsetenv("QK_DIALOG_ANSWERS");
-    std::remove(script.c_str());
-  }
-  void Answers(const std::string& lines) {
-    std::ofstream(script) << lines;
-    ASSERT_EQ(0, ::setenv("QK_DIALOG_ANSWERS", script.c_str(), 1));
-  }
+  void Answers(const std::string& lines) { script.Answers(lines); }
   template <class TDialog>
   bool Run(bool (*exec)(view::CNodeView*, CDataViewerChart*, const view::TRect&),
            std::vector<std::function<void(TDialog&)>> steps) {
@@ -67,7 +62,7 @@ class ViewerPages : public CPluginSuite {
   }
   view::CBackground bg;
   CDataViewerChart chart;
-  std::string script;
+  chart_test::CDialogScript script{"viewer_pages"};
 };
 
 void CloseBox(vwin::CWindow& w) {
@@ -173,12 +168,101 @@ TEST_F(ViewerPages, TheLegendDialogStoresThePositionOnOK) {
   }
 }
 
+void AddAxes(CDataViewerChart& chart, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    auto* a = new vi_deviewdl::CViewerAxis;
+    vchtool::SetText(a->Name, name);
+    chart.Axes->Append(a);
+  }
+}
+
+vchart::CAxis* AxisNo(CDataViewerChart& chart, DWORD position) {
+  vlist::CListElem* e = nullptr;
+  return vchart::GetListItem(*chart.Axes, position, e) ? vchart::AxisOf(e) : nullptr;
+}
+
+// The Y-axes page: the first axis shown, a selection change storing the
+// axis shown so far, the units cut to 31 characters; a caption longer than
+// 63 characters survives an untouched OK.
+TEST_F(ViewerPages, TheYAxesDialogEditsOneAxisAtATime) {
+  AddAxes(chart, {"Teplota", "Tlak"});
+  const std::string longCaption(100, 'c');
+  vchtool::SetText(AxisNo(chart, 0)->Label, longCaption.c_str());
+  vchtool::SetText(AxisNo(chart, 1)->Label, "Tlak v kotli");
+  AxisNo(chart, 1)->Decimals = 3;
+  chart.AxisStyle.Position = 1;
+  EXPECT_TRUE(Run<CYAxesDialog>(&ExecYAxesDialog, {[](CYAxesDialog& d) {
+    EXPECT_EQ(d.WinTitle(), "Osy");
+    std::int32_t cw = 0, ch = 0;
+    d.GetClientSize(cw, ch);
+    EXPECT_EQ(cw, kYAxesDialogWidth);
+    EXPECT_EQ(ch, kYAxesDialogHeight);
+    ASSERT_EQ(d.Page.Axes.Count(), 2);
+    EXPECT_EQ(d.Page.Current, 1);
+    EXPECT_EQ(d.Page.Position.GetString(1), "Vlevo");
+    EXPECT_EQ(d.Page.Position.GetSelIndex(), 2);
+    EXPECT_EQ(d.Page.Decimals.Max, 12);
+    ExpectGolden("y_axes_dialog", vtest::WindowImage(&d), kPageTolerance, kPageShare);
+    ASSERT_TRUE(vtest::ClickOn(d, d.OK));
+  }}));
+  EXPECT_EQ(std::string(AxisNo(chart, 0)->Label), longCaption) << "the caption kept whole";
+  EXPECT_EQ(chart.AxisStyle.Position, 1u);
+  EXPECT_TRUE(Run<CYAxesDialog>(&ExecYAxesDialog, {[](CYAxesDialog& d) {
+    d.Page.Units.SetText(std::string(40, 'u').c_str());
+    d.Page.Decimals.SetValue(6);
+    d.Page.Axes.SetSel(1);
+    Notify(d.Page, d.Page.Axes, vcont::ncSelectionMoved);
+    EXPECT_EQ(d.Page.Current, 2);
+    EXPECT_EQ(d.Page.Caption.Text(), "Tlak v kotli") << "the second axis shown";
+    EXPECT_EQ(d.Page.Decimals.GetValue(), 3);
+    d.Page.LogScale.SetChecked(true);
+    d.Page.Position.SetSelIndex(1);
+    ASSERT_TRUE(vtest::ClickOn(d, d.OK));
+  }}));
+  EXPECT_EQ(std::strlen(AxisNo(chart, 0)->Units), kAxisUnitsHigh) << "the units cut to 31";
+  EXPECT_EQ(AxisNo(chart, 0)->Decimals, 6) << "stored when the selection moved";
+  EXPECT_EQ(AxisNo(chart, 1)->ScaleType, vchart::kScaleLog);
+  EXPECT_EQ(chart.AxisStyle.Position, 0u);
+  // Cancel stores nothing.
+  EXPECT_FALSE(Run<CYAxesDialog>(&ExecYAxesDialog, {[](CYAxesDialog& d) {
+    d.Page.Caption.SetText("zahozeno");
+    d.Page.Position.SetSelIndex(2);
+    CloseBox(d);
+  }}));
+  EXPECT_EQ(std::string(AxisNo(chart, 0)->Label), longCaption);
+  EXPECT_EQ(chart.AxisStyle.Position, 0u);
+}
+
+// A vertical chart without Y axes: up and down offered, empty controls,
+// and OK stores the side alone.
+TEST_F(ViewerPages, TheYAxesPageOfAChartWithoutAxesStoresTheSide) {
+  chart.Options.Orientation = vchart::kVertical;
+  chart.AxisStyle.Position = 0;
+  EXPECT_TRUE(Run<CYAxesDialog>(&ExecYAxesDialog, {[](CYAxesDialog& d) {
+    EXPECT_EQ(d.Page.Axes.Count(), 0);
+    EXPECT_EQ(d.Page.Position.GetString(1), "Nahoře"_cz);
+    EXPECT_EQ(d.Page.Position.GetString(2), "Dole");
+    EXPECT_EQ(d.Page.Caption.Text(), "");
+    EXPECT_EQ(d.Page.Decimals.GetValue(), 0);
+    d.Page.Position.SetSelIndex(2);
+    // Entered again after the orientation changed: the side box follows.
+    d.Page.Chart->Options.Orientation = vchart::kHorizontal;
+    d.Page.Reload();
+    EXPECT_EQ(d.Page.Position.GetString(1), "Vlevo");
+    d.Page.Position.SetSelIndex(2);
+    ASSERT_TRUE(vtest::ClickOn(d, d.OK));
+  }}));
+  EXPECT_EQ(chart.AxisStyle.Position, 1u);
+  EXPECT_EQ(chart.Axes->count, 0u);
+}
+
 // The viewer's commands: each dialog over a copy; Cancel keeps the
 // viewer's part, OK gives it the copy's.
 TEST_F(ViewerPages, TheViewersCommandsHandTheCopyOverOnOK) {
   CShownViewer shown(1, 2460310.5, 300, 200);
   CCountingViewer& v = *shown.f->viewer;
   ASSERT_TRUE(shown.f->PumpUntil([&] { return (v.chart.FlagWord & csBusy) == 0; }));
+  if (v.chart.Axes->count == 0) AddAxes(v.chart, {"osa"});
   const DWORD legend = v.chart.Legend.Position;
   const INT decimals = v.chart.ValuesWindow.Decimals;
   for (const std::uint32_t button : {vcore::cmCancel, vcore::cmOK}) {
@@ -216,6 +300,15 @@ TEST_F(ViewerPages, TheViewersCommandsHandTheCopyOverOnOK) {
         }},
         &shown.bg);
     EXPECT_EQ(v.chart.ValuesWindow.Decimals != decimals, ok);
+    vtest::RunWithSteps<CYAxesDialog>([&] { view::CEventHandler::Send(&v, vcore::evCommand, cmYAxesPage); },
+                                      {[&](CYAxesDialog& d) {
+                                        EXPECT_GT(d.Page.Axes.Count(), 0);
+                                        d.Page.Caption.SetText(ok ? "osa OK" : "osa zahozena");
+                                        ASSERT_TRUE(vtest::ClickOn(d, ok ? d.OK : d.Cancel));
+                                      }},
+                                      &shown.bg);
+    ASSERT_TRUE(shown.f->PumpUntil([&] { return (v.chart.FlagWord & csBusy) == 0 && v.requestQueue->IsEmpty(); }));
+    EXPECT_EQ(std::string(AxisNo(v.chart, 0)->Label) == "osa OK", ok);
   }
   EXPECT_NE(v.chartWindow, nullptr) << "the moved legend's windows made anew";
 }

@@ -68,22 +68,6 @@ void FillPositions(vcont::CComboBox& box, std::initializer_list<TText> texts, DW
   box.SetSelIndex(INT(position) + 1);
 }
 
-// The dialog's place: centred on the anchor, its top at the anchor's top,
-// on the screen; run modally.
-template <class TDialog>
-bool RunPageDialog(view::CNodeView* owner, CDataViewerChart* chart, const view::TRect& anchor) {
-  if (owner == nullptr) owner = view::PBackground;
-  if (owner == nullptr || chart == nullptr) return false;
-  TDialog dialog;
-  dialog.Init(view::TRect{}, chart);
-  view::TRect at;
-  vi_dlg::PlaceRectOnScreen(at, anchor.x, anchor.y, anchor.w, dialog.Rect.w, dialog.Rect.h);
-  dialog.MoveView(at.x, at.y);
-  const bool ok = owner->RunModal(&dialog, view::rmAsIs) == vcore::cmOK;
-  dialog.Done();
-  return ok;
-}
-
 }  // namespace
 
 // --- The grid page -------------------------------------------------------------------------------
@@ -373,27 +357,6 @@ void CLegendPane::Apply() {
 
 // --- The dialogs ---------------------------------------------------------------------------------
 
-template <class TPage>
-void CPageDialog<TPage>::Build(CDataViewerChart* chart, INT width, INT height, const char* key, const char* caption) {
-  const view::TRect size = ScaledRect(0, 0, width, height);
-  INT w = size.w, h = size.h;
-  vcore::AdjustWindowSize(w, h, true, false, false);
-  const TText title = PageText(key, caption);
-  vwin::CWindow::Init(view::TRect{0, 0, w, h}, kPageDialogStyle, title.Text.c_str());
-  vi_dlg::FitClientSize(*this, size.w, size.h);
-  Page.Init(size, chart);
-  Register(&Page);
-  vi_dlg::InitAnswerButtons(OK, Cancel, Page.Rect.w);
-  Page.RegisterFirst(&OK);
-  Page.RegisterFirst(&Cancel);
-}
-
-template <class TPage>
-void CPageDialog<TPage>::BeforeExec() {
-  SetWinTitle(std::string(WinTitle()).c_str());
-  Page.Select();
-}
-
 void CGridDialog::Init(const view::TRect& rect, CDataViewerChart* chart) {
   (void)rect;
   Build(chart, kGridDialogWidth, kGridDialogHeight, "_Grid", "Mřížka"_cz);
@@ -410,15 +373,15 @@ void CLegendDialog::Init(const view::TRect& rect, CDataViewerChart* chart) {
 }
 
 bool ExecGridDialog(view::CNodeView* owner, CDataViewerChart* chart, const view::TRect& anchor) {
-  return RunPageDialog<CGridDialog>(owner, chart, anchor);
+  return ExecPageDialog<CGridDialog>(owner, chart, anchor);
 }
 
 bool ExecTitleDialog(view::CNodeView* owner, CDataViewerChart* chart, const view::TRect& anchor) {
-  return RunPageDialog<CTitleDialog>(owner, chart, anchor);
+  return ExecPageDialog<CTitleDialog>(owner, chart, anchor);
 }
 
 bool ExecLegendDialog(view::CNodeView* owner, CDataViewerChart* chart, const view::TRect& anchor) {
-  return RunPageDialog<CLegendDialog>(owner, chart, anchor);
+  return ExecPageDialog<CLegendDialog>(owner, chart, anchor);
 }
 
 }  // namespace vi_deview

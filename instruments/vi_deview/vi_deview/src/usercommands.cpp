@@ -1,8 +1,8 @@
 // The data viewer's user commands from its menus, tool boxes and keys
 // (vi_deview/viewer.h): the group choice, the groups' editing, the print
-// page, the time axis, the grid, the title, the legend, the value window,
-// the window's start time, the axes' arrangement, the browse mode switches
-// and the print. Each dialog works on a copy of the chart model, so that
+// page, the time axis, the Y axes, the grid, the title, the legend, the
+// value window, the window's start time, the axes' arrangement, the browse
+// mode switches and the print. Each dialog works on a copy of the chart model, so that
 // Cancel leaves the viewer as it was; a change that a read under way would
 // disturb waits in the request queue until the read ends.
 #include <memory>
@@ -16,6 +16,7 @@
 #include "vi_deview/pages.h"
 #include "vi_deview/table.h"
 #include "vi_deview/viewer.h"
+#include "vi_deview/yaxes.h"
 #include "vi_dlg/groupchange.h"
 #include "vi_dlg/printpage.h"
 
@@ -87,11 +88,22 @@ void CViewer::EditTimeAxis() {
   std::unique_ptr<CDataViewerChart> copy(chart.Clone());
   const view::TRect at = DialogAnchor();
   if (!vi_cdeview::ExecTimeAxisDialog(DialogOwner(), copy.get(), at.x, at.y, at.w, at.h)) return;
+  HandOverCopy(copy, &CViewer::ApplyTimeAxis);
+}
+
+void CViewer::EditYAxes() {
+  std::unique_ptr<CDataViewerChart> copy(chart.Clone());
+  if (!ExecYAxesDialog(DialogOwner(), copy.get(), DialogAnchor())) return;
+  HandOverCopy(copy, &CViewer::ApplyYAxes);
+}
+
+void CViewer::HandOverCopy(std::unique_ptr<CDataViewerChart>& copy, void (CViewer::*apply)(vchart::CChart*&, bool&)) {
+  // Without a queue a busy viewer cannot take it later.
   if ((chart.FlagWord & csBusy) != 0 && requestQueue == nullptr) return;
   copy->RunState = kCommandIdle;
   vchart::CChart* edited = copy.release();
   bool reposted = false;
-  ApplyTimeAxis(edited, reposted);
+  (this->*apply)(edited, reposted);
 }
 
 void CViewer::EditGrid() {
@@ -153,6 +165,7 @@ bool CViewer::RunUserCommand(DWORD command) {
     case cmGroupsEdit: EditGroups(); return true;
     case cmPrintPage: EditPrintPage(); return true;
     case cmTimeAxisPage: EditTimeAxis(); return true;
+    case cmYAxesPage: EditYAxes(); return true;
     case cmStartTime: AskStartTime(); return true;
     case cmValuesPage: EditValuesWindow(); return true;
     case cmGridPage: EditGrid(); return true;

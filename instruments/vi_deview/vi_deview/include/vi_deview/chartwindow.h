@@ -53,6 +53,7 @@ inline constexpr DWORD kTableSettingsMask = 0x4A40;
 inline constexpr DWORD cmSettings = 1123;
 inline constexpr DWORD cmChooseGroup = 1170;
 inline constexpr DWORD cmTimeAxisPage = 1173;
+inline constexpr DWORD cmYAxesPage = 1174;
 inline constexpr DWORD cmGridPage = 1178;
 inline constexpr DWORD cmLegendPage = 1180;
 inline constexpr DWORD cmValuesPage = 1182;

@@ -14,11 +14,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "qk/types.h"
 #include "vi_deviewdl/chart.h"
 #include "vi_deviewdl/colors.h"
 #include "vi_dlg/answerwindow.h"
+#include "vi_dlg/duration.h"
+#include "vi_dlg/texts.h"
+#include "views/vscreen.h"
 #include "views/vcolor.h"
 #include "views/vcont.h"
 
@@ -128,9 +132,41 @@ class CPageDialog : public vi_dlg::CAnswerWindow {
 
  protected:
   // The window of the size (96 dots per inch) with the caption, the page.
-  void Build(CDataViewerChart* chart, INT width, INT height, const char* key, const char* caption);
-  void BeforeExec() override;
+  void Build(CDataViewerChart* chart, INT width, INT height, const char* key, const char* caption) {
+    const view::TRect size = vi_dlg::ScaledRect(0, 0, width, height);
+    INT w = size.w, h = size.h;
+    vcore::AdjustWindowSize(w, h, true, false, false);
+    const vi_dlg::TRunText title = vi_dlg::RunText("data_viewer", key, caption);
+    vwin::CWindow::Init(view::TRect{0, 0, w, h}, kPageDialogStyle, title.Text.c_str());
+    vi_dlg::FitClientSize(*this, size.w, size.h);
+    Page.Init(size, chart);
+    Register(&Page);
+    vi_dlg::InitAnswerButtons(OK, Cancel, Page.Rect.w);
+    Page.RegisterFirst(&OK);
+    Page.RegisterFirst(&Cancel);
+  }
+  void BeforeExec() override {
+    SetWinTitle(std::string(WinTitle()).c_str());
+    Page.Select();
+  }
 };
+
+// A page dialog over the chart, centred on the anchor with its top at the
+// anchor's top and kept on the screen, modal in owner (the background when
+// null); TRUE after OK.
+template <class TDialog>
+bool ExecPageDialog(view::CNodeView* owner, CDataViewerChart* chart, const view::TRect& anchor) {
+  if (owner == nullptr) owner = view::PBackground;
+  if (owner == nullptr || chart == nullptr) return false;
+  TDialog dialog;
+  dialog.Init(view::TRect{}, chart);
+  view::TRect at;
+  vi_dlg::PlaceRectOnScreen(at, anchor.x, anchor.y, anchor.w, dialog.Rect.w, dialog.Rect.h);
+  dialog.MoveView(at.x, at.y);
+  const bool ok = owner->RunModal(&dialog, view::rmAsIs) == vcore::cmOK;
+  dialog.Done();
+  return ok;
+}
 
 class CGridDialog : public CPageDialog<CGridPane> {
  public:
@@ -147,9 +183,6 @@ class CLegendDialog : public CPageDialog<CLegendPane> {
   void Init(const view::TRect& rect, CDataViewerChart* chart);
 };
 
-// A page dialog over the chart placed centred on the anchor at its top and
-// kept on the screen, modal in owner (the background when null); TRUE
-// after OK.
 bool ExecGridDialog(view::CNodeView* owner, CDataViewerChart* chart, const view::TRect& anchor);
 bool ExecTitleDialog(view::CNodeView* owner, CDataViewerChart* chart, const view::TRect& anchor);
 bool ExecLegendDialog(view::CNodeView* owner, CDataViewerChart* chart, const view::TRect& anchor);

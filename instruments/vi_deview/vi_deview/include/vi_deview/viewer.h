@@ -21,6 +21,8 @@
 // and end the read; unknown answers count as failures.
 #pragma once
 
+#include <memory>
+
 #include <cstdint>
 
 #include "qk/types.h"
@@ -206,6 +208,12 @@ class CViewer : public qk_vinst::CInstrument {
   // Command 1173: the time-axis dialog over a copy; confirmed, the copy's
   // time axis is applied now or after the read under way.
   void EditTimeAxis();
+  // Command 1174: the Y-axes dialog over a copy; confirmed, its axes are
+  // applied now or after the read under way.
+  void EditYAxes();
+  // An edited copy handed to its apply step (which applies it now or
+  // queues it while a read is busy, and takes it over).
+  void HandOverCopy(std::unique_ptr<CDataViewerChart>& copy, void (CViewer::*apply)(vchart::CChart*&, bool&));
   // Commands 1178, 1179 and 1180: the grid, title and legend dialogs over
   // a copy; confirmed, the copy's part replaces the viewer's (a moved
   // legend lays the windows out anew, after the read under way).
