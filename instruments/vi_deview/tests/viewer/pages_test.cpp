@@ -18,6 +18,7 @@
 #include "vi_cdeview/values.h"
 #include "vi_deview/chartwindow.h"
 #include "vi_deview/pages.h"
+#include "vi_deview/content.h"
 #include "vi_deview/table.h"
 #include "vi_deview/yaxes.h"
 #include "vchart/axis.h"
@@ -168,6 +169,53 @@ TEST_F(ViewerPages, TheLegendDialogStoresThePositionOnOK) {
   }
 }
 
+// The content page: combo boxes at once, the parts and the share on OK;
+// "Nástroje" is the tool bar's member, not the legend's.
+TEST_F(ViewerPages, TheContentDialogOfAChart) {
+  chart.Content = vchart::kContentTitle | vchart::kContentLegend | vchart::kContentToolBar;
+  chart.AxesRatio = 40;
+  EXPECT_TRUE(Run<CContentDialog>(&ExecContentDialog, {[&](CContentDialog& d) {
+    EXPECT_EQ(d.WinTitle(), "Vzhled přístroje"_cz);
+    std::int32_t cw = 0, ch = 0;
+    d.GetClientSize(cw, ch);
+    EXPECT_EQ(ch, kContentDialogHeight);
+    EXPECT_EQ(d.Page.Parts.GetValue(), 0x7u) << "title, tools, legend";
+    ASSERT_EQ(d.Page.ChartType.Count(), 4);
+    EXPECT_EQ(d.Page.AxesRatio.Min, kMinAxesRatio);
+    EXPECT_EQ(d.Page.AxesRatio.Max, kMaxAxesRatio);
+    ExpectGolden("content_dialog", vtest::WindowImage(&d), kPageTolerance, kPageShare);
+    d.Page.Arrange.SetSelIndex(2);
+    Notify(d.Page, d.Page.Arrange, vcont::ncSelectionMoved);
+    d.Page.ChartType.SetSelIndex(4);
+    Notify(d.Page, d.Page.ChartType, vcont::ncSelectionMoved);
+    EXPECT_EQ(chart.AxisStyle.Arrange, 1u) << "at once";
+    EXPECT_EQ(chart.Options.ChartType, 3u);
+    d.Page.Parts.SetValue(0x5);  // the tools box cleared
+    d.Page.AxesRatio.SetValue(25);
+    EXPECT_EQ(chart.Content & vchart::kContentToolBar, vchart::kContentToolBar) << "only on OK";
+    ASSERT_TRUE(vtest::ClickOn(d, d.OK));
+  }}));
+  EXPECT_EQ(chart.Content & vchart::kContentToolBar, 0u);
+  EXPECT_NE(chart.Content & vchart::kContentLegend, 0u);
+  EXPECT_EQ(chart.AxesRatio, 25u);
+}
+
+TEST_F(ViewerPages, TheContentDialogOfATableChangesTitleAndToolsOnly) {
+  chart.ViewMode = 1;
+  chart.Content = vchart::kContentGrid | vchart::kContentTitle;
+  EXPECT_TRUE(Run<CContentDialog>(&ExecContentDialog, {[&](CContentDialog& d) {
+    std::int32_t cw = 0, ch = 0;
+    d.GetClientSize(cw, ch);
+    EXPECT_EQ(ch, kContentTableDialogHeight) << "150 pixels lower in table mode";
+    EXPECT_EQ(d.Page.Kind, kContentTable);
+    EXPECT_EQ(d.Page.Colors.List.GetString(2), "Kreslicí plocha"_cz);
+    ExpectGolden("content_table_dialog", vtest::WindowImage(&d), kPageTolerance, kPageShare);
+    d.Page.Parts.SetValue(0x2);
+    ASSERT_TRUE(vtest::ClickOn(d, d.OK));
+  }}));
+  EXPECT_EQ(chart.Content, vchart::kContentGrid | vchart::kContentToolBar);
+}
+
 void AddAxes(CDataViewerChart& chart, std::initializer_list<const char*> names) {
   for (const char* name : names) {
     auto* a = new vi_deviewdl::CViewerAxis;
@@ -264,6 +312,7 @@ TEST_F(ViewerPages, TheViewersCommandsHandTheCopyOverOnOK) {
   ASSERT_TRUE(shown.f->PumpUntil([&] { return (v.chart.FlagWord & csBusy) == 0; }));
   if (v.chart.Axes->count == 0) AddAxes(v.chart, {"osa"});
   const DWORD legend = v.chart.Legend.Position;
+  const DWORD content = v.chart.Content;
   const INT decimals = v.chart.ValuesWindow.Decimals;
   for (const std::uint32_t button : {vcore::cmCancel, vcore::cmOK}) {
     const bool ok = button == vcore::cmOK;
@@ -300,6 +349,14 @@ TEST_F(ViewerPages, TheViewersCommandsHandTheCopyOverOnOK) {
         }},
         &shown.bg);
     EXPECT_EQ(v.chart.ValuesWindow.Decimals != decimals, ok);
+    vtest::RunWithSteps<CContentDialog>([&] { view::CEventHandler::Send(&v, vcore::evCommand, cmAppearance); },
+                                        {[&](CContentDialog& d) {
+                                          d.Page.Parts.SetValue(ok ? 0x1FF : d.Page.Parts.GetValue());
+                                          ASSERT_TRUE(vtest::ClickOn(d, ok ? d.OK : d.Cancel));
+                                        }},
+                                        &shown.bg);
+    ASSERT_TRUE(shown.f->PumpUntil([&] { return (v.chart.FlagWord & csBusy) == 0 && v.requestQueue->IsEmpty(); }));
+    EXPECT_EQ((v.chart.Content & vchart::kContentLimits) != 0, ok || (content & vchart::kContentLimits) != 0);
     vtest::RunWithSteps<CYAxesDialog>([&] { view::CEventHandler::Send(&v, vcore::evCommand, cmYAxesPage); },
                                       {[&](CYAxesDialog& d) {
                                         EXPECT_GT(d.Page.Axes.Count(), 0);

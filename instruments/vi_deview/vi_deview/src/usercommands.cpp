@@ -1,10 +1,11 @@
 // The data viewer's user commands from its menus, tool boxes and keys
 // (vi_deview/viewer.h): the group choice, the groups' editing, the print
-// page, the time axis, the Y axes, the grid, the title, the legend, the
-// value window, the window's start time, the axes' arrangement, the browse
-// mode switches and the print. Each dialog works on a copy of the chart model, so that
-// Cancel leaves the viewer as it was; a change that a read under way would
-// disturb waits in the request queue until the read ends.
+// page, the content, the time axis, the Y axes, the grid, the title, the
+// legend, the value window, the window's start time, the axes'
+// arrangement, the browse mode switches and the print. Each dialog works
+// on a copy of the chart model, so that Cancel leaves the viewer as it
+// was; a change that a read under way would disturb waits in the request
+// queue until the read ends.
 #include <memory>
 
 #include "qk_tool/instrument_views.h"
@@ -13,6 +14,7 @@
 #include "vi_cdeview/timeaxis.h"
 #include "vi_cdeview/values.h"
 #include "vi_cdeview/windowstart.h"
+#include "vi_deview/content.h"
 #include "vi_deview/pages.h"
 #include "vi_deview/table.h"
 #include "vi_deview/viewer.h"
@@ -91,6 +93,12 @@ void CViewer::EditTimeAxis() {
   HandOverCopy(copy, &CViewer::ApplyTimeAxis);
 }
 
+void CViewer::EditContent() {
+  std::unique_ptr<CDataViewerChart> copy(chart.Clone());
+  if (!ExecContentDialog(DialogOwner(), copy.get(), DialogAnchor())) return;
+  HandOverCopy(copy, &CViewer::ApplyContent);
+}
+
 void CViewer::EditYAxes() {
   std::unique_ptr<CDataViewerChart> copy(chart.Clone());
   if (!ExecYAxesDialog(DialogOwner(), copy.get(), DialogAnchor())) return;
@@ -166,6 +174,7 @@ bool CViewer::RunUserCommand(DWORD command) {
     case cmPrintPage: EditPrintPage(); return true;
     case cmTimeAxisPage: EditTimeAxis(); return true;
     case cmYAxesPage: EditYAxes(); return true;
+    case cmAppearance: EditContent(); return true;
     case cmStartTime: AskStartTime(); return true;
     case cmValuesPage: EditValuesWindow(); return true;
     case cmGridPage: EditGrid(); return true;

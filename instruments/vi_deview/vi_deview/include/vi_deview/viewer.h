@@ -208,6 +208,9 @@ class CViewer : public qk_vinst::CInstrument {
   // Command 1173: the time-axis dialog over a copy; confirmed, the copy's
   // time axis is applied now or after the read under way.
   void EditTimeAxis();
+  // Command 1172: the content dialog over a copy; confirmed, the copy's
+  // content and look are applied now or after the read under way.
+  void EditContent();
   // Command 1174: the Y-axes dialog over a copy; confirmed, its axes are
   // applied now or after the read under way.
   void EditYAxes();
