@@ -148,7 +148,7 @@ TEST_F(ViewerPages, TheTitleDialogStoresOnOKAndTheFontsAtOnce) {
   EXPECT_EQ(chart.Title.Position, 0u);
   EXPECT_EQ(chart.Title.Transparent, 0);
   EXPECT_EQ(chart.Title.RefreshTitle, 0);
-  EXPECT_EQ(std::strlen(chart.Title.Text2), kTitleTextHigh) << "at most 127 characters";
+  EXPECT_EQ(std::strlen(chart.Title.Text2), kTitleLineHigh) << "at most 127 characters";
 }
 
 TEST_F(ViewerPages, TheLegendDialogStoresThePositionOnOK) {

@@ -190,13 +190,13 @@ void CTitlePane::Init(const view::TRect& rect, CDataViewerChart* chart) {
   const INT tx = column + labelGap;
   const INT right = ScaledRect(kTitleRight, 0, 0, 0).x;
   const INT refreshBottom = Refresh.Rect.y + Refresh.Rect.h;
-  char text[kTitleTextHigh + 1] = {};
+  char text[kTitleLineHigh + 1] = {};
   vchtool::SetText(text, t.Text);
-  Line1.Init(view::TRect{tx, refreshBottom + gap, right - tx, row}, kTitleTextHigh, text);
+  Line1.Init(view::TRect{tx, refreshBottom + gap, right - tx, row}, kTitleLineHigh, text);
   labels_[1].Init(view::TRect{start.x, refreshBottom + line1Drop, tx - start.x, row}, texts[0].Text.c_str(), &Line1);
   labels_[1].SetHotPos(HotOr(texts[0], 0));
   vchtool::SetText(text, t.Text2);
-  Line2.Init(view::TRect{tx, Line1.Rect.y + Line1.Rect.h + gap, right - tx, row}, kTitleTextHigh, text);
+  Line2.Init(view::TRect{tx, Line1.Rect.y + Line1.Rect.h + gap, right - tx, row}, kTitleLineHigh, text);
   labels_[2].Init(view::TRect{start.x, Line2.Rect.y + drop, tx - start.x, row}, texts[1].Text.c_str(), &Line2);
   labels_[2].SetHotPos(HotOr(texts[1], 0));
   Line1.Receiver = Line2.Receiver = this;
@@ -272,8 +272,8 @@ void CTitlePane::ReceiveEvent(vcore::TEvent* event) {
       Colors.Sample.InvalidateView();
     } else if (event->Code == vcont::ncTextChanged && (event->Data == &Line1 || event->Data == &Line2)) {
       char* field = event->Data == &Line1 ? t.Text : t.Text2;
-      std::memset(field, 0, kTitleTextHigh + 1);
-      std::strncpy(field, static_cast<vcont::CEditBox*>(event->Data)->Text().c_str(), kTitleTextHigh);
+      std::memset(field, 0, kTitleLineHigh + 1);
+      std::strncpy(field, static_cast<vcont::CEditBox*>(event->Data)->Text().c_str(), kTitleLineHigh);
       Colors.Sample.InvalidateView();
     } else {
       static const DWORD commands[3] = {cmFontLine1, cmFontLine2, cmFontGroup};
@@ -295,9 +295,9 @@ void CTitlePane::Apply() {
   t.Frame = Frame.Checked() ? 1 : 0;
   t.RefreshTitle = Refresh.Checked() ? 1 : 0;
   std::memset(t.Text, 0, sizeof t.Text);
-  std::strncpy(t.Text, Line1.Text().c_str(), kTitleTextHigh);
+  std::strncpy(t.Text, Line1.Text().c_str(), kTitleLineHigh);
   std::memset(t.Text2, 0, sizeof t.Text2);
-  std::strncpy(t.Text2, Line2.Text().c_str(), kTitleTextHigh);
+  std::strncpy(t.Text2, Line2.Text().c_str(), kTitleLineHigh);
 }
 
 // --- The legend page -----------------------------------------------------------------------------

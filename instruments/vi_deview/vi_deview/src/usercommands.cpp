@@ -1,11 +1,11 @@
 // The data viewer's user commands from its menus, tool boxes and keys
 // (vi_deview/viewer.h): the group choice, the groups' editing, the print
-// page, the content, the time axis, the Y axes, the grid, the title, the
-// legend, the value window, the window's start time, the axes'
-// arrangement, the browse mode switches and the print. Each dialog works
-// on a copy of the chart model, so that Cancel leaves the viewer as it
-// was; a change that a read under way would disturb waits in the request
-// queue until the read ends.
+// page, the settings, the content, the time axis, the Y axes, the grid,
+// the title, the legend, the value window, the window's start time, the
+// axes' arrangement, the browse mode switches and the print. Each dialog
+// works on a copy of the chart model, so that Cancel leaves the viewer as
+// it was; a change that a read under way would disturb waits in the
+// request queue until the read ends.
 #include <memory>
 
 #include "qk_tool/instrument_views.h"
@@ -16,6 +16,7 @@
 #include "vi_cdeview/windowstart.h"
 #include "vi_deview/content.h"
 #include "vi_deview/pages.h"
+#include "vi_deview/settingstab.h"
 #include "vi_deview/table.h"
 #include "vi_deview/viewer.h"
 #include "vi_deview/yaxes.h"
@@ -91,6 +92,13 @@ void CViewer::EditTimeAxis() {
   const view::TRect at = DialogAnchor();
   if (!vi_cdeview::ExecTimeAxisDialog(DialogOwner(), copy.get(), at.x, at.y, at.w, at.h)) return;
   HandOverCopy(copy, &CViewer::ApplyTimeAxis);
+}
+
+void CViewer::EditSettings() {
+  if (!AccessAllowed() || (chart.ToolContent & kChartSettingsMask) == 0) return;
+  std::unique_ptr<CDataViewerChart> copy(chart.Clone());
+  if (!ExecSettingsDialog(DialogOwner(), copy.get(), chart.Engine, DialogAnchor())) return;
+  HandOverCopy(copy, &CViewer::ApplyChartModel);
 }
 
 void CViewer::EditContent() {
@@ -175,6 +183,11 @@ bool CViewer::RunUserCommand(DWORD command) {
     case cmTimeAxisPage: EditTimeAxis(); return true;
     case cmYAxesPage: EditYAxes(); return true;
     case cmAppearance: EditContent(); return true;
+    case cmSettings:
+      // The table mode's settings are its own.
+      if (chart.ViewMode != 0) return false;
+      EditSettings();
+      return true;
     case cmStartTime: AskStartTime(); return true;
     case cmValuesPage: EditValuesWindow(); return true;
     case cmGridPage: EditGrid(); return true;

@@ -45,7 +45,7 @@ inline constexpr INT kTitleDialogHeight = 365;
 inline constexpr INT kLegendDialogWidth = 380;
 inline constexpr INT kLegendDialogHeight = 210;
 inline constexpr DWORD kPageDialogStyle = 2819;
-inline constexpr DWORD kTitleTextHigh = 127;
+inline constexpr DWORD kTitleLineHigh = 127;
 
 class CGridPane : public view::CDBNodeView {
  public:

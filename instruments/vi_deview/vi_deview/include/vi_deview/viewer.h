@@ -208,6 +208,10 @@ class CViewer : public qk_vinst::CInstrument {
   // Command 1173: the time-axis dialog over a copy; confirmed, the copy's
   // time axis is applied now or after the read under way.
   void EditTimeAxis();
+  // Command 1123 in chart mode: the settings over a copy; confirmed, the
+  // copy is applied now or after the read under way (request 13). Nothing
+  // opens without access or without an enabled page.
+  void EditSettings();
   // Command 1172: the content dialog over a copy; confirmed, the copy's
   // content and look are applied now or after the read under way.
   void EditContent();
