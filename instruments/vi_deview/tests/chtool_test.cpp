@@ -3,6 +3,8 @@
 // durations, debug lines and the initialiser.
 #include <gtest/gtest.h>
 
+#include "chart_dates.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,15 +25,7 @@ namespace {
 using namespace vchtool;
 
 double JD(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-  qk_def::TDateTime dt{};
-  dt.Year = y;
-  dt.Month = mo;
-  dt.Day = d;
-  dt.Hour = h;
-  dt.Minute = mi;
-  dt.Second = s;
-  dt.Millisecond = ms;
-  return qk_def::DateTimeToJD(dt);
+  return chart_test::DateJD(y, mo, d, h, mi, s, ms);
 }
 
 std::string Clock(double jd) {

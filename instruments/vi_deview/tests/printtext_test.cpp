@@ -15,6 +15,7 @@
 
 namespace {
 
+using qk::INT;
 using vi_dlg::CPrintSetup;
 
 std::string Expanded(const CPrintSetup& setup, const char* text, const char* file = nullptr) {

@@ -195,6 +195,8 @@ TEST_F(ViewerReading, DeferralBeforeTheWindowOutsideTheTableAndMessage3066) {
   EXPECT_EQ(f.viewer->receiver.InFlight, 0);
 
   CReadingFixture g;
+  // No settings page offered: the command opens no dialog.
+  g.viewer->chart.ToolContent &= ~kChartSettingsMask;
   g.viewer->PostCommand(g.viewer, vcore::evCommand, 1123);
   ASSERT_EQ(g.viewer->Commands.size(), 1u);
   EXPECT_EQ(g.viewer->Commands[0], 1123u) << "sent at once";

@@ -18,6 +18,7 @@
 #include "vi_deview/table.h"
 #include "viewer_host.h"
 #include "views/vmenu.h"
+#include "vi_deview/content.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
 
@@ -431,7 +432,11 @@ TEST_F(ViewerTableTools, SeparatorsTextsAndEnablingOnMenuAndToolBoxTogether) {
   // The sheet passes its menu's commands on to the viewer.
   Rebuild(0x7FFF);
   f->viewer->Broadcasts.clear();
-  view::CEventHandler::Send(&Sheet(), vcore::evCommand, cmAppearance);
+  // The viewer opens its content dialog, which the script cancels.
+  const std::size_t ran = vtest::RunWithSteps<vi_deview::CContentDialog>(
+      [&] { view::CEventHandler::Send(&Sheet(), vcore::evCommand, cmAppearance); },
+      {[](vi_deview::CContentDialog& d) { ASSERT_TRUE(vtest::ClickOn(d, d.Cancel)); }}, &shown->bg);
+  EXPECT_EQ(ran, 1u) << "the viewer opened its content dialog";
   EXPECT_EQ(std::count(f->viewer->Broadcasts.begin(), f->viewer->Broadcasts.end(), cmAppearance), 1);
 }
 

@@ -1,15 +1,25 @@
 // The data viewer's user commands from its menus, tool boxes and keys
 // (vi_deview/viewer.h): the group choice, the groups' editing, the print
-// page, the axes' arrangement, the browse mode switches and the print. Each dialog works on a copy of the chart
-// model, so that Cancel leaves the viewer as it was; a change that a read
-// under way would disturb waits in the request queue until the read ends.
+// page, the settings, the content, the time axis, the Y axes, the grid,
+// the title, the legend, the value window, the window's start time, the
+// axes' arrangement, the browse mode switches and the print. Each dialog
+// works on a copy of the chart model, so that Cancel leaves the viewer as
+// it was; a change that a read under way would disturb waits in the
+// request queue until the read ends.
 #include <memory>
 
 #include "qk_tool/instrument_views.h"
 #include "vchart/commands.h"
 #include "vi_cdeview/chooser.h"
+#include "vi_cdeview/timeaxis.h"
+#include "vi_cdeview/values.h"
+#include "vi_cdeview/windowstart.h"
+#include "vi_deview/content.h"
+#include "vi_deview/pages.h"
+#include "vi_deview/settingstab.h"
 #include "vi_deview/table.h"
 #include "vi_deview/viewer.h"
+#include "vi_deview/yaxes.h"
 #include "vi_dlg/groupchange.h"
 #include "vi_dlg/printpage.h"
 
@@ -77,12 +87,112 @@ void CViewer::EditPrintPage() {
     return;
   chart.PrintSetup = copy->PrintSetup;
 }
+void CViewer::EditTimeAxis() {
+  std::unique_ptr<CDataViewerChart> copy(chart.Clone());
+  const view::TRect at = DialogAnchor();
+  if (!vi_cdeview::ExecTimeAxisDialog(DialogOwner(), copy.get(), at.x, at.y, at.w, at.h)) return;
+  HandOverCopy(copy, &CViewer::ApplyTimeAxis);
+}
+
+void CViewer::EditSettings() {
+  if (!AccessAllowed() || (chart.ToolContent & kChartSettingsMask) == 0) return;
+  std::unique_ptr<CDataViewerChart> copy(chart.Clone());
+  if (!ExecSettingsDialog(DialogOwner(), copy.get(), chart.Engine, DialogAnchor())) return;
+  HandOverCopy(copy, &CViewer::ApplyChartModel);
+}
+
+void CViewer::EditContent() {
+  std::unique_ptr<CDataViewerChart> copy(chart.Clone());
+  if (!ExecContentDialog(DialogOwner(), copy.get(), DialogAnchor())) return;
+  HandOverCopy(copy, &CViewer::ApplyContent);
+}
+
+void CViewer::EditYAxes() {
+  std::unique_ptr<CDataViewerChart> copy(chart.Clone());
+  if (!ExecYAxesDialog(DialogOwner(), copy.get(), DialogAnchor())) return;
+  HandOverCopy(copy, &CViewer::ApplyYAxes);
+}
+
+void CViewer::HandOverCopy(std::unique_ptr<CDataViewerChart>& copy, void (CViewer::*apply)(vchart::CChart*&, bool&)) {
+  // Without a queue a busy viewer cannot take it later.
+  if ((chart.FlagWord & csBusy) != 0 && requestQueue == nullptr) return;
+  copy->RunState = kCommandIdle;
+  vchart::CChart* edited = copy.release();
+  bool reposted = false;
+  (this->*apply)(edited, reposted);
+}
+
+void CViewer::EditGrid() {
+  std::unique_ptr<CDataViewerChart> copy(chart.Clone());
+  if (!ExecGridDialog(DialogOwner(), copy.get(), DialogAnchor())) return;
+  copy->Grid.CopyTo(chart.Grid);
+  // The minor lines take the grid's colour.
+  chart.Grid.MinorGridColor = chart.Grid.GridColor;
+  RefreshWindow();
+}
+
+void CViewer::EditTitle() {
+  std::unique_ptr<CDataViewerChart> copy(chart.Clone());
+  if (!ExecTitleDialog(DialogOwner(), copy.get(), DialogAnchor())) return;
+  copy->Fonts.ShareInto(chart.Fonts);
+  copy->Title.CopyTo(chart.Title);
+  RefreshWindow();
+}
+
+void CViewer::EditLegend() {
+  std::unique_ptr<CDataViewerChart> copy(chart.Clone());
+  if (!ExecLegendDialog(DialogOwner(), copy.get(), DialogAnchor())) return;
+  if (copy->Legend.Position == chart.Legend.Position) {
+    copy->Fonts.ShareInto(chart.Fonts);
+    copy->Legend.CopyTo(chart.Legend);
+    RefreshWindow();
+    return;
+  }
+  copy->RunState = kCommandIdle;
+  vchart::CChart* edited = copy.release();
+  if (Busy() && requestQueue != nullptr) {
+    // The queue takes the copy over.
+    requestQueue->PostObject(rqLegend, edited, false);
+    return;
+  }
+  ApplyLegend(edited);
+}
+
+void CViewer::EditValuesWindow() {
+  std::unique_ptr<CDataViewerChart> copy(chart.Clone());
+  const view::TRect at = DialogAnchor();
+  if (!vi_cdeview::ExecValuesDialog(DialogOwner(), copy.get(), at.x, at.y, at.w, at.h)) return;
+  // The viewer holds its own reference of the copy's fonts.
+  copy->Fonts.ShareInto(chart.Fonts);
+  copy->ValuesWindow.CopyTo(chart.ValuesWindow);
+  if (chart.ViewMode == 0 && chartWindow != nullptr) chartWindow->InvalidateView();
+}
+
+void CViewer::AskStartTime() {
+  const view::TRect at = DialogAnchor();
+  if (!vi_cdeview::AskWindowStart(DialogOwner(), &chart, at.x, at.y, at.w, at.h)) return;
+  if (!Busy() && HistoryReady()) BrowseToTime(chart.TimeAxis.Start, 1, 1);
+  else browseFlags |= bfReread;
+}
 
 bool CViewer::RunUserCommand(DWORD command) {
   switch (command) {
     case cmGroupsOnly: ChooseGroupByDialog(); return true;
     case cmGroupsEdit: EditGroups(); return true;
     case cmPrintPage: EditPrintPage(); return true;
+    case cmTimeAxisPage: EditTimeAxis(); return true;
+    case cmYAxesPage: EditYAxes(); return true;
+    case cmAppearance: EditContent(); return true;
+    case cmSettings:
+      // The table mode's settings are its own.
+      if (chart.ViewMode != 0) return false;
+      EditSettings();
+      return true;
+    case cmStartTime: AskStartTime(); return true;
+    case cmValuesPage: EditValuesWindow(); return true;
+    case cmGridPage: EditGrid(); return true;
+    case cmTitlePage: EditTitle(); return true;
+    case cmLegendPage: EditLegend(); return true;
     case cmBrowse: BrowseModeOrQueue(true); return true;
     case cmAxesArrangement:
       if (chart.ViewMode != 0 || (chart.ToolContent & tcAxesArrange) == 0 || !AccessAllowed()) return true;

@@ -36,6 +36,7 @@
 #include "views/vwin.h"
 #include "views/vwin_module.h"
 #include "vi_dlg/answerwindow.h"
+#include "vi_dlg/duration.h"
 
 namespace vi_dlg {
 
@@ -129,12 +130,9 @@ class CGroupChangeDialog : public CAnswerWindow {
 }  // namespace
 
 view::TRect GroupChangePlace(const view::TRect& anchor, INT width, INT height) {
-  INT x = std::max(0, anchor.x + (anchor.w - width) / 2);
-  INT y = anchor.y;
-  const INT sw = vgr::GetWidth(), sh = vgr::GetDepth();
-  if (x + width > sw) x = std::max(0, sw - width);
-  if (y + height > sh) y = std::max(0, sh - height);
-  return view::TRect{x, y, width, height};
+  view::TRect at;
+  PlaceRectOnScreen(at, anchor.x, anchor.y, anchor.w, width, height);
+  return at;
 }
 
 bool ExecGroupChangeDialog(view::CNodeView* owner, DWORD& groupNumber, const view::TRect& anchor,

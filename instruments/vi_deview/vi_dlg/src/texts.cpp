@@ -7,6 +7,7 @@
 #include "qk_serv/run_messages.h"
 #include "utilkit/rect.h"
 #include "vi_dlg/names.h"
+#include "views/vmsg.h"
 
 namespace vi_dlg {
 
@@ -18,6 +19,20 @@ TRunText RunText(const char* section, const char* key, const char* fallback) {
   const std::string hot = std::string(key) + "P";
   t.HotPos = std::int32_t(s.GetKeyHotPos(DWORD(hot.size() - 1), hot.c_str(), 0xFFFFFFFFu));
   return t;
+}
+
+void InitAnswerButtons(vcont::CButton& ok, vcont::CButton& cancel, INT paneWidth) {
+  const TRunText okText = RunText("common", "_OK", vmsg::_OK);
+  const TRunText cancelText = RunText("common", "_Cancel", vmsg::_Cancel);
+  INT fromRight = kAnswerButtonsFromRight, unused = 0;
+  utilkit::ScaleToDisplay(fromRight, unused);
+  const view::TRect okAt = ScaledRect(0, kAnswerOKY, kAnswerButtonWidth, kAnswerButtonHeight);
+  const view::TRect cancelAt = ScaledRect(0, kAnswerCancelY, kAnswerButtonWidth, kAnswerButtonHeight);
+  ok.Init(view::TRect{paneWidth - fromRight, okAt.y, okAt.w, okAt.h}, okText.Text.c_str(), vcore::cmOK, true);
+  ok.SetHotPos(okText.HotPos >= 0 ? okText.HotPos : 0);
+  cancel.Init(view::TRect{paneWidth - fromRight, cancelAt.y, cancelAt.w, cancelAt.h}, cancelText.Text.c_str(),
+              vcore::cmCancel);
+  cancel.SetHotPos(cancelText.HotPos >= 0 ? cancelText.HotPos : 0);
 }
 
 view::TRect ScaledRect(INT x, INT y, INT w, INT h) {

@@ -43,8 +43,13 @@ inline constexpr DWORD tcAxesArrange = 1u << 3;
 inline constexpr DWORD tcPrint = 1u << 4;
 inline constexpr DWORD tcSettings = 1u << 5;
 inline constexpr DWORD tcEditLook = 1u << 6;
+inline constexpr DWORD tcEditTimeAxis = 1u << 7;
+inline constexpr DWORD tcEditYAxes = 1u << 8;
 inline constexpr DWORD tcEditGroups = 1u << 9;
+inline constexpr DWORD tcEditGrid = 1u << 10;
 inline constexpr DWORD tcEditTitle = 1u << 11;
+inline constexpr DWORD tcEditLegend = 1u << 12;
+inline constexpr DWORD tcEditValues = 1u << 13;
 inline constexpr DWORD tcEditPrintPage = 1u << 14;
 // The settings dialog of a mode is offered when any bit of its mask is set.
 inline constexpr DWORD kChartSettingsMask = 0x7FC0;
@@ -52,6 +57,11 @@ inline constexpr DWORD kTableSettingsMask = 0x4A40;
 // The commands of the tools.
 inline constexpr DWORD cmSettings = 1123;
 inline constexpr DWORD cmChooseGroup = 1170;
+inline constexpr DWORD cmTimeAxisPage = 1173;
+inline constexpr DWORD cmYAxesPage = 1174;
+inline constexpr DWORD cmGridPage = 1178;
+inline constexpr DWORD cmLegendPage = 1180;
+inline constexpr DWORD cmValuesPage = 1182;
 inline constexpr DWORD cmSaveSettings = 1235;
 inline constexpr DWORD cmLoadSettings = 1236;
 inline constexpr DWORD cmSwitchMode = 2022;

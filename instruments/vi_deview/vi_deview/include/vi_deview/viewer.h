@@ -21,6 +21,8 @@
 // and end the read; unknown answers count as failures.
 #pragma once
 
+#include <memory>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -232,6 +234,34 @@ class CViewer : public qk_vinst::CInstrument {
   // groups replace the viewer's and its active group is shown.
   void EditGroups();
   void EditPrintPage();
+  // Command 1173: the time-axis dialog over a copy; confirmed, the copy's
+  // time axis is applied now or after the read under way.
+  void EditTimeAxis();
+  // Command 1123 in chart mode: the settings over a copy; confirmed, the
+  // copy is applied now or after the read under way (request 13). Nothing
+  // opens without access or without an enabled page.
+  void EditSettings();
+  // Command 1172: the content dialog over a copy; confirmed, the copy's
+  // content and look are applied now or after the read under way.
+  void EditContent();
+  // Command 1174: the Y-axes dialog over a copy; confirmed, its axes are
+  // applied now or after the read under way.
+  void EditYAxes();
+  // An edited copy handed to its apply step (which applies it now or
+  // queues it while a read is busy, and takes it over).
+  void HandOverCopy(std::unique_ptr<CDataViewerChart>& copy, void (CViewer::*apply)(vchart::CChart*&, bool&));
+  // Commands 1178, 1179 and 1180: the grid, title and legend dialogs over
+  // a copy; confirmed, the copy's part replaces the viewer's (a moved
+  // legend lays the windows out anew, after the read under way).
+  void EditGrid();
+  void EditTitle();
+  void EditLegend();
+  // Command 1182: the value window's dialog over a copy; confirmed, the
+  // copy's value window (with its font) replaces the viewer's.
+  void EditValuesWindow();
+  // Command 2023: the start time dialog; a new start is browsed to now,
+  // or by the read under way when it starts over.
+  void AskStartTime();
   // A group change or browse mode switch now, or queued while a read
   // runs (the read then starts over).
   void SelectGroupOrQueue(DWORD number);

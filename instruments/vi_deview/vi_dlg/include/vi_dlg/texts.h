@@ -12,6 +12,7 @@
 #include <string>
 
 #include "qk/types.h"
+#include "views/vcont.h"
 #include "views/vview.h"
 #include "views/vwin.h"
 
@@ -24,6 +25,16 @@ struct TRunText {
 
 TRunText RunText(const char* section, const char* key, const char* fallback);
 view::TRect ScaledRect(qk::INT x, qk::INT y, qk::INT w, qk::INT h);
+// The OK (default) and Cancel buttons of a dialog with the texts of the
+// "common" section: 70 wide, at 75 in from the right edge (paneWidth,
+// already scaled) and at y 10 and 40 (96 dots per inch), hot keys at the
+// first letter unless the texts say otherwise. The caller registers them.
+inline constexpr INT kAnswerButtonsFromRight = 75;
+inline constexpr INT kAnswerButtonWidth = 70;
+inline constexpr INT kAnswerButtonHeight = 24;
+inline constexpr INT kAnswerOKY = 10;
+inline constexpr INT kAnswerCancelY = 40;
+void InitAnswerButtons(vcont::CButton& ok, vcont::CButton& cancel, INT paneWidth);
 // Sizes a window (after its Init) so that its client area is w x h.
 void FitClientSize(vwin::CWindow& window, qk::INT w, qk::INT h);
 // The label before its first "[", and the index in its brackets (FALSE

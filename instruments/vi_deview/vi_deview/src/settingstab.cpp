@@ -1,0 +1,153 @@
+// The settings tab "Nastavení" and its dialog (vi_deview/settingstab.h).
+#include "vi_deview/settingstab.h"
+
+#include <string>
+
+#include "qk/cp1250.h"
+#include "utilkit/rect.h"
+#include "vi_dlg/duration.h"
+#include "vi_dlg/texts.h"
+
+namespace vi_deview {
+
+namespace {
+
+constexpr char kSettingsSection[] = "data_viewer";
+// The tab captions by tab.
+struct TTabCaption {
+  const char* key;
+  const char* text;
+};
+const TTabCaption kTabCaptions[kSettingsTabs] = {
+    {"_Content", "Vzhled přístroje"_cz}, {"_TimeAxis", "Časová osa"_cz}, {"_YAxes", "Osy"},
+    {"_Series", "Skupiny"},              {"_Grid", "Mřížka"_cz},          {"_TabTitle", "Titulek"},
+    {"_TabLegend", "Legenda"},           {"_TabPrint", "Tisková strana"_cz}, {"_TabValues", "Okno hodnot"},
+};
+
+}  // namespace
+
+INT FirstSettingsTab(DWORD toolContent) {
+  for (INT n = 1; n <= kSettingsTabs; ++n)
+    if ((toolContent & kSettingsTabMembers[n - 1]) != 0) return n;
+  return kSettingsTabs + 1;
+}
+
+void CSettingsTab::Init(const view::TRect& rect, CDataViewerChart* target, qk_expr::CExpressionEngine* engine) {
+  Target = target;
+  Engine = engine;
+  Working.reset(target->Clone());
+  const view::TRect size = vi_dlg::ScaledRect(rect.x, rect.y, kSettingsWidth, kSettingsHeight);
+  vtab::CTab::Init(size, 0);
+  for (const TTabCaption& c : kTabCaptions)
+    AddTab(vi_dlg::RunText(kSettingsSection, c.key, c.text).Text.c_str(), nullptr, nullptr);
+  Layout();
+  const view::TRect page = PageRect();
+  CDataViewerChart* w = Working.get();
+  Content.Init(page, w, kContentChart);
+  TimeAxis.Init(page, w);
+  YAxes.Init(page, w);
+  Groups.Init(page, w->UserRights != kRightsAll, true, w, engine, false);
+  Grid.Init(page, w);
+  Title.Init(page, w);
+  Legend.Init(page, w);
+  PrintPage.Init(page, w->ViewMode != 0, &w->PrintSetup, &w->Fonts);
+  Values.Init(page, w);
+  view::CView* pages[kSettingsTabs] = {&Content, &TimeAxis, &YAxes, &Groups, &Grid, &Title, &Legend, &PrintPage, &Values};
+  for (INT i = 0; i < kSettingsTabs; ++i) RegisterToTabIndex(i, pages[i]);
+  const INT first = FirstSettingsTab(w->ToolContent);
+  for (INT n = 1; n <= kSettingsTabs; ++n) EnableTab(n - 1, (w->ToolContent & kSettingsTabMembers[n - 1]) != 0);
+  if (first <= kSettingsTabs) SelectTab(first - 1);
+  YAxes.LoadAxis();
+}
+
+void CSettingsTab::Done() {
+  for (view::CView* v : {static_cast<view::CView*>(&Values), static_cast<view::CView*>(&PrintPage),
+                         static_cast<view::CView*>(&Legend), static_cast<view::CView*>(&Title),
+                         static_cast<view::CView*>(&Grid), static_cast<view::CView*>(&Groups),
+                         static_cast<view::CView*>(&YAxes), static_cast<view::CView*>(&TimeAxis),
+                         static_cast<view::CView*>(&Content)})
+    v->Done();
+  if (Working != nullptr) {
+    Working->Done();
+    Working.reset();
+  }
+  vtab::CTab::Done();
+}
+
+void CSettingsTab::ReceiveEvent(vcore::TEvent* event) {
+  if ((event->Kind & vcore::evAnyCommand) != 0 && event->Code == vcore::cmClose) {
+    StopEvent(event);
+    if (view::CView* top = GetTop()) top->MakeEvent(vcore::evCommand, vcore::cmCancel);
+    return;
+  }
+  vtab::CTab::ReceiveEvent(event);
+}
+
+bool CSettingsTab::ApplyPage(INT tab) {
+  switch (tab) {
+    case stContent: Content.Apply(); break;
+    case stTimeAxis: TimeAxis.Apply(); break;
+    case stYAxes: YAxes.StoreAxis(); break;
+    case stGroups: Groups.Apply(); break;
+    case stGrid: Grid.Apply(); break;
+    case stTitle: Title.Apply(); break;
+    case stLegend: Legend.Apply(); break;
+    case stPrintPage: PrintPage.StoreToSetup(); break;
+    case stValues: Values.Apply(); break;
+    default: break;
+  }
+  return true;
+}
+
+void CSettingsTab::ReloadPage(INT tab) {
+  switch (tab) {
+    case stTimeAxis: TimeAxis.RefillPositions(); break;
+    case stYAxes: YAxes.Reload(); break;
+    case stGroups: Groups.Reload(); break;
+    case stPrintPage: PrintPage.PageEntered(); break;
+    case stValues: Values.Refresh(); break;
+    default: break;
+  }
+}
+
+bool CSettingsTab::CheckTabChange(std::int32_t current, std::int32_t wanted) {
+  if (current == wanted) return true;
+  if (!ApplyPage(current + 1)) return false;
+  ReloadPage(wanted + 1);
+  return true;
+}
+
+bool CSettingsTab::ProcessOKActions() {
+  ApplyPage(ActiveTab());
+  return Commit();
+}
+
+bool CSettingsTab::Commit() {
+  ApplyPage(ActiveTab());
+  Working->Fonts.ShareInto(Target->Fonts);
+  Working->CopyTo(*Target);
+  Working->CopyGroupsAndAxesTo(*Target);
+  return true;
+}
+
+bool ExecSettingsDialog(view::CNodeView* owner, CDataViewerChart* target, qk_expr::CExpressionEngine* engine,
+                        const view::TRect& anchor) {
+  if (owner == nullptr) owner = view::PBackground;
+  if (owner == nullptr || target == nullptr || FirstSettingsTab(target->ToolContent) > kSettingsTabs) return false;
+  CSettingsTab tab;
+  tab.Init(view::TRect{}, target, engine);
+  vtab::CTabDialogBox box;
+  const std::string title = vi_dlg::RunText(kSettingsSection, "_Settings", "Nastavení"_cz).Text;
+  box.Init(view::TRect{}, kSettingsStyle, DWORD(title.size()), title.c_str(), nullptr, nullptr, nullptr, nullptr,
+           &tab, vtab::tbOKCancel);
+  view::TRect at;
+  vi_dlg::PlaceRectOnScreen(at, anchor.x, anchor.y, anchor.w, box.Rect.w, box.Rect.h);
+  box.MoveView(at.x, at.y);
+  const bool ok = owner->RunModal(&box, view::rmAsIs) == vcore::cmOK;
+  // The tab (and its pages) ends first, so that the box ends none of them.
+  tab.Done();
+  box.Done();
+  return ok;
+}
+
+}  // namespace vi_deview
