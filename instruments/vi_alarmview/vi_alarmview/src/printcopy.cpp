@@ -142,6 +142,7 @@ void CAlarmViewer::ClosePrintCopy() {
   CAlarmViewer* copy = PrintCopy;
   PrintCopy = nullptr;
   PrintCopyOpen = false;
+  PrintCopyClosing = false;
   Model.State &= ~(kStatePrintOrientation | kStatePrintCopy);
   EnableCommand(kCmdPrint, true);
   if (copy == nullptr) return;
@@ -176,9 +177,10 @@ bool CAlarmViewer::RunPrintCommand(DWORD command, DWORD kind) {
         SendToOwner(kCmdClosePrintCopy);
       } else if (kind == vcore::evCommand) {
         ClosePrintCopy();
-      } else {
+      } else if (PrintCopy != nullptr && !PrintCopyClosing) {
         // Sent from inside the copy (its table's end of print, its failed
         // read): the copy goes once that call has returned.
+        PrintCopyClosing = true;
         MakeEvent(vcore::evCommand, kCmdClosePrintCopy);
       }
       return true;

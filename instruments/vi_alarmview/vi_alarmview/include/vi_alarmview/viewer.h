@@ -275,6 +275,10 @@ class CAlarmViewer : public qk_vinst::CInstrument {
   CAlarmViewer* PrintOwner = nullptr;
   // A print copy of this viewer exists (Print is disabled meanwhile).
   bool PrintCopyOpen = false;
+  // The copy's close is posted and not yet run: a copy that reports its
+  // end twice (its failed read, then its table) is closed once, and no
+  // close left in the queue can end the copy made after it.
+  bool PrintCopyClosing = false;
 
   CAlarmViewer();
   ~CAlarmViewer() override;
