@@ -181,7 +181,12 @@ namespace {
 CPopUpWindow* g_popUpHolder = nullptr;  // GUI thread
 }
 
-CPopUpWindow* CPopUpWindow::Holder() { return view::Alive(g_popUpHolder) ? g_popUpHolder : nullptr; }
+// A window run modally from inside the pop-up (a dialog it opens) takes
+// its own input until it ends.
+CPopUpWindow* CPopUpWindow::Holder() {
+  if (!view::Alive(g_popUpHolder) || view::InnermostModalRun() != g_popUpHolder) return nullptr;
+  return g_popUpHolder;
+}
 
 std::uint32_t CPopUpWindow::Exec() {
   CPopUpWindow* outer = g_popUpHolder;
@@ -193,7 +198,7 @@ std::uint32_t CPopUpWindow::Exec() {
 
 void CPopUpWindow::ReceiveEvent(vcore::TEvent* event) {
   if (!event || event->Kind == 0) return;
-  if ((event->Kind & vcore::evMouse) && g_popUpHolder == this) {
+  if ((event->Kind & vcore::evMouse) && Holder() == this) {
     std::int32_t w = 0, h = 0;
     GetClientSize(w, h);
     const std::int32_t x = event->X(), y = event->Y;

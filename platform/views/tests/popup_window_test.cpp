@@ -106,12 +106,16 @@ TEST_F(PopUpWindows, APressOutsideCancelsAndOnlyTheLeftButtonEndsTheRun) {
   EXPECT_EQ(vcore::evMouseDown, popUp.log.seen[0].kind);
   EXPECT_EQ(12, popUp.log.seen[0].x);
   EXPECT_EQ(7, popUp.log.seen[0].y);
-  EXPECT_TRUE(under.seen.empty());
+  // The press that ended it was the pop-up's; only its release, made
+  // after the run ended, reached the window under it.
+  for (const MouseLog::Seen& s : under.seen) EXPECT_NE(vcore::evMouseDown, s.kind);
   EXPECT_EQ(nullptr, vwin::CPopUpWindow::Holder());
 
   // Once it ended, the other window has its mouse again.
+  under.seen.clear();
   vtest::Click(&h.win, 60, 60);
-  EXPECT_FALSE(under.seen.empty());
+  ASSERT_FALSE(under.seen.empty());
+  EXPECT_EQ(vcore::evMouseDown, under.seen.front().kind);
   h.body.Forget(&under);
 }
 
@@ -138,11 +142,52 @@ TEST_F(PopUpWindows, AnInnerPopUpGivesTheHoldBackToTheOuterOneWhichAnswersItsOwn
                       });
   EXPECT_EQ(vcore::cmCancel, innerResult);
   EXPECT_EQ(1, inner.outside);
-  EXPECT_TRUE(outer.log.seen.empty());
+  for (const MouseLog::Seen& s : outer.log.seen) EXPECT_NE(vcore::evMouseDown, s.kind) << "the press was the inner one's";
   EXPECT_TRUE(outerHeldAgain);
   EXPECT_EQ(vcore::cmOK, outerResult);
   EXPECT_EQ(1, outer.outside);
   EXPECT_EQ(nullptr, vwin::CPopUpWindow::Holder());
+}
+
+// A dialog the pop-up opens has its own clicks, and the pop-up holds the
+// mouse again when it ends.
+TEST_F(PopUpWindows, ADialogRunFromThePopUpTakesItsOwnInput) {
+  Host h;
+  LoggedPopUp popUp;
+  popUp.Build(TRect{400, 40, 90, 60});
+  vwin::CWindow dialog;
+  dialog.Init(TRect{100, 300, 120, 80}, vwin::wsTitle | vwin::wsFrame | vwin::wsDialog, "Dialog");
+  std::int32_t w = 0, h2 = 0;
+  dialog.GetClientSize(w, h2);
+  MouseLog inDialog;
+  inDialog.Init(TRect{0, 0, w, h2});
+  dialog.Register(&inDialog);
+  std::uint32_t result = 0, dialogResult = 0;
+  bool heldInDialog = true, heldAfter = false;
+  vtest::RunWithSteps([&] { result = h.bg.RunModal(&popUp, view::rmAsIs); },
+                      {
+                          [&] {
+                            vtest::RunWithSteps([&] { dialogResult = h.bg.RunModal(&dialog, view::rmAsIs); },
+                                                {[&] {
+                                                  heldInDialog = vwin::CPopUpWindow::Holder() != nullptr;
+                                                  std::int32_t cx = 0, cy = 0;
+                                                  dialog.GetClientOffset(cx, cy);
+                                                  vtest::Click(&dialog, cx + 8, cy + 8);
+                                                  dialog.EndModal(vcore::cmOK);
+                                                }});
+                            heldAfter = vwin::CPopUpWindow::Holder() == &popUp;
+                          },
+                          [&] { vtest::Click(&h.win, 30, 30); },
+                      });
+  EXPECT_EQ(vcore::cmOK, dialogResult);
+  EXPECT_FALSE(heldInDialog);
+  ASSERT_FALSE(inDialog.seen.empty());
+  EXPECT_EQ(vcore::evMouseDown, inDialog.seen.front().kind);
+  EXPECT_EQ(1, popUp.outside) << "only the press over the host window was outside";
+  EXPECT_TRUE(heldAfter);
+  EXPECT_EQ(vcore::cmCancel, result);
+  dialog.Forget(&inDialog);
+  dialog.Done();
 }
 
 }  // namespace popup_window_tests

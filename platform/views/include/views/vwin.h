@@ -156,12 +156,13 @@ class CWindow : public view::CNodeView {
 // 5 (cancelled) unless a subclass answers otherwise. Input inside the pop-up
 // goes to its views as in any window; Escape and the rest are the
 // subclass's. Pop-ups run inside one another restore the outer one's hold
-// when they end. GUI thread.
+// when they end; another window run modally from inside the pop-up (a
+// dialog it opens) has the mouse to itself until it ends. GUI thread.
 class CPopUpWindow : public CWindow {
  public:
   std::uint32_t Exec() override;
   void ReceiveEvent(vcore::TEvent* event) override;
-  // The running pop-up that holds the mouse, null when none runs.
+  // The pop-up that holds the mouse now, null when none does.
   static CPopUpWindow* Holder();
 
  protected:
