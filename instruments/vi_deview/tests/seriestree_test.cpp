@@ -12,6 +12,7 @@
 #include "vi_deviewdl/seriestree.h"
 #include "views/vcolor.h"
 #include "views/vcont.h"
+#include "views/vgr.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
 
@@ -188,6 +189,45 @@ TEST_F(SeriesTree, AChosenColourEndsTheColourPopUp) {
   EXPECT_EQ(leaf->Colour, std::int32_t(vcolor::ColorGridTable[2 * 3 + 1]));
   EXPECT_TRUE(reports.Has(kSeriesColourChanged));
   EXPECT_EQ(PopUpControl<vcolor::CColorBoxWin>(), nullptr) << "the pop-up is gone";
+}
+
+// The pop-ups hold the mouse: a press over the tree's window ends them.
+// The width box takes the width it shows (answer 4, report 1164) and runs
+// under stock cursor 5; the colour grid is cancelled and changes nothing.
+TEST_F(SeriesTree, APressOutsideConfirmsTheWidthBoxAndCancelsTheColourGrid) {
+  tree().SelectItem(leaf);
+  reports.Codes.clear();
+  leaf->Colour = 0x123456;
+  struct TCase {
+    DWORD command;
+    DWORD answer;
+    DWORD report;
+  };
+  const TCase cases[] = {{cmSeriesWidth, vcore::cmOK, kSeriesWidthChanged},
+                         {cmSeriesColour, vcore::cmCancel, kSeriesColourChanged}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.command);
+    reports.Codes.clear();
+    DWORD answer = 0;
+    std::uint32_t cursor = 0;
+    auto open = [] {
+      return PopUpControl<vcont::CIntegerCountBox>() != nullptr || PopUpControl<vcolor::CColorBoxWin>() != nullptr;
+    };
+    vtest::RunWithSteps([&] { answer = tree().EditCurrent(c.command); },
+                        {[&] {
+                          if (auto* box = PopUpControl<vcont::CIntegerCountBox>()) box->SetValue(11);
+                          cursor = vgr::GetStockMouse();
+                          vtest::Click(&win, 200, 150);
+                        }},
+                        open);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(reports.Has(c.report), c.answer == vcore::cmOK);
+    EXPECT_EQ(cursor, c.command == cmSeriesWidth ? 5u : 0u);
+    EXPECT_EQ(vgr::GetStockMouse(), 0u);
+    EXPECT_FALSE(open()) << "the pop-up is gone";
+  }
+  EXPECT_EQ(leaf->LineWidth, 11);
+  EXPECT_EQ(leaf->Colour, 0x123456);
 }
 
 }  // namespace

@@ -403,6 +403,18 @@ void RouteInput(CView* top, vcore::TEvent& ev) {
     top->GetClientOffset(cx, cy);
     ev.Code = static_cast<std::uint32_t>(ev.X() - cx);
     ev.Y -= cy;
+    // A running pop-up holds the mouse: input over the other windows goes
+    // to it, in its client coordinates.
+    vwin::CPopUpWindow* popUp = drag ? nullptr : vwin::CPopUpWindow::Holder();
+    if (popUp != nullptr && popUp != top) {
+      std::int32_t px = 0, py = 0;
+      popUp->GetClientOffset(px, py);
+      ev.Code = static_cast<std::uint32_t>(ev.X() + top->Rect.x + cx - popUp->Rect.x - px);
+      ev.Y += top->Rect.y + cy - popUp->Rect.y - py;
+      ev.Target = popUp;
+      popUp->ReceiveEvent(&ev);
+      return;
+    }
     if (cap && Alive(cap) && cap->GetTop() == top) {
       std::int32_t px = 0, py = 0, tx = 0, ty = 0;
       cap->PosInTop(px, py);

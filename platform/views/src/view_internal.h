@@ -19,6 +19,9 @@ namespace view {
 // A view is alive from its constructor to its destructor; routing and
 // modal loops check before touching a view again.
 bool Alive(const CView* v);
+// The view whose modal run is the innermost one still running; null when
+// none runs.
+CView* InnermostModalRun();
 
 // The screen window of a top-level view (a child of the background).
 struct TopWindow;

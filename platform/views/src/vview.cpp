@@ -77,6 +77,12 @@ bool Alive(const CView* v) { return v && Live().count(v) != 0; }
 
 CView* MouseCapture() { return g_capture; }
 
+CView* InnermostModalRun() {
+  for (auto it = Runs().rbegin(); it != Runs().rend(); ++it)
+    if (!(*it)->ended) return (*it)->view;
+  return nullptr;
+}
+
 namespace {
 // Whether the view and its owners up to the window are each the current
 // view of their owner (the path the window's keys take).

@@ -175,6 +175,45 @@ void CWindow::ReceiveEvent(vcore::TEvent* event) {
 
 std::uint32_t CWindow::Exec() { return CView::Exec(); }
 
+// --- CPopUpWindow ----------------------------------------------------------------------------
+
+namespace {
+CPopUpWindow* g_popUpHolder = nullptr;  // GUI thread
+}
+
+// A window run modally from inside the pop-up (a dialog it opens) takes
+// its own input until it ends.
+CPopUpWindow* CPopUpWindow::Holder() {
+  if (!view::Alive(g_popUpHolder) || view::InnermostModalRun() != g_popUpHolder) return nullptr;
+  return g_popUpHolder;
+}
+
+std::uint32_t CPopUpWindow::Exec() {
+  CPopUpWindow* outer = g_popUpHolder;
+  g_popUpHolder = this;
+  const std::uint32_t result = CWindow::Exec();
+  g_popUpHolder = outer;
+  return result;
+}
+
+void CPopUpWindow::ReceiveEvent(vcore::TEvent* event) {
+  if (!event || event->Kind == 0) return;
+  if ((event->Kind & vcore::evMouse) && Holder() == this) {
+    std::int32_t w = 0, h = 0;
+    GetClientSize(w, h);
+    const std::int32_t x = event->X(), y = event->Y;
+    if (x < 0 || y < 0 || x >= w || y >= h) {
+      const bool left = event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft);
+      StopEvent(event);
+      if (left) PressedOutside();
+      return;
+    }
+  }
+  CWindow::ReceiveEvent(event);
+}
+
+void CPopUpWindow::PressedOutside() { EndModal(vcore::cmCancel); }
+
 void CWindow::PaintView() {
   std::int32_t w = 0, h = 0;
   GetClientSize(w, h);

@@ -585,6 +585,29 @@ public:
   void DENotified(DWORD) override {}
 };
 
+// A locked merger of such a viewer over elements; Settled asks a read again
+// while it answers pending, each time once the merger told the viewer.
+struct CLockedMerger {
+  CMergerViewer viewer;
+  qk_data::CHistoricalValueMerger merger;
+  DWORD group = 0;
+  CLockedMerger(decltype(CMergerViewer::PCompiler) compiler, const std::vector<qk_expr::CDataElement*>& elements) {
+    viewer.PCompiler = compiler;
+    merger.Init(&viewer, qk_data::hvkValues);
+    for (qk_expr::CDataElement* e : elements) EXPECT_TRUE(merger.RegisterDataElement(e, 0, false, 0));
+    group = merger.Lock();
+  }
+  DWORD Settled(const std::function<DWORD()>& read) {
+    DWORD r = read();
+    for (int round = 0; r == qk_data::ecDBPending && round < 20; ++round) {
+      const int told = viewer.Told;
+      if (!vtest::PumpUntil([&] { return viewer.Told > told; })) break;
+      r = read();
+    }
+    return r;
+  }
+};
+
 TEST_F(DbReads, TheHistoryMergerStepsThroughEveryRowOnce) {
   Connected k(home.Path);
   CInstalledServer installed(&k.server);
@@ -593,22 +616,11 @@ TEST_F(DbReads, TheHistoryMergerStepsThroughEveryRowOnce) {
   auto* x = static_cast<qk_db::CDBArchivedExpression*>(Element("x"));
   HistoryRows(x->PTable, {1.0, 1.25, 2.0, 2.5});
   x->PTable->ReadTimeRange(false);
-  CMergerViewer viewer;
-  viewer.PCompiler = &k.c;
-  qk_data::CHistoricalValueMerger merger;
-  merger.Init(&viewer, qk_data::hvkValues);
-  ASSERT_TRUE(merger.RegisterDataElement(x, 0, false, 0));
-  const DWORD group = merger.Lock();
+  CLockedMerger locked(&k.c, {x});
+  qk_data::CHistoricalValueMerger& merger = locked.merger;
+  const DWORD group = locked.group;
   qk_data::CMergerValueInfo info;
-  auto answered = [&](const std::function<DWORD()>& read) {
-    DWORD r = read();
-    for (int round = 0; r == qk_data::ecDBPending && round < 20; ++round) {
-      const int told = viewer.Told;
-      if (!vtest::PumpUntil([&] { return viewer.Told > told; })) break;
-      r = read();
-    }
-    return r;
-  };
+  auto answered = [&](const std::function<DWORD()>& read) { return locked.Settled(read); };
   auto walk = [&](bool forward) {
     std::vector<double> values;
     for (DWORD r = qk_data::ecSuccess; values.size() < 10;) {
@@ -632,6 +644,56 @@ TEST_F(DbReads, TheHistoryMergerStepsThroughEveryRowOnce) {
   EXPECT_EQ((std::vector<double>{2.0, 1.25, 1.0}), walk(false));
   merger.Done();
   x->Cache.Done();
+  EXPECT_TRUE(LogTexts().empty());
+  sections_.Restore();
+}
+
+// Two archived elements of their own tables, the second's history starting
+// after the time the merged read starts from: the value at that time is the
+// first element's, and stepping on from it brings the second element's rows
+// in their places among the first's.
+TEST_F(DbReads, AnElementWhoseHistoryStartsLaterJoinsTheMergedRead) {
+  Connected k(home.Path);
+  CInstalledServer installed(&k.server);
+  Sections(k.c);
+  qk_data::CArchiverDatabaseSection* lateSection = k.c.Archive("late", {{"y", qk_def::vtLongReal}});
+  qk_expr::CIdTreeElem* first = nullptr;
+  ASSERT_TRUE(lateSection->GetFirst(first));
+  auto* y = static_cast<qk_db::CDBArchivedExpression*>(first);
+  y->InitElement(lateSection);
+  ASSERT_EQ(0u, y->CreateRunData());
+  ASSERT_TRUE(k.Connect()) << k.error;
+  auto* x = static_cast<qk_db::CDBArchivedExpression*>(Element("x"));
+  HistoryRows(x->PTable, {0.25, 0.5, 1.5, 2.0});
+  vdstr::TDStringA* create = nullptr;
+  y->PTable->CreateSQL_CreateArchiveTable(create, false);
+  std::vector<std::string> sql{DbText(create)};
+  utilkit::DStrAssign(create, nullptr);
+  DWORD sequence = 1;
+  for (double d : {1.0, 1.75})
+    sql.push_back("INSERT INTO \"arlate\" (UTC, UTC_BIAS, DST_BIAS, \"y\") VALUES ('" +
+                  qk_db::StampText(CUTC{kDay2005 + d, sequence++}) + "', 0, 0, " + std::to_string(d) + ")");
+  Run(sql);
+  x->PTable->ReadTimeRange(false);
+  y->PTable->ReadTimeRange(false);
+  CLockedMerger locked(&k.c, {x, y});
+  qk_data::CHistoricalValueMerger& merger = locked.merger;
+  const DWORD group = locked.group;
+  qk_data::CMergerValueInfo info;
+  auto settled = [&](const std::function<DWORD()>& read) { return locked.Settled(read); };
+  ASSERT_EQ(qk_data::ecSuccess, settled([&] { return merger.GetValueTime(group, CUTC{kDay2005 + 0.3, 0}, info); }));
+  std::vector<double> merged{qk_expr::ValueToLongReal(info.Value)};
+  for (DWORD r = qk_data::ecSuccess; r == qk_data::ecSuccess && merged.size() < 12;) {
+    const qk_expr::TSequentialState state = info.SequentialState;
+    r = settled([&] { return merger.GetNextValue(group, state, info); });
+    if (r == qk_data::ecSuccess) merged.push_back(qk_expr::ValueToLongReal(info.Value));
+    else EXPECT_EQ(qk_data::ecDBNoData, r);
+  }
+  EXPECT_EQ((std::vector<double>{0.25, 0.5, 1.0, 1.5, 1.75, 2.0}), merged);
+  merger.Done();
+  x->Cache.Done();
+  y->Cache.Done();
+  y->DestroyRunData();
   EXPECT_TRUE(LogTexts().empty());
   sections_.Restore();
 }

@@ -67,6 +67,37 @@ TEST_P(OutlineDesktop, BoxLabelKeysWheelAndTheGroupDialog) {
   if (HasFailure()) X.Screenshot(Folder / "screen.png");
 }
 
+// The series tree's pop-ups hold the mouse: a real click on the tree's
+// window, outside the pop-up, takes the width the box shows (answer 4) and
+// cancels the colour grid (answer 5, the colour kept).
+TEST_P(OutlineDesktop, AClickOutsideEndsTheSeriesPopUps) {
+  desktop::CProgram& p = Start(QK_OUTLINE_WINDOW, {"120"});
+  const desktop::TWindow w = X.WaitWindow("Outline", p.Pid());
+  ASSERT_NE(0u, w) << p.Err();
+  ASSERT_TRUE(p.WaitOutput("ready")) << p.Err();
+  const auto geometry = X.Geometry(w);
+  ASSERT_TRUE(geometry.has_value());
+  int x = 0, y = 0;
+  ASSERT_TRUE(ScreenPlaceOf(p.Out(), "row1", geometry->X, geometry->Y, x, y)) << p.Out();
+  struct TCase {
+    const char* key;
+    const char* ended;
+  };
+  for (const TCase& c : {TCase{"w", "width 2 answer 4"}, TCase{"c", "colour 0x123456 answer 5"}}) {
+    SCOPED_TRACE(c.key);
+    ASSERT_TRUE(X.Activate(w));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == w; }, 10000));
+    const std::size_t before = p.Out().size();
+    ASSERT_TRUE(X.Key(c.key));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return p.Out().find("popup", before) != std::string::npos; }, 10000))
+        << p.Out();
+    ASSERT_TRUE(X.Click(x, y));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return p.Out().find(c.ended, before) != std::string::npos; }, 10000))
+        << p.Out();
+  }
+  if (HasFailure()) X.Screenshot(Folder / "screen.png");
+}
+
 QK_DESKTOP_CASES(OutlineDesktop);
 
 }  // namespace

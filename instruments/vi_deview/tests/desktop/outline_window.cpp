@@ -5,9 +5,14 @@
 // test clicks, "current TEXT" when the current item changes, "rows N" when
 // the rows change, "top N" when the top row moves; the key G opens the
 // group change dialog over three groups and "group N ok" or "group N
-// cancel" tells how it ended ("dialog" as it opens). It ends after the seconds given as its one
+// cancel" tells how it ended ("dialog" as it opens); the keys W and C open
+// the series tree's line-width and colour pop-ups beside the window
+// ("popup" once its run has begun) and "width N answer A" or "colour 0xRRGGBB answer
+// A" tells how it ended. It ends after the seconds given as its one
 // argument, or when its window is closed.
 #include <unistd.h>
+
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -19,6 +24,7 @@
 #include "vchtool/chtool.h"
 #include "vi_dlg/groupchange.h"
 #include "vi_dlg/outline.h"
+#include "vi_deviewdl/seriestree.h"
 #include "views/vcore.h"
 #include "views/view.h"
 #include "views/vwin.h"
@@ -60,9 +66,29 @@ vwin::CWindow* TheWindow = nullptr;
 
 class COutlineWindow : public vwin::CWindow {
  public:
-  // The key G, before the tree sees it.
+  // The keys G, W and C, before the tree sees them.
   void PreviewInput(vcore::TEvent* event) override {
-    if (event->Kind != vcore::evKeyDown || vcore::KeyVirtual(event->Code) != 'G') return;
+    if (event->Kind != vcore::evKeyDown) return;
+    const DWORD vk = vcore::KeyVirtual(event->Code);
+    if (vk == 'W' || vk == 'C') {
+      StopEvent(event);
+      const view::TRect at{Rect.x + Rect.w + 20, Rect.y + 20, 0, 0};
+      // Told from the pop-up's own loop: it holds the mouse by then.
+      QTimer::singleShot(0, [] { Say("popup"); });
+      if (vk == 'W') {
+        INT width = 2;
+        const DWORD answer = PickLineWidth(view::PBackground, at, width);
+        Say("width " + std::to_string(width) + " answer " + std::to_string(answer));
+      } else {
+        std::int32_t colour = 0x123456;
+        const DWORD answer = PickColor(view::PBackground, at, colour);
+        char line[64];
+        std::snprintf(line, sizeof line, "colour 0x%06X answer %u", unsigned(colour), unsigned(answer));
+        Say(line);
+      }
+      return;
+    }
+    if (vk != 'G') return;
     StopEvent(event);
     Say("dialog");
     DWORD number = 1;

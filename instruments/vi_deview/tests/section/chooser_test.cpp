@@ -237,6 +237,15 @@ TEST_F(Picker, AnswersTheChosenNameOrNothing) {
   EXPECT_STREQ(text, "Boiler1.*") << "the text stays";
   EXPECT_FALSE(Pick(text, {[] { Press(vcore::cmCancel); }}));
   EXPECT_STREQ(text, "Boiler1.*");
+  // The picker holds the mouse: a press over another window cancels it.
+  vwin::CWindow other;
+  other.Init(view::TRect{600, 400, 120, 80}, vwin::wsTitle | vwin::wsFrame, "Jiné"_cz);
+  bg.Register(&other);
+  EXPECT_FALSE(Pick(text, {[] { PickerChooser().SelectByName(128, "Boiler1.T2"); },
+                           [&other] { vtest::Click(&other, 30, 40); }}));
+  EXPECT_STREQ(text, "Boiler1.*");
+  EXPECT_EQ(PickerWindow(), nullptr);
+  other.Done();
 }
 
 // The inspector's element name editor: the name shown in quotes, written

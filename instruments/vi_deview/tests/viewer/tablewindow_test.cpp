@@ -129,6 +129,56 @@ TEST_F(ViewerTable, TheLiveReadShowsAsRowsAndTheChartComesBack) {
   EXPECT_EQ(v.chartWindow->Rect.w, kTableWidth);
 }
 
+// The live read of a table starts at the row after its first shown row:
+// values archived late for the shown rows below it fill their cells on the
+// next page read; one for the first shown row itself is not read again.
+TEST_F(ViewerTable, TheNextLiveReadGoesOverTheShownRowsFromTheSecond) {
+  Script(80);
+  CCountingViewer& v = *f->viewer;
+  // The second element's samples at the first shown row and the last three
+  // come late.
+  std::vector<std::pair<double, double>>& late = f->elements[1]->Samples;
+  const std::vector<std::pair<double, double>> all = late;
+  late.clear();
+  v.SendCommand(cmPageRead);
+  ASSERT_TRUE(f->PumpIdle());
+  v.chart.ToolContent = tcChangeMode;
+  view::CEventHandler::Send(&v, vcore::evBroadcast, cmSwitchMode);
+  ASSERT_TRUE(f->PumpUntil([&] { return v.chart.ViewMode == 1; }));
+  ASSERT_NE(v.tablePane, nullptr);
+  const INT shown = Sheet().ShownRows();
+  ASSERT_GE(shown, 5);
+  const INT firstShown = 80 - shown;
+  late = all;
+  late.erase(late.end() - 3, late.end());
+  late.erase(late.begin() + firstShown);
+  ASSERT_TRUE(f->PumpIdle());
+  ASSERT_EQ(Rows().LastRow, shown - 1);
+  ASSERT_EQ(Rows().FirstVisible, 0);
+  EXPECT_EQ(Cell(1, 4), "");
+  EXPECT_EQ(Cell(DWORD(shown), 4), "");
+  qk_def::CUTC top;
+  ASSERT_TRUE(Table().Pane->TableTopTime(top));
+  EXPECT_DOUBLE_EQ(top.JulianDate, all[std::size_t(firstShown + 1)].first);
+
+  late = all;
+  v.SendCommand(cmPageRead);
+  ASSERT_TRUE(f->PumpIdle());
+  ASSERT_EQ(Rows().LastRow, shown - 1);
+  for (INT row = shown - 2; row <= shown; ++row) {
+    char want[32];
+    std::snprintf(want, sizeof want, "%.1f", all[std::size_t(firstShown + row - 1)].second);
+    EXPECT_EQ(Cell(DWORD(row), 4), want) << "row " << row;
+  }
+  EXPECT_EQ(Cell(1, 4), "") << "the first shown row is not read again";
+
+  // Without rows the answer is the last data time, and false.
+  Rows().Clear();
+  v.chart.Browse.LastData = AtJD(kTableDay + 5000 * kMs);
+  EXPECT_FALSE(Table().Pane->TableTopTime(top));
+  EXPECT_DOUBLE_EQ(top.JulianDate, kTableDay + 5000 * kMs);
+}
+
 TEST_F(ViewerTable, RowsByTimeStampInALiveBufferOfThree) {
   ToTable();
   CViewerRowBuffer& b = Rows();

@@ -390,7 +390,8 @@ bool CElementChooser::GetChosenName(DWORD high, char* name) {
 
 namespace {
 
-class CElementPicker : public vwin::CWindow {
+// The picker holds the mouse while it runs: a press outside it cancels.
+class CElementPicker : public vwin::CPopUpWindow {
  public:
   void Build(bool restricted, bool seriesSettings, CDataViewerChart* chart, INT kind) {
     INT fw = kPickerWidth, fh = kPickerHeight;
@@ -424,11 +425,11 @@ class CElementPicker : public vwin::CWindow {
       EndModal(vcore::cmCancel);
       return;
     }
-    vwin::CWindow::ReceiveEvent(event);
+    vwin::CPopUpWindow::ReceiveEvent(event);
   }
   std::uint32_t Exec() override {
     for (;;) {
-      const std::uint32_t answer = vwin::CWindow::Exec();
+      const std::uint32_t answer = vwin::CPopUpWindow::Exec();
       if (answer != vcore::cmOK || view::Terminating()) return answer == vcore::cmOK ? answer : vcore::cmCancel;
       COutlineItem* item = Chooser.TreeView()->CurrentItem;
       if (item != nullptr && (item->State & kSeriesArray) != 0) {
@@ -449,7 +450,7 @@ class CElementPicker : public vwin::CWindow {
     Settings.Done();
     OK.Done();
     Cancel.Done();
-    vwin::CWindow::Done();
+    vwin::CPopUpWindow::Done();
   }
 
   CElementChooser Chooser;

@@ -8,6 +8,7 @@
 
 #include "qk_main/profiling.h"
 #include "vchtool/chtool.h"
+#include "vi_deview/table.h"
 #include "vi_deview/viewer.h"
 
 namespace vi_deview {
@@ -178,8 +179,10 @@ void CViewer::OnPageRead() {
   ReadEnd = Stamp(chart.CurrentTime, qk_def::kNoSequence);
   qk_main::StartSingleMeasuring(kMeasureRead, MeasureOwner(this));
   if (chart.ViewMode == 1) {
-    BrowseStart = LastRead;
-    BrowseStart.Sequence = qk_def::kNoSequence;
+    if (!TableStart(BrowseStart)) {
+      BrowseStart = LastRead;
+      BrowseStart.Sequence = qk_def::kNoSequence;
+    }
   } else {
     BrowseStart = LastRead;
     vchtool::JDAddInto(BrowseStart.JulianDate, 0, BrowseStart.JulianDate, kOneMs);
@@ -674,8 +677,16 @@ void CViewer::OnPaintData() {
   if (requestQueue != nullptr && !requestQueue->IsEmpty()) PostCommand(this, vcore::evCommand, cmProcessRequests);
 }
 
+bool CViewer::TableStart(qk_def::CUTC& time) const {
+  qk_def::CUTC top;
+  if (tablePane == nullptr || tablePane->Pane == nullptr || !tablePane->Pane->TableTopTime(top)) return false;
+  time = top;
+  return true;
+}
+
 void CViewer::OnRepaintMany() {
   chart.RunState = cmPaintData;
+  if (chart.ViewMode == 1) TableStart(BrowseStart);
   InvalidateView();
 }
 

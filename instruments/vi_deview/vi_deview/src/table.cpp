@@ -553,6 +553,11 @@ bool CViewerTablePane::GetTopRowTime(qk_def::CUTC& time) const {
   return GetRowTime(Buffer != nullptr && !Buffer->Empty() ? Buffer->FirstVisible : -1, time);
 }
 
+bool CViewerTablePane::TableTopTime(qk_def::CUTC& time) const {
+  if (Buffer == nullptr || Buffer->Empty()) return GetRowTime(-1, time);
+  return GetRowTime(std::clamp(Buffer->FirstVisible + 1, INT(0), Buffer->LastRow), time);
+}
+
 bool CViewerTablePane::GetBottomRowTime(qk_def::CUTC& time) const {
   if (Buffer == nullptr || Buffer->Empty()) return GetRowTime(-1, time);
   return GetRowTime(std::min(Buffer->LastRow, Buffer->FirstVisible + Buffer->VisibleRows - 1), time);

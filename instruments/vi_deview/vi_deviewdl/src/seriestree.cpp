@@ -10,6 +10,7 @@
 #include "views/vcolor.h"
 #include "views/vcont.h"
 #include "views/vcore.h"
+#include "views/vgr.h"
 #include "views/vscreen.h"
 #include "views/vwin.h"
 #include "w32/resource.h"
@@ -21,6 +22,8 @@ constexpr INT kPickLineHeight = 18;
 constexpr INT kPickBoxHeight = 22;
 constexpr INT kCheckGap = 2;
 constexpr INT kPickNameHigh = 31;
+// The stock mouse cursor while the axis list or the width box runs.
+constexpr std::uint32_t kPickMouse = 5;
 constexpr vgr::TColor kAutomaticSwatch = 0xFFFFFF;
 
 const char* AxisText() { return "Osa"_cz; }
@@ -32,8 +35,10 @@ const char* TreeCollapseText() { return "Skrýt"_cz; }
 void* SeriesModule() { return w32::ModuleOfAddress(reinterpret_cast<const void*>(&PickColor)); }
 
 // One pop-up: a colour grid, an axis list or a line-width box in a
-// frame-only window, ended by the box's own marks.
-class CPickPopUp : public vwin::CWindow {
+// frame-only window that holds the mouse, ended by the box's own marks or
+// a press outside it (which cancels the colour grid and confirms the
+// other two with what they show).
+class CPickPopUp : public vwin::CPopUpWindow {
  public:
   enum class TKind { kColour, kAxis, kWidth };
   explicit CPickPopUp(TKind kind) : kind_(kind) {}
@@ -78,7 +83,7 @@ class CPickPopUp : public vwin::CWindow {
   }
 
   void ReceiveEvent(vcore::TEvent* event) override {
-    vwin::CWindow::ReceiveEvent(event);
+    vwin::CPopUpWindow::ReceiveEvent(event);
     if (event->Kind == vcore::evKeyDown) {
       const DWORD vk = vcore::KeyVirtual(event->Code);
       if (vk == vcore::VK_ESCAPE) {
@@ -96,16 +101,30 @@ class CPickPopUp : public vwin::CWindow {
     }
   }
 
+  std::uint32_t Exec() override {
+    if (kind_ == TKind::kColour) return vwin::CPopUpWindow::Exec();
+    vgr::SetStockMouse(kPickMouse);
+    const std::uint32_t answer = vwin::CPopUpWindow::Exec();
+    vgr::SetStockMouse(0);
+    return answer;
+  }
+
   void Done() override {
     grid_.Done();
     list_.Done();
     box_.Done();
-    vwin::CWindow::Done();
+    vwin::CPopUpWindow::Done();
   }
 
   vgr::TColor Colour() { return grid_.GetSelColor(); }
   INT Line() const { return list_.GetSel(); }
   INT Value() { return box_.GetValue(); }
+
+ protected:
+  void PressedOutside() override {
+    if (kind_ == TKind::kColour) return vwin::CPopUpWindow::PressedOutside();
+    EndModal(vcore::cmOK);
+  }
 
  private:
   void End(DWORD code, vcore::TEvent* event) {

@@ -149,6 +149,26 @@ class CWindow : public view::CNodeView {
   int modalDepth_ = 0;
 };
 
+// A pop-up window: while its modal run lasts it holds the mouse. Mouse
+// input over the other windows reaches it (ReceiveEvent, in its client
+// coordinates, so outside its client area) and is stopped there; a press
+// of the left button outside calls PressedOutside, which ends the run with
+// 5 (cancelled) unless a subclass answers otherwise. Input inside the pop-up
+// goes to its views as in any window; Escape and the rest are the
+// subclass's. Pop-ups run inside one another restore the outer one's hold
+// when they end; another window run modally from inside the pop-up (a
+// dialog it opens) has the mouse to itself until it ends. GUI thread.
+class CPopUpWindow : public CWindow {
+ public:
+  std::uint32_t Exec() override;
+  void ReceiveEvent(vcore::TEvent* event) override;
+  // The pop-up that holds the mouse now, null when none does.
+  static CPopUpWindow* Holder();
+
+ protected:
+  virtual void PressedOutside();
+};
+
 // A title "NAME - FILE" of the given parts (CP1250), with " *" behind it
 // when modified, cut to high characters; a missing file gives the name alone.
 std::string CreateTitleString(const char* name, const char* file, bool modified = false, std::uint32_t high = 255);

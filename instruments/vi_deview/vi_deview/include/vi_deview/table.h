@@ -153,6 +153,12 @@ class CViewerTablePane : public vi_dlg::CTablePane {
   bool GetTopRowTime(qk_def::CUTC& time) const;
   bool GetBottomRowTime(qk_def::CUTC& time) const;
   bool GetRowTime(INT index, qk_def::CUTC& time) const;
+  // Where a live read of the table starts: the time of the row after the
+  // first shown row (of that row itself when it is the last), so that the
+  // read goes over the shown rows again and fills the cells of values
+  // archived after the rows were made. False, and the last available data
+  // time, without rows.
+  bool TableTopTime(qk_def::CUTC& time) const;
   // The window from the first to the last row; the browse buttons enabled
   // unless the rows reach the data's ends.
   void UpdateButtons();

@@ -358,6 +358,9 @@ class CViewer : public qk_vinst::CInstrument {
   void OnNewData();
   void OnPaintData();
   void OnRepaintMany();
+  // Table mode: the live read's start (TableTopTime of the table pane);
+  // false, the time untouched, without rows.
+  bool TableStart(qk_def::CUTC& time) const;
   void OnRereadWindow();
   void OnWindowChanged();
   void OnFollowTime();
