@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "qk_comp/compiler.h"
 #include "qk_desc/procedures.h"
 #include "qk_expr/convert.h"
 #include "qk_expr/signature.h"

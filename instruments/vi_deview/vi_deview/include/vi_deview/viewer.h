@@ -33,6 +33,7 @@
 #include "vi_deview/chartwindow.h"
 #include "vi_deview/commands.h"
 #include "vi_deview/messages.h"
+#include "views/vmenu.h"
 #include "vi_deview/table.h"
 #include "vi_deviewdl/chart.h"
 #include "vi_dlg/requests.h"
@@ -344,6 +345,10 @@ class CViewer : public qk_vinst::CInstrument {
   // and axes; each fault is a compile error at its source position, an
   // entry without an axis a warning. True when no error was raised.
   bool CheckDescription();
+  // The run-time pop-up menu's entries (menu.cpp) by the offered
+  // commands and the mode; false, and no entry, when none of the mode's
+  // menu commands is offered.
+  bool FillContextMenu(view::CAbstractMenu& menu);
 
  protected:
   // The command steps of the reading (ReceiveEvent dispatches them).
