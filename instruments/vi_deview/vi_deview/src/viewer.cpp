@@ -16,7 +16,6 @@
 #include "qk_serv/run_messages.h"
 #include "rtbase/str.h"
 #include "vchtool/chtool.h"
-#include "vi_cdeview/section.h"
 #include "vchart/legend.h"
 #include "views/vgr.h"
 #include "views/vmenu.h"
@@ -102,15 +101,6 @@ void CViewer::InitInstrument() {
   chart.Instrument = this;
   viewsPlaced = false;
   ApplyRect(0, 0, kDefaultWidth, kDefaultHeight, 0, 0);
-}
-
-bool CViewer::ReadSelf(DWORD high, char* err) {
-  chart.Engine = PCompiler;
-  chart.Instrument = this;
-  if (!vi_cdeview::ReadViewerSection(this, chart, high, err)) return false;
-  chart.BindGroupElements();
-  const view::TRect r = Rect;
-  return ApplyRect(r.x, r.y, r.w, r.h, 0, 0);
 }
 
 void CViewer::CreateViews() {

@@ -19,6 +19,7 @@
 #include "rtbase/convert.h"
 #include "qk_vinst/instrument.h"
 #include "rtbase/str.h"
+#include "vi_dlg/names.h"
 #include "views/vtape.h"
 
 namespace vi_dlg {
@@ -140,8 +141,16 @@ bool ReadElementValue(qk_vinst::CInstrument* in, DWORD errHigh, char* err, bool 
     constElem = kNoConstant;
     return true;
   }
-  if (t.Kind == vtape::tkString)
-    return in->ReadString(errHigh, err, constAllowed, nameHigh, name, constElem) && in->ReadSemicolon(errHigh, err);
+  if (t.Kind == vtape::tkString) {
+    if (!in->ReadString(errHigh, err, constAllowed, nameHigh, name, constElem)) return false;
+    // A quoted name may carry its array index ("pole[2]"), as the
+    // description writes an array's entry.
+    std::string quoted(name);
+    INT quotedIndex = 0;
+    if (SplitIndexedName(quoted.c_str(), nameHigh, name, quotedIndex)) index = quotedIndex;
+    else rtbase::StrAssign(nameHigh, name, DWORD(quoted.size()), quoted.c_str());
+    return in->ReadSemicolon(errHigh, err);
+  }
   if (t.Kind != vtape::tkIdentifier) {
     Put(errHigh, err, qk_err_::_Expected_identifier);
     return false;

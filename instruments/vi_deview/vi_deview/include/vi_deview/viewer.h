@@ -35,6 +35,7 @@
 #include "vi_deview/chartwindow.h"
 #include "vi_deview/commands.h"
 #include "vi_deview/messages.h"
+#include "views/vmenu.h"
 #include "vi_deview/table.h"
 #include "vi_deviewdl/chart.h"
 #include "vi_dlg/requests.h"
@@ -51,6 +52,26 @@ inline constexpr DWORD kSystemMethods = 0x3F85;
 inline constexpr DWORD kSystemEvents = 0xFF807;
 inline constexpr DWORD kNoMethod = 0xFFFFFFFF;
 inline constexpr DWORD kLostMessageTimerMs = 1000;
+// Levels of the viewer's property tree: the instrument and its blocks
+// (the item levels describe their list's current item).
+inline constexpr DWORD kLevelInstrument = 16;
+inline constexpr DWORD kLevelChart = 17;
+inline constexpr DWORD kLevelTable = 18;
+inline constexpr DWORD kLevelTitle = 19;
+inline constexpr DWORD kLevelLegend = 20;
+inline constexpr DWORD kLevelPrintSetup = 21;
+inline constexpr DWORD kLevelHeader = 22;  // its parts 23 to 25
+inline constexpr DWORD kLevelFooter = 26;  // its parts 27 to 29
+inline constexpr DWORD kLevelGroup = 30;
+inline constexpr DWORD kLevelMask = 31;
+inline constexpr DWORD kLevelGrid = 35;
+inline constexpr DWORD kLevelTimeAxis = 38;
+inline constexpr DWORD kLevelYAxes = 39;
+inline constexpr DWORD kLevelAxis = 40;
+inline constexpr DWORD kLevelValues = 41;
+inline constexpr DWORD kLevelItem = 42;
+inline constexpr DWORD kLevelColors = 46;
+inline constexpr DWORD kLevelBlinkColors = 47;
 // Value kinds of AddValue.
 inline constexpr std::uint8_t vkHistory = 0;
 inline constexpr std::uint8_t vkCurrent = 1;
@@ -154,6 +175,9 @@ class CViewer : public qk_vinst::CInstrument {
   void Finalize(bool failure) override;
   void StartDENotifying(DWORD kind, bool flag, void* data) override;
   bool ReadSelf(DWORD high, char* err) override;
+  // The rows of one level of the property tree (describe.cpp); a level
+  // not listed below gives none.
+  void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
   // Colours by name (colors.cpp): with the blink flag only
   // "background_blink_color"; a name that names nothing reads 0 and
   // changes nothing.
@@ -345,6 +369,16 @@ class CViewer : public qk_vinst::CInstrument {
   bool LoadAndApplySettings();
   // The Y axis of a name and its position in the axis list.
   vchart::CAxis* FindYAxis(const char* name, DWORD& position) const;
+  // The read section checked against the application (section.cpp): a
+  // chart without a Y axis gets one, reversed ranges and limits are put
+  // in order, and the groups' entries are checked against the elements
+  // and axes; each fault is a compile error at its source position, an
+  // entry without an axis a warning. True when no error was raised.
+  bool CheckDescription();
+  // The run-time pop-up menu's entries (menu.cpp) by the offered
+  // commands and the mode; false, and no entry, when none of the mode's
+  // menu commands is offered.
+  bool FillContextMenu(view::CAbstractMenu& menu);
 
  protected:
   // The command steps of the reading (ReceiveEvent dispatches them).
