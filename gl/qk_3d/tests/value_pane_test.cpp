@@ -19,7 +19,10 @@
 #include "section_compiler.h"
 #include "test_host.h"
 #include "testcube.h"
+#include "sheetlib/sheetview.h"
 #include "views/vcont.h"
+#include "views/vtest.h"
+#include "views/vwin.h"
 
 namespace {
 
@@ -330,6 +333,74 @@ TEST_F(AxisPane, DefinedByModeAndWrittenWithTheSpansThatPlaceCompileErrors) {
     CKeptSource none;
     EXPECT_EQ(Written(&q, none).empty(), !k.Defined) << k.Mode;
   }
+}
+
+// A sheet that asks the pane for its table, as the inspector's sheet does
+// for the tables of its sheet panes.
+class CPaneSheet : public sheetlib::CSheetView {
+ public:
+  CValueEditPane* Pane = nullptr;
+  qk::DWORD DS_ReadRowsCount(qk::DWORD t) override { return Pane->DS_ReadRowsCount(t); }
+  qk::BOOLEAN DS_ReadCellData(qk::DWORD t, qk::DWORD r, qk::DWORD c, qk::DWORD high, char* text, vgr::TIcon& icon,
+                              vgr::HFONT& font, vgr::TColor& ink, vgr::TColor& paper) override {
+    return Pane->DS_ReadCellData(t, r, c, high, text, icon, font, ink, paper);
+  }
+  qk::BOOLEAN DS_EditableCell(qk::DWORD t, qk::DWORD r, qk::DWORD c) override { return Pane->DS_EditableCell(t, r, c); }
+  qk::BOOLEAN DS_CreateCellEditor(qk::DWORD t, qk::DWORD r, qk::DWORD c, view::CView*& editor) override {
+    return Pane->DS_CreateCellEditor(t, r, c, editor);
+  }
+  void DS_DoneCellEditor(qk::DWORD t, qk::DWORD r, qk::DWORD c, view::CView*& editor, qk::BOOLEAN discard) override {
+    Pane->DS_DoneCellEditor(t, r, c, editor, discard);
+  }
+};
+
+TEST_F(AxisPane, ChoosingAnotherModeRebuildsTheTableAndKeepsTheEditorOnTheModeCell) {
+  CValueEditPane* p = PaneOf("value_interpolator { source = 1.5; map = 1, 10; map = 2, 20; }");
+  ASSERT_NE(p, nullptr) << compilers_.back()->FirstMessage();
+  constexpr qk::DWORD kRoot = 1;
+  sheetlib::Init_();
+  vwin::CWindow win;
+  win.Init(vcore::TRect{10, 10, 520, 240}, vwin::wsTitle | vwin::wsFrame, "pane");
+  auto* sheet = new CPaneSheet;
+  sheet->Pane = p;
+  sheet->Init(vcore::TRect{0, 0, 500, 200});
+  p->TableHandle = qk_sdi::kNoTableHandle;
+  p->InitHandles(kRoot, sheetlib::kNoHandle);
+  p->DescribeSheet(sheet);
+  ASSERT_EQ(p->TableHandle, kRoot);
+  sheet->PrepareSheet();
+  win.Register(sheet);
+  win.Show();
+  // The value table: four columns and its append row.
+  EXPECT_EQ(sheet->GetTableColumns(kRoot), 4u);
+  EXPECT_EQ(sheet->GetTableRows(kRoot), 5u);
+
+  ASSERT_TRUE(sheet->SelTableCell(kRoot, 1, 2));
+  sheet->ShowCellEditor(kRoot, 1, 2);
+  auto* combo = dynamic_cast<vcont::CComboBox*>(sheet->CellEditor);
+  ASSERT_NE(combo, nullptr);
+  combo->SetSelIndex(1);
+  vcont::SendNotification(p, combo, vcont::ncSelectionConfirmed);
+  // The rebuild waits for its message: the combo box is still running.
+  EXPECT_EQ(sheet->CellEditor, combo);
+  ASSERT_TRUE(vtest::PumpUntil([&] { return sheet->GetTableColumns(kRoot) == 3; }));
+  EXPECT_EQ(p->Mode, qk_3de::pmExpression);
+  EXPECT_TRUE(p->ModeModified);
+  EXPECT_EQ(sheet->GetTableRows(kRoot), 2u);
+  EXPECT_NE(sheet->CellEditor, nullptr);
+  EXPECT_EQ(sheet->EditRow, 1u);
+
+  // Back to the table: its rows are there again.
+  combo = dynamic_cast<vcont::CComboBox*>(sheet->CellEditor);
+  ASSERT_NE(combo, nullptr);
+  combo->SetSelIndex(3);
+  vcont::SendNotification(p, combo, vcont::ncSelectionConfirmed);
+  ASSERT_TRUE(vtest::PumpUntil([&] { return sheet->GetTableColumns(kRoot) == 4; }));
+  EXPECT_EQ(sheet->GetTableRows(kRoot), 5u);
+  EXPECT_EQ(Cell(p, 4, 3), "20");
+  sheet->HideCellEditor(true);
+  p->DeletePeerWindow();
+  win.Done();
 }
 
 // The axis entries of group items written back by the source writer and

@@ -386,8 +386,11 @@ qk::BOOLEAN CValueEditPane::StoreCellEditorData(DWORD table, DWORD row, DWORD co
 // --- The mode change ----------------------------------------------------------------------------
 
 void CValueEditPane::ReceiveEvent(vcore::TEvent* event) {
-  if (event->Kind == vcore::evCommand && event->Code == kComboChanged && SheetView != nullptr &&
-      SheetView->CellEditor != nullptr) {
+  // The mode box reports a typed text as changed and a choice from its
+  // list as confirmed.
+  const bool changed = event->Code == vcont::ncTextChanged || event->Code == vcont::ncSelectionConfirmed;
+  if (event->Kind == vcore::evCommand && changed && SheetView != nullptr && SheetView->CellEditor != nullptr &&
+      event->Data == SheetView->CellEditor) {
     // The combo box is still dispatching: rebuild once it has returned.
     if (GetHWnd() == nullptr) CreatePeerWindow();
     w32::PostMessageW(GetHWnd(), kRebuildMessage, 0, 0);

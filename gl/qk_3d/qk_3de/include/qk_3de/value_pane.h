@@ -25,6 +25,7 @@
 
 #include "qk_3de/values.h"
 #include "qk_sdi/edit_panes.h"
+#include "views/vcont.h"
 
 namespace sheetlib {
 class CSheetView;
@@ -39,8 +40,6 @@ inline constexpr DWORD pmValueInterpolator = 2;
 // The message the pane posts itself to rebuild its table after the mode
 // changed in the open combo box.
 inline constexpr qk::UINT kRebuildMessage = 0x800;
-// The notification of a combo box whose selection changed.
-inline constexpr std::uint32_t kComboChanged = 70;
 // The rows before the first map row, and the first limit row.
 inline constexpr DWORD kModeRow = 1;
 inline constexpr DWORD kSourceRow = 2;
