@@ -403,6 +403,86 @@ TEST_F(AxisPane, ChoosingAnotherModeRebuildsTheTableAndKeepsTheEditorOnTheModeCe
   win.Done();
 }
 
+// The group section as the inspector gets it: one item per scene group in
+// the handle table's order, each with its alias text, defined only where
+// a group item names the group; an axis row always carries a pane.
+class CItemsEnumerator : public qk_desc::CPropertiesEnumerator {
+ public:
+  struct TItem {
+    qk_desc::TSyntaxToken Token;
+    qk::DWORD Part;
+    std::string Text, Edit;
+    std::uint64_t Attributes;
+    bool Pane;
+  };
+  std::vector<TItem> Items;
+  std::vector<view::CView*> Panes;
+  qk::DWORD GetEnumeratorPurpose() override { return qk_desc::epInspector; }
+  bool Undefined() override { return true; }
+  void Rule(qk_desc::TSyntaxToken token, qk::DWORD part, qk::DWORD textHigh, const char* text, qk::DWORD,
+            const char*, std::uint64_t attributes, qk_desc::TExclusiveAttributes, qk::DWORD editHigh,
+            const char* edit, view::CView* pane) override {
+    Items.push_back({token, part, std::string(text, ::strnlen(text, textHigh + 1)),
+                     std::string(edit, ::strnlen(edit, editHigh + 1)), attributes, pane != nullptr});
+    if (pane != nullptr) Panes.push_back(pane);
+  }
+};
+
+TEST_F(AxisPane, TheGroupSectionListsEveryGroupAndItsItemUnderTheCursor) {
+  compilers_.push_back(std::make_unique<vi_basic_test::CSectionCompiler>());
+  vi_basic_test::CSectionCompiler& c = *compilers_.back();
+  ASSERT_TRUE(c.Compile(qk3d_test::CubeApp("    boxes = 2;\n    group item name = 'box2';"
+                                           " rotate angle_init = 5; end_rotate; end_item; end_group;")))
+      << c.FirstMessage();
+  auto* cube = static_cast<CTestCube*>(c.Instrument("scene"));
+  ASSERT_NE(cube, nullptr);
+  CItemsEnumerator e;
+  cube->DescribeProperties(4098, &e);
+  std::vector<std::string> edits;
+  std::vector<bool> defined;
+  for (const auto& i : e.Items) {
+    EXPECT_EQ(i.Token, qk_desc::stBlock);
+    EXPECT_EQ(i.Part, 4099u);
+    EXPECT_EQ(i.Text, "item");
+    EXPECT_TRUE(i.Attributes & qk_3d::kAttrAliasCaption);
+    edits.push_back(i.Edit);
+    defined.push_back(i.Attributes & qk_3d::kAttrDefined);
+  }
+  std::vector<std::string> expected;
+  for (qk::DWORD h = 0; h <= cube->GroupMapper.LastHandle; ++h)
+    expected.push_back(std::string("alias{") + cube->GroupMapper.GetGroupAddress(h, cube->PGroupNode)->Name.data() +
+                       "}");
+  EXPECT_EQ(edits, expected);
+  ASSERT_EQ(edits.size(), 4u);  // the root, the cube and two boxes
+  for (std::size_t i = 0; i < edits.size(); ++i) EXPECT_EQ(defined[i], edits[i] == "alias{box2}") << edits[i];
+
+  // The item under the cursor: its rotate block, with only an initial
+  // value, is written back; its angle row has a pane like every axis.
+  cube->DescribedGroup = cube->Boxes[1];
+  cube->DescribedItem = static_cast<qk_3d::CExprListElem*>(cube->ExprList.first);
+  e.Items.clear();
+  cube->DescribeProperties(4099, &e);
+  bool rotate = false;
+  for (const auto& i : e.Items)
+    if (i.Token == qk_desc::stBlock && i.Text == "rotate") rotate = i.Attributes & qk_3d::kAttrDefined;
+  EXPECT_TRUE(rotate);
+  e.Items.clear();
+  cube->DescribeProperties(4101, &e);
+  std::vector<std::string> panes;
+  for (const auto& i : e.Items)
+    if (i.Pane) panes.push_back(i.Text);
+  EXPECT_EQ(panes, (std::vector<std::string>{"x", "y", "z", "angle"}));
+  for (view::CView* pane : e.Panes) {
+    auto* p = dynamic_cast<CValueEditPane*>(pane);
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->IsDefined());
+    p->Done();
+    delete p;
+  }
+  cube->DescribedGroup = nullptr;
+  cube->DescribedItem = nullptr;
+}
+
 // The axis entries of group items written back by the source writer and
 // read again: every form, initial values, names and modes.
 TEST(GroupDescriptions, GroupItemsWrittenBackReadTheSame) {
