@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "cube_section.h"
 #include "frame_host.h"
 #include "qk_3d/instrument.h"
 #include "qk_3d_/keywords.h"
@@ -44,20 +45,7 @@ class CPlacedCompiler : public vi_basic_test::CSectionCompiler {
   }
 };
 
-// The text of an application whose cube's section holds the entries.
-std::string CubeApp(const std::string& entries) {
-  return "instrument\n"
-         "  panel main;\n"
-         "    owner = background;\n"
-         "    position = 0, 0, 200, 150;\n"
-         "  end_panel;\n"
-         "  testcube scene;\n"
-         "    owner = main;\n"
-         "    position = 20, 15, 160, 120;\n" +
-         entries +
-         "\n  end_testcube;\n"
-         "end_instrument;\n";
-}
+using qk3d_test::CubeApp;
 
 // Line and column (from 1) of an offset of the CP1250 text.
 std::pair<int, int> LineColumn(const std::string& cp1250, qk::INT offset) {
@@ -72,10 +60,8 @@ std::pair<int, int> LineColumn(const std::string& cp1250, qk::INT offset) {
 class Section3D : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(host_.Start()) << host_.Error;
-    fs::create_symlink(QK_TEST_PLUGIN, host_.RunDir / fs::path(QK_TEST_PLUGIN).filename());
     std::string error;
-    ASSERT_TRUE(vi_frame_test::AddLibraries(host_, {}, error)) << error;
+    ASSERT_TRUE(qk3d_test::StartCubeHost(host_, error)) << error;
   }
   void TearDown() override { host_.Stop(); }
 

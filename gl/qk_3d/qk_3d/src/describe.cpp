@@ -1,12 +1,13 @@
 // What a 3D instrument tells the inspector and the source writer about
 // its 3D entries: the instrument's own section (its sub-sections, the
 // space, the orthographic rotation, the switches and modes), the location
-// and the lights.
+// the groups with their items and transform blocks, and the lights.
 #include <cstring>
 
 #include "glview/glsettings.h"
 #include "qk_3d/instrument.h"
 #include "qk_3d_/keywords.h"
+#include "qk_3de/value_pane.h"
 #include "qk_desc/enumerators.h"
 #include "rtbase/str.h"
 
@@ -18,6 +19,9 @@ namespace {
 constexpr DWORD kOwnSection = 16;
 constexpr DWORD kLocationSection = 4097;
 constexpr DWORD kGroupSection = 4098;
+constexpr DWORD kItemSection = 4099;
+constexpr DWORD kTranslateSection = 4100;
+constexpr DWORD kScaleSection = 4103;
 constexpr DWORD kMaterialSection = 4104;
 constexpr DWORD kFirstLightSection = qk_3dm::kFirstLightId;
 constexpr DWORD kLastLightSection = qk_3dm::kFirstLightId + glview::kLightCount - 1;
@@ -30,6 +34,35 @@ constexpr char kComma[] = ",";
 constexpr DWORD kNumberHigh = 63;
 
 DWORD Len(const char* text) { return DWORD(std::strlen(text)); }
+
+constexpr char kAliasHead[] = "alias{";
+constexpr DWORD kAliasHigh = 255;
+constexpr DWORD kNoHandle = 0xFFFFFFFF;
+
+// The four transform blocks of a group item in their section order.
+struct TBlockDescription {
+  const char* Keyword;
+  const char* Hint;
+  DWORD First;    // the block's first component
+  bool HasAngle;  // "rotate": the angle, then the axis
+};
+const TBlockDescription kBlockDescriptions[] = {
+    {qk_3d_::kwTRANSLATE, qk_3d_::kwTRANSLATEc, ciTranslateX, false},
+    {qk_3d_::kwROTATE, qk_3d_::kwROTATEc, ciRotateAngle, true},
+    {qk_3d_::kwROTATE_CENTER, qk_3d_::kwROTATE_CENTERc, ciRotateCenterX, false},
+    {qk_3d_::kwSCALE, qk_3d_::kwSCALEc, ciScaleX, false},
+};
+DWORD BlockComponents(const TBlockDescription& b) { return b.HasAngle ? 4 : 3; }
+
+// Whether a group item's block holds anything to write: a value in one of
+// its axes, or an initial value other than the block's default.
+bool BlockGiven(const CExprListElem* item, const TBlockDescription& b) {
+  if (item == nullptr) return false;
+  for (DWORD i = b.First; i < b.First + BlockComponents(b); ++i)
+    if ((item->Values[i] != nullptr && item->Values[i]->IsDefined()) || item->InitValues[i] != kInitComponents[i])
+      return true;
+  return false;
+}
 
 }  // namespace
 
@@ -138,11 +171,108 @@ void C3DInstrument::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerato
                              Origin.x != 0 || Origin.y != 0 || Origin.z != 0, Origin, OriginHandles);
     return;
   }
+  if (part == kGroupSection) {
+    DescribeGroups(e);
+    return;
+  }
+  if (part == kItemSection) {
+    DescribeGroupItem(e);
+    return;
+  }
+  if (part >= kTranslateSection && part <= kScaleSection) {
+    DescribeTransformBlock(part - kTranslateSection, e);
+    return;
+  }
   if (part == qk_3dm::kLightSectionId) {
     Light.DescribeSections(this, e);
     return;
   }
   if (part >= kFirstLightSection && part <= kLastLightSection) Light.DescribeSectionProperties(this, part, e);
+}
+
+void C3DInstrument::DescribeGroups(qk_desc::CPropertiesEnumerator* e) {
+  if (PGroupNode == nullptr) return;
+  // The handle table's walk: the root, then each group before its children.
+  const DWORD none = CGroupMapper::kNoHandle;
+  for (DWORD h = 0; h != none; ++h) {
+    glview::CGroup* group = GroupMapper.GetGroupAddress(h, PGroupNode);
+    if (group == nullptr) break;
+    DescribedGroup = group;
+    DescribedItem = nullptr;
+    for (auto* item = static_cast<CExprListElem*>(ExprList.first); item != nullptr;
+         item = static_cast<CExprListElem*>(item->next)) {
+      if (std::strncmp(item->Name, group->Name.data(), kAliasHigh + 1) == 0) {
+        DescribedItem = item;
+        break;
+      }
+    }
+    std::string alias = std::string(kAliasHead) + group->Name.data();
+    if (alias.size() > kAliasHigh) alias.resize(kAliasHigh);
+    alias += "}";
+    Rule(qk_desc::stBlock, kItemSection, Len(qk_3d_::kwITEM), qk_3d_::kwITEM, Len(qk_3d_::kwITEMc_group),
+         qk_3d_::kwITEMc_group, kAttrAliasCaption | (DescribedItem != nullptr ? kAttrDefined : 0), qk_desc::eaNone,
+         DWORD(alias.size()), alias.c_str(), nullptr, e);
+    if (h == GroupMapper.LastHandle) break;
+  }
+  DescribedGroup = nullptr;
+  DescribedItem = nullptr;
+}
+
+void C3DInstrument::DescribeGroupItem(qk_desc::CPropertiesEnumerator* e) {
+  CExprListElem* item = DescribedItem;
+  if (DescribedGroup == nullptr) return;
+  const char* name = item != nullptr ? item->Name : DescribedGroup->Name.data();
+  DescribeKeywordEquStringIAttr(e, Len(qk_3d_::kwNAME), qk_3d_::kwNAME, Len(qk_3d_::kwNAMEc), qk_3d_::kwNAMEc,
+                                item != nullptr, Len(name), name, item != nullptr ? DWORD(item->NameConst) : kNoHandle,
+                                kAttrGroupName);
+  DescribeKeywordEquExpression(e, Len(qk_3d_::kwVISIBILITY), qk_3d_::kwVISIBILITY, Len(qk_3d_::kwVISIBILITYc),
+                               qk_3d_::kwVISIBILITYc, item != nullptr ? item->Visibility : nullptr);
+  const char* const modes[] = {qk_3d_::kwRUNTIME_SELECTION_MODE, qk_3d_::kwINSTRUMENT_SELECTION_MODE,
+                               qk_3d_::kwGROUP_SELECTION_MODE};
+  const char* const hints[] = {qk_3d_::kwRUNTIME_SELECTION_MODEc, qk_3d_::kwINSTRUMENT_SELECTION_MODEc,
+                               qk_3d_::kwGROUP_SELECTION_MODEc};
+  const INT codes[] = {item != nullptr ? item->RuntimeSelectionMode : -1,
+                       item != nullptr ? item->InstrumentSelectionMode : -1,
+                       item != nullptr ? item->GroupSelectionMode : -1};
+  const char* list = glview::SelectionModeStringGr.data();
+  for (int i = 0; i < 3; ++i)
+    DescribeKeywordEquIdentifier(e, Len(modes[i]), modes[i], Len(hints[i]), hints[i],
+                                 item != nullptr && codes[i] != kAutomaticSelectionMode, DWORD(codes[i]), Len(list),
+                                 list);
+  const char* boxes = glview::BoundingBoxModeStringGr.data();
+  const INT box = item != nullptr ? item->BoundingBoxMode : -1;
+  DescribeKeywordEquIdentifier(e, Len(qk_3d_::kwBOUNDING_BOX_MODE), qk_3d_::kwBOUNDING_BOX_MODE,
+                               Len(qk_3d_::kwBOUNDING_BOX_MODEc), qk_3d_::kwBOUNDING_BOX_MODEc,
+                               item != nullptr && box != kAutomaticBoundingBoxMode, DWORD(box), Len(boxes), boxes);
+  for (DWORD b = 0; b < std::size(kBlockDescriptions); ++b) {
+    const TBlockDescription& block = kBlockDescriptions[b];
+    Rule(qk_desc::stBlock, kTranslateSection + b, Len(block.Keyword), block.Keyword, Len(block.Hint), block.Hint,
+         BlockGiven(item, block) ? kAttrDefined : 0, qk_desc::eaNone, 0, "", nullptr, e);
+  }
+}
+
+void C3DInstrument::DescribeTransformBlock(DWORD block, qk_desc::CPropertiesEnumerator* e) {
+  if (block >= std::size(kBlockDescriptions) || DescribedGroup == nullptr) return;
+  const TBlockDescription& b = kBlockDescriptions[block];
+  CExprListElem* item = DescribedItem;
+  const DWORD axis = b.HasAngle ? b.First + 1 : b.First;
+  auto init = [&](const char* keyword, const char* hint, DWORD i) {
+    const double value = item != nullptr ? item->InitValues[i] : kInitComponents[i];
+    DescribeKeywordEquReal(e, Len(keyword), keyword, Len(hint), hint, value != kInitComponents[i], value,
+                           item != nullptr ? DWORD(item->InitConsts[i]) : kNoHandle);
+  };
+  if (b.HasAngle) init(qk_3d_::kwANGLE_INIT, qk_3d_::kwANGLE_INITc, b.First);
+  init(qk_3d_::kwX_INIT, qk_3d_::kwX_INITc, axis);
+  init(qk_3d_::kwY_INIT, qk_3d_::kwY_INITc, axis + 1);
+  init(qk_3d_::kwZ_INIT, qk_3d_::kwZ_INITc, axis + 2);
+  auto value = [&](const char* keyword, const char* hint, DWORD i) {
+    qk_3de::DescribeAxisValue(e, Len(keyword), keyword, Len(hint), hint, this,
+                              item != nullptr ? item->Values[i] : nullptr);
+  };
+  value(qk_3d_::kwX, qk_3d_::kwXc, axis);
+  value(qk_3d_::kwY, qk_3d_::kwYc, axis + 1);
+  value(qk_3d_::kwZ, qk_3d_::kwZc, axis + 2);
+  if (b.HasAngle) value(qk_3d_::kwANGLE, qk_3d_::kwANGLEc, b.First);
 }
 
 }  // namespace qk_3d

@@ -72,18 +72,9 @@ bool ReadHead(CInstrument* instrument, const char* keyword) {
   return true;
 }
 
-std::string Rebuilt(CInstrument* instrument, qk_expr::TExprTreeRecord* tree) {
-  char text[kExpressionTextHigh + 1] = "";
-  if (tree != nullptr) instrument->RebuildExpression(tree, kExpressionTextHigh, text);
-  return text;
-}
+std::string Rebuilt(CInstrument* instrument, qk_expr::TExprTreeRecord* tree) { return RebuiltText(instrument, tree); }
 
-std::string Number(double x) {
-  char s[64] = "";
-  bool ok = false;
-  rtbase::LngRealToStr(kWriteDigits, false, x, sizeof s - 1, s, ok);
-  return ok ? std::string(s) : std::string("0.0");
-}
+std::string Number(double x) { return WrittenNumber(x); }
 
 void Line(qk_desc::CPropertiesEnumerator* out, const std::string& text) {
   out->AddLine(DWORD(text.size()), text.c_str());
@@ -92,6 +83,19 @@ void Line(qk_desc::CPropertiesEnumerator* out, const std::string& text) {
 std::string Head(DWORD nameHigh, const char* name) { return std::string(name, ::strnlen(name, nameHigh + 1)); }
 
 }  // namespace
+
+std::string RebuiltText(CInstrument* instrument, qk_expr::TExprTreeRecord* tree) {
+  char text[kExpressionTextHigh + 1] = "";
+  if (tree != nullptr && instrument != nullptr) instrument->RebuildExpression(tree, kExpressionTextHigh, text);
+  return text;
+}
+
+std::string WrittenNumber(double x) {
+  char s[64] = "";
+  bool ok = false;
+  rtbase::LngRealToStr(kWriteDigits, false, x, sizeof s - 1, s, ok);
+  return ok ? std::string(s) : std::string("0.0");
+}
 
 // --- The base ---------------------------------------------------------------------------------
 

@@ -353,6 +353,12 @@ class C3DInstrument : public qk_vinst::CNodeInstrument {
   void DescribeAngleAxis(qk_desc::CPropertiesEnumerator* e, const char* keyword, const char* hint, bool defined,
                          float angle, const glview::TVertex& axis);
   void DescribeXYZ(qk_desc::CPropertiesEnumerator* e, const char* keyword, const char* hint, const glview::TVertex& v);
+  // The group section (one item sub-section per scene group, the cursor
+  // set for each), the group item under the cursor and one of its
+  // transform blocks (0 translate, 1 rotate, 2 rotate_center, 3 scale).
+  void DescribeGroups(qk_desc::CPropertiesEnumerator* e);
+  void DescribeGroupItem(qk_desc::CPropertiesEnumerator* e);
+  void DescribeTransformBlock(DWORD block, qk_desc::CPropertiesEnumerator* e);
   // A number of a 3D value as the describing helpers write it.
   void GLRealText(double value, DWORD handle, DWORD high, char* text);
 
@@ -372,6 +378,10 @@ class C3DInstrument : public qk_vinst::CNodeInstrument {
   // --- Fields, in order ---------------------------------------------------------------------------
   vlist::CList ExprList;
   glview::CGroup* PGroupNode = nullptr;
+  // The description cursor: the group whose item the inspector or the
+  // source writer is describing, and its group item (null without one).
+  glview::CGroup* DescribedGroup = nullptr;
+  CExprListElem* DescribedItem = nullptr;
   CGroupMapper GroupMapper;
   vlist::CList MatList;
   glview::CTextureManager* PTextureManager = nullptr;

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "qk/types.h"
@@ -82,6 +83,10 @@ class CValueObject {
   // Writes "name = form;" through the enumerator's lines.
   virtual bool Write(qk_vinst::CInstrument* instrument, qk_desc::CPropertiesEnumerator* out, DWORD nameHigh,
                      const char* name);
+  // For the inspector one row edited by a new CValueEditPane loaded from
+  // this object; for any other enumerator the written form when defined.
+  void Describe(qk_vinst::CInstrument* instrument, qk_desc::CPropertiesEnumerator* out, DWORD nameHigh,
+                const char* name, DWORD hintHigh, const char* hint);
 
  protected:
   virtual CValueObject* MakeEmpty() const { return nullptr; }
@@ -147,6 +152,11 @@ class CValueInterpolator : public CExpressionValue {
  protected:
   CValueObject* MakeEmpty() const override { return new CValueInterpolator; }
 };
+
+// A number as the value objects write it, and an expression's source
+// text rebuilt (empty for none).
+std::string WrittenNumber(double x);
+std::string RebuiltText(qk_vinst::CInstrument* instrument, qk_expr::TExprTreeRecord* tree);
 
 // If the next token has the kind, takes it (true). Otherwise records
 // "Očekáván <text>" (kinds with a text) and skips: a next token whose kind
