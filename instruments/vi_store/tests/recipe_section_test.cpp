@@ -12,6 +12,7 @@
 #include "qk/cp1250.h"
 #include "section_compiler.h"
 #include "store_host.h"
+#include "store_run.h"
 #include "vi_rcp/recipe.h"
 #include "views/vgr.h"
 #include "w32/codepage.h"
