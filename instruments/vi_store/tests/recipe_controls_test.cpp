@@ -185,6 +185,34 @@ TEST_F(RecipeDialogs, GoToStartsAtOneAndLastGivesTheCount) {
   closed.Done();
 }
 
+// Every control of both dialogs lies whole inside the client area, the
+// title bar and the frame around it.
+TEST_F(RecipeDialogs, ControlsLieInsideTheClientArea) {
+  qk::DWORD number = 12;
+  vi_rcp::CRecipeGoToDialog goTo;
+  goTo.Init(0, 0, &number);
+  vlist::CList items;
+  auto* item = utilkit::StorageNew<vi_rcp::CRecipeItem>();
+  std::strcpy(item->name, "JMENO");
+  items.Append(item);
+  char text[64] = "", value[256] = "";
+  bool ignoreCase = false, substring = false;
+  vi_rcp::CRecipeFindDialog find;
+  find.Init(0, 0, items, text, value, &ignoreCase, &substring);
+  for (vwin::CWindow* dialog : {static_cast<vwin::CWindow*>(&goTo), static_cast<vwin::CWindow*>(&find)}) {
+    std::int32_t w = 0, h = 0;
+    dialog->GetClientSize(w, h);
+    ASSERT_GT(dialog->Children().size(), 4u);
+    for (const view::CView* v : dialog->Children()) {
+      EXPECT_LE(v->Rect.x + v->Rect.w, w) << dialog->WinTitle() << " " << typeid(*v).name();
+      EXPECT_LE(v->Rect.y + v->Rect.h, h) << dialog->WinTitle() << " " << typeid(*v).name();
+    }
+  }
+  goTo.Done();
+  find.Done();
+  items.DisposeList();
+}
+
 TEST_F(RecipeDialogs, FindListsNamesWithoutLabelsAndAnswersOk) {
   vlist::CList items;
   for (const char* name : {"JMENO", "CISLO"}) {

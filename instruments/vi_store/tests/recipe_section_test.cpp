@@ -5,13 +5,16 @@
 // named to the environment and the procedure ids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "frame_host.h"
 #include "qk/cp1250.h"
 #include "section_compiler.h"
 #include "store_host.h"
+#include "store_run.h"
 #include "vi_rcp/recipe.h"
 #include "views/vgr.h"
 #include "w32/codepage.h"
@@ -86,6 +89,72 @@ TEST_F(RecipeSection, RefusedEntriesGiveTheirMessages) {
     vi_basic_test::CSectionCompiler c;
     EXPECT_FALSE(c.Compile(App(k.body))) << k.what;
     EXPECT_EQ(k.message, c.FirstMessage()) << k.what;
+  }
+}
+
+// A compiler that keeps where each message points: the line and the
+// column (both from 1) of its source offset, or of the reader's position
+// when the message gives none.
+class CPlacedCompiler : public vi_basic_test::CSectionCompiler {
+ public:
+  struct TPlace {
+    int Line = 0, Column = 0;
+  };
+  std::vector<TPlace> Places;
+  void AddCompileError(qk::INT position, qk::DWORD labelHigh, const char* label, qk::DWORD messageHigh,
+                       const char* message) override {
+    const qk::INT at = position != -1 ? position : PSourceText != nullptr ? qk::INT(PSourceText->GetReadOutPos()) : -1;
+    TPlace place;
+    if (at >= 0) {
+      const std::string before = text.substr(0, std::min<std::size_t>(std::size_t(at), text.size()));
+      place.Line = int(std::count(before.begin(), before.end(), '\n')) + 1;
+      place.Column = int(before.size() - (before.rfind('\n') == std::string::npos ? 0 : before.rfind('\n') + 1)) + 1;
+    }
+    Places.push_back(place);
+    vi_basic_test::CSectionCompiler::AddCompileError(position, labelHigh, label, messageHigh, message);
+  }
+  bool CompilePlaced(const std::string& utf8) {
+    text = w32::Utf8ToCp1250(utf8);
+    return Compile(utf8);
+  }
+  std::string text;
+};
+
+// Refused entries point at their own line, at the entry or after it; a
+// check made when the block ends points at the block's end.
+TEST_F(RecipeSection, RefusalsPointAtTheirLine) {
+  struct Case {
+    const char* what;
+    const char* body;  // the refused entry on the body's last line
+    const char* entry;  // the entry's text on that line
+    const char* message;
+  };
+  const Case cases[] = {
+      {"an unknown entry", "    data_file = 'a';\n    colour = 1;", "colour", "Neznámý identifikátor"},
+      {"record_number twice", "    record_number = r;\n    record_number = r;", "record_number",
+       "Výraz redefinován"},
+      {"a string record_set", "    data_file = 'a';\n    record_set = s;", "record_set", "nesprávný typ"},
+      {"length twice", "    item name = a; type = character; length = 3;\n      length = 4; end_item;", "length",
+       "Délka položky redefinována"},
+      {"a name starting with a digit", "    item type = logical;\n      name = '1a'; end_item;", "name",
+       "Jméno položky nesmí začínat číslicí"},
+      {"an item without type", "    item name = a;\n    end_item;", "end_item", "Není definovanán typ položky"},
+  };
+  for (const Case& k : cases) {
+    CPlacedCompiler c;
+    const std::string app = App(k.body);
+    EXPECT_FALSE(c.CompilePlaced(app)) << k.what;
+    ASSERT_FALSE(c.Errors.empty()) << k.what;
+    EXPECT_EQ(k.message, c.Errors[0]) << k.what;
+    // The entry's line and column in the whole source.
+    const std::string cp = w32::Utf8ToCp1250(app);
+    const std::size_t last = cp.find(w32::Utf8ToCp1250(k.body));
+    ASSERT_NE(last, std::string::npos);
+    const std::size_t entry = cp.find(k.entry, cp.find('\n', last) + 1);
+    const int line = int(std::count(cp.begin(), cp.begin() + std::ptrdiff_t(entry), '\n')) + 1;
+    const int column = int(entry - cp.rfind('\n', entry));
+    EXPECT_EQ(c.Places[0].Line, line) << k.what;
+    EXPECT_GE(c.Places[0].Column, column) << k.what;
   }
 }
 

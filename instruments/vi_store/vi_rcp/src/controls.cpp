@@ -184,6 +184,17 @@ view::TRect Scaled(INT x, INT y, INT w, INT h) {
   return {sx, sy, sw, sh};
 }
 
+// The dialog's window made of the given client size (design units): its
+// controls are placed in the client area, so the title bar and the frame
+// come on top of it.
+void InitDialogWindow(vwin::CWindow& dialog, INT x, INT y, INT w, INT h, const std::string& title) {
+  utilkit::ScaleToDisplay(w, h);
+  dialog.vwin::CWindow::Init({x, y, w, h}, kDialogStyle, title.c_str());
+  std::int32_t cw = 0, ch = 0;
+  dialog.GetClientSize(cw, ch);
+  dialog.NewRect({x, y, w + (w - cw), h + (h - ch)});
+}
+
 // A button of a dialog (owned by the dialog's node, ended with it).
 vcont::CButton* AddButton(vwin::CWindow& dialog, INT x, INT y, INT w, const std::string& text, INT hot,
                           std::uint32_t command, bool isDefault) {
@@ -239,9 +250,7 @@ void CRecipeGoToDialog::Init(INT x, INT y, DWORD* recordNumber) {
   number = recordNumber;
   recordCount = *recordNumber;
   DialogSection(kRecipeSection);
-  INT w = 310, h = 77;
-  utilkit::ScaleToDisplay(w, h);
-  vwin::CWindow::Init({x, y, w, h}, kDialogStyle, DialogText("_GoToTitle", _GoToTitle).c_str());
+  InitDialogWindow(*this, x, y, 310, 77, DialogText("_GoToTitle", _GoToTitle));
   numberBox = new vcont::CIntegerCountBox;
   numberBox->Init(Scaled(110, 13, 90, 24), 1, 1, INT(std::max<DWORD>(recordCount, 1)), 1);
   numberBox->SetMask("#####");
@@ -277,9 +286,7 @@ void CRecipeFindDialog::Init(INT x, INT y, vlist::CList& items, char* item, char
   ignoreCase = ignore;
   substring = sub;
   DialogSection(kRecipeSection);
-  INT w = 310, h = 110;
-  utilkit::ScaleToDisplay(w, h);
-  vwin::CWindow::Init({x, y, w, h}, kDialogStyle, DialogText("_FindTitle", _FindTitle).c_str());
+  InitDialogWindow(*this, x, y, 310, 110, DialogText("_FindTitle", _FindTitle));
   itemBox = new vcont::CComboBox;
   itemBox->Init(Scaled(70, 10, 140, 24));
   for (vlist::CListElem* e = items.first; e != nullptr; e = e->next) {

@@ -260,9 +260,11 @@ void CRecipe::BuildForm() {
         command.Code = kImageCommand;
         pane->ReceiveEvent(&command);
       }
-      view::TRect size;
-      pane->GetFrameRect(size);
-      pane->NewRect({0, 0, std::max({extentW, Rect.w, size.w}), std::max({extentH, Rect.h, size.h})});
+      // Shown at its own size: a picture larger than the form widens the
+      // scrolled area to the whole picture.
+      std::int32_t pictureW = 0, pictureH = 0;
+      pane->GetOriginalSize(pictureW, pictureH);
+      pane->NewRect({0, 0, std::max({extentW, Rect.w, INT(pictureW)}), std::max({extentH, Rect.h, INT(pictureH)})});
       pane->Options = 0;
       grow(pane->Rect);
       paneView = pane;
