@@ -11,6 +11,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_main/core.h"
+#include "section_compiler.h"
 #include "test_host.h"
 #include "vi_deview/table.h"
 #include "vi_deview/viewer.h"
