@@ -18,12 +18,14 @@
 
 #include "dv_trend/trendview.h"
 #include "frame_fixtures.h"
+#include "golden_files.h"
 #include "qk_odbc/common.h"
 #include "section_compiler.h"
 #include "trace_host.h"
 #include "trend_run.h"
 #include "utilkit/textscan.h"
 #include "vi_trace/trend.h"
+#include "views/vtest.h"
 #include "w32/codepage.h"
 
 namespace {
@@ -278,6 +280,13 @@ TEST(TrendTemplateRun, TheFixturesTemplateAndTheViewer) {
   t->CopyToNamedViewer("missing.tvi", false);
   EXPECT_EQ(viewers().size(), 3u) << "a named template that does not exist: the temporary one";
   EXPECT_EQ(LeftTemplates(), 0u);
+
+  // The first window as it opened: the trend's title, menus, tools,
+  // axes, legend and curves over the 60 samples of its graph (the window
+  // paints once the framework's pending work ran).
+  vtest::PumpOnce();
+  opened[0]->InvalidateView();
+  ExpectGolden("trend_copy_viewer", vtest::WindowImage(opened[0]));
 
   const fs::path pdf = fs::temp_directory_path() / ("vi_trace_print_" + std::to_string(::getpid()) + ".pdf");
   fs::remove(pdf);

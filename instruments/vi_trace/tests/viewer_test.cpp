@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dv_trend/trendview.h"
+#include "golden_files.h"
 #include "qk_desc/procedures.h"
 #include "qk_net/value.h"
 #include "qk_vinst/description.h"
@@ -22,6 +23,7 @@
 #include "trend_run.h"
 #include "trace_host.h"
 #include "views/vdata.h"
+#include "views/vtest.h"
 #include "vi_tvi/viewer_instrument.h"
 
 namespace {
@@ -370,6 +372,12 @@ TEST(TrendViewerRun, ProceduresOverTheTrendsArchive) {
   ASSERT_NE(calls, nullptr);
   ASSERT_NE(v->Viewer, nullptr);
   EXPECT_EQ(v->Viewer->samplesRead, 20u) << "the window is read when the run starts";
+  // The panel as the run shows it: the title, both axes, the time axis,
+  // the legend and the three curves of the window's 20 samples.
+  qk_vinst::CInstrument* panel = host.TopInstrument("main");
+  ASSERT_NE(panel, nullptr);
+  v->Viewer->InvalidateView();
+  ExpectGolden("trend_viewer_panel", vtest::WindowImage(panel));
   const std::size_t first = host.DebugLines.size();
   vi_trace_test::RunSeconds({calls}, ticks, 1);
   ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return host.DebugLines.size() > first && host.DebugLines.back() == "end"; }));
@@ -423,6 +431,17 @@ TEST(TrendViewerRun, ProceduresOverTheTrendsArchive) {
     EXPECT_FALSE(t.showTime);
   }
   EXPECT_TRUE(t.showDate);
+  // The cursor moved by a key of the viewer's key table: one line of
+  // OnCursorMove a move.
+  ASSERT_TRUE(t.showCursor);
+  v->Viewer->Select();
+  const std::size_t beforeKeys = host.DebugLines.size();
+  const auto cursorAt = t.cursorPos;
+  vtest::KeyPress(panel, vcore::VK_RIGHT, 0);
+  vtest::KeyRelease(panel, vcore::VK_RIGHT, 0);
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return host.DebugLines.size() > beforeKeys; }));
+  EXPECT_EQ(host.DebugLines.back(), "viewer: kurzor");
+  EXPECT_EQ(t.cursorPos, cursorAt + 1);
   host.Stop();
   fs::remove_all(dir);
 }
