@@ -31,10 +31,11 @@ TEST_F(ViewerDialogs, TheTimeAxisDialogNowOrAfterTheRead) {
     bool busy;
     const char* label;
     double interval;
+    DWORD begin;  // the beginning chosen (0 or 1) and so kept
   };
-  const TDialogCase cases[] = {{vcore::cmCancel, false, "puvodni", interval},
-                               {vcore::cmOK, false, "osa", 7200.0},
-                               {vcore::cmOK, true, "pozdeji", 600.0}};
+  const TDialogCase cases[] = {{vcore::cmCancel, false, "puvodni", interval, 0},
+                               {vcore::cmOK, false, "osa", 7200.0, 1},
+                               {vcore::cmOK, true, "pozdeji", 600.0, 0}};
   for (const TDialogCase& k : cases) {
     ASSERT_TRUE(shown.f->PumpUntil([&] { return (v.chart.FlagWord & csBusy) == 0 && v.requestQueue->IsEmpty(); }));
     if (k.busy) v.chart.FlagWord |= csBusy;
@@ -45,6 +46,8 @@ TEST_F(ViewerDialogs, TheTimeAxisDialogNowOrAfterTheRead) {
           EXPECT_NE(d.Pane.Chart, static_cast<vchart::CChart*>(&v.chart)) << "a copy";
           d.Pane.Label.SetText(k.button == vcore::cmOK ? k.label : "zahozeno");
           d.Pane.Duration.SetText(k.busy ? "10m" : "2h");
+          // The other beginning unless the case keeps it.
+          d.Pane.Begin.SetSelIndex(INT(k.button == vcore::cmOK ? k.begin : 1 - v.chart.TimeAxis.Begin) + 1);
           ASSERT_TRUE(vtest::ClickOn(d, k.button == vcore::cmOK ? static_cast<view::CView&>(d.OK)
                                                                  : static_cast<view::CView&>(d.Cancel)));
         }},
@@ -60,6 +63,7 @@ TEST_F(ViewerDialogs, TheTimeAxisDialogNowOrAfterTheRead) {
     }
     EXPECT_STREQ(v.chart.TimeAxis.Label, k.label) << k.button << " " << k.busy;
     EXPECT_DOUBLE_EQ(v.chart.TimeAxis.Interval, k.interval) << k.button << " " << k.busy;
+    EXPECT_EQ(v.chart.TimeAxis.Begin, k.begin) << k.button << " " << k.busy;
   }
 }
 

@@ -72,6 +72,7 @@ void CViewer::ApplyTimeAxis(vchart::CChart*& copy, bool& reposted) {
   axis.Interval = from.Interval;
   axis.GridCount = from.GridCount;
   axis.Position = from.Position;
+  axis.Begin = from.Begin;
   chart.TimeZone = edited->TimeZone;
   axis.Layout(axis.Width);
   copy->Done();
