@@ -1,6 +1,7 @@
 // Main of every benchmark program: the Google Benchmark cases first, then
 // the side-by-side ratios (with QK_RATIO set in the environment, only those
-// whose name contains its text: QK_RATIO=kernel runs kernel_step_vs_copy).
+// whose name contains its text: QK_RATIO=kernel runs kernel_step_vs_copy),
+// then the end of the programs' shared scenes (scene.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,12 +11,18 @@
 #include <vector>
 
 #include "ratio.h"
+#include "scene.h"
 
 namespace qkbench {
 
 namespace {
 std::vector<Comparison>& Registry() {
   static std::vector<Comparison> all;
+  return all;
+}
+
+std::vector<void (*)()>& Enders() {
+  static std::vector<void (*)()> all;
   return all;
 }
 
@@ -60,6 +67,17 @@ void RunRatios() {
   }
 }
 
+void AtBenchEnd(void (*end)()) { Enders().push_back(end); }
+
+void EndScenes() {
+  std::vector<void (*)()>& all = Enders();
+  while (!all.empty()) {
+    void (*end)() = all.back();
+    all.pop_back();
+    end();
+  }
+}
+
 }  // namespace qkbench
 
 int main(int argc, char** argv) {
@@ -68,5 +86,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   qkbench::RunRatios();
+  qkbench::EndScenes();
   return 0;
 }

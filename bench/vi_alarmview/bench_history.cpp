@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ratio.h"
+#include "scene.h"
 #include "section_compiler.h"
 #include "test_host.h"
 #include "vi_alarmview/frame.h"
@@ -231,24 +232,7 @@ struct THistoryScene {
   }
 };
 
-THistoryScene*& SceneSlot() {
-  static THistoryScene* scene = nullptr;
-  return scene;
-}
-
-void EndScene() {
-  delete SceneSlot();
-  SceneSlot() = nullptr;
-}
-
-THistoryScene& Scene() {
-  THistoryScene*& scene = SceneSlot();
-  if (scene == nullptr) {
-    scene = new THistoryScene;
-    std::atexit(EndScene);
-  }
-  return *scene;
-}
+THistoryScene& Scene() { return qkbench::SharedScene<THistoryScene>(); }
 
 }  // namespace
 

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "ratio.h"
+#include "scene.h"
 #include "reading_fixture.h"
 #include "test_host.h"
 #include "views/vtest.h"
@@ -154,26 +155,7 @@ struct TReadScene {
   }
 };
 
-// The scene ends before the statics that its host's start made (the
-// window system's among them), which a static of its own would outlive.
-TReadScene*& ReadSceneSlot() {
-  static TReadScene* scene = nullptr;
-  return scene;
-}
-
-void EndReadScene() {
-  delete ReadSceneSlot();
-  ReadSceneSlot() = nullptr;
-}
-
-TReadScene& ReadScene() {
-  TReadScene*& scene = ReadSceneSlot();
-  if (scene == nullptr) {
-    scene = new TReadScene;
-    std::atexit(EndReadScene);
-  }
-  return *scene;
-}
+TReadScene& ReadScene() { return qkbench::SharedScene<TReadScene>(); }
 
 }  // namespace
 
