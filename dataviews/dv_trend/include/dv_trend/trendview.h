@@ -375,6 +375,8 @@ class CTrendViewer : public vdata::CDataView {
   void ReleaseFonts();
   void Repaint();
   void MoveCursor(bool page, bool right);
+  // Moves the cursor within the window by drawing over the shown picture.
+  void StepCursor(DWORD position);
   // The series of that item name and its index (null while plotCount is 0).
   CSerieDescriptor* SerieNamed(DWORD high, const char* name, DWORD* index = nullptr);
   // Selects match alone (null: keeps the last selected series).
