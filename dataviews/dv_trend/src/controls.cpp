@@ -76,7 +76,9 @@ std::string FontSelectText(vgr::HFONT font, std::int32_t ownResolution) {
   const bool own = ownResolution != 0 && ownResolution != -1;
   std::int32_t resolution = own ? ownResolution : vgr::GetResolution();
   if (resolution <= 0) resolution = kDefaultResolution;
-  text += std::to_string(std::abs(info.Height * 72 / resolution));
+  // Rounded as the system's multiply-divide rounds: 13 pixels at 96 dots
+  // per inch are 10 points, not 9.
+  text += std::to_string((std::abs(info.Height) * 72 + resolution / 2) / resolution);
   if (own) text += " (" + std::to_string(ownResolution) + ")";
   text += ", ";
   if (info.Italic && info.Weight == vgr::fwBold) {

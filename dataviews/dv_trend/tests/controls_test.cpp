@@ -61,6 +61,7 @@ TEST_F(TrendControls, TheFontDescription) {
       {-16, vgr::fwBold, false, 0, "'Arial', 12, bold"},
       {-16, vgr::fwSemiBold, true, 0, "'Arial', 12, semibold, italic"},
       {-25, vgr::fwNormal, false, 200, "'Arial', 9 (200), normal"},
+      {-13, vgr::fwNormal, false, 0, "'Arial', 10, normal"},
   };
   for (const Case& c : cases) {
     vgr::HFONT f = MakeFont("Arial", c.height, c.weight, c.italic);

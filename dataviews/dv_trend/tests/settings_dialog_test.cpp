@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../platform/views/tests/control_fixtures.h"
 #include "../../../platform/views/tests/golden_files.h"
 #include "dv_trend/settingsdlg.h"
 #include "dv_trend/texts.h"
@@ -330,6 +331,59 @@ TEST_F(TrendSettingsDialog, TheItemNamesAreTheArchivesNumericColumns) {
     EXPECT_EQ("T1", tab.itemName->GetText()) << "the current series' name is still shown";
     Click(box, &box.Cancel);
   }});
+}
+
+TEST_F(TrendSettingsDialog, ThePreviewFollowsTheFontsTheContentAndTheGridStyle) {
+  control_fixtures::ScriptFile answers("Arial, 12, bold, #00FF00\nCourier New, 10, normal\n");
+  Run({[](CTrendSettingsTab& tab, vtab::CTabDialogBox& box) {
+    Click(box, &tab.axisFont->button);
+    EXPECT_EQ("'Arial', 12, bold", tab.axisFont->Text());
+    EXPECT_EQ(0x00FF00u, tab.PreviewColor(dv_trend::ciText)) << "the preview's text colour follows";
+    Click(box, &tab.titleFont->button);
+    EXPECT_EQ("'Courier New', 10, normal", tab.titleFont->Text());
+    ASSERT_NE(0u, tab.preview->content & dv_trend::ctLegend);
+    Click(box, tab.content->Children()[4]);  // "Legenda" off
+    EXPECT_EQ(0u, tab.preview->content & dv_trend::ctLegend);
+    tab.gridStyle->SetCode(dv_trend::lsDot);
+    vcore::TEvent ev;
+    ev.Kind = vcore::evCommand;
+    ev.Code = vcont::ncSelectionConfirmed;
+    ev.Data = tab.gridStyle;
+    tab.ReceiveEvent(&ev);
+    EXPECT_EQ(dv_trend::lsDot, tab.preview->gridLine);
+    ASSERT_TRUE(tab.ActivateTab(dv_trend::spData, false));
+    EXPECT_NE(0u, tab.password->Options() & vcont::eoPassword) << "the password is not shown";
+    ASSERT_TRUE(tab.ActivateTab(dv_trend::spStatistics, false));
+    tab.statRows[dv_trend::stRange].width->SetText(" 8 ");
+    tab.statRows[dv_trend::stRange].precision->SetText("3");
+    Click(box, &box.OK);
+  }});
+  EXPECT_EQ("'Arial', 12, bold", dv_trend::FontSelectText(v_->PGContext->Font));
+  EXPECT_EQ(v_->PGContext->Font, v_->statsSheet->PGContext->Font) << "the table writes in the axis font";
+  EXPECT_EQ(0x00FF00u, v_->PGContext->TextColor);
+  EXPECT_EQ("'Courier New', 10, normal", dv_trend::FontSelectText(v_->titleFont));
+  EXPECT_EQ(dv_trend::lsDot, v_->gridLine);
+  EXPECT_EQ(8u, v_->stats[dv_trend::stRange].width);
+  EXPECT_EQ(3u, v_->stats[dv_trend::stRange].precision);
+}
+
+TEST_F(TrendSettingsDialog, BrowseChoosesADbfFileAndInsertPutsASerieBeforeTheCurrent) {
+  control_fixtures::ScriptFile answers("/archiv/NOVY\n");
+  Run({[](CTrendSettingsTab& tab, vtab::CTabDialogBox& box) {
+    ASSERT_TRUE(tab.ActivateTab(dv_trend::spData, false));
+    Click(box, tab.browse);
+    EXPECT_EQ("/archiv/NOVY.DBF", tab.mask->Text()) << "a name without extension gets .DBF";
+    ASSERT_TRUE(tab.ActivateTab(dv_trend::spSeries, false));
+    ClickLine(box, tab.seriesList, 1);
+    tab.itemName->SetTextString("T9");
+    tab.label->SetText("Nová");
+    Click(box, tab.serieButtons[2]);  // "Vložit"
+    ASSERT_EQ(4, tab.seriesList->Count());
+    EXPECT_EQ("T9", tab.seriesList->GetString(2)) << "before the second";
+    EXPECT_EQ(1, tab.CurrentIndex());
+    Click(box, &box.Cancel);
+  }});
+  EXPECT_EQ(3u, v_->series.count);
 }
 
 TEST_F(TrendSettingsDialog, TheAboutBoxNamesTheViewer) {
