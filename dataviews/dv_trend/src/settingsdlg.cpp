@@ -420,17 +420,22 @@ void CTrendSettingsTab::BuildDataPage(view::CDBNodeView& page) {
   frame(285, 215, 270, 95, dv_trend_::_Time);
 }
 
+bool CTrendSettingsTab::ListTables(CODBC& source, const std::string& tableMask, vlist::CBList& tables) {
+  CopyTo(source.dataSource, sizeof source.dataSource, dataSource->Path());
+  source.enabled = true;
+  CopyTo(source.userName, sizeof source.userName, Trimmed(userName->Text()));
+  CopyTo(source.password, sizeof source.password, Trimmed(password->Text()));
+  if (!source.Init(DWORD(tableMask.size()), tableMask.c_str(), preview)) return false;
+  source.CreateFileList(tables);
+  return true;
+}
+
 void CTrendSettingsTab::Browse() {
   const std::string maskText = Trimmed(mask->Text());
   if (useODBC->Checked()) {
     CODBC source;
-    CopyTo(source.dataSource, sizeof source.dataSource, dataSource->Path());
-    source.enabled = true;
-    CopyTo(source.userName, sizeof source.userName, Trimmed(userName->Text()));
-    CopyTo(source.password, sizeof source.password, Trimmed(password->Text()));
-    if (source.Init(DWORD(maskText.size()), maskText.c_str(), preview)) {
-      vlist::CBList tables;
-      source.CreateFileList(tables);
+    vlist::CBList tables;
+    if (ListTables(source, maskText, tables)) {
       char chosen[kSettingsNameHigh + 1] = {};
       CTableSelectDialog box;
       box.Init(viewer->ScreenRect(), tables, chosen);
@@ -548,13 +553,8 @@ void CTrendSettingsTab::FillItemNames() {
   char error[80] = {};
   if (useODBC->Checked()) {
     CODBC source;
-    CopyTo(source.dataSource, sizeof source.dataSource, dataSource->Path());
-    source.enabled = true;
-    CopyTo(source.userName, sizeof source.userName, Trimmed(userName->Text()));
-    CopyTo(source.password, sizeof source.password, Trimmed(password->Text()));
-    if (source.Init(DWORD(maskText.size()), maskText.c_str(), preview)) {
-      vlist::CBList tables;
-      source.CreateFileList(tables);
+    vlist::CBList tables;
+    if (ListTables(source, maskText, tables)) {
       if (auto* first = static_cast<CFileListElem*>(tables.first)) {
         if (first->Open(preview, &source, sizeof error - 1, error)) addColumns(*first);
       }

@@ -152,6 +152,10 @@ class CTrendSettingsTab : public vtab::CTab {
   // The preview's content, laid out again and repainted.
   void PreviewContent(std::uint32_t bits);
   void Browse();
+  // A connection made from the data page's controls (the preview stands
+  // for the viewer) and its tables matching the mask; FALSE when it cannot
+  // be made.
+  bool ListTables(CODBC& source, const std::string& tableMask, vlist::CBList& tables);
   void FreeCopy();
   template <class T>
   T* Own(T* v) {
