@@ -147,6 +147,10 @@ TEST_F(TrendSettingsDialog, OkAppliesThePagesAndReadsTheWindowAgain) {
 }
 
 TEST_F(TrendSettingsDialog, CancelAndTheCloseBoxChangeNothing) {
+  // Listing the archive's columns for the item names leaves the viewer's
+  // series bound to their columns.
+  const dv_trend::CColumnListElem* bound = v_->SerieAt(0)->column;
+  ASSERT_NE(nullptr, bound);
   for (const bool closeBox : {false, true}) {
     Run({[closeBox](CTrendSettingsTab& tab, vtab::CTabDialogBox& box) {
       tab.titleText->SetText("Jiný");
@@ -162,6 +166,7 @@ TEST_F(TrendSettingsDialog, CancelAndTheCloseBoxChangeNothing) {
     EXPECT_EQ((std::vector<std::string>{"Teplota", "Tlak", "Hladina"}), Labels()) << closeBox;
     EXPECT_TRUE(v_->Saved) << closeBox;
     EXPECT_EQ(20u, v_->samplesRead);
+    EXPECT_EQ(bound, v_->SerieAt(0)->column) << closeBox;
   }
 }
 
