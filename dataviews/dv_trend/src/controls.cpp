@@ -25,13 +25,6 @@ constexpr std::uint32_t kFontTextHigh = 80;
 constexpr std::int32_t kFontControlMaxH = 20;
 constexpr std::int32_t kDefaultResolution = 96;
 
-// Whether the file name part of a path has an extension.
-bool NameHasExtension(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  const std::size_t dot = path.rfind('.');
-  return dot != std::string::npos && (slash == std::string::npos || dot > slash);
-}
-
 }  // namespace
 
 // --- The line style combo ------------------------------------------------------------------------
@@ -203,7 +196,7 @@ void CDataSourceFile::Done() {
 
 void CDataSourceFile::SetPath(DWORD high, char* path) {
   std::string text = path != nullptr ? path : "";
-  if (!text.empty() && !NameHasExtension(text)) {
+  if (!text.empty() && !dlg::NameHasExtension(text)) {
     text += ".DSN";
     if (path != nullptr) {
       const std::size_t n = std::min<std::size_t>(text.size(), high);

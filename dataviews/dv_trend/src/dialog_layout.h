@@ -37,6 +37,13 @@ inline std::string Trimmed(const std::string& text) {
   return text.substr(a, b - a + 1);
 }
 
+// Whether the file name part of a path has an extension.
+inline bool NameHasExtension(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::size_t dot = path.rfind('.');
+  return dot != std::string::npos && (slash == std::string::npos || dot > slash);
+}
+
 template <class T>
 T* Own(std::vector<view::CView*>& owned, T* v) {
   owned.push_back(v);

@@ -39,16 +39,10 @@ constexpr std::int32_t kPreviewGrid = 4;
 constexpr std::int32_t kPreviewScrollStep = 8;
 constexpr vgr::TColor kGridFreeCell = 0xFFFFFF;
 
-void CopyTo(char* to, std::size_t size, const std::string& from) {
+void CopyField(char* to, std::size_t size, const std::string& from) {
   const std::size_t n = std::min(from.size(), size - 1);
   std::memcpy(to, from.data(), n);
   to[n] = '\0';
-}
-
-bool HasExtension(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  const std::size_t dot = path.rfind('.');
-  return dot != std::string::npos && (slash == std::string::npos || dot > slash);
 }
 
 std::string FixedText(double value, std::int32_t decimals) {
@@ -81,7 +75,7 @@ void FreeSerie(CSerieDescriptor* serie) {
   rtbase::StorageFree(p);
 }
 
-std::uint32_t Warning(view::CEventHandler* owner, const char* text) {
+std::uint32_t SerieWarning(view::CEventHandler* owner, const char* text) {
   return vdlg::DoMessageBox(owner, dv_trend_::_Warning, text, nullptr, nullptr, vdlg::mbOK, vdlg::miExclamation);
 }
 
@@ -269,7 +263,7 @@ void CTrendSettingsTab::MakePreview(view::CDBNodeView& page) {
   const CTrendViewer& v = *viewer;
   preview = new CTrendViewer;
   preview->Init(Design(350, 20, 200, 192));
-  CopyTo(preview->title, sizeof preview->title, "Abc");
+  CopyField(preview->title, sizeof preview->title, "Abc");
   preview->showGrid = true;
   preview->hGrid = preview->vGrid = kPreviewGrid;
   preview->gridLine = v.gridLine;
@@ -385,7 +379,7 @@ void CTrendSettingsTab::BuildDataPage(view::CDBNodeView& page) {
   labelled(10, 55, dv_trend_::_SQL_Command, sql);
   {
     char path[kPathHigh + 1] = {};
-    CopyTo(path, sizeof path, v.odbc.dataSource);
+    CopyField(path, sizeof path, v.odbc.dataSource);
     dataSource = Own(new CDataSourceFile);
     dataSource->Init(Design(20, 135, 260, kEditH), kPathHigh, path);
   }
@@ -421,10 +415,10 @@ void CTrendSettingsTab::BuildDataPage(view::CDBNodeView& page) {
 }
 
 bool CTrendSettingsTab::ListTables(CODBC& source, const std::string& tableMask, vlist::CBList& tables) {
-  CopyTo(source.dataSource, sizeof source.dataSource, dataSource->Path());
+  CopyField(source.dataSource, sizeof source.dataSource, dataSource->Path());
   source.enabled = true;
-  CopyTo(source.userName, sizeof source.userName, Trimmed(userName->Text()));
-  CopyTo(source.password, sizeof source.password, Trimmed(password->Text()));
+  CopyField(source.userName, sizeof source.userName, Trimmed(userName->Text()));
+  CopyField(source.password, sizeof source.password, Trimmed(password->Text()));
   if (!source.Init(DWORD(tableMask.size()), tableMask.c_str(), preview)) return false;
   source.CreateFileList(tables);
   return true;
@@ -455,12 +449,12 @@ void CTrendSettingsTab::Browse() {
   const std::size_t slash = maskText.find_last_of("/\\");
   if (slash != std::string::npos) folder = maskText.substr(0, slash + 1);
   char name[kPathHigh + 1] = {};
-  CopyTo(name, sizeof name, folder + "*.DBF");
+  CopyField(name, sizeof name, folder + "*.DBF");
   vdlg::CMaskListElem filter;
   std::strcpy(filter.Mask, "*.DBF");
   if (vdlg::GetInFileName(this, dv_trend_::_SelectDatabaseFile, kPathHigh, name, &filter) != vcore::cmOK) return;
   std::string chosen = name;
-  if (!HasExtension(chosen)) chosen += ".DBF";
+  if (!dlg::NameHasExtension(chosen)) chosen += ".DBF";
   mask->SetText(chosen.c_str());
   mask->InvalidateView();
 }
@@ -541,9 +535,9 @@ void CTrendSettingsTab::FillItemNames() {
   const std::string maskText = Trimmed(mask->Text());
   // The preview stands in for the edited viewer: opening and closing a
   // source unbinds the series of the viewer it is given.
-  CopyTo(preview->dateItem, sizeof preview->dateItem, Trimmed(dateItem->Text()));
-  CopyTo(preview->timeItem, sizeof preview->timeItem, Trimmed(timeItem->Text()));
-  CopyTo(preview->timeMask, sizeof preview->timeMask, Trimmed(timeMask->Text()));
+  CopyField(preview->dateItem, sizeof preview->dateItem, Trimmed(dateItem->Text()));
+  CopyField(preview->timeItem, sizeof preview->timeItem, Trimmed(timeItem->Text()));
+  CopyField(preview->timeMask, sizeof preview->timeMask, Trimmed(timeMask->Text()));
   auto addColumns = [&](CFileListElem& source) {
     for (vlist::CListElem* e = source.columns.first; e != nullptr; e = e->next) {
       const auto* c = static_cast<CColumnListElem*>(e);
@@ -577,7 +571,7 @@ void CTrendSettingsTab::FillItemNames() {
       w32::FindClose(find);
       if (more && folder.size() + std::strlen(found.cFileName) <= kPathHigh) {
         auto* source = utilkit::StorageNew<CDBFFileListElem>();
-        CopyTo(source->path, sizeof source->path, folder + found.cFileName);
+        CopyField(source->path, sizeof source->path, folder + found.cFileName);
         if (source->Open(preview, nullptr, sizeof error - 1, error)) addColumns(*source);
         source->Close(preview);
         source->Done();
@@ -609,20 +603,20 @@ bool CTrendSettingsTab::ReadSerie(CSerieDescriptor& serie, bool warn) {
   const std::string name = Trimmed(itemName->GetText());
   if (!useODBC->Checked()) {
     if (const char* fault = ItemNameFault(name)) {
-      if (warn) Warning(this, fault);
+      if (warn) SerieWarning(this, fault);
       return false;
     }
   }
   const double from = std::strtod(Trimmed(rangeFrom->Text()).c_str(), nullptr);
   const double to = std::strtod(Trimmed(rangeTo->Text()).c_str(), nullptr);
   if (from == to) {
-    if (warn) Warning(this, dv_trend_::_InvalidRange);
+    if (warn) SerieWarning(this, dv_trend_::_InvalidRange);
     return false;
   }
-  CopyTo(serie.itemName, sizeof serie.itemName, itemName->GetText());
+  CopyField(serie.itemName, sizeof serie.itemName, itemName->GetText());
   serie.itemType = itNumeric;
-  CopyTo(serie.label, sizeof serie.label, Trimmed(label->Text()));
-  CopyTo(serie.units, sizeof serie.units, Trimmed(units->Text()));
+  CopyField(serie.label, sizeof serie.label, Trimmed(label->Text()));
+  CopyField(serie.units, sizeof serie.units, Trimmed(units->Text()));
   serie.precision = std::int32_t(std::strtoul(Trimmed(precision->Text()).c_str(), nullptr, 10));
   serie.rangeFrom = from;
   serie.rangeTo = to;
@@ -828,8 +822,8 @@ void CTrendSettingsTab::Apply() {
     v.statsSheet->PGContext->Font = v.PGContext->Font;
   }
   // 2. The look.
-  CopyTo(v.title, sizeof v.title, Trimmed(titleText->Text()));
-  CopyTo(v.legendTitle, sizeof v.legendTitle, Trimmed(legendText->Text()));
+  CopyField(v.title, sizeof v.title, Trimmed(titleText->Text()));
+  CopyField(v.legendTitle, sizeof v.legendTitle, Trimmed(legendText->Text()));
   TakeFont(v.titleFont, titleFont->Font());
   v.hGrid = DWORD(hLines->GetValue());
   v.vGrid = DWORD(vLines->GetValue());
@@ -840,8 +834,8 @@ void CTrendSettingsTab::Apply() {
   v.content = content->GetValue();
   // 3. The mask: a dBase file name gets its extension.
   std::string maskText = Trimmed(mask->Text());
-  if (!useODBC->Checked() && !maskText.empty() && !HasExtension(maskText)) maskText += ".DBF";
-  CopyTo(v.fileMask, sizeof v.fileMask, maskText);
+  if (!useODBC->Checked() && !maskText.empty() && !dlg::NameHasExtension(maskText)) maskText += ".DBF";
+  CopyField(v.fileMask, sizeof v.fileMask, maskText);
   // 4. The window and the connection.
   v.graphLength = DWORD(std::max<std::int32_t>(samples->GetValue(), std::int32_t(kMinGraphLength)));
   {
@@ -854,16 +848,16 @@ void CTrendSettingsTab::Apply() {
       else utilkit::DStrAssignChars(v.sqlCommand, query.data(), DWORD(query.size()));
     }
   }
-  CopyTo(v.odbc.dataSource, sizeof v.odbc.dataSource, dataSource->Path());
+  CopyField(v.odbc.dataSource, sizeof v.odbc.dataSource, dataSource->Path());
   v.odbc.enabled = useODBC->Checked();
-  CopyTo(v.odbc.userName, sizeof v.odbc.userName, Trimmed(userName->Text()));
-  CopyTo(v.odbc.password, sizeof v.odbc.password, Trimmed(password->Text()));
+  CopyField(v.odbc.userName, sizeof v.odbc.userName, Trimmed(userName->Text()));
+  CopyField(v.odbc.password, sizeof v.odbc.password, Trimmed(password->Text()));
   // 5. The stamps.
-  CopyTo(v.dateItem, sizeof v.dateItem, Trimmed(dateItem->Text()));
-  CopyTo(v.dateFormat, sizeof v.dateFormat, Trimmed(dateFormat->Text()));
-  CopyTo(v.timeItem, sizeof v.timeItem, Trimmed(timeItem->Text()));
-  CopyTo(v.timeMask, sizeof v.timeMask, Trimmed(timeMask->Text()));
-  CopyTo(v.timeFormat, sizeof v.timeFormat, Trimmed(timeFormat->Text()));
+  CopyField(v.dateItem, sizeof v.dateItem, Trimmed(dateItem->Text()));
+  CopyField(v.dateFormat, sizeof v.dateFormat, Trimmed(dateFormat->Text()));
+  CopyField(v.timeItem, sizeof v.timeItem, Trimmed(timeItem->Text()));
+  CopyField(v.timeMask, sizeof v.timeMask, Trimmed(timeMask->Text()));
+  CopyField(v.timeFormat, sizeof v.timeFormat, Trimmed(timeFormat->Text()));
   // 6. The series and the statistics columns.
   if (seriesChanged) {
     v.series.DisposeList();
@@ -879,7 +873,7 @@ void CTrendSettingsTab::Apply() {
     TStatColumn& c = v.stats[i];
     const TStatRow& r = statRows[i];
     const std::string title = Trimmed(r.title->Text());
-    if (title != c.label) CopyTo(c.label, sizeof c.label, title);
+    if (title != c.label) CopyField(c.label, sizeof c.label, title);
     const std::string width = Trimmed(r.width->Text());
     if (width != std::to_string(c.width)) c.width = DWORD(std::strtoul(width.c_str(), nullptr, 10));
     const std::string decimals = Trimmed(r.precision->Text());
