@@ -7,9 +7,11 @@
 
 #include "dv_trend/childviews.h"
 #include "dv_trend/dialogs.h"
+#include "dv_trend/settingsdlg.h"
 #include "dv_trend/texts.h"
 #include "dv_trend/trendview.h"
 #include "views/vdata.h"
+#include "views/vdlg.h"
 #include "views/vgr.h"
 #include "views/vmenu.h"
 #include "views/vmsg.h"
@@ -315,8 +317,46 @@ bool CTrendViewer::TrendCommand(std::uint32_t command) {
       }
       return true;
     }
+    case cmProperties: Properties(); return true;
+    case cmAboutTrend: {
+      const std::string version = std::string(dv_trend_::_AboutVersion) + std::to_string(Version());
+      vdlg::DoAboutBox(this, vmsg_::_About, dv_trend_::_Trend, version.c_str(), nullptr, vmsg_::_PublicCopyright,
+                       dv_trend_::PiconTrendViewer);
+      return true;
+    }
     default: return false;
   }
+}
+
+void CTrendViewer::Properties() {
+  constexpr std::int32_t kDefaultSplitTop = 100;
+  const bool tableBefore = (content & ctStatistics) != 0 && splitBar != nullptr;
+  const std::int32_t split = tableBefore ? splitBar->Rect.y : -1;
+  if (ExecTrendSettings(this) != vcore::cmOK) return;
+  DropUndo();
+  if ((content & ctStatistics) != 0 && splitBar != nullptr) {
+    SetMaxSheetRect();
+    const std::int32_t top = split >= 0 ? split : kDefaultSplitTop;
+    if (splitBar->Rect.y > top) splitBar->Rect.y = top;
+  }
+  NewRect(Rect);
+  SetSaved(false);
+  // The window is read again from where it started.
+  std::string path;
+  DWORD position = 1;
+  if (stamps != nullptr && samplesRead > 0 && stamps[0].source != nullptr) {
+    path = stamps[0].source->path;
+    position = stamps[0].position;
+  }
+  CreateFileList();
+  CFileListElem* source = nullptr;
+  if (path.empty() || !FindPFileElemByPath(DWORD(path.size() - 1), path.c_str(), source)) position = 1;
+  PrepareSeries(source, position);
+  CalcTrendLines();
+  CalcStatisticsValues();
+  if (statsScroller != nullptr) statsScroller->InvalidateView();
+  if (friendStatusBar != nullptr) friendStatusBar->InvalidateView();
+  InvalidateView();
 }
 
 std::uint32_t CTrendViewer::RunDialog(view::CView* box) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dv_trend/dialogs.h"
+#include "dialog_layout.h"
 #include "dv_trend/texts.h"
 #include "dv_trend/trendview.h"
 #include "utilkit/rect.h"
@@ -22,17 +23,13 @@ namespace dv_trend {
 namespace {
 
 constexpr std::uint32_t kEditHigh = 79;
-constexpr std::int32_t kEditH = 22, kButtonH = 24;
+using dlg::kButtonH;
+using dlg::kEditH;
 constexpr char kDateMask[] = "dd.mm.yyyy";
 constexpr char kTimeMask[] = "hh:mm:ss";
-
-// A rectangle of the 96-dots-per-inch design scaled to the display.
-vcore::TRect Design(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
-  vcom::CRect r;
-  r.Init(x, y, w, h);
-  r.ScaleToDisplay();
-  return {r.x, r.y, r.width, r.height};
-}
+using dlg::Design;
+using dlg::Own;
+using dlg::Trimmed;
 
 // The window around a client area of the design size, at the corner of
 // the rectangle given.
@@ -41,19 +38,6 @@ vcore::TRect WindowAround(const vcore::TRect& at, std::int32_t clientW, std::int
   std::int32_t w = size.w, h = size.h;
   vcore::AdjustWindowSize(w, h, true, false, false);
   return {at.x, at.y, w, h};
-}
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t a = text.find_first_not_of(" \t");
-  if (a == std::string::npos) return {};
-  const std::size_t b = text.find_last_not_of(" \t");
-  return text.substr(a, b - a + 1);
-}
-
-template <class T>
-T* Own(std::vector<view::CView*>& owned, T* v) {
-  owned.push_back(v);
-  return v;
 }
 
 // OK and Cancel in a column, OK the default.
@@ -67,13 +51,7 @@ void AddButtons(view::CNodeView& to, std::vector<view::CView*>& owned, std::int3
   to.Register(cancel);
 }
 
-// A label at (x, y) tied to its control.
-void AddLabel(view::CNodeView& to, std::vector<view::CView*>& owned, std::int32_t x, std::int32_t y, const char* text,
-              view::CView* control) {
-  auto* label = Own(owned, new vcont::CSelectableText);
-  label->Init(Design(x, y, 0, 0), text, control);
-  to.Register(label);
-}
+using dlg::AddLabel;
 
 // The close box and Cancel end a dialog with 5.
 bool EndsWithCancel(vwin::CWindow& box, vcore::TEvent* event) {
@@ -206,8 +184,7 @@ std::uint32_t CGraphDimensionsDialog::Exec() {
 
 void CGraphDimensionsDialog::Done() {
   vwin::CWindow::Done();
-  for (auto v = owned_.rbegin(); v != owned_.rend(); ++v) delete *v;
-  owned_.clear();
+  dlg::DeleteOwned(owned_);
 }
 
 // --- The time interval dialog ------------------------------------------------------------------------------
@@ -281,8 +258,7 @@ std::uint32_t CTimeIntervalDialog::Exec() {
 
 void CTimeIntervalDialog::Done() {
   vwin::CWindow::Done();
-  for (auto v = owned_.rbegin(); v != owned_.rend(); ++v) delete *v;
-  owned_.clear();
+  dlg::DeleteOwned(owned_);
 }
 
 // --- The table selection dialog ----------------------------------------------------------------------------
@@ -352,8 +328,7 @@ std::uint32_t CTableSelectDialog::Exec() {
 
 void CTableSelectDialog::Done() {
   vwin::CWindow::Done();
-  for (auto v = owned_.rbegin(); v != owned_.rend(); ++v) delete *v;
-  owned_.clear();
+  dlg::DeleteOwned(owned_);
 }
 
 // --- The line style combo ----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "dv_trend/childviews.h"
 #include "dv_trend/texts.h"
 #include "dv_trend/trendview.h"
 #include "utilkit/list.h"
@@ -265,9 +266,13 @@ void CTrendViewer::MoveCursor(bool page, bool right) {
     while (shifts < graphLength && shift()) ++shifts;
     shifted = shifts > 0;
   } else if (!right && cursorPos > 0) {
-    --cursorPos;
+    StepCursor(cursorPos - 1);
+    Notify(notifyTarget);
+    return;
   } else if (right && cursorPos + 1 < samplesRead) {
-    ++cursorPos;
+    StepCursor(cursorPos + 1);
+    Notify(notifyTarget);
+    return;
   } else {
     shifted = shift();
     if (!shifted) vwin::MessageBeep();
@@ -279,6 +284,35 @@ void CTrendViewer::MoveCursor(bool page, bool right) {
   }
   InvalidateView();
   Notify(notifyTarget);
+}
+
+void CTrendViewer::StepCursor(DWORD position) {
+  auto* graph = dynamic_cast<CTrendGraphView*>(graphView);
+  // The stamp's box and the line are drawn over what is shown in
+  // exclusive-or (drawn again at the old place they go), the values column
+  // is painted anew; without a context the areas are painted again.
+  if (graph == nullptr || !InitGC()) {
+    cursorPos = position;
+    if (graphView != nullptr) graphView->InvalidateView();
+    if ((content & ctTimeAxis) != 0) InvalidateArea(xAxisRect);
+    if ((content & ctValues) != 0) InvalidateArea(valuesRect);
+    return;
+  }
+  PaintCursorValues();
+  DoneGC();
+  graph->RedrawCursor();
+  cursorPos = position;
+  graph->RedrawCursor();
+  if (InitGC()) {
+    PaintCursorValues();
+    DoneGC();
+  }
+  // The values column reaches the viewer's edge, where its frame lies.
+  if ((content & ctValues) != 0 && InitGCRect({valuesRect.x, valuesRect.y, valuesRect.width, valuesRect.height})) {
+    PaintValues();
+    PaintViewSelect();
+    DoneGC();
+  }
 }
 
 void CTrendViewer::MoveCursorToLeft(bool page) { MoveCursor(page, false); }

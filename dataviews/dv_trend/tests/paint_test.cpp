@@ -78,6 +78,26 @@ TEST_F(TrendPaint, PicturesEqualTheirGoldens) {
   ExpectGolden("paint_content_0", Picture(), kChannel, kShare);
 }
 
+TEST_F(TrendPaint, AOneSampleCursorStepDrawnOverThePictureEqualsARepaint) {
+  v_->SetCursor(true);
+  v_->cursorPos = 7;
+  v_->InvalidateView();
+  const QImage at7 = Picture();
+  for (const bool right : {true, false, false}) {
+    const DWORD before = v_->cursorPos;
+    if (right) v_->MoveCursorToRight(false);
+    else v_->MoveCursorToLeft(false);
+    ASSERT_EQ(right ? before + 1 : before - 1, v_->cursorPos);
+    const QImage drawn = Picture();
+    v_->InvalidateView();
+    const QImage repainted = Picture();
+    std::int64_t differ = 0;
+    EXPECT_TRUE(vtest::SameImage(drawn, repainted, 0, 0.0, &differ)) << v_->cursorPos << ": " << differ << " pixels";
+    EXPECT_EQ(v_->cursorPos == 7, vtest::SameImage(drawn, at7)) << v_->cursorPos;
+  }
+  EXPECT_EQ(6u, v_->cursorPos);
+}
+
 // Pixels of a colour inside a rectangle of the picture.
 int CountColour(const QImage& img, const vcom::CRect& r, QRgb c) {
   int n = 0;

@@ -225,6 +225,9 @@ class CTrendViewer : public vdata::CDataView {
   void LegendClick(CSerieDescriptor* serie);
   // Handles one of the viewer's commands; FALSE for another.
   bool TrendCommand(std::uint32_t command);
+  // The settings dialog; after OK the document is marked changed and the
+  // window read again from where it started.
+  void Properties();
   // The value box under the pointer at (x, y) of the graph view, when the
   // pointer lies within one pixel of the cursor line and a curve; opened
   // as a child of the viewer (null when none). CloseValueBox ends it.
@@ -372,6 +375,8 @@ class CTrendViewer : public vdata::CDataView {
   void ReleaseFonts();
   void Repaint();
   void MoveCursor(bool page, bool right);
+  // Moves the cursor within the window by drawing over the shown picture.
+  void StepCursor(DWORD position);
   // The series of that item name and its index (null while plotCount is 0).
   CSerieDescriptor* SerieNamed(DWORD high, const char* name, DWORD* index = nullptr);
   // Selects match alone (null: keeps the last selected series).

@@ -8,7 +8,10 @@
 #include <fstream>
 
 #include "backend.h"
+#include "dv_trend/dialogs.h"
+#include "dv_trend/settingsdlg.h"
 #include "dv_trend/texts.h"
+#include "views/vtest.h"
 #include "odbclink/connection.h"
 #include "odbclink/sqltext.h"
 #include "qk/cp1250.h"
@@ -252,6 +255,33 @@ TEST_F(TrendOdbcTest, TablesWhoseNamesDifferOnlyInCaseKeepFetchOrder) {
   EXPECT_EQ("TWIN", Upper(names[1]));
   EXPECT_EQ("TWIN", Upper(names[2]));
   EXPECT_NE(names[1], names[2]);
+}
+
+TEST_F(TrendOdbcTest, TheSettingsDialogListsTheTablesAndTheirNumericColumns) {
+  OdbcArchive({{6, 2}, {7, 2}});
+  view::CBackground background;
+  std::strcpy(Viewer->fileMask, "ARC*");
+  dv_trend::CTrendSettingsTab tab;
+  tab.Init(Viewer);
+  // The names of the first table's numeric columns, whatever their case.
+  std::vector<std::string> names;
+  for (std::int32_t i = 1; i <= tab.itemName->Count(); ++i) names.push_back(Upper(tab.itemName->GetString(i)));
+  EXPECT_EQ((std::vector<std::string>{"A", "B", "C"}), names);
+  // Browse: the table selection over the data source's tables.
+  vcore::TEvent ev;
+  ev.Kind = vcore::evCommand;
+  ev.Code = dv_trend::cmBrowseArchive;
+  ASSERT_EQ(1u, vtest::RunWithSteps<dv_trend::CTableSelectDialog>(
+                    [&] { tab.ReceiveEvent(&ev); },
+                    {[&](dv_trend::CTableSelectDialog& box) {
+                      ASSERT_EQ(2, box.list->Count());
+                      EXPECT_EQ(TableOfHour(6), box.list->Item(0)->Text);
+                      box.list->SetSel(1);
+                      ASSERT_TRUE(vtest::ClickOn(box, *box.ok));
+                    }}));
+  EXPECT_EQ(TableOfHour(7), tab.mask->Text());
+  tab.Done();
+  EXPECT_EQ(nullptr, Viewer->SerieAt(0)) << "the viewer's series were not touched";
 }
 
 TEST_F(TrendOdbcTest, ConnectionFailuresAndTheirTexts) {
