@@ -9,13 +9,13 @@
 
 #include "dv_trend/dialogs.h"
 #include "dv_trend/texts.h"
+#include "odbclink/filedsn.h"
 #include "dialog_layout.h"
 #include "paint_context.h"
 #include "views/vcore.h"
 #include "views/vdlg.h"
 #include "views/vgrtext.h"
 #include "w32/handle.h"
-#include "w32/process.h"
 
 namespace dv_trend {
 
@@ -224,19 +224,7 @@ void CDataSourceFile::SelectFile() {
 void CDataSourceFile::StartAdministrator() {
   std::int32_t x = 0, y = 0;
   ConvertToAbs(x, y);
-  const char* setting = std::getenv(kODBCAdministratorSetting);
-  const std::string program = setting != nullptr && *setting != '\0' ? setting : kODBCAdministratorDefault;
-  w32::STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = w32::STARTF_USEPOSITION | w32::STARTF_USESHOWWINDOW;
-  startup.dwX = DWORD(x);
-  startup.dwY = DWORD(y);
-  startup.wShowWindow = qk::WORD(w32::SW_SHOWNORMAL);
-  w32::PROCESS_INFORMATION info{};
-  if (w32::CreateProcessArgv({program}, nullptr, nullptr, &startup, &info)) {
-    w32::CloseHandle(info.hProcess);
-    w32::CloseHandle(info.hThread);
-  }
+  odbclink::StartDataSourceAdministrator(x, y);
 }
 
 void CDataSourceFile::PreviewInput(vcore::TEvent* event) {

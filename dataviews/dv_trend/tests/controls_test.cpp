@@ -20,6 +20,7 @@
 #include "dv_trend/controls.h"
 #include "dv_trend/dialogs.h"
 #include "dv_trend/trendview.h"
+#include "odbclink/filedsn.h"
 #include "views/vgr.h"
 #include "views/vtest.h"
 
@@ -145,7 +146,7 @@ TEST_F(TrendControls, TheDataSourceControlsTextAndButtons) {
   const fs::path script = dir / "administrator.sh";
   std::ofstream(script) << "#!/bin/sh\necho started > '" << marker.string() << "'\n";
   fs::permissions(script, fs::perms::owner_all);
-  ::setenv(dv_trend::kODBCAdministratorSetting, script.c_str(), 1);
+  ::setenv(odbclink::kDataSourceAdministratorSetting, script.c_str(), 1);
   ASSERT_TRUE(vtest::ClickOn(host.win, control.dsnButton));
   bool started = false;
   for (int i = 0; i < 100 && !started; ++i) {
@@ -154,10 +155,10 @@ TEST_F(TrendControls, TheDataSourceControlsTextAndButtons) {
   }
   EXPECT_TRUE(started);
   // A program that does not exist changes nothing.
-  ::setenv(dv_trend::kODBCAdministratorSetting, (dir / "none").c_str(), 1);
+  ::setenv(odbclink::kDataSourceAdministratorSetting, (dir / "none").c_str(), 1);
   ASSERT_TRUE(vtest::ClickOn(host.win, control.dsnButton));
   EXPECT_EQ((dir / "second.dsn").string(), control.Path());
-  ::unsetenv(dv_trend::kODBCAdministratorSetting);
+  ::unsetenv(odbclink::kDataSourceAdministratorSetting);
   control.Done();
   fs::remove_all(dir);
 }

@@ -20,6 +20,7 @@
 #include "rtbase/path.h"
 #include "utilkit/cipher.h"
 #include "utilkit/textscan.h"
+#include "w32/process.h"
 
 namespace odbclink {
 
@@ -241,7 +242,21 @@ bool ReadFileDSN(const char* fileDSN, const char* userName, const char* password
   return true;
 }
 
-void ShowODBCAdministrator() {}
+void StartDataSourceAdministrator(std::int32_t x, std::int32_t y) {
+  const char* setting = std::getenv(kDataSourceAdministratorSetting);
+  const std::string program = setting && *setting ? setting : kDataSourceAdministratorDefault;
+  w32::STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = w32::STARTF_USEPOSITION | w32::STARTF_USESHOWWINDOW;
+  startup.dwX = qk::DWORD(x);
+  startup.dwY = qk::DWORD(y);
+  startup.wShowWindow = qk::WORD(w32::SW_SHOWNORMAL);
+  w32::PROCESS_INFORMATION info{};
+  if (w32::CreateProcessArgv({program}, nullptr, nullptr, &startup, &info)) {
+    w32::CloseHandle(info.hProcess);
+    w32::CloseHandle(info.hThread);
+  }
+}
 
 bool EncryptPassword(DWORD passwordHigh, const char* password, DWORD hexHigh, char* hex) {
   if (hex) hex[0] = 0;

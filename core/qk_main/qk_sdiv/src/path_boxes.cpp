@@ -323,20 +323,4 @@ bool CDataSourceNameBox::ButtonCommand(std::uint32_t command) {
   return true;
 }
 
-void StartDataSourceAdministrator(std::int32_t x, std::int32_t y) {
-  const char* setting = std::getenv(kDataSourceAdministratorSetting);
-  const std::string program = setting && *setting ? setting : kDataSourceAdministratorDefault;
-  w32::STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = w32::STARTF_USEPOSITION | w32::STARTF_USESHOWWINDOW;
-  startup.dwX = qk::DWORD(x);
-  startup.dwY = qk::DWORD(y);
-  startup.wShowWindow = qk::WORD(w32::SW_SHOWNORMAL);
-  w32::PROCESS_INFORMATION info{};
-  if (w32::CreateProcessArgv({program}, nullptr, nullptr, &startup, &info)) {
-    w32::CloseHandle(info.hProcess);
-    w32::CloseHandle(info.hThread);
-  }
-}
-
 }  // namespace qk_sdiv

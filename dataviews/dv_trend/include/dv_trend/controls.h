@@ -36,9 +36,6 @@ inline constexpr std::uint32_t kcSelectFontKey = vcore::MakeKeyCode(vcore::VK_RE
 inline constexpr std::uint32_t kcSelectFileKey = vcore::kcBrowseKey;
 // The width of the controls' buttons.
 inline constexpr std::int32_t kControlButtonWidth = 26;
-// The setting that names the ODBC administrator, and its default.
-inline constexpr char kODBCAdministratorSetting[] = "QK_ODBC_ADMINISTRATOR";
-inline constexpr char kODBCAdministratorDefault[] = "odbcad32";
 
 class CLineStyleBox : public vcont::CComboBox {
  public:
@@ -110,8 +107,8 @@ class CDataSourceFile : public view::CNodeView {
   // The file dialog "Výběr souboru" on "*.DSN"; OK puts the path chosen
   // into the edit box.
   void SelectFile();
-  // Starts the program of kODBCAdministratorSetting by argument vector
-  // with its window at the control's corner, not waited for.
+  // Starts the ODBC administrator (odbclink::StartDataSourceAdministrator)
+  // with its window at the control's corner.
   void StartAdministrator();
   vcont::CEditBox edit;
   COwnerToolButton fileButton, dsnButton;

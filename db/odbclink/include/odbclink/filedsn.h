@@ -16,6 +16,8 @@
 // strings never reach an error text.
 #pragma once
 
+#include <cstdint>
+
 #include "qk/types.h"
 #include "utilkit/dstring.h"
 
@@ -48,8 +50,14 @@ inline constexpr TFileDSNRules FileDSNSectionRules{true, true};
 bool ReadFileDSN(const char* fileDSN, const char* userName, const char* password,
                  utilkit::TDStringA*& connectionString, utilkit::TDStringA*& errorText,
                  const TFileDSNRules& rules = TFileDSNRules{});
-// Nothing to start on this platform.
-void ShowODBCAdministrator();
+// The setting naming the ODBC administrator program, and its default.
+inline constexpr char kDataSourceAdministratorSetting[] = "QK_ODBC_ADMINISTRATOR";
+inline constexpr char kDataSourceAdministratorDefault[] = "odbcad32";
+// Starts the ODBC administrator (the setting above) by argument vector,
+// without a shell, its window at a screen point, not waited for; a
+// program that cannot be started changes nothing. Every control that
+// opens the administrator starts it so.
+void StartDataSourceAdministrator(std::int32_t x, std::int32_t y);
 bool EncryptPassword(DWORD passwordHigh, const char* password, DWORD hexHigh, char* hex);
 bool DecryptPassword(DWORD hexHigh, const char* hex, DWORD passwordHigh, char* password);
 

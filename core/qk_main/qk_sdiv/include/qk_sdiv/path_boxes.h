@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "odbclink/filedsn.h"
 #include "qk_sdiv/property_pane.h"
 #include "views/vviewctl.h"
 
@@ -55,14 +56,9 @@ inline constexpr char kRefusedPathChars[] = "\"*/<>?|";
 // The highest indexes of the edit texts.
 inline constexpr std::uint32_t kPathHigh = 259;
 inline constexpr std::uint32_t kSoundPathHigh = 255;
-// The setting naming the ODBC administrator, and its default.
-inline constexpr char kDataSourceAdministratorSetting[] = "QK_ODBC_ADMINISTRATOR";
-inline constexpr char kDataSourceAdministratorDefault[] = "odbcad32";
-
-// Starts the ODBC administrator (the setting above) with its window at a
-// screen point, not waited for; a program that cannot be started changes
-// nothing. Every box that opens the administrator starts it so.
-void StartDataSourceAdministrator(std::int32_t x, std::int32_t y);
+// The ODBC administrator, started by the boxes' buttons (odbclink).
+using odbclink::kDataSourceAdministratorSetting;
+using odbclink::StartDataSourceAdministrator;
 
 // The shared part of the family: the edit box, the buttons, the height,
 // the compiler and the path check.
