@@ -379,9 +379,9 @@ void BStr2Value(BSTR s, TValue* out) {
   char* chars;
   DWORD have;
   if (!qk_def::EnsureValueStringLen(out, len, chars, have) || !chars) return;
-  // Every character, embedded zeros included: one byte each.
-  WideToAnsi(s, len, len - 1, chars);
-  qk_def::SetValueStringLen(out, len);
+  // Every character, embedded zeros included: one byte each (a text the
+  // code page cannot take keeps only what was written).
+  qk_def::SetValueStringLen(out, WideToAnsi(s, len, len - 1, chars));
 }
 
 void Str2BStr(DWORD high, const char* text, BSTR* out) {
