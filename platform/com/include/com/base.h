@@ -107,6 +107,12 @@ class IClassFactory : public IUnknown {
   ~IClassFactory() = default;
 };
 
+// Creation contexts: only in-process servers exist here.
+inline constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
+inline constexpr DWORD CLSCTX_INPROC_HANDLER = 0x2;
+inline constexpr DWORD CLSCTX_LOCAL_SERVER = 0x4;
+inline constexpr DWORD CLSCTX_ALL = 0x17;
+
 // --- Task memory ----------------------------------------------------------------
 // Blocks handed between a component and its caller. CoTaskMemFree(null)
 // does nothing; a zero-byte request gets a valid block.
