@@ -180,18 +180,22 @@ HRESULT LoadTypeLibEx(const OLECHAR* file, REGKIND, ITypeLib** out) {
     loaded = module != nullptr;
   }
   if (!module) return TYPE_E_CANTLOADLIBRARY;
-  HRESULT hr = TYPE_E_CANTLOADLIBRARY;
+  HRESULT hr = LoadTypeLibOfModule(module, out);
+  if (loaded) FreeLibrary(module);
+  return hr;
+}
+
+HRESULT LoadTypeLibOfModule(HMODULE module, ITypeLib** out) {
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
   HRSRC res = FindResourceW(module, MAKEINTRESOURCEW(1), u"TYPELIB");
   HGLOBAL data = res ? LoadResource(module, res) : nullptr;
   const void* bytes = data ? LockResource(data) : nullptr;
-  if (bytes) {
-    LibraryDescription desc;
-    std::string error;
-    std::string_view text(static_cast<const char*>(bytes), SizeofResource(module, res));
-    hr = ParseTypeLibText(text, desc, &error) ? CreateTypeLib(desc, out) : TYPE_E_INVDATAREAD;
-  }
-  if (loaded) FreeLibrary(module);
-  return hr;
+  if (!bytes) return TYPE_E_CANTLOADLIBRARY;
+  LibraryDescription desc;
+  std::string error;
+  std::string_view text(static_cast<const char*>(bytes), SizeofResource(module, res));
+  return ParseTypeLibText(text, desc, &error) ? CreateTypeLib(desc, out) : TYPE_E_INVDATAREAD;
 }
 
 }  // namespace w32

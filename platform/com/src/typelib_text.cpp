@@ -189,7 +189,10 @@ class Parser {
       }
       if (!Type(parts[parts.size() - 2], p.type)) return Fail(l, "type: " + parts[parts.size() - 2]);
       p.name = Utf8ToUtf16(parts.back());
-      optionalRun = (p.flags & PARAMFLAG_FOPT) ? optionalRun + 1 : 0;
+      // The optional count: the run of optional parameters before the end
+      // or the retval parameter.
+      if (p.flags & PARAMFLAG_FOPT) ++optionalRun;
+      else if (!(p.flags & PARAMFLAG_FRETVAL)) optionalRun = 0;
       if (f.params.size() >= kMaxParams) return Fail(l, "too many parameters");
       f.params.push_back(p);
     }

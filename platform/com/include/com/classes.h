@@ -28,6 +28,7 @@
 
 #include "com/base.h"
 #include "com/dispatch.h"
+#include "w32/handle.h"
 
 namespace w32 {
 
@@ -55,5 +56,8 @@ enum REGKIND { REGKIND_DEFAULT = 0, REGKIND_REGISTER = 1, REGKIND_NONE = 2 };
 // or the resource, TYPE_E_INVDATAREAD for a description that does not
 // read.
 HRESULT LoadTypeLibEx(const OLECHAR* file, REGKIND kind, ITypeLib** out);
+// The same from a module already loaded (the program or a library, as
+// ModuleOfAddress gives it).
+HRESULT LoadTypeLibOfModule(HMODULE module, ITypeLib** out);
 
 }  // namespace w32

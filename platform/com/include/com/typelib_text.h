@@ -17,8 +17,8 @@
 //     implements NAME FLAGS                  FLAGS: default, source, none
 //
 // PARAMS are comma-separated "[FLAGS] TYPE NAME" with FLAGS a '|'-joined
-// list of in, out, retval, opt; trailing opt parameters make the
-// optional count. A member of a dispinterface is FUNC_DISPATCH, of an
+// list of in, out, retval, opt; the opt parameters at the end (before a
+// retval parameter) make the optional count. A member of a dispinterface is FUNC_DISPATCH, of an
 // interface FUNC_PUREVIRTUAL. TYPE is one of i1 i2 i4 i8 ui1 ui2 ui4 ui8
 // int uint r4 r8 cy date bstr dispatch unknown error bool variant decimal
 // void hresult, or a type declared earlier, with one '*' per pointer. A

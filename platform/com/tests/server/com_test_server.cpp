@@ -40,13 +40,7 @@ std::atomic<int> gInitNew{0};
 ITypeLib* Library() {
   static ITypeLib* lib = [] {
     ITypeLib* l = nullptr;
-    OLECHAR file[512];
-    char path[512];
-    GetModuleFileNameA(ModuleOfAddress(kTypeLib), path, sizeof path);
-    int i = 0;
-    for (; path[i] && i < 511; ++i) file[i] = OLECHAR(static_cast<unsigned char>(path[i]));
-    file[i] = 0;
-    LoadTypeLibEx(file, REGKIND_NONE, &l);
+    LoadTypeLibOfModule(ModuleOfAddress(kTypeLib), &l);
     return l;
   }();
   return lib;
