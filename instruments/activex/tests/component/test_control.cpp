@@ -168,8 +168,10 @@ class Control final : public IDispatch,
           answerText(caption_);
           return S_OK;
         }
-        if (put && p->cArgs == 1 && arg(0).vt == VT_BSTR) {
-          caption_.assign(arg(0).bstrVal, SysStringLen(arg(0).bstrVal));
+        // A text by value or by reference, as an interface's coercion takes both.
+        if (put && p->cArgs == 1 && (arg(0).vt & VT_TYPEMASK) == VT_BSTR) {
+          BSTR text = (arg(0).vt & VT_BYREF) ? (arg(0).pbstrVal ? *arg(0).pbstrVal : nullptr) : arg(0).bstrVal;
+          caption_.assign(text ? text : u"", SysStringLen(text));
           Log("Caption=" + Utf16ToUtf8(caption_));
           ViewChanged();
           return S_OK;

@@ -81,7 +81,7 @@ class IAXSiteDispatch : public w32::IDispatch {
 class CControlContainer;
 class CAutomationSite;
 
-struct CSiteListElem : vlist::CListElem {
+struct CSiteListElem final : vlist::CListElem {
   CAutomationSite* Site = nullptr;
   bool Visual = false;
 };
