@@ -196,6 +196,28 @@ TEST(ActiveX, SectionFaultsAreReportedAtTheirEntries) {
   host.Stop();
 }
 
+TEST(ActiveX, TheSectionIsWrittenBackAsItWasRead) {
+  CTestHost host;
+  std::string error;
+  ASSERT_TRUE(StartHost(host, error)) << error;
+  RegisterComponent(true);
+  const vi_basic_test::TWrittenBack trip = vi_basic_test::WriteBack(R"(instrument
+  active_x ctl; position = 0, 0, 100, 40; name = 'Quorvik.TestControl';
+    properties Caption = 'Dobrý den'; Value = 2 + 3; end_properties;
+  end_active_x;
+  active_x byid; position = 0, 50, 100, 40; CLSID = '{6b1d2f3c-8e4a-4f72-ac9b-3d5e7f901b24}'; end_active_x;
+end_instrument;
+)");
+  ASSERT_TRUE(trip.Ok) << trip.Message;
+  EXPECT_EQ(trip.First, trip.Second);
+  for (const char* line : {"name = 'Quorvik.TestControl';", "Caption = 'Dobrý den';",
+                           "CLSID = '{6B1D2F3C-8E4A-4F72-AC9B-3D5E7F901B24}';"})
+    EXPECT_NE(trip.First.find(line), std::string::npos) << line << "\n" << trip.First;
+  EXPECT_TRUE(vi_basic_test::HasLineOf(trip.First, "properties")) << trip.First;
+  EXPECT_NE(trip.First.find("Value = "), std::string::npos) << trip.First;
+  host.Stop();
+}
+
 // What the host writes to its standard error while f runs.
 std::string CapturedErrors(const std::function<void()>& f) {
   std::fflush(stderr);

@@ -41,6 +41,15 @@ const TBuiltInProcedure BuiltInProcedures[kBuiltInProcedures] = {
 namespace {
 
 constexpr DWORD kFirstGetProperty = 4;
+// Parts the section is described in: its entries, the properties block.
+constexpr DWORD kSectionPart = 16;
+constexpr DWORD kPropertiesPart = 17;
+// Attributes of the properties block: described, and defined.
+constexpr std::uint64_t kBlockDescribed = 0x80000001ull;
+constexpr std::uint64_t kBlockDefined = 0x80000003ull;
+constexpr char kwCLSID[] = "CLSID";
+constexpr char kwNAME[] = "name";
+constexpr char kwPROPERTIES[] = "properties";
 constexpr LCID kMethodLocale = LOCALE_USER_DEFAULT;
 constexpr DWORD kEventErrHigh = 3;
 
@@ -318,6 +327,80 @@ void CActiveX::BindEvents() {
     auto* m = static_cast<CMethodElem*>(e);
     m->Id = GetIdOfName(kSignatureHigh, m->Signature, true, 0, nullptr);
   }
+}
+
+// --- Description ---------------------------------------------------------------------------
+
+void CActiveX::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
+  if (!e) return;
+  if (part == kPropertiesPart) {
+    DescribeInitialValues(e);
+    return;
+  }
+  if (part != kSectionPart) return;
+  const bool haveClass = !(ClassId == GUID_NULL);
+  char text[kClsidTextHigh + 1] = "";
+  if (haveClass) qk_com::CLSIDtoString(ClassId, kClsidTextHigh, text);
+  const char* clsidHint = "Identifikátor Active X třídy"_cz;
+  const char* nameHint = "Jméno Active X třídy ve Windows Registry (HKEY_CLASSES_ROOT)"_cz;
+  const char* blockHint = "Inicializační hodnoty vlastností Active X komponenty"_cz;
+  DescribeKeywordEquString(e, vi_frame::TextHigh(kwCLSID), kwCLSID, vi_frame::TextHigh(clsidHint), clsidHint, haveClass,
+                           kClsidTextHigh, text, ClassIdConst);
+  DescribeKeywordEquString(e, vi_frame::TextHigh(kwNAME), kwNAME, vi_frame::TextHigh(nameHint), nameHint, Name[0] != 0,
+                           kNameHigh, Name, NameConst);
+  bool initialised = false;
+  vtree::CAVLTreeElem* el = nullptr;
+  for (bool ok = Members.Properties.GetFirst(el); ok && el; ok = Members.Properties.GetNext(el, el))
+    initialised = initialised || static_cast<CPropertyElem*>(el)->InitExpression != nullptr;
+  if (initialised || e->Undefined())
+    Rule(qk_desc::stBlock, kPropertiesPart, vi_frame::TextHigh(kwPROPERTIES), kwPROPERTIES, vi_frame::TextHigh(blockHint),
+         blockHint, initialised ? kBlockDefined : kBlockDescribed, qk_desc::eaNone, 0, "", nullptr, e);
+}
+
+// The properties in key order: each with an initial value as its
+// expression; the others, when the enumerator asks for undefined entries,
+// with the control's current value.
+void CActiveX::DescribeInitialValues(qk_desc::CPropertiesEnumerator* e) {
+  std::vector<CPropertyElem*> gone;
+  vtree::CAVLTreeElem* el = nullptr;
+  for (bool ok = Members.Properties.GetFirst(el); ok && el; ok = Members.Properties.GetNext(el, el)) {
+    auto* p = static_cast<CPropertyElem*>(el);
+    const DWORD nameHigh = vi_frame::TextHigh(p->Name), hintHigh = vi_frame::TextHigh(p->Help);
+    if (p->InitExpression) {
+      DescribeKeywordEquExpression(e, nameHigh, p->Name, hintHigh, p->Help, p->InitExpression);
+      continue;
+    }
+    if (!e->Undefined() || !Container) continue;
+    char message[256] = {};
+    VARIANT current;
+    VariantInit(&current);
+    TValue v;
+    qk_def::InitValue(&v);
+    const bool read = Container->GetSetControlProperty(sizeof message - 1, message, 0, true, p->Dispid, &current, 0,
+                                                       nullptr) &&
+                      qk_com::VariantToValue(current, &v);
+    VariantClear(&current);
+    if (!read) {
+      gone.push_back(p);  // a value that does not convert takes the property out of the table
+      continue;
+    }
+    const DWORD none = qk_vinst::kLiteralConst;
+    if (v.Type == qk_def::vtBoolean) {
+      DescribeKeywordEquBoolean(e, nameHigh, p->Name, hintHigh, p->Help, false, v.Boolean != 0, none);
+    } else if (v.Type >= qk_def::vtCard8 && v.Type <= qk_def::vtCard32) {
+      DescribeKeywordEquCardinal(e, nameHigh, p->Name, hintHigh, p->Help, false, qk_def::ValueToCard32(v, 0), none);
+    } else if (v.Type >= qk_def::vtInt8 && v.Type <= qk_def::vtInt32) {
+      DescribeKeywordEquInteger(e, nameHigh, p->Name, hintHigh, p->Help, false, qk_def::ValueToInt32(v, 0), none);
+    } else if (v.Type == qk_def::vtReal || v.Type == qk_def::vtLongReal) {
+      DescribeKeywordEquReal(e, nameHigh, p->Name, hintHigh, p->Help, false, qk_def::ValueToLongReal(v, 0), none);
+    } else if (v.Type == qk_def::vtString) {
+      char text[kHelpHigh + 1] = "";
+      qk_def::GetValueString(v, kHelpHigh, text);
+      DescribeKeywordEquString(e, nameHigh, p->Name, hintHigh, p->Help, false, kHelpHigh, text, none);
+    }
+    qk_def::DoneValue(&v);
+  }
+  for (CPropertyElem* p : gone) Members.Properties.Delete(p);
 }
 
 // --- Procedures -----------------------------------------------------------------------------

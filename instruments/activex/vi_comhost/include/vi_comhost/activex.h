@@ -56,6 +56,7 @@ class CActiveX final : public qk_vinst::CInstrument, public CSiteOwner {
   void InitInstrument() override;
   bool Initialize(DWORD& state, DWORD errHigh, char* errBuf) override;
   void Finalize(bool failure) override;
+  void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
   void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator) override;
   bool ReadSelf(DWORD high, char* err) override;
   DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh, char* declared) override;
@@ -88,6 +89,7 @@ class CActiveX final : public qk_vinst::CInstrument, public CSiteOwner {
   bool CallMethod(CMethodElem& entry, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
                   char* errText);
   void BindEvents();
+  void DescribeInitialValues(qk_desc::CPropertiesEnumerator* enumerator);
 };
 
 qk_vinst::CInstrument* MakeActiveX();
