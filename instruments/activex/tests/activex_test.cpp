@@ -110,6 +110,18 @@ TEST(ActiveX, AFixtureHostsTheComponentByNameAndByClassId) {
   EXPECT_STREQ(text, "21");
   qk_def::DoneValue(&result);
   qk_def::DoneValue(&args[0]);
+
+  // The window's messages: shown, focused, unfocused, hidden.
+  ComponentLog();
+  qk::LRESULT answer = 1;
+  EXPECT_TRUE(instrument->ReceiveMsg(vi_comhost::kMsgShowWindow, 1, 0, answer));
+  EXPECT_EQ(answer, 0);
+  instrument->ReceiveMsg(vi_comhost::kMsgSetFocus, 0, 0, answer);
+  instrument->ReceiveMsg(vi_comhost::kMsgKillFocus, 0, 0, answer);
+  instrument->ReceiveMsg(vi_comhost::kMsgShowWindow, 0, 0, answer);
+  EXPECT_EQ(ComponentLog(),
+            "SetExtent 3968x1587\nSetObjectRects 0,0,150,60\nDoVerb -1 0,0,150,60\nDoVerb -4 0,0,150,60\n"
+            "UIDeactivate\nDoVerb -3 0,0,150,60\n");
   host.Stop();
   EXPECT_FALSE(host.StoppedAfterError());
 }

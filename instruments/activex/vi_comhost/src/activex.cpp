@@ -118,6 +118,22 @@ void CActiveX::Done() {
   OleInitialised = false;
 }
 
+qk::BOOL CActiveX::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) {
+  switch (msg) {
+    case kMsgSetFocus:
+    case kMsgKillFocus:
+      if (Container) Container->ActivateAll(msg == kMsgSetFocus);
+      break;
+    case kMsgShowWindow:
+      if (Container) Container->ShowAll(wParam != 0);
+      result = 0;
+      return 1;
+    default:
+      break;
+  }
+  return CInstrument::ReceiveMsg(msg, wParam, lParam, result);
+}
+
 void CActiveX::InitInstrument() {
   Rect.w = 100;
   Rect.h = 100;

@@ -33,6 +33,11 @@ inline constexpr DWORD kClsidTextHigh = 63;
 inline constexpr DWORD kPropertyNameHigh = 127;
 inline constexpr DWORD kBuiltInProcedures = 8;
 
+// The window messages the instrument answers (the platform's numbers).
+inline constexpr qk::UINT kMsgSetFocus = 0x0007;
+inline constexpr qk::UINT kMsgKillFocus = 0x0008;
+inline constexpr qk::UINT kMsgShowWindow = 0x0018;
+
 // Settings of the base.
 inline constexpr DWORD kActiveXOptions = qk_vinst::ioNoTabSelect | qk_vinst::ioNoAccess;
 inline constexpr DWORD kActiveXSystemMethods = 0xE07;
@@ -50,6 +55,9 @@ class CActiveX final : public qk_vinst::CInstrument, public CSiteOwner {
   ~CActiveX() override;
 
   // --- The base's operations it overrides ---------------------------------------------
+  // Focus activates and deactivates the control; WM_SHOWWINDOW shows or
+  // hides it (answered 0, not passed on).
+  qk::BOOL ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override;
   void Done() override;
   void NewRect(const view::TRect& rect) override;
   void PaintView() override;
