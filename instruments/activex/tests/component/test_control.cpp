@@ -17,8 +17,7 @@
 #include <new>
 #include <string>
 
-#include "com/classes.h"
-#include "com/ole.h"
+#include "server_kit.h"
 #include "views/vgdi.h"
 #include "views/vgr.h"
 #include "w32/codepage.h"
@@ -68,11 +67,7 @@ std::string gLog;
 void Log(const std::string& s) { gLog += s + "\n"; }
 
 ITypeLib* Library() {
-  static ITypeLib* lib = [] {
-    ITypeLib* l = nullptr;
-    LoadTypeLibOfModule(ModuleOfAddress(kTypeLib), &l);
-    return l;
-  }();
+  static ITypeLib* lib = com_test::ModuleTypeLib(kTypeLib);
   return lib;
 }
 
@@ -96,11 +91,9 @@ class Control final : public IDispatch,
                       public IOleInPlaceObject,
                       public IViewObject,
                       public IProvideClassInfo,
-                      public IConnectionPointContainer,
-                      public IConnectionPoint,
-                      public IPersistStorage {
+                      public com_test::CServerObject {
  public:
-  Control() { ++gLive; }
+  Control() : CServerObject(kClsid, kEvents, nullptr) { ++gLive; }
 
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
@@ -243,15 +236,13 @@ class Control final : public IDispatch,
 
   // --- IOleObject -------------------------------------------------------------------
   HRESULT SetClientSite(IOleClientSite* site) override {
-    if (site) site->AddRef();
-    if (site_) site_->Release();
-    site_ = site;
-    if (site_) ReadAmbientUserMode();
+    KeepSite(site);
+    if (Site) ReadAmbientUserMode();
     return S_OK;
   }
   HRESULT GetClientSite(IOleClientSite** site) override {
-    *site = site_;
-    if (site_) site_->AddRef();
+    *site = Site;
+    if (Site) Site->AddRef();
     return S_OK;
   }
   HRESULT Close(DWORD) override {
@@ -289,11 +280,7 @@ class Control final : public IDispatch,
       advise_ = nullptr;
       return S_OK;
     }
-    if (cookie == 12 && sink_) {
-      sink_->Release();
-      sink_ = nullptr;
-      return S_OK;
-    }
+    if (cookie == kSinkCookie) return UnadviseSink(cookie);
     return OLE_E_NOCONNECTION;
   }
   HRESULT GetMiscStatus(DWORD, DWORD* status) override {
@@ -318,7 +305,7 @@ class Control final : public IDispatch,
     // A control that answers by moving itself: the site ignores it while
     // it sets the rectangle.
     IOleInPlaceSite* ip = nullptr;
-    if (site_ && SUCCEEDED(site_->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&ip)))) {
+    if (Site && SUCCEEDED(Site->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&ip)))) {
       RECT moved = {pos->left + 1, pos->top + 1, pos->right + 1, pos->bottom + 1};
       ip->OnPosRectChange(&moved);
       ip->Release();
@@ -350,44 +337,9 @@ class Control final : public IDispatch,
   HRESULT GetClassInfo(ITypeInfo** info) override {
     return Library() ? Library()->GetTypeInfoOfGuid(kClsid, info) : E_FAIL;
   }
-  HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override {
-    *point = nullptr;
-    if (!(iid == kEvents)) return CONNECT_E_NOCONNECTION;
-    *point = this;
-    AddRef();
-    return S_OK;
-  }
-  HRESULT GetConnectionInterface(IID* iid) override {
-    *iid = kEvents;
-    return S_OK;
-  }
-  HRESULT GetConnectionPointContainer(IConnectionPointContainer** c) override {
-    *c = this;
-    AddRef();
-    return S_OK;
-  }
-  HRESULT Advise(IUnknown* sink, DWORD* cookie) override {
-    if (sink_) return CONNECT_E_ADVISELIMIT;
-    if (FAILED(sink->QueryInterface(kEvents, reinterpret_cast<void**>(&sink_))) || !sink_)
-      return CONNECT_E_CANNOTCONNECT;
-    *cookie = 12;
-    return S_OK;
-  }
-
-  // --- IPersistStorage ----------------------------------------------------------------
-  HRESULT GetClassID(CLSID* id) override { return GetUserClassID(id); }
-  HRESULT IsDirty() override { return S_FALSE; }
-  HRESULT InitNew(IStorage* storage) override { return storage ? S_OK : E_POINTER; }
-  HRESULT Load(IStorage*) override { return E_NOTIMPL; }
-  HRESULT Save(IStorage*, qk::BOOL) override { return E_NOTIMPL; }
-  HRESULT SaveCompleted(IStorage*) override { return S_OK; }
-  HRESULT HandsOffStorage() override { return S_OK; }
-
  private:
   ~Control() {
-    if (sink_) sink_->Release();
     if (advise_) advise_->Release();
-    if (site_) site_->Release();
     --gLive;
   }
   static std::string Hex(HRESULT hr) {
@@ -397,7 +349,7 @@ class Control final : public IDispatch,
     return s;
   }
   HRESULT Fire(LONG i, LONG arguments) {
-    if (!sink_) return S_FALSE;
+    if (!Sink) return S_FALSE;
     VARIANT args[2];
     VariantInit(&args[0]);
     VariantInit(&args[1]);
@@ -410,7 +362,7 @@ class Control final : public IDispatch,
     VARIANT result;
     VariantInit(&result);
     UINT argErr = 0;
-    HRESULT hr = sink_->Invoke(1, IID_NULL, 0x400, DISPATCH_METHOD, &p, &result, nullptr, &argErr);
+    HRESULT hr = Sink->Invoke(1, IID_NULL, 0x400, DISPATCH_METHOD, &p, &result, nullptr, &argErr);
     VariantClear(&result);
     VariantClear(&args[0]);
     return hr;
@@ -420,7 +372,7 @@ class Control final : public IDispatch,
   }
   void ReadAmbientUserMode() {
     IDispatch* ambient = nullptr;
-    if (FAILED(site_->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&ambient))) || !ambient) return;
+    if (FAILED(Site->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&ambient))) || !ambient) return;
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     VARIANT v;
     VariantInit(&v);
@@ -437,46 +389,14 @@ class Control final : public IDispatch,
   LONG count_ = 0;
   LONG userMode_ = -1;
   int draws_ = 0;
-  IOleClientSite* site_ = nullptr;
   IAdviseSink* advise_ = nullptr;
-  IDispatch* sink_ = nullptr;
 };
-
-class Factory final : public IClassFactory {
- public:
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-      *out = this;
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    *out = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    Control* c = new (std::nothrow) Control();
-    if (!c) return E_OUTOFMEMORY;
-    HRESULT hr = c->QueryInterface(iid, out);
-    c->Release();
-    return hr;
-  }
-  HRESULT LockServer(qk::BOOL) override { return S_OK; }
-};
-
-Factory gFactory;
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid,
                                                                             void** out) {
-  if (!(clsid == kClsid)) {
-    *out = nullptr;
-    return CLASS_E_CLASSNOTAVAILABLE;
-  }
-  return gFactory.QueryInterface(iid, out);
+  return com_test::ClassObjectOf<Control>(kClsid, clsid, iid, out);
 }
 extern "C" __attribute__((visibility("default"))) int TestControlLive() { return gLive.load(); }
 // The log since the last call (what the control's site asked of it).

@@ -267,13 +267,18 @@ struct CControlSite::TAmbient final : IAXSiteDispatch {
 
 // --- The container's interface objects --------------------------------------------------
 
-struct CControlContainer::TUIWindow final : IOleInPlaceUIWindow {
-  explicit TUIWindow(CControlContainer* c) : C(c) {}
+// What the document window and the frame answer alike, each object with a
+// count of its own that never ends the container.
+template <class I>
+struct TWindowObject : I {
+  explicit TWindowObject(CControlContainer* c) : C(c) {}
+  // The interfaces the object answers, IUnknown first.
+  virtual bool Answers(REFIID iid) const = 0;
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (!(iid == IID_IUnknown || iid == IID_IOleWindow || iid == IID_IOleInPlaceUIWindow)) return E_NOINTERFACE;
-    *out = this;
+    if (!Answers(iid)) return E_NOINTERFACE;
+    *out = static_cast<I*>(this);
     AddRef();
     return S_OK;
   }
@@ -292,37 +297,28 @@ struct CControlContainer::TUIWindow final : IOleInPlaceUIWindow {
   CControlContainer* C;
 };
 
-struct CControlContainer::TFrame final : IOleInPlaceFrame {
-  explicit TFrame(CControlContainer* c) : C(c) {}
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (!(iid == IID_IUnknown || iid == IID_IOleWindow || iid == IID_IOleInPlaceUIWindow ||
-          iid == IID_IOleInPlaceFrame))
-      return E_NOINTERFACE;
-    *out = this;
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++Refs; }
-  ULONG Release() override { return Refs ? --Refs : 0; }
-  HRESULT GetWindow(HWND* window) override { return C->WindowOf(window); }
-  HRESULT ContextSensitiveHelp(qk::BOOL) override { return E_UNEXPECTED; }
-  HRESULT GetBorder(RECT* border) override { return C->BorderOf(border); }
-  HRESULT RequestBorderSpace(const RECT*) override { return E_FAIL; }
-  HRESULT SetBorderSpace(const RECT*) override { return E_UNEXPECTED; }
-  HRESULT SetActiveObject(IOleInPlaceActiveObject* object, const OLECHAR*) override {
-    C->ActiveObject = object;
-    return S_OK;
-  }
+namespace {
+
+bool IsWindowInterface(REFIID iid) {
+  return iid == IID_IUnknown || iid == IID_IOleWindow || iid == IID_IOleInPlaceUIWindow;
+}
+
+}  // namespace
+
+struct CControlContainer::TUIWindow final : TWindowObject<IOleInPlaceUIWindow> {
+  using TWindowObject::TWindowObject;
+  bool Answers(REFIID iid) const override { return IsWindowInterface(iid); }
+};
+
+struct CControlContainer::TFrame final : TWindowObject<IOleInPlaceFrame> {
+  using TWindowObject::TWindowObject;
+  bool Answers(REFIID iid) const override { return IsWindowInterface(iid) || iid == IID_IOleInPlaceFrame; }
   HRESULT InsertMenus(HMENU, void*) override { return E_FAIL; }
   HRESULT SetMenu(HMENU, void*, HWND) override { return E_FAIL; }
   HRESULT RemoveMenus(HMENU) override { return E_FAIL; }
   HRESULT SetStatusText(const OLECHAR*) override { return E_FAIL; }
   HRESULT EnableModeless(qk::BOOL) override { return S_OK; }
   HRESULT TranslateAccelerator(MSG*, WORD) override { return S_FALSE; }
-  ULONG Refs = 0;
-  CControlContainer* C;
 };
 
 // --- Event sink ------------------------------------------------------------------------------

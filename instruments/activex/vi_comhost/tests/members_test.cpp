@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "com/classes.h"
+#include "private_stores.h"
 #include "com/ole.h"
 #include "com/typeinfo.h"
 #include "vi_comhost/members.h"
@@ -62,17 +63,6 @@ std::ostream& operator<<(std::ostream& o, const MemberRow& r) {
 class Members : public testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/comhost_members_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    // The stores of this test alone; the process's own come back after it.
-    for (const char* var : {"QK_HOME", "QK_MACHINE_HOME"}) {
-      const char* v = std::getenv(var);
-      saved_.push_back(v ? v : "");
-    }
-    setenv("QK_HOME", (dir_ + "/user").c_str(), 1);
-    setenv("QK_MACHINE_HOME", (dir_ + "/machine").c_str(), 1);
-    ASSERT_EQ(CoInitialize(nullptr), S_OK);
     MembersKey("CLSID\\{6B1D2F3C-8E4A-4F72-AC9B-3D5E7F901B24}\\InProcServer32", TEST_CONTROL);
     ASSERT_EQ(CoCreateInstance(kMembersControl, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
                                reinterpret_cast<void**>(&control_)),
@@ -80,16 +70,8 @@ class Members : public testing::Test {
   }
   void TearDown() override {
     if (control_) control_->Release();
-    CoUninitialize();
-    const char* vars[] = {"QK_HOME", "QK_MACHINE_HOME"};
-    for (int i = 0; i < 2; ++i) {
-      if (saved_[i].empty()) unsetenv(vars[i]);
-      else setenv(vars[i], saved_[i].c_str(), 1);
-    }
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
   }
-  std::string dir_;
-  std::vector<std::string> saved_;
+  vi_comhost_test::CPrivateStores stores_;
   IDispatch* control_ = nullptr;
 };
 

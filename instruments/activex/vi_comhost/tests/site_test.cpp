@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "com/classes.h"
+#include "private_stores.h"
 #include "qk/cp1250.h"
 #include "vi_comhost/site.h"
 #include "w32/codepage.h"
@@ -84,30 +85,7 @@ class Owner final : public vi_comhost::CSiteOwner {
 
 class Site : public testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/comhost_site_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    // The stores of this test alone; the process's own come back after it.
-    for (const char* var : {"QK_HOME", "QK_MACHINE_HOME"}) {
-      const char* v = std::getenv(var);
-      saved_.push_back(v ? v : "");
-    }
-    setenv("QK_HOME", (dir_ + "/user").c_str(), 1);
-    setenv("QK_MACHINE_HOME", (dir_ + "/machine").c_str(), 1);
-    ASSERT_EQ(OleInitialize(nullptr), S_OK);
-  }
-  void TearDown() override {
-    OleUninitialize();
-    const char* vars[] = {"QK_HOME", "QK_MACHINE_HOME"};
-    for (int i = 0; i < 2; ++i) {
-      if (saved_[i].empty()) unsetenv(vars[i]);
-      else setenv(vars[i], saved_[i].c_str(), 1);
-    }
-    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
-  }
-  std::string dir_;
-  std::vector<std::string> saved_;
+  vi_comhost_test::CPrivateStores stores_;
 };
 
 std::string Text(const VARIANT& v) {

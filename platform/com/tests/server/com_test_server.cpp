@@ -7,10 +7,7 @@
 #include <atomic>
 #include <new>
 
-#include "com/classes.h"
-#include "com/ole.h"
-#include "w32/module.h"
-#include "w32/resource.h"
+#include "server_kit.h"
 
 namespace {
 
@@ -38,22 +35,13 @@ std::atomic<int> gLive{0};
 std::atomic<int> gInitNew{0};
 
 ITypeLib* Library() {
-  static ITypeLib* lib = [] {
-    ITypeLib* l = nullptr;
-    LoadTypeLibOfModule(ModuleOfAddress(kTypeLib), &l);
-    return l;
-  }();
+  static ITypeLib* lib = com_test::ModuleTypeLib(kTypeLib);
   return lib;
 }
 
-class Counter final : public IDispatch,
-                      public IProvideClassInfo,
-                      public IConnectionPointContainer,
-                      public IConnectionPoint,
-                      public IOleObject,
-                      public IPersistStorage {
+class Counter final : public IDispatch, public IProvideClassInfo, public IOleObject, public com_test::CServerObject {
  public:
-  Counter() { ++gLive; }
+  Counter() : CServerObject(kClsid, kEvents, &gInitNew) { ++gLive; }
 
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
@@ -123,44 +111,12 @@ class Counter final : public IDispatch,
     return Library() ? Library()->GetTypeInfoOfGuid(kClsid, info) : E_FAIL;
   }
 
-  HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override {
-    *point = nullptr;
-    if (!(iid == kEvents)) return CONNECT_E_NOCONNECTION;
-    *point = this;
-    AddRef();
-    return S_OK;
-  }
-  HRESULT GetConnectionInterface(IID* iid) override {
-    *iid = kEvents;
-    return S_OK;
-  }
-  HRESULT GetConnectionPointContainer(IConnectionPointContainer** c) override {
-    *c = this;
-    AddRef();
-    return S_OK;
-  }
-  HRESULT Advise(IUnknown* sink, DWORD* cookie) override {
-    if (sink_) return CONNECT_E_ADVISELIMIT;
-    if (FAILED(sink->QueryInterface(kEvents, reinterpret_cast<void**>(&sink_)))) return CONNECT_E_CANNOTCONNECT;
-    *cookie = 7;
-    return S_OK;
-  }
-  HRESULT Unadvise(DWORD cookie) override {
-    if (cookie != 7 || !sink_) return CONNECT_E_NOCONNECTION;
-    sink_->Release();
-    sink_ = nullptr;
-    return S_OK;
-  }
+  HRESULT Unadvise(DWORD cookie) override { return UnadviseSink(cookie); }
 
-  HRESULT SetClientSite(IOleClientSite* site) override {
-    if (site) site->AddRef();
-    if (site_) site_->Release();
-    site_ = site;
-    return S_OK;
-  }
+  HRESULT SetClientSite(IOleClientSite* site) override { return KeepSite(site); }
   HRESULT GetClientSite(IOleClientSite** site) override {
-    *site = site_;
-    if (site_) site_->AddRef();
+    *site = Site;
+    if (Site) Site->AddRef();
     return S_OK;
   }
   HRESULT Close(DWORD) override { return SetClientSite(nullptr); }
@@ -177,73 +133,26 @@ class Counter final : public IDispatch,
     return S_OK;
   }
 
-  HRESULT GetClassID(CLSID* id) override { return GetUserClassID(id); }
-  HRESULT IsDirty() override { return S_FALSE; }
-  HRESULT InitNew(IStorage* storage) override {
-    ++gInitNew;
-    return storage ? S_OK : E_POINTER;
-  }
-  HRESULT Load(IStorage*) override { return E_NOTIMPL; }
-  HRESULT Save(IStorage*, qk::BOOL) override { return E_NOTIMPL; }
-  HRESULT SaveCompleted(IStorage*) override { return S_OK; }
-  HRESULT HandsOffStorage() override { return S_OK; }
-
  private:
-  ~Counter() {
-    if (sink_) sink_->Release();
-    if (site_) site_->Release();
-    --gLive;
-  }
+  ~Counter() { --gLive; }
   void Fire() {
-    if (!sink_) return;
+    if (!Sink) return;
     VARIANT arg;
     VariantInit(&arg);
     arg.vt = VT_I4;
     arg.lVal = value_;
     DISPPARAMS p{&arg, nullptr, 1, 0};
-    sink_->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &p, nullptr, nullptr, nullptr);
+    Sink->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &p, nullptr, nullptr, nullptr);
   }
   std::atomic<ULONG> refs_{1};
   LONG value_ = 0;
-  IDispatch* sink_ = nullptr;
-  IOleClientSite* site_ = nullptr;
 };
-
-class Factory final : public IClassFactory {
- public:
-  HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-      *out = this;
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    *out = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    Counter* c = new (std::nothrow) Counter();
-    if (!c) return E_OUTOFMEMORY;
-    HRESULT hr = c->QueryInterface(iid, out);
-    c->Release();
-    return hr;
-  }
-  HRESULT LockServer(qk::BOOL) override { return S_OK; }
-};
-
-Factory gFactory;
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid,
                                                                             void** out) {
-  if (!(clsid == kClsid)) {
-    *out = nullptr;
-    return CLASS_E_CLASSNOTAVAILABLE;
-  }
-  return gFactory.QueryInterface(iid, out);
+  return com_test::ClassObjectOf<Counter>(kClsid, clsid, iid, out);
 }
 extern "C" __attribute__((visibility("default"))) int ComTestServerLive() { return gLive.load(); }
 extern "C" __attribute__((visibility("default"))) int ComTestServerInitNew() { return gInitNew.load(); }
