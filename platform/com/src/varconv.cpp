@@ -8,6 +8,7 @@
 #include "com/variant.h"
 #include "w32/codepage.h"
 #include "w32/locale.h"
+#include "w32/calendar.h"
 #include "w32/time.h"
 
 namespace w32 {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "w32/calendar.h"
 #include "w32/codepage.h"
 
 namespace w32 {

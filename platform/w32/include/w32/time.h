@@ -5,8 +5,6 @@
 // every call, so a change of TZ takes effect at once).
 #pragma once
 
-#include <cstdint>
-
 #include "qk/types.h"
 #include "w32/errors.h"
 
@@ -58,13 +56,6 @@ inline qk::ULONGLONG FileTimeToU64(const FILETIME& ft) {
 inline FILETIME U64ToFileTime(qk::ULONGLONG v) {
   return FILETIME{DWORD(v & 0xFFFFFFFFu), DWORD(v >> 32)};
 }
-// The proleptic Gregorian calendar: days since 1970-01-01 of a date and
-// back (any year), leap years, days of a month (1 to 12).
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d);
-void CivilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d);
-bool IsLeapYear(std::int64_t y);
-unsigned DaysInMonth(std::int64_t y, unsigned m);
-
 // FILETIME <-> POSIX time in nanoseconds since 1970.
 qk::LONGLONG FileTimeToUnixNs(const FILETIME& ft);
 FILETIME UnixNsToFileTime(qk::LONGLONG ns);
