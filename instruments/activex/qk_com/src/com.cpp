@@ -45,13 +45,14 @@ bool ReadHex(const char* text, std::size_t pos, std::size_t count, std::uint32_t
   return true;
 }
 
-// Wide to ANSI of exactly len characters into at most dstHigh + 1 bytes,
-// with the whole-or-nothing rule.
-unsigned WideToAnsi(const char16_t* src, std::size_t len, DWORD dstHigh, char* dst) {
+// len characters converted into at most dstHigh + 1 (one for one in the
+// single-byte code page) with the whole-or-nothing rule: the count, and a
+// terminator where there is room; 0 and an empty dst when it does not fit.
+template <class S, class D, class F>
+unsigned WholeOrNothing(const S* src, std::size_t len, DWORD dstHigh, D* dst, F convert) {
   dst[0] = 0;
-  if (len == 0) return 0;
-  if (len > std::size_t(dstHigh) + 1) return 0;  // one byte per character
-  int n = WideCharToMultiByte(CP_ACP, kWideToAnsiFlags, src, int(len), dst, int(dstHigh) + 1, nullptr, nullptr);
+  if (len == 0 || len > std::size_t(dstHigh) + 1) return 0;
+  const int n = convert(src, int(len), dst, int(dstHigh) + 1);
   if (n <= 0) {
     dst[0] = 0;
     return 0;
@@ -60,17 +61,16 @@ unsigned WideToAnsi(const char16_t* src, std::size_t len, DWORD dstHigh, char* d
   return unsigned(n);
 }
 
+unsigned WideToAnsi(const char16_t* src, std::size_t len, DWORD dstHigh, char* dst) {
+  return WholeOrNothing(src, len, dstHigh, dst, [](const char16_t* s, int n, char* d, int room) {
+    return WideCharToMultiByte(CP_ACP, kWideToAnsiFlags, s, n, d, room, nullptr, nullptr);
+  });
+}
+
 unsigned AnsiToWide(const char* src, std::size_t len, DWORD dstHigh, char16_t* dst) {
-  dst[0] = 0;
-  if (len == 0) return 0;
-  if (len > std::size_t(dstHigh) + 1) return 0;  // one character per byte
-  int n = MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, src, int(len), dst, int(dstHigh) + 1);
-  if (n <= 0) {
-    dst[0] = 0;
-    return 0;
-  }
-  if (DWORD(n) <= dstHigh) dst[n] = 0;
-  return unsigned(n);
+  return WholeOrNothing(src, len, dstHigh, dst, [](const char* s, int n, char16_t* d, int room) {
+    return MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, s, n, d, room);
+  });
 }
 
 BSTR NewBStr(const char* text, std::size_t n) {
@@ -334,20 +334,12 @@ void CLSIDtoString(const GUID& id, DWORD high, char* text) {
 
 unsigned U2A(DWORD srcHigh, const char16_t* src, DWORD dstHigh, char* dst) {
   if (!dst) return 0;
-  if (!src) {
-    dst[0] = 0;
-    return 0;
-  }
-  return WideToAnsi(src, rtbase::StrLengthW(srcHigh, src), dstHigh, dst);
+  return WideToAnsi(src, src ? rtbase::StrLengthW(srcHigh, src) : 0, dstHigh, dst);
 }
 
 unsigned A2U(DWORD srcHigh, const char* src, DWORD dstHigh, char16_t* dst) {
   if (!dst) return 0;
-  if (!src) {
-    dst[0] = 0;
-    return 0;
-  }
-  return AnsiToWide(src, rtbase::StrLength(srcHigh, src), dstHigh, dst);
+  return AnsiToWide(src, src ? rtbase::StrLength(srcHigh, src) : 0, dstHigh, dst);
 }
 
 unsigned Value2U(const TValue& v, DWORD dstHigh, char16_t* dst) {
