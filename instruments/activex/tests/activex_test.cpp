@@ -18,6 +18,8 @@
 #include "golden_files.h"
 #include "qk_net/value.h"
 #include "section_compiler.h"
+#include "qk_desc/procedures.h"
+#include "qk_vinst/description.h"
 #include "qk_vinst/methods.h"
 #include "vi_comhost/activex.h"
 #include "views/vtest.h"
@@ -227,6 +229,82 @@ end_instrument;
     EXPECT_NE(trip.First.find(line), std::string::npos) << line << "\n" << trip.First;
   EXPECT_TRUE(vi_basic_test::HasLineOf(trip.First, "properties")) << trip.First;
   EXPECT_NE(trip.First.find("Value = "), std::string::npos) << trip.First;
+  host.Stop();
+}
+
+// The procedures as the development environment lists them.
+class CListedProcedures : public qk_desc::CProcedureEnumerator {
+ public:
+  struct TEntry {
+    bool Implemented;
+    qk::DWORD Kinds;
+    std::string Signature;
+    std::string Names;
+  };
+  std::vector<TEntry> Entries;
+  void EnumeratedSignature2(bool implemented, qk::DWORD kinds, qk::DWORD sigHigh, const char* signature,
+                            qk::DWORD namesHigh, const char* names, const vdstr::TDStringA*, void*) override {
+    Entries.push_back({implemented, kinds, std::string(signature, ::strnlen(signature, sigHigh + 1)),
+                       names ? std::string(names, ::strnlen(names, namesHigh + 1)) : ""});
+  }
+  const TEntry* Find(const std::string& signature) const {
+    for (const auto& e : Entries)
+      if (e.Signature == signature) return &e;
+    return nullptr;
+  }
+};
+
+TEST(ActiveX, TheEnvironmentListsTheBuiltInsTheMethodsAndTheEvents) {
+  CTestHost host;
+  std::string error;
+  ASSERT_TRUE(StartHost(host, error)) << error;
+  RegisterComponent(true);
+  {
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(R"(instrument
+  active_x bound; position = 0, 0, 100, 40; name = 'Quorvik.TestControl';
+    procedure Changed(value : longint; text : string); begin end_procedure;
+  end_active_x;
+  active_x unbound; position = 0, 50, 100, 40; name = 'Quorvik.TestControl'; end_active_x;
+end_instrument;
+)",
+                          true))
+        << c.FirstMessage();
+    for (const char* name : {"bound", "unbound"}) {
+      SCOPED_TRACE(name);
+      qk_vinst::CInstrument* i = c.Instrument(name);
+      ASSERT_NE(i, nullptr);
+      CListedProcedures listed;
+      i->DescribeProcedures(qk_vinst::dpMethods | qk_vinst::dpEvents, &listed);
+      const struct {
+        const char* Signature;
+        const char* Names;
+      } builtIns[] = {
+          {"SetProperty#s*", "PropertyName PropertyValue"},
+          {"SetProperty#s*I", "PropertyName PropertyValue index"},
+          {"SetProperty#s*II", "PropertyName PropertyValue index1 index2"},
+          {"SetProperty#s*III", "PropertyName PropertyValue index1 index2 index3"},
+          {"GetProperty#s&*", "PropertyName PropertyValue"},
+          {"GetProperty#s&*I", "PropertyName PropertyValue index"},
+          {"GetProperty#s&*II", "PropertyName PropertyValue index1 index2"},
+          {"GetProperty#s&*III", "PropertyName PropertyValue index1 index2 index3"},
+      };
+      for (const auto& b : builtIns) {
+        const auto* e = listed.Find(b.Signature);
+        ASSERT_NE(e, nullptr) << b.Signature;
+        EXPECT_EQ(e->Names, b.Names);
+        EXPECT_TRUE(e->Implemented);
+      }
+      const auto* add = listed.Find("Add#II#I");
+      ASSERT_NE(add, nullptr);
+      EXPECT_EQ(add->Names, "a b c ");
+      const auto* changed = listed.Find("Changed#Is");
+      ASSERT_NE(changed, nullptr);
+      EXPECT_EQ(changed->Names, "value text ");
+      // The event is implemented where the instrument has its procedure.
+      EXPECT_EQ(changed->Implemented, std::string(name) == "bound");
+    }
+  }
   host.Stop();
 }
 
