@@ -18,7 +18,7 @@ const vi_frame_test::TExpectedLibrary kExpected{
     40,
     40,
     {
-        {"active_x", 0x03000000, "Obecný kontejner pro komponenty ActiveX/OLE Control"_cz, 20, 20, 40, 40, false},
+        {"active_x", 0x03000000, "Obecný kontejner pro komponenty ActiveX/OLE Control"_cz, 20, 20, 40, 40, true},
     },
     TIndexAnswer::Untouched,
     TNameAnswer::Untouched,

@@ -20,10 +20,12 @@ constexpr const char* kHomeDatePattern = "d.M.yyyy";
 constexpr const char* kHomeTimePattern = "H:mm:ss";
 constexpr const char* kHomeMorning = "dop.";
 constexpr const char* kHomeEvening = "odp.";
+constexpr const char* kHomeDecimal = ",";
 
-// The name of the locale LC_TIME takes from the environment.
-std::string EnvLocaleName() {
-  for (const char* var : {"LC_ALL", "LC_TIME", "LANG"}) {
+// The name of the locale a category (LC_TIME, LC_NUMERIC) takes from the
+// environment.
+std::string EnvLocaleName(const char* category = "LC_TIME") {
+  for (const char* var : {"LC_ALL", category, "LANG"}) {
     const char* v = std::getenv(var);
     if (v != nullptr && *v != 0) return v;
   }
@@ -40,6 +42,14 @@ bool LocaleItem(LCTYPE type, std::string& out) {
     std::string pattern;
     LocaleItem(LOCALE_SSHORTDATE, pattern);
     out = DateOrderOfPattern(pattern);
+    return true;
+  }
+  if (type == LOCALE_SDECIMAL) {
+    std::string numeric = EnvLocaleName("LC_NUMERIC");
+    locale_t num = IsPlainCLocale(numeric) ? nullptr : newlocale(LC_NUMERIC_MASK, numeric.c_str(), nullptr);
+    out = num ? Utf8ToCp1250(nl_langinfo_l(RADIXCHAR, num)) : kHomeDecimal;
+    if (num) freelocale(num);
+    if (out.empty()) out = kHomeDecimal;
     return true;
   }
   std::string name = EnvLocaleName();

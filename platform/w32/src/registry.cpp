@@ -225,6 +225,9 @@ struct OpenKey {
   HiveId hive;
   std::vector<std::u16string> path;
   REGSAM access;
+  // A key of HKEY_CLASSES_ROOT: path lies under Software\Classes of the
+  // user's hive, read through to the machine's where the user has no key.
+  bool classes = false;
 };
 
 std::unordered_map<std::uintptr_t, OpenKey> g_keys;
@@ -242,6 +245,8 @@ LONG Resolve(HKEY key, std::u16string_view sub, OpenKey& out) {
   HiveId id;
   if (Predefined(key, id)) {
     out = OpenKey{id, {}, KEY_ALL_ACCESS};
+  } else if (key == HKEY_CLASSES_ROOT) {
+    out = OpenKey{HiveId::kUser, {u"Software", u"Classes"}, KEY_ALL_ACCESS, true};
   } else {
     auto it = g_keys.find(reinterpret_cast<std::uintptr_t>(key));
     if (it == g_keys.end()) return ERROR_INVALID_HANDLE;
@@ -272,6 +277,39 @@ Key* Walk(Key* root, const std::vector<std::u16string>& path) {
   return k;
 }
 
+// The key a handle and path name in the current trees: for a key of
+// HKEY_CLASSES_ROOT the user's, else the machine's. `written` receives the
+// time of the hive it came from.
+LONG FindKey(const OpenKey& k, Key*& node, FILETIME* written = nullptr) {
+  Key* root;
+  if (LONG e = Load(FilesOf(k.hive), root, written)) return e;
+  node = Walk(root, k.path);
+  if (node || !k.classes) return ERROR_SUCCESS;
+  Key* machine;
+  if (LONG e = Load(FilesOf(HiveId::kMachine), machine, written)) return e;
+  node = Walk(machine, k.path);
+  return ERROR_SUCCESS;
+}
+
+// The subkeys of a key by folded name: for a key of HKEY_CLASSES_ROOT the
+// user's and the machine's together (the user's name where both have one).
+std::map<std::u16string, const Key*> SubkeysOf(const OpenKey& k, const Key* node) {
+  std::map<std::u16string, const Key*> out;
+  if (k.classes) {
+    Key* machine;
+    if (Load(FilesOf(HiveId::kMachine), machine) == ERROR_SUCCESS)
+      if (const Key* m = Walk(machine, k.path))
+        for (const auto& [f, sub] : m->subkeys) out[f] = sub.get();
+    Key* user;
+    if (Load(FilesOf(HiveId::kUser), user) == ERROR_SUCCESS)
+      if (const Key* u = Walk(user, k.path))
+        for (const auto& [f, sub] : u->subkeys) out[f] = sub.get();
+    return out;
+  }
+  for (const auto& [f, sub] : node->subkeys) out[f] = sub.get();
+  return out;
+}
+
 HKEY NewHandle(const OpenKey& k) {
   std::uintptr_t v;
   do {
@@ -290,9 +328,10 @@ LONG OpenKeyImpl(HKEY key, std::u16string_view sub, REGSAM access, PHKEY result)
   std::lock_guard<std::mutex> lock(g_cacheMutex);
   OpenKey k;
   if (LONG e = Resolve(key, sub, k)) return e;
-  Key* root;
-  if (LONG e = Load(FilesOf(k.hive), root)) return e;
-  if (!Walk(root, k.path)) return k.path.empty() ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+  Key* found;
+  if (LONG e = FindKey(k, found)) return e;
+  if (!found && !(k.classes && k.path.size() == 2))
+    return k.path.empty() ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
   if (access & kWriteAccess)
     if (LONG e = CheckWritable(k.hive)) return e;
   k.access = access;
@@ -309,6 +348,17 @@ LONG CreateKeyImpl(HKEY key, std::u16string_view sub, REGSAM access, PHKEY resul
   Key* root;
   if (LONG e = Load(FilesOf(k.hive), root)) return e;
   bool existed = Walk(root, k.path) != nullptr;
+  if (!existed && k.classes) {
+    // A class the machine has and the user has not: that key is opened,
+    // not shadowed by an empty one of the user's.
+    Key* machine;
+    if (Load(FilesOf(HiveId::kMachine), machine) == ERROR_SUCCESS && Walk(machine, k.path)) {
+      k.hive = HiveId::kMachine;
+      k.classes = false;
+      root = machine;
+      existed = true;
+    }
+  }
   if (!existed) {
     LONG e = Modify(k.hive, [&](Key& r, bool& modified) -> LONG {
       Key* cur = &r;
@@ -335,9 +385,11 @@ LONG CreateKeyImpl(HKEY key, std::u16string_view sub, REGSAM access, PHKEY resul
 // The key behind a handle in the current tree (re-read when changed).
 LONG CurrentKey(HKEY key, OpenKey& k, Key*& node, FILETIME* written = nullptr) {
   if (LONG e = Resolve(key, u"", k)) return e;
-  Key* root;
-  if (LONG e = Load(FilesOf(k.hive), root, written)) return e;
-  node = Walk(root, k.path);
+  if (LONG e = FindKey(k, node, written)) return e;
+  if (!node && k.classes && k.path.size() == 2) {  // the root of classes, still empty
+    static Key empty;
+    node = &empty;
+  }
   return node ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
@@ -454,8 +506,9 @@ LONG EnumKeyImpl(HKEY key, DWORD index, C* name, DWORD* nameSize, C* cls, DWORD*
   Key* node;
   FILETIME ft;
   if (LONG e = CurrentKey(key, k, node, &ft)) return e;
-  if (index >= node->subkeys.size()) return ERROR_NO_MORE_ITEMS;
-  auto it = node->subkeys.begin();
+  const auto subkeys = SubkeysOf(k, node);
+  if (index >= subkeys.size()) return ERROR_NO_MORE_ITEMS;
+  auto it = subkeys.begin();
   std::advance(it, index);
   if (LONG e = PutName(convert(it->second->name), name, nameSize)) return e;
   if (cls && clsSize && *clsSize) cls[0] = 0;
@@ -485,13 +538,14 @@ LONG QueryInfoImpl(HKEY key, DWORD* clsSize, DWORD* subKeys, DWORD* maxSubKeyLen
   FILETIME ft;
   if (LONG e = CurrentKey(key, k, node, &ft)) return e;
   DWORD maxKey = 0, maxName = 0, maxData = 0;
-  for (const auto& [f, s] : node->subkeys) maxKey = std::max<DWORD>(maxKey, DWORD(s->name.size()));
+  const auto subkeyMap = SubkeysOf(k, node);
+  for (const auto& [f, s] : subkeyMap) maxKey = std::max<DWORD>(maxKey, DWORD(s->name.size()));
   for (const auto& v : node->values) {
     maxName = std::max<DWORD>(maxName, DWORD(v.name.size()));
     maxData = std::max<DWORD>(maxData, DWORD(v.data.size()));
   }
   if (clsSize) *clsSize = 0;
-  if (subKeys) *subKeys = DWORD(node->subkeys.size());
+  if (subKeys) *subKeys = DWORD(subkeyMap.size());
   if (maxSubKeyLen) *maxSubKeyLen = maxKey;
   if (maxClassLen) *maxClassLen = 0;
   if (values) *values = DWORD(node->values.size());
@@ -542,7 +596,7 @@ LSTATUS RegCreateKeyExA(HKEY key, const char* sub, DWORD, char*, DWORD, REGSAM a
 
 LSTATUS RegCloseKey(HKEY key) {
   HiveId id;
-  if (Predefined(key, id)) return ERROR_SUCCESS;
+  if (Predefined(key, id) || key == HKEY_CLASSES_ROOT) return ERROR_SUCCESS;
   std::lock_guard<std::mutex> lock(g_cacheMutex);
   return g_keys.erase(reinterpret_cast<std::uintptr_t>(key)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }

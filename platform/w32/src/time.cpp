@@ -8,14 +8,10 @@
 #include <cstring>
 #include <string>
 
+#include "w32/calendar.h"
 #include "w32/codepage.h"
 
 namespace w32 {
-
-namespace {
-
-constexpr std::int64_t kEpochDiffSeconds = 11644473600LL;  // 1601-01-01 .. 1970-01-01
-constexpr std::int64_t kTicksPerSecond = 10000000LL;
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
 std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
@@ -40,11 +36,16 @@ void CivilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
   y += m <= 2;
 }
 
-bool IsLeap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeapYear(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 unsigned DaysInMonth(std::int64_t y, unsigned m) {
   static const unsigned k[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeap(y) ? 29 : k[m - 1];
+  return m == 2 && IsLeapYear(y) ? 29 : k[m - 1];
 }
+
+namespace {
+
+constexpr std::int64_t kEpochDiffSeconds = 11644473600LL;  // 1601-01-01 .. 1970-01-01
+constexpr std::int64_t kTicksPerSecond = 10000000LL;
 
 bool ValidSystemTime(const SYSTEMTIME& st) {
   return st.wYear >= 1601 && st.wYear <= 30827 && st.wMonth >= 1 && st.wMonth <= 12 && st.wDay >= 1 &&

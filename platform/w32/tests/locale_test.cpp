@@ -17,6 +17,7 @@ struct ScopedLang {
   ScopedLang() {
     unsetenv("LC_ALL");
     unsetenv("LC_TIME");
+    unsetenv("LC_NUMERIC");
     setenv("LANG", "C", 1);
   }
 };
@@ -52,6 +53,16 @@ TEST(Locale, DateOrderFollowsTheShortDatePattern) {
   } cases[] = {{"MM/dd/yy", "0"}, {"dd.MM.yyyy", "1"}, {"yyyy-MM-dd", "2"}, {"d. M. yyyy", "1"},
                {"yy/M/d", "2"},   {"HH:mm", "1"}};
   for (const auto& c : cases) EXPECT_EQ(DateOrderOfPattern(c.pattern), c.order) << c.pattern;
+}
+
+// The decimal separator: a comma where the locale has no numbers of its
+// own; a named locale that is not installed behaves as C.
+TEST(Locale, DecimalSeparatorIsTheCzechCommaWithoutALocale) {
+  ScopedLang lang;
+  EXPECT_EQ(Item(LOCALE_SDECIMAL), ",");
+  setenv("LC_NUMERIC", "xx_YY.nothing", 1);
+  EXPECT_EQ(Item(LOCALE_SDECIMAL), ",");
+  unsetenv("LC_NUMERIC");
 }
 
 TEST(Locale, SizesAreAskedAndShortBuffersRefused) {

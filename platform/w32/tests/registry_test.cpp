@@ -204,6 +204,68 @@ TEST_F(Registry, EnumerationAndDeletion) {
             LONG(ERROR_INVALID_HANDLE));
 }
 
+// HKEY_CLASSES_ROOT: the user's classes over the machine's. A key the user
+// has is read from the user's hive, any other from the machine's; the
+// subkeys of both are listed once; what is written lands in the user's.
+TEST_F(Registry, ClassesRootMergesTheUsersClassesOverTheMachines) {
+  auto put = [](HKEY root, const char16_t* path, const char16_t* value) {
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(k, nullptr, 0, REG_SZ, Bytes(value), DWORD((std::char_traits<char16_t>::length(value) + 1) * 2)),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+  };
+  auto read = [](const char* path) {
+    HKEY k = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path, 0, KEY_READ, &k) != ERROR_SUCCESS) return std::string("<none>");
+    char buf[64] = {};
+    DWORD size = sizeof buf, type = 0;
+    LONG e = RegQueryValueExA(k, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
+    RegCloseKey(k);
+    return e == ERROR_SUCCESS && type == REG_SZ ? std::string(buf) : std::string("<no value>");
+  };
+  // Before anything is registered the root opens and lists nothing.
+  HKEY root = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "", 0, KEY_READ, &root), ERROR_SUCCESS);
+  char name[80];
+  DWORD size = sizeof name;
+  EXPECT_EQ(RegEnumKeyExA(root, 0, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+  RegCloseKey(root);
+
+  put(HKEY_LOCAL_MACHINE, u"Software\\Classes\\Both.Class", u"machine");
+  put(HKEY_LOCAL_MACHINE, u"Software\\Classes\\Machine.Class", u"machine only");
+  put(HKEY_CURRENT_USER, u"Software\\Classes\\both.class", u"user");
+  put(HKEY_CURRENT_USER, u"Software\\Classes\\User.Class\\CLSID", u"{id}");
+  EXPECT_EQ(read("Both.Class"), "user");
+  EXPECT_EQ(read("Machine.Class"), "machine only");
+  EXPECT_EQ(read("User.Class\\CLSID"), "{id}");
+  EXPECT_EQ(read("Nobody.Class"), "<none>");
+
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, nullptr, 0, KEY_READ, &root), ERROR_SUCCESS);
+  std::vector<std::string> names;
+  for (DWORD i = 0;; ++i) {
+    size = sizeof name;
+    if (RegEnumKeyExA(root, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    names.push_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"both.class", "Machine.Class", "User.Class"}));
+  DWORD subKeys = 0;
+  ASSERT_EQ(RegQueryInfoKeyA(root, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(subKeys, 3u);
+  EXPECT_EQ(RegCloseKey(root), ERROR_SUCCESS);
+
+  put(HKEY_CLASSES_ROOT, u"Written.Class", u"through the root");
+  HKEY user = nullptr;
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Classes\\Written.Class", 0, KEY_READ, &user), ERROR_SUCCESS);
+  RegCloseKey(user);
+  HKEY machine = nullptr;
+  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Classes\\Written.Class", 0, KEY_READ, &machine),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegCloseKey(HKEY_CLASSES_ROOT), ERROR_SUCCESS);
+}
+
 TEST_F(Registry, ReadOnlyHandlesAndRemoteRegistries) {
   HKEY key;
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Ro", 0, nullptr, 0, KEY_READ, nullptr, &key, nullptr),

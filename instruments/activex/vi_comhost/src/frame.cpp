@@ -2,6 +2,9 @@
 // library record and the module initialiser (vi_comhost/frame.h).
 #include "vi_comhost/frame.h"
 
+#include "qk_com/com.h"
+#include "vi_comhost/activex.h"
+
 #include "qk_comp/module.h"
 #include "qk_desc/module.h"
 #include "qk_keyw/keywords.h"
@@ -32,7 +35,7 @@ int gInitRuns = 0;
 // The makers join with the classes' modules.
 const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_FRAME_CLASS(kwACTIVE_X, &vi_comhost_::IconLibrary20, &vi_comhost_::IconLibrary40, kFlagsActiveX, htACTIVE_X,
-                   nullptr),
+                   MakeActiveX),
 };
 
 const vi_frame::TLibraryRecord kLibrary = {_LibName,
@@ -65,7 +68,7 @@ void Init_() {
   qk_keyw::Init_();
   // qk_bmp is not part of this tree.
   // qk_sdi is not part of this tree.
-  // qk_com starts with the active_x instrument's own library.
+  qk_com::Init_();
   vi_comhost_::Init_();
 }
 

@@ -1,15 +1,17 @@
 // The user's date and time formats: GetLocaleInfoA for the short date
-// pattern, the time pattern, the two time designators and the date order,
-// and
+// pattern, the time pattern, the two time designators, the date order and
+// the decimal separator, and
 // GetDateFormatA / GetTimeFormatA that write a date or time with a pattern.
 //
 // The user's default locale is the C library's LC_TIME locale named by
-// the environment (LC_ALL, LC_TIME, LANG), read anew on every call. Its
+// the environment (LC_ALL, LC_TIME, LANG), read anew on every call; the
+// decimal separator comes from its LC_NUMERIC locale (LC_ALL, LC_NUMERIC,
+// LANG). Its
 // strftime formats (D_FMT, T_FMT) are given back written with the Windows
 // pattern letters ("%d.%m.%Y" reads "dd.MM.yyyy"). The C and POSIX locales
 // (C.UTF-8 included) have no formats of their own: they answer what a Czech
 // installation shows, "d.M.yyyy", "H:mm:ss" and the designators "dop." and
-// "odp.".
+// "odp.", and the decimal separator ",".
 //
 // Pattern letters: d, dd (day), M, MM (month), y, yy, yyyy (year), h, hh
 // (12-hour), H, HH (24-hour), m, mm, s, ss, t (first character of the
@@ -36,6 +38,7 @@ inline constexpr LCTYPE LOCALE_STIMEFORMAT = 0x1003; // time pattern
 // day-month-year, "2" year-month-day (the order of d, M and y in the short
 // date pattern; "1" for a pattern without a day or a month).
 inline constexpr LCTYPE LOCALE_IDATE = 0x0021;
+inline constexpr LCTYPE LOCALE_SDECIMAL = 0x000E;    // decimal separator
 
 // The item's text with its terminator into data (cchData characters); the
 // result counts the terminator. cchData 0 asks for the size needed. 0 with

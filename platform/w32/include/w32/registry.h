@@ -15,6 +15,12 @@
 // escaped backslash (%u005C), which no key name can hold: every hive that
 // reads is written back with each key and value on its path.
 //
+// HKEY_CLASSES_ROOT is the merged view of HKEY_CURRENT_USER\Software\Classes
+// over HKEY_LOCAL_MACHINE\Software\Classes: a key the user's hive has is
+// read there (with its values), any other from the machine's; subkeys are
+// enumerated from both. Keys and values written through it go to the
+// user's hive.
+//
 // The functions answer a Win32 error number (ERROR_SUCCESS on success) and
 // do not change GetLastError(). The narrow forms take CP1250 names, and
 // convert string data (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) between CP1250
