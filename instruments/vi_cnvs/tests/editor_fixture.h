@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -210,6 +213,21 @@ class EditorFixture : public DrawFixture {
     return out;
   }
 };
+
+// A text against its golden file in the test data (written anew with
+// QK_UPDATE_GOLDEN=1).
+inline void ExpectGoldenText(const std::string& name, const std::string& text) {
+  const std::string path = std::string(QK_TEST_DATA_DIR) + "/golden/" + name;
+  const char* u = std::getenv("QK_UPDATE_GOLDEN");
+  if (u && std::string(u) == "1") {
+    std::ofstream(path, std::ios::binary) << text;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in.good()) << "missing golden " << path;
+  const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(want, text) << path;
+}
 
 // A rectangle as "(x,y,w,h)".
 inline std::string RectText(const TRect& r) {

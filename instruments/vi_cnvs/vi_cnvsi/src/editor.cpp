@@ -20,6 +20,7 @@
 #include "views/vmenu.h"
 #include "views/vscroll.h"
 #include "views/vtool.h"
+#include "w32/resource.h"
 
 namespace vi_cnvsi {
 
@@ -128,7 +129,7 @@ void CDrawingEditor::SetCursorState(DWORD state) {
   // Loaded only when another cursor shows: moves call this often.
   if (vgr::GetStockMouse() == vgr::smResourceMouse && vgr::GetResourceMouse() == custom && CursorHandle == custom)
     return;
-  if (vgr::SetResourceMouse(nullptr, custom)) CursorHandle = custom;
+  if (vgr::SetResourceMouse(w32::ModuleOfAddress(&kDefaultDrawingSize), custom)) CursorHandle = custom;
 }
 
 // --- Painting ------------------------------------------------------------------------------------
