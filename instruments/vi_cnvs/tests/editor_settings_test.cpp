@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "editor_fixture.h"
+#include "vi_cnvsi/settings_dialog.h"
 #include "golden_files.h"
 #include "utilkit/regscan.h"
 #include "views/vcore.h"
@@ -213,6 +214,56 @@ TEST_F(EditorSettings, DropsAndCursors) {
   const std::uint64_t changes = vgr::MouseChanges();
   editor->SetCursorState(6);
   EXPECT_EQ(changes, vgr::MouseChanges());
+}
+
+// The dialog driven from inside its modal loop by real keys and clicks.
+TEST_F(EditorSettings, TheSettingsDialogChangesTheGridOnOkOnly) {
+  using vi_cnvsi::CEditorSettingsDialog;
+  editor->ViewOptions |= vi_cnvsi::kOptGrid;
+  editor->GridColor = 0x0000FF;
+  const auto settings = [&] {
+    vcore::TEvent e;
+    e.Kind = vcore::evBroadcast;
+    e.Code = vi_cnvsi::kCmdSettings;
+    editor->ReceiveEvent(&e);
+  };
+  const auto down = [](CEditorSettingsDialog& d, int times) {
+    d.SpacingX->Select();
+    for (int i = 0; i < times; ++i) vtest::KeyPress(&d, vcore::VK_DOWN, 0);
+  };
+  // Cancel and the close box change nothing.
+  EXPECT_EQ(2u, vtest::RunWithSteps<CEditorSettingsDialog>(
+                    settings, {[&](CEditorSettingsDialog& d) { down(d, 3); },
+                               [](CEditorSettingsDialog& d) { ASSERT_TRUE(vtest::ClickOn(d, *d.Cancel)); }}));
+  EXPECT_EQ(10, editor->Grid.SpacingX);
+  EXPECT_EQ(2u, vtest::RunWithSteps<CEditorSettingsDialog>(
+                    settings, {[&](CEditorSettingsDialog& d) { down(d, 3); },
+                               [](CEditorSettingsDialog& d) { d.MakeEvent(vcore::evBroadcast, vcore::cmClose); }}));
+  EXPECT_EQ(10, editor->Grid.SpacingX);
+
+  // Spacing 10 down to 4: the offset box's range falls to 0 .. 3 and its 5
+  // becomes 3; OK takes the values and the view shows the new grid.
+  INT range = -1, offset = -1;
+  EXPECT_EQ(3u, vtest::RunWithSteps<CEditorSettingsDialog>(
+                    settings, {[&](CEditorSettingsDialog& d) { down(d, 6); },
+                               [&](CEditorSettingsDialog& d) {
+                                 range = d.OffsetX->Max;
+                                 offset = d.OffsetX->GetValue();
+                               },
+                               [](CEditorSettingsDialog& d) { ASSERT_TRUE(vtest::ClickOn(d, *d.Ok)); }}));
+  EXPECT_EQ(3, range);
+  EXPECT_EQ(3, offset);
+  EXPECT_EQ(4, editor->Grid.SpacingX);
+  EXPECT_EQ(3, editor->Grid.OffsetX);
+  EXPECT_EQ(10, editor->Grid.SpacingY);
+  const QImage shown = vtest::WindowImage(&host->win);
+  std::int32_t x = 0, y = 0;
+  ASSERT_TRUE(editor->PosInTop(x, y));
+  // Dots at x = 3, 7, 11, ... and y = 5, 15, ...; none left at the old x = 5.
+  EXPECT_EQ(qRgb(255, 0, 0), shown.pixel(x + 7, y + 15) | 0xFF000000u);
+  EXPECT_EQ(qRgb(255, 0, 0), shown.pixel(x + 11, y + 15) | 0xFF000000u);
+  EXPECT_NE(qRgb(255, 0, 0), shown.pixel(x + 5, y + 15) | 0xFF000000u);
+  EXPECT_NE(qRgb(255, 0, 0), shown.pixel(x + 13, y + 15) | 0xFF000000u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "utilkit/regscan.h"
 #include "utilkit/storage_new.h"
 #include "vi_cnvs/draw_host.h"
+#include "vi_cnvsi/settings_dialog.h"
 #include "vi_cnvsi/status.h"
 #include "vi_cnvso/draw_object.h"
 #include "vi_cnvso/group.h"
@@ -321,6 +322,18 @@ void CDrawingEditor::UpdateViewChecks() {
   }
 }
 
+void CDrawingEditor::RunSettingsDialog() {
+  auto* dialog = new CEditorSettingsDialog;
+  dialog->Init(Grid.SpacingX, Grid.SpacingY, Grid.OffsetX, Grid.OffsetY, GridColor, GuideColor);
+  view::CNodeView* owner = Owner ? Owner : static_cast<view::CNodeView*>(view::PBackground);
+  if (owner && owner->RunModal(dialog, kSettingsModalMode) == vcore::cmOK) {
+    dialog->GetValues(Grid.SpacingX, Grid.SpacingY, Grid.OffsetX, Grid.OffsetY, GridColor, GuideColor);
+    InvalidateView();
+  }
+  dialog->Done();
+  delete dialog;
+}
+
 // --- Events --------------------------------------------------------------------------------------
 
 void CDrawingEditor::ReceiveEvent(vcore::TEvent* event) {
@@ -346,6 +359,10 @@ void CDrawingEditor::ReceiveEvent(vcore::TEvent* event) {
         StoreKeepSettings();
         StopEvent(event);
         break;
+      case kCmdSettings:
+        StopEvent(event);
+        RunSettingsDialog();
+        return;
       case kCmdSelectionState:
         SelectionChanged();
         StopEvent(event);

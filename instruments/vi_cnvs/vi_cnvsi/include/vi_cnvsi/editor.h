@@ -81,6 +81,9 @@ inline constexpr DWORD kCmdProperties = 6226;
 inline constexpr DWORD kCmdSelectionState = 6250;
 inline constexpr DWORD kCmdViewChecks = 6251;
 
+// How the settings dialog is placed when it runs.
+inline constexpr DWORD kSettingsModalMode = 2;
+
 // Cursor states of SetCursorState.
 enum : DWORD {
   csIdle = 0,
@@ -212,6 +215,9 @@ class CDrawingEditor : public vi_cnvso::CDrawingView {
   void AddGuideline(INT position, bool vertical);
   void ClearGuidelines();
   void UpdateViewChecks();
+  // Command 6223: the settings dialog on the view's owner; OK takes its
+  // six values and repaints.
+  void RunSettingsDialog();
 
   // --- Selection and hit testing ---
   bool HitTest(INT x, INT y, bool deep, CDrawObject*& object);
