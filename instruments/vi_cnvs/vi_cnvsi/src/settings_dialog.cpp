@@ -27,6 +27,7 @@ inline constexpr INT kWidth = 400;
 inline constexpr INT kMargin = 12;
 inline constexpr INT kBoxW = 65;
 inline constexpr INT kRowH = 22;
+inline constexpr INT kLabelH = 16;
 inline constexpr INT kSampleW = 90;
 inline constexpr INT kSampleH = 30;
 inline constexpr std::uint32_t kWindowOptions = 2819;
@@ -82,7 +83,7 @@ void CColorSample::ReceiveEvent(vcore::TEvent* event) {
 
 void CEditorSettingsDialog::Init(INT spacingX, INT spacingY, INT offsetX, INT offsetY, vgr::TColor gridColor,
                                  vgr::TColor guideColor) {
-  const INT height = 230;
+  const INT height = 265;
   std::int32_t w = kWidth, h = height;
   vcore::AdjustWindowSize(w, h, true, false, false);
   vwin::CWindow::Init(vcore::TRect{100, 100, w, h}, kWindowOptions, kTitle);
@@ -91,11 +92,10 @@ void CEditorSettingsDialog::Init(INT spacingX, INT spacingY, INT offsetX, INT of
   RegisterFirst(body);
 
   auto* grid = Own(owned_, new vcont::CButtonGroup);
-  grid->Init(vcore::TRect{5, 5, 390, 135}, kGridFrame);
-  body->Register(grid);
+  grid->Init(vcore::TRect{5, 5, 390, 148}, kGridFrame);
   const auto heading = [&](INT x, INT y, const char* text) {
     auto* t = Own(owned_, new vcont::CSelectableText);
-    t->Init(vcore::TRect{x, y, 0, 0}, text, nullptr);
+    t->Init(vcore::TRect{x, y, 200, kLabelH}, text, nullptr);
     t->MakeOwnContext(view::gckDefault)->Font = vgr::CaptionFont();
     body->Register(t);
   };
@@ -104,7 +104,7 @@ void CEditorSettingsDialog::Init(INT spacingX, INT spacingY, INT offsetX, INT of
     b->Init(vcore::TRect{kMargin + x, y, kBoxW, kRowH}, std::clamp(value, min, max), min, max);
     b->Receiver = this;
     auto* l = Own(owned_, new vcont::CSelectableText);
-    l->Init(vcore::TRect{kMargin + x - 80, y + 3, 0, 0}, label, b);
+    l->Init(vcore::TRect{kMargin + x - 80, y + 3, 75, kLabelH}, label, b);
     body->Register(l);
     body->Register(b);
     return b;
@@ -117,9 +117,9 @@ void CEditorSettingsDialog::Init(INT spacingX, INT spacingY, INT offsetX, INT of
   OffsetY = countBox(300, 70, offsetY, 0, SpacingY->GetValue() - 1, kVertical);
   const auto sample = [&](INT y, vgr::TColor colour, const char* label) {
     auto* s = Own(owned_, new CColorSample);
-    s->Init(vcore::TRect{kMargin + 90, y, kSampleW, kSampleH}, colour);
+    s->Init(vcore::TRect{kMargin, y + kLabelH + 2, kSampleW, kSampleH}, colour);
     auto* l = Own(owned_, new vcont::CSelectableText);
-    l->Init(vcore::TRect{kMargin, y + 8, 0, 0}, label, s);
+    l->Init(vcore::TRect{kMargin, y, 200, kLabelH}, label, s);
     l->MakeOwnContext(view::gckDefault)->Font = vgr::CaptionFont();
     body->Register(l);
     body->Register(s);
@@ -127,15 +127,17 @@ void CEditorSettingsDialog::Init(INT spacingX, INT spacingY, INT offsetX, INT of
   };
   GridSample = sample(100, gridColor, kGridColour);
   auto* guides = Own(owned_, new vcont::CButtonGroup);
-  guides->Init(vcore::TRect{5, 145, 390, 50}, kGuidesFrame);
-  body->Register(guides);
-  GuideSample = sample(160, guideColor, kGuideColour);
+  guides->Init(vcore::TRect{5, 158, 390, 72}, kGuidesFrame);
+  GuideSample = sample(176, guideColor, kGuideColour);
   Ok = Own(owned_, new vcont::CButton);
-  Ok->Init(vcore::TRect{260, 200, 65, kRowH}, vmsg_::_OK, vcore::cmOK, true);
+  Ok->Init(vcore::TRect{260, 236, 65, kRowH}, vmsg_::_OK, vcore::cmOK, true);
   Cancel = Own(owned_, new vcont::CButton);
-  Cancel->Init(vcore::TRect{330, 200, 65, kRowH}, vmsg_::_Cancel, vcore::cmCancel);
+  Cancel->Init(vcore::TRect{330, 236, 65, kRowH}, vmsg_::_Cancel, vcore::cmCancel);
   body->Register(Ok);
   body->Register(Cancel);
+  // The frames behind the controls they surround.
+  body->Register(grid);
+  body->Register(guides);
 }
 
 void CEditorSettingsDialog::ReceiveEvent(vcore::TEvent* event) {
