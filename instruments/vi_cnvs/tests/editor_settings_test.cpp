@@ -114,16 +114,22 @@ TEST_F(EditorSettings, SettingsTextThroughTheView) {
   editor->WriteSettingsText(511, text);
   EXPECT_STREQ("G1,20,3,10,5Z150L1SG1V299", text);
 
-  // "P" scrolls a view in a scroller, and is written back.
-  editor->ReadSettingsText(511, "Z100P10,20");
-  EXPECT_EQ(10, scroller->ScrollX());
-  EXPECT_EQ(20, scroller->ScrollY());
+  // "P" scrolls a view in a scroller to the drawing point, and is written
+  // back; a point beyond the drawing scrolls only to its far edge.
+  editor->ReadSettingsText(511, "Z300P10,20");
+  EXPECT_EQ(30, scroller->ScrollX());
+  EXPECT_EQ(60, scroller->ScrollY());
   editor->WriteSettingsText(511, text);
-  EXPECT_STREQ("G1,20,3,10,5L1SG1P10,20", text);  // the guidelines went with the text read
+  EXPECT_STREQ("G1,20,3,10,5Z300L1SG1P10,20", text);  // the guidelines went with the text read
+  editor->ReadSettingsText(511, "P5000,99999999999");
+  EXPECT_EQ(900 - scroller->ViewRect().w, scroller->ScrollX());
+  EXPECT_EQ(600 - scroller->ViewRect().h, scroller->ScrollY());
+  editor->ReadSettingsText(511, "Z100P10,20");
   // Without a scroller nothing scrolls and no position is written.
   editor->Scroller = nullptr;
+  const INT before = scroller->ScrollX();
   editor->ReadSettingsText(511, "P30,40");
-  EXPECT_EQ(10, scroller->ScrollX());
+  EXPECT_EQ(before, scroller->ScrollX());
   editor->WriteSettingsText(511, text);
   EXPECT_STREQ("G1,20,3,10,5L1SG1", text);
 }

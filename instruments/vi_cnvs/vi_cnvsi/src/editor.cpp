@@ -296,8 +296,12 @@ void CDrawingEditor::ReadSettingsText(DWORD high, const char* text) {
   if (r.ZoomSet) SetZoom(s.Zoom);
   Send(this, vcore::evBroadcast, kCmdViewChecks);
   if (r.ScrollSet && Scroller) {
-    const double x = double(s.ScrollX) * ZoomX + Rect.x, y = double(s.ScrollY) * ZoomY + Rect.y;
-    Scroller->ScrollTo(INT(std::clamp(x, 0.0, 2147483647.0)), INT(std::clamp(y, 0.0, 2147483647.0)));
+    // The drawing point to the top-left corner, kept within the view (a
+    // position from a source never scrolls past the drawing).
+    const TRect v = Scroller->ViewRect();
+    const double x = double(s.ScrollX) * ZoomX, y = double(s.ScrollY) * ZoomY;
+    Scroller->ScrollTo(INT(std::clamp(x, 0.0, double(std::max(0, Rect.w - v.w)))),
+                       INT(std::clamp(y, 0.0, double(std::max(0, Rect.h - v.h)))));
     Scroller->InvalidateView();
   }
 }
