@@ -159,17 +159,7 @@ bool CDrawingEditor::TryDragSelection(bool skipHandles, INT x, INT y, bool handl
     DragObject(dmHandle, x, y);
     return true;
   }
-  if (handlesOnly || !HitObject(Selection, x, y)) return false;
-  bool topmost = false;
-  if (CDrawSelection* c = Container()) {
-    CDrawObject* top = nullptr;
-    HitTest(x, y, false, top);
-    topmost = top && c->HasMember(top);
-  } else {
-    CDrawObject* at = nullptr;
-    topmost = IsTopmostAt(x, y, true, at, Selection);
-  }
-  if (!topmost) return false;
+  if (handlesOnly || !HitObject(Selection, x, y) || !SelectionTopmostAt(x, y)) return false;
   SetCursorState(csMove);
   DragObject(dmMove, x, y);
   SetCursorState(csIdle);

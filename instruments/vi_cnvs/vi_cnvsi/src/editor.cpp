@@ -144,11 +144,18 @@ TRect CDrawingEditor::VisibleArea() {
 void CDrawingEditor::PaintGrid(const TRect& frame) {
   const TGridPlan plan = PlanGrid(Grid, Width, Height, ZoomX, frame.x, frame.y, frame.w, frame.h);
   if (!plan.Paint) return;
+  // One row of dots at a time, stepped in 16.16 fixed point.
+  std::vector<std::int32_t> row(2 * std::size_t(plan.LastX - plan.FirstX + 1));
   std::int64_t y = plan.StartY + plan.FirstY * plan.StepY;
   const std::int64_t x0 = plan.StartX + plan.FirstX * plan.StepX;
   for (INT j = plan.FirstY; j <= plan.LastY; ++j, y += plan.StepY) {
     std::int64_t x = x0;
-    for (INT i = plan.FirstX; i <= plan.LastX; ++i, x += plan.StepX) vgr::SetPixel(INT(x >> 16), INT(y >> 16), GridColor);
+    std::size_t k = 0;
+    for (INT i = plan.FirstX; i <= plan.LastX; ++i, x += plan.StepX) {
+      row[k++] = INT(x >> 16);
+      row[k++] = INT(y >> 16);
+    }
+    vgr::SetPixels(row.data(), std::uint32_t(k / 2), GridColor);
   }
 }
 

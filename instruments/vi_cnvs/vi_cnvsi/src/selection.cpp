@@ -103,6 +103,15 @@ bool CDrawingEditor::IsTopmostAt(INT x, INT y, bool deep, CDrawObject*& object, 
   }
 }
 
+bool CDrawingEditor::SelectionTopmostAt(INT x, INT y) {
+  CDrawObject* top = nullptr;
+  if (CDrawSelection* c = Container()) {
+    HitTest(x, y, false, top);
+    return top && c->HasMember(top);
+  }
+  return Selection && IsTopmostAt(x, y, true, top, Selection);
+}
+
 bool CDrawingEditor::HitObject(CDrawObject* object, INT x, INT y) {
   if (!object) return false;
   INT dx = 0, dy = 0;
@@ -319,18 +328,8 @@ void CDrawingEditor::SelectionPress(INT x, INT y, DWORD modifiers) {
   const bool alt = (modifiers & vcore::kcAlt) != 0;
   if (!shift && !alt) {
     if (TryDragSelection(false, x, y, true)) return;
-    if (Selection) {
-      bool topmost = false;
-      if (CDrawSelection* c = Container()) {
-        CDrawObject* top = nullptr;
-        HitTest(x, y, false, top);
-        topmost = top && c->HasMember(top);
-      } else {
-        CDrawObject* at = nullptr;
-        topmost = HitObject(Selection, x, y) && IsTopmostAt(x, y, true, at, Selection);
-      }
-      if (topmost && TryDragSelection(true, x, y, false)) return;
-    }
+    if (Selection && HitObject(Selection, x, y) && SelectionTopmostAt(x, y) && TryDragSelection(true, x, y, false))
+      return;
   }
   bool byClick = false;
   SelectByFrame(x, y, shift, ctrl, alt, byClick);

@@ -223,6 +223,10 @@ class CDrawingEditor : public vi_cnvso::CDrawingView {
   bool HitTest(INT x, INT y, bool deep, CDrawObject*& object);
   bool IsTopmostAt(INT x, INT y, bool deep, CDrawObject*& object, CDrawObject* target);
   bool HitObject(CDrawObject* object, INT x, INT y);
+  // Whether the selection is what a press at the point takes first: for
+  // the container, the topmost top-level object there is a member; for
+  // one object, it is met first walking down (into groups).
+  bool SelectionTopmostAt(INT x, INT y);
   bool HitHandle(CDrawObject* object, INT x, INT y);
   void SetSelection(CDrawObject* object);
   void ClearSelection() { SetSelection(nullptr); }
