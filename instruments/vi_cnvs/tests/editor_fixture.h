@@ -19,6 +19,7 @@
 #include "draw_host_fixture.h"
 #include "vi_cnvsi/editor.h"
 #include "vi_cnvsi/status.h"
+#include "vi_cnvso/attributes.h"
 #include "vi_cnvso/box.h"
 #include "vi_cnvso/group.h"
 #include "views/vscroll.h"
@@ -73,6 +74,7 @@ class EditorFixture : public DrawFixture {
 
   void SetUp() override {
     DrawFixture::SetUp();
+    vi_cnvso::ResetModuleGC();  // the objects' defaults as a new plug-in has them
     home = std::filesystem::path(::testing::TempDir()) /
            ("qk_cnvsi_" + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
