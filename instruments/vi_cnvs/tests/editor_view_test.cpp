@@ -113,9 +113,15 @@ TEST_F(EditorView, MoveDragsWithTheThresholdSnappingAndArrowKeys) {
   EXPECT_EQ("(20,20,40,40)", DrawingRect(a));
   EXPECT_EQ(0, editor->Modified);
 
-  // A move by (10, 10), then one unit right by the arrow key.
-  Press(30, 30, 0, {Move(40, 40), Key(vcore::VK_RIGHT), Release(41, 40)});
+  // A move by (10, 10), then one unit right by the arrow key; the system
+  // pointer follows the key.
+  std::int32_t px = 0, py = 0;
+  Press(30, 30, 0, {Move(40, 40), Key(vcore::VK_RIGHT), [&] { vcore::GetMouseXY(px, py); }, Release(41, 40)});
   EXPECT_EQ("(31,30,40,40)", DrawingRect(a));
+  INT wantX = 41, wantY = 40;
+  editor->ConvertToAbs(wantX, wantY);
+  EXPECT_EQ(wantX, px);
+  EXPECT_EQ(wantY, py);
   EXPECT_EQ(1, editor->Modified);
   EXPECT_EQ(a, editor->Selection);
 

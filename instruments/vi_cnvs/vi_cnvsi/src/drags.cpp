@@ -82,6 +82,11 @@ void CDrawingEditor::TrackPoint(INT& x, INT& y, bool& inside, bool convert, bool
   if (StatusLine) StatusLine->SetPosition(ToDrawing(x, ZoomX), ToDrawing(y, ZoomY));
 }
 
+void CDrawingEditor::FollowPointer(INT x, INT y) {
+  ConvertToAbs(x, y);
+  vcore::SetMouseXY(x, y);
+}
+
 // --- The XOR drawings ----------------------------------------------------------------------------
 
 void CDrawingEditor::XorOutline(CDrawObject* object, TDragOutline& o, bool show) {
@@ -308,6 +313,7 @@ void CDrawingEditor::DragObject(INT mode, INT x, INT y) {
           cx = ToScreen(p.x, ZoomX);
           cy = ToScreen(p.y, ZoomY);
           TrackPoint(cx, cy, inside, false, true);
+          FollowPointer(cx, cy);
         } else {
           p = {ToDrawing(cx, ZoomX), ToDrawing(cy, ZoomY)};
           if (ViewOptions & kOptSnapGuides) SnapToGuidelines(p.x, p.y, xf, yf);

@@ -392,6 +392,7 @@ bool CDrawingEditor::TrackFrame(INT x, INT y, const char* caption, TRect& band, 
       }
       if (!key) continue;
       keyed = true;
+      FollowPointer(nx, ny);
     } else {
       continue;
     }

@@ -256,6 +256,9 @@ class CDrawingEditor : public vi_cnvso::CDrawingView {
   // The area of the view that the scroller shows (view coordinates); the
   // whole view without a scroller.
   vcore::TRect VisibleArea();
+  // Moves the system pointer to a point of the view (an arrow key in a
+  // drag moves the point, and the pointer follows it).
+  void FollowPointer(INT x, INT y);
 
   // --- Zoom ---
   void SetZoom(float zoom);
