@@ -70,6 +70,53 @@ TEST_F(EditorView, ClicksSelectAndShiftClicksKeepTheStackingOrder) {
   EXPECT_EQ(g, editor->Selection);
 }
 
+// The palette's fill-mode buttons follow the selection's kind and look.
+TEST_F(EditorView, FillModeButtonsFollowTheSelection) {
+  Scene();
+  const auto modes = [&] {
+    std::string out;
+    for (DWORD cmd : {6001u, 6002u, 6003u})
+      out += std::string(palette.IsEnabled(cmd) ? "E" : "-") + (palette.IsChecked(cmd) ? "x" : ".");
+    return out;
+  };
+  CDrawObject* frame = vi_cnvso::CreateDrawObject(vi_cnvso::kObjectFrame, &draw);
+  CDrawObject* line = vi_cnvso::CreateDrawObject(vi_cnvso::kObjectLine, &draw);
+  CDrawObject* text = vi_cnvso::CreateDrawObject(vi_cnvso::kObjectText, &draw);
+  frame->Look = vi_cnvso::kLookFill;
+  text->Look = vi_cnvso::kLookBorder;
+  const struct {
+    CDrawObject* object;
+    const char* want;
+  } cases[] = {
+      {a, "E.ExE."},      // a filled box with a border
+      {frame, "-.E.Ex"},  // a frame never shows only its border
+      {line, "Ex-.-."},   // a line is never filled
+      {text, "E.-.E."},   // a text has no filled border
+      {g, "-.-.-."},      // a group has none
+  };
+  for (const auto& c : cases) {
+    editor->SetSelection(c.object);
+    EXPECT_EQ(c.want, modes()) << c.object->Kind;
+  }
+  ClickAt(90, 30, kcShift);  // the multi-selection of the group and b
+  ASSERT_EQ(2u, Members().size());
+  EXPECT_EQ("-.-.-.", modes());
+  // Without a selection the tool's kind decides: the ellipse tool.
+  editor->ClearSelection();
+  editor->Tool = 10;
+  editor->SelectionChanged();
+  // (Only which are enabled: the pressed button stays as it was.)
+  const auto enabled = [&] {
+    const std::string m = modes();
+    return std::string() + m[0] + m[2] + m[4];
+  };
+  EXPECT_EQ("EEE", enabled());
+  editor->Tool = 4;  // the line tool
+  editor->SelectionChanged();
+  EXPECT_EQ("E--", enabled());
+  for (CDrawObject* o : {frame, line, text}) vi_cnvso::DisposeDrawObject(o);
+}
+
 TEST_F(EditorView, TheRubberBandTakesTopLevelObjectsWhollyInside) {
   Scene();
   std::string during;
