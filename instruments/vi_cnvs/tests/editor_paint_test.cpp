@@ -58,6 +58,31 @@ TEST_F(EditorPaint, GridGuidelinesAndHandlesAtZoomOneAndTwo) {
   ExpectGolden("editor_member_zoom200", Shown());
 }
 
+// The dotted band is drawn by exclusive-or and taken away without a trace.
+TEST_F(EditorPaint, TheRubberBandLeavesNoTrace) {
+  Scene();
+  editor->Select();  // as the press does: its focus mark is no part of the band
+  const QImage before = Shown();
+  QImage during;
+  std::int32_t sx = 0, sy = 0;
+  ASSERT_TRUE(scroller->PosInTop(sx, sy));
+  Press(140, 20, 0, {Move(150, 30), Move(190, 70), [&] {
+                       std::int32_t x = 0, y = 0;
+                       editor->PosInTop(x, y);
+                       // The band as it is on the window now (not repainted).
+                       during = vtest::WindowImage(&host->win).copy(x, y, 200, 200);
+                     },
+                     Release(190, 70)});
+  EXPECT_EQ(nullptr, editor->Selection);
+  int changed = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) changed += during.pixel(x, y) != before.pixel(x, y);
+  // The band's dotted edges (every other pixel of every other row) only.
+  EXPECT_GT(changed, 40);
+  EXPECT_LT(changed, 2 * (51 + 51));
+  EXPECT_TRUE(vtest::SameImage(before, Shown()));
+}
+
 TEST_F(EditorPaint, GridDotsAreTwoPixelsApartOrNotPainted) {
   editor->ViewOptions |= vi_cnvsi::kOptGrid;
   editor->GridColor = 0x0000FF;
