@@ -15,6 +15,7 @@
 
 namespace {
 
+using qk::DWORD;
 using qk::INT;
 using vi_cnvso::CDrawGroup;
 using vi_cnvso::CDrawObject;

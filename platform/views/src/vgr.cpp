@@ -494,6 +494,25 @@ void SetPixel(std::int32_t x, std::int32_t y, TColor color) {
   FillColour(p, x, y, 1, 1, color & 0xFFFFFFu);
 }
 
+void SetPixels(const std::int32_t* xy, std::uint32_t count, TColor color) {
+  Device* d = Top();
+  if (d == nullptr || xy == nullptr || count == 0 || GetDC() == nullptr) return;
+  const bool direct = !d->external && d->image && !d->image->isNull() &&
+                      (d->image->format() == QImage::Format_RGB32 || d->image->format() == QImage::Format_ARGB32) &&
+                      GetPGraphicsContext()->WriteMode != wmXor;
+  if (!direct) {
+    for (std::uint32_t i = 0; i < count; ++i) SetPixel(xy[2 * i], xy[2 * i + 1], color);
+    return;
+  }
+  EndPainter(d);
+  const QRgb c = ToQColor(color & 0xFFFFFFu).rgb() | 0xFF000000u;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::int64_t x = std::int64_t(xy[2 * i]) + d->origin.x(), y = std::int64_t(xy[2 * i + 1]) + d->origin.y();
+    if (x < d->clip.left() || x > d->clip.right() || y < d->clip.top() || y > d->clip.bottom()) continue;
+    reinterpret_cast<QRgb*>(d->image->scanLine(int(y)))[x] = c;
+  }
+}
+
 void Frame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width) {
   QPainter* p = CurrentPainter();
   if (!p || !LimitRect(x, y, w, h)) return;

@@ -503,4 +503,39 @@ TEST_F(GdiDc, PolylineAndSetPixelDrawOnTheImageWithoutAntialiasing) {
   EXPECT_EQ(Px(img, 10, 7), 0xFF00FF00u);
 }
 
+TEST_F(GdiDc, SetPixelsWritesTheDotsWithinTheClipAtTheOrigin) {
+  QImage img(12, 8, QImage::Format_RGB32);
+  img.fill(0xFFFFFFu);
+  vgr::InitDeviceGCRect(&img, 2, 1, 0, 0, 8, 6);  // origin (2, 1), clip 8 x 6
+  vgr::SetGCWriteMode(vgr::wmCopy);
+  const std::int32_t xy[] = {0, 0, 3, 2, 5, 4, 6, 0, -3, 0, 1, 5};
+  vgr::SetPixels(xy, 6, 0x7F0000FFu);  // red; the high byte is not a colour
+  vgr::DoneDeviceGC();
+  EXPECT_EQ(Px(img, 2, 1), 0xFFFF0000u);
+  EXPECT_EQ(Px(img, 5, 3), 0xFFFF0000u);
+  EXPECT_EQ(Px(img, 7, 5), 0xFFFF0000u);
+  EXPECT_EQ(Px(img, 8, 1), 0xFFFFFFFFu);   // right of the clip
+  EXPECT_EQ(Px(img, 3, 6), 0xFFFFFFFFu);   // below it
+  int red = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) red += Px(img, x, y) == 0xFFFF0000u;
+  EXPECT_EQ(3, red);
+  // In exclusive-or mode the dots are drawn as SetPixel draws them.
+  QImage same(4, 4, QImage::Format_RGB32), one(4, 4, QImage::Format_RGB32);
+  same.fill(0x808080u);
+  one.fill(0x808080u);
+  vgr::InitDeviceGC(&same);
+  vgr::SetGCWriteMode(vgr::wmXor);
+  const std::int32_t dot[] = {1, 2};
+  vgr::SetPixels(dot, 1, 0xFFFFFF);
+  vgr::DoneDeviceGC();
+  vgr::InitDeviceGC(&one);
+  vgr::SetGCWriteMode(vgr::wmXor);
+  vgr::SetPixel(1, 2, 0xFFFFFF);
+  vgr::DoneDeviceGC();
+  EXPECT_EQ(Px(same, 1, 2), Px(one, 1, 2));
+  EXPECT_EQ(Px(same, 0, 0), 0xFF808080u);
+  vgr::SetGCWriteMode(vgr::wmPaint);
+}
+
 }  // namespace gdi_dc_tests

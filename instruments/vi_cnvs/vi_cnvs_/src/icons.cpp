@@ -4,6 +4,7 @@
 #include "qk/cp1250.h"
 #include "qk_err/record.h"
 #include "vi_cnvs/draw.h"
+#include "vi_cnvsi/status.h"
 #include "vi_cnvso/attributes.h"
 #include "vi_frame/frame.h"
 #include "w32/resource.h"
@@ -49,9 +50,13 @@ vgr::TIcon Icons[kIconCount] = {};
 void LoadIcons() {
   vi_frame::ClearIcons(Icons, kIconCount);
   vi_frame::ResourceIcons(w32::ModuleOfAddress(Icons), kIconIds, Icons, kIconCount);
+  vi_cnvsi::LoadModuleIcons(w32::ModuleOfAddress(Icons));
 }
 
-void ReleaseIcons() { vi_frame::ClearIcons(Icons, kIconCount); }
+void ReleaseIcons() {
+  vi_cnvsi::FreeModuleIcons();
+  vi_frame::ClearIcons(Icons, kIconCount);
+}
 
 void Init_() {
   if (!vi_frame::FirstRun(gInitRuns)) return;

@@ -219,6 +219,10 @@ void Plot(std::int32_t x, std::int32_t y);                                      
 // to the colour's low 24 bits. Nothing happens without an image device.
 void Polyline(const std::int32_t* xy, std::uint32_t count);
 void SetPixel(std::int32_t x, std::int32_t y, TColor color);
+// count pixels (x0, y0, x1, y1, ... in xy) set to one colour as SetPixel
+// sets them, in one call: on an image device in a write mode other than
+// exclusive-or they are written straight into the image.
+void SetPixels(const std::int32_t* xy, std::uint32_t count, TColor color);
 // A frame of the given width inside the rectangle, in the ink colour.
 void Frame(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width);
 void FrameFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t width);

@@ -1,0 +1,235 @@
+// The drawing editor at a real desktop: this program, started with
+// --editor, shows an editor with three boxes and a group in a window of a
+// private X display (with and without a window manager) and writes the
+// selection and the boxes' rectangles to its output whenever they change.
+// Real X input through xdotool clicks, Shift-clicks, Ctrl-clicks into the
+// group, draws a rubber band, moves a box with the arrow key during the
+// drag and resizes one by its handle; the output shows each result.
+#include <signal.h>
+
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "desktop_fixture.h"
+#include "vi_cnvsi/editor.h"
+#include "vi_cnvso/attributes.h"
+#include "vi_cnvso/box.h"
+#include "vi_cnvso/group.h"
+#include "views/view.h"
+#include "views/vscroll.h"
+#include "views/vwin.h"
+
+namespace editor_desktop_test {
+
+namespace fs = std::filesystem;
+using qk::INT;
+
+constexpr char kEditorArg[] = "--editor";
+constexpr char kTitle[] = "Drawing editor on the desktop";
+
+// --- The program's other part ----------------------------------------------------------------------
+
+vi_cnvso::CDrawObject* MakeBox(INT x, INT y, INT w, INT h, vgr::TColor paper) {
+  vi_cnvso::CDrawObject* o = vi_cnvso::CreateDrawObject(vi_cnvso::kObjectBox);
+  o->Look = vi_cnvso::kLookBorder;
+  o->Attributes->EnsureAttributes(vi_cnvso::kAllKinds & ~vi_cnvso::KindBit(vi_cnvso::kKindBitmap), false);
+  o->Attributes->SetColor(vi_cnvso::kKindInk, 0x7F0000);
+  o->Attributes->SetColor(vi_cnvso::kKindSolidPaper, paper);
+  o->Attributes->SetPaperType(vi_cnvso::kPaperSolid);
+  o->DragCreate({x + w - 1, y + h - 1}, {x, y});
+  o->CalcScreenCoords();
+  return o;
+}
+
+std::string RectOf(vi_cnvso::CDrawObject* o) {
+  auto* b = static_cast<vi_cnvso::CDrawBox*>(o);
+  char t[64];
+  std::snprintf(t, sizeof t, "(%d,%d,%d,%d)", b->Rect[0].Value, b->Rect[1].Value, b->Rect[2].Value, b->Rect[3].Value);
+  return t;
+}
+
+int ShowEditor() {
+  if (!view::Init_()) return 2;
+  view::CBackground bg;
+  vwin::CWindow win;
+  win.Init(vcore::TRect{40, 40, 320, 300}, vwin::wsTitle | vwin::wsFrame, kTitle);
+  std::int32_t cw = 0, ch = 0;
+  win.GetClientSize(cw, ch);
+  auto* scroller = new view::CScroller;
+  scroller->Init(vcore::TRect{0, 0, cw, ch}, 200, 200, 16, 16);
+  win.Register(scroller);
+  bg.Register(&win);
+  auto* editor = new vi_cnvsi::CDrawingEditor;
+  editor->Init(vcore::TRect{0, 0, 200, 200});
+  editor->Scroller = scroller;
+  scroller->SetContent(editor);
+  std::vector<std::pair<std::string, vi_cnvso::CDrawObject*>> names;
+  const auto add = [&](const char* name, vi_cnvso::CDrawObject* o) { names.emplace_back(name, o); };
+  auto* a = MakeBox(20, 20, 40, 40, 0x00C0FF);
+  auto* b = MakeBox(80, 20, 40, 40, 0x80FF80);
+  auto* c = MakeBox(20, 100, 40, 40, 0xFF8080);
+  for (auto* o : {a, b, c}) editor->Objects.Append(o);
+  auto* g = static_cast<vi_cnvso::CDrawGroup*>(vi_cnvso::CreateDrawObject(vi_cnvso::kObjectGroup));
+  g->SetOrigin({100, 100});
+  auto* g1 = MakeBox(100, 100, 30, 30, 0xC0C0C0);
+  auto* g2 = MakeBox(140, 130, 30, 30, 0x808080);
+  g->AddMember(g1);
+  g->AddMember(g2);
+  g->CalcScreenCoords();
+  editor->Objects.Append(g);
+  add("a", a), add("b", b), add("c", c), add("g", g), add("g1", g1), add("g2", g2);
+  win.Show();
+  editor->Select();
+  std::int32_t ox = 0, oy = 0;
+  editor->PosInTop(ox, oy);
+  std::printf("origin %d %d\n", ox, oy);
+  std::fflush(stdout);
+  // The state line whenever it changes.
+  std::string last;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    std::string sel;
+    const auto name = [&](vi_cnvso::CDrawObject* o) {
+      for (auto& [n, p] : names)
+        if (p == o) return n;
+      return std::string("?");
+    };
+    if (auto* s = editor->Container()) {
+      vi_cnvso::CDrawObject* o = nullptr;
+      for (bool ok = s->GetFirstMember(o); ok; ok = s->GetNextMember(o)) sel += (sel.empty() ? "" : ",") + name(o);
+    } else if (editor->Selection) {
+      sel = name(editor->Selection);
+    } else {
+      sel = "none";
+    }
+    const std::string line = "state sel=" + sel + " a=" + RectOf(a) + " b=" + RectOf(b) + " g2=" + RectOf(g2);
+    if (line != last) {
+      last = line;
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    }
+  });
+  timer.start(50);
+  const int code = view::Run();
+  timer.stop();
+  editor->Done();
+  delete editor;
+  win.Done();
+  delete scroller;
+  return code;
+}
+
+// --- The test ------------------------------------------------------------------------------------
+
+class EditorDesktop : public desktop::CDesktopTest {
+ protected:
+  desktop::CProgram* editor = nullptr;
+  int x0 = 0, y0 = 0;  // the editor's (0, 0) on the screen
+
+  void Open() {
+    const fs::path home = Folder / "home";
+    fs::create_directories(home);
+    editor = &Start("/proc/self/exe", {kEditorArg}, {{"QK_HOME", home.string()}});
+    const desktop::TWindow w = X.WaitWindow(kTitle, editor->Pid());
+    ASSERT_NE(w, 0u) << editor->Err();
+    ASSERT_TRUE(editor->WaitOutput("state sel=none")) << editor->Out() << editor->Err();
+    int ox = 0, oy = 0;
+    ASSERT_EQ(2, std::sscanf(editor->Out().c_str(), "origin %d %d", &ox, &oy)) << editor->Out();
+    ASSERT_TRUE(desktop::WaitUntil([&] { return X.Geometry(w).has_value(); }));
+    const desktop::TRect g = *X.Geometry(w);
+    x0 = g.X + ox;
+    y0 = g.Y + oy;
+    X.Activate(w);
+  }
+  // The last state line.
+  std::string State() {
+    const std::string out = editor->Out();
+    const std::size_t at = out.rfind("state ");
+    return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+  }
+  bool Shows(const std::string& text) {
+    return desktop::WaitUntil([&] { return State().find(text) != std::string::npos; });
+  }
+  // A click with keys held, through one run of xdotool; then a pause past
+  // the double-click interval.
+  void ClickWith(const char* keys, int x, int y) {
+    std::vector<std::string> args = {"xdotool"};
+    if (keys) args.insert(args.end(), {"keydown", keys});
+    args.insert(args.end(), {"mousemove", std::to_string(x0 + x), std::to_string(y0 + y), "click", "1"});
+    if (keys) args.insert(args.end(), {"keyup", keys});
+    ASSERT_EQ(0, X.Run(args));
+    Pause();
+  }
+  void Pause() { (void)desktop::WaitUntil([] { return false; }, 700); }
+};
+
+TEST_P(EditorDesktop, ClicksBandsDragsAndKeysThroughTheXServer) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ClickWith(nullptr, 30, 30);
+  ASSERT_TRUE(Shows("sel=a ")) << State();
+  ClickWith("shift", 90, 30);
+  ASSERT_TRUE(Shows("sel=a,b ")) << State();
+  ClickWith("shift", 30, 30);
+  ASSERT_TRUE(Shows("sel=b ")) << State();
+  ClickWith("ctrl", 150, 140);
+  ASSERT_TRUE(Shows("sel=g2 ")) << State();
+
+  // A rubber band round a and b only.
+  ASSERT_TRUE(X.Drag(x0 + 5, y0 + 5, x0 + 130, y0 + 75));
+  ASSERT_TRUE(Shows("sel=a,b ")) << State();
+  Pause();
+  // A plain click on a member keeps the multi-selection; one on the paper
+  // empties it.
+  ClickWith(nullptr, 30, 30);
+  ASSERT_TRUE(Shows("sel=a,b ")) << State();
+  ClickWith(nullptr, 180, 20);
+  ASSERT_TRUE(Shows("sel=none ")) << State();
+  ClickWith(nullptr, 30, 30);
+  ASSERT_TRUE(Shows("sel=a ")) << State();
+
+  // A move drag, and one unit more by the arrow key while the button is
+  // held; then a resize by the bottom-right handle.
+  ASSERT_TRUE(X.MoveMouse(x0 + 30, y0 + 30));
+  ASSERT_TRUE(X.ButtonDown());
+  ASSERT_TRUE(X.MoveMouse(x0 + 35, y0 + 35));
+  ASSERT_TRUE(X.MoveMouse(x0 + 40, y0 + 40));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return State().find("a=(20,20,") == std::string::npos; })) << State();
+  Pause();
+  int ax = 0, ay = 0;
+  ASSERT_EQ(2, std::sscanf(State().substr(State().find("a=(")).c_str(), "a=(%d,%d,", &ax, &ay)) << State();
+  EXPECT_NEAR(30, ax, 1);
+  EXPECT_NEAR(30, ay, 1);
+  ASSERT_TRUE(X.Key("Right"));
+  const std::string moved = "a=(" + std::to_string(ax + 1) + "," + std::to_string(ay) + ",40,40)";
+  ASSERT_TRUE(Shows(moved)) << State();
+  ASSERT_TRUE(X.ButtonUp());
+  Pause();
+  const int right = ax + 1 + 39, bottom = ay + 39;
+  ASSERT_TRUE(X.Drag(x0 + right, y0 + bottom, x0 + right + 20, y0 + bottom + 10));
+  int w = 0, h = 0;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    const std::string st = State();
+    return std::sscanf(st.substr(st.find("a=(")).c_str(), "a=(%d,%d,%d,%d)", &ax, &ay, &w, &h) == 4 &&
+           std::abs(w - 60) <= 1 && std::abs(h - 50) <= 1;
+  })) << State();
+  EXPECT_NE(std::string::npos, State().find("sel=a ")) << State();
+
+  editor->Signal(SIGTERM);
+  editor->Wait();
+  if (HasFailure()) X.Screenshot(Folder / "screen.png");
+}
+
+QK_DESKTOP_CASES(EditorDesktop);
+
+}  // namespace editor_desktop_test
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], editor_desktop_test::kEditorArg) == 0) return editor_desktop_test::ShowEditor();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

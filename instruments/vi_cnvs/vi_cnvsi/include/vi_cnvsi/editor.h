@@ -1,0 +1,304 @@
+// The drawing editor view: the canvas of the draw instrument's drawing tab.
+// It is a drawing view that holds the edited objects and adds the editing
+// state: the current tool and fill mode, grid, guidelines and snapping, the
+// zoom, the selection (null, one object, possibly nested in a group, or the
+// multi-selection container of kind 17) and the modal loops of the rubber
+// band, the object drags and the zoom frame.
+//
+// The controls of the tab are reached through links the tab sets: the tool
+// palette and the tool bar are tool boxes (the palette holds the fill-mode
+// buttons 6001 to 6003), the menu a framework menu, the zoom combo and the
+// attribute panel through the small interfaces CZoomControl and
+// CAttributeControl below, which the tab's own classes implement. Every
+// link may be null.
+//
+// Ownership: the view owns its objects, its guidelines and the container;
+// the links, the scroller and the instrument are not owned. Threads: the
+// GUI thread; the modal loops take their events from the framework while
+// the view holds the mouse and return when the drag ends. Errors: a
+// settings text or a registry value out of range leaves the setting as it
+// was; writing the registry fails silently.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "qk/types.h"
+#include "utilkit/list.h"
+#include "vi_cnvsi/editor_math.h"
+#include "vi_cnvso/draw_object.h"
+#include "vi_cnvso/drawing_view.h"
+#include "views/vgr.h"
+
+namespace view {
+class CScroller;
+class CAbstractMenu;
+}  // namespace view
+namespace vtool {
+class CToolBox;
+}
+namespace vi_cnvs {
+class CDrawHost;
+}
+namespace vi_cnvso {
+class CDrawObject;
+class CDrawSelection;
+class CObjectCommon;
+}  // namespace vi_cnvso
+
+namespace vi_cnvsi {
+
+using qk::BYTE;
+using vi_cnvso::CDrawObject;
+
+class CEditorStatusLine;
+
+// Commands the editor sends, enables or takes.
+inline constexpr DWORD kCmdZoomChanged = 70;   // the zoom combo's notification
+inline constexpr DWORD kCmdModeOutline = 6001; // "Průhledný objekt"
+inline constexpr DWORD kCmdModeBorderFill = 6002;
+inline constexpr DWORD kCmdModeFill = 6003;
+inline constexpr DWORD kCmdGroup = 6206;
+inline constexpr DWORD kCmdUngroup = 6207;
+inline constexpr DWORD kCmdBringToFront = 6208;
+inline constexpr DWORD kCmdSendToBack = 6209;
+inline constexpr DWORD kCmdBringForward = 6210;
+inline constexpr DWORD kCmdSendBackward = 6211;
+inline constexpr DWORD kCmdDuplicate = 6212;
+inline constexpr DWORD kCmdDelete = 6213;
+inline constexpr DWORD kCmdMirrorH = 6214;
+inline constexpr DWORD kCmdMirrorV = 6215;
+inline constexpr DWORD kCmdRotateLeft = 6216;
+inline constexpr DWORD kCmdSelectAll = 6217;
+inline constexpr DWORD kCmdShowGrid = 6219;
+inline constexpr DWORD kCmdSnapGrid = 6220;
+inline constexpr DWORD kCmdShowGuides = 6221;
+inline constexpr DWORD kCmdSnapGuides = 6222;
+inline constexpr DWORD kCmdSettings = 6223;
+inline constexpr DWORD kCmdKeepSettings = 6224;
+inline constexpr DWORD kCmdZoomMode = 6225;
+inline constexpr DWORD kCmdProperties = 6226;
+inline constexpr DWORD kCmdSelectionState = 6250;
+inline constexpr DWORD kCmdViewChecks = 6251;
+
+// How the settings dialog is placed when it runs.
+inline constexpr DWORD kSettingsModalMode = 2;
+
+// Cursor states of SetCursorState.
+enum : DWORD {
+  csIdle = 0,
+  csMove = 1,
+  csCross = 2,
+  csVerticalGuide = 3,
+  csHorizontalGuide = 4,
+  csMagnifier = 5,
+  csPipette = 6,
+};
+// The resource ids of the editor's own cursors (16 x 16 pictures).
+inline constexpr DWORD kCursorCross = 680;
+inline constexpr DWORD kCursorMagnifier = 681;
+inline constexpr DWORD kCursorPipette = 682;
+// Stock cursors of the states 1, 3 and 4.
+inline constexpr DWORD kStockMove = 21;
+inline constexpr DWORD kStockVertical = 22;
+inline constexpr DWORD kStockHorizontal = 23;
+
+// Drag modes of DragObject.
+enum : INT { dmCreate = 0, dmHandle = 1, dmMove = 2 };
+
+// Pixels a press must move before a drag or a band counts as moved.
+inline constexpr INT kMoveThreshold = 3;
+// The auto-scroll step when the scroller gives none.
+inline constexpr INT kAutoScrollStep = 16;
+
+// The registry values of the editor: section "Inspector" of the key "Draw"
+// under the user's settings path.
+inline constexpr char kRegistryKey[] = "\\Draw";
+inline constexpr char kRegistrySection[] = "Inspector";
+inline constexpr char kRegGridColor[] = "GridColor";
+inline constexpr char kRegGuidesColor[] = "GuidelinesColor";
+inline constexpr char kRegKeepSettings[] = "SaveIndividualSettings";
+
+inline constexpr vgr::TColor kDefaultGridColor = 0x7F7F;
+inline constexpr vgr::TColor kDefaultGuideColor = 0xFF0000;
+inline constexpr INT kDefaultDrawingSize = 200;
+
+// The zoom combo box of the tab's tool bar, as the editor drives it.
+class CZoomControl {
+ public:
+  virtual ~CZoomControl() = default;
+  // Shows the text (a percentage and "%") and repaints.
+  virtual void SetZoomText(const char* text) = 0;
+  // The text typed or chosen, at most high characters.
+  virtual void GetZoomText(DWORD high, char* text) = 0;
+  // The combo stops sending its notifications to the view.
+  virtual void ForgetReceiver() = 0;
+};
+
+// The attribute panel under the palette, as the editor drives it.
+class CAttributeControl {
+ public:
+  virtual ~CAttributeControl() = default;
+  virtual void SetInstrument(vi_cnvs::CDrawHost* instrument) = 0;
+  virtual void ForgetView() = 0;
+  // The panel's current attribute record (may be null).
+  virtual vi_cnvso::CObjectCommon* CurrentAttributes() = 0;
+  // Shows the current record again.
+  virtual void Refresh() = 0;
+};
+
+// A guideline: a position in drawing units, vertical (an x) or horizontal
+// (a y), and whether it is being dragged (it is then not painted).
+class CGuideline : public vlist::CListElem {
+ public:
+  INT Position = 0;
+  BYTE Vertical = 0;
+  BYTE Dragging = 0;
+};
+
+class CDrawingEditor : public vi_cnvso::CDrawingView {
+ public:
+  char FileName[260] = "";
+  INT Tool = kToolSelect;
+  DWORD FillMode = 1;
+  DWORD ViewOptions = kDefaultOptions;  // kOpt... bits (editor_math.h)
+  TGrid Grid;
+  vgr::TColor GridColor = kDefaultGridColor;
+  vgr::TColor GuideColor = kDefaultGuideColor;
+  view::CScroller* Scroller = nullptr;
+  vtool::CToolBox* Palette = nullptr;
+  vtool::CToolBox* ToolBar = nullptr;
+  view::CAbstractMenu* Menu = nullptr;
+  CEditorStatusLine* StatusLine = nullptr;
+  CZoomControl* ZoomCombo = nullptr;
+  CAttributeControl* AttributePanel = nullptr;
+  vi_cnvs::CDrawHost* Instrument = nullptr;
+  CDrawObject* Selection = nullptr;
+  INT LastScrollX = 0;
+  INT LastScrollY = 0;
+  DWORD CursorState = csIdle;
+  DWORD CursorHandle = 0;
+  vlist::CList Guidelines;  // of CGuideline, owned
+  BYTE Modified = 0;
+  BYTE HandlesShown = 1;
+  BYTE ZoomMode = 0;
+
+  CDrawingEditor();
+
+  // The view's rectangle, then the registry values (grid and guideline
+  // colours, keep settings per instrument).
+  void Init(const vcore::TRect& rect);
+  void Done() override;
+  void Clear() override;
+  void ReceiveEvent(vcore::TEvent* event) override;
+  void PaintView() override;
+  // A dropped drawing: clones owned by the instrument, then the view
+  // repainted; selection and modified flag untouched.
+  void InsertFrom(vi_cnvso::CDrawingView* source, INT x, INT y, BYTE asGroup) override;
+
+  void SetInstrument(vi_cnvs::CDrawHost* instrument);
+  void DetachControls();
+  void InvalidateOutermost(CDrawObject* object);
+  void SetCursorState(DWORD state);
+
+  // --- Registry and the settings text ---
+  void ReadRegistry();
+  void WriteRegistry();
+  void StoreKeepSettings();
+  // The per-instrument settings text (empty unless kept per instrument).
+  void WriteSettingsText(DWORD high, char* text);
+  // Applies a text: guidelines, grid, options, zoom (through SetZoom) and
+  // scroll position; then command 6251.
+  void ReadSettingsText(DWORD high, const char* text);
+  TViewSettings Settings();
+  std::vector<TGuide> Guides();
+  void AddGuideline(INT position, bool vertical);
+  void ClearGuidelines();
+  void UpdateViewChecks();
+  // Command 6223: the settings dialog on the view's owner; OK takes its
+  // six values and repaints.
+  void RunSettingsDialog();
+
+  // --- Selection and hit testing ---
+  bool HitTest(INT x, INT y, bool deep, CDrawObject*& object);
+  bool IsTopmostAt(INT x, INT y, bool deep, CDrawObject*& object, CDrawObject* target);
+  bool HitObject(CDrawObject* object, INT x, INT y);
+  // Whether the selection is what a press at the point takes first: for
+  // the container, the topmost top-level object there is a member; for
+  // one object, it is met first walking down (into groups).
+  bool SelectionTopmostAt(INT x, INT y);
+  bool HitHandle(CDrawObject* object, INT x, INT y);
+  void SetSelection(CDrawObject* object);
+  void ClearSelection() { SetSelection(nullptr); }
+  void ClickSelect(CDrawObject* object, bool add);
+  void ToggleMember(CDrawObject* object);
+  bool SelectByFrame(INT x, INT y, bool add, bool deep, bool skipClickTest, bool& selectedByClick);
+  void SelectionChanged();
+  void EnableModeButtons(INT kind);
+  void ShowModeButtons(DWORD mode);
+  void EnableCommand(DWORD command, bool enabled);
+  void InvalidateObject(CDrawObject* object);
+  void InvalidateArea(const vcore::TRect& rect);
+  // A press of the left button with the selection tool.
+  void SelectionPress(INT x, INT y, DWORD modifiers);
+  bool IsContainer(const CDrawObject* object) const;
+  vi_cnvso::CDrawSelection* Container() const;
+
+  // --- Drags ---
+  bool TryDragSelection(bool skipHandles, INT x, INT y, bool handlesOnly);
+  void CreateObject(INT x, INT y);
+  void DragObject(INT mode, INT x, INT y);
+  // Point tracking: with convert the point is in desktop coordinates;
+  // inside tells whether it was in the visible area before clamping.
+  void TrackPoint(INT& x, INT& y, bool& inside, bool convert, bool autoScroll);
+  void SnapToGuidelines(INT& x, INT& y, bool& xFree, bool& yFree);
+  void SnapToGrid(INT& x, INT& y, bool& xFree, bool& yFree);
+  // The area of the view that the scroller shows (view coordinates); the
+  // whole view without a scroller.
+  vcore::TRect VisibleArea();
+  // Moves the system pointer to a point of the view (an arrow key in a
+  // drag moves the point, and the pointer follows it).
+  void FollowPointer(INT x, INT y);
+
+  // --- Zoom ---
+  void SetZoom(float zoom);
+  void ZoomFrame(INT x, INT y);
+  void ZoomByWheel(const vcore::TEvent& event);
+  void LeaveZoomMode();
+
+  // The view's status message and position (nothing without status line).
+  void SetStatusMessage(const char* text);
+  // Paints now what is invalid.
+  void RepaintNow();
+
+ private:
+  // The screen origin of the groups enclosing an object (0, 0 at top level).
+  void GroupOffset(const CDrawObject* object, INT& dx, INT& dy) const;
+  CDrawObject* Outermost(CDrawObject* object) const;
+  void ObjectArea(CDrawObject* object, vcore::TRect& r);
+  void SetDragFlags(CDrawObject* object, bool on, DWORD bits);
+  void PaintGrid(const vcore::TRect& frame);
+  void PaintGuidelines();
+  void PaintSelectionHandles();
+  void DrawBand(INT x0, INT y0, INT x1, INT y1);
+  void DropContainer(CDrawObject* old);
+  // The band and zoom frame loop; false when the band never moved.
+  bool TrackFrame(INT x, INT y, const char* caption, vcore::TRect& band, DWORD& releaseModifiers);
+  // The XOR drawings of a drag.
+  struct TDragOutline {
+    bool Shown = false;
+    bool SegmentShown = false;
+    bool HandleShown = false;
+    bool Exact = false;
+    vcore::TRect Bounds;
+    vi_cnvso::TDrawPoint LastVertex;
+  };
+  void XorOutline(CDrawObject* object, TDragOutline& o, bool show);
+  void XorSegment(CDrawObject* object, TDragOutline& o, bool show);
+  void XorHandle(CDrawObject* object, TDragOutline& o, bool show);
+  void DragStatus(CDrawObject* object, INT mode, INT dx, INT dy);
+  std::int32_t LastPointerX = 0;
+  std::int32_t LastPointerY = 0;
+};
+
+}  // namespace vi_cnvsi
