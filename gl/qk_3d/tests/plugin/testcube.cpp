@@ -16,6 +16,7 @@
 #include "qk_3d/managers.h"
 #include "qk_3d/render.h"
 #include "qk_3d_/icons.h"
+#include "qk_3dm/light.h"
 #include "qk_err/record.h"
 #include "rtbase/str.h"
 #include "vi_frame/frame.h"
@@ -123,6 +124,12 @@ glview::CMaterial* CTestCube::FindMaterial(qk::DWORD high, char* name) {
   return nullptr;
 }
 
+qk_3dm::CMaterialInfo* CTestCube::GetMaterialInfo() {
+  auto* info = new qk_3dm::CMaterialInfo;
+  info->AddMaterial(&CubeMaterial);
+  info->AddMaterial(&BallMaterial);
+  return info;
+}
 
 void CTestCube::InitInstrument() {
   qk_3d::C3DInstrument::InitInstrument();

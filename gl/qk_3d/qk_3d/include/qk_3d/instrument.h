@@ -359,6 +359,9 @@ class C3DInstrument : public qk_vinst::CNodeInstrument {
   void DescribeGroups(qk_desc::CPropertiesEnumerator* e);
   void DescribeGroupItem(qk_desc::CPropertiesEnumerator* e);
   void DescribeTransformBlock(DWORD block, qk_desc::CPropertiesEnumerator* e);
+  // The material section: one item with its edit pane per material of
+  // GetMaterialInfo, defined when the material list names it.
+  void DescribeMaterials(qk_desc::CPropertiesEnumerator* e);
   // A number of a 3D value as the describing helpers write it.
   void GLRealText(double value, DWORD handle, DWORD high, char* text);
 

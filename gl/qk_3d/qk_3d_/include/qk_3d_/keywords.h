@@ -137,6 +137,18 @@ inline constexpr const char* kwAMBIENTc = "Prostorová složka barvy materiálu 
 inline constexpr const char* kwDIFFUSEc = "Rozptylová složka barvy materiálu nebo světla"_cz;
 inline constexpr const char* kwSPECULARc = "Odlesková složka barvy materiálu nebo světla"_cz;
 inline constexpr const char* kwPOSITIONc = "Pozice světla"_cz;
+inline constexpr const char* kwEMISSIVEc = "Emisní složka barvy materiálu"_cz;
+inline constexpr const char* kwSHININESSc = "Lesklost povrchu materiálu"_cz;
+inline constexpr const char* kwIMAGE_FORMATc =
+    "Formát načtené textury - 24bitů v RGB formátu nebo 32bitů v RGBA formátu"_cz;
+inline constexpr const char* kwTEXTURE_FILTERc = "Typ filtru textury"_cz;
+inline constexpr const char* kwBLENDING_MODEc = "Metoda vykreslování průhledných povrchů"_cz;
+inline constexpr const char* kwTRANSPARENCY_GAMMAc = "Gamma korekce alpha kanálu textury"_cz;
+inline constexpr const char* kwTEXTUREc = "Soubor textury"_cz;
+inline constexpr const char* kwTEXTURE_MASKc =
+    "Soubor masky textury - alpha kanál je vytvořen z tohoto obrazového souboru"_cz;
+inline constexpr const char* kwNORMALMAPc = "Soubor textury normálové mapy"_cz;
+inline constexpr const char* kwHEIGHTMAPc = "Soubor textury výškové mapy"_cz;
 inline constexpr const char* kwSHADOW_COLORc = "Barva, kterou je modulována původní barva při vykreslování stínů"_cz;
 inline constexpr const char* kwDIFFUSE_NUMBERc = "Počet interpolační kroků pro vykreslování měkkých stínů"_cz;
 inline constexpr const char* kwDIFFUSE_SPACEc =
