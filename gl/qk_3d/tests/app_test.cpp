@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -408,6 +409,24 @@ TEST_F(Cube3DApp, ChannelValuesMoveTurnScaleAndHideFourGroups) {
   cube_->InvalidateView();
   ASSERT_TRUE(WaitForFrames(cube_, cube_->Frames.load() + 1)) << error_;
   qkgl_test::ExpectGolden3D("moving_groups_at_0", CubePicture());
+  // The procedure's log of the groups at this second.
+  const auto logged = [&](const std::vector<std::string>& lines) {
+    return vi_basic_test::PumpUntil(
+        [&] {
+          for (const std::string& line : lines)
+            if (std::find(host_.DebugLines.begin(), host_.DebugLines.end(), line) == host_.DebugLines.end())
+              return false;
+          return true;
+        },
+        kFrameWaitMs);
+  };
+  const auto handle = [&](const char* name) {
+    return std::string(name) + " handle " +
+           std::to_string(cube_->GroupMapper.GetHandleOfName(255, name, cube_->PGroupNode));
+  };
+  EXPECT_TRUE(logged({handle("box1"), "box1 translate x -30", handle("box2"), "box2 rotate angle 0",
+                      "box3 scale source 0", "box4 visible true", handle("cube"), "cube visible false"}))
+      << ::testing::PrintToString(host_.DebugLines);
 
   clock.At(2026, 3, 2, 10, 0, 30);
   ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return BoxState(cube_).X == 0; }, kFrameWaitMs));
@@ -419,6 +438,9 @@ TEST_F(Cube3DApp, ChannelValuesMoveTurnScaleAndHideFourGroups) {
   EXPECT_TRUE(s.HiddenCube);
   ASSERT_TRUE(WaitForFrames(cube_, cube_->Frames.load() + 1)) << error_;
   qkgl_test::ExpectGolden3D("moving_groups_at_30", CubePicture());
+  EXPECT_TRUE(logged({"box1 translate x 0", "box2 rotate angle 45", "box3 scale source 30", handle("box4"),
+                      "box4 visible false"}))
+      << ::testing::PrintToString(host_.DebugLines);
 }
 
 // A sequencer's procedure calls the methods by name and by handle; the
