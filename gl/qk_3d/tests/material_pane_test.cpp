@@ -501,11 +501,9 @@ TEST_F(MaterialPane, CellEditorsInASheetTakeCheckedValuesAndRefuseBadOnes) {
   EXPECT_EQ(sheet->CellEditor, nullptr);
 
   // The pane's own view: the name at the left, the button at the right.
-  ASSERT_NE(p->Label, nullptr);
-  ASSERT_NE(p->Button, nullptr);
-  EXPECT_EQ(p->Label->Text(), "mat");
-  EXPECT_EQ(p->Button->Command, qk_3dm::kMaterialButtonCommand);
-  EXPECT_EQ(p->Button->Rect.x + p->Button->Rect.w, p->Rect.w);
+  EXPECT_EQ(p->Label.Text(), "mat");
+  EXPECT_EQ(p->Button.Command, qk_3dm::kMaterialButtonCommand);
+  EXPECT_EQ(p->Button.Rect.x + p->Button.Rect.w, p->Rect.w);
   win.Done();
 }
 

@@ -11,26 +11,23 @@
 #include "qk/cp1250.h"
 #include "qk_3d_/icons.h"
 #include "qk_3d_/keywords.h"
+#include "qk_3dm/material_editor.h"
 #include "qk_comp/compiler.h"
 #include "qk_desc/enumerators.h"
 #include "qk_sdi_/sdi_.h"
 #include "qk_sdiv/path_boxes.h"
+#include "qk_tool/file_paths.h"
+#include "rtbase/case.h"
 #include "rtbase/convert.h"
 #include "rtbase/items.h"
 #include "rtbase/path.h"
+#include "rtbase/storage.h"
 #include "rtbase/str.h"
+#include "rtbase/wildcard.h"
 #include "sheetlib/sheetview.h"
 #include "views/vcont.h"
 
 namespace qk_3dm {
-
-const char* const _Value_must_be_from_0_to_1 = "Hodnota musí být v intervalu od 0 do 1"_cz;
-const char* const _Bad_red_component = "Nesprávné číslo pro červenou složku"_cz;
-const char* const _Bad_green_component = "Nesprávné číslo pro zelenou složku"_cz;
-const char* const _Bad_blue_component = "Nesprávné číslo pro modrou složku"_cz;
-const char* const _Bad_alpha_channel = "Nesprávné číslo pro alpha kanál"_cz;
-const char* const _Bad_shininess = "Nesprávné číslo pro lesklost"_cz;
-const char* const _Bad_transparency_gamma = "Nesprávné číslo pro gama korekci alpha kanálu"_cz;
 
 namespace {
 
@@ -132,7 +129,7 @@ bool UnitNumber(const std::string& text, const char* badNumber, double& value, c
     return false;
   }
   if (value < 0 || value > 1) {
-    fault = _Value_must_be_from_0_to_1;
+    fault = qk_3d_::_Value_must_be_from_0_to_1;
     return false;
   }
   return true;
@@ -191,6 +188,16 @@ TPathAccess PathOf(DWORD component) {
   }
 }
 
+// A view's rectangle on the screen: its place in its top window plus the
+// window's place (its own rectangle when it is in no window).
+vcore::TRect ScreenRectOf(view::CView* v) {
+  std::int32_t x = 0, y = 0;
+  if (!v->PosInTop(x, y)) return v->Rect;
+  view::CView* top = v;
+  while (top->Owner != nullptr && top->Owner != view::PBackground) top = top->Owner;
+  return vcore::TRect{top->Rect.x + x, top->Rect.y + y, v->Rect.w, v->Rect.h};
+}
+
 }  // namespace
 
 // --- The button ---------------------------------------------------------------------------------
@@ -217,25 +224,88 @@ void CMaterialEditPane::Init(glview::CMaterial* material, FIOR::CRed2A* redirect
     Material.InjectContent(material, qk::FALSE_);
   }
   view::CView::Init(kInitialRect);
-  Label = new vcont::CStaticText;
   // The label takes the size of its text.
   const std::int32_t w = vgr::GetTextW2(vgr::DefaultFont(), DWORD(std::strlen(NameText)), NameText);
   const std::int32_t h = vgr::GetTextD(vgr::DefaultFont());
-  Label->Init(vcore::TRect{kLabelX, 0, w, h}, NameText);
-  Label->NewRect(vcore::TRect{kLabelX, Rect.h / 2 - h / 2, w, h});
-  Register(Label);
-  Label->Resize = kLabelResize;
-  Button = new CMaterialButton;
-  Button->Init(vcore::TRect{Rect.w - kMaterialButtonWidth, 0, kMaterialButtonWidth, Rect.h}, qk_3d_::PiconProperty,
+  Label.Init(vcore::TRect{kLabelX, 0, w, h}, NameText);
+  Label.NewRect(vcore::TRect{kLabelX, Rect.h / 2 - h / 2, w, h});
+  Register(&Label);
+  Label.Resize = kLabelResize;
+  Button.Init(vcore::TRect{Rect.w - kMaterialButtonWidth, 0, kMaterialButtonWidth, Rect.h}, qk_3d_::PiconProperty,
                qk_3d_::PiconGrayProperty, nullptr, kMaterialButtonCommand, nullptr);
-  Register(Button);
-  Button->Resize = kButtonResize;
-  Button->NewRect(Button->Rect);
+  Register(&Button);
+  Button.Resize = kButtonResize;
+  Button.NewRect(Button.Rect);
 }
 
 void CMaterialEditPane::Done() {
   Material.DisposeData(0);
   CSheetEditPane::Done();
+}
+
+void CMaterialEditPane::ReceiveEvent(vcore::TEvent* event) {
+  if (event != nullptr && (event->Kind & vcore::evAnyCommand) != 0 && event->Code == kMaterialButtonCommand) {
+    // The editor opens below the pane on the screen.
+    const vcore::TRect at = ScreenRectOf(this);
+    if (RunMaterialEditor(Owner, &Material, at, Redirection, Compiler, &Material)) {
+      Modified = true;
+      if (SheetView != nullptr) SheetView->InvalidateView();
+      char directory[glview::kMaterialPathMax + 1] = "", texture[glview::kMaterialPathMax + 1] = "",
+           mask[glview::kMaterialPathMax + 1] = "";
+      Material.GetTextureDirectory(sizeof directory - 1, directory);
+      Material.GetTexturePath(sizeof texture - 1, texture);
+      Material.GetTextureMaskPath(sizeof mask - 1, mask);
+      if (directory[0] != 0 && (texture[0] != 0 || mask[0] != 0)) {
+        for (DWORD component : {DWORD(mcTexture), DWORD(mcTextureMask), DWORD(mcNormalmap), DWORD(mcHeightmap)}) {
+          char path[glview::kMaterialPathMax + 1] = "";
+          (Material.*PathOf(component).Get)(sizeof path - 1, path);
+          if (path[0] == 0) continue;
+          char dir[glview::kMaterialPathMax + 1] = "", name[glview::kMaterialPathMax + 1] = "";
+          rtbase::PathSplitName(DWORD(std::strlen(path)), path, sizeof dir - 1, dir, sizeof name - 1, name);
+          AddToRed(DWORD(std::strlen(directory)), directory, DWORD(std::strlen(name)), name);
+        }
+      }
+    }
+  }
+  CSheetEditPane::ReceiveEvent(event);
+}
+
+void CMaterialEditPane::AddToRed(DWORD dirHigh, const char* dir, DWORD nameHigh, const char* name) {
+  if (Redirection == nullptr || dir == nullptr || name == nullptr) return;
+  char directory[FIOR::kRedPathHigh + 1] = "", pattern[FIOR::kRedPathHigh + 1] = "";
+  rtbase::StrAssign(FIOR::kRedPathHigh, directory, rtbase::StrLength(dirHigh, dir), dir);
+  rtbase::StrAssign(FIOR::kRedPathHigh, pattern, rtbase::StrLength(nameHigh, name), name);
+  if (directory[0] == 0 || pattern[0] == 0) return;
+  Redirection->MakeWildcard(FIOR::kRedPathHigh, pattern);
+  rtbase::StrLower(FIOR::kRedPathHigh, directory);
+  rtbase::StrLower(FIOR::kRedPathHigh, pattern);
+  char entry[FIOR::kRedPathHigh + 1] = "";
+  if (!qk_tool::CreateRelativePath(FIOR::kRedPathHigh, Redirection->defaultDir, FIOR::kRedPathHigh, directory,
+                                   FIOR::kRedPathHigh, entry))
+    rtbase::StrAssign(FIOR::kRedPathHigh, entry, DWORD(std::strlen(directory)), directory);
+  void* block = nullptr;
+  rtbase::StorageAllocate(block, sizeof(FIOR::TRedDir));
+  auto* added = static_cast<FIOR::TRedDir*>(block);
+  std::memset(added, 0, sizeof *added);
+  rtbase::StrAssign(FIOR::kRedPathHigh, added->dir, DWORD(std::strlen(entry)), entry);
+  FIOR::TRedRule** last = &Redirection->rules;
+  for (FIOR::TRedRule* rule = Redirection->rules; rule != nullptr; rule = rule->next) {
+    last = &rule->next;
+    if (rule->dirs == nullptr ||
+        !rtbase::StrMatch(DWORD(std::strlen(pattern)), pattern, DWORD(std::strlen(rule->pattern)), rule->pattern))
+      continue;
+    FIOR::TRedDir** end = &rule->dirs;
+    while (*end != nullptr) end = &(*end)->next;
+    *end = added;
+    return;
+  }
+  block = nullptr;
+  rtbase::StorageAllocate(block, sizeof(FIOR::TRedRule));
+  auto* rule = static_cast<FIOR::TRedRule*>(block);
+  std::memset(rule, 0, sizeof *rule);
+  rtbase::StrAssign(FIOR::kRedPathHigh, rule->pattern, DWORD(std::strlen(pattern)), pattern);
+  rule->dirs = added;
+  *last = rule;
 }
 
 void CMaterialEditPane::GetCellString(DWORD high, char* text) {
@@ -290,8 +360,8 @@ bool CMaterialEditPane::SetStringToMaterialComponent(DWORD errHigh, char* err, D
     return true;
   }
   if (glview::T4GLfloat* c = ColorOf(Material, component)) {
-    const char* const messages[] = {_Bad_red_component, _Bad_green_component, _Bad_blue_component,
-                                    _Bad_alpha_channel};
+    const char* const messages[] = {qk_3d_::_Bad_red_component, qk_3d_::_Bad_green_component, qk_3d_::_Bad_blue_component,
+                                    qk_3d_::_Bad_alpha_channel};
     double parts[4] = {};
     for (DWORD i = 0; i < 4; ++i) {
       char item[kMaterialTextHigh + 1] = "";
@@ -305,7 +375,7 @@ bool CMaterialEditPane::SetStringToMaterialComponent(DWORD errHigh, char* err, D
       for (DWORD i = 0; i < 4; ++i) (*c)[i] = float(parts[i]);
   } else if (component == mcShininess) {
     double x = 0;
-    if (UnitNumber(value, _Bad_shininess, x, fault)) Material.Shininess = float(x * kShininessScale);
+    if (UnitNumber(value, qk_3d_::_Bad_shininess, x, fault)) Material.Shininess = float(x * kShininessScale);
   } else if (std::uint32_t* mode = ModeOf(Material, component)) {
     const TModeTable table = ModeTable(component);
     for (DWORD i = 0; i < kModeNames; ++i) {
@@ -316,7 +386,7 @@ bool CMaterialEditPane::SetStringToMaterialComponent(DWORD errHigh, char* err, D
     return false;
   } else if (component == mcTransparencyGamma) {
     double x = 0;
-    if (UnitNumber(value, _Bad_transparency_gamma, x, fault)) Material.TransparencyGamma = x;
+    if (UnitNumber(value, qk_3d_::_Bad_transparency_gamma, x, fault)) Material.TransparencyGamma = x;
   } else if (TPathAccess path = PathOf(component); path.Set != nullptr) {
     (Material.*path.Set)(DWORD(value.size()), value.c_str());
   }

@@ -218,5 +218,29 @@ inline constexpr const char* _Expected_prefix = "Očekáván "_cz;
 inline constexpr const char* _Material = "Materiál "_cz;
 inline constexpr const char* _Matrix_array_must_be_from_0_to_15 = "Rozsah pole matice musí být od 0 do 15"_cz;
 inline constexpr const char* _not_found_in_this_instrument = " nebyl v tomto přístroji nalezen"_cz;
+// The material edit pane's refusals.
+inline constexpr const char* _Value_must_be_from_0_to_1 = "Hodnota musí být v intervalu od 0 do 1"_cz;
+inline constexpr const char* _Bad_red_component = "Nesprávné číslo pro červenou složku"_cz;
+inline constexpr const char* _Bad_green_component = "Nesprávné číslo pro zelenou složku"_cz;
+inline constexpr const char* _Bad_blue_component = "Nesprávné číslo pro modrou složku"_cz;
+inline constexpr const char* _Bad_alpha_channel = "Nesprávné číslo pro alpha kanál"_cz;
+inline constexpr const char* _Bad_shininess = "Nesprávné číslo pro lesklost"_cz;
+inline constexpr const char* _Bad_transparency_gamma = "Nesprávné číslo pro gama korekci alpha kanálu"_cz;
+// The material editor's title and captions.
+inline constexpr const char* _Material_Editor = "Editor materiálu"_cz;
+inline constexpr const char* _ambient = "prostor"_cz;
+inline constexpr const char* _diffuse = "rozptyl"_cz;
+inline constexpr const char* _specular = "odlesk"_cz;
+inline constexpr const char* _emissive = "zářivost"_cz;
+inline constexpr const char* _shininess = "lesklost"_cz;
+inline constexpr const char* _texture_filter = "filtr textury"_cz;
+inline constexpr const char* _image_format = "formát textury"_cz;
+inline constexpr const char* _blending_mode = "mód míchání"_cz;
+inline constexpr const char* _texture_file = "soubor textury"_cz;
+inline constexpr const char* _texture_mask_file = "soubor masky textury"_cz;
+inline constexpr const char* _texture_normalmap_file = "soubor normálové mapy"_cz;
+inline constexpr const char* _texture_heightmap_file = "soubor výškové mapy"_cz;
+inline constexpr const char* _transparency_gamma = "gamma průhlednost"_cz;
+inline constexpr const char* _material_name = "jméno materiálu :"_cz;
 
 }  // namespace qk_3d_

@@ -47,15 +47,6 @@ inline constexpr qk::DWORD kNoPosition = 0xFFFFFFFF;
 // Longest name, value text and written line.
 inline constexpr qk::DWORD kMaterialTextHigh = 255;
 
-// Messages of refused values.
-extern const char* const _Value_must_be_from_0_to_1;
-extern const char* const _Bad_red_component;
-extern const char* const _Bad_green_component;
-extern const char* const _Bad_blue_component;
-extern const char* const _Bad_alpha_channel;
-extern const char* const _Bad_shininess;
-extern const char* const _Bad_transparency_gamma;
-
 // The property button: its icon re-centred vertically on every new
 // rectangle.
 class CMaterialButton : public vtool::CToolButton {
@@ -80,6 +71,10 @@ class CMaterialEditPane : public qk_sdi::CSheetEditPane {
                                     const char* text);
 
   void Done() override;
+  // The property button's command opens the material editor; OK there
+  // takes the edited material over and adds its image directories to the
+  // redirection table.
+  void ReceiveEvent(vcore::TEvent* event) override;
   qk::BOOLEAN IsDefined() override { return Modified || Defined; }
   qk::BOOLEAN IsModified() override { return Modified; }
   qk::BOOLEAN Activate(qk_vinst::CInstrument*, qk::DWORD, char*) override { return true; }
@@ -102,6 +97,12 @@ class CMaterialEditPane : public qk_sdi::CSheetEditPane {
                          qk::BOOLEAN discard) override;
   qk::BOOLEAN DS_CheckCellEditorData(qk::DWORD table, qk::DWORD row, qk::DWORD column, view::CView* editor) override;
 
+  // Adds a redirection rule for name's kind of file (its wildcard, lower
+  // case) with dir (relative to the table's default directory where it can
+  // be): to the first rule with directories whose pattern matches, else as
+  // a new rule at the end. Nothing for an empty dir or name.
+  virtual void AddToRed(qk::DWORD dirHigh, const char* dir, qk::DWORD nameHigh, const char* name);
+
   // The component a row shows (0 for a row outside 1 .. 14).
   static qk::DWORD ComponentOfRow(qk::DWORD row);
 
@@ -123,8 +124,8 @@ class CMaterialEditPane : public qk_sdi::CSheetEditPane {
   };
   TRowRange Rows[kMaterialRows];
   int CellHeight = 1;
-  vcont::CStaticText* Label = nullptr;
-  CMaterialButton* Button = nullptr;
+  vcont::CStaticText Label;
+  CMaterialButton Button;
 };
 
 }  // namespace qk_3dm
