@@ -40,14 +40,10 @@ constexpr std::uint32_t kColorDecimals = 3;
 // The shininess and gamma boxes show as many decimals as the colours: a
 // box of this framework with none would round 0 .. 1 to 0 or 1.
 constexpr std::uint32_t kPlainDecimals = 3;
-// The OpenGL scale of the shininess.
-constexpr double kShininessScale = 128.0;
 // The resource type of the test model, the crease angle of its normals.
 constexpr char kModelType[] = "OBJBINARY";
 constexpr float kNormalAngle = 60.0f;
 constexpr DWORD kErrHigh = 255;
-// The image files the file boxes offer.
-constexpr char kImageFilter[] = "*.bmp;*.jpg;*.png;*.tga;*.gif;*.tif;*.pcx";
 // The stock context the name is drawn with (in the caption font).
 constexpr std::uint32_t kNameContext = 16;
 // The alpha of a colour group.
@@ -110,7 +106,7 @@ void PlaceCombo(vwin::CWindow& window, vcont::CComboBox& box, const vcore::TRect
 
 void PlaceFileBox(vwin::CWindow& window, qk_sdiv::CFilePathBox& box, const vcore::TRect& rect,
                   qk_comp::CCompiler* compiler, const char* path) {
-  box.Init(rect, 0, "", sizeof kImageFilter - 1, kImageFilter, compiler);
+  box.Init(rect, 0, "", sizeof kImageFileFilter - 1, kImageFileFilter, compiler);
   box.SetFilePath(kErrHigh, path);
   window.Register(&box);
 }

@@ -50,8 +50,6 @@ enum : DWORD {
   mcNormalmap = 14,
   mcHeightmap = 15,
 };
-// The OpenGL scale of the shininess, shown as 0 .. 1.
-constexpr double kShininessScale = 128.0;
 // Decimals of the shown numbers.
 constexpr qk::INT kShownPlaces = 3;
 // The separators of a colour's items.
@@ -77,9 +75,6 @@ constexpr vcore::TRect kInitialRect{0, 0, 100, 20};
 // The combo box's style and the name tables' entry width.
 constexpr std::uint32_t kComboStyle = 272;
 constexpr DWORD kTableNameHigh = 31;
-// The file filter of the file rows: the image files the scene library
-// reads.
-constexpr char kImageFilter[] = "*.bmp;*.jpg;*.png;*.tga;*.gif;*.tif;*.pcx";
 // Colour record entries of the marks.
 constexpr DWORD kErrorColor = qk_sdi::dsError;
 constexpr DWORD kWarningColor = qk_sdi::dsWarning;
@@ -469,7 +464,7 @@ qk::BOOLEAN CMaterialEditPane::DS_CreateCellEditor(DWORD table, DWORD row, DWORD
     editor = box;
   } else if (row >= kFirstFileRow) {
     auto* box = new qk_sdiv::CFilePathBox;
-    box->Init(rect, 0, "", sizeof kImageFilter - 1, kImageFilter, Compiler);
+    box->Init(rect, 0, "", sizeof kImageFileFilter - 1, kImageFileFilter, Compiler);
     box->SetFilePath(kMaterialTextHigh, text);
     box->SetHeight(CellHeight);
     editor = box;

@@ -1,6 +1,7 @@
 // For tests only: the test plug-in of the 3D support library, one class
 // "testcube" on the frame of the small instrument libraries.
 #include "testcube.h"
+#include "testpanel.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -51,6 +52,7 @@ constexpr float kBallY = -30.0f;
 constexpr float kBallRadius = 12.0f;
 
 qk_vinst::CInstrument* MakeCube() { return new CTestCube; }
+qk_vinst::CInstrument* MakePanel() { return new CTestPanel; }
 
 // The cube's turn and size on the current matrix.
 void TurnCube() {
@@ -71,9 +73,12 @@ vgr::TIcon& gIcon = gImages[0];
 constexpr char kClassName[] = "testcube";
 constexpr char kClassText[] = "3D test cube";
 constexpr char kLibraryText[] = "3D test";
+constexpr char kPanelClassName[] = "testpanel";
+constexpr char kPanelClassText[] = "3D test panel";
 
 const vi_frame::TClassEntry kClasses[] = {
     VI_FRAME_CLASS(kClassName, &gIcon, &gIcon, 0, kClassText, MakeCube),
+    VI_FRAME_CLASS(kPanelClassName, &gIcon, &gIcon, 0, kPanelClassText, MakePanel),
 };
 
 const vi_frame::TLibraryRecord kLibrary = {kLibraryText,
@@ -81,7 +86,7 @@ const vi_frame::TLibraryRecord kLibrary = {kLibraryText,
                                            &gIcon,
                                            &gIcon,
                                            kClasses,
-                                           1,
+                                           2,
                                            vi_frame::TUnknownIndex::Emptied,
                                            vi_frame::TUnknownName::Cleared,
                                            0};

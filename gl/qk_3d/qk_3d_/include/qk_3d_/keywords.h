@@ -92,6 +92,8 @@ inline constexpr char kwDISABLE_ENVIRONMENT_MAPPING[] = "disable_environment_map
 inline constexpr char kwDISABLE_LAUNCH_REPAINT[] = "disable_launch_repaint";
 inline constexpr char kwSYNCHRONIZATION[] = "synchronization";
 inline constexpr char kwSOLVE_MOUSE_CLICKS[] = "solve_mouse_clicks";
+// The perspective panel's culling mode; no section entry reads it.
+inline constexpr char kwCULLING[] = "culling";
 inline constexpr char kwRUNTIME_SELECTION_MODE[] = "runtime_selection_mode";
 inline constexpr char kwINSTRUMENT_SELECTION_MODE[] = "instrument_selection_mode";
 inline constexpr char kwGROUP_SELECTION_MODE[] = "group_selection_mode";
@@ -160,6 +162,7 @@ inline constexpr const char* kwDISABLE_VOLUMETRIC_SHADOWSc = "Přístroj nevrhá
 inline constexpr const char* kwDISABLE_ENVIRONMENT_MAPPINGc = "Na povrch přístroje není promítána textura prostředí"_cz;
 inline constexpr const char* kwDISABLE_LAUNCH_REPAINTc = "Přístroj neinicializuje překreslení scény"_cz;
 inline constexpr const char* kwSOLVE_MOUSE_CLICKSc = "Scéna hledá kliky myší nad skupinami"_cz;
+inline constexpr const char* kwCULLINGc = "Třídění skupin pro vykreslování"_cz;
 inline constexpr const char* kwRUNTIME_SELECTION_MODEc = "Způsob vykreslování při hledání kliků myší za běhu aplikace"_cz;
 inline constexpr const char* kwINSTRUMENT_SELECTION_MODEc = "Způsob vykreslování při hledání kliků myší nad přístroji"_cz;
 inline constexpr const char* kwGROUP_SELECTION_MODEc = "Způsob vykreslování při hledání kliků myší nad skupinami"_cz;

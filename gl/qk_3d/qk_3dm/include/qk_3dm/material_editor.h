@@ -40,6 +40,10 @@ inline constexpr qk::DWORD kTestModelResource = 501;
 inline constexpr qk::DWORD kTestLibraryResource = 502;
 inline constexpr char kTestLibraryName[] = "mattest.mtl";
 inline constexpr char kTestMaterialName[] = "mat";
+// The image files the file boxes of materials offer, and the OpenGL scale
+// of a shininess that the editors show as 0 .. 1.
+inline constexpr char kImageFileFilter[] = "*.bmp;*.jpg;*.png;*.tga;*.gif;*.tif;*.pcx";
+inline constexpr double kShininessScale = 128.0;
 // The preview's turn per tick and its tick.
 inline constexpr float kPreviewStep = 2.0f;
 inline constexpr std::uint32_t kPreviewTickMs = 40;
