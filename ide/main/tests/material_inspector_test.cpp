@@ -2,7 +2,7 @@
 // sheet pane of fourteen rows under the "material" block, the one the
 // section sets with its values; the pane's button opens the material
 // editor, whose OK stores the edited value in the pane and whose close
-// box leaves it.
+// box leaves it; applied and saved, the material item holds the value.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -41,7 +41,7 @@ class MaterialsInTheInspector : public ::testing::Test {
     host.ClassMapFixture = "instr_qk3d.ini";
     host.TestPlugins = {"../tests/plugins/qk3d_testcube.so"};
     ASSERT_TRUE(host.Start("/I /T")) << host.Error;
-    host.OpenThroughDialog(host.CopyFixture("cube_material.qk"));
+    file = host.OpenThroughDialog(host.CopyFixture("cube_material.qk"));
   }
   void TearDown() override { host.Stop(); }
 
@@ -87,6 +87,7 @@ class MaterialsInTheInspector : public ::testing::Test {
   }
 
   ide_test::CIDEHost host;
+  std::filesystem::path file;
 };
 
 TEST_F(MaterialsInTheInspector, EachMaterialIsAPaneOfFourteenRowsWhoseEditorStoresOnOk) {
@@ -135,8 +136,26 @@ TEST_F(MaterialsInTheInspector, EachMaterialIsAPaneOfFourteenRowsWhoseEditorStor
   });
   EXPECT_TRUE(cube->IsModified());
   EXPECT_EQ(Cell(cube, 9, 2), "alpha_only");
+
+  // Applied and saved: the source's material item holds it.
+  vcore::TEvent apply{vcore::evKeyDown, vcore::MakeKeyCode(vcore::VK_F12, 0, 0)};
+  i->ReceiveEvent(&apply);
+  host.Settle();
   view::CEventHandler::Send(i, vcore::evCommand, vcore::cmClose);
   host.Settle();
+  host.IDE->Tabs.ActivateTab(std::int32_t(qke_com::pgText - 1), false);
+  host.Settle();
+  vtest::KeyPress(host.IDE, 'S', 'S' - 'A' + 1, vcore::kcCtrl);
+  vtest::KeyRelease(host.IDE, 'S', 'S' - 'A' + 1, vcore::kcCtrl);
+  host.Settle();
+  const std::string saved = ide_test::ReadFile(file);
+  const std::size_t item = saved.find("name = 'cube'", saved.find("end_group"));
+  ASSERT_NE(std::string::npos, item) << saved;
+  const std::string block = saved.substr(item, saved.find("end_item", item) - item);
+  EXPECT_NE(std::string::npos, block.find("blending_mode = alpha_only;")) << block;
+  EXPECT_NE(std::string::npos, block.find("ambient = 0.250, 0.500, 0.750, 1.000;")) << block;
+  // The ball, which the source does not set, is not written.
+  EXPECT_EQ(std::string::npos, saved.find("'ball'")) << saved;
 }
 
 }  // namespace material_inspector_tests
