@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cube_section.h"
+#include "pane_sheet.h"
 #include "qk/cp1250.h"
 #include "qk_3d/instrument.h"
 #include "qk_3d_/icons.h"
@@ -31,16 +32,7 @@ namespace {
 using qk3d_test::CTestCube;
 using qk_3dm::CMaterialEditPane;
 
-// A source buffer that keeps what is stored, so that store offsets count.
-class CMaterialSource : public qk_expr::CSourceTextBuffer {
- public:
-  std::string Text;
-  qk::DWORD GetCurrentStoreOffset() override { return qk::DWORD(Text.size()); }
-  qk::DWORD StoreTextBlock(const char* text, qk::DWORD length) override {
-    Text.append(text, length);
-    return 0;
-  }
-};
+using CMaterialSource = qk3d_test::CKeptSource;
 
 // An enumerator writing into a kept source, for the inspector or not and
 // asking for undefined entries or not; it keeps the items it is handed.
@@ -403,27 +395,7 @@ TEST_F(MaterialPane, FileRowsShowTheFileNameAndOnlyGivenFilesAreWritten) {
   EXPECT_EQ(LinesOf(Written(p, again)).size(), 12u);
 }
 
-// A sheet that asks the pane for its table, as the inspector's sheet does
-// for the tables of its sheet panes.
-class CMaterialSheet : public sheetlib::CSheetView {
- public:
-  CMaterialEditPane* Pane = nullptr;
-  qk::DWORD DS_ReadRowsCount(qk::DWORD t) override { return Pane->DS_ReadRowsCount(t); }
-  qk::BOOLEAN DS_ReadCellData(qk::DWORD t, qk::DWORD r, qk::DWORD c, qk::DWORD high, char* text, vgr::TIcon& icon,
-                              vgr::HFONT& font, vgr::TColor& ink, vgr::TColor& paper) override {
-    return Pane->DS_ReadCellData(t, r, c, high, text, icon, font, ink, paper);
-  }
-  qk::BOOLEAN DS_EditableCell(qk::DWORD t, qk::DWORD r, qk::DWORD c) override { return Pane->DS_EditableCell(t, r, c); }
-  qk::BOOLEAN DS_CreateCellEditor(qk::DWORD t, qk::DWORD r, qk::DWORD c, view::CView*& editor) override {
-    return Pane->DS_CreateCellEditor(t, r, c, editor);
-  }
-  qk::BOOLEAN DS_CheckCellEditorData(qk::DWORD t, qk::DWORD r, qk::DWORD c, view::CView* editor) override {
-    return Pane->DS_CheckCellEditorData(t, r, c, editor);
-  }
-  void DS_DoneCellEditor(qk::DWORD t, qk::DWORD r, qk::DWORD c, view::CView*& editor, qk::BOOLEAN discard) override {
-    Pane->DS_DoneCellEditor(t, r, c, editor, discard);
-  }
-};
+using CMaterialSheet = qk3d_test::CPaneSheet<CMaterialEditPane>;
 
 TEST_F(MaterialPane, CellEditorsInASheetTakeCheckedValuesAndRefuseBadOnes) {
   CMaterialEditPane* p = MatPane(false);
@@ -432,7 +404,7 @@ TEST_F(MaterialPane, CellEditorsInASheetTakeCheckedValuesAndRefuseBadOnes) {
   vwin::CWindow win;
   win.Init(vcore::TRect{10, 10, 640, 360}, vwin::wsTitle | vwin::wsFrame, "material");
   auto* sheet = new CMaterialSheet;
-  sheet->Pane = p;
+  sheet->Pane_ = p;
   sheet->Init(vcore::TRect{0, 0, 620, 320});
   p->TableHandle = qk_sdi::kNoTableHandle;
   p->InitHandles(kRoot, sheetlib::kNoHandle);

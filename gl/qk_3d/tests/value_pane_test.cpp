@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cube_section.h"
+#include "pane_sheet.h"
 #include "qk_3d/instrument.h"
 #include "qk_3de/value_pane.h"
 #include "qk_desc/enumerators.h"
@@ -29,16 +30,7 @@ namespace {
 using qk3d_test::CTestCube;
 using qk_3de::CValueEditPane;
 
-// A source buffer that keeps what is stored, so that store offsets count.
-class CKeptSource : public qk_expr::CSourceTextBuffer {
- public:
-  std::string Text;
-  qk::DWORD GetCurrentStoreOffset() override { return qk::DWORD(Text.size()); }
-  qk::DWORD StoreTextBlock(const char* text, qk::DWORD length) override {
-    Text.append(text, length);
-    return 0;
-  }
-};
+using CKeptSource = qk3d_test::CKeptSource;
 
 // An enumerator writing into a kept source; the inspector's purpose on
 // request, with every pane row it is handed.
@@ -335,24 +327,7 @@ TEST_F(AxisPane, DefinedByModeAndWrittenWithTheSpansThatPlaceCompileErrors) {
   }
 }
 
-// A sheet that asks the pane for its table, as the inspector's sheet does
-// for the tables of its sheet panes.
-class CPaneSheet : public sheetlib::CSheetView {
- public:
-  CValueEditPane* Pane = nullptr;
-  qk::DWORD DS_ReadRowsCount(qk::DWORD t) override { return Pane->DS_ReadRowsCount(t); }
-  qk::BOOLEAN DS_ReadCellData(qk::DWORD t, qk::DWORD r, qk::DWORD c, qk::DWORD high, char* text, vgr::TIcon& icon,
-                              vgr::HFONT& font, vgr::TColor& ink, vgr::TColor& paper) override {
-    return Pane->DS_ReadCellData(t, r, c, high, text, icon, font, ink, paper);
-  }
-  qk::BOOLEAN DS_EditableCell(qk::DWORD t, qk::DWORD r, qk::DWORD c) override { return Pane->DS_EditableCell(t, r, c); }
-  qk::BOOLEAN DS_CreateCellEditor(qk::DWORD t, qk::DWORD r, qk::DWORD c, view::CView*& editor) override {
-    return Pane->DS_CreateCellEditor(t, r, c, editor);
-  }
-  void DS_DoneCellEditor(qk::DWORD t, qk::DWORD r, qk::DWORD c, view::CView*& editor, qk::BOOLEAN discard) override {
-    Pane->DS_DoneCellEditor(t, r, c, editor, discard);
-  }
-};
+using CValueSheet = qk3d_test::CPaneSheet<CValueEditPane>;
 
 TEST_F(AxisPane, ChoosingAnotherModeRebuildsTheTableAndKeepsTheEditorOnTheModeCell) {
   CValueEditPane* p = PaneOf("value_interpolator { source = 1.5; map = 1, 10; map = 2, 20; }");
@@ -361,8 +336,8 @@ TEST_F(AxisPane, ChoosingAnotherModeRebuildsTheTableAndKeepsTheEditorOnTheModeCe
   sheetlib::Init_();
   vwin::CWindow win;
   win.Init(vcore::TRect{10, 10, 520, 240}, vwin::wsTitle | vwin::wsFrame, "pane");
-  auto* sheet = new CPaneSheet;
-  sheet->Pane = p;
+  auto* sheet = new CValueSheet;
+  sheet->Pane_ = p;
   sheet->Init(vcore::TRect{0, 0, 500, 200});
   p->TableHandle = qk_sdi::kNoTableHandle;
   p->InitHandles(kRoot, sheetlib::kNoHandle);
