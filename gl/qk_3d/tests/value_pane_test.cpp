@@ -5,6 +5,8 @@
 // groups' items described to the source writer and read back the same.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -202,6 +204,49 @@ TEST_F(AxisPane, DeletingARowIsAChangeWrittenBack) {
   const std::string text = Written(p, out);
   EXPECT_EQ(text.find("map = 1,"), std::string::npos) << text;
   EXPECT_NE(text.find("map = 2, 20;"), std::string::npos) << text;
+}
+
+// The filler cells of the limit and table forms: a selected one takes
+// the paper of the selection's context, by whether the sheet has the
+// focus; the expression form paints none.
+TEST_F(AxisPane, ASelectedFillerCellTakesThePaperOfTheSelectionContext) {
+  CValueEditPane* p = PaneOf("limit_interpolator { source = 4; lowmap = 0, 10; highmap = 100, 20; }");
+  ASSERT_NE(p, nullptr) << compilers_.back()->FirstMessage();
+  sheetlib::CSheetView sheet;
+  p->SheetView = &sheet;
+  // The two stock contexts with papers of their own for the test.
+  struct TPaper {
+    vgr::TGContext* Context;
+    vgr::TColor Was;
+    ~TPaper() { Context->PaperColor = Was; }
+  } focusedPaper{vcore::GCArray(13), vcore::GCArray(13)->PaperColor},
+      unfocusedPaper{vcore::GCArray(18), vcore::GCArray(18)->PaperColor};
+  focusedPaper.Context->PaperColor = 0x0000C0;
+  unfocusedPaper.Context->PaperColor = 0xC00000;
+  const vgr::TColor focused = p->GetPGContext(13)->PaperColor, unfocused = p->GetPGContext(18)->PaperColor;
+  ASSERT_NE(focused, unfocused);
+  auto paint = [&](bool selected, bool sheetFocused) {
+    if (sheetFocused) sheet.State |= view::sfSelected;
+    else sheet.State &= ~view::sfSelected;
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(0xFF00FF00u);
+    vgr::InitDeviceGC(&image);
+    vgr::GetPGraphicsContext()->PaperColor = 0x123456;
+    const bool painted = p->DS_PaintCell(p->TableHandle, 1, 3, vcore::TRect{0, 0, 40, 20}, selected);
+    vgr::DoneDeviceGC();
+    EXPECT_TRUE(painted);
+    return vgr::TColor(image.pixel(1, 1) & 0xFFFFFFu);
+  };
+  const auto rgb = [](vgr::TColor c) { return vgr::TColor(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)); };
+  EXPECT_EQ(paint(true, true), rgb(focused));
+  EXPECT_EQ(paint(true, false), rgb(unfocused));
+  EXPECT_EQ(paint(false, true), rgb(0x123456));
+  p->SheetView = nullptr;
+  p->Mode = qk_3de::pmExpression;
+  QImage image(40, 20, QImage::Format_RGB32);
+  vgr::InitDeviceGC(&image);
+  EXPECT_FALSE(p->DS_PaintCell(p->TableHandle, 1, 3, vcore::TRect{0, 0, 40, 20}, true));
+  vgr::DoneDeviceGC();
 }
 
 TEST_F(AxisPane, EditorsStoreTheirContentAndACancelKeepsWhatTheCellHeld) {
