@@ -395,24 +395,12 @@ TEST_F(MaterialPane, FileRowsShowTheFileNameAndOnlyGivenFilesAreWritten) {
   EXPECT_EQ(LinesOf(Written(p, again)).size(), 12u);
 }
 
-using CMaterialSheet = qk3d_test::CPaneSheet<CMaterialEditPane>;
-
 TEST_F(MaterialPane, CellEditorsInASheetTakeCheckedValuesAndRefuseBadOnes) {
   CMaterialEditPane* p = MatPane(false);
   constexpr qk::DWORD kRoot = 1;
-  sheetlib::Init_();
   vwin::CWindow win;
-  win.Init(vcore::TRect{10, 10, 640, 360}, vwin::wsTitle | vwin::wsFrame, "material");
-  auto* sheet = new CMaterialSheet;
-  sheet->Pane_ = p;
-  sheet->Init(vcore::TRect{0, 0, 620, 320});
-  p->TableHandle = qk_sdi::kNoTableHandle;
-  p->InitHandles(kRoot, sheetlib::kNoHandle);
-  p->DescribeSheet(sheet);
+  auto* sheet = qk3d_test::ShowInSheet(win, vcore::TRect{10, 10, 640, 360}, p, kRoot);
   ASSERT_EQ(p->TableHandle, kRoot);
-  sheet->PrepareSheet();
-  win.Register(sheet);
-  win.Show();
   EXPECT_EQ(sheet->GetTableColumns(kRoot), 3u);
   EXPECT_EQ(sheet->GetTableRows(kRoot), 14u);
 

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "qk_expr/source_buffer.h"
+#include "qk_sdi/edit_panes.h"
 #include "sheetlib/sheetview.h"
+#include "views/vwin.h"
 
 namespace qk3d_test {
 
@@ -40,5 +42,23 @@ class CPaneSheet : public sheetlib::CSheetView {
     Pane_->DS_DoneCellEditor(t, r, c, editor, discard);
   }
 };
+
+// A pane described to a sheet of its own in a shown window at rect: the
+// pane's table is the root table of the handle given.
+template <class Pane>
+CPaneSheet<Pane>* ShowInSheet(vwin::CWindow& window, const vcore::TRect& rect, Pane* pane, qk::DWORD root) {
+  sheetlib::Init_();
+  window.Init(rect, vwin::wsTitle | vwin::wsFrame, "pane");
+  auto* sheet = new CPaneSheet<Pane>;
+  sheet->Pane_ = pane;
+  sheet->Init(vcore::TRect{0, 0, rect.w - 20, rect.h - 40});
+  pane->TableHandle = qk_sdi::kNoTableHandle;
+  pane->InitHandles(root, sheetlib::kNoHandle);
+  pane->DescribeSheet(sheet);
+  sheet->PrepareSheet();
+  window.Register(sheet);
+  window.Show();
+  return sheet;
+}
 
 }  // namespace qk3d_test

@@ -372,25 +372,13 @@ TEST_F(AxisPane, DefinedByModeAndWrittenWithTheSpansThatPlaceCompileErrors) {
   }
 }
 
-using CValueSheet = qk3d_test::CPaneSheet<CValueEditPane>;
-
 TEST_F(AxisPane, ChoosingAnotherModeRebuildsTheTableAndKeepsTheEditorOnTheModeCell) {
   CValueEditPane* p = PaneOf("value_interpolator { source = 1.5; map = 1, 10; map = 2, 20; }");
   ASSERT_NE(p, nullptr) << compilers_.back()->FirstMessage();
   constexpr qk::DWORD kRoot = 1;
-  sheetlib::Init_();
   vwin::CWindow win;
-  win.Init(vcore::TRect{10, 10, 520, 240}, vwin::wsTitle | vwin::wsFrame, "pane");
-  auto* sheet = new CValueSheet;
-  sheet->Pane_ = p;
-  sheet->Init(vcore::TRect{0, 0, 500, 200});
-  p->TableHandle = qk_sdi::kNoTableHandle;
-  p->InitHandles(kRoot, sheetlib::kNoHandle);
-  p->DescribeSheet(sheet);
+  auto* sheet = qk3d_test::ShowInSheet(win, vcore::TRect{10, 10, 520, 240}, p, kRoot);
   ASSERT_EQ(p->TableHandle, kRoot);
-  sheet->PrepareSheet();
-  win.Register(sheet);
-  win.Show();
   // The value table: four columns and its append row.
   EXPECT_EQ(sheet->GetTableColumns(kRoot), 4u);
   EXPECT_EQ(sheet->GetTableRows(kRoot), 5u);
