@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "qkgl/gltest.h"
 #include "test_host.h"
 #include "testcube.h"
+#include "testpanel.h"
 #include "views/vgr.h"
 #include "views/vtest.h"
 
@@ -67,17 +69,22 @@ class Cube3DApp : public ::testing::Test {
     return false;
   }
 
-  // The first instrument of the class below a panel.
-  static CTestCube* FindCube(qk_vinst::CInstrument* panel) {
+  // The first instrument of a class below a panel, depth first.
+  static qk_vinst::CInstrument* FindOfClass(qk_vinst::CInstrument* panel, const char* className) {
     qk_serv::CInstrumentManager* m = qk_main::PInstrumentManager;
-    const qk::DWORD handle = m->GetClassHandle(qk::DWORD(std::strlen(kCubeClass) - 1), kCubeClass);
+    const qk::DWORD handle = m->GetClassHandle(qk::DWORD(std::strlen(className) - 1), className);
     qk::DWORD cursor = 0;
     qk_vinst::CInstrument* sub = nullptr;
     while (panel->IEnumerate(cursor, sub)) {
       ++cursor;
-      if (sub != nullptr && qk::DWORD(sub->ClassHandle) == handle) return static_cast<CTestCube*>(sub);
+      if (sub == nullptr) continue;
+      if (qk::DWORD(sub->ClassHandle) == handle) return sub;
+      if (qk_vinst::CInstrument* below = FindOfClass(sub, className)) return below;
     }
     return nullptr;
+  }
+  static CTestCube* FindCube(qk_vinst::CInstrument* panel) {
+    return static_cast<CTestCube*>(FindOfClass(panel, kCubeClass));
   }
 
   bool WaitForFrames(CTestCube* cube, int frames) {
@@ -408,6 +415,24 @@ TEST_F(Cube3DApp, ChannelValuesMoveTurnScaleAndHideFourGroups) {
   cube_->InvalidateView();
   ASSERT_TRUE(WaitForFrames(cube_, cube_->Frames.load() + 1)) << error_;
   qkgl_test::ExpectGolden3D("moving_groups_at_0", CubePicture());
+  // The procedure's log of the groups at this second.
+  const auto logged = [&](const std::vector<std::string>& lines) {
+    return vi_basic_test::PumpUntil(
+        [&] {
+          for (const std::string& line : lines)
+            if (std::find(host_.DebugLines.begin(), host_.DebugLines.end(), line) == host_.DebugLines.end())
+              return false;
+          return true;
+        },
+        kFrameWaitMs);
+  };
+  const auto handle = [&](const char* name) {
+    return std::string(name) + " handle " +
+           std::to_string(cube_->GroupMapper.GetHandleOfName(255, name, cube_->PGroupNode));
+  };
+  EXPECT_TRUE(logged({handle("box1"), "box1 translate x -30", handle("box2"), "box2 rotate angle 0",
+                      "box3 scale source 0", "box4 visible true", handle("cube"), "cube visible false"}))
+      << ::testing::PrintToString(host_.DebugLines);
 
   clock.At(2026, 3, 2, 10, 0, 30);
   ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return BoxState(cube_).X == 0; }, kFrameWaitMs));
@@ -419,6 +444,9 @@ TEST_F(Cube3DApp, ChannelValuesMoveTurnScaleAndHideFourGroups) {
   EXPECT_TRUE(s.HiddenCube);
   ASSERT_TRUE(WaitForFrames(cube_, cube_->Frames.load() + 1)) << error_;
   qkgl_test::ExpectGolden3D("moving_groups_at_30", CubePicture());
+  EXPECT_TRUE(logged({"box1 translate x 0", "box2 rotate angle 45", "box3 scale source 30", handle("box4"),
+                      "box4 visible false"}))
+      << ::testing::PrintToString(host_.DebugLines);
 }
 
 // A sequencer's procedure calls the methods by name and by handle; the
@@ -451,4 +479,81 @@ TEST_F(Cube3DApp, ProcedureMethodsMoveTurnStretchHideAndSetTheMatrixByNameAndHan
   cube_->InvalidateView();
   ASSERT_TRUE(WaitForFrames(cube_, cube_->Frames.load() + 1)) << error_;
   qkgl_test::ExpectGolden3D("cube_methods", CubePicture());
+}
+
+// A 3D container with two cubes: a click on a cube's box runs the
+// container's "On3DMouseClick" with the cube's name and the cube's with
+// the box's; a click on the background or a press and release apart run
+// none; the box behind the camera is culled by the render thread until
+// the panel's culling is off.
+TEST_F(Cube3DApp, ContainerClickRunsBothClickEventsAndThePanelCullsWhatItsCameraCannotSee) {
+  ASSERT_TRUE(Start("container.qk")) << error_;
+  auto* stage = static_cast<qk3d_test::CTestPanel*>(FindOfClass(panel_, "testpanel"));
+  ASSERT_NE(stage, nullptr);
+  EXPECT_TRUE(stage->HasClassOption(qk_3d::io3DPerspectivePanel));
+  EXPECT_TRUE(stage->HasClassOption(qk_vinst::ioPanel));
+  EXPECT_EQ(stage->PanelCamera, &stage->Camera);
+  EXPECT_EQ(stage->CullingMode, qk_3d::cmViewFrustum);
+  qk3d_test::CPanelBox* left = stage->Box("left");
+  qk3d_test::CPanelBox* right = stage->Box("right");
+  qk3d_test::CPanelBox* far = stage->Box("far");
+  ASSERT_TRUE(left != nullptr && right != nullptr && far != nullptr);
+  EXPECT_EQ(left->Owner, static_cast<void*>(cube_));
+  EXPECT_EQ(far->Owner, static_cast<void*>(stage));
+  // The boxes placed by the group items, then drawn.
+  ASSERT_TRUE(vi_basic_test::PumpUntil(
+      [&] {
+        w32::EnterCriticalSection(&stage->CS);
+        const bool placed = left->Translation.x == -30 && far->Translation.z == 400;
+        w32::LeaveCriticalSection(&stage->CS);
+        return placed;
+      },
+      kFrameWaitMs));
+  stage->InvalidateView();
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return left->Drawn.load() > 0 && right->Drawn.load() > 0; },
+                                       kFrameWaitMs));
+  ASSERT_TRUE(Settle(cube_));
+  // Behind the camera: culled in every frame but the one that built the
+  // scene's resources (which culls nothing).
+  const int farBefore = far->Drawn.load(), leftBefore = left->Drawn.load();
+  stage->InvalidateView();
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return left->Drawn.load() > leftBefore; }, kFrameWaitMs));
+  ASSERT_TRUE(Settle(cube_));
+  EXPECT_EQ(far->Drawn.load(), farBefore);
+  EXPECT_LE(farBefore, 1);
+
+  // The stage's picture: the boxes are the yellow pixels (the cubes in
+  // the corners are orange); a click at the middle of the left ones.
+  const QImage all = vtest::WindowImage(panel_);
+  std::int32_t sx = 0, sy = 0;
+  ASSERT_TRUE(stage->PGLView->PosInTop(sx, sy));
+  const std::int32_t w = stage->PGLView->Rect.w, h = stage->PGLView->Rect.h;
+  std::int64_t sumX = 0, sumY = 0, count = 0;
+  // Below the cubes' views (30 pixels high).
+  for (std::int32_t y = 40; y < h; ++y)
+    for (std::int32_t x = 0; x < w / 2; ++x) {
+      const QRgb p = all.pixel(sx + x, sy + y);
+      if (qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) < 100) sumX += x, sumY += y, ++count;
+    }
+  ASSERT_GT(count, 20) << "no box in the left half";
+  const std::int32_t bx = sx + std::int32_t(sumX / count), by = sy + std::int32_t(sumY / count);
+  vtest::MousePress(panel_, bx, by);
+  vtest::MouseRelease(panel_, bx, by);
+  ASSERT_TRUE(host_.WaitForDebugLines(2)) << ::testing::PrintToString(host_.DebugLines);
+  EXPECT_EQ(host_.DebugLines, (std::vector<std::string>{"stage clicked left", "left clicked left"}));
+  // A press and a release one pixel apart: no pick.
+  vtest::MousePress(panel_, bx, by);
+  vtest::MouseRelease(panel_, bx + 1, by);
+  // The background between the boxes: no hit, no event.
+  vtest::MousePress(panel_, sx + w / 2, sy + h - 10);
+  vtest::MouseRelease(panel_, sx + w / 2, sy + h - 10);
+  view::ProcessPending();
+  EXPECT_EQ(host_.DebugLines.size(), 2u) << ::testing::PrintToString(host_.DebugLines);
+
+  // Culling off: the box behind the camera is drawn too.
+  qk_3d::EnterSelectCS();
+  stage->CullingMode = qk_3d::cmNone;
+  qk_3d::LeaveSelectCS();
+  stage->InvalidateView();
+  EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return far->Drawn.load() > 0; }, kFrameWaitMs));
 }

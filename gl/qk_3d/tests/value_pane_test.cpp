@@ -5,12 +5,15 @@
 // groups' items described to the source writer and read back the same.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cube_section.h"
+#include "pane_sheet.h"
 #include "qk_3d/instrument.h"
 #include "qk_3de/value_pane.h"
 #include "qk_desc/enumerators.h"
@@ -29,16 +32,7 @@ namespace {
 using qk3d_test::CTestCube;
 using qk_3de::CValueEditPane;
 
-// A source buffer that keeps what is stored, so that store offsets count.
-class CKeptSource : public qk_expr::CSourceTextBuffer {
- public:
-  std::string Text;
-  qk::DWORD GetCurrentStoreOffset() override { return qk::DWORD(Text.size()); }
-  qk::DWORD StoreTextBlock(const char* text, qk::DWORD length) override {
-    Text.append(text, length);
-    return 0;
-  }
-};
+using CKeptSource = qk3d_test::CKeptSource;
 
 // An enumerator writing into a kept source; the inspector's purpose on
 // request, with every pane row it is handed.
@@ -212,6 +206,49 @@ TEST_F(AxisPane, DeletingARowIsAChangeWrittenBack) {
   EXPECT_NE(text.find("map = 2, 20;"), std::string::npos) << text;
 }
 
+// The filler cells of the limit and table forms: a selected one takes
+// the paper of the selection's context, by whether the sheet has the
+// focus; the expression form paints none.
+TEST_F(AxisPane, ASelectedFillerCellTakesThePaperOfTheSelectionContext) {
+  CValueEditPane* p = PaneOf("limit_interpolator { source = 4; lowmap = 0, 10; highmap = 100, 20; }");
+  ASSERT_NE(p, nullptr) << compilers_.back()->FirstMessage();
+  sheetlib::CSheetView sheet;
+  p->SheetView = &sheet;
+  // The two stock contexts with papers of their own for the test.
+  struct TPaper {
+    vgr::TGContext* Context;
+    vgr::TColor Was;
+    ~TPaper() { Context->PaperColor = Was; }
+  } focusedPaper{vcore::GCArray(13), vcore::GCArray(13)->PaperColor},
+      unfocusedPaper{vcore::GCArray(18), vcore::GCArray(18)->PaperColor};
+  focusedPaper.Context->PaperColor = 0x0000C0;
+  unfocusedPaper.Context->PaperColor = 0xC00000;
+  const vgr::TColor focused = p->GetPGContext(13)->PaperColor, unfocused = p->GetPGContext(18)->PaperColor;
+  ASSERT_NE(focused, unfocused);
+  auto paint = [&](bool selected, bool sheetFocused) {
+    if (sheetFocused) sheet.State |= view::sfSelected;
+    else sheet.State &= ~view::sfSelected;
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(0xFF00FF00u);
+    vgr::InitDeviceGC(&image);
+    vgr::GetPGraphicsContext()->PaperColor = 0x123456;
+    const bool painted = p->DS_PaintCell(p->TableHandle, 1, 3, vcore::TRect{0, 0, 40, 20}, selected);
+    vgr::DoneDeviceGC();
+    EXPECT_TRUE(painted);
+    return vgr::TColor(image.pixel(1, 1) & 0xFFFFFFu);
+  };
+  const auto rgb = [](vgr::TColor c) { return vgr::TColor(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)); };
+  EXPECT_EQ(paint(true, true), rgb(focused));
+  EXPECT_EQ(paint(true, false), rgb(unfocused));
+  EXPECT_EQ(paint(false, true), rgb(0x123456));
+  p->SheetView = nullptr;
+  p->Mode = qk_3de::pmExpression;
+  QImage image(40, 20, QImage::Format_RGB32);
+  vgr::InitDeviceGC(&image);
+  EXPECT_FALSE(p->DS_PaintCell(p->TableHandle, 1, 3, vcore::TRect{0, 0, 40, 20}, true));
+  vgr::DoneDeviceGC();
+}
+
 TEST_F(AxisPane, EditorsStoreTheirContentAndACancelKeepsWhatTheCellHeld) {
   CValueEditPane* p = PaneOf("value_interpolator { source = 1.5; map = 1, 10; }");
   ASSERT_NE(p, nullptr) << compilers_.back()->FirstMessage();
@@ -335,42 +372,13 @@ TEST_F(AxisPane, DefinedByModeAndWrittenWithTheSpansThatPlaceCompileErrors) {
   }
 }
 
-// A sheet that asks the pane for its table, as the inspector's sheet does
-// for the tables of its sheet panes.
-class CPaneSheet : public sheetlib::CSheetView {
- public:
-  CValueEditPane* Pane = nullptr;
-  qk::DWORD DS_ReadRowsCount(qk::DWORD t) override { return Pane->DS_ReadRowsCount(t); }
-  qk::BOOLEAN DS_ReadCellData(qk::DWORD t, qk::DWORD r, qk::DWORD c, qk::DWORD high, char* text, vgr::TIcon& icon,
-                              vgr::HFONT& font, vgr::TColor& ink, vgr::TColor& paper) override {
-    return Pane->DS_ReadCellData(t, r, c, high, text, icon, font, ink, paper);
-  }
-  qk::BOOLEAN DS_EditableCell(qk::DWORD t, qk::DWORD r, qk::DWORD c) override { return Pane->DS_EditableCell(t, r, c); }
-  qk::BOOLEAN DS_CreateCellEditor(qk::DWORD t, qk::DWORD r, qk::DWORD c, view::CView*& editor) override {
-    return Pane->DS_CreateCellEditor(t, r, c, editor);
-  }
-  void DS_DoneCellEditor(qk::DWORD t, qk::DWORD r, qk::DWORD c, view::CView*& editor, qk::BOOLEAN discard) override {
-    Pane->DS_DoneCellEditor(t, r, c, editor, discard);
-  }
-};
-
 TEST_F(AxisPane, ChoosingAnotherModeRebuildsTheTableAndKeepsTheEditorOnTheModeCell) {
   CValueEditPane* p = PaneOf("value_interpolator { source = 1.5; map = 1, 10; map = 2, 20; }");
   ASSERT_NE(p, nullptr) << compilers_.back()->FirstMessage();
   constexpr qk::DWORD kRoot = 1;
-  sheetlib::Init_();
   vwin::CWindow win;
-  win.Init(vcore::TRect{10, 10, 520, 240}, vwin::wsTitle | vwin::wsFrame, "pane");
-  auto* sheet = new CPaneSheet;
-  sheet->Pane = p;
-  sheet->Init(vcore::TRect{0, 0, 500, 200});
-  p->TableHandle = qk_sdi::kNoTableHandle;
-  p->InitHandles(kRoot, sheetlib::kNoHandle);
-  p->DescribeSheet(sheet);
+  auto* sheet = qk3d_test::ShowInSheet(win, vcore::TRect{10, 10, 520, 240}, p, kRoot);
   ASSERT_EQ(p->TableHandle, kRoot);
-  sheet->PrepareSheet();
-  win.Register(sheet);
-  win.Show();
   // The value table: four columns and its append row.
   EXPECT_EQ(sheet->GetTableColumns(kRoot), 4u);
   EXPECT_EQ(sheet->GetTableRows(kRoot), 5u);

@@ -1,13 +1,17 @@
 // What a 3D instrument tells the inspector and the source writer about
 // its 3D entries: the instrument's own section (its sub-sections, the
 // space, the orthographic rotation, the switches and modes), the location
-// the groups with their items and transform blocks, and the lights.
+// the groups with their items and transform blocks, the materials with
+// their edit panes, and the lights.
 #include <cstring>
 
 #include "glview/glsettings.h"
 #include "qk_3d/instrument.h"
 #include "qk_3d_/keywords.h"
 #include "qk_3de/value_pane.h"
+#include "qk_3dm/material_pane.h"
+#include "qk_comp/compiler.h"
+#include "qk_comp/redirection.h"
 #include "qk_desc/enumerators.h"
 #include "rtbase/str.h"
 
@@ -23,6 +27,7 @@ constexpr DWORD kItemSection = 4099;
 constexpr DWORD kTranslateSection = 4100;
 constexpr DWORD kScaleSection = 4103;
 constexpr DWORD kMaterialSection = 4104;
+constexpr DWORD kMaterialItemSection = 4105;
 constexpr DWORD kFirstLightSection = qk_3dm::kFirstLightId;
 constexpr DWORD kLastLightSection = qk_3dm::kFirstLightId + glview::kLightCount - 1;
 // The option of a scene root that is a 3D instrument's group.
@@ -171,6 +176,10 @@ void C3DInstrument::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerato
                              Origin.x != 0 || Origin.y != 0 || Origin.z != 0, Origin, OriginHandles);
     return;
   }
+  if (part == kMaterialSection) {
+    DescribeMaterials(e);
+    return;
+  }
   if (part == kGroupSection) {
     DescribeGroups(e);
     return;
@@ -216,6 +225,39 @@ void C3DInstrument::DescribeGroups(qk_desc::CPropertiesEnumerator* e) {
   }
   DescribedGroup = nullptr;
   DescribedItem = nullptr;
+}
+
+void C3DInstrument::DescribeMaterials(qk_desc::CPropertiesEnumerator* e) {
+  qk_3dm::CMaterialInfo* info = GetMaterialInfo();
+  if (info == nullptr) return;
+  glview::CMaterial* material = nullptr;
+  for (bool more = info->GetFirstMaterial(material); more; more = info->GetNextMaterial(material)) {
+    char name[glview::kMaterialNameMax + 1] = "";
+    material->GetName(sizeof name - 1, name);
+    bool defined = false;
+    for (auto* m = static_cast<qk_3dm::CMatListElem*>(MatList.first); m != nullptr && !defined;
+         m = static_cast<qk_3dm::CMatListElem*>(m->next)) {
+      char listed[glview::kMaterialNameMax + 1] = "";
+      m->Material->GetName(sizeof listed - 1, listed);
+      defined = std::strcmp(listed, name) == 0;
+    }
+    auto* pane = new qk_3dm::CMaterialEditPane;
+    pane->Init(material, PRed, PCompiler, defined);
+    if (e->ForInspector()) {
+      // The inspector owns the pane from here.
+      Rule(qk_desc::stSheetPane, kMaterialItemSection, Len(qk_3d_::kwITEM), qk_3d_::kwITEM,
+           Len(qk_3d_::kwITEMc_material), qk_3d_::kwITEMc_material, kAttrLoneValue | kAttrDefined, qk_desc::eaNone,
+           0, "", pane, e);
+      continue;
+    }
+    // The source writer: the pane writes the item itself.
+    pane->PrepareWriteSelf(0, PCompiler, e, nullptr);
+    pane->WriteSelf(e);
+    pane->Done();
+    delete pane;
+  }
+  info->DisposeData();
+  delete info;
 }
 
 void C3DInstrument::DescribeGroupItem(qk_desc::CPropertiesEnumerator* e) {

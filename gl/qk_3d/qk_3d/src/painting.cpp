@@ -258,16 +258,16 @@ void C3DInstrument::ReceiveEvent(vcore::TEvent* event) {
 
 // --- Picking --------------------------------------------------------------------------------------------
 
-void C3DInstrument::GLProcessSelection(vcore::TEvent* event) {
-  if (PGLView == nullptr) return;
-  EnterSelectCS();
+INT C3DInstrument::GLSelectionPass(vcore::TEvent* event, std::uint32_t mode, TSelectBuffer& buffer) {
+  if (PGLView == nullptr) return 0;
+  INT hits = 0;
   const w32::HWND hwnd = PGLView->GetHWnd();
   w32::HDC dc = hwnd != nullptr ? w32::GetDC(hwnd) : nullptr;
   if (dc != nullptr) {
     if (PGLView->HRC != nullptr && PGroupNode != nullptr && w32::wglMakeCurrent(dc, PGLView->HRC)) {
       GLint viewport[4] = {};
       glGetIntegerv(GL_VIEWPORT, viewport);
-      TSelectBuffer buffer{};
+      buffer.fill(0);
       glSelectBuffer(GLsizei(buffer.size()), buffer.data());
       glRenderMode(GL_SELECT);
       glInitNames();
@@ -292,14 +292,12 @@ void C3DInstrument::GLProcessSelection(vcore::TEvent* event) {
       TFrameData frame;
       frame.Instrument = this;
       info.RendererData1 = &frame;
-      // The run-time selection pass, in which the scene library also loads
-      // every group's pick name (its group selection bit).
-      info.Init(kRunTimeSelection, PGLView->HRC, std::int32_t(w32::GetCurrentThreadId()));
+      info.Init(mode, PGLView->HRC, std::int32_t(w32::GetCurrentThreadId()));
       PGroupNode->GLSelectionRenderHierarchy(&info);
       glMatrixMode(GL_PROJECTION);
       glPopMatrix();
       glFinish();
-      const GLint hits = glRenderMode(GL_RENDER);
+      hits = glRenderMode(GL_RENDER);
       glMatrixMode(GL_PROJECTION);
       glLoadIdentity();
       PGLView->GLSetProjectionMatrix(true);
@@ -307,40 +305,55 @@ void C3DInstrument::GLProcessSelection(vcore::TEvent* event) {
       glLoadIdentity();
       PGLView->GLSetLookAtMatrix();
       w32::wglMakeCurrent(nullptr, nullptr);
-      // The pick is handed on with no context current and SelectCS still
-      // held, as the selection pass ran.
-      if (hits > 0) GLProcessHits(event, hits, &buffer);
     }
     w32::ReleaseDC(hwnd, dc);
   }
+  return hits;
+}
+
+void C3DInstrument::GLProcessSelection(vcore::TEvent* event) {
+  if (PGLView == nullptr) return;
+  EnterSelectCS();
+  TSelectBuffer buffer{};
+  // The run-time selection pass, in which the scene library also loads
+  // every group's pick name (its group selection bit). The pick is handed
+  // on with no context current and SelectCS still held, as the selection
+  // pass ran.
+  const INT hits = GLSelectionPass(event, kRunTimeSelection, buffer);
+  if (hits > 0) GLProcessHits(event, hits, &buffer);
   LeaveSelectCS();
   InvalidateView();
 }
 
-void C3DInstrument::GLProcessHits(vcore::TEvent* event, INT hits, TSelectBuffer* buffer) {
+DWORD NearestPickName(INT hits, const TSelectBuffer& buffer, float& nearest, float& farthest) {
   float best = std::numeric_limits<float>::max();
   DWORD name = 0;
-  float bestMin = 0, bestMax = 0;
   std::size_t at = 0;
-  const std::size_t size = buffer->size();
+  const std::size_t size = buffer.size();
   // Every record is read inside the buffer; a record that would run past
-  // its end ends the walk.
+  // its end ends the walk. Of equally near records the first wins.
   for (INT i = 0; i < hits && at + 3 <= size; ++i) {
-    const DWORD count = (*buffer)[at];
+    const DWORD count = buffer[at];
     if (count > size - at - 3) break;
-    const float a = float((*buffer)[at + 1]) / kSelectDepthScale;
-    const float b = float((*buffer)[at + 2]) / kSelectDepthScale;
+    const float a = float(buffer[at + 1]) / kSelectDepthScale;
+    const float b = float(buffer[at + 2]) / kSelectDepthScale;
     const float m = a < b ? a : b;
     if (m < best) {
       best = m;
       if (count > 0) {
-        name = (*buffer)[at + 2 + count];
-        bestMin = m;
-        bestMax = a < b ? b : a;
+        name = buffer[at + 2 + count];
+        nearest = m;
+        farthest = a < b ? b : a;
       }
     }
     at += 3 + count;
   }
+  return name;
+}
+
+void C3DInstrument::GLProcessHits(vcore::TEvent* event, INT hits, TSelectBuffer* buffer) {
+  float bestMin = 0, bestMax = 0;
+  const DWORD name = NearestPickName(hits, *buffer, bestMin, bestMax);
   if (name == 0) return;
   // A name that maps to nothing is dropped: a group of this instrument's
   // scene, or a sub-object name the instrument answers for.

@@ -44,6 +44,10 @@ constexpr double kSpinStep = 1.0;
 constexpr std::uint32_t kMapDecimals = 10;
 // The filler of the cells of column 3 in rows 1 and 2.
 constexpr char kFiller[] = "x x x";
+// The contexts whose paper a selected filler cell takes: while the sheet
+// has the focus, and while it has not.
+constexpr std::uint32_t kSelectedFocusedContext = 13;
+constexpr std::uint32_t kSelectedContext = 18;
 // Data-state colour entries.
 constexpr DWORD kColorPlain = 0, kColorDefined = 1, kColorModified = 2, kColorError = 4;
 
@@ -259,7 +263,13 @@ qk::BOOLEAN CValueEditPane::DS_ReadCellData(DWORD table, DWORD row, DWORD column
 qk::BOOLEAN CValueEditPane::DS_PaintCell(DWORD table, DWORD row, DWORD column, const vcore::TRect& rect,
                                          qk::BOOLEAN selected) {
   if (table != TableHandle || Mode == pmExpression || column != 3 || row < kModeRow || row > kSourceRow) return false;
-  (void)selected;
+  // A selected cell takes the paper of the selection's context: the
+  // focused sheet's, or the unfocused one's.
+  if (selected) {
+    const std::uint32_t kind =
+        SheetView != nullptr && (SheetView->State & view::sfSelected) ? kSelectedFocusedContext : kSelectedContext;
+    if (vgr::TGContext* selection = GetPGContext(kind)) vgr::GetPGraphicsContext()->PaperColor = selection->PaperColor;
+  }
   vgr::Rectangle(rect.x, rect.y, rect.w, rect.h);
   vgr::SetGCFont(vgr::DefaultFont());
   const std::int32_t w = vgr::GetTextW(vgr::DefaultFont(), sizeof kFiller - 2, kFiller);

@@ -1,6 +1,7 @@
 // For tests only: the test plug-in of the 3D support library, one class
 // "testcube" on the frame of the small instrument libraries.
 #include "testcube.h"
+#include "testpanel.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -16,6 +17,7 @@
 #include "qk_3d/managers.h"
 #include "qk_3d/render.h"
 #include "qk_3d_/icons.h"
+#include "qk_3dm/light.h"
 #include "qk_err/record.h"
 #include "rtbase/str.h"
 #include "vi_frame/frame.h"
@@ -50,6 +52,7 @@ constexpr float kBallY = -30.0f;
 constexpr float kBallRadius = 12.0f;
 
 qk_vinst::CInstrument* MakeCube() { return new CTestCube; }
+qk_vinst::CInstrument* MakePanel() { return new CTestPanel; }
 
 // The cube's turn and size on the current matrix.
 void TurnCube() {
@@ -70,9 +73,12 @@ vgr::TIcon& gIcon = gImages[0];
 constexpr char kClassName[] = "testcube";
 constexpr char kClassText[] = "3D test cube";
 constexpr char kLibraryText[] = "3D test";
+constexpr char kPanelClassName[] = "testpanel";
+constexpr char kPanelClassText[] = "3D test panel";
 
 const vi_frame::TClassEntry kClasses[] = {
     VI_FRAME_CLASS(kClassName, &gIcon, &gIcon, 0, kClassText, MakeCube),
+    VI_FRAME_CLASS(kPanelClassName, &gIcon, &gIcon, 0, kPanelClassText, MakePanel),
 };
 
 const vi_frame::TLibraryRecord kLibrary = {kLibraryText,
@@ -80,7 +86,7 @@ const vi_frame::TLibraryRecord kLibrary = {kLibraryText,
                                            &gIcon,
                                            &gIcon,
                                            kClasses,
-                                           1,
+                                           2,
                                            vi_frame::TUnknownIndex::Emptied,
                                            vi_frame::TUnknownName::Cleared,
                                            0};
@@ -123,6 +129,12 @@ glview::CMaterial* CTestCube::FindMaterial(qk::DWORD high, char* name) {
   return nullptr;
 }
 
+qk_3dm::CMaterialInfo* CTestCube::GetMaterialInfo() {
+  auto* info = new qk_3dm::CMaterialInfo;
+  info->AddMaterial(&CubeMaterial);
+  info->AddMaterial(&BallMaterial);
+  return info;
+}
 
 void CTestCube::InitInstrument() {
   qk_3d::C3DInstrument::InitInstrument();

@@ -47,6 +47,8 @@ class CTestCube : public qk_3d::C3DInstrument {
   void Done() override;
   // Its materials "cube" and "ball", which colour the two shapes.
   glview::CMaterial* FindMaterial(qk::DWORD high, char* name) override;
+  // The same two, offered to the inspector.
+  qk_3dm::CMaterialInfo* GetMaterialInfo() override;
 
   glview::CGroup* Cube = nullptr;
   glview::CGroup* Floor = nullptr;

@@ -303,6 +303,10 @@ class C3DInstrument : public qk_vinst::CNodeInstrument {
   // Picking (GUI thread, painting.cpp).
   virtual void GLProcessSelection(vcore::TEvent* event);
   virtual void GLProcessHits(vcore::TEvent* event, INT hits, TSelectBuffer* buffer);
+  // One selection pass of the scene in a render mode at the event's
+  // position into buffer (the caller holds SelectCS; no context current
+  // afterwards): the hits, 0 without a view, window or context.
+  INT GLSelectionPass(vcore::TEvent* event, std::uint32_t mode, TSelectBuffer& buffer);
   virtual void GLProcessMousePick(vcore::TEvent* event, DWORD name, float depthA, float depthB);
   virtual bool GLIsValidName(DWORD name);
   // Mapped expressions and materials; what the section's readers build.
@@ -359,6 +363,9 @@ class C3DInstrument : public qk_vinst::CNodeInstrument {
   void DescribeGroups(qk_desc::CPropertiesEnumerator* e);
   void DescribeGroupItem(qk_desc::CPropertiesEnumerator* e);
   void DescribeTransformBlock(DWORD block, qk_desc::CPropertiesEnumerator* e);
+  // The material section: one item with its edit pane per material of
+  // GetMaterialInfo, defined when the material list names it.
+  void DescribeMaterials(qk_desc::CPropertiesEnumerator* e);
   // A number of a 3D value as the describing helpers write it.
   void GLRealText(double value, DWORD handle, DWORD high, char* text);
 
@@ -464,6 +471,11 @@ class C3DInstrumentGroup : public glview::CGroup {
   float OrthoRotateAngle = 0;
   glview::TVertex OrthoRotateAxis{0, 1, 0};
 };
+
+// The last pick name of the nearest hit record (the smaller of its two
+// depths; of equally near records the first), its depths in nearest and
+// farthest; 0 without one.
+DWORD NearestPickName(INT hits, const TSelectBuffer& buffer, float& nearest, float& farthest);
 
 // The instrument whose GL view draws the given one: itself unless it is a
 // 3D sub-instrument, else the outermost 3D instrument of its owner chain.

@@ -92,6 +92,8 @@ inline constexpr char kwDISABLE_ENVIRONMENT_MAPPING[] = "disable_environment_map
 inline constexpr char kwDISABLE_LAUNCH_REPAINT[] = "disable_launch_repaint";
 inline constexpr char kwSYNCHRONIZATION[] = "synchronization";
 inline constexpr char kwSOLVE_MOUSE_CLICKS[] = "solve_mouse_clicks";
+// The perspective panel's culling mode; no section entry reads it.
+inline constexpr char kwCULLING[] = "culling";
 inline constexpr char kwRUNTIME_SELECTION_MODE[] = "runtime_selection_mode";
 inline constexpr char kwINSTRUMENT_SELECTION_MODE[] = "instrument_selection_mode";
 inline constexpr char kwGROUP_SELECTION_MODE[] = "group_selection_mode";
@@ -137,6 +139,18 @@ inline constexpr const char* kwAMBIENTc = "Prostorová složka barvy materiálu 
 inline constexpr const char* kwDIFFUSEc = "Rozptylová složka barvy materiálu nebo světla"_cz;
 inline constexpr const char* kwSPECULARc = "Odlesková složka barvy materiálu nebo světla"_cz;
 inline constexpr const char* kwPOSITIONc = "Pozice světla"_cz;
+inline constexpr const char* kwEMISSIVEc = "Emisní složka barvy materiálu"_cz;
+inline constexpr const char* kwSHININESSc = "Lesklost povrchu materiálu"_cz;
+inline constexpr const char* kwIMAGE_FORMATc =
+    "Formát načtené textury - 24bitů v RGB formátu nebo 32bitů v RGBA formátu"_cz;
+inline constexpr const char* kwTEXTURE_FILTERc = "Typ filtru textury"_cz;
+inline constexpr const char* kwBLENDING_MODEc = "Metoda vykreslování průhledných povrchů"_cz;
+inline constexpr const char* kwTRANSPARENCY_GAMMAc = "Gamma korekce alpha kanálu textury"_cz;
+inline constexpr const char* kwTEXTUREc = "Soubor textury"_cz;
+inline constexpr const char* kwTEXTURE_MASKc =
+    "Soubor masky textury - alpha kanál je vytvořen z tohoto obrazového souboru"_cz;
+inline constexpr const char* kwNORMALMAPc = "Soubor textury normálové mapy"_cz;
+inline constexpr const char* kwHEIGHTMAPc = "Soubor textury výškové mapy"_cz;
 inline constexpr const char* kwSHADOW_COLORc = "Barva, kterou je modulována původní barva při vykreslování stínů"_cz;
 inline constexpr const char* kwDIFFUSE_NUMBERc = "Počet interpolační kroků pro vykreslování měkkých stínů"_cz;
 inline constexpr const char* kwDIFFUSE_SPACEc =
@@ -148,6 +162,7 @@ inline constexpr const char* kwDISABLE_VOLUMETRIC_SHADOWSc = "Přístroj nevrhá
 inline constexpr const char* kwDISABLE_ENVIRONMENT_MAPPINGc = "Na povrch přístroje není promítána textura prostředí"_cz;
 inline constexpr const char* kwDISABLE_LAUNCH_REPAINTc = "Přístroj neinicializuje překreslení scény"_cz;
 inline constexpr const char* kwSOLVE_MOUSE_CLICKSc = "Scéna hledá kliky myší nad skupinami"_cz;
+inline constexpr const char* kwCULLINGc = "Třídění skupin pro vykreslování"_cz;
 inline constexpr const char* kwRUNTIME_SELECTION_MODEc = "Způsob vykreslování při hledání kliků myší za běhu aplikace"_cz;
 inline constexpr const char* kwINSTRUMENT_SELECTION_MODEc = "Způsob vykreslování při hledání kliků myší nad přístroji"_cz;
 inline constexpr const char* kwGROUP_SELECTION_MODEc = "Způsob vykreslování při hledání kliků myší nad skupinami"_cz;
@@ -206,5 +221,29 @@ inline constexpr const char* _Expected_prefix = "Očekáván "_cz;
 inline constexpr const char* _Material = "Materiál "_cz;
 inline constexpr const char* _Matrix_array_must_be_from_0_to_15 = "Rozsah pole matice musí být od 0 do 15"_cz;
 inline constexpr const char* _not_found_in_this_instrument = " nebyl v tomto přístroji nalezen"_cz;
+// The material edit pane's refusals.
+inline constexpr const char* _Value_must_be_from_0_to_1 = "Hodnota musí být v intervalu od 0 do 1"_cz;
+inline constexpr const char* _Bad_red_component = "Nesprávné číslo pro červenou složku"_cz;
+inline constexpr const char* _Bad_green_component = "Nesprávné číslo pro zelenou složku"_cz;
+inline constexpr const char* _Bad_blue_component = "Nesprávné číslo pro modrou složku"_cz;
+inline constexpr const char* _Bad_alpha_channel = "Nesprávné číslo pro alpha kanál"_cz;
+inline constexpr const char* _Bad_shininess = "Nesprávné číslo pro lesklost"_cz;
+inline constexpr const char* _Bad_transparency_gamma = "Nesprávné číslo pro gama korekci alpha kanálu"_cz;
+// The material editor's title and captions.
+inline constexpr const char* _Material_Editor = "Editor materiálu"_cz;
+inline constexpr const char* _ambient = "prostor"_cz;
+inline constexpr const char* _diffuse = "rozptyl"_cz;
+inline constexpr const char* _specular = "odlesk"_cz;
+inline constexpr const char* _emissive = "zářivost"_cz;
+inline constexpr const char* _shininess = "lesklost"_cz;
+inline constexpr const char* _texture_filter = "filtr textury"_cz;
+inline constexpr const char* _image_format = "formát textury"_cz;
+inline constexpr const char* _blending_mode = "mód míchání"_cz;
+inline constexpr const char* _texture_file = "soubor textury"_cz;
+inline constexpr const char* _texture_mask_file = "soubor masky textury"_cz;
+inline constexpr const char* _texture_normalmap_file = "soubor normálové mapy"_cz;
+inline constexpr const char* _texture_heightmap_file = "soubor výškové mapy"_cz;
+inline constexpr const char* _transparency_gamma = "gamma průhlednost"_cz;
+inline constexpr const char* _material_name = "jméno materiálu :"_cz;
 
 }  // namespace qk_3d_
