@@ -137,6 +137,19 @@ void SetClassDefaults(qk_3d::C3DInstrument& instrument, DWORD systemMethods, flo
   instrument.Rect.w = instrument.Rect.h = viewSize;
 }
 
+void SetClassDefaults(qk_3d::C3DInstrument& instrument, DWORD systemMethods,
+                      const glview::TVertex& space, INT viewWidth, INT viewHeight) {
+  SetClassDefaults(instrument, systemMethods, space.x, viewWidth);
+  instrument.DefaultSpace = instrument.Space = space;
+  instrument.Light.SetSpace(space);
+  instrument.Rect.h = viewHeight;
+}
+
+void LeaveScene(qk_3d::C3DInstrument& instrument) {
+  instrument.PrepareForDone();
+  instrument.Set3DState(qk_3d::s3DisableLaunchRepaint);
+}
+
 TInstrumentLock::TInstrumentLock(qk_3d::C3DInstrument& instrument)
     : cs_(instrument.RenderIdleEvent != nullptr ? &instrument.CS : nullptr) {
   if (cs_ != nullptr) w32::EnterCriticalSection(cs_);

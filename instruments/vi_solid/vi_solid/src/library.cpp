@@ -13,6 +13,10 @@
 #include "vi_solidknb/knob.h"
 #include "vi_solidled/led.h"
 #include "vi_solidptr/pointer.h"
+#include "vi_solidsgd/segment_display.h"
+#include "vi_solidstd/string_display.h"
+#include "vi_solidtxd/text_display.h"
+#include "vi_solidtxl/text_label.h"
 
 namespace vi_solid {
 
@@ -43,9 +47,9 @@ const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_SOLID_CLASS(kwGL_POINTER, vi_solid_::idGLPointer20, kFlagsValueDisplay,
                    vi_solid_::htGL_POINTER, vi_solidptr::MakeGLPointer),
     VI_SOLID_CLASS(kwGL_SEGMENT_DISPLAY, vi_solid_::idGLSegmentDisplay20, kFlagsValueDisplay,
-                   vi_solid_::htGL_SEGMENT_DISPLAY, nullptr),
+                   vi_solid_::htGL_SEGMENT_DISPLAY, vi_solidsgd::MakeGLSegmentDisplay),
     VI_SOLID_CLASS(kwGL_TEXT_DISPLAY, vi_solid_::idGLTextDisplay20, kFlagsValueDisplay,
-                   vi_solid_::htGL_TEXT_DISPLAY, nullptr),
+                   vi_solid_::htGL_TEXT_DISPLAY, vi_solidtxd::MakeGLTextDisplay),
     VI_SOLID_CLASS(kwGL_LED, vi_solid_::idGLLED20, kFlagsLED, vi_solid_::htGL_LED,
                    vi_solidled::MakeGLLED),
     VI_SOLID_CLASS(kwGL_KNOB, vi_solid_::idGLKnob20, kFlagsKnob, vi_solid_::htGL_KNOB,
@@ -57,9 +61,9 @@ const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_SOLID_CLASS(kwGL_CHART, vi_solid_::idGLChart20, kFlagsValueDisplay, vi_solid_::htGL_CHART,
                    nullptr),
     VI_SOLID_CLASS(kwGL_STRING_DISPLAY, vi_solid_::idGLStringDisplay20, kFlagsStringDisplay,
-                   vi_solid_::htGL_STRING_DISPLAY, nullptr),
+                   vi_solid_::htGL_STRING_DISPLAY, vi_solidstd::MakeGLStringDisplay),
     VI_SOLID_CLASS(kwGL_TEXT_LABEL, vi_solid_::idGLTextLabel20, kFlagsSceneObject,
-                   vi_solid_::htGL_TEXT_LABEL, nullptr),
+                   vi_solid_::htGL_TEXT_LABEL, vi_solidtxl::MakeGLTextLabel),
     VI_SOLID_CLASS(kwGL_POSTER, vi_solid_::idGLPoster20, kFlagsSceneObject, vi_solid_::htGL_POSTER,
                    nullptr),
 };
@@ -73,7 +77,7 @@ using TPaletteFunction = qk_pal::CAbstractPaletteNode* (*)(qk::INT x, qk::INT y,
                                                            qk::INT height);
 const TPaletteFunction kPalettes[kClassCount] = {
     vi_solidptr::MakeGLPointerPalette,
-    nullptr,
+    vi_solidsgd::MakeGLSegmentDisplayPalette,
     nullptr,
     vi_solidled::MakeGLLEDPalette,
     nullptr,
@@ -111,9 +115,13 @@ void Init_() {
   qk_main::Init_();
   vi_solid_::Init_();
   vi_solidptr::Init_();
+  vi_solidsgd::Init_();
+  vi_solidtxd::Init_();
+  vi_solidstd::Init_();
   vi_solidled::Init_();
   vi_solidknb::Init_();
   vi_solidbut::Init_();
+  vi_solidtxl::Init_();
 }
 
 } // namespace vi_solid
