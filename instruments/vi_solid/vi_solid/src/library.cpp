@@ -10,6 +10,7 @@
 #include "vi_solid_/icons.h"
 #include "vi_solid_/vocabulary.h"
 #include "vi_solidbut/button.h"
+#include "vi_solidgra/graph.h"
 #include "vi_solidknb/knob.h"
 #include "vi_solidled/led.h"
 #include "vi_solidptr/pointer.h"
@@ -57,7 +58,7 @@ const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_SOLID_CLASS(kwGL_BUTTON, vi_solid_::idGLButton20, kFlagsButton, vi_solid_::htGL_BUTTON,
                    vi_solidbut::MakeGLButton),
     VI_SOLID_CLASS(kwGL_GRAPH, vi_solid_::idGLGraph20, kFlagsValueDisplay, vi_solid_::htGL_GRAPH,
-                   nullptr),
+                   vi_solidgra::MakeGLGraph),
     VI_SOLID_CLASS(kwGL_CHART, vi_solid_::idGLChart20, kFlagsValueDisplay, vi_solid_::htGL_CHART,
                    nullptr),
     VI_SOLID_CLASS(kwGL_STRING_DISPLAY, vi_solid_::idGLStringDisplay20, kFlagsStringDisplay,
@@ -82,7 +83,7 @@ const TPaletteFunction kPalettes[kClassCount] = {
     vi_solidled::MakeGLLEDPalette,
     nullptr,
     nullptr,
-    nullptr,
+    vi_solidgra::MakeGLGraphPalette,
     nullptr,
     nullptr,
     nullptr,
@@ -121,6 +122,7 @@ void Init_() {
   vi_solidled::Init_();
   vi_solidknb::Init_();
   vi_solidbut::Init_();
+  vi_solidgra::Init_();
   vi_solidtxl::Init_();
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "qk_3d/managers.h"
 #include "qk_3d/render.h"
 #include "qk_3d_/keywords.h"
 #include "qk_expr/convert.h"

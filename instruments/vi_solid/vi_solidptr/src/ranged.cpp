@@ -93,7 +93,7 @@ bool CRangedDisplay::ReadRangeEntry(DWORD high, char* err, const char* word, boo
   if (IsWord(word, vi_solid_::kwRANGE_TO)) return real(RangeTo, RangeToConst);
   if (IsWord(word, vi_solid_::kwLOW_LIMIT)) return real(LowLimit, LowLimitConst);
   if (IsWord(word, vi_solid_::kwHIGH_LIMIT)) return real(HighLimit, HighLimitConst);
-  if (IsWord(word, vi_solid_::kwDEC_PLACES))
+  if (decPlacesSignature_ != nullptr && IsWord(word, vi_solid_::kwDEC_PLACES))
     return ReadEqu(high, err) && ReadCardinal(high, err, true, DecPlaces, DecPlacesConst) &&
            ReadSemicolon(high, err);
   known = false;
@@ -120,8 +120,9 @@ void CRangedDisplay::DescribeRangeEntries(qk_desc::CPropertiesEnumerator* e) {
   real(kwRANGE_TO, kwRANGE_TOc, RangeTo, 100, RangeToConst);
   real(kwLOW_LIMIT, kwLOW_LIMITc, LowLimit, 25, LowLimitConst);
   real(kwHIGH_LIMIT, kwHIGH_LIMITc, HighLimit, 75, HighLimitConst);
-  DescribeKeywordEquCardinal(e, TextHigh(kwDEC_PLACES), kwDEC_PLACES, TextHigh(kwDEC_PLACESc),
-                             kwDEC_PLACESc, DecPlaces != 2, DecPlaces, DecPlacesConst);
+  if (decPlacesSignature_ != nullptr)
+    DescribeKeywordEquCardinal(e, TextHigh(kwDEC_PLACES), kwDEC_PLACES, TextHigh(kwDEC_PLACESc),
+                               kwDEC_PLACESc, DecPlaces != 2, DecPlaces, DecPlacesConst);
 }
 
 void CRangedDisplay::SetRectAndBindEvents(const view::TRect& rect) {
@@ -140,8 +141,9 @@ void CRangedDisplay::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerat
   for (const auto& m : kRangeMethods)
     e->Signature(true, qk_desc::pekMethod, vi_frame::TextHigh(m[0]), m[0],
                  vi_frame::TextHigh(m[1]), m[1]);
-  e->Signature(true, qk_desc::pekMethod, vi_frame::TextHigh(decPlacesSignature_),
-               decPlacesSignature_, vi_frame::TextHigh(kDecPlacesParameter), kDecPlacesParameter);
+  if (decPlacesSignature_ != nullptr)
+    e->Signature(true, qk_desc::pekMethod, vi_frame::TextHigh(decPlacesSignature_),
+                 decPlacesSignature_, vi_frame::TextHigh(kDecPlacesParameter), kDecPlacesParameter);
 }
 
 DWORD CRangedDisplay::GetIdOfName(DWORD nameHigh, const char* signature, bool strict,
@@ -149,7 +151,7 @@ DWORD CRangedDisplay::GetIdOfName(DWORD nameHigh, const char* signature, bool st
   const DWORD id =
       qk_3d::C3DInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
   if (id != qk_vinst::kNoMethod || signature == nullptr) return id;
-  for (DWORD i = 0; i < kRangedMethodCount; ++i) {
+  for (DWORD i = 0; i < MethodCount(); ++i) {
     const char* own = i < 3 ? kRangeMethods[i][0] : decPlacesSignature_;
     if (vi_frame::MatchSignature(own, nameHigh, signature, sigHigh, declared)) return i;
   }
@@ -161,7 +163,7 @@ bool CRangedDisplay::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::T
   if (errText != nullptr) errText[0] = 0;
   if (methodId >= qk_vinst::kProcedureMethodBase || methodId >= qk_3d::kFirst3DMethod)
     return qk_3d::C3DInstrument::Invoke(methodId, arguments, result, errHigh, errText);
-  if (methodId >= kRangedMethodCount || arguments == nullptr) return false;
+  if (methodId >= MethodCount() || arguments == nullptr) return false;
   const auto arg = [arguments](DWORD i) { return qk_expr::ValueToLongReal(arguments[i]); };
   PushStackFrame(false);
   switch (methodId) {

@@ -52,7 +52,9 @@ double IntoRange(double v, double from, double to);
 
 class CRangedDisplay : public qk_3d::C3DInstrument {
 public:
-  // decPlacesSignature: the fourth method's signature (a static text).
+  // decPlacesSignature: the fourth method's signature (a static text);
+  // null for a class without decimal places (no dec_places entry, three
+  // methods).
   explicit CRangedDisplay(const char* decPlacesSignature);
 
   void InstrumentSetValue(const qk_def::TValue& value, bool setOutput, bool callReceivers,
@@ -115,6 +117,7 @@ protected:
   virtual void LimitsChanged() {}
 
 private:
+  DWORD MethodCount() const { return decPlacesSignature_ != nullptr ? kRangedMethodCount : 3; }
   void SetLimit(double& limit, double value);
   void ApplyRange(double from, double to);
   const char* decPlacesSignature_;
