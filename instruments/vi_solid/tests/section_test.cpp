@@ -118,6 +118,26 @@ TEST(SolidSections, FaultyEntriesEndReadingWithTheirMessages) {
        "text_list; text = 'a'; text = 'b'; end_text_list; justify = left; thickness = -1;"
        " material item name = 'surface'; end_item; end_material;",
        ""},
+      {"gl_chart", "item; value_color = 1, 2, 3; end_item;", "Výraz nedefinován"},
+      {"gl_chart", "item; expression = r; expression = r; end_item;", "Výraz redefinován"},
+      {"gl_chart", "item; expression = r; q = r; end_item;", "Výraz redefinován"},
+      {"gl_chart", "look = tower;", "Neznámé klíčové slovo"},
+      {"gl_chart", "colors; value_from = 1, 2, 3; end_colors;", "Neznámé klíčové slovo"},
+      {"gl_chart", "whatever = 1;", "Neznámý identifikátor"},
+      {"gl_chart",
+       "look = cone; history = 10; v_grid = 2; h_grid = 3; range_to = 50; blink = b;"
+       " colors; background = 1, 2, 3; grid = 4, 5, 6; end_colors;"
+       " item; q = r; value_bottom_color = 9, 9, 9; end_item; item; expression = r; end_item;",
+       ""},
+      {"gl_graph", "look = solid;", "Neznámé klíčové slovo"},
+      {"gl_graph", "expression = r; expression = r;", "Výraz redefinován"},
+      {"gl_graph", "colors; value = 1, 2, 3; end_colors;", "Neznámé klíčové slovo"},
+      {"gl_graph", "dec_places = 2;", "Neznámý identifikátor (dec_places)"},
+      {"gl_graph",
+       "look = transparent_sloping; history_x = 0; history_z = 0; v_grid = 3; h_grid = 4;"
+       " line_width = 2; low_limit = 50; high_limit = 50; q = r;"
+       " colors; grid = 1, 2, 3; value_from = 4, 5, 6; end_colors;",
+       ""},
       {"gl_led",
        "look = look_2; expression = b; blink = b; colors; background = 48, 32, 16; end_colors;"
        " material item name = 'led_on'; diffuse = 0, 1, 0, 1; end_item; end_material;",

@@ -10,6 +10,7 @@
 #include "vi_solid_/icons.h"
 #include "vi_solid_/vocabulary.h"
 #include "vi_solidbut/button.h"
+#include "vi_solidcha/chart.h"
 #include "vi_solidgra/graph.h"
 #include "vi_solidknb/knob.h"
 #include "vi_solidled/led.h"
@@ -60,7 +61,7 @@ const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_SOLID_CLASS(kwGL_GRAPH, vi_solid_::idGLGraph20, kFlagsValueDisplay, vi_solid_::htGL_GRAPH,
                    vi_solidgra::MakeGLGraph),
     VI_SOLID_CLASS(kwGL_CHART, vi_solid_::idGLChart20, kFlagsValueDisplay, vi_solid_::htGL_CHART,
-                   nullptr),
+                   vi_solidcha::MakeGLChart),
     VI_SOLID_CLASS(kwGL_STRING_DISPLAY, vi_solid_::idGLStringDisplay20, kFlagsStringDisplay,
                    vi_solid_::htGL_STRING_DISPLAY, vi_solidstd::MakeGLStringDisplay),
     VI_SOLID_CLASS(kwGL_TEXT_LABEL, vi_solid_::idGLTextLabel20, kFlagsSceneObject,
@@ -84,7 +85,7 @@ const TPaletteFunction kPalettes[kClassCount] = {
     nullptr,
     nullptr,
     vi_solidgra::MakeGLGraphPalette,
-    nullptr,
+    vi_solidcha::MakeGLChartPalette,
     nullptr,
     nullptr,
     nullptr,
@@ -123,6 +124,7 @@ void Init_() {
   vi_solidknb::Init_();
   vi_solidbut::Init_();
   vi_solidgra::Init_();
+  vi_solidcha::Init_();
   vi_solidtxl::Init_();
 }
 

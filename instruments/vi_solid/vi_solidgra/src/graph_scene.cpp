@@ -37,6 +37,14 @@ bool Sloping(DWORD look) {
 bool SeeThrough(DWORD look) {
   return look == lkTransparent || look == lkTransparentSloping;
 }
+} // namespace
+
+void BeginColouredPass(DWORD options) {
+  glview::GLSetStandardRenderingParameters(options);
+  glEnable(GL_COLOR_MATERIAL);
+  glDisable(GL_TEXTURE_2D);
+}
+
 void Slope() {
   glScalef(kSlopeScale, kSlopeScale, kSlopeScale);
   glRotatef(kSlopeAngle, -0.2f, 1, 0);
@@ -44,7 +52,7 @@ void Slope() {
 
 // Set with the colour material off: while it is on, the parameters it
 // tracks take the current colour instead.
-void Material(GLenum face, float ambient, float diffuse, float specular, float shininess) {
+void FaceMaterial(unsigned face, float ambient, float diffuse, float specular, float shininess) {
   glDisable(GL_COLOR_MATERIAL);
   const float a[4] = {ambient, ambient, ambient, 1}, d[4] = {diffuse, diffuse, diffuse, 1},
               s[4] = {specular, specular, specular, 1};
@@ -56,19 +64,10 @@ void Material(GLenum face, float ambient, float diffuse, float specular, float s
 
 // The lines' material: white, the colour tracking ambient and diffuse.
 void LineMaterial() {
-  Material(GL_FRONT, 1, 1, 0.5f, 0);
+  FaceMaterial(GL_FRONT, 1, 1, 0.5f, 0);
   glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
   glEnable(GL_COLOR_MATERIAL);
 }
-
-// The state every colour pass starts with.
-void BeginColouredPass(DWORD options) {
-  glview::GLSetStandardRenderingParameters(options);
-  glEnable(GL_COLOR_MATERIAL);
-  glDisable(GL_TEXTURE_2D);
-}
-
-} // namespace
 
 glview::TVertex CGLGraph::VertexAt(DWORD column, DWORD row) const {
   const glview::TVertex p = Plot();
@@ -79,11 +78,10 @@ glview::TVertex CGLGraph::VertexAt(DWORD column, DWORD row) const {
   return {x, y, z};
 }
 
-DWORD CGLGraph::BuildGridList() {
-  const glview::TVertex p = Plot();
-  const glview::TVertex g{p.x + kGridShare * (Space.x - p.x), p.y + kGridShare * (Space.y - p.y),
-                          p.z + kGridShare * (Space.z - p.z)};
-  const bool rows = Rows() > 1;
+DWORD BuildGridList(const glview::TVertex& p, const glview::TVertex& space, DWORD vGrid,
+                    DWORD hGrid, bool rows) {
+  const glview::TVertex g{p.x + kGridShare * (space.x - p.x), p.y + kGridShare * (space.y - p.y),
+                          p.z + kGridShare * (space.z - p.z)};
   const DWORD list = glGenLists(1);
   if (list == 0) return 0;
   const auto line = [](float x1, float y1, float z1, float x2, float y2, float z2) {
@@ -99,20 +97,20 @@ DWORD CGLGraph::BuildGridList() {
   line(-g.x, -g.y, -g.z, g.x, -g.y, -g.z);
   line(-g.x, -g.y, -g.z, -g.x, g.y, -g.z);
   line(-g.x, -g.y, -g.z, -g.x, -g.y, g.z);
-  for (DWORD i = 1; i <= VGrid; ++i) {
-    const float y = at(g.y, i, VGrid);
+  for (DWORD i = 1; i <= vGrid; ++i) {
+    const float y = at(g.y, i, vGrid);
     line(-g.x, y, -g.z, g.x, y, -g.z);
     if (!rows) continue;
     line(-g.x, y, -g.z, -g.x, y, g.z);
-    const float z = at(g.z, i, VGrid);
+    const float z = at(g.z, i, vGrid);
     line(-g.x, -g.y, z, g.x, -g.y, z);
   }
-  for (DWORD i = 1; i <= HGrid; ++i) {
-    const float x = at(g.x, i, HGrid);
+  for (DWORD i = 1; i <= hGrid; ++i) {
+    const float x = at(g.x, i, hGrid);
     line(x, -g.y, -g.z, x, g.y, -g.z);
     if (!rows) continue;
     line(x, -g.y, -g.z, x, -g.y, g.z);
-    const float z = at(g.z, i, HGrid);
+    const float z = at(g.z, i, hGrid);
     line(-g.x, -g.y, z, -g.x, g.y, z);
   }
   glEnd();
@@ -126,7 +124,7 @@ void CGLGraph::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* gro
       glDeleteLists(GridList, 1);
       GridList = 0;
     }
-    if (VGrid != 0 || HGrid != 0) GridList = BuildGridList();
+    if (VGrid != 0 || HGrid != 0) GridList = BuildGridList(Plot(), Space, VGrid, HGrid, Rows() > 1);
   }
   qk_3d::C3DInstrument::GLBuildRCResources(info, group);
 }
@@ -189,8 +187,8 @@ void CGLGraph::DrawSurface(DWORD options, bool transparent) {
   if (transparent) {
     glFrontFace(GL_CW);
     if (coloured) {
-      Material(GL_FRONT, 1, 1, 0, 0);
-      Material(GL_BACK, 0.1f, 0.1f, 0, 0);
+      FaceMaterial(GL_FRONT, 1, 1, 0, 0);
+      FaceMaterial(GL_BACK, 0.1f, 0.1f, 0, 0);
       glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
       glEnable(GL_COLOR_MATERIAL);
     }
@@ -215,8 +213,8 @@ void CGLGraph::DrawSurface(DWORD options, bool transparent) {
   }
   glFrontFace(GL_CCW);
   if (coloured) {
-    Material(GL_FRONT, 0.1f, 1, 1, 90);
-    Material(GL_BACK, 0.05f, 0.8f, 1, 50);
+    FaceMaterial(GL_FRONT, 0.1f, 1, 1, 90);
+    FaceMaterial(GL_BACK, 0.05f, 0.8f, 1, 50);
     glColorMaterial(GL_FRONT, GL_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
   }

@@ -137,6 +137,10 @@ void CRangedDisplay::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerat
   qk_3d::C3DInstrument::DescribeProcedures(flags, e);
   vi_3dcommon::DescribeEvents(e, flags, kRangedEventSignatures, kRangedEventParameters, EventIds,
                  kRangedEventCount);
+  DescribeRangeMethods(flags, e);
+}
+
+void CRangedDisplay::DescribeRangeMethods(DWORD flags, qk_desc::CProcedureEnumerator* e) {
   if (!(flags & qk_vinst::dpMethods)) return;
   for (const auto& m : kRangeMethods)
     e->Signature(true, qk_desc::pekMethod, vi_frame::TextHigh(m[0]), m[0],

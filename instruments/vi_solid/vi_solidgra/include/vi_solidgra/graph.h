@@ -58,6 +58,21 @@ struct TGraphSample {
 // compare the value with them instead of mixing.
 TGraphSample SampleOf(double value, double low, double high, const DWORD* colors);
 
+// What the history chart takes over from the graph (render thread): the
+// sloping transform (scaled to 0.72, turned 340 degrees about (-0.2, 1,
+// 0)), the material of one face set with the colour material off, the
+// white line material whose colour tracks ambient and diffuse, and the
+// axis and grid list in a box between the plot and the space (walls: the
+// floor's and the left wall's lines too).
+void Slope();
+// The state a colour pass starts with: the standard parameters, the colour
+// material on, 2D texturing off.
+void BeginColouredPass(DWORD options);
+void FaceMaterial(unsigned face, float ambient, float diffuse, float specular, float shininess);
+void LineMaterial();
+DWORD BuildGridList(const glview::TVertex& plot, const glview::TVertex& space, DWORD vGrid,
+                    DWORD hGrid, bool walls);
+
 class CGLGraph : public vi_solidptr::CRangedDisplay {
 public:
   CGLGraph();
@@ -125,7 +140,6 @@ private:
   void DrawGrid(DWORD options);
   void DrawLine(DWORD options);
   void DrawSurface(DWORD options, bool transparent);
-  DWORD BuildGridList();
   glview::TVertex VertexAt(DWORD column, DWORD row) const;
 };
 

@@ -103,6 +103,8 @@ protected:
   bool ReadRangeEntry(DWORD high, char* err, const char* word, bool& known);
   // Their description, in that order.
   void DescribeRangeEntries(qk_desc::CPropertiesEnumerator* e);
+  // The range methods' signatures (DescribeProcedures with flag bit 3).
+  void DescribeRangeMethods(DWORD flags, qk_desc::CProcedureEnumerator* e);
   // Reads the section: the range entries, then those of the class (own,
   // may be empty), then the common value entries.
   bool ReadRangedSection(DWORD high, char* err, view::TRect& rect, bool hasLook,
