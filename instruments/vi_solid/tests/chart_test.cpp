@@ -56,17 +56,9 @@ TEST_F(SolidChart, ItemsFireTheirIndexEventsFromTheirOwnValues) {
 }
 
 TEST_F(SolidChart, BarsOfEachShapeDraw) {
-  std::vector<qk_3d::C3DInstrument*> shown;
-  const std::vector<std::string> names = {"ev", "cyl", "cone", "blk"};
-  for (const std::string& n : names) {
-    shown.push_back(Find(n));
-    ASSERT_NE(shown.back(), nullptr) << n;
-  }
-  ASSERT_TRUE(Settle(shown));
   // Sloping blocks with a grid, sloping cylinders, sloping cones, upright
   // blocks: three rows of four bars each.
-  for (std::size_t k = 0; k < names.size(); ++k)
-    qkgl_test::ExpectGolden3D("chart_" + names[k], Picture(shown[k]));
+  ExpectPictures("chart_", {"ev", "cyl", "cone", "blk"});
 }
 
 // The bars' shadow: 3 x 4 cylinders, then 3 x 6 after the history grew.
@@ -95,21 +87,7 @@ TEST_F(SolidChart, TheShadowFollowsTheNumberOfBars) {
 }
 
 TEST_F(SolidChart, PaletteThumbnailsAreTheVariantsPictures) {
-  std::vector<qk_3d::C3DInstrument*> shown;
-  std::vector<std::string> ids;
-  for (int id = 113; id <= 124; ++id) {
-    ids.push_back(std::to_string(id));
-    shown.push_back(Find("thumb" + ids.back()));
-    ASSERT_NE(shown.back(), nullptr) << id;
-  }
-  ASSERT_TRUE(Settle(shown));
-  for (std::size_t k = 0; k < ids.size(); ++k) {
-    const QImage picture = Picture(shown[k]);
-    qkgl_test::ExpectGolden3D("thumbnail_" + ids[k], picture);
-    const QImage shipped =
-        vtest::LoadPng(std::string(QK_TEST_DATA_DIR) + "/../../pictures/picture" + ids[k] + ".png");
-    EXPECT_EQ(shipped.size(), picture.size()) << ids[k];
-  }
+  ExpectThumbnails(113, 124);
 }
 
 // The page made through the manager: twelve thumbnails of 120 x 80; a
@@ -118,46 +96,28 @@ TEST(SolidChartPalette, TheChartsPageHasTwelveVariants) {
   vi_basic_test::CTestHost host;
   std::string error;
   ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_solid.so"}, error)) << error;
-  qk_serv::CInstrumentManager* manager = qk_main::PInstrumentManager;
-  const char* cls = "gl_chart";
-  const qk::DWORD handle = manager->GetClassHandle(qk::DWORD(std::strlen(cls) - 1), cls);
-  qk_pal::CAbstractPaletteNode* node =
-      manager->MakeInstrumentPalette(handle, vcore::TRect{0, 0, 300, 200});
-  auto* page = static_cast<qk_pal::CThumbnailContainer*>(node);
-  ASSERT_NE(page, nullptr);
-  qk_pal::CThumbnailView* view = page->View();
-  ASSERT_NE(view, nullptr);
-  ASSERT_EQ(view->GetElemCount(), 12u);
-  for (qk::INT i = 0; i < 12; ++i) {
-    view->InitElem(i);
-    qk::INT w = 0, h = 0;
-    bool stretch = true;
-    view->GetElemSize(i, w, h, stretch);
-    EXPECT_EQ(w, 120) << i;
-    EXPECT_EQ(h, 80) << i;
-    view->DoneElem(i);
+  {
+    vi_solid_test::CPalettePage page("gl_chart", 12, 120, 80);
+    ASSERT_TRUE(page.Made());
+    struct TVariant {
+      qk::INT Index;
+      qk::DWORD Look, Grid;
+    };
+    const TVariant variants[] = {{0, vi_solidcha::lkBlock, 0},
+                                 {3, vi_solidcha::lkBlockSloping, 5},
+                                 {6, vi_solidcha::lkCylinder, 5},
+                                 {9, vi_solidcha::lkConeSloping, 0},
+                                 {11, vi_solidcha::lkConeSloping, 5}};
+    for (const TVariant& k : variants) {
+      qk_vinst::CInstrument* dropped = page.Drop(k.Index);
+      ASSERT_NE(dropped, nullptr);
+      auto* c = static_cast<CGLChart*>(dropped);
+      EXPECT_EQ(c->Look, k.Look) << k.Index;
+      EXPECT_EQ(c->VGrid, k.Grid) << k.Index;
+      EXPECT_EQ(c->HGrid, k.Grid) << k.Index;
+      qk_vinst::DestroyInstrument(dropped);
+    }
   }
-  struct TVariant {
-    qk::INT Index;
-    qk::DWORD Look, Grid;
-  };
-  const TVariant variants[] = {{0, vi_solidcha::lkBlock, 0},
-                               {3, vi_solidcha::lkBlockSloping, 5},
-                               {6, vi_solidcha::lkCylinder, 5},
-                               {9, vi_solidcha::lkConeSloping, 0},
-                               {11, vi_solidcha::lkConeSloping, 5}};
-  for (const TVariant& k : variants) {
-    qk::DWORD flags = 0;
-    qk_vinst::CInstrument* dropped = manager->MakeInstrument(handle, nullptr, flags);
-    ASSERT_NE(dropped, nullptr);
-    view->DropCompleted(k.Index, dropped);
-    auto* c = static_cast<CGLChart*>(dropped);
-    EXPECT_EQ(c->Look, k.Look) << k.Index;
-    EXPECT_EQ(c->VGrid, k.Grid) << k.Index;
-    EXPECT_EQ(c->HGrid, k.Grid) << k.Index;
-    qk_vinst::DestroyInstrument(dropped);
-  }
-  manager->DoneInstrumentPalette(handle, node);
   host.Stop();
 }
 

@@ -40,17 +40,6 @@ protected:
   T* Get(const std::string& name) {
     return static_cast<T*>(Find(name));
   }
-  // The instruments drawn, settled, each against its golden NAME_PREFIX.
-  void ExpectPictures(const std::string& prefix, const std::vector<std::string>& names) {
-    std::vector<qk_3d::C3DInstrument*> shown;
-    for (const std::string& n : names) {
-      shown.push_back(Find(n));
-      ASSERT_NE(shown.back(), nullptr) << n;
-    }
-    ASSERT_TRUE(Settle(shown));
-    for (std::size_t k = 0; k < names.size(); ++k)
-      qkgl_test::ExpectGolden3D(prefix + names[k], Picture(shown[k]));
-  }
 };
 
 // The log: OnOutput#s every time, OnOutputChanged#s for another text,
@@ -151,20 +140,7 @@ TEST_F(SolidDisplays, SegmentReadoutsDrawBothLooks) {
 // thumbnails' size (tools/render_thumbnails.sh copies them into the
 // library's pictures).
 TEST_F(SolidDisplays, PaletteThumbnailsAreTheVariantsPictures) {
-  const std::vector<std::string> ids = {"103", "104"};
-  std::vector<qk_3d::C3DInstrument*> shown;
-  for (const std::string& id : ids) {
-    shown.push_back(Find("thumb" + id));
-    ASSERT_NE(shown.back(), nullptr) << id;
-  }
-  ASSERT_TRUE(Settle(shown));
-  for (std::size_t k = 0; k < ids.size(); ++k) {
-    const QImage picture = Picture(shown[k]);
-    qkgl_test::ExpectGolden3D("thumbnail_" + ids[k], picture);
-    const QImage shipped =
-        vtest::LoadPng(std::string(QK_TEST_DATA_DIR) + "/../../pictures/picture" + ids[k] + ".png");
-    EXPECT_EQ(shipped.size(), picture.size()) << ids[k];
-  }
+  ExpectThumbnails(103, 104);
 }
 
 // The segment display's page made through the manager: two thumbnails
@@ -174,37 +150,20 @@ TEST(SolidDisplayPalette, TheSegmentDisplaysPageHasTwoLooks) {
   std::string error;
   ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_solid.so"}, error)) << error;
   qk_serv::CInstrumentManager* manager = qk_main::PInstrumentManager;
-  const char* cls = "gl_segment_display";
-  const qk::DWORD handle = manager->GetClassHandle(qk::DWORD(std::strlen(cls) - 1), cls);
   for (const char* none : {"gl_string_display", "gl_text_label"})
     EXPECT_EQ(manager->MakeInstrumentPalette(
                   manager->GetClassHandle(qk::DWORD(std::strlen(none) - 1), none),
                   vcore::TRect{0, 0, 300, 200}),
               nullptr)
         << none;
-  qk_pal::CAbstractPaletteNode* node =
-      manager->MakeInstrumentPalette(handle, vcore::TRect{0, 0, 300, 200});
-  auto* page = static_cast<qk_pal::CThumbnailContainer*>(node);
-  ASSERT_NE(page, nullptr);
-  qk_pal::CThumbnailView* view = page->View();
-  ASSERT_NE(view, nullptr);
-  ASSERT_EQ(view->GetElemCount(), 2u);
-  for (qk::INT i = 0; i < 2; ++i) {
-    view->InitElem(i);
-    qk::INT w = 0, h = 0;
-    bool stretch = true;
-    view->GetElemSize(i, w, h, stretch);
-    EXPECT_EQ(w, 133);
-    EXPECT_EQ(h, 38);
-    view->DoneElem(i);
+  {
+    vi_solid_test::CPalettePage page("gl_segment_display", 2, 133, 38);
+    ASSERT_TRUE(page.Made());
+    qk_vinst::CInstrument* dropped = page.Drop(1);
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(static_cast<CGLSegmentDisplay*>(dropped)->Section.Look, 1u);
+    qk_vinst::DestroyInstrument(dropped);
   }
-  qk::DWORD flags = 0;
-  qk_vinst::CInstrument* dropped = manager->MakeInstrument(handle, nullptr, flags);
-  ASSERT_NE(dropped, nullptr);
-  view->DropCompleted(1, dropped);
-  EXPECT_EQ(static_cast<CGLSegmentDisplay*>(dropped)->Section.Look, 1u);
-  qk_vinst::DestroyInstrument(dropped);
-  manager->DoneInstrumentPalette(handle, node);
   host.Stop();
 }
 

@@ -40,16 +40,6 @@ class SolidGraph : public vi_solid_test::CSolidApp {
 protected:
   void SetUp() override { Start("solid_graph.qk"); }
   CGLGraph* Graph(const std::string& name) { return static_cast<CGLGraph*>(Find(name)); }
-  void ExpectPictures(const std::string& prefix, const std::vector<std::string>& names) {
-    std::vector<qk_3d::C3DInstrument*> shown;
-    for (const std::string& n : names) {
-      shown.push_back(Find(n));
-      ASSERT_NE(shown.back(), nullptr) << n;
-    }
-    ASSERT_TRUE(Settle(shown));
-    for (std::size_t k = 0; k < names.size(); ++k)
-      qkgl_test::ExpectGolden3D(prefix + names[k], Picture(shown[k]));
-  }
 };
 
 // The log: the limit events from the value shown before the update, the
@@ -130,21 +120,7 @@ TEST_F(SolidGraph, TheShadowFollowsTheHistorysSize) {
 }
 
 TEST_F(SolidGraph, PaletteThumbnailsAreTheVariantsPictures) {
-  std::vector<qk_3d::C3DInstrument*> shown;
-  std::vector<std::string> ids;
-  for (int id = 107; id <= 112; ++id) {
-    ids.push_back(std::to_string(id));
-    shown.push_back(Find("thumb" + ids.back()));
-    ASSERT_NE(shown.back(), nullptr) << id;
-  }
-  ASSERT_TRUE(Settle(shown));
-  for (std::size_t k = 0; k < ids.size(); ++k) {
-    const QImage picture = Picture(shown[k]);
-    qkgl_test::ExpectGolden3D("thumbnail_" + ids[k], picture);
-    const QImage shipped =
-        vtest::LoadPng(std::string(QK_TEST_DATA_DIR) + "/../../pictures/picture" + ids[k] + ".png");
-    EXPECT_EQ(shipped.size(), picture.size()) << ids[k];
-  }
+  ExpectThumbnails(107, 112);
 }
 
 // The page made through the manager: six thumbnails of 120 x 80; a drop
@@ -153,49 +129,31 @@ TEST(SolidGraphPalette, TheGraphsPageHasSixVariants) {
   vi_basic_test::CTestHost host;
   std::string error;
   ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_solid.so"}, error)) << error;
-  qk_serv::CInstrumentManager* manager = qk_main::PInstrumentManager;
-  const char* cls = "gl_graph";
-  const qk::DWORD handle = manager->GetClassHandle(qk::DWORD(std::strlen(cls) - 1), cls);
-  qk_pal::CAbstractPaletteNode* node =
-      manager->MakeInstrumentPalette(handle, vcore::TRect{0, 0, 300, 200});
-  auto* page = static_cast<qk_pal::CThumbnailContainer*>(node);
-  ASSERT_NE(page, nullptr);
-  qk_pal::CThumbnailView* view = page->View();
-  ASSERT_NE(view, nullptr);
-  ASSERT_EQ(view->GetElemCount(), 6u);
-  for (qk::INT i = 0; i < 6; ++i) {
-    view->InitElem(i);
-    qk::INT w = 0, h = 0;
-    bool stretch = true;
-    view->GetElemSize(i, w, h, stretch);
-    EXPECT_EQ(w, 120) << i;
-    EXPECT_EQ(h, 80) << i;
-    view->DoneElem(i);
+  {
+    vi_solid_test::CPalettePage page("gl_graph", 6, 120, 80);
+    ASSERT_TRUE(page.Made());
+    struct TVariant {
+      qk::INT Index;
+      qk::DWORD Look;
+      double LineWidth;
+      qk::DWORD VGrid, HGrid, X, Z;
+    };
+    const TVariant variants[] = {{0, vi_solidgra::lkSolidSmoothSloping, 1, 0, 0, 50, 1},
+                                 {3, vi_solidgra::lkSolidSmoothSloping, 3, 5, 8, 30, 10},
+                                 {5, vi_solidgra::lkTransparentSloping, 3, 5, 8, 30, 10}};
+    for (const TVariant& k : variants) {
+      qk_vinst::CInstrument* dropped = page.Drop(k.Index);
+      ASSERT_NE(dropped, nullptr);
+      auto* g = static_cast<CGLGraph*>(dropped);
+      EXPECT_EQ(g->Look, k.Look) << k.Index;
+      EXPECT_DOUBLE_EQ(g->LineWidth, k.LineWidth) << k.Index;
+      EXPECT_EQ(g->VGrid, k.VGrid) << k.Index;
+      EXPECT_EQ(g->HGrid, k.HGrid) << k.Index;
+      EXPECT_EQ(g->HistoryX, k.X) << k.Index;
+      EXPECT_EQ(g->HistoryZ, k.Z) << k.Index;
+      qk_vinst::DestroyInstrument(dropped);
+    }
   }
-  struct TVariant {
-    qk::INT Index;
-    qk::DWORD Look;
-    double LineWidth;
-    qk::DWORD VGrid, HGrid, X, Z;
-  };
-  const TVariant variants[] = {{0, vi_solidgra::lkSolidSmoothSloping, 1, 0, 0, 50, 1},
-                               {3, vi_solidgra::lkSolidSmoothSloping, 3, 5, 8, 30, 10},
-                               {5, vi_solidgra::lkTransparentSloping, 3, 5, 8, 30, 10}};
-  for (const TVariant& k : variants) {
-    qk::DWORD flags = 0;
-    qk_vinst::CInstrument* dropped = manager->MakeInstrument(handle, nullptr, flags);
-    ASSERT_NE(dropped, nullptr);
-    view->DropCompleted(k.Index, dropped);
-    auto* g = static_cast<CGLGraph*>(dropped);
-    EXPECT_EQ(g->Look, k.Look) << k.Index;
-    EXPECT_DOUBLE_EQ(g->LineWidth, k.LineWidth) << k.Index;
-    EXPECT_EQ(g->VGrid, k.VGrid) << k.Index;
-    EXPECT_EQ(g->HGrid, k.HGrid) << k.Index;
-    EXPECT_EQ(g->HistoryX, k.X) << k.Index;
-    EXPECT_EQ(g->HistoryZ, k.Z) << k.Index;
-    qk_vinst::DestroyInstrument(dropped);
-  }
-  manager->DoneInstrumentPalette(handle, node);
   host.Stop();
 }
 

@@ -211,20 +211,28 @@ void Reset(qk_3d::C3DInstrument& instrument, TValueSection& s) {
   ResetBackgrounds(instrument, s.Backgrounds);
 }
 
-bool ReadEquLook(qk_3d::C3DInstrument& instrument, DWORD high, char* err, DWORD& look) {
+bool ReadEquChoice(qk_3d::C3DInstrument& instrument, DWORD high, char* err,
+                   std::initializer_list<const char*> words, DWORD& index, bool wordInMessage) {
   if (!instrument.ReadEqu(high, err)) return false;
   vtape::TToken t;
   if (!instrument.ReadToken(high, err, t, true)) return false;
   if (t.Kind != vtape::tkIdentifier) return vi_frame::RefuseIdentifierExpected(high, err);
   char word[vi_frame::kWordHigh + 1] = "";
   if (!instrument.ReadIdentifier(high, err, vi_frame::kWordHigh, word)) return false;
-  if (Is(word, "look_1"))
-    look = kLook1;
-  else if (Is(word, "look_2"))
-    look = kLook2;
-  else
-    return RefuseWith(high, err, qk_err_::_Unknown_keyword, word);
-  return instrument.ReadSemicolon(high, err);
+  DWORD k = 0;
+  for (const char* w : words) {
+    if (Is(word, w)) {
+      index = k;
+      return instrument.ReadSemicolon(high, err);
+    }
+    ++k;
+  }
+  return wordInMessage ? RefuseWith(high, err, qk_err_::_Unknown_keyword, word)
+                       : vi_frame::RefuseUnknownKeyword(high, err);
+}
+
+bool ReadEquLook(qk_3d::C3DInstrument& instrument, DWORD high, char* err, DWORD& look) {
+  return ReadEquChoice(instrument, high, err, {"look_1", "look_2"}, look, true);
 }
 
 bool ReadValueSection(qk_3d::C3DInstrument& i, DWORD high, char* err, TValueSection& s,

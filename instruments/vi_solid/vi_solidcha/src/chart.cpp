@@ -23,6 +23,7 @@
 #include "vi_frame/reading.h"
 #include "vi_solid/library.h"
 #include "vi_solid_/vocabulary.h"
+#include "vi_solidgra/graph.h"
 
 namespace vi_solidcha {
 
@@ -225,38 +226,6 @@ bool CGLChart::ReadSelf(DWORD high, char* err) {
   const auto cardinal = [&](DWORD& v, DWORD& ref) {
     return ReadEqu(high, err) && ReadCardinal(high, err, true, v, ref) && ReadSemicolon(high, err);
   };
-  const auto identifier = [&](char (&word)[vi_frame::kWordHigh + 1]) {
-    vtape::TToken t;
-    if (!ReadToken(high, err, t, true)) return false;
-    if (t.Kind != vtape::tkIdentifier) return vi_frame::RefuseIdentifierExpected(high, err);
-    return ReadIdentifier(high, err, vi_frame::kWordHigh, word);
-  };
-  const auto look = [&] {
-    char word[vi_frame::kWordHigh + 1] = "";
-    if (!ReadEqu(high, err) || !identifier(word)) return false;
-    for (DWORD k = 0; k < kChartLookCount; ++k)
-      if (std::strcmp(word, kChartLooks[k]) == 0) {
-        Look = k;
-        return ReadSemicolon(high, err);
-      }
-    return vi_frame::RefuseUnknownKeyword(high, err);
-  };
-  const auto colorBlock = [&](bool blink) {
-    if (!ReadBlockStart(high, err)) return false;
-    const char* endWord = blink ? qk_3d_::kwEND_BLINK_COLORS : qk_3d_::kwEND_COLORS;
-    for (;;) {
-      char word[vi_frame::kWordHigh + 1] = "";
-      if (!vi_frame::ReadBlockWord(*this, high, err, word)) return false;
-      if (std::strcmp(word, endWord) == 0) return ReadSemicolon(high, err);
-      const INT k = ChartColorIndex(DWORD(std::strlen(word)), word);
-      if (k < 0) return vi_frame::RefuseUnknownKeyword(high, err);
-      DWORD color = 0;
-      if (!ReadEquColor(high, err, color)) return false;
-      vi_3dcommon::TInstrumentLock lock(*this);
-      (blink ? BlinkColors : Colors)[k] = color;
-      if (!blink && k == ccBackground) vi_3dcommon::ShowColor(*this, color);
-    }
-  };
   const auto item = [&] {
     if (!ReadBlockStart(high, err)) return false;
     TChartItem it;
@@ -320,11 +289,20 @@ bool CGLChart::ReadSelf(DWORD high, char* err) {
         // kwH_GRID holds "v_grid", kwV_GRID "h_grid".
         if (std::strcmp(word, kwV_GRID) == 0) return cardinal(HGrid, HGridConst);
         if (std::strcmp(word, kwH_GRID) == 0) return cardinal(VGrid, VGridConst);
-        if (std::strcmp(word, qk_3d_::kwLOOK) == 0) return look();
+        if (std::strcmp(word, qk_3d_::kwLOOK) == 0)
+          return vi_3dcommon::ReadEquChoice(*this, high, err,
+                                            {kChartLooks[0], kChartLooks[1], kChartLooks[2],
+                                             kChartLooks[3], kChartLooks[4], kChartLooks[5]},
+                                            Look, false);
         if (std::strcmp(word, qk_3d_::kwBLINK_RATE) == 0)
           return ReadEquBlinkRate(high, err, Section.BlinkRate);
-        if (std::strcmp(word, qk_3d_::kwCOLORS) == 0) return colorBlock(false);
-        if (std::strcmp(word, qk_3d_::kwBLINK_COLORS) == 0) return colorBlock(true);
+        const bool blinkBlock = std::strcmp(word, qk_3d_::kwBLINK_COLORS) == 0;
+        if (blinkBlock || std::strcmp(word, qk_3d_::kwCOLORS) == 0) {
+          const char* const names[kChartColorCount] = {ChartColorName(ccBackground),
+                                                       ChartColorName(ccGrid)};
+          return vi_solidgra::ReadColorSet(*this, high, err, blinkBlock, names, kChartColorCount,
+                                           Colors, BlinkColors);
+        }
         if (std::strcmp(word, qk_3d_::kwBLINK) == 0)
           return Section.BlinkExpr == nullptr
                      ? ReadEquExpression(high, err, Section.BlinkExpr, qk_def::vtBoolean)
@@ -562,32 +540,14 @@ void CGLChart::Action(DWORD reasons) {
       vi_3dcommon::TInstrumentLock lock(*this);
       WriteIndex = WriteIndex + 1 >= HistoryLength ? 0 : WriteIndex + 1;
     }
-    if (!vi_3dcommon::DrawnInPasses(PGroupNode) || Has3DState(qk_3d::s3SyncLock)) {
-      vi_3dcommon::TInstrumentLock lock(*this);
-      CopyPending = true;
-      CopyDeferred = false;
-    } else if (Has3DState(qk_3d::s3SyncLockOnCollision)) {
-      qk_3d::EnterSelectCS();
-      CopyPending = true;
-      CopyDeferred = false;
-      qk_3d::LeaveSelectCS();
-    } else {
-      vi_3dcommon::TInstrumentLock lock(*this);
-      CopyPending = false;
-      CopyDeferred = true;
-      InvalidatePaintData();
-    }
+    vi_solidgra::HandOverHistory(*this, CopyPending, CopyDeferred);
   }
   vi_3dcommon::EvaluateBlink(*this, Section.BlinkExpr, Section.BlinkRate);
   InvalidateView();
 }
 
 void CGLChart::UpdatePaintData(bool invalidate, bool locked) {
-  {
-    vi_3dcommon::TInstrumentLock lock(*this);
-    if (CopyDeferred) CopyPending = true;
-    CopyDeferred = false;
-  }
+  vi_solidgra::TakeDeferredHistory(*this, CopyPending, CopyDeferred);
   qk_3d::C3DInstrument::UpdatePaintData(invalidate, locked);
 }
 

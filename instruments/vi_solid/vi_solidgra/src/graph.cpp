@@ -36,11 +36,11 @@ const DWORD kDefaultColors[kGraphColorCount] = {0x000000, 0xFF0000, 0x00FF00,
 const DWORD kDefaultBlinkColors[kGraphColorCount] = {0xFFFFFF, 0x00FF00, 0xFF0000,
                                                      0x0000FF, 0xFFFF00, 0x007F7F};
 // The colour names with their inspector hints.
+const char* const kColorNames[kGraphColorCount] = {qk_3d_::kwBACKGROUND, vi_solid_::kwVALUE_FROM,
+                                                   vi_solid_::kwVALUE_TO,  vi_solid_::kwLOW_LIMIT,
+                                                   vi_solid_::kwHIGH_LIMIT, vi_solid_::kwGRID};
 const char* ColorName(DWORD k) {
-  const char* const names[kGraphColorCount] = {qk_3d_::kwBACKGROUND, vi_solid_::kwVALUE_FROM,
-                                               vi_solid_::kwVALUE_TO,  vi_solid_::kwLOW_LIMIT,
-                                               vi_solid_::kwHIGH_LIMIT, vi_solid_::kwGRID};
-  return names[k];
+  return kColorNames[k];
 }
 const char* ColorHint(DWORD k) {
   const char* const hints[kGraphColorCount] = {qk_3d_::kwBACKGROUNDc, vi_solid_::kwVALUE_FROMc,
@@ -110,6 +110,51 @@ void RGBOf(DWORD color, TGraphSample& s) {
 }
 
 } // namespace
+
+void HandOverHistory(qk_3d::C3DInstrument& i, bool& pending, bool& deferred) {
+  if (!vi_3dcommon::DrawnInPasses(i.PGroupNode) || i.Has3DState(qk_3d::s3SyncLock)) {
+    vi_3dcommon::TInstrumentLock lock(i);
+    pending = true;
+    deferred = false;
+  } else if (i.Has3DState(qk_3d::s3SyncLockOnCollision)) {
+    qk_3d::EnterSelectCS();
+    pending = true;
+    deferred = false;
+    qk_3d::LeaveSelectCS();
+  } else {
+    vi_3dcommon::TInstrumentLock lock(i);
+    pending = false;
+    deferred = true;
+    i.InvalidatePaintData();
+  }
+}
+
+void TakeDeferredHistory(qk_3d::C3DInstrument& i, bool& pending, bool& deferred) {
+  vi_3dcommon::TInstrumentLock lock(i);
+  if (deferred) pending = true;
+  deferred = false;
+}
+
+bool ReadColorSet(qk_3d::C3DInstrument& i, DWORD high, char* err, bool blink,
+                  const char* const* names, DWORD count, DWORD* colors, DWORD* blinkColors) {
+  if (!i.ReadBlockStart(high, err)) return false;
+  const char* endWord = blink ? qk_3d_::kwEND_BLINK_COLORS : qk_3d_::kwEND_COLORS;
+  for (;;) {
+    char word[vi_frame::kWordHigh + 1] = "";
+    if (!vi_frame::ReadBlockWord(i, high, err, word)) return false;
+    if (std::strcmp(word, endWord) == 0) return i.ReadSemicolon(high, err);
+    DWORD k = 0;
+    while (k < count && std::strcmp(word, names[k]) != 0)
+      ++k;
+    if (k == count) return vi_frame::RefuseUnknownKeyword(high, err);
+    DWORD color = 0;
+    if (!i.ReadEquColor(high, err, color)) return false;
+    vi_3dcommon::TInstrumentLock lock(i);
+    (blink ? blinkColors : colors)[k] = color;
+    // The background is entry 0 of a set.
+    if (!blink && k == 0) vi_3dcommon::ShowColor(i, color);
+  }
+}
 
 TGraphSample SampleOf(double v, double low, double high, const DWORD* colors) {
   TGraphSample s{};
@@ -193,25 +238,6 @@ glview::CGroup* CGLGraph::CreateGroup() {
 
 // --- The section ------------------------------------------------------------------------------
 
-namespace {
-
-bool ReadGraphLook(qk_3d::C3DInstrument& i, DWORD high, char* err, DWORD& look) {
-  if (!i.ReadEqu(high, err)) return false;
-  vtape::TToken t;
-  if (!i.ReadToken(high, err, t, true)) return false;
-  if (t.Kind != vtape::tkIdentifier) return vi_frame::RefuseIdentifierExpected(high, err);
-  char word[vi_frame::kWordHigh + 1] = "";
-  if (!i.ReadIdentifier(high, err, vi_frame::kWordHigh, word)) return false;
-  for (DWORD k = 0; k < kLookCount; ++k)
-    if (std::strcmp(word, kGraphLooks[k]) == 0) {
-      look = k;
-      return i.ReadSemicolon(high, err);
-    }
-  return vi_frame::RefuseUnknownKeyword(high, err);
-}
-
-} // namespace
-
 bool CGLGraph::ReadSelf(DWORD high, char* err) {
   if (!qk_vinst::CInstrument::ReadSelf(high, err)) return false;
   ResetDefaults();
@@ -219,36 +245,26 @@ bool CGLGraph::ReadSelf(DWORD high, char* err) {
   const auto cardinal = [&](DWORD& v, DWORD& ref) {
     return ReadEqu(high, err) && ReadCardinal(high, err, true, v, ref) && ReadSemicolon(high, err);
   };
-  const auto colorBlock = [&](bool blink) {
-    if (!ReadBlockStart(high, err)) return false;
-    const char* endWord = blink ? qk_3d_::kwEND_BLINK_COLORS : qk_3d_::kwEND_COLORS;
-    for (;;) {
-      char word[vi_frame::kWordHigh + 1] = "";
-      if (!vi_frame::ReadBlockWord(*this, high, err, word)) return false;
-      if (std::strcmp(word, endWord) == 0) return ReadSemicolon(high, err);
-      const INT k = ColorIndex(DWORD(std::strlen(word)), word);
-      if (k < 0) return vi_frame::RefuseUnknownKeyword(high, err);
-      DWORD color = 0;
-      if (!ReadEquColor(high, err, color)) return false;
-      vi_3dcommon::TInstrumentLock lock(*this);
-      (blink ? BlinkColors : Colors)[k] = color;
-      if (!blink && k == gcBackground) vi_3dcommon::ShowColor(*this, color);
-    }
-  };
   const bool read = ReadRangedSection(high, err, rect, false, [&](const char* word, bool& known) {
     using namespace vi_solid_;
     known = true;
     if (std::strcmp(word, kwHISTORY_X) == 0) return cardinal(HistoryX, HistoryXConst);
     if (std::strcmp(word, kwHISTORY_Z) == 0) return cardinal(HistoryZ, HistoryZConst);
-    if (std::strcmp(word, qk_3d_::kwLOOK) == 0) return ReadGraphLook(*this, high, err, Look);
+    if (std::strcmp(word, qk_3d_::kwLOOK) == 0)
+      return vi_3dcommon::ReadEquChoice(*this, high, err,
+                                        {kGraphLooks[0], kGraphLooks[1], kGraphLooks[2],
+                                         kGraphLooks[3], kGraphLooks[4], kGraphLooks[5]},
+                                        Look, false);
     if (std::strcmp(word, kwLINE_WIDTH) == 0)
       return ReadEqu(high, err) && ReadReal(high, err, true, LineWidth, LineWidthConst) &&
              ReadSemicolon(high, err);
     // kwH_GRID holds "v_grid", kwV_GRID "h_grid".
     if (std::strcmp(word, kwH_GRID) == 0) return cardinal(VGrid, VGridConst);
     if (std::strcmp(word, kwV_GRID) == 0) return cardinal(HGrid, HGridConst);
-    if (std::strcmp(word, qk_3d_::kwCOLORS) == 0) return colorBlock(false);
-    if (std::strcmp(word, qk_3d_::kwBLINK_COLORS) == 0) return colorBlock(true);
+    const bool blinkBlock = std::strcmp(word, qk_3d_::kwBLINK_COLORS) == 0;
+    if (blinkBlock || std::strcmp(word, qk_3d_::kwCOLORS) == 0)
+      return ReadColorSet(*this, high, err, blinkBlock, kColorNames, kGraphColorCount, Colors,
+                          BlinkColors);
     known = false;
     return true;
   });
@@ -387,32 +403,13 @@ void CGLGraph::StoreShown(double v) {
     if (WriteIndex < WriteBuffer.size()) WriteBuffer[WriteIndex] = s;
     WriteIndex = WriteIndex + 1 >= SampleCount ? 0 : WriteIndex + 1;
   }
-  const bool atOnce = !vi_3dcommon::DrawnInPasses(PGroupNode) || Has3DState(qk_3d::s3SyncLock);
-  if (atOnce) {
-    vi_3dcommon::TInstrumentLock lock(*this);
-    CopyPending = true;
-    CopyDeferred = false;
-  } else if (Has3DState(qk_3d::s3SyncLockOnCollision)) {
-    qk_3d::EnterSelectCS();
-    CopyPending = true;
-    CopyDeferred = false;
-    qk_3d::LeaveSelectCS();
-  } else {
-    vi_3dcommon::TInstrumentLock lock(*this);
-    CopyPending = false;
-    CopyDeferred = true;
-    InvalidatePaintData();
-  }
+  HandOverHistory(*this, CopyPending, CopyDeferred);
   vi_3dcommon::TInstrumentLock lock(*this);
   DisplayedValue = v;
 }
 
 void CGLGraph::UpdatePaintData(bool invalidate, bool locked) {
-  {
-    vi_3dcommon::TInstrumentLock lock(*this);
-    if (CopyDeferred) CopyPending = true;
-    CopyDeferred = false;
-  }
+  TakeDeferredHistory(*this, CopyPending, CopyDeferred);
   qk_3d::C3DInstrument::UpdatePaintData(invalidate, locked);
 }
 

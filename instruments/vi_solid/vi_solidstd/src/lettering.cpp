@@ -16,6 +16,7 @@
 #include "qkgl/wgl.h"
 #include "qkgl/wglfont.h"
 #include "views/vgdi.h"
+#include "vi_3dcommon/value.h"
 #include "vi_frame/reading.h"
 #include "vi_solid_/vocabulary.h"
 
@@ -24,8 +25,6 @@ namespace vi_solidstd {
 QK_RECORD(JustifyWords, "left;right;center");
 
 namespace {
-
-const char* const kJustifyNames[] = {"left", "right", "center"};
 
 // The glyph lists are keyed by the font's description (what the outlines
 // are made from), not by its handle: fonts read by two sections with the
@@ -45,20 +44,6 @@ vgr::TFontInfoEx DescriptionOf(vgr::HFONT font) {
   vgr::TFontInfoEx info;
   if (font != nullptr) vgr::GetFontInfoEx(font, info);
   return info;
-}
-
-bool ReadJustify(qk_3d::C3DInstrument& i, DWORD high, char* err, DWORD& justify) {
-  if (!i.ReadEqu(high, err)) return false;
-  vtape::TToken t;
-  if (!i.ReadToken(high, err, t, true)) return false;
-  if (t.Kind != vtape::tkIdentifier) return vi_frame::RefuseIdentifierExpected(high, err);
-  char word[vi_frame::kWordHigh + 1] = "";
-  if (!i.ReadIdentifier(high, err, vi_frame::kWordHigh, word)) return false;
-  const auto* at = std::find_if(std::begin(kJustifyNames), std::end(kJustifyNames),
-                                [&](const char* n) { return std::strcmp(n, word) == 0; });
-  if (at == std::end(kJustifyNames)) return vi_frame::RefuseUnknownKeyword(high, err);
-  justify = DWORD(at - std::begin(kJustifyNames));
-  return i.ReadSemicolon(high, err);
 }
 
 } // namespace
@@ -95,7 +80,8 @@ bool ReadLetteringEntry(qk_3d::C3DInstrument& i, DWORD high, char* err, const ch
     l.Info = info;
     return true;
   }
-  if (std::strcmp(word, vi_solid_::kwJUSTIFY) == 0) return ReadJustify(i, high, err, l.Justify);
+  if (std::strcmp(word, vi_solid_::kwJUSTIFY) == 0)
+    return vi_3dcommon::ReadEquChoice(i, high, err, {"left", "right", "center"}, l.Justify, false);
   if (std::strcmp(word, vi_solid_::kwTHICKNESS) == 0) {
     if (!(i.ReadEqu(high, err) && i.ReadReal(high, err, true, l.Thickness, l.ThicknessConst) &&
           i.ReadSemicolon(high, err)))

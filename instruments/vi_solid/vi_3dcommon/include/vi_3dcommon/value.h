@@ -175,6 +175,12 @@ bool ReadValueSection(qk_3d::C3DInstrument& instrument, DWORD high, char* err, T
 // identifikátor".
 bool ReadEquLook(qk_3d::C3DInstrument& instrument, DWORD high, char* err, DWORD& look);
 
+// "= word ;" with a word of the list: its index. A word of none of them
+// is "Neznámé klíčové slovo" (with a blank and the word when
+// wordInMessage), a non-identifier "Očekáván identifikátor".
+bool ReadEquChoice(qk_3d::C3DInstrument& instrument, DWORD high, char* err,
+                   std::initializer_list<const char*> words, DWORD& index, bool wordInMessage);
+
 // The description of the section's common entries for part kPartOwn
 // (expression with its output element, blink, blink rate, look when
 // hasLook), the class's entries written by own between the look and the

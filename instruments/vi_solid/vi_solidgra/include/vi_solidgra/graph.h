@@ -73,6 +73,17 @@ void LineMaterial();
 DWORD BuildGridList(const glview::TVertex& plot, const glview::TVertex& space, DWORD vGrid,
                     DWORD hGrid, bool walls);
 
+// What the chart takes over on the GUI thread: the hand-over of a
+// written history (copy pending at once under the instrument's lock, or
+// under SelectCS in lock_on_collision; copy deferred with the paint data
+// stale in parallel), and the colour blocks whose entries name colours
+// of a set (the background, entry 0 of the normal set, shown at once).
+void HandOverHistory(qk_3d::C3DInstrument& i, bool& pending, bool& deferred);
+// UpdatePaintData's part: a deferred copy becomes a pending one.
+void TakeDeferredHistory(qk_3d::C3DInstrument& i, bool& pending, bool& deferred);
+bool ReadColorSet(qk_3d::C3DInstrument& i, DWORD high, char* err, bool blink,
+                  const char* const* names, DWORD count, DWORD* colors, DWORD* blinkColors);
+
 class CGLGraph : public vi_solidptr::CRangedDisplay {
 public:
   CGLGraph();
