@@ -154,3 +154,28 @@ TEST(SolidChartPreview, AnEditedChartShowsThePreview) {
 }
 
 } // namespace
+
+namespace {
+
+// An event procedure that stops the application while the render thread
+// draws the chart runs to its end (the chart calls it without its lock)
+// and the application stops within the time limit.
+TEST(SolidChartStop, AnEventThatStopsTheApplicationRunsToItsEnd) {
+  vi_basic_test::CTestHost host;
+  std::string error;
+  ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_solid.so"}, error)) << error;
+  const vi_solid_test::fs::path dir = vi_basic_test::NewTempFolder("vi_solid_stop");
+  ASSERT_TRUE(host.Run(vi_frame_test::PlaceFixture("solid_chart_stop.qk", dir))) << host.Error;
+  const bool stopped = vi_basic_test::PumpUntil(
+      [] { return qk_main::PProjectManager != nullptr && !qk_main::PProjectManager->IsRunning(); },
+      20000);
+  EXPECT_TRUE(stopped);
+  ASSERT_GE(host.DebugLines.size(), 2u);
+  EXPECT_EQ(host.DebugLines[0], "stopping 1");
+  EXPECT_EQ(host.DebugLines[1], "after the stop 1");
+  host.Stop();
+  std::error_code ec;
+  vi_solid_test::fs::remove_all(dir, ec);
+}
+
+} // namespace
