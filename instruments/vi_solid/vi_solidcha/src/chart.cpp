@@ -39,7 +39,6 @@ const DWORD kDefaultColors[kChartColorCount] = {0x000000, 0x007F7F};
 const DWORD kDefaultBlinkColors[kChartColorCount] = {0xFFFFFF, 0x007F7F};
 constexpr DWORD kPartItem = 19;
 constexpr std::uint64_t kFirstItem = 6, kFurtherItem = 10, kNoItem = 4;
-constexpr std::uint64_t kChangedGroup = 0x80000000u | qk_vinst::rfDefined;
 
 const char* const kIndexEvents[kChartEventCount] = {
     vi_solid_::procOnIndexRealOutput,    vi_solid_::procOnIndexRealOutputChanged,
@@ -79,19 +78,8 @@ const vi_3dcommon::TPaletteTable kPalette = {vi_solid::kwGL_CHART,
                                              vi_solid_::txJPEGBinary,
                                              SetChartVariant};
 
-const char* ChartColorName(DWORD k) {
-  return k == ccBackground ? qk_3d_::kwBACKGROUND : vi_solid_::kwGRID;
-}
-const char* ChartColorHint(DWORD k) {
-  return k == ccBackground ? qk_3d_::kwBACKGROUNDc : vi_solid_::kwGRIDc;
-}
-INT ChartColorIndex(DWORD high, const char* name) {
-  for (DWORD k = 0; k < kChartColorCount; ++k)
-    if (rtbase::StrCompare(high, name, vi_frame::TextHigh(ChartColorName(k)), ChartColorName(k)) ==
-        0)
-      return INT(k);
-  return -1;
-}
+const char* const kChartColorNames[kChartColorCount] = {qk_3d_::kwBACKGROUND, vi_solid_::kwGRID};
+const char* const kChartColorHints[kChartColorCount] = {qk_3d_::kwBACKGROUNDc, vi_solid_::kwGRIDc};
 
 DWORD ZoneOf(double v, double low, double high) {
   return v < low ? znLow : v > high ? znHigh : znMiddle;
@@ -175,12 +163,9 @@ void CGLChart::ResetDefaults() {
   HistoryConst = VGridConst = HGridConst = qk_vinst::kLiteralConst;
   for (INT& id : IndexEventIds)
     id = vi_3dcommon::kNoEvent;
+  vi_solidgra::ResetColorSet(*this, Set());
   {
     vi_3dcommon::TInstrumentLock lock(*this);
-    std::memcpy(Colors, kDefaultColors, sizeof Colors);
-    std::memcpy(BlinkColors, kDefaultBlinkColors, sizeof BlinkColors);
-    BlinkShown = false;
-    vi_3dcommon::ShowColor(*this, Colors[ccBackground]);
     WriteIndex = 0;
     CopyPending = CopyDeferred = false;
   }
@@ -297,12 +282,8 @@ bool CGLChart::ReadSelf(DWORD high, char* err) {
         if (std::strcmp(word, qk_3d_::kwBLINK_RATE) == 0)
           return ReadEquBlinkRate(high, err, Section.BlinkRate);
         const bool blinkBlock = std::strcmp(word, qk_3d_::kwBLINK_COLORS) == 0;
-        if (blinkBlock || std::strcmp(word, qk_3d_::kwCOLORS) == 0) {
-          const char* const names[kChartColorCount] = {ChartColorName(ccBackground),
-                                                       ChartColorName(ccGrid)};
-          return vi_solidgra::ReadColorSet(*this, high, err, blinkBlock, names, kChartColorCount,
-                                           Colors, BlinkColors);
-        }
+        if (blinkBlock || std::strcmp(word, qk_3d_::kwCOLORS) == 0)
+          return vi_solidgra::ReadColorSet(*this, high, err, blinkBlock, Set());
         if (std::strcmp(word, qk_3d_::kwBLINK) == 0)
           return Section.BlinkExpr == nullptr
                      ? ReadEquExpression(high, err, Section.BlinkExpr, qk_def::vtBoolean)
@@ -367,15 +348,7 @@ void CGLChart::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e)
   if (e == nullptr) return;
   if (part == vi_3dcommon::kPartOwn || part > qk_3d::kFirst3DPart)
     qk_3d::C3DInstrument::DescribeProperties(part, e);
-  if (part == vi_3dcommon::kPartColors || part == vi_3dcommon::kPartBlinkColors) {
-    const bool blink = part == vi_3dcommon::kPartBlinkColors;
-    for (DWORD k = 0; k < kChartColorCount; ++k)
-      DescribeKeywordEquColor(e, TextHigh(ChartColorName(k)), ChartColorName(k),
-                              TextHigh(ChartColorHint(k)), ChartColorHint(k),
-                              (blink ? BlinkColors : Colors)[k],
-                              (blink ? kDefaultBlinkColors : kDefaultColors)[k]);
-    return;
-  }
+  if (vi_solidgra::DescribeColorSet(*this, e, part, Set())) return;
   if (part == kPartItem) {
     const TChartItem defaults;
     const TChartItem& it = DescribedChartItem != nullptr ? *DescribedChartItem : defaults;
@@ -410,15 +383,7 @@ void CGLChart::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e)
   cardinal(kwH_GRID, kwH_GRIDc, VGrid, 0, VGridConst);
   DescribeRangeEntries(e);
   cardinal(kwHISTORY, kwHISTORYc, History, 50, HistoryConst);
-  Rule(qk_desc::stBlock, vi_3dcommon::kPartColors, TextHigh(qk_3d_::kwCOLORS), qk_3d_::kwCOLORS,
-       TextHigh(qk_msg_::_Color_settings), qk_msg_::_Color_settings,
-       std::memcmp(Colors, kDefaultColors, sizeof Colors) != 0 ? kChangedGroup : 0,
-       qk_desc::eaNone, 0, "", nullptr, e);
-  Rule(qk_desc::stBlock, vi_3dcommon::kPartBlinkColors, TextHigh(qk_3d_::kwBLINK_COLORS),
-       qk_3d_::kwBLINK_COLORS, TextHigh(qk_msg_::_Blink_color_settings),
-       qk_msg_::_Blink_color_settings,
-       std::memcmp(BlinkColors, kDefaultBlinkColors, sizeof BlinkColors) != 0 ? kChangedGroup : 0,
-       qk_desc::eaNone, 0, "", nullptr, e);
+  vi_solidgra::DescribeColorSetGroups(*this, e, Set());
   // One entry an item, each described with the cursor on it (kind 19).
   if (Items.empty()) {
     DescribedChartItem = nullptr;
@@ -443,32 +408,22 @@ void CGLChart::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e)
 
 // --- Colours ----------------------------------------------------------------------------------
 
+vi_solidgra::TColorSet CGLChart::Set() {
+  return {kChartColorNames, kChartColorHints, kDefaultColors, kDefaultBlinkColors, kChartColorCount,
+          Colors,           BlinkColors,      &BlinkShown};
+}
+
 void CGLChart::InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink,
                                   DWORD color) {
-  const INT k = ChartColorIndex(nameHigh, colorName);
-  if (k >= 0) {
-    vi_3dcommon::TInstrumentLock lock(*this);
-    (blink ? BlinkColors : Colors)[k] = color;
-    if (k == ccBackground) vi_3dcommon::ShowColor(*this, color);
-  }
-  InvalidateView();
+  vi_solidgra::SetSetColor(*this, Set(), nameHigh, colorName, blink, color);
 }
 
 DWORD CGLChart::InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) {
-  const INT k = ChartColorIndex(nameHigh, colorName);
-  if (k < 0) return vi_3dcommon::kNoColor;
-  vi_3dcommon::TInstrumentLock lock(*this);
-  return (blink ? BlinkColors : Colors)[k];
+  return vi_solidgra::GetSetColor(*this, Set(), nameHigh, colorName, blink);
 }
 
 void CGLChart::Blink(bool on) {
-  {
-    vi_3dcommon::TInstrumentLock lock(*this);
-    BlinkShown = on;
-    vi_3dcommon::ShowColor(*this, ActiveColors()[ccBackground]);
-  }
-  qk_vinst::CInstrument::Blink(on);
-  InvalidateView();
+  vi_solidgra::BlinkSet(*this, Set(), on);
 }
 
 // --- The activation ---------------------------------------------------------------------------

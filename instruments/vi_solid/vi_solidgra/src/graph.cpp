@@ -39,24 +39,9 @@ const DWORD kDefaultBlinkColors[kGraphColorCount] = {0xFFFFFF, 0x00FF00, 0xFF000
 const char* const kColorNames[kGraphColorCount] = {qk_3d_::kwBACKGROUND, vi_solid_::kwVALUE_FROM,
                                                    vi_solid_::kwVALUE_TO,  vi_solid_::kwLOW_LIMIT,
                                                    vi_solid_::kwHIGH_LIMIT, vi_solid_::kwGRID};
-const char* ColorName(DWORD k) {
-  return kColorNames[k];
-}
-const char* ColorHint(DWORD k) {
-  const char* const hints[kGraphColorCount] = {qk_3d_::kwBACKGROUNDc, vi_solid_::kwVALUE_FROMc,
-                                               vi_solid_::kwVALUE_TOc,  vi_solid_::kwLOW_LIMITc,
-                                               vi_solid_::kwHIGH_LIMITc, vi_solid_::kwGRIDc};
-  return hints[k];
-}
-INT ColorIndex(DWORD high, const char* name) {
-  for (DWORD k = 0; k < kGraphColorCount; ++k)
-    if (rtbase::StrCompare(high, name, vi_frame::TextHigh(ColorName(k)), ColorName(k)) == 0)
-      return INT(k);
-  return -1;
-}
-// The state of a colour group's rule when a colour differs from its
-// default (written and shown open).
-constexpr std::uint64_t kChangedGroup = 0x80000000u | qk_vinst::rfDefined;
+const char* const kColorHints[kGraphColorCount] = {qk_3d_::kwBACKGROUNDc, vi_solid_::kwVALUE_FROMc,
+                                                   vi_solid_::kwVALUE_TOc,  vi_solid_::kwLOW_LIMITc,
+                                                   vi_solid_::kwHIGH_LIMITc, vi_solid_::kwGRIDc};
 
 // The design-time preview, in shares of the plot's half height.
 constexpr float kPreview[kPreviewSamples] = {
@@ -135,27 +120,6 @@ void TakeDeferredHistory(qk_3d::C3DInstrument& i, bool& pending, bool& deferred)
   deferred = false;
 }
 
-bool ReadColorSet(qk_3d::C3DInstrument& i, DWORD high, char* err, bool blink,
-                  const char* const* names, DWORD count, DWORD* colors, DWORD* blinkColors) {
-  if (!i.ReadBlockStart(high, err)) return false;
-  const char* endWord = blink ? qk_3d_::kwEND_BLINK_COLORS : qk_3d_::kwEND_COLORS;
-  for (;;) {
-    char word[vi_frame::kWordHigh + 1] = "";
-    if (!vi_frame::ReadBlockWord(i, high, err, word)) return false;
-    if (std::strcmp(word, endWord) == 0) return i.ReadSemicolon(high, err);
-    DWORD k = 0;
-    while (k < count && std::strcmp(word, names[k]) != 0)
-      ++k;
-    if (k == count) return vi_frame::RefuseUnknownKeyword(high, err);
-    DWORD color = 0;
-    if (!i.ReadEquColor(high, err, color)) return false;
-    vi_3dcommon::TInstrumentLock lock(i);
-    (blink ? blinkColors : colors)[k] = color;
-    // The background is entry 0 of a set.
-    if (!blink && k == 0) vi_3dcommon::ShowColor(i, color);
-  }
-}
-
 TGraphSample SampleOf(double v, double low, double high, const DWORD* colors) {
   TGraphSample s{};
   if (v < low || (low == high && v <= low)) {
@@ -204,12 +168,9 @@ void CGLGraph::ResetDefaults() {
   VGrid = HGrid = 0;
   HistoryXConst = HistoryZConst = LineWidthConst = VGridConst = HGridConst =
       qk_vinst::kLiteralConst;
+  ResetColorSet(*this, Set());
   {
     vi_3dcommon::TInstrumentLock lock(*this);
-    std::memcpy(Colors, kDefaultColors, sizeof Colors);
-    std::memcpy(BlinkColors, kDefaultBlinkColors, sizeof BlinkColors);
-    BlinkShown = false;
-    vi_3dcommon::ShowColor(*this, Colors[gcBackground]);
     WriteBuffer.clear();
     WriteIndex = 0;
     CopyPending = CopyDeferred = false;
@@ -263,8 +224,7 @@ bool CGLGraph::ReadSelf(DWORD high, char* err) {
     if (std::strcmp(word, kwV_GRID) == 0) return cardinal(HGrid, HGridConst);
     const bool blinkBlock = std::strcmp(word, qk_3d_::kwBLINK_COLORS) == 0;
     if (blinkBlock || std::strcmp(word, qk_3d_::kwCOLORS) == 0)
-      return ReadColorSet(*this, high, err, blinkBlock, kColorNames, kGraphColorCount, Colors,
-                          BlinkColors);
+      return ReadColorSet(*this, high, err, blinkBlock, Set());
     known = false;
     return true;
   });
@@ -315,14 +275,7 @@ void CGLGraph::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e)
   if (e == nullptr) return;
   if (part == vi_3dcommon::kPartOwn || part > qk_3d::kFirst3DPart)
     qk_3d::C3DInstrument::DescribeProperties(part, e);
-  if (part == vi_3dcommon::kPartColors || part == vi_3dcommon::kPartBlinkColors) {
-    const bool blink = part == vi_3dcommon::kPartBlinkColors;
-    for (DWORD k = 0; k < kGraphColorCount; ++k)
-      DescribeKeywordEquColor(e, TextHigh(ColorName(k)), ColorName(k), TextHigh(ColorHint(k)),
-                              ColorHint(k), (blink ? BlinkColors : Colors)[k],
-                              (blink ? kDefaultBlinkColors : kDefaultColors)[k]);
-    return;
-  }
+  if (DescribeColorSet(*this, e, part, Set())) return;
   if (part != vi_3dcommon::kPartOwn) return;
   DescribeKeywordDataElementEquExpression(
       e, TextHigh(qk_3d_::kwEXPRESSION), qk_3d_::kwEXPRESSION, TextHigh(qk_3d_::kwEXPRESSIONc),
@@ -345,45 +298,27 @@ void CGLGraph::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e)
                          kwLINE_WIDTHc, LineWidth != 3, LineWidth, LineWidthConst);
   cardinal(kwH_GRID, kwH_GRIDc, VGrid, 0, VGridConst);
   cardinal(kwV_GRID, kwV_GRIDc, HGrid, 0, HGridConst);
-  const bool colorsChanged = std::memcmp(Colors, kDefaultColors, sizeof Colors) != 0;
-  const bool blinkChanged = std::memcmp(BlinkColors, kDefaultBlinkColors, sizeof BlinkColors) != 0;
-  Rule(qk_desc::stBlock, vi_3dcommon::kPartColors, TextHigh(qk_3d_::kwCOLORS), qk_3d_::kwCOLORS,
-       TextHigh(qk_msg_::_Color_settings), qk_msg_::_Color_settings,
-       colorsChanged ? kChangedGroup : 0, qk_desc::eaNone, 0, "", nullptr, e);
-  Rule(qk_desc::stBlock, vi_3dcommon::kPartBlinkColors, TextHigh(qk_3d_::kwBLINK_COLORS),
-       qk_3d_::kwBLINK_COLORS, TextHigh(qk_msg_::_Blink_color_settings),
-       qk_msg_::_Blink_color_settings, blinkChanged ? kChangedGroup : 0, qk_desc::eaNone, 0, "",
-       nullptr, e);
+  DescribeColorSetGroups(*this, e, Set());
 }
 
 // --- Colours ----------------------------------------------------------------------------------
 
+TColorSet CGLGraph::Set() {
+  return {kColorNames, kColorHints, kDefaultColors, kDefaultBlinkColors, kGraphColorCount,
+          Colors,      BlinkColors, &BlinkShown};
+}
+
 void CGLGraph::InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink,
                                   DWORD color) {
-  const INT k = ColorIndex(nameHigh, colorName);
-  if (k >= 0) {
-    vi_3dcommon::TInstrumentLock lock(*this);
-    (blink ? BlinkColors : Colors)[k] = color;
-    if (k == gcBackground) vi_3dcommon::ShowColor(*this, color);
-  }
-  InvalidateView();
+  SetSetColor(*this, Set(), nameHigh, colorName, blink, color);
 }
 
 DWORD CGLGraph::InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) {
-  const INT k = ColorIndex(nameHigh, colorName);
-  if (k < 0) return vi_3dcommon::kNoColor;
-  vi_3dcommon::TInstrumentLock lock(*this);
-  return (blink ? BlinkColors : Colors)[k];
+  return GetSetColor(*this, Set(), nameHigh, colorName, blink);
 }
 
 void CGLGraph::Blink(bool on) {
-  {
-    vi_3dcommon::TInstrumentLock lock(*this);
-    BlinkShown = on;
-    vi_3dcommon::ShowColor(*this, ActiveColors()[gcBackground]);
-  }
-  qk_vinst::CInstrument::Blink(on);
-  InvalidateView();
+  BlinkSet(*this, Set(), on);
 }
 
 // --- The samples ------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 
 #include <vector>
 
+#include "vi_solidgra/colorset.h"
 #include "vi_solidptr/ranged.h"
 
 namespace qk_pal {
@@ -132,6 +133,7 @@ public:
   DWORD Columns() const { return Preview ? kPreviewColumns : HistoryLength; }
 
 private:
+  vi_solidgra::TColorSet Set();
   const DWORD* ActiveColors() const { return BlinkShown ? BlinkColors : Colors; }
   void DisposeItems();
   void TakeOverHistory();

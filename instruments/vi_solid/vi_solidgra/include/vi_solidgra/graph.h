@@ -18,6 +18,7 @@
 
 #include <vector>
 
+#include "vi_solidgra/colorset.h"
 #include "vi_solidptr/ranged.h"
 
 namespace qk_pal {
@@ -76,13 +77,10 @@ DWORD BuildGridList(const glview::TVertex& plot, const glview::TVertex& space, D
 // What the chart takes over on the GUI thread: the hand-over of a
 // written history (copy pending at once under the instrument's lock, or
 // under SelectCS in lock_on_collision; copy deferred with the paint data
-// stale in parallel), and the colour blocks whose entries name colours
-// of a set (the background, entry 0 of the normal set, shown at once).
+// stale in parallel).
 void HandOverHistory(qk_3d::C3DInstrument& i, bool& pending, bool& deferred);
 // UpdatePaintData's part: a deferred copy becomes a pending one.
 void TakeDeferredHistory(qk_3d::C3DInstrument& i, bool& pending, bool& deferred);
-bool ReadColorSet(qk_3d::C3DInstrument& i, DWORD high, char* err, bool blink,
-                  const char* const* names, DWORD count, DWORD* colors, DWORD* blinkColors);
 
 class CGLGraph : public vi_solidptr::CRangedDisplay {
 public:
@@ -144,6 +142,7 @@ protected:
   void StoreShown(double value) override;
 
 private:
+  TColorSet Set();
   const DWORD* ActiveColors() const { return BlinkShown ? BlinkColors : Colors; }
   void AllocateHistory();
   // The render thread's copy of the ring (at a pass's start).
