@@ -167,6 +167,20 @@ float LineStart(DWORD justify, float W, float width) {
   }
 }
 
+void ResetSurfaceMaterial(glview::CMaterial& m) {
+  constexpr char kSurface[] = "surface";
+  m.DisposeData(0);
+  m.SetName(DWORD(sizeof kSurface - 1), kSurface);
+  m.MaterialWord |= 1u << 6;
+}
+
+bool LetteringMinMaxSize(qk_vinst::TPoint& minimum, qk_vinst::TPoint& maximum) {
+  constexpr qk::INT kLeast = 10, kMost = 0x7FFFFFFF;
+  minimum = {kLeast, kLeast};
+  maximum = {kMost, kMost};
+  return true;
+}
+
 void BeginLettering(DWORD options, glview::CMaterial& m, glview::CGroup* group) {
   const bool coloured = !(options & glview::roGeometryOnly);
   if (coloured) {

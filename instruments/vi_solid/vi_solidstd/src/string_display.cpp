@@ -63,9 +63,7 @@ void CGLStringDisplay::ResetDefaults() {
     vi_3dcommon::TInstrumentLock lock(*this);
     DisplayedText[0] = PendingText[0] = 0;
   }
-  Material.DisposeData(0);
-  Material.SetName(DWORD(std::strlen("surface")), "surface");
-  Material.MaterialWord |= 1u << 6;
+  vi_solidstd::ResetSurfaceMaterial(Material);
 }
 
 void CGLStringDisplay::Done() {
@@ -76,9 +74,7 @@ void CGLStringDisplay::Done() {
 }
 
 bool CGLStringDisplay::GetMinMaxSize(qk_vinst::TPoint& minimum, qk_vinst::TPoint& maximum) {
-  minimum = {10, 10};
-  maximum = {0x7FFFFFFF, 0x7FFFFFFF};
-  return true;
+  return vi_solidstd::LetteringMinMaxSize(minimum, maximum);
 }
 
 bool CGLStringDisplay::NeedsTiming() {

@@ -85,9 +85,7 @@ void CGLTextLabel::ResetDefaults() {
   vi_solidstd::ResetLettering(Lettering);
   vi_3dcommon::ResetBackgrounds(*this, Backgrounds);
   BlinkRate = qk_vinst::kBlinkNormal;
-  Material.DisposeData(0);
-  Material.SetName(DWORD(std::strlen("surface")), "surface");
-  Material.MaterialWord |= 1u << 6;
+  vi_solidstd::ResetSurfaceMaterial(Material);
 }
 
 void CGLTextLabel::Done() {
@@ -98,9 +96,7 @@ void CGLTextLabel::Done() {
 }
 
 bool CGLTextLabel::GetMinMaxSize(qk_vinst::TPoint& minimum, qk_vinst::TPoint& maximum) {
-  minimum = {10, 10};
-  maximum = {0x7FFFFFFF, 0x7FFFFFFF};
-  return true;
+  return vi_solidstd::LetteringMinMaxSize(minimum, maximum);
 }
 
 bool CGLTextLabel::NeedsTiming() {

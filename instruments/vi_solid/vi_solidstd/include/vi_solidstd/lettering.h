@@ -81,6 +81,11 @@ void CallGlyphs(const TLettering& l, const char* text);
 // The x of a line's start for the alignment: W the half width, width the
 // line's scaled width.
 float LineStart(DWORD justify, float W, float width);
+// The lettering's material "surface" back to the library's defaults
+// (its data disposed, option bit 6 set).
+void ResetSurfaceMaterial(glview::CMaterial& m);
+// The view sizes a lettering instrument accepts.
+bool LetteringMinMaxSize(qk_vinst::TPoint& minimum, qk_vinst::TPoint& maximum);
 // The state of a lettering pass: the standard parameters, the material
 // (unless the pass is colourless) with object-linear texture coordinates
 // when it has an image, culling of back faces (front faces in the
