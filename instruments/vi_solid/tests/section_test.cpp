@@ -16,6 +16,10 @@
 #include "vi_solidknb/knob.h"
 #include "vi_solidled/led.h"
 #include "vi_solidptr/pointer.h"
+#include "vi_solidsgd/segment_display.h"
+#include "vi_solidstd/string_display.h"
+#include "vi_solidtxd/text_display.h"
+#include "vi_solidtxl/text_label.h"
 
 namespace {
 
@@ -84,6 +88,56 @@ TEST(SolidSections, FaultyEntriesEndReadingWithTheirMessages) {
        " sound = 'click.wav'; animations = 4; output = b; blink_colors; background = 1, 2, 3;"
        " end_blink_colors;",
        ""},
+      {"gl_segment_display", "look = look_3;", "Neznámé klíčové slovo look_3"},
+      {"gl_segment_display", "expression = r; expression = r;", "Výraz redefinován"},
+      {"gl_segment_display", "material item name = 'value'; end_item; end_material;",
+       "Materiál value nebyl v tomto přístroji nalezen"},
+      {"gl_segment_display",
+       "range_from = -10; range_to = 10; dec_places = 0; look = look_2; q = r;"
+       " material item name = 'high_limit'; end_item; end_material;",
+       ""},
+      {"gl_text_display", "justify = middle;", "Neznámé klíčové slovo"},
+      {"gl_text_display", "justify = 2;", "Očekáván identifikátor"},
+      {"gl_text_display", "mask = '000.0';", "Nesprávný formát masky"},
+      {"gl_text_display", "expression = r; expression = r;", "Výraz redefinován"},
+      {"gl_text_display", "look = look_2;", "Neznámý identifikátor (look)"},
+      {"gl_text_display",
+       "mask = '##@.#'; justify = center; thickness = -2; font = 'Arial', 12, bold; q = r;"
+       " material item name = 'value'; end_item; end_material;",
+       ""},
+      {"gl_string_display", "justify = middle;", "Neznámé klíčové slovo"},
+      {"gl_string_display", "expression = s; expression = s;", "Výraz redefinován"},
+      {"gl_string_display", "expression = r;", "kolize typů, očekáván string"},
+      {"gl_string_display", "blink = b; blink = b;", "Výraz redefinován"},
+      {"gl_string_display", "justify = left; thickness = 3; s = s; blink = b;", ""},
+      {"gl_text_label", "justify = middle;", "Neznámé klíčové slovo"},
+      {"gl_text_label", "whatever = 1;", "Očekáván identifikátor"},
+      {"gl_text_label", "text_list; 5; end_text_list;", "Očekáván identifikátor"},
+      {"gl_text_label", "blink = b; blink = b;", "Výraz redefinován"},
+      {"gl_text_label",
+       "text_list; text = 'a'; text = 'b'; end_text_list; justify = left; thickness = -1;"
+       " material item name = 'surface'; end_item; end_material;",
+       ""},
+      {"gl_chart", "item; value_color = 1, 2, 3; end_item;", "Výraz nedefinován"},
+      {"gl_chart", "item; expression = r; expression = r; end_item;", "Výraz redefinován"},
+      {"gl_chart", "item; expression = r; q = r; end_item;", "Výraz redefinován"},
+      {"gl_chart", "look = tower;", "Neznámé klíčové slovo"},
+      {"gl_chart", "colors; value_from = 1, 2, 3; end_colors;", "Neznámé klíčové slovo"},
+      {"gl_chart", "whatever = 1;", "Neznámý identifikátor"},
+      {"gl_chart",
+       "look = cone; history = 10; v_grid = 2; h_grid = 3; range_to = 50; blink = b;"
+       " colors; background = 1, 2, 3; grid = 4, 5, 6; end_colors;"
+       " item; q = r; value_bottom_color = 9, 9, 9; end_item; item; expression = r; end_item;",
+       ""},
+      {"gl_graph", "look = solid;", "Neznámé klíčové slovo"},
+      {"gl_graph", "expression = r; expression = r;", "Výraz redefinován"},
+      {"gl_graph", "colors; value = 1, 2, 3; end_colors;", "Neznámé klíčové slovo"},
+      {"gl_graph", "dec_places = 2;", "Neznámý identifikátor (dec_places)"},
+      {"gl_graph",
+       "look = transparent_sloping; history_x = 0; history_z = 0; v_grid = 3; h_grid = 4;"
+       " line_width = 2; low_limit = 50; high_limit = 50; q = r;"
+       " colors; grid = 1, 2, 3; value_from = 4, 5, 6; end_colors;",
+       ""},
       {"gl_led",
        "look = look_2; expression = b; blink = b; colors; background = 48, 32, 16; end_colors;"
        " material item name = 'led_on'; diffuse = 0, 1, 0, 1; end_item; end_material;",
@@ -142,6 +196,59 @@ TEST(SolidSections, ReadSectionsAreWrittenBackAsRead) {
   for (const char* entry :
        {"range_from = 10", "range_to = 110", "low_limit = 35", "high_limit = 85", "dec_places = 1",
         "look = look_2", "blink_rate = quick"})
+    EXPECT_NE(trip.First.find(entry), std::string::npos) << entry << "\n" << trip.First;
+  host.Stop();
+}
+
+// The lettering and readout classes read their entries (a negative
+// thickness as 0, the label's lines in order) and are written back as
+// read.
+TEST(SolidSections, DisplaySectionsAreWrittenBackAsRead) {
+  vi_basic_test::CTestHost host;
+  std::string error;
+  ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_solid.so"}, error)) << error;
+  const std::string text =
+      std::string(kData) +
+      "instrument\n"
+      "  gl_segment_display g; range_from = -10; range_to = 10; high_limit = 5; dec_places = 1;"
+      " look = look_2; q = r; end_gl_segment_display;\n"
+      "  gl_text_display t; mask = '##@.#'; justify = left; thickness = -2; dec_places = 3;"
+      " expression = r; end_gl_text_display;\n"
+      "  gl_string_display s; justify = center; thickness = 2.5; expression = s;"
+      " blink_colors; background = 0, 0, 255; end_blink_colors; end_gl_string_display;\n"
+      "  gl_text_label l; justify = center; text_list; text = 'první'; text = 'druhý';"
+      " end_text_list; end_gl_text_label;\n"
+      "end_instrument;\n";
+  {
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(text)) << c.FirstMessage();
+    ASSERT_TRUE(c.Errors.empty()) << c.FirstMessage();
+    auto* g = static_cast<vi_solidsgd::CGLSegmentDisplay*>(c.Instrument("g"));
+    auto* t = static_cast<vi_solidtxd::CGLTextDisplay*>(c.Instrument("t"));
+    auto* s = static_cast<vi_solidstd::CGLStringDisplay*>(c.Instrument("s"));
+    auto* l = static_cast<vi_solidtxl::CGLTextLabel*>(c.Instrument("l"));
+    ASSERT_TRUE(g && t && s && l);
+    EXPECT_DOUBLE_EQ(g->RangeFrom, -10);
+    EXPECT_DOUBLE_EQ(g->HighLimit, 5);
+    EXPECT_EQ(g->Section.Look, 1u);
+    EXPECT_STREQ(t->Mask, "##@.#");
+    EXPECT_EQ(t->Lettering.Justify, vi_solidstd::kJustifyLeft);
+    EXPECT_DOUBLE_EQ(t->Lettering.Thickness, 0);
+    EXPECT_EQ(t->DecPlaces, 3u);
+    // The readout is formatted when the section is read.
+    EXPECT_STREQ(t->DisplayedText, "  0.0");
+    EXPECT_EQ(s->Lettering.Justify, vi_solidstd::kJustifyCenter);
+    EXPECT_DOUBLE_EQ(s->Lettering.Thickness, 2.5);
+    EXPECT_EQ(s->Section.Backgrounds.Blink, 0xFF0000u);
+    ASSERT_EQ(l->SourceLines.size(), 2u);
+    EXPECT_EQ(l->SourceLines[0].Text, "prvn\xED");
+    EXPECT_EQ(l->SourceLines[1].Text, "druh\xFD");
+  }
+  const vi_basic_test::TWrittenBack trip = vi_basic_test::WriteBack(text);
+  ASSERT_TRUE(trip.Ok) << trip.Message;
+  EXPECT_EQ(trip.First, trip.Second);
+  for (const char* entry : {"range_from = -10", "look = look_2", "mask = '##@.#'", "justify = left",
+                            "thickness = 0", "justify = center", "thickness = 2.5"})
     EXPECT_NE(trip.First.find(entry), std::string::npos) << entry << "\n" << trip.First;
   host.Stop();
 }

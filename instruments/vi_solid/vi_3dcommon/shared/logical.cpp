@@ -61,7 +61,7 @@ bool LogicalOutput(qk_3d::C3DInstrument& instrument, const TLogicalState& s) {
 
 void LogicalDone(qk_3d::C3DInstrument& instrument, TLogicalState& s,
                  std::initializer_list<glview::CMaterial*> materials) {
-  instrument.PrepareForDone();
+  LeaveScene(instrument);
   ResetLogical(instrument, s);
   for (glview::CMaterial* m : materials)
     m->DisposeData(0);

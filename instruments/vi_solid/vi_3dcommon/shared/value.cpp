@@ -137,6 +137,19 @@ void SetClassDefaults(qk_3d::C3DInstrument& instrument, DWORD systemMethods, flo
   instrument.Rect.w = instrument.Rect.h = viewSize;
 }
 
+void SetClassDefaults(qk_3d::C3DInstrument& instrument, DWORD systemMethods,
+                      const glview::TVertex& space, INT viewWidth, INT viewHeight) {
+  SetClassDefaults(instrument, systemMethods, space.x, viewWidth);
+  instrument.DefaultSpace = instrument.Space = space;
+  instrument.Light.SetSpace(space);
+  instrument.Rect.h = viewHeight;
+}
+
+void LeaveScene(qk_3d::C3DInstrument& instrument) {
+  instrument.PrepareForDone();
+  instrument.Set3DState(qk_3d::s3DisableLaunchRepaint);
+}
+
 TInstrumentLock::TInstrumentLock(qk_3d::C3DInstrument& instrument)
     : cs_(instrument.RenderIdleEvent != nullptr ? &instrument.CS : nullptr) {
   if (cs_ != nullptr) w32::EnterCriticalSection(cs_);
@@ -198,20 +211,28 @@ void Reset(qk_3d::C3DInstrument& instrument, TValueSection& s) {
   ResetBackgrounds(instrument, s.Backgrounds);
 }
 
-bool ReadEquLook(qk_3d::C3DInstrument& instrument, DWORD high, char* err, DWORD& look) {
+bool ReadEquChoice(qk_3d::C3DInstrument& instrument, DWORD high, char* err,
+                   std::initializer_list<const char*> words, DWORD& index, bool wordInMessage) {
   if (!instrument.ReadEqu(high, err)) return false;
   vtape::TToken t;
   if (!instrument.ReadToken(high, err, t, true)) return false;
   if (t.Kind != vtape::tkIdentifier) return vi_frame::RefuseIdentifierExpected(high, err);
   char word[vi_frame::kWordHigh + 1] = "";
   if (!instrument.ReadIdentifier(high, err, vi_frame::kWordHigh, word)) return false;
-  if (Is(word, "look_1"))
-    look = kLook1;
-  else if (Is(word, "look_2"))
-    look = kLook2;
-  else
-    return RefuseWith(high, err, qk_err_::_Unknown_keyword, word);
-  return instrument.ReadSemicolon(high, err);
+  DWORD k = 0;
+  for (const char* w : words) {
+    if (Is(word, w)) {
+      index = k;
+      return instrument.ReadSemicolon(high, err);
+    }
+    ++k;
+  }
+  return wordInMessage ? RefuseWith(high, err, qk_err_::_Unknown_keyword, word)
+                       : vi_frame::RefuseUnknownKeyword(high, err);
+}
+
+bool ReadEquLook(qk_3d::C3DInstrument& instrument, DWORD high, char* err, DWORD& look) {
+  return ReadEquChoice(instrument, high, err, {"look_1", "look_2"}, look, true);
 }
 
 bool ReadValueSection(qk_3d::C3DInstrument& i, DWORD high, char* err, TValueSection& s,

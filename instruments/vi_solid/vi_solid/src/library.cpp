@@ -10,9 +10,15 @@
 #include "vi_solid_/icons.h"
 #include "vi_solid_/vocabulary.h"
 #include "vi_solidbut/button.h"
+#include "vi_solidcha/chart.h"
+#include "vi_solidgra/graph.h"
 #include "vi_solidknb/knob.h"
 #include "vi_solidled/led.h"
 #include "vi_solidptr/pointer.h"
+#include "vi_solidsgd/segment_display.h"
+#include "vi_solidstd/string_display.h"
+#include "vi_solidtxd/text_display.h"
+#include "vi_solidtxl/text_label.h"
 
 namespace vi_solid {
 
@@ -43,9 +49,9 @@ const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_SOLID_CLASS(kwGL_POINTER, vi_solid_::idGLPointer20, kFlagsValueDisplay,
                    vi_solid_::htGL_POINTER, vi_solidptr::MakeGLPointer),
     VI_SOLID_CLASS(kwGL_SEGMENT_DISPLAY, vi_solid_::idGLSegmentDisplay20, kFlagsValueDisplay,
-                   vi_solid_::htGL_SEGMENT_DISPLAY, nullptr),
+                   vi_solid_::htGL_SEGMENT_DISPLAY, vi_solidsgd::MakeGLSegmentDisplay),
     VI_SOLID_CLASS(kwGL_TEXT_DISPLAY, vi_solid_::idGLTextDisplay20, kFlagsValueDisplay,
-                   vi_solid_::htGL_TEXT_DISPLAY, nullptr),
+                   vi_solid_::htGL_TEXT_DISPLAY, vi_solidtxd::MakeGLTextDisplay),
     VI_SOLID_CLASS(kwGL_LED, vi_solid_::idGLLED20, kFlagsLED, vi_solid_::htGL_LED,
                    vi_solidled::MakeGLLED),
     VI_SOLID_CLASS(kwGL_KNOB, vi_solid_::idGLKnob20, kFlagsKnob, vi_solid_::htGL_KNOB,
@@ -53,13 +59,13 @@ const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_SOLID_CLASS(kwGL_BUTTON, vi_solid_::idGLButton20, kFlagsButton, vi_solid_::htGL_BUTTON,
                    vi_solidbut::MakeGLButton),
     VI_SOLID_CLASS(kwGL_GRAPH, vi_solid_::idGLGraph20, kFlagsValueDisplay, vi_solid_::htGL_GRAPH,
-                   nullptr),
+                   vi_solidgra::MakeGLGraph),
     VI_SOLID_CLASS(kwGL_CHART, vi_solid_::idGLChart20, kFlagsValueDisplay, vi_solid_::htGL_CHART,
-                   nullptr),
+                   vi_solidcha::MakeGLChart),
     VI_SOLID_CLASS(kwGL_STRING_DISPLAY, vi_solid_::idGLStringDisplay20, kFlagsStringDisplay,
-                   vi_solid_::htGL_STRING_DISPLAY, nullptr),
+                   vi_solid_::htGL_STRING_DISPLAY, vi_solidstd::MakeGLStringDisplay),
     VI_SOLID_CLASS(kwGL_TEXT_LABEL, vi_solid_::idGLTextLabel20, kFlagsSceneObject,
-                   vi_solid_::htGL_TEXT_LABEL, nullptr),
+                   vi_solid_::htGL_TEXT_LABEL, vi_solidtxl::MakeGLTextLabel),
     VI_SOLID_CLASS(kwGL_POSTER, vi_solid_::idGLPoster20, kFlagsSceneObject, vi_solid_::htGL_POSTER,
                    nullptr),
 };
@@ -73,13 +79,13 @@ using TPaletteFunction = qk_pal::CAbstractPaletteNode* (*)(qk::INT x, qk::INT y,
                                                            qk::INT height);
 const TPaletteFunction kPalettes[kClassCount] = {
     vi_solidptr::MakeGLPointerPalette,
-    nullptr,
+    vi_solidsgd::MakeGLSegmentDisplayPalette,
     nullptr,
     vi_solidled::MakeGLLEDPalette,
     nullptr,
     nullptr,
-    nullptr,
-    nullptr,
+    vi_solidgra::MakeGLGraphPalette,
+    vi_solidcha::MakeGLChartPalette,
     nullptr,
     nullptr,
     nullptr,
@@ -111,9 +117,15 @@ void Init_() {
   qk_main::Init_();
   vi_solid_::Init_();
   vi_solidptr::Init_();
+  vi_solidsgd::Init_();
+  vi_solidtxd::Init_();
+  vi_solidstd::Init_();
   vi_solidled::Init_();
   vi_solidknb::Init_();
   vi_solidbut::Init_();
+  vi_solidgra::Init_();
+  vi_solidcha::Init_();
+  vi_solidtxl::Init_();
 }
 
 } // namespace vi_solid

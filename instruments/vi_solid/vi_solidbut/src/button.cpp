@@ -111,7 +111,7 @@ void CGLButton::ResetToDefaults() {
 }
 
 void CGLButton::Done() {
-  PrepareForDone();
+  vi_3dcommon::LeaveScene(*this);
   view::ForgetTimerId(this, kAnimationTimer);
   view::ForgetTimerId(this, kMonostableTimer);
   ResetToDefaults();

@@ -149,7 +149,7 @@ void CGLKnob::AllocatePickNames() {
 }
 
 void CGLKnob::Done() {
-  PrepareForDone();
+  vi_3dcommon::LeaveScene(*this);
   ResetToDefaults();
   BodyMaterial.DisposeData(0);
   MarkerMaterial.DisposeData(0);

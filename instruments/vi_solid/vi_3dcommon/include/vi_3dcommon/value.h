@@ -66,6 +66,16 @@ inline constexpr DWORD kClassOption10 = 1u << 10;
 // size.
 void SetClassDefaults(qk_3d::C3DInstrument& instrument, DWORD systemMethods, float extent,
                       INT viewSize);
+// The same for a class whose space and view are not square: the space's
+// half extents (given to the instrument's light too) and the view size.
+void SetClassDefaults(qk_3d::C3DInstrument& instrument, DWORD systemMethods,
+                      const glview::TVertex& space, INT viewWidth, INT viewHeight);
+
+// The first step of a class's Done: the instrument leaves the render
+// thread (PrepareForDone), and its view paints no more. A paint that comes
+// while the last 3D instrument stops the render thread would otherwise
+// make the view's GL window again after the thread and its locks are gone.
+void LeaveScene(qk_3d::C3DInstrument& instrument);
 
 // The instrument's lock CS, held for the scope; before InitInstrument
 // made the lock (the constructor's reset) there is nobody to share with
@@ -164,6 +174,12 @@ bool ReadValueSection(qk_3d::C3DInstrument& instrument, DWORD high, char* err, T
 // slovo", a blank and the word; a non-identifier with "Očekáván
 // identifikátor".
 bool ReadEquLook(qk_3d::C3DInstrument& instrument, DWORD high, char* err, DWORD& look);
+
+// "= word ;" with a word of the list: its index. A word of none of them
+// is "Neznámé klíčové slovo" (with a blank and the word when
+// wordInMessage), a non-identifier "Očekáván identifikátor".
+bool ReadEquChoice(qk_3d::C3DInstrument& instrument, DWORD high, char* err,
+                   std::initializer_list<const char*> words, DWORD& index, bool wordInMessage);
 
 // The description of the section's common entries for part kPartOwn
 // (expression with its output element, blink, blink rate, look when

@@ -25,6 +25,10 @@
 #include "utilkit/list.h"
 #include "vi_3dcommon/value.h"
 
+namespace qk_pal {
+class CAbstractPaletteNode;
+}
+
 namespace vi_solidknb {
 
 using qk::DWORD;

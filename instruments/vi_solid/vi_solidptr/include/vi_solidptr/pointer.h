@@ -27,6 +27,7 @@
 #include "glview/shadowvolume.h"
 #include "qk_3d/instrument.h"
 #include "vi_3dcommon/value.h"
+#include "vi_solidptr/ranged.h"
 
 namespace qk_pal {
 class CAbstractPaletteNode;
@@ -37,19 +38,9 @@ namespace vi_solidptr {
 using qk::DWORD;
 using qk::INT;
 
-// Events, in the order of their ids.
-enum : DWORD {
-  evOnOutput,
-  evOnOutputChanged,
-  evOnBelowLowLimit,
-  evOnAboveHighLimit,
-  evOnBelowRange,
-  evOnAboveRange
-};
-inline constexpr DWORD kEventCount = 6;
-// Methods, ids 0 to 3.
-enum : DWORD { prSetLowLimit, prSetHighLimit, prSetRange, prSetDecPlaces };
-inline constexpr DWORD kMethodCount = 4;
+// The six events and four methods are those of the value displays.
+inline constexpr DWORD kEventCount = kRangedEventCount;
+inline constexpr DWORD kMethodCount = kRangedMethodCount;
 // The default view size and the extent of the model.
 inline constexpr INT kDefaultSize = 120;
 inline constexpr float kExtent = 50.0f;
@@ -68,7 +59,7 @@ INT TickCount(INT width);
 // range start at 3π/4, the end at π/4; an empty range stands at its start.
 double ValueAngle(double value, double from, double to);
 
-class CGLPointer : public qk_3d::C3DInstrument {
+class CGLPointer : public CRangedDisplay {
 public:
   CGLPointer();
 
@@ -76,23 +67,8 @@ public:
   void Done() override;
   void NewRect(const view::TRect& rect) override;
   void InitInstrument() override;
-  void InstrumentSetValue(const qk_def::TValue& value, bool setOutput, bool callReceivers,
-                          bool callEvents) override;
-  void InstrumentGetValue(qk_def::TValue* out) override;
-  void InstrumentSetColor(DWORD nameHigh, const char* colorName, bool blink, DWORD color) override;
-  DWORD InstrumentGetColor(DWORD nameHigh, const char* colorName, bool blink) override;
-  bool NeedsTiming() override;
-  void Action(DWORD reasons) override;
-  void Blink(bool on) override;
   void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;
-  void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator) override;
   bool ReadSelf(DWORD high, char* err) override;
-  bool GetMinMaxSize(qk_vinst::TPoint& minimum, qk_vinst::TPoint& maximum) override;
-  void UpdatePaintData(bool invalidate, bool locked) override;
-  DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh,
-                    char* declared) override;
-  bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
-              char* errText) override;
   void GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* group) override;
   void GLFreeRCResources(glview::CRenderInfo* info) override;
   void GLRender(glview::CRenderInfo* info, glview::CGroup* group) override;
@@ -102,29 +78,10 @@ public:
   glview::CMaterial* FindMaterial(DWORD high, char* name) override;
   qk_3dm::CMaterialInfo* GetMaterialInfo() override;
 
-  // --- Its own operations -------------------------------------------------------------------
-  // The value update: events (callEvents), clamping, the hand-over to
-  // the scene, the output element (writeElement), change detection.
-  virtual void SetOutput(qk_def::TValue& value, bool writeElement, bool callEvents, bool unused);
-  virtual void SetRectAndBindEvents(const view::TRect& rect);
-
   // Frees the expressions and restores every default, materials included.
   void ResetDefaults();
 
   // --- Fields -------------------------------------------------------------------------------
-  vi_3dcommon::TValueSection Section;
-  double RangeFrom = 0; // under CS
-  double RangeTo = 100;
-  double LowLimit = 25;
-  double HighLimit = 75;
-  DWORD DecPlaces = 2;
-  DWORD RangeFromConst = qk_vinst::kLiteralConst, RangeToConst = qk_vinst::kLiteralConst,
-        LowLimitConst = qk_vinst::kLiteralConst, HighLimitConst = qk_vinst::kLiteralConst,
-        DecPlacesConst = qk_vinst::kLiteralConst;
-  double DisplayedValue = 0; // under CS
-  double LastValue = 0;
-  std::atomic<bool> ValueChanged{true};
-  INT EventIds[kEventCount] = {};
 
   // The scene (pointer_scene.cpp).
   glview::CGroup* ScaleGroup = nullptr;
@@ -155,8 +112,8 @@ private:
     DWORD Places;
   };
   TRenderCopy RenderCopy();
-  void SetLimit(double& limit, double value);
-  void ApplyRange(double from, double to);
+  glview::CGroup* ValueGroup() override { return ArmGroup; }
+  void LimitsChanged() override { DropZones(); }
   // Drops the zone lists so that they are built anew from the new limits.
   void DropZones();
   // The lists of the scene and the arm's shadow source (render thread).
