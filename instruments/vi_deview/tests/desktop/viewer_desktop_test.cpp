@@ -74,12 +74,15 @@ class ViewerDesktop : public desktop::CDesktopTest {
 TEST_P(ViewerDesktop, GroupDialogHistoryModeCursorDragAndThePopUpMenu) {
   const fs::path app = CopyApplication();
   desktop::CProgram& run = Start(QK_DESKTOP_QK5RUN, {"--stop-after", "240", app.string()}, {{"TZ", "UTC"}});
+  // The panel's window: the program's window of the panel's size.
   desktop::TRect at;
+  desktop::TWindow panel = 0;
   ASSERT_TRUE(desktop::WaitUntil([&] {
     for (desktop::TWindow w : X.FindWindows("^$", run.Pid())) {
       const auto g = X.Geometry(w);
       if (g && g->Width == kPanelWidth && g->Height == kPanelHeight) {
         at = *g;
+        panel = w;
         return true;
       }
     }
@@ -90,10 +93,6 @@ TEST_P(ViewerDesktop, GroupDialogHistoryModeCursorDragAndThePopUpMenu) {
   // A click in the chart selects the viewer; Alt+G opens the group change
   // dialog, where Down and Return choose the second group, and Escape
   // leaves the group as it is.
-  desktop::TWindow panel = 0;
-  for (desktop::TWindow w : X.FindWindows("^$", run.Pid()))
-    if (const auto g = X.Geometry(w); g && g->Width == kPanelWidth && g->Height == kPanelHeight) panel = w;
-  ASSERT_NE(0u, panel);
   ASSERT_TRUE(X.Activate(panel));
   ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == panel; }, 10000));
   ASSERT_TRUE(X.Click(at.X + kPanelWidth / 2, at.Y + kPanelHeight / 2));

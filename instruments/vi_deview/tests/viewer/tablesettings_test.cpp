@@ -16,6 +16,7 @@
 #include "vchtool/chtool.h"
 #include "vi_deview/chartwindow.h"
 #include "vi_deview/settingstab.h"
+#include "sheet_script.h"
 #include "viewer_host.h"
 #include "views/vtest.h"
 
@@ -40,20 +41,8 @@ class ViewerTableSettings : public CPluginSuite {
     vchtool::SetText(target.Title.Text, "Kotelna");
   }
   bool Run(std::vector<std::function<void(CTableSettingsTab&, vtab::CTabDialogBox&)>> steps) {
-    bool ok = false;
-    std::vector<std::function<void(vtab::CTabDialogBox&)>> boxSteps;
-    for (auto& s : steps)
-      boxSteps.push_back([s](vtab::CTabDialogBox& box) {
-        auto* tab = dynamic_cast<CTableSettingsTab*>(box.Tab);
-        ASSERT_NE(tab, nullptr);
-        s(*tab, box);
-      });
-    const std::size_t count = boxSteps.size();
-    const std::size_t ran = vtest::RunWithSteps<vtab::CTabDialogBox>(
-        [&] { ok = ExecTableSettingsDialog(&bg, &target, nullptr, view::TRect{20, 20, 600, 400}); },
-        std::move(boxSteps), &bg);
-    EXPECT_EQ(ran, count) << "the dialog ended before its script";
-    return ok;
+    const auto exec = [&] { return ExecTableSettingsDialog(&bg, &target, nullptr, view::TRect{20, 20, 600, 400}); };
+    return RunSheet<CTableSettingsTab>(&bg, exec, std::move(steps));
   }
   view::CBackground bg;
   CDataViewerChart target;

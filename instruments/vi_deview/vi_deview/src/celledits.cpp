@@ -12,30 +12,29 @@ namespace vi_deview {
 
 namespace {
 
-CViewer* ViewerOf(void* context) {
+CViewer* ViewerOfContext(void* context) {
   return context != nullptr ? dynamic_cast<CViewer*>(static_cast<qk_vinst::CInstrument*>(context)) : nullptr;
+}
+
+// The names of a list's items in their order (none without a list).
+template <class TName>
+std::vector<std::string> NamesOf(const vlist::CList* list, TName name) {
+  std::vector<std::string> names;
+  if (list != nullptr)
+    for (vlist::CListElem* e = list->first; e != nullptr; e = e->next) names.emplace_back(name(e));
+  return names;
 }
 
 }  // namespace
 
 void CAxisNameCellEdit::FillList(void* context) {
-  CViewer* v = ViewerOf(context);
-  if (v == nullptr) return;
-  std::vector<std::string> names;
-  if (v->chart.Axes != nullptr)
-    for (vlist::CListElem* a = v->chart.Axes->first; a != nullptr; a = a->next)
-      names.emplace_back(static_cast<vchart::CAxis*>(a)->Name);
-  ShowNames(names);
+  if (CViewer* v = ViewerOfContext(context))
+    ShowNames(NamesOf(v->chart.Axes, [](vlist::CListElem* a) { return static_cast<vchart::CAxis*>(a)->Name; }));
 }
 
 void CActiveGroupCellEdit::FillList(void* context) {
-  CViewer* v = ViewerOf(context);
-  if (v == nullptr) return;
-  std::vector<std::string> names;
-  if (v->chart.Groups != nullptr)
-    for (vlist::CListElem* g = v->chart.Groups->first; g != nullptr; g = g->next)
-      names.emplace_back(vchart::GroupOf(g)->Name);
-  ShowNames(names);
+  if (CViewer* v = ViewerOfContext(context))
+    ShowNames(NamesOf(v->chart.Groups, [](vlist::CListElem* g) { return vchart::GroupOf(g)->Name; }));
 }
 
 }  // namespace vi_deview

@@ -25,6 +25,23 @@ const TTabCaption kTabCaptions[kSettingsTabs] = {
     {"_TabLegend", "Legenda"},           {"_TabPrint", "Tisková strana"_cz}, {"_TabValues", "Okno hodnot"},
 };
 
+// The close box's request ends the sheet's box as Cancel does; TRUE when
+// the event was that request (then stopped).
+bool CloseAsCancel(view::CView& tab, vcore::TEvent* event) {
+  if ((event->Kind & vcore::evAnyCommand) == 0 || event->Code != vcore::cmClose) return false;
+  view::CEventHandler::StopEvent(event);
+  if (view::CView* top = tab.GetTop()) top->MakeEvent(vcore::evCommand, vcore::cmCancel);
+  return true;
+}
+
+// The working copy into the target: its description, fonts, data
+// groups, masks and Y axes, not its series list.
+void CommitWorkingCopy(CDataViewerChart& working, CDataViewerChart& target) {
+  working.Fonts.ShareInto(target.Fonts);
+  working.CopyTo(target);
+  working.CopyGroupsAndAxesTo(target);
+}
+
 }  // namespace
 
 INT FirstSettingsTab(DWORD toolContent) {
@@ -76,12 +93,7 @@ void CSettingsTab::Done() {
 }
 
 void CSettingsTab::ReceiveEvent(vcore::TEvent* event) {
-  if ((event->Kind & vcore::evAnyCommand) != 0 && event->Code == vcore::cmClose) {
-    StopEvent(event);
-    if (view::CView* top = GetTop()) top->MakeEvent(vcore::evCommand, vcore::cmCancel);
-    return;
-  }
-  vtab::CTab::ReceiveEvent(event);
+  if (!CloseAsCancel(*this, event)) vtab::CTab::ReceiveEvent(event);
 }
 
 bool CSettingsTab::ApplyPage(INT tab) {
@@ -125,9 +137,7 @@ bool CSettingsTab::ProcessOKActions() {
 
 bool CSettingsTab::Commit() {
   ApplyPage(ActiveTab());
-  Working->Fonts.ShareInto(Target->Fonts);
-  Working->CopyTo(*Target);
-  Working->CopyGroupsAndAxesTo(*Target);
+  CommitWorkingCopy(*Working, *Target);
   return true;
 }
 
@@ -207,12 +217,7 @@ void CTableSettingsTab::Done() {
 }
 
 void CTableSettingsTab::ReceiveEvent(vcore::TEvent* event) {
-  if ((event->Kind & vcore::evAnyCommand) != 0 && event->Code == vcore::cmClose) {
-    StopEvent(event);
-    if (view::CView* top = GetTop()) top->MakeEvent(vcore::evCommand, vcore::cmCancel);
-    return;
-  }
-  vtab::CTab::ReceiveEvent(event);
+  if (!CloseAsCancel(*this, event)) vtab::CTab::ReceiveEvent(event);
 }
 
 bool CTableSettingsTab::ApplyPage(INT tab) {
@@ -249,9 +254,7 @@ bool CTableSettingsTab::ProcessOKActions() {
 
 bool CTableSettingsTab::Commit() {
   ApplyPage(ActiveTab());
-  Working->Fonts.ShareInto(Target->Fonts);
-  Working->CopyTo(*Target);
-  Working->CopyGroupsAndAxesTo(*Target);
+  CommitWorkingCopy(*Working, *Target);
   return true;
 }
 

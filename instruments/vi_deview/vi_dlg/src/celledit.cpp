@@ -33,6 +33,13 @@ void Assign(DWORD high, char* out, std::string_view s) {
   rtbase::StrAssign(high, out, DWORD(text.size()), text.c_str());
 }
 
+// A box of a cell editor takes the cell's height (-1: none given).
+void TakeCellHeight(view::CView& box, bool built, int height) {
+  if (!built || height == -1) return;
+  box.NewRect(vcore::TRect{box.Rect.x, box.Rect.y, box.Rect.w, height});
+  box.InvalidateView();
+}
+
 }  // namespace
 
 void StripQuotes(DWORD high, char* text) {
@@ -135,9 +142,7 @@ BOOLEAN CBrowseCellEdit::Deactivate(DWORD, char*) {
 
 void CBrowseCellEdit::SetHeight(int height) {
   Height = height;
-  if (!Built || height == -1) return;
-  EditBox.NewRect(vcore::TRect{EditBox.Rect.x, EditBox.Rect.y, EditBox.Rect.w, height});
-  EditBox.InvalidateView();
+  TakeCellHeight(EditBox, Built, height);
 }
 
 void CBrowseCellEdit::GetCellString(DWORD high, char* text) {
@@ -261,9 +266,7 @@ void CChoiceCellEdit::WriteSelf(qk_desc::CPropertiesEnumerator* enumerator) {
 
 void CChoiceCellEdit::SetHeight(int height) {
   Height = height;
-  if (!Built || height == -1) return;
-  Combo.NewRect(vcore::TRect{Combo.Rect.x, Combo.Rect.y, Combo.Rect.w, height});
-  Combo.InvalidateView();
+  TakeCellHeight(Combo, Built, height);
 }
 
 void CChoiceCellEdit::GetCellString(DWORD high, char* text) {
@@ -350,9 +353,7 @@ BOOLEAN CListCellEdit::Deactivate(DWORD, char*) {
 
 void CListCellEdit::SetHeight(int height) {
   Height = height;
-  if (!Built || height == -1) return;
-  Combo.NewRect(vcore::TRect{Combo.Rect.x, Combo.Rect.y, Combo.Rect.w, height});
-  Combo.InvalidateView();
+  TakeCellHeight(Combo, Built, height);
 }
 
 void CListCellEdit::GetCellString(DWORD high, char* text) {
