@@ -15,6 +15,7 @@
 #include "vi_deview/chartwindow.h"
 #include "vi_deview/settingstab.h"
 #include "views/vtest.h"
+#include "sheet_script.h"
 #include "viewer_host.h"
 
 using namespace qk::literals;
@@ -37,20 +38,8 @@ class ViewerSettings : public CPluginSuite {
   }
   // Runs the dialog with its script; TRUE after OK.
   bool Run(std::vector<std::function<void(CSettingsTab&, vtab::CTabDialogBox&)>> steps) {
-    bool ok = false;
-    std::vector<std::function<void(vtab::CTabDialogBox&)>> boxSteps;
-    for (auto& s : steps)
-      boxSteps.push_back([s](vtab::CTabDialogBox& box) {
-        auto* tab = dynamic_cast<CSettingsTab*>(box.Tab);
-        ASSERT_NE(tab, nullptr);
-        s(*tab, box);
-      });
-    const std::size_t count = boxSteps.size();
-    const std::size_t ran = vtest::RunWithSteps<vtab::CTabDialogBox>(
-        [&] { ok = ExecSettingsDialog(&bg, &target, nullptr, view::TRect{20, 20, 600, 400}); }, std::move(boxSteps),
-        &bg);
-    EXPECT_EQ(ran, count) << "the dialog ended before its script";
-    return ok;
+    const auto exec = [&] { return ExecSettingsDialog(&bg, &target, nullptr, view::TRect{20, 20, 600, 400}); };
+    return RunSheet<CSettingsTab>(&bg, exec, std::move(steps));
   }
   view::CBackground bg;
   CDataViewerChart target;

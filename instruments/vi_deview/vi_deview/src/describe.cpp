@@ -6,11 +6,13 @@
 // move their list's current item as they go; the item levels describe
 // that current item.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "qk/cp1250.h"
 #include "qk_desc/enumerators.h"
+#include "qk_sdi/edit_panes.h"
 #include "qk_msg_/texts.h"
 #include "qk_vinst/description.h"
 #include "vchart/axis.h"
@@ -18,8 +20,13 @@
 #include "vchart/groups.h"
 #include "vi_cdeview/form.h"
 #include "vi_cdeview/section.h"
+#include "qk_tool/literals.h"
+#include "vi_cdeview/chooser.h"
+#include "vi_deview/celledits.h"
 #include "vi_deview/viewer.h"
+#include "vi_deview_/icons.h"
 #include "vi_deviewdl/series.h"
+#include "vi_dlg/describe.h"
 #include "vi_dlg/names.h"
 #include "vi_dlg/print.h"
 
@@ -51,14 +58,15 @@ constexpr char kLegendPositionWords[] = "left;right;up;down";
 constexpr char kLineStyles[] = "full;dash;dot;dash_dot;dash_dot_dot";
 constexpr char kScaleTypes[] = "linear;log";
 constexpr char kTimeContentWords[] = "time;date;time_stamp";
-constexpr char kIntervalTypes[] = "default;fixed;user";
-constexpr char kZoomings[] = "proportion;maximize";
-// The print page's parts, the third spelt as stored sources have it.
-constexpr const char* kPartWords[vi_dlg::kPrintParts] = {"left_part", "middle_part", "righ_part"};
 // Position words by orientation (horizontal, vertical): the time axis's
 // side, and the side an axis begins on (also the Y axes' side).
 constexpr const char* kTimeSides[] = {"down;up", "left;right"};
 constexpr const char* kBeginSides[] = {"left;right", "up;down"};
+
+// The limits of the ranged cardinals, and the browse button's picture.
+constexpr DWORD kAxesRatioLimits[2] = {10, 80};
+constexpr DWORD kGridCountLimits[2] = {0, 2147483646};
+constexpr DWORD kBrowseIcon = 1055;
 
 const char* const kBlinkHint = "Podmínka pro blikání"_cz;
 const char* const kBlinkRateHint = "Frekvence blikání"_cz;
@@ -92,12 +100,12 @@ void CViewer::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) 
     DescribeKeywordEquBoolean(e, RowHigh(kw), kw, RowHigh(hint), hint, value != byDefault, value, kLiteralConst);
   };
   const auto integer = [&](const char* kw, const char* hint, INT value, INT byDefault, INT constant = -1) {
-    DescribeKeywordEquInteger(e, RowHigh(kw), kw, RowHigh(hint), hint, value != byDefault || constant >= 0, value,
-                              constant >= 0 ? DWORD(constant) : kLiteralConst);
+    vi_dlg::DescribeIntProperty(this, e, RowHigh(kw), kw, RowHigh(hint), hint, value != byDefault || constant >= 0,
+                                value, byDefault, constant >= 0 ? DWORD(constant) : vi_dlg::kNoConstId);
   };
   const auto real = [&](const char* kw, const char* hint, double value, double byDefault, INT constant) {
-    DescribeKeywordEquReal(e, RowHigh(kw), kw, RowHigh(hint), hint, value != byDefault || constant >= 0, value,
-                           constant >= 0 ? DWORD(constant) : kLiteralConst);
+    vi_dlg::DescribeRealProperty(this, e, RowHigh(kw), kw, RowHigh(hint), hint, value != byDefault || constant >= 0,
+                                 value, byDefault, constant >= 0 ? DWORD(constant) : vi_dlg::kNoConstId);
   };
   const auto string = [&](const char* kw, const char* hint, const char* value, DWORD high, const char* byDefault) {
     DescribeKeywordEquString(e, RowHigh(kw), kw, hint[0] != 0 ? RowHigh(hint) : 0, hint, std::strcmp(value, byDefault) != 0,
@@ -129,6 +137,28 @@ void CViewer::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) 
       flags = kFurtherItemRow;
     }
   };
+  // A value edited by its cell editor; the generator writes the text
+  // (quoted as a string literal unless it is one).
+  const auto cellValue = [&](const char* kw, const char* hint, const char* value, qk_sdi::CCellEditPane* editor,
+                             bool defined) {
+    char text[qk_sdi::kSourceTextHigh + 1] = {};
+    if (value[0] == '\'') std::snprintf(text, sizeof text, "%s", value);
+    else qk_tool::StringToStringLiteral(qk_sdi::kSourceTextHigh, text, DWORD(std::strlen(value)), value);
+    vi_dlg::DescribeExprProperty(this, e, RowHigh(kw), kw, DWORD(std::strlen(text)), text,
+                                 hint[0] != 0 ? RowHigh(hint) : 0, hint, editor, defined);
+  };
+  const auto range = [&](const char* kw, const char* hint, bool defined, DWORD value, const DWORD (&limits)[2]) {
+    vi_dlg::TRangeProperty p;
+    p.KeyHigh = RowHigh(kw);
+    p.Key = kw;
+    p.HintHigh = RowHigh(hint);
+    p.Hint = hint;
+    p.Defined = defined;
+    p.Value = value;
+    p.Minimum = limits[0];
+    p.Maximum = limits[1];
+    vi_dlg::DescribeRangeProperty(this, e, p);
+  };
   const auto current = [](vlist::CList* list) -> vlist::CListElem* {
     vlist::CListElem* item = nullptr;
     return list != nullptr && list->GetCurrent(item) ? item : nullptr;
@@ -152,8 +182,13 @@ void CViewer::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) 
       block(kLevelChart, "chart_description", "Popis grafu", !ChartDescriptionIsDefault(chart));
       block(kLevelTable, "table_description", "Popis přístroje"_cz, !chart.Table.IsDefault());
       repeated(chart.Groups, kLevelGroup, "data_group", "Popis skupiny datových elementů"_cz);
-      string("active_group", "Název aktivní skupiny datových elementů"_cz, chart.ActiveGroupName,
-             sizeof chart.ActiveGroupName - 1, "");
+      {
+        const char* const hint = "Název aktivní skupiny datových elementů"_cz;
+        auto* chooser = new CActiveGroupCellEdit;
+        chooser->Init(this, RowHigh("active_group"), "active_group", sizeof chart.ActiveGroupName - 1,
+                      chart.ActiveGroupName);
+        cellValue("active_group", hint, chart.ActiveGroupName, chooser, chart.ActiveGroupName[0] != 0);
+      }
       block(kLevelTitle, "title", "Titulek grafu", !chart.Title.IsDefault());
       block(kLevelPrintSetup, "print_setup", "Nastavení parametrů tisku"_cz, !chart.PrintSetup.IsDefault());
       repeated(&chart.Masks, kLevelMask, "mask_element", "Masky datových položek."_cz);
@@ -173,10 +208,8 @@ void CViewer::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) 
             chart.Options.ClusteredValues != o.ClusteredValues, chart.Options.ClusteredValues, kClusteredWords);
       words("axes_arrange", "Uspořádání y-ových os."_cz, chart.AxisStyle.Arrange != s.Arrange, chart.AxisStyle.Arrange,
             kArrangeWords);
-      DescribeKeywordEquCardinal(e, RowHigh("axes_ratio"), "axes_ratio",
-                                 RowHigh("Maximální část kreslící plochy vyhrazená pro y-ové osy [%]"_cz),
-                                 "Maximální část kreslící plochy vyhrazená pro y-ové osy [%]"_cz,
-                                 chart.AxesRatio != vchart::kDefaultAxesRatio, chart.AxesRatio, kLiteralConst);
+      range("axes_ratio", "Maximální část kreslící plochy vyhrazená pro y-ové osy [%]"_cz,
+            chart.AxesRatio != vchart::kDefaultAxesRatio, chart.AxesRatio, kAxesRatioLimits);
       colour("paper_color", "Barva pozadí"_cz, chart.AxisStyle.PaperColor, s.PaperColor);
       typeface("label_font", "Font názvu osy"_cz, chart.AxisStyle.LabelFont, true);
       colour("label_color", "Barva názvu osy"_cz, chart.AxisStyle.LabelColor, s.LabelColor);
@@ -212,27 +245,15 @@ void CViewer::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) 
       colour("paper_color", "Barva pozadí"_cz, chart.Legend.PaperColor, paper);
       return;
     }
-    case kLevelPrintSetup: {
-      const vi_dlg::CPrintSetup& p = chart.PrintSetup;
-      words("print_interval_type", "Rozsah tisknutých dat"_cz, p.IntervalType != 0, p.IntervalType, kIntervalTypes);
-      real("time_interval", "Rozsah tisknutých dat"_cz, p.TimeInterval, vi_dlg::kDefaultPrintInterval, -1);
-      words("zooming", "Přizpůsobení velikosti grafu tiskové stránce"_cz, p.Zooming != 0, p.Zooming, kZoomings);
-      integer("first_page_number", "Číslo první tiskové strany."_cz, INT(p.FirstPageNumber), 1);
-      block(kLevelHeader, "header", "Hlavička tiskové strany"_cz,
-            p.Header.Visible != 0 || !vi_dlg::CPrintSetup::IsHeaderFooterEmpty(p.Header));
-      block(kLevelFooter, "footer", "Patička tiskové strany"_cz,
-            p.Footer.Visible != 0 || !vi_dlg::CPrintSetup::IsHeaderFooterEmpty(p.Footer));
+    case kLevelPrintSetup:
+      vi_dlg::DescribePrintSetupProperties(this, e, chart.PrintSetup);
       return;
-    }
     case kLevelHeader:
     case kLevelFooter: {
       const bool header = part == kLevelHeader;
-      const vi_dlg::CHeaderFooter& hf = header ? chart.PrintSetup.Header : chart.PrintSetup.Footer;
-      flag("visible", header ? "Tisknout hlavičku tiskové strany"_cz : "Tisknout patičku tiskové strany"_cz,
-           hf.Visible != 0, false);
-      const char* const hints[vi_dlg::kPrintParts] = {"Levý oddíl"_cz, "Prostřední oddíl"_cz, "Pravý oddíl"_cz};
-      for (DWORD i = 0; i < vi_dlg::kPrintParts; ++i)
-        block(part + 1 + i, kPartWords[i], hints[i], !hf.Parts[i].IsEmpty());
+      vi_dlg::DescribePrintPartProperties(
+          this, e, header ? chart.PrintSetup.Header : chart.PrintSetup.Footer, part,
+          header ? "Tisknout hlavičku tiskové strany"_cz : "Tisknout patičku tiskové strany"_cz);
       return;
     }
     case kLevelHeader + 1:
@@ -243,13 +264,7 @@ void CViewer::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) 
     case kLevelFooter + 3: {
       const bool header = part <= kLevelHeader + 3;
       const vi_dlg::CHeaderFooter& hf = header ? chart.PrintSetup.Header : chart.PrintSetup.Footer;
-      const vi_dlg::CPrintPart& pp = hf.Parts[part - (header ? kLevelHeader : kLevelFooter) - 1];
-      string("text", "Obsah prvního řádku"_cz, pp.Lines[0].Text, sizeof pp.Lines[0].Text - 1, "");
-      DescribeKeywordEquFont(e, RowHigh("font"), "font", RowHigh("Font prvního řádku"_cz), "Font prvního řádku"_cz,
-                             pp.Lines[0].Font != vgr::DefaultFont(), pp.Lines[0].Font, false, true);
-      string("text_2", "Obsah druhého řádku"_cz, pp.Lines[1].Text, sizeof pp.Lines[1].Text - 1, "");
-      DescribeKeywordEquFont(e, RowHigh("font_2"), "font_2", RowHigh("Font druhého řádku"_cz), "Font druhého řádku"_cz,
-                             pp.Lines[1].Font != vgr::DefaultFont(), pp.Lines[1].Font, false, true);
+      vi_dlg::DescribeTwoLineProperties(this, e, hf.Parts[part - (header ? kLevelHeader : kLevelFooter) - 1]);
       return;
     }
     case kLevelGroup: {
@@ -269,24 +284,23 @@ void CViewer::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) 
       INT low = 0, up = 0;
       if (element[0] != 0 && vi_dlg::GetArrayBounds(chart.Engine, i.Name, low, up))
         element += "[" + std::to_string(i.ArrayIndex) + "]";
-      string("data_element", "", element.c_str(), vi_dlg::kEntryNameHigh, "");
-      string("axis_name", "", i.AxisName, sizeof i.AxisName - 1, "");
+      auto* chooser = new vi_cdeview::CElementCellEdit;
+      chooser->BrowseIcon = vi_deview_::ToolIcon(kBrowseIcon);
+      chooser->BrowseGreyIcon = vi_deview_::GreyToolIcon(kBrowseIcon);
+      chooser->Init(&chart, RowHigh("data_element"), "data_element", DWORD(element.size()), element.c_str());
+      cellValue("data_element", "", element.c_str(), chooser, !element.empty());
+      auto* axis = new CAxisNameCellEdit;
+      axis->Init(this, RowHigh("axis_name"), "axis_name", sizeof i.AxisName - 1, i.AxisName);
+      cellValue("axis_name", "", i.AxisName, axis, i.AxisName[0] != 0);
       integer("line_width", "Tloušťka čáry"_cz, i.LineWidth, 2, i.LineWidthConstant);
       colour("color", "", vgr::TColor(i.Color), vgr::TColor(-1));
       string("mask", "Maska pro zobrazení číselné hodnoty"_cz, i.Mask, sizeof i.Mask - 1, "");
       string("description", "Text legendy", i.Description, sizeof i.Description - 1, "");
       return;
     }
-    case kLevelMask: {
-      const auto* mask = static_cast<const vi_dlg::CMaskItem*>(current(&chart.Masks));
-      const char* section = mask != nullptr ? mask->SectionMask : "";
-      const char* element = mask != nullptr ? mask->ElementMask : "";
-      DescribeKeywordEquString(e, RowHigh("section_mask"), "section_mask", RowHigh("Maska sekce."), "Maska sekce.",
-                               mask != nullptr, 63, section, kLiteralConst);
-      DescribeKeywordEquString(e, RowHigh("element_mask"), "element_mask", RowHigh("Maska datového elementu."_cz),
-                               "Maska datového elementu."_cz, mask != nullptr, 63, element, kLiteralConst);
+    case kLevelMask:
+      vi_dlg::DescribeMaskProperties(this, e, chart.Masks);
       return;
-    }
     case kLevelGrid: {
       const vchart::TChartGrid g;
       flag("grid_on_top", "Čáry mřížky na povrchu (nad průběhy)"_cz, chart.Grid.GridOnTop != 0, g.GridOnTop != 0);
@@ -306,10 +320,15 @@ void CViewer::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) 
                                RowHigh(kTimeContentWords), kTimeContentWords, RowHigh(kTimeContentWords), kTimeContentWords);
       words("position", "Pozice časové osy"_cz, t.Position != 0, t.Position, kTimeSides[orientation]);
       words("begin_axis", "Počátek časové osy"_cz, t.Begin != 0, t.Begin, kBeginSides[orientation]);
-      real("time_interval", "Délka časové osy"_cz, t.Interval, d.Interval, -1);
-      DescribeKeywordEquCardinal(e, RowHigh("grid_count"), "grid_count", RowHigh("Počet úseků na časové ose"_cz),
-                                 "Počet úseků na časové ose"_cz, t.GridCount != d.GridCount, DWORD(t.GridCount),
-                                 kLiteralConst);
+      {
+        char interval[vi_dlg::kDurationHigh + 1] = {};
+        vi_dlg::IntervalSourceText(t.Interval, vi_dlg::kDurationHigh, interval);
+        cellValue("time_interval", "Délka časové osy"_cz, interval,
+                  vi_dlg::NewIntervalCellEdit("time_interval", "Délka časové osy"_cz, t.Interval),
+                  t.Interval != d.Interval);
+      }
+      range("grid_count", "Počet úseků na časové ose"_cz, t.GridCount != d.GridCount, DWORD(t.GridCount),
+            kGridCountLimits);
       string("label", "Titulek časové osy"_cz, t.Label, sizeof t.Label - 1, "");
       string("date_mask", "Maska pro zobrazení data"_cz, t.DateMask, sizeof t.DateMask - 1, "");
       string("time_mask", "Maska pro zobrazení času"_cz, t.TimeMask, sizeof t.TimeMask - 1, d.TimeMask);

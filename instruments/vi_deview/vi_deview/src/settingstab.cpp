@@ -1,6 +1,7 @@
 // The settings tab "Nastavení" and its dialog (vi_deview/settingstab.h).
 #include "vi_deview/settingstab.h"
 
+#include <algorithm>
 #include <string>
 
 #include "qk/cp1250.h"
@@ -23,6 +24,23 @@ const TTabCaption kTabCaptions[kSettingsTabs] = {
     {"_Series", "Skupiny"},              {"_Grid", "Mřížka"_cz},          {"_TabTitle", "Titulek"},
     {"_TabLegend", "Legenda"},           {"_TabPrint", "Tisková strana"_cz}, {"_TabValues", "Okno hodnot"},
 };
+
+// The close box's request ends the sheet's box as Cancel does; TRUE when
+// the event was that request (then stopped).
+bool CloseAsCancel(view::CView& tab, vcore::TEvent* event) {
+  if ((event->Kind & vcore::evAnyCommand) == 0 || event->Code != vcore::cmClose) return false;
+  view::CEventHandler::StopEvent(event);
+  if (view::CView* top = tab.GetTop()) top->MakeEvent(vcore::evCommand, vcore::cmCancel);
+  return true;
+}
+
+// The working copy into the target: its description, fonts, data
+// groups, masks and Y axes, not its series list.
+void CommitWorkingCopy(CDataViewerChart& working, CDataViewerChart& target) {
+  working.Fonts.ShareInto(target.Fonts);
+  working.CopyTo(target);
+  working.CopyGroupsAndAxesTo(target);
+}
 
 }  // namespace
 
@@ -75,12 +93,7 @@ void CSettingsTab::Done() {
 }
 
 void CSettingsTab::ReceiveEvent(vcore::TEvent* event) {
-  if ((event->Kind & vcore::evAnyCommand) != 0 && event->Code == vcore::cmClose) {
-    StopEvent(event);
-    if (view::CView* top = GetTop()) top->MakeEvent(vcore::evCommand, vcore::cmCancel);
-    return;
-  }
-  vtab::CTab::ReceiveEvent(event);
+  if (!CloseAsCancel(*this, event)) vtab::CTab::ReceiveEvent(event);
 }
 
 bool CSettingsTab::ApplyPage(INT tab) {
@@ -124,18 +137,16 @@ bool CSettingsTab::ProcessOKActions() {
 
 bool CSettingsTab::Commit() {
   ApplyPage(ActiveTab());
-  Working->Fonts.ShareInto(Target->Fonts);
-  Working->CopyTo(*Target);
-  Working->CopyGroupsAndAxesTo(*Target);
+  CommitWorkingCopy(*Working, *Target);
   return true;
 }
 
-bool ExecSettingsDialog(view::CNodeView* owner, CDataViewerChart* target, qk_expr::CExpressionEngine* engine,
-                        const view::TRect& anchor) {
-  if (owner == nullptr) owner = view::PBackground;
-  if (owner == nullptr || target == nullptr || FirstSettingsTab(target->ToolContent) > kSettingsTabs) return false;
-  CSettingsTab tab;
-  tab.Init(view::TRect{}, target, engine);
+namespace {
+
+// The settings tab in the tab dialog box at the anchor, run modally; the
+// tab (and its pages) ends first, so that the box ends none of them.
+template <class TSettingsTab>
+bool RunSettingsBox(view::CNodeView* owner, TSettingsTab& tab, const view::TRect& anchor) {
   vtab::CTabDialogBox box;
   const std::string title = vi_dlg::RunText(kSettingsSection, "_Settings", "Nastavení"_cz).Text;
   box.Init(view::TRect{}, kSettingsStyle, DWORD(title.size()), title.c_str(), nullptr, nullptr, nullptr, nullptr,
@@ -144,10 +155,117 @@ bool ExecSettingsDialog(view::CNodeView* owner, CDataViewerChart* target, qk_exp
   vi_dlg::PlaceRectOnScreen(at, anchor.x, anchor.y, anchor.w, box.Rect.w, box.Rect.h);
   box.MoveView(at.x, at.y);
   const bool ok = owner->RunModal(&box, view::rmAsIs) == vcore::cmOK;
-  // The tab (and its pages) ends first, so that the box ends none of them.
   tab.Done();
   box.Done();
   return ok;
+}
+
+}  // namespace
+
+bool ExecSettingsDialog(view::CNodeView* owner, CDataViewerChart* target, qk_expr::CExpressionEngine* engine,
+                        const view::TRect& anchor) {
+  if (owner == nullptr) owner = view::PBackground;
+  if (owner == nullptr || target == nullptr || FirstSettingsTab(target->ToolContent) > kSettingsTabs) return false;
+  CSettingsTab tab;
+  tab.Init(view::TRect{}, target, engine);
+  return RunSettingsBox(owner, tab, anchor);
+}
+
+// --- The table mode's settings ---------------------------------------------------------------
+
+INT FirstTableSettingsTab(DWORD toolContent) {
+  for (INT n = 1; n <= kTableSettingsTabs; ++n)
+    if ((toolContent & kTableSettingsTabMembers[n - 1]) != 0) return n;
+  return kTableSettingsTabs + 1;
+}
+
+void CTableSettingsTab::Init(INT x, INT y, CDataViewerChart* target, qk_expr::CExpressionEngine* engine) {
+  Target = target;
+  Working.reset(target->Clone());
+  vtab::CTab::Init(vi_dlg::ScaledRect(x, y, kSettingsWidth, kTableSettingsHeight), 0);
+  for (INT tab : {stContent, stGroups, stTitle, stPrintPage}) {
+    const TTabCaption& c = kTabCaptions[tab - 1];
+    AddTab(vi_dlg::RunText(kSettingsSection, c.key, c.text).Text.c_str(), nullptr, nullptr);
+  }
+  Layout();
+  const view::TRect page = PageRect();
+  INT unused = 0, groupsHeight = kTableGroupsHeight;
+  utilkit::ScaleToDisplay(unused, groupsHeight);
+  CDataViewerChart* w = Working.get();
+  Content.Init(page, w, kContentTable);
+  Groups.Init(view::TRect{page.x, page.y, page.w, std::min(page.h, groupsHeight)}, w->UserRights != kRightsAll, true,
+              w, engine, false);
+  Title.Init(page, w);
+  PrintPage.Init(page, w->ViewMode != 0, &w->PrintSetup, &w->Fonts);
+  view::CView* pages[kTableSettingsTabs] = {&Content, &Groups, &Title, &PrintPage};
+  for (INT i = 0; i < kTableSettingsTabs; ++i) RegisterToTabIndex(i, pages[i]);
+  for (INT n = 1; n <= kTableSettingsTabs; ++n)
+    EnableTab(n - 1, (w->ToolContent & kTableSettingsTabMembers[n - 1]) != 0);
+  const INT first = FirstTableSettingsTab(w->ToolContent);
+  if (first <= kTableSettingsTabs) SelectTab(first - 1);
+}
+
+void CTableSettingsTab::Done() {
+  for (view::CView* v : {static_cast<view::CView*>(&PrintPage), static_cast<view::CView*>(&Title),
+                         static_cast<view::CView*>(&Groups), static_cast<view::CView*>(&Content)})
+    v->Done();
+  if (Working != nullptr) {
+    Working->Done();
+    Working.reset();
+  }
+  vtab::CTab::Done();
+}
+
+void CTableSettingsTab::ReceiveEvent(vcore::TEvent* event) {
+  if (!CloseAsCancel(*this, event)) vtab::CTab::ReceiveEvent(event);
+}
+
+bool CTableSettingsTab::ApplyPage(INT tab) {
+  switch (tab) {
+    case ttContent: Content.Apply(); break;
+    case ttGroups: Groups.Apply(); break;
+    case ttTitle: Title.Apply(); break;
+    case ttPrintPage: PrintPage.StoreToSetup(); break;
+    default: break;
+  }
+  return true;
+}
+
+void CTableSettingsTab::ReloadPage(INT tab) {
+  switch (tab) {
+    case ttGroups: Groups.Reload(); break;
+    case ttTitle: Title.Reload(); break;
+    case ttPrintPage: PrintPage.PageEntered(); break;
+    default: break;
+  }
+}
+
+bool CTableSettingsTab::CheckTabChange(std::int32_t current, std::int32_t wanted) {
+  if (current == wanted) return true;
+  ApplyPage(current + 1);
+  ReloadPage(wanted + 1);
+  return true;
+}
+
+bool CTableSettingsTab::ProcessOKActions() {
+  ApplyPage(ActiveTab());
+  return Commit();
+}
+
+bool CTableSettingsTab::Commit() {
+  ApplyPage(ActiveTab());
+  CommitWorkingCopy(*Working, *Target);
+  return true;
+}
+
+bool ExecTableSettingsDialog(view::CNodeView* owner, CDataViewerChart* target, qk_expr::CExpressionEngine* engine,
+                             const view::TRect& anchor) {
+  if (owner == nullptr) owner = view::PBackground;
+  if (owner == nullptr || target == nullptr || FirstTableSettingsTab(target->ToolContent) > kTableSettingsTabs)
+    return false;
+  CTableSettingsTab tab;
+  tab.Init(0, 0, target, engine);
+  return RunSettingsBox(owner, tab, anchor);
 }
 
 }  // namespace vi_deview

@@ -95,9 +95,12 @@ void CViewer::EditTimeAxis() {
 }
 
 void CViewer::EditSettings() {
-  if (!AccessAllowed() || (chart.ToolContent & kChartSettingsMask) == 0) return;
+  const bool table = chart.ViewMode != 0;
+  if (!AccessAllowed() || (chart.ToolContent & (table ? kTableSettingsMask : kChartSettingsMask)) == 0) return;
   std::unique_ptr<CDataViewerChart> copy(chart.Clone());
-  if (!ExecSettingsDialog(DialogOwner(), copy.get(), chart.Engine, DialogAnchor())) return;
+  const bool confirmed = table ? ExecTableSettingsDialog(DialogOwner(), copy.get(), chart.Engine, DialogAnchor())
+                               : ExecSettingsDialog(DialogOwner(), copy.get(), chart.Engine, DialogAnchor());
+  if (!confirmed) return;
   HandOverCopy(copy, &CViewer::ApplyChartModel);
 }
 
@@ -183,11 +186,7 @@ bool CViewer::RunUserCommand(DWORD command) {
     case cmTimeAxisPage: EditTimeAxis(); return true;
     case cmYAxesPage: EditYAxes(); return true;
     case cmAppearance: EditContent(); return true;
-    case cmSettings:
-      // The table mode's settings are its own.
-      if (chart.ViewMode != 0) return false;
-      EditSettings();
-      return true;
+    case cmSettings: EditSettings(); return true;
     case cmStartTime: AskStartTime(); return true;
     case cmValuesPage: EditValuesWindow(); return true;
     case cmGridPage: EditGrid(); return true;

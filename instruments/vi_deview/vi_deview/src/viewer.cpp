@@ -550,7 +550,7 @@ void CViewer::HideLostMessage() {
 
 // --- Command events ------------------------------------------------------------------------
 
-void CViewer::ReceiveEvent(vcore::TEvent* event) {
+void CViewer::ReceiveCommand(vcore::TEvent* event) {
   if (event->Kind != vcore::evCommand && event->Kind != vcore::evBroadcast) {
     qk_vinst::CInstrument::ReceiveEvent(event);
     return;
@@ -602,7 +602,11 @@ void CViewer::ReceiveEvent(vcore::TEvent* event) {
         NotifyPrintEnded();
       }
       break;
+    case cmNextGroup: StepGroup(1); break;
+    case cmPrevGroup: StepGroup(-1); break;
+    case cmContextMenu: OfferContextMenu(); break;
     default:
+      if (RunBrowseCommand(event->Code)) break;
       if (RunUserCommand(event->Code)) break;
       qk_vinst::CInstrument::ReceiveEvent(event);
       return;

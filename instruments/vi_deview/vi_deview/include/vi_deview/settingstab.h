@@ -1,7 +1,8 @@
 // The data viewer's settings "Nastavení": a tab control of nine pages
 // (content, time axis, Y axes, groups, grid, title, legend, print page,
 // value window) over a working copy of the chart, in the framework's tab
-// dialog box.
+// dialog box; in table mode the table's own four (appearance, groups,
+// title, print page), CTableSettingsTab, by the same rules.
 //
 // A tab is enabled only when the chart's tool content set holds its
 // member; the first enabled tab is active at start. Leaving a page stores
@@ -91,10 +92,51 @@ class CSettingsTab : public vtab::CTab {
   void ReloadPage(INT tab);
 };
 
+inline constexpr INT kTableSettingsTabs = 4;
+inline constexpr INT kTableSettingsHeight = 400;
+inline constexpr INT kTableGroupsHeight = 370;
+enum : INT {
+  ttContent = 1,
+  ttGroups,
+  ttTitle,
+  ttPrintPage,
+};
+inline constexpr DWORD kTableSettingsTabMembers[kTableSettingsTabs] = {tcEditLook, tcEditGroups, tcEditTitle,
+                                                                       tcEditPrintPage};
+
+// The lowest table tab the tool content set enables; kTableSettingsTabs + 1
+// when none.
+INT FirstTableSettingsTab(DWORD toolContent);
+
+class CTableSettingsTab : public vtab::CTab {
+ public:
+  void Init(INT x, INT y, CDataViewerChart* target, qk_expr::CExpressionEngine* engine);
+  void Done() override;
+  void ReceiveEvent(vcore::TEvent* event) override;
+  bool CheckTabChange(std::int32_t current, std::int32_t wanted) override;
+  bool ProcessOKActions() override;
+  bool ApplyPage(INT tab);
+  bool Commit();
+  INT ActiveTab() const { return GetSelected() + 1; }
+
+  CDataViewerChart* Target = nullptr;
+  std::unique_ptr<CDataViewerChart> Working;
+  CContentPane Content;
+  vi_cdeview::CGroupEditPane Groups;
+  CTitlePane Title;
+  vi_dlg::CPrintPagePane PrintPage;
+
+ private:
+  void ReloadPage(INT tab);
+};
+
 // The settings dialog over the target at the anchor, modal in owner (the
 // background when null); TRUE after OK (the target then holds the edits).
 // FALSE, and nothing shown, when no tab is enabled.
 bool ExecSettingsDialog(view::CNodeView* owner, CDataViewerChart* target, qk_expr::CExpressionEngine* engine,
                         const view::TRect& anchor);
+// The same with the table's four pages.
+bool ExecTableSettingsDialog(view::CNodeView* owner, CDataViewerChart* target, qk_expr::CExpressionEngine* engine,
+                             const view::TRect& anchor);
 
 }  // namespace vi_deview

@@ -106,6 +106,11 @@ struct TPropertyPath {
 };
 bool SplitPropertyPath(const char* path, TPropertyPath& out);
 
+// The viewer's command of a key event (events.cpp) by the event's kind,
+// its key code, the mode, history mode and a time axis beginning at the
+// right (or bottom); 0 when the key is none of the viewer's.
+DWORD ViewerKeyCommand(std::uint32_t kind, std::uint32_t code, bool table, bool history, bool reversed);
+
 class CViewer : public qk_vinst::CInstrument {
  public:
   CViewerMessageHandler receiver;
@@ -379,6 +384,25 @@ class CViewer : public qk_vinst::CInstrument {
   // commands and the mode; false, and no entry, when none of the mode's
   // menu commands is offered.
   bool FillContextMenu(view::CAbstractMenu& menu);
+  // Input (events.cpp): a hot key rewritten into the viewer's command
+  // (true when it was one; an unselected viewer's is stopped instead).
+  bool TranslateKey(vcore::TEvent* event);
+  // The pop-up menu is offered in a running application, not in a print
+  // copy, and with access allowed.
+  bool MenuAllowed();
+  // The pop-up menu centred at the viewer's top, kept on the screen; the
+  // chosen command (0 for none).
+  DWORD RunContextMenu();
+  // The menu, when allowed, and its chosen command posted.
+  void OfferContextMenu();
+  // The next (by 1) or previous (by -1) group, when there is one.
+  void StepGroup(int by);
+  // The browsing commands 2006 to 2017; false for any other.
+  bool RunBrowseCommand(DWORD command);
+  // The commands ReceiveEvent dispatches (viewer.cpp).
+  void ReceiveCommand(vcore::TEvent* event);
+  // Where the last pop-up menu was shown (screen coordinates).
+  view::TRect MenuPlace;
 
  protected:
   // The command steps of the reading (ReceiveEvent dispatches them).

@@ -1,0 +1,236 @@
+// The data viewer in the environment's inspector, on dataviewer.qk: the
+// rows of every level of its description; history changed from 1000 to
+// 999, applied and saved; the time axis's position words by orientation;
+// and the viewer's own cell editors activated by the real inspector (its
+// clone handed to them and disposed by it): the Y-axis name chosen from
+// the viewer's axes, and a time interval typed as 90 in its cell of the
+// properties sheet, written '90s' and saved as the viewer's 1m, 30s.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ide_host.h"
+#include "inspect.h"
+#include "inspector_cells.h"
+#include "qk_comp/instrument_sections.h"
+#include "qk_sdi/edit_panes.h"
+#include "qk_sdi/inspector.h"
+#include "qk_sdi/properties_sheet.h"
+#include "qk_sdi/syntax_cells.h"
+#include "qk_vinst/instrument.h"
+#include "qke_com/com_ide.h"
+#include "qke_com/inspector_host.h"
+#include "qke_lay/layout_editor.h"
+#include "views/vcont.h"
+#include "views/vtest.h"
+
+namespace deview_inspector_tests {
+
+namespace fs = std::filesystem;
+using qk_vinst::CInstrument;
+
+class DataViewerInspector : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host.ClassMapFixture = "instr_vi_deview.ini";
+    host.TestPlugins = {"vi_deview.so"};
+    ASSERT_TRUE(host.Start("/I /T")) << host.Error;
+    ide = host.IDE;
+    file = host.OpenThroughDialog(host.CopyFixture("dataviewer.qk"));
+    ToPage(qke_com::pgVisual);
+  }
+  void TearDown() override { host.Stop(); }
+
+  void ToPage(qk::DWORD page) {
+    ide->Tabs.ActivateTab(std::int32_t(page - 1), false);
+    host.Settle();
+  }
+  CInstrument* Named(const char* name) {
+    auto* editor = dynamic_cast<qke_lay::CLayoutEditor*>(ide->VisualEditor);
+    return editor != nullptr && editor->WorkArea != nullptr ? ide_test::FindBelow(editor->WorkArea, name) : nullptr;
+  }
+  qk_sdi::CInstrumentInspector* Inspect(const char* name) {
+    CInstrument* viewer = Named(name);
+    if (viewer == nullptr) return nullptr;
+    qk_sdi::CInstrumentInspector* i = ide_test::InspectInstrument(host, viewer);
+    if (i != nullptr) {
+      i->NewRect(vcore::TRect{i->Rect.x, 10, 520, 700});
+      host.Settle();
+    }
+    return i;
+  }
+  void CloseInspector(qk_sdi::CInstrumentInspector* i) {
+    view::CEventHandler::Send(i, vcore::evCommand, vcore::cmClose);
+    host.Settle();
+  }
+  void Apply(qk_sdi::CInstrumentInspector* i) {
+    vcore::TEvent e{vcore::evKeyDown, vcore::MakeKeyCode(vcore::VK_F12, 0, 0)};
+    i->ReceiveEvent(&e);
+    host.Settle();
+  }
+  // Saved from the source page; the file's text.
+  std::string Save() {
+    ToPage(qke_com::pgText);
+    vtest::KeyPress(ide, 'S', 'S' - 'A' + 1, vcore::kcCtrl);
+    vtest::KeyRelease(ide, 'S', 'S' - 'A' + 1, vcore::kcCtrl);
+    host.Settle();
+    return ide_test::ReadFile(file);
+  }
+  // The cell of a block or a keyword, the first in the tree's order.
+  static qk_sdi::CSyntaxListElem* KeywordCell(vlist::CBList* list, const std::string& text) {
+    for (qk_sdi::CSyntaxListElem* c = qk_sdi::FirstCell(list); c; c = qk_sdi::NextCell(c)) {
+      if ((c->Token == qk_desc::stKeyword || c->Token == qk_desc::stBlock) && c->Text == text) return c;
+      if (c->Children)
+        if (qk_sdi::CSyntaxListElem* inner = KeywordCell(c->Children, text)) return inner;
+    }
+    return nullptr;
+  }
+  static qk_sdi::CPropertiesEditor* PropertiesPage(qk_sdi::CInstrumentInspector* i) {
+    qk_sdi::CInspectorEditor* editor = nullptr;
+    return i->GetIndexPEditor(1, editor) ? dynamic_cast<qk_sdi::CPropertiesEditor*>(editor) : nullptr;
+  }
+  // The cell editor of a keyword's row opened by the sheet: its pane's
+  // combo box (the plug-in's editors are seen through the views they are
+  // made of).
+  static vcont::CComboBox* OpenPane(qk_sdi::CPropertiesEditor* page, qk_sdi::CSyntaxListElem* keyword,
+                                    view::CView*& pane) {
+    qk_sdi::CSyntaxListElem* value = qk_sdi::FirstCell(keyword->Children);
+    while (value != nullptr && value->Token == qk_desc::stEqual) value = qk_sdi::NextCell(value);
+    if (value == nullptr || value->Token != qk_desc::stCellPane) return nullptr;
+    page->Sheet.ShowCellEditor(keyword->SheetTable, keyword->SheetRow, 2);
+    pane = value->EditPane;
+
+    auto* node = dynamic_cast<view::CNodeView*>(pane);
+    if (page->Sheet.CellEditor == nullptr || node == nullptr || pane->Owner == nullptr) return nullptr;
+    for (view::CView* v : node->Children())
+      if (auto* combo = dynamic_cast<vcont::CComboBox*>(v)) return combo;
+    return nullptr;
+  }
+
+  ide_test::CIDEHost host;
+  qke_main::CmainIDE* ide = nullptr;
+  fs::path file;
+};
+
+TEST_F(DataViewerInspector, EveryLevelIsShownAndHistoryIsWrittenWhenChanged) {
+  qk_sdi::CInstrumentInspector* i = Inspect("dv");
+  ASSERT_NE(nullptr, i);
+  // A row of each level: the instrument's, the chart's and its blocks',
+  // the table's, the title's, the print setup's with its header and parts,
+  // a group's and its item's, the masks' and the colours'.
+  for (const char* row : {"history", "user_rights", "chart_description", "orientation", "grid", "time_axis",
+                          "grid_count", "y_axes", "axis_element", "scale_type", "legend", "values",
+                          "table_description", "title", "print_setup", "zooming", "header", "righ_part", "text_2",
+                          "data_group", "group_name", "item", "data_element", "axis_name", "line_width",
+                          "mask_element", "colors", "background_color", "blink_colors", "background_blink_color"})
+    EXPECT_NE(nullptr, KeywordCell(i->CellTree, row)) << row;
+  qk_sdi::CSyntaxListElem* history = KeywordCell(i->CellTree, "history");
+  ASSERT_NE(nullptr, history);
+  EXPECT_FALSE(history->IsDefined()) << "1000 is the default";
+  qk_sdi::CSyntaxListElem* value = ide_test::ValueCell(i->CellTree, "history");
+  ASSERT_NE(nullptr, value);
+  EXPECT_EQ("1000", value->Text);
+  ide_test::EditCell(value, "999");
+  Apply(i);
+  CloseInspector(i);
+  const std::string saved = Save();
+  EXPECT_NE(std::string::npos, saved.find("history = 999;")) << saved;
+  // The rest of the section is kept.
+  EXPECT_NE(std::string::npos, saved.find("group_name = 'pece'")) << saved;
+  EXPECT_NE(std::string::npos, saved.find("zooming = maximize")) << saved;
+}
+
+TEST_F(DataViewerInspector, TheTimeAxisOffersThePositionWordsOfItsOrientation) {
+  struct TCase {
+    const char* Viewer;
+    const char* Position;
+    const char* Begin;
+  };
+  for (const TCase& t : {TCase{"dv", "down;up", "left;right"}, TCase{"upright", "left;right", "up;down"}}) {
+    SCOPED_TRACE(t.Viewer);
+    qk_sdi::CInstrumentInspector* i = Inspect(t.Viewer);
+    ASSERT_NE(nullptr, i);
+    qk_sdi::CSyntaxListElem* axis = KeywordCell(i->CellTree, "time_axis");
+    ASSERT_NE(nullptr, axis);
+    qk_sdi::CSyntaxListElem* position = ide_test::ValueCell(axis->Children, "position");
+    qk_sdi::CSyntaxListElem* begin = ide_test::ValueCell(axis->Children, "begin_axis");
+    ASSERT_NE(nullptr, position);
+    ASSERT_NE(nullptr, begin);
+    EXPECT_EQ(t.Position, position->Syntax);
+    EXPECT_EQ(t.Begin, begin->Syntax);
+    CloseInspector(i);
+  }
+}
+
+// The item's rows sit in the groups' nested lists, which the sheet shows
+// on their own; the cell's editor is made as the sheet makes it, through
+// the inspector, which hands the pane its clone of the viewer and disposes
+// it after the activation.
+TEST_F(DataViewerInspector, TheAxisNameEditorIsFilledFromTheInspectorsClone) {
+  qk_sdi::CInstrumentInspector* i = Inspect("dv");
+  ASSERT_NE(nullptr, i);
+  // The first group's item names no axis: its editor offers both axes and
+  // takes the first.
+  qk_sdi::CSyntaxListElem* value = ide_test::ValueCell(i->CellTree, "axis_name");
+  ASSERT_NE(nullptr, value);
+  ASSERT_EQ(qk_desc::stCellPane, value->Token);
+  auto* pane = dynamic_cast<qk_sdi::CCellEditPane*>(value->EditPane);
+  ASSERT_NE(nullptr, pane);
+  EXPECT_TRUE(pane->Options & qk_sdi::poNeedsClone);
+  char message[256] = "";
+  ASSERT_TRUE(value->CreateView(vcore::TRect{0, 0, 200, 18}, 18, i, sizeof message - 1, message)) << message;
+  vcont::CComboBox* combo = nullptr;
+  for (view::CView* v : pane->Children())
+    if (auto* c = dynamic_cast<vcont::CComboBox*>(v)) combo = c;
+  ASSERT_NE(nullptr, combo);
+  EXPECT_EQ(2, combo->Count());
+  EXPECT_EQ("Teplota", combo->GetString(1));
+  EXPECT_EQ("Tlak", combo->GetString(2));
+  EXPECT_EQ("Teplota", combo->GetText());
+  combo->SetSelIndex(2);
+  EXPECT_TRUE(pane->IsModified());
+  EXPECT_TRUE(pane->Deactivate(sizeof message - 1, message));
+  char source[qk_sdi::kSourceTextHigh + 1] = "";
+  pane->GetSourceText(qk_sdi::kSourceTextHigh, source);
+  EXPECT_STREQ("'Tlak'", source);
+  value->DoneView();
+  // Activated again (the inspector's second clone), it keeps its choice.
+  ASSERT_TRUE(value->CreateView(vcore::TRect{0, 0, 200, 18}, 18, i, sizeof message - 1, message)) << message;
+  EXPECT_EQ("Tlak", combo->GetText());
+  value->DoneView();
+  CloseInspector(i);
+}
+
+TEST_F(DataViewerInspector, ATimeIntervalTypedAsSecondsIsWrittenWithItsUnitAndSaved) {
+  qk_sdi::CInstrumentInspector* i = Inspect("dv");
+  ASSERT_NE(nullptr, i);
+  qk_sdi::CPropertiesEditor* page = PropertiesPage(i);
+  ASSERT_NE(nullptr, page);
+  qk_sdi::CSyntaxListElem* axis = KeywordCell(i->CellTree, "time_axis");
+  ASSERT_NE(nullptr, axis);
+  qk_sdi::CSyntaxListElem* interval = KeywordCell(axis->Children, "time_interval");
+  ASSERT_NE(nullptr, interval);
+  EXPECT_TRUE(interval->IsDefined()) << "2 minutes, not the default";
+  view::CView* pane = nullptr;
+  vcont::CComboBox* combo = OpenPane(page, interval, pane);
+  ASSERT_NE(nullptr, combo);
+  EXPECT_EQ("2m", combo->GetText());
+  combo->SetTextString("90");
+  page->Sheet.HideCellEditor(false);
+  host.Settle();
+  EXPECT_EQ(nullptr, pane->Owner) << "the pane stays the cell's";
+  // The cell holds what the editor writes into the applied text.
+  qk_sdi::CSyntaxListElem* value = ide_test::ValueCell(axis->Children, "time_interval");
+  ASSERT_NE(nullptr, value);
+  EXPECT_EQ("'90s'", value->Text);
+  Apply(i);
+  CloseInspector(i);
+  // The section written anew from the applied viewer holds the 90 s.
+  const std::string saved = Save();
+  const std::size_t block = saved.find("time_axis");
+  ASSERT_NE(std::string::npos, block) << saved;
+  EXPECT_NE(std::string::npos, saved.find("time_interval = '1m, 30s'", block)) << saved;
+}
+
+}  // namespace deview_inspector_tests
