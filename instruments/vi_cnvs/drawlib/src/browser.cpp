@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "qk/cp1250.h"
 #include "qk_main/core.h"
@@ -49,6 +50,7 @@ constexpr char kZoomOutText[] = "-";
 constexpr char kReferenceText[] = "@";
 constexpr DWORD kBrowserSaveHigh = 511;
 constexpr DWORD kRatioTextHigh = 63;
+constexpr DWORD kPathsReadHigh = 65535;
 constexpr INT kRatioPlaces = 5;
 constexpr double kHorzMin = 0.1, kHorzMax = 0.9, kVertMin = 0.0, kVertMax = 1.0;
 // The window's first place and style, the page's tool row, the tools.
@@ -90,6 +92,12 @@ void WriteRatio(vscan::CRegScannerA& reg, const char* name, double ratio) {
   bool ok = false;
   rtbase::FixLngRealToStr(kRatioPlaces, ratio, kRatioTextHigh, text, ok);
   if (ok) reg.SetKeyStr(SettingLen(name), name, SettingLen(text), text);
+}
+
+// A splitter at a ratio of its length, its views laid out again.
+void PlaceAtRatio(vsplit::CSplitterPane& pane, double ratio) {
+  pane.Ratio = ratio;
+  pane.NewRect(pane.Rect);
 }
 
 bool InsideScreen(const vcom::CRect& r) {
@@ -151,10 +159,9 @@ void CLibraryBrowser::Build(view::CNodeView* host, vtool::CToolBox* tools, const
   host->Register(&Outer);
   Layout(area);
   const INT innerHeight = Inner.Rect.h;
-  Inner.Ratio = variant_ == TVariant::Window
-                    ? (innerHeight > 0 ? double(innerHeight * 2 / 3) / double(innerHeight) : 2.0 / 3.0)
-                    : (innerHeight > 0 ? std::min(1.0, double(kPageInnerMiddle) / double(innerHeight)) : 0.5);
-  Inner.Layout();
+  PlaceAtRatio(Inner, variant_ == TVariant::Window
+                          ? (innerHeight > 0 ? double(innerHeight * 2 / 3) / double(innerHeight) : 2.0 / 3.0)
+                          : (innerHeight > 0 ? std::min(1.0, double(kPageInnerMiddle) / double(innerHeight)) : 0.5));
   ReadSettings();
   Layout(Outer.Rect);
   UpdateZoomTools();
@@ -386,16 +393,15 @@ void CLibraryBrowser::ReadSettings() {
     host_->NewRect(TRect{host_->Rect.x, host_->Rect.y, r.width, r.height});
   }
   double ratio = 0;
-  if (ReadRatio(reg, window ? kHorzRatioValue : kInsHorzRatioValue, kHorzMin, kHorzMax, ratio)) {
-    Outer.Ratio = ratio;
-    Outer.SetSplit(-1);
-  }
-  if (ReadRatio(reg, window ? kVertRatioValue : kInsVertRatioValue, kVertMin, kVertMax, ratio)) {
-    Inner.Ratio = ratio;
-    Inner.SetSplit(-1);
-  }
-  char paths[kPathsHigh + 1] = "";
-  if (reg.GetKeyStr(SettingLen(kPathsValue), kPathsValue, kPathsHigh, paths)) PutText(kPathsHigh, Paths, paths);
+  if (ReadRatio(reg, window ? kHorzRatioValue : kInsHorzRatioValue, kHorzMin, kHorzMax, ratio))
+    PlaceAtRatio(Outer, ratio);
+  if (ReadRatio(reg, window ? kVertRatioValue : kInsVertRatioValue, kVertMin, kVertMax, ratio))
+    PlaceAtRatio(Inner, ratio);
+  // A longer text is cut to the field (the directories are checked when
+  // the manager takes them).
+  std::vector<char> paths(kPathsReadHigh + 1, '\0');
+  if (reg.GetKeyStr(SettingLen(kPathsValue), kPathsValue, kPathsReadHigh, paths.data()))
+    PutText(kPathsHigh, Paths, paths.data());
   DWORD dropRef = 0;
   if (!reg.GetKeyCard(SettingLen(kDropRefValue), kDropRefValue, dropRef)) dropRef = 0;
   reg.Done();
