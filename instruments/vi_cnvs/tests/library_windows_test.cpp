@@ -502,7 +502,9 @@ TEST_F(LibraryBrowser, SettingsAreWrittenOnClosingAndReadBackBoundedAndChecked) 
     }
   };
   neutral(dir_.string(), "@DIR@");
-  neutral(vcore::RunPath(), "@RUN@");
+  std::string run = vcore::RunPath();
+  while (!run.empty() && (run.back() == '/' || run.back() == '\\')) run.pop_back();
+  neutral(run, "@RUN@");
   ExpectGoldenText("library_palette_hive.txt", text);
   {
     drawlib::CLibraryPaletteWindow* w = Open(owner);

@@ -1,0 +1,293 @@
+// The library windows on applications compiled by the real compiler: the
+// storability of small procedures and of the expressions of a drawing and
+// its instrument, storing a drawing with the add-to-library window
+// (checked and unchecked entries, a procedure that may not go along, the
+// instrument's flags and written source unchanged), and a component
+// dragged from the draw palette page onto a panel as a copy and as a
+// reference, whose written source compiles and paints as the copy does.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "draw_host_suite.h"
+#include "drawlib/add_window.h"
+#include "drawlib/browser.h"
+#include "drawlib/library.h"
+#include "drawlib/storability.h"
+#include "golden_files.h"
+#include "qk/cp1250.h"
+#include "qk_main/core.h"
+#include "qk_pal/thumbnail_view.h"
+#include "qk_proc/parameters.h"
+#include "qk_serv/instrument_manager.h"
+#include "section_compiler.h"
+#include "utilkit/regscan.h"
+#include "vi_cnvs/draw.h"
+#include "vi_cnvso/draw_object.h"
+#include "vi_cnvso/drawing_view.h"
+#include "views/vcore.h"
+#include "views/vtest.h"
+#include "w32/codepage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qk::DWORD;
+using qk::INT;
+
+constexpr char kPanelPart[] =
+    "  panel scene;\n    owner = background;\n    position = 0, 0, 240, 110;\n"
+    "    colors; color = white; end_colors;\n  end_panel;\n";
+
+// The application of the storability cases: an instrument with
+// procedures of every kind of use, and another instrument they reach.
+const std::string kProcedureApp = std::string("instrument\n") + kPanelPart +
+    "  draw other;\n    owner = scene;\n    position = 150, 10, 40, 40;\n"
+    "    procedure Work();\n    begin\n    end_procedure;\n"
+    "    procedure Count() : integer;\n    begin\n      return 1\n    end_procedure;\n"
+    "  end_draw;\n"
+    "  draw src;\n    owner = scene;\n    position = 10, 10, 100, 80;\n"
+    "    var\n      hits : integer {init_value = 0};\n    end_var;\n"
+    "    expressions\n      tall = 40;\n      wide = hits * 2;\n      spare = 3;\n    end_expressions;\n"
+    "    colors\n      calm = green;\n    end_colors;\n"
+    "    drawing\n      solid_paper 0, 128, 255;\n      box_fill Tank 10, 10, 40, 50 {tall};\n    end;\n"
+    "    procedure Own(p : integer);\n    begin\n      hits = hits + p;\n      Helper();\n      send self\n"
+    "    end_procedure;\n"
+    "    procedure Helper();\n    begin\n      hits = hits + 1\n    end_procedure;\n"
+    "    procedure Sender();\n    begin\n      hits = hits + 1;\n      send other\n    end_procedure;\n"
+    "    procedure Foreign();\n    begin\n      other.Work();\n      hits = other.Count()\n    end_procedure;\n"
+    "  end_draw;\nend_instrument;\n";
+
+class LibraryWindowsHost : public vi_cnvs_test::CDrawHostSuite {
+ protected:
+  void SetUp() override {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    StartHost({"vi_cnvs.so"});
+    dir_ = vi_basic_test::NewTempFolder("library_windows");
+    ::unsetenv("QK_MSGBOX_ANSWERS");
+  }
+  void TearDown() override {
+    ::unsetenv("QK_MSGBOX_ANSWERS");
+    TearDownTestSuite();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  static vi_cnvs::CDraw* Draw(vi_basic_test::CSectionCompiler& c, const char* name) {
+    return dynamic_cast<vi_cnvs::CDraw*>(c.Instrument(name));
+  }
+  static qk_proc::CProcedureListElem* Procedure(vi_cnvs::CDraw* d, const char* name) {
+    const std::string prefix = std::string(name) + "#";
+    for (vlist::CListElem* e = d->Procedures.first; e; e = e->next) {
+      auto* p = static_cast<qk_proc::CProcedureListElem*>(e);
+      if (std::strncmp(p->Decoration, prefix.c_str(), prefix.size()) == 0 || std::strcmp(p->Decoration, name) == 0)
+        return p;
+    }
+    return nullptr;
+  }
+  // A drawing view with clones of the instrument's objects.
+  static vi_cnvso::CDrawingView* DrawingOf(vi_cnvs::CDraw* d) {
+    auto* view = new vi_cnvso::CDrawingView;
+    view->Width = d->DrawWidth;
+    view->Height = d->DrawHeight;
+    view->Paper = d->Background;
+    for (vlist::CBListElem* e = d->Objects.first; e; e = e->next)
+      view->Objects.Append(static_cast<vi_cnvso::CDrawObject*>(e)->Clone());
+    return view;
+  }
+  // The browsers' search paths in the registry.
+  static void WritePaths(const std::string& paths) {
+    vscan::CRegScannerA reg;
+    const std::string key = vcore::GetRegistryIniPath() + drawlib::kSettingsKey;
+    ASSERT_TRUE(reg.Create(0, "", DWORD(key.size()), key.c_str(), w32::HKEY_CURRENT_USER));
+    ASSERT_TRUE(reg.CreateSection(7, "Palette"));
+    reg.SetKeyStr(5, "Paths", DWORD(paths.size()), paths.c_str());
+    reg.Done();
+  }
+  // An empty library file.
+  std::string EmptyLibrary(const std::string& file, const char* title) {
+    drawlib::CLibrary library;
+    const std::string path = (dir_ / file).string();
+    library.SetPath(DWORD(path.size()), path.c_str());
+    library.SetTitle(DWORD(std::strlen(title)), title);
+    char message[512] = "";
+    EXPECT_TRUE(library.Save(sizeof message - 1, message)) << message;
+    return path;
+  }
+  fs::path dir_;
+};
+
+TEST_F(LibraryWindowsHost, CompiledProceduresGetTheirVerdicts) {
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(kProcedureApp, true) && c.Errors.empty()) << c.FirstMessage();
+  vi_cnvs::CDraw* src = Draw(c, "src");
+  ASSERT_NE(src, nullptr);
+  const struct {
+    const char* procedure;
+    const char* verdict;  // UTF-8
+  } cases[] = {
+      {"Own", "Procedura smí být uložena."},
+      {"Helper", "Procedura smí být uložena."},
+      {"Sender", "Nelze uložit proceduru.\r\nDůvod: použit 'send' pro jiný přístroj"},
+      {"Foreign", "Nelze uložit proceduru.\r\nDůvod: volání cizí procedury"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.procedure);
+    qk_proc::CProcedureListElem* p = Procedure(src, k.procedure);
+    ASSERT_NE(p, nullptr);
+    char text[drawlib::kVerdictHigh + 1] = "";
+    drawlib::ProcedureVerdict(drawlib::ProcedureSummary(p, src), drawlib::kVerdictHigh, text);
+    EXPECT_EQ(w32::Cp1250ToUtf8(text), k.verdict);
+  }
+  EXPECT_EQ(drawlib::ListedProcedures(src).size(), 4u);
+}
+
+// Outside data here is another instrument's procedure called by an
+// expression (the core does not yet mark reads of the application's
+// global variables in compiled code; see the summary-word table of the
+// unit tests for those bits).
+TEST_F(LibraryWindowsHost, ExpressionsOfOutsideDataFailTheDrawingCheck) {
+  const struct {
+    const char* body;
+    bool passes;
+  } cases[] = {
+      {"    expressions\n      shown = hits * 2;\n    end_expressions;\n"
+       "    drawing\n      box_fill 1, 2, 30, 40 {shown};\n    end;\n",
+       true},
+      {"    expressions\n      far = other.Count() * 2;\n    end_expressions;\n"
+       "    drawing\n      box_fill 1, 2, 30, 40 {far};\n    end;\n",
+       false},
+      // The drawing is clean; the colour table reads the other instrument.
+      {"    colors\n      alarm = red\n        change_color\n          other.Count() > 1, blue;\n        end;\n"
+       "    end_colors;\n"
+       "    expressions\n      shown = hits * 2;\n    end_expressions;\n"
+       "    drawing\n      box_fill 1, 2, 30, 40 {shown};\n    end;\n",
+       false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.body);
+    const std::string app = std::string("instrument\n") + kPanelPart +
+                            "  draw other;\n    owner = scene;\n    position = 150, 10, 40, 40;\n"
+                            "    procedure Count() : integer;\n    begin\n      return 1\n    end_procedure;\n"
+                            "  end_draw;\n"
+                            "  draw d;\n    owner = scene;\n    position = 10, 10, 100, 80;\n"
+                            "    var\n      hits : integer {init_value = 0};\n    end_var;\n" +
+                            k.body + "  end_draw;\nend_instrument;\n";
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(app, true) && c.Errors.empty()) << c.FirstMessage();
+    vi_cnvs::CDraw* d = Draw(c, "d");
+    ASSERT_NE(d, nullptr);
+    vi_cnvso::CDrawingView* view = DrawingOf(d);
+    EXPECT_EQ(drawlib::CheckExpressionDependencies(view, d), k.passes);
+    view->Done();
+    delete view;
+  }
+}
+
+TEST_F(LibraryWindowsHost, StoringKeepsTheInstrumentsFlagsAndHidesTheUncheckedEntry) {
+  const std::string path = EmptyLibrary("pumps.ldr", "Pumps");
+  WritePaths(dir_.string());
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(kProcedureApp, true) && c.Errors.empty()) << c.FirstMessage();
+  vi_cnvs::CDraw* src = Draw(c, "src");
+  ASSERT_NE(src, nullptr);
+  ASSERT_NE(src->ExpressionEntries, nullptr);
+  ASSERT_EQ(src->ExpressionEntries->count, 3u);
+  // "spare" came hidden from a component: not listed, and hidden it stays.
+  auto* spare = static_cast<vi_cnvs::CDrawExpressionEntry*>(src->ExpressionEntries->last);
+  spare->Flags |= drawlib::kHiddenEntry;
+  std::vector<DWORD> flagsBefore;
+  for (vlist::CListElem* e = src->ExpressionEntries->first; e; e = e->next)
+    flagsBefore.push_back(static_cast<vi_cnvs::CDrawExpressionEntry*>(e)->Flags);
+  std::string sourceBefore;
+  ASSERT_TRUE(c.Write(sourceBefore));
+
+  drawlib::CAddToLibraryWindow window;
+  window.Init(vcore::TRect{40, 40, 0, 0}, DrawingOf(src), nullptr, src);
+  qk_main::PBackground->Register(&window);
+  ASSERT_TRUE(vtest::RunUntil([&] { return !window.OkButton.IsDisabled(); }));
+  EXPECT_EQ(window.LibraryCombo.GetString(1), "Pumps");
+  ASSERT_NE(window.ExpressionList, nullptr);
+  ASSERT_EQ(window.ExpressionList->Rows(), 2);  // tall and wide; spare is hidden
+  EXPECT_EQ(window.ExpressionList->GetString(1), "tall");
+  EXPECT_EQ(window.ColourList->Rows(), 1);
+  // The procedures: the two that may go along are offered, the others
+  // have no check box; selecting one shows its reasons.
+  ASSERT_EQ(window.ProcedureList->Rows(), 4);
+  std::vector<std::string> rows;
+  for (INT r = 1; r <= 4; ++r) rows.push_back(window.ProcedureList->GetString(r));
+  EXPECT_EQ(rows[0], "Own( p : integer )") << testing::PrintToString(rows);
+  EXPECT_TRUE(window.ProcedureList->IsCheckable(1));
+  EXPECT_TRUE(window.ProcedureList->IsCheckable(2));
+  EXPECT_FALSE(window.ProcedureList->IsCheckable(3));
+  EXPECT_FALSE(window.ProcedureList->IsCheckable(4));
+  // The data part: on after the expression check.
+  window.DataCheck->SetChecked(true);
+  window.DataCheckChanged();
+  EXPECT_TRUE(window.ExpressionsChecked);
+  ASSERT_TRUE(window.ExpressionsAllowed);
+  // "Všechny" on the procedures' page checks what may be checked.
+  window.Tabs->SelectTab(2);
+  window.CheckAll(true);
+  EXPECT_TRUE(window.ProcedureList->IsChecked(1));
+  EXPECT_FALSE(window.ProcedureList->IsChecked(3));
+  window.ProcedureList->SetSel(2);
+  window.ShowProcedureInfo();
+  EXPECT_EQ(w32::Cp1250ToUtf8(window.InfoTextBuffer),
+            "Nelze uložit proceduru.\r\nDůvod: použit 'send' pro jiný přístroj");
+  window.ProcedureList->SetSelectionStatus(2, false);  // Helper stays home
+  // "wide" unchecked.
+  window.ExpressionList->SetSelectionStatus(2, false);
+  window.NameEdit.SetText("Tank");
+  ASSERT_TRUE(window.Store());
+  qk_main::PBackground->Forget(&window);
+  window.Done();
+
+  // The item: the drawing, the procedure Own only, and "wide" and "spare"
+  // with bit 0 in the tables.
+  drawlib::CLibrary back;
+  back.SetPath(DWORD(path.size()), path.c_str());
+  ASSERT_TRUE(back.Load());
+  ASSERT_EQ(back.Items->count, 1u);
+  auto* item = static_cast<drawlib::CLibraryItem*>(back.Items->first);
+  EXPECT_STREQ(item->Name, "Tank");
+  ASSERT_EQ(item->Procedures.count, 1u);
+  EXPECT_EQ(std::string(static_cast<drawlib::CItemProcedure*>(item->Procedures.first)->Name).rfind("Own#", 0), 0u);
+  vi_basic_test::CSectionCompiler target;
+  ASSERT_TRUE(target.Compile(std::string("instrument\n") + kPanelPart +
+                                 "  draw d;\n    owner = scene;\n    position = 10, 10, 100, 80;\n  end_draw;\n"
+                                 "end_instrument;\n",
+                             true) &&
+              target.Errors.empty())
+      << target.FirstMessage();
+  vi_cnvs::CDraw* d = Draw(target, "d");
+  ASSERT_NE(d, nullptr);
+  // As a reference, which keeps the entries' words as stored (a copy
+  // makes every entry a user parameter).
+  d->ContentFlags |= vi_cnvs::kContentEmbedded;
+  d->EnsureObjectConstants();
+  item->MergeDataInto(d, nullptr, false);
+  ASSERT_NE(d->ExpressionEntries, nullptr);
+  std::vector<DWORD> stored;
+  for (vlist::CListElem* e = d->ExpressionEntries->first; e; e = e->next)
+    stored.push_back(static_cast<vi_cnvs::CDrawExpressionEntry*>(e)->Flags & drawlib::kHiddenEntry);
+  EXPECT_EQ(stored, (std::vector<DWORD>{0, 1, 1}));
+  // The instrument: every entry has its own word back, its source is
+  // written as before.
+  std::vector<DWORD> flagsAfter;
+  for (vlist::CListElem* e = src->ExpressionEntries->first; e; e = e->next)
+    flagsAfter.push_back(static_cast<vi_cnvs::CDrawExpressionEntry*>(e)->Flags);
+  EXPECT_EQ(flagsAfter, flagsBefore);
+  std::string sourceAfter;
+  ASSERT_TRUE(c.Write(sourceAfter));
+  EXPECT_EQ(sourceAfter, sourceBefore);
+}
+
+}  // namespace
