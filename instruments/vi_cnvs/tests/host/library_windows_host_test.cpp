@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "draw_host_suite.h"
+#include "frame_fixtures.h"
 #include "drawlib/add_window.h"
 #include "drawlib/browser.h"
 #include "drawlib/library.h"
@@ -24,7 +25,9 @@
 #include "golden_files.h"
 #include "qk/cp1250.h"
 #include "qk_main/core.h"
+#include "qk_comp/compiler.h"
 #include "qk_pal/thumbnail_view.h"
+#include "rtbase/str.h"
 #include "qk_proc/parameters.h"
 #include "qk_serv/instrument_manager.h"
 #include "section_compiler.h"
@@ -34,6 +37,7 @@
 #include "vi_cnvso/drawing_view.h"
 #include "views/vcore.h"
 #include "views/vtest.h"
+#include "views/vwin.h"
 #include "w32/codepage.h"
 
 namespace {
@@ -288,6 +292,185 @@ TEST_F(LibraryWindowsHost, StoringKeepsTheInstrumentsFlagsAndHidesTheUncheckedEn
   std::string sourceAfter;
   ASSERT_TRUE(c.Write(sourceAfter));
   EXPECT_EQ(sourceAfter, sourceBefore);
+}
+
+// --- Drops from the draw palette page ----------------------------------------------------------
+
+// The environment's drop target: accepts every query, and on the drop
+// makes a draw instrument in the panel "scene" with the core's own
+// operations and has the page fill it in.
+class CPanelDropTarget : public view::CEventHandler {
+ public:
+  void ReceiveEvent(vcore::TEvent* e) override {
+    if (e->Kind != qk_pal::kDragEventKind || e->Info != qk_pal::kDragEventInfo || !e->Data) return;
+    const auto& d = *static_cast<const qk_pal::TPaletteDragData*>(e->Data);
+    if (d.SourceKind != qk_pal::kPaletteDragSource) return;
+    if (d.Phase == qk_pal::dpQuery) StopEvent(e);
+    if (d.Phase == qk_pal::dpDrop) Drop(d);
+  }
+  void Drop(const qk_pal::TPaletteDragData& d) {
+    DWORD flags = 0;
+    qk_vinst::CInstrument* made = qk_main::PInstrumentManager->MakeInstrument(d.ClassHandle, Compiler, flags);
+    if (!made) {
+      Failure = "no instrument made";
+      return;
+    }
+    rtbase::StrAssign(sizeof made->Name.Text - 1, made->Name.Text, DWORD(Name.size() - 1), Name.c_str());
+    rtbase::StrAssign(sizeof made->OwnerName - 1, made->OwnerName, 4, "scene");
+    made->Position.x = 10;
+    made->Position.y = 10;
+    made->NewRect(vcore::TRect{10, 10, 100, 80});
+    qk_vinst::TErrorRecord error;
+    qk_vinst::CInstrument* updated = nullptr;
+    if (!Compiler->UpdateInstrument(error, 1u << 16, made, nullptr, updated, 0xFFFFFFFF)) {
+      Failure = std::string("not inserted: ") + error.Message;
+      return;
+    }
+    char message[256] = {};
+    if (!d.PaletteNode || !d.PaletteNode->FillInstrumentWithSelectedData(sizeof message - 1, message, made))
+      Failure = std::string("not filled in: ") + message;
+    Made = made;
+  }
+  qk_comp::CCompiler* Compiler = nullptr;
+  std::string Name;
+  qk_vinst::CInstrument* Made = nullptr;
+  std::string Failure;
+};
+
+class LibraryDrops : public LibraryWindowsHost {
+ protected:
+  // pumps.ldr from the draw fixture's instrument "src" (drawing, data,
+  // the procedure Bump); the item's identifier text.
+  std::string MakePumps() {
+    vi_basic_test::CSectionCompiler c;
+    const std::string source = vi_basic_test::ReadFile(vi_basic_test::FixturePath("draw_library_source.qk"));
+    if (!c.Compile(source, true) || !c.Errors.empty()) {
+      ADD_FAILURE() << c.FirstMessage();
+      return "";
+    }
+    vi_cnvs::CDraw* src = Draw(c, "src");
+    if (!src) return "";
+    std::vector<qk_proc::CProcedureListElem*> selected = drawlib::ListedProcedures(src);
+    drawlib::CLibrary library;
+    const std::string path = (dir_ / "pumps.ldr").string();
+    library.SetPath(DWORD(path.size()), path.c_str());
+    library.SetTitle(5, "Pumps");
+    library.StoreItem(DrawingOf(src), src, -1, &selected, true, 4, "Pump", 6, "A pump");
+    char message[512] = "";
+    EXPECT_TRUE(library.Save(sizeof message - 1, message)) << message;
+    if (!library.Items || library.Items->IsEmpty()) return "";
+    char text[drawlib::kUuidTextHigh + 1] = "";
+    drawlib::CLibrary::UuidToText(static_cast<drawlib::CLibraryItem*>(library.Items->first)->Identifier,
+                                  drawlib::kUuidTextHigh, text);
+    return text;
+  }
+  // Presses element 0 of the view, drags it away and lets it go.
+  static void DragFirst(vwin::CWindow* window, qk_pal::CThumbnailView* v) {
+    vcore::TRect r;
+    ASSERT_TRUE(v->GetRectOfElem(0, r));
+    INT sx = r.x + r.w / 2, sy = r.y + r.h / 2;
+    v->ConvertToAbs(sx, sy);
+    sx -= window->Rect.x;
+    sy -= window->Rect.y;
+    vtest::MousePress(window, sx, sy);
+    vtest::MouseMove(window, sx + 10, sy, vcore::mbLeft);
+    ASSERT_TRUE(v->Dragging());
+    vtest::MouseMove(window, sx + 40, sy + 20, vcore::mbLeft);
+    vtest::MouseRelease(window, sx + 40, sy + 20);
+  }
+};
+
+TEST_F(LibraryDrops, AComponentDroppedAsACopyAndAsAReferenceBecomesTheSameDrawing) {
+  const std::string uuid = MakePumps();
+  ASSERT_EQ(uuid.size(), 36u);
+  EmptyLibrary("tanks.ldr", "Tanks");
+  WritePaths(dir_.string());
+  const std::string empty = std::string("instrument\n") + kPanelPart + "end_instrument;\n";
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(empty, true) && c.Errors.empty()) << c.FirstMessage();
+
+  // The class's page of the instrument palette, in a window.
+  qk_serv::CInstrumentManager* manager = qk_main::PInstrumentManager;
+  const DWORD handle = manager->GetClassHandle(3, "draw");
+  ASSERT_NE(handle, qk_serv::kNoClassHandle);
+  qk_pal::CAbstractPaletteNode* node = manager->MakeInstrumentPalette(handle, vcore::TRect{0, 0, 360, 250});
+  auto* page = dynamic_cast<drawlib::CDrawPaletteNode*>(node);
+  ASSERT_NE(page, nullptr);
+  vwin::CWindow window;
+  window.Init(vcore::TRect{20, 20, 380, 290}, vwin::wsTitle | vwin::wsFrame, "Paleta");
+  window.Register(page);
+  qk_main::PBackground->Register(&window);
+  window.Show();
+  drawlib::CLibraryBrowser& b = page->Browser;
+  ASSERT_TRUE(vtest::RunUntil([&] {
+    return (b.State & drawlib::bsScanComplete) && b.Thumbnails->View() &&
+           (b.Thumbnails->View()->PrepareState() & qk_pal::psPrepared);
+  }));
+  ASSERT_EQ(b.Combo.Count(), 2);
+  EXPECT_EQ(b.Combo.GetString(1), "Pumps");
+  EXPECT_EQ(b.Combo.GetString(2), "Tanks");
+  EXPECT_STREQ(b.Info.Name, "Pump");
+  EXPECT_EQ(b.Info.Flags, drawlib::kItemHasProcedures | drawlib::kItemHasLocalData);
+  ExpectGolden("library_page", vtest::WindowImage(&window), 64, 0.02);
+
+  CPanelDropTarget target;
+  target.Compiler = &c;
+  view::RegisterEventHook(&target, qk_pal::kDragEventKind);
+  // A copy: the drawing, the data and the procedure.
+  target.Name = "copied";
+  DragFirst(&window, b.Thumbnails->View());
+  EXPECT_EQ(target.Failure, "");
+  auto* copied = dynamic_cast<vi_cnvs::CDraw*>(target.Made);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->Objects.count, 3u);
+  ASSERT_NE(copied->ExpressionEntries, nullptr);
+  EXPECT_EQ(copied->ExpressionEntries->count, 1u);
+  EXPECT_NE(Procedure(copied, "Bump"), nullptr);
+  EXPECT_EQ(copied->ContentFlags & vi_cnvs::kContentEmbedded, 0u);
+  // A reference, the library found where the application looks for its
+  // files (its default directory).
+  rtbase::StrAssign(sizeof c.Redirection.defaultDir - 1, c.Redirection.defaultDir, DWORD(dir_.string().size()),
+                    dir_.c_str());
+  b.Tools->Check(drawlib::cmReferenceMode);
+  b.ReferenceModeChanged();
+  target.Name = "linked";
+  target.Made = nullptr;
+  DragFirst(&window, b.Thumbnails->View());
+  view::ForgetEventHook(&target);
+  EXPECT_EQ(target.Failure, "");
+  auto* linked = dynamic_cast<vi_cnvs::CDraw*>(target.Made);
+  ASSERT_NE(linked, nullptr);
+  EXPECT_NE(linked->ContentFlags & vi_cnvs::kContentEmbedded, 0u);
+  EXPECT_STREQ(linked->EmbeddedFile, "pumps.ldr");
+  EXPECT_EQ(std::string(linked->EmbeddedItem), uuid);
+  std::string written;
+  ASSERT_TRUE(c.Write(written));
+  EXPECT_NE(written.find("embedded_content = 'pumps.ldr', '" + uuid + "';"), std::string::npos) << written;
+  window.Forget(page);
+  manager->DoneInstrumentPalette(handle, node);
+  qk_main::PBackground->Forget(&window);
+  window.Done();
+
+  // The written application beside the library, the reference moved to
+  // the right of the copy: both paint the same picture.
+  std::string app = written;
+  const std::size_t block = app.find("draw linked;");
+  ASSERT_NE(block, std::string::npos) << written;
+  const std::size_t place = app.find("position = 10, 10, 100, 80;", block);
+  ASSERT_NE(place, std::string::npos) << written;
+  app.replace(place, 27, "position = 125, 10, 100, 80;");
+  app += "\ntimer\n  sequencer steps;\n    timer = 0.05;\n    procedure OnActivate();\n    begin\n"
+         "      core.DebugOutput('end')\n    end_procedure;\n  end_sequencer;\nend_timer;\n";
+  const fs::path file = dir_ / "dropped.qk";
+  std::ofstream(file, std::ios::binary) << w32::Utf8ToCp1250(app);
+  std::string error;
+  ASSERT_TRUE(vi_frame_test::RunUntilEnd(*Host(), file.string(), error)) << error << Host()->Error << app;
+  qk_vinst::CInstrument* scene = Host()->TopInstrument("scene");
+  ASSERT_NE(scene, nullptr);
+  vi_basic_test::PumpUntil([] { return false; }, 100);
+  const QImage picture = vtest::WindowImage(scene);
+  ExpectGolden("library_drop", picture);
+  EXPECT_TRUE(vtest::SameImage(picture.copy(10, 10, 100, 80), picture.copy(125, 10, 100, 80)));
 }
 
 }  // namespace
