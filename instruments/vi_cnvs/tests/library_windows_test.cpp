@@ -446,6 +446,37 @@ TEST_F(LibraryBrowser, SavingOneFileReloadsEveryBrowserOfItInAnyCaseAndNoOther) 
   for (auto* w : {first, second, third}) drawlib::CloseLibraryPalette(w);
 }
 
+TEST_F(LibraryBrowser, ARenameTypedInTheDialogSavesTheLibrary) {
+  fs::create_directories(dir_ / "libs");
+  const std::string pumps = PutLibrary("libs/pumps.ldr", "Pumps", {"one", "two"});
+  WritePaths((dir_ / "libs").string());
+  COwner owner;
+  drawlib::CLibraryPaletteWindow* w = Open(owner);
+  ASSERT_NE(w, nullptr);
+  drawlib::CLibraryThumbnailView* view = w->Browser.Thumbnails->Thumbnails();
+  view->SetSelIndex(1);
+  const std::size_t steps = vtest::RunWithSteps<drawlib::CRenameItemDialog>(
+      [&] { view->RenameSelected(); },
+      {[&](drawlib::CRenameItemDialog& d) {
+         EXPECT_EQ(d.NameEdit.Text(), "two");
+         d.NameEdit.SetText("Kotel");
+         d.NoteEdit.SetText("velký"_cz);
+         vtest::KeyPress(&d, vcore::VK_RETURN, '\r');
+       }});
+  EXPECT_EQ(steps, 1u);
+  ASSERT_TRUE(vtest::RunUntil([&] {
+    CLibrary back;
+    back.SetPath(drawlib::kPathHigh, pumps.c_str());
+    return back.Load() && back.Items && back.Items->count == 2 &&
+           std::string(static_cast<drawlib::CLibraryItem*>(back.Items->first->next)->Name) == "Kotel";
+  }));
+  CLibrary back;
+  back.SetPath(drawlib::kPathHigh, pumps.c_str());
+  ASSERT_TRUE(back.Load());
+  EXPECT_STREQ(static_cast<drawlib::CLibraryItem*>(back.Items->first->next)->Note, "velký"_cz);
+  drawlib::CloseLibraryPalette(w);
+}
+
 TEST_F(LibraryBrowser, AnOlderLibraryAsksBeforeSavingAndNoLeavesItsFile) {
   fs::create_directories(dir_ / "libs");
   const std::string old = PutLibrary("libs/old.ldr", "Old", {"one", "two"}, 0x30000);

@@ -157,7 +157,6 @@ void CAddToLibraryWindow::Init(const TRect& rect, vi_cnvso::CDrawingView* drawin
   // The library.
   libraryFrame_.Init(TRect{kMargin, y, width - 2 * kMargin, kFrameTitleRoom + kAddRowHeight + kAddRowGap},
                      kLibraryFrameTitle);
-  Register(&libraryFrame_);
   LibraryCombo.Init(TRect{2 * kMargin, y + kFrameTitleRoom, width - 4 * kMargin, kAddRowHeight}, 0x70001);
   LibraryCombo.SetAddMethod(vcont::amAppend);
   LibraryCombo.Receiver = this;
@@ -166,7 +165,6 @@ void CAddToLibraryWindow::Init(const TRect& rect, vi_cnvso::CDrawingView* drawin
   // The component.
   const INT itemHeight = kFrameTitleRoom + 2 * kAddRowHeight + 2 * kAddRowGap;
   itemFrame_.Init(TRect{kMargin, y, width - 2 * kMargin, itemHeight}, kItemFrameTitle);
-  Register(&itemFrame_);
   const INT editWidth = width - kAddEditX - kReplaceWidth - 3 * kMargin;
   const INT row1 = y + kFrameTitleRoom, row2 = row1 + kAddRowHeight + kAddRowGap;
   nameLabel_.Init(TRect{2 * kMargin, row1 + 2, kAddEditX - 2 * kMargin, kAddRowHeight}, kNameLabelText);
@@ -192,6 +190,10 @@ void CAddToLibraryWindow::Init(const TRect& rect, vi_cnvso::CDrawingView* drawin
   Register(&OkButton);
   Register(&CancelButton);
   y += kAddButtonHeight + 4;
+  // The frames behind the controls (the first registered lie in front).
+  Register(&libraryFrame_);
+  Register(&itemFrame_);
+  if (GroupFrame) Register(GroupFrame);
   // The window as high as its content.
   const TRect in = InteriorRect();
   TRect r = Rect;
@@ -227,7 +229,6 @@ void CAddToLibraryWindow::BuildDataPart(INT& y) {
   y += kAddRowHeight + 2;
   GroupFrame = new vcont::CButtonGroup;
   GroupFrame->Init(TRect{kMargin, y, width - 2 * kMargin, kTabsHeight + 2 * kMargin}, nullptr);
-  Register(GroupFrame);
   owned_.push_back(GroupFrame);
   Tabs = new vtab::CTab;
   Tabs->Init(TRect{kMargin + 4, y + 4, width - 2 * kMargin - 8, kTabsHeight}, 0);

@@ -14,6 +14,7 @@
 #include "utilkit/sysmsg.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
+#include "views/vkeys.h"
 #include "views/vmsg.h"
 #include "views/vstock.h"
 #include "w32/errors.h"
@@ -79,6 +80,24 @@ DWORD DialogLen(const char* s) { return DWORD(std::strlen(s)); }
 void CLibraryDialog::EndWith(std::uint32_t command) { MakeEvent(vcore::evCommand, command, 0, 0, this); }
 
 void CLibraryDialog::ReceiveEvent(vcore::TEvent* event) {
+  if (event && event->Kind == vcore::evKeyDown && (event->Code & (vcore::kcCtrl | vcore::kcAlt)) == 0) {
+    // Enter is the default button, Escape Cancel, as in the framework's
+    // dialog bodies (the edit boxes pass Enter on).
+    const std::uint32_t vk = vcore::KeyVirtual(event->Code);
+    if (vk == vcore::VK_RETURN) {
+      for (view::CView* c : Children())
+        if (auto* b = dynamic_cast<vcont::CButton*>(c); b && b->IsDefault && !b->IsDisabled()) {
+          StopEvent(event);
+          EndWith(b->Command);
+          return;
+        }
+    }
+    if (vk == vcore::VK_ESCAPE) {
+      StopEvent(event);
+      EndWith(vcore::cmCancel);
+      return;
+    }
+  }
   if (event && (event->Kind & vcore::evAnyCommand) && event->Code == cmCloseRequest) {
     StopEvent(event);
     EndWith(vcore::cmCancel);
@@ -112,7 +131,6 @@ void CNewLibraryDialog::Init(const TRect& rect, FIOR::CRed2A* redirection) {
   const INT interiorH = secondY + kEditHeight + kRowGap + kBelowFrame + 4;
   FitInterior(width, std::max(interiorH, kCancelY + kButtonHeight + kBelowFrame));
   frame_.Init(TRect{kFrameX, kFrameX, width - kFrameRoom, InteriorRect().h - 2 * kFrameX}, kLibraryFrame);
-  Register(&frame_);
   char name[kPathHigh + 1] = "";
   PutText(kPathHigh, name, (std::string(kUnnamedText) + kDotExtension).c_str());
   if (redirection) {
@@ -127,6 +145,8 @@ void CNewLibraryDialog::Init(const TRect& rect, FIOR::CRed2A* redirection) {
   browse_.Receiver = this;
   titleLabel_.Init(TRect{kLabelX, secondY + 2, kNewEditX - kLabelX, kEditHeight}, kTitleLabel);
   TitleEdit.Init(TRect{kNewEditX, secondY, editWidth, kEditHeight}, kTitleHigh, kUnnamedText);
+  FileEdit.SetOptions(vcont::eoEnterToOwners);
+  TitleEdit.SetOptions(vcont::eoEnterToOwners);
   const INT buttonX = width - kButtonsFromRight;
   create_.Init(TRect{buttonX, kOkY, kButtonWidth, kButtonHeight}, kCreateText, cmCreateLibrary, true);
   cancel_.Init(TRect{buttonX, kCancelY, kButtonWidth, kButtonHeight}, vmsg::_Cancel, vcore::cmCancel);
@@ -135,6 +155,8 @@ void CNewLibraryDialog::Init(const TRect& rect, FIOR::CRed2A* redirection) {
                          static_cast<view::CView*>(&TitleEdit), static_cast<view::CView*>(&create_),
                          static_cast<view::CView*>(&cancel_)})
     Register(v);
+  // The frame behind the rows (the first registered lie in front).
+  Register(&frame_);
 }
 
 void CNewLibraryDialog::Done() {
@@ -251,11 +273,12 @@ void CRenameItemDialog::Init() {
   const INT frameBottom = std::max(secondY + kEditHeight + kRowGap, kCancelY + kButtonHeight);
   FitInterior(width, frameBottom + kBelowFrame);
   frame_.Init(TRect{kFrameX, kFrameX, width - kFrameRoom, frameBottom - kFrameX}, kItemFrame);
-  Register(&frame_);
   nameLabel_.Init(TRect{kLabelX, kRowY + 2, kRenameEditX - kLabelX, kEditHeight}, kNameLabel);
   NameEdit.Init(TRect{kRenameEditX, kRowY, editWidth, kEditHeight}, kEditHigh, kUnnamedText);
   noteLabel_.Init(TRect{kLabelX, secondY + 2, kRenameEditX - kLabelX, kEditHeight}, kNoteLabel);
   NoteEdit.Init(TRect{kRenameEditX, secondY, editWidth, kEditHeight}, kEditHigh, "");
+  NameEdit.SetOptions(vcont::eoEnterToOwners);
+  NoteEdit.SetOptions(vcont::eoEnterToOwners);
   const INT buttonX = width - kButtonsFromRight;
   ok_.Init(TRect{buttonX, kOkY, kButtonWidth, kButtonHeight}, vmsg::_OK, vcore::cmOK, true);
   cancel_.Init(TRect{buttonX, kCancelY, kButtonWidth, kButtonHeight}, vmsg::_Cancel, vcore::cmCancel);
@@ -263,6 +286,7 @@ void CRenameItemDialog::Init() {
                          static_cast<view::CView*>(&noteLabel_), static_cast<view::CView*>(&NoteEdit),
                          static_cast<view::CView*>(&ok_), static_cast<view::CView*>(&cancel_)})
     Register(v);
+  Register(&frame_);
 }
 
 void CRenameItemDialog::Done() {

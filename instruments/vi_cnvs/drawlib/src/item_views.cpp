@@ -178,13 +178,19 @@ view::CPopUpMenu* CLibraryThumbnailView::GetElemPopUpMenu(INT) {
 void CLibraryThumbnailView::Raise(std::uint32_t command) { MakeEvent(kCommandKind, command, 0, 0, this); }
 
 void CLibraryThumbnailView::ReceiveEvent(vcore::TEvent* event) {
+  // The page's own notice of a ready element shares the code of the
+  // rename notice (its data is the worker's notify handler): the view's
+  // own notices go up first.
+  if (event && (event->Kind & kCommandKind) && (event->Code == cmItemRenamed || event->Code == cmItemDeleted) &&
+      event->Data == this) {
+    PassUp(this, event);
+    return;
+  }
   qk_pal::CThumbnailView::ReceiveEvent(event);
   if (!event || !(event->Kind & kCommandKind)) return;
   switch (event->Code) {
     case cmItemSelected:
     case cmItemOpened:
-    case cmItemRenamed:
-    case cmItemDeleted:
       // The view's own notices go up to the window that shows it.
       if (event->Data == this) PassUp(this, event);
       break;
