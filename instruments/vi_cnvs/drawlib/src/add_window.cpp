@@ -515,37 +515,14 @@ void CAddToLibraryWindow::CheckAll(bool on) {
 void CAddToLibraryWindow::CreateNewLibrary() {
   char path[kPathHigh + 1] = "";
   if (RunNewLibraryDialog(this, TRect{Rect.x + 20, Rect.y + 20, 0, 0}, Redirection, kPathHigh, path) ==
-      vcore::cmOK) {
-    Manager->AddLibraryFile(path);
-    Manager->FillComboBox(&LibraryCombo, false);
-    const INT position = Manager->FindComboIndex(&LibraryCombo, path);
-    if (position == -1)
-      vdlg::DoMessageBox(this, kWarningCaption, kReadErrorText, kBadLibraryText, nullptr, vdlg::mbOK, vdlg::miStop);
-    else
-      LibraryCombo.SetSelIndex(position);
-  }
+      vcore::cmOK)
+    SelectLibraryFile(this, Manager, &LibraryCombo, path);
   LibraryChanged();
 }
 
 void CAddToLibraryWindow::OpenLibrary() {
-  char name[kPathHigh + 1] = "*.ldr";
-  vdlg::CMaskListElem all;
-  PutText(sizeof all.Mask - 1, all.Mask, "*.*");
-  PutText(sizeof all.Comment - 1, all.Comment, kAllFilesDescription);
-  vdlg::CMaskListElem libraries;
-  PutText(sizeof libraries.Mask - 1, libraries.Mask, name);
-  PutText(sizeof libraries.Comment - 1, libraries.Comment, kLibraryFileDescription);
-  libraries.Next = &all;
-  if (vdlg::GetInFileName(this, kOpenHint, kPathHigh, name, &libraries) == vcore::cmOK &&
-      rtbase::FileExists(DWORD(std::strlen(name)), name)) {
-    Manager->AddLibraryFile(name);
-    Manager->FillComboBox(&LibraryCombo, false);
-    const INT position = Manager->FindComboIndex(&LibraryCombo, name);
-    if (position == -1)
-      vdlg::DoMessageBox(this, kWarningCaption, kReadErrorText, kBadLibraryText, nullptr, vdlg::mbOK, vdlg::miStop);
-    else
-      LibraryCombo.SetSelIndex(position);
-  }
+  char name[kPathHigh + 1] = "";
+  if (ChooseLibraryFile(this, kPathHigh, name)) SelectLibraryFile(this, Manager, &LibraryCombo, name);
   LibraryChanged();
 }
 

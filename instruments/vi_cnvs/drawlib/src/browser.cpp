@@ -33,7 +33,6 @@ const char* const kOpenLibraryHint = "Otevřít knihovnu"_cz;
 const char* const kZoomInHint = "Zvětšit náhled"_cz;
 const char* const kZoomOutHint = "Zmenšit náhled"_cz;
 const char* const kReferenceHint = "Vložit kresbu jako odkaz do knihovny - zdrojový text komponenty zůstane skryt"_cz;
-const char* const kOpenLibraryTitle = "Otevřít soubor knihovny"_cz;
 const char* const kOtherVersionLine = "Načtená knihovna má označení jiné verze."_cz;
 const char* const kConvertBeforeLine = "Před uložením bude provedena konverze."_cz;
 const char* const kConvertLine = "Přejete si převést knihovnu starší verze do novějšího formátu?"_cz;
@@ -308,25 +307,10 @@ void CLibraryBrowser::SelectComboLibrary() {
 }
 
 void CLibraryBrowser::OpenLibraryFile() {
-  char name[kPathHigh + 1] = "*.ldr";
-  vdlg::CMaskListElem all;
-  PutText(sizeof all.Mask - 1, all.Mask, "*.*");
-  PutText(sizeof all.Comment - 1, all.Comment, kAllFilesDescription);
-  vdlg::CMaskListElem libraries;
-  PutText(sizeof libraries.Mask - 1, libraries.Mask, name);
-  PutText(sizeof libraries.Comment - 1, libraries.Comment, kLibraryFileDescription);
-  libraries.Next = &all;
-  if (vdlg::GetInFileName(BoxOwner(), kOpenLibraryTitle, kPathHigh, name, &libraries) != vcore::cmOK) return;
+  char name[kPathHigh + 1] = "";
+  if (!ChooseLibraryFile(BoxOwner(), kPathHigh, name)) return;
   if (!Manager) Manager = new CLibraryManager;
-  if (!rtbase::FileExists(SettingLen(name), name)) return;
-  Manager->AddLibraryFile(name);
-  Manager->FillComboBox(&Combo, false);
-  const INT position = Manager->FindComboIndex(&Combo, name);
-  if (position == -1)
-    vdlg::DoMessageBox(BoxOwner(), kWarningCaption, kReadErrorText, kBadLibraryText, nullptr, vdlg::mbOK,
-                       vdlg::miStop);
-  else
-    Combo.SetSelIndex(position);
+  SelectLibraryFile(BoxOwner(), Manager, &Combo, name);
   SelectComboLibrary();
 }
 

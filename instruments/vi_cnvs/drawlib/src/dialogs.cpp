@@ -8,6 +8,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_main/core.h"
+#include "rtbase/file.h"
 #include "rtbase/path.h"
 #include "rtbase/redir.h"
 #include "rtbase/str.h"
@@ -39,6 +40,7 @@ const char* const kCreateText = "Vytvořit"_cz;
 const char* const kNameLabel = "Název"_cz;
 const char* const kNoteLabel = "Poznámka"_cz;
 const char* const kItemFrame = "Obrázek"_cz;
+const char* const kOpenLibraryTitle = "Otevřít soubor knihovny"_cz;
 constexpr char kExtension[] = "ldr";
 constexpr char kDotExtension[] = ".ldr";
 constexpr char kAllMask[] = "*.*";
@@ -74,6 +76,38 @@ constexpr std::uint32_t kSizeableStyle = kDialogStyle | vwin::wsSizeable;
 DWORD DialogLen(const char* s) { return DWORD(std::strlen(s)); }
 
 }  // namespace
+
+// --- Library files -----------------------------------------------------------------------------
+
+TLibraryMasks::TLibraryMasks() {
+  PutText(sizeof Libraries.Mask - 1, Libraries.Mask, (std::string("*") + kDotExtension).c_str());
+  PutText(sizeof Libraries.Comment - 1, Libraries.Comment, kLibraryFileDescription);
+  PutText(sizeof All.Mask - 1, All.Mask, kAllMask);
+  PutText(sizeof All.Comment - 1, All.Comment, kAllFilesDescription);
+  Libraries.Next = &All;
+}
+
+bool ChooseLibraryFile(view::CEventHandler* owner, DWORD high, char* path) {
+  const TLibraryMasks masks;
+  char name[kPathHigh + 1] = "";
+  PutText(kPathHigh, name, masks.Libraries.Mask);
+  if (vdlg::GetInFileName(owner, kOpenLibraryTitle, kPathHigh, name, &masks.Libraries) != vcore::cmOK) return false;
+  if (!rtbase::FileExists(DialogLen(name), name)) return false;
+  PutText(high, path, name);
+  return true;
+}
+
+void SelectLibraryFile(view::CEventHandler* owner, CLibraryManager* manager, vcont::CComboBox* combo,
+                       const char* path) {
+  if (!manager || !combo) return;
+  manager->AddLibraryFile(path);
+  manager->FillComboBox(combo, false);
+  const INT position = manager->FindComboIndex(combo, path);
+  if (position == -1)
+    vdlg::DoMessageBox(owner, kWarningCaption, kReadErrorText, kBadLibraryText, nullptr, vdlg::mbOK, vdlg::miStop);
+  else
+    combo->SetSelIndex(position);
+}
 
 // --- The shared loop ---------------------------------------------------------------------------
 
@@ -187,14 +221,8 @@ void CNewLibraryDialog::ReceiveEvent(vcore::TEvent* event) {
 void CNewLibraryDialog::Browse() {
   char name[kPathHigh + 1] = "";
   PutText(kPathHigh, name, FileEdit.Text().c_str());
-  vdlg::CMaskListElem all;
-  PutText(sizeof all.Mask - 1, all.Mask, kAllMask);
-  PutText(sizeof all.Comment - 1, all.Comment, kAllFilesDescription);
-  vdlg::CMaskListElem libraries;
-  PutText(sizeof libraries.Mask - 1, libraries.Mask, (std::string("*") + kDotExtension).c_str());
-  PutText(sizeof libraries.Comment - 1, libraries.Comment, kLibraryFileDescription);
-  libraries.Next = &all;
-  if (vdlg::GetOutFileName(this, kNewLibraryTitle, kPathHigh, name, &libraries) != vcore::cmOK) return;
+  const TLibraryMasks masks;
+  if (vdlg::GetOutFileName(this, kNewLibraryTitle, kPathHigh, name, &masks.Libraries) != vcore::cmOK) return;
   char ext[kPathHigh + 1] = "";
   rtbase::PathGetExt(DialogLen(name), name, kPathHigh, ext);
   if (!ext[0]) PutText(kPathHigh, name, (std::string(name) + kDotExtension).c_str());

@@ -18,6 +18,8 @@
 
 #include "drawlib/item_views.h"
 #include "drawlib/library.h"
+#include "drawlib/manager.h"
+#include "views/vdlg.h"
 #include "views/vcont.h"
 #include "views/vtool.h"
 #include "views/vwin.h"
@@ -36,6 +38,21 @@ inline constexpr std::uint32_t cmCloseRequest = 33;
 extern const char* const kUnnamedText;
 extern const char* const kLibraryFileDescription;
 extern const char* const kAllFilesDescription;
+
+// The file dialogs' masks of library files: "*.ldr" ("Knihovny draw"),
+// then "*.*".
+struct TLibraryMasks {
+  vdlg::CMaskListElem Libraries;
+  vdlg::CMaskListElem All;
+  TLibraryMasks();
+};
+// "Otevřít soubor knihovny": true with an existing file chosen in path
+// (high + 1 bytes).
+bool ChooseLibraryFile(view::CEventHandler* owner, DWORD high, char* path);
+// The file added to the manager, the combo box filled again and the
+// file's entry selected; a file that is no library shows the read error.
+void SelectLibraryFile(view::CEventHandler* owner, CLibraryManager* manager, vcont::CComboBox* combo,
+                       const char* path);
 
 // The modal loop and the close request shared by the three dialogs.
 class CLibraryDialog : public vwin::CWindow {
