@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "drawlib/add_window.h"
 #include "drawlib/browser.h"
 #include "drawlib/dialogs.h"
 #include "drawlib/storability.h"
@@ -25,6 +26,7 @@
 #include "qk/cp1250.h"
 #include "qk_main/core.h"
 #include "utilkit/regscan.h"
+#include "vi_cnvso/drawing_view.h"
 #include "views/vcore.h"
 #include "views/vdlg.h"
 #include "views/view.h"
@@ -597,6 +599,59 @@ TEST_F(LibraryBrowser, SettingsAreWrittenOnClosingAndReadBackBoundedAndChecked) 
   EXPECT_EQ(std::string(searched).find("xxx"), std::string::npos) << searched;
   EXPECT_EQ(ComboTitles(w), (std::vector<std::string>{"Pumps"}));
   drawlib::CloseLibraryPalette(w);
+}
+
+// --- The add-to-library window without an instrument ----------------------------------------
+
+TEST_F(LibraryBrowser, WithoutAnInstrumentTheWindowStoresTheDrawingAndRemembersOpenedFolders) {
+  fs::create_directories(dir_ / "libs");
+  fs::create_directories(dir_ / "elsewhere");
+  WritePaths((dir_ / "libs").string());
+  const std::string other = PutLibrary("elsewhere/tanks.ldr", "Tanks", {"big"});
+  auto* drawing = new vi_cnvso::CDrawingView;
+  drawing->Width = 30;
+  drawing->Height = 20;
+  {
+    drawlib::CAddToLibraryWindow window;
+    window.Init(TRect{40, 40, 0, 0}, drawing, nullptr, nullptr);
+    background_.Register(&window);
+    EXPECT_EQ(window.DataCheck, nullptr);  // no data part
+    EXPECT_EQ(window.Tabs, nullptr);
+    ASSERT_TRUE(vtest::RunUntil([&] { return !window.OkButton.IsDisabled(); }));
+    EXPECT_EQ(window.LibraryCombo.Count(), 0);
+    // OK without a library: told, and the window stays.
+    const std::string none = Captured([&] { EXPECT_FALSE(window.Store()); });
+    EXPECT_NE(none.find("Není k dispozici žádná knihovna. Nelze uložit objekt."), std::string::npos) << none;
+    // A library file opened from another folder.
+    const fs::path script = dir_ / "answers.txt";
+    std::ofstream(script) << other << "\n";
+    ::setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
+    window.OpenLibrary();
+    ::unsetenv("QK_DIALOG_ANSWERS");
+    ASSERT_EQ(window.LibraryCombo.Count(), 1);
+    EXPECT_EQ(window.LibraryCombo.GetString(1), "Tanks");
+    window.NameEdit.SetText("Pump");
+    window.NoteEdit.SetText("small");
+    EXPECT_TRUE(window.Store());
+    EXPECT_EQ(window.Drawing, nullptr);  // the library took it
+    background_.Forget(&window);
+    window.Done();
+  }
+  CLibrary back;
+  back.SetPath(drawlib::kPathHigh, other.c_str());
+  ASSERT_TRUE(back.Load());
+  ASSERT_EQ(back.Items->count, 2u);
+  auto* item = static_cast<drawlib::CLibraryItem*>(back.Items->last);
+  EXPECT_STREQ(item->Name, "Pump");
+  EXPECT_STREQ(item->Note, "small");
+  EXPECT_TRUE(item->LocalData.empty());
+  EXPECT_TRUE(item->Tables.empty());
+  EXPECT_TRUE(item->Procedures.IsEmpty());
+  // "Paths" now holds the other folder too, as the browsers read it.
+  char paths[drawlib::kPathsHigh + 1] = "";
+  drawlib::ReadSharedPaths(paths);
+  EXPECT_NE(std::string(paths).find((dir_ / "libs").string()), std::string::npos) << paths;
+  EXPECT_NE(std::string(paths).find((dir_ / "elsewhere").string()), std::string::npos) << paths;
 }
 
 }  // namespace

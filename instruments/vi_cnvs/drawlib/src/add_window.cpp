@@ -12,7 +12,6 @@
 #include "qk_proc/parameters.h"
 #include "qk_proc/procedure.h"
 #include "rtbase/str.h"
-#include "utilkit/regscan.h"
 #include "vi_cnvs/draw.h"
 #include "vi_cnvso/drawing_view.h"
 #include "views/vdlg.h"
@@ -202,14 +201,7 @@ void CAddToLibraryWindow::Init(const TRect& rect, vi_cnvso::CDrawingView* drawin
   // The manager on the browsers' directories.
   char paths[kPathsHigh + 1] = "";
   vgr::SetStockMouse(qk_pal::kCursorBusy);
-  {
-    vscan::CRegScannerA reg;
-    const std::string key = vcore::GetRegistryIniPath() + kSettingsKey;
-    if (reg.Init(0, "", DWORD(key.size()), key.c_str(), w32::HKEY_CURRENT_USER) &&
-        reg.SetSection(DWORD(std::strlen(kPaletteSection)), kPaletteSection))
-      reg.GetKeyStr(5, "Paths", kPathsHigh, paths);
-    reg.Done();
-  }
+  ReadSharedPaths(paths);
   Manager = new CLibraryManager;
   Manager->SetReceiver(this);
   Manager->SetSearchPaths(Redirection, vcore::RunPath().c_str(), paths);
@@ -340,14 +332,9 @@ void CAddToLibraryWindow::Done() {
   if (done_) return;
   done_ = true;
   if (Manager) {
-    vscan::CRegScannerA reg;
-    const std::string key = vcore::GetRegistryIniPath() + kSettingsKey;
     char paths[kPathsHigh + 1] = "";
     Manager->GetPathsText(kPathsHigh, paths);
-    if (reg.Create(0, "", DWORD(key.size()), key.c_str(), w32::HKEY_CURRENT_USER) &&
-        reg.CreateSection(DWORD(std::strlen(kPaletteSection)), kPaletteSection))
-      reg.SetKeyStr(5, "Paths", DWORD(std::strlen(paths)), paths);
-    reg.Done();
+    WriteSharedPaths(paths);
     Manager->Done();
     delete Manager;
     Manager = nullptr;

@@ -93,6 +93,14 @@ void WriteRatio(vscan::CRegScannerA& reg, const char* name, double ratio) {
   if (ok) reg.SetKeyStr(SettingLen(name), name, SettingLen(text), text);
 }
 
+// "Paths" of the open section: a longer text is cut to the field (the
+// directories are checked when a manager takes them).
+void ReadPaths(vscan::CRegScannerA& reg, char (&paths)[kPathsHigh + 1]) {
+  std::vector<char> text(kPathsReadHigh + 1, '\0');
+  if (reg.GetKeyStr(SettingLen(kPathsValue), kPathsValue, kPathsReadHigh, text.data()))
+    PutText(kPathsHigh, paths, text.data());
+}
+
 // A splitter at a ratio of its length, its views laid out again.
 void PlaceAtRatio(vsplit::CSplitterPane& pane, double ratio) {
   pane.Ratio = ratio;
@@ -105,6 +113,19 @@ bool InsideScreen(const vcom::CRect& r) {
 }
 
 }  // namespace
+
+void ReadSharedPaths(char (&paths)[kPathsHigh + 1]) {
+  paths[0] = '\0';
+  vscan::CRegScannerA reg;
+  if (OpenSettings(reg, false)) ReadPaths(reg, paths);
+  reg.Done();
+}
+
+void WriteSharedPaths(const char* paths) {
+  vscan::CRegScannerA reg;
+  if (OpenSettings(reg, true)) reg.SetKeyStr(SettingLen(kPathsValue), kPathsValue, SettingLen(paths), paths);
+  reg.Done();
+}
 
 // --- The status line ----------------------------------------------------------------------
 
@@ -381,11 +402,7 @@ void CLibraryBrowser::ReadSettings() {
     PlaceAtRatio(Outer, ratio);
   if (ReadRatio(reg, window ? kVertRatioValue : kInsVertRatioValue, kVertMin, kVertMax, ratio))
     PlaceAtRatio(Inner, ratio);
-  // A longer text is cut to the field (the directories are checked when
-  // the manager takes them).
-  std::vector<char> paths(kPathsReadHigh + 1, '\0');
-  if (reg.GetKeyStr(SettingLen(kPathsValue), kPathsValue, kPathsReadHigh, paths.data()))
-    PutText(kPathsHigh, Paths, paths.data());
+  ReadPaths(reg, Paths);
   DWORD dropRef = 0;
   if (!reg.GetKeyCard(SettingLen(kDropRefValue), kDropRefValue, dropRef)) dropRef = 0;
   reg.Done();

@@ -55,6 +55,12 @@ extern const char* const kSettingsKey;
 extern const char* const kPaletteSection;
 extern const char* const kPaletteTitle;
 
+// The "Paths" value the browsers and the add-to-library window share: read
+// (empty when the key, section or value is missing; a longer text cut to
+// kPathsHigh characters) and written (key and section made when missing).
+void ReadSharedPaths(char (&paths)[kPathsHigh + 1]);
+void WriteSharedPaths(const char* paths);
+
 // The status line of the window: a text of 260 characters.
 class CLibraryStatusView : public view::CView {
  public:
