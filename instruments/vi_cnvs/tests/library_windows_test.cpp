@@ -632,6 +632,19 @@ TEST_F(LibraryBrowser, WithoutAnInstrumentTheWindowStoresTheDrawingAndRemembersO
     EXPECT_EQ(window.LibraryCombo.GetString(1), "Tanks");
     window.NameEdit.SetText("Pump");
     window.NoteEdit.SetText("small");
+    // A library read only in part is not stored into.
+    const vi_cnvs_test::Bytes whole = vi_cnvs_test::FileBytes(other);
+    vi_cnvs_test::Bytes cut = whole;
+    cut.resize(cut.size() - 3);
+    ASSERT_TRUE(vi_cnvs_test::PutFile(other, cut));
+    const std::string refused = Captured([&] { EXPECT_TRUE(window.Store()); });
+    EXPECT_NE(refused.find("Neplatný nebo poškozený soubor knihovny."), std::string::npos) << refused;
+    EXPECT_EQ(vi_cnvs_test::FileBytes(other), cut);
+    EXPECT_NE(window.Drawing, nullptr);  // still the window's
+    ASSERT_TRUE(vi_cnvs_test::PutFile(other, whole));
+    CLibrary* chosen = nullptr;
+    ASSERT_TRUE(window.Manager->GetSelectedLibrary(&window.LibraryCombo, chosen));
+    chosen->Clear();
     EXPECT_TRUE(window.Store());
     EXPECT_EQ(window.Drawing, nullptr);  // the library took it
     background_.Forget(&window);

@@ -473,4 +473,31 @@ TEST_F(LibraryDrops, AComponentDroppedAsACopyAndAsAReferenceBecomesTheSameDrawin
   EXPECT_TRUE(vtest::SameImage(picture.copy(10, 10, 100, 80), picture.copy(125, 10, 100, 80)));
 }
 
+// The palette window on the library: the scan's libraries in the combo
+// box, the first one shown with its path in the status line, the item's
+// preview and texts.
+TEST_F(LibraryDrops, ThePaletteWindowShowsTheFirstLibrary) {
+  ASSERT_EQ(MakePumps().size(), 36u);
+  EmptyLibrary("tanks.ldr", "Tanks");
+  WritePaths(dir_.string());
+  view::CEventHandler owner;
+  drawlib::CLibraryPaletteWindow* w = drawlib::OpenLibraryPalette(&owner, nullptr);
+  ASSERT_NE(w, nullptr);
+  qk_main::PBackground->Register(w);
+  w->Show();
+  drawlib::CLibraryBrowser& b = w->Browser;
+  ASSERT_TRUE(vtest::RunUntil([&] {
+    return (b.State & drawlib::bsScanComplete) && b.Thumbnails->View() &&
+           (b.Thumbnails->View()->PrepareState() & qk_pal::psPrepared);
+  }));
+  EXPECT_EQ(b.Combo.Count(), 2);
+  EXPECT_EQ(fs::path(b.Status->Text), dir_ / "pumps.ldr");
+  EXPECT_STREQ(b.Info.Note, "A pump");
+  // The status line shows the run's own folder: the picture is taken of
+  // the window with a fixed text there.
+  b.Status->SetText(drawlib::kPathHigh, "pumps.ldr");
+  ExpectGolden("library_palette_window", vtest::WindowImage(w), 64, 0.02);
+  drawlib::CloseLibraryPalette(w);
+}
+
 }  // namespace
