@@ -282,12 +282,16 @@ bool CLibraryThumbnailView::PrepareReference() {
   return true;
 }
 
-bool CLibraryThumbnailView::FillInstrument(CLibraryItem* item, qk_vinst::CInstrument* instrument) {
+bool CLibraryThumbnailView::FillInstrument(INT index, qk_vinst::CInstrument* instrument) {
   auto* draw = dynamic_cast<vi_cnvs::CDraw*>(instrument);
-  if (!item || !draw) return false;
+  if (!ItemAt(index) || !draw) return false;
   draw->EnsureObjectConstants();
   view::CView* parent = GetRoot();
   const bool reference = PrepareReference();
+  // A library converted for the reference was saved, and every browser
+  // of it (this one among them) read it again: the item is looked up anew.
+  CLibraryItem* item = ItemAt(index);
+  if (!item) return false;
   if (reference) {
     draw->ContentFlags |= kReferenceFlag;
     item->MergeDataInto(draw, parent, true);
@@ -320,7 +324,7 @@ bool CLibraryThumbnailView::FillInstrument(CLibraryItem* item, qk_vinst::CInstru
 
 void CLibraryThumbnailView::DropCompleted(INT index, qk_vinst::CInstrument* instrument) {
   if (!instrument) return;
-  FillInstrument(ItemAt(index), instrument);
+  FillInstrument(index, instrument);
   if (auto* draw = dynamic_cast<vi_cnvs::CDraw*>(instrument)) {
     // The design size follows the instrument's present size.
     draw->DrawWidth = draw->Rect.w;

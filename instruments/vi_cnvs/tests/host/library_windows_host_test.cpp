@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../library_writer.h"
 #include "draw_host_suite.h"
 #include "frame_fixtures.h"
 #include "drawlib/add_window.h"
@@ -498,6 +499,93 @@ TEST_F(LibraryDrops, ThePaletteWindowShowsTheFirstLibrary) {
   b.Status->SetText(drawlib::kPathHigh, "pumps.ldr");
   ExpectGolden("library_palette_window", vtest::WindowImage(w), 64, 0.02);
   drawlib::CloseLibraryPalette(w);
+}
+
+// A reference to a component of an older library: the question first;
+// Yes converts and rewrites the file before the reference is stored, No
+// makes a copy and leaves the file.
+TEST_F(LibraryDrops, AReferenceToAnOlderLibraryAsksToConvertIt) {
+  for (const char* name : {"Old", "Older"}) {
+    drawlib_test::TWriter w = drawlib_test::Header(0x30000, drawlib_test::AnsiZ(name));
+    drawlib_test::Bytes texts = drawlib_test::AnsiZ("tank");
+    texts.push_back(0);
+    drawlib_test::Item(w, 0x30000, texts, drawlib_test::EmptyDrawing(40, 30, 0x0080FF));
+    ASSERT_TRUE(vi_cnvs_test::PutFile((dir_ / (std::string(name) + ".ldr")).string(), w.b));
+  }
+  WritePaths(dir_.string());
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(std::string("instrument\n") + kPanelPart + "end_instrument;\n", true) && c.Errors.empty())
+      << c.FirstMessage();
+  rtbase::StrAssign(sizeof c.Redirection.defaultDir - 1, c.Redirection.defaultDir, DWORD(dir_.string().size()),
+                    dir_.c_str());
+  qk_serv::CInstrumentManager* manager = qk_main::PInstrumentManager;
+  const DWORD handle = manager->GetClassHandle(3, "draw");
+  qk_pal::CAbstractPaletteNode* node = manager->MakeInstrumentPalette(handle, vcore::TRect{0, 0, 360, 250});
+  auto* page = dynamic_cast<drawlib::CDrawPaletteNode*>(node);
+  ASSERT_NE(page, nullptr);
+  vwin::CWindow window;
+  window.Init(vcore::TRect{20, 20, 380, 290}, vwin::wsTitle | vwin::wsFrame, "Paleta");
+  window.Register(page);
+  qk_main::PBackground->Register(&window);
+  window.Show();
+  drawlib::CLibraryBrowser& b = page->Browser;
+  auto shown = [&] {
+    return vtest::RunUntil([&] {
+      return (b.State & drawlib::bsScanComplete) && b.Current && b.Thumbnails->View() &&
+             (b.Thumbnails->View()->PrepareState() & qk_pal::psPrepared) && b.Thumbnails->View()->GetElemCount() == 1;
+    });
+  };
+  ASSERT_TRUE(shown());
+  ASSERT_EQ(b.Combo.Count(), 2);
+  b.Tools->Check(drawlib::cmReferenceMode);
+  b.ReferenceModeChanged();
+  CPanelDropTarget target;
+  target.Compiler = &c;
+  view::RegisterEventHook(&target, qk_pal::kDragEventKind);
+  const struct {
+    INT entry;
+    const char* answer;
+    const char* file;
+    bool reference;
+  } cases[] = {{1, "yes", "Old.ldr", true}, {2, "no", "Older.ldr", false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.file);
+    b.Combo.SetSelIndex(k.entry);
+    b.SelectComboLibrary();
+    ASSERT_TRUE(shown());
+    const vi_cnvs_test::Bytes before = vi_cnvs_test::FileBytes((dir_ / k.file).string());
+    ::setenv("QK_MSGBOX_ANSWERS", k.answer, 1);
+    target.Name = std::string("d") + k.answer;
+    target.Made = nullptr;
+    testing::internal::CaptureStderr();
+    DragFirst(&window, b.Thumbnails->View());
+    const std::string log = testing::internal::GetCapturedStderr();
+    ::unsetenv("QK_MSGBOX_ANSWERS");
+    EXPECT_EQ(target.Failure, "");
+    EXPECT_NE(log.find("Aby bylo možné se odkazovat na data knihovny, musí být uložena v novějším formátu."),
+              std::string::npos)
+        << log;
+    auto* made = dynamic_cast<vi_cnvs::CDraw*>(target.Made);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ((made->ContentFlags & vi_cnvs::kContentEmbedded) != 0, k.reference);
+    drawlib::CLibrary back;
+    const std::string path = (dir_ / k.file).string();
+    back.SetPath(DWORD(path.size()), path.c_str());
+    ASSERT_TRUE(back.LoadHeader());
+    if (k.reference) {
+      EXPECT_EQ(back.Version, drawlib::kLibraryVersion);
+      EXPECT_EQ(std::string(made->EmbeddedFile), k.file);
+      EXPECT_EQ(std::strlen(made->EmbeddedItem), 36u);
+    } else {
+      EXPECT_EQ(vi_cnvs_test::FileBytes(path), before);
+      EXPECT_STREQ(made->EmbeddedFile, "");
+    }
+  }
+  view::ForgetEventHook(&target);
+  window.Forget(page);
+  manager->DoneInstrumentPalette(handle, node);
+  qk_main::PBackground->Forget(&window);
+  window.Done();
 }
 
 }  // namespace

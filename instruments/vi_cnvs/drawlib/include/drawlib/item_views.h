@@ -115,9 +115,10 @@ class CLibraryThumbnailView : public qk_pal::CThumbnailView {
   // Rename and delete of the selected item (the pop-up's commands).
   void RenameSelected();
   void DeleteSelected();
-  // The item's content into a draw instrument: as a reference when
-  // wanted and possible, else as a copy. True when it was a reference.
-  bool FillInstrument(CLibraryItem* item, qk_vinst::CInstrument* instrument);
+  // The content of the item at a position into a draw instrument: as a
+  // reference when wanted and possible, else as a copy. True when it was
+  // a reference.
+  bool FillInstrument(INT index, qk_vinst::CInstrument* instrument);
 
  private:
   // The library of a reference: converted after the question when older.
