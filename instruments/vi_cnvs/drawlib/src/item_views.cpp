@@ -228,6 +228,8 @@ void CLibraryThumbnailView::RenameSelected() {
   char note[kRenameTextHigh + 1] = "";
   item->GetName(kRenameTextHigh, name);
   item->GetNote(kRenameTextHigh, note);
+  const INT index = GetSelIndex();
+  const vlist::CList* shown = Items;
   auto* dialog = new CRenameItemDialog;
   dialog->Init();
   dialog->SetTexts(kRenameTextHigh, name, kRenameTextHigh, note);
@@ -236,7 +238,9 @@ void CLibraryThumbnailView::RenameSelected() {
   if (answer == vcore::cmOK) dialog->GetTexts(kRenameTextHigh, name, kRenameTextHigh, note);
   dialog->Done();
   delete dialog;
-  if (answer != vcore::cmOK) return;
+  // The library may have been read anew while the dialog ran (saved
+  // elsewhere): its items are others then, and the rename is dropped.
+  if (answer != vcore::cmOK || Items != shown || ItemAt(index) != item) return;
   item->SetName(kRenameTextHigh, name);
   item->SetNote(kRenameTextHigh, note);
   InvalidateView();
