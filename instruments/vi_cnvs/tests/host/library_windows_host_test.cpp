@@ -338,6 +338,36 @@ class CPanelDropTarget : public view::CEventHandler {
   std::string Failure;
 };
 
+// The draw class's page of the instrument palette, made by the real
+// instrument manager, shown in a window of its own; ended with it.
+struct TPageWindow {
+  qk_serv::CInstrumentManager* Manager = qk_main::PInstrumentManager;
+  DWORD Handle = qk_serv::kNoClassHandle;
+  qk_pal::CAbstractPaletteNode* Node = nullptr;
+  drawlib::CDrawPaletteNode* Page = nullptr;
+  vwin::CWindow Window;
+  bool Make() {
+    Handle = Manager->GetClassHandle(3, "draw");
+    if (Handle == qk_serv::kNoClassHandle) return false;
+    Node = Manager->MakeInstrumentPalette(Handle, vcore::TRect{0, 0, 360, 250});
+    Page = dynamic_cast<drawlib::CDrawPaletteNode*>(Node);
+    if (!Page) return false;
+    Window.Init(vcore::TRect{20, 20, 380, 290}, vwin::wsTitle | vwin::wsFrame, "Paleta");
+    Window.Register(Page);
+    qk_main::PBackground->Register(&Window);
+    Window.Show();
+    return true;
+  }
+  ~TPageWindow() {
+    if (Node) {
+      Window.Forget(Page);
+      Manager->DoneInstrumentPalette(Handle, Node);
+      qk_main::PBackground->Forget(&Window);
+    }
+    Window.Done();
+  }
+};
+
 class LibraryDrops : public LibraryWindowsHost {
  protected:
   // pumps.ldr from the draw fixture's instrument "src" (drawing, data,
@@ -391,18 +421,10 @@ TEST_F(LibraryDrops, AComponentDroppedAsACopyAndAsAReferenceBecomesTheSameDrawin
   ASSERT_TRUE(c.Compile(empty, true) && c.Errors.empty()) << c.FirstMessage();
 
   // The class's page of the instrument palette, in a window.
-  qk_serv::CInstrumentManager* manager = qk_main::PInstrumentManager;
-  const DWORD handle = manager->GetClassHandle(3, "draw");
-  ASSERT_NE(handle, qk_serv::kNoClassHandle);
-  qk_pal::CAbstractPaletteNode* node = manager->MakeInstrumentPalette(handle, vcore::TRect{0, 0, 360, 250});
-  auto* page = dynamic_cast<drawlib::CDrawPaletteNode*>(node);
-  ASSERT_NE(page, nullptr);
-  vwin::CWindow window;
-  window.Init(vcore::TRect{20, 20, 380, 290}, vwin::wsTitle | vwin::wsFrame, "Paleta");
-  window.Register(page);
-  qk_main::PBackground->Register(&window);
-  window.Show();
-  drawlib::CLibraryBrowser& b = page->Browser;
+  TPageWindow shown;
+  ASSERT_TRUE(shown.Make());
+  vwin::CWindow& window = shown.Window;
+  drawlib::CLibraryBrowser& b = shown.Page->Browser;
   ASSERT_TRUE(vtest::RunUntil([&] {
     return (b.State & drawlib::bsScanComplete) && b.Thumbnails->View() &&
            (b.Thumbnails->View()->PrepareState() & qk_pal::psPrepared);
@@ -447,10 +469,6 @@ TEST_F(LibraryDrops, AComponentDroppedAsACopyAndAsAReferenceBecomesTheSameDrawin
   std::string written;
   ASSERT_TRUE(c.Write(written));
   EXPECT_NE(written.find("embedded_content = 'pumps.ldr', '" + uuid + "';"), std::string::npos) << written;
-  window.Forget(page);
-  manager->DoneInstrumentPalette(handle, node);
-  qk_main::PBackground->Forget(&window);
-  window.Done();
 
   // The written application beside the library, the reference moved to
   // the right of the copy: both paint the same picture.
@@ -518,17 +536,10 @@ TEST_F(LibraryDrops, AReferenceToAnOlderLibraryAsksToConvertIt) {
       << c.FirstMessage();
   rtbase::StrAssign(sizeof c.Redirection.defaultDir - 1, c.Redirection.defaultDir, DWORD(dir_.string().size()),
                     dir_.c_str());
-  qk_serv::CInstrumentManager* manager = qk_main::PInstrumentManager;
-  const DWORD handle = manager->GetClassHandle(3, "draw");
-  qk_pal::CAbstractPaletteNode* node = manager->MakeInstrumentPalette(handle, vcore::TRect{0, 0, 360, 250});
-  auto* page = dynamic_cast<drawlib::CDrawPaletteNode*>(node);
-  ASSERT_NE(page, nullptr);
-  vwin::CWindow window;
-  window.Init(vcore::TRect{20, 20, 380, 290}, vwin::wsTitle | vwin::wsFrame, "Paleta");
-  window.Register(page);
-  qk_main::PBackground->Register(&window);
-  window.Show();
-  drawlib::CLibraryBrowser& b = page->Browser;
+  TPageWindow pageWindow;
+  ASSERT_TRUE(pageWindow.Make());
+  vwin::CWindow& window = pageWindow.Window;
+  drawlib::CLibraryBrowser& b = pageWindow.Page->Browser;
   auto shown = [&] {
     return vtest::RunUntil([&] {
       return (b.State & drawlib::bsScanComplete) && b.Current && b.Thumbnails->View() &&
@@ -582,10 +593,6 @@ TEST_F(LibraryDrops, AReferenceToAnOlderLibraryAsksToConvertIt) {
     }
   }
   view::ForgetEventHook(&target);
-  window.Forget(page);
-  manager->DoneInstrumentPalette(handle, node);
-  qk_main::PBackground->Forget(&window);
-  window.Done();
 }
 
 }  // namespace
