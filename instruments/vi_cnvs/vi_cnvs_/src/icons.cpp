@@ -1,6 +1,7 @@
 // The draw library's icons, its library record and its start-up chain.
 #include "vi_cnvs_/icons.h"
 
+#include "drawlib/manager.h"
 #include "qk/cp1250.h"
 #include "qk_err/record.h"
 #include "vi_cnvs/draw.h"
@@ -26,6 +27,11 @@ int gInitRuns = 0;
 
 qk_vinst::CInstrument* MakeDraw() { return new vi_cnvs::CDraw; }
 
+// The class's page of the instrument palette: the library browser.
+qk_pal::CAbstractPaletteNode* MakeDrawPalette(qk::DWORD, qk::INT x, qk::INT y, qk::INT width, qk::INT height) {
+  return drawlib::MakePaletteNode(x, y, width, height);
+}
+
 // The first icon given out is 501, the second 500.
 const vi_frame::TClassEntry kClasses[1] = {
     VI_FRAME_CLASS(kwDRAW, &Icons[1], &Icons[0], kDrawClassFlags, htDRAW, MakeDraw),
@@ -40,7 +46,7 @@ const vi_frame::TLibraryRecord kLibrary = {_LibName,
                                            vi_frame::TUnknownIndex::Emptied,
                                            vi_frame::TUnknownName::Untouched,
                                            0,
-                                           nullptr,
+                                           MakeDrawPalette,
                                            kWrongApiVersion};
 
 }  // namespace

@@ -25,7 +25,7 @@ namespace vcont {
 class CComboBox;
 }
 namespace qk_pal {
-class CPaletteNode;
+class CAbstractPaletteNode;
 }
 
 namespace drawlib {
@@ -118,8 +118,9 @@ void ReleaseLibraries();
 // only, when the instrument reads its source) and procedures.
 bool LoadLibraryDrawing(DWORD high, char* message, const char* libraryPath, const char* identifier,
                         vi_cnvs::CDraw* instrument);
-// The draw plug-in's page of the instrument palette (the library windows).
-qk_pal::CPaletteNode* MakePaletteNode();
+// The draw plug-in's page of the instrument palette (the library browser
+// of browser.h) over a rectangle; the instrument manager ends it.
+qk_pal::CAbstractPaletteNode* MakePaletteNode(INT x, INT y, INT width, INT height);
 // First call only: the modules the library builds on.
 void Init_();
 
