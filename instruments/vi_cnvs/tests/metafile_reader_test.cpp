@@ -13,7 +13,9 @@
 
 #include <unistd.h>
 
+#include "golden_files.h"
 #include "metafile_writer.h"
+#include "shape_fixture.h"
 #include "qk/cp1250.h"
 #include "views/vcont.h"
 #include "views/view.h"
@@ -500,6 +502,12 @@ TEST_F(MetafileImport, AFileOfFiguresAndItsWindowsTwin) {
   EXPECT_EQ(kFigureObjects, Objects());
   EXPECT_EQ((std::vector<DWORD>{14, 0, 0}), Counts());
   EXPECT_EQ((std::vector<INT>{0, 0, 200, 200}), Frame());
+
+  // The imported drawing as it paints.
+  std::vector<vi_cnvso::CDrawObject*> shapes;
+  vlist::CBListElem* e = nullptr;
+  for (bool ok = objects.GetFirst(e); ok; ok = objects.GetNext(e)) shapes.push_back(static_cast<vi_cnvso::CDrawObject*>(e));
+  ExpectGolden("metafile_figures", vi_cnvs_test::PaintShapes(shapes, 1.0f, 200, 110), 0, 0.02);
 }
 
 // --- Faulty records ----------------------------------------------------------------------------
