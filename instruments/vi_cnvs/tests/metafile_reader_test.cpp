@@ -27,6 +27,7 @@
 #include "vi_cnvso/polyline.h"
 #include "vi_cnvso/text.h"
 #include "w32/codepage.h"
+#include "w32/window.h"
 
 namespace {
 
@@ -508,6 +509,55 @@ TEST_F(MetafileImport, AFileOfFiguresAndItsWindowsTwin) {
   vlist::CBListElem* e = nullptr;
   for (bool ok = objects.GetFirst(e); ok; ok = objects.GetNext(e)) shapes.push_back(static_cast<vi_cnvso::CDrawObject*>(e));
   ExpectGolden("metafile_figures", vi_cnvs_test::PaintShapes(shapes, 1.0f, 200, 110), 0, 0.02);
+}
+
+// --- Progress ----------------------------------------------------------------------------------
+
+// What the progress window was sent: "T<text>", "R<range>" or "P<position>".
+std::vector<std::string> progressSeen;
+
+qk::LRESULT ProgressProc(w32::HWND hwnd, qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam) {
+  if (msg == vi_cnvsi::kProgressTextMessage)
+    progressSeen.push_back("T" + w32::Cp1250ToUtf8(reinterpret_cast<const char*>(lParam)));
+  else if (msg == vi_cnvsi::kProgressRangeMessage)
+    progressSeen.push_back("R" + std::to_string(lParam));
+  else if (msg == vi_cnvsi::kProgressPositionMessage)
+    progressSeen.push_back("P" + std::to_string(lParam));
+  else
+    return w32::DefWindowProcW(hwnd, msg, wParam, lParam);
+  EXPECT_EQ(0u, wParam);
+  return 0;
+}
+
+TEST_F(MetafileImport, ProgressIsSentToTheWindowRecordByRecord) {
+  w32::WNDCLASSW wc{};
+  wc.lpfnWndProc = &ProgressProc;
+  wc.lpszClassName = u"QkMetafileProgress";
+  w32::RegisterClassW(&wc);
+  const w32::HWND window = w32::CreateWindowExW(0, u"QkMetafileProgress", u"", 0, 0, 0, 0, 0, w32::HWND_MESSAGE,
+                                                nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, window);
+  auto load = [&](const std::vector<std::uint8_t>& bytes) {
+    const std::string path = (dir / "progress.emf").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    progressSeen.clear();
+    CMetafileReader r;
+    EXPECT_TRUE(r.Load(&objects, nullptr, DWORD(path.size()), path.c_str(), window));
+    return progressSeen;
+  };
+  // Five records: the range 6 from position 1.
+  EXPECT_EQ((std::vector<std::string>{"TNačítání metafile...", "R1000", "P0", "TProbíhá zpracování...", "R10", "P1",
+                                      "R6", "P2", "P3", "P4", "P5", "P6"}),
+            load(EmfWriter().Rec(kMoveTo, {0, 0}).Rec(kMoveTo, {0, 0}).Rec(kMoveTo, {0, 0}).Bytes()));
+  // 25 records: a tenth of them (rounded up) for the loading.
+  EmfWriter many;
+  for (int i = 0; i < 23; ++i) many.Rec(kMoveTo, {i, i});
+  const auto seen = load(many.Bytes());
+  ASSERT_EQ(6u + 1 + 25, seen.size());
+  EXPECT_EQ("R28", seen[6]);
+  EXPECT_EQ("P4", seen[7]);
+  EXPECT_EQ("P28", seen.back());
+  w32::DestroyWindow(window);
 }
 
 // --- Faulty records ----------------------------------------------------------------------------
