@@ -75,9 +75,8 @@ constexpr DWORD kFontAt = 12;
 constexpr DWORD kFontFaceAt = kFontAt + 28;
 constexpr DWORD kFontFaceChars = 32;
 
-INT Clamp32(std::int64_t v) {
-  return static_cast<INT>(std::clamp<std::int64_t>(v, std::numeric_limits<INT>::min(), std::numeric_limits<INT>::max()));
-}
+using vi_cnvso::Clamp32;
+
 INT Clamp32Wide(__int128 v) {
   if (v > std::numeric_limits<INT>::max()) return std::numeric_limits<INT>::max();
   if (v < std::numeric_limits<INT>::min()) return std::numeric_limits<INT>::min();
