@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "dbgcon/dbgcon.h"
 #include "golden_files.h"
 #include "metafile_writer.h"
 #include "shape_fixture.h"
@@ -434,7 +435,17 @@ TEST_F(MetafileImport, TextsTheirLengthAndAlignment) {
 }
 
 TEST_F(MetafileImport, IgnoredAndUnknownRecords) {
-  ASSERT_TRUE(Load(EmfWriter().Rec(69, {}).Rec(kChord, {0, 0, 1, 1, 0, 0, 1, 1}).Rec(121, {}).Rec(0, {}).Bytes()));
+  std::vector<std::string> trace;
+  dbgcon::Enable(true);
+  dbgcon::SetSink([&](const std::string& line) { trace.push_back(w32::Cp1250ToUtf8(line)); });
+  const bool loaded = Load(EmfWriter().Rec(69, {}).Rec(kChord, {0, 0, 1, 1, 0, 0, 1, 1}).Rec(121, {}).Rec(0, {}).Bytes());
+  dbgcon::SetSink({});
+  dbgcon::Enable(false);
+  ASSERT_TRUE(loaded);
+  // A line of each record's name, and the messages two blanks in.
+  EXPECT_EQ((std::vector<std::string>{"EMR_HEADER", "", "  Ignorováno: ", "EMR_CHORD", "  Ignorováno: EMR_CHORD", "",
+                                      "", "EMR_EOF"}),
+            trace);
   EXPECT_EQ((std::vector<std::string>{"Ignorováno: ", "Ignorováno: EMR_CHORD"}), Messages());
   EXPECT_EQ((std::vector<DWORD>{6, 2, 2}), Counts());
   EXPECT_TRUE(Objects().empty());
