@@ -373,6 +373,27 @@ TEST_F(MetafileImport, FirstVersionHeaderLeavesTheTableEmpty) {
             Messages());
 }
 
+TEST_F(MetafileImport, PenWidthsKeepTheirSizeAndHugeFiguresAreRefused) {
+  // A viewport turned left to right makes lengths negative; the pen keeps
+  // its width.
+  std::vector<std::uint32_t> huge = {0, 0, 0, 0, 16385};
+  huge.resize(huge.size() + 16385, Pt16(1, 1));
+  ASSERT_TRUE(Load(EmfWriter(2)
+                       .Rec(kSetMapMode, {8})
+                       .Rec(kSetWindowExt, {1, 1})
+                       .Rec(kSetViewportExt, {-2, 2})
+                       .Rec(kCreatePen, {1, 0, 3, 0, 0})
+                       .Rec(kSelectObject, {1})
+                       .Rec(kRectangle, {0, 0, 5, 5})
+                       .Record(kPolyline16, huge)
+                       .Bytes()));
+  ASSERT_EQ(1u, objects.count);
+  EXPECT_EQ(6u, First()->Attributes->PenWidth);
+  // More vertices than an object holds: reported, no object.
+  EXPECT_EQ((std::vector<std::string>{"EMR_POLYLINE16: Neplatný parametr"}), Messages());
+  EXPECT_EQ(1u, Counts()[2]);
+}
+
 // --- Records that make objects ---------------------------------------------------------------
 
 TEST_F(MetafileImport, FiguresAndTheCurrentPosition) {

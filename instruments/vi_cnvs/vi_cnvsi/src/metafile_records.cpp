@@ -172,14 +172,13 @@ bool CMetafileReader::ProcessDrawingRecord(DWORD type, const BYTE* record, DWORD
   }
 }
 
-void CMetafileReader::Figure(INT kind, const TMetaPoint* points, DWORD count, bool fromPosition) {
+void CMetafileReader::Figure(DWORD type, INT kind, const TMetaPoint* points, DWORD count, bool fromPosition) {
   const DWORD total = count + (fromPosition ? 1 : 0);
   auto* poly = static_cast<vi_cnvso::CDrawPolyline*>(NewObject(kind));
   if (!poly) return;
   if (total > vi_cnvso::kMaxVertices || !poly->SetPointCount(total)) {
     vi_cnvso::DisposeDrawObject(poly);
-    Report(kMessageHigh, kInvalidParameter);
-    ++Errors;
+    ReportRecord(type, kInvalidParameter);
     return;
   }
   DWORD k = 0;
@@ -212,7 +211,7 @@ bool CMetafileReader::PolyPoints(DWORD type, const BYTE* record, DWORD size, boo
   }
   const bool polygon = type == kPolygon || type == kPolygon16;
   const bool to = type == kPolylineTo || type == kPolylineTo16;
-  Figure(polygon ? vi_cnvso::kObjectPolygon : vi_cnvso::kObjectPolyline, points.data(), count, to);
+  Figure(type, polygon ? vi_cnvso::kObjectPolygon : vi_cnvso::kObjectPolyline, points.data(), count, to);
   if (!polygon) Current->MoveTo(points.back());
   return true;
 }
@@ -244,7 +243,7 @@ bool CMetafileReader::PolyPoly(DWORD type, const BYTE* record, DWORD size, bool 
         const TMetaPoint p = ReadPoint(f, at + k * pointSize, wide16);
         points[k] = Current->MapPoint(p.x, p.y);
       }
-      Figure(polygon ? vi_cnvso::kObjectPolygon : vi_cnvso::kObjectPolyline, points.data(), n, false);
+      Figure(type, polygon ? vi_cnvso::kObjectPolygon : vi_cnvso::kObjectPolyline, points.data(), n, false);
       if (!polygon) Current->MoveTo(points.back());
     }
     at += n * pointSize;

@@ -233,7 +233,7 @@ class CMetafileReader {
   void CreateBrush(DWORD type, DWORD index, DWORD style, DWORD color, DWORD hatch);
   void HeaderRecord(const BYTE* record, DWORD size);
   // Drawing records (metafile_records.cpp).
-  void Figure(INT kind, const TMetaPoint* points, DWORD count, bool fromPosition);
+  void Figure(DWORD type, INT kind, const TMetaPoint* points, DWORD count, bool fromPosition);
   bool PolyPoints(DWORD type, const BYTE* record, DWORD size, bool wide16);
   bool PolyPoly(DWORD type, const BYTE* record, DWORD size, bool wide16);
   bool PolyDraw(DWORD type, const BYTE* record, DWORD size, bool wide16);
