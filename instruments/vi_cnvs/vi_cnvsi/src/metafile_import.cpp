@@ -97,7 +97,7 @@ bool CMetafileImport::LoadDrawing() {
     vcom::CRect bounds;
     GetDrawingBounds(bounds);
     if (bounds.x < 0 || bounds.y < 0) {
-      MoveDrawing(-bounds.x, -bounds.y);
+      MoveDrawing(vi_cnvso::Clamp32(-std::int64_t(bounds.x)), vi_cnvso::Clamp32(-std::int64_t(bounds.y)));
       bounds.x = bounds.y = 0;
     }
     if (ChosenWidth < 1 || ChosenHeight < 1) {
@@ -185,7 +185,7 @@ void CMetafileImport::Finish(const std::function<void(qk::INT range, qk::INT pos
   if (r.x != 0 || r.y != 0) {
     vi_cnvso::CDrawObject* m = nullptr;
     for (bool ok = group->GetFirstMember(m); ok; ok = group->GetNextMember(m)) {
-      m->MoveBy(-r.x, -r.y);
+      m->MoveBy(vi_cnvso::Clamp32(-std::int64_t(r.x)), vi_cnvso::Clamp32(-std::int64_t(r.y)));
       m->CalcScreenCoords();
     }
     group->InvalidateBounds();

@@ -419,7 +419,7 @@ bool CMetafileReader::AngleArc(DWORD type, const BYTE* record, DWORD size) {
     return TMetaPoint{INT(std::clamp(double(c.x) + r * std::cos(angle), -2147483648.0, 2147483647.0)),
                       INT(std::clamp(double(c.y) - r * std::sin(angle), -2147483648.0, 2147483647.0))};
   };
-  const INT radius = r < 0 ? -r : r;
+  const INT radius = INT(std::min<std::int64_t>(std::abs(std::int64_t(r)), INT32_MAX));
   vi_cnvso::CDrawArc* arc = MetafileArc(*this, vi_cnvso::kObjectArc, c.x, c.y, radius, radius, at(a), at(b), 1);
   AddObject(arc);
   return true;
