@@ -346,4 +346,108 @@ qk::BOOL SetBitmapPixels(HBITMAP bitmap, const vgr::TImage& image);
 // for a header CreateDIBitmap refuses).
 vgr::TImage ImageFromPackedBitmap(const BITMAPINFOHEADER* header, const void* colors, const void* bits);
 
+// --- Metafiles --------------------------------------------------------------------------
+// An enhanced metafile (EMF) is a sequence of records, each a 32-bit type,
+// a 32-bit size in bytes (nSize) and its parameters; the first is the
+// header (type 1, at least 80 bytes: bounds, frame, the signature " EMF",
+// version, nBytes, nRecords, the 16-bit nHandles ...), the last the end
+// record (type 14). A metafile handle holds a checked copy of the bytes:
+// the header must be a header of at least 80 bytes with the signature and
+// an nBytes that is a multiple of 4, covers the header and lies within the
+// data; the data past nBytes are dropped. The records after the header are
+// checked by the enumeration, one by one, as it reaches them.
+//
+// A Windows metafile (WMF) is a header of 9 16-bit words (type 1 or 2, the
+// header size 9, version, size, objects, largest record, 0) and records of
+// a 32-bit size in words, a 16-bit function and 16-bit parameters.
+// SetWinMetaFileBits translates it into EMF records: the state records
+// (mapping mode, window and viewport origins, extents and their scaling,
+// text alignment and colours, saved contexts), the pens, brushes and fonts
+// with their selection and deletion (objects take the lowest free index,
+// as the format numbers them; palettes, pattern brushes and regions take
+// an index and give no record), moves and lines, polylines, polygons and
+// poly-polygons (as the 16-bit EMF records), rectangles, rounded
+// rectangles, ellipses, arcs, chords, pies and both text outputs (as ANSI
+// texts). Other WMF records give no EMF record. A record whose size or
+// parameters leave the data ends the translation there, as the end record
+// does; the metafile made holds what came before.
+struct HENHMETAFILE__ {};
+// A rectangle of 32-bit edges, as the metafile records hold them.
+struct RECT {
+  qk::LONG left;
+  qk::LONG top;
+  qk::LONG right;
+  qk::LONG bottom;
+};
+using HENHMETAFILE = HENHMETAFILE__*;
+
+// One record as the enumeration hands it: aligned to 4 bytes, nSize bytes
+// readable from iType on.
+struct ENHMETARECORD {
+  qk::DWORD iType;
+  qk::DWORD nSize;
+  qk::DWORD dParm[1];
+};
+// The handle table of an enumeration: this layer keeps no objects of a
+// metafile, so its entries are null.
+struct HANDLETABLE {
+  HGDIOBJ objectHandle[1];
+};
+// Called once for each record in file order; 0 stops the enumeration.
+using ENHMFENUMPROC = int (*)(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record, int handles,
+                              qk::LPARAM data);
+
+// Record types and sizes the layer itself looks at.
+inline constexpr qk::DWORD EMR_HEADER = 1;
+inline constexpr qk::DWORD EMR_EOF = 14;
+inline constexpr qk::DWORD ENHMETA_SIGNATURE = 0x464D4520;
+inline constexpr qk::DWORD kEmfHeaderMinSize = 80;
+inline constexpr qk::DWORD kEmfRecordMinSize = 8;
+
+// The metafile of a file (null for a missing or unreadable file and for
+// data that are no enhanced metafile, ERROR_INVALID_DATA for the latter).
+HENHMETAFILE GetEnhMetaFileA(const char* fileName);
+// The metafile of size bytes of EMF data; null (ERROR_INVALID_DATA) when
+// they are none.
+HENHMETAFILE SetEnhMetaFileBits(qk::UINT size, const std::uint8_t* data);
+// The metafile translated from size bytes of WMF data; the reference
+// context and the picture description are not used. Null
+// (ERROR_INVALID_DATA) for a header that is none.
+HENHMETAFILE SetWinMetaFileBits(qk::UINT size, const std::uint8_t* data, HDC reference, const void* picture);
+// Calls proc for every record from the header on, with the header's
+// nHandles as handles and data passed through; dc and rect are not used.
+// Stops at the end record (TRUE), at the end of nBytes (TRUE), when proc
+// gives 0 (FALSE) and at the first record whose nSize is no multiple of
+// 4, below 8 or reaches past nBytes (FALSE, ERROR_INVALID_DATA; proc does
+// not see it). FALSE for a bad handle or a null proc.
+qk::BOOL EnumEnhMetaFile(HDC dc, HENHMETAFILE metafile, ENHMFENUMPROC proc, void* data, const RECT* rect);
+// The metafile's bytes (size of them at most into data; data null: the
+// size only); 0 for a bad handle.
+qk::UINT GetEnhMetaFileBits(HENHMETAFILE metafile, qk::UINT size, std::uint8_t* data);
+// FALSE for a bad handle.
+qk::BOOL DeleteEnhMetaFile(HENHMETAFILE metafile);
+
+// Stock object numbers. The pens, brushes and the palette are no objects
+// of this layer; the stock fonts are the layer's stock fonts.
+inline constexpr int WHITE_BRUSH = 0;
+inline constexpr int LTGRAY_BRUSH = 1;
+inline constexpr int GRAY_BRUSH = 2;
+inline constexpr int DKGRAY_BRUSH = 3;
+inline constexpr int BLACK_BRUSH = 4;
+inline constexpr int NULL_BRUSH = 5;
+inline constexpr int WHITE_PEN = 6;
+inline constexpr int BLACK_PEN = 7;
+inline constexpr int NULL_PEN = 8;
+inline constexpr int OEM_FIXED_FONT = 10;
+inline constexpr int ANSI_FIXED_FONT = 11;
+inline constexpr int ANSI_VAR_FONT = 12;
+inline constexpr int SYSTEM_FONT = 13;
+inline constexpr int DEVICE_DEFAULT_FONT = 14;
+inline constexpr int DEFAULT_PALETTE = 15;
+inline constexpr int SYSTEM_FIXED_FONT = 16;
+inline constexpr int DEFAULT_GUI_FONT = 17;
+// The stock font of a font number (the fixed ones: vgr::FixedFont, the
+// others vgr::DefaultFont; never released); null for every other number.
+vgr::HFONT GetStockObject(int number);
+
 }  // namespace w32
