@@ -111,6 +111,41 @@ class DataViewerInspector : public ::testing::Test {
   ide_test::CIDEHost host;
   qke_main::CmainIDE* ide = nullptr;
   fs::path file;
+
+  // Types 90 into the time interval's cell of the viewer's time axis, applies
+  // and saves; answers the saved source from the viewer's section on.
+  std::string TypeNinetySecondsInto(const char* viewer, bool defined, const char* shown) {
+    qk_sdi::CInstrumentInspector* i = Inspect(viewer);
+    EXPECT_NE(nullptr, i);
+    if (i == nullptr) return {};
+    qk_sdi::CPropertiesEditor* page = PropertiesPage(i);
+    qk_sdi::CSyntaxListElem* axis = page ? KeywordCell(i->CellTree, "time_axis") : nullptr;
+    qk_sdi::CSyntaxListElem* interval = axis ? KeywordCell(axis->Children, "time_interval") : nullptr;
+    EXPECT_NE(nullptr, interval);
+    if (interval == nullptr) return {};
+    EXPECT_EQ(defined, interval->IsDefined());
+    view::CView* pane = nullptr;
+    vcont::CComboBox* combo = OpenPane(page, interval, pane);
+    EXPECT_NE(nullptr, combo);
+    if (combo == nullptr) return {};
+    EXPECT_EQ(shown, combo->GetText());
+    combo->SetTextString("90");
+    page->Sheet.HideCellEditor(false);
+    host.Settle();
+    EXPECT_EQ(nullptr, pane->Owner) << "the pane stays the cell's";
+    // The cell holds what the editor writes into the applied text, and the
+    // row is now defined.
+    qk_sdi::CSyntaxListElem* value = ide_test::ValueCell(axis->Children, "time_interval");
+    EXPECT_NE(nullptr, value);
+    if (value != nullptr) EXPECT_EQ("'90s'", value->Text);
+    EXPECT_TRUE(interval->IsDefined());
+    Apply(i);
+    CloseInspector(i);
+    const std::string saved = Save();
+    const std::size_t at = saved.find(std::string("data_viewer ") + viewer);
+    EXPECT_NE(std::string::npos, at) << saved;
+    return at == std::string::npos ? std::string{} : saved.substr(at);
+  }
 };
 
 TEST_F(DataViewerInspector, EveryLevelIsShownAndHistoryIsWrittenWhenChanged) {
@@ -203,34 +238,21 @@ TEST_F(DataViewerInspector, TheAxisNameEditorIsFilledFromTheInspectorsClone) {
 }
 
 TEST_F(DataViewerInspector, ATimeIntervalTypedAsSecondsIsWrittenWithItsUnitAndSaved) {
-  qk_sdi::CInstrumentInspector* i = Inspect("dv");
-  ASSERT_NE(nullptr, i);
-  qk_sdi::CPropertiesEditor* page = PropertiesPage(i);
-  ASSERT_NE(nullptr, page);
-  qk_sdi::CSyntaxListElem* axis = KeywordCell(i->CellTree, "time_axis");
-  ASSERT_NE(nullptr, axis);
-  qk_sdi::CSyntaxListElem* interval = KeywordCell(axis->Children, "time_interval");
-  ASSERT_NE(nullptr, interval);
-  EXPECT_TRUE(interval->IsDefined()) << "2 minutes, not the default";
-  view::CView* pane = nullptr;
-  vcont::CComboBox* combo = OpenPane(page, interval, pane);
-  ASSERT_NE(nullptr, combo);
-  EXPECT_EQ("2m", combo->GetText());
-  combo->SetTextString("90");
-  page->Sheet.HideCellEditor(false);
-  host.Settle();
-  EXPECT_EQ(nullptr, pane->Owner) << "the pane stays the cell's";
-  // The cell holds what the editor writes into the applied text.
-  qk_sdi::CSyntaxListElem* value = ide_test::ValueCell(axis->Children, "time_interval");
-  ASSERT_NE(nullptr, value);
-  EXPECT_EQ("'90s'", value->Text);
-  Apply(i);
-  CloseInspector(i);
-  // The section written anew from the applied viewer holds the 90 s.
-  const std::string saved = Save();
-  const std::size_t block = saved.find("time_axis");
-  ASSERT_NE(std::string::npos, block) << saved;
-  EXPECT_NE(std::string::npos, saved.find("time_interval = '1m, 30s'", block)) << saved;
+  // 2 minutes, not the default: the section written anew holds the 90 s.
+  const std::string section = TypeNinetySecondsInto("dv", true, "2m");
+  const std::size_t block = section.find("time_axis");
+  ASSERT_NE(std::string::npos, block) << section;
+  EXPECT_NE(std::string::npos, section.find("time_interval = '1m, 30s'", block)) << section;
+}
+
+TEST_F(DataViewerInspector, ATimeIntervalThatHeldItsDefaultIsWrittenOnceEdited) {
+  // The vertical viewer's time axis is not in its source: the row edited
+  // through its pane is written with its block.
+  const std::string section = TypeNinetySecondsInto("upright", false, "1m");
+  const std::size_t end = section.find("end_data_viewer");
+  ASSERT_NE(std::string::npos, end) << section;
+  const std::size_t value = section.find("time_interval = '1m, 30s'");
+  EXPECT_LT(value, end) << section;
 }
 
 }  // namespace deview_inspector_tests

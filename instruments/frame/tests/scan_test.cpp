@@ -27,6 +27,9 @@ namespace fs = std::filesystem;
 
 const char* const kLibraries[] = {"vi_basic.so",  "vi_loop.so", "vi_textkit.so", "vi_comhost.so", "vi_queue.so",
                                   "vi_system.so", "vi_mux.so",  "vi_arith.so",   "vi_xyplot.so"};
+// Libraries of the run directory that a plug-in above loads beside itself
+// (the test program does not link them).
+const char* const kPluginDependencies[] = {"libqk_com.so", "libcom.so"};
 constexpr std::size_t kFrameClassCount = 18;
 constexpr std::size_t kBasicClassCount = 10;
 const std::string kMapGolden = std::string(QK_FRAME_TEST_DATA_DIR) + "/instr_frame.ini";
@@ -66,6 +69,8 @@ class FrameLibraries : public ::testing::Test {
     qk_main::Init_();
     run = vi_basic_test::NewTempFolder("frame");
     for (const char* library : kLibraries) fs::create_symlink(fs::path(QK_RUN_DIR) / library, run / library);
+    for (const char* library : kPluginDependencies)
+      fs::create_symlink(fs::path(QK_RUN_DIR) / library, run / library);
     savedRunPath = vcore::RunPath();
     vcore::SetRunPath(run.string() + "/");
   }

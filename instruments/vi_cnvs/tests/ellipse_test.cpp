@@ -65,6 +65,11 @@ TEST_F(Ellipses, TheRayMeetsTheEllipse) {
   vi_cnvso::EllipseRayPoint(far, 0, 0, INT32_MAX, INT32_MAX);
   EXPECT_GT(far.x, 1500000000);
   EXPECT_EQ(far.x, far.y);
+  // A centre far out plus the ray's component stays at the range's end.
+  vi_cnvso::TDrawPoint out{INT32_MAX, INT32_MAX};
+  vi_cnvso::EllipseRayPoint(out, INT32_MAX - 10, INT32_MAX - 10, 1000, 1000);
+  EXPECT_EQ(out.x, INT32_MAX);
+  EXPECT_EQ(out.y, INT32_MAX);
 }
 
 TEST_F(Ellipses, BoundsHitsAndTheZeroRadius) {

@@ -576,7 +576,7 @@ void CExpressionEngine::GetExpressionInfo(TExprTreeRecord* n, DWORD& info, void*
     DWORD& info;
     void Element(CDataElement* el, bool folded) {
       CIdSection* s = el->GetSourceSection2();
-      const bool global = s != nullptr && (s->Kind & skGlobal) != 0;
+      const bool global = s != nullptr && (s->SectionKind & skGlobal) != 0;
       const DWORD k = el->Kind;
       const bool constant = folded || (k & dkConstant) != 0;
       if (!global) {

@@ -50,7 +50,7 @@ constexpr DWORD kKindScheduled = 1u << 20;
 DWORD WriteBits(qk_expr::CDataElement* element) {
   if (!element) return 0;
   qk_expr::CIdSection* section = element->GetSourceSection2();
-  const bool global = section != nullptr && (section->Kind & qk_expr::skGlobal) != 0;
+  const bool global = section != nullptr && (section->SectionKind & qk_expr::skGlobal) != 0;
   const DWORD kind = element->Kind;
   if (!global) return (kind & kKindVariable) ? piLocalVariable : piLocalElement;
   DWORD bits = 0;

@@ -91,7 +91,7 @@ constexpr DWORD kRefusedBits = qk_proc::piGlobalConstant | qk_proc::piGlobalVari
 
 TEST(ProcedureAccessSummary, LocalDataOnlyHasNoneOfTheRefusedBits) {
   TSourceCase t;
-  t.c.Global->Kind |= qk_expr::skGlobal;
+  t.c.Global->SectionKind |= qk_expr::skGlobal;
   CProcedure* local = t.Read("procedure P(); var a : real; end_var; begin a = a + 1 end_procedure;");
   ASSERT_NE(local, nullptr);
   DWORD summary = 0xFFFFFFFF;
@@ -101,7 +101,7 @@ TEST(ProcedureAccessSummary, LocalDataOnlyHasNoneOfTheRefusedBits) {
 
   // Writing a variable of the application's global section is refused.
   TSourceCase g;
-  g.c.Global->Kind |= qk_expr::skGlobal;
+  g.c.Global->SectionKind |= qk_expr::skGlobal;
   CProcedure* global = g.Read("procedure P(); begin g = 2 end_procedure;");
   ASSERT_NE(global, nullptr);
   global->GetProcedureInfo(summary, &g.inst);

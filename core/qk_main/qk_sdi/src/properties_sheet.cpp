@@ -764,7 +764,11 @@ void CPropertiesSheet::DS_DoneCellEditor(DWORD table, DWORD row, DWORD column, v
         char source[kSourceTextHigh + 1] = "";
         if (auto* cellPane = dynamic_cast<CCellEditPane*>(pane)) {
           cellPane->GetSourceText(kSourceTextHigh, source);
-          if (!(pane->Options & poWritesAssignment) && s->Block) s->Block->SetDefined(pane->IsDefined());
+          if (!(pane->Options & poWritesAssignment)) {
+            // The keyword's row and its block are written when the pane holds a value.
+            s->SetDefined(pane->IsDefined());
+            if (s->Block) s->Block->SetDefined(pane->IsDefined());
+          }
         } else if (auto* sheetPane = dynamic_cast<CSheetEditPane*>(pane)) {
           sheetPane->GetSourceText(kSourceTextHigh, source);
         }

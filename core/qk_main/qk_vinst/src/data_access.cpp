@@ -111,7 +111,7 @@ void CInstrument::RegisterForChanges(qk_expr::CDataElement* element, DWORD flags
       attribute != 0 || (InstrumentOptions & ioNoNotification))
     return;
   qk_expr::CIdSection* section = element->GetSourceSection2();
-  if (section && (section->Kind & qk_expr::skGlobal)) element->RegisterInstrumentToNotify(this);
+  if (section && (section->SectionKind & qk_expr::skGlobal)) element->RegisterInstrumentToNotify(this);
 }
 
 // --- The kit ------------------------------------------------------------------------------------

@@ -286,7 +286,7 @@ TEST(InstrumentDataElements, ReadElementsOfNotifyingSectionsActivateADataDrivenI
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Name);
     TCycle t;
-    if (k.GlobalSection) t.c.Global->Kind |= qk_expr::skGlobal;
+    if (k.GlobalSection) t.c.Global->SectionKind |= qk_expr::skGlobal;
     t.inst.StateFlags |= k.State;
     t.inst.OptionFlags |= k.Options;
     t.inst.InstrumentOptions |= k.InstrumentOptions;
@@ -296,7 +296,7 @@ TEST(InstrumentDataElements, ReadElementsOfNotifyingSectionsActivateADataDrivenI
   }
   // An element first listed as written only registers when it is read.
   TCycle t;
-  t.c.Global->Kind |= qk_expr::skGlobal;
+  t.c.Global->SectionKind |= qk_expr::skGlobal;
   t.inst.StateFlags |= sfReady | sfDataDriven;
   CTestData* w = t.c.AddReal("w", 1);
   t.inst.AddToDataElementList(deWriteOnly, w, 0, nullptr);

@@ -53,7 +53,8 @@ constexpr char kPanelPart[] =
 
 // The application of the storability cases: an instrument with
 // procedures of every kind of use, and another instrument they reach.
-const std::string kProcedureApp = std::string("instrument\n") + kPanelPart +
+const std::string kProcedureApp = std::string("var\n  level : integer {init_value = 0};\nend_var;\n\ninstrument\n") +
+    kPanelPart +
     "  draw other;\n    owner = scene;\n    position = 150, 10, 40, 40;\n"
     "    procedure Work();\n    begin\n    end_procedure;\n"
     "    procedure Count() : integer;\n    begin\n      return 1\n    end_procedure;\n"
@@ -68,6 +69,7 @@ const std::string kProcedureApp = std::string("instrument\n") + kPanelPart +
     "    procedure Helper();\n    begin\n      hits = hits + 1\n    end_procedure;\n"
     "    procedure Sender();\n    begin\n      hits = hits + 1;\n      send other\n    end_procedure;\n"
     "    procedure Foreign();\n    begin\n      other.Work();\n      hits = other.Count()\n    end_procedure;\n"
+    "    procedure Global();\n    begin\n      level = level + 1\n    end_procedure;\n"
     "  end_draw;\nend_instrument;\n";
 
 class LibraryWindowsHost : public vi_cnvs_test::CDrawHostSuite {
@@ -142,6 +144,7 @@ TEST_F(LibraryWindowsHost, CompiledProceduresGetTheirVerdicts) {
       {"Helper", "Procedura smí být uložena."},
       {"Sender", "Nelze uložit proceduru.\r\nDůvod: použit 'send' pro jiný přístroj"},
       {"Foreign", "Nelze uložit proceduru.\r\nDůvod: volání cizí procedury"},
+      {"Global", "Nelze uložit proceduru.\r\nDůvod: přístup ke globální proměnné"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.procedure);
@@ -151,13 +154,11 @@ TEST_F(LibraryWindowsHost, CompiledProceduresGetTheirVerdicts) {
     drawlib::ProcedureVerdict(drawlib::ProcedureSummary(p, src), drawlib::kVerdictHigh, text);
     EXPECT_EQ(w32::Cp1250ToUtf8(text), k.verdict);
   }
-  EXPECT_EQ(drawlib::ListedProcedures(src).size(), 4u);
+  EXPECT_EQ(drawlib::ListedProcedures(src).size(), 5u);
 }
 
-// Outside data here is another instrument's procedure called by an
-// expression (the core does not yet mark reads of the application's
-// global variables in compiled code; see the summary-word table of the
-// unit tests for those bits).
+// Outside data: another instrument's procedure called by an expression,
+// and the application's global variable read by one.
 TEST_F(LibraryWindowsHost, ExpressionsOfOutsideDataFailTheDrawingCheck) {
   const struct {
     const char* body;
@@ -169,6 +170,9 @@ TEST_F(LibraryWindowsHost, ExpressionsOfOutsideDataFailTheDrawingCheck) {
       {"    expressions\n      far = other.Count() * 2;\n    end_expressions;\n"
        "    drawing\n      box_fill 1, 2, 30, 40 {far};\n    end;\n",
        false},
+      {"    expressions\n      high = level * 2;\n    end_expressions;\n"
+       "    drawing\n      box_fill 1, 2, 30, 40 {high};\n    end;\n",
+       false},
       // The drawing is clean; the colour table reads the other instrument.
       {"    colors\n      alarm = red\n        change_color\n          other.Count() > 1, blue;\n        end;\n"
        "    end_colors;\n"
@@ -178,8 +182,8 @@ TEST_F(LibraryWindowsHost, ExpressionsOfOutsideDataFailTheDrawingCheck) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.body);
-    const std::string app = std::string("instrument\n") + kPanelPart +
-                            "  draw other;\n    owner = scene;\n    position = 150, 10, 40, 40;\n"
+    const std::string app = std::string("var\n  level : integer {init_value = 0};\nend_var;\n\ninstrument\n") +
+                            kPanelPart + "  draw other;\n    owner = scene;\n    position = 150, 10, 40, 40;\n"
                             "    procedure Count() : integer;\n    begin\n      return 1\n    end_procedure;\n"
                             "  end_draw;\n"
                             "  draw d;\n    owner = scene;\n    position = 10, 10, 100, 80;\n"
@@ -225,14 +229,15 @@ TEST_F(LibraryWindowsHost, StoringKeepsTheInstrumentsFlagsAndHidesTheUncheckedEn
   EXPECT_EQ(window.ColourList->Rows(), 1);
   // The procedures: the two that may go along are offered, the others
   // have no check box; selecting one shows its reasons.
-  ASSERT_EQ(window.ProcedureList->Rows(), 4);
+  ASSERT_EQ(window.ProcedureList->Rows(), 5);
   std::vector<std::string> rows;
-  for (INT r = 1; r <= 4; ++r) rows.push_back(window.ProcedureList->GetString(r));
+  for (INT r = 1; r <= 5; ++r) rows.push_back(window.ProcedureList->GetString(r));
   EXPECT_EQ(rows[0], "Own( p : integer )") << testing::PrintToString(rows);
   EXPECT_TRUE(window.ProcedureList->IsCheckable(1));
   EXPECT_TRUE(window.ProcedureList->IsCheckable(2));
   EXPECT_FALSE(window.ProcedureList->IsCheckable(3));
   EXPECT_FALSE(window.ProcedureList->IsCheckable(4));
+  EXPECT_FALSE(window.ProcedureList->IsCheckable(5));
   // The data part: on after the expression check.
   window.DataCheck->SetChecked(true);
   window.DataCheckChanged();

@@ -41,7 +41,7 @@ void EllipseRayPoint(TDrawPoint& point, INT centreX, INT centreY, INT a, INT b) 
     const double aa = double(a) * a, bb = double(b) * b;
     const double x = std::sqrt(aa * bb / (bb + aa * f * f));
     const double s = dx < 0 ? -1.0 : 1.0;
-    point = {Truncate(centreX + Truncate(s * x)), Truncate(centreY + Truncate(s * f * x))};
+    point = {Clamp32(std::int64_t(centreX) + Truncate(s * x)), Clamp32(std::int64_t(centreY) + Truncate(s * f * x))};
   } else if (dx != 0) {
     point = {Clamp32(std::int64_t(centreX) + (dx > 0 ? a : -std::int64_t(a))), centreY};
   } else {

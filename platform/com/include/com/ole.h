@@ -22,9 +22,6 @@ using HDC = HDC__*;
 struct HMENU__;
 using HMENU = HMENU__*;
 
-struct RECT {
-  LONG left, top, right, bottom;
-};
 using RECTL = RECT;
 struct POINTL {
   LONG x, y;

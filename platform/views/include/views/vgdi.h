@@ -372,13 +372,6 @@ vgr::TImage ImageFromPackedBitmap(const BITMAPINFOHEADER* header, const void* co
 // parameters leave the data ends the translation there, as the end record
 // does; the metafile made holds what came before.
 struct HENHMETAFILE__ {};
-// A rectangle of 32-bit edges, as the metafile records hold them.
-struct RECT {
-  qk::LONG left;
-  qk::LONG top;
-  qk::LONG right;
-  qk::LONG bottom;
-};
 using HENHMETAFILE = HENHMETAFILE__*;
 
 // One record as the enumeration hands it: aligned to 4 bytes, nSize bytes

@@ -40,6 +40,13 @@ struct POINT {
   qk::LONG x;
   qk::LONG y;
 };
+// A rectangle of 32-bit edges, as Win32 records and interfaces hold them.
+struct RECT {
+  qk::LONG left;
+  qk::LONG top;
+  qk::LONG right;
+  qk::LONG bottom;
+};
 
 struct MSG {
   HWND hwnd;
