@@ -52,32 +52,10 @@ constexpr DWORD kAltB = 0x44200;
   std::abort();
 }
 
-constexpr char kApplication[] =
-    "var\n"
-    "  level : real {init_value = 30};\n"
-    "end_var;\n"
-    "data\n"
-    "  alarm tank\n"
-    "  {\n"
-    "    table_name = 'alarms'\n"
-    "  };\n"
-    "    high = level {timer = 0.1; hi_alarm = 50; message = 'Hladina vysoko'};\n"
-    "  end_alarm;\n"
-    "end_data;\n"
-    "instrument\n"
-    "  panel main; owner = background; position = 0, 0, 600, 400; end_panel;\n"
-    "  alarm_viewer av;\n"
-    "    owner = main;\n"
-    "    position = 0, 0, 560, 360;\n"
-    "    content = tool_bar;\n"
+// The viewer's tools and columns.
+constexpr char kViewerKeys[] =
     "    tool_content = browse;\n"
-    "    list_content = icon, name, event_kind, date, time, value, text;\n"
-    "    data_group;\n"
-    "      group_name = 'nadrz';\n"
-    "      item; data_element = tank.high; end_item;\n"
-    "    end_data_group;\n"
-    "  end_alarm_viewer;\n"
-    "end_instrument;\n";
+    "    list_content = icon, name, event_kind, date, time, value, text;\n";
 
 // One event as the plain reader keeps it.
 struct TStoredEvent {
@@ -118,7 +96,8 @@ struct THistoryScene {
     const std::string db = (Host.RunDir / "alarm_bench.sqlite").string();
     std::string error;
     if (!vi_alarmview_test::WriteStoredAlarms(db, kStored, error)) HistoryBenchFailed(error);
-    if (!vi_basic_test::RunText(Host, "alarm_bench", kApplication)) HistoryBenchFailed("the run failed: " + Host.Error);
+    if (!vi_basic_test::RunText(Host, "alarm_bench", vi_alarmview_test::StoredHistoryApplication(kViewerKeys)))
+      HistoryBenchFailed("the run failed: " + Host.Error);
     Viewer = dynamic_cast<vi_alarmview::CAlarmViewer*>(vi_basic_test::FindInstrument(Host.TopInstrument("main"), "av"));
     if (Viewer == nullptr || Viewer->LowerFrame == nullptr || Viewer->LowerFrame->Table == nullptr)
       HistoryBenchFailed("no viewer with a history table");

@@ -60,15 +60,6 @@ class AlarmViewerInspector : public ::testing::Test {
     pane->GetCellString(sizeof text - 1, text);
     return text;
   }
-  static qk_sdi::CSyntaxListElem* KeywordCell(vlist::CBList* list, const std::string& text) {
-    for (qk_sdi::CSyntaxListElem* c = qk_sdi::FirstCell(list); c; c = qk_sdi::NextCell(c)) {
-      if ((c->Token == qk_desc::stKeyword || c->Token == qk_desc::stBlock) && c->Text == text) return c;
-      if (c->Children)
-        if (qk_sdi::CSyntaxListElem* inner = KeywordCell(c->Children, text)) return inner;
-    }
-    return nullptr;
-  }
-
   ide_test::CIDEHost host;
   qke_main::CmainIDE* ide = nullptr;
   fs::path file;
@@ -82,8 +73,8 @@ TEST_F(AlarmViewerInspector, ThePropertiesPageOfTheViewer) {
   inspector->NewRect(vcore::TRect{inspector->Rect.x, 10, 460, 700});
   host.Settle();
   for (const char* key : {"table_type", "content", "tool_content", "list_content", "aggregate_content", "sort_order",
-                          "data_group", "active_group", "print_setup", "colors"})
-    EXPECT_NE(nullptr, KeywordCell(inspector->CellTree, key)) << key;
+                          "history_ratio", "active_group"})
+    EXPECT_NE(nullptr, ide_test::ValueCell(inspector->CellTree, key)) << key;
   ExpectGolden("alarm_viewer_inspector", Pages(), 8, 0.01);
 }
 

@@ -35,34 +35,12 @@ constexpr DWORD kKeyPageUp = 0x2100, kKeyPageDown = 0x2200, kKeyEnd = 0x2300, kK
                 kKeyDown = 0x2800;
 constexpr int kHistoryReadMs = 60000;
 
-constexpr char kHistoryApplication[] =
-    "var\n"
-    "  level : real {init_value = 30};\n"
-    "end_var;\n"
-    "data\n"
-    "  alarm tank\n"
-    "  {\n"
-    "    table_name = 'alarms'\n"
-    "  };\n"
-    "    high = level {timer = 0.1; hi_alarm = 50; message = 'Hladina vysoko'};\n"
-    "  end_alarm;\n"
-    "end_data;\n"
-    "instrument\n"
-    "  panel main; owner = background; position = 0, 0, 600, 400; end_panel;\n"
-    "  alarm_viewer av;\n"
-    "    owner = main;\n"
-    "    position = 0, 0, 560, 360;\n"
-    "    content = tool_bar;\n"
+// The viewer's tools and columns.
+constexpr char kHistoryViewerKeys[] =
     "    tool_content = browse, sort_order, table_type;\n"
     "    list_content = icon, name, event_kind, date, time, text;\n"
     "    aggregate_content = icon, name, rise_time, finish_time, text;\n"
-    "    time_mask = 'HH:mm';\n"
-    "    data_group;\n"
-    "      group_name = 'nadrz';\n"
-    "      item; data_element = tank.high; end_item;\n"
-    "    end_data_group;\n"
-    "  end_alarm_viewer;\n"
-    "end_instrument;\n";
+    "    time_mask = 'HH:mm';\n";
 
 class AlarmHistory : public CAlarmPluginSuite {
  protected:
@@ -70,7 +48,8 @@ class AlarmHistory : public CAlarmPluginSuite {
     CAlarmPluginSuite::SetUpTestSuite();
     std::string error;
     ASSERT_TRUE(WriteStoredAlarms((gHost->RunDir / "alarm_history.sqlite").string(), kHistory, error)) << error;
-    ASSERT_TRUE(vi_basic_test::RunText(*gHost, "alarm_history", kHistoryApplication)) << gHost->Error;
+    ASSERT_TRUE(vi_basic_test::RunText(*gHost, "alarm_history", StoredHistoryApplication(kHistoryViewerKeys)))
+        << gHost->Error;
   }
   void SetUp() override {
     V = dynamic_cast<CAlarmViewer*>(vi_basic_test::FindInstrument(gHost->TopInstrument("main"), "av"));

@@ -286,10 +286,11 @@ TEST_F(AlarmRun, PrintAsksTheRangeAndPrintsOnlyTheChosenOne) {
   CAlarmViewer* v = RunningViewer();
   ASSERT_NE(v, nullptr);
   ASSERT_NE(v->ToolBar, nullptr);
-  // Ten rises of tank.high a minute apart.
-  constexpr double kDay = 2461100.5, kMinute = 1.0 / 1440;
+  // Ten rises of tank.high a minute apart, the last half a second into its
+  // minute (the dialog shows whole seconds).
+  constexpr double kDay = 2461100.5, kMinute = 1.0 / 1440, kHalfSecond = 0.5 / 86400;
   CStoredMerger::Times.clear();
-  for (int m = 0; m < 10; ++m) CStoredMerger::Times.push_back(kDay + m * kMinute);
+  for (int m = 0; m < 10; ++m) CStoredMerger::Times.push_back(kDay + m * kMinute + (m == 9 ? kHalfSecond : 0.0));
   CStoredMerger::Element = vi_dlg::IdentifyElement(v->PCompiler, "tank.high");
   ASSERT_NE(CStoredMerger::Element, nullptr);
   const std::filesystem::path dir =
@@ -345,7 +346,8 @@ TEST_F(AlarmRun, PrintAsksTheRangeAndPrintsOnlyTheChosenOne) {
   EXPECT_EQ(v->PrintCopy, nullptr);
   EXPECT_TRUE(v->ToolBar->IsEnabled(vi_alarmview::kCmdPrint));
   EXPECT_FALSE(std::filesystem::exists(pdf)) << "nothing printed";
-  // Confirmed from the seventh minute on: the last four rises.
+  // Confirmed from the seventh minute on, up to the end offered: the last
+  // four rises (the newest one too, though the end shown is its second).
   ran = inDialog([&](vi_dlg::CTimeIntervalDialog& d) {
     offered(d);
     d.From.SetValue(kDay + 6 * kMinute);

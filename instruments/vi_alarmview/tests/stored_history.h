@@ -1,8 +1,8 @@
 // A stored alarm history written before an application starts: the alarm
 // table as the core writes it into the application's default SQLite
 // history database, holding alarms of one element, each row with its rise
-// and its finish, at fixed times. The viewer's tests and its history
-// benchmark browse it.
+// and its finish, at fixed times, and the application whose viewer
+// browses it. The viewer's tests and its history benchmark use both.
 //
 // Threads: any (the database file is not open elsewhere). Errors: false,
 // with SQLite's text in error, when the file cannot be written.
@@ -77,6 +77,36 @@ inline bool WriteStoredAlarms(const std::string& path, const TStoredAlarms& alar
   if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return failed("the rows were not committed");
   sqlite3_close(db);
   return true;
+}
+
+// The application over the stored alarms: tank.high on a level, and a
+// panel holding the viewer "av" of one group with that element, the
+// viewer's keys given (its tools and columns).
+inline std::string StoredHistoryApplication(const std::string& viewerKeys) {
+  return "var\n"
+         "  level : real {init_value = 30};\n"
+         "end_var;\n"
+         "data\n"
+         "  alarm tank\n"
+         "  {\n"
+         "    table_name = 'alarms'\n"
+         "  };\n"
+         "    high = level {timer = 0.1; hi_alarm = 50; message = 'Hladina vysoko'};\n"
+         "  end_alarm;\n"
+         "end_data;\n"
+         "instrument\n"
+         "  panel main; owner = background; position = 0, 0, 600, 400; end_panel;\n"
+         "  alarm_viewer av;\n"
+         "    owner = main;\n"
+         "    position = 0, 0, 560, 360;\n"
+         "    content = tool_bar;\n" +
+         viewerKeys +
+         "    data_group;\n"
+         "      group_name = 'nadrz';\n"
+         "      item; data_element = tank.high; end_item;\n"
+         "    end_data_group;\n"
+         "  end_alarm_viewer;\n"
+         "end_instrument;\n";
 }
 
 }  // namespace vi_alarmview_test

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "qk_desc/enumerators.h"
 #include "qk_tool/literals.h"
 #include "rtbase/str.h"
 #include "vchtool/duration.h"
+#include "vi_aldlg/content.h"
 
 namespace vi_aldlg {
 
@@ -50,12 +50,8 @@ void CIntervalCellEdit::Init(DWORD keyHigh, const char* key, DWORD hintHigh, con
   CopyIntervalText(kIntervalTextHigh, Hint, hintHigh, hint);
   CopyIntervalText(kIntervalTextHigh, Value, valueHigh, value);
   CopyIntervalText(kIntervalTextHigh, DefaultText, defaultHigh, defaultText);
+  // Without the pop-up option the base makes no pop-up box.
   qk_sdi::CCellEditPane::Init(vcore::TRect{0, 0, kIntervalCellWidth, 0}, 0, "", false);
-  if (PopUpBox != nullptr) {
-    PopUpBox->Done();
-    delete PopUpBox;
-    PopUpBox = nullptr;
-  }
   Combo = new vi_dlg::CDurationCombo;
   Combo->Init(this, vcore::TRect{0, 0, Rect.w, Height != -1 ? Height : kIntervalComboHeight}, Hint, Value,
               DefaultText);
@@ -66,12 +62,7 @@ void CIntervalCellEdit::Init(DWORD keyHigh, const char* key, DWORD hintHigh, con
 }
 
 void CIntervalCellEdit::Done() {
-  if (Combo != nullptr) {
-    Combo->Done();
-    Forget(Combo);
-    delete Combo;
-    Combo = nullptr;
-  }
+  DisposeCellCombo(*this, Combo);
   qk_sdi::CCellEditPane::Done();
 }
 
@@ -116,17 +107,12 @@ BOOLEAN CIntervalCellEdit::Deactivate(DWORD, char*) {
 }
 
 void CIntervalCellEdit::WriteSelf(qk_desc::CPropertiesEnumerator* enumerator) {
-  if (!IsDefined() && (enumerator == nullptr || !enumerator->Undefined())) return;
-  char text[kIntervalTextHigh + 1] = {};
-  GetCellString(kIntervalTextHigh, text);
-  WriteText(text, DWORD(std::strlen(text)));
+  WriteComboCell(*this, kIntervalTextHigh, enumerator);
 }
 
 void CIntervalCellEdit::SetHeight(int height) {
   Height = height;
-  if (Combo == nullptr || height == -1) return;
-  Combo->NewRect(vcore::TRect{Combo->Rect.x, Combo->Rect.y, Combo->Rect.w, height});
-  Combo->InvalidateView();
+  SetComboCellHeight(Combo, height);
 }
 
 void CIntervalCellEdit::GetCellString(DWORD high, char* text) {
