@@ -27,6 +27,7 @@
 #include "ratio.h"
 #include "scene.h"
 #include "section_compiler.h"
+#include "stored_history.h"
 #include "test_host.h"
 #include "vi_alarmview/frame.h"
 #include "vi_alarmview/viewer.h"
@@ -51,50 +52,10 @@ constexpr DWORD kAltB = 0x44200;
   std::abort();
 }
 
-// The stored time of an event: the Julian date and the row counter.
-std::string Stamp(double jd, int counter) {
-  char text[48] = {};
-  std::snprintf(text, sizeof text, "%.8f:%08d", jd, counter);
-  return text;
-}
-
-constexpr char kApplication[] =
-    "var\n"
-    "  level : real {init_value = 30};\n"
-    "end_var;\n"
-    "data\n"
-    "  alarm tank\n"
-    "  {\n"
-    "    table_name = 'alarms'\n"
-    "  };\n"
-    "    high = level {timer = 0.1; hi_alarm = 50; message = 'Hladina vysoko'};\n"
-    "  end_alarm;\n"
-    "end_data;\n"
-    "instrument\n"
-    "  panel main; owner = background; position = 0, 0, 600, 400; end_panel;\n"
-    "  alarm_viewer av;\n"
-    "    owner = main;\n"
-    "    position = 0, 0, 560, 360;\n"
-    "    content = tool_bar;\n"
+// The viewer's tools and columns.
+constexpr char kViewerKeys[] =
     "    tool_content = browse;\n"
-    "    list_content = icon, name, event_kind, date, time, value, text;\n"
-    "    data_group;\n"
-    "      group_name = 'nadrz';\n"
-    "      item; data_element = tank.high; end_item;\n"
-    "    end_data_group;\n"
-    "  end_alarm_viewer;\n"
-    "end_instrument;\n";
-
-// The stored alarm table as the core writes it.
-constexpr char kCreateTable[] =
-    "CREATE TABLE \"alarms\" (\"S_UTC\" varchar(32) PRIMARY KEY,\"S_UTC_BIAS\" integer,\"S_DST_BIAS\" integer,"
-    "\"S_VALUE_N\" double,\"S_VALUE_B\" bit,\"S_VALUE_S\" varchar(255),\"S_OPERATOR\" varchar(255),"
-    "\"F_UTC\" varchar(32),\"F_UTC_BIAS\" integer,\"F_DST_BIAS\" integer,\"F_VALUE_N\" double,\"F_VALUE_B\" bit,"
-    "\"F_VALUE_S\" varchar(255),\"F_OPERATOR\" varchar(255),\"C_UTC\" varchar(32),\"C_UTC_BIAS\" integer,"
-    "\"C_DST_BIAS\" integer,\"C_VALUE_N\" double,\"C_VALUE_B\" bit,\"C_VALUE_S\" varchar(255),"
-    "\"C_OPERATOR\" varchar(255),\"ELEM_ID\" varchar(129),\"USER_ID\" integer,\"EVENT\" tinyint,"
-    "\"PRIORITY\" integer,\"MESSAGE\" varchar(255),\"FINISHED\" tinyint,\"CONFIRMED\" tinyint,"
-    "\"VALUE_TYPE\" tinyint)";
+    "    list_content = icon, name, event_kind, date, time, value, text;\n";
 
 // One event as the plain reader keeps it.
 struct TStoredEvent {
@@ -108,39 +69,8 @@ struct TStoredEvent {
   int Priority = 0;
 };
 
-void Exec(sqlite3* db, const char* sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-    const std::string text = error != nullptr ? error : "";
-    sqlite3_free(error);
-    HistoryBenchFailed("sqlite: " + text);
-  }
-}
-
-void WriteHistory(const std::string& path) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) HistoryBenchFailed("the history database did not open");
-  Exec(db, kCreateTable);
-  Exec(db, "BEGIN");
-  sqlite3_stmt* insert = nullptr;
-  if (sqlite3_prepare_v2(db,
-                         "INSERT INTO alarms (S_UTC, S_UTC_BIAS, S_DST_BIAS, S_VALUE_N, F_UTC, F_UTC_BIAS, F_DST_BIAS, "
-                         "F_VALUE_N, ELEM_ID, USER_ID, EVENT, PRIORITY, MESSAGE, FINISHED, CONFIRMED, VALUE_TYPE) "
-                         "VALUES (?, 0, 0, 50.0, ?, 0, 0, 40.0, 'tank.high', 0, 4, 0, 'Hladina vysoko', 2, 0, 1)",
-                         -1, &insert, nullptr) != SQLITE_OK)
-    HistoryBenchFailed("the insert was refused");
-  for (int k = 0; k < kStoredAlarms; ++k) {
-    const double rise = kFirstDay + k * kAlarmSpacing;
-    const std::string s = Stamp(rise, 4 * k), f = Stamp(rise + kFinishAfter, 4 * k + 2);
-    sqlite3_bind_text(insert, 1, s.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 2, f.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(insert) != SQLITE_DONE) HistoryBenchFailed("a row was not stored");
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  Exec(db, "COMMIT");
-  sqlite3_close(db);
-}
+// The stored history: 5,000 alarms of tank.high.
+constexpr vi_alarmview_test::TStoredAlarms kStored{kStoredAlarms, kFirstDay, kAlarmSpacing, kFinishAfter};
 
 std::string Column(sqlite3_stmt* s, int c) {
   const unsigned char* t = sqlite3_column_text(s, c);
@@ -164,13 +94,15 @@ struct THistoryScene {
     Host.RunDirFiles.push_back(std::string(QK_RUN_DIR) + "/vi_alarmview.so");
     if (!Host.Start()) HistoryBenchFailed("the host did not start: " + Host.Error);
     const std::string db = (Host.RunDir / "alarm_bench.sqlite").string();
-    WriteHistory(db);
-    if (!vi_basic_test::RunText(Host, "alarm_bench", kApplication)) HistoryBenchFailed("the run failed: " + Host.Error);
+    std::string error;
+    if (!vi_alarmview_test::WriteStoredAlarms(db, kStored, error)) HistoryBenchFailed(error);
+    if (!vi_basic_test::RunText(Host, "alarm_bench", vi_alarmview_test::StoredHistoryApplication(kViewerKeys)))
+      HistoryBenchFailed("the run failed: " + Host.Error);
     Viewer = dynamic_cast<vi_alarmview::CAlarmViewer*>(vi_basic_test::FindInstrument(Host.TopInstrument("main"), "av"));
     if (Viewer == nullptr || Viewer->LowerFrame == nullptr || Viewer->LowerFrame->Table == nullptr)
       HistoryBenchFailed("no viewer with a history table");
     Page = Viewer->LowerFrame->Table->Capacity;
-    NewestEvent = kFirstDay + (kStoredAlarms - 1) * kAlarmSpacing + kFinishAfter;
+    NewestEvent = kStored.Finish(kStoredAlarms - 1);
     if (sqlite3_open_v2(db.c_str(), &Db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
       HistoryBenchFailed("the plain reader's connection did not open");
     if (sqlite3_prepare_v2(Db,

@@ -9,13 +9,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 #include <string>
 #include <unistd.h>
 
+#include "qk/cp1250.h"
 #include "qk_comp/compiler.h"
 #include "vi_aldlg/alarmlist.h"
 #include "vi_alarmview/frame.h"
+#include "vchtool/chtool.h"
+#include "vi_dlg/datetime.h"
 #include "vi_dlg/names.h"
 #include "viewer_host.h"
 #include "views/vtest.h"
@@ -236,6 +240,132 @@ TEST_F(AlarmRun, PrintTheLastMinuteThroughAHiddenCopy) {
   std::filesystem::remove_all(dir);
 }
 
+// A history of its own for the print copy: rises of one element at the
+// given times, read at a time and backwards (the copy's reads).
+class CStoredMerger : public qk_data::CHistoricalValueMerger {
+ public:
+  static inline std::vector<double> Times;
+  static inline qk_expr::CDataElement* Element = nullptr;
+  DWORD Lock() override { return 5; }
+  void Unlock(DWORD) override {}
+  DWORD GetRangeOfValues(DWORD, qk_data::CMergerValueInfo& info) override {
+    if (Times.empty()) return qk_data::ecDBNoData;
+    info.PrevUTC = qk_def::CUTC{Times.front(), 0};
+    info.NextUTC = qk_def::CUTC{Times.back(), 0};
+    return qk_data::ecSuccess;
+  }
+  DWORD GetValueTime(DWORD, const qk_def::CUTC& time, qk_data::CMergerValueInfo& info) override {
+    for (std::size_t i = Times.size(); i-- > 0;)
+      if (vchtool::JDDiffMs(Times[i], time.JulianDate) >= 0) return Fill(i, info);
+    return qk_data::ecDBNoData;
+  }
+  DWORD GetPrevValue(DWORD, const qk_expr::TSequentialState& at, qk_data::CMergerValueInfo& info) override {
+    return at.Position >= 2 && at.Position <= Times.size() ? Fill(at.Position - 2, info) : qk_data::ecDBNoData;
+  }
+  DWORD GetNextValue(DWORD, const qk_expr::TSequentialState& at, qk_data::CMergerValueInfo& info) override {
+    return at.Position >= 1 && at.Position < Times.size() ? Fill(at.Position, info) : qk_data::ecDBNoData;
+  }
+  static qk_data::CHistoricalValueMerger* Make() { return new CStoredMerger; }
+
+ private:
+  static DWORD Fill(std::size_t i, qk_data::CMergerValueInfo& info) {
+    info.AlarmFlags = qk_data::avfSetOff | (1u << qk_expr::aeHighAlarm);
+    info.UTC = qk_def::CUTC{Times[i], 0};
+    info.SetOffUTC = info.UTC;
+    info.PDataElement = Element;
+    info.SequentialState.Position = i + 1;  // 0: no position
+    return qk_data::ecSuccess;
+  }
+};
+
+// Print with the user's interval type asks the range in the time interval
+// dialog over the viewer, offering the stored history's range. Cancelled,
+// the copy closes and nothing is printed; confirmed with a later start,
+// only the alarms raised since then are printed.
+TEST_F(AlarmRun, PrintAsksTheRangeAndPrintsOnlyTheChosenOne) {
+  CAlarmViewer* v = RunningViewer();
+  ASSERT_NE(v, nullptr);
+  ASSERT_NE(v->ToolBar, nullptr);
+  // Ten rises of tank.high a minute apart, the last half a second into its
+  // minute (the dialog shows whole seconds).
+  constexpr double kDay = 2461100.5, kMinute = 1.0 / 1440, kHalfSecond = 0.5 / 86400;
+  CStoredMerger::Times.clear();
+  for (int m = 0; m < 10; ++m) CStoredMerger::Times.push_back(kDay + m * kMinute + (m == 9 ? kHalfSecond : 0.0));
+  CStoredMerger::Element = vi_dlg::IdentifyElement(v->PCompiler, "tank.high");
+  ASSERT_NE(CStoredMerger::Element, nullptr);
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("qk_vi_alarmview_asked_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string pdf = (dir / "asked.pdf").string();
+  ::setenv("QK_PRINT_FILE", pdf.c_str(), 1);
+  // The cases after this one print with the landed merger and the type they
+  // set: both go back however this one ends.
+  struct TKeep {
+    vi_dlg::CPrintSetup& Setup;
+    DWORD Type;
+    vi_alarmview::TMergerMaker Maker;
+    std::filesystem::path Dir;
+    ~TKeep() {
+      Setup.IntervalType = Type;
+      SetPluginMergerMaker(Maker);
+      ::unsetenv("QK_PRINT_FILE");
+      std::filesystem::remove_all(Dir);
+    }
+  } keep{v->Model.PrintSetup, v->Model.PrintSetup.IntervalType, nullptr, dir};
+  ASSERT_TRUE(SetPluginMergerMaker(CStoredMerger::Make, &keep.Maker));
+  v->Model.PrintSetup.IntervalType = 2;
+  view::CNodeView* root = v->DialogOwner();
+  ASSERT_NE(root, nullptr);
+  auto print = [&] {
+    view::CEventHandler::Send(v, vcore::evBroadcast, vi_alarmview::kCmdPrint);
+    EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return v->PrintCopy == nullptr; }, 8000)) << "the copy ended";
+  };
+  // The dialog, modal in the viewer's root view (found among the windows
+  // of the root or of the background).
+  auto dialog = [&]() -> vi_dlg::CTimeIntervalDialog* {
+    if (auto* d = vtest::OpenWindow<vi_dlg::CTimeIntervalDialog>(root)) return d;
+    return vtest::OpenWindow<vi_dlg::CTimeIntervalDialog>(nullptr);
+  };
+  auto inDialog = [&](std::function<void(vi_dlg::CTimeIntervalDialog&)> step) {
+    return vtest::RunWithSteps(print, {[&, step] { step(*dialog()); }}, [&] { return dialog() != nullptr; });
+  };
+  // The stored range offered (the viewer shows UTC: no offset), Print
+  // disabled while the copy asks.
+  auto offered = [&](vi_dlg::CTimeIntervalDialog& d) {
+    EXPECT_EQ(d.WinTitle(), "Časový interval"_cz);
+    EXPECT_FALSE(v->ToolBar->IsEnabled(vi_alarmview::kCmdPrint));
+    EXPECT_EQ(vchtool::JDDiffMs(d.From.GetValue(), kDay), 0);
+    EXPECT_EQ(vchtool::JDDiffMs(d.To.GetValue(), kDay + 9 * kMinute), 0);
+  };
+  // Cancelled: closed without printing.
+  std::size_t ran = inDialog([&](vi_dlg::CTimeIntervalDialog& d) {
+    offered(d);
+    vtest::KeyPress(&d, vcore::VK_ESCAPE, 27);
+  });
+  EXPECT_EQ(ran, 1u);
+  EXPECT_EQ(v->PrintCopy, nullptr);
+  EXPECT_TRUE(v->ToolBar->IsEnabled(vi_alarmview::kCmdPrint));
+  EXPECT_FALSE(std::filesystem::exists(pdf)) << "nothing printed";
+  // Confirmed from the seventh minute on, up to the end offered: the last
+  // four rises (the newest one too, though the end shown is its second).
+  ran = inDialog([&](vi_dlg::CTimeIntervalDialog& d) {
+    offered(d);
+    d.From.SetValue(kDay + 6 * kMinute);
+    vtest::KeyPress(&d, vcore::VK_RETURN, '\r');
+  });
+  EXPECT_EQ(ran, 1u);
+  EXPECT_TRUE(v->ToolBar->IsEnabled(vi_alarmview::kCmdPrint));
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const std::string text = (dir / "asked.txt").string();
+  ASSERT_EQ(0, std::system(("pdftotext -layout '" + pdf + "' '" + text + "' 2>/dev/null").c_str()));
+  std::size_t rows = 0;
+  {
+    std::ifstream in(text);
+    for (std::string line; std::getline(in, line);) rows += line.find("tank.high") != std::string::npos;
+  }
+  EXPECT_EQ(rows, 4u) << "the rises from the chosen start on";
+}
+
 // A merger whose range query fails at once, or answers later.
 class CFailingMerger : public qk_data::CHistoricalValueMerger {
  public:
@@ -250,7 +380,8 @@ TEST_F(AlarmRun, APrintCopyThatMeetsAnErrorIsClosedAndPrintComesBack) {
   CAlarmViewer* v = RunningViewer();
   ASSERT_NE(v, nullptr);
   ASSERT_NE(v->ToolBar, nullptr);
-  const vi_alarmview::TMergerMaker previous = vi_alarmview::SetMergerMaker(CFailingMerger::Make);
+  vi_alarmview::TMergerMaker previous = nullptr;
+  ASSERT_TRUE(SetPluginMergerMaker(CFailingMerger::Make, &previous)) << "the running viewer's merger";
   // Failed at once, and failed in a late answer.
   for (const DWORD code : {DWORD(0xE0000001), qk_data::ecDBPending}) {
     SCOPED_TRACE(code);
@@ -269,7 +400,7 @@ TEST_F(AlarmRun, APrintCopyThatMeetsAnErrorIsClosedAndPrintComesBack) {
     EXPECT_TRUE(v->ToolBar->IsEnabled(vi_alarmview::kCmdPrint));
     EXPECT_FALSE(v->PrintCopyOpen);
   }
-  vi_alarmview::SetMergerMaker(previous);
+  SetPluginMergerMaker(previous);
 }
 
 // A viewer of the test program on the running application's compiler,

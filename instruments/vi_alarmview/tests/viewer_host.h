@@ -21,6 +21,7 @@
 #include "section_compiler.h"
 #include "test_host.h"
 #include "vi_alarmview/viewer.h"
+#include "w32/module.h"
 
 namespace vi_alarmview_test {
 
@@ -77,6 +78,22 @@ class CAlarmPluginSuite : public ::testing::Test {
     for (const qk_serv::TInstrumentLibrary& lib : qk_main::PInstrumentManager->Libraries)
       if (std::string(lib.Name) == "vi_alarmview") return lib.Module;
     return nullptr;
+  }
+  // Sets the merger maker of the loaded plug-in, whose viewers the compiler
+  // makes (the test program's own copy of the function serves only the
+  // viewers made here), keeping the previous one; false when the plug-in
+  // is not loaded or has no such function.
+  static bool SetPluginMergerMaker(vi_alarmview::TMergerMaker maker, vi_alarmview::TMergerMaker* previous = nullptr) {
+    using TSetter = vi_alarmview::TMergerMaker (*)(vi_alarmview::TMergerMaker);
+    static constexpr char kSetter[] = "_ZN12vi_alarmview14SetMergerMakerEPFPN7qk_data22CHistoricalValueMergerEvE";
+    w32::HMODULE module = PluginModule();
+    auto* set = module != nullptr
+                    ? reinterpret_cast<TSetter>(reinterpret_cast<void*>(w32::GetProcAddress(module, kSetter)))
+                    : nullptr;
+    if (set == nullptr) return false;
+    const vi_alarmview::TMergerMaker was = set(maker);
+    if (previous != nullptr) *previous = was;
+    return true;
   }
   static vi_alarmview::CAlarmViewer* Viewer(vi_basic_test::CSectionCompiler& c) {
     return dynamic_cast<vi_alarmview::CAlarmViewer*>(c.Instrument("av"));

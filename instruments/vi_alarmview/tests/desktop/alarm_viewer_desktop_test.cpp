@@ -8,7 +8,8 @@
 // bar's table type tool change the table type, and Alt+O hides the tool
 // bar. The fixture's sequencer logs the viewer's table type, its count of
 // rows and its tool bar's state at each change, so the program's log shows
-// each step.
+// each step. The viewer's dialogs (the alarm list, the print range) take
+// keys through the X server too.
 #include <signal.h>
 
 #include <fstream>
@@ -33,12 +34,25 @@ constexpr int kClickPauseMs = 700;
 
 class AlarmViewerDesktop : public desktop::CDesktopTest {
  protected:
-  // The fixture in the system's code page, in a folder of its own.
-  fs::path CopyApplication() {
-    const fs::path app = Folder / "app" / "alarm_desktop.qk";
+  // A fixture in the system's code page, in a folder of its own.
+  fs::path CopyApplication(const std::string& name = "alarm_desktop.qk") {
+    const fs::path app = Folder / "app" / name;
     fs::create_directories(app.parent_path());
-    std::ofstream(app, std::ios::binary) << desktop::ReadFileText(fs::path(QK_TEST_DATA_DIR) / "alarm_desktop.qk");
+    std::ofstream(app, std::ios::binary) << desktop::ReadFileText(fs::path(QK_TEST_DATA_DIR) / name);
     return app;
+  }
+  // The panel's window: the program's window of the panel's size.
+  bool PanelWindow(const desktop::CProgram& run, desktop::TRect& at) {
+    return desktop::WaitUntil([&] {
+      for (desktop::TWindow w : X.FindWindows("^$", run.Pid())) {
+        const auto g = X.Geometry(w);
+        if (g && g->Width == 600 && g->Height == 400) {
+          at = *g;
+          return true;
+        }
+      }
+      return false;
+    });
   }
   static std::string Log(const desktop::CProgram& run) { return run.Out() + run.Err(); }
   // A text the fixture logged in brackets after a line of the count of rows.
@@ -64,18 +78,8 @@ class AlarmViewerDesktop : public desktop::CDesktopTest {
 TEST_P(AlarmViewerDesktop, ToolBarClicksAndKeysOfTheFocusedTableReachTheViewer) {
   const fs::path app = CopyApplication();
   desktop::CProgram& run = Start(QK_DESKTOP_QK5RUN, {"--stop-after", "240", app.string()}, {{"TZ", "UTC"}});
-  // The panel's window: the program's window of the panel's size.
   desktop::TRect at;
-  ASSERT_TRUE(desktop::WaitUntil([&] {
-    for (desktop::TWindow w : X.FindWindows("^$", run.Pid())) {
-      const auto g = X.Geometry(w);
-      if (g && g->Width == 600 && g->Height == 400) {
-        at = *g;
-        return true;
-      }
-    }
-    return false;
-  })) << Log(run);
+  ASSERT_TRUE(PanelWindow(run, at)) << Log(run);
   ASSERT_TRUE(WaitLogged(run, "table type  0", 1)) << Log(run);
   ASSERT_TRUE(WaitLogged(run, "tool bar  true", 1)) << Log(run);
   // Both alarms rose; the first row, the newest, names one of them.
@@ -114,6 +118,97 @@ TEST_P(AlarmViewerDesktop, ToolBarClicksAndKeysOfTheFocusedTableReachTheViewer) 
   pause();
   ASSERT_TRUE(X.Key("alt+o"));
   EXPECT_TRUE(WaitLogged(run, "tool bar  false", 1)) << "Alt+O did not reach the viewer\n" << Log(run);
+
+  run.Signal(SIGTERM);
+  EXPECT_EQ(0, run.Wait()) << run.Err();
+  if (HasFailure()) X.Screenshot(Folder / "screen.png");
+}
+
+// The viewer's dialogs through its pop-up menu (Alt+F1 and the items'
+// underlined letters). The alarm list dialog: End picks the last element
+// of the tree, the blank key unchecks it and Return confirms, so the saved
+// settings hold the group without it. Print asks the range in the time
+// interval dialog: Escape prints nothing, and Print comes back; Return
+// prints the offered range, with only the elements left in the list.
+TEST_P(AlarmViewerDesktop, TheAlarmListAndThePrintRangeDialogsTakeRealInput) {
+  const fs::path app = CopyApplication("alarm_dialogs.qk");
+  const fs::path pdf = Folder / "printed.pdf";
+  desktop::CProgram& run = Start(QK_DESKTOP_QK5RUN, {"--stop-after", "240", app.string()},
+                                 {{"TZ", "UTC"}, {"QK_PRINT_FILE", pdf.string()}});
+  desktop::TRect at;
+  ASSERT_TRUE(PanelWindow(run, at)) << Log(run);
+  ASSERT_TRUE(WaitLogged(run, "rows  2", 1)) << "the rises of the alarms\n" << Log(run);
+  auto pause = [] { (void)desktop::WaitUntil([] { return false; }, kClickPauseMs); };
+  auto menu = [&](const char* letter) {
+    pause();
+    ASSERT_TRUE(X.Click(at.X + kRowX, at.Y + kRowY));
+    pause();
+    ASSERT_TRUE(X.Key("alt+F1"));
+    pause();
+    ASSERT_TRUE(X.Key(letter));
+  };
+  auto waitDialog = [&](const std::string& name) {
+    desktop::TWindow w = 0;
+    EXPECT_TRUE(desktop::WaitUntil([&] {
+      const auto found = X.FindWindows(name, run.Pid());
+      if (found.empty()) return false;
+      w = found.back();
+      return X.IsViewable(w);
+    })) << name << "\n" << Log(run);
+    return w;
+  };
+
+  // "Seznam alarmů...": the last element (tank.hot) unchecked, confirmed.
+  menu("s");
+  const desktop::TWindow list = waitDialog("^Seznam alarm");
+  ASSERT_NE(list, 0u);
+  if (WithWindowManager()) (void)X.Activate(list);
+  pause();
+  ASSERT_TRUE(X.Key("End"));
+  ASSERT_TRUE(X.Key("space"));
+  pause();
+  ASSERT_TRUE(X.Key("Return"));
+  ASSERT_TRUE(X.WaitNoWindow("^Seznam alarm", run.Pid())) << Log(run);
+  // "Uložit nastavení": the group without the element.
+  menu("u");
+  fs::path saved;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    for (const auto& f : fs::directory_iterator(app.parent_path()))
+      if (f.path().extension() == ".qks" && desktop::ReadFileText(f.path()).find("end_data_group") != std::string::npos) {
+        saved = f.path();
+        return true;
+      }
+    return false;
+  })) << "no settings saved\n" << Log(run);
+  const std::string settings = desktop::ReadFileText(saved);
+  EXPECT_NE(std::string::npos, settings.find("item = tank.high")) << settings;
+  EXPECT_EQ(std::string::npos, settings.find("tank.hot")) << "the unchecked element stays in the group\n" << settings;
+
+  // "Tisknout": the range asked, Escape prints nothing.
+  menu("i");
+  desktop::TWindow range = waitDialog("interval$");
+  ASSERT_NE(range, 0u);
+  if (WithWindowManager()) (void)X.Activate(range);
+  pause();
+  ASSERT_TRUE(X.Key("Escape"));
+  ASSERT_TRUE(X.WaitNoWindow("interval$", run.Pid())) << Log(run);
+  pause();
+  EXPECT_FALSE(fs::exists(pdf)) << "printed after Escape";
+  // Print again (enabled once the copy has gone): Return prints.
+  menu("i");
+  range = waitDialog("interval$");
+  ASSERT_NE(range, 0u);
+  if (WithWindowManager()) (void)X.Activate(range);
+  pause();
+  ASSERT_TRUE(X.Key("Return"));
+  ASSERT_TRUE(X.WaitNoWindow("interval$", run.Pid())) << Log(run);
+  ASSERT_TRUE(desktop::WaitUntil([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; })) << Log(run);
+  const fs::path text = Folder / "printed.txt";
+  std::string out;
+  ASSERT_EQ(0, X.Run({"pdftotext", "-layout", pdf.string(), text.string()}, &out)) << out;
+  const std::string printed = desktop::ReadFileText(text);
+  EXPECT_NE(std::string::npos, printed.find("tank.high")) << printed;
+  EXPECT_EQ(std::string::npos, printed.find("tank.hot")) << printed;
 
   run.Signal(SIGTERM);
   EXPECT_EQ(0, run.Wait()) << run.Err();

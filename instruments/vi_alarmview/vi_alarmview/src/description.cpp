@@ -4,7 +4,8 @@
 // (26, parts 27-29), the data groups (30) and their entries (42), the
 // colours (46) and the three message blocks (48-50). What is written here
 // is what ReadSelf reads back. The inspector gets cell editors for the
-// column lists and the data elements; the source writer gets their texts.
+// column lists, the data elements and the print interval; the source
+// writer gets their texts.
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "vchtool/duration.h"
 #include "vi_aldlg/chooser.h"
 #include "vi_aldlg/content.h"
+#include "vi_aldlg/interval.h"
 #include "vi_alarmview/columns.h"
 #include "vi_alarmview/viewer.h"
 #include "vi_dlg/celledit.h"
@@ -39,6 +41,8 @@ constexpr DWORD kColoursPart = 46;
 constexpr DWORD kStatePart = 48;
 constexpr DWORD kEventPart = 49;
 constexpr DWORD kAlarmKindPart = 50;
+// The part of a value edited in a cell of its own.
+constexpr DWORD kCellValuePart = 43;
 // Rule flags of the blocks: the first of a repeated block, a following
 // one; the colours block's own bit.
 constexpr std::uint64_t kFirstInstance = 1u << 2;
@@ -91,7 +95,7 @@ void CAlarmViewer::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator
       return;
     }
     keyword(kw, hint, isDefined);
-    Rule(qk_desc::stCellPane, kItemPart + 1, H(kw), kw, H(hint), hint,
+    Rule(qk_desc::stCellPane, kCellValuePart, H(kw), kw, H(hint), hint,
          qk_vinst::rfEndOfStatement | defined(isDefined), qk_desc::eaNone, 0, "", pane, e);
   };
   const auto columns = [&](bool aggregate) {
@@ -218,11 +222,24 @@ void CAlarmViewer::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator
       DescribeKeywordEquIdentifier(e, H("print_interval_type"), "print_interval_type", H("Rozsah tisknutých dat"_cz),
                                    "Rozsah tisknutých dat"_cz, s.IntervalType != 0, s.IntervalType,
                                    H(kIntervalTypes), kIntervalTypes);
-      char interval[64] = {};
-      vchtool::FormatDuration(s.TimeInterval, sizeof interval - 1, interval);
-      DescribeKeywordEquString(e, H("time_interval"), "time_interval", H("Rozsah tisknutých dat"_cz),
-                               "Rozsah tisknutých dat"_cz, s.TimeInterval != vi_dlg::kDefaultPrintInterval,
-                               sizeof interval - 1, interval, kLiteralConst);
+      char interval[kIntervalTextHigh + 1] = {};
+      vchtool::FormatDuration(s.TimeInterval, kIntervalTextHigh, interval);
+      const char* intervalHint = "Rozsah tisknutých dat"_cz;
+      const bool intervalDefined = s.TimeInterval != vi_dlg::kDefaultPrintInterval;
+      if (e->ForInspector()) {
+        // The inspector edits the duration in a cell of its own.
+        char defaultText[kIntervalTextHigh + 1] = {};
+        vchtool::FormatDuration(vi_dlg::kDefaultPrintInterval, kIntervalTextHigh, defaultText);
+        auto* pane = new CIntervalCellEdit;
+        pane->Init(H("time_interval"), "time_interval", H("Rozsah tisku"), "Rozsah tisku", kIntervalTextHigh, interval,
+                   kIntervalTextHigh, defaultText);
+        keyword("time_interval", intervalHint, intervalDefined);
+        Rule(qk_desc::stCellPane, kCellValuePart, H("time_interval"), "time_interval", H(intervalHint), intervalHint,
+             qk_vinst::rfEndOfStatement | defined(intervalDefined), qk_desc::eaNone, 0, "", pane, e);
+      } else {
+        DescribeKeywordEquString(e, H("time_interval"), "time_interval", H(intervalHint), intervalHint,
+                                 intervalDefined, kIntervalTextHigh, interval, kLiteralConst);
+      }
       DescribeKeywordEquInteger(e, H("first_page_number"), "first_page_number", H("Číslo první tiskové strany."_cz),
                                 "Číslo první tiskové strany."_cz, s.FirstPageNumber != 1, INT(s.FirstPageNumber),
                                 kLiteralConst);

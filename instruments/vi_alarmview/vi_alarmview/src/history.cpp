@@ -316,7 +316,9 @@ void CAlarmViewer::PageUp() {
   if (t == nullptr || PendingOperation != poNone) return;
   qk_def::CUTC first;
   t->GetFirstTime(first);
-  if (!t->IsEmpty() && first.Greater(Model.RangeStart) && (ReadState & kReadStateRangeStart) == 0) {
+  // Older records wait before the first one shown for as long as it is
+  // after the range's start (also once a read has reached that start).
+  if (!t->IsEmpty() && first.Greater(Model.RangeStart)) {
     RequestPage(first, rkHalfOlder, kBackward, HistoryCapacity() / 2);
     return;
   }
@@ -348,7 +350,7 @@ void CAlarmViewer::RowUp() {
   if (t == nullptr || PendingOperation != poNone) return;
   qk_def::CUTC first;
   t->GetFirstTime(first);
-  if (!t->IsEmpty() && first.Greater(Model.RangeStart) && (ReadState & kReadStateRangeStart) == 0)
+  if (!t->IsEmpty() && first.Greater(Model.RangeStart))
     RequestPage(first, rkStepOlder, kBackward, HistoryCapacity() / 2);
 }
 
@@ -495,11 +497,20 @@ void CAlarmViewer::ReadFinished() {
     const bool descending = Model.SortOrder == kSortDescending;
     const INT r = t->PageRows(), f = t->WindowStart(), n = t->Count, read = LowerFrame->ReadCount;
     auto to = [&](INT x) { t->SetWindowStart(std::max(0, x)); };
+    // The cursor on the page's end that was asked for: the oldest (or the
+    // newest) record, the last row of a full window when it is at its bottom.
+    const INT bottomRow = n < r ? n : r;
     switch (RequestKind) {
       case rkOldestPage:
+        LowerFrame->CursorRow = descending ? bottomRow : 1;
         to(descending ? n - r : 0);
+        if ((ReadState & kReadStateRangeStart) == 0) {
+          ReadState |= kReadStateRangeStart;
+          Model.RangeStart = Model.ShownStart;
+        }
         break;
       case rkNewestPage:
+        LowerFrame->CursorRow = descending ? 1 : bottomRow;
         to(descending ? 0 : n - r);
         break;
       case rkStepNewer: to(descending ? read - 1 : f - read); break;

@@ -2,13 +2,17 @@
 // the viewer over a merger of its own reads the range to print (the whole
 // history, its last interval, or the newest 100 events) and prints it
 // through its history table; its owner disposes of it when the print has
-// ended or failed.
+// ended or failed. With the user's interval type the range is asked in
+// the time interval dialog over the printing viewer; cancelled, the copy
+// closes without printing.
 #include <algorithm>
 
 #include "vchtool/chtool.h"
 #include "qk_comp/compiler.h"
 #include "vi_alarmview/frame.h"
 #include "vi_alarmview/viewer.h"
+#include "vi_dlg/datetime.h"
+#include "vi_dlg/print.h"
 #include "views/vgr.h"
 #include "views/vmenu.h"
 #include "views/vtool.h"
@@ -22,6 +26,9 @@ using namespace vi_aldlg;
 constexpr INT kPrintRows = 100;
 constexpr std::int64_t kMsPerSecond = 1000;
 constexpr DWORD kIconColumnBit = 1u << 0;
+// The print setup's interval types besides the default (the whole range).
+constexpr DWORD kIntervalFixed = 1;
+constexpr DWORD kIntervalUser = 2;
 
 }  // namespace
 
@@ -85,7 +92,24 @@ void CAlarmViewer::StartPrintCopy() {
 
 bool CAlarmViewer::PreparePrintRange() {
   const vi_dlg::CPrintSetup& p = Model.PrintSetup;
-  if (p.IntervalType == 1) {
+  if (p.IntervalType == kIntervalUser) {
+    // The user chooses within the stored range, over the printing viewer,
+    // in its zone.
+    CAlarmViewer* owner = PrintOwner != nullptr ? PrintOwner : this;
+    const view::TRect at = owner->DialogAnchor();
+    double from = Model.RangeStart.JulianDate, to = Model.RangeEnd.JulianDate;
+    const double offset = vchtool::GetZoneBias(owner->Model.TimeZone, to);
+    if (!vi_dlg::ExecTimeIntervalDialog(owner->DialogOwner(), from, at.x, at.y, at.w, at.h, to, from, to, offset))
+      return false;
+    // The dialog shows whole seconds: the chosen end stands for the end of
+    // its second (so confirming the offered end keeps the newest events),
+    // never past the stored end.
+    double end = 0.0;
+    vchtool::JDAddInto(end, 0, to, kMsPerSecond - 1);
+    Model.RangeStart = qk_def::CUTC{from, 0};
+    if (vchtool::JDDiffMs(end, Model.RangeEnd.JulianDate) > 0)
+      Model.RangeEnd = qk_def::CUTC{end, qk_def::kNoSequence};
+  } else if (p.IntervalType == kIntervalFixed) {
     double start = 0.0;
     vchtool::JDAddInto(start, 0, Model.RangeEnd.JulianDate, -std::int64_t(p.TimeInterval * kMsPerSecond));
     Model.RangeStart = qk_def::CUTC{start, 0};

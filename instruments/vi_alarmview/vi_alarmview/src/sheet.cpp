@@ -780,7 +780,9 @@ bool CAlarmSheet::DS_ReadDataPIcon(DWORD table, DWORD row, DWORD column, vgr::TI
   (void)column;
   icon = nullptr;
   if (table != kAlarmTableHandle || Rows == nullptr || Model == nullptr) return true;
-  if (!(Model->ShownColumns() & 1u) || INT(row) > PageRows()) return true;
+  // The sheet row counts from the table's first row: inside the page when
+  // it is within the window.
+  if (!(Model->ShownColumns() & 1u) || INT(row) - WindowStart() > PageRows()) return true;
   DWORD id = 0;
   if (Running()) {
     INT index = 0;

@@ -442,12 +442,7 @@ void CContentCellEdit::Init(DWORD keyHigh, const char* key, DWORD hintHigh, cons
 }
 
 void CContentCellEdit::Done() {
-  if (Combo != nullptr) {
-    Combo->Done();
-    Forget(Combo);
-    delete Combo;
-    Combo = nullptr;
-  }
+  DisposeCellCombo(*this, Combo);
   qk_sdi::CCellEditPane::Done();
 }
 
@@ -491,18 +486,26 @@ void CContentCellEdit::GetCellString(DWORD high, char* text) {
   IndexesToNames(Names, parsed, Limit, high, text);
 }
 
+void WriteComboCell(qk_sdi::CCellEditPane& cell, DWORD high, qk_desc::CPropertiesEnumerator* enumerator) {
+  if (!cell.IsDefined() && (enumerator == nullptr || !enumerator->Undefined())) return;
+  std::string text(std::size_t(high) + 1, '\0');
+  cell.GetCellString(high, text.data());
+  cell.WriteText(text.c_str(), DWORD(std::strlen(text.c_str())));
+}
+
+void SetComboCellHeight(vcont::CComboBox* combo, int height) {
+  if (combo == nullptr || height == -1) return;
+  combo->NewRect(vcore::TRect{combo->Rect.x, combo->Rect.y, combo->Rect.w, height});
+  combo->InvalidateView();
+}
+
 void CContentCellEdit::WriteSelf(qk_desc::CPropertiesEnumerator* enumerator) {
-  if (!IsDefined() && (enumerator == nullptr || !enumerator->Undefined())) return;
-  char text[kNamesHigh + 1] = {};
-  GetCellString(kNamesHigh, text);
-  WriteText(text, DWORD(std::strlen(text)));
+  WriteComboCell(*this, kNamesHigh, enumerator);
 }
 
 void CContentCellEdit::SetHeight(int height) {
   ComboHeight = height;
-  if (Combo == nullptr || height == -1) return;
-  Combo->NewRect(vcore::TRect{Combo->Rect.x, Combo->Rect.y, Combo->Rect.w, height});
-  Combo->InvalidateView();
+  SetComboCellHeight(Combo, height);
 }
 
 }  // namespace vi_aldlg

@@ -146,6 +146,21 @@ class CContentCellEdit : public qk_sdi::CCellEditPane {
   int ComboHeight = -1;
 };
 
+// What the inspector's combo cells share: the cell's source text written
+// when it is defined or the enumerator asks for undefined entries, the
+// combo box given the cell's height (-1: none set), and its end.
+void WriteComboCell(qk_sdi::CCellEditPane& cell, DWORD high, qk_desc::CPropertiesEnumerator* enumerator);
+void SetComboCellHeight(vcont::CComboBox* combo, int height);
+// Ends the combo box registered in a cell and forgets it.
+template <class TCombo>
+void DisposeCellCombo(qk_sdi::CCellEditPane& cell, TCombo*& combo) {
+  if (combo == nullptr) return;
+  combo->Done();
+  cell.Forget(combo);
+  delete combo;
+  combo = nullptr;
+}
+
 // The pane's place on the screen under (or, near the screen's bottom,
 // above) a combo box whose bottom-left corner is at (x, bottom) and whose
 // height is comboHeight: its top, and whether it opens above.
