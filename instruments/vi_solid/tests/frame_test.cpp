@@ -43,7 +43,7 @@ const vi_frame_test::TExpectedLibrary kExpected{
         {"gl_string_display", 0x20401, "3D textový zobrazovač s obrysovým písmem"_cz, 20, 20, 40,
          40, true},
         {"gl_text_label", 0x20810, "3D statický text"_cz, 20, 20, 40, 40, true},
-        {"gl_poster", 0x20810, "3D nástěnka s texturou"_cz, 20, 20, 40, 40, false},
+        {"gl_poster", 0x20810, "3D nástěnka s texturou"_cz, 20, 20, 40, 40, true},
     },
     TIndexAnswer::Emptied,
     TNameAnswer::Cleared,

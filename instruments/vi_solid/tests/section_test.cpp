@@ -15,6 +15,7 @@
 #include "vi_solidbut/button.h"
 #include "vi_solidknb/knob.h"
 #include "vi_solidled/led.h"
+#include "vi_solidpos/poster.h"
 #include "vi_solidptr/pointer.h"
 #include "vi_solidsgd/segment_display.h"
 #include "vi_solidstd/string_display.h"
@@ -128,6 +129,20 @@ TEST(SolidSections, FaultyEntriesEndReadingWithTheirMessages) {
        "look = cone; history = 10; v_grid = 2; h_grid = 3; range_to = 50; blink = b;"
        " colors; background = 1, 2, 3; grid = 4, 5, 6; end_colors;"
        " item; q = r; value_bottom_color = 9, 9, 9; end_item; item; expression = r; end_item;",
+       ""},
+      {"gl_poster", "look = look_3;", "Neznámé klíčové slovo look_3"},
+      {"gl_poster", "reflections_type = mirror;", "Neznámé klíčové slovo mirror"},
+      {"gl_poster", "reflections_type = 1;", "Očekáván identifikátor"},
+      {"gl_poster", "blink = b; blink = b;", "Výraz redefinován"},
+      {"gl_poster", "colors; shade = 1, 2, 3; end_colors;", "Očekáván identifikátor"},
+      {"gl_poster", "expression = r;", "Neznámý identifikátor"},
+      {"gl_poster", "7;", "Očekáván identifikátor"},
+      {"gl_poster",
+       "look = look_2; x_tex_repeat = 0; y_tex_repeat = 2.5; reflections; reflections_type ="
+       " subtractive; transparent_mirror; use_mirror_background_color; planar_shadows;"
+       " blink = b; blink_rate = quick; colors; background = 1, 2, 3; mirror_background ="
+       " 4, 5, 6; end_colors; blink_colors; mirror_background = 7, 8, 9; end_blink_colors;"
+       " material item name = 'surface'; diffuse = 0.5, 0.5, 0.5, 1; end_item; end_material;",
        ""},
       {"gl_graph", "look = solid;", "Neznámé klíčové slovo"},
       {"gl_graph", "expression = r; expression = r;", "Výraz redefinován"},
@@ -254,3 +269,61 @@ TEST(SolidSections, DisplaySectionsAreWrittenBackAsRead) {
 }
 
 } // namespace
+
+// The board reads its entries (a repeat of 0 as 1, the two switches as
+// the root group's options, the mirror colour shown from the block) and a
+// section with both colour blocks is written back as read.
+TEST(SolidSections, PosterSectionsAreWrittenBackAsRead) {
+  vi_basic_test::CTestHost host;
+  std::string error;
+  ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_solid.so"}, error)) << error;
+  const std::string text =
+      std::string(kData) +
+      "instrument\n"
+      "  gl_poster p; position = 10, 20, 150, 130; look = look_2; x_tex_repeat = 0;"
+      " y_tex_repeat = 2.5; reflections; reflections_type = subtractive; transparent_mirror;"
+      " use_mirror_background_color; planar_shadows; blink = b; blink_rate = slow;"
+      " colors; background = 1, 2, 3; mirror_background = 255, 0, 0; end_colors;"
+      " blink_colors; mirror_background = 7, 8, 9; end_blink_colors; end_gl_poster;\n"
+      "  gl_poster q; end_gl_poster;\n"
+      "end_instrument;\n";
+  {
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(text)) << c.FirstMessage();
+    ASSERT_TRUE(c.Errors.empty()) << c.FirstMessage();
+    auto* p = static_cast<vi_solidpos::CGLPoster*>(c.Instrument("p"));
+    auto* q = static_cast<vi_solidpos::CGLPoster*>(c.Instrument("q"));
+    ASSERT_TRUE(p && q);
+    EXPECT_EQ(p->Look, 1u);
+    EXPECT_DOUBLE_EQ(p->XTexRepeat, 1.0);
+    EXPECT_DOUBLE_EQ(p->YTexRepeat, 2.5);
+    EXPECT_TRUE(p->RootOption(vi_solidpos::goReflections));
+    EXPECT_TRUE(p->RootOption(vi_solidpos::goPlanarShadows));
+    EXPECT_EQ(p->ReflectionsType, vi_solidpos::kSubtractive);
+    EXPECT_TRUE(p->TransparentMirror);
+    EXPECT_TRUE(p->UseMirrorBackgroundColor);
+    EXPECT_EQ(p->BlinkRate, 1u);
+    EXPECT_EQ(p->Normal.Background, 0x030201u);
+    EXPECT_EQ(p->Normal.MirrorBackground, 0x0000FFu);
+    EXPECT_EQ(p->Alternative.MirrorBackground, 0x090807u);
+    EXPECT_EQ(p->Alternative.Background, vi_solidpos::kDefaultBlinkBackground);
+    EXPECT_FLOAT_EQ(p->MirrorRGB[0], 1.0f);
+    EXPECT_FLOAT_EQ(p->MirrorRGB[1], 0.0f);
+    // Until a colour is read, set or shown the mirror's is 0.25 grey,
+    // whatever the (default) colour word says.
+    EXPECT_EQ(q->Normal.MirrorBackground, vi_solidpos::kDefaultMirrorBackground);
+    for (float c : q->MirrorRGB)
+      EXPECT_FLOAT_EQ(c, vi_solidpos::kInitialMirrorGrey);
+    EXPECT_FALSE(q->RootOption(vi_solidpos::goReflections));
+    EXPECT_FALSE(q->RootOption(vi_solidpos::goPlanarShadows));
+  }
+  const vi_basic_test::TWrittenBack trip = vi_basic_test::WriteBack(text);
+  ASSERT_TRUE(trip.Ok) << trip.Message;
+  EXPECT_EQ(trip.First, trip.Second);
+  for (const char* entry :
+       {"look = look_2", "y_tex_repeat = 2.5", "reflections", "reflections_type = subtractive",
+        "transparent_mirror", "use_mirror_background_color", "planar_shadows", "mirror_background",
+        "end_blink_colors"})
+    EXPECT_NE(trip.First.find(entry), std::string::npos) << entry << "\n" << trip.First;
+  host.Stop();
+}

@@ -352,6 +352,32 @@ void DescribeEvents(qk_desc::CProcedureEnumerator* e, DWORD flags, const char* c
   }
 }
 
+void DescribeMethods(qk_desc::CProcedureEnumerator* e, DWORD flags, const TMethodEntry* methods,
+                     DWORD count) {
+  if (e == nullptr || !(flags & qk_vinst::dpMethods)) return;
+  for (DWORD k = 0; k < count; ++k)
+    e->Signature(true, qk_desc::pekMethod, vi_frame::TextHigh(methods[k].Signature),
+                 methods[k].Signature, vi_frame::TextHigh(methods[k].Parameters),
+                 methods[k].Parameters);
+}
+
+DWORD MethodIdOf(qk_3d::C3DInstrument& instrument, const TMethodEntry* methods, DWORD count,
+                 DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh,
+                 char* declared) {
+  const DWORD id =
+      instrument.qk_3d::C3DInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
+  if (id != qk_vinst::kNoMethod || signature == nullptr) return id;
+  return vi_frame::FindProcedure(methods, count, nameHigh, signature, sigHigh, declared);
+}
+
+bool InvokeInherited(qk_3d::C3DInstrument& instrument, DWORD methodId, qk_def::TValue* arguments,
+                     qk_def::TValue& result, DWORD errHigh, char* errText, bool& answer) {
+  if (errText != nullptr) errText[0] = 0;
+  if (methodId < qk_vinst::kProcedureMethodBase && methodId < qk_3d::kFirst3DMethod) return false;
+  answer = instrument.qk_3d::C3DInstrument::Invoke(methodId, arguments, result, errHigh, errText);
+  return true;
+}
+
 void HandOver(qk_3d::C3DInstrument& instrument, bool atOnce, const std::function<void()>& store) {
   if (atOnce || instrument.Has3DState(qk_3d::s3SyncLock)) {
     TInstrumentLock lock(instrument);

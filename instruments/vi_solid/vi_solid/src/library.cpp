@@ -14,6 +14,7 @@
 #include "vi_solidgra/graph.h"
 #include "vi_solidknb/knob.h"
 #include "vi_solidled/led.h"
+#include "vi_solidpos/poster.h"
 #include "vi_solidptr/pointer.h"
 #include "vi_solidsgd/segment_display.h"
 #include "vi_solidstd/string_display.h"
@@ -67,14 +68,14 @@ const vi_frame::TClassEntry kClasses[kClassCount] = {
     VI_SOLID_CLASS(kwGL_TEXT_LABEL, vi_solid_::idGLTextLabel20, kFlagsSceneObject,
                    vi_solid_::htGL_TEXT_LABEL, vi_solidtxl::MakeGLTextLabel),
     VI_SOLID_CLASS(kwGL_POSTER, vi_solid_::idGLPoster20, kFlagsSceneObject, vi_solid_::htGL_POSTER,
-                   nullptr),
+                   vi_solidpos::MakeGLPoster),
 };
 
 #undef VI_SOLID_CLASS
 
 // The palette functions of the classes that have pages (gl_pointer,
 // gl_segment_display, gl_led, gl_graph, gl_chart and gl_poster); the
-// others, and the classes not built yet, answer null.
+// others answer null.
 using TPaletteFunction = qk_pal::CAbstractPaletteNode* (*)(qk::INT x, qk::INT y, qk::INT width,
                                                            qk::INT height);
 const TPaletteFunction kPalettes[kClassCount] = {
@@ -88,7 +89,7 @@ const TPaletteFunction kPalettes[kClassCount] = {
     vi_solidcha::MakeGLChartPalette,
     nullptr,
     nullptr,
-    nullptr,
+    vi_solidpos::MakeGLPosterPalette,
 };
 
 qk_pal::CAbstractPaletteNode* MakePalette(qk::DWORD entry, qk::INT x, qk::INT y, qk::INT width,
@@ -125,6 +126,7 @@ void Init_() {
   vi_solidbut::Init_();
   vi_solidgra::Init_();
   vi_solidcha::Init_();
+  vi_solidpos::Init_();
   vi_solidtxl::Init_();
 }
 

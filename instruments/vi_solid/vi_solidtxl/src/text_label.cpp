@@ -46,11 +46,7 @@ constexpr std::uint64_t kBlinkColorsHigh = std::uint64_t{1} << 32;
 constexpr float kGlyphShare = 0.82f;
 constexpr DWORD kDescribedLineHigh = 511;
 
-struct TLabelMethod {
-  const char* Signature;
-  const char* Parameters;
-};
-const TLabelMethod kLabelMethods[kLabelMethodCount] = {{"ClearText#", ""}, {"AddText#s", "Text"}};
+const vi_3dcommon::TMethodEntry kLabelMethods[kLabelMethodCount] = {{"ClearText#", ""}, {"AddText#s", "Text"}};
 
 int gInitRuns = 0;
 
@@ -243,26 +239,20 @@ void CGLTextLabel::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator
 void CGLTextLabel::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) {
   if (e == nullptr) return;
   qk_3d::C3DInstrument::DescribeProcedures(flags, e);
-  if (flags & qk_vinst::dpMethods)
-    for (const TLabelMethod& m : kLabelMethods)
-      e->Signature(true, qk_desc::pekMethod, vi_frame::TextHigh(m.Signature), m.Signature,
-                   vi_frame::TextHigh(m.Parameters), m.Parameters);
+  vi_3dcommon::DescribeMethods(e, flags, kLabelMethods, kLabelMethodCount);
 }
 
 DWORD CGLTextLabel::GetIdOfName(DWORD nameHigh, const char* signature, bool strict,
                                 DWORD sigHigh, char* declared) {
-  const DWORD id =
-      qk_3d::C3DInstrument::GetIdOfName(nameHigh, signature, strict, sigHigh, declared);
-  if (id != qk_vinst::kNoMethod || signature == nullptr) return id;
-  return vi_frame::FindProcedure(kLabelMethods, kLabelMethodCount, nameHigh, signature, sigHigh,
-                                 declared);
+  return vi_3dcommon::MethodIdOf(*this, kLabelMethods, kLabelMethodCount, nameHigh, signature,
+                                 strict, sigHigh, declared);
 }
 
 bool CGLTextLabel::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result,
                           DWORD errHigh, char* errText) {
-  if (errText != nullptr) errText[0] = 0;
-  if (methodId >= qk_vinst::kProcedureMethodBase || methodId >= qk_3d::kFirst3DMethod)
-    return qk_3d::C3DInstrument::Invoke(methodId, arguments, result, errHigh, errText);
+  bool answer = false;
+  if (vi_3dcommon::InvokeInherited(*this, methodId, arguments, result, errHigh, errText, answer))
+    return answer;
   if (methodId >= kLabelMethodCount) return false;
   PushStackFrame(false);
   {

@@ -218,6 +218,26 @@ void BindEvents(qk_3d::C3DInstrument& instrument, const char* const* signatures,
 void DescribeEvents(qk_desc::CProcedureEnumerator* e, DWORD flags, const char* const* signatures,
                     const char* const* parameters, const INT* ids, DWORD count);
 
+// A class's own methods: signature and parameter names, the index is the
+// method's id.
+struct TMethodEntry {
+  const char* Signature;
+  const char* Parameters;
+};
+// The methods a class lists (DescribeProcedures, flag bit 3).
+void DescribeMethods(qk_desc::CProcedureEnumerator* e, DWORD flags, const TMethodEntry* methods,
+                     DWORD count);
+// GetIdOfName: the 3D base's ids first, then the class's own methods
+// matched leniently in table order (their index), kNoMethod otherwise.
+DWORD MethodIdOf(qk_3d::C3DInstrument& instrument, const TMethodEntry* methods, DWORD count,
+                 DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh,
+                 char* declared);
+// Invoke of the ids that are not the class's own: ids above 0x7FFFFFFF
+// and from the 3D base's first go to the 3D base (handled true, its
+// answer in answer); the class's ids handled false. errText is cleared.
+bool InvokeInherited(qk_3d::C3DInstrument& instrument, DWORD methodId, qk_def::TValue* arguments,
+                     qk_def::TValue& result, DWORD errHigh, char* errText, bool& answer);
+
 // How new data reach the scene, by the 3D options word: "lock" (or
 // atOnce) stores at once under the instrument's lock; "lock_on_collision"
 // under SelectCS; "parallel" marks the paint data stale (the class's
