@@ -8,6 +8,7 @@
 #include "qk_main/core.h"
 #include "qk_pal/thumbnail_container.h"
 #include "qk_vinst/module.h"
+#include "vi_flang/flange.h"
 #include "vi_frame/frame.h"
 #include "vi_models_/icons.h"
 #include "vi_models_/vocabulary.h"
@@ -53,7 +54,7 @@ const vi_frame::TClassEntry kModelClasses[kClassCount] = {
     VI_MODELS_CLASS(kwGL_TANK, vi_models_::idTank20, kFlagsGauge, vi_models_::htGL_TANK, nullptr),
     VI_MODELS_CLASS(kwGL_BEND, vi_models_::idBend20, kFlagsStatic, vi_models_::htGL_BEND, nullptr),
     VI_MODELS_CLASS(kwGL_FLANGE, vi_models_::idFlange20, kFlagsStatic, vi_models_::htGL_FLANGE,
-                    nullptr),
+                    vi_flang::MakeGLFlange),
     VI_MODELS_CLASS(kwGL_PIPE, vi_models_::idPipe20, kFlagsAnimated, vi_models_::htGL_PIPE,
                     nullptr),
     VI_MODELS_CLASS(kwGL_VERTICAL_PIPE, vi_models_::idVPipe20, kFlagsAnimated,
@@ -101,6 +102,7 @@ void Init_() {
   qk_vinst::Init_();
   qk_main::Init_();
   vi_models_::Init_();
+  vi_flang::Init_();
   dbgcon::Init_();
 }
 
