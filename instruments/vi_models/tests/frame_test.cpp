@@ -49,7 +49,7 @@ const vi_frame_test::TExpectedLibrary kModelsExpected{
     {"vi_models", "vi_models_", "vi_flang"},
     {},
     {},
-    false,
+    true,
 };
 
 } // namespace

@@ -69,4 +69,19 @@ TEST_F(ModelsApp, FlangePicturesAreTheOffAndOnMaterials) {
   EXPECT_EQ(fblue->FindMaterial(4, const_cast<char*>("disc")), nullptr);
 }
 
+// The flange's page: one thumbnail of 100 x 100, the flange drawn at that
+// size (tools/render_thumbnails.sh ships it as picture 252); a dropped
+// flange keeps its defaults.
+TEST_F(ModelsApp, FlangePaletteThumbnail) {
+  ExpectThumbnails(252, 252);
+  vi_solid_test::CPalettePage page("gl_flange", 1, 100, 100);
+  ASSERT_TRUE(page.Made());
+  qk_vinst::CInstrument* dropped = page.Drop(0);
+  ASSERT_NE(dropped, nullptr);
+  auto* flange = static_cast<CGLFlange*>(dropped);
+  EXPECT_EQ(flange->State.Section.ValueExpr, nullptr);
+  EXPECT_EQ(flange->State.Section.BlinkRate, 2u);
+  qk_vinst::DestroyInstrument(dropped);
+}
+
 } // namespace

@@ -44,6 +44,14 @@ constexpr qk::BYTE kUp = 0, kRight = 0, kDown = 0, kLeft = 1;
 
 int gFlangeInitRuns = 0;
 
+// The palette page: one thumbnail, picture 252; a dropped flange keeps its
+// defaults.
+const DWORD kFlangePictures[] = {252};
+void KeepDefaults(qk_vinst::CInstrument*, DWORD) {}
+const vi_3dcommon::TPaletteTable kFlangePalette = {
+    vi_models::kwGL_FLANGE,        1,           kFlangePictures, 100, 100,
+    &vi_models::HThisDLLInstance, vi_models_::resJPEGBINARY, KeepDefaults};
+
 std::initializer_list<int> MaterialBits() {
   static const std::initializer_list<int> bits = {6, 8, 10, 11, 13, 20};
   return bits;
@@ -68,9 +76,8 @@ qk_vinst::CInstrument* MakeGLFlange() {
   return new (std::nothrow) CGLFlange;
 }
 
-qk_pal::CAbstractPaletteNode* MakeGLFlangePalette(INT, INT, INT, INT) {
-  // The page needs its picture among the library's resources.
-  return nullptr;
+qk_pal::CAbstractPaletteNode* MakeGLFlangePalette(INT x, INT y, INT width, INT height) {
+  return vi_3dcommon::MakePalettePage(kFlangePalette, x, y, width, height);
 }
 
 void Init_() {

@@ -73,7 +73,11 @@ const vi_frame::TClassEntry kModelClasses[kClassCount] = {
 // library yet answer null too.
 using TModelPaletteFunction = qk_pal::CAbstractPaletteNode* (*)(qk::INT x, qk::INT y,
                                                                 qk::INT width, qk::INT height);
-const TModelPaletteFunction kModelPalettes[kClassCount] = {};
+const TModelPaletteFunction kModelPalettes[kClassCount] = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    vi_flang::MakeGLFlangePalette,
+    nullptr, nullptr, nullptr, nullptr, nullptr,
+};
 
 qk_pal::CAbstractPaletteNode* MakeModelPalette(qk::DWORD entry, qk::INT x, qk::INT y,
                                                qk::INT width, qk::INT height) {
