@@ -9,10 +9,12 @@
 
 #include "glview/group.h"
 #include "solid_app.h"
+#include "vi_bend/bend.h"
 #include "vi_flang/flange.h"
 
 namespace {
 
+using vi_bend::CGLBend;
 using vi_flang::CGLFlange;
 
 class ModelsApp : public vi_solid_test::CSolidApp {
@@ -82,6 +84,46 @@ TEST_F(ModelsApp, FlangePaletteThumbnail) {
   EXPECT_EQ(flange->State.Section.ValueExpr, nullptr);
   EXPECT_EQ(flange->State.Section.BlinkRate, 2u);
   qk_vinst::DestroyInstrument(dropped);
+}
+
+// The bend's page: nine thumbnails, look k / 3 in profile k mod 3; each
+// variant drawn at the thumbnail's size is its picture.
+TEST_F(ModelsApp, BendPaletteThumbnails) {
+  ExpectThumbnails(240, 248);
+  vi_solid_test::CPalettePage page("gl_bend", 9, 100, 100);
+  ASSERT_TRUE(page.Made());
+  qk_vinst::CInstrument* dropped = page.Drop(5);
+  ASSERT_NE(dropped, nullptr);
+  auto* bend = static_cast<CGLBend*>(dropped);
+  EXPECT_EQ(bend->Look, vi_bend::lkTee);
+  EXPECT_EQ(bend->Thickness, vi_bend::thThick);
+  qk_vinst::DestroyInstrument(dropped);
+}
+
+// The lit bend in "on"; the cross in a wide space, its tube, arms and
+// flanges following x and its flanges standing at y from the centre.
+TEST_F(ModelsApp, BendPicturesFollowValueAndSpace) {
+  ExpectPictures("bend_", {"bon", "bsq"});
+  CGLBend* bon = static_cast<CGLBend*>(Find("bon"));
+  ASSERT_NE(bon, nullptr);
+  EXPECT_NE(bon->PipeList, 0u);
+  EXPECT_NE(bon->ScrewsList, 0u);
+  qk_def::TValue v{};
+  bon->InstrumentGetValue(&v);
+  EXPECT_EQ(v.Boolean, 1);
+}
+
+// The list keys: a medium elbow 3 (4 textured) and 23, a thick cross 17 and
+// 37, a texture on the screws only the even screws key.
+TEST(BendKeys, FollowLookThicknessAndTexture) {
+  EXPECT_EQ(vi_bend::PipeKey(vi_bend::lkElbow, vi_bend::thMedium, false), 3u);
+  EXPECT_EQ(vi_bend::PipeKey(vi_bend::lkElbow, vi_bend::thMedium, true), 4u);
+  EXPECT_EQ(vi_bend::ScrewsKey(vi_bend::lkElbow, vi_bend::thMedium, false), 23u);
+  EXPECT_EQ(vi_bend::ScrewsKey(vi_bend::lkElbow, vi_bend::thMedium, true), 24u);
+  EXPECT_EQ(vi_bend::PipeKey(vi_bend::lkCross, vi_bend::thThick, false), 17u);
+  EXPECT_EQ(vi_bend::ScrewsKey(vi_bend::lkCross, vi_bend::thThick, false), 37u);
+  EXPECT_EQ(vi_bend::PipeKey(vi_bend::lkElbow, vi_bend::thThin, false), 1u);
+  EXPECT_EQ(vi_bend::PipeKey(vi_bend::lkCross, vi_bend::thThick, true), 18u);
 }
 
 } // namespace

@@ -44,6 +44,13 @@ TEST(ModelSections, FaultyEntriesEndReadingWithTheirMessages) {
       {"gl_flange", "7;", "Očekáván identifikátor"},
       {"gl_flange", "material item name = 'disc'; end_item; end_material;",
        "Materiál disc nebyl v tomto přístroji nalezen"},
+      {"gl_bend", "look = moving;", "Neznámé klíčové slovo moving"},
+      {"gl_bend", "thickness = huge;", "Neznámé klíčové slovo huge"},
+      {"gl_bend", "thickness = wide;", "Neznámé klíčové slovo wide"},
+      {"gl_bend", "look = 2;", "Očekáván identifikátor"},
+      {"gl_bend", "expression = b; expression = b;", "Výraz redefinován"},
+      {"gl_bend", "r = b;", "kolize typů, očekáván real"},
+      {"gl_bend", "look = look_3; thickness = thick; q = b;", ""},
       {"gl_flange",
        "q = b; blink = b; blink_rate = quick; colors; background = 48, 32, 16; end_colors;"
        " blink_colors; background = 16, 32, 48; end_blink_colors;"

@@ -18,6 +18,7 @@
 #include "vi_frame/frame.h"
 #include "vi_models/fittings.h"
 #include "vi_models/library.h"
+#include "vi_models/materials.h"
 #include "vi_models_/vocabulary.h"
 
 namespace vi_flang {
@@ -33,7 +34,6 @@ constexpr INT kFlangeMinSize = 8;
 constexpr INT kFlangeMaxSize = 0x7FFFFFFF;
 // The root group's selection-render bits (21 to 23).
 constexpr std::uint32_t kSelectionRenderBits = 0x7u << 21;
-constexpr float kShininess = 65.0f;
 
 // The drawing: size 20 / m, offset 0 and scale m / (m - 1) with m = 3,
 // on the left side only.
@@ -51,24 +51,6 @@ void KeepDefaults(qk_vinst::CInstrument*, DWORD) {}
 const vi_3dcommon::TPaletteTable kFlangePalette = {
     vi_models::kwGL_FLANGE,        1,           kFlangePictures, 100, 100,
     &vi_models::HThisDLLInstance, vi_models_::resJPEGBINARY, KeepDefaults};
-
-std::initializer_list<int> MaterialBits() {
-  static const std::initializer_list<int> bits = {6, 8, 10, 11, 13, 20};
-  return bits;
-}
-
-void CopyColour(const glview::T4GLfloat& from, float (&to)[4]) {
-  for (int i = 0; i < 4; ++i) to[i] = from[i];
-}
-
-void FittingDefaults(glview::CMaterial& m, const char* name, const glview::T4GLfloat& ambient,
-                     const glview::T4GLfloat& diffuse, const glview::T4GLfloat& specular) {
-  float a[4], d[4], s[4];
-  CopyColour(ambient, a);
-  CopyColour(diffuse, d);
-  CopyColour(specular, s);
-  vi_3dcommon::SetMaterialDefaults(m, name, a, d, s, kShininess, MaterialBits());
-}
 
 } // namespace
 
@@ -99,12 +81,9 @@ CGLFlange::CGLFlange() {
 void CGLFlange::ResetFlange() {
   vi_3dcommon::ResetLogical(*this, State);
   FlangeMode = kFlangeMode;
-  FittingDefaults(OffMaterial, "off", vi_models::off_ambientMaterial,
-                  vi_models::off_diffuseMaterial, vi_models::off_specularMaterial);
-  FittingDefaults(OnMaterial, "on", vi_models::on_ambientMaterial, vi_models::on_diffuseMaterial,
-                  vi_models::on_specularMaterial);
-  FittingDefaults(ScrewsMaterial, "screws", vi_models::screws_ambientMaterial,
-                  vi_models::screws_diffuseMaterial, vi_models::screws_specularMaterial);
+  vi_models::ResetFittingMaterial(OffMaterial, "off", vi_models::TFittingMaterial::Off);
+  vi_models::ResetFittingMaterial(OnMaterial, "on", vi_models::TFittingMaterial::On);
+  vi_models::ResetFittingMaterial(ScrewsMaterial, "screws", vi_models::TFittingMaterial::Screws);
   FlangeList = ScrewsList = 0;
 }
 

@@ -8,6 +8,7 @@
 #include "qk_main/core.h"
 #include "qk_pal/thumbnail_container.h"
 #include "qk_vinst/module.h"
+#include "vi_bend/bend.h"
 #include "vi_flang/flange.h"
 #include "vi_frame/frame.h"
 #include "vi_models_/icons.h"
@@ -52,7 +53,8 @@ const vi_frame::TClassEntry kModelClasses[kClassCount] = {
     VI_MODELS_CLASS(kwGL_SHAPE, vi_models_::idShape20, kFlagsStatic, vi_models_::htGL_SHAPE,
                     nullptr),
     VI_MODELS_CLASS(kwGL_TANK, vi_models_::idTank20, kFlagsGauge, vi_models_::htGL_TANK, nullptr),
-    VI_MODELS_CLASS(kwGL_BEND, vi_models_::idBend20, kFlagsStatic, vi_models_::htGL_BEND, nullptr),
+    VI_MODELS_CLASS(kwGL_BEND, vi_models_::idBend20, kFlagsStatic, vi_models_::htGL_BEND,
+                    vi_bend::MakeGLBend),
     VI_MODELS_CLASS(kwGL_FLANGE, vi_models_::idFlange20, kFlagsStatic, vi_models_::htGL_FLANGE,
                     vi_flang::MakeGLFlange),
     VI_MODELS_CLASS(kwGL_PIPE, vi_models_::idPipe20, kFlagsAnimated, vi_models_::htGL_PIPE,
@@ -74,7 +76,8 @@ const vi_frame::TClassEntry kModelClasses[kClassCount] = {
 using TModelPaletteFunction = qk_pal::CAbstractPaletteNode* (*)(qk::INT x, qk::INT y,
                                                                 qk::INT width, qk::INT height);
 const TModelPaletteFunction kModelPalettes[kClassCount] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    vi_bend::MakeGLBendPalette,
     vi_flang::MakeGLFlangePalette,
     nullptr, nullptr, nullptr, nullptr, nullptr,
 };
@@ -106,6 +109,7 @@ void Init_() {
   qk_vinst::Init_();
   qk_main::Init_();
   vi_models_::Init_();
+  vi_bend::Init_();
   vi_flang::Init_();
   dbgcon::Init_();
 }
