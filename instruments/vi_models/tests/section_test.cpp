@@ -1,0 +1,92 @@
+// The flange's sections through the real compiler with the manager holding
+// vi_models: the faults end reading with their texts ("look" is no word of
+// the flange, so "look = look_1;" reads as an output element name), and a
+// good section reads every entry.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame_fixtures.h"
+#include "section_compiler.h"
+#include "test_host.h"
+#include "vi_flang/flange.h"
+
+namespace {
+
+struct TModelSectionCase {
+  const char* Class;
+  const char* Body;
+  const char* Message;
+};
+
+constexpr char kModelData[] =
+    "var r : real {init_value = 0}; b : boolean {init_value = false};"
+    " q : boolean {init_value = false}; i : integer {init_value = 0}; end_var;\n";
+
+std::string ModelSection(const TModelSectionCase& k) {
+  return std::string(kModelData) + "instrument\n  " + k.Class + " i1; " + k.Body + " end_" +
+         k.Class + ";\nend_instrument;\n";
+}
+
+TEST(ModelSections, FaultyEntriesEndReadingWithTheirMessages) {
+  vi_basic_test::CTestHost host;
+  std::string error;
+  ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_models.so"}, error)) << error;
+  const TModelSectionCase cases[] = {
+      {"gl_flange", "look = look_1;", "Neznámý identifikátor (look)"},
+      {"gl_flange", "expression = b; expression = b;", "Výraz redefinován"},
+      {"gl_flange", "expression = b; q = b;", "Výraz redefinován"},
+      {"gl_flange", "blink = b; blink = b;", "Výraz redefinován"},
+      {"gl_flange", "expression = r;", "kolize typů, očekáván boolean"},
+      {"gl_flange", "r = b;", "kolize typů, očekáván real"},
+      {"gl_flange", "i = b;", "kolize typů, očekáván real"},
+      {"gl_flange", "colors; flange = 0; end_colors;", "Neznámé klíčové slovo"},
+      {"gl_flange", "7;", "Očekáván identifikátor"},
+      {"gl_flange", "material item name = 'disc'; end_item; end_material;",
+       "Materiál disc nebyl v tomto přístroji nalezen"},
+      {"gl_bend", "look = moving;", "Neznámé klíčové slovo moving"},
+      {"gl_bend", "thickness = huge;", "Neznámé klíčové slovo huge"},
+      {"gl_bend", "thickness = wide;", "Neznámé klíčové slovo wide"},
+      {"gl_bend", "look = 2;", "Očekáván identifikátor"},
+      {"gl_bend", "expression = b; expression = b;", "Výraz redefinován"},
+      {"gl_bend", "r = b;", "kolize typů, očekáván real"},
+      {"gl_bend", "look = look_3; thickness = thick; q = b;", ""},
+      {"gl_flange",
+       "q = b; blink = b; blink_rate = quick; colors; background = 48, 32, 16; end_colors;"
+       " blink_colors; background = 16, 32, 48; end_blink_colors;"
+       " material item name = 'screws'; diffuse = 0.5, 0.5, 0.5, 1; end_item; end_material;",
+       ""},
+  };
+  for (const TModelSectionCase& k : cases) {
+    vi_basic_test::CSectionCompiler c;
+    c.Compile(ModelSection(k));
+    EXPECT_EQ(c.Errors.empty() ? std::string() : c.Errors[0], k.Message)
+        << k.Class << ": " << k.Body;
+  }
+  host.Stop();
+}
+
+TEST(ModelSections, AGoodFlangeSectionIsRead) {
+  vi_basic_test::CTestHost host;
+  std::string error;
+  ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_models.so"}, error)) << error;
+  {
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(std::string(kModelData) +
+                          "instrument\n  gl_flange f; position = 5, 6, 30, 90; q = b; blink = b;"
+                          " blink_rate = slow; blink_colors; background = 0, 255, 0;"
+                          " end_blink_colors; end_gl_flange;\nend_instrument;\n"))
+        << c.FirstMessage();
+    ASSERT_TRUE(c.Errors.empty()) << c.FirstMessage();
+    auto* f = static_cast<vi_flang::CGLFlange*>(c.Instrument("f"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_NE(f->State.Section.ValueExpr, nullptr);
+    EXPECT_NE(f->State.Section.BlinkExpr, nullptr);
+    EXPECT_NE(f->State.Section.OutputElement, qk_expr::kEmptyReference);
+    EXPECT_EQ(f->State.Section.BlinkRate, 1u);
+    EXPECT_EQ(f->State.Section.Backgrounds.Blink, 0x00FF00u);
+  }
+  host.Stop();
+}
+
+} // namespace
