@@ -17,6 +17,7 @@
 #include "qk_main/core.h"
 #include "qk_main/project_manager.h"
 #include "qk_serv/instrument_manager.h"
+#include "qk_vinst/error_record.h"
 #include "w32/codepage.h"
 #include "w32/sync.h"
 

@@ -13,7 +13,7 @@
 #include "qk_vinst/description.h"
 #include "vi_aldlg/chooser.h"
 #include "vi_aldlg/content.h"
-#include "vi_aldlg/interval.h"
+#include "vi_dlg/celledit.h"
 #include "vi_dlg/celledit.h"
 #include "viewer_host.h"
 #include "w32/codepage.h"
@@ -212,7 +212,7 @@ class CInspectorRules : public qk_vinst::IRuleReceiver {
       if (auto* p = dynamic_cast<qk_sdi::CCellEditPane*>(pane)) p->GetCellString(sizeof cell - 1, cell);
       const char* kind = dynamic_cast<vi_aldlg::CContentCellEdit*>(pane) != nullptr        ? "content "
                          : dynamic_cast<vi_alarmview::CAlarmGroupCellEdit*>(pane) != nullptr ? "group "
-                         : dynamic_cast<vi_aldlg::CIntervalCellEdit*>(pane) != nullptr       ? "interval "
+                         : dynamic_cast<vi_dlg::CChoiceCellEdit*>(pane) != nullptr          ? "interval "
                                                                                              : "browse ";
       Panes.push_back(kind + std::string(cell));
       pane->Done();
@@ -302,53 +302,6 @@ TEST_F(AlarmDescription, ThePrintIntervalIsEditedInADurationCell) {
     EXPECT_EQ(value->Part, 43u);
     EXPECT_EQ(rules.Panes, (std::vector<std::string>{seconds == 60.0 ? "interval '1m'" : "interval '1h, 30m'"}));
   }
-}
-
-TEST(AlarmIntervalCell, TypedDurationsAndTheDefault) {
-  using vi_aldlg::CIntervalCellEdit;
-  CIntervalCellEdit cell;
-  cell.Init(12, "time_interval", 11, "Rozsah tisku", 1, "2m", 1, "1m");
-  ASSERT_NE(cell.Combo, nullptr);
-  EXPECT_EQ(cell.Combo->GetTextString(), "2m");
-  EXPECT_TRUE(cell.IsDefined());
-  EXPECT_FALSE(cell.IsModified());
-  char text[256] = {};
-  const struct {
-    const char* Typed;
-    const char* Written;
-    bool Modified;
-  } cases[] = {
-      {"90", "'1m, 30s'", true},        // a bare number counts seconds
-      {"120s", "'2m'", false},          // the same duration, written normalised
-      {"1d, 25h", "'2d, 1h'", true},
-      {"", "'1m'", true},               // nothing left: the default
-      {"nonsense", "'1m'", true},
-  };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.Typed);
-    std::strcpy(cell.Value, "2m");
-    cell.Activate(nullptr, 0, text);
-    EXPECT_EQ(cell.Combo->GetTextString(), "2m") << "the kept text shown again";
-    cell.Combo->SetTextString(k.Typed);
-    cell.GetCellString(sizeof text - 1, text);
-    EXPECT_STREQ(text, k.Written);
-    EXPECT_EQ(bool(cell.IsModified()), k.Modified);
-    ASSERT_TRUE(cell.Deactivate(0, nullptr));
-    EXPECT_EQ("'" + std::string(cell.Value) + "'", k.Written) << "the value kept on leaving";
-    EXPECT_EQ("'" + cell.Combo->GetTextString() + "'", k.Written) << "and shown";
-  }
-  // A clone keeps key, hint, value and default.
-  qk_sdi::CEditPane* clone = nullptr;
-  cell.CreateClone(clone);
-  auto* copy = dynamic_cast<CIntervalCellEdit*>(clone);
-  ASSERT_NE(copy, nullptr);
-  EXPECT_STREQ(copy->Key, "time_interval");
-  EXPECT_STREQ(copy->Hint, "Rozsah tisku");
-  EXPECT_STREQ(copy->Value, cell.Value);
-  EXPECT_STREQ(copy->DefaultText, "1m");
-  copy->Done();
-  delete copy;
-  cell.Done();
 }
 
 // --- The column content editor ---------------------------------------------------------------

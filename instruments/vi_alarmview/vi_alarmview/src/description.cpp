@@ -16,7 +16,7 @@
 #include "vchtool/duration.h"
 #include "vi_aldlg/chooser.h"
 #include "vi_aldlg/content.h"
-#include "vi_aldlg/interval.h"
+#include "vi_dlg/celledit.h"
 #include "vi_alarmview/columns.h"
 #include "vi_alarmview/viewer.h"
 #include "vi_dlg/celledit.h"
@@ -222,23 +222,23 @@ void CAlarmViewer::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator
       DescribeKeywordEquIdentifier(e, H("print_interval_type"), "print_interval_type", H("Rozsah tisknutých dat"_cz),
                                    "Rozsah tisknutých dat"_cz, s.IntervalType != 0, s.IntervalType,
                                    H(kIntervalTypes), kIntervalTypes);
-      char interval[kIntervalTextHigh + 1] = {};
-      vchtool::FormatDuration(s.TimeInterval, kIntervalTextHigh, interval);
+      char interval[vi_dlg::kChoiceTextHigh + 1] = {};
+      vchtool::FormatDuration(s.TimeInterval, vi_dlg::kChoiceTextHigh, interval);
       const char* intervalHint = "Rozsah tisknutých dat"_cz;
       const bool intervalDefined = s.TimeInterval != vi_dlg::kDefaultPrintInterval;
       if (e->ForInspector()) {
         // The inspector edits the duration in a cell of its own.
-        char defaultText[kIntervalTextHigh + 1] = {};
-        vchtool::FormatDuration(vi_dlg::kDefaultPrintInterval, kIntervalTextHigh, defaultText);
-        auto* pane = new CIntervalCellEdit;
-        pane->Init(H("time_interval"), "time_interval", H("Rozsah tisku"), "Rozsah tisku", kIntervalTextHigh, interval,
-                   kIntervalTextHigh, defaultText);
+        char defaultText[vi_dlg::kChoiceTextHigh + 1] = {};
+        vchtool::FormatDuration(vi_dlg::kDefaultPrintInterval, vi_dlg::kChoiceTextHigh, defaultText);
+        auto* pane = new vi_dlg::CChoiceCellEdit;
+        pane->Init(H("time_interval"), "time_interval", H("Rozsah tisku"), "Rozsah tisku", vi_dlg::kChoiceTextHigh,
+                   interval, vi_dlg::kChoiceTextHigh, defaultText);
         keyword("time_interval", intervalHint, intervalDefined);
         Rule(qk_desc::stCellPane, kCellValuePart, H("time_interval"), "time_interval", H(intervalHint), intervalHint,
              qk_vinst::rfEndOfStatement | defined(intervalDefined), qk_desc::eaNone, 0, "", pane, e);
       } else {
         DescribeKeywordEquString(e, H("time_interval"), "time_interval", H(intervalHint), intervalHint,
-                                 intervalDefined, kIntervalTextHigh, interval, kLiteralConst);
+                                 intervalDefined, vi_dlg::kChoiceTextHigh, interval, kLiteralConst);
       }
       DescribeKeywordEquInteger(e, H("first_page_number"), "first_page_number", H("Číslo první tiskové strany."_cz),
                                 "Číslo první tiskové strany."_cz, s.FirstPageNumber != 1, INT(s.FirstPageNumber),
