@@ -13,6 +13,7 @@
 #include "golden_files.h"
 #include "ide_host.h"
 #include "machine_settings.h"
+#include "qk_serv/driver_manager.h"
 #include "qk_serv/instrument_manager.h"
 #include "qke_com/com_ide.h"
 #include "qke_com/commands.h"
