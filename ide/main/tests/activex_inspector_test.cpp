@@ -121,7 +121,7 @@ TEST_F(ActiveXInspector, TheClassCellListsRegisteredControlsAndAutomationClasses
   EXPECT_FALSE(pane->IsModified());
 
   std::vector<std::string> plain, all, again;
-  std::string chosenId, chosenName;
+  std::string chosenId, chosenName, opened;
   vtest::RunWithSteps([&] { pane->PopUpBox->DoListBox(); },
                       {[&] {
                          qk_sdiv::CPropertyPane* p = pane->PopUpBox->Pane;
@@ -130,12 +130,13 @@ TEST_F(ActiveXInspector, TheClassCellListsRegisteredControlsAndAutomationClasses
                          ASSERT_NE(nullptr, list);
                          ASSERT_NE(nullptr, check);
                          plain = Lines(*list);
+                         // The opened identifier selects the control's entry.
+                         opened = list->GetSelIndex() > 0 ? list->GetString(list->GetSelIndex()) : "";
                          // The check box through its press, as a person toggles it.
                          check->SetChecked(true);
                          vcont::SendNotification(vcont::ReportTarget(check, check->Receiver), check,
                                                  vcont::ncCheckChanged);
                          all = Lines(*list);
-                         // The opened identifier selected the control's entry.
                          std::vector<vcont::CEditBox*> boxes;
                          for (view::CView* v : p->Children())
                            if (auto* b = dynamic_cast<vcont::CEditBox*>(v)) boxes.push_back(b);
@@ -157,6 +158,7 @@ TEST_F(ActiveXInspector, TheClassCellListsRegisteredControlsAndAutomationClasses
   const std::string control = std::string("Test control ") + kControl;
   const std::string automation = std::string("Test automation ") + kAutomation;
   EXPECT_TRUE(Has(plain, control));
+  EXPECT_EQ(control, opened);
   EXPECT_FALSE(Has(plain, automation));
   EXPECT_TRUE(Has(all, control));
   EXPECT_TRUE(Has(all, automation));
