@@ -20,6 +20,7 @@
 #include "vi_comhost/panes.h"
 #include "vi_frame/reading.h"
 #include "views/vgdi.h"
+#include "views/view.h"
 #include "views/vgr.h"
 
 namespace vi_comhost {
@@ -138,6 +139,36 @@ qk::BOOL CActiveX::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam
   return CInstrument::ReceiveMsg(msg, wParam, lParam, result);
 }
 
+qk::BOOL CActiveX::CreatePeerWindow() {
+  if (!KeptWindow) {
+    if (!CInstrument::CreatePeerWindow() || !GetHWnd()) return 0;
+    KeptWindow = GetHWnd();
+    return 1;
+  }
+  if (!Owner || !Owner->GetWndHandle()) return 0;
+  view::RegisterViewHWnd(this, KeptWindow);
+  if (GetHWnd() != KeptWindow) return 0;
+  PlaceControl();
+  if (Container && IsVisible()) Container->ShowAll(true);
+  if (IsVisible()) InvalidateView();
+  return 1;
+}
+
+void CActiveX::DeletePeerWindow() {
+  if (Destroying) {
+    const HWND hwnd = GetHWnd() ? GetHWnd() : KeptWindow;
+    KeptWindow = nullptr;
+    if (!hwnd) return;
+    view::RegisterViewHWnd(this, hwnd);
+    CInstrument::DeletePeerWindow();
+    return;
+  }
+  if (!GetHWnd()) return;
+  KeptWindow = GetHWnd();
+  if (Container) Container->ShowAll(false);
+  view::ForgetViewHWnd(KeptWindow);
+}
+
 void CActiveX::InitInstrument() {
   Rect.w = 100;
   Rect.h = 100;
@@ -145,6 +176,10 @@ void CActiveX::InitInstrument() {
 
 void CActiveX::NewRect(const view::TRect& rect) {
   CInstrument::NewRect(rect);
+  PlaceControl();
+}
+
+void CActiveX::PlaceControl() {
   auto* entry = Container ? static_cast<CSiteListElem*>(Container->Sites.first) : nullptr;
   if (entry && entry->Visual) static_cast<CControlSite*>(entry->Site)->SetRect(0, 0, Rect.w, Rect.h);
 }
@@ -176,7 +211,7 @@ void CActiveX::Finalize(bool failure) {
 
 // --- What the container asks -------------------------------------------------------------
 
-HWND CActiveX::ContainerWindow() { return GetWndHandle(); }
+HWND CActiveX::ContainerWindow() { return GetHWnd() || !KeptWindow ? GetWndHandle() : KeptWindow; }
 
 void CActiveX::InvalidateArea(int x, int y, int width, int height) { InvalidateRect(view::TRect{x, y, width, height}); }
 
