@@ -295,6 +295,13 @@ BOOLEAN CInfoPane::Activate(qk_vinst::CInstrument* clone, DWORD high, char* mess
     Tree->Append(parent, text.c_str(), nullptr, nullptr, nullptr, vcont::CTreeViewerTreeElem::kDefaultTextColor,
                  false, false);
   };
+  const auto declarations = [&](const vlist::CList& entries, vcont::CTreeViewerTreeElem* parent) {
+    for (vlist::CListElem* l = entries.first; l; l = l->next) {
+      char text[kDeclarationHigh + 1] = "";
+      static_cast<CMethodElem*>(l)->Declaration(kDeclarationHigh, text);
+      leaf(parent, text);
+    }
+  };
   const auto branch = [&](const char* text, vgr::TIcon icon) {
     return Tree->Append(top, text, icon, nullptr, caption, vcont::CTreeViewerTreeElem::kDefaultTextColor, false,
                         false);
@@ -332,11 +339,7 @@ BOOLEAN CInfoPane::Activate(qk_vinst::CInstrument* clone, DWORD high, char* mess
   if (activeX) {
     CAutomationSite* site = activeX->Container ? activeX->Container->FirstSite() : nullptr;
     activeX->Members.BuildMethodTable(site ? site->Dispatch : nullptr);
-    for (vlist::CListElem* l = activeX->Members.Methods.first; l; l = l->next) {
-      char text[kDeclarationHigh + 1] = "";
-      static_cast<CMethodElem*>(l)->Declaration(kDeclarationHigh, text);
-      leaf(Branches[ibMethods], text);
-    }
+    declarations(activeX->Members.Methods, Branches[ibMethods]);
   }
 
   // The events.
@@ -344,11 +347,7 @@ BOOLEAN CInfoPane::Activate(qk_vinst::CInstrument* clone, DWORD high, char* mess
   if (activeX) {
     CAutomationSite* site = activeX->Container ? activeX->Container->FirstSite() : nullptr;
     activeX->Members.BuildEventTable(site ? site->EventInfo : nullptr);
-    for (vlist::CListElem* l = activeX->Members.Events.first; l; l = l->next) {
-      char text[kDeclarationHigh + 1] = "";
-      static_cast<CMethodElem*>(l)->Declaration(kDeclarationHigh, text);
-      leaf(Branches[ibEvents], text);
-    }
+    declarations(activeX->Members.Events, Branches[ibEvents]);
   }
 
   Tree->TreeUpdated();
