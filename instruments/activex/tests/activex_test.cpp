@@ -24,8 +24,10 @@
 #include "vi_comhost/activex.h"
 #include "views/vtest.h"
 #include "w32/codepage.h"
+#include "w32/message.h"
 #include "w32/module.h"
 #include "w32/registry.h"
+#include "w32/window.h"
 
 namespace {
 
@@ -126,6 +128,45 @@ TEST(ActiveX, AFixtureHostsTheComponentByNameAndByClassId) {
             "UIDeactivate\nDoVerb -3 0,0,150,60\n");
   host.Stop();
   EXPECT_FALSE(host.StoppedAfterError());
+}
+
+// The control lives in the instrument's window: the view letting its
+// window go parks it with the control hidden, and the view's next window
+// is that same one, with the control shown at the instrument's rectangle
+// and the window's messages reaching the instrument again; only the
+// instrument's end destroys it.
+TEST(ActiveX, TheControlKeepsItsWindowWhileTheViewHasNone) {
+  CTestHost host;
+  std::string error;
+  ASSERT_TRUE(StartHost(host, error)) << error;
+  RegisterComponent(true);
+  const auto dir = vi_basic_test::NewTempFolder("activex");
+  ASSERT_TRUE(vi_frame_test::RunUntilEnd(host, vi_frame_test::PlaceFixture("activex.qk", dir), error)) << error;
+  CActiveX* ctl = Find("ctl");
+  ASSERT_NE(ctl, nullptr);
+  view::CView* view = ctl;
+  const w32::HWND window = view->GetWndHandle();
+  ASSERT_NE(window, nullptr);
+  qk::LRESULT answer = 1;
+  static_cast<qk_vinst::CInstrument*>(ctl)->ReceiveMsg(vi_comhost::kMsgShowWindow, 1, 0, answer);
+  ComponentLog();
+
+  view->DeletePeerWindow();
+  EXPECT_EQ(view->GetHWnd(), nullptr);
+  EXPECT_TRUE(w32::IsWindow(window));
+  EXPECT_NE(ComponentLog().find("DoVerb -3"), std::string::npos);  // hidden
+
+  ASSERT_TRUE(view->CreatePeerWindow());
+  EXPECT_EQ(view->GetHWnd(), window);
+  const std::string shown = ComponentLog();
+  EXPECT_NE(shown.find("SetObjectRects 0,0,150,60"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("DoVerb -1"), std::string::npos) << shown;
+  EXPECT_EQ(w32::SendMessageW(window, vi_comhost::kMsgShowWindow, 0, 0), 0);
+  const std::string hidden = ComponentLog();
+  EXPECT_NE(hidden.find("DoVerb -3"), std::string::npos) << hidden;
+
+  host.Stop();
+  EXPECT_FALSE(w32::IsWindow(window));
 }
 
 TEST(ActiveX, AClassWithoutControlShowsTheAutomationBox) {

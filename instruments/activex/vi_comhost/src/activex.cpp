@@ -17,8 +17,10 @@
 #include "rtbase/case.h"
 #include "rtbase/str.h"
 #include "vi_comhost/frame.h"
+#include "vi_comhost/panes.h"
 #include "vi_frame/reading.h"
 #include "views/vgdi.h"
+#include "views/view.h"
 #include "views/vgr.h"
 
 namespace vi_comhost {
@@ -47,6 +49,9 @@ constexpr DWORD kPropertiesPart = 17;
 // Attributes of the properties block: described, and defined.
 constexpr std::uint64_t kBlockDescribed = 0x80000001ull;
 constexpr std::uint64_t kBlockDefined = 0x80000003ull;
+// Attributes of the inspector's class identifier cell: set, and empty.
+constexpr std::uint64_t kClassIdCellSet = 0x40000003ull;
+constexpr std::uint64_t kClassIdCellEmpty = 0x40000001ull;
 constexpr char kwCLSID[] = "CLSID";
 constexpr char kwNAME[] = "name";
 constexpr char kwPROPERTIES[] = "properties";
@@ -134,6 +139,36 @@ qk::BOOL CActiveX::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam
   return CInstrument::ReceiveMsg(msg, wParam, lParam, result);
 }
 
+qk::BOOL CActiveX::CreatePeerWindow() {
+  if (!KeptWindow) {
+    if (!CInstrument::CreatePeerWindow() || !GetHWnd()) return 0;
+    KeptWindow = GetHWnd();
+    return 1;
+  }
+  if (!Owner || !Owner->GetWndHandle()) return 0;
+  view::RegisterViewHWnd(this, KeptWindow);
+  if (GetHWnd() != KeptWindow) return 0;
+  PlaceControl();
+  if (Container && IsVisible()) Container->ShowAll(true);
+  if (IsVisible()) InvalidateView();
+  return 1;
+}
+
+void CActiveX::DeletePeerWindow() {
+  if (Destroying) {
+    const HWND hwnd = GetHWnd() ? GetHWnd() : KeptWindow;
+    KeptWindow = nullptr;
+    if (!hwnd) return;
+    view::RegisterViewHWnd(this, hwnd);
+    CInstrument::DeletePeerWindow();
+    return;
+  }
+  if (!GetHWnd()) return;
+  KeptWindow = GetHWnd();
+  if (Container) Container->ShowAll(false);
+  view::ForgetViewHWnd(KeptWindow);
+}
+
 void CActiveX::InitInstrument() {
   Rect.w = 100;
   Rect.h = 100;
@@ -141,6 +176,10 @@ void CActiveX::InitInstrument() {
 
 void CActiveX::NewRect(const view::TRect& rect) {
   CInstrument::NewRect(rect);
+  PlaceControl();
+}
+
+void CActiveX::PlaceControl() {
   auto* entry = Container ? static_cast<CSiteListElem*>(Container->Sites.first) : nullptr;
   if (entry && entry->Visual) static_cast<CControlSite*>(entry->Site)->SetRect(0, 0, Rect.w, Rect.h);
 }
@@ -172,7 +211,7 @@ void CActiveX::Finalize(bool failure) {
 
 // --- What the container asks -------------------------------------------------------------
 
-HWND CActiveX::ContainerWindow() { return GetWndHandle(); }
+HWND CActiveX::ContainerWindow() { return GetHWnd() || !KeptWindow ? GetWndHandle() : KeptWindow; }
 
 void CActiveX::InvalidateArea(int x, int y, int width, int height) { InvalidateRect(view::TRect{x, y, width, height}); }
 
@@ -360,8 +399,20 @@ void CActiveX::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e)
   const char* clsidHint = "Identifikátor Active X třídy"_cz;
   const char* nameHint = "Jméno Active X třídy ve Windows Registry (HKEY_CLASSES_ROOT)"_cz;
   const char* blockHint = "Inicializační hodnoty vlastností Active X komponenty"_cz;
-  DescribeKeywordEquString(e, vi_frame::TextHigh(kwCLSID), kwCLSID, vi_frame::TextHigh(clsidHint), clsidHint, haveClass,
-                           kClsidTextHigh, text, ClassIdConst);
+  if (e->ForInspector()) {
+    // The inspector edits the class identifier in its own cell, whose
+    // pop-up browses the registered classes; the inspector owns the pane.
+    auto* pane = new CClassIdPane;
+    pane->Init(kClsidTextHigh, text);
+    Rule(qk_desc::stKeyword, 0, vi_frame::TextHigh(kwCLSID), kwCLSID, vi_frame::TextHigh(clsidHint), clsidHint,
+         haveClass ? qk_vinst::rfDefined : 0, qk_desc::eaNone, 0, "", nullptr, e);
+    Rule(qk_desc::stEqual, 0, 0, "", 0, "", 0, qk_desc::eaNone, 0, "", nullptr, e);
+    Rule(qk_desc::stCellPane, 0, vi_frame::TextHigh(text), text, 0, "", haveClass ? kClassIdCellSet : kClassIdCellEmpty,
+         qk_desc::eaNone, 0, "", pane, e);
+  } else {
+    DescribeKeywordEquString(e, vi_frame::TextHigh(kwCLSID), kwCLSID, vi_frame::TextHigh(clsidHint), clsidHint,
+                             haveClass, kClsidTextHigh, text, ClassIdConst);
+  }
   DescribeKeywordEquString(e, vi_frame::TextHigh(kwNAME), kwNAME, vi_frame::TextHigh(nameHint), nameHint, Name[0] != 0,
                            kNameHigh, Name, NameConst);
   bool initialised = false;
@@ -371,6 +422,11 @@ void CActiveX::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e)
   if (initialised || e->Undefined())
     Rule(qk_desc::stBlock, kPropertiesPart, vi_frame::TextHigh(kwPROPERTIES), kwPROPERTIES, vi_frame::TextHigh(blockHint),
          blockHint, initialised ? kBlockDefined : kBlockDescribed, qk_desc::eaNone, 0, "", nullptr, e);
+  if (e->ForInspector()) {
+    auto* info = new CInfoPane;
+    info->Init();
+    Rule(qk_desc::stTabPane, 0, 0, "", 0, "", 0, qk_desc::eaNone, 0, "", info, e);
+  }
 }
 
 // The properties in key order: each with an initial value as its

@@ -52,13 +52,6 @@ bool DefaultText(HKEY key, char (&buf)[kClsidHigh + 1]) {
   return type == REG_SZ;
 }
 
-bool HasSubkey(HKEY key, const char* name) {
-  HKEY sub;
-  if (!OpenKey(key, name, sub)) return false;
-  RegCloseKey(sub);
-  return true;
-}
-
 int LogPixels(int index) {
   HDC ic = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
   int v = ic ? GetDeviceCaps(ic, index) : 0;
@@ -67,6 +60,13 @@ int LogPixels(int index) {
 }
 
 }  // namespace
+
+bool HasSubkey(HKEY key, const char* name) {
+  HKEY sub;
+  if (!OpenKey(key, name, sub)) return false;
+  RegCloseKey(sub);
+  return true;
+}
 
 // --- The control site's interface objects ---------------------------------------------
 

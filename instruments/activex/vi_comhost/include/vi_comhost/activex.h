@@ -58,6 +58,14 @@ class CActiveX final : public qk_vinst::CInstrument, public CSiteOwner {
   // Focus activates and deactivates the control; WM_SHOWWINDOW shows or
   // hides it (answered 0, not passed on).
   qk::BOOL ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) override;
+  // The control lives in the instrument's window, so the window outlasts
+  // the view's: a DeletePeerWindow while the instrument is not being
+  // destroyed parks it (unbound from the view, the control hidden) and the
+  // next CreatePeerWindow takes the same window back (the control shown
+  // when the instrument is visible, at its rectangle). Only Done's
+  // DeletePeerWindow destroys it.
+  qk::BOOL CreatePeerWindow() override;
+  void DeletePeerWindow() override;
   void Done() override;
   void NewRect(const view::TRect& rect) override;
   void PaintView() override;
@@ -88,10 +96,14 @@ class CActiveX final : public qk_vinst::CInstrument, public CSiteOwner {
   qk_def::TValue* EventArgs = nullptr;
   DWORD EventArgCount = 0;
   bool Destroying = false;
+  // The instrument's window, bound to the view or parked.
+  w32::HWND KeptWindow = nullptr;
   bool OleInitialised = false;
 
  private:
   void Clear();
+  // A visual control fills the instrument's rectangle.
+  void PlaceControl();
   CAutomationSite* FirstSite() { return Container ? Container->FirstSite() : nullptr; }
   bool RunProperty(DWORD id, qk_def::TValue* arguments, DWORD errHigh, char* errText);
   bool CallMethod(CMethodElem& entry, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,

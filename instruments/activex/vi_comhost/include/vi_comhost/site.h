@@ -25,6 +25,7 @@
 #include "com/ole.h"
 #include "qk/types.h"
 #include "utilkit/list.h"
+#include "w32/registry.h"
 
 namespace vi_comhost {
 
@@ -79,6 +80,9 @@ class IAXSiteDispatch : public w32::IDispatch {
 };
 
 class CControlContainer;
+
+// Whether a registry key has a subkey of the name (which it can open).
+bool HasSubkey(w32::HKEY key, const char* name);
 class CAutomationSite;
 
 struct CSiteListElem final : vlist::CListElem {
