@@ -26,6 +26,7 @@
 #include "qk_vinst/instrument.h"
 #include "qke_com/editor_pane.h"
 #include "qke_dlg/find_instrument.h"
+#include "qke_dlg/options.h"
 #include "views/vtest.h"
 #include "w32/codepage.h"
 #include "w32/msgbox.h"
