@@ -1,7 +1,9 @@
 // The data viewer's browse mode and its paging (vi_deview/viewer.h):
 // entering and leaving browse mode (the merger's snapshot locked and
-// unlocked), the switch the procedures and commands use, and the moves of
-// the time window by pages to a time or to the previous existing data.
+// unlocked), the switch the procedures and commands use, the moves of
+// the time window by pages to a time or to the previous existing data,
+// and in table mode the moves of the shown rows by a row, a page, to the
+// first and to the last rows of the data.
 #include <algorithm>
 
 #include "vchtool/chtool.h"
@@ -23,7 +25,12 @@ qk_def::CUTC StampAt(double jd, DWORD sequence) {
 }  // namespace
 
 void CViewer::EnterBrowseMode(bool finishAtRange) {
-  if (chart.BrowseMode != 0 || merger == nullptr) return;
+  if (chart.BrowseMode == 0 && merger != nullptr) StartBrowsing(finishAtRange);
+  // The table's buttons follow the mode whether or not it changed.
+  if (chart.ViewMode != 0 && tablePane != nullptr) tablePane->RefreshTable();
+}
+
+void CViewer::StartBrowsing(bool finishAtRange) {
   ShowReadingMessage();
   readState = rsRange;
   browseFlags = bfStepMovedWindow | (finishAtRange ? bfFinishAtRange : 0);
@@ -33,7 +40,9 @@ void CViewer::EnterBrowseMode(bool finishAtRange) {
   chart.BrowseMode = 1;
   MergerLock = merger->Lock();
   readSeries = nullptr;
-  if (chart.ViewMode == 0 && chart.Series != nullptr) {
+  if (chart.ViewMode != 0) {
+    ResetTableRows();
+  } else if (chart.Series != nullptr) {
     chart.Series->SeekAll(chart.TimeAxis.Start.JulianDate);
     chart.Series->DropReadSamples();
   }
@@ -41,7 +50,11 @@ void CViewer::EnterBrowseMode(bool finishAtRange) {
 }
 
 void CViewer::LeaveBrowseMode() {
-  if (chart.BrowseMode == 0) return;
+  const bool table = chart.ViewMode != 0;
+  if (chart.BrowseMode == 0) {
+    if (table && tablePane != nullptr) tablePane->RefreshTable();
+    return;
+  }
   readSeries = nullptr;
   if (merger != nullptr && MergerLock != qk_data::kNoMergerHandle) merger->Unlock(MergerLock);
   MergerLock = qk_data::kNoMergerHandle;
@@ -50,9 +63,10 @@ void CViewer::LeaveBrowseMode() {
     chart.Series->ClearLastValues();
     chart.Series->ClearBuffers();
   }
+  // The live read goes on from the window before the current time.
   axis.End.JulianDate = vchtool::JDCeilToStep(KernelJD(), axis.ScrollStep);
   vchtool::JDAddInto(axis.Start.JulianDate, 0, axis.End.JulianDate, -axis.IntervalMs);
-  axis.Relayout(axis.Width);
+  if (!table) axis.Relayout(axis.Width);
   chart.BrowseMode = 0;
   chart.FlagWord &= ~(csSuspended | csBusy);
   SeekTarget = StampAt(axis.Start.JulianDate, 0);
@@ -61,7 +75,16 @@ void CViewer::LeaveBrowseMode() {
   chart.RunState = kCommandIdle;
   readState = rsIdle;
   HideReadingMessage();
-  InvalidateView();
+  if (!table) {
+    InvalidateView();
+    return;
+  }
+  SeekTarget = chart.Browse.LastData;
+  ResetTableRows();
+  if (tablePane != nullptr) {
+    if (tablePane->Pane != nullptr) tablePane->Pane->SetButtonsState(false);
+    tablePane->RefreshTable();
+  }
 }
 
 void CViewer::ApplyBrowseMode(bool on) {
@@ -116,9 +139,8 @@ void CViewer::BrowseToTime(const qk_def::CUTC& time, DWORD a, DWORD b) {
     SeekSecond = chart.BrowseMode != 0 ? chart.Browse.LastData
                                        : StampAt(vchtool::JDAdd(0, time.JulianDate, chart.TimeAxis.IntervalMs), 0);
     // A table's read brings at most the rows its buffer holds.
-    const DWORD rows =
-        tablePane != nullptr && tablePane->Buffer != nullptr ? DWORD(std::max(0, tablePane->Buffer->Capacity)) : 0;
-    SeekTime(SeekTarget, 1, 1, rows);
+    ResetTableRows();
+    SeekTime(SeekTarget, 1, 1, TableReadRows());
   }
 }
 
@@ -128,7 +150,10 @@ void CViewer::BrowsePrevPage() {
     BrowseToTime(chart.TimeAxis.Start, 1, 2);
     return;
   }
-  if (chart.ViewMode != 0) return;
+  if (chart.ViewMode != 0) {
+    TablePageBack();
+    return;
+  }
   const vchart::CTimeAxis& axis = chart.TimeAxis;
   const qk_def::CUTC& first = chart.Browse.FirstData;
   if (readState != rsIdle || (chart.BrowseMode != 0 && LastRead.JulianDate == first.JulianDate) ||
@@ -149,7 +174,10 @@ void CViewer::BrowseNextPage() {
     BrowseToTime(chart.TimeAxis.Start, 1, 1);
     return;
   }
-  if (chart.ViewMode != 0) return;
+  if (chart.ViewMode != 0) {
+    TablePageOn();
+    return;
+  }
   const vchart::CTimeAxis& axis = chart.TimeAxis;
   const qk_def::CUTC& last = chart.Browse.LastData;
   if (readState != rsIdle || (chart.BrowseMode != 0 && LastRead.JulianDate == last.JulianDate) ||
@@ -159,6 +187,149 @@ void CViewer::BrowseNextPage() {
   readState = rsNextPage;
   SeekTarget = axis.End;
   SeekTime(SeekTarget, 1, 1, 0);
+}
+
+// --- Table mode ------------------------------------------------------------------------
+
+CViewerRowBuffer* CViewer::TableRows() const {
+  return tablePane != nullptr && tablePane->Pane != nullptr ? tablePane->Buffer : nullptr;
+}
+
+DWORD CViewer::TableReadRows() const {
+  const CViewerRowBuffer* rows = TableRows();
+  return rows != nullptr ? DWORD(std::max(0, rows->Capacity)) : 0;
+}
+
+void CViewer::ResetTableRows() {
+  CViewerRowBuffer* rows = TableRows();
+  if (rows == nullptr) return;
+  rows->Clear();
+  rows->FirstVisible = 0;
+  tableAnchored_ = false;
+  // Sized for the mode: a browsing buffer holds several pages.
+  tablePane->Pane->Rebuild();
+}
+
+void CViewer::ShowTableFrom(INT first) {
+  CViewerRowBuffer* rows = TableRows();
+  if (rows == nullptr) return;
+  rows->FirstVisible = std::clamp(first, INT(0), std::max(INT(0), rows->LastRow - rows->VisibleRows + 1));
+  tablePane->RefreshTable();
+}
+
+void CViewer::PlaceTableRows() {
+  if (!tablePlacing_) return;
+  tablePlacing_ = false;
+  CViewerRowBuffer* rows = TableRows();
+  if (rows == nullptr) return;
+  const INT v = rows->VisibleRows;
+  // The row first shown when the read began, wherever the read moved it.
+  INT at = tableAnchored_ ? rows->FindRow(tableAnchor_) : -1;
+  tableAnchored_ = false;
+  if (at < 0) at = rows->FirstVisible;
+  INT top = rows->FirstVisible;
+  switch (BrowseReason) {
+    case 1: top = 0; break;
+    case 2: top = rows->LastRow - v + 1; break;
+    case 3: top = at + 1; break;
+    case 4: top = at - 1; break;
+    case 5: top = at + v; break;
+    case 6: top = at - v; break;
+    default: break;
+  }
+  ShowTableFrom(top);
+}
+
+namespace {
+
+// A half page of rows, the least read at the ends of the rows.
+DWORD HalfPage(const CViewerRowBuffer& rows) { return DWORD(std::max(INT(1), rows.VisibleRows / 2)); }
+
+INT LastFullPage(const CViewerRowBuffer& rows) { return std::max(INT(0), rows.LastRow - rows.VisibleRows + 1); }
+
+}  // namespace
+
+void CViewer::EndTableMove(INT state, INT first) {
+  readState = state;
+  ShowTableFrom(first);
+  readState = rsIdle;
+  chart.RunState = kCommandIdle;
+}
+
+void CViewer::BrowseRefresh() {
+  browseFlags &= ~bfStepMovedWindow;
+  CViewerRowBuffer* rows = TableRows();
+  if (chart.ViewMode == 0 || rows == nullptr || readState != rsIdle) return;
+  if (CompareTimes(SeekTarget, chart.Browse.FirstData) != 0) {
+    SeekTarget = chart.Browse.FirstData;
+    Direction = kForward;
+    ResetTableRows();
+    SeekTime(SeekTarget, 1, 2, TableReadRows());
+  } else if (rows->FirstVisible != 0) {
+    ShowTableFrom(0);
+  }
+}
+
+void CViewer::TablePageBack() {
+  CViewerRowBuffer* rows = TableRows();
+  if (rows == nullptr || readState != rsIdle) return;
+  qk_def::CUTC first;
+  const bool before = tablePane->Pane->GetFirstRowTime(first) && CompareTimes(first, chart.Browse.FirstData) > 0;
+  if (rows->FirstVisible >= rows->VisibleRows) {
+    EndTableMove(rsTableBack, rows->FirstVisible - rows->VisibleRows);
+  } else if (before) {
+    SeekTarget = first;
+    Direction = kBackward;
+    SeekTime(SeekTarget, 6, 0, HalfPage(*rows));
+  } else if (rows->FirstVisible != 0) {
+    EndTableMove(rsTableBack, 0);
+  }
+}
+
+void CViewer::TablePageOn() {
+  CViewerRowBuffer* rows = TableRows();
+  if (rows == nullptr || readState != rsIdle) return;
+  qk_def::CUTC last;
+  const bool after = tablePane->Pane->GetLastRowTime(last) && CompareTimes(last, chart.Browse.LastData) < 0;
+  const INT lastPage = LastFullPage(*rows);
+  const INT next = rows->FirstVisible + rows->VisibleRows;
+  if (next <= lastPage) {
+    EndTableMove(rsNextPage, next);
+  } else if (after) {
+    SeekTarget = last;
+    Direction = kForward;
+    SeekTime(SeekTarget, 5, 0, HalfPage(*rows));
+  } else if (rows->FirstVisible != lastPage) {
+    EndTableMove(rsNextPage, lastPage);
+  }
+}
+
+void CViewer::BrowseBack() {
+  CViewerRowBuffer* rows = TableRows();
+  if (chart.ViewMode == 0 || rows == nullptr || readState != rsIdle) return;
+  if (rows->FirstVisible != 0) {
+    EndTableMove(rsTableBackRow, rows->FirstVisible - 1);
+    return;
+  }
+  qk_def::CUTC first;
+  if (!tablePane->Pane->GetFirstRowTime(first) || CompareTimes(first, chart.Browse.FirstData) <= 0) return;
+  SeekTarget = first;
+  Direction = kBackward;
+  SeekTime(SeekTarget, 4, 0, HalfPage(*rows));
+}
+
+void CViewer::BrowseForward() {
+  CViewerRowBuffer* rows = TableRows();
+  if (chart.ViewMode == 0 || rows == nullptr || readState != rsIdle) return;
+  if (rows->FirstVisible < LastFullPage(*rows)) {
+    EndTableMove(rsTableForward, rows->FirstVisible + 1);
+    return;
+  }
+  qk_def::CUTC last;
+  if (!tablePane->Pane->GetLastRowTime(last) || CompareTimes(last, chart.Browse.LastData) >= 0) return;
+  SeekTarget = last;
+  Direction = kForward;
+  SeekTime(SeekTarget, 3, 0, HalfPage(*rows));
 }
 
 }  // namespace vi_deview

@@ -181,6 +181,23 @@ void CViewer::StepGroup(int by) {
 
 bool CViewer::RunBrowseCommand(DWORD command) {
   if (command < vchart::kCmdStepBack || command > vchart::kCmdStepOnHeld) return false;
+  if (chart.ViewMode != 0) {
+    // The table pane's buttons and keys; the window steps by data and
+    // by scroll step are the chart's alone.
+    switch (command) {
+      case vchart::kCmdStepBack: BrowseBack(); break;
+      case vchart::kCmdStepOn: BrowseForward(); break;
+      case vchart::kCmdPageBack: BrowsePrevPage(); break;
+      case vchart::kCmdPageOn: BrowseNextPage(); break;
+      case vchart::kCmdToBeginning: BrowseRefresh(); break;
+      case vchart::kCmdToEnd:
+        // A reload while a read runs would empty the rows under it.
+        if (chart.BrowseMode != 0 && readState == rsIdle) ReloadAtCursor();
+        break;
+      default: break;
+    }
+    return true;
+  }
   if (command == vchart::kCmdPageBack) {
     BrowsePrevPage();
     return true;

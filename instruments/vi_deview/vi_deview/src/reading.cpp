@@ -748,6 +748,8 @@ void CViewer::FinishBrowse() {
     }
     chart.Browse.CursorDate = t;
     chart.Browse.CursorPixel = t < 0 ? vchart::kNoCursorPixel : chart.TimeAxis.TimeToPos(t);
+  } else if (chart.ViewMode != 0) {
+    PlaceTableRows();
   }
   if ((readFlags & rfBrowseShown) != 0) {
     InvalidateView();
@@ -799,6 +801,18 @@ void CViewer::ReloadAtCursor() {
   Direction = kForward;
   readState = rsReadAtTime;
   if (chart.ViewMode == 0 && chart.Series != nullptr) chart.Series->ClearBuffers();
+  ReloadWindow();
+}
+
+void CViewer::ReloadWindow() {
+  if (chart.ViewMode != 0) {
+    // The last rows, read backward from the last data time.
+    SeekTarget = chart.Browse.LastData;
+    Direction = kBackward;
+    ResetTableRows();
+    SeekTime(SeekTarget, 2, 2, TableReadRows());
+    return;
+  }
   // The last window of the data.
   SeekSecond = Stamp(vchtool::JDCeilToStep(chart.Browse.LastData.JulianDate, chart.TimeAxis.ScrollStep),
                      qk_def::kNoSequence);
@@ -841,10 +855,20 @@ void CViewer::SeekTimeFrom(const qk_def::CUTC& search, const qk_def::CUTC& time,
       return;
     }
   }
-  BrowseStart = chart.TimeAxis.Start;
-  BrowseStart.Sequence = 0;
-  ReadEnd = chart.TimeAxis.End;
-  ReadEnd.Sequence = qk_def::kNoSequence;
+  if (chart.ViewMode != 0) {
+    // A table reads from the time itself, in the direction the caller
+    // set, and its rows are placed by the reason when the read ends.
+    BrowseStart = time;
+    ReadEnd = chart.Browse.LastData;
+    CViewerRowBuffer* table = TableRows();
+    tableAnchored_ = table != nullptr && !table->Empty() && tablePane->Pane->GetTopRowTime(tableAnchor_);
+    tablePlacing_ = chart.BrowseMode != 0;
+  } else {
+    BrowseStart = chart.TimeAxis.Start;
+    BrowseStart.Sequence = 0;
+    ReadEnd = chart.TimeAxis.End;
+    ReadEnd.Sequence = qk_def::kNoSequence;
+  }
   if (chart.Series != nullptr) {
     chart.Series->ClearBuffers();
     chart.Series->ClearLastValues();

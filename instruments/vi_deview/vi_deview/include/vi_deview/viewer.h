@@ -219,8 +219,15 @@ class CViewer : public qk_vinst::CInstrument {
   virtual void ReadPrevValues(qk_data::CMergerValueInfo& record);
   virtual bool FindPrevValueTime(double t, double& out);
   virtual void BrowseToTime(const qk_def::CUTC& time, DWORD a, DWORD b);
+  // Browsing moves (command 2012, 2008, 2009, 2006, 2007). In table mode
+  // they move the first shown row within the rows read, and read half a
+  // page more (or the first page again) at the rows' ends; moves at the
+  // ends of the data, or asked while a read is under way, do nothing.
+  virtual void BrowseRefresh();
   virtual void BrowsePrevPage();
   virtual void BrowseNextPage();
+  virtual void BrowseBack();
+  virtual void BrowseForward();
   virtual void CreateViews();
   virtual void ResetEventIds(bool flag);
   virtual bool ApplyRect(INT x, INT y, INT width, INT height, DWORD, DWORD);
@@ -447,7 +454,30 @@ class CViewer : public qk_vinst::CInstrument {
   std::vector<TValueSource> lastValueSources_;
   void InitBrowseWindow();
   void PrepareLastPage();
+  // Command 2013 and the end of the range request: the last window of the
+  // data read again (in table mode the last rows, backward from the last
+  // data time).
   void ReloadAtCursor();
+  void ReloadWindow();
+  // Table mode: the pane's rows (null without a table pane), emptied for
+  // a new read; the first shown row set (clamped to the rows) and shown;
+  // where a finished read leaves the first shown row, by the browse
+  // reason, relative to the row that was first shown when it began.
+  CViewerRowBuffer* TableRows() const;
+  DWORD TableReadRows() const;
+  void ResetTableRows();
+  void ShowTableFrom(INT first);
+  void PlaceTableRows();
+  // A move within the rows read: the read state of the move while the
+  // rows are shown from first, then idle.
+  void EndTableMove(INT state, INT first);
+  void TablePageBack();
+  void TablePageOn();
+  // EnterBrowseMode's work when browse mode was off.
+  void StartBrowsing(bool finishAtRange);
+  qk_def::CUTC tableAnchor_;
+  bool tableAnchored_ = false;
+  bool tablePlacing_ = false;
   bool PositionAxis(const qk_def::CUTC& start, DWORD kind);
   void SeekTimeFrom(const qk_def::CUTC& search, const qk_def::CUTC& time, DWORD reason, DWORD kind, DWORD rows);
   void SeekTimeStep(const qk_def::CUTC& search, const qk_def::CUTC& time, DWORD reason, DWORD kind,
