@@ -52,7 +52,9 @@ glview::TRGB PrintClearColor(C3DInstrument* inst) {
 
 void C3DInstrument::PaintView() {
   if (!(State & view::sfPrinting) && !Has3DState(s3Rendering)) {
-    if (!IsVisible() || Has3DState(s3DisableLaunchRepaint)) return;
+    // A closing instrument makes no window again (its render thread and
+    // locks are going).
+    if (!IsVisible() || Has3DState(s3DisableLaunchRepaint) || Has3DState(s3Closing)) return;
     // A view that paints has its window: the GL view takes its own.
     if (!HasClassOption(io3DSubInstrument) && (PGLView == nullptr || PGLView->GetHWnd() == nullptr))
       CreatePeerWindow();
