@@ -22,9 +22,10 @@ using vi_cnvs_test::RectText;
 class CFocusPanel : public vi_cnvsi::CAttributeControl {
  public:
   bool Focus = false;
+  vi_cnvso::CObjectCommon* Record = nullptr;
   void SetInstrument(vi_cnvs::CDrawHost*) override {}
   void ForgetView() override {}
-  vi_cnvso::CObjectCommon* CurrentAttributes() override { return nullptr; }
+  vi_cnvso::CObjectCommon* CurrentAttributes() override { return Record; }
   void Refresh() override {}
   bool InputHasFocus() override { return Focus; }
 };
@@ -343,6 +344,54 @@ TEST_F(EditorCommands, FillModeButtonsChangeTheSelection) {
   Command(6003);
   EXPECT_EQ(2u, editor->FillMode);
   EXPECT_EQ(0, editor->Modified);
+}
+
+TEST_F(EditorCommands, AttributeChangesReachTheSelectionThatHasThem) {
+  vi_cnvso::CObjectCommon record;
+  record.EnsureAttributes(vi_cnvso::kAllKinds, false);
+  record.SetColor(vi_cnvso::kKindSolidPaper, 0x123456);
+  const auto send = [&](DWORD cmd, DWORD info) {
+    vcore::TEvent e;
+    e.Kind = vcore::evBroadcast;
+    e.Code = cmd;
+    e.Info = info;
+    editor->ReceiveEvent(&e);
+  };
+  const auto paper = [](CDrawObject* o) {
+    DWORD color = 0;
+    o->Attributes->GetColor(vi_cnvso::kKindSolidPaper, color);
+    return color;
+  };
+  // A multi-selection needs the panel's record.
+  Pick("ab");
+  send(6015, 5);
+  EXPECT_EQ(0u, a->Attributes->PenWidth);
+  EXPECT_EQ(0, editor->Modified);
+  editor->AttributePanel = &panel;
+  panel.Record = &record;
+  send(6015, 5);
+  EXPECT_EQ(5u, a->Attributes->PenWidth);
+  EXPECT_EQ(5u, b->Attributes->PenWidth);
+  EXPECT_EQ(1, editor->Modified);
+  send(6016, vi_cnvso::kKindSolidPaper);
+  EXPECT_EQ(0x123456u, paper(a));
+  EXPECT_EQ(0x123456u, paper(b));
+  send(6017, vi_cnvso::kPaperPattern);
+  EXPECT_EQ(vi_cnvso::kPaperPattern, a->Attributes->GetPaperType());
+  // A single selection: only c changes.
+  Pick("c");
+  editor->Modified = 0;
+  send(6015, 3);
+  EXPECT_EQ(3u, c->Attributes->PenWidth);
+  EXPECT_EQ(5u, a->Attributes->PenWidth);
+  EXPECT_EQ(1, editor->Modified);
+  // Without a record no colour is given.
+  panel.Record = nullptr;
+  editor->Modified = 0;
+  send(6016, vi_cnvso::kKindSolidPaper);
+  EXPECT_EQ(0xFF8080u, paper(c));
+  EXPECT_EQ(0, editor->Modified);
+  record.FreeAttributes(&draw);
 }
 
 TEST_F(EditorCommands, ViewTogglesCheckTheirButtonsAndNewDrawingEmpties) {

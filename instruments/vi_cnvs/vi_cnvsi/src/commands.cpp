@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vi_cnvsi/editor.h"
+#include "vi_cnvso/attributes.h"
 #include "vi_cnvso/group.h"
 #include "views/vcore.h"
 #include "views/vtool.h"
@@ -283,6 +284,56 @@ void CDrawingEditor::ToggleOverlay(DWORD bit) {
     ViewOptions &= ~kOptGridOnly;
   } else {
     InvalidateView();
+  }
+}
+
+// The objects an attribute change reaches: the members of a multi-selection
+// with an attribute record (only while the panel has a record), or the
+// single selection when it has the attribute of the set bit.
+static std::vector<CDrawObject*> AttributeTargets(CDrawingEditor& view, DWORD bit) {
+  std::vector<CDrawObject*> out;
+  if (!view.Selection) return out;
+  if (CDrawSelection* c = view.Container()) {
+    if (!view.AttributePanel || !view.AttributePanel->CurrentAttributes()) return out;
+    CDrawObject* o = nullptr;
+    for (bool ok = c->GetFirstMember(o); ok; ok = c->GetNextMember(o))
+      if (o->Attributes) out.push_back(o);
+    return out;
+  }
+  DWORD set = 0;
+  view.Selection->GetAttributeSet(set);
+  if (view.Selection->Attributes && (bit >= 32 || ((set >> bit) & 1u))) out.push_back(view.Selection);
+  return out;
+}
+
+void CDrawingEditor::ApplyPenWidth(DWORD width) {
+  for (CDrawObject* o : AttributeTargets(*this, 32)) {
+    InvalidateOutermost(o);
+    o->Attributes->SetPenWidth(width);
+    o->Attributes->SetZoom(ZoomX, ZoomY);
+    InvalidateOutermost(o);
+    Modified = 1;
+  }
+}
+
+void CDrawingEditor::ApplyColor(DWORD kind) {
+  vi_cnvso::CObjectCommon* current = AttributePanel ? AttributePanel->CurrentAttributes() : nullptr;
+  if (!current || kind >= vi_cnvso::kColorKinds) return;
+  DWORD color = 0;
+  current->GetColor(kind, color);
+  for (CDrawObject* o : AttributeTargets(*this, kind)) {
+    o->Attributes->SetColor(kind, color);
+    o->Attributes->DetachColorName(kind);
+    InvalidateOutermost(o);
+    Modified = 1;
+  }
+}
+
+void CDrawingEditor::ApplyFillKind(DWORD type) {
+  for (CDrawObject* o : AttributeTargets(*this, type)) {
+    o->Attributes->SetPaperType(type);
+    InvalidateOutermost(o);
+    Modified = 1;
   }
 }
 

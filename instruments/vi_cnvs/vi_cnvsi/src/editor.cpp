@@ -371,6 +371,18 @@ void CDrawingEditor::ReceiveEvent(vcore::TEvent* event) {
                                                       : vi_cnvso::kLookBorder);
         StopEvent(event);
         break;
+      case kCmdPenWidth:
+        ApplyPenWidth(event->Info);
+        StopEvent(event);
+        break;
+      case kCmdColor:
+        ApplyColor(event->Info & 0xFFFF);
+        StopEvent(event);
+        break;
+      case kCmdFillKind:
+        ApplyFillKind(event->Info);
+        StopEvent(event);
+        break;
       case kCmdNewDrawing:
         NewDrawing();
         StopEvent(event);

@@ -59,6 +59,9 @@ inline constexpr DWORD kCmdToolChanged = 6000; // the tool palette's buttons cha
 inline constexpr DWORD kCmdModeOutline = 6001; // "Průhledný objekt"
 inline constexpr DWORD kCmdModeBorderFill = 6002;
 inline constexpr DWORD kCmdModeFill = 6003;
+inline constexpr DWORD kCmdPenWidth = 6015;   // Info: the width
+inline constexpr DWORD kCmdColor = 6016;      // Info (low 16 bits): the colour kind
+inline constexpr DWORD kCmdFillKind = 6017;   // Info: the paper type
 inline constexpr DWORD kCmdNewDrawing = 6201;
 inline constexpr DWORD kCmdGroup = 6206;
 inline constexpr DWORD kCmdUngroup = 6207;
@@ -308,6 +311,11 @@ class CDrawingEditor : public vi_cnvso::CDrawingView {
   // Toggles the grid or guidelines bit; switched on, they are painted
   // over the present picture at once.
   void ToggleOverlay(DWORD bit);
+  // The attribute panel's changes: the selection (every member of a
+  // multi-selection) that has the attribute takes the panel's value.
+  void ApplyPenWidth(DWORD width);
+  void ApplyColor(DWORD kind);
+  void ApplyFillKind(DWORD type);
   // Command 6201: an empty drawing without a file name.
   void NewDrawing();
 
