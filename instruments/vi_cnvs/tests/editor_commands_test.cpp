@@ -227,14 +227,22 @@ TEST_F(EditorCommands, DeleteAndTheDelKey) {
   EXPECT_EQ(1, editor->Modified);
 }
 
-TEST_F(EditorCommands, DeletingAMultiSelectionLeavesNestedMembersInTheirGroup) {
-  Pick("a");
-  auto* s = static_cast<vi_cnvso::CDrawSelection*>(vi_cnvso::CreateDrawObject(vi_cnvso::kObjectSelection));
-  s->SetZoom(1.0f, 1.0f);
-  s->AddMember(a);
-  s->AddMember(g1);
-  s->CalcBounds();
-  editor->SetSelection(s);
+TEST_F(EditorCommands, NestedMembersOfAMultiSelectionStayInTheirGroup) {
+  // (Such a selection comes from Shift and Ctrl clicks into a group.)
+  const auto select = [&](std::vector<CDrawObject*> members) {
+    auto* s = static_cast<vi_cnvso::CDrawSelection*>(vi_cnvso::CreateDrawObject(vi_cnvso::kObjectSelection));
+    s->SetZoom(1.0f, 1.0f);
+    for (CDrawObject* o : members) s->AddMember(o);
+    s->CalcBounds();
+    editor->SetSelection(s);
+  };
+  // Nested members alone make no group.
+  select({g1, g2});
+  EXPECT_TRUE(Beeps(6206));
+  EXPECT_EQ("a b c g d", Order());
+  EXPECT_EQ(g, g1->Parent);
+  // Deleted, only the top-level member goes.
+  select({a, g1});
   Command(6213);
   EXPECT_EQ("b c g d", Order());
   EXPECT_EQ(2u, g->Members.count);

@@ -45,10 +45,16 @@ void CDrawingEditor::Group() {
     CommandBeep();
     return;
   }
+  // Members nested in groups stay where they are; with none at top level
+  // there is nothing to group.
+  const std::vector<CDrawObject*> members = SelectedTopLevel(*this);
+  if (members.empty()) {
+    CommandBeep();
+    return;
+  }
   auto* group = static_cast<CDrawGroup*>(vi_cnvso::CreateDrawObject(vi_cnvso::kObjectGroup, Instrument));
   if (!group) return;
   // The positions in drawing units: the members are measured at zoom 1.
-  const std::vector<CDrawObject*> members = SelectedTopLevel(*this);
   bool any = false;
   vi_cnvso::TDrawPoint origin{};
   for (CDrawObject* m : members) {
