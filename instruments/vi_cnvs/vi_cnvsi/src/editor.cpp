@@ -359,6 +359,93 @@ void CDrawingEditor::ReceiveEvent(vcore::TEvent* event) {
           StopEvent(event);
         }
         break;
+      case kCmdToolChanged:
+        ChangeTool();
+        StopEvent(event);
+        break;
+      case kCmdModeOutline:
+      case kCmdModeBorderFill:
+      case kCmdModeFill:
+        ChangeFillMode(event->Code == kCmdModeOutline ? vi_cnvso::kLookOutline
+                       : event->Code == kCmdModeFill  ? vi_cnvso::kLookFill
+                                                      : vi_cnvso::kLookBorder);
+        StopEvent(event);
+        break;
+      case kCmdPenWidth:
+        ApplyPenWidth(event->Info);
+        StopEvent(event);
+        break;
+      case kCmdColor:
+        ApplyColor(event->Info & 0xFFFF);
+        StopEvent(event);
+        break;
+      case kCmdFillKind:
+        ApplyFillKind(event->Info);
+        StopEvent(event);
+        break;
+      case kCmdNewDrawing:
+        NewDrawing();
+        StopEvent(event);
+        break;
+      case kCmdGroup:
+      case kCmdUngroup:
+      case kCmdBringToFront:
+      case kCmdSendToBack:
+      case kCmdBringForward:
+      case kCmdSendBackward:
+      case kCmdDuplicate:
+      case kCmdDelete:
+        StopEvent(event);
+        if (!Selection) {
+          vcore::MessageBeep(vcore::kSimpleBeep);
+          break;
+        }
+        switch (event->Code) {
+          case kCmdGroup: Group(); break;
+          case kCmdUngroup: Ungroup(); break;
+          case kCmdBringToFront: BringToFront(); break;
+          case kCmdSendToBack: SendToBack(); break;
+          case kCmdBringForward: BringForward(); break;
+          case kCmdSendBackward: SendBackward(); break;
+          case kCmdDuplicate: Duplicate(kDuplicateOffset, kDuplicateOffset); break;
+          default: DeleteSelection(); break;
+        }
+        Modified = 1;
+        if (event->Code == kCmdGroup || event->Code == kCmdUngroup) InvalidateView();
+        break;
+      case kCmdMirrorH:
+      case kCmdMirrorV:
+      case kCmdRotateLeft:
+        Transform(event->Code == kCmdMirrorH ? kMirrorX : event->Code == kCmdMirrorV ? kMirrorY : kTurnLeft);
+        StopEvent(event);
+        break;
+      case kCmdSelectAll:
+        SelectAll();
+        StopEvent(event);
+        break;
+      case kCmdShowGrid:
+      case kCmdShowGuides:
+        ToggleOverlay(event->Code == kCmdShowGrid ? kOptGrid : kOptGuides);
+        StopEvent(event);
+        break;
+      case kCmdSnapGrid:
+      case kCmdSnapGuides:
+        ViewOptions ^= event->Code == kCmdSnapGrid ? kOptSnapGrid : kOptSnapGuides;
+        UpdateViewChecks();
+        StopEvent(event);
+        break;
+      case kCmdProperties:
+        // The object parameter window is not part of this module yet: the
+        // command only marks the drawing changed, as opening it does.
+        StopEvent(event);
+        if (!Selection)
+          vcore::MessageBeep(vcore::kSimpleBeep);
+        else
+          Modified = 1;
+        break;
+      case kCmdRepaint:
+        if (event->Data) InvalidateRect(*static_cast<const TRect*>(event->Data));
+        break;
       case kCmdZoomMode:
         ZoomMode = ZoomMode ? 0 : 1;
         if (!ZoomMode) LeaveZoomMode();
@@ -402,7 +489,13 @@ void CDrawingEditor::ReceiveEvent(vcore::TEvent* event) {
       if (!TryDragSelection(false, x, y, true)) CreateObject(x, y);
     }
     return;
-  } else if (event->Kind == vcore::evKeyDown && vcore::KeyVirtual(event->Code) == vcore::VK_ESCAPE) {
+  } else if (event->Kind == vcore::evKeyDown && vcore::KeyVirtual(event->Code) == vcore::VK_DELETE &&
+             !AttributePanelHasFocus()) {
+    DeleteSelection();
+    Modified = 1;
+    StopEvent(event);
+  } else if (event->Kind == vcore::evKeyDown && vcore::KeyVirtual(event->Code) == vcore::VK_ESCAPE &&
+             !AttributePanelHasFocus()) {
     if (ZoomMode) {
       LeaveZoomMode();
     } else if (Selection) {

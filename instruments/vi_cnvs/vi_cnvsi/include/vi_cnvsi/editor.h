@@ -55,9 +55,14 @@ class CEditorStatusLine;
 
 // Commands the editor sends, enables or takes.
 inline constexpr DWORD kCmdZoomChanged = 70;   // the zoom combo's notification
+inline constexpr DWORD kCmdToolChanged = 6000; // the tool palette's buttons changed
 inline constexpr DWORD kCmdModeOutline = 6001; // "Průhledný objekt"
 inline constexpr DWORD kCmdModeBorderFill = 6002;
 inline constexpr DWORD kCmdModeFill = 6003;
+inline constexpr DWORD kCmdPenWidth = 6015;   // Info: the width
+inline constexpr DWORD kCmdColor = 6016;      // Info (low 16 bits): the colour kind
+inline constexpr DWORD kCmdFillKind = 6017;   // Info: the paper type
+inline constexpr DWORD kCmdNewDrawing = 6201;
 inline constexpr DWORD kCmdGroup = 6206;
 inline constexpr DWORD kCmdUngroup = 6207;
 inline constexpr DWORD kCmdBringToFront = 6208;
@@ -80,6 +85,16 @@ inline constexpr DWORD kCmdZoomMode = 6225;
 inline constexpr DWORD kCmdProperties = 6226;
 inline constexpr DWORD kCmdSelectionState = 6250;
 inline constexpr DWORD kCmdViewChecks = 6251;
+inline constexpr DWORD kCmdRepaint = 8200;  // data: the rectangle to repaint, or null
+
+// The tool palette's buttons the tool change looks at (one a tool).
+inline constexpr INT kPaletteToolButtons = 13;
+// The offset of a duplicate, in drawing units right and down.
+inline constexpr INT kDuplicateOffset = 10;
+// The operations of Transform (those of the objects' Transform).
+inline constexpr DWORD kMirrorY = 0;
+inline constexpr DWORD kMirrorX = 1;
+inline constexpr DWORD kTurnLeft = 2;
 
 // How the settings dialog is placed when it runs.
 inline constexpr DWORD kSettingsModalMode = 2;
@@ -145,6 +160,8 @@ class CAttributeControl {
   virtual vi_cnvso::CObjectCommon* CurrentAttributes() = 0;
   // Shows the current record again.
   virtual void Refresh() = 0;
+  // Whether the panel's input field has the focus (keys are then its own).
+  virtual bool InputHasFocus() { return false; }
 };
 
 // A guideline: a position in drawing units, vertical (an x) or horizontal
@@ -266,10 +283,47 @@ class CDrawingEditor : public vi_cnvso::CDrawingView {
   void ZoomByWheel(const vcore::TEvent& event);
   void LeaveZoomMode();
 
+  // --- Commands on the selection and the view options ---
+  // Each beeps and does nothing without a fitting selection, unless said.
+  // Group: the multi-selection's top-level members become one new group
+  // on top of the drawing, which is selected.
+  void Group();
+  // Ungroup: a selected top-level group's members go on top of the
+  // drawing in their order; nothing is selected afterwards.
+  void Ungroup();
+  // Stacking order of the top-level objects of the selection.
+  void BringToFront();
+  void SendToBack();
+  void BringForward();
+  void SendBackward();
+  // A copy of the selection moved by (dx, dy) drawing units becomes the
+  // selection.
+  void Duplicate(INT dx, INT dy);
+  // Removes and ends the selected top-level objects (no beep).
+  void DeleteSelection();
+  void SelectAll();
+  // Mirrors or turns the selection about the centre of its bounds.
+  void Transform(DWORD operation);
+  // The tool from the palette's pressed button, and the fill mode it asks.
+  void ChangeTool();
+  // Fill mode 1, 2 or 3 for the view and the selection.
+  void ChangeFillMode(DWORD mode);
+  // Toggles the grid or guidelines bit; switched on, they are painted
+  // over the present picture at once.
+  void ToggleOverlay(DWORD bit);
+  // The attribute panel's changes: the selection (every member of a
+  // multi-selection) that has the attribute takes the panel's value.
+  void ApplyPenWidth(DWORD width);
+  void ApplyColor(DWORD kind);
+  void ApplyFillKind(DWORD type);
+  // Command 6201: an empty drawing without a file name.
+  void NewDrawing();
+
   // The view's status message and position (nothing without status line).
   void SetStatusMessage(const char* text);
   // Paints now what is invalid.
   void RepaintNow();
+  bool AttributePanelHasFocus() { return AttributePanel && AttributePanel->InputHasFocus(); }
 
  private:
   // The screen origin of the groups enclosing an object (0, 0 at top level).
