@@ -15,6 +15,8 @@
 
 namespace vcolor {
 
+void Init_() { view::Init_(); }
+
 namespace {
 
 constexpr std::size_t kColorTextLength = 7;  // "#RRGGBB"

@@ -4,7 +4,10 @@
 #include "vchart/defaults.h"
 #include "vchart_/sample.h"
 #include "vchtool/chtool.h"
+#include "qk_main/core.h"
+#include "views/vcolor.h"
 #include "views/vcont.h"
+#include "views/vdate.h"
 #include "views/vdlg.h"
 #include "views/view.h"
 #include "views/vgr.h"
@@ -25,9 +28,12 @@ void Init_() {
   vsplit::Init_();
   vwin::Init_();
   vchtool::Init_();
+  vcolor::Init_();
+  vdate::Init_();
   vstock::Init_();
   vdlg::Init_();
   vchart_::Init_();
+  qk_main::Init_();
   InitDefaults();
 }
 

@@ -25,6 +25,9 @@ std::uint32_t DoColors(vgr::TColor& color);
 // A colour from its "#RRGGBB" text; FALSE for anything else.
 bool ParseColorText(const char* text, vgr::TColor& color);
 
+// Module initialiser: sets up the framework on the calling thread (view::Init_).
+void Init_();
+
 // A control showing a colour in a sunken frame. A press (or Space) opens
 // the colour choice under it; a colour taken there becomes the box's and
 // sends ncColorChosen (85).
