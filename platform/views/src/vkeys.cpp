@@ -56,6 +56,18 @@ std::uint32_t VirtualKey(int k) {
   }
 }
 
+// The numeric pad's operator keys have virtual keys of their own (the
+// main keyboard's plus and minus are punctuation keys).
+std::uint32_t PadKey(int k, std::uint32_t vk) {
+  switch (k) {
+    case Qt::Key_Asterisk: return 0x6A;  // VK_MULTIPLY
+    case Qt::Key_Plus: return 0x6B;      // VK_ADD
+    case Qt::Key_Minus: return 0x6D;     // VK_SUBTRACT
+    case Qt::Key_Slash: return 0x6F;     // VK_DIVIDE
+    default: return vk;
+  }
+}
+
 // The Shift keys held, as their presses and releases told (GUI thread).
 bool g_leftShift = false;
 bool g_rightShift = false;
@@ -67,7 +79,8 @@ void NoteShiftKey(std::uint32_t nativeScanCode, bool press) {
 }
 
 std::uint32_t KeyCodeFromQt(int qtKey, std::uint32_t qtModifiers, const char16_t* text) {
-  const std::uint32_t vk = VirtualKey(qtKey);
+  std::uint32_t vk = VirtualKey(qtKey);
+  if (qtModifiers & Qt::KeypadModifier) vk = PadKey(qtKey, vk);
   std::uint32_t ch = 0;
   if (text && text[0] != 0 && text[1] == 0) {
     const int b = qk::UnicodeToCp1250(text[0]);

@@ -24,6 +24,11 @@ TEST(Keys, QtKeysBecomeCharacterVirtualKeyAndModifiers) {
       {Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier, u"", 0x30000 | 0x2500},
       {Qt::Key_unknown, 0, u"\u017e", 0x9E},                      // ž, CP1250 0x9E, no virtual key
       {Qt::Key_unknown, 0, u"\u4e2d", 0},                         // not in CP1250, no virtual key
+      {Qt::Key_Plus, 0, u"+", 0xBB2B},                            // the main keyboard's plus
+      {Qt::Key_Plus, Qt::KeypadModifier, u"+", 0x6B2B},           // the pad's: VK_ADD
+      {Qt::Key_Minus, Qt::KeypadModifier | Qt::ControlModifier, u"", 0x20000 | 0x6D00},
+      {Qt::Key_Asterisk, Qt::KeypadModifier, u"*", 0x6A2A},
+      {Qt::Key_5, Qt::KeypadModifier, u"5", 0x3535},              // pad digits stay digits
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
