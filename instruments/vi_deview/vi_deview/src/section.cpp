@@ -1,8 +1,10 @@
 // The viewer's source section: ReadSelf wraps the viewer family's section
 // reader, keeps the placement, checks what was read against the
 // application (the data groups' elements and axes, as compile errors and
-// warnings at their source positions) and rebuilds the views when the
-// description holds no error.
+// warnings at their source positions) and, when the description holds
+// no error, rebuilds the views, fits the time axis to the plot area,
+// updates the series' gap times and lets the sections the viewer may show
+// register the attributes it reads.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -15,8 +17,8 @@
 #include "vchart/groups.h"
 #include "vchart/panel.h"
 #include "vchart/plotarea.h"
-#include "vi_deview/chartwindow.h"
 #include "vi_cdeview/section.h"
+#include "vi_deview/chartwindow.h"
 #include "vi_deview/viewer.h"
 #include "vi_deviewdl/series.h"
 #include "vi_dlg/names.h"
