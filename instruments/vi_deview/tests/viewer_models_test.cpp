@@ -5,6 +5,7 @@
 // defaults, copies and lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include "qk/cp1250.h"
 #include "qk_net/value.h"
 #include "vchart/init.h"
+#include "qk_vinst/instrument.h"
 #include "vi_deviewdl/chart.h"
 #include "vi_dlg/groups.h"
 #include "vi_dlg/names.h"
@@ -84,6 +86,54 @@ TEST(ViewerMasks, TheListsTests) {
   static_cast<vi_dlg::CMaskItem*>(list.last)->CopyTo(copy);
   EXPECT_STREQ(copy.SectionMask, "s*");
   EXPECT_EQ(copy.SectionConstant, vi_dlg::kNoConstant);
+}
+
+// A history series expects the step of the instrument that drives the
+// viewer, unlimited without one; every series takes 2.5 steps without a
+// value as a gap, and the list's step range follows.
+TEST(ViewerSeries, GapTimesFollowTheInstrumentsStep) {
+  constexpr double kMsPerDay = 86400000.0;
+  constexpr DWORD kUnlimited = 0x7FFFFFFF;
+  struct TCase {
+    const char* What;
+    bool Driven;  // an instrument drives the chart
+    DWORD TimerFlags;
+    DWORD TimerStep;
+    DWORD HistoryStep;  // the step the history series expects
+  } cases[] = {
+      {"no instrument", false, 0, 0, kUnlimited},
+      {"an instrument without a timer", true, 0, 0, kUnlimited},
+      {"a time step of 2 s", true, qk_vinst::tfPresent | qk_vinst::tfTimeStep, 2000, 2000},
+      {"a time step of 0", true, qk_vinst::tfPresent | qk_vinst::tfTimeStep, 0, kUnlimited},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    qk_vinst::CInstrument owner;
+    owner.TimerInfo.Flags = c.TimerFlags;
+    owner.TimerInfo.Step = c.TimerStep;
+    CDataViewerChart chart;
+    chart.ResetLists();
+    chart.Instrument = c.Driven ? &owner : nullptr;
+    vi_deviewdl::CViewerSeriesList& list = *chart.ViewerSeries();
+    list.AddSeries("s", "h", "", 0, vi_deviewdl::kSourceHistory);
+    auto* history = vi_deviewdl::ViewerSeriesOf(list.current);
+    list.AddSeries("s", "l", "", 0, vi_deviewdl::kSourceLive);
+    auto* live = vi_deviewdl::ViewerSeriesOf(list.current);
+    live->TimeStep = 400;
+    list.AddSeries("s", "u", "", 0, vi_deviewdl::kSourceLive);
+    auto* undefined = vi_deviewdl::ViewerSeriesOf(list.current);
+    undefined->TimeStep = vi_deviewdl::kStepUndefined;
+    undefined->GapLimit = 1.0;
+    chart.UpdateGapTimes();
+    EXPECT_EQ(history->TimeStep, c.HistoryStep);
+    EXPECT_NEAR(history->GapLimit, c.HistoryStep * 2.5 / kMsPerDay, 1e-9);
+    EXPECT_EQ(live->TimeStep, 400u) << "a live series keeps its element's step";
+    EXPECT_NEAR(live->GapLimit, 1000.0 / kMsPerDay, 1e-12);
+    EXPECT_EQ(undefined->GapLimit, -1.0) << "an undefined step has no gap";
+    EXPECT_EQ(list.MinStep, std::min(400u, c.HistoryStep));
+    EXPECT_EQ(list.MaxStep, vi_deviewdl::kStepUndefined);
+    chart.Done();
+  }
 }
 
 TEST(ViewerSeries, StepRangeAndTheSmallestStep) {

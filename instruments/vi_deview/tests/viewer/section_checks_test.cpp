@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "qk_attr/attributes.h"
+#include "qk_err/codes.h"
+#include "qk_expr/idtree.h"
+#include "qk_expr/runtime_links.h"
+#include "qk_expr/section.h"
+#include "qk_net/adpdata.h"
 #include "section_compiler.h"
 #include "vchart/axis.h"
 #include "vi_deview/viewer.h"
@@ -137,6 +143,99 @@ TEST_F(ViewerSectionChecks, AxesAreOrderedAndDefaultedInChartModeOnly) {
     int axes = 0;
     for (vlist::CListElem* e = v->chart.Axes->first; e != nullptr; e = e->next) ++axes;
     EXPECT_EQ(axes, std::strcmp(mode, "chart") == 0 ? 1 : 0) << mode;
+  }
+}
+
+// The first message of the viewer's checks turns every data-element
+// section of the application into an archived section that a running
+// application imports, with a record of the attribute sets handed to it:
+// what the viewer registers afterwards in reading its section is kept.
+class CRegisteringCompiler : public CCheckedCompiler {
+ public:
+  class CRecord : public qk_expr::CRemoteSectionLink {
+   public:
+    std::vector<qk_clnt::TAttributeSet> Sets;
+    bool IsConnected() override { return false; }
+    INT CurrentServerItem() override { return -1; }
+    bool CurrentServer(qk_expr::TServerDescription&) override { return false; }
+    DWORD dbGetHistoricalValue(qk_expr::CDataElement*, qk_def::TValue*, INT, DWORD, const qk_def::CUTC&,
+                               qk_expr::TSequentialState*, DWORD&, qk_expr::CHistoricalValueInfo*) override {
+      return qk_err::ecDBNoData;
+    }
+    void RegisterInternallyUsedAttributes(bool check, const qk_clnt::TAttributeSet& attributes) override {
+      if (check) Sets.push_back(attributes);
+    }
+  };
+  struct TMarked {
+    qk_expr::CDataElementSection* Section;
+    DWORD Kind, SectionKind, RT;
+  };
+  CRecord Record;
+  std::vector<TMarked> Marked;
+  bool Swept = false;
+
+  ~CRegisteringCompiler() override {
+    for (const TMarked& m : Marked) {
+      m.Section->Kind = m.Kind;
+      m.Section->SectionKind = m.SectionKind;
+      m.Section->RTFlags = m.RT;
+      m.Section->PRemoteSection = nullptr;
+    }
+  }
+  void AddCompileError(INT position, DWORD labelHigh, const char* label, DWORD messageHigh,
+                       const char* message) override {
+    Sweep();
+    CCheckedCompiler::AddCompileError(position, labelHigh, label, messageHigh, message);
+  }
+  void AddCompileWarning(INT position, DWORD labelHigh, const char* label, DWORD messageHigh,
+                         const char* message) override {
+    Sweep();
+    CCheckedCompiler::AddCompileWarning(position, labelHigh, label, messageHigh, message);
+  }
+
+ private:
+  void Sweep() {
+    if (Swept) return;
+    Swept = true;
+    qk_expr::TSectionParseData cursor;
+    qk_expr::CIdSection* section = nullptr;
+    for (bool s = GlobalTree.GetFirstSectionOfKind(cursor, 0, 0, 0, 0, section); s;
+         s = GlobalTree.GetNextSectionOfKind(cursor, section))
+      if (auto* ds = dynamic_cast<qk_expr::CDataElementSection*>(section)) {
+        Marked.push_back({ds, ds->Kind, ds->SectionKind, ds->RTFlags});
+        ds->Kind |= kArchivedKind;
+        ds->SectionKind |= qk_expr::skRemoteAttributes;
+        ds->RTFlags |= qk_expr::rtfRun;
+        ds->PRemoteSection = &Record;
+      }
+  }
+  static constexpr DWORD kArchivedKind = 0x200;
+};
+
+TEST_F(ViewerSectionChecks, TheShownSectionsRegisterTheValueTheViewerReads) {
+  struct TCase {
+    const char* Rights;
+    const char* Group;
+    std::size_t Registered;  // attribute sets handed to the section
+  } cases[] = {
+      {"none", "group_name = 'g'; item data_element = t1; end_item;", 1},
+      {"mask", "group_name = 'g'; item data_element = t1; end_item;", 1},
+      {"all", "group_name = 'g'; item data_element = t1; end_item;", 1},
+      // A fault in the description: nothing is registered.
+      {"none", "item data_element = t1; end_item;", 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Rights) + ": " + c.Group);
+    CRegisteringCompiler compiler;
+    compiler.Compile(ViewerSource(kAxes + std::string("    user_rights = ") + c.Rights + ";\n    data_group;\n      " +
+                                  c.Group + "\n    end_data_group;"));
+    ASSERT_NE(dynamic_cast<CViewer*>(compiler.Instrument("dv")), nullptr) << compiler.FirstMessage();
+    ASSERT_FALSE(compiler.Marked.empty()) << "the application has its data section";
+    ASSERT_EQ(compiler.Record.Sets.size(), c.Registered);
+    if (c.Registered == 0) continue;
+    const qk_clnt::TAttributeSet& set = compiler.Record.Sets[0];
+    EXPECT_NE(set.bits[qk_attr::atValue / 8] & (1u << (qk_attr::atValue % 8)), 0u) << "the value";
+    EXPECT_EQ(0, std::memcmp(set.bits, CViewer::UsedAttributes().bits, sizeof set.bits));
   }
 }
 

@@ -1,16 +1,24 @@
 // The viewer's source section: ReadSelf wraps the viewer family's section
 // reader, keeps the placement, checks what was read against the
 // application (the data groups' elements and axes, as compile errors and
-// warnings at their source positions) and rebuilds the views when the
-// description holds no error.
+// warnings at their source positions) and, when the description holds
+// no error, rebuilds the views, fits the time axis to the plot area,
+// updates the series' gap times and lets the sections the viewer may show
+// register the attributes it reads.
+#include <cstdint>
 #include <string>
 #include <utility>
 
 #include "qk/cp1250.h"
+#include "qk_attr/attributes.h"
 #include "qk_comp/compiler.h"
+#include "qk_net/adpdata.h"
 #include "vchart/axis.h"
 #include "vchart/groups.h"
+#include "vchart/panel.h"
+#include "vchart/plotarea.h"
 #include "vi_cdeview/section.h"
+#include "vi_deview/chartwindow.h"
 #include "vi_deview/viewer.h"
 #include "vi_deviewdl/series.h"
 #include "vi_dlg/names.h"
@@ -42,9 +50,31 @@ bool CViewer::ReadSelf(DWORD high, char* err) {
     DestroyViews();
     const vcom::CRect& r = chart.WindowRect;
     if (!ApplyRect(r.x, r.y, r.width, r.height, 0, 0)) return false;
+    if (chart.ViewMode == 0) {
+      FitTimeAxisToPlot();
+      chart.UpdateGapTimes();
+    }
+    chart.RegisterUsedAttributes(UsedAttributes().bits);
   }
   chart.BindGroupElements();
   return true;
+}
+
+const qk_clnt::TAttributeSet& CViewer::UsedAttributes() {
+  // The viewer reads the current value of every element it shows.
+  static const qk_clnt::TAttributeSet used = [] {
+    qk_clnt::TAttributeSet set;
+    set.bits[qk_attr::atValue / 8] |= std::uint8_t(1u << (qk_attr::atValue % 8));
+    return set;
+  }();
+  return used;
+}
+
+void CViewer::FitTimeAxisToPlot() {
+  if (chartWindow == nullptr || chartWindow->Panel == nullptr || chartWindow->Panel->PlotArea == nullptr) return;
+  const view::TRect& plot = chartWindow->Panel->PlotArea->Rect;
+  const INT length = chart.Options.Orientation == vchart::kVertical ? plot.h : plot.w;
+  if (chart.TimeAxis.Width != length) chart.TimeAxis.Layout(length);
 }
 
 bool CViewer::CheckDescription() {

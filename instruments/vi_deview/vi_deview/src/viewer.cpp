@@ -198,6 +198,7 @@ void CViewer::Run() {
   } else {
     chart.Start();
   }
+  if (chart.ViewMode == 0) chart.UpdateGapTimes();
   if (tablePane != nullptr) tablePane->StartRun();
   merger = new qk_data::CHistoricalValueMerger;
   merger->Init(this, qk_data::hvkValues);

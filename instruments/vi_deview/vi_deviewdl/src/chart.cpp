@@ -25,6 +25,8 @@ namespace {
 
 constexpr DWORD kErrorHigh = 255;
 constexpr double kMinutesPerDay = 1440.0;
+// The step a history series expects when its instrument has no time step.
+constexpr DWORD kUnlimitedStep = 0x7FFFFFFF;
 
 qk_expr::CDataElement* Identify(qk_expr::CExpressionEngine* engine, const char* name) {
   if (engine == nullptr || name[0] == 0) return nullptr;
@@ -145,6 +147,19 @@ void CViewerChart::BindGroupElements() {
       }
     }
   AfterBindGroupElements();
+}
+
+void CViewerChart::UpdateGapTimes() {
+  auto* list = dynamic_cast<vi_deviewdl::CViewerSeriesList*>(Series);
+  if (list == nullptr) return;
+  DWORD step = 0, offset = 0;
+  const bool timed = Instrument != nullptr && Instrument->GetEffectiveTimeStep(step, offset) && step > 0;
+  for (vlist::CListElem* e = list->first; e != nullptr; e = e->next) {
+    auto* s = vi_deviewdl::ViewerSeriesOf(e);
+    if (s->SourceKind == vi_deviewdl::kSourceHistory) s->TimeStep = timed ? step : kUnlimitedStep;
+    s->SetGapFromStep();
+  }
+  list->UpdateStepRange();
 }
 
 void CViewerChart::RegisterUsedAttributes(const std::uint8_t (&attributes)[kAttributeSetBytes]) {

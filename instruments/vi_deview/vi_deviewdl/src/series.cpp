@@ -182,15 +182,19 @@ void CViewerSeries::Bind(qk_expr::CExpressionEngine* engine) {
   DWORD period = TimeStep, offset = 0;
   const bool second = (e->Kind & kSecondPeriod) != 0 && (e->Kind & kSecondPeriodUsed) != 0;
   if (second ? e->GetPeriod2(period, offset) : e->GetPeriod1(period, offset)) TimeStep = period;
-  if (TimeStep == kStepUndefined) {
-    GapLimit = -1.0;
-  } else {
-    double days = 0;
-    vchtool::JDAddInto(days, 0, 0.0, std::int64_t(TimeStep));
-    GapLimit = days * kGapSteps;
-  }
+  SetGapFromStep();
   SourceKind = e->Section != nullptr && (e->Section->Kind & kHistorySections) != 0 ? kSourceHistory : kSourceLive;
   FillDescription(engine);
+}
+
+void CViewerSeries::SetGapFromStep() {
+  if (TimeStep == kStepUndefined) {
+    GapLimit = -1.0;
+    return;
+  }
+  double days = 0;
+  vchtool::JDAddInto(days, 0, 0.0, std::int64_t(TimeStep));
+  GapLimit = days * kGapSteps;
 }
 
 DWORD CViewerSeries::GetValueType(qk_expr::CExpressionEngine* engine) {

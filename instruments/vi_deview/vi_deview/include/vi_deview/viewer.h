@@ -41,6 +41,10 @@
 #include "vi_dlg/requests.h"
 #include "views/view.h"
 
+namespace qk_clnt {
+struct TAttributeSet;
+}
+
 namespace vi_deview {
 
 using qk::ULONGLONG;
@@ -387,6 +391,12 @@ class CViewer : public qk_vinst::CInstrument {
   // and axes; each fault is a compile error at its source position, an
   // entry without an axis a warning. True when no error was raised.
   bool CheckDescription();
+  // The time axis takes the length of the chart window's plot area: its
+  // width in a horizontal chart, its height in a vertical one.
+  void FitTimeAxisToPlot();
+  // The attributes the viewer reads from the elements it shows; the
+  // sections it may show register them after the section is read.
+  static const qk_clnt::TAttributeSet& UsedAttributes();
   // The run-time pop-up menu's entries (menu.cpp) by the offered
   // commands and the mode; false, and no entry, when none of the mode's
   // menu commands is offered.

@@ -82,6 +82,11 @@ class CViewerChart : public vchart::CChart {
   void BindGroupElements();
   void BindMaskElements(const vchart::CGroupItem& entry);
   virtual void AfterBindGroupElements() {}
+  // Every series' expected time step and gap time: a series of the
+  // history merger expects the owning instrument's effective time step
+  // (the largest signed 32-bit step without one), every series treats 2.5
+  // steps without a value as a gap; the list's step range follows.
+  void UpdateGapTimes();
   // The time window by the first and last data time (Browse): a start
   // with the end one interval later and the grid begun there; a page back
   // (not before the first data time, floored to the scroll step there) or

@@ -123,6 +123,8 @@ class CViewerSeries : public vchart::CSeries {
   void FillDescription(qk_expr::CExpressionEngine* engine);
   void GetColor(qk_expr::CExpressionEngine* engine, std::int32_t& colour);
   void DetachBuffer();
+  // The gap time from the time step: 2.5 steps, none for an undefined step.
+  void SetGapFromStep();
   static INT ValueKindOfType(DWORD type);
 
  private:
