@@ -60,10 +60,10 @@ std::uint32_t VirtualKey(int k) {
 // main keyboard's plus and minus are punctuation keys).
 std::uint32_t PadKey(int k, std::uint32_t vk) {
   switch (k) {
-    case Qt::Key_Asterisk: return 0x6A;  // VK_MULTIPLY
-    case Qt::Key_Plus: return 0x6B;      // VK_ADD
-    case Qt::Key_Minus: return 0x6D;     // VK_SUBTRACT
-    case Qt::Key_Slash: return 0x6F;     // VK_DIVIDE
+    case Qt::Key_Asterisk: return VK_MULTIPLY;
+    case Qt::Key_Plus: return VK_ADD;
+    case Qt::Key_Minus: return VK_SUBTRACT;
+    case Qt::Key_Slash: return VK_DIVIDE;
     default: return vk;
   }
 }

@@ -27,8 +27,8 @@ using vcore::kcCtrl;
 constexpr std::uint32_t kBusyMouse = 10;
 constexpr std::uint8_t kRightButton = 2;
 // The virtual keys of the numeric pad's plus and minus.
-constexpr std::uint32_t kVkPadPlus = 0x6B;
-constexpr std::uint32_t kVkPadMinus = 0x6D;
+constexpr std::uint32_t kVkPadPlus = vcore::VK_ADD;
+constexpr std::uint32_t kVkPadMinus = vcore::VK_SUBTRACT;
 
 // A key by its virtual key and modifiers (the character byte aside).
 constexpr std::uint32_t Key(std::uint32_t vk, std::uint32_t modifiers) { return (vk << 8) | modifiers; }
