@@ -10,7 +10,6 @@
 #include "qk_vinst/module.h"
 #include "vi_bend/bend.h"
 #include "vi_flang/flange.h"
-#include "vi_pipe/pipe.h"
 #include "vi_frame/frame.h"
 #include "vi_models_/icons.h"
 #include "vi_models_/vocabulary.h"
@@ -59,9 +58,9 @@ const vi_frame::TClassEntry kModelClasses[kClassCount] = {
     VI_MODELS_CLASS(kwGL_FLANGE, vi_models_::idFlange20, kFlagsStatic, vi_models_::htGL_FLANGE,
                     vi_flang::MakeGLFlange),
     VI_MODELS_CLASS(kwGL_PIPE, vi_models_::idPipe20, kFlagsAnimated, vi_models_::htGL_PIPE,
-                    vi_pipe::MakeGLPipe),
+                    nullptr),
     VI_MODELS_CLASS(kwGL_VERTICAL_PIPE, vi_models_::idVPipe20, kFlagsAnimated,
-                    vi_models_::htGL_VERTICAL_PIPE, vi_pipe::MakeGLVerticalPipe),
+                    vi_models_::htGL_VERTICAL_PIPE, nullptr),
     VI_MODELS_CLASS(kwGL_ELBOW, vi_models_::idElbow20, kFlagsAnimated, vi_models_::htGL_ELBOW,
                     nullptr),
     VI_MODELS_CLASS(kwGL_VALVE, vi_models_::idValve20, kFlagsAnimated, vi_models_::htGL_VALVE,
@@ -112,7 +111,6 @@ void Init_() {
   vi_models_::Init_();
   vi_bend::Init_();
   vi_flang::Init_();
-  vi_pipe::Init_();
   dbgcon::Init_();
 }
 
