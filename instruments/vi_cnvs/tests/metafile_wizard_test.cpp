@@ -269,6 +269,23 @@ TEST_F(MetafileWizard, AMissingFileKeepsTheFirstPageAndAFailedLoadEndsOnTheError
   EXPECT_EQ(0, editor->Modified);
 }
 
+// The window's close box ends the modal run as cancelled, on any page.
+TEST_F(MetafileWizard, TheCloseBoxCancelsWithADrawingLoaded) {
+  const std::string file = Rectangle();
+  const std::size_t before = editor->Objects.count;
+  const std::size_t ran = Import({
+      {OnPage(1),
+       [&](CMetafileWizard& w) {
+         Type(w, file);
+         vtest::KeyPress(&w, vcore::VK_RETURN, '\r');
+       }},
+      {Loaded(), [&](CMetafileWizard& w) { w.MakeEvent(vcore::evBroadcast, vcore::cmClose); }},
+  });
+  EXPECT_EQ(2u, ran);
+  EXPECT_EQ(before, editor->Objects.count);
+  EXPECT_EQ(0, editor->Modified);
+}
+
 TEST_F(MetafileWizard, TheResultMessageNamesIgnoredRecordsAndErrorsOnlyWhenThereAreSome) {
   const std::string head =
       "Import metafile souboru byl úspěšný. Bylo načteno 12 objektů, z toho bylo zpracováno "_cz;
