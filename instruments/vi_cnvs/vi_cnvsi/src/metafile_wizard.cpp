@@ -229,7 +229,7 @@ void CPreviewFrame::Done() {
 void CWizardShadow::PaintView() {
   vgr::TGContext* gc = GetPGContext(view::gckHeader);
   vgr::SetGCSolidPaper(true);
-  vgr::SetGCPaperColor(gc ? gc->BShadow : 0x808080);
+  vgr::SetGCPaperColor(gc ? gc->PaperColor : 0x808080);
   vgr::BoxFill(0, 0, Rect.w, Rect.h, false);
 }
 
