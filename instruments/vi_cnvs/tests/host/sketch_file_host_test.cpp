@@ -54,16 +54,6 @@ class SketchFile : public vi_cnvs_test::CDrawHostSuite {
   fs::path dir_;
 };
 
-QImage PaintedSketchInstrument(vi_cnvs::CDraw* d) {
-  QImage page(d->Rect.w, d->Rect.h, QImage::Format_RGB32);
-  page.fill(Qt::white);
-  vgr::InitDeviceGCRect(&page, 0, 0, 0, 0, d->Rect.w, d->Rect.h);
-  d->PaintView();
-  vgr::ReleaseResources();
-  vgr::DoneDeviceGC();
-  return page;
-}
-
 TEST_F(SketchFile, TheDataViewsDrawingPaintsInADrawInstrumentAsTheDataViewPaintsIt) {
   const std::string bytes = vi_basic_test::ReadFile((kSketchData / "all_figures.vdr").string());
   ASSERT_FALSE(bytes.empty());
@@ -98,7 +88,7 @@ TEST_F(SketchFile, TheDataViewsDrawingPaintsInADrawInstrumentAsTheDataViewPaints
   ASSERT_TRUE(c.Errors.empty()) << c.FirstMessage();
   auto* d = dynamic_cast<vi_cnvs::CDraw*>(c.Instrument("sketch"));
   ASSERT_NE(d, nullptr);
-  QImage ours = PaintedSketchInstrument(d);
+  QImage ours = vi_cnvs_test::PaintInstrument(d);
   QImage theirs = vtest::LoadPng((kSketchData / "golden" / "figures_zoom1.png").string());
   ASSERT_FALSE(theirs.isNull());
   theirs = theirs.convertToFormat(QImage::Format_RGB32);
