@@ -457,6 +457,10 @@ void CDrawingEditor::ReceiveEvent(vcore::TEvent* event) {
         StoreKeepSettings();
         StopEvent(event);
         break;
+      case kCmdImportMetafile:
+        StopEvent(event);
+        ImportMetafile();
+        return;
       case kCmdSettings:
         StopEvent(event);
         RunSettingsDialog();

@@ -63,6 +63,7 @@ inline constexpr DWORD kCmdPenWidth = 6015;   // Info: the width
 inline constexpr DWORD kCmdColor = 6016;      // Info (low 16 bits): the colour kind
 inline constexpr DWORD kCmdFillKind = 6017;   // Info: the paper type
 inline constexpr DWORD kCmdNewDrawing = 6201;
+inline constexpr DWORD kCmdImportMetafile = 6205;  // "Import metafile..."
 inline constexpr DWORD kCmdGroup = 6206;
 inline constexpr DWORD kCmdUngroup = 6207;
 inline constexpr DWORD kCmdBringToFront = 6208;
@@ -318,6 +319,14 @@ class CDrawingEditor : public vi_cnvso::CDrawingView {
   void ApplyFillKind(DWORD type);
   // Command 6201: an empty drawing without a file name.
   void NewDrawing();
+
+  // Command 6205: the metafile import wizard, modal on the root view; the
+  // group it imports goes into the drawing through InsertImported.
+  void ImportMetafile();
+  // Moves the objects of a list (at zoom 1) on top of the drawing, their
+  // bounds united with the origin centred in it; nothing is selected
+  // afterwards and the drawing is modified. An empty list changes nothing.
+  void InsertImported(vlist::CBList* objects);
 
   // The view's status message and position (nothing without status line).
   void SetStatusMessage(const char* text);
