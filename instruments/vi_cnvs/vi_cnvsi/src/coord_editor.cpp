@@ -245,6 +245,17 @@ void CCoordinateEditor::End(std::uint32_t command) {
 void CCoordinateEditor::ReceiveEvent(vcore::TEvent* event) {
   if (!event || event->Kind == 0) return;
   if (running_ && view::HookedEvent()) {
+    // Input for another view (another window's): the mouse is refused,
+    // nothing closes the pop-up.
+    if (event->Kind & vcore::evMouse) {
+      auto* v = dynamic_cast<view::CView*>(event->Target);
+      while (v && v != this) v = v->Owner;
+      if (!v) {
+        vgr::SetStockMouse(kOutsideCursor);
+        StopEvent(event);
+      }
+      return;
+    }
     // Enter and Escape before the boxes see them.
     if (event->Kind == vcore::evKeyDown && (event->Code & (vcore::kcCtrl | vcore::kcAlt)) == 0) {
       const std::uint32_t vk = vcore::KeyVirtual(event->Code);
@@ -330,7 +341,7 @@ void CCoordinateEditor::StoreValues() {
 std::uint32_t CCoordinateEditor::Exec() {
   for (;;) {
     BeginCaptureMouse();
-    view::RegisterEventHook(this, vcore::evKeyDown);
+    view::RegisterEventHook(this, vcore::evKeyDown | vcore::evMouse);
     running_ = true;
     const std::uint32_t result = CView::Exec();
     running_ = false;
