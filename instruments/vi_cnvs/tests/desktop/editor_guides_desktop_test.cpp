@@ -9,7 +9,6 @@
 #include <signal.h>
 
 #include <QImage>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,17 +17,14 @@
 #include <iterator>
 #include <string>
 
-#include "desktop_fixture.h"
+#include "editor_desktop_fixture.h"
 #include "vi_cnvsi/coord_editor.h"
 #include "vi_cnvsi/editor.h"
 #include "vi_cnvso/attributes.h"
 #include "vi_cnvso/drawing_view.h"
 #include "vi_cnvso/polyline.h"
 #include "vi_cnvso/stream_format.h"
-#include "views/view.h"
-#include "views/vscroll.h"
 #include "views/vstream.h"
-#include "views/vwin.h"
 
 namespace editor_guides_desktop_test {
 
@@ -58,24 +54,12 @@ bool PopUpOpen(view::CBackground& bg) {
 // --- The program's other part ----------------------------------------------------------------------
 
 int ShowEditor() {
-  if (!view::Init_()) return 2;
   const char* file = std::getenv(kFileEnv);
-  if (!file) return 2;
-  view::CBackground bg;
-  vwin::CWindow win;
-  win.Init(vcore::TRect{40, 40, 320, 300}, vwin::wsTitle | vwin::wsFrame, kTitle);
-  std::int32_t cw = 0, ch = 0;
-  win.GetClientSize(cw, ch);
-  auto* scroller = new view::CScroller;
-  scroller->Init(vcore::TRect{0, 0, cw, ch}, 200, 200, 16, 16);
-  win.Register(scroller);
-  bg.Register(&win);
-  auto* editor = new vi_cnvsi::CDrawingEditor;
-  editor->Init(vcore::TRect{0, 0, 200, 200});
-  editor->Scroller = scroller;
+  editor_desktop::CEditorWindow w;
+  if (!file || !w.Open(kTitle)) return 2;
+  vi_cnvsi::CDrawingEditor* editor = w.Editor;
   editor->Paper = 0xFFFFFF;
   editor->ViewOptions |= vi_cnvsi::kOptGuides;
-  scroller->SetContent(editor);
   auto* triangle = vi_cnvso::CreateDrawObject(vi_cnvso::kObjectPolygon);
   triangle->Look = vi_cnvso::kLookOutline;
   triangle->Attributes->EnsureAttributes(vi_cnvso::KindBit(vi_cnvso::kKindInk), false);
@@ -83,75 +67,37 @@ int ShowEditor() {
   for (auto [x, y] : {std::pair{40, 40}, std::pair{120, 40}, std::pair{80, 140}}) triangle->AppendPoint(x, y);
   triangle->CalcScreenCoords();
   editor->Objects.Append(triangle);
-  std::snprintf(editor->FileName, sizeof editor->FileName, "%s", file);
-  win.Show();
-  editor->Select();
   editor->SetSelection(triangle);
-  std::int32_t ox = 0, oy = 0;
-  editor->PosInTop(ox, oy);
-  std::printf("origin %d %d\n", ox, oy);
-  std::fflush(stdout);
+  std::snprintf(editor->FileName, sizeof editor->FileName, "%s", file);
+  // The state line: the settings text, the vertices and the pop-up; the
+  // drawing and the settings are saved when they changed (not while the
+  // pop-up runs).
   std::string last;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] {
+  return w.Run([&] {
     char settings[vi_cnvsi::kSettingsTextHigh + 1] = "";
     editor->WriteSettingsText(vi_cnvsi::kSettingsTextHigh, settings);
-    const bool open = PopUpOpen(bg);
+    const bool open = PopUpOpen(w.Background);
     const std::string line = std::string("state settings=") + settings + " vertices=" + Vertices(triangle) +
                              " popup=" + (open ? "open" : "none");
-    if (line == last) return;
-    last = line;
-    if (!open) {
+    if (line != last && !open) {
       editor->SaveFile();
       std::ofstream(std::string(file) + ".settings") << settings;
     }
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+    last = line;
+    return line;
   });
-  timer.start(50);
-  const int code = view::Run();
-  timer.stop();
-  editor->Done();
-  delete editor;
-  win.Done();
-  delete scroller;
-  return code;
 }
 
 // --- The test ------------------------------------------------------------------------------------
 
-class EditorGuidesDesktop : public desktop::CDesktopTest {
+class EditorGuidesDesktop : public editor_desktop::CEditorDesktopTest {
  protected:
-  desktop::CProgram* editor = nullptr;
-  desktop::TWindow window = 0;
   fs::path drawing;
-  int x0 = 0, y0 = 0;  // the editor's (0, 0) on the screen
 
   void Open() {
-    const fs::path home = Folder / "home";
-    fs::create_directories(home);
     drawing = Folder / "drawing.vdr";
-    editor = &Start("/proc/self/exe", {kGuidesArg}, {{"QK_HOME", home.string()}, {kFileEnv, drawing.string()}});
-    window = X.WaitWindow(kTitle, editor->Pid());
-    ASSERT_NE(window, 0u) << editor->Err();
-    ASSERT_TRUE(editor->WaitOutput("state settings=")) << editor->Out() << editor->Err();
-    int ox = 0, oy = 0;
-    ASSERT_EQ(2, std::sscanf(editor->Out().c_str(), "origin %d %d", &ox, &oy)) << editor->Out();
-    ASSERT_TRUE(desktop::WaitUntil([&] { return X.Geometry(window).has_value(); }));
-    const desktop::TRect g = *X.Geometry(window);
-    x0 = g.X + ox;
-    y0 = g.Y + oy;
-    X.Activate(window);
+    CEditorDesktopTest::Open(kGuidesArg, kTitle, "state settings=", {{kFileEnv, drawing.string()}});
   }
-  std::string State() {
-    const std::string out = editor->Out();
-    const std::size_t at = out.rfind("state ");
-    return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
-  }
-  bool Shows(const std::string& text) {
-    return desktop::WaitUntil([&] { return State().find(text) != std::string::npos; });
-  }
-  void Pause() { (void)desktop::WaitUntil([] { return false; }, 700); }
   // The saved drawing's triangle, as the program writes its vertices.
   std::string SavedVertices() {
     std::ifstream in(drawing, std::ios::binary);
