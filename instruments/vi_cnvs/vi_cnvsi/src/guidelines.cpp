@@ -5,6 +5,7 @@
 // object's attributes into the attribute panel or gives them to it.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "rtbase/storage.h"
 #include "utilkit/storage_new.h"
@@ -37,20 +38,26 @@ void DropGuideline(vlist::CList& list, CGuideline* g) {
 
 // --- Guidelines ----------------------------------------------------------------------------------
 
-void CDrawingEditor::XorGuideline(const CGuideline& guideline, INT screen) {
-  if (!InitGC()) return;
-  const TRect v = VisibleArea();
+void CDrawingEditor::DottedXor(const std::function<void()>& draw) {
   vgr::TGContext* gc = vgr::GetPGraphicsContext();
   const vgr::TGContext saved = *gc;
   gc->WriteMode = vgr::wmXor;
   gc->InkColor = 0xFFFFFF;
   gc->InkStyle = vgr::isDot;
   gc->InkWidth = 1;
-  if (guideline.Vertical)
-    vgr::Line(screen, v.y, screen, v.y + v.h - 1);
-  else
-    vgr::Line(v.x, screen, v.x + v.w - 1, screen);
+  draw();
   *gc = saved;
+}
+
+void CDrawingEditor::XorGuideline(const CGuideline& guideline, INT screen) {
+  if (!InitGC()) return;
+  const TRect v = VisibleArea();
+  DottedXor([&] {
+    if (guideline.Vertical)
+      vgr::Line(screen, v.y, screen, v.y + v.h - 1);
+    else
+      vgr::Line(v.x, screen, v.x + v.w - 1, screen);
+  });
   DoneGC();
 }
 

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "qk/types.h"
@@ -347,6 +348,9 @@ class CDrawingEditor : public vi_cnvso::CDrawingView {
   bool DragGuideline(CGuideline* guideline, INT x, INT y, bool& moved);
   // The guideline's line at a screen position, by exclusive-or.
   void XorGuideline(const CGuideline& guideline, INT screen);
+  // Draws in dotted white ink by exclusive-or, thinnest pen, the context
+  // restored after (between InitGC and DoneGC).
+  void DottedXor(const std::function<void()>& draw);
   // A handle of the selection under the pointer: the cross cursor.
   bool HoverHandle(INT x, INT y);
   // A mouse move outside the modal loops: the cursor and the status
