@@ -493,7 +493,7 @@ void CDrawingEditor::ReceiveEvent(vcore::TEvent* event) {
   } else if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbRight)) {
     const INT x = event->X(), y = event->Y;
     StopEvent(event);
-    if (!ZoomMode) EditAtPoint(false, x, y);
+    EditAtPoint(false, x, y);
     return;
   } else if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
     if (!IsSelected()) Select();
