@@ -11,6 +11,7 @@
 #include <string>
 
 #include "editor_fixture.h"
+#include "golden_files.h"
 #include "vi_cnvsi/coord_editor.h"
 #include "vi_cnvsi/expression_toggle.h"
 #include "vi_cnvso/box.h"
@@ -155,6 +156,29 @@ TEST_F(EditorCoords, AWrongExpressionKeepsThePopUpAndEscapeCancels) {
   EXPECT_EQ(nullptr, Boxed()->Rect[2].Expression);
   EXPECT_EQ(0, editor->Modified);
   EXPECT_EQ(a, editor->Selection);
+}
+
+// The pop-up of a polygon's vertex: its caption, the two labels with their
+// number and expression boxes, the two buttons at the top right.
+TEST_F(EditorCoords, TheVertexPopUpAgainstItsGolden) {
+  auto* polygon = vi_cnvso::CreateDrawObject(vi_cnvso::kObjectPolygon, &draw);
+  polygon->Look = vi_cnvso::kLookOutline;
+  for (auto [x, y] : {std::pair{30, 30}, std::pair{150, 40}, std::pair{90, 150}}) polygon->AppendPoint(x, y);
+  polygon->SetZoom(1.0f, 1.0f);
+  polygon->CalcScreenCoords();
+  editor->Objects.Append(polygon);
+  editor->SetSelection(polygon);
+  QImage shown;
+  std::string labels;
+  RightPress(150, 40, {[&] {
+                         shown = vtest::WindowImage(&Pop());
+                         labels = std::string(Pop().X.Name) + "|" + Pop().Y.Name;
+                       },
+                       [&] { Key(vcore::VK_ESCAPE); }});
+  EXPECT_EQ("Vrchol x (2)|Vrchol y (2)", labels);
+  ASSERT_FALSE(shown.isNull());
+  // The focused box's caret blinks: a few pixels may differ.
+  ExpectGolden("coord_editor_vertex", shown, 0, 0.001);
 }
 
 }  // namespace
