@@ -14,6 +14,7 @@
 #include "golden_files.h"
 #include "vi_cnvsi/coord_editor.h"
 #include "vi_cnvsi/expression_toggle.h"
+#include "views/vtool.h"
 #include "vi_cnvso/box.h"
 #include "vi_cnvso/polyline.h"
 
@@ -123,7 +124,7 @@ TEST_F(EditorCoords, ARightPressOnAHandleEditsItsPointWithAnExpression) {
   // Relative and emptied: the expression goes, the flag stays.
   RightPress(35, 20, {[&] {
                         EXPECT_EQ("x * 2", Pop().XExpression->Text());
-                        Pop().XExpression->SetPressed(true);
+                        Pop().XExpression->Toggle->SetChecked(true);
                         TypeInto(Pop().XExpression->Edit, "");
                       },
                       [&] { Key(vcore::VK_RETURN); }});

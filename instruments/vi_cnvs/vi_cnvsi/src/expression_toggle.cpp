@@ -68,12 +68,6 @@ void CExpressionToggleBox::NewRect(const TRect& rect) {
 
 bool CExpressionToggleBox::Pressed() const { return Toggle && Toggle->Checked(); }
 
-void CExpressionToggleBox::SetPressed(bool on) {
-  if (!Toggle) return;
-  Toggle->SetChecked(on);
-  ShowToggleIcon();
-}
-
 void CExpressionToggleBox::ShowToggleIcon() {
   if (!Toggle) return;
   Toggle->Icon = ToggleIcon(Toggle->Checked());

@@ -35,7 +35,6 @@ class CExpressionToggleBox : public qk_sdiv::CExpressionBox {
   void ReceiveEvent(vcore::TEvent* event) override;
   void NewRect(const vcore::TRect& rect) override;
   bool Pressed() const;
-  void SetPressed(bool on);
 
   vtool::CToolButton* Toggle = nullptr;
 
