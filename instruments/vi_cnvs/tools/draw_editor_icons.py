@@ -3,9 +3,7 @@
 
 The three 16 x 16 cursors of the editor (cross-hair 680, magnifier 681,
 pipette 682), the two blinking point-marker icons (670, 671) and the module
-icons of the drawing library's windows (803, 806 to 810), and the
-coordinate editor's pictures: its 12 x 12 OK and cancel buttons (662, 661)
-and the two states of the "relative" toggle (705, 706). Run it after
+icons of the drawing library's windows (803, 806 to 810). Run it after
 changing a drawing; the PNG files are kept in the tree and embedded as icon
 resources of the plug-in. Plain Python, through the framework's canvas.
 """
@@ -93,34 +91,6 @@ def drawing(c):
     c.disc(10.5, 10.5, 3, BLUE)
 
 
-def tick(c):
-    for d in range(2):
-        c.line(1, 6 + d, 4, 9 + d, GREEN)
-        c.line(4, 9 + d, 10, 3 + d, GREEN)
-
-
-def cancel(c):
-    for d in range(2):
-        c.line(2 + d, 2, 9 + d, 9, RED)
-        c.line(9 + d, 2, 2 + d, 9, RED)
-
-
-def relative(on):
-    def draw(c):
-        c.rect(1, 1, 14, 14, YELLOW if on else LIGHT)
-        c.frame(1, 1, 14, 14, BLACK)
-        # A small "+" over an arrow: the value is added to the origin.
-        c.line(4, 11, 11, 4, BLACK)
-        c.line(8, 4, 11, 4, BLACK)
-        c.line(11, 4, 11, 7, BLACK)
-        c.rect(3, 4, 3, 1, BLACK)
-        c.rect(4, 3, 1, 3, BLACK)
-    return draw
-
-
-# The pictures that are not 16 x 16: name and size.
-SIZES = {'coord_ok': 12, 'coord_cancel': 12}
-
 PICTURES = [
     ('cursor_cross', cross),
     ('cursor_magnifier', magnifier),
@@ -133,10 +103,6 @@ PICTURES = [
     ('library_add', add),
     ('library_remove', remove),
     ('library_drawing', drawing),
-    ('coord_ok', tick),
-    ('coord_cancel', cancel),
-    ('relative_off', relative(False)),
-    ('relative_on', relative(True)),
 ]
 
 
@@ -144,7 +110,7 @@ def main():
     out = os.path.join(HERE, '..', 'icons')
     os.makedirs(out, exist_ok=True)
     for name, draw in PICTURES:
-        c = stock.Canvas(SIZES.get(name, 16))
+        c = stock.Canvas(16)
         draw(c)
         with open(os.path.join(out, name + '.png'), 'wb') as f:
             f.write(c.png())
