@@ -8,6 +8,7 @@
 // the old one and renames it over the old one only when it was written.
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -47,8 +48,6 @@ const char* const kFileMask = "*.vdr";
 constexpr DWORD kFileVersions[] = {0x50000, 0x20000, 0x10000};
 // The file dialogs' flag (kept for the framework).
 inline constexpr std::uint32_t kFileDialogFlags = 1;
-// How the add-to-library window is placed.
-inline constexpr std::uint32_t kLibraryModalMode = 2;
 
 void FileError(view::CNodeView* owner, const char* text) {
   if (owner) vdlg::DoMessageBox(owner, kErrorTitle, text, nullptr, nullptr, vdlg::mbOK, vdlg::miExclamation);
