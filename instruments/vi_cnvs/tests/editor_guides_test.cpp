@@ -207,16 +207,46 @@ TEST_F(EditorGuides, ThePickerReadsAndGivesAttributesAndCtrlReachesIntoGroups) {
   // A press on the paper does nothing.
   ClickAt(190, 10, kcShift);
   EXPECT_EQ(2, panel.Refreshes);
+  // The shadows are never given: a frame keeps its own, takes the paper.
+  CDrawObject* frame = vi_cnvso::CreateDrawObject(vi_cnvso::kObjectFrame, &draw);
+  frame->Look = vi_cnvso::kLookBorder;
+  frame->Attributes->EnsureAttributes(vi_cnvso::kAllKinds & ~vi_cnvso::KindBit(vi_cnvso::kKindBitmap), false);
+  frame->Attributes->SetColor(vi_cnvso::kKindTopShadow, 0x111111);
+  frame->DragCreate({199, 99}, {160, 60});
+  frame->SetZoom(1.0f, 1.0f);
+  frame->CalcScreenCoords();
+  editor->Objects.Append(frame);
+  ASSERT_TRUE(frame->GetStyleMask() & vi_cnvso::KindBit(vi_cnvso::kKindTopShadow));
+  CDrawObject* hit = nullptr;
+  ASSERT_TRUE(editor->HitTest(180, 80, false, hit));
+  ASSERT_EQ(frame, hit);
+  panel.Record.EnsureAttributes(vi_cnvso::kAllKinds & ~vi_cnvso::KindBit(vi_cnvso::kKindBitmap), false);
+  panel.Record.SetColor(vi_cnvso::kKindTopShadow, 0x222222);
+  panel.Record.SetColor(vi_cnvso::kKindSolidPaper, 0x333333);
+  ClickAt(180, 80, kcShift);
+  DWORD shadow = 0;
+  frame->Attributes->GetColor(vi_cnvso::kKindTopShadow, shadow);
+  EXPECT_EQ(0x111111u, shadow);
+  EXPECT_EQ(0x333333u, Paper(frame));
   editor->AttributePanel = nullptr;
   panel.Record.FreeAttributes(&draw);
 }
 
+// The parameter window's stand-in: it keeps the objects it was opened on
+// and checks what it was given.
 std::vector<CDrawObject*> gDialogObjects;
-void RecordDialog(vi_cnvsi::CDrawingEditor&, CDrawObject* object) { gDialogObjects.push_back(object); }
+vi_cnvsi::CDrawingEditor* gDialogEditor = nullptr;
+void RecordDialog(vi_cnvsi::CObjectEditNotifier& notifier, vlist::CBList& objects, CDrawObject* object) {
+  EXPECT_EQ(gDialogEditor, notifier.Editor);
+  EXPECT_EQ(object, notifier.Object);
+  EXPECT_EQ(&gDialogEditor->Objects, &objects);
+  gDialogObjects.push_back(object);
+}
 
 TEST_F(EditorGuides, ARightPressSelectsAndOpensTheParameterWindow) {
   Scene();
   gDialogObjects.clear();
+  gDialogEditor = editor;
   vi_cnvsi::ObjectDialogRunner = RecordDialog;
   const auto right = [&](INT x, INT y) {
     INT wx = x, wy = y;

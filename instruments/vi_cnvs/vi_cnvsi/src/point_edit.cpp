@@ -87,7 +87,11 @@ void CDrawingEditor::EditAtPoint(bool properties, INT x, INT y) {
     InvalidateObject(found);
   }
   SelectionChanged();
-  if (found->Attributes && Owner && ObjectDialogRunner) ObjectDialogRunner(*this, found);
+  if (!found->Attributes || !Owner || !ObjectDialogRunner) return;
+  CObjectEditNotifier notifier;
+  notifier.Editor = this;
+  notifier.SetObject(found);
+  ObjectDialogRunner(notifier, Objects, found);
 }
 
 }  // namespace vi_cnvsi

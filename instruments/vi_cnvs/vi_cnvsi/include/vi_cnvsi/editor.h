@@ -178,10 +178,12 @@ class CGuideline : public vlist::CListElem {
   BYTE Dragging = 0;
 };
 
-class CDrawingEditor;
+class CObjectEditNotifier;
 // The object parameter window that a right press and command 6226 open on
-// an object (set by the module that holds the window; null: none opens).
-using TObjectDialogRunner = void (*)(CDrawingEditor& editor, CDrawObject* object);
+// an object: it runs modally with the notifier (which tells the editor of
+// each change), the drawing's objects and the object. Set by the module
+// that holds the window; null: none opens.
+using TObjectDialogRunner = void (*)(CObjectEditNotifier& notifier, vlist::CBList& objects, CDrawObject* object);
 extern TObjectDialogRunner ObjectDialogRunner;
 
 class CDrawingEditor : public vi_cnvso::CDrawingView {
