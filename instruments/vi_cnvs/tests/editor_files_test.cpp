@@ -198,6 +198,29 @@ TEST_F(EditorFiles, TheFileCommandsAskForTheirNames) {
   EXPECT_EQ(FileBytes(path), FileBytes(Path("as.vdr")));
 }
 
+// Without a window (a converter reads and writes drawing files through a
+// bare editor): the same open and save, failures only answered false.
+TEST_F(EditorFiles, ABareEditorOpensAndSavesWithoutBoxes) {
+  Scene();
+  Name(Path("bare.vdr"));
+  ASSERT_TRUE(editor->SaveFile());
+  vi_cnvsi::CDrawingEditor bare;
+  bare.Init(vcore::TRect{0, 0, 200, 200});
+  std::snprintf(bare.FileName, sizeof bare.FileName, "%s", Path("bare.vdr").c_str());
+  ASSERT_TRUE(bare.OpenFile());
+  EXPECT_EQ(4u, bare.Objects.count);
+  std::snprintf(bare.FileName, sizeof bare.FileName, "%s", Path("again.vdr").c_str());
+  ASSERT_TRUE(bare.SaveFile());
+  EXPECT_EQ(FileBytes(Path("bare.vdr")), FileBytes(Path("again.vdr")));
+  std::snprintf(bare.FileName, sizeof bare.FileName, "%s", Path("none.vdr").c_str());
+  bool opened = true;
+  EXPECT_EQ(std::string::npos, Boxes([&] { opened = bare.OpenFile(); }).find("Nelze"));
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(4u, bare.Objects.count);
+  bare.Clear();
+  bare.Done();
+}
+
 class EditorLibrary : public EditorFixture {
  protected:
   // What the add-to-library window got: its drawing's size, view
