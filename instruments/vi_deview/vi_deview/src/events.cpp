@@ -198,15 +198,37 @@ bool CViewer::RunBrowseCommand(DWORD command) {
     }
     return true;
   }
-  if (command == vchart::kCmdPageBack) {
-    BrowsePrevPage();
+  if (chart.BrowseMode == 0) {
+    // Live, the pages and held pages move the window; the chart's own
+    // steps do the rest.
+    switch (command) {
+      case vchart::kCmdPageBack: BrowsePrevPage(); break;
+      case vchart::kCmdPageOn: BrowseNextPage(); break;
+      case vchart::kCmdPageBackHeld: StepBack(); break;
+      case vchart::kCmdPageOnHeld: StepForward(); break;
+      default:
+        if (chartWindow != nullptr) vchart::RunCursorCommand(*chartWindow, command);
+        break;
+    }
     return true;
   }
-  if (command == vchart::kCmdPageOn) {
-    BrowseNextPage();
-    return true;
+  switch (command) {
+    case vchart::kCmdStepBack: BrowseBack(); break;
+    case vchart::kCmdStepOn: BrowseForward(); break;
+    case vchart::kCmdPageBack: BrowsePrevPage(); break;
+    case vchart::kCmdPageOn: BrowseNextPage(); break;
+    case vchart::kCmdJumpBack: BrowsePrevData(); break;
+    case vchart::kCmdJumpOn: BrowseNextData(); break;
+    case vchart::kCmdToBeginning: BrowseRefresh(); break;
+    case vchart::kCmdToEnd:
+      if (readState == rsIdle && ChartAgrees(command)) ReloadAtCursor();
+      break;
+    case vchart::kCmdPageBackHeld: StepBack(); break;
+    case vchart::kCmdStepBackHeld: HistoryStepBack(); break;
+    case vchart::kCmdPageOnHeld: StepForward(); break;
+    case vchart::kCmdStepOnHeld: HistoryStepForward(); break;
+    default: break;
   }
-  if (chart.ViewMode == 0 && chartWindow != nullptr) vchart::RunCursorCommand(*chartWindow, command);
   return true;
 }
 

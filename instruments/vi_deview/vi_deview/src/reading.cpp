@@ -904,10 +904,15 @@ void CViewer::SeekTimeStep(const qk_def::CUTC& search, const qk_def::CUTC& time,
   if (direction == kBackward) {
     ReadEnd = Stamp(vchtool::JDAdd(0, chart.TimeAxis.Start.JulianDate, -kOneMs), 0);
     BrowseStart.Sequence = qk_def::kNoSequence;
+  } else {
+    // A step forward reads up to the window's end.
+    ReadEnd = chart.TimeAxis.End;
+    ReadEnd.Sequence = qk_def::kNoSequence;
+    if (chart.Browse.LastData.JulianDate > -kLargestReal) ReadEnd = vchtool::MinUTC(ReadEnd, chart.Browse.LastData);
   }
   if (chart.Series != nullptr) chart.Series->ClearLastValues();
-  // The first read of the page is made at the search time.
-  SeekSearch = search;
+  // The window stands at the search time; the step is read from its time.
+  SeekSearch = BrowseStart;
   ReadAtTime(Record());
 }
 
