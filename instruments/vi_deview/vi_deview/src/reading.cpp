@@ -649,7 +649,16 @@ void CViewer::OnRangeRequest() {
 }
 
 void CViewer::OnNewData() {
-  if (!IsStarted() || chart.ViewMode != 0 || (StateFlags & qk_vinst::sfRunning) == 0 || IsPrintCopy()) return;
+  if (!IsStarted() || (StateFlags & qk_vinst::sfRunning) == 0 || IsPrintCopy()) return;
+  if (chart.ViewMode != 0) {
+    // The chart's read, asked for with the viewer marked busy, comes after
+    // its window went: unless the table reads already, it reads its own.
+    if (readState == rsIdle && chart.RunState == kCommandIdle && (chart.FlagWord & csBusy) != 0) {
+      chart.FlagWord &= ~csBusy;
+      if (chart.BrowseMode == 0) PostCommand(this, vcore::evCommand, cmPageRead);
+    }
+    return;
+  }
   browseFlags |= bfReread;
   if (chart.BrowseMode == 0) {
     chart.FlagWord |= csBusy;
