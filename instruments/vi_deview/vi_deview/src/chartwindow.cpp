@@ -220,6 +220,8 @@ void CViewerChartWindow::TimeAxisMoved() {
   UpdateScrollBar();
 }
 
+bool CViewerChartWindow::TakesCursorMouse() { return Viewer == nullptr || Viewer->readState == rsIdle; }
+
 void CViewerChartWindow::GroupChanged() {
   vchart::CChartWindow::GroupChanged();
   if (GroupBox != nullptr && Chart != nullptr && Chart->ActiveGroup > 0) GroupBox->SetSelIndex(INT(Chart->ActiveGroup) - 1);

@@ -97,6 +97,8 @@ class CViewerChartWindow : public vchart::CChartWindow {
   // The base's, then the values window reports to the viewer.
   void OpenValuesWindow() override;
   INT RequestData() override;
+  // Not while the viewer reads: it shows its busy cursor then.
+  bool TakesCursorMouse() override;
   void GroupChanged() override;
   void ResetTimeWindow() override;
 
