@@ -90,10 +90,7 @@ class ViewerChartBrowsing : public CPluginSuite {
   void Press(std::uint32_t vk, std::uint32_t modifiers = 0) { Hand(vcore::evKeyDown, vk, modifiers); }
   void Release(std::uint32_t vk, std::uint32_t modifiers = 0) { Hand(vcore::evKeyUp, vk, modifiers); }
   void Hold(std::uint32_t vk, std::uint32_t modifiers = 0) { Hand(vcore::evKeyRepeat, vk, modifiers); }
-  int Reads() {
-    return f->merger->Calls[CTestMerger::kValueTime] + f->merger->Calls[CTestMerger::kNext] +
-           f->merger->Calls[CTestMerger::kPrev];
-  }
+  int Reads() { return f->merger->ValueReads(); }
 
   CShownViewer* shown = nullptr;
   CReadingFixture* f = nullptr;

@@ -2,7 +2,8 @@
 // and gone in table mode, its picture after a live read over scripted
 // archives, the values that become samples (and those that do not), the
 // scrolling to a time by whole steps, the reset and re-read of the window,
-// the commands passed on to the viewer, and the legend's start.
+// the commands passed on to the viewer, the gap times of a changed group's
+// series and of a printed chart, and the legend's start.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -2,9 +2,11 @@
 // reversed time axis; hot keys through a shown viewer, swallowed by an
 // unselected one; the run-time pop-up menu on a right click and Alt+F1,
 // answered by the dialog script, and refused in a viewer that is not
-// running, in a print copy and with access denied; the menu kept on the
-// screen; the group steps at the ends of the list; and the time cursor
-// dragged in the viewer's chart, clamped to its pane.
+// running, in a print copy and with access denied, the Y-axis views shown
+// again after it; the menu kept on the screen; the group steps at the
+// ends of the list; the pointer's shape over the time cursor's line and
+// the busy cursor while a read runs; and the time cursor dragged in the
+// viewer's chart, clamped to its pane.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,6 +1,7 @@
 // The viewer's table mode over scripted archives and a fixed clock: the
 // live read shown as rows (its picture), the switch to table mode and
-// back; the rows of a live table (one per time stamp, the oldest dropped
+// back, the views remade for the table while the chart's first read was
+// asked for; the rows of a live table (one per time stamp, the oldest dropped
 // when full), the columns by the date and time columns and at design
 // time; the table window's layout, title and blinking; the table tool box
 // and the sheet's menu by the tool content set, EnableCommand on both;
