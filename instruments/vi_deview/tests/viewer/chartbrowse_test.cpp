@@ -3,8 +3,9 @@
 // samples read and, at their edge, read on: back a page, forward by one
 // scroll step with the samples still inside kept; Home and End read the
 // first and the last window; held Shift moves the window by lengths
-// without reading and its release reads the window it reached; the moves
-// stop at the ends of the data.
+// without reading and its release reads the window it reached; Ctrl and
+// the arrows go to the data before and after the window, over gaps; the
+// moves stop at the ends of the data.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -187,6 +188,23 @@ TEST_F(ViewerChartBrowsing, CtrlArrowsGoToTheDataBeforeAndAfterTheWindow) {
   Release(vcore::VK_LEFT, vcore::kcCtrl);
   EXPECT_SAME_TIME(Start(), -0.5);
   EXPECT_EQ(Reads(), reads);
+}
+
+// Over a gap of more than two windows: back from the data after it, a
+// page first (nothing before the window is read), then the window that
+// ends at the value before the gap (rounded up to the scroll step); on
+// from there, the window from the data after the gap.
+TEST_F(ViewerChartBrowsing, CtrlArrowsJumpAGapToTheDataOnEitherSide) {
+  auto& samples = f->elements[0]->Samples;
+  samples.erase(samples.begin() + 100, samples.begin() + 240);
+  Release(vcore::VK_LEFT, vcore::kcCtrl);
+  EXPECT_SAME_TIME(Start(), 179.5);
+  Release(vcore::VK_LEFT, vcore::kcCtrl);
+  EXPECT_SAME_TIME(SampleAt(Axis().End.JulianDate), 99.5);
+  EXPECT_EQ(FirstBuffered(), 40);
+  Release(vcore::VK_RIGHT, vcore::kcCtrl);
+  EXPECT_SAME_TIME(Start(), 239.5);
+  EXPECT_TRUE(WindowComplete());
 }
 
 }  // namespace
