@@ -14,6 +14,7 @@
 
 #include <QImage>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -339,3 +340,53 @@ TEST_F(PlantExample, InARealWindowTheSwitchStopsThePump) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plant in a real window, opened on its mimic: the panel shows the
+// tank symbol (the 3D view of another tab, whose frames go into a native
+// window of their own, does not cover it), and real clicks of the X test extension pick the history
+// tab, a row of the alarm viewer and its confirm tool, which acknowledges
+// the temperature alarm: the alarm's row in plant.sqlite is confirmed.
+TEST_F(PlantExample, InARealWindowTheMimicShowsAndAClickAcknowledgesTheAlarm) {
+  Rewrite({{"start_panel : real {init_value = 1}", "start_panel : real {init_value = 3}"}});
+  desktop::CDisplay x;
+  ASSERT_TRUE(x.Start(1024, 768)) << x.Error;
+  CHostChild child(folder, {"--stop-after", "20", app.string()}, QK5RUN_PROGRAM,
+                   {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}}, folder / "plant");
+  // The alarm rises when the ramp passes 80 within its first period.
+  ASSERT_TRUE(qk5run_test::WaitUntil([&] { return !Lines(child.Out(), "alarm: voda je příliš horká").empty(); }))
+      << child.Out() << child.Err();
+  const fs::path mimic = folder / "mimic.png";
+  ASSERT_TRUE(x.Screenshot(mimic));
+  const QImage shown = vtest::LoadPng(mimic.string());
+  ASSERT_FALSE(shown.isNull());
+  // The tank symbol (20, 40, 60 x 200 of the panel, 24 points below the
+  // window's top) is shaded: its middle column runs from light to dark,
+  // unlike the flat grey face around it.
+  int shades = 0;
+  for (int xx = 24; xx < 76; xx += 4)
+    shades += std::abs(qGray(shown.pixel(xx, 24 + 140)) - qGray(shown.pixel(xx + 4, 24 + 140))) > 3;
+  EXPECT_GT(shades, 4) << "the tank symbol of the mimic";
+  // The history tab (the fourth of the strip), the alarm viewer's first
+  // row below its tool bar and heads (left of the generator's window,
+  // which opens over the middle of the panel), then its first tool,
+  // "confirm".
+  ASSERT_TRUE(x.Click(205, 12));
+  (void)qk5run_test::WaitUntil([] { return false; }, 700);
+  ASSERT_TRUE(x.Click(40, 24 + 200 + 58));
+  (void)qk5run_test::WaitUntil([] { return false; }, 700);
+  ASSERT_TRUE(x.Click(14, 24 + 200 + 13));
+  const fs::path db = folder / "plant" / "plant.sqlite";
+  ASSERT_TRUE(qk5run_test::WaitUntil([&] {
+    std::vector<std::vector<std::string>> rows;
+    return qk5run_test::QueryRows(db, "SELECT CONFIRMED FROM alarms WHERE CONFIRMED <> 0", rows) && !rows.empty();
+  })) << child.Out() << child.Err();
+  const fs::path after = folder / "confirmed.png";
+  ASSERT_TRUE(x.Screenshot(after));
+  ::kill(child.Pid(), SIGTERM);
+  EXPECT_EQ(0, child.Wait()) << child.Out() << child.Err();
+}
+
+}  // namespace
+
