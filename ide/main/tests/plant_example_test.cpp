@@ -18,6 +18,7 @@
 #include "qke_lay/layout_editor.h"
 #include "qke_main/main_ide.h"
 #include "qke_tree/tree_editor.h"
+#include "views/vdata.h"
 #include "views/vtest.h"
 #include "w32/codepage.h"
 
@@ -40,13 +41,22 @@ class PlantExample : public ::testing::Test {
                         "libodbclink.so",  "dv_trend.so",    "dv_grid.so",     "dv_chart.so",     "dv_note.so",
                         "dv_leaf.so",      "dv_pict.so"};
     ASSERT_TRUE(host.Start("/I /T")) << host.Error;
+    // The process lists the DataView libraries once, over the run
+    // directory of whichever test came first: the trend viewer's and the
+    // table's DataViews are those of this run directory.
+    ASSERT_NE(nullptr, vdata::DataViewBase);
+    ASSERT_TRUE(vdata::DataViewBase->Scan(host.RunDir.string()) >= 6);
     ide = host.IDE;
     host.ScriptMessageBoxes({"ok", "ok", "ok", "ok"});
     for (const char* file : {"plant.dmf", "plant.par", "plant.dsn"})
       host.CopyExample(std::string("plant/") + file, std::string("plant/") + file);
     app = host.OpenThroughDialog(host.CopyExample("plant/plant.qk", "plant/plant.qk"));
   }
-  void TearDown() override { host.Stop(); }
+  void TearDown() override {
+    host.Stop();
+    // The run directory is gone: so are its DataView libraries.
+    if (vdata::DataViewBase != nullptr) vdata::DataViewBase->Done();
+  }
   void Key(std::uint32_t vk) {
     vtest::KeyPress(host.IDE, vk, 0, 0);
     vtest::KeyRelease(host.IDE, vk, 0, 0);
