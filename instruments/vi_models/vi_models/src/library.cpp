@@ -10,6 +10,7 @@
 #include "qk_vinst/module.h"
 #include "vi_bend/bend.h"
 #include "vi_flang/flange.h"
+#include "vi_pipe/pipe.h"
 #include "vi_frame/frame.h"
 #include "vi_models_/icons.h"
 #include "vi_models_/vocabulary.h"
@@ -58,9 +59,9 @@ const vi_frame::TClassEntry kModelClasses[kClassCount] = {
     VI_MODELS_CLASS(kwGL_FLANGE, vi_models_::idFlange20, kFlagsStatic, vi_models_::htGL_FLANGE,
                     vi_flang::MakeGLFlange),
     VI_MODELS_CLASS(kwGL_PIPE, vi_models_::idPipe20, kFlagsAnimated, vi_models_::htGL_PIPE,
-                    nullptr),
+                    vi_pipe::MakeGLPipe),
     VI_MODELS_CLASS(kwGL_VERTICAL_PIPE, vi_models_::idVPipe20, kFlagsAnimated,
-                    vi_models_::htGL_VERTICAL_PIPE, nullptr),
+                    vi_models_::htGL_VERTICAL_PIPE, vi_pipe::MakeGLVerticalPipe),
     VI_MODELS_CLASS(kwGL_ELBOW, vi_models_::idElbow20, kFlagsAnimated, vi_models_::htGL_ELBOW,
                     nullptr),
     VI_MODELS_CLASS(kwGL_VALVE, vi_models_::idValve20, kFlagsAnimated, vi_models_::htGL_VALVE,
@@ -111,6 +112,7 @@ void Init_() {
   vi_models_::Init_();
   vi_bend::Init_();
   vi_flang::Init_();
+  vi_pipe::Init_();
   dbgcon::Init_();
 }
 
