@@ -100,6 +100,31 @@ TEST_F(ModelsApp, BendPaletteThumbnails) {
   qk_vinst::DestroyInstrument(dropped);
 }
 
+// Every frame of a bend is drawn as its first: the flat screw heads leave
+// no trace in the next frame's smooth tube (the shading of the first frame
+// once differed from all later ones, so a picture depended on how many
+// frames had been drawn before it was taken).
+TEST_F(ModelsApp, LaterFramesDrawTheBendsAsTheFirst) {
+  std::vector<qk_3d::C3DInstrument*> shown;
+  for (const char* name : {"thumb240", "thumb241", "thumb244", "thumb248", "bsq"}) {
+    shown.push_back(Find(name));
+    ASSERT_NE(shown.back(), nullptr) << name;
+  }
+  ASSERT_TRUE(Settle(shown));
+  std::vector<QImage> first;
+  for (qk_3d::C3DInstrument* i : shown) first.push_back(Picture(i));
+  for (int round = 0; round < 2; ++round) {
+    for (qk_3d::C3DInstrument* i : shown) i->InvalidateView();
+    ASSERT_TRUE(Settle(shown));
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+      std::int64_t differ = 0;
+      EXPECT_TRUE(vtest::SameImage(Picture(shown[k]), first[k], qkgl_test::k3DChannelTolerance,
+                                   0.0, &differ))
+          << k << " round " << round << ": " << differ << " pixels";
+    }
+  }
+}
+
 // The lit bend in "on"; the cross in a wide space, its tube, arms and
 // flanges following x and its flanges standing at y from the centre.
 TEST_F(ModelsApp, BendPicturesFollowValueAndSpace) {
