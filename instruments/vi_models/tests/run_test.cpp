@@ -11,6 +11,7 @@
 #include "solid_app.h"
 #include "vi_bend/bend.h"
 #include "vi_flang/flange.h"
+#include "vi_pipe/pipe.h"
 
 namespace {
 
@@ -121,6 +122,26 @@ TEST_F(ModelsApp, LaterFramesDrawTheBendsAsTheFirst) {
       EXPECT_TRUE(vtest::SameImage(Picture(shown[k]), first[k], qkgl_test::k3DChannelTolerance,
                                    0.0, &differ))
           << k << " round " << round << ": " << differ << " pixels";
+    }
+  }
+}
+
+// The pipes' pages: two thumbnails each, the static and the animated look
+// of the thick pipe.
+TEST_F(ModelsApp, PipePaletteThumbnails) {
+  ExpectThumbnails(262, 262);
+  ExpectThumbnails(265, 267);
+  for (const char* cls : {"gl_pipe", "gl_vertical_pipe"}) {
+    vi_solid_test::CPalettePage page(cls, 2, 100, 100);
+    ASSERT_TRUE(page.Made()) << cls;
+    for (qk::INT index : {0, 1}) {
+      qk_vinst::CInstrument* dropped = page.Drop(index);
+      ASSERT_NE(dropped, nullptr) << cls;
+      auto* pipe = static_cast<vi_pipe::CGLPipe*>(dropped);
+      EXPECT_EQ(pipe->Flow.Look, index == 0 ? vi_pipe::lkStatic : vi_pipe::lkAnimated) << cls;
+      EXPECT_EQ(pipe->Thickness, vi_pipe::thThick) << cls;
+      EXPECT_EQ(pipe->Vertical, std::string(cls) == "gl_vertical_pipe") << cls;
+      qk_vinst::DestroyInstrument(dropped);
     }
   }
 }

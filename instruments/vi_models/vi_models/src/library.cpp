@@ -80,7 +80,9 @@ const TModelPaletteFunction kModelPalettes[kClassCount] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     vi_bend::MakeGLBendPalette,
     vi_flang::MakeGLFlangePalette,
-    nullptr, nullptr, nullptr, nullptr, nullptr,
+    vi_pipe::MakeGLPipePalette,
+    vi_pipe::MakeGLVerticalPipePalette,
+    nullptr, nullptr, nullptr,
 };
 
 qk_pal::CAbstractPaletteNode* MakeModelPalette(qk::DWORD entry, qk::INT x, qk::INT y,

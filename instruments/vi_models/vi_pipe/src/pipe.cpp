@@ -21,6 +21,7 @@
 #include "qk_3dm/light.h"
 #include "views/vcore.h"
 #include "views/view.h"
+#include "vi_3dcommon/palette.h"
 #include "vi_frame/frame.h"
 #include "vi_models/library.h"
 #include "vi_models/materials.h"
@@ -43,6 +44,22 @@ constexpr glview::TVertex kVerticalPipeSpace{10.0f, 30.0f, 10.0f};
 constexpr std::uint32_t kPictureErrorHigh = 255;
 
 int gPipeInitRuns = 0;
+
+// The palette pages: thumbnail 0 the static look, 1 the animated one, both
+// thick.
+const DWORD kPipePictures[] = {262, 265};
+const DWORD kVerticalPipePictures[] = {266, 267};
+void SetPipeVariant(qk_vinst::CInstrument* instrument, DWORD index) {
+  auto* pipe = static_cast<CGLPipe*>(instrument);
+  pipe->Flow.Look = index == 0 ? lkStatic : lkAnimated;
+  pipe->Thickness = thThick;
+}
+const vi_3dcommon::TPaletteTable kPipePalette = {
+    vi_models::kwGL_PIPE,          2,           kPipePictures, 100, 100,
+    &vi_models::HThisDLLInstance, vi_models_::resJPEGBINARY, SetPipeVariant};
+const vi_3dcommon::TPaletteTable kVerticalPipePalette = {
+    vi_models::kwGL_VERTICAL_PIPE, 2,           kVerticalPipePictures, 100, 100,
+    &vi_models::HThisDLLInstance, vi_models_::resJPEGBINARY, SetPipeVariant};
 
 // The profile of a thickness: the tube's factor f.
 constexpr float kPipeFactors[3] = {8.0f, 5.0f, 2.9f};
@@ -153,6 +170,14 @@ qk_vinst::CInstrument* MakeGLVerticalPipe() {
   pipe->DefaultSpace = kVerticalPipeSpace;
   pipe->Space = kVerticalPipeSpace;
   return pipe;
+}
+
+qk_pal::CAbstractPaletteNode* MakeGLPipePalette(INT x, INT y, INT width, INT height) {
+  return vi_3dcommon::MakePalettePage(kPipePalette, x, y, width, height);
+}
+
+qk_pal::CAbstractPaletteNode* MakeGLVerticalPipePalette(INT x, INT y, INT width, INT height) {
+  return vi_3dcommon::MakePalettePage(kVerticalPipePalette, x, y, width, height);
 }
 
 void Init_() {

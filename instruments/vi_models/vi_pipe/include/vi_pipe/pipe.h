@@ -25,6 +25,10 @@
 #include "qk_3d/instrument.h"
 #include "vi_3dcommon/logical.h"
 
+namespace qk_pal {
+class CAbstractPaletteNode;
+}
+
 namespace vi_pipe {
 
 using qk::DWORD;
@@ -141,6 +145,10 @@ public:
 
 qk_vinst::CInstrument* MakeGLPipe();
 qk_vinst::CInstrument* MakeGLVerticalPipe();
+// The palette pages: two thumbnails each, the static and the animated look
+// of the thick pipe (pictures 262 and 265, 266 and 267).
+qk_pal::CAbstractPaletteNode* MakeGLPipePalette(INT x, INT y, INT width, INT height);
+qk_pal::CAbstractPaletteNode* MakeGLVerticalPipePalette(INT x, INT y, INT width, INT height);
 // Run once (vi_frame::FirstRun): the 3D support and the library's modules.
 void Init_();
 
