@@ -6,6 +6,7 @@
 // following the value.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "test_host.h"
 #include "qk_expr/convert.h"
 #include "views/vcore.h"
+#include "vi_elbow/elbow.h"
 #include "vi_pipe/pipe.h"
 
 namespace {
@@ -47,6 +49,15 @@ TEST(PipeFlow, FrameKeysOfBothAxesNeverMeet) {
           EXPECT_TRUE(keys.insert(*key).second) << frame << " " << thickness << " " << vertical;
         }
   EXPECT_EQ(keys.size(), fitting);
+  // The elbow's keys (the horizontal formula) in its three thicknesses
+  // never meet either, and a medium elbow's frames are (3i + 4) << 26 plus
+  // the repeat's thousandths.
+  keys.clear();
+  for (qk::DWORD thickness : {vi_pipe::thThin, vi_pipe::thMedium, vi_pipe::thThick})
+    for (qk::DWORD frame = 0; frame < vi_pipe::kMaxAnimations; ++frame)
+      if (auto key = vi_pipe::FrameKey(frame, thickness, false, 1.0))
+        EXPECT_TRUE(keys.insert(*key).second) << frame << " " << thickness;
+  EXPECT_EQ(vi_pipe::FrameKey(2, vi_pipe::thMedium, false, 1.0), (10u << 26) + 1000u);
   vi_pipe::TFrameLists lists;
   EXPECT_EQ(vi_pipe::FrameList(lists, 3), 0u);
   lists.Ids = {7};
@@ -150,6 +161,52 @@ TEST(PipeInstrument, TheVerticalPipeStandsAlongYAndTheTimerFollowsTheValue) {
     p->ReceiveEvent(&tick);
     EXPECT_EQ(p->Flow.FrameIndex, frames > 1 ? 1u : 0u) << look;
     p->SetOutput(value, false, false, false);
+  }
+  host.Stop();
+}
+
+// The elbow: medium without "thickness", its sizes (thick: tube radius 9.5
+// as drawn, bend radius 13.33 before scaling), the thickness's fault, and
+// no flow timer in the static look whatever the value.
+TEST(ElbowSections, ThicknessSizesAndTheStaticLook) {
+  vi_basic_test::CTestHost host;
+  std::string error;
+  ASSERT_TRUE(vi_frame_test::StartWithLibraries(host, {"vi_models.so"}, error)) << error;
+  const std::pair<const char*, qk::DWORD> cases[] = {
+      {"", vi_pipe::thMedium}, {"thickness = thin;", vi_pipe::thThin},
+      {"thickness = thick; look = static;", vi_pipe::thThick}};
+  for (const auto& [body, thickness] : cases) {
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(PipeSource("gl_elbow", std::string("b = b; ") + body)))
+        << body << ": " << c.FirstMessage();
+    auto* e = static_cast<vi_elbow::CGLElbow*>(c.Instrument("p"));
+    ASSERT_NE(e, nullptr) << body;
+    EXPECT_EQ(e->Thickness, thickness) << body;
+    EXPECT_EQ(e->Rect.w, vi_elbow::kElbowSize) << body;
+    EXPECT_FLOAT_EQ(e->Space.x * 2, 40.0f) << body;
+    EXPECT_FLOAT_EQ(e->Space.z * 2, 20.0f) << body;
+    const bool animated = e->Flow.Look == vi_pipe::lkAnimated;
+    qk_def::TValue value{};
+    for (bool b : {true, true, false, true}) {
+      qk_def::SetValueBoolean(&value, b ? 1 : 0);
+      e->InstrumentSetValue(value, false, false, false);
+      EXPECT_EQ(e->Flow.TimerOn, animated && b) << body;
+    }
+    qk_def::SetValueBoolean(&value, 0);
+    e->InstrumentSetValue(value, false, false, false);
+  }
+  const vi_elbow::TElbowSizes thick = vi_elbow::ElbowSizesOf({20.0f, 20.0f, 10.0f}, vi_pipe::thThick);
+  EXPECT_NEAR(thick.M, 13.333f, 1e-3f);
+  EXPECT_NEAR(thick.T * thick.W, 9.5f, 1e-4f);
+  EXPECT_NEAR(vi_elbow::ElbowSizesOf({20.0f, 20.0f, 10.0f}, vi_pipe::thMedium).T *
+                  vi_elbow::ElbowSizesOf({20.0f, 20.0f, 10.0f}, vi_pipe::thMedium).W,
+              4.75f, 1e-4f);
+  for (const char* body : {"thickness = wide;", "thickness = huge;"}) {
+    vi_basic_test::CSectionCompiler c;
+    c.Compile(PipeSource("gl_elbow", body));
+    ASSERT_FALSE(c.Errors.empty()) << body;
+    const std::string word = std::string(std::strchr(body, '=') + 2, std::strchr(body, ';'));
+    EXPECT_EQ(c.Errors[0], "Neznámé klíčové slovo " + word) << body;
   }
   host.Stop();
 }

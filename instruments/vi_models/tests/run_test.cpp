@@ -10,6 +10,7 @@
 #include "glview/group.h"
 #include "solid_app.h"
 #include "vi_bend/bend.h"
+#include "vi_elbow/elbow.h"
 #include "vi_flang/flange.h"
 #include "vi_pipe/pipe.h"
 
@@ -144,6 +145,20 @@ TEST_F(ModelsApp, PipePaletteThumbnails) {
       qk_vinst::DestroyInstrument(dropped);
     }
   }
+}
+
+// The elbow's page: six thumbnails, thin, medium and thick, each static
+// then animated; thumbnail 3 drops a medium animated elbow.
+TEST_F(ModelsApp, ElbowPaletteThumbnails) {
+  ExpectThumbnails(270, 275);
+  vi_solid_test::CPalettePage page("gl_elbow", 6, 100, 100);
+  ASSERT_TRUE(page.Made());
+  qk_vinst::CInstrument* dropped = page.Drop(3);
+  ASSERT_NE(dropped, nullptr);
+  auto* elbow = static_cast<vi_elbow::CGLElbow*>(dropped);
+  EXPECT_EQ(elbow->Thickness, vi_pipe::thMedium);
+  EXPECT_EQ(elbow->Flow.Look, vi_pipe::lkAnimated);
+  qk_vinst::DestroyInstrument(dropped);
 }
 
 // The lit bend in "on"; the cross in a wide space, its tube, arms and

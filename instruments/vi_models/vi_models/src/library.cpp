@@ -9,6 +9,7 @@
 #include "qk_pal/thumbnail_container.h"
 #include "qk_vinst/module.h"
 #include "vi_bend/bend.h"
+#include "vi_elbow/elbow.h"
 #include "vi_flang/flange.h"
 #include "vi_pipe/pipe.h"
 #include "vi_frame/frame.h"
@@ -63,7 +64,7 @@ const vi_frame::TClassEntry kModelClasses[kClassCount] = {
     VI_MODELS_CLASS(kwGL_VERTICAL_PIPE, vi_models_::idVPipe20, kFlagsAnimated,
                     vi_models_::htGL_VERTICAL_PIPE, vi_pipe::MakeGLVerticalPipe),
     VI_MODELS_CLASS(kwGL_ELBOW, vi_models_::idElbow20, kFlagsAnimated, vi_models_::htGL_ELBOW,
-                    nullptr),
+                    vi_elbow::MakeGLElbow),
     VI_MODELS_CLASS(kwGL_VALVE, vi_models_::idValve20, kFlagsAnimated, vi_models_::htGL_VALVE,
                     nullptr),
     VI_MODELS_CLASS(kwGL_TREE, vi_models_::idTree20, kFlagsStatic, vi_models_::htGL_TREE, nullptr),
@@ -82,7 +83,8 @@ const TModelPaletteFunction kModelPalettes[kClassCount] = {
     vi_flang::MakeGLFlangePalette,
     vi_pipe::MakeGLPipePalette,
     vi_pipe::MakeGLVerticalPipePalette,
-    nullptr, nullptr, nullptr,
+    vi_elbow::MakeGLElbowPalette,
+    nullptr, nullptr,
 };
 
 qk_pal::CAbstractPaletteNode* MakeModelPalette(qk::DWORD entry, qk::INT x, qk::INT y,
@@ -115,6 +117,7 @@ void Init_() {
   vi_bend::Init_();
   vi_flang::Init_();
   vi_pipe::Init_();
+  vi_elbow::Init_();
   dbgcon::Init_();
 }
 

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "glview/glcalls.h"
@@ -17,12 +18,14 @@
 #include "glview/renderinfo.h"
 #include "glview/shadowsources.h"
 #include "qk_3d/managers.h"
+#include "qk_err/record.h"
 #include "qk_3d_/keywords.h"
 #include "qk_3dm/light.h"
 #include "views/vcore.h"
 #include "views/view.h"
 #include "vi_3dcommon/palette.h"
 #include "vi_frame/frame.h"
+#include "vi_frame/reading.h"
 #include "vi_models/library.h"
 #include "vi_models/materials.h"
 #include "vi_models_/vocabulary.h"
@@ -44,6 +47,9 @@ constexpr glview::TVertex kVerticalPipeSpace{10.0f, 30.0f, 10.0f};
 constexpr std::uint32_t kPictureErrorHigh = 255;
 
 int gPipeInitRuns = 0;
+
+QK_RECORD(PipeLookWords, "animated;static");
+QK_RECORD(ThicknessWords, "thin;medium;thick");
 
 // The palette pages: thumbnail 0 the static look, 1 the animated one, both
 // thick.
@@ -126,6 +132,31 @@ bool ReadFlowEntry(qk_3d::C3DInstrument& in, DWORD high, char* err, const char* 
   return true;
 }
 
+void DescribeFlow(qk_3d::C3DInstrument& in, qk_desc::CPropertiesEnumerator* e, const TFlow& flow,
+                  const DWORD* thickness, DWORD defaultThickness) {
+  using vi_frame::TextHigh;
+  in.DescribeKeywordEquIdentifier(e, TextHigh(qk_3d_::kwLOOK), qk_3d_::kwLOOK,
+                                  TextHigh(qk_3d_::kwLOOKc), qk_3d_::kwLOOKc,
+                                  flow.Look != lkAnimated, flow.Look, qk_err::High(PipeLookWords),
+                                  PipeLookWords);
+  if (thickness != nullptr)
+    in.DescribeKeywordEquIdentifier(e, TextHigh(vi_models_::kwTHICKNESS), vi_models_::kwTHICKNESS,
+                                    TextHigh(vi_models_::kwTHICKNESSc), vi_models_::kwTHICKNESSc,
+                                    *thickness != defaultThickness, *thickness,
+                                    qk_err::High(ThicknessWords), ThicknessWords);
+  in.DescribeKeywordEquCardinal(e, TextHigh(vi_models_::kwANIMATIONS), vi_models_::kwANIMATIONS,
+                                TextHigh(vi_models_::kwANIMATIONSc), vi_models_::kwANIMATIONSc,
+                                flow.AnimationCount != kDefaultAnimations, flow.AnimationCount,
+                                flow.AnimationCountConst);
+  in.DescribeKeywordEquTimeMS(e, TextHigh(vi_models_::kwTIME_STEP), vi_models_::kwTIME_STEP,
+                              TextHigh(vi_models_::kwTIME_STEPc), vi_models_::kwTIME_STEPc,
+                              flow.TimeStep != kDefaultTimeStep, flow.TimeStep, flow.TimeStepConst);
+  in.DescribeKeywordEquReal(e, TextHigh(vi_models_::kwY_TEX_REPEAT), vi_models_::kwY_TEX_REPEAT,
+                            TextHigh(vi_models_::kwY_TEX_REPEATc), vi_models_::kwY_TEX_REPEATc,
+                            flow.YTexRepeat != kDefaultYTexRepeat, flow.YTexRepeat,
+                            flow.YTexRepeatConst);
+}
+
 void UpdateFlowTimer(qk_3d::C3DInstrument& in, TFlow& flow, bool value) {
   if (flow.Look == lkStatic) return;
   if (!value) {
@@ -143,7 +174,7 @@ void AdvanceFlow(qk_3d::C3DInstrument& in, TFlow& flow) {
 }
 
 void LoadFlowTextures(qk_3d::C3DInstrument& in, const TFlow& flow, glview::CMaterial& off,
-                      glview::CMaterial& on) {
+                      glview::CMaterial& on, bool rootOptions) {
   const bool running = (in.StateFlags & qk_vinst::sfReady) != 0;
   const DWORD id = running ? kFlowTexture : kFlowArrowsTexture;
   const auto load = [&](glview::CMaterial& m) {
@@ -154,7 +185,7 @@ void LoadFlowTextures(qk_3d::C3DInstrument& in, const TFlow& flow, glview::CMate
   };
   if (flow.Look == lkAnimated && !on.IsTexture()) load(on);
   if (flow.Look == lkAnimated && !off.IsTexture() && !running) load(off);
-  if (in.PGroupNode != nullptr) in.PGroupNode->OptionsBits |= kPipeRootOptions;
+  if (rootOptions && in.PGroupNode != nullptr) in.PGroupNode->OptionsBits |= kPipeRootOptions;
 }
 
 qk_vinst::CInstrument* MakeGLPipe() {
@@ -198,7 +229,7 @@ CGLPipe::CGLPipe() {
 void CGLPipe::ResetPipe() {
   vi_3dcommon::ResetLogical(*this, State);
   ResetFlow(Flow);
-  Thickness = thThick;
+  Thickness = DefaultThickness;
   vi_models::ResetFittingMaterial(OffMaterial, "off", vi_models::TFittingMaterial::Off);
   vi_models::ResetFittingMaterial(OnMaterial, "on", vi_models::TFittingMaterial::On);
 }
@@ -228,10 +259,20 @@ bool CGLPipe::NeedsTiming() {
 }
 
 bool CGLPipe::ReadSelf(DWORD high, char* err) {
+  return ReadFlowSection(high, err, view::TRect{0, 0, kPipeLength, kPipeWidth}, false);
+}
+
+bool CGLPipe::ReadFlowSection(DWORD high, char* err, const view::TRect& defaultRect,
+                              bool thicknessEntry) {
   if (!qk_vinst::CInstrument::ReadSelf(high, err)) return false;
   ResetPipe();
-  view::TRect rect{0, 0, kPipeLength, kPipeWidth};
+  view::TRect rect = defaultRect;
   const auto own = [&](const char* word, bool& known) {
+    if (thicknessEntry && std::strcmp(word, vi_models_::kwTHICKNESS) == 0) {
+      known = true;
+      return vi_3dcommon::ReadEquChoice(*this, high, err, {"thin", "medium", "thick"}, Thickness,
+                                        true);
+    }
     return ReadFlowEntry(*this, high, err, word, Flow, known);
   };
   if (!vi_3dcommon::ReadValueSection(*this, high, err, State.Section, qk_def::vtBoolean, rect,
@@ -244,7 +285,7 @@ bool CGLPipe::ReadSelf(DWORD high, char* err) {
 
 void CGLPipe::ReadFinalized() {
   qk_3d::C3DInstrument::ReadFinalized();
-  LoadFlowTextures(*this, Flow, OffMaterial, OnMaterial);
+  LoadFlowTextures(*this, Flow, OffMaterial, OnMaterial, true);
   qk_3d::C3DInstrument::ReadFinalized();
 }
 
@@ -257,7 +298,8 @@ void CGLPipe::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) 
   if (e == nullptr) return;
   if (part == vi_3dcommon::kPartOwn || part > qk_3d::kFirst3DPart)
     qk_3d::C3DInstrument::DescribeProperties(part, e);
-  vi_3dcommon::DescribeValueSection(*this, e, part, State.Section, false, nullptr);
+  vi_3dcommon::DescribeValueSection(*this, e, part, State.Section, false,
+                                    [&] { DescribeFlow(*this, e, Flow, nullptr, thThick); });
 }
 
 void CGLPipe::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) {
@@ -321,47 +363,51 @@ qk_3dm::CMaterialInfo* CGLPipe::GetMaterialInfo() {
 
 // --- The scene -------------------------------------------------------------------
 
+void CGLPipe::BuildFrameLists(glview::CRenderInfo* info, DWORD staticKey,
+                              const std::function<void(bool, float)>& draw) {
+  vi_3dcommon::PrepareOpaqueMaterials(*this, info, {&OffMaterial, &OnMaterial});
+  const bool animated = Animated();
+  const DWORD frames = animated ? Flow.AnimationCount : 1;
+  // Every frame's key must fit, or the instrument draws lists of its own.
+  bool own = false;
+  if (animated)
+    for (DWORD i = 0; i < frames && !own; ++i)
+      own = !FrameKey(i, Thickness, Vertical, Flow.YTexRepeat).has_value();
+  Lists.Own = own;
+  Lists.Ids.assign(frames, 0);
+  if (!animated) Flow.FrameIndex = 0;
+  for (DWORD i = 0; i < frames; ++i) {
+    bool build = true;
+    DWORD id = 0;
+    if (own) {
+      id = glGenLists(1);
+    } else {
+      const DWORD key = animated ? *FrameKey(i, Thickness, Vertical, Flow.YTexRepeat) : staticKey;
+      id = qk_3d::PDisplayListManager->CreateDisplayList(this, key, &build);
+    }
+    Lists.Ids[i] = id;
+    if (!build || id == 0) continue;
+    glNewList(id, GL_COMPILE);
+    draw(animated, float(i) / float(frames));
+    glEndList();
+  }
+}
+
 void CGLPipe::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* group) {
   if (group == PGroupNode && PGroupNode != nullptr && Lists.Ids.empty()) {
-    vi_3dcommon::PrepareOpaqueMaterials(*this, info, {&OffMaterial, &OnMaterial});
     const TTube t = TubeOf(Space, Thickness, Vertical);
     const std::int32_t n = Slices;
-    const bool animated = Animated();
-    const DWORD frames = animated ? Flow.AnimationCount : 1;
-    // Every frame's key must fit, or the instrument draws lists of its own.
-    bool own = false;
-    if (animated)
-      for (DWORD i = 0; i < frames && !own; ++i)
-        own = !FrameKey(i, Thickness, Vertical, Flow.YTexRepeat).has_value();
-    Lists.Own = own;
-    Lists.Ids.assign(frames, 0);
-    if (!animated) Flow.FrameIndex = 0;
-    for (DWORD i = 0; i < frames; ++i) {
-      bool build = true;
-      DWORD id = 0;
-      if (own) {
-        id = glGenLists(1);
-      } else {
-        const DWORD key = animated ? *FrameKey(i, Thickness, Vertical, Flow.YTexRepeat)
-                                   : StaticKey(Thickness, Vertical);
-        id = qk_3d::PDisplayListManager->CreateDisplayList(this, key, &build);
-      }
-      Lists.Ids[i] = id;
-      if (!build || id == 0) continue;
-      glNewList(id, GL_COMPILE);
+    BuildFrameLists(info, StaticKey(Thickness, Vertical), [&](bool animated, float start) {
       if (!animated) glFrontFace(GL_CCW);
       glPushMatrix();
       TurnOntoAxis(t, Vertical);
-      if (animated) {
-        const float start = float(i) / float(frames);
+      if (animated)
         glview::GLTexturedRing(t.R, t.L, t.R, -t.L, n, 1, start, start + float(Flow.YTexRepeat),
                                1.0f);
-      } else {
+      else
         glview::GLRing(t.R, t.L, t.R, -t.L, n, 1);
-      }
       glPopMatrix();
-      glEndList();
-    }
+    });
   }
   qk_3d::C3DInstrument::GLBuildRCResources(info, group);
 }

@@ -18,12 +18,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "glview/material.h"
 #include "qk_3d/instrument.h"
 #include "vi_3dcommon/logical.h"
+#include "views/view.h"
 
 namespace qk_pal {
 class CAbstractPaletteNode;
@@ -79,6 +81,11 @@ void ResetFlow(TFlow& flow);
 // "y_tex_repeat"); known false for other words.
 bool ReadFlowEntry(qk_3d::C3DInstrument& instrument, DWORD high, char* err, const char* word,
                    TFlow& flow, bool& known);
+// The flow's inspector lines: the look, then the elbow's thickness when
+// given, the frame count, the time step and the repeat, each defined when
+// it differs from its default.
+void DescribeFlow(qk_3d::C3DInstrument& instrument, qk_desc::CPropertiesEnumerator* e,
+                  const TFlow& flow, const DWORD* thickness, DWORD defaultThickness);
 // The timer for a new value: a static look has none; FALSE forgets it,
 // TRUE registers it once.
 void UpdateFlowTimer(qk_3d::C3DInstrument& instrument, TFlow& flow, bool value);
@@ -86,9 +93,9 @@ void UpdateFlowTimer(qk_3d::C3DInstrument& instrument, TFlow& flow, bool value);
 void AdvanceFlow(qk_3d::C3DInstrument& instrument, TFlow& flow);
 // The flow textures of the materials once the section is read: the plain
 // band in a running application, the arrows while edited (both materials
-// then); the root group's options set.
+// then); the root group's options set when rootOptions.
 void LoadFlowTextures(qk_3d::C3DInstrument& instrument, const TFlow& flow, glview::CMaterial& off,
-                      glview::CMaterial& on);
+                      glview::CMaterial& on, bool rootOptions);
 
 // The display lists of one instrument in one context: shared lists by key,
 // or the instrument's own when a key does not fit.
@@ -130,6 +137,15 @@ public:
   virtual void SetRectAndBindEvents(const view::TRect& rect);
 
   void ResetPipe();
+  // The section with the flow's entries (and "thickness" when the class
+  // has it), the rectangle given when the section has no position.
+  bool ReadFlowSection(DWORD high, char* err, const view::TRect& rect, bool thicknessEntry);
+  // The frame lists of an animated look (or the one list under staticKey),
+  // each compiled by draw (animated, texture start) when the display-list
+  // manager asks for it; lists of the instrument's own when a frame key
+  // does not fit.
+  void BuildFrameLists(glview::CRenderInfo* info, DWORD staticKey,
+                       const std::function<void(bool, float)>& draw);
   // Whether the lists carry the flow (an animated look with a textured
   // "on" material).
   bool Animated() const;
@@ -137,6 +153,8 @@ public:
   vi_3dcommon::TLogicalState State;
   TFlow Flow;
   DWORD Thickness = thThick;
+  // The thickness a reset gives (the pipes are thick, the elbow medium).
+  DWORD DefaultThickness = thThick;
   bool Vertical = false;
   glview::CMaterial OffMaterial, OnMaterial;
   TFrameLists Lists;
