@@ -220,11 +220,15 @@ QK_RATIO("pipes_frame_vs_bare_gl", OursFrame, BareFrame);
 
 void BM_HundredPipesFrame(benchmark::State& state) {
   if (!App().ready) state.SkipWithError("the application did not start");
+  OursFrame();
   for (auto _ : state) OursFrame();
 }
 BENCHMARK(BM_HundredPipesFrame)->Unit(benchmark::kMillisecond);
 
 void BM_BareFrame(benchmark::State& state) {
+  // The surfaces and their lists made, and a first frame drawn (the
+  // rasteriser compiles its shaders then), before the timing.
+  BareFrame();
   for (auto _ : state) BareFrame();
 }
 BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond);
