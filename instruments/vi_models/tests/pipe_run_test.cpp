@@ -94,6 +94,10 @@ TEST_F(PipesApp, PicturesAreTheOffAndOnMaterials) {
         << name;
   }
   EXPECT_EQ(Pipe("eon")->PGroupNode->OptionsBits & vi_pipe::kPipeRootOptions, 0u);
+  // Running, only "on" holds the flow band (while edited both hold the
+  // arrows: the development environment's test).
+  EXPECT_TRUE(Pipe("poff")->OnMaterial.IsImage());
+  EXPECT_FALSE(Pipe("poff")->OffMaterial.IsImage());
   EXPECT_EQ(Pipe("pon")->Lists.Ids.size(), 10u);
   EXPECT_EQ(Pipe("pst")->Lists.Ids.size(), 1u);
 }

@@ -2,9 +2,10 @@
 // environment's test host with vi_models in the run directory's class
 // map, the instrument services list the thirteen classes with their flags,
 // the palette's library tree shows them under the library's node, and the
-// fixture's elbow, opened in the inspector from the visual editor, shows
-// its page with the flow's entries in their order (the picture against
-// its golden) and its materials.
+// fixture's elbow, edited, holds the arrows texture in both materials and
+// lists them, and opened in the inspector from the visual editor shows its
+// page with the flow's entries in their order (the picture against its
+// golden).
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -16,12 +17,14 @@
 #include "golden_files.h"
 #include "ide_host.h"
 #include "inspect.h"
+#include "qk_3dm/light.h"
 #include "qk_sdi/inspector.h"
 #include "qk_vinst/instrument.h"
 #include "qke_com/instrument_services.h"
 #include "qke_main/main_ide.h"
 #include "qke_pal/class_palette.h"
 #include "views/vtest.h"
+#include "vi_elbow/elbow.h"
 #include "w32/codepage.h"
 
 namespace {
@@ -86,6 +89,23 @@ TEST_F(ModelsInTheEnvironment, TheInspectorShowsTheElbowsPage) {
   host.OpenThroughDialog(host.CopyFixture("models_ide.qk"));
   qk_vinst::CInstrument* elbow = ide_test::VisualInstrument(host, "elbow");
   ASSERT_NE(nullptr, elbow);
+  // While edited both materials show the arrows of the flow texture, and
+  // the material list holds them by name.
+  auto* edited = static_cast<vi_elbow::CGLElbow*>(elbow);
+  EXPECT_TRUE(edited->OnMaterial.IsImage());
+  EXPECT_TRUE(edited->OffMaterial.IsImage());
+  qk_3dm::CMaterialInfo* materials = edited->GetMaterialInfo();
+  ASSERT_NE(nullptr, materials);
+  std::vector<std::string> names;
+  glview::CMaterial* m = nullptr;
+  for (bool more = materials->GetFirstMaterial(m); more; more = materials->GetNextMaterial(m)) {
+    char name[glview::kMaterialNameMax + 1] = {};
+    m->GetName(glview::kMaterialNameMax, name);
+    names.push_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"off", "on"}));
+  materials->DisposeData();
+  delete materials;
   qk_sdi::CInstrumentInspector* inspector = ide_test::InspectInstrument(host, elbow);
   ASSERT_NE(nullptr, inspector);
   EXPECT_EQ("gl_elbow", inspector->ClassName);
