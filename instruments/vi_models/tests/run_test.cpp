@@ -10,7 +10,9 @@
 #include "glview/group.h"
 #include "solid_app.h"
 #include "vi_bend/bend.h"
+#include "vi_elbow/elbow.h"
 #include "vi_flang/flange.h"
+#include "vi_pipe/pipe.h"
 
 namespace {
 
@@ -97,6 +99,65 @@ TEST_F(ModelsApp, BendPaletteThumbnails) {
   auto* bend = static_cast<CGLBend*>(dropped);
   EXPECT_EQ(bend->Look, vi_bend::lkTee);
   EXPECT_EQ(bend->Thickness, vi_bend::thThick);
+  qk_vinst::DestroyInstrument(dropped);
+}
+
+// Every frame of a bend is drawn as its first: the flat screw heads leave
+// no trace in the next frame's smooth tube (the shading of the first frame
+// once differed from all later ones, so a picture depended on how many
+// frames had been drawn before it was taken).
+TEST_F(ModelsApp, LaterFramesDrawTheBendsAsTheFirst) {
+  std::vector<qk_3d::C3DInstrument*> shown;
+  for (const char* name : {"thumb240", "thumb241", "thumb244", "thumb248", "bsq"}) {
+    shown.push_back(Find(name));
+    ASSERT_NE(shown.back(), nullptr) << name;
+  }
+  ASSERT_TRUE(Settle(shown));
+  std::vector<QImage> first;
+  for (qk_3d::C3DInstrument* i : shown) first.push_back(Picture(i));
+  for (int round = 0; round < 2; ++round) {
+    for (qk_3d::C3DInstrument* i : shown) i->InvalidateView();
+    ASSERT_TRUE(Settle(shown));
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+      std::int64_t differ = 0;
+      EXPECT_TRUE(vtest::SameImage(Picture(shown[k]), first[k], qkgl_test::k3DChannelTolerance,
+                                   0.0, &differ))
+          << k << " round " << round << ": " << differ << " pixels";
+    }
+  }
+}
+
+// The pipes' pages: two thumbnails each, the static and the animated look
+// of the thick pipe.
+TEST_F(ModelsApp, PipePaletteThumbnails) {
+  ExpectThumbnails(262, 262);
+  ExpectThumbnails(265, 267);
+  for (const char* cls : {"gl_pipe", "gl_vertical_pipe"}) {
+    vi_solid_test::CPalettePage page(cls, 2, 100, 100);
+    ASSERT_TRUE(page.Made()) << cls;
+    for (qk::INT index : {0, 1}) {
+      qk_vinst::CInstrument* dropped = page.Drop(index);
+      ASSERT_NE(dropped, nullptr) << cls;
+      auto* pipe = static_cast<vi_pipe::CGLPipe*>(dropped);
+      EXPECT_EQ(pipe->Flow.Look, index == 0 ? vi_pipe::lkStatic : vi_pipe::lkAnimated) << cls;
+      EXPECT_EQ(pipe->Thickness, vi_pipe::thThick) << cls;
+      EXPECT_EQ(pipe->Vertical, std::string(cls) == "gl_vertical_pipe") << cls;
+      qk_vinst::DestroyInstrument(dropped);
+    }
+  }
+}
+
+// The elbow's page: six thumbnails, thin, medium and thick, each static
+// then animated; thumbnail 3 drops a medium animated elbow.
+TEST_F(ModelsApp, ElbowPaletteThumbnails) {
+  ExpectThumbnails(270, 275);
+  vi_solid_test::CPalettePage page("gl_elbow", 6, 100, 100);
+  ASSERT_TRUE(page.Made());
+  qk_vinst::CInstrument* dropped = page.Drop(3);
+  ASSERT_NE(dropped, nullptr);
+  auto* elbow = static_cast<vi_elbow::CGLElbow*>(dropped);
+  EXPECT_EQ(elbow->Thickness, vi_pipe::thMedium);
+  EXPECT_EQ(elbow->Flow.Look, vi_pipe::lkAnimated);
   qk_vinst::DestroyInstrument(dropped);
 }
 

@@ -147,6 +147,8 @@ void RenderScrewHeadsSet(float size, qk::BYTE textured, glview::CGroup* group) {
   const float s = kFlangeRadius * size;
   const float top = kScrewTop * s, outer = kScrewOuter * s;
   const float height = kScrewHeight * s, chamfer = kScrewChamfer * s;
+  glPushAttrib(GL_LIGHTING_BIT);
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
   glShadeModel(GL_FLAT);
   for (std::int32_t k = 0; k < kScrewHeads; ++k) {
     const float angle = float(k) * float(M_PI) / 3.0f;
@@ -167,8 +169,10 @@ void RenderScrewHeadsSet(float size, qk::BYTE textured, glview::CGroup* group) {
     }
     glPopMatrix();
   }
-  if (group != nullptr && (group->OptionsBits & (1u << glview::goSmoothFilled)) != 0)
-    glShadeModel(GL_SMOOTH);
+  glPopAttrib();
+  const bool smooth =
+      group != nullptr && (group->OptionsBits & (1u << glview::goSmoothFilled)) != 0;
+  glShadeModel(smooth ? GL_SMOOTH : GL_FLAT);
 }
 
 void RenderScrews(qk::BYTE up, qk::BYTE right, qk::BYTE down, qk::BYTE left, float size,

@@ -9,7 +9,9 @@
 #include "qk_pal/thumbnail_container.h"
 #include "qk_vinst/module.h"
 #include "vi_bend/bend.h"
+#include "vi_elbow/elbow.h"
 #include "vi_flang/flange.h"
+#include "vi_pipe/pipe.h"
 #include "vi_frame/frame.h"
 #include "vi_models_/icons.h"
 #include "vi_models_/vocabulary.h"
@@ -58,11 +60,11 @@ const vi_frame::TClassEntry kModelClasses[kClassCount] = {
     VI_MODELS_CLASS(kwGL_FLANGE, vi_models_::idFlange20, kFlagsStatic, vi_models_::htGL_FLANGE,
                     vi_flang::MakeGLFlange),
     VI_MODELS_CLASS(kwGL_PIPE, vi_models_::idPipe20, kFlagsAnimated, vi_models_::htGL_PIPE,
-                    nullptr),
+                    vi_pipe::MakeGLPipe),
     VI_MODELS_CLASS(kwGL_VERTICAL_PIPE, vi_models_::idVPipe20, kFlagsAnimated,
-                    vi_models_::htGL_VERTICAL_PIPE, nullptr),
+                    vi_models_::htGL_VERTICAL_PIPE, vi_pipe::MakeGLVerticalPipe),
     VI_MODELS_CLASS(kwGL_ELBOW, vi_models_::idElbow20, kFlagsAnimated, vi_models_::htGL_ELBOW,
-                    nullptr),
+                    vi_elbow::MakeGLElbow),
     VI_MODELS_CLASS(kwGL_VALVE, vi_models_::idValve20, kFlagsAnimated, vi_models_::htGL_VALVE,
                     nullptr),
     VI_MODELS_CLASS(kwGL_TREE, vi_models_::idTree20, kFlagsStatic, vi_models_::htGL_TREE, nullptr),
@@ -79,7 +81,10 @@ const TModelPaletteFunction kModelPalettes[kClassCount] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     vi_bend::MakeGLBendPalette,
     vi_flang::MakeGLFlangePalette,
-    nullptr, nullptr, nullptr, nullptr, nullptr,
+    vi_pipe::MakeGLPipePalette,
+    vi_pipe::MakeGLVerticalPipePalette,
+    vi_elbow::MakeGLElbowPalette,
+    nullptr, nullptr,
 };
 
 qk_pal::CAbstractPaletteNode* MakeModelPalette(qk::DWORD entry, qk::INT x, qk::INT y,
@@ -111,6 +116,8 @@ void Init_() {
   vi_models_::Init_();
   vi_bend::Init_();
   vi_flang::Init_();
+  vi_pipe::Init_();
+  vi_elbow::Init_();
   dbgcon::Init_();
 }
 

@@ -54,6 +54,10 @@ void RenderFlanges(qk::BYTE up, qk::BYTE right, qk::BYTE down, qk::BYTE left, fl
                    qk::BYTE textured, float offset, float scale, std::uint32_t slices);
 // The six screw heads of one flange, flat-shaded; smooth shading is
 // restored afterwards only when the group's smooth-filled option is set.
+// The heads are closed solids and are lit one-sided: flat faces drawn with
+// two-sided lighting leave the software rasteriser drawing the context's
+// later smooth geometry flat, from the next frame on. The light model is
+// the caller's again afterwards.
 void RenderScrewHeadsSet(float size, qk::BYTE textured, glview::CGroup* group);
 // The screw heads on each selected side, placed as RenderFlanges places
 // the flanges.
