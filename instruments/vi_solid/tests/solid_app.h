@@ -33,10 +33,17 @@ constexpr int kFrameWaitMs = 30000;
 
 class CSolidApp : public ::testing::Test {
 protected:
-  // Runs the fixture file of tests/data.
-  void Start(const char* fixture) {
+  // Runs the fixture file of tests/data; with panels, the 3D library's
+  // test plug-in (its 3D panel class "testpanel") is joined as well.
+  void Start(const char* fixture, bool panels = false) {
     std::string error;
-    ASSERT_TRUE(vi_frame_test::StartWithLibraries(host_, {"vi_solid.so"}, error)) << error;
+    if (panels) {
+      ASSERT_TRUE(host_.Start()) << host_.Error;
+      fs::create_symlink(QK_3D_TEST_PLUGIN, host_.RunDir / fs::path(QK_3D_TEST_PLUGIN).filename());
+      ASSERT_TRUE(vi_frame_test::AddLibraries(host_, {"vi_solid.so"}, error)) << error;
+    } else {
+      ASSERT_TRUE(vi_frame_test::StartWithLibraries(host_, {"vi_solid.so"}, error)) << error;
+    }
     dir_ = vi_basic_test::NewTempFolder("vi_solid");
     ASSERT_TRUE(
         vi_frame_test::RunUntilEnd(host_, vi_frame_test::PlaceFixture(fixture, dir_), error))
