@@ -34,13 +34,18 @@ constexpr int kFrameWaitMs = 30000;
 class CSolidApp : public ::testing::Test {
 protected:
   // Runs the fixture file of tests/data; with panels, the 3D library's
-  // test plug-in (its 3D panel class "testpanel") is joined as well.
+  // test plug-in (its 3D panel class "testpanel", named by the test
+  // program's QK_3D_TEST_PLUGIN) is joined as well.
   void Start(const char* fixture, bool panels = false) {
     std::string error;
     if (panels) {
+#ifdef QK_3D_TEST_PLUGIN
       ASSERT_TRUE(host_.Start()) << host_.Error;
       fs::create_symlink(QK_3D_TEST_PLUGIN, host_.RunDir / fs::path(QK_3D_TEST_PLUGIN).filename());
       ASSERT_TRUE(vi_frame_test::AddLibraries(host_, {"vi_solid.so"}, error)) << error;
+#else
+      FAIL() << "the test program does not name the 3D test panel's plug-in (QK_3D_TEST_PLUGIN)";
+#endif
     } else {
       ASSERT_TRUE(vi_frame_test::StartWithLibraries(host_, {"vi_solid.so"}, error)) << error;
     }
