@@ -33,10 +33,22 @@ constexpr int kFrameWaitMs = 30000;
 
 class CSolidApp : public ::testing::Test {
 protected:
-  // Runs the fixture file of tests/data.
-  void Start(const char* fixture) {
+  // Runs the fixture file of tests/data; with panels, the 3D library's
+  // test plug-in (its 3D panel class "testpanel", named by the test
+  // program's QK_3D_TEST_PLUGIN) is joined as well.
+  void Start(const char* fixture, bool panels = false) {
     std::string error;
-    ASSERT_TRUE(vi_frame_test::StartWithLibraries(host_, {"vi_solid.so"}, error)) << error;
+    if (panels) {
+#ifdef QK_3D_TEST_PLUGIN
+      ASSERT_TRUE(host_.Start()) << host_.Error;
+      fs::create_symlink(QK_3D_TEST_PLUGIN, host_.RunDir / fs::path(QK_3D_TEST_PLUGIN).filename());
+      ASSERT_TRUE(vi_frame_test::AddLibraries(host_, {"vi_solid.so"}, error)) << error;
+#else
+      FAIL() << "the test program does not name the 3D test panel's plug-in (QK_3D_TEST_PLUGIN)";
+#endif
+    } else {
+      ASSERT_TRUE(vi_frame_test::StartWithLibraries(host_, {"vi_solid.so"}, error)) << error;
+    }
     dir_ = vi_basic_test::NewTempFolder("vi_solid");
     ASSERT_TRUE(
         vi_frame_test::RunUntilEnd(host_, vi_frame_test::PlaceFixture(fixture, dir_), error))

@@ -27,6 +27,13 @@ void C3DContainer::RegisterSubordinateView(qk_vinst::CInstrument* subordinate, q
   view::CView* v = qk_tool::GetViewFromInstr(subordinate);
   if (v == nullptr) v = subordinate;
   if (v->Owner == this) return;
+  // A sub-instrument draws in the container's scene: its view stays
+  // behind the GL view, which shows it and takes its clicks.
+  auto* three = dynamic_cast<C3DInstrument*>(subordinate);
+  if (three != nullptr && three->JoinContainerScene(this)) {
+    Register(v);
+    return;
+  }
   view::CView* b = before != nullptr ? qk_tool::GetViewFromInstr(before) : nullptr;
   if (b == nullptr) b = before;
   if (b != nullptr && b->Owner == this) RegisterBefore(v, b);
@@ -51,6 +58,7 @@ void C3DContainer::IRegisterBefore(qk_vinst::CInstrument* subordinate, qk_vinst:
 void C3DContainer::IForget(qk_vinst::CInstrument* subordinate) {
   view::CView* v = qk_tool::GetViewFromInstr(subordinate);
   if (v == nullptr) v = subordinate;
+  if (auto* three = dynamic_cast<C3DInstrument*>(subordinate)) three->LeaveContainerScene();
   if (v->Owner == this) Forget(v);
   C3DInstrument::IForget(subordinate);
 }

@@ -3,6 +3,7 @@
 // visual owner, activation, the time-step tracker of mode "lock",
 // PrepareForDone and Done; the scene group class and the visual root.
 #include <string>
+#include <vector>
 
 #include <GL/gl.h>
 
@@ -356,7 +357,67 @@ void C3DInstrument::PrepareForDone() {
   }
   C3DInstrument* root = GetP3DVisualRoot(this);
   if (root != nullptr && root->RenderIdleEvent != nullptr) w32::WaitForSingleObject(root->RenderIdleEvent, w32::INFINITE);
+  // A sub-instrument leaves the scene it draws in together with its
+  // resources; the scene goes on without it.
+  if (HasClassOption(io3DSubInstrument)) LeaveContainerScene();
+  else InstrumentGLFreeRCResources();
+}
+
+// --- Inside a container's scene -------------------------------------------------------------------
+
+bool C3DInstrument::JoinContainerScene(C3DInstrument* container) {
+  if (!JoinsContainerScene || container == nullptr || container == this || PGroupNode == nullptr ||
+      container->PGroupNode == nullptr || HasClassOption(io3DSubInstrument))
+    return false;
+  // A view made before the instrument had its place goes: the container's
+  // view draws it from now on.
+  Done3DInterior();
+  EnterSelectCS();
+  InstrumentOptions |= io3DSubInstrument;
+  w32::EnterCriticalSection(&container->CS);
+  container->PGroupNode->Register(PGroupNode);
+  w32::LeaveCriticalSection(&container->CS);
+  C3DInstrument* root = GetP3DVisualRoot(this);
+  // The next frame builds what the new groups need.
+  if (root != nullptr) root->Set3DState(s3SubResourcesFreed);
+  LeaveSelectCS();
+  if (root != nullptr && root != this) root->InvalidateView();
+  return true;
+}
+
+void C3DInstrument::LeaveContainerScene() {
+  if (!HasClassOption(io3DSubInstrument)) return;
+  C3DInstrument* root = GetP3DVisualRoot(this);
+  // Holding SelectCS, the resources are freed on this thread and no frame
+  // runs until the root has left.
+  EnterSelectCS();
   InstrumentGLFreeRCResources();
+  if (PGroupNode != nullptr && PGroupNode->Parent != nullptr) {
+    w32::CRITICAL_SECTION* lock = root != nullptr && root != this ? &root->CS : nullptr;
+    if (lock != nullptr) w32::EnterCriticalSection(lock);
+    PGroupNode->Parent->Forget(PGroupNode);
+    if (lock != nullptr) w32::LeaveCriticalSection(lock);
+  }
+  InstrumentOptions &= ~io3DSubInstrument;
+  LeaveSelectCS();
+  if (root != nullptr && root != this) root->InvalidateView();
+}
+
+void C3DInstrument::ReleaseSceneMembers() {
+  if (PGroupNode == nullptr || PGroupNode->LastChild == nullptr) return;
+  std::vector<glview::CGroup*> members;
+  glview::CGroup* child = PGroupNode->LastChild;
+  do {
+    child = child->Next;
+    auto* owner = static_cast<C3DInstrument*>(child->Owner);
+    if (owner != nullptr && owner != this && owner->PGroupNode == child) members.push_back(child);
+  } while (child != PGroupNode->LastChild);
+  EnterSelectCS();
+  for (glview::CGroup* member : members) {
+    PGroupNode->Forget(member);
+    static_cast<C3DInstrument*>(member->Owner)->InstrumentOptions &= ~io3DSubInstrument;
+  }
+  LeaveSelectCS();
 }
 
 void C3DInstrument::Done() {
@@ -369,6 +430,7 @@ void C3DInstrument::Done() {
     view::ForgetTimerId(this, kAnimationTimerId);
     AnimationTimerRunning = 0;
   }
+  ReleaseSceneMembers();
   Done3DInterior();
   if (RenderIdleEvent != nullptr) {
     if (Counter3DInstruments > 0 && --Counter3DInstruments == 0 && RenderThread != nullptr) StopRenderThread();

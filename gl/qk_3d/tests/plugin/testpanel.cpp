@@ -18,6 +18,7 @@ namespace {
 constexpr char kShow[] = "show";
 constexpr float kPanelEyeDistance = 170.0f;
 constexpr qk::DWORD kBoxNameHigh = 63;
+constexpr qk::BYTE kPanelStencilBits = 8;
 
 }  // namespace
 
@@ -45,6 +46,8 @@ void CPanelBox::GLRender(glview::CRenderInfo* info) {
 
 CTestPanel::CTestPanel() {
   Projection = glview::kProjectionPerspective;
+  // Mirrors and planar shadows of the scene mark the stencil buffer.
+  StencilBits = kPanelStencilBits;
   Camera.Init(glview::TVertex{0, 0, kPanelEyeDistance}, glview::TVertex{0, 0, 0});
 }
 

@@ -131,6 +131,8 @@ void SetClassDefaults(qk_3d::C3DInstrument& instrument, DWORD systemMethods, flo
                       INT viewSize) {
   instrument.InstrumentOptions |= kClassOption10;
   instrument.Set3DState(qk_3d::s3AllowsMaterials);
+  // Inside a 3D container the instrument draws in the container's scene.
+  instrument.JoinsContainerScene = true;
   instrument.SystemEvents = kSystemEvents;
   instrument.SystemMethods = systemMethods;
   instrument.DefaultSpace = instrument.Space = glview::TVertex{extent, extent, extent};

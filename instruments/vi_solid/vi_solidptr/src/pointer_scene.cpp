@@ -310,8 +310,9 @@ void CGLPointer::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
   const auto apply = [&](glview::CMaterial* m) {
     if (coloured) m->SetGLMaterial(options, 0, group->TexturingEnables);
   };
-  if (options & glview::roLines) {
-    if (group != ScaleGroup) return;
+  // The lines pass draws the scale, the solid pass the rest; a pass of
+  // both (selection, shadows) draws everything.
+  if ((options & glview::roLines) && group == ScaleGroup) {
     if (ScaleStale.exchange(false) && ScaleList != 0) {
       glDeleteLists(ScaleList, 1);
       ScaleList = 0;
@@ -321,6 +322,7 @@ void CGLPointer::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
     glview::GLCallList(ScaleList);
     return;
   }
+  if (!(options & glview::roSolid)) return;
   if (DWORD* list = ZoneListOf(group)) {
     if (*list == 0) *list = BuildZoneList(group == LowGroup ? 0 : group == CenterGroup ? 1 : 2);
     apply(ZoneMaterialOf(group));

@@ -49,7 +49,10 @@ class C3DContainer : public C3DInstrument {
 
   // A subordinate's view (its window's, when it is shown in one) becomes
   // a child of the container, in front of the container's GL view, so
-  // that it shows inside the container and ends with it.
+  // that it shows inside the container and ends with it. A 3D instrument
+  // that joins container scenes (JoinsContainerScene) becomes a
+  // sub-instrument instead: its groups join the container's scene and its
+  // view stays behind the GL view; forgotten, it leaves the scene.
   void IRegister(qk_vinst::CInstrument* subordinate) override;
   void IRegisterFirst(qk_vinst::CInstrument* subordinate) override;
   void IRegisterBefore(qk_vinst::CInstrument* subordinate, qk_vinst::CInstrument* before) override;

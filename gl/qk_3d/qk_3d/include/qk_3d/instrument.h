@@ -422,6 +422,20 @@ class C3DInstrument : public qk_vinst::CNodeInstrument {
   INT MouseDownX = 0;
   INT MouseDownY = 0;
   C3DTimeStepTracker* PTimeStepTracker = nullptr;
+  // Inside a 3D container (GUI thread). An instrument of a class that set
+  // JoinsContainerScene joins the container's scene when the container
+  // registers it: it becomes a sub-instrument (io3DSubInstrument) without
+  // a GL view of its own, its scene root a group of the container's
+  // scene, drawn and picked in the container's frames; false for an
+  // instrument that keeps its own view. LeaveContainerScene undoes it: the
+  // instrument's resources are freed in the container's context and its
+  // root leaves the scene under SelectCS, so no frame sees it half gone;
+  // nothing for an instrument that is not a sub-instrument.
+  bool JoinContainerScene(C3DInstrument* container);
+  void LeaveContainerScene();
+  // Set by the constructors of the classes whose instruments draw inside
+  // a 3D container's scene.
+  bool JoinsContainerScene = false;
   INT OnAnimationTimerProc = kNoMethod;
   BYTE AnimationTimerRunning = 0;
   INT On3DMouseClickProc = kNoMethod;
@@ -448,6 +462,10 @@ class C3DInstrument : public qk_vinst::CNodeInstrument {
   // Draws one frame for printing by the print method (PaintView).
   void PrintFrame();
   void CopyBitmapToFramework(w32::HDC source, std::int32_t width, std::int32_t height);
+  // The scene roots of sub-instruments that are still groups of this
+  // instrument's scene leave it (Done: the scene is ended with its own
+  // groups only).
+  void ReleaseSceneMembers();
   bool inDone_ = false;
 };
 

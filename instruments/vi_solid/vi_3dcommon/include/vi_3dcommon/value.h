@@ -63,7 +63,8 @@ inline constexpr DWORD kClassOption10 = 1u << 10;
 // What every class's constructor sets on the bases: class option 10, the
 // 3D option that admits "material" entries, the system events and the
 // class's method groups, the space (half extents) and the default view
-// size.
+// size; and the instrument joins the scene of a 3D container it is placed
+// in (qk_3d::C3DInstrument::JoinsContainerScene).
 void SetClassDefaults(qk_3d::C3DInstrument& instrument, DWORD systemMethods, float extent,
                       INT viewSize);
 // The same for a class whose space and view are not square: the space's

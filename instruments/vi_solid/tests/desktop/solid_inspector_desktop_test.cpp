@@ -1,0 +1,183 @@
+// The pointer's materials in the environment's inspector at a real
+// desktop: qk5 runs on a private X display (with and without a window
+// manager) on an application with a gl_pointer whose section sets a
+// material; a real double click on the pointer in the visual editor
+// opens its inspector, whose page lists the pointer's entries in their
+// order; a click opens the "material" block and
+// one on its first item shows that material's pane of fourteen rows. The
+// inspector's pictures equal their goldens. And the palette window shows
+// the pointer's own page from its class node in the tree of libraries.
+#include <signal.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "desktop_fixture.h"
+#include "golden_files.h"
+#include "pictures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The visual editor's work area in the environment's window, and the
+// pointer in it (the application's position); the inspector's size for
+// the picture.
+constexpr int kAreaX = 329, kAreaY = 72;
+constexpr int kGaugeX = 10, kGaugeY = 10, kGaugeSide = 120;
+constexpr int kInspectorWidth = 640, kInspectorHeight = 800;
+// Where a window too low or too far right for its picture is moved.
+constexpr int kPlaceLeft = 600, kPlaceTop = 100;
+// In the inspector: the plus boxes of the rows and the "material" row.
+constexpr int kPlusX = 41, kMaterialRowY = 160;
+// The plus box of the block's first item ("pointer").
+constexpr int kItemPlusX = 80, kFirstItemY = 210;
+// The pane's last row ("heightmap") once it is open.
+constexpr int kLastPaneRowY = 492;
+// The palette window's tool button in the environment's window, the
+// palette's size for its picture, and in it: the tree selector and its
+// second choice (libraries), the plus box of "Knihovny přístrojů", the
+// library's row (below "3D objekty") with its plus box, and the
+// pointer's class node among the library's classes.
+constexpr int kPaletteButtonX = 408, kPaletteButtonY = 53;
+constexpr int kPaletteWidth = 600, kPaletteHeight = 500;
+constexpr int kSelectorX = 188, kSelectorY = 58, kLibrariesChoiceX = 79, kLibrariesChoiceY = 96;
+constexpr int kTreePlusX = 11, kLibrariesRowY = 96;
+constexpr int kLibraryPlusX = 28, kSolidRowY = 131;
+constexpr int kClassX = 100, kPointerRowY = 233;
+// The library's first icon (the button's, red) in the palette's right part.
+constexpr int kFirstIconX = 234, kFirstIconY = 70;
+// The page's area of the palette window.
+constexpr int kPageX = 205, kPageY = 47, kPageWidth = 390, kPageHeight = 333;
+
+class SolidInspectorDesktop : public desktop::CDesktopTest {
+ protected:
+  // Sizes a window and moves it where the whole of it shows; its place.
+  desktop::TRect Place(desktop::TWindow w, int width, int height) {
+    desktop::TRect at;
+    EXPECT_TRUE(desktop::WaitUntil([&] {
+      const auto r = X.Geometry(w);
+      if (!r) return false;
+      at = *r;
+      if (r->Width != width || r->Height != height) X.Resize(w, width, height);
+      else if (r->Y + r->Height > Height || r->X + r->Width > Width) X.MoveWindow(w, kPlaceLeft, kPlaceTop);
+      else return true;
+      return false;
+    }, 20000)) << at.X << "," << at.Y << " " << at.Width << "x" << at.Height;
+    return at;
+  }
+  // The window's picture once two taken in a row are the same.
+  QImage SettledWindow(desktop::TWindow w) {
+    const fs::path file = Folder / "window.png";
+    QImage shown;
+    EXPECT_TRUE(desktop::WaitUntil([&] {
+      if (!X.ScreenshotWindow(w, file)) return false;
+      const QImage again(QString::fromStdString(file.string()));
+      const bool same = !again.isNull() && again == shown;
+      shown = again;
+      return same;
+    }));
+    return shown.convertToFormat(QImage::Format_RGB32);
+  }
+};
+
+TEST_P(SolidInspectorDesktop, TheInspectorShowsThePointersMaterialPane) {
+  const fs::path app = Folder / "app" / "solid_inspector.qk";
+  fs::create_directories(app.parent_path());
+  fs::copy_file(fs::path(QK_TEST_DATA_DIR) / "solid_inspector.qk", app);
+  desktop::CProgram& qk5 = Start(QK_DESKTOP_QK5, {"--stop-after", "200", app.string()});
+  const desktop::TWindow main = X.WaitWindow("Quorvik Lab", qk5.Pid());
+  ASSERT_NE(0u, main) << qk5.Err();
+  const auto g = X.Geometry(main);
+  ASSERT_TRUE(g);
+  X.Activate(main);
+  // The environment opens on the visual editor: the pointer shows in the
+  // work area once its instruments are built.
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "editor.png", [&](const QImage& p) {
+    const QRgb c = p.pixel(g->X + kAreaX + kGaugeX + 5, g->Y + kAreaY + kGaugeY + 5);
+    return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40;
+  })) << qk5.Err();
+  ASSERT_TRUE(X.DoubleClick(g->X + kAreaX + kGaugeX + kGaugeSide / 2, g->Y + kAreaY + kGaugeY + kGaugeSide / 2));
+  const desktop::TWindow inspector = X.WaitWindow("gl_pointer gauge", qk5.Pid());
+  ASSERT_NE(0u, inspector) << qk5.Err();
+  // The inspector at a size that shows the pane below the rows, on the
+  // screen as a whole.
+  const desktop::TRect at = Place(inspector, kInspectorWidth, kInspectorHeight);
+  ASSERT_FALSE(HasFailure());
+  X.Activate(inspector);
+  // The pointer's page: the 3D entries, then the pointer's own in their
+  // order.
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "inspector.png", [&](const QImage& p) {
+    return desktop_test::TextOnRow(p, at.Y + kMaterialRowY, at.X + 50, at.X + 110);
+  }));
+  ExpectGolden("solid_inspector_page", SettledWindow(inspector), 8, 0.01);
+  // The "material" block opens with a click on its plus box.
+  ASSERT_TRUE(X.Click(at.X + kPlusX, at.Y + kMaterialRowY));
+  // Its items, one a material of the class, the pointer's arm first; its
+  // plus box opens the material's pane.
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "materials.png", [&](const QImage& p) {
+    return desktop_test::TextOnRow(p, at.Y + kFirstItemY, at.X + kItemPlusX + 10, at.X + kItemPlusX + 60);
+  }));
+  ASSERT_TRUE(X.Click(at.X + kItemPlusX, at.Y + kFirstItemY));
+  // The pane's fourteen rows, down to "heightmap"; the picture once two
+  // in a row are the same.
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "pane.png", [&](const QImage& p) {
+    return desktop_test::TextOnRow(p, at.Y + kLastPaneRowY, at.X + 90, at.X + 150);
+  }));
+  ExpectGolden("solid_inspector_material_pane", SettledWindow(inspector), 8, 0.01);
+  qk5.Signal(SIGTERM);
+  EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
+}
+
+
+// The palette window from its tool button; its tree of libraries (the
+// selector's second choice) opened at the library's node; the pointer's
+// class node there shows the class's own page, its two variants.
+TEST_P(SolidInspectorDesktop, ThePalettesPointerNodeShowsItsPage) {
+  const fs::path app = Folder / "app" / "solid_inspector.qk";
+  fs::create_directories(app.parent_path());
+  fs::copy_file(fs::path(QK_TEST_DATA_DIR) / "solid_inspector.qk", app);
+  desktop::CProgram& qk5 = Start(QK_DESKTOP_QK5, {"--stop-after", "200", app.string()});
+  const desktop::TWindow main = X.WaitWindow("Quorvik Lab", qk5.Pid());
+  ASSERT_NE(0u, main) << qk5.Err();
+  const auto g = X.Geometry(main);
+  ASSERT_TRUE(g);
+  X.Activate(main);
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "editor.png", [&](const QImage& p) {
+    const QRgb c = p.pixel(g->X + kAreaX + kGaugeX + 5, g->Y + kAreaY + kGaugeY + 5);
+    return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40;
+  })) << qk5.Err();
+  ASSERT_TRUE(X.Click(g->X + kPaletteButtonX, g->Y + kPaletteButtonY));
+  const desktop::TWindow palette = X.WaitWindow("Paleta přístrojů", qk5.Pid());
+  ASSERT_NE(0u, palette) << qk5.Err();
+  const desktop::TRect at = Place(palette, kPaletteWidth, kPaletteHeight);
+  // Each step waits for the window to settle: the trees fill as the
+  // libraries load.
+  SettledWindow(palette);
+  for (const auto& [x, y] : {std::pair{kSelectorX, kSelectorY}, std::pair{kLibrariesChoiceX, kLibrariesChoiceY},
+                             std::pair{kTreePlusX, kLibrariesRowY}, std::pair{kLibraryPlusX, kSolidRowY},
+                             std::pair{kLibraryPlusX, kSolidRowY}}) {
+    ASSERT_TRUE(X.Click(at.X + x, at.Y + y));
+    SettledWindow(palette);
+  }
+  // The class node's page takes the place of the library's icons (the
+  // first, the button's red one, goes).
+  ASSERT_TRUE(X.Click(at.X + kClassX, at.Y + kPointerRowY));
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "page.png", [&](const QImage& p) {
+    const QRgb c = p.pixel(at.X + kFirstIconX, at.Y + kFirstIconY);
+    return !(qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60);
+  }, 20000));
+  // The page's part of the window (the trees and the procedure lists
+  // follow whatever libraries the run directory holds).
+  ExpectGolden("solid_palette_pointer_page",
+               SettledWindow(palette).copy(kPageX, kPageY, kPageWidth, kPageHeight), 8, 0.01);
+  qk5.Signal(SIGTERM);
+  EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
+}
+
+QK_DESKTOP_CASES(SolidInspectorDesktop);
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The basic 3D instruments inside 3D panels (tests/data/solid_panel.qk,
+// compiled by the real compiler and run by the test host with vi_solid
+// and the 3D library's test panel): each instrument becomes a
+// sub-instrument whose groups the panel's scene holds, its events still
+// run, a click on one of its groups runs the click events of the panel
+// and of the instrument, and the panels' pictures, drawn by the render
+// thread on llvmpipe, equal their goldens: the four instruments in one
+// scene, a pointer over a mirror board in both blend modes and over a
+// board that receives its planar shadow.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+#include "solid_app.h"
+
+namespace {
+
+class SolidPanel : public vi_solid_test::CSolidApp {
+protected:
+  void SetUp() override { Start("solid_panel.qk", true); }
+
+  // The panel's picture once it and the render thread are settled.
+  QImage PanelPicture(const char* name) {
+    qk_3d::C3DInstrument* panel = Find(name);
+    EXPECT_NE(panel, nullptr) << name;
+    if (panel == nullptr || !Settle({panel})) return QImage();
+    return Picture(panel);
+  }
+};
+
+// Inside a panel the instruments have no view of their own: their scene
+// roots are groups of the panel's scene, and the panel is their visual
+// root. The steps' values fired the events as they do in a view.
+TEST_F(SolidPanel, InstrumentsDrawInThePanelsSceneAndKeepTheirEvents) {
+  qk_3d::C3DInstrument* stage = Find("stage");
+  ASSERT_NE(stage, nullptr);
+  for (const char* name : {"ptr", "led", "knb", "but"}) {
+    qk_3d::C3DInstrument* i = Find(name);
+    ASSERT_NE(i, nullptr) << name;
+    EXPECT_TRUE(i->HasClassOption(qk_3d::io3DSubInstrument)) << name;
+    EXPECT_EQ(i->PGLView, nullptr) << name;
+    ASSERT_NE(i->PGroupNode, nullptr) << name;
+    EXPECT_EQ(i->PGroupNode->Parent, stage->PGroupNode) << name;
+    EXPECT_EQ(qk_3d::GetP3DVisualRoot(i), stage) << name;
+    EXPECT_EQ(i->OwnerKind, qk_3d::okPerspectivePanel) << name;
+  }
+  EXPECT_FALSE(stage->HasClassOption(qk_3d::io3DSubInstrument));
+  EXPECT_NE(stage->PGLView, nullptr);
+  // As in a view of its own: the limit events of the pointer follow the
+  // value shown before, the output at the range end is the value itself.
+  EXPECT_EQ(host_.DebugLines,
+            (std::vector<std::string>{"ptr 10", "ptr OnOutput 10", "ptr OnBelowLowLimit 10", "ptr 50",
+                                      "ptr OnOutput 50", "ptr OnBelowLowLimit 50", "ptr 150",
+                                      "ptr OnOutput 150", "ptr OnAboveRange 150", "led OnOutput true",
+                                      "knb OnOutput 75", "but OnOutput true", "end"}));
+  qkgl_test::ExpectGolden3D("panel_stage", PanelPicture("stage"));
+}
+
+// A click on the pointer's part of the scene picks one of its groups: the
+// panel's "On3DMouseClick" gets the pointer's name, the pointer's its
+// group's. A click on the panel's background runs neither.
+TEST_F(SolidPanel, AClickOnAnInstrumentsGroupRunsThePanelsAndTheInstrumentsClickEvents) {
+  qk_3d::C3DInstrument* stage = Find("stage");
+  ASSERT_NE(stage, nullptr);
+  const QImage picture = PanelPicture("stage");
+  ASSERT_FALSE(picture.isNull());
+  std::int32_t sx = 0, sy = 0;
+  ASSERT_TRUE(stage->PGLView->PosInTop(sx, sy));
+  const std::size_t mark = host_.DebugLines.size();
+  // The pointer stands in the upper left quarter: its drawn pixel nearest
+  // the quarter's middle.
+  const std::int32_t w = picture.width(), h = picture.height();
+  std::int32_t px = -1, py = -1;
+  std::int64_t best = -1;
+  for (std::int32_t y = 0; y < h / 2; ++y)
+    for (std::int32_t x = 0; x < w / 2; ++x) {
+      const QRgb p = picture.pixel(x, y);
+      if (qRed(p) + qGreen(p) + qBlue(p) < 120) continue;
+      const std::int64_t d = std::int64_t(x - w / 4) * (x - w / 4) + std::int64_t(y - h / 4) * (y - h / 4);
+      if (best < 0 || d < best) best = d, px = x, py = y;
+    }
+  ASSERT_GE(px, 0) << "nothing drawn in the upper left quarter";
+  vtest::MousePress(main_, sx + px, sy + py);
+  vtest::MouseRelease(main_, sx + px, sy + py);
+  ASSERT_TRUE(host_.WaitForDebugLines(mark + 2)) << ::testing::PrintToString(host_.DebugLines);
+  const std::vector<std::string> lines = LinesSince(mark);
+  ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[0], "stage clicked ptr");
+  EXPECT_EQ(lines[1].rfind("ptr clicked ", 0), 0u) << lines[1];
+  // The middle of the lower edge is background.
+  vtest::MousePress(main_, sx + w / 2, sy + h - 3);
+  vtest::MouseRelease(main_, sx + w / 2, sy + h - 3);
+  view::ProcessPending();
+  EXPECT_EQ(LinesSince(mark).size(), 2u) << ::testing::PrintToString(LinesSince(mark));
+}
+
+// Forgotten by the panel, an instrument's groups leave its scene (the lit
+// LED's red goes from the picture) and it is a 3D instrument of its own
+// again; registered again, it draws in the scene as before.
+TEST_F(SolidPanel, AnInstrumentThePanelForgetsLeavesItsSceneAndRegisteredJoinsAgain) {
+  qk_3d::C3DInstrument* stage = Find("stage");
+  qk_3d::C3DInstrument* led = Find("led");
+  ASSERT_TRUE(stage != nullptr && led != nullptr);
+  const auto redInUpperRight = [](const QImage& picture) {
+    int count = 0;
+    for (int y = 0; y < picture.height() / 2; ++y)
+      for (int x = picture.width() / 2; x < picture.width(); ++x) {
+        const QRgb p = picture.pixel(x, y);
+        if (qRed(p) > 150 && qGreen(p) < 80 && qBlue(p) < 80) ++count;
+      }
+    return count;
+  };
+  EXPECT_GT(redInUpperRight(PanelPicture("stage")), 100);
+  stage->IForget(led);
+  EXPECT_FALSE(led->HasClassOption(qk_3d::io3DSubInstrument));
+  EXPECT_EQ(led->PGroupNode->Parent, nullptr);
+  EXPECT_EQ(qk_3d::GetP3DVisualRoot(led), led);
+  stage->InvalidateView();
+  EXPECT_EQ(redInUpperRight(PanelPicture("stage")), 0);
+  stage->IRegister(led);
+  EXPECT_TRUE(led->HasClassOption(qk_3d::io3DSubInstrument));
+  EXPECT_EQ(led->PGroupNode->Parent, stage->PGroupNode);
+  EXPECT_EQ(led->PGLView, nullptr);
+  qkgl_test::ExpectGolden3D("panel_stage", PanelPicture("stage"));
+}
+
+// The effect passes of a panel: the pointer mirrored in a board blended
+// additively and subtractively, and its planar shadow on a board.
+TEST_F(SolidPanel, MirrorBoardsReflectAndAShadowBoardReceivesThePointer) {
+  for (const char* name : {"madd", "msub", "shad"})
+    qkgl_test::ExpectGolden3D(std::string("panel_") + name, PanelPicture(name));
+}
+
+}  // namespace
