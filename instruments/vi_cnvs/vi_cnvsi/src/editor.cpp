@@ -383,6 +383,11 @@ void CDrawingEditor::ReceiveEvent(vcore::TEvent* event) {
         ApplyFillKind(event->Info);
         StopEvent(event);
         break;
+      case kCmdStripPen:
+      case kCmdStripFill:
+        if (auto* panel = dynamic_cast<view::CEventHandler*>(AttributePanel)) panel->ReceiveEvent(event);
+        StopEvent(event);
+        break;
       case kCmdNewDrawing:
         NewDrawing();
         StopEvent(event);
