@@ -75,15 +75,7 @@ const vgr::TColor* const RGB_VGA256C = kVga.Colors;
 
 // --- The owner's buttons -------------------------------------------------------------------------
 
-void CPanelButton::Fire() {
-  if (!Owner) return;
-  vcore::TEvent ev;
-  ev.Kind = vcore::evCommand;
-  ev.Code = Command;
-  ev.Data = this;
-  ev.Target = Owner;
-  Owner->ReceiveEvent(&ev);
-}
+void CPanelButton::Fire() { SendButtonCommand(this, Owner); }
 
 // --- Attribute panel -----------------------------------------------------------------------------
 

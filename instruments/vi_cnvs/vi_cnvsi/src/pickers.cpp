@@ -60,13 +60,7 @@ void CZoomComboBox::GetZoomText(DWORD high, char* text) {
 
 void CBoxToggle::Fire() {
   SetChecked(!Checked());
-  if (!Owner) return;
-  vcore::TEvent ev;
-  ev.Kind = vcore::evCommand;
-  ev.Code = Command;
-  ev.Data = this;
-  ev.Target = Owner;
-  Owner->ReceiveEvent(&ev);
+  SendButtonCommand(this, Owner);
 }
 
 void CExpressionToggleBox::Init(const TRect& rect, DWORD textLength, const char* text, bool pressed,

@@ -140,14 +140,19 @@ void CToolPalette::NewRect(const TRect& rect) {
   if (Rect.h != rect.h) view::CNodeView::NewRect(TRect{Rect.x, Rect.y, Rect.w, rect.h});
 }
 
-void CToolPalette::Report(vtool::CToolButton* button) {
-  if (!Receiver) return button->vtool::CToolButton::Fire();
+void SendButtonCommand(vtool::CToolButton* button, view::CEventHandler* to) {
+  if (!button || !to) return;
   vcore::TEvent ev;
   ev.Kind = vcore::evCommand;
   ev.Code = button->Command;
   ev.Data = button;
-  ev.Target = Receiver;
-  Receiver->ReceiveEvent(&ev);
+  ev.Target = to;
+  to->ReceiveEvent(&ev);
+}
+
+void CToolPalette::Report(vtool::CToolButton* button) {
+  if (!Receiver) return button->vtool::CToolButton::Fire();
+  SendButtonCommand(button, Receiver);
 }
 
 void CToolPalette::Fill() {

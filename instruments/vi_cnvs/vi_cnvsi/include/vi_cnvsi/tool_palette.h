@@ -102,6 +102,10 @@ vgr::TIcon EditorIcon(DWORD id);
 vgr::TIcon EditorGreyIcon(DWORD id);
 void FreeEditorIcons();
 
+// Sends a button's command (kind 0x1000, Data the button) straight to a
+// handler; nothing without one.
+void SendButtonCommand(vtool::CToolButton* button, view::CEventHandler* to);
+
 // The palette's buttons are 28 x 28 pixels, two a row, inside the tool
 // box's margin of 2 pixels.
 inline constexpr INT kPaletteButtonSize = 28;
