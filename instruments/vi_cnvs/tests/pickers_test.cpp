@@ -1,8 +1,8 @@
-// The drawing tab's pickers: the expression box with its relative toggle,
-// and the colour pop-up with an instrument's named colours (a named colour
-// closes it at once, a colour picked in the grid switches back to the
-// individual colour, near the screen's bottom it opens above its anchor,
-// without named colours the plain pop-up answers and gives no entry).
+// The drawing tab's colour pop-up with an instrument's named colours: a
+// named colour closes it at once, a colour picked in the grid switches
+// back to the individual colour, near the screen's bottom it opens above
+// its anchor; without named colours the plain pop-up answers and gives no
+// entry.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,7 +12,6 @@
 #include "control_fixtures.h"
 #include "draw_host_fixture.h"
 #include "qk/cp1250.h"
-#include "qk_sdiv/property_pane.h"
 #include "vi_cnvs/draw_host.h"
 #include "vi_cnvsi/pickers.h"
 #include "vi_cnvsi/tool_palette.h"
@@ -43,30 +42,6 @@ class Pickers : public vi_cnvs_test::DrawFixture {
     draw.AddColorEntry(4, "calm")->Record.Design = 0x00FF00;
   }
 };
-
-TEST_F(Pickers, ExpressionBoxToggleIsTheRelativeFlag) {
-  auto* box = new vi_cnvsi::CExpressionToggleBox;
-  const std::string longText(300, 'x');
-  box->Init(TRect{10, 10, 240, 20}, DWORD(longText.size()), longText.c_str(), true, &compiler, nullptr);
-  host->body.Register(box);
-  ASSERT_NE(box->Toggle, nullptr);
-  EXPECT_TRUE(box->Pressed());
-  EXPECT_EQ(box->Toggle->Icon, vi_cnvsi::EditorIcon(vi_cnvsi::kIconRelative));
-  EXPECT_EQ(box->Edit->Text().size(), 255u);
-  // The line, then the toggle, then the editor's button.
-  EXPECT_EQ(box->Edit->Rect.w, 240 - 42);
-  EXPECT_EQ(box->Toggle->Rect.x, 240 - 42);
-  EXPECT_EQ(box->Toggle->Rect.w, 16);
-  EXPECT_EQ(box->EditorButton->Rect.x, 240 - 26);
-  host->Click(*box->Toggle, 8, 8);
-  EXPECT_FALSE(box->Pressed());
-  EXPECT_EQ(box->Toggle->Icon, vi_cnvsi::EditorIcon(vi_cnvsi::kIconAbsolute));
-  host->Click(*box->Toggle, 8, 8);
-  EXPECT_TRUE(box->Pressed());
-  host->body.Forget(box);
-  box->Done();
-  delete box;
-}
 
 // Without named colours: the plain pop-up's answer, never an entry.
 TEST_F(Pickers, PlainPopUpWithoutNamedColours) {

@@ -1,5 +1,5 @@
-// The zoom combo box of the drawing tab's tool bar, the expression box
-// with its relative toggle and the colour pop-up with the named colours.
+// The zoom combo box of the drawing tab's tool bar and the colour pop-up
+// with the named colours.
 #include "vi_cnvsi/pickers.h"
 
 #include <algorithm>
@@ -54,60 +54,6 @@ void CZoomComboBox::GetZoomText(DWORD high, char* text) {
   if (!text) return;
   const std::string t = GetText().substr(0, high);
   std::memcpy(text, t.c_str(), t.size() + 1);
-}
-
-// --- Expression box with a toggle ------------------------------------------------------------
-
-void CBoxToggle::Fire() {
-  SetChecked(!Checked());
-  SendButtonCommand(this, Owner);
-}
-
-void CExpressionToggleBox::Init(const TRect& rect, DWORD textLength, const char* text, bool pressed,
-                                qk_comp::CCompiler* compiler, qk_expr::CStackFrame* stackFrame) {
-  // A copy of the text, at most 255 characters.
-  const std::string copy(text ? text : "", text ? std::min<std::size_t>(strnlen(text, textLength), kTextHigh) : 0);
-  CExpressionBox::Init(rect, kTextHigh, copy.c_str(), compiler, stackFrame, false);
-  const INT h = Edit ? Edit->Rect.h : rect.h;
-  if (!Toggle) {
-    Toggle = new CBoxToggle;
-    Toggle->Init(TRect{0, 0, kToggleWidth, h}, EditorIcon(kIconAbsolute), EditorGreyIcon(kIconAbsolute),
-                 kCmdToggleChanged, "");
-    Register(Toggle);
-  }
-  Toggle->SetChecked(pressed);
-  ShowToggleIcon();
-  NewRect(Rect);
-}
-
-void CExpressionToggleBox::NewRect(const TRect& rect) {
-  CExpressionBox::NewRect(rect);
-  if (!Toggle || !Edit) return;
-  // The line, the toggle, the editor's button.
-  const INT h = Edit->Rect.h;
-  const INT w = std::max(0, Rect.w - qk_sdiv::kBoxButtonWidth - kToggleWidth);
-  Edit->NewRect(TRect{0, 0, w, h});
-  Toggle->NewRect(TRect{w, 0, kToggleWidth, h});
-}
-
-bool CExpressionToggleBox::Pressed() const { return Toggle && Toggle->Checked(); }
-
-void CExpressionToggleBox::ShowToggleIcon() {
-  if (!Toggle) return;
-  const DWORD icon = Toggle->Checked() ? kIconRelative : kIconAbsolute;
-  Toggle->Icon = EditorIcon(icon);
-  Toggle->GreyIcon = EditorGreyIcon(icon);
-  Toggle->InvalidateView();
-}
-
-void CExpressionToggleBox::ReceiveEvent(vcore::TEvent* event) {
-  if (event && (event->Kind & vcore::evAnyCommand) && event->Code == kCmdToggleChanged && Toggle &&
-      event->Data == Toggle) {
-    StopEvent(event);
-    ShowToggleIcon();
-    return;
-  }
-  CExpressionBox::ReceiveEvent(event);
 }
 
 // --- Colour pop-up with the named colours ------------------------------------------------------

@@ -1,7 +1,6 @@
-// The small pickers of the drawing tab: the zoom combo box of its tool bar,
-// the expression box with a two-state toggle (a coordinate's relative
-// flag) and the colour pop-up that offers the instrument's named colours
-// besides a free colour.
+// The small pickers of the drawing tab: the zoom combo box of its tool bar
+// and the colour pop-up that offers the instrument's named colours besides
+// a free colour.
 //
 // The zoom combo is an editable combo box of the usual zoom steps whose
 // field takes only digits and "%"; a step chosen from its list or a text
@@ -15,18 +14,15 @@
 // them the framework's plain colour pop-up.
 //
 // Ownership: the combo is a view of its creator's (the drawing tab), shown
-// in the inspector's tool box; the toggle box owns its buttons; the pop-up
-// is made and ended by DoTableColorPopUp. Threads: the GUI thread. Errors:
+// in the inspector's tool box; the pop-up is made and ended by DoTableColorPopUp. Threads: the GUI thread. Errors:
 // a typed zoom that is no percentage is the editor's to judge (it takes
 // 100 %); a pop-up without owner answers 5 at once.
 #pragma once
 
 #include "qk/types.h"
-#include "qk_sdiv/expression_box.h"
 #include "vi_cnvsi/editor.h"
 #include "views/vcolor.h"
 #include "views/vcont.h"
-#include "views/vtool.h"
 
 namespace vi_cnvs {
 class CDrawHost;
@@ -49,34 +45,6 @@ class CZoomComboBox : public vcont::CComboBox, public CZoomControl {
   void SetZoomText(const char* text) override;
   void GetZoomText(DWORD high, char* text) override;
   void ForgetReceiver() override { Receiver = nullptr; }
-};
-
-// --- Expression box with a toggle ------------------------------------------------------------
-
-inline constexpr DWORD kCmdToggleChanged = 1007;
-inline constexpr qk::INT kToggleWidth = 16;
-inline constexpr DWORD kTextHigh = 255;
-
-// The toggle of the box: it reports its change to the box holding it.
-class CBoxToggle : public vtool::CToolCheckBox {
- public:
-  void Fire() override;
-};
-
-class CExpressionToggleBox : public qk_sdiv::CExpressionBox {
- public:
-  CBoxToggle* Toggle = nullptr;
-
-  // The line (the text cut at 255 characters), the toggle right of it
-  // (pressed as given) and the expression editor's button.
-  void Init(const vcore::TRect& rect, DWORD textLength, const char* text, bool pressed, qk_comp::CCompiler* compiler,
-            qk_expr::CStackFrame* stackFrame);
-  void NewRect(const vcore::TRect& rect) override;
-  void ReceiveEvent(vcore::TEvent* event) override;
-  bool Pressed() const;
-
- private:
-  void ShowToggleIcon();
 };
 
 // --- Colour pop-up with the named colours ------------------------------------------------------

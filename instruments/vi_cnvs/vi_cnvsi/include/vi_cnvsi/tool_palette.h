@@ -92,8 +92,6 @@ enum : DWORD {
   kIconMirrorH = 672,
   kIconMirrorV = 673,
   kIconRotateLeft = 674,
-  kIconAbsolute = 705,
-  kIconRelative = 706,
 };
 
 // A picture of the tab (null when the resource is missing) and its grey
