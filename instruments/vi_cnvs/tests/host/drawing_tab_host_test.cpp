@@ -76,10 +76,9 @@ TEST_F(DrawingTabHost, EditedDrawingIsWrittenAndCompilesAgain) {
   ASSERT_NE(d, nullptr);
   ASSERT_EQ(d->Objects.count, 2u);
 
-  auto* pane = new vi_cnvsi::CDrawingEditPane;
-  pane->Init(vcore::TRect{0, 0, 500, 400});
-  pane->Layout();
-  pane->AttachInstrument(d, 1);
+  vi_cnvsi::CDrawingEditPane* pane = vi_cnvsi::MakeDrawingPane(d);
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->Rect.w, vi_cnvsi::kDrawingPaneSize);
   ASSERT_NE(pane->Instrument, nullptr);
   EXPECT_NE(pane->Instrument, d);  // a copy of its own
   // Activation: the inspector's copy is copied again and its objects go
@@ -143,6 +142,10 @@ TEST_F(DrawingTabHost, AnEmptyDrawingWritesNothing) {
   ASSERT_TRUE(c.Compile(TabApp(""), true)) << c.FirstMessage();
   auto* d = dynamic_cast<vi_cnvs::CDraw*>(c.Instrument("d"));
   ASSERT_NE(d, nullptr);
+  // A drawing from a library component gets no tab.
+  d->ContentFlags |= vi_cnvs::kContentEmbedded;
+  EXPECT_EQ(vi_cnvsi::MakeDrawingPane(d), nullptr);
+  d->ContentFlags &= ~vi_cnvs::kContentEmbedded;
   auto* pane = new vi_cnvsi::CDrawingEditPane;
   pane->Init(vcore::TRect{0, 0, 500, 400});
   pane->Layout();

@@ -66,6 +66,14 @@ DWORD DrawingKeyCommand(DWORD key) {
 
 CDrawingEditPane::CDrawingEditPane() { Options = kDrawingPaneOptions; }
 
+CDrawingEditPane* MakeDrawingPane(vi_cnvs::CDraw* instrument) {
+  if (!instrument || (instrument->ContentFlags & vi_cnvs::kContentEmbedded)) return nullptr;
+  auto* pane = new CDrawingEditPane;
+  pane->Layout();
+  pane->AttachInstrument(instrument, 1);
+  return pane;
+}
+
 // --- Layout --------------------------------------------------------------------------------------
 
 void CDrawingEditPane::Layout() {

@@ -106,6 +106,11 @@ class CDrawingEditPane : public qk_sdi::CTabEditPane {
   void PlaceChildren();
 };
 
+// The tab the draw instrument's description hands to the inspector: made,
+// laid out and holding a copy of the instrument. Null without instrument
+// and for a drawing that comes from a library component.
+CDrawingEditPane* MakeDrawingPane(vi_cnvs::CDraw* instrument);
+
 // The command a key word stands for in the tab, 0 for none.
 DWORD DrawingKeyCommand(DWORD key);
 
