@@ -354,6 +354,42 @@ TEST_F(DrawingTab, AttributePanelAndStripChangeTheSelection) {
   EXPECT_EQ(after, panelPlain);
 }
 
+// A double click on a strip cell edits that palette colour first, which
+// then goes to the pen; a click on the pen swatch sets the panel's pen
+// from the colour pop-up (the selection keeps its own).
+TEST_F(DrawingTab, StripDoubleClickAndSwatchPopUp) {
+  TwoBoxes();
+  SelectFirst();
+  vi_cnvsi::CColorStrip& strip = *pane->Strip;
+  const INT cell = strip.Frame + 2 * vi_cnvsi::kStripCell + 2 * vi_cnvsi::kStripCell + 8;
+  ASSERT_EQ(strip.IndexAt(cell), 2);
+  {
+    control_fixtures::ScriptFile answers("#123456\n");
+    Click(strip, cell, strip.Rect.h / 2);
+    INT x = cell, y = strip.Rect.h / 2;
+    host->At(strip, x, y);
+    std::vector<std::function<void()>> release{[&] { vtest::MouseRelease(&host->win, x, y); }};
+    if (vtest::RunWithSteps([&] { vtest::DoubleClickPress(&host->win, x, y); }, release) == 0) release[0]();
+    vtest::PumpOnce();
+  }
+  EXPECT_EQ(strip.Colors[2], 0x563412u);
+  DWORD ink = 0;
+  First()->Attributes->GetColor(vi_cnvso::kKindInk, ink);
+  EXPECT_EQ(ink, 0x563412u);
+  vi_cnvsi::CAttributePanel& panel = *pane->AttributePanel;
+  {
+    control_fixtures::ScriptFile answers("#00FF00\n");
+    Click(panel, panel.PenSwatch.x + 3, panel.PenSwatch.y + 3);
+  }
+  DWORD pen = 0, twin = 0;
+  panel.Attributes.GetColor(vi_cnvso::kKindInk, pen);
+  panel.Attributes.GetColor(vi_cnvso::kKindText, twin);
+  EXPECT_EQ(pen, 0x00FF00u);
+  EXPECT_EQ(twin, 0x00FF00u);
+  First()->Attributes->GetColor(vi_cnvso::kKindInk, ink);
+  EXPECT_EQ(ink, 0x563412u);
+}
+
 // The strip never leaves room at its right end, and its buttons scroll it.
 TEST_F(DrawingTab, ColourStripScrolls) {
   vi_cnvsi::CColorStrip& strip = *pane->Strip;

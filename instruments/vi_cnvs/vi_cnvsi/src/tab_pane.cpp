@@ -39,10 +39,10 @@ constexpr DWORD kFirstEditorCommand = 6201;
 constexpr DWORD kLastEditorCommand = 6251;
 constexpr DWORD kKeyCompared = 0xFF00 | vcore::kcShift | vcore::kcCtrl | vcore::kcAlt;
 
-void EndChild(view::CNodeView* owner, view::CView*& child) {
+// Ends and deletes a view the pane made, wherever it is registered.
+void EndChild(view::CView*& child) {
   if (!child) return;
   if (child->Owner) child->Owner->Forget(child);
-  (void)owner;
   child->Done();
   delete child;
   child = nullptr;
@@ -284,7 +284,7 @@ void CDrawingEditPane::GetStatusBar(view::CView*& view) {
     view::CView* old = StatusLine;
     StatusLine = nullptr;
     if (Editor && Editor->StatusLine == old) Editor->StatusLine = nullptr;
-    EndChild(this, old);
+    EndChild(old);
   }
   StatusLine = new CEditorStatusLine;
   StatusLine->Layout();
@@ -355,7 +355,7 @@ void CDrawingEditPane::Done() {
   if (StatusLine) {
     view::CView* s = StatusLine;
     StatusLine = nullptr;
-    EndChild(this, s);
+    EndChild(s);
   }
   if (Editor) {
     Editor->Done();
@@ -363,16 +363,16 @@ void CDrawingEditPane::Done() {
     Editor = nullptr;
   }
   view::CView* v = AttributePanel;
-  EndChild(this, v);
+  EndChild(v);
   AttributePanel = nullptr;
   v = ToolPalette;
-  EndChild(this, v);
+  EndChild(v);
   ToolPalette = nullptr;
   v = Strip;
-  EndChild(this, v);
+  EndChild(v);
   Strip = nullptr;
   v = Scroller;
-  EndChild(this, v);
+  EndChild(v);
   Scroller = nullptr;
   qk_sdi::CTabEditPane::Done();
 }
