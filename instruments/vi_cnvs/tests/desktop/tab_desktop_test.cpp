@@ -3,9 +3,9 @@
 // a private X display (with and without a window manager) and writes the
 // editor's tool, selection, the box's pen colour and the zoom to its
 // output whenever they change. Real X input through xdotool clicks palette
-// tools, the box, a cell of the colour strip and types into the zoom combo;
-// the output shows each result and a screenshot the box's new pen colour
-// at the new zoom.
+// tools, the box, a cell of the colour strip, types into the zoom combo and
+// presses the tab's keys (Ctrl+A, Ctrl+G); the output shows each result
+// and a screenshot the box's new pen colour at the new zoom.
 #include <signal.h>
 
 #include <QImage>
@@ -79,6 +79,12 @@ int ShowTab() {
   box->DragCreate({79, 59}, {20, 20});
   box->CalcScreenCoords();
   draw->Objects.Append(box);
+  vi_cnvso::CDrawObject* second = vi_cnvso::CreateDrawObject(vi_cnvso::kObjectBox, draw);
+  second->EnsureAttributes();
+  second->Attributes->EnsureAttributes(vi_cnvso::kAllKinds & ~vi_cnvso::KindBit(vi_cnvso::kKindBitmap), false);
+  second->DragCreate({159, 119}, {120, 80});
+  second->CalcScreenCoords();
+  draw->Objects.Append(second);
   pane->AttachInstrument(draw, 0);
   pane->ExchangeObjects(draw, 0);
   pane->MergeToolBar(&bar);
@@ -108,9 +114,11 @@ int ShowTab() {
     DWORD ink = 0;
     box->Attributes->GetColor(vi_cnvso::kKindInk, ink);
     char line[160];
-    std::snprintf(line, sizeof line, "state tool=%d sel=%s ink=%06X zoom=%d", editor->Tool,
+    const auto* first = static_cast<vi_cnvso::CDrawObject*>(editor->Objects.first);
+    std::snprintf(line, sizeof line, "state tool=%d sel=%s ink=%06X zoom=%d objects=%u first=%s", editor->Tool,
                   editor->Selection == box ? "box" : editor->Selection ? "other" : "none", ink,
-                  INT(editor->ZoomX * 100.0f + 0.5f));
+                  INT(editor->ZoomX * 100.0f + 0.5f), unsigned(editor->Objects.count),
+                  first && first->Kind == vi_cnvso::kObjectGroup ? "group" : "box");
     if (line != last) {
       last = line;
       std::printf("%s\n", line);
@@ -217,6 +225,14 @@ TEST_P(TabDesktop, PaletteStripAndZoomComboThroughTheXServer) {
     return false;
   });
   EXPECT_TRUE(seen) << "see " << (Folder / "zoomed.png");
+
+  // The tab's keys: Ctrl+A selects both boxes, Ctrl+G groups them.
+  ClickAt(ex + 400, ey + 300);  // the paper, at zoom 2
+  ASSERT_TRUE(Shows("sel=none ")) << State();
+  ASSERT_TRUE(X.Key("ctrl+a"));
+  ASSERT_TRUE(Shows("sel=other ")) << State();
+  ASSERT_TRUE(X.Key("ctrl+g"));
+  ASSERT_TRUE(Shows("objects=1 first=group")) << State();
 
   tab->Signal(SIGTERM);
   tab->Wait();

@@ -481,7 +481,9 @@ void CDrawingEditor::ReceiveEvent(vcore::TEvent* event) {
     ZoomByWheel(*event);
     StopEvent(event);
   } else if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
-    if (!IsSelected()) Select();
+    // The focus comes back from another control of the window (the
+    // view may still be marked selected from before).
+    Select();
     const INT x = event->X(), y = event->Y;
     const DWORD modifiers = event->Modifiers() | (event->Info & vcore::kcExtend);
     StopEvent(event);
