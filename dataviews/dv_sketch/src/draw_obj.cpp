@@ -369,7 +369,11 @@ bool CDrawingObject::Write(vstream::CStream& s, std::uint8_t format) {
   const std::uint32_t kind = DrawInstrumentKind(Kind);
   if (kind == kNotWritten) return true;
   const sk_cnst::TAttributes& a = Attributes;
-  if (!WriteU32(s, kind) || !WriteU8(s, FillOn) || !WriteU8(s, OutlineOn) || !WriteU32(s, 0) ||
+  // The draw instrument's look bytes: filled, and filled with its outline.
+  // A figure that is not filled is drawn as its outline whatever its
+  // outline flag says, so that flag goes out only with the fill.
+  const std::uint8_t bordered = FillOn == 1 && OutlineOn == 1 ? 1 : 0;
+  if (!WriteU32(s, kind) || !WriteU8(s, FillOn) || !WriteU8(s, bordered) || !WriteU32(s, 0) ||
       !WriteBytes(s, kAttributesChunkId, 4) || !WriteU8(s, kStyleItem))
     return false;
   const std::uint8_t* raster = a.PaperMode == vgr::pmPattern ? a.Raster : vgr::GetStockPattern(vgr::spSolid).Rows;

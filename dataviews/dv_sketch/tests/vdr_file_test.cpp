@@ -2,7 +2,8 @@
 // empty drawing's 55 bytes, the paper's size limited and its colour by the
 // fill mode, the figures of the golden drawing that the draw instrument
 // can show written equal to their golden file byte for byte (the draw
-// instrument's tests read that file back), a Bezier curve or an icon, also
+// instrument's tests read that file back), the look bytes as the draw
+// instrument reads them, a Bezier curve or an icon, also
 // inside a group, refusing the save, and a stream that fails at the end
 // mark failing it.
 #include <gtest/gtest.h>
@@ -147,6 +148,29 @@ TEST_F(VdrFile, TheFiguresTheDrawInstrumentShowsAreWrittenEqualToTheirGolden) {
   EXPECT_FALSE(p->SaveDoc(&failing));
   std::error_code ec;
   fs::remove_all(dir, ec);
+}
+
+// The draw instrument's look bytes after the kind: filled, and filled with
+// its outline. A figure without fill is an outline there whatever its
+// outline flag holds.
+TEST_F(VdrFile, TheLookBytesAreTheDrawInstrumentsFillAndBorder) {
+  const struct {
+    std::uint8_t fill, outline, filled, bordered;
+  } cases[] = {{0, 1, 0, 0}, {0, 0, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 1}};
+  for (const auto& c : cases) {
+    CDrawingObject* box = draw_obj::CreateObject(draw_obj::kRectangle);
+    box->SetFromPoints(sketch_test::B(10), sketch_test::B(10), sketch_test::B(60), sketch_test::B(40));
+    box->FillOn = c.fill;
+    box->OutlineOn = c.outline;
+    vstream::CMemoryStream s;
+    ASSERT_TRUE(box->Write(s, draw_obj::rfDrawInstrument));
+    const std::vector<std::uint8_t> b(s.Data(), s.Data() + s.Size());
+    ASSERT_GT(b.size(), 6u);
+    EXPECT_EQ(U32At(b, 0), 5u);
+    EXPECT_EQ(b[4], c.filled) << int(c.fill) << int(c.outline);
+    EXPECT_EQ(b[5], c.bordered) << int(c.fill) << int(c.outline);
+    box->Dispose();
+  }
 }
 
 TEST_F(VdrFile, AnIconInsideAGroupRefusesTheSaveByName) {

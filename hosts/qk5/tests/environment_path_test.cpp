@@ -540,7 +540,7 @@ TEST_F(EnvironmentPath, BadInputGivesTheEnvironmentsMessageAndChangesNoFile) {
   // A picture named as a compiled application file.
   ide_test::WriteFile(plant, original);
   const fs::path picture = app / "plant" / "picture.qkx";
-  fs::copy_file(fs::path(QK_EXAMPLES_DIR) / "plant" / "plant.png", picture);
+  fs::copy_file(fs::path(QK_BASIC_PLANT_DIR) / "plant.png", picture);
   files = Files(app);
   RunQk5({"/I", "/T", plant.string()}, [&] {
     MessageBoxes({"ok", "ok", "ok"});

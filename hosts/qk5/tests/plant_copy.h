@@ -1,5 +1,7 @@
-// The plant example copied for a test, its signal generator giving
-// constant signals (its parameter file rewritten: level 70, temperature
+// The basic plant copied for a test: the pumping station of one panel of
+// basic instruments (tests/data/basic_plant of the environment's tests, the
+// example as it stood before its other tabs, so that these tests keep the
+// lines and pictures they know), its signal generator giving constant signals (its parameter file rewritten: level 70, temperature
 // 70, flow 20, the mains on), so that its panel is the same picture in
 // every run and every run logs the same values.
 //
@@ -20,7 +22,7 @@ inline constexpr char kConstantSignals[] =
 inline std::filesystem::path CopyPlant(const std::filesystem::path& to) {
   namespace fs = std::filesystem;
   fs::create_directories(to);
-  fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", to / "plant");
+  fs::copy(fs::path(QK_BASIC_PLANT_DIR), to / "plant");
   for (const char* left : {"plant.sqlite", "plant.png"}) fs::remove(to / "plant" / left);
   std::ofstream(to / "plant" / "plant.par", std::ios::binary) << kConstantSignals;
   return to / "plant" / "plant.qk";

@@ -108,7 +108,7 @@ int DarkPixelsOfTheText(const QImage& image) {
 }
 
 TEST_F(Qk5Program, ClosesAtTheTimeLimitWithThePictureOfItsWindowShowingTheFileItOpened) {
-  fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", folder / "app" / "plant", fs::copy_options::recursive);
+  fs::copy(fs::path(QK_BASIC_PLANT_DIR), folder / "app" / "plant", fs::copy_options::recursive);
   const fs::path plant = folder / "app" / "plant" / "plant.qk";
   const std::string original = [&] {
     std::stringstream s;

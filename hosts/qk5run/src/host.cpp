@@ -35,6 +35,7 @@
 #include "utilkit/storage_new.h"
 #include "views/vcore.h"
 #include "views/view.h"
+#include "views/vshown.h"
 #include "views/vview.h"
 #include "w32/codepage.h"
 #include "w32/sync.h"
@@ -52,15 +53,16 @@ constexpr int kMsPerSecond = 1000;
 void PrintError(const std::string& text) { std::fprintf(stderr, "qk5run: %s\n", text.c_str()); }
 
 // The picture of the application's top window (the frontmost shown
-// instrument on the background) written as PNG; false with the reason
-// when there is none or the file cannot be written.
+// instrument on the background) as it shows, the 3D views' last frames
+// with it, written as PNG; false with the reason when there is none or
+// the file cannot be written.
 bool SaveSnapshot(view::CBackground& background, const std::string& path, std::string& reason) {
   for (view::CView* v : background.Children()) {
     auto* top = dynamic_cast<qk_vinst::CInstrument*>(v);
     if (top == nullptr || !top->IsShown() || top->Rect.w <= 0 || top->Rect.h <= 0) continue;
     vgr::TImage image(top->Rect.w, top->Rect.h, QImage::Format_RGB32);
     image.fill(Qt::white);
-    top->Render(&image, 0, 0);
+    if (!view::CopyShown(top, &image, 0, 0)) top->Render(&image, 0, 0);
     if (!image.save(QString::fromStdString(path), "PNG")) {
       reason = "the snapshot cannot be written to " + path;
       return false;

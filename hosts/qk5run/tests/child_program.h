@@ -78,10 +78,12 @@ class CHostChild {
   // folder: where the child's stores, runtime folder and output files go;
   // program: the host unless another program of the run directory is named;
   // environment: settings of the child's own after the defaults (an empty
-  // value removes the setting, e.g. QK_HEADLESS for a run on a display).
+  // value removes the setting, e.g. QK_HEADLESS for a run on a display);
+  // workFolder: the child's current folder when given, else the test's.
   CHostChild(const fs::path& folder, const std::vector<std::string>& args,
              const std::string& program = QK5RUN_PROGRAM,
-             const std::vector<std::pair<std::string, std::string>>& environment = {})
+             const std::vector<std::pair<std::string, std::string>>& environment = {},
+             const fs::path& workFolder = {})
       : out_(folder / "stdout.txt"), err_(folder / "stderr.txt") {
     const fs::path home = folder / "home", machine = folder / "machine", runtime = folder / "runtime";
     fs::create_directories(runtime);
@@ -95,6 +97,7 @@ class CHostChild {
       // A process group of its own, so that the end of the test ends
       // whatever the child started too.
       ::setpgid(0, 0);
+      if (!workFolder.empty() && ::chdir(workFolder.c_str()) != 0) ::_exit(126);
       ::setenv("QK_HEADLESS", "1", 1);
       ::setenv("QK_HOME", home.c_str(), 1);
       ::setenv("QK_MACHINE_HOME", machine.c_str(), 1);

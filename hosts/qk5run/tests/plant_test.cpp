@@ -1,16 +1,20 @@
 // The plant example (examples/plant) run by the host as the main job runs
-// it, from a copy of its folder:
+// it, from a copy of its folder (the run's current folder, as the main job
+// has it):
 // - for ten seconds headless: the start lines, the report's changing
 //   values, the temperature alarm raised and finished, the stop line, ten
-//   rows of the four values in plant.sqlite and the alarm's rows;
+//   rows of the four values in plant.sqlite and the alarm's rows, the
+//   archiver's and the trend's hourly dBase files and the shift table's
+//   file, each read back;
 // - a copy fed by the generator's channels that step with each read and
-//   stopping itself after its fourth report: its --snapshot picture shows
-//   the instruments at that last step and equals its golden;
+//   stopping itself after its fourth report: its --snapshot picture of
+//   each tab, chosen by the application's start_panel, equals its golden;
 // - in a real window on a private X display.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,8 +28,10 @@
 
 #include "../../../platform/views/tests/golden_files.h"
 #include "child_program.h"
+#include "dv_grid/tableview.h"
 #include "history_rows.h"
 #include "desktop.h"
+#include "utilkit/dbf.h"
 #include "views/vtest.h"
 #include "w32/codepage.h"
 
@@ -74,10 +80,94 @@ class PlantExample : public ::testing::Test {
     const auto at = line.rfind('=');
     return at == std::string::npos ? 0 : std::strtod(line.c_str() + at + 1, nullptr);
   }
+  // The one file of the folder whose name starts with prefix and ends with
+  // extension; empty when there is none or more than one.
+  static fs::path OneFile(const fs::path& dir, const std::string& prefix, const std::string& extension) {
+    fs::path found;
+    int count = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind(prefix, 0) == 0 && e.path().extension() == extension) {
+        found = e.path();
+        ++count;
+      }
+    }
+    return count == 1 ? found : fs::path();
+  }
 };
 
+// The live records of a dBase file by field name, each value's text with
+// its blanks trimmed; empty when the header does not fit the file.
+std::vector<std::vector<std::pair<std::string, std::string>>> DbfRecords(const fs::path& file) {
+  std::vector<std::vector<std::pair<std::string, std::string>>> records;
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < utilkit::kDbfHeaderSize) return records;
+  utilkit::TDbfHeader header;
+  utilkit::ReadDbfHeader(reinterpret_cast<const std::uint8_t*>(bytes.data()), header);
+  std::uint32_t fieldCount = 0;
+  if (!utilkit::CheckDbfHeader(header, bytes.size(), 255, fieldCount)) return records;
+  std::vector<utilkit::TDbfField> fields(fieldCount);
+  for (std::uint32_t i = 0; i < fieldCount; ++i)
+    utilkit::ReadDbfField(reinterpret_cast<const std::uint8_t*>(bytes.data()) + utilkit::kDbfHeaderSize +
+                              i * utilkit::kDbfFieldSize,
+                          fields[i]);
+  auto trim = [](std::string t) {
+    const auto a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
+    return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
+  };
+  for (std::uint32_t r = 0; r < header.RecordCount; ++r) {
+    std::size_t at = std::size_t(header.HeaderLength) + std::size_t(r) * header.RecordLength;
+    if (bytes[at] != char(utilkit::kDbfLiveRecord)) continue;
+    ++at;
+    auto& record = records.emplace_back();
+    for (const auto& f : fields) {
+      record.emplace_back(f.Name, trim(bytes.substr(at, f.Length)));
+      at += f.Length;
+    }
+  }
+  return records;
+}
+
+std::string FieldOf(const std::vector<std::pair<std::string, std::string>>& record, const std::string& name) {
+  for (const auto& [n, v] : record)
+    if (n == name) return v;
+  return "?";
+}
+
+// The texts of the shift table's cells, rows 1 to 4 and columns 1 to 4 (a
+// number as %g), read back from its file by the table view that opens
+// such files; empty when it does not open.
+std::vector<std::vector<std::string>> ShiftCells(const fs::path& file) {
+  std::vector<std::vector<std::string>> cells;
+  dv_grid::CTableView reader;
+  reader.Init(dv_grid::kMaxRows, dv_grid::kMaxCols, vcore::TRect{0, 0, 400, 300});
+  char err[64] = "";
+  const std::string path = file.string();
+  if (reader.Open(qk::DWORD(path.size()), path.c_str(), sizeof err - 1, err)) {
+    sw_dta::CDataTable& t = *reader.PDTA;
+    for (std::int32_t row = 0; row < 4; ++row) {
+      auto& line = cells.emplace_back();
+      for (std::int32_t col = 0; col < 4; ++col) {
+        t.SeekLayerElem(reader.ActualLayer, row, col);
+        std::string text;
+        if (t.GetElem() && gr_dta::IsNumeric(t.item.type)) {
+          char number[64] = "";
+          std::snprintf(number, sizeof number, "%g", gr_dta::ItemReal(t.item));
+          text = number;
+        } else if (t.GetElem() && gr_dta::IsString(t.item.type)) {
+          text = w32::Cp1250ToUtf8(gr_dta::ItemText(t.item));
+        }
+        line.push_back(text);
+      }
+    }
+  }
+  reader.Done();
+  return cells;
+}
+
 TEST_F(PlantExample, TenSecondsShowTheValuesAnAlarmAndTheHistory) {
-  CHostChild child(folder, {"--stop-after", "10", app.string()});
+  CHostChild child(folder, {"--stop-after", "10", app.string()}, QK5RUN_PROGRAM, {}, folder / "plant");
   ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
   const std::string out = child.Out();
   EXPECT_EQ(1u, Lines(out, "Správa modulů - projekt je úspěšně spuštěn").size()) << out;
@@ -114,28 +204,96 @@ TEST_F(PlantExample, TenSecondsShowTheValuesAnAlarmAndTheHistory) {
       << "the section's head and the message, in the database's own text";
   EXPECT_GE(std::stod(alarms[0][2]), 80.0);
   EXPECT_NE("0", alarms[0][3]) << "the first alarm has finished";
+
+  // The sql instrument read the archive's rows back: no error of it on the log.
+  EXPECT_TRUE(Lines(out, "sql: ").empty()) << out;
+  // The archiver's hourly file: a record a second of the four values.
+  const fs::path arc = OneFile(folder / "plant", "ARC", ".DBF");
+  ASSERT_FALSE(arc.empty());
+  const auto archived = DbfRecords(arc);
+  EXPECT_GE(archived.size(), 8u);
+  EXPECT_LE(archived.size(), 11u);
+  for (const auto& r : archived) {
+    EXPECT_GE(std::stod(FieldOf(r, "HLADINA")), 10.0);
+    EXPECT_LE(std::stod(FieldOf(r, "HLADINA")), 90.0);
+    EXPECT_GE(std::stod(FieldOf(r, "TEPLOTA")), 40.0);
+    EXPECT_LE(std::stod(FieldOf(r, "TEPLOTA")), 90.0);
+    EXPECT_GE(std::stod(FieldOf(r, "PRUTOK")), 15.0);
+    EXPECT_EQ("T", FieldOf(r, "CERPADLO"));
+  }
+  // The trend's own archive: the three values a second.
+  const fs::path trd = OneFile(folder / "plant", "TRD", ".DBF");
+  ASSERT_FALSE(trd.empty());
+  const auto sampled = DbfRecords(trd);
+  EXPECT_GE(sampled.size(), 8u);
+  EXPECT_LE(sampled.size(), 11u);
+  for (const auto& r : sampled) {
+    EXPECT_GE(std::stod(FieldOf(r, "LEVEL")), 10.0);
+    EXPECT_LE(std::stod(FieldOf(r, "TEMP")), 90.0);
+    EXPECT_GE(std::stod(FieldOf(r, "FLOW")), 15.0);
+  }
+  // The shift table's file: the heads and, for each value, a minimum not
+  // above its average and an average not above its maximum.
+  const auto cells = ShiftCells(folder / "plant" / "smena.TBW");
+  ASSERT_EQ(4u, cells.size());
+  EXPECT_EQ(cells[0][1], "Minimum");
+  EXPECT_EQ(cells[0][3], "Průměr");
+  EXPECT_EQ(cells[2][0], "Teplota");
+  for (int row = 1; row <= 3; ++row) {
+    const double low = std::stod(cells[row][1]), high = std::stod(cells[row][2]), mean = std::stod(cells[row][3]);
+    EXPECT_LE(low, mean) << cells[row][0];
+    EXPECT_LE(mean, high) << cells[row][0];
+    EXPECT_LT(low, high) << cells[row][0] << ": ten seconds of a changing value";
+  }
 }
 
 // The generator's channels that step with each read (6 sine, 7 triangle,
 // 9 saw, 10 square) make the values a function of the steps alone, and the
 // application stops itself after its fourth report: the snapshot, taken
-// as the stop begins, is the same picture in every run.
-TEST_F(PlantExample, TheSnapshotOfTheLastStepEqualsItsGolden) {
+// as the stop begins, shows the tab that start_panel chose at that last
+// step. Tabs with the clock's times on them (the history's and the trend's
+// time axes, the archive's rows) and the 3D view are compared within a
+// share of differing pixels; the others only allow for font builds.
+TEST_F(PlantExample, TheSnapshotOfEachTabAtTheLastStepEqualsItsGolden) {
+  struct TTab {
+    int index;
+    const char* golden;
+    int channelDiff;
+    double share;
+  };
+  const TTab tabs[] = {{1, "plant_snapshot", 0, 0.01},       {3, "plant_tab_schema", 0, 0.01},
+                       {4, "plant_tab_history", 0, 0.04},    {5, "plant_tab_trend", 0, 0.06},
+                       {6, "plant_tab_shift", 0, 0.03},      {7, "plant_tab_3d", 8, 0.01}};
   Rewrite({{"swing : real, 1, gen, input;", "swing : real, 6, gen, input;"},
            {"noise : real, 3, gen, input;", "noise : real, 7, gen, input;"},
            {"ramp : real, 4, gen, input;", "ramp : real, 9, gen, input;"},
            {"mains : real, 5, gen, input;", "mains : real, 10, gen, input;"},
            {"ticks = ticks + 1;", "ticks = ticks + 1;\n      if ticks = 4 then core.StopApplication() end;"}});
-  const fs::path shot = folder / "shot.png";
-  CHostChild child(folder, {"--stop-after", "30", "--snapshot", shot.string(), app.string()});
-  ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
-  EXPECT_EQ(4u, Lines(child.Out(), "plant: teplota = ").size()) << child.Out();
-  const QImage picture = vtest::LoadPng(shot.string());
-  ASSERT_FALSE(picture.isNull()) << child.Err();
-  EXPECT_EQ(560, picture.width());
-  EXPECT_EQ(354, picture.height());
-  // Texts differ slightly between font builds.
-  ExpectGolden("plant_snapshot", picture, 0, 0.01);
+  const std::string source = Source();
+  for (const TTab& tab : tabs) {
+    SCOPED_TRACE(tab.golden);
+    std::string text = source;
+    const std::string chosen = "start_panel : real {init_value = 1}";
+    const auto at = text.find(chosen);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, chosen.size(), "start_panel : real {init_value = " + std::to_string(tab.index) + "}");
+    std::ofstream(app, std::ios::binary) << w32::Utf8ToCp1250(text);
+    // Each run starts on an empty history, as a fresh clone does.
+    for (const auto& e : fs::directory_iterator(folder / "plant"))
+      if (e.path().extension() == ".DBF" || e.path().extension() == ".TBW" || e.path().extension() == ".sqlite")
+        fs::remove(e.path());
+    const fs::path shot = folder / (std::string(tab.golden) + ".png");
+    CHostChild child(folder, {"--stop-after", "30", "--snapshot", shot.string(), app.string()}, QK5RUN_PROGRAM, {},
+                     folder / "plant");
+    ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
+    EXPECT_EQ(4u, Lines(child.Out(), "plant: teplota = ").size()) << child.Out();
+    EXPECT_TRUE(Lines(child.Out(), "E ").empty()) << child.Out();
+    const QImage picture = vtest::LoadPng(shot.string());
+    ASSERT_FALSE(picture.isNull()) << child.Err();
+    EXPECT_EQ(560, picture.width());
+    EXPECT_EQ(354, picture.height());
+    ExpectGolden(tab.golden, picture, tab.channelDiff, tab.share);
+  }
 }
 
 }  // namespace
@@ -149,7 +307,7 @@ TEST_F(PlantExample, InARealWindowTheSwitchStopsThePump) {
   desktop::CDisplay x;
   ASSERT_TRUE(x.Start(1024, 768)) << x.Error;
   CHostChild child(folder, {"--stop-after", "12", app.string()}, QK5RUN_PROGRAM,
-                   {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}});
+                   {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}}, folder / "plant");
   ASSERT_TRUE(qk5run_test::WaitUntil([&] { return !Lines(child.Out(), "plant: hladina = ").empty(); }))
       << child.Out() << child.Err();
   const fs::path before = folder / "before.png", after = folder / "after.png";
@@ -182,3 +340,53 @@ TEST_F(PlantExample, InARealWindowTheSwitchStopsThePump) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plant in a real window, opened on its mimic: the panel shows the
+// tank symbol (the 3D view of another tab, whose frames go into a native
+// window of their own, does not cover it), and real clicks of the X test extension pick the history
+// tab, a row of the alarm viewer and its confirm tool, which acknowledges
+// the temperature alarm: the alarm's row in plant.sqlite is confirmed.
+TEST_F(PlantExample, InARealWindowTheMimicShowsAndAClickAcknowledgesTheAlarm) {
+  Rewrite({{"start_panel : real {init_value = 1}", "start_panel : real {init_value = 3}"}});
+  desktop::CDisplay x;
+  ASSERT_TRUE(x.Start(1024, 768)) << x.Error;
+  CHostChild child(folder, {"--stop-after", "20", app.string()}, QK5RUN_PROGRAM,
+                   {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}}, folder / "plant");
+  // The alarm rises when the ramp passes 80 within its first period.
+  ASSERT_TRUE(qk5run_test::WaitUntil([&] { return !Lines(child.Out(), "alarm: voda je příliš horká").empty(); }))
+      << child.Out() << child.Err();
+  const fs::path mimic = folder / "mimic.png";
+  ASSERT_TRUE(x.Screenshot(mimic));
+  const QImage shown = vtest::LoadPng(mimic.string());
+  ASSERT_FALSE(shown.isNull());
+  // The tank symbol (20, 40, 60 x 200 of the panel, 24 points below the
+  // window's top) is shaded: its middle column runs from light to dark,
+  // unlike the flat grey face around it.
+  int shades = 0;
+  for (int xx = 24; xx < 76; xx += 4)
+    shades += std::abs(qGray(shown.pixel(xx, 24 + 140)) - qGray(shown.pixel(xx + 4, 24 + 140))) > 3;
+  EXPECT_GT(shades, 4) << "the tank symbol of the mimic";
+  // The history tab (the fourth of the strip), the alarm viewer's first
+  // row below its tool bar and heads (left of the generator's window,
+  // which opens over the middle of the panel), then its first tool,
+  // "confirm".
+  ASSERT_TRUE(x.Click(205, 12));
+  (void)qk5run_test::WaitUntil([] { return false; }, 700);
+  ASSERT_TRUE(x.Click(40, 24 + 200 + 58));
+  (void)qk5run_test::WaitUntil([] { return false; }, 700);
+  ASSERT_TRUE(x.Click(14, 24 + 200 + 13));
+  const fs::path db = folder / "plant" / "plant.sqlite";
+  ASSERT_TRUE(qk5run_test::WaitUntil([&] {
+    std::vector<std::vector<std::string>> rows;
+    return qk5run_test::QueryRows(db, "SELECT CONFIRMED FROM alarms WHERE CONFIRMED <> 0", rows) && !rows.empty();
+  })) << child.Out() << child.Err();
+  const fs::path after = folder / "confirmed.png";
+  ASSERT_TRUE(x.Screenshot(after));
+  ::kill(child.Pid(), SIGTERM);
+  EXPECT_EQ(0, child.Wait()) << child.Out() << child.Err();
+}
+
+}  // namespace
+

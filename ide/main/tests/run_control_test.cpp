@@ -108,8 +108,9 @@ TEST_F(RunControl, F7OnAGoodSourceSaysSoAndBeeps) {
 // An application with a driver: its map and parameter files are found
 // beside the application, wherever the environment was started.
 TEST_F(RunControl, F7FindsTheDriversFilesBesideTheApplication) {
-  for (const char* file : {"plant.dmf", "plant.par"}) host.CopyExample(std::string("plant/") + file, std::string("plant/") + file);
-  const fs::path plant = host.CopyExample("plant/plant.qk", "plant/plant.qk");
+  for (const char* file : {"plant.dmf", "plant.par"})
+    host.CopyFixture(std::string(QK_BASIC_PLANT_DIR "/") + file, std::string("plant/") + file);
+  const fs::path plant = host.CopyFixture(QK_BASIC_PLANT_DIR "/plant.qk", "plant/plant.qk");
   Open(plant);
   CompileKey();
   const std::vector<std::string> lines = Messages();
@@ -494,8 +495,9 @@ namespace run_control_tests {
 // The plant built on page 3 and written back on page 1 keeps its meaning:
 // the written text compiles, and a second trip writes the same text.
 TEST_F(RunControl, ThePlantWrittenBackFromTheVisualPageCompilesAndStaysTheSame) {
-  for (const char* file : {"plant.dmf", "plant.par"}) host.CopyExample(std::string("plant/") + file, std::string("plant/") + file);
-  Open(host.CopyExample("plant/plant.qk", "plant/plant.qk"));
+  for (const char* file : {"plant.dmf", "plant.par"})
+    host.CopyFixture(std::string(QK_BASIC_PLANT_DIR "/") + file, std::string("plant/") + file);
+  Open(host.CopyFixture(QK_BASIC_PLANT_DIR "/plant.qk", "plant/plant.qk"));
   auto trip = [&] {
     ide->Tabs.ActivateTab(pgVisual - 1, false);
     host.Settle();

@@ -12,8 +12,11 @@
 
 namespace {
 
+using qk::DWORD;
+using qk::INT;
 using vi_cnvs_test::EditorFixture;
 using vi_cnvs_test::RectText;
+using vi_cnvso::CDrawObject;
 using vcore::kcAlt;
 using vcore::kcCtrl;
 using vcore::kcShift;

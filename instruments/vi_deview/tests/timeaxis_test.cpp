@@ -2,6 +2,8 @@
 // mapping of dates to pixels and back, and the moves of the window.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdlib>
 #include <vector>
 
@@ -147,11 +149,19 @@ TEST(ChartTimeAxis, CeilAndFloorStartOnTheReferenceLattice) {
   t.ScrollStep = 200;
   t.Layout(800);
   const double ref = vchtool::JDAdd(0, kJan2024, 0);
-  t.SetStartCeil(ref, vchtool::JDAdd(0, ref, 12345));
-  EXPECT_EQ(vchtool::JDDiffMs(ref, t.Start.JulianDate), 12400);
-  t.SetStartFloor(ref, vchtool::JDAdd(0, ref, 12345));
-  EXPECT_EQ(vchtool::JDDiffMs(ref, t.Start.JulianDate), 12200);
-  EXPECT_EQ(vchtool::JDDiffMs(t.Start.JulianDate, t.End.JulianDate), 60000);
+  // Dates after and before the reference (the window start of a history
+  // read lies before the kernel's time) take the lattice point above or below.
+  const struct {
+    std::int64_t Offset, Ceil, Floor;
+  } cases[] = {{12345, 12400, 12200}, {-12345, -12200, -12400}, {-12400, -12400, -12400}};
+  auto from = [&](double jd) { return std::llround((jd - ref) * 86400000.0); };
+  for (const auto& c : cases) {
+    t.SetStartCeil(ref, vchtool::JDAdd(0, ref, c.Offset));
+    EXPECT_EQ(from(t.Start.JulianDate), c.Ceil) << c.Offset;
+    t.SetStartFloor(ref, vchtool::JDAdd(0, ref, c.Offset));
+    EXPECT_EQ(from(t.Start.JulianDate), c.Floor) << c.Offset;
+    EXPECT_EQ(vchtool::JDDiffMs(t.Start.JulianDate, t.End.JulianDate), 60000);
+  }
 }
 
 TEST(ChartTimeAxis, DescriptionDefaultsAndCopies) {

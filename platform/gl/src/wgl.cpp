@@ -25,6 +25,8 @@
 
 #include "w32/errors.h"
 #include "w32/thread.h"
+#include "views/vshown.h"
+#include "views/vview.h"
 #include "w32/window.h"
 
 namespace w32 {
@@ -187,6 +189,25 @@ void PresentFrame(HDC windowDc) {
   std::int32_t x = 0, y = 0;
   if (GetWindowDCPlace(windowDc, native, x, y)) qkgl::PresentOnDisplay(DrawableOf(windowDc), native, x, y, frame);
 }
+
+// After a top window painted: the native windows of windows whose views
+// no longer show (a hidden panel, a tab switched away) are unmapped, and
+// mapped again once they show (their next frame maps them too). The keys
+// are the windows themselves (DrawableOf).
+void FollowShownViews() {
+  for (const void* key : qkgl::PresentedKeys()) {
+    HWND window = static_cast<HWND>(const_cast<void*>(key));
+    view::CView* v = IsWindow(window)
+                         ? dynamic_cast<view::CView*>(
+                               reinterpret_cast<view::CEventHandler*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
+                         : nullptr;
+    qkgl::ShowPresented(key, v != nullptr && v->GetHWnd() == window && v->IsShown());
+  }
+}
+const bool kFollowsShownViews = [] {
+  view::SetTopFlushedHook(&FollowShownViews);
+  return true;
+}();
 
 // Copies the calling thread's frame into dc's bitmap and, when that bitmap
 // is a DIB section, into its bits.

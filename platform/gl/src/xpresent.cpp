@@ -26,6 +26,7 @@ int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 struct Child {
   Window window = 0;
+  bool mapped = false;
   std::uintptr_t parent = 0;
   int x = 0, y = 0, width = 0, height = 0;
 };
@@ -76,8 +77,13 @@ bool PresentOnDisplay(const void* key, std::uintptr_t parent, int x, int y, cons
                              CWBackPixmap, &attributes);
     c.parent = parent;
     XMapWindow(d, c.window);
+    c.mapped = true;
   } else if (c.x != x || c.y != y || c.width != w || c.height != h) {
     XMoveResizeWindow(d, c.window, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+  }
+  if (!c.mapped) {
+    XMapWindow(d, c.window);
+    c.mapped = true;
   }
   c.x = x;
   c.y = y;
@@ -107,6 +113,25 @@ void ForgetPresented(const void* key) {
     XFlush(p.display);
   }
   p.children.erase(it);
+}
+
+std::vector<const void*> PresentedKeys() {
+  Presenter& p = ThePresenter();
+  std::lock_guard<std::mutex> lock(p.mu);
+  std::vector<const void*> keys;
+  for (const auto& [key, child] : p.children) keys.push_back(key);
+  return keys;
+}
+
+void ShowPresented(const void* key, bool shown) {
+  Presenter& p = ThePresenter();
+  std::lock_guard<std::mutex> lock(p.mu);
+  auto it = p.children.find(key);
+  if (it == p.children.end() || p.display == nullptr || it->second.window == 0 || it->second.mapped == shown) return;
+  if (shown) XMapWindow(p.display, it->second.window);
+  else XUnmapWindow(p.display, it->second.window);
+  it->second.mapped = shown;
+  XFlush(p.display);
 }
 
 }  // namespace qkgl

@@ -15,6 +15,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <vector>
 
 namespace qkgl {
 
@@ -23,5 +24,10 @@ namespace qkgl {
 bool PresentOnDisplay(const void* key, std::uintptr_t parent, int x, int y, const QImage& frame);
 // Destroys the child window kept for key, when there is one.
 void ForgetPresented(const void* key);
+// The keys of the child windows kept.
+std::vector<const void*> PresentedKeys();
+// Maps or unmaps the child window kept for key (a frame put into an
+// unmapped one maps it again).
+void ShowPresented(const void* key, bool shown);
 
 }  // namespace qkgl

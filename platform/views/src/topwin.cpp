@@ -12,6 +12,7 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
+#include <atomic>
 #include <map>
 #include <vector>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "qt_text.h"
 #include "view_internal.h"
 #include "views/vkeys.h"
+#include "views/vshown.h"
 #include "views/vwin.h"
 
 namespace view {
@@ -304,11 +306,18 @@ void ActivateTop(CView* view) {
   if (w && w->isVisible() && !w->isMinimized()) w->activateWindow();
 }
 
+namespace {
+std::atomic<TTopFlushedHook> gTopFlushed{nullptr};
+}  // namespace
+
+void SetTopFlushedHook(TTopFlushedHook hook) { gTopFlushed.store(hook); }
+
 void FlushTop(CView* view) {
   auto it = Tops().find(view);
   if (it == Tops().end()) return;
   TopWindow* t = it->second.get();
   t->flushPosted = false;
+  bool painted = false;
   for (int pass = 0; pass < 4 && !t->dirty.empty(); ++pass) {
     std::vector<QRect> dirty;
     dirty.swap(t->dirty);
@@ -319,7 +328,10 @@ void FlushTop(CView* view) {
     view->GetClientOffset(cx, cy);
     view->PaintWindow(TRect{all.x() - cx, all.y() - cy, all.width(), all.height()});
     if (t->widget) t->widget->update(all);
+    painted = true;
   }
+  if (painted && t->widget)
+    if (TTopFlushedHook hook = gTopFlushed.load()) hook();
 }
 
 bool FrameInTop(CView* view, QRect& frame, QRect& clip) {

@@ -13,6 +13,7 @@
 #include "app_internal.h"
 #include "gr_internal.h"
 #include "view_internal.h"
+#include "views/vshown.h"
 #include "views/vscreen.h"
 #include "views/vwin.h"
 #include "w32/message.h"
@@ -642,8 +643,17 @@ void CView::Render(vgr::TImage* image, std::int32_t x, std::int32_t y) {
   if (!image || !top || !IsShown() || !FrameInTop(this, frame, clip)) return;
   FlushTop(GetTop());
   Paint();
+  CopyShown(this, image, x, y);
+}
+
+bool CopyShown(CView* v, vgr::TImage* image, std::int32_t x, std::int32_t y) {
+  TopWindow* top = v ? TopOf(v) : nullptr;
+  QRect frame, clip;
+  if (!image || !top || !v->IsShown() || !FrameInTop(v, frame, clip)) return false;
+  FlushTop(v->GetTop());
   QPainter p(image);
   p.drawImage(QPoint(x, y) + (clip.topLeft() - frame.topLeft()), top->image.copy(clip));
+  return true;
 }
 
 vgr::TGContext* CView::GetPGContext(std::uint32_t kind) { return PGContext ? PGContext : vcore::GCArray(kind); }

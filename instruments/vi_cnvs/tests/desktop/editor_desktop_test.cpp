@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop_fixture.h"
+#include "editor_desktop_fixture.h"
 #include "vi_cnvsi/editor.h"
 #include "vi_cnvso/attributes.h"
 #include "vi_cnvso/box.h"
@@ -54,20 +54,9 @@ std::string RectOf(vi_cnvso::CDrawObject* o) {
 }
 
 int ShowEditor() {
-  if (!view::Init_()) return 2;
-  view::CBackground bg;
-  vwin::CWindow win;
-  win.Init(vcore::TRect{40, 40, 320, 300}, vwin::wsTitle | vwin::wsFrame, kTitle);
-  std::int32_t cw = 0, ch = 0;
-  win.GetClientSize(cw, ch);
-  auto* scroller = new view::CScroller;
-  scroller->Init(vcore::TRect{0, 0, cw, ch}, 200, 200, 16, 16);
-  win.Register(scroller);
-  bg.Register(&win);
-  auto* editor = new vi_cnvsi::CDrawingEditor;
-  editor->Init(vcore::TRect{0, 0, 200, 200});
-  editor->Scroller = scroller;
-  scroller->SetContent(editor);
+  editor_desktop::CEditorWindow w;
+  if (!w.Open(kTitle)) return 2;
+  vi_cnvsi::CDrawingEditor* editor = w.Editor;
   std::vector<std::pair<std::string, vi_cnvso::CDrawObject*>> names;
   const auto add = [&](const char* name, vi_cnvso::CDrawObject* o) { names.emplace_back(name, o); };
   auto* a = MakeBox(20, 20, 40, 40, 0x00C0FF);
@@ -83,16 +72,8 @@ int ShowEditor() {
   g->CalcScreenCoords();
   editor->Objects.Append(g);
   add("a", a), add("b", b), add("c", c), add("g", g), add("g1", g1), add("g2", g2);
-  win.Show();
-  editor->Select();
-  std::int32_t ox = 0, oy = 0;
-  editor->PosInTop(ox, oy);
-  std::printf("origin %d %d\n", ox, oy);
-  std::fflush(stdout);
-  // The state line whenever it changes.
-  std::string last;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] {
+  // The state line: the selection and the boxes' rectangles.
+  return w.Run([&] {
     std::string sel;
     const auto name = [&](vi_cnvso::CDrawObject* o) {
       for (auto& [n, p] : names)
@@ -107,54 +88,15 @@ int ShowEditor() {
     } else {
       sel = "none";
     }
-    const std::string line = "state sel=" + sel + " a=" + RectOf(a) + " b=" + RectOf(b) + " g2=" + RectOf(g2);
-    if (line != last) {
-      last = line;
-      std::printf("%s\n", line.c_str());
-      std::fflush(stdout);
-    }
+    return "state sel=" + sel + " a=" + RectOf(a) + " b=" + RectOf(b) + " g2=" + RectOf(g2);
   });
-  timer.start(50);
-  const int code = view::Run();
-  timer.stop();
-  editor->Done();
-  delete editor;
-  win.Done();
-  delete scroller;
-  return code;
 }
 
 // --- The test ------------------------------------------------------------------------------------
 
-class EditorDesktop : public desktop::CDesktopTest {
+class EditorDesktop : public editor_desktop::CEditorDesktopTest {
  protected:
-  desktop::CProgram* editor = nullptr;
-  int x0 = 0, y0 = 0;  // the editor's (0, 0) on the screen
-
-  void Open() {
-    const fs::path home = Folder / "home";
-    fs::create_directories(home);
-    editor = &Start("/proc/self/exe", {kEditorArg}, {{"QK_HOME", home.string()}});
-    const desktop::TWindow w = X.WaitWindow(kTitle, editor->Pid());
-    ASSERT_NE(w, 0u) << editor->Err();
-    ASSERT_TRUE(editor->WaitOutput("state sel=none")) << editor->Out() << editor->Err();
-    int ox = 0, oy = 0;
-    ASSERT_EQ(2, std::sscanf(editor->Out().c_str(), "origin %d %d", &ox, &oy)) << editor->Out();
-    ASSERT_TRUE(desktop::WaitUntil([&] { return X.Geometry(w).has_value(); }));
-    const desktop::TRect g = *X.Geometry(w);
-    x0 = g.X + ox;
-    y0 = g.Y + oy;
-    X.Activate(w);
-  }
-  // The last state line.
-  std::string State() {
-    const std::string out = editor->Out();
-    const std::size_t at = out.rfind("state ");
-    return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
-  }
-  bool Shows(const std::string& text) {
-    return desktop::WaitUntil([&] { return State().find(text) != std::string::npos; });
-  }
+  void Open() { CEditorDesktopTest::Open(kEditorArg, kTitle, "state sel=none"); }
   // A click with keys held, through one run of xdotool; then a pause past
   // the double-click interval.
   void ClickWith(const char* keys, int x, int y) {
@@ -165,7 +107,6 @@ class EditorDesktop : public desktop::CDesktopTest {
     ASSERT_EQ(0, X.Run(args));
     Pause();
   }
-  void Pause() { (void)desktop::WaitUntil([] { return false; }, 700); }
 };
 
 TEST_P(EditorDesktop, ClicksBandsDragsAndKeysThroughTheXServer) {

@@ -683,16 +683,7 @@ TEST_F(DrawInstrument, TheHiddenDataChunksCarryBothTables) {
   EXPECT_EQ(w32::Cp1250ToUtf8(err), "Neexistující barva (x)");
 }
 
-// The instrument painted on a page of its size, as its window paints it.
-QImage PaintInstrument(vi_cnvs::CDraw* d) {
-  QImage page(d->Rect.w, d->Rect.h, QImage::Format_RGB32);
-  page.fill(Qt::white);
-  vgr::InitDeviceGCRect(&page, 0, 0, 0, 0, d->Rect.w, d->Rect.h);
-  d->PaintView();
-  vgr::ReleaseResources();
-  vgr::DoneDeviceGC();
-  return page;
-}
+using vi_cnvs_test::PaintInstrument;
 
 TEST_F(DrawInstrument, TheLooksPaintZoomed) {
   // Pattern and gradient papers, dashed and wide pens, shadows and a

@@ -98,23 +98,16 @@ void CDrawingEditor::XorOutline(CDrawObject* object, TDragOutline& o, bool show)
   vgr::OffsetDeviceOrigin(dx, dy);
   object->DrawDragOutline();
   if (!o.Exact) {
-    vgr::TGContext* gc = vgr::GetPGraphicsContext();
-    const vgr::TGContext saved = *gc;
-    gc->WriteMode = vgr::wmXor;
-    gc->InkColor = 0xFFFFFF;
-    gc->InkStyle = vgr::isDot;
-    gc->InkWidth = 1;
     const TRect& b = o.Bounds;
-    if (b.w > 0 && b.h > 0) {
-      const INT r = b.x + b.w - 1, bt = b.y + b.h - 1;
-      vgr::Line(b.x, b.y, r, b.y);
-      if (bt > b.y) vgr::Line(b.x, bt, r, bt);
-      if (bt - 1 > b.y) {
-        vgr::Line(b.x, b.y + 1, b.x, bt - 1);
-        if (r > b.x) vgr::Line(r, b.y + 1, r, bt - 1);
-      }
-    }
-    *gc = saved;
+    if (b.w > 0 && b.h > 0) DottedXor([&] {
+        const INT r = b.x + b.w - 1, bt = b.y + b.h - 1;
+        vgr::Line(b.x, b.y, r, b.y);
+        if (bt > b.y) vgr::Line(b.x, bt, r, bt);
+        if (bt - 1 > b.y) {
+          vgr::Line(b.x, b.y + 1, b.x, bt - 1);
+          if (r > b.x) vgr::Line(r, b.y + 1, r, bt - 1);
+        }
+      });
   }
   vgr::OffsetDeviceOrigin(-dx, -dy);
   DoneGC();

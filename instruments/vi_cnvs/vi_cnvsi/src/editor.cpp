@@ -440,13 +440,26 @@ void CDrawingEditor::ReceiveEvent(vcore::TEvent* event) {
         StopEvent(event);
         break;
       case kCmdProperties:
-        // The object parameter window is not part of this module yet: the
-        // command only marks the drawing changed, as opening it does.
         StopEvent(event);
-        if (!Selection)
+        if (!Selection) {
           vcore::MessageBeep(vcore::kSimpleBeep);
-        else
+        } else {
+          EditAtPoint(true, 0, 0);
           Modified = 1;
+        }
+        break;
+      case kCmdOpenFile:
+        StopEvent(event);
+        OpenCommand();
+        break;
+      case kCmdSaveFile:
+      case kCmdSaveFileAs:
+        StopEvent(event);
+        SaveCommand(event->Code == kCmdSaveFileAs);
+        break;
+      case kCmdInsertIntoLibrary:
+        StopEvent(event);
+        LibraryCommand();
         break;
       case kCmdRepaint:
         if (event->Data) InvalidateRect(*static_cast<const TRect*>(event->Data));
@@ -462,6 +475,10 @@ void CDrawingEditor::ReceiveEvent(vcore::TEvent* event) {
         StoreKeepSettings();
         StopEvent(event);
         break;
+      case kCmdImportMetafile:
+        StopEvent(event);
+        ImportMetafile();
+        return;
       case kCmdSettings:
         StopEvent(event);
         RunSettingsDialog();
@@ -480,6 +497,13 @@ void CDrawingEditor::ReceiveEvent(vcore::TEvent* event) {
   } else if (event->Kind == vcore::evMouseWheel && ZoomMode) {
     ZoomByWheel(*event);
     StopEvent(event);
+  } else if (event->Kind == vcore::evMouseMove && event->Target == this) {
+    if (PointerFeedback(event->X(), event->Y)) StopEvent(event);
+  } else if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbRight)) {
+    const INT x = event->X(), y = event->Y;
+    StopEvent(event);
+    EditAtPoint(false, x, y);
+    return;
   } else if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
     // The focus comes back from another control of the window (the
     // view may still be marked selected from before).
@@ -490,6 +514,11 @@ void CDrawingEditor::ReceiveEvent(vcore::TEvent* event) {
     if (ZoomMode) {
       ZoomFrame(x, y);
       LeaveZoomMode();
+    } else if (Tool == kToolPicker) {
+      if (modifiers & (vcore::kcShift | vcore::kcExtend))
+        ApplyAttributes(modifiers, x, y);
+      else
+        PickAttributes(modifiers, x, y);
     } else if (Tool == kToolSelect) {
       SelectionPress(x, y, modifiers);
     } else if (Tool >= kToolFirstDrawing && Tool <= kToolLastDrawing) {

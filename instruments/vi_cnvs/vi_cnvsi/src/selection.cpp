@@ -328,6 +328,7 @@ void CDrawingEditor::SelectionPress(INT x, INT y, DWORD modifiers) {
   const bool alt = (modifiers & vcore::kcAlt) != 0;
   if (!shift && !alt) {
     if (TryDragSelection(false, x, y, true)) return;
+    if (TrackGuideline(true, x, y)) return;
     if (Selection && HitObject(Selection, x, y) && SelectionTopmostAt(x, y) && TryDragSelection(true, x, y, false))
       return;
   }

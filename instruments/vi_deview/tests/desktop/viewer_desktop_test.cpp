@@ -3,7 +3,8 @@
 // manager, and real X input drives the viewer. A click selects it; Alt+G
 // opens the group change dialog, confirmed and cancelled by keys; Alt+B
 // switches history mode on, where drags move the time cursor's line and
-// leave it inside the chart, and off; a right click opens the run-time
+// leave it inside the chart, End puts it on the last value and a press on
+// it held while the pointer goes along it shows the value box, and off; a right click opens the run-time
 // pop-up menu, whose first entry, chosen by the keys, turns the chart into
 // a table; Alt+M turns it back. The fixture's procedures log the group and
 // the modes they are told of, so the program's log shows each step.
@@ -137,6 +138,38 @@ TEST_P(ViewerDesktop, GroupDialogHistoryModeCursorDragAndThePopUpMenu) {
   const std::vector<int> clamped = ChangedColumns(dragged, past, at);
   ASSERT_FALSE(clamped.empty()) << "the second drag moved nothing";
   EXPECT_LT(clamped.back(), kPanelWidth) << "the line left the chart";
+
+  // End puts the line on the last value. Pressed on the line and held,
+  // the pointer goes down along it: where it meets the series, the value
+  // box shows beside the line (a box of text right of it at the pointer).
+  Pause();
+  ASSERT_TRUE(X.Key("End"));
+  Pause();
+  const QImage ended = Shot(X, Folder / "ended.png");
+  // The line's new column: the rightmost one of the plot (above the time
+  // axis) that changed, short of the old line and right of the Y axes.
+  const int old = clamped.back();
+  int line = old;
+  const desktop::TRect plot{at.X, at.Y, at.Width, at.Height - 60};
+  for (int x : ChangedColumns(past, ended, plot))
+    if (x < old - 2 && x > kPanelWidth / 3) line = line == old ? x : std::max(line, x);
+  line += at.X;
+  ASSERT_TRUE(X.MoveMouse(line, at.Y + 30));
+  Pause();
+  const QImage pressed = Shot(X, Folder / "pressed.png");
+  ASSERT_TRUE(X.ButtonDown());
+  bool boxed = false;
+  for (int y = at.Y + 30; y < at.Y + kPanelHeight - 40 && !boxed; y += 4) {
+    ASSERT_TRUE(X.MoveMouse(line, y));
+    const QImage now = Shot(X, Folder / "value_box.png");
+    int changed = 0;
+    for (int bx = line + 4; bx < std::min(line + 60, now.width()); ++bx)
+      for (int by = y; by < std::min(y + 36, now.height()); ++by)
+        if (now.pixel(bx, by) != pressed.pixel(bx, by)) ++changed;
+    boxed = changed > 150;
+  }
+  ASSERT_TRUE(X.ButtonUp());
+  EXPECT_TRUE(boxed) << "no value box beside the line at x " << line << " (value_box.png)";
   Pause();
   ASSERT_TRUE(X.Key("alt+b"));
   ASSERT_TRUE(WaitLines(run, "history mode ", "false", 1)) << Log(run);

@@ -18,10 +18,7 @@ using namespace vi_deview;
 
 class ViewerBrowsing : public CPluginSuite {};
 
-int MergerReads(const CTestMerger& m) {
-  return m.Calls[CTestMerger::kValueTime] + m.Calls[CTestMerger::kNext] + m.Calls[CTestMerger::kPrev] +
-         m.Calls[CTestMerger::kRange];
-}
+int MergerReads(const CTestMerger& m) { return m.ValueReads() + m.Calls[CTestMerger::kRange]; }
 
 TEST_F(ViewerBrowsing, PagesOverTheLockedSnapshotAndBackToTheCurrentTime) {
   CReadingFixture f;

@@ -2,11 +2,13 @@
 // and gone in table mode, its picture after a live read over scripted
 // archives, the values that become samples (and those that do not), the
 // scrolling to a time by whole steps, the reset and re-read of the window,
-// the commands passed on to the viewer, and the legend's start.
+// the commands passed on to the viewer, the gap times of a changed group's
+// series and of a printed chart, and the legend's start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "golden_files.h"
@@ -225,6 +227,47 @@ TEST_F(ViewerChartWindow, CommandsGoOnToTheViewerAndTheComboBoxChoosesAGroup) {
   v.chart.AuxWindow = nullptr;
   values->Done();
   delete values;
+}
+
+// A group change gives the series it makes the gap times of the viewer's
+// step (2.5 steps without a value).
+TEST_F(ViewerChartWindow, TheSeriesOfAChangedGroupTakeTheViewersGapTime) {
+  CCountingViewer& v = *f->viewer;
+  v.TimerInfo.Flags = qk_vinst::tfPresent | qk_vinst::tfTimeStep;
+  v.TimerInfo.Step = 400;
+  v.chart.StoreGroup();
+  auto* g = new vchart::CDataGroup;
+  std::snprintf(g->Name, sizeof g->Name, "b");
+  g->Items = new vchart::CGroupItemList;
+  v.chart.Groups->Append(g);
+  const DWORD number = DWORD(v.chart.Groups->count);
+  ASSERT_TRUE(v.chart.Groups->AddItem(number, "s.e1", 0));
+  // An archived section's element: the series reads the merger.
+  qk_expr::CIdSection* section = f->elements[1]->Section;
+  ASSERT_NE(section, nullptr);
+  const DWORD kind = section->Kind;
+  section->Kind |= 0x200;
+  v.SelectGroup(number, false);
+  section->Kind = kind;
+  ASSERT_EQ(v.chart.ActiveGroup, number);
+  vchart::CSeries* s = v.chart.Series->FindSeries("s.e1", 0);
+  ASSERT_NE(s, nullptr);
+  auto* series = static_cast<vi_deviewdl::CViewerSeries*>(s);
+  ASSERT_EQ(series->SourceKind, vi_deviewdl::kSourceHistory);
+  EXPECT_EQ(series->TimeStep, 400u);
+  EXPECT_NEAR(s->GapLimit, 1000 * kMs, 1e-12);
+
+  // Painted for a print, the chart is brought up to date first: the gap
+  // times again, the window's end on a scroll step.
+  v.TimerInfo.Step = 200;
+  vchart::CTimeAxis& axis = v.chart.TimeAxis;
+  axis.End.JulianDate = vchtool::JDAdd(0, axis.End.JulianDate, -300);
+  v.State |= view::sfPrinting;
+  v.PaintView();
+  v.State &= ~view::sfPrinting;
+  EXPECT_NEAR(s->GapLimit, 500 * kMs, 1e-12);
+  EXPECT_EQ(axis.End.JulianDate, vchtool::JDCeilToStep(axis.End.JulianDate, axis.ScrollStep));
+  EXPECT_EQ(vchtool::JDDiffMs(axis.Start.JulianDate, axis.End.JulianDate), axis.IntervalMs);
 }
 
 TEST_F(ViewerChartWindow, TheLegendStartsAtATenthAndTableModeHasNoChartWindow) {

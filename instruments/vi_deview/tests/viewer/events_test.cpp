@@ -2,9 +2,11 @@
 // reversed time axis; hot keys through a shown viewer, swallowed by an
 // unselected one; the run-time pop-up menu on a right click and Alt+F1,
 // answered by the dialog script, and refused in a viewer that is not
-// running, in a print copy and with access denied; the menu kept on the
-// screen; the group steps at the ends of the list; and the time cursor
-// dragged in the viewer's chart, clamped to its pane.
+// running, in a print copy and with access denied, the Y-axis views shown
+// again after it; the menu kept on the screen; the group steps at the
+// ends of the list; the pointer's shape over the time cursor's line and
+// the busy cursor while a read runs; and the time cursor dragged in the
+// viewer's chart, clamped to its pane.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -167,9 +169,16 @@ TEST_F(ViewerInput, TheMenuOpensOnARightClickAndOnAltF1AndItsChoiceIsPosted) {
   chart_test::CDialogScript script("viewer_menu");
   script.Answers("2024\n2024\n");
   CCountingViewer& v = V();
+  // A Y-axis view the menu's time left disabled and hidden is shown again.
+  vchart::CAxis* axis = v.chart.MainAxis;
+  ASSERT_NE(axis->View, nullptr);
+  axis->View->State |= view::sfDisabled;
+  axis->View->Hide();
   v.MenuPlace = view::TRect{};
   RightClick();
   EXPECT_GT(v.MenuPlace.w, 0) << "the menu was shown";
+  EXPECT_TRUE(axis->View->IsVisible());
+  EXPECT_EQ(axis->View->State & view::sfDisabled, 0u);
   ASSERT_TRUE(f->PumpUntil([&] { return v.chart.BrowseMode != 0; })) << "its choice 2024 ran";
   ASSERT_TRUE(f->PumpIdle());
   // Alt+F1 on the selected viewer: the same menu, and history mode off.
@@ -270,6 +279,44 @@ TEST_F(ViewerInput, GroupStepsStopAtTheEndsOfTheList) {
   view::CEventHandler::Send(&v, vcore::evCommand, cmNextGroup);
   EXPECT_TRUE(v.requestQueue->IsEmpty());
   v.chart.FlagWord &= ~csBusy;
+}
+
+// In history mode the pointer over the cursor line shows arrows across
+// it; while a read is under way it shows the busy cursor and a press
+// drags nothing.
+TEST_F(ViewerInput, TheCursorLinesShapeAndTheBusyCursorWhileAReadRuns) {
+  CCountingViewer& v = V();
+  v.ApplyBrowseMode(false);
+  ASSERT_TRUE(f->PumpIdle());
+  ASSERT_NE(v.chart.BrowseMode, 0);
+  vchart::CChartWindow& w = *v.chartWindow;
+  w.Panel->CursorToFirst();
+  for (int k = 0; k < 10; ++k) w.Panel->CursorNext();
+  vchart::CPlotArea* area = w.Panel->PlotArea;
+  const INT line = area->CursorLine();
+  INT ox = 0, oy = 0;
+  area->ConvertToAbs(ox, oy);
+  shown->top->ConvertToRel(ox, oy);
+  const INT y = area->Rect.h / 2;
+  vgr::SetStockMouse(vgr::smArrow);
+  vtest::MouseMove(shown->top, ox + line + 2, oy + y, 0);
+  EXPECT_EQ(vgr::GetStockMouse(), DWORD(vgr::smSizeWE));
+
+  // The window read again, its first read held by the database.
+  CScriptedArchive& e = *f->elements[0];
+  e.HoldAt = e.Reads + 1;
+  v.BrowseToTime(v.chart.TimeAxis.Start, 1, 1);
+  ASSERT_NE(v.readState, rsIdle);
+  vgr::SetStockMouse(vgr::smArrow);
+  vtest::MouseMove(shown->top, ox + line + 1, oy + y, 0);
+  EXPECT_EQ(vgr::GetStockMouse(), DWORD(vgr::smBusy));
+  const INT pixel = v.chart.Browse.CursorPixel;
+  vtest::MousePress(shown->top, ox + line + 30, oy + y);
+  vtest::MouseRelease(shown->top, ox + line + 30, oy + y);
+  EXPECT_EQ(v.chart.Browse.CursorPixel, pixel) << "no drag while reading";
+  e.Holding = false;
+  e.Release(qk_data::ecSuccess);
+  ASSERT_TRUE(f->PumpIdle());
 }
 
 // In history mode a press beside the cursor line in the viewer's chart

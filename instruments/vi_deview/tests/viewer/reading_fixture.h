@@ -166,6 +166,8 @@ class CTestMerger : public qk_data::CHistoricalValueMerger {
     ++Locks;
     return LockedGroup = CHistoricalValueMerger::Lock();
   }
+  // The reads of values (at a time, next and previous), the range aside.
+  int ValueReads() const { return Calls[kValueTime] + Calls[kNext] + Calls[kPrev]; }
   void Unlock(DWORD group) override {
     ++Unlocks;
     CHistoricalValueMerger::Unlock(group);

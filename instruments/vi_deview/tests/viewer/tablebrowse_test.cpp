@@ -78,10 +78,7 @@ class ViewerTableBrowsing : public CPluginSuite {
     V().ReceiveEvent(&e);
     ASSERT_TRUE(f->PumpIdle());
   }
-  int Reads() {
-    return f->merger->Calls[CTestMerger::kValueTime] + f->merger->Calls[CTestMerger::kNext] +
-           f->merger->Calls[CTestMerger::kPrev];
-  }
+  int Reads() { return f->merger->ValueReads(); }
 
   CShownViewer* shown = nullptr;
   CReadingFixture* f = nullptr;

@@ -1,6 +1,7 @@
 // The viewer's table mode over scripted archives and a fixed clock: the
 // live read shown as rows (its picture), the switch to table mode and
-// back; the rows of a live table (one per time stamp, the oldest dropped
+// back, the views remade for the table while the chart's first read was
+// asked for; the rows of a live table (one per time stamp, the oldest dropped
 // when full), the columns by the date and time columns and at design
 // time; the table window's layout, title and blinking; the table tool box
 // and the sheet's menu by the tool content set, EnableCommand on both;
@@ -127,6 +128,24 @@ TEST_F(ViewerTable, TheLiveReadShowsAsRowsAndTheChartComesBack) {
   ASSERT_TRUE(f->PumpIdle());
   EXPECT_EQ(f->LastBuffered(0), 509.0);
   EXPECT_EQ(v.chartWindow->Rect.w, kTableWidth);
+}
+
+// Table mode set and the views made again while the chart's first read is
+// under way: that read ends with the chart window it fed, the table reads
+// the window itself, and later changes apply at once instead of queueing.
+TEST_F(ViewerTable, ViewsRemadeForTheTableDuringTheChartsFirstRead) {
+  Script(300);
+  CCountingViewer& v = *f->viewer;
+  v.SendCommand(cmPageRead);
+  ASSERT_TRUE(v.Busy()) << "the chart's read goes on in steps";
+  ASSERT_NO_FATAL_FAILURE(ToTable());
+  ASSERT_TRUE(f->PumpIdle());
+  EXPECT_FALSE(v.Busy()) << std::hex << v.chart.FlagWord;
+  EXPECT_GT(Rows().LastRow, 0) << "the table's own read";
+  EXPECT_EQ(Cell(DWORD(Rows().LastRow + 1), 4), "139.0") << "the newest row of the window";
+  v.SetPartVisible("title", false);
+  EXPECT_TRUE(v.requestQueue->IsEmpty());
+  EXPECT_FALSE(v.GetPartVisible("title")) << "applied at once";
 }
 
 // The live read of a table starts at the row after its first shown row:

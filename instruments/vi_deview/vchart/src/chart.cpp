@@ -268,6 +268,14 @@ bool CChart::PrependValue(const char* name, double date, double value) {
   return Series != nullptr && Series->PrependByName(name, date, value);
 }
 
+void CChart::ShowAxisViews() {
+  if (MainAxis != nullptr && MainAxis->Visible != 0 && MainAxis->View != nullptr) {
+    MainAxis->View->State &= ~view::sfDisabled;
+    MainAxis->View->Show();
+  }
+  if (Axes != nullptr) Axes->RepaintViews();
+}
+
 void CChart::SetMainAxis(CAxis* axis) {
   if (axis == MainAxis) return;
   delete MainAxis;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "vchart/commands.h"
+#include "vchart/window.h"
 #include "vchtool/chtool.h"
 #include "views/vcore.h"
 #include "views/vscreen.h"
@@ -525,8 +526,16 @@ void CPlotArea::ReceiveEvent(vcore::TEvent* event) {
 bool CPlotArea::TakeMouse(vcore::TEvent* event) {
   const bool shown = Chart->BrowseMode != 0;
   if (!shown) return false;
+  for (view::CView* o = Owner; o != nullptr; o = o->Owner)
+    if (auto* w = dynamic_cast<CChartWindow*>(o)) {
+      if (!w->TakesCursorMouse()) return false;
+      break;
+    }
   const INT along = Vertical(*Chart) ? event->Y : event->X();
-  if (event->Kind == vcore::evMouseMove && std::abs(along - CursorLine()) <= kCursorGrip) return true;
+  if (event->Kind == vcore::evMouseMove && std::abs(along - CursorLine()) <= kCursorGrip) {
+    ShowCursorMouse();
+    return true;
+  }
   if (event->Kind == vcore::evMouseDown && event->Button() == vcore::mbLeft) {
     for (CPlotView* v : Views) {
       const view::TRect& r = v->Rect;
@@ -548,10 +557,11 @@ void CPlotArea::Drag(vcore::TEvent* event) {
     }
   BeginCaptureMouse();
   view::QueueCapturedInput(true);
+  ShowCursorMouse();
   const bool vertical = Vertical(*Chart);
   const INT p = vertical ? event->Y : event->X();
   if (std::abs(p - CursorLine()) > kCursorGrip) JumpCursorTo(p);
-  CCursorTip* tip = nullptr;
+  CCursorValueBox* tip = nullptr;
   if (std::abs(p - CursorLine()) <= kCursorGrip) {
     const INT extent = TimeExtent();
     vcore::TEvent e;
@@ -570,7 +580,7 @@ void CPlotArea::Drag(vcore::TEvent* event) {
         ShowCursorLine();
       }
       bool ended = false;
-      pending = ShowValueTip(tip, e, ended);
+      pending = ShowValueBox(tip, e, ended);
       if (ended) break;
     }
   }
@@ -582,6 +592,12 @@ void CPlotArea::Drag(vcore::TEvent* event) {
   EndCaptureMouse();
 }
 
+void CPlotArea::ShowCursorMouse() const {
+  // Arrows across the line: left and right over the vertical line of a
+  // horizontal time axis, up and down over a vertical one's.
+  vgr::SetStockMouse(Vertical(*Chart) ? vgr::smSizeNS : vgr::smSizeWE);
+}
+
 CPlotView* CPlotArea::ViewAt(INT x, INT y) const {
   CPlotView* view = nullptr;
   for (CPlotView* v : Views) {
@@ -591,13 +607,13 @@ CPlotView* CPlotArea::ViewAt(INT x, INT y) const {
   return view;
 }
 
-bool CPlotArea::PlaceValueTip(CCursorTip*& tip, CSeries* series, INT x, INT y) {
+bool CPlotArea::PlaceValueBox(CCursorValueBox*& tip, CSeries* series, INT x, INT y) {
   // Beside the line, in the screen's coordinates.
   const bool vertical = Vertical(*Chart);
   INT sx = vertical ? x : CursorLine() + kCursorGrip, sy = vertical ? CursorLine() + kCursorGrip : y;
   ConvertToAbs(sx, sy);
   if (tip == nullptr) {
-    tip = new CCursorTip;
+    tip = new CCursorValueBox;
     tip->Init(view::TRect{-32, -32, 0, 0}, Chart, series, Chart->Browse.CursorDate);
     tip->Series = nullptr;  // so that the first update places it
     if (auto* root = dynamic_cast<view::CNodeView*>(GetRoot())) root->RegisterFirst(tip);
@@ -614,7 +630,7 @@ bool CPlotArea::PlaceValueTip(CCursorTip*& tip, CSeries* series, INT x, INT y) {
   return true;
 }
 
-bool CPlotArea::ShowValueTip(CCursorTip*& tip, vcore::TEvent& event, bool& ended) {
+bool CPlotArea::ShowValueBox(CCursorValueBox*& tip, vcore::TEvent& event, bool& ended) {
   const bool vertical = Vertical(*Chart);
   INT x = event.X(), y = event.Y;
   CPlotView* view = ViewAt(x, y);
@@ -625,7 +641,7 @@ bool CPlotArea::ShowValueTip(CCursorTip*& tip, vcore::TEvent& event, bool& ended
     if (tip != nullptr) tip->Hide();
     return false;
   }
-  if (!PlaceValueTip(tip, series, x, y)) return false;
+  if (!PlaceValueBox(tip, series, x, y)) return false;
   // The tip follows the pointer along the values while it stays near the
   // series; a release, a move across or a pointer too far ends it, and the
   // event that did is the drag's next one.
@@ -648,7 +664,7 @@ bool CPlotArea::ShowValueTip(CCursorTip*& tip, vcore::TEvent& event, bool& ended
       pending = true;
       break;
     }
-    if (view->FindSeriesNear(v, series, at)) PlaceValueTip(tip, series, x, y);
+    if (view->FindSeriesNear(v, series, at)) PlaceValueBox(tip, series, x, y);
   }
   ended = !pending;
   tip->Hide();

@@ -23,6 +23,18 @@ constexpr qk::DWORD kTimeMeasureOwner = 0x43485254;
 
 std::int64_t D(double a, double b) { return vchtool::JDDiffMs(a, b); }
 
+// The span from a to b to the nearest ms either way (D rounds a span
+// back in time one ms short), for the lattice of scroll steps about a
+// reference that lies before or after the date.
+std::int64_t Span(double a, double b) { return std::llround((b - a) * double(vchtool::kMsPerDay)); }
+
+// The remainder of a distance by a step, never negative: a date before
+// the reference rounds down to the earlier lattice point too.
+std::int64_t Rest(std::int64_t distance, std::int64_t step) {
+  const std::int64_t r = distance % step;
+  return r < 0 ? r + step : r;
+}
+
 void Move(qk_def::CUTC& stamp, std::int64_t ms) { stamp.JulianDate = vchtool::JDAdd(0, stamp.JulianDate, ms); }
 
 }  // namespace
@@ -244,9 +256,9 @@ void CTimeAxis::StartWindow(double date, std::int64_t c, bool ceil) {
 }
 
 void CTimeAxis::SetStartCeil(double reference, double date) {
-  std::int64_t c = D(reference, date);
+  std::int64_t c = Span(reference, date);
   if (ScrollStep > 0) {
-    const std::int64_t r = c % ScrollStep;
+    const std::int64_t r = Rest(c, ScrollStep);
     if (r != 0) {
       date = vchtool::JDAdd(0, date, ScrollStep - r);
       c += ScrollStep - r;
@@ -256,13 +268,13 @@ void CTimeAxis::SetStartCeil(double reference, double date) {
 }
 
 void CTimeAxis::SetStartFloor(double reference, double date) {
-  std::int64_t c = D(reference, date);
+  std::int64_t c = Span(reference, date);
   if (ScrollStep > 0) {
-    const std::int64_t r = c % ScrollStep;
+    const std::int64_t r = Rest(c, ScrollStep);
     date = vchtool::JDAdd(0, date, -r);
     c -= r;
     CalcSteps();
-    const std::int64_t more = IntervalMs > 0 ? (c % IntervalMs) % ScrollStep : 0;
+    const std::int64_t more = IntervalMs > 0 ? Rest(Rest(c, IntervalMs), ScrollStep) : 0;
     date = vchtool::JDAdd(0, date, -more);
     c -= more;
   }

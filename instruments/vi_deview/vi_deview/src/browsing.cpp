@@ -258,8 +258,20 @@ void CViewer::EndTableMove(INT state, INT first) {
 
 void CViewer::BrowseRefresh() {
   browseFlags &= ~bfStepMovedWindow;
+  if (readState != rsIdle) return;
+  if (chart.ViewMode == 0) {
+    // The first window of the data, unless the chart holds it already.
+    if (!ChartAgrees(vchart::kCmdToBeginning)) return;
+    const vchart::CTimeAxis& axis = chart.TimeAxis;
+    Direction = kForward;
+    SeekTarget = chart.Browse.FirstData;
+    SeekSecond = StampAt(
+        vchtool::JDAdd(0, vchtool::JDFloorToStep(SeekTarget.JulianDate, axis.ScrollStep), axis.IntervalMs), 0);
+    SeekTime(SeekTarget, 1, 3, 0);
+    return;
+  }
   CViewerRowBuffer* rows = TableRows();
-  if (chart.ViewMode == 0 || rows == nullptr || readState != rsIdle) return;
+  if (rows == nullptr) return;
   if (CompareTimes(SeekTarget, chart.Browse.FirstData) != 0) {
     SeekTarget = chart.Browse.FirstData;
     Direction = kForward;
@@ -305,8 +317,12 @@ void CViewer::TablePageOn() {
 }
 
 void CViewer::BrowseBack() {
+  if (chart.ViewMode == 0) {
+    ChartStepBack();
+    return;
+  }
   CViewerRowBuffer* rows = TableRows();
-  if (chart.ViewMode == 0 || rows == nullptr || readState != rsIdle) return;
+  if (rows == nullptr || readState != rsIdle) return;
   if (rows->FirstVisible != 0) {
     EndTableMove(rsTableBackRow, rows->FirstVisible - 1);
     return;
@@ -319,8 +335,12 @@ void CViewer::BrowseBack() {
 }
 
 void CViewer::BrowseForward() {
+  if (chart.ViewMode == 0) {
+    ChartStepForward();
+    return;
+  }
   CViewerRowBuffer* rows = TableRows();
-  if (chart.ViewMode == 0 || rows == nullptr || readState != rsIdle) return;
+  if (rows == nullptr || readState != rsIdle) return;
   if (rows->FirstVisible < LastFullPage(*rows)) {
     EndTableMove(rsTableForward, rows->FirstVisible + 1);
     return;
@@ -330,6 +350,228 @@ void CViewer::BrowseForward() {
   SeekTarget = last;
   Direction = kForward;
   SeekTime(SeekTarget, 3, 0, HalfPage(*rows));
+}
+
+// --- Chart mode ------------------------------------------------------------------------
+
+bool CViewer::ChartAgrees(DWORD command) {
+  if (chartWindow == nullptr) return false;
+  return chartWindow->AgreesToBrowse(command);
+}
+
+void CViewer::EndChartMove() {
+  readState = rsIdle;
+  chart.RunState = kCommandIdle;
+}
+
+void CViewer::ChartWindowMoved() {
+  if (chartWindow != nullptr) chartWindow->TimeAxisMoved();
+}
+
+void CViewer::ChartStepBack() {
+  const vchart::CTimeAxis& axis = chart.TimeAxis;
+  const double limit = chart.Browse.FirstData.JulianDate;
+  if (readState != rsIdle || (LastRead.JulianDate > 0 && !(LastRead.JulianDate > limit))) return;
+  readState = rsTableBackRow;
+  if (!ChartAgrees(vchart::kCmdStepBack)) {
+    EndChartMove();
+    return;
+  }
+  const double ws = axis.Start.JulianDate;
+  double t = 0;
+  if (FindPrevValueTime(ws, t)) {
+    const double back = vchtool::JDAdd(0, ws, -axis.ScrollStep);
+    double start = back;
+    if (t < back) {
+      start = vchtool::JDFloorToStep(t, axis.ScrollStep);
+      if (!(start > vchtool::JDAdd(0, ws, -axis.IntervalMs))) {
+        // Further back than a window: the window that ends at the value.
+        SeekTarget = StampAt(vchtool::JDAdd(0, start, -1), 0);
+        SeekSecond = StampAt(vchtool::JDAdd(0, SeekTarget.JulianDate, axis.IntervalMs), 0);
+        Direction = kForward;
+        SeekTime(SeekTarget, 2, 3, 0);
+        return;
+      }
+    }
+    // Back to the step before the window, the window read from there (the
+    // chart takes a read's samples in time order only).
+    Direction = kForward;
+    SeekTarget = StampAt(start, 0);
+    SeekSecond = StampAt(vchtool::JDAdd(0, start, axis.IntervalMs), 0);
+    SeekTime(SeekTarget, 4, 1, 0);
+  } else if (ws > limit) {
+    readState = rsIdle;
+    BrowsePrevPage();
+  } else {
+    EndChartMove();
+  }
+}
+
+void CViewer::ChartStepForward() {
+  const vchart::CTimeAxis& axis = chart.TimeAxis;
+  const qk_def::CUTC& last = chart.Browse.LastData;
+  if (readState != rsIdle || LastRead.JulianDate == last.JulianDate) return;
+  Direction = kForward;
+  readState = rsTableForward;
+  if (!ChartAgrees(vchart::kCmdStepOn)) {
+    EndChartMove();
+    return;
+  }
+  const double ws = axis.Start.JulianDate, we = axis.End.JulianDate;
+  double t = 0;
+  if (chart.Series != nullptr && chart.Series->FirstEndAfter(we, t)) {
+    const double next = vchtool::JDAdd(0, ws, axis.ScrollStep);
+    const double nextEnd = vchtool::JDAdd(0, next, axis.IntervalMs);
+    if (!(t > nextEnd) && !(t < we)) {
+      BrowseForwardToData();
+      return;
+    }
+    if (t > nextEnd) {
+      const double pageEnd = vchtool::JDAdd(0, we, axis.IntervalMs);
+      const double rounded = vchtool::JDCeilToStep(t, axis.ScrollStep);
+      if (!(rounded < pageEnd)) {
+        // Beyond the next page: the window that ends at the value.
+        double start = vchtool::JDAdd(0, rounded, -axis.IntervalMs);
+        vchart::CTimeAxis& moving = chart.TimeAxis;
+        moving.SetStartCeil(chart.CurrentTime, start);
+        if (moving.Start.JulianDate == ws) start = next;
+        SeekTarget = StampAt(start, 0);
+        SeekSecond = StampAt(vchtool::JDAdd(0, start, axis.IntervalMs), 0);
+        SeekTime(SeekTarget, 0, 2, 0);
+        return;
+      }
+      ScrollWindowForward(vchtool::JDAdd(0, rounded, -axis.IntervalMs));
+      return;
+    }
+    EndChartMove();
+  } else if (we < last.JulianDate) {
+    BrowseForwardToData();
+  } else {
+    EndChartMove();
+  }
+}
+
+void CViewer::BrowseForwardToData() {
+  const vchart::CTimeAxis& axis = chart.TimeAxis;
+  ScrollWindowForward(vchtool::JDAdd(0, axis.Start.JulianDate, axis.ScrollStep));
+}
+
+void CViewer::ScrollWindowForward(double start) {
+  vchart::CTimeAxis& axis = chart.TimeAxis;
+  axis.MoveTo(start);
+  // The samples before the new start go, and the one after the old end
+  // that the old window drew its line to: the read brings it again.
+  const double from = vchtool::JDAdd(0, axis.End.JulianDate, -axis.ScrollStep);
+  if (chart.Series != nullptr) {
+    chart.Series->SeekAll(axis.Start.JulianDate);
+    chart.Series->DropReadSamples();
+    chart.Series->DropAfter(from);
+  }
+  ChartWindowMoved();
+  Direction = kForward;
+  SeekTarget = StampAt(from, 0);
+  SeekSecond = StampAt(axis.End.JulianDate, qk_def::kNoSequence);
+  SeekTimeAt(axis.Start, SeekTarget, 3, 1, 0);
+}
+
+void CViewer::BrowsePrevData() {
+  if (chart.ViewMode != 0) return;
+  const vchart::CTimeAxis& axis = chart.TimeAxis;
+  const double limit = chart.Browse.FirstData.JulianDate;
+  const double ws = axis.Start.JulianDate;
+  if (readState != rsIdle || (chart.BrowseMode != 0 && LastRead.JulianDate == limit) || !(ws > limit)) return;
+  Direction = kForward;
+  double t = 0;
+  if (!FindPrevValueTime(ws, t)) {
+    BrowsePrevPage();
+    return;
+  }
+  const double back = vchtool::JDAdd(0, ws, -axis.IntervalMs);
+  if (!(t < back) && t < ws) {
+    SeekTarget = StampAt(back, 0);
+    SeekTime(SeekTarget, 2, 1, 0);
+  } else if (!(t < ws)) {
+    EndChartMove();
+  } else {
+    SeekSecond = StampAt(vchtool::JDCeilToStep(t, axis.ScrollStep), qk_def::kNoSequence);
+    SeekTarget = StampAt(vchtool::JDAdd(0, SeekSecond.JulianDate, -axis.IntervalMs), 0);
+    SeekTime(SeekTarget, 2, 3, 0);
+  }
+}
+
+void CViewer::BrowseNextData() {
+  if (chart.ViewMode != 0) return;
+  const vchart::CTimeAxis& axis = chart.TimeAxis;
+  const qk_def::CUTC& last = chart.Browse.LastData;
+  const double we = axis.End.JulianDate;
+  if (readState != rsIdle || (chart.BrowseMode != 0 && LastRead.JulianDate == last.JulianDate) ||
+      !(last.JulianDate > we))
+    return;
+  Direction = kForward;
+  double t = 0;
+  if (chart.Series != nullptr && chart.Series->FirstEndAfter(we, t)) {
+    // The next data within the next window: that window; further on: the
+    // window from the data.
+    SeekSecond = StampAt(vchtool::JDAdd(0, we, axis.IntervalMs), 0);
+    if (!(t > SeekSecond.JulianDate) && t > we) {
+      SeekTarget = StampAt(we, 0);
+      SeekTime(SeekTarget, 1, 1, 0);
+    } else if (t > SeekSecond.JulianDate) {
+      SeekTarget = StampAt(t, 0);
+      SeekTime(SeekTarget, 1, 3, 0);
+    } else {
+      BrowseNextPage();
+    }
+    return;
+  }
+  if (!(we < last.JulianDate)) {
+    EndChartMove();
+    return;
+  }
+  SeekSecond = StampAt(vchtool::JDAdd(0, we, axis.IntervalMs), qk_def::kNoSequence);
+  SeekTarget = StampAt(we, 0);
+  SeekTime(SeekTarget, 1, 1, 0);
+}
+
+bool CViewer::StepBack() {
+  browseFlags |= bfStepMovedWindow;
+  vchart::CTimeAxis& axis = chart.TimeAxis;
+  if (chart.BrowseMode == 0) {
+    if (chart.BrowsePrevPage()) ChartWindowMoved();
+    return true;
+  }
+  const double first = chart.Browse.FirstData.JulianDate;
+  if (!(axis.Start.JulianDate > first)) return false;
+  double q = vchtool::JDAdd(0, axis.Start.JulianDate, -axis.IntervalMs);
+  if (q < first) q = vchtool::JDFloorToStep(first, axis.ScrollStep);
+  const double before = axis.Start.JulianDate;
+  axis.MoveTo(q);
+  if (axis.Start.JulianDate != before) ChartWindowMoved();
+  return true;
+}
+
+bool CViewer::StepForward() {
+  browseFlags |= bfStepMovedWindow;
+  vchart::CTimeAxis& axis = chart.TimeAxis;
+  if (chart.BrowseMode == 0) {
+    if (chart.BrowseNextPage()) ChartWindowMoved();
+    return true;
+  }
+  if (!(vchtool::JDAdd(0, axis.End.JulianDate, axis.IntervalMs) < chart.Browse.LastData.JulianDate)) return false;
+  const double before = axis.Start.JulianDate;
+  axis.MoveTo(axis.End.JulianDate);
+  if (axis.Start.JulianDate != before) ChartWindowMoved();
+  return true;
+}
+
+bool CViewer::HistoryStepBack() {
+  if (chart.BrowseMode != 0) BrowseBack();
+  return true;
+}
+
+bool CViewer::HistoryStepForward() {
+  if (chart.BrowseMode != 0) BrowseForward();
+  return true;
 }
 
 }  // namespace vi_deview

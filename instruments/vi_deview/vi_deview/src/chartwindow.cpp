@@ -192,6 +192,36 @@ INT CViewerChartWindow::RequestData() {
   return vchart::kBrowseNothing;
 }
 
+bool CViewerChartWindow::AgreesToBrowse(DWORD command) {
+  if (Panel == nullptr || Chart == nullptr) return false;
+  INT answer = vchart::kBrowseNothing;
+  switch (command) {
+    case vchart::kCmdStepBack:
+    case vchart::kCmdStepBackHeld: answer = Panel->CursorPrev(); break;
+    case vchart::kCmdStepOn:
+    case vchart::kCmdStepOnHeld: answer = Panel->CursorNext(); break;
+    case vchart::kCmdToBeginning: answer = Panel->CursorToFirst(); break;
+    case vchart::kCmdToEnd: answer = Panel->CursorToLast(); break;
+    default: return true;
+  }
+  if (answer == vchart::kBrowseNeedsData) {
+    Chart->Browse.CursorFlags &= ~vchart::kBrowseRequestPending;
+    return true;
+  }
+  if (answer == vchart::kBrowseDone) UpdateValuesWindow();
+  UpdateScrollBar();
+  return false;
+}
+
+void CViewerChartWindow::TimeAxisMoved() {
+  UpdateTimePositions();
+  InvalidatePlotArea();
+  InvalidateTimeAxis();
+  UpdateScrollBar();
+}
+
+bool CViewerChartWindow::TakesCursorMouse() { return Viewer == nullptr || Viewer->readState == rsIdle; }
+
 void CViewerChartWindow::GroupChanged() {
   vchart::CChartWindow::GroupChanged();
   if (GroupBox != nullptr && Chart != nullptr && Chart->ActiveGroup > 0) GroupBox->SetSelIndex(INT(Chart->ActiveGroup) - 1);

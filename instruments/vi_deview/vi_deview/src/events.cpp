@@ -1,10 +1,11 @@
 // The data viewer's input (vi_deview/viewer.h): the hot keys turned into
 // the viewer's commands by mode and history mode, the run-time pop-up
 // menu on a right click and on Alt+F1, the busy cursor while a history
-// read is under way, the group steps, and the browsing commands handed to
-// the chart window. The time cursor's hover and drag are the chart
-// library's (its plot area takes the mouse over its panes); the viewer
-// only selects itself on a press.
+// read is under way, the group steps, and the browsing commands. The time
+// cursor's hover shape, its drag and the value box beside it are the
+// chart library's (its plot area takes the mouse over its panes, unless
+// the chart window refuses it while the viewer reads); the viewer only
+// selects itself on a press.
 #include <algorithm>
 
 #include "qk_tool/instrument_views.h"
@@ -161,7 +162,12 @@ DWORD CViewer::RunContextMenu() {
   MenuPlace = view::TRect{x, y, menu.Rect.w, menu.Rect.h};
   const DWORD command = menu.DoMenu(x, y);
   menu.DeallocateItems();
-  if (chart.ViewMode == 0 && chartWindow != nullptr) chartWindow->InvalidateView();
+  // The chart's plot and its Y-axis views again (the menu may have
+  // disabled them), then the viewer.
+  if (chart.ViewMode == 0 && chartWindow != nullptr) {
+    chartWindow->InvalidatePlotArea();
+    chart.ShowAxisViews();
+  }
   InvalidateView();
   return command;
 }
@@ -198,15 +204,37 @@ bool CViewer::RunBrowseCommand(DWORD command) {
     }
     return true;
   }
-  if (command == vchart::kCmdPageBack) {
-    BrowsePrevPage();
+  if (chart.BrowseMode == 0) {
+    // Live, the pages and held pages move the window; the chart's own
+    // steps do the rest.
+    switch (command) {
+      case vchart::kCmdPageBack: BrowsePrevPage(); break;
+      case vchart::kCmdPageOn: BrowseNextPage(); break;
+      case vchart::kCmdPageBackHeld: StepBack(); break;
+      case vchart::kCmdPageOnHeld: StepForward(); break;
+      default:
+        if (chartWindow != nullptr) vchart::RunCursorCommand(*chartWindow, command);
+        break;
+    }
     return true;
   }
-  if (command == vchart::kCmdPageOn) {
-    BrowseNextPage();
-    return true;
+  switch (command) {
+    case vchart::kCmdStepBack: BrowseBack(); break;
+    case vchart::kCmdStepOn: BrowseForward(); break;
+    case vchart::kCmdPageBack: BrowsePrevPage(); break;
+    case vchart::kCmdPageOn: BrowseNextPage(); break;
+    case vchart::kCmdJumpBack: BrowsePrevData(); break;
+    case vchart::kCmdJumpOn: BrowseNextData(); break;
+    case vchart::kCmdToBeginning: BrowseRefresh(); break;
+    case vchart::kCmdToEnd:
+      if (readState == rsIdle && ChartAgrees(command)) ReloadAtCursor();
+      break;
+    case vchart::kCmdPageBackHeld: StepBack(); break;
+    case vchart::kCmdStepBackHeld: HistoryStepBack(); break;
+    case vchart::kCmdPageOnHeld: StepForward(); break;
+    case vchart::kCmdStepOnHeld: HistoryStepForward(); break;
+    default: break;
   }
-  if (chart.ViewMode == 0 && chartWindow != nullptr) vchart::RunCursorCommand(*chartWindow, command);
   return true;
 }
 
@@ -214,6 +242,7 @@ void CViewer::ReceiveEvent(vcore::TEvent* event) {
   if (event->Kind == vcore::evMouseDown && !IsSelected()) Select();
   if (event->Kind == vcore::evMouseMove && chart.BrowseMode != 0 && readState != rsIdle) {
     vgr::SetStockMouse(kBusyMouse);
+    qk_vinst::CInstrument::ReceiveEvent(event);
     StopEvent(event);
     return;
   }

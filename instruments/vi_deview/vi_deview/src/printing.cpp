@@ -237,6 +237,14 @@ void CViewer::PaintPrintFrame(INT width, INT footerTop) {
 }
 
 void CViewer::PaintView() {
+  if ((State & view::sfPrinting) != 0 && chart.ViewMode == 0 && chartWindow != nullptr) {
+    // The printed chart up to date: its window ending on a scroll step,
+    // the series' gap times by the viewer's step, the samples' places.
+    chart.TimeAxis.AlignEnd();
+    chart.UpdateGapTimes();
+    chartWindow->UpdateTimePositions();
+    chartWindow->UpdateValuePositions();
+  }
   if ((State & view::sfPrinting) == 0 || !IsPrintCopy() || chartWindow == nullptr) {
     qk_vinst::CInstrument::PaintView();
     return;

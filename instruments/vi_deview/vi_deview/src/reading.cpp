@@ -649,7 +649,16 @@ void CViewer::OnRangeRequest() {
 }
 
 void CViewer::OnNewData() {
-  if (!IsStarted() || chart.ViewMode != 0 || (StateFlags & qk_vinst::sfRunning) == 0 || IsPrintCopy()) return;
+  if (!IsStarted() || (StateFlags & qk_vinst::sfRunning) == 0 || IsPrintCopy()) return;
+  if (chart.ViewMode != 0) {
+    // The chart's read, asked for with the viewer marked busy, comes after
+    // its window went: unless the table reads already, it reads its own.
+    if (readState == rsIdle && chart.RunState == kCommandIdle && (chart.FlagWord & csBusy) != 0) {
+      chart.FlagWord &= ~csBusy;
+      if (chart.BrowseMode == 0) PostCommand(this, vcore::evCommand, cmPageRead);
+    }
+    return;
+  }
   browseFlags |= bfReread;
   if (chart.BrowseMode == 0) {
     chart.FlagWord |= csBusy;
@@ -904,10 +913,15 @@ void CViewer::SeekTimeStep(const qk_def::CUTC& search, const qk_def::CUTC& time,
   if (direction == kBackward) {
     ReadEnd = Stamp(vchtool::JDAdd(0, chart.TimeAxis.Start.JulianDate, -kOneMs), 0);
     BrowseStart.Sequence = qk_def::kNoSequence;
+  } else {
+    // A step forward reads up to the window's end.
+    ReadEnd = chart.TimeAxis.End;
+    ReadEnd.Sequence = qk_def::kNoSequence;
+    if (chart.Browse.LastData.JulianDate > -kLargestReal) ReadEnd = vchtool::MinUTC(ReadEnd, chart.Browse.LastData);
   }
   if (chart.Series != nullptr) chart.Series->ClearLastValues();
-  // The first read of the page is made at the search time.
-  SeekSearch = search;
+  // The window stands at the search time; the step is read from its time.
+  SeekSearch = BrowseStart;
   ReadAtTime(Record());
 }
 

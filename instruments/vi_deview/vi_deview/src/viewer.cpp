@@ -304,6 +304,8 @@ void CViewer::SelectGroup(DWORD number, bool rebind) {
   if (rebind) chart.StoreGroup();
   chart.SetActiveGroup(number);
   chart.ActivateGroup(true);
+  // The group's new series expect the viewer's step too.
+  if (chart.ViewMode == 0) chart.UpdateGapTimes();
   if (merger != nullptr) {
     chart.PurgeSeries(merger);
     chart.RegisterSeries(merger, false);

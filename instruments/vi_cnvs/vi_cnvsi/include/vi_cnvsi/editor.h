@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "qk/types.h"
@@ -66,6 +67,7 @@ inline constexpr DWORD kCmdFillKind = 6017;   // Info: the paper type
 inline constexpr DWORD kCmdStripPen = 6006;
 inline constexpr DWORD kCmdStripFill = 6007;
 inline constexpr DWORD kCmdNewDrawing = 6201;
+inline constexpr DWORD kCmdImportMetafile = 6205;  // "Import metafile..."
 inline constexpr DWORD kCmdGroup = 6206;
 inline constexpr DWORD kCmdUngroup = 6207;
 inline constexpr DWORD kCmdBringToFront = 6208;
@@ -88,6 +90,10 @@ inline constexpr DWORD kCmdZoomMode = 6225;
 inline constexpr DWORD kCmdProperties = 6226;
 inline constexpr DWORD kCmdSelectionState = 6250;
 inline constexpr DWORD kCmdViewChecks = 6251;
+inline constexpr DWORD kCmdOpenFile = 6202;
+inline constexpr DWORD kCmdSaveFile = 6203;
+inline constexpr DWORD kCmdSaveFileAs = 6204;
+inline constexpr DWORD kCmdInsertIntoLibrary = 6218;
 inline constexpr DWORD kCmdRepaint = 8200;  // data: the rectangle to repaint, or null
 
 // The tool palette's buttons the tool change looks at (one a tool).
@@ -175,6 +181,14 @@ class CGuideline : public vlist::CListElem {
   BYTE Vertical = 0;
   BYTE Dragging = 0;
 };
+
+class CObjectEditNotifier;
+// The object parameter window that a right press and command 6226 open on
+// an object: it runs modally with the notifier (which tells the editor of
+// each change), the drawing's objects and the object. Set by the module
+// that holds the window; null: none opens.
+using TObjectDialogRunner = void (*)(CObjectEditNotifier& notifier, vlist::CBList& objects, CDrawObject* object);
+extern TObjectDialogRunner ObjectDialogRunner;
 
 class CDrawingEditor : public vi_cnvso::CDrawingView {
  public:
@@ -322,11 +336,69 @@ class CDrawingEditor : public vi_cnvso::CDrawingView {
   // Command 6201: an empty drawing without a file name.
   void NewDrawing();
 
+  // Command 6205: the metafile import wizard, modal on the root view; the
+  // group it imports goes into the drawing through InsertImported.
+  void ImportMetafile();
+  // Moves the objects of a list (at zoom 1) on top of the drawing, their
+  // bounds united with the origin centred in it; nothing is selected
+  // afterwards and the drawing is modified. An empty list changes nothing.
+  void InsertImported(vlist::CBList* objects);
+
   // The view's status message and position (nothing without status line).
   void SetStatusMessage(const char* text);
   // Paints now what is invalid.
   void RepaintNow();
   bool AttributePanelHasFocus() { return AttributePanel && AttributePanel->InputHasFocus(); }
+
+  // --- Guidelines, pointer feedback, the picker (guidelines.cpp) ---
+  // The pointer over a guideline (less than 3 pixels away) or over the
+  // 3-pixel left or top strip of the visible area; with drag the guideline
+  // is dragged, or a new one laid from the strip. False while guidelines
+  // are hidden.
+  bool TrackGuideline(bool drag, INT x, INT y);
+  // The modal drag from the press at (x, y); true when the guideline was
+  // dropped outside the visible area and must go. moved: the pointer went
+  // more than 3 pixels from the press.
+  bool DragGuideline(CGuideline* guideline, INT x, INT y, bool& moved);
+  // The guideline's line at a screen position, by exclusive-or.
+  void XorGuideline(const CGuideline& guideline, INT screen);
+  // Draws in dotted white ink by exclusive-or, thinnest pen, the context
+  // restored after (between InitGC and DoneGC).
+  void DottedXor(const std::function<void()>& draw);
+  // A handle of the selection under the pointer: the cross cursor.
+  bool HoverHandle(INT x, INT y);
+  // A mouse move outside the modal loops: the cursor and the status
+  // position; true when the move is the editor's.
+  bool PointerFeedback(INT x, INT y);
+  // The picker tool: Shift gives the panel's attributes to the object
+  // under the point, a plain press reads the object's into the panel; Ctrl
+  // reaches into groups.
+  void ApplyAttributes(DWORD modifiers, INT x, INT y);
+  void PickAttributes(DWORD modifiers, INT x, INT y);
+
+  // --- Editing at a point (point_edit.cpp) ---
+  // A right press: on a handle of the selection the coordinate editor for
+  // that point; otherwise the object under the point is selected and its
+  // parameter window opened. properties (command 6226): the selection's
+  // parameter window.
+  void EditAtPoint(bool properties, INT x, INT y);
+
+  // --- Drawing files and library transfer (drawing_files.cpp) ---
+  // The drawing from the file named in FileName; false (and "Nelze načíst
+  // data" with an owner) when it is no drawing file, then the drawing
+  // stays as it was.
+  bool OpenFile();
+  // The drawing into FileName through a temporary file renamed over it;
+  // false (and "Nelze uložit data" with an owner) when it cannot be
+  // written, the old file then kept.
+  bool SaveFile();
+  // The selection's copies (whole drawing: wholeDrawing) stored into a
+  // library through the add-to-library window.
+  void InsertIntoLibrary(bool wholeDrawing);
+  // Commands 6202, 6203, 6204 and 6218.
+  void OpenCommand();
+  void SaveCommand(bool ask);
+  void LibraryCommand();
 
  private:
   // The screen origin of the groups enclosing an object (0, 0 at top level).

@@ -124,6 +124,9 @@ class CChart {
 
   void Init();
   void SetMainAxis(CAxis* axis);
+  // The views of the visible Y axes (the main axis's and the list's)
+  // enabled again and shown.
+  void ShowAxisViews();
   void SetBufferSize(INT n);
   void ResizeBuffers(INT n);
   void LayoutAxes(INT length, bool invert);

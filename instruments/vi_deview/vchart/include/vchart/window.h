@@ -111,6 +111,10 @@ class CChartWindow : public view::CNodeView {
   virtual INT DataArrived(INT result, bool recursing);
   // Loads history for the pending command; the window itself has none.
   virtual INT RequestData() { return kBrowseNothing; }
+  // Whether the time cursor takes the mouse now: its hover shape and its
+  // drag (a window whose owner is reading refuses, and the owner's own
+  // handling gets the mouse).
+  virtual bool TakesCursorMouse() { return true; }
   // Forwarded to the panel (nothing without one; getters answer the
   // neutral value).
   void SetScrollReceiver(view::CView* view);

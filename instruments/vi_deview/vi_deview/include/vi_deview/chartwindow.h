@@ -97,9 +97,20 @@ class CViewerChartWindow : public vchart::CChartWindow {
   // The base's, then the values window reports to the viewer.
   void OpenValuesWindow() override;
   INT RequestData() override;
+  // Not while the viewer reads: it shows its busy cursor then.
+  bool TakesCursorMouse() override;
   void GroupChanged() override;
   void ResetTimeWindow() override;
 
+  // Whether a browsing command (2006, 2007, 2012, 2013 and their held
+  // forms) is left to the viewer's read: the window's own cursor step for
+  // it runs first, and only a step that needs history the window does not
+  // hold (the cursor at the edge of the samples read) answers true. A
+  // step over the samples read moves the cursor and the scroll bar here.
+  bool AgreesToBrowse(DWORD command);
+  // The samples' places, the plot, the time axis and the scroll bar after
+  // the time axis moved.
+  void TimeAxisMoved();
   // Scrolls the window by whole scroll steps until the time is inside it.
   void ScrollStepsToTime(double jd);
   // Empties the series and asks the viewer to read the window again.

@@ -227,11 +227,29 @@ class CViewer : public qk_vinst::CInstrument {
   // they move the first shown row within the rows read, and read half a
   // page more (or the first page again) at the rows' ends; moves at the
   // ends of the data, or asked while a read is under way, do nothing.
+  //
+  // In chart mode (commands 2006 to 2017 in history mode) the steps by one
+  // scroll step (2006, 2007, held 2015, 2017) and Home and End (2012, 2013)
+  // first let the chart window move its time cursor over the samples it
+  // holds; only at their edge is history read: a step back reads the page
+  // before the window, a step forward moves the window on by a scroll
+  // step and reads that step. 2010 and 2011 move the window to the
+  // previous or next existing data; held Shift moves the window by
+  // lengths without reading (2014, 2016), and the next page command reads
+  // the window it was moved to.
   virtual void BrowseRefresh();
+  virtual void BrowsePrevData();
+  virtual void BrowseNextData();
   virtual void BrowsePrevPage();
   virtual void BrowseNextPage();
   virtual void BrowseBack();
   virtual void BrowseForward();
+  // False when there was no step (the window at the first or within a
+  // length of the last data time in browse mode).
+  virtual bool StepBack();
+  virtual bool HistoryStepBack();
+  virtual bool StepForward();
+  virtual bool HistoryStepForward();
   virtual void CreateViews();
   virtual void ResetEventIds(bool flag);
   virtual bool ApplyRect(INT x, INT y, INT width, INT height, DWORD, DWORD);
@@ -483,6 +501,19 @@ class CViewer : public qk_vinst::CInstrument {
   void EndTableMove(INT state, INT first);
   void TablePageBack();
   void TablePageOn();
+  // Chart mode: whether the chart window leaves a command to the viewer's
+  // read (CViewerChartWindow::AgreesToBrowse); the end of a move that
+  // read nothing; the chart window following a moved time axis; the
+  // chart branches of BrowseBack and BrowseForward; the window moved on
+  // to start at a time, the samples still inside kept and the rest of the
+  // window read (BrowseForwardToData: by one scroll step).
+  bool ChartAgrees(DWORD command);
+  void EndChartMove();
+  void ChartWindowMoved();
+  void ChartStepBack();
+  void ChartStepForward();
+  void ScrollWindowForward(double start);
+  void BrowseForwardToData();
   // EnterBrowseMode's work when browse mode was off.
   void StartBrowsing(bool finishAtRange);
   qk_def::CUTC tableAnchor_;

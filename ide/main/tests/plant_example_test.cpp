@@ -1,0 +1,143 @@
+// The plant example (examples/plant) in the environment with every
+// instrument library it uses: F7 compiles it without an error, each tab's
+// panel shows on the visual page with its instruments (the other panels
+// hidden, as the instruments tree hides them), and the text written back
+// from the visual page compiles and comes back the same from a second
+// trip.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "golden_files.h"
+#include "ide_host.h"
+#include "qk_vinst/instrument.h"
+#include "qke_com/com_ide.h"
+#include "qke_lay/layout_editor.h"
+#include "qke_main/main_ide.h"
+#include "qke_tree/tree_editor.h"
+#include "views/vtest.h"
+#include "w32/codepage.h"
+
+namespace plant_example_tests {
+
+namespace fs = std::filesystem;
+
+// The tab switch's panels in the order of its tabs.
+const char* const kTabPanels[] = {"operation", "settings", "schema", "history_panel", "trend_panel", "shift", "view3d"};
+
+class PlantExample : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host.ClassMapFixture = "instr_plant.ini";
+    // The libraries and, beside them in the run directory, the shared
+    // libraries they take that the host does not link itself.
+    host.TestPlugins = {"vi_emblem.so",    "vi_cnvs.so",     "vi_deview.so",   "vi_alarmview.so", "vi_trace.so",
+                        "vi_store.so",     "vi_gridbox.so",  "vi_query.so",    "vi_solid.so",     "libqk_odbc.so",
+                        "libqk_3d.so",     "libglview.so",   "libqkgl.so",     "libdbgcon.so",    "libsheetlib.so",
+                        "libodbclink.so",  "dv_trend.so",    "dv_grid.so",     "dv_chart.so",     "dv_note.so",
+                        "dv_leaf.so",      "dv_pict.so"};
+    ASSERT_TRUE(host.Start("/I /T")) << host.Error;
+    ide = host.IDE;
+    host.ScriptMessageBoxes({"ok", "ok", "ok", "ok"});
+    for (const char* file : {"plant.dmf", "plant.par", "plant.dsn"})
+      host.CopyExample(std::string("plant/") + file, std::string("plant/") + file);
+    app = host.OpenThroughDialog(host.CopyExample("plant/plant.qk", "plant/plant.qk"));
+  }
+  void TearDown() override { host.Stop(); }
+  void Key(std::uint32_t vk) {
+    vtest::KeyPress(host.IDE, vk, 0, 0);
+    vtest::KeyRelease(host.IDE, vk, 0, 0);
+    host.Settle();
+  }
+  std::vector<std::string> Messages() {
+    std::vector<std::string> out;
+    char text[1024] = {};
+    for (qk::DWORD i = 0; i < ide->MessageView->LineCount(); ++i) {
+      text[0] = '\0';
+      ide->MessageView->GetLine(sizeof text - 1, text, i);
+      out.push_back(w32::Cp1250ToUtf8(text));
+    }
+    while (!out.empty() && out.back().empty()) out.pop_back();
+    return out;
+  }
+  void ToPage(qk::DWORD page) {
+    ide->Tabs.ActivateTab(std::int32_t(page - 1), false);
+    host.Settle();
+  }
+  std::string TextPage() {
+    ToPage(qke_com::pgText);
+    const char* chars = nullptr;
+    qk::DWORD length = 0;
+    ide->SourceView->GetTextBlock(chars, length);
+    return std::string(chars != nullptr ? chars : "", length);
+  }
+  qk_vinst::CInstrument* Named(qk_vinst::CInstrument* from, const char* name) {
+    qk_vinst::CInstrument* found = nullptr;
+    std::function<void(qk_vinst::CInstrument*)> walk = [&](qk_vinst::CInstrument* node) {
+      qk::DWORD cursor = 0;
+      qk_vinst::CInstrument* child = nullptr;
+      while (node->IEnumerate(cursor, child)) {
+        if (std::string(child->Name.Text) == name) found = child;
+        walk(child);
+      }
+    };
+    walk(from);
+    return found;
+  }
+
+  ide_test::CIDEHost host;
+  qke_main::CmainIDE* ide = nullptr;
+  fs::path app;
+};
+
+TEST_F(PlantExample, F7CompilesItAndEachTabsPanelShowsOnTheVisualPage) {
+  Key(vcore::VK_F7);
+  const std::vector<std::string> lines = Messages();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ("Úspěšně přeloženo.", lines.back()) << ::testing::PrintToString(lines);
+
+  ToPage(qke_com::pgVisual);
+  ASSERT_EQ(qk::DWORD(qke_com::pgVisual), ide->ActivePage());
+  auto* editor = dynamic_cast<qke_lay::CLayoutEditor*>(ide->VisualEditor);
+  ASSERT_NE(nullptr, editor);
+  ASSERT_NE(nullptr, editor->WorkArea);
+  std::vector<qk_vinst::CInstrument*> panels;
+  for (const char* name : kTabPanels) {
+    panels.push_back(Named(editor->WorkArea, name));
+    ASSERT_NE(nullptr, panels.back()) << name;
+  }
+  // Each panel alone: the others hidden as the tree hides them, its own
+  // eye opened again by showing one of its instruments.
+  for (std::size_t k = 0; k < panels.size(); ++k) {
+    SCOPED_TRACE(kTabPanels[k]);
+    for (qk_vinst::CInstrument* other : panels)
+      if (other != panels[k]) ide->Notify(qke_tree::kNotifyHidePanel, reinterpret_cast<std::uintptr_t>(other));
+    qk::DWORD cursor = 0;
+    qk_vinst::CInstrument* first = nullptr;
+    ASSERT_TRUE(panels[k]->IEnumerate(cursor, first));
+    ide->Notify(qke_lay::kNotifyReveal, reinterpret_cast<std::uintptr_t>(first));
+    host.Settle();
+    EXPECT_TRUE(panels[k]->IsVisible());
+    for (qk_vinst::CInstrument* other : panels)
+      if (other != panels[k]) EXPECT_FALSE(other->IsVisible()) << other->Name.Text;
+    ExpectGolden(std::string("plant_example_") + kTabPanels[k], vtest::WindowImage(ide), 8, 0.01);
+  }
+
+  // The text written back from the visual page compiles and is written
+  // the same by a second trip.
+  const std::string first = TextPage();
+  for (const char* line : {"level = 50 + 4 * swing", "panel = schema;", "data_viewer history_viewer;",
+                           "gl_pointer temperature_3d;", "box_fill TankLevel"})
+    EXPECT_NE(std::string::npos, first.find(line)) << line << "\n" << first;
+  Key(vcore::VK_F7);
+  const std::vector<std::string> again = Messages();
+  ASSERT_FALSE(again.empty());
+  EXPECT_EQ("Úspěšně přeloženo.", again.back()) << ::testing::PrintToString(again) << "\n" << first;
+  ToPage(qke_com::pgVisual);
+  EXPECT_EQ(first, TextPage());
+}
+
+}  // namespace plant_example_tests
