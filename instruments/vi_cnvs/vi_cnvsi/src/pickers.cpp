@@ -14,6 +14,8 @@
 
 namespace vi_cnvsi {
 
+using vcore::TRect;
+
 namespace {
 
 const char* const kZoomSteps[] = {"25%", "50%", "75%", "100%", "150%", "200%", "300%", "400%", "500%"};

@@ -226,11 +226,11 @@ void MergeEditorMenus(view::CAbstractMenu* bar, CDrawingEditor* editor) {
   if (!bar) return;
   // The file menu, under the framework's own texts.
   auto* file = new view::CPopUpMenu;
-  file->AddItem(vmsg_::_FileOpen, nullptr, 0, vstock::siconOpen, vstock::siconGOpen, kCmdFileOpen);
-  file->AddItem(vmsg_::_FileSave, nullptr, 0, vstock::siconSave, vstock::siconGSave, kCmdFileSave);
-  file->AddItem(vmsg_::_FileSaveAs, nullptr, 1, nullptr, nullptr, kCmdFileSaveAs);
+  file->AddItem(vmsg_::_FileOpen, nullptr, 0, vstock::siconOpen, vstock::siconGOpen, kCmdOpenFile);
+  file->AddItem(vmsg_::_FileSave, nullptr, 0, vstock::siconSave, vstock::siconGSave, kCmdSaveFile);
+  file->AddItem(vmsg_::_FileSaveAs, nullptr, 1, nullptr, nullptr, kCmdSaveFileAs);
   file->AddLine();
-  file->AddItem("Import metafile...", nullptr, 7, EditorIcon(kIconImport), EditorIcon(kIconImport), kCmdFileImport);
+  file->AddItem("Import metafile...", nullptr, 7, EditorIcon(kIconImport), EditorIcon(kIconImport), kCmdImportMetafile);
   bar->AddMenu(vmsg_::_File, 0, nullptr, nullptr, file);
 
   static const TMenuEntry kTransform[] = {
@@ -261,7 +261,7 @@ void MergeEditorMenus(view::CAbstractMenu* bar, CDrawingEditor* editor) {
 
   static const TMenuEntry kLibraries[] = {
       {"Zobrazit paletu"_cz, nullptr, 9, kIconPaletteWindow, true, kCmdPaletteWindow},
-      {"Vložit do knihovny..."_cz, nullptr, 0, kIconLibraryInsert, true, kCmdLibraryInsert},
+      {"Vložit do knihovny..."_cz, nullptr, 0, kIconLibraryInsert, true, kCmdInsertIntoLibrary},
   };
   bar->AddMenu("Knihovny"_cz, 0, nullptr, nullptr, MakeMenu(kLibraries));
   bar->Disable(kCmdGroup);
@@ -332,7 +332,7 @@ void MergeEditorToolBar(vtool::CToolBox* box, CDrawingEditor* editor, TToolBarVi
   tool(kCmdRotateLeft, kIconRotateLeft, "Otočit vlevo"_cz);
   box->AddSpace();
   tool(kCmdPaletteWindow, kIconPaletteWindow, "Zobrazit paletu", false);
-  tool(kCmdLibraryInsert, kIconLibraryInsert, "Vložit do knihovny..."_cz, false);
+  tool(kCmdInsertIntoLibrary, kIconLibraryInsert, "Vložit do knihovny..."_cz, false);
   box->AddSpace();
   box->AddCheck(EditorIcon(kIconGrid), nullptr, kCmdShowGrid, "Zobrazit rastr");
   views.SnapGrid = NarrowCheck(box, kCmdSnapGrid, "Přichytávat k rastru"_cz);

@@ -37,13 +37,8 @@ using qk::INT;
 class CDrawingEditor;
 class CZoomComboBox;
 
-// Commands of the tab that the editor view does not declare itself.
-inline constexpr DWORD kCmdPaletteWindow = 6050;  // the component library palette window
-inline constexpr DWORD kCmdFileOpen = 6202;
-inline constexpr DWORD kCmdFileSave = 6203;
-inline constexpr DWORD kCmdFileSaveAs = 6204;
-inline constexpr DWORD kCmdFileImport = 6205;
-inline constexpr DWORD kCmdLibraryInsert = 6218;
+// The command of the tab itself: the component library palette window.
+inline constexpr DWORD kCmdPaletteWindow = 6050;
 
 // The pictures of the tab's controls (icon resources of the plug-in).
 enum : DWORD {
