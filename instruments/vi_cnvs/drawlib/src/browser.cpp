@@ -20,6 +20,7 @@
 #include "views/vgr.h"
 #include "views/vscreen.h"
 #include "views/vstock.h"
+#include "w32/resource.h"
 
 namespace drawlib {
 
@@ -46,6 +47,8 @@ constexpr char kPathsValue[] = "Paths";
 constexpr char kDropRefValue[] = "DropRef";
 constexpr char kZoomInText[] = "+";
 constexpr char kZoomOutText[] = "-";
+constexpr DWORD kZoomInIcon = 804;
+constexpr DWORD kZoomOutIcon = 805;
 constexpr char kReferenceText[] = "@";
 constexpr DWORD kBrowserSaveHigh = 511;
 constexpr DWORD kRatioTextHigh = 63;
@@ -155,8 +158,14 @@ void CLibraryBrowser::Build(view::CNodeView* host, vtool::CToolBox* tools, const
     Tools->ButtonW = Tools->ButtonH = kToolSize;
     Tools->AddTool(vstock::siconOpen, vstock::siconGOpen, cmOpenLibrary, kOpenLibraryHint);
     Tools->AddSpace();
-    if (vtool::CToolButton* b = Tools->AddTool(nullptr, nullptr, cmZoomOut, kZoomOutHint)) b->Text = kZoomOutText;
-    if (vtool::CToolButton* b = Tools->AddTool(nullptr, nullptr, cmZoomIn, kZoomInHint)) b->Text = kZoomInText;
+    // The plug-in's pictures; a sign where a picture is missing.
+    void* module = w32::ModuleOfAddress(&kZoomInIcon);
+    vgr::InitResIconsNum(module, kZoomInIcon, &zoomInIcon_, &zoomInGrey_);
+    vgr::InitResIconsNum(module, kZoomOutIcon, &zoomOutIcon_, &zoomOutGrey_);
+    if (vtool::CToolButton* b = Tools->AddTool(zoomOutIcon_, zoomOutGrey_, cmZoomOut, kZoomOutHint); b && !zoomOutIcon_)
+      b->Text = kZoomOutText;
+    if (vtool::CToolButton* b = Tools->AddTool(zoomInIcon_, zoomInGrey_, cmZoomIn, kZoomInHint); b && !zoomInIcon_)
+      b->Text = kZoomInText;
     Tools->AddSpace();
     if (vtool::CToolButton* b = Tools->AddCheck(nullptr, nullptr, cmReferenceMode, kReferenceHint))
       b->Text = kReferenceText;
@@ -453,6 +462,8 @@ void CLibraryBrowser::Done() {
     delete Thumbnails;
     Thumbnails = nullptr;
   }
+  vgr::DoneIcons(zoomInIcon_, zoomInGrey_);
+  vgr::DoneIcons(zoomOutIcon_, zoomOutGrey_);
   Info.Done();
   Preview.Done();
   Inner.Done();

@@ -186,7 +186,30 @@ void CLibraryThumbnailView::ReceiveEvent(vcore::TEvent* event) {
     PassUp(this, event);
     return;
   }
+  // A drag: the palette's protocol first, then the drawing side of it.
+  const bool dragging = event && Dragging();
+  const bool moved = dragging && event->Kind == vcore::evMouseMove;
+  const bool released = dragging && event->Kind == vcore::evMouseUp && (event->Button() & vcore::mbLeft);
+  INT ax = event ? event->X() : 0, ay = event ? event->Y : 0;
+  if (dragging) ConvertToAbs(ax, ay);
+  if (released) dropTaken_ = false;
   qk_pal::CThumbnailView::ReceiveEvent(event);
+  if (moved) {
+    if (SendDrawingEvent(ax, ay, nullptr)) vgr::SetStockMouse(qk_pal::kCursorDropAllowed);
+    return;
+  }
+  if (released) {
+    CLibraryItem* item = dropTaken_ ? nullptr : ItemAt(GetSelIndex());
+    if (item && item->PrepareView() && item->View) {
+      vi_cnvso::TDrawingDrop drop;
+      drop.ClassHandle = INT(ClassHandle);
+      drop.Source = item->View;
+      drop.AsGroup = 1;
+      drop.Pending = 1;
+      SendDrawingEvent(ax, ay, &drop);
+    }
+    return;
+  }
   if (!event || !(event->Kind & kCommandKind)) return;
   switch (event->Code) {
     case cmItemSelected:
@@ -326,7 +349,19 @@ bool CLibraryThumbnailView::FillInstrument(INT index, qk_vinst::CInstrument* ins
   return reference;
 }
 
+bool CLibraryThumbnailView::SendDrawingEvent(INT x, INT y, vi_cnvso::TDrawingDrop* drop) {
+  vcore::TEvent ev;
+  ev.Kind = vi_cnvso::kDropEventKind;
+  ev.Info = vi_cnvso::kDropCommand;
+  ev.Code = std::uint32_t(x);
+  ev.Y = y;
+  ev.Data = drop;
+  RootEvent(&ev);
+  return ev.Kind == 0;
+}
+
 void CLibraryThumbnailView::DropCompleted(INT index, qk_vinst::CInstrument* instrument) {
+  dropTaken_ = true;
   if (!instrument) return;
   FillInstrument(index, instrument);
   if (auto* draw = dynamic_cast<vi_cnvs::CDraw*>(instrument)) {

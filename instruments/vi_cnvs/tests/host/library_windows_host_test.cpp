@@ -34,6 +34,8 @@
 #include "section_compiler.h"
 #include "utilkit/regscan.h"
 #include "vi_cnvs/draw.h"
+#include "vi_cnvsi/editor.h"
+#include "vi_cnvsi/tab_pane.h"
 #include "vi_cnvso/draw_object.h"
 #include "vi_cnvso/drawing_view.h"
 #include "views/vcore.h"
@@ -495,6 +497,80 @@ TEST_F(LibraryDrops, AComponentDroppedAsACopyAndAsAReferenceBecomesTheSameDrawin
   const QImage picture = vtest::WindowImage(scene);
   ExpectGolden("library_drop", picture);
   EXPECT_TRUE(vtest::SameImage(picture.copy(10, 10, 100, 80), picture.copy(125, 10, 100, 80)));
+}
+
+// A component dragged from the draw page onto the drawing tab's editor is
+// inserted where it was let go, as a group of the component's objects; the
+// tab's own palette window (6050) reports its closing to the tab.
+TEST_F(LibraryDrops, AComponentDraggedOntoTheDrawingTabIsInserted) {
+  ASSERT_EQ(MakePumps().size(), 36u);
+  WritePaths(dir_.string());
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(std::string("instrument\n") + kPanelPart +
+                            "  draw d;\n    owner = scene;\n    position = 10, 10, 200, 150;\n  end_draw;\n"
+                            "end_instrument;\n",
+                        true) &&
+              c.Errors.empty())
+      << c.FirstMessage();
+  vwin::CWindow tab;
+  tab.Init(vcore::TRect{640, 20, 520, 460}, vwin::wsTitle | vwin::wsFrame, "Kresba");
+  std::int32_t cw = 0, ch = 0;
+  tab.GetClientSize(cw, ch);
+  auto* pane = new vi_cnvsi::CDrawingEditPane;
+  pane->Init(vcore::TRect{0, 0, cw, ch});
+  pane->Layout();
+  tab.Register(pane);
+  qk_main::PBackground->Register(&tab);
+  tab.Show();
+  ASSERT_TRUE(pane->Activate(Draw(c, "d"), 0, nullptr));
+  // The class's page of the instrument palette beside the tab.
+  TPageWindow shown;
+  ASSERT_TRUE(shown.Make());
+  vwin::CWindow* w = &shown.Window;
+  drawlib::CLibraryBrowser& b = shown.Page->Browser;
+  ASSERT_TRUE(vtest::RunUntil([&] {
+    return (b.State & drawlib::bsScanComplete) && b.Thumbnails->View() &&
+           (b.Thumbnails->View()->PrepareState() & qk_pal::psPrepared);
+  }));
+  ASSERT_LT(w->Rect.x + w->Rect.w, tab.Rect.x);
+  // Pressed on the first thumbnail, let go over the editor's (60, 50).
+  qk_pal::CThumbnailView* v = b.Thumbnails->View();
+  vcore::TRect r;
+  ASSERT_TRUE(v->GetRectOfElem(0, r));
+  INT sx = r.x + r.w / 2, sy = r.y + r.h / 2;
+  v->ConvertToAbs(sx, sy);
+  INT tx = 60, ty = 50;
+  pane->Editor->ConvertToAbs(tx, ty);
+  const INT wx = w->Rect.x, wy = w->Rect.y;
+  vtest::MousePress(w, sx - wx, sy - wy);
+  vtest::MouseMove(w, sx - wx + 10, sy - wy, vcore::mbLeft);
+  ASSERT_TRUE(v->Dragging());
+  vtest::MouseMove(w, tx - wx, ty - wy, vcore::mbLeft);
+  vtest::MouseRelease(w, tx - wx, ty - wy);
+  vi_cnvsi::CDrawingEditor& e = *pane->Editor;
+  ASSERT_EQ(e.Objects.count, 1u);
+  auto* group = static_cast<vi_cnvso::CDrawObject*>(e.Objects.first);
+  EXPECT_EQ(group->Kind, vi_cnvso::kObjectGroup);
+  vi_cnvso::TDrawPoint at;
+  group->GetOrigin(at);
+  EXPECT_EQ(at.x, 60);
+  EXPECT_EQ(at.y, 50);
+  EXPECT_EQ(group->Owner, pane->Instrument);
+  // The tab's own palette window: owned by the tab, whose closing it
+  // reports.
+  view::CEventHandler::Send(pane, vcore::evCommand, vi_cnvsi::kCmdPaletteWindow);
+  drawlib::CLibraryPaletteWindow* own = pane->PaletteWindow;
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->OwnerHandler, pane);
+  EXPECT_EQ(own->Owner, qk_main::PBackground);
+  view::CEventHandler::Send(own, vcore::evCommand, vcore::cmClose);
+  EXPECT_EQ(pane->PaletteWindow, nullptr);
+  drawlib::CloseLibraryPalette(own);
+  tab.Forget(pane);
+  pane->Done();
+  delete pane;
+  qk_main::PBackground->Forget(&tab);
+  tab.Done();
 }
 
 // The palette window on the library: the scan's libraries in the combo

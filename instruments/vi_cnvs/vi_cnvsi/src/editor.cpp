@@ -383,6 +383,11 @@ void CDrawingEditor::ReceiveEvent(vcore::TEvent* event) {
         ApplyFillKind(event->Info);
         StopEvent(event);
         break;
+      case kCmdStripPen:
+      case kCmdStripFill:
+        if (auto* panel = dynamic_cast<view::CEventHandler*>(AttributePanel)) panel->ReceiveEvent(event);
+        StopEvent(event);
+        break;
       case kCmdNewDrawing:
         NewDrawing();
         StopEvent(event);
@@ -500,7 +505,9 @@ void CDrawingEditor::ReceiveEvent(vcore::TEvent* event) {
     EditAtPoint(false, x, y);
     return;
   } else if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
-    if (!IsSelected()) Select();
+    // The focus comes back from another control of the window (the
+    // view may still be marked selected from before).
+    Select();
     const INT x = event->X(), y = event->Y;
     const DWORD modifiers = event->Modifiers() | (event->Info & vcore::kcExtend);
     StopEvent(event);

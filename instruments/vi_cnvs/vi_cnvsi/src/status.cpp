@@ -21,6 +21,7 @@
 #include "vi_cnvs/draw.h"
 #include "vi_cnvse/expressions.h"
 #include "vi_cnvsi/editor.h"
+#include "vi_cnvsi/tool_palette.h"
 #include "vi_cnvso/drawing_view.h"
 #include "vi_cnvso/draw_object.h"
 #include "views/vcont.h"
@@ -184,6 +185,7 @@ void LoadModuleIcons(void* module) {
 }
 
 void FreeModuleIcons() {
+  FreeEditorIcons();
   for (int i = 0; i + 1 < kModuleIconCount; i += 2) vgr::DoneIcons(ModuleIcons[i], ModuleIcons[i + 1]);
   vgr::DoneIcons(gMarkerIcons[0], gMarkerIcons[1]);
 }

@@ -119,6 +119,9 @@ class CLibraryBrowser {
   TVariant variant_;
   view::CNodeView* host_ = nullptr;
   bool done_ = false;
+  // The thumbnail zoom tools' pictures (804, 805) and their grey forms.
+  vgr::TIcon zoomInIcon_ = nullptr, zoomInGrey_ = nullptr;
+  vgr::TIcon zoomOutIcon_ = nullptr, zoomOutGrey_ = nullptr;
 };
 
 class CLibraryPaletteWindow : public vwin::CWindow {

@@ -34,6 +34,9 @@
 namespace FIOR {
 class CRed2A;
 }
+namespace vi_cnvso {
+struct TDrawingDrop;
+}
 namespace qk_vinst {
 class CInstrument;
 }
@@ -125,8 +128,12 @@ class CLibraryThumbnailView : public qk_pal::CThumbnailView {
   bool PrepareReference();
   void Raise(std::uint32_t command);
   void ForgetCache();
+  // The drawing side of a drag: the class query over a drawing at every
+  // move, and the drop of the item's drawing where no panel took it.
+  bool SendDrawingEvent(INT x, INT y, vi_cnvso::TDrawingDrop* drop);
   INT cachePos_ = -1;
   CLibraryItem* cacheItem_ = nullptr;
+  bool dropTaken_ = false;
 };
 
 class CLibraryContainer : public qk_pal::CThumbnailContainer {

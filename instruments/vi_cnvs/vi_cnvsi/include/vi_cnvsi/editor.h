@@ -63,6 +63,9 @@ inline constexpr DWORD kCmdModeFill = 6003;
 inline constexpr DWORD kCmdPenWidth = 6015;   // Info: the width
 inline constexpr DWORD kCmdColor = 6016;      // Info (low 16 bits): the colour kind
 inline constexpr DWORD kCmdFillKind = 6017;   // Info: the paper type
+// The colour strip's colours (Info), which the editor hands to the panel.
+inline constexpr DWORD kCmdStripPen = 6006;
+inline constexpr DWORD kCmdStripFill = 6007;
 inline constexpr DWORD kCmdNewDrawing = 6201;
 inline constexpr DWORD kCmdImportMetafile = 6205;  // "Import metafile..."
 inline constexpr DWORD kCmdGroup = 6206;
