@@ -22,6 +22,7 @@
 #include "rtbase/str.h"
 #include "drawlib/manager.h"
 #include "vi_cnvs/draw.h"
+#include "vi_cnvsi/tab_pane.h"
 #include "vi_cnvso/attributes.h"
 #include "vi_cnvso/draw_object.h"
 #include "vi_cnvso/group.h"
@@ -437,8 +438,9 @@ void CDraw::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
   if (generate) {
     if (!Objects.IsEmpty() || e->Undefined()) WriteDrawingSubsection();
   } else {
+    // The inspector's "Kresba" tab edits the drawing in the editor's pane.
     Rule(qk_desc::stTabPane, 0, High(kwDRAWING), kwDRAWING, qk_err::High(kwDRAWINGc), kwDRAWINGc, 0, qk_desc::eaNone,
-         0, "", nullptr, e);
+         0, "", e->ForInspector() ? vi_cnvsi::MakeDrawingPane(this) : nullptr, e);
   }
 }
 
