@@ -3,6 +3,7 @@
 // the registry values, the per-instrument settings text and the event
 // dispatch of the editor's own commands, presses, wheel turns and keys.
 #include "vi_cnvsi/editor.h"
+#include "vi_cnvsi/param_window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -435,13 +436,15 @@ void CDrawingEditor::ReceiveEvent(vcore::TEvent* event) {
         StopEvent(event);
         break;
       case kCmdProperties:
-        // The object parameter window is not part of this module yet: the
-        // command only marks the drawing changed, as opening it does.
+        // The object parameter window edits the selected object; opening it
+        // marks the drawing changed.
         StopEvent(event);
-        if (!Selection)
+        if (!Selection || Selection->Kind == vi_cnvso::kObjectSelection) {
           vcore::MessageBeep(vcore::kSimpleBeep);
-        else
+        } else {
           Modified = 1;
+          RunParameterWindow(this, Selection);
+        }
         break;
       case kCmdRepaint:
         if (event->Data) InvalidateRect(*static_cast<const TRect*>(event->Data));
