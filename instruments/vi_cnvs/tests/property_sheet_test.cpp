@@ -18,7 +18,9 @@
 #include "sheetlib/sheetview.h"
 #include "vi_cnvsi/property_sheet.h"
 #include "vi_cnvso/box.h"
+#include "qk/cp1250.h"
 #include "views/vcont.h"
+#include "views/vmsg.h"
 #include "views/view.h"
 #include "views/vtest.h"
 #include "views/vwin.h"
@@ -207,6 +209,54 @@ TEST_F(PropertySheet, ChangesReachThePreviewAtOnce) {
   EXPECT_EQ(clone->Attributes->PenWidth, 0u);
   sheet->SetPreviewTarget(nullptr);
   vi_cnvso::DisposeDrawObject(clone);
+}
+
+TEST_F(PropertySheet, CombosChooseAtOnceAndFillModesShowTheirRows) {
+  sheet->SetObject(object);
+  // Picks the entry (from 1) in the row's combo and closes it.
+  const auto choose = [&](DWORD id, INT position, std::vector<std::string>* texts = nullptr) {
+    CPropertyRow* r = Row(id);
+    DWORD t = 0, n = 0;
+    ASSERT_TRUE(Locate(r, t, n)) << id;
+    view::CView* editor = nullptr;
+    ASSERT_TRUE(sheet->DS_CreateCellEditor(t, n, 2, editor)) << id;
+    auto* combo = dynamic_cast<vcont::CComboBox*>(editor);
+    ASSERT_NE(combo, nullptr) << id;
+    if (texts) {
+      texts->clear();
+      for (INT i = 1;; ++i) {
+        combo->SetSelIndex(i);
+        if (combo->GetSelIndex() != i) break;
+        texts->push_back(combo->GetText());
+      }
+    }
+    combo->SetSelIndex(position);
+    sheet->DS_DoneCellEditor(t, n, 2, editor, false);
+  };
+  std::vector<std::string> texts;
+  choose(vi_cnvso::kRowSelectable, 2, &texts);
+  EXPECT_EQ(texts, (std::vector<std::string>{std::string(vmsg_::_No) + " (false)", std::string(vmsg_::_Yes) + " (true)"}));
+  EXPECT_TRUE(Row(vi_cnvso::kRowSelectable)->Flag);
+  choose(vi_cnvso::kRowMouseShape, 3);  // "finger"
+  EXPECT_EQ(Row(vi_cnvso::kRowMouseShape)->Value, 4u);
+  CPropertyRow* look = Row(vi_cnvso::kRowLook);
+  const DWORD lookTable = DWORD(look->SubTable->Handle);
+  choose(vi_cnvso::kRowLook, 1, &texts);  // "obrys": only the outline rows
+  EXPECT_EQ(texts.size(), 3u);
+  EXPECT_EQ(look->FillMode, vi_cnvsi::kFillModeOutline);
+  EXPECT_EQ(sheet->DS_ReadRowsCount(lookTable), 4u);
+  choose(vi_cnvso::kRowLook, 2);  // "výplň" with the solid fill kind
+  choose(vi_cnvsi::kIdFillKind, 2, &texts);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Běžný"_cz, "Vzorek", "Přechod"_cz}));
+  EXPECT_EQ(Row(vi_cnvsi::kIdFillKind)->Value, vi_cnvso::kPaperPattern);
+  EXPECT_TRUE(Row(vi_cnvsi::kIdFillColor)->State & vi_cnvsi::kRowHidden);
+  EXPECT_FALSE(Row(vi_cnvsi::kIdPattern)->State & vi_cnvsi::kRowHidden);
+  choose(vi_cnvsi::kIdFillKind, 1);
+  ASSERT_TRUE(sheet->Apply());
+  EXPECT_TRUE(object->Flags & vi_cnvso::kObjectSelectable);
+  EXPECT_EQ(object->MouseShape, 4u);
+  EXPECT_EQ(object->Look, vi_cnvsi::kFillModeFill);
+  EXPECT_EQ(object->Attributes->GetPaperType(), vi_cnvso::kPaperSolid);
 }
 
 TEST_F(PropertySheet, ExpandStatesOutliveTheSheetAndThePicture) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "qk/cp1250.h"
 #include "qk_err/messages.h"
@@ -16,7 +17,9 @@
 #include "vi_cnvsi/inspector_routines.h"
 #include "vi_cnvsi/inspector_settings.h"
 #include "vi_cnvso/draw_object.h"
+#include "views/vcolor.h"
 #include "views/vcont.h"
+#include "views/vdlg.h"
 #include "views/vgr.h"
 #include "views/vmsg.h"
 
@@ -391,15 +394,119 @@ qk::BOOLEAN CPropertySheet::DS_EditableCell(qk::DWORD table, qk::DWORD row, qk::
   if (!r || (r->State & kRowReadOnly)) return false;
   switch (r->Type) {
     case pvtName:
+    case pvtAppearance:
+    case pvtBoolean:
+    case pvtLineStyle:
+    case pvtFillKind:
+    case pvtGradientDirection:
+    case pvtCursor:
       return column == 2;
     case pvtNumber:
     case pvtTextExpressions:
-      return column == 2 || column == 3;
     case pvtColorChange:
-      return column == 2;
+      return column == 2 || column == 3;
+    case pvtColor:
+      return column == 2 && r->Id != kIdGradientColors;
     default:
       return false;
   }
+}
+
+namespace {
+
+// The entries of a combo editor and the position (from 1) of the row's
+// value among them; empty for a row edited otherwise.
+struct TComboChoice {
+  std::vector<std::string> Texts;
+  std::vector<DWORD> Values;
+  INT Selected = 0;
+};
+
+TComboChoice SheetComboOf(const CPropertyRow& r) {
+  TComboChoice c;
+  auto add = [&](const std::string& text, DWORD value, bool current) {
+    c.Texts.push_back(text);
+    c.Values.push_back(value);
+    if (current) c.Selected = INT(c.Texts.size());
+  };
+  switch (r.Type) {
+    case pvtAppearance:
+      for (DWORD mode = kFillModeOutline; mode <= kFillModeBoth; ++mode)
+        if (r.AllowedFillModes & (1u << (mode - 1)))
+          add(kFillModeTexts[mode - 1], mode, DWORD(r.FillMode) == mode);
+      break;
+    case pvtBoolean:
+      add(std::string(vmsg_::_No) + " (false)", 0, !r.Flag);
+      add(std::string(vmsg_::_Yes) + " (true)", 1, r.Flag);
+      break;
+    case pvtLineStyle:
+      for (DWORD style = 0; style < vi_cnvso::kPenStyleCount; ++style)
+        add(vi_cnvso::kPenStyleNames[style], style, r.Value == style);
+      break;
+    case pvtFillKind:
+      if (r.Mask & (vi_cnvso::KindBit(1) | vi_cnvso::KindBit(4))) add(kFillKindTexts[1], vi_cnvso::kPaperSolid, r.Value == vi_cnvso::kPaperSolid);
+      if (r.Mask & (vi_cnvso::KindBit(2) | vi_cnvso::KindBit(3))) add(kFillKindTexts[0], vi_cnvso::kPaperPattern, r.Value == vi_cnvso::kPaperPattern);
+      if (r.Mask & vi_cnvso::KindBit(7)) add(kFillKindTexts[2], vi_cnvso::kPaperGradient, r.Value == vi_cnvso::kPaperGradient);
+      break;
+    case pvtGradientDirection:
+      for (DWORD d : {vi_cnvso::kGradientRight, vi_cnvso::kGradientLeft, vi_cnvso::kGradientUp, vi_cnvso::kGradientDown})
+        add(kDirectionTexts[d], d, r.Value == d);
+      break;
+    case pvtCursor:
+      for (DWORD i = 0; i < kCursorCount; ++i) add(kCursorTable[i].Name, kCursorTable[i].Code, r.Index == i);
+      break;
+    default:
+      break;
+  }
+  return c;
+}
+
+}  // namespace
+
+bool CPropertySheet::StoreComboChoice(CPropertyRow* r, INT position) {
+  const TComboChoice c = SheetComboOf(*r);
+  if (position < 1 || position > INT(c.Values.size())) return false;
+  const DWORD value = c.Values[size_t(position - 1)];
+  bool visibility = false;
+  bool changed = false;
+  switch (r->Type) {
+    case pvtAppearance:
+      changed = INT(value) != r->FillMode;
+      r->FillMode = INT(value);
+      visibility = changed;
+      break;
+    case pvtBoolean:
+      changed = r->Flag != (value != 0);
+      r->Flag = value != 0;
+      break;
+    case pvtFillKind:
+      changed = r->Value != value;
+      r->Value = value;
+      visibility = changed;
+      break;
+    case pvtCursor:
+      changed = r->Value != value;
+      r->Value = value;
+      r->Index = CursorIndex(value);
+      break;
+    default:
+      changed = r->Value != value;
+      r->Value = value;
+      break;
+  }
+  if (!changed) return false;
+  if (visibility) RedescribeNodeCells();
+  RowChanged(r);
+  return true;
+}
+
+void CPropertySheet::RedescribeNodeCells() {
+  if (!Root) return;
+  ReadSheetExpanded(Root.get());
+  DeleteNodeCells();
+  DescribeNodeCells(Root.get());
+  ApplySheetExpanded(Root.get());
+  PrepareSheet();
 }
 
 qk::BOOLEAN CPropertySheet::DS_CreateCellEditor(qk::DWORD table, qk::DWORD row, qk::DWORD column,
@@ -407,6 +514,31 @@ qk::BOOLEAN CPropertySheet::DS_CreateCellEditor(qk::DWORD table, qk::DWORD row, 
   editor = nullptr;
   if (!DS_EditableCell(table, row, column)) return false;
   CPropertyRow* r = FindRow(table, row);
+  const TComboChoice choice = SheetComboOf(*r);
+  if (!choice.Texts.empty()) {
+    auto* combo = new vcont::CComboBox;
+    combo->Init(vcore::TRect{0, 0, kEditorWidth, 0});
+    for (const std::string& t : choice.Texts) combo->AddString(t.c_str());
+    combo->ListUpdated();
+    if (choice.Selected) combo->SetSelIndex(choice.Selected);
+    editor = combo;
+    return true;
+  }
+  if ((r->Type == pvtColor && column == 2) || (r->Type == pvtColorChange && column == 3)) {
+    // The colour choice runs at once under the cell and leaves no editor.
+    vcom::CRect cell;
+    GetTableCellRect(table, row, column, cell);
+    std::int32_t x = cell.x, y = cell.y + cell.height;
+    ConvertToAbs(x, y);
+    vgr::TColor color = r->Color;
+    if (vcolor::DoColorBoxPopUp(x, y, color) == vdlg::cmOK && color != r->Color) {
+      r->Color = color;
+      r->Entry = nullptr;
+      if (r->SubTable && r->SubTable->Bound) r->SubTable->SetBoundToTable(false);
+      RowChanged(r);
+    }
+    return false;
+  }
   std::string text;
   DWORD high = kExpressionHigh;
   if (r->Type == pvtNumber && column == 2) {
@@ -429,6 +561,8 @@ void CPropertySheet::DS_DoneCellEditor(qk::DWORD table, qk::DWORD row, qk::DWORD
   if (!editor) return;
   CPropertyRow* r = FindRow(table, row);
   auto* box = dynamic_cast<vcont::CEditBox*>(editor);
+  if (auto* combo = dynamic_cast<vcont::CComboBox*>(editor); combo && r && !discard)
+    StoreComboChoice(r, combo->GetSelIndex());
   if (!discard && r && box) {
     const std::string typed = box->Text();
     bool changed = false;

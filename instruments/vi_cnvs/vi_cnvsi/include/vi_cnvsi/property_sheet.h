@@ -61,6 +61,13 @@ class CPropertySheet : public sheetlib::CSheetView {
   CPropertyTable* FindTable(DWORD handle) const;
   // A row changed: marked, repainted and written to the preview's target.
   void RowChanged(CPropertyRow* row);
+  // The entry (from 1) chosen in the combo of a row: a fill mode, a
+  // boolean, a line style, a fill kind, a direction or a cursor; a new
+  // fill mode or fill kind shows and hides the appearance rows at once.
+  // True when the row changed.
+  bool StoreComboChoice(CPropertyRow* row, INT position);
+  // The node cells described again after rows were shown or hidden.
+  void RedescribeNodeCells();
 
   void PaintCell(qk::DWORD table, qk::DWORD row, qk::DWORD column, const vcom::CRect& rect,
                  qk::BOOLEAN selected) override;
