@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "views/vview.h"
+
 namespace vi_cnvsi {
 
 namespace {
@@ -36,6 +38,15 @@ vcore::TRect PlaceCellPopUp(const vcore::TRect& cell, INT width, INT height, INT
   if (r.x + r.w > screenWidth) r.x = screenWidth - r.w;
   if (r.y + r.h > screenHeight) r.y -= cell.h + r.h;
   return r;
+}
+
+void RaiseToOwners(view::CView* view, DWORD command, void* data) {
+  if (!view) return;
+  vcore::TEvent ev;
+  ev.Kind = vcore::evCommand;
+  ev.Code = command;
+  ev.Data = data;
+  for (view::CView* o = view->Owner; o && ev.Kind; o = o->Owner) o->ReceiveEvent(&ev);
 }
 
 }  // namespace vi_cnvsi

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "qk/cp1250.h"
+#include "vi_cnvsi/inspector_routines.h"
 #include "vi_cnvso/drawing_view.h"
 #include "vi_cnvso/group.h"
 #include "views/vcore.h"
@@ -185,13 +186,7 @@ void CObjectTreeView::OnSelectionChanged() {
   if (item) Raise(kCmdObjectSelected, item->Object);
 }
 
-void CObjectTreeView::Raise(DWORD command, void* data) {
-  vcore::TEvent ev;
-  ev.Kind = vcore::evCommand;
-  ev.Code = command;
-  ev.Data = data;
-  for (view::CView* o = Owner; o && ev.Kind; o = o->Owner) o->ReceiveEvent(&ev);
-}
+void CObjectTreeView::Raise(DWORD command, void* data) { RaiseToOwners(this, command, data); }
 
 void CObjectTreeView::RepaintItem(COutlineItem* item) {
   view::TRect r;

@@ -190,13 +190,7 @@ CPropertyRow* CPropertySheet::FindRow(DWORD handle, DWORD n) {
   return nullptr;
 }
 
-void CPropertySheet::Send(DWORD command, void* data) {
-  vcore::TEvent ev;
-  ev.Kind = vcore::evCommand;
-  ev.Code = command;
-  ev.Data = data;
-  for (view::CView* o = Owner; o && ev.Kind; o = o->Owner) o->ReceiveEvent(&ev);
-}
+void CPropertySheet::Send(DWORD command, void* data) { RaiseToOwners(this, command, data); }
 
 void CPropertySheet::RowChanged(CPropertyRow* row) {
   if (!row) return;

@@ -15,6 +15,10 @@
 #include "views/vgr.h"
 #include "views/vscreen.h"
 
+namespace view {
+class CView;
+}
+
 namespace vi_cnvsi {
 
 using qk::DWORD;
@@ -31,5 +35,8 @@ float Log10Single(float x);
 // past the screen's right edge it ends at the edge, past its bottom it
 // goes above the cell.
 vcore::TRect PlaceCellPopUp(const vcore::TRect& cell, INT width, INT height, INT screenWidth, INT screenHeight);
+// A command event (kind 0x1000) with the data to the view's owners, the
+// nearest first, until one stops it.
+void RaiseToOwners(view::CView* view, DWORD command, void* data);
 
 }  // namespace vi_cnvsi
