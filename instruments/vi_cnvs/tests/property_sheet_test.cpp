@@ -18,6 +18,8 @@
 #include "sheetlib/sheetview.h"
 #include "vi_cnvsi/property_sheet.h"
 #include "vi_cnvso/box.h"
+#include "vi_cnvso/polyline.h"
+#include "views/vtool.h"
 #include "qk/cp1250.h"
 #include "views/vcont.h"
 #include "views/vmsg.h"
@@ -257,6 +259,56 @@ TEST_F(PropertySheet, CombosChooseAtOnceAndFillModesShowTheirRows) {
   EXPECT_EQ(object->MouseShape, 4u);
   EXPECT_EQ(object->Look, vi_cnvsi::kFillModeFill);
   EXPECT_EQ(object->Attributes->GetPaperType(), vi_cnvso::kPaperSolid);
+}
+
+TEST_F(PropertySheet, ListCommandsEditVerticesAndPlaceholdersGrowTheList) {
+  ASSERT_TRUE(Make(vi_cnvso::kObjectPolyline, "3, 10, 0, 21, -5, 40, 7;")) << err;
+  vtool::CToolBox tools;
+  tools.Init(vcore::TRect{0, 0, 300, 24});
+  sheet->SetToolBox(&tools);
+  sheet->SetObject(object);
+  CPropertyRow* list = Row(vi_cnvso::kRowVertices);
+  ASSERT_TRUE(list && list->SubTable);
+  EXPECT_FALSE(tools.IsEnabled(vi_cnvsi::kCmdInsertVertex));
+  // Selecting y of vertex 2 enables the vertex commands only.
+  const DWORD handle = DWORD(list->SubTable->Handle);
+  ASSERT_TRUE(sheet->SelTableCell(handle, 4, 2));
+  sheet->DS_Notify(sheetlib::nkCell, handle, 4, 2);
+  EXPECT_TRUE(tools.IsEnabled(vi_cnvsi::kCmdInsertVertex));
+  EXPECT_TRUE(tools.IsEnabled(vi_cnvsi::kCmdDeleteVertex));
+  EXPECT_FALSE(tools.IsEnabled(vi_cnvsi::kCmdInsertColorChange));
+  const auto command = [&](DWORD code) {
+    vcore::TEvent e;
+    e.Kind = vcore::evCommand;
+    e.Code = code;
+    sheet->ReceiveEvent(&e);
+    EXPECT_EQ(e.Kind, 0u) << code;
+  };
+  command(vi_cnvsi::kCmdInsertVertex);  // the midpoint before vertex 2
+  list = Row(vi_cnvso::kRowVertices);
+  ASSERT_EQ(list->SubTable->Rows.size(), 10u);
+  EXPECT_EQ(list->SubTable->Rows[2]->Number, 15);
+  EXPECT_EQ(list->SubTable->Rows[3]->Number, -3);
+  EXPECT_TRUE(sheet->IsChanged());
+  // Typing into the placeholder pair makes it vertex 5 and adds a pair.
+  CPropertyRow* placeholder = list->SubTable->Rows[8].get();
+  Edit(placeholder, 2, "99");
+  list = Row(vi_cnvso::kRowVertices);
+  ASSERT_EQ(list->SubTable->Rows.size(), 12u);
+  EXPECT_EQ(list->SubTable->Rows[8]->Caption, "Vrchol x (5)");
+  EXPECT_TRUE(list->SubTable->Rows[10]->Placeholder());
+  ASSERT_TRUE(sheet->Apply());
+  EXPECT_EQ(static_cast<vi_cnvso::CDrawPolyline*>(object)->Count, 5u);
+  EXPECT_EQ(static_cast<vi_cnvso::CDrawPolyline*>(object)->Vertices[4].XY[0].Value, 99);
+  // The first vertex deleted again.
+  sheet->Refresh();
+  const DWORD again = DWORD(Row(vi_cnvso::kRowVertices)->SubTable->Handle);
+  ASSERT_TRUE(sheet->SelTableCell(again, 1, 2));
+  command(vi_cnvsi::kCmdDeleteVertex);
+  ASSERT_TRUE(sheet->Apply());
+  EXPECT_EQ(static_cast<vi_cnvso::CDrawPolyline*>(object)->Count, 4u);
+  EXPECT_EQ(static_cast<vi_cnvso::CDrawPolyline*>(object)->Vertices[0].XY[0].Value, 15);
+  sheet->Tools = nullptr;
 }
 
 TEST_F(PropertySheet, ExpandStatesOutliveTheSheetAndThePicture) {

@@ -199,6 +199,13 @@ TEST_F(PropertyTree, EditedRowsReachTheObject) {
   // 15 + 2 * 3.
   ASSERT_TRUE(object->Evaluate(true));
   EXPECT_EQ(static_cast<vi_cnvso::CDrawBox*>(object)->Rect[0].Value, 21);
+  // The same tree applied again: its appearance row follows the record
+  // the object took over (the one it had is gone).
+  EXPECT_EQ(Find(*tree, vi_cnvso::kRowLook)->Attributes, object->Attributes);
+  ink->Color = 0x0000FF;
+  ASSERT_TRUE(tree->ApplyAll(&draw, object));
+  object->Attributes->GetColor(vi_cnvso::kKindInk, color);
+  EXPECT_EQ(color, 0x0000FFu);
 }
 
 TEST_F(PropertyTree, AnErrorAnywhereLeavesTheObjectAsItWas) {

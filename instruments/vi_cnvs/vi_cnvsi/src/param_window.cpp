@@ -162,6 +162,8 @@ void CParameterPane::FillToolBox(vtool::CToolBox* tools) {
   tools->AddTool(nullptr, nullptr, kCmdApply, "Použít"_cz);
   tools->AddCheck(nullptr, nullptr, kCmdAutoApply, "Aplikovat změny automaticky", Settings.AutoAccept);
   tools->AddSpace();
+  if (Sheet) Sheet->SetToolBox(tools);
+  tools->AddSpace();
   tools->AddTool(nullptr, nullptr, kCmdViewMode, "Změna vizuální podoby"_cz);
   tools->AddTool(nullptr, nullptr, kCmdSwapPanes, "Prohodit plochy horizontálně"_cz);
   tools->Layout();
@@ -312,6 +314,16 @@ void CParameterPane::ReceiveEvent(vcore::TEvent* event) {
       break;
     case kCmdPreviewChanged:
       if (PreviewView) PreviewView->Fit();
+      break;
+    case kCmdInsertVertex:
+    case kCmdDeleteVertex:
+    case kCmdInsertColorChange:
+    case kCmdDeleteColorChange:
+    case kCmdInsertGradientColor:
+    case kCmdDeleteGradientColor:
+    case kCmdAppendListRow:
+    case kCmdOneSubTable:
+      if (Sheet) Sheet->ReceiveEvent(event);
       break;
     default:
       return view::CNodeView::ReceiveEvent(event);

@@ -114,6 +114,31 @@ void CPropertySheet::Build() {
   AlignColumns(true);
 }
 
+void CPropertySheet::Redescribe() {
+  Pending = false;
+  if (!Root) return;
+  // The selected cell is selected again in its table's new handle.
+  CPropertyTable* selected = FindTable(GetSelTable());
+  const DWORD selRow = GetSelRow(), selColumn = GetSelColumn();
+  ReadSheetExpanded(Root.get());
+  Root->SaveExpandStates(ExpandStates);
+  Clear();
+  Tables.clear();
+  NextHandle = 1;
+  const DWORD handle = NewTableHandle();
+  Root->Handle = INT(handle);
+  DescribeTable(handle, sheetlib::kNoHandle, kRootTableOptions, PaperColor);
+  DescribeTableContent(handle, Root.get());
+  DeleteNodeCells();
+  DescribeNodeCells(Root.get());
+  Root->LoadExpandStates(ExpandStates);
+  ApplySheetExpanded(Root.get());
+  PrepareSheet();
+  if (selected && selected->Handle >= 0 && selRow > 0)
+    SelTableCell(DWORD(selected->Handle), std::min<DWORD>(selRow, DS_ReadRowsCount(DWORD(selected->Handle))),
+                 selColumn ? selColumn : 1);
+}
+
 void CPropertySheet::Reset() {
   if (Root) {
     ReadSheetExpanded(Root.get());
@@ -217,6 +242,128 @@ void CPropertySheet::ApplyRow(CPropertyRow* row, vi_cnvso::CDrawObject* target) 
     if (!Root->FindRowParent(r, parent)) break;
     r = parent;
   }
+}
+
+CPropertyRow* CPropertySheet::ParentOf(const CPropertyTable* table) const {
+  CPropertyRow* parent = nullptr;
+  if (!Root || !table) return nullptr;
+  Root->ForEach([&](const CPropertyRow& r) {
+    if (!parent && r.SubTable.get() == table) parent = const_cast<CPropertyRow*>(&r);
+  });
+  return parent;
+}
+
+// --- List commands --------------------------------------------------------------------------------
+
+namespace {
+struct TListTool {
+  DWORD Command;
+  const char* Hint;
+};
+const TListTool kListTools[] = {
+    {kCmdInsertVertex, "Přidat vrchol"_cz},
+    {kCmdDeleteVertex, "Smazat vrchol"},
+    {kCmdInsertColorChange, "Přidat výraz změny barvy"_cz},
+    {kCmdDeleteColorChange, "Smazat výraz změny barvy"_cz},
+    {kCmdInsertGradientColor, "Nový přechod"_cz},
+    {kCmdDeleteGradientColor, "Smazat přechod"_cz},
+};
+}  // namespace
+
+void CPropertySheet::SetToolBox(vtool::CToolBox* tools) {
+  Tools = tools;
+  if (!tools) return;
+  for (const TListTool& t : kListTools) tools->AddTool(nullptr, nullptr, t.Command, t.Hint);
+  tools->AddSpace();
+  tools->AddCheck(nullptr, nullptr, kCmdOneSubTable, "Jen jedna rozbalená podtabulka"_cz, false);
+  for (const TListTool& t : kListTools) tools->Disable(t.Command);
+}
+
+void CPropertySheet::UpdateCommands(const CPropertyRow* row) {
+  if (!Tools) return;
+  CPropertyRow* parent = nullptr;
+  if (row && Root) Root->FindRowParent(row, parent);
+  const bool vertex = row && row->Type == pvtNumber && parent && parent->Type == pvtVertexList &&
+                      !(parent->Flags & kPropFixedLength);
+  const bool change = row && row->Type == pvtColorChange && !(row->State & kRowReadOnly);
+  const bool gradient = row && row->Id == kIdGradientColor && !(row->State & kRowReadOnly);
+  const bool on[] = {vertex, vertex, change, change, gradient, gradient};
+  for (size_t i = 0; i < std::size(kListTools); ++i) {
+    if (on[i])
+      Tools->Enable(kListTools[i].Command);
+    else
+      Tools->Disable(kListTools[i].Command);
+  }
+}
+
+void CPropertySheet::ReceiveEvent(vcore::TEvent* event) {
+  if (Pending) Redescribe();
+  if (event->Kind == vcore::evCommand) {
+    const DWORD code = event->Code;
+    bool handled = true;
+    switch (code) {
+      case kCmdInsertVertex:
+      case kCmdInsertColorChange:
+      case kCmdInsertGradientColor:
+        HideCellEditor(false);
+        InsertRow();
+        break;
+      case kCmdDeleteVertex:
+      case kCmdDeleteColorChange:
+      case kCmdDeleteGradientColor:
+        HideCellEditor(false);
+        DeleteRow();
+        break;
+      case kCmdAppendListRow:
+        HideCellEditor(false);
+        DS_AppendRow(GetSelTable());
+        break;
+      case kCmdOneSubTable:
+        if (Tools && Tools->IsChecked(kCmdOneSubTable))
+          Options |= sheetlib::soOneSubTable;
+        else
+          Options &= ~sheetlib::soOneSubTable;
+        break;
+      default:
+        handled = false;
+        break;
+    }
+    if (handled) {
+      if (Pending) Redescribe();
+      StopEvent(event);
+      return;
+    }
+  }
+  sheetlib::CSheetView::ReceiveEvent(event);
+}
+
+qk::BOOLEAN CPropertySheet::DS_AppendRow(qk::DWORD table) {
+  CPropertyTable* t = FindTable(table);
+  CPropertyRow* parent = ParentOf(t);
+  if (!t || !parent || !t->AppendRow(parent)) return false;
+  Pending = true;
+  RowChanged(parent);
+  return true;
+}
+
+qk::BOOLEAN CPropertySheet::DS_InsertRowNumber(qk::DWORD table, qk::DWORD row) {
+  CPropertyTable* t = FindTable(table);
+  CPropertyRow* parent = ParentOf(t);
+  if (!t || !parent) return false;
+  CPropertyRow* made = t->InsertRowNumber(Instrument, parent, row);
+  if (!made) return false;
+  Pending = true;
+  RowChanged(made->Type == pvtNumber ? parent : made);
+  return true;
+}
+
+qk::BOOLEAN CPropertySheet::DS_DeleteRowNumber(qk::DWORD table, qk::DWORD row) {
+  CPropertyTable* t = FindTable(table);
+  CPropertyRow* parent = ParentOf(t);
+  if (!t || !parent || !t->DeleteRowNumber(parent, row)) return false;
+  Pending = true;
+  RowChanged(parent);
+  return true;
 }
 
 // --- Cells ----------------------------------------------------------------------------------------
@@ -379,6 +526,7 @@ void CPropertySheet::DS_Notify(qk::DWORD kind, qk::DWORD table, qk::DWORD row, q
   if (!r) return;
   Send(kCmdCellError, r->Errors[column - 1].empty() ? nullptr : const_cast<char*>(r->Errors[column - 1].c_str()));
   Send(kCmdCellDescription, const_cast<char*>(r->Description.c_str()));
+  UpdateCommands(r);
 }
 
 // --- Editing --------------------------------------------------------------------------------------
@@ -575,6 +723,16 @@ void CPropertySheet::DS_DoneCellEditor(qk::DWORD table, qk::DWORD row, qk::DWORD
       Send(kCmdCellError, r->Errors[column - 1].empty() ? nullptr : const_cast<char*>(r->Errors[column - 1].c_str()));
     }
     if (changed) RowChanged(r);
+    // A filled-in placeholder becomes an item, and its list gets a new one.
+    CPropertyTable* t = FindTable(table);
+    if (changed && r->Placeholder() && t) {
+      CPropertyRow* parent = ParentOf(t);
+      if (t->CommitPlaceholder(Instrument, parent, r)) {
+        t->AppendRow(parent);
+        Pending = true;
+        RowChanged(parent);
+      }
+    }
   }
   editor->Done();
   delete editor;

@@ -490,7 +490,10 @@ bool CPropertyTable::ApplyRows(vi_cnvs::CDrawHost* instrument, vi_cnvso::CDrawOb
     DWORD id = 0;
     TPropertyData data;
     if (r->ElemToPropertyData(instrument, id, data)) {
-      if (!object->SetProperty(id, &data)) ReleasePropertyData(instrument, data);
+      if (!object->SetProperty(id, &data))
+        ReleasePropertyData(instrument, data);
+      else if (r->Type == pvtAppearance)
+        r->Attributes = object->Attributes;  // the new record is the object's now; the old one is gone
     } else if (r->SubTable && !r->SubTable->ApplyRows(instrument, object)) {
       return false;
     }

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "sheetlib/sheetview.h"
+#include "views/vtool.h"
 #include "vi_cnvsi/property_tree.h"
 
 namespace vi_cnvsi {
@@ -25,6 +26,17 @@ namespace vi_cnvsi {
 inline constexpr DWORD kCmdCellError = 6700;
 inline constexpr DWORD kCmdCellDescription = 6701;
 inline constexpr DWORD kCmdPreviewChanged = 2032;
+// The list commands of the tool box: a vertex, a conditional colour, a
+// gradient colour inserted before the selected row or deleted; a row
+// appended; only one sub-table open at a time.
+inline constexpr DWORD kCmdInsertVertex = 2110;
+inline constexpr DWORD kCmdDeleteVertex = 2111;
+inline constexpr DWORD kCmdInsertColorChange = 2112;
+inline constexpr DWORD kCmdDeleteColorChange = 2113;
+inline constexpr DWORD kCmdInsertGradientColor = 2114;
+inline constexpr DWORD kCmdDeleteGradientColor = 2115;
+inline constexpr DWORD kCmdAppendListRow = 5001;
+inline constexpr DWORD kCmdOneSubTable = 2050;
 
 class CPropertySheet : public sheetlib::CSheetView {
  public:
@@ -68,6 +80,23 @@ class CPropertySheet : public sheetlib::CSheetView {
   bool StoreComboChoice(CPropertyRow* row, INT position);
   // The node cells described again after rows were shown or hidden.
   void RedescribeNodeCells();
+  // The list commands in the window's tool box, disabled until a row of
+  // their list is selected.
+  void SetToolBox(vtool::CToolBox* tools);
+  // Enables the list commands the row allows.
+  void UpdateCommands(const CPropertyRow* row);
+  // The row that owns the table (null for the root and unknown tables).
+  CPropertyRow* ParentOf(const CPropertyTable* table) const;
+  // Describes the tree anew when a list edit changed its structure (done
+  // on the sheet's next event too).
+  void Refresh() {
+    if (Pending) Redescribe();
+  }
+  void ReceiveEvent(vcore::TEvent* event) override;
+  qk::BOOLEAN DS_AppendRow(qk::DWORD table) override;
+  qk::BOOLEAN DS_InsertRowNumber(qk::DWORD table, qk::DWORD row) override;
+  qk::BOOLEAN DS_DeleteRowNumber(qk::DWORD table, qk::DWORD row) override;
+  vtool::CToolBox* Tools = nullptr;
 
   void PaintCell(qk::DWORD table, qk::DWORD row, qk::DWORD column, const vcom::CRect& rect,
                  qk::BOOLEAN selected) override;
@@ -88,6 +117,10 @@ class CPropertySheet : public sheetlib::CSheetView {
 
  private:
   void Build();
+  // Describes the tree to the sheet anew (after lists gained or lost
+  // sub-tables), keeping what is open.
+  void Redescribe();
+  bool Pending = false;  // the tree's structure changed inside a sheet call
   void Reset();
   DWORD NewTableHandle() { return NextHandle++; }
   void DescribeTableContent(DWORD handle, CPropertyTable* table);
