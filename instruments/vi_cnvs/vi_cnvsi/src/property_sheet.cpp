@@ -16,6 +16,7 @@
 #include "vi_cnvs/draw_host.h"
 #include "vi_cnvsi/inspector_routines.h"
 #include "vi_cnvsi/inspector_settings.h"
+#include "vi_cnvsi/popups.h"
 #include "vi_cnvso/draw_object.h"
 #include "views/vcolor.h"
 #include "views/vcont.h"
@@ -538,6 +539,8 @@ qk::BOOLEAN CPropertySheet::DS_EditableCell(qk::DWORD table, qk::DWORD row, qk::
     case pvtName:
     case pvtAppearance:
     case pvtBoolean:
+    case pvtFont:
+    case pvtPattern:
     case pvtLineStyle:
     case pvtFillKind:
     case pvtGradientDirection:
@@ -665,6 +668,19 @@ qk::BOOLEAN CPropertySheet::DS_CreateCellEditor(qk::DWORD table, qk::DWORD row, 
     if (choice.Selected) combo->SetSelIndex(choice.Selected);
     editor = combo;
     return true;
+  }
+  if (r->Type == pvtPattern || r->Type == pvtFont) {
+    // The pop-up runs at once under the cell and leaves no editor.
+    vcom::CRect cell;
+    GetTableCellRect(table, row, column, cell);
+    std::int32_t x = cell.x, y = cell.y;
+    ConvertToAbs(x, y);
+    const vcore::TRect at{x, y, cell.width, cell.height};
+    if (r->Type == pvtPattern ? RunPatternPopUp(at, r->Pattern) : RunFontPopUp(at, r->Text)) {
+      if (r->Type == pvtFont) r->SetError(2, "");
+      RowChanged(r);
+    }
+    return false;
   }
   if ((r->Type == pvtColor && column == 2) || (r->Type == pvtColorChange && column == 3)) {
     // The colour choice runs at once under the cell and leaves no editor.
