@@ -39,7 +39,7 @@ class ParameterWindow : public EditorFixture {
     e.Code = command;
     w.ReceiveEvent(&e);
   }
-  std::string Statement(CDrawObject* o) {
+  std::string Statement(vi_cnvso::CDrawObject* o) {
     draw.Lines.clear();
     char line[vi_cnvs_test::kHigh + 1] = "";
     vi_cnvso::CObjectCommon running;

@@ -43,14 +43,17 @@ const TExprColumn kExprColumns[] = {
 
 }  // namespace
 
-DWORD CExpressionRow::ColumnAt(DWORD offset) const {
-  const std::uint64_t total = std::uint64_t(Lengths[0]) + Lengths[1] + Lengths[2];
-  if (offset < Start || offset >= Start + total) return 0;
-  const DWORD in = offset - Start;
-  if (in < Lengths[0]) return 1;
-  if (in < Lengths[0] + Lengths[1]) return 2;
-  return 3;
+DWORD SpanColumn(DWORD start, const DWORD* lengths, DWORD count, DWORD offset) {
+  if (offset < start) return 0;
+  std::uint64_t end = start;
+  for (DWORD i = 0; i < count; ++i) {
+    end += lengths[i];
+    if (offset < end) return i + 1;
+  }
+  return 0;
 }
+
+DWORD CExpressionRow::ColumnAt(DWORD offset) const { return SpanColumn(Start, Lengths, 3, offset); }
 
 void CExpressionsEditPane::Init(vi_cnvs::CDraw* instrument) {
   view::CView::Init(vcore::TRect{0, 0, 0, 0});

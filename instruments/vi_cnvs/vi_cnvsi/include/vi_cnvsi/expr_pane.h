@@ -36,6 +36,10 @@ inline constexpr DWORD kErrorIdentifier = 1u << 1;
 inline constexpr DWORD kErrorExpression = 1u << 2;
 inline constexpr DWORD kErrorDescription = 1u << 3;
 
+// The part (1 to count) of a row written at start with the lengths that
+// holds the offset: half-open spans; 0 when none does.
+DWORD SpanColumn(DWORD start, const DWORD* lengths, DWORD count, DWORD offset);
+
 struct CExpressionRow {
   std::string Identifier;                  // up to 79 characters
   std::optional<std::string> Expression;   // up to 4095
