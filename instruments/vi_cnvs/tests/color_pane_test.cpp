@@ -9,8 +9,7 @@
 
 #include "draw_host_fixture.h"
 #include "editor_fixture.h"
-#include "qk_desc/enumerators.h"
-#include "qk_expr/source_buffer.h"
+#include "pane_writer.h"
 #include "vi_cnvsi/color_pane.h"
 
 namespace {
@@ -19,23 +18,6 @@ using qk::DWORD;
 using vi_cnvsi::CColorChangeRow;
 using vi_cnvsi::CColorRow;
 using vi_cnvsi::CColorsEditPane;
-
-class CColorKeptText : public qk_expr::CSourceTextBuffer {
- public:
-  std::string Text;
-  DWORD GetCurrentStoreOffset() override { return DWORD(Text.size()); }
-  DWORD StoreTextBlock(const char* text, DWORD length) override {
-    Text.append(text, length);
-    return 0;
-  }
-};
-
-class CColorEnumerator : public qk_desc::CPropertiesEnumerator {
- public:
-  CColorKeptText* Out = nullptr;
-  DWORD GetEnumeratorPurpose() override { return qk_desc::epInspector | qk_desc::epHumanText; }
-  void AddText(const char* text, DWORD length) override { Out->StoreTextBlock(text, length); }
-};
 
 class ColorsPane : public vi_cnvs_test::DrawFixture {
  protected:
@@ -54,10 +36,6 @@ class ColorsPane : public vi_cnvs_test::DrawFixture {
     pane.Rows = {alarm, Row("plain", 0x00FF00, std::nullopt), Row("none", 0xFFFFFFFF, std::nullopt)};
     pane.Rows[0].ChangesHandle = 5;
   }
-  void TearDown() override {
-    compiler.PSourceText = nullptr;
-    DrawFixture::TearDown();
-  }
   static CColorRow Row(const char* id, DWORD color, std::optional<std::string> d) {
     CColorRow r;
     r.Identifier = id;
@@ -65,17 +43,9 @@ class ColorsPane : public vi_cnvs_test::DrawFixture {
     r.Description = std::move(d);
     return r;
   }
-  std::string Write(const std::string& prefix = "") {
-    kept.Text = prefix;
-    enumerator.Out = &kept;
-    compiler.PSourceText = &kept;
-    pane.PrepareWriteSelf(0, &compiler, &enumerator, nullptr);
-    pane.WriteSelf(&enumerator);
-    return kept.Text.substr(prefix.size());
-  }
+  std::string Write(const std::string& prefix = "") { return writer.Write(pane, compiler, prefix); }
   CColorsEditPane pane;
-  CColorKeptText kept;
-  CColorEnumerator enumerator;
+  vi_cnvs_test::CPaneWriter writer;
 };
 
 TEST_F(ColorsPane, TheSectionWithItsChangeBlocks) {

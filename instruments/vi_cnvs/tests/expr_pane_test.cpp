@@ -10,8 +10,7 @@
 
 #include "draw_host_fixture.h"
 #include "editor_fixture.h"
-#include "qk_desc/enumerators.h"
-#include "qk_expr/source_buffer.h"
+#include "pane_writer.h"
 #include "vi_cnvsi/expr_pane.h"
 
 namespace {
@@ -19,24 +18,6 @@ namespace {
 using qk::DWORD;
 using vi_cnvsi::CExpressionRow;
 using vi_cnvsi::CExpressionsEditPane;
-
-// The written source, kept as one text.
-class CKeptText : public qk_expr::CSourceTextBuffer {
- public:
-  std::string Text;
-  DWORD GetCurrentStoreOffset() override { return DWORD(Text.size()); }
-  DWORD StoreTextBlock(const char* text, DWORD length) override {
-    Text.append(text, length);
-    return 0;
-  }
-};
-
-class CKeepingEnumerator : public qk_desc::CPropertiesEnumerator {
- public:
-  CKeptText* Out = nullptr;
-  DWORD GetEnumeratorPurpose() override { return qk_desc::epInspector | qk_desc::epHumanText; }
-  void AddText(const char* text, DWORD length) override { Out->StoreTextBlock(text, length); }
-};
 
 class ExpressionsPane : public vi_cnvs_test::DrawFixture {
  protected:
@@ -46,10 +27,6 @@ class ExpressionsPane : public vi_cnvs_test::DrawFixture {
     pane.Rows = {Row("level", "x * 2", "Hladina 'A'"), Row("speed", "x + 1", std::nullopt),
                  Row("empty", std::nullopt, std::nullopt)};
   }
-  void TearDown() override {
-    compiler.PSourceText = nullptr;
-    DrawFixture::TearDown();
-  }
   static CExpressionRow Row(const char* id, std::optional<std::string> e, std::optional<std::string> d) {
     CExpressionRow r;
     r.Identifier = id;
@@ -58,17 +35,9 @@ class ExpressionsPane : public vi_cnvs_test::DrawFixture {
     return r;
   }
   // The section as the inspector regenerates it after "prefix".
-  std::string Write(const std::string& prefix = "") {
-    kept.Text = prefix;
-    enumerator.Out = &kept;
-    compiler.PSourceText = &kept;
-    pane.PrepareWriteSelf(0, &compiler, &enumerator, nullptr);
-    pane.WriteSelf(&enumerator);
-    return kept.Text.substr(prefix.size());
-  }
+  std::string Write(const std::string& prefix = "") { return writer.Write(pane, compiler, prefix); }
   CExpressionsEditPane pane;
-  CKeptText kept;
-  CKeepingEnumerator enumerator;
+  vi_cnvs_test::CPaneWriter writer;
 };
 
 TEST_F(ExpressionsPane, TheSectionWithThePlacesOfItsParts) {

@@ -409,14 +409,7 @@ bool CColorsEditPane::StoreCell(DWORD table, DWORD row, DWORD column, const std:
 void CColorsEditPane::DS_DoneCellEditor(DWORD table, DWORD row, DWORD column, view::CView*& editor,
                                         qk::BOOLEAN cancel) {
   if (!cancel && editor) {
-    std::string text;
-    if (auto* e = dynamic_cast<qk_sdiv::CExpressionBox*>(editor)) {
-      char buf[vi_cnvse::kExpressionTextHigh + 1] = "";
-      e->GetExpression(vi_cnvse::kExpressionTextHigh, buf);
-      text = buf;
-    } else if (auto* b = dynamic_cast<vcont::CEditBox*>(editor)) {
-      text = b->Text();
-    }
+    const std::string text = PaneEditorText(editor);
     if (StoreCell(table, row, column, text) && Sheet) Sheet->InvalidateView();
   }
   if (editor) {

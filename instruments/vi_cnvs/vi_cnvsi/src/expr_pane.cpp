@@ -53,6 +53,16 @@ DWORD SpanColumn(DWORD start, const DWORD* lengths, DWORD count, DWORD offset) {
   return 0;
 }
 
+std::string PaneEditorText(view::CView* editor) {
+  if (auto* e = dynamic_cast<qk_sdiv::CExpressionBox*>(editor)) {
+    char buf[vi_cnvse::kExpressionTextHigh + 1] = "";
+    e->GetExpression(vi_cnvse::kExpressionTextHigh, buf);
+    return buf;
+  }
+  if (auto* b = dynamic_cast<vcont::CEditBox*>(editor)) return b->Text();
+  return {};
+}
+
 DWORD CExpressionRow::ColumnAt(DWORD offset) const { return SpanColumn(Start, Lengths, 3, offset); }
 
 void CExpressionsEditPane::Init(vi_cnvs::CDraw* instrument) {
@@ -280,14 +290,7 @@ bool CExpressionsEditPane::StoreCell(DWORD row, DWORD column, const std::string&
 void CExpressionsEditPane::DS_DoneCellEditor(DWORD, DWORD row, DWORD column, view::CView*& editor,
                                              qk::BOOLEAN cancel) {
   if (!cancel && editor && row >= 1 && row <= Rows.size()) {
-    std::string text;
-    if (auto* e = dynamic_cast<qk_sdiv::CExpressionBox*>(editor)) {
-      char buf[vi_cnvse::kExpressionTextHigh + 1] = "";
-      e->GetExpression(vi_cnvse::kExpressionTextHigh, buf);
-      text = buf;
-    } else if (auto* b = dynamic_cast<vcont::CEditBox*>(editor)) {
-      text = b->Text();
-    }
+    const std::string text = PaneEditorText(editor);
     if (StoreCell(row, column, text) && Sheet) Sheet->InvalidateView();
   }
   if (editor) {

@@ -103,6 +103,11 @@ void CPropertySheet::Build() {
   Root->ColumnCount = 2;
   Root->SetColumn(1, "Vlastnosti", 1, 0);
   Root->ExpandRows(Instrument);
+  DescribeTree();
+  AlignColumns(true);
+}
+
+void CPropertySheet::DescribeTree() {
   const DWORD handle = NewTableHandle();
   Root->Handle = INT(handle);
   DescribeTable(handle, sheetlib::kNoHandle, kRootTableOptions, PaperColor);
@@ -112,7 +117,6 @@ void CPropertySheet::Build() {
   Root->LoadExpandStates(ExpandStates);
   ApplySheetExpanded(Root.get());
   PrepareSheet();
-  AlignColumns(true);
 }
 
 void CPropertySheet::Redescribe() {
@@ -126,15 +130,7 @@ void CPropertySheet::Redescribe() {
   Clear();
   Tables.clear();
   NextHandle = 1;
-  const DWORD handle = NewTableHandle();
-  Root->Handle = INT(handle);
-  DescribeTable(handle, sheetlib::kNoHandle, kRootTableOptions, PaperColor);
-  DescribeTableContent(handle, Root.get());
-  DeleteNodeCells();
-  DescribeNodeCells(Root.get());
-  Root->LoadExpandStates(ExpandStates);
-  ApplySheetExpanded(Root.get());
-  PrepareSheet();
+  DescribeTree();
   if (selected && selected->Handle >= 0 && selRow > 0)
     SelTableCell(DWORD(selected->Handle), std::min<DWORD>(selRow, DS_ReadRowsCount(DWORD(selected->Handle))),
                  selColumn ? selColumn : 1);

@@ -39,6 +39,8 @@ inline constexpr DWORD kErrorDescription = 1u << 3;
 // The part (1 to count) of a row written at start with the lengths that
 // holds the offset: half-open spans; 0 when none does.
 DWORD SpanColumn(DWORD start, const DWORD* lengths, DWORD count, DWORD offset);
+// The text of a pane's cell editor (an expression box or an edit box).
+std::string PaneEditorText(view::CView* editor);
 
 struct CExpressionRow {
   std::string Identifier;                  // up to 79 characters

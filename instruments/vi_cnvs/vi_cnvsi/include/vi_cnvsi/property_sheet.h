@@ -117,6 +117,8 @@ class CPropertySheet : public sheetlib::CSheetView {
 
  private:
   void Build();
+  // The tree described to the sheet with the remembered open tables.
+  void DescribeTree();
   // Describes the tree to the sheet anew (after lists gained or lost
   // sub-tables), keeping what is open.
   void Redescribe();
