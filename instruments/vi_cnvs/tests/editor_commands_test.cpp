@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor_fixture.h"
+#include "vi_cnvsi/param_window.h"
 #include "vi_cnvso/group.h"
 
 namespace {
@@ -223,7 +224,13 @@ TEST_F(EditorCommands, DeleteAndTheDelKey) {
   // Properties mark the drawing changed whatever the window does.
   editor->Modified = 0;
   editor->SetSelection(c);
-  Command(6226);
+  EXPECT_EQ(1u, vtest::RunWithSteps<vi_cnvsi::CParameterWindow>(
+                    [&] { Command(6226); }, {[](vi_cnvsi::CParameterWindow& w) {
+                      vcore::TEvent close;
+                      close.Kind = vcore::evCommand;
+                      close.Code = vi_cnvsi::kCmdClose;
+                      w.ReceiveEvent(&close);
+                    }}));
   EXPECT_EQ(1, editor->Modified);
 }
 

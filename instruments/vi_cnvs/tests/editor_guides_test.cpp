@@ -247,6 +247,7 @@ TEST_F(EditorGuides, ARightPressSelectsAndOpensTheParameterWindow) {
   Scene();
   gDialogObjects.clear();
   gDialogEditor = editor;
+  const vi_cnvsi::TObjectDialogRunner runner = vi_cnvsi::ObjectDialogRunner;
   vi_cnvsi::ObjectDialogRunner = RecordDialog;
   const auto right = [&](INT x, INT y) {
     INT wx = x, wy = y;
@@ -277,7 +278,7 @@ TEST_F(EditorGuides, ARightPressSelectsAndOpensTheParameterWindow) {
   view::CEventHandler::Send(editor, vcore::evCommand, vi_cnvsi::kCmdProperties);
   EXPECT_EQ(c, gDialogObjects.back());
   EXPECT_EQ(1, editor->Modified);
-  vi_cnvsi::ObjectDialogRunner = nullptr;
+  vi_cnvsi::ObjectDialogRunner = runner;
 }
 
 }  // namespace

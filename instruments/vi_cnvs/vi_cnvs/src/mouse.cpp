@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "qk_comp/compiler.h"
 #include "qk_main/log.h"
 #include "qk_net/value.h"
 #include "qk_tool/colors.h"

@@ -3,6 +3,7 @@
 // the registry values, the per-instrument settings text and the event
 // dispatch of the editor's own commands, presses, wheel turns and keys.
 #include "vi_cnvsi/editor.h"
+#include "vi_cnvsi/param_window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -440,8 +441,11 @@ void CDrawingEditor::ReceiveEvent(vcore::TEvent* event) {
         StopEvent(event);
         break;
       case kCmdProperties:
+        // The object parameter window edits the selected object (a
+        // selection of several has none); opening it marks the drawing
+        // changed.
         StopEvent(event);
-        if (!Selection) {
+        if (!Selection || Selection->Kind == vi_cnvso::kObjectSelection) {
           vcore::MessageBeep(vcore::kSimpleBeep);
         } else {
           EditAtPoint(true, 0, 0);

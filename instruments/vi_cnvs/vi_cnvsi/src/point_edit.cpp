@@ -6,6 +6,7 @@
 
 #include "vi_cnvsi/coord_editor.h"
 #include "vi_cnvsi/editor.h"
+#include "vi_cnvsi/param_window.h"
 #include "vi_cnvsi/status.h"
 #include "vi_cnvso/draw_object.h"
 #include "vi_cnvso/group.h"
@@ -16,7 +17,7 @@ namespace vi_cnvsi {
 using vcore::TRect;
 using vi_cnvso::TDrawPoint;
 
-TObjectDialogRunner ObjectDialogRunner = nullptr;
+TObjectDialogRunner ObjectDialogRunner = &RunParameterWindow;
 
 namespace {
 inline constexpr DWORD kHandleCaptionHigh = 127;

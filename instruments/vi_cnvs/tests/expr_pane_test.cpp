@@ -1,0 +1,128 @@
+// The pane of a draw instrument's named expressions without windows: the
+// section it writes (against its golden text) with the place of every
+// row's parts, compile errors mapped onto cells over half-open spans, the
+// modified flag (rows added, inserted and deleted do not set it, an edited
+// cell does), library content, and a typed identifier that is no
+// identifier not taken.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "draw_host_fixture.h"
+#include "editor_fixture.h"
+#include "pane_writer.h"
+#include "vi_cnvsi/expr_pane.h"
+
+namespace {
+
+using qk::DWORD;
+using vi_cnvsi::CExpressionRow;
+using vi_cnvsi::CExpressionsEditPane;
+
+class ExpressionsPane : public vi_cnvs_test::DrawFixture {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(view::Init_()); }
+  void SetUp() override {
+    DrawFixture::SetUp();
+    pane.Rows = {Row("level", "x * 2", "Hladina 'A'"), Row("speed", "x + 1", std::nullopt),
+                 Row("empty", std::nullopt, std::nullopt)};
+  }
+  static CExpressionRow Row(const char* id, std::optional<std::string> e, std::optional<std::string> d) {
+    CExpressionRow r;
+    r.Identifier = id;
+    r.Expression = std::move(e);
+    r.Description = std::move(d);
+    return r;
+  }
+  // The section as the inspector regenerates it after "prefix".
+  std::string Write(const std::string& prefix = "") { return writer.Write(pane, compiler, prefix); }
+  CExpressionsEditPane pane;
+  vi_cnvs_test::CPaneWriter writer;
+};
+
+TEST_F(ExpressionsPane, TheSectionWithThePlacesOfItsParts) {
+  const std::string prefix = "draw d;\n";
+  const std::string text = Write(prefix);
+  vi_cnvs_test::ExpectGoldenText("expressions_section.txt", text);
+  // Every part where the row says.
+  const std::string all = prefix + text;
+  const CExpressionRow& level = pane.Rows[0];
+  EXPECT_EQ(all.substr(level.Start, level.Lengths[0]), "  level = ");
+  EXPECT_EQ(all.substr(level.Start + level.Lengths[0], level.Lengths[1]), "x * 2, ");
+  EXPECT_EQ(all.substr(level.Start + level.Lengths[0] + level.Lengths[1], level.Lengths[2]), "'Hladina ''A''';");
+  const CExpressionRow& speed = pane.Rows[1];
+  EXPECT_EQ(all.substr(speed.Start + speed.Lengths[0], speed.Lengths[1]), "x + 1;");
+  EXPECT_EQ(speed.Lengths[2], 0u);
+
+  // Errors: the second row's expression; a row's end belongs to no row.
+  const DWORD inExpression = speed.Start + speed.Lengths[0] + 2;
+  pane.AddError(inExpression, true);  // a warning marks nothing
+  EXPECT_EQ(pane.Rows[1].Errors, 0u);
+  pane.AddError(inExpression, false);
+  EXPECT_EQ(pane.Rows[1].Errors, vi_cnvsi::kErrorExpression);
+  DWORD table = 0, row = 0, column = 0;
+  pane.TableHandle = 7;
+  pane.GetErrorCell(inExpression, table, row, column);
+  EXPECT_EQ(table, 7u);
+  EXPECT_EQ(row, 2u);
+  EXPECT_EQ(column, 2u);
+  const DWORD end = speed.Start + speed.Lengths[0] + speed.Lengths[1];
+  pane.GetErrorCell(end, table, row, column);
+  EXPECT_EQ(row, 0u) << "the end of a row belongs to none";
+  pane.AddError(end, false);
+  EXPECT_EQ(pane.Rows[1].Errors, vi_cnvsi::kErrorExpression);
+  EXPECT_EQ(pane.Rows[2].Errors, 0u);
+  const CExpressionRow& last = pane.Rows[2];
+  pane.GetErrorCell(last.Start + last.Lengths[0] + last.Lengths[1], table, row, column);
+  EXPECT_EQ(table, ~DWORD(0));
+  EXPECT_EQ(row, 0u);
+  EXPECT_EQ(column, 0u);
+  pane.GetErrorCell(level.Start, table, row, column);
+  EXPECT_EQ(row, 1u);
+  EXPECT_EQ(column, 1u);
+  pane.ClearErrors();
+  EXPECT_EQ(pane.Rows[1].Errors, 0u);
+
+  // No rows: nothing written.
+  pane.Rows.clear();
+  EXPECT_EQ(Write(), "");
+  EXPECT_FALSE(pane.IsDefined());
+}
+
+TEST_F(ExpressionsPane, LibraryContentWritesNoDescriptions) {
+  pane.FixedNames = true;
+  EXPECT_EQ(Write(), "expressions\r\n  level = x * 2;\r\n  speed = x + 1;\r\n  empty = ;\r\nend_expressions;\r\n");
+  EXPECT_TRUE(pane.DS_EditableCell(0, 1, 2));
+  EXPECT_FALSE(pane.DS_EditableCell(0, 1, 1));
+  EXPECT_FALSE(pane.DS_EditableCell(0, 1, 3));
+}
+
+TEST_F(ExpressionsPane, RowsEditsAndTheModifiedFlag) {
+  EXPECT_TRUE(pane.DS_AppendRow(0));
+  EXPECT_TRUE(pane.DS_InsertRowNumber(0, 1));
+  EXPECT_FALSE(pane.DS_InsertRowNumber(0, 9));
+  EXPECT_TRUE(pane.DS_DeleteRowNumber(0, 5));
+  EXPECT_FALSE(pane.DS_DeleteRowNumber(0, 9));
+  EXPECT_EQ(pane.Rows.size(), 4u);
+  EXPECT_TRUE(pane.Rows[0].Changed);
+  EXPECT_FALSE(pane.IsModified());
+  EXPECT_FALSE(pane.StoreCell(2, 2, "x * 2"));  // the same text
+  EXPECT_FALSE(pane.IsModified());
+  EXPECT_TRUE(pane.StoreCell(2, 2, "x * 3"));
+  EXPECT_TRUE(pane.IsModified());
+  EXPECT_TRUE(pane.StoreCell(3, 2, ""));  // the text removed
+  EXPECT_FALSE(pane.Rows[2].Expression.has_value());
+  // An identifier with a blank or a ";" is not taken.
+  for (const char* bad : {"a b", "x;", "", "1st"}) {
+    EXPECT_FALSE(pane.StoreCell(2, 1, bad)) << bad;
+    EXPECT_EQ(pane.Rows[1].Identifier, "level") << bad;
+    EXPECT_TRUE(pane.Rows[1].Errors & vi_cnvsi::kErrorIdentifier) << bad;
+  }
+  EXPECT_TRUE(pane.StoreCell(2, 1, "hladina"));
+  EXPECT_EQ(pane.Rows[1].Errors & vi_cnvsi::kErrorIdentifier, 0u);
+  const std::string text = Write();
+  EXPECT_NE(text.find("\r\n  hladina = x * 3, 'Hladina ''A''';\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("a b"), std::string::npos) << text;
+}
+
+}  // namespace

@@ -1,0 +1,339 @@
+// The property sheet on a box in a real (headless) window: its tables and
+// node cells, cells read with hidden rows skipped, a name and a number
+// edited in place (an invalid name shown as an error and blocking Apply,
+// the line width held to its range), every change reaching the preview's
+// object at once, the expand states kept for the next sheet, and the
+// sheet's picture.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "golden_files.h"
+#include "qk_err/messages.h"
+#include "shape_fixture.h"
+#include "sheetlib/sheetview.h"
+#include "vi_cnvsi/property_sheet.h"
+#include "vi_cnvso/box.h"
+#include "vi_cnvso/polyline.h"
+#include "views/vtool.h"
+#include "qk/cp1250.h"
+#include "views/vcont.h"
+#include "views/vmsg.h"
+#include "views/view.h"
+#include "views/vtest.h"
+#include "views/vwin.h"
+
+namespace {
+
+using qk::DWORD;
+using qk::INT;
+using vi_cnvsi::CPropertyRow;
+using vi_cnvso::CDrawObject;
+
+// The window's view that keeps what the sheet tells its owners.
+class CSheetOwner : public view::CNodeView {
+ public:
+  std::vector<DWORD> Commands;
+  std::vector<std::string> Errors;
+  void ReceiveEvent(vcore::TEvent* e) override {
+    if (e->Kind == vcore::evCommand && (e->Code == vi_cnvsi::kCmdCellError || e->Code == vi_cnvsi::kCmdPreviewChanged ||
+                                        e->Code == vi_cnvsi::kCmdCellDescription)) {
+      Commands.push_back(e->Code);
+      if (e->Code == vi_cnvsi::kCmdCellError) Errors.push_back(e->Data ? static_cast<const char*>(e->Data) : "");
+      e->Kind = 0;
+      return;
+    }
+    view::CNodeView::ReceiveEvent(e);
+  }
+};
+
+class PropertySheet : public vi_cnvs_test::ShapeFixture<CDrawObject> {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(view::Init_());
+    sheetlib::Init_();
+  }
+  void SetUp() override {
+    ShapeFixture::SetUp();
+    home = std::filesystem::path(::testing::TempDir()) /
+           ("qk_cnvsi_sheet_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    setenv("QK_HOME", home.c_str(), 1);
+    ASSERT_TRUE(Make(vi_cnvso::kObjectBox, "Tank 10, 20, 100, 50 {x};", vi_cnvso::kLookBorder)) << err;
+    win.Init(vcore::TRect{10, 10, 420, 360}, vwin::wsTitle | vwin::wsFrame, "Parametry");
+    std::int32_t w = 0, h = 0;
+    win.GetClientSize(w, h);
+    owner.Init(vcore::TRect{0, 0, w, h});
+    win.Register(&owner);
+    sheet = new vi_cnvsi::CPropertySheet;
+    sheet->Init(vcore::TRect{0, 0, w, h});
+    owner.Register(sheet);
+    bg.RegisterFirst(&win);
+    win.Show();
+  }
+  void TearDown() override {
+    if (sheet) {
+      sheet->Done();
+      delete sheet;
+    }
+    owner.Done();
+    win.Done();
+    ShapeFixture::TearDown();
+    unsetenv("QK_HOME");
+    std::filesystem::remove_all(home);
+  }
+  // The visible row numbers of a table and what their cells show.
+  std::string Cell(DWORD table, DWORD row, DWORD column, DWORD* textColor = nullptr) {
+    char text[256] = "";
+    vgr::TIcon icon = nullptr;
+    vgr::HFONT font = nullptr;
+    vgr::TColor tc = 0, pc = 0;
+    if (!sheet->DS_ReadCellData(table, row, column, 255, text, icon, font, tc, pc)) return "<none>";
+    if (textColor) *textColor = tc;
+    return text;
+  }
+  // The row's handle and visible number.
+  bool Locate(const CPropertyRow* row, DWORD& table, DWORD& number) {
+    for (const auto& [handle, t] : sheet->Tables) {
+      DWORD n = 0;
+      for (const auto& r : t->Rows) {
+        if (r->State & vi_cnvsi::kRowHidden) continue;
+        ++n;
+        if (r.get() == row) {
+          table = handle;
+          number = n;
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+  CPropertyRow* Row(DWORD id) {
+    CPropertyRow* found = nullptr;
+    sheet->Root->ForEach([&](const CPropertyRow& r) {
+      if (!found && r.Id == id) found = const_cast<CPropertyRow*>(&r);
+    });
+    return found;
+  }
+  // Types the text into the cell's editor and closes it.
+  void Edit(CPropertyRow* row, DWORD column, const std::string& text) {
+    DWORD t = 0, n = 0;
+    ASSERT_TRUE(Locate(row, t, n));
+    view::CView* editor = nullptr;
+    ASSERT_TRUE(sheet->DS_CreateCellEditor(t, n, column, editor));
+    auto* box = dynamic_cast<vcont::CEditBox*>(editor);
+    ASSERT_NE(box, nullptr);
+    box->SetText(text.c_str());
+    sheet->DS_DoneCellEditor(t, n, column, editor, false);
+    EXPECT_EQ(editor, nullptr);
+  }
+
+  std::filesystem::path home;
+  view::CBackground bg;
+  vwin::CWindow win;
+  CSheetOwner owner;
+  vi_cnvsi::CPropertySheet* sheet = nullptr;
+};
+
+TEST_F(PropertySheet, TablesCellsAndHiddenRows) {
+  sheet->SetObject(object);
+  ASSERT_NE(sheet->Root, nullptr);
+  const DWORD root = DWORD(sheet->Root->Handle);
+  EXPECT_EQ(sheet->DS_ReadRowsCount(root), 5u);  // name, look, selectable, cursor, geometry
+  EXPECT_EQ(Cell(root, 1, 1), "Jméno objektu"_cz);
+  EXPECT_EQ(Cell(root, 1, 2), "Tank");
+  EXPECT_EQ(Cell(root, 2, 2), "výplň s obrysem"_cz);
+  EXPECT_EQ(Cell(root, 4, 2), "arrow");
+  CPropertyRow* height = Row(vi_cnvso::kRowHeight);
+  DWORD t = 0, n = 0;
+  ASSERT_TRUE(Locate(height, t, n));
+  EXPECT_EQ(Cell(t, n, 2), "50");
+  EXPECT_EQ(Cell(t, n, 3), "x");
+  // With the outline only, the fill rows are skipped by the numbering.
+  CPropertyRow* look = Row(vi_cnvso::kRowLook);
+  const DWORD lookTable = DWORD(look->SubTable->Handle);
+  const DWORD before = sheet->DS_ReadRowsCount(lookTable);
+  look->FillMode = vi_cnvsi::kFillModeOutline;
+  look->UpdateVisibility();
+  EXPECT_EQ(sheet->DS_ReadRowsCount(lookTable), 4u);
+  EXPECT_LT(4u, before);
+  EXPECT_EQ(sheet->FindRow(lookTable, 4)->Id, vi_cnvsi::kIdLineStyle);
+  EXPECT_EQ(sheet->FindRow(lookTable, 5), nullptr);
+  EXPECT_TRUE(sheet->DS_IsTitleRow(lookTable, 1));
+}
+
+TEST_F(PropertySheet, AnInvalidNameIsShownAsAnErrorAndBlocksApply) {
+  sheet->SetObject(object);
+  CPropertyRow* name = Row(vi_cnvso::kRowName);
+  Edit(name, 2, "1abc");
+  DWORD color = 0;
+  EXPECT_EQ(Cell(DWORD(sheet->Root->Handle), 1, 2, &color), "1abc");
+  EXPECT_EQ(color, sheet->ErrorTextColor);
+  ASSERT_FALSE(owner.Errors.empty());
+  EXPECT_EQ(owner.Errors.back(), qk_err_::_Expected_identifier);
+  EXPECT_TRUE(sheet->IsChanged());
+  EXPECT_FALSE(sheet->IsValid());
+  EXPECT_FALSE(sheet->Apply());
+  EXPECT_STREQ(object->GetName(), "Tank");
+  EXPECT_TRUE(sheet->IsChanged());
+  Edit(name, 2, "Nadrz");
+  EXPECT_TRUE(sheet->IsValid());
+  EXPECT_TRUE(sheet->Apply());
+  EXPECT_STREQ(object->GetName(), "Nadrz");
+  EXPECT_FALSE(sheet->IsChanged());
+  EXPECT_FALSE(name->State & vi_cnvsi::kRowModified);
+}
+
+TEST_F(PropertySheet, ChangesReachThePreviewAtOnce) {
+  CDrawObject* clone = object->Clone();
+  sheet->SetObject(object);
+  sheet->SetPreviewTarget(clone);
+  CPropertyRow* x = Row(vi_cnvso::kRowX);
+  Edit(x, 2, "77");
+  EXPECT_EQ(static_cast<vi_cnvso::CDrawBox*>(clone)->Rect[0].Value, 77);
+  EXPECT_EQ(static_cast<vi_cnvso::CDrawBox*>(object)->Rect[0].Value, 10);  // until applied
+  EXPECT_NE(std::find(owner.Commands.begin(), owner.Commands.end(), vi_cnvsi::kCmdPreviewChanged),
+            owner.Commands.end());
+  // The line width is held to 0 to 1023.
+  CPropertyRow* width = Row(vi_cnvsi::kIdLineWidth);
+  Edit(width, 2, "5000");
+  EXPECT_EQ(width->Number, 1023);
+  Edit(width, 2, "-3");
+  EXPECT_EQ(width->Number, 0);
+  Edit(width, 2, "abc");  // no number: kept
+  EXPECT_EQ(width->Number, 0);
+  EXPECT_EQ(clone->Attributes->PenWidth, 0u);
+  sheet->SetPreviewTarget(nullptr);
+  vi_cnvso::DisposeDrawObject(clone);
+}
+
+TEST_F(PropertySheet, CombosChooseAtOnceAndFillModesShowTheirRows) {
+  sheet->SetObject(object);
+  // Picks the entry (from 1) in the row's combo and closes it.
+  const auto choose = [&](DWORD id, INT position, std::vector<std::string>* texts = nullptr) {
+    CPropertyRow* r = Row(id);
+    DWORD t = 0, n = 0;
+    ASSERT_TRUE(Locate(r, t, n)) << id;
+    view::CView* editor = nullptr;
+    ASSERT_TRUE(sheet->DS_CreateCellEditor(t, n, 2, editor)) << id;
+    auto* combo = dynamic_cast<vcont::CComboBox*>(editor);
+    ASSERT_NE(combo, nullptr) << id;
+    if (texts) {
+      texts->clear();
+      for (INT i = 1;; ++i) {
+        combo->SetSelIndex(i);
+        if (combo->GetSelIndex() != i) break;
+        texts->push_back(combo->GetText());
+      }
+    }
+    combo->SetSelIndex(position);
+    sheet->DS_DoneCellEditor(t, n, 2, editor, false);
+  };
+  std::vector<std::string> texts;
+  choose(vi_cnvso::kRowSelectable, 2, &texts);
+  EXPECT_EQ(texts, (std::vector<std::string>{std::string(vmsg_::_No) + " (false)", std::string(vmsg_::_Yes) + " (true)"}));
+  EXPECT_TRUE(Row(vi_cnvso::kRowSelectable)->Flag);
+  choose(vi_cnvso::kRowMouseShape, 3);  // "finger"
+  EXPECT_EQ(Row(vi_cnvso::kRowMouseShape)->Value, 4u);
+  CPropertyRow* look = Row(vi_cnvso::kRowLook);
+  const DWORD lookTable = DWORD(look->SubTable->Handle);
+  choose(vi_cnvso::kRowLook, 1, &texts);  // "obrys": only the outline rows
+  EXPECT_EQ(texts.size(), 3u);
+  EXPECT_EQ(look->FillMode, vi_cnvsi::kFillModeOutline);
+  EXPECT_EQ(sheet->DS_ReadRowsCount(lookTable), 4u);
+  choose(vi_cnvso::kRowLook, 2);  // "výplň" with the solid fill kind
+  choose(vi_cnvsi::kIdFillKind, 2, &texts);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Běžný"_cz, "Vzorek", "Přechod"_cz}));
+  EXPECT_EQ(Row(vi_cnvsi::kIdFillKind)->Value, vi_cnvso::kPaperPattern);
+  EXPECT_TRUE(Row(vi_cnvsi::kIdFillColor)->State & vi_cnvsi::kRowHidden);
+  EXPECT_FALSE(Row(vi_cnvsi::kIdPattern)->State & vi_cnvsi::kRowHidden);
+  choose(vi_cnvsi::kIdFillKind, 1);
+  ASSERT_TRUE(sheet->Apply());
+  EXPECT_TRUE(object->Flags & vi_cnvso::kObjectSelectable);
+  EXPECT_EQ(object->MouseShape, 4u);
+  EXPECT_EQ(object->Look, vi_cnvsi::kFillModeFill);
+  EXPECT_EQ(object->Attributes->GetPaperType(), vi_cnvso::kPaperSolid);
+}
+
+TEST_F(PropertySheet, ListCommandsEditVerticesAndPlaceholdersGrowTheList) {
+  ASSERT_TRUE(Make(vi_cnvso::kObjectPolyline, "3, 10, 0, 21, -5, 40, 7;")) << err;
+  vtool::CToolBox tools;
+  tools.Init(vcore::TRect{0, 0, 300, 24});
+  sheet->SetToolBox(&tools);
+  sheet->SetObject(object);
+  CPropertyRow* list = Row(vi_cnvso::kRowVertices);
+  ASSERT_TRUE(list && list->SubTable);
+  EXPECT_FALSE(tools.IsEnabled(vi_cnvsi::kCmdInsertVertex));
+  // Selecting y of vertex 2 enables the vertex commands only.
+  const DWORD handle = DWORD(list->SubTable->Handle);
+  ASSERT_TRUE(sheet->SelTableCell(handle, 4, 2));
+  sheet->DS_Notify(sheetlib::nkCell, handle, 4, 2);
+  EXPECT_TRUE(tools.IsEnabled(vi_cnvsi::kCmdInsertVertex));
+  EXPECT_TRUE(tools.IsEnabled(vi_cnvsi::kCmdDeleteVertex));
+  EXPECT_FALSE(tools.IsEnabled(vi_cnvsi::kCmdInsertColorChange));
+  const auto command = [&](DWORD code) {
+    vcore::TEvent e;
+    e.Kind = vcore::evCommand;
+    e.Code = code;
+    sheet->ReceiveEvent(&e);
+    EXPECT_EQ(e.Kind, 0u) << code;
+  };
+  command(vi_cnvsi::kCmdInsertVertex);  // the midpoint before vertex 2
+  list = Row(vi_cnvso::kRowVertices);
+  ASSERT_EQ(list->SubTable->Rows.size(), 10u);
+  EXPECT_EQ(list->SubTable->Rows[2]->Number, 15);
+  EXPECT_EQ(list->SubTable->Rows[3]->Number, -3);
+  EXPECT_TRUE(sheet->IsChanged());
+  // Typing into the placeholder pair makes it vertex 5 and adds a pair.
+  CPropertyRow* placeholder = list->SubTable->Rows[8].get();
+  Edit(placeholder, 2, "99");
+  list = Row(vi_cnvso::kRowVertices);
+  ASSERT_EQ(list->SubTable->Rows.size(), 12u);
+  EXPECT_EQ(list->SubTable->Rows[8]->Caption, "Vrchol x (5)");
+  EXPECT_TRUE(list->SubTable->Rows[10]->Placeholder());
+  ASSERT_TRUE(sheet->Apply());
+  EXPECT_EQ(static_cast<vi_cnvso::CDrawPolyline*>(object)->Count, 5u);
+  EXPECT_EQ(static_cast<vi_cnvso::CDrawPolyline*>(object)->Vertices[4].XY[0].Value, 99);
+  // The first vertex deleted again.
+  sheet->Refresh();
+  const DWORD again = DWORD(Row(vi_cnvso::kRowVertices)->SubTable->Handle);
+  ASSERT_TRUE(sheet->SelTableCell(again, 1, 2));
+  command(vi_cnvsi::kCmdDeleteVertex);
+  ASSERT_TRUE(sheet->Apply());
+  EXPECT_EQ(static_cast<vi_cnvso::CDrawPolyline*>(object)->Count, 4u);
+  EXPECT_EQ(static_cast<vi_cnvso::CDrawPolyline*>(object)->Vertices[0].XY[0].Value, 15);
+  sheet->Tools = nullptr;
+}
+
+TEST_F(PropertySheet, ExpandStatesOutliveTheSheetAndThePicture) {
+  sheet->SetObject(object);
+  const DWORD geometry = DWORD(Row(vi_cnvso::kRowGeometry)->SubTable->Handle);
+  const DWORD look = DWORD(Row(vi_cnvso::kRowLook)->SubTable->Handle);
+  sheet->ExpandTable(geometry);
+  sheet->CollapseTable(look);
+  sheet->PrepareSheet();
+  ExpectGolden("property_sheet_box", vtest::WindowImage(&win));
+  sheet->Done();
+  delete sheet;
+  sheet = nullptr;
+  vi_cnvsi::CPropertySheet next;
+  next.Init(vcore::TRect{0, 0, 300, 300});
+  EXPECT_EQ(next.ExpandStates.count(vi_cnvso::kRowGeometry), 1u);
+  EXPECT_EQ(next.ExpandStates.count(vi_cnvso::kRowLook), 0u);  // collapsed: nothing kept
+  next.SetObject(object);
+  CPropertyRow* g = nullptr;
+  next.Root->ForEach([&](const CPropertyRow& r) {
+    if (!g && r.Id == vi_cnvso::kRowGeometry) g = const_cast<CPropertyRow*>(&r);
+  });
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(next.IsTableExpanded(DWORD(g->SubTable->Handle)));
+  next.Done();
+}
+
+}  // namespace

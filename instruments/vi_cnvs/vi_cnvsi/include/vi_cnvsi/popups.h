@@ -1,0 +1,51 @@
+// The pop-up value editors of the property sheet: a pattern chosen from
+// the stock patterns, and a font chosen in the font view, each in a small
+// frame under the cell (moved left at the screen's right edge, above the
+// cell near its bottom) that runs modally. The pattern pop-up ends with a
+// pattern chosen or Enter (taken), Esc or a press outside (cancelled); the
+// font pop-up ends with a press outside (taken) or Esc (cancelled).
+//
+// Ownership: the caller's values; each pop-up lives for one run.
+// Threads: the GUI thread. Errors: none; a cancelled run changes nothing.
+#pragma once
+
+#include <string>
+
+#include "qk/types.h"
+#include "views/vgr.h"
+#include "views/vwin.h"
+
+namespace vcolor {
+class CPatternBox;
+}
+namespace qk_sdiv {
+class CFontView;
+}
+
+namespace vi_cnvsi {
+
+using qk::DWORD;
+using qk::INT;
+
+class CPatternPopUp : public vwin::CWindow {
+ public:
+  vcolor::CPatternBox* Box = nullptr;
+  vgr::TPattern Pattern;
+  void Init(const vcore::TRect& at, const vgr::TPattern& pattern);
+  void ReceiveEvent(vcore::TEvent* event) override;
+};
+
+class CFontPopUp : public vwin::CWindow {
+ public:
+  qk_sdiv::CFontView* View = nullptr;
+  void Init(const vcore::TRect& at, const std::string& fontText);
+  std::string FontText() const;
+  void ReceiveEvent(vcore::TEvent* event) override;
+};
+
+// Run for a cell given in screen coordinates; true when a different value
+// was taken (the value then holds it).
+bool RunPatternPopUp(const vcore::TRect& cell, vgr::TPattern& pattern);
+bool RunFontPopUp(const vcore::TRect& cell, std::string& fontText);
+
+}  // namespace vi_cnvsi

@@ -1,0 +1,138 @@
+// The property sheet of the object parameter inspector: the property tree
+// of one drawing object shown in a sheet, one sheet table for every table
+// of the tree, node cells opening the sub-tables, the cells read from the
+// rows (hidden rows skipped), the colour, line-style and pattern cells
+// painted here, the texts of names and expressions edited in place and
+// checked, the changed state, applying to the object (every row) or one
+// changed row at once to the preview's target, and the expand states kept
+// from one object, and one run, to the next.
+//
+// Ownership: the sheet owns the tree; the object, the preview target and
+// the instrument are not owned. Threads: the GUI thread. Errors: a row
+// with an error blocks Apply (the object is left as it was).
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "sheetlib/sheetview.h"
+#include "views/vtool.h"
+#include "vi_cnvsi/property_tree.h"
+
+namespace vi_cnvsi {
+
+// Commands the sheet sends to its owners: the error and the description
+// of the selected cell; a change reached the preview's target.
+inline constexpr DWORD kCmdCellError = 6700;
+inline constexpr DWORD kCmdCellDescription = 6701;
+inline constexpr DWORD kCmdPreviewChanged = 2032;
+// The list commands of the tool box: a vertex, a conditional colour, a
+// gradient colour inserted before the selected row or deleted; a row
+// appended; only one sub-table open at a time.
+inline constexpr DWORD kCmdInsertVertex = 2110;
+inline constexpr DWORD kCmdDeleteVertex = 2111;
+inline constexpr DWORD kCmdInsertColorChange = 2112;
+inline constexpr DWORD kCmdDeleteColorChange = 2113;
+inline constexpr DWORD kCmdInsertGradientColor = 2114;
+inline constexpr DWORD kCmdDeleteGradientColor = 2115;
+inline constexpr DWORD kCmdAppendListRow = 5001;
+inline constexpr DWORD kCmdOneSubTable = 2050;
+
+class CPropertySheet : public sheetlib::CSheetView {
+ public:
+  vi_cnvso::CDrawObject* Object = nullptr;   // edited, not owned
+  vi_cnvso::CDrawObject* Preview = nullptr;  // gets every changed row at once, not owned
+  vi_cnvs::CDrawHost* Instrument = nullptr;
+  std::unique_ptr<CPropertyTable> Root;
+  std::map<DWORD, CPropertyTable*> Tables;  // by sheet handle
+  TExpandStates ExpandStates;
+  DWORD ErrorTextColor = 0x0000FF;
+  DWORD ErrorPaperColor = 0xFFFFFF;
+  DWORD PaperColor = 0xFFFFFF;
+  DWORD TextColor = 0;
+  DWORD ReadOnlyColor = 0x808080;
+  DWORD NextHandle = 1;
+  bool Changed = false;
+
+  CPropertySheet();
+  // The sheet in its rectangle with the expand states kept by earlier runs.
+  void Init(const vcore::TRect& rect);
+  // Writes the expand states (the current tree's too) for the next run.
+  void Done() override;
+
+  void SetObject(vi_cnvso::CDrawObject* object);
+  void ClearObject();
+  void SetPreviewTarget(vi_cnvso::CDrawObject* target) { Preview = target; }
+  bool IsChanged() const { return Changed; }
+  bool IsValid() const { return !Root || !Root->HasErrors(); }
+  // Every row into the object; false (the object untouched, changed kept)
+  // when a row has an error.
+  bool Apply();
+  // The n-th visible row (from 1) of the table, or null.
+  CPropertyRow* FindRow(DWORD handle, DWORD n);
+  CPropertyTable* FindTable(DWORD handle) const;
+  // A row changed: marked, repainted and written to the preview's target.
+  void RowChanged(CPropertyRow* row);
+  // The entry (from 1) chosen in the combo of a row: a fill mode, a
+  // boolean, a line style, a fill kind, a direction or a cursor; a new
+  // fill mode or fill kind shows and hides the appearance rows at once.
+  // True when the row changed.
+  bool StoreComboChoice(CPropertyRow* row, INT position);
+  // The node cells described again after rows were shown or hidden.
+  void RedescribeNodeCells();
+  // The list commands in the window's tool box, disabled until a row of
+  // their list is selected.
+  void SetToolBox(vtool::CToolBox* tools);
+  // Enables the list commands the row allows.
+  void UpdateCommands(const CPropertyRow* row);
+  // The row that owns the table (null for the root and unknown tables).
+  CPropertyRow* ParentOf(const CPropertyTable* table) const;
+  // Describes the tree anew when a list edit changed its structure (done
+  // on the sheet's next event too).
+  void Refresh() {
+    if (Pending) Redescribe();
+  }
+  void ReceiveEvent(vcore::TEvent* event) override;
+  qk::BOOLEAN DS_AppendRow(qk::DWORD table) override;
+  qk::BOOLEAN DS_InsertRowNumber(qk::DWORD table, qk::DWORD row) override;
+  qk::BOOLEAN DS_DeleteRowNumber(qk::DWORD table, qk::DWORD row) override;
+  vtool::CToolBox* Tools = nullptr;
+
+  void PaintCell(qk::DWORD table, qk::DWORD row, qk::DWORD column, const vcom::CRect& rect,
+                 qk::BOOLEAN selected) override;
+  void DS_Notify(qk::DWORD kind, qk::DWORD table, qk::DWORD row, qk::DWORD column) override;
+  qk::DWORD DS_ReadRowsCount(qk::DWORD table) override;
+  qk::BOOLEAN DS_IsTitleRow(qk::DWORD table, qk::DWORD row) override;
+  qk::BOOLEAN DS_ReadTitleRow(qk::DWORD table, qk::DWORD row, vgr::TIcon& icon, qk::DWORD textHigh, char* text,
+                              vgr::HFONT& font, vgr::TColor& textColor, vgr::TColor& paperColor,
+                              vgr::TColor& paperColor2) override;
+  qk::BOOLEAN DS_ReadCellData(qk::DWORD table, qk::DWORD row, qk::DWORD column, qk::DWORD textHigh, char* text,
+                              vgr::TIcon& icon, vgr::HFONT& font, vgr::TColor& textColor,
+                              vgr::TColor& paperColor) override;
+  qk::BOOLEAN DS_EditableCell(qk::DWORD table, qk::DWORD row, qk::DWORD column) override;
+  qk::BOOLEAN DS_CreateCellEditor(qk::DWORD table, qk::DWORD row, qk::DWORD column, view::CView*& editor) override;
+  void DS_DoneCellEditor(qk::DWORD table, qk::DWORD row, qk::DWORD column, view::CView*& editor,
+                         qk::BOOLEAN discard) override;
+  qk::BOOLEAN DS_CheckCellEditorData(qk::DWORD, qk::DWORD, qk::DWORD, view::CView*) override { return true; }
+
+ private:
+  void Build();
+  // The tree described to the sheet with the remembered open tables.
+  void DescribeTree();
+  // Describes the tree to the sheet anew (after lists gained or lost
+  // sub-tables), keeping what is open.
+  void Redescribe();
+  bool Pending = false;  // the tree's structure changed inside a sheet call
+  void Reset();
+  DWORD NewTableHandle() { return NextHandle++; }
+  void DescribeTableContent(DWORD handle, CPropertyTable* table);
+  void DescribeNodeCells(CPropertyTable* table);
+  void ReadSheetExpanded(CPropertyTable* table);
+  void ApplySheetExpanded(CPropertyTable* table);
+  void Send(DWORD command, void* data);
+  // The text a cell shows, and whether it shows it as invalid.
+  bool CellText(const CPropertyRow& row, DWORD column, std::string& text, bool& invalid) const;
+  void ApplyRow(CPropertyRow* row, vi_cnvso::CDrawObject* target);
+};
+
+}  // namespace vi_cnvsi

@@ -1,0 +1,754 @@
+// The property sheet of the object parameter inspector: the tree described
+// to the sheet, the cells read and painted, the in-place editors of texts
+// and numbers, applying, and the expand states.
+#include "vi_cnvsi/property_sheet.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qk/cp1250.h"
+#include "qk_err/messages.h"
+#include "qk_tool/colors.h"
+#include "rtbase/str.h"
+#include "vi_cnvs/draw_host.h"
+#include "vi_cnvsi/inspector_routines.h"
+#include "vi_cnvsi/inspector_settings.h"
+#include "vi_cnvsi/popups.h"
+#include "vi_cnvso/draw_object.h"
+#include "views/vcolor.h"
+#include "views/vcont.h"
+#include "views/vdlg.h"
+#include "views/vgr.h"
+#include "views/vmsg.h"
+
+namespace vi_cnvsi {
+
+namespace {
+
+// What the sheet is told: the root's options, a sub-table's, the columns'.
+constexpr DWORD kRootTableOptions = 332;
+constexpr DWORD kSubTableOptions = 72;
+constexpr DWORD kTitledSubTable = 4;
+constexpr DWORD kFirstColumnFlag = 64;
+constexpr DWORD kColumnFlag = 128;
+constexpr std::int32_t kColumnMinWidth = 80;
+constexpr std::int32_t kColumnUserWidth = 150;
+constexpr DWORD kColumnAlign = 2;
+constexpr DWORD kColumnIconAlign = 2;
+constexpr DWORD kColumnMaxChars = 64;
+constexpr std::int32_t kColumnIcon = 15;
+// The swatch of a colour cell, and the room it leaves.
+constexpr INT kSwatchWidth = 27;
+constexpr INT kSwatchMinCell = 34;
+constexpr INT kSwatchInset = 3;
+// Limits of a line width and of every other number.
+constexpr INT kLineWidthMax = 1023;
+constexpr INT kNumberMin = -32768;
+constexpr INT kNumberMax = 32767;
+constexpr INT kEditorWidth = 100;
+
+const char* const kFillModeTexts[] = {"obrys", "výplň"_cz, "výplň s obrysem"_cz};
+const char* const kFillKindTexts[] = {"Vzorek", "Běžný"_cz, "Přechod"_cz};
+const char* const kDirectionTexts[] = {"Doprava", "Doleva", "Dolů"_cz, "Nahoru"};
+
+bool SheetVisible(const CPropertyRow& r) { return !(r.State & kRowHidden); }
+
+}  // namespace
+
+CPropertySheet::CPropertySheet() {
+  Options = (Options & ~sheetlib::soEditorOverGrid) | sheetlib::soClosingLine;
+}
+
+void CPropertySheet::Init(const vcore::TRect& rect) {
+  sheetlib::CSheetView::Init(rect);
+  ReadExpandStates(ExpandStates);
+}
+
+void CPropertySheet::Done() {
+  ClearObject();
+  WriteExpandStates(ExpandStates);
+  sheetlib::CSheetView::Done();
+}
+
+void CPropertySheet::SetObject(vi_cnvso::CDrawObject* object) {
+  if (object == Object) return;
+  Reset();
+  Object = object;
+  Changed = false;
+  Instrument = object ? object->Owner : nullptr;
+  if (object) Build();
+}
+
+void CPropertySheet::ClearObject() {
+  SetObject(nullptr);
+  Reset();
+}
+
+bool CPropertySheet::Apply() {
+  if (!Root) return true;
+  if (!Object || !Root->ApplyAll(Instrument, Object)) return false;
+  Root->ClearModified();
+  Changed = false;
+  InvalidateView();
+  return true;
+}
+
+void CPropertySheet::Build() {
+  if (!Object) return;
+  CPropertyCollector collector(Instrument);
+  Root = collector.Collect(Object);
+  Root->ColumnCount = 2;
+  Root->SetColumn(1, "Vlastnosti", 1, 0);
+  Root->ExpandRows(Instrument);
+  DescribeTree();
+  AlignColumns(true);
+}
+
+void CPropertySheet::DescribeTree() {
+  const DWORD handle = NewTableHandle();
+  Root->Handle = INT(handle);
+  DescribeTable(handle, sheetlib::kNoHandle, kRootTableOptions, PaperColor);
+  DescribeTableContent(handle, Root.get());
+  DeleteNodeCells();
+  DescribeNodeCells(Root.get());
+  Root->LoadExpandStates(ExpandStates);
+  ApplySheetExpanded(Root.get());
+  PrepareSheet();
+}
+
+void CPropertySheet::Redescribe() {
+  Pending = false;
+  if (!Root) return;
+  // The selected cell is selected again in its table's new handle.
+  CPropertyTable* selected = FindTable(GetSelTable());
+  const DWORD selRow = GetSelRow(), selColumn = GetSelColumn();
+  ReadSheetExpanded(Root.get());
+  Root->SaveExpandStates(ExpandStates);
+  Clear();
+  Tables.clear();
+  NextHandle = 1;
+  DescribeTree();
+  if (selected && selected->Handle >= 0 && selRow > 0)
+    SelTableCell(DWORD(selected->Handle), std::min<DWORD>(selRow, DS_ReadRowsCount(DWORD(selected->Handle))),
+                 selColumn ? selColumn : 1);
+}
+
+void CPropertySheet::Reset() {
+  if (Root) {
+    ReadSheetExpanded(Root.get());
+    Root->SaveExpandStates(ExpandStates);
+  }
+  Clear();
+  Root.reset();
+  Tables.clear();
+  NextHandle = 1;
+}
+
+void CPropertySheet::DescribeTableContent(DWORD handle, CPropertyTable* table) {
+  Tables[handle] = table;
+  for (DWORD c = 1; c <= table->ColumnCount && c <= 3; ++c) {
+    const CPropertyTable::TColumn& col = table->Columns[c - 1];
+    DescribeColumn(handle, DWORD(col.Title.size()), col.Title.c_str(), sheetlib::cmUser,
+                   col.SheetFlags | (c == 1 ? kFirstColumnFlag : 0) | kColumnFlag, kColumnMinWidth, kColumnUserWidth,
+                   kColumnAlign, kColumnIconAlign, kColumnMaxChars, kColumnIcon, kColumnIcon, vgr::DefaultFont(),
+                   TextColor);
+  }
+  for (auto& r : table->Rows) {
+    if (!r->SubTable) continue;
+    const DWORD sub = NewTableHandle();
+    r->SubTable->Handle = INT(sub);
+    const DWORD options =
+        kSubTableOptions + ((r->SubTable->EditableList || r->SubTable->Titled) ? kTitledSubTable : 0);
+    DescribeTable(sub, handle, options, PaperColor);
+    DescribeTableContent(sub, r->SubTable.get());
+  }
+}
+
+void CPropertySheet::DescribeNodeCells(CPropertyTable* table) {
+  DWORD visible = 0;
+  for (auto& r : table->Rows) {
+    r->UpdateVisibility();
+    if (!SheetVisible(*r)) continue;
+    ++visible;
+    if (!r->SubTable) continue;
+    DescribeNodeCell(DWORD(table->Handle), visible, 1, DWORD(r->SubTable->Handle));
+    DescribeNodeCells(r->SubTable.get());
+  }
+}
+
+void CPropertySheet::ReadSheetExpanded(CPropertyTable* table) {
+  for (auto& r : table->Rows) {
+    if (!r->SubTable || !SheetVisible(*r)) continue;
+    r->SubTable->Expanded = IsTableExpanded(DWORD(r->SubTable->Handle)) != 0;
+    ReadSheetExpanded(r->SubTable.get());
+  }
+}
+
+void CPropertySheet::ApplySheetExpanded(CPropertyTable* table) {
+  for (auto& r : table->Rows) {
+    if (!r->SubTable || !SheetVisible(*r)) continue;
+    if (r->SubTable->Expanded)
+      ExpandTable(DWORD(r->SubTable->Handle));
+    else
+      CollapseTable(DWORD(r->SubTable->Handle));
+    ApplySheetExpanded(r->SubTable.get());
+  }
+}
+
+CPropertyTable* CPropertySheet::FindTable(DWORD handle) const {
+  auto it = Tables.find(handle);
+  return it == Tables.end() ? nullptr : it->second;
+}
+
+CPropertyRow* CPropertySheet::FindRow(DWORD handle, DWORD n) {
+  CPropertyTable* t = FindTable(handle);
+  if (!t || n == 0) return nullptr;
+  DWORD visible = 0;
+  for (auto& r : t->Rows)
+    if (SheetVisible(*r) && ++visible == n) return r.get();
+  return nullptr;
+}
+
+void CPropertySheet::Send(DWORD command, void* data) { RaiseToOwners(this, command, data); }
+
+void CPropertySheet::RowChanged(CPropertyRow* row) {
+  if (!row) return;
+  Changed = true;
+  row->State |= kRowModified;
+  InvalidateView();
+  ApplyRow(row, Preview);
+}
+
+void CPropertySheet::ApplyRow(CPropertyRow* row, vi_cnvso::CDrawObject* target) {
+  if (!target || !Root) return;
+  // The row, or the nearest row around it, that converts.
+  for (CPropertyRow* r = row; r;) {
+    DWORD id = 0;
+    TPropertyData data;
+    if (!r->HasError() && r->ElemToPropertyData(Instrument, id, data)) {
+      if (target->SetProperty(id, &data))
+        Send(kCmdPreviewChanged, target);
+      else
+        ReleasePropertyData(Instrument, data);
+      return;
+    }
+    CPropertyRow* parent = nullptr;
+    if (!Root->FindRowParent(r, parent)) break;
+    r = parent;
+  }
+}
+
+CPropertyRow* CPropertySheet::ParentOf(const CPropertyTable* table) const {
+  CPropertyRow* parent = nullptr;
+  if (!Root || !table) return nullptr;
+  Root->ForEach([&](const CPropertyRow& r) {
+    if (!parent && r.SubTable.get() == table) parent = const_cast<CPropertyRow*>(&r);
+  });
+  return parent;
+}
+
+// --- List commands --------------------------------------------------------------------------------
+
+namespace {
+struct TListTool {
+  DWORD Command;
+  const char* Hint;
+};
+const TListTool kListTools[] = {
+    {kCmdInsertVertex, "Přidat vrchol"_cz},
+    {kCmdDeleteVertex, "Smazat vrchol"},
+    {kCmdInsertColorChange, "Přidat výraz změny barvy"_cz},
+    {kCmdDeleteColorChange, "Smazat výraz změny barvy"_cz},
+    {kCmdInsertGradientColor, "Nový přechod"_cz},
+    {kCmdDeleteGradientColor, "Smazat přechod"_cz},
+};
+}  // namespace
+
+void CPropertySheet::SetToolBox(vtool::CToolBox* tools) {
+  Tools = tools;
+  if (!tools) return;
+  for (const TListTool& t : kListTools) tools->AddTool(nullptr, nullptr, t.Command, t.Hint);
+  tools->AddSpace();
+  tools->AddCheck(nullptr, nullptr, kCmdOneSubTable, "Jen jedna rozbalená podtabulka"_cz, false);
+  for (const TListTool& t : kListTools) tools->Disable(t.Command);
+}
+
+void CPropertySheet::UpdateCommands(const CPropertyRow* row) {
+  if (!Tools) return;
+  CPropertyRow* parent = nullptr;
+  if (row && Root) Root->FindRowParent(row, parent);
+  const bool vertex = row && row->Type == pvtNumber && parent && parent->Type == pvtVertexList &&
+                      !(parent->Flags & kPropFixedLength);
+  const bool change = row && row->Type == pvtColorChange && !(row->State & kRowReadOnly);
+  const bool gradient = row && row->Id == kIdGradientColor && !(row->State & kRowReadOnly);
+  const bool on[] = {vertex, vertex, change, change, gradient, gradient};
+  for (size_t i = 0; i < std::size(kListTools); ++i) {
+    if (on[i])
+      Tools->Enable(kListTools[i].Command);
+    else
+      Tools->Disable(kListTools[i].Command);
+  }
+}
+
+void CPropertySheet::ReceiveEvent(vcore::TEvent* event) {
+  if (Pending) Redescribe();
+  if (event->Kind == vcore::evCommand) {
+    const DWORD code = event->Code;
+    bool handled = true;
+    switch (code) {
+      case kCmdInsertVertex:
+      case kCmdInsertColorChange:
+      case kCmdInsertGradientColor:
+        HideCellEditor(false);
+        InsertRow();
+        break;
+      case kCmdDeleteVertex:
+      case kCmdDeleteColorChange:
+      case kCmdDeleteGradientColor:
+        HideCellEditor(false);
+        DeleteRow();
+        break;
+      case kCmdAppendListRow:
+        HideCellEditor(false);
+        DS_AppendRow(GetSelTable());
+        break;
+      case kCmdOneSubTable:
+        if (Tools && Tools->IsChecked(kCmdOneSubTable))
+          Options |= sheetlib::soOneSubTable;
+        else
+          Options &= ~sheetlib::soOneSubTable;
+        break;
+      default:
+        handled = false;
+        break;
+    }
+    if (handled) {
+      if (Pending) Redescribe();
+      StopEvent(event);
+      return;
+    }
+  }
+  sheetlib::CSheetView::ReceiveEvent(event);
+}
+
+qk::BOOLEAN CPropertySheet::DS_AppendRow(qk::DWORD table) {
+  CPropertyTable* t = FindTable(table);
+  CPropertyRow* parent = ParentOf(t);
+  if (!t || !parent || !t->AppendRow(parent)) return false;
+  Pending = true;
+  RowChanged(parent);
+  return true;
+}
+
+qk::BOOLEAN CPropertySheet::DS_InsertRowNumber(qk::DWORD table, qk::DWORD row) {
+  CPropertyTable* t = FindTable(table);
+  CPropertyRow* parent = ParentOf(t);
+  if (!t || !parent) return false;
+  CPropertyRow* made = t->InsertRowNumber(Instrument, parent, row);
+  if (!made) return false;
+  Pending = true;
+  RowChanged(made->Type == pvtNumber ? parent : made);
+  return true;
+}
+
+qk::BOOLEAN CPropertySheet::DS_DeleteRowNumber(qk::DWORD table, qk::DWORD row) {
+  CPropertyTable* t = FindTable(table);
+  CPropertyRow* parent = ParentOf(t);
+  if (!t || !parent || !t->DeleteRowNumber(parent, row)) return false;
+  Pending = true;
+  RowChanged(parent);
+  return true;
+}
+
+// --- Cells ----------------------------------------------------------------------------------------
+
+qk::DWORD CPropertySheet::DS_ReadRowsCount(qk::DWORD table) {
+  CPropertyTable* t = FindTable(table);
+  if (!t) return 0;
+  return DWORD(std::count_if(t->Rows.begin(), t->Rows.end(), [](const auto& r) { return SheetVisible(*r); }));
+}
+
+qk::BOOLEAN CPropertySheet::DS_IsTitleRow(qk::DWORD table, qk::DWORD row) {
+  CPropertyRow* r = FindRow(table, row);
+  return r && (r->State & kRowTitle);
+}
+
+qk::BOOLEAN CPropertySheet::DS_ReadTitleRow(qk::DWORD table, qk::DWORD row, vgr::TIcon& icon, qk::DWORD textHigh,
+                                            char* text, vgr::HFONT& font, vgr::TColor&, vgr::TColor&, vgr::TColor&) {
+  CPropertyRow* r = FindRow(table, row);
+  if (!r || !(r->State & kRowTitle)) return false;
+  icon = nullptr;
+  rtbase::StrAssign(textHigh, text, DWORD(r->Caption.size()), r->Caption.c_str());
+  font = vgr::CaptionFont();
+  return true;
+}
+
+bool CPropertySheet::CellText(const CPropertyRow& r, DWORD column, std::string& text, bool& invalid) const {
+  text.clear();
+  invalid = false;
+  if (column == 1) {
+    text = r.Caption;
+    return true;
+  }
+  if (r.Placeholder()) return true;
+  const bool second = column == 2;
+  switch (r.Type) {
+    case pvtName:
+      if (second) text = r.Text, invalid = !r.Valid;
+      break;
+    case pvtAppearance:
+      if (second) text = kFillModeTexts[r.FillMode == kFillModeBoth ? 2 : r.FillMode == kFillModeFill ? 1 : 0];
+      break;
+    case pvtNumber:
+      if (second) {
+        text = std::to_string(r.Number);
+      } else {
+        text = r.Text;
+        if (r.Relative && !text.empty()) text += " (relative)";
+        invalid = !r.Valid;
+      }
+      break;
+    case pvtTextExpressions:
+      text = second ? r.Text : r.Text2;
+      invalid = second ? !r.Valid : !r.Valid2;
+      break;
+    case pvtBoolean:
+      if (second) text = r.Flag ? std::string(vmsg_::_Yes) + " (true)" : std::string(vmsg_::_No) + " (false)";
+      break;
+    case pvtFont:
+      if (second) text = r.Text;
+      break;
+    case pvtFillKind:
+      if (second && r.Value < 3) text = kFillKindTexts[r.Value];
+      break;
+    case pvtGradientStyle:
+      if (second && r.Value == 0) text = "Lineární"_cz;
+      break;
+    case pvtGradientDirection:
+      if (second && r.Value < 4) text = kDirectionTexts[r.Value];
+      break;
+    case pvtColorChange:
+      if (second) {
+        text = r.Text.empty() ? std::string(qk_err_::_Expression_expected) : r.Text;
+        invalid = !r.Valid;
+      }
+      break;
+    case pvtCursor:
+      if (second && r.Index < kCursorCount) text = kCursorTable[r.Index].Name;
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+qk::BOOLEAN CPropertySheet::DS_ReadCellData(qk::DWORD table, qk::DWORD row, qk::DWORD column, qk::DWORD textHigh,
+                                            char* text, vgr::TIcon& icon, vgr::HFONT& font,
+                                            vgr::TColor& textColor, vgr::TColor& paperColor) {
+  CPropertyRow* r = FindRow(table, row);
+  if (!r) return false;
+  icon = nullptr;
+  font = (r->State & kRowModified) ? vgr::CaptionFont() : vgr::DefaultFont();
+  paperColor = PaperColor;
+  textColor = (r->State & kRowReadOnly) ? ReadOnlyColor : TextColor;
+  std::string shown;
+  bool invalid = false;
+  CellText(*r, column, shown, invalid);
+  if (invalid) {
+    textColor = ErrorTextColor;
+    paperColor = ErrorPaperColor;
+  }
+  rtbase::StrAssign(textHigh, text, DWORD(shown.size()), shown.c_str());
+  return true;
+}
+
+void CPropertySheet::PaintCell(qk::DWORD table, qk::DWORD row, qk::DWORD column, const vcom::CRect& rect,
+                               qk::BOOLEAN selected) {
+  CPropertyTable* t = FindTable(table);
+  CPropertyRow* r = FindRow(table, row);
+  const bool own = t && column >= 1 && column <= 3 && (t->Columns[column - 1].Options & kColumnOwnerPainted);
+  const bool painted = r && !r->Placeholder() &&
+                       ((r->Type == pvtLineStyle || r->Type == pvtPattern) ||
+                        (r->Type == pvtColor && column == 2 && !(r->State & kRowNoSwatch)) ||
+                        (r->Type == pvtColorChange && column == 3));
+  if (!own || !painted) return sheetlib::CSheetView::PaintCell(table, row, column, rect, selected);
+  vgr::SetGCPaperColor(selected ? GetPGContext(13)->PaperColor : PaperColor);
+  vgr::SetGCSolidPaper(true);
+  vgr::Rectangle(rect.x, rect.y, rect.width, rect.height);
+  const INT swatch = rect.width >= kSwatchMinCell ? kSwatchWidth : std::max(0, rect.width - 2 * kSwatchInset);
+  const INT x = rect.x + kSwatchInset, y = rect.y + kSwatchInset, h = std::max(0, rect.height - 2 * kSwatchInset);
+  if (r->Type == pvtLineStyle) {
+    vgr::SetGCInkColor(TextColor);
+    vgr::SetGCInkStyle(r->Value);
+    vgr::Line(x, rect.y + rect.height / 2, rect.x + rect.width - kSwatchInset - 1, rect.y + rect.height / 2);
+    vgr::SetGCInkStyle(0);
+    return;
+  }
+  if (r->Type == pvtPattern) {
+    vgr::SetGCPaperColor(0xFFFFFF);
+    vgr::SetGCPaperFColor(0);
+    vgr::SetGCSolidPaper(false);
+    vgr::SetGCPaperPattern(r->Pattern);
+    vgr::Rectangle(x, y, swatch, h);
+    vgr::SetGCSolidPaper(true);
+    return;
+  }
+  vgr::SetGCInkColor(0);
+  vgr::SetGCPaperColor(r->Color);
+  vgr::BoxFill(x, y, swatch, h, true);
+  const INT textX = x + swatch + kSwatchInset;
+  const INT room = rect.x + rect.width - textX;
+  if (room < 1) return;
+  char name[vi_cnvs::kColorNameHigh + 1] = "";
+  std::string text;
+  if (r->Type == pvtColor && r->Entry && Instrument && Instrument->IsColorEntry(r->Entry)) {
+    text = r->Entry->Name;
+  } else {
+    qk_tool::CreateColorString(r->Color, false, vi_cnvs::kColorNameHigh, name);
+    text = name;
+  }
+  FitTextToWidth(255, text, nullptr, room);
+  vgr::SetGCFont((r->State & kRowModified) ? vgr::CaptionFont() : vgr::DefaultFont());
+  vgr::SetGCTextColor((r->State & kRowReadOnly) ? ReadOnlyColor : TextColor);
+  vgr::OutTextXY2(textX, rect.y + (rect.height - vgr::GetTextD(vgr::DefaultFont())) / 2, DWORD(text.size()),
+                  text.c_str());
+}
+
+void CPropertySheet::DS_Notify(qk::DWORD kind, qk::DWORD table, qk::DWORD row, qk::DWORD column) {
+  if (kind != sheetlib::nkCell || column < 1 || column > 3) return;
+  CPropertyRow* r = FindRow(table, row);
+  if (!r) return;
+  Send(kCmdCellError, r->Errors[column - 1].empty() ? nullptr : const_cast<char*>(r->Errors[column - 1].c_str()));
+  Send(kCmdCellDescription, const_cast<char*>(r->Description.c_str()));
+  UpdateCommands(r);
+}
+
+// --- Editing --------------------------------------------------------------------------------------
+
+qk::BOOLEAN CPropertySheet::DS_EditableCell(qk::DWORD table, qk::DWORD row, qk::DWORD column) {
+  CPropertyRow* r = FindRow(table, row);
+  if (!r || (r->State & kRowReadOnly)) return false;
+  switch (r->Type) {
+    case pvtName:
+    case pvtAppearance:
+    case pvtBoolean:
+    case pvtFont:
+    case pvtPattern:
+    case pvtLineStyle:
+    case pvtFillKind:
+    case pvtGradientDirection:
+    case pvtCursor:
+      return column == 2;
+    case pvtNumber:
+    case pvtTextExpressions:
+    case pvtColorChange:
+      return column == 2 || column == 3;
+    case pvtColor:
+      return column == 2 && r->Id != kIdGradientColors;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+// The entries of a combo editor and the position (from 1) of the row's
+// value among them; empty for a row edited otherwise.
+struct TComboChoice {
+  std::vector<std::string> Texts;
+  std::vector<DWORD> Values;
+  INT Selected = 0;
+};
+
+TComboChoice SheetComboOf(const CPropertyRow& r) {
+  TComboChoice c;
+  auto add = [&](const std::string& text, DWORD value, bool current) {
+    c.Texts.push_back(text);
+    c.Values.push_back(value);
+    if (current) c.Selected = INT(c.Texts.size());
+  };
+  switch (r.Type) {
+    case pvtAppearance:
+      for (DWORD mode = kFillModeOutline; mode <= kFillModeBoth; ++mode)
+        if (r.AllowedFillModes & (1u << (mode - 1)))
+          add(kFillModeTexts[mode - 1], mode, DWORD(r.FillMode) == mode);
+      break;
+    case pvtBoolean:
+      add(std::string(vmsg_::_No) + " (false)", 0, !r.Flag);
+      add(std::string(vmsg_::_Yes) + " (true)", 1, r.Flag);
+      break;
+    case pvtLineStyle:
+      for (DWORD style = 0; style < vi_cnvso::kPenStyleCount; ++style)
+        add(vi_cnvso::kPenStyleNames[style], style, r.Value == style);
+      break;
+    case pvtFillKind:
+      if (r.Mask & (vi_cnvso::KindBit(1) | vi_cnvso::KindBit(4))) add(kFillKindTexts[1], vi_cnvso::kPaperSolid, r.Value == vi_cnvso::kPaperSolid);
+      if (r.Mask & (vi_cnvso::KindBit(2) | vi_cnvso::KindBit(3))) add(kFillKindTexts[0], vi_cnvso::kPaperPattern, r.Value == vi_cnvso::kPaperPattern);
+      if (r.Mask & vi_cnvso::KindBit(7)) add(kFillKindTexts[2], vi_cnvso::kPaperGradient, r.Value == vi_cnvso::kPaperGradient);
+      break;
+    case pvtGradientDirection:
+      for (DWORD d : {vi_cnvso::kGradientRight, vi_cnvso::kGradientLeft, vi_cnvso::kGradientUp, vi_cnvso::kGradientDown})
+        add(kDirectionTexts[d], d, r.Value == d);
+      break;
+    case pvtCursor:
+      for (DWORD i = 0; i < kCursorCount; ++i) add(kCursorTable[i].Name, kCursorTable[i].Code, r.Index == i);
+      break;
+    default:
+      break;
+  }
+  return c;
+}
+
+}  // namespace
+
+bool CPropertySheet::StoreComboChoice(CPropertyRow* r, INT position) {
+  const TComboChoice c = SheetComboOf(*r);
+  if (position < 1 || position > INT(c.Values.size())) return false;
+  const DWORD value = c.Values[size_t(position - 1)];
+  bool visibility = false;
+  bool changed = false;
+  switch (r->Type) {
+    case pvtAppearance:
+      changed = INT(value) != r->FillMode;
+      r->FillMode = INT(value);
+      visibility = changed;
+      break;
+    case pvtBoolean:
+      changed = r->Flag != (value != 0);
+      r->Flag = value != 0;
+      break;
+    case pvtFillKind:
+      changed = r->Value != value;
+      r->Value = value;
+      visibility = changed;
+      break;
+    case pvtCursor:
+      changed = r->Value != value;
+      r->Value = value;
+      r->Index = CursorIndex(value);
+      break;
+    default:
+      changed = r->Value != value;
+      r->Value = value;
+      break;
+  }
+  if (!changed) return false;
+  if (visibility) RedescribeNodeCells();
+  RowChanged(r);
+  return true;
+}
+
+void CPropertySheet::RedescribeNodeCells() {
+  if (!Root) return;
+  ReadSheetExpanded(Root.get());
+  DeleteNodeCells();
+  DescribeNodeCells(Root.get());
+  ApplySheetExpanded(Root.get());
+  PrepareSheet();
+}
+
+qk::BOOLEAN CPropertySheet::DS_CreateCellEditor(qk::DWORD table, qk::DWORD row, qk::DWORD column,
+                                                view::CView*& editor) {
+  editor = nullptr;
+  if (!DS_EditableCell(table, row, column)) return false;
+  CPropertyRow* r = FindRow(table, row);
+  const TComboChoice choice = SheetComboOf(*r);
+  if (!choice.Texts.empty()) {
+    auto* combo = new vcont::CComboBox;
+    combo->Init(vcore::TRect{0, 0, kEditorWidth, 0});
+    for (const std::string& t : choice.Texts) combo->AddString(t.c_str());
+    combo->ListUpdated();
+    if (choice.Selected) combo->SetSelIndex(choice.Selected);
+    editor = combo;
+    return true;
+  }
+  if (r->Type == pvtPattern || r->Type == pvtFont) {
+    // The pop-up runs at once under the cell and leaves no editor.
+    vcom::CRect cell;
+    GetTableCellRect(table, row, column, cell);
+    std::int32_t x = cell.x, y = cell.y;
+    ConvertToAbs(x, y);
+    const vcore::TRect at{x, y, cell.width, cell.height};
+    if (r->Type == pvtPattern ? RunPatternPopUp(at, r->Pattern) : RunFontPopUp(at, r->Text)) {
+      if (r->Type == pvtFont) r->SetError(2, "");
+      RowChanged(r);
+    }
+    return false;
+  }
+  if ((r->Type == pvtColor && column == 2) || (r->Type == pvtColorChange && column == 3)) {
+    // The colour choice runs at once under the cell and leaves no editor.
+    vcom::CRect cell;
+    GetTableCellRect(table, row, column, cell);
+    std::int32_t x = cell.x, y = cell.y + cell.height;
+    ConvertToAbs(x, y);
+    vgr::TColor color = r->Color;
+    if (vcolor::DoColorBoxPopUp(x, y, color) == vdlg::cmOK && color != r->Color) {
+      r->Color = color;
+      r->Entry = nullptr;
+      if (r->SubTable && r->SubTable->Bound) r->SubTable->SetBoundToTable(false);
+      RowChanged(r);
+    }
+    return false;
+  }
+  std::string text;
+  DWORD high = kExpressionHigh;
+  if (r->Type == pvtNumber && column == 2) {
+    text = std::to_string(r->Number);
+    high = 11;
+  } else if (r->Type == pvtTextExpressions && column == 3) {
+    text = r->Text2;
+  } else {
+    text = r->Text;
+    if (r->Type == pvtName) high = kNameHigh;
+  }
+  auto* box = new vcont::CEditBox;
+  box->Init(vcore::TRect{0, 0, kEditorWidth, 0}, high, text.c_str());
+  editor = box;
+  return true;
+}
+
+void CPropertySheet::DS_DoneCellEditor(qk::DWORD table, qk::DWORD row, qk::DWORD column, view::CView*& editor,
+                                       qk::BOOLEAN discard) {
+  if (!editor) return;
+  CPropertyRow* r = FindRow(table, row);
+  auto* box = dynamic_cast<vcont::CEditBox*>(editor);
+  if (auto* combo = dynamic_cast<vcont::CComboBox*>(editor); combo && r && !discard)
+    StoreComboChoice(r, combo->GetSelIndex());
+  if (!discard && r && box) {
+    const std::string typed = box->Text();
+    bool changed = false;
+    if (r->Type == pvtNumber && column == 2) {
+      char* end = nullptr;
+      const long v = std::strtol(typed.c_str(), &end, 10);
+      if (!typed.empty() && end && *end == '\0') {
+        const INT low = r->Id == kIdLineWidth ? 0 : kNumberMin;
+        const INT top = r->Id == kIdLineWidth ? kLineWidthMax : kNumberMax;
+        const INT value = INT(std::clamp<long>(v, low, top));
+        changed = value != r->Number;
+        r->Number = value;
+      }
+    } else {
+      changed = r->StoreCellText(Instrument, column, typed);
+      Send(kCmdCellError, r->Errors[column - 1].empty() ? nullptr : const_cast<char*>(r->Errors[column - 1].c_str()));
+    }
+    if (changed) RowChanged(r);
+    // A filled-in placeholder becomes an item, and its list gets a new one.
+    CPropertyTable* t = FindTable(table);
+    if (changed && r->Placeholder() && t) {
+      CPropertyRow* parent = ParentOf(t);
+      if (t->CommitPlaceholder(Instrument, parent, r)) {
+        t->AppendRow(parent);
+        Pending = true;
+        RowChanged(parent);
+      }
+    }
+  }
+  editor->Done();
+  delete editor;
+  editor = nullptr;
+}
+
+}  // namespace vi_cnvsi
