@@ -17,7 +17,11 @@
 
 namespace {
 
+using qk::BYTE;
+using qk::DWORD;
+using qk::INT;
 using vi_cnvs_test::EditorFixture;
+using vi_cnvso::CDrawObject;
 using vcore::TRect;
 
 const std::string kEditorKey = std::string("\\Draw");

@@ -33,7 +33,7 @@ constexpr DWORD kRootOptions = 0x1D;
 constexpr DWORD kEditableRows = 0x80;
 constexpr DWORD kChangesOptions = 0x9D;
 constexpr DWORD kColorTextHigh = 31;
-constexpr DWORD kLiteralHigh = 4096;
+constexpr DWORD kColorLiteralHigh = 4096;
 constexpr INT kSwatch = 27, kSwatchMinCell = 34, kInset = 3;
 
 struct TPaneColumn {
@@ -119,10 +119,10 @@ void CColorsEditPane::WriteSelf(qk_desc::CPropertiesEnumerator*) {
     if (row.Description && !row.Description->empty() && !FixedNames) {
       write(color + ", ");
       row.Lengths[1] = DWORD(color.size() + 2);
-      std::string literal(2 * kLiteralHigh + 3, '\0');
+      std::string literal(2 * kColorLiteralHigh + 3, '\0');
       DWORD written = 0;
       qk_tool::StringToStringLiteralAdrLen(row.Description->c_str(),
-                                           DWORD(std::min<size_t>(row.Description->size(), kLiteralHigh)),
+                                           DWORD(std::min<size_t>(row.Description->size(), kColorLiteralHigh)),
                                            literal.data(), DWORD(literal.size()), written);
       literal.resize(written);
       write(literal);

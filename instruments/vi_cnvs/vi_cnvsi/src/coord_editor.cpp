@@ -37,7 +37,6 @@ namespace {
 const char* const kVertexName = "Vrchol";
 const char* const kVertexHelp = "Souřadnice vrcholu"_cz;
 const char* const kExpressionHelp = "Výraz"_cz;
-const char* const kErrorTitle = "Chyba";
 
 // Enumeration flags: sub-properties follow; the property takes an
 // expression.
@@ -55,7 +54,7 @@ inline constexpr INT kPlaceOffset = 5;
 inline constexpr std::uint32_t kCaptionContext = 6;
 inline constexpr std::uint32_t kOutsideCursor = 5;
 inline constexpr std::uint32_t kBorderStyle = 12;
-inline constexpr DWORD kErrorHigh = 511;
+inline constexpr DWORD kCheckErrorHigh = 511;
 
 void Put(char* target, const char* text, std::size_t length) {
   const std::size_t n = std::min<std::size_t>(length, kCoordTextHigh);
@@ -297,10 +296,10 @@ bool CCoordinateEditor::CheckExpressions() {
   for (auto [found, box] : {std::pair{&X, XExpression}, std::pair{&Y, YExpression}}) {
     if (!found->Found || !found->AllowsExpression || !box || box->Text().empty()) continue;
     DWORD type = vi_cnvse::kTypeAny;
-    char err[kErrorHigh + 1] = "";
-    if (box->CheckExpression(instrument, type, kErrorHigh, err)) continue;
+    char err[kCheckErrorHigh + 1] = "";
+    if (box->CheckExpression(instrument, type, kCheckErrorHigh, err)) continue;
     if (box->Edit) box->Edit->Select();
-    vdlg::DoMessageBox(this, kErrorTitle, err[0] ? err : qk_err_::_Expression_expected, nullptr, nullptr, vdlg::mbOK,
+    vdlg::DoMessageBox(this, kErrorBoxTitle, err[0] ? err : qk_err_::_Expression_expected, nullptr, nullptr, vdlg::mbOK,
                        vdlg::miExclamation);
     return false;
   }

@@ -37,7 +37,6 @@ using vi_cnvso::CDrawSelection;
 
 namespace {
 
-const char* const kErrorTitle = "Chyba";
 const char* const kReadError = "Nelze načíst data"_cz;
 const char* const kWriteError = "Nelze uložit data"_cz;
 const char* const kQuestionTitle = "Otázka"_cz;
@@ -50,7 +49,7 @@ constexpr DWORD kFileVersions[] = {0x50000, 0x20000, 0x10000};
 inline constexpr std::uint32_t kFileDialogFlags = 1;
 
 void FileError(view::CNodeView* owner, const char* text) {
-  if (owner) vdlg::DoMessageBox(owner, kErrorTitle, text, nullptr, nullptr, vdlg::mbOK, vdlg::miExclamation);
+  if (owner) vdlg::DoMessageBox(owner, kErrorBoxTitle, text, nullptr, nullptr, vdlg::mbOK, vdlg::miExclamation);
 }
 
 // A temporary name in the folder of the file (a rename stays on its disk).

@@ -27,7 +27,7 @@ constexpr DWORD kTableOptions = 0x9D;
 constexpr DWORD kFixedTableOptions = 0x1D;
 constexpr DWORD kIdentifierHigh = 79;
 constexpr DWORD kDescriptionHigh = 0x7FFF;
-constexpr DWORD kLiteralHigh = 4096;
+constexpr DWORD kExprLiteralHigh = 4096;
 // The column attributes handed to the sheet.
 constexpr DWORD kColumnFlags = 128;
 constexpr std::int32_t kColumnMin = 120, kColumnUser = 120;
@@ -127,10 +127,10 @@ void CExpressionsEditPane::WriteSelf(qk_desc::CPropertiesEnumerator*) {
       const std::string part = expression + ", ";
       WriteString(DWORD(part.size() - 1), part.c_str());
       row.Lengths[1] = DWORD(part.size());
-      std::string literal(2 * kLiteralHigh + 3, '\0');
+      std::string literal(2 * kExprLiteralHigh + 3, '\0');
       DWORD written = 0;
       qk_tool::StringToStringLiteralAdrLen(row.Description->c_str(),
-                                           DWORD(std::min<size_t>(row.Description->size(), kLiteralHigh)),
+                                           DWORD(std::min<size_t>(row.Description->size(), kExprLiteralHigh)),
                                            literal.data(), DWORD(literal.size()), written);
       literal.resize(written);
       literal += ";";

@@ -10,6 +10,7 @@
 
 namespace vi_cnvsi {
 
+using qk::INT;
 using vcore::TRect;
 
 namespace {

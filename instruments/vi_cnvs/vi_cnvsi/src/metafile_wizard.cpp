@@ -79,7 +79,6 @@ const char* const kResultNext = "Tlačítkem Další přejdete na následující
 const char* const kWarningTitle = "Upozornění"_cz;
 const char* const kNoFile = "Nejprve je potřeba vybrat soubor."_cz;
 const char* const kNoAccess = "Vybraný soubor není přístupný."_cz;
-const char* const kErrorTitle = "Chyba";
 const char* const kLoadFailed = "Zpracování metafile souboru nebylo úspěšné."_cz;
 
 const char* const kMetafileMaskText = "Metafile soubory (*.wmf;*.emf;*.apm)";
@@ -660,7 +659,7 @@ void CMetafileWizard::IdleStep() {
       DefaultCommand = kWizardNext;
       NextButton->Select();
     } else {
-      vdlg::DoParagraphMessageBox(this, kErrorTitle, kLoadFailed, vstock::iconEMark);
+      vdlg::DoParagraphMessageBox(this, kErrorBoxTitle, kLoadFailed, vstock::iconEMark);
       ShowPage(7);
     }
   } else if (Page == 6) {

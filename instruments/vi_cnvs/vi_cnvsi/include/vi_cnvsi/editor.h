@@ -187,6 +187,9 @@ class CObjectEditNotifier;
 // an object: it runs modally with the notifier (which tells the editor of
 // each change), the drawing's objects and the object. Set by the module
 // that holds the window; null: none opens.
+// The title of the editor's error boxes.
+inline constexpr char kErrorBoxTitle[] = "Chyba";
+
 using TObjectDialogRunner = void (*)(CObjectEditNotifier& notifier, vlist::CBList& objects, CDrawObject* object);
 extern TObjectDialogRunner ObjectDialogRunner;
 
