@@ -264,6 +264,29 @@ TEST(ParticlePasses, OnlyTheBlendedPassesOutsideSelectionAndFlatShadowsDraw) {
     EXPECT_EQ(CEffectInstrument::DrawsInPass(c.Options), c.Drawn) << std::hex << c.Options;
 }
 
+// The timers' steps on this thread while the render thread sets engines up
+// again, pre-runs and draws them: the instrument's lock keeps the two apart
+// (the race detector's build watches this run).
+TEST_F(ParticlesApp, StepsOnTheGuiThreadWhileTheRenderThreadBuildsAndDraws) {
+  std::vector<CEffectInstrument*> effects;
+  for (const char* name : {"smoke1", "smoke2", "fire1", "fire2", "spark1", "spark2", "blast1", "blast2"}) {
+    effects.push_back(Effect(name));
+    ASSERT_NE(effects.back(), nullptr);
+    SetOutput(effects.back(), true);
+  }
+  for (int round = 0; round < 40; ++round) {
+    for (CEffectInstrument* e : effects) {
+      if (round % 10 == 5) e->InstrumentGLFreeRCResources();
+      Tick(e, 2);
+      e->InvalidateView();
+    }
+    view::ProcessPending();
+  }
+  std::vector<qk_3d::C3DInstrument*> shown(effects.begin(), effects.end());
+  ASSERT_TRUE(Settle(shown));
+  for (CEffectInstrument* e : effects) EXPECT_TRUE(EngineBuilt(e)) << e->Name.Text;
+}
+
 // Each look rebuilt with a seed and stepped a fixed number of ticks.
 TEST_F(ParticlesApp, EveryLookDrawsItsGolden) {
   struct TLookCase {
@@ -290,6 +313,20 @@ TEST_F(ParticlesApp, BillboardPicturesFollowGammaAndMask) {
   ExpectPictures("billboard_", {"bbopaque", "bbalpha", "bbmask"});
   EXPECT_EQ(Billboard("bbalpha")->PaintMethod, vi_billb::pmNearestTexture);
   EXPECT_DOUBLE_EQ(Billboard("bbalpha")->Gamma, 0.5);
+}
+
+// At run time a billboard without a picture draws an untextured square.
+TEST_F(ParticlesApp, ARunningBillboardWithoutAPictureHasNoTexture) {
+  CGLBillboard* b = Billboard("bbnone");
+  ASSERT_NE(b, nullptr);
+  EXPECT_FALSE(b->BillboardMaterial.IsImage());
+  ASSERT_TRUE(Settle({b}));
+  w32::EnterCriticalSection(&b->CS);
+  ASSERT_NE(b->Engine.particles2, nullptr);
+  EXPECT_EQ(b->Engine.count, 1u);
+  EXPECT_EQ(b->Engine.particles2[0].texture, 0u);
+  w32::LeaveCriticalSection(&b->CS);
+  EXPECT_TRUE(Billboard("bbopaque")->BillboardMaterial.IsImage());
 }
 
 // SetTransparency is limited to 0 .. 1; a value set as the output is kept

@@ -114,6 +114,19 @@ TEST_F(ParticleSections, GoodSectionsReadEveryEntry) {
   EXPECT_EQ(bb->Gamma, 0.25);
 }
 
+// While edited, a billboard without a picture shows the library's own
+// (picture 300); one with a mask but no picture loads nothing either.
+TEST_F(ParticleSections, AnEditedBillboardWithoutAPictureShowsTheLibrarysPicture) {
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(std::string(kParticleData) +
+                        "instrument\n  gl_billboard bb; image_mask = 'nowhere.png'; end_gl_billboard;\n"
+                        "end_instrument;\n"))
+      << c.FirstMessage();
+  auto* bb = static_cast<vi_billb::CGLBillboard*>(c.Instrument("bb"));
+  ASSERT_NE(bb, nullptr);
+  EXPECT_TRUE(bb->BillboardMaterial.IsImage());
+}
+
 // A picture file that is missing or no picture is a compile error at the
 // keyword, with the loader's words.
 TEST_F(ParticleSections, APictureThatDoesNotLoadIsACompileError) {

@@ -186,7 +186,7 @@ bool CGLBillboard::LoadPicture(DWORD high, char* err) {
 
 void CGLBillboard::ReadFinalized() {
   qk_3d::C3DInstrument::ReadFinalized();
-  if (BillboardMaterial.IsImage() || (StateFlags & qk_vinst::sfReady)) return;
+  if (BillboardMaterial.IsImage() || vi_particles::InRunMode(*this)) return;
   // While edited, the library's picture stands in; its errors are dropped.
   char ignored[kLoaderErrorHigh + 1] = "";
   BillboardMaterial.LoadImageFromResource(kLoaderErrorHigh, ignored, kImageRGBA, Gamma,

@@ -11,6 +11,8 @@
 #include "glview/group.h"
 #include "glview/renderinfo.h"
 #include "qk_3d_/keywords.h"
+#include "qk_comp/compiler.h"
+#include "qk_expr/engine.h"
 #include "qk_vinst/description.h"
 #include "rtbase/str.h"
 #include "vi_frame/reading.h"
@@ -38,6 +40,11 @@ bool IsWord(const char* word, const char* keyword) {
 }
 
 } // namespace
+
+bool InRunMode(const qk_vinst::CInstrument& instrument) {
+  return (instrument.StateFlags & qk_vinst::sfReady) != 0 ||
+         (instrument.PCompiler != nullptr && (instrument.PCompiler->Flags & qk_expr::efRunTime) != 0);
+}
 
 double UnitInterval(double v) {
   if (!(v >= 0)) return 0.0;
@@ -348,7 +355,7 @@ void CEffectInstrument::GLBuildRCResources(glview::CRenderInfo* info, glview::CG
       SetUpEngine(color);
     }
     // While edited the effect is shown fully developed.
-    if (!(StateFlags & qk_vinst::sfReady)) PreRunEngine();
+    if (!InRunMode(*this)) PreRunEngine();
   }
   qk_3d::C3DInstrument::GLBuildRCResources(info, group);
 }

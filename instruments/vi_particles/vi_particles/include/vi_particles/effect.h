@@ -174,6 +174,9 @@ bool ReadColorPair(qk_3d::C3DInstrument& instrument, DWORD high, char* err,
 // The r, g, b of a colour word as the engine's source colour and the
 // colour of every particle of both buffers (the caller holds the lock).
 void ColorParticles(CParticles& engine, DWORD color);
+// Whether the instrument runs in a compiled application (else it is being
+// edited).
+bool InRunMode(const qk_vinst::CInstrument& instrument);
 // A real limited to 0 .. 1, below 0 or not a number giving 0.
 double UnitInterval(double v);
 
