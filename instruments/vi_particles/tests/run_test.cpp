@@ -274,15 +274,20 @@ TEST_F(ParticlesApp, StepsOnTheGuiThreadWhileTheRenderThreadBuildsAndDraws) {
     ASSERT_NE(effects.back(), nullptr);
     SetOutput(effects.back(), true);
   }
-  for (int round = 0; round < 40; ++round) {
-    for (CEffectInstrument* e : effects) {
-      if (round % 10 == 5) e->InstrumentGLFreeRCResources();
-      Tick(e, 2);
-      e->InvalidateView();
-    }
-    view::ProcessPending();
-  }
   std::vector<qk_3d::C3DInstrument*> shown(effects.begin(), effects.end());
+  for (int round = 0; round < 3; ++round) {
+    // Freed while the render thread is idle, built again by the frames the
+    // ticks ask for.
+    ASSERT_TRUE(Settle(shown));
+    for (CEffectInstrument* e : effects) e->InstrumentGLFreeRCResources();
+    for (int k = 0; k < 30; ++k) {
+      for (CEffectInstrument* e : effects) {
+        Tick(e, 1);
+        e->InvalidateView();
+      }
+      view::ProcessPending();
+    }
+  }
   ASSERT_TRUE(Settle(shown));
   for (CEffectInstrument* e : effects) EXPECT_TRUE(EngineBuilt(e)) << e->Name.Text;
 }

@@ -158,6 +158,7 @@ bool CEffectInstrument::ReadOwnEntry(DWORD high, char* err, const char* word, bo
 }
 
 void CEffectInstrument::BuildSelf(const view::TRect& rect) {
+  RunMode.store(InRunMode(*this));
   NewRect(rect);
   vi_3dcommon::BindEvents(*this, kEventSignatures, State.EventIds,
                           vi_3dcommon::kLogicalEventCount);
@@ -355,7 +356,7 @@ void CEffectInstrument::GLBuildRCResources(glview::CRenderInfo* info, glview::CG
       SetUpEngine(color);
     }
     // While edited the effect is shown fully developed.
-    if (!InRunMode(*this)) PreRunEngine();
+    if (!RunMode.load()) PreRunEngine();
   }
   qk_3d::C3DInstrument::GLBuildRCResources(info, group);
 }

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "glview/glmath.h"
@@ -155,6 +156,9 @@ public:
   DWORD GammaConst = qk_vinst::kLiteralConst;
   // The effect's colour of the "colors" and the "blink_colors" block.
   DWORD EffectColor = kDefaultEffectColor;
+  // Whether the instrument runs in a compiled application, taken when its
+  // section is read (the render thread reads it; no pre-run then).
+  std::atomic<bool> RunMode{false};
   DWORD BlinkEffectColor = kDefaultBlinkEffectColor;
 
 private:
