@@ -241,9 +241,9 @@ void CParticles::Variant2Step(std::uint32_t buffer, BOOLEAN fadeOut) {
   if (cursor >= N) cursor = 0;
 }
 
-void CParticles::InitPlume(std::uint32_t texture, std::uint32_t count, std::uint32_t steps,
-                           float size, glview::TRGBA color, glview::TVertex origin,
-                           glview::TVertex extent, double gamma) {
+void CParticles::InitVariant2(bool plume, std::uint32_t texture, std::uint32_t count,
+                              std::uint32_t steps, float size, glview::TRGBA color,
+                              glview::TVertex origin, glview::TVertex extent, double gamma) {
   count = AtLeastOne(count);
   LoadTextures(&texture, 1, gamma, false);
   MakeBuffers(count, AtLeastOne(steps), size, color, origin, extent);
@@ -251,10 +251,16 @@ void CParticles::InitPlume(std::uint32_t texture, std::uint32_t count, std::uint
   for (std::uint32_t i = 0; i < count; ++i) {
     glpart::CParticle& p = particles1[i];
     p.color.a = 0;
-    p.life = float(i + 1) / float(count);
-    p.angle = Rnd(0, 360);
-    p.rotate = 1;
     p.texture = TextureOf(0);
+    if (plume) {
+      // Staggered lives, so the plume starts already rising.
+      p.life = float(i + 1) / float(count);
+      p.angle = Rnd(0, 360);
+      p.rotate = 1;
+    } else {
+      p.life = 0;
+      p.rotate = 0;
+    }
   }
   CopyParticles(glpart::kParticleArray1, glpart::kParticleArray2);
   cursor = 0;
@@ -263,7 +269,7 @@ void CParticles::InitPlume(std::uint32_t texture, std::uint32_t count, std::uint
 void CParticles::InitSmoke2(std::uint32_t count, std::uint32_t steps, float size,
                             glview::TRGBA color, glview::TVertex origin, glview::TVertex extent,
                             double gamma) {
-  InitPlume(kSmoke2Texture, count, steps, size, color, origin, extent, gamma);
+  InitVariant2(true, kSmoke2Texture, count, steps, size, color, origin, extent, gamma);
 }
 
 void CParticles::UpdateSmokeParticles2(std::uint32_t buffer, BOOLEAN fadeOut) {
@@ -273,7 +279,7 @@ void CParticles::UpdateSmokeParticles2(std::uint32_t buffer, BOOLEAN fadeOut) {
 void CParticles::InitFire2(std::uint32_t count, std::uint32_t steps, float size,
                            glview::TRGBA color, glview::TVertex origin, glview::TVertex extent,
                            double gamma) {
-  InitPlume(kFire2Texture, count, steps, size, color, origin, extent, gamma);
+  InitVariant2(true, kFire2Texture, count, steps, size, color, origin, extent, gamma);
 }
 
 void CParticles::UpdateFireParticles2(std::uint32_t buffer, BOOLEAN fadeOut) {
@@ -396,29 +402,11 @@ void CParticles::UpdateFireParticles1(std::uint32_t buffer, BOOLEAN fadeOut, BOO
 
 // --- Sparkle and blast ------------------------------------------------------------------------
 
-void CParticles::InitThrown(std::uint32_t texture, std::uint32_t count, std::uint32_t steps,
-                            float size, glview::TRGBA color, glview::TVertex origin,
-                            glview::TVertex extent, double gamma) {
-  count = AtLeastOne(count);
-  LoadTextures(&texture, 1, gamma, false);
-  MakeBuffers(count, AtLeastOne(steps), size, color, origin, extent);
-  Variant2Step(glpart::kParticleArray1, 0);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    glpart::CParticle& p = particles1[i];
-    p.color.a = 0;
-    p.life = 0;
-    p.rotate = 0;
-    p.texture = TextureOf(0);
-  }
-  CopyParticles(glpart::kParticleArray1, glpart::kParticleArray2);
-  cursor = 0;
-}
-
 void CParticles::InitSparkle(std::uint32_t count, std::uint32_t steps, float size,
                              glview::TRGBA color, glview::TVertex origin, glview::TVertex extent,
                              std::uint32_t look, double gamma) {
-  InitThrown(TextureOfLook(kSparkleTextures, look), count, steps, size, color, origin, extent,
-             gamma);
+  InitVariant2(false, TextureOfLook(kSparkleTextures, look), count, steps, size, color, origin,
+               extent, gamma);
 }
 
 void CParticles::RespawnSpark(glpart::CParticle& p, BOOLEAN fadeOut, float alphaDecay, float t) {
@@ -466,8 +454,8 @@ void CParticles::UpdateSparkleParticles(std::uint32_t buffer, BOOLEAN fadeOut) {
 void CParticles::InitBlast(std::uint32_t count, std::uint32_t steps, float size,
                            glview::TRGBA color, glview::TVertex origin, glview::TVertex extent,
                            std::uint32_t look, double gamma) {
-  InitThrown(TextureOfLook(kBlastTextures, look), count, steps, size, color, origin, extent,
-             gamma);
+  InitVariant2(false, TextureOfLook(kBlastTextures, look), count, steps, size, color, origin,
+               extent, gamma);
 }
 
 void CParticles::UpdateBlastParticles(std::uint32_t buffer, BOOLEAN running) {

@@ -97,13 +97,12 @@ private:
   void MakeBuffers(std::uint32_t count, std::uint32_t steps, float size, glview::TRGBA color,
                    glview::TVertex origin, glview::TVertex extent);
   std::uint32_t TextureOf(std::uint32_t material) const;
-  // The set-ups of the plume (smoke 2, fire 2) and of the thrown effects
-  // (sparkle, blast), which differ only in their texture.
-  void InitPlume(std::uint32_t texture, std::uint32_t count, std::uint32_t steps, float size,
-                 glview::TRGBA color, glview::TVertex origin, glview::TVertex extent, double gamma);
-  void InitThrown(std::uint32_t texture, std::uint32_t count, std::uint32_t steps, float size,
-                  glview::TRGBA color, glview::TVertex origin, glview::TVertex extent,
-                  double gamma);
+  // The set-ups around the plume's step, which differ only in their
+  // texture: the plume (smoke 2, fire 2) with staggered lives, and the
+  // thrown effects (sparkle, blast) with every particle dark.
+  void InitVariant2(bool plume, std::uint32_t texture, std::uint32_t count, std::uint32_t steps,
+                    float size, glview::TRGBA color, glview::TVertex origin, glview::TVertex extent,
+                    double gamma);
   void Variant2Step(std::uint32_t buffer, BOOLEAN fadeOut);
   void RespawnFire(glpart::CParticle& p, int kind, float life);
   void RespawnSpark(glpart::CParticle& p, BOOLEAN fadeOut, float alphaDecay, float t);
