@@ -10,6 +10,7 @@
 
 #include "solid_app.h"
 #include "vi_flpos/fluid_poster.h"
+#include "vi_metab/metaball.h"
 #include "views/view.h"
 
 namespace {
@@ -39,6 +40,42 @@ protected:
       p->Phase[0] = p->Phase[1] = p->Phase[2] = 0;
       w32::LeaveCriticalSection(&p->CS);
     }
+    for (const char* name : {"demo", "none", "one", "two", "thumb119"}) {
+      vi_metab::CGLMetaBall* m = Ball(name);
+      ASSERT_NE(m, nullptr) << name;
+      EXPECT_TRUE(m->TimerRegistered) << name;
+      view::ForgetTimer(m);
+      w32::EnterCriticalSection(&m->CS);
+      m->Phase[0] = m->Phase[1] = m->Phase[2] = 0;
+      w32::LeaveCriticalSection(&m->CS);
+    }
+    for (const char* name : {"placed", "thumb120"}) EXPECT_FALSE(Ball(name)->TimerRegistered);
+  }
+  vi_metab::CGLMetaBall* Ball(const std::string& name) {
+    return static_cast<vi_metab::CGLMetaBall*>(Find(name));
+  }
+  void TickBall(vi_metab::CGLMetaBall* m, int n) {
+    vcore::TEvent tick{};
+    tick.Kind = vi_solidkit::kTimerEvent;
+    tick.Target = m;
+    for (int k = 0; k < n; ++k) m->ReceiveEvent(&tick);
+  }
+  bool CallSetMetaBall(vi_metab::CGLMetaBall* m, qk::DWORD order, double r, double x, double y,
+                       double z) {
+    const char sig[] = "SetMetaBall#CRRRR";
+    char declared[qk_vinst::kErrorTextHigh + 1] = "";
+    const qk::DWORD id = m->GetIdOfName(sizeof sig - 2, sig, false, sizeof declared - 1, declared);
+    EXPECT_EQ(id, vi_metab::kSetMetaBallMethod);
+    qk_def::TValue args[5]{};
+    args[0].Type = qk_def::vtCard32;
+    args[0].Card32 = order;
+    qk_def::SetValueLongReal(&args[1], r);
+    qk_def::SetValueLongReal(&args[2], x);
+    qk_def::SetValueLongReal(&args[3], y);
+    qk_def::SetValueLongReal(&args[4], z);
+    qk_def::TValue result{};
+    char err[qk_vinst::kErrorTextHigh + 1] = "";
+    return m->Invoke(id, args, result, sizeof err - 1, err);
   }
   CGLFluidPoster* Poster(const std::string& name) {
     return static_cast<CGLFluidPoster*>(Find(name));
@@ -85,6 +122,63 @@ TEST_F(SolidkitApp, PaletteThumbnails) {
   qk_vinst::CInstrument* dropped = page.Drop(3);
   ASSERT_NE(dropped, nullptr);
   EXPECT_EQ(static_cast<CGLFluidPoster*>(dropped)->Look, 3u);
+  qk_vinst::DestroyInstrument(dropped);
+}
+
+// The demo after 12 steps; the programmable body after two balls were
+// placed (Order 65536 is ball 0, Order 3 of three balls none, which the
+// call still answers TRUE); the demos of none, one and two balls draw what
+// they have (ASan watches the balls that are not there).
+TEST_F(SolidkitApp, MetaballPicturesInBothModes) {
+  TickBall(Ball("demo"), 12);
+  vi_metab::CGLMetaBall* placed = Ball("placed");
+  EXPECT_TRUE(CallSetMetaBall(placed, 65536, 0.3, -0.35, 0, 0));
+  EXPECT_TRUE(CallSetMetaBall(placed, 1, 0.25, 0.3, 0.1, 0));
+  EXPECT_TRUE(CallSetMetaBall(placed, 3, 0.5, 0, 0, 0));
+  EXPECT_FLOAT_EQ(placed->Balls[0].X, -0.35f);
+  EXPECT_FLOAT_EQ(placed->Balls[1].Radius, 0.25f);
+  EXPECT_FLOAT_EQ(placed->Balls[2].Radius, vi_metab::kDefaultRadius);
+  EXPECT_EQ(placed->Phase[2], 0.0f);
+  for (const char* name : {"none", "one", "two"}) TickBall(Ball(name), 3);
+  ExpectPictures("metaball_", {"demo", "placed", "none", "one", "two"});
+  EXPECT_GT(Ball("demo")->TriangleCount, 100u);
+  EXPECT_EQ(Ball("none")->TriangleCount, 0u);
+  EXPECT_GT(Ball("one")->TriangleCount, 0u);
+}
+
+// SetMetaBall and the demo's steps on this thread while the render thread
+// evaluates and draws the bodies: the balls go over under SelectCS, the
+// phases under the instrument's lock (the race detector's build watches
+// this run).
+TEST_F(SolidkitApp, MetaballsChangeWhileTheRenderThreadDraws) {
+  vi_metab::CGLMetaBall* placed = Ball("placed");
+  vi_metab::CGLMetaBall* demo = Ball("demo");
+  for (int k = 0; k < 60; ++k) {
+    EXPECT_TRUE(CallSetMetaBall(placed, qk::DWORD(k % 3), 0.2 + 0.001 * k, 0.01 * k - 0.3, 0, 0));
+    TickBall(demo, 1);
+    placed->InvalidateView();
+    view::ProcessPending();
+  }
+  ASSERT_TRUE(Settle({placed, demo}));
+  EXPECT_GT(placed->TriangleCount, 0u);
+}
+
+// The page of the two modes: the demo after 12 steps and four balls at the
+// centre; a dropped variant 1 is programmable with four balls.
+TEST_F(SolidkitApp, MetaballPaletteThumbnails) {
+  TickBall(Ball("thumb119"), 12);
+  vi_metab::CGLMetaBall* four = Ball("thumb120");
+  CallSetMetaBall(four, 0, 0.3, -0.3, -0.3, 0);
+  CallSetMetaBall(four, 1, 0.25, 0.35, -0.25, 0);
+  CallSetMetaBall(four, 2, 0.22, 0, 0.35, 0.1);
+  CallSetMetaBall(four, 3, 0.18, 0.05, 0, -0.3);
+  ExpectThumbnails(119, 120);
+  vi_solid_test::CPalettePage page("gl_metaball", 2, 100, 100);
+  ASSERT_TRUE(page.Made());
+  qk_vinst::CInstrument* dropped = page.Drop(1);
+  ASSERT_NE(dropped, nullptr);
+  EXPECT_EQ(static_cast<vi_metab::CGLMetaBall*>(dropped)->Mode, vi_metab::kModeProgrammable);
+  EXPECT_EQ(static_cast<vi_metab::CGLMetaBall*>(dropped)->NumBalls, 4u);
   qk_vinst::DestroyInstrument(dropped);
 }
 

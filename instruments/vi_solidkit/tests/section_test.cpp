@@ -11,6 +11,7 @@
 #include "section_compiler.h"
 #include "test_host.h"
 #include "vi_flpos/fluid_poster.h"
+#include "vi_metab/metaball.h"
 
 namespace {
 
@@ -116,6 +117,47 @@ TEST_F(SurfaceSections, ThePostersEntriesAreClampedAndTheLayoutDefaults) {
   EXPECT_EQ(p->InstrumentGetColor(9, "background", true), 0xFFFFFFu);
   char surface[] = "surface";
   EXPECT_EQ(p->FindMaterial(6, surface), &p->SurfaceMaterial);
+}
+
+// The metaballs' grid is clamped to 4 .. 50 cells; their looks and modes.
+TEST_F(SurfaceSections, MetaballEntries) {
+  struct TMetaCase {
+    const char* Body;
+    qk::DWORD Grid, Look, Mode, Balls;
+  };
+  for (const TMetaCase& k :
+       {TMetaCase{"grid_size = 2;", 4, 0, 0, 3}, TMetaCase{"grid_size = 80;", 50, 0, 0, 3},
+        TMetaCase{"grid_size = 17; num_balls = 0; look = single_material; mode = programmable;",
+                  17, 1, 1, 0}}) {
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(std::string(kSurfaceData) + "instrument\n  gl_metaball m; " + k.Body +
+                          " end_gl_metaball;\nend_instrument;\n"))
+        << c.FirstMessage();
+    auto* m = static_cast<vi_metab::CGLMetaBall*>(c.Instrument("m"));
+    ASSERT_NE(m, nullptr) << k.Body;
+    EXPECT_EQ(m->GridSize, k.Grid) << k.Body;
+    EXPECT_EQ(m->Look, k.Look) << k.Body;
+    EXPECT_EQ(m->Mode, k.Mode) << k.Body;
+    EXPECT_EQ(m->NumBalls, k.Balls) << k.Body;
+    EXPECT_EQ(m->TimeStep, vi_metab::kDefaultTimeStepMs) << k.Body;
+  }
+  // A count beyond what a body holds is read, and the body holds its most.
+  {
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(std::string(kSurfaceData) +
+                          "instrument\n  gl_metaball m; num_balls = 4294967295; grid_size = 4;"
+                          " end_gl_metaball;\nend_instrument;\n"))
+        << c.FirstMessage();
+    auto* m = static_cast<vi_metab::CGLMetaBall*>(c.Instrument("m"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->NumBalls, 4294967295u);
+    EXPECT_EQ(m->Balls.size(), vi_metab::kMaxBalls);
+  }
+  vi_basic_test::CSectionCompiler c;
+  c.Compile(std::string(kSurfaceData) +
+            "instrument\n  gl_metaball m; mode = static; end_gl_metaball;\nend_instrument;\n");
+  ASSERT_FALSE(c.Errors.empty());
+  EXPECT_EQ(c.Errors[0], "Neznámé klíčové slovo static");
 }
 
 // From 0 each phase restarts at 0 on the first step whose sum is past the

@@ -5,7 +5,8 @@ Run it after changing a drawing; the PNG files are kept in the tree, in the
 library's pictures/ folder, and become its "JPEGBINARY" resources when it
 is built (stored as JPEG): 101 to 105, the fluid poster's five quad
 textures (128 x 128, soft light on black: a glow, rings, a swirl, streaks
-and a cloud). The palette pictures are rendered by
+and a cloud), and 113, the metaballs' sphere map (a sky and a floor seen in
+a ball). The palette pictures are rendered by
 tools/render_thumbnails.sh. The noise comes from fixed seeds, so the files
 are the same every run.
 """
@@ -71,7 +72,19 @@ def cloud(u, v):
     return (k, k, k)
 
 
-PICTURES = {101: glow, 102: rings, 103: swirl, 104: streaks, 105: cloud}
+def sphere_map(u, v):
+    """A reflection of a bright sky over a dark floor, seen in a ball."""
+    d = math.hypot(u, v)
+    if d > 1:
+        return (0, 0, 0)
+    sky = 0.55 + 0.45 * max(0.0, -v)
+    ground = 0.15 + 0.1 * max(0.0, v)
+    k = sky if v < 0.1 else ground
+    highlight = particles.falloff(math.hypot(u + 0.35, v + 0.45) * 3, 2.0)
+    return (min(1.0, k * 0.8 + highlight), min(1.0, k * 0.85 + highlight), min(1.0, k + highlight))
+
+
+PICTURES = {101: glow, 102: rings, 103: swirl, 104: streaks, 105: cloud, 113: sphere_map}
 
 
 def main():

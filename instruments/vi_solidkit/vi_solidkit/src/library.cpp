@@ -8,6 +8,7 @@
 #include "qk_vinst/module.h"
 #include "vi_flpos/fluid_poster.h"
 #include "vi_frame/frame.h"
+#include "vi_metab/metaball.h"
 #include "vi_solidkit_/icons.h"
 #include "vi_solidkit_/vocabulary.h"
 
@@ -32,7 +33,8 @@ int gSolidkitInitRuns = 0;
 const vi_frame::TClassEntry kSurfaceClasses[kClassCount] = {
     VI_SOLIDKIT_CLASS(kwGL_FLUID_POSTER, vi_solidkit_::idGLFluidPoster20, htGL_FLUID_POSTER,
                       vi_flpos::MakeGLFluidPoster),
-    VI_SOLIDKIT_CLASS(kwGL_METABALL, vi_solidkit_::idGLMetaBall20, htGL_METABALL, nullptr),
+    VI_SOLIDKIT_CLASS(kwGL_METABALL, vi_solidkit_::idGLMetaBall20, htGL_METABALL,
+                      vi_metab::MakeGLMetaBall),
     VI_SOLIDKIT_CLASS(kwGL_WATER, vi_solidkit_::idGLWater20, htGL_WATER, nullptr),
     VI_SOLIDKIT_CLASS(kwGL_FLAG, vi_solidkit_::idGLFlag20, htGL_FLAG, nullptr),
 };
@@ -44,7 +46,7 @@ const vi_frame::TClassEntry kSurfaceClasses[kClassCount] = {
 using TSurfacePaletteFunction = qk_pal::CAbstractPaletteNode* (*)(qk::INT x, qk::INT y,
                                                                   qk::INT width, qk::INT height);
 const TSurfacePaletteFunction kSurfacePalettes[kClassCount] = {
-    vi_flpos::MakeGLFluidPosterPalette, nullptr, nullptr, nullptr};
+    vi_flpos::MakeGLFluidPosterPalette, vi_metab::MakeGLMetaBallPalette, nullptr, nullptr};
 
 qk_pal::CAbstractPaletteNode* MakeSurfacePalette(qk::DWORD entry, qk::INT x, qk::INT y,
                                                  qk::INT width, qk::INT height) {
@@ -73,6 +75,7 @@ void Init_() {
   qk_main::Init_();
   vi_solidkit_::Init_();
   vi_flpos::Init_();
+  vi_metab::Init_();
 }
 
 } // namespace vi_solidkit

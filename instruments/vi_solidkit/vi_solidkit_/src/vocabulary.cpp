@@ -46,6 +46,12 @@ QK_RECORD(kwVISCOSITY, "viscosity");
 QK_RECORD(kwVISCOSITYc, "Viskozita kapaliny");
 QK_RECORD(FluidLookWords, "look_1;look_2;look_3;look_4;look_5");
 
+QK_RECORD(MetaLookWords, "reflections;single_material");
+QK_RECORD(MetaModeWords, "time_demo;programmable");
+QK_RECORD(procSetMetaBall, "SetMetaBall#CRRRR");
+QK_RECORD(procdSetMetaBall, "Order Radius PosX PosY PosZ");
+QK_RECORD(_Ball_out_of_range, "SetMetaBall: těleso tohoto čísla přístroj nemá");
+
 namespace {
 
 int gSolidkitVocabularyInitRuns = 0;

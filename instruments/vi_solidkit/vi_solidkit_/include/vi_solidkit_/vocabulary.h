@@ -55,6 +55,14 @@ extern const char (&kwVISCOSITYc)[19];
 // The words of the fluid poster's looks.
 extern const char (&FluidLookWords)[35];
 
+// The metaballs' looks and modes, their method and the message of a ball
+// it does not have.
+extern const char (&MetaLookWords)[28];
+extern const char (&MetaModeWords)[23];
+extern const char (&procSetMetaBall)[18];
+extern const char (&procdSetMetaBall)[28];
+extern const char (&_Ball_out_of_range)[47];
+
 // Run once (vi_frame::FirstRun): the framework's graphics, the scene
 // library and the library's own chain. The icons are the library's
 // start-up's (vi_solidkit_/icons.h); this leaves them alone.
