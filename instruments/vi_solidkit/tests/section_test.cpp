@@ -1,0 +1,178 @@
+// The surfaces' sections through the real compiler with the manager
+// holding vi_solidkit: the faults end reading with the system's texts, and
+// good sections read every entry of the frame and of the fluid poster (the
+// time step in whole milliseconds, the clamps, the default layout, the
+// colour names).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame_fixtures.h"
+#include "section_compiler.h"
+#include "test_host.h"
+#include "vi_flpos/fluid_poster.h"
+#include "vi_metab/metaball.h"
+
+namespace {
+
+struct TSurfaceSectionCase {
+  const char* Body;
+  const char* Message;
+};
+
+constexpr char kSurfaceData[] = "var b : boolean {init_value = false}; end_var;\n";
+
+std::string PosterSection(const std::string& body, const char* name = "p") {
+  return std::string(kSurfaceData) + "instrument\n  gl_fluid_poster " + name + "; " + body +
+         " end_gl_fluid_poster;\nend_instrument;\n";
+}
+
+class SurfaceSections : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(vi_frame_test::StartWithLibraries(host_, {"vi_solidkit.so"}, error)) << error;
+  }
+  void TearDown() override { host_.Stop(); }
+  vi_flpos::CGLFluidPoster* Poster(vi_basic_test::CSectionCompiler& c, const std::string& body) {
+    EXPECT_TRUE(c.Compile(PosterSection(body))) << c.FirstMessage();
+    EXPECT_TRUE(c.Errors.empty()) << c.FirstMessage();
+    return static_cast<vi_flpos::CGLFluidPoster*>(c.Instrument("p"));
+  }
+  vi_basic_test::CTestHost host_;
+};
+
+TEST_F(SurfaceSections, FaultyEntriesEndReadingWithTheirMessages) {
+  const TSurfaceSectionCase cases[] = {
+      {"look = look_6;", "Neznámé klíčové slovo look_6"},
+      {"look = 3;", "Očekáván identifikátor"},
+      {"blink = b; blink = b;", "Výraz redefinován"},
+      {"blink = 1;", "kolize typů, očekáván boolean"},
+      {"shimmer = 1;", "Neznámý identifikátor"},
+      {"7;", "Očekáván identifikátor"},
+      {"colors; 7; end_colors;", "Očekáván identifikátor"},
+      {"image = 'nowhere/at/all.png';", "*"},
+      {"colors; shade background = 1, 2, 3; end_colors; time_step = 0.1;", ""},
+      {"disable_border_clipping; x_tex_repeat = -2;", ""},
+  };
+  for (const TSurfaceSectionCase& k : cases) {
+    vi_basic_test::CSectionCompiler c;
+    c.Compile(PosterSection(k.Body));
+    const std::string first = c.Errors.empty() ? std::string() : c.Errors[0];
+    if (std::string(k.Message) == "*")
+      EXPECT_FALSE(first.empty()) << k.Body;
+    else
+      EXPECT_EQ(first, k.Message) << k.Body;
+  }
+}
+
+TEST_F(SurfaceSections, TheTimeStepIsItsMagnitudeInWholeMilliseconds) {
+  struct TStepCase {
+    const char* Text;
+    qk::DWORD Ms;
+  };
+  for (const TStepCase& k : {TStepCase{"-0.02", 20}, TStepCase{"0.0004", 0}, TStepCase{"0.0125", 13},
+                             TStepCase{"2", 2000}}) {
+    vi_basic_test::CSectionCompiler c;
+    vi_flpos::CGLFluidPoster* p = Poster(c, std::string("time_step = ") + k.Text + ";");
+    ASSERT_NE(p, nullptr) << k.Text;
+    EXPECT_EQ(p->TimeStep, k.Ms) << k.Text;
+  }
+}
+
+TEST_F(SurfaceSections, ThePostersEntriesAreClampedAndTheLayoutDefaults) {
+  struct TPosterCase {
+    const char* Body;
+    double Transparency, XRepeat, YRepeat;
+  };
+  for (const TPosterCase& k :
+       {TPosterCase{"image_transparency = 1.7;", 1.0, 1.0, 1.0},
+        TPosterCase{"image_transparency = -0.2; x_tex_repeat = 0;", 0.0, 1.0, 1.0},
+        TPosterCase{"x_tex_repeat = -2; y_tex_repeat = 3;", 0.85, -2.0, 3.0}}) {
+    vi_basic_test::CSectionCompiler c;
+    vi_flpos::CGLFluidPoster* p = Poster(c, k.Body);
+    ASSERT_NE(p, nullptr) << k.Body;
+    EXPECT_DOUBLE_EQ(p->ImageTransparency, k.Transparency) << k.Body;
+    EXPECT_DOUBLE_EQ(p->XTexRepeat, k.XRepeat) << k.Body;
+    EXPECT_DOUBLE_EQ(p->YTexRepeat, k.YRepeat) << k.Body;
+  }
+  vi_basic_test::CSectionCompiler c;
+  vi_flpos::CGLFluidPoster* p = Poster(c, "look = look_4; blink = b; blink_rate = quick;");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->Look, 3u);
+  EXPECT_NE(p->BlinkExpr, nullptr);
+  EXPECT_EQ(p->BlinkRate, 3u);
+  EXPECT_EQ(p->TimeStep, vi_flpos::kDefaultTimeStepMs);
+  EXPECT_EQ(p->Rect.x, 10);
+  EXPECT_EQ(p->Rect.y, 10);
+  EXPECT_EQ(p->Rect.w, 160);
+  EXPECT_EQ(p->Rect.h, 160);
+  EXPECT_EQ(p->Space.z, 5.0f);
+  // Colours: "background" only; another name answers none and still
+  // changes nothing.
+  p->InstrumentSetColor(9, "background", false, 0x102030);
+  EXPECT_EQ(p->InstrumentGetColor(9, "background", false), 0x102030u);
+  p->InstrumentSetColor(6, "surface", false, 0x405060);
+  EXPECT_EQ(p->InstrumentGetColor(6, "surface", false), 0xFFFFFFFFu);
+  EXPECT_EQ(p->InstrumentGetColor(9, "background", true), 0xFFFFFFu);
+  char surface[] = "surface";
+  EXPECT_EQ(p->FindMaterial(6, surface), &p->SurfaceMaterial);
+}
+
+// The metaballs' grid is clamped to 4 .. 50 cells; their looks and modes.
+TEST_F(SurfaceSections, MetaballEntries) {
+  struct TMetaCase {
+    const char* Body;
+    qk::DWORD Grid, Look, Mode, Balls;
+  };
+  for (const TMetaCase& k :
+       {TMetaCase{"grid_size = 2;", 4, 0, 0, 3}, TMetaCase{"grid_size = 80;", 50, 0, 0, 3},
+        TMetaCase{"grid_size = 17; num_balls = 0; look = single_material; mode = programmable;",
+                  17, 1, 1, 0}}) {
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(std::string(kSurfaceData) + "instrument\n  gl_metaball m; " + k.Body +
+                          " end_gl_metaball;\nend_instrument;\n"))
+        << c.FirstMessage();
+    auto* m = static_cast<vi_metab::CGLMetaBall*>(c.Instrument("m"));
+    ASSERT_NE(m, nullptr) << k.Body;
+    EXPECT_EQ(m->GridSize, k.Grid) << k.Body;
+    EXPECT_EQ(m->Look, k.Look) << k.Body;
+    EXPECT_EQ(m->Mode, k.Mode) << k.Body;
+    EXPECT_EQ(m->NumBalls, k.Balls) << k.Body;
+    EXPECT_EQ(m->TimeStep, vi_metab::kDefaultTimeStepMs) << k.Body;
+  }
+  // A count beyond what a body holds is read, and the body holds its most.
+  {
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(std::string(kSurfaceData) +
+                          "instrument\n  gl_metaball m; num_balls = 4294967295; grid_size = 4;"
+                          " end_gl_metaball;\nend_instrument;\n"))
+        << c.FirstMessage();
+    auto* m = static_cast<vi_metab::CGLMetaBall*>(c.Instrument("m"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->NumBalls, 4294967295u);
+    EXPECT_EQ(m->Balls.size(), vi_metab::kMaxBalls);
+  }
+  vi_basic_test::CSectionCompiler c;
+  c.Compile(std::string(kSurfaceData) +
+            "instrument\n  gl_metaball m; mode = static; end_gl_metaball;\nend_instrument;\n");
+  ASSERT_FALSE(c.Errors.empty());
+  EXPECT_EQ(c.Errors[0], "Neznámé klíčové slovo static");
+}
+
+// From 0 each phase restarts at 0 on the first step whose sum is past the
+// limit: steps 82, 56 and 159.
+TEST(FluidPosterPhases, EachPhaseRestartsAtZeroAfterItsStep) {
+  float phase[3] = {0, 0, 0};
+  int restartedAt[3] = {0, 0, 0};
+  for (int step = 1; step <= 200; ++step) {
+    vi_flpos::StepPhases(phase);
+    for (int k = 0; k < 3; ++k)
+      if (phase[k] == 0 && restartedAt[k] == 0) restartedAt[k] = step;
+  }
+  EXPECT_EQ(restartedAt[0], 82);
+  EXPECT_EQ(restartedAt[1], 56);
+  EXPECT_EQ(restartedAt[2], 159);
+}
+
+} // namespace
