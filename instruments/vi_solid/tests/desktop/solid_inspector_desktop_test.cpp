@@ -11,6 +11,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -46,7 +48,11 @@ constexpr int kPaletteButtonX = 408, kPaletteButtonY = 53;
 constexpr int kPaletteWidth = 600, kPaletteHeight = 500;
 constexpr int kSelectorX = 188, kSelectorY = 58, kLibrariesChoiceX = 79, kLibrariesChoiceY = 96;
 constexpr int kTreePlusX = 11, kLibrariesRowY = 96;
+// The library's row of a run directory whose only other 3D library was
+// the 3D objects (the class rows keep their distance below the row), the
+// height of two rows, and how many rows are tried for the library's.
 constexpr int kLibraryPlusX = 28, kSolidRowY = 131;
+constexpr int kLibraryRowHeight2 = 35, kLibraryRowsTried = 12;
 constexpr int kClassX = 100, kPointerRowY = 233;
 // The library's first icon (the button's, red) in the palette's right part.
 constexpr int kFirstIconX = 234, kFirstIconY = 70;
@@ -158,14 +164,31 @@ TEST_P(SolidInspectorDesktop, ThePalettesPointerNodeShowsItsPage) {
   // libraries load.
   SettledWindow(palette);
   for (const auto& [x, y] : {std::pair{kSelectorX, kSelectorY}, std::pair{kLibrariesChoiceX, kLibrariesChoiceY},
-                             std::pair{kTreePlusX, kLibrariesRowY}, std::pair{kLibraryPlusX, kSolidRowY},
-                             std::pair{kLibraryPlusX, kSolidRowY}}) {
+                             std::pair{kTreePlusX, kLibrariesRowY}}) {
     ASSERT_TRUE(X.Click(at.X + x, at.Y + y));
     SettledWindow(palette);
   }
+  // The libraries are listed by name, so the library's row lies below
+  // those of whatever other libraries the run directory holds: it is the
+  // row whose selection shows the library's icons (the first, the
+  // button's, red) in the palette's right part.
+  auto firstIconRed = [&](const QImage& p) {
+    const QRgb c = p.pixel(kFirstIconX, kFirstIconY);
+    return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+  };
+  int solidRow = 0;
+  for (int row = 1; row <= kLibraryRowsTried && solidRow == 0; ++row) {
+    const int y = kLibrariesRowY + row * kLibraryRowHeight2 / 2;
+    ASSERT_TRUE(X.Click(at.X + kClassX, at.Y + y));
+    if (firstIconRed(SettledWindow(palette))) solidRow = y;
+  }
+  ASSERT_GT(solidRow, 0) << "no library row shows the library's icons (window.png)";
+  // Its plus box opens the selected row's classes.
+  ASSERT_TRUE(X.Click(at.X + kLibraryPlusX, at.Y + solidRow));
+  SettledWindow(palette);
   // The class node's page takes the place of the library's icons (the
   // first, the button's red one, goes).
-  ASSERT_TRUE(X.Click(at.X + kClassX, at.Y + kPointerRowY));
+  ASSERT_TRUE(X.Click(at.X + kClassX, at.Y + solidRow + kPointerRowY - kSolidRowY));
   ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "page.png", [&](const QImage& p) {
     const QRgb c = p.pixel(at.X + kFirstIconX, at.Y + kFirstIconY);
     return !(qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60);
