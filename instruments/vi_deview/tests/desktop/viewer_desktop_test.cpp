@@ -6,8 +6,8 @@
 // last value, drags pressed on the line move it and leave it inside the
 // chart, and a press on it held while the pointer goes down along it to
 // the series' trace shows the value box; Alt+B again switches it off. A
-// right click opens the run-time pop-up menu, whose first entry, chosen by the keys, turns the chart into
-// a table; Alt+M turns it back. The fixture's procedures log the group and
+// right click opens the run-time pop-up menu, whose first entry, chosen
+// by the keys, turns the chart into a table; Alt+M turns it back. The fixture's procedures log the group and
 // the modes they are told of, so the program's log shows each step.
 #include <signal.h>
 
