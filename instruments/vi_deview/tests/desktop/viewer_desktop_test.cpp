@@ -2,11 +2,12 @@
 // viewer_desktop.qk on a private X display, with and without a window
 // manager, and real X input drives the viewer. A click selects it; Alt+G
 // opens the group change dialog, confirmed and cancelled by keys; Alt+B
-// switches history mode on, where drags move the time cursor's line and
-// leave it inside the chart, End puts it on the last value and a press on
-// it held while the pointer goes along it shows the value box, and off; a right click opens the run-time
-// pop-up menu, whose first entry, chosen by the keys, turns the chart into
-// a table; Alt+M turns it back. The fixture's procedures log the group and
+// switches history mode on, where End puts the time cursor's line on the
+// last value, drags pressed on the line move it and leave it inside the
+// chart, and a press on it held while the pointer goes down along it to
+// the series' trace shows the value box; Alt+B again switches it off. A
+// right click opens the run-time pop-up menu, whose first entry, chosen
+// by the keys, turns the chart into a table; Alt+M turns it back. The fixture's procedures log the group and
 // the modes they are told of, so the program's log shows each step.
 #include <signal.h>
 
@@ -27,17 +28,32 @@ namespace {
 namespace fs = std::filesystem;
 using desktop_test::Shot;
 
-// The columns of the window at `at` in which two pictures differ.
-std::vector<int> ChangedColumns(const QImage& a, const QImage& b, const desktop::TRect& at) {
-  std::vector<int> columns;
-  if (a.isNull() || b.isNull()) return columns;
-  for (int x = 0; x < at.Width; ++x)
-    for (int y = 0; y < at.Height; ++y)
-      if (a.pixel(at.X + x, at.Y + y) != b.pixel(at.X + x, at.Y + y)) {
-        columns.push_back(x);
-        break;
-      }
-  return columns;
+// Where the time cursor's line stands in the window at `at`: the first
+// column right of the Y axes that is dark down most of the plot (above
+// the time axis); -1 when there is none. The answer is in the screen's
+// coordinates.
+constexpr int kAxesWidth = 60, kTimeAxisHeight = 60;
+int CursorLineAt(const QImage& p, const desktop::TRect& at) {
+  if (p.isNull()) return -1;
+  const int top = at.Y + 10, bottom = at.Y + at.Height - kTimeAxisHeight;
+  for (int x = at.X + kAxesWidth; x < at.X + at.Width && x < p.width(); ++x) {
+    int dark = 0;
+    for (int y = top; y < bottom; ++y)
+      if (qGray(p.pixel(x, y)) < 100) ++dark;
+    if (dark * 10 >= (bottom - top) * 9) return x;
+  }
+  return -1;
+}
+
+// The lowest row of the series' trace that reaches the line at `line`
+// (its coloured points just left of the line), -1 when it does not.
+int TraceRowAt(const QImage& p, const desktop::TRect& at, int line) {
+  for (int y = std::min(at.Y + at.Height, p.height()) - 1; y > at.Y; --y)
+    for (int x = std::max(0, line - 4); x < line; ++x) {
+      const QRgb c = p.pixel(x, y);
+      if (qBlue(c) > qRed(c) + 80) return y;
+    }
+  return -1;
 }
 
 // A pause between inputs longer than the double-click interval.
@@ -116,60 +132,61 @@ TEST_P(ViewerDesktop, GroupDialogHistoryModeCursorDragAndThePopUpMenu) {
   ASSERT_TRUE(X.Activate(panel));
   ASSERT_TRUE(desktop::WaitUntil([&] { return X.FocusedWindow() == panel; }, 10000));
 
-  // Alt+B, once values are archived: history mode on, the time cursor
-  // shown. A drag in the chart moves its line with the pointer; a drag on
-  // past the window's edge leaves it inside the chart.
+  // Alt+B, once values are archived: history mode on. End puts the time
+  // cursor's line on the last value, right of the chart's middle.
   ASSERT_TRUE(WaitLines(run, "group ", "2", 8)) << Log(run);
   ASSERT_TRUE(X.Key("alt+b"));
   ASSERT_TRUE(WaitLines(run, "history mode ", "true", 1)) << "Alt+B\n" << Log(run);
   Pause();
-  const int cx = at.X + kPanelWidth / 2, cy = at.Y + kPanelHeight / 2;
-  const QImage before = Shot(X, Folder / "history.png");
-  ASSERT_TRUE(X.Drag(cx - 40, cy, cx + 40, cy));
-  Pause();
-  const QImage dragged = Shot(X, Folder / "dragged.png");
-  const std::vector<int> moved = ChangedColumns(before, dragged, at);
-  ASSERT_FALSE(moved.empty()) << "the drag moved nothing";
-  EXPECT_TRUE(std::any_of(moved.begin(), moved.end(), [&](int x) { return std::abs(at.X + x - (cx + 40)) <= 6; }))
-      << "no line near the drag's end";
-  ASSERT_TRUE(X.Drag(cx + 40, cy, at.X + kPanelWidth + 80, cy));
-  Pause();
-  const QImage past = Shot(X, Folder / "past.png");
-  const std::vector<int> clamped = ChangedColumns(dragged, past, at);
-  ASSERT_FALSE(clamped.empty()) << "the second drag moved nothing";
-  EXPECT_LT(clamped.back(), kPanelWidth) << "the line left the chart";
+  ASSERT_TRUE(X.Key("End"));
+  int line = -1;
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "ended.png", [&](const QImage& p) {
+    line = CursorLineAt(p, at);
+    return line > at.X + kPanelWidth / 2;
+  }, 10000)) << "End showed no cursor line (ended.png)";
 
-  // End puts the line on the last value. Pressed on the line and held,
-  // the pointer goes down along it: where it meets the series, the value
-  // box shows beside the line (a box of text right of it at the pointer).
+  // Pressed on the line, a drag moves it with the pointer; a drag on past
+  // the window's edge leaves it inside the chart.
+  const int cy = at.Y + kPanelHeight / 2;
+  ASSERT_TRUE(X.Drag(line, cy, line - 80, cy));
+  int dragged = -1;
+  EXPECT_TRUE(desktop_test::WaitScreen(X, Folder / "dragged.png", [&](const QImage& p) {
+    dragged = CursorLineAt(p, at);
+    return std::abs(dragged - (line - 80)) <= 3;
+  }, 10000)) << "the line is at " << dragged << ", not near the drag's end " << line - 80 << " (dragged.png)";
+  ASSERT_TRUE(X.Drag(dragged, cy, at.X + kPanelWidth + 80, cy));
+  int past = -1;
+  EXPECT_TRUE(desktop_test::WaitScreen(X, Folder / "past.png", [&](const QImage& p) {
+    past = CursorLineAt(p, at);
+    return past > dragged + 40;
+  }, 10000)) << "the drag past the edge left the line at " << past << " (past.png)";
+  EXPECT_LT(past, at.X + kPanelWidth) << "the line left the chart";
+
+  // End again, then pressed on the line and held, the pointer goes down
+  // along it to the series' trace: there the value box shows beside the
+  // line (a box of text right of it at the pointer).
   Pause();
   ASSERT_TRUE(X.Key("End"));
-  Pause();
-  const QImage ended = Shot(X, Folder / "ended.png");
-  // The line's new column: the rightmost one of the plot (above the time
-  // axis) that changed, short of the old line and right of the Y axes.
-  const int old = clamped.back();
-  int line = old;
-  const desktop::TRect plot{at.X, at.Y, at.Width, at.Height - 60};
-  for (int x : ChangedColumns(past, ended, plot))
-    if (x < old - 2 && x > kPanelWidth / 3) line = line == old ? x : std::max(line, x);
-  line += at.X;
-  ASSERT_TRUE(X.MoveMouse(line, at.Y + 30));
-  Pause();
+  int trace = -1;
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "pressed.png", [&](const QImage& p) {
+    line = CursorLineAt(p, at);
+    trace = TraceRowAt(p, at, line);
+    return line > at.X + kPanelWidth / 2 && trace > at.Y + 30;
+  }, 10000)) << "no line at the trace's end after End (pressed.png)";
   const QImage pressed = Shot(X, Folder / "pressed.png");
+  ASSERT_TRUE(X.MoveMouse(line, at.Y + 30));
   ASSERT_TRUE(X.ButtonDown());
-  bool boxed = false;
-  for (int y = at.Y + 30; y < at.Y + kPanelHeight - 40 && !boxed; y += 4) {
-    ASSERT_TRUE(X.MoveMouse(line, y));
-    const QImage now = Shot(X, Folder / "value_box.png");
+  for (int y = at.Y + 30; y < trace; y += 4) ASSERT_TRUE(X.MoveMouse(line, y));
+  ASSERT_TRUE(X.MoveMouse(line, trace));
+  const bool boxed = desktop_test::WaitScreen(X, Folder / "value_box.png", [&](const QImage& now) {
     int changed = 0;
     for (int bx = line + 4; bx < std::min(line + 60, now.width()); ++bx)
-      for (int by = y; by < std::min(y + 36, now.height()); ++by)
+      for (int by = trace; by < std::min(trace + 36, now.height()); ++by)
         if (now.pixel(bx, by) != pressed.pixel(bx, by)) ++changed;
-    boxed = changed > 150;
-  }
+    return changed > 150;
+  }, 10000);
   ASSERT_TRUE(X.ButtonUp());
-  EXPECT_TRUE(boxed) << "no value box beside the line at x " << line << " (value_box.png)";
+  EXPECT_TRUE(boxed) << "no value box beside the line at " << line << ", " << trace << " (value_box.png)";
   Pause();
   ASSERT_TRUE(X.Key("alt+b"));
   ASSERT_TRUE(WaitLines(run, "history mode ", "false", 1)) << Log(run);
