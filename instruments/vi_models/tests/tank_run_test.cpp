@@ -28,8 +28,8 @@ protected:
     std::string error;
     ASSERT_TRUE(vi_frame_test::StartWithLibraries(host_, {"vi_models.so"}, error)) << error;
     dir_ = vi_basic_test::NewTempFolder("vi_models_tanks");
-    ASSERT_TRUE(vi_frame_test::RunUntilEnd(
-        host_, vi_frame_test::PlaceFixture("tanks_run.qk", dir_), error))
+    ASSERT_TRUE(
+        vi_frame_test::RunUntilEnd(host_, vi_frame_test::PlaceFixture("tanks_run.qk", dir_), error))
         << error;
     main_ = host_.TopInstrument("main");
     ASSERT_NE(main_, nullptr);
@@ -44,15 +44,21 @@ protected:
 // events flag nothing is called. A tank of element = expression writes
 // its value clamped into the range.
 TEST_F(TanksApp, EventsAreDecidedOnThePreviousValue) {
-  const std::vector<std::string> expected = {
-      "tev 150",        "tev OnOutput 150",          "tev OnOutputChanged 150",
-      "tev OnAboveRange 150", "tlim 20",             "tlim OnBelowLowLimit 20",
-      "tlim 30",        "tlim OnBelowLowLimit 30",   "tlim 20 again",
-      "tlim 40 without events", "out 100",            "end"};
+  const std::vector<std::string> expected = {"tev 150",
+                                             "tev OnOutput 150",
+                                             "tev OnOutputChanged 150",
+                                             "tev OnAboveRange 150",
+                                             "tlim 20",
+                                             "tlim OnBelowLowLimit 20",
+                                             "tlim 30",
+                                             "tlim OnBelowLowLimit 30",
+                                             "tlim 20 again",
+                                             "tlim 40 without events",
+                                             "out 100",
+                                             "end"};
   std::vector<std::string> lines;
   for (const std::string& l : host_.DebugLines)
-    if (l.rfind("tev", 0) == 0 || l.rfind("tlim", 0) == 0 || l.rfind("out", 0) == 0 ||
-        l == "end")
+    if (l.rfind("tev", 0) == 0 || l.rfind("tlim", 0) == 0 || l.rfind("out", 0) == 0 || l == "end")
       lines.push_back(l);
   EXPECT_EQ(lines, expected);
   CGLTank* tev = Tank("tev");
@@ -75,9 +81,9 @@ TEST_F(TanksApp, TheLiquidTakesTheMaterialOfItsZone) {
     const char* Material;
   };
   const TZoneCase cases[] = {
-      {"tfresh", 0, 0.0f, "low_limit"},     {"t25", 25, 0.25f, "low_limit"},
-      {"t50", 50, 0.5f, "center_limit"},    {"t75", 75, 0.75f, "high_limit"},
-      {"tev", 100, 1.0f, "high_limit"},     {"tlow", 0.05, 0.0005f, "low_limit"},
+      {"tfresh", 0, 0.0f, "low_limit"},       {"t25", 25, 0.25f, "low_limit"},
+      {"t50", 50, 0.5f, "center_limit"},      {"t75", 75, 0.75f, "high_limit"},
+      {"tev", 100, 1.0f, "high_limit"},       {"tlow", 0.05, 0.0005f, "low_limit"},
       {"thumb232", 60, 0.6f, "center_limit"},
   };
   for (const TZoneCase& k : cases) {
@@ -105,6 +111,20 @@ TEST_F(TanksApp, PicturesOfTheFill) {
   EXPECT_TRUE(trep->BodyMaterial.IsImage());
   EXPECT_EQ(trep->BodyMaterial.Diffuse[3], 1.0f);
   EXPECT_EQ(Tank("tflat")->Fill.load(), 0.0f);
+}
+
+// The liquid's column and cone have one key for every family; the sphere,
+// which draws neither, leaves them to the vessels of radius 50, so that a
+// sphere in the same scene cannot put its wider liquid into theirs.
+TEST_F(TanksApp, ASphereTakesNoColumnOrConeList) {
+  CGLTank* sphere = Tank("thumb233");
+  CGLTank* dome = Tank("thumb232");
+  ASSERT_TRUE(Settle({sphere, dome}));
+  EXPECT_EQ(sphere->LiquidColumnList, 0u);
+  EXPECT_EQ(sphere->LiquidConeList, 0u);
+  EXPECT_NE(sphere->LiquidBottomList, 0u);
+  EXPECT_NE(dome->LiquidColumnList, 0u);
+  EXPECT_NE(dome->LiquidConeList, 0u);
 }
 
 // Below the least fill nothing of the liquid is drawn: the tank at 0.05

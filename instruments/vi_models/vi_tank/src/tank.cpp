@@ -72,8 +72,8 @@ void SetTankVariant(qk_vinst::CInstrument* instrument, DWORD index) {
   if (index < kLookCount) static_cast<CGLTank*>(instrument)->Section.Look = index;
 }
 const vi_3dcommon::TPaletteTable kTankPalette = {
-    vi_models::kwGL_TANK,          kLookCount, kTankPictures, 100, 100,
-    &vi_models::HThisDLLInstance, vi_models_::resJPEGBINARY, SetTankVariant};
+    vi_models::kwGL_TANK,      kLookCount,    kTankPictures, 100, 100, &vi_models::HThisDLLInstance,
+    vi_models_::resJPEGBINARY, SetTankVariant};
 
 bool TankWord(const char* word, const char* keyword) {
   return std::strcmp(word, keyword) == 0;
@@ -284,8 +284,8 @@ void CGLTank::DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* e) 
 
 DWORD CGLTank::GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh,
                            char* declared) {
-  return vi_3dcommon::MethodIdOf(*this, kTankMethods, kTankMethodCount, nameHigh, signature,
-                                 strict, sigHigh, declared);
+  return vi_3dcommon::MethodIdOf(*this, kTankMethods, kTankMethodCount, nameHigh, signature, strict,
+                                 sigHigh, declared);
 }
 
 bool CGLTank::Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result,
@@ -503,8 +503,8 @@ void CGLTank::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* grou
         rotX(90);
         glTranslatef(0, 0, 50);
         if (textured)
-          glview::GLTexturedRing(0, 50, 50, 0, n, 1, (family == fmLid ? 0.33333334f : 0.25f) * Y,
-                                 0, X);
+          glview::GLTexturedRing(0, 50, 50, 0, n, 1, (family == fmLid ? 0.33333334f : 0.25f) * Y, 0,
+                                 X);
         else
           glview::GLCircle(50, 50, 0, n);
         glPopMatrix();
@@ -546,12 +546,6 @@ void CGLTank::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* grou
     }
     shared(LiquidSurfaceList, family == fmSphere ? kKeySphereSurface : kKeySurface,
            [&] { glview::GLCircle(z.w, 0, 0, n); });
-    shared(LiquidColumnList, kKeyColumn, [&] {
-      glPushMatrix();
-      glRotatef(-90, 1, 0, 0);
-      glview::GLRing(z.w, z.v, z.w, -z.v, n, 1);
-      glPopMatrix();
-    });
     shared(LiquidBottomList, family == fmSphere ? kKeySphereBottom : kKeyBottom, [&] {
       glPushMatrix();
       glRotatef(90, 1, 0, 0);
@@ -559,13 +553,24 @@ void CGLTank::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* grou
       glview::GLHalfSphere(z.w, n);
       glPopMatrix();
     });
-    shared(LiquidConeList, kKeyCone, [&] {
-      glPushMatrix();
-      glRotatef(90, 1, 0, 0);
-      glTranslatef(0, 0, z.v);
-      glview::GLCircle(z.w, z.w, 0, n);
-      glPopMatrix();
-    });
+    // The column and the cone are keyed alike for every family, but only
+    // the vessels of radius 50 have them: a sphere leaves the keys to those
+    // (its liquid of radius 95 in them would stand in every other tank's).
+    if (family != fmSphere) {
+      shared(LiquidColumnList, kKeyColumn, [&] {
+        glPushMatrix();
+        glRotatef(-90, 1, 0, 0);
+        glview::GLRing(z.w, z.v, z.w, -z.v, n, 1);
+        glPopMatrix();
+      });
+      shared(LiquidConeList, kKeyCone, [&] {
+        glPushMatrix();
+        glRotatef(90, 1, 0, 0);
+        glTranslatef(0, 0, z.v);
+        glview::GLCircle(z.w, z.w, 0, n);
+        glPopMatrix();
+      });
+    }
   }
   qk_3d::C3DInstrument::GLBuildRCResources(info, group);
 }

@@ -56,7 +56,9 @@ inline constexpr DWORD kTankMethodCount = 3;
 enum : DWORD { fmCapsule, fmLid, fmDome, fmSphere };
 inline constexpr DWORD kLookCount = 8;
 inline constexpr DWORD kFamilyCount = 4;
-inline constexpr DWORD FamilyOf(DWORD look) { return look % kFamilyCount; }
+inline constexpr DWORD FamilyOf(DWORD look) {
+  return look % kFamilyCount;
+}
 // look_6 is drawn raised by 29 and enlarged 1.295 times.
 inline constexpr DWORD kRaisedLook = 5;
 inline constexpr float kRaisedOffset = 29.0f;
