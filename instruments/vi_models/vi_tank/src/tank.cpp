@@ -94,7 +94,7 @@ double LimitIntoRange(double v, double from, double to) {
 struct TTankSizes {
   float R, v, w;
 };
-TTankSizes SizesOf(DWORD family) {
+TTankSizes TankSizesOf(DWORD family) {
   const float r = family == fmSphere ? 100.0f : 50.0f;
   return {r, 0.975f * r, (family == fmSphere ? 0.95f : 0.9f) * r};
 }
@@ -106,7 +106,7 @@ float CapScale(float n) {
   return std::sqrt(1.0f - n * n);
 }
 
-void Surface(DWORD list, float h, float s) {
+void SurfaceAt(DWORD list, float h, float s) {
   glPushMatrix();
   glTranslatef(0, h, 0);
   glScalef(s, s, s);
@@ -445,7 +445,7 @@ void CGLTank::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* grou
         PGroupNode->SetTexturingEnablesBit(0);
       }
     const DWORD family = FamilyOf(Section.Look);
-    const TTankSizes z = SizesOf(family);
+    const TTankSizes z = TankSizesOf(family);
     const std::int32_t n = Slices;
     const float Y = float(YTexRepeat), X = float(XTexRepeat);
     const bool textured = TexturedBody();
@@ -634,7 +634,7 @@ void CGLTank::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
 void CGLTank::RenderLiquid(float f) {
   if (f <= kEmptyFill) return;
   const DWORD family = FamilyOf(Section.Look);
-  const TTankSizes z = SizesOf(family);
+  const TTankSizes z = TankSizesOf(family);
   const float v = z.v, w = z.w;
   const std::int32_t slices = Slices;
   const auto column = [&](float b) {
@@ -643,7 +643,7 @@ void CGLTank::RenderLiquid(float f) {
     glScalef(1, b, 1);
     glview::GLCallList(LiquidColumnList);
     glPopMatrix();
-    Surface(LiquidSurfaceList, (2 * b - 1) * v, 1);
+    SurfaceAt(LiquidSurfaceList, (2 * b - 1) * v, 1);
   };
   const auto cone = [&](float c, float o) {
     glPushMatrix();
@@ -673,7 +673,7 @@ void CGLTank::RenderLiquid(float f) {
     glTranslatef(0, 0, offset);
     glview::GLHalfSphereCut(w, slices, 0, n);
     glPopMatrix();
-    Surface(LiquidSurfaceList, n * w + offset, CapScale(n));
+    SurfaceAt(LiquidSurfaceList, n * w + offset, CapScale(n));
   };
   // The bottom cap cut at n below the column (offset v) or the equator.
   const auto bottom = [&](float n, float offset) {
@@ -682,7 +682,7 @@ void CGLTank::RenderLiquid(float f) {
     glTranslatef(0, 0, offset);
     glview::GLHalfSphereCut(w, slices, n, 1);
     glPopMatrix();
-    Surface(LiquidSurfaceList, -(n * w + offset), CapScale(n));
+    SurfaceAt(LiquidSurfaceList, -(n * w + offset), CapScale(n));
   };
   switch (family) {
   case fmCapsule:
