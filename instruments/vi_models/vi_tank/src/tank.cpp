@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "glview/glcalls.h"
@@ -104,6 +105,49 @@ float CapScale(float n) {
   if (n < 0.0001f) return 1.0f;
   if (n > 0.9999f) return 0.0001f;
   return std::sqrt(1.0f - n * n);
+}
+
+// The parts of a family's body, each under its transform (the matrix
+// pushed and popped around the groups): part 0 the cylinder, then the
+// capsule's top and bottom caps, the bottom cone and the lid or the dome,
+// or the sphere's upper and lower halves. The drawing and the shadow
+// source walk the same parts.
+void WalkBody(DWORD family, const std::function<void(int part)>& part) {
+  const auto rotX = [](float a) { glRotatef(a, 1, 0, 0); };
+  if (family == fmSphere) {
+    glPushMatrix();
+    rotX(90);
+    part(0);
+    rotX(180);
+    part(1);
+    glPopMatrix();
+    return;
+  }
+  glPushMatrix();
+  rotX(-90);
+  part(0);
+  glPopMatrix();
+  glPushMatrix();
+  rotX(90);
+  glTranslatef(0, 0, 50);
+  part(1);
+  if (family == fmCapsule) {
+    glTranslatef(0, 0, -100);
+    rotX(180);
+    part(2);
+    glPopMatrix();
+    return;
+  }
+  glPopMatrix();
+  glPushMatrix();
+  if (family == fmLid) {
+    rotX(-90);
+  } else {
+    glTranslatef(0, 50, 0);
+    rotX(270);
+  }
+  part(2);
+  glPopMatrix();
 }
 
 void SurfaceAt(DWORD list, float h, float s) {
@@ -474,64 +518,39 @@ void CGLTank::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* grou
         else
           glview::GLHalfSphere(r, n);
       };
-      const auto rotX = [](float a) { glRotatef(a, 1, 0, 0); };
-      switch (family) {
-      case fmCapsule:
-        glPushMatrix();
-        rotX(-90);
-        ring(50, 50, 50, -50, 0.25f * Y, 0.75f * Y);
-        glPopMatrix();
-        glPushMatrix();
-        rotX(90);
-        glTranslatef(0, 0, 50);
-        half(50, 0.25f * Y, 0);
-        glTranslatef(0, 0, -100);
-        rotX(180);
-        half(50, 0.75f * Y, Y);
-        glPopMatrix();
-        break;
-      case fmLid:
-      case fmDome:
-        glPushMatrix();
-        rotX(-90);
-        if (family == fmLid)
-          ring(50, 50, 50, -50, 0.33333334f, 0.95f * Y);
-        else
-          ring(50, 50, 50, -50, 0.25f, 0.75f * Y);
-        glPopMatrix();
-        glPushMatrix();
-        rotX(90);
-        glTranslatef(0, 0, 50);
-        if (textured)
-          glview::GLTexturedRing(0, 50, 50, 0, n, 1, (family == fmLid ? 0.33333334f : 0.25f) * Y, 0,
-                                 X);
-        else
-          glview::GLCircle(50, 50, 0, n);
-        glPopMatrix();
-        glPushMatrix();
-        if (family == fmLid) {
-          rotX(-90);
-          ring(45.125f, 54.875f, 50, 50, 0.95f * Y, Y);
-          if (textured)
-            glview::GLTexturedCircle(45.125f, 54.875f, 54.875f, n, X);
-          else
-            glview::GLCircle(45.125f, 54.875f, 54.875f, n);
-        } else {
-          glTranslatef(0, 50, 0);
-          rotX(270);
-          half(50, 0.75f * Y, Y);
+      // The cylinder's first texture row is not scaled by the repeats in
+      // the lid and dome vessels.
+      const float coneTop = family == fmLid ? 0.33333334f : 0.25f;
+      WalkBody(family, [&](int part) {
+        switch (family) {
+        case fmCapsule:
+          if (part == 0) ring(50, 50, 50, -50, 0.25f * Y, 0.75f * Y);
+          if (part == 1) half(50, 0.25f * Y, 0);
+          if (part == 2) half(50, 0.75f * Y, Y);
+          break;
+        case fmLid:
+        case fmDome:
+          if (part == 0) ring(50, 50, 50, -50, coneTop, (family == fmLid ? 0.95f : 0.75f) * Y);
+          if (part == 1) {
+            if (textured)
+              glview::GLTexturedRing(0, 50, 50, 0, n, 1, coneTop * Y, 0, X);
+            else
+              glview::GLCircle(50, 50, 0, n);
+          }
+          if (part == 2 && family == fmDome) half(50, 0.75f * Y, Y);
+          if (part == 2 && family == fmLid) {
+            ring(45.125f, 54.875f, 50, 50, 0.95f * Y, Y);
+            if (textured)
+              glview::GLTexturedCircle(45.125f, 54.875f, 54.875f, n, X);
+            else
+              glview::GLCircle(45.125f, 54.875f, 54.875f, n);
+          }
+          break;
+        default:
+          half(100, 0.5f * Y, part == 0 ? 0 : Y);
+          break;
         }
-        glPopMatrix();
-        break;
-      default:
-        glPushMatrix();
-        rotX(90);
-        half(100, 0.5f * Y, 0);
-        rotX(180);
-        half(100, 0.5f * Y, Y);
-        glPopMatrix();
-        break;
-      }
+      });
     };
     if (BodyList == 0) {
       // A textured body of other repeats than the defaults is drawn from a
@@ -803,57 +822,23 @@ void CGLTank::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVolume*
     sv.CreateEdgesArray();
   }
   // The vertices through the body's transforms (look_6 raised and enlarged).
-  const auto update = [&](std::int32_t first, std::int32_t count) {
-    sv.SectionUpdateVerticesFromSourceByActualMatrix(first, count);
-  };
-  const auto rotX = [](float a) { glRotatef(a, 1, 0, 0); };
+  const std::int32_t firsts[kFamilyCount][3] = {
+      {0, vR, vR + vH}, {0, vR, vR + vC}, {0, vR, vR + vC}, {0, 0, 0}};
+  const std::int32_t counts[kFamilyCount][3] = {
+      {vR, vH, vH}, {vR, vC, vR}, {vR, vC, vH}, {0, 0, 0}};
   glPushMatrix();
   if (Section.Look == kRaisedLook) {
     glTranslatef(0, kRaisedOffset, 0);
     glScalef(kRaisedScale, kRaisedScale, kRaisedScale);
   }
-  switch (family) {
-  case fmCapsule:
-    glPushMatrix();
-    rotX(-90);
-    update(0, vR);
-    glPopMatrix();
-    glPushMatrix();
-    rotX(90);
-    glTranslatef(0, 0, 50);
-    update(vR, vH);
-    glTranslatef(0, 0, -100);
-    rotX(180);
-    update(vR + vH, vH);
-    glPopMatrix();
-    break;
-  case fmLid:
-  case fmDome:
-    glPushMatrix();
-    rotX(-90);
-    update(0, vR);
-    glPopMatrix();
-    glPushMatrix();
-    rotX(90);
-    glTranslatef(0, 0, 50);
-    update(vR, vC);
-    glPopMatrix();
-    glPushMatrix();
-    if (family == fmLid) {
-      rotX(-90);
-      update(vR + vC, vR);
-    } else {
-      glTranslatef(0, 50, 0);
-      rotX(270);
-      update(vR + vC, vH);
+  WalkBody(family, [&](int part) {
+    if (family == fmSphere) {
+      // One source for the whole sphere, taken under the upper half's turn.
+      if (part == 0) sv.UpdateVerticesFromSourceByActualMatrix();
+      return;
     }
-    glPopMatrix();
-    break;
-  default:
-    rotX(90);
-    sv.UpdateVerticesFromSourceByActualMatrix();
-    break;
-  }
+    sv.SectionUpdateVerticesFromSourceByActualMatrix(firsts[family][part], counts[family][part]);
+  });
   glPopMatrix();
   sv.SetLightPos(volume->LightPos);
   sv.FindValidEdges();
