@@ -33,7 +33,7 @@ const vi_frame_test::TExpectedLibrary kModelsExpected{
         {"gl_gauge", 0x20101, "3D animovaný model ručkového měřicího přístroje"_cz, 20, 20, 40, 40,
          false},
         {"gl_shape", 0x20810, "3D základní tvary"_cz, 20, 20, 40, 40, false},
-        {"gl_tank", 0x20101, "3D cisterna"_cz, 20, 20, 40, 40, false},
+        {"gl_tank", 0x20101, "3D cisterna"_cz, 20, 20, 40, 40, true},
         {"gl_bend", 0x20810, "3D koleno s přírubami"_cz, 20, 20, 40, 40, true},
         {"gl_flange", 0x20810, "3D potrubní příruba"_cz, 20, 20, 40, 40, true},
         {"gl_pipe", 0x21010, "3D animovaná trubka"_cz, 20, 20, 40, 40, true},

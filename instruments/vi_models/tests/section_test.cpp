@@ -1,7 +1,7 @@
-// The flange's sections through the real compiler with the manager holding
-// vi_models: the faults end reading with their texts ("look" is no word of
-// the flange, so "look = look_1;" reads as an output element name), and a
-// good section reads every entry.
+// The sections of the model instruments through the real compiler with the
+// manager holding vi_models: the faults end reading with their texts
+// ("look" is no word of the flange, so "look = look_1;" reads as an output
+// element name), and a good section reads every entry.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,6 +51,22 @@ TEST(ModelSections, FaultyEntriesEndReadingWithTheirMessages) {
       {"gl_bend", "expression = b; expression = b;", "Výraz redefinován"},
       {"gl_bend", "r = b;", "kolize typů, očekáván real"},
       {"gl_bend", "look = look_3; thickness = thick; q = b;", ""},
+      {"gl_tank", "look = look_9;", "Neznámé klíčové slovo look_9"},
+      {"gl_tank", "look = 8;", "Očekáván identifikátor"},
+      {"gl_tank", "expression = b;", "kolize typů, očekáván real"},
+      {"gl_tank", "expression = r; r = r;", "Výraz redefinován"},
+      {"gl_tank", "expression = r; nothing = r;", "Neznámý identifikátor"},
+      {"gl_tank", "range_from = b;",
+       "Očekávána konstatní hodnota (jméno konstanty nebo číslo), uvedený element není"
+       " konstantní"},
+      {"gl_tank", "colors; liquid = 0, 0, 0; end_colors;", "Neznámé klíčové slovo"},
+      {"gl_tank", "material item name = 'glass'; end_item; end_material;",
+       "Materiál glass nebyl v tomto přístroji nalezen"},
+      {"gl_tank",
+       "r = r * 2; look = look_8; range_from = -5; range_to = 5; low_limit = -1; high_limit = 1;"
+       " y_tex_repeat = 0; x_tex_repeat = 2; blink = q;"
+       " material item name = 'center_limit'; diffuse = 0, 0, 1, 1; end_item; end_material;",
+       ""},
       {"gl_flange",
        "q = b; blink = b; blink_rate = quick; colors; background = 48, 32, 16; end_colors;"
        " blink_colors; background = 16, 32, 48; end_blink_colors;"

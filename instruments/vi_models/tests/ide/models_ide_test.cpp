@@ -5,7 +5,8 @@
 // fixture's elbow, edited, holds the arrows texture in both materials and
 // lists them, and opened in the inspector from the visual editor shows its
 // page with the flow's entries in their order (the picture against its
-// golden).
+// golden); the tank lists its four materials and its page shows its look,
+// range, limits and texture repeats.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -25,6 +26,7 @@
 #include "qke_pal/class_palette.h"
 #include "views/vtest.h"
 #include "vi_elbow/elbow.h"
+#include "vi_tank/tank.h"
 #include "w32/codepage.h"
 
 namespace {
@@ -85,6 +87,22 @@ TEST_F(ModelsInTheEnvironment, ThePaletteListsTheThirteenClasses) {
   tree.Done();
 }
 
+// The names of a material list in its order (the list is freed); none
+// for a missing list.
+std::vector<std::string> MaterialNames(qk_3dm::CMaterialInfo* materials) {
+  std::vector<std::string> names;
+  if (materials == nullptr) return names;
+  glview::CMaterial* m = nullptr;
+  for (bool more = materials->GetFirstMaterial(m); more; more = materials->GetNextMaterial(m)) {
+    char name[glview::kMaterialNameMax + 1] = {};
+    m->GetName(glview::kMaterialNameMax, name);
+    names.push_back(name);
+  }
+  materials->DisposeData();
+  delete materials;
+  return names;
+}
+
 TEST_F(ModelsInTheEnvironment, TheInspectorShowsTheElbowsPage) {
   host.OpenThroughDialog(host.CopyFixture("models_ide.qk"));
   qk_vinst::CInstrument* elbow = ide_test::VisualInstrument(host, "elbow");
@@ -94,18 +112,7 @@ TEST_F(ModelsInTheEnvironment, TheInspectorShowsTheElbowsPage) {
   auto* edited = static_cast<vi_elbow::CGLElbow*>(elbow);
   EXPECT_TRUE(edited->OnMaterial.IsImage());
   EXPECT_TRUE(edited->OffMaterial.IsImage());
-  qk_3dm::CMaterialInfo* materials = edited->GetMaterialInfo();
-  ASSERT_NE(nullptr, materials);
-  std::vector<std::string> names;
-  glview::CMaterial* m = nullptr;
-  for (bool more = materials->GetFirstMaterial(m); more; more = materials->GetNextMaterial(m)) {
-    char name[glview::kMaterialNameMax + 1] = {};
-    m->GetName(glview::kMaterialNameMax, name);
-    names.push_back(name);
-  }
-  EXPECT_EQ(names, (std::vector<std::string>{"off", "on"}));
-  materials->DisposeData();
-  delete materials;
+  EXPECT_EQ(MaterialNames(edited->GetMaterialInfo()), (std::vector<std::string>{"off", "on"}));
   qk_sdi::CInstrumentInspector* inspector = ide_test::InspectInstrument(host, elbow);
   ASSERT_NE(nullptr, inspector);
   EXPECT_EQ("gl_elbow", inspector->ClassName);
@@ -113,6 +120,20 @@ TEST_F(ModelsInTheEnvironment, TheInspectorShowsTheElbowsPage) {
   inspector->NewRect({inspector->Rect.x, inspector->Rect.y, 640, 800});
   host.Settle();
   ExpectGolden("elbow_inspector_page", vtest::WindowImage(inspector), 0, 0.03);
+}
+
+TEST_F(ModelsInTheEnvironment, TheInspectorShowsTheTanksPage) {
+  host.OpenThroughDialog(host.CopyFixture("models_ide.qk"));
+  qk_vinst::CInstrument* tank = ide_test::VisualInstrument(host, "tank");
+  ASSERT_NE(nullptr, tank);
+  EXPECT_EQ(MaterialNames(static_cast<vi_tank::CGLTank*>(tank)->GetMaterialInfo()),
+            (std::vector<std::string>{"body", "low_limit", "center_limit", "high_limit"}));
+  qk_sdi::CInstrumentInspector* inspector = ide_test::InspectInstrument(host, tank);
+  ASSERT_NE(nullptr, inspector);
+  EXPECT_EQ("gl_tank", inspector->ClassName);
+  inspector->NewRect({inspector->Rect.x, inspector->Rect.y, 640, 900});
+  host.Settle();
+  ExpectGolden("tank_inspector_page", vtest::WindowImage(inspector), 0, 0.03);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "vi_elbow/elbow.h"
 #include "vi_flang/flange.h"
 #include "vi_pipe/pipe.h"
+#include "vi_tank/tank.h"
 #include "vi_frame/frame.h"
 #include "vi_models_/icons.h"
 #include "vi_models_/vocabulary.h"
@@ -54,7 +55,8 @@ const vi_frame::TClassEntry kModelClasses[kClassCount] = {
                     nullptr),
     VI_MODELS_CLASS(kwGL_SHAPE, vi_models_::idShape20, kFlagsStatic, vi_models_::htGL_SHAPE,
                     nullptr),
-    VI_MODELS_CLASS(kwGL_TANK, vi_models_::idTank20, kFlagsGauge, vi_models_::htGL_TANK, nullptr),
+    VI_MODELS_CLASS(kwGL_TANK, vi_models_::idTank20, kFlagsGauge, vi_models_::htGL_TANK,
+                    vi_tank::MakeGLTank),
     VI_MODELS_CLASS(kwGL_BEND, vi_models_::idBend20, kFlagsStatic, vi_models_::htGL_BEND,
                     vi_bend::MakeGLBend),
     VI_MODELS_CLASS(kwGL_FLANGE, vi_models_::idFlange20, kFlagsStatic, vi_models_::htGL_FLANGE,
@@ -78,7 +80,8 @@ const vi_frame::TClassEntry kModelClasses[kClassCount] = {
 using TModelPaletteFunction = qk_pal::CAbstractPaletteNode* (*)(qk::INT x, qk::INT y,
                                                                 qk::INT width, qk::INT height);
 const TModelPaletteFunction kModelPalettes[kClassCount] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr,
+    vi_tank::MakeGLTankPalette,
     vi_bend::MakeGLBendPalette,
     vi_flang::MakeGLFlangePalette,
     vi_pipe::MakeGLPipePalette,
@@ -118,6 +121,7 @@ void Init_() {
   vi_flang::Init_();
   vi_pipe::Init_();
   vi_elbow::Init_();
+  vi_tank::Init_();
   dbgcon::Init_();
 }
 
