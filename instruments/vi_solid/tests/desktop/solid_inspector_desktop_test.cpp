@@ -52,7 +52,7 @@ constexpr int kTreePlusX = 11, kLibrariesRowY = 96;
 // the 3D objects (the class rows keep their distance below the row), the
 // height of two rows, and how many rows are tried for the library's.
 constexpr int kLibraryPlusX = 28, kSolidRowY = 131;
-constexpr int kLibraryRowHeight2 = 35, kLibraryRowsTried = 12;
+constexpr int kLibraryRowHeight2 = 35, kLibraryRowsTried = 12, kLibraryShownMs = 4000;
 constexpr int kClassX = 100, kPointerRowY = 233;
 // The library's first icon (the button's, red) in the palette's right part.
 constexpr int kFirstIconX = 234, kFirstIconY = 70;
@@ -173,15 +173,17 @@ TEST_P(SolidInspectorDesktop, ThePalettesPointerNodeShowsItsPage) {
   // row whose selection shows the library's icons (the first, the
   // button's, red) in the palette's right part.
   auto firstIconRed = [&](const QImage& p) {
-    const QRgb c = p.pixel(kFirstIconX, kFirstIconY);
+    const QRgb c = p.pixel(at.X + kFirstIconX, at.Y + kFirstIconY);
     return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
   };
   int solidRow = 0;
   for (int row = 1; row <= kLibraryRowsTried && solidRow == 0; ++row) {
     const int y = kLibrariesRowY + row * kLibraryRowHeight2 / 2;
     ASSERT_TRUE(X.Click(at.X + kClassX, at.Y + y));
-    if (firstIconRed(SettledWindow(palette))) solidRow = y;
+    // A loaded machine shows the selected library's icons late.
+    if (desktop_test::WaitScreen(X, Folder / "library.png", firstIconRed, kLibraryShownMs)) solidRow = y;
   }
+  SettledWindow(palette);
   ASSERT_GT(solidRow, 0) << "no library row shows the library's icons (window.png)";
   // Its plus box opens the selected row's classes.
   ASSERT_TRUE(X.Click(at.X + kLibraryPlusX, at.Y + solidRow));
