@@ -1,10 +1,12 @@
 // The draw plug-in's "Kresba" tab in the environment's inspector, on
 // drawing.qk: the inspector opened on the draw instrument shows the tab
-// with the editor, its tool palette and colour strip (its picture); a box
-// drawn there with the box tool by mouse input through the inspector
-// window, applied (F12) and saved, is in the instrument's "drawing"
-// section; the saved application then runs and the running instrument's
-// picture equals its golden.
+// with the editor, its tool palette and colour strip (its picture); by
+// mouse and key input through the inspector window a box and an ellipse
+// are drawn with their tools, grouped, duplicated, the copy mirrored from
+// the merged tool bar and dragged down, the grid and a guideline switched
+// on; applied (F12) and saved, the instrument's section holds the drawing
+// with the editor's settings (its golden text); the saved application then
+// runs and the running instrument's picture equals its golden.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -36,6 +38,12 @@ using qk::INT;
 
 // The palette button of the box tool ("Obdélník").
 constexpr std::size_t kBoxToolButton = 6;
+// ... of the ellipse tool ("Elipsa").
+constexpr std::size_t kEllipseToolButton = 10;
+// The tool bar's "Zrcadlit vodorovně", "Zobrazit rastr" and the guides' check.
+constexpr qk::DWORD kMirrorCommand = 6214;
+constexpr qk::DWORD kShowGridCommand = 6219;
+constexpr qk::DWORD kShowGuidesCommand = 6221;
 // How long the run may take to come up and paint.
 constexpr int kRunWaitMs = 20000;
 
@@ -106,6 +114,20 @@ class DrawingTabInInspector : public ::testing::Test {
     for (std::size_t i = ran; i < steps.size(); ++i) steps[i]();
     host.Settle();
   }
+  void ClickCentre(view::CView& v) {
+    INT x = v.Rect.w / 2, y = v.Rect.h / 2;
+    InWindow(v, x, y);
+    vtest::Click(inspector, x, y);
+    host.Settle();
+  }
+  // A key (a letter with Ctrl, or a virtual key) typed in the inspector.
+  void Key(std::uint32_t key, std::uint32_t modifiers) {
+    const bool letter = key >= 'A' && key <= 'Z';
+    const std::uint8_t character = letter && (modifiers & vcore::kcCtrl) ? std::uint8_t(key - 'A' + 1) : 0;
+    vtest::KeyPress(inspector, key, character, modifiers);
+    vtest::KeyRelease(inspector, key, character, modifiers);
+    host.Settle();
+  }
   // The pages area of the inspector window.
   QImage Pages() const {
     INT tx = 0, ty = 0;
@@ -119,7 +141,7 @@ class DrawingTabInInspector : public ::testing::Test {
   qk_sdi::CInstrumentInspector* inspector = nullptr;
 };
 
-TEST_F(DrawingTabInInspector, ABoxDrawnInTheTabIsSavedAndPaintedByTheRunningApplication) {
+TEST_F(DrawingTabInInspector, ADrawingEditedInTheTabIsSavedAndPaintedByTheRunningApplication) {
   inspector->NewRect(vcore::TRect{inspector->Rect.x, 10, 640, 560});
   host.Settle();
   qk_sdi::CTabEditPane* pane = DrawingPane();
@@ -144,12 +166,31 @@ TEST_F(DrawingTabInInspector, ABoxDrawnInTheTabIsSavedAndPaintedByTheRunningAppl
   for (view::CView* c : palette->Children())
     if (auto* b = dynamic_cast<vtool::CToolButton*>(c)) buttons.push_back(b);
   ASSERT_GT(buttons.size(), kBoxToolButton);
-  INT bx = buttons[kBoxToolButton]->Rect.w / 2, by = buttons[kBoxToolButton]->Rect.h / 2;
-  InWindow(*buttons[kBoxToolButton], bx, by);
-  vtest::Click(inspector, bx, by);
-  host.Settle();
-  Drag(*scroller->Content(), 30, 30, 110, 80);
+  ClickCentre(*buttons[kBoxToolButton]);
+  view::CView& editor = *scroller->Content();
+  Drag(editor, 30, 30, 110, 80);
   EXPECT_TRUE(pane->IsModified());
+  // An ellipse beside it; both grouped (Ctrl+A, Ctrl+G), the group
+  // duplicated (Ctrl+D), the copy mirrored from the merged tool bar and
+  // moved down by keys; the grid switched on and a guideline dragged out of
+  // the editor's top edge.
+  ClickCentre(*buttons[kEllipseToolButton]);
+  Drag(editor, 130, 20, 170, 60);
+  Key('A', vcore::kcCtrl);
+  Key('G', vcore::kcCtrl);
+  Key('D', vcore::kcCtrl);
+  auto* bar = dynamic_cast<vtool::CToolBox*>(inspector->ToolBox);
+  ASSERT_NE(nullptr, bar);
+  for (qk::DWORD command : {kMirrorCommand, kShowGridCommand, kShowGuidesCommand}) {
+    vtool::CToolButton* b = bar->FindTool(command);
+    ASSERT_NE(nullptr, b) << command;
+    ClickCentre(*b);
+  }
+  ClickCentre(*buttons[0]);
+  // The copy by the bottom border of its box (the mirror put it at 170,
+  // 40 to 250, 90), 30 down.
+  Drag(editor, 200, 90, 200, 120);
+  Drag(editor, 280, 1, 280, 150);
 
   // Applied, closed, saved from the source page.
   vcore::TEvent apply{vcore::evKeyDown, vcore::MakeKeyCode(vcore::VK_F12, 0, 0)};
@@ -170,7 +211,7 @@ TEST_F(DrawingTabInInspector, ABoxDrawnInTheTabIsSavedAndPaintedByTheRunningAppl
   ASSERT_NE(std::string::npos, to) << saved;
   ide_test::ExpectGoldenText("drawing_tab_inspector_section", saved.substr(from, to - from));
 
-  // The saved application runs; its draw instrument paints the box.
+  // The saved application runs; its draw instrument paints the drawing.
   vtest::KeyPress(host.IDE, vcore::VK_F5, 0);
   vtest::KeyRelease(host.IDE, vcore::VK_F5, 0);
   ASSERT_TRUE(ide_test::PumpUntil([&] { return host.IDE->Running(); }, kRunWaitMs))
