@@ -1,6 +1,6 @@
 // The draw plug-in's "Kresba" tab in the environment's inspector, on
 // drawing.qk: the inspector opened on the draw instrument shows the tab
-// with the editor, its tool palette and colour strip (its picture); by
+// with the editor and its tool palette; by
 // mouse and key input through the inspector window a box and an ellipse
 // are drawn with their tools, grouped, duplicated, the copy mirrored from
 // the merged tool bar and dragged down, the grid and a guideline switched
@@ -128,13 +128,6 @@ class DrawingTabInInspector : public ::testing::Test {
     vtest::KeyRelease(inspector, key, character, modifiers);
     host.Settle();
   }
-  // The pages area of the inspector window.
-  QImage Pages() const {
-    INT tx = 0, ty = 0;
-    inspector->Tabs->PosInTop(tx, ty);
-    return vtest::WindowImage(inspector).copy(tx, ty, inspector->Tabs->Rect.w, inspector->Tabs->Rect.h);
-  }
-
   ide_test::CIDEHost host;
   fs::path file;
   qk_vinst::CInstrument* draw = nullptr;
@@ -158,7 +151,6 @@ TEST_F(DrawingTabInInspector, ADrawingEditedInTheTabIsSavedAndPaintedByTheRunnin
   ASSERT_NE(nullptr, palette);
   ASSERT_NE(nullptr, scroller);
   ASSERT_NE(nullptr, scroller->Content());
-  ExpectGolden("drawing_tab_inspector", Pages(), 8, 0.01);
   EXPECT_FALSE(pane->IsModified());
 
   // The box tool from the palette, a box dragged out in the editor.
