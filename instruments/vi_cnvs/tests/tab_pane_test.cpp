@@ -265,6 +265,25 @@ TEST_F(DrawingTab, ToolBarButtonsAndZoomCombo) {
   Editor().ZoomCombo = nullptr;
 }
 
+// The inspector ends the pane while its tool box still holds the merged
+// views: the editor lets go of the zoom combo before the pane deletes it,
+// and the box is left without them.
+TEST_F(DrawingTab, EndingThePaneAfterMergingItsToolBarLeavesTheBoxClean) {
+  TwoBoxes();
+  vtool::CToolBox box;
+  box.Init(TRect{0, 0, 640, 24});
+  pane->MergeToolBar(&box);
+  const view::CView* zoom = pane->ToolBarViews.Zoom;
+  ASSERT_NE(zoom, nullptr);
+  ASSERT_EQ(Editor().ZoomCombo, pane->ToolBarViews.Zoom);
+  pane->Owner->Forget(pane);
+  pane->Done();
+  delete pane;
+  pane = nullptr;
+  for (view::CView* c : box.Children()) EXPECT_NE(c, zoom);
+  box.Done();
+}
+
 // The zoom combo in a window: a step chosen from its list, a typed
 // percentage confirmed with Enter (cut to the editor's range), letters
 // refused.

@@ -220,9 +220,10 @@ void CInstrumentInspector::Done() {
     InspectorState &= ~isFramePushed;
   }
   if (PCompiler) PCompiler->Redirection.RollbackChanges();
+  // The page gives its bars back while its pane, which may own them, lives.
+  ChangeWinFriendViews(CurrentEditor, nullptr);
   ClearInspectorData();
   DisposeInstrumentList();
-  ChangeWinFriendViews(CurrentEditor, nullptr);
   DisposeEditors(false);
   if (Splitter) {
     Splitter->SetViews(nullptr, nullptr);

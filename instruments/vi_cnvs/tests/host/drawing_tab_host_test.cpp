@@ -10,9 +10,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "draw_host_suite.h"
 #include "golden_files.h"
+#include "qk_sdi/syntax_cells.h"
 #include "section_compiler.h"
 #include "vi_cnvs/draw.h"
 #include "vi_cnvsi/editor.h"
@@ -134,6 +136,27 @@ TEST_F(DrawingTabHost, EditedDrawingIsWrittenAndCompilesAgain) {
 
   pane->Done();
   delete pane;
+}
+
+// The inspector's description: the three pane statements stand at the top
+// of the tree, each on its own (a pane holding the later rules as its parts
+// would keep the writer from reaching them), the drawing's with the tab.
+TEST_F(DrawingTabHost, ThePaneStatementsStandAloneInTheInspectorsTree) {
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(TabApp(kTabBoxes), true)) << c.FirstMessage();
+  auto* d = dynamic_cast<vi_cnvs::CDraw*>(c.Instrument("d"));
+  ASSERT_NE(d, nullptr);
+  qk_sdi::CSyntaxTreeBuilder builder;
+  vlist::CBList* tree = builder.Collect(d);
+  std::vector<std::string> panes;
+  for (qk_sdi::CSyntaxListElem* cell = qk_sdi::FirstCell(tree); cell; cell = qk_sdi::NextCell(cell)) {
+    if (cell->Token != qk_desc::stTabPane) continue;
+    panes.push_back(cell->Text);
+    EXPECT_TRUE(cell->Children == nullptr || cell->Children->IsEmpty()) << cell->Text;
+    if (cell->Text == "drawing") EXPECT_NE(dynamic_cast<vi_cnvsi::CDrawingEditPane*>(cell->EditPane), nullptr);
+  }
+  EXPECT_EQ(panes, (std::vector<std::string>{"expressions", "colors", "drawing"}));
+  qk_sdi::DisposeTree(tree);
 }
 
 // Without objects nothing is written, settings or not.

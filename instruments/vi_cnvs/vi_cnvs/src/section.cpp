@@ -418,10 +418,11 @@ void CDraw::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
     WriteExpressionsSubsection();
     WriteColorsSubsection();
   } else {
+    // Each pane is a statement of its own: the rules after it are not its parts.
     Rule(qk_desc::stTabPane, 0, High(kwEXPRESSIONS), kwEXPRESSIONS, qk_err::High(kwEXPRESSIONSc), kwEXPRESSIONSc,
-         0, qk_desc::eaNone, 0, "", nullptr, e);
-    Rule(qk_desc::stTabPane, 0, High(kwCOLORS), kwCOLORS, qk_err::High(kwCOLORSc), kwCOLORSc, 0, qk_desc::eaNone, 0,
-         "", nullptr, e);
+         qk_vinst::rfEndOfStatement, qk_desc::eaNone, 0, "", nullptr, e);
+    Rule(qk_desc::stTabPane, 0, High(kwCOLORS), kwCOLORS, qk_err::High(kwCOLORSc), kwCOLORSc,
+         qk_vinst::rfEndOfStatement, qk_desc::eaNone, 0, "", nullptr, e);
   }
   if (embedded) {
     // "embedded_content = 'file', 'item';": the file a file cell.
@@ -439,8 +440,9 @@ void CDraw::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
     if (!Objects.IsEmpty() || e->Undefined()) WriteDrawingSubsection();
   } else {
     // The inspector's "Kresba" tab edits the drawing in the editor's pane.
-    Rule(qk_desc::stTabPane, 0, High(kwDRAWING), kwDRAWING, qk_err::High(kwDRAWINGc), kwDRAWINGc, 0, qk_desc::eaNone,
-         0, "", e->ForInspector() ? vi_cnvsi::MakeDrawingPane(this) : nullptr, e);
+    Rule(qk_desc::stTabPane, 0, High(kwDRAWING), kwDRAWING, qk_err::High(kwDRAWINGc), kwDRAWINGc,
+         qk_vinst::rfEndOfStatement, qk_desc::eaNone, 0, "", e->ForInspector() ? vi_cnvsi::MakeDrawingPane(this) : nullptr,
+         e);
   }
 }
 

@@ -351,6 +351,9 @@ void CDrawingEditPane::Done() {
   if (Editor && Editor->ZoomMode) Editor->LeaveZoomMode();
   if (ObjectsInEditor) ExchangeObjects(Instrument, 1);
   AttachInstrument(nullptr, 0);
+  // The editor lets go of the tool bar's zoom combo and the other merged
+  // controls before they are deleted.
+  if (Editor) Editor->DetachControls();
   ToolBarViews.Free();
   if (StatusLine) {
     view::CView* s = StatusLine;
