@@ -50,9 +50,11 @@ constexpr int kSelectorX = 188, kSelectorY = 58, kLibrariesChoiceX = 79, kLibrar
 constexpr int kTreePlusX = 11, kLibrariesRowY = 96;
 // The library's row of a run directory whose only other 3D library was
 // the 3D objects (the class rows keep their distance below the row), the
-// height of two rows, and how many rows are tried for the library's.
+// height of two rows, and how long a step waits for what it shows.
 constexpr int kLibraryPlusX = 28, kSolidRowY = 131;
-constexpr int kLibraryRowHeight2 = 35, kLibraryRowsTried = 12, kLibraryShownMs = 4000;
+constexpr int kLibraryRowHeight2 = 35, kShownMs = 30000;
+// The tree's root icon in the libraries' row.
+constexpr int kRootIconX = 24;
 constexpr int kClassX = 100, kPointerRowY = 233;
 // The library's first icon (the button's, red) in the palette's right part.
 constexpr int kFirstIconX = 234, kFirstIconY = 70;
@@ -163,28 +165,38 @@ TEST_P(SolidInspectorDesktop, ThePalettesPointerNodeShowsItsPage) {
   // Each step waits for the window to settle: the trees fill as the
   // libraries load.
   SettledWindow(palette);
-  for (const auto& [x, y] : {std::pair{kSelectorX, kSelectorY}, std::pair{kLibrariesChoiceX, kLibrariesChoiceY},
-                             std::pair{kTreePlusX, kLibrariesRowY}}) {
-    ASSERT_TRUE(X.Click(at.X + x, at.Y + y));
+  // The tree selector's second choice, the libraries: their tree's root
+  // row shows its blue icon (the categories' is teal); a loaded machine
+  // may miss the list's opening, so the choice is made again.
+  auto librariesShown = [&](const QImage& p) {
+    const QRgb c = p.pixel(at.X + kRootIconX, at.Y + kLibrariesRowY + 4);
+    return qBlue(c) > 150 && qGreen(c) < 100;
+  };
+  bool libraries = false;
+  for (int attempt = 0; attempt < 3 && !libraries; ++attempt) {
+    ASSERT_TRUE(X.Click(at.X + kSelectorX, at.Y + kSelectorY));
     SettledWindow(palette);
+    ASSERT_TRUE(X.Click(at.X + kLibrariesChoiceX, at.Y + kLibrariesChoiceY));
+    libraries = desktop_test::WaitScreen(X, Folder / "libraries.png", librariesShown, kShownMs);
   }
-  // The libraries are listed by name, so the library's row lies below
-  // those of whatever other libraries the run directory holds: it is the
-  // row whose selection shows the library's icons (the first, the
-  // button's, red) in the palette's right part.
-  auto firstIconRed = [&](const QImage& p) {
+  ASSERT_TRUE(libraries) << "the libraries' tree (libraries.png)";
+  ASSERT_TRUE(X.Click(at.X + kTreePlusX, at.Y + kLibrariesRowY));
+  SettledWindow(palette);
+  // The libraries are listed by name: the library's row follows those of
+  // the libraries of the run directory whose names come first ("3D
+  // částicové efekty", "3D efekty", "3D objekty"). Its selection shows the
+  // library's icons (the first, the button's, red) in the palette's right
+  // part.
+  const fs::path runDir = fs::path(QK_DESKTOP_QK5).parent_path();
+  int before = 0;
+  for (const char* library : {"vi_particles.so", "vi_solidkit.so", "vi_models.so"}) before += fs::exists(runDir / library);
+  const int solidRow = kLibrariesRowY + (before + 1) * kLibraryRowHeight2 / 2;
+  ASSERT_TRUE(X.Click(at.X + kClassX, at.Y + solidRow));
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "library.png", [&](const QImage& p) {
     const QRgb c = p.pixel(at.X + kFirstIconX, at.Y + kFirstIconY);
     return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
-  };
-  int solidRow = 0;
-  for (int row = 1; row <= kLibraryRowsTried && solidRow == 0; ++row) {
-    const int y = kLibrariesRowY + row * kLibraryRowHeight2 / 2;
-    ASSERT_TRUE(X.Click(at.X + kClassX, at.Y + y));
-    // A loaded machine shows the selected library's icons late.
-    if (desktop_test::WaitScreen(X, Folder / "library.png", firstIconRed, kLibraryShownMs)) solidRow = y;
-  }
+  }, kShownMs)) << "the library's icons (library.png)";
   SettledWindow(palette);
-  ASSERT_GT(solidRow, 0) << "no library row shows the library's icons (window.png)";
   // Its plus box opens the selected row's classes.
   ASSERT_TRUE(X.Click(at.X + kLibraryPlusX, at.Y + solidRow));
   SettledWindow(palette);
