@@ -35,11 +35,11 @@ class PlantExample : public ::testing::Test {
     host.ClassMapFixture = "instr_plant.ini";
     // The libraries and, beside them in the run directory, the shared
     // libraries they take that the host does not link itself.
-    host.TestPlugins = {"vi_emblem.so",    "vi_cnvs.so",     "vi_deview.so",   "vi_alarmview.so", "vi_trace.so",
-                        "vi_store.so",     "vi_gridbox.so",  "vi_query.so",    "vi_solid.so",     "libqk_odbc.so",
-                        "libqk_3d.so",     "libglview.so",   "libqkgl.so",     "libdbgcon.so",    "libsheetlib.so",
-                        "libodbclink.so",  "dv_trend.so",    "dv_grid.so",     "dv_chart.so",     "dv_note.so",
-                        "dv_leaf.so",      "dv_pict.so"};
+    host.TestPlugins = {"vi_emblem.so",   "vi_cnvs.so",     "vi_deview.so",  "vi_alarmview.so", "vi_trace.so",
+                        "vi_store.so",    "vi_gridbox.so",  "vi_query.so",   "vi_solid.so",     "vi_models.so",
+                        "libqk_odbc.so",  "libqk_3d.so",    "libglview.so",  "libqkgl.so",      "libdbgcon.so",
+                        "libsheetlib.so", "libodbclink.so", "dv_trend.so",   "dv_grid.so",      "dv_chart.so",
+                        "dv_note.so",     "dv_leaf.so",     "dv_pict.so"};
     ASSERT_TRUE(host.Start("/I /T")) << host.Error;
     // The process lists the DataView libraries once, over the run
     // directory of whichever test came first: the trend viewer's and the
@@ -133,6 +133,21 @@ TEST_F(PlantExample, F7CompilesItAndEachTabsPanelShowsOnTheVisualPage) {
     EXPECT_TRUE(panels[k]->IsVisible());
     for (qk_vinst::CInstrument* other : panels)
       if (other != panels[k]) EXPECT_FALSE(other->IsVisible()) << other->Name.Text;
+    // The 3D views' frames come from the render thread: the picture is
+    // taken once each of them shows one (its middle no longer the white
+    // of a view without a frame).
+    if (std::string(kTabPanels[k]) == "view3d") {
+      for (const char* name : {"temperature_3d", "tank_3d", "pipe_3d"}) {
+        qk_vinst::CInstrument* shown = Named(editor->WorkArea, name);
+        ASSERT_NE(nullptr, shown) << name;
+        std::int32_t x = 0, y = 0;
+        ASSERT_TRUE(shown->PosInTop(x, y));
+        x += shown->Rect.w / 2;
+        y += shown->Rect.h / 2;
+        EXPECT_TRUE(vtest::PumpUntil([&] { return vtest::WindowImage(ide).pixel(x, y) != qRgb(255, 255, 255); }, 20000))
+            << name << " shows no frame";
+      }
+    }
     ExpectGolden(std::string("plant_example_") + kTabPanels[k], vtest::WindowImage(ide), 8, 0.01);
   }
 
@@ -140,7 +155,7 @@ TEST_F(PlantExample, F7CompilesItAndEachTabsPanelShowsOnTheVisualPage) {
   // the same by a second trip.
   const std::string first = TextPage();
   for (const char* line : {"level = 50 + 4 * swing", "panel = schema;", "data_viewer history_viewer;",
-                           "gl_pointer temperature_3d;", "box_fill TankLevel"})
+                           "gl_pointer temperature_3d;", "gl_tank tank_3d;", "box_fill TankLevel"})
     EXPECT_NE(std::string::npos, first.find(line)) << line << "\n" << first;
   Key(vcore::VK_F7);
   const std::vector<std::string> again = Messages();
