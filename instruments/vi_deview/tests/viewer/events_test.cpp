@@ -1,17 +1,17 @@
 // The data viewer's input: the key table by mode, history mode and a
 // reversed time axis; hot keys through a shown viewer, swallowed by an
-// unselected one; the run-time pop-up menu on a right click and Alt+F1,
-// answered by the dialog script, and refused in a viewer that is not
-// running, in a print copy and with access denied, the Y-axis views shown
-// again after it; the menu kept on the screen; the group steps at the
-// ends of the list; the pointer's shape over the time cursor's line and
-// the busy cursor while a read runs; and the time cursor dragged in the
-// viewer's chart, clamped to its pane.
+// unselected one and by one with access denied; the run-time pop-up menu
+// on a right click and Alt+F1, answered by the dialog script, and refused
+// in a viewer that is not running, in a print copy and with access
+// denied, the Y-axis views shown again after it; the menu kept on the
+// screen; the group steps at the ends of the list; the pointer's shape
+// over the time cursor's line and the busy cursor while a read runs; and
+// the time cursor dragged in the viewer's chart, clamped to its pane.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
-
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -226,17 +226,54 @@ TEST_F(ViewerInput, NoMenuWhenNotRunningInAPrintCopyOrWithAccessDenied) {
     ASSERT_TRUE(f->PumpIdle());
     EXPECT_EQ(v.chart.BrowseMode, 0);
   }
-  // With access denied a hot key does nothing either.
-  v.PACL = &acl;
-  v.ACLCount = 1;
-  qk_main::LoginLevel = 10;
+}
+
+// With access denied (the viewer's access list against the user's level)
+// the hot keys of the live chart and of history mode all stay unanswered;
+// allowed again, the same keys act.
+TEST_F(ViewerInput, WithAccessDeniedNoHotKeyActs) {
+  CCountingViewer& v = V();
+  v.Select();
   v.chart.ToolContent |= tcChangeMode;
-  vtest::KeyPress(shown->top, 'M', 0, kcAlt);
-  ASSERT_TRUE(f->PumpIdle());
-  EXPECT_EQ(v.chart.ViewMode, 0);
-  v.PACL = nullptr;
-  v.ACLCount = 0;
-  qk_main::LoginLevel = level;
+  qk_comp::TACL acl{0, 5};
+  const DWORD level = qk_main::LoginLevel;
+  auto deny = [&](bool denied) {
+    v.PACL = denied ? &acl : nullptr;
+    v.ACLCount = denied ? 1 : 0;
+    qk_main::LoginLevel = denied ? 10 : level;
+    ASSERT_EQ(v.AccessAllowed(), !denied);
+  };
+  struct TKey {
+    std::uint32_t Vk, Modifiers;
+  };
+  auto press = [&](std::initializer_list<TKey> keys) {
+    for (const TKey& k : keys) {
+      vtest::KeyPress(shown->top, k.Vk, 0, k.Modifiers);
+      vtest::KeyRelease(shown->top, k.Vk, 0, k.Modifiers);
+    }
+    ASSERT_TRUE(f->PumpIdle());
+  };
+
+  // Live: history mode and the mode switch.
+  deny(true);
+  press({{'B', kcAlt}, {'M', kcAlt}});
+  EXPECT_EQ(v.chart.BrowseMode, 0);
+  EXPECT_EQ(DWORD(v.chart.ViewMode), 0u);
+
+  // History mode: the cursor's keys and leaving it.
+  deny(false);
+  press({{'B', kcAlt}});
+  ASSERT_NE(v.chart.BrowseMode, 0) << "allowed, Alt+B enters history mode";
+  deny(true);
+  press({{vcore::VK_RIGHT, 0}, {vcore::VK_LEFT, kcShift}, {vcore::VK_HOME, 0}, {'B', kcAlt}});
+  EXPECT_NE(v.chart.BrowseMode, 0);
+
+  // Allowed again, the same keys act.
+  deny(false);
+  press({{'B', kcAlt}});
+  EXPECT_EQ(v.chart.BrowseMode, 0);
+  press({{'M', kcAlt}});
+  EXPECT_NE(DWORD(v.chart.ViewMode), 0u);
 }
 
 TEST_F(ViewerInput, TheMenuIsKeptOnTheScreen) {

@@ -4,7 +4,8 @@
 // archive; a read of many values goes in steps of at most 100 (the values
 // the viewer counted, read at each of its trace lines); browsing locks the
 // merger's snapshot and reads the archived window, leaving unlocks it and
-// the window follows the current time again.
+// the window follows the current time again. Procedures called while a
+// read runs take effect after it, in order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,6 +143,58 @@ TEST_F(ViewerHistory, LiveAndBrowsingInARunningApplication) {
 
   viewer = nullptr;
   dbgcon::SetSink({});
+  gHost->Stop();
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
+// Procedures called from the sequencer while the viewer reads change
+// nothing at once and follow after the read in the order they were asked
+// for: history mode on, the second group, the table, and history mode off
+// again, which withdraws the switch still waiting rather than being lost.
+class ViewerQueued : public CPluginSuite {};
+
+TEST_F(ViewerQueued, ProceduresWhileAReadRunsFollowItInOrder) {
+  const fs::path folder = vi_basic_test::NewTempFolder("viewer_queued");
+  fs::copy_file(fs::path(QK_TEST_DATA_DIR) / "queued.qk", folder / "queued.qk");
+  ASSERT_TRUE(gHost->Run((folder / "queued.qk").string())) << gHost->Error;
+  const auto& log = gHost->DebugLines;
+  auto at = [&](const std::string& line, std::size_t from = 0) {
+    const auto i = std::find(log.begin() + std::ptrdiff_t(std::min(from, log.size())), log.end(), line);
+    return i == log.end() ? std::string::npos : std::size_t(i - log.begin());
+  };
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return at("after: mode  1") != std::string::npos; }, kLoadedWaitMs));
+
+  // Each line after the one before it.
+  const std::vector<std::string> order = {
+      // Nothing changed at once.
+      "asked: group  1",
+      "asked: browse  false",
+      "asked: mode  0",
+      // After the read: the group, then the table in that group, history
+      // mode off as last asked (its waiting switch withdrawn).
+      "OnGroupChanged  2",
+      "browse at the group change  false",
+      "OnModeChanged  true",
+      "OnModeChanged history  false",
+      "group at the mode change  2",
+      "after: group  2",
+      "after: browse  false",
+      "after: mode  1",
+  };
+  std::size_t from = 0;
+  for (const std::string& line : order) {
+    const std::size_t i = at(line, from);
+    EXPECT_NE(i, std::string::npos) << "not logged after the line before: " << line;
+    if (i != std::string::npos) from = i + 1;
+  }
+  if (::testing::Test::HasFailure())
+    for (const std::string& l : log) ADD_FAILURE() << "log: " << l;
+  CViewer* v = RunningViewer();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->chart.BrowseMode, 0);
+  EXPECT_EQ(v->MergerLock, qk_data::kNoMergerHandle);
+  EXPECT_TRUE(v->requestQueue == nullptr || v->requestQueue->IsEmpty());
   gHost->Stop();
   std::error_code ec;
   fs::remove_all(folder, ec);

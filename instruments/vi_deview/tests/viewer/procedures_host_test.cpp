@@ -1,10 +1,10 @@
 // The data viewer's procedures called from a sequencer of a compiled
 // application on the test host (UTC), their answers written to the log
 // through core.DebugOutput: the paths of the visibility, texts and Y axes,
-// the group change through OnGroupChanged (whose answer replaces the
-// number asked for when it names a group), and the mode switch through
-// OnModeChanged, the settings saved into the file and loaded back, and
-// OnBlink on the blink steps.
+// the colours by name, the group change through OnGroupChanged (whose
+// answer replaces the number asked for when it names a group), and the
+// mode switch through OnModeChanged, the settings saved into the file and
+// loaded back, and OnBlink on the runtime's blink steps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +66,20 @@ TEST_F(ViewerProceduresRun, ProceduresAnswerInTheLog) {
       "t1 shown  true",
       "unknown group  false",
       "groups  3",
+      // Colours by name: dotted names in any case, the single ones only as
+      // written; the blink colour only with the blink flag.
+      "legend paper  1193046",
+      "title line 2  65280",
+      "title text  0",
+      "four parts colour  0",
+      "title line 2 kept  65280",
+      "grid  8421504",
+      "axis texts  4210752",
+      "background  12632256",
+      "background in capitals  0",
+      "blink background  16711680",
+      "blink background without the flag  0",
+      "blink legend  0",
       // OnGroupChanged answers 3 for 2: honoured.
       "OnGroupChanged  2",
       "asked 2, shown  3",
@@ -128,21 +142,24 @@ TEST_F(ViewerProceduresRun, ProceduresAnswerInTheLog) {
     copy->Done();
   }
 
-  // The blink steps reach OnBlink with true and false in turn.
+  // The blink condition raised, the runtime's blink timer reaches OnBlink
+  // with true and false in turn, starting with true.
   auto blinks = [] {
     std::vector<std::string> b;
     for (const std::string& s : gHost->DebugLines)
       if (s.rfind("OnBlink ", 0) == 0) b.push_back(s);
     return b;
   };
-  const std::size_t before = blinks().size();
-  for (bool on : {true, false, true, false}) v->Blink(on);
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return blinks().size() >= 5; }, 60000)) << blinks().size();
   const std::vector<std::string> b = blinks();
-  ASSERT_EQ(b.size(), before + 4);
-  EXPECT_EQ(std::vector<std::string>(b.end() - 4, b.end()),
-            (std::vector<std::string>{"OnBlink  true", "OnBlink  false", "OnBlink  true", "OnBlink  false"}));
+  for (std::size_t i = 0; i < b.size(); ++i)
+    EXPECT_EQ(b[i], i % 2 == 0 ? "OnBlink  true" : "OnBlink  false") << "call " << i;
 
   // The viewer as the procedures left it.
+  EXPECT_EQ(DWORD(v->chart.Legend.PaperColor), 1193046u);
+  ASSERT_NE(v->chart.Axes, nullptr);
+  ASSERT_NE(v->chart.Axes->Style, nullptr);
+  EXPECT_EQ(DWORD(v->chart.Axes->Style->TextColor), 4210752u) << "kept in the axis list's style too";
   EXPECT_EQ(v->chart.Legend.Position, 2u);
   EXPECT_EQ(v->chart.Content & vchart::kContentLegend, 0u);
   EXPECT_EQ(v->chart.ViewMode, 0u);

@@ -393,5 +393,45 @@ TEST_F(ViewerProcedures, ProceduresDuringAReadTakeEffectAfterItInOrder) {
   EXPECT_GE(f.viewer->Values, 250) << "the read went to its end (the new grid reads the window again)";
 }
 
+// History mode asked for during a read waits as one switch; asked off
+// again before the read ends, the waiting switch is withdrawn rather than
+// the wish lost, so the mode after the read is the one last asked for.
+TEST_F(ViewerProcedures, HistoryModeAskedDuringAReadEndsAsLastAsked) {
+  CReadingFixture f;
+  CViewer& v = *f.viewer;
+  f.elements[0]->Fill(f.day0 + 500 * kMs, 250, 100);
+  auto waiting = [&] {
+    int n = 0;
+    for (vlist::CListElem* e = v.requestQueue->first; e != nullptr; e = e->next)
+      n += static_cast<vi_dlg::CRequest*>(e)->Command == rqBrowseMode ? 1 : 0;
+    return n;
+  };
+  CArgs on(1), off(1), none(0);
+  on.Card(0, 1);
+  off.Card(0, 0);
+  v.SendCommand(cmPageRead);
+  ASSERT_FALSE(v.Idle());
+  Call(v, "SetBrowseMode#l", on);
+  EXPECT_EQ(waiting(), 1);
+  Call(v, "SetBrowseMode#l", on);
+  EXPECT_EQ(waiting(), 1) << "asked twice, one switch";
+  EXPECT_EQ(Call(v, "GetBrowseMode##l", none), "false") << "nothing at once";
+  Call(v, "SetBrowseMode#l", off);
+  EXPECT_EQ(waiting(), 0) << "withdrawn";
+  Call(v, "ChangeBrowseMode#", none);
+  Call(v, "ChangeBrowseMode#", none);
+  EXPECT_EQ(waiting(), 0) << "changed twice: as it was";
+  ASSERT_TRUE(f.PumpUntil([&] { return v.requestQueue->IsEmpty() && v.Idle(); }));
+  EXPECT_EQ(v.chart.BrowseMode, 0);
+
+  // Asked on during a read, the mode is on after it.
+  v.SendCommand(cmPageRead);
+  ASSERT_FALSE(v.Idle());
+  Call(v, "SetBrowseMode#l", off);
+  Call(v, "SetBrowseMode#l", on);
+  EXPECT_EQ(waiting(), 1);
+  ASSERT_TRUE(f.PumpUntil([&] { return v.chart.BrowseMode != 0; }));
+}
+
 }  // namespace
 }  // namespace vi_deview_test

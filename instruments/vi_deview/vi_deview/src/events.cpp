@@ -135,8 +135,9 @@ bool CViewer::TranslateKey(vcore::TEvent* event) {
   const DWORD command =
       ViewerKeyCommand(event->Kind, event->Code, table, chart.BrowseMode != 0, chart.TimeAxis.Begin == 1);
   if (command == 0) return false;
-  // An unselected viewer does not act on its hot keys.
-  if (!IsSelected()) {
+  // An unselected viewer, or one whose user lacks the access, does not act
+  // on its hot keys.
+  if (!IsSelected() || !AccessAllowed()) {
     StopEvent(event);
     return true;
   }

@@ -541,8 +541,17 @@ void CViewer::RunProcedure(DWORD id, TValue* a, TValue& result) {
     case pGetBrowseMode: flag(chart.BrowseMode != 0); break;
     case pSetBrowseMode:
     case pChangeBrowseMode: {
-      const bool on = id == pSetBrowseMode ? argBool(0) : chart.BrowseMode == 0;
-      if (on == (chart.BrowseMode != 0)) break;
+      // A waiting switch toggles the mode when it runs: the wish is weighed
+      // against the mode the queue leaves, and undoing a waiting switch
+      // withdraws it, as a later post replaces an earlier one.
+      const bool waiting = requestQueue != nullptr && requestQueue->Holds(rqBrowseMode);
+      const bool after = (chart.BrowseMode != 0) != waiting;
+      const bool on = id == pSetBrowseMode ? argBool(0) : !after;
+      if (on == after) break;
+      if (waiting) {
+        requestQueue->Withdraw(rqBrowseMode);
+        break;
+      }
       deferred(true, [&] { requestQueue->PostBool(rqBrowseMode, on ? 1 : 0, false); },
                [&] { ApplyBrowseMode(on); });
       break;

@@ -420,7 +420,8 @@ class CViewer : public qk_vinst::CInstrument {
   // menu commands is offered.
   bool FillContextMenu(view::CAbstractMenu& menu);
   // Input (events.cpp): a hot key rewritten into the viewer's command
-  // (true when it was one; an unselected viewer's is stopped instead).
+  // (true when it was one; an unselected viewer's, or one with access
+  // denied, is stopped instead).
   bool TranslateKey(vcore::TEvent* event);
   // The pop-up menu is offered in a running application, not in a print
   // copy, and with access allowed.

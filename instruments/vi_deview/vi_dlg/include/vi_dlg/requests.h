@@ -77,6 +77,13 @@ class CRequestQueue : public vlist::CList {
 
   // The head request unlinked (null when empty); the caller deletes it.
   CRequest* Take();
+  // Whether a request of the command waits; Withdraw drops every unkeyed
+  // one of it.
+  bool Holds(INT command) {
+    CRequest* r = nullptr;
+    return FindCommand(command, r);
+  }
+  void Withdraw(INT command) { DropDuplicates(command, kUnkeyed, nullptr); }
   // Frees every request (and the objects they carry).
   void Clear();
   CRequest* Head() const { return static_cast<CRequest*>(first); }
