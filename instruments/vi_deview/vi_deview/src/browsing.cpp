@@ -156,14 +156,21 @@ void CViewer::BrowsePrevPage() {
   }
   const vchart::CTimeAxis& axis = chart.TimeAxis;
   const qk_def::CUTC& first = chart.Browse.FirstData;
+  // The time axis keeps whole milliseconds: a window starting less than
+  // one after the first data starts at it (paging again would read the
+  // same window for ever).
   if (readState != rsIdle || (chart.BrowseMode != 0 && LastRead.JulianDate == first.JulianDate) ||
-      !(axis.Start.JulianDate > first.JulianDate))
+      !(vchtool::JDDiffMs(first.JulianDate, axis.Start.JulianDate) > 0))
     return;
   Direction = kForward;
   SeekSecond = axis.Start;
   SeekTarget = StampAt(vchtool::JDAdd(0, axis.Start.JulianDate, -axis.IntervalMs), 0);
-  if (SeekTarget.JulianDate < first.JulianDate)
+  if (SeekTarget.JulianDate < first.JulianDate) {
     SeekTarget.JulianDate = vchtool::JDFloorToStep(first.JulianDate, axis.ScrollStep);
+    // A first data time on a step to the millisecond is the window's start
+    // itself, so that its value lies in the window.
+    if (SeekTarget.JulianDate > first.JulianDate) SeekTarget.JulianDate = first.JulianDate;
+  }
   SeekSecond = StampAt(vchtool::JDAdd(0, SeekTarget.JulianDate, axis.IntervalMs), 0);
   SeekTime(SeekTarget, 2, 1, 0);
 }
