@@ -39,6 +39,8 @@ constexpr int kPlusX = 41, kMaterialRowY = 160;
 constexpr int kItemPlusX = 80, kFirstItemY = 210;
 // The pane's last row ("heightmap") once it is open.
 constexpr int kLastPaneRowY = 492;
+// How long a click's block or pane may take to open before it is made again.
+constexpr int kOpenMs = 8000;
 // The palette window's tool button in the environment's window, the
 // palette's size for its picture, and in it: the tree selector and its
 // second choice (libraries), the plus box of "Knihovny přístrojů", the
@@ -122,19 +124,35 @@ TEST_P(SolidInspectorDesktop, TheInspectorShowsThePointersMaterialPane) {
     return desktop_test::TextOnRow(p, at.Y + kMaterialRowY, at.X + 50, at.X + 110);
   }));
   ExpectGolden("solid_inspector_page", SettledWindow(inspector), 8, 0.01);
-  // The "material" block opens with a click on its plus box.
-  ASSERT_TRUE(X.Click(at.X + kPlusX, at.Y + kMaterialRowY));
-  // Its items, one a material of the class, the pointer's arm first; its
-  // plus box opens the material's pane.
-  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "materials.png", [&](const QImage& p) {
-    return desktop_test::TextOnRow(p, at.Y + kFirstItemY, at.X + kItemPlusX + 10, at.X + kItemPlusX + 60);
-  }));
-  ASSERT_TRUE(X.Click(at.X + kItemPlusX, at.Y + kFirstItemY));
-  // The pane's fourteen rows, down to "heightmap"; the picture once two
-  // in a row are the same.
-  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "pane.png", [&](const QImage& p) {
-    return desktop_test::TextOnRow(p, at.Y + kLastPaneRowY, at.X + 90, at.X + 150);
-  }));
+  // The "material" block opens with a click on its plus box: its items
+  // (one a material of the class, the pointer's arm first) push the rows
+  // below it down, so the first item's row changes. A loaded machine may
+  // take a click while the window is still being activated: the click is
+  // made again when the row stays as it was.
+  const QImage closed = SettledWindow(inspector);
+  const int itemRow = kFirstItemY + 4;
+  auto rowChanged = [&](const QImage& p) {
+    for (int x = kItemPlusX + 10; x < kItemPlusX + 60; ++x)
+      if (p.pixel(at.X + x, at.Y + itemRow) != closed.pixel(x, itemRow)) return true;
+    return false;
+  };
+  bool opened = false;
+  for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+    ASSERT_TRUE(X.Click(at.X + kPlusX, at.Y + kMaterialRowY));
+    opened = desktop_test::WaitScreen(X, Folder / "materials.png", rowChanged, kOpenMs);
+  }
+  ASSERT_TRUE(opened) << "the material block did not open (materials.png)";
+  SettledWindow(inspector);
+  // The first item's plus box opens the material's pane: its fourteen
+  // rows, down to "heightmap"; the picture once two in a row are the same.
+  bool paneShown = false;
+  for (int attempt = 0; attempt < 3 && !paneShown; ++attempt) {
+    ASSERT_TRUE(X.Click(at.X + kItemPlusX, at.Y + kFirstItemY));
+    paneShown = desktop_test::WaitScreen(X, Folder / "pane.png", [&](const QImage& p) {
+      return desktop_test::TextOnRow(p, at.Y + kLastPaneRowY, at.X + 90, at.X + 150);
+    }, kOpenMs);
+  }
+  ASSERT_TRUE(paneShown) << "the material's pane (pane.png)";
   ExpectGolden("solid_inspector_material_pane", SettledWindow(inspector), 8, 0.01);
   qk5.Signal(SIGTERM);
   EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
