@@ -41,6 +41,8 @@ constexpr int kItemPlusX = 80, kFirstItemY = 210;
 constexpr int kLastPaneRowY = 492;
 // How long a click's block or pane may take to open before it is made again.
 constexpr int kOpenMs = 8000;
+// The height of an item's row in the material block.
+constexpr int kItemRowHeight = 17;
 // The palette window's tool button in the environment's window, the
 // palette's size for its picture, and in it: the tree selector and its
 // second choice (libraries), the plus box of "Knihovny přístrojů", the
@@ -142,17 +144,25 @@ TEST_P(SolidInspectorDesktop, TheInspectorShowsThePointersMaterialPane) {
     opened = desktop_test::WaitScreen(X, Folder / "materials.png", rowChanged, kOpenMs);
   }
   ASSERT_TRUE(opened) << "the material block did not open (materials.png)";
-  SettledWindow(inspector);
-  // The first item's plus box opens the material's pane: its fourteen
-  // rows, down to "heightmap"; the picture once two in a row are the same.
-  bool paneShown = false;
-  for (int attempt = 0; attempt < 3 && !paneShown; ++attempt) {
+  // The first item's plus box opens the material's pane, which pushes the
+  // next item's row down (made again as above); then its fourteen rows,
+  // down to "heightmap"; the picture once two in a row are the same.
+  const QImage items = SettledWindow(inspector);
+  const int nextItemRow = kFirstItemY + kItemRowHeight + 4;
+  auto nextRowChanged = [&](const QImage& p) {
+    for (int x = kItemPlusX + 10; x < kItemPlusX + 60; ++x)
+      if (p.pixel(at.X + x, at.Y + nextItemRow) != items.pixel(x, nextItemRow)) return true;
+    return false;
+  };
+  bool paneOpened = false;
+  for (int attempt = 0; attempt < 3 && !paneOpened; ++attempt) {
     ASSERT_TRUE(X.Click(at.X + kItemPlusX, at.Y + kFirstItemY));
-    paneShown = desktop_test::WaitScreen(X, Folder / "pane.png", [&](const QImage& p) {
-      return desktop_test::TextOnRow(p, at.Y + kLastPaneRowY, at.X + 90, at.X + 150);
-    }, kOpenMs);
+    paneOpened = desktop_test::WaitScreen(X, Folder / "pane.png", nextRowChanged, kOpenMs);
   }
-  ASSERT_TRUE(paneShown) << "the material's pane (pane.png)";
+  ASSERT_TRUE(paneOpened) << "the material's pane did not open (pane.png)";
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "pane.png", [&](const QImage& p) {
+    return desktop_test::TextOnRow(p, at.Y + kLastPaneRowY, at.X + 90, at.X + 150);
+  }));
   ExpectGolden("solid_inspector_material_pane", SettledWindow(inspector), 8, 0.01);
   qk5.Signal(SIGTERM);
   EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
