@@ -108,7 +108,8 @@ TEST_F(ViewerHistory, LiveAndBrowsingInARunningApplication) {
   v.ApplyBrowseMode(false);
   EXPECT_EQ(v.chart.BrowseMode, 1);
   EXPECT_NE(v.MergerLock, qk_data::kNoMergerHandle) << "locked";
-  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return v.readState == rsIdle && (v.readFlags & rfBrowseShown) != 0; }));
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return v.readState == rsIdle && (v.readFlags & rfBrowseShown) != 0; },
+                                       kLoadedWaitMs));
   EXPECT_GT(v.chart.Browse.LastData.JulianDate, v.chart.Browse.FirstData.JulianDate);
   EXPECT_GE(v.chart.Browse.LastData.JulianDate, v.chart.TimeAxis.Start.JulianDate) << "the window over the data";
   const double browsed = LastBuffered(v);

@@ -225,8 +225,21 @@ TEST_P(SolidInspectorDesktop, ThePalettesPointerNodeShowsItsPage) {
     return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
   }, kShownMs)) << "the library's icons (library.png)";
   SettledWindow(palette);
-  // Its plus box opens the selected row's classes.
-  ASSERT_TRUE(X.Click(at.X + kLibraryPlusX, at.Y + solidRow));
+  // Its plus box opens the selected row's classes, which push the next
+  // library's row down (clicked again when a loaded machine lost it).
+  const QImage folded = SettledWindow(palette);
+  const int nextRow = solidRow + kLibraryRowHeight2 / 2;
+  auto unfolded = [&](const QImage& p) {
+    for (int x = kClassX - 40; x < kClassX + 40; ++x)
+      if (p.pixel(at.X + x, at.Y + nextRow) != folded.pixel(x, nextRow)) return true;
+    return false;
+  };
+  bool classes = false;
+  for (int attempt = 0; attempt < 3 && !classes; ++attempt) {
+    ASSERT_TRUE(X.Click(at.X + kLibraryPlusX, at.Y + solidRow));
+    classes = desktop_test::WaitScreen(X, Folder / "classes.png", unfolded, kOpenMs);
+  }
+  ASSERT_TRUE(classes) << "the library's classes (classes.png)";
   SettledWindow(palette);
   // The class node's page takes the place of the library's icons (the
   // first, the button's red one, goes).
