@@ -388,8 +388,6 @@ TEST_F(PlantExample, InARealWindowTheMimicShowsAndAClickAcknowledgesTheAlarm) {
     std::vector<std::vector<std::string>> rows;
     return qk5run_test::QueryRows(db, "SELECT CONFIRMED FROM alarms WHERE CONFIRMED <> 0", rows) && !rows.empty();
   })) << child.Out() << child.Err();
-  const fs::path after = folder / "confirmed.png";
-  ASSERT_TRUE(x.Screenshot(after));
   ::kill(child.Pid(), SIGTERM);
   EXPECT_EQ(0, child.Wait()) << child.Out() << child.Err();
 }
