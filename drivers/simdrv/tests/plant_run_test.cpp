@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -147,28 +148,41 @@ TEST_F(PlantOnTheGenerator, TenSecondsCostLittleCpuAndTheSignalsFollowTheClock) 
     EXPECT_NEAR(kTemperaturePerSecond, step, kTemperatureTolerance) << "report " << i << "\n" << out;
   }
 
-  // The alarm: raised in the second the temperature passed 80, with the
-  // first temperature above 80 its step saw (no report of a hot water in
-  // an earlier second comes before it), finished with the cold water
-  // after the ramp fell back.
+  // The alarm: raised with the first temperature above 80 its step saw,
+  // at most a second after the first report of a hot water (the report
+  // and the alarm run on timers of their own, so either may see the value
+  // first), finished with the cold water after the ramp fell back.
   const std::string raisedText = "alarm: voda je příliš horká, teplota = ";
   const std::vector<double> raised = Values(out, raisedText);
   const std::vector<double> ended = Values(out, "alarm skončil, teplota = ");
   ASSERT_EQ(1u, raised.size()) << out;
   EXPECT_GE(raised[0], 80.0) << out;
   EXPECT_LE(raised[0], 80.0 + kTemperaturePerSecond + kTemperatureTolerance) << out;
-  const auto stamp = [](const std::string& line) { return line.substr(0, line.find(']')); };
-  std::string lastReport;
+  // "D [31.12.2026  01:15:42] ..." gives the second of the day.
+  const auto second = [](const std::string& line) {
+    const std::size_t end = line.find(']');
+    int h = 0, m = 0, s = 0;
+    if (end == std::string::npos || end < 8 || std::sscanf(line.c_str() + end - 8, "%d:%d:%d", &h, &m, &s) != 3)
+      return -1;
+    return h * 3600 + m * 60 + s;
+  };
+  std::string firstHotReport;
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);) {
-    if (line.find("plant: teplota = ") != std::string::npos) lastReport = line;
-    if (line.find(raisedText) == std::string::npos || lastReport.empty()) continue;
-    const double before = std::strtod(lastReport.c_str() + lastReport.rfind('=') + 1, nullptr);
-    EXPECT_TRUE(before < 80.0 || stamp(lastReport) == stamp(line)) << "the report before the alarm line: "
-                                                                    << lastReport << "\n" << out;
+    const std::string reportText = "plant: teplota = ";
+    const std::size_t at = line.find(reportText);
+    if (at != std::string::npos && firstHotReport.empty() &&
+        std::strtod(line.c_str() + at + reportText.size(), nullptr) >= 80.0)
+      firstHotReport = line;
+    if (line.find(raisedText) == std::string::npos || firstHotReport.empty()) continue;
+    const int late = (second(line) - second(firstHotReport) + 24 * 3600) % (24 * 3600);
+    EXPECT_LE(late, 1) << "the first report of a hot water: " << firstHotReport << "\nthe alarm: " << line << "\n"
+                       << out;
   }
   ASSERT_LE(ended.size(), 1u) << out;
-  if (!ended.empty()) EXPECT_LT(ended[0], 80.0) << out;
+  if (!ended.empty()) {
+    EXPECT_LT(ended[0], 80.0) << out;
+  }
   // The alarm database holds the value that raised the alarm: the line's.
   sqlite3* db = nullptr;
   ASSERT_EQ(SQLITE_OK, sqlite3_open_v2((folder / "long" / "plant" / "plant.sqlite").c_str(), &db,
