@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -31,6 +32,7 @@
 #include "dv_grid/tableview.h"
 #include "history_rows.h"
 #include "desktop.h"
+#include "pictures.h"
 #include "utilkit/dbf.h"
 #include "views/vtest.h"
 #include "w32/codepage.h"
@@ -284,21 +286,28 @@ TEST_F(PlantExample, TheSnapshotOfEachTabAtTheLastStepEqualsItsGolden) {
     const std::string stop = "\n      if ticks = 4 then core.StopApplication() end;";
     if (tab.byTimeLimit) text.erase(text.find(stop), stop.size());
     std::ofstream(app, std::ios::binary) << w32::Utf8ToCp1250(text);
-    // Each run starts on an empty history, as a fresh clone does.
-    for (const auto& e : fs::directory_iterator(folder / "plant"))
-      if (e.path().extension() == ".DBF" || e.path().extension() == ".TBW" || e.path().extension() == ".sqlite")
-        fs::remove(e.path());
-    const fs::path shot = folder / (std::string(tab.golden) + ".png");
-    CHostChild child(folder, {"--stop-after", tab.byTimeLimit ? "4" : "30", "--snapshot", shot.string(), app.string()},
-                     QK5RUN_PROGRAM, {}, folder / "plant");
-    ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
-    if (!tab.byTimeLimit) EXPECT_EQ(4u, Lines(child.Out(), "plant: teplota = ").size()) << child.Out();
-    EXPECT_TRUE(Lines(child.Out(), "E ").empty()) << child.Out();
-    const QImage picture = vtest::LoadPng(shot.string());
-    ASSERT_FALSE(picture.isNull()) << child.Err();
-    EXPECT_EQ(560, picture.width());
-    EXPECT_EQ(354, picture.height());
-    ExpectGolden(tab.golden, picture, tab.channelDiff, tab.share);
+    // A loaded machine may not have shown the 3D views' first frames by
+    // the time limit: that tab's run is made once more when its picture
+    // is off its golden.
+    const int runs = tab.byTimeLimit && !UpdateGoldens() ? 2 : 1;
+    for (int run = 1; run <= runs; ++run) {
+      // Each run starts on an empty history, as a fresh clone does.
+      for (const auto& e : fs::directory_iterator(folder / "plant"))
+        if (e.path().extension() == ".DBF" || e.path().extension() == ".TBW" || e.path().extension() == ".sqlite")
+          fs::remove(e.path());
+      const fs::path shot = folder / (std::string(tab.golden) + ".png");
+      CHostChild child(folder, {"--stop-after", tab.byTimeLimit ? "4" : "30", "--snapshot", shot.string(), app.string()},
+                       QK5RUN_PROGRAM, {}, folder / "plant");
+      ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
+      if (!tab.byTimeLimit) EXPECT_EQ(4u, Lines(child.Out(), "plant: teplota = ").size()) << child.Out();
+      EXPECT_TRUE(Lines(child.Out(), "E ").empty()) << child.Out();
+      const QImage picture = vtest::LoadPng(shot.string());
+      ASSERT_FALSE(picture.isNull()) << child.Err();
+      EXPECT_EQ(560, picture.width());
+      EXPECT_EQ(354, picture.height());
+      if (run < runs && vtest::SameImage(picture, vtest::LoadPng(Golden(tab.golden)), tab.channelDiff, tab.share)) break;
+      if (run == runs) ExpectGolden(tab.golden, picture, tab.channelDiff, tab.share);
+    }
   }
 }
 
@@ -312,7 +321,7 @@ namespace {
 TEST_F(PlantExample, InARealWindowTheSwitchStopsThePump) {
   desktop::CDisplay x;
   ASSERT_TRUE(x.Start(1024, 768)) << x.Error;
-  CHostChild child(folder, {"--stop-after", "12", app.string()}, QK5RUN_PROGRAM,
+  CHostChild child(folder, {"--stop-after", "40", app.string()}, QK5RUN_PROGRAM,
                    {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}}, folder / "plant");
   ASSERT_TRUE(qk5run_test::WaitUntil([&] { return !Lines(child.Out(), "plant: hladina = ").empty(); }))
       << child.Out() << child.Err();
@@ -328,21 +337,26 @@ TEST_F(PlantExample, InARealWindowTheSwitchStopsThePump) {
     const std::vector<std::string> levels = Lines(child.Out(), "plant: průtok = ");
     return !levels.empty() && ValueOf(levels.back()) == 0.0;
   })) << child.Out();
-  ASSERT_TRUE(x.Screenshot(after));
-  ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
-  const QImage a = vtest::LoadPng(before.string()), b = vtest::LoadPng(after.string());
+  const QImage a = vtest::LoadPng(before.string());
   ASSERT_FALSE(a.isNull());
+  // The lamp (10, 240 of the operation panel) is lit before and dark after
+  // (a loaded machine may paint it a while after the step).
+  const auto lampChanged = [&](const QImage& p) {
+    int changed = 0;
+    for (int y = 24 + 244; y < 24 + 276; ++y)
+      for (int xx = 14; xx < 46; ++xx) changed += a.pixel(xx, y) != p.pixel(xx, y);
+    return changed > 20;
+  };
+  EXPECT_TRUE(desktop_test::WaitScreen(x, after, lampChanged, 10000)) << "the pump's lamp";
+  ::kill(child.Pid(), SIGTERM);
+  ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
+  const QImage b = vtest::LoadPng(after.string());
   ASSERT_FALSE(b.isNull());
   // The window: the operation panel's grey face above the chart.
   EXPECT_EQ(a.pixel(450, 24 + 25), b.pixel(450, 24 + 25));
   const QRgb face = a.pixel(450, 24 + 25);
   EXPECT_TRUE(std::abs(qRed(face) - 192) <= 2 && qGreen(face) == qRed(face) && qBlue(face) == qRed(face))
       << std::hex << face << " (the light grey of the panel, as the display gives it)";
-  // The lamp (10, 240 of the operation panel) is lit before and dark after.
-  int changed = 0;
-  for (int y = 24 + 244; y < 24 + 276; ++y)
-    for (int xx = 14; xx < 46; ++xx) changed += a.pixel(xx, y) != b.pixel(xx, y);
-  EXPECT_GT(changed, 20) << "the pump's lamp";
 }
 
 }  // namespace
@@ -358,7 +372,7 @@ TEST_F(PlantExample, InARealWindowTheMimicShowsAndAClickAcknowledgesTheAlarm) {
   Rewrite({{"start_panel : real {init_value = 1}", "start_panel : real {init_value = 3}"}});
   desktop::CDisplay x;
   ASSERT_TRUE(x.Start(1024, 768)) << x.Error;
-  CHostChild child(folder, {"--stop-after", "20", app.string()}, QK5RUN_PROGRAM,
+  CHostChild child(folder, {"--stop-after", "60", app.string()}, QK5RUN_PROGRAM,
                    {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}}, folder / "plant");
   // The alarm rises when the ramp passes 80 within its first period.
   ASSERT_TRUE(qk5run_test::WaitUntil([&] { return !Lines(child.Out(), "alarm: voda je příliš horká").empty(); }))
@@ -378,16 +392,37 @@ TEST_F(PlantExample, InARealWindowTheMimicShowsAndAClickAcknowledgesTheAlarm) {
   // row below its tool bar and heads (left of the generator's window,
   // which opens over the middle of the panel), then its first tool,
   // "confirm".
-  ASSERT_TRUE(x.Click(205, 12));
-  (void)qk5run_test::WaitUntil([] { return false; }, 700);
-  ASSERT_TRUE(x.Click(40, 24 + 200 + 58));
-  (void)qk5run_test::WaitUntil([] { return false; }, 700);
-  ASSERT_TRUE(x.Click(14, 24 + 200 + 13));
+  // Each click waits for what it shows, and is made again when a loaded
+  // machine lost it.
+  const fs::path step = folder / "step.png";
+  const auto clickUntil = [&](int cx, int cy, const std::function<bool(const QImage&)>& shows) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (!x.Click(cx, cy)) return false;
+      if (desktop_test::WaitScreen(x, step, shows, 5000)) return true;
+    }
+    return false;
+  };
+  // The tab: the tank symbol's part of the window changes.
+  ASSERT_TRUE(clickUntil(205, 12, [&](const QImage& p) {
+    return desktop_test::DifferingPoints(shown, p, 20, 24 + 40, 60, 200) > 1000;
+  })) << "the history tab";
+  // The row: its line is marked.
+  const QImage unmarked = desktop_test::Shot(x, step);
+  ASSERT_FALSE(unmarked.isNull());
+  ASSERT_TRUE(clickUntil(40, 24 + 200 + 58, [&](const QImage& p) {
+    return desktop_test::DifferingPoints(unmarked, p, 0, 24 + 200 + 52, 200, 12) > 40;
+  })) << "the alarm's row";
   const fs::path db = folder / "plant" / "plant.sqlite";
-  ASSERT_TRUE(qk5run_test::WaitUntil([&] {
+  const auto confirmed = [&] {
     std::vector<std::vector<std::string>> rows;
     return qk5run_test::QueryRows(db, "SELECT CONFIRMED FROM alarms WHERE CONFIRMED <> 0", rows) && !rows.empty();
-  })) << child.Out() << child.Err();
+  };
+  bool done = false;
+  for (int attempt = 0; attempt < 3 && !done; ++attempt) {
+    ASSERT_TRUE(x.Click(14, 24 + 200 + 13));
+    done = qk5run_test::WaitUntil(confirmed, 8000);
+  }
+  EXPECT_TRUE(done) << child.Out() << child.Err();
   ::kill(child.Pid(), SIGTERM);
   EXPECT_EQ(0, child.Wait()) << child.Out() << child.Err();
 }

@@ -46,8 +46,13 @@ TEST_F(ViewerBrowsing, PagesOverTheLockedSnapshotAndBackToTheCurrentTime) {
     starts.push_back(v.chart.TimeAxis.Start.JulianDate);
   }
   ASSERT_FALSE(starts.empty());
-  // The time axis moves by whole milliseconds of the Julian dates.
-  EXPECT_NEAR(starts.back(), first, 2 * kMs) << "the last page starts at the first data time";
+  // The last page starts on the scroll step at or below the first data
+  // time (the time axis moves by whole milliseconds of the Julian dates,
+  // and a first time a fraction of a millisecond below a step floors to
+  // the step before).
+  const double step = double(v.chart.TimeAxis.ScrollStep) * kMs;
+  EXPECT_LE(starts.back(), first) << "the last page starts at the first data time's step";
+  EXPECT_GT(starts.back(), first - step - 2 * kMs) << "the last page starts at the first data time's step";
   for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_LT(starts[i], starts[i - 1]);
   EXPECT_GE(starts.size(), 9u) << "nine windows of a minute before the last";
   EXPECT_LE(starts.size(), 10u);

@@ -156,20 +156,24 @@ void CViewer::BrowsePrevPage() {
   }
   const vchart::CTimeAxis& axis = chart.TimeAxis;
   const qk_def::CUTC& first = chart.Browse.FirstData;
-  // The time axis keeps whole milliseconds: a window starting less than
-  // one after the first data starts at it (paging again would read the
-  // same window for ever).
+  // A window starting even a fraction of a millisecond after the first
+  // data pages back once more: the page below starts before the first
+  // value, never at the same start again.
   if (readState != rsIdle || (chart.BrowseMode != 0 && LastRead.JulianDate == first.JulianDate) ||
-      !(vchtool::JDDiffMs(first.JulianDate, axis.Start.JulianDate) > 0))
+      !(axis.Start.JulianDate > first.JulianDate))
     return;
   Direction = kForward;
   SeekSecond = axis.Start;
   SeekTarget = StampAt(vchtool::JDAdd(0, axis.Start.JulianDate, -axis.IntervalMs), 0);
   if (SeekTarget.JulianDate < first.JulianDate) {
     SeekTarget.JulianDate = vchtool::JDFloorToStep(first.JulianDate, axis.ScrollStep);
-    // A first data time on a step to the millisecond is the window's start
-    // itself, so that its value lies in the window.
-    if (SeekTarget.JulianDate > first.JulianDate) SeekTarget.JulianDate = first.JulianDate;
+    // A first data time a fraction of a millisecond before a step can
+    // floor onto the step: the window starts a millisecond before it, so
+    // that the first value lies in the window (the axis keeps whole
+    // milliseconds: the first data time itself would come back as the
+    // step, after its value, and page to the same window for ever).
+    if (SeekTarget.JulianDate > first.JulianDate)
+      SeekTarget.JulianDate = vchtool::JDAdd(0, SeekTarget.JulianDate, -1);
   }
   SeekSecond = StampAt(vchtool::JDAdd(0, SeekTarget.JulianDate, axis.IntervalMs), 0);
   SeekTime(SeekTarget, 2, 1, 0);

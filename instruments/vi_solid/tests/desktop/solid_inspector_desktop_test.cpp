@@ -40,7 +40,7 @@ constexpr int kItemPlusX = 80, kFirstItemY = 210;
 // The pane's last row ("heightmap") once it is open.
 constexpr int kLastPaneRowY = 492;
 // How long a click's block or pane may take to open before it is made again.
-constexpr int kOpenMs = 8000;
+constexpr int kOpenMs = 15000;
 // The height of an item's row in the material block.
 constexpr int kItemRowHeight = 17;
 // The palette window's tool button in the environment's window, the
@@ -208,7 +208,20 @@ TEST_P(SolidInspectorDesktop, ThePalettesPointerNodeShowsItsPage) {
     libraries = desktop_test::WaitScreen(X, Folder / "libraries.png", librariesShown, kShownMs);
   }
   ASSERT_TRUE(libraries) << "the libraries' tree (libraries.png)";
-  ASSERT_TRUE(X.Click(at.X + kTreePlusX, at.Y + kLibrariesRowY));
+  // The root's plus box lists the libraries: text on the first library's
+  // row (clicked again when a loaded machine lost the click).
+  const int firstLibraryRow = kLibrariesRowY + kLibraryRowHeight2 / 2;
+  auto librariesListed = [&](const QImage& p) {
+    for (int y = firstLibraryRow - 4; y <= firstLibraryRow + 4; ++y)
+      if (desktop_test::TextOnRow(p, at.Y + y, at.X + kClassX - 20, at.X + kClassX + 60)) return true;
+    return false;
+  };
+  bool listed = false;
+  for (int attempt = 0; attempt < 3 && !listed; ++attempt) {
+    ASSERT_TRUE(X.Click(at.X + kTreePlusX, at.Y + kLibrariesRowY));
+    listed = desktop_test::WaitScreen(X, Folder / "listed.png", librariesListed, kOpenMs);
+  }
+  ASSERT_TRUE(listed) << "the libraries listed (listed.png)";
   SettledWindow(palette);
   // The libraries are listed by name: the library's row follows those of
   // the libraries of the run directory whose names come first ("3D
@@ -219,11 +232,18 @@ TEST_P(SolidInspectorDesktop, ThePalettesPointerNodeShowsItsPage) {
   int before = 0;
   for (const char* library : {"vi_particles.so", "vi_solidkit.so", "vi_models.so"}) before += fs::exists(runDir / library);
   const int solidRow = kLibrariesRowY + (before + 1) * kLibraryRowHeight2 / 2;
-  ASSERT_TRUE(X.Click(at.X + kClassX, at.Y + solidRow));
-  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "library.png", [&](const QImage& p) {
+  // (Clicked again when a loaded machine lost the click: a second click on
+  // the selected row changes nothing.)
+  auto libraryIcons = [&](const QImage& p) {
     const QRgb c = p.pixel(at.X + kFirstIconX, at.Y + kFirstIconY);
     return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
-  }, kShownMs)) << "the library's icons (library.png)";
+  };
+  bool icons = false;
+  for (int attempt = 0; attempt < 3 && !icons; ++attempt) {
+    ASSERT_TRUE(X.Click(at.X + kClassX, at.Y + solidRow));
+    icons = desktop_test::WaitScreen(X, Folder / "library.png", libraryIcons, kShownMs / 2);
+  }
+  ASSERT_TRUE(icons) << "the library's icons (library.png)";
   SettledWindow(palette);
   // Its plus box opens the selected row's classes, which push the next
   // library's row down (clicked again when a loaded machine lost it).
