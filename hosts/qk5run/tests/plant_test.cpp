@@ -253,10 +253,30 @@ TEST_F(PlantExample, TenSecondsShowTheValuesAnAlarmAndTheHistory) {
 // 9 saw, 10 square) make the values a function of the steps alone, and the
 // application stops itself after its fourth report: the snapshot, taken
 // as the stop begins, shows the tab that start_panel chose at that last
-// step. Tabs with the clock's times on them (the history's and the trend's
-// time axes, the archive's rows) and the 3D view are compared within a
-// share of differing pixels; the others only allow for font builds.
+// step. The child's clock is fixed: its times (the history's and the
+// trend's time axes, the archive's rows) are those of the same seconds
+// after the same start, give or take the second a slow start costs, so
+// those tabs and the 3D view are compared within a share of differing
+// pixels; the others only allow for font builds.
+// A fixed clock for the child: the wall clock starts at 08:00:00 UTC of a
+// fixed day and runs on from there (the preloaded time library of the
+// system; the steady clock stays the machine's, which the timed waits
+// use). The sanitizer's runtime then no longer comes first among the
+// libraries, which it is told to allow.
+std::vector<std::pair<std::string, std::string>> FixedClock() {
+  const char* library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
+  if (!fs::exists(library)) return {};
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return {{"LD_PRELOAD", library},
+          {"FAKETIME", "@2026-06-01 08:00:00"},
+          {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
+          {"TZ", "UTC"},
+          {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}};
+}
+
 TEST_F(PlantExample, TheSnapshotOfEachTabAtTheLastStepEqualsItsGolden) {
+  const auto clock = FixedClock();
+  ASSERT_FALSE(clock.empty()) << "the fixed clock needs the package libfaketime (scripts/bootstrap)";
   struct TTab {
     int index;
     const char* golden;
@@ -297,8 +317,10 @@ TEST_F(PlantExample, TheSnapshotOfEachTabAtTheLastStepEqualsItsGolden) {
           fs::remove(e.path());
       const fs::path shot = folder / (std::string(tab.golden) + ".png");
       CHostChild child(folder, {"--stop-after", tab.byTimeLimit ? "4" : "30", "--snapshot", shot.string(), app.string()},
-                       QK5RUN_PROGRAM, {}, folder / "plant");
+                       QK5RUN_PROGRAM, clock, folder / "plant");
       ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
+      // The clock's day in the reports.
+      EXPECT_FALSE(Lines(child.Out(), "[01.06.2026  08:00:").empty()) << child.Out();
       if (!tab.byTimeLimit) EXPECT_EQ(4u, Lines(child.Out(), "plant: teplota = ").size()) << child.Out();
       EXPECT_TRUE(Lines(child.Out(), "E ").empty()) << child.Out();
       const QImage picture = vtest::LoadPng(shot.string());
