@@ -337,6 +337,44 @@ TEST_F(PlantExample, TheSnapshotOfEachTabAtTheLastStepEqualsItsGolden) {
 
 namespace {
 
+// Without a 3D context (the GL driver the display library loads named as
+// one that does not exist): each 3D instrument's reason is an error line
+// of the log, the plant runs on (its reports go on to the time limit),
+// and the 3D tab shows the reason in each instrument's place.
+TEST_F(PlantExample, WithoutA3DContextTheInstrumentsShowWhyAndThePlantRunsOn) {
+  Rewrite({{"start_panel : real {init_value = 1}", "start_panel : real {init_value = 7}"}});
+  const fs::path shot = folder / "no_context.png";
+  auto clock = FixedClock();
+  ASSERT_FALSE(clock.empty()) << "the fixed clock needs the package libfaketime (scripts/bootstrap)";
+  clock.push_back({"MESA_LOADER_DRIVER_OVERRIDE", "none_such"});
+  clock.push_back({"GALLIUM_DRIVER", "none_such"});
+  // The display library leaves what its failed driver load took, in a
+  // library already unloaded: the leak check of a sanitizer build is off.
+  for (auto& [name, value] : clock)
+    if (name == "ASAN_OPTIONS") value += ":detect_leaks=0";
+  CHostChild child(folder, {"--stop-after", "4", "--snapshot", shot.string(), app.string()}, QK5RUN_PROGRAM, clock,
+                   folder / "plant");
+  ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
+  const std::vector<std::string> errors = Lines(child.Out(), "E ");
+  ASSERT_EQ(3u, errors.size()) << child.Out();
+  for (const char* name : {"temperature_3d", "tank_3d", "pipe_3d"}) {
+    bool found = false;
+    for (const std::string& line : errors)
+      found = found || (line.find("Nelze vytvořit vykreslovací kontext") != std::string::npos &&
+                        line.find(std::string(", ") + name) != std::string::npos);
+    EXPECT_TRUE(found) << name << "\n" << child.Out();
+  }
+  EXPECT_GE(Lines(child.Out(), "plant: teplota = ").size(), 3u) << child.Out();
+  EXPECT_FALSE(Lines(child.Out(), "zastavení projektu").empty()) << child.Out();
+  const QImage picture = vtest::LoadPng(shot.string());
+  ASSERT_FALSE(picture.isNull()) << child.Err();
+  ExpectGolden("plant_tab_3d_no_context", picture, 0, 0.01);
+}
+
+}  // namespace
+
+namespace {
+
 // The plant in a real window on a private X display: the panel opens as a
 // window of the display, and a click of the X test extension on the pump's
 // switch stops the pump, which the log and the window's picture show.

@@ -103,6 +103,7 @@ qk::BOOL CGLView::CreatePeerWindow() {
   if (dc == nullptr) return 1;
   char msg[kContextMessageHigh + 1] = {};
   HRC = GLCreateRenderingContext(PixelFormat, dc, kContextMessageHigh, msg);
+  ContextMessage = HRC != nullptr ? std::string() : std::string(msg);
   if (HRC != nullptr) SetUpWindowContext(dc);
   w32::ReleaseDC(GetHWnd(), dc);
   return 1;

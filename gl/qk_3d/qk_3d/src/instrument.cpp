@@ -16,10 +16,18 @@
 #include "qk_3d/render.h"
 #include "qk_3d_/keywords.h"
 #include "qk_comp/compiler.h"
+#include "qk_main/log.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
 
 namespace qk_3d {
+
+namespace {
+// The instrument's name as the log's error line takes it, and the line's
+// flag (stamped with the time).
+constexpr DWORD kContextNameHigh = 63;
+constexpr DWORD kContextLogFlag = 1;
+}  // namespace
 
 DWORD Counter3DInstruments = 0;
 
@@ -126,8 +134,21 @@ void C3DInstrument::InitInstrument() {
 qk::BOOL C3DInstrument::CreatePeerWindow() {
   if (HasClassOption(io3DSubInstrument)) return qk::FALSE_;
   const qk::BOOL made = qk_vinst::CNodeInstrument::CreatePeerWindow();
+  const bool kept = PGLView != nullptr && PGLView->KeptWindow != nullptr;
   if (PGLView == nullptr) Create3DInterior();
   else if (PGLView->GetHWnd() == nullptr && PGLView->CreatePeerWindow()) RenewViewDC();
+  // A window that got no context: its reason goes to the log as the
+  // instrument's error, and the GL view is hidden, so that the instrument
+  // shows the reason in its place (PaintView). A window kept from an
+  // earlier attachment made no new context.
+  if (!kept && PGLView != nullptr && PGLView->HRC == nullptr && !PGLView->ContextMessage.empty() &&
+      (PGLView->State & view::sfVisible) != 0) {
+    // An error line, not a run-time error: the rest of the application
+    // runs on.
+    const std::string line = PGLView->ContextMessage + ", " + std::string(Name.Text, rtbase::StrLength(kContextNameHigh + 1, Name.Text));
+    qk_main::AddLogError(kContextLogFlag, DWORD(line.size()), line.c_str());
+    PGLView->State &= ~view::sfVisible;
+  }
   return made;
 }
 

@@ -6,9 +6,11 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "glview/camera.h"
 #include "glview/glcolor.h"
@@ -19,6 +21,7 @@
 #include "qk_main/log.h"
 #include "qkgl/wgl.h"
 #include "views/vgdi.h"
+#include "views/vgr.h"
 #include "views/view.h"
 
 namespace qk_3d {
@@ -46,11 +49,32 @@ glview::TRGB PrintClearColor(C3DInstrument* inst) {
   return c;
 }
 
+// The face of an instrument without a context: the reason in black,
+// centred on white.
+constexpr vgr::TColor kMissingContextPaper = 0xFFFFFF, kMissingContextInk = 0x000000;
+constexpr std::int32_t kMissingContextMargin = 4;
+
+void PaintMissingContext(const std::string& reason, std::int32_t w, std::int32_t h) {
+  vgr::SetGCPaperColor(kMissingContextPaper);
+  vgr::Rectangle(0, 0, w, h);
+  vgr::SetGCTextColor(kMissingContextInk);
+  vgr::SetGCTextJustify(vgr::tjCenter | vgr::tjTop);
+  const std::int32_t inner = std::max(w - 2 * kMissingContextMargin, 1);
+  const std::int32_t lines = vgr::GetParagraphD(vgr::GetGCFont(), inner, std::uint32_t(reason.size()), reason.c_str());
+  vgr::OutParagraph(kMissingContextMargin, std::max((h - lines) / 2, 0), inner, h, std::uint32_t(reason.size()),
+                    reason.c_str());
+}
+
 }  // namespace
 
 // --- Painting ----------------------------------------------------------------------------------------
 
 void C3DInstrument::PaintView() {
+  // A GL view whose window got no context: the instrument shows why.
+  if (PGLView != nullptr && PGLView->HRC == nullptr && !PGLView->ContextMessage.empty()) {
+    PaintMissingContext(PGLView->ContextMessage, Rect.w, Rect.h);
+    return;
+  }
   if (!(State & view::sfPrinting) && !Has3DState(s3Rendering)) {
     // A closing instrument makes no window again (its render thread and
     // locks are going).

@@ -25,6 +25,8 @@
 // context gives InitBitmapRenderingContext null and leaves nothing behind.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "glview/glcolor.h"
@@ -147,6 +149,9 @@ class CGLView : public view::CView {
   double ProjectionMatrix[16] = {};
   std::int32_t Viewport[4] = {};
   CDummyGLView* PrintView = nullptr;
+  // Why the window's context could not be made (CP1250, one of the
+  // module's three texts); empty while the window has its context.
+  std::string ContextMessage;
 
  private:
   // The window context made current with GLViewport and GLEnvironmentInit
