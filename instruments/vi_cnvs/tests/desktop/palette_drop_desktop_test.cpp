@@ -30,9 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 using desktop_test::WaitScreen;
 
-// The environment's window on a fresh store: the work area's origin in
-// it, the palette's tool on the tool bar.
-constexpr int kAreaX = 329, kAreaY = 72;
+using qk5_desktop::kAreaX;
+using qk5_desktop::kAreaY;
+// The palette's tool on the environment's tool bar.
 constexpr int kPaletteToolX = 408, kPaletteToolY = 53;
 // The palette window's place on the screen (the settings' rectangle);
 // in it, the page's second thumbnail ("Valve"): the light top-left corner

@@ -23,6 +23,10 @@ namespace qk5_desktop {
 
 namespace fs = std::filesystem;
 
+// The environment's window on a fresh store: the work area's origin in
+// it (client points).
+inline constexpr int kAreaX = 329, kAreaY = 72;
+
 // The class map of the private run directory.
 inline constexpr char kDrawClassMap[] =
     "virtual instruments INI file\n\nbegin\n  vi_cnvs\n    draw\n  end\nend.\n";
