@@ -13,10 +13,10 @@
 
 #include "golden_files.h"
 #include "ide_host.h"
+#include "palette_fixture.h"
 #include "qk_pal/thumbnail_container.h"
 #include "qke_com/instrument_services.h"
 #include "qke_pal/palette_window.h"
-#include "utilkit/regscan.h"
 #include "views/vcont.h"
 #include "views/vtest.h"
 
@@ -54,15 +54,7 @@ TEST(DrawPalettePage, TheDrawClassShowsTheLibraryBrowserWithTheLibrariesFound) {
   fs::create_directories(libs);
   PutLibrary(libs / "pumps.ldr", "Pumps");
   PutLibrary(libs / "tanks.ldr", "Tanks");
-  {
-    vscan::CRegScannerA reg;
-    const std::string key = vcore::GetRegistryIniPath() + "\\Draw";
-    ASSERT_TRUE(reg.Create(0, "", qk::DWORD(key.size()), key.c_str(), w32::HKEY_CURRENT_USER));
-    ASSERT_TRUE(reg.CreateSection(7, "Palette"));
-    const std::string paths = libs.string();
-    reg.SetKeyStr(5, "Paths", qk::DWORD(paths.size()), paths.c_str());
-    reg.Done();
-  }
+  ASSERT_NO_FATAL_FAILURE(palette_fixture::SetDrawLibraryPaths(libs.string()));
   qke_pal::CPaletteWindow* window = qke_pal::CreatePaletteWindow(host.IDE);
   ASSERT_NE(nullptr, window);
   window->NewRect(vcore::TRect{0, 0, 520, 360});

@@ -4,11 +4,13 @@
 // pressed and dragged by mouse input from the palette window, becomes a
 // new draw instrument on the panel of drawing.qk in the layout editor,
 // filled in by the page with the component's drawing and local data; the
-// same drag onto the source view writes the instrument's statement at the
-// line it is dropped on. A drag event whose data is no record of the
+// same drag onto the panel's element of the visibility tree makes it in
+// the panel too, and onto the source view writes the instrument's
+// statement at the line it is dropped on. A drag event whose data is no record of the
 // environment's nor of the palette's is left to others.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -16,11 +18,13 @@
 
 #include "dv_note/textview.h"
 #include "layout_fixture.h"
+#include "palette_fixture.h"
 #include "qk_pal/palette_node.h"
 #include "qk_pal/thumbnail_view.h"
 #include "qke_com/instrument_services.h"
 #include "qke_pal/palette_window.h"
-#include "utilkit/regscan.h"
+#include "qke_scro/work_area.h"
+#include "qke_tree/tree_editor.h"
 #include "views/vtest.h"
 #include "views/vview.h"
 
@@ -64,15 +68,7 @@ class PaletteDrop : public layout_tests::LayoutEditor {
     const fs::path libs = host.WorkDir / "libs";
     fs::create_directories(libs);
     fs::copy_file(kLibrary, libs / "parts.ldr");
-    {
-      vscan::CRegScannerA reg;
-      const std::string key = vcore::GetRegistryIniPath() + "\\Draw";
-      ASSERT_TRUE(reg.Create(0, "", qk::DWORD(key.size()), key.c_str(), w32::HKEY_CURRENT_USER));
-      ASSERT_TRUE(reg.CreateSection(7, "Palette"));
-      const std::string paths = libs.string();
-      reg.SetKeyStr(5, "Paths", qk::DWORD(paths.size()), paths.c_str());
-      reg.Done();
-    }
+    ASSERT_NO_FATAL_FAILURE(palette_fixture::SetDrawLibraryPaths(libs.string()));
     window = qke_pal::CreatePaletteWindow(ide);
     ASSERT_NE(nullptr, window);
     window->NewRect(vcore::TRect{700, 420, 520, 360});
@@ -120,13 +116,11 @@ class PaletteDrop : public layout_tests::LayoutEditor {
     host.Settle();
     EXPECT_FALSE(thumbnails->Dragging());
   }
-  // The owner's instruments in their order.
-  static std::vector<CInstrument*> InstrumentsOf(CInstrument* owner) {
-    std::vector<CInstrument*> out;
-    qk::DWORD cursor = 0;
-    CInstrument* child = nullptr;
-    while (owner->IEnumerate(cursor, child)) out.push_back(child);
-    return out;
+  // A draw instrument's statement in the source, up to its end.
+  static std::string StatementOf(const std::string& source, const std::string& name) {
+    const std::size_t at = source.find("draw " + name + ";");
+    if (at == std::string::npos) return std::string();
+    return source.substr(at, source.find("end_draw;", at) - at);
   }
 
   qke_pal::CPaletteWindow* window = nullptr;
@@ -153,14 +147,48 @@ TEST_F(PaletteDrop, AComponentDroppedOnThePanelIsANewDrawInstrumentFilledInByThe
   // The new instrument in the panel, at the drop point, with what the
   // page filled in: the component's local variable, its drawing's size
   // and paper.
-  const std::size_t at = source.find("draw " + name + ";");
-  ASSERT_NE(std::string::npos, at) << source;
-  const std::string statement = source.substr(at, source.find("end_draw;", at) - at);
+  const std::string statement = StatementOf(source, name);
+  ASSERT_FALSE(statement.empty()) << source;
   EXPECT_NE(std::string::npos, statement.find("owner = scene;")) << statement;
   EXPECT_NE(std::string::npos, statement.find("position = 40, 220, 101, 50;")) << statement;
   EXPECT_NE(std::string::npos, statement.find("level : real;")) << statement;
   EXPECT_NE(std::string::npos, statement.find("draw_size = 101, 50;")) << statement;
   EXPECT_NE(std::string::npos, statement.find("color = lgreen;")) << statement;
+}
+
+TEST_F(PaletteDrop, AComponentDroppedOnThePanelsElementOfTheVisibilityTreeIsMadeInThePanel) {
+  auto* page = dynamic_cast<qke_scro::CVisualWorkArea*>(ide->VisualEditor->Owner->Owner);
+  ASSERT_NE(nullptr, page);
+  qke_tree::CTreeEditor& trees = *page->TreeEditor;
+  qke_tree::CInstrumentTreeViewer* visibility = page->Trees[0];
+  CInstrument* scene = Named("scene");
+  ASSERT_NE(nullptr, scene);
+  qke_tree::CInstrumentTreeElem* element = trees.VisibilityElement(scene);
+  ASSERT_NE(nullptr, element);
+  const std::vector<CInstrument*> before = InstrumentsOf(scene);
+  view::TRect row{};
+  ASSERT_TRUE(visibility->GetItemRect(element, vcont::CTreeViewerPane::erRow, row));
+  INT tx = row.x + 30, ty = row.y + row.h / 2;
+  visibility->ConvertToAbs(tx, ty);
+  tx -= ide->Rect.x;
+  ty -= ide->Rect.y;
+  DragComponent(kValve, tx, ty);
+  // The new one among the panel's instruments (the tree puts it first).
+  CInstrument* made = nullptr;
+  const std::vector<CInstrument*> after = InstrumentsOf(scene);
+  ASSERT_EQ(before.size() + 1, after.size());
+  for (CInstrument* i : after)
+    if (std::find(before.begin(), before.end(), i) == before.end()) made = i;
+  ASSERT_NE(nullptr, made);
+  EXPECT_EQ(drawClass, qk::DWORD(made->ClassHandle));
+  ASSERT_NE(nullptr, trees.VisibilityElement(made));
+  EXPECT_EQ(element, trees.VisibilityElement(made)->Parent());
+  const std::string source = Regenerated();
+  const std::string statement = StatementOf(source, made->Name.Text);
+  ASSERT_FALSE(statement.empty()) << source;
+  EXPECT_NE(std::string::npos, statement.find("owner = scene;")) << statement;
+  EXPECT_NE(std::string::npos, statement.find("level : real;")) << statement;
+  EXPECT_NE(std::string::npos, statement.find("draw_size = 101, 50;")) << statement;
 }
 
 TEST_F(PaletteDrop, AComponentDroppedOnTheSourceViewWritesTheStatementAtTheLine) {
@@ -202,30 +230,26 @@ TEST_F(PaletteDrop, DragDataOfAnotherKindIsNotTaken) {
     qk::DWORD Tag = 0x12345678;
     qk::DWORD Words[3] = {};
   } other;
-  for (view::CView* target : {static_cast<view::CView*>(editor), static_cast<view::CView*>(ide->SourceView)}) {
+  // A drag event with the data to a view; the event's kind afterwards
+  // (0: taken).
+  auto send = [](view::CView* target, void* data) {
     vcore::TEvent ev;
     ev.Kind = vcore::evDragDrop;
     ev.Info = qke_com::kDragMessageCode;
     ev.Code = 20;
     ev.Y = 20;
-    ev.Data = &other;
+    ev.Data = data;
     ev.Target = target;
     target->ReceiveEvent(&ev);
-    EXPECT_EQ(vcore::evDragDrop, ev.Kind);
-  }
+    return ev.Kind;
+  };
+  EXPECT_EQ(vcore::evDragDrop, send(editor, &other));
+  EXPECT_EQ(vcore::evDragDrop, send(ide->SourceView, &other));
   // The environment's own record is still taken.
   qke_com::TDragRecord query;
   query.Kind = qke_com::dkQuery;
   query.Item = ide->InstrumentServices->Entry(drawClass);
-  vcore::TEvent ev;
-  ev.Kind = vcore::evDragDrop;
-  ev.Info = qke_com::kDragMessageCode;
-  ev.Code = 20;
-  ev.Y = 20;
-  ev.Data = &query;
-  ev.Target = editor;
-  editor->ReceiveEvent(&ev);
-  EXPECT_EQ(0u, ev.Kind);
+  EXPECT_EQ(0u, send(editor, &query));
   EXPECT_EQ(1, query.LayoutAnswered);
 }
 
