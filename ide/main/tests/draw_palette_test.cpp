@@ -37,14 +37,6 @@ void PutLibrary(const fs::path& file, const std::string& title) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-vcont::CComboBox* FindCombo(view::CView* v) {
-  if (auto* combo = dynamic_cast<vcont::CComboBox*>(v)) return combo;
-  if (auto* node = dynamic_cast<view::CNodeView*>(v))
-    for (view::CView* c : node->Children())
-      if (vcont::CComboBox* found = FindCombo(c)) return found;
-  return nullptr;
-}
-
 TEST(DrawPalettePage, TheDrawClassShowsTheLibraryBrowserWithTheLibrariesFound) {
   ide_test::CIDEHost host;
   host.ClassMapFixture = "instr_draw.ini";
@@ -70,7 +62,7 @@ TEST(DrawPalettePage, TheDrawClassShowsTheLibraryBrowserWithTheLibrariesFound) {
   ASSERT_NE(nullptr, window->ClassPage);
   // The page is the browser, not a page of variants.
   EXPECT_EQ(nullptr, dynamic_cast<qk_pal::CThumbnailContainer*>(window->ClassPage));
-  vcont::CComboBox* combo = FindCombo(window->ClassPage);
+  vcont::CComboBox* combo = palette_fixture::FindView<vcont::CComboBox>(window->ClassPage);
   ASSERT_NE(nullptr, combo);
   ASSERT_TRUE(vtest::RunUntil([&] { return combo->Count() == 2; }));
   EXPECT_EQ("Pumps", combo->GetString(1));

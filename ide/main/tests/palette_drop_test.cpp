@@ -40,14 +40,6 @@ using qk::INT;
 constexpr char kLibrary[] = QK_DRAW_TEST_DATA_DIR "/library/three_items.ldr";
 constexpr INT kValve = 1;
 
-qk_pal::CThumbnailView* FindThumbnails(view::CView* v) {
-  if (auto* t = dynamic_cast<qk_pal::CThumbnailView*>(v)) return t;
-  if (auto* node = dynamic_cast<view::CNodeView*>(v))
-    for (view::CView* c : node->Children())
-      if (qk_pal::CThumbnailView* found = FindThumbnails(c)) return found;
-  return nullptr;
-}
-
 std::size_t Count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -82,7 +74,7 @@ class PaletteDrop : public layout_tests::LayoutEditor {
     ASSERT_GE(draw, 0);
     drawClass = qk::DWORD(draw);
     ASSERT_TRUE(window->ShowClassPage(-1, draw));
-    thumbnails = FindThumbnails(window->ClassPage);
+    thumbnails = palette_fixture::FindView<qk_pal::CThumbnailView>(window->ClassPage);
     ASSERT_NE(nullptr, thumbnails);
     ASSERT_TRUE(vtest::RunUntil([&] {
       return thumbnails->GetElemCount() == 3 && (thumbnails->PrepareState() & qk_pal::psPrepared);

@@ -8,6 +8,7 @@
 #include "ide_host.h"
 #include "utilkit/regscan.h"
 #include "views/vcore.h"
+#include "views/view.h"
 
 namespace palette_fixture {
 
@@ -18,6 +19,16 @@ inline constexpr char kTestLibrary[] = "editors_test_plugins/qkt_instr_edit.so";
 inline void UsePaletteClasses(ide_test::CIDEHost& host) {
   host.ClassMapFixture = kClassMap;
   host.TestPlugins = {kTestLibrary};
+}
+
+// The first view of a class at or below a view (depth first), or null.
+template <class V>
+V* FindView(view::CView* v) {
+  if (auto* found = dynamic_cast<V*>(v)) return found;
+  if (auto* node = dynamic_cast<view::CNodeView*>(v))
+    for (view::CView* c : node->Children())
+      if (V* found = FindView<V>(c)) return found;
+  return nullptr;
 }
 
 // The draw library browsers' search paths ("Paths" of the user's
