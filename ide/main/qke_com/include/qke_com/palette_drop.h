@@ -11,8 +11,9 @@
 // Ownership: one per environment window (CcomIDE::PaletteDrop). The page
 // node is the palette window's; it is taken only from a drop's record and
 // used only during that event. Threads: the GUI thread. Errors: Create
-// answers null for a class the services do not know or cannot place;
-// Finish answers the page's FALSE with its text.
+// answers null for a class the services do not know (the view that takes
+// the drop checks the placement as for any new instrument); Finish
+// answers the page's FALSE with its text.
 #pragma once
 
 #include "qk/types.h"
