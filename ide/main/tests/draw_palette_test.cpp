@@ -13,10 +13,10 @@
 
 #include "golden_files.h"
 #include "ide_host.h"
+#include "palette_fixture.h"
 #include "qk_pal/thumbnail_container.h"
 #include "qke_com/instrument_services.h"
 #include "qke_pal/palette_window.h"
-#include "utilkit/regscan.h"
 #include "views/vcont.h"
 #include "views/vtest.h"
 
@@ -37,14 +37,6 @@ void PutLibrary(const fs::path& file, const std::string& title) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-vcont::CComboBox* FindCombo(view::CView* v) {
-  if (auto* combo = dynamic_cast<vcont::CComboBox*>(v)) return combo;
-  if (auto* node = dynamic_cast<view::CNodeView*>(v))
-    for (view::CView* c : node->Children())
-      if (vcont::CComboBox* found = FindCombo(c)) return found;
-  return nullptr;
-}
-
 TEST(DrawPalettePage, TheDrawClassShowsTheLibraryBrowserWithTheLibrariesFound) {
   ide_test::CIDEHost host;
   host.ClassMapFixture = "instr_draw.ini";
@@ -54,15 +46,7 @@ TEST(DrawPalettePage, TheDrawClassShowsTheLibraryBrowserWithTheLibrariesFound) {
   fs::create_directories(libs);
   PutLibrary(libs / "pumps.ldr", "Pumps");
   PutLibrary(libs / "tanks.ldr", "Tanks");
-  {
-    vscan::CRegScannerA reg;
-    const std::string key = vcore::GetRegistryIniPath() + "\\Draw";
-    ASSERT_TRUE(reg.Create(0, "", qk::DWORD(key.size()), key.c_str(), w32::HKEY_CURRENT_USER));
-    ASSERT_TRUE(reg.CreateSection(7, "Palette"));
-    const std::string paths = libs.string();
-    reg.SetKeyStr(5, "Paths", qk::DWORD(paths.size()), paths.c_str());
-    reg.Done();
-  }
+  ASSERT_NO_FATAL_FAILURE(palette_fixture::SetDrawLibraryPaths(libs.string()));
   qke_pal::CPaletteWindow* window = qke_pal::CreatePaletteWindow(host.IDE);
   ASSERT_NE(nullptr, window);
   window->NewRect(vcore::TRect{0, 0, 520, 360});
@@ -78,7 +62,7 @@ TEST(DrawPalettePage, TheDrawClassShowsTheLibraryBrowserWithTheLibrariesFound) {
   ASSERT_NE(nullptr, window->ClassPage);
   // The page is the browser, not a page of variants.
   EXPECT_EQ(nullptr, dynamic_cast<qk_pal::CThumbnailContainer*>(window->ClassPage));
-  vcont::CComboBox* combo = FindCombo(window->ClassPage);
+  vcont::CComboBox* combo = palette_fixture::FindView<vcont::CComboBox>(window->ClassPage);
   ASSERT_NE(nullptr, combo);
   ASSERT_TRUE(vtest::RunUntil([&] { return combo->Count() == 2; }));
   EXPECT_EQ("Pumps", combo->GetString(1));

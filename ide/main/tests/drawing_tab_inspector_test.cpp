@@ -1,7 +1,8 @@
 // The draw plug-in's "Kresba" tab in the environment's inspector, on
 // drawing.qk: the inspector opened on the draw instrument shows the tab
-// with the editor and its tool palette; by
-// mouse and key input through the inspector window a box and an ellipse
+// with the editor, its tool palette and colour strip (its picture), also
+// in a host that follows an earlier host of the same process; by mouse
+// and key input through the inspector window a box and an ellipse
 // are drawn with their tools, grouped, duplicated, the copy mirrored from
 // the merged tool bar and dragged down, the grid and a guideline switched
 // on; applied (F12) and saved, the instrument's section holds the drawing
@@ -120,6 +121,29 @@ class DrawingTabInInspector : public ::testing::Test {
     vtest::Click(inspector, x, y);
     host.Settle();
   }
+  // The pages area of the inspector window.
+  QImage Pages() const {
+    INT tx = 0, ty = 0;
+    inspector->Tabs->PosInTop(tx, ty);
+    return vtest::WindowImage(inspector).copy(tx, ty, inspector->Tabs->Rect.w, inspector->Tabs->Rect.h);
+  }
+  // The tab shown at the test's size; its pane, palette and scroller.
+  void ShowTab(qk_sdi::CTabEditPane*& pane, vtool::CToolBox*& palette, view::CScroller*& scroller) {
+    inspector->NewRect(vcore::TRect{inspector->Rect.x, 10, 640, 560});
+    host.Settle();
+    pane = DrawingPane();
+    ASSERT_NE(nullptr, pane);
+    EXPECT_TRUE(pane->IsDefined());
+    ASSERT_TRUE(inspector->ShowEditor(qk_sdi::ekTabPane));
+    host.Settle();
+    ASSERT_TRUE(pane->IsVisible());
+    // The palette at the left, the editor in its scroller.
+    palette = Child<vtool::CToolBox>(pane);
+    scroller = Child<view::CScroller>(pane);
+    ASSERT_NE(nullptr, palette);
+    ASSERT_NE(nullptr, scroller);
+    ASSERT_NE(nullptr, scroller->Content());
+  }
   // A key (a letter with Ctrl, or a virtual key) typed in the inspector.
   void Key(std::uint32_t key, std::uint32_t modifiers) {
     const bool letter = key >= 'A' && key <= 'Z';
@@ -135,22 +159,11 @@ class DrawingTabInInspector : public ::testing::Test {
 };
 
 TEST_F(DrawingTabInInspector, ADrawingEditedInTheTabIsSavedAndPaintedByTheRunningApplication) {
-  inspector->NewRect(vcore::TRect{inspector->Rect.x, 10, 640, 560});
-  host.Settle();
-  qk_sdi::CTabEditPane* pane = DrawingPane();
-  ASSERT_NE(nullptr, pane);
-  EXPECT_TRUE(pane->IsDefined());
-  ASSERT_TRUE(inspector->ShowEditor(qk_sdi::ekTabPane));
-  host.Settle();
-  ASSERT_TRUE(pane->IsVisible());
-  // The copy the tab edits holds the drawing of the source.
-  EXPECT_TRUE(pane->IsDefined());
-  // The palette at the left, the editor in its scroller.
-  auto* palette = Child<vtool::CToolBox>(pane);
-  auto* scroller = Child<view::CScroller>(pane);
-  ASSERT_NE(nullptr, palette);
-  ASSERT_NE(nullptr, scroller);
-  ASSERT_NE(nullptr, scroller->Content());
+  qk_sdi::CTabEditPane* pane = nullptr;
+  vtool::CToolBox* palette = nullptr;
+  view::CScroller* scroller = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ShowTab(pane, palette, scroller));
+  ExpectGolden("drawing_tab_inspector", Pages(), 8, 0.01);
   EXPECT_FALSE(pane->IsModified());
 
   // The box tool from the palette, a box dragged out in the editor.
@@ -223,6 +236,40 @@ TEST_F(DrawingTabInInspector, ADrawingEditedInTheTabIsSavedAndPaintedByTheRunnin
   running->PosInTop(rx, ry);
   ExpectGolden("drawing_tab_inspector_run",
                vtest::WindowImage(running).copy(rx, ry, running->Rect.w, running->Rect.h), 8, 0.01);
+}
+
+// The plug-in stays loaded when a host ends, and the next host of the
+// process loads it again from a run directory of its own: the tab's
+// pictures are still found.
+class DrawingTabAfterAnotherHost : public DrawingTabInInspector {
+ protected:
+  void SetUp() override {
+    {
+      ide_test::CIDEHost earlier;
+      earlier.ClassMapFixture = "instr_draw.ini";
+      earlier.TestPlugins = {"vi_cnvs.so"};
+      ASSERT_TRUE(earlier.Start("/I /T")) << earlier.Error;
+      earlier.OpenThroughDialog(earlier.CopyFixture("drawing.qk"));
+      ASSERT_NE(nullptr, ide_test::VisualInstrument(earlier, "d"));
+      earlier.Stop();
+    }
+    DrawingTabInInspector::SetUp();
+  }
+};
+
+TEST_F(DrawingTabAfterAnotherHost, TheTabShowsItsPictures) {
+  qk_sdi::CTabEditPane* pane = nullptr;
+  vtool::CToolBox* palette = nullptr;
+  view::CScroller* scroller = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ShowTab(pane, palette, scroller));
+  std::size_t buttons = 0;
+  for (view::CView* c : palette->Children())
+    if (auto* b = dynamic_cast<vtool::CToolButton*>(c)) {
+      ++buttons;
+      EXPECT_NE(nullptr, b->Icon) << buttons;
+    }
+  EXPECT_GT(buttons, kEllipseToolButton);
+  ExpectGolden("drawing_tab_inspector", Pages(), 8, 0.01);
 }
 
 }  // namespace drawing_tab_inspector_tests

@@ -12,7 +12,10 @@
 // own (QK_HOME), since every window writes its settings when it ends. Each host has a run directory of its own
 // (vcore::SetRunPath) holding symbolic links to the built plug-ins the
 // tests need (vi_basic.so with the class map naming it, the signal
-// generator simdrv.so) and the programs a test adds (AddProgram).
+// generator simdrv.so) and the programs a test adds (AddProgram). A
+// plug-in may stay loaded when its host ends and is then known by the
+// file it was first loaded from (its resources are looked up through
+// that file), so run directories are removed only when the process ends.
 //
 // The clock is fixed (Clock) at the start of the host; the core's log lines
 // are collected (DebugLines, MessageLines: UTF-8, without the time stamp).
@@ -127,6 +130,20 @@ inline fs::path NewTempFolder(const std::string& what) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
+}
+
+// Folders removed when the process ends (the run directories, whose
+// plug-ins a later host of the process may still hold loaded).
+inline void RemoveAtExit(const fs::path& dir) {
+  struct TFolders {
+    std::vector<fs::path> Dirs;
+    ~TFolders() {
+      std::error_code ec;
+      for (const fs::path& d : Dirs) fs::remove_all(d, ec);
+    }
+  };
+  static TFolders folders;
+  folders.Dirs.push_back(dir);
 }
 
 // The process's private stores, runtime folder and ports, set once.
@@ -429,7 +446,7 @@ class CIDEHost {
     if (hadStartAnswer_) ::setenv(qke_dlg::kStartAnswerSetting, savedStartAnswer_.c_str(), 1);
     else ::unsetenv(qke_dlg::kStartAnswerSetting);
     std::error_code ec;
-    fs::remove_all(RunDir, ec);
+    RemoveAtExit(RunDir);
     fs::remove_all(WorkDir, ec);
     if (!KeepHome) {
       ::setenv("QK_HOME", savedHome_.c_str(), 1);

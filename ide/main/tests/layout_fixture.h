@@ -62,6 +62,14 @@ class LayoutEditor : public ::testing::Test {
     walk(editor->WorkArea);
     return found;
   }
+  // The owner's instruments in their order.
+  static std::vector<CInstrument*> InstrumentsOf(CInstrument* owner) {
+    std::vector<CInstrument*> out;
+    qk::DWORD cursor = 0;
+    CInstrument* child = nullptr;
+    while (owner->IEnumerate(cursor, child)) out.push_back(child);
+    return out;
+  }
   TRect InArea(CInstrument* i) {
     TRect r;
     EXPECT_TRUE(qke_lay::RectInWorkArea(editor->WorkArea, i, r));

@@ -95,14 +95,6 @@ class PaletteWindow : public layout_tests::LayoutEditor {
     for (CInstrument* c : InstrumentsOf(owner)) n += 1 + AllInstruments(c);
     return n;
   }
-  // The owner's instruments in their order.
-  static std::vector<CInstrument*> InstrumentsOf(CInstrument* owner) {
-    std::vector<CInstrument*> out;
-    qk::DWORD cursor = 0;
-    CInstrument* child = nullptr;
-    while (owner->IEnumerate(cursor, child)) out.push_back(child);
-    return out;
-  }
 
   static constexpr vcore::TRect kRect{640, 420, 560, 420};
   CPaletteWindow* window = nullptr;

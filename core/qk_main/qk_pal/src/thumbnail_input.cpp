@@ -9,6 +9,7 @@
 // further move sends leave and query, and the release of the left button
 // drops and lets the mouse go.
 #include <cstdlib>
+#include <cstring>
 
 #include "qk_pal/thumbnail_container.h"
 #include "qk_pal/thumbnail_view.h"
@@ -188,6 +189,15 @@ void CThumbnailView::MousePressed(vcore::TEvent* event) {
 }
 
 // --- Dragging -------------------------------------------------------------------------------
+
+TPaletteDragData* PaletteDragDataOf(const vcore::TEvent* event) {
+  if (event == nullptr || event->Kind != kDragEventKind || event->Info != kDragEventInfo || event->Data == nullptr)
+    return nullptr;
+  // Every record sent with these events begins with a 32-bit tag.
+  DWORD tag = 0;
+  std::memcpy(&tag, event->Data, sizeof tag);
+  return tag == kPaletteDragTag ? static_cast<TPaletteDragData*>(event->Data) : nullptr;
+}
 
 void CThumbnailView::ControlDragDrop(INT index, INT x, INT y) {
   dragData_ = TPaletteDragData{};

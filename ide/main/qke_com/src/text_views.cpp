@@ -155,8 +155,11 @@ void CSourceTextView::RefreshPaste() {
 }
 
 void CSourceTextView::HandleDrag(vcore::TEvent* event) {
-  auto& record = *static_cast<TDragRecord*>(event->Data);
   CcomIDE* window = Window();
+  // The environment's record, or a palette page's taken as one.
+  TDragRecord* taken = window->DragRecordOf(event);
+  if (taken == nullptr) return;
+  TDragRecord& record = *taken;
   StopEvent(event);
   const INT height = LineHeight > 0 ? LineHeight : 1;
   const INT y = event->Y;

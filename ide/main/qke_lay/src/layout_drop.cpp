@@ -83,7 +83,11 @@ void CLayoutEditor::DropTimerStep() {
 }
 
 void CLayoutEditor::HandleDrag(vcore::TEvent* event) {
-  auto& r = *static_cast<TDragRecord*>(event->Data);
+  // The environment's record, or a palette page's taken as one; other
+  // data is no drag of ours.
+  TDragRecord* record = Environment != nullptr ? Environment->DragRecordOf(event) : nullptr;
+  if (record == nullptr) return;
+  TDragRecord& r = *record;
   StopEvent(event);
   if (WorkArea == nullptr || WorkArea->Owner != this || Environment == nullptr) return;
   const INT ex = event->X(), ey = event->Y;

@@ -197,7 +197,10 @@ void CInstrumentTreeViewer::DragElement(CInstrumentTreeElem* e, std::int32_t x, 
 }
 
 void CInstrumentTreeViewer::ReactToDragMessage(vcore::TEvent* event) {
-  auto& r = *static_cast<TDragRecord*>(event->Data);
+  // The environment's record, or a palette page's taken as one.
+  TDragRecord* record = Environment != nullptr ? Environment->DragRecordOf(event) : nullptr;
+  if (record == nullptr) return;
+  TDragRecord& r = *record;
   StopEvent(event);
   if (Editor == nullptr || Pane == nullptr) return;
   const std::int32_t h = std::max(1, ItemHeight());

@@ -132,10 +132,17 @@ inline constexpr std::uint32_t kCursorNoDrop = 1;
 inline constexpr std::uint32_t kCursorDropAllowed = 2;
 inline constexpr std::uint32_t kCursorBusy = 10;
 
+// The first word of every TPaletteDragData. Other drag sources send
+// events of the same kind and Info with records of their own (the
+// development environment's drag record begins with a tag of its own), so
+// a target reads this word before it takes the data for this record.
+inline constexpr DWORD kPaletteDragTag = 0x4C415051;  // "QPAL"
+
 // The record a thumbnail view hands to drop targets with every drag event
 // (in the event's Data). It never leaves the process, so the palette node
 // is a pointer.
 struct TPaletteDragData {
+  DWORD Tag = kPaletteDragTag;
   DWORD MouseEventClass = 0;  // kind of the last mouse event of the drag
   DWORD Phase = dpQuery;      // dpQuery, dpLeave, dpDrop
   INT X = 0, Y = 0;           // the mouse in root (absolute) coordinates
@@ -145,6 +152,11 @@ struct TPaletteDragData {
   INT RequestedDepth = 0;
   CAbstractPaletteNode* PaletteNode = nullptr;  // the drop phase only
 };
+
+// The palette's record an event carries: a drag event (kDragEventKind,
+// kDragEventInfo) whose data begins with kPaletteDragTag; null for any
+// other event.
+TPaletteDragData* PaletteDragDataOf(const vcore::TEvent* event);
 
 // The view's hand-over point from the worker: its window takes the
 // worker's kElementReadyMessage and sends the view cmElementReady.

@@ -36,6 +36,7 @@
 #include "qke_com/drag_record.h"
 #include "qke_com/editor_pane.h"
 #include "qke_com/editor_ide.h"
+#include "qke_com/palette_drop.h"
 #include "qke_com/services.h"
 #include "qke_com/status_line.h"
 #include "qke_dlg/align_settings.h"
@@ -511,6 +512,11 @@ class CcomIDE : public qke_di::CdiIDE {
   // 0, then the creator); FALSE with the reason in the buffer of high + 1
   // characters. Other kinds need nothing and answer TRUE.
   bool FinishDragInstrument(DWORD high, char* message, TDragRecord& record, qk_vinst::CInstrument* instrument);
+  // The drag record of a drag event (kind evDragDrop, Info
+  // kDragMessageCode): the source's own TDragRecord, or a palette page's
+  // record taken into PaletteDrop; null for any other data.
+  TDragRecord* DragRecordOf(vcore::TEvent* event);
+  CPaletteDrop PaletteDrop;
 
   // --- Tests of the state ------------------------------------------------------------------
   bool TextMode() const { return State < kGraphicalModeFrom; }

@@ -17,6 +17,13 @@
 // editor sets LayoutAnswered: owner and position are valid; TreeAnswered
 // says the timer text is).
 //
+// The thumbnail pages of the instrument palette send the same event with
+// a record of their own (qk_pal::TPaletteDragData). Both records begin
+// with a tag word, so a view tells them apart by it: CcomIDE::DragRecordOf
+// gives the environment's record of either, a page's drag seen through
+// CPaletteDrop as a dkCreator drag whose creator makes an instrument of
+// the page's class and has the page fill it in.
+//
 // Ownership: the record is the source's (one per window); the view only
 // reads and answers it during the event. Items and creators are the
 // source's. Threads: the GUI thread.
@@ -38,6 +45,9 @@ enum : qk::INT { dkClass = 1, dkTreeElement = 2, dkCreator = 3, dkQuery = 4 };
 enum : qk::INT { dpOver = 0, dpMoving = 1, dpDropped = 2 };
 // The framework's drag message: event kind 0x800 with this sub-kind.
 inline constexpr std::uint32_t kDragMessageCode = 0xFFFF;
+// The first word of every TDragRecord (the palette's record begins with
+// qk_pal::kPaletteDragTag).
+inline constexpr qk::DWORD kDragRecordTag = 0x47524445;  // "EDRG"
 // Capacities (highest index) of the record's texts.
 inline constexpr qk::DWORD kDragOwnerHigh = 63;
 inline constexpr qk::DWORD kDragTimerHigh = 127;
@@ -62,6 +72,7 @@ class CDragCreator {
 };
 
 struct TDragRecord {
+  qk::DWORD Tag = kDragRecordTag;
   qk::DWORD MouseState = 0;  // the modifier keys (vcore::kcShift ...) of the event that caused the message
   qk::INT Phase = dpOver;
   qk::INT X = 0;

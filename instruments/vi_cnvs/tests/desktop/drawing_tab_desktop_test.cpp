@@ -1,0 +1,147 @@
+// The draw instrument's "Kresba" tab in the environment at a real desktop:
+// qk5 on a private X display (with and without a window manager) opens
+// drawing.qk; a click selects the draw instrument d and Alt+Enter opens
+// its inspector, which the desktop makes larger; a click on the tab shows
+// the editor. Real X input picks the box tool and drags a box out, picks
+// the ellipse tool and drags a circle, selects everything (Ctrl+A) and
+// groups it (Ctrl+G); the inspector's apply tool applies, Ctrl+S in the
+// main window saves: the saved section holds the group of d's ellipse, the
+// box and the circle. F5 runs the application, whose panel's window shows
+// the box's and the circle's borders where they were drawn.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <signal.h>
+
+#include <optional>
+#include <string>
+
+#include "desktop_fixture.h"
+#include "pictures.h"
+#include "qk5_desktop.h"
+#include "screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using desktop_test::WaitScreen;
+
+using qk5_desktop::kAreaX;
+using qk5_desktop::kAreaY;
+// d's place in the work area (the panel at 0, 0).
+constexpr int kDrawX = 10, kDrawY = 10;
+// The inspector at the size the desktop gives it, and in it (client
+// points): the "Kresba" tab, the palette's box and ellipse tools, the
+// editor's origin.
+constexpr int kInspectorW = 640, kInspectorH = 560;
+constexpr int kTabX = 138, kTabY = 462;
+constexpr int kBoxToolX = 54, kBoxToolY = 178, kEllipseToolX = 54, kEllipseToolY = 238;
+constexpr int kEditorX = 70, kEditorY = 72;
+// The main window's title while the application runs; the size of the
+// panel "scene".
+constexpr char kRunningMark[] = "běží";
+constexpr int kPanelW = 320, kPanelH = 240;
+// The inspector's apply tool (the first green check of its tool bar).
+constexpr int kApplyX = 18, kApplyY = 55;
+
+class DrawingTabDesktop : public desktop::CDesktopTest {
+ protected:
+  void Prepare() {
+    app = Folder / "app" / "drawing.qk";
+    fs::create_directories(app.parent_path());
+    fs::copy_file(fs::path(QK_IDE_TEST_DATA_DIR) / "drawing.qk", app);
+    program = qk5_desktop::PrivateRunDir(QK_DESKTOP_QK5, Folder / "bin");
+  }
+  fs::path app, program;
+};
+
+TEST_P(DrawingTabDesktop, ABoxAndACircleDrawnAndGroupedAreSavedAndRun) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  desktop::CProgram& qk5 = Start(program.string(), {"--stop-after", "170", app.string()});
+  desktop::TWindow main = 0;
+  desktop::TRect at;
+  ASSERT_NO_FATAL_FAILURE(desktop_test::WaitMainWindow(X, qk5, Folder, main, at));
+  // d selected by a click beside its ellipse; its inspector.
+  ASSERT_TRUE(X.Click(at.X + kAreaX + kDrawX + 50, at.Y + kAreaY + kDrawY + 50));
+  ASSERT_TRUE(X.Key("alt+Return"));
+  const desktop::TWindow inspector = X.WaitWindow("draw d", qk5.Pid());
+  ASSERT_NE(0u, inspector) << qk5.Err();
+  ASSERT_TRUE(X.Resize(inspector, kInspectorW, kInspectorH));
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    const auto g = X.Geometry(inspector);
+    return g && g->Width == kInspectorW && g->Height == kInspectorH;
+  }));
+  const auto g = X.Geometry(inspector);
+  ASSERT_TRUE(g);
+  X.Activate(inspector);
+  ASSERT_TRUE(X.Click(g->X + kTabX, g->Y + kTabY));
+  // The editor shown: d's ellipse (ellipse_border 200, 120, 40, 30) on it.
+  const int ex = g->X + kEditorX, ey = g->Y + kEditorY;
+  ASSERT_TRUE(WaitScreen(X, Folder / "tab.png", [&](const QImage& p) {
+    return p.pixel(ex + 200, ey + 120) == qRgb(255, 255, 0) && p.pixel(ex + 160, ey + 120) == qRgb(0, 0, 0);
+  })) << qk5.Err();
+  // A box and a circle drawn with their tools, both grouped.
+  ASSERT_TRUE(X.Click(g->X + kBoxToolX, g->Y + kBoxToolY));
+  ASSERT_TRUE(X.Drag(ex + 30, ey + 30, ex + 110, ey + 80));
+  ASSERT_TRUE(X.Click(g->X + kEllipseToolX, g->Y + kEllipseToolY));
+  ASSERT_TRUE(X.Drag(ex + 130, ey + 20, ex + 170, ey + 60));
+  ASSERT_TRUE(X.Key("ctrl+a"));
+  ASSERT_TRUE(X.Key("ctrl+g"));
+  ASSERT_TRUE(X.Click(g->X + kApplyX, g->Y + kApplyY));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.WindowName(main).find('*') != std::string::npos; }))
+      << X.WindowName(main) << qk5.Err();
+  X.Activate(main);
+  ASSERT_TRUE(X.Key("ctrl+s"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return desktop::ReadFileText(app).find("group") != std::string::npos; }, 20000))
+      << desktop::ReadFileText(app) << qk5.Err();
+  // The group at the box's corner: d's ellipse, the box, the circle (the
+  // file's lines end in CR LF).
+  std::string saved;
+  for (char c : desktop::ReadFileText(app))
+    if (c != '\r') saved += c;
+  const std::size_t group = saved.find("      group 30, 20;\n");
+  ASSERT_NE(std::string::npos, group) << saved;
+  const std::size_t end = saved.find("end_draw;", group);
+  ASSERT_NE(std::string::npos, end) << saved;
+  EXPECT_EQ(saved.substr(group, end - group),
+            "      group 30, 20;\n"
+            "        ellipse_border 170, 100, 40, 30;\n"
+            "        box 0, 10, 81, 51;\n"
+            "        ellipse 120, 20, 20, 20;\n"
+            "      end;\n"
+            "    end;\n"
+            "  ")
+      << saved;
+  EXPECT_LT(saved.find("draw d;"), group) << saved;
+
+  // The run: the panel's window shows d's drawing as it was saved.
+  ASSERT_TRUE(X.Key("F5"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.WindowName(main).find(kRunningMark) != std::string::npos; }))
+      << X.WindowName(main) << qk5.Err();
+  // The panel's window: the program's window of the panel's size.
+  std::optional<desktop::TRect> pg;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    for (desktop::TWindow w : X.FindWindows(".*", qk5.Pid()))
+      if (const auto r = X.Geometry(w); r && r->Width == kPanelW && r->Height == kPanelH) {
+        pg = r;
+        return true;
+      }
+    return false;
+  })) << qk5.Err();
+  const int dx = pg->X + kDrawX, dy = pg->Y + kDrawY;
+  EXPECT_TRUE(WaitScreen(X, Folder / "run.png", [&](const QImage& p) {
+    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+    // The box's top and left edges and inside, the circle's top and
+    // middle, d's ellipse.
+    return p.pixel(dx + 70, dy + 30) == black && p.pixel(dx + 30, dy + 55) == black &&
+           p.pixel(dx + 70, dy + 55) == white && p.pixel(dx + 150, dy + 20) == black &&
+           p.pixel(dx + 150, dy + 40) == white && p.pixel(dx + 200, dy + 120) == qRgb(255, 255, 0);
+  })) << qk5.Err();
+  qk5.Signal(SIGTERM);
+  EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
+}
+
+QK_DESKTOP_CASES(DrawingTabDesktop);
+
+}  // namespace
