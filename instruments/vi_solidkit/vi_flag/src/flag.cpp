@@ -9,14 +9,13 @@
 #include "glview/glstate.h"
 #include "glview/group.h"
 #include "glview/renderinfo.h"
-#include "glviewext/glviewext.h"
-#include "qk_3d/managers.h"
 #include "qk_3dm/light.h"
 #include "qk_vinst/description.h"
 #include "vi_frame/frame.h"
 #include "vi_frame/reading.h"
 #include "vi_solidkit/library.h"
 #include "vi_solidkit_/vocabulary.h"
+#include "vi_water/water.h"
 
 namespace vi_flag {
 
@@ -28,17 +27,11 @@ constexpr DWORD kFlagPictures[] = {107, 108, 109, 110};
 constexpr float kFlagShininess = 10;
 // The alpha-texture format the mask makes.
 constexpr std::uint32_t kFlagRGBA = 1;
-// The palette's variants 0 and 1 beside their mode.
+// The palette's variant 0 beside its mode.
 constexpr float kHeavyViscosity = 0.995f;
-constexpr DWORD kFlagFrequentRipples = 5;
 
 void SetFlagVariant(qk_vinst::CInstrument* instrument, DWORD index) {
-  auto* f = static_cast<CGLFlag*>(instrument);
-  if (index >= glwave::ModeCardArray.size()) return;
-  vi_3dcommon::TInstrumentLock lock(*f);
-  f->Wave.mode = glwave::ModeCardArray[index];
-  if (index == 0) f->Wave.damping = kHeavyViscosity;
-  if (index == 1) f->Wave.rippleInterval = kFlagFrequentRipples;
+  vi_water::SetWaveVariant(*static_cast<CGLFlag*>(instrument), index, kHeavyViscosity);
 }
 
 const vi_solidkit::TSurfaceClass kFlagClass = {
@@ -63,10 +56,8 @@ qk_pal::CAbstractPaletteNode* MakeGLFlagPalette(INT x, INT y, INT width, INT hei
 
 void Init_() {
   if (!vi_frame::FirstRun(gFlagInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
-  glviewext::Init_();
-  glwave::Init_();
+  // The water's module holds the wave grid's part the flag is built on.
+  vi_water::Init_();
   vi_solidkit::Init_();
   vi_solidkit_::Init_();
 }

@@ -35,19 +35,13 @@ constexpr float kWaterShininess = 65;
 constexpr DWORD kRippleEvents = 0xD0;
 // The texture unit the sphere map takes.
 constexpr std::uint32_t kWaterSphereMapOrder = 3;
-// The palette's variants 0 and 1 beside their mode.
+// The palette's variant 0 beside its mode.
 constexpr float kStillViscosity = 0.005f;
-constexpr DWORD kFrequentRipples = 5;
 const vi_3dcommon::TMethodEntry kWaterMethods[] = {
     {vi_solidkit_::procSetRipple, vi_solidkit_::procdSetRipple}};
 
 void SetWaterVariant(qk_vinst::CInstrument* instrument, DWORD index) {
-  auto* w = static_cast<CGLWater*>(instrument);
-  if (index >= glwave::ModeCardArray.size()) return;
-  vi_3dcommon::TInstrumentLock lock(*w);
-  w->Wave.mode = glwave::ModeCardArray[index];
-  if (index == 0) w->Wave.damping = kStillViscosity;
-  if (index == 1) w->Wave.rippleInterval = kFrequentRipples;
+  SetWaveVariant(*static_cast<CGLWater*>(instrument), index, kStillViscosity);
 }
 
 const vi_solidkit::TSurfaceClass kWaterClass = {

@@ -34,6 +34,15 @@ DWORD GridSizeOf(DWORD read) {
   return read > DWORD(glwave::kMaxWaveCells) ? DWORD(glwave::kMaxWaveCells) : read;
 }
 
+void SetWaveVariant(CWaveSurface& s, DWORD index, float stillViscosity) {
+  constexpr DWORD kFrequentRipples = 5;
+  if (index >= glwave::ModeCardArray.size()) return;
+  vi_3dcommon::TInstrumentLock lock(s);
+  s.Wave.mode = glwave::ModeCardArray[index];
+  if (index == 0) s.Wave.damping = stillViscosity;
+  if (index == 1) s.Wave.rippleInterval = kFrequentRipples;
+}
+
 DWORD SettleSteps(DWORD columns, DWORD rows) {
   const std::uint64_t steps = std::uint64_t(columns) * (columns / 8) + 1;
   const std::uint64_t nodes = (std::uint64_t(columns) + 1) * (std::uint64_t(rows) + 1);

@@ -99,4 +99,9 @@ public:
   std::int32_t ShadowNodes = 0;
 };
 
+// A palette variant of the water and the flag dropped into s: the wave
+// grid's mode of the index, variant 0 with the viscosity given, variant 1
+// with a random drop every 5 steps.
+void SetWaveVariant(CWaveSurface& s, DWORD index, float stillViscosity);
+
 } // namespace vi_water
