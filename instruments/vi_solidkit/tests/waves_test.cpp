@@ -151,7 +151,8 @@ TEST_F(WavesApp, AClickDropsARippleWhereItHits) {
 }
 
 // The flag after 20 steps: the built-in picture cut by its mask, drawn in
-// the transparent pass alone.
+// the transparent pass alone; the same after its scene's resources were
+// freed and made again.
 TEST_F(WavesApp, FlagWithItsMask) {
   auto* f = static_cast<CGLFlag*>(Surface("flag"));
   EXPECT_EQ(f->SurfaceMaterial.RenderFlags & (glview::rfForcedClass | glview::rfTransparent),
@@ -159,6 +160,20 @@ TEST_F(WavesApp, FlagWithItsMask) {
   EXPECT_FALSE(f->SurfaceMaterial.RenderAsAlphaTransparent());
   Tick(f, 20);
   EXPECT_EQ(f->Wave.phase, 20);
+  ExpectPictures("flag_", {"flag"});
+  // Freeing the scene's resources gives the texture back and keeps the
+  // picture: the next frame makes the texture again from it.
+  f->InstrumentGLFreeRCResources();
+  const auto textured = [&] {
+    w32::EnterCriticalSection(&f->CS);
+    const bool t = f->SurfaceMaterial.TextureName != 0 || f->SurfaceMaterial.SharedTexture != nullptr;
+    w32::LeaveCriticalSection(&f->CS);
+    return t;
+  };
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return !textured(); }, vi_solid_test::kFrameWaitMs));
+  EXPECT_TRUE(f->SurfaceMaterial.IsImage());
+  f->InvalidateView();
+  ASSERT_TRUE(vi_basic_test::PumpUntil(textured, vi_solid_test::kFrameWaitMs));
   ExpectPictures("flag_", {"flag"});
 }
 
