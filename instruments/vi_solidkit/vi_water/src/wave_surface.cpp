@@ -104,12 +104,19 @@ void CWaveSurface::Step() {
   AdvanceWave();
 }
 
+// The group's option bits are written by the render thread under SelectCS
+// and under the group's lock, the instrument's: both are held to read and
+// to write them.
 bool CWaveSurface::StepsHeld() {
+  vi_solidkit::TSelectLock select(*this);
+  vi_3dcommon::TInstrumentLock lock(*this);
   return vi_solidkit::CSurfaceInstrument::StepsHeld() ||
          (PGroupNode != nullptr && ((PGroupNode->OptionsBits >> kStepsHeldOptionBit) & 1u) != 0);
 }
 
 void CWaveSurface::SetGroupOptions(std::initializer_list<DWORD> bits) {
+  vi_solidkit::TSelectLock select(*this);
+  vi_3dcommon::TInstrumentLock lock(*this);
   if (PGroupNode == nullptr) return;
   for (DWORD bit : bits) PGroupNode->SetOptionsBit(bit);
 }
