@@ -43,12 +43,16 @@ TEST_P(WaterDesktop, AClickDropsARippleWhereItHits) {
     return false;
   })) << run.Out()
       << run.Err();
-  // Both waters drawn and still: two pictures apart are the same.
+  // Both waters drawn (their surface, neither the panel's white nor a view
+  // not drawn yet) and still: two pictures apart are the same.
+  const auto drawn = [&](const QImage& p, int viewX) {
+    const int g = qGray(p.pixel(at.X + viewX + kViewSide / 2, at.Y + kClickY));
+    return g > 40 && g < 240;
+  };
   QImage before;
   ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "still.png", [&](const QImage& p) {
-    const bool same = !before.isNull() &&
-                      desktop_test::DifferingPoints(before, p, at.X, at.Y, kPanelW, kPanelH) == 0 &&
-                      qGray(p.pixel(at.X + kRightX + kViewSide / 2, at.Y + kClickY)) < 250;
+    const bool same = !before.isNull() && drawn(p, kLeftX) && drawn(p, kRightX) &&
+                      desktop_test::DifferingPoints(before, p, at.X, at.Y, kPanelW, kPanelH) == 0;
     before = p;
     return same;
   })) << run.Out() << run.Err();

@@ -68,6 +68,8 @@ CGLFlag::CGLFlag() : vi_water::CWaveSurface(kFlagClass, true) {
 
 void CGLFlag::ResetOwn() {
   ResetWave(kFlagShininess);
+  // The built-in picture's render class goes with the picture.
+  SurfaceMaterial.RenderFlags &= ~(glview::rfForcedClass | glview::rfTransparent);
 }
 
 void CGLFlag::DisposeMaterials() {
@@ -106,7 +108,7 @@ void CGLFlag::ReadFinalized() {
             qk_err::High(vi_solidkit_::txJPEGBinary), vi_solidkit_::txJPEGBinary, kFlagPicture,
             kFlagMask)) {
       // The cut-out flag is blended in the transparent pass only, not
-      // drawn again in the alpha-tested one.
+      // drawn again in the alpha-tested one (until the next reset).
       SurfaceMaterial.RenderFlags |= glview::rfForcedClass | glview::rfTransparent;
     }
   }
