@@ -11,7 +11,9 @@
 #include "section_compiler.h"
 #include "test_host.h"
 #include "vi_flpos/fluid_poster.h"
+#include "vi_flag/flag.h"
 #include "vi_metab/metaball.h"
+#include "vi_water/water.h"
 
 namespace {
 
@@ -158,6 +160,136 @@ TEST_F(SurfaceSections, MetaballEntries) {
             "instrument\n  gl_metaball m; mode = static; end_gl_metaball;\nend_instrument;\n");
   ASSERT_FALSE(c.Errors.empty());
   EXPECT_EQ(c.Errors[0], "Neznámé klíčové slovo static");
+}
+
+// The water's grid sizes (below 6 is 4, the wave grid's bound beyond), the
+// viscosity clamped to 0 .. 1, its modes and ripple step; in the editor the
+// grid is settled by gx x (gx / 8) + 1 steps before it is first shown
+// (each step moves the wave's phase on, which wraps after gx + 1), the
+// settling of a huge grid bounded. The first random drop comes at the
+// second step.
+TEST_F(SurfaceSections, WaterEntriesAndTheEditorsSettlingSteps) {
+  struct TWaterCase {
+    const char* Body;
+    std::int32_t Columns, Rows;
+    float Viscosity;
+    std::uint32_t Mode;
+    qk::DWORD RippleStep;
+    std::int32_t Phase;
+  };
+  const TWaterCase cases[] = {
+      {"", 50, 50, 0.04f, glwave::kWavesAndRipples, 40, 301 % 51},
+      {"grid_size_x = 5; viscosity = 1.5;", 4, 50, 1.0f, 0, 40, 1},
+      {"grid_size_x = 6; grid_size_y = 3; viscosity = -1;", 6, 4, 0.0f, 0, 40, 1},
+      {"grid_size_x = 20; mode = waves; ripple_step = 0;", 20, 50, 0.04f, glwave::kWavesOnly, 0,
+       41 % 21},
+      {"grid_size_x = 120; grid_size_y = 100; mode = ripples;", 120, 100, 0.04f,
+       glwave::kRipplesOnly, 40, 0},
+      // 1024 x 50 cells get 12500000 / (1025 x 51) node steps.
+      {"grid_size_x = 4294967295; mode = quiet;", 1024, 50, 0.04f, glwave::kQuiet, 40, 0},
+      {"grid_size_x = 4294967295;", 1024, 50, 0.04f, 0, 40, 239},
+  };
+  for (const TWaterCase& k : cases) {
+    SCOPED_TRACE(k.Body);
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(std::string(kSurfaceData) + "instrument\n  gl_water w; " + k.Body +
+                          " end_gl_water;\nend_instrument;\n"))
+        << c.FirstMessage();
+    auto* w = static_cast<vi_water::CGLWater*>(c.Instrument("w"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Wave.columns, k.Columns);
+    EXPECT_EQ(w->Wave.rows, k.Rows);
+    EXPECT_FLOAT_EQ(w->Wave.damping, k.Viscosity);
+    EXPECT_EQ(w->Wave.mode, k.Mode);
+    EXPECT_EQ(w->Wave.rippleInterval, k.RippleStep);
+    EXPECT_EQ(w->Wave.rippleCounter, k.RippleStep);
+    EXPECT_EQ(w->Wave.phase, k.Phase);
+    EXPECT_TRUE(w->Wave.HasGrid());
+    EXPECT_FALSE(w->TimerRegistered);
+    EXPECT_EQ(w->Wave.nameCount, qk::DWORD(k.Columns * k.Rows));
+  }
+  vi_basic_test::CSectionCompiler c;
+  c.Compile(std::string(kSurfaceData) +
+            "instrument\n  gl_water w; mode = storm; end_gl_water;\nend_instrument;\n");
+  ASSERT_FALSE(c.Errors.empty());
+  EXPECT_EQ(c.Errors[0], "Neznámé klíčové slovo storm");
+}
+
+// The water's layout defaults, its materials, and the pick names: a block
+// of its grid's cells taken once (a second water's block follows the
+// first's directly), a larger one for a grid that needs more, and nothing
+// outside the block is its name.
+TEST_F(SurfaceSections, WaterDefaultsMaterialsAndPickNames) {
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(std::string(kSurfaceData) +
+                        "instrument\n  gl_water a; end_gl_water;\n  gl_water b; look = "
+                        "single_material; end_gl_water;\n"
+                        "  gl_water big; grid_size_x = 60; grid_size_y = 60; end_gl_water;\n"
+                        "end_instrument;\n"))
+      << c.FirstMessage();
+  auto* a = static_cast<vi_water::CGLWater*>(c.Instrument("a"));
+  auto* b = static_cast<vi_water::CGLWater*>(c.Instrument("b"));
+  auto* big = static_cast<vi_water::CGLWater*>(c.Instrument("big"));
+  ASSERT_TRUE(a != nullptr && b != nullptr && big != nullptr);
+  EXPECT_EQ(a->Rect.w, 200);
+  EXPECT_EQ(a->Rect.h, 20);
+  EXPECT_EQ(a->Space.y, 10.0f);
+  EXPECT_EQ(a->TimeStep, vi_water::kDefaultTimeStepMs);
+  EXPECT_EQ(a->HeldPickNames, 2500u);
+  EXPECT_EQ(a->Wave.firstName, a->FirstPickName);
+  EXPECT_EQ(b->FirstPickName, a->FirstPickName + 2500);
+  EXPECT_EQ(big->HeldPickNames, 3600u);
+  EXPECT_EQ(big->Wave.nameCount, 3600u);
+  EXPECT_TRUE(a->GLIsValidName(a->FirstPickName + 2499));
+  EXPECT_FALSE(a->GLIsValidName(a->FirstPickName + 2500));
+  EXPECT_FALSE(a->GLIsValidName(a->FirstPickName - 1));
+  // The reflection's sphere map is loaded for the look "reflections" only.
+  EXPECT_TRUE(a->SphereMapMaterial.IsImage());
+  EXPECT_FALSE(b->SphereMapMaterial.IsImage());
+  char surface[] = "surface", sphere[] = "sphere_map", other[] = "water";
+  EXPECT_EQ(a->FindMaterial(6, surface), &a->SurfaceMaterial);
+  EXPECT_EQ(a->FindMaterial(9, sphere), &a->SphereMapMaterial);
+  EXPECT_EQ(a->FindMaterial(4, other), nullptr);
+  EXPECT_FLOAT_EQ(a->SurfaceMaterial.Shininess, 65.0f);
+}
+
+// The flag's grid sizes, its built-in picture with the mask (not loaded
+// over a picture its material section gave), and its settling steps.
+TEST_F(SurfaceSections, FlagEntriesAndItsPicture) {
+  struct TFlagCase {
+    const char* Body;
+    std::int32_t Columns, Rows, Phase;
+  };
+  for (const TFlagCase& k : {TFlagCase{"grid_size_y = 0;", 50, 4, 301 % 51},
+                             TFlagCase{"grid_size_y = 120; grid_size_x = 8;", 8, 120, 9 % 9}}) {
+    SCOPED_TRACE(k.Body);
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(std::string(kSurfaceData) + "instrument\n  gl_flag f; " + k.Body +
+                          " end_gl_flag;\nend_instrument;\n"))
+        << c.FirstMessage();
+    auto* f = static_cast<vi_flag::CGLFlag*>(c.Instrument("f"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Wave.columns, k.Columns);
+    EXPECT_EQ(f->Wave.rows, k.Rows);
+    EXPECT_EQ(f->Wave.phase, k.Phase);
+    EXPECT_EQ(f->Rect.w, 200);
+    EXPECT_EQ(f->Rect.h, 136);
+    ASSERT_TRUE(f->SurfaceMaterial.IsImage());
+    EXPECT_EQ(f->SurfaceMaterial.Image->ImageFormat, glview::kImageFormatRGBA);
+    EXPECT_NE(f->SurfaceMaterial.RenderFlags & glview::rfForcedClass, 0u);
+    EXPECT_FLOAT_EQ(f->SurfaceMaterial.Shininess, 10.0f);
+  }
+  const std::string picture = std::string(QK_TEST_DATA_DIR) + "/../../pictures/picture101.png";
+  vi_basic_test::CSectionCompiler c;
+  ASSERT_TRUE(c.Compile(std::string(kSurfaceData) +
+                        "instrument\n  gl_flag f; material item name = 'surface'; texture = '" +
+                        picture + "'; end_item; end_material; end_gl_flag;\nend_instrument;\n"))
+      << c.FirstMessage();
+  auto* f = static_cast<vi_flag::CGLFlag*>(c.Instrument("f"));
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(f->SurfaceMaterial.IsImage());
+  EXPECT_EQ(f->SurfaceMaterial.Image->ImageFormat, glview::kImageFormatRGB);
+  EXPECT_EQ(f->SurfaceMaterial.RenderFlags & glview::rfForcedClass, 0u);
 }
 
 // From 0 each phase restarts at 0 on the first step whose sum is past the

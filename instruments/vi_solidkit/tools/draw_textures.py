@@ -5,8 +5,10 @@ Run it after changing a drawing; the PNG files are kept in the tree, in the
 library's pictures/ folder, and become its "JPEGBINARY" resources when it
 is built (stored as JPEG): 101 to 105, the fluid poster's five quad
 textures (128 x 128, soft light on black: a glow, rings, a swirl, streaks
-and a cloud), and 113, the metaballs' sphere map (a sky and a floor seen in
-a ball). The palette pictures are rendered by
+and a cloud), 113, the metaballs' sphere map (a sky and a floor seen in a
+ball), 106, the water's sphere map (a blue sky over a darker sea), and 111
+and 112, the flag and its mask (three stripes with a disc, and a swallow-
+tailed outline: white keeps the flag, black cuts it away). The palette pictures are rendered by
 tools/render_thumbnails.sh. The noise comes from fixed seeds, so the files
 are the same every run.
 """
@@ -84,7 +86,42 @@ def sphere_map(u, v):
     return (min(1.0, k * 0.8 + highlight), min(1.0, k * 0.85 + highlight), min(1.0, k + highlight))
 
 
-PICTURES = {101: glow, 102: rings, 103: swirl, 104: streaks, 105: cloud, 113: sphere_map}
+def water_map(u, v):
+    """A reflection of a blue sky with a sun over a darker sea."""
+    d = math.hypot(u, v)
+    if d > 1:
+        return (0, 0, 0)
+    sky = 0.5 + 0.5 * max(0.0, -v)
+    if v < 0.05:
+        r, g, b = 0.35 * sky, 0.6 * sky, 0.95 * sky
+    else:
+        r, g, b = 0.05, 0.2 + 0.1 * v, 0.3 + 0.15 * v
+    sun = particles.falloff(math.hypot(u - 0.3, v + 0.5) * 4, 2.0)
+    return (min(1.0, r + sun), min(1.0, g + sun), min(1.0, b + sun * 0.8))
+
+
+def flag(u, v):
+    """Three stripes, white, red and blue, with a yellow disc near the pole."""
+    if v < -1 / 3:
+        colour = (0.95, 0.95, 0.95)
+    elif v < 1 / 3:
+        colour = (0.8, 0.1, 0.12)
+    else:
+        colour = (0.1, 0.2, 0.65)
+    if math.hypot((u + 0.45) * 1.2, v) < 0.38:
+        colour = (0.98, 0.8, 0.15)
+    return colour
+
+
+def flag_mask(u, v):
+    """The flag's outline: a swallow tail cut into the fly (u near 1)."""
+    tail = 0.45 + 0.55 * abs(v)
+    k = 1.0 if u < tail else 0.0
+    return (k, k, k)
+
+
+PICTURES = {101: glow, 102: rings, 103: swirl, 104: streaks, 105: cloud, 106: water_map,
+            111: flag, 112: flag_mask, 113: sphere_map}
 
 
 def main():

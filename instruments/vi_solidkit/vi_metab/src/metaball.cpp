@@ -65,30 +65,13 @@ const vi_solidkit::TSurfaceClass kMetaBallClass = {
      vi_solidkit_::txJPEGBinary, SetMetaVariant},
 };
 
-// The 3D support's selection lock SelectCS, held for the scope; before the
-// instrument joined the render thread (its lock made by InitInstrument)
-// there is nobody to share the balls with and nothing is taken.
-class TSelectLock {
-public:
-  explicit TSelectLock(const qk_3d::C3DInstrument& instrument)
-      : held_(instrument.RenderIdleEvent != nullptr) {
-    if (held_) qk_3d::EnterSelectCS();
-  }
-  ~TSelectLock() {
-    if (held_) qk_3d::LeaveSelectCS();
-  }
-  TSelectLock(const TSelectLock&) = delete;
-  TSelectLock& operator=(const TSelectLock&) = delete;
-
-private:
-  bool held_;
-};
-
 bool IsMetaWord(const char* word, const char* keyword) {
   return std::strcmp(word, keyword) == 0;
 }
 
 } // namespace
+
+using vi_solidkit::TSelectLock;
 
 void PlaceDemoBalls(TBall* balls, DWORD count, const float (&phase)[3]) {
   const float f = std::cos(phase[2]) * 0.55f;
@@ -350,16 +333,9 @@ void CGLMetaBall::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
                      ((o & glview::roAlphaTested) && SurfaceMaterial.RenderAsAlphaTransparent()) ||
                      ((o & glview::roTransparent) && SurfaceMaterial.RenderAsTransparent());
   if (!drawn) return;
-  const bool multitexture =
-      glviewext::glviewext_GL_ARB_multitexture && glviewext::glActiveTextureARB != nullptr;
-  const bool reflection = Look == kLookReflections && multitexture && SphereMapMaterial.IsTexture();
-  if (reflection) {
-    SphereMapMaterial.SetGLMaterial(o, 0, group->TexturingEnables);
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-  }
+  const bool multitexture = vi_solidkit::HasMultitexture();
+  if (Look == kLookReflections && multitexture && SphereMapMaterial.IsTexture())
+    vi_solidkit::BeginSphereMap(SphereMapMaterial, o, group->TexturingEnables);
   SurfaceMaterial.SetGLMaterial(o, 0, group->TexturingEnables);
   glFrontFace(GL_CW);
   glCullFace((o & kCullFrontPass) ? GL_FRONT : GL_BACK);
@@ -371,12 +347,7 @@ void CGLMetaBall::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
   glScalef(Space.x, Space.y, Space.z);
   DrawSurface();
   glPopMatrix();
-  if (Look == kLookReflections && multitexture) {
-    glviewext::glActiveTextureARB(SphereMapMaterial.TextureUnit);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-  }
+  if (Look == kLookReflections && multitexture) vi_solidkit::EndSphereMap(SphereMapMaterial);
 }
 
 void CGLMetaBall::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVolume* volume,

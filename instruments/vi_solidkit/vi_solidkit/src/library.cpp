@@ -8,9 +8,11 @@
 #include "qk_vinst/module.h"
 #include "vi_flpos/fluid_poster.h"
 #include "vi_frame/frame.h"
+#include "vi_flag/flag.h"
 #include "vi_metab/metaball.h"
 #include "vi_solidkit_/icons.h"
 #include "vi_solidkit_/vocabulary.h"
+#include "vi_water/water.h"
 
 namespace vi_solidkit {
 
@@ -29,24 +31,24 @@ int gSolidkitInitRuns = 0;
   VI_FRAME_CLASS(kw, vi_solidkit_::IconAddress(icon20), vi_solidkit_::IconAddress(icon20 + 1),     \
                  kFlagsSurface, vi_solidkit_::ht, make)
 
-// Classes whose module has not joined the library yet have no maker.
 const vi_frame::TClassEntry kSurfaceClasses[kClassCount] = {
     VI_SOLIDKIT_CLASS(kwGL_FLUID_POSTER, vi_solidkit_::idGLFluidPoster20, htGL_FLUID_POSTER,
                       vi_flpos::MakeGLFluidPoster),
     VI_SOLIDKIT_CLASS(kwGL_METABALL, vi_solidkit_::idGLMetaBall20, htGL_METABALL,
                       vi_metab::MakeGLMetaBall),
-    VI_SOLIDKIT_CLASS(kwGL_WATER, vi_solidkit_::idGLWater20, htGL_WATER, nullptr),
-    VI_SOLIDKIT_CLASS(kwGL_FLAG, vi_solidkit_::idGLFlag20, htGL_FLAG, nullptr),
+    VI_SOLIDKIT_CLASS(kwGL_WATER, vi_solidkit_::idGLWater20, htGL_WATER, vi_water::MakeGLWater),
+    VI_SOLIDKIT_CLASS(kwGL_FLAG, vi_solidkit_::idGLFlag20, htGL_FLAG, vi_flag::MakeGLFlag),
 };
 
 #undef VI_SOLIDKIT_CLASS
 
-// The fluid poster, the metaballs and the water have pages; the flag's is
-// not offered here. Classes not built yet answer null too.
+// The fluid poster, the metaballs and the water have pages; the flag's
+// (vi_flag::MakeGLFlagPalette) is not offered here.
 using TSurfacePaletteFunction = qk_pal::CAbstractPaletteNode* (*)(qk::INT x, qk::INT y,
                                                                   qk::INT width, qk::INT height);
 const TSurfacePaletteFunction kSurfacePalettes[kClassCount] = {
-    vi_flpos::MakeGLFluidPosterPalette, vi_metab::MakeGLMetaBallPalette, nullptr, nullptr};
+    vi_flpos::MakeGLFluidPosterPalette, vi_metab::MakeGLMetaBallPalette, vi_water::MakeGLWaterPalette,
+    nullptr};
 
 qk_pal::CAbstractPaletteNode* MakeSurfacePalette(qk::DWORD entry, qk::INT x, qk::INT y,
                                                  qk::INT width, qk::INT height) {
@@ -76,6 +78,8 @@ void Init_() {
   vi_solidkit_::Init_();
   vi_flpos::Init_();
   vi_metab::Init_();
+  vi_water::Init_();
+  vi_flag::Init_();
 }
 
 } // namespace vi_solidkit

@@ -1,9 +1,13 @@
 // The frame of the surface instruments (vi_solidkit/surface.h).
 #include "vi_solidkit/surface.h"
 
+#include <GL/gl.h>
+
 #include <cmath>
 #include <cstring>
 
+#include "glviewext/glviewext.h"
+#include "qk_3d/render.h"
 #include "qk_3d_/keywords.h"
 #include "qk_comp/compiler.h"
 #include "qk_err/messages.h"
@@ -27,6 +31,34 @@ constexpr INT kMinimumSize = 10;
 constexpr INT kMaximumSize = 0x7FFFFFFF;
 
 } // namespace
+
+TSelectLock::TSelectLock(const qk_3d::C3DInstrument& instrument)
+    : held_(instrument.RenderIdleEvent != nullptr) {
+  if (held_) qk_3d::EnterSelectCS();
+}
+
+TSelectLock::~TSelectLock() {
+  if (held_) qk_3d::LeaveSelectCS();
+}
+
+bool HasMultitexture() {
+  return glviewext::glviewext_GL_ARB_multitexture && glviewext::glActiveTextureARB != nullptr;
+}
+
+void BeginSphereMap(glview::CMaterial& map, DWORD options, DWORD units) {
+  map.SetGLMaterial(options, 0, units);
+  glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+  glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+  glEnable(GL_TEXTURE_GEN_S);
+  glEnable(GL_TEXTURE_GEN_T);
+}
+
+void EndSphereMap(glview::CMaterial& map) {
+  glviewext::glActiveTextureARB(map.TextureUnit);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_TEXTURE_GEN_S);
+  glDisable(GL_TEXTURE_GEN_T);
+}
 
 DWORD TimeStepMs(double seconds) {
   const double ms = std::floor(std::fabs(seconds) * kMsPerSecond + 0.5);
@@ -192,11 +224,13 @@ void CSurfaceInstrument::Action(DWORD) {
   InvalidateView();
 }
 
+bool CSurfaceInstrument::StepsHeld() {
+  return PGroupNode != nullptr && ((PGroupNode->StateBits >> kStepsHeldStateBit) & 1u) != 0;
+}
+
 void CSurfaceInstrument::ReceiveEvent(vcore::TEvent* event) {
   if (event != nullptr && event->Kind == kTimerEvent) {
-    const bool held =
-        PGroupNode != nullptr && ((PGroupNode->StateBits >> kStepsHeldStateBit) & 1u) != 0;
-    if (!held) {
+    if (!StepsHeld()) {
       Step();
       InvalidateView();
     }

@@ -51,6 +51,8 @@ QK_RECORD(MetaModeWords, "time_demo;programmable");
 QK_RECORD(procSetMetaBall, "SetMetaBall#CRRRR");
 QK_RECORD(procdSetMetaBall, "Order Radius PosX PosY PosZ");
 QK_RECORD(_Ball_out_of_range, "SetMetaBall: těleso tohoto čísla přístroj nemá");
+QK_RECORD(procSetRipple, "SetRipple#RRR");
+QK_RECORD(procdSetRipple, "PosX PosY Value");
 
 namespace {
 

@@ -76,6 +76,9 @@ public:
   virtual void DescribeOwn(qk_desc::CPropertiesEnumerator* e) = 0;
   virtual void Step() = 0;
   virtual bool Animated() { return true; }
+  // Whether the timer's tick leaves the animation where it is: while the
+  // group's state bit 7 is set (and what the class adds).
+  virtual bool StepsHeld();
   virtual void DisposeMaterials() = 0;
 
   // The shared reset, then the class's.
@@ -95,6 +98,28 @@ public:
 private:
   bool ReadColors(DWORD high, char* err);
 };
+
+// The 3D support's selection lock SelectCS, held for the scope; before the
+// instrument joined the render thread (its lock made by InitInstrument)
+// there is nobody to share its data with and nothing is taken.
+class TSelectLock {
+public:
+  explicit TSelectLock(const qk_3d::C3DInstrument& instrument);
+  ~TSelectLock();
+  TSelectLock(const TSelectLock&) = delete;
+  TSelectLock& operator=(const TSelectLock&) = delete;
+
+private:
+  bool held_;
+};
+
+// The sphere-mapped reflection of the metaballs and the water: whether the
+// multitexture extension is there; the map's texture current with
+// sphere-map coordinates generated for s and t; and its unit switched off
+// again after the surface (render thread).
+bool HasMultitexture();
+void BeginSphereMap(glview::CMaterial& map, DWORD options, DWORD units);
+void EndSphereMap(glview::CMaterial& map);
 
 // "= seconds ;": the magnitude in whole milliseconds, rounded.
 bool ReadEquTimeStep(qk_3d::C3DInstrument& instrument, DWORD high, char* err, DWORD& ms,

@@ -63,6 +63,10 @@ extern const char (&procSetMetaBall)[18];
 extern const char (&procdSetMetaBall)[28];
 extern const char (&_Ball_out_of_range)[47];
 
+// The water's method (its looks are the metaballs' words).
+extern const char (&procSetRipple)[14];
+extern const char (&procdSetRipple)[16];
+
 // Run once (vi_frame::FirstRun): the framework's graphics, the scene
 // library and the library's own chain. The icons are the library's
 // start-up's (vi_solidkit_/icons.h); this leaves them alone.
