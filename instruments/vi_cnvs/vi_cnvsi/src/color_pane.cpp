@@ -11,6 +11,7 @@
 #include "qk_tool/literals.h"
 #include "rtbase/str.h"
 #include "sheetlib/sheetview.h"
+#include "vi_cnvs/draw.h"
 #include "vi_cnvs/draw_host.h"
 #include "vi_cnvse/expressions.h"
 #include "vi_cnvsi/expr_pane.h"
@@ -61,6 +62,12 @@ void DescribeColumns(sheetlib::CSheetView* sheet, DWORD handle, const TPaneColum
 }
 
 }  // namespace
+
+CColorsEditPane* MakeColorsPane(vi_cnvs::CDraw* instrument) {
+  auto* pane = new CColorsEditPane;
+  pane->Init(instrument, instrument && (instrument->ContentFlags & vi_cnvs::kContentEmbedded) != 0);
+  return pane;
+}
 
 void CColorsEditPane::Init(vi_cnvs::CDrawHost* instrument, bool fixedNames) {
   view::CView::Init(vcore::TRect{0, 0, 0, 0});

@@ -23,8 +23,9 @@ namespace sheetlib {
 class CSheetView;
 }
 namespace vi_cnvs {
+class CDraw;
 class CDrawHost;
-}
+}  // namespace vi_cnvs
 
 namespace vi_cnvsi {
 
@@ -101,5 +102,9 @@ class CColorsEditPane : public qk_sdi::CSheetEditPane {
   CColorRow* ChangesOf(DWORD table);
   void DescribeChanges(CColorRow& row, DWORD number);
 };
+
+// The pane of the instrument's colours for its inspector (Init done, the
+// names fixed for a library drawing); the inspector owns it.
+CColorsEditPane* MakeColorsPane(vi_cnvs::CDraw* instrument);
 
 }  // namespace vi_cnvsi
