@@ -341,6 +341,20 @@ TEST_F(PropertySheet, ExpandStatesOutliveTheSheetAndThePicture) {
   next.Done();
 }
 
+// The appearance rows open: the colour and line-style cells the sheet
+// paints itself keep their colours to themselves; the rows and the empty
+// part of the sheet after them keep the sheet's paper (the fill colour's
+// swatch once reached the rest of the sheet).
+TEST_F(PropertySheet, TheAppearanceRowsPaintTheirOwnCellsOnly) {
+  object->Attributes->EnsureAttributes(vi_cnvso::kStyleShape & ~vi_cnvso::KindBit(vi_cnvso::kKindBitmap), false);
+  object->Attributes->SetColor(vi_cnvso::kKindSolidPaper, 0x00C0FF);
+  object->Attributes->SetPaperType(vi_cnvso::kPaperSolid);
+  sheet->SetObject(object);
+  sheet->ExpandTable(DWORD(Row(vi_cnvso::kRowLook)->SubTable->Handle));
+  sheet->PrepareSheet();
+  ExpectGolden("property_sheet_appearance", vtest::WindowImage(&win));
+}
+
 
 // The outline colour chosen from the instrument's named colours: through
 // the pop-up (keys in its combo) the row names the entry and shows its

@@ -319,9 +319,9 @@ void CPropertiesEditor::GoToCell(CSyntaxListElem* element, DWORD position) {
   DWORD target = element->SheetTable, row = element->SheetRow, column = element->SheetColumn;
   if (element->Token == qk_desc::stSheetPane)
     if (auto* pane = dynamic_cast<CSheetEditPane*>(element->EditPane)) {
-      DWORD paneTable = 0xFFFFFFFF, paneRow = 0, paneColumn = 0;
+      DWORD paneTable = kNoTableHandle, paneRow = 0, paneColumn = 0;
       pane->GetErrorCell(position, paneTable, paneRow, paneColumn);
-      if (paneTable != 0xFFFFFFFF) target = paneTable, row = paneRow, column = paneColumn;
+      if (paneTable != kNoTableHandle) target = paneTable, row = paneRow, column = paneColumn;
     }
   // Every table on the way from the root down to the cell's is opened.
   DWORD table = target;

@@ -539,6 +539,17 @@ void CPropertySheet::PaintCell(qk::DWORD table, qk::DWORD row, qk::DWORD column,
                         (r->Type == pvtColor && column == 2 && !(r->State & kRowNoSwatch)) ||
                         (r->Type == pvtColorChange && column == 3));
   if (!own || !painted) return sheetlib::CSheetView::PaintCell(table, row, column, rect, selected);
+  // The cell paints on a copy of the sheet's context, so that the colours
+  // it sets do not reach what the sheet paints after it.
+  vgr::TGContext* const sheetContext = vgr::GetPGraphicsContext();
+  vgr::TGContext cellContext = *sheetContext;
+  vgr::SetGContext(&cellContext);
+  PaintOwnCell(*r, rect, selected);
+  vgr::SetGContext(sheetContext);
+}
+
+void CPropertySheet::PaintOwnCell(const CPropertyRow& row, const vcom::CRect& rect, qk::BOOLEAN selected) {
+  const CPropertyRow* r = &row;
   vgr::SetGCPaperColor(selected ? GetPGContext(13)->PaperColor : PaperColor);
   vgr::SetGCSolidPaper(true);
   vgr::Rectangle(rect.x, rect.y, rect.width, rect.height);

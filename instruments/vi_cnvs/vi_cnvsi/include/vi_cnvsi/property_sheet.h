@@ -168,6 +168,8 @@ class CPropertySheet : public sheetlib::CSheetView {
   // The text a cell shows, and whether it shows it as invalid.
   bool CellText(const CPropertyRow& row, DWORD column, std::string& text, bool& invalid) const;
   void ApplyRow(CPropertyRow* row, vi_cnvso::CDrawObject* target);
+  // A line style, pattern or colour cell as the sheet paints it.
+  void PaintOwnCell(const CPropertyRow& row, const vcom::CRect& rect, qk::BOOLEAN selected);
 };
 
 }  // namespace vi_cnvsi
