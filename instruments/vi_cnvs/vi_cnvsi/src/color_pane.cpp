@@ -274,6 +274,17 @@ qk::BOOLEAN CColorsEditPane::DS_PaintCell(DWORD table, DWORD row, DWORD column, 
   } else {
     return false;
   }
+  // The cell paints on a context of its own: what the sheet paints after
+  // it keeps the sheet's colours.
+  vgr::TGContext* const sheetContext = vgr::GetPGraphicsContext();
+  vgr::TGContext cellContext = *sheetContext;
+  vgr::SetGContext(&cellContext);
+  PaintColorCell(color, rect);
+  vgr::SetGContext(sheetContext);
+  return true;
+}
+
+void CColorsEditPane::PaintColorCell(DWORD color, const vcore::TRect& rect) {
   vgr::SetGCSolidPaper(true);
   vgr::SetGCPaperColor(0xFFFFFF);
   vgr::Rectangle(rect.x, rect.y, rect.w, rect.h);
@@ -290,7 +301,6 @@ qk::BOOLEAN CColorsEditPane::DS_PaintCell(DWORD table, DWORD row, DWORD column, 
     vgr::OutTextXY2(rect.x + swatch + 2 * kInset, rect.y + (rect.h - vgr::GetTextD(vgr::DefaultFont())) / 2,
                     DWORD(text.size()), text.c_str());
   }
-  return true;
 }
 
 qk::BOOLEAN CColorsEditPane::DS_AppendRow(DWORD table) {

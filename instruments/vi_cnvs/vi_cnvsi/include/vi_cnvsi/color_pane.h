@@ -101,6 +101,8 @@ class CColorsEditPane : public qk_sdi::CSheetEditPane {
   // The colour row whose change list the handle shows (null: the root or none).
   CColorRow* ChangesOf(DWORD table);
   void DescribeChanges(CColorRow& row, DWORD number);
+  // The swatch and the colour's text of a colour cell.
+  void PaintColorCell(DWORD color, const vcore::TRect& rect);
 };
 
 // The pane of the instrument's colours for its inspector (Init done, the
