@@ -1,8 +1,9 @@
 // The pane of a draw instrument's named colours without windows: the
 // section with its "change_color" blocks against the golden text, the
 // places of the parts, compile errors on colour and change rows, a colour
-// that is no colour, new rows white, the modified flag, and a typed
-// identifier that is no identifier not taken.
+// that is no colour, new rows white, the modified flag, a typed
+// identifier that is no identifier not taken, and a colour cell painted
+// on a context of its own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,8 @@
 #include "editor_fixture.h"
 #include "pane_writer.h"
 #include "vi_cnvsi/color_pane.h"
+#include "views/vtest.h"
+#include "views/vwin.h"
 
 namespace {
 
@@ -105,6 +108,43 @@ TEST_F(ColorsPane, NewRowsColoursAndIdentifiers) {
   EXPECT_FALSE(pane.DS_DeleteRowNumber(5, 3));
   const std::string text = Write();
   EXPECT_NE(text.find("  warn = lred, 'Poplach'\r\n    change_color\r\n      x > 3, "), std::string::npos) << text;
+}
+
+// A view that has the pane paint a colour cell and keeps the paper colour
+// of the context before and after.
+class CCellPainter : public view::CView {
+ public:
+  CColorsEditPane* Pane = nullptr;
+  vgr::TColor Before = 0, After = 0;
+  bool Painted = false;
+  void PaintView() override {
+    vgr::SetGCPaperColor(0xFFFFFF);
+    Before = vgr::GetPGraphicsContext()->PaperColor;
+    Painted = Pane->DS_PaintCell(Pane->RootHandle, 1, 2, vcore::TRect{0, 0, Rect.w, Rect.h}, false);
+    After = vgr::GetPGraphicsContext()->PaperColor;
+  }
+};
+
+TEST_F(ColorsPane, AColourCellLeavesTheSheetsContextAsItWas) {
+  pane.RootHandle = 1;
+  view::CBackground bg;
+  vwin::CWindow win;
+  win.Init(vcore::TRect{10, 10, 200, 80}, vwin::wsTitle | vwin::wsFrame, "Barvy");
+  CCellPainter cell;
+  cell.Pane = &pane;
+  cell.Init(vcore::TRect{0, 0, 120, 20});
+  win.Register(&cell);
+  bg.Register(&win);
+  win.Show();
+  const QImage shown = vtest::WindowImage(&win);
+  EXPECT_TRUE(cell.Painted);
+  EXPECT_EQ(cell.After, cell.Before);
+  // The swatch is the row's colour (red, 0x0000FF), right of the inset.
+  std::int32_t x = 0, y = 0;
+  ASSERT_TRUE(cell.PosInTop(x, y));
+  EXPECT_EQ(QColor(shown.pixel(x + 8, y + 10)), QColor(255, 0, 0));
+  win.Forget(&cell);
+  win.Done();
 }
 
 }  // namespace

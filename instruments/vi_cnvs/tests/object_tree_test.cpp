@@ -145,10 +145,26 @@ TEST_F(ObjectTree, TopMostFirstWithGroupMembersAndNoSelectionSet) {
   vi_cnvsi::CObjectTreeItem* none = nullptr;
   EXPECT_FALSE(vi_cnvsi::FindObjectItem(&root, nullptr, none));
   EXPECT_EQ(none, nullptr);
-  // The item menu ends with the four order commands.
+  // The item menu ends with the four order commands, each with its picture.
   view::CPopUpMenu* menu = Item(g)->GetPopupMenu();
   ASSERT_NE(menu, nullptr);
+  for (DWORD command : {92022u, 92020u, 92021u, 92023u}) {
+    const view::TMenuItemRec* rec = menu->FindItem(command);
+    ASSERT_NE(rec, nullptr) << command;
+    EXPECT_NE(rec->Icon, nullptr) << command;
+  }
   delete menu;
+  // The items show their kinds' pictures; an item without an object shows
+  // the outline's own.
+  EXPECT_EQ(vi_cnvsi::ObjectKindIcon(vi_cnvso::kObjectBox), 626u);
+  EXPECT_EQ(vi_cnvsi::ObjectKindIcon(vi_cnvso::kObjectGroup), 639u);
+  EXPECT_EQ(vi_cnvsi::ObjectKindIcon(vi_cnvso::kObjectSelection), 0u);
+  vgr::TIcon boxIcon = Item(static_cast<CDrawObject*>(objects.first))->GetIcon();
+  vgr::TIcon groupIcon = Item(g)->GetIcon();
+  vi_cnvsi::CObjectTreeItem bare;
+  EXPECT_NE(boxIcon, nullptr);
+  EXPECT_NE(boxIcon, groupIcon);
+  EXPECT_NE(boxIcon, bare.GetIcon());
 }
 
 TEST_F(ObjectTree, StackingOrderCommandsMoveItemsAndObjects) {

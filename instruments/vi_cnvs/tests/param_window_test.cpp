@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "control_fixtures.h"
 #include "editor_fixture.h"
 #include "golden_files.h"
 #include "qk_err/messages.h"
 #include "vi_cnvsi/param_window.h"
+#include "vi_cnvsi/tool_palette.h"
 #include "vi_cnvso/box.h"
 #include "views/vtest.h"
 
@@ -134,6 +136,40 @@ TEST_F(ParameterWindow, ClosingWithChangesAsksAndAnErrorKeepsItOpen) {
   });
   EXPECT_TRUE(stillOpen);
   EXPECT_STREQ(c->GetName(), "Pump");
+}
+
+// The view-mode tool: its arrow drops the menu of the three modes (the
+// choice scripted), the mode chosen lays the window out and the tool
+// shows that mode's picture; its face steps to the next mode.
+TEST_F(ParameterWindow, TheViewModeToolsMenuAndPicture) {
+  Scene();
+  Run({
+      [&](CParameterWindow& w) {
+        vi_cnvsi::CViewModeTool* tool = w.Pane->ModeTool.get();
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(tool->Icon, vi_cnvsi::EditorIcon(vi_cnvsi::kIconViewAll));
+        ASSERT_NE(tool->Icon, nullptr);
+        std::int32_t x = 0, y = 0;
+        ASSERT_TRUE(tool->PosInTop(x, y));
+        {
+          control_fixtures::ScriptFile answers("2004\n");
+          vtest::Click(&w, x + tool->Rect.w - 3, y + tool->Rect.h / 2);
+        }
+        EXPECT_EQ(w.Pane->Settings.ViewMode, vi_cnvsi::kViewParametersOnly);
+        EXPECT_EQ(w.Pane->Tree, nullptr);
+        EXPECT_EQ(tool->Icon, vi_cnvsi::EditorIcon(vi_cnvsi::kIconViewAll + 2));
+        {
+          control_fixtures::ScriptFile answers("cancel\n");
+          vtest::Click(&w, x + tool->Rect.w - 3, y + tool->Rect.h / 2);
+        }
+        EXPECT_EQ(w.Pane->Settings.ViewMode, vi_cnvsi::kViewParametersOnly);
+        vtest::Click(&w, x + 4, y + tool->Rect.h / 2);  // the face
+        EXPECT_EQ(w.Pane->Settings.ViewMode, vi_cnvsi::kViewAll);
+        EXPECT_NE(w.Pane->PreviewView, nullptr);
+        EXPECT_EQ(tool->Icon, vi_cnvsi::EditorIcon(vi_cnvsi::kIconViewAll));
+        Send(w, vi_cnvsi::kCmdClose);
+      },
+  });
 }
 
 TEST_F(ParameterWindow, ViewModesAndTheKeptLayout) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,12 @@
 #include "qk_err/messages.h"
 #include "shape_fixture.h"
 #include "sheetlib/sheetview.h"
+#include "vi_cnvs/draw_host.h"
+#include "vi_cnvsi/pickers.h"
 #include "vi_cnvsi/property_sheet.h"
+#include "vi_cnvsi/tool_palette.h"
 #include "vi_cnvso/box.h"
+#include "vi_cnvso/colors.h"
 #include "vi_cnvso/polyline.h"
 #include "views/vtool.h"
 #include "qk/cp1250.h"
@@ -334,6 +339,135 @@ TEST_F(PropertySheet, ExpandStatesOutliveTheSheetAndThePicture) {
   ASSERT_NE(g, nullptr);
   EXPECT_TRUE(next.IsTableExpanded(DWORD(g->SubTable->Handle)));
   next.Done();
+}
+
+// The appearance rows open: the colour and line-style cells the sheet
+// paints itself keep their colours to themselves; the rows and the empty
+// part of the sheet after them keep the sheet's paper (the fill colour's
+// swatch once reached the rest of the sheet).
+TEST_F(PropertySheet, TheAppearanceRowsPaintTheirOwnCellsOnly) {
+  object->Attributes->EnsureAttributes(vi_cnvso::kStyleShape & ~vi_cnvso::KindBit(vi_cnvso::kKindBitmap), false);
+  object->Attributes->SetColor(vi_cnvso::kKindSolidPaper, 0x00C0FF);
+  object->Attributes->SetPaperType(vi_cnvso::kPaperSolid);
+  sheet->SetObject(object);
+  sheet->ExpandTable(DWORD(Row(vi_cnvso::kRowLook)->SubTable->Handle));
+  sheet->PrepareSheet();
+  ExpectGolden("property_sheet_appearance", vtest::WindowImage(&win));
+}
+
+
+// The outline colour chosen from the instrument's named colours: through
+// the pop-up (keys in its combo) the row names the entry and shows its
+// conditional colours read-only; the same entry again changes nothing; a
+// plain colour afterwards keeps the copies as editable rows, and applied,
+// the object's record has the plain colour with the copied change.
+TEST_F(PropertySheet, ANamedColourBindsTheConditionalColoursAndAPlainOneKeepsThemEditable) {
+  draw.AddColorEntry(4, "calm")->Record.Design = 0x00FF00;
+  vi_cnvs::CDrawColorEntry* alarm = draw.AddColorEntry(5, "alarm");
+  alarm->Record.Design = 0x0000FF;
+  alarm->Record.AddChange(vi_cnvsi::CompileExpressionText(&draw, "x > 1"), 0xFF0000);
+  sheet->Instrument = &draw;
+  sheet->SetObject(object);
+  CPropertyRow* ink = Row(vi_cnvsi::kIdOutlineColor);
+  ASSERT_NE(ink, nullptr);
+  ASSERT_NE(ink->SubTable, nullptr);
+  EXPECT_EQ(ink->Entry, nullptr);
+  DWORD t = 0, n = 0;
+  ASSERT_TRUE(Locate(ink, t, n));
+
+  // "alarm" is the second named colour: the fourth item of the combo.
+  const std::vector<std::function<void()>> steps = {[&] {
+    auto* p = vtest::OpenWindow<vi_cnvsi::CTableColorPopUp>(sheet);
+    ASSERT_NE(p, nullptr);
+    p->Combo->Select();
+    for (int i = 0; i < 3; ++i) vtest::KeyPress(&win, vcore::VK_DOWN, 0);
+  }};
+  view::CView* editor = nullptr;
+  bool created = true;
+  const std::size_t ran =
+      vtest::RunWithSteps([&] { created = sheet->DS_CreateCellEditor(t, n, 2, editor); }, steps,
+                          [&] { return vtest::OpenWindow<vi_cnvsi::CTableColorPopUp>(sheet) != nullptr; });
+  ASSERT_EQ(ran, 1u);
+  EXPECT_FALSE(created);
+  EXPECT_EQ(editor, nullptr);
+  sheet->Refresh();
+  ink = Row(vi_cnvsi::kIdOutlineColor);
+  EXPECT_EQ(ink->Entry, alarm);
+  EXPECT_EQ(ink->Color, 0x0000FFu);
+  ASSERT_EQ(ink->SubTable->Rows.size(), 2u);  // the change and the placeholder
+  EXPECT_TRUE(ink->SubTable->Bound);
+  EXPECT_EQ(ink->SubTable->Rows[0]->Text, "x > 1");
+  EXPECT_EQ(ink->SubTable->Rows[0]->Color, 0xFF0000u);
+  EXPECT_NE(ink->SubTable->Rows[0]->State & vi_cnvsi::kRowReadOnly, 0u);
+  EXPECT_TRUE(sheet->IsChanged());
+
+  EXPECT_FALSE(sheet->TakeTableColor(ink, 0x0000FF, alarm));
+  EXPECT_TRUE(sheet->TakeTableColor(ink, 0x123456, nullptr));
+  sheet->Refresh();
+  ink = Row(vi_cnvsi::kIdOutlineColor);
+  EXPECT_EQ(ink->Entry, nullptr);
+  EXPECT_EQ(ink->Color, 0x123456u);
+  EXPECT_FALSE(ink->SubTable->Bound);
+  ASSERT_EQ(ink->SubTable->Rows.size(), 2u);
+  EXPECT_EQ(ink->SubTable->Rows[0]->State & vi_cnvsi::kRowReadOnly, 0u);
+  EXPECT_EQ(Cell(t, n, 2).find("alarm"), std::string::npos);
+
+  ASSERT_TRUE(sheet->Apply());
+  vi_cnvso::CColorRecord* record = object->Attributes->Colors[vi_cnvso::kKindInk];
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->Design, 0x123456u);
+  EXPECT_EQ(record->TableEntry, nullptr);
+  vi_cnvse::TExprEntry* condition = nullptr;
+  DWORD color = 0;
+  ASSERT_TRUE(record->GetFirstChange(condition, color));
+  EXPECT_EQ(color, 0xFF0000u);
+  EXPECT_EQ(vi_cnvsi::ExpressionSourceText(&draw, condition), "x > 1");
+  EXPECT_FALSE(record->GetNextChange(condition, color));
+}
+
+// The rows' pictures by value type, kind and id, and the line style
+// chosen in the combo of the styles' pictures, which shows no texts.
+TEST_F(PropertySheet, RowPicturesAndTheLineStyleCombo) {
+  sheet->SetObject(object);
+  struct TCase {
+    DWORD Id;
+    DWORD Icon;
+  };
+  for (const TCase c : {TCase{vi_cnvso::kRowX, vi_cnvsi::kIconRowNumber}, TCase{vi_cnvsi::kIdLineWidth, vi_cnvsi::kIconRowNumber},
+                        TCase{vi_cnvsi::kIdLineStyle, vi_cnvsi::kIconRowLineStyle},
+                        TCase{vi_cnvsi::kIdOutlineColor, vi_cnvsi::kIconRowColor},
+                        TCase{vi_cnvsi::kIdFillKind, vi_cnvsi::kIconRowPosition}}) {
+    CPropertyRow* r = Row(c.Id);
+    ASSERT_NE(r, nullptr) << c.Id;
+    EXPECT_EQ(vi_cnvsi::RowIcon(*r), c.Icon) << c.Id;
+  }
+  // The first cell shows the picture.
+  CPropertyRow* style = Row(vi_cnvsi::kIdLineStyle);
+  DWORD t = 0, n = 0;
+  ASSERT_TRUE(Locate(Row(vi_cnvso::kRowX), t, n));
+  char text[64] = "";
+  vgr::TIcon icon = nullptr;
+  vgr::HFONT font = nullptr;
+  vgr::TColor tc = 0, pc = 0;
+  ASSERT_TRUE(sheet->DS_ReadCellData(t, n, 1, 63, text, icon, font, tc, pc));
+  EXPECT_EQ(icon, vi_cnvsi::EditorIcon(vi_cnvsi::kIconRowNumber));
+  EXPECT_NE(icon, nullptr);
+
+  ASSERT_TRUE(Locate(style, t, n));
+  view::CView* editor = nullptr;
+  ASSERT_TRUE(sheet->DS_CreateCellEditor(t, n, 2, editor));
+  auto* combo = dynamic_cast<vcont::CComboBox*>(editor);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_FALSE(combo->Editable());
+  ASSERT_EQ(combo->Count(), 5);
+  for (INT i = 1; i <= 5; ++i) EXPECT_EQ(combo->GetString(i), "") << i;
+  EXPECT_EQ(combo->GetSelIndex(), INT(style->Value) + 1);
+  combo->SetSelIndex(3);  // dotted
+  sheet->DS_DoneCellEditor(t, n, 2, editor, false);
+  EXPECT_EQ(editor, nullptr);
+  EXPECT_EQ(style->Value, 2u);
+  EXPECT_EQ(vi_cnvsi::LineStyleIcon(style->Value), 524u);
+  EXPECT_EQ(vi_cnvsi::LineStyleIcon(77), vi_cnvsi::kIconLineSolid);
 }
 
 }  // namespace

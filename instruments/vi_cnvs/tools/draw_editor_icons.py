@@ -7,7 +7,12 @@ icons of the drawing library's windows (803 to 810) and the pictures of the
 drawing tab's controls: the colour strip's arrows (600 to 603), the fill
 kinds (606 to 608), the tool palette (609 to 624), the named-colour mark
 (641), the menu and tool bar commands (650 to 667, 672 to 674) and the
-expression box's relative toggle (705, 706). Run it after
+expression box's relative toggle (705, 706); and the object parameter
+window's: the line styles (522 to 526), the list commands of its sheet
+(535 to 540), its apply tools (542 to 544), the icons of the sheet's rows
+(642 to 649, 690, 691), the object tree's kinds (625 to 635, 639), the
+view modes and the pane swap (700 to 703) and the one-sub-table check
+(707). Run it after
 changing a drawing; the PNG files are kept in the tree and embedded as icon
 resources of the plug-in. Plain Python, through the framework's canvas.
 """
@@ -368,6 +373,192 @@ def thumbnail_zoom(bigger):
     return draw
 
 
+# --- The object parameter window --------------------------------------------
+
+def line_style(dashes):
+    # A horizontal line in the pen style: runs of (drawn, gap) pixels.
+    def draw(c):
+        x, i = 1, 0
+        while x < 15:
+            on, gap = dashes[i % len(dashes)]
+            c.line(x, 7, min(14, x + on - 1), 7, BLACK)
+            c.line(x, 8, min(14, x + on - 1), 8, BLACK)
+            x += on + gap
+            i += 1
+    return draw
+
+
+def vertex_list(add):
+    # A polyline with a marked vertex and a plus or a minus.
+    def draw(c):
+        c.line(1, 13, 5, 5, BLUE)
+        c.line(5, 5, 10, 10, BLUE)
+        c.rect(4, 4, 3, 3, BLACK)
+        sign(c, add)
+    return draw
+
+
+def sign(c, add):
+    colour = GREEN if add else RED
+    c.rect(10, 2, 5, 2, colour)
+    if add:
+        c.rect(11, 0, 2, 6, colour)
+
+
+def colour_change(add):
+    # Two swatches, the change between them, and a plus or a minus.
+    def draw(c):
+        c.rect(1, 7, 6, 6, RED)
+        c.frame(1, 7, 6, 6, BLACK)
+        c.rect(8, 9, 6, 6, BLUE)
+        c.frame(8, 9, 6, 6, BLACK)
+        c.line(4, 5, 9, 5, BLACK)
+        sign(c, add)
+    return draw
+
+
+def gradient_colour(add):
+    def draw(c):
+        for i in range(10):
+            v = 30 + i * 22
+            c.line(1 + i, 6, 1 + i, 14, (v, v, 255))
+        c.frame(1, 6, 10, 9, BLACK)
+        sign(c, add)
+    return draw
+
+
+def auto_apply(c):
+    # A narrow lightning mark: changes applied on their own.
+    for y, x in ((1, 8), (2, 8), (3, 7), (4, 7), (5, 6), (6, 6), (7, 5)):
+        c.line(x, y, x + 1, y, YELLOW)
+    c.line(5, 8, 10, 8, YELLOW)
+    for y, x in ((9, 9), (10, 8), (11, 8), (12, 7), (13, 7), (14, 6)):
+        c.line(x, y, x + 1, y, YELLOW)
+    c.line(7, 1, 4, 8, BLACK)
+    c.line(10, 8, 6, 15, BLACK)
+
+
+def apply_close(c):
+    ok_mark(c)
+    c.frame(9, 8, 6, 7, BLACK)
+    c.line(11, 11, 13, 11, RED)
+
+
+def apply_only(c):
+    for d in (0, 1):
+        c.line(2, 8 + d, 6, 12 + d, GREEN)
+        c.line(6, 12 + d, 14, 3 + d, GREEN)
+
+
+def row_generic(c):
+    c.rect(3, 3, 10, 10, LIGHT)
+    c.frame(3, 3, 10, 10, GREY)
+    c.rect(6, 7, 4, 2, BLACK)
+
+
+def row_position(c):
+    c.frame(3, 4, 11, 8, BLUE)
+    c.line(1, 4, 1, 11, BLACK)
+    c.line(3, 14, 13, 14, BLACK)
+
+
+def row_name(c):
+    c.frame(1, 4, 14, 8, BLACK)
+    c.rect(3, 7, 2, 2, BLACK)
+    c.rect(6, 7, 2, 2, BLACK)
+    c.rect(9, 7, 2, 2, BLACK)
+
+
+def row_number(c):
+    c.glyph(['.#.', '##.', '.#.', '.#.', '###'], 2, 5, BLACK)
+    c.glyph(['##.', '..#', '.#.', '#..', '###'], 6, 5, BLACK)
+    c.glyph(['##.', '..#', '.#.', '..#', '##.'], 10, 5, BLACK)
+
+
+def row_text(c):
+    c.glyph(['#####', '..#..', '..#..', '..#..', '..#..', '..#..'], 2, 4, BLACK)
+    c.line(9, 9, 14, 9, GREY)
+    c.line(9, 12, 14, 12, GREY)
+
+
+def row_font(c):
+    c.glyph(['..#..', '.#.#.', '#...#', '#####', '#...#', '#...#'], 1, 5, BLUE)
+    c.glyph(['.#.', '#.#', '###', '#.#'], 10, 7, BLACK)
+
+
+def row_pattern(c):
+    for y in range(2, 14, 2):
+        for x in range(2 + (y // 2) % 2, 14, 2):
+            c.put(x, y, BLACK)
+    c.frame(1, 1, 14, 14, GREY)
+
+
+def row_cursor(c):
+    select_arrow(c)
+
+
+def row_line_style(c):
+    line_style(((3, 2),))(c)
+    c.line(1, 11, 14, 11, BLACK)
+    c.line(1, 4, 3, 4, BLACK)
+    c.line(6, 4, 6, 4, BLACK)
+    c.line(9, 4, 11, 4, BLACK)
+
+
+def row_line_width(c):
+    c.line(1, 3, 14, 3, BLACK)
+    c.rect(1, 6, 14, 2, BLACK)
+    c.rect(1, 10, 14, 4, BLACK)
+
+
+def frame_kind(c):
+    c.rect(2, 3, 12, 10, LIGHT)
+    c.line(2, 3, 13, 3, WHITE)
+    c.line(2, 3, 2, 12, WHITE)
+    c.line(3, 12, 13, 12, GREY)
+    c.line(13, 4, 13, 12, GREY)
+    c.frame(1, 2, 14, 12, BLACK)
+
+
+def group_kind(c):
+    c.frame(1, 1, 14, 14, GREY)
+    c.rect(3, 3, 5, 5, BLUE)
+    c.disc(10.5, 10.5, 3, RED)
+
+
+def view_mode(tree, sheet, preview):
+    # The window's panes: the tree and the preview at the left, the sheet.
+    def draw(c):
+        c.frame(0, 1, 16, 14, BLACK)
+        left = 6 if (tree or preview) else 0
+        if tree:
+            for y in (3, 6, 9):
+                c.line(2, y, 4, y, BLUE)
+        if preview:
+            c.rect(2, 10, 3, 3, RED)
+        if left:
+            c.line(left, 2, left, 13, GREY)
+        if sheet:
+            for y in (4, 7, 10):
+                c.line(left + 2, y, 13, y, BLACK)
+    return draw
+
+
+def swap_panes(c):
+    c.frame(0, 2, 16, 12, BLACK)
+    c.line(7, 3, 7, 12, GREY)
+    for i in range(3):
+        c.line(2 + i, 7 - i, 2 + i, 7 + i, BLUE)
+        c.line(13 - i, 7 - i, 13 - i, 7 + i, BLUE)
+
+
+def one_sub_table(c):
+    c.frame(1, 1, 14, 4, BLACK)
+    c.frame(4, 6, 11, 4, BLACK)
+    c.rect(5, 7, 9, 2, BLUE)
+    c.frame(1, 11, 14, 4, GREY)
+
+
 PICTURES = [
     ('cursor_cross', cross),
     ('cursor_magnifier', magnifier),
@@ -429,6 +620,37 @@ PICTURES = [
     ('cmd_rotate_left', rotate_left),
     ('expr_absolute', relative(False)),
     ('expr_relative', relative(True)),
+    ('style_solid', line_style(((14, 0),))),
+    ('style_dash', line_style(((4, 2),))),
+    ('style_dot', line_style(((1, 2),))),
+    ('style_dash_dot', line_style(((4, 2), (1, 2)))),
+    ('style_dash_dot_dot', line_style(((4, 2), (1, 2), (1, 2)))),
+    ('list_add_vertex', vertex_list(True)),
+    ('list_delete_vertex', vertex_list(False)),
+    ('list_add_colour_change', colour_change(True)),
+    ('list_delete_colour_change', colour_change(False)),
+    ('list_add_gradient_colour', gradient_colour(True)),
+    ('list_delete_gradient_colour', gradient_colour(False)),
+    ('param_auto_apply', auto_apply),
+    ('param_apply_close', apply_close),
+    ('param_apply', apply_only),
+    ('row_generic', row_generic),
+    ('row_position', row_position),
+    ('row_name', row_name),
+    ('row_number', row_number),
+    ('row_text', row_text),
+    ('row_font', row_font),
+    ('row_pattern', row_pattern),
+    ('row_cursor', row_cursor),
+    ('row_line_style', row_line_style),
+    ('row_line_width', row_line_width),
+    ('kind_frame', frame_kind),
+    ('kind_group', group_kind),
+    ('view_all', view_mode(True, True, True)),
+    ('view_tree_sheet', view_mode(True, True, False)),
+    ('view_sheet', view_mode(False, True, False)),
+    ('view_swap', swap_panes),
+    ('sheet_one_sub_table', one_sub_table),
 ]
 
 

@@ -994,7 +994,7 @@ void CInstrumentInspector::GoToError(DWORD index) {
   }
   if (SourceMarks.Marks[smParameters].IsBetween(at) || at == 0) {
     ShowEditor(ekProperties);
-    if (auto* page = dynamic_cast<CPropertiesEditor*>(CurrentEditor)) page->GoToCell(e->Element);
+    if (auto* page = dynamic_cast<CPropertiesEditor*>(CurrentEditor)) page->GoToCell(e->Element, at);
   } else if (SourceMarks.Marks[smConstants].IsBetween(at) || SourceMarks.Marks[smVariables].IsBetween(at) ||
              SourceMarks.Marks[smStatics].IsBetween(at)) {
     ShowEditor(ekLocalData);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "qk_bmp/icons.h"
+#include "qk_sdi/edit_panes.h"
 #include "qk_sdi/inspector.h"
 #include "qk_sdi/properties_sheet.h"
 #include "qk_sdi_/sdi_.h"
@@ -313,10 +314,17 @@ bool CPropertiesEditor::SaveEditorState(DWORD keyHigh, const char* key, DWORD cl
   return true;
 }
 
-void CPropertiesEditor::GoToCell(CSyntaxListElem* element) {
+void CPropertiesEditor::GoToCell(CSyntaxListElem* element, DWORD position) {
   if (!element || element->SheetTable == 0xFFFFFFFF) return;
+  DWORD target = element->SheetTable, row = element->SheetRow, column = element->SheetColumn;
+  if (element->Token == qk_desc::stSheetPane)
+    if (auto* pane = dynamic_cast<CSheetEditPane*>(element->EditPane)) {
+      DWORD paneTable = kNoTableHandle, paneRow = 0, paneColumn = 0;
+      pane->GetErrorCell(position, paneTable, paneRow, paneColumn);
+      if (paneTable != kNoTableHandle) target = paneTable, row = paneRow, column = paneColumn;
+    }
   // Every table on the way from the root down to the cell's is opened.
-  DWORD table = element->SheetTable;
+  DWORD table = target;
   for (DWORD guard = 0; table != RootTable && table != 0xFFFFFFFF && guard < kMaxTableDepth; ++guard) {
     Sheet.ExpandTable(table);
     DWORD owner = 0xFFFFFFFF;
@@ -324,7 +332,7 @@ void CPropertiesEditor::GoToCell(CSyntaxListElem* element) {
     table = owner;
   }
   Sheet.PrepareSheet();
-  Sheet.SelTableCell(element->SheetTable, element->SheetRow, element->SheetColumn);
+  Sheet.SelTableCell(target, row, column);
 }
 
 void RegisterPropertiesPage() { RegisterEditorMaker(ekProperties, MakePropertiesPage, FillPage); }

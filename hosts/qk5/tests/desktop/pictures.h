@@ -28,6 +28,20 @@ inline bool WaitScreen(const desktop::CDisplay& x, const desktop::fs::path& file
   }, ms);
 }
 
+// A window's picture once two taken in a row are the same (RGB32; null
+// when none was taken in time).
+inline QImage SettledWindow(const desktop::CDisplay& x, desktop::TWindow w, const desktop::fs::path& file) {
+  QImage shown;
+  const bool settled = desktop::WaitUntil([&] {
+    if (!x.ScreenshotWindow(w, file)) return false;
+    const QImage again(QString::fromStdString(file.string()));
+    const bool same = !again.isNull() && again == shown;
+    shown = again;
+    return same;
+  });
+  return settled ? shown.convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
 // Whether the row y of the picture holds dark (text) points between x0 and x1.
 inline bool TextOnRow(const QImage& p, int y, int x0, int x1) {
   for (int x = x0; x < x1; ++x)

@@ -5,9 +5,12 @@
 // when the window has closed, the box's statement as the drawing section
 // writes it. Real X input through xdotool clicks the cell, types a new
 // name, and clicks the tool (with and without a window manager); the
-// statement written shows the name, and a screenshot of the window is kept.
+// statement written shows the name, and the window's picture with the new
+// name in its sheet (once two screenshots in a row agree) and its name cell
+// equal their goldens.
 #include <signal.h>
 
+#include <QImage>
 #include <QTimer>
 
 #include <cstdio>
@@ -15,6 +18,8 @@
 #include <string>
 
 #include "desktop_fixture.h"
+#include "golden_files.h"
+#include "pictures.h"
 #include "rtbase/str.h"
 #include "vi_cnvs/draw_host.h"
 #include "vi_cnvse/expressions.h"
@@ -168,8 +173,12 @@ TEST_P(ParamDesktop, ANameTypedIntoTheWindowReachesTheDrawing) {
   ASSERT_TRUE(X.Type("Pump"));
   ASSERT_TRUE(X.Key("Return"));
   (void)desktop::WaitUntil([] { return false; }, 500);
-  ASSERT_TRUE(X.ScreenshotWindow(w, Folder / "parametry.png"));
-  EXPECT_GT(fs::file_size(Folder / "parametry.png"), 0u);
+  const QImage shown = desktop_test::SettledWindow(X, w, Folder / "parametry.png");
+  ASSERT_FALSE(shown.isNull());
+  ExpectGolden("param_window_desktop", shown, 8, 0.01);
+  // The name cell on its own, where the whole picture's share would hide
+  // a wrong name.
+  ExpectGolden("param_window_desktop_name", shown.copy(cx - 10, cy - 8, 140, 16), 8, 0.01);
   // "Použít a uzavřít": applied, the window closes.
   ASSERT_TRUE(X.Click(g.X + tx, g.Y + ty));
   ASSERT_TRUE(program.WaitOutput("saved ")) << program.Out() << program.Err();

@@ -370,9 +370,18 @@ class CProcedureList : public qk_desc::CProcedureEnumerator {
 class CRuleList : public qk_vinst::IRuleReceiver {
  public:
   std::vector<std::string> Rows;
+  // The panes handed over, ended here as the inspector ends them.
+  std::vector<view::CView*> Panes;
+  ~CRuleList() override {
+    for (view::CView* p : Panes) {
+      p->Done();
+      delete p;
+    }
+  }
   void Rule(qk_desc::TSyntaxToken token, DWORD, DWORD textHigh, const char* text, DWORD hintHigh, const char* hint,
-            std::uint64_t, qk_desc::TExclusiveAttributes, DWORD, const char*, view::CView*) override {
-    if (token != qk_desc::stKeyword && token != qk_desc::stTabPane) return;
+            std::uint64_t, qk_desc::TExclusiveAttributes, DWORD, const char*, view::CView* pane) override {
+    if (pane) Panes.push_back(pane);
+    if (token != qk_desc::stKeyword && token != qk_desc::stTabPane && token != qk_desc::stSheetPane) return;
     Rows.push_back(std::string(text, rtbase::StrLength(textHigh, text)) + ": " +
                    w32::Cp1250ToUtf8(std::string(hint, rtbase::StrLength(hintHigh, hint))));
   }

@@ -17,7 +17,9 @@
 #include "qk_sdi/syntax_cells.h"
 #include "section_compiler.h"
 #include "vi_cnvs/draw.h"
+#include "vi_cnvsi/color_pane.h"
 #include "vi_cnvsi/editor.h"
+#include "vi_cnvsi/expr_pane.h"
 #include "vi_cnvsi/tab_pane.h"
 #include "vi_cnvso/group.h"
 #include "views/vtest.h"
@@ -140,7 +142,8 @@ TEST_F(DrawingTabHost, EditedDrawingIsWrittenAndCompilesAgain) {
 
 // The inspector's description: the three pane statements stand at the top
 // of the tree, each on its own (a pane holding the later rules as its parts
-// would keep the writer from reaching them), the drawing's with the tab.
+// would keep the writer from reaching them): the expressions and colours
+// in their sheet panes, the drawing's with the tab.
 TEST_F(DrawingTabHost, ThePaneStatementsStandAloneInTheInspectorsTree) {
   vi_basic_test::CSectionCompiler c;
   ASSERT_TRUE(c.Compile(TabApp(kTabBoxes), true)) << c.FirstMessage();
@@ -150,10 +153,15 @@ TEST_F(DrawingTabHost, ThePaneStatementsStandAloneInTheInspectorsTree) {
   vlist::CBList* tree = builder.Collect(d);
   std::vector<std::string> panes;
   for (qk_sdi::CSyntaxListElem* cell = qk_sdi::FirstCell(tree); cell; cell = qk_sdi::NextCell(cell)) {
-    if (cell->Token != qk_desc::stTabPane) continue;
+    if (cell->Token != qk_desc::stTabPane && cell->Token != qk_desc::stSheetPane) continue;
     panes.push_back(cell->Text);
     EXPECT_TRUE(cell->Children == nullptr || cell->Children->IsEmpty()) << cell->Text;
+    const bool tab = cell->Token == qk_desc::stTabPane;
+    EXPECT_EQ(tab, cell->Text == "drawing") << cell->Text;
     if (cell->Text == "drawing") EXPECT_NE(dynamic_cast<vi_cnvsi::CDrawingEditPane*>(cell->EditPane), nullptr);
+    if (cell->Text == "expressions")
+      EXPECT_NE(dynamic_cast<vi_cnvsi::CExpressionsEditPane*>(cell->EditPane), nullptr);
+    if (cell->Text == "colors") EXPECT_NE(dynamic_cast<vi_cnvsi::CColorsEditPane*>(cell->EditPane), nullptr);
   }
   EXPECT_EQ(panes, (std::vector<std::string>{"expressions", "colors", "drawing"}));
   qk_sdi::DisposeTree(tree);

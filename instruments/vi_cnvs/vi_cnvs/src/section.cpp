@@ -22,6 +22,8 @@
 #include "rtbase/str.h"
 #include "drawlib/manager.h"
 #include "vi_cnvs/draw.h"
+#include "vi_cnvsi/color_pane.h"
+#include "vi_cnvsi/expr_pane.h"
 #include "vi_cnvsi/tab_pane.h"
 #include "vi_cnvso/attributes.h"
 #include "vi_cnvso/draw_object.h"
@@ -418,11 +420,15 @@ void CDraw::DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* e) {
     WriteExpressionsSubsection();
     WriteColorsSubsection();
   } else {
-    // Each pane is a statement of its own: the rules after it are not its parts.
-    Rule(qk_desc::stTabPane, 0, High(kwEXPRESSIONS), kwEXPRESSIONS, qk_err::High(kwEXPRESSIONSc), kwEXPRESSIONSc,
-         qk_vinst::rfEndOfStatement, qk_desc::eaNone, 0, "", nullptr, e);
-    Rule(qk_desc::stTabPane, 0, High(kwCOLORS), kwCOLORS, qk_err::High(kwCOLORSc), kwCOLORSc,
-         qk_vinst::rfEndOfStatement, qk_desc::eaNone, 0, "", nullptr, e);
+    // Each pane is a statement of its own: the rules after it are not its
+    // parts. The inspector edits the two tables in sheet panes it owns
+    // from here on.
+    Rule(qk_desc::stSheetPane, 0, High(kwEXPRESSIONS), kwEXPRESSIONS, qk_err::High(kwEXPRESSIONSc), kwEXPRESSIONSc,
+         qk_vinst::rfEndOfStatement, qk_desc::eaNone, 0, "", e->ForInspector() ? vi_cnvsi::MakeExpressionsPane(this) : nullptr,
+         e);
+    Rule(qk_desc::stSheetPane, 0, High(kwCOLORS), kwCOLORS, qk_err::High(kwCOLORSc), kwCOLORSc,
+         qk_vinst::rfEndOfStatement, qk_desc::eaNone, 0, "", e->ForInspector() ? vi_cnvsi::MakeColorsPane(this) : nullptr,
+         e);
   }
   if (embedded) {
     // "embedded_content = 'file', 'item';": the file a file cell.

@@ -11,6 +11,7 @@
 #include "qk_tool/literals.h"
 #include "rtbase/str.h"
 #include "sheetlib/sheetview.h"
+#include "vi_cnvs/draw.h"
 #include "vi_cnvs/draw_host.h"
 #include "vi_cnvse/expressions.h"
 #include "vi_cnvsi/expr_pane.h"
@@ -61,6 +62,12 @@ void DescribeColumns(sheetlib::CSheetView* sheet, DWORD handle, const TPaneColum
 }
 
 }  // namespace
+
+CColorsEditPane* MakeColorsPane(vi_cnvs::CDraw* instrument) {
+  auto* pane = new CColorsEditPane;
+  pane->Init(instrument, instrument && (instrument->ContentFlags & vi_cnvs::kContentEmbedded) != 0);
+  return pane;
+}
 
 void CColorsEditPane::Init(vi_cnvs::CDrawHost* instrument, bool fixedNames) {
   view::CView::Init(vcore::TRect{0, 0, 0, 0});
@@ -267,6 +274,17 @@ qk::BOOLEAN CColorsEditPane::DS_PaintCell(DWORD table, DWORD row, DWORD column, 
   } else {
     return false;
   }
+  // The cell paints on a context of its own: what the sheet paints after
+  // it keeps the sheet's colours.
+  vgr::TGContext* const sheetContext = vgr::GetPGraphicsContext();
+  vgr::TGContext cellContext = *sheetContext;
+  vgr::SetGContext(&cellContext);
+  PaintColorCell(color, rect);
+  vgr::SetGContext(sheetContext);
+  return true;
+}
+
+void CColorsEditPane::PaintColorCell(DWORD color, const vcore::TRect& rect) {
   vgr::SetGCSolidPaper(true);
   vgr::SetGCPaperColor(0xFFFFFF);
   vgr::Rectangle(rect.x, rect.y, rect.w, rect.h);
@@ -283,7 +301,6 @@ qk::BOOLEAN CColorsEditPane::DS_PaintCell(DWORD table, DWORD row, DWORD column, 
     vgr::OutTextXY2(rect.x + swatch + 2 * kInset, rect.y + (rect.h - vgr::GetTextD(vgr::DefaultFont())) / 2,
                     DWORD(text.size()), text.c_str());
   }
-  return true;
 }
 
 qk::BOOLEAN CColorsEditPane::DS_AppendRow(DWORD table) {

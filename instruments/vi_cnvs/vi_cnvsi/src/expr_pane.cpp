@@ -87,6 +87,12 @@ void CExpressionsEditPane::Init(vi_cnvs::CDraw* instrument) {
   }
 }
 
+CExpressionsEditPane* MakeExpressionsPane(vi_cnvs::CDraw* instrument) {
+  auto* pane = new CExpressionsEditPane;
+  pane->Init(instrument);
+  return pane;
+}
+
 void CExpressionsEditPane::Done() {
   Deactivate(0, nullptr);
   qk_sdi::CSheetEditPane::Done();

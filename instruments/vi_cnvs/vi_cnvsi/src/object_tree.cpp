@@ -8,6 +8,7 @@
 
 #include "qk/cp1250.h"
 #include "vi_cnvsi/inspector_routines.h"
+#include "vi_cnvsi/tool_palette.h"
 #include "vi_cnvso/drawing_view.h"
 #include "vi_cnvso/group.h"
 #include "views/vcore.h"
@@ -22,13 +23,26 @@ struct TOrderEntry {
   const char* Text;
   const char* Key;
   INT Mnemonic;
+  DWORD Icon;
   DWORD Command;
 };
 const TOrderEntry kOrderEntries[] = {
-    {"Na povrch", "Ctrl+PgUp", 3, kCmdToTop},
-    {"O jeden nahoru", "Ctrl+Up", 8, kCmdOneUp},
-    {"O jeden dolů"_cz, "Ctrl+Down", 10, kCmdOneDown},
-    {"Na dno", "Ctrl+PgDn", 3, kCmdToBottom},
+    {"Na povrch", "Ctrl+PgUp", 3, kIconToTop, kCmdToTop},
+    {"O jeden nahoru", "Ctrl+Up", 8, kIconOneUp, kCmdOneUp},
+    {"O jeden dolů"_cz, "Ctrl+Down", 10, kIconOneDown, kCmdOneDown},
+    {"Na dno", "Ctrl+PgDn", 3, kIconToBottom, kCmdToBottom},
+};
+
+// The picture of an object's item by the object's kind (0: the outline's own).
+struct TKindIcon {
+  INT Kind;
+  DWORD Icon;
+};
+const TKindIcon kKindIcons[] = {
+    {vi_cnvso::kObjectText, 635},    {vi_cnvso::kObjectPolyline, 633}, {vi_cnvso::kObjectLine, 625},
+    {vi_cnvso::kObjectPolygon, 634}, {vi_cnvso::kObjectBox, 626},      {vi_cnvso::kObjectFrame, 628},
+    {vi_cnvso::kObjectRoundBox, 627}, {vi_cnvso::kObjectRing, 630},    {vi_cnvso::kObjectEllipse, 629},
+    {vi_cnvso::kObjectArc, 632},     {vi_cnvso::kObjectPie, 631},      {vi_cnvso::kObjectGroup, 639},
 };
 
 struct TOrderKey {
@@ -126,13 +140,26 @@ void CObjectTreeItem::SetObject(vi_cnvso::CDrawObject* object) {
   }
 }
 
+DWORD ObjectKindIcon(INT kind) {
+  for (const TKindIcon& k : kKindIcons)
+    if (k.Kind == kind) return k.Icon;
+  return 0;
+}
+
+vgr::TIcon CObjectTreeItem::GetIcon() {
+  const DWORD id = Object ? ObjectKindIcon(Object->Kind) : 0;
+  vgr::TIcon icon = id ? EditorIcon(id) : nullptr;
+  return icon ? icon : COutlineItem::GetIcon();
+}
+
 view::CPopUpMenu* CObjectTreeItem::GetPopupMenu() {
   view::CPopUpMenu* menu = COutlineItem::GetPopupMenu();
   if (menu)
     menu->AddLine();
   else
     menu = new view::CPopUpMenu;
-  for (const TOrderEntry& e : kOrderEntries) menu->AddItem(e.Text, e.Key, e.Mnemonic, nullptr, nullptr, e.Command);
+  for (const TOrderEntry& e : kOrderEntries)
+    menu->AddItem(e.Text, e.Key, e.Mnemonic, EditorIcon(e.Icon), EditorGreyIcon(e.Icon), e.Command);
   menu->InitItems();
   return menu;
 }

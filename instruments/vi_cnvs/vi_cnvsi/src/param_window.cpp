@@ -11,7 +11,9 @@
 #include "qk_main/core.h"
 #include "sheetlib/sheetview.h"
 #include "vi_cnvsi/editor.h"
+#include "vi_cnvsi/popups.h"
 #include "vi_cnvsi/status.h"
+#include "vi_cnvsi/tool_palette.h"
 #include "vi_cnvso/group.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
@@ -138,6 +140,7 @@ void CParameterPane::Layout() {
     Main->SetSplit(INT(std::lround(ratio * std::max(0, length))));
   }
   Main->Layout();
+  UpdateModeTool();
   InvalidateView();
 }
 
@@ -156,18 +159,64 @@ void CParameterPane::UpdateRatios() {
   }
 }
 
+// --- The view-mode tool ---------------------------------------------------------------------------
+
+bool CViewModeTool::RunPanel(view::CNodeView* owner, const vcore::TRect& place) {
+  CCommandPopUpMenu menu;
+  menu.AddItem("Všechno"_cz, nullptr, -1, EditorIcon(kIconViewAll), EditorGreyIcon(kIconViewAll), kCmdViewAll);
+  menu.AddItem("Strom a parametry", nullptr, -1, EditorIcon(kIconViewAll + 1), EditorGreyIcon(kIconViewAll + 1),
+               kCmdViewTree);
+  menu.AddItem("Jen parametry", nullptr, -1, EditorIcon(kIconViewAll + 2), EditorGreyIcon(kIconViewAll + 2),
+               kCmdViewSheet);
+  menu.InitItems();
+  INT x = place.x, y = place.y;
+  if (owner) {
+    // The place is in the top view's client area; the menu wants the screen's.
+    INT cx = 0, cy = 0;
+    owner->GetClientOffset(cx, cy);
+    x += cx;
+    y += cy;
+    owner->ConvertToAbs(x, y);
+  }
+  menu.Run(owner, x, y);
+  menu.Done();
+  // The mode chosen went to the window as its command: nothing to fire.
+  return false;
+}
+
+void CViewModeTool::ShowMode(INT mode) {
+  const DWORD icon = kIconViewAll + DWORD(std::clamp<INT>(mode, 0, 2));
+  Icon = EditorIcon(icon);
+  GreyIcon = EditorGreyIcon(icon);
+  InvalidateView();
+}
+
 void CParameterPane::FillToolBox(vtool::CToolBox* tools) {
   Tools = tools;
-  tools->AddTool(nullptr, nullptr, kCmdApplyAndClose, "Použít a uzavřít"_cz);
-  tools->AddTool(nullptr, nullptr, kCmdApply, "Použít"_cz);
-  tools->AddCheck(nullptr, nullptr, kCmdAutoApply, "Aplikovat změny automaticky", Settings.AutoAccept);
+  tools->AddTool(EditorIcon(kIconApplyAndClose), EditorGreyIcon(kIconApplyAndClose), kCmdApplyAndClose,
+                 "Použít a uzavřít"_cz);
+  tools->AddTool(EditorIcon(kIconApply), EditorGreyIcon(kIconApply), kCmdApply, "Použít"_cz);
+  const std::int32_t buttonWidth = tools->ButtonW;
+  tools->ButtonW = kAutoApplyToolWidth;
+  tools->AddCheck(EditorIcon(kIconAutoApply), EditorGreyIcon(kIconAutoApply), kCmdAutoApply,
+                  "Aplikovat změny automaticky", Settings.AutoAccept);
+  tools->ButtonW = buttonWidth;
   tools->AddSpace();
   if (Sheet) Sheet->SetToolBox(tools);
   tools->AddSpace();
-  tools->AddTool(nullptr, nullptr, kCmdViewMode, "Změna vizuální podoby"_cz);
-  tools->AddTool(nullptr, nullptr, kCmdSwapPanes, "Prohodit plochy horizontálně"_cz);
+  ModeTool = std::make_unique<CViewModeTool>();
+  ModeTool->Init(vcore::TRect{0, 0, tools->ButtonW + vtool::CToolPopUpButton::kArrowW, tools->ButtonH}, nullptr,
+                 nullptr, kCmdViewMode, "Změna vizuální podoby"_cz);
+  tools->AddView(ModeTool.get(), 0);
+  tools->AddTool(EditorIcon(kIconSwapPanes), EditorGreyIcon(kIconSwapPanes), kCmdSwapPanes,
+                 "Prohodit plochy horizontálně"_cz);
   tools->Layout();
   SetAutoApply(Settings.AutoAccept);
+  UpdateModeTool();
+}
+
+void CParameterPane::UpdateModeTool() {
+  if (ModeTool) ModeTool->ShowMode(Settings.ViewMode);
 }
 
 void CParameterPane::SetAutoApply(bool on) {
@@ -337,6 +386,7 @@ void CParameterPane::Done() {
   DeselectObject();
   ClearObjectList();
   view::CNodeView::Done();
+  ModeTool.reset();
   Main = nullptr;
   Left = nullptr;
   Tree = nullptr;

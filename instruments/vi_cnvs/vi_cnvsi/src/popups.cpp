@@ -116,4 +116,16 @@ bool RunFontPopUp(const vcore::TRect& cell, std::string& fontText) {
   return taken;
 }
 
+std::uint32_t CCommandPopUpMenu::Run(view::CView* owner, INT x, INT y) {
+  const std::uint32_t command = DoMenu(x, y);
+  if (command && owner) {
+    vcore::TEvent chosen;
+    chosen.Kind = vcore::evCommand;
+    chosen.Code = command;
+    chosen.Target = owner;
+    owner->LaunchEvent(&chosen);
+  }
+  return command;
+}
+
 }  // namespace vi_cnvsi

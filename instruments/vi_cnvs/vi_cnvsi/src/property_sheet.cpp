@@ -13,10 +13,13 @@
 #include "qk_err/messages.h"
 #include "qk_tool/colors.h"
 #include "rtbase/str.h"
+#include "sheetlib/texts.h"
 #include "vi_cnvs/draw_host.h"
 #include "vi_cnvsi/inspector_routines.h"
 #include "vi_cnvsi/inspector_settings.h"
+#include "vi_cnvsi/pickers.h"
 #include "vi_cnvsi/popups.h"
+#include "vi_cnvsi/tool_palette.h"
 #include "vi_cnvso/draw_object.h"
 #include "views/vcolor.h"
 #include "views/vcont.h"
@@ -255,24 +258,85 @@ CPropertyRow* CPropertySheet::ParentOf(const CPropertyTable* table) const {
 namespace {
 struct TListTool {
   DWORD Command;
+  DWORD Icon;
   const char* Hint;
 };
 const TListTool kListTools[] = {
-    {kCmdInsertVertex, "Přidat vrchol"_cz},
-    {kCmdDeleteVertex, "Smazat vrchol"},
-    {kCmdInsertColorChange, "Přidat výraz změny barvy"_cz},
-    {kCmdDeleteColorChange, "Smazat výraz změny barvy"_cz},
-    {kCmdInsertGradientColor, "Nový přechod"_cz},
-    {kCmdDeleteGradientColor, "Smazat přechod"_cz},
+    {kCmdInsertVertex, kIconInsertVertex, "Přidat vrchol"_cz},
+    {kCmdDeleteVertex, kIconDeleteVertex, "Smazat vrchol"},
+    {kCmdInsertColorChange, kIconInsertColorChange, "Přidat výraz změny barvy"_cz},
+    {kCmdDeleteColorChange, kIconDeleteColorChange, "Smazat výraz změny barvy"_cz},
+    {kCmdInsertGradientColor, kIconInsertGradientColor, "Nový přechod"_cz},
+    {kCmdDeleteGradientColor, kIconDeleteGradientColor, "Smazat přechod"_cz},
 };
 }  // namespace
+
+DWORD RowIcon(const CPropertyRow& row) {
+  switch (row.Type) {
+    case pvtName:
+      return kIconRowName;
+    case pvtAppearance:
+      return kIconRowPosition;
+    case pvtNumber:
+    case pvtVertexList:
+      return kIconRowNumber;
+    case pvtTextHeader:
+    case pvtTextExpressions:
+      return kIconRowText;
+    case pvtBoolean:
+      return kIconRowGeneric;
+    case pvtFont:
+      return kIconRowFont;
+    case pvtCursor:
+      return kIconRowCursor;
+    default:
+      break;
+  }
+  if (row.Kind == pkNumber) return kIconRowNumber;
+  switch (row.Id) {
+    case kIdOutlineTitle + 1:
+    case kIdFillKind:
+    case kIdGradientStyle:
+    case kIdGradientDirection:
+      return kIconRowPosition;
+    case kIdLineWidth:
+      return kIconRowLineWidth;
+    case kIdLineStyle:
+      return kIconRowLineStyle;
+    case kIdPattern:
+      return kIconRowPattern;
+    case kIdOutlineColor:
+    case kIdOutlineColorChange:
+    case kIdFillColor:
+    case kIdFillColorChange:
+    case kIdPatternFore:
+    case kIdPatternForeChange:
+    case kIdPatternBack:
+    case kIdPatternBackChange:
+    case kIdGradientColors:
+    case kIdGradientColor:
+    case kIdGradientColorChange:
+    case kIdTopShadow:
+    case kIdTopShadowChange:
+    case kIdBottomShadow:
+    case kIdBottomShadowChange:
+    case kIdTextColor:
+    case kIdTextColorChange:
+      return kIconRowColor;
+    default:
+      return kIconRowGeneric;
+  }
+}
+
+DWORD LineStyleIcon(DWORD style) { return style < vi_cnvso::kPenStyleCount ? kIconLineSolid + style : kIconLineSolid; }
 
 void CPropertySheet::SetToolBox(vtool::CToolBox* tools) {
   Tools = tools;
   if (!tools) return;
-  for (const TListTool& t : kListTools) tools->AddTool(nullptr, nullptr, t.Command, t.Hint);
+  for (const TListTool& t : kListTools) tools->AddTool(EditorIcon(t.Icon), EditorGreyIcon(t.Icon), t.Command, t.Hint);
   tools->AddSpace();
-  tools->AddCheck(nullptr, nullptr, kCmdOneSubTable, "Jen jedna rozbalená podtabulka"_cz, false);
+  tools->AddCheck(EditorIcon(kIconOneSubTable), EditorGreyIcon(kIconOneSubTable), kCmdOneSubTable,
+                  sheetlib_::_ExpandOnlyOneSubTable, false);
   for (const TListTool& t : kListTools) tools->Disable(t.Command);
 }
 
@@ -450,7 +514,7 @@ qk::BOOLEAN CPropertySheet::DS_ReadCellData(qk::DWORD table, qk::DWORD row, qk::
                                             vgr::TColor& textColor, vgr::TColor& paperColor) {
   CPropertyRow* r = FindRow(table, row);
   if (!r) return false;
-  icon = nullptr;
+  icon = column == 1 ? EditorIcon(RowIcon(*r)) : nullptr;
   font = (r->State & kRowModified) ? vgr::CaptionFont() : vgr::DefaultFont();
   paperColor = PaperColor;
   textColor = (r->State & kRowReadOnly) ? ReadOnlyColor : TextColor;
@@ -475,16 +539,28 @@ void CPropertySheet::PaintCell(qk::DWORD table, qk::DWORD row, qk::DWORD column,
                         (r->Type == pvtColor && column == 2 && !(r->State & kRowNoSwatch)) ||
                         (r->Type == pvtColorChange && column == 3));
   if (!own || !painted) return sheetlib::CSheetView::PaintCell(table, row, column, rect, selected);
+  // The cell paints on a copy of the sheet's context, so that the colours
+  // it sets do not reach what the sheet paints after it.
+  vgr::TGContext* const sheetContext = vgr::GetPGraphicsContext();
+  vgr::TGContext cellContext = *sheetContext;
+  vgr::SetGContext(&cellContext);
+  PaintOwnCell(*r, rect, selected);
+  vgr::SetGContext(sheetContext);
+}
+
+void CPropertySheet::PaintOwnCell(const CPropertyRow& row, const vcom::CRect& rect, qk::BOOLEAN selected) {
+  const CPropertyRow* r = &row;
   vgr::SetGCPaperColor(selected ? GetPGContext(13)->PaperColor : PaperColor);
   vgr::SetGCSolidPaper(true);
   vgr::Rectangle(rect.x, rect.y, rect.width, rect.height);
   const INT swatch = rect.width >= kSwatchMinCell ? kSwatchWidth : std::max(0, rect.width - 2 * kSwatchInset);
   const INT x = rect.x + kSwatchInset, y = rect.y + kSwatchInset, h = std::max(0, rect.height - 2 * kSwatchInset);
   if (r->Type == pvtLineStyle) {
-    vgr::SetGCInkColor(TextColor);
-    vgr::SetGCInkStyle(r->Value);
-    vgr::Line(x, rect.y + rect.height / 2, rect.x + rect.width - kSwatchInset - 1, rect.y + rect.height / 2);
-    vgr::SetGCInkStyle(0);
+    if (vgr::TIcon picture = EditorIcon(LineStyleIcon(r->Value))) {
+      std::int32_t iw = 0, ih = 0;
+      vgr::GetIconSize(picture, iw, ih);
+      vgr::PutIcon(x, rect.y + (rect.height - ih) / 2, picture);
+    }
     return;
   }
   if (r->Type == pvtPattern) {
@@ -641,6 +717,60 @@ bool CPropertySheet::StoreComboChoice(CPropertyRow* r, INT position) {
   return true;
 }
 
+void CPropertySheet::CommitIfPlaceholder(DWORD table, CPropertyRow* row) {
+  // A filled-in placeholder becomes an item, and its list gets a new one.
+  CPropertyTable* t = FindTable(table);
+  if (!row || !row->Placeholder() || !t) return;
+  CPropertyRow* parent = ParentOf(t);
+  if (t->CommitPlaceholder(Instrument, parent, row)) {
+    t->AppendRow(parent);
+    Pending = true;
+    RowChanged(parent);
+  }
+}
+
+bool CPropertySheet::TakeTableColor(CPropertyRow* row, vgr::TColor color, vi_cnvs::CDrawColorEntry* entry) {
+  if (!row) return false;
+  vi_cnvs::CDrawColorEntry* before = row->Entry;
+  if (color == row->Color && entry == before) {
+    // The same named colour chosen again: its changes are shown bound.
+    if (entry && row->SubTable && !row->SubTable->Bound) {
+      row->SubTable->SetBoundToTable(true);
+      InvalidateView();
+    }
+    return false;
+  }
+  const DWORD changeId = ColorChangeId(row->Id);
+  // The row's conditional colours are rebuilt from a copy of an entry's
+  // record: the new entry's (bound, read-only), or the former entry's
+  // when a plain colour replaces a named one (editable copies).
+  auto rebuild = [&](vi_cnvs::CDrawColorEntry* from) {
+    if (!row->SubTable || changeId == 0 || !Instrument || !Instrument->IsColorEntry(from)) return false;
+    row->SubTable->Dispose();
+    vi_cnvso::CColorRecord copy;
+    from->Record.CopyTo(Instrument, &copy);
+    copy.TableEntry = from;
+    row->BuildColorChanges(Instrument, &copy, changeId);
+    copy.FreeChanges(Instrument);
+    Pending = true;
+    return true;
+  };
+  if (entry) {
+    if (entry != before) rebuild(entry);
+    if (row->SubTable) row->SubTable->SetBoundToTable(true);
+  } else if (before) {
+    rebuild(before);
+    if (row->SubTable) {
+      row->SubTable->Bound = true;  // the copies come in read-only ...
+      row->SubTable->SetBoundToTable(false);  // ... and become editable rows
+    }
+  }
+  row->Color = color;
+  row->Entry = entry;
+  RowChanged(row);
+  return true;
+}
+
 void CPropertySheet::RedescribeNodeCells() {
   if (!Root) return;
   ReadSheetExpanded(Root.get());
@@ -656,6 +786,16 @@ qk::BOOLEAN CPropertySheet::DS_CreateCellEditor(qk::DWORD table, qk::DWORD row, 
   if (!DS_EditableCell(table, row, column)) return false;
   CPropertyRow* r = FindRow(table, row);
   const TComboChoice choice = SheetComboOf(*r);
+  if (r->Type == pvtLineStyle) {
+    // The styles' pictures without texts.
+    auto* combo = new vcont::CComboBox;
+    combo->Init(vcore::TRect{0, 0, kEditorWidth, 0}, vcont::CComboBox::kListOnly | 1);
+    for (size_t i = 0; i < choice.Values.size(); ++i) combo->AddString("", EditorIcon(LineStyleIcon(choice.Values[i])));
+    combo->ListUpdated();
+    if (choice.Selected) combo->SetSelIndex(choice.Selected);
+    editor = combo;
+    return true;
+  }
   if (!choice.Texts.empty()) {
     auto* combo = new vcont::CComboBox;
     combo->Init(vcore::TRect{0, 0, kEditorWidth, 0});
@@ -678,8 +818,20 @@ qk::BOOLEAN CPropertySheet::DS_CreateCellEditor(qk::DWORD table, qk::DWORD row, 
     }
     return false;
   }
-  if ((r->Type == pvtColor && column == 2) || (r->Type == pvtColorChange && column == 3)) {
-    // The colour choice runs at once under the cell and leaves no editor.
+  if (r->Type == pvtColor && column == 2) {
+    // The colour choice with the instrument's named colours runs at once
+    // under the cell and leaves no editor.
+    vcom::CRect cell;
+    GetTableCellRect(table, row, column, cell);
+    const TPopUpAnchor anchor{cell.x, cell.y + cell.height, cell.width, cell.height, cell.height};
+    vgr::TColor color = r->Color;
+    vi_cnvs::CDrawColorEntry* entry = r->Entry;
+    if (DoTableColorPopUp(this, Instrument, anchor, color, entry) == vcore::cmOK && TakeTableColor(r, color, entry))
+      CommitIfPlaceholder(table, r);
+    return false;
+  }
+  if (r->Type == pvtColorChange && column == 3) {
+    // A condition's colour: the framework's colour choice under the cell.
     vcom::CRect cell;
     GetTableCellRect(table, row, column, cell);
     std::int32_t x = cell.x, y = cell.y + cell.height;
@@ -687,9 +839,8 @@ qk::BOOLEAN CPropertySheet::DS_CreateCellEditor(qk::DWORD table, qk::DWORD row, 
     vgr::TColor color = r->Color;
     if (vcolor::DoColorBoxPopUp(x, y, color) == vdlg::cmOK && color != r->Color) {
       r->Color = color;
-      r->Entry = nullptr;
-      if (r->SubTable && r->SubTable->Bound) r->SubTable->SetBoundToTable(false);
       RowChanged(r);
+      CommitIfPlaceholder(table, r);
     }
     return false;
   }
@@ -734,16 +885,9 @@ void CPropertySheet::DS_DoneCellEditor(qk::DWORD table, qk::DWORD row, qk::DWORD
       changed = r->StoreCellText(Instrument, column, typed);
       Send(kCmdCellError, r->Errors[column - 1].empty() ? nullptr : const_cast<char*>(r->Errors[column - 1].c_str()));
     }
-    if (changed) RowChanged(r);
-    // A filled-in placeholder becomes an item, and its list gets a new one.
-    CPropertyTable* t = FindTable(table);
-    if (changed && r->Placeholder() && t) {
-      CPropertyRow* parent = ParentOf(t);
-      if (t->CommitPlaceholder(Instrument, parent, r)) {
-        t->AppendRow(parent);
-        Pending = true;
-        RowChanged(parent);
-      }
+    if (changed) {
+      RowChanged(r);
+      CommitIfPlaceholder(table, r);
     }
   }
   editor->Done();

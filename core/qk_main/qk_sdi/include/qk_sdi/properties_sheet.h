@@ -230,8 +230,10 @@ class CPropertiesEditor : public CInspectorEditor {
   // Clears the sheet and describes the root table for the inspector's
   // cells, then numbers them.
   void FillPropertiesSheet();
-  // Shows an element's cell: its tables expanded, the cell selected.
-  void GoToCell(CSyntaxListElem* element);
+  // Shows an element's cell: its tables expanded, the cell selected. For
+  // a sheet pane's element the pane names the cell that holds the source
+  // position (GetErrorCell); the pane's own cell when it names none.
+  void GoToCell(CSyntaxListElem* element, DWORD position = 0);
   // kind + the next counter value (kinds tkStandard to tkItemRows).
   DWORD NewTableHandle(DWORD kind);
   // 0x50000000 + the next counter value x 65536.

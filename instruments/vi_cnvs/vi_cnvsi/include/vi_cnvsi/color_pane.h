@@ -23,8 +23,9 @@ namespace sheetlib {
 class CSheetView;
 }
 namespace vi_cnvs {
+class CDraw;
 class CDrawHost;
-}
+}  // namespace vi_cnvs
 
 namespace vi_cnvsi {
 
@@ -100,6 +101,12 @@ class CColorsEditPane : public qk_sdi::CSheetEditPane {
   // The colour row whose change list the handle shows (null: the root or none).
   CColorRow* ChangesOf(DWORD table);
   void DescribeChanges(CColorRow& row, DWORD number);
+  // The swatch and the colour's text of a colour cell.
+  void PaintColorCell(DWORD color, const vcore::TRect& rect);
 };
+
+// The pane of the instrument's colours for its inspector (Init done, the
+// names fixed for a library drawing); the inspector owns it.
+CColorsEditPane* MakeColorsPane(vi_cnvs::CDraw* instrument);
 
 }  // namespace vi_cnvsi

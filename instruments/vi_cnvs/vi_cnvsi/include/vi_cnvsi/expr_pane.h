@@ -92,4 +92,8 @@ class CExpressionsEditPane : public qk_sdi::CSheetEditPane {
   bool StoreCell(DWORD row, DWORD column, const std::string& text);
 };
 
+// The pane of the instrument's expressions for its inspector (Init done);
+// the inspector owns it.
+CExpressionsEditPane* MakeExpressionsPane(vi_cnvs::CDraw* instrument);
+
 }  // namespace vi_cnvsi

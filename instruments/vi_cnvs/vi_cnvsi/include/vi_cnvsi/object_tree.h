@@ -52,8 +52,13 @@ class CObjectTreeItem : public COutlineItem {
   // The object's name as text ("<Nepojmenovaný>" without one); a group
   // with members gets their items as children (made anew).
   void SetObject(vi_cnvso::CDrawObject* object);
+  // The picture of the object's kind; the outline's own for other kinds.
+  vgr::TIcon GetIcon() override;
   view::CPopUpMenu* GetPopupMenu() override;
 };
+
+// The picture of an object kind's items (0 for a kind without one).
+DWORD ObjectKindIcon(INT kind);
 
 class CObjectTreeItemList : public COutlineItemList {
  public:

@@ -44,6 +44,13 @@ inline constexpr DWORD kCmdViewTree = 2003;
 inline constexpr DWORD kCmdViewSheet = 2004;
 inline constexpr DWORD kCmdSwapPanes = 2005;
 inline constexpr DWORD kCmdClose = 33;
+// The pictures of the window's tools; the view modes' are 700 + mode.
+inline constexpr DWORD kIconAutoApply = 542;
+inline constexpr DWORD kIconApplyAndClose = 543;
+inline constexpr DWORD kIconApply = 544;
+inline constexpr DWORD kIconViewAll = 700;
+inline constexpr DWORD kIconSwapPanes = 703;
+inline constexpr INT kAutoApplyToolWidth = 15;
 // The window at first and at least.
 inline constexpr INT kParamWindowWidth = 560;
 inline constexpr INT kParamWindowHeight = 440;
@@ -57,6 +64,16 @@ class CParameterStatusBar : public view::CNodeView {
   void Init(const vcore::TRect& rect);
   void ReceiveEvent(vcore::TEvent* event) override;
   void NewRect(const vcore::TRect& rect) override;
+};
+
+// The view-mode tool: its face steps the view mode (2001), the arrow at
+// its right drops a menu of the three modes ("Všechno", "Strom a
+// parametry", "Jen parametry": 2002 to 2004) whose choice goes to the
+// window; its picture is the current mode's.
+class CViewModeTool : public vtool::CToolPopUpButton {
+ public:
+  bool RunPanel(view::CNodeView* owner, const vcore::TRect& place) override;
+  void ShowMode(INT mode);
 };
 
 class CParameterPane : public view::CNodeView {
@@ -74,6 +91,7 @@ class CParameterPane : public view::CNodeView {
   vlist::CBList* Objects = nullptr;
   vi_cnvso::CDrawObject* Edited = nullptr;
   vi_cnvso::CDrawObject* Clone = nullptr;
+  std::unique_ptr<CViewModeTool> ModeTool;  // shown in the window's tool box
 
   void Init(const vcore::TRect& rect, CObjectEditNotifier* notifier);
   void Done() override;
@@ -93,6 +111,7 @@ class CParameterPane : public view::CNodeView {
  private:
   void UpdateRatios();
   void SetAutoApply(bool on);
+  void UpdateModeTool();
   void DestroyLeft();
 };
 

@@ -4,15 +4,19 @@
 // cell near its bottom) that runs modally. The pattern pop-up ends with a
 // pattern chosen or Enter (taken), Esc or a press outside (cancelled); the
 // font pop-up ends with a press outside (taken) or Esc (cancelled).
+// A command pop-up menu hands the command chosen in it to its owner as a
+// command event.
 //
 // Ownership: the caller's values; each pop-up lives for one run.
 // Threads: the GUI thread. Errors: none; a cancelled run changes nothing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "qk/types.h"
 #include "views/vgr.h"
+#include "views/vmenu.h"
 #include "views/vwin.h"
 
 namespace vcolor {
@@ -41,6 +45,13 @@ class CFontPopUp : public vwin::CWindow {
   void Init(const vcore::TRect& at, const std::string& fontText);
   std::string FontText() const;
   void ReceiveEvent(vcore::TEvent* event) override;
+};
+
+class CCommandPopUpMenu : public view::CPopUpMenu {
+ public:
+  // Shows the menu at a screen position; the command chosen (0: none) is
+  // sent to the owner as a command event (kind 0x1000) and given back.
+  std::uint32_t Run(view::CView* owner, INT x, INT y);
 };
 
 // Run for a cell given in screen coordinates; true when a different value

@@ -38,6 +38,33 @@ inline constexpr DWORD kCmdDeleteGradientColor = 2115;
 inline constexpr DWORD kCmdAppendListRow = 5001;
 inline constexpr DWORD kCmdOneSubTable = 2050;
 
+// The pictures of the sheet: the list commands, the one-sub-table check,
+// the five line styles and the icons of the rows' first column.
+inline constexpr DWORD kIconLineSolid = 522;  // to 526, one a style
+inline constexpr DWORD kIconInsertVertex = 535;
+inline constexpr DWORD kIconDeleteVertex = 536;
+inline constexpr DWORD kIconInsertColorChange = 537;
+inline constexpr DWORD kIconDeleteColorChange = 538;
+inline constexpr DWORD kIconInsertGradientColor = 539;
+inline constexpr DWORD kIconDeleteGradientColor = 540;
+inline constexpr DWORD kIconRowColor = 641;
+inline constexpr DWORD kIconRowGeneric = 642;
+inline constexpr DWORD kIconRowPosition = 643;
+inline constexpr DWORD kIconRowName = 644;
+inline constexpr DWORD kIconRowNumber = 645;
+inline constexpr DWORD kIconRowText = 646;
+inline constexpr DWORD kIconRowFont = 647;
+inline constexpr DWORD kIconRowPattern = 648;
+inline constexpr DWORD kIconRowCursor = 649;
+inline constexpr DWORD kIconRowLineStyle = 690;
+inline constexpr DWORD kIconRowLineWidth = 691;
+inline constexpr DWORD kIconOneSubTable = 707;
+
+// The picture of a row's first cell, by its value type, kind and id.
+DWORD RowIcon(const CPropertyRow& row);
+// The picture of a line style (the solid line's for an unknown style).
+DWORD LineStyleIcon(DWORD style);
+
 class CPropertySheet : public sheetlib::CSheetView {
  public:
   vi_cnvso::CDrawObject* Object = nullptr;   // edited, not owned
@@ -80,6 +107,14 @@ class CPropertySheet : public sheetlib::CSheetView {
   bool StoreComboChoice(CPropertyRow* row, INT position);
   // The node cells described again after rows were shown or hidden.
   void RedescribeNodeCells();
+  // A colour chosen for a colour row (the named entry or null): the row
+  // takes it; a named colour shows its conditional colours read-only in the
+  // row's list, a plain colour after a named one keeps them as editable
+  // rows. True when the row changed.
+  bool TakeTableColor(CPropertyRow* row, vgr::TColor color, vi_cnvs::CDrawColorEntry* entry);
+  // A placeholder given a value becomes an item of its list, which gets a
+  // new placeholder.
+  void CommitIfPlaceholder(DWORD table, CPropertyRow* row);
   // The list commands in the window's tool box, disabled until a row of
   // their list is selected.
   void SetToolBox(vtool::CToolBox* tools);
@@ -133,6 +168,8 @@ class CPropertySheet : public sheetlib::CSheetView {
   // The text a cell shows, and whether it shows it as invalid.
   bool CellText(const CPropertyRow& row, DWORD column, std::string& text, bool& invalid) const;
   void ApplyRow(CPropertyRow* row, vi_cnvso::CDrawObject* target);
+  // A line style, pattern or colour cell as the sheet paints it.
+  void PaintOwnCell(const CPropertyRow& row, const vcom::CRect& rect, qk::BOOLEAN selected);
 };
 
 }  // namespace vi_cnvsi
