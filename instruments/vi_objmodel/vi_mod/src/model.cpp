@@ -128,9 +128,6 @@ void Init_() {
 
 CGLModel::CGLModel() {
   vi_3dcommon::SetClassDefaults(*this, kModelSystemMethods, kDefaultSpace, kDefaultSize);
-  // The class takes "material" entries only; it does not join a
-  // container's scene on its own.
-  JoinsContainerScene = false;
   InitData();
 }
 
