@@ -260,6 +260,12 @@ TEST_F(ModelPaletteTest, SettingsAndTheFolderDialog) {
   ASSERT_TRUE(s.GetKeyCard(15, "glModelThumbSize", size));
   EXPECT_EQ(size, 3u);
   s.Done();
+  // Both are in the user's hive text.
+  const char* home = std::getenv("QK_HOME");
+  ASSERT_NE(home, nullptr);
+  const std::string hive = vi_basic_test::ReadFile(fs::path(home) / "registry" / "HKEY_CURRENT_USER.reg");
+  EXPECT_NE(hive.find("glModelThumbSize"), std::string::npos);
+  EXPECT_NE(hive.find(folder_.filename().string()), std::string::npos);
 }
 
 // A dropped model fills the new instrument: by its bare name when the
