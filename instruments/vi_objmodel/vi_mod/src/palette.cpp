@@ -256,13 +256,23 @@ void CModelPalette::Init() {
   vgr::InitResIconsNum(module, vi_objmodel_::idIconLarger, &IconLarger, &IconLargerGrey);
   vgr::InitResIconsNum(module, vi_objmodel_::idIconSmaller, &IconSmaller, &IconSmallerGrey);
   ToolBox->ButtonW = ToolBox->ButtonH = kToolButtonSize;
-  ToolBox->AddTool(vstock::siconOpen, vstock::siconGOpen, cmChooseFolder,
-                   vi_objmodel_::BrowseDirTitle);
-  ToolBox->AddSpace();
-  ToolBox->AddTool(IconSmaller, IconSmallerGrey, cmSmallerThumbnails,
-                   vi_objmodel_::DecreaseThumbSize);
-  ToolBox->AddTool(IconLarger, IconLargerGrey, cmLargerThumbnails,
-                   vi_objmodel_::IncreaseThumbSize);
+  const struct {
+    vgr::TIcon Icon, Grey;
+    std::uint32_t Command;
+    const char* Hint;
+  } buttons[] = {
+      {vstock::siconOpen, vstock::siconGOpen, cmChooseFolder, vi_objmodel_::BrowseDirTitle},
+      {IconSmaller, IconSmallerGrey, cmSmallerThumbnails, vi_objmodel_::DecreaseThumbSize},
+      {IconLarger, IconLargerGrey, cmLargerThumbnails, vi_objmodel_::IncreaseThumbSize},
+  };
+  for (int k = 0; k < 3; ++k) {
+    Buttons[k].Init(vcore::TRect{0, 0, kToolButtonSize, kToolButtonSize}, buttons[k].Icon,
+                    buttons[k].Grey, buttons[k].Command, buttons[k].Hint);
+    Buttons[k].Page = this;
+    ToolBox->AddView(&Buttons[k], 0);
+    // The gap between the folder button and the size buttons.
+    if (k == 0) ToolBox->AddSpace();
+  }
   ToolBox->Layout();
   const INT top = ToolBox->Rect.y + ToolBox->Rect.h;
   Container = new CModelThumbnailContainer;
@@ -272,6 +282,15 @@ void CModelPalette::Init() {
   ReadPreferences();
   ChangeThumbSize(0);
   if (Container != nullptr) Container->SetFolder(kFolderHigh, Folder);
+}
+
+void CPaletteToolButton::Fire() {
+  if (Page == nullptr) return;
+  vcore::TEvent ev;
+  ev.Kind = vcore::evCommand;
+  ev.Code = Command;
+  ev.Target = Page;
+  Page->ReceiveEvent(&ev);
 }
 
 void CModelPalette::Done() {
@@ -285,6 +304,8 @@ void CModelPalette::Done() {
   if (ToolBox != nullptr) {
     vtool::CToolBox* t = ToolBox;
     ToolBox = nullptr;
+    // The buttons are the page's: they leave the box before it goes.
+    for (CPaletteToolButton& b : Buttons) b.Done();
     t->Done();
     delete t;
   }

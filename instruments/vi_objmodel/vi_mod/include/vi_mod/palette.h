@@ -12,8 +12,8 @@
 // released (DoneElem). A model that cannot be read shows a red cross and
 // "Náhled není k dispozici".
 //
-// Ownership: the page owns its tool box, its container (which owns the
-// view) and its four button icons; the view owns the file list and the
+// Ownership: the page owns its tool box and its buttons, its container
+// (which owns the view) and its four button icons; the view owns the file list and the
 // preview of the element being prepared. Threads: the GUI thread, except
 // InitElemAsync on the view's worker, which touches only the preview
 // InitElem made. Errors: registry values that are missing or unusable
@@ -30,12 +30,10 @@
 #include "qk_pal/thumbnail_container.h"
 #include "qk_pal/thumbnail_view.h"
 #include "views/vgr.h"
+#include "views/vtool.h"
 
 namespace glmodel {
 class CPaletteModelView;
-}
-namespace vtool {
-class CToolBox;
 }
 
 namespace vi_mod {
@@ -109,6 +107,16 @@ public:
   CModelThumbnailView* ModelView() const { return static_cast<CModelThumbnailView*>(View()); }
 };
 
+class CModelPalette;
+
+// A button of the page's tool box: its command goes to the page itself,
+// wherever the window's focus is.
+class CPaletteToolButton : public vtool::CToolButton {
+public:
+  void Fire() override;
+  CModelPalette* Page = nullptr;
+};
+
 class CModelPalette : public qk_pal::CAbstractPaletteNode {
 public:
   void Init();
@@ -125,6 +133,8 @@ public:
 
   CModelThumbnailContainer* Container = nullptr;
   vtool::CToolBox* ToolBox = nullptr;
+  // The folder button, the smaller and the larger size button (the page's).
+  CPaletteToolButton Buttons[3];
   DWORD ThumbSizeIndex = kDefaultThumbIndex;
   vgr::TIcon IconLarger = nullptr, IconLargerGrey = nullptr;
   vgr::TIcon IconSmaller = nullptr, IconSmallerGrey = nullptr;
