@@ -2,8 +2,10 @@
 // of its own (model_palette_window.cpp) on a private X display, with and
 // without a window manager, on a folder of three models. Real X clicks on
 // its size buttons make the thumbnails smaller and larger, the smaller
-// button does nothing at the smallest size, and the size the page had when
-// it closed is in the user's hive text with the folder.
+// button does nothing at the smallest size; the folder button's dialog,
+// answered by typing another folder's path, lists that folder's model;
+// and the size and the folder the page had when it closed are in the
+// user's hive text.
 #include <signal.h>
 
 #include <fstream>
@@ -41,7 +43,7 @@ TPlace PlaceOf(const std::string& out, const std::string& name) {
 
 class PaletteDesktop : public desktop::CDesktopTest {};
 
-TEST_P(PaletteDesktop, SizeButtonsAndTheKeptSettings) {
+TEST_P(PaletteDesktop, SizeButtonsTheFolderDialogAndTheKeptSettings) {
   const fs::path models = Folder / "models";
   fs::create_directories(models);
   for (const char* name : {"house.obj", "house.mtl", "pyramid.3ds", "frame.dxf"})
@@ -67,6 +69,20 @@ TEST_P(PaletteDesktop, SizeButtonsAndTheKeptSettings) {
   ASSERT_TRUE(X.Click(g->X + smaller.X, g->Y + smaller.Y));
   ASSERT_TRUE(X.Click(g->X + larger.X, g->Y + larger.Y));
   EXPECT_TRUE(run.WaitOutput("size 40\nsize 20\nsize 40", kStepMs)) << run.Out();
+  // The folder button's dialog: the other folder's path typed and taken.
+  const fs::path other = Folder / "other";
+  fs::create_directories(other);
+  fs::copy_file(fs::path(QK_TEST_DATA_DIR) / "models" / "bare.obj", other / "bare.obj");
+  const TPlace folder = PlaceOf(run.Out(), "folder");
+  ASSERT_TRUE(X.Click(g->X + folder.X, g->Y + folder.Y));
+  const desktop::TWindow dialog = X.WaitWindow("Výběr složky", run.Pid());
+  ASSERT_NE(0u, dialog) << run.Err();
+  X.Activate(dialog);
+  (void)desktop::WaitUntil([] { return false; }, 500);
+  ASSERT_TRUE(X.Type(other.string()));
+  ASSERT_TRUE(X.Key("Return"));
+  if (!run.WaitOutput("files 1", 5000)) ASSERT_TRUE(X.Key("Return"));
+  EXPECT_TRUE(run.WaitOutput("files 1", kStepMs)) << run.Out();
   run.Signal(SIGTERM);
   EXPECT_TRUE(run.WaitOutput("closed", kStepMs)) << run.Out();
   EXPECT_EQ(0, run.Wait()) << run.Err();
@@ -74,7 +90,7 @@ TEST_P(PaletteDesktop, SizeButtonsAndTheKeptSettings) {
   std::stringstream text;
   text << hive.rdbuf();
   EXPECT_NE(text.str().find("glModelThumbSize"), std::string::npos) << text.str();
-  EXPECT_NE(text.str().find("models"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("other"), std::string::npos) << text.str();
   if (HasFailure()) X.Screenshot(Folder / "screen.png");
 }
 
