@@ -4,6 +4,7 @@
 #include "glview/glsettings.h"
 #include "vi_frame/frame.h"
 #include "vi_objmodel/library.h"
+#include "vi_objmodel_/icons.h"
 #include "views/vgr.h"
 
 namespace vi_objmodel_ {
@@ -51,6 +52,8 @@ void Init_() {
   (void)vgr::Init_();
   glview::Init_();
   vi_objmodel::Init_();
+  // The icons are made by the library's attach, which runs after this.
+  DoneIcons();
 }
 
 } // namespace vi_objmodel_

@@ -63,8 +63,8 @@ inline constexpr char kModelPathValue[] = "glModelPath";
 inline constexpr char kThumbSizeValue[] = "glModelThumbSize";
 
 // Run once (vi_frame::FirstRun): the framework's graphics, the scene
-// library and the library's own chain. The icons are the library's
-// start-up's (InitIcons); this leaves them alone.
+// library and the library's own chain, then the icon addresses cleared
+// (the library's attach, which runs after it, fetches them: InitIcons).
 void Init_();
 
 } // namespace vi_objmodel_
