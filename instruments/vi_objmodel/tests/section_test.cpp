@@ -255,3 +255,35 @@ TEST_F(ModelSections, ProceduresAreFoundByTheirSignatures) {
 }
 
 } // namespace
+
+namespace {
+
+// Written back as the development environment writes an edited source, a
+// section keeps the entries that differ from their defaults: an angle of
+// exactly 60 is the default and is left out, any other is written.
+TEST_F(ModelSections, TheSourceWriterKeepsTheChangedEntries) {
+  const struct {
+    const char* Body;
+    const char* Kept;    // written back
+    const char* Absent;  // left out
+  } cases[] = {
+      {"smoothing_angle = 60;", "gl_model m", "smoothing_angle"},
+      {"smoothing_angle = 45;", "smoothing_angle = 45", "normals_mode"},
+      {"normals_mode = original; cull_faces;", "normals_mode = original", "smoothing_angle"},
+      {"cull_faces; shadow_mode = safety;", "cull_faces", "texture_mode"},
+      {"geometry_transfer_method = server_arrays;", "geometry_transfer_method = server_arrays", "shadow_mode"},
+  };
+  for (const auto& k : cases) {
+    vi_basic_test::CSectionCompiler c;
+    ASSERT_TRUE(c.Compile(
+        "instrument\n  gl_model m; owner = background; " + std::string(k.Body) + " end_gl_model;\nend_instrument;\n",
+        true))
+        << c.FirstMessage();
+    std::string written;
+    ASSERT_TRUE(c.Write(written)) << k.Body;
+    EXPECT_NE(written.find(k.Kept), std::string::npos) << k.Body << "\n" << written;
+    EXPECT_EQ(written.find(k.Absent), std::string::npos) << k.Body << "\n" << written;
+  }
+}
+
+} // namespace
