@@ -356,22 +356,29 @@ void StopRenderThread() {
 
 void C3DInstrument::InstrumentGLFreeRCResources() {
   C3DInstrument* root = GetP3DVisualRoot(this);
-  if (root == nullptr || root->PGroupNode == nullptr || !root->PGroupNode->RCBuilt) return;
+  if (root == nullptr || root->PGroupNode == nullptr) return;
   glview::CGroup* scene = root->PGroupNode;
+  // What the render thread builds it writes under SelectCS: read there.
+  EnterSelectCS();
+  const bool built = scene->RCBuilt != 0;
+  const auto sceneRC = scene->RCHandle;
+  const std::uint32_t builder = scene->RCQualifier;
+  LeaveSelectCS();
+  if (!built) return;
   w32::HGLRC viewRC = root->PGLView != nullptr ? root->PGLView->HRC : nullptr;
-  if (scene->RCHandle != viewRC) {
+  if (sceneRC != viewRC) {
     Trace(kNotSameRC);
     Trace(kRootRC);
-    rtbase::TraceCard(DWORD(reinterpret_cast<std::uintptr_t>(scene->RCHandle)));
+    rtbase::TraceCard(DWORD(reinterpret_cast<std::uintptr_t>(sceneRC)));
     Trace(kViewRC);
     rtbase::TraceCard(DWORD(reinterpret_cast<std::uintptr_t>(viewRC)));
-    if (scene->RCHandle != nullptr) return;
+    if (sceneRC != nullptr) return;
   }
   C3DInstrument* toFree = this == root ? nullptr : this;
   // Resources built here, or a caller that holds SelectCS (a time step of
   // mode "lock", printing, command 607, closing): freed on this thread,
   // since the render thread waits for SelectCS and could not answer.
-  const bool here = scene->RCQualifier == w32::GetCurrentThreadId() || HoldsSelectCS() || RenderThread == nullptr;
+  const bool here = builder == w32::GetCurrentThreadId() || HoldsSelectCS() || RenderThread == nullptr;
   if (here) {
     if (root->PGLView == nullptr || viewRC == nullptr) return;
     EnterSelectCS();
