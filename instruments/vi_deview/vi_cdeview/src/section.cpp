@@ -578,7 +578,7 @@ bool ReadSectionKey(TReader& r, const std::string& w) {
              return k == "background_blink_color" ? &c.Options.BlinkColor : nullptr;
            });
   const TViewerForm& form = ViewerForm();
-  if (form.IsExtraKeyword != nullptr && form.IsExtraKeyword(DWORD(w.size() - 1), w.c_str()))
+  if (form.IsExtraKeyword != nullptr && form.IsExtraKeyword(r.In, DWORD(w.size() - 1), w.c_str()))
     return form.ReadExtraKeyword != nullptr && form.ReadExtraKeyword(r.In, c, w.c_str(), r.High, r.Err);
   return r.Coded("E011: ", qk_err_::_Unknown_keyword, w);
 }

@@ -278,6 +278,7 @@ void CDataViewerChart::CopyTo(vchart::CChart& other) const {
   o->BlinkRate = BlinkRate;
   o->TimeStampFlag = TimeStampFlag;
   o->SlopingChart = SlopingChart;
+  o->FontType = FontType;
 }
 
 void CDataViewerChart::ResetLists() {
@@ -304,6 +305,7 @@ void CDataViewerChart::ResetLists() {
 }
 
 void CDataViewerChart::ClearLists() {
+  if (auto* list = ViewerSeries()) list->DetachAllBuffers();
   if (Series != nullptr) Series->Clear();
   if (Axes != nullptr) Axes->Clear();
   if (Groups != nullptr) Groups->Clear();

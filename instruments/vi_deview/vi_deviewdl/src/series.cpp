@@ -14,7 +14,9 @@
 #include "qk_net/value.h"
 #include "rtbase/str.h"
 #include "vchtool/chtool.h"
+#include "vchtool/debug.h"
 #include "vchtool/settings.h"
+#include "vi_cdeview/form.h"
 #include "vi_dlg/names.h"
 
 namespace vi_deviewdl {
@@ -156,6 +158,7 @@ void CViewerSeries::CopyDescTo(vchart::CSeries& other) const {
   o->Statistics = Statistics;
   o->Element = Element;
   o->ElementHandle = ElementHandle;
+  o->SampleBuffer = SampleBuffer;
 }
 
 INT CViewerSeries::ValueKindOfType(DWORD type) {
@@ -228,10 +231,7 @@ void CViewerSeries::GetColor(qk_expr::CExpressionEngine* engine, std::int32_t& c
   if (qk_expr::CDataElement* e = Lookup(engine); e != nullptr && e->Color != -1) colour = e->Color;
 }
 
-void CViewerSeries::DetachBuffer() {
-  if (SampleBuffer != nullptr) SampleBuffer->Release();
-  SampleBuffer = nullptr;
-}
+void CViewerSeries::DetachBuffer() { SampleBuffer = nullptr; }
 
 // --- The series list ------------------------------------------------------------------------
 
@@ -310,7 +310,10 @@ bool CViewerSeriesList::AddSeries(const char* section, const char* element, cons
 
 void CViewerSeriesList::RemoveCurrent() {
   if (current == nullptr) return;
-  const DWORD kind = ViewerSeriesOf(current)->SourceKind;
+  CViewerSeries* series = ViewerSeriesOf(current);
+  const DWORD kind = series->SourceKind;
+  series->SampleBuffer = nullptr;
+  if (vi_cdeview::ViewerForm().Form == vi_cdeview::TViewerFormKind::k3D) vchtool::DebugMsgStr("Remove2: ", series->Name);
   Remove();
   if (kind == kSourceHistory && Kind1Count > 0) --Kind1Count;
   if (kind == kSourceLive && Kind2Count > 0) --Kind2Count;
