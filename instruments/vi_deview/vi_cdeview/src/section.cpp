@@ -194,9 +194,12 @@ bool ReadGridBlock(TReader& r, const std::string& end) {
       [&](const vtape::TToken&, const std::string& w) {
         char word[kSectionWordHigh + 1] = {};
         DWORD style = 0;
-        if (w == "grid_on_top") return Of(r.Bool(grid.GridOnTop));
+        // The 3D viewer's grid lines have no style and are not drawn on
+        // top: those words are passed over there.
+        const bool lined = ViewerForm().Form != TViewerFormKind::k3D;
+        if (w == "grid_on_top" && lined) return Of(r.Bool(grid.GridOnTop));
         if (w == "minor_grid") return Of(r.Bool(grid.MinorGrid));
-        if (w == "line_style" || w == "major_line_style" || w == "minor_line_style") {
+        if (lined && (w == "line_style" || w == "major_line_style" || w == "minor_line_style")) {
           if (!r.Word(word)) return TKey::Failed;
           vi_dlg::TextToLineStyle(kSectionWordHigh, word, style);
           if (w != "minor_line_style") grid.MajorLineStyle = style;

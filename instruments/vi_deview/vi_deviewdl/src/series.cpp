@@ -62,7 +62,9 @@ void CViewerAxis::CopyTo(vchart::CAxis& other) const {
 }
 
 void CViewerAxis::WriteSettings(vchtool::CSettingsFile& file, DWORD indent) const {
-  file.WriteItem("axis_element", Name, indent);
+  // The 3D viewer's axes have no names: its block opens without a value.
+  if (vi_cdeview::ViewerForm().Form == vi_cdeview::TViewerFormKind::k3D) file.WriteBlock("axis_element", indent);
+  else file.WriteItem("axis_element", Name, indent);
   const DWORD in = indent + 2;
   file.WriteBool("visible", Visible != 0, in);
   file.WriteItem("label", Label, in);
@@ -111,6 +113,17 @@ void CViewerAxisList::CopyTo(vchart::CAxisList& other) {
     static_cast<vchart::CAxis*>(e)->CopyTo(*copy);
     other.Append(copy);
   }
+}
+
+void CViewerAxisList::ReadAxisSettingsAt(vchtool::CSettingsFile& file, DWORD position) {
+  while (count <= position) {
+    auto* a = new CViewerAxis;
+    a->SetDefaults();
+    Append(a);
+  }
+  vlist::CListElem* e = first;
+  for (DWORD i = 0; i < position; ++i) e = e->next;
+  ViewerAxisOf(e)->ReadSettings(file);
 }
 
 void CViewerAxisList::ReadAxisSettings(vchtool::CSettingsFile& file, const char* name) {

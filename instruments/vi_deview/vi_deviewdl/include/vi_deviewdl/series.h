@@ -72,6 +72,10 @@ class CViewerAxisList : public vchart::CAxisList {
 
   // The axis of that name (made and appended when absent) reads its block.
   void ReadAxisSettings(vchtool::CSettingsFile& file, const char* name);
+  // The 3D viewer's blocks name no axis: the block read in file order
+  // (position from 0) goes to the axis at that position, made and
+  // appended when the list is shorter.
+  void ReadAxisSettingsAt(vchtool::CSettingsFile& file, DWORD position);
   void WriteSettings(vchtool::CSettingsFile& file, DWORD indent) const;
 };
 
