@@ -29,6 +29,9 @@ TSample3D* NewSamples(INT capacity) {
 // --- CSeriesBuffer ---------------------------------------------------------------------------
 
 CSeriesBuffer::CSeriesBuffer() {
+  // No lead-in sample until one is read: a zero sample would stand for a
+  // value at the origin.
+  leadIn.x = leadIn.y = kNoLeadIn;
   Wanted = 0;
   Active = 1;
   Capacity = kBufferBlock;
