@@ -16,7 +16,10 @@
 #include "vi_cdeview/arguments.h"
 #include "vi_deview3d/library.h"
 #include "vi_deview3d/viewer.h"
+#include "qk/cp1250.h"
 #include "vi_deviewdl/chart.h"
+#include "vi_deviewdl/seriestree.h"
+#include "views/vmenu.h"
 #include "viewer_host.h"
 
 namespace vi_deview3d_test {
@@ -96,6 +99,23 @@ TEST_F(FormRecord, TheKeywordHookTakesThe3DWordsOfA3DInstrument) {
   for (const char* w : {"legend", "tool_bar", "scroll_bar_step"})
     EXPECT_FALSE(form.IsExtraKeyword(&viewer, qk::DWORD(std::strlen(w)) - 1, w)) << w;
   viewer.Done();
+}
+
+TEST_F(FormRecord, TheSeriesMenuHasNoAxisItem) {
+  CSeriesTreeItem leaf;
+  leaf.SetText("T1");
+  leaf.State = kSeriesCheckBox | kSeriesMenu;
+  view::CPopUpMenu* menu = leaf.GetPopupMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->Items().size(), 2u);
+  EXPECT_EQ(menu->Items()[0].Text, "Barva");
+  EXPECT_EQ(menu->Items()[0].Shortcut, "Alt+C");
+  EXPECT_EQ(menu->Items()[1].Text, "Tloušťka čáry"_cz);
+  EXPECT_EQ(menu->Items()[1].Shortcut, "Alt+W");
+  delete menu;
+  CSeriesTreeItem array;
+  array.State = kSeriesArray | kSeriesMenu;
+  EXPECT_EQ(array.GetPopupMenu(), nullptr) << "an array element without index items";
 }
 
 TEST(LibraryStart, TheModulesStartOnceInTheirOrder) {
