@@ -199,6 +199,29 @@ TEST_F(ViewerRun, HistoryValuesBecomeSamplesAndCommandsWaitForTheIdleGui) {
   EXPECT_EQ(last.Last, before);
   EXPECT_EQ(v->seriesBuffers->buffers[0]->Last + 1, samples[0]);
 
+  // The event procedures: OnGroupChanged may redirect the change to a
+  // valid group; a number the procedure leaves outside the groups, or the
+  // active group asked for, leaves the number as it was.
+  ASSERT_NE(v->onGroupChangedId, kNoMethod);
+  ASSERT_NE(v->onBlinkId, kNoMethod);
+  ASSERT_EQ(v->chart.ActiveGroup, 1u);
+  const std::size_t events = gHost->DebugLines.size();
+  struct TGroupCase {
+    DWORD asked, given;
+    bool called;
+  } groupCases[] = {{2, 1, true}, {3, 3, true}, {5, 5, true}, {1, 1, false}};
+  for (const TGroupCase& c : groupCases) {
+    const std::size_t before = gHost->DebugLines.size();
+    DWORD n = c.asked;
+    v->FireOnGroupChanged(n);
+    EXPECT_EQ(n, c.given) << c.asked;
+    EXPECT_EQ(gHost->DebugLines.size() > before, c.called) << c.asked;
+  }
+  v->Blink(true);
+  ASSERT_GT(gHost->DebugLines.size(), events);
+  EXPECT_EQ(gHost->DebugLines.back().rfind("OnBlink", 0), 0u) << gHost->DebugLines.back();
+  v->Blink(false);
+
   // After Stop, commands go at once again.
   v->Stop(false);
   EXPECT_EQ(v->deferredHandler.GetHWnd(), nullptr);
