@@ -215,7 +215,7 @@ namespace form_hook {
 int initCalls = 0;
 bool extraRead = false;
 vgr::TColor Background() { return 0x123456; }
-bool IsExtra(qk::DWORD, const char* word) { return std::string(word) == "font_type"; }
+bool IsExtra(qk_vinst::CInstrument*, qk::DWORD, const char* word) { return std::string(word) == "font_type"; }
 bool ReadExtra(qk_vinst::CInstrument* in, CDataViewerChart&, const char*, qk::DWORD high, char* err) {
   extraRead = true;
   return in->ReadEqu(high, err) && in->ReadIdentifier(high, err, 31, err) && in->ReadSemicolon(high, err);

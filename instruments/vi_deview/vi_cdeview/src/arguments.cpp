@@ -2,6 +2,7 @@
 // (vi_cdeview/arguments.h): the converters, the element name with its
 // index, the entry operations, the group's title and the group pop-up.
 #include "vi_cdeview/arguments.h"
+#include "vi_cdeview/form.h"
 
 #include <algorithm>
 #include <cctype>
@@ -167,11 +168,15 @@ std::int32_t ValueToChartType(const qk_def::TValue& value) {
     if (!ArgumentText(value, text)) return 0;
     INT type = 0;
     const std::string word = TrimmedLower(text);
-    return vi_dlg::TextToChartType(kArgumentTextHigh, word.c_str(), type) ? type : 0;
+    // The library's own table (the 3D viewer's names its five shapes).
+    const auto table = ViewerForm().TextToChartType != nullptr ? ViewerForm().TextToChartType : vi_dlg::TextToChartType;
+    return table(kArgumentTextHigh, word.c_str(), type) ? type : 0;
   }
   const double n = qk_expr::ValueToLongReal(value);
   return n >= 0 && n < double(kChartTypeCount) ? std::int32_t(n) : 0;
 }
+
+DWORD TextToChartType(const qk_def::TValue& value) { return DWORD(ValueToChartType(value)); }
 
 std::int32_t ValueToViewerMode(const qk_def::TValue& value) {
   if (IsTextValue(value)) {

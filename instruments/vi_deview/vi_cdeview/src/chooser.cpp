@@ -3,6 +3,7 @@
 // the active group, selection by name and the chosen name; the picker
 // pop-up around it.
 #include "vi_cdeview/chooser.h"
+#include "vi_cdeview/form.h"
 
 #include <cstring>
 #include <string>
@@ -318,7 +319,9 @@ bool CElementChooser::StoreIntoGroup() {
     }
     char axis[64] = {};
     vlist::CListElem* a = nullptr;
-    if (Chart->Axes != nullptr && item->AxisIndex >= 0 && vchart::GetListItem(*Chart->Axes, DWORD(item->AxisIndex), a))
+    // The 3D viewer's entries name no axis.
+    if (ViewerForm().Form != TViewerFormKind::k3D && Chart->Axes != nullptr && item->AxisIndex >= 0 &&
+        vchart::GetListItem(*Chart->Axes, DWORD(item->AxisIndex), a))
       vchtool::SetText(axis, vchart::AxisOf(a)->Name);
     entries.SetItem(name.c_str(), index, axis, item->Mask, item->Description, item->LineWidth, item->Colour);
   };

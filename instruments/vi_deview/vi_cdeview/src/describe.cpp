@@ -6,6 +6,7 @@
 #include "qk_err/record.h"
 #include "qk_vinst/instrument.h"
 #include "vchart/defaults.h"
+#include "vi_cdeview/form.h"
 #include "vi_cdeview/section.h"
 #include "vi_deviewdl/chart.h"
 
@@ -44,6 +45,17 @@ void DescribeTitleProperties(const vchart::TChartTitle& title, qk_vinst::CInstru
   auto colour = [&](const TDescribedKey& k, vgr::TColor value, vgr::TColor fallback) {
     in->DescribeKeywordEquColor(e, k.WordHigh(), k.word, k.HintHigh(), k.hint, value, fallback);
   };
+  if (ViewerForm().Form == TViewerFormKind::k3D) {
+    // The 3D chart's title has no place, paper, frame or second line to set.
+    flag({"refresh_title", "Povoluje aktualizaci titulku grafu při změně zobrazované skupiny."_cz}, title.RefreshTitle,
+         title.RefreshTitle == 0);
+    text({"text", "První řádek titulku"_cz}, title.Text, sizeof title.Text - 1);
+    typeface({"font", "Font"}, title.Font);
+    colour({"text_color", "Barva textu prvního řádku"_cz}, title.TextColor, vchart::Defaults.TextColor);
+    typeface({"group_font", "Font názvu grupy"_cz}, title.GroupFont);
+    colour({"group_text_color", "Barva textu názvu grupy"_cz}, title.GroupTextColor, vchart::Defaults.TextColor);
+    return;
+  }
   const TDescribedKey position{"position", "Horizontální umístění titulku"_cz};
   in->DescribeKeywordEquIdentifier(e, position.WordHigh(), position.word, position.HintHigh(), position.hint,
                                    title.Position != kCentred, title.Position, sizeof kDescribedTitlePositions - 2,

@@ -194,9 +194,12 @@ bool ReadGridBlock(TReader& r, const std::string& end) {
       [&](const vtape::TToken&, const std::string& w) {
         char word[kSectionWordHigh + 1] = {};
         DWORD style = 0;
-        if (w == "grid_on_top") return Of(r.Bool(grid.GridOnTop));
+        // The 3D viewer's grid lines have no style and are not drawn on
+        // top: those words are passed over there.
+        const bool lined = ViewerForm().Form != TViewerFormKind::k3D;
+        if (w == "grid_on_top" && lined) return Of(r.Bool(grid.GridOnTop));
         if (w == "minor_grid") return Of(r.Bool(grid.MinorGrid));
-        if (w == "line_style" || w == "major_line_style" || w == "minor_line_style") {
+        if (lined && (w == "line_style" || w == "major_line_style" || w == "minor_line_style")) {
           if (!r.Word(word)) return TKey::Failed;
           vi_dlg::TextToLineStyle(kSectionWordHigh, word, style);
           if (w != "minor_line_style") grid.MajorLineStyle = style;
@@ -578,7 +581,7 @@ bool ReadSectionKey(TReader& r, const std::string& w) {
              return k == "background_blink_color" ? &c.Options.BlinkColor : nullptr;
            });
   const TViewerForm& form = ViewerForm();
-  if (form.IsExtraKeyword != nullptr && form.IsExtraKeyword(DWORD(w.size() - 1), w.c_str()))
+  if (form.IsExtraKeyword != nullptr && form.IsExtraKeyword(r.In, DWORD(w.size() - 1), w.c_str()))
     return form.ReadExtraKeyword != nullptr && form.ReadExtraKeyword(r.In, c, w.c_str(), r.High, r.Err);
   return r.Coded("E011: ", qk_err_::_Unknown_keyword, w);
 }

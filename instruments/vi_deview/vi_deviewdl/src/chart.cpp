@@ -278,6 +278,7 @@ void CDataViewerChart::CopyTo(vchart::CChart& other) const {
   o->BlinkRate = BlinkRate;
   o->TimeStampFlag = TimeStampFlag;
   o->SlopingChart = SlopingChart;
+  o->FontType = FontType;
 }
 
 void CDataViewerChart::ResetLists() {
@@ -304,6 +305,7 @@ void CDataViewerChart::ResetLists() {
 }
 
 void CDataViewerChart::ClearLists() {
+  if (auto* list = ViewerSeries()) list->DetachAllBuffers();
   if (Series != nullptr) Series->Clear();
   if (Axes != nullptr) Axes->Clear();
   if (Groups != nullptr) Groups->Clear();
@@ -361,8 +363,15 @@ void CDataViewerChart::ReleaseAxisViews() {
   }
 }
 
+namespace {
+
+// The 3D viewer binds no series to axes by name: the names stay empty.
+bool AxesByName() { return vi_cdeview::ViewerForm().Form != vi_cdeview::TViewerFormKind::k3D; }
+
+}  // namespace
+
 void CDataViewerChart::TakeEntry(vi_deviewdl::CViewerSeries& s, const vchart::CGroupItem& entry) {
-  vchtool::SetText(s.AxisName, entry.AxisName);
+  vchtool::SetText(s.AxisName, AxesByName() ? entry.AxisName : "");
   s.ValueKind = vi_deviewdl::CViewerSeries::ValueKindOfType(s.GetValueType(Engine));
   s.Visible = entry.Visible;
   s.LineWidth = entry.LineWidth;
@@ -439,8 +448,10 @@ void CDataViewerChart::StoreGroup() {
   // An entry's description holds 63 characters.
   vchart::CDataGroup* group = Groups != nullptr ? Groups->GroupAt(ActiveGroup) : nullptr;
   if (group != nullptr && group->Items != nullptr)
-    for (vlist::CListElem* e = group->Items->first; e != nullptr; e = e->next)
+    for (vlist::CListElem* e = group->Items->first; e != nullptr; e = e->next) {
       vchart::ItemOf(e)->Description[sizeof vchart::CGroupItem::Description - 1] = 0;
+      if (!AxesByName()) vchart::ItemOf(e)->AxisName[0] = 0;
+    }
 }
 
 void CDataViewerChart::CollectUnresolvedEntries() {

@@ -14,7 +14,9 @@
 #include "qk_net/value.h"
 #include "rtbase/str.h"
 #include "vchtool/chtool.h"
+#include "vchtool/debug.h"
 #include "vchtool/settings.h"
+#include "vi_cdeview/form.h"
 #include "vi_dlg/names.h"
 
 namespace vi_deviewdl {
@@ -60,7 +62,9 @@ void CViewerAxis::CopyTo(vchart::CAxis& other) const {
 }
 
 void CViewerAxis::WriteSettings(vchtool::CSettingsFile& file, DWORD indent) const {
-  file.WriteItem("axis_element", Name, indent);
+  // The 3D viewer's axes have no names: its block opens without a value.
+  if (vi_cdeview::ViewerForm().Form == vi_cdeview::TViewerFormKind::k3D) file.WriteBlock("axis_element", indent);
+  else file.WriteItem("axis_element", Name, indent);
   const DWORD in = indent + 2;
   file.WriteBool("visible", Visible != 0, in);
   file.WriteItem("label", Label, in);
@@ -111,6 +115,17 @@ void CViewerAxisList::CopyTo(vchart::CAxisList& other) {
   }
 }
 
+void CViewerAxisList::ReadAxisSettingsAt(vchtool::CSettingsFile& file, DWORD position) {
+  while (count <= position) {
+    auto* a = new CViewerAxis;
+    a->SetDefaults();
+    Append(a);
+  }
+  vlist::CListElem* e = first;
+  for (DWORD i = 0; i < position; ++i) e = e->next;
+  ViewerAxisOf(e)->ReadSettings(file);
+}
+
 void CViewerAxisList::ReadAxisSettings(vchtool::CSettingsFile& file, const char* name) {
   vchart::CAxis* axis = nullptr;
   if (!FindAxis(name, axis)) {
@@ -156,6 +171,7 @@ void CViewerSeries::CopyDescTo(vchart::CSeries& other) const {
   o->Statistics = Statistics;
   o->Element = Element;
   o->ElementHandle = ElementHandle;
+  o->SampleBuffer = SampleBuffer;
 }
 
 INT CViewerSeries::ValueKindOfType(DWORD type) {
@@ -228,10 +244,7 @@ void CViewerSeries::GetColor(qk_expr::CExpressionEngine* engine, std::int32_t& c
   if (qk_expr::CDataElement* e = Lookup(engine); e != nullptr && e->Color != -1) colour = e->Color;
 }
 
-void CViewerSeries::DetachBuffer() {
-  if (SampleBuffer != nullptr) SampleBuffer->Release();
-  SampleBuffer = nullptr;
-}
+void CViewerSeries::DetachBuffer() { SampleBuffer = nullptr; }
 
 // --- The series list ------------------------------------------------------------------------
 
@@ -310,7 +323,10 @@ bool CViewerSeriesList::AddSeries(const char* section, const char* element, cons
 
 void CViewerSeriesList::RemoveCurrent() {
   if (current == nullptr) return;
-  const DWORD kind = ViewerSeriesOf(current)->SourceKind;
+  CViewerSeries* series = ViewerSeriesOf(current);
+  const DWORD kind = series->SourceKind;
+  series->SampleBuffer = nullptr;
+  if (vi_cdeview::ViewerForm().Form == vi_cdeview::TViewerFormKind::k3D) vchtool::DebugMsgStr("Remove2: ", series->Name);
   Remove();
   if (kind == kSourceHistory && Kind1Count > 0) --Kind1Count;
   if (kind == kSourceLive && Kind2Count > 0) --Kind2Count;

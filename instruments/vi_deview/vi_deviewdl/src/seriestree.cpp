@@ -7,6 +7,7 @@
 
 #include "qk/cp1250.h"
 #include "rtbase/str.h"
+#include "vi_cdeview/form.h"
 #include "views/vcolor.h"
 #include "views/vcont.h"
 #include "views/vcore.h"
@@ -258,7 +259,9 @@ view::CPopUpMenu* CSeriesTreeItem::GetPopupMenu() {
   }
   if (!Has(kSeriesMenu) || Has(kSeriesArray)) return nullptr;
   auto* menu = new view::CPopUpMenu;
-  menu->AddItem(AxisText(), "Alt+X", -1, nullptr, nullptr, cmSeriesAxis);
+  // The 3D viewer's series are not bound to axes: no axis item there.
+  if (vi_cdeview::ViewerForm().Form != vi_cdeview::TViewerFormKind::k3D)
+    menu->AddItem(AxisText(), "Alt+X", -1, nullptr, nullptr, cmSeriesAxis);
   menu->AddItem(ColourText(), "Alt+C", -1, nullptr, nullptr, cmSeriesColour);
   menu->AddItem(WidthText(), "Alt+W", -1, nullptr, nullptr, cmSeriesWidth);
   return menu;

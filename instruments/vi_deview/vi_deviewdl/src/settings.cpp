@@ -10,6 +10,7 @@
 #include "vchtool/chtool.h"
 #include "vchtool/font.h"
 #include "vchtool/settings.h"
+#include "vi_cdeview/form.h"
 #include "vi_deviewdl/chart.h"
 #include "vi_dlg/groups.h"
 #include "vi_dlg/readers.h"
@@ -118,7 +119,13 @@ void ReadValuesSettings(vchtool::CSettingsFile& file, CDataViewerChart& chart) {
 
 void ReadTitleSettings(vchtool::CSettingsFile& file, CDataViewerChart& chart) {
   vchart::TChartTitle& title = chart.Title;
+  // The 3D chart's title takes its first line, the group line and the
+  // refresh flag only; the other keys are skipped.
+  const bool full = vi_cdeview::ViewerForm().Form != vi_cdeview::TViewerFormKind::k3D;
   ForEachKey(file, "end_title", [&](std::string_view k, char* v) {
+    const bool kept = full || k == "text" || k == "font" || k == "group_font" || k == "text_color" ||
+                      k == "group_text_color" || k == "refresh_title";
+    if (!kept) return;
     if (k == "text") vchtool::SetText(title.Text, static_cast<const char*>(v));
     else if (k == "text_2") vchtool::SetText(title.Text2, static_cast<const char*>(v));
     else if (k == "font") Font(chart, v, title.Font);

@@ -16,6 +16,7 @@
 #include "qk_vinst/instrument.h"
 #include "rtbase/str.h"
 #include "vchtool/settings.h"
+#include "vi_cdeview/form.h"
 #include "vi_dlg/names.h"
 #include "vi_dlg/readers.h"
 #include "views/vtape.h"
@@ -34,6 +35,8 @@ constexpr std::int32_t kDefaultColour = 0xFF0000;
 constexpr INT kDefaultWidth = 2;
 
 const char* OutOfRange() { return "Index do pole mimo definovamý rozsah"_cz; }
+
+bool Is3DForm() { return vi_cdeview::ViewerForm().Form == vi_cdeview::TViewerFormKind::k3D; }
 
 std::string Trim(std::string_view s) {
   const std::size_t a = s.find_first_not_of(" \t");
@@ -94,8 +97,11 @@ void ItemToText(qk_expr::CExpressionEngine* engine, const vchart::CGroupItem& it
   if (GetArrayBounds(engine, item.Name, low, up)) name += "[" + std::to_string(item.ArrayIndex) + "]";
   char colour[16];
   std::snprintf(colour, sizeof colour, "#%X", unsigned(item.Color));
-  const std::string s = name + ", " + item.AxisName + ", " + std::to_string(item.LineWidth) + ", " + colour + ", " +
-                        item.Mask + ", " + item.Description;
+  // The 3D viewer binds no series to axes by name: its lines leave the
+  // axis field out.
+  const std::string axis = Is3DForm() ? std::string() : std::string(item.AxisName) + ", ";
+  const std::string s = name + ", " + axis + std::to_string(item.LineWidth) + ", " + colour + ", " + item.Mask + ", " +
+                        item.Description;
   rtbase::StrAssign(high, text, DWORD(s.size()), s.c_str());
 }
 
@@ -131,6 +137,10 @@ void CViewerGroup::ReadSettings(qk_vinst::CInstrument* in, qk_expr::CExpressionE
       if (c == std::string_view::npos) break;
       v.remove_prefix(c + 1);
     }
+    // The 2D line holds the axis name second; the 3D viewer's five fields
+    // have none, and it drops the axis of a 2D file's six.
+    if (Is3DForm() && fields.size() >= 6) fields.erase(fields.begin() + 1);
+    if (Is3DForm()) fields.insert(fields.begin() + 1, std::string());
     fields.resize(6);
     char name[kEntryNameHigh + 2] = {};
     INT index = 0;

@@ -19,6 +19,7 @@
 #include "rtbase/convert.h"
 #include "qk_vinst/instrument.h"
 #include "rtbase/str.h"
+#include "vi_cdeview/form.h"
 #include "vi_dlg/names.h"
 #include "views/vtape.h"
 
@@ -232,7 +233,9 @@ bool ReadItemBlock(qk_vinst::CInstrument* in, DWORD endHigh, const char* endKeyw
         vchtool::SetText(item->Name, static_cast<const char*>(name));
         item->ArrayIndex = index;
       }
-    } else if (w == "axis_name") {
+    } else if (w == "axis_name" && vi_cdeview::ViewerForm().Form != vi_cdeview::TViewerFormKind::k3D) {
+      // The 3D viewer binds no series to axes by name: there the entry is
+      // passed over token by token like any other word.
       ok = ReadEquString(in, errHigh, err, true, sizeof item->AxisName - 1, item->AxisName, constElem);
       item->AxisNamePosition = INT(in->GetCurrentTapeReaderOffset());
     } else if (w == "line_width") {

@@ -57,6 +57,8 @@ std::int32_t ValueToLineStyle(const qk_def::TValue& value);
 // A chart type 0 to 4: a number as it is, a word trimmed and lower-cased;
 // anything unknown is 0 (line), a boolean kInvalidArgument.
 std::int32_t ValueToChartType(const qk_def::TValue& value);
+// The same as an unsigned chart type, 0xFFFFFFFF (no type) for a boolean.
+DWORD TextToChartType(const qk_def::TValue& value);
 // 1 for table mode ("table", or the number 1), else 0.
 std::int32_t ValueToViewerMode(const qk_def::TValue& value);
 // The zero-based position of a Y axis: by its name, or by its number

@@ -43,8 +43,9 @@ struct TViewerForm {
   // The chart_type table (word to number; FALSE for a word outside it).
   bool (*TextToChartType)(DWORD high, const char* word, INT& type) = nullptr;
   // Section keywords of the library's own: asked for every word the
-  // section does not know; Read reads the entry after the word.
-  bool (*IsExtraKeyword)(DWORD high, const char* word) = nullptr;
+  // section does not know (with the instrument whose section it is);
+  // Read reads the entry after the word.
+  bool (*IsExtraKeyword)(qk_vinst::CInstrument* in, DWORD high, const char* word) = nullptr;
   bool (*ReadExtraKeyword)(qk_vinst::CInstrument* in, CDataViewerChart& chart, const char* word, DWORD errHigh,
                            char* err) = nullptr;
   // The library's icon module and further module starts, run by Init_.

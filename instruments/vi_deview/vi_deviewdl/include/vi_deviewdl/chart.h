@@ -188,6 +188,10 @@ class CDataViewerChart : public CViewerChart {
   std::uint8_t TimeStampFlag = 0;
   // Kept and copied; the 2D chart does not draw by it.
   std::uint8_t SlopingChart = 1;
+  // The 3D viewer's: the stamp of the last history value stored, and the
+  // kind of glyphs of its texts (0 outline, 1 bitmap; no reader sets it).
+  qk_def::CUTC BrowseStamp;
+  DWORD FontType = 0;
 
   CDataViewerChart();
   ~CDataViewerChart() override;
@@ -213,6 +217,8 @@ class CDataViewerChart : public CViewerChart {
   // yet, becomes a mask entry of its own.
   void CollectUnresolvedEntries();
   void RegisterSeries(qk_data::CHistoricalValueMerger* merger, bool flag);
+  // Frees the held and blink expressions through the owner instrument.
+  void FreeExpressions();
   void PurgeSeries(qk_data::CHistoricalValueMerger* merger);
 
   vi_deviewdl::CViewerSeriesList* ViewerSeries() const {
@@ -223,6 +229,5 @@ class CDataViewerChart : public CViewerChart {
  private:
   void ExpandGroupMask(bool keep, const vchart::CGroupItem& entry);
   void TakeEntry(vi_deviewdl::CViewerSeries& series, const vchart::CGroupItem& entry);
-  void FreeExpressions();
   bool done_ = false;
 };

@@ -72,21 +72,35 @@ class CViewerAxisList : public vchart::CAxisList {
 
   // The axis of that name (made and appended when absent) reads its block.
   void ReadAxisSettings(vchtool::CSettingsFile& file, const char* name);
+  // The 3D viewer's blocks name no axis: the block read in file order
+  // (position from 0) goes to the axis at that position, made and
+  // appended when the list is shorter.
+  void ReadAxisSettingsAt(vchtool::CSettingsFile& file, DWORD position);
   void WriteSettings(vchtool::CSettingsFile& file, DWORD indent) const;
 };
 
-// The per-series sample buffer of the 3D viewer: it is told when its
-// series binds, when the chart's window moves and when it is let go.
+// The base of the 3D viewer's per-series sample buffers (the buffers
+// themselves are the 3D viewer's): a wanted mark, an active flag, the
+// capacity, a count, the cursor, the last index, a first and a second
+// index, a new-data flag and three OpenGL display-list names. The base's
+// operations do nothing (IsVisible answers false).
 class CSeriesBufferBase {
  public:
   virtual ~CSeriesBufferBase() = default;
-  virtual void Bind(qk_expr::CDataElement* element, INT index) = 0;
-  virtual void Reset() = 0;
-  virtual void Release() = 0;
+  virtual void Done() {}
+  virtual bool IsVisible() const { return false; }
+  virtual void Reset() {}
 
-  qk_expr::CDataElement* Element = nullptr;
-  INT Index = 0;
-  INT Count = 0;
+  std::uint32_t Wanted = 0;
+  std::uint8_t Active = 1;
+  std::int32_t Capacity = 0;
+  std::int32_t Count = 0;
+  std::int32_t Cursor = 0;
+  std::int32_t Last = -1;
+  std::int32_t First = 0;
+  std::int32_t Second = -1;
+  std::uint8_t NewData = 0;
+  std::uint32_t Lists[3] = {0, 0, 0};
 };
 
 struct TValueStatistics {
@@ -103,6 +117,9 @@ class CViewerSeries : public vchart::CSeries {
 
   INT ValueKind = kValueNumeric;
   DWORD TimeStep = 1;
+  // The 3D viewer's sample buffer of the series (not owned; null in 2D
+  // and while no buffer is bound). Copies of the series share it.
+  CSeriesBufferBase* SampleBuffer = nullptr;
   std::uint32_t Wanted = 1;
   DWORD SourceKind = kSourceUnbound;
   char InstrumentText[64] = {};
@@ -112,7 +129,6 @@ class CViewerSeries : public vchart::CSeries {
   std::uint64_t ElementHandle = ~std::uint64_t(0);
   DWORD TableSettings[3] = {0, 10, 3};
   TValueStatistics Statistics;
-  CSeriesBufferBase* SampleBuffer = nullptr;
 
   void SetDefaults() override;
   void CopyDescTo(vchart::CSeries& other) const override;
@@ -122,6 +138,7 @@ class CViewerSeries : public vchart::CSeries {
   void GetElementComment(qk_expr::CExpressionEngine* engine, DWORD high, char* text);
   void FillDescription(qk_expr::CExpressionEngine* engine);
   void GetColor(qk_expr::CExpressionEngine* engine, std::int32_t& colour);
+  // Lets the sample buffer go (it is not freed).
   void DetachBuffer();
   // The gap time from the time step: 2.5 steps, none for an undefined step.
   void SetGapFromStep();
@@ -153,6 +170,8 @@ class CViewerSeriesList : public vchart::CSeriesList {
   bool FindByElement(qk_expr::CDataElement* element, INT index, CViewerSeries*& out);
   // Always FALSE: the series (new or found) is the list's current element.
   bool AddSeries(const char* section, const char* element, const char* axisName, INT index, DWORD sourceKind);
+  // Unlinks the current series without freeing it; its sample buffer is
+  // let go (the 3D form traces "Remove2: " and the name).
   void RemoveCurrent();
   void UpdateStepRange();
   std::int64_t GetMinStep() const;
