@@ -89,10 +89,6 @@ CViewer::~CViewer() {
     delete[] p.samples;
     p.samples = nullptr;
   }
-  for (TGlyphMetrics*& m : glyphMetrics) {
-    delete[] m;
-    m = nullptr;
-  }
   delete seriesBuffers;
   seriesBuffers = nullptr;
   delete[] silhouetteCounts;
@@ -176,10 +172,6 @@ void CViewer::ResetRunData(bool flag) {
     seriesBuffers = new CSeriesBufferList;
     seriesBuffers->Attach(&chart);
     seriesBuffers->viewer = this;
-  }
-  for (TGlyphMetrics*& m : glyphMetrics) {
-    delete[] m;
-    m = nullptr;
   }
   // One block of pick names an instance: a new block at every reset would
   // leak the names of every earlier run.
