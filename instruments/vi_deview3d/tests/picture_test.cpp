@@ -127,14 +127,18 @@ class ChartPicture : public CPluginSuite {
     }
   }
 
-  // The passes drawn in one frame of the context.
-  static void Frame(CViewer& v, const DWORD* passes, std::size_t n) {
+  // The box seen from the front, the model view cleared.
+  static void Projection() {
     glViewport(0, 0, kWidth, kHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-135, 135, -90, 90, -1000, 1000);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+  }
+  // The passes drawn in one frame of the context.
+  static void Frame(CViewer& v, const DWORD* passes, std::size_t n) {
+    Projection();
     glRotatef(20, 1, 0, 0);
     glRotatef(-25, 0, 1, 0);
     glClearColor(1, 1, 1, 1);
@@ -410,12 +414,7 @@ TEST_F(ChartPicture, AColourlessPassLeavesMaterialsAlone) {
   const float ambient[4] = {0.3f, 0.1f, 0.2f, 1};
   glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
   glview::CRenderInfo info;
-  glViewport(0, 0, kWidth, kHeight);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(-135, 135, -90, 90, -1000, 1000);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  Projection();
   glClearColor(1, 1, 1, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
@@ -469,11 +468,7 @@ TEST_F(ChartPicture, TheSelectionPassHoldsTheCursorSlices) {
     glRenderMode(GL_SELECT);
     glInitNames();
     glPushName(0);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-135, 135, -90, 90, -1000, 1000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    Projection();
     glRotatef(-25, 0, 1, 0);
     glview::CRenderInfo info;
     info.Options = glview::roSelectRunTime | glview::roGeometryOnly;

@@ -32,20 +32,6 @@ const vi_deviewdl::CViewerAxis* FirstViewerAxis(const CViewer& v) {
   return dynamic_cast<const vi_deviewdl::CViewerAxis*>(vchart::AxisOf(v.chart.Axes->first));
 }
 
-TValueAxis AxisSnapshot(const vchart::CAxis& a, double yScale, float yOffset) {
-  TValueAxis s;
-  s.from = a.RangeFrom;
-  s.to = a.RangeTo;
-  s.low = a.LowLimit;
-  s.high = a.HighLimit;
-  s.major = a.MajorIncrement;
-  s.minor = a.MinorIncrement;
-  s.log = vchart::IsLogAxis(&a);
-  s.yScale = yScale;
-  s.yOffset = yOffset;
-  return s;
-}
-
 }  // namespace
 
 double ScaleForRange(double from, double to, double length) { return to == from ? length : length / (to - from); }
@@ -54,11 +40,48 @@ std::uint32_t TextureUnits(const CViewer& viewer) {
   return viewer.PGroupNode != nullptr ? viewer.PGroupNode->TexturingEnables : 0;
 }
 
+namespace {
+
+// yScale and yOffset of an axis for a length: model units per value (per
+// decade on a log axis) and the height of value 0 (of log10 = 0).
+void AxisLayout(const vchart::CAxis& a, double length, double& yScale, float& yOffset) {
+  if (vchart::IsLogAxis(&a)) {
+    const double m = std::log10(std::max(a.RangeFrom, 1.0));
+    const double M = a.RangeTo > 0 ? std::log10(a.RangeTo) : 0.0;
+    yScale = M == m ? length : length / (M - m);
+    yOffset = float(-(m * yScale));
+  } else {
+    yScale = ScaleForRange(a.RangeFrom, a.RangeTo, length);
+    yOffset = float(-(a.RangeFrom * yScale));
+  }
+}
+
+}  // namespace
+
+TValueAxis SnapshotOfAxis(const vchart::CAxis& a, double length, bool asLaidOut) {
+  TValueAxis s;
+  s.from = a.RangeFrom;
+  s.to = a.RangeTo;
+  s.low = a.LowLimit;
+  s.high = a.HighLimit;
+  s.major = a.MajorIncrement;
+  s.minor = a.MinorIncrement;
+  s.log = vchart::IsLogAxis(&a);
+  const auto* va = dynamic_cast<const vi_deviewdl::CViewerAxis*>(&a);
+  if (asLaidOut && va != nullptr) {
+    s.yScale = va->YScale;
+    s.yOffset = va->YOffset;
+  } else {
+    AxisLayout(a, length, s.yScale, s.yOffset);
+  }
+  return s;
+}
+
 bool IsRuntime(const CViewer& viewer) { return (viewer.StateFlags & qk_vinst::sfRunning) != 0; }
 
 TValueAxis SnapshotValueAxis(const CViewer& viewer) {
   if (IsRuntime(viewer)) {
-    if (const vi_deviewdl::CViewerAxis* a = FirstViewerAxis(viewer)) return AxisSnapshot(*a, a->YScale, a->YOffset);
+    if (const vi_deviewdl::CViewerAxis* a = FirstViewerAxis(viewer)) return SnapshotOfAxis(*a, 0, true);
   }
   TValueAxis s;
   s.yScale = ScaleForRange(0, 100, 2 * viewer.chart.View3D.Box[1]);
@@ -72,14 +95,8 @@ double ValueHeight(const TValueAxis& axis, double value) {
 void LayoutValueAxis(vchart::CAxis* axis, double length) {
   auto* a = dynamic_cast<vi_deviewdl::CViewerAxis*>(axis);
   if (a == nullptr) return;
-  if (vchart::IsLogAxis(a)) {
-    const double m = std::log10(std::max(a->RangeFrom, 1.0));
-    const double M = a->RangeTo > 0 ? std::log10(a->RangeTo) : 0.0;
-    a->YScale = M == m ? length : length / (M - m);
-    a->YOffset = float(-(m * a->YScale));
-  } else {
-    a->YScale = ScaleForRange(a->RangeFrom, a->RangeTo, length);
-    a->YOffset = float(-(a->RangeFrom * a->YScale));
+  AxisLayout(*a, length, a->YScale, a->YOffset);
+  if (!vchart::IsLogAxis(a)) {
     a->Magnitude = std::max(vchtool::DigitExponent(std::fabs(a->RangeFrom)),
                             vchtool::DigitExponent(std::fabs(a->RangeTo))) + 1;
   }
@@ -93,7 +110,7 @@ bool BuildRowPoints(const CViewer& viewer, INT row, TSample3D*& points, INT& las
   // A series without its axis has no heights: it draws nothing.
   const auto* axis = dynamic_cast<const vi_deviewdl::CViewerAxis*>(b->axis);
   if (axis == nullptr) return false;
-  const TValueAxis a = AxisSnapshot(*axis, axis->YScale, axis->YOffset);
+  const TValueAxis a = SnapshotOfAxis(*axis, 0, true);
   const float X = viewer.chart.View3D.Box[0], Y = viewer.chart.View3D.Box[1];
   const double start = viewer.chart.TimeAxis.Start.JulianDate, end = viewer.chart.TimeAxis.End.JulianDate;
   if (end <= start) return false;

@@ -89,30 +89,6 @@ void Caption(const char* label, const char* units, DWORD high, char* text) {
   else CopyText(text, high, label);
 }
 
-TValueAxis LaidOut(const vchart::CAxis& a, float length, bool asLaidOut) {
-  TValueAxis s;
-  s.from = a.RangeFrom;
-  s.to = a.RangeTo;
-  s.low = a.LowLimit;
-  s.high = a.HighLimit;
-  s.major = a.MajorIncrement;
-  s.minor = a.MinorIncrement;
-  s.log = vchart::IsLogAxis(&a);
-  const auto* va = dynamic_cast<const vi_deviewdl::CViewerAxis*>(&a);
-  if (asLaidOut && va != nullptr) {
-    s.yScale = va->YScale;
-    s.yOffset = va->YOffset;
-  } else if (s.log) {
-    const double m = std::log10(std::max(a.RangeFrom, 1.0)), M = a.RangeTo > 0 ? std::log10(a.RangeTo) : 0.0;
-    s.yScale = M == m ? length : length / (M - m);
-    s.yOffset = float(-(m * s.yScale));
-  } else {
-    s.yScale = ScaleForRange(a.RangeFrom, a.RangeTo, length);
-    s.yOffset = float(-(a.RangeFrom * s.yScale));
-  }
-  return s;
-}
-
 void DrawAxisLabels(CViewer& v, const vchart::CAxis& axis, const TValueAxis& a, DWORD mode) {
   const float hw = v.chart.View3D.Box[0], hh = v.chart.View3D.Box[1];
   const TTextFont f = FontOf(v, kFontChart);
@@ -361,16 +337,16 @@ void CViewer::DrawValueLabels(DWORD mode) {
       chart.Axes != nullptr && chart.Axes->first != nullptr ? vchart::AxisOf(chart.Axes->first) : nullptr;
   SetLabelMaterial(mode, chart.AxisStyle.TextColor, false);
   if (chart.FontType == 1) {
-    if (first != nullptr) DrawAxisLabels(*this, *first, LaidOut(*first, 2 * hh, IsRuntime(*this)), mode);
+    if (first != nullptr) DrawAxisLabels(*this, *first, SnapshotOfAxis(*first, 2 * hh, IsRuntime(*this)), mode);
     return;
   }
   if (IsRuntime(*this)) {
-    if (first != nullptr) DrawAxisLabels(*this, *first, LaidOut(*first, 2 * hh, true), mode);
+    if (first != nullptr) DrawAxisLabels(*this, *first, SnapshotOfAxis(*first, 2 * hh, true), mode);
     return;
   }
   if (chart.MainAxis == nullptr) return;
   LayoutValueAxis(chart.MainAxis, 2 * hh);
-  DrawAxisLabels(*this, *chart.MainAxis, LaidOut(*chart.MainAxis, 2 * hh, true), mode);
+  DrawAxisLabels(*this, *chart.MainAxis, SnapshotOfAxis(*chart.MainAxis, 2 * hh, true), mode);
 }
 
 void CViewer::DrawTitle(DWORD mode) {

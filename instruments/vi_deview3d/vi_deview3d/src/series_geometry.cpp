@@ -125,27 +125,32 @@ void WalkSegments(TSeriesDrawContext& c, const TSample3D* points, INT last, cons
   }
 }
 
+// The coloured shape into the buffer's first list and the plain one into
+// its second, when they are missing and the pass sets colours.
+void CompileShapePair(TSeriesDrawContext& c, const std::function<void(bool)>& emit) {
+  if (c.buffer->Lists[0] != 0 || c.colourless) return;
+  const GLuint a = glGenLists(1);
+  const GLuint b = a != 0 ? glGenLists(1) : 0;
+  if (b == 0) {
+    if (a != 0) glDeleteLists(a, 1);
+    return;
+  }
+  glNewList(a, GL_COMPILE);
+  emit(true);
+  glEndList();
+  glNewList(b, GL_COMPILE);
+  emit(false);
+  glEndList();
+  c.buffer->Lists[0] = a;
+  c.buffer->Lists[1] = b;
+}
+
 void DrawBlock(TSeriesDrawContext& c, float base, float top, float x, float z) {
   const float half = 0.3f * c.w / 2;
   if (half > x) return;
   const vgr::TColor color = vgr::TColor(c.series->Color);
   const float w = c.w, d = c.r;
-  if (c.buffer->Lists[0] == 0 && !c.colourless) {
-    const GLuint a = glGenLists(1);
-    const GLuint b = a != 0 ? glGenLists(1) : 0;
-    if (b != 0) {
-      glNewList(a, GL_COMPILE);
-      EmitUnitBlock(w, d, color, true);
-      glEndList();
-      glNewList(b, GL_COMPILE);
-      EmitUnitBlock(w, d, color, false);
-      glEndList();
-      c.buffer->Lists[0] = a;
-      c.buffer->Lists[1] = b;
-    } else if (a != 0) {
-      glDeleteLists(a, 1);
-    }
-  }
+  CompileShapePair(c, [&](bool coloured) { EmitUnitBlock(w, d, color, coloured); });
   glPushMatrix();
   glTranslatef(x - c.X - half, base - c.Y, z);
   if (top < base) glTranslatef(0, top - base, 0);
@@ -169,22 +174,7 @@ void DrawRound(TSeriesDrawContext& c, bool cone, float base, float top, float x,
     if (cone) EmitUnitCone(q, slices, color, coloured);
     else EmitUnitCylinder(q, slices, color, coloured);
   };
-  if (c.buffer->Lists[0] == 0 && !c.colourless) {
-    const GLuint a = glGenLists(1);
-    const GLuint b = a != 0 ? glGenLists(1) : 0;
-    if (b != 0) {
-      glNewList(a, GL_COMPILE);
-      emit(true);
-      glEndList();
-      glNewList(b, GL_COMPILE);
-      emit(false);
-      glEndList();
-      c.buffer->Lists[0] = a;
-      c.buffer->Lists[1] = b;
-    } else if (a != 0) {
-      glDeleteLists(a, 1);
-    }
-  }
+  CompileShapePair(c, emit);
   glPushMatrix();
   glTranslatef(x - c.X, base - c.Y, z0 + c.Z - c.r / 2);
   if (top < base) {

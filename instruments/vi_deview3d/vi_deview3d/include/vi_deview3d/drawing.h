@@ -62,6 +62,10 @@ struct TValueAxis {
 // one, else the design defaults (0 to 100, limits 25 and 75, increments 20
 // and 5, linear) laid out for the box height 2Y.
 TValueAxis SnapshotValueAxis(const CViewer& viewer);
+// An axis as the drawing sees it: its range, limits, increments and scale
+// type with its layout for the length (as the viewer laid it out when
+// asLaidOut and the axis is the viewer's).
+TValueAxis SnapshotOfAxis(const vchart::CAxis& axis, double length, bool asLaidOut);
 // The height of a value above the bottom on the axis.
 double ValueHeight(const TValueAxis& axis, double value);
 
