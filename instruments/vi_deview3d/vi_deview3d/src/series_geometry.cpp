@@ -48,6 +48,13 @@ glview::TRGB Rgb(vgr::TColor c, float factor = 1.0f) {
   return t;
 }
 
+// Ambient tracked at 0.35 of the colour, then diffuse tracking.
+void TrackShapeColour(vgr::TColor color) {
+  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT);
+  SetColour(color, 0.35f);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
+}
+
 // Replays the list, compiles it first in a coloured pass, or emits the
 // geometry directly in a colourless one.
 void CallOrEmit(std::uint32_t& list, bool colourless, const std::function<void()>& emit) {
@@ -247,12 +254,6 @@ void EmitUnitRibbon() {
   glEnd();
 }
 
-void SetBlockTopMaterial(vgr::TColor color) {
-  SetBothFacesShapeMaterial(65);
-  glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT);
-  SetColour(color, 0.35f);
-  glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
-}
 
 void EmitBlockFaces(float x0, float x1, float y0, float y1, float z0, float z1, vgr::TColor color, bool coloured) {
   // Per vertex: 0 keeps the current colour, 1 black, 2 the series colour.
@@ -282,6 +283,11 @@ void EmitBlockFaces(float x0, float x1, float y0, float y1, float z0, float z1, 
   }
 }
 
+void SetBlockTopMaterial(vgr::TColor color) {
+  SetBothFacesShapeMaterial(65);
+  TrackShapeColour(color);
+}
+
 void EmitUnitBlock(float w, float d, vgr::TColor color, bool coloured) {
   glCullFace(GL_BACK);
   glEnable(GL_CULL_FACE);
@@ -291,52 +297,47 @@ void EmitUnitBlock(float w, float d, vgr::TColor color, bool coloured) {
   glPopMatrix();
 }
 
-void EmitUnitCylinder(float q, INT slices, vgr::TColor color, bool coloured) {
+namespace {
+
+// A band from radius top at height 1 (the colour) to radius q at 0 (grey)
+// with both discs: the cylinder (top = q) and the cone (top = q / 5).
+void EmitUnitRound(float q, float top, bool cone, INT slices, vgr::TColor color, bool coloured) {
   const glview::TRGB C = Rgb(color), G = Rgb(kShapeBaseGrey);
   glDisable(GL_CULL_FACE);
   glPushMatrix();
-  if (coloured) {
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT);
-    SetColour(color, 0.35f);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
-  }
+  if (coloured) TrackShapeColour(color);
   glPushMatrix();
   glRotatef(-90, 1, 0, 0);
-  if (coloured) glview::GLColoredRing(q, 1, q, 0, slices, 1, C, G, 1);
-  else glview::GLRing(q, 1, q, 0, slices, 1);
+  if (coloured) glview::GLColoredRing(top, 1, q, 0, slices, 1, C, G, 1);
+  else glview::GLRing(top, 1, q, 0, slices, 1);
   if (coloured) glColor3f(G.r, G.g, G.b);
-  glview::GLCircle(q, 1, 1, slices);
-  glPushMatrix();
-  glRotatef(180, 1, 0, 0);
-  if (coloured) glColor3f(C.r, C.g, C.b);
-  glview::GLCircle(q, 0, 0, slices);
-  glPopMatrix();
+  if (cone) {
+    glPushMatrix();
+    glRotatef(180, 0, 1, 0);
+    glview::GLCircle(q, 0, 0, slices);
+    glPopMatrix();
+    if (coloured) glColor3f(C.r, C.g, C.b);
+    glview::GLCircle(top, 1, 1, slices);
+  } else {
+    glview::GLCircle(q, 1, 1, slices);
+    glPushMatrix();
+    glRotatef(180, 1, 0, 0);
+    if (coloured) glColor3f(C.r, C.g, C.b);
+    glview::GLCircle(q, 0, 0, slices);
+    glPopMatrix();
+  }
   glPopMatrix();
   glPopMatrix();
 }
 
+}  // namespace
+
+void EmitUnitCylinder(float q, INT slices, vgr::TColor color, bool coloured) {
+  EmitUnitRound(q, q, false, slices, color, coloured);
+}
+
 void EmitUnitCone(float q, INT slices, vgr::TColor color, bool coloured) {
-  const glview::TRGB C = Rgb(color), G = Rgb(kShapeBaseGrey);
-  glDisable(GL_CULL_FACE);
-  glPushMatrix();
-  if (coloured) {
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT);
-    SetColour(color, 0.35f);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
-  }
-  glPushMatrix();
-  glRotatef(-90, 1, 0, 0);
-  if (coloured) glview::GLColoredRing(q / 5, 1, q, 0, slices, 1, C, G, 1);
-  else glview::GLRing(q / 5, 1, q, 0, slices, 1);
-  if (coloured) glColor3f(G.r, G.g, G.b);
-  glPushMatrix();
-  glRotatef(180, 0, 1, 0);
-  glview::GLCircle(q, 0, 0, slices);
-  glPopMatrix();
-  if (coloured) glColor3f(C.r, C.g, C.b);
-  glview::GLCircle(q / 5, 1, 1, slices);
-  glPopMatrix();
-  glPopMatrix();
+  EmitUnitRound(q, q / 5, true, slices, color, coloured);
 }
 
 void CViewer::DrawSeries(DWORD options) {
