@@ -18,6 +18,7 @@
 #include "glview/glstate.h"
 #include "glview/renderinfo.h"
 #include "glview/shadowvolume.h"
+#include "qk_log/log_window.h"
 #include "qk_log/output_hook.h"
 #include "qk_vinst/instrument.h"
 #include "qkgl/gltest.h"
@@ -381,10 +382,16 @@ TEST_F(ChartPicture, AFailedBitmapBuildIsLoggedOnce) {
     if (list == qk_log::kHookError) errors.push_back(text);
     if (previous != nullptr) previous(list, text);
   });
+  // The log window drops a repeated line by itself: counted here is what
+  // the viewer logs.
+  ASSERT_NE(qk_log::PLogWindow, nullptr);
+  const bool ignoring = qk_log::PLogWindow->IgnoreSame;
+  qk_log::PLogWindow->IgnoreSame = false;
   glview::CRenderInfo info;
   info.Options = glview::roAlphaTested;
   for (int i = 0; i < 20; ++i) viewer_->GLRender(&info, nullptr);
   qk_log::SetOutputHook(previous);
+  qk_log::PLogWindow->IgnoreSame = ignoring;
   int failures = 0;
   for (const std::string& e : errors)
     if (e.find("bitmap") != std::string::npos) ++failures;
