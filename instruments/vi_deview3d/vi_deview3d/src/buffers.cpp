@@ -7,8 +7,13 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
+#include "dbgcon/dbgcon.h"
+#include "rtbase/storage.h"
 #include "vchart/axis.h"
 #include "vchtool/chtool.h"
 #include "vchtool/debug.h"
@@ -18,10 +23,40 @@ namespace vi_deview3d {
 
 namespace {
 
+static_assert(std::is_trivially_copyable_v<TSample3D> && std::is_trivially_destructible_v<TSample3D>,
+              "samples are moved and freed as bytes");
+
+// Sample arrays are zero bytes when made (the samples hold plain numbers
+// only); a large one comes as zeroed pages, without a pass over it.
 TSample3D* NewSamples(INT capacity) {
-  auto* samples = new TSample3D[std::size_t(capacity)];
-  std::memset(static_cast<void*>(samples), 0, sizeof(TSample3D) * std::size_t(capacity));
-  return samples;
+  const std::size_t bytes = sizeof(TSample3D) * std::size_t(capacity);
+  void* block = std::calloc(std::size_t(capacity), sizeof(TSample3D));
+  if (block == nullptr) {
+    rtbase::StorageAllocate(block, bytes);  // ends the process with the runtime's message
+    std::memset(block, 0, bytes);
+  }
+  return static_cast<TSample3D*>(block);
+}
+
+void FreeSamples(TSample3D*& samples) {
+  std::free(samples);
+  samples = nullptr;
+}
+
+// The Julian dates of the samples, one after the other: a seek halves
+// over them, touching a sixth of the memory the samples take.
+double* NewDates(INT capacity) {
+  void* block = std::calloc(std::size_t(capacity), sizeof(double));
+  if (block == nullptr) {
+    rtbase::StorageAllocate(block, sizeof(double) * std::size_t(capacity));
+    std::memset(block, 0, sizeof(double) * std::size_t(capacity));
+  }
+  return static_cast<double*>(block);
+}
+
+void FreeDates(double*& dates) {
+  std::free(dates);
+  dates = nullptr;
 }
 
 }  // namespace
@@ -29,6 +64,9 @@ TSample3D* NewSamples(INT capacity) {
 // --- CSeriesBuffer ---------------------------------------------------------------------------
 
 CSeriesBuffer::CSeriesBuffer() {
+  // No lead-in sample until one is read: a zero sample would stand for a
+  // value at the origin.
+  leadIn.x = leadIn.y = kNoLeadIn;
   Wanted = 0;
   Active = 1;
   Capacity = kBufferBlock;
@@ -36,12 +74,16 @@ CSeriesBuffer::CSeriesBuffer() {
   Last = -1;
 }
 
-CSeriesBuffer::~CSeriesBuffer() { delete[] samples; }
+CSeriesBuffer::~CSeriesBuffer() {
+  FreeSamples(samples);
+  FreeDates(dates_);
+}
 
 void CSeriesBuffer::Done() {
   DeleteLists();
-  delete[] samples;
-  samples = nullptr;
+  FreeSamples(samples);
+  FreeDates(dates_);
+  allocated_ = 0;
   axis = nullptr;
   Reset();
 }
@@ -59,8 +101,11 @@ void CSeriesBuffer::Init(vi_deviewdl::CViewerSeries* s, vchart::CAxis* a, INT ca
   axis = a;
   series = s;
   Capacity = capacity;
-  delete[] samples;
+  FreeSamples(samples);
+  FreeDates(dates_);
   samples = NewSamples(capacity);
+  dates_ = NewDates(capacity);
+  allocated_ = capacity;
 }
 
 void CSeriesBuffer::DeleteLists() {
@@ -72,10 +117,24 @@ void CSeriesBuffer::DeleteLists() {
 
 bool CSeriesBuffer::Grow(INT newCapacity) {
   if (newCapacity < Capacity) return false;
-  TSample3D* grown = NewSamples(newCapacity);
-  if (samples != nullptr) std::memcpy(static_cast<void*>(grown), samples, sizeof(TSample3D) * std::size_t(Capacity));
-  delete[] samples;
-  samples = grown;
+  // The array the samples live in grows by doubling, so that a long
+  // history is copied a few times rather than at every block; the
+  // buffer's capacity is what it was asked for.
+  if (newCapacity > allocated_ || samples == nullptr) {
+    const INT size = std::max(newCapacity, 2 * allocated_);
+    TSample3D* grown = NewSamples(size);
+    double* grownDates = NewDates(size);
+    const std::size_t kept = samples != nullptr ? std::size_t(std::min(Capacity, allocated_)) : 0;
+    if (kept > 0) {
+      std::memcpy(static_cast<void*>(grown), samples, sizeof(TSample3D) * kept);
+      std::memcpy(grownDates, dates_, sizeof(double) * kept);
+    }
+    FreeSamples(samples);
+    FreeDates(dates_);
+    samples = grown;
+    dates_ = grownDates;
+    allocated_ = size;
+  }
   Capacity = newCapacity;
   vchtool::DebugMsgInt("##### Realloc: ", newCapacity);
   return true;
@@ -85,8 +144,10 @@ bool CSeriesBuffer::Append(const TSample3D& sample) {
   bool stored = false;
   if (samples == nullptr) {
     // A buffer Done released takes samples again at its capacity.
-    samples = NewSamples(Capacity > 0 ? Capacity : kBufferBlock);
     if (Capacity <= 0) Capacity = kBufferBlock;
+    samples = NewSamples(Capacity);
+    dates_ = NewDates(Capacity);
+    allocated_ = Capacity;
   }
   if (Last < 0 || samples[Last].time.JulianDate < sample.time.JulianDate) {
     if (Last == Capacity - 1) Grow(Capacity + kBufferBlock);
@@ -94,13 +155,14 @@ bool CSeriesBuffer::Append(const TSample3D& sample) {
     Cursor = Last;
     samples[Last] = sample;
     samples[Last].minimum = samples[Last].maximum = sample.value;
+    dates_[Last] = sample.time.JulianDate;
     stored = true;
   } else if (samples[Last].time.JulianDate == sample.time.JulianDate) {
     TSample3D& newest = samples[Last];
     if (sample.value < newest.minimum) newest.minimum = sample.value;
     else if (sample.value > newest.maximum) newest.maximum = sample.value;
   }
-  vchtool::DebugMsgInt("##### Append: ", Last);
+  if (dbgcon::Enabled()) vchtool::DebugMsgInt("##### Append: ", Last);
   return stored;
 }
 
@@ -115,31 +177,32 @@ void CSeriesBuffer::DropBefore(const qk_def::CUTC& stamp) {
   while (i <= Last && samples[i].time.Less(stamp)) ++i;
   leadIn = samples[i - 1];
   std::memmove(static_cast<void*>(samples), samples + i, sizeof(TSample3D) * std::size_t(Last - i + 1));
+  std::memmove(dates_, dates_ + i, sizeof(double) * std::size_t(Last - i + 1));
   Last -= i;
 }
 
 void CSeriesBuffer::Seek(double jd, INT mode) {
   if (Last < 0) return;
-  for (INT i = 0;; ++i) {
-    if (i > Last) {
-      Cursor = Last;
-      return;
-    }
-    const double t = samples[i].time.JulianDate;
-    if (t == jd) {
-      Cursor = i;
-      return;
-    }
-    if (t <= jd) continue;
-    switch (mode) {
-      case kSeekAtOrBefore: Cursor = i > 0 ? i - 1 : 0; return;
-      case kSeekAtOrAfter: Cursor = i; return;
-      case kSeekNearest:
-        if (i == 0) Cursor = 0;
-        else Cursor = (samples[i - 1].time.JulianDate + t) / 2 < jd ? i : i - 1;
-        return;
-      default: break;
-    }
+  // The first sample not earlier than the date (the dates rise strictly:
+  // Append merges equal ones), found by halving.
+  const double* const first = dates_;
+  const INT i = INT(std::lower_bound(first, first + Last + 1, jd) - first);
+  if (i > Last) {
+    Cursor = Last;
+    return;
+  }
+  if (samples[i].time.JulianDate == jd) {
+    Cursor = i;
+    return;
+  }
+  switch (mode) {
+    case kSeekAtOrBefore: Cursor = i > 0 ? i - 1 : 0; break;
+    case kSeekAtOrAfter: Cursor = i; break;
+    case kSeekNearest:
+      if (i == 0) Cursor = 0;
+      else Cursor = (samples[i - 1].time.JulianDate + samples[i].time.JulianDate) / 2 < jd ? i : i - 1;
+      break;
+    default: Cursor = Last; break;  // no mode stops the walk
   }
 }
 
