@@ -17,6 +17,7 @@
 #include "glview/renderinfo.h"
 #include "qk_vinst/instrument.h"
 #include "qkgl/gltest.h"
+#include "chart_view.h"
 #include "ratio.h"
 #include "scene.h"
 #include "vchtool/chtool.h"
@@ -37,23 +38,6 @@ constexpr int kHeight = 320;
 constexpr double kSecond = 1.0 / 86400.0;
 constexpr double kStart = 2461406.0;
 constexpr qk::DWORD kPasses[] = {glview::roSolid, glview::roLines, glview::roTransparent};
-
-void Projection() {
-  glViewport(0, 0, kWidth, kHeight);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(-135, 135, -90, 90, -1000, 1000);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glRotatef(20, 1, 0, 0);
-  glRotatef(-25, 0, 1, 0);
-  glClearColor(1, 1, 1, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glEnable(GL_LIGHTING);
-  glview::GLSetLightParameters(0, glview::light0Ambient, glview::light0Diffuse, glview::light0Specular,
-                               glview::light0Pos, glview::TVertex{10, 10, 10});
-}
 
 double Value(int series, int k) { return 50 + 40 * std::sin(double(k) / 20.0 + series); }
 
@@ -106,20 +90,14 @@ struct TScene {
 
   void Ours() {
     w32::wglMakeCurrent(ours.Dc(), ours.Rc());
-    Projection();
-    glview::CRenderInfo info;
-    for (qk::DWORD p : kPasses) {
-      info.Options = p;
-      glDepthMask((p & glview::roTransparent) != 0 ? GL_FALSE : GL_TRUE);
-      viewer->GLRender(&info, nullptr);
-    }
-    glDepthMask(GL_TRUE);
+    vi_deview3d_test::ChartView(kWidth, kHeight);
+    vi_deview3d_test::DrawPasses(*viewer, kPasses, 3);
     glFinish();
   }
 
   void Bare() {
     w32::wglMakeCurrent(bare.Dc(), bare.Rc());
-    Projection();
+    vi_deview3d_test::ChartView(kWidth, kHeight);
     const CViewer& v = *viewer;
     const float X = v.chart.View3D.Box[0], Y = v.chart.View3D.Box[1], Z = v.chart.View3D.Box[2];
     const double scale = 2 * Y / 100.0;

@@ -28,6 +28,7 @@
 #include "vi_deview3d/preview.h"
 #include "vi_deview3d/viewer.h"
 #include "vi_deviewdl/series.h"
+#include "chart_view.h"
 #include "viewer_host.h"
 
 namespace vi_deview3d_test {
@@ -128,34 +129,11 @@ class ChartPicture : public CPluginSuite {
     }
   }
 
-  // The box seen from the front, the model view cleared.
-  static void Projection() {
-    glViewport(0, 0, kWidth, kHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-135, 135, -90, 90, -1000, 1000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-  }
+  static void Projection() { ChartProjection(kWidth, kHeight); }
   // The passes drawn in one frame of the context.
   static void Frame(CViewer& v, const DWORD* passes, std::size_t n) {
-    Projection();
-    glRotatef(20, 1, 0, 0);
-    glRotatef(-25, 0, 1, 0);
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_COLOR_MATERIAL);
-    glview::GLSetLightParameters(0, glview::light0Ambient, glview::light0Diffuse, glview::light0Specular,
-                                 glview::light0Pos, glview::TVertex{10, 10, 10});
-    glview::CRenderInfo info;
-    for (std::size_t k = 0; k < n; ++k) {
-      info.Options = passes[k];
-      glDepthMask((passes[k] & glview::roTransparent) != 0 ? GL_FALSE : GL_TRUE);
-      v.GLRender(&info, nullptr);
-    }
-    glDepthMask(GL_TRUE);
+    ChartView(kWidth, kHeight);
+    DrawPasses(v, passes, n);
   }
   // Every list of the viewer deleted while its context is current.
   static void Release(CViewer& v) {
