@@ -482,7 +482,7 @@ TEST_F(ChartPicture, ShadowOccludersPerChartType) {
   ASSERT_NE(viewer_, nullptr);
   RunWith(*viewer_, 0, 100);
   FillRows(*viewer_, 0, 100);
-  qkgl_test::OffscreenContext context(64, 64);
+  qkgl_test::OffscreenContext context(kWidth, kHeight);
   ASSERT_TRUE(context.Current());
   glview::CShadowVolume light;
   light.LightPos = glview::T4GLfloat{{0, 200, 100, 1}};
@@ -548,6 +548,17 @@ TEST_F(ChartPicture, ShadowOccludersPerChartType) {
   EXPECT_LE(highest, base + 1e-3f) << "the cone hangs below its base line";
   EXPECT_NEAR(lowest, -cone->chart.View3D.Box[1] + 0.1f * 2 * cone->chart.View3D.Box[1], 0.5f)
       << "down to the value -80";
+  // The volume the cones cast from a light above: walls and caps in grey.
+  ChartProjection(kWidth, kHeight);
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glRotatef(20, 1, 0, 0);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glColor3f(0.5f, 0.5f, 0.5f);
+  down->GLRenderShadowVolume(&info);
+  qkgl_test::ExpectGolden3D("dv3d_cone_shadow_down", context.Frame());
 }
 
 }  // namespace
