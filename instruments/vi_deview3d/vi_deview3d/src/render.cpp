@@ -89,7 +89,7 @@ void Caption(const char* label, const char* units, DWORD high, char* text) {
   else CopyText(text, high, label);
 }
 
-void DrawAxisLabels(CViewer& v, const vchart::CAxis& axis, const TValueAxis& a, DWORD mode) {
+void DrawAxisLabels(CViewer& v, const vchart::CAxis& axis, const TValueAxis& a) {
   const float hw = v.chart.View3D.Box[0], hh = v.chart.View3D.Box[1];
   const TTextFont f = FontOf(v, kFontChart);
   const float lineH = f.LineHeight();
@@ -117,7 +117,6 @@ void DrawAxisLabels(CViewer& v, const vchart::CAxis& axis, const TValueAxis& a, 
   char caption[kTextHigh + 1];
   Caption(axis.Label, axis.Units, kTextHigh, caption);
   if (caption[0] == 0) return;
-  (void)mode;
   if (f.bitmap) {
     const float c = float(vchart::TextExtent(f.font, 0, "W", vchart::kExtentWideChar)) * kWidthShare;
     const float colX = leftmost - c - 1;
@@ -337,16 +336,16 @@ void CViewer::DrawValueLabels(DWORD mode) {
       chart.Axes != nullptr && chart.Axes->first != nullptr ? vchart::AxisOf(chart.Axes->first) : nullptr;
   SetLabelMaterial(mode, chart.AxisStyle.TextColor, false);
   if (chart.FontType == 1) {
-    if (first != nullptr) DrawAxisLabels(*this, *first, SnapshotOfAxis(*first, 2 * hh, IsRuntime(*this)), mode);
+    if (first != nullptr) DrawAxisLabels(*this, *first, SnapshotOfAxis(*first, 2 * hh, IsRuntime(*this)));
     return;
   }
   if (IsRuntime(*this)) {
-    if (first != nullptr) DrawAxisLabels(*this, *first, SnapshotOfAxis(*first, 2 * hh, true), mode);
+    if (first != nullptr) DrawAxisLabels(*this, *first, SnapshotOfAxis(*first, 2 * hh, true));
     return;
   }
   if (chart.MainAxis == nullptr) return;
   LayoutValueAxis(chart.MainAxis, 2 * hh);
-  DrawAxisLabels(*this, *chart.MainAxis, SnapshotOfAxis(*chart.MainAxis, 2 * hh, true), mode);
+  DrawAxisLabels(*this, *chart.MainAxis, SnapshotOfAxis(*chart.MainAxis, 2 * hh, true));
 }
 
 void CViewer::DrawTitle(DWORD mode) {

@@ -28,7 +28,8 @@ class CAxis;
 
 namespace vi_deview3d {
 
-// The record of one sample a row walk uses: its model point and time.
+// Samples at most this many sample steps apart are joined (lines,
+// ribbons and their shadows).
 inline constexpr double kCloseSteps = 2.2;
 // The x and y of a lead-in that is absent (as the buffers mark it).
 inline constexpr float kAbsentPoint = kNoLeadIn;
