@@ -85,10 +85,6 @@ CViewer::~CViewer() {
     delete[] p.samples;
     p.samples = nullptr;
   }
-  for (TGlyphMetrics*& m : glyphMetrics) {
-    delete[] m;
-    m = nullptr;
-  }
   delete seriesBuffers;
   seriesBuffers = nullptr;
   delete[] silhouetteCounts;
@@ -177,10 +173,6 @@ void CViewer::ResetRunData(bool flag) {
     seriesBuffers = new CSeriesBufferList;
     seriesBuffers->Attach(&chart);
     seriesBuffers->viewer = this;
-  }
-  for (TGlyphMetrics*& m : glyphMetrics) {
-    delete[] m;
-    m = nullptr;
   }
   // One block of pick names an instance: a new block at every reset would
   // leak the names of every earlier run.

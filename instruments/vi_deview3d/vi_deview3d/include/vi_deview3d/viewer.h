@@ -23,8 +23,9 @@
 // settings.cpp (the run-time operations).
 //
 // Ownership: the viewer owns its chart model, merger, buffer list, request
-// queue, silhouette counts, preview samples, glyph metrics and error box;
-// it borrows its compiler. Threads: the GUI thread, except the GL
+// queue, silhouette counts, preview samples and error box; it borrows its
+// compiler and the glyph metrics of its outline fonts (the display-list
+// manager's, valid while the viewer holds the font's set). Threads: the GUI thread, except the GL
 // operations (GLRender, GLFreeRCResources, GLBuildSilhouetteData and the
 // display-list deletions), which the 3D support runs on its render thread
 // in the rendering context the lists were built in. Errors: event
@@ -190,6 +191,9 @@ class CViewer : public qk_3d::C3DInstrument {
   glview::CMaterial bottomSideMaterial;
   DWORD onBlinkId = kNoMethod;
   DWORD onGroupChangedId = kNoMethod;
+  // The fonts whose failed bitmap build is logged (bit i: font index i),
+  // until the build succeeds or the font is released.
+  DWORD fontErrorsLogged = 0;
 
   // --- Own virtual operations, in order -----------------------------------------------
   // A history value of the merger as a sample (or the lead-in sample) of
