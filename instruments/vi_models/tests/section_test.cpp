@@ -1,7 +1,9 @@
 // The sections of the model instruments through the real compiler with the
 // manager holding vi_models: the faults end reading with their texts
 // ("look" is no word of the flange, so "look = look_1;" reads as an output
-// element name), and a good section reads every entry.
+// element name; the valve's material blocks are checked against the
+// materials of its look once its model is read), and a good section reads
+// every entry.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,6 +68,23 @@ TEST(ModelSections, FaultyEntriesEndReadingWithTheirMessages) {
        "r = r * 2; look = look_8; range_from = -5; range_to = 5; low_limit = -1; high_limit = 1;"
        " y_tex_repeat = 0; x_tex_repeat = 2; blink = q;"
        " material item name = 'center_limit'; diffuse = 0, 0, 1, 1; end_item; end_material;",
+       ""},
+      {"gl_valve", "look = look_9;", "Neznámé klíčové slovo look_9"},
+      {"gl_valve", "look = 3;", "Očekáván identifikátor"},
+      {"gl_valve", "expression = r;", "kolize typů, očekáván boolean"},
+      {"gl_valve", "expression = b; q = b;", "Výraz redefinován"},
+      {"gl_valve", "angle_step = r;",
+       "Očekávána konstatní hodnota (jméno konstanty nebo číslo), uvedený element není"
+       " konstantní"},
+      {"gl_valve", "colors; handle = 0, 0, 0; end_colors;", "Neznámé klíčové slovo"},
+      // The blocks are applied once the model is read: the engine is the
+      // actuator's only.
+      {"gl_valve", "material item name = 'mat_engine'; end_item; end_material;",
+       "Materiál mat_engine nebyl v tomto přístroji nalezen"},
+      {"gl_valve",
+       "q = b; look = look_3; angle_step = 5; time_step = 0.1; animations = 10; blink = b;"
+       " material item name = 'mat_engine'; diffuse = 0, 0, 1, 1; end_item;"
+       " item name = 'on'; diffuse = 0, 1, 0, 1; end_item; end_material;",
        ""},
       {"gl_flange",
        "q = b; blink = b; blink_rate = quick; colors; background = 48, 32, 16; end_colors;"

@@ -13,6 +13,7 @@
 #include "vi_flang/flange.h"
 #include "vi_pipe/pipe.h"
 #include "vi_tank/tank.h"
+#include "vi_valve/valve.h"
 #include "vi_frame/frame.h"
 #include "vi_models_/icons.h"
 #include "vi_models_/vocabulary.h"
@@ -68,7 +69,7 @@ const vi_frame::TClassEntry kModelClasses[kClassCount] = {
     VI_MODELS_CLASS(kwGL_ELBOW, vi_models_::idElbow20, kFlagsAnimated, vi_models_::htGL_ELBOW,
                     vi_elbow::MakeGLElbow),
     VI_MODELS_CLASS(kwGL_VALVE, vi_models_::idValve20, kFlagsAnimated, vi_models_::htGL_VALVE,
-                    nullptr),
+                    vi_valve::MakeGLValve),
     VI_MODELS_CLASS(kwGL_TREE, vi_models_::idTree20, kFlagsStatic, vi_models_::htGL_TREE, nullptr),
 };
 
@@ -87,7 +88,7 @@ const TModelPaletteFunction kModelPalettes[kClassCount] = {
     vi_pipe::MakeGLPipePalette,
     vi_pipe::MakeGLVerticalPipePalette,
     vi_elbow::MakeGLElbowPalette,
-    nullptr, nullptr,
+    vi_valve::MakeGLValvePalette, nullptr,
 };
 
 qk_pal::CAbstractPaletteNode* MakeModelPalette(qk::DWORD entry, qk::INT x, qk::INT y,
@@ -122,6 +123,7 @@ void Init_() {
   vi_pipe::Init_();
   vi_elbow::Init_();
   vi_tank::Init_();
+  vi_valve::Init_();
   dbgcon::Init_();
 }
 
