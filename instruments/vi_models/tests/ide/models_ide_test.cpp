@@ -6,7 +6,8 @@
 // lists them, and opened in the inspector from the visual editor shows its
 // page with the flow's entries in their order (the picture against its
 // golden); the tank lists its four materials and its page shows its look,
-// range, limits and texture repeats.
+// range, limits and texture repeats; the valve with an actuator lists its
+// three and its model's engine, and its page shows its look and animation.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -27,6 +28,7 @@
 #include "views/vtest.h"
 #include "vi_elbow/elbow.h"
 #include "vi_tank/tank.h"
+#include "vi_valve/valve.h"
 #include "w32/codepage.h"
 
 namespace {
@@ -134,6 +136,21 @@ TEST_F(ModelsInTheEnvironment, TheInspectorShowsTheTanksPage) {
   inspector->NewRect({inspector->Rect.x, inspector->Rect.y, 640, 900});
   host.Settle();
   ExpectGolden("tank_inspector_page", vtest::WindowImage(inspector), 0, 0.03);
+}
+
+TEST_F(ModelsInTheEnvironment, TheInspectorShowsTheValvesPage) {
+  host.OpenThroughDialog(host.CopyFixture("models_ide.qk"));
+  qk_vinst::CInstrument* valve = ide_test::VisualInstrument(host, "valve");
+  ASSERT_NE(nullptr, valve);
+  auto* edited = static_cast<vi_valve::CGLValve*>(valve);
+  EXPECT_EQ(MaterialNames(edited->GetMaterialInfo()),
+            (std::vector<std::string>{"off", "on", "screws", "mat_engine"}));
+  qk_sdi::CInstrumentInspector* inspector = ide_test::InspectInstrument(host, valve);
+  ASSERT_NE(nullptr, inspector);
+  EXPECT_EQ("gl_valve", inspector->ClassName);
+  inspector->NewRect({inspector->Rect.x, inspector->Rect.y, 640, 800});
+  host.Settle();
+  ExpectGolden("valve_inspector_page", vtest::WindowImage(inspector), 0, 0.03);
 }
 
 } // namespace
