@@ -86,6 +86,25 @@ TEST(ModelSections, FaultyEntriesEndReadingWithTheirMessages) {
        " material item name = 'mat_engine'; diffuse = 0, 0, 1, 1; end_item;"
        " item name = 'on'; diffuse = 0, 1, 0, 1; end_item; end_material;",
        ""},
+      {"gl_ventilator", "look = look_9;", "Neznámé klíčové slovo look_9"},
+      {"gl_ventilator", "normals_mode = automatic;", "Neznámé klíčové slovo"},
+      {"gl_ventilator", "expression = r;", "kolize typů, očekáván boolean"},
+      {"gl_mixer", "look = look_6;", "Neznámé klíčové slovo look_6"},
+      {"gl_gauge", "expression = b;", "kolize typů, očekáván real"},
+      {"gl_gauge", "animations = 3;", "Neznámý identifikátor (animations)"},
+      // A keyword of another kind is a data element's name.
+      {"gl_pump", "look = look_1;", "Neznámý identifikátor (look)"},
+      {"gl_pump", "material item name = 'mat_engine'; end_item; end_material;", ""},
+      {"gl_pump", "material item name = 'mat_valve'; end_item; end_material;",
+       "Materiál mat_valve nebyl v tomto přístroji nalezen"},
+      // The tree passes over an identifier that is none of its entries and
+      // reads on from the next token.
+      {"gl_tree", "shadow amplitude = 0.5; blink = q; use_animation_shader;", ""},
+      {"gl_tree", "look = look_2;", "Očekáván identifikátor"},
+      {"gl_gauge",
+       "r = r * 2; look = look_4; range_from = -5; range_to = 5; normals_mode = computed_smooth;"
+       " smoothing_angle = 30; blink = q; material item name = 'mat_pointer'; end_item; end_material;",
+       ""},
       {"gl_flange",
        "q = b; blink = b; blink_rate = quick; colors; background = 48, 32, 16; end_colors;"
        " blink_colors; background = 16, 32, 48; end_blink_colors;"

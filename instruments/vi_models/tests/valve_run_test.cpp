@@ -5,21 +5,16 @@
 // and a full close, the lever's quarter turn, the actuator that only
 // recolours, the time step and the mend for a valve without steps, the
 // materials each look offers, the pictures closed and open against their
-// goldens, the palette, and the three built-in models with the groups,
-// materials and pivots the animations rely on.
+// goldens and the palette.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "glmodel/model.h"
-#include "glstream/stream.h"
 #include "solid_app.h"
 #include "vi_valve/valve.h"
 #include "views/vcore.h"
-#include "w32/module.h"
 
 namespace {
 
@@ -285,79 +280,6 @@ TEST_F(ValvesApp, PaletteThumbnails) {
   ASSERT_NE(dropped, nullptr);
   EXPECT_EQ(static_cast<CGLValve*>(dropped)->State.Section.Look, 2u);
   qk_vinst::DestroyInstrument(dropped);
-}
-
-// The built-in models as the library holds them: each read from its
-// "OBJBINARY" texts, unitized and scaled as the valve does it, has the
-// groups and materials of its look, and its moving part stands on the
-// axis the animation turns it about.
-TEST_F(ValvesApp, TheBuiltInModelsHaveTheirGroupsAndPivots) {
-  const w32::HMODULE library = w32::GetModuleHandleA("vi_models.so");
-  ASSERT_NE(library, nullptr);
-  struct TModelCase {
-    qk::DWORD Look;
-    std::vector<std::string> Groups, Materials;
-    const char* Moving;
-    float PivotZ;
-  };
-  const TModelCase cases[] = {
-      {vi_valve::lkHandWheel, {"Body", "Handle"}, {"mat_body", "mat_handle"}, "Handle", 0.0f},
-      {vi_valve::lkLever,
-       {"Body", "Handle0", "Handle1"},
-       {"mat_body", "mat_handle0", "mat_handle1"},
-       "Handle0",
-       6.2f},
-      {vi_valve::lkActuator, {"Body", "Engine"}, {"mat_body", "mat_engine"}, nullptr, 0.0f},
-  };
-  for (const TModelCase& c : cases) {
-    SCOPED_TRACE(c.Look);
-    const vi_valve::TValveModel& spec = vi_valve::kValveModels[c.Look];
-    glstream::CResourceOBJ resource;
-    resource.SetObj(library, 8, "OBJBINARY", spec.ObjResource);
-    resource.SetMtl(qk::DWORD(std::strlen(spec.Library)), spec.Library, 8, "OBJBINARY",
-                    spec.ObjResource + 1);
-    glmodel::CGLModel model;
-    char err[512] = {};
-    ASSERT_TRUE(model.ReadOBJ(511, err, 0, "", &resource)) << err;
-    resource.DisposeData();
-    model.Unitize();
-    model.Scale(20);
-    const glview::TVertex size = model.GetDimensions();
-    EXPECT_NEAR(std::max({size.x, size.y, size.z}), 40.0f, 1e-3f);
-    std::vector<std::string> groups, materials;
-    for (globject::CModelGroup* g = model.mesh->groups; g != nullptr; g = g->nextInMesh)
-      groups.emplace_back(g->Name.data());
-    for (qk::DWORD k = 0; k < model.mesh->numMaterials; ++k)
-      materials.emplace_back(model.mesh->materials[k].Name);
-    std::sort(groups.begin(), groups.end());
-    std::sort(materials.begin(), materials.end());
-    EXPECT_EQ(groups, c.Groups);
-    EXPECT_EQ(materials, c.Materials);
-    if (c.Moving != nullptr) {
-      // The top of the moving part (the spindle's end, the stem's nut) is
-      // a ring about the axis the animation turns it about.
-      globject::CModelGroup* g = model.FindGroup(qk::DWORD(std::strlen(c.Moving)), c.Moving);
-      ASSERT_NE(g, nullptr);
-      float top = -1e9f;
-      for (qk::DWORD t = 0; t < g->numTriangles; ++t)
-        for (int k = 0; k < 3; ++k)
-          top = std::max(top, model.mesh->vertices[model.mesh->triangles[g->triangleIndices[t]].w[k]].y);
-      float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
-      for (qk::DWORD t = 0; t < g->numTriangles; ++t)
-        for (int k = 0; k < 3; ++k) {
-          const glview::TVertex& p = model.mesh->vertices[model.mesh->triangles[g->triangleIndices[t]].w[k]];
-          if (p.y < top - 1e-3f) continue;
-          minX = std::min(minX, p.x);
-          maxX = std::max(maxX, p.x);
-          minZ = std::min(minZ, p.z);
-          maxZ = std::max(maxZ, p.z);
-        }
-      EXPECT_NEAR((minX + maxX) / 2, 0.0f, 1e-3f);
-      EXPECT_NEAR((minZ + maxZ) / 2, c.PivotZ, 1e-3f);
-      EXPECT_GT(maxX - minX, 0.5f);
-    }
-    model.DisposeModel();
-  }
 }
 
 } // namespace

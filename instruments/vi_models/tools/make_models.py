@@ -187,6 +187,23 @@ def box(lo, hi, quads=False):
     return part
 
 
+def rotated(part, degrees, axis):
+    """The part turned about the axis through the origin (right-handed)."""
+    a = unit(axis)
+    t = math.radians(degrees)
+    c, si = math.cos(t), math.sin(t)
+
+    def turn(p):
+        return add(add(mul(p, c), mul(cross(a, p), si)), mul(a, dot(a, p) * (1 - c)))
+    part.v = [turn(p) for p in part.v]
+    return part
+
+
+def moved(part, offset):
+    part.v = [add(p, offset) for p in part.v]
+    return part
+
+
 class Model:
     def __init__(self, name):
         self.name = name
@@ -199,8 +216,8 @@ class Model:
                 raise ValueError('%s: a part of %s faces inwards' % (self.name, name))
         self.groups.append((name, material, parts))
 
-    def material(self, name, ambient, diffuse, specular, shininess):
-        self.materials.append((name, ambient, diffuse, specular, shininess))
+    def material(self, name, ambient, diffuse, specular, shininess, alpha=None):
+        self.materials.append((name, ambient, diffuse, specular, shininess, alpha))
 
     def bounds(self):
         pts = [p for _, _, parts in self.groups for part in parts for p in part.v]
@@ -208,8 +225,22 @@ class Model:
         hi = tuple(max(p[k] for p in pts) for k in range(3))
         return lo, hi
 
+    def settle(self):
+        # A model laid out a hair off (less than a hundredth) is moved and
+        # scaled onto the unit box here, so that Unitize leaves it as
+        # written; its pivots move by as little.
+        lo, hi = self.bounds()
+        c = tuple((lo[k] + hi[k]) / 2 for k in range(3))
+        f = 2.0 / max(hi[k] - lo[k] for k in range(3))
+        if max(abs(x) for x in c) > 0.01 or abs(f - 1.0) > 0.01:
+            return
+        for _, _, parts in self.groups:
+            for part in parts:
+                part.v = [mul(sub(p, c), f) for p in part.v]
+
     def check_unitized(self):
         # Centred on the origin with its largest side 2: Unitize leaves it.
+        self.settle()
         lo, hi = self.bounds()
         for k in range(3):
             if abs(lo[k] + hi[k]) > 1e-6:
@@ -238,12 +269,14 @@ class Model:
         with open(os.path.join(OUT, self.name + '.obj'), 'w', newline='') as out:
             out.write('\r\n'.join(lines) + '\r\n')
         mtl = ['# %s, made by tools/make_models.py' % self.name]
-        for name, ka, kd, ks, ns in self.materials:
+        for name, ka, kd, ks, ns, alpha in self.materials:
             mtl += ['newmtl %s' % name,
                     'Ka %.3f %.3f %.3f' % ka,
                     'Kd %.3f %.3f %.3f' % kd,
                     'Ks %.3f %.3f %.3f' % ks,
                     'Ns %.1f' % ns]
+            if alpha is not None:
+                mtl += ['d %.2f' % alpha, 'illum 2']
         with open(os.path.join(OUT, self.name + '.mtl'), 'w', newline='') as out:
             out.write('\r\n'.join(mtl) + '\r\n')
 
@@ -330,8 +363,148 @@ def valve03():
     return m
 
 
+STEEL = ((0.12, 0.12, 0.13), (0.62, 0.64, 0.68), (0.9, 0.9, 0.9), 90.0)
+DARK = ((0.05, 0.05, 0.06), (0.25, 0.27, 0.3), (0.6, 0.6, 0.6), 50.0)
+WHITE = ((0.2, 0.2, 0.2), (0.95, 0.95, 0.92), (0.3, 0.3, 0.3), 20.0)
+GREEN = ((0.02, 0.08, 0.03), (0.2, 0.55, 0.25), (0.5, 0.5, 0.5), 60.0)
+WATER = ((0.0, 0.05, 0.1), (0.25, 0.5, 0.85), (0.9, 0.9, 0.9), 120.0)
+BARK = ((0.08, 0.05, 0.03), (0.45, 0.32, 0.2), (0.1, 0.1, 0.1), 10.0)
+LEAVES = ((0.03, 0.08, 0.02), (0.3, 0.6, 0.2), (0.1, 0.1, 0.1), 10.0)
+
+
+def ventilator01():
+    """The fan: twelve blades (Line01 .. Line12) round the shaft
+    (Cylinder01), which turns about z through (0.004, 0.006) with the
+    blades and the spinner (Capsule02) reattached to it; the motor
+    (Capsule01) behind, the guard (Torus01 and its struts Cylinder02 and
+    Cylinder03) round them."""
+    m = Model('ventilator01')
+    pivot = (0.004, 0.006, 0.0)
+    for k in range(12):
+        blade = box((-0.07, 0.12, -0.012), (0.07, 0.84, 0.012))
+        rotated(blade, 22.0, Y)
+        rotated(blade, k * 30.0, Z)
+        m.group('Line%02d' % (k + 1), 'Metal Galvanized', [moved(blade, add(pivot, (0.0, 0.0, 0.2)))])
+    m.group('Capsule01', 'Metal Default', [sphere(0.26, (0.0, 0.0, -0.314), axis=Z, squash=1.1)])
+    m.group('Torus01', 'Metal Galvanized', [rotated(torus(0.96, 0.04, (0.0, 0.0, 0.0)), 90.0, X)])
+    m.group('Cylinder03', 'Metal Galvanized', [tube((0.0, -0.93, -0.3), (0.0, 0.93, -0.3), 0.025, 8)])
+    m.group('Cylinder02', 'Metal Galvanized', [tube((-0.93, 0.0, -0.3), (0.93, 0.0, -0.3), 0.025, 8)])
+    m.group('Capsule02', 'Metal Default', [sphere(0.13, add(pivot, (0.0, 0.0, 0.3)), axis=Z, squash=0.3 / 0.13)])
+    m.group('Cylinder01', 'Metal Default', [cylinder(0.07, -0.1, 0.3, pivot, Z, segments=12)])
+    m.material('Metal Galvanized', *STEEL)
+    m.material('Metal Default', *DARK)
+    return m
+
+
+def mixer01():
+    """The open agitator: the shaft (Cylinder01) with two pitched wings,
+    two balls and a coupling, all turning about the y axis; quads where
+    they can."""
+    m = Model('mixer01')
+    low = -0.85
+    m.group('Cylinder01', 'cylinder', [cylinder(0.05, -0.9, 1.0, (0.0, 0.0, 0.0), Y, 12, quads=True)])
+    m.group('Wing01', 'wings', [moved(rotated(box((0.05, -0.15, -0.03), (0.62, 0.15, 0.03), quads=True),
+                                              25.0, X), (0.0, low, 0.0))])
+    m.group('Wing02', 'wings', [moved(rotated(box((-0.62, -0.15, -0.03), (-0.05, 0.15, 0.03), quads=True),
+                                              -25.0, X), (0.0, low, 0.0))])
+    m.group('Sphere02', 'wings', [sphere(0.09, (0.66, low, 0.0))])
+    m.group('Sphere01', 'wings', [sphere(0.09, (-0.66, low, 0.0))])
+    m.group('Cylinder02', 'cylinder', [cylinder(0.12, 0.7, 0.82, (0.0, 0.0, 0.0), Y, 12, quads=True)])
+    m.material('cylinder', *STEEL)
+    m.material('wings', *RED)
+    return m
+
+
+def mixer02():
+    """The vessel with its agitator: the container (open at the top), its
+    bottom, the water and the mixer turning about the y axis."""
+    m = Model('mixer02')
+    wall = lathe([(0.9, -0.75), (0.9, 0.75), (0.86, 0.75), (0.86, -0.71)], (0.0, 0.0, 0.0), Y)
+    m.group('Container', 'mat_container', [wall])
+    m.group('Bottom', 'mat_bottom', [lathe([(0.0, -1.0), (0.7, -1.0), (0.9, -0.75), (0.86, -0.71),
+                                            (0.0, -0.71)], (0.0, 0.0, 0.0), Y)])
+    m.group('Water', 'mat_water', [cylinder(0.855, -0.71, 0.4, (0.0, 0.0, 0.0), Y)])
+    mixer = [cylinder(0.04, -0.6, 1.0, (0.0, 0.0, 0.0), Y, 12)]
+    for k in range(3):
+        mixer.append(rotated(rotated(box((0.04, -0.62, -0.02), (0.5, -0.5, 0.02)), 30.0, X), k * 120.0, Y))
+    m.group('Mixer', 'mat_mixer', mixer)
+    m.material('mat_container', *STEEL)
+    m.material('mat_bottom', *DARK)
+    m.material('mat_mixer', *RED)
+    m.material('mat_water', *WATER, alpha=0.6)
+    return m
+
+
+def pump01():
+    """The inline pump: the casing with its ports (Body), the motor with
+    its terminal box (Engine), and the spindle turning about the vertical
+    axis through z = 0.09."""
+    m = Model('pump01')
+    z = 0.09
+    body = [
+        lathe([(0.0, -0.62), (0.55, -0.62), (0.6, -0.5), (0.6, -0.3), (0.5, -0.2), (0.0, -0.2)],
+              (0.0, 0.0, z), Y),
+        cylinder(0.18, -0.7, 0.7, (0.0, -0.42, z), X, 16),
+        box((-0.55, -1.0, z - 0.45), (0.55, -0.9, z + 0.45)),
+        box((-0.12, -0.9, z - 0.12), (0.12, -0.62, z + 0.12)),
+    ]
+    engine = [cylinder(0.38, 0.1, 0.9, (0.0, 0.0, z), Y), cylinder(0.2, 0.9, 1.0, (0.0, 0.0, z), Y),
+              box((-0.15, 0.4, -0.69), (0.15, 0.62, z - 0.3))]
+    spindle = [cylinder(0.1, -0.2, 0.1, (0.0, 0.0, z), Y, 16)]
+    m.group('Body', 'mat_body', body)
+    m.group('Engine', 'mat_engine', engine)
+    m.group('Spindle', 'mat_spindle', spindle)
+    m.material('mat_body', *GREY)
+    m.material('mat_engine', *BLUE)
+    m.material('mat_spindle', *WHITE)
+    return m
+
+
+def gauge01():
+    """The dial gauge: its connecting tube below, the case (Cover), the
+    dial (Scale), the glass and the pointer, which turns about z through
+    y = 0.4475, the dial's centre."""
+    m = Model('gauge01')
+    centre = (0.0, 0.4475, 0.035)
+    m.group('Tube', 'mat_tube', [cylinder(0.07, -0.9975, -0.1, (0.0, 0.0, 0.0), Y, 12)])
+    m.group('Cover', 'mat_cover', [lathe([(0.0, -0.12), (0.55, -0.12), (0.55, 0.05), (0.5, 0.05),
+                                         (0.5, -0.06), (0.0, -0.06)], centre, Z)])
+    m.group('Scale', 'mat_scale', [cylinder(0.5, -0.062, -0.05, centre, Z)])
+    m.group('Glass', 'mat_glass', [cylinder(0.5, 0.03, 0.04, centre, Z)])
+    # The pointer at the scale's start (the value 0), 135 degrees left of
+    # the top; the instrument turns it clockwise by up to 270 degrees.
+    needle = box((-0.015, -0.06, -0.035), (0.015, 0.42, -0.025))
+    m.group('Pointer', 'mat_pointer', [moved(rotated(needle, 135.0, Z), centre),
+                                       cylinder(0.04, -0.045, -0.02, centre, Z, 12)])
+    m.material('mat_tube', *GREY)
+    m.material('mat_cover', *DARK)
+    m.material('mat_scale', *WHITE)
+    m.material('mat_glass', (0.05, 0.05, 0.05), (0.8, 0.85, 0.9), (1.0, 1.0, 1.0), 120.0, 0.25)
+    m.material('mat_pointer', *RED)
+    return m
+
+
+def tree01():
+    """The tree: the trunk, a ring of branches and the crown, standing on
+    y = -1; its top sways."""
+    m = Model('tree01')
+    m.group('Trunk', 'trunk_mat', [lathe([(0.0, -1.0), (0.1, -1.0), (0.06, 0.2), (0.0, 0.2)],
+                                         (0.0, 0.0, 0.0), Y, 12)])
+    branches = []
+    for k in range(5):
+        t = math.radians(k * 72.0)
+        branches.append(tube((0.0, -0.3 + 0.08 * k, 0.0),
+                             (0.42 * math.cos(t), 0.05 + 0.08 * k, 0.42 * math.sin(t)), 0.025, 6))
+    m.group('Branch', 'branch_mat', branches)
+    m.group('Crown', 'crown_mat', [sphere(0.6, (0.0, 0.4, 0.0), squash=1.0)])
+    m.material('trunk_mat', *BARK)
+    m.material('branch_mat', *BARK)
+    m.material('crown_mat', *LEAVES)
+    return m
+
+
 def main():
-    for make in (valve01, valve02, valve03):
+    for make in (valve01, valve02, valve03, ventilator01, mixer01, mixer02, pump01, gauge01, tree01):
         make().write()
 
 

@@ -7,7 +7,8 @@
 // page with the flow's entries in their order (the picture against its
 // golden); the tank lists its four materials and its page shows its look,
 // range, limits and texture repeats; the valve with an actuator lists its
-// three and its model's engine, and its page shows its look and animation.
+// three and its model's engine, and its page shows its look and animation;
+// the gauge lists its model's materials and its page shows its range.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -27,6 +28,7 @@
 #include "qke_pal/class_palette.h"
 #include "views/vtest.h"
 #include "vi_elbow/elbow.h"
+#include "vi_libm/libmodel.h"
 #include "vi_tank/tank.h"
 #include "vi_valve/valve.h"
 #include "w32/codepage.h"
@@ -151,6 +153,21 @@ TEST_F(ModelsInTheEnvironment, TheInspectorShowsTheValvesPage) {
   inspector->NewRect({inspector->Rect.x, inspector->Rect.y, 640, 800});
   host.Settle();
   ExpectGolden("valve_inspector_page", vtest::WindowImage(inspector), 0, 0.03);
+}
+
+TEST_F(ModelsInTheEnvironment, TheInspectorShowsTheGaugesPage) {
+  host.OpenThroughDialog(host.CopyFixture("models_ide.qk"));
+  qk_vinst::CInstrument* gauge = ide_test::VisualInstrument(host, "gauge");
+  ASSERT_NE(nullptr, gauge);
+  EXPECT_EQ(MaterialNames(static_cast<vi_libm::CGLLibraryModel*>(gauge)->GetMaterialInfo()),
+            (std::vector<std::string>{"mat_tube", "mat_cover", "mat_scale", "mat_glass",
+                                      "mat_pointer"}));
+  qk_sdi::CInstrumentInspector* inspector = ide_test::InspectInstrument(host, gauge);
+  ASSERT_NE(nullptr, inspector);
+  EXPECT_EQ("gl_gauge", inspector->ClassName);
+  inspector->NewRect({inspector->Rect.x, inspector->Rect.y, 640, 800});
+  host.Settle();
+  ExpectGolden("gauge_inspector_page", vtest::WindowImage(inspector), 0, 0.03);
 }
 
 } // namespace
