@@ -14,7 +14,6 @@
 #include <string>
 
 #include "glshader/builtin.h"
-#include "glstream/stream.h"
 #include "glview/glmath.h"
 #include "glview/group.h"
 #include "glview/shadercache.h"
@@ -30,6 +29,7 @@
 #include "vi_3dcommon/palette.h"
 #include "vi_frame/frame.h"
 #include "vi_frame/reading.h"
+#include "vi_models/builtin.h"
 #include "vi_models/library.h"
 #include "vi_models_/vocabulary.h"
 #include "vi_pipe/pipe.h"
@@ -319,26 +319,14 @@ void CGLLibraryModel::ReadFinalized() {
   if (Kind == vi_models::lmTree && SmoothingAngle == kDefaultSmoothingAngle)
     SmoothingAngle = kTreeSmoothingAngle;
   const TLibraryModelText text = ModelTextOf(Kind, Section.Look);
-  glstream::CResourceOBJ resource;
-  resource.SetObj(vi_models::HThisDLLInstance, qk_err::High(vi_models_::resOBJBINARY),
-                  vi_models_::resOBJBINARY, text.Obj);
-  resource.SetMtl(TextLength(text.Library), text.Library, qk_err::High(vi_models_::resOBJBINARY),
-                  vi_models_::resOBJBINARY, text.Mtl);
   char err[qk_vinst::kErrorTextHigh + 1] = "";
-  bool read = Model.ReadOBJ(sizeof err - 1, err, 0, "", &resource) != 0 && Model.mesh != nullptr;
+  bool read = vi_models::ReadBuiltInModel(Model, text.Obj, text.Mtl, text.Library, kExtent,
+                                          sizeof err - 1, err);
   if (read) {
-    Model.Unitize();
-    Model.Scale(kExtent);
     CreateGroups();
-    if (PGroupNode != nullptr) {
-      glview::TVertex position, axis, center, scale, offset;
-      float angle = 0;
-      PGroupNode->GetLocation(&position, &angle, &axis, &center, &scale, &offset);
-      PGroupNode->SetLocationHierarchy(position, angle, axis, center, scale, offset);
-      PGroupNode->BitsTree(1, glview::bkOptions, kNewTreeOption);
-    }
+    vi_models::ReapplyRootLocation(*this);
+    if (PGroupNode != nullptr) PGroupNode->BitsTree(1, glview::bkOptions, kNewTreeOption);
   }
-  resource.DisposeData();
   if (read) {
     ComputeNormals(false);
     err[0] = 0;
@@ -502,12 +490,7 @@ void CGLLibraryModel::SetPasses() {
 void CGLLibraryModel::InstrumentRegistered() {
   qk_3d::C3DInstrument::InstrumentRegistered();
   if (Model.mesh == nullptr) return;
-  for (DWORD k = 0; k < Model.mesh->numMaterials; ++k)
-    Model.mesh->materials[k].SetTextureManager(GetPTextureManager());
-  for (globject::CModelGroup* g = Model.mesh->groups; g != nullptr; g = g->nextInMesh) {
-    glview::CMaterial* m = g->GetPMaterial();
-    if (m != nullptr && m->IsImage()) g->SetTexturingEnablesBit(0);
-  }
+  vi_models::ShareModelTextures(*this, Model);
   if (Kind != vi_models::lmTree || glviewext::glviewext_GLSL == 0 || !UseAnimationShader) return;
   {
     vi_3dcommon::TInstrumentLock lock(*this);
@@ -881,18 +864,7 @@ void CGLLibraryModel::TurnGroup() {
     }
     g->SetEmpty();
   };
-  if (Has3DState(qk_3d::s3SyncLock) || !vi_3dcommon::DrawnInPasses(g)) {
-    {
-      vi_3dcommon::TInstrumentLock lock(*this);
-      write();
-    }
-    InvalidateView();
-  } else if (Has3DState(qk_3d::s3SyncLockOnCollision)) {
-    qk_3d::EnterSelectCS();
-    write();
-    InvalidateView();
-    qk_3d::LeaveSelectCS();
-  }
+  vi_models::WriteMovingGroup(*this, g, write);
 }
 
 void CGLLibraryModel::SwayStep() {

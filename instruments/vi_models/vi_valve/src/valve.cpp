@@ -12,7 +12,6 @@
 #include <cstring>
 #include <new>
 
-#include "glstream/stream.h"
 #include "glview/glcalls.h"
 #include "glview/glstate.h"
 #include "glview/group.h"
@@ -25,6 +24,8 @@
 #include "qk_vinst/description.h"
 #include "vi_3dcommon/palette.h"
 #include "vi_frame/frame.h"
+#include "vi_frame/reading.h"
+#include "vi_models/builtin.h"
 #include "vi_models/fittings.h"
 #include "vi_models/library.h"
 #include "vi_models/materials.h"
@@ -201,30 +202,15 @@ void CGLValve::ReadFinalized() {
   qk_3d::C3DInstrument::ReadFinalized();
   const DWORD look = State.Section.Look < kLookCount ? State.Section.Look : lkHandWheel;
   const TValveModel& spec = kValveModels[look];
-  glstream::CResourceOBJ resource;
-  resource.SetObj(vi_models::HThisDLLInstance, qk_err::High(vi_models_::resOBJBINARY),
-                  vi_models_::resOBJBINARY, spec.ObjResource);
-  resource.SetMtl(TextLength(spec.Library), spec.Library, qk_err::High(vi_models_::resOBJBINARY),
-                  vi_models_::resOBJBINARY, spec.ObjResource + 1);
   char err[qk_vinst::kErrorTextHigh + 1] = "";
-  const bool read = Model.ReadOBJ(sizeof err - 1, err, 0, "", &resource) != 0 &&
-                    Model.mesh != nullptr;
-  if (read) {
-    Model.Unitize();
-    Model.Scale(Space.x);
-    CreateGroups();
-    if (PGroupNode != nullptr) {
-      glview::TVertex position, axis, center, scale, offset;
-      float angle = 0;
-      PGroupNode->GetLocation(&position, &angle, &axis, &center, &scale, &offset);
-      PGroupNode->SetLocationHierarchy(position, angle, axis, center, scale, offset);
-    }
-  }
-  resource.DisposeData();
+  const bool read = vi_models::ReadBuiltInModel(Model, spec.ObjResource, spec.ObjResource + 1,
+                                                spec.Library, Space.x, sizeof err - 1, err);
   if (!read) {
     // A damaged library: the reader's message, and a valve without body.
     AddCompileWarning(TextLength(err), err);
   } else {
+    CreateGroups();
+    vi_models::ReapplyRootLocation(*this);
     Model.FacetNormals();
     Model.VertexNormals(kSmoothingAngle);
     if (glviewext::glviewext_GLSL != 0) Model.TangentsAndBinormals();
@@ -274,13 +260,7 @@ void CGLValve::CreateGroups() {
 
 void CGLValve::InstrumentRegistered() {
   qk_3d::C3DInstrument::InstrumentRegistered();
-  if (Model.mesh == nullptr) return;
-  for (DWORD k = 0; k < Model.mesh->numMaterials; ++k)
-    Model.mesh->materials[k].SetTextureManager(GetPTextureManager());
-  for (globject::CModelGroup* g = Model.mesh->groups; g != nullptr; g = g->nextInMesh) {
-    glview::CMaterial* m = g->GetPMaterial();
-    if (m != nullptr && m->IsImage()) g->SetTexturingEnablesBit(0);
-  }
+  vi_models::ShareModelTextures(*this, Model);
 }
 
 void CGLValve::SetRectAndBindEvents(const view::TRect& rect) {
@@ -511,18 +491,7 @@ void CGLValve::ApplyHandle() {
     if (look == lkLever) g->RotationCenter.z = kLeverPivot * Space.x;
     g->SetEmpty();
   };
-  if (Has3DState(qk_3d::s3SyncLock) || !vi_3dcommon::DrawnInPasses(g)) {
-    {
-      vi_3dcommon::TInstrumentLock lock(*this);
-      write();
-    }
-    InvalidateView();
-  } else if (Has3DState(qk_3d::s3SyncLockOnCollision)) {
-    qk_3d::EnterSelectCS();
-    write();
-    InvalidateView();
-    qk_3d::LeaveSelectCS();
-  }
+  vi_models::WriteMovingGroup(*this, g, write);
 }
 
 // --- The scene --------------------------------------------------------------------------------
