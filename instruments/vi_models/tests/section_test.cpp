@@ -105,6 +105,15 @@ TEST(ModelSections, FaultyEntriesEndReadingWithTheirMessages) {
        "r = r * 2; look = look_4; range_from = -5; range_to = 5; normals_mode = computed_smooth;"
        " smoothing_angle = 30; blink = q; material item name = 'mat_pointer'; end_item; end_material;",
        ""},
+      {"gl_shape", "look = pyramid;", "Neznámé klíčové slovo"},
+      {"gl_shape", "look = 4;", "Očekáván identifikátor"},
+      {"gl_shape", "blink = q; blink = q;", "Výraz redefinován"},
+      {"gl_shape", "expression = q;", "Neznámý identifikátor"},
+      {"gl_shape",
+       "look = open_cut_cone; blink = q; blink_rate = slow; y_tex_repeat = 0; x_tex_repeat = 3;"
+       " ground_tex_repeat = 2; colors; background = 1, 2, 3; end_colors;"
+       " material item name = 'ground'; end_item; end_material;",
+       ""},
       {"gl_flange",
        "q = b; blink = b; blink_rate = quick; colors; background = 48, 32, 16; end_colors;"
        " blink_colors; background = 16, 32, 48; end_blink_colors;"

@@ -667,13 +667,13 @@ qk_3dm::CMaterialInfo* CGLLibraryModel::GetMaterialInfo() {
 
 // --- Values and colours -----------------------------------------------------------------------
 
-void CGLLibraryModel::InstrumentSetValue(const qk_def::TValue& value, bool setOutput,
-                                         bool callReceivers, bool callEvents) {
+void CGLLibraryModel::InstrumentSetValue(const qk_def::TValue& value, bool setOutput, bool,
+                                         bool callEvents) {
   qk_def::TValue copy{};
   qk_def::CopyValue(&copy, value);
-  // The real and the boolean events both follow the events flag.
+  // The models have no receivers; the real and the boolean events both
+  // follow the events flag.
   SetOutput(copy, setOutput, callEvents, callEvents);
-  (void)callReceivers;
   qk_def::DoneValue(&copy);
 }
 
