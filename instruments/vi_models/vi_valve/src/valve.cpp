@@ -201,10 +201,11 @@ bool CGLValve::FinalizeReadSelf(DWORD errHigh, char* errBuf) {
 void CGLValve::ReadFinalized() {
   qk_3d::C3DInstrument::ReadFinalized();
   const DWORD look = State.Section.Look < kLookCount ? State.Section.Look : lkHandWheel;
-  const TValveModel& spec = kValveModels[look];
+  const TValveModel& builtIn = kValveModels[look];
   char err[qk_vinst::kErrorTextHigh + 1] = "";
-  const bool read = vi_models::ReadBuiltInModel(Model, spec.ObjResource, spec.ObjResource + 1,
-                                                spec.Library, Space.x, sizeof err - 1, err);
+  const bool read =
+      vi_models::ReadBuiltInModel(Model, builtIn.ObjResource, builtIn.ObjResource + 1,
+                                  builtIn.Library, Space.x, sizeof err - 1, err);
   if (!read) {
     // A damaged library: the reader's message, and a valve without body.
     AddCompileWarning(TextLength(err), err);
@@ -498,10 +499,10 @@ void CGLValve::ApplyHandle() {
 
 void CGLValve::PlaceModel() {
   const DWORD look = State.Section.Look < kLookCount ? State.Section.Look : lkHandWheel;
-  const TValveModel& spec = kValveModels[look];
+  const TValveModel& builtIn = kValveModels[look];
   const float s = Space.x;
-  glScalef(spec.Scale, spec.Scale, spec.Scale);
-  glTranslatef(0, spec.Up * s, -spec.Back * s);
+  glScalef(builtIn.Scale, builtIn.Scale, builtIn.Scale);
+  glTranslatef(0, builtIn.Up * s, -builtIn.Back * s);
 }
 
 void CGLValve::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* group) {
