@@ -6,7 +6,9 @@
 // lists them, and opened in the inspector from the visual editor shows its
 // page with the flow's entries in their order (the picture against its
 // golden); the tank lists its four materials and its page shows its look,
-// range, limits and texture repeats.
+// range, limits and texture repeats; the valve with an actuator lists its
+// three and its model's engine, and its page shows its look and animation;
+// the gauge lists its model's materials and its page shows its range.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -26,7 +28,9 @@
 #include "qke_pal/class_palette.h"
 #include "views/vtest.h"
 #include "vi_elbow/elbow.h"
+#include "vi_libm/libmodel.h"
 #include "vi_tank/tank.h"
+#include "vi_valve/valve.h"
 #include "w32/codepage.h"
 
 namespace {
@@ -134,6 +138,36 @@ TEST_F(ModelsInTheEnvironment, TheInspectorShowsTheTanksPage) {
   inspector->NewRect({inspector->Rect.x, inspector->Rect.y, 640, 900});
   host.Settle();
   ExpectGolden("tank_inspector_page", vtest::WindowImage(inspector), 0, 0.03);
+}
+
+TEST_F(ModelsInTheEnvironment, TheInspectorShowsTheValvesPage) {
+  host.OpenThroughDialog(host.CopyFixture("models_ide.qk"));
+  qk_vinst::CInstrument* valve = ide_test::VisualInstrument(host, "valve");
+  ASSERT_NE(nullptr, valve);
+  auto* edited = static_cast<vi_valve::CGLValve*>(valve);
+  EXPECT_EQ(MaterialNames(edited->GetMaterialInfo()),
+            (std::vector<std::string>{"off", "on", "screws", "mat_engine"}));
+  qk_sdi::CInstrumentInspector* inspector = ide_test::InspectInstrument(host, valve);
+  ASSERT_NE(nullptr, inspector);
+  EXPECT_EQ("gl_valve", inspector->ClassName);
+  inspector->NewRect({inspector->Rect.x, inspector->Rect.y, 640, 800});
+  host.Settle();
+  ExpectGolden("valve_inspector_page", vtest::WindowImage(inspector), 0, 0.03);
+}
+
+TEST_F(ModelsInTheEnvironment, TheInspectorShowsTheGaugesPage) {
+  host.OpenThroughDialog(host.CopyFixture("models_ide.qk"));
+  qk_vinst::CInstrument* gauge = ide_test::VisualInstrument(host, "gauge");
+  ASSERT_NE(nullptr, gauge);
+  EXPECT_EQ(MaterialNames(static_cast<vi_libm::CGLLibraryModel*>(gauge)->GetMaterialInfo()),
+            (std::vector<std::string>{"mat_tube", "mat_cover", "mat_scale", "mat_glass",
+                                      "mat_pointer"}));
+  qk_sdi::CInstrumentInspector* inspector = ide_test::InspectInstrument(host, gauge);
+  ASSERT_NE(nullptr, inspector);
+  EXPECT_EQ("gl_gauge", inspector->ClassName);
+  inspector->NewRect({inspector->Rect.x, inspector->Rect.y, 640, 800});
+  host.Settle();
+  ExpectGolden("gauge_inspector_page", vtest::WindowImage(inspector), 0, 0.03);
 }
 
 } // namespace

@@ -283,7 +283,7 @@ void CGLBend::GLFreeRCResources(glview::CRenderInfo* info) {
   for (glview::CMaterial* m : {&OffMaterial, &OnMaterial, &ScrewsMaterial})
     m->DoneGLTexture(info->Options);
   for (DWORD* list : {&PipeList, &ScrewsList})
-    if (*list != 0) qk_3d::PDisplayListManager->DeleteDisplayList(this, list, true);
+    if (*list != 0) qk_3d::PDisplayListManager->DeleteDisplayList(this, list, false);
   qk_3d::C3DInstrument::GLFreeRCResources(info);
 }
 

@@ -11,8 +11,11 @@
 #include "vi_bend/bend.h"
 #include "vi_elbow/elbow.h"
 #include "vi_flang/flange.h"
+#include "vi_libm/libmodel.h"
 #include "vi_pipe/pipe.h"
+#include "vi_shape/shape.h"
 #include "vi_tank/tank.h"
+#include "vi_valve/valve.h"
 #include "vi_frame/frame.h"
 #include "vi_models_/icons.h"
 #include "vi_models_/vocabulary.h"
@@ -43,18 +46,17 @@ int gModelsInitRuns = 0;
   VI_FRAME_CLASS(kw, vi_models_::IconAddress(icon20), vi_models_::IconAddress(icon20 + 1), flags,  \
                  ht, make)
 
-// Classes whose module has not joined the library yet have no maker.
 const vi_frame::TClassEntry kModelClasses[kClassCount] = {
     VI_MODELS_CLASS(kwGL_VENTILATOR, vi_models_::idVentilator20, kFlagsAnimated,
-                    vi_models_::htGL_VENTILATOR, nullptr),
+                    vi_models_::htGL_VENTILATOR, vi_libm::MakeGLVentilator),
     VI_MODELS_CLASS(kwGL_MIXER, vi_models_::idMixer20, kFlagsAnimated, vi_models_::htGL_MIXER,
-                    nullptr),
+                    vi_libm::MakeGLMixer),
     VI_MODELS_CLASS(kwGL_PUMP, vi_models_::idPump20, kFlagsAnimated, vi_models_::htGL_PUMP,
-                    nullptr),
+                    vi_libm::MakeGLPump),
     VI_MODELS_CLASS(kwGL_GAUGE, vi_models_::idGauge20, kFlagsGauge, vi_models_::htGL_GAUGE,
-                    nullptr),
+                    vi_libm::MakeGLGauge),
     VI_MODELS_CLASS(kwGL_SHAPE, vi_models_::idShape20, kFlagsStatic, vi_models_::htGL_SHAPE,
-                    nullptr),
+                    vi_shape::MakeGLShape),
     VI_MODELS_CLASS(kwGL_TANK, vi_models_::idTank20, kFlagsGauge, vi_models_::htGL_TANK,
                     vi_tank::MakeGLTank),
     VI_MODELS_CLASS(kwGL_BEND, vi_models_::idBend20, kFlagsStatic, vi_models_::htGL_BEND,
@@ -68,26 +70,27 @@ const vi_frame::TClassEntry kModelClasses[kClassCount] = {
     VI_MODELS_CLASS(kwGL_ELBOW, vi_models_::idElbow20, kFlagsAnimated, vi_models_::htGL_ELBOW,
                     vi_elbow::MakeGLElbow),
     VI_MODELS_CLASS(kwGL_VALVE, vi_models_::idValve20, kFlagsAnimated, vi_models_::htGL_VALVE,
-                    nullptr),
-    VI_MODELS_CLASS(kwGL_TREE, vi_models_::idTree20, kFlagsStatic, vi_models_::htGL_TREE, nullptr),
+                    vi_valve::MakeGLValve),
+    VI_MODELS_CLASS(kwGL_TREE, vi_models_::idTree20, kFlagsStatic, vi_models_::htGL_TREE,
+                    vi_libm::MakeGLTree),
 };
 
 #undef VI_MODELS_CLASS
 
 // The palette functions of the classes that have pages; gl_pump and
-// gl_tree have none, and the classes whose module has not joined the
-// library yet answer null too.
+// gl_tree have none.
 using TModelPaletteFunction = qk_pal::CAbstractPaletteNode* (*)(qk::INT x, qk::INT y,
                                                                 qk::INT width, qk::INT height);
 const TModelPaletteFunction kModelPalettes[kClassCount] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr,
+    vi_libm::MakeGLVentilatorPalette, vi_libm::MakeGLMixerPalette, nullptr,
+    vi_libm::MakeGLGaugePalette, vi_shape::MakeGLShapePalette,
     vi_tank::MakeGLTankPalette,
     vi_bend::MakeGLBendPalette,
     vi_flang::MakeGLFlangePalette,
     vi_pipe::MakeGLPipePalette,
     vi_pipe::MakeGLVerticalPipePalette,
     vi_elbow::MakeGLElbowPalette,
-    nullptr, nullptr,
+    vi_valve::MakeGLValvePalette, nullptr,
 };
 
 qk_pal::CAbstractPaletteNode* MakeModelPalette(qk::DWORD entry, qk::INT x, qk::INT y,
@@ -122,6 +125,9 @@ void Init_() {
   vi_pipe::Init_();
   vi_elbow::Init_();
   vi_tank::Init_();
+  vi_valve::Init_();
+  vi_libm::Init_();
+  vi_shape::Init_();
   dbgcon::Init_();
 }
 

@@ -27,6 +27,10 @@ void ResetFittingMaterial(glview::CMaterial& m, const char* name, TFittingMateri
     records[0] = &screws_ambientMaterial;
     records[1] = &screws_diffuseMaterial;
     records[2] = &screws_specularMaterial;
+  } else if (kind == TFittingMaterial::Handle) {
+    records[0] = &handle_ambientMaterial;
+    records[1] = &handle_diffuseMaterial;
+    records[2] = &handle_specularMaterial;
   }
   float a[4], d[4], s[4];
   CopyFittingColour(*records[0], a);

@@ -418,7 +418,7 @@ void CGLPipe::GLFreeRCResources(glview::CRenderInfo* info) {
     if (Lists.Own)
       glDeleteLists(id, 1);
     else
-      qk_3d::PDisplayListManager->DeleteDisplayList(this, &id, true);
+      qk_3d::PDisplayListManager->DeleteDisplayList(this, &id, false);
     id = 0;
   }
   Lists.Ids.clear();

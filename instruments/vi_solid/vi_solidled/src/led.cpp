@@ -263,7 +263,7 @@ void CGLLED::GLFreeRCResources(glview::CRenderInfo* info) {
   for (glview::CMaterial* m : {&FrameMaterial, &LedOffMaterial, &LedOnMaterial})
     m->DoneGLTexture(info->Options);
   for (DWORD* list : {&CircleLensList, &CircleFrameList, &RectLensList, &RectFrameList})
-    if (*list != 0) qk_3d::PDisplayListManager->DeleteDisplayList(this, list, true);
+    if (*list != 0) qk_3d::PDisplayListManager->DeleteDisplayList(this, list, false);
   qk_3d::C3DInstrument::GLFreeRCResources(info);
 }
 

@@ -493,7 +493,7 @@ void CGLPoster::GLFreeRCResources(glview::CRenderInfo* info) {
       if (glIsList(SurfaceList)) glDeleteLists(SurfaceList, 1);
       SurfaceList = 0;
     } else {
-      qk_3d::PDisplayListManager->DeleteDisplayList(this, &SurfaceList, true);
+      qk_3d::PDisplayListManager->DeleteDisplayList(this, &SurfaceList, false);
     }
   }
   OwnList = false;

@@ -373,7 +373,7 @@ void CGLPointer::GLFreeRCResources(glview::CRenderInfo* info) {
        {&PointerMaterial, &ScaleMaterial, &LowMaterial, &CenterMaterial, &HighMaterial})
     m->DoneGLTexture(info->Options);
   for (DWORD& list : ArmLists)
-    if (list != 0) qk_3d::PDisplayListManager->DeleteDisplayList(this, &list, true);
+    if (list != 0) qk_3d::PDisplayListManager->DeleteDisplayList(this, &list, false);
   for (DWORD* list : {&ScaleList, &LowList, &CenterList, &HighList})
     if (*list != 0) {
       glDeleteLists(*list, 1);
