@@ -356,8 +356,8 @@ TEST_F(PlantExample, WithoutA3DContextTheInstrumentsShowWhyAndThePlantRunsOn) {
                    folder / "plant");
   ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
   const std::vector<std::string> errors = Lines(child.Out(), "E ");
-  ASSERT_EQ(3u, errors.size()) << child.Out();
-  for (const char* name : {"temperature_3d", "tank_3d", "pipe_3d"}) {
+  ASSERT_EQ(4u, errors.size()) << child.Out();
+  for (const char* name : {"temperature_3d", "tank_3d", "pipe_3d", "valve_3d"}) {
     bool found = false;
     for (const std::string& line : errors)
       found = found || (line.find("Nelze vytvořit vykreslovací kontext") != std::string::npos &&
