@@ -225,12 +225,14 @@ TEST_P(SolidInspectorDesktop, ThePalettesPointerNodeShowsItsPage) {
   SettledWindow(palette);
   // The libraries are listed by name: the library's row follows those of
   // the libraries of the run directory whose names come first ("3D
-  // částicové efekty", "3D efekty", "3D objekty"). Its selection shows the
+  // částicové efekty", "3D efekty", "3D model", "3D objekty", "3D
+  // prohlížeč datových elementů"). Its selection shows the
   // library's icons (the first, the button's, red) in the palette's right
   // part.
   const fs::path runDir = fs::path(QK_DESKTOP_QK5).parent_path();
   int before = 0;
-  for (const char* library : {"vi_particles.so", "vi_solidkit.so", "vi_models.so"}) before += fs::exists(runDir / library);
+  for (const char* library : {"vi_particles.so", "vi_solidkit.so", "vi_objmodel.so", "vi_models.so", "vi_deview3d.so"})
+    before += fs::exists(runDir / library);
   const int solidRow = kLibrariesRowY + (before + 1) * kLibraryRowHeight2 / 2;
   // (Clicked again when a loaded machine lost the click: a second click on
   // the selected row changes nothing.)
