@@ -40,6 +40,7 @@
 #include "qk_data/merger.h"
 #include "vi_deview3d/buffers.h"
 #include "vi_deview3d/commands.h"
+#include "vi_deview3d/reading.h"
 #include "vi_deviewdl/chart.h"
 #include "vi_dlg/requests.h"
 #include "views/view.h"
@@ -190,6 +191,8 @@ class CViewer : public qk_3d::C3DInstrument {
   glview::CMaterial bottomSideMaterial;
   DWORD onBlinkId = kNoMethod;
   DWORD onGroupChangedId = kNoMethod;
+  // The reading record and the steps of the history reading (history.cpp).
+  CHistoryReading reading{this};
 
   // --- Own virtual operations, in order -----------------------------------------------
   // A history value of the merger as a sample (or the lead-in sample) of
