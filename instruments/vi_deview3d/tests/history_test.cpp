@@ -16,6 +16,7 @@
 #include "scripted_history.h"
 #include "test_host.h"
 #include "vchtool/chtool.h"
+#include "vi_deview3d/keys.h"
 #include "vi_deview3d/viewer.h"
 #include "viewer_host.h"
 

@@ -3,9 +3,19 @@
 // the browse moves, the end of a read with the deferred user command and
 // the queued requests, the closing of the database error window) and the
 // printing switch.
-#include "vi_deview3d/viewer.h"
+#include <algorithm>
+#include <cstring>
+#include <string>
 
+#include "qk/cp1250.h"
+#include "qk_main/core.h"
+#include "qk_serv/run_messages.h"
+#include "qk_tool/instrument_views.h"
+#include "vi_deview3d/keys.h"
+#include "vi_deview3d/viewer.h"
 #include "vi_deviewdl/chart.h"
+#include "vi_dlg/duration.h"
+#include "views/vgr.h"
 
 namespace vi_deview3d {
 
@@ -63,6 +73,26 @@ constexpr DWORD kAccelMenu = 290816;
 // toolContent members.
 constexpr DWORD kToolChangeGroup = 1u << 0;
 constexpr DWORD kToolBrowse = 1u << 1;
+constexpr DWORD kToolPrint = 1u << 2;
+constexpr DWORD kToolSettings = 1u << 3;
+constexpr DWORD kToolEditGroups = 1u << 7;
+// The members that make a menu (all but settings).
+constexpr DWORD kMenuTools = 0x7F7;
+// The right mouse button's press.
+constexpr std::uint32_t kMousePress = 32;
+constexpr std::uint8_t kRightButton = 2;
+constexpr char kMenuSection[] = "data_viewer";
+
+constexpr DWORD cmSaveSettings = 1235;
+constexpr DWORD cmLoadSettings = 1236;
+
+struct TMenuEntry {
+  DWORD Tool;
+  const char* Key;
+  const char* Text;
+  qk::INT Hot;
+  DWORD Command;
+};
 
 struct TKeyCommand {
   DWORD Code;
@@ -114,7 +144,66 @@ void TranslateKey(CViewer& viewer, vcore::TEvent* event) {
   }
 }
 
+bool FillPopupMenu(CViewer& viewer, view::CAbstractMenu& menu) {
+  const DWORD offered = viewer.chart.ToolContent;
+  if ((offered & kMenuTools) == 0) return false;
+  qk_main::RunMsgScanner.Scanner.SetSection(sizeof kMenuSection - 2, kMenuSection);
+  bool first = true;
+  const auto add = [&](const char* key, const char* text, qk::INT hot, const char* shortcut, DWORD command) {
+    if (!first) menu.AddLine();
+    first = false;
+    const std::string hotKey = std::string(key) + "P";
+    const DWORD pos = qk_main::RunMsgScanner.GetKeyHotPos(DWORD(hotKey.size() - 1), hotKey.c_str(), DWORD(hot));
+    const char* shown =
+        qk_main::RunMsgScanner.GetKeyPMsg(DWORD(std::strlen(key) - 1), key, DWORD(std::strlen(text) - 1), text);
+    menu.AddItem(shown, shortcut, std::int32_t(pos), nullptr, nullptr, command);
+  };
+  if ((offered & kToolBrowse) != 0) {
+    if (viewer.chart.BrowseMode != 0) add("_mTimeCursorOff", "Vypnout časový kurzor"_cz, 0, "Alt + B", cmBrowseKey);
+    else add("_mTimeCursorOn", "Zapnout časový kurzor"_cz, 1, "Alt + B", cmBrowseKey);
+  }
+  if ((offered & kToolEditGroups) != 0) add("_mDoSeries", "Skupiny...", 1, "", 1176);
+  else if ((offered & kToolChangeGroup) != 0) add("_mDoSeries", "Skupiny...", 1, "", cmGroupDialog);
+  const TMenuEntry edits[] = {
+      {4, "_mDoContent", "Vzhled přístroje..."_cz, 0, 1172}, {5, "_mDoTimeAxis", "Časová osa..."_cz, 1, 1173},
+      {6, "_mDo3DYAxes", "Osa Y...", 0, 1174},               {8, "_mDoGrid", "Mřížka..."_cz, 0, 1178},
+      {9, "_mDoTabTitle", "Titulek...", 0, 1179},            {10, "_mDoTabValues", "Okno hodnot...", 5, 1182},
+  };
+  for (const TMenuEntry& e : edits)
+    if ((offered & (1u << e.Tool)) != 0) add(e.Key, e.Text, e.Hot, "", e.Command);
+  if ((offered & kToolPrint) != 0) add("_mPrint", "Tisknout", 1, "Ctrl + P", cmPrint);
+  if ((offered & kToolSettings) != 0) {
+    add("_mSaveSettings", "Uložit nastavení"_cz, 0, "", cmSaveSettings);
+    add("_mLoadSettings", "Načíst nastavení"_cz, 0, "", cmLoadSettings);
+  }
+  menu.InitItems();
+  return true;
+}
+
+view::TRect PopupMenuPlace(CViewer& viewer, qk::INT width, qk::INT height) {
+  qk::INT x = 0, y = 0;
+  qk_tool::IConvertToAbs(&viewer, false, x, y);
+  view::TRect at{};
+  vi_dlg::PlaceRectOnScreen(at, x, y, viewer.Rect.w, width, height);
+  // Never left of the instrument's own left edge unless the screen asks.
+  if (at.x < x && x + width <= vgr::GetWidth()) at.x = x;
+  return at;
+}
+
 namespace {
+
+DWORD RunPopupMenu(CViewer& v) {
+  view::CPopUpMenu menu;
+  if (!FillPopupMenu(v, menu)) {
+    menu.DeallocateItems();
+    return 0;
+  }
+  const view::TRect at = PopupMenuPlace(v, menu.Rect.w, menu.Rect.h);
+  const DWORD command = menu.DoMenu(at.x, at.y);
+  menu.DeallocateItems();
+  v.InvalidateView();
+  return command;
+}
 
 // The requests that waited for the end of a read, in their order.
 void ApplyQueuedRequests(CViewer& v) {
@@ -125,11 +214,12 @@ void ApplyQueuedRequests(CViewer& v) {
     if (r->Command == kRequestGroup) {
       v.SelectGroup(r->Card[0], r->Card[1] != 0);
     } else if (r->Command == kRequestDescription) {
-      if (auto* copy = dynamic_cast<CDataViewerChart*>(r->TakeObject())) {
-        copy->CopyAllTo(v.chart);
-        copy->Done();
-        delete copy;
-        v.InvalidateView();
+      vchart::CChart* object = r->TakeObject();
+      if (auto* copy = dynamic_cast<CDataViewerChart*>(object)) {
+        ApplyChartDescription(v, copy);
+      } else if (object != nullptr) {
+        object->Done();
+        delete object;
       }
     }
     delete r;
@@ -149,6 +239,10 @@ void CViewer::ReceiveEvent(vcore::TEvent* event) {
       if (chart.BrowseMode != 0) BrowseOff();
       view::CEventHandler::StopEvent(event);
     }
+  }
+  if (event->Kind == kMousePress && event->Button() == kRightButton && AccessAllowed()) {
+    if (const DWORD command = RunPopupMenu(*this); command != 0) PostCommand(this, kCommandEvent, command);
+    view::CEventHandler::StopEvent(event);
   }
   if (event->Kind != kCommandEvent && event->Kind != kDeferredEvent) {
     qk_3d::C3DInstrument::ReceiveEvent(event);
@@ -186,6 +280,24 @@ void CViewer::ReceiveEvent(vcore::TEvent* event) {
       break;
     case cmPreviousGroup:
       if ((chart.ToolContent & kToolChangeGroup) != 0 && AccessAllowed()) PreviousGroup();
+      break;
+    case cmMenu:
+      if (AccessAllowed())
+        if (const DWORD command = RunPopupMenu(*this); command != 0) PostCommand(this, kCommandEvent, command);
+      break;
+    case cmSaveSettings:
+      if ((chart.ToolContent & kToolSettings) != 0) SaveSettings();
+      break;
+    case cmLoadSettings:
+      if ((chart.ToolContent & kToolSettings) != 0 && AccessAllowed()) {
+        CDataViewerChart* copy = chart.Clone();
+        if (LoadSettings(*copy)) {
+          ApplyChartDescription(*this, copy);
+        } else {
+          copy->Done();
+          delete copy;
+        }
+      }
       break;
     case cmFollowTime:
       if (chart.BrowseMode == 0 && chart.CurrentTime > chart.TimeAxis.End.JulianDate &&

@@ -155,6 +155,56 @@ void CViewer::GLProcessMousePick(vcore::TEvent* event, DWORD name, float depthA,
   }
 }
 
+void ApplyChartDescription(CViewer& v, CDataViewerChart* description) {
+  if (description == nullptr) return;
+  CDataViewerChart& c = v.chart;
+  if (c.RunState != kCommandIdle && v.requestQueue != nullptr) {
+    vchart::CChart* object = description;
+    v.requestQueue->PostObject(kRequestDescription, object, false);
+    if (object != nullptr) {
+      object->Done();
+      delete object;
+    }
+    return;
+  }
+  c.FlagWord |= kFlagWindowHeld;
+  description->CopyAllTo(c);
+  description->Done();
+  delete description;
+  if (v.seriesBuffers != nullptr) {
+    v.seriesBuffers->ResetAll();
+    v.seriesBuffers->DeleteAllLists();
+  }
+  c.ActivateGroup(true);
+  c.PurgeSeries(v.historyMerger);
+  if (v.seriesBuffers != nullptr) v.seriesBuffers->Sync();
+  if (v.historyMerger != nullptr) c.RegisterSeries(v.historyMerger, true);
+  if (v.seriesBuffers != nullptr) v.seriesBuffers->RefreshAxes();
+  v.DeleteFrameLists();
+  v.DeleteLimitPlaneLists();
+  for (DWORD i = 0; i < kFontCount; ++i) v.ReleaseFontLists(v.fontLists[i], i);
+  c.View3D.Scale[0] = (c.Content & kContentYAxis) != 0 ? 0.75f : 0.82f;
+  c.View3D.Scale[1] = (c.Content & kContentXAxis) != 0 ? 0.72f : 0.76f;
+  vchart::CTimeAxis& axis = c.TimeAxis;
+  axis.CalcSteps();
+  axis.Start.JulianDate = JDPlusMs(axis.End.JulianDate, -axis.IntervalMs);
+  if (axis.End.JulianDate < v.StepJD()) {
+    axis.End.JulianDate = vchtool::JDCeilToStep(v.StepJD(), axis.ScrollStep);
+    axis.Start.JulianDate = JDPlusMs(axis.End.JulianDate, -axis.IntervalMs);
+  }
+  axis.Layout(kTimeAxisCells);
+  v.UpdateScales();
+  if ((c.Content & kContentTitle) != 0 && c.Title.RefreshTitle != 0 && c.Groups != nullptr && c.ActiveGroup > 0) {
+    char name[kGroupNameHigh + 1] = {};
+    if (c.Groups->GetName(c.ActiveGroup - 1, kGroupNameHigh, name))
+      vi_cdeview::SetGroupTitle(&c.Title, kGroupNameHigh, name);
+  }
+  c.BrowseStamp = axis.Start;
+  if (c.BrowseMode == 0) c.FlagWord &= ~kFlagWindowHeld;
+  c.FlagWord &= ~(1u << 31);
+  v.InvalidateView();
+}
+
 bool CViewer::GLIsValidName(DWORD name) { return name >= pickNameBase && name - pickNameBase < kCursorPickNames; }
 
 glview::CMaterial* CViewer::FindMaterial(DWORD, char* name) {

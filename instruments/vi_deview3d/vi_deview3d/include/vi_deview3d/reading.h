@@ -31,6 +31,9 @@ namespace vi_deview3d {
 using qk::DWORD;
 
 class CViewer;
+}  // namespace vi_deview3d
+class CDataViewerChart;
+namespace vi_deview3d {
 
 // The values one command reads at most.
 inline constexpr int kValuesPerCommand = 100;
@@ -165,9 +168,9 @@ class CHistoryReading {
   CViewer* v;
 };
 
-// A key or accelerator event of the viewer rewritten in place into its
-// command event (kind kCommandEvent); other events are left alone.
-void TranslateKey(CViewer& viewer, vcore::TEvent* event);
+// A whole chart description (a copy the call takes over) made the viewer's:
+// at once while the viewer is idle, else queued for the end of the read.
+void ApplyChartDescription(CViewer& viewer, CDataViewerChart* description);
 
 // A Julian date moved by a signed number of milliseconds.
 double JDPlusMs(double jd, std::int64_t ms);
