@@ -11,13 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "qk/cp1250.h"
+#include "qk_desc/enumerators.h"
 #include "qk_net/value.h"
+#include "qk_vinst/description.h"
 #include "vchart/defaults.h"
+#include "vchtool/chtool.h"
 #include "vi_cdeview/arguments.h"
+#include "vi_cdeview/section.h"
 #include "vi_deview3d/library.h"
 #include "vi_deview3d/viewer.h"
 #include "vi_deviewdl/chart.h"
+#include "vi_deviewdl/seriestree.h"
 #include "viewer_host.h"
+#include "views/vmenu.h"
 
 namespace vi_deview3d_test {
 namespace {
@@ -96,6 +103,54 @@ TEST_F(FormRecord, TheKeywordHookTakesThe3DWordsOfA3DInstrument) {
   for (const char* w : {"legend", "tool_bar", "scroll_bar_step"})
     EXPECT_FALSE(form.IsExtraKeyword(&viewer, qk::DWORD(std::strlen(w)) - 1, w)) << w;
   viewer.Done();
+}
+
+TEST_F(FormRecord, TheSeriesMenuHasNoAxisItem) {
+  CSeriesTreeItem leaf;
+  leaf.SetText("T1");
+  leaf.State = kSeriesCheckBox | kSeriesMenu;
+  view::CPopUpMenu* menu = leaf.GetPopupMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->Items().size(), 2u);
+  EXPECT_EQ(menu->Items()[0].Text, "Barva");
+  EXPECT_EQ(menu->Items()[0].Shortcut, "Alt+C");
+  EXPECT_EQ(menu->Items()[1].Text, "Tloušťka čáry"_cz);
+  EXPECT_EQ(menu->Items()[1].Shortcut, "Alt+W");
+  delete menu;
+  CSeriesTreeItem array;
+  array.State = kSeriesArray | kSeriesMenu;
+  EXPECT_EQ(array.GetPopupMenu(), nullptr) << "an array element without index items";
+}
+
+// The keywords an inspector is given, and whether each is set.
+class CTitleRecorder : public qk_desc::CPropertiesEnumerator {
+ public:
+  std::vector<std::string> Words;
+  std::vector<bool> Set;
+  DWORD GetEnumeratorPurpose() override { return qk_vinst::kPurposeInspector; }
+  bool Undefined() override { return true; }
+  void Rule(qk_desc::TSyntaxToken token, DWORD, DWORD, const char* text, DWORD, const char*,
+            std::uint64_t attributes, qk_desc::TExclusiveAttributes, DWORD, const char*, view::CView*) override {
+    if (token != qk_desc::stKeyword) return;
+    Words.push_back(text != nullptr ? text : "");
+    Set.push_back((attributes & qk_vinst::rfDefined) != 0);
+  }
+};
+
+TEST_F(FormRecord, TheTitleOffersItsSixKeys) {
+  qk_vinst::CInstrument in;
+  CDataViewerChart m;
+  vchtool::SetText(m.Title.Text, "Nadrze");
+  vchtool::SetText(m.Title.Text2, "Druhy");
+  m.Title.RefreshTitle = 0;
+  m.Title.Frame = 1;
+  CTitleRecorder r;
+  vi_cdeview::DescribeTitleProperties(m.Title, &in, &r);
+  EXPECT_EQ(r.Words, (std::vector<std::string>{"refresh_title", "text", "font", "text_color", "group_font",
+                                               "group_text_color"}));
+  EXPECT_EQ(r.Set, (std::vector<bool>{true, true, false, false, false, false}))
+      << "the second line and the frame are kept, not offered";
+  m.Done();
 }
 
 TEST(LibraryStart, TheModulesStartOnceInTheirOrder) {

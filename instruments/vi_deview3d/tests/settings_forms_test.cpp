@@ -262,5 +262,28 @@ TEST_F(SettingsForms, TheTitleBlockTakesTheLinesTheChartShows) {
   EXPECT_STREQ(key, "history") << "the block ends at end_title";
 }
 
+TEST_F(SettingsForms, SeriesFromTheGroupAndBackKeepNoAxisNames) {
+  CDataViewerChart m;
+  Model(m);
+  m.Engine = &engine_;
+  m.ActiveGroup = 1;
+  m.ActivateGroup(false);
+  ASSERT_EQ(m.Series->count, 2u);
+  for (vlist::CListElem* e = m.Series->first; e != nullptr; e = e->next)
+    EXPECT_STREQ(vchart::SeriesOf(e)->AxisName, "") << vchart::SeriesOf(e)->Name;
+  m.StoreGroup();
+  const vchart::CGroupItemList& items = *vchart::GroupOf(m.Groups->first)->Items;
+  ASSERT_EQ(items.count, 2u);
+  EXPECT_STREQ(vchart::ItemOf(items.first)->Name, "Tanks.Tank1");
+  EXPECT_STREQ(vchart::ItemOf(items.first)->AxisName, "");
+  EXPECT_EQ(vchart::ItemOf(items.last)->ArrayIndex, 3);
+  EXPECT_EQ(vchart::ItemOf(items.last)->LineWidth, 3);
+  EXPECT_STREQ(vchart::ItemOf(items.last)->Mask, "0.0");
+  m.ActivateGroup(false);
+  ASSERT_EQ(m.Series->count, 2u) << "the same series again";
+  EXPECT_STREQ(vchart::SeriesOf(m.Series->first)->Name, "Tanks.Tank1");
+  EXPECT_EQ(vchart::SeriesOf(m.Series->last)->ArrayIndex, 3);
+}
+
 }  // namespace
 }  // namespace vi_deview3d_test

@@ -7,8 +7,13 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
+#include "dbgcon/dbgcon.h"
+#include "rtbase/storage.h"
 #include "vchart/axis.h"
 #include "vchtool/chtool.h"
 #include "vchtool/debug.h"
@@ -18,10 +23,24 @@ namespace vi_deview3d {
 
 namespace {
 
+static_assert(std::is_trivially_copyable_v<TSample3D> && std::is_trivially_destructible_v<TSample3D>,
+              "samples are moved and freed as bytes");
+
+// Sample arrays are zero bytes when made (the samples hold plain numbers
+// only); a large one comes as zeroed pages, without a pass over it.
 TSample3D* NewSamples(INT capacity) {
-  auto* samples = new TSample3D[std::size_t(capacity)];
-  std::memset(static_cast<void*>(samples), 0, sizeof(TSample3D) * std::size_t(capacity));
-  return samples;
+  const std::size_t bytes = sizeof(TSample3D) * std::size_t(capacity);
+  void* block = std::calloc(std::size_t(capacity), sizeof(TSample3D));
+  if (block == nullptr) {
+    rtbase::StorageAllocate(block, bytes);  // ends the process with the runtime's message
+    std::memset(block, 0, bytes);
+  }
+  return static_cast<TSample3D*>(block);
+}
+
+void FreeSamples(TSample3D*& samples) {
+  std::free(samples);
+  samples = nullptr;
 }
 
 }  // namespace
@@ -29,6 +48,9 @@ TSample3D* NewSamples(INT capacity) {
 // --- CSeriesBuffer ---------------------------------------------------------------------------
 
 CSeriesBuffer::CSeriesBuffer() {
+  // No lead-in sample until one is read: a zero sample would stand for a
+  // value at the origin.
+  leadIn.x = leadIn.y = kNoLeadIn;
   Wanted = 0;
   Active = 1;
   Capacity = kBufferBlock;
@@ -36,12 +58,12 @@ CSeriesBuffer::CSeriesBuffer() {
   Last = -1;
 }
 
-CSeriesBuffer::~CSeriesBuffer() { delete[] samples; }
+CSeriesBuffer::~CSeriesBuffer() { FreeSamples(samples); }
 
 void CSeriesBuffer::Done() {
   DeleteLists();
-  delete[] samples;
-  samples = nullptr;
+  FreeSamples(samples);
+  allocated_ = 0;
   axis = nullptr;
   Reset();
 }
@@ -59,8 +81,9 @@ void CSeriesBuffer::Init(vi_deviewdl::CViewerSeries* s, vchart::CAxis* a, INT ca
   axis = a;
   series = s;
   Capacity = capacity;
-  delete[] samples;
+  FreeSamples(samples);
   samples = NewSamples(capacity);
+  allocated_ = capacity;
 }
 
 void CSeriesBuffer::DeleteLists() {
@@ -72,10 +95,18 @@ void CSeriesBuffer::DeleteLists() {
 
 bool CSeriesBuffer::Grow(INT newCapacity) {
   if (newCapacity < Capacity) return false;
-  TSample3D* grown = NewSamples(newCapacity);
-  if (samples != nullptr) std::memcpy(static_cast<void*>(grown), samples, sizeof(TSample3D) * std::size_t(Capacity));
-  delete[] samples;
-  samples = grown;
+  // The array the samples live in grows by doubling, so that a long
+  // history is copied a few times rather than at every block; the
+  // buffer's capacity is what it was asked for.
+  if (newCapacity > allocated_ || samples == nullptr) {
+    const INT size = std::max(newCapacity, 2 * allocated_);
+    TSample3D* grown = NewSamples(size);
+    if (samples != nullptr)
+      std::memcpy(static_cast<void*>(grown), samples, sizeof(TSample3D) * std::size_t(std::min(Capacity, allocated_)));
+    FreeSamples(samples);
+    samples = grown;
+    allocated_ = size;
+  }
   Capacity = newCapacity;
   vchtool::DebugMsgInt("##### Realloc: ", newCapacity);
   return true;
@@ -85,8 +116,9 @@ bool CSeriesBuffer::Append(const TSample3D& sample) {
   bool stored = false;
   if (samples == nullptr) {
     // A buffer Done released takes samples again at its capacity.
-    samples = NewSamples(Capacity > 0 ? Capacity : kBufferBlock);
     if (Capacity <= 0) Capacity = kBufferBlock;
+    samples = NewSamples(Capacity);
+    allocated_ = Capacity;
   }
   if (Last < 0 || samples[Last].time.JulianDate < sample.time.JulianDate) {
     if (Last == Capacity - 1) Grow(Capacity + kBufferBlock);
@@ -100,7 +132,7 @@ bool CSeriesBuffer::Append(const TSample3D& sample) {
     if (sample.value < newest.minimum) newest.minimum = sample.value;
     else if (sample.value > newest.maximum) newest.maximum = sample.value;
   }
-  vchtool::DebugMsgInt("##### Append: ", Last);
+  if (dbgcon::Enabled()) vchtool::DebugMsgInt("##### Append: ", Last);
   return stored;
 }
 
@@ -120,26 +152,29 @@ void CSeriesBuffer::DropBefore(const qk_def::CUTC& stamp) {
 
 void CSeriesBuffer::Seek(double jd, INT mode) {
   if (Last < 0) return;
-  for (INT i = 0;; ++i) {
-    if (i > Last) {
-      Cursor = Last;
-      return;
-    }
-    const double t = samples[i].time.JulianDate;
-    if (t == jd) {
-      Cursor = i;
-      return;
-    }
-    if (t <= jd) continue;
-    switch (mode) {
-      case kSeekAtOrBefore: Cursor = i > 0 ? i - 1 : 0; return;
-      case kSeekAtOrAfter: Cursor = i; return;
-      case kSeekNearest:
-        if (i == 0) Cursor = 0;
-        else Cursor = (samples[i - 1].time.JulianDate + t) / 2 < jd ? i : i - 1;
-        return;
-      default: break;
-    }
+  // The first sample not earlier than the date (the dates rise strictly:
+  // Append merges equal ones), found by halving.
+  const TSample3D* const first = samples;
+  const TSample3D* const end = samples + Last + 1;
+  const TSample3D* at =
+      std::lower_bound(first, end, jd, [](const TSample3D& s, double d) { return s.time.JulianDate < d; });
+  const INT i = INT(at - samples);
+  if (i > Last) {
+    Cursor = Last;
+    return;
+  }
+  if (samples[i].time.JulianDate == jd) {
+    Cursor = i;
+    return;
+  }
+  switch (mode) {
+    case kSeekAtOrBefore: Cursor = i > 0 ? i - 1 : 0; break;
+    case kSeekAtOrAfter: Cursor = i; break;
+    case kSeekNearest:
+      if (i == 0) Cursor = 0;
+      else Cursor = (samples[i - 1].time.JulianDate + samples[i].time.JulianDate) / 2 < jd ? i : i - 1;
+      break;
+    default: Cursor = Last; break;  // no mode stops the walk
   }
 }
 

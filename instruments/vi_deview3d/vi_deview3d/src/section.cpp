@@ -32,7 +32,10 @@ constexpr DWORD kCheckTextHigh = 255;
 bool CViewer::ReadSelf(DWORD high, char* err) {
   chart.Engine = PCompiler;
   chart.Instrument = this;
-  if (!vi_cdeview::ReadViewerSection(this, chart, high, err)) return false;
+  const bool read = vi_cdeview::ReadViewerSection(this, chart, high, err);
+  // The reading emptied the chart's lists.
+  ForgetFreedSeries();
+  if (!read) return false;
   bool clean = true;
   if (chart.ViewMode == 0) {
     SetBackground(chart.Options.BackgroundColor);

@@ -23,6 +23,7 @@
 #include "vchart/groups.h"
 #include "vchtool/debug.h"
 #include "vi_cdeview/arguments.h"
+#include "views/vview.h"
 
 namespace vi_deview3d {
 
@@ -33,11 +34,6 @@ constexpr double kMsPerDay = 86400000.0;
 constexpr DWORD kEventErrorHigh = 255;
 constexpr DWORD kSignatureHigh = 255;
 constexpr DWORD kGroupNameHigh = 255;
-// The base's option bits the viewer adds: view option 7, class option 9.
-constexpr std::uint32_t kViewOption = 1u << 7;
-constexpr DWORD kClassOption = 1u << 9;
-// The view state bit that stops an activation after the base's part.
-constexpr std::uint32_t kViewStateIdle = 1u << 4;
 // The material option bits every material of the viewer gets.
 constexpr std::uint32_t kMaterialOptions =
     (1u << 6) | (1u << 8) | (1u << 10) | (1u << 11) | (1u << 13) | (1u << 20);
@@ -60,8 +56,8 @@ CViewer::CViewer() {
   DefaultSpace = Space = glview::TVertex{kSpaceX, kSpaceY, kSpaceZ};
   for (int i = 0; i < 3; ++i) chart.View3D.Box[i] = kBoxShare * (&Space.x)[i];
   SetBackground(chart.Options.BackgroundColor);
-  Options |= kViewOption;
-  InstrumentOptions |= kClassOption;
+  Options |= view::ofOwnerInPlace;
+  InstrumentOptions |= qk_vinst::ioSequencer;
   if (qk_main::PBackground != nullptr) {
     if (vgr::TGContext* source = qk_main::PBackground->GetPGContext(kBackgroundContext)) {
       PGContext = new vgr::TGContext(*source);
@@ -149,8 +145,13 @@ void CViewer::Done() {
   qk_3d::C3DInstrument::Done();
 }
 
+void CViewer::ForgetFreedSeries() {
+  if (seriesBuffers != nullptr) seriesBuffers->Rebuild();
+}
+
 void CViewer::InitInstrument() {
   chart.ResetLists();
+  ForgetFreedSeries();
   qk_3d::C3DInstrument::InitInstrument();
   chart.Engine = PCompiler;
   chart.Instrument = this;
@@ -313,9 +314,7 @@ void CViewer::Finalize(bool failure) {
   BrowseLayout(false);
   qk_3d::C3DInstrument::Finalize(failure);
   chart.Stop();
-  // The chart's end of run frees its series: no buffer may keep pointing
-  // at one.
-  if (seriesBuffers != nullptr) seriesBuffers->Rebuild();
+  ForgetFreedSeries();
   chart.RunState = kCommandIdle;
   delete[] silhouetteCounts;
   silhouetteCounts = nullptr;
@@ -339,7 +338,8 @@ void CViewer::Prepare(DWORD) {
 
 void CViewer::Action(DWORD reasons) {
   qk_vinst::CInstrument::Action(reasons);
-  if ((State & kViewStateIdle) != 0) return;
+  // A printed copy draws what it holds.
+  if ((State & view::sfPrinting) != 0) return;
   const double jd = StepJD();
   const ULONGLONG now = StepTime();
   if (jd != chart.CurrentTime) {

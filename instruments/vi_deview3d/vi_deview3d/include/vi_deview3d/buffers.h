@@ -110,6 +110,10 @@ class CSeriesBuffer : public vi_deviewdl::CSeriesBufferBase {
   TSample3D* samples = nullptr;
   vchart::CAxis* axis = nullptr;
   vi_deviewdl::CViewerSeries* series = nullptr;
+
+ private:
+  // The samples the array has room for (at least the capacity).
+  INT allocated_ = 0;
 };
 
 class CSeriesBufferList {

@@ -331,6 +331,9 @@ class CViewer : public qk_3d::C3DInstrument {
   // The 3D background colour from a colour of the chart model.
   void SetBackground(vgr::TColor color);
   void InitMaterial(glview::CMaterial& material, const char* name, const float (&colours)[4][4]);
+  // The buffers made anew for the chart's series after the chart freed
+  // them (its lists emptied, its run ended): no buffer keeps a freed one.
+  void ForgetFreedSeries();
   // Whether the block of time-cursor pick names is taken (once an instance).
   bool pickNamesTaken_ = false;
 };
