@@ -18,6 +18,7 @@
 #include "vchtool/chtool.h"
 #include "vi_deview3d/keys.h"
 #include "vi_deview3d/viewer.h"
+#include "vi_dlg/groups.h"
 #include "viewer_host.h"
 
 namespace vi_deview3d_test {
@@ -369,6 +370,32 @@ TEST_F(HistoryReading, ATimeOutEndsTheLiveReadAndTheWaitingBrowseSwitchRunsAfter
   ASSERT_TRUE(PumpIdle());
   EXPECT_EQ(viewer->dbConnectionLost, 0) << "the browse reads answered again";
   EXPECT_EQ(WindowEnd(), 50);
+}
+
+TEST_F(HistoryReading, AGroupChangeDuringAReadWaitsAsTwoWordsAndAppliesAfterTheRead) {
+  for (const char* name : {"kotel", "cerpadla"}) {
+    auto* g = new vi_dlg::CViewerGroup;
+    vchtool::SetText(g->Name, name);
+    viewer->chart.Groups->Append(g);
+  }
+  viewer->chart.ActiveGroup = 1;
+  viewer->chart.ToolContent |= 1u << 0;
+  Fill(0, 50);
+  Command(cmUpdate);
+  ASSERT_EQ(viewer->chart.RunState, cmUpdate);
+  Command(1168);  // the next group, as Ctrl+PgDn gives it
+  EXPECT_EQ(viewer->chart.ActiveGroup, 1u) << "not while the read runs";
+  const vi_dlg::CRequest* r = viewer->requestQueue->Head();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Command, kRequestGroup);
+  EXPECT_EQ(r->Card[0], 2u) << "the group number as a 32-bit value";
+  EXPECT_EQ(r->Card[1], 1u) << "and the store flag as the second";
+  // The read times out; its end applies the queue.
+  merger->Inject(CTestMerger::kNext, qk_data::ecDBTimeOut);
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return viewer->chart.ActiveGroup == 2; }));
+  EXPECT_EQ(viewer->requestQueue->Head(), nullptr);
+  EXPECT_EQ(viewer->chart.RunState, kCommandIdle);
+  EXPECT_STREQ(viewer->chart.ActiveGroupName, "cerpadla");
 }
 
 TEST_F(HistoryReading, ATimeOutLetsTheNextActivationReadAgain) {

@@ -13,7 +13,9 @@
 #include "qk_tool/instrument_views.h"
 #include "vi_deview3d/keys.h"
 #include "vi_deview3d/viewer.h"
+#include "vi_cdeview/arguments.h"
 #include "vi_deviewdl/chart.h"
+#include "vi_dlg/groupchange.h"
 #include "vi_dlg/duration.h"
 #include "views/vgr.h"
 
@@ -40,6 +42,7 @@ constexpr DWORD kFlagCommandWaits = 1u << 31;
 // Commands of the viewer.
 constexpr DWORD cmBrowseSwitch = 1120;
 constexpr DWORD cmApplyRequests = 1149;
+constexpr DWORD cmChooseGroup = 1167;
 constexpr DWORD cmNextGroup = 1168;
 constexpr DWORD cmPreviousGroup = 1169;
 constexpr DWORD cmMenu = 1171;
@@ -192,6 +195,38 @@ view::TRect PopupMenuPlace(CViewer& viewer, qk::INT width, qk::INT height) {
 
 namespace {
 
+// The pop-up result of a group choice that picked another group.
+constexpr std::uint32_t kChoiceTaken = 4;
+
+view::TRect AbsoluteRect(CViewer& v) {
+  qk::INT x = 0, y = 0;
+  qk_tool::IConvertToAbs(&v, false, x, y);
+  return view::TRect{x, y, v.Rect.w, v.Rect.h};
+}
+
+// The group choice in the pop-up list, or in the group dialog on a copy
+// of the groups; the chosen group made active now or after the read.
+void ChooseGroup(CViewer& v, bool dialog) {
+  if (v.chart.Groups == nullptr) return;
+  auto* root = dynamic_cast<view::CNodeView*>(v.GetRoot());
+  const view::TRect at = AbsoluteRect(v);
+  DWORD number = v.chart.ActiveGroup;
+  if (!dialog) {
+    if (vi_cdeview::ChooseGroup(root, v.chart.Groups, at.x, at.w, at.y, number) == kChoiceTaken)
+      v.SelectGroup(number, true);
+    return;
+  }
+  v.chart.StoreGroup();
+  CDataViewerChart* copy = v.chart.Clone();
+  if (vi_dlg::ExecGroupChangeDialog(root, number, at, copy->Groups)) {
+    copy->SetActiveGroup(number);
+    number = copy->ActiveGroup;
+    v.SelectGroup(number, true);
+  }
+  copy->Done();
+  delete copy;
+}
+
 DWORD RunPopupMenu(CViewer& v) {
   view::CPopUpMenu menu;
   if (!FillPopupMenu(v, menu)) {
@@ -274,6 +309,10 @@ void CViewer::ReceiveEvent(vcore::TEvent* event) {
         deferredCommand = kNoCommand;
         PostCommand(this, kCommandEvent, waiting);
       }
+      break;
+    case cmChooseGroup:
+    case cmGroupDialog:
+      if ((chart.ToolContent & kToolChangeGroup) != 0 && AccessAllowed()) ChooseGroup(*this, event->Code == cmGroupDialog);
       break;
     case cmNextGroup:
       if ((chart.ToolContent & kToolChangeGroup) != 0 && AccessAllowed()) NextGroup();
