@@ -17,6 +17,8 @@
 #include "test_host.h"
 #include "vchtool/chtool.h"
 #include "vi_deview3d/keys.h"
+#include "vi_deview3d/paths.h"
+#include "vi_deviewdl/series.h"
 #include "vi_deview3d/viewer.h"
 #include "vi_dlg/groups.h"
 #include "viewer_host.h"
@@ -396,6 +398,26 @@ TEST_F(HistoryReading, AGroupChangeDuringAReadWaitsAsTwoWordsAndAppliesAfterTheR
   EXPECT_EQ(viewer->requestQueue->Head(), nullptr);
   EXPECT_EQ(viewer->chart.RunState, kCommandIdle);
   EXPECT_STREQ(viewer->chart.ActiveGroupName, "cerpadla");
+}
+
+TEST_F(HistoryReading, RangeChangesDuringAReadApplyInTheirOrderAfterIt) {
+  auto* axis = new vi_deviewdl::CViewerAxis;
+  axis->SetDefaults();
+  viewer->chart.Axes->Append(axis);
+  Fill(0, 50);
+  Command(cmUpdate);
+  ASSERT_EQ(viewer->chart.RunState, cmUpdate);
+  SetYAxisValue(*viewer, "y_axis.range_to", 500);
+  SetYAxisValue(*viewer, "y_axis.range_from", 300);  // applies after the range_to before it
+  EXPECT_EQ(axis->RangeTo, 100) << "not while the read runs";
+  const vi_dlg::CRequest* r = viewer->requestQueue->Head();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Command, kRequestRangeTo);
+  EXPECT_EQ(r->Real[0], 500) << "a 64-bit real";
+  merger->Inject(CTestMerger::kNext, qk_data::ecDBTimeOut);
+  ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return viewer->requestQueue->Head() == nullptr; }));
+  EXPECT_EQ(axis->RangeTo, 500);
+  EXPECT_EQ(axis->RangeFrom, 300) << "clamped to the new range_to, not the old one";
 }
 
 TEST_F(HistoryReading, ATimeOutLetsTheNextActivationReadAgain) {

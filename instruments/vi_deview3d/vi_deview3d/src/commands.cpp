@@ -12,6 +12,7 @@
 #include "qk_serv/run_messages.h"
 #include "qk_tool/instrument_views.h"
 #include "vi_deview3d/keys.h"
+#include "vi_deview3d/paths.h"
 #include "vi_deview3d/viewer.h"
 #include "vi_cdeview/arguments.h"
 #include "vi_deviewdl/chart.h"
@@ -248,6 +249,8 @@ void ApplyQueuedRequests(CViewer& v) {
     if (r == nullptr) break;
     if (r->Command == kRequestGroup) {
       v.SelectGroup(r->Card[0], r->Card[1] != 0);
+    } else if (r->Command == kRequestRange || r->Command == kRequestRangeFrom || r->Command == kRequestRangeTo) {
+      ApplyAxisRequest(v, r->Command, r->Real[0], r->Real[1]);
     } else if (r->Command == kRequestDescription) {
       vchart::CChart* object = r->TakeObject();
       if (auto* copy = dynamic_cast<CDataViewerChart*>(object)) {

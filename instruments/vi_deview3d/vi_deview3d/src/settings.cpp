@@ -9,6 +9,7 @@
 // a label would end the value there and let the rest read back as keys,
 // so each CR and LF is written as a blank.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -227,7 +228,8 @@ void ReadSettings3D(vchtool::CSettingsFile& file, CDataViewerChart& copy, qk_vin
       auto* groups = copy.ViewerGroups();
       if (groups != nullptr && instrument != nullptr) groups->ReadGroupSettings(instrument, copy.Engine, file, v);
     } else if (IsKey(key, "active_group")) {
-      rtbase::StrAssign(sizeof copy.ActiveGroupName - 1, copy.ActiveGroupName, rtbase::StrLength(kKeyHigh, v), v);
+      // The name keeps its terminator whatever the file holds.
+      std::snprintf(copy.ActiveGroupName, sizeof copy.ActiveGroupName, "%s", v);
     }
   }
 }
