@@ -62,7 +62,8 @@ TEST_F(ViewerMenu, BuiltInTextsWithoutAMessageFile) {
   viewer.chart.ToolContent = (1u << 1) | (1u << 4) | (1u << 3);
   std::string texts;
   MenuCommands(viewer, &texts);
-  EXPECT_EQ(texts, std::string("Zapnout časový kurzor|Vzhled přístroje...|Uložit nastavení|Načíst nastavení|"_cz));
+  EXPECT_EQ(texts,
+            std::string("Zapnout časový kurzor|Vzhled přístroje...|Uložit nastavení|Načíst nastavení|"_cz));
   viewer.chart.BrowseMode = 1;
   texts.clear();
   MenuCommands(viewer, &texts);

@@ -274,8 +274,8 @@ void CHistoryReading::UpdateCursorValues() {
                                         (at.time.JulianDate - other.time.JulianDate);
     } else if (at.time.JulianDate < tc && list->GetNextSample(i, other) && !(other.time.JulianDate < tc)) {
       s.CursorState = kMarkInterpolated;
-      s.CursorValue =
-          at.value + (other.value - at.value) * (tc - at.time.JulianDate) / (other.time.JulianDate - at.time.JulianDate);
+      s.CursorValue = at.value + (other.value - at.value) * (tc - at.time.JulianDate) /
+                                     (other.time.JulianDate - at.time.JulianDate);
     }
   }
   if (auto* values = dynamic_cast<vchart::CValuesWindow*>(v->chart.AuxWindow)) {

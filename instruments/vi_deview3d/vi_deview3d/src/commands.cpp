@@ -315,7 +315,8 @@ void CViewer::ReceiveEvent(vcore::TEvent* event) {
       break;
     case cmChooseGroup:
     case cmGroupDialog:
-      if ((chart.ToolContent & kToolChangeGroup) != 0 && AccessAllowed()) ChooseGroup(*this, event->Code == cmGroupDialog);
+      if ((chart.ToolContent & kToolChangeGroup) != 0 && AccessAllowed())
+        ChooseGroup(*this, event->Code == cmGroupDialog);
       break;
     case cmNextGroup:
       if ((chart.ToolContent & kToolChangeGroup) != 0 && AccessAllowed()) NextGroup();

@@ -194,7 +194,8 @@ void CHistoryReading::OnUpdate() {
   } else {
     readStart = axis.Start;
   }
-  if (!(readStart.JulianDate < readEnd.JulianDate)) readStart.JulianDate = JDPlusMs(readEnd.JulianDate, -axis.IntervalMs);
+  if (!(readStart.JulianDate < readEnd.JulianDate))
+    readStart.JulianDate = JDPlusMs(readEnd.JulianDate, -axis.IntervalMs);
   v->pageState = psLiveStarted;
   c.FlagWord |= kFlagLiveRead;
   DWORD r = v->historyMerger->GetValueTime(0, readStart, c.HistoryValues[0]);

@@ -145,7 +145,8 @@ void CViewer::GLProcessMousePick(vcore::TEvent* event, DWORD name, float depthA,
     w32::LeaveCriticalSection(&CS);
     if (cursorDragging == 0) {
       cursorDragging = 1;
-      if (qk_3d::PMouseUpManager != nullptr) qk_3d::PMouseUpManager->RegisterWaitingForMouseUp(this, name, depthA, depthB);
+      if (qk_3d::PMouseUpManager != nullptr)
+        qk_3d::PMouseUpManager->RegisterWaitingForMouseUp(this, name, depthA, depthB);
     }
     InvalidateView();
   } else if (event->Kind == kPickRelease && cursorDragging != 0) {
