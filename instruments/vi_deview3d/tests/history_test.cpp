@@ -60,22 +60,6 @@ class CCountingViewer : public CViewer {
   int Count(DWORD command) const { return int(std::count(Commands.begin(), Commands.end(), command)); }
 };
 
-class CHistoryServerStub : public qk_expr::CHistoryServerLink {
- public:
-  void ExecuteReadRequests(bool) override {}
-};
-
-class CKernelStub : public qk_expr::CKernelLink {
- public:
-  void Enter() override {}
-  void Leave() override {}
-  void WakeUp() override {}
-  void ActivateInstrument(void*, DWORD) override {}
-  void ActivateInstrumentAfter(void*, DWORD, DWORD) override {}
-  void SignalClientsPending() override {}
-  bool StepUnderWay() override { return false; }
-};
-
 // A running viewer over archived elements s.e0, s.e1 of one group, its
 // window the minute [0 s, 60 s] with a scroll step of 10 s, the clock at
 // the window's end; the commands come back through the handler's window.
@@ -172,8 +156,8 @@ class HistoryReading : public CPluginSuite {
   double WindowEnd() { return SecondsOf(viewer->chart.TimeAxis.End.JulianDate); }
 
   qk_test::CDataCompiler compiler;
-  CHistoryServerStub server;
-  CKernelStub kernel;
+  vi_deview_test::CHistoryServerStub server;
+  vi_deview_test::CKernelStub kernel;
   std::vector<CScriptedArchive*> elements;
   CCountingViewer* viewer = nullptr;
   CTestMerger* merger = nullptr;

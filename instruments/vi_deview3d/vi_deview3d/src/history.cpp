@@ -381,94 +381,65 @@ qk_expr::CDataElement* CursorElement(const CViewer& v) {
   return vi_deviewdl::ViewerSeriesOf(v.elementCursor)->Element;
 }
 
+// The two edges of a page: the value before the window start of each
+// element (stored as its lead-in) and the value after the window end.
+struct TEdge {
+  bool leadIn;
+  DWORD valueState, stepState, positioningState, nextState, command;
+};
+constexpr TEdge kLeadInEdge = {true, psLeadInValue, psLeadInPrevious, psLeadInPositioning, psLeadInNext,
+                               cmGetFirstValue};
+constexpr TEdge kTrailEdge = {false, psTrailValue, psTrailNextValue, psTrailPositioning, psTrailNext,
+                              cmGetLastValue};
+
 }  // namespace
 
-void CHistoryReading::GetSingleFirstValueTime() {
+void CHistoryReading::EdgeValue(bool leadIn) {
   if (v->historyMerger == nullptr) return;
+  const TEdge& edge = leadIn ? kLeadInEdge : kTrailEdge;
   qk_data::CMergerValueInfo& record = v->chart.HistoryValues[0];
   const vchart::CTimeAxis& axis = v->chart.TimeAxis;
-  v->pageState = psLeadInValue;
+  const qk_def::CUTC& at = leadIn ? axis.Start : axis.End;
+  v->pageState = edge.valueState;
   qk_expr::CDataElement* element = CursorElement(*v);
-  if (element == nullptr) {
-    v->pageState = psLeadInNext;
-    v->PostCommand(v, kCommandEvent, cmGetFirstValue);
-    return;
+  DWORD r = ecDBNoData;
+  if (element != nullptr) {
+    r = v->historyMerger->GetSingleElementValueTime(Lock(), element, at, record);
+    TranslateResult(true, r);
   }
-  DWORD r = v->historyMerger->GetSingleElementValueTime(Lock(), element, axis.Start, record);
-  TranslateResult(true, r);
-  if (r == ecSuccess && record.UTC.JulianDate < axis.Start.JulianDate) {
-    v->StoreHistoryValue(true, record);
-    v->pageState = psLeadInNext;
-    v->PostCommand(v, kCommandEvent, cmGetFirstValue);
-  } else if (r == ecSuccess || r == ecDBNoData) {
-    GetSinglePrevFirstValueTime();
+  const bool outside = leadIn ? record.UTC.JulianDate < at.JulianDate : record.UTC.JulianDate > at.JulianDate;
+  if (element != nullptr && r == ecSuccess && outside) {
+    v->StoreHistoryValue(edge.leadIn, record);
+  } else if (element != nullptr && (r == ecSuccess || r == ecDBNoData)) {
+    EdgeStep(leadIn);
+    return;
   } else if (r == ecDBPending) {
     v->pendingRead = kPendingValue;
-  } else {
-    v->pageState = psLeadInNext;
-    v->PostCommand(v, kCommandEvent, cmGetFirstValue);
+    return;
   }
+  v->pageState = edge.nextState;
+  v->PostCommand(v, kCommandEvent, edge.command);
 }
 
-void CHistoryReading::GetSinglePrevFirstValueTime() {
+void CHistoryReading::EdgeStep(bool leadIn) {
   if (v->historyMerger == nullptr) return;
+  const TEdge& edge = leadIn ? kLeadInEdge : kTrailEdge;
   qk_data::CMergerValueInfo& record = v->chart.HistoryValues[0];
-  v->pageState = psLeadInPrevious;
+  v->pageState = edge.stepState;
   qk_expr::CDataElement* element = CursorElement(*v);
-  DWORD r = element != nullptr ? v->historyMerger->GetSingleElementPrevValue(Lock(), element, record) : ecDBNoData;
+  DWORD r = ecDBNoData;
+  if (element != nullptr)
+    r = leadIn ? v->historyMerger->GetSingleElementPrevValue(Lock(), element, record)
+               : v->historyMerger->GetSingleElementNextValue(Lock(), element, record);
   TranslateResult(true, r);
-  if (r == ecSuccess) v->StoreHistoryValue(true, record);
+  if (r == ecSuccess) v->StoreHistoryValue(edge.leadIn, record);
   if (r == ecDBPending) {
-    v->pageState = psLeadInPositioning;
+    v->pageState = edge.positioningState;
     v->pendingRead = kPendingValue;
     return;
   }
-  v->pageState = psLeadInNext;
-  v->PostCommand(v, kCommandEvent, cmGetFirstValue);
-}
-
-void CHistoryReading::GetSingleLastValueTime() {
-  if (v->historyMerger == nullptr) return;
-  qk_data::CMergerValueInfo& record = v->chart.HistoryValues[0];
-  const vchart::CTimeAxis& axis = v->chart.TimeAxis;
-  v->pageState = psTrailValue;
-  qk_expr::CDataElement* element = CursorElement(*v);
-  if (element == nullptr) {
-    v->pageState = psTrailNext;
-    v->PostCommand(v, kCommandEvent, cmGetLastValue);
-    return;
-  }
-  DWORD r = v->historyMerger->GetSingleElementValueTime(Lock(), element, axis.End, record);
-  TranslateResult(true, r);
-  if (r == ecSuccess && record.UTC.JulianDate > axis.End.JulianDate) {
-    v->StoreHistoryValue(false, record);
-    v->pageState = psTrailNext;
-    v->PostCommand(v, kCommandEvent, cmGetLastValue);
-  } else if (r == ecSuccess || r == ecDBNoData) {
-    GetSingleNextLastValueTime();
-  } else if (r == ecDBPending) {
-    v->pendingRead = kPendingValue;
-  } else {
-    v->pageState = psTrailNext;
-    v->PostCommand(v, kCommandEvent, cmGetLastValue);
-  }
-}
-
-void CHistoryReading::GetSingleNextLastValueTime() {
-  if (v->historyMerger == nullptr) return;
-  qk_data::CMergerValueInfo& record = v->chart.HistoryValues[0];
-  v->pageState = psTrailNextValue;
-  qk_expr::CDataElement* element = CursorElement(*v);
-  DWORD r = element != nullptr ? v->historyMerger->GetSingleElementNextValue(Lock(), element, record) : ecDBNoData;
-  TranslateResult(true, r);
-  if (r == ecSuccess) v->StoreHistoryValue(false, record);
-  if (r == ecDBPending) {
-    v->pageState = psTrailPositioning;
-    v->pendingRead = kPendingValue;
-    return;
-  }
-  v->pageState = psTrailNext;
-  v->PostCommand(v, kCommandEvent, cmGetLastValue);
+  v->pageState = edge.nextState;
+  v->PostCommand(v, kCommandEvent, edge.command);
 }
 
 void CHistoryReading::StartEdges() {
@@ -503,12 +474,12 @@ void CHistoryReading::OnGetFirstValue() {
       return;
     }
     case psLeadInNext:
-      if (GetDEListElem()) GetSingleFirstValueTime();
+      if (GetDEListElem()) EdgeValue(true);
       else if (axis.End.Less(c.Browse.LastData)) StartEdges();
       else v->FinishBrowse();
       return;
-    case psLeadInValue: GetSingleFirstValueTime(); return;
-    case psLeadInPrevious: GetSinglePrevFirstValueTime(); return;
+    case psLeadInValue: EdgeValue(true); return;
+    case psLeadInPrevious: EdgeStep(true); return;
     default: return;
   }
 }
@@ -538,11 +509,11 @@ void CHistoryReading::OnGetLastValue() {
       return;
     }
     case psTrailNext:
-      if (GetDEListElem()) GetSingleLastValueTime();
+      if (GetDEListElem()) EdgeValue(false);
       else v->FinishBrowse();
       return;
-    case psTrailValue: GetSingleLastValueTime(); return;
-    case psTrailNextValue: GetSingleNextLastValueTime(); return;
+    case psTrailValue: EdgeValue(false); return;
+    case psTrailNextValue: EdgeStep(false); return;
     default: return;
   }
 }
@@ -558,10 +529,10 @@ void CHistoryReading::OnFinishPending() {
     case psPageFirst: v->ReadPage(record); return;
     case psPageForwards: v->GetNextValue(record); return;
     case psPageBackwards: v->GetPrevValue(record); return;
-    case psLeadInValue: GetSingleFirstValueTime(); return;
-    case psLeadInPrevious: GetSinglePrevFirstValueTime(); return;
-    case psTrailValue: GetSingleLastValueTime(); return;
-    case psTrailNextValue: GetSingleNextLastValueTime(); return;
+    case psLeadInValue: EdgeValue(true); return;
+    case psLeadInPrevious: EdgeStep(true); return;
+    case psTrailValue: EdgeValue(false); return;
+    case psTrailNextValue: EdgeStep(false); return;
     case psLeadInPositioning: {
       if (v->historyMerger == nullptr) return;
       DWORD r = ValueAt(axis.Start);

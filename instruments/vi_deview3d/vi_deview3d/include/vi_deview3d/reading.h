@@ -143,10 +143,10 @@ class CHistoryReading {
 
   // --- Edge values ---------------------------------------------------------------------
   bool GetDEListElem();
-  void GetSingleFirstValueTime();
-  void GetSinglePrevFirstValueTime();
-  void GetSingleLastValueTime();
-  void GetSingleNextLastValueTime();
+  // The element's value at the window start (leadIn) or end, kept when it
+  // lies outside the window; else EdgeStep: the previous or next value.
+  void EdgeValue(bool leadIn);
+  void EdgeStep(bool leadIn);
   // Live values up to readEnd from the record on; false when the read ended
   // with the repaint posted.
   bool GetNextValueRepeat(DWORD& result);
