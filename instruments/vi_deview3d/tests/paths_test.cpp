@@ -10,6 +10,7 @@
 #include "vi_deview3d/paths.h"
 #include "vi_deview3d/viewer.h"
 #include "vi_deviewdl/series.h"
+#include "vi_dlg/requests.h"
 #include "viewer_host.h"
 
 namespace vi_deview3d_test {
@@ -90,6 +91,20 @@ TEST_F(ViewerPaths, TheYAxisClampsAndSwaps) {
   a = b = -1;
   EXPECT_FALSE(GetYAxisPair(viewer, "y_axis.other", a, b));
   EXPECT_EQ(a, -1) << "the outputs left alone";
+}
+
+TEST_F(ViewerPaths, AChangeWhileRequestsWaitAppliesAfterThem) {
+  axis->RangeFrom = 0;
+  axis->RangeTo = 100;
+  viewer.requestQueue = new vi_dlg::CRequestQueue;
+  viewer.requestQueue->PostReal(kRequestRangeTo, 500, false);  // left from a read that ended
+  ASSERT_EQ(viewer.chart.RunState, kCommandIdle);
+  SetYAxisValue(viewer, "y_axis.range_from", 300);
+  EXPECT_EQ(viewer.requestQueue->Head(), nullptr) << "the queue applied at once";
+  EXPECT_EQ(axis->RangeTo, 500);
+  EXPECT_EQ(axis->RangeFrom, 300) << "after the waiting range_to, not clamped to the old end";
+  delete viewer.requestQueue;
+  viewer.requestQueue = nullptr;
 }
 
 TEST_F(ViewerPaths, VisibilityOfTheParts) {

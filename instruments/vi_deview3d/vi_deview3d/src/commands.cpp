@@ -241,6 +241,8 @@ DWORD RunPopupMenu(CViewer& v) {
   return command;
 }
 
+}  // namespace
+
 // The requests that waited for the end of a read, in their order.
 void ApplyQueuedRequests(CViewer& v) {
   if (v.requestQueue == nullptr) return;
@@ -263,8 +265,6 @@ void ApplyQueuedRequests(CViewer& v) {
     delete r;
   }
 }
-
-}  // namespace
 
 void CViewer::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr) return;

@@ -53,9 +53,17 @@ void SetMember(DWORD& set, DWORD member, bool on) {
 }
 
 // The idle rule: a change applies now only while nothing is read and no
-// request waits.
-bool MustQueue(CViewer& v) {
-  return v.chart.RunState != kCommandIdle || (v.requestQueue != nullptr && v.requestQueue->first != nullptr);
+// request waits; else it is queued, and while idle the queue is applied at
+// once, the change after those before it.
+template <class TPost, class TApply>
+void ApplyOrQueue(CViewer& v, TPost post, TApply apply) {
+  const bool idle = v.chart.RunState == kCommandIdle;
+  if (v.requestQueue == nullptr || (idle && v.requestQueue->first == nullptr)) {
+    apply();
+    return;
+  }
+  post();
+  if (idle) ApplyQueuedRequests(v);
 }
 
 }  // namespace
@@ -235,11 +243,9 @@ void SetYAxisValue(CViewer& v, const char* path, double value) {
   if (a == nullptr) return;
   if (p.second == "range_from" || p.second == "range_to") {
     const int request = p.second == "range_from" ? kRequestRangeFrom : kRequestRangeTo;
-    if (MustQueue(v)) {
-      if (v.requestQueue != nullptr) v.requestQueue->PostReal(request, value, false);
-    } else {
-      ApplyAxisRequest(v, request, value, 0);
-    }
+    ApplyOrQueue(
+        v, [&] { v.requestQueue->PostReal(request, value, false); },
+        [&] { ApplyAxisRequest(v, request, value, 0); });
   } else if (p.second == "low_limit") {
     const double x = std::min(value, a->HighLimit);
     if (x != a->LowLimit) {
@@ -288,11 +294,9 @@ void SetYAxisPair(CViewer& v, const char* path, double first, double second) {
   if (!Split(path, p) || p.first != "y_axis" || a == nullptr) return;
   if (p.second == "range") {
     if (first > second) std::swap(first, second);
-    if (MustQueue(v)) {
-      if (v.requestQueue != nullptr) v.requestQueue->PostRealPair(kRequestRange, first, second, false);
-    } else {
-      ApplyAxisRequest(v, kRequestRange, first, second);
-    }
+    ApplyOrQueue(
+        v, [&] { v.requestQueue->PostRealPair(kRequestRange, first, second, false); },
+        [&] { ApplyAxisRequest(v, kRequestRange, first, second); });
   } else if (p.second == "limits") {
     if (first > second) std::swap(first, second);
     if (first != a->LowLimit || second != a->HighLimit) {

@@ -172,6 +172,10 @@ class CHistoryReading {
 // at once while the viewer is idle, else queued for the end of the read.
 void ApplyChartDescription(CViewer& viewer, CDataViewerChart* description);
 
+// Every queued request applied and freed, head first, while the viewer
+// stays idle.
+void ApplyQueuedRequests(CViewer& viewer);
+
 // A Julian date moved by a signed number of milliseconds.
 double JDPlusMs(double jd, std::int64_t ms);
 
