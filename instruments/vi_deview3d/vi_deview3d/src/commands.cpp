@@ -382,6 +382,9 @@ void CViewer::ReceiveEvent(vcore::TEvent* event) {
       }
       break;
     case cmBrowseToggle: BrowseToggle(); break;
+    case cmPrint:
+      if ((chart.ToolContent & kToolPrint) != 0) DoPrint(nullptr);
+      break;
     default: used = false; break;
   }
   if (used) view::CEventHandler::StopEvent(event);
