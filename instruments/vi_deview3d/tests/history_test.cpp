@@ -190,6 +190,21 @@ TEST_F(HistoryReading, LiveReadsTakeAtMostAHundredValuesPerCommandAndOnlyNewerOn
   EXPECT_LE(viewer->MostInEvent, 12) << "only the new values and the one the read starts at";
   EXPECT_LT(merger->ValueReads() - readsBefore, 20);
   EXPECT_EQ(viewer->Count(cmPaintData), 2);
+
+  // The clock past the window's end: the window follows the present and
+  // the samples that left it are dropped.
+  Fill(56, 120);
+  compiler.StepJD = AtSecond(120);
+  viewer->chart.CurrentTime = AtSecond(120);
+  Command(cmUpdate);
+  ASSERT_TRUE(PumpIdle());
+  EXPECT_EQ(WindowStart(), 60);
+  EXPECT_EQ(WindowEnd(), 120);
+  EXPECT_EQ(BufferedSeconds(0).front(), 60);
+  EXPECT_EQ(BufferedSeconds(0).back(), 120);
+  // The window moved before the read: the newest sample then held (55 s)
+  // stands before the window, and the read starts at the window.
+  EXPECT_EQ(SecondsOf(Buffer(0).leadIn.time.JulianDate), 55) << "the last sample dropped";
 }
 
 TEST_F(HistoryReading, BrowseReadsTheLastPageWithItsEdgeValuesAndTheJumpsCrossTheGap) {

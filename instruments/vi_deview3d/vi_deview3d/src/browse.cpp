@@ -173,8 +173,11 @@ void CViewer::FollowPresent() {
   vchart::CTimeAxis& axis = chart.TimeAxis;
   const double now = vchtool::JDFloorToStep(chart.CurrentTime, axis.ScrollStep);
   const double start = JDPlusMs(now, -axis.IntervalMs);
+  const double before = axis.Start.JulianDate;
   axis.MoveTo(start);
-  if (axis.Start.JulianDate == start && seriesBuffers != nullptr) seriesBuffers->DropBeforeWindow();
+  // The window moved (to the step at or after the start): the samples
+  // that left it go.
+  if (axis.Start.JulianDate != before && seriesBuffers != nullptr) seriesBuffers->DropBeforeWindow();
 }
 
 void CViewer::BrowseLayout(bool on) {
