@@ -447,74 +447,64 @@ void CHistoryReading::StartEdges() {
   v->PostCommand(v, kCommandEvent, cmGetLastValue);
 }
 
-void CHistoryReading::OnGetFirstValue() {
+void CHistoryReading::AfterEdge(bool leadIn) {
+  const CDataViewerChart& c = v->chart;
+  if (leadIn && c.TimeAxis.End.Less(c.Browse.LastData)) StartEdges();
+  else v->FinishBrowse();
+}
+
+void CHistoryReading::OnEdgeCommand(bool leadIn) {
   CDataViewerChart& c = v->chart;
-  if ((c.FlagWord & kFlagWindowHeld) == 0 || v->historyMerger == nullptr) return;
+  const bool active = leadIn ? (c.FlagWord & kFlagWindowHeld) != 0 : c.BrowseMode != 0;
+  if (!active || v->historyMerger == nullptr) return;
+  const TEdge& edge = leadIn ? kLeadInEdge : kTrailEdge;
   const vchart::CTimeAxis& axis = c.TimeAxis;
-  switch (v->pageState) {
-    case psEdgesDue: {
-      if (!axis.Start.Greater(c.Browse.FirstData)) {
-        v->PostCommand(v, kCommandEvent, cmGetLastValue);
-        return;
-      }
-      v->elementCursor = nullptr;
-      DWORD r = ValueAt(axis.Start);
-      TranslateResult(false, r);
-      if (r == ecSuccess || r == ecDBNoData) {
-        v->pageState = psLeadInNext;
-        v->PostCommand(v, kCommandEvent, cmGetFirstValue);
-      } else if (r == ecDBPending) {
-        v->pendingRead = kPendingValue;
-        v->pageState = psLeadInPositioning;
-      } else if (axis.End.Less(c.Browse.LastData)) {
-        StartEdges();
-      } else {
-        v->FinishBrowse();
-      }
-      return;
-    }
-    case psLeadInNext:
-      if (GetDEListElem()) EdgeValue(true);
-      else if (axis.End.Less(c.Browse.LastData)) StartEdges();
+  const DWORD state = v->pageState;
+  if (state == psEdgesDue) {
+    // Nothing lies beyond this edge of the page: the other edge, or the end.
+    const bool beyond = leadIn ? axis.Start.Greater(c.Browse.FirstData) : axis.End.Less(c.Browse.LastData);
+    if (!beyond) {
+      if (leadIn) v->PostCommand(v, kCommandEvent, cmGetLastValue);
       else v->FinishBrowse();
       return;
-    case psLeadInValue: EdgeValue(true); return;
-    case psLeadInPrevious: EdgeStep(true); return;
-    default: return;
+    }
+    v->elementCursor = nullptr;
+    DWORD r = ValueAt(leadIn ? axis.Start : axis.End);
+    TranslateResult(false, r);
+    if (r == ecSuccess || r == ecDBNoData) {
+      v->pageState = edge.nextState;
+      v->PostCommand(v, kCommandEvent, edge.command);
+    } else if (r == ecDBPending) {
+      v->pendingRead = kPendingValue;
+      v->pageState = edge.positioningState;
+    } else {
+      AfterEdge(leadIn);
+    }
+  } else if (state == edge.nextState) {
+    if (GetDEListElem()) EdgeValue(leadIn);
+    else AfterEdge(leadIn);
+  } else if (state == edge.valueState) {
+    EdgeValue(leadIn);
+  } else if (state == edge.stepState) {
+    EdgeStep(leadIn);
   }
 }
 
-void CHistoryReading::OnGetLastValue() {
-  CDataViewerChart& c = v->chart;
-  if (c.BrowseMode == 0 || v->historyMerger == nullptr) return;
-  const vchart::CTimeAxis& axis = c.TimeAxis;
-  switch (v->pageState) {
-    case psEdgesDue: {
-      if (!axis.End.Less(c.Browse.LastData)) {
-        v->FinishBrowse();
-        return;
-      }
-      v->elementCursor = nullptr;
-      DWORD r = ValueAt(axis.End);
-      TranslateResult(false, r);
-      if (r == ecSuccess || r == ecDBNoData) {
-        v->pageState = psTrailNext;
-        v->PostCommand(v, kCommandEvent, cmGetLastValue);
-      } else if (r == ecDBPending) {
-        v->pendingRead = kPendingValue;
-        v->pageState = psTrailPositioning;
-      } else {
-        v->FinishBrowse();
-      }
-      return;
-    }
-    case psTrailNext:
-      if (GetDEListElem()) EdgeValue(false);
-      else v->FinishBrowse();
-      return;
-    case psTrailValue: EdgeValue(false); return;
-    case psTrailNextValue: EdgeStep(false); return;
-    default: return;
+void CHistoryReading::OnGetFirstValue() { OnEdgeCommand(true); }
+
+void CHistoryReading::OnGetLastValue() { OnEdgeCommand(false); }
+
+void CHistoryReading::EdgePositioned(bool leadIn) {
+  if (v->historyMerger == nullptr) return;
+  const TEdge& edge = leadIn ? kLeadInEdge : kTrailEdge;
+  const vchart::CTimeAxis& axis = v->chart.TimeAxis;
+  DWORD r = ValueAt(leadIn ? axis.Start : axis.End);
+  TranslateResult(false, r);
+  if (r == ecSuccess) {
+    v->pageState = edge.nextState;
+    v->PostCommand(v, kCommandEvent, edge.command);
+  } else {
+    AfterEdge(leadIn);
   }
 }
 
@@ -533,32 +523,8 @@ void CHistoryReading::OnFinishPending() {
     case psLeadInPrevious: EdgeStep(true); return;
     case psTrailValue: EdgeValue(false); return;
     case psTrailNextValue: EdgeStep(false); return;
-    case psLeadInPositioning: {
-      if (v->historyMerger == nullptr) return;
-      DWORD r = ValueAt(axis.Start);
-      TranslateResult(false, r);
-      if (r == ecSuccess) {
-        v->pageState = psLeadInNext;
-        v->PostCommand(v, kCommandEvent, cmGetFirstValue);
-      } else if (axis.End.Less(c.Browse.LastData)) {
-        StartEdges();
-      } else {
-        v->FinishBrowse();
-      }
-      return;
-    }
-    case psTrailPositioning: {
-      if (v->historyMerger == nullptr) return;
-      DWORD r = ValueAt(axis.End);
-      TranslateResult(false, r);
-      if (r == ecSuccess) {
-        v->pageState = psTrailNext;
-        v->PostCommand(v, kCommandEvent, cmGetLastValue);
-      } else {
-        v->FinishBrowse();
-      }
-      return;
-    }
+    case psLeadInPositioning: EdgePositioned(true); return;
+    case psTrailPositioning: EdgePositioned(false); return;
     case psLiveForwards: {
       if (v->historyMerger == nullptr) return;
       v->pageState = psLiveForwards;

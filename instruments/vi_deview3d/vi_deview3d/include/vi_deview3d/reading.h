@@ -147,6 +147,11 @@ class CHistoryReading {
   // lies outside the window; else EdgeStep: the previous or next value.
   void EdgeValue(bool leadIn);
   void EdgeStep(bool leadIn);
+  // The command of an edge (cmGetFirstValue, cmGetLastValue) in its states;
+  // a pending positioning at the edge answered; what follows an edge.
+  void OnEdgeCommand(bool leadIn);
+  void EdgePositioned(bool leadIn);
+  void AfterEdge(bool leadIn);
   // Live values up to readEnd from the record on; false when the read ended
   // with the repaint posted.
   bool GetNextValueRepeat(DWORD& result);
