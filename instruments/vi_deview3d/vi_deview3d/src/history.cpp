@@ -200,6 +200,10 @@ void CHistoryReading::OnUpdate() {
   c.FlagWord |= kFlagLiveRead;
   DWORD r = v->historyMerger->GetValueTime(0, readStart, c.HistoryValues[0]);
   TranslateResult(false, r);
+  LiveAnswer(r, true);
+}
+
+void CHistoryReading::LiveAnswer(DWORD r, bool atStart) {
   if (r == ecSuccess) {
     if (!GetNextValueRepeat(r)) return;
     if (r == ecSuccess) v->PostCommand(v, kCommandEvent, cmGetNextValue);
@@ -207,7 +211,8 @@ void CHistoryReading::OnUpdate() {
     else PostPaint();
   } else if (r == ecDBPending) {
     v->pendingRead = kPendingValue;
-  } else if (r == ecDBNoData) {
+  } else if (r == ecDBNoData && atStart) {
+    // Nothing at the start: the read goes on with the values after it.
     v->pageState = psLiveForwards;
     v->PostCommand(v, kCommandEvent, cmGetNextValue);
   } else {
@@ -224,16 +229,7 @@ void CHistoryReading::OnGetNextValue() {
   v->pageState = psLiveForwards;
   DWORD r = MergerNext(v->historyMerger, 0, v->chart.HistoryValues[0]);
   TranslateResult(false, r);
-  if (r == ecSuccess) {
-    if (!GetNextValueRepeat(r)) return;
-    if (r == ecSuccess) v->PostCommand(v, kCommandEvent, cmGetNextValue);
-    else if (r == ecDBPending) v->pendingRead = kPendingValue;
-    else PostPaint();
-  } else if (r == ecDBPending) {
-    v->pendingRead = kPendingValue;
-  } else {
-    PostPaint();
-  }
+  LiveAnswer(r, false);
 }
 
 void CHistoryReading::OnGetPrevValue() {

@@ -155,6 +155,9 @@ class CHistoryReading {
   // Live values up to readEnd from the record on; false when the read ended
   // with the repaint posted.
   bool GetNextValueRepeat(DWORD& result);
+  // The answer of a live read's first merger call (at readStart, or the
+  // next value) carried on.
+  void LiveAnswer(DWORD result, bool atStart);
 
   // --- Window and cursor --------------------------------------------------------------
   void MoveToTime(DWORD kind, double jd);
