@@ -291,6 +291,41 @@ TEST_F(HistoryReading, TheCursorValuesAtASampleBetweenSamplesAndAcrossAGap) {
   }
 }
 
+TEST_F(HistoryReading, APickPlacesTheCursorWhereTheSeriesHaveValues) {
+  Fill(0, 195);
+  Fill(500, 530);
+  compiler.StepJD = AtSecond(600);
+  viewer->chart.CurrentTime = AtSecond(600);
+  ASSERT_TRUE(Browse());
+  ASSERT_EQ(WindowStart(), 470);
+  const DWORD base = viewer->pickNameBase;
+  EXPECT_TRUE(viewer->GLIsValidName(base));
+  EXPECT_TRUE(viewer->GLIsValidName(base + 1023));
+  EXPECT_FALSE(viewer->GLIsValidName(base + 1024));
+  EXPECT_FALSE(base > 0 && viewer->GLIsValidName(base - 1));
+  char series[] = "series";
+  EXPECT_EQ(viewer->FindMaterial(5, series), nullptr);
+  char cursor[] = "time_cursor";
+  EXPECT_EQ(viewer->FindMaterial(10, cursor), &viewer->timeCursorMaterial);
+
+  vcore::TEvent press{};
+  press.Kind = 0x10;
+  press.Info = 1;  // the left button
+  viewer->GLProcessMousePick(&press, base + 512, 0, 0);
+  EXPECT_EQ(SecondsOf(viewer->timeCursor), 500) << "the middle of the window, where both series have values";
+  EXPECT_EQ(viewer->cursorDragging, 1);
+  vcore::TEvent release{};
+  release.Kind = 0x20;
+  release.Info = 1;
+  viewer->GLProcessMousePick(&release, base + 512, 0, 0);
+  EXPECT_EQ(viewer->cursorDragging, 0);
+
+  // In the gap before the data the search refuses the time: the cursor stays.
+  viewer->GLProcessMousePick(&press, base + 100, 0, 0);
+  EXPECT_EQ(SecondsOf(viewer->timeCursor), 500);
+  viewer->GLProcessMousePick(&release, base + 100, 0, 0);
+}
+
 TEST_F(HistoryReading, AnAllPendingPageCompletesOneFinishPerAnswer) {
   Fill(0, 30);
   // Every read of each element is answered late once: the read is held,
