@@ -78,6 +78,10 @@ TEST(SeriesBuffer, GrowsBy200AndKeepsWhatItHolds) {
   EXPECT_EQ(b.Last, 200);
   for (int i = 1; i <= 200; ++i) ASSERT_EQ(b.At(i).value, i) << i;
   EXPECT_EQ(b.At(0).value, 5);
+  for (int i : {0, 150, 199, 200}) {
+    b.Seek(SampleAt(i, 0).time.JulianDate, kSeekAtOrAfter);
+    EXPECT_EQ(b.Cursor, i) << "found across the growth";
+  }
   EXPECT_FALSE(b.Grow(300)) << "never shrinks";
   EXPECT_EQ(b.Capacity, 400);
 }
@@ -122,11 +126,18 @@ TEST(SeriesBuffer, DropBeforeBothWays) {
   EXPECT_EQ(b.At(0).value, 3);
   EXPECT_EQ(b.At(1).value, 4);
   EXPECT_EQ(b.leadIn.value, 2) << "the last sample dropped";
+  b.Seek(SampleAt(4, 0).time.JulianDate, kSeekAtOrBefore);
+  EXPECT_EQ(b.Cursor, 1) << "the dates moved with the samples";
+  b.Seek(SampleAt(3.5, 0).time.JulianDate, kSeekAtOrBefore);
+  EXPECT_EQ(b.Cursor, 0);
+  ASSERT_TRUE(b.Append(SampleAt(5, 5)));
+  b.Seek(SampleAt(5, 0).time.JulianDate, kSeekAtOrBefore);
+  EXPECT_EQ(b.Cursor, 2);
 
   stamp.JulianDate = SampleAt(10, 0).time.JulianDate;
   b.DropBefore(stamp);
   EXPECT_EQ(b.Last, -1) << "a stamp later than every sample empties the buffer";
-  EXPECT_EQ(b.leadIn.value, 4) << "and keeps the newest as the lead-in";
+  EXPECT_EQ(b.leadIn.value, 5) << "and keeps the newest as the lead-in";
 }
 
 TEST(SeriesBuffer, SeekInEachMode) {

@@ -122,20 +122,7 @@ TEST_F(FormRecord, TheSeriesMenuHasNoAxisItem) {
   EXPECT_EQ(array.GetPopupMenu(), nullptr) << "an array element without index items";
 }
 
-// The keywords an inspector is given, and whether each is set.
-class CTitleRecorder : public qk_desc::CPropertiesEnumerator {
- public:
-  std::vector<std::string> Words;
-  std::vector<bool> Set;
-  DWORD GetEnumeratorPurpose() override { return qk_vinst::kPurposeInspector; }
-  bool Undefined() override { return true; }
-  void Rule(qk_desc::TSyntaxToken token, DWORD, DWORD, const char* text, DWORD, const char*,
-            std::uint64_t attributes, qk_desc::TExclusiveAttributes, DWORD, const char*, view::CView*) override {
-    if (token != qk_desc::stKeyword) return;
-    Words.push_back(text != nullptr ? text : "");
-    Set.push_back((attributes & qk_vinst::rfDefined) != 0);
-  }
-};
+using viewer_test_kit::CTitleRecorder;
 
 TEST_F(FormRecord, TheTitleOffersItsSixKeys) {
   qk_vinst::CInstrument in;

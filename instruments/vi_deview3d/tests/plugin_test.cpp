@@ -20,25 +20,8 @@ namespace {
 
 using qk::DWORD;
 
-class CListedClasses : public qk_serv::IClassEnumerator {
- public:
-  struct TClass {
-    std::string Name;
-    DWORD Flags;
-    std::string Description;
-    bool Icons;
-  };
-  std::vector<TClass> Classes;
-  void Class(DWORD, DWORD, const char* name, vgr::TIcon smallIcon, vgr::TIcon icon, DWORD classFlags, DWORD,
-             const char* description, DWORD, const char*, vgr::TIcon, vgr::TIcon) override {
-    Classes.push_back({name, classFlags, w32::Cp1250ToUtf8(description), smallIcon != nullptr && icon != nullptr});
-  }
-};
-
-template <class TFunction>
-TFunction ExportOf(w32::HMODULE module, const char* name) {
-  return reinterpret_cast<TFunction>(reinterpret_cast<void*>(w32::GetProcAddress(module, name)));
-}
+using viewer_test_kit::CListedClasses;
+using viewer_test_kit::ExportOf;
 
 class ViewerPlugin : public CPluginSuite {};
 

@@ -13,6 +13,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_err/messages.h"
+#include "../../vi_deview/tests/section/viewer_host.h"
 #include "section_compiler.h"
 #include "vchart/groups.h"
 #include "vi_deview3d/viewer.h"
@@ -29,17 +30,7 @@ using qk::INT;
 // chart as it was.
 constexpr std::uint32_t kStaleList = 12345;
 
-// The section compiler that keeps where each compile error points
-// (offsets into the code page 1250 text).
-class CPositionCompiler : public vi_basic_test::CSectionCompiler {
- public:
-  std::vector<INT> Positions;
-  void AddCompileError(INT position, DWORD labelHigh, const char* label, DWORD messageHigh,
-                       const char* message) override {
-    if (message != nullptr) Positions.push_back(position);
-    vi_basic_test::CSectionCompiler::AddCompileError(position, labelHigh, label, messageHigh, message);
-  }
-};
+using vi_deview_test::CPositionCompiler;
 
 // The host's manager, which marks every 3D viewer it makes as not laid out
 // and holding a stale frame list, so that a test sees what the section

@@ -16,33 +16,14 @@
 
 #include "qk_main/core.h"
 #include "qk_serv/instrument_manager.h"
+#include "../../vi_deview/tests/viewer_kit.h"
 #include "test_host.h"
 
 namespace vi_deview3d_test {
 
 inline constexpr char kPluginFile[] = "vi_deview3d.so";
 
-class CPluginSuite : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-    gHost = new vi_basic_test::CTestHost;
-    gHost->RunDirFiles.push_back(std::string(QK_RUN_DIR) + "/" + kPluginFile);
-    ASSERT_TRUE(gHost->Start()) << gHost->Error;
-  }
-  static void TearDownTestSuite() {
-    delete gHost;
-    gHost = nullptr;
-  }
-  // The loaded plug-in's module (null before a class of it was made).
-  static w32::HMODULE PluginModule() {
-    for (const qk_serv::TInstrumentLibrary& lib : qk_main::PInstrumentManager->Libraries)
-      if (std::string(lib.Name) == "vi_deview3d") return lib.Module;
-    return nullptr;
-  }
-
-  static inline vi_basic_test::CTestHost* gHost = nullptr;
-};
+inline constexpr char kLibraryName[] = "vi_deview3d";
+using CPluginSuite = viewer_test_kit::CPluginSuiteOf<kPluginFile, kLibraryName>;
 
 }  // namespace vi_deview3d_test

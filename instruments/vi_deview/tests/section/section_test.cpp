@@ -12,6 +12,7 @@
 #include "qk/cp1250.h"
 #include "qk_desc/enumerators.h"
 #include "qk_vinst/description.h"
+#include "../viewer_kit.h"
 #include "viewer_host.h"
 #include "vi_cdeview/section.h"
 #include "vi_dlg/readers.h"
@@ -264,20 +265,7 @@ TEST_F(ViewerSection, DeviationsAreAcceptedAndFillNoRow) {
   }
 }
 
-// Records the keyword rules and whether each counts as set.
-class CTitleRecorder : public qk_desc::CPropertiesEnumerator {
- public:
-  std::vector<std::string> Words;
-  std::vector<bool> Set;
-  DWORD GetEnumeratorPurpose() override { return qk_vinst::kPurposeInspector; }
-  bool Undefined() override { return true; }
-  void Rule(qk_desc::TSyntaxToken token, DWORD, DWORD, const char* text, DWORD, const char*,
-            std::uint64_t attributes, qk_desc::TExclusiveAttributes, DWORD, const char*, view::CView*) override {
-    if (token != qk_desc::stKeyword) return;
-    Words.push_back(text != nullptr ? text : "");
-    Set.push_back((attributes & qk_vinst::rfDefined) != 0);
-  }
-};
+using viewer_test_kit::CTitleRecorder;
 
 TEST_F(ViewerSection, TitleKeysToTheInspectorInOrder) {
   CSectionCompiler c;

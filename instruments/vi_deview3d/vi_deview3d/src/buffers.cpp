@@ -43,6 +43,22 @@ void FreeSamples(TSample3D*& samples) {
   samples = nullptr;
 }
 
+// The Julian dates of the samples, one after the other: a seek halves
+// over them, touching a sixth of the memory the samples take.
+double* NewDates(INT capacity) {
+  void* block = std::calloc(std::size_t(capacity), sizeof(double));
+  if (block == nullptr) {
+    rtbase::StorageAllocate(block, sizeof(double) * std::size_t(capacity));
+    std::memset(block, 0, sizeof(double) * std::size_t(capacity));
+  }
+  return static_cast<double*>(block);
+}
+
+void FreeDates(double*& dates) {
+  std::free(dates);
+  dates = nullptr;
+}
+
 }  // namespace
 
 // --- CSeriesBuffer ---------------------------------------------------------------------------
@@ -58,11 +74,15 @@ CSeriesBuffer::CSeriesBuffer() {
   Last = -1;
 }
 
-CSeriesBuffer::~CSeriesBuffer() { FreeSamples(samples); }
+CSeriesBuffer::~CSeriesBuffer() {
+  FreeSamples(samples);
+  FreeDates(dates_);
+}
 
 void CSeriesBuffer::Done() {
   DeleteLists();
   FreeSamples(samples);
+  FreeDates(dates_);
   allocated_ = 0;
   axis = nullptr;
   Reset();
@@ -82,7 +102,9 @@ void CSeriesBuffer::Init(vi_deviewdl::CViewerSeries* s, vchart::CAxis* a, INT ca
   series = s;
   Capacity = capacity;
   FreeSamples(samples);
+  FreeDates(dates_);
   samples = NewSamples(capacity);
+  dates_ = NewDates(capacity);
   allocated_ = capacity;
 }
 
@@ -101,10 +123,16 @@ bool CSeriesBuffer::Grow(INT newCapacity) {
   if (newCapacity > allocated_ || samples == nullptr) {
     const INT size = std::max(newCapacity, 2 * allocated_);
     TSample3D* grown = NewSamples(size);
-    if (samples != nullptr)
-      std::memcpy(static_cast<void*>(grown), samples, sizeof(TSample3D) * std::size_t(std::min(Capacity, allocated_)));
+    double* grownDates = NewDates(size);
+    const std::size_t kept = samples != nullptr ? std::size_t(std::min(Capacity, allocated_)) : 0;
+    if (kept > 0) {
+      std::memcpy(static_cast<void*>(grown), samples, sizeof(TSample3D) * kept);
+      std::memcpy(grownDates, dates_, sizeof(double) * kept);
+    }
     FreeSamples(samples);
+    FreeDates(dates_);
     samples = grown;
+    dates_ = grownDates;
     allocated_ = size;
   }
   Capacity = newCapacity;
@@ -118,6 +146,7 @@ bool CSeriesBuffer::Append(const TSample3D& sample) {
     // A buffer Done released takes samples again at its capacity.
     if (Capacity <= 0) Capacity = kBufferBlock;
     samples = NewSamples(Capacity);
+    dates_ = NewDates(Capacity);
     allocated_ = Capacity;
   }
   if (Last < 0 || samples[Last].time.JulianDate < sample.time.JulianDate) {
@@ -126,6 +155,7 @@ bool CSeriesBuffer::Append(const TSample3D& sample) {
     Cursor = Last;
     samples[Last] = sample;
     samples[Last].minimum = samples[Last].maximum = sample.value;
+    dates_[Last] = sample.time.JulianDate;
     stored = true;
   } else if (samples[Last].time.JulianDate == sample.time.JulianDate) {
     TSample3D& newest = samples[Last];
@@ -147,6 +177,7 @@ void CSeriesBuffer::DropBefore(const qk_def::CUTC& stamp) {
   while (i <= Last && samples[i].time.Less(stamp)) ++i;
   leadIn = samples[i - 1];
   std::memmove(static_cast<void*>(samples), samples + i, sizeof(TSample3D) * std::size_t(Last - i + 1));
+  std::memmove(dates_, dates_ + i, sizeof(double) * std::size_t(Last - i + 1));
   Last -= i;
 }
 
@@ -154,11 +185,8 @@ void CSeriesBuffer::Seek(double jd, INT mode) {
   if (Last < 0) return;
   // The first sample not earlier than the date (the dates rise strictly:
   // Append merges equal ones), found by halving.
-  const TSample3D* const first = samples;
-  const TSample3D* const end = samples + Last + 1;
-  const TSample3D* at =
-      std::lower_bound(first, end, jd, [](const TSample3D& s, double d) { return s.time.JulianDate < d; });
-  const INT i = INT(at - samples);
+  const double* const first = dates_;
+  const INT i = INT(std::lower_bound(first, first + Last + 1, jd) - first);
   if (i > Last) {
     Cursor = Last;
     return;

@@ -102,7 +102,8 @@ class CSeriesBuffer : public vi_deviewdl::CSeriesBufferBase {
   bool CursorTime(double& jd) const;
   bool TimeAt(INT index, double& jd) const;
   bool IsEmpty() const { return Last < 0; }
-  // The sample at an index from 0 to Last.
+  // The sample at an index from 0 to Last. Its time is the buffer's:
+  // samples come and go through the operations above only.
   const TSample3D& At(INT index) const { return samples[index]; }
   TSample3D& At(INT index) { return samples[index]; }
 
@@ -112,8 +113,10 @@ class CSeriesBuffer : public vi_deviewdl::CSeriesBufferBase {
   vi_deviewdl::CViewerSeries* series = nullptr;
 
  private:
-  // The samples the array has room for (at least the capacity).
+  // The samples the array has room for (at least the capacity), and the
+  // samples' Julian dates in an array of that size, which Seek halves over.
   INT allocated_ = 0;
+  double* dates_ = nullptr;
 };
 
 class CSeriesBufferList {
