@@ -180,6 +180,10 @@ void ApplyChartDescription(CViewer& v, CDataViewerChart* description) {
   c.PurgeSeries(v.historyMerger);
   if (v.seriesBuffers != nullptr) v.seriesBuffers->Sync();
   if (v.historyMerger != nullptr) c.RegisterSeries(v.historyMerger, true);
+  constexpr char kBackground[] = "background_color";
+  constexpr char kBlinkBackground[] = "background_blink_color";
+  v.InstrumentSetColor(sizeof kBackground - 2, kBackground, false, 0xFFFFFF);
+  v.InstrumentSetColor(sizeof kBlinkBackground - 2, kBlinkBackground, true, 0xFFFFFF);
   if (v.seriesBuffers != nullptr) v.seriesBuffers->RefreshAxes();
   v.DeleteFrameLists();
   v.DeleteLimitPlaneLists();
