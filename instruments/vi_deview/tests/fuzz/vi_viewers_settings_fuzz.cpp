@@ -3,8 +3,10 @@
 // value within its capacity, and what Save writes reads back to the same
 // lines. Every section is read into a data viewer's model through the
 // block readers of its settings forms (axes, groups, print setup, grid,
-// time axis, values, title). The same bytes as a duration text and as a font description:
-// durations never overflow and a font always results.
+// time axis, values, title), and into a 3D data viewer's model through the
+// 3D viewer's section reader under the 3D form of the settings forms. The
+// same bytes as a duration text and as a font description: durations never
+// overflow and a font always results.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,9 @@
 #include "vchtool/duration.h"
 #include "vchtool/font.h"
 #include "vchtool/settings.h"
+#include "vi_deview3d/library.h"
+#include "vi_deview3d/settings.h"
+#include "vi_deview3d/viewer.h"
 #include "viewer_forms.h"
 #include "views/view.h"
 
@@ -76,6 +81,23 @@ void ReadIntoModels(vchtool::CSettingsFile& s) {
   }
 }
 
+// Each section read by the 3D viewer into a fresh model in the 3D form,
+// which then ends whole; the chart type stays one of the 3D types.
+void ReadInto3DModels(vchtool::CSettingsFile& s) {
+  vi_deview3d::InstallViewerForm();
+  for (vlist::CListElem* e = s.lines.first; e != nullptr; e = e->next) {
+    const auto* l = static_cast<const vchtool::CSettingsFile::Line*>(e);
+    if (!l->isSection || !s.SetSection(vchtool::kTextHigh, l->name)) continue;
+    CDataViewerChart model;
+    model.ResetLists();
+    vi_deview3d::ReadSettings3D(s, model, nullptr);
+    QK_FUZZ_CHECK(model.Groups != nullptr && model.Axes != nullptr);
+    QK_FUZZ_CHECK(model.Options.ChartType <= vi_deview3d::kChartCone);
+    model.Done();
+  }
+  vi_deview3d::RemoveViewerForm();
+}
+
 // The files live in a folder of their own: a name that does not exist yet
 // is looked up without regard to case in its folder, which must stay small.
 std::string TempName(const char* what) {
@@ -117,6 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (f.Load(in.c_str())) {
       Walk<vchtool::CSettingsFile, char>(f);
       ReadIntoModels(f);
+      ReadInto3DModels(f);
       const std::vector<TLine> before = Lines(f);
       std::snprintf(f.fileName, sizeof f.fileName, "%s", out.c_str());
       f.modified = 1;

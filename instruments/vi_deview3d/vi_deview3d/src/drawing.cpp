@@ -20,7 +20,6 @@ namespace vi_deview3d {
 
 namespace {
 
-constexpr double kMsPerDay = 86400000.0;
 // Linear samples below the top are laid a hundred-thousandth lower, so
 // that a value just under the range's end stays inside the box.
 constexpr float kBelowTop = 0.99999f;

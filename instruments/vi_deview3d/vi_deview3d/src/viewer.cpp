@@ -30,7 +30,6 @@ namespace vi_deview3d {
 namespace {
 
 constexpr DWORD kBackgroundContext = 15;
-constexpr double kMsPerDay = 86400000.0;
 constexpr DWORD kEventErrorHigh = 255;
 constexpr DWORD kSignatureHigh = 255;
 constexpr DWORD kGroupNameHigh = 255;

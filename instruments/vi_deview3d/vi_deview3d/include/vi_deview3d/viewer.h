@@ -41,6 +41,7 @@
 #include "qk_data/merger.h"
 #include "vi_deview3d/buffers.h"
 #include "vi_deview3d/commands.h"
+#include "vi_deview3d/reading.h"
 #include "vi_deviewdl/chart.h"
 #include "vi_dlg/requests.h"
 #include "views/view.h"
@@ -52,6 +53,8 @@ using qk::ULONGLONG;
 
 inline constexpr char kClassName[] = "gl_data_viewer";
 inline constexpr DWORD kNoMethod = 0xFFFFFFFF;
+// Milliseconds in a day (Julian dates count days).
+inline constexpr double kMsPerDay = 86400000.0;
 // The base sets the constructor fills in.
 inline constexpr DWORD kSystemMethods = 0x3B8D;
 inline constexpr DWORD kSystemEvents = 0x000FF807;
@@ -194,6 +197,8 @@ class CViewer : public qk_3d::C3DInstrument {
   // The fonts whose failed bitmap build is logged (bit i: font index i),
   // until the build succeeds or the font is released.
   DWORD fontErrorsLogged = 0;
+  // The reading record and the steps of the history reading (history.cpp).
+  CHistoryReading reading{this};
 
   // --- Own virtual operations, in order -----------------------------------------------
   // A history value of the merger as a sample (or the lead-in sample) of
