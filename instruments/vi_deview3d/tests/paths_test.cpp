@@ -93,6 +93,28 @@ TEST_F(ViewerPaths, TheYAxisClampsAndSwaps) {
   EXPECT_EQ(a, -1) << "the outputs left alone";
 }
 
+// A range set by its path lays every value axis out for the box's
+// height: the drawing of a running chart reads only that layout.
+TEST_F(ViewerPaths, ARangeChangeLaysEveryValueAxisOut) {
+  auto* log = new vi_deviewdl::CViewerAxis;
+  log->SetDefaults();
+  log->RangeFrom = 0.5;
+  log->RangeTo = 1000;
+  log->ScaleType = vchart::kScaleLog;
+  viewer.chart.Axes->Append(log);
+  const double height = 2 * double(viewer.chart.View3D.Box[1]);
+  ASSERT_GT(height, 0);
+  SetYAxisPair(viewer, "y_axis.range", -20, 80);
+  EXPECT_DOUBLE_EQ(axis->YScale, height / 100);
+  EXPECT_FLOAT_EQ(axis->YOffset, float(20 * height / 100)) << "value 0 a fifth up the box";
+  EXPECT_EQ(axis->Magnitude, 2) << "two digits at most in the range's ends";
+  EXPECT_DOUBLE_EQ(log->YScale, height / 3) << "three decades from 1 (the range's end below 1 counts as 1)";
+  EXPECT_FLOAT_EQ(log->YOffset, 0.0f);
+  SetYAxisValue(viewer, "y_axis.range_from", 60);
+  EXPECT_DOUBLE_EQ(axis->YScale, height / 20);
+  EXPECT_FLOAT_EQ(axis->YOffset, float(-60 * height / 20)) << "value 0 far below the floor";
+}
+
 TEST_F(ViewerPaths, AChangeWhileRequestsWaitAppliesAfterThem) {
   axis->RangeFrom = 0;
   axis->RangeTo = 100;

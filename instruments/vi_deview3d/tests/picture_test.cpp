@@ -110,7 +110,7 @@ class ChartPicture : public CPluginSuite {
       v.chart.Series->Append(s);
     }
     v.seriesBuffers->Rebuild();
-    LayoutValueAxis(axis, 2 * v.chart.View3D.Box[1]);
+    v.UpdateScales();
     v.StateFlags |= qk_vinst::sfRunning;
   }
   static void Add(CViewer& v, int row, double second, double value) {

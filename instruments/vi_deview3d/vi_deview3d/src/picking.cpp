@@ -6,10 +6,12 @@
 #include "qk_3d/managers.h"
 #include "qk_3dm/light.h"
 #include "qk_comp/compiler.h"
+#include "vchart/axis.h"
 #include "vchart/groups.h"
 #include "vchart/values.h"
 #include "vchtool/chtool.h"
 #include "vi_cdeview/arguments.h"
+#include "vi_deview3d/drawing.h"
 #include "vi_deview3d/viewer.h"
 
 namespace vi_deview3d {
@@ -24,7 +26,14 @@ constexpr DWORD kGroupNameHigh = 255;
 
 }  // namespace
 
-void CViewer::UpdateScales() { chart.UpdateGapTimes(); }
+// Every value axis is laid out for the box's height (the drawing reads
+// the layout while the application runs), then the gap times follow.
+void CViewer::UpdateScales() {
+  if (chart.Axes != nullptr)
+    for (vlist::CListElem* e = chart.Axes->first; e != nullptr; e = e->next)
+      LayoutValueAxis(vchart::AxisOf(e), 2 * chart.View3D.Box[1]);
+  chart.UpdateGapTimes();
+}
 
 void CViewer::NextGroup() {
   const DWORD groups = chart.Groups != nullptr ? DWORD(chart.Groups->count) : 0;
