@@ -57,6 +57,8 @@ CViewer::CViewer() {
   SetBackground(chart.Options.BackgroundColor);
   Options |= view::ofOwnerInPlace;
   InstrumentOptions |= qk_vinst::ioSequencer;
+  // Inside a 3D panel the chart draws in the panel's scene.
+  JoinsContainerScene = true;
   if (qk_main::PBackground != nullptr) {
     if (vgr::TGContext* source = qk_main::PBackground->GetPGContext(kBackgroundContext)) {
       PGContext = new vgr::TGContext(*source);
