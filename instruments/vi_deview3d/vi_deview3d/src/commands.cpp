@@ -243,29 +243,6 @@ DWORD RunPopupMenu(CViewer& v) {
 
 }  // namespace
 
-// The requests that waited for the end of a read, in their order.
-void ApplyQueuedRequests(CViewer& v) {
-  if (v.requestQueue == nullptr) return;
-  while (v.chart.RunState == kCommandIdle) {
-    vi_dlg::CRequest* r = v.requestQueue->Take();
-    if (r == nullptr) break;
-    if (r->Command == kRequestGroup) {
-      v.SelectGroup(r->Card[0], r->Card[1] != 0);
-    } else if (r->Command == kRequestRange || r->Command == kRequestRangeFrom || r->Command == kRequestRangeTo) {
-      ApplyAxisRequest(v, r->Command, r->Real[0], r->Real[1]);
-    } else if (r->Command == kRequestDescription) {
-      vchart::CChart* object = r->TakeObject();
-      if (auto* copy = dynamic_cast<CDataViewerChart*>(object)) {
-        ApplyChartDescription(v, copy);
-      } else if (object != nullptr) {
-        object->Done();
-        delete object;
-      }
-    }
-    delete r;
-  }
-}
-
 void CViewer::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr) return;
   TranslateKey(*this, event);
