@@ -4,6 +4,7 @@
 // the queued requests, the closing of the database error window) and the
 // printing switch.
 #include <algorithm>
+#include <optional>
 #include <cstring>
 #include <string>
 
@@ -264,6 +265,11 @@ void CViewer::ReceiveEvent(vcore::TEvent* event) {
     return;
   }
   bool used = true;
+  // The reading's steps change the sample buffers the render thread draws.
+  const DWORD code = event->Code;
+  const bool reads = code == cmPaintData || (code >= cmFollowTime && code <= cmStopReading);
+  std::optional<CSeriesChangeLock> change;
+  if (reads) change.emplace();
   switch (event->Code) {
     case cmBrowseSwitch:
       BrowseToggle();

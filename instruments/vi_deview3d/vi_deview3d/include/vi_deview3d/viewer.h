@@ -356,6 +356,21 @@ class CViewer : public qk_3d::C3DInstrument {
   bool pickNamesTaken_ = false;
 };
 
+// The render thread draws a whole frame holding the 3D lock (SelectCS):
+// the GUI thread changes the series and their sample buffers under it, so
+// that no frame sees them half made. Held only for bounded work, never
+// across a modal loop.
+class CSeriesChangeLock {
+ public:
+  CSeriesChangeLock();
+  ~CSeriesChangeLock();
+  CSeriesChangeLock(const CSeriesChangeLock&) = delete;
+  CSeriesChangeLock& operator=(const CSeriesChangeLock&) = delete;
+
+ private:
+  bool held_;
+};
+
 // The event procedures of the class.
 inline constexpr char kOnBlink[] = "OnBlink#l";
 inline constexpr char kOnGroupChanged[] = "OnGroupChanged#C";
