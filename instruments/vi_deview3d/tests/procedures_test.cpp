@@ -160,6 +160,21 @@ TEST_F(ViewerProcedures, TheRowsAreTheIdsAndTheBaseKeepsItsOwn) {
     EXPECT_FALSE(has(s)) << s << " is not offered";
   EXPECT_TRUE(listed.Events.empty()) << "events only with their flag";
 
+  // An application that declares OnBlink only: the other event is listed
+  // only when the unimplemented ones are asked for.
+  viewer.onBlinkId = qk_vinst::kProcedureMethodBase + 1;
+  const auto events = [&](DWORD flags) {
+    CListedProcedures e;
+    viewer.DescribeProcedures(flags, &e);
+    return e.Events;
+  };
+  const std::vector<std::string> implemented = events(qk_vinst::dpEvents);
+  EXPECT_NE(std::find(implemented.begin(), implemented.end(), "OnBlink#l"), implemented.end());
+  EXPECT_EQ(std::find(implemented.begin(), implemented.end(), "OnGroupChanged#C"), implemented.end());
+  const std::vector<std::string> all = events(qk_vinst::dpEvents | qk_vinst::dpUnimplementedEvents);
+  EXPECT_NE(std::find(all.begin(), all.end(), "OnGroupChanged#C"), all.end());
+  viewer.onBlinkId = kNoMethod;
+
   qk_def::TValue result;
   qk_def::InitValue(&result);
   char err[64] = "x";
