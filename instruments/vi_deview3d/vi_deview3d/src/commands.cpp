@@ -4,6 +4,7 @@
 // the queued requests, the closing of the database error window) and the
 // printing switch.
 #include <algorithm>
+#include <optional>
 #include <cstring>
 #include <string>
 
@@ -243,29 +244,6 @@ DWORD RunPopupMenu(CViewer& v) {
 
 }  // namespace
 
-// The requests that waited for the end of a read, in their order.
-void ApplyQueuedRequests(CViewer& v) {
-  if (v.requestQueue == nullptr) return;
-  while (v.chart.RunState == kCommandIdle) {
-    vi_dlg::CRequest* r = v.requestQueue->Take();
-    if (r == nullptr) break;
-    if (r->Command == kRequestGroup) {
-      v.SelectGroup(r->Card[0], r->Card[1] != 0);
-    } else if (r->Command == kRequestRange || r->Command == kRequestRangeFrom || r->Command == kRequestRangeTo) {
-      ApplyAxisRequest(v, r->Command, r->Real[0], r->Real[1]);
-    } else if (r->Command == kRequestDescription) {
-      vchart::CChart* object = r->TakeObject();
-      if (auto* copy = dynamic_cast<CDataViewerChart*>(object)) {
-        ApplyChartDescription(v, copy);
-      } else if (object != nullptr) {
-        object->Done();
-        delete object;
-      }
-    }
-    delete r;
-  }
-}
-
 void CViewer::ReceiveEvent(vcore::TEvent* event) {
   if (event == nullptr) return;
   TranslateKey(*this, event);
@@ -287,6 +265,11 @@ void CViewer::ReceiveEvent(vcore::TEvent* event) {
     return;
   }
   bool used = true;
+  // The reading's steps change the sample buffers the render thread draws.
+  const DWORD code = event->Code;
+  const bool reads = code == cmPaintData || (code >= cmFollowTime && code <= cmStopReading);
+  std::optional<CSeriesChangeLock> change;
+  if (reads) change.emplace();
   switch (event->Code) {
     case cmBrowseSwitch:
       BrowseToggle();

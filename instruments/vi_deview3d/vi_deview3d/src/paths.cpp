@@ -11,6 +11,7 @@
 #include "glview/glcolor.h"
 #include "qk_tool/sourcetext.h"
 #include "vchart/axis.h"
+#include "vi_deview3d/procedures.h"
 #include "vi_deview3d/viewer.h"
 
 namespace vi_deview3d {
@@ -50,20 +51,6 @@ void Copy(DWORD high, char* out, const char* text) {
 void SetMember(DWORD& set, DWORD member, bool on) {
   if (on) set |= member;
   else set &= ~member;
-}
-
-// The idle rule: a change applies now only while nothing is read and no
-// request waits; else it is queued, and while idle the queue is applied at
-// once, the change after those before it.
-template <class TPost, class TApply>
-void ApplyOrQueue(CViewer& v, TPost post, TApply apply) {
-  const bool idle = v.chart.RunState == kCommandIdle;
-  if (v.requestQueue == nullptr || (idle && v.requestQueue->first == nullptr)) {
-    apply();
-    return;
-  }
-  post();
-  if (idle) ApplyQueuedRequests(v);
 }
 
 }  // namespace

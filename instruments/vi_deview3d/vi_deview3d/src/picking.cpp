@@ -60,6 +60,7 @@ void CViewer::SelectGroup(DWORD number, bool storeCurrent) {
     if (number != 0 && number <= groups) {
       if (storeCurrent) chart.StoreGroup();
       chart.ActiveGroup = number;
+      const CSeriesChangeLock change;
       if (seriesBuffers != nullptr) {
         seriesBuffers->ResetAll();
         seriesBuffers->DeleteAllLists();
@@ -178,6 +179,7 @@ void ApplyChartDescription(CViewer& v, CDataViewerChart* description) {
     return;
   }
   c.FlagWord |= kFlagWindowHeld;
+  const CSeriesChangeLock change;
   description->CopyAllTo(c);
   description->Done();
   delete description;

@@ -5,6 +5,8 @@
 // chart resources; the display-list deletions.
 #include "vi_deview3d/viewer.h"
 
+#include "qk_3d/render.h"
+
 #include <cstring>
 
 #include "dbgcon/dbgcon.h"
@@ -103,6 +105,14 @@ void CViewer::InitMaterial(glview::CMaterial& material, const char* name, const 
   }
   material.Shininess = 0;
   material.MaterialWord |= kMaterialOptions;
+}
+
+CSeriesChangeLock::CSeriesChangeLock() : held_(qk_3d::SelectCS.impl != nullptr) {
+  if (held_) qk_3d::EnterSelectCS();
+}
+
+CSeriesChangeLock::~CSeriesChangeLock() {
+  if (held_) qk_3d::LeaveSelectCS();
 }
 
 void CViewer::SetBackground(vgr::TColor color) {

@@ -19,8 +19,8 @@
 // the handler), section.cpp (ReadSelf), library.cpp (the exports' table
 // and the module start); frame.cpp, series_geometry.cpp, preview.cpp,
 // fonts.cpp, render.cpp and shadows.cpp (the drawing); picking.cpp,
-// history.cpp, browse.cpp, properties.cpp, paths.cpp, commands.cpp and
-// settings.cpp (the run-time operations).
+// history.cpp, browse.cpp, properties.cpp, procedures.cpp, paths.cpp,
+// commands.cpp and settings.cpp (the run-time operations).
 //
 // Ownership: the viewer owns its chart model, merger, buffer list, request
 // queue, silhouette counts, preview samples and error box; it borrows its
@@ -272,14 +272,14 @@ class CViewer : public qk_3d::C3DInstrument {
   void Finalize(bool failure) override;
   void StartDENotifying(DWORD kind, bool flag, void* data) override;  // history.cpp
   void DescribeProperties(DWORD part, qk_desc::CPropertiesEnumerator* enumerator) override;  // properties.cpp
-  void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator) override;  // properties.cpp
+  void DescribeProcedures(DWORD flags, qk_desc::CProcedureEnumerator* enumerator) override;  // procedures.cpp
   bool IdentifyEventProcedure(DWORD nameHigh, const char* name, DWORD sigHigh, char* signature, DWORD& event,
-                              bool& sorted, bool& second, DWORD& form) override;           // properties.cpp
+                              bool& sorted, bool& second, DWORD& form) override;           // procedures.cpp
   bool ReadSelf(DWORD high, char* err) override;
   DWORD GetIdOfName(DWORD nameHigh, const char* signature, bool strict, DWORD sigHigh,
-                    char* declared) override;                                              // properties.cpp
+                    char* declared) override;                                              // procedures.cpp
   bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
-              char* errText) override;                                                     // properties.cpp
+              char* errText) override;                                                     // procedures.cpp
   void GLFreeRCResources(glview::CRenderInfo* info) override;
   void GLRender(glview::CRenderInfo* info, glview::CGroup* group) override;  // render.cpp
   void GLBuildSilhouetteData(glview::CRenderInfo* info, glview::CShadowVolume* volume,
@@ -329,6 +329,18 @@ class CViewer : public qk_3d::C3DInstrument {
   bool SaveSettings();
   bool LoadSettings(CDataViewerChart& copy);
 
+  // --- Procedures (procedures.cpp) -------------------------------------------------------
+  // The procedure of a row of the procedure table on the call's arguments.
+  void RunProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result);
+  // The one-based number of the group of that name (an empty name: the
+  // active group's); false when there is none.
+  bool FindGroupNumber(const char* name, DWORD& number);
+  // The colour or line width of a group's entry for an element (its index
+  // in brackets), and of its series when the group is the active one; false
+  // when the group holds no such entry.
+  bool SetSeriesColor(DWORD group, const char* name, std::int32_t color);
+  bool SetSeriesWidth(DWORD group, const char* name, INT width);
+
  private:
   // The event procedure's id by signature (-1 without one).
   DWORD EventId(const char* signature);
@@ -342,6 +354,21 @@ class CViewer : public qk_3d::C3DInstrument {
   void ForgetFreedSeries();
   // Whether the block of time-cursor pick names is taken (once an instance).
   bool pickNamesTaken_ = false;
+};
+
+// The render thread draws a whole frame holding the 3D lock (SelectCS):
+// the GUI thread changes the series and their sample buffers under it, so
+// that no frame sees them half made. Held only for bounded work, never
+// across a modal loop.
+class CSeriesChangeLock {
+ public:
+  CSeriesChangeLock();
+  ~CSeriesChangeLock();
+  CSeriesChangeLock(const CSeriesChangeLock&) = delete;
+  CSeriesChangeLock& operator=(const CSeriesChangeLock&) = delete;
+
+ private:
+  bool held_;
 };
 
 // The event procedures of the class.
