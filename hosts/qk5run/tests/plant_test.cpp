@@ -386,7 +386,14 @@ TEST_F(PlantExample, InARealWindowTheSwitchStopsThePump) {
   ASSERT_TRUE(qk5run_test::WaitUntil([&] { return !Lines(child.Out(), "plant: hladina = ").empty(); }))
       << child.Out() << child.Err();
   const fs::path before = folder / "before.png", after = folder / "after.png";
-  ASSERT_TRUE(x.Screenshot(before));
+  // The lamp (10, 240 of the operation panel) lit yellow while the pump
+  // runs: its middle at 30, 284 of the screen (a loaded machine may show
+  // the first report before the window is painted).
+  const auto lampLit = [](const QImage& p) {
+    const QRgb c = p.pixel(30, 24 + 260);
+    return qRed(c) > 200 && qGreen(c) > 180 && qBlue(c) < 100;
+  };
+  ASSERT_TRUE(desktop_test::WaitScreen(x, before, lampLit, 20000)) << "the pump's lamp before";
   // The switch lies at 10, 290 (140 x 30) of the operation panel, which
   // lies 24 points below the top of the window at the display's corner.
   ASSERT_TRUE(x.Click(80, 24 + 305));
@@ -399,15 +406,13 @@ TEST_F(PlantExample, InARealWindowTheSwitchStopsThePump) {
   })) << child.Out();
   const QImage a = vtest::LoadPng(before.string());
   ASSERT_FALSE(a.isNull());
-  // The lamp (10, 240 of the operation panel) is lit before and dark after
-  // (a loaded machine may paint it a while after the step).
-  const auto lampChanged = [&](const QImage& p) {
-    int changed = 0;
-    for (int y = 24 + 244; y < 24 + 276; ++y)
-      for (int xx = 14; xx < 46; ++xx) changed += a.pixel(xx, y) != p.pixel(xx, y);
-    return changed > 20;
+  // The lamp is dark after (a loaded machine may paint it a while after
+  // the step).
+  const auto lampDark = [&](const QImage& p) {
+    const QRgb c = p.pixel(30, 24 + 260);
+    return !lampLit(p) && std::abs(qRed(c) - qBlue(c)) < 30;
   };
-  EXPECT_TRUE(desktop_test::WaitScreen(x, after, lampChanged, 10000)) << "the pump's lamp";
+  EXPECT_TRUE(desktop_test::WaitScreen(x, after, lampDark, 20000)) << "the pump's lamp after";
   ::kill(child.Pid(), SIGTERM);
   ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
   const QImage b = vtest::LoadPng(after.string());
