@@ -443,16 +443,19 @@ TEST_F(PlantExample, InARealWindowTheMimicShowsAndAClickAcknowledgesTheAlarm) {
   ASSERT_TRUE(qk5run_test::WaitUntil([&] { return !Lines(child.Out(), "alarm: voda je příliš horká").empty(); }))
       << child.Out() << child.Err();
   const fs::path mimic = folder / "mimic.png";
-  ASSERT_TRUE(x.Screenshot(mimic));
-  const QImage shown = vtest::LoadPng(mimic.string());
-  ASSERT_FALSE(shown.isNull());
   // The tank symbol (20, 40, 60 x 200 of the panel, 24 points below the
   // window's top) is shaded: its middle column runs from light to dark,
-  // unlike the flat grey face around it.
-  int shades = 0;
-  for (int xx = 24; xx < 76; xx += 4)
-    shades += std::abs(qGray(shown.pixel(xx, 24 + 140)) - qGray(shown.pixel(xx + 4, 24 + 140))) > 3;
-  EXPECT_GT(shades, 4) << "the tank symbol of the mimic";
+  // unlike the flat grey face around it (a loaded machine may paint the
+  // panel a while after the alarm's line).
+  const auto tankShaded = [](const QImage& p) {
+    int shades = 0;
+    for (int xx = 24; xx < 76; xx += 4)
+      shades += std::abs(qGray(p.pixel(xx, 24 + 140)) - qGray(p.pixel(xx + 4, 24 + 140))) > 3;
+    return shades > 4;
+  };
+  EXPECT_TRUE(desktop_test::WaitScreen(x, mimic, tankShaded, 20000)) << "the tank symbol of the mimic";
+  const QImage shown = vtest::LoadPng(mimic.string());
+  ASSERT_FALSE(shown.isNull());
   // The history tab (the fourth of the strip), the alarm viewer's first
   // row below its tool bar and heads (left of the generator's window,
   // which opens over the middle of the panel), then its first tool,
