@@ -265,11 +265,17 @@ TEST_P(SolidInspectorDesktop, ThePalettesPointerNodeShowsItsPage) {
   SettledWindow(palette);
   // The class node's page takes the place of the library's icons (the
   // first, the button's red one, goes).
-  ASSERT_TRUE(X.Click(at.X + kClassX, at.Y + solidRow + kPointerRowY - kSolidRowY));
-  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "page.png", [&](const QImage& p) {
+  // (Clicked again when a loaded machine lost the click.)
+  auto pageShown = [&](const QImage& p) {
     const QRgb c = p.pixel(at.X + kFirstIconX, at.Y + kFirstIconY);
     return !(qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60);
-  }, 20000));
+  };
+  bool page = false;
+  for (int attempt = 0; attempt < 3 && !page; ++attempt) {
+    ASSERT_TRUE(X.Click(at.X + kClassX, at.Y + solidRow + kPointerRowY - kSolidRowY));
+    page = desktop_test::WaitScreen(X, Folder / "page.png", pageShown, 10000);
+  }
+  ASSERT_TRUE(page) << "the pointer's page (page.png)";
   // The page's part of the window (the trees and the procedure lists
   // follow whatever libraries the run directory holds).
   ExpectGolden("solid_palette_pointer_page",
