@@ -58,6 +58,22 @@ inline bool HaveProgram(const std::string& name) {
   return false;
 }
 
+// The settings of a child whose wall clock starts at start ("@YYYY-MM-DD
+// hh:mm:ss") and runs on from there: the system's time library preloaded
+// (package libfaketime), the steady clock of the timed waits left the
+// machine's, TZ=UTC; a sanitizer build is told to allow its runtime after
+// the preloaded library. Empty when the library is missing.
+inline constexpr char kFakeTimeLibrary[] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
+inline std::vector<std::pair<std::string, std::string>> FixedClockEnvironment(const std::string& start) {
+  if (!fs::exists(kFakeTimeLibrary)) return {};
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return {{"LD_PRELOAD", kFakeTimeLibrary},
+          {"FAKETIME", start},
+          {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
+          {"TZ", "UTC"},
+          {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}};
+}
+
 // A TCP port of the loopback that was free a moment ago.
 inline int FreeLoopbackPort() {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -259,19 +259,9 @@ TEST_F(PlantExample, TenSecondsShowTheValuesAnAlarmAndTheHistory) {
 // those tabs and the 3D view are compared within a share of differing
 // pixels; the others only allow for font builds.
 // A fixed clock for the child: the wall clock starts at 08:00:00 UTC of a
-// fixed day and runs on from there (the preloaded time library of the
-// system; the steady clock stays the machine's, which the timed waits
-// use). The sanitizer's runtime then no longer comes first among the
-// libraries, which it is told to allow.
+// fixed day and runs on from there.
 std::vector<std::pair<std::string, std::string>> FixedClock() {
-  const char* library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
-  if (!fs::exists(library)) return {};
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  return {{"LD_PRELOAD", library},
-          {"FAKETIME", "@2026-06-01 08:00:00"},
-          {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
-          {"TZ", "UTC"},
-          {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}};
+  return qk5run_test::FixedClockEnvironment("@2026-06-01 08:00:00");
 }
 
 TEST_F(PlantExample, TheSnapshotOfEachTabAtTheLastStepEqualsItsGolden) {

@@ -43,7 +43,6 @@ using namespace vi_deview3d;
 // 12:01:00 UTC, the end of the stored minute.
 constexpr char kChildMark[] = "QK_DV3D_SET_CLOCK";
 constexpr char kClockStart[] = "@2026-12-31 12:01:00";
-constexpr char kFakeTime[] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
 // 2026-12-31 12:00 UTC as a Julian date.
 constexpr double kStoredMinute = 2461406.0;
 constexpr double kStoredSecond = 1.0 / 86400.0;
@@ -177,16 +176,10 @@ void ViewerPanelRun::RunHere() {
 
 // The parent's part: this test again in a child at the set clock.
 void ViewerPanelRun::RunInChild() {
-  ASSERT_TRUE(fs::exists(kFakeTime)) << "the set clock needs the package libfaketime (scripts/bootstrap)";
+  std::vector<std::pair<std::string, std::string>> environment = qk5run_test::FixedClockEnvironment(kClockStart);
+  ASSERT_FALSE(environment.empty()) << "the set clock needs the package libfaketime (scripts/bootstrap)";
+  environment.push_back({kChildMark, "1"});
   const fs::path folder = vi_basic_test::NewTempFolder("viewer3d_panel_child");
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::vector<std::pair<std::string, std::string>> environment = {
-      {kChildMark, "1"},
-      {"LD_PRELOAD", kFakeTime},
-      {"FAKETIME", kClockStart},
-      {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
-      {"TZ", "UTC"},
-      {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}};
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   qk5run_test::CHostChild child(folder, {"--gtest_filter=ViewerPanelRun.*"}, self, environment);
   const int code = child.Wait(4 * kPanelSettleMs);
