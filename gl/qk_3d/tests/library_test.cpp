@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "qk_3d/container.h"
 #include "qk_3d/instrument.h"
 #include "qk_3d/managers.h"
 #include "qk_3d/render.h"
@@ -221,6 +222,57 @@ TEST(Qk3DSettings, ApplicationSettingsAreTakenOnceWithSlicesRaised) {
   qk_3d::Init();
   glview::initDepthBits = 24;
   EXPECT_EQ(qk_3d::p3d_Slices, 16);
+}
+
+// A container's pick pass finds the names its scene's instruments draw:
+// each name goes to the member that answers for it and solves mouse
+// clicks, through that member's root group; a name no member answers for
+// is dropped.
+TEST(Qk3DPicking, AContainerHandsItsMembersNamesToThem) {
+  struct CSubNames : CRecordingInstrument {
+    qk::DWORD First = 0;
+    bool GLIsValidName(qk::DWORD name) override { return name >= First && name < First + 10; }
+  };
+  qk_3d::C3DContainer container;
+  CSubNames picking, deaf, other;
+  picking.First = 100;
+  deaf.First = 100;  // the same names, but it does not solve mouse clicks
+  other.First = 200;
+  picking.Set3DState(qk_3d::s3SolvesMouseClicks);
+  other.Set3DState(qk_3d::s3SolvesMouseClicks);
+  container.PGroupNode = container.CreateGroupNode();
+  container.PGroupNode->Owner = &container;
+  for (CSubNames* member : {&deaf, &picking, &other}) {
+    member->PGroupNode = member->CreateGroupNode();
+    member->PGroupNode->Owner = member;
+    member->PGroupNode->SetOptionsBit(glview::goGroupNode);
+    container.PGroupNode->Register(member->PGroupNode);
+  }
+  const qk::DWORD kQuarter = 0x20000000u;
+  struct TCase {
+    qk::DWORD name;
+    std::size_t picking, other;
+  } cases[] = {{105, 1, 0}, {209, 0, 1}, {150, 0, 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    picking.Calls.clear();
+    other.Calls.clear();
+    qk_3d::TSelectBuffer buffer = BufferOf({{{0, c.name}, kQuarter, kQuarter}});
+    vcore::TEvent press;
+    press.Kind = qk_3d::evMousePress;
+    EXPECT_EQ(container.GLIsValidName(c.name), c.picking + c.other > 0);
+    container.GLProcessHits(&press, 1, &buffer);
+    EXPECT_EQ(picking.Calls.size(), c.picking);
+    EXPECT_EQ(other.Calls.size(), c.other);
+    EXPECT_TRUE(deaf.Calls.empty());
+    if (c.picking + c.other > 0) {
+      const auto& call = c.picking > 0 ? picking.Calls[0] : other.Calls[0];
+      EXPECT_EQ(call.Name, c.name);
+      EXPECT_EQ(call.Kind, qk_3d::evMousePress);
+    }
+  }
+  // The members' groups are theirs to end.
+  for (CSubNames* member : {&deaf, &picking, &other}) container.PGroupNode->Forget(member->PGroupNode);
 }
 
 TEST(Qk3DNames, NamesCountUpAndBlocksFollowThem) {

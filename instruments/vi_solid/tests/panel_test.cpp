@@ -90,11 +90,17 @@ TEST_F(SolidPanel, AClickOnAnInstrumentsGroupRunsThePanelsAndTheInstrumentsClick
   ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
   EXPECT_EQ(lines[0], "stage clicked ptr");
   EXPECT_EQ(lines[1].rfind("ptr clicked ", 0), 0u) << lines[1];
+  // The same click again picks the same again (the first pick's pass
+  // leaves nothing that hides the scene from the next one).
+  vtest::MousePress(main_, sx + px, sy + py);
+  vtest::MouseRelease(main_, sx + px, sy + py);
+  ASSERT_TRUE(host_.WaitForDebugLines(mark + 4)) << ::testing::PrintToString(host_.DebugLines);
+  EXPECT_EQ(LinesSince(mark + 2), lines);
   // The middle of the lower edge is background.
   vtest::MousePress(main_, sx + w / 2, sy + h - 3);
   vtest::MouseRelease(main_, sx + w / 2, sy + h - 3);
   view::ProcessPending();
-  EXPECT_EQ(LinesSince(mark).size(), 2u) << ::testing::PrintToString(LinesSince(mark));
+  EXPECT_EQ(LinesSince(mark).size(), 4u) << ::testing::PrintToString(LinesSince(mark));
 }
 
 // Forgotten by the panel, an instrument's groups leave its scene (the lit

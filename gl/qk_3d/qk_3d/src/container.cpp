@@ -32,6 +32,8 @@ void C3DContainer::RegisterSubordinateView(qk_vinst::CInstrument* subordinate, q
   auto* three = dynamic_cast<C3DInstrument*>(subordinate);
   if (three != nullptr && three->JoinContainerScene(this)) {
     Register(v);
+    // Its clicks come to the container's window: the container picks for it.
+    if (three->Has3DState(s3SolvesMouseClicks)) Set3DState(s3SolvesMouseClicks);
     return;
   }
   view::CView* b = before != nullptr ? qk_tool::GetViewFromInstr(before) : nullptr;
@@ -95,6 +97,35 @@ void C3DContainer::ReceiveEvent(vcore::TEvent* event) {
     }
   }
   C3DInstrument::ReceiveEvent(event);
+}
+
+template <typename Visit>
+void C3DContainer::ForPickingMembers(DWORD name, Visit visit) {
+  if (PGroupNode == nullptr || PGroupNode->LastChild == nullptr) return;
+  glview::CGroup* child = PGroupNode->LastChild;
+  do {
+    child = child->Next;
+    auto* owner = static_cast<C3DInstrument*>(child->Owner);
+    if (owner != nullptr && owner != this && owner->PGroupNode == child && owner->Has3DState(s3SolvesMouseClicks) &&
+        owner->GLIsValidName(name) && !visit(child))
+      return;
+  } while (child != PGroupNode->LastChild);
+}
+
+bool C3DContainer::GLIsValidName(DWORD name) {
+  bool valid = false;
+  ForPickingMembers(name, [&](glview::CGroup*) {
+    valid = true;
+    return false;
+  });
+  return valid;
+}
+
+void C3DContainer::GLProcessMousePick(vcore::TEvent* event, DWORD name, float depthA, float depthB) {
+  ForPickingMembers(name, [&](glview::CGroup* root) {
+    root->GLProcessMousePick(event, name, depthA, depthB);
+    return true;
+  });
 }
 
 void C3DContainer::UpdateRenderInfo(glview::CRenderInfo* info) { C3DInstrument::UpdateRenderInfo(info); }

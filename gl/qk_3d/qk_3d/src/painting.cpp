@@ -309,6 +309,12 @@ INT C3DInstrument::GLSelectionPass(vcore::TEvent* event, std::uint32_t mode, TSe
       glClearColor(0, 0, 0, 1);
       glClearDepth(1.0);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      // The winding and culling a frame starts from: a pass before this
+      // one (a frame or a selection) may have left an instrument's (its
+      // clockwise faces, its culled back faces), which would cull the
+      // faces of the groups drawn first here, so that they gave no hits.
+      glFrontFace(GL_CCW);
+      glDisable(GL_CULL_FACE);
       glLoadIdentity();
       if (IsPerspectivePanel() && PanelCamera != nullptr) {
         glview::CRenderInfo cameraInfo;

@@ -3,7 +3,11 @@
 // left click on it picks the group under the mouse in its own scene and
 // runs "On3DMouseClick#s" of the container (with the clicked instrument's
 // name) and of the 3D instrument that owns the picked group (with the
-// group's name). The orthographic panel hands rectangle changes on to its
+// group's name). The instruments in its scene have no window of their
+// own: the container's pick pass finds the names they draw, and a name
+// that one of them answers for (GLIsValidName) goes to that instrument's
+// GLProcessMousePick, as its own window's pick would. The orthographic
+// panel hands rectangle changes on to its
 // instruments; the perspective panel owns the camera the render thread
 // applies to its frames and culls its groups against the camera's view
 // frustum by its culling mode.
@@ -58,6 +62,14 @@ class C3DContainer : public C3DInstrument {
   void IRegisterBefore(qk_vinst::CInstrument* subordinate, qk_vinst::CInstrument* before) override;
   void IForget(qk_vinst::CInstrument* subordinate) override;
 
+  // The names of the instruments in the scene: valid when one of them
+  // that solves mouse clicks answers for the name; the pick goes through
+  // the root group of each such instrument (C3DInstrumentGroup's hook) to
+  // the instrument. Called with SelectCS held, as the pick pass runs, so
+  // the scene's members do not change meanwhile.
+  bool GLIsValidName(DWORD name) override;
+  void GLProcessMousePick(vcore::TEvent* event, DWORD name, float depthA, float depthB) override;
+
   // The group of the container's scene under the event's position (a
   // selection pass in the given render mode), or null.
   virtual glview::CGroup* GLProcessGroupSelection(vcore::TEvent* event, std::uint32_t mode);
@@ -69,6 +81,10 @@ class C3DContainer : public C3DInstrument {
 
  private:
   void RegisterSubordinateView(qk_vinst::CInstrument* subordinate, qk_vinst::CInstrument* before);
+  // The root groups of the 3D instruments in the scene that solve mouse
+  // clicks and answer for the name, in the scene's order.
+  template <typename Visit>
+  void ForPickingMembers(DWORD name, Visit visit);
   // Runs an instrument's "On3DMouseClick#s" with a text; failures go to
   // the runtime error report with that instrument's name.
   static void RunClickEvent(C3DInstrument* instrument, DWORD high, const char* text);

@@ -132,7 +132,11 @@ inline constexpr DWORD kFirst3DMethod = 4096;
 inline constexpr DWORD kFirst3DPart = 4096;
 
 // --- Selection ------------------------------------------------------------------------------
-inline constexpr std::uint32_t kSelectBufferSize = 512;
+// Room for a record (count, two depths, one name) of each of 1024 names
+// under one pixel: a plug-in's names stacked along the pointer's ray (the
+// data viewer's cursor slices seen in perspective) would otherwise fill a
+// smaller buffer, and a full buffer picks nothing.
+inline constexpr std::uint32_t kSelectBufferSize = 4096;
 using TSelectBuffer = std::array<std::uint32_t, kSelectBufferSize>;
 // Window depths of the selection buffer to floats.
 inline constexpr float kSelectDepthScale = 2147483648.0f;
