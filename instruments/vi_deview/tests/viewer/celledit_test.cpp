@@ -11,6 +11,7 @@
 #include "qk_desc/enumerators.h"
 #include "qk_vinst/description.h"
 #include "section_compiler.h"
+#include "vi_cdeview/form.h"
 #include "vi_deview/celledits.h"
 #include "vi_deview/viewer.h"
 #include "vi_dlg/celledit.h"
@@ -237,6 +238,21 @@ TEST_F(ViewerSharedRows, ThePrintSetupRowsAndTheirDefinedRules) {
   vi_dlg::DescribePrintPartProperties(v, &e, setup.Header, vi_dlg::kHeaderEntry, "visible");
   EXPECT_TRUE(rows.Has("0 [left_part] 23 0 {}"));
   EXPECT_TRUE(rows.Has("0 [righ_part] 25 2 {}"));
+
+  // The 3D viewer's form offers no zooming, even when the setup has one.
+  setup.Zooming = 1;
+  rows.Lines.clear();
+  vi_dlg::DescribePrintSetupProperties(v, &e, setup);
+  EXPECT_TRUE(rows.Has("[zooming]"));
+  vi_cdeview::TViewerForm form3D = vi_cdeview::DefaultViewerForm();
+  form3D.Form = vi_cdeview::TViewerFormKind::k3D;
+  vi_cdeview::SetViewerForm(form3D);
+  rows.Lines.clear();
+  vi_dlg::DescribePrintSetupProperties(v, &e, setup);
+  vi_cdeview::SetViewerForm(vi_cdeview::DefaultViewerForm());
+  EXPECT_FALSE(rows.Has("[zooming]"));
+  EXPECT_TRUE(rows.Has("[first_page_number]"));
+  EXPECT_TRUE(rows.Has("[print_interval_type]"));
 }
 
 TEST_F(ViewerSharedRows, MasksAreDefinedOnlyForAnExistingEntry) {

@@ -12,6 +12,7 @@
 
 #include "golden_files.h"
 #include "../dialog_script.h"
+#include "../page_steps.h"
 #include "qk/cp1250.h"
 #include "reading_fixture.h"
 #include "vchtool/chtool.h"
@@ -32,8 +33,8 @@ namespace {
 
 using namespace vi_deview;
 
-constexpr int kPageTolerance = 48;
-constexpr double kPageShare = 0.004;
+using chart_test::kPageShare;
+using chart_test::kPageTolerance;
 
 class ViewerPages : public CPluginSuite {
  protected:
@@ -54,32 +55,15 @@ class ViewerPages : public CPluginSuite {
   template <class TDialog>
   bool Run(bool (*exec)(view::CNodeView*, CDataViewerChart*, const view::TRect&),
            std::vector<std::function<void(TDialog&)>> steps) {
-    bool ok = false;
-    const std::size_t count = steps.size();
-    const std::size_t ran = vtest::RunWithSteps<TDialog>(
-        [&] { ok = exec(&bg, &chart, view::TRect{50, 40, 600, 400}); }, std::move(steps), &bg);
-    EXPECT_EQ(ran, count) << "the dialog ended before its script";
-    return ok;
+    return chart_test::RunPageDialog(exec, bg, &chart, view::TRect{50, 40, 600, 400}, std::move(steps));
   }
   view::CBackground bg;
   CDataViewerChart chart;
   chart_test::CDialogScript script{"viewer_pages"};
 };
 
-void CloseBox(vwin::CWindow& w) {
-  vcore::TEvent ev;
-  ev.Kind = vcore::evCommand;
-  ev.Code = vcore::cmClose;
-  w.ReceiveEvent(&ev);
-}
-
-void Notify(view::CView& to, view::CView& from, std::uint32_t code) {
-  vcore::TEvent ev;
-  ev.Kind = vcore::evCommand;
-  ev.Code = code;
-  ev.Data = &from;
-  to.ReceiveEvent(&ev);
-}
+using chart_test::CloseBox;
+using chart_test::Notify;
 
 // The grid page stores every change at once and repaints its preview; OK
 // and Cancel differ only in what the opener keeps.

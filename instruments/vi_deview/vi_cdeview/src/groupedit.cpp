@@ -1,5 +1,6 @@
 // The group editing pane (group box, element chooser, series settings
 // pane) and the series dialog "Skupiny" that shows it with OK and Cancel.
+// The 3D viewer's form has a narrower settings pane and dialog.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -7,6 +8,7 @@
 #include "qk/cp1250.h"
 #include "utilkit/rect.h"
 #include "vi_cdeview/chooser.h"
+#include "vi_cdeview/form.h"
 #include "vi_dlg/names.h"
 #include "vi_dlg/texts.h"
 #include "views/vgr.h"
@@ -26,10 +28,14 @@ constexpr INT kWideStrip = 180;
 constexpr INT kNarrowBoxEnd = 200;
 constexpr INT kEditGap = 5;
 constexpr INT kSettingsWidth = 150;
+// The 3D form's settings pane, in both layouts; wide, the chooser leaves
+// room for it beside the dialog's buttons.
+constexpr INT kSettingsWidth3D = 130;
 constexpr DWORD kChangeGroup = 1u << 0;
 constexpr DWORD kEditTableMode = 1;
 // The series dialog.
 constexpr INT kDialogWidth = 440;
+constexpr INT kDialogWidth3D = 400;
 constexpr INT kDialogHeight = 300;
 constexpr INT kEditButtonsFromRight = 75;
 constexpr INT kEditButtonWidth = 70;
@@ -57,7 +63,9 @@ void CGroupEditPane::Init(const view::TRect& rect, bool restricted, bool seriesS
   const TText label = EditText(kEditViewerSection, "_Group", "Skupina: "_cz);
   const INT labelW = vgr::GetTextW2(vgr::DefaultFont(), DWORD(label.Text.size()), label.Text.c_str());
   const INT boxX = labelW + kLabelGap;
-  const INT boxEnd = wide ? rect.w - kWideStrip : kNarrowBoxEnd;
+  const bool form3D = Is3DViewerForm();
+  const INT wideStrip = form3D ? kSettingsWidth3D + kEditButtonsFromRight + kEditGap : kWideStrip;
+  const INT boxEnd = wide ? rect.w - wideStrip : kNarrowBoxEnd;
   GroupBox.Init(ScaledRect(boxX, kLabelPlace, std::max(boxEnd - boxX, kBoxHeight), kBoxHeight),
                 vcont::CComboBox::kListOnly | 1);
   GroupBox.Receiver = this;
@@ -82,7 +90,7 @@ void CGroupEditPane::Init(const view::TRect& rect, bool restricted, bool seriesS
   if (chart != nullptr && chart->ViewMode != kEditTableMode) kinds |= kSeriesSwatch;
   // The settings pane first, so that the chooser's first reports reach it.
   // Wide, the settings pane takes the strip up to the dialog's buttons.
-  INT sw = wide ? kWideStrip - kEditButtonsFromRight - kEditGap : kSettingsWidth, sh = 0;
+  INT sw = form3D ? kSettingsWidth3D : wide ? kWideStrip - kEditButtonsFromRight - kEditGap : kSettingsWidth, sh = 0;
   utilkit::ScaleToDisplay(sw, sh);
   SeriesPane.Init(view::TRect{kLabelPlace + chooserW, top, sw, height}, chart, true);
   Register(&SeriesPane);
@@ -150,7 +158,8 @@ void CGroupEditPane::ReceiveEvent(vcore::TEvent* event) {
 
 void CSeriesDialog::Init(bool restricted, INT x, INT y, bool seriesSettings, CDataViewerChart* chart,
                          qk_expr::CExpressionEngine* engine) {
-  Pane.Init(ScaledRect(0, 0, kDialogWidth, kDialogHeight), restricted, seriesSettings, chart, engine, true);
+  const INT width = Is3DViewerForm() ? kDialogWidth3D : kDialogWidth;
+  Pane.Init(ScaledRect(0, 0, width, kDialogHeight), restricted, seriesSettings, chart, engine, true);
   INT w = Pane.Rect.w, h = Pane.Rect.h;
   vcore::AdjustWindowSize(w, h, true, false, false);
   const TText title = EditText(kEditViewerSection, "_Series", "Skupiny");

@@ -12,6 +12,7 @@
 #include "vchtool/chtool.h"
 #include "vchtool/duration.h"
 #include "vchtool/settings.h"
+#include "vi_cdeview/form.h"
 #include "vi_dlg/texts.h"
 #include "views/vgr.h"
 #include "views/vscreen.h"
@@ -33,11 +34,30 @@ constexpr DWORD kAxisStoredLabelHigh = 127;
 constexpr DWORD kAxisContentBits = vchart::kTimeContentTime | vchart::kTimeContentDate | vchart::kTimeContentStamp;
 // The time zone keywords, as the description writes them.
 constexpr const char* kZoneWords[2] = {"locale", "utc"};
+// The rows beside the label column: label, length, step count, time zone,
+// side, beginning; the 3D form has the first four.
+constexpr INT kAxisRows = 6;
+constexpr INT kAxisRows3D = 4;
+// The rows whose captions the 3D form measures for its label column.
+constexpr INT kAxisMeasuredRows3D = 3;
+// The hot-key positions of the row captions when the message file gives none.
+constexpr std::int32_t kAxisHotDefaults[kAxisRows] = {0, 0, 3, 2, 0, 4};
 
 using vi_dlg::ScaledRect;
 using TText = vi_dlg::TRunText;
 
 TText AxisText(const char* key, const char* fallback) { return vi_dlg::RunText(kAxisViewerSection, key, fallback); }
+
+TText AxisRowText(INT row) {
+  switch (row) {
+    case 0: return AxisText("_AxisLabel", "Popis osy:");
+    case 1: return AxisText("_TimeStep", "Délka osy: "_cz);
+    case 2: return AxisText("_TimeStepCount", "Počet kroků: "_cz);
+    case 3: return AxisText("_TimeZone", "Časová zóna: "_cz);
+    case 4: return AxisText("_XAxisPosition", "Umístění osy: "_cz);
+    default: return AxisText("_BeginAxis", "Počátek osy: "_cz);
+  }
+}
 
 INT AxisTextWidth(const std::string& text) {
   return vgr::GetTextW2(vgr::DefaultFont(), DWORD(text.size()), text.c_str());
@@ -68,42 +88,48 @@ TSideTexts SideTexts(bool vertical) {
 
 }  // namespace
 
+INT CTimeAxisPane::MeasureLabels() const {
+  INT column = AxisTextWidth(AxisText("_AxisUnits", "Jednotky:").Text);
+  const INT measured = Form3D ? kAxisMeasuredRows3D : kAxisRows;
+  for (INT i = 0; i < measured; ++i) column = std::max(column, AxisTextWidth(AxisRowText(i).Text));
+  return column;
+}
+
 void CTimeAxisPane::Init(const view::TRect& rect, vchart::CChart* chart) {
   view::CView::Init(rect);
   Chart = chart;
+  Form3D = Is3DViewerForm();
   vchart::CTimeAxis& axis = chart->TimeAxis;
   const view::TRect place = ScaledRect(kAxisMargin, kAxisMargin, 0, 0);
-  // The content group: a check box per part of the time stamp.
-  const TText caption = AxisText("_ContentXAxis", "Popiska");
-  const TText checks[3] = {AxisText("_coTime", "Čas"_cz), AxisText("_coDate", "Datum"),
-                           AxisText("_coTimeStamp", "Časové značky"_cz)};
-  INT widest = AxisTextWidth(caption.Text);
-  for (const TText& c : checks) widest = std::max(widest, AxisTextWidth(c.Text));
-  INT groupExtra = kAxisCheckMark + kAxisGroupExtra, unused = 0;
-  utilkit::ScaleToDisplay(groupExtra, unused);
-  const INT groupW = widest + groupExtra;
-  Content.Init(view::TRect{place.x, place.y, groupW, 0}, caption.Text.c_str());
-  Content.SetHotPos(caption.HotPos >= 0 ? caption.HotPos : 1);
-  for (const TText& c : checks) Content.AddCheckBox(kAxisLabelHigh, c.Text.c_str(), 0);
-  Content.SetValue(axis.Content & kAxisContentBits);
-  Register(&Content);
+  INT labelX = place.x;
+  if (!Form3D) {
+    // The content group: a check box per part of the time stamp.
+    const TText caption = AxisText("_ContentXAxis", "Popiska");
+    const TText checks[3] = {AxisText("_coTime", "Čas"_cz), AxisText("_coDate", "Datum"),
+                             AxisText("_coTimeStamp", "Časové značky"_cz)};
+    INT widest = AxisTextWidth(caption.Text);
+    for (const TText& c : checks) widest = std::max(widest, AxisTextWidth(c.Text));
+    INT groupExtra = kAxisCheckMark + kAxisGroupExtra, unused = 0;
+    utilkit::ScaleToDisplay(groupExtra, unused);
+    const INT groupW = widest + groupExtra;
+    Content.Init(view::TRect{place.x, place.y, groupW, 0}, caption.Text.c_str());
+    Content.SetHotPos(caption.HotPos >= 0 ? caption.HotPos : 1);
+    for (const TText& c : checks) Content.AddCheckBox(kAxisLabelHigh, c.Text.c_str(), 0);
+    Content.SetValue(axis.Content & kAxisContentBits);
+    Register(&Content);
+    labelX = Content.Rect.x + Content.Rect.w + place.x;
+  }
 
   // The label column and the controls beside it.
-  const TText texts[6] = {AxisText("_AxisLabel", "Popis osy:"), AxisText("_TimeStep", "Délka osy: "_cz),
-                          AxisText("_TimeStepCount", "Počet kroků: "_cz),
-                          AxisText("_TimeZone", "Časová zóna: "_cz), AxisText("_XAxisPosition", "Umístění osy: "_cz),
-                          AxisText("_BeginAxis", "Počátek osy: "_cz)};
-  static const std::int32_t hotDefaults[6] = {0, 0, 3, 2, 0, 4};
-  INT column = AxisTextWidth(AxisText("_AxisUnits", "Jednotky:").Text);
-  for (const TText& t : texts) column = std::max(column, AxisTextWidth(t.Text));
-  const INT labelX = Content.Rect.x + Content.Rect.w + place.x;
+  const INT rows = Form3D ? kAxisRows3D : kAxisRows;
+  const INT column = MeasureLabels();
   INT controlGap = kAxisControlGap, gap = kAxisMargin;
   utilkit::ScaleToDisplay(controlGap, gap);
   const INT controlX = labelX + column + controlGap;
   const view::TRect size = ScaledRect(0, kAxisLabelDrop, kAxisControlWidth, kAxisControlHeight);
   INT y = place.y;
-  view::CView* controls[6] = {&Label, &Duration, &GridCount, &Zone, &Position, &Begin};
-  for (INT i = 0; i < 6; ++i) {
+  view::CView* controls[kAxisRows] = {&Label, &Duration, &GridCount, &Zone, &Position, &Begin};
+  for (INT i = 0; i < rows; ++i) {
     const view::TRect at{controlX, y, size.w, size.h};
     switch (i) {
       case 0: {
@@ -129,19 +155,23 @@ void CTimeAxisPane::Init(const view::TRect& rect, vchart::CChart* chart) {
       case 4: Position.Init(at, vcont::CComboBox::kListOnly | 1); break;
       default: Begin.Init(at, vcont::CComboBox::kListOnly | 1); break;
     }
-    labels_[i].Init(view::TRect{labelX, y + size.y, column, size.h}, texts[i].Text.c_str(), controls[i]);
-    labels_[i].SetHotPos(texts[i].HotPos >= 0 ? texts[i].HotPos : hotDefaults[i]);
+    const TText caption = AxisRowText(i);
+    labels_[i].Init(view::TRect{labelX, y + size.y, column, size.h}, caption.Text.c_str(), controls[i]);
+    labels_[i].SetHotPos(caption.HotPos >= 0 ? caption.HotPos : kAxisHotDefaults[i]);
     Register(&labels_[i]);
     Register(controls[i]);
     y += controls[i]->Rect.h + gap;
   }
   RefillPositions();
   // The pane reaches the lowest control.
-  const INT bottom = std::max(Begin.Rect.y + Begin.Rect.h, Content.Rect.y + Content.Rect.h);
+  const view::TRect& last = controls[rows - 1]->Rect;
+  INT bottom = last.y + last.h;
+  if (!Form3D) bottom = std::max(bottom, Content.Rect.y + Content.Rect.h);
   if (bottom > Rect.h) NewRect(view::TRect{Rect.x, Rect.y, Rect.w, bottom});
 }
 
 void CTimeAxisPane::RefillPositions() {
+  if (Form3D) return;
   const TSideTexts t = SideTexts(Chart->Options.Orientation == vchart::kVertical);
   Position.DeleteAll();
   Begin.DeleteAll();
@@ -155,7 +185,7 @@ void CTimeAxisPane::RefillPositions() {
 
 void CTimeAxisPane::Apply() {
   vchart::CTimeAxis& axis = Chart->TimeAxis;
-  axis.Content = (axis.Content & ~kAxisContentBits) | (Content.GetValue() & kAxisContentBits);
+  if (!Form3D) axis.Content = (axis.Content & ~kAxisContentBits) | (Content.GetValue() & kAxisContentBits);
   const std::string label = Label.Text();
   std::memset(axis.Label, 0, sizeof axis.Label);
   std::strncpy(axis.Label, label.c_str(), kAxisStoredLabelHigh);
@@ -166,25 +196,27 @@ void CTimeAxisPane::Apply() {
   axis.Interval = seconds;
   axis.GridCount = GridCount.GetValue();
   if (Zone.GetSelIndex() > 0) Chart->TimeZone = DWORD(Zone.GetSelIndex() - 1);
+  if (Form3D) return;
   if (Position.GetSelIndex() > 0) axis.Position = DWORD(Position.GetSelIndex() - 1);
   if (Begin.GetSelIndex() > 0) axis.Begin = DWORD(Begin.GetSelIndex() - 1);
 }
 
 void CTimeAxisPane::Done() {
-  for (INT i = 5; i >= 0; --i) labels_[i].Done();
-  for (view::CView* v : {static_cast<view::CView*>(&Begin), static_cast<view::CView*>(&Position),
-                         static_cast<view::CView*>(&Zone), static_cast<view::CView*>(&GridCount),
-                         static_cast<view::CView*>(&Duration), static_cast<view::CView*>(&Label),
-                         static_cast<view::CView*>(&Content)})
-    v->Done();
+  const INT rows = Form3D ? kAxisRows3D : kAxisRows;
+  view::CView* controls[kAxisRows] = {&Label, &Duration, &GridCount, &Zone, &Position, &Begin};
+  for (INT i = rows - 1; i >= 0; --i) labels_[i].Done();
+  for (INT i = rows - 1; i >= 0; --i) controls[i]->Done();
+  if (!Form3D) Content.Done();
   view::CDBNodeView::Done();
 }
 
 void CTimeAxisDialog::Init(INT x, INT y, vchart::CChart* chart) {
-  Pane.Init(ScaledRect(0, 0, 0, kTimeAxisPaneHeight), chart);
+  Pane.Init(ScaledRect(0, 0, 0, Is3DViewerForm() ? kTimeAxisPaneHeight3D : kTimeAxisPaneHeight), chart);
   INT strip = kTimeAxisButtonStrip, unused = 0;
   utilkit::ScaleToDisplay(strip, unused);
-  const INT contentRight = Pane.Begin.Rect.x + Pane.Begin.Rect.w;
+  // Every control of the column is as wide: the label box's right edge is
+  // the column's.
+  const INT contentRight = Pane.Label.Rect.x + Pane.Label.Rect.w;
   Pane.NewRect(view::TRect{0, 0, contentRight + strip, Pane.Rect.h});
   INT w = Pane.Rect.w, h = Pane.Rect.h;
   vcore::AdjustWindowSize(w, h, true, false, false);
@@ -204,7 +236,9 @@ void CTimeAxisDialog::Done() {
   vwin::CWindow::Done();
 }
 
-bool CTimeAxisDialog::ListDown() const { return Pane.Zone.Dropped() || Pane.Position.Dropped() || Pane.Begin.Dropped(); }
+bool CTimeAxisDialog::ListDown() const {
+  return Pane.Zone.Dropped() || (!Pane.Form3D && (Pane.Position.Dropped() || Pane.Begin.Dropped()));
+}
 
 void CTimeAxisDialog::BeforeExec() {
   // The title on the desktop once the dialog is there; the keys in the

@@ -2,15 +2,12 @@
 #include "vi_deview/content.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "qk/cp1250.h"
 #include "utilkit/rect.h"
-#include "vchtool/font.h"
 #include "vi_deview_/icons.h"
 #include "vi_dlg/texts.h"
-#include "views/vdlg.h"
 #include "views/vgr.h"
 #include "views/vstock.h"
 
@@ -179,16 +176,7 @@ bool CContentPane::ChooseFont(INT row) {
   vi_deviewdl::CFontEditBox& box = Fonts[row];
   vgr::HFONT chosen = nullptr;
   vgr::TColor colour = box.Color;
-  if (vdlg::GetFont(this, 0, box.Font, box.Color, true, true, true, this, chosen, colour) != vcore::cmOK ||
-      chosen == nullptr)
-    return false;
-  char was[vi_deviewdl::kFontTextHigh + 1] = {}, now[vi_deviewdl::kFontTextHigh + 1] = {};
-  vchtool::FontToText(box.Font, vi_deviewdl::kFontTextHigh, was);
-  vchtool::FontToText(chosen, vi_deviewdl::kFontTextHigh, now);
-  if (std::strcmp(was, now) == 0 && colour == box.Color) {
-    vgr::ReleaseFont(chosen);
-    return false;
-  }
+  if (!box.ChooseAnother(this, box.Color, chosen, colour)) return false;
   vchart::TAxisStyle& a = Chart->AxisStyle;
   vchart::CTimeAxis& t = Chart->TimeAxis;
   if (row == 0) {

@@ -248,16 +248,7 @@ bool CTitlePane::ChooseFont(INT row) {
   vgr::TColor* colours[3] = {&t.TextColor, &t.TextColor2, &t.GroupTextColor};
   vgr::HFONT chosen = nullptr;
   vgr::TColor colour = *colours[row];
-  if (vdlg::GetFont(this, 0, Fonts[row].Font, *colours[row], true, true, true, this, chosen, colour) != vcore::cmOK ||
-      chosen == nullptr)
-    return false;
-  char was[vi_deviewdl::kFontTextHigh + 1] = {}, now[vi_deviewdl::kFontTextHigh + 1] = {};
-  vchtool::FontToText(Fonts[row].Font, vi_deviewdl::kFontTextHigh, was);
-  vchtool::FontToText(chosen, vi_deviewdl::kFontTextHigh, now);
-  if (std::strcmp(was, now) == 0 && colour == Fonts[row].Color) {
-    vgr::ReleaseFont(chosen);
-    return false;
-  }
+  if (!Fonts[row].ChooseAnother(this, *colours[row], chosen, colour)) return false;
   Chart->Fonts.Take(*fields[row], chosen);
   *colours[row] = colour;
   Fonts[row].SetFont(chosen, colour);

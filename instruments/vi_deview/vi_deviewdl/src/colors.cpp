@@ -9,7 +9,9 @@
 #include "qk/cp1250.h"
 #include "vchart/axis.h"
 #include "vchtool/font.h"
+#include "vi_cdeview/form.h"
 #include "vi_dlg/texts.h"
+#include "views/vdlg.h"
 #include "views/vgr.h"
 
 namespace vi_deviewdl {
@@ -179,6 +181,14 @@ void TextIn(INT x, INT y, INT w, INT h, vgr::HFONT font, vgr::TColor color, DWOR
   vgr::OutTextXYWD(x, y, w, h, DWORD(std::strlen(text)), text);
 }
 
+// The ink style of the preview's grid lines: the 3D viewer's grid has no
+// line styles, its lines are solid.
+DWORD GridInkStyle(DWORD style) { return vi_cdeview::Is3DViewerForm() ? 0 : style; }
+// Nor has it a colour of its own for the minor lines: they take the grid's.
+vgr::TColor MinorGridInk(const CDataViewerChart& c) {
+  return vi_cdeview::Is3DViewerForm() ? c.Grid.GridColor : c.Grid.MinorGridColor;
+}
+
 INT FontHeight(vgr::HFONT font) { return vgr::GetTextD(font != nullptr ? font : vgr::DefaultFont()); }
 
 // The chart and axes samples: a box of grid lines with scale and names.
@@ -188,7 +198,7 @@ void PaintAxesSample(const CDataViewerChart& c, INT w, INT h, bool chart) {
   if (chart) Fill(40, 15, 120, 90, c.Options.PaperColor);
   Lines(c.Grid.GridColor, 0);
   vgr::Frame(40, 15, 120, boxH, 1);
-  Lines(c.Grid.GridColor, c.Grid.MajorLineStyle);
+  Lines(c.Grid.GridColor, GridInkStyle(c.Grid.MajorLineStyle));
   for (INT y = 15 + 15; y < 15 + boxH; y += 15) vgr::Line(40, y, 159, y);
   for (INT x = 40 + 30; x < 160; x += 30) vgr::Line(x, 15, x, 15 + boxH - 1);
   Lines(c.Grid.GridColor, 0);
@@ -276,14 +286,14 @@ void PaintGridSample(const CDataViewerChart& c, INT w, INT h, bool major) {
   Lines(c.Grid.GridColor, 0);
   vgr::Frame(10, 10, 4 * cw, 4 * rh, 1);
   if (major) {
-    Lines(c.Grid.GridColor, c.Grid.MajorLineStyle);
+    Lines(c.Grid.GridColor, GridInkStyle(c.Grid.MajorLineStyle));
     for (INT i = 1; i < 4; ++i) {
       vgr::Line(10 + i * cw, 10, 10 + i * cw, 10 + 4 * rh - 1);
       vgr::Line(10, 10 + i * rh, 10 + 4 * cw - 1, 10 + i * rh);
     }
   }
   if (c.Grid.MinorGrid != 0) {
-    Lines(c.Grid.MinorGridColor, c.Grid.MinorLineStyle);
+    Lines(MinorGridInk(c), GridInkStyle(c.Grid.MinorLineStyle));
     for (INT i = 0; i < 4; ++i) {
       vgr::Line(10 + i * cw + cw / 2, 10, 10 + i * cw + cw / 2, 10 + 4 * rh - 1);
       vgr::Line(10, 10 + i * rh + rh / 2, 10 + 4 * cw - 1, 10 + i * rh + rh / 2);
@@ -450,6 +460,24 @@ void CFontEditBox::SetFont(vgr::HFONT font, vgr::TColor color) {
   vchtool::FontToText(font, kFontTextHigh, Description);
   vcont::CEditBox::SetText(Description);
   InvalidateView();
+}
+
+bool CFontEditBox::ChooseAnother(view::CEventHandler* owner, vgr::TColor color, vgr::HFONT& chosen,
+                                 vgr::TColor& chosenColor) const {
+  chosen = nullptr;
+  chosenColor = color;
+  if (vdlg::GetFont(owner, 0, Font, color, true, true, true, owner, chosen, chosenColor) != vcore::cmOK ||
+      chosen == nullptr)
+    return false;
+  char was[kFontTextHigh + 1] = {}, now[kFontTextHigh + 1] = {};
+  vchtool::FontToText(Font, kFontTextHigh, was);
+  vchtool::FontToText(chosen, kFontTextHigh, now);
+  if (std::strcmp(was, now) == 0 && chosenColor == Color) {
+    vgr::ReleaseFont(chosen);
+    chosen = nullptr;
+    return false;
+  }
+  return true;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "qk_expr/element.h"
 #include "rtbase/str.h"
 #include "vchtool/chtool.h"
+#include "vi_cdeview/form.h"
 #include "vi_deviewdl/chart.h"
 #include "vi_dlg/names.h"
 #include "vi_dlg/texts.h"
@@ -58,6 +59,9 @@ void CSeriesSettingsPane::Init(const view::TRect& rect, CDataViewerChart* chart,
   Chart = chart;
   FullForm = fullForm;
   const bool chartMode = ChartMode();
+  // The 3D viewer's entries name no axis, and its dialogs do not edit the
+  // description: both rows are left out.
+  const bool form3D = vi_cdeview::Is3DViewerForm();
   const INT labelH = vgr::GetTextD(vgr::DefaultFont());
   const INT width = rect.w - 2 * kPaneMargin;
   INT y = kPaneMargin;
@@ -74,20 +78,23 @@ void CSeriesSettingsPane::Init(const view::TRect& rect, CDataViewerChart* chart,
     y += h + kPaneMargin;
   };
   if (fullForm && chartMode) {
-    label("_tsbAxis", "Osa:"_cz);
-    AxisBox = new vcont::CComboBox;
-    AxisBox->Init(ScaledRect(kPaneMargin, y, width, kPaneControlHeight), vcont::CComboBox::kListOnly | 1);
-    AxisBox->Receiver = this;
-    char name[kPaneAxisHigh + 1] = {};
-    for (vlist::CListElem* e = chart != nullptr && chart->Axes != nullptr ? chart->Axes->first : nullptr;
-         e != nullptr; e = e->next) {
-      rtbase::StrAssign(kPaneAxisHigh, name, DWORD(std::strlen(vchart::AxisOf(e)->Name)), vchart::AxisOf(e)->Name);
-      AxisBox->AddString(name);
+    if (!form3D) {
+      label("_tsbAxis", "Osa:"_cz);
+      AxisBox = new vcont::CComboBox;
+      AxisBox->Init(ScaledRect(kPaneMargin, y, width, kPaneControlHeight), vcont::CComboBox::kListOnly | 1);
+      AxisBox->Receiver = this;
+      char name[kPaneAxisHigh + 1] = {};
+      for (vlist::CListElem* e = chart != nullptr && chart->Axes != nullptr ? chart->Axes->first : nullptr;
+           e != nullptr; e = e->next) {
+        rtbase::StrAssign(kPaneAxisHigh, name, DWORD(std::strlen(vchart::AxisOf(e)->Name)),
+                          vchart::AxisOf(e)->Name);
+        AxisBox->AddString(name);
+      }
+      AxisBox->ListUpdated();
+      AxisBox->SetSelIndex(0);
+      AxisBox->SetDisable(true);
+      place(AxisBox, kPaneControlHeight);
     }
-    AxisBox->ListUpdated();
-    AxisBox->SetSelIndex(0);
-    AxisBox->SetDisable(true);
-    place(AxisBox, kPaneControlHeight);
     label("_tsbLineWidth", "Tloušťka čáry:"_cz);
     WidthBox = new vcont::CIntegerCountBox;
     WidthBox->Init(ScaledRect(kPaneMargin, y, width, kPaneControlHeight), 1, 0, kMaxLineWidth, 1);
@@ -123,7 +130,7 @@ void CSeriesSettingsPane::Init(const view::TRect& rect, CDataViewerChart* chart,
     MaskBox->Receiver = this;
     MaskBox->SetDisable(true);
     place(MaskBox, kPaneControlHeight);
-    if (chartMode) {
+    if (chartMode && !form3D) {
       label("_tsbDescription", "Popis:"_cz);
       DescriptionBox = new vcont::CEditBox;
       DescriptionBox->Init(ScaledRect(kPaneMargin, y, width, kPaneControlHeight), kSeriesTextHigh, "");

@@ -14,6 +14,7 @@
 #include "rtbase/convert.h"
 #include "rtbase/str.h"
 #include "vchtool/duration.h"
+#include "vi_cdeview/form.h"
 #include "vi_dlg/celledit.h"
 #include "vi_dlg/names.h"
 #include "vi_dlg/print.h"
@@ -217,9 +218,13 @@ void DescribePrintSetupProperties(qk_vinst::CInstrument* in, qk_desc::CPropertie
   DescribeExprProperty(in, e, HighOf("time_interval"), "time_interval", kDurationTextHigh, interval, HighOf(rangeHint),
                        rangeHint, NewIntervalCellEdit("time_interval", "Rozsah tisku", setup.TimeInterval),
                        setup.TimeInterval != kDefaultIntervalSeconds);
-  const char* const zoomHint = "Přizpůsobení velikosti grafu tiskové stránce"_cz;
-  in->DescribeKeywordEquIdentifier(e, HighOf("zooming"), "zooming", HighOf(zoomHint), zoomHint, setup.Zooming != 0,
-                                   setup.Zooming, HighOf(kZoomings), kZoomings);
+  // The 3D chart is not fitted to the page: its inspector offers no
+  // zooming, and the source generator writes back one that was read.
+  if (!vi_cdeview::Is3DViewerForm() || (!e->ForInspector() && setup.Zooming != 0)) {
+    const char* const zoomHint = "Přizpůsobení velikosti grafu tiskové stránce"_cz;
+    in->DescribeKeywordEquIdentifier(e, HighOf("zooming"), "zooming", HighOf(zoomHint), zoomHint, setup.Zooming != 0,
+                                     setup.Zooming, HighOf(kZoomings), kZoomings);
+  }
   const char* const pageHint = "Číslo první tiskové strany."_cz;
   in->DescribeKeywordEquInteger(e, HighOf("first_page_number"), "first_page_number", HighOf(pageHint), pageHint,
                                 setup.FirstPageNumber != 1, INT(setup.FirstPageNumber), qk_vinst::kLiteralConst);

@@ -11,6 +11,7 @@
 #include "utilkit/rect.h"
 #include "qk_net/utc.h"
 #include "vchtool/chtool.h"
+#include "vi_cdeview/form.h"
 #include "vi_dlg/groupchange.h"
 #include "vi_dlg/texts.h"
 #include "views/vcore.h"
@@ -204,8 +205,8 @@ void CPrintPagePane::Init(const view::TRect& rect, bool tableMode, CPrintSetup* 
   Own(FirstPage);
   INT y = box.y + box.h;
 
-  // 2. The chart-size group.
-  if (!tableMode) {
+  // 2. The chart-size group (the 3D chart is not fitted to the page).
+  if (!tableMode && !vi_cdeview::Is3DViewerForm()) {
     const TRunText title = PageText("_ChartSize", "Velikost");
     const TRunText shrink = PageText("_ShrinkPage", "Přizpůsobit tiskové ploše"_cz);
     const TRunText fit = PageText("_FitPage", "Vyplnit tiskovou plochu");
@@ -410,7 +411,8 @@ namespace {
 class CPrintPageDialog : public vwin::CWindow {
  public:
   void Build(bool tableMode, CPrintSetup& setup, CFontKeeper& fonts) {
-    INT cw = kPrintPageWidth, ch = tableMode ? kPrintPageTableHeight : kPrintPageHeight;
+    const bool sizeGroup = !tableMode && !vi_cdeview::Is3DViewerForm();
+    INT cw = kPrintPageWidth, ch = sizeGroup ? kPrintPageHeight : kPrintPageTableHeight;
     utilkit::ScaleToDisplay(cw, ch);
     INT w = cw, h = ch;
     vcore::AdjustWindowSize(w, h, true, false, false);

@@ -51,8 +51,6 @@ struct TViewerForm {
   // The library's icon module and further module starts, run by Init_.
   void (*InitIcons)() = nullptr;
   void (*InitModules)() = nullptr;
-  // The painter of preview kind 10 (the 3D viewer's).
-  void (*PaintPreview10)(CDataViewerChart& chart, INT x, INT y, INT width, INT height) = nullptr;
 };
 
 // The 2D record.
@@ -60,6 +58,9 @@ TViewerForm DefaultViewerForm();
 // Installs the library's record (a copy); the current record.
 void SetViewerForm(const TViewerForm& form);
 const TViewerForm& ViewerForm();
+// TRUE while the 3D record is installed: the dialogs then take their
+// reduced forms.
+inline bool Is3DViewerForm() { return ViewerForm().Form == TViewerFormKind::k3D; }
 
 // Run once: the chart library, then StartModules of the current record.
 void Init_();

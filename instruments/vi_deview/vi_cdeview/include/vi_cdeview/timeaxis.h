@@ -9,6 +9,11 @@
 // changed orientation with the chart's choices. An empty or non-positive
 // duration stores 60 seconds.
 //
+// The 3D viewer's form (its form record installed when Init runs) has the
+// four rows of label, length, step count and time zone only: the chart
+// keeps its label parts, side and beginning through Apply, and the dialog
+// starts from a lower pane.
+//
 // Ownership: the pane owns its controls; the chart is the caller's (its
 // copy), changed by Apply only. The dialog exists only while it runs.
 // Threads: GUI thread only. Errors: none; the grid count stays within
@@ -31,6 +36,7 @@ using qk::INT;
 
 // The dialog: the pane's height, the strip of the buttons, the window style.
 inline constexpr INT kTimeAxisPaneHeight = 155;
+inline constexpr INT kTimeAxisPaneHeight3D = 105;
 inline constexpr INT kTimeAxisButtonStrip = 80;
 inline constexpr DWORD kTimeAxisStyle = 2819;
 // The window length stored for an empty duration.
@@ -42,10 +48,16 @@ class CTimeAxisPane : public view::CDBNodeView {
   void Done() override;
   // The controls into the chart.
   void Apply();
-  // Both side boxes filled again for the chart's orientation.
+  // Both side boxes filled again for the chart's orientation (nothing in
+  // the 3D form, which has none).
   void RefillPositions();
+  // The width of the label column: the widest caption of the form's rows
+  // in the pane's font.
+  INT MeasureLabels() const;
 
   vchart::CChart* Chart = nullptr;
+  // Set by Init from the form record: the four rows of the 3D form.
+  bool Form3D = false;
   vcont::CButtonGroup Content;
   vcont::CEditBox Label;
   vi_dlg::CDurationCombo Duration;

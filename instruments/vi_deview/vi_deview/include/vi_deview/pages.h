@@ -19,7 +19,7 @@
 #include "qk/types.h"
 #include "vi_deviewdl/chart.h"
 #include "vi_deviewdl/colors.h"
-#include "vi_dlg/answerwindow.h"
+#include "vi_dlg/pagedialog.h"
 #include "vi_dlg/duration.h"
 #include "vi_dlg/texts.h"
 #include "views/vscreen.h"
@@ -44,7 +44,6 @@ inline constexpr INT kTitleDialogWidth = 355;
 inline constexpr INT kTitleDialogHeight = 365;
 inline constexpr INT kLegendDialogWidth = 380;
 inline constexpr INT kLegendDialogHeight = 210;
-inline constexpr DWORD kPageDialogStyle = 2819;
 inline constexpr DWORD kTitleLineHigh = 127;
 
 class CGridPane : public view::CDBNodeView {
@@ -108,65 +107,9 @@ class CLegendPane : public view::CDBNodeView {
   vcont::CSelectableText label_;
 };
 
-// A dialog of one page: the page over the window's client area, OK and
-// Cancel on it; OK stores the page (Apply), Cancel and the close box
-// nothing more.
-template <class TPage>
-class CPageDialog : public vi_dlg::CAnswerWindow {
- public:
-  void Done() override {
-    OK.Done();
-    Cancel.Done();
-    Page.Done();
-    vwin::CWindow::Done();
-  }
-  std::uint32_t Exec() override {
-    const std::uint32_t answer = vi_dlg::CAnswerWindow::Exec();
-    if (answer == vcore::cmOK) Page.Apply();
-    return answer;
-  }
-
-  TPage Page;
-  vcont::CButton OK;
-  vcont::CButton Cancel;
-
- protected:
-  // The window of the size (96 dots per inch) with the caption, the page.
-  void Build(CDataViewerChart* chart, INT width, INT height, const char* key, const char* caption) {
-    const view::TRect size = vi_dlg::ScaledRect(0, 0, width, height);
-    INT w = size.w, h = size.h;
-    vcore::AdjustWindowSize(w, h, true, false, false);
-    const vi_dlg::TRunText title = vi_dlg::RunText("data_viewer", key, caption);
-    vwin::CWindow::Init(view::TRect{0, 0, w, h}, kPageDialogStyle, title.Text.c_str());
-    vi_dlg::FitClientSize(*this, size.w, size.h);
-    Page.Init(size, chart);
-    Register(&Page);
-    vi_dlg::InitAnswerButtons(OK, Cancel, Page.Rect.w);
-    Page.RegisterFirst(&OK);
-    Page.RegisterFirst(&Cancel);
-  }
-  void BeforeExec() override {
-    SetWinTitle(std::string(WinTitle()).c_str());
-    Page.Select();
-  }
-};
-
-// A page dialog over the chart, centred on the anchor with its top at the
-// anchor's top and kept on the screen, modal in owner (the background when
-// null); TRUE after OK.
-template <class TDialog>
-bool ExecPageDialog(view::CNodeView* owner, CDataViewerChart* chart, const view::TRect& anchor) {
-  if (owner == nullptr) owner = view::PBackground;
-  if (owner == nullptr || chart == nullptr) return false;
-  TDialog dialog;
-  dialog.Init(view::TRect{}, chart);
-  view::TRect at;
-  vi_dlg::PlaceRectOnScreen(at, anchor.x, anchor.y, anchor.w, dialog.Rect.w, dialog.Rect.h);
-  dialog.MoveView(at.x, at.y);
-  const bool ok = owner->RunModal(&dialog, view::rmAsIs) == vcore::cmOK;
-  dialog.Done();
-  return ok;
-}
+using vi_dlg::CPageDialog;
+using vi_dlg::kPageDialogStyle;
+using vi_dlg::ExecPageDialog;
 
 class CGridDialog : public CPageDialog<CGridPane> {
  public:

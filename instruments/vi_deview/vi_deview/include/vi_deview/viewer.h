@@ -38,6 +38,7 @@
 #include "views/vmenu.h"
 #include "vi_deview/table.h"
 #include "vi_deviewdl/chart.h"
+#include "vi_dlg/describe.h"
 #include "vi_dlg/requests.h"
 #include "views/view.h"
 
@@ -56,26 +57,8 @@ inline constexpr DWORD kSystemMethods = 0x3F85;
 inline constexpr DWORD kSystemEvents = 0xFF807;
 inline constexpr DWORD kNoMethod = 0xFFFFFFFF;
 inline constexpr DWORD kLostMessageTimerMs = 1000;
-// Levels of the viewer's property tree: the instrument and its blocks
-// (the item levels describe their list's current item).
-inline constexpr DWORD kLevelInstrument = 16;
-inline constexpr DWORD kLevelChart = 17;
-inline constexpr DWORD kLevelTable = 18;
-inline constexpr DWORD kLevelTitle = 19;
-inline constexpr DWORD kLevelLegend = 20;
-inline constexpr DWORD kLevelPrintSetup = 21;
-inline constexpr DWORD kLevelHeader = 22;  // its parts 23 to 25
-inline constexpr DWORD kLevelFooter = 26;  // its parts 27 to 29
-inline constexpr DWORD kLevelGroup = 30;
-inline constexpr DWORD kLevelMask = 31;
-inline constexpr DWORD kLevelGrid = 35;
-inline constexpr DWORD kLevelTimeAxis = 38;
-inline constexpr DWORD kLevelYAxes = 39;
-inline constexpr DWORD kLevelAxis = 40;
-inline constexpr DWORD kLevelValues = 41;
-inline constexpr DWORD kLevelItem = 42;
-inline constexpr DWORD kLevelColors = 46;
-inline constexpr DWORD kLevelBlinkColors = 47;
+// Levels of the viewer's property tree: the family's.
+using namespace vi_dlg::levels;
 // Value kinds of AddValue.
 inline constexpr std::uint8_t vkHistory = 0;
 inline constexpr std::uint8_t vkCurrent = 1;

@@ -1,8 +1,10 @@
 // The small pieces of the viewers' appearance pages: the colours page (a
 // list of the colourable parts of one chart element, a colour box and a
 // preview), the preview itself (a small sample of a chart element painted
-// with the chart's current description), a read-only box showing a font
-// by its description, and a combo box of line styles drawn as lines.
+// with the chart's current description; in the 3D viewer's form its grid
+// lines are solid, whatever line styles the chart has), a read-only box
+// showing a font by its description, and a combo box of line styles drawn
+// as lines.
 //
 // The colours page writes a colour into the chart only when one is chosen
 // in its colour box (for the list's selected line); moving in the list
@@ -91,6 +93,12 @@ class CFontEditBox : public vcont::CEditBox {
  public:
   void Init(view::CNodeView* parent, const view::TRect& rect, vgr::HFONT font, vgr::TColor color);
   void SetFont(vgr::HFONT font, vgr::TColor color);
+  // The framework's font dialog (in owner) on the box's font and the
+  // colour: true when another font or colour was chosen, with chosen a
+  // font reference the caller takes over and chosenColor; false (nothing
+  // to release) on cancel or the same pair.
+  bool ChooseAnother(view::CEventHandler* owner, vgr::TColor color, vgr::HFONT& chosen,
+                     vgr::TColor& chosenColor) const;
 
   vgr::HFONT Font = nullptr;
   vgr::TColor Color = 0;

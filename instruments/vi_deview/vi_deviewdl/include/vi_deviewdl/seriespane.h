@@ -4,7 +4,9 @@
 // adds one child item per array index with its add button; the reduced
 // form (the element picker) shows only the array index and writes it into
 // the current item's label. In table mode (viewer mode 1) the axis, width,
-// colour and description controls are left out. Texts come from the
+// colour and description controls are left out; in the 3D viewer's form
+// (its form record installed) the axis and description controls are, so
+// that an item's description passes through unchanged. Texts come from the
 // runtime message texts, section "data_viewer", with their Czech defaults.
 //
 // Ownership: the pane owns its controls; it borrows the chart and the

@@ -40,6 +40,30 @@ using qk::BOOLEAN;
 using qk::DWORD;
 using qk::INT;
 
+// The levels of the viewers' property tree, which the inspector asks for
+// by number: the instrument and its blocks (the item levels describe
+// their list's current item). Each viewer takes the levels it has.
+namespace levels {
+inline constexpr DWORD kLevelInstrument = 16;
+inline constexpr DWORD kLevelChart = 17;
+inline constexpr DWORD kLevelTable = 18;
+inline constexpr DWORD kLevelTitle = 19;
+inline constexpr DWORD kLevelLegend = 20;
+inline constexpr DWORD kLevelPrintSetup = 21;
+inline constexpr DWORD kLevelHeader = 22;  // its parts 23 to 25
+inline constexpr DWORD kLevelFooter = 26;  // its parts 27 to 29
+inline constexpr DWORD kLevelGroup = 30;
+inline constexpr DWORD kLevelMask = 31;
+inline constexpr DWORD kLevelGrid = 35;
+inline constexpr DWORD kLevelTimeAxis = 38;
+inline constexpr DWORD kLevelYAxes = 39;
+inline constexpr DWORD kLevelAxis = 40;
+inline constexpr DWORD kLevelValues = 41;
+inline constexpr DWORD kLevelItem = 42;
+inline constexpr DWORD kLevelColors = 46;
+inline constexpr DWORD kLevelBlinkColors = 47;
+}  // namespace levels
+
 struct CPrintPart;
 struct CHeaderFooter;
 struct CPrintSetup;
@@ -104,7 +128,8 @@ void DescribeTwoLineProperties(qk_vinst::CInstrument* in, qk_desc::CPropertiesEn
 void DescribePrintPartProperties(qk_vinst::CInstrument* in, qk_desc::CPropertiesEnumerator* e,
                                  const CHeaderFooter& hf, DWORD base, const char* visibleHint);
 // A print setup's rows in their order; its time_interval with a duration
-// cell editor.
+// cell editor. In the 3D form the inspector is offered no zooming (the
+// source generator still writes one that is set).
 void DescribePrintSetupProperties(qk_vinst::CInstrument* in, qk_desc::CPropertiesEnumerator* e,
                                   const CPrintSetup& setup);
 // The current mask of the list (both rows defined), or the empty rows of

@@ -3,7 +3,8 @@
 // page, and the header and footer: a visible switch and two lines of a
 // left, middle and right text, each in its own font), with a sample view
 // that shows the line being edited with its placeholders expanded; and
-// the modal dialog that holds it.
+// the modal dialog that holds it. The 3D viewer's form (its form record
+// installed) has no chart-size group and the table mode's height.
 //
 // A font chosen for a line is kept by the pane and goes into the print
 // setup with the texts when they are stored (OK), never before: Cancel
@@ -32,7 +33,8 @@ using qk::DWORD;
 using qk::INT;
 
 // The dialog's client size (96 dots per inch): 510 wide, 360 high with the
-// chart-size group, 310 in table mode without it; its window style.
+// chart-size group, 310 without it (table mode, the 3D form); its window
+// style.
 inline constexpr INT kPrintPageWidth = 510;
 inline constexpr INT kPrintPageHeight = 360;
 inline constexpr INT kPrintPageTableHeight = 310;
@@ -103,7 +105,7 @@ class CPrintPagePane : public view::CDBNodeView {
   CCheckFrame* HeaderFrame = nullptr;
   CCheckFrame* FooterFrame = nullptr;
   vcont::CIntegerCountBox* FirstPage = nullptr;
-  vcont::CButtonGroup* SizeGroup = nullptr;  // null in table mode
+  vcont::CButtonGroup* SizeGroup = nullptr;  // null in table mode and the 3D form
   vchart::CChartToolBox* Tools = nullptr;
   CPageSampleView* SampleView = nullptr;
   // The font of each line as the pane shows it; chosen fonts are the
