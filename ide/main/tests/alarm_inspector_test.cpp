@@ -26,6 +26,8 @@
 
 namespace alarm_inspector_tests {
 
+using ide_test::KeywordCell;
+
 namespace fs = std::filesystem;
 using qk::INT;
 using qk_vinst::CInstrument;
@@ -67,15 +69,6 @@ class AlarmInspector : public ::testing::Test {
     INT tx = 0, ty = 0;
     i->Tabs->PosInTop(tx, ty);
     return vtest::WindowImage(i).copy(tx, ty, i->Tabs->Rect.w, i->Tabs->Rect.h);
-  }
-  // The cell of a block or a property by its keyword.
-  static qk_sdi::CSyntaxListElem* KeywordCell(vlist::CBList* list, const std::string& text) {
-    for (qk_sdi::CSyntaxListElem* c = qk_sdi::FirstCell(list); c; c = qk_sdi::NextCell(c)) {
-      if ((c->Token == qk_desc::stKeyword || c->Token == qk_desc::stBlock) && c->Text == text) return c;
-      if (c->Children)
-        if (qk_sdi::CSyntaxListElem* inner = KeywordCell(c->Children, text)) return inner;
-    }
-    return nullptr;
   }
 
   ide_test::CIDEHost host;

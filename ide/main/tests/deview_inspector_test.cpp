@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ide_host.h"
 #include "inspect.h"
@@ -27,8 +28,9 @@
 
 namespace deview_inspector_tests {
 
+using ide_test::KeywordCell;
+
 namespace fs = std::filesystem;
-using qk_vinst::CInstrument;
 
 class DataViewerInspector : public ::testing::Test {
  protected:
@@ -46,46 +48,10 @@ class DataViewerInspector : public ::testing::Test {
     ide->Tabs.ActivateTab(std::int32_t(page - 1), false);
     host.Settle();
   }
-  CInstrument* Named(const char* name) {
-    auto* editor = dynamic_cast<qke_lay::CLayoutEditor*>(ide->VisualEditor);
-    return editor != nullptr && editor->WorkArea != nullptr ? ide_test::FindBelow(editor->WorkArea, name) : nullptr;
-  }
-  qk_sdi::CInstrumentInspector* Inspect(const char* name) {
-    CInstrument* viewer = Named(name);
-    if (viewer == nullptr) return nullptr;
-    qk_sdi::CInstrumentInspector* i = ide_test::InspectInstrument(host, viewer);
-    if (i != nullptr) {
-      i->NewRect(vcore::TRect{i->Rect.x, 10, 520, 700});
-      host.Settle();
-    }
-    return i;
-  }
-  void CloseInspector(qk_sdi::CInstrumentInspector* i) {
-    view::CEventHandler::Send(i, vcore::evCommand, vcore::cmClose);
-    host.Settle();
-  }
-  void Apply(qk_sdi::CInstrumentInspector* i) {
-    vcore::TEvent e{vcore::evKeyDown, vcore::MakeKeyCode(vcore::VK_F12, 0, 0)};
-    i->ReceiveEvent(&e);
-    host.Settle();
-  }
-  // Saved from the source page; the file's text.
-  std::string Save() {
-    ToPage(qke_com::pgText);
-    vtest::KeyPress(ide, 'S', 'S' - 'A' + 1, vcore::kcCtrl);
-    vtest::KeyRelease(ide, 'S', 'S' - 'A' + 1, vcore::kcCtrl);
-    host.Settle();
-    return ide_test::ReadFile(file);
-  }
-  // The cell of a block or a keyword, the first in the tree's order.
-  static qk_sdi::CSyntaxListElem* KeywordCell(vlist::CBList* list, const std::string& text) {
-    for (qk_sdi::CSyntaxListElem* c = qk_sdi::FirstCell(list); c; c = qk_sdi::NextCell(c)) {
-      if ((c->Token == qk_desc::stKeyword || c->Token == qk_desc::stBlock) && c->Text == text) return c;
-      if (c->Children)
-        if (qk_sdi::CSyntaxListElem* inner = KeywordCell(c->Children, text)) return inner;
-    }
-    return nullptr;
-  }
+  qk_sdi::CInstrumentInspector* Inspect(const char* name) { return ide_test::InspectNamed(host, name); }
+  void CloseInspector(qk_sdi::CInstrumentInspector* i) { ide_test::CloseInspector(host, i); }
+  void Apply(qk_sdi::CInstrumentInspector* i) { ide_test::ApplyInspector(host, i); }
+  std::string Save() { return ide_test::SaveFromSourcePage(host, file); }
   static qk_sdi::CPropertiesEditor* PropertiesPage(qk_sdi::CInstrumentInspector* i) {
     qk_sdi::CInspectorEditor* editor = nullptr;
     return i->GetIndexPEditor(1, editor) ? dynamic_cast<qk_sdi::CPropertiesEditor*>(editor) : nullptr;
@@ -209,30 +175,24 @@ TEST_F(DataViewerInspector, TheAxisNameEditorIsFilledFromTheInspectorsClone) {
   // takes the first.
   qk_sdi::CSyntaxListElem* value = ide_test::ValueCell(i->CellTree, "axis_name");
   ASSERT_NE(nullptr, value);
-  ASSERT_EQ(qk_desc::stCellPane, value->Token);
-  auto* pane = dynamic_cast<qk_sdi::CCellEditPane*>(value->EditPane);
+  qk_sdi::CCellEditPane* pane = ide_test::CellPane(value);
   ASSERT_NE(nullptr, pane);
   EXPECT_TRUE(pane->Options & qk_sdi::poNeedsClone);
-  char message[256] = "";
-  ASSERT_TRUE(value->CreateView(vcore::TRect{0, 0, 200, 18}, 18, i, sizeof message - 1, message)) << message;
-  vcont::CComboBox* combo = nullptr;
-  for (view::CView* v : pane->Children())
-    if (auto* c = dynamic_cast<vcont::CComboBox*>(v)) combo = c;
-  ASSERT_NE(nullptr, combo);
-  EXPECT_EQ(2, combo->Count());
-  EXPECT_EQ("Teplota", combo->GetString(1));
-  EXPECT_EQ("Tlak", combo->GetString(2));
+  std::string made;
+  vcont::CComboBox* combo = ide_test::PaneCombo(value, i, made);
+  ASSERT_NE(nullptr, combo) << made;
+  EXPECT_EQ((std::vector<std::string>{"Teplota", "Tlak"}), ide_test::ComboEntries(combo));
   EXPECT_EQ("Teplota", combo->GetText());
   combo->SetSelIndex(2);
   EXPECT_TRUE(pane->IsModified());
-  EXPECT_TRUE(pane->Deactivate(sizeof message - 1, message));
-  char source[qk_sdi::kSourceTextHigh + 1] = "";
-  pane->GetSourceText(qk_sdi::kSourceTextHigh, source);
-  EXPECT_STREQ("'Tlak'", source);
+  bool left = false;
+  EXPECT_EQ("'Tlak'", ide_test::LeftPaneSource(pane, left));
+  EXPECT_TRUE(left);
   value->DoneView();
   // Activated again (the inspector's second clone), it keeps its choice.
-  ASSERT_TRUE(value->CreateView(vcore::TRect{0, 0, 200, 18}, 18, i, sizeof message - 1, message)) << message;
-  EXPECT_EQ("Tlak", combo->GetText());
+  vcont::CComboBox* again = ide_test::PaneCombo(value, i, made);
+  ASSERT_NE(nullptr, again) << made;
+  EXPECT_EQ("Tlak", again->GetText());
   value->DoneView();
   CloseInspector(i);
 }

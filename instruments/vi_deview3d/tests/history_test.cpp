@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "data_fixture.h"
-#include "scripted_history.h"
-#include "test_host.h"
+#include "history_fixture.h"
 #include "vchtool/chtool.h"
 #include "vi_deview3d/keys.h"
 #include "vi_deview3d/paths.h"
@@ -27,141 +25,6 @@ namespace vi_deview3d_test {
 namespace {
 
 using namespace vi_deview3d;
-using vi_deview_test::CScriptedArchive;
-using vi_deview_test::CTestMerger;
-using vi_deview_test::kMs;
-
-// 2026-06-01 00:00 UTC, the origin of the scripted histories.
-constexpr double kHistoryOrigin = 2461192.5;
-constexpr double kSecondJD = 1000 * kMs;
-
-double AtSecond(double seconds) { return kHistoryOrigin + seconds * kSecondJD; }
-// Seconds from the origin, to the millisecond.
-double SecondsOf(double jd) { return std::round((jd - kHistoryOrigin) / kSecondJD * 1000) / 1000; }
-
-// The viewer, counting the values it stores in each command event and the
-// commands it receives.
-class CCountingViewer : public CViewer {
- public:
-  int InEvent = 0;
-  int MostInEvent = 0;
-  std::vector<DWORD> Commands;
-  bool StoreHistoryValue(bool asLeadIn, const qk_data::CMergerValueInfo& info) override {
-    if (!asLeadIn && ++InEvent > MostInEvent) MostInEvent = InEvent;
-    return CViewer::StoreHistoryValue(asLeadIn, info);
-  }
-  void ReceiveEvent(vcore::TEvent* event) override {
-    const int outer = InEvent;
-    if (event->Kind == kCommandEvent || event->Kind == kDeferredEvent) Commands.push_back(event->Code);
-    InEvent = 0;
-    CViewer::ReceiveEvent(event);
-    InEvent = outer;
-  }
-  int Count(DWORD command) const { return int(std::count(Commands.begin(), Commands.end(), command)); }
-};
-
-// A running viewer over archived elements s.e0, s.e1 of one group, its
-// window the minute [0 s, 60 s] with a scroll step of 10 s, the clock at
-// the window's end; the commands come back through the handler's window.
-class HistoryReading : public CPluginSuite {
- protected:
-  void SetUp() override {
-    compiler.Links.HistoryServer = &server;
-    compiler.Links.Kernel = &kernel;
-    compiler.StepJD = AtSecond(60);
-    viewer = new CCountingViewer;
-    viewer->PCompiler = &compiler;
-    std::strcpy(viewer->Name.Text, "dv");
-    viewer->InitInstrument();
-    vchart::CTimeAxis& axis = viewer->chart.TimeAxis;
-    axis.Interval = 60;
-    axis.CalcSteps();
-    axis.ScrollStep = 10000;
-    axis.Start = vi_deview_test::AtJD(AtSecond(0));
-    axis.End = vi_deview_test::AtJD(AtSecond(60));
-    viewer->chart.CurrentTime = compiler.StepJD;
-    merger = new CTestMerger;
-    merger->Init(viewer, qk_data::hvkValues);
-    viewer->historyMerger = merger;
-    qk_expr::CDataElementSection* section = compiler.Section("s");
-    for (int i = 0; i < 2; ++i) {
-      const std::string name = "e" + std::to_string(i);
-      auto* e = compiler.Element<CScriptedArchive>(section, name.c_str(), qk_def::vtLongReal);
-      e->PExpressionEngine = &compiler;
-      elements.push_back(e);
-      auto* s = new vi_deviewdl::CViewerSeries;
-      s->Element = e;
-      std::snprintf(s->Name, sizeof s->Name, "s.%s", name.c_str());
-      s->TimeStep = 1000;
-      viewer->chart.Series->Append(s);
-      EXPECT_TRUE(merger->RegisterDataElement(e, 0, false, 0));
-    }
-    viewer->seriesBuffers->Rebuild();
-    viewer->chart.Running = 1;
-    viewer->StateFlags |= qk_vinst::sfRunning;
-    viewer->requestQueue = new vi_dlg::CRequestQueue;
-    viewer->deferredHandler.CreatePeerWindow();
-  }
-  void TearDown() override {
-    viewer->Done();
-    delete viewer;
-    for (CScriptedArchive* e : elements) {
-      std::vector<std::pair<double, double>>().swap(e->Samples);
-      std::vector<CScriptedArchive::THeld>().swap(e->Held);
-    }
-  }
-  // Samples at each whole second from..to of both elements: e0 the
-  // second, e1 twice it.
-  void Fill(double from, double to) {
-    for (double s = from; s <= to; s += 1) {
-      elements[0]->Samples.emplace_back(AtSecond(s), s);
-      elements[1]->Samples.emplace_back(AtSecond(s), 2 * s);
-    }
-  }
-  // A command given at once, as a key or the menu gives it; what it posts
-  // comes back through the handler's window.
-  void Command(DWORD command) {
-    vcore::TEvent e{};
-    e.Kind = kCommandEvent;
-    e.Code = command;
-    viewer->ReceiveEvent(&e);
-  }
-  // Pumps until the reading is idle: no read state, no pending answer, the
-  // command word idle and no live read.
-  bool PumpIdle() {
-    return vi_basic_test::PumpUntil([&] {
-      return viewer->pageState == psIdle && viewer->pendingRead == kPendingNone &&
-             viewer->chart.RunState == kCommandIdle && (viewer->chart.FlagWord & kFlagLiveRead) == 0 &&
-             viewer->deferredCommand == kNoCommand;
-    });
-  }
-  bool Browse() {
-    viewer->BrowseOn();
-    return PumpIdle() && viewer->chart.BrowseMode != 0;
-  }
-  CSeriesBuffer& Buffer(int i) { return *viewer->seriesBuffers->BufferAt(i); }
-  std::vector<double> BufferedSeconds(int i) {
-    std::vector<double> out;
-    CSeriesBuffer& b = Buffer(i);
-    for (INT k = 0; k <= b.Last; ++k) out.push_back(SecondsOf(b.At(k).time.JulianDate));
-    return out;
-  }
-  std::string Trace() const {
-    std::string out;
-    const std::size_t from = viewer->Commands.size() > 40 ? viewer->Commands.size() - 40 : 0;
-    for (std::size_t i = from; i < viewer->Commands.size(); ++i) out += std::to_string(viewer->Commands[i]) + " ";
-    return out;
-  }
-  double WindowStart() { return SecondsOf(viewer->chart.TimeAxis.Start.JulianDate); }
-  double WindowEnd() { return SecondsOf(viewer->chart.TimeAxis.End.JulianDate); }
-
-  qk_test::CDataCompiler compiler;
-  vi_deview_test::CHistoryServerStub server;
-  vi_deview_test::CKernelStub kernel;
-  std::vector<CScriptedArchive*> elements;
-  CCountingViewer* viewer = nullptr;
-  CTestMerger* merger = nullptr;
-};
 
 TEST_F(HistoryReading, LiveReadsTakeAtMostAHundredValuesPerCommandAndOnlyNewerOnes) {
   Fill(0, 50);  // 51 samples of each element, 102 values in time order
@@ -409,13 +272,7 @@ TEST_F(HistoryReading, ATimeOutEndsTheLiveReadAndTheWaitingBrowseSwitchRunsAfter
 }
 
 TEST_F(HistoryReading, AGroupChangeDuringAReadWaitsAsTwoWordsAndAppliesAfterTheRead) {
-  for (const char* name : {"kotel", "cerpadla"}) {
-    auto* g = new vi_dlg::CViewerGroup;
-    vchtool::SetText(g->Name, name);
-    viewer->chart.Groups->Append(g);
-  }
-  viewer->chart.ActiveGroup = 1;
-  viewer->chart.ToolContent |= 1u << 0;
+  AddGroups();
   Fill(0, 50);
   Command(cmUpdate);
   ASSERT_EQ(viewer->chart.RunState, cmUpdate);
@@ -472,14 +329,21 @@ TEST_F(HistoryReading, KeysBecomeTheirCommands) {
     bool browse;
     std::uint32_t kind, code, command;
   } cases[] = {
+      // Live: presses and repeats of the accelerators; other keys and
+      // releases are left alone.
       {false, 0x1, 151568, 2026},     {false, 0x1, 158464, 1168}, {false, 0x4, 158976, 1169},
       {false, 0x1, 279040, 2024},     {false, 0x1, 280320, 1175}, {false, 0x1, 290816, 1171},
-      {false, 0x1, 12345, 12345},     {true, 0x2, 0x2500, 2006},  {true, 0x2, 0x2700, 2007},
-      {true, 0x2, 0x12500, 2008},     {true, 0x2, 0x82700, 2009}, {true, 0x2, 0x22500, 2010},
-      {true, 0x2, 0x22700, 2011},     {true, 0x2, 0x2400, 2012},  {true, 0x2, 0x2300, 2013},
+      {false, 0x1, 12345, 12345},     {false, 0x2, 151568, 151568},
+      // Browse: the moves by a press with the modifiers it carries, the
+      // held moves by a repeat, every other press an accelerator; a
+      // release (which carries no modifiers) moves nothing.
+      {true, 0x1, 0x2500, 2006},      {true, 0x1, 0x2700, 2007},  {true, 0x1, 0x12500, 2008},
+      {true, 0x1, 0x82700, 2009},     {true, 0x1, 0x22500, 2010}, {true, 0x1, 0x22700, 2011},
+      {true, 0x1, 0x2400, 2012},      {true, 0x1, 0x2300, 2013},  {true, 0x1, 0x12400, 2020},
       {true, 0x4, 0x12500, 2014},     {true, 0x4, 0x2500, 2015},  {true, 0x4, 0x12700, 2016},
       {true, 0x4, 0x2700, 2017},      {true, 0x1, 279040, 2024},  {true, 0x1, 279552, 2023},
-      {true, 0x1, 290816, 1171},      {true, 0x1, 151568, 2020},
+      {true, 0x1, 290816, 1171},      {true, 0x1, 151568, 2020},  {true, 0x2, 0x2700, 0x2700},
+      {true, 0x2, 0x2400, 0x2400},
   };
   CViewer& v = *viewer;
   for (const TCase& c : cases) {

@@ -456,7 +456,10 @@ TEST_F(ChartPicture, TheSelectionPassHoldsTheCursorSlices) {
     Projection();
     glRotatef(-25, 0, 1, 0);
     glview::CRenderInfo info;
-    info.Options = glview::roSelectRunTime | glview::roGeometryOnly;
+    // With the bits of every drawing pass, as the scene's pick pass hands
+    // them: the labels, series and planes draw nothing there.
+    info.Options = glview::roSelectRunTime | glview::roGeometryOnly | glview::roSolid | glview::roLines |
+                   glview::roAlphaTested | glview::roTransparent;
     viewer_->GLRender(&info, nullptr);
     const GLint n = glRenderMode(GL_RENDER);
     std::vector<DWORD> names;

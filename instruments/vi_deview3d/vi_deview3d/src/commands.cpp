@@ -4,14 +4,17 @@
 // the queued requests, the closing of the database error window) and the
 // printing switch.
 #include <algorithm>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "qk/cp1250.h"
 #include "qk_main/core.h"
 #include "qk_serv/run_messages.h"
 #include "qk_tool/instrument_views.h"
+#include "vi_deview3d/chart_edits.h"
+#include "vi_deview3d/content_dialog.h"
+#include "vi_deview3d/family_dialogs.h"
 #include "vi_deview3d/keys.h"
 #include "vi_deview3d/paths.h"
 #include "vi_deview3d/viewer.h"
@@ -25,12 +28,12 @@ namespace vi_deview3d {
 
 namespace {
 
-// Event kinds: the framework's key events (bits 0 to 2), a command event
-// of the viewer or a deferred one, the notice box's closing report.
-constexpr std::uint32_t kKeyKinds = 0x7;
-constexpr std::uint32_t kAcceleratorKind = 0x1;
-constexpr std::uint32_t kKeyDownKind = 0x2;
-constexpr std::uint32_t kKeyRepeatKind = 0x4;
+// Key events: a press carries its key with the modifiers held, and so
+// stands for the accelerators too (Alt + B, Ctrl + P ...); a held key
+// repeats; a release carries no modifiers and is left alone, so that
+// Shift with an arrow pages at the keyboard as it does in the table.
+constexpr std::uint32_t kKeyPressKind = vcore::evKeyDown;
+constexpr std::uint32_t kKeyRepeatKind = vcore::evKeyRepeat;
 // The virtual keys and the modifier bits of a key event's code.
 constexpr DWORD kKeyLeft = 0x25;
 constexpr DWORD kKeyRight = 0x27;
@@ -38,8 +41,6 @@ constexpr DWORD kKeyHome = 0x24;
 constexpr DWORD kKeyEnd = 0x23;
 constexpr DWORD kModPage = (1u << 0) | (1u << 3);
 constexpr DWORD kModJump = 1u << 1;
-// The chart's flag member that says a user command waits for the read.
-constexpr DWORD kFlagCommandWaits = 1u << 31;
 
 // Commands of the viewer.
 constexpr DWORD cmBrowseSwitch = 1120;
@@ -48,7 +49,10 @@ constexpr DWORD cmChooseGroup = 1167;
 constexpr DWORD cmNextGroup = 1168;
 constexpr DWORD cmPreviousGroup = 1169;
 constexpr DWORD cmMenu = 1171;
+constexpr DWORD cmTimeAxisDialog = 1173;
 constexpr DWORD cmGroupDialog = 1175;
+constexpr DWORD cmGroupsDialog = 1176;
+constexpr DWORD cmValuesWindowDialog = 1182;
 constexpr DWORD cmStepBack = 2006;
 constexpr DWORD cmStepForward = 2007;
 constexpr DWORD cmPageBack = 2008;
@@ -118,9 +122,11 @@ void Rewrite(vcore::TEvent* event, DWORD command) {
 
 // The key or accelerator event rewritten in place into a command event.
 void TranslateKey(CViewer& viewer, vcore::TEvent* event) {
-  if (event == nullptr || (event->Kind & kKeyKinds) == 0) return;
+  if (event == nullptr) return;
+  const bool press = (event->Kind & kKeyPressKind) != 0;
+  const bool repeat = (event->Kind & kKeyRepeatKind) != 0;
+  if (!press && !repeat) return;
   if (viewer.chart.BrowseMode == 0) {
-    if ((event->Kind & (kAcceleratorKind | kKeyRepeatKind)) == 0) return;
     for (const TKeyCommand& k : kLiveAccelerators)
       if (event->Code == k.Code) {
         Rewrite(event, k.Command);
@@ -132,15 +138,16 @@ void TranslateKey(CViewer& viewer, vcore::TEvent* event) {
   const DWORD modifiers = event->Code >> 16;
   const bool page = (modifiers & kModPage) != 0;
   const bool jump = (modifiers & kModJump) != 0;
-  if ((event->Kind & kKeyDownKind) != 0) {
-    if (key == kKeyLeft) Rewrite(event, page ? cmPageBack : jump ? cmJumpBack : cmStepBack);
-    else if (key == kKeyRight) Rewrite(event, page ? cmPageForward : jump ? cmJumpForward : cmStepForward);
-    else if (key == kKeyHome && modifiers == 0) Rewrite(event, cmToFirst);
-    else if (key == kKeyEnd && modifiers == 0) Rewrite(event, cmToEnd);
-  } else if ((event->Kind & kKeyRepeatKind) != 0) {
+  if (repeat) {
     if (key == kKeyLeft) Rewrite(event, page ? cmBackPage : cmBackStep);
     else if (key == kKeyRight) Rewrite(event, page ? cmForwardPage : cmForwardStep);
-  } else if ((event->Kind & kAcceleratorKind) != 0) {
+    return;
+  }
+  if (key == kKeyLeft) Rewrite(event, page ? cmPageBack : jump ? cmJumpBack : cmStepBack);
+  else if (key == kKeyRight) Rewrite(event, page ? cmPageForward : jump ? cmJumpForward : cmStepForward);
+  else if (key == kKeyHome && modifiers == 0) Rewrite(event, cmToFirst);
+  else if (key == kKeyEnd && modifiers == 0) Rewrite(event, cmToEnd);
+  else {
     const DWORD code = event->Code;
     Rewrite(event, code == kAccelAltB ? cmBrowseKey
                    : code == kAccel2023 ? cmAccelerator2023
@@ -200,18 +207,12 @@ namespace {
 // The pop-up result of a group choice that picked another group.
 constexpr std::uint32_t kChoiceTaken = 4;
 
-view::TRect AbsoluteRect(CViewer& v) {
-  qk::INT x = 0, y = 0;
-  qk_tool::IConvertToAbs(&v, false, x, y);
-  return view::TRect{x, y, v.Rect.w, v.Rect.h};
-}
-
 // The group choice in the pop-up list, or in the group dialog on a copy
 // of the groups; the chosen group made active now or after the read.
 void ChooseGroup(CViewer& v, bool dialog) {
   if (v.chart.Groups == nullptr) return;
   auto* root = dynamic_cast<view::CNodeView*>(v.GetRoot());
-  const view::TRect at = AbsoluteRect(v);
+  const view::TRect at = v.AbsoluteRect();
   DWORD number = v.chart.ActiveGroup;
   if (!dialog) {
     if (vi_cdeview::ChooseGroup(root, v.chart.Groups, at.x, at.w, at.y, number) == kChoiceTaken)
@@ -265,9 +266,13 @@ void CViewer::ReceiveEvent(vcore::TEvent* event) {
     return;
   }
   bool used = true;
-  // The reading's steps change the sample buffers the render thread draws.
+  // The reading's steps, the browse moves (whose first page is read at
+  // once) and the browse switches change the sample buffers the render
+  // thread draws.
   const DWORD code = event->Code;
-  const bool reads = code == cmPaintData || (code >= cmFollowTime && code <= cmStopReading);
+  const bool reads = code == cmPaintData || (code >= cmFollowTime && code <= cmStopReading) ||
+                     (code >= cmStepBack && code <= cmForwardStep) || code == cmBrowseSwitch ||
+                     code == cmBrowseKey || code == cmBrowseToggle;
   std::optional<CSeriesChangeLock> change;
   if (reads) change.emplace();
   switch (event->Code) {
@@ -301,6 +306,9 @@ void CViewer::ReceiveEvent(vcore::TEvent* event) {
       if ((chart.ToolContent & kToolChangeGroup) != 0 && AccessAllowed())
         ChooseGroup(*this, event->Code == cmGroupDialog);
       break;
+    case cmTimeAxisDialog: RunTimeAxisCommand(*this); break;
+    case cmGroupsDialog: RunGroupsCommand(*this); break;
+    case cmValuesWindowDialog: RunValuesWindowCommand(*this); break;
     case cmNextGroup:
       if ((chart.ToolContent & kToolChangeGroup) != 0 && AccessAllowed()) NextGroup();
       break;
@@ -365,9 +373,15 @@ void CViewer::ReceiveEvent(vcore::TEvent* event) {
       }
       break;
     case cmBrowseToggle: BrowseToggle(); break;
+    case cmYAxisDialog: RunYAxisCommand(*this); break;
+    case cmApplyYAxis: ApplyYAxisDialog(*this); break;
+    case cmGridDialog: RunGridCommand(*this); break;
+    case cmTitleDialog: RunTitleCommand(*this); break;
     case cmPrint:
       if ((chart.ToolContent & kToolPrint) != 0) DoPrint(nullptr);
       break;
+    case cmContentDialog: OpenContentDialog(*this); break;
+    case cmApplyContentDialog: ApplyContentDialog(*this); break;
     default: used = false; break;
   }
   if (used) view::CEventHandler::StopEvent(event);

@@ -156,7 +156,6 @@ vi_cdeview::TViewerForm ViewerForm3D() {
   form.ReadExtraKeyword = ReadKeyword3D;
   form.InitIcons = vi_deview_::Init_;
   form.InitModules = StartModules3D;
-  form.PaintPreview10 = PaintGridPreview3D;
   return form;
 }
 

@@ -204,11 +204,7 @@ void ApplyChartDescription(CViewer& v, CDataViewerChart* description) {
   vchart::CTimeAxis& axis = c.TimeAxis;
   axis.CalcSteps();
   axis.Start.JulianDate = JDPlusMs(axis.End.JulianDate, -axis.IntervalMs);
-  if (axis.End.JulianDate < v.StepJD()) {
-    axis.End.JulianDate = vchtool::JDCeilToStep(v.StepJD(), axis.ScrollStep);
-    axis.Start.JulianDate = JDPlusMs(axis.End.JulianDate, -axis.IntervalMs);
-  }
-  axis.Layout(kTimeAxisCells);
+  v.LayOutWindowUpToNow();
   v.UpdateScales();
   if ((c.Content & kContentTitle) != 0 && c.Title.RefreshTitle != 0 && c.Groups != nullptr && c.ActiveGroup > 0) {
     char name[kGroupNameHigh + 1] = {};

@@ -153,7 +153,6 @@ constexpr float kTimeLabelsHidden = 0.76f;
 // The chart's flag members the queue's application brackets: the queue
 // is applied, a user command waits for the read.
 constexpr DWORD kFlagApplyingQueue = 1u << 30;
-constexpr DWORD kFlagUserCommandWaits = 1u << 31;
 
 DWORD ProcHighOf(const char* text) { return DWORD(std::strlen(text)) - 1; }
 
@@ -245,12 +244,7 @@ void SetTimeWindow(CViewer& v, double seconds, DWORD gridCount, bool updating) {
   axis.CalcSteps();
   axis.Start.JulianDate = vchtool::JDFloorToStep(axis.Start.JulianDate, axis.ScrollStep);
   axis.End.JulianDate = JDPlusMs(axis.Start.JulianDate, axis.IntervalMs);
-  const double now = v.StepJD();
-  if (axis.End.JulianDate < now) {
-    axis.End.JulianDate = vchtool::JDCeilToStep(now, axis.ScrollStep);
-    axis.Start.JulianDate = JDPlusMs(axis.End.JulianDate, -axis.IntervalMs);
-  }
-  axis.Layout(kTimeAxisCells);
+  v.LayOutWindowUpToNow();
   v.UpdateScales();
   v.InvalidateView();
 }
@@ -260,7 +254,7 @@ void ApplyQueuedRequests(CViewer& v) {
   if (v.requestQueue == nullptr || v.requestQueue->first == nullptr) return;
   CDataViewerChart& c = v.chart;
   c.FlagWord |= kFlagApplyingQueue;
-  const DWORD saved = c.FlagWord & (kFlagWindowHeld | kFlagUserCommandWaits);
+  const DWORD saved = c.FlagWord & (kFlagWindowHeld | kFlagCommandWaits);
   c.FlagWord |= kFlagWindowHeld;
   while (c.RunState == kCommandIdle) {
     vi_dlg::CRequest* r = v.requestQueue->Take();
@@ -297,7 +291,7 @@ void ApplyQueuedRequests(CViewer& v) {
     }
     delete r;
   }
-  c.FlagWord &= ~(kFlagWindowHeld | kFlagUserCommandWaits);
+  c.FlagWord &= ~(kFlagWindowHeld | kFlagCommandWaits);
   c.FlagWord |= saved;
   c.FlagWord &= ~kFlagApplyingQueue;
 }

@@ -222,6 +222,13 @@ std::vector<TValueLabel> LayoutValueLabels(const TValueAxis& a, INT decimals, fl
 void CViewer::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
   (void)group;
   if (seriesBuffers == nullptr || info == nullptr) return;
+  // A pick pass draws the cursor's slices and nothing else: the scene
+  // hands the bits of every drawing pass with it, and what those draw
+  // carries no name.
+  if (glview::IsSelectionPass(info->Options)) {
+    if ((info->Options & glview::roSelectRunTime) != 0 && chart.BrowseMode != 0) DrawPickSlices(info->Options);
+    return;
+  }
   chart.FlagWord |= kRenderingFlag;
   if (chart.FontType == 0) BuildOutlineFonts();
   else BuildBitmapFonts();
@@ -255,25 +262,6 @@ void CViewer::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
     glEnable(GL_CULL_FACE);
     DrawSeries(mode);
     glPopMatrix();
-  } else if ((mode & glview::roSelectRunTime) != 0 && chart.BrowseMode != 0) {
-    const float hw = chart.View3D.Box[0], hh = chart.View3D.Box[1], hz = chart.View3D.Box[2];
-    glFrontFace(GL_CW);
-    glview::GLSetStandardRenderingParameters(mode);
-    glPushMatrix();
-    BoxTransform(*this);
-    const float step = 2 * hw / float(kCursorPickNames);
-    for (DWORD i = 0; i < kCursorPickNames; ++i) {
-      const float x = -hw + float(i) * step;
-      glLoadName(pickNameBase + i);
-      glBegin(GL_QUADS);
-      glVertex3f(x, hh, -hz);
-      glVertex3f(x, hh, hz);
-      glVertex3f(x, -hh, hz);
-      glVertex3f(x, -hh, -hz);
-      glEnd();
-    }
-    glLoadName(0);
-    glPopMatrix();
   }
   if ((mode & glview::roTransparent) != 0) {
     glview::GLSetStandardRenderingParameters(mode);
@@ -284,6 +272,27 @@ void CViewer::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
     glPopMatrix();
   }
   chart.FlagWord &= ~kRenderingFlag;
+}
+
+void CViewer::DrawPickSlices(DWORD mode) {
+  const float hw = chart.View3D.Box[0], hh = chart.View3D.Box[1], hz = chart.View3D.Box[2];
+  glFrontFace(GL_CW);
+  glview::GLSetStandardRenderingParameters(mode);
+  glPushMatrix();
+  BoxTransform(*this);
+  const float step = 2 * hw / float(kCursorPickNames);
+  for (DWORD i = 0; i < kCursorPickNames; ++i) {
+    const float x = -hw + float(i) * step;
+    glLoadName(pickNameBase + i);
+    glBegin(GL_QUADS);
+    glVertex3f(x, hh, -hz);
+    glVertex3f(x, hh, hz);
+    glVertex3f(x, -hh, hz);
+    glVertex3f(x, -hh, -hz);
+    glEnd();
+  }
+  glLoadName(0);
+  glPopMatrix();
 }
 
 void CViewer::DrawTimeLabels(DWORD mode) {

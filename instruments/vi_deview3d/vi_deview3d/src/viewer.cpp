@@ -128,6 +128,7 @@ void CViewer::SetBackground(vgr::TColor color) {
 
 void CViewer::Done() {
   PrepareForDone();
+  ReleaseDialogChart();
   if (errorBox != nullptr) {
     errorBox->Done();
     delete errorBox;
@@ -316,8 +317,12 @@ void CViewer::Finalize(bool failure) {
   vchtool::DebugMsgJD("STOP APPLICATION: ", qk_def::GetCurrentJD());
   BrowseLayout(false);
   qk_3d::C3DInstrument::Finalize(failure);
-  chart.Stop();
-  ForgetFreedSeries();
+  {
+    // A frame still drawing reads the axes and series that end here.
+    const CSeriesChangeLock change;
+    chart.Stop();
+    ForgetFreedSeries();
+  }
   chart.RunState = kCommandIdle;
   delete[] silhouetteCounts;
   silhouetteCounts = nullptr;

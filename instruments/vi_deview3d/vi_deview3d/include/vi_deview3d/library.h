@@ -42,10 +42,6 @@ void Init_();
 // The names of the modules Init_ started, in order (for the library's tests).
 const char* const* StartedModules(qk::DWORD& count);
 
-// The preview of the 3D grid dialog (preview kind 10), painted into a
-// rectangle of the current graphics context.
-void PaintGridPreview3D(CDataViewerChart& chart, qk::INT x, qk::INT y, qk::INT width, qk::INT height);
-
 // The maker of the class table.
 qk_vinst::CInstrument* MakeGLDataViewer();
 

@@ -62,15 +62,19 @@ inline constexpr DWORD psLiveStarted = 35;
 
 // Members of the chart model's flag word the reading shares with the
 // drawing and the dialogs: the time window is held (browse mode or a
-// settings dialog), the chart is being rendered, a live read runs.
+// settings dialog), the chart is being rendered, a live read runs, a
+// user command waits in deferredCommand for the end of the read.
 inline constexpr DWORD kFlagWindowHeld = 1u << 1;
 inline constexpr DWORD kFlagRendering = 1u << 8;
 inline constexpr DWORD kFlagLiveRead = 1u << 10;
+inline constexpr DWORD kFlagCommandWaits = 1u << 31;
 
 // The member of browseSetup: the browse view was built since BrowseOn.
 inline constexpr DWORD kBrowseViewBuilt = 1u << 1;
 
-// Where FinishBrowse puts the time cursor (readKind).
+// Where FinishBrowse puts the time cursor (readKind): where it is, the
+// earliest or latest value of the page, the next or previous sample.
+inline constexpr DWORD rkKeepCursor = 0;
 inline constexpr DWORD rkEarliest = 1;
 inline constexpr DWORD rkLatest = 2;
 inline constexpr DWORD rkNextSample = 3;

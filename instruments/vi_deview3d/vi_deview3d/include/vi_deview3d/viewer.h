@@ -43,6 +43,7 @@
 #include "vi_deview3d/commands.h"
 #include "vi_deview3d/reading.h"
 #include "vi_deviewdl/chart.h"
+#include "vi_dlg/describe.h"
 #include "vi_dlg/requests.h"
 #include "views/view.h"
 
@@ -100,6 +101,26 @@ inline constexpr DWORD kContentLimits = 1u << 5;
 inline constexpr DWORD kContentBackSide = 1u << 6;
 inline constexpr DWORD kContentLeftSide = 1u << 7;
 inline constexpr DWORD kContentBottomSide = 1u << 8;
+// The levels of the viewer's property tree: the family's (no table,
+// legend or Y-axes level), the grid colour's and, above kLevel3DBase, the
+// 3D base's own.
+using namespace vi_dlg::levels;
+inline constexpr DWORD kLevelGridColor = 51;
+inline constexpr DWORD kLevel3DBase = 4096;
+
+// What a look dialog's apply must give back of the time window: taken
+// before the dialog's result changes the chart, restored after it.
+struct TWindowSnapshot {
+  BYTE browseMode = 0;
+  qk_def::CUTC windowStart;
+  qk_def::CUTC windowEnd;
+  qk_def::CUTC firstValueTime;
+  qk_def::CUTC lastValueTime;
+  std::int64_t intervalMs = 0;
+  double intervalSeconds = 0;
+  INT gridCount = 0;
+  double timeCursor = 0;
+};
 
 class CViewer;
 
@@ -199,6 +220,9 @@ class CViewer : public qk_3d::C3DInstrument {
   DWORD fontErrorsLogged = 0;
   // The reading record and the steps of the history reading (history.cpp).
   CHistoryReading reading{this};
+  // The copy of the chart model a look dialog edits, from the dialog's
+  // start to its apply or cancel (owned; nil while no dialog result waits).
+  CDataViewerChart* dialogChart = nullptr;
 
   // --- Own virtual operations, in order -----------------------------------------------
   // A history value of the merger as a sample (or the lead-in sample) of
@@ -227,6 +251,9 @@ class CViewer : public qk_3d::C3DInstrument {
   virtual void DrawValueLabels(DWORD mode);
   virtual void DrawTitle(DWORD mode);
   virtual void DrawConnectionLost(DWORD mode);
+  // The 1024 pick slices of the time window, slice i under the name
+  // pickNameBase + i (render.cpp).
+  void DrawPickSlices(DWORD mode);
   // Viewer operations (picking.cpp).
   virtual void ResetRunData(bool flag);
   virtual void UpdateScales();
@@ -290,6 +317,8 @@ class CViewer : public qk_3d::C3DInstrument {
   qk_3dm::CMaterialInfo* GetMaterialInfo() override;                                             // picking.cpp
 
   // --- Other operations ---------------------------------------------------------------
+  // The instrument's rectangle in absolute (screen) coordinates.
+  view::TRect AbsoluteRect();
   // Sends the command at once, or defers it to the idle GUI thread.
   void PostCommand(view::CEventHandler* sender, DWORD eventKind, DWORD command);
   // The event procedure OnGroupChanged on a group number about to be made
@@ -328,6 +357,35 @@ class CViewer : public qk_3d::C3DInstrument {
   // --- Settings (settings.cpp) ---------------------------------------------------------
   bool SaveSettings();
   bool LoadSettings(CDataViewerChart& copy);
+
+  // --- Look dialogs (snapshot.cpp) ------------------------------------------------------
+  // The start every dialog command shares: dialogChart becomes a clone of
+  // the chart (a copy still waiting is dropped first); answers the
+  // instrument's rectangle in absolute coordinates.
+  view::TRect BeginDialogChart();
+  // The copy dropped (none: nothing).
+  void ReleaseDialogChart();
+  // After OK of a dialog whose result must not change the chart while the
+  // history is read: the copy's command word becomes the apply command,
+  // which marks the copy as the one that apply is for; true when the chart
+  // is idle and the caller applies now, else the apply command waits in
+  // deferredCommand for the read's cmPaintData and false.
+  bool ApplyNowOrDefer(DWORD applyCommand);
+  // The apply's side: the copy marked for applyCommand, or nil when a
+  // dialog opened meanwhile dropped it (the waiting flag is then cleared).
+  CDataViewerChart* WaitingDialogChart(DWORD applyCommand);
+  void TakeWindowSnapshot(TWindowSnapshot& snapshot);
+  // The end every dialog apply shares: the command word idle, no deferred
+  // command, the window given back from the snapshot taken before.
+  void EndDialogApply(const TWindowSnapshot& snapshot);
+  // A time window that ends before the run's present is moved to end there
+  // (rounded up to the scroll step), one interval long; the axis is then
+  // laid out.
+  void LayOutWindowUpToNow();
+  // Browse mode: the old page read again (its start kept, or moved so that
+  // the old cursor, or the last value, stays inside a window of the new
+  // length) with the cursor where it was; else the window moved to now.
+  void RestoreWindow(const TWindowSnapshot& snapshot);
 
   // --- Procedures (procedures.cpp) -------------------------------------------------------
   // The procedure of a row of the procedure table on the call's arguments.
