@@ -507,7 +507,6 @@ void CHistoryReading::EdgePositioned(bool leadIn) {
 void CHistoryReading::OnFinishPending() {
   CDataViewerChart& c = v->chart;
   qk_data::CMergerValueInfo& record = c.HistoryValues[0];
-  const vchart::CTimeAxis& axis = c.TimeAxis;
   switch (v->pageState) {
     case psRangeAwaited:
       if ((c.FlagWord & kFlagWindowHeld) != 0) RangeFound();
