@@ -70,6 +70,16 @@ class VisualEditor : public desktop::CDesktopTest {
     X.Key("ctrl+s");
     return desktop::WaitUntil([&] { return desktop::ReadFileText(plant).find(text) != std::string::npos; }, 20000);
   }
+  // Makes the drag until the saved source holds text: a loaded machine may
+  // take the press before the frame is painted where the drag starts, and
+  // a lost Ctrl+S is pressed again before the drag is.
+  bool DragUntilSaved(int fromX, int fromY, int toX, int toY, const std::string& text) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (!X.Drag(fromX, fromY, toX, toY)) return false;
+      if (SavedHolds(text) || SavedHolds(text)) return true;
+    }
+    return false;
+  }
   void End() {
     qk5->Signal(SIGTERM);
     EXPECT_EQ(0, qk5->Wait(10000)) << qk5->Err();
@@ -89,23 +99,14 @@ TEST_P(VisualEditor, DragsMoveAndResizeAndARubberBandSelectsTwo) {
   const int frame = kSetpointSide + 2 * kFrameGrowth;
   const int fx = kSetpointX - kFrameGrowth, fy = kSetpointY - kFrameGrowth;
   const int box = (frame - kHandle) / 2 + kHandle / 2;
-  // Each drag is made again while the saved source does not show it: a
-  // loaded machine may take the press before the frame is painted where
-  // the drag starts. The moved frame is saved before its handle is taken.
-  bool moved = false;
-  for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
-    ASSERT_TRUE(X.Drag(SX(fx + box), SY(fy + box), SX(fx + box + 40), SY(fy + box)));
-    // (a lost Ctrl+S is pressed again before the drag is)
-    moved = SavedHolds("position = 50, 41, 120, 120;") || SavedHolds("position = 50, 41, 120, 120;");
-  }
-  ASSERT_TRUE(moved) << desktop::ReadFileText(plant);
+  // The moved frame is saved before its handle is taken.
+  ASSERT_TRUE(DragUntilSaved(SX(fx + box), SY(fy + box), SX(fx + box + 40), SY(fy + box),
+                             "position = 50, 41, 120, 120;"))
+      << desktop::ReadFileText(plant);
   const int corner = frame - kHandle + kHandle / 2;
-  bool resized = false;
-  for (int attempt = 0; attempt < 3 && !resized; ++attempt) {
-    ASSERT_TRUE(X.Drag(SX(fx + 40 + corner), SY(fy + corner), SX(fx + 40 + corner + 20), SY(fy + corner + 20)));
-    resized = SavedHolds("position = 50, 41, 140, 140;") || SavedHolds("position = 50, 41, 140, 140;");
-  }
-  EXPECT_TRUE(resized) << desktop::ReadFileText(plant);
+  EXPECT_TRUE(DragUntilSaved(SX(fx + 40 + corner), SY(fy + corner), SX(fx + 40 + corner + 20), SY(fy + corner + 20),
+                             "position = 50, 41, 140, 140;"))
+      << desktop::ReadFileText(plant);
   EXPECT_EQ(std::string::npos, X.WindowName(main).find('*'));
 
   // A band from the empty work area right of the panel around the label

@@ -49,10 +49,7 @@ constexpr DWORD cmChooseGroup = 1167;
 constexpr DWORD cmNextGroup = 1168;
 constexpr DWORD cmPreviousGroup = 1169;
 constexpr DWORD cmMenu = 1171;
-constexpr DWORD cmTimeAxisDialog = 1173;
 constexpr DWORD cmGroupDialog = 1175;
-constexpr DWORD cmGroupsDialog = 1176;
-constexpr DWORD cmValuesWindowDialog = 1182;
 constexpr DWORD cmStepBack = 2006;
 constexpr DWORD cmStepForward = 2007;
 constexpr DWORD cmPageBack = 2008;
@@ -174,12 +171,15 @@ bool FillPopupMenu(CViewer& viewer, view::CAbstractMenu& menu) {
     if (viewer.chart.BrowseMode != 0) add("_mTimeCursorOff", "Vypnout časový kurzor"_cz, 0, "Alt + B", cmBrowseKey);
     else add("_mTimeCursorOn", "Zapnout časový kurzor"_cz, 1, "Alt + B", cmBrowseKey);
   }
-  if ((offered & kToolEditGroups) != 0) add("_mDoSeries", "Skupiny...", 1, "", 1176);
+  if ((offered & kToolEditGroups) != 0) add("_mDoSeries", "Skupiny...", 1, "", cmGroupsDialog);
   else if ((offered & kToolChangeGroup) != 0) add("_mDoSeries", "Skupiny...", 1, "", cmGroupDialog);
   const TMenuEntry edits[] = {
-      {4, "_mDoContent", "Vzhled přístroje..."_cz, 0, 1172}, {5, "_mDoTimeAxis", "Časová osa..."_cz, 1, 1173},
-      {6, "_mDo3DYAxes", "Osa Y...", 0, 1174},               {8, "_mDoGrid", "Mřížka..."_cz, 0, 1178},
-      {9, "_mDoTabTitle", "Titulek...", 0, 1179},            {10, "_mDoTabValues", "Okno hodnot...", 5, 1182},
+      {4, "_mDoContent", "Vzhled přístroje..."_cz, 0, cmContentDialog},
+      {5, "_mDoTimeAxis", "Časová osa..."_cz, 1, cmTimeAxisDialog},
+      {6, "_mDo3DYAxes", "Osa Y...", 0, cmYAxisDialog},
+      {8, "_mDoGrid", "Mřížka..."_cz, 0, cmGridDialog},
+      {9, "_mDoTabTitle", "Titulek...", 0, cmTitleDialog},
+      {10, "_mDoTabValues", "Okno hodnot...", 5, cmValuesWindowDialog},
   };
   for (const TMenuEntry& e : edits)
     if ((offered & (1u << e.Tool)) != 0) add(e.Key, e.Text, e.Hot, "", e.Command);

@@ -3,6 +3,7 @@
 #include "vi_deview3d/content_dialog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "qk/cp1250.h"
@@ -67,7 +68,7 @@ qk::INT Scaled(qk::INT v) {
 // An angle as its box shows it: whole, truncated toward zero, within the
 // box's range (an angle read from a file may be anything, NaN included).
 std::int32_t WholeAngle(float angle) {
-  if (!(angle == angle)) return 0;
+  if (std::isnan(angle)) return 0;
   return std::int32_t(std::clamp(angle, float(-kRotationLimit), float(kRotationLimit)));
 }
 

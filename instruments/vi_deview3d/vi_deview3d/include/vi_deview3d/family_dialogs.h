@@ -12,9 +12,15 @@
 // Errors: none; a viewer without a group list opens no groups dialog.
 #pragma once
 
+#include "qk/types.h"
+
 namespace vi_deview3d {
 
 class CViewer;
+
+inline constexpr qk::DWORD cmTimeAxisDialog = 1173;
+inline constexpr qk::DWORD cmGroupsDialog = 1176;
+inline constexpr qk::DWORD cmValuesWindowDialog = 1182;
 
 // The time-axis dialog; on OK ApplyTimeAxisDialog.
 void RunTimeAxisCommand(CViewer& viewer);
