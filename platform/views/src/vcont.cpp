@@ -388,16 +388,22 @@ void CStaticText::SetHotPos(std::int32_t pos) {
 
 bool CStaticText::TakeHotKey(std::uint32_t keyCode) {
   if (!IsVisible() || IsDisabled() || Owner == nullptr || !IsHotKeyOf(text_, HotPos, keyCode)) return false;
+  view::CView* field = NamedField();
+  if (field == nullptr) return false;
+  field->Select();
+  return true;
+}
+
+view::CView* CStaticText::NamedField() {
+  if (Owner == nullptr) return nullptr;
   const std::vector<view::CView*>& siblings = Owner->Children();
   const auto self = std::find(siblings.begin(), siblings.end(), this);
-  if (self == siblings.end()) return false;
+  if (self == siblings.end()) return nullptr;
   for (auto it = std::next(self); it != siblings.end(); ++it) {
     view::CView* v = *it;
-    if (!v->IsVisible() || v->IsDisabled() || !(v->Options & view::ofSelectable)) continue;
-    v->Select();
-    return true;
+    if (v->IsVisible() && !v->IsDisabled() && (v->Options & view::ofSelectable)) return v;
   }
-  return false;
+  return nullptr;
 }
 
 void CEditBox::Init(const TRect& rect, std::uint32_t high, const char* text) {

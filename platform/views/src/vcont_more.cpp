@@ -82,6 +82,12 @@ void CSelectableText::Pressed() {
   if (Control && !Control->IsDisabled()) Control->Select();
 }
 
+view::CView* CSelectableText::NamedField() {
+  if (Control == nullptr) return CStaticText::NamedField();
+  const bool usable = Control->IsVisible() && !Control->IsDisabled() && (Control->Options & view::ofSelectable);
+  return usable ? Control : nullptr;
+}
+
 void CParagraphText::PaintView() {
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
   vgr::OutParagraph(0, 0, Rect.w, Rect.h, static_cast<std::uint32_t>(text_.size()), text_.c_str());

@@ -549,6 +549,45 @@ TEST_F(Controls, ALabelsAccessKeySelectsTheFieldAfterIt) {
   win.Done();
 }
 
+// A label bound to its control selects that control by its access key,
+// wherever the control was registered (here every label comes before
+// every field); a disabled control is not selected, and a bound label
+// without a control names the field after it.
+TEST_F(Controls, ABoundLabelsAccessKeySelectsItsOwnControl) {
+  view::CBackground bg;
+  vwin::CWindow win;
+  win.Init(TRect{0, 0, 300, 120}, vwin::wsTitle | vwin::wsFrame | vwin::wsDialog, "Osa");
+  vcont::CEditBox from, to;
+  vcont::CButton ok;
+  vcont::CSelectableText fromLabel, toLabel, freeLabel;
+  from.Init(TRect{110, 5, 150, 20}, 79, "");
+  to.Init(TRect{110, 30, 150, 20}, 79, "");
+  ok.Init(TRect{110, 80, 60, 24}, "OK", vcore::cmOK, true);
+  fromLabel.Init(TRect{5, 5, 100, 20}, "Rozsah od:", &from);
+  toLabel.Init(TRect{5, 30, 100, 20}, "Rozsah do:", &to);
+  freeLabel.Init(TRect{5, 55, 100, 20}, "Volný:"_cz, nullptr);
+  for (view::CView* v : std::initializer_list<view::CView*>{&fromLabel, &toLabel, &freeLabel, &from, &to, &ok})
+    win.Register(v);
+  bg.Register(&win);
+  fromLabel.SetHotPos(7);  // the o of "od"
+  toLabel.SetHotPos(7);    // the d of "do"
+  freeLabel.SetHotPos(0);
+  const auto press = [&](std::uint32_t vk) {
+    ok.Select();
+    vtest::KeyPress(&win, vk, 0, vcore::kcAlt);
+  };
+  press('D');
+  EXPECT_TRUE(to.IsSelected()) << "Alt+D selects the range's end";
+  press('O');
+  EXPECT_TRUE(from.IsSelected()) << "Alt+O selects the range's start";
+  press('V');
+  EXPECT_TRUE(from.IsSelected()) << "a label without a control names the next field";
+  to.SetDisable(true);
+  press('D');
+  EXPECT_TRUE(ok.IsSelected()) << "a disabled control is not selected";
+  win.Done();
+}
+
 // A disabled push button writes its text and hot-key line in the grey
 // text colour and changes nothing else, in it or in its neighbour.
 TEST_F(Controls, ADisabledButtonWritesItsTextInGrey) {

@@ -9,7 +9,11 @@
 // along; Alt+B again ends browse mode. A right click opens the pop-up
 // menu with the texts of the run directory's qkrunmsg.ini (its picture
 // equals its golden); on the small viewer at the screen's right edge the
-// menu is shifted left to end at the edge.
+// menu is shifted left to end at the edge. The small viewer's menu letter
+// opens its Y-axis dialog: the end of the value range typed after the
+// label's access key and confirmed by Return reaches the viewer (the
+// sequencer logs it); typed and dropped by Escape it does not, so the next
+// confirmed value follows the first.
 #include <signal.h>
 
 #include <QImage>
@@ -17,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -52,8 +57,14 @@ constexpr int kShownMs = 20000;
 constexpr int kTries = 3;
 // A pause between inputs longer than the double-click interval.
 constexpr int kPauseMs = 700;
-// The log's line of the fixture's sequencer.
+// The log's lines of the fixture's sequencer.
 constexpr char kWindowLine[] = "window at";
+constexpr char kRangeEndLine[] = "range end";
+// The Y-axis dialog: its title, the access key of "Rozsah do:" and the
+// keys that clear a count box's text.
+constexpr char kYAxisTitle[] = "^Osa Y$";
+constexpr char kRangeEndKey[] = "alt+d";
+constexpr int kClearKeys = 24;
 
 // The menu's texts of the test's run directory (the rest keep their defaults).
 constexpr char kMenuTexts[] =
@@ -131,13 +142,33 @@ class Viewer3DDesktop : public desktop::CDesktopTest {
   static std::string Log(const desktop::CProgram& run) { return run.Out() + run.Err(); }
   // The window starts the sequencer logged, in seconds after the stored
   // minute's start, in their order.
-  static std::vector<double> WindowStarts(const desktop::CProgram& run) {
-    std::vector<double> starts;
+  static std::vector<double> WindowStarts(const desktop::CProgram& run) { return Logged(run, kWindowLine); }
+  // The numbers of the log's lines of a kind, in their order.
+  static std::vector<double> Logged(const desktop::CProgram& run, const char* kind) {
+    std::vector<double> numbers;
+    const std::size_t length = std::strlen(kind);
     std::istringstream in(Log(run));
     for (std::string line; std::getline(in, line);)
-      if (const std::size_t a = line.find(kWindowLine); a != std::string::npos)
-        starts.push_back(std::atof(line.c_str() + a + sizeof kWindowLine - 1));
-    return starts;
+      if (const std::size_t a = line.find(kind); a != std::string::npos)
+        numbers.push_back(std::atof(line.c_str() + a + length));
+    return numbers;
+  }
+  // The small viewer's Y-axis dialog opened from its menu by the entry's
+  // letter; the range's end typed over the box's text after the label's
+  // access key; the dialog ended by the key given. True once it is gone.
+  bool TypeRangeEnd(const desktop::CProgram& run, const desktop::TRect& edgeAt,
+                    const std::vector<desktop::TWindow>& known, const std::string& typed, const char* end) {
+    if (!Until([&] { return X.Click(edgeAt.X + kEdgeWidth / 2, edgeAt.Y + kEdgeHeight / 2, 3); }, "range_menu.png",
+               [&](const QImage&) { return OtherWindow(run, known).has_value(); }))
+      return false;
+    if (!X.Key("o")) return false;
+    const desktop::TWindow dialog = X.WaitWindow(kYAxisTitle, run.Pid());
+    if (dialog == 0 || !X.Activate(dialog) || !desktop::WaitUntil([&] { return X.FocusedWindow() == dialog; }, 10000))
+      return false;
+    std::string clear = "End";
+    for (int i = 0; i < kClearKeys; ++i) clear += " BackSpace";
+    if (!X.Key(kRangeEndKey) || !X.Key(clear) || !X.Type(typed) || !X.Key(end)) return false;
+    return X.WaitNoWindow(kYAxisTitle, run.Pid());
   }
   // Makes the input until the log's latest window start satisfies ok.
   bool KeyMovesWindow(const desktop::CProgram& run, const char* key, const std::function<bool(double)>& ok) {
@@ -265,6 +296,22 @@ TEST_P(Viewer3DDesktop, BrowseKeysPicksAndThePopUpMenu) {
     EXPECT_EQ(menuAt->X + menuAt->Width, Width) << menuAt->X << " + " << menuAt->Width;
     ASSERT_TRUE(X.Key("Escape"));
   }
+
+  // The small viewer's Y-axis dialog: Return takes the typed end of the
+  // range, Escape drops it, and the next Return takes its own.
+  ASSERT_TRUE(desktop::WaitUntil([&] { return !OtherWindow(qk5run, {panel, edge}); }, kShownMs));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return !Logged(qk5run, kRangeEndLine).empty(); })) << Log(qk5run);
+  EXPECT_EQ(Logged(qk5run, kRangeEndLine), std::vector<double>{100}) << Log(qk5run);
+  const std::vector<desktop::TWindow> known = {panel, edge};
+  Pause();
+  ASSERT_TRUE(TypeRangeEnd(qk5run, edgeAt, known, "250", "Return")) << Log(qk5run);
+  EXPECT_TRUE(desktop::WaitUntil([&] { return Logged(qk5run, kRangeEndLine).size() >= 2; })) << Log(qk5run);
+  Pause();
+  ASSERT_TRUE(TypeRangeEnd(qk5run, edgeAt, known, "999", "Escape")) << Log(qk5run);
+  Pause();
+  ASSERT_TRUE(TypeRangeEnd(qk5run, edgeAt, known, "300", "Return")) << Log(qk5run);
+  EXPECT_TRUE(desktop::WaitUntil([&] { return Logged(qk5run, kRangeEndLine).size() >= 3; })) << Log(qk5run);
+  EXPECT_EQ(Logged(qk5run, kRangeEndLine), (std::vector<double>{100, 250, 300})) << Log(qk5run);
 
   qk5run.Signal(SIGTERM);
   EXPECT_EQ(0, qk5run.Wait()) << qk5run.Err();

@@ -243,18 +243,22 @@ class CButtonGroup : public view::CNodeView {
 // A label. Its access key (SetHotPos: the position of the underlined
 // character, 0 the first; none when outside the text) belongs to the field
 // it names: Alt with that letter, when no view of the window took the key,
-// selects the first visible, enabled, selectable view registered after the
-// label in its owner (see TakeHotKey).
+// selects that field (see TakeHotKey and NamedField).
 class CStaticText : public CControl {
  public:
   void Init(const TRect& rect, const char* text);
   void PaintView() override;
   void SetHotPos(std::int32_t pos);
-  // TRUE when the key was the label's access key and a view took the
+  // TRUE when the key was the label's access key and its field took the
   // focus; FALSE (nothing changes) otherwise, also for a hidden or
-  // disabled label and one with no such view after it.
+  // disabled label and one without a field to select.
   bool TakeHotKey(std::uint32_t keyCode);
   std::int32_t HotPos = -1;
+
+ protected:
+  // The field the label names: the first visible, enabled, selectable
+  // view registered after it in its owner; null when there is none.
+  virtual view::CView* NamedField();
 };
 
 // Options of an edit box (SetOptions): eoNotifyOnEnter sends
@@ -327,7 +331,9 @@ class CTextBox : public CEditBox {
 // The other options of the boxes stay. Null does nothing.
 void PassEnterToOwners(view::CView* editor);
 
-// A label bound to a control: a press on it selects the control.
+// A label bound to a control: a press on it, or its access key, selects
+// the control, wherever the control stands among the owner's views (a
+// label without a control names the next field as any label does).
 class CSelectableText : public CStaticText {
  public:
   void Init(const TRect& rect, const char* text, view::CView* control);
@@ -335,6 +341,7 @@ class CSelectableText : public CStaticText {
 
  protected:
   void Pressed() override;
+  view::CView* NamedField() override;
 };
 
 // A text wrapped word by word to the control's width.
