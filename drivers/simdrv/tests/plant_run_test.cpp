@@ -2,8 +2,9 @@
 // from copies of its folder in UTC:
 // - ten seconds of it cost little CPU time (getrusage of the child): the
 //   GUI thread sleeps between its time steps although the generator takes
-//   background events; a run of one second gives the start-up's share,
-//   which the sanitizer builds make large;
+//   background events; in the sanitizer builds, whose start-up and end
+//   are large and on a loaded machine vary by seconds, what the running
+//   child costs between its first and its sixth report counts;
 // - the generator counts a few hundred background events a second;
 // - the report's values of the time-driven channels follow the clock: the
 //   ramp climbs by an eighth of its range a second, the sine's values six
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -44,10 +46,15 @@ constexpr bool kSanitized = false;
 // What the plant may cost: ten seconds under half a CPU second. The
 // sanitizer builds run every step several times slower, and on a loaded
 // machine of two cores their share beyond the start-up has reached 0.57 s:
-// they are held to a fifth of the run, which a GUI thread that never slept
-// (a whole CPU second a second) still breaks fivefold.
+// they are held to a quarter of the time they run (alone on the machine
+// the plant's running child takes about a tenth), which a GUI thread that
+// never slept (a whole CPU second a second) still breaks fourfold. (The
+// start-up's share was once taken from a run of one second; among many
+// tests the start-ups of two runs differed by more than the budget.)
 constexpr double kCpuBudget = 0.5;
-constexpr double kSanitizedCpuBudget = 2.0;
+constexpr double kSanitizedCpuShare = 0.25;
+// The reports between which a sanitizer build's share is measured.
+constexpr std::size_t kFirstReport = 1, kLastReport = 6;
 // The plant's parameter file: ramp 0 to 100 in 8 s, sine -10 to 10 in 12 s;
 // the temperature is 40 + ramp / 2, the level 50 + 4 × sine.
 constexpr int kRampPeriodMs = 8000;
@@ -67,6 +74,25 @@ double ChildrenCpu() {
   ::getrusage(RUSAGE_CHILDREN, &r);
   return CpuSeconds(r);
 }
+// The CPU seconds a running process has used so far (all its threads), or
+// a negative number when it cannot be read.
+double ProcessCpu(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  // The command's name, in parentheses, may hold blanks: the fields after
+  // it are counted from its closing parenthesis (utime and stime are the
+  // 14th and 15th fields of the line, the 12th and 13th after the name).
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 1));
+  std::string field;
+  for (int i = 0; i < 11 && fields >> field; ++i) {
+  }
+  unsigned long long user = 0, system = 0;
+  if (!(fields >> user >> system)) return -1;
+  return double(user + system) / double(::sysconf(_SC_CLK_TCK));
+}
 
 std::vector<double> Values(const std::string& out, const std::string& text) {
   std::vector<double> values;
@@ -83,11 +109,9 @@ class PlantOnTheGenerator : public ::testing::Test {
   void SetUp() override {
     folder = fs::temp_directory_path() / ("simdrv_plant_" + std::to_string(::getpid()));
     fs::remove_all(folder);
-    for (const char* run : {"short", "long"}) {
-      fs::create_directories(folder / run);
-      fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", folder / run / "plant");
-      fs::remove(folder / run / "plant" / "plant.sqlite");
-    }
+    fs::create_directories(folder / "long");
+    fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", folder / "long" / "plant");
+    fs::remove(folder / "long" / "plant" / "plant.sqlite");
   }
   void TearDown() override {
     std::error_code ec;
@@ -102,12 +126,6 @@ class PlantOnTheGenerator : public ::testing::Test {
 };
 
 TEST_F(PlantOnTheGenerator, TenSecondsCostLittleCpuAndTheSignalsFollowTheClock) {
-  // The start-up's share: a run of one second, waited for on its own.
-  const double before = ChildrenCpu();
-  std::unique_ptr<CHostChild> brief = Start("short", 1);
-  ASSERT_EQ(0, brief->Wait()) << brief->Out() << brief->Err();
-  const double startUp = ChildrenCpu() - before;
-
   // The long run starts as the ramp begins its period, so that its first
   // steps find the water cold and the ramp passes 80 while it runs.
   const auto phase = [] {
@@ -118,14 +136,30 @@ TEST_F(PlantOnTheGenerator, TenSecondsCostLittleCpuAndTheSignalsFollowTheClock) 
   while (phase() > 200) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const double beforeLong = ChildrenCpu();
   std::unique_ptr<CHostChild> plant = Start("long", 10);
+  // The running child's CPU time and the clock when a report is written.
+  const auto atReport = [&](std::size_t n, double& cpu, std::chrono::steady_clock::time_point& when) {
+    const bool written = qk5run_test::WaitUntil(
+        [&] { return Values(plant->Out(), "plant: teplota = ").size() >= n; });
+    cpu = ProcessCpu(plant->Pid());
+    when = std::chrono::steady_clock::now();
+    return written && cpu >= 0;
+  };
+  double firstCpu = 0, lastCpu = 0;
+  std::chrono::steady_clock::time_point firstAt, lastAt;
+  ASSERT_TRUE(atReport(kFirstReport, firstCpu, firstAt)) << plant->Out() << plant->Err();
+  ASSERT_TRUE(atReport(kLastReport, lastCpu, lastAt)) << plant->Out() << plant->Err();
   ASSERT_EQ(0, plant->Wait()) << plant->Out() << plant->Err();
   const double tenSeconds = ChildrenCpu() - beforeLong;
   const std::string out = plant->Out();
 
-  if (kSanitized)
-    EXPECT_LT(tenSeconds - startUp, kSanitizedCpuBudget) << "ten seconds: " << tenSeconds << " CPU-s, start-up " << startUp;
-  else
-    EXPECT_LT(tenSeconds, kCpuBudget) << "ten seconds: " << tenSeconds << " CPU-s, start-up " << startUp;
+  if (kSanitized) {
+    const double seconds = std::chrono::duration<double>(lastAt - firstAt).count();
+    EXPECT_LT(lastCpu - firstCpu, kSanitizedCpuShare * seconds)
+        << lastCpu - firstCpu << " CPU-s in " << seconds << " s between reports " << kFirstReport << " and "
+        << kLastReport << "; ten seconds: " << tenSeconds << " CPU-s";
+  } else {
+    EXPECT_LT(tenSeconds, kCpuBudget) << "ten seconds: " << tenSeconds << " CPU-s";
+  }
 
   // Channel 22 counts the background events the framework delivers: a
   // few hundred a second, where a loop that never slept gave hundreds of
