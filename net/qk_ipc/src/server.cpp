@@ -11,6 +11,7 @@
 #include "ipclink/dbgout.h"
 #include "ipclink/libserv.h"
 #include "qk_ipc/module.h"
+#include "qk_ipc/refusals.h"
 #include "qk_ipc/registry.h"
 #include "qk_ipc/sync.h"
 #include "rtbase/storage.h"
@@ -35,6 +36,11 @@ bool PublishStatusAllows(DWORD status) {
 
 void Debug(const std::string& line) {
   vwthread::DbgOutSA(static_cast<DWORD>(line.size()), line.c_str());
+}
+
+// A local user as the refusal log names it.
+std::string UserText(std::uint32_t user) {
+  return user == kUnknownPeerUser ? std::string("of unknown user") : "uid " + std::to_string(user);
 }
 
 char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
@@ -243,16 +249,36 @@ bool CServer::IsPeerLocal(vnet::CBatchConnection* connection) {
 
 bool CServer::MayWriteMachineStore(vnet::CBatchConnection* connection) {
   if (!IsPeerLocal(connection)) return false;
-  // The machine store is read by every user of the computer: only root and
-  // the service's own user (the instances it starts among them) change it.
+  // The machine store holds what every instance of the computer relies on:
+  // only root and the service's own user (the instances it starts among
+  // them) change it.
+  std::uint32_t user = 0;
+  return PeerUserOf(connection, user) && MayChangeMachine(user);
+}
+
+bool CServer::PeerUserOf(vnet::CBatchConnection* connection, std::uint32_t& user) {
   w32::sockaddr_in peer{}, own{};
   connection->Enter();
   peer = connection->remoteAddress;
   own = connection->localAddress;
   connection->Leave();
-  std::uint32_t user = 0;
-  return LocalPeerUser(peer.sin_addr.s_addr, peer.sin_port, own.sin_addr.s_addr, own.sin_port, user) &&
-         MayChangeMachine(user);
+  return LocalPeerUser(peer.sin_addr.s_addr, peer.sin_port, own.sin_addr.s_addr, own.sin_port, user);
+}
+
+std::uint32_t CServer::PeerAddressOf(vnet::CBatchConnection* connection) {
+  connection->Enter();
+  const std::uint32_t address = connection->remoteAddress.sin_addr.s_addr;
+  connection->Leave();
+  return address;
+}
+
+bool CServer::MayChangeInstance(vnet::CBatchConnection* requester, vnet::CBatchConnection* instance,
+                                std::uint32_t& user) {
+  user = kUnknownPeerUser;
+  if (!PeerUserOf(requester, user)) return false;
+  if (MayChangeMachine(user)) return true;
+  std::uint32_t owner = kUnknownPeerUser;
+  return PeerUserOf(instance, owner) && owner == user;
 }
 
 CServerElem* CServer::EntryOf(vnet::CBatchConnection* connection) {
@@ -419,11 +445,20 @@ void CServer::HandleStateRecord(vnet::CBatchConnection* connection, std::uint8_t
     }
     table.Unlock();
   } else if (setRequest && IsPeerLocal(connection)) {
-    // State changes of instances come only from this computer.
+    // State changes of instances come only from this computer, and there
+    // only from root, the service's own user or the instance's own user.
     table.Lock();
     CConnectionElem* target = nullptr;
-    if (FindConnectionId(id, target)) SetQuorvikLabState(target->connection, id, state);
+    vnet::CBatchConnection* instance = FindConnectionId(id, target) ? target->connection : nullptr;
+    std::uint32_t requester = kUnknownPeerUser;
+    const bool allowed = instance != nullptr && MayChangeInstance(connection, instance, requester);
+    if (allowed) SetQuorvikLabState(instance, id, state);
     table.Unlock();
+    if (instance != nullptr && !allowed)
+      qk_ipc::ServiceRefusals().Refused(PeerAddressOf(connection), UserText(requester),
+                                        "state change of an instance of another user");
+  } else if (setRequest) {
+    qk_ipc::ServiceRefusals().Refused(PeerAddressOf(connection), "", "state change from another computer");
   }
   if (!setRequest) NotifyAdmins(record, id, state);
 }

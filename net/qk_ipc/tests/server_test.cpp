@@ -20,6 +20,7 @@
 #include "admin_testutil.h"
 #include "qk_ipc/sync.h"
 #include "qk_ipc/browser.h"
+#include "qk_ipc/refusals.h"
 #include "qk_ipc/server.h"
 
 namespace {
@@ -554,6 +555,59 @@ TEST_F(Server, MachineStoreChangesOfAnotherLocalUserAreRefused) {
   std::uint8_t back = 0;
   ASSERT_EQ(0u, GetLMRawRegistryData(BS(kRoot), BS("Kept"), type, &back, size));
   EXPECT_EQ(1, back);
+}
+
+// A socket table of several peers' ends, each with its user.
+std::string SocketTableOf(std::initializer_list<std::pair<w32::u_short, unsigned>> peers) {
+  std::string table;
+  for (const auto& [port, user] : peers) {
+    const std::string one = SocketTableWith(port, LocalServiceAddress().sin_port, user);
+    table += table.empty() ? one : one.substr(one.find('\n') + 1);
+  }
+  return table;
+}
+
+// An instance's state is changed only by root, the service's own user and
+// the instance's own user; another local user's request is dropped and
+// leaves a line in the service's log.
+TEST_F(Server, AStateChangeFromAnotherLocalUserIsRefusedAndLogged) {
+  std::mutex lines;
+  std::vector<std::string> logged;
+  qk_ipc::ServiceRefusals().SetSink([&](const std::string& line) {
+    std::lock_guard<std::mutex> g(lines);
+    logged.push_back(line);
+  });
+  const TUniqueId id{0xC7, 0xC8};
+  Peer* inst = Instance(id);
+  Peer* tool = Open(scAdminTool, TUniqueId{0xC9, 0xCA});
+  const std::string table = homes->Path("sockets-state");
+  auto users = [&](unsigned toolUser, unsigned instanceUser) {
+    std::ofstream(table) << SocketTableOf({{tool->LocalPort(), toolUser}, {inst->LocalPort(), instanceUser}});
+  };
+  qk_srv::SetSocketTableFile(table);
+  // Another user's tool: refused, logged with its user.
+  users(65534, 1000);
+  tool->Raw(Record(aiSetState8, id));
+  ASSERT_TRUE(WaitFor([&] {
+    std::lock_guard<std::mutex> g(lines);
+    return !logged.empty();
+  }));
+  {
+    std::lock_guard<std::mutex> g(lines);
+    EXPECT_NE(std::string::npos, logged[0].find("127.0.0.1")) << logged[0];
+    EXPECT_NE(std::string::npos, logged[0].find("uid 65534")) << logged[0];
+  }
+  // The instance's own user and root reach it (the order on the
+  // connection shows the refused one never came).
+  users(1000, 1000);
+  tool->Raw(Record(aiSetState6, id));
+  ASSERT_TRUE(WaitFor([&] { return inst->Of(aiSetState6).size() == 1; }));
+  users(0, 1000);
+  tool->Raw(Record(aiSetState4, id));
+  ASSERT_TRUE(WaitFor([&] { return inst->Of(aiSetState4).size() == 1; }));
+  EXPECT_TRUE(inst->Of(aiSetState8).empty());
+  qk_srv::SetSocketTableFile("/proc/net/tcp");
+  qk_ipc::ServiceRefusals().SetSink(nullptr);
 }
 
 // The kernel's table names the user that made the peer's socket.

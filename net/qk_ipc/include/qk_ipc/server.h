@@ -250,6 +250,13 @@ class CServer : public qk_ipc::CConnectionManager {
   CServerElem* EntryOf(vnet::CBatchConnection* connection);
   // A peer on this computer whose local user may change the machine store.
   bool MayWriteMachineStore(vnet::CBatchConnection* connection);
+  // The local user of a peer's end (false when the kernel does not name it).
+  bool PeerUserOf(vnet::CBatchConnection* connection, std::uint32_t& user);
+  std::uint32_t PeerAddressOf(vnet::CBatchConnection* connection);
+  // Whether the requester may change the state of the instance behind
+  // instance: root, the service's own user and the instance's own user
+  // may; user is the requester's (kUnknownPeerUser when not known).
+  bool MayChangeInstance(vnet::CBatchConnection* requester, vnet::CBatchConnection* instance, std::uint32_t& user);
   // Records 38, 41 to 44 and 47 to 52 of an instance about one of its
   // synchronised sections.
   void HandleSyncRecord(vnet::CBatchConnection* connection, const std::uint8_t* record);
@@ -276,6 +283,8 @@ bool LocalPeerUser(std::uint32_t peerAddress, std::uint16_t peerPort, std::uint3
 // Whether a local user may change what is machine-wide: root and the
 // service's own user.
 bool MayChangeMachine(std::uint32_t user);
+// No user: the kernel's table did not name the peer.
+inline constexpr std::uint32_t kUnknownPeerUser = 0xFFFFFFFF;
 // The table of sockets LocalPeerUser reads (the kernel's by default); tests
 // name a table of their own.
 void SetSocketTableFile(const std::string& file);

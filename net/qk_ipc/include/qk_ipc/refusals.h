@@ -1,0 +1,67 @@
+// The log of refused peers: every refused login, address, access level or
+// request leaves a line naming the peer's address, the user it gave (never
+// a password) and the reason. A peer that is refused again and again
+// within a minute is folded into one line a minute, so that someone
+// guessing passwords is seen without the log growing with every guess.
+//
+//   qk_ipc::CRefusalLog log([](const std::string& line) { ... });
+//   log.Refused(peerAddress, "op", "wrong password");
+//
+// Ownership: the log owns its sink and its table of addresses.
+// Threads: Refused may be called from any thread; the sink is called with
+// the log's lock held, so it must not call back into the log.
+// Errors: none; a sink that fails loses the line, nothing more.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace qk_ipc {
+
+class CRefusalLog {
+ public:
+  using TSink = std::function<void(const std::string& line)>;
+  using TClock = std::chrono::steady_clock;
+
+  // Refusals of one address within this window after its last written
+  // line are counted, not written.
+  static constexpr std::chrono::seconds kFoldWindow{60};
+  // Addresses whose window ended this long ago are forgotten.
+  static constexpr std::chrono::seconds kForgetAfter{600};
+
+  explicit CRefusalLog(TSink sink) : sink_(std::move(sink)) {}
+
+  // A refusal of the peer at address (network order) that gave user (may
+  // be empty); reason says why. Writes a line unless the address was
+  // written within the window; the line after a folded stretch says how
+  // many refusals it folded.
+  void Refused(std::uint32_t address, const std::string& user, const std::string& reason) {
+    Refused(address, user, reason, TClock::now());
+  }
+  void Refused(std::uint32_t address, const std::string& user, const std::string& reason, TClock::time_point now);
+
+  // Where the lines go from now on (tests read them).
+  void SetSink(TSink sink) {
+    std::lock_guard<std::mutex> hold(lock_);
+    sink_ = std::move(sink);
+  }
+
+ private:
+  struct TPeer {
+    TClock::time_point written{};
+    std::uint32_t folded = 0;
+  };
+  std::mutex lock_;
+  TSink sink_;
+  std::map<std::uint32_t, TPeer> peers_;
+};
+
+// The process's own refusal log of the administration service: lines go
+// to the event log of the service ("warning").
+CRefusalLog& ServiceRefusals();
+
+}  // namespace qk_ipc
