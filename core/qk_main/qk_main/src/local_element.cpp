@@ -2,12 +2,15 @@
 // check), closing, disconnecting and login hints (see qk_main/elements.h).
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "qk_comp/compiler.h"
 #include "qk_err/codes.h"
 #include "qk_expr/server_lists.h"
 #include "qk_ipc/records.h"
+#include "qk_ipc/refusals.h"
+#include "qk_main/log.h"
 #include "qk_main/client_stubs.h"
 #include "qk_main/elements.h"
 #include "qk_net/adpstream.h"
@@ -28,6 +31,31 @@ constexpr std::uint32_t kFullMask = 0xFFFFFFFFu;
 
 bool IsNetworkClient(const CLogInADPHandler* client) {
   return (client->state.load() & (1u << qk_clnt::afNetworkClient)) != 0;
+}
+
+// Refusals of clients, each a line of the error list, folded per address.
+constexpr const char* kWhyLogin = "unknown user or wrong password";
+constexpr const char* kWhyLoginRequired = "login required";
+constexpr const char* kWhyPassive = "the synchronised section is passive on this server";
+constexpr const char* kWhyNotLocal = "clients from other computers are not allowed";
+constexpr const char* kWhyKind = "this kind of client is not allowed";
+constexpr const char* kWhyAddress = "address not allowed";
+constexpr const char* kWhyLevel = "access level not allowed from this address";
+
+qk_ipc::CRefusalLog& ClientRefusals() {
+  static qk_ipc::CRefusalLog log([](const std::string& line) {
+    AddLogError(1, static_cast<DWORD>(line.size()), line.c_str());
+  });
+  return log;
+}
+
+// The client's user name (never its password) and address in the log.
+void LogRefusal(CLogInADPHandler* client, const char* why) {
+  TClientPeer peer;
+  if (!client->GetPeer(peer)) peer.address = 0;
+  char name[kUserNameHigh + 1] = {};
+  utilkit::DStrToArray(kUserNameHigh, name, client->UserName);
+  ClientRefusals().Refused(peer.address, name, why);
 }
 
 // Validates a name and password with the user manager: the level, or
@@ -143,8 +171,9 @@ DWORD CLocalElement::Open(DWORD argument, CLogInADPHandler* client) {
   }
   bool needLogin = false;
   DWORD verdict = 0;
+  const char* why = nullptr;
   if (!unknownUser) {
-    verdict = CheckAccessToSection(client, AccessFlags(), needLogin);
+    verdict = CheckAccessToSection(client, AccessFlags(), needLogin, &why);
     if (verdict == 0) {
       Enter();
       const bool twice = IsClientLocked(client);
@@ -153,30 +182,53 @@ DWORD CLocalElement::Open(DWORD argument, CLogInADPHandler* client) {
       return twice ? qk_err::ecClientAlreadyExists : 0;
     }
   }
+  // A client that gave a name the user manager refuses has tried a login
+  // (one that gave none is only asked for it).
+  const bool triedLogin = unknownUser && client->UserName != nullptr && client->UserName->length != 0;
   if (validator != nullptr && (needLogin || unknownUser)) {
     const DWORD asked = client->cbAuthorize(argument, client->Handle());
+    // A user whose level the lists refuse is asked for another login: that
+    // refusal is logged too; a client that gave no name only when it
+    // cannot log in.
+    const char* reason = triedLogin                              ? kWhyLogin
+                         : client->LevelAtOpen() != kNoUserLevel ? kWhyLevel
+                         : asked != 0                            ? kWhyLoginRequired
+                                                                 : nullptr;
+    if (reason != nullptr) LogRefusal(client, reason);
     if (asked == 0) return vnet::stAskAuthorization;
     Close(client, true, asked, true, false);
     return asked;
   }
+  LogRefusal(client, why != nullptr ? why : kWhyAddress);
   Close(client, true, verdict, true, false);
   return verdict;
 }
 
-DWORD CLocalElement::CheckAccessToSection(CLogInADPHandler* client, DWORD accessFlags, bool& needLogin) {
+DWORD CLocalElement::CheckAccessToSection(CLogInADPHandler* client, DWORD accessFlags, bool& needLogin,
+                                          const char** why) {
   needLogin = false;
-  if ((accessFlags & afSynchronizedSection) != 0 && !SynchronizationActive())
+  const char* reason = nullptr;
+  const char*& because = why != nullptr ? *why : reason;
+  if ((accessFlags & afSynchronizedSection) != 0 && !SynchronizationActive()) {
+    because = kWhyPassive;
     return qk_err::ecUnableToConnectPassiveSynchronizedSection;
+  }
   TClientPeer peer;
   client->GetPeer(peer);
-  if (qk_ipc::GetAllowedScopeInfo() != qk_ipc::kAllowedScope && !peer.local) return kAccessDenied;
+  if (qk_ipc::GetAllowedScopeInfo() != qk_ipc::kAllowedScope && !peer.local) {
+    because = kWhyNotLocal;
+    return kAccessDenied;
+  }
   bool kindAllowed = false;
   switch (peer.kind) {
     case kConnectionProject: kindAllowed = peer.local || (accessFlags & afRemoteInProcessClients) != 0; break;
     case kConnectionBrowsing: kindAllowed = peer.local || (accessFlags & afRemoteBrowsingClients) != 0; break;
     default: kindAllowed = false; break;  // kind 13 and every kind not named
   }
-  if (!kindAllowed) return kAccessDenied;
+  if (!kindAllowed) {
+    because = kWhyKind;
+    return kAccessDenied;
+  }
 
   w32::in_addr address{};
   address.s_addr = peer.address;
@@ -208,6 +260,7 @@ DWORD CLocalElement::CheckAccessToSection(CLogInADPHandler* client, DWORD access
     verdict = qk_expr::CheckAccess(verdict, PSection->Servers, address, mask, level, clients, part);
     needLogin = needLogin || part;
   }
+  if (!verdict) because = level == kNoUserLevel ? kWhyAddress : kWhyLevel;
   return verdict ? 0 : kAccessDenied;
 }
 
@@ -307,6 +360,7 @@ DWORD CLocalElement::DataHint(CLogInADPHandler* client, DWORD kind, const BYTE* 
     const DWORD level = Validate(validator, client->UserName, client->Password);
     client->SetCurrentLevel(level);
     client->NameRefused = level == kNoUserLevel;
+    if (client->NameRefused) LogRefusal(client, kWhyLogin);
   }
   return 0;
 }

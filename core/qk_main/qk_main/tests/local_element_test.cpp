@@ -22,6 +22,7 @@
 #include "qk_main/client_stubs.h"
 #include "qk_main/elements.h"
 #include "qk_main/local_section.h"
+#include "qk_main/log.h"
 #include "qk_net/adpstream.h"
 #include "recording_project.h"
 #include "w32/sync.h"
@@ -214,6 +215,62 @@ TEST_F(LocalElementTest, AdmissionTable) {
     }
     EXPECT_EQ(1, freed.load());
   }
+}
+
+// Every refusal leaves a line in the server's error list with the peer's
+// address, the user name it gave and the reason, never the password; a
+// hundred guesses from one address leave one line, not a hundred.
+TEST_F(LocalElementTest, EveryRefusalIsLoggedWithAddressUserAndReasonAndGuessesAreFolded) {
+  CAccessList denyAll({{qk_expr::aiDeny, "any"}});
+  CAccessList levelsFourToSix({{qk_expr::aiAllow, "any", "[4..6]"}, {qk_expr::aiDeny, "any"}});
+  struct TCase {
+    const char* name;
+    std::uint32_t address;  // network order; one of its own, as refusals are folded per address
+    const char* user;
+    const char* password;
+    vlist::CList* list;
+    const char* line;
+  } cases[] = {
+      {"wrong password", 0x0101000A, "anna", "secret-guess", nullptr,
+       "refused 10.0.1.1 user \"anna\": unknown user or wrong password"},
+      {"unknown user", 0x0201000A, "mallory", "pw", nullptr,
+       "refused 10.0.1.2 user \"mallory\": unknown user or wrong password"},
+      {"level outside the list", 0x0301000A, "anna", "pw", &levelsFourToSix.List,
+       "refused 10.0.1.3 user \"anna\": access level not allowed from this address"},
+      {"denied address", 0x0401000A, "", "", &denyAll.List, "refused 10.0.1.4: address not allowed"},
+  };
+  TakeLogEntries();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUserValidator(c.list == &denyAll.List ? nullptr : ValidateForTest);
+    compiler.SettingsRecord.ClientAccess = c.list;
+    // Only the default refuses a level the list does not name.
+    compiler.SettingsRecord.DefaultAccessPolicy =
+        c.list == &levelsFourToSix.List ? qk_comp::kAccessPolicyDeny : qk_comp::kAccessPolicyAllow;
+    CNetClient* client = Net();
+    client->Peer.address = c.address;
+    client->SetCredentials(c.user, DWORD(std::strlen(c.user)), c.password, DWORD(std::strlen(c.password)));
+    const DWORD verdict = element.Open(7, client);
+    if (verdict == vnet::stAskAuthorization) delete client;  // pending: neither listed nor closed
+    const std::vector<TLogEntry> log = TakeLogEntries();
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ(c.line, log[0].Text);
+    EXPECT_EQ(std::string::npos, log[0].Text.find("secret")) << "a password in the log";
+  }
+  // A hundred wrong passwords from one address: the first is written, the
+  // others are counted for the line of the next minute.
+  SetUserValidator(ValidateForTest);
+  compiler.SettingsRecord.ClientAccess = nullptr;
+  compiler.SettingsRecord.DefaultAccessPolicy = qk_comp::kAccessPolicyAllow;
+  for (int i = 0; i < 100; ++i) {
+    CNetClient* client = Net();
+    client->Peer.address = 0x0501000A;
+    client->SetCredentials("anna", 4, "nope", 4);
+    if (element.Open(7, client) == vnet::stAskAuthorization) delete client;
+  }
+  const std::vector<TLogEntry> log = TakeLogEntries();
+  ASSERT_EQ(1u, log.size());
+  EXPECT_EQ("refused 10.0.1.5 user \"anna\": unknown user or wrong password", log[0].Text);
 }
 
 TEST_F(LocalElementTest, AccessListsAreConsultedInTheOrderDefaultModuleSection) {

@@ -138,8 +138,10 @@ class CLocalElement : public CProjectElement {
   // No connected client remains.
   virtual void rhmLastClientDisconnected() {}
 
-  // 0 allowed, kAccessDenied, or ecUnableToConnectPassiveSynchronizedSection.
-  DWORD CheckAccessToSection(CLogInADPHandler* client, DWORD accessFlags, bool& needLogin);
+  // 0 allowed, kAccessDenied, or ecUnableToConnectPassiveSynchronizedSection;
+  // a refusal's reason in why, when given (a text for the log).
+  DWORD CheckAccessToSection(CLogInADPHandler* client, DWORD accessFlags, bool& needLogin,
+                             const char** why = nullptr);
   // Whether the handler is a client (under the lock).
   bool LookupClient(CLogInADPHandler* client);
   void CloseAllClients(DWORD code);
