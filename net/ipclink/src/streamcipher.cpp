@@ -4,10 +4,13 @@
 // replaced by a fixed table mixed with the connection's two port numbers
 // through the utilkit cipher kind 3. Anyone who knows this code and sees
 // the ports can decipher the stream: it hides the bytes from a casual look
-// at the wire and nothing more. The table and the start indices below are
+// at the wire and nothing more. A site key (the setting QK_LINK_KEY) mixed
+// into the table keeps out those who have only the program, not those who
+// have the key. The table and the start indices below are
 // part of the wire protocol; changing them breaks every connection to a
 // program built with the old values.
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -31,6 +34,13 @@ const std::uint8_t kStreamStartJ = 0xA7;
 
 // The utilkit cipher kind that mixes the ports into the table.
 static constexpr std::uint32_t kMixKind = 3;
+
+// A site key, where the setting gives one, is mixed into the table after
+// the ports with the kind that takes the longest key (its first 32
+// characters count). Both ends of a connection must have the same key.
+static constexpr const char* kSiteKeySetting = "QK_LINK_KEY";
+static constexpr std::uint32_t kSiteKeyKind = 12;
+static constexpr std::uint32_t kSiteKeyMax = 32;
 
 // --- Base: every operation empty ---------------------------------------------------------
 void CCipherer::Initialize(CConnection*) {}
@@ -69,6 +79,11 @@ void CDefaultCipherer::KeyFromPortFields(const std::uint8_t localPort[2],
   std::memcpy(key, b, sizeof key);
   utilkit::CipherEncrypt(kMixKind, b, sizeof b, sizeof key, key, 0, nullptr);
   utilkit::CipherEncrypt(kMixKind, s.S, sizeof s.S, sizeof b, b, 0, nullptr);
+  // Read for every connection, so that a process's later connections
+  // follow a changed setting.
+  if (const char* site = std::getenv(kSiteKeySetting); site != nullptr && *site != 0)
+    utilkit::CipherEncrypt(kSiteKeyKind, s.S, sizeof s.S, static_cast<std::uint32_t>(strnlen(site, kSiteKeyMax)), site,
+                           0, nullptr);
 
   receiveState = sendState;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -148,3 +149,36 @@ TEST(StreamCipher, BaseCiphererLeavesDataAlone) {
 }
 
 }  // namespace
+
+// A site key changes the keys of both ends alike: ends with the same key
+// understand each other, ends with different keys (or one without) do not,
+// and without the setting the keys stay those of every other installation.
+TEST(StreamCipher, ASiteKeyIsMixedIntoBothEndsAndOnlyTheSameKeyMatches) {
+  auto keyed = [](CDefaultCipherer& c, const char* key, std::uint16_t local, std::uint16_t remote) {
+    if (key != nullptr) setenv("QK_LINK_KEY", key, 1);
+    else unsetenv("QK_LINK_KEY");
+    Ports(c, local, remote);
+    unsetenv("QK_LINK_KEY");
+  };
+  CDefaultCipherer plain, empty, alphaClient, alphaServer, beta;
+  keyed(plain, nullptr, 51234, 9037);
+  keyed(empty, "", 51234, 9037);
+  keyed(alphaClient, "alpha site", 51234, 9037);
+  keyed(alphaServer, "alpha site", 9037, 51234);
+  keyed(beta, "beta site", 9037, 51234);
+  EXPECT_EQ(0, std::memcmp(&plain.sendState, &empty.sendState, sizeof plain.sendState));
+  EXPECT_EQ(0, std::memcmp(&alphaClient.sendState, &alphaServer.receiveState, sizeof alphaClient.sendState));
+  EXPECT_NE(0, std::memcmp(&alphaClient.sendState, &plain.sendState, sizeof plain.sendState));
+  EXPECT_NE(0, std::memcmp(&alphaClient.sendState, &beta.receiveState, sizeof beta.receiveState));
+
+  const std::uint8_t text[12] = {'l', 'o', 'g', 'i', 'n', ' ', 'r', 'o', 'o', 't', ':', 'x'};
+  std::uint8_t wire[12];
+  alphaClient.CipherAndStore(text, wire, 12);
+  std::uint8_t a[12], b[12];
+  std::memcpy(a, wire, 12);
+  std::memcpy(b, wire, 12);
+  alphaServer.DecryptInPlace(a, 12);
+  beta.DecryptInPlace(b, 12);
+  EXPECT_EQ(0, std::memcmp(text, a, 12));
+  EXPECT_NE(0, std::memcmp(text, b, 12));
+}

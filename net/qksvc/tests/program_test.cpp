@@ -429,4 +429,53 @@ TEST_F(Qksvc, TwoServicesAgreeOnOneActiveCopyAndHandOver) {
   ipclink::StopIPCServer();
   vnet::CleanupSockets();
 }
+
+// --- The link's site key ---------------------------------------------------------------------
+
+// A service started with a site key serves a tool of the same key; a tool
+// of another key, or of none, is let go without an answer, and the service
+// goes on serving.
+TEST_F(Qksvc, OnlyAPeerWithTheSameSiteKeyIsServed) {
+  ASSERT_EQ(0u, vnet::StartupSockets());
+  const DWORD port = admintest::FreeLoopbackPort();
+  setenv("QK_ADMIN_PORT", std::to_string(port).c_str(), 1);
+  setenv("QK_SYNC_PORT", std::to_string(admintest::FreeLoopbackPort(port)).c_str(), 1);
+  setenv("QK_ADMIN_ADDRESS", "127.0.0.1", 1);
+  Child service(QKSVC_PATH, {}, Err(), {{"QK_LINK_KEY", "site alpha"}});
+  ASSERT_TRUE(WaitFor([&] { return service.Err().find("spuštěna") != std::string::npos; })) << service.Err();
+  ASSERT_TRUE(WaitFor([&] { return CanConnect(port); }));
+  const w32::sockaddr_in address = qk_ipc::LocalServiceAddress();
+  // Tools keyed so, each with an enumeration sent; the service answers
+  // them or lets them go (a tool whose frames it cannot read goes at the
+  // validation time, so the refused ones wait side by side).
+  auto open = [&](const char* key, DWORD n) {
+    if (key != nullptr) setenv("QK_LINK_KEY", key, 1);
+    else unsetenv("QK_LINK_KEY");
+    auto* tool = utilkit::StorageNew<Tool>();
+    const qk_ipc::TUniqueId id{3, n};
+    EXPECT_EQ(0u, tool->Init(false, id, qk_ipc::scAdminTool, &address, true, true));
+    unsetenv("QK_LINK_KEY");
+    std::uint8_t enumerate[16] = {};
+    qk_ipc::BuildHeader(enumerate, qk_ipc::aiEnumerateSections, id);
+    tool->SendRaw(enumerate, sizeof enumerate);
+    return tool;
+  };
+  auto answered = [](Tool* tool) {
+    WaitFor([&] { return tool->brackets.load() == 2 || !tool->HasConnection(); });
+    const bool yes = tool->brackets.load() == 2;
+    tool->Done();
+    vwthread::ReleaseStorage(tool);
+    return yes;
+  };
+  EXPECT_TRUE(answered(open("site alpha", 1)));
+  Tool* beta = open("site beta", 2);
+  Tool* none = open(nullptr, 3);
+  EXPECT_FALSE(answered(beta));
+  EXPECT_FALSE(answered(none));
+  EXPECT_TRUE(answered(open("site alpha", 4))) << "the service serves on after the refusals";
+  service.Signal(SIGTERM);
+  EXPECT_EQ(0, service.Wait()) << service.Err();
+  ipclink::StopIPCServer();
+  vnet::CleanupSockets();
+}
 }  // namespace
