@@ -114,8 +114,8 @@ bool CDispatcher::ReceiveMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& re
   result = 0;
   auto* w = reinterpret_cast<CWorker*>(lParam);
   if (w->CheckPendingMessage()) {
-    w32::Sleep(0);
-    if (w->PostThreadControlMessage(TM_WORKERIDLE, 0, lParam)) return true;
+    w32::Sleep(WorkerIdleRetryDelay(0));
+    if (w->PostThreadControlMessage(TM_WORKERIDLE, 1, lParam)) return true;
     // No thread is left to drain the worker's messages: nothing can arrive.
   }
   w->Finalize();

@@ -1,6 +1,7 @@
 // Module state of the worker threads: the module lock, the window class and
 // procedure, the counted-message table, the handler registry and the
 // default dispatcher.
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <new>
@@ -166,6 +167,12 @@ bool GetAndForgetDoneSafeMessage(DWORD key, UINT& msg, WPARAM& wParam, LPARAM& l
     return true;
   }
   return false;
+}
+
+DWORD WorkerIdleRetryDelay(WPARAM retries) {
+  if (retries < kWorkerIdleYields) return 0;
+  const WPARAM doublings = retries - kWorkerIdleYields;
+  return doublings >= 5 ? kWorkerIdleRetryMaxMs : std::min<DWORD>(kWorkerIdleRetryMaxMs, DWORD(1) << doublings);
 }
 
 DWORD DoneSafeMessageTableCount() {

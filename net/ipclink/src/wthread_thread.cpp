@@ -253,8 +253,12 @@ bool CThread::ProcessInThreadMessage(bool fromQueue, UINT msg, WPARAM wParam, LP
     case TM_WORKERIDLE: {
       auto* w = reinterpret_cast<CWorker*>(lParam);
       if (w->CheckPendingMessage()) {
-        w32::Sleep(0);
-        w32::PostThreadMessageW(w32::GetCurrentThreadId(), TM_WORKERIDLE, 0, lParam);
+        // A message of the worker is still on its way (often in a thread
+        // that waits for something else, a dialog say): look again later,
+        // yielding at first and then sleeping longer each time, so that a
+        // long wait costs no processor time.
+        w32::Sleep(WorkerIdleRetryDelay(wParam));
+        w32::PostThreadMessageW(w32::GetCurrentThreadId(), TM_WORKERIDLE, wParam + 1, lParam);
       } else if (CDispatcher* d = w->dispatcher.load()) {
         d->PostDoneSafeMessage(WM_DESTROYWORKER, 0, lParam);
       }

@@ -1,6 +1,8 @@
 // The client's login window for a remote server.
 #include "qk_rcomm/ask_login.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -11,6 +13,9 @@
 #include "qk_main/core.h"
 #include "qk_serv/user_data.h"
 #include "utilkit/rect.h"
+#include "qk_main/log.h"
+#include "views/vdlg.h"
+#include "views/view.h"
 #include "views/vmsg.h"
 #include "w32/codepage.h"
 
@@ -22,6 +27,14 @@ constexpr std::uint32_t kAskLoginOptions = 2819;
 constexpr std::int32_t kAskUnit = 10;
 constexpr std::int32_t kAskButtonWidth = 80;
 constexpr std::uint32_t kAskLoginCommand = 4;
+
+// The questions of the login in the dialog script of a headless run, and
+// the log line of a login nobody could answer.
+std::atomic<bool> g_windowHeadless{false};
+
+const char* const kLoginNameQuestion = "Přihlášení QuorvikLab - Jméno:"_cz;
+const char* const kLoginPasswordQuestion = "Přihlášení QuorvikLab - Heslo:"_cz;
+const char* const kLoginCancelledHeadless = "Přihlášení k serveru bez displeje zrušeno (bez odpovědi skriptu dialogů): "_cz;
 
 }  // namespace
 
@@ -102,10 +115,30 @@ void CLoginWindow::ReceiveEvent(vcore::TEvent* event) {
 
 std::uint32_t CLoginWindow::Exec() { return vwin::CWindow::Exec(); }
 
+void ShowLoginWindowHeadless(bool show) { g_windowHeadless = show; }
+
 DWORD AskLogin(const char16_t* serverName, const char* address, DWORD nameHigh, char* name, DWORD passwordHigh,
                char* password) {
   if (name != nullptr) name[0] = 0;
   if (password != nullptr) password[0] = 0;
+  if (view::IsHeadless() && !g_windowHeadless.load()) {
+    // Nobody can type into a dialog: the name and the password come from
+    // the dialog script, and without them the login is cancelled at once.
+    std::string n, p;
+    const bool answered = vdlg::ScriptedAnswer(kLoginNameQuestion, n) && n != vdlg::kCancelAnswer &&
+                          vdlg::ScriptedSecret(kLoginPasswordQuestion, p) && p != vdlg::kCancelAnswer;
+    DWORD status = vnet::stAuthorizationRefused;
+    if (answered) {
+      if (name != nullptr) qk_serv::AssignUserText(nameHigh, name, n.substr(0, kLoginTextHigh).c_str());
+      if (password != nullptr) qk_serv::AssignUserText(passwordHigh, password, p.substr(0, kLoginTextHigh).c_str());
+      status = 0;
+    } else {
+      const std::string line = std::string(kLoginCancelledHeadless) + (address != nullptr ? address : "");
+      qk_main::AddLogError(1, static_cast<DWORD>(line.size()), line.c_str());
+    }
+    std::fill(p.begin(), p.end(), '\0');
+    return status;
+  }
   CLoginWindow window;
   window.Init(serverName, address);
   const std::uint32_t result =

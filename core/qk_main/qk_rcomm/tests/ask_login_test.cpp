@@ -3,12 +3,16 @@
 
 #include <QTimer>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "../../../../platform/views/tests/golden_files.h"
 #include "ipclink/netstatus.h"
 #include "qk/cp1250.h"
 #include "qk_main/core.h"
+#include "qk_main/log.h"
 #include "qk_rcomm/ask_login.h"
 #include "views/view.h"
 #include "views/vtest.h"
@@ -23,10 +27,12 @@ class AskLoginWindow : public ::testing::Test {
   view::CBackground* background = nullptr;
   void SetUp() override {
     ASSERT_TRUE(view::Init_());
+    qk_rcomm::ShowLoginWindowHeadless(true);  // the test is the user at the window
     background = new view::CBackground;
     qk_main::PBackground = background;
   }
   void TearDown() override {
+    qk_rcomm::ShowLoginWindowHeadless(false);
     qk_main::PBackground = nullptr;
     background->Done();
     delete background;
@@ -88,6 +94,47 @@ TEST_F(AskLoginWindow, CancelOrCloseRefuses) {
     EXPECT_STREQ("", name);
     EXPECT_STREQ("", password);
   }
+}
+
+// Without a display nobody answers the window: the dialog script does, and
+// without a script the login is refused at once, with a line in the log.
+TEST(AskLoginHeadless, TheScriptAnswersAndWithoutItTheLoginIsRefusedAtOnce) {
+  ASSERT_TRUE(view::Init_());
+  ASSERT_TRUE(view::IsHeadless());
+  qk_rcomm::ShowLoginWindowHeadless(false);
+  const std::string script = ::testing::TempDir() + "ask_login_answers.txt";
+  struct TCase {
+    const char* script;  // null: no script at all
+    DWORD want;
+    const char* name;
+    const char* password;
+  } cases[] = {
+      {"anna\nheslo\n", 0, "anna", "heslo"},
+      {"anna\ncancel\n", vnet::stAuthorizationRefused, "", ""},
+      {"cancel\n", vnet::stAuthorizationRefused, "", ""},
+      {nullptr, vnet::stAuthorizationRefused, "", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.script != nullptr ? c.script : "no script");
+    if (c.script != nullptr) {
+      std::ofstream(script, std::ios::trunc) << c.script;
+      setenv("QK_DIALOG_ANSWERS", script.c_str(), 1);
+    } else {
+      unsetenv("QK_DIALOG_ANSWERS");
+    }
+    qk_main::TakeLogEntries();
+    char name[64] = "stare", password[64] = "stare";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(c.want, qk_rcomm::AskLogin(u"sklad.firma.cz", "192.0.2.7:9034", 63, name, 63, password));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_STREQ(c.name, name);
+    EXPECT_STREQ(c.password, password);
+    bool logged = false;
+    for (const qk_main::TLogEntry& e : qk_main::TakeLogEntries())
+      logged = logged || e.Text.find("192.0.2.7:9034") != std::string::npos;
+    EXPECT_EQ(c.want != 0, logged);
+  }
+  unsetenv("QK_DIALOG_ANSWERS");
 }
 
 }  // namespace

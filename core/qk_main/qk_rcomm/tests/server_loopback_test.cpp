@@ -122,6 +122,8 @@ class DataServerLoopback : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(view::Init_());
+    // The test plays the user at the login window.
+    qk_rcomm::ShowLoginWindowHeadless(true);
     QKThreadId = w32::GetCurrentThreadId();
     background = new view::CBackground;
     PBackground = background;

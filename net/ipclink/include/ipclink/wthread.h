@@ -48,7 +48,7 @@ inline constexpr UINT TM_ATTACHWORKER = 1089;
 inline constexpr UINT TM_DETACHWORKER = 1090;
 inline constexpr UINT TM_ADDHANDLE = 1091;
 inline constexpr UINT TM_REMOVEHANDLE = 1092;
-inline constexpr UINT TM_WORKERIDLE = 1093;
+inline constexpr UINT TM_WORKERIDLE = 1093;  // wParam: how often it was posted again
 inline constexpr UINT WM_DESTROYWORKER = 1094;
 
 // --- Handler and worker flags (one 32-bit word) --------------------------------
@@ -335,6 +335,12 @@ void ForgetHandle(CDispatcher* d, w32::HANDLE h, const void* owner);
 DWORD RegisterDoneSafeMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 bool GetAndForgetDoneSafeMessage(DWORD key, UINT& msg, WPARAM& wParam, LPARAM& lParam);
 DWORD DoneSafeMessageTableCount();
+// How long a thread waits before it looks again at a worker whose
+// destruction waits for its messages, after retries looks: 0 (a yield)
+// for the first few, then 1, 2, 4 … up to kWorkerIdleRetryMaxMs.
+inline constexpr DWORD kWorkerIdleYields = 8;
+inline constexpr DWORD kWorkerIdleRetryMaxMs = 20;
+DWORD WorkerIdleRetryDelay(WPARAM retries);
 void CreateWndClass();
 void DestroyWndClass();
 // The registered window class name ("" when none).

@@ -47,8 +47,13 @@ class CLoginWindow : public vwin::CWindow {
 
 // Runs the window modally on the core's background: 0 with the name and
 // password typed (at most 63 characters each, cut to the buffers), or
-// vnet::stAuthorizationRefused.
+// vnet::stAuthorizationRefused. Without a display nobody could answer the
+// window: the name and the password are the next two lines of the dialog
+// script (vdlg::ScriptedAnswer), and without them the login is refused at
+// once as a cancelled one, with a line in the error list.
 DWORD AskLogin(const char16_t* serverName, const char* address, DWORD nameHigh, char* name, DWORD passwordHigh,
                char* password);
+// Tests that play the user at the window of a headless run show it anyway.
+void ShowLoginWindowHeadless(bool show);
 
 }  // namespace qk_rcomm
