@@ -213,6 +213,13 @@ DWORD CreateServer(bool flag, vnet::CIPServer*& ipServer, CServer*& server) {
   if (settings.addressSet) vnet::SetListenAddress(settings.address);
   const DWORD r = ipclink::RunIPCServer(true, 0, &ipServer);
   if (r != 0) return r;
+  // The store the service writes for the machine holds the user list: its
+  // files are closed to other users, and the machine's key exists before
+  // the first instance looks for it.
+  w32::TightenMachineStore();
+  std::string key;
+  w32::MachineStoreKey(key);
+  std::fill(key.begin(), key.end(), '\0');
   server = utilkit::StorageNew<CServer>();
   return server->Init(flag);
 }

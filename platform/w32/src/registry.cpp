@@ -2,6 +2,7 @@
 #include "w32/registry.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +43,7 @@ enum class HiveId { kUser, kMachine };
 struct StoreFiles {
   std::string dir, file, lock;
   const char* name;
+  bool machine = false;
 };
 
 StoreFiles FilesOf(HiveId id) {
@@ -54,6 +56,7 @@ StoreFiles FilesOf(HiveId id) {
     const char* home = std::getenv("QK_MACHINE_HOME");
     base = home && *home ? home : "/var/lib/quorvik";
     f.name = "HKEY_LOCAL_MACHINE";
+    f.machine = true;
   }
   f.dir = base + "/registry";
   f.file = f.dir + "/" + f.name + ".reg";
@@ -81,12 +84,59 @@ bool SameIdentity(const Cache& c, const struct stat* st) {
          c.mtime.tv_nsec == st->st_mtim.tv_nsec && c.size == st->st_size;
 }
 
+// ---- Secrets of the machine store ---------------------------------------------
+
+constexpr const char* kMachineGroupSetting = "QK_MACHINE_GROUP";
+constexpr const char* kDefaultMachineGroup = "quorvik";
+constexpr const char* kMachineKeyFile = "machine.key";
+constexpr unsigned kOpenBits = 0137;  // any bit beyond rw-r-----
+
+// The group's id, when the group exists.
+std::optional<gid_t> MachineGroupId() {
+  const std::string name = MachineStoreGroup();
+  if (name.empty()) return std::nullopt;
+  std::vector<char> buffer(16384);
+  struct group entry {};
+  struct group* found = nullptr;
+  if (::getgrnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
+    return std::nullopt;
+  return found->gr_gid;
+}
+
+// The file gets the group of the users that run instances (a process may
+// give its own files only groups it is in: otherwise the group stays).
+void GiveMachineGroup(int fd) {
+  if (const std::optional<gid_t> gid = MachineGroupId()) {
+    if (::fchown(fd, static_cast<uid_t>(-1), *gid) != 0) {
+      // Not a member of the group: the file keeps the writer's group.
+    }
+  }
+}
+
+// Closes a file of the machine store that this process owns; true when it
+// is (now) no more open than the store's mode.
+bool Tighten(const std::string& file) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return errno == ENOENT;
+  struct stat st {};
+  bool closed = ::fstat(fd, &st) == 0 && (st.st_mode & kOpenBits) == 0;
+  if (!closed && st.st_uid == ::geteuid() && ::fchmod(fd, kMachineStoreMode) == 0) {
+    GiveMachineGroup(fd);
+    closed = true;
+  }
+  ::close(fd);
+  return closed;
+}
+
 // The current tree of a hive, read anew when the file changed.
 LONG Load(const StoreFiles& f, Key*& root, FILETIME* written = nullptr) {
   Cache& c = g_caches[f.file];
   struct stat st;
   bool exists = ::stat(f.file.c_str(), &st) == 0;
   if (!exists && errno != ENOENT && errno != ENOTDIR) return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTREAD;
+  // A machine store left readable by everyone (by an older version) is
+  // closed by the first process of its owner that reads it.
+  if (exists && f.machine && (st.st_mode & kOpenBits) != 0 && st.st_uid == ::geteuid()) Tighten(f.file);
   if (!c.valid || !SameIdentity(c, exists ? &st : nullptr)) {
     Key fresh;
     struct stat got {};
@@ -175,7 +225,12 @@ LONG Store(const StoreFiles& f, HiveId id, const Key& root) {
   std::string tmp = f.file + ".XXXXXX";
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) return ErrnoToRegError(errno);
-  ::fchmod(fd, id == HiveId::kMachine ? 0644 : 0600);
+  if (id == HiveId::kMachine) {
+    ::fchmod(fd, kMachineStoreMode);
+    GiveMachineGroup(fd);
+  } else {
+    ::fchmod(fd, 0600);
+  }
   std::size_t done = 0;
   bool ok = true;
   while (done < text.size()) {
@@ -664,6 +719,58 @@ LSTATUS RegConnectRegistryW(const WCHAR* machine, HKEY key, PHKEY result) {
 LSTATUS RegConnectRegistryA(const char* machine, HKEY key, PHKEY result) {
   std::u16string m = A(machine);
   return RegConnectRegistryW(m.c_str(), key, result);
+}
+
+std::string MachineStoreGroup() {
+  const char* v = std::getenv(kMachineGroupSetting);
+  return v != nullptr ? std::string(v) : std::string(kDefaultMachineGroup);
+}
+
+bool TightenMachineStore() {
+  const StoreFiles f = FilesOf(HiveId::kMachine);
+  const bool hive = Tighten(f.file);
+  const bool key = Tighten(f.dir + "/" + kMachineKeyFile);
+  return hive && key;
+}
+
+bool MachineStoreKey(std::string& key) {
+  key.clear();
+  const StoreFiles f = FilesOf(HiveId::kMachine);
+  const std::string file = f.dir + "/" + kMachineKeyFile;
+  auto read = [&]() {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    char buffer[kMachineKeyBytes + 1];
+    ssize_t n;
+    do n = ::read(fd, buffer, sizeof buffer);
+    while (n < 0 && errno == EINTR);
+    ::close(fd);
+    if (n != ssize_t(kMachineKeyBytes)) return false;  // a damaged key is no key
+    key.assign(buffer, kMachineKeyBytes);
+    return true;
+  };
+  if (read()) return true;
+  if (errno != ENOENT) return false;
+  // Made aside and linked into place, so that two processes making it at
+  // once both end with the one that was linked first.
+  if (!MakeDirs(f.dir)) return false;
+  std::string tmp = file + ".XXXXXX";
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return false;
+  ::fchmod(fd, kMachineStoreMode);
+  GiveMachineGroup(fd);
+  char bytes[kMachineKeyBytes];
+  bool ok = false;
+  if (int r = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC); r >= 0) {
+    ok = ::read(r, bytes, sizeof bytes) == ssize_t(sizeof bytes);
+    ::close(r);
+  }
+  ok = ok && ::write(fd, bytes, sizeof bytes) == ssize_t(sizeof bytes) && ::fsync(fd) == 0;
+  std::memset(bytes, 0, sizeof bytes);
+  ::close(fd);
+  if (ok && ::link(tmp.c_str(), file.c_str()) != 0 && errno != EEXIST) ok = false;
+  ::unlink(tmp.c_str());
+  return ok && read();
 }
 
 std::string UserSettingsFolder() {

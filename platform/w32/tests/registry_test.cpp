@@ -1,8 +1,12 @@
 #include "w32/registry.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <cstring>
@@ -515,6 +519,9 @@ TEST_F(Registry, ConcurrentWritersInTwoProcessesLoseNothing) {
 }
 
 TEST_F(Registry, MachineStoreRefusesAProcessThatMayNotWriteIt) {
+  // The child runs in the group "nogroup", made the group of the users that
+  // run instances, which may read the store.
+  setenv("QK_MACHINE_GROUP", "nogroup", 1);
   HKEY key;
   ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Quorvik", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                             nullptr),
@@ -522,10 +529,52 @@ TEST_F(Registry, MachineStoreRefusesAProcessThatMayNotWriteIt) {
   DWORD v = 7;
   ASSERT_EQ(RegSetValueExW(key, u"Setting", 0, REG_DWORD, Bytes(&v), 4), ERROR_SUCCESS);
   RegCloseKey(key);
-  // Readable to everyone, writable only by its owner.
+  // Readable to the group of instances, writable only by its owner.
   for (const std::string& d : {dir_, dir_ + "/machine", dir_ + "/machine/registry"}) ASSERT_EQ(chmod(d.c_str(), 0755), 0);
   if (geteuid() != 0) ASSERT_EQ(chmod((dir_ + "/machine/registry").c_str(), 0555), 0);
   EXPECT_EQ(RunChild({"--reg-child-machine"}), 0u);
+  unsetenv("QK_MACHINE_GROUP");
+}
+
+// The machine store holds the user list: its hive and the machine's key
+// are readable only by their owner and the group of the users that run
+// instances, an older store left open is closed, and another user's
+// process reads neither.
+TEST_F(Registry, TheMachineStoreAndItsKeyAreClosedToOtherUsers) {
+  unsetenv("QK_MACHINE_GROUP");  // its default names no group here: the owner's group stays
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Quorvik", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  DWORD v = 7;
+  ASSERT_EQ(RegSetValueExW(key, u"Setting", 0, REG_DWORD, Bytes(&v), 4), ERROR_SUCCESS);
+  RegCloseKey(key);
+  const std::string hive = dir_ + "/machine/registry/HKEY_LOCAL_MACHINE.reg";
+  const std::string keyFile = dir_ + "/machine/registry/machine.key";
+  auto mode = [](const std::string& file) {
+    struct stat st {};
+    return stat(file.c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+  };
+  EXPECT_EQ(0640u, mode(hive));
+  std::string first, again;
+  ASSERT_TRUE(MachineStoreKey(first));
+  EXPECT_EQ(kMachineKeyBytes, first.size());
+  ASSERT_TRUE(MachineStoreKey(again));
+  EXPECT_EQ(first, again) << "the key is made once";
+  EXPECT_EQ(0640u, mode(keyFile));
+  // A store an older version left readable by everyone is closed.
+  ASSERT_EQ(chmod(hive.c_str(), 0644), 0);
+  ASSERT_EQ(chmod(keyFile.c_str(), 0644), 0);
+  EXPECT_TRUE(TightenMachineStore());
+  EXPECT_EQ(0640u, mode(hive));
+  EXPECT_EQ(0640u, mode(keyFile));
+  ASSERT_EQ(chmod(hive.c_str(), 0644), 0);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Quorvik", 0, KEY_READ, &key), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(0640u, mode(hive)) << "closed by its owner's next read";
+  if (geteuid() != 0) GTEST_SKIP() << "another user's process needs root";
+  for (const std::string& d : {dir_, dir_ + "/machine", dir_ + "/machine/registry"}) ASSERT_EQ(chmod(d.c_str(), 0755), 0);
+  EXPECT_EQ(RunChild({"--reg-child-secret", hive, keyFile}), 0u);
 }
 
 }  // namespace
@@ -555,6 +604,20 @@ int RegistryChild(int argc, char** argv) {
       if (RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4)) return 21;
     }
     RegCloseKey(key);
+    return 0;
+  }
+  if (role == "--reg-child-secret" && argc == 4) {
+    // Another user, in none of the store's groups.
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) return 40;
+    for (int i = 2; i < 4; ++i) {
+      const int fd = open(argv[i], O_RDONLY);
+      if (fd >= 0) return 40 + i;
+      if (errno != EACCES) return 50 + i;
+    }
+    std::string key;
+    if (MachineStoreKey(key) || !key.empty()) return 45;
+    HKEY k;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Quorvik", 0, KEY_READ, &k) == ERROR_SUCCESS) return 46;
     return 0;
   }
   if (role == "--reg-child-machine") {

@@ -34,14 +34,79 @@ constexpr const char* kDefaultUserKey = "QvLb5Usr";
 constexpr DWORD kUserFillerRange = 255;
 constexpr char kUserHexDigits[] = "0123456789ABCDEF";
 
-const std::string& UserListKey() {
-  static const std::string key = [] {
-    const char* v = std::getenv(kUserKeySetting);
-    std::string k(v != nullptr && *v != 0 ? v : kDefaultUserKey);
-    if (k.size() > kUserKeyLength) k.resize(kUserKeyLength);
-    return k;
-  }();
-  return key;
+constexpr const char* kKeyKindValue = "KeyKind";
+
+// The site's key (empty without the setting), cut to the cipher's key.
+std::string SiteKey() {
+  const char* v = std::getenv(kUserKeySetting);
+  std::string k(v != nullptr ? v : "");
+  if (k.size() > kUserKeyLength) k.resize(kUserKeyLength);
+  return k;
+}
+
+// The key of files: the site's, else the built-in one, so that a file
+// written on one computer opens on another.
+std::string FileKey() {
+  std::string k = SiteKey();
+  return k.empty() ? std::string(kDefaultUserKey) : k;
+}
+
+// The key of a kind; false when this process cannot have it.
+bool KeyOfKind(DWORD kind, std::string& key) {
+  switch (kind) {
+    case kUserKeyBuiltIn: key = kDefaultUserKey; return true;
+    case kUserKeySite: key = SiteKey(); return !key.empty();
+    case kUserKeyMachine: return w32::MachineStoreKey(key);
+    default: key.clear(); return false;
+  }
+}
+
+// The kind a list in the machine store is written under: the site's key
+// where it is set, else the machine's own where this process has it.
+DWORD PreferredKeyKind() {
+  if (!SiteKey().empty()) return kUserKeySite;
+  std::string k;
+  const bool machine = w32::MachineStoreKey(k);
+  std::fill(k.begin(), k.end(), '\0');
+  return machine ? kUserKeyMachine : kUserKeyBuiltIn;
+}
+
+void WipeKey(std::string& key) { std::fill(key.begin(), key.end(), '\0'); }
+
+void EncodeWith(DWORD high, char* text, const std::string& key) {
+  const DWORD len = rtbase::StrLength(high, text);
+  if (len == 0 || len > high) {
+    if (len > high) text[high] = 0;
+    if (len == 0) return;
+  }
+  const DWORD n = std::min(len, high);
+  std::string bytes(text, n);
+  utilkit::CipherEncrypt(kUserCipherKind, bytes.data(), n, DWORD(key.size()), key.data(), 0, nullptr);
+  DWORD out = 0;
+  for (DWORD i = 0; i < n && out < high; ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    text[out++] = kUserHexDigits[b >> 4];
+    if (out < high) text[out++] = kUserHexDigits[b & 0xF];
+  }
+  text[out] = 0;
+}
+
+int UserHexValue(char c);
+
+void DecodeWith(DWORD high, char* text, const std::string& key) {
+  const DWORD digits = rtbase::StrLength(high, text);
+  const DWORD n = std::min(digits, high) / 2;  // an odd last digit is ignored
+  if (n == 0) {
+    text[0] = 0;
+    return;
+  }
+  std::string bytes(n, '\0');
+  for (DWORD i = 0; i < n; ++i)
+    bytes[i] = char(UserHexValue(text[2 * i]) << 4 | UserHexValue(text[2 * i + 1]));
+  utilkit::CipherDecrypt(kUserCipherKind, bytes.data(), n, DWORD(key.size()), key.data(), 0, nullptr);
+  std::memcpy(text, bytes.data(), n);
+  text[n] = 0;
+  std::fill(bytes.begin(), bytes.end(), '\0');
 }
 
 const char* MsgNotFound() { return "Soubor nenalezen"_cz; }
@@ -63,39 +128,39 @@ int UserHexValue(char c) {
 
 // A stored string field of size high + 1: pseudo-random filler, the text
 // with its terminator, then encoded in place.
-void PutUserField(std::uint8_t* field, DWORD high, const char* text) {
+void PutUserField(std::uint8_t* field, DWORD high, const char* text, const std::string& key) {
   for (DWORD i = 0; i <= high; ++i) field[i] = std::uint8_t(rtbase::Random(kUserFillerRange));
   char* f = reinterpret_cast<char*>(field);
   const DWORD len = rtbase::StrLength(high, text);
   std::memcpy(f, text, std::min(len, high));
   f[std::min(len, high)] = 0;
-  CUserDataStorage::EncodeString(high, f);
+  EncodeWith(high, f, key);
 }
 
 // A stored string field, decoded into a text of the same capacity. The
 // field need not be terminated: only its high + 1 bytes are read.
-void GetUserField(const std::uint8_t* field, DWORD high, char* text) {
+void GetUserField(const std::uint8_t* field, DWORD high, char* text, const std::string& key) {
   rtbase::StrAssign(high, text, high, reinterpret_cast<const char*>(field));
-  CUserDataStorage::DecodeString(high, text);
+  DecodeWith(high, text, key);
 }
 
-void PutUserHeader(const CUserDataStorage& s, std::uint8_t* header) {
-  PutUserField(header, kAdminPasswordHigh, s.AdminPassword);
+void PutUserHeader(const CUserDataStorage& s, std::uint8_t* header, const std::string& key) {
+  PutUserField(header, kAdminPasswordHigh, s.AdminPassword, key);
   qk_ipc::PutU32(header, kUserHeaderCountOffset, s.List.count);
 }
 
-void PutUserRecord(const CUserListElem& e, std::uint8_t* record) {
-  PutUserField(record + kUserRecordPasswordOffset, kUserFieldHigh, e.Password);
-  PutUserField(record + kUserRecordNameOffset, kUserFieldHigh, e.Name);
-  PutUserField(record + kUserRecordFullNameOffset, kUserFieldHigh, e.FullName);
+void PutUserRecord(const CUserListElem& e, std::uint8_t* record, const std::string& key) {
+  PutUserField(record + kUserRecordPasswordOffset, kUserFieldHigh, e.Password, key);
+  PutUserField(record + kUserRecordNameOffset, kUserFieldHigh, e.Name, key);
+  PutUserField(record + kUserRecordFullNameOffset, kUserFieldHigh, e.FullName, key);
   qk_ipc::PutU32(record, kUserRecordLevelOffset, e.Level);
 }
 
-CUserListElem* EntryFromRecord(const std::uint8_t* record) {
+CUserListElem* EntryFromRecord(const std::uint8_t* record, const std::string& key) {
   auto* e = utilkit::StorageNew<CUserListElem>();
-  GetUserField(record + kUserRecordNameOffset, kUserFieldHigh, e->Name);
-  GetUserField(record + kUserRecordPasswordOffset, kUserFieldHigh, e->Password);
-  GetUserField(record + kUserRecordFullNameOffset, kUserFieldHigh, e->FullName);
+  GetUserField(record + kUserRecordNameOffset, kUserFieldHigh, e->Name, key);
+  GetUserField(record + kUserRecordPasswordOffset, kUserFieldHigh, e->Password, key);
+  GetUserField(record + kUserRecordFullNameOffset, kUserFieldHigh, e->FullName, key);
   e->Level = qk_ipc::GetU32(record, kUserRecordLevelOffset);
   return e;
 }
@@ -155,47 +220,31 @@ void CUserDataStorage::TakeEntries(vlist::CList& other) {
 }
 
 void CUserDataStorage::EncodeString(DWORD high, char* text) {
-  const DWORD len = rtbase::StrLength(high, text);
-  if (len == 0 || len > high) {
-    if (len > high) text[high] = 0;
-    if (len == 0) return;
-  }
-  const DWORD n = std::min(len, high);
-  std::string bytes(text, n);
-  const std::string& key = UserListKey();
-  utilkit::CipherEncrypt(kUserCipherKind, bytes.data(), n, DWORD(key.size()), key.data(), 0, nullptr);
-  DWORD out = 0;
-  for (DWORD i = 0; i < n && out < high; ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    text[out++] = kUserHexDigits[b >> 4];
-    if (out < high) text[out++] = kUserHexDigits[b & 0xF];
-  }
-  text[out] = 0;
+  std::string key = FileKey();
+  EncodeWith(high, text, key);
+  WipeKey(key);
 }
 
 void CUserDataStorage::DecodeString(DWORD high, char* text) {
-  const DWORD digits = rtbase::StrLength(high, text);
-  const DWORD n = std::min(digits, high) / 2;  // an odd last digit is ignored
-  if (n == 0) {
-    text[0] = 0;
-    return;
-  }
-  std::string bytes(n, '\0');
-  for (DWORD i = 0; i < n; ++i)
-    bytes[i] = char(UserHexValue(text[2 * i]) << 4 | UserHexValue(text[2 * i + 1]));
-  const std::string& key = UserListKey();
-  utilkit::CipherDecrypt(kUserCipherKind, bytes.data(), n, DWORD(key.size()), key.data(), 0, nullptr);
-  std::memcpy(text, bytes.data(), n);
-  text[n] = 0;
+  std::string key = FileKey();
+  DecodeWith(high, text, key);
+  WipeKey(key);
+}
+
+std::vector<std::uint8_t> BuildUserData(const CUserDataStorage& storage, const std::string& key) {
+  std::vector<std::uint8_t> data(UserDataSize(storage.List.count));
+  rtbase::Randomize();
+  PutUserHeader(storage, data.data(), key);
+  std::uint8_t* record = data.data() + kUserHeaderSize;
+  for (vlist::CListElem* e = storage.List.first; e != nullptr; e = e->next, record += kUserRecordSize)
+    PutUserRecord(*static_cast<CUserListElem*>(e), record, key);
+  return data;
 }
 
 std::vector<std::uint8_t> BuildUserData(const CUserDataStorage& storage) {
-  std::vector<std::uint8_t> data(UserDataSize(storage.List.count));
-  rtbase::Randomize();
-  PutUserHeader(storage, data.data());
-  std::uint8_t* record = data.data() + kUserHeaderSize;
-  for (vlist::CListElem* e = storage.List.first; e != nullptr; e = e->next, record += kUserRecordSize)
-    PutUserRecord(*static_cast<CUserListElem*>(e), record);
+  std::string key = FileKey();
+  std::vector<std::uint8_t> data = BuildUserData(storage, key);
+  WipeKey(key);
   return data;
 }
 
@@ -207,6 +256,7 @@ bool CUserDataStorage::LoadDataFromFile(DWORD errHigh, char* err, DWORD pathHigh
     return false;
   }
   const char* failure = nullptr;
+  std::string fileKey = FileKey();
   vlist::CList loaded;
   char admin[kAdminPasswordHigh + 1] = {};
   DWORD count = 0;
@@ -219,7 +269,7 @@ bool CUserDataStorage::LoadDataFromFile(DWORD errHigh, char* err, DWORD pathHigh
   } else if (rtbase::FileRead(f, sizeof header - 1, header, sizeof header) != sizeof header) {
     failure = MsgCorrupted();
   } else {
-    GetUserField(header, kAdminPasswordHigh, admin);
+    GetUserField(header, kAdminPasswordHigh, admin, fileKey);
     count = qk_ipc::GetU32(header, kUserHeaderCountOffset);
     // Records are read one at a time: a count larger than the file ends in
     // a short read, never in an allocation sized by it.
@@ -228,9 +278,10 @@ bool CUserDataStorage::LoadDataFromFile(DWORD errHigh, char* err, DWORD pathHigh
         failure = MsgCorrupted();
         break;
       }
-      loaded.Append(EntryFromRecord(record));
+      loaded.Append(EntryFromRecord(record, fileKey));
     }
   }
+  WipeKey(fileKey);
   rtbase::FileClose(f);
   std::memset(header, 0, sizeof header);
   std::memset(record, 0, sizeof record);
@@ -269,8 +320,15 @@ void CUserDataStorage::LoadDataFromRegistry() {
   LoadedCount = 0;
   const std::string key = vcore::GetRegistryIniPath(0);
   vscan::CRegScannerA scanner;
-  if (scanner.Init(0, "", DWORD(key.size()), key.c_str(), w32::HKEY_LOCAL_MACHINE) &&
-      scanner.SetSection(DWORD(std::strlen(kUsersSection)), kUsersSection)) {
+  DWORD storedKind = kUserKeyBuiltIn;
+  std::string cipherKey;
+  bool loaded = false;
+  const bool opened = scanner.Init(0, "", DWORD(key.size()), key.c_str(), w32::HKEY_LOCAL_MACHINE) &&
+                      scanner.SetSection(DWORD(std::strlen(kUsersSection)), kUsersSection);
+  // A list without its key's kind was written under the built-in key.
+  if (opened && !scanner.GetKeyCard(DWORD(std::strlen(kKeyKindValue)), kKeyKindValue, storedKind))
+    storedKind = kUserKeyBuiltIn;
+  if (opened && KeyOfKind(storedKind, cipherKey)) {
     DWORD size = 0, type = 0;
     // A first call with no room tells the stored size.
     scanner.GetKeyData(DWORD(std::strlen(kUsersValue)), kUsersValue, nullptr, size, type);
@@ -279,29 +337,41 @@ void CUserDataStorage::LoadDataFromRegistry() {
       DWORD got = size;
       if (scanner.GetKeyData(DWORD(std::strlen(kUsersValue)), kUsersValue, data.data(), got, type) &&
           got == size) {
-        GetUserField(data.data(), kAdminPasswordHigh, AdminPassword);
+        GetUserField(data.data(), kAdminPasswordHigh, AdminPassword, cipherKey);
         const DWORD count = qk_ipc::GetU32(data.data(), kUserHeaderCountOffset);
         if (count != 0 && size == UserDataSize(count)) {
           const std::uint8_t* record = data.data() + kUserHeaderSize;
-          for (DWORD i = 0; i < count; ++i, record += kUserRecordSize) List.Append(EntryFromRecord(record));
+          for (DWORD i = 0; i < count; ++i, record += kUserRecordSize)
+            List.Append(EntryFromRecord(record, cipherKey));
           LoadedCount = count;
+          loaded = true;
         }
       }
       std::fill(data.begin(), data.end(), 0);
     }
   }
   scanner.Done();
+  WipeKey(cipherKey);
+  // A list written under an older key is written again under the one this
+  // computer uses now (through the administration service; where it cannot
+  // be reached, on a later load).
+  if (loaded && storedKind != PreferredKeyKind()) SaveDataToRegistry();
 }
 
 bool CUserDataStorage::SaveDataToRegistry() {
-  std::vector<std::uint8_t> data = BuildUserData(*this);
+  const DWORD kind = PreferredKeyKind();
+  std::string cipherKey;
+  if (!KeyOfKind(kind, cipherKey)) return false;
+  std::vector<std::uint8_t> data = BuildUserData(*this, cipherKey);
+  WipeKey(cipherKey);
   LoadedCount = List.count;
   const std::string key = vcore::GetRegistryIniPath(0);
   qk_ipc::CIPCRegScanner scanner;
   const bool saved =
       scanner.Create(qk_main::PQK_IPC_Client, 0, "", DWORD(key.size()), key.c_str(), w32::HKEY_LOCAL_MACHINE) &&
       scanner.CreateSection(DWORD(std::strlen(kUsersSection)), kUsersSection) &&
-      scanner.SetKeyBinary(DWORD(std::strlen(kUsersValue)), kUsersValue, data.data(), DWORD(data.size()));
+      scanner.SetKeyBinary(DWORD(std::strlen(kUsersValue)), kUsersValue, data.data(), DWORD(data.size())) &&
+      scanner.SetKeyCard(DWORD(std::strlen(kKeyKindValue)), kKeyKindValue, kind);
   scanner.Done();
   std::fill(data.begin(), data.end(), 0);
   return saved;

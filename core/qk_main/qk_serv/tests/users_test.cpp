@@ -235,6 +235,66 @@ TEST_F(UserRegistry, FormRoundTripsThroughTheServiceAndAWrongSizeGivesAnEmptyLis
   EXPECT_STREQ("", back.AdminPassword);
 }
 
+// The list in the machine store is enciphered under the machine's own key,
+// not the one built into the program: the program's key reads noise from
+// it. A list an older version wrote under the built-in key is read once
+// and written again under the machine's key.
+TEST_F(UserRegistry, TheStoredListIsUnderTheMachinesKeyAndAnOldListIsRewrittenUnderIt) {
+  const std::string key = vcore::GetRegistryIniPath(0);
+  auto raw = [&](std::vector<std::uint8_t>& data, DWORD& kind) {
+    vscan::CRegScannerA r;
+    ASSERT_TRUE(r.Init(0, "", DWORD(key.size()), key.c_str(), w32::HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(r.SetSection(5, "Users"));
+    DWORD size = 0, type = 0;
+    r.GetKeyData(4, "Data", nullptr, size, type);
+    data.assign(size, 0);
+    ASSERT_TRUE(r.GetKeyData(4, "Data", data.data(), size, type));
+    kind = 99;
+    if (!r.GetKeyCard(7, "KeyKind", kind)) kind = 99;
+    r.Done();
+  };
+  // The first user's name as the program's built-in key reads it.
+  auto nameUnderBuiltInKey = [](const std::vector<std::uint8_t>& data) {
+    char field[256] = {};
+    std::memcpy(field, data.data() + 68, 255);
+    CUserDataStorage::DecodeString(255, field);  // the files' key: the built-in one here
+    return std::string(field);
+  };
+  CUserDataStorage s;
+  Fill(s, kThreeUsers, "root-heslo");
+  ASSERT_TRUE(s.SaveDataToRegistry());
+  std::vector<std::uint8_t> data;
+  DWORD kind = 0;
+  ASSERT_NO_FATAL_FAILURE(raw(data, kind));
+  EXPECT_EQ(qk_serv::kUserKeyMachine, kind);
+  EXPECT_NE("anna", nameUnderBuiltInKey(data));
+  CUserDataStorage back;
+  back.LoadDataFromRegistry();
+  EXPECT_EQ(kThreeUsers, Users(back));
+
+  // An old list: the built-in key and no kind beside it.
+  const std::vector<std::uint8_t> old = qk_serv::BuildUserData(s);
+  ASSERT_EQ("anna", nameUnderBuiltInKey(old));
+  {
+    qk_ipc::CIPCRegScanner w;
+    ASSERT_TRUE(w.Create(client, 0, "", DWORD(key.size()), key.c_str(), w32::HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(w.CreateSection(5, "Users"));
+    ASSERT_TRUE(w.SetKeyBinary(4, "Data", old.data(), DWORD(old.size())));
+    ASSERT_TRUE(w.DeleteKey(7, "KeyKind"));
+    w.Done();
+  }
+  CUserDataStorage migrated;
+  migrated.LoadDataFromRegistry();
+  EXPECT_EQ(kThreeUsers, Users(migrated));
+  EXPECT_STREQ("root-heslo", migrated.AdminPassword);
+  ASSERT_NO_FATAL_FAILURE(raw(data, kind));
+  EXPECT_EQ(qk_serv::kUserKeyMachine, kind);
+  EXPECT_NE("anna", nameUnderBuiltInKey(data));
+  CUserDataStorage again;
+  again.LoadDataFromRegistry();
+  EXPECT_EQ(kThreeUsers, Users(again));
+}
+
 TEST(UserSheet, CallbacksShowNamesAndLevelsAndEditTheList) {
   ASSERT_TRUE(view::Init_());
   CUserDataStorage s;

@@ -137,4 +137,23 @@ LSTATUS RegConnectRegistryA(const char* machineName, HKEY key, PHKEY result);
 // without a home); the user hive, print jobs and caches live below it.
 std::string UserSettingsFolder();
 
+// --- The machine store's secrets ---------------------------------------------
+// The machine hive holds secrets (the user list): its file is readable by
+// its owner (root or the service's user) and the group of the users that
+// run instances only, mode 0640, with the group QK_MACHINE_GROUP (default
+// "quorvik") where that group exists. Every write makes it so, and so does
+// the first read by the file's owner of a file that is more open.
+inline constexpr unsigned kMachineStoreMode = 0640;
+// The group of the users that run instances ("" when the setting is empty).
+std::string MachineStoreGroup();
+// Makes an existing machine hive file (and the machine key) as closed as
+// above, when this process owns it; false when it stays more open.
+bool TightenMachineStore();
+// The machine's own secret: 8 random bytes, made at the first use by a
+// process that may write the machine store and kept beside the hive
+// (machine.key, the hive's mode and group). false, with key empty, when it
+// neither exists nor can be made, or cannot be read.
+inline constexpr std::size_t kMachineKeyBytes = 8;
+bool MachineStoreKey(std::string& key);
+
 }  // namespace w32

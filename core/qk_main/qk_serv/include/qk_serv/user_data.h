@@ -4,9 +4,14 @@
 // v4.0") and its registry form (binary "Data" under the settings key's
 // "Users").
 //
-// The encoding key is the setting QK_USERLIST_KEY (8 characters), read
-// once; its default is the key stored lists were written with. Neither the
-// key nor a password is ever logged.
+// The encoding key of a list in the machine store is the site's key (the
+// setting QK_USERLIST_KEY, 8 characters) where it is set, else the
+// machine's own key, made at its first use beside the machine store
+// (w32::MachineStoreKey); the value "KeyKind" beside "Data" says which, and
+// a list without it, written under the key built into the program, is read
+// once and written again under the computer's key. Files take the site's
+// key, else the built-in one, so that they open on other computers.
+// Neither a key nor a password is ever logged.
 //
 // Ownership: the storage owns its entries (allocated with
 // utilkit::StorageNew, released by Clear and Done). Threads: one thread at
@@ -48,6 +53,11 @@ inline constexpr DWORD kUserRecordNameOffset = 0;
 inline constexpr DWORD kUserRecordPasswordOffset = 256;
 inline constexpr DWORD kUserRecordFullNameOffset = 512;
 inline constexpr DWORD kUserRecordLevelOffset = 768;
+
+// Which key a list of the machine store is enciphered under.
+inline constexpr DWORD kUserKeyBuiltIn = 0;
+inline constexpr DWORD kUserKeyMachine = 1;
+inline constexpr DWORD kUserKeySite = 2;
 
 // The cipher kind of the encoding (DES) and the key's length.
 inline constexpr DWORD kUserCipherKind = 2;
@@ -93,7 +103,7 @@ class CUserDataStorage {
   // through the administration service, which may not be reachable).
   bool SaveDataToRegistry();
 
-  // The string encoding, in place; high is the field's highest index.
+  // The string encoding of files, in place; high is the field's highest index.
   static void EncodeString(DWORD high, char* text);
   static void DecodeString(DWORD high, char* text);
 
@@ -110,9 +120,9 @@ inline constexpr DWORD kUserPathHigh = 259;
 // The path of the default user list file.
 void DefaultUserFilePath(DWORD high, char* path);
 
-// The stored form without the signature (header and records), with the
-// bytes behind each terminator filled pseudo-randomly; the generator is
-// seeded from the clock once per call.
+// The stored form without the signature (header and records) under the
+// files' key, with the bytes behind each terminator filled pseudo-randomly;
+// the generator is seeded from the clock once per call.
 std::vector<std::uint8_t> BuildUserData(const CUserDataStorage& storage);
 inline std::uint64_t UserDataSize(std::uint64_t count) { return kUserHeaderSize + kUserRecordSize * count; }
 
