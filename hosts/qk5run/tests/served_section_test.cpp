@@ -43,6 +43,11 @@
 #include "ipclink/wthread.h"
 #include "qk_err/codes.h"
 #include "qk_ipc/module.h"
+#include "qk5run/host_parts.h"
+#include "qk_serv/user_data.h"
+#include "utilkit/regscan.h"
+#include "views/vcore.h"
+#include "w32/registry.h"
 
 namespace {
 
@@ -282,6 +287,79 @@ TEST_F(ServedSection, AWriteTheServerRefusesGivesItsStatusAndCostsOnlyThatWrite)
   for (std::string line; std::getline(lines, line);)
     if (line.find(refusal) != std::string::npos) EXPECT_NE(std::string::npos, line.find(code)) << line;
   EXPECT_EQ(0u, Occurrences(out, "writer level 5 =  9")) << "a refused write is not held\n" << out;
+}
+
+// The user list of a machine store: "op" with the password "secret", of
+// level 5, written straight into the store as an older version wrote it.
+bool StoreOperator(const fs::path& machine) {
+  const char* old = std::getenv("QK_MACHINE_HOME");
+  const std::string previous = old != nullptr ? old : "";
+  ::setenv("QK_MACHINE_HOME", machine.c_str(), 1);
+  qk_serv::CUserDataStorage users;
+  users.List.Append(qk_serv::NewUserEntry("op", "Operator", "secret", 5));
+  const std::vector<std::uint8_t> data = qk_serv::BuildUserData(users);
+  const std::string root = vcore::GetRegistryIniRoot();
+  vcore::SetRegistryIniRoot(qk5run::EditionRegistryRoot(true));
+  const std::string key = vcore::GetRegistryIniPath(0);
+  vcore::SetRegistryIniRoot(root);
+  vscan::CRegScannerA store;
+  const bool saved = store.Create(0, "", DWORD(key.size()), key.c_str(), w32::HKEY_LOCAL_MACHINE) &&
+                     store.CreateSection(5, "Users") && store.SetKeyBinary(4, "Data", data.data(), DWORD(data.size()));
+  store.Done();
+  if (old != nullptr) ::setenv("QK_MACHINE_HOME", previous.c_str(), 1);
+  else ::unsetenv("QK_MACHINE_HOME");
+  return saved;
+}
+
+// Processor time (user and system) a process has used, in clock ticks.
+long CpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  const size_t end = text.rfind(')');
+  if (end == std::string::npos) return -1;
+  std::istringstream fields(text.substr(end + 2));
+  std::string skip;
+  for (int i = 0; i < 11; ++i) fields >> skip;  // state … cmajflt
+  long user = 0, system = 0;
+  fields >> user >> system;
+  return user + system;
+}
+
+// A client without a display whose server entry allows an interactive
+// login: the server refuses its password and asks again, nobody can answer
+// a dialog, so the login is refused at once and logged on both sides; the
+// client runs on without burning the processor and ends on SIGTERM.
+TEST_F(ServedSection, AHeadlessClientAskedToLogInAgainIsRefusedAtOnceAndEndsOnSigterm) {
+  ASSERT_TRUE(StoreOperator(folder / "machine"));
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(StartServer(server, "login_served.qk"));
+  ChildProgram client = StartApplication("login_client.qk", "120", false);
+  const std::string cancelled = "Přihlášení k serveru bez displeje zrušeno";
+  EXPECT_TRUE(admintest::WaitFor([&] { return OutText("login_client.qk").find(cancelled) != std::string::npos; }))
+      << OutText("login_client.qk") << client.Err();
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return OutText("login_served.qk").find("refused 127.0.0.1 user \"op\": unknown user or wrong password") !=
+           std::string::npos;
+  })) << OutText("login_served.qk");
+  EXPECT_EQ(std::string::npos, OutText("login_served.qk").find("wrong\"")) << "a password in the log";
+  // Still running its steps, and idle between them: a quarter of one core
+  // over a couple of its steps at most (a waiting thread that spins takes
+  // all of it).
+  const size_t shown = Occurrences(OutText("login_client.qk"), "login client level = ");
+  const long before = CpuTicks(client.Pid());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(admintest::WaitFor(
+      [&] { return Occurrences(OutText("login_client.qk"), "login client level = ") >= shown + 4; }))
+      << OutText("login_client.qk");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double used = double(CpuTicks(client.Pid()) - before) / double(sysconf(_SC_CLK_TCK));
+  EXPECT_LT(used, 0.25 * seconds) << used << " s of processor in " << seconds << " s";
+  const auto signalled = std::chrono::steady_clock::now();
+  client.Signal(SIGTERM);
+  EXPECT_EQ(0, client.Wait(30000)) << OutText("login_client.qk") << client.Err();
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait(30000)) << server.Err();
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ bool IsNetworkClient(const CLogInADPHandler* client) {
 }
 
 // Refusals of clients, each a line of the error list, folded per address.
-constexpr const char* kWhyLogin = "unknown user or wrong password";
+constexpr const char* kWhyLogin = kRefusedLogin;
 constexpr const char* kWhyLoginRequired = "login required";
 constexpr const char* kWhyPassive = "the synchronised section is passive on this server";
 constexpr const char* kWhyNotLocal = "clients from other computers are not allowed";
@@ -42,20 +42,13 @@ constexpr const char* kWhyKind = "this kind of client is not allowed";
 constexpr const char* kWhyAddress = "address not allowed";
 constexpr const char* kWhyLevel = "access level not allowed from this address";
 
-qk_ipc::CRefusalLog& ClientRefusals() {
-  static qk_ipc::CRefusalLog log([](const std::string& line) {
-    AddLogError(1, static_cast<DWORD>(line.size()), line.c_str());
-  });
-  return log;
-}
-
 // The client's user name (never its password) and address in the log.
 void LogRefusal(CLogInADPHandler* client, const char* why) {
   TClientPeer peer;
   if (!client->GetPeer(peer)) peer.address = 0;
   char name[kUserNameHigh + 1] = {};
   utilkit::DStrToArray(kUserNameHigh, name, client->UserName);
-  ClientRefusals().Refused(peer.address, name, why);
+  LogClientRefusal(peer.address, name, why);
 }
 
 // Validates a name and password with the user manager: the level, or
@@ -139,6 +132,13 @@ bool CLocalElement::LookupClient(CLogInADPHandler* client) {
   const bool found = IsClientLocked(client);
   Leave();
   return found;
+}
+
+void LogClientRefusal(std::uint32_t address, const char* user, const char* why) {
+  static qk_ipc::CRefusalLog log([](const std::string& line) {
+    AddLogError(1, static_cast<DWORD>(line.size()), line.c_str());
+  });
+  log.Refused(address, user != nullptr ? user : "", why);
 }
 
 DWORD CLocalElement::AccessFlags() { return PSection != nullptr ? PSection->Scope : 0; }

@@ -213,6 +213,8 @@ DWORD CServerAuthorizer::srvCheckAuthorization(vnet::TAuthorizeData& data, DWORD
       users->ValidateUser(DWORD(name.size()), name.c_str(), DWORD(pass.size()), pass.c_str()) ==
           qk_main::kNoUserLevel) {
     result = vnet::stAuthorizationRefused;
+    qk_main::LogClientRefusal(data.connection != nullptr ? data.connection->remoteAddress.sin_addr.s_addr : 0,
+                              name.c_str(), qk_main::kRefusedLogin);
   } else {
     // Looked up again: the connection may have ended meanwhile.
     std::lock_guard<std::mutex> hold(lock_);

@@ -69,6 +69,11 @@ inline constexpr DWORD kConnectionRefused = 13;
 // password. The user manager installs it while it exists (null: there is
 // none); may be called from network threads. The previous one is returned.
 using TUserValidator = DWORD (*)(const char* name, const char* password);
+// A client the data server refused: a line of the error list with its
+// address (network order), the user name it gave (never a password) and
+// why; refusals of one address are folded into a line a minute. Any thread.
+void LogClientRefusal(std::uint32_t address, const char* user, const char* why);
+inline constexpr const char* kRefusedLogin = "unknown user or wrong password";
 TUserValidator SetUserValidator(TUserValidator validator);
 TUserValidator GetUserValidator();
 
