@@ -565,8 +565,17 @@ DWORD CRemoteElement::IsConnected() {
 DWORD CRemoteElement::PrepareStop(bool afterError) {
   closeAnswered_ = false;
   clClose();
+  if (IsStopPrepared() != 0)
+    if (auto* pm = dynamic_cast<CMainProjectManager*>(Manager); pm != nullptr) pm->WatchStopClose();
   CProjectElement::PrepareStop(afterError);
   return 0;
+}
+
+void CRemoteElement::LeaveUnansweredClose() {
+  if (IsStopPrepared() == 0) return;
+  if (auto* client = dynamic_cast<qk_clnt::CNetworkClient*>(Handler); client != nullptr)
+    client->DetachFromSection(true);
+  closeAnswered_ = true;
 }
 
 DWORD CRemoteElement::IsStopPrepared() {

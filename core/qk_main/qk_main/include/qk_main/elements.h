@@ -230,9 +230,13 @@ class CRemoteElement : public CProjectElement {
   DWORD RemapCode() override;
   DWORD CodeSatisfied() override;
   // Closes the connection; the stop is prepared once the server answered
-  // the close (or nothing was open).
+  // the close (or nothing was open), or once the manager's wait for the
+  // answer ended (LeaveUnansweredClose).
   DWORD PrepareStop(bool afterError) override;
   DWORD IsStopPrepared() override;
+  // The stop's close is still unanswered when the wait for it ends: the
+  // connection is left without the answer (a silent server gives none).
+  void LeaveUnansweredClose();
   void ProcessAsynchronousNetworkError(DWORD code, bool closedByServer, bool terminated) override;
 
   // One step of the opening automaton: check (a completion poll), then the
