@@ -6,7 +6,9 @@
 //   time step while its server is killed, silent (stopped) and restarted:
 //   its log tells the section's loss, it takes the served values again
 //   once the server is back, and a stop while the server is silent ends
-//   it at once.
+//   it at once;
+// - one that its server's access policy refuses starts all the same and
+//   polls, and reads once a server that allows it serves the section.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -165,6 +167,32 @@ TEST_F(Distributed, ANotRequiredClientRunsOnWhileItsServerIsKilledSilentAndBack)
   EXPECT_EQ(0, client.Wait(admintest::kWaitMs)) << OutText(kOut) << client.Err();
   EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stopped).count(), kStopWithinMs);
   server.Signal(SIGCONT);
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait()) << server.Err();
+}
+
+TEST_F(Distributed, ANotRequiredClientThatItsServerRefusesStartsPollsAndReadsOnceAllowed) {
+  ASSERT_NO_FATAL_FAILURE(StartService());
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(StartServer(server, "ticking.qk", "ticking_denying.qk"));
+  ChildProgram client = StartApplication("watching.qk", "120", false);
+  const char* kOut = "watching.qk";
+  const std::string refusal = "watching.plant[ticking.plant@127.0.0.1](1): Přístup byl odepřen.";
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    const std::string out = OutText(kOut);
+    return out.find(qk5run_test::kRunning) != std::string::npos && Occurrences(out, refusal) >= 2 &&
+           Occurrences(out, "watch step = ") >= 4;
+  })) << OutText(kOut) << client.Err();
+
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait()) << server.Err();
+  ASSERT_NO_FATAL_FAILURE(StartServer(server, "ticking.qk"));
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    const std::vector<double> counts = Numbers(OutText(kOut), "watch count = ");
+    return counts.size() >= 2 && counts.back() > counts[counts.size() - 2];
+  })) << OutText(kOut);
+  client.Signal(SIGTERM);
+  EXPECT_EQ(0, client.Wait()) << OutText(kOut) << client.Err();
   server.Signal(SIGTERM);
   EXPECT_EQ(0, server.Wait()) << server.Err();
 }

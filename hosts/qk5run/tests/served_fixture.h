@@ -32,9 +32,13 @@ class CServedApplicationTest : public CServiceTest {
   // instanceText: the serving instance's id (16 hexadecimal digits).
   explicit CServedApplicationTest(const char* instanceText) : instanceText_(instanceText) {}
 
-  ChildProgram StartApplication(const char* fixture, const char* stopAfter = "120", bool withId = true) {
+  // source: the test data file run under the fixture's name (the fixture
+  // itself when null).
+  ChildProgram StartApplication(const char* fixture, const char* stopAfter = "120", bool withId = true,
+                                const char* source = nullptr) {
     namespace fs = std::filesystem;
-    fs::copy_file(fs::path(QK_TEST_DATA_DIR) / fixture, folder / "app" / fixture, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(QK_TEST_DATA_DIR) / (source != nullptr ? source : fixture), folder / "app" / fixture,
+                  fs::copy_options::overwrite_existing);
     std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" >> \"" + Out(fixture).string() + "\"", QK5RUN_PROGRAM};
     if (withId) args.push_back(std::string("/id:") + instanceText_);
     for (const std::string& a : {std::string("--stop-after"), std::string(stopAfter), (folder / "app" / fixture).string()})
@@ -49,10 +53,10 @@ class CServedApplicationTest : public CServiceTest {
   }
   // The serving application, once the service (started before) lists its
   // instance and its shared section.
-  void StartServer(ChildProgram& server, const char* fixture) {
+  void StartServer(ChildProgram& server, const char* fixture, const char* source = nullptr) {
     qk_ipc::TUniqueId instance = qk_ipc::undefUniqueId;
     ASSERT_TRUE(qk_ipc::TextToUniqueId(instanceText_, std::string(instanceText_).size(), instance));
-    server = StartApplication(fixture);
+    server = StartApplication(fixture, "120", true, source);
     const TTableView table =
         EnumerateUntil(*tool, instance, [](const TTableView& t) { return !t.Instances.empty() && !t.Sections.empty(); });
     ASSERT_FALSE(table.Sections.empty()) << server.Err();

@@ -326,11 +326,15 @@ class CRemoteElement : public CProjectElement {
   bool Running() const { return (PhaseState & psRunning) != 0; }
   bool HandlerIs(DWORD kind) const;
   void EndHandler();
+  // Lets the handler go without freeing it at once (retiredHandler_).
+  void RetireHandler();
   void Trace(const char* text);
   DWORD lastResult_ = 0;
   DWORD selectionTime_ = 0;
   // The handler was ended after a loss: it is set up again before reuse.
   bool handlerEnded_ = false;
+  // The last handler let go for a bare one (owned, ended).
+  qk_clnt::CADPHandler* retiredHandler_ = nullptr;
   // Marks handed over by connection threads, not yet set.
   std::atomic<DWORD> arrivedMarks_{0};
   // The server answered the stop's close (connection thread). The handler
