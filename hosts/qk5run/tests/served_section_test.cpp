@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "served_fixture.h"
 #include "service_fixture.h"
 #include "admin_table.h"
 #include "hello_output.h"
@@ -54,46 +55,24 @@ namespace {
 namespace fs = std::filesystem;
 using qk::DWORD;
 using admintest::ChildProgram;
+using admintest::Numbers;
+using admintest::Occurrences;
 
 constexpr char kInstanceText[] = "51A7E0C0FFEE0135";
 const qk_ipc::TUniqueId kTool{0x7001, 0x135};
 
-class ServedSection : public admintest::CServiceTest {
+class ServedSection : public admintest::CServedApplicationTest {
  protected:
+  ServedSection() : CServedApplicationTest(kInstanceText) {}
   void SetUp() override { MakeFolder("qk5run_served"); }
   void StartService() { admintest::CServiceTest::StartService(QKSVC9X_PATH, kTool); }
-
-  // The host running the fixture under the instance id, or without one
-  // (its standard error in a file of the folder, its standard output in
-  // the fixture's .out file there).
-  ChildProgram StartApplication(const char* fixture, const char* stopAfter = "120", bool withId = true) {
-    fs::copy_file(fs::path(QK_TEST_DATA_DIR) / fixture, folder / "app" / fixture, fs::copy_options::overwrite_existing);
-    std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" > \"" + Out(fixture).string() + "\"", QK5RUN_PROGRAM};
-    if (withId) args.push_back(std::string("/id:") + kInstanceText);
-    for (const std::string& a : {std::string("--stop-after"), std::string(stopAfter), (folder / "app" / fixture).string()})
-      args.push_back(a);
-    return ChildProgram("/bin/sh", args, folder / (std::string(fixture) + ".err"), env);
-  }
-  fs::path Out(const char* fixture) const { return folder / (std::string(fixture) + ".out"); }
-  std::string OutText(const char* fixture) const {
-    std::stringstream s;
-    s << std::ifstream(Out(fixture)).rdbuf();
-    return s.str();
-  }
   // The service and the serving application, once the service lists its
   // shared section (so its data server listens).
   void StartServer(ChildProgram& server, const char* fixture = "served.qk") {
     ASSERT_NO_FATAL_FAILURE(StartService());
-    qk_ipc::TUniqueId instance = qk_ipc::undefUniqueId;
-    ASSERT_TRUE(qk_ipc::TextToUniqueId(kInstanceText, sizeof kInstanceText - 1, instance));
-    server = StartApplication(fixture);
-    const admintest::TTableView table = admintest::EnumerateUntil(
-        *tool, instance, [](const admintest::TTableView& t) { return !t.Instances.empty() && !t.Sections.empty(); });
-    ASSERT_FALSE(table.Sections.empty()) << server.Err();
+    ASSERT_NO_FATAL_FAILURE(CServedApplicationTest::StartServer(server, fixture));
   }
-
 };
-
 TEST_F(ServedSection, AnInstanceBesideTheServiceIsListedWithItsApplicationAndSharedSection) {
   ASSERT_NO_FATAL_FAILURE(StartService());
   qk_ipc::TUniqueId instance = qk_ipc::undefUniqueId;
@@ -108,13 +87,6 @@ TEST_F(ServedSection, AnInstanceBesideTheServiceIsListedWithItsApplicationAndSha
   EXPECT_EQ(sections, table.Sections);
   app.Signal(SIGTERM);
   EXPECT_EQ(0, app.Wait()) << app.Err();
-}
-
-// How often a text stands in an output.
-size_t Occurrences(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-  return n;
 }
 
 // Without a service and a server an application whose imported section
@@ -191,18 +163,6 @@ TEST_F(ServedSection, AClientsWritesFromAProcedureReachTheServersHistory) {
   EXPECT_NE(std::string::npos, OutText("writes.qk").find("writer count =  8")) << OutText("writes.qk");
   server.Signal(SIGTERM);
   EXPECT_EQ(0, server.Wait(30000)) << server.Err();
-}
-
-// The numbers of the debug lines that begin with the text (its value
-// after the text), in order.
-std::vector<double> Numbers(const std::string& out, const std::string& text) {
-  std::vector<double> numbers;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t at = line.find(text);
-    if (at != std::string::npos) numbers.push_back(std::strtod(line.c_str() + at + text.size(), nullptr));
-  }
-  return numbers;
 }
 
 // An application in another process reads the history of an element of an
@@ -284,8 +244,11 @@ TEST_F(ServedSection, AWriteTheServerRefusesGivesItsStatusAndCostsOnlyThatWrite)
   const std::string out = OutText("refused.qk");
   EXPECT_EQ(1u, Occurrences(out, "Chyba komunikace: ")) << out;
   std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);)
-    if (line.find(refusal) != std::string::npos) EXPECT_NE(std::string::npos, line.find(code)) << line;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(refusal) != std::string::npos) {
+      EXPECT_NE(std::string::npos, line.find(code)) << line;
+    }
+  }
   EXPECT_EQ(0u, Occurrences(out, "writer level 5 =  9")) << "a refused write is not held\n" << out;
 }
 

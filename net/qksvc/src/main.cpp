@@ -1,7 +1,7 @@
 // qksvc: the administration service of a computer, and its own control
-// utility on the console. Without arguments it runs the service in the
-// foreground (as its systemd unit starts it); with options it creates,
-// deletes, starts or stops the unit.
+// utility on the console. Without arguments, or with -q alone, it runs the
+// service in the foreground (as its systemd unit starts it); with options
+// it creates, deletes, starts or stops the unit.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -266,6 +266,8 @@ int Control(int argc, char** argv) {
       return 0;
     }
   }
+  // Quiet and nothing to do: the service itself runs, printing nothing.
+  if (flags == 0) return RunService();
   DWORD result = 0;
   if (flags & kStop) {
     result = svcutil::StopDefaultService(kControlTimeout);

@@ -232,6 +232,23 @@ TEST_F(Qksvc, ServiceAnswersDiscoveryTakesThePortAndFollowsItsSignals) {
   vnet::CleanupSockets();
 }
 
+// -q alone runs the service as no argument does, printing nothing of the
+// control utility's: it listens on its administration port until SIGTERM.
+TEST_F(Qksvc, QuietAloneRunsTheService) {
+  ASSERT_EQ(0u, vnet::StartupSockets());
+  const DWORD port = admintest::FreeLoopbackPort();
+  setenv("QK_ADMIN_PORT", std::to_string(port).c_str(), 1);
+  setenv("QK_SYNC_PORT", std::to_string(admintest::FreeLoopbackPort(port)).c_str(), 1);
+  setenv("QK_ADMIN_ADDRESS", "127.0.0.1", 1);
+  Child service = Start({"-q"}, Err());
+  EXPECT_TRUE(WaitFor([&] { return CanConnect(port); })) << service.Err();
+  service.Signal(SIGTERM);
+  EXPECT_EQ(0, service.Wait());
+  EXPECT_EQ(std::string::npos, service.Err().find("result: ")) << service.Err();
+  EXPECT_EQ(std::string::npos, service.Err().find("Usage")) << service.Err();
+  vnet::CleanupSockets();
+}
+
 
 // --- Two services with a synchronised section ----------------------------------------------
 

@@ -4,6 +4,7 @@
 // record back as source text.
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "bounded.h"
 #include "qk_comp/compiler.h"
@@ -566,6 +567,12 @@ bool CCompiler::ReadSettingsBlock(bool mainModule, const TSettingsRecord* mainRe
       r.HardRealTime = 0;
     }
   }
+  // A time-out given in seconds is what the module's values wait for their
+  // source, each direction its own; without one (0 or infinite) they wait
+  // as long as the source takes.
+  for (auto [given, engineDefault] : {std::pair{r.InputTimeout, &DefaultInputTimeout},
+                                      std::pair{r.OutputTimeout, &DefaultOutputTimeout}})
+    if (given != 0 && given != kTimeInfinite) *engineDefault = given;
   if (run) {
     if (r.SectionScan == kSectionScanDefault) r.SectionScan = kSectionScanOnDemand;
     SetupBackupStorage(false);

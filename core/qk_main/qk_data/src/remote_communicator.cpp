@@ -48,7 +48,10 @@ DWORD CRemoteClientCommunicator::Init(CRemoteSectionPort* section) {
   return status;
 }
 
-void CRemoteClientCommunicator::TimeStepEnd() { CTimeStepTracker::TimeStepEnd(); }
+void CRemoteClientCommunicator::TimeStepEnd() {
+  CTimeStepTracker::TimeStepEnd();
+  if (PRemoteSection) PRemoteSection->StepEnded();
+}
 
 void CRemoteClientCommunicator::GetName(DWORD high, char* buffer) {
   char module[kNamePartHigh + 1] = "";

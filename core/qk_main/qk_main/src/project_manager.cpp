@@ -146,6 +146,8 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
       const DWORD id = static_cast<DWORD>(wParam);
       if (id == kKeepAliveTimerId)
         CheckSyncKeepAlive();
+      else if (id == kStopCloseTimerId)
+        StopCloseWaited();
       else if (id == kGlobalPollingTimerId || (id >= kElementTimerBase && id - kElementTimerBase < ElementCount))
         DoPolling(id);
       return true;

@@ -102,6 +102,8 @@ void CRemoteElement::Done() {
     delete Handler;
     Handler = nullptr;
   }
+  delete retiredHandler_;
+  retiredHandler_ = nullptr;
   PCurrentServer = nullptr;
   PCompiler = nullptr;
   CProjectElement::Done();
@@ -154,6 +156,16 @@ void CRemoteElement::EndHandler() {
   if (Handler == nullptr) return;
   Handler->Done(false);
   delete Handler;
+  Handler = nullptr;
+  handlerEnded_ = false;
+}
+
+void CRemoteElement::RetireHandler() {
+  if (!handlerEnded_) Handler->Done(true);
+  // A network thread may still be leaving the ended handler: it is freed
+  // with the next one retired, or with the element.
+  delete retiredHandler_;
+  retiredHandler_ = Handler;
   Handler = nullptr;
   handlerEnded_ = false;
 }
@@ -461,11 +473,11 @@ DWORD CRemoteElement::OpeningAutomaton(DWORD check, DWORD state) {
         break;
       }
       case reosNoServer: {
-        DWORD result = 0;
-        if (Handler == nullptr)
-          result = rhmCreateClient(qk_clnt::afSection, Handler);
-        else if (!HandlerIs(qk_clnt::afSection))
-          result = qk_err::ecUnsupportedClientType;
+        // A handler of a server that refused or lost the opening is let go:
+        // with no usable server the section counts as connected on a bare
+        // handler, whatever the reason.
+        if (Handler != nullptr && !HandlerIs(qk_clnt::afSection)) RetireHandler();
+        const DWORD result = Handler == nullptr ? rhmCreateClient(qk_clnt::afSection, Handler) : 0;
         if (result == 0) {
           OpeningState = reosConnected;
         } else {
@@ -565,8 +577,17 @@ DWORD CRemoteElement::IsConnected() {
 DWORD CRemoteElement::PrepareStop(bool afterError) {
   closeAnswered_ = false;
   clClose();
+  if (IsStopPrepared() != 0)
+    if (auto* pm = dynamic_cast<CMainProjectManager*>(Manager); pm != nullptr) pm->WatchStopClose();
   CProjectElement::PrepareStop(afterError);
   return 0;
+}
+
+void CRemoteElement::LeaveUnansweredClose() {
+  if (IsStopPrepared() == 0) return;
+  if (auto* client = dynamic_cast<qk_clnt::CNetworkClient*>(Handler); client != nullptr)
+    client->DetachFromSection(true);
+  closeAnswered_ = true;
 }
 
 DWORD CRemoteElement::IsStopPrepared() {

@@ -42,6 +42,7 @@
 #include "qk_rcomm/serialize.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
+#include "rtbase/timing.h"
 #include "utilkit/dstring.h"
 
 namespace qk_main {
@@ -393,15 +394,64 @@ struct TRemoteSectionParts final : qk_data::CRemoteSectionPort {
   qk_data::CValueStream& Values() override { return ValuePort; }
   DWORD clUpdateRequestNotify() override { return Owner->clUpdateRequestNotify(); }
   void SetWrittenCounter(DWORD counter) override { WrittenCounter = counter; }
+  void StepEnded() override {
+    if (ServerSilent()) Owner->LeaveSilentServer();
+  }
+
+  // The step's read that waits for the server's answer, and since when
+  // (a tick count): set by the kernel's thread when the read goes out,
+  // cleared by the answer on the connection's thread or by its end.
+  std::atomic<bool> ReadWaits{false};
+  std::atomic<DWORD> ReadSince{0};
+  void ReadSent() {
+    if (!ReadWaits.exchange(true)) ReadSince.store(rtbase::TickCount());
+  }
+  void ReadAnswered() { ReadWaits.store(false); }
+  // Ends the reads that wait for the server: code 0 completes them with
+  // the values they hold, another code fails them with it (the values stay
+  // as they are).
+  void EndReads(DWORD code) {
+    ReadWaits.store(false);
+    Communicator.FinalizeReading(code);
+    Communicator.NotifyInputFinalized();
+  }
+  // Ends the writes that wait for their confirmation in the same way.
+  void EndWrites(DWORD code) {
+    {
+      std::lock_guard<std::mutex> lock(WriteLock);
+      Writes.clear();
+    }
+    Communicator.FinalizeWriting(0, code);
+    Communicator.NotifyOutputFinalized();
+  }
+  // Whether the server left the read unanswered for the section's input
+  // time-out (a section without one never finds its server silent).
+  bool ServerSilent() const {
+    const DWORD timeout = Owner->InputTimeout();
+    return ReadWaits.load() && timeout != 0 && timeout < qk_expr::kUndefinedTime &&
+           rtbase::TickCount() - ReadSince.load() >= timeout;
+  }
 
   // Once the project's stop has begun the section asks the server nothing
   // more: the step keeps the values it holds, and its reads end now.
   bool Stopping() const { return Owner->ProjectStops(); }
   bool EndReadsWhenStopping() {
     if (!Stopping()) return false;
-    Communicator.FinalizeReading(0);
-    Communicator.NotifyInputFinalized();
+    EndReads(0);
     return true;
+  }
+  // The outcome of sending the step's read: sent, it waits for the answer;
+  // not sent (no connection, or the stop), the reads end at once, so that
+  // the step goes on at its time.
+  DWORD ReadOutcome(DWORD result) {
+    if (result == 0)
+      ReadSent();
+    else if (!EndReadsWhenStopping())
+      EndReads(Connected() ? result : qk_err::ecClientNotOpened);
+    return result;
+  }
+  bool Connected() const {
+    return Owner->Handler != nullptr && (Owner->Handler->state.load() & qk_clnt::asConnected) != 0;
   }
 };
 
@@ -419,9 +469,9 @@ DWORD CSectionRequests::Add(DWORD serverIndex, DWORD arrayIndex, DWORD) {
   return Parts->Requests.AddRequest(serverIndex, arrayIndex == qk_data::kScalarRequestIndex ? kNoItem : arrayIndex);
 }
 DWORD CSectionRequests::StopStoring(DWORD result, DWORD) {
-  if (!open_) return Parts->EndReadsWhenStopping() ? 0 : qk_err::ecClientNotOpened;
+  if (!open_) return Parts->ReadOutcome(qk_err::ecClientNotOpened);
   open_ = false;
-  return Parts->Requests.Stop(result);
+  return Parts->ReadOutcome(Parts->Requests.Stop(result));
 }
 
 DWORD CSectionValues::StartStoring(DWORD, DWORD itemSize, bool attributes, DWORD) {
@@ -449,9 +499,12 @@ DWORD CSectionValues::Add(DWORD item, const qk_def::TValue& value, const qk_core
 }
 
 DWORD CSectionValues::StopStoring(DWORD result, DWORD) {
-  if (!open_) return qk_err::ecClientNotOpened;
+  // Writes that cannot go out end at once, as reads do.
+  DWORD r = qk_err::ecClientNotOpened;
+  if (open_) r = Parts->Written.Stop(result);
   open_ = false;
-  return Parts->Written.Stop(result);
+  if (r != 0) Parts->EndWrites(Parts->Connected() ? r : qk_err::ecClientNotOpened);
+  return r;
 }
 
 // --- The callback interface ------------------------------------------------------------------
@@ -808,15 +861,38 @@ DWORD CRemoteSection::rhmServerConnected(DWORD, DWORD kind) {
 }
 
 DWORD CRemoteSection::rhmDisconnected(bool closedByServer, bool terminated, DWORD code) {
-  // A confirmation can no longer come: the numbers of waiting writes are
-  // forgotten (the kernel's time-out finishes their values).
+  // No answer and no confirmation can come any more: the waiting reads and
+  // writes end now with the connection's code (an orderly end completes
+  // them), their values keep what they hold, and the step goes on.
   if (parts_ != nullptr) {
-    std::lock_guard<std::mutex> lock(parts_->WriteLock);
-    parts_->Writes.clear();
+    parts_->EndReads(code);
+    parts_->EndWrites(code);
     // Viewers waiting for history are released with the connection's end.
     parts_->History.ConnectionLost();
   }
   return CRemoteElement::rhmDisconnected(closedByServer, terminated, code);
+}
+
+DWORD CRemoteSection::InputTimeout() {
+  CDataElement* holder = PSection != nullptr ? PSection->CommonContainer : nullptr;
+  if (holder != nullptr) return holder->GetInputTimeout(nullptr);
+  return PCompiler != nullptr ? PCompiler->DefaultInputTimeout : qk_expr::kUndefinedTime;
+}
+
+void CRemoteSection::LeaveSilentServer() {
+  if (dynamic_cast<qk_clnt::CNetworkClient*>(Handler) == nullptr) return;
+  parts_->EndReads(qk_err::resTI_Timeout);
+  parts_->EndWrites(qk_err::resTI_Timeout);
+  // The server is left as one whose connection ended: the loss is handled
+  // on the manager's thread, which marks the server failed and opens the
+  // next one of the list.
+  cbClosed(false, true, qk_err::resTI_Timeout);
+}
+
+DWORD CRemoteSection::PrepareStop(bool afterError) {
+  // The step that still waits for the server ends now, not with its answer.
+  if (parts_ != nullptr) parts_->EndReads(0);
+  return CRemoteElement::PrepareStop(afterError);
 }
 
 // --- Requests -----------------------------------------------------------------------------
@@ -862,7 +938,7 @@ DWORD CRemoteSection::clUpdateRequestNotify() {
   if (!ReadsOnNotify(parts_->AgreedOptions.load())) return 0;
   // One that closes for the stop asks nothing more.
   if (parts_->EndReadsWhenStopping()) return 0;
-  return Handler->clUpdateRequestNotify();
+  return parts_->ReadOutcome(Handler->clUpdateRequestNotify());
 }
 
 void CRemoteSection::RegisterInternallyUsedAttributes(bool check, const qk_clnt::TAttributeSet& attributes) {
@@ -1605,6 +1681,7 @@ DWORD CRemoteSection::cbUpdateChangedData(qk_clnt::CValueStream* values, qk_clnt
 DWORD CRemoteSection::cbChangedDataUpdated(DWORD result) {
   if (parts_ == nullptr) return 0;
   if ((parts_->Marks & mkServerPushes) == 0) {
+    parts_->ReadAnswered();
     // The empty answer to a change notification says the values the
     // section holds are the server's current ones: the step's reads are
     // complete. Elsewhere it completes nothing.

@@ -412,4 +412,19 @@ void CMainProjectManager::NotifyEvent(DWORD event, DWORD value, std::uintptr_t o
   if (PIDE != nullptr) PIDE->NotifyEvent(event, value, object, further);
 }
 
+
+// --- The stop's closes -------------------------------------------------------------------------
+
+void CMainProjectManager::WatchStopClose() { w32::SetTimer(GetHWnd(), kStopCloseTimerId, kStopCloseWaitMs, nullptr); }
+
+void CMainProjectManager::StopCloseWaited() {
+  w32::KillTimer(GetHWnd(), kStopCloseTimerId);
+  for (DWORD i = 0;; ++i) {
+    CProjectElement* e = RunnableAt(i);
+    if (e == nullptr) break;
+    if ((e->ElementFlags & efRemote) != 0) static_cast<CRemoteElement*>(e)->LeaveUnansweredClose();
+  }
+  w32::PostMessageW(GetHWnd(), kMsgAutomatonStep, 0, 0);
+}
+
 }  // namespace qk_main

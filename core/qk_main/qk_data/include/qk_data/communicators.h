@@ -107,6 +107,9 @@ class CRemoteSectionPort {
   virtual DWORD clUpdateRequestNotify() = 0;
   // The data section's change counter of the last values written.
   virtual void SetWrittenCounter(DWORD counter) = 0;
+  // The kernel's time step ended (kernel thread): a section whose server
+  // left its read unanswered too long leaves that server here.
+  virtual void StepEnded() {}
 };
 
 // One cached driver text.

@@ -101,6 +101,11 @@ inline constexpr DWORD kStartFailedNotification = 0x200002;
 // The synchronisation keep-alive timer of the manager's window.
 inline constexpr DWORD kKeepAliveTimerId = 53919;
 inline constexpr DWORD kKeepAlivePeriodMs = 30000;
+// The stop's wait for the servers' answers to its closes: a remote
+// element whose server has not answered when it ends leaves the
+// connection without the answer.
+inline constexpr DWORD kStopCloseTimerId = 53920;
+inline constexpr DWORD kStopCloseWaitMs = 1000;
 
 // The event a stop in mode smRaiseEvent raises on the manager's handler.
 inline constexpr DWORD kStoppedEventKind = 0x4000;

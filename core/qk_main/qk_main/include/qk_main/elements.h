@@ -237,9 +237,13 @@ class CRemoteElement : public CProjectElement {
   DWORD RemapCode() override;
   DWORD CodeSatisfied() override;
   // Closes the connection; the stop is prepared once the server answered
-  // the close (or nothing was open).
+  // the close (or nothing was open), or once the manager's wait for the
+  // answer ended (LeaveUnansweredClose).
   DWORD PrepareStop(bool afterError) override;
   DWORD IsStopPrepared() override;
+  // The stop's close is still unanswered when the wait for it ends: the
+  // connection is left without the answer (a silent server gives none).
+  void LeaveUnansweredClose();
   void ProcessAsynchronousNetworkError(DWORD code, bool closedByServer, bool terminated) override;
 
   // One step of the opening automaton: check (a completion poll), then the
@@ -329,11 +333,15 @@ class CRemoteElement : public CProjectElement {
   bool Running() const { return (PhaseState & psRunning) != 0; }
   bool HandlerIs(DWORD kind) const;
   void EndHandler();
+  // Lets the handler go without freeing it at once (retiredHandler_).
+  void RetireHandler();
   void Trace(const char* text);
   DWORD lastResult_ = 0;
   DWORD selectionTime_ = 0;
   // The handler was ended after a loss: it is set up again before reuse.
   bool handlerEnded_ = false;
+  // The last handler let go for a bare one (owned, ended).
+  qk_clnt::CADPHandler* retiredHandler_ = nullptr;
   // Marks handed over by connection threads, not yet set.
   std::atomic<DWORD> arrivedMarks_{0};
   // The server answered the stop's close (connection thread). The handler

@@ -378,6 +378,11 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // Every kKeepAlivePeriodMs while running: one credit of every
   // synchronised local section; at none left the section turns passive.
   void CheckSyncKeepAlive();
+  // A remote element's stop waits for its server's answer to the close:
+  // the wait is watched (kStopCloseTimerId), and when it ends every remote
+  // element still waiting leaves its connection and the stop goes on.
+  void WatchStopClose();
+  void StopCloseWaited();
   // Asks the kernel of the section's compiler whether it is alive (it
   // answers with IsAliveResult on its own window; nothing without one).
   void IsAlive(qk_expr::CDataElementSection* section);

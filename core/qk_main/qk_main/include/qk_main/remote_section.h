@@ -276,6 +276,17 @@ class CRemoteSection : public CRemoteElement {
   DWORD SendWrittenValues(qk_core::CCommunicatedValue* const* records, DWORD count);
   // Writes waiting for their confirmation.
   DWORD PendingWrites() const;
+  // The section's input time-out in ms (its own, else the application's
+  // input_timeout; qk_expr::kUndefinedTime or 0: none): a read the server
+  // leaves unanswered that long makes it a silent server.
+  DWORD InputTimeout();
+  // A network server that left a read unanswered for the time-out: the
+  // waiting reads and writes end with the time-out's code, and the
+  // connection is left as lost (the next server of the list is opened).
+  // Kernel thread.
+  void LeaveSilentServer();
+  // Ends the waiting reads at once, then closes the connection.
+  DWORD PrepareStop(bool afterError) override;
 
  protected:
   DWORD rhmCreateClient(DWORD kind, qk_clnt::CADPHandler*& handler) override;

@@ -1,0 +1,200 @@
+// Distributed applications across real processes on loopback: the runtime
+// host runs a serving application and its client as child processes
+// beside the administration service, and the test kills, stops and
+// restarts the server under the client:
+// - a client whose imported section is not required runs on at its own
+//   time step while its server is killed, silent (stopped) and restarted:
+//   its log tells the section's loss, it takes the served values again
+//   once the server is back, and a stop while the server is silent ends
+//   it at once;
+// - one that its server's access policy refuses starts all the same and
+//   polls, and reads once a server that allows it serves the section.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "served_fixture.h"
+#include "service_fixture.h"
+#include "admin_table.h"
+#include "hello_output.h"
+#include "program_child.h"
+#include "qk_ipc/module.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qk::DWORD;
+using admintest::ChildProgram;
+using admintest::Numbers;
+using admintest::Occurrences;
+using Clock = std::chrono::steady_clock;
+
+constexpr char kServerId[] = "51A7E0C0FFEE0294";
+const qk_ipc::TUniqueId kTool{0x7001, 0x294};
+// The client's time step and the longest pause its steps may take.
+constexpr int kClientStepMs = 500;
+constexpr int kLongestPauseMs = 2 * kClientStepMs;
+// How long the server stays stopped (long beyond the client's input
+// time-out, far below the link's keep-alive).
+constexpr int kSilenceMs = 5000;
+// A stop of the client ends it within this.
+constexpr int kStopWithinMs = 2000;
+
+// Watches a child's output for the lines that begin each of its steps,
+// from its own thread, and keeps the longest pause between two of them.
+class CStepWatch {
+ public:
+  CStepWatch(fs::path out, std::string mark) : out_(std::move(out)), mark_(std::move(mark)) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~CStepWatch() { Stop(); }
+  void Stop() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  size_t Steps() const { return steps_.load(); }
+  // The longest pause since the last Reset, in ms.
+  long LongestPauseMs() {
+    std::lock_guard<std::mutex> g(lock_);
+    return longest_;
+  }
+  void Reset() {
+    std::lock_guard<std::mutex> g(lock_);
+    longest_ = 0;
+  }
+
+ private:
+  void Run() {
+    while (!done_) {
+      std::stringstream s;
+      s << std::ifstream(out_).rdbuf();
+      const std::string text = s.str();
+      size_t n = 0;
+      for (size_t at = text.find(mark_); at != std::string::npos; at = text.find(mark_, at + 1)) ++n;
+      const auto now = Clock::now();
+      {
+        std::lock_guard<std::mutex> g(lock_);
+        if (n > steps_.load()) {
+          if (steps_.load() > 0)
+            longest_ = std::max<long>(
+                longest_, std::chrono::duration_cast<std::chrono::milliseconds>(now - last_).count());
+          last_ = now;
+          steps_ = n;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  fs::path out_;
+  std::string mark_;
+  std::thread thread_;
+  std::atomic<bool> done_{false};
+  std::atomic<size_t> steps_{0};
+  std::mutex lock_;
+  Clock::time_point last_;
+  long longest_ = 0;
+};
+
+class Distributed : public admintest::CServedApplicationTest {
+ protected:
+  Distributed() : CServedApplicationTest(kServerId) {}
+  void SetUp() override { MakeFolder("qk5run_distributed"); }
+  void StartService() { admintest::CServiceTest::StartService(QKSVC_PATH, kTool); }
+};
+TEST_F(Distributed, ANotRequiredClientRunsOnWhileItsServerIsKilledSilentAndBack) {
+  ASSERT_NO_FATAL_FAILURE(StartService());
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(StartServer(server, "ticking.qk"));
+  ChildProgram client = StartApplication("watching.qk", "120", false);
+  const char* kOut = "watching.qk";
+  // The count the client last showed, and whether it went beyond a mark.
+  const auto lastCount = [&] {
+    const std::vector<double> counts = Numbers(OutText(kOut), "watch count = ");
+    return counts.empty() ? -1.0 : counts.back();
+  };
+  const auto countsOn = [&](double beyond) { return [&, beyond] { return lastCount() > beyond; }; };
+  ASSERT_TRUE(admintest::WaitFor(countsOn(0))) << OutText(kOut) << client.Err();
+  CStepWatch watch(Out(kOut), "watch step = ");
+
+  // Killed: the loss is logged, the steps go on at their time.
+  const size_t lossesBefore = Occurrences(OutText(kOut), "watching.plant[");
+  server.Signal(SIGKILL);
+  server.Wait();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(OutText(kOut), "watching.plant[") > lossesBefore; }))
+      << OutText(kOut);
+  size_t steps = watch.Steps();
+  EXPECT_TRUE(admintest::WaitFor([&] { return watch.Steps() >= steps + 4; })) << OutText(kOut);
+  EXPECT_LE(watch.LongestPauseMs(), kLongestPauseMs) << OutText(kOut);
+
+  // Back: the client takes the new server's values by itself (its count
+  // starts again from 0, so a count above the one it held is the new one).
+  const double held = lastCount();
+  ASSERT_NO_FATAL_FAILURE(StartServer(server, "ticking.qk"));
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    const std::vector<double> counts = Numbers(OutText(kOut), "watch count = ");
+    return counts.size() >= 2 && counts.back() != held && counts.back() > counts[counts.size() - 2];
+  })) << OutText(kOut);
+  EXPECT_LE(watch.LongestPauseMs(), kLongestPauseMs) << OutText(kOut);
+
+  // Silent: the section's input time-out finds it, the loss is logged with
+  // the time-out's text, and the steps go on.
+  watch.Reset();
+  server.Signal(SIGSTOP);
+  EXPECT_TRUE(admintest::WaitFor([&] { return OutText(kOut).find("](1): Chyba timeout") != std::string::npos; }))
+      << OutText(kOut);
+  const auto silentSince = Clock::now();
+  steps = watch.Steps();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Clock::now() - silentSince > std::chrono::milliseconds(kSilenceMs); }));
+  EXPECT_GE(watch.Steps(), steps + kSilenceMs / kClientStepMs / 2) << OutText(kOut);
+  EXPECT_LE(watch.LongestPauseMs(), kLongestPauseMs) << OutText(kOut);
+
+  // A stop while the server is silent ends the client at once.
+  watch.Stop();
+  const auto stopped = Clock::now();
+  client.Signal(SIGTERM);
+  EXPECT_EQ(0, client.Wait(admintest::kWaitMs)) << OutText(kOut) << client.Err();
+  EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stopped).count(), kStopWithinMs);
+  server.Signal(SIGCONT);
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait()) << server.Err();
+}
+
+TEST_F(Distributed, ANotRequiredClientThatItsServerRefusesStartsPollsAndReadsOnceAllowed) {
+  ASSERT_NO_FATAL_FAILURE(StartService());
+  ChildProgram server;
+  ASSERT_NO_FATAL_FAILURE(StartServer(server, "ticking.qk", "ticking_denying.qk"));
+  ChildProgram client = StartApplication("watching.qk", "120", false);
+  const char* kOut = "watching.qk";
+  const std::string refusal = "watching.plant[ticking.plant@127.0.0.1](1): Přístup byl odepřen.";
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    const std::string out = OutText(kOut);
+    return out.find(qk5run_test::kRunning) != std::string::npos && Occurrences(out, refusal) >= 2 &&
+           Occurrences(out, "watch step = ") >= 4;
+  })) << OutText(kOut) << client.Err();
+
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait()) << server.Err();
+  ASSERT_NO_FATAL_FAILURE(StartServer(server, "ticking.qk"));
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    const std::vector<double> counts = Numbers(OutText(kOut), "watch count = ");
+    return counts.size() >= 2 && counts.back() > counts[counts.size() - 2];
+  })) << OutText(kOut);
+  client.Signal(SIGTERM);
+  EXPECT_EQ(0, client.Wait()) << OutText(kOut) << client.Err();
+  server.Signal(SIGTERM);
+  EXPECT_EQ(0, server.Wait()) << server.Err();
+}
+
+}  // namespace
