@@ -454,14 +454,20 @@ TEST_F(Qksvc, TwoServicesAgreeOnOneActiveCopyAndHandOver) {
 // goes on serving.
 TEST_F(Qksvc, OnlyAPeerWithTheSameSiteKeyIsServed) {
   ASSERT_EQ(0u, vnet::StartupSockets());
-  const DWORD port = admintest::FreeLoopbackPort();
-  setenv("QK_ADMIN_PORT", std::to_string(port).c_str(), 1);
-  setenv("QK_SYNC_PORT", std::to_string(admintest::FreeLoopbackPort(port)).c_str(), 1);
+  // The service address of this process is read once: a test before this
+  // one may have set it.
+  if (std::getenv("QK_ADMIN_PORT") == nullptr) {
+    const DWORD free = admintest::FreeLoopbackPort();
+    setenv("QK_ADMIN_PORT", std::to_string(free).c_str(), 1);
+    setenv("QK_SYNC_PORT", std::to_string(admintest::FreeLoopbackPort(free)).c_str(), 1);
+  }
   setenv("QK_ADMIN_ADDRESS", "127.0.0.1", 1);
-  Child service(QKSVC_PATH, {}, Err(), {{"QK_LINK_KEY", "site alpha"}});
+  const w32::sockaddr_in address = qk_ipc::LocalServiceAddress();
+  const DWORD port = w32::ntohs(address.sin_port);
+  Child service(QKSVC_PATH, {}, Err(),
+                {{"QK_LINK_KEY", "site alpha"}, {"QK_ADMIN_PORT", std::to_string(port)}, {"QK_ADMIN_ADDRESS", "127.0.0.1"}});
   ASSERT_TRUE(WaitFor([&] { return service.Err().find("spuštěna") != std::string::npos; })) << service.Err();
   ASSERT_TRUE(WaitFor([&] { return CanConnect(port); }));
-  const w32::sockaddr_in address = qk_ipc::LocalServiceAddress();
   // Tools keyed so, each with an enumeration sent; the service answers
   // them or lets them go (a tool whose frames it cannot read goes at the
   // validation time, so the refused ones wait side by side).
