@@ -55,7 +55,14 @@ class PlantExample : public ::testing::Test {
     fs::create_directories(folder);
     fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", folder / "plant");
     app = folder / "plant" / "plant.qk";
-    for (const char* left : {"plant.sqlite", "qk_msg.log", "qk_dbg.log", "qk_err.log"}) fs::remove(folder / "plant" / left);
+    // What earlier runs in the example's folder left there (scripts/run
+    // runs it in place): its databases, logs, hourly archives and table.
+    for (const fs::directory_entry& e : fs::directory_iterator(folder / "plant")) {
+      const std::string name = e.path().filename().string();
+      const bool archive = (name.rfind("ARC", 0) == 0 || name.rfind("TRD", 0) == 0) && e.path().extension() == ".DBF";
+      if (archive || name.rfind("smena.", 0) == 0 || name == "plant.sqlite" || e.path().extension() == ".log")
+        fs::remove(e.path());
+    }
   }
   void TearDown() override {
     std::error_code ec;
