@@ -252,6 +252,8 @@ class CTableInstrument : public qk_vinst::CInstrument {
   // (areas.cpp), graphs (graphs.cpp); each hands an id it does not run to
   // the next.
   bool RunProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh, char* errText);
+  // The error log's line of a procedure's refusal: "table NAME : PROCEDURE : message".
+  void LogRefusal(DWORD id, const char* message);
   bool RunMoveProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh, char* errText);
   bool RunFormatProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh, char* errText);
   bool RunAreaProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh, char* errText);
