@@ -187,9 +187,9 @@ TEST(TableAreas, RowsAndColumnsMoveTheCells) {
 
 // Every built procedure that takes a layer, a row or a column, called with
 // each of them beyond the table in turn (and with a name that names no
-// layer or column): FALSE, the table engine's message, and the same
-// cells, formats and sizes before and after.
-TEST(TableAreas, ArgumentsBeyondTheTableFailTheCallAndChangeNothing) {
+// layer or column): the table engine's message, a call that still succeeds,
+// and the same cells, formats and sizes before and after.
+TEST(TableAreas, ArgumentsBeyondTheTableAreRefusedAndChangeNothing) {
   CTestHost host;
   ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
   vi_gridbox::CTableInstrument* t = vi_gridbox_test::RunCalls(
