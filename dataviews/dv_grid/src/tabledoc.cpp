@@ -70,14 +70,12 @@ void SetError(std::uint32_t high, char* err, const char* text) {
   if (err) dv_grid_text::Put(text ? text : "", high, err);
 }
 
-// "." and the file name's extension (after its first point), upper case.
+// "." and the file name's extension (after its last point), upper case.
 std::string DocumentId(const std::string& name) {
-  const std::size_t slash = name.find_last_of("\\/");
-  const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
-  const std::size_t dot = file.find('.');
+  char ext[kFileNameHigh + 1] = "";
+  rtbase::PathGetExt(std::uint32_t(name.size()), name.c_str(), kFileNameHigh, ext);
   std::string id = ".";
-  if (dot != std::string::npos)
-    for (char c : file.substr(dot + 1)) id += char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  for (const char* c = ext; *c != '\0'; ++c) id += char(*c >= 'a' && *c <= 'z' ? *c - 'a' + 'A' : *c);
   return id;
 }
 
