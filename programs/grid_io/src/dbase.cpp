@@ -227,7 +227,7 @@ std::uint32_t ImportDBF(std::uint32_t nameHigh, const char* name, dv_grid::CTabl
         case fkDate: {
           std::int32_t y, m, d;
           if (Digits(text, 0, 4, y) && Digits(text, 4, 2, m) && Digits(text, 6, 2, d))
-            cells.Number(row, col, gr_dta::DMYtoDate(d, m, y), kDateFormat);
+            cells.Number(row, col, vdate::DateToJD(y, m, d, 0), kDateFormat);
           break;
         }
         case fkTime: {
