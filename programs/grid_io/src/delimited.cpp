@@ -7,7 +7,8 @@
 // quotes doubled, and such a field is read back whole (as a text); every
 // other field is written as it stands. A line of more than 256 fields
 // loses the rest of that line only; a field of more than 255 characters
-// is cut. Input is 8-bit text, or UTF-16LE when it starts with FF FE or its
+// is cut; the lines past the table's 8192 rows are counted and left out
+// (kIncomplete). Input is 8-bit text, or UTF-16LE when it starts with FF FE or its
 // second byte is 0; output is 8-bit text. A date or time is written so that
 // the import reads it back as the same value.
 #include <cmath>
@@ -38,7 +39,10 @@ class CDelimitedReader {
   CDelimitedReader(TCells& cells, char separator, std::uint32_t code)
       : cells_(cells), separator_(separator), code_(code) {}
 
-  // FALSE once the last row is passed.
+  // The rows with something in them past the table's last row: read, not
+  // stored.
+  std::uint32_t LeftOut() const { return leftOut_; }
+
   bool Put(char c) {
     if (pendingQuote_) {
       pendingQuote_ = false;
@@ -69,7 +73,7 @@ class CDelimitedReader {
       return true;
     }
     if (c == kQuote && field_.empty() && !quoted_) {
-      inQuotes_ = quoted_ = true;
+      inQuotes_ = quoted_ = lineUsed_ = true;
       return true;
     }
     Append(c);
@@ -79,18 +83,22 @@ class CDelimitedReader {
   // The end of the file.
   void Finish() {
     if (!skipLine_) Store();
+    if (row_ > kLastRow && lineUsed_) ++leftOut_;
   }
 
  private:
   void Append(char c) {
+    lineUsed_ = true;
     if (field_.size() < kTextMax) field_ += c;
   }
 
   bool EndLine() {
     if (!skipLine_) Store();
-    skipLine_ = false;
+    if (row_ > kLastRow && lineUsed_) ++leftOut_;
+    skipLine_ = lineUsed_ = false;
     col_ = 0;
-    return ++row_ <= kLastRow;
+    if (row_ <= kLastRow) ++row_;
+    return true;
   }
 
   void Store() {
@@ -98,7 +106,7 @@ class CDelimitedReader {
     std::string text;
     text.swap(field_);
     quoted_ = inQuotes_ = pendingQuote_ = false;
-    if (text.empty()) return;
+    if (text.empty() || row_ > kLastRow) return;
     const std::uint32_t high = std::uint32_t(text.size()) - 1;
     bool ok = false;
     if (!quoted) {
@@ -129,6 +137,8 @@ class CDelimitedReader {
   std::int32_t row_ = 0, col_ = 0;
   bool quoted_ = false, inQuotes_ = false, pendingQuote_ = false;
   bool afterCR_ = false, skipLine_ = false;
+  bool lineUsed_ = false;  // a character of the line other than its end
+  std::uint32_t leftOut_ = 0;
 };
 
 bool NeedsQuotes(const std::string& text, char separator) {
@@ -176,9 +186,10 @@ std::string DateTimeField(dv_grid::CTableView& view, const gr_dta::TItem& item, 
   const gr_dta::CNumberList* formats = view.PDTA->numberList;
   if (formats == nullptr || !gr_dta::IsNumeric(item.type) || (category != gr_dta::fcDate && category != gr_dta::fcTime))
     return shown;
-  const double value = gr_dta::ItemReal(item);
-  if (!std::isfinite(value) || ReadsBackAs(view, shown, value)) return shown;
   char text[dv_grid::kTextHigh + 1];
+  const double value = gr_dta::ItemReal(item);
+  if (dv_grid::CellErrorText(view, item, text) || !std::isfinite(value) || ReadsBackAs(view, shown, value))
+    return shown;
   for (std::uint32_t k = 0; k < gr_dta::kGroupEntries; ++k) {
     text[0] = '\0';
     formats->NumberToStr(value, (category << 8) | k, dv_grid::kTextHigh, text);
@@ -239,7 +250,10 @@ std::uint32_t ImportDelimited(std::uint32_t nameHigh, const char* name, dv_grid:
   }
   if (more) reader.Finish();
   rtbase::FileClose(f);
-  return readFailed ? kFailed : kDone;
+  if (readFailed) return kFailed;
+  if (reader.LeftOut() == 0) return kDone;
+  SetMessage(msgHigh, msg, RowsLeftOutText(reader.LeftOut()).c_str());
+  return kIncomplete;
 }
 
 std::uint32_t ExportDelimited(std::uint32_t nameHigh, const char* name, dv_grid::CTableView* view, char separator,

@@ -19,24 +19,6 @@ class GridIoDates : public ::testing::Test {
   TFolder dir{"grid_io_dates"};
 };
 
-// The lines of a delimited file (CR LF ends) split at the separator.
-std::vector<std::vector<std::string>> Fields(const TBytes& bytes, char separator) {
-  std::vector<std::vector<std::string>> lines;
-  const std::string text(bytes.begin(), bytes.end());
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) end = text.size();
-    std::vector<std::string> fields(1);
-    for (std::size_t i = at; i < end; ++i) {
-      if (text[i] == separator) fields.emplace_back();
-      else fields.back() += text[i];
-    }
-    lines.push_back(fields);
-    at = end + 2;
-  }
-  return lines;
-}
-
 // A dBase III file of one date field "DAY" and one record.
 TBytes OneDateDbf(const std::string& date) {
   TWriter w;

@@ -172,8 +172,11 @@ bool CTableInstrument::Invoke(DWORD methodId, TValue* arguments, TValue& result,
 
 void CTableInstrument::LogRefusal(DWORD id, const char* message) {
   const char* signature = TableProcedures[id].Signature;
-  const std::string line = std::string(kClassName) + " " + Name.Text + " : " +
-                           std::string(signature, std::strcspn(signature, "#")) + " : " + message;
+  LogError(std::string(signature, std::strcspn(signature, "#")) + " : " + message);
+}
+
+void CTableInstrument::LogError(const std::string& text) {
+  const std::string line = std::string(kClassName) + " " + Name.Text + " : " + text;
   AddLogMessage(qk_vinst::lkError, true, DWORD(line.size() - 1), line.c_str());
 }
 
