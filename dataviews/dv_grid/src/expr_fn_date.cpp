@@ -85,13 +85,11 @@ double DateAddition(std::uint32_t code, double date, double n) {
   const std::int32_t k = Trunc32(n);
   switch (code) {
     case ncAddDays: return date + k;
-    case ncAddMonths: {
-      const std::int32_t d = Trunc32(date + 0.5);
-      return date + (vdate::IncDate(d, 0, k, 0) - d);
-    }
+    case ncAddMonths:
     case ncAddYears: {
-      const std::int32_t d = Trunc32(date);
-      return date + (vdate::IncDate(d, 0, 0, k) - d);
+      // The day the date falls on (a date holds its midnight at .5).
+      const std::int32_t d = Trunc32(date + 0.5);
+      return date + (code == ncAddMonths ? vdate::IncDate(d, 0, k, 0) : vdate::IncDate(d, 0, 0, k)) - d;
     }
     case ncAddHours: return vdate::IncTime(Trunc32(date), k, 0, 0);
     case ncAddMins: return vdate::IncTime(Trunc32(date), 0, k, 0);
@@ -109,7 +107,8 @@ bool DateFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TE
       const double y = Trunc32(Arg(e, count, args, 2));
       double year;
       if (e.evalError || !LibraryYear(e, y, count > 2 ? args[2] : nullptr, year)) break;
-      result = vdate::DMYtoDate(d, m, static_cast<std::int32_t>(year));
+      // Midnight of the day, as a typed, imported or read date holds it.
+      result = vdate::DateToJD(static_cast<std::int32_t>(year), m, d, 0);
       break;
     }
     case fnTime: {

@@ -1,6 +1,6 @@
 // The text functions of the first function table (CLEAN to SPACE, the
 // number texts, the day and month names), its logical text tests EXACT
-// and ISODD, and VALUE. Strings hold at most 255 characters.
+// and ISODD, and VALUE and NEXTPOS. Strings hold at most 255 characters.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -22,6 +22,7 @@ enum : std::int32_t {
   fnConcat = 206,
   fnExact = 208,
   fnLeft = 212,
+  fnNextPos = 216,
   fnNStr = 217,
   fnNumToHex = 218,
   fnNumToStr = 219,
@@ -179,6 +180,15 @@ bool TextTest(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprT
 
 bool ValueFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
                    double& result, bool& ok) {
+  if (code == fnNextPos) {
+    // The first place of t in s at or after start, from 0, case ignored; -1 when none.
+    TStr255 s = StrArg(e, count, args, 0), t = StrArg(e, count, args, 1);
+    const std::int32_t start = Trunc32(NumArg(e, count, args, 2));
+    rtbase::StrUpper(h, s.s);
+    rtbase::StrUpper(h, t.s);
+    result = rtbase::StrFindFrom(h, s.s, h, t.s, start < 0 ? 0u : std::uint32_t(start));
+    return true;
+  }
   if (code != fnValue) return false;
   const TStr255 s = StrArg(e, count, args, 0);
   bool read = false;

@@ -1,6 +1,7 @@
 // The entries of the first function table's built-in functions: each code
 // goes to its family's source file; a code that no number family computes
-// is computed as any type and its value converted.
+// is computed as any type and its value converted, and one that no family
+// computes at all is the formula's error.
 #include <cstring>
 
 #include "dv_grid/areas.h"
@@ -47,7 +48,7 @@ bool CTableExprEngine::EvalBoolFunction(std::int32_t code, std::int32_t count, T
   ok = true;
   bool r = false;
   if (TextTest(*this, code, count, args, r, ok) || CellTest(*this, code, count, args, r, ok)) return ok && r;
-  ok = false;
+  Unanswered(ok);
   return false;
 }
 
@@ -82,7 +83,12 @@ void CTableExprEngine::EvalUndefFunction(TValue& result, std::int32_t code, std:
   ok = true;
   if (MatrixFunction(*this, code, count, args, result, ok) || GeneralFunction(*this, code, count, args, result, ok))
     return;
+  Unanswered(ok);
+}
+
+void CTableExprEngine::Unanswered(bool& ok) {
   ok = false;
+  if (evalError == ecNone) evalError = ecValue;
 }
 
 }  // namespace sw_expr

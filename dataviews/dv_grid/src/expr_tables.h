@@ -77,7 +77,7 @@ TStr255 SecondTableString(std::uint32_t code, const char* s, const char* t, doub
 // ASC, POS, LENGTH, HEXTONUM and STRTONUM (s, the searched text t, the base x).
 bool IsTextNumber(std::uint32_t code);
 double TextNumber(std::uint32_t code, const char* s, const char* t, double x);
-// The text functions of the first table, EXACT and ISODD, and VALUE.
+// The text functions of the first table, EXACT and ISODD, and VALUE and NEXTPOS.
 bool TextFunction(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args,
                   TStr255& result, bool& ok);
 bool TextTest(CTableExprEngine& e, std::int32_t code, std::int32_t count, TExprTreeRecord** args, bool& result,

@@ -48,9 +48,11 @@ constexpr std::uint32_t kSignatureSize = sizeof kSignature;
 constexpr std::uint32_t kImportVersion = 0x00000100;
 constexpr std::uint32_t kFrameAnchorsVersion = 0x00030009;
 constexpr std::uint32_t kSortedOrderVersion = 0x00030007;
-// Plug-in results: done, done as a new nameless document; above, failed.
+// Plug-in results: done, done as a new nameless document, failed, and
+// done with a part left out (the message says which).
 constexpr std::uint32_t kPluginDone = 0;
 constexpr std::uint32_t kPluginNew = 1;
+constexpr std::uint32_t kPluginIncomplete = 3;
 // The view's own chunks and framing as SaveData writes them embedded:
 // header and header group, "t003", "t022", "t020", "t007", the final
 // ".NIL" and the wrapper's id and end.
@@ -70,14 +72,12 @@ void SetError(std::uint32_t high, char* err, const char* text) {
   if (err) dv_grid_text::Put(text ? text : "", high, err);
 }
 
-// "." and the file name's extension (after its first point), upper case.
+// "." and the file name's extension (after its last point), upper case.
 std::string DocumentId(const std::string& name) {
-  const std::size_t slash = name.find_last_of("\\/");
-  const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
-  const std::size_t dot = file.find('.');
+  char ext[kFileNameHigh + 1] = "";
+  rtbase::PathGetExt(std::uint32_t(name.size()), name.c_str(), kFileNameHigh, ext);
   std::string id = ".";
-  if (dot != std::string::npos)
-    for (char c : file.substr(dot + 1)) id += char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  for (const char* c = ext; *c != '\0'; ++c) id += char(*c >= 'a' && *c <= 'z' ? *c - 'a' + 'A' : *c);
   return id;
 }
 
@@ -247,7 +247,8 @@ bool CTableView::ImportFile(const std::string& name, std::uint32_t errHigh, char
   const std::uint32_t r = open(std::uint32_t(name.size()) - 1, name.c_str(), &read, errHigh, err);
   read.DoneBarView();
   read.PStatusBar = nullptr;
-  bool ok = r == kPluginDone || r == kPluginNew;
+  const std::string leftOut = r == kPluginIncomplete && err ? std::string(err) : std::string();
+  bool ok = r == kPluginDone || r == kPluginNew || r == kPluginIncomplete;
   if (ok) {
     // What was read comes over whole, as its native image (frames, colours
     // and print settings with the cells).
@@ -265,7 +266,8 @@ bool CTableView::ImportFile(const std::string& name, std::uint32_t errHigh, char
   }
   read.Done();
   if (!ok) return false;
-  if (r == kPluginDone) {
+  if (r == kPluginIncomplete) ReportLeftOut(leftOut, errHigh, err);
+  if (r == kPluginDone || r == kPluginIncomplete) {
     FileVersion = kImportVersion;
     dv_grid_text::Put(name, kFileNameHigh, FileName);
     dv_grid_text::Put(name, kFileNameHigh, FileName2);
@@ -273,6 +275,12 @@ bool CTableView::ImportFile(const std::string& name, std::uint32_t errHigh, char
     FileName[0] = FileName2[0] = '\0';
   }
   return ok;
+}
+
+void CTableView::ReportLeftOut(const std::string& text, std::uint32_t errHigh, char* err) {
+  SetError(errHigh, err, text.c_str());
+  if (!InstrumentMode)
+    vdlg::DoMessageBox(this, dv_grid_::_Warning, text.c_str(), nullptr, nullptr, vdlg::mbOK, vdlg::miExclamation);
 }
 
 bool CTableView::Open(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) {
@@ -344,8 +352,10 @@ bool CTableView::Save(std::uint32_t high, const char* name, std::uint32_t errHig
     } else {
       const std::string temporary = TemporaryName(target);
       const std::uint32_t r = save(std::uint32_t(temporary.size()) - 1, temporary.c_str(), this, errHigh, err);
-      ok = (r == kPluginDone || r == kPluginNew) && Exists(temporary) && CommitFile(temporary, target);
+      ok = (r == kPluginDone || r == kPluginNew || r == kPluginIncomplete) && Exists(temporary) &&
+           CommitFile(temporary, target);
       if (!ok) Delete(temporary);
+      if (ok && r == kPluginIncomplete) ReportLeftOut(err ? std::string(err) : std::string(), errHigh, err);
     }
   }
   if (PDTA) PDTA->ReadElem(ActualRow, ActualCol);

@@ -1,11 +1,13 @@
 // The text form of the table view's current layer: the cell texts of each
 // row separated by TAB, rows ended by CR LF, the whole ended by a NUL, in
-// 8-bit text or UTF-16 (the clipboard copy puts both), and its length.
+// 8-bit text or UTF-16 (the clipboard copy puts both), and its length;
+// the text of one cell, and the error text of an error cell.
 #include <cstdint>
 #include <cstring>
 
 #include "dv_grid/numbers.h"
 #include "dv_grid/tableview.h"
+#include "dv_grid/texts.h"
 #include "rtbase/codepage.h"
 
 namespace dv_grid {
@@ -14,6 +16,10 @@ namespace {
 
 constexpr char kLineEnd[] = "\r\n";
 constexpr std::uint32_t kNumberHigh = 80;
+// The last error code with a text of its own (later ones read "#ERROR"),
+// and the code of a cell whose formula is unknown to the engine.
+constexpr std::uint32_t kErrorCodeLast = 15;
+constexpr std::uint32_t kNoExpression = 0xFFFFFFFF;
 
 // Walks the rows and cells of the text form, handing each piece of text
 // (cell texts, TABs, line ends) to put; the storage's position stays.
@@ -45,6 +51,21 @@ void WalkText(CTableView& v, F put) {
 }
 
 }  // namespace
+
+bool CellErrorText(CTableView& v, const gr_dta::TItem& item, char (&out)[kTextHigh + 1]) {
+  out[0] = 0;
+  if (item.type == gr_dta::ctArrayError) {
+    const std::uint32_t code = gr_dta::ItemCode(item);
+    std::strncpy(out, code > kErrorCodeLast ? dv_grid_::_ErrorExpr : dv_grid_::CError[code], kTextHigh);
+    out[kTextHigh] = 0;
+    return true;
+  }
+  if (!gr_dta::IsExpression(item.type)) return false;
+  const std::uint32_t code = v.Expression.GetError(v.Expression.ElemOfRef(item.exprRef), kTextHigh, out);
+  if (code != 0 && code != kNoExpression) return true;
+  out[0] = 0;
+  return false;
+}
 
 void CellText(CTableView& v, const gr_dta::TItem& item, char (&out)[kTextHigh + 1]) {
   out[0] = 0;

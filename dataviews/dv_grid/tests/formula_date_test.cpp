@@ -37,13 +37,15 @@ class DateTest : public FormulaTest {
 };
 
 TEST_F(DateTest, DatesAndTimes) {
-  constexpr double kJan1st2000 = 2451545;  // the Julian day number of 1 January 2000
+  // The Julian date of the midnight that begins 1 January 2000: a date
+  // holds its day's midnight, however it came into the cell.
+  constexpr double kJan1st2000 = 2451544.5;
   Check({
       {"DATE(1, 1, 2000)", kJan1st2000, nullptr},
       {"DATE(1.9, 1.9, 2000.9)", kJan1st2000, nullptr},
-      {"DATE(1, 1, -1)", 1721058, nullptr},   // 1 January of the year 1 before Christ
+      {"DATE(1, 1, -1)", 1721057.5, nullptr},   // 1 January of the year 1 before Christ
       {"DATE(1, 1, 1) - DATE(1, 1, -1)", 366, nullptr},  // that year is a leap year
-      {"DATE(1, 1, -4713)", 0, nullptr},
+      {"DATE(1, 1, -4713)", -0.5, nullptr},
       {"YEAR(DATE(1, 1, -1))", -1, nullptr},
       {"YEAR(DATE(31, 12, -4713))", -4713, nullptr},
       {"DATE(1, 1, 0)", 0, "#VALUE"},
@@ -63,18 +65,19 @@ TEST_F(DateTest, DatesAndTimes) {
       {"DAYSINMONTH(2, 2000)", 29, nullptr},
       {"DAYSINMONTH(2, 1900)", 28, nullptr},
       {"DAYSINMONTH(2, 0)", 0, "#VALUE"},
-      {"DMYTOJD(1, 1, 2000, 0.5)", kJan1st2000, nullptr},
+      {"DMYTOJD(1, 1, 2000, 0.5)", kJan1st2000 + 0.5, nullptr},
       {"DMYTOJD(1, 1, 0, 0.5)", 0, "#VALUE"},
       {"JDTODATE(12.25)", 12.25, nullptr},
       {"ADDDAYS(10.5, 2.9)", 12.5, nullptr},
       {"ADDMONTHS(DATE(31, 1, 2001), 1) - DATE(28, 2, 2001)", 0, nullptr},
-      {"ADDMONTHS(DATE(31, 1, 2001) - 0.25, 13) - DATE(28, 2, 2002)", -0.25, nullptr},
+      {"ADDMONTHS(DATE(31, 1, 2001) + 0.75, 13) - DATE(28, 2, 2002)", 0.75, nullptr},
+      {"ADDYEARS(DATE(29, 2, 2000) + 0.75, 1) - DATE(28, 2, 2001)", 0.75, nullptr},
       {"ADDYEARS(DATE(29, 2, 2000), 1) - DATE(28, 2, 2001)", 0, nullptr},
       {"ADDHOURS(3600, 25)", 7200, nullptr},
       {"ADDMINS(0, -1)", 86340, nullptr},
       {"ADDSECS(86399, 1)", 0, nullptr},
       {"ADDDAYS(1, 1E10)", 0, "#ERROR"},
-      {"TODAY()", kJan1st2000 + 2 - 0.5 + 0.75 + 36 / 86400.0, nullptr},
+      {"TODAY()", kJan1st2000 + 2 + 0.75 + 36 / 86400.0, nullptr},
       {"NOW()", 18 * 3600 + 36, nullptr},
   });
 }

@@ -82,11 +82,18 @@ TEST_F(TableDoc, ExtensionsDecideTheFormat) {
   ASSERT_TRUE(Save(v, dir.Path("cells.csv")));
   const TBytes csv = ReadBytes(dir.Path("cells.csv"));
   EXPECT_EQ("1.5\n,,7\n", std::string(csv.begin(), csv.end()));
+  // A name with more points: the extension is what follows the last, on
+  // save and on open, also under a folder with a point in its name.
+  fs::create_directories(dir.Path("v1.2"));
+  ASSERT_TRUE(Save(v, dir.Path("t.2025.csv")));
+  EXPECT_EQ(csv, ReadBytes(dir.Path("t.2025.csv")));
+  ASSERT_TRUE(Save(v, dir.Path("v1.2/plain")));
+  EXPECT_EQ(ReadBytes(dir.Path("plain.TBW")), ReadBytes(dir.Path("v1.2/plain.TBW")));
   // ".xyz": no format has it, so the native file goes under that name
   // and opens by its signature.
   ASSERT_TRUE(Save(v, dir.Path("other.xyz")));
   EXPECT_EQ(ReadBytes(dir.Path("plain.TBW")), ReadBytes(dir.Path("other.xyz")));
-  for (const char* name : {"other.xyz", "cells.csv", "plain.TBW"}) {
+  for (const char* name : {"other.xyz", "cells.csv", "plain.TBW", "t.2025.csv", "v1.2/plain.TBW"}) {
     SCOPED_TRACE(name);
     TDocView back;
     ASSERT_TRUE(Open(back, dir.Path(name)));

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <vector>
 
 #include "engine_fixture.h"
 #include "qk_odbc_/texts.h"
@@ -95,6 +97,60 @@ TEST_F(EngineTest, ExampleArchiveOnDisk) {
   EXPECT_EQ(" 2005120510:30:15ABCDE  3.14\x1A", b.substr(161));
   EXPECT_EQ(file.string(), Native(Engine->CurrentFile));
   qk_def::DoneValue(&a);
+}
+
+// The columns of a dBase III file by the format's layout alone: record
+// count at 4, header and record length at 8 and 10, 32-byte field
+// descriptors from 32 up to the 0x0D mark (name in 0..10, length at 16),
+// records after the header, each after its deletion mark.
+std::map<std::string, std::vector<std::string>> DbfColumns(const std::string& b) {
+  std::map<std::string, std::vector<std::string>> out;
+  if (b.size() < 32) return out;
+  auto u = [&](std::size_t at) { return unsigned(std::uint8_t(b[at])); };
+  const unsigned records = u(4) | u(5) << 8 | u(6) << 16 | u(7) << 24;
+  const unsigned headerLength = u(8) | u(9) << 8, recordLength = u(10) | u(11) << 8;
+  std::vector<std::pair<std::string, unsigned>> fields;
+  for (std::size_t at = 32; at + 32 <= b.size() && b[at] != '\x0D'; at += 32)
+    fields.emplace_back(std::string(b.c_str() + at, ::strnlen(b.c_str() + at, 11)), u(at + 16));
+  for (unsigned r = 0; r < records; ++r) {
+    std::size_t at = headerLength + std::size_t(r) * recordLength + 1;
+    for (const auto& [name, length] : fields) {
+      if (at + length > b.size()) return out;
+      out[name].push_back(b.substr(at, length));
+      at += length;
+    }
+  }
+  return out;
+}
+
+// Items are named as the application writes them: in lower case, with
+// blanks round them; values given and read by the same spelling reach the
+// upper-cased columns of the file.
+TEST_F(EngineTest, ItemNamesInAnyCaseArchiveTheirValues) {
+  CTestClock clock;
+  clock.At(2005, 12, 5, 10, 30, 15);
+  std::strcpy(Descriptor.FileName, "ARC");
+  Make();
+  ASSERT_TRUE(Engine->AddItem(kItemNameHigh, "name", ikCharacter, 4, 0));
+  ASSERT_TRUE(Engine->AddItem(kItemNameHigh, " Flow ", ikNumeric, 6, 2));
+  ASSERT_TRUE(Engine->CreateStructure()) << Engine->LastError;
+  qk_def::TValue a{};
+  qk_def::SetValueString(&a, 1, "P1");
+  Engine->SetItemValue(3, "name", a);
+  qk_def::DoneValue(&a);
+  Engine->SetItemValue(5, " Flow ", Real(2.5));
+  ASSERT_TRUE(Engine->PrepareRecord());
+  ASSERT_TRUE(Engine->WriteRecord(true));
+  const fs::path file = Dir / Name(2005, 12, 5, 10, 30);
+  auto columns = DbfColumns(Bytes(file));
+  EXPECT_EQ(std::vector<std::string>{"P1  "}, columns["NAME"]);
+  EXPECT_EQ(std::vector<std::string>{"  2.50"}, columns["FLOW"]);
+  const std::string path = file.string();
+  ASSERT_TRUE(Engine->PrepareForRead(DWORD(path.size() - 1), path.c_str())) << Engine->LastError;
+  ASSERT_TRUE(Engine->ReadFirstRecord());
+  char text[32] = {};
+  Engine->GetItemValueString(3, "flow", sizeof text - 1, text);
+  EXPECT_STREQ("2.50", text);
 }
 
 TEST_F(EngineTest, NewFileIsHeaderAndMarks) {

@@ -148,9 +148,8 @@ TEST(TableAreas, LayersAppendedUpTo64AndDeletedDownToOne) {
                                           "made true",   "exists true", "full false", "last 64",  "last 1",
                                           "end"};
   EXPECT_EQ(host.DebugLines, lines);
-  // The only layer stays: the call fails (a call of the application would
-  // stop it with a run-time error).
-  EXPECT_FALSE(vi_gridbox_test::Call(*t, vi_gridbox::prDeleteLayer, {vi_gridbox_test::Number(1)}).Succeeded);
+  // The only layer stays; the call does nothing and succeeds.
+  EXPECT_TRUE(vi_gridbox_test::Call(*t, vi_gridbox::prDeleteLayer, {vi_gridbox_test::Number(1)}).Succeeded);
   EXPECT_EQ(t->TableView->LayerList.GetLastIndex(), 1);
   host.Stop();
 }
@@ -188,9 +187,9 @@ TEST(TableAreas, RowsAndColumnsMoveTheCells) {
 
 // Every built procedure that takes a layer, a row or a column, called with
 // each of them beyond the table in turn (and with a name that names no
-// layer or column): FALSE, the table engine's message, and the same
-// cells, formats and sizes before and after.
-TEST(TableAreas, ArgumentsBeyondTheTableFailTheCallAndChangeNothing) {
+// layer or column): the table engine's message, a call that still succeeds,
+// and the same cells, formats and sizes before and after.
+TEST(TableAreas, ArgumentsBeyondTheTableAreRefusedAndChangeNothing) {
   CTestHost host;
   ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
   vi_gridbox::CTableInstrument* t = vi_gridbox_test::RunCalls(
@@ -274,7 +273,7 @@ TEST(TableAreas, ArgumentsBeyondTheTableFailTheCallAndChangeNothing) {
         }
         qk_def::TValue result{};
         char error[256] = "";
-        EXPECT_FALSE(t->Invoke(call.id, a.data(), result, sizeof error - 1, error))
+        EXPECT_TRUE(t->Invoke(call.id, a.data(), result, sizeof error - 1, error))
             << vi_gridbox::TableProcedures[call.id].Signature << " slot " << slot;
         EXPECT_EQ(w32::Cp1250ToUtf8(error), b.message) << vi_gridbox::TableProcedures[call.id].Signature;
         for (qk_def::TValue& x : a) qk_def::DoneValue(&x);
@@ -284,33 +283,45 @@ TEST(TableAreas, ArgumentsBeyondTheTableFailTheCallAndChangeNothing) {
   host.Stop();
 }
 
-// In a running application a rejected argument is the call's failure: the
-// application stops with the table engine's message as its run-time
-// error, and the cells written before stay as they were.
-TEST(TableAreas, ARejectedArgumentStopsTheApplicationWithItsMessage) {
+// In a running application a rejected argument stops nothing: the call
+// does nothing (or answers FALSE), its message goes to the error log, and
+// the application's next statements run.
+TEST(TableAreas, ARejectedArgumentIsLoggedAndTheApplicationRunsOn) {
   const struct {
     const char* call;
-    const char* message;
-  } cases[] = {{"sheet.SetIndexColor(9, 1, 1, 'red');", "Odkaz na neexistující vrstvu."},
-               {"sheet.FillArea('down', 1, 1, 1, 9000, 1, true, true);", "Odkaz na neexistující řádek."},
-               {"sheet.SetWidth(1, 'ZZ', 40);", "Odkaz na neexistující sloupec."}};
+    const char* line;
+  } cases[] = {{"sheet.SetIndexColor(9, 1, 1, 'red');", "table sheet : SetIndexColor : Odkaz na neexistující vrstvu."},
+               {"sheet.FillArea('down', 1, 1, 1, 9000, 1, true, true);", "table sheet : FillArea : Odkaz na neexistující řádek."},
+               {"sheet.SetWidth(1, 'ZZ', 40);", "table sheet : SetWidth : Odkaz na neexistující sloupec."},
+               {"sheet.SetRealValue(1, 1, 300, 5, false, false);", "table sheet : SetRealValue : Odkaz na neexistující sloupec."},
+               {"core.DebugOutput('width ', sheet.GetWidth(1, 300, c));", "table sheet : GetWidth : Odkaz na neexistující sloupec."},
+               {"core.DebugOutput('depth ', sheet.GetDepth(1, 9000, c));", "table sheet : GetDepth : Odkaz na neexistující řádek."}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.call);
     CTestHost host;
     ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
     vi_gridbox_test::CErrorLines::Collect();
+    dv_grid::CTableView* view = nullptr;
     ASSERT_TRUE(vi_basic_test::RunText(
         host, "rejected",
         vi_gridbox_test::ProcedureApplication(std::string("        sheet.SetRealValue(1, 1, 1, 3, false, false); ") +
-                                              k.call + "\n")))
+                                              k.call + "\n        sheet.SetRealValue(1, 2, 1, 4, false, false);\n")))
         << host.Error;
-    ASSERT_TRUE(vi_basic_test::PumpUntil([&] { return host.StoppedAfterError(); }));
-    EXPECT_TRUE(vi_gridbox_test::CErrorLines::Has(k.message));
-    vi_gridbox::CTableInstrument* t = vi_gridbox_test::Table(host, "main", "sheet");
-    if (t != nullptr && t->TableView != nullptr) {
-      EXPECT_EQ(CellText(*t->TableView, 1, 0, 0), "A1 number 3");
-      EXPECT_EQ(CellItem(*t->TableView, 1, 0, 0).privateParts & gr_dta::ppPaper, 0);
+    ASSERT_TRUE(vi_gridbox_test::WaitForEnd(host));
+    EXPECT_FALSE(host.StoppedAfterError());
+    EXPECT_TRUE(vi_gridbox_test::CErrorLines::Has(k.line));
+    for (const std::string& l : host.DebugLines) {
+      if (l != "end") {
+        EXPECT_TRUE(l == "width  false" || l == "depth  false") << l;
+      }
     }
+    vi_gridbox::CTableInstrument* t = vi_gridbox_test::Table(host, "main", "sheet");
+    ASSERT_TRUE(t != nullptr && (view = t->TableView) != nullptr);
+    EXPECT_EQ(CellText(*view, 1, 0, 0), "A1 number 3");
+    EXPECT_EQ(CellText(*view, 1, 1, 0), "A2 number 4");
+    EXPECT_EQ(CellItem(*view, 1, 0, 0).privateParts & gr_dta::ppPaper, 0);
+    // Nothing reached the last column in place of the one named.
+    EXPECT_EQ(CellText(*view, 1, 0, 255).substr(2), " empty");
     host.Stop();
   }
 }

@@ -101,6 +101,31 @@ TEST(TableFiles, AFailedSaveLogsTheRuntimeMessage) {
   host.Stop();
 }
 
+// OpenTable of a CSV file longer than the table: the rows that fit, the
+// call's TRUE, and the rows left out told in the error log.
+TEST(TableFiles, ACsvFileLongerThanTheTableLogsTheRowsLeftOut) {
+  CTestHost host;
+  ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  std::error_code e;
+  fs::create_symlink(fs::path(QK_RUN_DIR) / "grid_io.so", host.RunDir / "grid_io.so", e);
+  const fs::path dir = vi_basic_test::NewTempFolder("table_long_csv");
+  const fs::path file = dir / "long.csv";
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (int i = 0; i < 8195; ++i) out << i << "\r\n";
+  }
+  CErrorLines::Collect();
+  vi_gridbox::CTableInstrument* t = vi_gridbox_test::RunCalls(
+      host, "long", "        sheet.OpenTable('" + file.string() + "', b); core.DebugOutput('opened ', b);\n");
+  ASSERT_NE(t, nullptr) << host.Error;
+  EXPECT_FALSE(host.StoppedAfterError());
+  EXPECT_EQ(host.DebugLines, (std::vector<std::string>{"opened  true", "end"}));
+  EXPECT_TRUE(CErrorLines::Has("table sheet : Tabulka má jen 8192 řádků, vynechané řádky souboru: 3"));
+  EXPECT_EQ(vi_gridbox_test::CellText(*t->TableView, 0, 8191, 0), "A8192 number 8191");
+  host.Stop();
+  fs::remove_all(dir);
+}
+
 TEST(TableFiles, ATemplateIsTheDocumentsMask) {
   CTestHost host;
   ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;

@@ -22,6 +22,32 @@ using vi_gridbox_test::CTestHost;
 
 constexpr std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return r | g << 8 | b << 16; }
 
+// Each of the sixteen colour indexes and its name gives its colour.
+TEST(TableFormats, EveryColourIndexAndItsName) {
+  const struct {
+    const char* name;
+    std::uint32_t color;
+  } palette[16] = {{"none", Rgb(0, 0, 0)},         {"blue", Rgb(0, 0, 127)},       {"green", Rgb(0, 127, 0)},
+                   {"cyan", Rgb(0, 127, 127)},     {"red", Rgb(127, 0, 0)},        {"magenta", Rgb(127, 0, 127)},
+                   {"yellow", Rgb(127, 127, 0)},   {"lgray", Rgb(191, 191, 191)},  {"dgray", Rgb(127, 127, 127)},
+                   {"lblue", Rgb(0, 0, 255)},      {"lgreen", Rgb(0, 255, 0)},     {"lcyan", Rgb(0, 255, 255)},
+                   {"lred", Rgb(255, 0, 0)},       {"lmagenta", Rgb(255, 0, 255)}, {"lyellow", Rgb(255, 255, 0)},
+                   {"white", Rgb(255, 255, 255)}};
+  std::string calls;
+  for (int i = 0; i < 16; ++i)
+    calls += "        sheet.SetIndexColor(1, " + std::to_string(i + 1) + ", 1, " + std::to_string(i) +
+             "); sheet.SetTextIndexColor(1, " + std::to_string(i + 1) + ", 2, '" + palette[i].name + "');\n";
+  CTestHost host;
+  ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
+  vi_gridbox::CTableInstrument* t = vi_gridbox_test::RunCalls(host, "palette", calls);
+  ASSERT_NE(t, nullptr) << host.Error;
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(CellItem(*t->TableView, 1, i, 0).paper.paperColor, palette[i].color) << i;
+    EXPECT_EQ(CellItem(*t->TableView, 1, i, 1).textColor, palette[i].color) << palette[i].name;
+  }
+  host.Stop();
+}
+
 TEST(TableFormats, ColoursJustificationOrientationAttributesFontsAndGrids) {
   CTestHost host;
   ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;

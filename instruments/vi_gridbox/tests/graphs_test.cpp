@@ -107,15 +107,16 @@ TEST(TableGraphs, ProceduresSteerARealGraphView) {
   gr_dta::SendGraphEvent(graph, dv_chart::ccGetName, made, sizeof made);
   EXPECT_EQ(std::string(made).rfind("GRA", 0), 0u) << made;
 
-  // A negative type, a name longer than 63 characters: FALSE with the
-  // message, and the graph as it was; a name of 40 characters names no
+  // A negative type, a name longer than 63 characters: the message (the
+  // call succeeds, a boolean result is FALSE), and the graph as it was; a name of 40 characters names no
   // graph (never cut into another's).
   using vi_gridbox_test::Call;
   using vi_gridbox_test::Text;
   qk_def::TValue minusOne{};
   qk_def::SetValueInt32(&minusOne, -1);
   const vi_gridbox_test::TCall negative = Call(*t, vi_gridbox::prSetGraphType, {Text(made), minusOne});
-  EXPECT_FALSE(negative.Succeeded);
+  EXPECT_TRUE(negative.Succeeded);
+  EXPECT_FALSE(negative.Result);
   EXPECT_EQ(negative.Error, "Špatný typ parametru procedury.");
   EXPECT_EQ(graph->graphPar.chartType, 3u);
   // An area whose last row is before its first: FALSE, the graph's area
@@ -130,11 +131,13 @@ TEST(TableGraphs, ProceduresSteerARealGraphView) {
   using vi_gridbox_test::Number;
   const vi_gridbox_test::TCall reversed =
       Call(*t, vi_gridbox::prSetGraphArea, {Text(made), Number(1), Number(3), Number(2), Number(2), Number(3)});
-  EXPECT_FALSE(reversed.Succeeded);
+  EXPECT_TRUE(reversed.Succeeded);
+  EXPECT_FALSE(reversed.Result);
   EXPECT_EQ(reversed.Error, "Odkaz na neexistující řádek.");
   EXPECT_EQ(area(), before);
   const vi_gridbox_test::TCall tooLong = Call(*t, vi_gridbox::prExistGraph, {Text(std::string(made) + std::string(64, 'X'))});
-  EXPECT_FALSE(tooLong.Succeeded);
+  EXPECT_TRUE(tooLong.Succeeded);
+  EXPECT_FALSE(tooLong.Result);
   EXPECT_EQ(tooLong.Error, "Špatný typ parametru procedury.");
   const vi_gridbox_test::TCall longer =
       Call(*t, vi_gridbox::prExistGraph, {Text(std::string(made) + std::string(40 - std::strlen(made), 'X'))});

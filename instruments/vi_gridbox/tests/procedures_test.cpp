@@ -1,8 +1,8 @@
 // The table instrument's procedures: every signature of the table resolves
 // to its id, and calls from a compiled
 // application's sequencer read and write cells, answer the cell kinds,
-// the active cell and the editable state; a rejected layer argument fails
-// the call with the table engine's message and leaves the table as it was.
+// the active cell and the editable state; a rejected layer argument leaves
+// the table as it was and logs the table engine's message.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,9 +87,9 @@ TEST(TableProcedures, CellValuesKindsActiveCellAndState) {
 }
 
 // A layer named by a name no layer has, and a row beyond the table: the
-// call answers FALSE with the table engine's message, and the table is
-// the same before and after.
-TEST(TableProcedures, ARejectedArgumentFailsTheCallAndLeavesTheTable) {
+// call succeeds with the table engine's message in the buffer and in the
+// error log, and the table is the same before and after.
+TEST(TableProcedures, ARejectedArgumentIsLoggedAndLeavesTheTable) {
   CTestHost host;
   ASSERT_TRUE(vi_gridbox_test::StartTableHost(host)) << host.Error;
   ASSERT_TRUE(vi_basic_test::RunText(host, "rejected",
@@ -100,6 +100,7 @@ TEST(TableProcedures, ARejectedArgumentFailsTheCallAndLeavesTheTable) {
   ASSERT_NE(t, nullptr);
   const std::vector<std::string> before = vi_gridbox_test::CellLines(*t->TableView, 3, 3);
   EXPECT_EQ(before[0], "A1 number 1");
+  vi_gridbox_test::CErrorLines::Collect();
   const struct {
     const char* layer;  // a name, or null for layer 1
     qk::DWORD row;
@@ -117,8 +118,9 @@ TEST(TableProcedures, ARejectedArgumentFailsTheCallAndLeavesTheTable) {
     qk_def::SetValueBoolean(&a[5], false);
     qk_def::TValue result{};
     char error[256] = "";
-    EXPECT_FALSE(t->Invoke(vi_gridbox::prSetRealValue, a, result, sizeof error - 1, error));
+    EXPECT_TRUE(t->Invoke(vi_gridbox::prSetRealValue, a, result, sizeof error - 1, error));
     EXPECT_EQ(w32::Cp1250ToUtf8(error), k.message);
+    EXPECT_TRUE(vi_gridbox_test::CErrorLines::Has(std::string("table sheet : SetRealValue : ") + k.message));
     for (qk_def::TValue& v : a) qk_def::DoneValue(&v);
   }
   EXPECT_EQ(vi_gridbox_test::CellLines(*t->TableView, 3, 3), before);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dv_grid/sw_expr.h"
+#include "qk/cp1250.h"
 #include "rtbase/file.h"
 #include "views/vgr.h"
 
@@ -23,6 +24,14 @@ void SetMessage(std::uint32_t high, char* msg, const char* text) {
   if (n > high) n = high;
   if (n) std::memcpy(msg, text, n);
   msg[n] = 0;
+}
+
+std::string RowsLeftOutText(std::uint32_t rows) {
+  return "Tabulka má jen 8192 řádků, vynechané řádky souboru: "_cz + std::to_string(rows);
+}
+
+std::string NumbersTooWideText(std::uint32_t numbers) {
+  return "Čísla širší než jejich pole, zapsaná jako *: "_cz + std::to_string(numbers);
 }
 
 std::string FileName(std::uint32_t high, const char* name) {
@@ -188,7 +197,7 @@ std::int32_t TCells::LastCol(std::int32_t row) {
 
 std::string CellText(dv_grid::CTableView& view, const gr_dta::TItem& item) {
   char out[dv_grid::kTextHigh + 1];
-  dv_grid::CellText(view, item, out);
+  if (!dv_grid::CellErrorText(view, item, out)) dv_grid::CellText(view, item, out);
   return out;
 }
 

@@ -40,6 +40,11 @@ inline constexpr double kSecondsPerDay = 86400.0;
 bool AskCodePage(dv_grid::CTableView& view, bool exporting, std::uint32_t& code);
 
 void SetMessage(std::uint32_t high, char* msg, const char* text);
+// The messages of kIncomplete: the count of rows of a delimited file left
+// out past the table's last row; the count of numbers written as "*" for
+// want of room in their dBase field.
+std::string RowsLeftOutText(std::uint32_t rows);
+std::string NumbersTooWideText(std::uint32_t numbers);
 std::string FileName(std::uint32_t high, const char* name);
 
 // The whole file; FALSE when it cannot be opened or read.
@@ -128,7 +133,7 @@ struct TCells {
 };
 
 // The text of the item by its kind: numbers in their format, texts, the
-// table's logical words; empty for the rest.
+// table's logical words, an error cell's error text; empty for the rest.
 std::string CellText(dv_grid::CTableView& view, const gr_dta::TItem& item);
 // The cell's format code (kNoFormat for none).
 std::uint32_t FormatOf(const gr_dta::TItem& item);

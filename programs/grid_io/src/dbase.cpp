@@ -76,6 +76,9 @@ constexpr std::uint32_t kMaxWidth = 255;
 constexpr std::uint32_t kNumberWidth = 10, kNumberWidthLimit = 19;
 constexpr std::uint32_t kDateWidth = 8;
 constexpr char kNoDate[] = "19800101";
+// The days a date field holds: 1 January of the year 1 to 31 December 9999.
+const double kFirstDay = vdate::DateToJD(1, 1, 1, 0);
+const double kLastDay = vdate::DateToJD(9999, 12, 31, 0);
 constexpr char kTypeLetters[] = "CNLDMTP";
 constexpr std::uint8_t kMemoBit = 0x80, kPictureBit = 0x40;
 
@@ -113,6 +116,8 @@ std::string Fixed(double v, std::uint32_t decimals) {
 }
 
 std::string DateText(double v) {
+  // A value that is no day at all is an empty date.
+  if (!(v >= kFirstDay && v <= kLastDay)) return std::string(kDateWidth, ' ');
   std::int32_t d = 0, m = 0, y = 0;
   vdate::DateToDMY(std::int32_t(std::trunc(v + 0.5)), d, m, y);
   char buffer[32];
@@ -227,7 +232,7 @@ std::uint32_t ImportDBF(std::uint32_t nameHigh, const char* name, dv_grid::CTabl
         case fkDate: {
           std::int32_t y, m, d;
           if (Digits(text, 0, 4, y) && Digits(text, 4, 2, m) && Digits(text, 6, 2, d))
-            cells.Number(row, col, gr_dta::DMYtoDate(d, m, y), kDateFormat);
+            cells.Number(row, col, vdate::DateToJD(y, m, d, 0), kDateFormat);
           break;
         }
         case fkTime: {
@@ -282,21 +287,31 @@ void KindFromCell(dv_grid::CTableView& view, const gr_dta::TItem& item, TDBFFiel
   }
 }
 
-std::string FieldText(const gr_dta::TItem& item, const TDBFField& f) {
+// A field's text. An error cell gives its error text to a character field
+// and leaves any other field empty; a number too wide for its field is
+// written as asterisks and counted in tooWide.
+std::string FieldText(dv_grid::CTableView& view, const gr_dta::TItem& item, const TDBFField& f,
+                      std::uint32_t& tooWide) {
+  char error[dv_grid::kTextHigh + 1];
+  if (dv_grid::CellErrorText(view, item, error)) return f.kind == fkCharacter ? error : std::string(f.width, ' ');
   const std::uint32_t type = item.type;
   const bool number = type == gr_dta::ctNumber || type == gr_dta::ctFormulaNumber || type == gr_dta::ctArrayNumber;
+  const auto aligned = [&](const std::string& digits) {
+    if (digits.size() > f.width) ++tooWide;
+    return RightAligned(digits, f.width);
+  };
   const bool text = gr_dta::IsString(type);
   const bool logical = type == gr_dta::ctLogical || type == gr_dta::ctFormulaLogical;
   switch (f.kind) {
     case fkCharacter:
-      if (number) return RightAligned(Fixed(gr_dta::ItemReal(item), 0), f.width);
+      if (number) return aligned(Fixed(gr_dta::ItemReal(item), 0));
       if (text) {
         const char* t = gr_dta::ItemText(item);
         return t[0] == '\'' ? t + 1 : t;
       }
       return " ";
     case fkNumeric:
-      if (number) return RightAligned(Fixed(gr_dta::ItemReal(item), f.decimals), f.width);
+      if (number) return aligned(Fixed(gr_dta::ItemReal(item), f.decimals));
       return " ";
     case fkLogical:
       if (logical) return item.value[0] ? "T" : "F";
@@ -353,13 +368,17 @@ std::uint32_t ExportDBF(std::uint32_t nameHigh, const char* name, dv_grid::CTabl
     if (headerRow < lastRow && cells.Read(headerRow + 1, c)) KindFromCell(*view, cells.table.item, f);
     table.fields.push_back(f);
   }
-  // Character fields as wide as the longest text of their column.
+  // Character fields as wide as the longest text (or error text) of their column.
   for (std::int32_t r = headerRow + 1; r <= lastRow; ++r)
     for (std::size_t i = 0; i < table.fields.size(); ++i) {
       TDBFField& f = table.fields[i];
-      if (f.kind == fkCharacter && cells.Read(r, firstCol + std::int32_t(i)) && gr_dta::IsString(cells.table.item.type))
-        f.width = std::max<std::uint32_t>(
-            f.width, std::min<std::uint32_t>(kMaxWidth, std::uint32_t(std::strlen(gr_dta::ItemText(cells.table.item)))));
+      if (f.kind != fkCharacter || !cells.Read(r, firstCol + std::int32_t(i))) continue;
+      char error[dv_grid::kTextHigh + 1];
+      const gr_dta::TItem& item = cells.table.item;
+      const char* text = dv_grid::CellErrorText(*view, item, error) ? error
+                         : gr_dta::IsString(item.type)               ? gr_dta::ItemText(item)
+                                                                     : "";
+      f.width = std::max<std::uint32_t>(f.width, std::min<std::uint32_t>(kMaxWidth, std::uint32_t(std::strlen(text))));
     }
   std::uint32_t offset = 1;
   for (TDBFField& f : table.fields) {
@@ -376,6 +395,7 @@ std::uint32_t ExportDBF(std::uint32_t nameHigh, const char* name, dv_grid::CTabl
   table.header.HeaderLength = std::uint16_t(utilkit::DbfHeaderLength(std::uint32_t(table.fields.size())));
   table.header.RecordLength = std::uint16_t(offset);
   table.records.assign(std::size_t(table.header.RecordCount) * offset, utilkit::kDbfLiveRecord);
+  std::uint32_t tooWide = 0;
   {
     TProgress progress(*view, table.header.RecordCount);
     for (std::uint32_t rec = 0; rec < table.header.RecordCount; ++rec) {
@@ -384,7 +404,7 @@ std::uint32_t ExportDBF(std::uint32_t nameHigh, const char* name, dv_grid::CTabl
         gr_dta::TItem empty;
         gr_dta::ClearItem(empty);
         const bool has = cells.Read(r, firstCol + std::int32_t(i));
-        table.PutField(rec, table.fields[i], FieldText(has ? cells.table.item : empty, table.fields[i]));
+        table.PutField(rec, table.fields[i], FieldText(*view, has ? cells.table.item : empty, table.fields[i], tooWide));
       }
       progress.Set(rec);
     }
@@ -394,7 +414,10 @@ std::uint32_t ExportDBF(std::uint32_t nameHigh, const char* name, dv_grid::CTabl
   if (!AskCodePage(*view, true, code)) return kCancelled;
   if (code != kNoConversion && code != kOwnCodePage && !table.records.empty())
     utilkit::ConvertCodePage(table.records.data(), qk::DWORD(table.records.size()), kOwnCodePage, code);
-  return WriteWholeFile(FileName(nameHigh, name), table.Image()) ? kDone : kFailed;
+  if (!WriteWholeFile(FileName(nameHigh, name), table.Image())) return kFailed;
+  if (tooWide == 0) return kDone;
+  SetMessage(msgHigh, msg, NumbersTooWideText(tooWide).c_str());
+  return kIncomplete;
 }
 
 }  // namespace grid_io

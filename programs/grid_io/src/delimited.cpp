@@ -7,8 +7,11 @@
 // quotes doubled, and such a field is read back whole (as a text); every
 // other field is written as it stands. A line of more than 256 fields
 // loses the rest of that line only; a field of more than 255 characters
-// is cut. Input is 8-bit text, or UTF-16LE when it starts with FF FE or its
-// second byte is 0; output is 8-bit text.
+// is cut; the lines past the table's 8192 rows are counted and left out
+// (kIncomplete). Input is 8-bit text, or UTF-16LE when it starts with FF FE or its
+// second byte is 0; output is 8-bit text. A date or time is written so that
+// the import reads it back as the same value.
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -27,6 +30,8 @@ constexpr char kQuote = '"';
 constexpr char kCR = '\r';
 constexpr char kLF = '\n';
 constexpr std::uint16_t kByteOrderMark = 0xFEFF;
+// Digits that give a double back exactly.
+constexpr qk::INT kExactDigits = 17;
 
 // The import's state over the characters of the file.
 class CDelimitedReader {
@@ -34,7 +39,10 @@ class CDelimitedReader {
   CDelimitedReader(TCells& cells, char separator, std::uint32_t code)
       : cells_(cells), separator_(separator), code_(code) {}
 
-  // FALSE once the last row is passed.
+  // The rows with something in them past the table's last row: read, not
+  // stored.
+  std::uint32_t LeftOut() const { return leftOut_; }
+
   bool Put(char c) {
     if (pendingQuote_) {
       pendingQuote_ = false;
@@ -65,7 +73,7 @@ class CDelimitedReader {
       return true;
     }
     if (c == kQuote && field_.empty() && !quoted_) {
-      inQuotes_ = quoted_ = true;
+      inQuotes_ = quoted_ = lineUsed_ = true;
       return true;
     }
     Append(c);
@@ -75,18 +83,22 @@ class CDelimitedReader {
   // The end of the file.
   void Finish() {
     if (!skipLine_) Store();
+    if (row_ > kLastRow && lineUsed_) ++leftOut_;
   }
 
  private:
   void Append(char c) {
+    lineUsed_ = true;
     if (field_.size() < kTextMax) field_ += c;
   }
 
   bool EndLine() {
     if (!skipLine_) Store();
-    skipLine_ = false;
+    if (row_ > kLastRow && lineUsed_) ++leftOut_;
+    skipLine_ = lineUsed_ = false;
     col_ = 0;
-    return ++row_ <= kLastRow;
+    if (row_ <= kLastRow) ++row_;
+    return true;
   }
 
   void Store() {
@@ -94,7 +106,7 @@ class CDelimitedReader {
     std::string text;
     text.swap(field_);
     quoted_ = inQuotes_ = pendingQuote_ = false;
-    if (text.empty()) return;
+    if (text.empty() || row_ > kLastRow) return;
     const std::uint32_t high = std::uint32_t(text.size()) - 1;
     bool ok = false;
     if (!quoted) {
@@ -125,6 +137,8 @@ class CDelimitedReader {
   std::int32_t row_ = 0, col_ = 0;
   bool quoted_ = false, inQuotes_ = false, pendingQuote_ = false;
   bool afterCR_ = false, skipLine_ = false;
+  bool lineUsed_ = false;  // a character of the line other than its end
+  std::uint32_t leftOut_ = 0;
 };
 
 bool NeedsQuotes(const std::string& text, char separator) {
@@ -144,6 +158,46 @@ void PutField(std::string& out, const std::string& text, char separator) {
     out += c;
   }
   out += kQuote;
+}
+
+// The kind the import gives a field that is not quoted (Store above): a
+// number, a logical word, a date or a time.
+bool ReadsBackAs(dv_grid::CTableView& view, const std::string& text, double value) {
+  if (text.empty()) return false;
+  const std::uint32_t high = std::uint32_t(text.size()) - 1;
+  bool ok = false;
+  rtbase::StrToReal(high, text.c_str(), ok);
+  bool logical = false;
+  if (ok || view.LogicalValue.IsLogicalItem(high, text.c_str(), logical)) return false;
+  const gr_dta::CNumberList* formats = view.PDTA->numberList;
+  std::uint32_t format = 0;
+  double back = 0;
+  return formats != nullptr &&
+         (formats->IsDateStr(high, text.c_str(), format, back) || formats->IsTimeStr(high, text.c_str(), format, back)) &&
+         back == value;
+}
+
+// A date or time cell's field: its shown text when the import reads it
+// back to the same value (a two-digit year or a month before the day may
+// not be), else its text in the first format of its kind that is read
+// back so, else its number.
+std::string DateTimeField(dv_grid::CTableView& view, const gr_dta::TItem& item, const std::string& shown) {
+  const std::uint32_t category = std::uint32_t(item.numberFormat) >> 8;
+  const gr_dta::CNumberList* formats = view.PDTA->numberList;
+  if (formats == nullptr || !gr_dta::IsNumeric(item.type) || (category != gr_dta::fcDate && category != gr_dta::fcTime))
+    return shown;
+  char text[dv_grid::kTextHigh + 1];
+  const double value = gr_dta::ItemReal(item);
+  if (dv_grid::CellErrorText(view, item, text) || !std::isfinite(value) || ReadsBackAs(view, shown, value))
+    return shown;
+  for (std::uint32_t k = 0; k < gr_dta::kGroupEntries; ++k) {
+    text[0] = '\0';
+    formats->NumberToStr(value, (category << 8) | k, dv_grid::kTextHigh, text);
+    if (ReadsBackAs(view, text, value)) return text;
+  }
+  bool ok = false;
+  rtbase::LngRealToStr(kExactDigits, false, value, dv_grid::kTextHigh, text, ok);
+  return ok ? text : shown;
 }
 
 }  // namespace
@@ -196,7 +250,10 @@ std::uint32_t ImportDelimited(std::uint32_t nameHigh, const char* name, dv_grid:
   }
   if (more) reader.Finish();
   rtbase::FileClose(f);
-  return readFailed ? kFailed : kDone;
+  if (readFailed) return kFailed;
+  if (reader.LeftOut() == 0) return kDone;
+  SetMessage(msgHigh, msg, RowsLeftOutText(reader.LeftOut()).c_str());
+  return kIncomplete;
 }
 
 std::uint32_t ExportDelimited(std::uint32_t nameHigh, const char* name, dv_grid::CTableView* view, char separator,
@@ -217,7 +274,7 @@ std::uint32_t ExportDelimited(std::uint32_t nameHigh, const char* name, dv_grid:
       cells.EachCell(r, [&](std::int32_t c, const gr_dta::TItem& item) {
         out.append(std::size_t(c - next) + (next > 0 ? 1 : 0), separator);
         next = c + 1;
-        std::string text = CellText(*view, item);
+        std::string text = DateTimeField(*view, item, CellText(*view, item));
         if (gr_dta::IsString(item.type) && code != kNoConversion && code != kOwnCodePage && !text.empty())
           utilkit::ConvertCodePageStr(std::uint32_t(text.size()) - 1, text.data(), kOwnCodePage, code);
         PutField(out, text, separator);

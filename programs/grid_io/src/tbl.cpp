@@ -405,7 +405,7 @@ class CTBLReader {
       case gr_dta::ctNumber: {
         double v = d.F64();
         if (format != gr_dta::kNoFormat && format >= kFirstDateFormat && format < kFirstTimeFormat)
-          v += vdate::DMYtoDate(1, 1, 1600);
+          v += vdate::DateToJD(1600, 1, 1, 0);
         if (d.ok) cells_.Number(row, col, v, format);
         break;
       }

@@ -380,20 +380,27 @@ class CXLSWriter {
     out_.U16(std::uint32_t(c));
     out_.U16(0);
   }
-  // FALSE when the cell's kind writes nothing.
+  void Label(std::int32_t r, std::int32_t c, std::string text) {
+    if (code_ != kNoConversion && code_ != kOwnCodePage && !text.empty())
+      utilkit::ConvertCodePageStr(std::uint32_t(text.size()) - 1, text.data(), kOwnCodePage, code_);
+    const std::size_t b = Begin(rcLabel);
+    CellHead(r, c);
+    String(text, true);
+    End(b);
+  }
+  // FALSE when the cell's kind writes nothing. An error cell is its error
+  // text.
   bool Cell(std::int32_t r, std::int32_t c, const gr_dta::TItem& item) {
+    char error[dv_grid::kTextHigh + 1];
+    if (dv_grid::CellErrorText(view_, item, error)) {
+      Label(r, c, error);
+      return true;
+    }
     switch (item.type) {
       case gr_dta::ctText:
-      case gr_dta::ctFormulaText: {
-        std::string text(gr_dta::ItemText(item));
-        if (code_ != kNoConversion && code_ != kOwnCodePage && !text.empty())
-          utilkit::ConvertCodePageStr(std::uint32_t(text.size()) - 1, text.data(), kOwnCodePage, code_);
-        const std::size_t b = Begin(rcLabel);
-        CellHead(r, c);
-        String(text, true);
-        End(b);
+      case gr_dta::ctFormulaText:
+        Label(r, c, gr_dta::ItemText(item));
         return true;
-      }
       case gr_dta::ctLogical:
       case gr_dta::ctFormulaLogical: {
         const std::size_t b = Begin(rcBoolErr);

@@ -107,13 +107,30 @@ TEST_F(GridIoCsv, LineEndsAndLimits) {
   EXPECT_EQ(std::string(255, 'y'), v.TextAt(3, 0));
   EXPECT_EQ("z", v.TextAt(3, 1));
   EXPECT_EQ("last", v.TextAt(4, 0));
-  // Rows past 8192 are not read; the rows before stay.
+  // Rows past 8192 are not read; the rows before stay, and the rows left
+  // out are counted (a quoted field over two lines is one row, empty lines
+  // are none): the plug-in's result, the editor's message box.
   std::string many;
   for (int i = 0; i < 8200; ++i) many += std::to_string(i) + "\r\n";
-  WriteText(in, many);
+  WriteText(in, many + "\r\n\"two\r\nlines\"\r\n\r\nend");
+  char msg[256] = {};
+  TView direct;
+  ASSERT_EQ(grid_io::kIncomplete, Open(std::uint32_t(in.size()) - 1, in.c_str(), &direct, 255, msg));
+  EXPECT_NE(std::string::npos, std::string(msg).find(": 10")) << msg;
   TView big;
-  ASSERT_TRUE(big.OpenFile(in, &error)) << error;
+  testing::internal::CaptureStderr();
+  const bool opened = big.OpenFile(in, &error);
+  const std::string shown = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(opened) << error;
+  EXPECT_EQ(msg, error);
+  EXPECT_NE(std::string::npos, shown.find(": 10")) << shown;
   EXPECT_EQ(8191, big.Number(8191, 0));
+  EXPECT_EQ(gr_dta::ctEmpty, big.Type(0, 1));
+  // Exactly 8192 rows leave nothing out.
+  many.clear();
+  for (int i = 0; i < 8192; ++i) many += std::to_string(i) + "\r\n";
+  WriteText(in, many + "\r\n");
+  ASSERT_EQ(grid_io::kDone, Open(std::uint32_t(in.size()) - 1, in.c_str(), &direct, 255, msg));
   // An empty file gives an empty table.
   WriteText(in, "");
   TView empty;

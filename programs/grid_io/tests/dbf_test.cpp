@@ -6,6 +6,7 @@
 #include <string>
 
 #include "grid_io_test.h"
+#include "views/vdate.h"
 #include "qk/cp1250.h"
 #include "views/vtest.h"
 
@@ -89,7 +90,7 @@ TEST_F(GridIoDbf, EveryFieldKindAndTheRecordCap) {
   EXPECT_EQ(1, v.At(1, 2).value[0]);
   const gr_dta::TItem& day = v.At(1, 3);
   EXPECT_EQ(770, day.numberFormat);
-  EXPECT_EQ(gr_dta::DMYtoDate(15, 3, 2005), gr_dta::ItemReal(day));
+  EXPECT_EQ(vdate::DateToJD(2005, 3, 15, 0), gr_dta::ItemReal(day));
   EXPECT_EQ(gr_dta::ctEmpty, v.Type(1, 4));  // memo: no data here
   const gr_dta::TItem& at = v.At(1, 5);
   EXPECT_EQ(1024, at.numberFormat);
@@ -145,7 +146,7 @@ TEST_F(GridIoDbf, WrittenOnTheFirstOfMarch2005) {
   v.PutText(1, 0, "Praha");
   v.PutNumber(1, 1, 12.345);
   v.PutLogical(1, 2, true);
-  v.PutNumber(1, 3, gr_dta::DMYtoDate(15, 3, 2005), 770);
+  v.PutNumber(1, 3, vdate::DateToJD(2005, 3, 15, 0), 770);
   v.PutText(2, 0, "České Budějovice"_cz);
   v.PutNumber(2, 1, -7);
   v.PutText(2, 3, "no date");
@@ -174,8 +175,8 @@ TEST_F(GridIoDbf, WrittenOnTheFirstOfMarch2005) {
   ASSERT_TRUE(back.OpenFile(out, &error)) << error;
   EXPECT_EQ("České Budějovice"_cz, back.TextAt(2, 0));
   EXPECT_NEAR(12.35, back.Number(1, 1), 1e-9);
-  EXPECT_EQ(gr_dta::DMYtoDate(15, 3, 2005), back.Number(1, 3));
-  EXPECT_EQ(gr_dta::DMYtoDate(1, 1, 1980), back.Number(2, 3));  // a text under a date field
+  EXPECT_EQ(vdate::DateToJD(2005, 3, 15, 0), back.Number(1, 3));
+  EXPECT_EQ(vdate::DateToJD(1980, 1, 1, 0), back.Number(2, 3));  // a text under a date field
   EXPECT_EQ(std::string(16, '*'), back.TextAt(3, 0));  // too wide for its character field
 }
 

@@ -123,6 +123,25 @@ struct TView : dv_grid::CTableView {
     PDTA->item.value[0] = v ? 1 : 0;
     PDTA->PutElem();
   }
+  // A formula whose evaluation fails, entered as the editor enters it: its
+  // cell shows the error.
+  void PutFailingFormula(std::int32_t row, std::int32_t col, const std::string& text, std::int32_t layer = 1) {
+    char msg[256] = {};
+    Expression.table = PDTA;
+    Expression.logicalValues = &LogicalValue;
+    Expression.AddExprList(layer, row, col, std::uint32_t(text.size()) - 1, text.c_str(), 255, msg);
+    Expression.EvaluateAll();
+    const sw_expr::CExprListElem2* e = Expression.ElemOfRef(At(row, col, layer).exprRef);
+    ASSERT_TRUE(e != nullptr && e->error != 0) << text;
+  }
+  // An error element of an array formula, with its error code.
+  void PutArrayError(std::int32_t row, std::int32_t col, std::uint32_t code, std::int32_t layer = 1) {
+    PDTA->SeekLayerElem(layer, row, col);
+    PDTA->GetElem();
+    PDTA->item.type = gr_dta::ctArrayError;
+    gr_dta::SetItemCode(PDTA->item, code);
+    PDTA->PutElem();
+  }
   // A formula entered as the editor enters it (compiled and computed).
   void PutFormula(std::int32_t row, std::int32_t col, const std::string& text, std::int32_t layer = 1) {
     char msg[256] = {};
@@ -153,6 +172,25 @@ struct TWriter : gridtest::TWriter {
   void Zeros(std::size_t n) { b.insert(b.end(), n, 0); }
   void PutU32(std::size_t at, std::uint32_t v) { Patch(std::uint32_t(at), v); }
 };
+
+// The lines of a delimited file (CR LF ends) split at the separator, by
+// the layout alone (no field here holds a quote).
+inline std::vector<std::vector<std::string>> Fields(const TBytes& bytes, char separator) {
+  std::vector<std::vector<std::string>> lines;
+  const std::string text(bytes.begin(), bytes.end());
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    std::vector<std::string> fields(1);
+    for (std::size_t i = at; i < end; ++i) {
+      if (text[i] == separator) fields.emplace_back();
+      else fields.back() += text[i];
+    }
+    lines.push_back(fields);
+    at = end + 2;
+  }
+  return lines;
+}
 
 inline std::uint32_t U16At(const TBytes& b, std::size_t at) { return b[at] | (std::uint32_t(b[at + 1]) << 8); }
 inline std::uint32_t U32At(const TBytes& b, std::size_t at) { return U16At(b, at) | (U16At(b, at + 2) << 16); }

@@ -9,6 +9,7 @@
 
 #include "dv_grid/frames.h"
 #include "grid_io_test.h"
+#include "views/vdate.h"
 #include "views/vdata.h"
 #include "views/vstream.h"
 
@@ -247,7 +248,7 @@ class CTblWriter {
     Block({{0, 0xC0, row0.b}, {2, 0x80, row2.b}});
   }
   void SecondLayerCells() {
-    const double days = gr_dta::DMYtoDate(15, 3, 2005) - gr_dta::DMYtoDate(1, 1, 1600);
+    const double days = vdate::DateToJD(2005, 3, 15, 0) - vdate::DateToJD(1600, 1, 1, 0);
     Block({{5, 0x40, NumberCell(days, 770)}});
   }
 
@@ -292,7 +293,7 @@ TEST_F(GridIoTbl, EveryVersionFrom257To272) {
       v.LayerList.GetUsrName(2, 31, name);
       EXPECT_STREQ("Druhy", name);
       EXPECT_EQ(770, v.At(5, 1, 2).numberFormat);
-      EXPECT_EQ(gr_dta::DMYtoDate(15, 3, 2005), v.Number(5, 1, 2));
+      EXPECT_EQ(vdate::DateToJD(2005, 3, 15, 0), v.Number(5, 1, 2));
     } else {
       EXPECT_EQ(120, v.ColSize.GetSize(1));
       EXPECT_EQ(30, v.RowSize.GetSize(0));

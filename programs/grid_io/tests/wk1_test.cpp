@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "grid_io_test.h"
+#include "views/vdate.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ TEST_F(GridIoWk1, ImportOfValuesAndFormulas) {
   EXPECT_EQ(1.5, v.Number(0, 2));
   EXPECT_EQ("=A1 + B1", v.FormulaAt(1, 2));
   EXPECT_EQ("=DATE(15, 3, 2005)", v.FormulaAt(2, 2));
-  EXPECT_EQ(gr_dta::DMYtoDate(15, 3, 2005), v.Number(2, 2));
+  EXPECT_EQ(vdate::DateToJD(2005, 3, 15, 0), v.Number(2, 2));
   EXPECT_EQ(770, v.At(2, 2).numberFormat);
   EXPECT_EQ("=$B$1 = 'ab'", v.FormulaAt(3, 2));
   EXPECT_EQ("", v.FormulaAt(4, 2));
@@ -221,7 +222,7 @@ TEST_F(GridIoWk1, ExportOfFormulasAndTheirFallbacks) {
   EXPECT_EQ("=A1 * (B1 + C1)", back.FormulaAt(1, 0));
   EXPECT_EQ(14, back.Number(1, 0));
   EXPECT_EQ("=DATE(15, 3, 2005)", back.FormulaAt(1, 1));
-  EXPECT_EQ(gr_dta::DMYtoDate(15, 3, 2005), back.Number(1, 1));
+  EXPECT_EQ(vdate::DateToJD(2005, 3, 15, 0), back.Number(1, 1));
   EXPECT_EQ(6, back.Number(1, 2));
   EXPECT_EQ("=TRUE()", back.FormulaAt(2, 0));
   EXPECT_EQ("'lotus", back.TextAt(2, 1));

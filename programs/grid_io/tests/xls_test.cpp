@@ -157,6 +157,32 @@ TEST_F(GridIoXls, ThreeLayersThreeSheets) {
   ExpectGolden("book.xls", b);
 }
 
+// An error cell is a label of its error text, never a number.
+TEST_F(GridIoXls, ErrorCellsAreTheirErrorText) {
+  TView v;
+  v.PutNumber(0, 0, 7);
+  v.PutFailingFormula(0, 0, "1/0");
+  v.PutArrayError(0, 1, 4);
+  v.PutNumber(0, 2, 5);
+  const std::string out = dir.Path("errors.xls");
+  char msg[81] = {};
+  ASSERT_EQ(grid_io::kDone, Save(std::uint32_t(out.size()) - 1, out.c_str(), &v, 80, msg));
+  bool whole = false;
+  const std::vector<TBiffRecord> records = Dump(ReadBytes(out), whole);
+  ASSERT_TRUE(whole);
+  std::map<std::uint32_t, std::string> row0;
+  for (const TBiffRecord& r : records) {
+    if ((r.id != 0x0203 && r.id != 0x0204) || r.body.size() < 8 || U16At(r.body, 0) != 0) continue;
+    std::string text;
+    if (r.id == 0x0204)
+      for (const char16_t u : BiffString(r.body, 6, true)) text += char(u);
+    row0[U16At(r.body, 2)] = r.id == 0x0203 ? "N:" + std::to_string(F64At(r.body, 6)) : "S:" + text;
+  }
+  EXPECT_EQ("S:#DIV", row0[0]);
+  EXPECT_EQ("S:#VALUE", row0[1]);
+  EXPECT_EQ("N:5.000000", row0[2]);
+}
+
 TEST_F(GridIoXls, FailedWriteIsReported) {
   TView v;
   v.PutNumber(0, 0, 1);

@@ -350,6 +350,9 @@ class CTableExprEngine {
   TValue EvalAny(TEvalContext& c, TExprTreeRecord* n);
   TValue EvalMatrix(TEvalContext& c, TExprTreeRecord* n);
   bool CallProcedure(TEvalContext& c, TExprTreeRecord* n, TValue& out);
+  // A function code that no family computes: not ok, and the formula's
+  // error (#VALUE) unless it already has one.
+  void Unanswered(bool& ok);
   // The value of the cell a CELL node names; FALSE (error 8) when it names none.
   bool CellCallValue(TExprTreeRecord* n, TValue& v);
   // Finds a named value by atom, innermost frame first.

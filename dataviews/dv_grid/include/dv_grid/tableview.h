@@ -890,6 +890,9 @@ class CTableView : public sw_comp::CAbstractTableView {
   // refuses leaves the open document as it was. Save appends "TBW" to a name
   // without extension and writes a temporary file beside the target that
   // takes the target's name only once it is whole (after the backups).
+  // A foreign file read or written with a part left out (rows past the
+  // table, numbers too wide for their field) answers TRUE with the plug-in's
+  // message in err, which the editor also shows in a message box.
   bool Open(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) override;
   bool Save(std::uint32_t high, const char* name, std::uint32_t errHigh, char* err) override;
   // ".TBW", the end position, and the image without what belongs to a file.
@@ -909,6 +912,9 @@ class CTableView : public sw_comp::CAbstractTableView {
   bool IsNativeFile(const std::string& name, const std::string& id, std::uint32_t errHigh, char* err);
   bool OpenNative(const std::string& name, std::uint32_t errHigh, char* err);
   bool ImportFile(const std::string& name, std::uint32_t errHigh, char* err);
+  // What the plug-in left out: into err, and (not for an instrument's view)
+  // into a message box.
+  void ReportLeftOut(const std::string& text, std::uint32_t errHigh, char* err);
   bool SaveNative(const std::string& target);
   // The image into a new file, flushed and read back in full.
   bool WriteImage(const std::string& file);
@@ -1369,6 +1375,10 @@ class CTableView : public sw_comp::CAbstractTableView {
 // import/export plug-in write it: numbers in the cell's number format (at
 // most 80 characters), texts, the view's logical words; empty for the rest.
 void CellText(CTableView& v, const gr_dta::TItem& item, char (&out)[kTextHigh + 1]);
+// The error text that a cell shows when it holds an error (a formula whose
+// evaluation failed, an error element of an array formula); FALSE, and an
+// empty text, for any other cell.
+bool CellErrorText(CTableView& v, const gr_dta::TItem& item, char (&out)[kTextHigh + 1]);
 
 // --- The library's entry points ------------------------------------------------------------------
 vdata::CDataView* InitDataView();

@@ -76,7 +76,10 @@ std::string FieldText(const qk_def::TValue& v, DWORD decimals) {
 
 }  // namespace
 
-CDBF::CDBF() { Header[0] = utilkit::kDbfVersion; }
+CDBF::CDBF() {
+  Header[0] = utilkit::kDbfVersion;
+  FoldItemNames = true;
+}
 
 DWORD CDBF::HeaderLength() const { return DWORD(Header[8]) | DWORD(Header[9]) << 8; }
 DWORD CDBF::RecordLength() const { return DWORD(Header[10]) | DWORD(Header[11]) << 8; }

@@ -19,6 +19,7 @@
 #include "qk_serv/instrument_manager.h"
 #include "qk_vinst/instrument.h"
 #include "qk_vinst/module.h"
+#include "rtbase/case.h"
 #include "rtbase/convert.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
@@ -161,6 +162,15 @@ bool CDataEngine::AppendItem(const char* n, INT kind, DWORD length, DWORD decima
 }
 
 CDataEngineItem* CDataEngine::FindItem(DWORD nameHigh, const char* name) {
+  std::string folded;
+  if (FoldItemNames) {
+    folded.assign(name, rtbase::StrLength(nameHigh, name));
+    folded.push_back(0);
+    rtbase::StrTrim(DWORD(folded.size() - 1), folded.data());
+    rtbase::StrUpper(DWORD(folded.size() - 1), folded.data());
+    name = folded.c_str();
+    nameHigh = DWORD(folded.size() - 1);
+  }
   vlist::CListElem* e;
   for (bool ok = Items.GetFirst(e); ok; ok = Items.GetNext(e)) {
     auto* item = static_cast<CDataEngineItem*>(e);

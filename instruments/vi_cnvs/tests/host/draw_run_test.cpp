@@ -396,7 +396,7 @@ TEST_F(DrawRun, TheProceduresOfAnApplicationChangeItsDrawing) {
   vi_cnvso::CDrawObject* a = Named(d, "g.a");
   vi_cnvso::CDrawObject* path = Named(d, "Path");
   ASSERT_TRUE(a && a->Attributes && path && path->Attributes);
-  EXPECT_EQ(a->Attributes->Colors[vi_cnvso::kKindInk]->Override, 0xFF0000u);
+  EXPECT_EQ(a->Attributes->Colors[vi_cnvso::kKindInk]->Override, 0x0000FFu);  // index 12: red
   EXPECT_EQ(a->Attributes->GetPaperType(), vi_cnvso::kPaperPattern);
   EXPECT_EQ(a->Attributes->Colors[vi_cnvso::kKindPatternFore]->Override, 1u);
   vgr::TPattern dot50;
@@ -413,6 +413,43 @@ TEST_F(DrawRun, TheProceduresOfAnApplicationChangeItsDrawing) {
   EXPECT_EQ(picture.pixel(10 + 100 + 1, 10 + 10 + 1) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(picture.pixel(10 + 100 + 5, 10 + 10 + 1) & 0xFFFFFF, 0xFFFF00u);
   EXPECT_EQ(picture.pixel(10 + 100 + 33, 10 + 10 + 33) & 0xFFFFFF, 0xFF0000u);
+}
+
+// The 16 colours of SetInk and SetSolidPaper by index (red in bits 0-7);
+// an index past them changes nothing.
+TEST_F(DrawRun, ThePaletteIndicesGiveTheirColours) {
+  clock_.At(2026, 3, 14, 9, 30);
+  ASSERT_TRUE(Run("draw_procedures.qk"));
+  vi_cnvs::CDraw* d = Draw("d");
+  ASSERT_NE(d, nullptr);
+  vi_cnvso::CDrawObject* a = Named(d, "g.a");
+  ASSERT_TRUE(a && a->Attributes);
+  a->Style |= vi_cnvso::KindBit(vi_cnvso::kKindPatternBack);
+  const DWORD palette[16] = {0x000000, 0x7F0000, 0x007F00, 0x7F7F00, 0x00007F, 0x7F007F, 0x007F7F, 0xBFBFBF,
+                             0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+  qk_def::TValue result{};
+  char err[128] = "";
+  const auto call = [&](DWORD id, DWORD index) {
+    qk_def::TValue args[2]{};
+    vdstr::TDStringA* str = nullptr;
+    utilkit::DStrAssignChars(str, "g.a", 3);
+    qk_def::SetValueDString(&args[0], str);
+    rtbase::StorageFree(str);
+    qk_def::SetValueCard8(&args[1], qk::BYTE(index));
+    EXPECT_TRUE(d->Invoke(id, args, result, sizeof err - 1, err));
+    for (qk_def::TValue& v : args) qk_def::DoneValue(&v);
+  };
+  char declared[64] = "";
+  const DWORD ink = d->GetIdOfName(9, "SetInk#sb", true, sizeof declared - 1, declared);
+  const DWORD paper = d->GetIdOfName(16, "SetSolidPaper#sb", true, sizeof declared - 1, declared);
+  for (DWORD i = 0; i <= 16; ++i) {
+    call(ink, i);
+    call(paper, i);
+    const DWORD want = palette[std::min<DWORD>(i, 15)];
+    EXPECT_EQ(a->Attributes->Colors[vi_cnvso::kKindInk]->Override, want) << i;
+    EXPECT_EQ(a->Attributes->Colors[vi_cnvso::kKindSolidPaper]->Override, want) << i;
+  }
+  qk_def::DoneValue(&result);
 }
 
 TEST_F(DrawRun, TheAlphaGoesToTheWindowOnlyWhenItChanges) {

@@ -175,9 +175,11 @@ constexpr INT kTypeKinds[kLastObjectType - kFirstObjectType + 1] = {
 constexpr DWORD kLineStylePens[] = {vgr::isSolid, vgr::isDot, vgr::isDash, vgr::isDashDot, vgr::isDashDotDot};
 // Mouse shapes 0 .. 6 and the objects' cursor codes.
 constexpr DWORD kShapeCursors[] = {0, 3, 4, 5, 7, 8, 9};
-// The palette of SetInk#sb and SetSolidPaper#sb.
-constexpr DWORD kPalette[] = {0x000000, 0x00007F, 0x007F00, 0x007F7F, 0x7F0000, 0x7F007F, 0x7F7F00, 0xBFBFBF,
-                              0x7F7F7F, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+// The palette of SetInk#sb and SetSolidPaper#sb (red in bits 0-7): black,
+// dark blue, dark green, dark cyan, dark red, dark magenta, dark yellow,
+// light grey, grey, blue, green, cyan, red, magenta, yellow, white.
+constexpr DWORD kPalette[] = {0x000000, 0x7F0000, 0x007F00, 0x7F7F00, 0x00007F, 0x7F007F, 0x007F7F, 0xBFBFBF,
+                              0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
 template <class T, std::size_t N>
 constexpr DWORD CountOf(const T (&)[N]) {

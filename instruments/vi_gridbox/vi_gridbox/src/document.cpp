@@ -18,7 +18,7 @@ namespace vi_gridbox {
 namespace {
 
 // The message buffer the view's Open and Save write into.
-constexpr DWORD kViewMessageHigh = 31;
+constexpr DWORD kViewMessageHigh = 255;
 constexpr DWORD kPathHigh = 259;
 
 bool RefuseWith(DWORD high, char* err, const char* text, const char* more = "") {
@@ -94,7 +94,11 @@ void CTableInstrument::SetViewEditable(bool editable) {
 bool CTableInstrument::SaveTable(const char* path) {
   if (TableView == nullptr) return false;
   char message[kViewMessageHigh + 1] = "";
-  if (TableView->Save(rtbase::StrLength(kPathHigh, path), path, kViewMessageHigh, message)) return true;
+  if (TableView->Save(rtbase::StrLength(kPathHigh, path), path, kViewMessageHigh, message)) {
+    // Written, with what the format could not hold said in the message.
+    if (message[0] != '\0') LogError(message);
+    return true;
+  }
   std::string text = vi_gridbox_::_SaveFailed;
   text += path;
   qk_main::RuntimeError(PCompiler, sizeof Name.Text - 1, Name.Text, DWORD(text.size()), text.c_str());
@@ -126,6 +130,8 @@ bool CTableInstrument::OpenTable(const char* path) {
     rtbase::StrAssign(kPathHigh, full, kPathHigh, path);
   char message[kViewMessageHigh + 1] = "";
   const bool opened = TableView->Open(rtbase::StrLength(kPathHigh, full), full, kViewMessageHigh, message);
+  // Opened, with what the table could not hold said in the message.
+  if (opened && message[0] != '\0') LogError(message);
   TableView->InvalidateView();
   TableView->Paint();
   return opened;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "dv_grid/areas.h"
 #include "dv_grid/texts.h"
@@ -31,6 +32,8 @@ using qk_def::TValue;
 
 constexpr DWORD kArgumentHigh = 255;
 constexpr DWORD kProcedurePathHigh = 259;
+// A procedure's message (the table engine's texts are shorter).
+constexpr DWORD kMessageHigh = 255;
 // A row argument that did not convert.
 constexpr DWORD kNotConverted = 0xFFFFFFFF;
 
@@ -40,6 +43,13 @@ constexpr DWORD kNotConverted = 0xFFFFFFFF;
 bool HasParameters(const char* signature) {
   const char* hash = std::strchr(signature, '#');
   return hash != nullptr && hash[1] != '\0' && hash[1] != '#';
+}
+
+// Whether a signature's result part is a boolean ("Name#...#l").
+bool HasBooleanResult(const char* signature) {
+  const char* result = std::strrchr(signature, '#');
+  const char* first = std::strchr(signature, '#');
+  return result != first && std::strcmp(result, "#l") == 0;
 }
 
 }  // namespace
@@ -146,7 +156,28 @@ bool CTableInstrument::Invoke(DWORD methodId, TValue* arguments, TValue& result,
   if (ErrorState) return true;
   if ((view::CView::State & view::sfPrinting) && methodId != prIsPrinting) return false;
   if (arguments == nullptr && HasParameters(TableProcedures[methodId].Signature)) return false;
-  return RunProcedure(methodId, arguments, result, errHigh, errText);
+  // A known procedure never fails the call, so that a bad position or
+  // name cannot stop the application: one that did not run answers its
+  // FALSE (when it has a result) and a refused argument's message goes to
+  // the error log as well as into the caller's buffer.
+  char message[kMessageHigh + 1] = "";
+  const bool ran = RunProcedure(methodId, arguments, result, kMessageHigh, message);
+  if (message[0] != '\0') {
+    LogRefusal(methodId, message);
+    RejectArgument(errHigh, errText, message);
+  }
+  if (!ran && HasBooleanResult(TableProcedures[methodId].Signature)) qk_def::SetValueBoolean(&result, false);
+  return true;
+}
+
+void CTableInstrument::LogRefusal(DWORD id, const char* message) {
+  const char* signature = TableProcedures[id].Signature;
+  LogError(std::string(signature, std::strcspn(signature, "#")) + " : " + message);
+}
+
+void CTableInstrument::LogError(const std::string& text) {
+  const std::string line = std::string(kClassName) + " " + Name.Text + " : " + text;
+  AddLogMessage(qk_vinst::lkError, true, DWORD(line.size() - 1), line.c_str());
 }
 
 bool CTableInstrument::RunProcedure(DWORD id, TValue* a, TValue& result, DWORD errHigh, char* errText) {

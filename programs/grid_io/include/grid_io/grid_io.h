@@ -12,7 +12,9 @@
 //
 // Results: kDone, kCancelled (the code-page dialog was cancelled; nothing
 // was read or written), kFailed (the file could not be opened, created or
-// read; msg may hold a text). Every count, length and offset of a file is
+// read; msg may hold a text), kIncomplete (read or written, but not all of
+// it fitted: msg says what was left out: the rows of a delimited file past
+// the table's last, the numbers too wide for their dBase field). Every count, length and offset of a file is
 // checked before use; a bad file never makes an allocation larger than the
 // file itself. Threads: the view's (the GUI thread).
 #pragma once
@@ -28,6 +30,7 @@ namespace grid_io {
 inline constexpr std::uint32_t kDone = 0;
 inline constexpr std::uint32_t kCancelled = 1;
 inline constexpr std::uint32_t kFailed = 2;
+inline constexpr std::uint32_t kIncomplete = 3;
 
 // The code-page codes of the conversions (utilkit::ConvertCodePage): none,
 // and the code pages 1250, 852, Kamenický, KOI8-CS and plain ASCII.

@@ -2,7 +2,7 @@
 // headless, in a folder of its own; the input written as a file with the
 // format's extension; a table view off screen (no code-page question)
 // that the reader fills; and the checks every input must pass: the reader
-// answers done or failed, the view's layer stays on the sheet, and what
+// answers done (perhaps with a part left out) or failed, the view's layer stays on the sheet, and what
 // was read is written again (in the same format where there is a writer,
 // and as XLS) and, for the formats with a writer, reads back.
 #pragma once
@@ -51,19 +51,22 @@ inline int Run(const std::uint8_t* data, std::size_t size, const char* ext, TRea
   TOffScreenView view;
   char msg[81] = {};
   const std::uint32_t r = read(std::uint32_t(in.size()) - 1, in.c_str(), &view, 80, msg);
-  QK_FUZZ_CHECK(r == grid_io::kDone || r == grid_io::kFailed);
+  // Done, or done with a part left out (a long delimited file).
+  const auto done = [](std::uint32_t code) { return code == grid_io::kDone || code == grid_io::kIncomplete; };
+  QK_FUZZ_CHECK(done(r) || r == grid_io::kFailed);
   QK_FUZZ_CHECK(view.ActualLayer >= 1 && view.ActualLayer <= dv_grid::kMaxLayerIndex);
-  if (r != grid_io::kDone) return 0;
+  if (!done(r)) return 0;
   const std::string xls = h.folder.dir + "/output.xls";
   QK_FUZZ_CHECK(grid_io::ExportXLS(std::uint32_t(xls.size()) - 1, xls.c_str(), &view, 80, msg) == grid_io::kDone);
   if (write == nullptr) return 0;
   const std::string out = h.folder.dir + "/output." + ext;
   const std::uint32_t w = write(std::uint32_t(out.size()) - 1, out.c_str(), &view, 80, msg);
-  // A table without any cell has no dBase header row to write.
-  QK_FUZZ_CHECK(w == grid_io::kDone || (w == grid_io::kFailed && view.PDTA->DataEmpty()));
-  if (w != grid_io::kDone) return 0;
+  // A table without any cell has no dBase header row to write; a number
+  // too wide for its dBase field is written as asterisks and told.
+  QK_FUZZ_CHECK(done(w) || (w == grid_io::kFailed && view.PDTA->DataEmpty()));
+  if (!done(w)) return 0;
   TOffScreenView again;
-  QK_FUZZ_CHECK(read(std::uint32_t(out.size()) - 1, out.c_str(), &again, 80, msg) == grid_io::kDone);
+  QK_FUZZ_CHECK(done(read(std::uint32_t(out.size()) - 1, out.c_str(), &again, 80, msg)));
   return 0;
 }
 

@@ -170,8 +170,11 @@ class CDataEngine {
   void EndFileList(vlist::CBList& list, TFileListBuild& build);
   // The instrument's class name, " " and its name (the head of its log lines).
   std::string InstrumentTitle() const;
-  // The first item of that name, or null.
+  // The first item of that name, or null. With FoldItemNames the name asked
+  // for is trimmed and upper-cased first, as CheckItemName turned the names
+  // of the items: a caller finds an item under the spelling it added it by.
   CDataEngineItem* FindItem(DWORD nameHigh, const char* name);
+  bool FoldItemNames = false;
   // The message log entry: class name, " ", instrument name, " : " and the text.
   void LogError(const char* text);
   // The archive's name with the descriptor's extension when it has none.

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "qk/types.h"
 #include "qk_expr/reference.h"
@@ -221,7 +222,8 @@ class CTableInstrument : public qk_vinst::CInstrument {
   void PaintGraphs();
   // The view's print setup for a print request (with or without a setup).
   void PreparePrint(bool setup);
-  // The view (document.cpp).
+  // The view (document.cpp). A table file opened or saved with a part left
+  // out (rows past the table, numbers too wide for a dBase field) is logged.
   void SetViewEditable(bool editable);
   bool SaveTable(const char* path);
   bool SaveTableFile();
@@ -252,6 +254,10 @@ class CTableInstrument : public qk_vinst::CInstrument {
   // (areas.cpp), graphs (graphs.cpp); each hands an id it does not run to
   // the next.
   bool RunProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh, char* errText);
+  // The error log's lines: "table NAME : text", a procedure's refusal as
+  // "table NAME : PROCEDURE : message".
+  void LogError(const std::string& text);
+  void LogRefusal(DWORD id, const char* message);
   bool RunMoveProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh, char* errText);
   bool RunFormatProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh, char* errText);
   bool RunAreaProcedure(DWORD id, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh, char* errText);

@@ -3,9 +3,13 @@
 // answers FALSE), the ids by name, and the conversion of the arguments
 // that name a layer, a row or a column.
 //
-// Threads: the GUI thread. Errors: a rejected argument writes the table
-// engine's message into the caller's buffer and the call answers FALSE
-// without touching the table.
+// Threads: the GUI thread. Errors: a rejected argument (a layer, row or
+// column outside the table, a name that names nothing, a wrong type)
+// leaves the table untouched: the procedure does nothing, or answers its
+// boolean result FALSE, and the table engine's message goes into the
+// caller's buffer and to the error log. The call itself succeeds, so the
+// application runs on; only an id beyond the table, a call while the
+// instrument prints and a call without its arguments fail.
 #pragma once
 
 #include <cstdint>
