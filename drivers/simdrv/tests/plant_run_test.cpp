@@ -5,7 +5,7 @@
 //   background events; in the sanitizer builds, whose start-up and end
 //   are large and on a loaded machine vary by seconds, what the running
 //   child costs between its first and its sixth report counts;
-// - the generator counts a few hundred background events a second;
+// - the generator counts about a hundred background events a second;
 // - the report's values of the time-driven channels follow the clock: the
 //   ramp climbs by an eighth of its range a second, the sine's values six
 //   seconds apart (half its period) add up to twice the level's middle;
@@ -64,7 +64,7 @@ constexpr double kLevelMiddle = 50, kLevelSwing = 40;
 // come a time step late: up to a quarter second of the signals' slopes.
 constexpr double kTemperatureTolerance = kTemperaturePerSecond / 4 + 0.5;
 constexpr double kLevelTolerance = 6.0;
-constexpr double kMostEventsASecond = 2000;
+constexpr double kMostEventsASecond = 300;
 
 double CpuSeconds(const rusage& r) {
   return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
@@ -161,9 +161,10 @@ TEST_F(PlantOnTheGenerator, TenSecondsCostLittleCpuAndTheSignalsFollowTheClock) 
     EXPECT_LT(tenSeconds, kCpuBudget) << "ten seconds: " << tenSeconds << " CPU-s";
   }
 
-  // Channel 22 counts the background events the framework delivers: a
-  // few hundred a second, where a loop that never slept gave hundreds of
-  // thousands.
+  // Channel 22 counts the background events the framework delivers: about
+  // a hundred a second (the idle round's 10 ms, and the loop's few other
+  // wake-ups), where a loop that never slept gave hundreds of thousands and
+  // a database read timer left running nearly a thousand.
   const std::vector<double> events = Values(out, "plant: události = ");
   ASSERT_FALSE(events.empty()) << out;
   for (double rate : events) EXPECT_LE(rate, kMostEventsASecond) << out;

@@ -245,7 +245,15 @@ void CDBServer::StopTimer(DWORD id) {
 void CDBServer::ReceiveEvent(vcore::TEvent* event) {
   if (event->Kind != vcore::evTimerId) return view::CEventHandler::ReceiveEvent(event);
   if (event->Code == kReadTimerId) {
-    if (State & ssReadRequested) ReadFromDatabase();
+    if (State & ssReadRequested) {
+      ReadFromDatabase();
+    } else {
+      // Nothing asked since the last pass: the timer goes until the next
+      // request, so that an idle GUI thread sleeps instead of waking every
+      // millisecond.
+      StopTimer(kReadTimerId);
+      State &= ~ssReadTimerRegistered;
+    }
   } else if (event->Code == kCorrectionTimerId) {
     CorrectHistory(false);
   }

@@ -315,6 +315,7 @@ private:
 class CTestServer : public qk_db::CDBServer {
 public:
   std::map<DWORD, int> Started;
+  std::map<DWORD, int> Stopped;
   std::vector<DWORD> TimerThreads; // the thread of each StartTimer
   int ReadPasses = 0;
   std::function<void(CScriptedConnection&)> Script;
@@ -341,6 +342,10 @@ protected:
     ++Started[id];
     TimerThreads.push_back(w32::GetCurrentThreadId());
     CDBServer::StartTimer(id, periodMs);
+  }
+  void StopTimer(DWORD id) override {
+    ++Stopped[id];
+    CDBServer::StopTimer(id);
   }
 };
 

@@ -483,7 +483,7 @@ TEST_F(DbServer, ReadRecordsetEndsReachTheirTable) {
   EXPECT_TRUE(LogTexts().empty());
 }
 
-TEST_F(DbServer, TwoReadRequestsGiveOneRegistrationAndOnePass) {
+TEST_F(DbServer, TwoReadRequestsGiveOneRegistrationAndOnePassAndTheIdleTimerStops) {
   Connected k(home.Path);
   ASSERT_TRUE(k.Connect()) << k.error;
   k.server.ReadRequest();
@@ -491,12 +491,16 @@ TEST_F(DbServer, TwoReadRequestsGiveOneRegistrationAndOnePass) {
   EXPECT_EQ(1, k.server.Started[qk_db::kReadTimerId]);
   ASSERT_TRUE(vtest::PumpUntil([&] { return !(k.server.State & qk_db::ssReadRequested); }));
   EXPECT_EQ(1, k.server.ReadPasses);
-  // The timer stays; ticks without a request read nothing.
-  const auto until = vtest::NowMs() + 30;
-  vtest::PumpUntil([&] { return vtest::NowMs() > until; });
+  // The first tick without a request stops the timer and reads nothing;
+  // the next request starts it again.
+  ASSERT_TRUE(vtest::PumpUntil([&] { return !(k.server.State & qk_db::ssReadTimerRegistered); }));
+  EXPECT_EQ(1, k.server.Stopped[qk_db::kReadTimerId]);
   EXPECT_EQ(1, k.server.ReadPasses);
   k.server.ExecuteReadRequests(true);
   EXPECT_EQ(1, k.server.ReadPasses);
+  k.server.ReadRequest();
+  EXPECT_EQ(2, k.server.Started[qk_db::kReadTimerId]);
+  ASSERT_TRUE(vtest::PumpUntil([&] { return k.server.ReadPasses == 2; }));
 }
 
 TEST_F(DbServer, ReadersOnTheirOwnThreadsLeaveStateAndStepTimeToTheServersThread) {
