@@ -182,7 +182,7 @@ function(qk_benchmark deliverable)
   set(target bench_${deliverable})
   add_executable(${target} ${A_SOURCES} ${CMAKE_SOURCE_DIR}/bench/common/bench_main.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/bench/common)
-  target_link_libraries(${target} PRIVATE ${A_LINKS} benchmark::benchmark)
+  target_link_libraries(${target} PRIVATE ${A_LINKS} qk_testkit benchmark::benchmark)
   _qk_own_code(${target})
 endfunction()
 

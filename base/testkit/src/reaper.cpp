@@ -106,6 +106,17 @@ void Send(char command, pid_t group) {
 
 }  // namespace
 
+pid_t ForkInGroup() {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setpgid(0, 0);
+  } else if (pid > 0) {
+    ::setpgid(pid, pid);
+    WatchGroup(pid);
+  }
+  return pid;
+}
+
 void WatchGroup(pid_t group) { Send(kWatch, group); }
 
 void ForgetGroup(pid_t group) { Send(kForget, group); }

@@ -111,11 +111,10 @@ class CHostChild {
     const std::string syncPort = std::to_string(FreeLoopbackPort());
     std::vector<std::string> copy = args;
     copy.insert(copy.begin(), program);
-    pid_ = ::fork();
+    // A process group of its own, so that the end of the test ends
+    // whatever the child started too.
+    pid_ = testkit::ForkInGroup();
     if (pid_ == 0) {
-      // A process group of its own, so that the end of the test ends
-      // whatever the child started too.
-      ::setpgid(0, 0);
       if (!workFolder.empty() && ::chdir(workFolder.c_str()) != 0) ::_exit(126);
       ::setenv("QK_HEADLESS", "1", 1);
       ::setenv("QK_HOME", home.c_str(), 1);
@@ -139,11 +138,7 @@ class CHostChild {
       ::execv(argv[0], argv.data());
       ::_exit(127);
     }
-    if (pid_ > 0) {
-      ::setpgid(pid_, pid_);
-      group_ = pid_;
-      testkit::WatchGroup(group_);
-    }
+    group_ = pid_;
   }
   // Ends the child's process group, whatever of it still runs after Wait
   // too (a service the child started).

@@ -13,11 +13,9 @@
 // the test program (the pipe is closed on exec) and kills what is left
 // when the pipe closes.
 //
-//   const pid_t pid = fork();
-//   if (pid == 0) { setpgid(0, 0); ... execv(...); }
-//   setpgid(pid, pid);
-//   testkit::WatchGroup(pid);
-//   ... kill(-pid, SIGKILL); waitpid(pid, ...); testkit::ForgetGroup(pid);
+//   const pid_t pid = testkit::ForkInGroup();    // fork, own group, watched
+//   if (pid == 0) { ... execv(...); _exit(127); }
+//   ... testkit::EndGroup(pid);                  // or waitpid + ForgetGroup
 //
 // Threads: any (the pipe is written under a lock). Errors: a reaper that
 // cannot be started is reported once on standard error; the groups are
@@ -27,6 +25,11 @@
 #include <sys/types.h>
 
 namespace testkit {
+
+// fork() whose child leads a process group of its own (set on both sides,
+// so that it holds before either goes on), watched in the parent. The
+// answer is fork's.
+pid_t ForkInGroup();
 
 // Kills the process group when the test program ends before ForgetGroup.
 void WatchGroup(pid_t group);
