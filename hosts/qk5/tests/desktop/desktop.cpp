@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -52,13 +53,6 @@ constexpr int kPollMs = 20;
 // Kills the process group of pid, reaps pid and takes the group off the
 // reaper's list.
 void KillGroup(pid_t pid) { testkit::EndGroup(pid); }
-
-// A child just forked in a process group of its own: the parent's side.
-void OwnGroup(pid_t pid) {
-  if (pid <= 0) return;
-  ::setpgid(pid, pid);
-  testkit::WatchGroup(pid);
-}
 
 // The last part of a long text, for a message.
 std::string Tail(const std::string& text, std::size_t n = 2000) {
@@ -109,9 +103,8 @@ bool CDisplay::Start(int width, int height, bool windowManager, const fs::path& 
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return Fail("no pipe");
   const std::string screen = Number(width) + "x" + Number(height) + "x24";
-  xPid_ = ::fork();
+  xPid_ = testkit::ForkInGroup();
   if (xPid_ == 0) {
-    ::setpgid(0, 0);
     Redirect(1, "/dev/null");
     Redirect(2, "/dev/null");
     // The write end survives the exec; Xvfb writes the display number
@@ -119,7 +112,6 @@ bool CDisplay::Start(int width, int height, bool windowManager, const fs::path& 
     const int fd = ::dup(fds[1]);
     Exec({"Xvfb", "-displayfd", Number(fd), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
   }
-  OwnGroup(xPid_);
   ::close(fds[1]);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
@@ -144,9 +136,8 @@ bool CDisplay::StartWindowManager(const fs::path& folder) {
   if (folder.empty()) return Fail("the window manager needs a folder");
   const fs::path home = folder / "openbox-home";
   fs::create_directories(home);
-  wmPid_ = ::fork();
+  wmPid_ = testkit::ForkInGroup();
   if (wmPid_ == 0) {
-    ::setpgid(0, 0);
     ::setenv("DISPLAY", name_.c_str(), 1);
     ::setenv("HOME", home.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
@@ -155,7 +146,6 @@ bool CDisplay::StartWindowManager(const fs::path& folder) {
     Redirect(2, (home / "openbox.err").c_str());
     Exec({"openbox", "--sm-disable"});
   }
-  OwnGroup(wmPid_);
   // The window manager manages the screen once it has set its check
   // window on the root.
   std::string root;
@@ -169,15 +159,13 @@ bool CDisplay::StartWindowManager(const fs::path& folder) {
 int CDisplay::Run(const std::vector<std::string>& args, std::string* out, int ms) const {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
-  const pid_t pid = ::fork();
+  const pid_t pid = testkit::ForkInGroup();
   if (pid == 0) {
-    ::setpgid(0, 0);
     ::setenv("DISPLAY", name_.c_str(), 1);
     ::dup2(fds[1], 1);
     Redirect(2, "/dev/null");
     Exec(args);
   }
-  OwnGroup(pid);
   ::close(fds[1]);
   std::string text;
   const auto start = Clock::now();
@@ -325,6 +313,32 @@ bool CDisplay::WaitNoWindow(const std::string& name, pid_t pid, int ms) const {
   return testkit::WaitFor("no window named \"" + name + "\"" + (pid > 0 ? " of process " + Number(pid) : ""),
                           [&] { return FindWindows(name, pid).empty(); }, ms,
                           [&] { return WindowsSeen(*this, pid); }, kPollMs);
+}
+
+TWindow CDisplay::WaitNewWindow(const std::vector<TWindow>& before, pid_t pid, int ms) const {
+  TWindow w = 0;
+  testkit::WaitFor("a new window of process " + Number(pid), [&] {
+    for (TWindow found : FindWindows("", pid))
+      if (std::find(before.begin(), before.end(), found) == before.end()) w = found;
+    return w != 0;
+  }, ms, [&] { return WindowsSeen(*this, pid) + " (" + Number(static_cast<long>(before.size())) + " before)"; },
+  kPollMs);
+  return w;
+}
+
+bool CDisplay::WaitSteady(TWindow w, int ms) const {
+  std::optional<TRect> last;
+  return testkit::WaitFor("window " + WindowText(w) + " to show at a steady place", [&] {
+    const std::optional<TRect> now = IsViewable(w) ? Geometry(w) : std::nullopt;
+    const bool same = now && last && now->X == last->X && now->Y == last->Y && now->Width == last->Width &&
+                      now->Height == last->Height;
+    last = now;
+    return same;
+  }, ms, [&] {
+    return last ? "it at " + Number(last->X) + "," + Number(last->Y) + " " + Number(last->Width) + "x" +
+                      Number(last->Height)
+                : std::string("it not viewable");
+  }, kPollMs);
 }
 
 std::string CDisplay::WindowName(TWindow w) const {

@@ -135,6 +135,14 @@ class CDisplay {
   TWindow WaitWindow(const std::string& name, pid_t pid = 0, int ms = kWaitMs) const;
   // Waits until no such window is mapped.
   bool WaitNoWindow(const std::string& name, pid_t pid = 0, int ms = kWaitMs) const;
+  // The first mapped window of the process (any name) that is not among
+  // before (a dialog or a menu that opens), waited for up to ms; 0 when
+  // none came.
+  TWindow WaitNewWindow(const std::vector<TWindow>& before, pid_t pid, int ms = kWaitMs) const;
+  // Waits until the window is viewable and two reads in a row give it the
+  // same place and size (a new window that the window manager or the
+  // program still places); false when it did not settle within ms.
+  bool WaitSteady(TWindow w, int ms = kWaitMs) const;
   std::string WindowName(TWindow w) const;
   // The window's place on the screen and its size (of its client area).
   std::optional<TRect> Geometry(TWindow w) const;
