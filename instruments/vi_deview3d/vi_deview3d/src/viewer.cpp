@@ -262,7 +262,12 @@ bool CViewer::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
   chart.Instrument = this;
   chart.Owner = this;
   chart.CollectUnresolvedEntries();
-  chart.Start();
+  {
+    // The chart's start sets the time the render thread's frames read
+    // (the current time, the axes' steps): under the 3D lock.
+    const CSeriesChangeLock change;
+    chart.Start();
+  }
   if (seriesBuffers != nullptr) seriesBuffers->Reload();
   chart.UpdateGapTimes();
   UpdateScales();
@@ -271,10 +276,15 @@ bool CViewer::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
     if (chart.ActiveGroup > 0 && chart.Groups->GetName(chart.ActiveGroup - 1, kGroupNameHigh, name))
       vi_cdeview::SetGroupTitle(&chart.Title, kGroupNameHigh, name);
   }
-  for (TPreviewSeries& p : previewSeries) {
-    DeleteDisplayList(p.list);
-    delete[] p.samples;
-    p.samples = nullptr;
+  {
+    // The render thread draws the preview rows of a frame under the 3D
+    // lock: they go under it.
+    const CSeriesChangeLock change;
+    for (TPreviewSeries& p : previewSeries) {
+      DeleteDisplayList(p.list);
+      delete[] p.samples;
+      p.samples = nullptr;
+    }
   }
   // The pick names of the time cursor were taken when the instrument was
   // made; every run uses that block.
