@@ -527,11 +527,11 @@ qk::BOOLEAN CGroup::ReconnectGroup(qk::DWORD msgHigh, char* msg, CGroup* root, q
 // --- Bit sets -----------------------------------------------------------------------------
 
 void CGroup::BitsTree(qk::BOOLEAN set, std::uint32_t kind, std::uint32_t bit) {
-  TSharedBits* word = kind == bkDEO              ? &DEOBits
-                      : kind == bkOptions        ? &OptionsBits
-                      : kind == bkState          ? &StateBits
-                      : kind == bkTexturingEnables ? &TexturingEnables
-                                                 : nullptr;
+  utilkit::TSharedBits* word = kind == bkDEO              ? &DEOBits
+                               : kind == bkOptions        ? &OptionsBits
+                               : kind == bkState          ? &StateBits
+                               : kind == bkTexturingEnables ? &TexturingEnables
+                                                          : nullptr;
   if (word != nullptr && bit < 32) word->Set(bit, set != 0);
   ForEachChild([&](CGroup* c) {
     c->BitsTree(set, kind, bit);

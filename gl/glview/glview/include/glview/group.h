@@ -11,7 +11,7 @@
 // which the owner gives in Init and holds while writing them when a render
 // thread may read them; ModelviewTransformations reads them under it and
 // needs the rendering context current. The bit sets are shared words
-// (TSharedBits): the render thread marks the nodes it culls and the frames
+// (utilkit::TSharedBits): the render thread marks the nodes it culls and the frames
 // it draws in passes while the GUI thread switches options, each change a
 // single atomic operation on its bits. Links are plain words.
 // Errors: transforming a node that was never given a lock is a programming
@@ -19,7 +19,6 @@
 // node's transformations are not read.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "glview/bbox.h"
@@ -28,6 +27,7 @@
 #include "glview/shadowvolume.h"
 #include "glviewext/glviewext.h"
 #include "qk/types.h"
+#include "utilkit/shared_bits.h"
 #include "views/vcore.h"
 #include "w32/sync.h"
 
@@ -131,39 +131,6 @@ struct TGroupTransformations {
   TVertex QCLRotationCenter;
   TVertex QCLScale;
   TMatrix Matrix;
-};
-
-// A word of bits that two threads change and read: every read, set and
-// clear is one atomic operation (relaxed: the bits are flags, and the data
-// they stand for are ordered by the locks that guard them); a copy takes
-// the value.
-class TSharedBits {
- public:
-  TSharedBits(std::uint32_t v = 0) : bits_(v) {}
-  TSharedBits(const TSharedBits& o) : bits_(o.Get()) {}
-  TSharedBits& operator=(const TSharedBits& o) { return *this = o.Get(); }
-  TSharedBits& operator=(std::uint32_t v) {
-    bits_.store(v, std::memory_order_relaxed);
-    return *this;
-  }
-  std::uint32_t Get() const { return bits_.load(std::memory_order_relaxed); }
-  operator std::uint32_t() const { return Get(); }
-  TSharedBits& operator|=(std::uint32_t mask) {
-    bits_.fetch_or(mask, std::memory_order_relaxed);
-    return *this;
-  }
-  TSharedBits& operator&=(std::uint32_t mask) {
-    bits_.fetch_and(mask, std::memory_order_relaxed);
-    return *this;
-  }
-  // Sets or clears one bit (bit < 32).
-  void Set(std::uint32_t bit, bool on) {
-    if (on) *this |= 1u << bit;
-    else *this &= ~(1u << bit);
-  }
-
- private:
-  std::atomic<std::uint32_t> bits_;
 };
 
 class CGroup {
@@ -355,11 +322,11 @@ class CGroup {
   qk::BOOLEAN BoundingBoxRendered;
   CBoundingBox BoundingBox;
   CBoundingBoxTransformer* BoundingBoxTransformer;
-  TSharedBits DEOBits;
-  TSharedBits OptionsBits;
+  utilkit::TSharedBits DEOBits;
+  utilkit::TSharedBits OptionsBits;
   std::uint32_t RenderPasses;
-  TSharedBits StateBits;
-  TSharedBits TexturingEnables;
+  utilkit::TSharedBits StateBits;
+  utilkit::TSharedBits TexturingEnables;
   std::uint32_t TexturesPresent;
   w32::CRITICAL_SECTION* Lock;
   std::uint32_t FogMode;
