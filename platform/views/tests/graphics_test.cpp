@@ -665,8 +665,6 @@ TEST_F(Graphics, CursorsSetFromTwoThreadsAreEachCounted) {
   vgr::SetStockMouse(vgr::smArrow);
 }
 
-}  // namespace
-
 // A polyline sets the pixels of its segments drawn one by one, in every
 // direction, for steep, flat and single-pixel steps, in each write mode.
 TEST_F(Graphics, APolylineIsItsSegmentsDrawnByLine) {
@@ -690,3 +688,5 @@ TEST_F(Graphics, APolylineIsItsSegmentsDrawnByLine) {
     EXPECT_TRUE(vtest::SameImage(segments, poly));
   }
 }
+
+}  // namespace
