@@ -138,7 +138,9 @@ function(qk_test deliverable name)
   cmake_parse_arguments(PARSE_ARGV 2 A "" "SHARDS" "SOURCES;LINKS;LABELS")
   set(target test_${name})
   add_executable(${target} ${A_SOURCES})
-  target_link_libraries(${target} PRIVATE ${A_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Every test program has the tests' shared tools (base/testkit: the time
+  # scale of the waits, the reaper of the processes a test starts).
+  target_link_libraries(${target} PRIVATE ${A_LINKS} qk_testkit GTest::gtest GTest::gtest_main GTest::gmock)
   _qk_own_code(${target})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
     UNITY_BUILD_BATCH_SIZE ${QK_UNITY_TEST_BATCH})
@@ -180,7 +182,7 @@ function(qk_benchmark deliverable)
   set(target bench_${deliverable})
   add_executable(${target} ${A_SOURCES} ${CMAKE_SOURCE_DIR}/bench/common/bench_main.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/bench/common)
-  target_link_libraries(${target} PRIVATE ${A_LINKS} benchmark::benchmark)
+  target_link_libraries(${target} PRIVATE ${A_LINKS} qk_testkit benchmark::benchmark)
   _qk_own_code(${target})
 endfunction()
 

@@ -167,22 +167,18 @@ class GraphDesktop : public desktop::CDesktopTest {
   // the small one.
   desktop::TWindow Dialog(desktop::CProgram& p, bool small) {
     desktop::TWindow found = 0;
-    for (int i = 0; i < 100 && found == 0; ++i) {
+    desktop::WaitUntil([&] {
       for (desktop::TWindow w : X.FindWindows(".*", p.Pid())) {
         if (X.WindowName(w) == kTitle) continue;
         const std::optional<desktop::TRect> r = X.Geometry(w);
         if (r && r->Width > 100 && (r->Width < kSmallDialog) == small) found = w;
       }
-      if (found == 0) usleep(50000);
-    }
+      return found != 0;
+    }, kDialogMs);
     return found;
   }
   bool WaitUntilClosed(desktop::TWindow w) {
-    for (int i = 0; i < 100; ++i) {
-      if (!X.IsViewable(w)) return true;
-      usleep(50000);
-    }
-    return false;
+    return desktop::WaitUntil([&] { return !X.IsViewable(w); }, kDialogMs);
   }
   // The program's windows, for a failure's message.
   std::string Windows(desktop::CProgram& p) {
@@ -194,6 +190,8 @@ class GraphDesktop : public desktop::CDesktopTest {
     return all;
   }
   static constexpr int kSmallDialog = 420;
+  // How long a dialog may take to open or close (times the time scale).
+  static constexpr int kDialogMs = 5000;
   int WX = 0, WY = 0, GX = 0, GY = 0;
   int ToolX[gr_dlg::kChartTypes] = {}, ToolY[gr_dlg::kChartTypes] = {};
 };

@@ -9,6 +9,8 @@
 // the X server, and read the results from that output.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <unistd.h>
@@ -38,6 +40,9 @@ constexpr char kPlaced[] = "placed";
 constexpr char kState[] = "state:";
 constexpr char kFindBox[] = "find-box";
 constexpr char kSortBox[] = "sort-box";
+// Whether the program owns the clipboard (after a copy), as it tells.
+constexpr char kClipboardOwned[] = "clipboard owned";
+constexpr char kClipboardLost[] = "clipboard lost";
 // The menu bar's title of the data commands.
 constexpr std::int32_t kDataMenu = 3;
 
@@ -170,9 +175,15 @@ int ShowTable(const char* title) {
   std::printf("\n");
   std::fflush(stdout);
   std::string last;
-  bool toldFind = false, toldSort = false;
+  bool toldFind = false, toldSort = false, owned = false;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
+    // The copy has reached the desktop once the program owns the clipboard.
+    if (QGuiApplication::clipboard()->ownsClipboard() != owned) {
+      owned = !owned;
+      std::printf("%s\n", owned ? kClipboardOwned : kClipboardLost);
+      std::fflush(stdout);
+    }
     TellBox<sw_dlg::CFindDialog>(bg, toldFind, kFindBox, [](sw_dlg::CFindDialog& b) -> view::CView* { return b.Find; });
     TellBox<sw_dlg::CSortBox>(bg, toldSort, kSortBox, [](sw_dlg::CSortBox& b) -> view::CView* { return b.Key[0]; });
     const std::string now = Describe(*v);
@@ -328,7 +339,7 @@ TEST_P(ExchangeDesktop, ACopiedCellPastesAsTextIntoAnotherProgram) {
   ASSERT_TRUE(ClickCell(B2));
   EXPECT_TRUE(first.WaitOutput("cursor 1,1")) << first.Out();
   ASSERT_TRUE(X.Key("ctrl+c"));
-  usleep(300000);
+  EXPECT_TRUE(first.WaitOutput(kClipboardOwned)) << first.Out();
   desktop::CProgram& second = Open("Second table");
   ASSERT_TRUE(ClickCell(E5));
   EXPECT_TRUE(second.WaitOutput("cursor 4,4")) << second.Out();
@@ -357,8 +368,9 @@ TEST_P(ExchangeDesktop, TheSortBoxFromTheMenuBarSortsTheMarkedColumnNumbersBefor
   ASSERT_GE(Data.x, 0) << "no menu bar";
   ASSERT_TRUE(X.Drag(Cells[B2].x, Cells[B2].y, Cells[B5].x, Cells[B5].y));
   EXPECT_TRUE(p.WaitOutput("areas 1,1,4,1 ")) << p.Out();
+  const std::vector<desktop::TWindow> shown = X.FindWindows("", p.Pid());
   ASSERT_TRUE(X.Click(Data.x, Data.y));
-  usleep(300000);
+  ASSERT_NE(0u, X.WaitNewWindow(shown, p.Pid())) << "the menu";
   // Constants, macros, then the sort item.
   ASSERT_TRUE(X.Key("Down Down Down Return"));
   TPoint ok, field;

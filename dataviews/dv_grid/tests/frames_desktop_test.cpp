@@ -121,11 +121,10 @@ TEST_P(FramesDesktop, TheCornerDraggedDiagonallyKeepsTheFramesRatio) {
   // The last line once the frame has changed: it grew and its height is
   // half its width.
   std::string out;
-  for (int i = 0; i < 100; ++i) {
+  desktop::WaitUntil([&] {
     out = p.Out();
-    if (out.rfind("[3 60 40 100 50]") < out.rfind(kState)) break;
-    usleep(50000);
-  }
+    return out.rfind("[3 60 40 100 50]") < out.rfind(kState);
+  }, 5000);
   std::istringstream last(out.substr(out.rfind("[3 60 40 ") + std::strlen("[3 60 40 ")));
   int w = 0, h = 0;
   last >> w >> h;
@@ -139,37 +138,42 @@ TEST_P(FramesDesktop, EscEndsDrawingAGraphAndADragDrawsOne) {
   ASSERT_TRUE(X.Click(Free.x + 100, Free.y + 100));
   ASSERT_TRUE(X.Key("ctrl+g"));
   ASSERT_TRUE(X.Key("Escape"));
-  // After Esc a drag marks cells again: no graph comes of it.
+  // After Esc a drag marks cells again: no graph comes of it. (The graph
+  // drawn next is the second frame and the only one: a graph of this drag
+  // would have been listed before it.)
   ASSERT_TRUE(X.Drag(Free.x, Free.y, Free.x + 60, Free.y + 40));
-  usleep(400000);
-  EXPECT_EQ(p.Out().find(std::string(kState) + " 2"), std::string::npos) << p.Out();
   ASSERT_TRUE(X.Key("ctrl+g"));
   ASSERT_TRUE(X.MoveMouse(Free.x, Free.y));
   ASSERT_TRUE(X.ButtonDown());
   ASSERT_TRUE(X.MoveMouse(Free.x + 30, Free.y + 20));
   ASSERT_TRUE(X.MoveMouse(Free.x + 90, Free.y + 60));
   ASSERT_TRUE(X.ButtonUp());
-  EXPECT_TRUE(p.WaitOutput(std::string(kState) + " 2 [2 ")) << p.Out();
-  EXPECT_NE(p.Out().find(" 90 60] [3 60 40 100 50]"), std::string::npos) << p.Out();
+  EXPECT_TRUE(p.WaitOutput(" 90 60] [3 60 40 100 50]")) << p.Out();
+  const std::string out = p.Out();
+  const std::size_t graph = out.find(std::string(kState) + " 2");
+  EXPECT_EQ(out.find(std::string(kState) + " 2 [2 "), graph) << out;
+  EXPECT_EQ(out.find(std::string(kState) + " 3"), std::string::npos) << out;
   p.Signal(SIGTERM);
 }
 
 TEST_P(FramesDesktop, DeleteAsksAboutTheSelectedFrameAndOnlyYesRemovesIt) {
   desktop::CProgram& p = Open();
+  // The output before the second question: a frame removed on Escape
+  // would have been listed there (the program lists a change before it
+  // takes the next key).
+  std::size_t beforeYes = 0;
   for (const char* answer : {"Escape", "Return"}) {
     ASSERT_TRUE(X.Key("Delete"));
     const desktop::TWindow question = X.WaitWindow("Smazat", p.Pid());
     ASSERT_NE(question, 0u) << p.Err();
+    if (std::strcmp(answer, "Return") == 0) beforeYes = p.Out().size();
     X.Activate(question);
     ASSERT_TRUE(X.Key(answer));
     ASSERT_TRUE(X.WaitNoWindow("Smazat", p.Pid())) << p.Err();
-    if (std::strcmp(answer, "Escape") == 0) {
-      usleep(300000);
-      EXPECT_EQ(p.Out().find(std::string(kState) + " 0"), std::string::npos) << p.Out();
-      X.Activate(X.WaitWindow(kTitle, p.Pid()));
-    }
+    if (std::strcmp(answer, "Escape") == 0) X.Activate(X.WaitWindow(kTitle, p.Pid()));
   }
   EXPECT_TRUE(p.WaitOutput(std::string(kState) + " 0")) << p.Out();
+  EXPECT_GE(p.Out().find(std::string(kState) + " 0"), beforeYes) << p.Out();
   p.Signal(SIGTERM);
 }
 

@@ -49,6 +49,8 @@ constexpr char kPolyline[] = "polyline";
 constexpr char kTwo[] = "two";
 constexpr char kSecondTitle[] = "Second sketch";
 constexpr char kSecondPlaced[] = "second placed";
+// How long a zoom or a dialog may take to show (times the time scale).
+constexpr int kShownMs = 10000;
 constexpr char kSecondObjects[] = "second ";
 constexpr char kZoomButton[] = "zoom button";
 constexpr char kEmpty[] = "empty";
@@ -137,7 +139,7 @@ int ShowSketch(std::uint8_t tool, const std::string& extra) {
   if (extra == kPolyline) {
     auto* o = static_cast<draw_obj::CPointListObject*>(draw_obj::CreateObject(draw_obj::kPolyline));
     o->Kind = draw_obj::kPolyline;
-    for (const auto [x, y] : {std::pair{100, 250}, std::pair{200, 300}, std::pair{300, 250}})
+    for (const auto& [x, y] : {std::pair{100, 250}, std::pair{200, 300}, std::pair{300, 250}})
       o->AppendPoint(draw_pro::AbsCoord(x, 0), draw_pro::AbsCoord(y, 0));
     o->UpdateRelative(static_cast<std::uint32_t>(p->LogDim.x), static_cast<std::uint32_t>(p->LogDim.y));
     p->AppendObject(o);
@@ -301,23 +303,17 @@ class SketchDesktop : public desktop::CDesktopTest {
   // Waits until the drawing's last line shows the zoom given (same: true)
   // or another one (same: false).
   static bool WaitScale(desktop::CProgram& p, const std::string& scale, bool same) {
-    for (int i = 0; i < 100; ++i) {
+    return desktop::WaitUntil([&] {
       const std::string out = p.Out();
       const std::size_t at = out.rfind(" scale ");
-      if (at != std::string::npos && (out.compare(at + 7, scale.size(), scale) == 0) == same) return true;
-      usleep(100000);
-    }
-    return false;
+      return at != std::string::npos && (out.compare(at + 7, scale.size(), scale) == 0) == same;
+    }, kShownMs);
   }
-  // A window of the program's that was not among those before (0 when
-  // none came within ten seconds).
+  // A window of the program's that was not among those before, once it
+  // shows at its place (0 when none came).
   desktop::TWindow NewWindow(desktop::CProgram& p, const std::vector<desktop::TWindow>& before) {
-    for (int i = 0; i < 100; ++i) {
-      for (desktop::TWindow w : X.FindWindows("", p.Pid()))
-        if (std::find(before.begin(), before.end(), w) == before.end()) return w;
-      usleep(100000);
-    }
-    return 0;
+    const desktop::TWindow w = X.WaitNewWindow(before, p.Pid(), kShownMs);
+    return w != 0 && X.WaitSteady(w, kShownMs) ? w : 0;
   }
   int X0 = 0, Y0 = 0, WinX = 0, WinY = 0;
 };
@@ -439,7 +435,6 @@ TEST_P(SketchDesktop, ADoubleClickOnTheColourBandOpensTheColourDialog) {
   // entry is picked as the ink all the same.
   const desktop::TWindow dialog = NewWindow(p, before);
   ASSERT_NE(dialog, 0u) << p.Err();
-  usleep(300000);
   X.Activate(dialog);
   ASSERT_TRUE(X.Key("Escape"));
   char ink[16];
@@ -459,7 +454,6 @@ TEST_P(SketchDesktop, ADoubleClickOnTheRulerChoosesTheUnit) {
   ASSERT_TRUE(p.WaitOutput(kUnitsOpen)) << p.Out() << p.Err();
   const desktop::TWindow dialog = NewWindow(p, before);
   ASSERT_NE(dialog, 0u) << p.Err();
-  usleep(300000);
   const std::optional<desktop::TRect> g = X.Geometry(dialog);
   ASSERT_TRUE(g.has_value());
   const std::string out = p.Out();
@@ -484,7 +478,6 @@ TEST_P(SketchDesktop, TheVertexDialogEditsAndAddsAVertexOfThePolyline) {
   ASSERT_TRUE(p.WaitOutput(kVerticesOpen)) << p.Out() << p.Err();
   const desktop::TWindow dialog = NewWindow(p, before);
   ASSERT_NE(dialog, 0u) << p.Err();
-  usleep(300000);
   X.Activate(dialog);
   const std::optional<desktop::TRect> g = X.Geometry(dialog);
   ASSERT_TRUE(g.has_value());

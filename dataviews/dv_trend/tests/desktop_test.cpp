@@ -139,11 +139,7 @@ TEST_P(TrendDesktop, TheWindowEqualsItsGoldenAndCtrlOOpensTheFileDialog) {
   X.Activate(window);
   const std::size_t before = X.FindWindows(".*", p.Pid()).size();
   ASSERT_TRUE(X.Key("ctrl+o"));
-  bool opened = false;
-  for (int i = 0; i < 100 && !opened; ++i) {
-    opened = X.FindWindows(".*", p.Pid()).size() > before;
-    if (!opened) usleep(50000);
-  }
+  const bool opened = desktop::WaitUntil([&] { return X.FindWindows(".*", p.Pid()).size() > before; }, 5000);
   EXPECT_TRUE(opened) << "the file dialog";
   p.Signal(SIGTERM);
 }
@@ -161,9 +157,10 @@ TEST_P(TrendDesktop, TheSettingsDialogFromTheMenuTakesATypedTitleOnOK) {
   X.Activate(window);
   const std::optional<desktop::TRect> g = X.Geometry(window);
   ASSERT_TRUE(g.has_value());
-  // "Nastavení", then its first item "Vlastnosti...".
+  // "Nastavení", then its first item "Vlastnosti..." once the menu shows.
+  const std::vector<desktop::TWindow> shown = X.FindWindows("", p.Pid());
   ASSERT_TRUE(X.Click(g->X + mx, g->Y + my));
-  usleep(300000);
+  ASSERT_NE(0u, X.WaitNewWindow(shown, p.Pid())) << "the settings menu";
   ASSERT_TRUE(X.Key("Down Return"));
   const desktop::TWindow box = X.WaitWindow("Nastaven", p.Pid());
   ASSERT_NE(box, 0u) << p.Out() << p.Err();

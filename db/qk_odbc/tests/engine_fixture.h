@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,21 +51,31 @@ class CProbeInstrument : public qk_vinst::CInstrument {
   }
 };
 
-// The local clock the engine reads.
+// The local clock the engine reads. The test sets it on its thread while
+// the engine's threads read it: the time is kept under a lock.
 class CTestClock : public vcore::IClock {
  public:
-  w32::SYSTEMTIME Time{};
   CTestClock() { previous_ = vcore::SetClock(this); }
   ~CTestClock() override { vcore::SetClock(previous_); }
-  void Now(w32::SYSTEMTIME& local) override { local = Time; }
+  void Now(w32::SYSTEMTIME& local) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    local = time_;
+  }
   bool Set(const w32::SYSTEMTIME&) override { return false; }
   void At(int year, int month, int day, int hour, int minute, int second = 0) {
-    Time = {};
-    Time.wYear = qk::WORD(year), Time.wMonth = qk::WORD(month), Time.wDay = qk::WORD(day);
-    Time.wHour = qk::WORD(hour), Time.wMinute = qk::WORD(minute), Time.wSecond = qk::WORD(second);
+    std::lock_guard<std::mutex> hold(lock_);
+    time_ = {};
+    time_.wYear = qk::WORD(year), time_.wMonth = qk::WORD(month), time_.wDay = qk::WORD(day);
+    time_.wHour = qk::WORD(hour), time_.wMinute = qk::WORD(minute), time_.wSecond = qk::WORD(second);
+  }
+  void SetMilliseconds(int ms) {
+    std::lock_guard<std::mutex> hold(lock_);
+    time_.wMilliseconds = qk::WORD(ms);
   }
 
  private:
+  std::mutex lock_;
+  w32::SYSTEMTIME time_{};
   vcore::IClock* previous_ = nullptr;
 };
 

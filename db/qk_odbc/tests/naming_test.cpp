@@ -56,7 +56,9 @@ TEST_F(EngineTest, NamesOfPeriods) {
     std::strcpy(Descriptor.FileName, c.n);
     Make();
     const std::string got = Name(c.y, c.mo, c.d, c.h, c.mi);
-    if (c.name[0] != 0) EXPECT_EQ(c.name, got) << c.what;
+    if (c.name[0] != 0) {
+      EXPECT_EQ(c.name, got) << c.what;
+    }
     // Every code name reads back to its period.
     DWORD code = 0;
     if (c.nameType != ntLongName && got.find('~') == std::string::npos) {
@@ -65,7 +67,9 @@ TEST_F(EngineTest, NamesOfPeriods) {
       char dt[32], tt[32];
       Engine->ExtractDate(DWORD(got.size() - 1), got.c_str(), d, m, y, sizeof dt - 1, dt);
       Engine->ExtractTime(DWORD(got.size() - 1), got.c_str(), h, mi, sizeof tt - 1, tt);
-      if (std::string(c.what) == "yearly, old code") EXPECT_STREQ("01.03.2004", dt);
+      if (std::string(c.what) == "yearly, old code") {
+        EXPECT_STREQ("01.03.2004", dt);
+      }
       if (c.length == flHour && c.type == ftRelative) {
         EXPECT_STREQ("15.03.2005", dt) << c.what;
         EXPECT_STREQ("06:00:00", tt) << c.what;
@@ -78,7 +82,7 @@ TEST_F(EngineTest, MasksAndErrorNames) {
   struct Case { DWORD type, nameType; const char* n; const char* mask; const char* error; };
   const Case cases[] = {{ftRelative, ntOldCode, "A", "A???????.DBF", "A~ERROR~.DBF"},
                         {ftRelative, ntNewCode, "ARCHIV", "ARC?????.DBF", "ARC~ERR~.DBF"},
-                        {ftRelative, ntLongName, "ARC", "ARC (???????? ????).DBF", "ARC (~~ERROR~ FILE).DBF"},
+                        {ftRelative, ntLongName, "ARC", "ARC (???????? ???" "?).DBF", "ARC (~~ERROR~ FILE).DBF"},
                         {ftPermanent, ntNewCode, "LOG@@", "LOG??.DBF", "LOG~ERR~.DBF"}};
   for (const Case& c : cases) {
     Descriptor.FileType = c.type, Descriptor.NameType = c.nameType;
@@ -149,7 +153,7 @@ TEST_F(EngineTest, CodesAfter2040AndShortNames) {
 TEST_F(EngineTest, DateAndTimeOfARecord) {
   qk_odbc_test::CTestClock clock;
   clock.At(2005, 3, 15, 6, 7, 8);
-  clock.Time.wMilliseconds = 250;
+  clock.SetMilliseconds(250);
   Make();
   DWORD y, m, d, h, mi, s, f;
   char text[64];

@@ -222,8 +222,10 @@ TEST_F(Qk5Program, InARealWindowTheMenusRunStartsThePlant) {
   const fs::path before = folder / "before.png", running = folder / "running.png";
   ASSERT_TRUE(x.Screenshot(before));
   EXPECT_EQ(std::string::npos, output().find("plant: teplota = "));
+  // The second click once the menu shows.
+  const std::vector<desktop::TWindow> shown = x.FindWindows("", program.Pid());
   ASSERT_TRUE(x.Click(257, 30));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_NE(0u, x.WaitNewWindow(shown, program.Pid())) << "the menu " << Err();
   ASSERT_TRUE(x.Click(308, 73));
   ASSERT_TRUE(admintest::WaitFor([&] {
     const std::string text = output();
@@ -232,8 +234,11 @@ TEST_F(Qk5Program, InARealWindowTheMenusRunStartsThePlant) {
   })) << output() << Err();
   // The signal generator's window stays in front of the panel: moved
   // aside, as a person would, it leaves the panel in sight.
-  for (const desktop::TWindow w : x.FindWindows(".*", program.Pid()))
-    if (const auto g = x.Geometry(w); g && g->Width == 503) ASSERT_TRUE(x.MoveWindow(w, 700, 600));
+  for (const desktop::TWindow w : x.FindWindows(".*", program.Pid())) {
+    if (const auto g = x.Geometry(w); g && g->Width == 503) {
+      ASSERT_TRUE(x.MoveWindow(w, 700, 600));
+    }
+  }
   ASSERT_TRUE(admintest::WaitFor([&] {
     for (const desktop::TWindow w : x.FindWindows(".*", program.Pid()))
       if (const auto g = x.Geometry(w); g && g->Width == 503 && g->X < 700) return false;

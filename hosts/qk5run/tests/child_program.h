@@ -2,6 +2,10 @@
 // its environment (headless, private registry stores, runtime folder and
 // administration ports, so that runs side by side never meet), and its
 // standard output and error in files that the test reads while it runs.
+// Every time limit here is scaled by the suite's time scale
+// (testkit/time_scale.h); the child's process group is watched by the
+// test's reaper (testkit/reaper.h), so that it ends with the test however
+// the test ends.
 #pragma once
 
 #include <fcntl.h>
@@ -22,20 +26,19 @@
 #include <utility>
 #include <vector>
 
+#include "testkit/reaper.h"
+#include "testkit/time_scale.h"
+
 namespace qk5run_test {
 
 namespace fs = std::filesystem;
 
-// Long enough for a run under the sanitizers on a loaded machine.
+// Long enough for a run under the sanitizers (times the time scale).
 inline constexpr int kChildWaitMs = 60000;
 
+// Polls done() every 10 ms up to ms times the time scale.
 inline bool WaitUntil(const std::function<bool()>& done, int ms = kChildWaitMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
+  return testkit::WaitUntil(done, ms);
 }
 
 inline std::string ReadFileText(const fs::path& file) {
@@ -108,11 +111,10 @@ class CHostChild {
     const std::string syncPort = std::to_string(FreeLoopbackPort());
     std::vector<std::string> copy = args;
     copy.insert(copy.begin(), program);
-    pid_ = ::fork();
+    // A process group of its own, so that the end of the test ends
+    // whatever the child started too.
+    pid_ = testkit::ForkInGroup();
     if (pid_ == 0) {
-      // A process group of its own, so that the end of the test ends
-      // whatever the child started too.
-      ::setpgid(0, 0);
       if (!workFolder.empty() && ::chdir(workFolder.c_str()) != 0) ::_exit(126);
       ::setenv("QK_HEADLESS", "1", 1);
       ::setenv("QK_HOME", home.c_str(), 1);
@@ -136,13 +138,15 @@ class CHostChild {
       ::execv(argv[0], argv.data());
       ::_exit(127);
     }
-    if (pid_ > 0) ::setpgid(pid_, pid_);
+    group_ = pid_;
   }
+  // Ends the child's process group, whatever of it still runs after Wait
+  // too (a service the child started).
   ~CHostChild() {
-    if (pid_ > 0) {
-      ::kill(-pid_, SIGKILL);
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
+    if (pid_ > 0) testkit::EndGroup(pid_);
+    else if (group_ > 0) {
+      ::kill(-group_, SIGKILL);
+      testkit::ForgetGroup(group_);
     }
   }
   CHostChild(const CHostChild&) = delete;
@@ -161,12 +165,17 @@ class CHostChild {
   void Signal(int sig) const {
     if (pid_ > 0) ::kill(pid_, sig);
   }
-  // The exit code; -1 when the child did not end in time (it is killed)
-  // or ended by a signal.
+  // The exit code; -1 when the child did not end in time (ms times the
+  // time scale; it is killed) or ended by a signal.
   int Wait(int ms = kChildWaitMs) {
     if (pid_ <= 0) return -1;
     int status = 0;
-    const bool ended = WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, ms);
+    const bool ended = testkit::WaitFor(
+        "the child " + std::to_string(pid_) + " to end", [&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; },
+        ms, [&] {
+          const std::string err = Err();
+          return "the end of its standard error: " + err.substr(err.size() > 2000 ? err.size() - 2000 : 0);
+        });
     if (!ended) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, &status, 0);
@@ -177,6 +186,8 @@ class CHostChild {
 
  private:
   pid_t pid_ = -1;
+  // The child's process group (its id), kept after Wait.
+  pid_t group_ = -1;
   fs::path out_, err_;
 };
 

@@ -71,13 +71,16 @@ class ChartEdits : public HistoryReading {
       return ReadEnded();
     });
   }
-  // Stand-ins for built frame and limit-plane display lists.
+  // Stand-ins for built frame and limit-plane display lists (set and read
+  // under the 3D lock, as the render thread builds them under it).
   void MarkLists() {
+    const vi_deview3d::CSeriesChangeLock change;
     viewer->valueGridList = kSomeList;
     viewer->highLimitPlaneList = kSomeList;
   }
   // Deleted (a paint since may have built them again, never as the stand-ins).
   bool ListsDeleted() const {
+    const vi_deview3d::CSeriesChangeLock change;
     return viewer->valueGridList != kSomeList && viewer->highLimitPlaneList != kSomeList;
   }
 

@@ -8,6 +8,7 @@
 // records.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +33,8 @@ namespace vi_store_test {
 
 namespace fs = std::filesystem;
 
-// The local clock of a run (UTC), set and moved on by the test.
+// The local clock of a run (UTC), set and moved on by the test while the
+// run's threads read it: the time is kept in an atomic.
 class CSetClock : public vcore::IClock {
  public:
   CSetClock(int year, int month, int day, int hour, int minute, int second) {
@@ -46,7 +48,8 @@ class CSetClock : public vcore::IClock {
   void Advance(int seconds) { now_ += seconds; }
   void Now(w32::SYSTEMTIME& local) override {
     std::tm t{};
-    gmtime_r(&now_, &t);
+    const std::time_t now = now_.load();
+    gmtime_r(&now, &t);
     local = {};
     local.wYear = qk::WORD(t.tm_year + 1900), local.wMonth = qk::WORD(t.tm_mon + 1), local.wDay = qk::WORD(t.tm_mday);
     local.wDayOfWeek = qk::WORD(t.tm_wday);
@@ -56,12 +59,13 @@ class CSetClock : public vcore::IClock {
   // The clock's time of the day in milliseconds.
   qk::DWORD DayMs() const {
     std::tm t{};
-    gmtime_r(&now_, &t);
+    const std::time_t now = now_.load();
+    gmtime_r(&now, &t);
     return qk::DWORD(((t.tm_hour * 60 + t.tm_min) * 60 + t.tm_sec) * 1000);
   }
 
  private:
-  std::time_t now_ = 0;
+  std::atomic<std::time_t> now_{0};
   vcore::IClock* previous_ = nullptr;
 };
 

@@ -1,6 +1,8 @@
 // A program of the administration service run as a child process of a
 // test: its arguments, extra environment settings, and its standard error
-// in a file that the test reads while it runs.
+// in a file that the test reads while it runs. It leads a process group of
+// its own, watched by the test's reaper (testkit/reaper.h), so that it ends
+// with the test however the test ends.
 #pragma once
 
 #include <fcntl.h>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "admin_testutil.h"
+#include "testkit/reaper.h"
 
 namespace admintest {
 
@@ -32,7 +35,7 @@ class ChildProgram {
     std::vector<char*> argv;
     for (auto& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid_ = fork();
+    pid_ = testkit::ForkInGroup();
     if (pid_ == 0) {
       for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
       const int fd = open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -43,10 +46,7 @@ class ChildProgram {
     }
   }
   ~ChildProgram() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0) testkit::EndGroup(pid_);
   }
   ChildProgram(ChildProgram&& o) noexcept : pid_(std::exchange(o.pid_, -1)), errFile_(o.errFile_) {}
   ChildProgram& operator=(ChildProgram&& o) noexcept {
@@ -74,6 +74,7 @@ class ChildProgram {
       kill(pid_, SIGKILL);
       waitpid(pid_, &status, 0);
     }
+    testkit::ForgetGroup(pid_);
     pid_ = -1;
     return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

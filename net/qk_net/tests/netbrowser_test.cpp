@@ -31,6 +31,7 @@
 #include "qk_ipc/server.h"
 #include "qk/cp1250.h"
 #include "qk_net/netbrowser.h"
+#include "testkit/reaper.h"
 #include "utilkit/storage_new.h"
 #include "w32/winsock.h"
 
@@ -460,6 +461,7 @@ struct Child {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
     }
+    testkit::ForgetGroup(pid);
     pid = -1;
     return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -470,7 +472,9 @@ Child StartService(const std::filesystem::path& errFile) {
   c.errFile = errFile;
   std::string program = g_qksvcPath;
   char* argv[] = {program.data(), nullptr};
-  c.pid = fork();
+  // A process group of its own, watched by the reaper: the service ends
+  // with the test program however it ends.
+  c.pid = testkit::ForkInGroup();
   if (c.pid == 0) {
     const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(fd, 2);

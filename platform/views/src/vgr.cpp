@@ -46,6 +46,11 @@ struct GrState {
   std::vector<std::unique_ptr<Device>> devices;
   TGContext defaultGc;
   TGContext* current = nullptr;
+  // The mouse cursor's state is set from any thread (a worker shows the
+  // wait cursor while the GUI thread asks which is shown): its fields are
+  // read and written under mouseLock; the cursor itself changes on the GUI
+  // thread only.
+  std::mutex mouseLock;
   std::uint32_t stockMouse = smArrow;
   std::uint32_t resourceMouse = 0;  // the id of a module's cursor shown, 0 for a stock one
   std::uint32_t ownMouse = 0;       // the handle of an own cursor shown, 0 for none
@@ -743,20 +748,38 @@ bool StockShape(std::uint32_t number, Qt::CursorShape& shape) {
 
 }  // namespace
 
+namespace {
+
+using TMouseHold = std::lock_guard<std::mutex>;
+
+// GetStockMouse's answer; under mouseLock.
+std::uint32_t ShownStockMouse(const GrState& g) {
+  if (g.ownMouse != 0) return smOwnMouse;
+  return g.resourceMouse != 0 ? smResourceMouse : g.stockMouse;
+}
+
+}  // namespace
+
 void SetStockMouse(std::uint32_t number) {
   Qt::CursorShape shape = Qt::ArrowCursor;
-  G().stockMouse = StockShape(number, shape) ? number : smArrow;
-  G().resourceMouse = 0;
-  G().ownMouse = 0;
-  ++G().mouseChanges;
+  const bool stock = StockShape(number, shape);
+  bool hidden = false;
+  {
+    TMouseHold hold(G().mouseLock);
+    G().stockMouse = stock ? number : smArrow;
+    G().resourceMouse = 0;
+    G().ownMouse = 0;
+    ++G().mouseChanges;
+    hidden = G().hideCount > 0;
+  }
   if (!view::IsGuiThread() || view::IsHeadless()) return;
   QApplication::restoreOverrideCursor();
-  QApplication::setOverrideCursor(QCursor(G().hideCount > 0 ? Qt::BlankCursor : shape));
+  QApplication::setOverrideCursor(QCursor(hidden ? Qt::BlankCursor : shape));
 }
 
 std::uint32_t GetStockMouse() {
-  if (G().ownMouse != 0) return smOwnMouse;
-  return G().resourceMouse != 0 ? smResourceMouse : G().stockMouse;
+  TMouseHold hold(G().mouseLock);
+  return ShownStockMouse(G());
 }
 
 namespace {
@@ -779,24 +802,37 @@ QImage MouseImage(const TMouseMasks& m) {
 
 std::uint32_t SetMouse(const TMouseMasks& masks) {
   std::uint32_t index = 0;
-  while (index < G().ownCursors.size() && !SameMasks(G().ownCursors[index].masks, masks)) ++index;
-  if (index == G().ownCursors.size()) G().ownCursors.push_back({masks, MouseImage(masks)});
+  {
+    TMouseHold hold(G().mouseLock);
+    while (index < G().ownCursors.size() && !SameMasks(G().ownCursors[index].masks, masks)) ++index;
+    if (index == G().ownCursors.size()) G().ownCursors.push_back({masks, MouseImage(masks)});
+  }
   const std::uint32_t handle = kOwnMouseFirst + index;
   SetStockMouse(smArrow);
-  G().ownMouse = handle;
+  GrState::OwnCursor c;
+  bool hidden = false;
+  {
+    TMouseHold hold(G().mouseLock);
+    G().ownMouse = handle;
+    c = G().ownCursors[index];
+    hidden = G().hideCount > 0;
+  }
   if (!view::IsGuiThread() || view::IsHeadless()) return handle;
-  const GrState::OwnCursor& c = G().ownCursors[index];
   QApplication::restoreOverrideCursor();
-  if (G().hideCount > 0)
+  if (hidden)
     QApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
   else
     QApplication::setOverrideCursor(QCursor(QPixmap::fromImage(c.image), c.masks.HotX, c.masks.HotY));
   return handle;
 }
 
-std::uint32_t GetMouseHandle() { return G().ownMouse != 0 ? G().ownMouse : GetStockMouse(); }
+std::uint32_t GetMouseHandle() {
+  TMouseHold hold(G().mouseLock);
+  return G().ownMouse != 0 ? G().ownMouse : ShownStockMouse(G());
+}
 
 QImage OwnMouseImage(std::uint32_t handle, std::int32_t* hotX, std::int32_t* hotY) {
+  TMouseHold hold(G().mouseLock);
   if (handle < kOwnMouseFirst || handle - kOwnMouseFirst >= G().ownCursors.size()) return QImage();
   const GrState::OwnCursor& c = G().ownCursors[handle - kOwnMouseFirst];
   if (hotX != nullptr) *hotX = c.masks.HotX;
@@ -804,7 +840,10 @@ QImage OwnMouseImage(std::uint32_t handle, std::int32_t* hotX, std::int32_t* hot
   return c.image;
 }
 
-std::uint64_t MouseChanges() { return G().mouseChanges; }
+std::uint64_t MouseChanges() {
+  TMouseHold hold(G().mouseLock);
+  return G().mouseChanges;
+}
 
 bool SetResourceMouse(void* module, std::uint32_t id) {
   TIcon icon = InitResIconNum(module, id);
@@ -816,29 +855,50 @@ bool SetResourceMouse(void* module, std::uint32_t id) {
   const QImage picture = *image;
   DoneIcon(icon);
   SetStockMouse(smArrow);
-  G().resourceMouse = id;
+  bool hidden = false;
+  {
+    TMouseHold hold(G().mouseLock);
+    G().resourceMouse = id;
+    hidden = G().hideCount > 0;
+  }
   if (!view::IsGuiThread() || view::IsHeadless()) return true;
   QApplication::restoreOverrideCursor();
-  if (G().hideCount > 0)
+  if (hidden)
     QApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
   else
     QApplication::setOverrideCursor(QCursor(QPixmap::fromImage(picture), picture.width() / 2, picture.height() / 2));
   return true;
 }
 
-std::uint32_t GetResourceMouse() { return G().resourceMouse; }
+std::uint32_t GetResourceMouse() {
+  TMouseHold hold(G().mouseLock);
+  return G().resourceMouse;
+}
 
 void HideMouse() {
-  ++G().hideCount;
-  SetStockMouse(G().stockMouse);
+  std::uint32_t stock = smArrow;
+  {
+    TMouseHold hold(G().mouseLock);
+    ++G().hideCount;
+    stock = G().stockMouse;
+  }
+  SetStockMouse(stock);
 }
 
 void ShowMouse() {
-  if (G().hideCount > 0) --G().hideCount;
-  SetStockMouse(G().stockMouse);
+  std::uint32_t stock = smArrow;
+  {
+    TMouseHold hold(G().mouseLock);
+    if (G().hideCount > 0) --G().hideCount;
+    stock = G().stockMouse;
+  }
+  SetStockMouse(stock);
 }
 
-bool MouseShown() { return G().hideCount == 0; }
+bool MouseShown() {
+  TMouseHold hold(G().mouseLock);
+  return G().hideCount == 0;
+}
 
 bool Init_() { return view::Init_(); }
 

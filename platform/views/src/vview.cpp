@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <unordered_set>
 
 #include "app_internal.h"
@@ -30,9 +31,25 @@ constexpr std::uint32_t kNodeViewClassId = 2;
 constexpr std::uint32_t kFocusPattern = vgr::spDotted;
 constexpr int kModalWaitMs = 20;  // longest sleep of a modal loop between checks
 
-std::unordered_set<const CView*>& Live() {
-  static auto* s = new std::unordered_set<const CView*>;  // GUI thread; lives as long as the process
+// The views that exist. A view may be made and ended on another thread
+// than the GUI thread's (a render thread's or a worker's own views) while
+// the GUI thread asks whether one is alive: the set is read and changed
+// under its lock.
+struct TLiveViews {
+  std::mutex lock;
+  std::unordered_set<const CView*> views;
+};
+TLiveViews& Live() {
+  static auto* s = new TLiveViews;  // lives as long as the process
   return *s;
+}
+void AddLive(const CView* v) {
+  std::lock_guard<std::mutex> hold(Live().lock);
+  Live().views.insert(v);
+}
+void RemoveLive(const CView* v) {
+  std::lock_guard<std::mutex> hold(Live().lock);
+  Live().views.erase(v);
 }
 
 std::uint64_t NextSerial() {
@@ -74,7 +91,11 @@ TRect Local(const CView* v) { return TRect{0, 0, v->Rect.w, v->Rect.h}; }
 
 }  // namespace
 
-bool Alive(const CView* v) { return v && Live().count(v) != 0; }
+bool Alive(const CView* v) {
+  if (!v) return false;
+  std::lock_guard<std::mutex> hold(Live().lock);
+  return Live().views.count(v) != 0;
+}
 
 CView* MouseCapture() { return g_capture; }
 
@@ -149,7 +170,7 @@ void EndModalRun(CView* v, std::uint32_t command) {
 
 // --- CView -------------------------------------------------------------------------------------
 
-CView::CView() : serial_(NextSerial()) { Live().insert(this); }
+CView::CView() : serial_(NextSerial()) { AddLive(this); }
 
 CView::~CView() {
   if (Owner) Owner->Forget(this);
@@ -157,7 +178,7 @@ CView::~CView() {
   EndModalRun(this, vcore::cmCancel);
   ForgetEventHook(this);
   if (PGContext && (PGContext->Flags & vgr::gcOwned)) delete PGContext;
-  Live().erase(this);
+  RemoveLive(this);
 }
 
 void CView::Init(const TRect& rect) {

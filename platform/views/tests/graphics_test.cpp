@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 #include <string>
+#include <thread>
 
 #include "views/vgr.h"
 #include "views/vscreen.h"
@@ -640,7 +641,29 @@ TEST_F(Graphics, CursorsKeepTheirStateHeadless) {
   EXPECT_TRUE(vgr::MouseShown());
 }
 
-}  // namespace
+// A worker shows the wait cursor while the GUI thread changes and reads
+// the cursor: every change is counted and every read names a cursor that
+// was set.
+TEST_F(Graphics, CursorsSetFromTwoThreadsAreEachCounted) {
+  constexpr int kChanges = 100000;
+  vgr::TMouseMasks masks{};
+  masks.HotX = 2;
+  const std::uint32_t own = vgr::SetMouse(masks);
+  const std::uint64_t before = vgr::MouseChanges();
+  std::thread worker([&] {
+    for (int i = 0; i < kChanges; ++i) vgr::SetStockMouse(i % 2 ? vgr::smBusy : vgr::smArrow);
+  });
+  int strange = 0;
+  for (int i = 0; i < kChanges; ++i) {
+    vgr::SetStockMouse(vgr::smHand);
+    const std::uint32_t shown = vgr::GetMouseHandle();
+    if (shown != vgr::smBusy && shown != vgr::smArrow && shown != vgr::smHand && shown != own) ++strange;
+  }
+  worker.join();
+  EXPECT_EQ(0, strange);
+  EXPECT_EQ(before + 2 * kChanges, vgr::MouseChanges());
+  vgr::SetStockMouse(vgr::smArrow);
+}
 
 // A polyline sets the pixels of its segments drawn one by one, in every
 // direction, for steep, flat and single-pixel steps, in each write mode.
@@ -665,3 +688,5 @@ TEST_F(Graphics, APolylineIsItsSegmentsDrawnByLine) {
     EXPECT_TRUE(vtest::SameImage(segments, poly));
   }
 }
+
+}  // namespace

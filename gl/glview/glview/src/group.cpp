@@ -527,15 +527,12 @@ qk::BOOLEAN CGroup::ReconnectGroup(qk::DWORD msgHigh, char* msg, CGroup* root, q
 // --- Bit sets -----------------------------------------------------------------------------
 
 void CGroup::BitsTree(qk::BOOLEAN set, std::uint32_t kind, std::uint32_t bit) {
-  std::uint32_t* word = kind == bkDEO              ? &DEOBits
-                        : kind == bkOptions        ? &OptionsBits
-                        : kind == bkState          ? &StateBits
-                        : kind == bkTexturingEnables ? &TexturingEnables
-                                                   : nullptr;
-  if (word != nullptr && bit < 32) {
-    if (set) *word |= 1u << bit;
-    else *word &= ~(1u << bit);
-  }
+  utilkit::TSharedBits* word = kind == bkDEO              ? &DEOBits
+                               : kind == bkOptions        ? &OptionsBits
+                               : kind == bkState          ? &StateBits
+                               : kind == bkTexturingEnables ? &TexturingEnables
+                                                          : nullptr;
+  if (word != nullptr && bit < 32) word->Set(bit, set != 0);
   ForEachChild([&](CGroup* c) {
     c->BitsTree(set, kind, bit);
     return true;

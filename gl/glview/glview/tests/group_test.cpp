@@ -130,6 +130,36 @@ TEST(Group, SwitchesAndEmptyBits) {
                            (1u << deoQCLRotationCenterEmpty));
 }
 
+// The render thread marks the nodes it culls while the GUI thread switches
+// options of the same word: neither loses the other's bits.
+TEST(Group, OptionsSwitchedOnTwoThreadsKeepEachOthersBits) {
+  constexpr int kRounds = 200000;
+  CGroup root, child;
+  root.Register(&child);
+  const std::uint32_t kept = root.OptionsBits;
+  std::atomic<int> ready{0};
+  auto together = [&] {
+    ++ready;
+    while (ready.load() < 2) std::this_thread::yield();
+  };
+  std::thread render([&] {
+    together();
+    for (int i = 0; i < kRounds; ++i) {
+      root.SetOptionsBit(goCulled);
+      root.ClearOptionsBit(goCulled);
+    }
+  });
+  together();
+  for (int i = 0; i < kRounds; ++i) {
+    root.BitsTree(qk::TRUE_, bkOptions, goHidden);
+    root.BitsTree(qk::FALSE_, bkOptions, goHidden);
+  }
+  render.join();
+  EXPECT_EQ(kept, static_cast<std::uint32_t>(root.OptionsBits));
+  EXPECT_EQ(0u, (child.OptionsBits >> goHidden) & 1u);
+  root.Forget(&child);
+}
+
 struct TransformCase {
   const char* what;
   std::function<void(CGroup&)> set;

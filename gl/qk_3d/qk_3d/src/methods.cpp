@@ -242,11 +242,6 @@ DWORD TextHigh(const char* text) { return DWORD(std::strlen(text)); }
 float Real(const TValue& v, void* caller) { return float(qk_expr::ValueToLongRealEx(v, caller)); }
 bool Flag(const TValue& v, void* caller) { return qk_expr::ValueToBooleanEx(v, caller) != 0; }
 
-void SetBit(std::uint32_t& bits, DWORD bit, bool on) {
-  if (on) bits |= 1u << bit;
-  else bits &= ~(1u << bit);
-}
-
 }  // namespace
 
 // --- The protocol -------------------------------------------------------------------------------
@@ -340,7 +335,7 @@ bool C3DInstrument::RunMethod(DWORD index, TValue* args, TValue* result, DWORD e
     if (g == nullptr) return;
     locked([&] {
       if (tree) g->BitsTree(on ? qk::TRUE_ : qk::FALSE_, glview::bkOptions, bit);
-      else SetBit(g->OptionsBits, bit, on);
+      else g->OptionsBits.Set(bit, on);
     });
   };
   auto layer = [&](bool on, bool tree) {
@@ -349,7 +344,7 @@ bool C3DInstrument::RunMethod(DWORD index, TValue* args, TValue* result, DWORD e
     locked([&] {
       if (n >= kTextureLayers) return;
       if (tree) g->BitsTree(on ? qk::TRUE_ : qk::FALSE_, glview::bkTexturingEnables, n);
-      else SetBit(g->TexturingEnables, n, on);
+      else g->TexturingEnables.Set(n, on);
     });
   };
   auto transform = [&](DWORD first, DWORD count, DWORD pendingBit) {
@@ -367,7 +362,7 @@ bool C3DInstrument::RunMethod(DWORD index, TValue* args, TValue* result, DWORD e
     locked([&] {
       for (int i = 0; i < 4; ++i) {
         if (tree) g->BitsTree(on[i] ? qk::TRUE_ : qk::FALSE_, glview::bkOptions, bits[i]);
-        else SetBit(g->OptionsBits, bits[i], on[i]);
+        else g->OptionsBits.Set(bits[i], on[i]);
       }
     });
   };

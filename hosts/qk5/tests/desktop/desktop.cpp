@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include <thread>
 
 #include "child_program.h"
+#include "testkit/reaper.h"
+#include "testkit/time_scale.h"
 
 namespace desktop {
 
@@ -44,11 +47,16 @@ void Redirect(int fd, const char* file) {
   ::_exit(127);
 }
 
-// Kills the process group of pid and reaps pid.
-void KillGroup(pid_t pid) {
-  ::kill(-pid, SIGKILL);
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
+// How often the harness polls a condition.
+constexpr int kPollMs = 20;
+
+// Kills the process group of pid, reaps pid and takes the group off the
+// reaper's list.
+void KillGroup(pid_t pid) { testkit::EndGroup(pid); }
+
+// The last part of a long text, for a message.
+std::string Tail(const std::string& text, std::size_t n = 2000) {
+  return text.size() > n ? "..." + text.substr(text.size() - n) : text;
 }
 
 std::string Number(long v) { return std::to_string(v); }
@@ -57,7 +65,7 @@ std::string WindowText(TWindow w) { return std::to_string(w); }
 
 }  // namespace
 
-bool WaitUntil(const std::function<bool()>& done, int ms) { return qk5run_test::WaitUntil(done, ms); }
+bool WaitUntil(const std::function<bool()>& done, int ms) { return testkit::WaitUntil(done, ms, kPollMs); }
 
 std::string ReadFileText(const fs::path& file) { return qk5run_test::ReadFileText(file); }
 
@@ -80,6 +88,7 @@ CDisplay::~CDisplay() {
     ::kill(xPid_, SIGTERM);
     int status = 0;
     if (!WaitUntil([&] { return ::waitpid(xPid_, &status, WNOHANG) == xPid_; }, 5000)) KillGroup(xPid_);
+    else testkit::ForgetGroup(xPid_);
   }
 }
 
@@ -94,9 +103,8 @@ bool CDisplay::Start(int width, int height, bool windowManager, const fs::path& 
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return Fail("no pipe");
   const std::string screen = Number(width) + "x" + Number(height) + "x24";
-  xPid_ = ::fork();
+  xPid_ = testkit::ForkInGroup();
   if (xPid_ == 0) {
-    ::setpgid(0, 0);
     Redirect(1, "/dev/null");
     Redirect(2, "/dev/null");
     // The write end survives the exec; Xvfb writes the display number
@@ -108,14 +116,17 @@ bool CDisplay::Start(int width, int height, bool windowManager, const fs::path& 
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
   const auto start = Clock::now();
+  const int limit = testkit::ScaledMs(kWaitMs);
   char c = 0;
-  while (ElapsedMs(start) < kWaitMs && ::poll(&p, 1, 1000) >= 0) {
+  while (ElapsedMs(start) < limit && ::poll(&p, 1, 1000) >= 0) {
     if (!(p.revents & (POLLIN | POLLHUP))) continue;
     if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
     number += c;
   }
   ::close(fds[0]);
-  if (number.empty()) return Fail("Xvfb did not start");
+  if (number.empty())
+    return Fail("Xvfb did not start within " + Number(ElapsedMs(start)) + " ms (time scale " +
+                testkit::TimeScaleText() + ")");
   name_ = ":" + number;
   if (windowManager && !StartWindowManager(folder)) return false;
   return true;
@@ -125,9 +136,8 @@ bool CDisplay::StartWindowManager(const fs::path& folder) {
   if (folder.empty()) return Fail("the window manager needs a folder");
   const fs::path home = folder / "openbox-home";
   fs::create_directories(home);
-  wmPid_ = ::fork();
+  wmPid_ = testkit::ForkInGroup();
   if (wmPid_ == 0) {
-    ::setpgid(0, 0);
     ::setenv("DISPLAY", name_.c_str(), 1);
     ::setenv("HOME", home.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
@@ -138,20 +148,19 @@ bool CDisplay::StartWindowManager(const fs::path& folder) {
   }
   // The window manager manages the screen once it has set its check
   // window on the root.
-  const bool up = WaitUntil([&] {
-    std::string out;
-    return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &out) == 0 &&
-           out.find("window id") != std::string::npos;
-  });
+  std::string root;
+  const bool up = testkit::WaitFor("openbox to manage the screen", [&] {
+    return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &root) == 0 &&
+           root.find("window id") != std::string::npos;
+  }, kWaitMs, [&] { return "the root's _NET_SUPPORTING_WM_CHECK: " + root; }, kPollMs);
   return up ? true : Fail("openbox did not start: " + ReadFileText(home / "openbox.err"));
 }
 
 int CDisplay::Run(const std::vector<std::string>& args, std::string* out, int ms) const {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
-  const pid_t pid = ::fork();
+  const pid_t pid = testkit::ForkInGroup();
   if (pid == 0) {
-    ::setpgid(0, 0);
     ::setenv("DISPLAY", name_.c_str(), 1);
     ::dup2(fds[1], 1);
     Redirect(2, "/dev/null");
@@ -160,6 +169,7 @@ int CDisplay::Run(const std::vector<std::string>& args, std::string* out, int ms
   ::close(fds[1]);
   std::string text;
   const auto start = Clock::now();
+  ms = testkit::ScaledMs(ms);
   char buffer[4096];
   for (;;) {
     const long left = ms - ElapsedMs(start);
@@ -172,12 +182,15 @@ int CDisplay::Run(const std::vector<std::string>& args, std::string* out, int ms
   }
   ::close(fds[0]);
   int status = 0;
-  const bool ended = WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; },
-                               static_cast<int>(std::max<long>(0, ms - ElapsedMs(start))));
+  const bool ended = testkit::PollUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; },
+                                        static_cast<int>(std::max<long>(0, ms - ElapsedMs(start))), kPollMs);
   if (!ended) {
+    std::fprintf(stderr, "desktop: %s did not end within %d ms (time scale %s)\n", args.front().c_str(), ms,
+                 testkit::TimeScaleText().c_str());
     KillGroup(pid);
     return -1;
   }
+  testkit::ForgetGroup(pid);
   if (out) *out = text;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -269,18 +282,63 @@ std::vector<TWindow> CDisplay::FindWindows(const std::string& name, pid_t pid) c
   return found;
 }
 
+namespace {
+
+// The names of the mapped windows of the process (of any when pid is 0),
+// for a message.
+std::string WindowsSeen(const CDisplay& display, pid_t pid) {
+  constexpr std::size_t kNamed = 20;
+  const std::vector<TWindow> all = display.FindWindows(".*", pid);
+  std::string names;
+  for (std::size_t i = 0; i < all.size() && i < kNamed; ++i)
+    names += (names.empty() ? "\"" : ", \"") + display.WindowName(all[i]) + "\"";
+  if (all.size() > kNamed) names += " and " + Number(static_cast<long>(all.size() - kNamed)) + " more";
+  return (pid > 0 ? "the windows of process " + Number(pid) + ": " : "the windows: ") +
+         (names.empty() ? "none" : names);
+}
+
+}  // namespace
+
 TWindow CDisplay::WaitWindow(const std::string& name, pid_t pid, int ms) const {
   TWindow w = 0;
-  WaitUntil([&] {
+  testkit::WaitFor("a window named \"" + name + "\"" + (pid > 0 ? " of process " + Number(pid) : ""), [&] {
     const auto found = FindWindows(name, pid);
     if (!found.empty()) w = found.front();
     return w != 0;
-  }, ms);
+  }, ms, [&] { return WindowsSeen(*this, pid); }, kPollMs);
   return w;
 }
 
 bool CDisplay::WaitNoWindow(const std::string& name, pid_t pid, int ms) const {
-  return WaitUntil([&] { return FindWindows(name, pid).empty(); }, ms);
+  return testkit::WaitFor("no window named \"" + name + "\"" + (pid > 0 ? " of process " + Number(pid) : ""),
+                          [&] { return FindWindows(name, pid).empty(); }, ms,
+                          [&] { return WindowsSeen(*this, pid); }, kPollMs);
+}
+
+TWindow CDisplay::WaitNewWindow(const std::vector<TWindow>& before, pid_t pid, int ms) const {
+  TWindow w = 0;
+  testkit::WaitFor("a new window of process " + Number(pid), [&] {
+    for (TWindow found : FindWindows("", pid))
+      if (std::find(before.begin(), before.end(), found) == before.end()) w = found;
+    return w != 0;
+  }, ms, [&] { return WindowsSeen(*this, pid) + " (" + Number(static_cast<long>(before.size())) + " before)"; },
+  kPollMs);
+  return w;
+}
+
+bool CDisplay::WaitSteady(TWindow w, int ms) const {
+  std::optional<TRect> last;
+  return testkit::WaitFor("window " + WindowText(w) + " to show at a steady place", [&] {
+    const std::optional<TRect> now = IsViewable(w) ? Geometry(w) : std::nullopt;
+    const bool same = now && last && now->X == last->X && now->Y == last->Y && now->Width == last->Width &&
+                      now->Height == last->Height;
+    last = now;
+    return same;
+  }, ms, [&] {
+    return last ? "it at " + Number(last->X) + "," + Number(last->Y) + " " + Number(last->Width) + "x" +
+                      Number(last->Height)
+                : std::string("it not viewable");
+  }, kPollMs);
 }
 
 std::string CDisplay::WindowName(TWindow w) const {
@@ -391,7 +449,7 @@ int CProgram::Wait(int ms) {
   const auto start = Clock::now();
   exit_ = child_->Wait(ms);
   ended_ = true;
-  if (exit_ != -1 || ElapsedMs(start) < ms) waitedMs_ = ElapsedMs(start);
+  if (exit_ != -1 || ElapsedMs(start) < testkit::ScaledMs(ms)) waitedMs_ = ElapsedMs(start);
   return exit_;
 }
 
@@ -399,11 +457,15 @@ std::string CProgram::Out() const { return child_->Out(); }
 std::string CProgram::Err() const { return child_->Err(); }
 
 bool CProgram::WaitOutput(const std::string& text, int ms) const {
-  return WaitUntil([&] { return Out().find(text) != std::string::npos; }, ms);
+  return testkit::WaitFor("\"" + text + "\" on the standard output of process " + Number(pid_),
+                          [&] { return Out().find(text) != std::string::npos; }, ms,
+                          [&] { return "the end of its output: " + Tail(Out()); }, kPollMs);
 }
 
 bool CProgram::WaitError(const std::string& text, int ms) const {
-  return WaitUntil([&] { return Err().find(text) != std::string::npos; }, ms);
+  return testkit::WaitFor("\"" + text + "\" on the standard error of process " + Number(pid_),
+                          [&] { return Err().find(text) != std::string::npos; }, ms,
+                          [&] { return "the end of its error: " + Tail(Err()); }, kPollMs);
 }
 
 }  // namespace desktop

@@ -21,13 +21,20 @@
 //
 // Waiting. Nothing sleeps for a fixed time: WaitUntil polls a condition
 // every 20 ms up to a bound (kWaitMs unless the caller names a shorter
-// one), and every X tool runs under a bound of its own. Under load a wait
-// takes longer but gives the same answer.
+// one), and every X tool runs under a bound of its own. Every bound, the
+// callers' too, is multiplied by the suite's time scale
+// (testkit/time_scale.h: QK_TEST_TIME_SCALE, raised on few cores and
+// under load). Under load a wait takes longer but gives the same answer;
+// a named wait of the harness (a window, a program's output, its end, the
+// display's start) that times out says on standard error what it waited
+// for and what it saw.
 //
 // Ownership. CDisplay owns its Xvfb and window manager; CProgram owns its
-// child, which runs in a process group of its own: destroying either kills
-// (SIGKILL) and reaps everything it started. Destroy the programs before
-// their display (declare the display first).
+// child; each runs in a process group of its own: destroying either kills
+// (SIGKILL) and reaps everything it started. The groups are also watched
+// by the test's reaper (testkit/reaper.h), which kills them when the test
+// program dies without its destructors (an abort, ctest's time-out).
+// Destroy the programs before their display (declare the display first).
 //
 // Threads: the test's; nothing here is shared between threads.
 // Errors: Start answers false with the reason in Error; an X tool that
@@ -54,11 +61,11 @@ namespace desktop {
 
 namespace fs = std::filesystem;
 
-// Long enough for a start under the sanitizers on a loaded machine.
+// Long enough for a start under the sanitizers (times the time scale).
 inline constexpr int kWaitMs = 60000;
 
-// Polls done() every 20 ms until it answers true (true) or ms have passed
-// (false).
+// Polls done() every 20 ms until it answers true (true) or ms times the
+// time scale have passed (false).
 bool WaitUntil(const std::function<bool()>& done, int ms = kWaitMs);
 
 // The whole content of a file ("" when it cannot be read).
@@ -128,6 +135,14 @@ class CDisplay {
   TWindow WaitWindow(const std::string& name, pid_t pid = 0, int ms = kWaitMs) const;
   // Waits until no such window is mapped.
   bool WaitNoWindow(const std::string& name, pid_t pid = 0, int ms = kWaitMs) const;
+  // The first mapped window of the process (any name) that is not among
+  // before (a dialog or a menu that opens), waited for up to ms; 0 when
+  // none came.
+  TWindow WaitNewWindow(const std::vector<TWindow>& before, pid_t pid, int ms = kWaitMs) const;
+  // Waits until the window is viewable and two reads in a row give it the
+  // same place and size (a new window that the window manager or the
+  // program still places); false when it did not settle within ms.
+  bool WaitSteady(TWindow w, int ms = kWaitMs) const;
   std::string WindowName(TWindow w) const;
   // The window's place on the screen and its size (of its client area).
   std::optional<TRect> Geometry(TWindow w) const;
@@ -150,7 +165,8 @@ class CDisplay {
   bool Screenshot(const fs::path& file) const;
   bool ScreenshotWindow(TWindow w, const fs::path& file) const;
 
-  // Runs an X tool on this display with an argument vector, at most ms;
+  // Runs an X tool on this display with an argument vector, at most ms
+  // (times the time scale);
   // its standard output in *out. The exit code; -1 on a time-out (the tool
   // is killed) or a signal.
   int Run(const std::vector<std::string>& args, std::string* out = nullptr, int ms = 20000) const;

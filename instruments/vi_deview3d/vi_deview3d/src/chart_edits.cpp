@@ -1,4 +1,7 @@
 // The commands of the Y-axis, title and grid dialogs (vi_deview3d/chart_edits.h).
+// What a dialog's OK changes in the chart, its display lists and fonts is
+// what the render thread's frames read: it is changed under the 3D lock
+// (CSeriesChangeLock), never across the dialog's own modal loop.
 #include "vi_deview3d/chart_edits.h"
 
 #include "vi_deview3d/reading.h"
@@ -20,6 +23,7 @@ void RunYAxisCommand(CViewer& v) {
 void RunGridCommand(CViewer& v) {
   const view::TRect at = v.BeginDialogChart();
   if (RunGridDialog(v.GetRoot(), v.dialogChart, at)) {
+    const CSeriesChangeLock change;
     v.DeleteFrameLists();
     v.DeleteLimitPlaneLists();
     v.dialogChart->Grid.CopyTo(v.chart.Grid);
@@ -31,6 +35,7 @@ void RunGridCommand(CViewer& v) {
 void RunTitleCommand(CViewer& v) {
   const view::TRect at = v.BeginDialogChart();
   if (RunTitleDialog(v.GetRoot(), v.dialogChart, at)) {
+    const CSeriesChangeLock change;
     CDataViewerChart& copy = *v.dialogChart;
     vchart::TChartTitle& title = v.chart.Title;
     // Only a line whose font changed builds its glyphs anew.
@@ -60,15 +65,15 @@ void ApplyYAxisDialog(CViewer& v) {
     const CSeriesChangeLock change;
     if (copy->Axes != nullptr && c.Axes != nullptr) copy->Axes->CopyTo(*c.Axes);
     if (v.seriesBuffers != nullptr) v.seriesBuffers->RefreshAxes();
+    v.DeleteFrameLists();
+    v.DeleteLimitPlaneLists();
+    if (v.seriesBuffers != nullptr) {
+      v.seriesBuffers->ResetAll();
+      v.seriesBuffers->DeleteAllLists();
+    }
+    v.UpdateScales();
   }
   v.ReleaseDialogChart();
-  v.DeleteFrameLists();
-  v.DeleteLimitPlaneLists();
-  if (v.seriesBuffers != nullptr) {
-    v.seriesBuffers->ResetAll();
-    v.seriesBuffers->DeleteAllLists();
-  }
-  v.UpdateScales();
   v.EndDialogApply(snapshot);
 }
 

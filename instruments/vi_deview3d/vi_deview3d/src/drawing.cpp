@@ -36,7 +36,7 @@ const vi_deviewdl::CViewerAxis* FirstViewerAxis(const CViewer& v) {
 double ScaleForRange(double from, double to, double length) { return to == from ? length : length / (to - from); }
 
 std::uint32_t TextureUnits(const CViewer& viewer) {
-  return viewer.PGroupNode != nullptr ? viewer.PGroupNode->TexturingEnables : 0;
+  return viewer.PGroupNode != nullptr ? viewer.PGroupNode->TexturingEnables.Get() : 0u;
 }
 
 namespace {

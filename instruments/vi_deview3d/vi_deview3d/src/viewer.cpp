@@ -253,28 +253,35 @@ void CViewer::ReportEventFailure(const char* text) {
 bool CViewer::Initialize(DWORD& state, DWORD errHigh, char* errBuf) {
   onBlinkId = EventId(kOnBlink);
   onGroupChangedId = EventId(kOnGroupChanged);
-  dbConnectionLost = 0;
-  delete[] silhouetteCounts;
-  silhouetteCounts = nullptr;
-  delete requestQueue;
-  requestQueue = new vi_dlg::CRequestQueue;
-  chart.Engine = PCompiler;
-  chart.Instrument = this;
-  chart.Owner = this;
-  chart.CollectUnresolvedEntries();
-  chart.Start();
-  if (seriesBuffers != nullptr) seriesBuffers->Reload();
-  chart.UpdateGapTimes();
-  UpdateScales();
-  if ((chart.Content & kContentTitle) != 0 && chart.Title.RefreshTitle != 0 && chart.Groups != nullptr) {
-    char name[kGroupNameHigh + 1] = {};
-    if (chart.ActiveGroup > 0 && chart.Groups->GetName(chart.ActiveGroup - 1, kGroupNameHigh, name))
-      vi_cdeview::SetGroupTitle(&chart.Title, kGroupNameHigh, name);
-  }
-  for (TPreviewSeries& p : previewSeries) {
-    DeleteDisplayList(p.list);
-    delete[] p.samples;
-    p.samples = nullptr;
+  {
+    // The run's start sets what the render thread's frames read (the
+    // connection state, the chart and its current time, the buffers, the
+    // title, the preview rows), and the frames are drawn under the 3D
+    // lock: so is the start.
+    const CSeriesChangeLock change;
+    dbConnectionLost = 0;
+    delete[] silhouetteCounts;
+    silhouetteCounts = nullptr;
+    delete requestQueue;
+    requestQueue = new vi_dlg::CRequestQueue;
+    chart.Engine = PCompiler;
+    chart.Instrument = this;
+    chart.Owner = this;
+    chart.CollectUnresolvedEntries();
+    chart.Start();
+    if (seriesBuffers != nullptr) seriesBuffers->Reload();
+    chart.UpdateGapTimes();
+    UpdateScales();
+    if ((chart.Content & kContentTitle) != 0 && chart.Title.RefreshTitle != 0 && chart.Groups != nullptr) {
+      char name[kGroupNameHigh + 1] = {};
+      if (chart.ActiveGroup > 0 && chart.Groups->GetName(chart.ActiveGroup - 1, kGroupNameHigh, name))
+        vi_cdeview::SetGroupTitle(&chart.Title, kGroupNameHigh, name);
+    }
+    for (TPreviewSeries& p : previewSeries) {
+      DeleteDisplayList(p.list);
+      delete[] p.samples;
+      p.samples = nullptr;
+    }
   }
   // The pick names of the time cursor were taken when the instrument was
   // made; every run uses that block.

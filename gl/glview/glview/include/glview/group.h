@@ -10,7 +10,10 @@
 // Threads: the transformation and location fields are guarded by Lock,
 // which the owner gives in Init and holds while writing them when a render
 // thread may read them; ModelviewTransformations reads them under it and
-// needs the rendering context current. Bit sets and links are plain words.
+// needs the rendering context current. The bit sets are shared words
+// (utilkit::TSharedBits): the render thread marks the nodes it culls and the frames
+// it draws in passes while the GUI thread switches options, each change a
+// single atomic operation on its bits. Links are plain words.
 // Errors: transforming a node that was never given a lock is a programming
 // error: it is reported as a failed assertion on the debug output and the
 // node's transformations are not read.
@@ -24,6 +27,7 @@
 #include "glview/shadowvolume.h"
 #include "glviewext/glviewext.h"
 #include "qk/types.h"
+#include "utilkit/shared_bits.h"
 #include "views/vcore.h"
 #include "w32/sync.h"
 
@@ -318,11 +322,11 @@ class CGroup {
   qk::BOOLEAN BoundingBoxRendered;
   CBoundingBox BoundingBox;
   CBoundingBoxTransformer* BoundingBoxTransformer;
-  std::uint32_t DEOBits;
-  std::uint32_t OptionsBits;
+  utilkit::TSharedBits DEOBits;
+  utilkit::TSharedBits OptionsBits;
   std::uint32_t RenderPasses;
-  std::uint32_t StateBits;
-  std::uint32_t TexturingEnables;
+  utilkit::TSharedBits StateBits;
+  utilkit::TSharedBits TexturingEnables;
   std::uint32_t TexturesPresent;
   w32::CRITICAL_SECTION* Lock;
   std::uint32_t FogMode;

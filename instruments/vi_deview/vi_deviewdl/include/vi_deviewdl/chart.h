@@ -17,7 +17,9 @@
 // Ownership: the model owns its lists, their axes, series, groups and mask
 // entries, its font references and its held expression; it borrows the
 // engine and the instrument. Clone gives a model the caller owns.
-// Threads: GUI thread only. Errors: none; missing lists, groups or entries
+// Threads: GUI thread only, but for FlagWord, whose bits a 3D viewer's
+// render thread sets and clears too (each change atomic). Errors: none;
+// missing lists, groups or entries
 // end an operation silently, entries of unknown elements are skipped.
 #pragma once
 
@@ -26,6 +28,7 @@
 #include "qk/types.h"
 #include "qk_data/merger.h"
 #include "utilkit/rect.h"
+#include "utilkit/shared_bits.h"
 #include "vchart/chart.h"
 #include "vi_deviewdl/series.h"
 #include "vi_dlg/fonts.h"
@@ -167,7 +170,9 @@ inline constexpr DWORD kDefaultTimeContent = vchart::kTimeContentTime | vchart::
 class CDataViewerChart : public CViewerChart {
  public:
   vcom::CRect WindowRect;
-  DWORD FlagWord = 0;
+  // The state word: a 3D viewer's render thread marks its frames in it
+  // while the GUI thread sets the rest.
+  utilkit::TSharedBits FlagWord = 0u;
   DWORD HistoryLength = kDefaultHistory;
   std::int32_t FurtherWord3 = -1;
   double CurrentTime = 0;

@@ -1,0 +1,54 @@
+// One time scale for every wait of the test suite. A test waits for a
+// condition, never for a fixed time, and each wait has a time limit that
+// only a fault reaches; the limits are written for an unloaded machine of
+// a few cores under AddressSanitizer and multiplied here by one factor:
+//
+//   QK_TEST_TIME_SCALE  when set by hand (a number above 0: 2, 0.5, 3.5);
+//   otherwise the automatic factor, the product of
+//     - 4 / cores when the program may run on fewer than four cores
+//       (its affinity mask: taskset counts),
+//     - the load per core (the last minute's load average over the cores)
+//       when it is above 1, at most 4,
+//     - 3 in a ThreadSanitizer build,
+//   at most kMaxTimeScale.
+//
+// The factor is worked out once per process, at its first use.
+//
+//   ASSERT_TRUE(testkit::WaitFor("the log's last line", [&] { return ...; }, 5000,
+//                                [&] { return log.Text(); }));
+//
+// Threads: any; the factor is computed under a lock once. Errors: a
+// setting that is not a positive number is reported once on standard
+// error and the automatic factor is used.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace testkit {
+
+inline constexpr double kMaxTimeScale = 16.0;
+
+// The factor of every time limit (1 or more unless set lower by hand).
+double TimeScale();
+// How the factor came about, for messages ("3 (automatic: 2 cores, load
+// 5.1)").
+std::string TimeScaleText();
+// A time limit multiplied by the factor (never less than 1 ms).
+int ScaledMs(int ms);
+std::chrono::milliseconds Scaled(std::chrono::milliseconds limit);
+
+// Polls done() every pollMs until it answers true (true) or limitMs, not
+// scaled, have passed (false). done() is called at least once.
+bool PollUntil(const std::function<bool()>& done, int limitMs, int pollMs = 10);
+
+// The same with the limit scaled.
+bool WaitUntil(const std::function<bool()>& done, int ms, int pollMs = 10);
+
+// WaitUntil that says on time-out, on standard error, what it waited for,
+// for how long, and what seen() answers then (the state it saw).
+bool WaitFor(const std::string& what, const std::function<bool()>& done, int ms,
+             const std::function<std::string()>& seen = {}, int pollMs = 10);
+
+}  // namespace testkit

@@ -1,0 +1,95 @@
+// The time scale of the tests' waits: the hand setting, the automatic
+// factor on few cores, and what a wait says when it times out. The factor
+// is fixed once per process, so each case is worked out in a child.
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "testkit/time_scale.h"
+
+namespace {
+
+// The factor a fresh process works out with the setting (nullptr: none)
+// on the given number of cores (0: as this process), in hundredths.
+int FactorInChild(const char* setting, int cores) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    if (setting) ::setenv("QK_TEST_TIME_SCALE", setting, 1);
+    else ::unsetenv("QK_TEST_TIME_SCALE");
+    if (cores > 0) {
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      for (int i = 0; i < cores; ++i) CPU_SET(i, &set);
+      if (::sched_setaffinity(0, sizeof set, &set) != 0) ::_exit(2);
+    }
+    const int hundredths = static_cast<int>(testkit::TimeScale() * 100 + 0.5);
+    const bool ok = ::write(fds[1], &hundredths, sizeof hundredths) == sizeof hundredths;
+    ::_exit(ok ? 0 : 1);
+  }
+  ::close(fds[1]);
+  int got = -1;
+  if (::read(fds[0], &got, sizeof got) != sizeof got) got = -1;
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? got : -1;
+}
+
+TEST(TimeScale, AHandSettingReplacesTheAutomaticFactorAndBadOnesAreRefused) {
+  const int automatic = FactorInChild(nullptr, 0);
+  ASSERT_GE(automatic, 100);
+  struct TCase {
+    const char* setting;
+    int hundredths;  // -1: the automatic factor
+  };
+  const TCase cases[] = {{"2", 200}, {"0.5", 50}, {"3.25", 325}, {"", -1},
+                         {"0", -1},  {"-2", -1},  {"abc", -1},   {"2x", -1}};
+  for (const TCase& c : cases) {
+    const int got = FactorInChild(c.setting, 0);
+    if (c.hundredths >= 0) EXPECT_EQ(c.hundredths, got) << c.setting;
+    // The load may move between two children: the automatic factor is at
+    // least 1 and within the bound.
+    else EXPECT_TRUE(got >= 100 && got <= testkit::kMaxTimeScale * 100) << c.setting << ": " << got;
+  }
+}
+
+TEST(TimeScale, FewerCoresRaiseTheAutomaticFactor) {
+  // One core: four times the limits at least (more under load).
+  EXPECT_GE(FactorInChild(nullptr, 1), 400);
+  EXPECT_GE(FactorInChild(nullptr, 2), 200);
+  // A hand setting holds on one core too.
+  EXPECT_EQ(150, FactorInChild("1.5", 1));
+}
+
+TEST(TimeScale, AWaitThatTimesOutSaysWhatItWaitedForAndWhatItSaw) {
+  int polls = 0;
+  ::testing::internal::CaptureStderr();
+  const bool met = testkit::WaitFor("the answer", [&] { return ++polls < 0; }, 30,
+                                    [&] { return "polled " + std::string(polls > 1 ? "again" : "once"); });
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(met);
+  EXPECT_NE(std::string::npos, said.find("for the answer; saw: polled again")) << said;
+  EXPECT_NE(std::string::npos, said.find("time scale")) << said;
+  // A condition met at once is not reported.
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(testkit::WaitFor("nothing", [] { return true; }, 30));
+  EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
+}
+
+TEST(TimeScale, LimitsAreScaledNeverBelowOneMillisecond) {
+  const double f = testkit::TimeScale();
+  EXPECT_EQ(static_cast<int>(std::ceil(1000 * f)), testkit::ScaledMs(1000));
+  EXPECT_EQ(1, testkit::ScaledMs(0));
+  EXPECT_EQ(testkit::ScaledMs(250), testkit::Scaled(std::chrono::milliseconds(250)).count());
+}
+
+}  // namespace
