@@ -93,17 +93,19 @@ class TableCommands : public TableEdit {
     };
   }
   // The atoms editor of the mode applies its lines as it does: by the
-  // command 2505 to the view while it runs.
+  // message 2505 from its list box to the view while it runs.
   void AnswerAtoms(std::int32_t mode, std::vector<std::string> lines) {
     cmdAnswer = [mode, lines](CTableView& v, TCellDialogRequest& r) {
       EXPECT_EQ(r.which, TCellDialog::Atoms);
       EXPECT_EQ(r.mode, std::uint32_t(mode));
       EXPECT_EQ(v.MacroArg, mode);
-      std::vector<std::string> applied = lines;
+      vcont::CListBox list;
+      list.Init(vcore::TRect{0, 0, 200, 100});
+      for (const std::string& l : lines) list.AddString(l.c_str());
       vcore::TEvent e;
-      e.Kind = dv_grid::evCommand;
+      e.Kind = vcore::evBroadcast;
       e.Code = dv_grid::cmApplyAtoms;
-      e.Data = &applied;
+      e.Data = &list;
       v.ReceiveEvent(&e);
       return dv_grid::kDialogOK;
     };

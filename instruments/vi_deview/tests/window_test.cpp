@@ -195,9 +195,28 @@ TEST_F(ChartWindowTest, SeriesNearAPointWithinFivePixels) {
   EXPECT_EQ(at, 50);
   ASSERT_TRUE(v->FindSeriesNear(66, found, at));
   EXPECT_EQ(found, S(5));
-  EXPECT_FALSE(v->FindSeriesNear(60, found, at) && found != S(2) && found != S(5));
-  EXPECT_FALSE(v->FindSeriesNear(56, found, at) && at == 50) << "6 pixels is too far";
-  EXPECT_FALSE(v->FindSeriesNear(40, found, at));
+  // Exactly five pixels away still counts; the nearer of two wins.
+  ASSERT_TRUE(v->FindSeriesNear(45, found, at));
+  EXPECT_EQ(found, S(2));
+  EXPECT_EQ(at, 50);
+  S(5)->CursorPixel = 58;
+  ASSERT_TRUE(v->FindSeriesNear(55, found, at));
+  EXPECT_EQ(found, S(5));
+  EXPECT_EQ(at, 58);
+  ASSERT_TRUE(v->FindSeriesNear(53, found, at));
+  EXPECT_EQ(found, S(2));
+  EXPECT_EQ(at, 50);
+  // Six pixels from the nearest finds nothing and leaves no series behind.
+  S(5)->CursorPixel = 70;
+  found = S(0);
+  EXPECT_FALSE(v->FindSeriesNear(56, found, at)) << "6 pixels is too far";
+  EXPECT_EQ(found, nullptr);
+  EXPECT_FALSE(v->FindSeriesNear(60, found, at));
+  EXPECT_EQ(found, nullptr);
+  // A hidden series is not found even when it is nearest.
+  S(2)->Visible = 0;
+  EXPECT_FALSE(v->FindSeriesNear(50, found, at));
+  EXPECT_EQ(found, nullptr);
 }
 
 TEST_F(ChartWindowTest, ATimeRangeFromBeforeTheWindowStartsOnePixelBeforeIt) {
@@ -258,6 +277,7 @@ TEST_F(ChartWindowTest, AShrinkAsksForDataOnceAndAGrowthDoesNot) {
   owner.Codes.clear();
   const INT plotBefore = Area()->Rect.w;
   win->NewRect(view::TRect{0, 0, 500, 400});
+  EXPECT_LT(Area()->Rect.w, plotBefore);
   EXPECT_EQ(owner.Codes, (std::vector<std::uint32_t>{kCmdNeedsData}));
   EXPECT_NE(chart.DataState & kNeedsData, 0u);
   owner.Codes.clear();
