@@ -449,7 +449,7 @@ TEST_F(ChartWindowTest, ValueTipDuringTheDragStaysOnTheScreen) {
   Area()->ConvertToAbs(ox, oy);
   top->ConvertToRel(ox, oy);
   const INT y = Area()->Rect.h / 2;
-  CCursorValueBox* shown = nullptr;
+  CCursorTip* shown = nullptr;
   view::TRect tipRect;
   bool visible = false;
   std::string value;
@@ -460,7 +460,7 @@ TEST_F(ChartWindowTest, ValueTipDuringTheDragStaysOnTheScreen) {
                          vtest::MouseMove(top, ox + Area()->CursorLine(), oy + S(0)->CursorPixel, vcore::mbLeft);
                        },
                        [&] {
-                         shown = vtest::OpenWindow<CCursorValueBox>(&bg);
+                         shown = vtest::OpenWindow<CCursorTip>(&bg);
                          if (shown == nullptr) return;
                          tipRect = shown->Rect;
                          visible = shown->IsVisible();
@@ -477,7 +477,7 @@ TEST_F(ChartWindowTest, ValueTipDuringTheDragStaysOnTheScreen) {
   Area()->ConvertToAbs(lineX, lineY);
   EXPECT_GT(lineX + tipRect.w, vcore::ScreenWidth);
   EXPECT_LT(tipRect.x, lineX);
-  EXPECT_EQ(vtest::OpenWindow<CCursorValueBox>(&bg), nullptr) << "the tip goes with the release";
+  EXPECT_EQ(vtest::OpenWindow<CCursorTip>(&bg), nullptr) << "the tip goes with the release";
 }
 
 TEST_F(ChartWindowTest, LegendKeepsItsSavedSize) {
@@ -888,12 +888,12 @@ TEST_F(ChartWindowTest, ValueTipFollowsThePointerAlongTheValues) {
                          vtest::MouseMove(top, ox + line, oy + seriesY, vcore::mbLeft);
                        },
                        [&] {
-                         if (auto* tip = vtest::OpenWindow<CCursorValueBox>(&bg)) first = tip->Rect;
+                         if (auto* tip = vtest::OpenWindow<CCursorTip>(&bg)) first = tip->Rect;
                          cursorAtTip = Area()->CursorLine();
                          vtest::MouseMove(top, ox + line, oy + seriesY + 2, vcore::mbLeft);
                        },
                        [&] {
-                         if (auto* tip = vtest::OpenWindow<CCursorValueBox>(&bg)) {
+                         if (auto* tip = vtest::OpenWindow<CCursorTip>(&bg)) {
                            followed = tip->Rect;
                            followedShown = tip->IsVisible();
                          }
@@ -907,7 +907,7 @@ TEST_F(ChartWindowTest, ValueTipFollowsThePointerAlongTheValues) {
                          vtest::MouseMove(top, ox + line, oy + farY, vcore::mbLeft);
                        },
                        [&] {
-                         auto* tip = vtest::OpenWindow<CCursorValueBox>(&bg);
+                         auto* tip = vtest::OpenWindow<CCursorTip>(&bg);
                          farShown = tip != nullptr && tip->IsVisible();
                          vtest::MouseMove(top, ox + line + 4, oy + farY, vcore::mbLeft);
                        },

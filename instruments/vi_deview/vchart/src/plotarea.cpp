@@ -559,7 +559,7 @@ void CPlotArea::Drag(vcore::TEvent* event) {
   const bool vertical = Vertical(*Chart);
   const INT p = vertical ? event->Y : event->X();
   if (std::abs(p - CursorLine()) > kCursorGrip) JumpCursorTo(p);
-  CCursorValueBox* tip = nullptr;
+  CCursorTip* tip = nullptr;
   if (std::abs(p - CursorLine()) <= kCursorGrip) {
     const INT extent = TimeExtent();
     vcore::TEvent e;
@@ -605,13 +605,13 @@ CPlotView* CPlotArea::ViewAt(INT x, INT y) const {
   return view;
 }
 
-bool CPlotArea::PlaceValueBox(CCursorValueBox*& tip, CSeries* series, INT x, INT y) {
+bool CPlotArea::PlaceValueBox(CCursorTip*& tip, CSeries* series, INT x, INT y) {
   // Beside the line, in the screen's coordinates.
   const bool vertical = Vertical(*Chart);
   INT sx = vertical ? x : CursorLine() + kCursorGrip, sy = vertical ? CursorLine() + kCursorGrip : y;
   ConvertToAbs(sx, sy);
   if (tip == nullptr) {
-    tip = new CCursorValueBox;
+    tip = new CCursorTip;
     tip->Init(view::TRect{-32, -32, 0, 0}, Chart, series, Chart->Browse.CursorDate);
     tip->Series = nullptr;  // so that the first update places it
     if (auto* root = dynamic_cast<view::CNodeView*>(GetRoot())) root->RegisterFirst(tip);
@@ -628,7 +628,7 @@ bool CPlotArea::PlaceValueBox(CCursorValueBox*& tip, CSeries* series, INT x, INT
   return true;
 }
 
-bool CPlotArea::ShowValueBox(CCursorValueBox*& tip, vcore::TEvent& event, bool& ended) {
+bool CPlotArea::ShowValueBox(CCursorTip*& tip, vcore::TEvent& event, bool& ended) {
   const bool vertical = Vertical(*Chart);
   INT x = event.X(), y = event.Y;
   CPlotView* view = ViewAt(x, y);

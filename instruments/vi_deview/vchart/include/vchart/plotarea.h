@@ -127,10 +127,10 @@ class CPlotArea : public view::CDBNodeView {
   // first need, hidden when no series is near; while shown it follows the
   // pointer in a loop of its own. TRUE when the event that ended that loop
   // is left in `event` for the drag; `ended` when the input ended.
-  bool ShowValueBox(CCursorValueBox*& tip, vcore::TEvent& event, bool& ended);
+  bool ShowValueBox(CCursorTip*& tip, vcore::TEvent& event, bool& ended);
   // The mouse's shape over the cursor line and during its drag.
   void ShowCursorMouse() const;
-  bool PlaceValueBox(CCursorValueBox*& tip, CSeries* series, INT x, INT y);
+  bool PlaceValueBox(CCursorTip*& tip, CSeries* series, INT x, INT y);
   CPlotView* ViewAt(INT x, INT y) const;
   INT Unmirror(INT p) const;
 };
