@@ -100,7 +100,7 @@ DWORD ViewerKeyCommand(std::uint32_t kind, std::uint32_t code, bool table, bool 
 
 class CViewer : public qk_vinst::CInstrument {
  public:
-  CViewerMessageHandler receiver;
+  CViewerMsgReceiver receiver;
   bool viewsPlaced = false;
   DWORD browseFlags = 0;
   CDataViewerChart chart;
