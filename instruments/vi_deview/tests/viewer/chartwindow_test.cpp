@@ -58,6 +58,17 @@ class ViewerChartWindow : public CPluginSuite {
     return s;
   }
   CViewerChartWindow& Window() { return *f->viewer->chartWindow; }
+  // The chart window made again with the legend above the plot, started.
+  void StartWithLegendAbove() {
+    CCountingViewer& v = *f->viewer;
+    v.chart.Legend.Position = vchart::kLegendUp;
+    v.chart.Content |= vchart::kContentLegend;
+    v.DestroyViews();
+    v.CreateViews();
+    ASSERT_NE(v.chartWindow, nullptr);
+    Window().StartRun();
+    ASSERT_NE(Window().Splitter, nullptr);
+  }
   // A record of the element e (index 0) with a real value.
   void Value(qk_data::CMergerValueInfo& r, CScriptedArchive* e, double value) {
     r.PDataElement = e;
@@ -272,13 +283,7 @@ TEST_F(ViewerChartWindow, TheSeriesOfAChangedGroupTakeTheViewersGapTime) {
 
 TEST_F(ViewerChartWindow, TheLegendStartsAtATenthAndTableModeHasNoChartWindow) {
   CCountingViewer& v = *f->viewer;
-  v.chart.Legend.Position = vchart::kLegendUp;
-  v.chart.Content |= vchart::kContentLegend;
-  v.DestroyViews();
-  v.CreateViews();
-  ASSERT_NE(v.chartWindow, nullptr);
-  Window().StartRun();
-  ASSERT_NE(Window().Splitter, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartWithLegendAbove());
   EXPECT_EQ(Window().Splitter->GetSplit(), kHeight / kLegendTenths);
   // Table mode: no chart window; back in chart mode it is made again.
   v.SwitchMode();
@@ -293,12 +298,7 @@ TEST_F(ViewerChartWindow, TheLegendStartsAtATenthAndTableModeHasNoChartWindow) {
 // live read under way starts over.
 TEST_F(ViewerChartWindow, AResizeLaysOutTheLegendAndTheTimeAxisAndRestartsALiveRead) {
   CCountingViewer& v = *f->viewer;
-  v.chart.Legend.Position = vchart::kLegendUp;
-  v.chart.Content |= vchart::kContentLegend;
-  v.DestroyViews();
-  v.CreateViews();
-  Window().StartRun();
-  ASSERT_NE(Window().Splitter, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartWithLegendAbove());
   v.StateFlags |= qk_vinst::sfReady;
   v.chart.ViewFlags |= 1;
   v.chart.FlagWord |= csRereadOnNewData;
