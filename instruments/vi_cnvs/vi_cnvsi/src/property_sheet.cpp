@@ -390,7 +390,8 @@ void CPropertySheet::ReceiveEvent(vcore::TEvent* event) {
     StopEvent(event);
     return;
   }
-  // The open editor's changes that act at once.
+  // The open editor's changes that act at once (a combo moved by its
+  // arrow keys tells only that its selection moved, so that counts too).
   if ((event->Kind & vcore::evAnyCommand) && CellEditor && event->Data == CellEditor) {
     switch (event->Code) {
       case vcont::ncTextChanged:
