@@ -89,6 +89,16 @@ class CAxisLabels {
   bool LinearSteps() const { return a_.majorStep > 0 && std::isfinite(a_.majorStep); }
   bool LogSteps() const { return a_.minimum > 0 && a_.majorStep > 1 && std::isfinite(a_.majorStep); }
   std::int32_t ValueColumn();
+  // The four value scales: vertical and horizontal, linear and
+  // logarithmic, two steps of one walk each.
+  void PaintVertLinearScale() { VertValues(false); }
+  void PaintVertLogScale() { VertValues(true); }
+  void PaintHorzLinearScale() { HorzValues(false); }
+  void PaintHorzLogScale() { HorzValues(true); }
+  void PaintScale(bool horizontal, bool log) {
+    if (horizontal) log ? PaintHorzLogScale() : PaintHorzLinearScale();
+    else log ? PaintVertLogScale() : PaintVertLinearScale();
+  }
   void VertValues(bool log);
   void VertUp(double from, double to);
   void VertDown(double from, double to);
@@ -126,7 +136,7 @@ void CAxisLabels::Paint() {
     if (gr_dlg::IsHorizontalGraph(type)) {
       VertCategories(!numbered);
     } else if (!numbered && (type == gr_dlg::ctXY || type == gr_dlg::ctXYLine) && g_.xNumeric != 0) {
-      HorzValues(log);
+      PaintScale(true, log);
     } else {
       HorzCategories(!numbered);
     }
@@ -135,8 +145,7 @@ void CAxisLabels::Paint() {
   // A percentage display shows no more than 100.
   const double kept = a_.maximum;
   if (gp_.percent && a_.maximum > kPercentLimit) a_.maximum = kPercentLimit;
-  if (gr_dlg::IsHorizontalGraph(type)) HorzValues(log);
-  else VertValues(log);
+  PaintScale(gr_dlg::IsHorizontalGraph(type), log);
   a_.maximum = kept;
 }
 

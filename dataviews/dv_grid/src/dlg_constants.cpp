@@ -175,11 +175,13 @@ void CAtomsEditor::Init(const vcom::CRect& rect, view::CEventHandler* owner, vtr
   Name->Select();
 }
 
-std::vector<std::string> CAtomsEditor::Lines() const {
+std::vector<std::string> AtomLines(const vcont::CListBox& list) {
   std::vector<std::string> out;
-  for (std::int32_t i = 1; i <= List->Count(); ++i) out.push_back(List->GetString(i));
+  for (std::int32_t i = 1; i <= list.Count(); ++i) out.push_back(list.GetString(i));
   return out;
 }
+
+std::vector<std::string> CAtomsEditor::Lines() const { return AtomLines(*List); }
 
 void CAtomsEditor::SetDialogData() {
   const std::int32_t sel = List->GetSelIndex();
@@ -275,12 +277,11 @@ void CAtomsEditor::DeleteLines() {
 }
 
 void CAtomsEditor::Apply() {
-  applied_ = Lines();
   if (owner_ == nullptr) return;
   vcore::TEvent e;
   e.Kind = vcore::evBroadcast;
   e.Code = cmAtomsApply;
-  e.Data = &applied_;
+  e.Data = List;
   owner_->ReceiveEvent(&e);
 }
 

@@ -140,6 +140,9 @@ struct TWriter {
             rtbase::LngRealToStr(17, false, n->value.real, sizeof num - 1, num, ok);
           Put(num);
         } else {
+          // An apostrophe inside is doubled: the formula reader takes ''
+          // for one apostrophe and ends the literal at a single one, so
+          // only the doubled text parses back to the same string.
           std::string s = "'";
           for (const char* p = n->value.str ? n->value.str : ""; *p; ++p) {
             s += *p;

@@ -10,11 +10,21 @@
 #include <string_view>
 
 #include "dv_grid/expr_engine.h"
+#include "dv_grid/gr_const.h"
+#include "dv_grid/gr_dta.h"
 #include "dv_grid/sw_comp.h"
+#include "dv_grid/sw_dlg.h"
 #include "dv_grid/texts.h"
 #include "expr_tables.h"
 #include "proc_internal.h"
+#include "views/vcont.h"
+#include "views/vdata.h"
+#include "views/vdlg.h"
+#include "views/vgr.h"
 #include "views/view.h"
+#include "views/vmsg.h"
+#include "views/vstock.h"
+#include "views/vwin_module.h"
 
 namespace sw_comp {
 
@@ -325,10 +335,21 @@ bool CAbstractTableView::IsBreak(std::uint32_t) { return false; }
 void Init_() {
   static std::uint32_t calls = 0;
   if (calls++ > 0) return;
-  view::Init_();
+  (void)vgr::Init_();
+  (void)view::Init_();
+  vcore::Init_();
+  vwin::Init_();
   vdata::Init_();
-  sw_expr::Init_();
+  vcont::Init_();
+  gr_dta::Init_();
+  gr_const::Init_();
   dv_grid_::Init_();
+  sw_expr::Init_();
+  sw_dlg::Init_();
+  vdlg::Init_();
+  vstock::Init_();
+  vdata_::Init_();
+  // The module's own texts need no start: nothing of sw_comp_ to call.
 }
 
 }  // namespace sw_comp

@@ -111,7 +111,9 @@ bool CTableView::ReceiveCellCommand(vcore::TEvent* event) {
     case cmConstants: EditConstants(); break;
     case cmMacros: EditMacros(); break;
     case cmApplyAtoms:
-      if (event->Data != nullptr) ApplyAtoms(MacroArg, *static_cast<const std::vector<std::string>*>(event->Data));
+      // The editor's list box sends its lines.
+      if (const auto* list = static_cast<const vcont::CListBox*>(event->Data))
+        ApplyAtoms(MacroArg, sw_dlg2::AtomLines(*list));
       break;
     case cmDate: InsertDate(); break;
     case cmTime: InsertTime(); break;

@@ -135,4 +135,47 @@ TEST_F(AtomsEditor, AMacroIsCheckedOverItsWholeTextNotItsFirstEightyCharacters) 
   EXPECT_LT(v_->Expression.ownFrame.atoms.GetAtom(2, "DVE"), 0);
 }
 
+// OK hands the owner a message event 2505 whose sender is the list box;
+// its lines are the owner's to read while the editor is still open.
+TEST_F(AtomsEditor, OKSendsTheOwnerMessage2505FromItsListBox) {
+  struct TOwner : view::CEventHandler {
+    std::vector<std::uint32_t> kinds, codes;
+    std::vector<void*> senders;
+    std::vector<std::string> lines;
+    void ReceiveEvent(vcore::TEvent* e) override {
+      kinds.push_back(e->Kind);
+      codes.push_back(e->Code);
+      senders.push_back(e->Data);
+      if (e->Code == sw_dlg2::cmAtomsApply && e->Data != nullptr)
+        lines = sw_dlg2::AtomLines(*static_cast<const vcont::CListBox*>(e->Data));
+    }
+  } owner;
+  vcont::CListBox* list = nullptr;
+  vtest::RunWithSteps<sw_dlg2::CAtomsEditor>(
+      [&] {
+        sw_dlg2::DoAtomsEditor(v_, &owner, &v_->Expression.ownFrame.consts, &v_->Expression,
+                               sw_dlg2::amConstants, 1, 0, 0, 0, 0);
+      },
+      {[&](sw_dlg2::CAtomsEditor& e) {
+        list = e.List;
+        Fill(e, "q", "'a''b'");
+        Press(e, e.Add);
+        Press(e, e.OK);
+      }});
+  ASSERT_EQ(owner.codes, (std::vector<std::uint32_t>{sw_dlg2::cmAtomsApply}));
+  EXPECT_EQ(owner.kinds[0], std::uint32_t(vcore::evBroadcast));
+  EXPECT_EQ(owner.senders[0], static_cast<void*>(list));
+  ASSERT_FALSE(owner.lines.empty());
+  EXPECT_EQ(owner.lines.back(), "q = 'a''b'");
+  // Closing sends nothing.
+  owner.codes.clear();
+  vtest::RunWithSteps<sw_dlg2::CAtomsEditor>(
+      [&] {
+        sw_dlg2::DoAtomsEditor(v_, &owner, &v_->Expression.ownFrame.consts, &v_->Expression,
+                               sw_dlg2::amConstants, 1, 0, 0, 0, 0);
+      },
+      {[&](sw_dlg2::CAtomsEditor& e) { Press(e, e.Cancel); }});
+  EXPECT_TRUE(owner.codes.empty());
+}
+
 }  // namespace dlg_constants_tests

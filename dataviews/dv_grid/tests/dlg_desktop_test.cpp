@@ -1,7 +1,8 @@
 // Under a private X display, with and without a window manager: this
 // program, started with --dialog and a name, opens one of the table's
 // dialogs in a real window, prints where its controls lie and, when the
-// modal run ends, the result and the records; the test clicks, types and
+// modal run ends, the result and the records (the constants editor's
+// lines as its owner gets them); the test clicks, types and
 // presses keys through the X server and reads the results from that
 // output.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "desktop_fixture.h"
+#include "dv_grid/dlg_constants.h"
 #include "dv_grid/dlg_find.h"
 #include "dv_grid/dlg_options.h"
 #include "dv_grid/dlg_size.h"
@@ -122,6 +124,25 @@ int ShowDialog(const std::string& which) {
     std::printf("result %d find '%s' options %u history %u\n", ok ? 1 : 0, find, options, finds.count);
     finds.DisposeList();
     replaces.DisposeList();
+  } else if (which == "constants") {
+    // The owner prints the lines that OK hands it.
+    struct TOwner : view::CEventHandler {
+      void ReceiveEvent(vcore::TEvent* e) override {
+        if (e->Code != sw_dlg2::cmAtomsApply || e->Data == nullptr) return;
+        for (const std::string& l : sw_dlg2::AtomLines(*static_cast<const vcont::CListBox*>(e->Data)))
+          std::printf("line '%s'\n", l.c_str());
+      }
+    } owner;
+    WhenOpen<sw_dlg2::CAtomsEditor>(bg, [](sw_dlg2::CAtomsEditor& box) {
+      PrintAt("name", box.Name);
+      PrintAt("value", box.Value);
+      PrintAt("add", box.Add);
+      PrintAt("ok", box.OK);
+      PrintAt("close", box.Cancel);
+    });
+    const std::uint32_t r =
+        sw_dlg2::DoAtomsEditor(&bg, &owner, nullptr, nullptr, sw_dlg2::amConstants, 1, 0, 0, 0, 0);
+    std::printf("result %u\n", r);
   } else if (which == "sort") {
     sw_dlg::TParamsRec params{};
     WhenOpen<sw_dlg::CSortBox>(bg, [](sw_dlg::CSortBox& box) {
@@ -263,6 +284,32 @@ TEST_P(DialogDesktop, AKeyOutsideTheBlockIsRefusedAndTheSortBoxStaysOpen) {
   ASSERT_TRUE(Retype("key1", 2, "B5"));
   ASSERT_TRUE(ClickOn("ok"));
   EXPECT_TRUE(p.WaitOutput("result 1 rows 1 key1 1 key2 -1")) << p.Out() << p.Err();
+  EXPECT_EQ(0, p.Wait());
+}
+
+TEST_P(DialogDesktop, AConstantAddedInTheEditorReachesItsOwnerOnOk) {
+  desktop::CProgram& p = Open("constants", "Editor konstant");
+  ASSERT_TRUE(ClickOn("name"));
+  ASSERT_TRUE(X.Type("pocet"));
+  ASSERT_TRUE(ClickOn("value"));
+  ASSERT_TRUE(X.Type("'a''b'"));
+  ASSERT_TRUE(ClickOn("add"));
+  ASSERT_TRUE(ClickOn("ok"));
+  EXPECT_TRUE(p.WaitOutput("result 4")) << p.Out() << p.Err();
+  EXPECT_NE(p.Out().find("line 'pocet = 'a''b''"), std::string::npos) << p.Out();
+  EXPECT_EQ(0, p.Wait());
+}
+
+TEST_P(DialogDesktop, TheConstantsEditorsCloseButtonHandsNothing) {
+  desktop::CProgram& p = Open("constants", "Editor konstant");
+  ASSERT_TRUE(ClickOn("name"));
+  ASSERT_TRUE(X.Type("q"));
+  ASSERT_TRUE(ClickOn("value"));
+  ASSERT_TRUE(X.Type("1"));
+  ASSERT_TRUE(ClickOn("add"));
+  ASSERT_TRUE(ClickOn("close"));
+  EXPECT_TRUE(p.WaitOutput("result 5")) << p.Out() << p.Err();
+  EXPECT_EQ(p.Out().find("line "), std::string::npos) << p.Out();
   EXPECT_EQ(0, p.Wait());
 }
 

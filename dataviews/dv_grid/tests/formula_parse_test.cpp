@@ -62,6 +62,8 @@ TEST_F(FormulaTest, RegenerationExamples) {
     EXPECT_STREQ(want, engine.GetExprString(1, 0, 0, t).s) << formula;
     engine.DisposeExpression(t);
   }
+  // An apostrophe left single ends the literal: that text is no string.
+  EXPECT_EQ('!', Parse("'it's'")[0]) << Parse("'it's'");
   // Cut at 255.
   std::string longText = "'" + std::string(250, 'a') + "' = 'b'";
   char msg[256] = {};

@@ -93,17 +93,19 @@ class TableCommands : public TableEdit {
     };
   }
   // The atoms editor of the mode applies its lines as it does: by the
-  // command 2505 to the view while it runs.
+  // message 2505 from its list box to the view while it runs.
   void AnswerAtoms(std::int32_t mode, std::vector<std::string> lines) {
     cmdAnswer = [mode, lines](CTableView& v, TCellDialogRequest& r) {
       EXPECT_EQ(r.which, TCellDialog::Atoms);
       EXPECT_EQ(r.mode, std::uint32_t(mode));
       EXPECT_EQ(v.MacroArg, mode);
-      std::vector<std::string> applied = lines;
+      vcont::CListBox list;
+      list.Init(vcore::TRect{0, 0, 200, 100});
+      for (const std::string& l : lines) list.AddString(l.c_str());
       vcore::TEvent e;
-      e.Kind = dv_grid::evCommand;
+      e.Kind = vcore::evBroadcast;
       e.Code = dv_grid::cmApplyAtoms;
-      e.Data = &applied;
+      e.Data = &list;
       v.ReceiveEvent(&e);
       return dv_grid::kDialogOK;
     };
@@ -660,7 +662,9 @@ TEST_F(TableCommands, TheNumberFormatCommandOpensTheFormatBoxAndOkChangesTheMark
           ASSERT_TRUE(vtest::ClickOn(box, ok ? *box.OK : *box.Cancel));
         }});
     EXPECT_EQ(1u, ran);
-    if (!ok) EXPECT_EQ(state(), before);
+    if (!ok) {
+      EXPECT_EQ(state(), before);
+    }
   }
   ASSERT_NE(chosen, before[0].numberFormat);
   for (const TCmdCellFormat& f : state()) EXPECT_EQ(f.numberFormat, chosen);
@@ -701,7 +705,9 @@ TEST_F(TableCommands, TheColourCommandsOpenTheColourBoxAndOkColoursTheMarkedCell
             EndBox(box, end);
           }});
       EXPECT_EQ(1u, ran) << c.command;
-      if (end != TBoxEnd::OK) EXPECT_EQ(state(), before) << c.command << ", " << boxend::BoxEndName(end);
+      if (end != TBoxEnd::OK) {
+        EXPECT_EQ(state(), before) << c.command << ", " << boxend::BoxEndName(end);
+      }
     }
     const auto after = state();
     EXPECT_EQ(after[0].*c.field, kRed) << c.command;
@@ -729,7 +735,9 @@ TEST_F(TableCommands, TheBorderCommandOpensTheBorderBoxAndOkFramesTheMarkedBlock
           EndBox(box, end);
         }});
     EXPECT_EQ(1u, ran);
-    if (end != TBoxEnd::OK) EXPECT_EQ(state(), before) << boxend::BoxEndName(end);
+    if (end != TBoxEnd::OK) {
+      EXPECT_EQ(state(), before) << boxend::BoxEndName(end);
+    }
   }
   // The block's outer edges carry a line, its inner ones none.
   EXPECT_EQ(1, FormatAt(1, 1).borders.side[sw_dlg::bsTop].width);

@@ -532,6 +532,17 @@ void CPicture::SetScale(vdata::TLogCoord position, float scaleX, float scaleY, b
   NewLogPos(position);
 }
 
+void CPicture::RulersFollow() {
+  if (HorizontalRuler != nullptr) {
+    HorizontalRuler->SetOrigin(OriginX, XAxisRight);
+    HorizontalRuler->SetScale(ScaleX);
+  }
+  if (VerticalRuler != nullptr) {
+    VerticalRuler->SetOrigin(OriginY, YAxisDown);
+    VerticalRuler->SetScale(ScaleY);
+  }
+}
+
 void CPicture::NewLogPos(vdata::TLogCoord pos) {
   if (!DocPrinting) {
     const auto pull = [](std::int32_t p, std::int32_t dim, std::int32_t window) {
@@ -868,7 +879,8 @@ bool CPicture::ReadObjects(vstream::CStream& s, std::uint8_t format, std::uint32
     o->State &= static_cast<std::uint8_t>(~draw_obj::stBeingRead);
     AppendObject(o);
   }
-  return s.IOresult() == 0;
+  // An I/O error ends the objects; those read so far are the drawing.
+  return true;
 }
 
 bool CPicture::OpenDoc(vstream::CStream* stream) {
@@ -891,6 +903,7 @@ bool CPicture::OpenDoc(vstream::CStream* stream) {
   s.Seek(end);
   SetFollowFrameMark(FollowFrame != 0);
   if (FollowFrame && !Editable) SetFollowFill(true);
+  RulersFollow();
   SetSaved(true);
   return true;
 }

@@ -45,17 +45,9 @@ vdata::TLogCoord ScaledPos(const CPicture& d, float s) {
           RoundHalf(d.LogPos.y * static_cast<double>(s) / d.ScaleY)};
 }
 
-// The rulers follow the document's origin, axes, unit and zoom.
+// Shown rulers follow the document's origin, axes and zoom.
 void RulersFollow(CPicture& d) {
-  if (!d.RulersShown) return;
-  if (draw_fv::CRuler* r = d.HorizontalRuler) {
-    r->SetOrigin(d.OriginX, d.XAxisRight);
-    r->SetScale(d.ScaleX);
-  }
-  if (draw_fv::CRuler* r = d.VerticalRuler) {
-    r->SetOrigin(d.OriginY, d.YAxisDown);
-    r->SetScale(d.ScaleY);
-  }
+  if (d.RulersShown) d.RulersFollow();
 }
 
 // The rectangle of a zoom in: the magnifier waits for a left press (every

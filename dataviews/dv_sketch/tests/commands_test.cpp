@@ -350,6 +350,35 @@ TEST_F(Commands, PageSetupKeepsEveryObjectInPlace) {
   EXPECT_EQ(box->Width, 40u);
 }
 
+// A drawing opened into a view with rulers gives them the file's zoom,
+// origin and axis directions.
+TEST_F(Commands, AnOpenedDrawingGivesItsRulersItsZoomAndOrigin) {
+  ASSERT_NE(pic_->HorizontalRuler, nullptr);
+  ASSERT_NE(pic_->VerticalRuler, nullptr);
+  AddBox(20, 20, 40, 40);
+  pic_->SetScale(pic_->LogPos, 2.0f, 2.0f, false);
+  pic_->SetCentre(200, 50, 0, 1);
+  vstream::CMemoryStream image;
+  ASSERT_TRUE(pic_->SaveDoc(&image));
+  pic_->SetScale(pic_->LogPos, 1.0f, 1.0f, false);
+  pic_->SetCentre(0, 0, 1, 1);
+  for (draw_fv::CRuler* r : {pic_->HorizontalRuler, pic_->VerticalRuler}) {
+    r->SetOrigin(0, 1);
+    r->SetScale(1.0);
+  }
+  pic_->Clear();
+  image.Seek(0);
+  ASSERT_TRUE(pic_->OpenDoc(&image));
+  EXPECT_EQ(pic_->ScaleX, 2.0f);
+  EXPECT_EQ(pic_->OriginX, 200);
+  EXPECT_EQ(pic_->HorizontalRuler->Scale, 2.0);
+  EXPECT_EQ(pic_->VerticalRuler->Scale, 2.0);
+  EXPECT_EQ(pic_->HorizontalRuler->Origin, pic_->OriginX);
+  EXPECT_EQ(pic_->VerticalRuler->Origin, pic_->OriginY);
+  EXPECT_EQ(pic_->HorizontalRuler->AxisPositive, 0);
+  EXPECT_EQ(pic_->VerticalRuler->AxisPositive, 1);
+}
+
 TEST_F(Commands, UnitsKeepTheGridAndTheCoordinateDialogSeesTheOriginUnscaled) {
   pic_->Unit = dv_sketch::unCentimetres;
   pic_->GridStep = 1.0;

@@ -302,6 +302,45 @@ TEST_F(Picture, DamagedImagesGiveAnEmptyDocument) {
   }
 }
 
+// A stream that reports an I/O error once its position reaches a mark.
+class CErrorAtStream : public vstream::CMemoryStream {
+ public:
+  std::uint32_t FailAt = UINT32_MAX;
+  qk::DWORD IOresult() override {
+    return GetPos() >= FailAt ? static_cast<qk::DWORD>(-1) : vstream::CMemoryStream::IOresult();
+  }
+};
+
+// An I/O error between two objects ends the reading: the objects read so
+// far are the drawing and the open succeeds.
+TEST_F(Picture, AnIOErrorBetweenObjectsKeepsWhatWasRead) {
+  const auto golden = ReadFile(kGolden);
+  ASSERT_FALSE(golden.empty());
+  // The first object ends where a drawing of it alone ends.
+  auto* one = static_cast<CPicture*>(InitDataView());
+  {
+    const auto d = one->Dimension();
+    draw_obj::CDrawingObject* o = draw_obj::CreateObject(draw_obj::kLine);
+    o->OutlineOn = 1;
+    o->Attributes.InkColor = 0x0000FF;
+    o->SetFromPoints(B(40), B(40), B(400), B(200));
+    o->UpdateRelative(static_cast<std::uint32_t>(d.x), static_cast<std::uint32_t>(d.y));
+    one->AppendObject(o);
+  }
+  const std::uint32_t firstEnd = one->DocSize();
+  vdata::CDataView* v = one;
+  v->Done();
+  delete v;
+  ASSERT_GT(firstEnd, kObjectsPos);
+  ASSERT_LT(firstEnd, golden.size());
+  CErrorAtStream s;
+  s.Init(golden.data(), static_cast<std::uint32_t>(golden.size()));
+  s.FailAt = firstEnd;
+  ASSERT_TRUE(pic_->OpenDoc(&s));
+  EXPECT_EQ(pic_->Objects.count, 1u);
+  EXPECT_FALSE(pic_->DataEmpty());
+}
+
 TEST_F(Picture, OpensThroughTheRegistryByFile) {
   vdata::CDataViewBase registry;
   registry.Scan(QK_RUN_DIR);

@@ -74,7 +74,7 @@ class EditorCommands : public EditorFixture {
         {'a', {30, 30}}, {'b', {90, 30}}, {'c', {30, 110}}, {'g', {110, 110}}, {'d', {160, 30}}};
     bool first = true;
     for (char n : names) {
-      ClickAt(at.at(n).first, at.at(n).second, first ? 0 : kcShift);
+      ClickAt(at.at(n).first, at.at(n).second, first ? 0u : std::uint32_t(kcShift));
       first = false;
     }
   }
@@ -350,7 +350,9 @@ TEST_F(EditorCommands, FillModeButtonsChangeTheSelection) {
     EXPECT_EQ(DWORD(k.look), editor->FillMode);
     EXPECT_TRUE(palette.IsChecked(k.command));
     for (DWORD other : {6001u, 6002u, 6003u})
-      if (other != k.command) EXPECT_FALSE(palette.IsChecked(other)) << other;
+      if (other != k.command) {
+        EXPECT_FALSE(palette.IsChecked(other)) << other;
+      }
   }
   EXPECT_EQ(1, editor->Modified);
   // Without a selection only the view's mode changes.

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "shape_fixture.h"
 #include "sheetlib/sheetview.h"
 #include "vi_cnvs/draw_host.h"
+#include "vi_cnvsi/expression_toggle.h"
 #include "vi_cnvsi/pickers.h"
 #include "vi_cnvsi/property_sheet.h"
 #include "vi_cnvsi/tool_palette.h"
@@ -126,6 +128,23 @@ class PropertySheet : public vi_cnvs_test::ShapeFixture<CDrawObject> {
     });
     return found;
   }
+  // Opens the sheet's editor on the row's cell; the editor, or null.
+  template <class T>
+  T* Open(CPropertyRow* row, DWORD column) {
+    DWORD t = 0, n = 0;
+    if (!Locate(row, t, n)) return nullptr;
+    sheet->ShowCellEditor(t, n, column);
+    return dynamic_cast<T*>(sheet->CellEditor);
+  }
+  // What the open editor tells the sheet when its value changes.
+  void Notify(DWORD code) {
+    vcore::TEvent e;
+    e.Kind = vcore::evCommand;
+    e.Code = code;
+    e.Data = sheet->CellEditor;
+    sheet->ReceiveEvent(&e);
+    EXPECT_EQ(e.Kind, 0u) << code;
+  }
   // Types the text into the cell's editor and closes it.
   void Edit(CPropertyRow* row, DWORD column, const std::string& text) {
     DWORD t = 0, n = 0;
@@ -205,40 +224,139 @@ TEST_F(PropertySheet, ChangesReachThePreviewAtOnce) {
   EXPECT_EQ(static_cast<vi_cnvso::CDrawBox*>(object)->Rect[0].Value, 10);  // until applied
   EXPECT_NE(std::find(owner.Commands.begin(), owner.Commands.end(), vi_cnvsi::kCmdPreviewChanged),
             owner.Commands.end());
-  // The line width is held to 0 to 1023.
+  // The line width's count box holds it to 0 to 1023, and every step
+  // reaches the row and the preview while the box is open.
   CPropertyRow* width = Row(vi_cnvsi::kIdLineWidth);
-  Edit(width, 2, "5000");
+  auto* count = Open<vcont::CIntegerCountBox>(width, 2);
+  ASSERT_NE(count, nullptr);
+  count->SetText("1023");
+  Notify(vcont::ncTextChanged);
   EXPECT_EQ(width->Number, 1023);
-  Edit(width, 2, "-3");
-  EXPECT_EQ(width->Number, 0);
-  Edit(width, 2, "abc");  // no number: kept
-  EXPECT_EQ(width->Number, 0);
-  EXPECT_EQ(clone->Attributes->PenWidth, 0u);
+  EXPECT_EQ(clone->Attributes->PenWidth, 1023u);
+  count->StepUp();
+  Notify(vcont::ncStepUp);
+  EXPECT_EQ(width->Number, 1023);
+  for (const char* outside : {"5000", "-3", "abc"}) {
+    count->SetText(outside);
+    Notify(vcont::ncTextChanged);
+    EXPECT_EQ(width->Number, 1023) << outside;
+  }
+  count->SetText("2");
+  count->StepDown();
+  Notify(vcont::ncStepDown);
+  EXPECT_EQ(width->Number, 1);
+  EXPECT_EQ(clone->Attributes->PenWidth, 1u);
+  ASSERT_NE(sheet->CellEditor, nullptr) << "all of it while the box is open";
+  sheet->HideCellEditor(false);
+  EXPECT_EQ(width->Number, 1);
+  sheet->SetPreviewTarget(nullptr);
+  vi_cnvso::DisposeDrawObject(clone);
+}
+
+// A coordinate's expression cell opens the expression box with the
+// "relative" toggle: a click on the toggle, checked while the editor is
+// open, makes the row and the preview's coordinate relative; Esc closes an
+// editor and leaves its row as it was.
+TEST_F(PropertySheet, ACoordinatesRelativeToggleIsStoredAndEscLeavesTheRow) {
+  CDrawObject* clone = object->Clone();
+  sheet->SetObject(object);
+  sheet->SetPreviewTarget(clone);
+  // Wide enough for the expression column of the opened geometry.
+  win.NewRect(vcore::TRect{10, 10, 640, 360});
+  std::int32_t w = 0, h = 0;
+  win.GetClientSize(w, h);
+  owner.NewRect(vcore::TRect{0, 0, w, h});
+  sheet->NewRect(vcore::TRect{0, 0, w, h});
+  sheet->ExpandTable(DWORD(Row(vi_cnvso::kRowGeometry)->SubTable->Handle));
+  sheet->PrepareSheet();
+  CPropertyRow* x = Row(vi_cnvso::kRowX);
+  ASSERT_FALSE(x->Relative);
+  auto* box = Open<vi_cnvsi::CExpressionToggleBox>(x, 3);
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->Toggle, nullptr);
+  EXPECT_FALSE(box->Pressed());
+  ASSERT_TRUE(vtest::ClickOn(win, *box->Toggle));
+  EXPECT_TRUE(box->Pressed());
+  EXPECT_TRUE(sheet->CheckCellEditorData());
+  EXPECT_TRUE(x->Relative) << "stored by the check, the editor still open";
+  EXPECT_NE(sheet->CellEditor, nullptr);
+  auto* preview = static_cast<vi_cnvso::CDrawBox*>(clone);
+  EXPECT_NE(preview->Rect[0].Flags & vi_cnvso::kCoordRelative, 0u);
+  EXPECT_EQ(static_cast<vi_cnvso::CDrawBox*>(object)->Rect[0].Flags & vi_cnvso::kCoordRelative, 0u);
+  sheet->HideCellEditor(false);
+  ASSERT_TRUE(sheet->Apply());
+  EXPECT_NE(static_cast<vi_cnvso::CDrawBox*>(object)->Rect[0].Flags & vi_cnvso::kCoordRelative, 0u);
+  // Esc: the typed name is dropped.
+  CPropertyRow* name = Row(vi_cnvso::kRowName);
+  auto* edit = Open<vcont::CEditBox>(name, 2);
+  ASSERT_NE(edit, nullptr);
+  edit->SetText("Jiny");
+  vcore::TEvent esc;
+  esc.Kind = vcore::evKeyDown;
+  esc.Code = 0x1B1B;
+  sheet->ReceiveEvent(&esc);
+  EXPECT_EQ(sheet->CellEditor, nullptr);
+  EXPECT_EQ(name->Text, "Tank");
+  EXPECT_FALSE(name->State & vi_cnvsi::kRowModified);
+  sheet->SetPreviewTarget(nullptr);
+  vi_cnvso::DisposeDrawObject(clone);
+}
+
+// One changed row at once into the preview: a colour and the fill mode go
+// straight into the preview's attribute record, which stays the same
+// record; a row the preview cannot take is told in a message box.
+TEST_F(PropertySheet, AColourChangeReachesThePreviewWithoutConvertingTheAppearance) {
+  CDrawObject* clone = object->Clone();
+  sheet->SetObject(object);
+  sheet->SetPreviewTarget(clone);
+  vi_cnvso::CObjectCommon* record = clone->Attributes;
+  ASSERT_NE(record, nullptr);
+  CPropertyRow* ink = Row(vi_cnvsi::kIdOutlineColor);
+  ASSERT_NE(ink, nullptr);
+  ASSERT_TRUE(sheet->TakeTableColor(ink, 0x00FF00, nullptr));
+  EXPECT_EQ(clone->Attributes, record);
+  DWORD color = 0;
+  clone->Attributes->GetColor(vi_cnvso::kKindInk, color);
+  EXPECT_EQ(color, 0x00FF00u);
+  CPropertyRow* look = Row(vi_cnvso::kRowLook);
+  ASSERT_TRUE(sheet->StoreComboChoice(look, 1));  // "obrys"
+  EXPECT_EQ(clone->Look, vi_cnvsi::kFillModeOutline);
+  EXPECT_EQ(clone->Attributes, record);
+  EXPECT_NE(std::find(owner.Commands.begin(), owner.Commands.end(), vi_cnvsi::kCmdPreviewChanged),
+            owner.Commands.end());
+  // A preview of another kind takes no box coordinate.
+  vi_cnvso::DisposeDrawObject(clone);
+  ASSERT_TRUE(Make(vi_cnvso::kObjectPolyline, "2, 10, 0, 21, -5;")) << err;
+  clone = object;
+  object = nullptr;
+  ASSERT_TRUE(Make(vi_cnvso::kObjectBox, "Tank 10, 20, 100, 50 {x};", vi_cnvso::kLookBorder)) << err;
+  sheet->SetObject(object);
+  sheet->SetPreviewTarget(clone);
+  testing::internal::CaptureStderr();
+  Edit(Row(vi_cnvso::kRowX), 2, "77");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("SetElemProperty unsuccessful"), std::string::npos) << said;
   sheet->SetPreviewTarget(nullptr);
   vi_cnvso::DisposeDrawObject(clone);
 }
 
 TEST_F(PropertySheet, CombosChooseAtOnceAndFillModesShowTheirRows) {
   sheet->SetObject(object);
-  // Picks the entry (from 1) in the row's combo and closes it.
-  const auto choose = [&](DWORD id, INT position, std::vector<std::string>* texts = nullptr) {
-    CPropertyRow* r = Row(id);
-    DWORD t = 0, n = 0;
-    ASSERT_TRUE(Locate(r, t, n)) << id;
-    view::CView* editor = nullptr;
-    ASSERT_TRUE(sheet->DS_CreateCellEditor(t, n, 2, editor)) << id;
-    auto* combo = dynamic_cast<vcont::CComboBox*>(editor);
+  // Picks the entry (from 1) in the row's combo as a person does (the
+  // combo tells the sheet), runs the check while it is still open, and
+  // closes it.
+  const auto choose = [&](DWORD id, INT position, std::vector<std::string>* texts = nullptr,
+                          const std::function<void()>& whileOpen = nullptr) {
+    auto* combo = Open<vcont::CComboBox>(Row(id), 2);
     ASSERT_NE(combo, nullptr) << id;
     if (texts) {
       texts->clear();
-      for (INT i = 1;; ++i) {
-        combo->SetSelIndex(i);
-        if (combo->GetSelIndex() != i) break;
-        texts->push_back(combo->GetText());
-      }
+      for (INT i = 1; i <= combo->Count(); ++i) texts->push_back(combo->GetString(i));
     }
     combo->SetSelIndex(position);
-    sheet->DS_DoneCellEditor(t, n, 2, editor, false);
+    Notify(vcont::ncSelectionConfirmed);
+    if (whileOpen) whileOpen();
+    sheet->HideCellEditor(false);
   };
   std::vector<std::string> texts;
   choose(vi_cnvso::kRowSelectable, 2, &texts);
@@ -248,16 +366,23 @@ TEST_F(PropertySheet, CombosChooseAtOnceAndFillModesShowTheirRows) {
   EXPECT_EQ(Row(vi_cnvso::kRowMouseShape)->Value, 4u);
   CPropertyRow* look = Row(vi_cnvso::kRowLook);
   const DWORD lookTable = DWORD(look->SubTable->Handle);
-  choose(vi_cnvso::kRowLook, 1, &texts);  // "obrys": only the outline rows
+  // The fill mode and the fill kind act while their combo is open.
+  choose(vi_cnvso::kRowLook, 1, &texts, [&] {  // "obrys": only the outline rows
+    EXPECT_EQ(look->FillMode, vi_cnvsi::kFillModeOutline);
+    EXPECT_EQ(sheet->DS_ReadRowsCount(lookTable), 4u);
+  });
   EXPECT_EQ(texts.size(), 3u);
-  EXPECT_EQ(look->FillMode, vi_cnvsi::kFillModeOutline);
-  EXPECT_EQ(sheet->DS_ReadRowsCount(lookTable), 4u);
   choose(vi_cnvso::kRowLook, 2);  // "výplň" with the solid fill kind
-  choose(vi_cnvsi::kIdFillKind, 2, &texts);
+  choose(vi_cnvsi::kIdFillKind, 2, &texts, [&] {
+    EXPECT_EQ(Row(vi_cnvsi::kIdFillKind)->Value, vi_cnvso::kPaperPattern);
+    EXPECT_TRUE(Row(vi_cnvsi::kIdFillColor)->State & vi_cnvsi::kRowHidden);
+    EXPECT_FALSE(Row(vi_cnvsi::kIdPattern)->State & vi_cnvsi::kRowHidden);
+  });
   EXPECT_EQ(texts, (std::vector<std::string>{"Běžný"_cz, "Vzorek", "Přechod"_cz}));
-  EXPECT_EQ(Row(vi_cnvsi::kIdFillKind)->Value, vi_cnvso::kPaperPattern);
-  EXPECT_TRUE(Row(vi_cnvsi::kIdFillColor)->State & vi_cnvsi::kRowHidden);
-  EXPECT_FALSE(Row(vi_cnvsi::kIdPattern)->State & vi_cnvsi::kRowHidden);
+  // The boolean waits for the editor to close.
+  choose(vi_cnvso::kRowSelectable, 1, nullptr, [&] { EXPECT_TRUE(Row(vi_cnvso::kRowSelectable)->Flag); });
+  EXPECT_FALSE(Row(vi_cnvso::kRowSelectable)->Flag);
+  choose(vi_cnvso::kRowSelectable, 2);
   choose(vi_cnvsi::kIdFillKind, 1);
   ASSERT_TRUE(sheet->Apply());
   EXPECT_TRUE(object->Flags & vi_cnvso::kObjectSelectable);
@@ -453,18 +578,17 @@ TEST_F(PropertySheet, RowPicturesAndTheLineStyleCombo) {
   EXPECT_EQ(icon, vi_cnvsi::EditorIcon(vi_cnvsi::kIconRowNumber));
   EXPECT_NE(icon, nullptr);
 
-  ASSERT_TRUE(Locate(style, t, n));
-  view::CView* editor = nullptr;
-  ASSERT_TRUE(sheet->DS_CreateCellEditor(t, n, 2, editor));
-  auto* combo = dynamic_cast<vcont::CComboBox*>(editor);
+  auto* combo = Open<vcont::CComboBox>(style, 2);
   ASSERT_NE(combo, nullptr);
   EXPECT_FALSE(combo->Editable());
   ASSERT_EQ(combo->Count(), 5);
   for (INT i = 1; i <= 5; ++i) EXPECT_EQ(combo->GetString(i), "") << i;
   EXPECT_EQ(combo->GetSelIndex(), INT(style->Value) + 1);
   combo->SetSelIndex(3);  // dotted
-  sheet->DS_DoneCellEditor(t, n, 2, editor, false);
-  EXPECT_EQ(editor, nullptr);
+  Notify(vcont::ncSelectionMoved);
+  EXPECT_EQ(style->Value, 2u) << "at once";
+  sheet->HideCellEditor(false);
+  EXPECT_EQ(sheet->CellEditor, nullptr);
   EXPECT_EQ(style->Value, 2u);
   EXPECT_EQ(vi_cnvsi::LineStyleIcon(style->Value), 524u);
   EXPECT_EQ(vi_cnvsi::LineStyleIcon(77), vi_cnvsi::kIconLineSolid);

@@ -15,6 +15,7 @@
 #include "vchart/chart.h"
 #include "vchart/commands.h"
 #include "vchart/plot.h"
+#include "vchart/plotarea.h"
 #include "views/vcore.h"
 #include "views/vprint_image.h"
 #include "views/vtest.h"
@@ -248,6 +249,39 @@ TEST_F(Plot, PrintedAt600DotsPerInch) {
   vgr::LeavePaintContext(hold);
   ASSERT_TRUE(vgr::EndPrintJob());
   ExpectGolden("plot_print_600dpi", page);
+}
+
+// A plot view on its own is its outermost container: a shrink asks its
+// owner for data, a growth or a change of the other dimension does not, and a shown
+// cursor takes its pixel again; inside a plot area it only takes its
+// place.
+TEST_F(Plot, ALonePlotViewAppliesTheExtentRuleToItsSize) {
+  chart_test::CCommandRecorder owner;
+  chart.Owner = &owner;
+  Fill();
+  Show();
+  chart.SetCursor(chart.TimeAxis.Start.JulianDate + 10.0 / 86400);
+  chart.Browse.CursorFlags |= kCursorShown;
+  chart.Browse.CursorPixel = -999;
+  plot->NewRect(view::TRect{0, 0, kW - 50, kH});
+  EXPECT_EQ(owner.Codes, (std::vector<std::uint32_t>{kCmdNeedsData}));
+  EXPECT_NE(chart.DataState & kNeedsData, 0u);
+  EXPECT_EQ(chart.Browse.CursorPixel, chart.TimeAxis.TimeToPos(chart.Browse.CursorDate));
+  owner.Codes.clear();
+  plot->NewRect(view::TRect{0, 0, kW - 50, kH + 20});
+  EXPECT_TRUE(owner.Codes.empty());
+  EXPECT_EQ(chart.DataState & kNeedsData, 0u) << "cleared at the start of the resize";
+  // A growth keeps the samples.
+  plot->NewRect(view::TRect{0, 0, kW, kH + 20});
+  EXPECT_TRUE(owner.Codes.empty());
+  EXPECT_EQ(chart.DataState & kNeedsData, 0u);
+  chart.ViewFlags |= kContainerPlotArea;
+  chart.DataState &= ~kNeedsData;
+  plot->NewRect(view::TRect{0, 0, kW - 80, kH});
+  EXPECT_TRUE(owner.Codes.empty());
+  EXPECT_EQ(chart.DataState & kNeedsData, 0u);
+  EXPECT_EQ(plot->Rect.w, kW - 80);
+  chart.ViewFlags &= ~kContainerPlotArea;
 }
 
 TEST_F(Plot, RewindAndForwardSetEveryCursor) {

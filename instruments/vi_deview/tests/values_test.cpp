@@ -98,14 +98,14 @@ class Values : public ::testing::Test {
   CChart chart;
   chart_test::CCommandRecorder receiver;
   vwin::CWindow* win = nullptr;
-  CCursorValueBox* tip = nullptr;
+  CCursorTip* tip = nullptr;
 };
 
 TEST_F(Values, TooltipOnAMergedSample) {
   ASSERT_EQ(kCursorMerged, S(0)->CursorState);
   win = new vwin::CWindow;
   win->Init(view::TRect{0, 0, 220, 130}, 0, "");
-  tip = new CCursorValueBox;
+  tip = new CCursorTip;
   tip->Init(view::TRect{10, 10, 0, 0}, &chart, S(0), chart.Browse.CursorDate);
   win->Register(tip);
   bg.Register(win);

@@ -14,6 +14,7 @@
 #include "chart_views.h"
 #include "qk/cp1250.h"
 #include "qk_net/value.h"
+#include "utilkit/dstring.h"
 #include "vchart/init.h"
 #include "qk_vinst/instrument.h"
 #include "vi_deviewdl/chart.h"
@@ -269,6 +270,67 @@ TEST(ViewerArguments, GroupAndTimeZoneOfAProcedure) {
   none.Type = qk_def::vtDrvBuffer;
   EXPECT_EQ(groups.GroupFromValue(none), vi_dlg::kNoGroup);
   EXPECT_EQ(vi_dlg::ValueToTimeZone(none), 0u);
+}
+
+// A history sample's cell: the series' mask first, then the element's own
+// display format, then the table's decimals; booleans and strings by kind.
+TEST(ViewerSamples, ANumberTakesTheMaskElseTheDisplayFormatElseTheDecimals) {
+  vdstr::TDStringA* format = nullptr;
+  utilkit::DStrAssignArray(format, 31, "##.#");
+  vdstr::TDStringA* none = nullptr;
+  qk_def::TValue number{};
+  number.Type = qk_def::vtLongReal;
+  number.LongReal = 3.14159;
+  const struct {
+    const char* mask;
+    vdstr::TDStringA** format;
+    const char* text;
+  } cases[] = {{"#.###", &format, "3.142"}, {"", &format, " 3.1"}, {"", &none, "3.14"}, {nullptr, &none, "3.14"}};
+  for (const auto& c : cases) {
+    std::uint8_t filled = 0;
+    qk::DWORD kind = 0;
+    char text[vi_dlg::kSampleTextHigh + 1] = "x";
+    vi_dlg::FormatSampleCell(c.mask != nullptr ? DWORD(std::strlen(c.mask)) : 0, c.mask, *c.format, number, 2, filled,
+                             kind, text);
+    EXPECT_EQ(filled, 1);
+    EXPECT_EQ(kind, vi_dlg::kSampleNumber);
+    EXPECT_STREQ(text, c.text) << (c.mask ? c.mask : "(null)");
+  }
+  // A display format does not touch a boolean, a string or a value of no
+  // text.
+  qk_def::TValue flag{};
+  flag.Type = qk_def::vtBoolean;
+  flag.Boolean = 1;
+  qk_def::TValue word{};
+  qk_def::SetValueString(&word, 2, "abc");
+  qk_def::TValue other{};
+  other.Type = qk_def::vtDrvBuffer;
+  const struct {
+    const qk_def::TValue* value;
+    std::uint8_t filled;
+    qk::DWORD kind;
+    const char* text;
+  } kinds[] = {{&flag, 1, vi_dlg::kSampleBoolean, "TRUE"}, {&word, 1, vi_dlg::kSampleString, "abc"}, {&other, 0, 0, ""}};
+  for (const auto& k : kinds) {
+    std::uint8_t filled = 9;
+    qk::DWORD kind = 9;
+    char text[vi_dlg::kSampleTextHigh + 1] = "x";
+    vi_dlg::FormatSampleCell(0, "", format, *k.value, 2, filled, kind, text);
+    EXPECT_EQ(filled, k.filled) << k.text;
+    EXPECT_EQ(kind, k.kind) << k.text;
+    EXPECT_STREQ(text, k.text);
+  }
+  qk_def::DoneValue(&word);
+  utilkit::DStrAssign(format, nullptr);
+}
+
+// The entry reader's disposal: the object goes only when asked.
+TEST(ViewerSamples, DisposeIfFreesOnlyOnTrue) {
+  auto* item = new vchart::CGroupItem;
+  EXPECT_FALSE(vi_dlg::DisposeIf(item, false));
+  EXPECT_NE(item, nullptr);
+  EXPECT_TRUE(vi_dlg::DisposeIf(item, true));
+  EXPECT_EQ(item, nullptr);
 }
 
 TEST_F(ViewerPrint, ChartModelsDefaultsAndCopies) {

@@ -195,9 +195,28 @@ TEST_F(ChartWindowTest, SeriesNearAPointWithinFivePixels) {
   EXPECT_EQ(at, 50);
   ASSERT_TRUE(v->FindSeriesNear(66, found, at));
   EXPECT_EQ(found, S(5));
-  EXPECT_FALSE(v->FindSeriesNear(60, found, at) && found != S(2) && found != S(5));
-  EXPECT_FALSE(v->FindSeriesNear(56, found, at) && at == 50) << "6 pixels is too far";
-  EXPECT_FALSE(v->FindSeriesNear(40, found, at));
+  // Exactly five pixels away still counts; the nearer of two wins.
+  ASSERT_TRUE(v->FindSeriesNear(45, found, at));
+  EXPECT_EQ(found, S(2));
+  EXPECT_EQ(at, 50);
+  S(5)->CursorPixel = 58;
+  ASSERT_TRUE(v->FindSeriesNear(55, found, at));
+  EXPECT_EQ(found, S(5));
+  EXPECT_EQ(at, 58);
+  ASSERT_TRUE(v->FindSeriesNear(53, found, at));
+  EXPECT_EQ(found, S(2));
+  EXPECT_EQ(at, 50);
+  // Six pixels from the nearest finds nothing and leaves no series behind.
+  S(5)->CursorPixel = 70;
+  found = S(0);
+  EXPECT_FALSE(v->FindSeriesNear(56, found, at)) << "6 pixels is too far";
+  EXPECT_EQ(found, nullptr);
+  EXPECT_FALSE(v->FindSeriesNear(60, found, at));
+  EXPECT_EQ(found, nullptr);
+  // A hidden series is not found even when it is nearest.
+  S(2)->Visible = 0;
+  EXPECT_FALSE(v->FindSeriesNear(50, found, at));
+  EXPECT_EQ(found, nullptr);
 }
 
 TEST_F(ChartWindowTest, ATimeRangeFromBeforeTheWindowStartsOnePixelBeforeIt) {
@@ -258,6 +277,7 @@ TEST_F(ChartWindowTest, AShrinkAsksForDataOnceAndAGrowthDoesNot) {
   owner.Codes.clear();
   const INT plotBefore = Area()->Rect.w;
   win->NewRect(view::TRect{0, 0, 500, 400});
+  EXPECT_LT(Area()->Rect.w, plotBefore);
   EXPECT_EQ(owner.Codes, (std::vector<std::uint32_t>{kCmdNeedsData}));
   EXPECT_NE(chart.DataState & kNeedsData, 0u);
   owner.Codes.clear();
@@ -429,7 +449,7 @@ TEST_F(ChartWindowTest, ValueTipDuringTheDragStaysOnTheScreen) {
   Area()->ConvertToAbs(ox, oy);
   top->ConvertToRel(ox, oy);
   const INT y = Area()->Rect.h / 2;
-  CCursorValueBox* shown = nullptr;
+  CCursorTip* shown = nullptr;
   view::TRect tipRect;
   bool visible = false;
   std::string value;
@@ -440,7 +460,7 @@ TEST_F(ChartWindowTest, ValueTipDuringTheDragStaysOnTheScreen) {
                          vtest::MouseMove(top, ox + Area()->CursorLine(), oy + S(0)->CursorPixel, vcore::mbLeft);
                        },
                        [&] {
-                         shown = vtest::OpenWindow<CCursorValueBox>(&bg);
+                         shown = vtest::OpenWindow<CCursorTip>(&bg);
                          if (shown == nullptr) return;
                          tipRect = shown->Rect;
                          visible = shown->IsVisible();
@@ -457,7 +477,7 @@ TEST_F(ChartWindowTest, ValueTipDuringTheDragStaysOnTheScreen) {
   Area()->ConvertToAbs(lineX, lineY);
   EXPECT_GT(lineX + tipRect.w, vcore::ScreenWidth);
   EXPECT_LT(tipRect.x, lineX);
-  EXPECT_EQ(vtest::OpenWindow<CCursorValueBox>(&bg), nullptr) << "the tip goes with the release";
+  EXPECT_EQ(vtest::OpenWindow<CCursorTip>(&bg), nullptr) << "the tip goes with the release";
 }
 
 TEST_F(ChartWindowTest, LegendKeepsItsSavedSize) {
@@ -868,12 +888,12 @@ TEST_F(ChartWindowTest, ValueTipFollowsThePointerAlongTheValues) {
                          vtest::MouseMove(top, ox + line, oy + seriesY, vcore::mbLeft);
                        },
                        [&] {
-                         if (auto* tip = vtest::OpenWindow<CCursorValueBox>(&bg)) first = tip->Rect;
+                         if (auto* tip = vtest::OpenWindow<CCursorTip>(&bg)) first = tip->Rect;
                          cursorAtTip = Area()->CursorLine();
                          vtest::MouseMove(top, ox + line, oy + seriesY + 2, vcore::mbLeft);
                        },
                        [&] {
-                         if (auto* tip = vtest::OpenWindow<CCursorValueBox>(&bg)) {
+                         if (auto* tip = vtest::OpenWindow<CCursorTip>(&bg)) {
                            followed = tip->Rect;
                            followedShown = tip->IsVisible();
                          }
@@ -887,7 +907,7 @@ TEST_F(ChartWindowTest, ValueTipFollowsThePointerAlongTheValues) {
                          vtest::MouseMove(top, ox + line, oy + farY, vcore::mbLeft);
                        },
                        [&] {
-                         auto* tip = vtest::OpenWindow<CCursorValueBox>(&bg);
+                         auto* tip = vtest::OpenWindow<CCursorTip>(&bg);
                          farShown = tip != nullptr && tip->IsVisible();
                          vtest::MouseMove(top, ox + line + 4, oy + farY, vcore::mbLeft);
                        },

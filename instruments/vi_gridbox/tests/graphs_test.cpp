@@ -8,6 +8,7 @@
 // a name too long for a graph are answered as the table says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,7 +54,9 @@ TEST(TableGraphs, AGraphOverFilledCellsTurnsColumnsThenPie) {
     ASSERT_FALSE(host.StoppedAfterError());
     dv_chart::CGraphView* graph = FirstGraph(*t);
     ASSERT_NE(graph, nullptr) << testing::PrintToString(host.DebugLines);
-    if (steps[i].chartType != 0xFFFFFFFF) EXPECT_EQ(graph->graphPar.chartType, steps[i].chartType);
+    if (steps[i].chartType != 0xFFFFFFFF) {
+      EXPECT_EQ(graph->graphPar.chartType, steps[i].chartType);
+    }
     ExpectGolden(steps[i].golden, vtest::WindowImage(main), vi_basic_test::kTextChannelDiff,
                  vi_basic_test::kTextShare);
   }
@@ -108,8 +111,9 @@ TEST(TableGraphs, ProceduresSteerARealGraphView) {
   EXPECT_EQ(std::string(made).rfind("GRA", 0), 0u) << made;
 
   // A negative type, a name longer than 63 characters: the message (the
-  // call succeeds, a boolean result is FALSE), and the graph as it was; a name of 40 characters names no
-  // graph (never cut into another's).
+  // call succeeds, a boolean result is FALSE), and the graph as it was; a
+  // name of 40 characters that does not begin with a graph's name names no
+  // graph.
   using vi_gridbox_test::Call;
   using vi_gridbox_test::Text;
   qk_def::TValue minusOne{};
@@ -144,6 +148,29 @@ TEST(TableGraphs, ProceduresSteerARealGraphView) {
   EXPECT_TRUE(longer.Succeeded);
   EXPECT_FALSE(longer.Result);
   EXPECT_TRUE(Call(*t, vi_gridbox::prExistGraph, {Text(made)}).Result);
+
+  // Names of 40 and 63 characters are the graphs' whole names and find
+  // them again; 64 are refused.
+  for (const std::size_t length : {std::size_t{40}, std::size_t{63}}) {
+    const std::string name = std::string(length - 4, length == 40 ? 'Q' : 'R') + "ABCD";
+    const vi_gridbox_test::TCall created =
+        Call(*t, vi_gridbox::prCreateGraph, {Number(1), Number(8), Number(2), Text(name)});
+    ASSERT_TRUE(created.Succeeded) << length << " " << created.Error;
+    EXPECT_TRUE(created.Result) << length;
+    std::vector<std::string> held;
+    for (auto& f : t->TableView->FrameList.Elements()) {
+      char text[dv_chart::kNameBufferBytes] = "";
+      gr_dta::SendGraphEvent(f->DataView(), dv_chart::ccGetName, text, sizeof text);
+      held.push_back(text);
+    }
+    EXPECT_NE(std::find(held.begin(), held.end(), name), held.end()) << testing::PrintToString(held);
+    const vi_gridbox_test::TCall found = Call(*t, vi_gridbox::prExistGraph, {Text(name)});
+    EXPECT_TRUE(found.Succeeded && found.Result) << length << " " << found.Error;
+  }
+  const vi_gridbox_test::TCall refused =
+      Call(*t, vi_gridbox::prCreateGraph, {Number(1), Number(8), Number(2), Text(std::string(64, 'S'))});
+  EXPECT_FALSE(refused.Succeeded);
+  EXPECT_EQ(refused.Error, "Špatný typ parametru procedury.");
   host.Stop();
 }
 

@@ -515,9 +515,9 @@ void CollectErrors(char list, const char* text) {
   if (gPrevious != nullptr) gPrevious(list, text);
 }
 
-// A backup file that cannot be created is logged under the instrument's
-// class and name.
-TEST_F(AlarmRun, ABackupFileThatCannotBeCreatedIsLogged) {
+// A backup file that cannot be created is not written, and nothing is
+// logged.
+TEST_F(AlarmRun, ABackupFileThatCannotBeCreatedIsSilentlyNotWritten) {
   std::string app = App(kBackupVars, Alarm(kBackupItems));
   const std::string folder = Folder().string();
   app.replace(app.find(folder), folder.size(), (Folder() / "chybi" / "slozka").string());
@@ -529,10 +529,72 @@ TEST_F(AlarmRun, ABackupFileThatCannotBeCreatedIsLogged) {
   gErrors = &errors;
   gPrevious = qk_log::SetOutputHook(CollectErrors);
   run.Host.Stop();
+  qk_log::SetOutputHook(gPrevious);
   gErrors = nullptr;
-  bool logged = false;
-  for (const std::string& e : errors) logged = logged || e.find("alarm al : Nelze založit soubor") != std::string::npos;
-  EXPECT_TRUE(logged) << (errors.empty() ? "no error" : errors.back());
+  for (const std::string& e : errors) EXPECT_EQ(e.find("Nelze založit soubor"), std::string::npos) << e;
+  EXPECT_FALSE(fs::exists(Folder() / "chybi"));
+}
+
+// Every log line while a hook is installed, with its list.
+std::vector<std::string>* gLines = nullptr;
+void CollectLines(char list, const char* text) {
+  if (gLines != nullptr) gLines->push_back(std::string(1, list) + " " + w32::Cp1250ToUtf8(text));
+  if (gPrevious != nullptr) gPrevious(list, text);
+}
+void* RefuseBlock(std::size_t) { return nullptr; }
+
+// A record that cannot be added is told to the message log and the alarm
+// rises at the next pass that can add it; records that cannot be removed
+// are told to the error log and stay.
+TEST_F(AlarmRun, RecordsThatCannotBeAddedOrRemovedAreLogged) {
+  TRun run;
+  ASSERT_TRUE(run.Start(App(kVars, Alarm(kItems)))) << run.Host.Error;
+  CAlarm* al = run.Alarm();
+  ASSERT_NE(al, nullptr);
+  std::vector<std::string> lines;
+  gLines = &lines;
+  gPrevious = qk_log::SetOutputHook(CollectLines);
+  al->allocate = &RefuseBlock;
+  run.Set("b", true);
+  run.Pass();
+  EXPECT_EQ(al->recordCount, 0u);
+  EXPECT_EQ(al->activeCount, 0u);
+  const std::string added = "alarm al (Nelze přidat záznam - chyba při alokaci paměti)";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(1, qk_log::kHookInformative) + " " + added),
+            lines.end())
+      << testing::PrintToString(lines);
+  al->allocate = &CAlarm::AllocateBlock;
+  run.Pass();
+  ASSERT_EQ(al->recordCount, 1u);
+  EXPECT_EQ(al->activeCount, 1u);
+  // Finished records enough for a second unit; deleting them needs a
+  // smaller block.
+  run.Set("b", false);
+  run.Pass();
+  const qk::DWORD perUnit = qk::DWORD((vi_alarm::kRecordUnit - 1) / sizeof(TAlarmRecord));
+  while (al->recordCount <= perUnit) {
+    TAlarmRecord* r = al->AddRecord();
+    ASSERT_NE(r, nullptr);
+    *r = al->records[0];
+    r->rise.value = qk_def::TValue{};
+  }
+  ASSERT_EQ(al->recordBlocks, 2u);
+  const qk::DWORD before = al->recordCount;
+  al->allocate = &RefuseBlock;
+  const auto deleteFinished = [&] {
+    return run.Call(al, vi_alarm::prDeleteAlarms, {Bool(false), Bool(false), Bool(true), Bool(false)});
+  };
+  EXPECT_TRUE(deleteFinished());
+  EXPECT_EQ(al->recordCount, before);
+  const std::string removed = "alarm al (Nelze smazat záznam - chyba při alokaci paměti)";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(1, qk_log::kHookError) + " " + removed), lines.end())
+      << testing::PrintToString(lines);
+  al->allocate = &CAlarm::AllocateBlock;
+  EXPECT_TRUE(deleteFinished());
+  EXPECT_EQ(al->recordCount, 0u);
+  qk_log::SetOutputHook(gPrevious);
+  gLines = nullptr;
+  run.Host.Stop();
 }
 
 // A synchronisation partner that is no alarm instrument stops the start

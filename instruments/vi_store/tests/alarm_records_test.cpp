@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "qk_ardt/ardt.h"
+#include "qk_net/valuetext.h"
 #include "vi_alarm/backup_file.h"
 #include "vi_alarm/records.h"
 
@@ -101,6 +102,51 @@ TEST(AlarmRecords, RemovalAcrossTheUnitBoundaryCopiesTheRangesAroundIt) {
   EXPECT_EQ(b.records[0].state, 1u);
   EXPECT_EQ(b.records[1].state, 5u);
   EXPECT_EQ(b.records[3].state, 9u);
+}
+
+void* Refuse(std::size_t) { return nullptr; }
+
+// A block of the new size that cannot be had leaves every record as it
+// was: no record is added, none removed and no value released.
+TEST(AlarmRecords, ABlockThatCannotBeHadLeavesTheRecords) {
+  CAlarmRecordBlock b;
+  b.allocate = &Refuse;
+  EXPECT_EQ(b.AddRecord(), nullptr);
+  EXPECT_EQ(b.recordCount, 0u);
+  EXPECT_EQ(b.records, nullptr);
+  b.allocate = &CAlarmRecordBlock::AllocateBlock;
+  Fill(b, kPerUnit);
+  b.records[0].rise.value.Type = qk_def::vtBoolean;
+  qk_def::SetValueString(&b.records[1].rise.value, 2, "abc");
+  TAlarmRecord* const block = b.records;
+  // Adding past the unit needs a larger block.
+  b.allocate = &Refuse;
+  EXPECT_EQ(b.AddRecord(), nullptr);
+  EXPECT_EQ(b.recordCount, kPerUnit);
+  EXPECT_EQ(b.recordBlocks, 1u);
+  EXPECT_EQ(b.records, block);
+  // Within the unit no block is needed: the removal goes on.
+  EXPECT_TRUE(b.RemoveRecord(0));
+  EXPECT_EQ(b.recordCount, kPerUnit - 1);
+  b.allocate = &CAlarmRecordBlock::AllocateBlock;
+  Fill(b, 2);
+  ASSERT_EQ(b.recordBlocks, 2u);
+  // Removing back into one unit needs a smaller block: every record stays
+  // with its value.
+  b.allocate = &Refuse;
+  const auto notTheString = [](const TAlarmRecord& r) { return r.rise.value.Type != qk_def::vtString; };
+  EXPECT_FALSE(b.RemoveRecords(notTheString));
+  EXPECT_EQ(b.recordCount, kPerUnit + 1);
+  EXPECT_EQ(b.recordBlocks, 2u);
+  EXPECT_EQ(b.records[0].state, 1u);
+  ASSERT_EQ(b.records[0].rise.value.Type, qk_def::vtString);
+  char text[8] = {};
+  qk_def::ValueToStringA(b.records[0].rise.value, 0, 7, text);
+  EXPECT_STREQ(text, "abc");
+  b.allocate = &CAlarmRecordBlock::AllocateBlock;
+  EXPECT_TRUE(b.RemoveRecords(notTheString));
+  EXPECT_EQ(b.recordCount, 1u);
+  EXPECT_EQ(b.recordBlocks, 1u);
 }
 
 // A purge of most of a full store moves each record that stays once: the

@@ -299,7 +299,9 @@ TEST_F(DbfTable, SortsByTheKeyAndDirectionListsAndRefusesWorkMeanwhile) {
     ASSERT_TRUE(vtest::PumpUntil([&] { return receiver.Done == 1; })) << c.keys;
     EXPECT_TRUE(Table.IsIdle());
     EXPECT_TRUE(Table.CanClose());
-    if (c.sorted[0] != 0) EXPECT_EQ(order(), c.sorted) << c.keys;
+    if (c.sorted[0] != 0) {
+      EXPECT_EQ(order(), c.sorted) << c.keys;
+    }
   }
   struct Refused {
     const char* keys;
@@ -430,7 +432,6 @@ class DbfBrowser : public DbfTable {
   FIOR::CRed2A Redirection;
 };
 
-}  // namespace
 
 TEST_F(DbfBrowser, TheBrowserGetsTheTableUnderTheCallersNameAndTheTemporaryFileGoes) {
   ASSERT_GT(vdata::DataViewBase->Scan(VI_STORE_TEST_DATAVIEWS), 0u);
@@ -464,3 +465,5 @@ TEST_F(DbfBrowser, WithoutABrowserOrAFolderNothingIsShownAndNothingStays) {
   EXPECT_EQ(Show("recept.dbf"), nullptr);
   EXPECT_FALSE(fs::exists(Received));
 }
+
+}  // namespace

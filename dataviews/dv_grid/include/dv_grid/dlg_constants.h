@@ -2,8 +2,9 @@
 // entries of one tree of the formula engine as list lines "NAME = value",
 // changed ("Opravit", only the value), added ("Přidat"), inserted
 // ("Vložit") and deleted ("Smazat") in the list; OK hands every line to
-// the owner (command 2505, Data the std::vector<std::string> of lines),
-// which rebuilds its constants or macros from them.
+// the owner as a message event (kind 0x2000, command 2505, Data the list
+// box that sends it), which rebuilds its constants or macros from the
+// list's lines (AtomLines).
 //
 // A string constant is written between apostrophes, an apostrophe inside
 // it doubled ('it''s'), so that the line reads back as the same text. A
@@ -44,6 +45,10 @@ inline constexpr std::uint32_t kAtomValueField = 255;
 std::string QuoteAtomString(const std::string& text);
 bool UnquoteAtomString(const std::string& text, std::string& out);
 
+// The lines of an editor's list box, in order: what the owner of command
+// 2505 reads from the event's list box.
+std::vector<std::string> AtomLines(const vcont::CListBox& list);
+
 class CAtomsEditor : public sw_dlg::CDialogBox {
  public:
   void Init(const vcom::CRect& rect, view::CEventHandler* owner, vtree::CAVLTree* tree,
@@ -75,7 +80,6 @@ class CAtomsEditor : public sw_dlg::CDialogBox {
   std::uint32_t mode_ = amConstants;
   std::int32_t layer_ = 1, col1_ = 0, row1_ = 0;
   std::int32_t shown_ = 0;
-  std::vector<std::string> applied_;
 };
 
 // Runs the editor modally on the host; 4 after OK, 5 otherwise.

@@ -370,6 +370,8 @@ class CPicture : public vdata::CDataView {
   // The origin is scaled with the zoom; unless keepPosition, a position
   // that would show the window beyond the document's end is pulled back.
   void SetScale(vdata::TLogCoord position, float scaleX, float scaleY, bool keepPosition);
+  // Each ruler that exists takes the zoom, origin and direction of its axis.
+  void RulersFollow();
 
   // The document's extent: the paper at the zoom, truncated.
   vdata::TLogCoord Dimension() const;

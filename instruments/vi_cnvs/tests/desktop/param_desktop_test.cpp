@@ -11,7 +11,10 @@
 // opens the pop-up with the colour grid: the program writes each pop-up
 // that opens with the place of a grid cell, and the outline row's colour
 // once the pop-ups have gone; a real double click on the grid takes the
-// colour with one pop-up only, and the window still closes.
+// colour with one pop-up only, and the window still closes. Started with
+// --relative, the box's x has the expression "x": real clicks open the
+// geometry rows, the x row's expression cell and its "relative" toggle,
+// and the statement written has the coordinate relative.
 #include <signal.h>
 
 #include <QImage>
@@ -26,9 +29,11 @@
 #include "pictures.h"
 #include "rtbase/str.h"
 #include "sheetlib/elements.h"
+#include "test_draw.h"
 #include "vi_cnvs/draw_host.h"
 #include "vi_cnvse/expressions.h"
 #include "vi_cnvsi/editor.h"
+#include "vi_cnvsi/expression_toggle.h"
 #include "vi_cnvsi/param_window.h"
 #include "vi_cnvsi/pickers.h"
 #include "vi_cnvso/attributes.h"
@@ -44,6 +49,9 @@ namespace fs = std::filesystem;
 using qk::INT;
 
 constexpr char kParamArg[] = "--param";
+constexpr char kRelativeArg[] = "--relative";
+// The width the relative test gives the window.
+constexpr int kWideWindow = 760;
 constexpr char kTitle[] = "Drawing editor with parameters";
 // The cell of the colour grid the tests double-click: green.
 constexpr int kGridColumn = 8, kGridRow = 0;
@@ -92,13 +100,32 @@ bool OutlineColourCell(vi_cnvsi::CPropertySheet* sheet, DWORD& handle, DWORD& ro
   return false;
 }
 
-int ShowEditor() {
+// The visible number of the row with the id in the table, 0 when none.
+DWORD VisibleRow(vi_cnvsi::CPropertySheet* sheet, DWORD handle, DWORD id) {
+  const DWORD rows = sheet->DS_ReadRowsCount(handle);
+  for (DWORD n = 1; n <= rows; ++n)
+    if (const vi_cnvsi::CPropertyRow* r = sheet->FindRow(handle, n); r && r->Id == id) return n;
+  return 0;
+}
+
+// The handle of the sheet table that the root row with the id opens, or 0.
+DWORD SubTableOf(vi_cnvsi::CPropertySheet* sheet, DWORD id) {
+  for (const auto& r : sheet->Root->Rows)
+    if (r->Id == id && r->SubTable) return DWORD(r->SubTable->Handle);
+  return 0;
+}
+
+int ShowEditor(bool relative) {
   if (!view::Init_()) return 2;
   view::CBackground bg;
   CSavingHost host;
   vi_cnvse::CDrawExpressions table;
   table.SetInstrument(&host);
   host.Expressions = &table;
+  // The compiler that reads the coordinate's expression "x".
+  vi_cnvs_test::CDrawCompiler compiler;
+  compiler.AddReal("x", 1.5);
+  host.PCompiler = &compiler;
   // A named colour: the colour cells open the pop-up with the grid.
   host.AddColorEntry(5, "alarm")->Record.Design = 0x0000FF;
   vwin::CWindow win;
@@ -122,6 +149,10 @@ int ShowEditor() {
   box->Attributes->SetPaperType(vi_cnvso::kPaperSolid);
   box->DragCreate({59, 59}, {20, 20});
   box->SetName(79, "Tank");
+  if (relative) {
+    auto* shape = static_cast<vi_cnvso::CDrawBox*>(box);
+    if (!table.AddExpressionText(0, "x", shape->Rect[vi_cnvso::kBoxX].Expression)) return 3;
+  }
   box->CalcScreenCoords();
   editor->Objects.Append(box);
   win.Show();
@@ -132,6 +163,8 @@ int ShowEditor() {
   bool opened = false, placed = false, saved = false;
   int popUps = 0;  // the colour pop-ups seen so far
   bool popUpShown = false, colourPlaced = false;
+  bool xPlaced = false, togglePlaced = false, pressed = false;
+  INT width = 0;  // the window's width last told
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
     if (!opened) {
@@ -180,6 +213,39 @@ int ShowEditor() {
       std::printf("popup closed, outline %06X\n", r ? r->Color : 0xFFFFFFFFu);
       std::fflush(stdout);
     }
+    if (relative && w->Rect.w != width) {
+      // The places told again for the new size.
+      width = w->Rect.w;
+      placed = false;
+      std::printf("width %d\n", width);
+      std::fflush(stdout);
+    }
+    // The geometry rows opened: the x row's expression cell; its editor
+    // open: the toggle; the toggle pressed: said once.
+    const DWORD geometry = SubTableOf(sheet, vi_cnvso::kRowGeometry);
+    if (relative && !xPlaced && geometry && sheet->IsTableExpanded(geometry)) {
+      if (const DWORD n = VisibleRow(sheet, geometry, vi_cnvso::kRowX)) {
+        xPlaced = true;
+        vcom::CRect x;
+        sheet->GetTableCellRect(geometry, n, 3, x);
+        std::printf("xcell %d %d\n", sx + x.x + 10, sy + x.y + x.height / 2);
+        std::fflush(stdout);
+      }
+    }
+    if (auto* box = dynamic_cast<vi_cnvsi::CExpressionToggleBox*>(sheet->CellEditor); box && box->Toggle) {
+      if (!togglePlaced && box->Toggle->IsVisible()) {
+        togglePlaced = true;
+        std::int32_t bx = 0, by = 0;
+        box->Toggle->PosInTop(bx, by);
+        std::printf("toggle %d %d\n", bx + box->Toggle->Rect.w / 2, by + box->Toggle->Rect.h / 2);
+        std::fflush(stdout);
+      }
+      if (!pressed && box->Pressed()) {
+        pressed = true;
+        std::printf("pressed\n");
+        std::fflush(stdout);
+      }
+    }
     DWORD handle = 0, row = 0;
     if (!colourPlaced && OutlineColourCell(sheet, handle, row) && sheet->IsTableExpanded(handle)) {
       colourPlaced = true;
@@ -204,8 +270,15 @@ int ShowEditor() {
     std::int32_t tx = 0, ty = 0;
     vtool::CToolButton* tool = w->Tools->FindTool(vi_cnvsi::kCmdApplyAndClose);
     if (tool) tool->PosInTop(tx, ty);
-    std::printf("cell %d %d\nnode %d %d\ntool %d %d\n", sx + cell.x + 10, sy + cell.y + cell.height / 2, nx, ny,
-                tx + (tool ? tool->Rect.w / 2 : 0), ty + (tool ? tool->Rect.h / 2 : 0));
+    // The node of the geometry rows.
+    std::int32_t gx = 0, gy = 0;
+    sheetlib::CNodeCellTreeElem* geometryNode = nullptr;
+    if (geometry && root && root->FindNodeCellByTable(geometry, geometryNode)) {
+      gx = sx + geometryNode->SymbolRect.x + geometryNode->SymbolRect.width / 2;
+      gy = sy + geometryNode->SymbolRect.y + geometryNode->SymbolRect.height / 2;
+    }
+    std::printf("cell %d %d\nnode %d %d\ngnode %d %d\ntool %d %d\n", sx + cell.x + 10, sy + cell.y + cell.height / 2,
+                nx, ny, gx, gy, tx + (tool ? tool->Rect.w / 2 : 0), ty + (tool ? tool->Rect.h / 2 : 0));
     std::fflush(stdout);
   });
   timer.setSingleShot(true);
@@ -226,12 +299,64 @@ int ShowEditor() {
 class ParamDesktop : public desktop::CDesktopTest {
  protected:
   // The program on a store of its own; its window comes up by itself.
-  desktop::CProgram& StartProgram() {
+  desktop::CProgram& StartProgram(const char* mode = kParamArg) {
     const fs::path home = Folder / "home";
     fs::create_directories(home);
-    return Start("/proc/self/exe", {kParamArg}, {{"QK_HOME", home.string()}});
+    return Start("/proc/self/exe", {mode}, {{"QK_HOME", home.string()}});
+  }
+  // The two numbers after the word in the program's output, the first
+  // time it comes after the text `after`.
+  bool Place(desktop::CProgram& program, const std::string& word, int& x, int& y, const std::string& after = "") {
+    const std::string key = word + " ";
+    std::size_t at = std::string::npos;
+    const bool found = desktop::WaitUntil([&] {
+      const std::string out = program.Out();
+      const std::size_t from = after.empty() ? 0 : out.find(after);
+      if (from == std::string::npos) return false;
+      at = out.find(key, from);
+      return at != std::string::npos && out.find('\n', at) != std::string::npos;
+    });
+    return found && std::sscanf(program.Out().c_str() + at, (word + " %d %d").c_str(), &x, &y) == 2;
   }
 };
+
+// The box's x has an expression: a click on the geometry node opens its
+// rows, a click on the x row's expression cell opens the expression box
+// with its "relative" toggle, a click on the toggle presses it, and
+// "Použít a uzavřít" writes the coordinate relative.
+TEST_P(ParamDesktop, AClickOnACoordinatesToggleMakesItRelativeInTheDrawing) {
+  desktop::CProgram& program = StartProgram(kRelativeArg);
+  const desktop::TWindow w = X.WaitWindow("Parametry", program.Pid());
+  ASSERT_NE(w, 0u) << program.Err();
+  int gx = 0, gy = 0, tx = 0, ty = 0, xx = 0, xy = 0, bx = 0, by = 0;
+  ASSERT_TRUE(program.WaitOutput("tool ")) << program.Out() << program.Err();
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.Geometry(w).has_value(); }));
+  // Wide enough for the expression column with its toggle; the places
+  // told for the new size.
+  ASSERT_TRUE(X.Resize(w, kWideWindow, 440));
+  const std::string wide = "width " + std::to_string(kWideWindow) + "\n";
+  ASSERT_TRUE(program.WaitOutput(wide)) << program.Out();
+  ASSERT_TRUE(Place(program, "gnode", gx, gy, wide)) << program.Out();
+  ASSERT_TRUE(Place(program, "tool", tx, ty, wide)) << program.Out();
+  ASSERT_GT(gy, 0) << program.Out();
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.Geometry(w).has_value() && X.Geometry(w)->Width >= kWideWindow; }));
+  const desktop::TRect g = *X.Geometry(w);
+  X.Activate(w);
+  ASSERT_TRUE(X.Click(g.X + gx, g.Y + gy));
+  ASSERT_TRUE(Place(program, "xcell", xx, xy)) << program.Out() << program.Err();
+  ASSERT_TRUE(X.Click(g.X + xx, g.Y + xy));
+  ASSERT_TRUE(Place(program, "toggle", bx, by)) << program.Out() << program.Err();
+  ASSERT_TRUE(X.Click(g.X + bx, g.Y + by));
+  ASSERT_TRUE(program.WaitOutput("pressed")) << program.Out() << program.Err();
+  ASSERT_TRUE(X.Click(g.X + tx, g.Y + ty));
+  ASSERT_TRUE(program.WaitOutput("saved ")) << program.Out() << program.Err();
+  const std::string saved = program.Out().substr(program.Out().find("saved "));
+  EXPECT_NE(saved.find("box_border Tank 20 relative {x}, 20, 40, 40;"), std::string::npos) << saved;
+  EXPECT_TRUE(X.WaitNoWindow("Parametry", program.Pid()));
+  program.Signal(SIGTERM);
+  program.Wait();
+  if (HasFailure()) X.Screenshot(Folder / "screen.png");
+}
 
 TEST_P(ParamDesktop, ANameTypedIntoTheWindowReachesTheDrawing) {
   desktop::CProgram& program = StartProgram();
@@ -326,7 +451,9 @@ QK_DESKTOP_CASES(ParamDesktop);
 }  // namespace param_desktop_test
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], param_desktop_test::kParamArg) == 0) return param_desktop_test::ShowEditor();
+  if (argc > 1 && std::strcmp(argv[1], param_desktop_test::kParamArg) == 0) return param_desktop_test::ShowEditor(false);
+  if (argc > 1 && std::strcmp(argv[1], param_desktop_test::kRelativeArg) == 0)
+    return param_desktop_test::ShowEditor(true);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

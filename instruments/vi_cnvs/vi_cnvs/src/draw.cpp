@@ -6,7 +6,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dbgcon/dbgcon.h"
+#include "qk_attr/attributes.h"
 #include "qk_comp/compiler.h"
+#include "qk_comp/module.h"
+#include "qk_desc/module.h"
+#include "qk_keyw/keywords.h"
+#include "qk_pal/thumbnail_container.h"
+#include "qk_proc/module.h"
+#include "qk_sdi/module.h"
+#include "qk_tool/module.h"
+#include "qk_vinst/module.h"
+#include "vi_cnvse/expressions.h"
+#include "vi_cnvsi/status.h"
 #include "qk_expr/element.h"
 #include "qk_expr/engine.h"
 #include "drawlib/manager.h"
@@ -16,6 +28,8 @@
 #include "vi_cnvso/drawing_view.h"
 #include "vi_cnvso/group.h"
 #include "views/vgr.h"
+#include "views/view.h"
+#include "views/vini.h"
 #include "views/vlayered.h"
 
 namespace vi_cnvs {
@@ -41,8 +55,26 @@ void EachObject(vlist::CBList& list, F f) {
 
 void Init_() {
   if (gInitRuns++ > 0) return;
+  (void)view::Init_();
+  vcore::Init_();
+  (void)vgr::Init_();
+  qk_desc::Init_();
+  qk_vinst::Init_();
+  qk_pal::Init_();
   vi_cnvso::Init_();
+  qk_comp::Init_();
+  qk_proc::Init_();
+  vi_cnvse::Init_();
+  // The icon module is the library's entry, which starts this module
+  // itself: it is built around this code and not called from it.
+  qk_keyw::Init_();
   qk_main::Init_();
+  qk_attr::Init_();
+  qk_tool::Init_();
+  qk_sdi::Init_();
+  vi_cnvsi::Init_();
+  drawlib::Init_();
+  dbgcon::Init_();
 }
 
 CDraw::CDraw() {

@@ -284,41 +284,9 @@ bool CPropertyRow::AppearanceToData(vi_cnvs::CDrawHost* instrument, TPropertyDat
                                          : vi_cnvso::kPaperPattern;
   for (const auto& row : SubTable->Rows) {
     const CPropertyRow& r = *row;
-    switch (r.Id) {
-      case kIdLineWidth:
-        record->SetPenWidth(r.Number < 0 ? 0 : DWORD(r.Number));
-        record->SetPenWidthExpression(CompileExpressionText(instrument, r.Text));
-        break;
-      case kIdLineStyle:
-        record->SetPenStyle(r.Value);
-        break;
-      case kIdFillKind:
-        fillKind = r.Value;
-        break;
-      case kIdPattern:
-        record->EnsureAttributes(kPatternBits, false);
-        record->SetPattern(r.Pattern);
-        break;
-      case kIdGradientStyle:
-        record->EnsureAttributes(KindBit(vi_cnvso::kKindGradient), false);
-        record->SetGradientOption(vi_cnvso::kKindGradient, r.Value);
-        break;
-      case kIdGradientDirection:
-        record->EnsureAttributes(KindBit(vi_cnvso::kKindGradient), false);
-        record->SetGradientDirection(vi_cnvso::kKindGradient, r.Value);
-        break;
-      case kIdGradientColors:
-        record->EnsureAttributes(KindBit(vi_cnvso::kKindGradient), false);
-        r.StoreGradient(instrument, record->Gradient);
-        break;
-      default: {
-        const DWORD kind = AppearanceColorKind(r.Id);
-        if (kind >= vi_cnvso::kColorKinds) break;
-        record->EnsureAttributes(KindBit(kind), false);
-        r.StoreColor(instrument, record->Colors[kind]);
-        break;
-      }
-    }
+    if (r.StoreAttribute(instrument, *record, &fillKind) || r.Id != kIdGradientColors) continue;
+    record->EnsureAttributes(KindBit(vi_cnvso::kKindGradient), false);
+    r.StoreGradient(instrument, record->Gradient);
   }
   // A bitmap fill has no rows of its own: it stays the object's.
   if (fillKind == vi_cnvso::kPaperBitmap && Attributes->BitmapFill && record->BitmapFill) {
@@ -338,6 +306,46 @@ bool CPropertyRow::AppearanceToData(vi_cnvs::CDrawHost* instrument, TPropertyDat
   data.Look = FillMode;
   data.AttributeSet = AllowedFillModes;
   return true;
+}
+
+bool CPropertyRow::StoreAttribute(vi_cnvs::CDrawHost* instrument, vi_cnvso::CObjectCommon& record,
+                                  DWORD* fillKind) const {
+  switch (Id) {
+    case kIdLineWidth:
+      record.SetPenWidth(Number < 0 ? 0 : DWORD(Number));
+      record.SetPenWidthExpression(CompileExpressionText(instrument, Text));
+      return true;
+    case kIdLineStyle:
+      record.SetPenStyle(Value);
+      return true;
+    case kIdFillKind:
+      if (fillKind) {
+        *fillKind = Value;
+      } else {
+        record.SetPaperType(Value);
+        record.SaveDesignPaperType();
+      }
+      return true;
+    case kIdPattern:
+      record.EnsureAttributes(kPatternBits, false);
+      record.SetPattern(Pattern);
+      return true;
+    case kIdGradientStyle:
+      record.EnsureAttributes(KindBit(vi_cnvso::kKindGradient), false);
+      record.SetGradientOption(vi_cnvso::kKindGradient, Value);
+      return true;
+    case kIdGradientDirection:
+      record.EnsureAttributes(KindBit(vi_cnvso::kKindGradient), false);
+      record.SetGradientDirection(vi_cnvso::kKindGradient, Value);
+      return true;
+    default: {
+      const DWORD kind = AppearanceColorKind(Id);
+      if (kind >= vi_cnvso::kColorKinds) return false;
+      record.EnsureAttributes(KindBit(kind), false);
+      StoreColor(instrument, record.Colors[kind]);
+      return true;
+    }
+  }
 }
 
 void CPropertyRow::StoreColor(vi_cnvs::CDrawHost* instrument, vi_cnvso::CColorRecord* color) const {

@@ -407,6 +407,8 @@ void CParameterWindow::Init(CObjectEditNotifier* notifier) {
                       Tools, nullptr, Status);
   Pane = new CParameterPane;
   Pane->Init(InteriorRect(), notifier);
+  // The pane fills what the bars leave when the window is resized.
+  Pane->Resize = view::rsFill;
   Register(Pane);
   Pane->Show();
   Pane->FillToolBox(Tools);

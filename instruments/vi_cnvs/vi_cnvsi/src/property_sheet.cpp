@@ -11,11 +11,13 @@
 
 #include "qk/cp1250.h"
 #include "qk_err/messages.h"
+#include "qk_sdiv/expression_box.h"
 #include "qk_tool/colors.h"
 #include "rtbase/str.h"
 #include "sheetlib/texts.h"
 #include "vi_cnvs/draw_host.h"
 #include "vi_cnvsi/inspector_routines.h"
+#include "vi_cnvsi/expression_toggle.h"
 #include "vi_cnvsi/inspector_settings.h"
 #include "vi_cnvsi/pickers.h"
 #include "vi_cnvsi/popups.h"
@@ -52,6 +54,10 @@ constexpr INT kLineWidthMax = 1023;
 constexpr INT kNumberMin = -32768;
 constexpr INT kNumberMax = 32767;
 constexpr INT kEditorWidth = 100;
+// The sheet's key of Esc, and the caption of a change that did not reach
+// the preview.
+constexpr std::uint32_t kEscKey = 0x1B1B;
+const char* const kApplyErrorTitle = "ERROR";
 
 const char* const kFillModeTexts[] = {"obrys", "výplň"_cz, "výplň s obrysem"_cz};
 const char* const kFillKindTexts[] = {"Vzorek", "Běžný"_cz, "Přechod"_cz};
@@ -226,22 +232,41 @@ void CPropertySheet::RowChanged(CPropertyRow* row) {
 }
 
 void CPropertySheet::ApplyRow(CPropertyRow* row, vi_cnvso::CDrawObject* target) {
-  if (!target || !Root) return;
-  // The row, or the nearest row around it, that converts.
-  for (CPropertyRow* r = row; r;) {
+  // A row with an error waits until it is mended: its cell shows the
+  // error, and the preview keeps the last value it could take.
+  if (!target || !Root || !row || row->HasError()) return;
+  bool reached = false;
+  if (target->Attributes && row->Id >= kIdOutlineTitle && row->Id <= kIdTextColorChange &&
+      row->StoreAttribute(Instrument, *target->Attributes)) {
+    // An appearance value straight into the attribute record: nothing
+    // else of the appearance is converted.
+    reached = true;
+  } else if (row->Type == pvtAppearance) {
+    target->Look = row->FillMode;
+    reached = true;
+  } else {
+    // The row, or the nearest row around it, that converts.
+    CPropertyRow* r = row;
     DWORD id = 0;
     TPropertyData data;
-    if (!r->HasError() && r->ElemToPropertyData(Instrument, id, data)) {
-      if (target->SetProperty(id, &data))
-        Send(kCmdPreviewChanged, target);
-      else
-        ReleasePropertyData(Instrument, data);
-      return;
+    while (r && (r->HasError() || !r->ElemToPropertyData(Instrument, id, data))) {
+      CPropertyRow* parent = nullptr;
+      r = Root->FindRowParent(r, parent) ? parent : nullptr;
     }
-    CPropertyRow* parent = nullptr;
-    if (!Root->FindRowParent(r, parent)) break;
-    r = parent;
+    if (r) {
+      reached = target->SetProperty(id, &data);
+      if (!reached) ReleasePropertyData(Instrument, data);
+    } else {
+      vdlg::DoMessageBox(this, kApplyErrorTitle, "ElemToPropertyData unsuccessful", nullptr, nullptr, vdlg::mbOK,
+                         vdlg::miStop);
+      reached = Root->ApplyAll(Instrument, target);
+    }
   }
+  if (reached)
+    Send(kCmdPreviewChanged, target);
+  else
+    vdlg::DoMessageBox(this, kApplyErrorTitle, "SetElemProperty unsuccessful", nullptr, nullptr, vdlg::mbOK,
+                       vdlg::miStop);
 }
 
 CPropertyRow* CPropertySheet::ParentOf(const CPropertyTable* table) const {
@@ -359,6 +384,28 @@ void CPropertySheet::UpdateCommands(const CPropertyRow* row) {
 
 void CPropertySheet::ReceiveEvent(vcore::TEvent* event) {
   if (Pending) Redescribe();
+  // Esc leaves the row as it was: the editor closes without its content.
+  if ((event->Kind & (vcore::evKeyDown | vcore::evKeyRepeat)) && event->Code == kEscKey && CellEditor) {
+    HideCellEditor(true);
+    StopEvent(event);
+    return;
+  }
+  // The open editor's changes that act at once (a combo moved by its
+  // arrow keys tells only that its selection moved, so that counts too).
+  if ((event->Kind & vcore::evAnyCommand) && CellEditor && event->Data == CellEditor) {
+    switch (event->Code) {
+      case vcont::ncTextChanged:
+      case vcont::ncStepUp:
+      case vcont::ncStepDown:
+      case vcont::ncSelectionMoved:
+      case vcont::ncSelectionConfirmed:
+        StopEvent(event);
+        EditorChangedAtOnce();
+        return;
+      default:
+        break;
+    }
+  }
   if (event->Kind == vcore::evCommand) {
     const DWORD code = event->Code;
     bool handled = true;
@@ -786,22 +833,26 @@ qk::BOOLEAN CPropertySheet::DS_CreateCellEditor(qk::DWORD table, qk::DWORD row, 
   if (!DS_EditableCell(table, row, column)) return false;
   CPropertyRow* r = FindRow(table, row);
   const TComboChoice choice = SheetComboOf(*r);
+  // In-cell editors leave their height to the sheet.
+  const vcore::TRect at{0, 0, kEditorWidth, 0};
   if (r->Type == pvtLineStyle) {
     // The styles' pictures without texts.
     auto* combo = new vcont::CComboBox;
-    combo->Init(vcore::TRect{0, 0, kEditorWidth, 0}, vcont::CComboBox::kListOnly | 1);
+    combo->Init(at, vcont::CComboBox::kListOnly | 1);
     for (size_t i = 0; i < choice.Values.size(); ++i) combo->AddString("", EditorIcon(LineStyleIcon(choice.Values[i])));
     combo->ListUpdated();
     if (choice.Selected) combo->SetSelIndex(choice.Selected);
+    combo->Receiver = this;
     editor = combo;
     return true;
   }
   if (!choice.Texts.empty()) {
     auto* combo = new vcont::CComboBox;
-    combo->Init(vcore::TRect{0, 0, kEditorWidth, 0});
+    combo->Init(at);
     for (const std::string& t : choice.Texts) combo->AddString(t.c_str());
     combo->ListUpdated();
     if (choice.Selected) combo->SetSelIndex(choice.Selected);
+    combo->Receiver = this;
     editor = combo;
     return true;
   }
@@ -844,55 +895,113 @@ qk::BOOLEAN CPropertySheet::DS_CreateCellEditor(qk::DWORD table, qk::DWORD row, 
     }
     return false;
   }
-  std::string text;
-  DWORD high = kExpressionHigh;
+  qk_comp::CCompiler* compiler = Instrument ? Instrument->PCompiler : nullptr;
+  qk_expr::CStackFrame* frame = Instrument ? Instrument->PStackFrame : nullptr;
   if (r->Type == pvtNumber && column == 2) {
-    text = std::to_string(r->Number);
-    high = 11;
-  } else if (r->Type == pvtTextExpressions && column == 3) {
-    text = r->Text2;
-  } else {
-    text = r->Text;
-    if (r->Type == pvtName) high = kNameHigh;
+    const bool width = r->Id == kIdLineWidth;
+    auto* box = new vcont::CIntegerCountBox;
+    box->Init(at, r->Number, width ? 0 : kNumberMin, width ? kLineWidthMax : kNumberMax, 1);
+    box->Receiver = this;
+    editor = box;
+    return true;
+  }
+  if (r->Type == pvtNumber && column == 3) {
+    // The expression and the "relative" toggle beside it.
+    auto* box = new CExpressionToggleBox;
+    box->Init(at, DWORD(r->Text.size()), r->Text.c_str(), r->Relative, compiler, frame);
+    editor = box;
+    return true;
+  }
+  if (r->Type == pvtTextExpressions || r->Type == pvtColorChange) {
+    auto* box = new qk_sdiv::CExpressionBox;
+    const std::string& text = r->Type == pvtTextExpressions && column == 3 ? r->Text2 : r->Text;
+    box->Init(at, kExpressionHigh, text.c_str(), compiler, frame, false);
+    editor = box;
+    return true;
   }
   auto* box = new vcont::CEditBox;
-  box->Init(vcore::TRect{0, 0, kEditorWidth, 0}, high, text.c_str());
+  box->Init(at, kNameHigh, r->Text.c_str());
   editor = box;
   return true;
+}
+
+bool CPropertySheet::StoreCellEditorData(DWORD table, DWORD row, DWORD column, view::CView* editor,
+                                         bool cancelled) {
+  CPropertyRow* r = cancelled || !editor ? nullptr : FindRow(table, row);
+  if (!r) return true;
+  bool changed = false;
+  bool checked = false;
+  if (auto* count = dynamic_cast<vcont::CIntegerCountBox*>(editor)) {
+    if (r->Type == pvtNumber && column == 2) {
+      const INT value = count->GetValue();
+      changed = value != r->Number;
+      r->Number = value;
+    }
+  } else if (auto* toggle = dynamic_cast<CExpressionToggleBox*>(editor)) {
+    if (r->Type == pvtNumber && column == 3) {
+      const bool relative = toggle->Pressed();
+      changed = relative != r->Relative;
+      r->Relative = relative;
+      changed = r->StoreCellText(Instrument, column, toggle->Text()) || changed;
+      checked = true;
+    }
+  } else if (auto* expression = dynamic_cast<qk_sdiv::CExpressionBox*>(editor)) {
+    changed = r->StoreCellText(Instrument, column, expression->Text());
+    checked = true;
+  } else if (auto* combo = dynamic_cast<vcont::CComboBox*>(editor)) {
+    // The boolean and the cursor are taken when the editor closes; the
+    // other combos acted at once.
+    if ((r->Type == pvtBoolean || r->Type == pvtCursor) && column == 2) StoreComboChoice(r, combo->GetSelIndex());
+  } else if (auto* box = dynamic_cast<vcont::CEditBox*>(editor)) {
+    if (r->Type == pvtName && column == 2) {
+      changed = r->StoreCellText(Instrument, column, box->Text());
+      checked = true;
+    }
+  }
+  if (checked && column >= 1 && column <= 3)
+    Send(kCmdCellError, r->Errors[column - 1].empty() ? nullptr : const_cast<char*>(r->Errors[column - 1].c_str()));
+  if (changed) RowChanged(r);
+  return true;
+}
+
+qk::BOOLEAN CPropertySheet::DS_CheckCellEditorData(qk::DWORD table, qk::DWORD row, qk::DWORD column,
+                                                   view::CView* editor) {
+  return StoreCellEditorData(table, row, column, editor, false);
+}
+
+void CPropertySheet::EditorChangedAtOnce() {
+  CPropertyRow* r = EditColumn == 2 ? FindRow(EditTable, EditRow) : nullptr;
+  if (!r) return;
+  if (auto* count = dynamic_cast<vcont::CIntegerCountBox*>(CellEditor)) {
+    if (r->Type != pvtNumber) return;
+    const INT value = count->GetValue();
+    if (value == r->Number) return;
+    r->Number = value;
+    RowChanged(r);
+  } else if (auto* combo = dynamic_cast<vcont::CComboBox*>(CellEditor)) {
+    switch (r->Type) {
+      case pvtAppearance:
+      case pvtLineStyle:
+      case pvtFillKind:
+      case pvtGradientDirection:
+        StoreComboChoice(r, combo->GetSelIndex());
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 void CPropertySheet::DS_DoneCellEditor(qk::DWORD table, qk::DWORD row, qk::DWORD column, view::CView*& editor,
                                        qk::BOOLEAN discard) {
   if (!editor) return;
-  CPropertyRow* r = FindRow(table, row);
-  auto* box = dynamic_cast<vcont::CEditBox*>(editor);
-  if (auto* combo = dynamic_cast<vcont::CComboBox*>(editor); combo && r && !discard)
-    StoreComboChoice(r, combo->GetSelIndex());
-  if (!discard && r && box) {
-    const std::string typed = box->Text();
-    bool changed = false;
-    if (r->Type == pvtNumber && column == 2) {
-      char* end = nullptr;
-      const long v = std::strtol(typed.c_str(), &end, 10);
-      if (!typed.empty() && end && *end == '\0') {
-        const INT low = r->Id == kIdLineWidth ? 0 : kNumberMin;
-        const INT top = r->Id == kIdLineWidth ? kLineWidthMax : kNumberMax;
-        const INT value = INT(std::clamp<long>(v, low, top));
-        changed = value != r->Number;
-        r->Number = value;
-      }
-    } else {
-      changed = r->StoreCellText(Instrument, column, typed);
-      Send(kCmdCellError, r->Errors[column - 1].empty() ? nullptr : const_cast<char*>(r->Errors[column - 1].c_str()));
-    }
-    if (changed) {
-      RowChanged(r);
-      CommitIfPlaceholder(table, r);
-    }
-  }
+  StoreCellEditorData(table, row, column, editor, discard);
+  InvalidateView();
   editor->Done();
   delete editor;
   editor = nullptr;
+  CPropertyRow* r = discard ? nullptr : FindRow(table, row);
+  if (r && r->Placeholder() && (r->State & kRowModified)) CommitIfPlaceholder(table, r);
 }
 
 }  // namespace vi_cnvsi

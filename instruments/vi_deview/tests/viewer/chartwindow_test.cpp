@@ -58,6 +58,17 @@ class ViewerChartWindow : public CPluginSuite {
     return s;
   }
   CViewerChartWindow& Window() { return *f->viewer->chartWindow; }
+  // The chart window made again with the legend above the plot, started.
+  void StartWithLegendAbove() {
+    CCountingViewer& v = *f->viewer;
+    v.chart.Legend.Position = vchart::kLegendUp;
+    v.chart.Content |= vchart::kContentLegend;
+    v.DestroyViews();
+    v.CreateViews();
+    ASSERT_NE(v.chartWindow, nullptr);
+    Window().StartRun();
+    ASSERT_NE(Window().Splitter, nullptr);
+  }
   // A record of the element e (index 0) with a real value.
   void Value(qk_data::CMergerValueInfo& r, CScriptedArchive* e, double value) {
     r.PDataElement = e;
@@ -272,13 +283,7 @@ TEST_F(ViewerChartWindow, TheSeriesOfAChangedGroupTakeTheViewersGapTime) {
 
 TEST_F(ViewerChartWindow, TheLegendStartsAtATenthAndTableModeHasNoChartWindow) {
   CCountingViewer& v = *f->viewer;
-  v.chart.Legend.Position = vchart::kLegendUp;
-  v.chart.Content |= vchart::kContentLegend;
-  v.DestroyViews();
-  v.CreateViews();
-  ASSERT_NE(v.chartWindow, nullptr);
-  Window().StartRun();
-  ASSERT_NE(Window().Splitter, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartWithLegendAbove());
   EXPECT_EQ(Window().Splitter->GetSplit(), kHeight / kLegendTenths);
   // Table mode: no chart window; back in chart mode it is made again.
   v.SwitchMode();
@@ -286,6 +291,66 @@ TEST_F(ViewerChartWindow, TheLegendStartsAtATenthAndTableModeHasNoChartWindow) {
   v.SwitchMode();
   ASSERT_NE(v.chartWindow, nullptr);
   EXPECT_EQ(v.chartWindow->Rect.w, kWidth);
+}
+
+// A resize lays the chart window out: the legend a tenth of the new
+// height, the time axis the plot's width, state flag 25 cleared, and a
+// live read under way starts over.
+TEST_F(ViewerChartWindow, AResizeLaysOutTheLegendAndTheTimeAxisAndRestartsALiveRead) {
+  CCountingViewer& v = *f->viewer;
+  ASSERT_NO_FATAL_FAILURE(StartWithLegendAbove());
+  v.StateFlags |= qk_vinst::sfReady;
+  v.chart.ViewFlags |= 1;
+  v.chart.FlagWord |= csRereadOnNewData;
+  v.browseFlags &= ~bfReread;
+  v.NewRect(view::TRect{v.Rect.x, v.Rect.y, kWidth - 100, kHeight + 100});
+  EXPECT_EQ(v.Rect.w, kWidth - 100);
+  EXPECT_EQ(Window().Splitter->GetSplit(), (kHeight + 100) / kLegendTenths);
+  EXPECT_EQ(v.chart.TimeAxis.Width, Window().Panel->PlotArea->Rect.w);
+  EXPECT_EQ(v.chart.FlagWord & csRereadOnNewData, 0u);
+  EXPECT_NE(v.browseFlags & bfReread, 0u);
+  // Not in history mode.
+  v.browseFlags &= ~bfReread;
+  v.chart.BrowseMode = 1;
+  v.NewRect(view::TRect{v.Rect.x, v.Rect.y, kWidth, kHeight});
+  EXPECT_EQ(v.browseFlags & bfReread, 0u);
+  v.chart.BrowseMode = 0;
+}
+
+// Minimising a history chart hides its values window; the next rectangle
+// only shows it again, the one after resizes.
+TEST_F(ViewerChartWindow, AMinimisedHistoryChartHidesItsValuesWindowUntilTheNextRectangle) {
+  CCountingViewer& v = *f->viewer;
+  v.chart.Content |= vchart::kContentValues;
+  Window().OpenValuesWindow();
+  auto* values = static_cast<vchart::CValuesWindow*>(v.chart.AuxWindow);
+  ASSERT_NE(values, nullptr);
+  v.chart.BrowseMode = 1;
+  const view::TRect before = v.Rect;
+  values->Show();
+  ASSERT_TRUE(values->IsVisible());
+  v.NewRect(view::TRect{before.x, before.y, -1, -1});
+  EXPECT_FALSE(values->IsVisible());
+  EXPECT_NE(v.browseFlags & bfMinimised, 0u);
+  EXPECT_EQ(v.Rect.w, before.w);
+  v.NewRect(view::TRect{before.x, before.y, before.w - 50, before.h});
+  EXPECT_TRUE(values->IsVisible());
+  EXPECT_EQ(v.browseFlags & bfMinimised, 0u);
+  EXPECT_EQ(v.Rect.w, before.w) << "the step that shows it resizes nothing";
+  v.NewRect(view::TRect{before.x, before.y, before.w - 50, before.h});
+  EXPECT_EQ(v.Rect.w, before.w - 50);
+  // Hidden and shown again stands for the same.
+  v.SetVisible(false);
+  EXPECT_FALSE(values->IsVisible());
+  v.SetVisible(true);
+  EXPECT_TRUE(values->IsVisible());
+  // A live chart keeps its values window through a minimise.
+  v.chart.BrowseMode = 0;
+  v.NewRect(view::TRect{before.x, before.y, -1, -1});
+  EXPECT_TRUE(values->IsVisible());
+  v.chart.AuxWindow = nullptr;
+  values->Done();
+  delete values;
 }
 
 // The tool box by the tool content set: the tools of each bit and no other.

@@ -78,6 +78,35 @@ TEST_F(ViewerSettings, TheToolContentEnablesTheTabs) {
   EXPECT_EQ(vtest::OpenWindow<vtab::CTabDialogBox>(&bg), nullptr);
 }
 
+// A colour chosen (85) that reaches the tab goes to the active page when
+// that page has colours, and is stopped either way.
+TEST_F(ViewerSettings, AChosenColourReachesTheActivePage) {
+  target.ToolContent = kChartSettingsMask;
+  constexpr vgr::TColor kGreen = 0x00FF00;
+  const auto chosen = [](CSettingsTab& tab, view::CView* sender) {
+    vcore::TEvent e;
+    e.Kind = vcore::evCommand;
+    e.Code = vcont::ncColorChosen;
+    e.Data = sender;
+    tab.ReceiveEvent(&e);
+    return e.Kind;
+  };
+  EXPECT_FALSE(Run({[&](CSettingsTab& tab, vtab::CTabDialogBox& box) {
+    ASSERT_TRUE(tab.ActivateTab(stGrid - 1, false));
+    const vgr::TColor before = tab.Working->Grid.GridColor;
+    ASSERT_NE(before, kGreen);
+    tab.Grid.Colors.SetColorSelect(kGreen);
+    // On the time axis page the colour is only stopped.
+    ASSERT_TRUE(tab.ActivateTab(stTimeAxis - 1, false));
+    EXPECT_EQ(chosen(tab, &tab.Grid.Colors), 0u);
+    EXPECT_EQ(tab.Working->Grid.GridColor, before);
+    ASSERT_TRUE(tab.ActivateTab(stGrid - 1, false));
+    EXPECT_EQ(chosen(tab, &tab.Grid.Colors), 0u);
+    EXPECT_EQ(tab.Working->Grid.GridColor, kGreen);
+    ASSERT_TRUE(vtest::ClickOn(box, box.Cancel));
+  }}));
+}
+
 // Leaving the Y-axes page stores it into the working copy, and coming
 // back shows the stored values; OK hands groups and axes to the target,
 // its series list stays.

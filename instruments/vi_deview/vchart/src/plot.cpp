@@ -610,6 +610,22 @@ struct TPlotPainter {
   }
 };
 
+void CPlotView::NewRect(const view::TRect& rect) {
+  // Inside a plot area the area applies the extent rule for its views.
+  if (Chart == nullptr || (Chart->ViewFlags & kContainerPlotArea) != 0) {
+    view::CNodeView::NewRect(rect);
+    return;
+  }
+  const bool vertical = Chart->Options.Orientation == kVertical;
+  Chart->DataState &= ~kNeedsData;
+  const INT beforeAlong = vertical ? Rect.h : Rect.w;
+  const INT beforeAcross = vertical ? Rect.w : Rect.h;
+  view::CNodeView::NewRect(rect);
+  const INT across = vertical ? Rect.w : Rect.h;
+  ApplyExtentChange(*Chart, this, beforeAlong, vertical ? Rect.h : Rect.w, across != beforeAcross, true);
+  if ((Chart->Browse.CursorFlags & kCursorShown) != 0) Chart->SetCursor(Chart->Browse.CursorDate);
+}
+
 void CPlotView::PaintView() {
   const CPaintMeasure measure;
   if (Chart != nullptr) {

@@ -32,12 +32,6 @@ CAxis* AxisAt(const CChart& chart, INT i) {
   return static_cast<CAxis*>(e);
 }
 
-// The series a plot view paints: every series in the common arrangement,
-// else those bound to its axis.
-bool Paints(const CChart& chart, const CPlotView& view, const CSeries& s) {
-  return !OnePlotPerAxis(chart) || s.YAxis == view.Axis;
-}
-
 template <class F>
 void EachVisible(CChart& chart, F f) {
   if (chart.Series == nullptr) return;
@@ -59,19 +53,36 @@ bool NextHeldEvent(view::CView& holder, vcore::TEvent& event) {
   }
 }
 
-bool ApplyExtentChange(CChart& chart, CPlotArea* area, INT before, INT after, bool acrossChanged, bool outermost) {
+bool ApplyExtentChange(CChart& chart, view::CView* sender, INT before, INT after, bool acrossChanged,
+                       bool outermost) {
   if (before != after) {
     const bool merged = chart.Series != nullptr && chart.Series->AnyMerged();
     if (merged || after < before) {
       chart.DataState |= kNeedsData;
-      if (outermost) SendChartCommand(chart.Owner, vcore::evCommand, kCmdNeedsData, area);
+      if (outermost) SendChartCommand(chart.Owner, vcore::evCommand, kCmdNeedsData, sender);
       return true;
     }
-    if (area != nullptr) area->UpdateAllPositions();
-  } else if (acrossChanged && area != nullptr) {
-    area->UpdateAllPositions();
+    UpdateSamplePositions(chart, true, true);
+  } else if (acrossChanged) {
+    UpdateSamplePositions(chart, false, true);
   }
   return false;
+}
+
+void UpdateSamplePositions(CChart& chart, bool time, bool values) {
+  if (chart.Running == 0) return;
+  const CTimeAxis& ta = chart.TimeAxis;
+  EachVisible(chart, [&](CSeries& s) {
+    for (INT i = 0; i <= s.LastIndex; ++i) {
+      TSample& m = s.At(i);
+      if (time) m.X = ta.TimeToPos(m.Start.JulianDate);
+      if (values) {
+        m.Y = Pixel(s, m.Count < 2 ? m.Value : m.Sum / m.Count);
+        m.LowY = Pixel(s, m.Minimum);
+        m.HighY = Pixel(s, m.Maximum);
+      }
+    }
+  });
 }
 
 void CPlotArea::Init(const view::TRect& rect, CChart* chart) {
@@ -364,28 +375,15 @@ void CPlotArea::SetCursorShown(bool shown) {
 }
 
 void CPlotArea::UpdateAllPositions() {
-  UpdateTimePositions();
-  UpdateValuePositions();
+  if (Chart != nullptr) UpdateSamplePositions(*Chart, true, true);
 }
 
 void CPlotArea::UpdateTimePositions() {
-  if (Chart == nullptr || Chart->Running == 0) return;
-  const CTimeAxis& ta = Chart->TimeAxis;
-  EachVisible(*Chart, [&](CSeries& s) {
-    for (INT i = 0; i <= s.LastIndex; ++i) s.At(i).X = ta.TimeToPos(s.At(i).Start.JulianDate);
-  });
+  if (Chart != nullptr) UpdateSamplePositions(*Chart, true, false);
 }
 
 void CPlotArea::UpdateValuePositions() {
-  if (Chart == nullptr || Chart->Running == 0) return;
-  EachVisible(*Chart, [&](CSeries& s) {
-    for (INT i = 0; i <= s.LastIndex; ++i) {
-      TSample& m = s.At(i);
-      m.Y = Pixel(s, m.Count < 2 ? m.Value : m.Sum / m.Count);
-      m.LowY = Pixel(s, m.Minimum);
-      m.HighY = Pixel(s, m.Maximum);
-    }
-  });
+  if (Chart != nullptr) UpdateSamplePositions(*Chart, false, true);
 }
 
 void CPlotArea::ShiftTime(double seconds, bool shift) {
@@ -561,7 +559,7 @@ void CPlotArea::Drag(vcore::TEvent* event) {
   const bool vertical = Vertical(*Chart);
   const INT p = vertical ? event->Y : event->X();
   if (std::abs(p - CursorLine()) > kCursorGrip) JumpCursorTo(p);
-  CCursorValueBox* tip = nullptr;
+  CCursorTip* tip = nullptr;
   if (std::abs(p - CursorLine()) <= kCursorGrip) {
     const INT extent = TimeExtent();
     vcore::TEvent e;
@@ -607,13 +605,13 @@ CPlotView* CPlotArea::ViewAt(INT x, INT y) const {
   return view;
 }
 
-bool CPlotArea::PlaceValueBox(CCursorValueBox*& tip, CSeries* series, INT x, INT y) {
+bool CPlotArea::PlaceValueBox(CCursorTip*& tip, CSeries* series, INT x, INT y) {
   // Beside the line, in the screen's coordinates.
   const bool vertical = Vertical(*Chart);
   INT sx = vertical ? x : CursorLine() + kCursorGrip, sy = vertical ? CursorLine() + kCursorGrip : y;
   ConvertToAbs(sx, sy);
   if (tip == nullptr) {
-    tip = new CCursorValueBox;
+    tip = new CCursorTip;
     tip->Init(view::TRect{-32, -32, 0, 0}, Chart, series, Chart->Browse.CursorDate);
     tip->Series = nullptr;  // so that the first update places it
     if (auto* root = dynamic_cast<view::CNodeView*>(GetRoot())) root->RegisterFirst(tip);
@@ -630,7 +628,7 @@ bool CPlotArea::PlaceValueBox(CCursorValueBox*& tip, CSeries* series, INT x, INT
   return true;
 }
 
-bool CPlotArea::ShowValueBox(CCursorValueBox*& tip, vcore::TEvent& event, bool& ended) {
+bool CPlotArea::ShowValueBox(CCursorTip*& tip, vcore::TEvent& event, bool& ended) {
   const bool vertical = Vertical(*Chart);
   INT x = event.X(), y = event.Y;
   CPlotView* view = ViewAt(x, y);

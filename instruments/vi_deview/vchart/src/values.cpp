@@ -120,9 +120,9 @@ void FormatCursorValue(const CChart& chart, const CSeries& series, DWORD high, c
 
 // --- The cursor tooltip ---------------------------------------------------------------------
 
-CCursorValueBox::CCursorValueBox() { MakeOwnContext(kValuesContext); }
+CCursorTip::CCursorTip() { MakeOwnContext(kValuesContext); }
 
-void CCursorValueBox::BuildTexts(double date) {
+void CCursorTip::BuildTexts(double date) {
   ValueLine[0] = 0;
   if (Chart == nullptr || Series == nullptr || Series->CursorState == kCursorNone) return;
   CursorLine(*Chart, kDatePrefix, date, true, kTipHigh, DateLine);
@@ -142,7 +142,7 @@ void CCursorValueBox::BuildTexts(double date) {
   }
 }
 
-void CCursorValueBox::Size(INT& w, INT& h) const {
+void CCursorTip::Size(INT& w, INT& h) const {
   const vgr::HFONT font = Chart != nullptr ? Chart->ValuesWindow.Font : nullptr;
   const INT th = vgr::GetTextD(font);
   h = 5 * th + 16;
@@ -151,7 +151,7 @@ void CCursorValueBox::Size(INT& w, INT& h) const {
       16;
 }
 
-void CCursorValueBox::Init(const view::TRect& rect, CChart* chart, CSeries* series, double date) {
+void CCursorTip::Init(const view::TRect& rect, CChart* chart, CSeries* series, double date) {
   Chart = chart;
   Series = series;
   BuildTexts(date);
@@ -160,7 +160,7 @@ void CCursorValueBox::Init(const view::TRect& rect, CChart* chart, CSeries* seri
   view::CView::Init(view::TRect{rect.x, rect.y, w, h});
 }
 
-bool CCursorValueBox::Update(const view::TRect& rect, CSeries* series, double date) {
+bool CCursorTip::Update(const view::TRect& rect, CSeries* series, double date) {
   if (series == Series && rect.x == Rect.x) return false;
   Series = series;
   BuildTexts(date);
@@ -170,7 +170,7 @@ bool CCursorValueBox::Update(const view::TRect& rect, CSeries* series, double da
   return ValueLine[0] != 0;
 }
 
-void CCursorValueBox::PaintView() {
+void CCursorTip::PaintView() {
   if (Chart == nullptr) return;
   const TValuesWindow& v = Chart->ValuesWindow;
   SetInk(v);

@@ -173,6 +173,10 @@ void CViewerChartWindow::StartRun() {
   FillGroupBox();
   if (Panel != nullptr) Panel->ResetView();
   UpdateToolState();
+  LegendToTenth();
+}
+
+void CViewerChartWindow::LegendToTenth() {
   // The legend takes its tenth only when it is shown.
   if (Splitter != nullptr && Chart != nullptr && (Chart->Content & vchart::kContentLegend) != 0) {
     const DWORD at = Chart->Legend.Position;

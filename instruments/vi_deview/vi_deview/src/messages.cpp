@@ -77,7 +77,7 @@ void CViewer::PostCommand(view::CEventHandler* target, DWORD kind, DWORD command
   }
 }
 
-qk::BOOL CViewerMessageHandler::ReceiveMsg(UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) {
+qk::BOOL CViewerMsgReceiver::ReceiveMsg(UINT msg, qk::WPARAM wParam, qk::LPARAM lParam, qk::LRESULT& result) {
   CViewer* viewer = Owner;
   const DWORD command = CommandOfMessage(msg);
   if (viewer == nullptr || (command != 0 && !viewer->IsStarted()))

@@ -300,13 +300,43 @@ void CViewer::SetPrinting(bool on) {
   if (!on && IsPrintCopy() && chart.ViewMode == 0) NotifyPrintEnded();
 }
 
+namespace {
+
+// A history chart's values window follows a minimised viewer; true when
+// the rectangle went no further (minimised, or the first one after).
+bool ValuesWindowFollows(CViewer& v, bool minimised) {
+  CDataViewerChart& c = v.chart;
+  if (c.ViewMode != 0 || c.BrowseMode == 0 || (c.Content & vchart::kContentValues) == 0 || c.AuxWindow == nullptr)
+    return false;
+  if (minimised) {
+    c.AuxWindow->Hide();
+    v.browseFlags |= bfMinimised;
+    return true;
+  }
+  if ((v.browseFlags & bfMinimised) == 0) return false;
+  v.browseFlags &= ~bfMinimised;
+  c.AuxWindow->Show();
+  return true;
+}
+
+}  // namespace
+
+void CViewer::NewRect(const view::TRect& rect) {
+  if (ValuesWindowFollows(*this, rect.w < 0 || rect.h < 0)) return;
+  chart.FlagWord &= ~csRereadOnNewData;
+  qk_vinst::CInstrument::NewRect(rect);
+  // The window of the mode, when it exists, takes the new size.
+  if (chart.ViewMode == 0 ? chartWindow != nullptr : tablePane != nullptr) CreateViews();
+  if (chart.ViewMode != 0 || chartWindow == nullptr) return;
+  chartWindow->LegendToTenth();
+  FitTimeAxisToPlot();
+  if ((StateFlags & qk_vinst::sfReady) != 0 && !IsPrintCopy() && (chart.ViewFlags & 1) != 0 && chart.BrowseMode == 0)
+    browseFlags |= bfReread;
+}
+
 void CViewer::SetVisible(bool on) {
   qk_vinst::CInstrument::SetVisible(on);
-  if (chart.ViewMode != 0 || chart.BrowseMode == 0 || (chart.Content & vchart::kContentValues) == 0 ||
-      chart.AuxWindow == nullptr)
-    return;
-  if (on) chart.AuxWindow->Show();
-  else chart.AuxWindow->Hide();
+  ValuesWindowFollows(*this, !on);
 }
 
 // --- The table's pages -------------------------------------------------------------------------

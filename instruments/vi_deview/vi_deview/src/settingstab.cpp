@@ -93,7 +93,25 @@ void CSettingsTab::Done() {
 }
 
 void CSettingsTab::ReceiveEvent(vcore::TEvent* event) {
-  if (!CloseAsCancel(*this, event)) vtab::CTab::ReceiveEvent(event);
+  if (CloseAsCancel(*this, event)) return;
+  if ((event->Kind & vcore::evAnyCommand) != 0 && event->Code == vcont::ncColorChosen) {
+    // A chosen colour belongs to the active page when that page has
+    // colours; the time axis, Y axes and print page only stop it.
+    view::CView* page = nullptr;
+    switch (ActiveTab()) {
+      case stContent: page = &Content; break;
+      case stGroups: page = &Groups; break;
+      case stGrid: page = &Grid; break;
+      case stTitle: page = &Title; break;
+      case stLegend: page = &Legend; break;
+      case stValues: page = &Values; break;
+      default: break;
+    }
+    if (page != nullptr) page->ReceiveEvent(event);
+    StopEvent(event);
+    return;
+  }
+  vtab::CTab::ReceiveEvent(event);
 }
 
 bool CSettingsTab::ApplyPage(INT tab) {

@@ -528,7 +528,9 @@ bool CViewerTablePane::AddValue(const qk_data::CMergerValueInfo& value) {
   if (row == kRowRefused) return false;
   TRowCell* cell = row >= 0 ? Buffer->Cell(row, column) : nullptr;
   if (cell == nullptr) return true;
-  vi_dlg::FormatSampleCell(kMaskHigh, mask, value.Value, INT(Chart->Table.Decimals), cell->Filled, cell->Kind,
+  vdstr::TDStringA* noFormat = nullptr;
+  vdstr::TDStringA*& format = value.PDataElement != nullptr ? value.PDataElement->Mask : noFormat;
+  vi_dlg::FormatSampleCell(kMaskHigh, mask, format, value.Value, INT(Chart->Table.Decimals), cell->Filled, cell->Kind,
                            cell->Text);
   return true;
 }

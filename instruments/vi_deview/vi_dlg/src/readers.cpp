@@ -204,13 +204,13 @@ bool ReadItemBlock(qk_vinst::CInstrument* in, DWORD endHigh, const char* endKeyw
   auto* item = new vchart::CGroupItem;
   const std::string_view end(endKeyword, rtbase::StrLength(endHigh, endKeyword));
   auto fail = [&] {
-    delete item;
+    DisposeIf(item, true);
     return false;
   };
   for (;;) {
     vtape::TToken t;
     if (!in->ReadToken(errHigh, err, t, false)) {
-      delete item;
+      DisposeIf(item, true);
       return true;
     }
     const std::string_view w(t.Text, t.Length);
@@ -218,10 +218,7 @@ bool ReadItemBlock(qk_vinst::CInstrument* in, DWORD endHigh, const char* endKeyw
     bool ok = true;
     if (w == end) {
       if (!in->ReadSemicolon(errHigh, err)) return fail();
-      if (item->Name[0] != 0)
-        list.Append(item);
-      else
-        delete item;
+      if (!DisposeIf(item, item->Name[0] == 0)) list.Append(item);
       return true;
     }
     if (w == "data_element") {
@@ -323,14 +320,16 @@ DWORD ValueToTimeZone(const qk_def::TValue& value) {
   return qk_expr::ValueToCard32(value) != 0 ? 1 : 0;
 }
 
-void FormatSampleCell(DWORD maskHigh, const char* mask, const qk_def::TValue& value, INT decimals,
-                      std::uint8_t& filled, DWORD& kind, char* text) {
+void FormatSampleCell(DWORD maskHigh, const char* mask, vdstr::TDStringA*& displayFormat, const qk_def::TValue& value,
+                      INT decimals, std::uint8_t& filled, DWORD& kind, char* text) {
   filled = 1;
   text[0] = '\0';
   if (qk_def::IsNumericValue(value)) {
     kind = kSampleNumber;
     if (mask != nullptr && mask[0] != '\0') {
       qk_def::ValueToStringFormat(value, maskHigh, mask, kSampleTextHigh, text);
+    } else if (displayFormat != nullptr && displayFormat->length > 0) {
+      qk_def::ValueToStringDFormat(value, displayFormat, kSampleTextHigh, text);
     } else {
       bool ok = true;
       rtbase::FixLngRealToStr(decimals, qk_expr::ValueToLongReal(value), kSampleTextHigh, text, ok);

@@ -59,13 +59,12 @@ void SendGraphCommand(vdata::CDataView* view, std::uint32_t code, std::uint32_t 
   view->ReceiveEvent(&e);
 }
 
-// The frame of the graph of that name (compared case-blind); null when
-// none has it. A name longer than the table keeps never matches, so it is
-// never cut into another graph's name.
+// The frame of the graph of that name, as the table's frame list finds it
+// (case-blind, over the first 32 characters); null when none has it.
 gr_dta::CFrameListElem* FindGraph(CInstrumentTableView* v, const char* name) {
-  if (v == nullptr || std::strlen(name) > gr_dta::kGraphNameHigh) return nullptr;
+  if (v == nullptr) return nullptr;
   gr_dta::CFrameListElem* frame = nullptr;
-  return v->FrameList.CheckGraphName(gr_dta::kGraphNameHigh, name, &frame) ? frame : nullptr;
+  return v->FrameList.CheckGraphName(kGraphArgumentHigh, name, &frame) ? frame : nullptr;
 }
 
 // The frame placed in the view by its table coordinates, anchored to the
@@ -91,9 +90,7 @@ bool CTableInstrument::RunGraphProcedure(DWORD id, TValue* a, TValue& result, DW
     if (!ArgumentPosition(a, pos, errHigh, errText)) return false;
     char name[kGraphNameReadHigh + 1] = "";
     qk_expr::ValueToStringEx(a[3], kGraphNameReadHigh, name, this);
-    // The table keeps a graph's name in 32 characters: a longer one could
-    // never be found again.
-    if (std::strlen(name) > gr_dta::kGraphNameHigh)
+    if (std::strlen(name) > kGraphArgumentHigh)
       return RejectArgument(errHigh, errText, vi_gridbox_::_WrongArgumentType);
     const DWORD layer = LayerOf(pos.Layer);
     char message[kGraphNameReadHigh + 1] = "";
@@ -115,7 +112,7 @@ bool CTableInstrument::RunGraphProcedure(DWORD id, TValue* a, TValue& result, DW
     gr_dta::TGraphArea area{v->ActualRow, v->ActualCol, v->ActualRow, v->ActualCol, std::int32_t(layer), 1, 0, 0};
     gr_dta::TGraphAttach attach{v->PDTA, &area};
     gr_dta::SendGraphEvent(graph, gr_dta::kEvGraphBind, &attach);
-    v->FrameList.MakeGraphName(graph, gr_dta::kGraphNameHigh, name);
+    v->FrameList.MakeGraphName(graph, kGraphArgumentHigh, name);
     const std::uint32_t options = v->Options;
     v->Options |= dv_grid::opProgramFrames;
     v->InitDV(graph, v->GetXPos(std::int32_t(pos.Column - 1)), v->GetYPos(std::int32_t(pos.Row - 1)));

@@ -13,6 +13,8 @@
 #include "qk_vinst/description.h"
 #include "vi_frame/frame.h"
 #include "vi_frame/reading.h"
+#include "glviewext/glviewext.h"
+#include "glwave/wave.h"
 #include "vi_solidkit/library.h"
 #include "vi_solidkit_/vocabulary.h"
 #include "vi_water/water.h"
@@ -56,6 +58,9 @@ qk_pal::CAbstractPaletteNode* MakeGLFlagPalette(INT x, INT y, INT width, INT hei
 
 void Init_() {
   if (!vi_frame::FirstRun(gFlagInitRuns)) return;
+  vi_solidkit::StartClassModules();
+  glviewext::Init_();
+  glwave::Init_();
   // The water's module holds the wave grid's part the flag is built on.
   vi_water::Init_();
   vi_solidkit::Init_();

@@ -86,8 +86,7 @@ qk_pal::CAbstractPaletteNode* MakeGLFluidPosterPalette(INT x, INT y, INT width, 
 
 void Init_() {
   if (!vi_frame::FirstRun(gFluidPosterInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
+  vi_solidkit::StartClassModules();
   vi_solidkit::Init_();
   vi_solidkit_::Init_();
 }

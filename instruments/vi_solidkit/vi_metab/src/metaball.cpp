@@ -102,8 +102,7 @@ qk_pal::CAbstractPaletteNode* MakeGLMetaBallPalette(INT x, INT y, INT width, INT
 
 void Init_() {
   if (!vi_frame::FirstRun(gMetaBallInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
+  vi_solidkit::StartClassModules();
   glviewext::Init_();
   vi_solidkit::Init_();
   vi_solidkit_::Init_();

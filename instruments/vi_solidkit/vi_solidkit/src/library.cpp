@@ -3,6 +3,12 @@
 // initialiser (vi_solidkit/library.h).
 #include "vi_solidkit/library.h"
 
+#include "dbgcon/dbgcon.h"
+#include "dv_pict/imageview.h"
+#include "glview/glsettings.h"
+#include "qk_3d/managers.h"
+#include "qk_3d_/icons.h"
+#include "qk_3dm/light.h"
 #include "qk_main/core.h"
 #include "qk_pal/thumbnail_container.h"
 #include "qk_vinst/module.h"
@@ -13,6 +19,10 @@
 #include "vi_solidkit_/icons.h"
 #include "vi_solidkit_/vocabulary.h"
 #include "vi_water/water.h"
+#include "views/vgr.h"
+#include "views/view.h"
+#include "views/vini.h"
+#include "views/vwin_module.h"
 
 namespace vi_solidkit {
 
@@ -69,6 +79,22 @@ const vi_frame::TLibraryRecord kSolidkitLibrary = {
     MakeSurfacePalette};
 
 } // namespace
+
+void StartClassModules() {
+  qk_vinst::Init_();
+  (void)view::Init_();
+  vcore::Init_();
+  (void)vgr::Init_();
+  vwin::Init_();
+  qk_main::Init_();
+  qk_pal::Init_();
+  glview::Init_();
+  dv_pict::Init_();
+  qk_3d::Init_();
+  qk_3dm::Init_();
+  qk_3d_::Init_();
+  dbgcon::Init_();
+}
 
 void Init_() {
   if (!vi_frame::FirstRun(gSolidkitInitRuns)) return;

@@ -77,8 +77,7 @@ qk_pal::CAbstractPaletteNode* MakeGLWaterPalette(INT x, INT y, INT width, INT he
 
 void Init_() {
   if (!vi_frame::FirstRun(gWaterInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
+  vi_solidkit::StartClassModules();
   glviewext::Init_();
   glwave::Init_();
   vi_solidkit::Init_();

@@ -213,6 +213,10 @@ bool CAlarmBackupReader::Read(const std::vector<TAlarmDefinitionPrint>& definiti
       return false;
     }
     TAlarmRecord* added = block.AddRecord();
+    if (added == nullptr) {
+      DisposeRecordContents(r);
+      return false;
+    }
     *added = r;
     numbers.push_back(number);
   }

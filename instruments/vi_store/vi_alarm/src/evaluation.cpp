@@ -33,9 +33,13 @@ using vi_frame::TextHigh;
 
 QK_RECORD(_JournalExpected, "Očekáván přístroj journal");
 QK_RECORD(_AlarmExpected, "Očekáván přístroj alarm");
-QK_RECORD(_CannotCreate, "Nelze založit soubor");
+QK_RECORD(_CannotAddRecord, "Nelze přidat záznam - chyba při alokaci paměti");
+QK_RECORD(_CannotRemoveRecord, "Nelze smazat záznam - chyba při alokaci paměti");
 QK_RECORD(kwNotify, "Notify");
 QK_RECORD(kwSynchronize, "Synchronize");
+
+// The log line of a record that could not be added or removed.
+constexpr std::size_t kRecordFailureHigh = 79;
 
 constexpr std::int64_t kMillisecondsPerDay = 86400000;
 // The rise, finish and confirmation actions a restored record repeats:
@@ -257,10 +261,15 @@ void CAlarm::Action(DWORD reasons) {
       if (d->actions.riseTime != nullptr) delay(d, d->actions.riseTime, stop);
       if (stop) return;
       if (d->state & dsDelay) continue;
+      TAlarmRecord* r = AddRecord();
+      if (r == nullptr) {
+        // No record, no rise: the alarm rises at a later pass.
+        RecordFailure(qk_vinst::lkMessage, _CannotAddRecord);
+        continue;
+      }
       changed = true;
       ++activeCount;
       d->state |= dsActive;
-      TAlarmRecord* r = AddRecord();
       FillStamp(r->rise, d, today, now);
       r->state = rsActive | rsNew;
       r->definition = d;
@@ -400,14 +409,17 @@ void CAlarm::DeleteAlarms(bool active, bool activeConfirmed, bool inactive, bool
     DisposeRecords();
     activeCount = 0;
   } else {
-    RemoveRecords([&](const TAlarmRecord& r) {
+    DWORD activeGone = 0;
+    const bool removed = RemoveRecords([&](const TAlarmRecord& r) {
       const bool confirmed = (r.state & rsConfirmed) != 0;
       const bool on = (r.state & rsActive) != 0, finished = (r.state & rsFinished) != 0;
       const bool match = (active && on && !confirmed) || (activeConfirmed && on && confirmed) ||
                          (inactive && finished && !confirmed) || (inactiveConfirmed && finished && confirmed);
-      if (match && on && activeCount > 0) --activeCount;
+      if (match && on) ++activeGone;
       return match;
     });
+    if (removed) activeCount -= std::min(activeCount, activeGone);
+    else RecordFailure(qk_vinst::lkError, _CannotRemoveRecord);
   }
   CountOpenRecords();
   if (activeCount != before) {
@@ -427,9 +439,15 @@ bool CAlarm::IsRecordDisposable(const TAlarmRecord& record) {
   return (record.state & rsConfirmed) != 0;
 }
 
+void CAlarm::RecordFailure(DWORD kind, const char* what) {
+  std::string m = std::string(vi_store::kwALARM) + " " + Name.Text + " (" + what + ")";
+  if (m.size() > kRecordFailureHigh) m.resize(kRecordFailureHigh);
+  AddLogMessage(kind, false, TextHigh(m.c_str()), m.c_str());
+}
+
 void CAlarm::PurgeRecords() {
   if (!purgeRequested) return;
-  RemoveRecords(IsRecordDisposable);
+  if (!RemoveRecords(IsRecordDisposable)) RecordFailure(qk_vinst::lkError, _CannotRemoveRecord);
   CountOpenRecords();
   purgeRequested = 0;
   RebuildAlarmList();
@@ -493,11 +511,7 @@ void CAlarm::SaveAlarmBackup() {
   BackupFileName(qk_odbc::kPathHigh, name);
   const DWORD n = TextHigh(name);
   const rtbase::HFILE file = PRed != nullptr ? PRed->Create(n, name, kShareRead) : rtbase::RedCreate(n, name, kShareRead);
-  if (file == rtbase::INVALID_FILE) {
-    const std::string m = std::string(vi_store::kwALARM) + " " + Name.Text + " : " + _CannotCreate + " " + name;
-    AddLogMessage(qk_vinst::lkError, false, TextHigh(m.c_str()), m.c_str());
-    return;
-  }
+  if (file == rtbase::INVALID_FILE) return;
   std::vector<DWORD> numbers;
   for (DWORD i = 0; i < recordCount; ++i) {
     DWORD k = 1, found = 0;

@@ -27,13 +27,32 @@ void DisposeRecordContents(TAlarmRecord& record) {
 
 CAlarmRecordBlock::~CAlarmRecordBlock() { DisposeRecords(); }
 
+void* CAlarmRecordBlock::AllocateBlock(std::size_t bytes) {
+  // Resizing a nil block is the storage's allocation that answers nil
+  // where the heap refuses, instead of ending the process.
+  void* block = nullptr;
+  rtbase::StorageReallocate(block, bytes);
+  return block;
+}
+
+namespace {
+
+// A block of u units for n bytes in use; null when the units, counted
+// modulo 65536, no longer hold the bytes or the block cannot be had.
+void* NewBlock(CAlarmRecordBlock::TBlockAllocate allocate, DWORD u, std::size_t n) {
+  if (std::size_t(u) * kRecordUnit <= n) return nullptr;
+  return allocate(std::size_t(u) * kRecordUnit);
+}
+
+}  // namespace
+
 TAlarmRecord* CAlarmRecordBlock::AddRecord() {
   lastMoves = {};
   const std::size_t n = recordBytes + kRecordSize;
   const DWORD u = RecordUnits(n);
   if (u != recordBlocks || records == nullptr) {
-    void* block = nullptr;
-    rtbase::StorageAllocate(block, std::size_t(u) * kRecordUnit);
+    void* block = NewBlock(allocate, u, n);
+    if (block == nullptr) return nullptr;
     if (recordBytes > 0) {
       std::memcpy(block, records, recordBytes);
       lastMoves.Ranges = 1;
@@ -60,37 +79,40 @@ bool CAlarmRecordBlock::GetRecord(DWORD index, TAlarmRecord*& record) const {
   return record != nullptr;
 }
 
-void CAlarmRecordBlock::RemoveRecord(DWORD index) {
-  if (records == nullptr || index >= recordCount) return;
+bool CAlarmRecordBlock::RemoveRecord(DWORD index) {
+  if (records == nullptr || index >= recordCount) return true;
   const TAlarmRecord* target = &records[index];
-  RemoveRecords([target](const TAlarmRecord& r) { return &r == target; });
+  return RemoveRecords([target](const TAlarmRecord& r) { return &r == target; });
 }
 
-void CAlarmRecordBlock::RemoveRecords(const std::function<bool(const TAlarmRecord&)>& remove) {
-  if (records == nullptr || recordCount == 0) return;
+bool CAlarmRecordBlock::RemoveRecords(const std::function<bool(const TAlarmRecord&)>& remove) {
+  if (records == nullptr || recordCount == 0) return true;
   lastMoves = {};
-  // Which records go, asked in index order; their contents are released.
+  // Which records go, asked in index order.
   std::vector<bool> gone(recordCount, false);
   DWORD kept = 0;
   for (DWORD i = 0; i < recordCount; ++i) {
     gone[i] = remove(records[i]);
-    if (gone[i]) DisposeRecordContents(records[i]);
-    else ++kept;
+    if (!gone[i]) ++kept;
   }
-  if (kept == recordCount) return;
+  if (kept == recordCount) return true;
   // The records that stay, run by run, move down into place: within the
   // block while its units stay, else into a block of the new size (one
-  // copy a run), so that every record moves once.
+  // copy a run), so that every record moves once. The block comes first:
+  // without it every record stays as it was.
   const std::size_t n = std::size_t(kept) * kRecordSize;
   const DWORD u = RecordUnits(n);
   auto* from = reinterpret_cast<unsigned char*>(records);
   unsigned char* to = from;
   void* block = nullptr;
   if (u != recordBlocks) {
-    rtbase::StorageAllocate(block, std::size_t(u) * kRecordUnit);
+    block = NewBlock(allocate, u, n);
+    if (block == nullptr) return false;
     to = static_cast<unsigned char*>(block);
     lastMoves.Reallocations = 1;
   }
+  for (DWORD i = 0; i < recordCount; ++i)
+    if (gone[i]) DisposeRecordContents(records[i]);
   std::size_t at = 0;
   for (DWORD i = 0; i < recordCount;) {
     if (gone[i]) {
@@ -119,6 +141,7 @@ void CAlarmRecordBlock::RemoveRecords(const std::function<bool(const TAlarmRecor
   }
   recordBytes = n;
   recordCount = kept;
+  return true;
 }
 
 void CAlarmRecordBlock::DisposeRecords() {

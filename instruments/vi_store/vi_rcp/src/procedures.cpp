@@ -29,7 +29,8 @@ struct TProcedureEntry {
 
 // The older forms answer through their by-reference parameters (marked
 // "&" in the names), so their signatures declare them by reference: the
-// caller's variable is then the one written.
+// caller's variable is then the one written (declared by value, the call
+// would pass a copy and the answer would never reach the caller).
 const TProcedureEntry kProcedures[kRecipeProcedures] = {
     {"NewFile#", ""},
     {"OpenFile#s#l", "Path"},
@@ -112,8 +113,10 @@ void CRecipe::Action(DWORD reasons) {
     } else {
       bool done = false;
       if ((s & afInput) == 0) {
-        // A failed open keeps the records it found in memory and the items'
-        // fields: the table is not reset before it.
+        // The table is not reset before the open: when the file cannot be
+        // opened, the records in memory may be the only copy left, and
+        // they stay for the next save (a file that opens but is damaged
+        // still empties the table).
         done = table.Open(kFileHigh, dataFile);
         if (done && !TableMatchesItems()) DefineTable();
         RebindFields();

@@ -148,7 +148,14 @@ class CPropertySheet : public sheetlib::CSheetView {
   qk::BOOLEAN DS_CreateCellEditor(qk::DWORD table, qk::DWORD row, qk::DWORD column, view::CView*& editor) override;
   void DS_DoneCellEditor(qk::DWORD table, qk::DWORD row, qk::DWORD column, view::CView*& editor,
                          qk::BOOLEAN discard) override;
-  qk::BOOLEAN DS_CheckCellEditorData(qk::DWORD, qk::DWORD, qk::DWORD, view::CView*) override { return true; }
+  // Stores the open editor's content as closing it would (always true:
+  // an invalid entry is kept and shown as an error).
+  qk::BOOLEAN DS_CheckCellEditorData(qk::DWORD table, qk::DWORD row, qk::DWORD column, view::CView* editor) override;
+  // The content of a cell's editor into its row: a name, a number, an
+  // expression (a coordinate's with its "relative" toggle), the boolean
+  // and cursor combos; checked, its error told (command 6700), and a
+  // change marked and written to the preview. Nothing when cancelled.
+  bool StoreCellEditorData(DWORD table, DWORD row, DWORD column, view::CView* editor, bool cancelled);
 
  private:
   void Build();
@@ -167,7 +174,13 @@ class CPropertySheet : public sheetlib::CSheetView {
   void Send(DWORD command, void* data);
   // The text a cell shows, and whether it shows it as invalid.
   bool CellText(const CPropertyRow& row, DWORD column, std::string& text, bool& invalid) const;
+  // One changed row into the target: an appearance value straight into
+  // its attribute record, the fill mode, else the row (or the nearest row
+  // around it) converted; a change that cannot be written is told in a
+  // message box ("ERROR").
   void ApplyRow(CPropertyRow* row, vi_cnvso::CDrawObject* target);
+  // The open combo or count box changed: its value is stored at once.
+  void EditorChangedAtOnce();
   // A line style, pattern or colour cell as the sheet paints it.
   void PaintOwnCell(const CPropertyRow& row, const vcom::CRect& rect, qk::BOOLEAN selected);
 };

@@ -233,6 +233,12 @@ class CPropertyRow {
   void UpdateVisibility();
   void StoreColor(vi_cnvs::CDrawHost* instrument, vi_cnvso::CColorRecord* color) const;
   void StoreGradient(vi_cnvs::CDrawHost* instrument, vi_cnvso::CGradient* gradient) const;
+  // An appearance row written straight into an attribute record: the
+  // colours (not the gradient's), the line width and style, the pattern,
+  // the gradient's style and direction, and the fill kind (into fillKind
+  // when given, else the record's paper type). False for every other row.
+  bool StoreAttribute(vi_cnvs::CDrawHost* instrument, vi_cnvso::CObjectCommon& record,
+                      DWORD* fillKind = nullptr) const;
 
  private:
   void ExpandAppearance(vi_cnvs::CDrawHost* instrument);

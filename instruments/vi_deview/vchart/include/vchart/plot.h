@@ -73,6 +73,10 @@ class CPlotView : public view::CNodeView {
 
   void ReceiveEvent(vcore::TEvent* event) override;
   void PaintView() override;
+  // Inside a plot area only the placement; a plot view on its own applies
+  // the extent rule to its size (ApplyExtentChange, as the outermost
+  // container) and follows a shown cursor.
+  void NewRect(const view::TRect& rect) override;
 
   // Seams for the viewers' own plot views; the chart's do nothing. The
   // plot area calls Hook2 of every view when the chart's appearance

@@ -127,10 +127,10 @@ class CPlotArea : public view::CDBNodeView {
   // first need, hidden when no series is near; while shown it follows the
   // pointer in a loop of its own. TRUE when the event that ended that loop
   // is left in `event` for the drag; `ended` when the input ended.
-  bool ShowValueBox(CCursorValueBox*& tip, vcore::TEvent& event, bool& ended);
+  bool ShowValueBox(CCursorTip*& tip, vcore::TEvent& event, bool& ended);
   // The mouse's shape over the cursor line and during its drag.
   void ShowCursorMouse() const;
-  bool PlaceValueBox(CCursorValueBox*& tip, CSeries* series, INT x, INT y);
+  bool PlaceValueBox(CCursorTip*& tip, CSeries* series, INT x, INT y);
   CPlotView* ViewAt(INT x, INT y) const;
   INT Unmirror(INT p) const;
 };
@@ -150,9 +150,14 @@ inline constexpr DWORD kNeedsData = 0x1;
 
 // Applies the extent rule after a resize from extent `before` to `after`
 // along time (and `acrossChanged`): sets the needs-data bit and, from the
-// outermost container, sends kCmdNeedsData to the owner when samples merge
-// or the extent shrank; else recomputes the positions. TRUE when data is
-// needed.
-bool ApplyExtentChange(CChart& chart, CPlotArea* area, INT before, INT after, bool acrossChanged, bool outermost);
+// outermost container (sender), sends kCmdNeedsData to the owner when
+// samples merge or the extent shrank; else recomputes every sample
+// position when the extent grew, the value positions when only the other
+// dimension changed. TRUE when data is needed.
+bool ApplyExtentChange(CChart& chart, view::CView* sender, INT before, INT after, bool acrossChanged,
+                       bool outermost);
+// The time positions, the value positions or both of every visible
+// series' samples (nothing while the chart is not running).
+void UpdateSamplePositions(CChart& chart, bool time, bool values);
 
 }  // namespace vchart

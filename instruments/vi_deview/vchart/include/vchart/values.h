@@ -36,9 +36,9 @@ void PaintSeriesMark(INT x, INT y, INT cursorState, vgr::TColor colour);
 // mask when it has one, else in fixed point with the window's decimals.
 void FormatCursorValue(const CChart& chart, const CSeries& series, DWORD high, char* text);
 
-class CCursorValueBox : public view::CView {
+class CCursorTip : public view::CView {
  public:
-  CCursorValueBox();
+  CCursorTip();
   void Init(const view::TRect& rect, CChart* chart, CSeries* series, double date);
   // False, and nothing done, for the same series at the same x; else the
   // texts anew and the size; true when there is a value to show.

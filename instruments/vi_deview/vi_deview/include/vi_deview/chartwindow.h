@@ -94,6 +94,9 @@ class CViewerChartWindow : public vchart::CChartWindow {
   void InitToolBox() override;
   void UpdateToolState() override;
   void StartRun() override;
+  // The legend's extent a tenth of the window's width (legend at a side)
+  // or height (above or below), when the legend is shown.
+  void LegendToTenth();
   // The base's, then the values window reports to the viewer.
   void OpenValuesWindow() override;
   INT RequestData() override;

@@ -84,6 +84,9 @@ inline constexpr DWORD prRange = 3;
 // browseFlags.
 inline constexpr DWORD bfPending = 1u << 20;
 inline constexpr DWORD bfReread = 1u << 21;
+// The viewer was minimised with its values window hidden (shown again at
+// the next resize).
+inline constexpr DWORD bfMinimised = 1u << 23;
 inline constexpr DWORD bfStepMovedWindow = 1u << 27;
 inline constexpr DWORD bfFinishAtRange = 1u << 29;
 // readFlags.

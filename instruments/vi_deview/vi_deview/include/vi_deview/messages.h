@@ -22,7 +22,7 @@ namespace vi_deview {
 
 class CViewer;
 
-class CViewerMessageHandler : public view::CEventHandler {
+class CViewerMsgReceiver : public view::CEventHandler {
  public:
   CViewer* Owner = nullptr;
   qk::INT InFlight = 0;

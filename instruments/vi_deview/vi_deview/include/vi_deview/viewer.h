@@ -100,7 +100,7 @@ DWORD ViewerKeyCommand(std::uint32_t kind, std::uint32_t code, bool table, bool 
 
 class CViewer : public qk_vinst::CInstrument {
  public:
-  CViewerMessageHandler receiver;
+  CViewerMsgReceiver receiver;
   bool viewsPlaced = false;
   DWORD browseFlags = 0;
   CDataViewerChart chart;
@@ -187,9 +187,15 @@ class CViewer : public qk_vinst::CInstrument {
   bool Invoke(DWORD methodId, qk_def::TValue* arguments, qk_def::TValue& result, DWORD errHigh,
               char* errText) override;
   // Printing (printing.cpp): the page of a print copy in chart mode, the
-  // copy's end of printing, and the values window following the viewer.
+  // copy's end of printing, and the viewer's rectangle: a negative width
+  // or height (a minimised viewer) hides the values window of a history
+  // chart and the next rectangle only shows it again; any other rectangle
+  // lays the chart window out (the legend a tenth of it, the time axis
+  // the plot's length) and a live read under way starts over. Hiding the
+  // viewer stands for minimising it, showing it for the next rectangle.
   qk::BOOL Print(vgr::TPrintParam* param) override;
   void SetPrinting(bool on) override;
+  void NewRect(const view::TRect& rect) override;
   void SetVisible(bool on) override;
   void PaintView() override;
 

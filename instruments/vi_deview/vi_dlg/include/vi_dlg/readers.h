@@ -22,6 +22,9 @@
 namespace qk_def {
 struct TValue;
 }
+namespace vdstr {
+struct TDStringA;
+}
 namespace qk_vinst {
 class CInstrument;
 }
@@ -93,11 +96,25 @@ inline constexpr DWORD kSampleNumber = 1;
 inline constexpr DWORD kSampleBoolean = 2;
 inline constexpr DWORD kSampleString = 3;
 inline constexpr DWORD kSampleTextHigh = 255;
-// The text of one history sample's value: a number by the picture mask
-// when it is not empty, else in fixed point with the decimals (kind 1);
+// The text of one history sample's value: a number by the series' picture
+// mask when it is not empty, else by the display format of the series'
+// element when it has one, else in fixed point with the decimals (kind 1);
 // a boolean "TRUE" or "FALSE" (kind 2); a string its text (kind 3). Any
 // other type leaves the cell unfilled (filled 0). text: kSampleTextHigh + 1.
-void FormatSampleCell(DWORD maskHigh, const char* mask, const qk_def::TValue& value, INT decimals,
-                      std::uint8_t& filled, DWORD& kind, char* text);
+// displayFormat is the element's own variable (null for none): formatting
+// may grow its block to end it with a NUL.
+void FormatSampleCell(DWORD maskHigh, const char* mask, vdstr::TDStringA*& displayFormat, const qk_def::TValue& value,
+                      INT decimals, std::uint8_t& filled, DWORD& kind, char* text);
+
+// Frees the object and empties the variable when flag is TRUE; answers
+// flag (the failure paths of the entry reader).
+template <class T>
+bool DisposeIf(T*& object, bool flag) {
+  if (flag) {
+    delete object;
+    object = nullptr;
+  }
+  return flag;
+}
 
 }  // namespace vi_dlg

@@ -40,5 +40,9 @@ inline constexpr qk::DWORD kFlagsSurface = 0x20810;
 // Run once (vi_frame::FirstRun): the palette, instrument and core
 // modules, the vocabulary, then the class modules.
 void Init_();
+// What every class module starts first: the instrument base, the
+// framework, the palette, the scene library, the image DataView, the 3D
+// support and the debug output.
+void StartClassModules();
 
 } // namespace vi_solidkit

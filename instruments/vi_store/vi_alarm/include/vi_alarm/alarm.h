@@ -432,6 +432,9 @@ class CAlarm : public qk_vinst::CInstrument, public CAlarmRecordBlock {
   // A finished record of an alarm without priority, or a confirmed one.
   static bool IsRecordDisposable(const TAlarmRecord& record);
   void PurgeRecords();
+  // A record that could not be added or removed, told to the log of that
+  // kind: "alarm NAME (what)", cut to 79 characters.
+  void RecordFailure(DWORD kind, const char* what);
   void BackupFileName(DWORD high, char* name);
   void LoadAlarmBackup();
   void SaveAlarmBackup();

@@ -9,8 +9,11 @@
 // Ownership: the block owns its records and the three stamp values of each
 // (a string value owns its dynamic string); a record's definition is the
 // instrument's and is not owned. A pointer to a record stays valid only
-// until the next add or removal. Threads: the GUI thread. Errors: none
-// (storage that runs out ends the process, as everywhere).
+// until the next add or removal. Threads: the GUI thread. Errors: a block
+// of the new size that cannot be had (the heap refuses it, or the bytes
+// in use would pass the units a block can count) leaves every record as
+// it was: AddRecord answers null, RemoveRecords FALSE; the instrument
+// tells its logs.
 #pragma once
 
 #include <cstddef>
@@ -86,18 +89,27 @@ class CAlarmRecordBlock {
     std::size_t Bytes = 0;
   } lastMoves;
 
-  // Appends a zero-filled record whose stamps hold no date and no time.
+  // Takes a new block of that many bytes, or null when it cannot be had.
+  // The storage's own refusing allocation by default; tests refuse.
+  using TBlockAllocate = void* (*)(std::size_t bytes);
+  static void* AllocateBlock(std::size_t bytes);
+  TBlockAllocate allocate = &AllocateBlock;
+
+  // Appends a zero-filled record whose stamps hold no date and no time;
+  // null, and nothing added, when the grown block cannot be had.
   TAlarmRecord* AddRecord();
   // The record at a 0-based index; null past the last.
   bool GetRecord(DWORD index, TAlarmRecord*& record) const;
   bool HasRecords() const { return records != nullptr && recordCount > 0; }
   // Disposes the record's contents and takes it out of the block: the
-  // records behind it move down one place.
-  void RemoveRecord(DWORD index);
+  // records behind it move down one place (FALSE as RemoveRecords).
+  bool RemoveRecord(DWORD index);
   // Removes every record the test accepts (asked in index order), in one
   // pass: each record that stays moves once, and the block is reallocated
   // once when its units change, each run of staying records one copy.
-  void RemoveRecords(const std::function<bool(const TAlarmRecord&)>& remove);
+  // FALSE, and every record kept with its contents, when the smaller
+  // block cannot be had.
+  bool RemoveRecords(const std::function<bool(const TAlarmRecord&)>& remove);
   // Disposes every record and frees the block.
   void DisposeRecords();
 };
