@@ -8,7 +8,10 @@
 //   once the server is back, and a stop while the server is silent ends
 //   it at once;
 // - one that its server's access policy refuses starts all the same and
-//   polls, and reads once a server that allows it serves the section.
+//   polls, and reads once a server that allows it serves the section;
+// - the distributed example (examples/distributed/run): its client goes
+//   over to the second station when the first is killed and shows the
+//   station as not reachable while the second is stopped.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -195,6 +198,35 @@ TEST_F(Distributed, ANotRequiredClientThatItsServerRefusesStartsPollsAndReadsOnc
   EXPECT_EQ(0, client.Wait()) << OutText(kOut) << client.Err();
   server.Signal(SIGTERM);
   EXPECT_EQ(0, server.Wait()) << server.Err();
+}
+
+TEST_F(Distributed, TheExampleGoesOverToTheSecondStationAndShowsWhenNoneAnswers) {
+  const fs::path bin = fs::path(QK5RUN_PROGRAM).parent_path();
+  const fs::path out = folder / "example.out", picture = folder / "operator.png";
+  const std::string script = std::string(QK_EXAMPLES_DIR) + "/distributed/run";
+  ChildProgram example("/bin/sh",
+                       {"-c", "exec \"$0\" \"$@\" > \"" + out.string() + "\"", script, bin.string(),
+                        (folder / "work").string(), picture.string()},
+                       folder / "example.err", env);
+  EXPECT_EQ(0, example.Wait()) << example.Err();
+  std::stringstream s;
+  s << std::ifstream(out).rdbuf();
+  const std::string text = s.str();
+  const size_t killed = text.find("-- station A (127.0.0.2) killed");
+  const size_t stopped = text.find("-- station B (127.0.0.3) stopped");
+  ASSERT_NE(std::string::npos, killed) << text;
+  ASSERT_NE(std::string::npos, stopped) << text;
+  // Between the two the counts go on, from the second station.
+  const std::vector<double> between = Numbers(text.substr(killed, stopped - killed), "operator: count = ");
+  ASSERT_GE(between.size(), 4u) << text;
+  EXPECT_GT(between.back(), between[1]) << text;
+  EXPECT_NE(std::string::npos, text.find("operator.station[station.station@127.0.0.2](1): ", killed)) << text;
+  EXPECT_NE(std::string::npos, text.find("operator: online =  false", stopped)) << text;
+  EXPECT_EQ(std::string::npos, text.substr(0, stopped).find("operator: online =  false")) << text;
+  std::ifstream png(picture, std::ios::binary);
+  char magic[4] = {};
+  png.read(magic, sizeof magic);
+  EXPECT_EQ(std::string("\x89PNG", 4), std::string(magic, 4));
 }
 
 }  // namespace

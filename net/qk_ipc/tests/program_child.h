@@ -1,6 +1,8 @@
 // A program of the administration service run as a child process of a
 // test: its arguments, extra environment settings, and its standard error
-// in a file that the test reads while it runs.
+// in a file that the test reads while it runs. The child leads a process
+// group of its own, which is killed with it: whatever it started ends with
+// the test too.
 #pragma once
 
 #include <fcntl.h>
@@ -34,6 +36,7 @@ class ChildProgram {
     argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
+      setpgid(0, 0);
       for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
       const int fd = open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(fd, 2);
@@ -41,10 +44,11 @@ class ChildProgram {
       execv(argv[0], argv.data());
       _exit(127);
     }
+    if (pid_ > 0) setpgid(pid_, pid_);
   }
   ~ChildProgram() {
     if (pid_ > 0) {
-      kill(pid_, SIGKILL);
+      KillGroup();
       waitpid(pid_, nullptr, 0);
     }
   }
@@ -71,7 +75,7 @@ class ChildProgram {
     int status = 0;
     const bool ended = WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, ms);
     if (!ended) {
-      kill(pid_, SIGKILL);
+      KillGroup();
       waitpid(pid_, &status, 0);
     }
     pid_ = -1;
@@ -79,6 +83,10 @@ class ChildProgram {
   }
 
  private:
+  void KillGroup() const {
+    kill(-pid_, SIGKILL);
+    kill(pid_, SIGKILL);
+  }
   pid_t pid_ = -1;
   std::filesystem::path errFile_;
 };
