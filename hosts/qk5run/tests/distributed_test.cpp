@@ -9,6 +9,9 @@
 //   it at once;
 // - one that its server's access policy refuses starts all the same and
 //   polls, and reads once a server that allows it serves the section;
+// - a synchronised pair on two simulated machines, each with its own
+//   service: one copy turns active and serves two clients, and when it is
+//   killed the other copy takes over and the clients read from it;
 // - the distributed example (examples/distributed/run): its client goes
 //   over to the second station when the first is killed and shows the
 //   station as not reachable while the second is stopped.
@@ -227,6 +230,94 @@ TEST_F(Distributed, TheExampleGoesOverToTheSecondStationAndShowsWhenNoneAnswers)
   char magic[4] = {};
   png.read(magic, sizeof magic);
   EXPECT_EQ(std::string("\x89PNG", 4), std::string(magic, 4));
+}
+
+// A simulated machine of the loopback: its address and its own stores.
+struct TMachine {
+  std::string Name, Address;
+};
+
+class SyncPair : public Distributed {
+ protected:
+  std::vector<std::pair<std::string, std::string>> MachineEnv(const TMachine& m) {
+    std::vector<std::pair<std::string, std::string>> e = env;
+    const fs::path root = folder / m.Name;
+    for (const char* f : {"home", "machine", "runtime"}) fs::create_directories(root / f);
+    fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    for (auto& [name, value] : e) {
+      if (name == "QK_HOME") value = (root / "home").string();
+      if (name == "QK_MACHINE_HOME") value = (root / "machine").string();
+      if (name == "XDG_RUNTIME_DIR") value = (root / "runtime").string();
+      if (name == "QK_ADMIN_ADDRESS") value = m.Address;
+    }
+    return e;
+  }
+  // The machine's service, once its journal says it runs.
+  ChildProgram StartMachineService(const TMachine& m) {
+    ChildProgram service(QKSVC_PATH, {"-q"}, folder / (m.Name + "-service.txt"), MachineEnv(m));
+    EXPECT_TRUE(admintest::WaitFor([&] { return service.Err().find("spuštěna") != std::string::npos; }))
+        << service.Err();
+    return service;
+  }
+  // The host on the machine running the fixture (under the id when given),
+  // its standard output in the file out of the test's folder.
+  ChildProgram StartOn(const TMachine& m, const char* fixture, const std::string& out, const std::string& id = "") {
+    fs::copy_file(fs::path(QK_TEST_DATA_DIR) / fixture, folder / "app" / fixture, fs::copy_options::overwrite_existing);
+    std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" > \"" + (folder / out).string() + "\"",
+                                     QK5RUN_PROGRAM};
+    if (!id.empty()) args.push_back("/id:" + id);
+    for (const std::string& a : {std::string("--stop-after"), std::string("180"), (folder / "app" / fixture).string()})
+      args.push_back(a);
+    return ChildProgram("/bin/sh", args, folder / (out + ".err"), MachineEnv(m));
+  }
+  std::vector<double> Counts(const std::string& out, const char* text) {
+    std::stringstream s;
+    s << std::ifstream(folder / out).rdbuf();
+    return Numbers(s.str(), text);
+  }
+  // Whether the counts of the output rose at least n times after the
+  // first `after` of them.
+  bool Rises(const std::string& out, const char* text, size_t after, size_t n) {
+    const std::vector<double> c = Counts(out, text);
+    size_t rises = 0;
+    for (size_t i = after + 1; i < c.size(); ++i)
+      if (c[i] > c[i - 1]) ++rises;
+    return rises >= n;
+  }
+};
+
+TEST_F(SyncPair, OneCopyServesTwoClientsAndTheOtherTakesOverWhenItIsKilled) {
+  const TMachine a{"a", "127.0.0.2"}, b{"b", "127.0.0.3"}, clients{"c", "127.0.0.1"};
+  ChildProgram serviceA = StartMachineService(a), serviceB = StartMachineService(b);
+  ChildProgram copyA = StartOn(a, "pair_a.qk", "a.out", "51A7E0C0FFEE2A01");
+  ChildProgram copyB = StartOn(b, "pair_b.qk", "b.out", "51A7E0C0FFEE2B01");
+  ChildProgram reader1 = StartOn(clients, "pair_reader.qk", "reader1.out");
+  ChildProgram reader2 = StartOn(clients, "pair_reader.qk", "reader2.out");
+  constexpr const char* kCopy = "pair count = ";
+  constexpr const char* kReader = "reader count = ";
+  // One copy turns active: its count rises, and both clients read it.
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return (Rises("a.out", kCopy, 0, 5) || Rises("b.out", kCopy, 0, 5)) && Rises("reader1.out", kReader, 0, 3) &&
+           Rises("reader2.out", kReader, 0, 3);
+  })) << copyA.Err() << copyB.Err();
+  const bool aActive = Counts("a.out", kCopy).size() > Counts("b.out", kCopy).size();
+  ChildProgram& active = aActive ? copyA : copyB;
+  const std::string other = aActive ? "b.out" : "a.out";
+
+  // The active copy killed: the other one counts, and the clients read it.
+  const size_t otherBefore = Counts(other, kCopy).size();
+  const size_t read1 = Counts("reader1.out", kReader).size(), read2 = Counts("reader2.out", kReader).size();
+  active.Signal(SIGKILL);
+  active.Wait();
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return Rises(other, kCopy, otherBefore, 5) && Rises("reader1.out", kReader, read1 + 2, 3) &&
+           Rises("reader2.out", kReader, read2 + 2, 3);
+  })) << "a: " << copyA.Err() << "b: " << copyB.Err();
+
+  for (ChildProgram* p : {&reader1, &reader2, &copyA, &copyB}) {
+    p->Signal(SIGTERM);
+    p->Wait();
+  }
 }
 
 }  // namespace

@@ -190,6 +190,9 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
     case kMsgStartPolling:
       if (!stopping) StartPolling(true, reinterpret_cast<CProjectElement*>(lParam));
       return true;
+    case kMsgSectionRequest:
+      if (!stopping) SectionRequest(static_cast<DWORD>(wParam), static_cast<DWORD>(lParam));
+      return true;
     case kMsgSyncSetActive:
     case kMsgSyncSetPassive: {
       if (stopping) return true;
