@@ -10,8 +10,9 @@
 // - one that its server's access policy refuses starts all the same and
 //   polls, and reads once a server that allows it serves the section;
 // - a synchronised pair on two simulated machines, each with its own
-//   service: one copy turns active and serves two clients, and when it is
-//   killed the other copy takes over and the clients read from it;
+//   service: one copy turns active and serves two clients; when it is
+//   killed or stopped the other copy takes over and the clients read from
+//   it, and the killed copy restarted stays passive;
 // - the distributed example (examples/distributed/run): its client goes
 //   over to the second station when the first is killed and shows the
 //   station as not reachable while the second is stopped.
@@ -284,40 +285,105 @@ class SyncPair : public Distributed {
       if (c[i] > c[i - 1]) ++rises;
     return rises >= n;
   }
+  void StartPairAndClients(bool& aActive);
+  void ExpectTakenOver(const std::string& other);
+  void ExpectOneActive(const std::string& back, const std::string& other);
+  void TearDown() override;
+
+  static constexpr const char* kCopy = "pair count = ";
+  static constexpr const char* kReader = "reader count = ";
+  static constexpr const char* kCopyIdA = "51A7E0C0FFEE2A01";
+  static constexpr const char* kCopyIdB = "51A7E0C0FFEE2B01";
+  const TMachine kMachineA{"a", "127.0.0.2"}, kMachineB{"b", "127.0.0.3"}, kClients{"c", "127.0.0.1"};
+  ChildProgram serviceA, serviceB, copyA, copyB, reader1, reader2;
 };
 
-TEST_F(SyncPair, OneCopyServesTwoClientsAndTheOtherTakesOverWhenItIsKilled) {
-  const TMachine a{"a", "127.0.0.2"}, b{"b", "127.0.0.3"}, clients{"c", "127.0.0.1"};
-  ChildProgram serviceA = StartMachineService(a), serviceB = StartMachineService(b);
-  ChildProgram copyA = StartOn(a, "pair_a.qk", "a.out", "51A7E0C0FFEE2A01");
-  ChildProgram copyB = StartOn(b, "pair_b.qk", "b.out", "51A7E0C0FFEE2B01");
-  ChildProgram reader1 = StartOn(clients, "pair_reader.qk", "reader1.out");
-  ChildProgram reader2 = StartOn(clients, "pair_reader.qk", "reader2.out");
-  constexpr const char* kCopy = "pair count = ";
-  constexpr const char* kReader = "reader count = ";
+// The pair, its two clients, and the wait until one copy serves both: true
+// when that is the copy of machine A.
+void SyncPair::StartPairAndClients(bool& aActive) {
+  serviceA = StartMachineService(kMachineA);
+  serviceB = StartMachineService(kMachineB);
+  copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA);
+  copyB = StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB);
+  reader1 = StartOn(kClients, "pair_reader.qk", "reader1.out");
+  reader2 = StartOn(kClients, "pair_reader.qk", "reader2.out");
   // One copy turns active: its count rises, and both clients read it.
   EXPECT_TRUE(admintest::WaitFor([&] {
     return (Rises("a.out", kCopy, 0, 5) || Rises("b.out", kCopy, 0, 5)) && Rises("reader1.out", kReader, 0, 3) &&
            Rises("reader2.out", kReader, 0, 3);
   })) << copyA.Err() << copyB.Err();
-  const bool aActive = Counts("a.out", kCopy).size() > Counts("b.out", kCopy).size();
-  ChildProgram& active = aActive ? copyA : copyB;
-  const std::string other = aActive ? "b.out" : "a.out";
+  aActive = Counts("a.out", kCopy).size() > Counts("b.out", kCopy).size();
+}
 
-  // The active copy killed: the other one counts, and the clients read it.
+// After the active copy failed: the other copy counts, and both clients
+// read rising counts again.
+void SyncPair::ExpectTakenOver(const std::string& other) {
   const size_t otherBefore = Counts(other, kCopy).size();
   const size_t read1 = Counts("reader1.out", kReader).size(), read2 = Counts("reader2.out", kReader).size();
-  active.Signal(SIGKILL);
-  active.Wait();
   EXPECT_TRUE(admintest::WaitFor([&] {
     return Rises(other, kCopy, otherBefore, 5) && Rises("reader1.out", kReader, read1 + 2, 3) &&
            Rises("reader2.out", kReader, read2 + 2, 3);
   })) << "a: " << copyA.Err() << "b: " << copyB.Err();
+}
 
+// While the other copy counts 15 steps on, the copy of `back` does not
+// count beside it.
+void SyncPair::ExpectOneActive(const std::string& back, const std::string& other) {
+  const size_t backSteps = Counts(back, kCopy).size(), otherSteps = Counts(other, kCopy).size();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises(other, kCopy, otherSteps, 15); }));
+  EXPECT_LE(Counts(back, kCopy).size(), backSteps + 1) << "two copies active at once";
+}
+
+void SyncPair::TearDown() {
   for (ChildProgram* p : {&reader1, &reader2, &copyA, &copyB}) {
+    p->Signal(SIGCONT);
     p->Signal(SIGTERM);
     p->Wait();
   }
+  Distributed::TearDown();
+}
+
+TEST_F(SyncPair, OneCopyServesTwoClientsAndTheOtherTakesOverWhenItIsKilled) {
+  bool aActive = false;
+  ASSERT_NO_FATAL_FAILURE(StartPairAndClients(aActive));
+  ChildProgram& active = aActive ? copyA : copyB;
+  const std::string killed = aActive ? "a.out" : "b.out", other = aActive ? "b.out" : "a.out";
+  active.Signal(SIGKILL);
+  active.Wait();
+  ExpectTakenOver(other);
+
+  // Restarted, the killed copy stays passive while the other one counts on.
+  active = aActive ? StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA) : StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB);
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    std::stringstream t;
+    t << std::ifstream(folder / killed).rdbuf();
+    return t.str().find(qk5run_test::kRunning) != std::string::npos;
+  })) << active.Err();
+  ExpectOneActive(killed, other);
+}
+
+// The keep-alive of the services and of the instance holds the active copy
+// active beyond a minute (the instance's own check runs every 30 s).
+TEST_F(SyncPair, SLOW_TheActiveCopyStaysActiveBeyondAMinute) {
+  bool aActive = false;
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_NO_FATAL_FAILURE(StartPairAndClients(aActive));
+  const std::string active = aActive ? "a.out" : "b.out";
+  EXPECT_TRUE(admintest::WaitFor(
+      [&] { return std::chrono::steady_clock::now() - started > std::chrono::seconds(70); }, 90000));
+  const size_t steps = Counts(active, kCopy).size(), read = Counts("reader1.out", kReader).size();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises(active, kCopy, steps, 5) && Rises("reader1.out", kReader, read, 3); }));
+  std::stringstream t;
+  t << std::ifstream(folder / active).rdbuf();
+  EXPECT_EQ(std::string::npos, t.str().find("přechod způsoben testem běhu")) << t.str();
+}
+
+TEST_F(SyncPair, AStoppedActiveCopyIsReplacedAndTheClientsReadTheOther) {
+  bool aActive = false;
+  ASSERT_NO_FATAL_FAILURE(StartPairAndClients(aActive));
+  ChildProgram& active = aActive ? copyA : copyB;
+  active.Signal(SIGSTOP);
+  ExpectTakenOver(aActive ? "b.out" : "a.out");
 }
 
 }  // namespace
