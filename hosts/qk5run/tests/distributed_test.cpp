@@ -12,7 +12,8 @@
 // - a synchronised pair on two simulated machines, each with its own
 //   service: one copy turns active and serves two clients; when it is
 //   killed or stopped the other copy takes over and the clients read from
-//   it, and the killed copy restarted stays passive;
+//   it, and the killed copy restarted, or the stopped one going on, stays
+//   passive;
 // - the distributed example (examples/distributed/run): its client goes
 //   over to the second station when the first is killed and shows the
 //   station as not reachable while the second is stopped.
@@ -312,7 +313,8 @@ void SyncPair::StartPairAndClients(bool& aActive) {
     return (Rises("a.out", kCopy, 0, 5) || Rises("b.out", kCopy, 0, 5)) && Rises("reader1.out", kReader, 0, 3) &&
            Rises("reader2.out", kReader, 0, 3);
   })) << copyA.Err() << copyB.Err();
-  aActive = Counts("a.out", kCopy).size() > Counts("b.out", kCopy).size();
+  // Both copies run their steps; the passive one's count stays.
+  aActive = Rises("a.out", kCopy, 0, 5);
 }
 
 // After the active copy failed: the other copy counts, and both clients
@@ -327,11 +329,11 @@ void SyncPair::ExpectTakenOver(const std::string& other) {
 }
 
 // While the other copy counts 15 steps on, the copy of `back` does not
-// count beside it.
+// count beside it (one step may still cross the switch).
 void SyncPair::ExpectOneActive(const std::string& back, const std::string& other) {
   const size_t backSteps = Counts(back, kCopy).size(), otherSteps = Counts(other, kCopy).size();
   EXPECT_TRUE(admintest::WaitFor([&] { return Rises(other, kCopy, otherSteps, 15); }));
-  EXPECT_LE(Counts(back, kCopy).size(), backSteps + 1) << "two copies active at once";
+  EXPECT_FALSE(Rises(back, kCopy, backSteps, 2)) << "two copies active at once";
 }
 
 void SyncPair::TearDown() {
@@ -378,12 +380,15 @@ TEST_F(SyncPair, SLOW_TheActiveCopyStaysActiveBeyondAMinute) {
   EXPECT_EQ(std::string::npos, t.str().find("přechod způsoben testem běhu")) << t.str();
 }
 
-TEST_F(SyncPair, AStoppedActiveCopyIsReplacedAndTheClientsReadTheOther) {
+TEST_F(SyncPair, AStoppedActiveCopyIsReplacedAndStaysPassiveWhenItGoesOn) {
   bool aActive = false;
   ASSERT_NO_FATAL_FAILURE(StartPairAndClients(aActive));
   ChildProgram& active = aActive ? copyA : copyB;
+  const std::string stopped = aActive ? "a.out" : "b.out", other = aActive ? "b.out" : "a.out";
   active.Signal(SIGSTOP);
-  ExpectTakenOver(aActive ? "b.out" : "a.out");
+  ExpectTakenOver(other);
+  active.Signal(SIGCONT);
+  ExpectOneActive(stopped, other);
 }
 
 }  // namespace
