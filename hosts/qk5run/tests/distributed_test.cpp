@@ -9,6 +9,9 @@
 //   it at once;
 // - one that its server's access policy refuses starts all the same and
 //   polls, and reads once a server that allows it serves the section;
+// - a remote procedure call through an imported module returns the
+//   server's result, and the call's error within its wait once the server
+//   is killed or stopped;
 // - a synchronised pair on two simulated machines, each with its own
 //   service: one copy turns active and serves two clients; when it is
 //   killed or stopped the other copy takes over and the clients read from
@@ -232,6 +235,34 @@ TEST_F(Distributed, TheExampleGoesOverToTheSecondStationAndShowsWhenNoneAnswers)
   char magic[4] = {};
   png.read(magic, sizeof magic);
   EXPECT_EQ(std::string("\x89PNG", 4), std::string(magic, 4));
+}
+
+TEST_F(Distributed, ARemoteCallReturnsItsResultAndTheErrorOnceTheServerIsKilledOrStopped) {
+  ASSERT_NO_FATAL_FAILURE(StartService());
+  // The call's wait (1 s) after the step's start (0.5 s), and room for a
+  // loaded machine.
+  constexpr int kErrorWithinMs = 3000;
+  const char* kOut = "rpc_client.qk";
+  for (const int sig : {SIGKILL, SIGSTOP}) {
+    ChildProgram server;
+    ASSERT_NO_FATAL_FAILURE(StartServer(server, "rpc_server.qk"));
+    ChildProgram client = StartApplication(kOut, "120", false);
+    const size_t results = Occurrences(OutText(kOut), "call r =  42");
+    EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(OutText(kOut), "call r =  42") >= results + 2; }))
+        << OutText(kOut) << client.Err();
+    const size_t errors = Occurrences(OutText(kOut), "Chyba při volání QCL metody -- ");
+    const auto signalled = Clock::now();
+    server.Signal(sig);
+    EXPECT_TRUE(admintest::WaitFor(
+        [&] { return Occurrences(OutText(kOut), "Chyba při volání QCL metody -- ") > errors; }, kErrorWithinMs))
+        << sig << "\n" << OutText(kOut);
+    EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled).count(), kErrorWithinMs);
+    client.Signal(SIGTERM);
+    client.Wait();
+    server.Signal(SIGCONT);
+    server.Signal(SIGTERM);
+    server.Wait();
+  }
 }
 
 // A simulated machine of the loopback: its address and its own stores.

@@ -398,6 +398,10 @@ CProjectElement* CMainProjectManager::RemoteElementOf(qk_expr::CDataElementSecti
   return it == sectionElements_.end() ? nullptr : it->second.second;
 }
 
+qk_comp::IModuleLink* CMainProjectManager::ModuleLinkOf(qk_expr::CDataElementSection* module) {
+  return dynamic_cast<qk_comp::IModuleLink*>(RemoteElementOf(module));
+}
+
 void CMainProjectManager::Forget(CProjectElement* element) {
   Runnable.Remove(reinterpret_cast<qk_def::TLWord>(element), true);
   if (TopElement == element) TopElement = nullptr;

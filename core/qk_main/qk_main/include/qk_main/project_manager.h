@@ -284,6 +284,7 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler, 
   // The local and remote elements made for a section (null: none).
   CProjectElement* LocalElementOf(qk_expr::CDataElementSection* section);
   CProjectElement* RemoteElementOf(qk_expr::CDataElementSection* section);
+  qk_comp::IModuleLink* ModuleLinkOf(qk_expr::CDataElementSection* module) override;
   CProjectElement* RunnableAt(DWORD index) const;
 
   // CProjectManager
