@@ -418,7 +418,12 @@ TEST_F(SyncPair, AStoppedActiveCopyIsReplacedAndStaysPassiveWhenItGoesOn) {
   const std::string stopped = aActive ? "a.out" : "b.out", other = aActive ? "b.out" : "a.out";
   active.Signal(SIGSTOP);
   ExpectTakenOver(other);
+  // Going on, the stopped copy first runs the steps it missed as it was
+  // (active) until it reads the service's request to turn passive; from
+  // then on it does not count beside the other one.
   active.Signal(SIGCONT);
+  const size_t otherSteps = Counts(other, kCopy).size();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises(other, kCopy, otherSteps, 15); }));
   ExpectOneActive(stopped, other);
 }
 
