@@ -8,7 +8,18 @@
 //   once the server is back, and a stop while the server is silent ends
 //   it at once;
 // - one that its server's access policy refuses starts all the same and
-//   polls, and reads once a server that allows it serves the section.
+//   polls, and reads once a server that allows it serves the section;
+// - a remote procedure call through an imported module returns the
+//   server's result, and the call's error within its wait once the server
+//   is killed or stopped;
+// - a synchronised pair on two simulated machines, each with its own
+//   service: one copy turns active and serves two clients; when it is
+//   killed or stopped the other copy takes over and the clients read from
+//   it, and the killed copy restarted, or the stopped one going on, stays
+//   passive;
+// - the distributed example (examples/distributed/run): its client goes
+//   over to the second station when the first is killed and shows the
+//   station as not reachable while the second is stopped.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -195,6 +206,225 @@ TEST_F(Distributed, ANotRequiredClientThatItsServerRefusesStartsPollsAndReadsOnc
   EXPECT_EQ(0, client.Wait()) << OutText(kOut) << client.Err();
   server.Signal(SIGTERM);
   EXPECT_EQ(0, server.Wait()) << server.Err();
+}
+
+TEST_F(Distributed, TheExampleGoesOverToTheSecondStationAndShowsWhenNoneAnswers) {
+  const fs::path bin = fs::path(QK5RUN_PROGRAM).parent_path();
+  const fs::path out = folder / "example.out", picture = folder / "operator.png";
+  const std::string script = std::string(QK_EXAMPLES_DIR) + "/distributed/run";
+  ChildProgram example("/bin/sh",
+                       {"-c", "exec \"$0\" \"$@\" > \"" + out.string() + "\"", script, bin.string(),
+                        (folder / "work").string(), picture.string()},
+                       folder / "example.err", env);
+  EXPECT_EQ(0, example.Wait()) << example.Err();
+  std::stringstream s;
+  s << std::ifstream(out).rdbuf();
+  const std::string text = s.str();
+  const size_t killed = text.find("-- station A (127.0.0.2) killed");
+  const size_t stopped = text.find("-- station B (127.0.0.3) stopped");
+  ASSERT_NE(std::string::npos, killed) << text;
+  ASSERT_NE(std::string::npos, stopped) << text;
+  // Between the two the counts go on, from the second station.
+  const std::vector<double> between = Numbers(text.substr(killed, stopped - killed), "operator: count = ");
+  ASSERT_GE(between.size(), 4u) << text;
+  EXPECT_GT(between.back(), between[1]) << text;
+  EXPECT_NE(std::string::npos, text.find("operator.station[station.station@127.0.0.2](1): ", killed)) << text;
+  EXPECT_NE(std::string::npos, text.find("operator: online =  false", stopped)) << text;
+  EXPECT_EQ(std::string::npos, text.substr(0, stopped).find("operator: online =  false")) << text;
+  std::ifstream png(picture, std::ios::binary);
+  char magic[4] = {};
+  png.read(magic, sizeof magic);
+  EXPECT_EQ(std::string("\x89PNG", 4), std::string(magic, 4));
+}
+
+TEST_F(Distributed, ARemoteCallReturnsItsResultAndTheErrorOnceTheServerIsKilledOrStopped) {
+  ASSERT_NO_FATAL_FAILURE(StartService());
+  // The call's wait (1 s) after the step's start (0.5 s), and room for a
+  // loaded machine.
+  constexpr int kErrorWithinMs = 3000;
+  const char* kOut = "rpc_client.qk";
+  for (const int sig : {SIGKILL, SIGSTOP}) {
+    ChildProgram server;
+    ASSERT_NO_FATAL_FAILURE(StartServer(server, "rpc_server.qk"));
+    ChildProgram client = StartApplication(kOut, "120", false);
+    const size_t results = Occurrences(OutText(kOut), "call r =  42");
+    EXPECT_TRUE(admintest::WaitFor([&] { return Occurrences(OutText(kOut), "call r =  42") >= results + 2; }))
+        << OutText(kOut) << client.Err();
+    const size_t errors = Occurrences(OutText(kOut), "Chyba při volání QCL metody -- ");
+    const auto signalled = Clock::now();
+    server.Signal(sig);
+    EXPECT_TRUE(admintest::WaitFor(
+        [&] { return Occurrences(OutText(kOut), "Chyba při volání QCL metody -- ") > errors; }, kErrorWithinMs))
+        << sig << "\n" << OutText(kOut);
+    EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled).count(), kErrorWithinMs);
+    client.Signal(SIGTERM);
+    client.Wait();
+    server.Signal(SIGCONT);
+    server.Signal(SIGTERM);
+    server.Wait();
+  }
+}
+
+// A simulated machine of the loopback: its address and its own stores.
+struct TMachine {
+  std::string Name, Address;
+};
+
+class SyncPair : public Distributed {
+ protected:
+  std::vector<std::pair<std::string, std::string>> MachineEnv(const TMachine& m) {
+    std::vector<std::pair<std::string, std::string>> e = env;
+    const fs::path root = folder / m.Name;
+    for (const char* f : {"home", "machine", "runtime"}) fs::create_directories(root / f);
+    fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    for (auto& [name, value] : e) {
+      if (name == "QK_HOME") value = (root / "home").string();
+      if (name == "QK_MACHINE_HOME") value = (root / "machine").string();
+      if (name == "XDG_RUNTIME_DIR") value = (root / "runtime").string();
+      if (name == "QK_ADMIN_ADDRESS") value = m.Address;
+    }
+    return e;
+  }
+  // The machine's service, once its journal says it runs.
+  ChildProgram StartMachineService(const TMachine& m) {
+    ChildProgram service(QKSVC_PATH, {"-q"}, folder / (m.Name + "-service.txt"), MachineEnv(m));
+    EXPECT_TRUE(admintest::WaitFor([&] { return service.Err().find("spuštěna") != std::string::npos; }))
+        << service.Err();
+    return service;
+  }
+  // The host on the machine running the fixture (under the id when given),
+  // its standard output in the file out of the test's folder.
+  ChildProgram StartOn(const TMachine& m, const char* fixture, const std::string& out, const std::string& id = "") {
+    fs::copy_file(fs::path(QK_TEST_DATA_DIR) / fixture, folder / "app" / fixture, fs::copy_options::overwrite_existing);
+    std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" > \"" + (folder / out).string() + "\"",
+                                     QK5RUN_PROGRAM};
+    if (!id.empty()) args.push_back("/id:" + id);
+    for (const std::string& a : {std::string("--stop-after"), std::string("180"), (folder / "app" / fixture).string()})
+      args.push_back(a);
+    return ChildProgram("/bin/sh", args, folder / (out + ".err"), MachineEnv(m));
+  }
+  std::vector<double> Counts(const std::string& out, const char* text) {
+    std::stringstream s;
+    s << std::ifstream(folder / out).rdbuf();
+    return Numbers(s.str(), text);
+  }
+  // Whether the counts of the output rose at least n times after the
+  // first `after` of them.
+  bool Rises(const std::string& out, const char* text, size_t after, size_t n) {
+    const std::vector<double> c = Counts(out, text);
+    size_t rises = 0;
+    for (size_t i = after + 1; i < c.size(); ++i)
+      if (c[i] > c[i - 1]) ++rises;
+    return rises >= n;
+  }
+  void StartPairAndClients(bool& aActive);
+  void ExpectTakenOver(const std::string& other);
+  void ExpectOneActive(const std::string& back, const std::string& other);
+  void TearDown() override;
+
+  static constexpr const char* kCopy = "pair count = ";
+  static constexpr const char* kReader = "reader count = ";
+  static constexpr const char* kCopyIdA = "51A7E0C0FFEE2A01";
+  static constexpr const char* kCopyIdB = "51A7E0C0FFEE2B01";
+  const TMachine kMachineA{"a", "127.0.0.2"}, kMachineB{"b", "127.0.0.3"}, kClients{"c", "127.0.0.1"};
+  ChildProgram serviceA, serviceB, copyA, copyB, reader1, reader2;
+};
+
+// The pair, its two clients, and the wait until one copy serves both: true
+// when that is the copy of machine A.
+void SyncPair::StartPairAndClients(bool& aActive) {
+  serviceA = StartMachineService(kMachineA);
+  serviceB = StartMachineService(kMachineB);
+  copyA = StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA);
+  copyB = StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB);
+  reader1 = StartOn(kClients, "pair_reader.qk", "reader1.out");
+  reader2 = StartOn(kClients, "pair_reader.qk", "reader2.out");
+  // One copy turns active: its count rises, and both clients read it.
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return (Rises("a.out", kCopy, 0, 5) || Rises("b.out", kCopy, 0, 5)) && Rises("reader1.out", kReader, 0, 3) &&
+           Rises("reader2.out", kReader, 0, 3);
+  })) << copyA.Err() << copyB.Err();
+  // Both copies run their steps; the passive one's count stays.
+  aActive = Rises("a.out", kCopy, 0, 5);
+}
+
+// After the active copy failed: the other copy counts, and both clients
+// read rising counts again.
+void SyncPair::ExpectTakenOver(const std::string& other) {
+  const size_t otherBefore = Counts(other, kCopy).size();
+  const size_t read1 = Counts("reader1.out", kReader).size(), read2 = Counts("reader2.out", kReader).size();
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    return Rises(other, kCopy, otherBefore, 5) && Rises("reader1.out", kReader, read1 + 2, 3) &&
+           Rises("reader2.out", kReader, read2 + 2, 3);
+  })) << "a: " << copyA.Err() << "b: " << copyB.Err();
+}
+
+// While the other copy counts 15 steps on, the copy of `back` does not
+// count beside it (one step may still cross the switch).
+void SyncPair::ExpectOneActive(const std::string& back, const std::string& other) {
+  const size_t backSteps = Counts(back, kCopy).size(), otherSteps = Counts(other, kCopy).size();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises(other, kCopy, otherSteps, 15); }));
+  EXPECT_FALSE(Rises(back, kCopy, backSteps, 2)) << "two copies active at once";
+}
+
+void SyncPair::TearDown() {
+  for (ChildProgram* p : {&reader1, &reader2, &copyA, &copyB}) {
+    p->Signal(SIGCONT);
+    p->Signal(SIGTERM);
+    p->Wait();
+  }
+  Distributed::TearDown();
+}
+
+TEST_F(SyncPair, OneCopyServesTwoClientsAndTheOtherTakesOverWhenItIsKilled) {
+  bool aActive = false;
+  ASSERT_NO_FATAL_FAILURE(StartPairAndClients(aActive));
+  ChildProgram& active = aActive ? copyA : copyB;
+  const std::string killed = aActive ? "a.out" : "b.out", other = aActive ? "b.out" : "a.out";
+  active.Signal(SIGKILL);
+  active.Wait();
+  ExpectTakenOver(other);
+
+  // Restarted, the killed copy stays passive while the other one counts on.
+  active = aActive ? StartOn(kMachineA, "pair_a.qk", "a.out", kCopyIdA) : StartOn(kMachineB, "pair_b.qk", "b.out", kCopyIdB);
+  EXPECT_TRUE(admintest::WaitFor([&] {
+    std::stringstream t;
+    t << std::ifstream(folder / killed).rdbuf();
+    return t.str().find(qk5run_test::kRunning) != std::string::npos;
+  })) << active.Err();
+  ExpectOneActive(killed, other);
+}
+
+// The keep-alive of the services and of the instance holds the active copy
+// active beyond a minute (the instance's own check runs every 30 s).
+TEST_F(SyncPair, SLOW_TheActiveCopyStaysActiveBeyondAMinute) {
+  bool aActive = false;
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_NO_FATAL_FAILURE(StartPairAndClients(aActive));
+  const std::string active = aActive ? "a.out" : "b.out";
+  EXPECT_TRUE(admintest::WaitFor(
+      [&] { return std::chrono::steady_clock::now() - started > std::chrono::seconds(70); }, 90000));
+  const size_t steps = Counts(active, kCopy).size(), read = Counts("reader1.out", kReader).size();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises(active, kCopy, steps, 5) && Rises("reader1.out", kReader, read, 3); }));
+  std::stringstream t;
+  t << std::ifstream(folder / active).rdbuf();
+  EXPECT_EQ(std::string::npos, t.str().find("přechod způsoben testem běhu")) << t.str();
+}
+
+TEST_F(SyncPair, AStoppedActiveCopyIsReplacedAndStaysPassiveWhenItGoesOn) {
+  bool aActive = false;
+  ASSERT_NO_FATAL_FAILURE(StartPairAndClients(aActive));
+  ChildProgram& active = aActive ? copyA : copyB;
+  const std::string stopped = aActive ? "a.out" : "b.out", other = aActive ? "b.out" : "a.out";
+  active.Signal(SIGSTOP);
+  ExpectTakenOver(other);
+  // Going on, the stopped copy first runs the steps it missed as it was
+  // (active) until it reads the service's request to turn passive; from
+  // then on it does not count beside the other one.
+  active.Signal(SIGCONT);
+  const size_t otherSteps = Counts(other, kCopy).size();
+  EXPECT_TRUE(admintest::WaitFor([&] { return Rises(other, kCopy, otherSteps, 15); }));
+  ExpectOneActive(stopped, other);
 }
 
 }  // namespace

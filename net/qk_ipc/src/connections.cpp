@@ -12,6 +12,7 @@
 #include "qk_ipc/handler.h"
 #include "qk_ipc/module.h"
 #include "qk_ipc/registry.h"
+#include "qk_ipc/server.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
@@ -206,8 +207,19 @@ DWORD CClientConnection::RunOperation(DWORD answer, Send send) {
   return result;
 }
 
+void CClientConnection::SetSectionRequestReceiver(CSectionRequestReceiver* receiver) {
+  std::lock_guard<std::mutex> g(receiverLock_);
+  sectionReceiver_ = receiver;
+}
+
 DWORD CClientConnection::ReceiveAdminRequest(std::uint8_t* record, DWORD& consumed) {
   const DWORD id = GetAdminId(record);
+  if (id == aiBecomePassive || id == aiBecomeActive || id == aiKeepAlive) {
+    consumed = DataIdToSendLen(id);
+    std::lock_guard<std::mutex> g(receiverLock_);
+    if (sectionReceiver_ != nullptr) sectionReceiver_->SectionRequested(id, GetU32(record, qk_srv::kSectionHandleOffset));
+    return 0;
+  }
   if (!IsAnswer(id) && id != aiReserved59) return CSingleConnection::ReceiveAdminRequest(record, consumed);
   consumed = DataIdToSendLen(id);
   if (id == aiReserved59) return 0;

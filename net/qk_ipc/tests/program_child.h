@@ -1,8 +1,8 @@
 // A program of the administration service run as a child process of a
 // test: its arguments, extra environment settings, and its standard error
 // in a file that the test reads while it runs. It leads a process group of
-// its own, watched by the test's reaper (testkit/reaper.h), so that it ends
-// with the test however the test ends.
+// its own, watched by the test's reaper (testkit/reaper.h), which is killed
+// with it: whatever it started ends with the test, however the test ends.
 #pragma once
 
 #include <fcntl.h>
@@ -71,7 +71,7 @@ class ChildProgram {
     int status = 0;
     const bool ended = WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, ms);
     if (!ended) {
-      kill(pid_, SIGKILL);
+      KillGroup();
       waitpid(pid_, &status, 0);
     }
     testkit::ForgetGroup(pid_);
@@ -80,6 +80,10 @@ class ChildProgram {
   }
 
  private:
+  void KillGroup() const {
+    kill(-pid_, SIGKILL);
+    kill(pid_, SIGKILL);
+  }
   pid_t pid_ = -1;
   std::filesystem::path errFile_;
 };

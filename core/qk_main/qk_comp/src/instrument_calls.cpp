@@ -11,8 +11,10 @@
 #include "qk_err/status.h"
 #include "qk_expr/convert.h"
 #include "qk_expr/element.h"
+#include "qk_expr/section.h"
 #include "qk_expr/signature.h"
 #include "qk_main/log.h"
+#include "qk_main/project.h"
 #include "qk_proc/procedure.h"
 #include "qk_vinst/instrument.h"
 #include "rtbase/str.h"
@@ -41,7 +43,13 @@ void CallPut(DWORD high, char* buf, const char (&text)[N]) {
 
 DWORD CCompiler::RemapInstrument(DWORD ownerHandle, DWORD nameHigh, const char* name, bool flag, void* context,
                                  DWORD textHigh, const char* text, DWORD& id) {
-  (void)ownerHandle;  // a handle of -1 counts as 0: the owner is not used here
+  // A module of the import block (its handle) names the module whose
+  // instrument is meant; a handle of -1 (or of no such module) is this one.
+  IModuleLink* module = nullptr;
+  qk_expr::CIdTreeElem* owner = nullptr;
+  if (ownerHandle != qk_expr::kNoHandle && GlobalTree.CheckHandle(ownerHandle, owner))
+    if (auto* section = dynamic_cast<qk_expr::CDataElementSection*>(owner); section != nullptr)
+      if (qk_main::CProjectManager* pm = qk_main::GetProjectManager(); pm != nullptr) module = pm->ModuleLinkOf(section);
   auto* instrument = static_cast<qk_vinst::CInstrument*>(context);
   const char* callerName = text;
   DWORD callerHigh = textHigh;
@@ -70,7 +78,7 @@ DWORD CCompiler::RemapInstrument(DWORD ownerHandle, DWORD nameHigh, const char* 
     id = DWORD(rhSelf);
     return 0;
   }
-  const DWORD status = Administrator.RegisterReceiver(nullptr, instrument, callerHigh, callerName, offset, nullptr,
+  const DWORD status = Administrator.RegisterReceiver(nullptr, instrument, callerHigh, callerName, offset, module,
                                                       nameHigh, name, flag, false, handle);
   if (status == 0) id = DWORD(handle);
   return status;

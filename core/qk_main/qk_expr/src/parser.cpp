@@ -28,7 +28,8 @@ constexpr DWORD dkShapeByUse = 1u << 31;
 constexpr DWORD kParserNameHigh = 63;
 constexpr DWORD kQualifiedNameHigh = 193;
 constexpr DWORD kArgGrowth = 8;
-constexpr DWORD kSectionKindFlags = 8;
+// The kind bit of the section that holds the modules of the import block.
+constexpr DWORD kImportSectionKind = 8;
 
 void SayString(DWORD high, char* buf, const std::string& s) { SayText(high, buf, s.c_str(), DWORD(s.size())); }
 
@@ -444,13 +445,15 @@ bool CParser::Identifier(TPart& out) {
     if (state == sModuleCall) {
       std::string lowered = first;
       rtbase::StrLower(DWORD(lowered.size() - 1), lowered.data());
-      CIdSection* section = nullptr;
-      if (!e_.GlobalTree.SearchSectionOfKind(kSectionKindFlags, 0, 0, 0, DWORD(lowered.size() - 1),
-                                             lowered.c_str(), section)) {
+      // A module is an element that the import block's section holds.
+      CIdTreeElem* imported = nullptr;
+      if (!e_.GlobalTree.SearchIdOfKind(kImportSectionKind, 0, 0, 0, DWORD(lowered.size() - 1), lowered.c_str(),
+                                        imported) ||
+          !(imported->GetIdKind() & ikSection)) {
         SayRecord(high_, buf_, qk_expr_::_Call_to_undefined_module);
         return false;
       }
-      module = section->Handle;
+      module = imported->Handle;
       inst = second;
       proc = third;
     }

@@ -19,6 +19,16 @@ using qk_expr_test::kScalar;
 using qk_expr_test::kVariable;
 using qk::DWORD;
 
+// A module of the import block: an element of the block's section (its
+// kind has bit 3) that is a section itself.
+qk_expr::CIdSection* AddImportedModule(qk_expr::CExpressionEngine& e, const std::string& name) {
+  qk_expr::CIdSection* imports = e.GlobalTree.AddSection(0, 8, 0, 6, "imports");
+  auto* module = utilkit::StorageNew<qk_expr::CIdSection>();
+  module->SetId(DWORD(name.size() - 1), name.c_str());
+  e.GlobalTree.AddElementToSection(DWORD(name.size() - 1), name.c_str(), imports, module);
+  return module;
+}
+
 struct TFixture {
   CExprEngine e;
   qk_expr::CIdSection* s;
@@ -68,6 +78,25 @@ TEST(ExprElements, ReadAndRebuilt) {
     EXPECT_EQ(t != nullptr, c.ok) << c.text << ": " << msg;
     EXPECT_EQ(t != nullptr ? f.e.Rebuilt(t) : msg, c.expected) << c.text;
     f.e.FreeExpression(t);
+  }
+}
+
+// A call through the name of a module that the import block holds reaches
+// the instrument with the module's handle. A section of the tree, even the
+// import block's own, is no module.
+TEST(ExprElements, ACallThroughAModuleThatTheImportBlockHolds) {
+  TFixture f(false);
+  f.e.Procs["proc"] = {qk_def::vtLongReal, [](auto&, qk_def::TValue&) { return true; }};
+  qk_expr::CIdSection* mod = AddImportedModule(f.e, "mod");
+  ASSERT_NE(mod->Handle, qk_expr::kNoHandle);
+  std::string msg;
+  qk_expr::TExprTreeRecord* t = f.e.Read("mod.inst.proc(1)", msg);
+  EXPECT_NE(t, nullptr) << msg;
+  EXPECT_EQ(f.e.RemappedOwner, mod->Handle);
+  f.e.FreeExpression(t);
+  for (const char* call : {"sec.inst.proc(1)", "imports.inst.proc(1)"}) {
+    EXPECT_EQ(f.e.Read(call, msg), nullptr) << call;
+    EXPECT_EQ(msg, std::string(qk_expr_::_Call_to_undefined_module)) << call;
   }
 }
 
@@ -135,7 +164,7 @@ TEST(ExprElements, WholeArrayOnlyForOwnCalls) {
   f.e.FreeExpression(t);
 
   // A module call refuses a whole array.
-  f.e.GlobalTree.AddSection(0, 8, 0, 2, "mod");
+  AddImportedModule(f.e, "mod");
   f.e.SetText("mod.inst.sum(arr)");
   t = f.e.ReadExpression(sizeof msg - 1, msg, qk_def::vtUnknown);
   EXPECT_EQ(t, nullptr);

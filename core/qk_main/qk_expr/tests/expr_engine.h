@@ -90,7 +90,10 @@ class CExprEngine : public qk_test::CTestCompiler {
     rtbase::StrAssign(errHigh, errBuf, DWORD(m.size() - 1), m.c_str());
     return nullptr;
   }
-  DWORD RemapInstrument(DWORD, DWORD, const char*, bool, void*, DWORD, const char*, DWORD& id) override {
+  // The owner handle of the last instrument remapped.
+  DWORD RemappedOwner = qk_expr::kNoHandle;
+  DWORD RemapInstrument(DWORD owner, DWORD, const char*, bool, void*, DWORD, const char*, DWORD& id) override {
+    RemappedOwner = owner;
     id = qk_expr::kOwnInstrument;
     return 0;
   }

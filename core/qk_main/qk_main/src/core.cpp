@@ -340,6 +340,8 @@ bool Init(DWORD detailHigh, char* detail, DWORD messageHigh, char* message, qk_i
     }
     PProjectManager = manager;
     SetProjectManager(manager);
+    // What the service asks of the synchronised sections reaches the manager.
+    if (PQK_IPC_Client != nullptr) PQK_IPC_Client->SetSectionRequestReceiver(manager);
   }
 
   if (!NetworkBrowserExists()) {
@@ -461,6 +463,7 @@ void Done() {
     delete window;
   }
   if (PProjectManager != nullptr) {
+    if (PQK_IPC_Client != nullptr) PQK_IPC_Client->SetSectionRequestReceiver(nullptr);
     if (GetProjectManager() == PProjectManager) SetProjectManager(nullptr);
     PProjectManager->Done();
     PProjectManager = nullptr;

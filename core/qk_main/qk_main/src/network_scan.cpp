@@ -323,6 +323,22 @@ void CMainProjectManager::SyncSetPassiveRequest(qk_expr::CDataElementSection* se
   w32::PostMessageW(GetHWnd(), kMsgSyncSetPassive, 0, reinterpret_cast<qk::LPARAM>(section));
 }
 
+void CMainProjectManager::SectionRequested(DWORD adminId, DWORD sectionHandle) {
+  w32::PostMessageW(GetHWnd(), kMsgSectionRequest, adminId, static_cast<qk::LPARAM>(sectionHandle));
+}
+
+void CMainProjectManager::SectionRequest(DWORD adminId, DWORD sectionHandle) {
+  auto* section = reinterpret_cast<qk_expr::CDataElementSection*>(AdminObjectOf(sectionHandle));
+  CProjectElement* e = section != nullptr ? LocalElementOf(section) : nullptr;
+  if (e == nullptr || e->GetKind() != pekLocalSection) return;
+  switch (adminId) {
+    case qk_ipc::aiBecomeActive: SyncSetActiveRequest(section); break;
+    case qk_ipc::aiBecomePassive: SyncSetPassiveRequest(section); break;
+    case qk_ipc::aiKeepAlive: IsAlive(section); break;
+    default: break;
+  }
+}
+
 void CMainProjectManager::IsAliveResult(qk_expr::CDataElementSection* section) {
   CProjectElement* e = LocalElementOf(section);
   if (e == nullptr || e->GetKind() != pekLocalSection) return;

@@ -190,6 +190,9 @@ qk::BOOL CMainProjectManager::ReceiveMsg(qk::UINT msg, qk::WPARAM wParam, qk::LP
     case kMsgStartPolling:
       if (!stopping) StartPolling(true, reinterpret_cast<CProjectElement*>(lParam));
       return true;
+    case kMsgSectionRequest:
+      if (!stopping) SectionRequest(static_cast<DWORD>(wParam), static_cast<DWORD>(lParam));
+      return true;
     case kMsgSyncSetActive:
     case kMsgSyncSetPassive: {
       if (stopping) return true;
@@ -393,6 +396,10 @@ CProjectElement* CMainProjectManager::LocalElementOf(qk_expr::CDataElementSectio
 CProjectElement* CMainProjectManager::RemoteElementOf(qk_expr::CDataElementSection* section) {
   auto it = sectionElements_.find(section);
   return it == sectionElements_.end() ? nullptr : it->second.second;
+}
+
+qk_comp::IModuleLink* CMainProjectManager::ModuleLinkOf(qk_expr::CDataElementSection* module) {
+  return dynamic_cast<qk_comp::IModuleLink*>(RemoteElementOf(module));
 }
 
 void CMainProjectManager::Forget(CProjectElement* element) {

@@ -571,6 +571,10 @@ DWORD CRemoteModule::cliCall(DWORD instrument, DWORD method, DWORD count, qk_def
       if (call->HasBuffer[i] != 0) qk_expr::AssignValueEx(&parameters[i], call->Buffers[i], nullptr);
   } else if (sent == 0 && call->State == ccsLost) {
     code = kCallConnectionLost;
+  } else if (sent == 0 && call->State == ccsAbandoned) {
+    // No answer in time: the caller gets the call's error, not a result
+    // that was never given.
+    code = kCallTimedOut;
   }
   call->Done();
   delete call;

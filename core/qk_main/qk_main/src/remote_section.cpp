@@ -890,9 +890,13 @@ void CRemoteSection::LeaveSilentServer() {
 }
 
 DWORD CRemoteSection::PrepareStop(bool afterError) {
-  // The step that still waits for the server ends now, not with its answer.
+  // The step that still waits for the server ends now, not with its answer;
+  // a server already silent is not waited for to answer the close either.
+  const bool silent = parts_ != nullptr && parts_->ServerSilent();
   if (parts_ != nullptr) parts_->EndReads(0);
-  return CRemoteElement::PrepareStop(afterError);
+  const DWORD r = CRemoteElement::PrepareStop(afterError);
+  if (silent) LeaveUnansweredClose();
+  return r;
 }
 
 // --- Requests -----------------------------------------------------------------------------

@@ -212,7 +212,7 @@ TEST_F(RemoteModuleTest, ParametersAndResultTravelBothWays) {
   for (auto& p : params) qk_def::DoneValue(&p);
 }
 
-TEST_F(RemoteModuleTest, ACallAnsweredLateReturnsAfterTheTimeOutAndDropsTheAnswer) {
+TEST_F(RemoteModuleTest, ACallAnsweredLateReturnsTheTimeOutAndDropsTheAnswer) {
   Calls("pump", {"Get#"});
   Connect();
   qk_def::TValue result{};
@@ -221,7 +221,7 @@ TEST_F(RemoteModuleTest, ACallAnsweredLateReturnsAfterTheTimeOutAndDropsTheAnswe
   CRPCServerStackElem* served = this->served.Next();
   ASSERT_NE(nullptr, served);
   call.Thread.join();
-  EXPECT_EQ(0u, call.Code);
+  EXPECT_EQ(kCallTimedOut, call.Code);
   EXPECT_GE(call.Millis(), long(kCallTimeoutMs) - 50);
   EXPECT_EQ(0u, remote->Calls->Pending());
   // The answer after the time-out finds no call: the result stays.

@@ -209,13 +209,30 @@ struct CRegistryBuffer {
   DWORD result = 0;
 };
 
+// Takes what the service asks of the instance's synchronised sections: to
+// turn passive (aiBecomePassive), active (aiBecomeActive) or to show that
+// it is alive (aiKeepAlive), each for the section the instance published
+// under the handle. Called on the connection's thread; the receiver hands
+// the request over to its own.
+class CSectionRequestReceiver {
+ public:
+  virtual ~CSectionRequestReceiver() = default;
+  virtual void SectionRequested(DWORD adminId, DWORD sectionHandle) = 0;
+};
+
 // The administration connection a runtime instance hands to the core: it
 // carries machine-wide registry changes out through the service and
-// answers reads locally. Texts are ANSI bounded strings (highest index,
-// characters) in the public forms, UTF-16 in the internal ones.
+// answers reads locally, and passes the service's section requests to the
+// receiver set (none: they are consumed). Texts are ANSI bounded strings
+// (highest index, characters) in the public forms, UTF-16 in the internal
+// ones.
 class CClientConnection : public CSingleConnection {
  public:
   CRegistryBuffer registryBuffer;
+
+  // receiver: not owned; null takes it away (it then gets no call that has
+  // not begun). Any thread.
+  void SetSectionRequestReceiver(CSectionRequestReceiver* receiver);
 
   DWORD CreateLMRegistryKey(DWORD nPath, const char* path, DWORD nName, const char* name);
   DWORD DeleteLMRegistryKey(DWORD nPath, const char* path, DWORD nName, const char* name);
@@ -244,6 +261,8 @@ class CClientConnection : public CSingleConnection {
   void ChannelChanged() override;
 
  private:
+  std::mutex receiverLock_;   // sectionReceiver_ and its calls
+  CSectionRequestReceiver* sectionReceiver_ = nullptr;
   std::mutex operationLock_;  // one registry operation at a time
   std::mutex answerLock_;     // registryBuffer, the fields below
   DWORD expectedAnswer_ = 0;  // the answer record the waiting operation ends on

@@ -105,7 +105,7 @@ inline constexpr DWORD kKeepAlivePeriodMs = 30000;
 // element whose server has not answered when it ends leaves the
 // connection without the answer.
 inline constexpr DWORD kStopCloseTimerId = 53920;
-inline constexpr DWORD kStopCloseWaitMs = 1000;
+inline constexpr DWORD kStopCloseWaitMs = 500;
 
 // The event a stop in mode smRaiseEvent raises on the manager's handler.
 inline constexpr DWORD kStoppedEventKind = 0x4000;

@@ -28,6 +28,7 @@
 
 namespace qk_comp {
 class CCompiler;
+class IModuleLink;
 }
 namespace qk_expr {
 class CExpressionEngine;
@@ -242,6 +243,12 @@ class CProjectManager {
                                  const char* label, DWORD messageHigh, const char* message) = 0;
   virtual void AddCompileError(CProjectElement* element, INT position, DWORD code, DWORD labelHigh,
                                const char* label, DWORD messageHigh, const char* message) = 0;
+  // The link of the module that an import block declared as the section
+  // (its remote instruments and calls); null when the project has none.
+  virtual qk_comp::IModuleLink* ModuleLinkOf(qk_expr::CDataElementSection* module) {
+    (void)module;
+    return nullptr;
+  }
   // The project's top element; false when there is none.
   virtual bool GetTopElement(CProjectElement*& element) = 0;
   // The top element's compiler; false without a top element or compiler.

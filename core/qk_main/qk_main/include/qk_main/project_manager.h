@@ -23,6 +23,7 @@
 
 #include "qk_comp/settings.h"
 #include "qk_expr/idtree.h"
+#include "qk_ipc/handler.h"
 #include "qk_ipc/records.h"
 #include "qk_main/automaton.h"
 #include "qk_main/elements.h"
@@ -82,6 +83,7 @@ inline constexpr qk::UINT kMsgGetDBData = 1557;
 inline constexpr qk::UINT kMsgDBClientNotify = 1558;
 inline constexpr qk::UINT kMsgSchedulerAlarms = 1559;
 inline constexpr qk::UINT kMsgFlushAlarms = 1560;
+inline constexpr qk::UINT kMsgSectionRequest = 1561;  // wParam the record's id, lParam the section handle
 // Kinds of kMsgBrowserNotify (wParam): a name found (two ways), a name not
 // found, a scan finished unchanged, a scan finished with changes.
 inline constexpr qk::WPARAM kBrowserNameFound = 1;
@@ -187,7 +189,7 @@ class CQKTrayIcon : public qk_tray::CTrayIcon {
   void ProcessCommand(qk::UINT message) override;
 };
 
-class CMainProjectManager : public CProjectManager, public view::CEventHandler {
+class CMainProjectManager : public CProjectManager, public view::CEventHandler, public qk_ipc::CSectionRequestReceiver {
  public:
   CQKTrayIcon TrayClient;
   w32::CRITICAL_SECTION* Lock = nullptr;
@@ -282,6 +284,7 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   // The local and remote elements made for a section (null: none).
   CProjectElement* LocalElementOf(qk_expr::CDataElementSection* section);
   CProjectElement* RemoteElementOf(qk_expr::CDataElementSection* section);
+  qk_comp::IModuleLink* ModuleLinkOf(qk_expr::CDataElementSection* module) override;
   CProjectElement* RunnableAt(DWORD index) const;
 
   // CProjectManager
@@ -392,6 +395,14 @@ class CMainProjectManager : public CProjectManager, public view::CEventHandler {
   void SyncSetPassiveRequest(qk_expr::CDataElementSection* section);
   // The kernel's answer to an is-alive check of the section.
   void IsAliveResult(qk_expr::CDataElementSection* section);
+  // The service asks a synchronised section (by the handle it was
+  // published with) to turn passive, active or to show that it is alive
+  // (connection thread): posted as kMsgSectionRequest, and on the window
+  // SectionRequest carries it out through SyncSetPassiveRequest,
+  // SyncSetActiveRequest or IsAlive. A handle of no local section of this
+  // run is ignored.
+  void SectionRequested(DWORD adminId, DWORD sectionHandle) override;
+  void SectionRequest(DWORD adminId, DWORD sectionHandle);
   // A network error of an element at one of its report points, with the
   // server concerned (or null) and a text (highest index, pointer; may be
   // null): a compile warning of the element's module while compiling,

@@ -51,6 +51,9 @@ inline constexpr DWORD kCallTimeoutMs = 1000;
 // The code a call waiting when its connection ends returns (the socket's
 // connection-reset code).
 inline constexpr DWORD kCallConnectionLost = w32::WSAECONNRESET;
+// The code a call returns when its server did not answer within
+// kCallTimeoutMs (the socket's time-out code).
+inline constexpr DWORD kCallTimedOut = w32::WSAETIMEDOUT;
 // A method answer's text keeps this many characters; one part's remote
 // name keeps kRemoteNameHigh of them.
 inline constexpr DWORD kMethodAnswerHigh = 1023;
@@ -185,8 +188,8 @@ class CRemoteModule : public CRemoteElement, public qk_sys::IRemoteCallModule, p
 
   // A call of the application (the remote call handler's): the server's
   // instrument and method handles, the parameters and the result (null:
-  // none wanted). 0, or the error of a failed sending; 0 also after a
-  // time-out (the result and by-reference parameters then unchanged);
+  // none wanted). 0, or the error of a failed sending; kCallTimedOut after
+  // a time-out (the result and by-reference parameters then unchanged);
   // kCallConnectionLost when the connection ended during the wait.
   DWORD cliCall(DWORD instrument, DWORD method, DWORD count, qk_def::TValue* parameters, qk_def::TValue* result);
   DWORD cliException(DWORD code, DWORD flags, DWORD detail);
