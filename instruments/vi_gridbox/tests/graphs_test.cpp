@@ -150,7 +150,7 @@ TEST(TableGraphs, ProceduresSteerARealGraphView) {
   EXPECT_TRUE(Call(*t, vi_gridbox::prExistGraph, {Text(made)}).Result);
 
   // Names of 40 and 63 characters are the graphs' whole names and find
-  // them again; 64 are refused.
+  // them again; 64 are refused (FALSE with the message).
   for (const std::size_t length : {std::size_t{40}, std::size_t{63}}) {
     const std::string name = std::string(length - 4, length == 40 ? 'Q' : 'R') + "ABCD";
     const vi_gridbox_test::TCall created =
@@ -169,7 +169,8 @@ TEST(TableGraphs, ProceduresSteerARealGraphView) {
   }
   const vi_gridbox_test::TCall refused =
       Call(*t, vi_gridbox::prCreateGraph, {Number(1), Number(8), Number(2), Text(std::string(64, 'S'))});
-  EXPECT_FALSE(refused.Succeeded);
+  EXPECT_TRUE(refused.Succeeded);  // a refused argument is the procedure's FALSE, not a failed call
+  EXPECT_FALSE(refused.Result);
   EXPECT_EQ(refused.Error, "Špatný typ parametru procedury.");
   host.Stop();
 }
