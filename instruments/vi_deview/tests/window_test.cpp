@@ -256,7 +256,6 @@ TEST_F(ChartWindowTest, AShrinkAsksForDataOnceAndAGrowthDoesNot) {
   Feed();
   Show(600, 400);
   owner.Codes.clear();
-  const INT plotBefore = Area()->Rect.w;
   win->NewRect(view::TRect{0, 0, 500, 400});
   EXPECT_EQ(owner.Codes, (std::vector<std::uint32_t>{kCmdNeedsData}));
   EXPECT_NE(chart.DataState & kNeedsData, 0u);
