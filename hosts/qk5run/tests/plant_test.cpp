@@ -311,7 +311,9 @@ TEST_F(PlantExample, TheSnapshotOfEachTabAtTheLastStepEqualsItsGolden) {
       ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
       // The clock's day in the reports.
       EXPECT_FALSE(Lines(child.Out(), "[01.06.2026  08:00:").empty()) << child.Out();
-      if (!tab.byTimeLimit) EXPECT_EQ(4u, Lines(child.Out(), "plant: teplota = ").size()) << child.Out();
+      if (!tab.byTimeLimit) {
+        EXPECT_EQ(4u, Lines(child.Out(), "plant: teplota = ").size()) << child.Out();
+      }
       EXPECT_TRUE(Lines(child.Out(), "E ").empty()) << child.Out();
       const QImage picture = vtest::LoadPng(shot.string());
       ASSERT_FALSE(picture.isNull()) << child.Err();
@@ -321,6 +323,76 @@ TEST_F(PlantExample, TheSnapshotOfEachTabAtTheLastStepEqualsItsGolden) {
       if (run == runs) ExpectGolden(tab.golden, picture, tab.channelDiff, tab.share);
     }
   }
+}
+
+// The mimic follows the values: with the stepping channels the plant
+// stops itself at a chosen report, and its snapshot on the Schéma tab is
+// compared with another. Between the second report (level 88.6,
+// temperature 55.6) and the fifth (level 11.4, temperature 40) the tank
+// symbol's level and the thermometer's column differ, and so may the
+// moving pipes and engine and the drawing; the rest of the panel is the
+// same. At the fifth report with the pump switched off, the pipes, the
+// engine and the valve differ from the picture with the pump on, while the
+// tank, the thermometer and the rest stay as they are.
+TEST_F(PlantExample, TheMimicFollowsTheLevelTheTemperatureAndThePump) {
+  const auto clock = FixedClock();
+  ASSERT_FALSE(clock.empty()) << "the fixed clock needs the package libfaketime (scripts/bootstrap)";
+  Rewrite({{"swing : real, 1, gen, input;", "swing : real, 6, gen, input;"},
+           {"noise : real, 3, gen, input;", "noise : real, 7, gen, input;"},
+           {"ramp : real, 4, gen, input;", "ramp : real, 9, gen, input;"},
+           {"mains : real, 5, gen, input;", "mains : real, 10, gen, input;"},
+           {"start_panel : real {init_value = 1}", "start_panel : real {init_value = 3}"},
+           {"ticks = ticks + 1;", "ticks = ticks + 1;\n      if ticks = last_tick then core.StopApplication() end;"}});
+  const std::string source = Source();
+  auto snapshot = [&](int tick, bool pumpOn, const char* name) {
+    std::string text = source;
+    const std::string pump = "pump_on : boolean {init_value = true};", pumpSwitch = "output = pump_on;\n    init_value = true;";
+    text.replace(text.find(pump), pump.size(), pump + "\n  last_tick : real {init_value = " + std::to_string(tick) + "};");
+    if (!pumpOn) text.replace(text.find(pumpSwitch), pumpSwitch.size(), "output = pump_on;\n    init_value = false;");
+    std::ofstream(app, std::ios::binary) << w32::Utf8ToCp1250(text);
+    for (const auto& e : fs::directory_iterator(folder / "plant"))
+      if (e.path().extension() == ".DBF" || e.path().extension() == ".TBW" || e.path().extension() == ".sqlite")
+        fs::remove(e.path());
+    const fs::path shot = folder / (std::string(name) + ".png");
+    CHostChild child(folder, {"--stop-after", "30", "--snapshot", shot.string(), app.string()}, QK5RUN_PROGRAM, clock,
+                     folder / "plant");
+    EXPECT_EQ(0, child.Wait()) << child.Out() << child.Err();
+    EXPECT_EQ(std::size_t(tick), Lines(child.Out(), "plant: teplota = ").size()) << child.Out();
+    return vtest::LoadPng(shot.string()).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage early = snapshot(2, true, "early"), late = snapshot(5, true, "late"),
+               stopped = snapshot(5, false, "stopped");
+  ASSERT_FALSE(early.isNull() || late.isNull() || stopped.isNull());
+  ASSERT_EQ(early.size(), late.size());
+  ASSERT_EQ(early.size(), stopped.size());
+  // The symbols' places in the picture (the panel lies below the tab
+  // strip's 24 points).
+  constexpr int kTop = 24;
+  const QRect tank(20, kTop + 40, 60, 200), thermometer(240, kTop + 40, 25, 130);
+  const QRect suction(80, kTop + 190, 60, 20), engine(140, kTop + 175, 50, 50), delivery(190, kTop + 190, 50, 20),
+      valve(240, kTop + 188, 25, 25), outlet(265, kTop + 190, 35, 20), drawing(300, kTop + 40, 250, 280);
+  auto differing = [](const QImage& a, const QImage& b, const QRect& r) {
+    return desktop_test::DifferingPoints(a, b, r.x(), r.y(), r.width(), r.height());
+  };
+  // Points that differ outside the given places.
+  auto differingElsewhere = [](const QImage& a, const QImage& b, const std::vector<QRect>& places) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) {
+        bool inside = false;
+        for (const QRect& r : places) inside = inside || r.contains(x, y);
+        if (!inside && a.pixel(x, y) != b.pixel(x, y)) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(differing(early, late, tank), 200) << "the tank's level";
+  EXPECT_GT(differing(early, late, thermometer), 50) << "the thermometer's column";
+  EXPECT_EQ(0, differingElsewhere(early, late, {tank, thermometer, suction, engine, delivery, valve, outlet, drawing}));
+  for (const QRect& moving : {suction, engine, delivery, valve, outlet})
+    EXPECT_GT(differing(late, stopped, moving), 20) << "pump on and off at " << moving.x() << ", " << moving.y();
+  EXPECT_EQ(0, differing(late, stopped, tank));
+  EXPECT_EQ(0, differing(late, stopped, thermometer));
+  EXPECT_EQ(0, differingElsewhere(late, stopped, {suction, engine, delivery, valve, outlet, drawing}));
 }
 
 }  // namespace
