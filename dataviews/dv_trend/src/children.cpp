@@ -435,10 +435,12 @@ void CTrendStatusBar::PaintView() {
   PlaceText(kFirstW + kSecondW + 2 * kFrameHeight, kFrameHeight, justify, viewer->FileName);
 }
 
+// The bar passes no event on to its base; what it ends is the pointer's
+// own, while broadcasts and settings notifications go on to the views
+// after it.
 void CTrendStatusBar::ReceiveEvent(vcore::TEvent* event) {
-  if (event == nullptr || event->Kind == 0) return;
-  if ((event->Kind & vcore::evMouse) && (event->Button() & vcore::mbLeft) && Owner != nullptr && !Owner->IsSelected())
-    Owner->Select();
+  if (event == nullptr || (event->Kind & vcore::evMouse) == 0) return;
+  if ((event->Button() & vcore::mbLeft) && Owner != nullptr && !Owner->IsSelected()) Owner->Select();
   StopEvent(event);
 }
 

@@ -1,6 +1,7 @@
 // The viewer's layout: every part in its place and width, the graph view
 // in what is left, the grid lines that fit, the statistics table below the
-// split bar, and parts switched off.
+// split bar, and parts switched off; the status bar takes only the
+// pointer's events.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -101,6 +102,29 @@ TEST_F(TrendLayout, StatisticsTableBelowTheSplitBar) {
   EXPECT_FALSE(V->splitBar->IsVisible());
   EXPECT_TRUE(V->statsScroller->IsDisabled());
   EXPECT_EQ((Box{0, 0, 600, 400}), R(V->graphView->Rect));
+}
+
+// The status bar of the viewer's window ends the pointer's events over it
+// and nothing else: the stop question (settings 800) and broadcasts go on
+// to the views after it.
+TEST_F(TrendLayout, TheStatusBarTakesOnlyThePointer) {
+  view::CView* bar = V->InitFriendStatusBar();
+  ASSERT_NE(nullptr, bar);
+  struct Case {
+    std::uint32_t kind;
+    bool taken;
+  } cases[] = {{vcore::evSettings, false}, {vcore::evBroadcast, false}, {vcore::evCommand, false},
+               {vcore::evMouseDown, true}, {vcore::evMouseMove, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    vcore::TEvent e;
+    e.Kind = c.kind;
+    e.Code = vcore::cmEndSession;
+    bar->ReceiveEvent(&e);
+    EXPECT_EQ(c.taken ? 0u : c.kind, e.Kind);
+  }
+  bar->Done();
+  delete bar;
 }
 
 }  // namespace

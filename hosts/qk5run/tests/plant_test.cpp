@@ -209,7 +209,7 @@ TEST_F(PlantExample, TenSecondsShowTheValuesAnAlarmAndTheHistory) {
   ASSERT_TRUE(qk5run_test::QueryRows(db, "SELECT ELEM_ID, MESSAGE, S_VALUE_N, FINISHED FROM alarms ORDER BY S_UTC", alarms));
   ASSERT_GE(alarms.size(), 1u);
   EXPECT_EQ("alarms.hot_water", alarms[0][0]);
-  EXPECT_EQ("Teplota vodyVoda je příliš horká", alarms[0][1])
+  EXPECT_EQ("Teplota vody: Voda je příliš horká", alarms[0][1])
       << "the section's head and the message, in the database's own text";
   EXPECT_GE(std::stod(alarms[0][2]), 80.0);
   EXPECT_NE("0", alarms[0][3]) << "the first alarm has finished";
@@ -318,7 +318,9 @@ TEST_F(PlantExample, TheSnapshotOfEachTabAtTheLastStepEqualsItsGolden) {
       ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
       // The clock's day in the reports.
       EXPECT_FALSE(Lines(child.Out(), "[01.06.2026  08:00:").empty()) << child.Out();
-      if (!tab.byTimeLimit) EXPECT_EQ(4u, Lines(child.Out(), "plant: teplota = ").size()) << child.Out();
+      if (!tab.byTimeLimit) {
+        EXPECT_EQ(4u, Lines(child.Out(), "plant: teplota = ").size()) << child.Out();
+      }
       EXPECT_TRUE(Lines(child.Out(), "E ").empty()) << child.Out();
       const QImage picture = vtest::LoadPng(shot.string());
       ASSERT_FALSE(picture.isNull()) << child.Err();
@@ -328,6 +330,76 @@ TEST_F(PlantExample, TheSnapshotOfEachTabAtTheLastStepEqualsItsGolden) {
       if (run == runs) ExpectGolden(tab.golden, picture, tab.channelDiff, tab.share);
     }
   }
+}
+
+// The mimic follows the values: with the stepping channels the plant
+// stops itself at a chosen report, and its snapshot on the Schéma tab is
+// compared with another. Between the second report (level 88.6,
+// temperature 55.6) and the fifth (level 11.4, temperature 40) the tank
+// symbol's level and the thermometer's column differ, and so may the
+// moving pipes and engine and the drawing; the rest of the panel is the
+// same. At the fifth report with the pump switched off, the pipes, the
+// engine and the valve differ from the picture with the pump on, while the
+// tank, the thermometer and the rest stay as they are.
+TEST_F(PlantExample, TheMimicFollowsTheLevelTheTemperatureAndThePump) {
+  const auto clock = FixedClock();
+  ASSERT_FALSE(clock.empty()) << "the fixed clock needs the package libfaketime (scripts/bootstrap)";
+  Rewrite({{"swing : real, 1, gen, input;", "swing : real, 6, gen, input;"},
+           {"noise : real, 3, gen, input;", "noise : real, 7, gen, input;"},
+           {"ramp : real, 4, gen, input;", "ramp : real, 9, gen, input;"},
+           {"mains : real, 5, gen, input;", "mains : real, 10, gen, input;"},
+           {"start_panel : real {init_value = 1}", "start_panel : real {init_value = 3}"},
+           {"ticks = ticks + 1;", "ticks = ticks + 1;\n      if ticks = last_tick then core.StopApplication() end;"}});
+  const std::string source = Source();
+  auto snapshot = [&](int tick, bool pumpOn, const char* name) {
+    std::string text = source;
+    const std::string pump = "pump_on : boolean {init_value = true};", pumpSwitch = "output = pump_on;\n    init_value = true;";
+    text.replace(text.find(pump), pump.size(), pump + "\n  last_tick : real {init_value = " + std::to_string(tick) + "};");
+    if (!pumpOn) text.replace(text.find(pumpSwitch), pumpSwitch.size(), "output = pump_on;\n    init_value = false;");
+    std::ofstream(app, std::ios::binary) << w32::Utf8ToCp1250(text);
+    for (const auto& e : fs::directory_iterator(folder / "plant"))
+      if (e.path().extension() == ".DBF" || e.path().extension() == ".TBW" || e.path().extension() == ".sqlite")
+        fs::remove(e.path());
+    const fs::path shot = folder / (std::string(name) + ".png");
+    CHostChild child(folder, {"--stop-after", "30", "--snapshot", shot.string(), app.string()}, QK5RUN_PROGRAM, clock,
+                     folder / "plant");
+    EXPECT_EQ(0, child.Wait()) << child.Out() << child.Err();
+    EXPECT_EQ(std::size_t(tick), Lines(child.Out(), "plant: teplota = ").size()) << child.Out();
+    return vtest::LoadPng(shot.string()).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage early = snapshot(2, true, "early"), late = snapshot(5, true, "late"),
+               stopped = snapshot(5, false, "stopped");
+  ASSERT_FALSE(early.isNull() || late.isNull() || stopped.isNull());
+  ASSERT_EQ(early.size(), late.size());
+  ASSERT_EQ(early.size(), stopped.size());
+  // The symbols' places in the picture (the panel lies below the tab
+  // strip's 24 points).
+  constexpr int kTop = 24;
+  const QRect tank(20, kTop + 40, 60, 200), thermometer(240, kTop + 40, 25, 130);
+  const QRect suction(80, kTop + 190, 60, 20), engine(140, kTop + 175, 50, 50), delivery(190, kTop + 190, 50, 20),
+      valve(240, kTop + 188, 25, 25), outlet(265, kTop + 190, 35, 20), drawing(300, kTop + 40, 250, 280);
+  auto differing = [](const QImage& a, const QImage& b, const QRect& r) {
+    return desktop_test::DifferingPoints(a, b, r.x(), r.y(), r.width(), r.height());
+  };
+  // Points that differ outside the given places.
+  auto differingElsewhere = [](const QImage& a, const QImage& b, const std::vector<QRect>& places) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) {
+        bool inside = false;
+        for (const QRect& r : places) inside = inside || r.contains(x, y);
+        if (!inside && a.pixel(x, y) != b.pixel(x, y)) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(differing(early, late, tank), 200) << "the tank's level";
+  EXPECT_GT(differing(early, late, thermometer), 50) << "the thermometer's column";
+  EXPECT_EQ(0, differingElsewhere(early, late, {tank, thermometer, suction, engine, delivery, valve, outlet, drawing}));
+  for (const QRect& moving : {suction, engine, delivery, valve, outlet})
+    EXPECT_GT(differing(late, stopped, moving), 20) << "pump on and off at " << moving.x() << ", " << moving.y();
+  EXPECT_EQ(0, differing(late, stopped, tank));
+  EXPECT_EQ(0, differing(late, stopped, thermometer));
+  EXPECT_EQ(0, differingElsewhere(late, stopped, {suction, engine, delivery, valve, outlet, drawing}));
 }
 
 }  // namespace
@@ -430,6 +502,92 @@ namespace {
 // window of their own, does not cover it), and real clicks of the X test extension pick the history
 // tab, a row of the alarm viewer and its confirm tool, which acknowledges
 // the temperature alarm: the alarm's row in plant.sqlite is confirmed.
+// The alarm viewer in a real window with the real mouse, its ramp quick
+// enough for an alarm every few seconds: ten times in a row, a click on
+// the row of an unconfirmed alarm marks it and one click on the bell
+// confirms it in plant.sqlite; the viewer's tool bar and list are never painted blank;
+// the row's text is the section's head and the message apart; and a
+// click on the second row moves the mark there. The generator's window,
+// which opens over the panel, is moved aside from outside first.
+TEST_F(PlantExample, InARealWindowARowClickAndTheBellConfirmAtTheFirstTry) {
+  Rewrite({{"start_panel : real {init_value = 1}", "start_panel : real {init_value = 4}"}});
+  {
+    std::string par = qk5run_test::ReadFileText(folder / "plant" / "plant.par");
+    const std::string saw = "SAW_PERIOD  8";
+    ASSERT_NE(std::string::npos, par.find(saw));
+    par.replace(par.find(saw), saw.size(), "SAW_PERIOD  4");
+    std::ofstream(folder / "plant" / "plant.par", std::ios::binary) << par;
+  }
+  desktop::CDisplay x;
+  ASSERT_TRUE(x.Start(1024, 768)) << x.Error;
+  CHostChild child(folder, {"--stop-after", "300", app.string()}, QK5RUN_PROGRAM,
+                   {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}}, folder / "plant");
+  const desktop::TWindow gen = x.WaitWindow("^gen - ");
+  ASSERT_NE(0u, gen) << child.Err();
+  ASSERT_TRUE(x.MoveWindow(gen, 600, 450));
+  // Points of the window: the bell, the rows' middles, the line of a row
+  // that its mark paints dark, the row's text and the tool bar's face.
+  constexpr int kBellX = 14, kBellY = 24 + 200 + 13, kRowX = 100, kFirstRowY = 24 + 200 + 58, kRowStep = 25;
+  constexpr int kMarkFromX = 40, kMarkToX = 440;
+  const fs::path db = folder / "plant" / "plant.sqlite";
+  const fs::path shot = folder / "alarms.png";
+  auto count = [&](const char* where) {
+    std::vector<std::vector<std::string>> rows;
+    const std::string sql = std::string("SELECT CONFIRMED FROM alarms WHERE ") + where;
+    return qk5run_test::QueryRows(db, sql.c_str(), rows)
+               ? int(rows.size())
+               : -1;
+  };
+  // Marked: most of the row's line under its texts is dark.
+  auto marked = [&](const QImage& p, int row) {
+    int dark = 0, all = 0;
+    for (int xx = kMarkFromX; xx < kMarkToX; ++xx, ++all) dark += qGray(p.pixel(xx, kFirstRowY + row * kRowStep)) < 40;
+    return dark * 10 > all * 6;
+  };
+  auto red = [&](const QImage& p, int row) {
+    for (int xx = kRowX - 50; xx < kRowX + 50; ++xx) {
+      const QRgb c = p.pixel(xx, kFirstRowY + row * kRowStep);
+      if (qRed(c) > 150 && qGreen(c) < 80 && qBlue(c) < 80) return true;
+    }
+    return false;
+  };
+  // Painted: the tool bar's grey face beside the bells and the list's
+  // grey heads.
+  auto painted = [&](const QImage& p) {
+    const QRgb face = p.pixel(200, kBellY), head = p.pixel(kRowX, kFirstRowY - 20);
+    return qGray(face) > 150 && qGray(face) < 240 && qGray(head) > 150 && qGray(head) < 240;
+  };
+  for (int turn = 0; turn < 10; ++turn) {
+    SCOPED_TRACE(turn);
+    // A row of an unconfirmed alarm (its red text) among the two shown.
+    int row = -1;
+    ASSERT_TRUE(desktop_test::WaitScreen(x, shot, [&](const QImage& p) {
+      row = red(p, 0) ? 0 : red(p, 1) ? 1 : -1;
+      return row >= 0;
+    })) << child.Out();
+    ASSERT_TRUE(x.Click(kRowX, kFirstRowY + row * kRowStep));
+    ASSERT_TRUE(desktop_test::WaitScreen(x, shot, [&](const QImage& p) { return marked(p, row); }, 5000))
+        << "the row is not marked by its click";
+    EXPECT_TRUE(painted(desktop_test::Shot(x, shot))) << "painted blank after the row's click";
+    const int before = count("CONFIRMED <> 0");
+    ASSERT_GE(before, 0);
+    ASSERT_TRUE(x.Click(kBellX, kBellY));
+    const std::function<bool()> confirmedOne = [&] { return count("CONFIRMED <> 0") == before + 1; };
+    EXPECT_TRUE(qk5run_test::WaitUntil(confirmedOne, 8000)) << "the bell's first click confirmed nothing";
+    EXPECT_TRUE(painted(desktop_test::Shot(x, shot))) << "painted blank after the bell's click";
+  }
+  std::vector<std::vector<std::string>> texts;
+  ASSERT_TRUE(qk5run_test::QueryRows(db, "SELECT MESSAGE FROM alarms", texts));
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ("Teplota vody: Voda je příliš horká", texts[0][0]);
+  // The second row takes the mark from the first.
+  ASSERT_TRUE(x.Click(kRowX, kFirstRowY + kRowStep));
+  EXPECT_TRUE(desktop_test::WaitScreen(x, shot, [&](const QImage& p) { return marked(p, 1) && !marked(p, 0); }, 5000))
+      << "the second row's click does not move the mark";
+  ::kill(child.Pid(), SIGTERM);
+  EXPECT_EQ(0, child.Wait()) << child.Out() << child.Err();
+}
+
 TEST_F(PlantExample, InARealWindowTheMimicShowsAndAClickAcknowledgesTheAlarm) {
   Rewrite({{"start_panel : real {init_value = 1}", "start_panel : real {init_value = 3}"}});
   desktop::CDisplay x;

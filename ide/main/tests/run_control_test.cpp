@@ -273,16 +273,27 @@ TEST_F(RunControl, NotificationsTheWindowIgnoresOrFollows) {
   ide->NotifyEvent(77, 1, 0, 0);
   EXPECT_EQ(run, ide->RunState);
   EXPECT_EQ(title, ide->WindowTitle);
-  // Stop in the visual editor does nothing.
-  ide->State |= stModeGraphical | stModeVisual;
-  ide->RunState |= rsRunning;
-  vcore::TEvent stop;
-  stop.Kind = ekWindowCommand;
-  stop.Code = cmStop;
-  EXPECT_TRUE(ide->RunControlCommand(cmStop, &stop));
-  EXPECT_TRUE(ide->RunState & rsRunning);
-  ide->RunState = run;
-  ide->State &= ~(stModeGraphical | stModeVisual);
+}
+
+// A marked project run from the visual page while another file is shown
+// runs from its file, and the editor stays in the graphical mode: Shift+F5
+// stops it there all the same.
+TEST_F(RunControl, AProjectRunFromTheVisualPageStopsThere) {
+  Open(host.CopyExample("hello/hello.qk", "project.qk"));
+  ide->PostCommand(cmMarkProject, 0);
+  host.Settle();
+  Open(host.CopyExample("hello/hello.qk", "shown.qk"));
+  ide->Tabs.ActivateTab(pgVisual - 1, false);
+  host.Settle();
+  ASSERT_TRUE(ide->GraphicalMode());
+  ide->PostCommand(cmRunProject, 0);
+  host.Settle();
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return ide->Running(); }, 20000)) << ::testing::PrintToString(Messages());
+  ASSERT_TRUE(ide->GraphicalMode());
+  Key(vcore::VK_F5, vcore::kcShift);
+  ASSERT_TRUE(ide_test::PumpUntil([&] { return !qk_main::PProjectManager->IsRunning(); }));
+  EXPECT_FALSE(ide->Running());
+  EXPECT_TRUE(Logged(host.MessageLines, "IDE (shown) aplikace zastavena."));
 }
 
 TEST_F(RunControl, BuildCodeRequestByMode) {

@@ -3,7 +3,8 @@
 // around the sheet; the scroll bar moving the sheet across; the browse
 // buttons through the window's mouse input: disabled ones ignore presses,
 // a held one repeats, a release outside sends nothing more, and
-// SetButtonsState repaints the strip once; the pane's picture.
+// SetButtonsState repaints the strip once; the filler passes every
+// broadcast; the pane's picture.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -226,6 +227,40 @@ TEST_F(TablePane, ButtonsThroughTheMouse) {
   vtest::MousePress(win, x, y);
   vtest::MouseRelease(win, x, y);
   EXPECT_TRUE(target.Codes.empty());
+}
+
+// A view after the pane in its window: it records the kinds and codes of
+// the broadcasts and settings notifications that reach it.
+class CPassedRecorder : public view::CView {
+ public:
+  void ReceiveEvent(vcore::TEvent* event) override {
+    if (event->Kind & (vcore::evBroadcast | vcore::evSettings)) Seen.emplace_back(event->Kind, event->Code);
+  }
+  std::vector<std::pair<DWORD, DWORD>> Seen;
+};
+
+// The filler takes only the pointer's events over it: the stop question
+// (settings 800) and a broadcast for another view go by it.
+TEST_F(TablePane, TheFillerPassesEveryBroadcast) {
+  Make({10, 10, 300, 140}, true, true);
+  Show();
+  CPassedRecorder after;
+  after.Init({0, 0, 1, 1});
+  win->Register(&after);
+  ASSERT_NE(nullptr, pane->Filler);
+  ASSERT_GT(pane->Filler->Rect.h, 0);
+  for (const DWORD kind : {DWORD(vcore::evSettings), DWORD(vcore::evBroadcast)}) {
+    SCOPED_TRACE(kind);
+    after.Seen.clear();
+    vcore::TEvent e;
+    e.Kind = kind;
+    e.Code = vcore::cmEndSession;
+    win->ReceiveEvent(&e);
+    EXPECT_EQ(kind, e.Kind) << "taken on the way";
+    ASSERT_EQ(1u, after.Seen.size());
+    EXPECT_EQ(std::make_pair(kind, DWORD(vcore::cmEndSession)), after.Seen[0]);
+  }
+  win->Forget(&after);
 }
 
 TEST_F(TablePane, Picture) {

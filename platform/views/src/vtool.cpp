@@ -89,6 +89,12 @@ void CToolButton::ReceiveEvent(vcore::TEvent* event) {
   if (!event || event->Kind == 0) return;
   if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
     StopEvent(event);
+    // The command goes along the window's focus chain: a box inside a
+    // view (a viewer's own tool bar) brings that view into the chain, as
+    // a click anywhere else in it does; the view's own focused part keeps
+    // the keys.
+    if (Owner != nullptr && Owner->Owner != nullptr && !dynamic_cast<view::CBackground*>(Owner->Owner))
+      Owner->Owner->Select();
     BeginCaptureMouse();
     Press();
     return;

@@ -135,6 +135,41 @@ TEST_F(Bars, ToolButtonsSendTheirCommandsIntoTheWindowUnlessDisabled) {
   EXPECT_EQ(c->Rect.x + c->Rect.w + 2, side.Rect.w);
 }
 
+// A node view that records the commands that reach it.
+class NodeRecorder : public view::CNodeView {
+ public:
+  void ReceiveEvent(vcore::TEvent* e) override {
+    if (e->Kind & vcore::evAnyCommand) seen.push_back(e->Code);
+    view::CNodeView::ReceiveEvent(e);
+  }
+  std::vector<std::uint32_t> seen;
+};
+
+// A tool box inside a view of the window (a viewer's own tool bar) while
+// another view has the focus: a click on its button brings the holding
+// view into the focus chain, and the command reaches it; the other view
+// sees none.
+TEST_F(Bars, AToolBoxInsideAViewSendsItsCommandsToThatView) {
+  Host h;
+  NodeRecorder holder;
+  holder.Init(TRect{0, 0, 300, 60});
+  vtool::CToolBox box;
+  box.Init(TRect{0, 0, 300, 0});
+  vtool::CToolButton* tool = box.AddTool(nullptr, nullptr, 1002, nullptr);
+  holder.Register(&box);
+  h.body.Register(&holder);
+  Recorder other;
+  other.Init(TRect{0, 100, 10, 10});
+  h.body.Register(&other);
+  other.Select();
+  h.Click(*tool, 5, 5);
+  EXPECT_EQ(std::vector<std::uint32_t>{1002}, holder.seen);
+  EXPECT_TRUE(other.seen.empty());
+  holder.Forget(&box);
+  h.body.Forget(&holder);
+  h.body.Forget(&other);
+}
+
 TEST_F(Bars, TabsShowTheSelectedPageAndReportTheUsersChoice) {
   Host h;
   vtab::CTab tabs;

@@ -275,8 +275,12 @@ void CmainIDE::RunCommand(bool project) {
   Manager()->CompileProject(project ? kRunProjectFlags : kRunFlags, DWORD(std::strlen(file)), file);
 }
 
+// The stop question goes to every view of the desktop; a view that may
+// refuse the stop (the login window while stopping needs a login) takes
+// it, and only then the run goes on. It is asked in either mode: a run
+// whose top module came from its file leaves the editor on a graphical
+// page, and its stop must not be lost there.
 void CmainIDE::StopCommand(vcore::TEvent* event) {
-  if (!TextMode()) return;
   vcore::TEvent stop = *event;
   stop.Kind = kStopEventKind;
   stop.Code = kStopEventCode;

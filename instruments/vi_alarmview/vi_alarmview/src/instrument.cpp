@@ -43,10 +43,6 @@ vgr::TColor* ModelColour(vi_aldlg::CAlarmViewerModel& m, const char* name) {
   return nullptr;
 }
 
-void RepaintView(view::CView* v) {
-  if (v != nullptr) v->InvalidateView();
-}
-
 }  // namespace
 
 // --- Splitters --------------------------------------------------------------------------------
@@ -265,13 +261,12 @@ void CAlarmViewer::InvalidateCurrentTable() {
   if (UpperFrame != nullptr && UpperFrame->Table != nullptr) UpperFrame->Table->InvalidateView();
 }
 
+// The face in the context that the paint set up, clipped to the area being
+// painted: a context of its own would cover the tool bar and the tables
+// wherever only a part of the viewer is painted again.
 void CAlarmViewer::PaintView() {
-  if (InitGC()) {
-    vgr::SetGCPaperColor(Model.SheetColor);
-    const view::TRect r = Rect;
-    vgr::Rectangle(0, 0, r.w, r.h);
-    DoneGC();
-  }
+  vgr::SetGCPaperColor(Model.SheetColor);
+  vgr::Rectangle(0, 0, Rect.w, Rect.h);
   view::CNodeView::PaintView();
 }
 

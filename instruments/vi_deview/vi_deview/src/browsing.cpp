@@ -38,6 +38,8 @@ void CViewer::StartBrowsing(bool finishAtRange) {
   chart.Browse.LastData = StampAt(-kLargestReal, 0);
   chart.FlagWord |= csSuspended;
   chart.BrowseMode = 1;
+  // The tools follow the mode: the start time's tool is for browsing.
+  if (chartWindow != nullptr) chartWindow->UpdateToolState();
   MergerLock = merger->Lock();
   readSeries = nullptr;
   if (chart.ViewMode != 0) {

@@ -215,6 +215,9 @@ void CViewer::Run() {
   nextRefreshTime = KernelTime() + RefreshPeriod();
   receiver.CreatePeerWindow();
   qk_vinst::CInstrument::Run();
+  // The tools follow the run, which has begun only now.
+  if (chartWindow != nullptr) chartWindow->UpdateToolState();
+  if (tablePane != nullptr) tablePane->UpdateTools();
   if ((StateFlags & qk_vinst::sfRunning) != 0 && !IsPrintCopy()) PostCommand(this, vcore::evCommand, cmPageRead);
 }
 

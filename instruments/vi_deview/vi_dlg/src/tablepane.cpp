@@ -137,8 +137,10 @@ void CTableFiller::PaintView() {
   vgr::BoxFill(0, 0, Rect.w, Rect.h, false);
 }
 
+// Only the pointer's events are the filler's own: broadcasts, settings
+// notifications and commands pass on to the views after it.
 void CTableFiller::ReceiveEvent(vcore::TEvent* event) {
-  if (event == nullptr || event->Kind == 0) return;
+  if (event == nullptr || (event->Kind & vcore::evMouse) == 0) return;
   SelectPane(Pane);
   StopEvent(event);
 }

@@ -85,7 +85,8 @@ class CTableButtonStrip : public view::CView {
   INT held_ = -1;
 };
 
-// Fills the strip's column above the buttons; any event selects the pane.
+// Fills the strip's column above the buttons; the pointer over it selects
+// the pane, and it takes the pointer's events only.
 class CTableFiller : public view::CView {
  public:
   CTablePane* Pane = nullptr;

@@ -1,0 +1,205 @@
+// Stopping the main job's plant (examples/plant) run from qk5, with the
+// real keyboard and mouse, whatever its panel shows: each way of stopping
+// (Shift+F5 in the panel, in the log window and in the environment's
+// window restored, Alt+R in the panel, the menu item Aplikace → "Zastavit
+// aplikaci" and the tool bar's stop button) is tried on every tab of the
+// plant, the run started by F5 from the text page and from the visual
+// page in turn, and once more after the generator's About box was opened
+// and closed during the run. A stop is the log's "zastavení projektu" line
+// and the panel's window gone, both within two seconds.
+//
+// Where things are (points of the environment's window): the menu bar's
+// Aplikace and its Stop item, the tool bar's stop button; (points of the
+// plant's panel) the tabs of its tab switch; (points of the generator's
+// window) its About item.
+#include <signal.h>
+
+#include <string>
+
+#include "screen.h"
+
+namespace plant_stop_desktop {
+
+namespace fs = std::filesystem;
+
+constexpr int kAppMenuX = 222, kAppMenuY = 30, kStopItemX = 270, kStopItemY = 117;
+constexpr int kStopToolX = 168, kStopToolY = 53;
+constexpr int kTabY = 10;
+constexpr int kTabX[] = {25, 88, 155, 215, 267, 318, 360};
+const char* const kTabs[] = {"Provoz", "Nastavení", "Schéma", "Historie", "Trend", "Směna", "3D"};
+constexpr int kAboutItemX = 62, kAboutItemY = 13;
+constexpr int kStopMs = 2000;
+constexpr char kStopped[] = "zastavení projektu";
+constexpr char kLogWindow[] = "^Okno zpráv$";
+constexpr char kPanelName[] = "quorvik";
+constexpr int kPanelWidth = 560;
+
+enum class EWay { PanelKeys, LogKeys, EnvironmentKeys, PanelAltR, MenuItem, ToolButton };
+
+class PlantStop : public desktop::CDesktopTest {
+ protected:
+  void OpenRealPlant() {
+    fs::copy(fs::path(QK_EXAMPLES_DIR) / "plant", Folder / "app", fs::copy_options::recursive);
+    fs::remove(Folder / "app" / "plant.sqlite");
+    Qk5 = &Start(QK_DESKTOP_QK5, {"--stop-after", "600", (Folder / "app" / "plant.qk").string()});
+    ASSERT_NO_FATAL_FAILURE(desktop_test::WaitMainWindow(X, *Qk5, Folder, Main, At));
+  }
+  // The environment's window shown (restored when the run iconified it)
+  // and given the focus.
+  bool ToMain() {
+    X.Restore(Main);
+    return desktop::WaitUntil([&] { return X.IsViewable(Main) && !X.IsIconic(Main); }) && X.Activate(Main) &&
+           desktop::WaitUntil([&] { return X.FocusedWindow() == Main; });
+  }
+  // The plant's panel: the program's window named as the host names top
+  // windows, as wide as the plant's main panel (0 when none is mapped).
+  desktop::TWindow Panel() const {
+    for (const desktop::TWindow w : X.FindWindows(".*", Qk5->Pid())) {
+      if (X.WindowName(w) != kPanelName) continue;
+      const auto g = X.Geometry(w);
+      if (g && g->Width == kPanelWidth) return w;
+    }
+    return 0;
+  }
+  // F5 from the text page or the visual page; the panel once the run
+  // logs its values.
+  desktop::TWindow Run(bool fromVisualPage) {
+    if (!ToMain()) return 0;
+    if (fromVisualPage) {
+      if (!X.Click(At.X + desktop_test::kVisualTabX, At.Y + desktop_test::kTabRowY) ||
+          !desktop_test::WaitScreen(X, Folder / "visual_page.png", [&](const QImage& p) {
+            const QRgb c = p.pixel(At.X + 1000, At.Y + 600);
+            return qBlue(c) > qRed(c) + 40;
+          }))
+        return 0;
+    } else {
+      desktop_test::ToTextPage(X, At, Folder);
+      if (::testing::Test::HasFatalFailure() || !X.Click(At.X + 600, At.Y + 500)) return 0;
+    }
+    const std::size_t out = Qk5->Out().size();
+    if (!X.Key("F5")) return 0;
+    if (!desktop::WaitUntil([&] { return Qk5->Out().find("plant: teplota =", out) != std::string::npos; }))
+      return 0;
+    desktop::TWindow panel = 0;
+    desktop::WaitUntil([&] { return (panel = Panel()) != 0; });
+    return panel;
+  }
+  // Shows the panel's tab (a click on its head) and waits until its
+  // picture changed from the first tab's.
+  bool ShowTab(desktop::TWindow panel, int tab) {
+    if (!X.Activate(panel)) return false;
+    const auto g = X.Geometry(panel);
+    if (!g) return false;
+    const fs::path file = Folder / "panel.png";
+    const QImage before = desktop_test::Shot(X, file).copy(g->X, g->Y + 30, g->Width, g->Height - 30);
+    if (!X.Click(g->X + kTabX[tab], g->Y + kTabY)) return false;
+    if (tab == 0) return true;
+    return desktop_test::WaitScreen(X, file, [&](const QImage& p) {
+      return p.copy(g->X, g->Y + 30, g->Width, g->Height - 30) != before;
+    });
+  }
+  // The generator's About box opened from its menu and closed by Return.
+  ::testing::AssertionResult AboutBoxOpenedAndClosed() {
+    // A window manager iconifies the generator's window with the
+    // environment's: it is restored from outside first.
+    desktop::TWindow gen = 0;
+    std::string listed;
+    X.Run({"xdotool", "search", "--all", "--pid", std::to_string(Qk5->Pid()), "--name", "^gen - "}, &listed);
+    if (!listed.empty()) gen = std::stoul(listed);
+    if (gen == 0) return ::testing::AssertionFailure() << "no generator window";
+    X.Restore(gen);
+    if (!desktop::WaitUntil([&] { return X.IsViewable(gen) && !X.IsIconic(gen); }))
+      return ::testing::AssertionFailure() << "the generator window not shown";
+    if (!X.Activate(gen)) return ::testing::AssertionFailure() << "the generator window not activated";
+    const auto g = X.Geometry(gen);
+    if (!g || !X.Click(g->X + kAboutItemX, g->Y + kAboutItemY)) return ::testing::AssertionFailure() << "click";
+    const desktop::TWindow box = X.WaitWindow("^Virtuální ovladač$", Qk5->Pid());
+    X.Screenshot(Folder / "about.png");
+    if (box == 0) return ::testing::AssertionFailure() << "no About box (about.png)";
+    if (!X.Activate(box) || !desktop::WaitUntil([&] { return X.FocusedWindow() == box; }))
+      return ::testing::AssertionFailure() << "the About box has no focus";
+    if (!X.Key("Return") || !X.WaitNoWindow("^Virtuální ovladač$", Qk5->Pid()))
+      return ::testing::AssertionFailure() << "the About box stays";
+    return ::testing::AssertionSuccess();
+  }
+  // Stops the run the given way; true when the stop is logged and the
+  // panel gone within two seconds of the key or the click.
+  ::testing::AssertionResult Stop(EWay way, desktop::TWindow panel) {
+    auto focus = [&](desktop::TWindow w) {
+      return X.Activate(w) && desktop::WaitUntil([&] { return X.FocusedWindow() == w; });
+    };
+    bool ready = true;
+    switch (way) {
+      case EWay::PanelKeys:
+      case EWay::PanelAltR: ready = focus(panel); break;
+      case EWay::LogKeys: ready = focus(X.WaitWindow(kLogWindow, Qk5->Pid())); break;
+      case EWay::EnvironmentKeys:
+      case EWay::MenuItem:
+      case EWay::ToolButton: ready = ToMain(); break;
+    }
+    if (!ready) return ::testing::AssertionFailure() << "the window for the stop has no focus";
+    if (way == EWay::MenuItem) {
+      // The menu is up when the place of its items changed.
+      const QRect items(At.X + kAppMenuX - 20, At.Y + kAppMenuY + 15, 200, kStopItemY - kAppMenuY);
+      const QImage before = desktop_test::Shot(X, Folder / "menu.png").copy(items);
+      if (before.isNull() || !X.Click(At.X + kAppMenuX, At.Y + kAppMenuY))
+        return ::testing::AssertionFailure() << "menu";
+      if (!desktop_test::WaitScreen(X, Folder / "menu.png", [&](const QImage& p) { return p.copy(items) != before; }))
+        return ::testing::AssertionFailure() << "the Aplikace menu did not open (menu.png)";
+    }
+    const std::size_t out = Qk5->Out().size(), err = Qk5->Err().size();
+    bool sent = false;
+    switch (way) {
+      case EWay::PanelKeys:
+      case EWay::LogKeys:
+      case EWay::EnvironmentKeys: sent = X.Key("shift+F5"); break;
+      case EWay::PanelAltR: sent = X.Key("alt+r"); break;
+      case EWay::MenuItem: sent = X.Click(At.X + kStopItemX, At.Y + kStopItemY); break;
+      case EWay::ToolButton: sent = X.Click(At.X + kStopToolX, At.Y + kStopToolY); break;
+    }
+    if (!sent) return ::testing::AssertionFailure() << "the input was not sent";
+    const bool logged = desktop::WaitUntil(
+        [&] {
+          return Qk5->Out().find(kStopped, out) != std::string::npos || Qk5->Err().find(kStopped, err) != std::string::npos;
+        },
+        kStopMs);
+    const bool gone = desktop::WaitUntil([&] { return Panel() == 0; }, kStopMs);
+    if (logged && gone) return ::testing::AssertionSuccess();
+    X.Screenshot(Folder / "not_stopped.png");
+    return ::testing::AssertionFailure() << (logged ? "" : "no stop logged; ") << (gone ? "" : "the panel stays; ")
+                                         << Qk5->Out().substr(out);
+  }
+  // Every tab, from both pages in turn, then once after the About box.
+  void EveryTab(EWay way) {
+    ASSERT_NO_FATAL_FAILURE(OpenRealPlant());
+    for (int tab = 0; tab < 7; ++tab) {
+      SCOPED_TRACE(kTabs[tab]);
+      const desktop::TWindow panel = Run(tab % 2 == 1);
+      ASSERT_NE(0u, panel) << Qk5->Out() << Qk5->Err();
+      ASSERT_TRUE(ShowTab(panel, tab));
+      ASSERT_TRUE(Stop(way, panel));
+    }
+    SCOPED_TRACE("after the About box");
+    const desktop::TWindow panel = Run(false);
+    ASSERT_NE(0u, panel) << Qk5->Out() << Qk5->Err();
+    ASSERT_TRUE(ShowTab(panel, 3));
+    ASSERT_TRUE(AboutBoxOpenedAndClosed());
+    ASSERT_TRUE(Stop(way, panel));
+    Qk5->Signal(SIGTERM);
+    EXPECT_EQ(0, Qk5->Wait()) << Qk5->Err();
+  }
+  desktop::CProgram* Qk5 = nullptr;
+  desktop::TWindow Main = 0;
+  desktop::TRect At;
+};
+
+TEST_P(PlantStop, ShiftF5InThePanel) { EveryTab(EWay::PanelKeys); }
+TEST_P(PlantStop, ShiftF5InTheLogWindow) { EveryTab(EWay::LogKeys); }
+TEST_P(PlantStop, ShiftF5InTheEnvironment) { EveryTab(EWay::EnvironmentKeys); }
+TEST_P(PlantStop, AltRInThePanel) { EveryTab(EWay::PanelAltR); }
+TEST_P(PlantStop, TheMenuItem) { EveryTab(EWay::MenuItem); }
+TEST_P(PlantStop, TheToolBarButton) { EveryTab(EWay::ToolButton); }
+
+QK_DESKTOP_CASES(PlantStop);
+
+}  // namespace plant_stop_desktop
