@@ -275,6 +275,7 @@ TEST_F(ChartWindowTest, AShrinkAsksForDataOnceAndAGrowthDoesNot) {
   Feed();
   Show(600, 400);
   owner.Codes.clear();
+  const INT plotBefore = Area()->Rect.w;
   win->NewRect(view::TRect{0, 0, 500, 400});
   EXPECT_LT(Area()->Rect.w, plotBefore);
   EXPECT_EQ(owner.Codes, (std::vector<std::uint32_t>{kCmdNeedsData}));
