@@ -1,0 +1,160 @@
+// Writes the help tree of the run directory:
+//   qk_helpgen RUN-DIR SOURCE-DIR OUTPUT-DIR
+// The hand-written pages of SOURCE-DIR/Main (UTF-8) are copied into
+// OUTPUT-DIR/Main in code page 1250; every instrument class of the run
+// directory's class map gets its page OUTPUT-DIR/Instruments/<class>/
+// instr/<class>.htm from its own description (with the paragraph
+// SOURCE-DIR/instr/<class>.htm when there is one), and the instrument
+// overview's list mark is replaced by the list of the classes.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "class_page.h"
+#include "qk5run/run_services.h"
+#include "qk_serv/instrument_manager.h"
+#include "qk_vinst/instrument.h"
+#include "views/vcore.h"
+#include "views/view.h"
+#include "w32/codepage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qk::DWORD;
+
+constexpr char kMainFolder[] = "Main";
+constexpr char kInstrumentsFolder[] = "Instruments";
+constexpr char kParagraphFolder[] = "instr";
+constexpr char kOverviewPage[] = "core/c3-05.htm";
+// Where the overview's list of classes goes.
+constexpr char kClassListMark[] = "<!-- instrument classes -->";
+// From a class's page to the main help.
+constexpr char kMainFromClassPage[] = "../../../Main";
+constexpr char kClassPagesFromOverview[] = "../../Instruments/";
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool WriteFile(const fs::path& file, const std::string& text) {
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+  return bool(out);
+}
+
+struct TClass {
+  DWORD Handle;
+  std::string Name, Description, Library;
+};
+
+class CClassList : public qk_serv::IClassEnumerator {
+ public:
+  std::vector<TClass> Classes;
+  void Class(DWORD handle, DWORD nameHigh, const char* name, vgr::TIcon, vgr::TIcon, DWORD, DWORD descriptionHigh,
+             const char* description, DWORD groupHigh, const char* group, vgr::TIcon, vgr::TIcon) override {
+    auto text = [](DWORD high, const char* s) {
+      std::string t = s != nullptr ? s : "";
+      if (t.size() > std::size_t(high) + 1) t.resize(std::size_t(high) + 1);
+      return t;
+    };
+    Classes.push_back({handle, text(nameHigh, name), text(descriptionHigh, description), text(groupHigh, group)});
+  }
+};
+
+// The hand-written pages of the main help, in code page 1250.
+bool CopyMainPages(const fs::path& source, std::map<std::string, std::string>& pages) {
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(source / kMainFolder, ec)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string relative = fs::relative(entry.path(), source / kMainFolder).generic_string();
+    pages[relative] = w32::Utf8ToCp1250(ReadFile(entry.path()));
+  }
+  return !ec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: qk_helpgen RUN-DIR SOURCE-DIR OUTPUT-DIR\n");
+    return 2;
+  }
+  const fs::path run = argv[1], source = argv[2], output = argv[3];
+  std::map<std::string, std::string> mainPages;
+  if (!CopyMainPages(source, mainPages)) {
+    std::fprintf(stderr, "qk_helpgen: cannot read %s\n", (source / kMainFolder).c_str());
+    return 1;
+  }
+
+  // The classes of the run directory's map (scanned anew when it is missing).
+  if (!view::Init_()) {
+    std::fprintf(stderr, "qk_helpgen: the window system does not start\n");
+    return 1;
+  }
+  vcore::SetRunPath(run.string() + "/");
+  qk_serv::CInstrumentManager manager;
+  char error[qk_serv::kErrorHigh + 1] = {}, detail[qk_serv::kErrorHigh + 1] = {};
+  auto init = [&] {
+    return manager.Init(sizeof error - 1, error, sizeof detail - 1, detail, sizeof qk_serv::fileInstrIni - 1,
+                        qk_serv::fileInstrIni);
+  };
+  if (!init() && !(manager.ScanInstrumentsWriteIni(sizeof error - 1, error) && init())) {
+    std::fprintf(stderr, "qk_helpgen: no class map: %s %s\n", w32::Cp1250ToUtf8(error).c_str(),
+                 w32::Cp1250ToUtf8(detail).c_str());
+    return 1;
+  }
+  qk_vinst::SetInstrumentManager(&manager);
+  qk5run::CRunModuleServices services;
+  services.Install();
+  CClassList list;
+  manager.DescribeClasses(qk_serv::drPlugins, list);
+
+  std::error_code ec;
+  fs::remove_all(output / kInstrumentsFolder, ec);
+  std::string overview;
+  for (const TClass& c : list.Classes) {
+    qk_help::TClassDescription d;
+    d.Name = c.Name;
+    d.Description = c.Description;
+    d.Library = c.Library;
+    DWORD flags = 0;
+    if (qk_vinst::CInstrument* made = manager.MakeInstrument(c.Handle, nullptr, flags)) {
+      qk_help::DescribeInstrument(made, d);
+      qk_vinst::DestroyInstrument(made);
+      manager.DoneInstrument(c.Handle);
+    }
+    const fs::path paragraph = source / kParagraphFolder / (c.Name + ".htm");
+    const std::string hand = fs::exists(paragraph) ? w32::Utf8ToCp1250(ReadFile(paragraph)) : std::string();
+    const fs::path page = output / kInstrumentsFolder / c.Name / "instr" / (c.Name + ".htm");
+    if (!WriteFile(page, qk_help::ClassPage(d, hand, kMainFromClassPage))) {
+      std::fprintf(stderr, "qk_helpgen: cannot write %s\n", page.c_str());
+      return 1;
+    }
+    overview += "<li><a href=\"" + std::string(kClassPagesFromOverview) + c.Name + "/instr/" + c.Name + ".htm\">" +
+                qk_help::HtmlText(c.Name) + "</a> (" + qk_help::HtmlText(c.Library) + "): " +
+                qk_help::HtmlText(c.Description) + "</li>\n";
+  }
+  services.Uninstall();
+  qk_vinst::SetInstrumentManager(nullptr);
+
+  std::string& overviewPage = mainPages[kOverviewPage];
+  const std::size_t mark = overviewPage.find(kClassListMark);
+  if (mark != std::string::npos) overviewPage.replace(mark, sizeof kClassListMark - 1, "<ul>\n" + overview + "</ul>");
+  fs::remove_all(output / kMainFolder, ec);
+  for (const auto& [relative, text] : mainPages)
+    if (!WriteFile(output / kMainFolder / relative, text)) {
+      std::fprintf(stderr, "qk_helpgen: cannot write %s\n", relative.c_str());
+      return 1;
+    }
+  std::printf("qk_helpgen: %zu class pages, %zu main pages\n", list.Classes.size(), mainPages.size());
+  return 0;
+}
