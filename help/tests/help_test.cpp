@@ -19,6 +19,8 @@
 #include "qke_com/help_services.h"
 #include "views/vcore.h"
 #include "views/vhelp.h"
+#include "views/view.h"
+#include "views/vwin.h"
 #include "w32/codepage.h"
 
 namespace {
@@ -151,6 +153,55 @@ TEST(HelpTree, EveryExampleOfThePagesCompiles) {
   }
   fs::remove_all(folder);
   EXPECT_GT(examples, 0u);
+}
+
+// What the environment's help services open, shown as the environment
+// shows them: in the system's own HTML viewer, from the run directory.
+class EnvironmentHelp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("QK_HEADLESS", "1", 1);
+    ASSERT_TRUE(view::Init_());
+    vcore::SetRunPath(kHelp.parent_path().string() + "/");
+  }
+  void TearDown() override { help_.Done(); }
+  // The control's last page: its request, opened in a window.
+  void ExpectShown(qke_com::DWORD kind, const std::string& page) {
+    vhelp::CLegacyDocControl* control = help_.Controls[kind];
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->LastRequest().Page, page);
+    EXPECT_FALSE(control->LastRequest().Resolved.empty()) << page << ": no such page";
+    EXPECT_NE(control->Window(), nullptr) << page << ": the viewer did not open it";
+  }
+  qke_com::CHelpServices help_;
+};
+
+TEST_F(EnvironmentHelp, TheHelpMenuAndTheDescriptionCommandsOpenTheirPages) {
+  for (const auto& [kind, page] : {std::pair<qke_com::DWORD, std::string>{qke_com::hkContents, ""},
+                                   {qke_com::hkIndex, ""},
+                                   {qke_com::hkSearch, ""},
+                                   {qke_com::hkEnvironment, qke_com::kEnvironmentPage}}) {
+    SCOPED_TRACE(kind);
+    help_.ShowHelpCommand(kind);
+    ExpectShown(qke_com::hcMain, page);
+  }
+  help_.ShowReferenceHelp(true, qke_com::kNoClassIndex, "", false);
+  ExpectShown(qke_com::hcMain, qke_com::kInstrumentsOverview);
+  help_.ShowReferenceHelp(false, qke_com::kNoClassIndex, "", false);
+  ExpectShown(qke_com::hcMain, qke_com::kDriversOverview);
+}
+
+TEST_F(EnvironmentHelp, EveryClassOfTheMapOpensItsPageAndItsProcedures) {
+  const std::vector<std::string> classes = MapClasses();
+  ASSERT_FALSE(classes.empty());
+  for (const std::string& name : classes) {
+    SCOPED_TRACE(name);
+    const std::string page = qke_com::kInstrumentPagePrefix + name + qke_com::kPageExtension;
+    help_.ShowReferenceHelp(true, qke_com::kNoClassIndex, name.c_str(), false);
+    ExpectShown(qke_com::hcComponents, page);
+    help_.ShowReferenceHelp(true, qke_com::kNoClassIndex, name.c_str(), true);
+    ExpectShown(qke_com::hcComponents, page + qke_com::kProceduresAnchor);
+  }
 }
 
 // A class as the inspector and the procedure browser hear it: one
