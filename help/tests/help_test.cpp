@@ -135,6 +135,9 @@ TEST(HelpTree, EveryExampleOfThePagesCompiles) {
   const std::regex example("<pre class=\"qk\">\\n?([\\s\\S]*?)</pre>");
   const fs::path folder = fs::temp_directory_path() / ("qk_help_examples_" + std::to_string(::getpid()));
   fs::create_directories(folder);
+  // An example may name the plant example's channel map and parameter file.
+  for (const char* file : {"plant.dmf", "plant.par"})
+    fs::copy_file(fs::path(QK_EXAMPLES_DIR) / "plant" / file, folder / file);
   std::size_t examples = 0;
   for (const fs::path& page : Pages()) {
     const std::string text = ReadFile(page);

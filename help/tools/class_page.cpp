@@ -29,6 +29,9 @@ const char* KindOf(qk_desc::TSyntaxToken token) {
   }
 }
 
+// The kind of the header's keyword: the class, then the instrument's name.
+constexpr char kHeaderKind[] = "the instrument's name";
+
 std::string Bounded(DWORD high, const char* text) {
   if (text == nullptr) return {};
   std::string t(text);
@@ -100,7 +103,8 @@ void CPropertyRecorder::Rule(qk_desc::TSyntaxToken token, DWORD part, DWORD text
   }
   if (token == qk_desc::stKeyword) {
     // The class keyword and the instrument's name head the top block.
-    Block().Properties.push_back({t, KindOf(token), "", Bounded(hintHigh, hint)});
+    const bool header = system_ && depth_ == 0;
+    Block().Properties.push_back({t, header ? kHeaderKind : KindOf(token), "", Bounded(hintHigh, hint)});
     open_ = &Block().Properties.back();
     afterEqual_ = false;
     return;
