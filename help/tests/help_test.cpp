@@ -207,6 +207,20 @@ TEST_F(EnvironmentHelp, EveryClassOfTheMapOpensItsPageAndItsProcedures) {
   }
 }
 
+// The table view's help: its contents and its formula page, as its Help
+// commands ask for them.
+TEST_F(EnvironmentHelp, TheTableViewsHelpOpensItsPages) {
+  constexpr char kTableHelp[] = "Sheetwright";
+  constexpr char kTablePage[] = "Sheetwright/page70.htm";
+  vhelp::CLegacyDocControl control;
+  control.Init();
+  EXPECT_TRUE(control.ShowContents(kTableHelp, 2));
+  EXPECT_FALSE(control.LastRequest().Resolved.empty());
+  EXPECT_TRUE(control.ShowTopic(kTableHelp, kTablePage));
+  EXPECT_FALSE(control.LastRequest().Resolved.empty());
+  control.Done();
+}
+
 // A class as the inspector and the procedure browser hear it: one
 // property with its value, one procedure and one event.
 std::string PageOf(const char* value, const char* procedure) {

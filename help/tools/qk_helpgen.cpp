@@ -1,7 +1,8 @@
 // Writes the help tree of the run directory:
 //   qk_helpgen RUN-DIR SOURCE-DIR OUTPUT-DIR
-// The hand-written pages of SOURCE-DIR/Main (UTF-8) are copied into
-// OUTPUT-DIR/Main in code page 1250; every instrument class of the run
+// The hand-written pages of the named helps (SOURCE-DIR/Main and
+// SOURCE-DIR/Sheetwright, in UTF-8) are copied into OUTPUT-DIR in code
+// page 1250; every instrument class of the run
 // directory's class map gets its page OUTPUT-DIR/Instruments/<class>/
 // instr/<class>.htm from its own description (with the paragraph
 // SOURCE-DIR/instr/<class>.htm when there is one), and the instrument
@@ -29,6 +30,8 @@ namespace fs = std::filesystem;
 using qk::DWORD;
 
 constexpr char kMainFolder[] = "Main";
+// The named helps written by hand: the main help and the table editor's.
+constexpr const char* kHandWrittenHelps[] = {kMainFolder, "Sheetwright"};
 constexpr char kInstrumentsFolder[] = "Instruments";
 constexpr char kParagraphFolder[] = "instr";
 constexpr char kOverviewPage[] = "core/c3-05.htm";
@@ -70,14 +73,15 @@ class CClassList : public qk_serv::IClassEnumerator {
   }
 };
 
-// The hand-written pages of the main help, in code page 1250.
-bool CopyMainPages(const fs::path& source, std::map<std::string, std::string>& pages) {
+// The hand-written pages of the named helps (by their paths below the help
+// folder), in code page 1250.
+bool ReadHandWrittenPages(const fs::path& source, std::map<std::string, std::string>& pages) {
   std::error_code ec;
-  for (const auto& entry : fs::recursive_directory_iterator(source / kMainFolder, ec)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string relative = fs::relative(entry.path(), source / kMainFolder).generic_string();
-    pages[relative] = w32::Utf8ToCp1250(ReadFile(entry.path()));
-  }
+  for (const char* help : kHandWrittenHelps)
+    for (const auto& entry : fs::recursive_directory_iterator(source / help, ec)) {
+      if (!entry.is_regular_file()) continue;
+      pages[fs::relative(entry.path(), source).generic_string()] = w32::Utf8ToCp1250(ReadFile(entry.path()));
+    }
   return !ec;
 }
 
@@ -89,9 +93,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path run = argv[1], source = argv[2], output = argv[3];
-  std::map<std::string, std::string> mainPages;
-  if (!CopyMainPages(source, mainPages)) {
-    std::fprintf(stderr, "qk_helpgen: cannot read %s\n", (source / kMainFolder).c_str());
+  std::map<std::string, std::string> pages;
+  if (!ReadHandWrittenPages(source, pages)) {
+    std::fprintf(stderr, "qk_helpgen: cannot read the pages of %s\n", source.c_str());
     return 1;
   }
 
@@ -146,15 +150,15 @@ int main(int argc, char** argv) {
   services.Uninstall();
   qk_vinst::SetInstrumentManager(nullptr);
 
-  std::string& overviewPage = mainPages[kOverviewPage];
+  std::string& overviewPage = pages[std::string(kMainFolder) + "/" + kOverviewPage];
   const std::size_t mark = overviewPage.find(kClassListMark);
   if (mark != std::string::npos) overviewPage.replace(mark, sizeof kClassListMark - 1, "<ul>\n" + overview + "</ul>");
-  fs::remove_all(output / kMainFolder, ec);
-  for (const auto& [relative, text] : mainPages)
-    if (!WriteFile(output / kMainFolder / relative, text)) {
+  for (const char* help : kHandWrittenHelps) fs::remove_all(output / help, ec);
+  for (const auto& [relative, text] : pages)
+    if (!WriteFile(output / relative, text)) {
       std::fprintf(stderr, "qk_helpgen: cannot write %s\n", relative.c_str());
       return 1;
     }
-  std::printf("qk_helpgen: %zu class pages, %zu main pages\n", list.Classes.size(), mainPages.size());
+  std::printf("qk_helpgen: %zu class pages, %zu written by hand\n", list.Classes.size(), pages.size());
   return 0;
 }
