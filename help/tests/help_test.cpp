@@ -131,6 +131,22 @@ TEST(HelpTree, EveryPageTheEnvironmentOpensExists) {
   }
 }
 
+TEST(HelpTree, AClassPageHoldsItsHandWrittenParagraph) {
+  // Every paragraph of the source tree stands in its class's page, as the
+  // page's code page has it.
+  std::size_t paragraphs = 0;
+  for (const auto& e : fs::directory_iterator(fs::path(QK_HELP_SOURCE_DIR) / "instr")) {
+    const std::string name = e.path().stem().string();
+    SCOPED_TRACE(name);
+    ++paragraphs;
+    const std::string paragraph = w32::Utf8ToCp1250(ReadFile(e.path()));
+    const std::string page = ReadFile(kHelp / qke_com::kInstrumentsHelp / name / "instr" / (name + ".htm"));
+    ASSERT_FALSE(page.empty()) << "a paragraph for a class without a page";
+    EXPECT_NE(page.find(paragraph), std::string::npos);
+  }
+  EXPECT_GT(paragraphs, 0u);
+}
+
 TEST(HelpTree, EveryExampleOfThePagesCompiles) {
   const std::regex example("<pre class=\"qk\">\\n?([\\s\\S]*?)</pre>");
   const fs::path folder = fs::temp_directory_path() / ("qk_help_examples_" + std::to_string(::getpid()));
