@@ -16,6 +16,7 @@
 
 #include "check.h"
 #include "class_page.h"
+#include "qk_serv/instrument_manager.h"
 #include "qke_com/help_services.h"
 #include "views/vcore.h"
 #include "views/vhelp.h"
@@ -62,6 +63,17 @@ std::vector<std::string> MapClasses() {
     else if (indent == 2) inLibrary = true;
     else if (indent > 2 && inLibrary) classes.push_back(word);
   }
+  return classes;
+}
+
+// Every class the environment may ask a page for: the core's built-in
+// classes (but its internal schedulers, whose names hold a space) and
+// those of the map.
+std::vector<std::string> EnvironmentClasses() {
+  std::vector<std::string> classes;
+  for (const qk_main::TSystemClassInfo& info : qk_main::SystemClassInfo)
+    if (std::string(info.Name).find(' ') == std::string::npos) classes.push_back(info.Name);
+  for (const std::string& name : MapClasses()) classes.push_back(name);
   return classes;
 }
 
@@ -112,15 +124,15 @@ TEST(HelpTree, EveryPageTheEnvironmentOpensExists) {
   for (const char* page :
        {vhelp::kIndexPage, qke_com::kEnvironmentPage, qke_com::kInstrumentsOverview, qke_com::kDriversOverview})
     EXPECT_TRUE(fs::is_regular_file(kHelp / qke_com::kMainHelp / page)) << page;
-  // The help of every class of the map, as the instrument description
+  // The help of every class, as the instrument description
   // command and F1 resolve it: the help file <class>.chm beside the help
   // "Instruments", its page instr/<class>.htm with the procedures' anchor.
   ASSERT_EQ(vhelp::kHelpFound, vhelp::FindHelp(sizeof qke_com::kInstrumentsHelp - 1, qke_com::kInstrumentsHelp,
                                                vhelp::kHelpFileHigh, found));
   std::string directory = found;
   directory = directory.substr(0, directory.find_last_of("\\/"));
-  const std::vector<std::string> classes = MapClasses();
-  ASSERT_FALSE(classes.empty());
+  const std::vector<std::string> classes = EnvironmentClasses();
+  ASSERT_GT(classes.size(), MapClasses().size());
   for (const std::string& name : classes) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(vhelp::HelpFileExists((directory + "\\" + name + vhelp::kHelpFileExtension).c_str()));
@@ -210,8 +222,8 @@ TEST_F(EnvironmentHelp, TheHelpMenuAndTheDescriptionCommandsOpenTheirPages) {
   ExpectShown(qke_com::hcMain, qke_com::kDriversOverview);
 }
 
-TEST_F(EnvironmentHelp, EveryClassOfTheMapOpensItsPageAndItsProcedures) {
-  const std::vector<std::string> classes = MapClasses();
+TEST_F(EnvironmentHelp, EveryClassOpensItsPageAndItsProcedures) {
+  const std::vector<std::string> classes = EnvironmentClasses();
   ASSERT_FALSE(classes.empty());
   for (const std::string& name : classes) {
     SCOPED_TRACE(name);

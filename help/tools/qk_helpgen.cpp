@@ -2,8 +2,8 @@
 //   qk_helpgen RUN-DIR SOURCE-DIR OUTPUT-DIR
 // The hand-written pages of the named helps (SOURCE-DIR/Main and
 // SOURCE-DIR/Sheetwright, in UTF-8) are copied into OUTPUT-DIR in code
-// page 1250; every instrument class of the run
-// directory's class map gets its page OUTPUT-DIR/Instruments/<class>/
+// page 1250; every instrument class (the built-in ones and those of the
+// run directory's class map) gets its page OUTPUT-DIR/Instruments/<class>/
 // instr/<class>.htm from its own description (with the paragraph
 // SOURCE-DIR/instr/<class>.htm when there is one), and the instrument
 // overview's list mark is replaced by the list of the classes.
@@ -19,6 +19,7 @@
 #include "class_page.h"
 #include "qk5run/run_services.h"
 #include "qk_serv/instrument_manager.h"
+#include "qk_sys/system.h"
 #include "qk_vinst/instrument.h"
 #include "views/vcore.h"
 #include "views/view.h"
@@ -55,21 +56,28 @@ bool WriteFile(const fs::path& file, const std::string& text) {
 }
 
 struct TClass {
-  DWORD Handle;
+  DWORD Handle, Flags;
   std::string Name, Description, Library;
 };
+// The classes of the environment's palettes: the built-in and system ones
+// and those of the libraries.
+constexpr DWORD kClassRequest = qk_serv::drBuiltin | qk_serv::drSystem | qk_serv::drPlugins;
 
 class CClassList : public qk_serv::IClassEnumerator {
  public:
   std::vector<TClass> Classes;
-  void Class(DWORD handle, DWORD nameHigh, const char* name, vgr::TIcon, vgr::TIcon, DWORD, DWORD descriptionHigh,
+  void Class(DWORD handle, DWORD nameHigh, const char* name, vgr::TIcon, vgr::TIcon, DWORD flags, DWORD descriptionHigh,
              const char* description, DWORD groupHigh, const char* group, vgr::TIcon, vgr::TIcon) override {
     auto text = [](DWORD high, const char* s) {
       std::string t = s != nullptr ? s : "";
       if (t.size() > std::size_t(high) + 1) t.resize(std::size_t(high) + 1);
       return t;
     };
-    Classes.push_back({handle, text(nameHigh, name), text(descriptionHigh, description), text(groupHigh, group)});
+    const std::string n = text(nameHigh, name);
+    // The core's internal schedulers (their names hold a space) are no
+    // class an application names.
+    if (n.find(' ') != std::string::npos) return;
+    Classes.push_back({handle, flags, n, text(descriptionHigh, description), text(groupHigh, group)});
   }
 };
 
@@ -120,7 +128,7 @@ int main(int argc, char** argv) {
   qk5run::CRunModuleServices services;
   services.Install();
   CClassList list;
-  manager.DescribeClasses(qk_serv::drPlugins, list);
+  manager.DescribeClasses(kClassRequest, list);
 
   std::error_code ec;
   fs::remove_all(output / kInstrumentsFolder, ec);
@@ -130,11 +138,16 @@ int main(int argc, char** argv) {
     d.Name = c.Name;
     d.Description = c.Description;
     d.Library = c.Library;
+    // A part of the built-in system instrument (core, files, ...) is
+    // described by an instance of `system` told the part's class.
+    const bool systemPart = (c.Flags & qk_serv::cfSystemGroup) && (c.Flags & qk_serv::cfNotPlugin);
+    const DWORD made = systemPart ? qk_main::SystemClassInfo[qk_main::scSystem].ClassHandle : c.Handle;
     DWORD flags = 0;
-    if (qk_vinst::CInstrument* made = manager.MakeInstrument(c.Handle, nullptr, flags)) {
-      qk_help::DescribeInstrument(made, d);
-      qk_vinst::DestroyInstrument(made);
-      manager.DoneInstrument(c.Handle);
+    if (qk_vinst::CInstrument* instrument = manager.MakeInstrument(made, nullptr, flags)) {
+      if (auto* system = dynamic_cast<qk_sys::CSystem*>(instrument)) system->ClassHandle = c.Handle;
+      qk_help::DescribeInstrument(instrument, d);
+      qk_vinst::DestroyInstrument(instrument);
+      manager.DoneInstrument(made);
     }
     const fs::path paragraph = source / kParagraphFolder / (c.Name + ".htm");
     const std::string hand = fs::exists(paragraph) ? w32::Utf8ToCp1250(ReadFile(paragraph)) : std::string();
