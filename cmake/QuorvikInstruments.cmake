@@ -6,10 +6,13 @@
 # run directory only when the map is missing or unusable, so a map written
 # before a library was built never names it. Building (linking) an
 # instrument library therefore removes the run directory's map; the next
-# host start scans and writes it anew.
+# host start scans and writes it anew. The libraries are listed in the
+# global property QK_INSTRUMENT_LIBRARIES.
 include_guard(GLOBAL)
 
 function(qk_instrument_library target)
+  # The help tree's class pages are written from the built libraries.
+  set_property(GLOBAL APPEND PROPERTY QK_INSTRUMENT_LIBRARIES ${target})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E rm -f "${QK_RUN_DIR}/instr.ini"
     COMMENT "Removing the class map of the run directory (${target} was built)"

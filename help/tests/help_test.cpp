@@ -1,0 +1,288 @@
+// The help tree of the run directory, checked like code: every link of
+// every page leads to a page (and its anchor) that exists, every page the
+// environment opens exists, every example of the pages compiles with the
+// real compiler, and a class page follows its class's description.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "class_page.h"
+#include "qk_serv/instrument_manager.h"
+#include "qke_com/help_services.h"
+#include "views/vcore.h"
+#include "views/vhelp.h"
+#include "views/view.h"
+#include "views/vwin.h"
+#include "w32/codepage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kHelp = QK_HELP_DIR;
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<fs::path> Pages() {
+  std::vector<fs::path> pages;
+  for (const auto& e : fs::recursive_directory_iterator(kHelp))
+    if (e.is_regular_file() && e.path().extension() == ".htm") pages.push_back(e.path());
+  return pages;
+}
+
+bool HasAnchor(const std::string& page, const std::string& anchor) {
+  return page.find("id=\"" + anchor + "\"") != std::string::npos ||
+         page.find("name=\"" + anchor + "\"") != std::string::npos;
+}
+
+// The classes of the run directory's class map: the lines indented below
+// a library's line, up to its "end".
+std::vector<std::string> MapClasses() {
+  std::istringstream map(ReadFile(kHelp.parent_path() / "instr.ini"));
+  std::vector<std::string> classes;
+  std::string line;
+  bool inLibrary = false;
+  while (std::getline(map, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string::npos) continue;
+    const std::string word = line.substr(indent);
+    if (word == "end") inLibrary = false;
+    else if (indent == 2) inLibrary = true;
+    else if (indent > 2 && inLibrary) classes.push_back(word);
+  }
+  return classes;
+}
+
+// Every class the environment may ask a page for: the core's built-in
+// classes (but its internal schedulers, whose names hold a space) and
+// those of the map.
+std::vector<std::string> EnvironmentClasses() {
+  std::vector<std::string> classes;
+  for (const qk_main::TSystemClassInfo& info : qk_main::SystemClassInfo)
+    if (std::string(info.Name).find(' ') == std::string::npos) classes.push_back(info.Name);
+  for (const std::string& name : MapClasses()) classes.push_back(name);
+  return classes;
+}
+
+std::string Unescape(std::string text) {
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""},
+                                 {"&amp;", "&"}})
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(HelpTree, EveryLinkOfEveryPageLeadsToAPageAndItsAnchor) {
+  const std::regex link("(?:href|src)=\"([^\"]*)\"", std::regex::icase);
+  std::size_t links = 0;
+  const std::vector<fs::path> pages = Pages();
+  ASSERT_FALSE(pages.empty());
+  for (const fs::path& page : pages) {
+    const std::string text = ReadFile(page);
+    for (std::sregex_iterator m(text.begin(), text.end(), link), end; m != end; ++m) {
+      const std::string target = (*m)[1];
+      if (target.rfind("http:", 0) == 0 || target.rfind("https:", 0) == 0 || target.rfind("mailto:", 0) == 0)
+        continue;
+      ++links;
+      const std::size_t hash = target.find('#');
+      const std::string file = target.substr(0, hash);
+      const fs::path resolved = file.empty() ? page : (page.parent_path() / file).lexically_normal();
+      SCOPED_TRACE(page.string() + " -> " + target);
+      if (!fs::is_regular_file(resolved)) {
+        ADD_FAILURE() << "no such page";
+        continue;
+      }
+      EXPECT_EQ(resolved.string().rfind(kHelp.string(), 0), 0u) << "a link leaves the help tree";
+      if (hash != std::string::npos) {
+        EXPECT_TRUE(HasAnchor(ReadFile(resolved), target.substr(hash + 1)));
+      }
+    }
+  }
+  EXPECT_GT(links, pages.size()) << "every page links at least to the contents";
+}
+
+TEST(HelpTree, EveryPageTheEnvironmentOpensExists) {
+  vcore::SetRunPath(kHelp.parent_path().string() + "/");
+  char found[vhelp::kHelpFileHigh + 1] = {};
+  // The main help: its contents (index, search) and the topic pages the
+  // Help menu and the description commands name.
+  ASSERT_EQ(vhelp::kHelpFound, vhelp::FindHelp(sizeof qke_com::kMainHelp - 1, qke_com::kMainHelp,
+                                               vhelp::kHelpFileHigh, found));
+  for (const char* page :
+       {vhelp::kIndexPage, qke_com::kEnvironmentPage, qke_com::kInstrumentsOverview, qke_com::kDriversOverview})
+    EXPECT_TRUE(fs::is_regular_file(kHelp / qke_com::kMainHelp / page)) << page;
+  // The help of every class, as the instrument description
+  // command and F1 resolve it: the help file <class>.chm beside the help
+  // "Instruments", its page instr/<class>.htm with the procedures' anchor.
+  ASSERT_EQ(vhelp::kHelpFound, vhelp::FindHelp(sizeof qke_com::kInstrumentsHelp - 1, qke_com::kInstrumentsHelp,
+                                               vhelp::kHelpFileHigh, found));
+  std::string directory = found;
+  directory = directory.substr(0, directory.find_last_of("\\/"));
+  const std::vector<std::string> classes = EnvironmentClasses();
+  ASSERT_GT(classes.size(), MapClasses().size());
+  for (const std::string& name : classes) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(vhelp::HelpFileExists((directory + "\\" + name + vhelp::kHelpFileExtension).c_str()));
+    const fs::path page = kHelp / qke_com::kInstrumentsHelp / name /
+                          (std::string(qke_com::kInstrumentPagePrefix) + name + qke_com::kPageExtension);
+    ASSERT_TRUE(fs::is_regular_file(page));
+    EXPECT_TRUE(HasAnchor(ReadFile(page), qke_com::kProceduresAnchor + 1));
+  }
+}
+
+TEST(HelpTree, AClassPageHoldsItsHandWrittenParagraph) {
+  // Every paragraph of the source tree stands in its class's page, as the
+  // page's code page has it.
+  std::size_t paragraphs = 0;
+  for (const auto& e : fs::directory_iterator(fs::path(QK_HELP_SOURCE_DIR) / "instr")) {
+    const std::string name = e.path().stem().string();
+    SCOPED_TRACE(name);
+    ++paragraphs;
+    const std::string paragraph = w32::Utf8ToCp1250(ReadFile(e.path()));
+    const std::string page = ReadFile(kHelp / qke_com::kInstrumentsHelp / name / "instr" / (name + ".htm"));
+    ASSERT_FALSE(page.empty()) << "a paragraph for a class without a page";
+    EXPECT_NE(page.find(paragraph), std::string::npos);
+  }
+  EXPECT_GT(paragraphs, 0u);
+}
+
+TEST(HelpTree, EveryExampleOfThePagesCompiles) {
+  const std::regex example("<pre class=\"qk\">\\n?([\\s\\S]*?)</pre>");
+  const fs::path folder = fs::temp_directory_path() / ("qk_help_examples_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  // An example may name the plant example's channel map and parameter file.
+  for (const char* file : {"plant.dmf", "plant.par"})
+    fs::copy_file(fs::path(QK_EXAMPLES_DIR) / "plant" / file, folder / file);
+  std::size_t examples = 0;
+  for (const fs::path& page : Pages()) {
+    const std::string text = ReadFile(page);
+    for (std::sregex_iterator m(text.begin(), text.end(), example), end; m != end; ++m) {
+      ++examples;
+      const std::string source = Unescape((*m)[1]);
+      const std::string shown = page.filename().string() + "#" + std::to_string(examples);
+      std::ostringstream messages;
+      EXPECT_EQ(qk_check::kCheckClean,
+                qk_check::CheckText(source, (folder / ("example" + std::to_string(examples) + ".qk")).string(), shown,
+                                    messages))
+          << shown << ":\n"
+          << w32::Cp1250ToUtf8(source) << "\n"
+          << messages.str();
+    }
+  }
+  fs::remove_all(folder);
+  EXPECT_GT(examples, 0u);
+}
+
+// What the environment's help services open, shown as the environment
+// shows them: in the system's own HTML viewer, from the run directory.
+class EnvironmentHelp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("QK_HEADLESS", "1", 1);
+    ASSERT_TRUE(view::Init_());
+    vcore::SetRunPath(kHelp.parent_path().string() + "/");
+  }
+  void TearDown() override { help_.Done(); }
+  // The control's last page: its request, opened in a window.
+  void ExpectShown(qke_com::DWORD kind, const std::string& page) {
+    vhelp::CLegacyDocControl* control = help_.Controls[kind];
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->LastRequest().Page, page);
+    EXPECT_FALSE(control->LastRequest().Resolved.empty()) << page << ": no such page";
+    EXPECT_NE(control->Window(), nullptr) << page << ": the viewer did not open it";
+  }
+  qke_com::CHelpServices help_;
+};
+
+TEST_F(EnvironmentHelp, TheHelpMenuAndTheDescriptionCommandsOpenTheirPages) {
+  for (const auto& [kind, page] : {std::pair<qke_com::DWORD, std::string>{qke_com::hkContents, ""},
+                                   {qke_com::hkIndex, ""},
+                                   {qke_com::hkSearch, ""},
+                                   {qke_com::hkEnvironment, qke_com::kEnvironmentPage}}) {
+    SCOPED_TRACE(kind);
+    help_.ShowHelpCommand(kind);
+    ExpectShown(qke_com::hcMain, page);
+  }
+  help_.ShowReferenceHelp(true, qke_com::kNoClassIndex, "", false);
+  ExpectShown(qke_com::hcMain, qke_com::kInstrumentsOverview);
+  help_.ShowReferenceHelp(false, qke_com::kNoClassIndex, "", false);
+  ExpectShown(qke_com::hcMain, qke_com::kDriversOverview);
+}
+
+TEST_F(EnvironmentHelp, EveryClassOpensItsPageAndItsProcedures) {
+  const std::vector<std::string> classes = EnvironmentClasses();
+  ASSERT_FALSE(classes.empty());
+  for (const std::string& name : classes) {
+    SCOPED_TRACE(name);
+    const std::string page = qke_com::kInstrumentPagePrefix + name + qke_com::kPageExtension;
+    help_.ShowReferenceHelp(true, qke_com::kNoClassIndex, name.c_str(), false);
+    ExpectShown(qke_com::hcComponents, page);
+    help_.ShowReferenceHelp(true, qke_com::kNoClassIndex, name.c_str(), true);
+    ExpectShown(qke_com::hcComponents, page + qke_com::kProceduresAnchor);
+  }
+}
+
+// The table view's help: its contents and its formula page, as its Help
+// commands ask for them.
+TEST_F(EnvironmentHelp, TheTableViewsHelpOpensItsPages) {
+  constexpr char kTableHelp[] = "Sheetwright";
+  constexpr char kTablePage[] = "Sheetwright/page70.htm";
+  vhelp::CLegacyDocControl control;
+  control.Init();
+  EXPECT_TRUE(control.ShowContents(kTableHelp, 2));
+  EXPECT_FALSE(control.LastRequest().Resolved.empty());
+  EXPECT_TRUE(control.ShowTopic(kTableHelp, kTablePage));
+  EXPECT_FALSE(control.LastRequest().Resolved.empty());
+  control.Done();
+}
+
+// A class as the inspector and the procedure browser hear it: one
+// property with its value, one procedure and one event.
+std::string PageOf(const char* value, const char* procedure) {
+  qk_help::TClassDescription d;
+  d.Name = "meter";
+  qk_help::CPropertyRecorder properties(d);
+  d.Blocks.push_back({});
+  properties.Rule(qk_desc::stKeyword, 0, 8, "max_value", 10, "upper limit", 0, qk_desc::eaNone, 0, "", nullptr);
+  properties.Rule(qk_desc::stEqual, 0, 2, " = ", 0, "", 0, qk_desc::eaNone, 0, "", nullptr);
+  properties.Rule(qk_desc::stNumber, 0, 10, value, 0, "", 0, qk_desc::eaNone, 0, "", nullptr);
+  qk_help::CProcedureRecorder procedures(d);
+  procedures.EnumeratedSignature2(true, qk_desc::PEKToPEKSet(qk_desc::pekMethod), 100, procedure, 0, "", nullptr,
+                                  nullptr);
+  procedures.EnumeratedSignature2(true, qk_desc::PEKToPEKSet(qk_desc::pekEvent), 100, "procedure OnActivate();", 0,
+                                  "", nullptr, nullptr);
+  return qk_help::ClassPage(d, "", "../../../Main");
+}
+
+TEST(ClassPage, FollowsTheClassDescription) {
+  const std::string page = PageOf("100", "procedure SetRange(low, high : real);");
+  const std::size_t procedures = page.find("id=\"procNative\"");
+  const std::size_t events = page.find("id=\"events\"");
+  ASSERT_NE(procedures, std::string::npos);
+  ASSERT_NE(events, std::string::npos);
+  EXPECT_NE(page.find("<code>max_value</code></td><td>number</td><td><code>100</code>"), std::string::npos) << page;
+  const std::size_t setRange = page.find("SetRange");
+  EXPECT_TRUE(setRange > procedures && setRange < events) << "the procedure stands in the procedures' part";
+  EXPECT_GT(page.find("OnActivate"), events);
+
+  const std::string changed = PageOf("250", "procedure SetLimit(high : real);");
+  EXPECT_NE(changed.find("<code>250</code>"), std::string::npos);
+  EXPECT_EQ(changed.find("<code>100</code>"), std::string::npos);
+  EXPECT_NE(changed.find("SetLimit"), std::string::npos);
+  EXPECT_EQ(changed.find("SetRange"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The reference page of one instrument class (namespace qk_help): what the
+// class says of itself, collected through the same enumerators the
+// instrument inspector and the procedure browser use, and written as one
+// HTML page of the class's help (instr/<class>.htm, its procedures under
+// the anchor "procNative").
+//
+// Texts are code page 1250 throughout, as the classes give them; the page
+// declares that code page. Threads: the caller's (the GUI thread).
+// Errors: none; a class that describes nothing gets a page saying so.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qk/types.h"
+#include "qk_desc/enumerators.h"
+#include "qk_desc/procedures.h"
+
+namespace qk_vinst {
+class CInstrument;
+}
+
+namespace qk_help {
+
+using qk::DWORD;
+
+// The anchor of the procedures' part (the environment's "#procNative").
+inline constexpr char kProceduresAnchorName[] = "procNative";
+inline constexpr char kEventsAnchorName[] = "events";
+// The request bits the procedure browser describes with: events, the
+// methods callable on the instrument, and the events not yet written.
+inline constexpr DWORD kDescribeAllProcedures = 26;
+
+// One property: its keyword, the kind of its value, the value it holds in
+// a new instrument (empty when none) and its hint.
+struct TProperty {
+  std::string Keyword, Kind, Default, Hint;
+};
+// A block of properties, by its keyword (empty for the class's top).
+struct TPropertyBlock {
+  std::string Keyword, Hint;
+  int Depth = 0;
+  std::vector<TProperty> Properties;
+};
+struct TClassDescription {
+  std::string Name, Description, Library;
+  std::vector<TPropertyBlock> Blocks;
+  std::vector<std::string> Procedures, Events;
+};
+
+// Collects the properties of an instrument as the inspector walks them
+// (its header part and every block below it, then the class's parts).
+class CPropertyRecorder : public qk_desc::CPropertiesEnumerator {
+ public:
+  explicit CPropertyRecorder(TClassDescription& into) : into_(into) {}
+  // Walks the instrument's description into the record.
+  void Collect(qk_vinst::CInstrument* instrument);
+
+  DWORD GetEnumeratorPurpose() override;
+  bool Undefined() override { return true; }
+  void Rule(qk_desc::TSyntaxToken token, DWORD part, DWORD textHigh, const char* text, DWORD hintHigh,
+            const char* hint, std::uint64_t attributes, qk_desc::TExclusiveAttributes editor, DWORD listHigh,
+            const char* list, view::CView* pane) override;
+
+ private:
+  TPropertyBlock& Block() { return into_.Blocks[block_]; }
+  TClassDescription& into_;
+  qk_vinst::CInstrument* instrument_ = nullptr;
+  bool system_ = false;
+  std::size_t block_ = 0;
+  int depth_ = 0;
+  // The property whose value rules follow, or none.
+  TProperty* open_ = nullptr;
+  bool afterEqual_ = false;
+};
+
+// Collects the procedures the class offers and the events it sends.
+class CProcedureRecorder : public qk_desc::CProcedureEnumerator {
+ public:
+  explicit CProcedureRecorder(TClassDescription& into) : into_(into) {}
+  void EnumeratedSignature2(bool implemented, DWORD kinds, DWORD sigHigh, const char* signature, DWORD namesHigh,
+                            const char* names, const vdstr::TDStringA* description, void* procedure) override;
+
+ private:
+  TClassDescription& into_;
+};
+
+// Describes an instrument's class into a record (name, description and
+// library are the caller's).
+void DescribeInstrument(qk_vinst::CInstrument* instrument, TClassDescription& into);
+
+// The page of a class; paragraph is the hand-written part (HTML, code page
+// 1250), empty when there is none; mainHelp is the relative path from the
+// page to the main help's folder.
+std::string ClassPage(const TClassDescription& d, const std::string& paragraph, const std::string& mainHelp);
+
+// Text for HTML: "&", "<", ">" and '"' as references.
+std::string HtmlText(const std::string& text);
+
+}  // namespace qk_help
