@@ -102,7 +102,7 @@ TEST_F(Library, SecondAttachLoadsNothingAndDetachClearsEverything) {
   const std::vector<TSlot> table = Table();
   std::vector<vgr::TIcon> before;
   for (const TSlot& s : table) before.push_back(*s.normal);
-  auto attach = reinterpret_cast<void (*)(void*)>(
+  auto attach = w32::ProcAs<void (*)(void*)>(
       w32::GetProcAddress(module_, "_ZN7qk_pdt_13AttachLibraryEPv"));
   ASSERT_NE(nullptr, attach);
   attach(module_);
