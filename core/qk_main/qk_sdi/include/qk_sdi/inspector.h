@@ -117,7 +117,7 @@ inline constexpr DWORD kInspectorProcedureFlags = 22;
 inline constexpr DWORD kSheetPaneHandleBase = 0x50000000;
 
 // One edited instrument with its own cells and procedures.
-class CInstrumentSyntaxListElem : public vlist::CListElem {
+class CInstrumentSyntaxListElem final : public vlist::CListElem {
  public:
   ~CInstrumentSyntaxListElem();
   qk_vinst::CInstrument* Instrument = nullptr;

@@ -21,7 +21,7 @@ using qk::DWORD;
 // Tree kind of a constants frame.
 inline constexpr DWORD kConstantsTreeKind = 3;
 
-class CConstantsFrame : public vlist::CListElem {
+class CConstantsFrame final : public vlist::CListElem {
  public:
   DWORD References = 0;
   DWORD PushCount = 0;

@@ -72,7 +72,7 @@ class TExprKey : public vtree::CAVLTreeElem2 {
   void Done() override;
 };
 
-class CDrawExpressions : public vtree::CAVLTree {
+class CDrawExpressions final : public vtree::CAVLTree {
  public:
   vtree::CAVLTree2 TextIndex;
   qk_vinst::CInstrument* Instrument = nullptr;
