@@ -205,14 +205,6 @@ TCharSet IntegerChars() {
   return set;
 }
 
-void SetPopUpText(qk_sdiv::CPropertyPopUpBox* box, const std::string& text) {
-  vdstr::TDStringA* s = nullptr;
-  utilkit::DStrAssignChars(s, text.data(), DWORD(text.size()));
-  box->SetPropertyString(s);
-  void* block = s;
-  rtbase::StorageFree(block);
-}
-
 template <class Box>
 std::string ReadBounded(Box* box, void (Box::*get)(std::uint32_t, char*)) {
   std::vector<char> buffer(kViewTextHigh + 2, 0);

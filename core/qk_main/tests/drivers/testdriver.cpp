@@ -234,6 +234,7 @@ void FillInput(TInstance& d, DWORD channel, TValue* v) {
   FillNumber(d, channel, v);
 }
 
+#if TD_FORMS != 2  // the forms with outputs
 void TakeOutput(TInstance& d, DWORD channel, const TValue& v) {
   if (v.Type == qk_def::vtDrvBuffer) {
     const TChar* s = reinterpret_cast<const TChar*>(v.DrvBuffer);
@@ -246,6 +247,7 @@ void TakeOutput(TInstance& d, DWORD channel, const TValue& v) {
     d.LastNumber = v.Int32;
   }
 }
+#endif
 
 }  // namespace
 

@@ -43,10 +43,6 @@ vgr::TColor* ModelColour(vi_aldlg::CAlarmViewerModel& m, const char* name) {
   return nullptr;
 }
 
-void RepaintView(view::CView* v) {
-  if (v != nullptr) v->InvalidateView();
-}
-
 }  // namespace
 
 // --- Splitters --------------------------------------------------------------------------------

@@ -29,7 +29,7 @@ constexpr DWORD kNameBuffer = 64;
 constexpr DWORD kRatioText = 31;
 
 template <size_t N>
-constexpr DWORD High(const char (&text)[N]) {
+constexpr DWORD High(const char (&)[N]) {
   return DWORD(N - 2);
 }
 

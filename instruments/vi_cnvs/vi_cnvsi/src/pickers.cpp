@@ -69,14 +69,6 @@ constexpr INT kPopUpComboHeight = 20;
 constexpr std::uint32_t kListOnlyStyle = 0x70001;
 constexpr std::uint32_t kPopUpFrameStyle = 12;
 
-vi_cnvs::CDrawColorEntry* EntryAt(vi_cnvs::CDrawHost* instrument, INT index) {
-  if (!instrument || !instrument->ColorTable || index < 0) return nullptr;
-  INT i = 0;
-  for (vlist::CListElem* e = instrument->ColorTable->first; e; e = e->next, ++i)
-    if (i == index) return static_cast<vi_cnvs::CDrawColorEntry*>(e);
-  return nullptr;
-}
-
 }  // namespace
 
 CTableColorPopUp::~CTableColorPopUp() {

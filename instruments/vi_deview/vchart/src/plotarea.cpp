@@ -32,12 +32,6 @@ CAxis* AxisAt(const CChart& chart, INT i) {
   return static_cast<CAxis*>(e);
 }
 
-// The series a plot view paints: every series in the common arrangement,
-// else those bound to its axis.
-bool Paints(const CChart& chart, const CPlotView& view, const CSeries& s) {
-  return !OnePlotPerAxis(chart) || s.YAxis == view.Axis;
-}
-
 template <class F>
 void EachVisible(CChart& chart, F f) {
   if (chart.Series == nullptr) return;

@@ -31,8 +31,6 @@ std::string Lower(std::string_view s) {
 }
 
 
-bool Regular(const vgr::TFontInfoEx& info) { return info.Weight == vgr::fwNormal || info.Weight == vgr::fwBold; }
-
 // The style item and the italic item after it.
 std::string StyleText(const vgr::TFontInfoEx& info) {
   if (info.Italic && info.Weight == vgr::fwNormal) return kItalic;
