@@ -78,7 +78,7 @@ TEST_F(EngineTest, MasksAndErrorNames) {
   struct Case { DWORD type, nameType; const char* n; const char* mask; const char* error; };
   const Case cases[] = {{ftRelative, ntOldCode, "A", "A???????.DBF", "A~ERROR~.DBF"},
                         {ftRelative, ntNewCode, "ARCHIV", "ARC?????.DBF", "ARC~ERR~.DBF"},
-                        {ftRelative, ntLongName, "ARC", "ARC (???????? ????).DBF", "ARC (~~ERROR~ FILE).DBF"},
+                        {ftRelative, ntLongName, "ARC", "ARC (???????? ???" "?).DBF", "ARC (~~ERROR~ FILE).DBF"},
                         {ftPermanent, ntNewCode, "LOG@@", "LOG??.DBF", "LOG~ERR~.DBF"}};
   for (const Case& c : cases) {
     Descriptor.FileType = c.type, Descriptor.NameType = c.nameType;

@@ -74,7 +74,7 @@ class EditorCommands : public EditorFixture {
         {'a', {30, 30}}, {'b', {90, 30}}, {'c', {30, 110}}, {'g', {110, 110}}, {'d', {160, 30}}};
     bool first = true;
     for (char n : names) {
-      ClickAt(at.at(n).first, at.at(n).second, first ? 0 : kcShift);
+      ClickAt(at.at(n).first, at.at(n).second, first ? 0 : DWORD(kcShift));
       first = false;
     }
   }

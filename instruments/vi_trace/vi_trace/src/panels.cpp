@@ -167,7 +167,7 @@ void CSerieLamp::PaintView() {
   }
   vgr::SetGCSolidPaper(true);
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
-  vgr::BorderFrame(1, 1, Rect.w - 2, Rect.h - 2, 1, shown_ ? vgr::bfSunken : 0);
+  vgr::BorderFrame(1, 1, Rect.w - 2, Rect.h - 2, 1, shown_ ? DWORD(vgr::bfSunken) : 0);
   const INT r = std::min(Rect.w / 5, Rect.h / 5);
   vgr::SetGCInkColor(Color);
   vgr::SetGCPaperColor(Color);
@@ -342,7 +342,7 @@ void CToolsPanel::ReceiveEvent(vcore::TEvent* event) {
   }
   if ((event->Kind & vcore::evAnyCommand) && event->Code >= cmFileBox && event->Code <= cmPageRight) {
     if (event->Code == cmLock) {
-      ButtonState = ButtonState == kAllDisabled ? 0 : kAllDisabled;
+      ButtonState = ButtonState == kAllDisabled ? 0 : DWORD(kAllDisabled);
       InvalidateView();
     }
     const DWORD command = event->Code;
