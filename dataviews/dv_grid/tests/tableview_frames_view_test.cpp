@@ -52,7 +52,8 @@ class TRecordingGraph : public vdata::CDataView {
     codes.push_back(e->Code);
     if (log != nullptr) log->push_back(e->Code);
     if (e->Code == gr_dta::kEvGraphGetArea) std::memcpy(e->Data, &range, gr_dta::kGraphAreaBytes);
-    if (e->Code == gr_dta::kEvGraphSetArea) std::memcpy(&range, e->Data, gr_dta::kGraphAreaBytes);
+    // The event carries the area's bytes without its padding byte, which stays as it was.
+    if (e->Code == gr_dta::kEvGraphSetArea) std::memcpy(static_cast<void*>(&range), e->Data, gr_dta::kGraphAreaBytes);
   }
   gr_dta::TGraphArea range{};
   std::vector<std::uint32_t> codes;

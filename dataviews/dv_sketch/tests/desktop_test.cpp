@@ -137,7 +137,7 @@ int ShowSketch(std::uint8_t tool, const std::string& extra) {
   if (extra == kPolyline) {
     auto* o = static_cast<draw_obj::CPointListObject*>(draw_obj::CreateObject(draw_obj::kPolyline));
     o->Kind = draw_obj::kPolyline;
-    for (const auto [x, y] : {std::pair{100, 250}, std::pair{200, 300}, std::pair{300, 250}})
+    for (const auto& [x, y] : {std::pair{100, 250}, std::pair{200, 300}, std::pair{300, 250}})
       o->AppendPoint(draw_pro::AbsCoord(x, 0), draw_pro::AbsCoord(y, 0));
     o->UpdateRelative(static_cast<std::uint32_t>(p->LogDim.x), static_cast<std::uint32_t>(p->LogDim.y));
     p->AppendObject(o);

@@ -258,6 +258,7 @@ TEST_F(ChartWindowTest, AShrinkAsksForDataOnceAndAGrowthDoesNot) {
   owner.Codes.clear();
   const INT plotBefore = Area()->Rect.w;
   win->NewRect(view::TRect{0, 0, 500, 400});
+  EXPECT_LT(Area()->Rect.w, plotBefore);
   EXPECT_EQ(owner.Codes, (std::vector<std::uint32_t>{kCmdNeedsData}));
   EXPECT_NE(chart.DataState & kNeedsData, 0u);
   owner.Codes.clear();
