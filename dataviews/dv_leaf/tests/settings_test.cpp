@@ -144,8 +144,6 @@ class Settings : public SheetTest {
   }
 };
 
-}  // namespace
-
 TEST_F(Settings, TheDefaultSheetWritesItsGoldenFile) {
   CRecordingSheet s;
   Prepare(s);
@@ -420,5 +418,7 @@ TEST_F(Settings, ARegistryColumnOrderOfAnotherTypeIsIgnored) {
   EXPECT_EQ(Handles(s.FindTable(kOther)), (std::vector<DWORD>{2, 1}));
   End(s);
 }
+
+}  // namespace
 
 }  // namespace dv_leaf::test::settings_file

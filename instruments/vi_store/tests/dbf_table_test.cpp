@@ -383,10 +383,6 @@ TEST_F(DbfTable, AFailedSaveKeepsTheOldFile) {
   EXPECT_EQ(FileBytes(Dir / "keep.dbf"), before);
 }
 
-}  // namespace
-
-namespace {
-
 // The table shown in the dBase browser of a DataView folder of the tests'
 // own, or of an empty one.
 class DbfBrowser : public DbfTable {
@@ -430,8 +426,6 @@ class DbfBrowser : public DbfTable {
   FIOR::CRed2A Redirection;
 };
 
-}  // namespace
-
 TEST_F(DbfBrowser, TheBrowserGetsTheTableUnderTheCallersNameAndTheTemporaryFileGoes) {
   ASSERT_GT(vdata::DataViewBase->Scan(VI_STORE_TEST_DATAVIEWS), 0u);
   std::unique_ptr<view::CBackground> background;
@@ -464,3 +458,5 @@ TEST_F(DbfBrowser, WithoutABrowserOrAFolderNothingIsShownAndNothingStays) {
   EXPECT_EQ(Show("recept.dbf"), nullptr);
   EXPECT_FALSE(fs::exists(Received));
 }
+
+}  // namespace

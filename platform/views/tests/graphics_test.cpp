@@ -640,8 +640,6 @@ TEST_F(Graphics, CursorsKeepTheirStateHeadless) {
   EXPECT_TRUE(vgr::MouseShown());
 }
 
-}  // namespace
-
 // A polyline sets the pixels of its segments drawn one by one, in every
 // direction, for steep, flat and single-pixel steps, in each write mode.
 TEST_F(Graphics, APolylineIsItsSegmentsDrawnByLine) {
@@ -665,3 +663,5 @@ TEST_F(Graphics, APolylineIsItsSegmentsDrawnByLine) {
     EXPECT_TRUE(vtest::SameImage(segments, poly));
   }
 }
+
+}  // namespace
