@@ -660,7 +660,9 @@ TEST_F(TableCommands, TheNumberFormatCommandOpensTheFormatBoxAndOkChangesTheMark
           ASSERT_TRUE(vtest::ClickOn(box, ok ? *box.OK : *box.Cancel));
         }});
     EXPECT_EQ(1u, ran);
-    if (!ok) EXPECT_EQ(state(), before);
+    if (!ok) {
+      EXPECT_EQ(state(), before);
+    }
   }
   ASSERT_NE(chosen, before[0].numberFormat);
   for (const TCmdCellFormat& f : state()) EXPECT_EQ(f.numberFormat, chosen);
@@ -701,7 +703,9 @@ TEST_F(TableCommands, TheColourCommandsOpenTheColourBoxAndOkColoursTheMarkedCell
             EndBox(box, end);
           }});
       EXPECT_EQ(1u, ran) << c.command;
-      if (end != TBoxEnd::OK) EXPECT_EQ(state(), before) << c.command << ", " << boxend::BoxEndName(end);
+      if (end != TBoxEnd::OK) {
+        EXPECT_EQ(state(), before) << c.command << ", " << boxend::BoxEndName(end);
+      }
     }
     const auto after = state();
     EXPECT_EQ(after[0].*c.field, kRed) << c.command;
@@ -729,7 +733,9 @@ TEST_F(TableCommands, TheBorderCommandOpensTheBorderBoxAndOkFramesTheMarkedBlock
           EndBox(box, end);
         }});
     EXPECT_EQ(1u, ran);
-    if (end != TBoxEnd::OK) EXPECT_EQ(state(), before) << boxend::BoxEndName(end);
+    if (end != TBoxEnd::OK) {
+      EXPECT_EQ(state(), before) << boxend::BoxEndName(end);
+    }
   }
   // The block's outer edges carry a line, its inner ones none.
   EXPECT_EQ(1, FormatAt(1, 1).borders.side[sw_dlg::bsTop].width);

@@ -375,7 +375,9 @@ TEST_F(Settings, TheRegistryFormRoundTripsWithTheClearFlag) {
   EXPECT_EQ(Handles(back.currentTable), (std::vector<DWORD>{2, 1}));
   EXPECT_EQ(back.FindTable(kData)->rowMode, rmOptimal);
   for (const vcont::CTreeViewerTreeElem* i : back.tableTree->ItemsInOrder()) {
-    if (i->Id == kLeafNode || i->Id == kBranch) EXPECT_TRUE(i->Expanded()) << i->Id;
+    if (i->Id == kLeafNode || i->Id == kBranch) {
+      EXPECT_TRUE(i->Expanded()) << i->Id;
+    }
   }
 
   // Without the clear flag a colour back at its default stays stored.

@@ -56,7 +56,9 @@ TEST_F(EngineTest, NamesOfPeriods) {
     std::strcpy(Descriptor.FileName, c.n);
     Make();
     const std::string got = Name(c.y, c.mo, c.d, c.h, c.mi);
-    if (c.name[0] != 0) EXPECT_EQ(c.name, got) << c.what;
+    if (c.name[0] != 0) {
+      EXPECT_EQ(c.name, got) << c.what;
+    }
     // Every code name reads back to its period.
     DWORD code = 0;
     if (c.nameType != ntLongName && got.find('~') == std::string::npos) {
@@ -65,7 +67,9 @@ TEST_F(EngineTest, NamesOfPeriods) {
       char dt[32], tt[32];
       Engine->ExtractDate(DWORD(got.size() - 1), got.c_str(), d, m, y, sizeof dt - 1, dt);
       Engine->ExtractTime(DWORD(got.size() - 1), got.c_str(), h, mi, sizeof tt - 1, tt);
-      if (std::string(c.what) == "yearly, old code") EXPECT_STREQ("01.03.2004", dt);
+      if (std::string(c.what) == "yearly, old code") {
+        EXPECT_STREQ("01.03.2004", dt);
+      }
       if (c.length == flHour && c.type == ftRelative) {
         EXPECT_STREQ("15.03.2005", dt) << c.what;
         EXPECT_STREQ("06:00:00", tt) << c.what;

@@ -233,7 +233,9 @@ TEST_F(Qk5Program, InARealWindowTheMenusRunStartsThePlant) {
   // The signal generator's window stays in front of the panel: moved
   // aside, as a person would, it leaves the panel in sight.
   for (const desktop::TWindow w : x.FindWindows(".*", program.Pid()))
-    if (const auto g = x.Geometry(w); g && g->Width == 503) ASSERT_TRUE(x.MoveWindow(w, 700, 600));
+    if (const auto g = x.Geometry(w); g && g->Width == 503) {
+      ASSERT_TRUE(x.MoveWindow(w, 700, 600));
+    }
   ASSERT_TRUE(admintest::WaitFor([&] {
     for (const desktop::TWindow w : x.FindWindows(".*", program.Pid()))
       if (const auto g = x.Geometry(w); g && g->Width == 503 && g->X < 700) return false;

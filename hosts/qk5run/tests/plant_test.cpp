@@ -311,7 +311,9 @@ TEST_F(PlantExample, TheSnapshotOfEachTabAtTheLastStepEqualsItsGolden) {
       ASSERT_EQ(0, child.Wait()) << child.Out() << child.Err();
       // The clock's day in the reports.
       EXPECT_FALSE(Lines(child.Out(), "[01.06.2026  08:00:").empty()) << child.Out();
-      if (!tab.byTimeLimit) EXPECT_EQ(4u, Lines(child.Out(), "plant: teplota = ").size()) << child.Out();
+      if (!tab.byTimeLimit) {
+        EXPECT_EQ(4u, Lines(child.Out(), "plant: teplota = ").size()) << child.Out();
+      }
       EXPECT_TRUE(Lines(child.Out(), "E ").empty()) << child.Out();
       const QImage picture = vtest::LoadPng(shot.string());
       ASSERT_FALSE(picture.isNull()) << child.Err();

@@ -280,7 +280,9 @@ TEST_F(ServedSection, AWriteTheServerRefusesGivesItsStatusAndCostsOnlyThatWrite)
   EXPECT_EQ(1u, Occurrences(out, "Chyba komunikace: ")) << out;
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);)
-    if (line.find(refusal) != std::string::npos) EXPECT_NE(std::string::npos, line.find(code)) << line;
+    if (line.find(refusal) != std::string::npos) {
+      EXPECT_NE(std::string::npos, line.find(code)) << line;
+    }
   EXPECT_EQ(0u, Occurrences(out, "writer level 5 =  9")) << "a refused write is not held\n" << out;
 }
 

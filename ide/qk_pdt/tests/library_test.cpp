@@ -113,7 +113,9 @@ TEST_F(Library, SecondAttachLoadsNothingAndDetachClearsEverything) {
   EXPECT_EQ(0, *loaded);
   for (const TSlot& s : table) {
     EXPECT_EQ(nullptr, *s.normal) << s.number;
-    if (s.gray) EXPECT_EQ(nullptr, *s.gray) << s.number;
+    if (s.gray) {
+      EXPECT_EQ(nullptr, *s.gray) << s.number;
+    }
   }
   // A detach with nothing loaded frees nothing twice (clean under ASan);
   // attaching again loads the set anew.

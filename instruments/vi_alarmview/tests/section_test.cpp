@@ -165,7 +165,9 @@ TEST_F(AlarmSection, ReaderCases) {
     CAlarmPositionCompiler c;
     const bool ok = c.Compile(ViewerApplication(k.Body)) && c.Errors.empty();
     EXPECT_EQ(ok, k.Compiles) << c.FirstMessage();
-    if (!k.Compiles) EXPECT_NE(c.FirstMessage().find(k.Message), std::string::npos) << c.FirstMessage();
+    if (!k.Compiles) {
+      EXPECT_NE(c.FirstMessage().find(k.Message), std::string::npos) << c.FirstMessage();
+    }
   }
   {
     CAlarmPositionCompiler c;

@@ -188,7 +188,9 @@ TEST_F(DrawingViews, BadStreamsAreRefusedWithoutACrash) {
     CDrawingView v;
     const Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(n));
     const bool ok = Read(v, cut);
-    if (n < 13) EXPECT_FALSE(ok) << n;
+    if (n < 13) {
+      EXPECT_FALSE(ok) << n;
+    }
     v.Clear();
   }
   // An unknown kind fails; the objects before it stay.

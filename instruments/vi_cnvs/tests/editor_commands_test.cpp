@@ -350,7 +350,9 @@ TEST_F(EditorCommands, FillModeButtonsChangeTheSelection) {
     EXPECT_EQ(DWORD(k.look), editor->FillMode);
     EXPECT_TRUE(palette.IsChecked(k.command));
     for (DWORD other : {6001u, 6002u, 6003u})
-      if (other != k.command) EXPECT_FALSE(palette.IsChecked(other)) << other;
+      if (other != k.command) {
+        EXPECT_FALSE(palette.IsChecked(other)) << other;
+      }
   }
   EXPECT_EQ(1, editor->Modified);
   // Without a selection only the view's mode changes.

@@ -64,7 +64,9 @@ std::vector<std::pair<std::string, Bytes>> CodecSeeds() {
 void CheckSeeds(const std::string& folder, const std::vector<std::pair<std::string, Bytes>>& seeds) {
   for (const auto& [name, bytes] : seeds) {
     const std::string path = std::string(QK_TEST_DATA_DIR) + "/fuzz/" + folder + "/" + name;
-    if (UpdateGoldens()) ASSERT_TRUE(drawlib_test::PutFile(path, bytes)) << path;
+    if (UpdateGoldens()) {
+      ASSERT_TRUE(drawlib_test::PutFile(path, bytes)) << path;
+    }
     EXPECT_EQ(drawlib_test::FileBytes(path), bytes) << path;
   }
 }

@@ -581,7 +581,9 @@ TEST_F(LibraryBrowser, SettingsAreWrittenOnClosingAndReadBackBoundedAndChecked) 
     EXPECT_EQ(w->Rect.y, k.want.y);
     EXPECT_EQ(w->Rect.w, k.want.w);
     EXPECT_NEAR(w->Browser.Outer.Ratio, k.horzWant, 1e-5);
-    if (k.vertWant >= 0) EXPECT_NEAR(w->Browser.Inner.Ratio, k.vertWant, 1e-5);
+    if (k.vertWant >= 0) {
+      EXPECT_NEAR(w->Browser.Inner.Ratio, k.vertWant, 1e-5);
+    }
     drawlib::CloseLibraryPalette(w);
   }
   // A 3,000-character "Paths": cut at 2047, and only directories that

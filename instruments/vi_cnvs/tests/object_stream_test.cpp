@@ -125,7 +125,9 @@ TEST_F(ObjectStreams, EveryKindWritesReadsAndWritesAgainByteForByte) {
       EXPECT_EQ(Write(back), first) << r.text << (bound ? " bound" : " unbound");
       ExpectKeptRecord(std::string(r.file) + (bound ? "_bound" : "_unbound"), bound, first);
       EXPECT_EQ(back->Look, r.look) << r.text;
-      if (bound) EXPECT_EQ(WrittenOf(back), Written()) << r.text;  // the same statement again
+      if (bound) {
+        EXPECT_EQ(WrittenOf(back), Written()) << r.text;  // the same statement again
+      }
       vi_cnvso::DisposeDrawObject(back);
     }
   }

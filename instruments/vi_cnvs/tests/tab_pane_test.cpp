@@ -214,10 +214,14 @@ TEST_F(DrawingTab, MenusMergedWithTheirItems) {
   for (const Row& r : rows) {
     const view::TMenuItemRec* item = bar.FindItem(r.command);
     ASSERT_NE(item, nullptr) << r.command;
-    if (r.text) EXPECT_EQ(item->Text, std::string(r.text)) << r.command;
+    if (r.text) {
+      EXPECT_EQ(item->Text, std::string(r.text)) << r.command;
+    }
     EXPECT_EQ(item->Shortcut, r.key) << r.command;
     EXPECT_EQ(item->Mnemonic, r.mnemonic) << r.command;
-    if (r.icon >= 0) EXPECT_EQ(item->Icon != nullptr, r.icon != 0) << r.command;
+    if (r.icon >= 0) {
+      EXPECT_EQ(item->Icon != nullptr, r.icon != 0) << r.command;
+    }
   }
   // The library items show one picture for both states.
   EXPECT_EQ(bar.FindItem(6050)->Icon, bar.FindItem(6050)->GreyIcon);

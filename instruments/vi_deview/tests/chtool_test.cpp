@@ -173,7 +173,9 @@ TEST(ChartTools, IndexedDottedAndQualifiedNames) {
     INT index = -9;
     EXPECT_EQ(SplitIndexedName(r.text, sizeof name - 1, name, index), r.ok) << r.text;
     EXPECT_STREQ(name, r.name) << r.text;
-    if (r.ok) EXPECT_EQ(index, r.index) << r.text;
+    if (r.ok) {
+      EXPECT_EQ(index, r.index) << r.text;
+    }
   }
   struct Dotted {
     const char* text;

@@ -316,7 +316,9 @@ TEST_F(SettingsFile, ValueForms) {
     DWORD v = 7;
     TextToColor(text, v);
     EXPECT_EQ(v, c.color) << c.text;
-    if (c.text[0] == '#') EXPECT_STREQ(text, c.text + 1) << "the caller's text loses its #";
+    if (c.text[0] == '#') {
+      EXPECT_STREQ(text, c.text + 1) << "the caller's text loses its #";
+    }
   }
   bool flag = true;
   TextToBool("True", flag);

@@ -155,8 +155,9 @@ TEST(ColorsPane, WritesTheFieldsOfTheSelectedLine) {
     moved.Data = &pane.List;
     pane.ReceiveEvent(&moved);
     EXPECT_EQ(k.fields(chart), before) << k.kind;
-    if (pane.ColorBox.GetSelColor() != vcolor::CColorBoxWin::kNoColor)
+    if (pane.ColorBox.GetSelColor() != vcolor::CColorBoxWin::kNoColor) {
       EXPECT_EQ(pane.ColorBox.GetSelColor(), before[0]) << "the stored colour shown";
+    }
     // A colour chosen in the box (command 85) writes it at once.
     pane.ColorBox.SetColorSelect(pick);
     ASSERT_EQ(pane.ColorBox.GetSelColor(), pick);

@@ -60,8 +60,12 @@ TEST(Symbols, TheManagerDescribesTheTenClassesWithFlagsDescriptionsAndIcons) {
         EXPECT_EQ(s.Small, 2020) << s.Name;
         EXPECT_EQ(s.Large, 4040) << s.Name;
         EXPECT_FALSE(s.Description.empty()) << s.Name;
-        if (s.Name == "box") EXPECT_EQ(s.Description, "Obdélník"_cz);
-        if (s.Name == "ellipse") EXPECT_EQ(s.Description, "Elipsa"_cz);
+        if (s.Name == "box") {
+          EXPECT_EQ(s.Description, "Obdélník"_cz);
+        }
+        if (s.Name == "ellipse") {
+          EXPECT_EQ(s.Description, "Elipsa"_cz);
+        }
       }
     EXPECT_TRUE(found) << want[i].first;
   }

@@ -53,7 +53,9 @@ TEST(TableGraphs, AGraphOverFilledCellsTurnsColumnsThenPie) {
     ASSERT_FALSE(host.StoppedAfterError());
     dv_chart::CGraphView* graph = FirstGraph(*t);
     ASSERT_NE(graph, nullptr) << testing::PrintToString(host.DebugLines);
-    if (steps[i].chartType != 0xFFFFFFFF) EXPECT_EQ(graph->graphPar.chartType, steps[i].chartType);
+    if (steps[i].chartType != 0xFFFFFFFF) {
+      EXPECT_EQ(graph->graphPar.chartType, steps[i].chartType);
+    }
     ExpectGolden(steps[i].golden, vtest::WindowImage(main), vi_basic_test::kTextChannelDiff,
                  vi_basic_test::kTextShare);
   }

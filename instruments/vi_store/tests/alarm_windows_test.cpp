@@ -266,7 +266,9 @@ TEST_F(AlarmWindows, ListsEqualTheTranscribedInsertionLoops) {
         const std::vector<DWORD> want = TranscribedLines(recs, shown, al->sortMode);
         for (std::size_t i = 0; i < recs.size(); ++i) {
           ASSERT_EQ(recs[i]->listPosition, want[i]) << "step " << step << " record " << i;
-          if (want[i] != 0) ASSERT_NE(al->listBox->GetString(qk::INT(want[i])).find(TextOf(*recs[i])), std::string::npos);
+          if (want[i] != 0) {
+            ASSERT_NE(al->listBox->GetString(qk::INT(want[i])).find(TextOf(*recs[i])), std::string::npos);
+          }
         }
         ASSERT_EQ(DWORD(al->listBox->GetLastIndex()), DWORD(std::count(shown.begin(), shown.end(), true)));
         continue;

@@ -299,7 +299,9 @@ TEST_F(DbfTable, SortsByTheKeyAndDirectionListsAndRefusesWorkMeanwhile) {
     ASSERT_TRUE(vtest::PumpUntil([&] { return receiver.Done == 1; })) << c.keys;
     EXPECT_TRUE(Table.IsIdle());
     EXPECT_TRUE(Table.CanClose());
-    if (c.sorted[0] != 0) EXPECT_EQ(order(), c.sorted) << c.keys;
+    if (c.sorted[0] != 0) {
+      EXPECT_EQ(order(), c.sorted) << c.keys;
+    }
   }
   struct Refused {
     const char* keys;

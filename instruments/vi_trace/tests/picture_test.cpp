@@ -86,7 +86,9 @@ TEST_F(TrendPicture, AGridOfALowGraphIsThinnedToATextHeightARow) {
   t->NewRect(r);
   ASSERT_EQ(t->Graph.Rect.h, 50);
   EXPECT_EQ(t->Graph.HGrid, std::min(9, (50 - d) / d));
-  if (d == 16) EXPECT_EQ(t->Graph.HGrid, 2);
+  if (d == 16) {
+    EXPECT_EQ(t->Graph.HGrid, 2);
+  }
 }
 
 // The value panel follows its scroll bar from one layout to the next: a

@@ -479,7 +479,9 @@ TEST_F(DrawInstrument, ADrawingDroppedForTheDrawClassIsInserted) {
     EXPECT_EQ(target.Objects.count, k.inserted) << k.classHandle;
     EXPECT_EQ(drop.Receiver, k.inserted ? &target : nullptr);
     EXPECT_EQ(drop.Pending, k.inserted ? 0 : 1);
-    if (k.acceptsDrop) EXPECT_EQ(event.Kind, 0u);  // stopped
+    if (k.acceptsDrop) {
+      EXPECT_EQ(event.Kind, 0u);  // stopped
+    }
     if (k.inserted) {
       vi_cnvso::TDrawPoint p;
       static_cast<vi_cnvso::CDrawObject*>(target.Objects.first)->GetOrigin(p);

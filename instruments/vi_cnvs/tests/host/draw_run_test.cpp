@@ -459,7 +459,9 @@ TEST_F(DrawRun, TheProcedureTableAnswersItsLookupsAndRefusals) {
   for (const TLookup& l : lookups) {
     const DWORD id = d->GetIdOfName(DWORD(std::strlen(l.Signature)), l.Signature, true, sizeof declared - 1, declared);
     EXPECT_EQ(id, l.Id) << l.Signature;
-    if (l.Id == qk_vinst::kNoMethod) EXPECT_STREQ(declared, "") << l.Signature;
+    if (l.Id == qk_vinst::kNoMethod) {
+      EXPECT_STREQ(declared, "") << l.Signature;
+    }
   }
   // Every entry finds itself, but the two blink procedures, which the
   // base's system methods answer first.

@@ -158,10 +158,15 @@ TEST_F(DrawingTabHost, ThePaneStatementsStandAloneInTheInspectorsTree) {
     EXPECT_TRUE(cell->Children == nullptr || cell->Children->IsEmpty()) << cell->Text;
     const bool tab = cell->Token == qk_desc::stTabPane;
     EXPECT_EQ(tab, cell->Text == "drawing") << cell->Text;
-    if (cell->Text == "drawing") EXPECT_NE(dynamic_cast<vi_cnvsi::CDrawingEditPane*>(cell->EditPane), nullptr);
-    if (cell->Text == "expressions")
+    if (cell->Text == "drawing") {
+      EXPECT_NE(dynamic_cast<vi_cnvsi::CDrawingEditPane*>(cell->EditPane), nullptr);
+    }
+    if (cell->Text == "expressions") {
       EXPECT_NE(dynamic_cast<vi_cnvsi::CExpressionsEditPane*>(cell->EditPane), nullptr);
-    if (cell->Text == "colors") EXPECT_NE(dynamic_cast<vi_cnvsi::CColorsEditPane*>(cell->EditPane), nullptr);
+    }
+    if (cell->Text == "colors") {
+      EXPECT_NE(dynamic_cast<vi_cnvsi::CColorsEditPane*>(cell->EditPane), nullptr);
+    }
   }
   EXPECT_EQ(panes, (std::vector<std::string>{"expressions", "colors", "drawing"}));
   qk_sdi::DisposeTree(tree);

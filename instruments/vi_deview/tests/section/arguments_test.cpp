@@ -33,8 +33,12 @@ TEST_F(ViewerEntryArguments, ElementNamesWithTheirIndex) {
     char element[16] = "old";
     INT index = -9;
     EXPECT_EQ(vi_cdeview::ParseElementName(&c, 63, k.text, sizeof element - 1, element, index), k.valid) << k.text;
-    if (k.element[0] != 0) EXPECT_STREQ(element, k.element) << k.text;
-    if (k.valid || k.index != 0) EXPECT_EQ(index, k.index) << k.text;
+    if (k.element[0] != 0) {
+      EXPECT_STREQ(element, k.element) << k.text;
+    }
+    if (k.valid || k.index != 0) {
+      EXPECT_EQ(index, k.index) << k.text;
+    }
   }
   // The element name is cut to the output's high + 1 characters; the
   // check is made on the whole name.

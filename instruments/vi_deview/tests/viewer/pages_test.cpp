@@ -309,7 +309,9 @@ TEST_F(ViewerPages, TheViewersCommandsHandTheCopyOverOnOK) {
                                      }},
                                      &shown.bg);
     EXPECT_EQ(v.chart.Grid.GridColor == 0x00FF00u, ok);
-    if (ok) EXPECT_EQ(v.chart.Grid.MinorGridColor, 0x00FF00u) << "the minor lines take the grid's colour";
+    if (ok) {
+      EXPECT_EQ(v.chart.Grid.MinorGridColor, 0x00FF00u) << "the minor lines take the grid's colour";
+    }
     vtest::RunWithSteps<CTitleDialog>([&] { view::CEventHandler::Send(&v, vcore::evCommand, cmTitlePage); },
                                       {[&](CTitleDialog& d) {
                                         d.Page.Line1.SetText("Nový titulek"_cz);
