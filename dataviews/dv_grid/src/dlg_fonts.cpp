@@ -263,7 +263,7 @@ vgr::HFONT CFontPane::GetFontEx() {
   info.ClipPrecision = 0;
   info.Quality = kFontQuality;
   info.PitchAndFamily = 0;
-  rtbase::StrCopyCut(info.FaceName, plain);
+  rtbase::StrCopyCut(info.FaceName, plain, kFaceHigh);
   vgr::HFONT font = vgr::GetFontEx(info);
   if (font == nullptr) font = vgr::SmallFont();
   KeepFont(font);

@@ -16,7 +16,7 @@ namespace {
 constexpr std::uint32_t kWordHigh = 80;
 constexpr std::uint32_t kLogicalChunkHead = 16;
 
-void CopyWord(char (&dst)[kWordHigh + 1], const char* src) { rtbase::StrCopyCut(dst, src); }
+void CopyWord(char (&dst)[kWordHigh + 1], const char* src) { rtbase::StrCopyCut(dst, src, kWordHigh); }
 
 void UpperCopy(char (&dst)[81], const char* src) {
   CopyWord(dst, src);

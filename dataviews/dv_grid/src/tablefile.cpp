@@ -65,7 +65,7 @@ void WrChunkHead(vstream::CStream& s, const gr_const::TStr3_& id, std::uint32_t 
 
 void WrFixed(vstream::CStream& s, const char* text, std::uint32_t field) {
   char buf[kPrintLineField + 1] = {};
-  rtbase::StrCopyCut(buf, field, text);
+  rtbase::StrCopyCut(buf, field, text, field - 1);
   s.WrBin(field, buf, field);
 }
 

@@ -28,7 +28,7 @@ inline void Put(const std::string& s, std::uint32_t high, char* out) {
 
 template <std::size_t N>
 void Copy(char (&dst)[N], const char* src) {
-  rtbase::StrCopyCut(dst, src);
+  rtbase::StrCopyCut(dst, src, N - 1);
 }
 
 inline std::string Trim(const std::string& s, const char* blanks = " ") {

@@ -498,7 +498,7 @@ bool CDataTable::PutUndoElem1(std::uint32_t kind, std::uint32_t subKind, TUndoEl
   auto block = [&](const char* text) {
     if (!undoHeap->MemAlloc(e->block, kTextBlock)) return false;
     std::memset(e->block, 0, kTextBlock);
-    rtbase::StrCopyCut(static_cast<char*>(e->block), kTextBlock, text);
+    rtbase::StrCopyCut(static_cast<char*>(e->block), kTextBlock, text, kTextBlock - 1);
     return true;
   };
   if (kind == ukValues) {

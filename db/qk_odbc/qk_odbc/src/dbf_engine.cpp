@@ -172,7 +172,7 @@ bool CDBF::CreateStructure() {
 void CDBF::BuildFields(std::uint8_t* out) const {
   auto put = [&](const char* name, char type, DWORD length, DWORD decimals) {
     utilkit::TDbfField f;
-    rtbase::StrCopyCut(f.Name, name);
+    rtbase::StrCopyCut(f.Name, name, utilkit::kDbfFieldNameSize - 1);
     f.Type = type;
     f.Length = std::uint8_t(length);
     f.Decimals = std::uint8_t(decimals);

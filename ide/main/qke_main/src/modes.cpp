@@ -381,7 +381,7 @@ bool CmainIDE::Generate(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CTex
   if (ok) ok = compiler->Generate(high, message, kind, buffer);
   if (ok) SavedAfter(saAfterGeneration);
   if (HasExtensionCaseBlind(path, "dwx") || HasExtensionCaseBlind(path, "dw")) State |= stDashwellSource;
-  rtbase::StrCopyCut(view->FileName, path);
+  rtbase::StrCopyCut(view->FileName, path, vdata::kFileNameHigh);
   view->SetWinTitle(path);
   State &= ~stBuilding;
   vgr::SetStockMouse(vgr::smArrow);

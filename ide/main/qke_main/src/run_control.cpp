@@ -53,7 +53,7 @@ bool SameFile(const char* a, const char* b) {
   return *a == *b;
 }
 
-void CopyPath(char* to, const char* from) { rtbase::StrCopyCut(to, kPathHigh + 1, from); }
+void CopyPath(char* to, const char* from) { rtbase::StrCopyCut(to, kPathHigh + 1, from, kPathHigh); }
 
 void SetEventIf(w32::HANDLE h) {
   if (h != nullptr) w32::SetEvent(h);

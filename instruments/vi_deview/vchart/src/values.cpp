@@ -39,7 +39,7 @@ const char* const kSeriesPrefix = "Průběh: "_cz;
 const char* const kWindowTitle = "Hodnoty";
 
 // Appends src to a text of capacity high + 1.
-void Append(char* text, DWORD high, const char* src) { rtbase::StrAppendCut(text, std::size_t(high) + 1, src); }
+void Append(char* text, DWORD high, const char* src) { rtbase::StrAppendCut(text, std::size_t(high) + 1, src, high); }
 
 INT TextW(vgr::HFONT font, const char* text) { return vgr::GetTextW(font, vchtool::kTextHigh, text); }
 

@@ -76,7 +76,7 @@ TTextFont FontOf(CViewer& v, DWORD index) {
   return TTextFont{&v, index, v.chart.FontType == 1, f, FontScale(f) * kOutlineSize};
 }
 
-void CopyText(char* to, DWORD high, const char* from) { rtbase::StrCopyCut(to, std::size_t(high) + 1, from); }
+void CopyText(char* to, DWORD high, const char* from) { rtbase::StrCopyCut(to, std::size_t(high) + 1, from, high); }
 
 // "label [units]", or the label alone; empty without a label.
 void Caption(const char* label, const char* units, DWORD high, char* text) {
@@ -85,7 +85,7 @@ void Caption(const char* label, const char* units, DWORD high, char* text) {
   CopyText(text, high, label);
   if (units[0] == 0) return;
   rtbase::StrAppendCut(text, std::size_t(high) + 1, " [");
-  rtbase::StrAppendCut(text, std::size_t(high) + 1, units);
+  rtbase::StrAppendCut(text, std::size_t(high) + 1, units, high);
   rtbase::StrAppendCut(text, std::size_t(high) + 1, "]");
 }
 
