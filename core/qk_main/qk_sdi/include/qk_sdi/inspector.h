@@ -133,6 +133,7 @@ class CInspectorTab : public vtab::CTab {
   CInspectorTab();
   void Init(const vcore::TRect& rect);
   // From and to are tab numbers counted from 1.
+  using vtab::CTab::CheckTabChange;
   virtual bool CheckTabChange(DWORD from, DWORD to);
   CInstrumentInspector* Inspector = nullptr;
 };
