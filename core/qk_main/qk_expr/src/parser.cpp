@@ -627,7 +627,6 @@ bool CParser::ReadCallArgs(DWORD module, DWORD instHigh, const char* inst, DWORD
       if (t.Kind == vtape::tkAmpersand) {
         Take(t);
         a.Flag = pfRefDataElement;
-        TPart p;
         if (!Peek(t)) return fail();
         if (t.Kind != vtape::tkIdentifier) {
           SayRecord(high_, buf_, qk_err_::_Expected_identifier);
