@@ -10,7 +10,12 @@
 #   qk_compile_alone(FILE... BECAUSE "why")           -> see "Unity builds" below
 #
 # Everything lands in the run directory ${QK_RUN_DIR}. Our own code is built
-# with warnings on.
+# with warnings on (-Wall -Wextra, _QK_WARNINGS); with QK_WERROR they are
+# errors. scripts/test and scripts/fuzz turn it on, so a new warning fails
+# them and CI; the release build of scripts/run leaves it off, so that a
+# newer compiler's new warnings do not stop a user's build. It reaches only
+# the targets made here: the system's, Qt's and the test framework's
+# headers are included as system headers.
 #
 # Unity builds. Every target made here is a unity build (QK_UNITY, on by
 # default): CMake merges its sources, QK_UNITY_BATCH at a time (test
@@ -43,10 +48,12 @@ set(QK_UNITY_BATCH 8 CACHE STRING "Source files merged into one translation unit
 # compiled once per unit), so their units are larger.
 set(QK_UNITY_TEST_BATCH 16 CACHE STRING "Test files merged into one translation unit")
 option(QK_UNITY_REPORT "List the files built outside the unity merge and why" OFF)
+option(QK_WERROR "Treat warnings in the project's own code as errors" OFF)
+set(_QK_WARNINGS -Wall -Wextra $<$<BOOL:${QK_WERROR}>:-Werror>)
 set(QK_TEST_TIMEOUT 600 CACHE STRING "Seconds one test entry may run")
 
 function(_qk_own_code target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE ${_QK_WARNINGS})
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${QK_UNITY} UNITY_BUILD_BATCH_SIZE ${QK_UNITY_BATCH})
 endfunction()
 

@@ -303,6 +303,26 @@ bool StrAssignTerminated(DWORD ns, const char* src, DWORD nd, char* dst) {
   return false;
 }
 
+bool StrCopyCut(char* dst, std::size_t dstSize, const char* src, std::size_t srcSize) {
+  const std::size_t length = src == nullptr ? 0 : strnlen(src, srcSize);
+  if (dstSize == 0) return length == 0;
+  const std::size_t n = length < dstSize ? length : dstSize - 1;
+  if (n > 0) std::memcpy(dst, src, n);
+  dst[n] = 0;
+  return n == length;
+}
+
+bool StrAppendCut(char* dst, std::size_t dstSize, const char* src, std::size_t srcSize) {
+  if (dstSize == 0) return StrCopyCut(dst, 0, src, srcSize);
+  std::size_t used = strnlen(dst, dstSize);
+  bool whole = true;
+  if (used == dstSize) {
+    dst[--used] = 0;
+    whole = false;
+  }
+  return StrCopyCut(dst + used, dstSize - used, src, srcSize) && whole;
+}
+
 bool StrToCounted(DWORD ns, const char* src, DWORD nd, qk::BYTE* dst) {
   const DWORD l = Length(ns, src);
   if (l >= nd) {

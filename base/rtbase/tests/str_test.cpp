@@ -373,4 +373,53 @@ TEST(BoundedStrNarrow, CountEqualAndCopies) {
   EXPECT_EQ(std::string(c6.begin() + 1, c6.begin() + 6), "abcde");
 }
 
+// StrCopyCut: the copy always ends with a terminator inside the buffer,
+// a cut is reported, and a source is never read past srcSize.
+TEST(BoundedStrNarrow, CopyCutAlwaysTerminates) {
+  struct TCase {
+    const char* Src;
+    std::size_t SrcSize, DstSize;
+    bool Whole;
+    std::string Text;
+  } cases[] = {
+      {"abc", SIZE_MAX, 8, true, "abc"},
+      {"abc", SIZE_MAX, 4, true, "abc"},
+      {"abcd", SIZE_MAX, 4, false, "abc"},
+      {"abcdef", 2, 8, true, "ab"},  // a full array of two characters
+      {"", SIZE_MAX, 1, true, ""},
+      {"x", SIZE_MAX, 1, false, ""},
+      {nullptr, SIZE_MAX, 3, true, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Src ? c.Src : "(null)");
+    std::vector<char> dst(c.DstSize + 2, '#');
+    EXPECT_EQ(rtbase::StrCopyCut(dst.data(), c.DstSize, c.Src, c.SrcSize), c.Whole);
+    EXPECT_EQ(std::string(dst.data()), c.Text);
+    EXPECT_EQ(dst[c.Text.size()], 0);
+    EXPECT_EQ(dst[c.DstSize], '#');  // nothing written past the buffer
+  }
+  char none[1] = {'#'};
+  EXPECT_FALSE(rtbase::StrCopyCut(none, 0, "a"));
+  EXPECT_TRUE(rtbase::StrCopyCut(none, 0, ""));
+  EXPECT_EQ(none[0], '#');
+  // The array form takes the buffer's size.
+  char name[5];
+  EXPECT_FALSE(rtbase::StrCopyCut(name, "pump-station"));
+  EXPECT_STREQ(name, "pump");
+  // Appending: after the text there, cut the same way; a buffer without a
+  // terminator is cut first.
+  char caption[8] = "Hladina";
+  EXPECT_TRUE(rtbase::StrAppendCut(caption, ""));
+  EXPECT_FALSE(rtbase::StrAppendCut(caption, " [m]"));
+  EXPECT_STREQ(caption, "Hladina");
+  char units[9] = "tank", cut[8] = "tank";
+  EXPECT_TRUE(rtbase::StrAppendCut(units, " [m]"));
+  EXPECT_STREQ(units, "tank [m]");
+  EXPECT_FALSE(rtbase::StrAppendCut(cut, " [m]"));
+  EXPECT_STREQ(cut, "tank [m");
+  char full[4] = {'a', 'b', 'c', 'd'};
+  EXPECT_FALSE(rtbase::StrAppendCut(full, ""));
+  EXPECT_STREQ(full, "abc");
+}
+
 }  // namespace

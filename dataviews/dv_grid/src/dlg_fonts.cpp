@@ -263,7 +263,7 @@ vgr::HFONT CFontPane::GetFontEx() {
   info.ClipPrecision = 0;
   info.Quality = kFontQuality;
   info.PitchAndFamily = 0;
-  std::strncpy(info.FaceName, plain, kFaceHigh);
+  rtbase::StrCopyCut(info.FaceName, plain, kFaceHigh);
   vgr::HFONT font = vgr::GetFontEx(info);
   if (font == nullptr) font = vgr::SmallFont();
   KeepFont(font);
@@ -277,7 +277,7 @@ void CFontPane::SetFont() {
   vgr::TFontInfoEx info;
   if (Font == nullptr || !vgr::GetFontInfoEx(Font, info)) vgr::GetFontInfoEx(vgr::SmallFont(), info);
   char face[81] = {};
-  std::strncpy(face, info.FaceName, kFaceHigh);
+  rtbase::StrCopyCut(face, info.FaceName, kFaceHigh);
   gr_dta::AppendCharSetName(info.CharSet, face);
   if (info.Weight == vgr::fwBold) style_ |= gr_dta::fbBold;
   if (info.Italic) style_ |= gr_dta::fbItalic;

@@ -153,7 +153,7 @@ bool CCharSetList::Find(std::uint8_t code) {
 
 bool CCharSetList::FindName(const char* name) {
   char lower[32] = {};
-  std::strncpy(lower, name ? name : "", sizeof lower - 1);
+  rtbase::StrCopyCut(lower, name, sizeof lower - 1);
   rtbase::StrLower(sizeof lower - 1, lower);
   for (auto* e = static_cast<CCharSetElem*>(first); e; e = static_cast<CCharSetElem*>(e->next))
     if (std::strcmp(e->lower, lower) == 0) {
@@ -267,7 +267,7 @@ bool ExistFont(const char* name, std::uint32_t size) {
   std::uint8_t code = vgr::DefaultCharSet();
   if (!GetCharSetFromName(script, code)) code = vgr::DefaultCharSet();
   vgr::TFontInfoEx want;
-  std::strncpy(want.FaceName, face, vgr::kFaceNameSize - 1);
+  rtbase::StrCopyCut(want.FaceName, face, vgr::kFaceNameSize - 1);
   want.Height = -vgr::MulDiv(static_cast<std::int32_t>(size), ScreenPixelsY(), kPointsPerInch);
   want.CharSet = code;
   vgr::HFONT f = vgr::GetFontEx(want);

@@ -7,6 +7,7 @@
 #include "dv_grid/gr_const.h"
 #include "dv_grid/texts.h"
 #include "rtbase/case.h"
+#include "rtbase/str.h"
 
 namespace sw_dlg {
 
@@ -15,10 +16,7 @@ namespace {
 constexpr std::uint32_t kWordHigh = 80;
 constexpr std::uint32_t kLogicalChunkHead = 16;
 
-void CopyWord(char (&dst)[81], const char* src) {
-  std::strncpy(dst, src ? src : "", kWordHigh);
-  dst[kWordHigh] = 0;
-}
+void CopyWord(char (&dst)[kWordHigh + 1], const char* src) { rtbase::StrCopyCut(dst, src, kWordHigh); }
 
 void UpperCopy(char (&dst)[81], const char* src) {
   CopyWord(dst, src);

@@ -225,7 +225,7 @@ void CDataTable::RenumberRows(std::int32_t from, std::int32_t dropEnd, std::int3
   const std::int32_t firstBlock = from / kBlockRows;
   // The affected blocks are taken off the layer and their rows copied back
   // at their new places.
-  TRowBlock old[kBlocks];
+  TRowBlock old[kBlocks] = {};
   for (std::int32_t b = firstBlock; b < kBlocks; ++b) {
     old[b] = l.blocks[b];
     l.blocks[b] = TRowBlock{};

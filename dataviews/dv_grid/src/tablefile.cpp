@@ -21,6 +21,7 @@
 #include "dv_grid/numbers.h"
 #include "dv_grid/styles.h"
 #include "dv_grid/tableview.h"
+#include "rtbase/str.h"
 #include "text_util.h"
 #include "utilkit/checksum.h"
 #include "views/vdlg.h"
@@ -64,7 +65,7 @@ void WrChunkHead(vstream::CStream& s, const gr_const::TStr3_& id, std::uint32_t 
 
 void WrFixed(vstream::CStream& s, const char* text, std::uint32_t field) {
   char buf[kPrintLineField + 1] = {};
-  std::strncpy(buf, text, field - 1);
+  rtbase::StrCopyCut(buf, field, text, field - 1);
   s.WrBin(field, buf, field);
 }
 

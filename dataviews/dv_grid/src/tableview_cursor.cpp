@@ -340,7 +340,7 @@ void CTableView::DeselectArea() {
 void CTableView::SelectBlock(bool add, std::int32_t layer, std::int32_t row1, std::int32_t col1, std::int32_t row2,
                              std::int32_t col2) {
   if (layer == 0) layer = ActualLayer;
-  if (layer < 1 || layer > LayerList.GetLastIndex() || layer > sw_dta::kMaxLayers) return;
+  if (layer < 1 || layer > LayerList.GetLastIndex() || layer > std::int32_t(sw_dta::kMaxLayers)) return;
   // Corners off the sheet are taken to its edge.
   auto row = [this](std::int32_t r) { return std::clamp(r, 0, std::max(Rows - 1, 0)); };
   auto col = [this](std::int32_t c) { return std::clamp(c, 0, std::max(Cols - 1, 0)); };
@@ -364,7 +364,7 @@ void CTableView::SelectBlock(bool add, std::int32_t layer, std::int32_t row1, st
 
 void CTableView::DeselectBlock(std::int32_t layer) {
   if (layer == 0) layer = ActualLayer;
-  if (layer < 1 || layer > LayerList.GetLastIndex() || layer > sw_dta::kMaxLayers) return;
+  if (layer < 1 || layer > LayerList.GetLastIndex() || layer > std::int32_t(sw_dta::kMaxLayers)) return;
   sw_dlg::TLayerInterval& record = LayerParams.Layer(layer);
   record.selectList.Clear();
   record.state.block = 0;
@@ -462,7 +462,7 @@ bool CTableView::LayerLocked(std::int32_t layer) const {
 }
 
 void CTableView::SaveLayerParams(std::int32_t layer) {
-  if (layer < 1 || layer > sw_dta::kMaxLayers) return;
+  if (layer < 1 || layer > std::int32_t(sw_dta::kMaxLayers)) return;
   sw_dlg::TLayerInterval& l = LayerParams.Layer(layer);
   l.state.curCol = ActualCol;
   l.state.curRow = ActualRow;
@@ -486,7 +486,7 @@ void CTableView::SaveLayerParams(std::int32_t layer) {
 }
 
 void CTableView::SetLayerParams(std::int32_t layer) {
-  if (layer < 1 || layer > sw_dta::kMaxLayers) return;
+  if (layer < 1 || layer > std::int32_t(sw_dta::kMaxLayers)) return;
   const bool printing = (State & stPrinting) != 0;
   // SetEditable takes the settings, the read-only file and the lock of the
   // current layer away itself.

@@ -47,7 +47,7 @@ std::string NamePart(const char* path) {
 // The layer's parameters into the view and the layer shown; a view that
 // was not editable stays so.
 void CTableView::ShowLayer(std::int32_t layer) {
-  if (layer < 1 || layer > sw_dta::kMaxLayers) return;
+  if (layer < 1 || layer > std::int32_t(sw_dta::kMaxLayers)) return;
   const bool editable = Editable;
   ActualLayer = layer;
   SetLayerParams(layer);
@@ -358,7 +358,7 @@ void CTableView::CalcBreaksOf(std::int32_t layer, bool columns) {
   // and packed back; the shown layer's sizes come back last.
   SaveLayerParams(ActualLayer);
   const std::int32_t last = layer < 0 ? LayerList.GetLastIndex() : layer;
-  for (std::int32_t l = layer < 0 ? 1 : layer; l <= last && l <= sw_dta::kMaxLayers; ++l) {
+  for (std::int32_t l = layer < 0 ? 1 : layer; l <= last && l <= std::int32_t(sw_dta::kMaxLayers); ++l) {
     sw_dlg::TElemRec& rec = columns ? LayerParams.Layer(l).cols : LayerParams.Layer(l).rows;
     if (rec.sizes.empty() && l != ActualLayer) continue;
     if (!rec.sizes.empty()) sizes.Unpack(rec);

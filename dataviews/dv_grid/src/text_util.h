@@ -7,6 +7,7 @@
 #include <string>
 
 #include "rtbase/convert.h"
+#include "rtbase/str.h"
 
 namespace dv_grid_text {
 
@@ -27,8 +28,7 @@ inline void Put(const std::string& s, std::uint32_t high, char* out) {
 
 template <std::size_t N>
 void Copy(char (&dst)[N], const char* src) {
-  std::strncpy(dst, src ? src : "", N - 1);
-  dst[N - 1] = 0;
+  rtbase::StrCopyCut(dst, src, N - 1);
 }
 
 inline std::string Trim(const std::string& s, const char* blanks = " ") {

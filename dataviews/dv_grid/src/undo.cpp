@@ -12,6 +12,7 @@
 #include "dv_grid/expr_engine.h"
 #include "dv_grid/texts.h"
 #include "element.h"
+#include "rtbase/str.h"
 #include "views/vdlg.h"
 
 namespace sw_dta {
@@ -497,7 +498,7 @@ bool CDataTable::PutUndoElem1(std::uint32_t kind, std::uint32_t subKind, TUndoEl
   auto block = [&](const char* text) {
     if (!undoHeap->MemAlloc(e->block, kTextBlock)) return false;
     std::memset(e->block, 0, kTextBlock);
-    std::strncpy(static_cast<char*>(e->block), text, kTextBlock - 1);
+    rtbase::StrCopyCut(static_cast<char*>(e->block), kTextBlock, text, kTextBlock - 1);
     return true;
   };
   if (kind == ukValues) {

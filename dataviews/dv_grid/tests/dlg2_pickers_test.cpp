@@ -131,7 +131,9 @@ TEST_F(PickerTest, ARightClickOnAFixedColourBeepsAndAUserColourSetIsWrittenAtOnc
   EXPECT_TRUE(win.choices.empty());
   EXPECT_EQ(vgr::MakeRGB(1, 2, 3), user.color[7]);  // kept although the panel was cancelled
   for (std::uint32_t i = 0; i < sw_dlg::kUserColors; ++i)
-    if (i != 7) EXPECT_EQ(before.color[i], user.color[i]) << i;
+    if (i != 7) {
+      EXPECT_EQ(before.color[i], user.color[i]) << i;
+    }
   // A press outside the panel cancels it as well.
   EXPECT_EQ(vcore::cmCancel, RunColor(color, {[&](sw_dlg2::COneClickColorBox& panel) { PanelPress(panel, 250, 5); }}));
 }

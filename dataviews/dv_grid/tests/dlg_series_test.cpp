@@ -86,7 +86,7 @@ class Sort : public DialogTest {
                                Click(box, *box.Cancel);
                              }});
     if (!open) log = testing::internal::GetCapturedStderr();
-    return ok ? vcore::cmOK : open ? 0 : vcore::cmCancel;
+    return ok ? std::uint32_t(vcore::cmOK) : open ? 0 : std::uint32_t(vcore::cmCancel);
   }
   sw_dlg::TParamsRec params{};
 };

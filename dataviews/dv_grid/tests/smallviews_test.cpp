@@ -187,7 +187,8 @@ TEST(GraphRange, TheRecordWrittenFieldByFieldEqualsItsGoldenAndReadsBack) {
   std::memcpy(&back, expected.data(), sw_cmd::kTC4Size);
   EXPECT_EQ(0, std::memcmp(&back, &area, sw_cmd::kTC4Size));
   gr_dta::TGraphArea table;
-  std::memcpy(&table, expected.data(), gr_dta::kGraphAreaBytes);
+  // The area's bytes without its padding byte, which stays as it was.
+  std::memcpy(static_cast<void*>(&table), expected.data(), gr_dta::kGraphAreaBytes);
   EXPECT_EQ(table.firstRow, 2);
   EXPECT_EQ(table.firstCol, 3);
   EXPECT_EQ(table.lastRow, 40);

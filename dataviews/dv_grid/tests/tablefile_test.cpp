@@ -196,7 +196,9 @@ class TableFile : public ::testing::Test {
     h.editCheck1 = h.editCheck2 ? Check(edit) : 0;
     h.enciphered = encipher;
     std::strcpy(h.openPassword, open);
-    if (encipher) ASSERT_TRUE(gr_dta::InitKey(true, h));
+    if (encipher) {
+      ASSERT_TRUE(gr_dta::InitKey(true, h));
+    }
   }
 
   gridtest::TFolder dir{"dv_grid_tablefile"};

@@ -61,7 +61,9 @@ TEST_F(TableEntry, TypedTextsBecomeFormulasNumbersDatesLogicalsAndTexts) {
     if (c.type == gr_dta::ctLogical) EXPECT_EQ(item.value[0], 1);
     else if (c.text != nullptr) EXPECT_STREQ(gr_dta::ItemText(item), c.text);
     else EXPECT_DOUBLE_EQ(gr_dta::ItemReal(item), c.value);
-    if (c.formatAfter != 0) EXPECT_EQ(item.numberFormat, c.formatAfter);
+    if (c.formatAfter != 0) {
+      EXPECT_EQ(item.numberFormat, c.formatAfter);
+    }
     // Enter steps by AutoMove in the last direction.
     EXPECT_EQ(v_->ActualRow, row + 1);
     EXPECT_EQ(v_->ActualCol, 1);
@@ -104,7 +106,9 @@ TEST_F(TableEntry, AnIncompleteFormulaIsStoredInTheCellButAskedAboutFromTheEditL
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("Ukončit editaci záznamu?"), std::string::npos) << log;
     EXPECT_EQ(stored, std::string(answer) == "yes");
-    if (!stored) EXPECT_STREQ(buf, "=A1+");
+    if (!stored) {
+      EXPECT_STREQ(buf, "=A1+");
+    }
   }
 }
 

@@ -52,7 +52,8 @@ class TRecordingGraph : public vdata::CDataView {
     codes.push_back(e->Code);
     if (log != nullptr) log->push_back(e->Code);
     if (e->Code == gr_dta::kEvGraphGetArea) std::memcpy(e->Data, &range, gr_dta::kGraphAreaBytes);
-    if (e->Code == gr_dta::kEvGraphSetArea) std::memcpy(&range, e->Data, gr_dta::kGraphAreaBytes);
+    // The event carries the area's bytes without its padding byte, which stays as it was.
+    if (e->Code == gr_dta::kEvGraphSetArea) std::memcpy(static_cast<void*>(&range), e->Data, gr_dta::kGraphAreaBytes);
   }
   gr_dta::TGraphArea range{};
   std::vector<std::uint32_t> codes;
@@ -442,8 +443,12 @@ TEST_F(TableFrames, TheGraphAreaMarkerOutlinesTheNamesLabelsAndDataCells) {
     // Each outline lies one pixel inside what it marks.
     EXPECT_EQ(Px(shown, m.x + left + 1, m.y + m.h / 2 + 3), blue);
     EXPECT_EQ(Px(shown, m.x + m.w / 2, m.y + top + 1), blue);
-    if (c.firstRow != 0) EXPECT_EQ(Px(shown, m.x + m.w / 2, m.y + 1), c.firstRow);
-    if (c.firstCol != 0) EXPECT_EQ(Px(shown, m.x + 1, m.y + m.h / 2), c.firstCol);
+    if (c.firstRow != 0) {
+      EXPECT_EQ(Px(shown, m.x + m.w / 2, m.y + 1), c.firstRow);
+    }
+    if (c.firstCol != 0) {
+      EXPECT_EQ(Px(shown, m.x + 1, m.y + m.h / 2), c.firstCol);
+    }
     // The grips: bottom right filled.
     EXPECT_EQ(Px(shown, m.x + m.w - 4, m.y + m.h - 4), blue);
     if (c.labels == 1 && c.names == 1 && c.inRows == 0) ExpectGolden("dv_grid_frames_marker", Inner(shown), 48, 0.004);

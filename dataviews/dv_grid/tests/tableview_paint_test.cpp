@@ -337,7 +337,9 @@ TEST_F(TableRepaint, AnArrayFormulasEventRepaintsItsCells) {
     ev.Data = e;
     v_->ReceiveEvent(&ev);
     EXPECT_EQ(0u, ev.Kind);
-    if (e == &other) EXPECT_TRUE(vtest::SameImage(stale, Grab()));
+    if (e == &other) {
+      EXPECT_TRUE(vtest::SameImage(stale, Grab()));
+    }
   }
   const QImage after = Grab();
   const QImage full = Picture();

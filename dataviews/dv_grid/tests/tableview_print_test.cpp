@@ -211,7 +211,9 @@ TEST_F(TablePrintJob, PagesGoAcrossThenDownWithTheirNumbersAndTheDocumentName) {
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_NE(std::string::npos, pages[i].find(first[i])) << i << ":\n" << pages[i];
     for (std::size_t j = 0; j < 4; ++j)
-      if (j != i) EXPECT_EQ(std::string::npos, pages[i].find(std::string(first[j]) + " ")) << i << " " << j;
+      if (j != i) {
+        EXPECT_EQ(std::string::npos, pages[i].find(std::string(first[j]) + " ")) << i << " " << j;
+      }
     // "#" is replaced once: the second stays as typed.
     EXPECT_NE(std::string::npos, pages[i].find("Page " + std::to_string(i + 1) + " of #")) << pages[i];
     EXPECT_NE(std::string::npos, pages[i].find("Doc Quarterly.TB")) << pages[i];

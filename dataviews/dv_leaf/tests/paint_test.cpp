@@ -101,8 +101,6 @@ void Describe(CPaintSheet& s) {
   s.source = {m, t, w};
 }
 
-}  // namespace
-
 class Paint : public SheetTest {
  protected:
   void SetUp() override {
@@ -347,5 +345,7 @@ TEST_F(Paint, PrintingPagesAcrossThenDown) {
   }
   std::filesystem::remove(pdf);
 }
+
+}  // namespace
 
 }  // namespace dv_leaf::test::paint

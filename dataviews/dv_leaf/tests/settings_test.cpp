@@ -144,8 +144,6 @@ class Settings : public SheetTest {
   }
 };
 
-}  // namespace
-
 TEST_F(Settings, TheDefaultSheetWritesItsGoldenFile) {
   CRecordingSheet s;
   Prepare(s);
@@ -377,7 +375,9 @@ TEST_F(Settings, TheRegistryFormRoundTripsWithTheClearFlag) {
   EXPECT_EQ(Handles(back.currentTable), (std::vector<DWORD>{2, 1}));
   EXPECT_EQ(back.FindTable(kData)->rowMode, rmOptimal);
   for (const vcont::CTreeViewerTreeElem* i : back.tableTree->ItemsInOrder()) {
-    if (i->Id == kLeafNode || i->Id == kBranch) EXPECT_TRUE(i->Expanded()) << i->Id;
+    if (i->Id == kLeafNode || i->Id == kBranch) {
+      EXPECT_TRUE(i->Expanded()) << i->Id;
+    }
   }
 
   // Without the clear flag a colour back at its default stays stored.
@@ -420,5 +420,7 @@ TEST_F(Settings, ARegistryColumnOrderOfAnotherTypeIsIgnored) {
   EXPECT_EQ(Handles(s.FindTable(kOther)), (std::vector<DWORD>{2, 1}));
   End(s);
 }
+
+}  // namespace
 
 }  // namespace dv_leaf::test::settings_file

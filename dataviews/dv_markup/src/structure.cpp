@@ -7,6 +7,7 @@
 #include "dv_markup/compiler.h"
 #include "dv_markup/viewer.h"
 #include "rtbase/convert.h"
+#include "rtbase/str.h"
 
 namespace dv_mkupc {
 
@@ -148,7 +149,7 @@ std::uint32_t CHTMLCompiler::ParseBodyAttributes(TScanFrame& f) {
         s.DocColors[index] = color;
         if (BodyAttrKind == bkBackground && !isColor) {
           s.Wallpaper.fill(0);
-          std::strncpy(s.Wallpaper.data(), ValueBuffer.c_str(), s.Wallpaper.size() - 1);
+          rtbase::StrCopyCut(s.Wallpaper.data(), s.Wallpaper.size(), ValueBuffer.c_str());
         }
         if (BodyAttrKind == bkText) CurColor = color;
         SetSlotState(slBodyAttributes, bdNext);

@@ -95,7 +95,9 @@ TEST_F(Families, BodyColoursAndBackground) {
       EXPECT_EQ(Plain(c.source, step), "x");
       const THTMLSettings& s = v_->Settings;
       EXPECT_EQ(s.DocColorSet, c.set);
-      if (c.set & (1u << c.index)) EXPECT_EQ(s.DocColors[c.index], c.color);
+      if (c.set & (1u << c.index)) {
+        EXPECT_EQ(s.DocColors[c.index], c.color);
+      }
       EXPECT_STREQ(s.Wallpaper.data(), c.wallpaper);
       const auto ps = Paragraphs();
       ASSERT_EQ(ps.size(), 1u);

@@ -115,7 +115,9 @@ TEST_F(Printing, APictureTallerThanThePageIsCutOnItsOwnPage) {
     const std::string line = "After" + std::to_string(i);
     const std::size_t at = rest.find(line + "\n");
     EXPECT_NE(std::string::npos, at) << line;
-    if (at != std::string::npos) EXPECT_EQ(std::string::npos, rest.find(line + "\n", at + 1)) << line;
+    if (at != std::string::npos) {
+      EXPECT_EQ(std::string::npos, rest.find(line + "\n", at + 1)) << line;
+    }
   }
   for (std::size_t i = 0; i < pages.size(); ++i)
     EXPECT_NE(std::string::npos, pages[i].find("Strana " + std::to_string(i + 1) + " z ")) << pages[i];

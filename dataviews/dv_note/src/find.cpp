@@ -65,7 +65,7 @@ void ReadList(vscan::CRegScannerA& s, const char* section, vlist::CBList& list, 
     char text[kHistoryTextSize] = {};
     if (!ReadText(s, kValueNames[i], text)) continue;
     auto* e = utilkit::StorageNew<CTextHistoryElem>();
-    std::strncpy(e->text, text, kHistoryTextSize - 1);
+    rtbase::StrCopyCut(e->text, text, kHistoryTextSize - 1);
     list.Append(e);
   }
   s.SetRootSection();

@@ -87,7 +87,9 @@ TEST(BlackAndWhite, EveryMethodHandlesNarrowPictures) {
       ASSERT_EQ(1, out.p->biBitCount);
       EXPECT_EQ(static_cast<std::int32_t>(w), out.p->biWidth);
       EXPECT_EQ(255, out.Table()[4]);  // white entry
-      if (method > dmMatrix8) EXPECT_EQ(std::vector<int>(5 * w, 0), Bits(out));  // no such method
+      if (method > dmMatrix8) {
+        EXPECT_EQ(std::vector<int>(5 * w, 0), Bits(out));  // no such method
+      }
     }
 }
 

@@ -212,7 +212,9 @@ TEST(PngWriter, FilterChoice) {
   for (std::size_t i = 0; i < chunks.size(); ++i)
     if (chunks[i].type == "IDAT") {
       ++idats;
-      if (chunks[i + 1].type == "IDAT") EXPECT_EQ(kPngIdatSize, chunks[i].data.size());
+      if (chunks[i + 1].type == "IDAT") {
+        EXPECT_EQ(kPngIdatSize, chunks[i].data.size());
+      }
     }
   EXPECT_GT(idats, 2u);
 }

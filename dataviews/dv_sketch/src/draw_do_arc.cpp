@@ -203,7 +203,7 @@ void CArcDialog::Couple(view::CView* changed) {
   const std::int32_t cx = PeekValue(Boxes[bCentreX], xAxisRight_), cy = PeekValue(Boxes[bCentreY], yAxisDown_);
   const std::int32_t rx = PeekValue(Boxes[bRadiusX], 1), ry = PeekValue(Boxes[bRadiusY], 1);
   // A typed end coordinate moves the other one onto the ellipse.
-  for (const auto [bx, by] : {std::pair{bStartX, bStartY}, std::pair{bEndX, bEndY}}) {
+  for (const auto& [bx, by] : {std::pair{bStartX, bStartY}, std::pair{bEndX, bEndY}}) {
     if (changed == Boxes[bx]) {
       std::int32_t other = PeekValue(Boxes[by], yAxisDown_);
       FitToEllipse(PeekValue(Boxes[bx], xAxisRight_), cx, cy, rx, ry, &other);
@@ -220,7 +220,7 @@ void CArcDialog::Couple(view::CView* changed) {
     }
   }
   // The ellipse or an angle: the ends keep their angles.
-  for (const auto [ba, bx, by] : {std::tuple{bStartAngle, bStartX, bStartY}, std::tuple{bEndAngle, bEndX, bEndY}}) {
+  for (const auto& [ba, bx, by] : {std::tuple{bStartAngle, bStartX, bStartY}, std::tuple{bEndAngle, bEndX, bEndY}}) {
     std::int32_t px = 0, py = 0;
     PointOnEllipse(cx, cy, rx, ry, Boxes[ba]->TypedValue(), &px, &py);
     ShowBounded(Boxes[bx], px, cx - rx, cx + rx, xAxisRight_);

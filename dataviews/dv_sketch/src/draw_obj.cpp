@@ -1733,7 +1733,7 @@ void CBezierObject::DragHandle(std::uint32_t x, std::uint32_t y) {
   } else {
     Points[p] = {x, y};
     const std::uint32_t a = k / 3;
-    const std::uint8_t f = a < AnchorFlags.size() ? AnchorFlags[a] : afDefault;
+    const std::uint8_t f = a < AnchorFlags.size() ? AnchorFlags[a] : std::uint8_t(afDefault);
     if (k >= 3 && k < m - 1 && f != afBroken) {
       const std::uint32_t o = p % 3 == 2 ? p + 2 : p - 2, c = (p + o) / 2;
       const TPoint centre = Points[c];

@@ -382,7 +382,6 @@ void RunCommand(TEditContext& c, std::uint32_t command) {
 }
 
 void Command(TEditContext& c) {
-  CPicture& d = *c.Document;
   const std::uint32_t command = c.Event->Code;
   const TCommandRule* rule = FindRule(command);
   RunCommand(c, command);

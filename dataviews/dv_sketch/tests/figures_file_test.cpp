@@ -284,7 +284,9 @@ TEST_F(FiguresFile, DeepGroupsAndFullPointListsFromFiles) {
     CPicture* p = open(bytes, opened);
     EXPECT_EQ(opened, c.opens) << c.file;
     EXPECT_EQ(p->Objects.count, c.opens ? 1u : 0u) << c.file;
-    if (opened) EXPECT_EQ(Saved(*p), bytes) << c.file;
+    if (opened) {
+      EXPECT_EQ(Saved(*p), bytes) << c.file;
+    }
     vdata::CDataView* v = p;
     v->Done();
     delete v;

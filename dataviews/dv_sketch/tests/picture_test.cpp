@@ -286,7 +286,9 @@ TEST_F(Picture, DamagedImagesGiveAnEmptyDocument) {
     vstream::CMemoryStream s;
     s.Init(c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size()));
     EXPECT_EQ(pic_->OpenDoc(&s), c.opens);
-    if (!c.opens) EXPECT_TRUE(pic_->DataEmpty());
+    if (!c.opens) {
+      EXPECT_TRUE(pic_->DataEmpty());
+    }
     EXPECT_EQ(pic_->Objects.count, c.opens && c.bytes.size() > 30 ? 5u : 0u);
   }
   // A stored zoom that is no usable number reads as 1.0.

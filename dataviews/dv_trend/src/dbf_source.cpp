@@ -16,6 +16,7 @@
 #include "dv_trend/sources.h"
 #include "dv_trend/texts.h"
 #include "dv_trend/trendview.h"
+#include "rtbase/str.h"
 #include "utilkit/dbf.h"
 #include "utilkit/storage_new.h"
 #include "views/vdate.h"
@@ -111,7 +112,7 @@ bool CDBFFileListElem::Open(CTrendViewer* viewer, CODBC*, DWORD errorHigh, char*
 
   // The time mask: separators, the evening addend and the items.
   std::memset(timeMask, 0, sizeof timeMask);
-  if (viewer != nullptr) std::strncpy(timeMask, viewer->timeMask, kTimeMaskHigh);
+  if (viewer != nullptr) rtbase::StrCopyCut(timeMask, viewer->timeMask, sizeof viewer->timeMask);
   hourItem = minuteItem = secondItem = -1;
   hourAddend = 0;
   std::memset(separators, 0, sizeof separators);

@@ -17,6 +17,7 @@
 #include "dv_trend/trendview.h"
 #include "odbclink/sqltext.h"
 #include "rtbase/convert.h"
+#include "rtbase/str.h"
 #include "utilkit/dstring.h"
 #include "utilkit/storage_new.h"
 #include "views/vdate.h"
@@ -173,8 +174,8 @@ bool CODBCFileListElem::Open(CTrendViewer* viewer, CODBC* connection, DWORD, cha
   }
   hasDate = hasTime = false;
   if (viewer != nullptr) {
-    std::strncpy(dateColumn, viewer->dateItem, kColumnNameHigh);
-    std::strncpy(timeColumn, viewer->timeItem, kColumnNameHigh);
+    rtbase::StrCopyCut(dateColumn, viewer->dateItem, sizeof viewer->dateItem);
+    rtbase::StrCopyCut(timeColumn, viewer->timeItem, sizeof viewer->timeItem);
   }
   odbc = connection;
   columns.DisposeList();

@@ -151,6 +151,25 @@ TEST(TrendLibrary, EntryPointsIconsPointerAndTexts) {
   }
 }
 
+// A source list holds sources of several kinds and ends them through the
+// list's type: each kind's own destructor runs.
+TEST(TrendSources, DisposingSourcesRunsEachKindsOwnDestructor) {
+  struct CCountedSource : dv_trend::CODBCFileListElem {
+    int* Ended = nullptr;
+    ~CCountedSource() { ++*Ended; }
+  };
+  int ended = 0;
+  vlist::CBList sources;
+  for (int i = 0; i < 2; ++i) {
+    auto* s = utilkit::StorageNew<CCountedSource>();
+    s->Ended = &ended;
+    sources.Append(s);
+  }
+  dv_trend::DisposeSources(sources);
+  EXPECT_EQ(ended, 2);
+  EXPECT_EQ(sources.first, nullptr);
+}
+
 }  // namespace
 
 namespace {

@@ -148,7 +148,7 @@ bool CSheetView::KeyCommand(vcore::TEvent* event) {
   switch (key) {
     case kTab: command = editing ? cmEditNextCell : cmSelNextCell; break;
     case kShiftTab: command = editing ? cmEditPrevCell : cmSelPrevCell; break;
-    case kShiftEnter: command = editing ? cmEditPrevCell : 0; break;
+    case kShiftEnter: command = editing ? std::uint32_t(cmEditPrevCell) : 0; break;
     case kEsc: command = cmCloseEditor; break;
     case kEnter:
       if (editing) {
@@ -173,8 +173,8 @@ bool CSheetView::KeyCommand(vcore::TEvent* event) {
       else
         return true;
       break;
-    case kNumPlus: command = editing ? 0 : cmExpandNode; break;
-    case kNumMinus: command = editing ? 0 : cmCollapseNode; break;
+    case kNumPlus: command = editing ? 0 : std::uint32_t(cmExpandNode); break;
+    case kNumMinus: command = editing ? 0 : std::uint32_t(cmCollapseNode); break;
     default: {
       const std::uint32_t plain = NavigationCommand(key & ~kGreyBit);
       if (plain == 0) return false;

@@ -36,14 +36,18 @@ class SheetSettings : public ::testing::Test {
   static void Put(const std::string& section, const std::string& name, const std::string& text) {
     vscan::CRegScannerA r;
     ASSERT_TRUE(r.Create(0, nullptr, kKeyHigh, kKey, w32::HKEY_CURRENT_USER));
-    if (!section.empty()) ASSERT_TRUE(r.CreateSection(qk::DWORD(section.size() - 1), section.c_str()));
+    if (!section.empty()) {
+      ASSERT_TRUE(r.CreateSection(qk::DWORD(section.size() - 1), section.c_str()));
+    }
     ASSERT_TRUE(r.SetKeyStr(qk::DWORD(name.size() - 1), name.c_str(), qk::DWORD(text.size()), text.c_str()));
     r.Done();
   }
   static void PutCard(const std::string& section, const std::string& name, qk::DWORD value) {
     vscan::CRegScannerA r;
     ASSERT_TRUE(r.Create(0, nullptr, kKeyHigh, kKey, w32::HKEY_CURRENT_USER));
-    if (!section.empty()) ASSERT_TRUE(r.CreateSection(qk::DWORD(section.size() - 1), section.c_str()));
+    if (!section.empty()) {
+      ASSERT_TRUE(r.CreateSection(qk::DWORD(section.size() - 1), section.c_str()));
+    }
     ASSERT_TRUE(r.SetKeyCard(qk::DWORD(name.size() - 1), name.c_str(), value));
     r.Done();
   }

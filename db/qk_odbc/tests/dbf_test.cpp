@@ -54,7 +54,9 @@ TEST_F(EngineTest, ItemNamesAndKinds) {
   for (const Case& c : cases) {
     const bool ok = Engine->AddItem(DWORD(std::strlen(c.name)), c.name, c.kind, c.length, c.decimals);
     EXPECT_EQ(c.error.empty(), ok) << c.name;
-    if (!ok) EXPECT_EQ(c.error, Error(Engine)) << c.name;
+    if (!ok) {
+      EXPECT_EQ(c.error, Error(Engine)) << c.name;
+    }
   }
   // A failure text longer than 79 characters is cut there.
   ASSERT_FALSE(Engine->AddItem(9, "A-BCDEFGH", 0, 5, 0));

@@ -222,7 +222,9 @@ TEST_F(FileBox, TheAccessLevelIsComparedWithTheLogin) {
     qk_serv::ForgetUserManager();
     qk_serv::TUserManagerMaker maker = [] { return static_cast<qk_serv::CUserManager*>(new CTestUsers); };
     qk_serv::SetUserManagerMaker(c.users ? maker : nullptr);
-    if (c.users) ASSERT_NE(qk_serv::MakeUserManager(), nullptr);
+    if (c.users) {
+      ASSERT_NE(qk_serv::MakeUserManager(), nullptr);
+    }
     qk_main::LoginLevel = c.login;
     testing::internal::CaptureStderr();
     const bool opened = Run({Close});

@@ -365,8 +365,8 @@ void CDDEDriver::OpenMonitor() {
   if (MonitorModule != nullptr) return;
   MonitorModule = w32::LoadLibraryA(kMonitorLibrary);
   if (MonitorModule == nullptr) return;
-  InitWatch = reinterpret_cast<TInitDDEWatch>(w32::GetProcAddress(MonitorModule, kInitDDEWatchName));
-  DoneWatch = reinterpret_cast<TDoneDDEWatch>(w32::GetProcAddress(MonitorModule, kDoneDDEWatchName));
+  InitWatch = w32::ProcAs<TInitDDEWatch>(w32::GetProcAddress(MonitorModule, kInitDDEWatchName));
+  DoneWatch = w32::ProcAs<TDoneDDEWatch>(w32::GetProcAddress(MonitorModule, kDoneDDEWatchName));
   if (InitWatch == nullptr || DoneWatch == nullptr ||
       !InitWatch(this, &CDDEDriver::MonitorCallback, Settings.Monitor ? 1 : 0, &MonitorHandle))
     ReleaseMonitor(false);

@@ -119,7 +119,9 @@ TEST_F(OverTheBus, ReadsPokesAdvisesAndExecutes) {
   driver->QueryProc3(arg, result, &result);
   ASSERT_TRUE(server.WaitFor(w32::WM_DDE_EXECUTE, 5000));
   for (const auto& r : server.ReceivedMessages())
-    if (r.msg == w32::WM_DDE_EXECUTE) EXPECT_EQ("[Run]", r.data.substr(0, r.data.find('\0')));
+    if (r.msg == w32::WM_DDE_EXECUTE) {
+      EXPECT_EQ("[Run]", r.data.substr(0, r.data.find('\0')));
+    }
   EXPECT_LE(server.MostInFlight(), 2u);
 }
 

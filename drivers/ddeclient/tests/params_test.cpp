@@ -43,7 +43,9 @@ TEST_F(ParameterFile, DefinitionsAndTheirMessages) {
     SCOPED_TRACE(c.Channels);
     const bool ok = Read(Server("[channels]\n" + std::string(c.Channels) + "\n"));
     EXPECT_EQ(c.Message[0] == 0, ok);
-    if (c.Message[0] != 0) EXPECT_EQ(err + w32::Utf8ToCp1250(c.Message), message);
+    if (c.Message[0] != 0) {
+      EXPECT_EQ(err + w32::Utf8ToCp1250(c.Message), message);
+    }
   }
 }
 

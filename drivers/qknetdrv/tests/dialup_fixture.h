@@ -65,8 +65,8 @@ class DialUpTest : public NetTest {
     // The test program's run directory holds the scripted library.
     library = w32::LoadLibraryA(ras::kLibraryName);
     ASSERT_NE(nullptr, library);
-    auto take = reinterpret_cast<scripted_ras::TScriptedRas>(w32::GetProcAddress(library, scripted_ras::kScriptedRas));
-    postEvent = reinterpret_cast<scripted_ras::TPostDialEvent>(w32::GetProcAddress(library, scripted_ras::kPostDialEvent));
+    auto take = w32::ProcAs<scripted_ras::TScriptedRas>(w32::GetProcAddress(library, scripted_ras::kScriptedRas));
+    postEvent = w32::ProcAs<scripted_ras::TPostDialEvent>(w32::GetProcAddress(library, scripted_ras::kPostDialEvent));
     ASSERT_NE(nullptr, take);
     script = take();
     script->Reset();

@@ -102,11 +102,13 @@ TEST_F(NetProcedures, VersionDialUpWithoutADeviceDisconnectAndConnectByName) {
   // The password: in no output of either run, nor in any file they wrote.
   for (const fs::path& run : {folder / "a", folder / "b"})
     for (const auto& e : fs::recursive_directory_iterator(run))
-      if (e.is_regular_file())
+      if (e.is_regular_file()) {
         EXPECT_EQ(std::string::npos, qk5run_test::ReadFileText(e.path()).find(kPassword)) << e.path();
+      }
   for (const auto& e : fs::directory_iterator(app))
-    if (e.is_regular_file() && e.path().filename() != "b.qk")
+    if (e.is_regular_file() && e.path().filename() != "b.qk") {
       EXPECT_EQ(std::string::npos, qk5run_test::ReadFileText(e.path()).find(kPassword)) << e.path();
+    }
 }
 
 }  // namespace

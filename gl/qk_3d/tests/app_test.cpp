@@ -374,10 +374,6 @@ TEST_F(Cube3DApp, LockModeTimeStepHoldsFramesWhilePrintingAndReplacing) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The groups' components as the render thread reads them.
 struct TBoxState {
   float X, Angle, ScaleX, ScaleY;
@@ -395,8 +391,6 @@ TBoxState BoxState(CTestCube* cube) {
   qk_3d::LeaveSelectCS();
   return s;
 }
-
-}  // namespace
 
 TEST_F(Cube3DApp, ChannelValuesMoveTurnScaleAndHideFourGroups) {
   // The generator's seconds of the day follow the framework's clock.
@@ -557,3 +551,5 @@ TEST_F(Cube3DApp, ContainerClickRunsBothClickEventsAndThePanelCullsWhatItsCamera
   stage->InvalidateView();
   EXPECT_TRUE(vi_basic_test::PumpUntil([&] { return far->Drawn.load() > 0; }, kFrameWaitMs));
 }
+
+}  // namespace

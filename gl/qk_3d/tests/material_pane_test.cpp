@@ -218,7 +218,9 @@ TEST_F(MaterialPane, EveryMaterialOfTheInstrumentComesAsAPaneDefinedWhereTheSect
     SCOPED_TRACE(r);
     EXPECT_EQ(Cell(p, r, 1), rows[r - 1].Keyword);
     EXPECT_EQ(Cell(p, r, 3), rows[r - 1].Comment);
-    if (!rows[r - 1].Value.empty()) EXPECT_EQ(Cell(p, r, 2), rows[r - 1].Value);
+    if (!rows[r - 1].Value.empty()) {
+      EXPECT_EQ(Cell(p, r, 2), rows[r - 1].Value);
+    }
     EXPECT_EQ(bool(p->DS_EditableCell(5, r, 1)), false);
     EXPECT_EQ(bool(p->DS_EditableCell(5, r, 2)), true);
   }

@@ -299,10 +299,6 @@ TEST_F(ValueObjects3D, ARowThatDoesNotReadIsLeftOutAndACopyKeepsTheTable) {
   EXPECT_EQ(value->Clone(nullptr), nullptr);
 }
 
-}  // namespace
-
-namespace {
-
 // A value object of the tests: the current step times 16 plus its
 // component's index, so that a frame can tell which step each of its
 // components came from.
@@ -367,8 +363,6 @@ void ExpectWholeSteps(CTestCube* cube, bool marked) {
   g->StateBits &= ~(1u << 7);
 }
 
-}  // namespace
-
 TEST_F(Section3D, AFrameNeverSeesAMixedTransformationWithPendingCopiesNorInModeLock) {
   for (const char* sync : {"parallel", "lock"}) {
     SCOPED_TRACE(sync);
@@ -424,8 +418,6 @@ TEST_F(Section3D, EvaluationMovesHidesAndClampsTheScaleAndDisposingUnbinds) {
   cube->EvaluateExprList();  // nothing bound: nothing reached
 }
 
-namespace {
-
 // The items and lines a description gives, as they come.
 class CRecordingEnumerator : public qk_desc::CPropertiesEnumerator {
  public:
@@ -460,8 +452,6 @@ std::string FifteenDigits(double x) {
   rtbase::LngRealToStr(15, false, x, sizeof s - 1, s, ok);
   return s;
 }
-
-}  // namespace
 
 TEST_F(Section3D, ValuesAreDescribedWithSixSignificantDigits) {
   CPlacedCompiler c;
@@ -531,8 +521,6 @@ TEST_F(ValueObjects3D, EachFormWrittenAndReadAgainIsTheSame) {
     EXPECT_EQ(rewritten.Lines, written.Lines);
   }
 }
-
-namespace {
 
 // The lights of the cube read from its "light" entries: what is defined,
 // what counts as given, and the soft-shadow values.

@@ -174,7 +174,9 @@ TEST(DdeApplication, ItemsArchivedOutputsPokedAndTheExceptionAnsweredThroughTheD
     if ((std::uint32_t(reasons[i]) & qk_core::arReasonDriverException) == 0) continue;
     ++forTheException;
     const bool takenJustBefore = i > 0 && channels[i - 1] == 3.0 && channels[i] == 0.0;
-    if (!takenJustBefore) EXPECT_EQ(3.0, channels[i]) << out;
+    if (!takenJustBefore) {
+      EXPECT_EQ(3.0, channels[i]) << out;
+    }
   }
   EXPECT_GE(forTheException, 1u) << out;
 

@@ -79,7 +79,9 @@ class SectionApplication : public ::testing::Test {
     const std::string sql = std::string("SELECT ") + columns + " FROM alarms ORDER BY S_UTC";
     Lines joined;
     for (const fs::directory_entry& e : fs::directory_iterator(folder / "app"))
-      if (e.path().extension() == ".sqlite") EXPECT_TRUE(qk5run_test::QueryRows(e.path(), sql.c_str(), rows)) << sql;
+      if (e.path().extension() == ".sqlite") {
+        EXPECT_TRUE(qk5run_test::QueryRows(e.path(), sql.c_str(), rows)) << sql;
+      }
     for (const auto& r : rows) {
       std::string line;
       for (const std::string& c : r) line += (line.empty() ? "" : "|") + c;

@@ -304,7 +304,7 @@ TEST_F(HostileClients, FormDataSentToOpenUrlsWriteNothingAndALoggedInPostWrites)
            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
            "\r\n\r\n" + body;
   };
-  for (const std::string& uri : {"/pub/a.txt", "/pub/missing.txt", "/pub/eval.htm", "/pub/a.txt?x=1"})
+  for (const char* uri : {"/pub/a.txt", "/pub/missing.txt", "/pub/eval.htm", "/pub/a.txt?x=1"})
     EXPECT_TRUE(app_->Fetch(post(uri, "a=5", false)).ok) << uri;
   EXPECT_TRUE(app_->Get("/pub/a.txt?a=6").ok);
   EXPECT_TRUE(app_->Get("/pub/eval.htm?a=6").ok);

@@ -39,9 +39,10 @@ void ClassKey(const std::string& path, const char* value = nullptr) {
   w32::HKEY k = nullptr;
   ASSERT_EQ(w32::ERROR_SUCCESS, w32::RegCreateKeyExA(w32::HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0,
                                                      w32::KEY_ALL_ACCESS, nullptr, &k, nullptr));
-  if (value)
+  if (value) {
     ASSERT_EQ(w32::ERROR_SUCCESS, w32::RegSetValueExA(k, nullptr, 0, w32::REG_SZ, reinterpret_cast<const w32::BYTE*>(value),
                                                       w32::DWORD(std::strlen(value) + 1)));
+  }
   w32::RegCloseKey(k);
 }
 

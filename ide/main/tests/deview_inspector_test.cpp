@@ -103,7 +103,9 @@ class DataViewerInspector : public ::testing::Test {
     // row is now defined.
     qk_sdi::CSyntaxListElem* value = ide_test::ValueCell(axis->Children, "time_interval");
     EXPECT_NE(nullptr, value);
-    if (value != nullptr) EXPECT_EQ("'90s'", value->Text);
+    if (value != nullptr) {
+      EXPECT_EQ("'90s'", value->Text);
+    }
     EXPECT_TRUE(interval->IsDefined());
     Apply(i);
     CloseInspector(i);

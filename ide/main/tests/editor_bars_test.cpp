@@ -84,8 +84,12 @@ TEST_F(EditorBars, EachPageGivesItsEditorTheStatusViewAndAToolBoxOfItsOwn) {
     }
     // The status line and the source's status bar are nobody's while
     // another page shows.
-    if (c.Status != ide->StatusLine) EXPECT_EQ(nullptr, ide->StatusLine->Owner);
-    if (c.Status != source) EXPECT_EQ(nullptr, source->Owner);
+    if (c.Status != ide->StatusLine) {
+      EXPECT_EQ(nullptr, ide->StatusLine->Owner);
+    }
+    if (c.Status != source) {
+      EXPECT_EQ(nullptr, source->Owner);
+    }
     vtool::CToolBox* box = Box();
     ASSERT_NE(nullptr, box);
     EXPECT_NE(static_cast<vtool::CToolBox*>(ide->MainToolBox), box);
@@ -100,7 +104,9 @@ TEST_F(EditorBars, EachPageGivesItsEditorTheStatusViewAndAToolBoxOfItsOwn) {
     // The interior lies between the tool box and the status view.
     const vcore::TRect interior = ide->InteriorRect();
     EXPECT_EQ(box->Rect.y + box->Rect.h, interior.y);
-    if (c.Status != nullptr) EXPECT_EQ(c.Status->Rect.y, interior.y + interior.h);
+    if (c.Status != nullptr) {
+      EXPECT_EQ(c.Status->Rect.y, interior.y + interior.h);
+    }
     EXPECT_EQ(interior.h, ide->Tabs.Rect.h);
     previous = box;
   }

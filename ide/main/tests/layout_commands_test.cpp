@@ -170,7 +170,7 @@ class LayoutCommands : public LayoutEditor {
       ASSERT_NE(nullptr, i) << name;
       const TRect r = InArea(i);
       // Off the frame's handles and move box.
-      Click(r.x + r.w / 4, r.y + r.h / 2, first ? 0 : vcore::kcShift);
+      Click(r.x + r.w / 4, r.y + r.h / 2, first ? 0 : DWORD(vcore::kcShift));
       first = false;
     }
     ASSERT_EQ(names.size(), editor->Frame->Count());

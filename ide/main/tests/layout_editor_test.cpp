@@ -110,7 +110,9 @@ TEST(SelectionFrameRules, GridSnapsEachEdgeItsOwnWay) {
     TRect r = c.handle == hTop ? TRect{0, c.edge, 20, 40 - c.edge} : TRect{0, 0, 20, c.edge};
     SnapToGrid(r, c.handle, s, TMargins{}, false, asFree, asFree);
     EXPECT_EQ(c.want, c.handle == hTop ? r.y : r.y + r.h) << c.handle << " at " << c.edge;
-    if (c.handle == hTop) EXPECT_EQ(40, r.y + r.h) << "the bottom stays";
+    if (c.handle == hTop) {
+      EXPECT_EQ(40, r.y + r.h) << "the bottom stays";
+    }
   }
   // "Snap instrument interior": the interior's edge lands on the grid, the
   // frame keeps its distance from it (insets 4 at the top, 3 at the bottom).
@@ -589,7 +591,9 @@ TEST_F(LayoutDrops, ADroppedInstrumentIsSelectedOrInspectedByTheOptions) {
     CInstrument* placed = NewestIn(editor->WorkArea);
     ASSERT_NE(nullptr, placed);
     EXPECT_EQ(c.selected, editor->Frame->Count() == 1 && editor->Frame->OnlySelected() == placed) << c.options;
-    if (!c.selected) EXPECT_EQ(0u, editor->Frame->Count()) << c.options;
+    if (!c.selected) {
+      EXPECT_EQ(0u, editor->Frame->Count()) << c.options;
+    }
     qk_vinst::CInspector* inspector = ide->OpenInspector();
     EXPECT_EQ(c.inspected, inspector != nullptr && inspector->IsEdited(placed)) << c.options;
     EXPECT_FALSE(ide->State & stStructuresSaved) << c.options;

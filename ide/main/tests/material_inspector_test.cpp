@@ -132,7 +132,9 @@ TEST_F(MaterialsInTheInspector, EachMaterialIsAPaneOfFourteenRowsWhoseEditorStor
     combos[2]->SetSelIndex(2);
     vcont::SendNotification(&w, combos[2], vcont::ncSelectionConfirmed);
     for (vcont::CButton* b : Controls<vcont::CButton>(&w))
-      if (b->Command == vcore::cmOK) EXPECT_TRUE(vtest::ClickOn(w, *b));
+      if (b->Command == vcore::cmOK) {
+        EXPECT_TRUE(vtest::ClickOn(w, *b));
+      }
   });
   EXPECT_TRUE(cube->IsModified());
   EXPECT_EQ(Cell(cube, 9, 2), "alpha_only");

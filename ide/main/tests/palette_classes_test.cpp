@@ -140,8 +140,9 @@ TEST_F(PaletteClasses, FilterEdgeCases) {
   EXPECT_TRUE(Has(Shown({flat, "Ostatní"}), "meter"));
   EXPECT_TRUE(Has(Shown({flat}), "meter"));
   for (const auto& c : Node({flat})->Children())
-    if (Utf8(c->Text) != "Ostatní")
+    if (Utf8(c->Text) != "Ostatní") {
       EXPECT_FALSE(Has(Shown({flat, Utf8(c->Text)}), "meter")) << Utf8(c->Text);
+    }
   EXPECT_FALSE(Has(Shown({exec, "Ostatní"}), "meter"));
 
   // "develop WinCE": a class without member 16 is listed nowhere, one
@@ -195,7 +196,9 @@ TEST_F(PaletteClasses, LibraryNodesListByNameCategoriesBySortGroup) {
     const DWORD g0 = qke_pal::SortGroupOf(palette.FlagsOf(IndexOf(byGroup[i - 1].c_str())));
     const DWORD g1 = qke_pal::SortGroupOf(palette.FlagsOf(IndexOf(byGroup[i].c_str())));
     EXPECT_LE(g0, g1) << byGroup[i];
-    if (g0 == g1) EXPECT_LT(vsort::CompareTexts(byGroup[i - 1].c_str(), byGroup[i].c_str(), 31), 0) << byGroup[i];
+    if (g0 == g1) {
+      EXPECT_LT(vsort::CompareTexts(byGroup[i - 1].c_str(), byGroup[i].c_str(), 31), 0) << byGroup[i];
+    }
   }
   auto at = [&](const char* n) { return std::find(byGroup.begin(), byGroup.end(), n) - byGroup.begin(); };
   EXPECT_GT(at("meter"), at("panel"));

@@ -132,7 +132,9 @@ TEST_F(PlantExample, F7CompilesItAndEachTabsPanelShowsOnTheVisualPage) {
     host.Settle();
     EXPECT_TRUE(panels[k]->IsVisible());
     for (qk_vinst::CInstrument* other : panels)
-      if (other != panels[k]) EXPECT_FALSE(other->IsVisible()) << other->Name.Text;
+      if (other != panels[k]) {
+        EXPECT_FALSE(other->IsVisible()) << other->Name.Text;
+      }
     // The 3D views' frames come from the render thread: the picture is
     // taken once each of them shows one (its middle no longer the white
     // of a view without a frame).

@@ -129,7 +129,7 @@ TEST_F(Preferences, AStatusLineOrTabRowOptionMarksTheRelayoutAndCancelWritesNoth
                                        }},
                    false));
   EXPECT_EQ(before, ide.Options);
-  for (int c = 0; c < qke_main::kTextColorCount; ++c) EXPECT_EQ(colors.Colors[c], ide.Settings.Text.Colors[c]);
+  for (int c = 0; c < int(qke_main::kTextColorCount); ++c) EXPECT_EQ(colors.Colors[c], ide.Settings.Text.Colors[c]);
   EXPECT_EQ(grid, ide.LayoutSettings.GridStepX);
 }
 

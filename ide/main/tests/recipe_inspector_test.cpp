@@ -85,7 +85,9 @@ TEST_F(RecipeInTheEnvironment, TheLayoutEditorShowsTheFormWhichTakesNoInput) {
   std::function<void(view::CView*)> walk = [&](view::CView* v) {
     ++views;
     const bool leaf = dynamic_cast<view::CNodeView*>(v) == nullptr;
-    if (leaf) EXPECT_EQ(0u, v->Options & view::ofSelectable) << typeid(*v).name();
+    if (leaf) {
+      EXPECT_EQ(0u, v->Options & view::ofSelectable) << typeid(*v).name();
+    }
     if (auto* text = dynamic_cast<vcont::CStaticText*>(v)) labels.insert(text->Text());
     if (dynamic_cast<vcont::CEditBox*>(v) != nullptr) ++edits;
     if (auto* node = dynamic_cast<view::CNodeView*>(v))

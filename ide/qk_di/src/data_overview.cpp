@@ -58,8 +58,6 @@ constexpr std::uint32_t kOverviewCornerContext = 4;
 constexpr std::uint32_t kOverviewBarNoCorner = view::sfDisabled;
 constexpr DWORD kOverviewEditorGroup = qk_dicom::kDataPageSaved;
 
-std::uint32_t OverviewTextLength(const char* text) { return std::uint32_t(std::strlen(text)); }
-
 // A child of the page with a copy of the page's context in its own font.
 template <class T>
 T* PageChild(vgr::HFONT font) {

@@ -570,7 +570,7 @@ bool CDriverSheet::DS_GetColumnInfo(DWORD index, DWORD table, DWORD high, char* 
   return true;
 }
 
-DWORD CDriverSheet::DS_ReadRowsCount(DWORD table) { return table == kDriverTable ? kDriverCells : 0; }
+DWORD CDriverSheet::DS_ReadRowsCount(DWORD table) { return table == kDriverTable ? DWORD(kDriverCells) : 0; }
 
 bool CDriverSheet::DS_ReadDataString(DWORD table, DWORD row, DWORD column, DWORD high, char* text,
                                      DWORD& textColour) {

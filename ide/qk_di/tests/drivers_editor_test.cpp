@@ -367,7 +367,9 @@ TEST(DriversQueries, TheToolBoxesAnswerTheirOwnEditorOnly) {
       ASSERT_TRUE(q.GetView(2, 2, context, places[i].index, a)) << context << ":" << i;
       EXPECT_EQ(places[i].kind, a.kind) << context << ":" << i;
       EXPECT_EQ(places[i].value, a.value) << context << ":" << i;
-      if (a.kind == qke_di::akButton) EXPECT_NE(nullptr, a.icon) << context << ":" << i;
+      if (a.kind == qke_di::akButton) {
+        EXPECT_NE(nullptr, a.icon) << context << ":" << i;
+      }
     }
     EXPECT_FALSE(q.GetView(2, 2, context, count, a));
     EXPECT_FALSE(q.GetView(2, 2, context == 7 ? 8 : 7, 0, a));

@@ -203,10 +203,16 @@ TEST_F(SettingsSheet, EveryRowStoresWhatItsEditorGivesAndTheBlockIsWrittenBack) 
     const std::string text = w32::Utf8ToCp1250(c.text);
     Edit(c.row, text);
     EXPECT_TRUE(c.check(*record, host->compiler->ExpressionExceptions));
-    if (c.cell != nullptr) EXPECT_EQ(w32::Utf8ToCp1250(c.cell), Cell(c.row));
+    if (c.cell != nullptr) {
+      EXPECT_EQ(w32::Utf8ToCp1250(c.cell), Cell(c.row));
+    }
     const std::string written = host->WrittenBack();
-    if (c.written != nullptr) EXPECT_NE(std::string::npos, written.find(c.written)) << di_tests::Utf8(written);
-    if (c.absent != nullptr) EXPECT_EQ(std::string::npos, written.find(c.absent)) << di_tests::Utf8(written);
+    if (c.written != nullptr) {
+      EXPECT_NE(std::string::npos, written.find(c.written)) << di_tests::Utf8(written);
+    }
+    if (c.absent != nullptr) {
+      EXPECT_EQ(std::string::npos, written.find(c.absent)) << di_tests::Utf8(written);
+    }
     TearDown();
   }
 }

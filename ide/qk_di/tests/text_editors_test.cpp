@@ -50,7 +50,9 @@ TEST(TextEditors, ToolBoxQueriesAnswerTheirEditorOnly) {
     EXPECT_EQ(commands[i] == 0 ? 8u : commands[i], a.value) << i;
     EXPECT_EQ(a.kind, b.kind) << i;
     EXPECT_EQ(a.value, b.value) << i;
-    if (commands[i] != 0) EXPECT_NE(nullptr, a.icon) << i;
+    if (commands[i] != 0) {
+      EXPECT_NE(nullptr, a.icon) << i;
+    }
   }
   qke_di::TAnswer a;
   EXPECT_FALSE(comment.GetView(2, 2, 2, 14, a));

@@ -161,7 +161,7 @@ BYTE IsModuleSelected(DWORD key) {
 
 template <class F>
 F Export(w32::HMODULE library, const char* name) {
-  return library ? reinterpret_cast<F>(w32::GetProcAddress(library, name)) : nullptr;
+  return library ? w32::ProcAs<F>(w32::GetProcAddress(library, name)) : nullptr;
 }
 
 DWORD SearchThread(void* parameter) {

@@ -126,7 +126,6 @@ void CValueItem::CreateCellEditor(DWORD&, CCellEditContext*&, view::CView*&) {}
 void CValueItem::AcceptCellEditor(CCellEditContext*&, bool) {}
 
 namespace {
-TParValue Undefined() { return NumberValue(kNoNumber); }
 }  // namespace
 
 bool CValueItem::ApplyChannelAttributes(CCellEditContext*& context, bool enabled) {

@@ -122,12 +122,16 @@ TEST(ChannelTable, ChangeBlockMovesAndClaimsNeighbours) {
     ASSERT_TRUE(t.ReadChannelMap("begin 20 - 22 integer input 23 - 30 integer input end."));
     // ReadChannelMap empties the table first: lay the configured block again.
     ASSERT_TRUE(t.AddChannelDefinitionNoText(10, 19, kwInteger, kwInput));
-    if (c.configured2022) ASSERT_TRUE(t.AddChannelDefinitionNoText(20, 22, kwInteger, kwInput));
+    if (c.configured2022) {
+      ASSERT_TRUE(t.AddChannelDefinitionNoText(20, 22, kwInteger, kwInput));
+    }
     const std::string before = Blocks(t);
     const bool ok = t.ChangeBlock(c.channel, c.kind, NumberValue(c.oldN), NumberValue(c.newN));
     EXPECT_EQ(c.accepted, ok);
     EXPECT_EQ(c.accepted ? c.after : before, Blocks(t));
-    if (!c.accepted && !c.configured2022) EXPECT_EQ(start, before);
+    if (!c.accepted && !c.configured2022) {
+      EXPECT_EQ(start, before);
+    }
   }
   // Equal old and new values change nothing; a value that is no number
   // neither.

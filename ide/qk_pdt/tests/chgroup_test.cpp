@@ -131,7 +131,9 @@ TEST_F(Groups, AllocationFailures) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(0u, doc.table.GetBlockCount());
     EXPECT_EQ(c.error.empty() ? 0u : 1u, doc.errors.size());
-    if (!c.error.empty() && !doc.errors.empty()) EXPECT_EQ(c.error, doc.errors[0]);
+    if (!c.error.empty() && !doc.errors.empty()) {
+      EXPECT_EQ(c.error, doc.errors[0]);
+    }
   }
 }
 

@@ -152,7 +152,9 @@ TEST_F(LibraryItem, NamesInTheParameterText) {
     DWORD next = 0;
     bool complete = false, repeatable = true;
     EXPECT_EQ(c.found, item->MatchStep(c.text, 0, next, complete, repeatable));
-    if (c.found) EXPECT_EQ(c.next, next);
+    if (c.found) {
+      EXPECT_EQ(c.next, next);
+    }
     EXPECT_EQ(c.found, item->SetValueFromText(c.text, 0, static_cast<DWORD>(std::strlen(c.text)) - 1));
     if (!c.found) continue;
     char written[kTextHigh + 1] = {};

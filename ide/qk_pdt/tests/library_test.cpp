@@ -102,7 +102,7 @@ TEST_F(Library, SecondAttachLoadsNothingAndDetachClearsEverything) {
   const std::vector<TSlot> table = Table();
   std::vector<vgr::TIcon> before;
   for (const TSlot& s : table) before.push_back(*s.normal);
-  auto attach = reinterpret_cast<void (*)(void*)>(
+  auto attach = w32::ProcAs<void (*)(void*)>(
       w32::GetProcAddress(module_, "_ZN7qk_pdt_13AttachLibraryEPv"));
   ASSERT_NE(nullptr, attach);
   attach(module_);
@@ -113,7 +113,9 @@ TEST_F(Library, SecondAttachLoadsNothingAndDetachClearsEverything) {
   EXPECT_EQ(0, *loaded);
   for (const TSlot& s : table) {
     EXPECT_EQ(nullptr, *s.normal) << s.number;
-    if (s.gray) EXPECT_EQ(nullptr, *s.gray) << s.number;
+    if (s.gray) {
+      EXPECT_EQ(nullptr, *s.gray) << s.number;
+    }
   }
   // A detach with nothing loaded frees nothing twice (clean under ASan);
   // attaching again loads the set anew.

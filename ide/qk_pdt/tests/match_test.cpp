@@ -408,7 +408,9 @@ TEST(Nodes, RegisterChannelsTable) {
     key->RegisterChannels();
     key->RegisterChannels();  // reports and registers once
     ASSERT_EQ(doc.errors.size(), c.error.empty() ? 0u : 1u);
-    if (!c.error.empty()) EXPECT_EQ(doc.errors[0], c.error);
+    if (!c.error.empty()) {
+      EXPECT_EQ(doc.errors[0], c.error);
+    }
     ASSERT_EQ(doc.blocks.size(), size_t(c.blocks));
     if (c.blocks) {
       EXPECT_EQ(doc.blocks[0].first, c.first);

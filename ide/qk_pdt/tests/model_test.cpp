@@ -48,7 +48,9 @@ TEST(ValueItem, ChannelTypeMappings) {
   for (auto& c : cases) {
     n = 0;
     EXPECT_EQ(CValueItem::LookupMapping(pairs.typeMap, c.v, n), c.found);
-    if (c.found) EXPECT_EQ(n, c.type);
+    if (c.found) {
+      EXPECT_EQ(n, c.type);
+    }
   }
   EXPECT_TRUE(pairs.channelAttributes & caChType);
   alone.Done();
@@ -402,8 +404,12 @@ TEST(Expression, ArithmeticComparisonsAndUndefined) {
   for (auto& c : cases) {
     TParValue v = Eval(Binary(c.kind, c.a, c.b));
     EXPECT_EQ(v.type, c.type) << c.kind;
-    if (c.type == ptNumber) EXPECT_EQ(v.Number(), c.number) << c.kind;
-    if (c.type == ptBoolean) EXPECT_EQ(v.data[0], c.number) << c.kind;
+    if (c.type == ptNumber) {
+      EXPECT_EQ(v.Number(), c.number) << c.kind;
+    }
+    if (c.type == ptBoolean) {
+      EXPECT_EQ(v.data[0], c.number) << c.kind;
+    }
   }
   auto* notFive = new CExpression;
   notFive->PushNode(new CExprNode(ekNot));

@@ -172,9 +172,10 @@ TEST_P(LibraryTable, TheExportsAnswerTheLibrarysRecordAndClassTable) {
   auto palette = Bind<qk_serv::TLibMakeInstrumentPalette>(qk_serv::kExportMakeInstrumentPalette);
   ASSERT_NE(palette, nullptr);
   EXPECT_EQ(palette(7, "unknown", 0, 0, 100, 100), nullptr);
-  if (!e.Pages)
+  if (!e.Pages) {
     for (const TExpectedClass& c : e.Classes)
       EXPECT_EQ(palette(DWORD(std::strlen(c.Name)) - 1, c.Name, 0, 0, 100, 100), nullptr) << c.Name;
+  }
 
   TBuffer text;
   vgr::TIcon small = nullptr, large = nullptr;

@@ -231,7 +231,9 @@ TEST_F(ChartEdits, TheTitleAndTheGridRepaintOnlyABrowsingView) {
   Fill(0, 50);
   for (const bool browsing : {false, true}) {
     SCOPED_TRACE(browsing ? "browsing" : "live");
-    if (browsing) ASSERT_TRUE(Browse());
+    if (browsing) {
+      ASSERT_TRUE(Browse());
+    }
     int before = viewer->Invalidated;
     Dialog<CTitleDialog>(cmTitleDialog, {[](CTitleDialog& d) {
                                            d.Page.textEdit.SetText("Strojovna");

@@ -50,7 +50,13 @@ class CRuleRecorder : public qk_vinst::IRuleReceiver {
             std::uint64_t flags, qk_desc::TExclusiveAttributes, DWORD, const char* list,
             view::CView* pane) override {
     const auto utf8 = [](const char* s) { return w32::Cp1250ToUtf8(s != nullptr ? s : ""); };
-    TRule r{token, part, utf8(text), utf8(hint), utf8(list), flags};
+    TRule r;
+    r.Token = token;
+    r.Part = part;
+    r.Text = utf8(text);
+    r.Hint = utf8(hint);
+    r.List = utf8(list);
+    r.Flags = flags;
     if (auto* l = dynamic_cast<vi_dlg::CListCellEdit*>(pane)) {
       r.Pane = "list";
       r.PaneValue = utf8(l->Value);

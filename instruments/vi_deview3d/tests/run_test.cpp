@@ -155,7 +155,9 @@ TEST_F(ViewerRun, HistoryValuesBecomeSamplesAndCommandsWaitForTheIdleGui) {
     // The signals rise; on a loaded machine the archive can store a value
     // twice before the application has computed the next one.
     for (INT k = 1; k <= b.Last; ++k) EXPECT_GE(b.At(k).value, b.At(k - 1).value) << "the signals never fall";
-    if (b.Last > 0) EXPECT_GT(b.At(b.Last).value, b.At(0).value) << "the signals rise";
+    if (b.Last > 0) {
+      EXPECT_GT(b.At(b.Last).value, b.At(0).value) << "the signals rise";
+    }
   }
   EXPECT_GT(samples[0], 10);
   EXPECT_GT(samples[1], 10);

@@ -184,8 +184,9 @@ TEST_P(ViewerSectionErrors, MessageAndPosition) {
   if (!e.read) return;
   CViewer* v = Viewer(c);
   ASSERT_NE(v, nullptr) << e.file;
-  if (std::string(e.file).find("content") != std::string::npos || std::string(e.file) == "change_mode.qk")
+  if (std::string(e.file).find("content") != std::string::npos || std::string(e.file) == "change_mode.qk") {
     EXPECT_EQ(v->chart.HistoryLength, 7u) << "reading went on after the list";
+  }
 }
 
 const std::string kUnknownKeyword = w32::Cp1250ToUtf8(qk_err_::_Unknown_keyword);

@@ -178,11 +178,11 @@ TEST(TableExports, AnswerTheManager) {
   const std::string path = std::string(QK_RUN_DIR) + "/vi_gridbox.so";
   w32::HMODULE m = w32::LoadLibraryA(path.c_str());
   ASSERT_NE(m, nullptr);
-  auto version = reinterpret_cast<qk_serv::TLibVersion>(w32::GetProcAddress(m, qk_serv::kExportVersion));
-  auto check = reinterpret_cast<qk_serv::TLibCheck>(w32::GetProcAddress(m, qk_serv::kExportCheck));
-  auto name = reinterpret_cast<qk_serv::TLibGetInstrumentName>(w32::GetProcAddress(m, qk_serv::kExportGetInstrumentName));
-  auto info = reinterpret_cast<qk_serv::TLibGetInstrumentInfo>(w32::GetProcAddress(m, qk_serv::kExportGetInstrumentInfo));
-  auto dll = reinterpret_cast<qk_serv::TLibGetDLLInfo>(w32::GetProcAddress(m, qk_serv::kExportGetDLLInfo));
+  auto version = w32::ProcAs<qk_serv::TLibVersion>(w32::GetProcAddress(m, qk_serv::kExportVersion));
+  auto check = w32::ProcAs<qk_serv::TLibCheck>(w32::GetProcAddress(m, qk_serv::kExportCheck));
+  auto name = w32::ProcAs<qk_serv::TLibGetInstrumentName>(w32::GetProcAddress(m, qk_serv::kExportGetInstrumentName));
+  auto info = w32::ProcAs<qk_serv::TLibGetInstrumentInfo>(w32::GetProcAddress(m, qk_serv::kExportGetInstrumentInfo));
+  auto dll = w32::ProcAs<qk_serv::TLibGetDLLInfo>(w32::GetProcAddress(m, qk_serv::kExportGetDLLInfo));
   ASSERT_TRUE(version && check && name && info && dll);
   EXPECT_EQ(version(), 0x40000u);
   char error[256] = "";

@@ -55,8 +55,9 @@ TEST(PipeFlow, FrameKeysOfBothAxesNeverMeet) {
   keys.clear();
   for (qk::DWORD thickness : {vi_pipe::thThin, vi_pipe::thMedium, vi_pipe::thThick})
     for (qk::DWORD frame = 0; frame < vi_pipe::kMaxAnimations; ++frame)
-      if (auto key = vi_pipe::FrameKey(frame, thickness, false, 1.0))
+      if (auto key = vi_pipe::FrameKey(frame, thickness, false, 1.0)) {
         EXPECT_TRUE(keys.insert(*key).second) << frame << " " << thickness;
+      }
   EXPECT_EQ(vi_pipe::FrameKey(2, vi_pipe::thMedium, false, 1.0), (10u << 26) + 1000u);
   vi_pipe::TFrameLists lists;
   EXPECT_EQ(vi_pipe::FrameList(lists, 3), 0u);

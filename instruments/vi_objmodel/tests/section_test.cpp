@@ -102,7 +102,9 @@ TEST_F(ModelSections, FaultyEntriesAndModelFilesEndReadingWithTheirMessages) {
     else
       EXPECT_EQ(first, k.Message) << k.Body;
     auto* m = static_cast<CGLModel*>(c.Instrument("m"));
-    if (m != nullptr && std::string(k.Message) == "*") EXPECT_EQ(m->info.Vertices, 0u) << k.Body;
+    if (m != nullptr && std::string(k.Message) == "*") {
+      EXPECT_EQ(m->info.Vertices, 0u) << k.Body;
+    }
   }
 }
 
@@ -180,14 +182,18 @@ TEST_F(ModelSections, CountsAndPassesOfTheTestModels) {
     ASSERT_NE(m, nullptr) << k.File;
     ASSERT_TRUE(m->ModelLoaded()) << k.File;
     const vi_mod::TModelInfo& i = m->info;
-    if (k.Want.Vertices != 0) EXPECT_EQ(i.Vertices, k.Want.Vertices) << k.File;
+    if (k.Want.Vertices != 0) {
+      EXPECT_EQ(i.Vertices, k.Want.Vertices) << k.File;
+    }
     EXPECT_EQ(i.Faces, k.Want.Faces) << k.File;
     EXPECT_EQ(i.Groups, k.Want.Groups) << k.File;
     EXPECT_EQ(i.Materials, k.Want.Materials) << k.File;
     EXPECT_EQ(i.Normals, k.Want.Normals) << k.File;
     EXPECT_EQ(i.TexCoords, k.Want.TexCoords) << k.File;
     for (globject::CModelGroup* g = m->model.mesh->groups; g != nullptr; g = g->nextInMesh)
-      if (g->numTriangles != 0) EXPECT_EQ(g->RenderPasses, k.Passes) << k.File << " " << g->Name.data();
+      if (g->numTriangles != 0) {
+        EXPECT_EQ(g->RenderPasses, k.Passes) << k.File << " " << g->Name.data();
+      }
     // The model fills the space: its largest extent is the space's.
     const glview::TVertex size = m->model.GetDimensions();
     EXPECT_NEAR(std::max({size.x, size.y, size.z}), 2 * m->Space.x, 1e-3) << k.File;

@@ -183,8 +183,12 @@ TEST_F(CzechLocale, BitWordsAndTexts) {
   for (const auto& c : cases) {
     bit.Data[0] = 7;
     EXPECT_EQ(SetText(bit, c.word), c.ok) << c.word;
-    if (c.ok) EXPECT_EQ(bit.Data[0], c.value ? 1 : 0) << c.word;
-    if (!c.ok) EXPECT_EQ(bit.Data[0], 7) << c.word;
+    if (c.ok) {
+      EXPECT_EQ(bit.Data[0], c.value ? 1 : 0) << c.word;
+    }
+    if (!c.ok) {
+      EXPECT_EQ(bit.Data[0], 7) << c.word;
+    }
   }
   EXPECT_TRUE(bit.SetBoolean(true));
   EXPECT_EQ(ValueText(bit), "true");

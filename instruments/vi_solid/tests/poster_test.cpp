@@ -155,7 +155,9 @@ TEST(SolidPosterKey, TheListKeyPacksWhatFitsAndRefusesTheRest) {
     qk::DWORD key = 0xDEAD;
     EXPECT_EQ(vi_3dcommon::MakeListKey(k.Kind, k.A, k.B, key), k.Packed)
         << k.Kind << " " << k.A << " " << k.B;
-    if (k.Packed) EXPECT_EQ(key, k.Key) << k.A << " " << k.B;
+    if (k.Packed) {
+      EXPECT_EQ(key, k.Key) << k.A << " " << k.B;
+    }
   }
 }
 

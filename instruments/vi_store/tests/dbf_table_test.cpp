@@ -385,10 +385,6 @@ TEST_F(DbfTable, AFailedSaveKeepsTheOldFile) {
   EXPECT_EQ(FileBytes(Dir / "keep.dbf"), before);
 }
 
-}  // namespace
-
-namespace {
-
 // The table shown in the dBase browser of a DataView folder of the tests'
 // own, or of an empty one.
 class DbfBrowser : public DbfTable {

@@ -246,8 +246,12 @@ TEST_F(KeepAliveOfTheAdminPort, StalledPeersAreEndedWhilePeersThatAnswerStayServ
     SCOPED_TRACE(cases[i].name);
     ASSERT_TRUE(raw[i].Connect(AdminPort()));
     ASSERT_TRUE(raw[i].SendVersion());
-    if (cases[i].ready) ASSERT_TRUE(raw[i].FinishHandshake());
-    if (!cases[i].then.empty()) ASSERT_TRUE(raw[i].Send(cases[i].then));
+    if (cases[i].ready) {
+      ASSERT_TRUE(raw[i].FinishHandshake());
+    }
+    if (!cases[i].then.empty()) {
+      ASSERT_TRUE(raw[i].Send(cases[i].then));
+    }
   }
 
   for (size_t i = 0; i < raw.size(); ++i)

@@ -238,9 +238,9 @@ HRESULT VarDateFromStr(const OLECHAR* text, LCID, ULONG, DATE* out) {
   // Numbers and what separates them: up to three date parts (separated by
   // '.', '/', '-' and blanks), then a time h:mm[:ss] with an optional
   // designator.
-  int dateParts[3];
+  int dateParts[3] = {};
   int nDate = 0;
-  int timeParts[3];
+  int timeParts[3] = {};
   int nTime = 0;
   std::string designator;
   std::size_t i = 0;

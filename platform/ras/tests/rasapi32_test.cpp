@@ -23,7 +23,7 @@ class RasLibrary : public ::testing::Test {
   }
   template <class F>
   F Function(const char* name) {
-    return reinterpret_cast<F>(w32::GetProcAddress(module, name));
+    return w32::ProcAs<F>(w32::GetProcAddress(module, name));
   }
   w32::HMODULE module = nullptr;
 };

@@ -248,13 +248,6 @@ std::uint32_t Length(std::uint32_t high, const char* text) {
   return n;
 }
 
-QString ToQString(const char* text, std::uint32_t n) {
-  QString s;
-  s.reserve(static_cast<int>(n));
-  for (std::uint32_t i = 0; i < n; ++i) s.append(QChar(qk::Cp1250ToUnicode(static_cast<unsigned char>(text[i]))));
-  return s;
-}
-
 // Draws count characters with their top-left corner at (x, y), each at the
 // sum of the advances before it; turned by the font's escapement about
 // (ax, ay).

@@ -295,10 +295,6 @@ TEST_F(Icons, ASingleIconRecordThatIsNotWholeIsNotAnnounced) {
   EXPECT_EQ(vgr::AnnounceIconRecord(nullptr, 100), nullptr);
 }
 
-}  // namespace
-
-namespace {
-
 // A block of the single-icon form: tag, u16 width and height, the rows.
 void PutSingleBlock(std::vector<std::uint8_t>& out, const char* tag, std::uint16_t w, std::uint16_t h,
                     const std::vector<std::uint8_t>& rows) {
@@ -311,8 +307,6 @@ void PutSingleBlock(std::vector<std::uint8_t>& out, const char* tag, std::uint16
 }
 
 QRgb PixelOf(vgr::TIcon icon, int x, int y) { return vgr::IconImage(icon)->pixel(x, y); }
-
-}  // namespace
 
 TEST_F(Icons, TheSingleIconFormGivesIconsWithTheirMaskAndTwoColourImages) {
   const std::vector<std::uint8_t> nic(icf::kSingleTag, icf::kSingleTag + 4);
@@ -384,3 +378,4 @@ TEST_F(Icons, ResourceCursorsAndTheGrips) {
   EXPECT_EQ(vgr::smArrow, vgr::GetStockMouse());
 }
 
+}  // namespace

@@ -37,8 +37,8 @@ TEST_F(Lists, APaneMovesItsSelectionByMouseAndKeysAndConfirmsIt) {
   NotifySink sink;
   pane.Receiver = &sink;
   h.body.Register(&pane);
-  for (const std::string& t : {"jedna"_cz, "dvě"_cz, "tři"_cz, "čtyři"_cz, "pět"_cz, "šest"_cz, "sedm"_cz})
-    pane.AddString(t.c_str());
+  for (const char* t : {"jedna"_cz, "dvě"_cz, "tři"_cz, "čtyři"_cz, "pět"_cz, "šest"_cz, "sedm"_cz})
+    pane.AddString(t);
   pane.EnableItem(2, false);
   const std::int32_t ih = pane.ItemHeight();
   ASSERT_GT(ih, 0);

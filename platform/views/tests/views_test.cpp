@@ -301,7 +301,9 @@ TEST_F(Views, MouseEventsCarryTheKeysHeldInTheirModifierWord) {
       ev.Info = e.info;
       kinds |= e.kind;
       EXPECT_EQ(ev.Modifiers(), c.held) << e.kind;
-      if (e.kind != vcore::evMouseMove) EXPECT_EQ(ev.Button(), vcore::mbLeft) << e.kind;
+      if (e.kind != vcore::evMouseMove) {
+        EXPECT_EQ(ev.Button(), vcore::mbLeft) << e.kind;
+      }
     }
     EXPECT_EQ(kinds & (vcore::evMouseDown | vcore::evMouseUp | vcore::evMouseMove),
               vcore::evMouseDown | vcore::evMouseUp | vcore::evMouseMove);

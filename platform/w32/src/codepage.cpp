@@ -63,8 +63,6 @@ enum class Page {
 };
 constexpr int kSingleBytePages = int(Page::kKoi8r) + 1;
 
-bool IsSingleByte(Page p) { return int(p) < kSingleBytePages; }
-
 Page PageOf(UINT cp) {
   switch (cp) {
     case CP_ACP: case CP_THREAD_ACP: case 1250: return Page::k1250;

@@ -126,7 +126,9 @@ TEST_F(Files, CreationDispositions) {
     EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.ok);
     EXPECT_EQ(err, c.error);
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    if (c.content) EXPECT_EQ(Slurp(P(c.name)), c.content);
+    if (c.content) {
+      EXPECT_EQ(Slurp(P(c.name)), c.content);
+    }
   }
   // A folder is opened only with backup semantics and never for writing.
   ASSERT_EQ(mkdir(P("folder").c_str(), 0755), 0);

@@ -20,10 +20,10 @@ using LoadsFn = int (*)();
 TEST(Module, ADllNameLoadsTheLibraryFromTheRunDirectory) {
   HMODULE m = LoadLibraryA("w32_testplugin.dll");
   ASSERT_NE(m, nullptr) << GetLastError();
-  auto add = reinterpret_cast<AddFn>(GetProcAddress(m, "TestPluginAdd"));
+  auto add = ProcAs<AddFn>(GetProcAddress(m, "TestPluginAdd"));
   ASSERT_NE(add, nullptr);
   EXPECT_EQ(add(2, 40), 42);
-  auto loads = reinterpret_cast<LoadsFn>(GetProcAddress(m, "TestPluginLoads"));
+  auto loads = ProcAs<LoadsFn>(GetProcAddress(m, "TestPluginLoads"));
   ASSERT_NE(loads, nullptr);
   EXPECT_EQ(loads(), 1);  // start-up code ran once
 
@@ -59,7 +59,7 @@ TEST(Module, ALibraryAnswersOnlyItsOwnExportsAndItsOneFreeLibraryUnloadsIt) {
   // Not the exports of the library it links, which dlsym would also find.
   EXPECT_EQ(GetProcAddress(m, "TestBaseAnswer"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
-  auto own = reinterpret_cast<OwnModuleFn>(GetProcAddress(m, "TestDependentOwnModule"));
+  auto own = ProcAs<OwnModuleFn>(GetProcAddress(m, "TestDependentOwnModule"));
   ASSERT_NE(own, nullptr);
   // The module it found for itself while loading is the one LoadLibrary gave.
   EXPECT_EQ(own(), m);

@@ -145,8 +145,9 @@ TEST_F(Processes, CommandLinesAreSplitWithoutAShell) {
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.line));
     EXPECT_EQ(SplitCommandLine(c.line), c.words);
-    if (!c.words.empty() && c.words[0].find(u'"') == std::u16string::npos)
+    if (!c.words.empty() && c.words[0].find(u'"') == std::u16string::npos) {
       EXPECT_EQ(SplitCommandLine(JoinCommandLine(c.words)), c.words);
+    }
   }
 
   // The narrow Win32 form, with a program given by its name.

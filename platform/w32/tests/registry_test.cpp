@@ -531,7 +531,9 @@ TEST_F(Registry, MachineStoreRefusesAProcessThatMayNotWriteIt) {
   RegCloseKey(key);
   // Readable to the group of instances, writable only by its owner.
   for (const std::string& d : {dir_, dir_ + "/machine", dir_ + "/machine/registry"}) ASSERT_EQ(chmod(d.c_str(), 0755), 0);
-  if (geteuid() != 0) ASSERT_EQ(chmod((dir_ + "/machine/registry").c_str(), 0555), 0);
+  if (geteuid() != 0) {
+    ASSERT_EQ(chmod((dir_ + "/machine/registry").c_str(), 0555), 0);
+  }
   EXPECT_EQ(RunChild({"--reg-child-machine"}), 0u);
   unsetenv("QK_MACHINE_GROUP");
 }

@@ -36,7 +36,9 @@ TEST(ThreadPriority, AboveNormalRaisesTheThreadOrIsRefused) {
   const BOOL ok = SetThreadPriority(t, THREAD_PRIORITY_ABOVE_NORMAL);
   SetEvent(probe.go);
   ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(t, 10000));
-  if (!ok) EXPECT_EQ(ERROR_ACCESS_DENIED, GetLastError());
+  if (!ok) {
+    EXPECT_EQ(ERROR_ACCESS_DENIED, GetLastError());
+  }
   if (GetThreadPriority(t) == THREAD_PRIORITY_ABOVE_NORMAL) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(-5, probe.nice.load());

@@ -298,7 +298,9 @@ TEST_F(GridIoTbl, EveryVersionFrom257To272) {
       EXPECT_EQ(120, v.ColSize.GetSize(1));
       EXPECT_EQ(30, v.RowSize.GetSize(0));
     }
-    if (version > 265) EXPECT_STREQ("JO", v.LogicalValue.trueUpper);
+    if (version > 265) {
+      EXPECT_STREQ("JO", v.LogicalValue.trueUpper);
+    }
   }
 }
 

@@ -214,8 +214,9 @@ TEST_F(GridIoWk1, ExportOfFormulasAndTheirFallbacks) {
   EXPECT_EQ((TBytes{0x34, 0x03}), TokensAt(file, 2, 0));
   EXPECT_TRUE(TokensAt(file, 2, 2).empty());
   for (const TRecord& r : Records(file))
-    if (r.opcode == 0x0F && U16At(r.body, 1) == 1 && U16At(r.body, 3) == 2)
+    if (r.opcode == 0x0F && U16At(r.body, 1) == 1 && U16At(r.body, 3) == 2) {
       EXPECT_EQ("''lotus", std::string(r.body.begin() + 5, r.body.end() - 1));
+    }
   // Back through the view.
   TView back;
   ASSERT_TRUE(back.OpenFile(out, &error)) << error;

@@ -13,6 +13,7 @@
 // in W. Positions are 0-based; a search that finds nothing gives -1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "qk/types.h"
@@ -100,5 +101,24 @@ bool StrAssignTerminated(DWORD ns, const char* src, DWORD nd, char* dst);
 // (and dst[0] = 0) when the text has N or more characters, N being the
 // highest index of dst.
 bool StrToCounted(DWORD ns, const char* src, DWORD nd, qk::BYTE* dst);
+
+// Fixed text buffers (names and paths in char arrays of dstSize
+// characters, always kept terminated): copies the text of src - its
+// characters before the first 0, at most srcSize of them, so a full source
+// array needs no terminator - into dst, cut to dstSize - 1 characters, and
+// terminates it. FALSE when the text was cut. A null src is the empty
+// text; a dstSize of 0 writes nothing. The arrays must not overlap.
+bool StrCopyCut(char* dst, std::size_t dstSize, const char* src, std::size_t srcSize = SIZE_MAX);
+template <std::size_t N>
+bool StrCopyCut(char (&dst)[N], const char* src, std::size_t srcSize = SIZE_MAX) {
+  return StrCopyCut(dst, N, src, srcSize);
+}
+// The same after the text already in dst (a dst without a terminator in
+// its dstSize characters is first cut to dstSize - 1 of them).
+bool StrAppendCut(char* dst, std::size_t dstSize, const char* src, std::size_t srcSize = SIZE_MAX);
+template <std::size_t N>
+bool StrAppendCut(char (&dst)[N], const char* src, std::size_t srcSize = SIZE_MAX) {
+  return StrAppendCut(dst, N, src, srcSize);
+}
 
 }  // namespace rtbase

@@ -29,6 +29,8 @@ class CListElem {
   // The classes' single virtual operation; derived classes place theirs
   // after it.
   virtual void Reserved() {}
+  // Elements of several classes share a list and are ended through it.
+  virtual ~CListElem() = default;
 };
 
 class CBListElem {
@@ -40,6 +42,7 @@ class CBListElem {
   CBListElem(const CBListElem&) = delete;
   CBListElem& operator=(const CBListElem&) = delete;
   virtual void Reserved() {}
+  virtual ~CBListElem() = default;
 };
 
 class CList {

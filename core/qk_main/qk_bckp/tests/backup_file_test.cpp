@@ -58,7 +58,9 @@ TEST(BackupFile, StringsGrowAndShrinkThePoolAndKeepItsFreeChain) {
   constexpr std::size_t kPoolData = 1640, kStringSlots = 1152;
   EXPECT_TRUE(std::equal(bytes.begin() + kPoolData, bytes.end(), before.begin() + kPoolData));
   for (std::size_t i = 0; i < kPoolData; ++i)
-    if (i < kStringSlots + 4 || i >= kStringSlots + 12) ASSERT_EQ(bytes[i], before[i]) << "offset " << i;
+    if (i < kStringSlots + 4 || i >= kStringSlots + 12) {
+      ASSERT_EQ(bytes[i], before[i]) << "offset " << i;
+    }
   qk_def::TValue v{};
   ASSERT_EQ(f.Fetch(0, 7, v), 0u);
   EXPECT_EQ(StrOf(v), longText);

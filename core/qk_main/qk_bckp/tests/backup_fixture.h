@@ -91,7 +91,9 @@ inline void BuildGolden(qk_bckp::CBackupFile& f) {
     }
     const std::u16string name = names[i];
     ASSERT_EQ(f.SetItem(sec, i, types[i], &name), 0u);
-    if (i == 4) ASSERT_EQ(f.AddRecord(u"A", INT(sec), 3, false, arr), 0u);
+    if (i == 4) {
+      ASSERT_EQ(f.AddRecord(u"A", INT(sec), 3, false, arr), 0u);
+    }
     CValue v;
     switch (i) {
       case 0: qk_def::SetValueBoolean(&v.V, true); break;

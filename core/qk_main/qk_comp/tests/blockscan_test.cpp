@@ -203,7 +203,9 @@ TEST(BlockScan, SourcesReadAsTokenForm) {
     Scan(c, b, k.Mask, s);
     EXPECT_EQ(s.Result, DWORD(k.TokenResult));
     // Unexpected text is not looked at in token form.
-    if (k.Result != srUnexpected) EXPECT_EQ(s.Found, k.Found);
+    if (k.Result != srUnexpected) {
+      EXPECT_EQ(s.Found, k.Found);
+    }
     for (const TBlock& x : k.Blocks) {
       EXPECT_EQ(c.Blocks[x.Kind].Start, INT(form.Starts.at(DWORD(x.Start)))) << BlockWord(x.Kind);
       EXPECT_EQ(c.Blocks[x.Kind].End, x.End < 0 ? -1 : INT(form.Starts.at(DWORD(x.End)))) << BlockWord(x.Kind);

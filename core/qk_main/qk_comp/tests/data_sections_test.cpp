@@ -120,7 +120,9 @@ TEST(DataSection, FaultyElementsAreReportedOnceAndReadingGoesOn) {
     ASSERT_TRUE(ReadBlock(c, k.text, qk_comp::kSectionVar));
     EXPECT_EQ(k.read, Names(LastSection(c)));
     ASSERT_FALSE(c.Errors.empty());
-    if (!k.errors.empty()) EXPECT_EQ(k.errors, Texts(c.Errors));
+    if (!k.errors.empty()) {
+      EXPECT_EQ(k.errors, Texts(c.Errors));
+    }
     EXPECT_EQ(std::string(qk_comp::kwVariableSection), c.Errors[0].Name);
     EXPECT_EQ("", Next(c)) << "the end word was consumed";
   }

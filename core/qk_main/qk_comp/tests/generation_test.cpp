@@ -154,7 +154,9 @@ TEST_F(Generation, CorpusReadsBackToTheSameTextByteForByte) {
     for (const std::string& e : trip.Errors) ADD_FAILURE() << name << ": " << e;
     EXPECT_EQ(trip.First, trip.Second) << name;
     const std::string expected = GenFixture(std::string(name) + ".expected");
-    if (!expected.empty()) EXPECT_EQ(trip.First, expected) << name;
+    if (!expected.empty()) {
+      EXPECT_EQ(trip.First, expected) << name;
+    }
   }
 }
 

@@ -36,10 +36,10 @@ constexpr DWORD kFoundAlias = 1u << 1, kFoundThis = 1u << 2;
 class Names : public ::testing::Test {
  public:
   Names() {
-    oldChannel_ = qk_expr::SetElementCreator(qk_expr::dcChannel, [] -> CDataElement* {
+    oldChannel_ = qk_expr::SetElementCreator(qk_expr::dcChannel, []() -> CDataElement* {
       return utilkit::StorageNew<CTestChannel>();
     });
-    oldVariable_ = qk_expr::SetElementCreator(qk_expr::dcVariable, [] -> CDataElement* {
+    oldVariable_ = qk_expr::SetElementCreator(qk_expr::dcVariable, []() -> CDataElement* {
       return utilkit::StorageNew<CTestVariable>();
     });
     sec1 = c.GlobalTree.AddSection(0, 0, 0, 4, "sec1");

@@ -57,7 +57,9 @@ TEST(OutsideInput, BlockScanEndsAndReportsInsideTheText) {
       c.StopCompileText();
       EXPECT_LE(result, DWORD(qk_comp::srUnexpected));
       EXPECT_LE(pm.Errors.size(), 2u);
-      if (result >= qk_comp::srBroken) EXPECT_FALSE(pm.Errors.empty());
+      if (result >= qk_comp::srBroken) {
+        EXPECT_FALSE(pm.Errors.empty());
+      }
       for (const auto& e : pm.Errors) {
         EXPECT_GE(e.Position, 0);
         EXPECT_LE(e.Position, INT(data.size()));
@@ -74,11 +76,15 @@ TEST(OutsideInput, AccessListsAndDirectoriesEnd) {
     char err[256] = "";
     qk_comp::TACL* acl = nullptr;
     DWORD count = 0;
-    if (!qk_comp::StringToACL(255, err, acl, count, DWORD(text.size()), text.c_str())) EXPECT_NE(err[0], 0);
+    if (!qk_comp::StringToACL(255, err, acl, count, DWORD(text.size()), text.c_str())) {
+      EXPECT_NE(err[0], 0);
+    }
     qk_comp::FreeACL(acl, count, nullptr);
 
     qk_test::CTestCompiler c(text);
-    if (!qk_comp::ReadACL(255, err, acl, count, c)) EXPECT_NE(err[0], 0);
+    if (!qk_comp::ReadACL(255, err, acl, count, c)) {
+      EXPECT_NE(err[0], 0);
+    }
     qk_comp::FreeACL(acl, count, &c);
 
     qk_test::CTestCompiler d(text);

@@ -109,9 +109,15 @@ TEST_F(Values, TokensAsConstants) {
     DWORD ref = 0;
     ASSERT_TRUE(TakeToken(k.source, k.wanted, v, ref));
     EXPECT_EQ(v.Type, k.type);
-    if (k.type == qk_def::vtInt32) EXPECT_EQ(v.Int32, INT(k.number));
-    if (k.type == qk_def::vtCard32) EXPECT_EQ(v.Card32, DWORD(k.number));
-    if (k.type == qk_def::vtLongReal) EXPECT_EQ(v.LongReal, k.number);
+    if (k.type == qk_def::vtInt32) {
+      EXPECT_EQ(v.Int32, INT(k.number));
+    }
+    if (k.type == qk_def::vtCard32) {
+      EXPECT_EQ(v.Card32, DWORD(k.number));
+    }
+    if (k.type == qk_def::vtLongReal) {
+      EXPECT_EQ(v.LongReal, k.number);
+    }
     EXPECT_EQ(ErrorTexts(), k.errors);
     EXPECT_EQ(c.Offset(), std::string(k.source).size()) << "the whole constant is consumed";
     qk_def::DoneValue(&v);
@@ -298,7 +304,9 @@ TEST(Colors, ReadFromWordsAndNumbers) {
     char err[64] = "";
     DWORD color = 0;
     EXPECT_EQ(c.ReadColor(63, err, color), k.ok);
-    if (k.ok) EXPECT_EQ(color, k.color);
+    if (k.ok) {
+      EXPECT_EQ(color, k.color);
+    }
     EXPECT_EQ(c.Errors.size(), k.errors);
   }
   // A system colour word: its index in the top byte.

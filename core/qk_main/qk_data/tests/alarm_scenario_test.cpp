@@ -43,8 +43,8 @@ struct TScenario {
 };
 
 TEST(AlarmScenario, StatesEventsAndSequenceNumbers) {
-  const DWORD hwSetOff = laFirstSetOffDuration + alHiWarning;
-  const DWORD hwFinish = laFirstFinishDuration + alHiWarning;
+  const DWORD hwSetOff = DWORD(laFirstSetOffDuration) + DWORD(alHiWarning);
+  const DWORD hwFinish = DWORD(laFirstFinishDuration) + DWORD(alHiWarning);
   const TScenario scenarios[] = {
       {"constant numeric limits",
        qk_def::vtLongReal,

@@ -231,7 +231,9 @@ TEST(Alarm, AlarmAndArchiveSectionArchivesByArchiveCondition) {
     AlarmFixture f(kAlarmArchiveKindAll, "trend");
     auto* k = f.Container();
     ASSERT_EQ(kAttrDone, f.Read(k, xaCondition, "b")) << f.msg;
-    if (withArchiveCondition) ASSERT_EQ(kAttrDone, f.Read(k, laArchiveCondition, "a > 0")) << f.msg;
+    if (withArchiveCondition) {
+      ASSERT_EQ(kAttrDone, f.Read(k, laArchiveCondition, "a > 0")) << f.msg;
+    }
     auto* e = f.Element("t");
     EXPECT_TRUE(e->Kind & qk_expr::dkArchived);
     struct Case {

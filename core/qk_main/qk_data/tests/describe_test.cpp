@@ -115,7 +115,9 @@ TEST(ValueDescribe, InspectorListsTypeBoundsAndConstantValues) {
   k->DescribeAttributes(kText | kGiven | (1u << 19) | (1u << 20), &inspector);
   ASSERT_TRUE(inspector.Has(vaInitValue));
   for (const auto& i : inspector.Items)
-    if (i.first == vaInitValue) EXPECT_TRUE(i.second & qk_expr::eiNotInPlace);
+    if (i.first == vaInitValue) {
+      EXPECT_TRUE(i.second & qk_expr::eiNotInPlace);
+    }
 }
 
 // A channel is written with its driver, number, direction and time-out;

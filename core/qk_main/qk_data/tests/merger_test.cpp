@@ -219,7 +219,9 @@ TEST(HistoricalValueMerger, MergedReadsAtTimesAndRanges) {
     CMergerValueInfo info;
     EXPECT_EQ(k.result, f.m.GetValueTime(kLiveGroup, At(k.time), info)) << k.what;
     EXPECT_EQ(k.value, k.value < 0 ? -1 : Number(info.Value)) << k.what;
-    if (k.value >= 0) EXPECT_NE(kNoMergerHandle, DWORD(info.SequentialState.Position)) << k.what;
+    if (k.value >= 0) {
+      EXPECT_NE(kNoMergerHandle, DWORD(info.SequentialState.Position)) << k.what;
+    }
   }
   TwoHistories f;
   CMergerValueInfo info;

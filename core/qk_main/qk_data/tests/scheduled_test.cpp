@@ -65,7 +65,9 @@ TEST(Scheduled, TimerAttributeGivesPeriodAndOffset) {
     DWORD period = 0, offset = 0;
     EXPECT_EQ(k.period >= 0, e->GetPeriod1(period, offset)) << k.timer;
     EXPECT_EQ(DWORD(k.period), period) << k.timer;
-    if (k.period >= 0) EXPECT_EQ(DWORD(k.offset), offset) << k.timer;
+    if (k.period >= 0) {
+      EXPECT_EQ(DWORD(k.offset), offset) << k.timer;
+    }
     TValue v{};
     ASSERT_EQ(kAttrDone, e->GetAttributeErrorString(kMsgHigh, f.msg, v, 0, xaTimer));
     EXPECT_EQ(k.text, AsText(v));

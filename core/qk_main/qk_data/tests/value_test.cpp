@@ -350,7 +350,9 @@ TEST(Variable, StoreWithChangeDetectionRaisesChangeOnce) {
   ASSERT_TRUE(v->StoreValueErrorStringInternal(kMsgHigh, msg, Num(8), 0, &changed, false, false, false));
   EXPECT_FALSE(changed);
   EXPECT_EQ(1u, c.Scheduler.Invocations.size()) << "one Change procedure call";
-  if (!c.Scheduler.Invocations.empty()) EXPECT_EQ(42u, c.Scheduler.Invocations[0].MethodId);
+  if (!c.Scheduler.Invocations.empty()) {
+    EXPECT_EQ(42u, c.Scheduler.Invocations[0].MethodId);
+  }
   EXPECT_EQ(counter + 1, s->ChangeCounter) << "one change numbered for remote clients";
   DWORD err = 0;
   EXPECT_DOUBLE_EQ(8.0, v->GetReal(err));

@@ -95,10 +95,6 @@ int TemplateIndex(const CDBConnection& c, bool backward) {
   return (c.RowLimitByTop ? 0 : 2) + (backward ? 1 : 0);
 }
 
-bool IsAlarmed(qk_expr::CDataElement* element) {
-  return dynamic_cast<qk_data::CAlarmedExpression*>(element) != nullptr;
-}
-
 } // namespace
 
 qk::INT CReadGroupElem::Compare(vtree::CAVLTreeElem* other) {

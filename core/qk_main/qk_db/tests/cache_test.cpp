@@ -629,8 +629,9 @@ TEST_F(DbCache, SequentialReadsFollowTheirTables) {
       EXPECT_TRUE(info.UTC.Equal(CacheDay(c.Day)));
       EXPECT_EQ(60, info.UTCBias);
     }
-    if (c.Answer == qk_db::hrSuccess || c.Answer == qk_db::hrPending)
+    if (c.Answer == qk_db::hrSuccess || c.Answer == qk_db::hrPending) {
       EXPECT_EQ(c.State, INT(info.SequentialState.Words[0]));
+    }
     EXPECT_EQ(requests + (c.Answer == qk_db::hrPending ? 1 : 0), cache.Requests.count);
     qk_def::DoneValue(&v);
   }

@@ -62,8 +62,9 @@ protected:
   void OnServer(qk_data::CArchiverDatabaseSection* s) { SetText(s->Descriptor.DSN, "server.dsn"); }
   // A connection to the test's database.
   odbclink::CConnection& admin2() {
-    if (!(reader_.Status & odbclink::stConnected))
+    if (!(reader_.Status & odbclink::stConnected)) {
       EXPECT_TRUE(reader_.OpenStringConnection((prefix_ + "Database=" + database_ + ";").c_str()));
+    }
     return reader_;
   }
 
@@ -294,7 +295,9 @@ TEST_F(DbPostgres, WrittenRowsAndAlarmsAreReadBack) {
       EXPECT_TRUE(n.Data.From.Equal(t1) && n.Data.To.Equal(t1));
       EXPECT_EQ(DWORD(qk_db::nrAlarmList), n.Data.RequestKind);
     }
-    if (n.Data.Hint == 5) EXPECT_EQ(DWORD(qk_db::nrAggregatedAlarms), n.Data.RequestKind);
+    if (n.Data.Hint == 5) {
+      EXPECT_EQ(DWORD(qk_db::nrAggregatedAlarms), n.Data.RequestKind);
+    }
   }
   for (auto r : registrations)
     k.c.ForgetDENReceiver(r);

@@ -267,8 +267,9 @@ TEST_F(DbReads, ReadStatementsOfEachFormAndDialect) {
       EXPECT_EQ(backward ? -1.0 : 1.0, window); // alarms without a period: one day
       alarms.CreateSQL_ReadDataElementAlarmsList(s, start, window, a);
       const std::string list = DbText(s);
-      if (!backward && !k.Dialect.Top && k.Dialect.IdentifierCase != 2)
+      if (!backward && !k.Dialect.Top && k.Dialect.IdentifierCase != 2) {
         EXPECT_EQ(FilledAlarmsList(), list);
+      }
       EXPECT_NE(std::string::npos,
                 list.find(k.Dialect.Top ? (backward ? "SELECT * FROM (SELECT TOP 1000 * FROM (SELECT"
                                                     : "SELECT TOP 1000 * FROM (SELECT")
@@ -307,8 +308,9 @@ TEST_F(DbReads, ReadStatementsOfEachFormAndDialect) {
     refs.Append(ref);
     oddTable.CreateSQL_ReadTableData(s, start, window, refs);
     // (A data source without an identifier quote cannot hold the name.)
-    if (!k.Dialect.Top)
+    if (!k.Dialect.Top) {
       EXPECT_NE(std::string::npos, DbText(s).find("FROM \"t%3%4%5\" WHERE")) << DbText(s);
+    }
     refs.DisposeList();
     cache.DeleteRequest(v);
     utilkit::DStrAssign(s, nullptr);
@@ -442,7 +444,9 @@ TEST_F(DbReads, TheSectionsReadProceduresStartAtTheFirstRow) {
   DWORD code = scheduler.GetFirstHistoricalValue(trend, first);
   if (code == qk_db::hrSuccess) rows.push_back(first[2].LongReal);
   for (int reads = 0; code != qk_db::hrNoData && reads < 10; ++reads) {
-    if (code == qk_db::hrPending) EXPECT_TRUE(vtest::PumpUntil([&] { return x->Cache.Requests.IsEmpty(); }));
+    if (code == qk_db::hrPending) {
+      EXPECT_TRUE(vtest::PumpUntil([&] { return x->Cache.Requests.IsEmpty(); }));
+    }
     code = scheduler.GetNextHistoricalValue(trend, next);
     EXPECT_TRUE(code == qk_db::hrSuccess || code == qk_db::hrPending || code == qk_db::hrNoData)
         << std::hex << code;
@@ -866,7 +870,9 @@ TEST_F(DbReads, ARowArchivedAfterTheTablesEndWasReadIsNotHidden) {
     EXPECT_EQ(qk_db::hrSuccess, reader.Ask(qk_db::hvrNextValue, c.From));
     EXPECT_TRUE(reader.Info.UTC.Equal(c.Archived));
     EXPECT_EQ(c.Type, reader.Value.Type);
-    if (c.Type == qk_def::vtLongReal) EXPECT_EQ(7.0, reader.Value.LongReal);
+    if (c.Type == qk_def::vtLongReal) {
+      EXPECT_EQ(7.0, reader.Value.LongReal);
+    }
   }
   x->Cache.Done();
   EXPECT_TRUE(LogTexts().empty());

@@ -234,8 +234,9 @@ inline void ExpectHistoryTableAlterations(CStructureRunner& run) {
       EXPECT_NE(std::string::npos, r.Errors.front().find("Datová sekce: trend"_cz));
     }
     // What the user was not asked about keeps its values.
-    if (k.ok && k.seed == own && k.questions == 0)
+    if (k.ok && k.seed == own && k.questions == 0) {
       EXPECT_EQ("5", run.First("SELECT CAST(\"n\" AS INTEGER) FROM \"artrend\""));
+    }
   }
 }
 
@@ -376,8 +377,9 @@ inline void ExpectAlarmTableCheckedByColumnClasses(CStructureRunner& run) {
     EXPECT_EQ(k.ok, r.Ok) << r.Error;
     EXPECT_TRUE(r.Statements.empty()) << ::testing::PrintToString(r.Statements);
     EXPECT_EQ(0, CStructureRunner::Questions(r.Boxes)) << r.Boxes;
-    if (!k.ok)
+    if (!k.ok) {
       EXPECT_EQ("Struktura existující tabulky nevyhovuje pro datovou sekci alarm"_cz, r.Error);
+    }
   }
 }
 

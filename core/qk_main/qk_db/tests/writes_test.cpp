@@ -306,9 +306,15 @@ TEST_F(DbWrites, StatementTextsOfEachDialect) {
     EXPECT_EQ(qk_db::wkAlarmFinish, queued[1].first);
     EXPECT_EQ(qk_db::wkConfirmOne, queued[2].first);
     EXPECT_EQ(qk_db::wkConfirmAll, queued[3].first);
-    if (g.Finish) EXPECT_EQ(g.Finish, queued[1].second);
-    if (g.ConfirmOne) EXPECT_EQ(g.ConfirmOne, queued[2].second);
-    if (g.ConfirmAll) EXPECT_EQ(g.ConfirmAll, queued[3].second);
+    if (g.Finish) {
+      EXPECT_EQ(g.Finish, queued[1].second);
+    }
+    if (g.ConfirmOne) {
+      EXPECT_EQ(g.ConfirmOne, queued[2].second);
+    }
+    if (g.ConfirmAll) {
+      EXPECT_EQ(g.ConfirmAll, queued[3].second);
+    }
     // The confirmation of all keeps the login name for its notice.
     auto* last = static_cast<qk_db::CWriteRequest*>(alarms.AlarmWriteQueue.first->next->next->next);
     EXPECT_STREQ(qk_main::LoginName, last->Operator);

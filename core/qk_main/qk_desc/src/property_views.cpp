@@ -31,7 +31,6 @@ constexpr char kQuote = '\'';
 constexpr char kHintSeparator = ';';
 constexpr char kWildChar = '*';
 constexpr std::size_t kWildTextMax = 31;
-constexpr DWORD kFontTextHigh = 255;
 constexpr DWORD kFilePathHigh = 259;
 constexpr std::uint32_t kFontOptionsBase = 4;
 constexpr std::uint32_t kFontOnlyScalable = 1;

@@ -154,21 +154,21 @@ bool CDriverComponentDLLHelper::Init(DWORD errHigh, char* errBuf, w32::HMODULE m
 
 bool CDriverComponentDLLHelper::Version(DWORD& version) {
   if (State != csReady) return false;
-  auto f = reinterpret_cast<TNarrow::TVersion>(Proc("VersionW"));
-  if (f == nullptr) f = reinterpret_cast<TNarrow::TVersion>(Proc("Version"));
+  auto f = w32::ProcAs<TNarrow::TVersion>(Proc("VersionW"));
+  if (f == nullptr) f = w32::ProcAs<TNarrow::TVersion>(Proc("Version"));
   version = f();
   return true;
 }
 
 bool CDriverComponentDLLHelper::GetDriverDescription(DWORD high, char* buf) {
   if (State != csReady) return false;
-  if (auto w = reinterpret_cast<TWide::TGetDriverInfo>(Proc("GetDriverInfoW"))) {
+  if (auto w = w32::ProcAs<TWide::TGetDriverInfo>(Proc("GetDriverInfoW"))) {
     char16_t text[kDriverTextHigh + 1] = {};
     w(kDriverTextHigh, text);
     SetText(high, buf, Narrow(kDriverTextHigh, text));
   } else {
     char text[kDriverTextHigh + 1] = {};
-    reinterpret_cast<TNarrow::TGetDriverInfo>(Proc("GetDriverInfo"))(kDriverTextHigh, text);
+    w32::ProcAs<TNarrow::TGetDriverInfo>(Proc("GetDriverInfo"))(kDriverTextHigh, text);
     SetText(high, buf, {text, rtbase::StrLength(kDriverTextHigh, text)});
   }
   return true;
@@ -180,14 +180,14 @@ bool CDriverComponentDLLHelper::AbleToRunInThisQK(DWORD errHigh, char* errBuf, D
     SetText(errHigh, errBuf, NoInterface());
     return false;
   }
-  if (auto w = reinterpret_cast<TWide::TCheck>(Proc("CheckW"))) {
+  if (auto w = w32::ProcAs<TWide::TCheck>(Proc("CheckW"))) {
     char16_t text[kDriverTextHigh + 1] = {};
     if (w(kDriverTextHigh, text, major, minor, release, kDriverInterfaceMajor, kDriverInterfaceMinor)) return true;
     SetText(errHigh, errBuf, Narrow(kDriverTextHigh, text));
     return false;
   }
   char text[kDriverTextHigh + 1] = {};
-  auto n = reinterpret_cast<TNarrow::TCheck>(Proc("Check"));
+  auto n = w32::ProcAs<TNarrow::TCheck>(Proc("Check"));
   if (n(kDriverTextHigh, text, major, minor, release, kDriverInterfaceMajor, kDriverInterfaceMinor)) return true;
   SetText(errHigh, errBuf, {text, rtbase::StrLength(kDriverTextHigh, text)});
   return false;

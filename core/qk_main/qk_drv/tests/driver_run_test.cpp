@@ -134,7 +134,7 @@ TEST(DriverRun, ChannelsReadAndWriteThroughTheDriverLibrary) {
   ASSERT_TRUE(f.WaitFinalized(false, 8));
   DWORD lo = 0, hi = 0;
   EXPECT_TRUE(f.comm->ProcessOutputFinalized(false, true, lo, hi));
-  auto probe = reinterpret_cast<double (*)(DWORD, DWORD)>(w32::GetProcAddress(f.lib, "TestDriverProbe"));
+  auto probe = w32::ProcAs<double (*)(DWORD, DWORD)>(w32::GetProcAddress(f.lib, "TestDriverProbe"));
   ASSERT_NE(nullptr, probe);
   EXPECT_EQ(42.5, probe(f.driver->Instance, 5));
   // The worker window answers through the communicator now.

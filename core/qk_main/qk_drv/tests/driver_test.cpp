@@ -50,7 +50,7 @@ struct TBoundTestDriver {
     return Driver.ReadParameters(259, file.c_str(), kDrvMsgHigh, Msg, line, column, 255, detail);
   }
   double Probe(DWORD what) {
-    auto f = reinterpret_cast<double (*)(DWORD, DWORD)>(w32::GetProcAddress(Module, "TestDriverProbe"));
+    auto f = w32::ProcAs<double (*)(DWORD, DWORD)>(w32::GetProcAddress(Module, "TestDriverProbe"));
     return f ? f(Driver.Instance, what) : -2;
   }
 };

@@ -146,9 +146,9 @@ void FreeDeclText(vdstr::TDStringA*& s) {
 }
 
 // Places a new list entry of the kind in the list (servers: flag bit 16,
-// client access: bit 17); with remove the n-th entry of that kind is taken
-// out instead. An entry not placed is freed.
-void PlaceEntry(vlist::CList& list, qk_ipc::CDataListElem* entry, DWORD kind, INT position, bool remove, bool run) {
+// client access: bit 17); without an entry the n-th entry of that kind is
+// taken out instead. An entry not placed is freed.
+void PlaceEntry(vlist::CList& list, qk_ipc::CDataListElem* entry, DWORD kind, INT position, bool run) {
   auto dispose = [](vlist::CListElem* e) {
     if (auto* d = dynamic_cast<qk_ipc::CDataListElem*>(e)) d->Done();
     StorageDelete(e);
@@ -468,7 +468,7 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
       const DWORD kind = server ? lfServerItem : lfAccessItem;
       const bool run = (RTFlags & rtfRun) != 0;
       if (remove && !run) {
-        if (section->Servers) PlaceEntry(*section->Servers, nullptr, kind, position, true, false);
+        if (section->Servers) PlaceEntry(*section->Servers, nullptr, kind, position, false);
         if (!ListHoldsKind(section->Servers, kind)) SetAttributeGiven(attribute, false);
         return 1;
       }
@@ -500,7 +500,7 @@ DWORD CDataElement::ReadAttributeData(DWORD high, char* msg, DWORD attribute, IN
         entry = a;
       }
       if (section->Servers == nullptr) section->Servers = utilkit::StorageNew<vlist::CList>();
-      PlaceEntry(*section->Servers, entry, kind, position, false, run);
+      PlaceEntry(*section->Servers, entry, kind, position, run);
       return given();
     }
     case atSectionName:

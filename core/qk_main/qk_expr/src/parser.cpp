@@ -194,8 +194,8 @@ bool CParser::Binary(DWORD kind, TPart& left, TPart& right, TPart& out) {
     }
   }
   TExprTreeRecord* n = e_.NewNode(kind);
-  Sub(n, 1) = left.Node;
-  Sub(n, 2) = right.Node;
+  SetSub(n, 1, left.Node);
+  SetSub(n, 2, right.Node);
   if (kind >= etEq && kind <= etLe) SetWord(n, 3, operandClass);
   SetWord(n, 4, cls);
   out = {n, depth};
@@ -282,7 +282,7 @@ bool CParser::Factor(TPart& out) {
       return Free(operand), false;
     }
     TExprTreeRecord* n = e_.NewNode(op);
-    Sub(n, 1) = operand.Node;
+    SetSub(n, 1, operand.Node);
     SetWord(n, op == etNot ? 2 : 4, op == etNot ? oc : ecReal);
     out = {n, operand.Depth + 1};
     return true;
@@ -376,7 +376,7 @@ bool CParser::Function(const TWordInfo& w, TPart& out) {
   for (DWORD i = 0; i < count; ++i) depth = std::max(depth, args[i].Depth);
   if (!Deeper(depth + 1)) return freeAll(), Fail();
   TExprTreeRecord* n = e_.NewNode(w.Kind);
-  for (DWORD i = 0; i < count; ++i) Sub(n, int(i + 1)) = args[i].Node;
+  for (DWORD i = 0; i < count; ++i) SetSub(n, int(i + 1), args[i].Node);
   SetWord(n, ClassWord(w.Kind), w.Result);
   out = {n, depth + 1};
   return true;
@@ -501,7 +501,7 @@ bool CParser::Identifier(TPart& out) {
     }
     TExprTreeRecord* n = e_.NewNode(attribute != 0 ? etAttribute : etElement);
     n->W[0] = reinterpret_cast<std::uintptr_t>(elem);
-    Sub(n, 2) = index;
+    SetSub(n, 2, index);
     SetWord(n, 3, attribute);
     SetWord(n, 4, type);
     SetWord(n, 5, nameFlags);
@@ -630,7 +630,6 @@ bool CParser::ReadCallArgs(DWORD module, DWORD instHigh, const char* inst, DWORD
       if (t.Kind == vtape::tkAmpersand) {
         Take(t);
         a.Flag = pfRefDataElement;
-        TPart p;
         if (!Peek(t)) return fail();
         if (t.Kind != vtape::tkIdentifier) {
           SayRecord(high_, buf_, qk_err_::_Expected_identifier);

@@ -157,7 +157,7 @@ TExprTreeRecord* CExpressionEngine::CopyExpression(TExprTreeRecord* src) {
       qk_def::CopyValue(&n->Held.Value, src->Held.Value);
       break;
     case etElement:
-    case etAttribute: Sub(n, 2) = CopyExpression(Sub(src, 2)); break;
+    case etAttribute: SetSub(n, 2, CopyExpression(Sub(src, 2))); break;
     case etCall: {
       if (src->W[2] != 0) {
         char* block = new char[kProcNameBlock];
@@ -184,7 +184,7 @@ TExprTreeRecord* CExpressionEngine::CopyExpression(TExprTreeRecord* src) {
       break;
     }
     default:
-      for (int i = 1; i <= Arity(src->Kind); ++i) Sub(n, i) = CopyExpression(Sub(src, i));
+      for (int i = 1; i <= Arity(src->Kind); ++i) SetSub(n, i, CopyExpression(Sub(src, i)));
   }
   return n;
 }
@@ -435,8 +435,14 @@ class COptimizer {
     e_.FreeExpression(n);
     n = c;
   }
+  // Folds the operand in the given word of the node.
+  void FoldSub(TExprTreeRecord* n, int word) {
+    TExprTreeRecord* sub = Sub(n, word);
+    Fold(sub);
+    SetSub(n, word, sub);
+  }
 
-  bool Foldable(TExprTreeRecord*& n) {
+  bool Foldable(TExprTreeRecord* n) {
     if (n == nullptr) return true;
     const DWORD k = n->Kind;
     switch (k) {
@@ -459,7 +465,7 @@ class COptimizer {
       for (int i = 0; i < 3; ++i) f[i] = Foldable(Sub(n, i + 1));
       if (f[0] && f[1] && f[2]) return true;
       for (int i = 0; i < 3; ++i)
-        if (f[i]) Fold(Sub(n, i + 1));
+        if (f[i]) FoldSub(n, i + 1);
       return false;
     }
     if (arity == 2) {
@@ -467,8 +473,8 @@ class COptimizer {
       const bool r = minus ? RewriteMinus(n) : Foldable(Sub(n, 2));
       const bool l = Foldable(Sub(n, 1));
       if (l && r) return true;
-      if (l) Fold(Sub(n, 1));
-      if (r && Sub(n, 2) != nullptr) Fold(Sub(n, 2));
+      if (l) FoldSub(n, 1);
+      if (r && Sub(n, 2) != nullptr) FoldSub(n, 2);
       return false;
     }
     return Foldable(Sub(n, 1));
@@ -477,7 +483,7 @@ class COptimizer {
  private:
   // a - b becomes a + (-b); whether b was foldable.
   bool RewriteMinus(TExprTreeRecord* n) {
-    TExprTreeRecord*& b = Sub(n, 2);
+    TExprTreeRecord* b = Sub(n, 2);
     const bool foldable = Foldable(b);
     if (foldable) {
       Fold(b);
@@ -485,16 +491,17 @@ class COptimizer {
     } else {
       TExprTreeRecord* neg = e_.NewNode(etSub);
       neg->SourceOffset = b->SourceOffset;
-      Sub(neg, 1) = b;
+      SetSub(neg, 1, b);
       SetWord(neg, 4, ecReal);
       b = neg;
     }
+    SetSub(n, 2, b);
     n->Kind = etAdd;
     return foldable;
   }
 
   static bool IsRealSum(const TExprTreeRecord* n) {
-    return n != nullptr && (n->Kind == etAdd || n->Kind == etSub) && Sub(const_cast<TExprTreeRecord*>(n), 2) != nullptr &&
+    return n != nullptr && (n->Kind == etAdd || n->Kind == etSub) && Sub(n, 2) != nullptr &&
            Word(n, 4) == ecReal;
   }
   // An addition whose left operand is again a two-operand addition.
@@ -505,7 +512,7 @@ class COptimizer {
     bool Foldable;
   };
 
-  bool Chain(TExprTreeRecord*& top, DWORD kind) {
+  bool Chain(TExprTreeRecord* top, DWORD kind) {
     std::vector<TExprTreeRecord*> nodes;  // chain nodes from the top down
     std::vector<TEntry> list;             // non-foldable at the front, foldable at the end
     TExprTreeRecord* n = top;
@@ -530,8 +537,8 @@ class COptimizer {
     // Put back from the top down: the first item is the top's right operand,
     // the last the leftmost operand.
     std::size_t i = 0;
-    for (TExprTreeRecord* c : nodes) Sub(c, 2) = list[i++].Tree;
-    Sub(nodes.back(), 1) = list[i].Tree;
+    for (TExprTreeRecord* c : nodes) SetSub(c, 2, list[i++].Tree);
+    SetSub(nodes.back(), 1, list[i].Tree);
     // The highest chain node below which only foldable operands remain has
     // its left subtree folded.
     std::size_t firstFoldable = list.size();
@@ -542,15 +549,15 @@ class COptimizer {
       }
     if (firstFoldable < list.size()) {
       if (firstFoldable == list.size() - 1) {
-        Fold(Sub(nodes.back(), 1));
+        FoldSub(nodes.back(), 1);
       } else {
-        Fold(Sub(nodes[firstFoldable - 1], 1));
+        FoldSub(nodes[firstFoldable - 1], 1);
       }
     }
     return false;
   }
 
-  void Visit(TExprTreeRecord*& t, std::vector<TEntry>& list) { Put(t, Foldable(t), list); }
+  void Visit(TExprTreeRecord* t, std::vector<TEntry>& list) { Put(t, Foldable(t), list); }
   static void Put(TExprTreeRecord* t, bool f, std::vector<TEntry>& list) {
     if (f) list.push_back({t, true});
     else list.insert(list.begin(), {t, false});

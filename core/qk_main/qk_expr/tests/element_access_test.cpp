@@ -374,7 +374,7 @@ TEST_F(AccessTest, IndexExpressionsAndFailures) {
   a->Values[4] = Real(8);
   int realTag = 0, unknownTag = 0, textTag = 0;
   c.ExpressionValues[Tree(realTag)] = Real(4.9);
-  c.ExpressionValues[Tree(unknownTag)] = TValue{qk_def::vtUnknown};
+  c.ExpressionValues[Tree(unknownTag)] = TValue{qk_def::vtUnknown, {}, {}};
   qk_def::SetValueString(&c.ExpressionValues[Tree(textTag)], 1, "a");
 
   TValue v{};
@@ -565,7 +565,7 @@ TEST_F(AccessTest, HistoricalReads) {
   other.JulianDate += 1;
   EXPECT_EQ(e->GetHistoricalValueIndexTime(v, 0, other, count, info, nullptr), qk_expr::hrNoValue);
   int unknownTag = 0, textTag = 0;
-  c.ExpressionValues[Tree(unknownTag)] = TValue{qk_def::vtUnknown};
+  c.ExpressionValues[Tree(unknownTag)] = TValue{qk_def::vtUnknown, {}, {}};
   qk_def::SetValueString(&c.ExpressionValues[Tree(textTag)], 1, "a");
   EXPECT_EQ(a->GetRangeOfHistoricalValuesIExpr(Tree(unknownTag), count, info, nullptr, nullptr),
             qk_err::ecBadElementIndex);

@@ -465,8 +465,9 @@ TEST_F(Declaration, SynchronizedSectionFindsItselfAmongItsServers) {
   container->ReadFinished(s, true);
   EXPECT_TRUE(compiler_.Errors.empty());
   for (vlist::CListElem* e = s->Servers->first; e; e = e->next)
-    if (auto* server = dynamic_cast<qk_expr::CServerListElem*>(e))
+    if (auto* server = dynamic_cast<qk_expr::CServerListElem*>(e)) {
       EXPECT_FALSE(server->ServerFlags & qk_expr::svLocalSelf);
+    }
   qk_expr::SetAddressLocalQuery(previous);
 }
 

@@ -172,8 +172,12 @@ TEST_F(LinkTest, UnboundLinkRefusesAndKnowsOnlyItsOwnType) {
     DWORD type = 0;
     msg[0] = '\0';
     EXPECT_EQ(link_.IsValidAttribute(255, msg, k.attribute, type), k.valid);
-    if (k.attribute == qk_attr::atValue || k.attribute == qk_attr::atWriteValue) EXPECT_EQ(type, DWORD(qk_def::vtLongReal));
-    if (!k.valid) EXPECT_STREQ(msg, " datového elementu \"var\" nemá předem známý typ"_cz);
+    if (k.attribute == qk_attr::atValue || k.attribute == qk_attr::atWriteValue) {
+      EXPECT_EQ(type, DWORD(qk_def::vtLongReal));
+    }
+    if (!k.valid) {
+      EXPECT_STREQ(msg, " datového elementu \"var\" nemá předem známý typ"_cz);
+    }
   }
 }
 

@@ -78,7 +78,7 @@ TEST_F(ServerAndAccessItems, ServerEntriesReadBackToTheSameText) {
     Free(server);
 
     // Both forms read back to themselves.
-    for (const std::string text : {std::string(literal), std::string(expressions).substr(2)}) {
+    for (const std::string& text : {std::string(literal), std::string(expressions).substr(2)}) {
       SCOPED_TRACE(text);
       Source(text.substr(std::string("server").size()) + ";");
       server = ReadServer(kImportedRemotely, true);

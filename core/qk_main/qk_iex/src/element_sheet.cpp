@@ -213,7 +213,7 @@ struct CExpressionElementSheet::TSectionNode : vtree::CAVLTreeElem {
   }
 };
 
-struct CExpressionElementSheet::TAttributeNode : vtree::CAVLTreeElem {
+struct CExpressionElementSheet::TAttributeNode final : vtree::CAVLTreeElem {
   DWORD Row = 0;
   TAttribute Attribute;
   qk::INT Compare(vtree::CAVLTreeElem* other) override {

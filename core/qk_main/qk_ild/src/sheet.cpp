@@ -166,7 +166,7 @@ void CMultiAttributeSheet::Init(const vcore::TRect& rect, bool flag, view::CEven
   Receiver = receiver;
   ColorSet = colors;
   if (flag) SheetOptions |= soFlag;
-  dv_leaf::CSheetDataView::Init(rect, kSheetOptions | (flag ? dv_leaf::soTableTree : 0), 0, "");
+  dv_leaf::CSheetDataView::Init(rect, kSheetOptions | (flag ? DWORD(dv_leaf::soTableTree) : 0), 0, "");
   SetTableTreeHeight(0);
   SetTableTreeSplitBarWidth(2 * vcore::HeightOfFrame + kSplitBarExtra);
 }

@@ -189,7 +189,9 @@ class CSectionLink final : public qk_expr::CRemoteSectionLink {
   }
 };
 
-namespace {
+// Parts of TRemoteSectionParts (a named namespace: the section holds them,
+// and the library is built in unity batches).
+namespace remote_section_ {
 
 // Where a value element keeps its values: its engine's value memory and
 // the lock of its data area (null: none is needed). A section's elements
@@ -296,7 +298,9 @@ class CReceiveAreaHold {
   w32::CRITICAL_SECTION* held_ = nullptr;
 };
 
-}  // namespace
+}  // namespace remote_section_
+
+using namespace remote_section_;
 
 // What a remote section owns. The kernel's communicator talks to the
 // section through this port.

@@ -39,7 +39,8 @@ class CRecorder {
     DWORD operator()(const A&... args) {
       TRecordedCall call;
       call.Name = Name;
-      const BYTE* pendingBytes = nullptr;
+      // Read only by the arguments after a buffer: unused in a call without any.
+      [[maybe_unused]] const BYTE* pendingBytes = nullptr;
       (Put(call, pendingBytes, args), ...);
       Owner->Calls.push_back(std::move(call));
       auto it = Owner->Answers.find(Name);

@@ -188,7 +188,9 @@ TEST_F(CompileAutomaton, StartRunsEveryPhaseAndShowsItsWindowWhileCompiling) {
   const std::function<void(DWORD)> look = [&](DWORD phase) {
     ASSERT_NE(nullptr, manager->RunWindow);
     EXPECT_EQ(phase, manager->RunWindow->CurrentPhase());
-    if (phase > phCompileData) EXPECT_TRUE(manager->RunWindow->Checked(phase - 1));
+    if (phase > phCompileData) {
+      EXPECT_TRUE(manager->RunWindow->Checked(phase - 1));
+    }
     seen.push_back(manager->RunWindow->StatusText(phase));
   };
   a->OnRealize = &look;

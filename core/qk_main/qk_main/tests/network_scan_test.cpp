@@ -416,7 +416,9 @@ TEST_F(NetworkScan, OpeningStepAnswersByItsResult) {
     EXPECT_EQ(4u, r->StepState);
     EXPECT_EQ(c.NetworkErrors, r->NetworkErrors);
     ASSERT_EQ(c.AsyncErrors, manager->AsyncErrors.size());
-    if (c.AsyncErrors != 0) EXPECT_EQ(c.Answer, manager->AsyncErrors[0].second);
+    if (c.AsyncErrors != 0) {
+      EXPECT_EQ(c.Answer, manager->AsyncErrors[0].second);
+    }
     if (c.Step) {
       EXPECT_TRUE(pmtest::PumpProjectUntil([&] { return manager->Received(kMsgAutomatonStep); }));
     } else {
@@ -692,7 +694,9 @@ TEST_F(NetworkScan, BrowserAnswersNameTheProjectsServersByHostName) {
     }
     if (t.Server != nullptr) {
       EXPECT_EQ(t.Valid, t.Server->AddressValid);
-      if (t.Valid) EXPECT_EQ(t.Address, t.Server->address);
+      if (t.Valid) {
+        EXPECT_EQ(t.Address, t.Server->address);
+      }
     }
   }
   // Every name is answered, but while a scan runs the start-up waits for it.

@@ -399,7 +399,9 @@ TEST_F(ProjectManager, ServersOfImportedSections) {
   EXPECT_NE(0u, manager->State & pmResolvingNames);
   ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return manager->Received(kMsgNameResolved); }));
   for (const pmtest::TPosted& p : manager->Posted)
-    if (p.Msg == kMsgNameResolved) EXPECT_EQ(reinterpret_cast<qk::LPARAM>(byName), p.LParam);
+    if (p.Msg == kMsgNameResolved) {
+      EXPECT_EQ(reinterpret_cast<qk::LPARAM>(byName), p.LParam);
+    }
 
   manager->RemoveElement(top, &c);
   EXPECT_EQ((std::vector<std::string>{"plant.example"}), manager->Forgotten);

@@ -402,8 +402,9 @@ TEST_F(RemoteNetworkTest, ASectionPublishedWithOtherPropertiesIsNotChosen) {
   // section required on start-up fails its opening.
   Publish(clientData->Kind ^ 0x100);
   DWORD r = section->DataCompiled();
-  if (r == kNetWaiting)
+  if (r == kNetWaiting) {
     ASSERT_TRUE(pmtest::PumpProjectUntil([&] { return section->OpeningAutomaton(1, 0) != kNetWaiting; }, kNetWaitMs));
+  }
   EXPECT_NE(reosOpened, section->OpeningState);
   EXPECT_EQ(nullptr, entry->RemoteObject);
   EXPECT_EQ(kNetClientStart, NetValueOf(clientVars[0]));

@@ -1090,7 +1090,7 @@ std::string PanelJournal(vdata::CDataView* view) {
   using TJournal = const char* (*)(vdata::CDataView*);
   const vdata::CDVListElem* type = vdata::DataViewBase->Find(view->GetDataId());
   if (!type || !type->Module) return "";
-  auto journal = reinterpret_cast<TJournal>(w32::GetProcAddress(type->Module, "dv_qktest_Journal"));
+  auto journal = w32::ProcAs<TJournal>(w32::GetProcAddress(type->Module, "dv_qktest_Journal"));
   return journal ? journal(view) : "";
 }
 

@@ -792,8 +792,8 @@ bool CProcedureCompiler::For(const TStopSet& set) {
   TExprTreeRecord* exitTest = nullptr;
   if (variable && limit) {
     exitTest = c_->NewNode(etGt);
-    Sub(exitTest, 1) = ElementNode(*c_, variable);
-    Sub(exitTest, 2) = limit;
+    SetSub(exitTest, 1, ElementNode(*c_, variable));
+    SetSub(exitTest, 2, limit);
     SetWord(exitTest, 3, ecReal);
     SetWord(exitTest, 4, ecBoolean);
   } else if (limit) {
@@ -827,10 +827,10 @@ bool CProcedureCompiler::For(const TStopSet& set) {
   const bool ok = Statements(Set({ptEnd}) | set);
   if (variable) {
     TExprTreeRecord* next = c_->NewNode(etAdd);
-    Sub(next, 1) = ElementNode(*c_, variable);
+    SetSub(next, 1, ElementNode(*c_, variable));
     TExprTreeRecord* constant = c_->NewNode(etConst);
     qk_def::SetValueLongReal(&constant->Value, step);
-    Sub(next, 2) = constant;
+    SetSub(next, 2, constant);
     SetWord(next, 4, ecReal);
     const DWORD s = Emit(opSetDataElement, false);
     SetPointer(s, ops::kSetElement, variable);

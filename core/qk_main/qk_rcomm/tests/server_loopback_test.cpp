@@ -694,7 +694,9 @@ TEST_P(DataServerLoopbackRefusal, TheElementHearsOfTheRefusalAndNobodyIsAClient)
   // connection right after it.
   ASSERT_TRUE(OpenWithUser([&] { return section->AuthorizationRefusals != 0; }));
   ASSERT_GE(dialogs.size(), c.Dialogs);
-  if (c.Dialogs == 0) EXPECT_TRUE(dialogs.empty());
+  if (c.Dialogs == 0) {
+    EXPECT_TRUE(dialogs.empty());
+  }
   EXPECT_EQ("", ClientUser());
 }
 

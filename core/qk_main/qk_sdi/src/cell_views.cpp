@@ -65,7 +65,6 @@ constexpr DWORD kBitNameHigh = 63;
 constexpr DWORD kFilterHigh = 259;
 constexpr DWORD kViewTextHigh = 8191;
 constexpr DWORD kCountTextHigh = 31;
-constexpr DWORD kPaneHighest = 79;
 constexpr std::uint32_t kBitsetItems = 32;
 // The view set-ups of the table.
 constexpr std::uint32_t kFontOptionsBase = 4;
@@ -78,9 +77,6 @@ constexpr std::int32_t kCountMin = -2147483647 - 1;
 constexpr std::int32_t kCountMax = 2147483647;
 // A separator line of a combo box's list.
 constexpr char kComboSeparator[] = "-";
-// Kinds without an editor.
-constexpr DWORD kKindTypes = 4;
-constexpr DWORD kFirstKindWithoutView = 21, kLastKindWithoutView = 23;
 
 std::string Cut(const std::string& text, DWORD high) { return text.substr(0, std::size_t(high) + 1); }
 
@@ -203,14 +199,6 @@ TCharSet IntegerChars() {
   TCharSet set = chsIntegerNumbers;
   set.Add(static_cast<unsigned char>(kWildChar));
   return set;
-}
-
-void SetPopUpText(qk_sdiv::CPropertyPopUpBox* box, const std::string& text) {
-  vdstr::TDStringA* s = nullptr;
-  utilkit::DStrAssignChars(s, text.data(), DWORD(text.size()));
-  box->SetPropertyString(s);
-  void* block = s;
-  rtbase::StorageFree(block);
 }
 
 template <class Box>

@@ -55,7 +55,6 @@ constexpr DWORD kSampleFlat = 1u << 28;
 constexpr DWORD kSampleFixedSize = qk_vinst::ioFixedSize;
 // The highest index of the clone's message and of a colour's name.
 constexpr DWORD kMessageHigh = kPaneMessageHigh;
-constexpr std::int32_t kNoMnemonic = -1;
 // The data states a row is painted in.
 enum : DWORD { rsDefault = 0, rsLoaded = 1, rsChanged = 2 };
 

@@ -74,12 +74,6 @@ void Copy(DWORD high, char* out, const std::string& text) {
   rtbase::StrAssign(high, out, DWORD(text.size()), text.c_str());
 }
 
-CSyntaxListElem* FirstVisible(vlist::CBList* list) {
-  for (CSyntaxListElem* c = FirstCell(list); c; c = NextCell(c))
-    if (!(c->Attributes & afHidden)) return c;
-  return nullptr;
-}
-
 }  // namespace
 
 // --- The index ----------------------------------------------------------------------------------

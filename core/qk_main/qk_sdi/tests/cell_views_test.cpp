@@ -378,9 +378,12 @@ TEST_F(CellViews, KindsAndBitsBeyondTheProbeOpenTheirViews) {
     ASSERT_TRUE(cell.CreateView(kCell, kCellHeight, i, sizeof message - 1, message));
     ASSERT_NE(nullptr, cell.PView);
     EXPECT_EQ(c.View, typeid(*cell.PView));
-    if (auto* box = dynamic_cast<qk_sdiv::CExpressionBox*>(cell.PView))
+    if (auto* box = dynamic_cast<qk_sdiv::CExpressionBox*>(cell.PView)) {
       EXPECT_EQ((c.Attributes & qk_desc::kAttrExpressionDefault) != 0, box->DefaultButton != nullptr);
-    if (c.Kind == qk_desc::eaDataViewId) EXPECT_GT(static_cast<vcont::CComboBox*>(cell.PView)->Count(), 0);
+    }
+    if (c.Kind == qk_desc::eaDataViewId) {
+      EXPECT_GT(static_cast<vcont::CComboBox*>(cell.PView)->Count(), 0);
+    }
     cell.ReadDataFromView(i);
     EXPECT_EQ(c.Text, cell.Text);
     EXPECT_FALSE(cell.State & qk_sdi::csModified);

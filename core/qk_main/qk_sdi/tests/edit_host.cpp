@@ -38,7 +38,9 @@ namespace qk_edit_host {
 
 using qk::INT;
 
-namespace {
+// Parts of CEditHost::TState (a named namespace: the host holds them,
+// and the library is built in unity batches).
+namespace edit_host_ {
 
 // The class map of a run directory that holds the test instrument library.
 constexpr char kClassMapFile[] = "instr.ini";
@@ -221,7 +223,9 @@ bool WriteModule(qk_comp::CCompiler& compiler, std::string& text, std::string& e
   return true;
 }
 
-}  // namespace
+}  // namespace edit_host_
+
+using namespace edit_host_;
 
 // --- CCommandRecorder ---------------------------------------------------------------------------
 

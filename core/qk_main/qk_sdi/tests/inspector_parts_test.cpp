@@ -517,7 +517,9 @@ TEST_F(InspectorParts, TheProbesEntriesHoldItsProceduresTexts) {
   EXPECT_EQ("procedure Reset();\r\n    begin\n      local_sum = 0\r\nend_procedure;", TextOf(*reset));
   for (qk_iprc::CEditorProcListElem* e = qk_iprc::FirstEntry(&list); e; e = qk_iprc::NextEntry(e)) {
     EXPECT_EQ(std::string::npos, std::string(e->Header).find(": number")) << e->Name;
-    if (e->Kind == qk_desc::pekMethod) EXPECT_EQ(nullptr, e->Text) << e->Name;
+    if (e->Kind == qk_desc::pekMethod) {
+      EXPECT_EQ(nullptr, e->Text) << e->Name;
+    }
   }
   qk_iprc::DisposeEntries(list);
 }

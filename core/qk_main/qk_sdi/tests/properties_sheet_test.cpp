@@ -800,8 +800,12 @@ TEST_F(PropertiesPage, TextsThatBreakTheSourceFailTheApplyAndLoseNoOtherValue) {
     EXPECT_NE(nullptr, i->SourceMarks.Errors.first);
     EXPECT_EQ(before, host->Instrument("third"));
     EXPECT_EQ(w32::Utf8ToCp1250("'třetí'"), ValueCell(i->CellTree, "caption")->Text);
-    if (std::string(c.Keyword) != "level") EXPECT_EQ("pressure", ValueCell(i->CellTree, "level")->Text);
-    if (std::string(c.Keyword) != "count") EXPECT_EQ("3", ValueCell(i->CellTree, "count")->Text);
+    if (std::string(c.Keyword) != "level") {
+      EXPECT_EQ("pressure", ValueCell(i->CellTree, "level")->Text);
+    }
+    if (std::string(c.Keyword) != "count") {
+      EXPECT_EQ("3", ValueCell(i->CellTree, "count")->Text);
+    }
     i->SetReceiver(&ide->Receiver);
   }
 }

@@ -71,7 +71,6 @@ constexpr std::int32_t kElementViewSide = 150;
 constexpr std::int32_t kElementListHeight = 110;
 constexpr std::int32_t kIndexLabelY = 115;
 constexpr std::int32_t kIndexBoxY = 130;
-constexpr std::int32_t kSeparatorEntry = 2;
 constexpr std::int32_t kFirstElementEntry = 3;
 // The access check's text end, type and the type of "any".
 constexpr char kTextEnd[] = ";;";

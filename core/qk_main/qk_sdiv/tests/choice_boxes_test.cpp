@@ -144,7 +144,7 @@ TEST_F(ChoiceBoxes, AnUnsetColourGivesAnEmptyStringAndTextsOfEveryShapeAreKept) 
   vgr::TColor color = 1;
   EXPECT_FALSE(box.GetColorValue(color));
   // A text that is no colour is kept and selects nothing.
-  for (const std::string text : {std::string("purple-ish"), std::string(2000, ','), std::string("255, 0")}) {
+  for (const std::string& text : {std::string("purple-ish"), std::string(2000, ','), std::string("255, 0")}) {
     box.SetColorString(4095, text.c_str());
     vdstr::TDStringA* value = nullptr;
     utilkit::DStrAssignChars(value, text.data(), qk::DWORD(text.size()));
@@ -318,7 +318,7 @@ TEST_F(FontView, TheFontButtonAndCtrlEnterOpenTheFontDialogWhoseFontIsSet) {
 }
 
 TEST_F(FontView, ARefusedTextShowsInvalidFontAndIsKept) {
-  for (const std::string text : {std::string("'Arial', big"), std::string(2000, '\'')}) {
+  for (const std::string& text : {std::string("'Arial', big"), std::string(2000, '\'')}) {
     view.Combo->SetTextString(text.c_str());
     ::testing::internal::CaptureStderr();
     vcont::SendNotification(&view, view.Combo, qk_sdiv::ncValueChanged);

@@ -201,7 +201,9 @@ TEST_F(PropertyPane, TheGripResizesWithinTheMinimumAndMaximumLiveAndWithTheOutli
     EXPECT_EQ(300, large.w);
     EXPECT_EQ(260, large.h);
     // With the outline the pane keeps its size until the release.
-    if (!live) EXPECT_EQ(small.w, during.w);
+    if (!live) {
+      EXPECT_EQ(small.w, during.w);
+    }
     EXPECT_FALSE(vcore::GetMouseRange(start));  // the mouse is free again
     body.Forget(&box);
   }

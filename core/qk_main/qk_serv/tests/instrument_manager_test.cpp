@@ -268,7 +268,9 @@ TEST_F(InstrumentManagerTest, ComponentChecksOfDriverLibraries) {
                                                    c.Library, module, qk_serv::kComponentDrivers));
     EXPECT_STREQ(c.Error, error);
     EXPECT_STREQ(c.Detail != nullptr ? c.Detail : c.Library, detail);
-    if (c.Ok) EXPECT_EQ(0x40002u, version);
+    if (c.Ok) {
+      EXPECT_EQ(0x40002u, version);
+    }
     w32::FreeLibrary(module);
   }
 }

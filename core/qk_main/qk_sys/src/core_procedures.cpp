@@ -62,10 +62,6 @@ constexpr DWORD kDecimalBase = 10;
 // Profiling reads outside the counters.
 constexpr double kNoMeasuredValue = -1.0;
 
-void Append(std::string& out, DWORD high, const char* text) {
-  out.append(text, rtbase::StrLength(high, text));
-}
-
 void WriteDebug(const std::string& text) {
   qk_main::AddLogDebug(kDebugWithTime, DWORD(std::min<size_t>(text.size(), kDebugTextHigh + 1)), text.c_str());
 }

@@ -289,7 +289,9 @@ TEST_F(FileProcedures, FileExistsInBothForms) {
       EXPECT_EQ(c.Exists, args[1].Boolean != 0) << c.Name;
       EXPECT_TRUE(Ok(newer)) << c.Name << " a missing file is no failure";
       EXPECT_EQ(c.Code, Code(newer)) << c.Name;
-      if (newer) EXPECT_EQ("", FileText(args[3])) << c.Name;
+      if (newer) {
+        EXPECT_EQ("", FileText(args[3])) << c.Name;
+      }
     }
   }
 }
@@ -436,7 +438,9 @@ TEST_F(FileProcedures, FullOpenAndCreatePaths) {
     EXPECT_FALSE(Ok(newer));
     EXPECT_EQ(qk_file::kOwnError, Code(newer));
     EXPECT_EQ("", FileText(args[1]));
-    if (newer) EXPECT_EQ("GetREDFullPath - cesta nenalezena.", FileText(args[3]));
+    if (newer) {
+      EXPECT_EQ("GetREDFullPath - cesta nenalezena.", FileText(args[3]));
+    }
 
     PathCall(newer ? 122 : 121, newer, P("new.txt"), {FileOut(qk_def::vtString)});
     EXPECT_TRUE(Ok(newer));

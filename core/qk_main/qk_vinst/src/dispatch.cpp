@@ -273,8 +273,8 @@ bool CInstrument::InvokeProcedure(vlist::CListElem* element, qk_def::TValue* arg
     const qk_expr::TParameter* ref = qk_expr::GetValueParameter(arg);
     if (!ref || !ref->DataElement) continue;
     qk_expr::CDataElement* target = ref->DataElement;
-    if (!(p->TypeWord & qk_proc::kParamByReference) || (arg.Type & ~qk_expr::kByRefTypeMask) == qk_expr::kByRefArray &&
-                                                          !ref->IndexExpression) {
+    if (!(p->TypeWord & qk_proc::kParamByReference) ||
+        ((arg.Type & ~qk_expr::kByRefTypeMask) == qk_expr::kByRefArray && !ref->IndexExpression)) {
       // An array by value, or a whole array: the link names the element.
       link->SetLinkTarget(target, false, 0);
       continue;

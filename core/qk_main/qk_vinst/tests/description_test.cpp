@@ -153,7 +153,9 @@ TEST(SystemProperties, RowsOfVisibleInvisibleAndTimerInstruments) {
   EXPECT_TRUE(has(invisible, "rem"));
   const auto timer = rows(qk_vinst::ioTimer);
   for (const std::string& k : visual)
-    if (k != "bubble") EXPECT_FALSE(has(timer, k)) << k;
+    if (k != "bubble") {
+      EXPECT_FALSE(has(timer, k)) << k;
+    }
   for (const char* k : {"rem", "timer", "grouped_in", "access", "driver_exception", "startup_options"})
     EXPECT_TRUE(has(timer, k)) << k;
   EXPECT_FALSE(has(rows(qk_vinst::ioTimer | qk_vinst::ioNoAccess), "access"));

@@ -292,7 +292,9 @@ TEST(SequencerSection, KeywordsOfTheFamily) {
     CSequencer* timers[] = {&seq, &it, &sel};
     std::string message;
     EXPECT_EQ(qk_test::ReadBody(c, *timers[k.Kind], k.Body, &message), k.Ok) << k.Body << ": " << message;
-    if (!k.Ok) EXPECT_EQ(message, k.Message) << k.Body;
+    if (!k.Ok) {
+      EXPECT_EQ(message, k.Message) << k.Body;
+    }
   }
   CIterator it;
   ASSERT_TRUE(qk_test::ReadBody(c, it, "exit = true;"));

@@ -654,6 +654,35 @@ TEST(InstrumentMethods, ByReferenceArrayItemOutOfRange) {
   EXPECT_EQ(ValueReal(t.a->At(2)), 3);
 }
 
+// An array parameter takes the whole array its argument names, whether or
+// not the argument also carries an index: the procedure indexes it.
+TEST(InstrumentMethods, AnArrayParameterTakesTheWholeArray) {
+  TCycle t;
+  t.Read(t.inst, "procedure Put(v : array of real); begin v[2] = 7 end_procedure;");
+  t.inst.RemapRPC();
+  qk_expr::TExprTreeRecord* index = nullptr;
+  t.Expression("0", index, qk_def::vtLongReal);
+  ASSERT_NE(index, nullptr);
+  for (qk_expr::TExprTreeRecord* given : {static_cast<qk_expr::TExprTreeRecord*>(nullptr), index}) {
+    SCOPED_TRACE(given != nullptr ? "with an index" : "without an index");
+    qk_def::SetValueLongReal(&t.a->At(2), 3);
+    qk_expr::TParameter p;
+    p.Flag = qk_expr::pfArray;
+    p.DataElement = t.a;
+    p.IndexExpression = given;
+    qk_def::TValue arg{};
+    qk_expr::SetValueArray(&arg, &p);
+    qk_def::TValue result{};
+    char err[256] = "";
+    EXPECT_TRUE(t.inst.Invoke(kProcedureMethodBase, &arg, result, sizeof err - 1, err));
+    EXPECT_STREQ(err, "");
+    EXPECT_EQ(ValueReal(t.a->At(2)), 7);
+    EXPECT_EQ(ValueReal(t.a->At(0)), 1);
+    qk_main::TakeLogEntries();
+  }
+  t.inst.FreeExpression(index);
+}
+
 qk_def::TValue Card(DWORD x) {
   qk_def::TValue v{};
   qk_def::SetValueCard32(&v, x);

@@ -98,7 +98,9 @@ TInstance* Get(DWORD instance) {
   return instance >= 1 && instance <= kMaxInstances && g_instances[instance].Used ? &g_instances[instance] : nullptr;
 }
 
+#if TD_FORMS != 2  // the forms with outputs
 std::u16string ToU16(const TChar* s, std::size_t n) { return std::u16string(s, s + n); }
+#endif
 
 template <class C>
 std::size_t Len(const C* s, std::size_t max) {
@@ -163,11 +165,13 @@ std::u16string TextFor(TInstance& d, DWORD channel) {
   return s;
 }
 
+#if TD_FORMS != 2  // the forms with outputs
 void StoreText(TInstance& d, DWORD channel, const TChar* s, std::size_t n) {
   std::lock_guard<std::mutex> lock(d.Lock);
   d.Texts[channel] = ToU16(s, n);
   d.LastOutputLength = DWORD(n);
 }
+#endif
 
 void FillNumber(TInstance& d, DWORD channel, TValue* v) {
   const double x = channel * 1000.0 + d.Cycle;
@@ -234,6 +238,7 @@ void FillInput(TInstance& d, DWORD channel, TValue* v) {
   FillNumber(d, channel, v);
 }
 
+#if TD_FORMS != 2  // the forms with outputs
 void TakeOutput(TInstance& d, DWORD channel, const TValue& v) {
   if (v.Type == qk_def::vtDrvBuffer) {
     const TChar* s = reinterpret_cast<const TChar*>(v.DrvBuffer);
@@ -246,6 +251,7 @@ void TakeOutput(TInstance& d, DWORD channel, const TValue& v) {
     d.LastNumber = v.Int32;
   }
 }
+#endif
 
 }  // namespace
 

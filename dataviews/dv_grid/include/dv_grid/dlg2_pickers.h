@@ -82,7 +82,7 @@ class CToolBorderPopUpButton : public vtool::CToolPopUpButton {
   bool RunPanel(view::CNodeView* owner, const vcore::TRect& place) override;
 
  private:
-  void Release();
+  void Release() override;
   std::uint32_t index_ = kInitialBorder;
   bool ownsIcon_ = false, ownsGrey_ = false;
 };
@@ -140,6 +140,7 @@ class COneClickBorderBox : public COneClickPanel {
   static constexpr std::int32_t kSide = kBorderColumns * kCell + 4;
 
  private:
+  using view::CView::Select;
   void Select(std::int32_t column, std::int32_t row);
   void Choose() override;
   std::int32_t column_ = 0, row_ = 0;

@@ -68,6 +68,7 @@ class CLayerNameBox : public sw_dlg::CDialogBox {
   bool CheckName(std::string& name, const std::string& own);
   void Tell(std::uint32_t code, std::int32_t a, std::int32_t b = 0);
   void SetButtons();
+  using view::CView::Select;
   void Select(std::int32_t line);
   std::int32_t Count() const;
   sw_dta::CLayerList* layers_ = nullptr;

@@ -59,7 +59,7 @@ inline constexpr std::size_t kStyleBlockOffset = 37;
 // "Standard": mask 0, font 0xFFFF, white paper and pattern, format 1.
 extern const TStyle CDefaultStyle;
 
-class CStyleTreeElem : public vtree::CAVLTreeElem {
+class CStyleTreeElem final : public vtree::CAVLTreeElem {
  public:
   std::uint32_t handle = 0;
   TStyle style{};

@@ -35,7 +35,7 @@ class CFuzzSheet : public dv_leaf::CSheetDataView {
     if (index < 1 || index > 2) return false;
     handle = index;
     std::strcpy(name, index == 1 ? "Data" : "Druha");
-    tableFlags = dv_leaf::tfColumnTitles | dv_leaf::tfCellSelect | (index == 2 ? dv_leaf::tfFitToWidth : 0);
+    tableFlags = dv_leaf::tfColumnTitles | dv_leaf::tfCellSelect | (index == 2 ? std::uint32_t(dv_leaf::tfFitToWidth) : 0);
     return true;
   }
   bool DS_GetColumnInfo(DWORD index, DWORD table, DWORD high, char* title, DWORD& widthMode, DWORD& contentFlags,

@@ -232,7 +232,7 @@ class CFlowListElem : public vlist::CBListElem {
   std::uint8_t AtLineTop = 0;
 };
 
-class CAnchorLabelTreeElem;
+struct CAnchorLabelTreeElem;
 
 class CAnchorTreeElem : public vtree::CAVLTreeElem {
  public:

@@ -104,7 +104,7 @@ class CUnitCountBox : public vcont::CCountBox {
   void StepDown() override { CountDown(); }
 
  private:
-  void Show();
+  void Show() override;
 };
 
 // Fills a box from stored values in a unit. growth 0 shows a coordinate

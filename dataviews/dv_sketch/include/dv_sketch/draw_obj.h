@@ -519,7 +519,7 @@ class CBezierObject : public CPointListObject {
 };
 
 // The element of a group's member list; the object belongs to the group.
-class CGroupMember : public vlist::CBListElem {
+class CGroupMember final : public vlist::CBListElem {
  public:
   CDrawingObject* Object = nullptr;
 };

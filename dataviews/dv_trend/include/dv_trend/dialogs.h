@@ -46,6 +46,7 @@ bool WritePrintDefaults(const TPrintSettings& settings);
 // An edit box of digits and "." that shows a real with the decimals given.
 class CDimensionBox : public vcont::CEditBox {
  public:
+  using view::CView::Show;
   void Show(double value, std::uint32_t decimals);
   double Value() const;
 

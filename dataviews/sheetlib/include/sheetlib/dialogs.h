@@ -134,9 +134,11 @@ class CColumnListBox : public vwin::CWindow {
   vcont::CCheckBox DefaultFont;
 
  private:
+  using vwin::CWindow::Load;
   void Load(std::size_t index);
   // Shows or hides a record's column (refused for a column that cannot be
   // hidden).
+  using view::CView::SetVisible;
   void SetVisible(std::size_t index, bool on);
   // The list's lines again, each with its check icon.
   void FillList();

@@ -175,7 +175,7 @@ bool CDBF::CreateStructure() {
 void CDBF::BuildFields(std::uint8_t* out) const {
   auto put = [&](const char* name, char type, DWORD length, DWORD decimals) {
     utilkit::TDbfField f;
-    std::strncpy(f.Name, name, utilkit::kDbfFieldNameSize - 1);
+    rtbase::StrCopyCut(f.Name, name, utilkit::kDbfFieldNameSize - 1);
     f.Type = type;
     f.Length = std::uint8_t(length);
     f.Decimals = std::uint8_t(decimals);
@@ -484,7 +484,7 @@ bool CDBF::ReadRecordFromFile() {
   auto dateText = [&](const std::string& s, const char* format) {
     const qk_ardt::TDate day = qk_ardt::DateStringToDate(7, "yyyymmdd", DWORD(s.size() - 1), s.c_str());
     char buf[kFormatHigh + 1] = {};
-    std::strncpy(buf, format, kFormatHigh);
+    rtbase::StrCopyCut(buf, format, kFormatHigh);
     qk_ardt::DateToDateString(kFormatHigh, buf, day);
     return std::string(buf);
   };

@@ -171,7 +171,9 @@ TEST_F(Sections, StartAtDescribedItemByItem) {
     EXPECT_EQ(values[k], rules.Rules[v].first);
     EXPECT_EQ(limits[k], rules.Lists[v]);
     EXPECT_EQ(k == 3 ? 0x800001u : 0x800000u, rules.Rules[v].second);
-    if (k < 3) EXPECT_EQ(",", rules.Rules[v + 1].first);
+    if (k < 3) {
+      EXPECT_EQ(",", rules.Rules[v + 1].first);
+    }
   }
 }
 

@@ -68,7 +68,7 @@ bool ValueText(DWORD type, const ddeclient::TChannelValue& value, std::string& t
 
 class CClientMonitorWindow;
 
-class CClientMonitorRow : public collist::CColumnListRow {
+class CClientMonitorRow final : public collist::CColumnListRow {
  public:
   void PaintCell(std::int32_t x, std::int32_t y, DWORD column) override;
   // The cell's text and colour (the text colour of the context when

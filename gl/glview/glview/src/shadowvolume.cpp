@@ -45,7 +45,6 @@ void Free(T*& p) {
 void Str(const char* s) { dbgcon::WrStr(kTextHigh, s); }
 
 void Vertex(TVertex v) { glVertex3f(v.x, v.y, v.z); }
-void Vertex(T4GLfloat v) { glVertex4f(v[0], v[1], v[2], v[3]); }
 
 }  // namespace
 

@@ -136,7 +136,9 @@ TEST_F(ImageCache, TextureSourceSizes) {
     EXPECT_EQ(e->TextureWidth, c.tw) << c.name;
     EXPECT_EQ(e->TextureHeight, c.th) << c.name;
     EXPECT_EQ(e->UnscaledPixels == e->TexturePixels, c.oneBlock) << c.name;
-    if (!c.oneBlock) EXPECT_EQ(e->UnscaledWidth, static_cast<std::int32_t>(c.w)) << c.name;
+    if (!c.oneBlock) {
+      EXPECT_EQ(e->UnscaledWidth, static_cast<std::int32_t>(c.w)) << c.name;
+    }
     // The colour survives (JPEG within its loss).
     EXPECT_NEAR(e->TexturePixels[1], 200, 8) << c.name;
     ImageManager.DisposeElement(&e);

@@ -194,7 +194,7 @@ bool CDriverConfiguratorHost::OpenInspector(CDriverConfiguratorEntry* entry) {
   if (attributes == rtbase::kNoFileAttributes || (attributes & rtbase::FILE_ATTR_DIRECTORY)) return false;
   entry->Library = w32::LoadLibraryA(path.c_str());
   if (entry->Library == nullptr) return false;
-  auto factory = reinterpret_cast<TCreateDriverConfigurator>(
+  auto factory = w32::ProcAs<TCreateDriverConfigurator>(
       w32::GetProcAddress(entry->Library, kDriverInspectorFactory));
   if (factory == nullptr) return false;
   vwin::CWindow* window = factory(kConfiguratorPathHigh, entry->DriverName, &entry->CallBack, &entry->Control);

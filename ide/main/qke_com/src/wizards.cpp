@@ -30,7 +30,7 @@ constexpr char kMenuTextEnding[] = "...";
 
 template <typename T>
 T Bind(w32::HMODULE library, const char* name) {
-  return reinterpret_cast<T>(w32::GetProcAddress(library, name));
+  return w32::ProcAs<T>(w32::GetProcAddress(library, name));
 }
 
 std::string WizardPath(const char* file) { return vcore::RunPath() + file; }

@@ -32,6 +32,7 @@
 #include "qke_com/texts.h"
 #include "qke_main/main_ide.h"
 #include "rtbase/case.h"
+#include "rtbase/str.h"
 #include "views/vcore.h"
 #include "views/vgr.h"
 #include "views/view.h"
@@ -52,10 +53,7 @@ bool SameFile(const char* a, const char* b) {
   return *a == *b;
 }
 
-void CopyPath(char* to, const char* from) {
-  std::strncpy(to, from != nullptr ? from : "", kPathHigh);
-  to[kPathHigh] = '\0';
-}
+void CopyPath(char* to, const char* from) { rtbase::StrCopyCut(to, kPathHigh + 1, from, kPathHigh); }
 
 void SetEventIf(w32::HANDLE h) {
   if (h != nullptr) w32::SetEvent(h);

@@ -15,9 +15,9 @@ namespace {
 constexpr DWORD kMarkedKind = 5;
 
 // The two records keep the same flag members.
-static_assert(qke_main::plMinimized == psMinimized && qke_main::plMaximized == psMaximized &&
-              qke_main::plStayOnTop == psStayOnTop && qke_main::plToolBar == psToolBar &&
-              qke_main::plSmallIcons == psSmallIcons && qke_main::plShowText == psShowText);
+static_assert(DWORD(qke_main::plMinimized) == DWORD(psMinimized) && DWORD(qke_main::plMaximized) == DWORD(psMaximized) &&
+              DWORD(qke_main::plStayOnTop) == DWORD(psStayOnTop) && DWORD(qke_main::plToolBar) == DWORD(psToolBar) &&
+              DWORD(qke_main::plSmallIcons) == DWORD(psSmallIcons) && DWORD(qke_main::plShowText) == DWORD(psShowText));
 
 CPaletteWindow* WindowOf(qke_com::CcomIDE* environment) {
   return environment != nullptr ? dynamic_cast<CPaletteWindow*>(environment->PaletteWindow) : nullptr;

@@ -311,7 +311,7 @@ void CTreeEditor::OnNotify108(bool restoring, std::uintptr_t first, std::uintptr
 
 void CTreeEditor::LockChanged(CInstrumentTreeElem* element) {
   if (element == nullptr || element->Item == nullptr || Visibility == nullptr) return;
-  const DWORD flags = (element->Flags & Bit(efLockMark)) ? lfLock : 0;
+  const DWORD flags = (element->Flags & Bit(efLockMark)) ? DWORD(lfLock) : 0;
   std::vector<CInstrument*> bearing;
   bool otherMarked = false;
   for (vcont::CTreeViewerTreeElem* e = Visibility->GetFirst(); e != nullptr; e = Visibility->GetNext(e)) {
@@ -717,14 +717,14 @@ void CTreeEditor::PassSelection(CInstrument* instrument, bool fromTiming, bool u
   if (Settings == nullptr || instrument == nullptr) return;
   const DWORD set = fromTiming ? Settings->TimingTreeSelection : Settings->VisualTreeSelection;
   const DWORD otherTree = fromTiming ? qke_lay::mfVisibilityTree : qke_lay::mfTimingTree;
-  const DWORD update = !updateCommands ? 0 : fromTiming ? qke_lay::mfTreeCommandsB : qke_lay::mfTreeCommandsA;
+  const DWORD update = !updateCommands ? 0 : fromTiming ? DWORD(qke_lay::mfTreeCommandsB) : DWORD(qke_lay::mfTreeCommandsA);
   const DWORD otherMember = fromTiming ? tsMarkVisibility : tsMarkTiming;
-  const DWORD expand = (set & Bit(tsExpand)) ? qke_lay::mfExpand : 0;
+  const DWORD expand = (set & Bit(tsExpand)) ? DWORD(qke_lay::mfExpand) : 0;
   if (set & Bit(tsMarkLayout)) {
     view::CView* v = qk_tool::GetViewFromInstr(instrument);
     auto* layout = dynamic_cast<qke_lay::CLayoutEditor*>(LayoutEditor);
     if (v != nullptr && !v->IsDisabled() && layout != nullptr)
-      layout->MarkInstrument(instrument, qke_lay::mfLayout | ((set & Bit(tsHideCovering)) ? qke_lay::mfUncover : 0) |
+      layout->MarkInstrument(instrument, qke_lay::mfLayout | ((set & Bit(tsHideCovering)) ? DWORD(qke_lay::mfUncover) : 0) |
                                              expand);
   }
   if (set & Bit(otherMember))

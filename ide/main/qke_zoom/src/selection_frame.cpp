@@ -497,7 +497,7 @@ void CSelectionFrame::ShowFrame(bool handles) {
     FrameState &= ~fsSavedValid;
     if (keep & fsHandlesAtHide) FrameState |= fsHandlesShown;
     Erase((keep & fsHandlesAtHide) != 0, false);
-    FrameState = (FrameState & ~fsHandlesShown) | (handles ? fsHandlesShown : 0);
+    FrameState = (FrameState & ~fsHandlesShown) | (handles ? DWORD(fsHandlesShown) : 0);
     Rect = now;
   }
   FrameState &= ~fsSavedValid;

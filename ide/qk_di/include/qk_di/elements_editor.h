@@ -89,6 +89,7 @@ class CDataElementsSheet : public dv_leaf::CSheetDataView {
   void Bind(qk_comp::CCompiler* compiler);
   // Shows the sections of a kind (context 11) or the elements of a
   // section (15 to 18), with the display options.
+  using view::CView::Show;
   void Show(DWORD kind, qk_expr::CDataElementSection* section, bool expert, bool network);
   // The table built again from the data source and shown, cell 1, 1
   // selected.

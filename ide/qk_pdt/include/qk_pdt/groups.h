@@ -104,7 +104,7 @@ class CValuePattern {
 // The separator written before a parameter that follows another one.
 inline constexpr DWORD kSeparatorHigh = 31;
 
-class CParDef : public vlist::CListElem {
+class CParDef final : public vlist::CListElem {
  public:
   CValuePattern* pattern = nullptr;
   DWORD valueCount = kNoNumber;

@@ -58,7 +58,7 @@ class CScopeLink : public vlist::CListElem {
 
 class CVarRefItem;
 
-class CVarScope : public vlist::CListElem {
+class CVarScope final : public vlist::CListElem {
  public:
   DWORD linkCount = 0;
   CParDocument* owner = nullptr;

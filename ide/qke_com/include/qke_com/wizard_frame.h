@@ -54,7 +54,7 @@ enum TSetPageMode : std::uint32_t {
 };
 
 // One page of the wizard's list.
-class CIDEWizardPageListElem : public vlist::CListElem {
+class CIDEWizardPageListElem final : public vlist::CListElem {
  public:
   view::CDBNodeView* page = nullptr;
 };

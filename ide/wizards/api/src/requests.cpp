@@ -18,8 +18,7 @@ using qk_main::TWizardRequestData;
 
 // A cleared record for a code.
 TWizardRequestData Record(qk_main::TWizardRequestCode code) {
-  TWizardRequestData r;
-  std::memset(&r, 0, sizeof r);
+  TWizardRequestData r{};
   r.Code = code;
   return r;
 }

@@ -44,8 +44,8 @@ constexpr const char* kHead[] = {
     "<META http-equiv=\"imagetoolbar\" content=\"no\">",
     "<LINK href=\"styles.2.3.1.css\" rel=\"STYLESHEET\" type=\"text/css\">",
     "</HEAD><BODY STYLE=\"margin:0\">",
-    "<SCRIPT language=JavaScript type=\"text/javascript\">  document.onmouseup = new "
-    "Function(\"parent.window.elDragged = null;\");  </SCRIPT>",
+    ("<SCRIPT language=JavaScript type=\"text/javascript\">  document.onmouseup = new "  // one line, split
+     "Function(\"parent.window.elDragged = null;\");  </SCRIPT>"),
     "<table class=\"alarmTable\" cellspacing=0 cellpadding=2 width=\"100%\">"};
 // The statements that make the text in s safe between tags (indented as
 // the statement that writes it).

@@ -12,6 +12,7 @@
 #include "qkw_newa/wizard.h"
 #include "rtbase/convert.h"
 #include "rtbase/path.h"
+#include "rtbase/str.h"
 #include "views/vgr.h"
 #include "views/vscreen.h"
 
@@ -167,7 +168,7 @@ class CGenerator {
     L("  panel backpane;");
     if (o_.MainPanelInWindow) {
       char title[kNameHigh + 1] = {};
-      std::strncpy(title, o_.FileName, kNameHigh);
+      rtbase::StrCopyCut(title, o_.FileName, sizeof o_.FileName);
       rtbase::PathRemoveExt(kNameHigh, title);
       L("    window = normal;");
       L("    win_title = '" + Quoted(title) + "';");

@@ -541,7 +541,7 @@ TEST_F(Pages, AFailedCreationReturnsToPage1WithItsButtons) {
 namespace pages_tests {
 
 TEST_F(Pages, ThePluginAnswersItsFlagsNameAndIcon) {
-  auto info = reinterpret_cast<qk_wiz::TGetWizardInfo>(w32::GetProcAddress(plugin_, "GetWizardInfo"));
+  auto info = w32::ProcAs<qk_wiz::TGetWizardInfo>(w32::GetProcAddress(plugin_, "GetWizardInfo"));
   ASSERT_NE(nullptr, info);
   EXPECT_NE(nullptr, w32::GetProcAddress(plugin_, "DoWizard"));
   qk::DWORD flags = 0;

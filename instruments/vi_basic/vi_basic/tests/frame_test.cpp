@@ -179,7 +179,9 @@ TEST(LibraryEntryPoints, NamesAndIndexesOutsideTheTableAnswerTheirFixedAnswers) 
   EXPECT_EQ(MakeInstrumentPalette(6, "unknown", 0, 0, 100, 100), nullptr);
   EXPECT_EQ(MakeInstrument(6, "gadget"), nullptr);
   for (const vi_basic::TClassInfo& c : vi_basic::ClassTable)
-    if (c.Make == nullptr) EXPECT_EQ(MakeInstrument(c.NameHigh, c.Name), nullptr) << c.Name;
+    if (c.Make == nullptr) {
+      EXPECT_EQ(MakeInstrument(c.NameHigh, c.Name), nullptr) << c.Name;
+    }
 
   char library[qk_serv::kLibClassNameHigh + 1] = {};
   qk::BYTE flag = 1;

@@ -67,7 +67,7 @@ bool PumpUntilLine(CTestHost& host, const std::string& line) {
   return vi_basic_test::PumpUntil([&] { return vi_basic_test::HasLine(host, line); });
 }
 
-CLineChart* RunningChart(CTestHost& host, const std::string& name) {
+CLineChart* RunningChart(CTestHost&, const std::string& name) {
   return dynamic_cast<CLineChart*>(vi_basic_test::FindInstrument(qk_main::PBackground, name));
 }
 

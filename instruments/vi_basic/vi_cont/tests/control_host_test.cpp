@@ -35,7 +35,7 @@ std::vector<CAnalogControl*> ControlsOf(qk_vinst::CInstrument* panel) {
   return controls;
 }
 
-CAnalogControl* ControlNamed(CTestHost& host, const std::string& name) {
+CAnalogControl* ControlNamed(CTestHost&, const std::string& name) {
   return dynamic_cast<CAnalogControl*>(vi_basic_test::FindInstrument(qk_main::PBackground, name));
 }
 

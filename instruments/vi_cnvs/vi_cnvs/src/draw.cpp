@@ -23,6 +23,7 @@
 #include "qk_expr/engine.h"
 #include "drawlib/manager.h"
 #include "qk_main/core.h"
+#include "rtbase/str.h"
 #include "vi_cnvso/attributes.h"
 #include "vi_cnvso/draw_object.h"
 #include "vi_cnvso/drawing_view.h"
@@ -480,9 +481,7 @@ bool CDraw::GetInstrumentInfo(DWORD kind, DWORD index, DWORD bufSize, BYTE& buf)
   // The file an instrument depends on: the library of its embedded drawing.
   if (kind != 0 || index != 0 || !(ContentFlags & kContentEmbedded) || bufSize == 0) return false;
   char* out = reinterpret_cast<char*>(&buf);
-  const DWORD high = bufSize - 1 < kEmbeddedFileHigh ? bufSize - 1 : kEmbeddedFileHigh;
-  std::strncpy(out, EmbeddedFile, high);
-  out[high] = '\0';
+  rtbase::StrCopyCut(out, bufSize, EmbeddedFile, kEmbeddedFileHigh);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "rtbase/str.h"
 #include "vchart/axisview.h"
 #include "vchart/commands.h"
 #include "vchart/measure.h"
@@ -179,11 +180,11 @@ struct TTimeAxisPainter {
   void Title() const {
     if (ta.Label[0] == 0) return;
     char text[kTaTitleHigh + 2] = {};
-    std::strncat(text, ta.Label, sizeof ta.Label - 1);
+    rtbase::StrCopyCut(text, ta.Label, sizeof ta.Label - 1);
     if (ta.Units[0] != 0) {
-      std::strcat(text, "[");
-      std::strncat(text, ta.Units, sizeof ta.Units - 1);
-      std::strcat(text, "]");
+      rtbase::StrAppendCut(text, "[");
+      rtbase::StrAppendCut(text, ta.Units, sizeof ta.Units - 1);
+      rtbase::StrAppendCut(text, "]");
     }
     vgr::SetGCTextColor(ta.LabelColor);
     vgr::SetGCTextJustify(0);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "qk/cp1250.h"
+#include "rtbase/str.h"
 #include "vchart/commands.h"
 #include "vchart/timeaxisview.h"
 #include "vchtool/chtool.h"
@@ -38,11 +39,7 @@ const char* const kSeriesPrefix = "Průběh: "_cz;
 const char* const kWindowTitle = "Hodnoty";
 
 // Appends src to a text of capacity high + 1.
-void Append(char* text, DWORD high, const char* src) {
-  const std::size_t n = std::strlen(text);
-  if (n >= high) return;
-  std::strncat(text, src, high - n);
-}
+void Append(char* text, DWORD high, const char* src) { rtbase::StrAppendCut(text, std::size_t(high) + 1, src, high); }
 
 INT TextW(vgr::HFONT font, const char* text) { return vgr::GetTextW(font, vchtool::kTextHigh, text); }
 

@@ -12,6 +12,7 @@
 #include "dv_leaf/tables.h"
 #include "qk/cp1250.h"
 #include "rtbase/convert.h"
+#include "rtbase/str.h"
 #include "vchtool/chtool.h"
 #include "vi_deview/viewer.h"
 #include "vi_deview_/icons.h"
@@ -475,8 +476,7 @@ bool CViewerTablePane::FindColumn(const qk_expr::CDataElement* element, INT inde
     if (s->Element == element && s->ArrayIndex == index) {
       column = position;
       if (mask != nullptr) {
-        std::strncpy(mask, s->Mask, maskHigh);
-        mask[maskHigh] = '\0';
+        rtbase::StrCopyCut(mask, std::size_t(maskHigh) + 1, s->Mask, sizeof s->Mask);
       }
       return true;
     }

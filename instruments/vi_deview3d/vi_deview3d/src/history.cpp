@@ -6,6 +6,7 @@
 
 #include "qk/cp1250.h"
 #include "qk_data/merger.h"
+#include "rtbase/str.h"
 #include "vchtool/chtool.h"
 #include "views/vstock.h"
 #include "vi_deview3d/viewer.h"
@@ -688,7 +689,7 @@ void CViewer::ShowDBError() {
   dbConnectionLost = 1;
   if (chart.BrowseMode == 0 || errorBox != nullptr) return;
   char name[64] = {};
-  std::strncpy(name, Name.Text, sizeof name - 1);
+  rtbase::StrCopyCut(name, Name.Text, sizeof Name.Text);
   auto* box = new CNoticeBox;
   box->Init(kErrorCaption, name, kLostConnection, kBrowseEnds, true, this);
   box->Options |= kNoticeOption;

@@ -76,17 +76,17 @@ TTextFont FontOf(CViewer& v, DWORD index) {
   return TTextFont{&v, index, v.chart.FontType == 1, f, FontScale(f) * kOutlineSize};
 }
 
-void CopyText(char* to, DWORD high, const char* from) {
-  std::strncpy(to, from, high);
-  to[high] = 0;
-}
+void CopyText(char* to, DWORD high, const char* from) { rtbase::StrCopyCut(to, std::size_t(high) + 1, from, high); }
 
 // "label [units]", or the label alone; empty without a label.
 void Caption(const char* label, const char* units, DWORD high, char* text) {
   text[0] = 0;
   if (label[0] == 0) return;
-  if (units[0] != 0) std::snprintf(text, high + 1, "%s [%s]", label, units);
-  else CopyText(text, high, label);
+  CopyText(text, high, label);
+  if (units[0] == 0) return;
+  rtbase::StrAppendCut(text, std::size_t(high) + 1, " [");
+  rtbase::StrAppendCut(text, std::size_t(high) + 1, units, high);
+  rtbase::StrAppendCut(text, std::size_t(high) + 1, "]");
 }
 
 void DrawAxisLabels(CViewer& v, const vchart::CAxis& axis, const TValueAxis& a) {

@@ -229,7 +229,7 @@ void ReadSettings3D(vchtool::CSettingsFile& file, CDataViewerChart& copy, qk_vin
       if (groups != nullptr && instrument != nullptr) groups->ReadGroupSettings(instrument, copy.Engine, file, v);
     } else if (IsKey(key, "active_group")) {
       // The name keeps its terminator whatever the file holds.
-      std::snprintf(copy.ActiveGroupName, sizeof copy.ActiveGroupName, "%s", v);
+      rtbase::StrCopyCut(copy.ActiveGroupName, v);
     }
   }
 }
@@ -247,7 +247,7 @@ bool CViewer::SaveSettings() {
   }
   if (loaded) {
     char section[kSectionHigh + 1] = {};
-    std::strncpy(section, Name.Text, kSectionHigh);
+    rtbase::StrCopyCut(section, Name.Text, sizeof Name.Text);
     if (!file.SetSection(kSectionHigh, section)) file.CreateSection(kSectionHigh, section);
     file.ClearSection(kSectionHigh, section);
     file.SetSection(kSectionHigh, section);
@@ -264,7 +264,7 @@ bool CViewer::LoadSettings(CDataViewerChart& copy) {
   const std::string path = SettingsFilePath(*this, false);
   vchtool::CSettingsFile file;
   char section[kSectionHigh + 1] = {};
-  std::strncpy(section, Name.Text, kSectionHigh);
+  rtbase::StrCopyCut(section, Name.Text, sizeof Name.Text);
   const bool found = !path.empty() && file.Load(path.c_str()) && file.SetSection(kSectionHigh, section);
   if (found) {
     ReadSettings3D(file, copy, this);

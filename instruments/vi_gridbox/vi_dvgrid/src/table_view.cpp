@@ -144,7 +144,7 @@ std::uint32_t CInstrumentTableView::CellType(std::int32_t layer, std::int32_t ro
       col >= dv_grid::kMaxCols)
     return gr_dta::ctEmpty;
   PDTA->SeekLayerElem(l, row, col);
-  return PDTA->GetElem() ? PDTA->item.type : gr_dta::ctEmpty;
+  return PDTA->GetElem() ? std::uint32_t(PDTA->item.type) : std::uint32_t(gr_dta::ctEmpty);
 }
 
 void CInstrumentTableView::Recalculate(bool repaint) {

@@ -140,8 +140,8 @@ bool CTableInstrument::RunAreaProcedure(DWORD id, TValue* a, TValue& result, DWO
       std::uint32_t what = dv_grid::pmValues;
       if (id == prDeleteAreaFlags || id == prDeleteCellFlags) {
         const TValue* flags = a + (cell ? 3 : 5);
-        what = (qk_expr::ValueToBooleanEx(flags[0], this) ? dv_grid::pmValues : 0) |
-               (qk_expr::ValueToBooleanEx(flags[1], this) ? dv_grid::pmAttributes : 0);
+        what = (qk_expr::ValueToBooleanEx(flags[0], this) ? DWORD(dv_grid::pmValues) : 0) |
+               (qk_expr::ValueToBooleanEx(flags[1], this) ? DWORD(dv_grid::pmAttributes) : 0);
       }
       const DWORD layer = LayerOf(area.Layer);
       if (t == nullptr || what == 0 || !InsideArea(area) || !LayerExists(*v, layer)) return true;
@@ -192,8 +192,8 @@ bool CTableInstrument::RunAreaProcedure(DWORD id, TValue* a, TValue& result, DWO
       std::uint32_t what = dv_grid::pmValues | dv_grid::pmAttributes;
       bool sizes = false;
       if (id == prCopyArea) {
-        what = (qk_expr::ValueToBooleanEx(a[8], this) ? dv_grid::pmValues : 0) |
-               (qk_expr::ValueToBooleanEx(a[9], this) ? dv_grid::pmAttributes : 0);
+        what = (qk_expr::ValueToBooleanEx(a[8], this) ? DWORD(dv_grid::pmValues) : 0) |
+               (qk_expr::ValueToBooleanEx(a[9], this) ? DWORD(dv_grid::pmAttributes) : 0);
         sizes = qk_expr::ValueToBooleanEx(a[10], this);
       }
       const DWORD from = LayerOf(area.Layer), into = LayerOf(to.Layer);

@@ -63,10 +63,15 @@ TEST_F(ModelsInTheEnvironment, ThePaletteListsTheThirteenClasses) {
     const std::string name = services->ClassTable[i].Name;
     if (name.rfind("gl_", 0) != 0) continue;
     listed.push_back(name);
-    if (name == "gl_pipe" || name == "gl_elbow")
+    if (name == "gl_pipe" || name == "gl_elbow") {
       EXPECT_EQ(services->ClassTable[i].ClassFlags, 0x21010u) << name;
-    if (name == "gl_gauge") EXPECT_EQ(services->ClassTable[i].ClassFlags, 0x20101u);
-    if (name == "gl_bend") EXPECT_EQ(services->ClassTable[i].ClassFlags, 0x20810u);
+    }
+    if (name == "gl_gauge") {
+      EXPECT_EQ(services->ClassTable[i].ClassFlags, 0x20101u);
+    }
+    if (name == "gl_bend") {
+      EXPECT_EQ(services->ClassTable[i].ClassFlags, 0x20810u);
+    }
   }
   EXPECT_EQ(listed, kClasses);
   qke_pal::CClassPalette palette;

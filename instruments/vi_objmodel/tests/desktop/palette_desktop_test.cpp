@@ -81,7 +81,9 @@ TEST_P(PaletteDesktop, SizeButtonsTheFolderDialogAndTheKeptSettings) {
   (void)desktop::WaitUntil([] { return false; }, 500);
   ASSERT_TRUE(X.Type(other.string()));
   ASSERT_TRUE(X.Key("Return"));
-  if (!run.WaitOutput("files 1", 5000)) ASSERT_TRUE(X.Key("Return"));
+  if (!run.WaitOutput("files 1", 5000)) {
+    ASSERT_TRUE(X.Key("Return"));
+  }
   EXPECT_TRUE(run.WaitOutput("files 1", kStepMs)) << run.Out();
   run.Signal(SIGTERM);
   EXPECT_TRUE(run.WaitOutput("closed", kStepMs)) << run.Out();

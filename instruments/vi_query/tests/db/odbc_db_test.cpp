@@ -254,7 +254,9 @@ TEST_F(OdbcDb, ParametersAreValuesNeverSql) {
     CRecordset r;
     ASSERT_TRUE(Open(r, bound, false, values)) << c.value << ": " << Error();
     EXPECT_EQ(odbc.ReadFirstRecord(r.Statement), c.found) << c.value;
-    if (c.found) EXPECT_EQ(Column(r, 1), c.value);
+    if (c.found) {
+      EXPECT_EQ(Column(r, 1), c.value);
+    }
     Close(r);
   }
   command.Done();

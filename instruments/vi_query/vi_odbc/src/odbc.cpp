@@ -241,7 +241,7 @@ bool CODBC::CreateTableList(DWORD typeHigh, const char* type, DWORD maskHigh, co
                             vlist::CBList& list) {
   const std::string t = Bounded(typeHigh, type);
   const std::string m = Bounded(maskHigh, mask);
-  const std::uint32_t kind = t == kTableType ? rkTable : t == kViewType ? rkView : 0;
+  const std::uint32_t kind = t == kTableType ? std::uint32_t(rkTable) : t == kViewType ? std::uint32_t(rkView) : 0;
   SQLHSTMT st = nullptr;
   if (!AllocStatement(st)) return false;
   SQLRETURN rc = SQL_SUCCESS;

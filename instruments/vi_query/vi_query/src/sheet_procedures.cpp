@@ -172,7 +172,10 @@ bool CSQLInstrument::RunSheetProcedure(TSqlCall& c) {
         s->ColumnsChanged();
       } else if (property == "justify") {
         if (type != qk_def::vtString) return true;
-        const DWORD bits = text == "left" ? vgr::tjLeft : text == "center" ? vgr::tjCenter : text == "right" ? vgr::tjRight : 0;
+        const DWORD bits = text == "left"     ? DWORD(vgr::tjLeft)
+                           : text == "center" ? DWORD(vgr::tjCenter)
+                           : text == "right"  ? DWORD(vgr::tjRight)
+                                              : 0;
         if (bits != 0) col->textJustify = (col->textJustify & ~DWORD(vgr::tjLeft | vgr::tjCenter | vgr::tjRight)) | bits;
         s->InvalidateView();
       } else if (property == "visibility") {
@@ -194,8 +197,10 @@ bool CSQLInstrument::RunSheetProcedure(TSqlCall& c) {
         s->InvalidateView();
       } else if (property == "effect") {
         if (type != qk_def::vtString) return true;
-        const DWORD effect = text == "flat" ? dv_leaf::ceFlat : text == "raised" ? dv_leaf::ceRaised
-                                                             : text == "sunken" ? dv_leaf::ceSunken : 0;
+        const DWORD effect = text == "flat"     ? DWORD(dv_leaf::ceFlat)
+                             : text == "raised" ? DWORD(dv_leaf::ceRaised)
+                             : text == "sunken" ? DWORD(dv_leaf::ceSunken)
+                                                : 0;
         if (effect != 0) {
           s->cellEffect = effect;
           s->gc->InkColor = kEffectLine;

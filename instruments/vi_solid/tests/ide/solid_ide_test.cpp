@@ -59,8 +59,12 @@ TEST_F(SolidInTheEnvironment, ThePaletteListsTheElevenClasses) {
     const std::string name = services->ClassTable[i].Name;
     if (name.rfind("gl_", 0) != 0) continue;
     listed.push_back(name);
-    if (name == "gl_pointer") EXPECT_EQ(services->ClassTable[i].ClassFlags, 0x20101u);
-    if (name == "gl_knob") EXPECT_EQ(services->ClassTable[i].ClassFlags, 0x20102u);
+    if (name == "gl_pointer") {
+      EXPECT_EQ(services->ClassTable[i].ClassFlags, 0x20101u);
+    }
+    if (name == "gl_knob") {
+      EXPECT_EQ(services->ClassTable[i].ClassFlags, 0x20102u);
+    }
   }
   EXPECT_EQ(listed, kClasses);
   qke_pal::CClassPalette palette;

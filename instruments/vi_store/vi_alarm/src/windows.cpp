@@ -473,10 +473,10 @@ void CAlarmManagerWindow::ReceiveEvent(vcore::TEvent* event) {
       case cmManagerConfirmFinished: ConfirmSelection(false); break;
       case vcont::ncRadioChanged: ShowDescription(); break;
       case cmListDescription: {
-        const std::uint32_t value = event->Data == activeList            ? dfActive
-                                    : event->Data == activeConfirmedList   ? dfActiveConfirmed
-                                    : event->Data == finishedList          ? dfFinished
-                                    : event->Data == finishedConfirmedList ? dfFinishedConfirmed
+        const std::uint32_t value = event->Data == activeList            ? std::uint32_t(dfActive)
+                                    : event->Data == activeConfirmedList   ? std::uint32_t(dfActiveConfirmed)
+                                    : event->Data == finishedList          ? std::uint32_t(dfFinished)
+                                    : event->Data == finishedConfirmedList ? std::uint32_t(dfFinishedConfirmed)
                                                                            : 0;
         if (value != 0) {
           descriptionFor->SetValue(value);

@@ -258,7 +258,7 @@ class CWaitRegistration : public vlist::CListElem {
 };
 
 // A waited handle with its thread and its registrations.
-class CWaitHandleElem : public vtree::CAVLTreeElem {
+class CWaitHandleElem final : public vtree::CAVLTreeElem {
  public:
   w32::HANDLE handle = nullptr;
   CThread* thread = nullptr;

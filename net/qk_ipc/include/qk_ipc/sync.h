@@ -312,7 +312,6 @@ class CPeerController : public qk_ipc::CStreamManager {
   std::vector<std::pair<DWORD, std::uint32_t>> connects_;  // under connectLock_
   std::map<std::uint32_t, CIPTreeElem*> peers_;  // by address, network order
   std::vector<CProjectElementListElem*> negotiating_, running_;
-  DWORD nextKey_ = 0;
   qk::UINT_PTR timer_ = 0;
 };
 

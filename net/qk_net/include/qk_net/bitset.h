@@ -11,7 +11,7 @@
 
 namespace qk_def {
 
-class CLongBitset {
+class CLongBitset final {
  public:
   qk::DWORD* words = nullptr;  // bit k is bit k mod 32 of word k div 32
   qk::DWORD numberOfBits = 0;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "qk/types.h"
@@ -41,6 +42,15 @@ HMODULE LoadLibraryExA(const char* name, HANDLE file, DWORD flags);
 // Null with ERROR_PROC_NOT_FOUND, or ERROR_INVALID_HANDLE for a value that
 // is not a loaded module. A null module looks in the program itself.
 FARPROC GetProcAddress(HMODULE module, const char* name);
+// An entry point as the function type its library defines it with. The
+// one conversion of a looked-up entry: through the generic function
+// pointer type, which converts to and from every function pointer type;
+// calling it is right only when F is the type the entry was defined with.
+template <class F>
+F ProcAs(FARPROC proc) {
+  static_assert(std::is_pointer_v<F> && std::is_function_v<std::remove_pointer_t<F>>, "F is a function pointer type");
+  return reinterpret_cast<F>(reinterpret_cast<void (*)()>(proc));
+}
 // Each load must be matched by a FreeLibrary; the library is unloaded at
 // the last.
 BOOL FreeLibrary(HMODULE module);

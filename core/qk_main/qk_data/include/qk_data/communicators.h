@@ -192,6 +192,7 @@ class CRemoteClientCommunicator : public qk_core::CDataCommunicator {
   void FinalizeWriting(DWORD word, DWORD status);
 
  private:
+  using vwthread::CWorker::Finalize;
   void Finalize(bool output, DWORD status);
   bool Finished(qk_core::CCommunicatedValue* value, DWORD doneBit, DWORD& error);
 

@@ -124,7 +124,7 @@ public:
   void Release();
 };
 
-class CTableTreeElem : public vtree::CAVLTreeElem {
+class CTableTreeElem final : public vtree::CAVLTreeElem {
 public:
   DWORD Flags = 0;
   qk_data::CDatabaseDescriptor* PDescriptor = nullptr;

@@ -233,7 +233,7 @@ class CDriver {
  private:
   template <class F>
   F Entry(TEntry e) const {
-    return reinterpret_cast<F>(entries_[e]);
+    return w32::ProcAs<F>(entries_[e]);
   }
   bool Bind(DWORD errHigh, char* errBuf);
   // Text out of the driver into the scratch string: the value's text.

@@ -87,8 +87,11 @@ struct TExprTreeRecord {
 };
 
 // Typed views of words 1-6 (1-based as the words are numbered).
-inline TExprTreeRecord*& Sub(TExprTreeRecord* n, int word) {
-  return reinterpret_cast<TExprTreeRecord*&>(n->W[word - 1]);
+inline TExprTreeRecord* Sub(const TExprTreeRecord* n, int word) {
+  return reinterpret_cast<TExprTreeRecord*>(n->W[word - 1]);
+}
+inline void SetSub(TExprTreeRecord* n, int word, TExprTreeRecord* sub) {
+  n->W[word - 1] = reinterpret_cast<std::uintptr_t>(sub);
 }
 inline DWORD Word(const TExprTreeRecord* n, int word) { return DWORD(n->W[word - 1]); }
 inline void SetWord(TExprTreeRecord* n, int word, std::uintptr_t v) { n->W[word - 1] = v; }

@@ -40,7 +40,7 @@ inline constexpr DWORD kCallOfModule = 2;
 // States of a call record.
 enum TRPCCallState : DWORD { rcsNew = 0, rcsStarted = 1, rcsParametersStored = 2, rcsQueued = 3 };
 
-class CRPCServerStackElem : public vlist::CListElem {
+class CRPCServerStackElem final : public vlist::CListElem {
  public:
   DWORD Kind = kCallOfModule;
   DWORD State = rcsNew;

@@ -66,6 +66,7 @@ class CRunProjectWindow : public vwin::CWindow {
   void BarDone();
   // Shows the window modally on the background view: kRunWindowStopped
   // when the user pressed Stop, else what ended the run.
+  using view::CNodeView::RunModal;
   DWORD RunModal(view::CNodeView* background);
   // Marks the run finished and posts kMsgRunWindowFinished to the window.
   void Finish();

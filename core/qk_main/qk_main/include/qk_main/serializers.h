@@ -121,6 +121,7 @@ class CElementSerializer : public CChunkSerializer {
  public:
   // count: elements announced (the start's request word); synchronised:
   // the client's start option.
+  using qk_clnt::CSerializer::StartStoring;
   DWORD StartStoring(TSerializerSide side, qk_clnt::CADPHandler* handler, DWORD count, bool synchronised);
   // u32 flags with the type in the low byte, counted name, and for an
   // array (kElementIsArray) u32 low and high index.
@@ -142,6 +143,7 @@ class CElementSerializer : public CChunkSerializer {
 // Instrument and procedure names (client) and their answers (server).
 class CRPCNameSerializer : public CChunkSerializer {
  public:
+  using qk_clnt::CSerializer::StartStoring;
   DWORD StartStoring(TSerializerSide side, bool methods, qk_clnt::CADPHandler* handler, DWORD count);
   // Client, instruments: counted name (at most 255 characters).
   DWORD AddInstrumentName(const char* name, DWORD length);
@@ -228,6 +230,7 @@ class CValueSerializer : public qk_clnt::CBLOBSerializer {
   // itemSize: 1, 2 or 4 bytes of element numbers; in attribute form the
   // width is the smaller of 4 and twice it, unless the items carry the
   // section's own attributes.
+  using qk_clnt::CBLOBSerializer::StartStoring;
   DWORD StartStoring(DWORD request, DWORD itemSize, bool attributeForm, bool sectionAttributes);
   // index, value, the value's offset within its array (0 for a scalar)
   // and, in the client form, the written value's reference.
@@ -274,6 +277,7 @@ class CConfirmationSerializer : public qk_clnt::CSerializer {
  public:
   CConfirmationSerializer();
   void SetHandler(qk_clnt::CADPHandler* handler) { handler_ = handler; }
+  using qk_clnt::CSerializer::StartStoring;
   DWORD StartStoring(DWORD request);
   // A plain confirmation, or one with a value (the server's error code).
   DWORD AddConfirmation(DWORD identifier);
@@ -301,7 +305,7 @@ class CUpdateRequestSerializer : public qk_clnt::CSerializer {
   CUpdateRequestSerializer();
   void SetHandler(qk_clnt::CADPHandler* handler) { handler_ = handler; }
   // itemSize 1, 2 or 4.
-  DWORD StartStoring(DWORD request, DWORD itemSize);
+  DWORD StartStoring(DWORD request, DWORD itemSize) override;
   // second: kNoItem when the item has none.
   DWORD AddRequest(DWORD index, DWORD second);
   DWORD Stop(DWORD result) { return StopStoring(result, 0); }
@@ -324,6 +328,7 @@ class CAlarmSerializer : public qk_clnt::CSerializer {
   // notification: a server's alarm events; else a client's confirmations.
   explicit CAlarmSerializer(bool notification);
   void SetHandler(qk_clnt::CADPHandler* handler) { handler_ = handler; }
+  using qk_clnt::CSerializer::StartStoring;
   DWORD StartStoring(DWORD request);
   // 17 bytes: u8 kind, 12-byte time stamp, u32 server index.
   DWORD AddConfirmation(std::uint8_t kind, const qk_def::CUTC& stamp, DWORD serverIndex);
@@ -383,6 +388,7 @@ class CDBDataSerializer : public qk_clnt::CBLOBSerializer {
   bool SetKind(DWORD historyKind);
   DWORD RecordSize() const { return recordSize_; }
   // flags and word: what the start callback carries to the client.
+  using qk_clnt::CBLOBSerializer::StartStoring;
   DWORD StartStoring(DWORD request, DWORD flags, DWORD word);
   DWORD AddValue(const qk_expr::CHistoricalValueInfo& info, const qk_def::TValue& value);
   DWORD AddSingleEventAlarm(const qk_data::CSingleEventAlarmValueInfo& info);

@@ -218,6 +218,7 @@ class CPanel : public qk_vinst::CInstrument {
   bool GetInstrumentInfo(DWORD kind, DWORD index, DWORD capacity, BYTE& out) override;
   // Prints the panel (its window when it has one) with the default print
   // parameters, or in portrait or landscape; false when the job fails.
+  using view::CView::Print;
   bool Print(bool choose, bool portrait);
 
   // The item at a point in panel coordinates: its 1-based number, 0 when

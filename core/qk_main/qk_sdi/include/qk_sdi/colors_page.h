@@ -48,7 +48,7 @@ inline constexpr DWORD kNoColorValue = 0xFFFFFFFF;
 inline constexpr DWORD kColorTextHigh = 4095;
 
 // One colour parameter of a table.
-class CColorEntry : public vlist::CListElem {
+class CColorEntry final : public vlist::CListElem {
  public:
   const std::string* Name = nullptr;         // the parameter's keyword
   const std::string* Description = nullptr;  // its title

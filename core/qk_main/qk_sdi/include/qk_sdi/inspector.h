@@ -117,7 +117,7 @@ inline constexpr DWORD kInspectorProcedureFlags = 22;
 inline constexpr DWORD kSheetPaneHandleBase = 0x50000000;
 
 // One edited instrument with its own cells and procedures.
-class CInstrumentSyntaxListElem : public vlist::CListElem {
+class CInstrumentSyntaxListElem final : public vlist::CListElem {
  public:
   ~CInstrumentSyntaxListElem();
   qk_vinst::CInstrument* Instrument = nullptr;
@@ -133,6 +133,7 @@ class CInspectorTab : public vtab::CTab {
   CInspectorTab();
   void Init(const vcore::TRect& rect);
   // From and to are tab numbers counted from 1.
+  using vtab::CTab::CheckTabChange;
   virtual bool CheckTabChange(DWORD from, DWORD to);
   CInstrumentInspector* Inspector = nullptr;
 };

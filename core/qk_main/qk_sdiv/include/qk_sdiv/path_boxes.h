@@ -87,6 +87,7 @@ class CPathBox : public vcont::CNodeViewControl {
   // The edit text trimmed (empty before Init).
   std::string Trimmed() const;
   // Writes a text into the edit box unchanged and redisplays it.
+  using view::CView::Show;
   void Show(const std::string& text);
   // Whether a name may be stored: always without a compiler; else on the
   // search paths or confirmed by the path setting dialog (which may change

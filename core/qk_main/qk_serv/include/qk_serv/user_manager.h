@@ -170,7 +170,7 @@ class CUserListWindow : public vwin::CWindow {
   void Done() override;
   // OK and Cancel without ending a modal run.
   void Keep();
-  void Restore();
+  void Restore() override;
 
  private:
   bool ended_ = false;

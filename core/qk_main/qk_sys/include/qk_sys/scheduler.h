@@ -293,7 +293,7 @@ class CScheduler : public CAbstractSystemInstrument {
   virtual DWORD GetIdOfNameInternal(qk_expr::CIdSection* section, DWORD instrumentHigh, const char* instrumentName,
                                     DWORD nameHigh, const char* name, DWORD flags, DWORD strictness,
                                     qk_expr::CIdTreeElem*& elem);
-  virtual void DescribeProcedures(DWORD kinds, qk_desc::CProcedureEnumerator* enumerator);
+  void DescribeProcedures(DWORD kinds, qk_desc::CProcedureEnumerator* enumerator) override;
   virtual bool ReadProcedure(DWORD high, char* errBuf, qk_expr::CIdSection* section);
   virtual void WriteProcedures(qk_expr::CIdSection* section, bool humanReadable);
   // Whether a table entry (44 to 105) may be used in the section.

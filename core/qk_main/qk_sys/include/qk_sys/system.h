@@ -130,7 +130,7 @@ bool RegisterProcedureBody(DWORD first, DWORD last, TSystemProcedureBody body);
 TSystemProcedureBody GetProcedureBody(DWORD id);
 
 // A name look-up that waits for its answer.
-struct TLookupRecord : public vlist::CListElem {
+struct TLookupRecord final : public vlist::CListElem {
   vdstr::TDStringA* HostName = nullptr;
   DWORD Address = 0xFFFFFFFF;  // network byte order; all bits set: none
   qk_expr::CDataElement* Target = nullptr;

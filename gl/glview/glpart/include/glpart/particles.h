@@ -27,7 +27,7 @@ namespace glpart {
 // The default particle colour (0.5, 0.5, 0.5, 1).
 extern glview::T4GLfloat colorParticle;
 
-class CParticle {
+class CParticle final {
  public:
   // The defaults of a new particle: the default colour, life 1, size 0.5,
   // at the origin, not rotated or mirrored, at rest.

@@ -69,7 +69,7 @@ inline constexpr std::uint32_t rfTransparent = 1u << 4;
 inline constexpr qk::DWORD kMaterialNameMax = 255;
 inline constexpr qk::DWORD kMaterialPathMax = 259;
 
-class CMaterial {
+class CMaterial final {
  public:
   CMaterial();
   CMaterial(const CMaterial&) = default;

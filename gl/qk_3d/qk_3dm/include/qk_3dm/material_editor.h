@@ -82,6 +82,7 @@ class CMaterialPreviewView : public glview::CGLView {
   // Loads the images of the model material's files (faults unreported).
   void LoadImages();
   // One frame into the view's window (nothing without a window or context).
+  using view::CView::Render;
   void Render();
   // Draws a wanted frame (see RequestFrame); the presented frame is the
   // view's picture.

@@ -82,7 +82,7 @@ struct TOccurrence {
   std::string Replacement;          // bytes (UTF-16 on a UTF-16 page)
 };
 
-class CDocument : public vtree::CAVLTreeElem {
+class CDocument final : public vtree::CAVLTreeElem {
  public:
   // The path is cut to its 260 characters; the events and the lock exist
   // from here to Done.

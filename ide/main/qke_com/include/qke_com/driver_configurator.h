@@ -139,7 +139,7 @@ class CPdtIdeCallBack : public vpdt::CAbstractPdtIdeCallBack {
 };
 
 // One open configurator.
-struct CDriverConfiguratorEntry : public vlist::CListElem {
+struct CDriverConfiguratorEntry final : public vlist::CListElem {
   char DriverName[kConfiguratorPathHigh + 1] = {};
   char DriverFile[kConfiguratorPathHigh + 1] = {};
   qk_data::CDriversTreeElem* Driver = nullptr;

@@ -231,6 +231,7 @@ class CBackgroundInstrument : public qk_vinst::CInstrument {
   bool IFindInstrumentAtPosition(const qk_vinst::TPoint& point, qk_vinst::CInstrument*& instrument) override;
   // Unites a painted area (work-area coordinates) into the pending
   // rectangle and queues the repaint event once (any thread).
+  using view::CView::PaintNotify;
   void PaintNotify(const view::TRect& area);
   // The repaint of the overlays over the pending rectangle (GUI thread).
   void RepaintOverlays();
@@ -262,6 +263,7 @@ class CLayoutEditor : public qke_com::CGraphicsPane {
   void NewRect(const view::TRect& rect) override;
   void PaintView() override;
   // A painted area of the editor (its coordinates) from any thread.
+  using view::CView::PaintNotify;
   void PaintNotify(const view::TRect& area);
 
   // --- Editor operations -------------------------------------------------------------
@@ -392,11 +394,12 @@ class CLayoutEditor : public qke_com::CGraphicsPane {
   void Paste();
   void Delete();
   void Duplicate();
+  using view::CNodeView::Register;
   void Register(bool intoBackground);
   void HideSelectedPanels();
   void SwitchWindows();
   void SelectOwner();
-  void Deselect();
+  void Deselect() override;
   void LockSelection();
   void UnlockInstrument(DWORD command, qk_vinst::CInstrument* instrument);
   // Commands 3082 and 3083: the status line's count boxes give the page

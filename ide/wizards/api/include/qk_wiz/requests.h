@@ -19,6 +19,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "qk/types.h"
 #include "qk_vinst/error_record.h"
@@ -83,7 +85,9 @@ struct TWizardInstrumentNames {
 struct TWizardRequestData {
   qk::DWORD Code;
   union TVariants {
-    TVariants() {}
+    // A new record is all zero, whichever variant its code then uses (the
+    // variants are plain data, copied as bytes).
+    TVariants() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
     struct {
       qk::BYTE GraphicalMode;
     } GraphicalMode;  // 1
@@ -143,6 +147,7 @@ struct TWizardRequestData {
     } Merge;  // 15
   } Data;
 };
+static_assert(std::is_trivially_copyable_v<TWizardRequestData>);
 
 }  // namespace qk_main
 

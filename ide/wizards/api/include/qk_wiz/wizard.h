@@ -65,7 +65,7 @@ inline constexpr DWORD kWizardMessageHigh = 255;
 inline constexpr DWORD kWizardTitleHigh = 255;
 
 // A page of the forward path to the page shown.
-class CHistoryListElem : public vlist::CBListElem {
+class CHistoryListElem final : public vlist::CBListElem {
  public:
   DWORD pageNumber = 0;
 };

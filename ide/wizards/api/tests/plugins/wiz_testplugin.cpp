@@ -36,6 +36,7 @@ constexpr std::uint32_t kIconId = 1;
 constexpr std::uint32_t kPageEventKind = 0x2000;
 constexpr std::uint32_t kPageEventCode = 4321;
 
+#if !defined(TEST_NO_DO) || defined(TEST_QUEUED)
 void Log(const char* line) {
   const char* file = std::getenv(kLogVariable);
   if (file == nullptr) return;
@@ -44,9 +45,12 @@ void Log(const char* line) {
     std::fclose(f);
   }
 }
+#endif
 
+#ifndef TEST_NO_INFO
 int g_anchor = 0;
 void* OwnModule() { return w32::ModuleOfAddress(&g_anchor); }
+#endif
 
 #ifdef TEST_PROGRESS
 // A manager living in this library.

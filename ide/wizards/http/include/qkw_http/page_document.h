@@ -114,7 +114,7 @@ class CPageDocument {
   void DisposeConverters();
 };
 
-class CPageDocumentElem : public vlist::CListElem {
+class CPageDocumentElem final : public vlist::CListElem {
  public:
   CPageDocument* Document = nullptr;  // not owned
 };

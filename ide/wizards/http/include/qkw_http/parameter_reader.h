@@ -59,7 +59,7 @@ enum TReaderState : DWORD {
   rsEqual = 2,
 };
 
-class CTextElem : public vlist::CListElem {
+class CTextElem final : public vlist::CListElem {
  public:
   char Text[kListTextHigh + 1] = {};
 };

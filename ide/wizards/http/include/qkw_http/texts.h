@@ -98,7 +98,7 @@ void DeleteElements(vlist::CList& list) {
   list.Reset();
 }
 
-class CHttpdInstrumentElem : public vlist::CListElem {
+class CHttpdInstrumentElem final : public vlist::CListElem {
  public:
   qk_vinst::CInstrument* Instrument = nullptr;
   DWORD Port = 0;

@@ -81,7 +81,7 @@ TSwitchElement SwitchElementOf(INT method);
 bool HasHotKeys(INT method);
 
 // One panel of page 5.
-class CPanelListElem : public vlist::CBListElem {
+class CPanelListElem final : public vlist::CBListElem {
  public:
   char Name[kNameHigh + 1] = {};
   char Event[kWordHigh + 1] = {};

@@ -40,7 +40,7 @@ inline constexpr int kMaxMethodParams = 64;
 // Result kinds of a method entry.
 enum : DWORD { rkNone = 0, rkReturnValue = 1, rkRetval = 2 };
 
-class CPropertyElem : public vtree::CAVLTreeElem {
+class CPropertyElem final : public vtree::CAVLTreeElem {
  public:
   CPropertyElem();
   qk::INT Compare(vtree::CAVLTreeElem* other) override;

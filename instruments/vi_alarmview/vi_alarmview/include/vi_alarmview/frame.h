@@ -83,6 +83,7 @@ class CAlarmTableFrame : public vi_dlg::CTablePane {
   void Refresh();
   // A new table in place of the old one (after a table type change), at
   // the frame's place, with its menu.
+  using vdata::CDataContainer::ChangeDataView;
   void ChangeDataView();
   void SetPrintRows();
   void BuildMenu() {

@@ -51,6 +51,7 @@ inline constexpr DWORD kMaskBoxHigh = 63;
 class CElementTreeView : public vi_aldlg::CCheckTreePane {
  public:
   ~CElementTreeView() override;
+  using COutlinePane::Init;
   void Init(const view::TRect& rect, DWORD kind, vi_aldlg::CAlarmViewerModel* model,
             qk_expr::CExpressionEngine* engine, DWORD itemFlags);
   // The items anew from the engine's sections, with their check marks.

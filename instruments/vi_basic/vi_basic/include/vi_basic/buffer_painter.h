@@ -63,7 +63,7 @@ inline constexpr vgr::TColor kBufferHighLimitColor = 0x0000FF;
 inline constexpr vgr::TColor kBufferGridColor = 0x007F7F;
 
 // A registered buffer.
-class CBufListElem : public vlist::CListElem {
+class CBufListElem final : public vlist::CListElem {
  public:
   XT1_* Buffer = nullptr;
   vgr::TColor Color = kBufferLineColor;

@@ -457,7 +457,7 @@ class CViewer : public qk_vinst::CInstrument {
   bool printEndNotified_ = false;
   bool GetNextValueRepeat(DWORD lock, DWORD& result);
   void EndForwardReading();
-  void Paint();
+  void Paint() override;
   void Pending(DWORD kind = prValues);
   void ReadPage(qk_data::CMergerValueInfo& record);
   // A value of the read goes on when its stamp lies beyond the last one

@@ -86,6 +86,7 @@ class CSeriesTreeView : public CPaneOutlineView {
  public:
   CSeriesTreeView();
   ~CSeriesTreeView() override;
+  using COutlineView::Init;
   void Init(const view::TRect& rect, vchart::CAxisList* axes);
   void Done() override;
   void SelectItem(COutlineItem* item) override;
@@ -106,6 +107,7 @@ class CSeriesTreeView : public CPaneOutlineView {
 
 class CSeriesTreePane : public COutlinePane {
  public:
+  using COutlinePane::Init;
   void Init(const view::TRect& rect, vchart::CAxisList* axes);
   void CreateParts() override;
   CSeriesTreeView* TreeView() const { return static_cast<CSeriesTreeView*>(View); }
