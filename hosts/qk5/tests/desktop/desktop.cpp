@@ -61,6 +61,19 @@ bool WaitUntil(const std::function<bool()>& done, int ms) { return qk5run_test::
 
 std::string ReadFileText(const fs::path& file) { return qk5run_test::ReadFileText(file); }
 
+fs::path RunDirectory() {
+  const char* other = std::getenv("QK_DESKTOP_BIN");
+  if (other != nullptr && *other != '\0') return fs::path(other);
+  return fs::path(QK_DESKTOP_QK5).parent_path();
+}
+
+std::string HostProgram(const std::string& program) {
+  const fs::path path(program);
+  std::error_code ec;
+  if (!fs::equivalent(path.parent_path(), fs::path(QK_DESKTOP_QK5).parent_path(), ec)) return program;
+  return (RunDirectory() / path.filename()).string();
+}
+
 // ---- CDisplay --------------------------------------------------------------
 
 bool CDisplay::Available(bool windowManager, std::string* missing) {
@@ -375,7 +388,8 @@ std::vector<std::pair<std::string, std::string>> OnDisplay(
 CProgram::CProgram(const CDisplay& display, const fs::path& folder, const std::string& program,
                    const std::vector<std::string>& args,
                    const std::vector<std::pair<std::string, std::string>>& environment)
-    : child_(std::make_unique<qk5run_test::CHostChild>(folder, args, program, OnDisplay(display, environment))),
+    : child_(std::make_unique<qk5run_test::CHostChild>(folder, args, HostProgram(program),
+                                                       OnDisplay(display, environment))),
       pid_(child_->Pid()) {}
 
 CProgram::~CProgram() = default;
