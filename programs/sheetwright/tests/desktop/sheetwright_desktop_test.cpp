@@ -7,8 +7,11 @@
 // edited by real keys and the mouse (a typed formula and number, a block
 // marked by a drag and filled by its handle; a text typed into the edit
 // line, one put back by Escape, a column widened by its header's border)
-// are in the saved file.
+// are in the saved file. A stop signal keeps an unsaved edit in the
+// recovery file.
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <QImage>
 #include <chrono>
@@ -183,6 +186,42 @@ TEST_P(SheetwrightDesktop, EditsCellsByKeysAndTheMouseAndSavesThem) {
   EXPECT_FALSE(back.PDTA->ReadLayerElem(1, 0, 3)) << "D1 was put back";
   EXPECT_EQ(kColW + 30, back.ColSize.GetSize(1));
   EXPECT_EQ(kColW, back.ColSize.GetSize(2));
+  back.Done();
+}
+
+// SIGTERM with an unsaved edit: the program ends within two seconds, the
+// edit kept in the recovery file beside the table, which standard error
+// names; the table's own file stays as it was.
+TEST_P(SheetwrightDesktop, AStopSignalKeepsTheUnsavedTableInItsRecoveryFile) {
+  const std::string file = MakeTable();
+  const std::string before = desktop::ReadFileText(file);
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  X.Activate(w);
+  const std::optional<desktop::TRect> g = X.Geometry(w);
+  ASSERT_TRUE(g.has_value());
+  const int cellX = g->X + kViewX + kColW / 2, rowY = g->Y + kViewY + kRowH + kRowH / 2;
+  ASSERT_TRUE(X.Click(cellX, rowY));
+  ASSERT_TRUE(X.Type("77"));
+  ASSERT_TRUE(X.Key("Return"));
+  // The number shows in A2 before the signal comes.
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "edited.png", [&](const QImage& p) {
+    return desktop_test::TextOnRow(p, rowY, cellX - kColW / 2 + 2, cellX + kColW / 2 - 2);
+  })) << sw.Err();
+  sw.Signal(SIGTERM);
+  EXPECT_EQ(0, sw.Wait(2000)) << sw.Err();
+  const fs::path kept = Folder / "table.recovery.TBW";
+  EXPECT_NE(std::string::npos, sw.Err().find("kept in " + kept.string())) << sw.Err();
+  EXPECT_EQ(before, desktop::ReadFileText(file)) << "the table's own file is untouched";
+  dv_grid::CTableView back;
+  back.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
+  char err[256] = {};
+  ASSERT_TRUE(back.Open(std::uint32_t(kept.string().size()) - 1, kept.c_str(), 255, err)) << err;
+  ASSERT_TRUE(back.PDTA->ReadLayerElem(1, 0, 0));
+  EXPECT_EQ(42, gr_dta::ItemReal(back.PDTA->item));
+  ASSERT_TRUE(back.PDTA->ReadLayerElem(1, 1, 0)) << "the typed number is kept";
+  EXPECT_EQ(77, gr_dta::ItemReal(back.PDTA->item));
   back.Done();
 }
 
