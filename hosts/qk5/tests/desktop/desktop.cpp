@@ -304,20 +304,24 @@ std::string CDisplay::WindowName(TWindow w) const {
 }
 
 std::optional<TRect> CDisplay::Geometry(TWindow w) const {
+  // xwininfo's absolute place: xdotool's adds the frame's offset of a
+  // window manager's decoration once more (20 points too low under
+  // openbox), so that a click computed from it misses.
   std::string out;
-  if (Run({"xdotool", "getwindowgeometry", "--shell", WindowText(w)}, &out) != 0) return std::nullopt;
+  if (Run({"xwininfo", "-id", WindowText(w)}, &out) != 0) return std::nullopt;
   TRect r;
   int seen = 0;
   std::istringstream s(out);
   for (std::string line; std::getline(s, line);) {
-    const std::size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = line.substr(0, eq);
-    const int value = std::atoi(line.c_str() + eq + 1);
-    if (key == "X") r.X = value, ++seen;
-    else if (key == "Y") r.Y = value, ++seen;
-    else if (key == "WIDTH") r.Width = value, ++seen;
-    else if (key == "HEIGHT") r.Height = value, ++seen;
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string key = line.substr(0, colon);
+    key.erase(0, key.find_first_not_of(' '));
+    const int value = std::atoi(line.c_str() + colon + 1);
+    if (key == "Absolute upper-left X") r.X = value, ++seen;
+    else if (key == "Absolute upper-left Y") r.Y = value, ++seen;
+    else if (key == "Width") r.Width = value, ++seen;
+    else if (key == "Height") r.Height = value, ++seen;
   }
   if (seen != 4) return std::nullopt;
   return r;
