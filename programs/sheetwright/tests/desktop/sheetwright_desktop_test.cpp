@@ -8,7 +8,7 @@
 // marked by a drag and filled by its handle; a text typed into the edit
 // line, one put back by Escape, a column widened by its header's border)
 // are in the saved file. A stop signal keeps an unsaved edit in the
-// recovery file.
+// recovery file; a resize from outside lays the headers and tabs out.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -187,6 +187,40 @@ TEST_P(SheetwrightDesktop, EditsCellsByKeysAndTheMouseAndSavesThem) {
   EXPECT_EQ(kColW + 30, back.ColSize.GetSize(1));
   EXPECT_EQ(kColW, back.ColSize.GetSize(2));
   back.Done();
+}
+
+// The window resized from outside to 1000 x 600 and back: the column
+// header runs to the right edge, the row header to the bottom and the
+// sheet tabs sit above the status bar, at each size.
+TEST_P(SheetwrightDesktop, ResizedFromOutsideLaysItsHeadersAndTabsOut) {
+  const std::string file = MakeTable();
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  // The header's face, and the sheet tabs' names above the status bar.
+  auto face = [](const QImage& p, int x0, int y, int n) {
+    int grey = 0;
+    for (int x = x0; x < x0 + n; ++x) grey += qGray(p.pixel(x, y)) > 150 && qGray(p.pixel(x, y)) < 235;
+    return grey > n / 2;
+  };
+  constexpr int kRowHeadX = 4, kTabsFromBottom = 32, kTabsX0 = 95, kTabsX1 = 320;
+  for (const auto& [width, height] : {std::pair{1000, 600}, std::pair{600, 320}}) {
+    ASSERT_TRUE(X.Resize(w, width, height));
+    std::optional<desktop::TRect> g;
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+      g = X.Geometry(w);
+      return g && g->Width == width && g->Height == height;
+    }));
+    const std::string name = "size_" + std::to_string(width) + ".png";
+    EXPECT_TRUE(desktop_test::WaitScreen(X, Folder / name, [&](const QImage& p) {
+      const int lastRowY = g->Y + height - kTabsFromBottom - 40;
+      return face(p, g->X + width - 80, g->Y + kHeadY, 40) && face(p, g->X + kRowHeadX, lastRowY, 24) &&
+             desktop_test::TextOnRow(p, g->Y + height - kTabsFromBottom, g->X + kTabsX0, g->X + kTabsX1);
+    })) << "see " << name;
+  }
+  X.Activate(w);
+  ASSERT_TRUE(X.Key("alt+F4"));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
 }
 
 // SIGTERM with an unsaved edit: the program ends within two seconds, the
