@@ -14,15 +14,18 @@
 #include <string>
 
 #include "dv_grid/tableview.h"
+#include "dv_grid/texts.h"
 #include "sheetwright/mainview.h"
 #include "views/vdata.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
+#include "views/vmsg.h"
 #include "views/view.h"
 #include "views/vstock.h"
 #include "views/vstop.h"
 #include "views/vview.h"
 #include "views/vwin.h"
+#include "w32/codepage.h"
 #include "w32/message.h"
 #include "w32/window.h"
 
@@ -126,8 +129,12 @@ int main(int argc, char** argv) {
   const std::string file = FirstArgument(argc, argv);
   if (!file.empty()) {
     char err[256] = {};
-    if (!table->Open(std::uint32_t(file.size()) - 1, file.c_str(), 255, err))
-      std::fprintf(stderr, "sheetwright: %s: %s\n", file.c_str(), err);
+    if (!table->Open(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) {
+      // Why, on standard error and in the box a recent file's failure shows.
+      std::fprintf(stderr, "sheetwright: %s: %s\n", file.c_str(), w32::Cp1250ToUtf8(err).c_str());
+      vdlg::DoMessageBox(table, dv_grid_::_WinTitle, vdata_::_OpenFailed, file.c_str(), err, vdlg::mbOK,
+                         vdlg::miInformation);
+    }
   }
   if (!ended) view::Run();
   if (!ended) window->Done();

@@ -8,7 +8,8 @@
 // marked by a drag and filled by its handle; a text typed into the edit
 // line, one put back by Escape, a column widened by its header's border)
 // are in the saved file. A stop signal keeps an unsaved edit in the
-// recovery file; a resize from outside lays the headers and tabs out.
+// recovery file; a resize from outside lays the headers and tabs out; a
+// file that holds no table says why.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -221,6 +223,38 @@ TEST_P(SheetwrightDesktop, ResizedFromOutsideLaysItsHeadersAndTabsOut) {
   X.Activate(w);
   ASSERT_TRUE(X.Key("alt+F4"));
   EXPECT_EQ(0, sw.Wait()) << sw.Err();
+}
+
+// An empty and a damaged table file: standard error says why neither
+// opens, and so does the box that shows over the window, which a click on
+// its OK answers.
+TEST_P(SheetwrightDesktop, AnEmptyOrDamagedFileSaysWhyItDoesNotOpen) {
+  constexpr int kOkFromRight = 52, kOkFromBottom = 23;
+  const fs::path empty = Folder / "empty.TBW", damaged = Folder / "damaged.TBW";
+  std::ofstream(empty, std::ios::binary).close();
+  std::ofstream(damaged, std::ios::binary) << std::string(300, '\x5a');
+  for (const fs::path& file : {empty, damaged}) {
+    SCOPED_TRACE(file.filename().string());
+    desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file.string()}, {{"QK_HOME", (Folder / "home").string()}});
+    EXPECT_TRUE(sw.WaitError(file.string() + ": Nepodporovaný formát.")) << sw.Err();
+    // The box: the program's other window titled as it, beside the main
+    // window of 600 points (as wide as the file's path makes it).
+    constexpr int kMainWidth = 600;
+    desktop::TWindow box = 0, main = 0;
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+      for (const desktop::TWindow w : X.FindWindows("^Sheetwright", sw.Pid()))
+        if (const auto at = X.Geometry(w)) (at->Width != kMainWidth ? box : main) = w;
+      return box != 0 && main != 0;
+    })) << sw.Err();
+    ASSERT_FALSE(desktop_test::SettledWindow(X, box, Folder / (file.stem().string() + "_box.png")).isNull());
+    const auto g = X.Geometry(box);
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(X.Click(g->X + g->Width - kOkFromRight, g->Y + g->Height - kOkFromBottom));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(box); }));
+    X.Activate(main);
+    ASSERT_TRUE(X.Key("alt+F4"));
+    EXPECT_EQ(0, sw.Wait()) << sw.Err();
+  }
 }
 
 // SIGTERM with an unsaved edit: the program ends within two seconds, the
