@@ -119,7 +119,7 @@ struct TPlugin {
     if (module) w32::FreeLibrary(module);
   }
   TPluginCall Proc(const char* name) const {
-    return module ? reinterpret_cast<TPluginCall>(w32::GetProcAddress(module, name)) : nullptr;
+    return module ? reinterpret_cast<TPluginCall>(reinterpret_cast<void*>(w32::GetProcAddress(module, name))) : nullptr;
   }
 };
 

@@ -187,7 +187,9 @@ TEST(Closing, AnEditedSourceIsAskedForAndCancelKeepsTheWindow) {
     EXPECT_NE(std::string::npos, said.find("hello.qk")) << said;
     EXPECT_EQ(c.closes, (ide->RunState & rsDestroying) != 0);
     EXPECT_EQ(c.saved ? "x" + original : original, ide_test::ReadFile(hello));
-    if (!c.closes) EXPECT_EQ(static_cast<qk_main::CIDE*>(ide), qk_main::PIDE);
+    if (!c.closes) {
+      EXPECT_EQ(static_cast<qk_main::CIDE*>(ide), qk_main::PIDE);
+    }
   }
 }
 

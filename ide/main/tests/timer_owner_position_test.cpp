@@ -175,7 +175,9 @@ TEST_F(TimerOwnerPosition, ThePageWithAndWithoutSizeBoxes) {
       EXPECT_STREQ("detail", owner);
       EXPECT_EQ(std::string(qk_wiz::kTopPositionMask), p.xBox->Mask());
       EXPECT_EQ(qk_wiz::kTopNumberWidth, p.xBox->Rect.w);
-      if (withSize) EXPECT_EQ(std::string(qk_wiz::kTopSizeMask), p.widthBox->Mask());
+      if (withSize) {
+        EXPECT_EQ(std::string(qk_wiz::kTopSizeMask), p.widthBox->Mask());
+      }
       // The picker sits at the bottom, centred on its paragraph.
       EXPECT_EQ(0, p.targetPicker->Rect.x);
       EXPECT_EQ(qk_wiz::kTopPickerSize, p.targetPicker->Rect.w);

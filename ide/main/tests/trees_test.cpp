@@ -182,8 +182,9 @@ TEST_F(Trees, TheStructuresBuildTheVisibilityAndTimingTrees) {
   qke_tree::CTreeEditor& trees = *page->TreeEditor;
   for (vcont::CTreeViewerTreeElem* e = page->Trees[1]->GetFirst(); e != nullptr; e = page->Trees[1]->GetNext(e)) {
     auto* ie = static_cast<CInstrumentTreeElem*>(e);
-    if (ie->Item != nullptr && (ie->Item->InstrumentOptions & qk_vinst::ioTimer))
+    if (ie->Item != nullptr && (ie->Item->InstrumentOptions & qk_vinst::ioTimer)) {
       EXPECT_EQ(nullptr, trees.VisibilityElement(ie->Item)) << ie->Text;
+    }
   }
   // The structures going leave the roots alone.
   ide->Notify(qke_com::ncInvalidate, 0);

@@ -241,7 +241,7 @@ TEST_F(WizardRequests, InstrumentRequestsInTextModeAndUnknownClasses) {
 TEST_F(WizardRequests, LoadingAndMergingALibraryAreNotHandledAndLeaveTheRecord) {
   for (qk::DWORD code : {qk::DWORD(qk_main::wrLoadAndCompileLibrary), qk::DWORD(qk_main::wrMergeLibrary), 17u, 0u}) {
     qk_main::TWizardRequestData r;
-    std::memset(&r, 0x5A, sizeof r);
+    std::memset(static_cast<void*>(&r), 0x5A, sizeof r);
     r.Code = code;
     qk_main::TWizardRequestData before;
     std::memcpy(&before, &r, sizeof r);

@@ -38,7 +38,9 @@ TEST_P(FindFocus, TheTypedTextIsFoundAndNotTypedIntoTheSource) {
 }
 
 void FindFocus::FindEndDriver(bool enter) {
-  if (Qk5 == nullptr) ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  if (Qk5 == nullptr) {
+    ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  }
   desktop::CProgram& qk5 = *Qk5;
   ASSERT_NO_FATAL_FAILURE(desktop_test::ToTextPage(X, At, Folder));
   auto line = [&](int n) { return At.Y + 79 + 15 * (n - 1); };

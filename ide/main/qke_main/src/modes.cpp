@@ -39,6 +39,7 @@
 #include "qke_main/main_ide.h"
 #include "rtbase/case.h"
 #include "rtbase/path.h"
+#include "rtbase/str.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
 #include "views/vtool.h"
@@ -369,7 +370,7 @@ bool CmainIDE::Generate(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CTex
   bool ok = compiler->PrepareGenerate(high, message, buffer, true);
   char path[kPathHigh + 1] = {};
   compiler->GetFilePath(kPathHigh, path);
-  if (path[0] == '\0') std::strncpy(path, view->FileName, kPathHigh);
+  if (path[0] == '\0') rtbase::StrAssign(kPathHigh, path, vdata::kFileNameHigh, view->FileName);
   compiler->Blocks[qk_comp::bkDirectories].Flag2 = (Options & opGenerateRedirection) ? 1 : 0;
   OpenMessageList();
   const DWORD kind = (flags & kGenerateDataOnly) ? kGenerationData
@@ -380,7 +381,7 @@ bool CmainIDE::Generate(DWORD flags, qk_comp::CCompiler* compiler, dv_note::CTex
   if (ok) ok = compiler->Generate(high, message, kind, buffer);
   if (ok) SavedAfter(saAfterGeneration);
   if (HasExtensionCaseBlind(path, "dwx") || HasExtensionCaseBlind(path, "dw")) State |= stDashwellSource;
-  std::strncpy(view->FileName, path, vdata::kFileNameHigh);
+  rtbase::StrAssign(vdata::kFileNameHigh, view->FileName, kPathHigh, path);
   view->SetWinTitle(path);
   State &= ~stBuilding;
   vgr::SetStockMouse(vgr::smArrow);
@@ -446,7 +447,8 @@ bool CmainIDE::GenerateForRun(bool useGraphics, bool developWinCE, qk_comp::CCom
   }
   if (ok) {
     dv_note::CTextView* target = generated ? view : SourceView;
-    if (target != SourceView && SourceView != nullptr) std::strncpy(target->FileName, SourceView->FileName, vdata::kFileNameHigh);
+    if (target != SourceView && SourceView != nullptr)
+      rtbase::StrAssign(vdata::kFileNameHigh, target->FileName, vdata::kFileNameHigh, SourceView->FileName);
     bool located = false;
     ok = Compile(kCompileBeforeGeneration, compiler, target, PendingError, located);
     if (ok && !generated) ok = Generate(kGenerateAll, compiler, view, qk_vinst::kErrorTextHigh, PendingError.Message);
