@@ -21,6 +21,7 @@
 #include "qk_comp/compiler.h"
 #include "qke_pal/palette_settings.h"
 #include "qke_main/main_ide.h"
+#include "rtbase/str.h"
 #include "views/vdata.h"
 #include "views/vgr.h"
 #include "views/view.h"
@@ -314,7 +315,7 @@ void CmainIDE::GenerationWizard(bool library) {
   auto* compiler = new qk_comp::CCompiler;
   GenerateRecord.Compiler = compiler;
   char path[kPathHigh + 1] = {};
-  if (SourceView != nullptr) std::strncpy(path, SourceView->FileName, kPathHigh);
+  if (SourceView != nullptr) rtbase::StrAssign(kPathHigh, path, vdata::kFileNameHigh, SourceView->FileName);
   view::CNodeView* owner = Owner != nullptr ? Owner : static_cast<view::CNodeView*>(qk_main::PBackground);
   const vcore::TRect at{0, 0, 0, 0};
   if (library)
