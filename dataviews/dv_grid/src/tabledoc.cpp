@@ -210,6 +210,9 @@ bool CTableView::OpenNative(const std::string& name, std::uint32_t errHigh, char
   }
   rtbase::FileClose(f);
   if (r == kOpenDamaged) {
+    // A file that holds no table (empty, cut short or of another kind)
+    // says so when the reader found no more particular reason.
+    if (err != nullptr && err[0] == '\0') SetError(errHigh, err, dv_grid_::_UnsupportedFormat);
     Clear();
     ForgetPasswords();
     return false;

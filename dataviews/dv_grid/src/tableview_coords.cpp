@@ -295,6 +295,14 @@ void CTableView::CheckLogPos() {}
 void CTableView::CalcLogDim() { NewLogDim({Cols, Rows}); }
 
 void CTableView::NewRect(const vdata::TRect& rect) {
+  if (Container != nullptr && !madeViews_.empty() && (State & stPrinting) == 0 &&
+      (Container->Rect.w != friendsForW_ || Container->Rect.h != friendsForH_)) {
+    friendsForW_ = Container->Rect.w;
+    friendsForH_ = Container->Rect.h;
+    // The container calls here again with the room the new friends leave.
+    Container->LayoutFriendViews();
+    return;
+  }
   vdata::TRect r = rect;
   if ((State & stPrinting) != 0 && (Options & opEmbedded) == 0 && PageRect.w != 0) r = PageRect;
   vdata::CDataView::NewRect(r);

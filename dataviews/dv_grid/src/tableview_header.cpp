@@ -335,6 +335,11 @@ void CHeadView::ReceiveEvent(vcore::TEvent* event) {
 view::CView* CTableView::InitFriendView(vcore::TRect& rect) {
   // An embedded table (in a document or an instrument) shows only its cells.
   if (Options & opEmbedded) return nullptr;
+  // The first call of a round has the container's whole area.
+  if (madeViews_.empty()) {
+    friendsForW_ = rect.w;
+    friendsForH_ = rect.h;
+  }
   if (view::CView* bar = InitFriendLayerBar(rect)) return bar;
   const bool cols = (PaintStatus & psColHead) != 0, rows = (PaintStatus & psRowHead) != 0;
   const std::int32_t bar = vcore::ScrollBarSize;

@@ -115,7 +115,7 @@ BOOL CSignalGenerator::Start(DWORD fileHigh, const char* file, DWORD messageHigh
   ParameterFile[0] = 0;
   if (file != nullptr) rtbase::StrAssign(kFileHigh, ParameterFile, fileHigh, file);
   std::memcpy(Name, name, sizeof Name);
-  const std::string title = vwin::CreateTitleString(Name, ParameterFile, false, kTitleHigh);
+  const std::string title = TitleOf(ParameterFile);
   if (!ReadParameters()) {
     if (message != nullptr) rtbase::StrAssign(messageHigh, message, kMessageHigh, Message);
     return 0;

@@ -233,9 +233,13 @@ void CSignalGenerator::ReadBoxes() {
   if (Modified || refill) FillBoxes();
 }
 
-void CSignalGenerator::RetitleFrom(const char* path) {
-  SetWinTitle(vwin::CreateTitleString(Name, path, false, kTitleHigh).c_str());
+std::string CSignalGenerator::TitleOf(const char* path) const {
+  std::string shown = path != nullptr ? path : "";
+  std::replace(shown.begin(), shown.end(), '\\', '/');
+  return vwin::CreateTitleString(Name, shown.c_str(), false, kTitleHigh);
 }
+
+void CSignalGenerator::RetitleFrom(const char* path) { SetWinTitle(TitleOf(path).c_str()); }
 
 // --- Events --------------------------------------------------------------------------------
 

@@ -12,7 +12,7 @@
 #include "qk5run/console_log.h"
 #include "qk5run/host_parts.h"
 #include "qk5run/run_services.h"
-#include "qk5run/stop_signals.h"
+#include "views/vstop.h"
 #include "qk_ide/qk_ide.h"
 #include "qk_ipc/module.h"
 #include "qk_log/output_hook.h"
@@ -115,6 +115,7 @@ class CCloseControl {
     }
     requested_ = true;
     TakeSnapshot();
+    KeepUnsaved();
     vcore::RequestTerminateQK();
     view::CEventHandler::Send(window_, qke_main::kSettingsEventKind, qke_main::kCloseRequestCode);
     if (!Ended(window_)) grace_.start(kCloseGraceMs);
@@ -128,6 +129,13 @@ class CCloseControl {
   }
 
  private:
+  // What is not saved goes to the recovery file, named on standard
+  // error, before the close (which then asks nothing).
+  void KeepUnsaved() {
+    std::string kept, error;
+    if (!window_->KeepUnsavedForStop(kept, error)) PrintError("the unsaved edits cannot be kept: " + error);
+    else if (!kept.empty()) PrintError("the unsaved edits are kept in " + kept);
+  }
   // The modal windows beside the environment's (the boxes of its load)
   // end as their close box ends them: cancelled.
   void CloseBox() {
@@ -187,7 +195,7 @@ int RunEnvironment(const TEnvironmentCommandLine& commandLine, const TWindowLoad
   // window exists closes it as soon as it does.
   CCloseControl* closer = nullptr;
   bool stopEarly = false;
-  qk5run::CStopSignals stopSignals;
+  view::CStopSignals stopSignals;
   if (!stopSignals.InstallAndWatch([&] {
         if (closer != nullptr) closer->Request();
         else stopEarly = true;

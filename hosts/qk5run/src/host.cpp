@@ -17,7 +17,7 @@
 #include "qk5run/host_parts.h"
 #include "qk5run/run_services.h"
 #include "qk5run/runtime_ide.h"
-#include "qk5run/stop_signals.h"
+#include "views/vstop.h"
 #include "qk_comp/compiler.h"
 #include "qk_ipc/browser.h"
 #include "qk_ipc/handler.h"
@@ -189,7 +189,7 @@ int RunHost(const TCommandLine& commandLine) {
   };
   qk_main::IDEInitialized(environment);
 
-  CStopSignals stopSignals;
+  view::CStopSignals stopSignals;
   if (!stopSignals.InstallAndWatch([&control] { control.RequestStop(); }))
     PrintError("SIGINT and SIGTERM cannot be caught; the run stops only by itself");
   // The time limit counts the run: armed at the start so that a compile

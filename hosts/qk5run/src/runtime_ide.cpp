@@ -209,10 +209,20 @@ void CRuntimeIDE::AddCompileWarningInternal(bool isError, DWORD code, CProjectEl
     text = Bounded(kStatusTextHigh, status);
   }
   const std::string label = Bounded(nameHigh, name);
-  std::string out = w32::Cp1250ToUtf8(where) + ": " + (isError ? "error" : "warning") + ": ";
-  if (!label.empty()) out += w32::Cp1250ToUtf8(label) + ": ";
-  out += w32::Cp1250ToUtf8(text) + "\n";
-  WriteAll(MessageFd, out);
+  const std::string message = (label.empty() ? std::string() : label + ": ") + text;
+  if (isError && firstError_.empty()) firstError_ = where + ": " + message;
+  WriteAll(MessageFd, w32::Cp1250ToUtf8(where) + ": " + (isError ? "error" : "warning") + ": " +
+                          w32::Cp1250ToUtf8(message) + "\n");
+}
+
+void CRuntimeIDE::DisplayError(const qk_vinst::TErrorRecord& record, bool withObject) {
+  if (record.Name[0] != '\0' || firstError_.empty()) {
+    CIDE::DisplayError(record, withObject);
+    return;
+  }
+  qk_vinst::TErrorRecord named = record;
+  rtbase::StrAssign(qk_vinst::kErrorTextHigh - 1, named.Name, DWORD(firstError_.size()), firstError_.c_str());
+  CIDE::DisplayError(named, false);
 }
 
 }  // namespace qk5run

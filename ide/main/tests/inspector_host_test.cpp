@@ -173,7 +173,9 @@ TEST_F(InspectorHost, AltEnterOpensTheSelectedInstrumentsInspector) {
 }
 
 TEST_F(InspectorHost, AppliedChangesReachTheEditorAndTheSavedFileOnly) {
-  // The source as the environment writes it from the structures.
+  // The source as the environment writes it from the structures (marked
+  // changed, so that the page change writes it).
+  ide->SetSaved(qke_com::edStructures, false);
   ToPage(qke_com::pgText);
   const std::string original = SourceText();
   ToPage(qke_com::pgVisual);

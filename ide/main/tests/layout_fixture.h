@@ -129,6 +129,9 @@ class LayoutEditor : public ::testing::Test {
   }
   // The source the environment writes from the structures.
   std::string Regenerated() {
+    // Structures that are saved leave the source as it stands: marked
+    // changed, the page change writes it from them.
+    ide->SetSaved(qke_com::edStructures, false);
     ide->Tabs.ActivateTab(std::int32_t(qke_com::pgText - 1), false);
     host.Settle();
     const char* chars = nullptr;

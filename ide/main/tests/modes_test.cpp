@@ -379,7 +379,8 @@ TEST_F(Modes, PagesBuildGenerateAndMergeThroughTheCompiler) {
   auto* data = static_cast<vdata::CDataView*>(expected);
   vdata::DoneDataView(data);
 
-  // Back to page 1: generated and merged.
+  // Back to page 1 with changed structures: generated and merged.
+  ide->SetSaved(edStructures, false);
   ClickTab(pgText);
   EXPECT_EQ(qk::DWORD(pgText), ide->ActivePage());
   EXPECT_TRUE(ide->TextMode());
@@ -420,6 +421,18 @@ TEST_F(Modes, PagesBuildGenerateAndMergeThroughTheCompiler) {
   EXPECT_EQ(3u, Count(host.DebugLines, "výstavba (překlopení) skončila úspěšně."));
   ide->SwitchEditor(pgText, true);
   (void)panel;
+}
+
+// Page 3 and back without a change: the source stays as it stands, byte
+// for byte.
+TEST_F(Modes, TheVisualPageLeftWithoutAChangeKeepsTheSource) {
+  Open(host.CopyFixture("panel.qk"));
+  const std::string original = TextOf(ide->SourceView);
+  ClickTab(pgVisual);
+  ASSERT_EQ(qk::DWORD(pgVisual), ide->ActivePage());
+  ClickTab(pgText);
+  EXPECT_EQ(qk::DWORD(pgText), ide->ActivePage());
+  EXPECT_EQ(original, TextOf(ide->SourceView));
 }
 
 // The generated text of panel.qk builds again, and page 2 to page 3 builds

@@ -513,6 +513,8 @@ TEST_F(RunControl, ThePlantWrittenBackFromTheVisualPageCompilesAndStaysTheSame) 
     ide->Tabs.ActivateTab(pgVisual - 1, false);
     host.Settle();
     EXPECT_EQ(qk::DWORD(pgVisual), ide->ActivePage());
+    // Marked changed, so that the page change writes the source anew.
+    ide->SetSaved(qke_com::edStructures, false);
     ide->Tabs.ActivateTab(pgText - 1, false);
     host.Settle();
     EXPECT_EQ(qk::DWORD(pgText), ide->ActivePage());

@@ -22,6 +22,7 @@
 #include "qke_zoom/selection_frame.h"
 #include "qke_main/main_ide.h"
 #include "qk_tool/instrument_views.h"
+#include "qke_com/icons.h"
 #include "qke_com/instrument_services.h"
 #include "qke_scro/work_area.h"
 #include "qke_tree/marks.h"
@@ -375,6 +376,40 @@ TEST_F(Trees, TheWheelScrollsTheLayoutEditorsWorkArea) {
   EXPECT_EQ(48, page->Scroll.OffsetY());
 }
 
+
+// A panel's name is painted after the lock of its tag area, never under
+// it: the row painted with and without the name differs only from the
+// lock icon's end on.
+TEST_F(Trees, ANameIsPaintedAfterTheLockOfItsTagArea) {
+  Open();
+  CInstrumentTreeViewer* tree = page->Trees[0];
+  CInstrumentTreeElem* m = page->TreeEditor->VisibilityElement(Named("main"));
+  ASSERT_NE(nullptr, m);
+  tree->InvalidateView();
+  const QImage with = vtest::WindowImage(ide);
+  ASSERT_NE(qke_tree::kNoClick, m->TagX);
+  view::TRect row{};
+  ASSERT_TRUE(tree->GetItemRect(m, vcont::CTreeViewerPane::erRow, row));
+  std::int32_t px = 0, py = 0;
+  tree->PosInTop(px, py);
+  const std::string name = m->Text;
+  m->Text.clear();
+  tree->InvalidateView();
+  const QImage without = vtest::WindowImage(ide);
+  m->Text = name;
+  ASSERT_EQ(with.size(), without.size());
+  int first = -1;
+  for (int x = 0; x < with.width() && first < 0; ++x)
+    for (int y = py + row.y; y < py + row.y + row.h && y < with.height(); ++y)
+      if (with.pixel(x, y) != without.pixel(x, y)) {
+        first = x;
+        break;
+      }
+  std::int32_t w = 0, h = 0;
+  vgr::GetIconSize(qke_bmp::piTreeNoLock, w, h);
+  ASSERT_GT(w, 0);
+  EXPECT_GE(first, px + tree->Pane->Rect.x + m->TagX + qke_tree::kLockStart + w);
+}
 
 TEST_F(Trees, TheEyeAndTheLockOfTheTagAreaFollowClicksAndCommands) {
   Open();

@@ -2,6 +2,9 @@
 // child views.
 #include "views/vviewctl.h"
 
+#include "view_internal.h"
+#include "views/vview.h"
+
 namespace vcont {
 
 void CViewControl::Init(const TRect& rect) {
@@ -22,6 +25,16 @@ void CViewControl::Disable() {
 void CNodeViewControl::Init(const TRect& rect) {
   CView::Init(rect);
   State &= ~view::sfDisabled;
+}
+
+void CNodeViewControl::SetSelect(bool on) {
+  view::CNodeView::SetSelect(on);
+  if (!on || (Current != nullptr && view::Alive(Current))) return;
+  for (view::CView* child : Children())
+    if (view::Alive(child) && child->IsVisible() && !child->IsDisabled()) {
+      child->Select();
+      return;
+    }
 }
 
 void CNodeViewControl::Notify(std::uint32_t code) { SendNotification(ReportTarget(this, Receiver), this, code); }

@@ -4,19 +4,28 @@
 //
 //   sheetwright [file]
 //
+// SIGINT and SIGTERM close the window as its close box does, without the
+// not-saved question: an unsaved table is kept in its recovery file first,
+// named on standard error; a box or dialog that shows answers its cancel.
+//
 // Exit code 0 after the window closed, 1 when the window system cannot be
 // started.
 #include <cstdio>
 #include <string>
 
 #include "dv_grid/tableview.h"
+#include "dv_grid/texts.h"
 #include "sheetwright/mainview.h"
 #include "views/vdata.h"
 #include "views/vdlg.h"
 #include "views/vgr.h"
+#include "views/vmsg.h"
 #include "views/view.h"
 #include "views/vstock.h"
+#include "views/vstop.h"
+#include "views/vview.h"
 #include "views/vwin.h"
+#include "w32/codepage.h"
 #include "w32/message.h"
 #include "w32/window.h"
 
@@ -63,6 +72,21 @@ std::string FirstArgument(int argc, char** argv) {
   return a;
 }
 
+// A stop signal: the boxes beside the window end as cancelled, the table
+// is kept, and the window closes.
+void StopBySignal(sheetwright::CMainTableView& table, vwin::CWindow& window, view::CBackground& background) {
+  vcore::RequestTerminateQK();
+  const std::vector<view::CView*> tops(background.Children().begin(), background.Children().end());
+  for (view::CView* top : tops)
+    if (top != &window && (top->State & view::sfModal)) view::EndModalRun(top, vcore::cmCancel);
+  std::string kept, error;
+  if (!table.KeepForStop(kept, error))
+    std::fprintf(stderr, "sheetwright: the unsaved table cannot be kept: %s\n", error.c_str());
+  else if (!kept.empty())
+    std::fprintf(stderr, "sheetwright: the unsaved table is kept in %s\n", kept.c_str());
+  window.Close();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +117,11 @@ int main(int argc, char** argv) {
     view::Quit(0);
   };
   background.Register(window);
+  view::CStopSignals stops;
+  if (!stops.InstallAndWatch([&] {
+        if (!ended) StopBySignal(*table, *window, background);
+      }))
+    std::fprintf(stderr, "sheetwright: SIGINT and SIGTERM cannot be caught\n");
   if (table->StartFlags & sheetwright::sfStartMinimized) window->Minimize();
   else if (table->StartFlags & sheetwright::sfStartMaximized) window->Maximize();
   window->Show();
@@ -100,8 +129,12 @@ int main(int argc, char** argv) {
   const std::string file = FirstArgument(argc, argv);
   if (!file.empty()) {
     char err[256] = {};
-    if (!table->Open(std::uint32_t(file.size()) - 1, file.c_str(), 255, err))
-      std::fprintf(stderr, "sheetwright: %s: %s\n", file.c_str(), err);
+    if (!table->Open(std::uint32_t(file.size()) - 1, file.c_str(), 255, err)) {
+      // Why, on standard error and in the box a recent file's failure shows.
+      std::fprintf(stderr, "sheetwright: %s: %s\n", file.c_str(), w32::Cp1250ToUtf8(err).c_str());
+      vdlg::DoMessageBox(table, dv_grid_::_WinTitle, vdata_::_OpenFailed, file.c_str(), err, vdlg::mbOK,
+                         vdlg::miInformation);
+    }
   }
   if (!ended) view::Run();
   if (!ended) window->Done();

@@ -15,6 +15,9 @@
 #include "views/vdlg.h"
 #include "views/vmsg.h"
 #include "views/vstock.h"
+#include "views/vstop.h"
+#include "w32/codepage.h"
+#include "w32/path.h"
 
 namespace sheetwright {
 
@@ -43,6 +46,8 @@ constexpr vdata::TRect kSectionRect{0, 0, 420, 350};
 // Commands of the menu.
 constexpr std::uint32_t cmUndo = 2122, cmRedo = 2123;
 constexpr char kExitShortcut[] = "Alt+F4";
+// The recovery file's name for a table that has no file yet.
+constexpr char kUntitledTable[] = "untitled.TBW";
 
 std::uint32_t High(const char* text) { return std::uint32_t(std::strlen(text)) - 1; }
 
@@ -218,6 +223,21 @@ bool CMainTableView::Save(std::uint32_t high, const char* name, std::uint32_t er
   if (!dv_grid::CTableView::Save(high, name, errHigh, err)) return false;
   AddRecent(FileName[0] ? std::string(FileName) : std::string(name, ::strnlen(name, std::size_t(high) + 1)));
   RebuildRecentMenu();
+  return true;
+}
+
+bool CMainTableView::KeepForStop(std::string& path, std::string& error) {
+  path.clear();
+  error.clear();
+  if (DataSaved()) return true;
+  const std::string target = view::RecoveryPath(FileName[0] ? w32::MapPathA(FileName) : std::string(), kUntitledTable);
+  char err[256] = {};
+  if (!dv_grid::CTableView::Save(std::uint32_t(target.size()) - 1, target.c_str(), sizeof err - 1, err)) {
+    error = err[0] ? w32::Cp1250ToUtf8(err) : "it cannot be written";
+    return false;
+  }
+  SetSaved(true);
+  path = target;
   return true;
 }
 

@@ -602,6 +602,10 @@ class CTableView : public sw_comp::CAbstractTableView {
   void NewLogPos(vdata::TLogCoord pos) override;
   bool CalcPtDiff(const vdata::TLogCoord& from, const vdata::TLogCoord& to, std::int32_t& dx,
                   std::int32_t& dy) override;
+  // The cells take the rectangle; when the container holding the headers,
+  // the sheet tabs and the scroll corners beside them changed its size,
+  // those are laid out along its new edges first (the container lays them
+  // out anew and gives the cells what they leave).
   void NewRect(const vdata::TRect& rect) override;
   // Scrolls as little as needed to show the cell.
   void SetLogPos(std::int32_t row, std::int32_t col);
@@ -1357,6 +1361,8 @@ class CTableView : public sw_comp::CAbstractTableView {
   std::vector<view::CView*> madeFriends_;
   // The views InitFriendView made; DoneFriendViews frees them.
   std::vector<view::CView*> madeViews_;
+  // The container's size the friend views were last laid out for.
+  std::int32_t friendsForW_ = -1, friendsForH_ = -1;
   void ReadReadOnlySetting();
   void StampDocRec();
   void FillFormats();

@@ -21,6 +21,8 @@
 // type, or a channel without a meaning, is left as it was).
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 #include <vector>
 
@@ -189,8 +191,10 @@ class CSignalGenerator : public vwin::CWindow {
   void About();
   // The close prompt; false when the close is cancelled.
   bool ClosePrompt();
-  // The window's title from the name and a path.
+  // The window's title from the name and a path: TitleOf, the path as a
+  // person reads it, its parts separated by '/' however it was written.
   void RetitleFrom(const char* path);
+  std::string TitleOf(const char* path) const;
   // True once the window was set up (Init got that far).
   bool IsSetUp() const { return setUp_; }
 

@@ -7,9 +7,10 @@
 // closed; then the core is shut down.
 //
 // SIGINT, SIGTERM and the time limit ask the window to close as its own
-// close button does (a running application is stopped first); a second
-// request, or a window still open ten seconds after the first, ends the
-// window at once.
+// close button does (a running application is stopped first), without the
+// not-saved question: edits not saved are kept in the source's recovery
+// file first, which standard error names; a second request, or a window
+// still open ten seconds after the first, ends the window at once.
 //
 // A caller may pass a function that is called once with the window after
 // its Load (the file of the command line opened), before the loop runs:

@@ -17,7 +17,7 @@ TEST_P(CompileError, TheDoubleClickOnTheMessageGoesToTheLineEveryTime) {
   ASSERT_NO_FATAL_FAILURE(OpenPlant());
   ASSERT_NO_FATAL_FAILURE(desktop_test::ToTextPage(X, At, Folder));
   auto line = [&](int n) { return At.Y + 79 + 15 * (n - 1); };
-  constexpr int kErrorLine = 15;  // "settings"
+  constexpr int kErrorLine = 12;  // "settings"
   // The message pane's third line: the error (below the version and the
   // "compiling" line).
   const int message = At.Y + 755;

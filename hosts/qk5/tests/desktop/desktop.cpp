@@ -69,6 +69,19 @@ bool WaitUntil(const std::function<bool()>& done, int ms) { return testkit::Wait
 
 std::string ReadFileText(const fs::path& file) { return qk5run_test::ReadFileText(file); }
 
+fs::path RunDirectory() {
+  const char* other = std::getenv("QK_DESKTOP_BIN");
+  if (other != nullptr && *other != '\0') return fs::path(other);
+  return fs::path(QK_DESKTOP_QK5).parent_path();
+}
+
+std::string HostProgram(const std::string& program) {
+  const fs::path path(program);
+  std::error_code ec;
+  if (!fs::equivalent(path.parent_path(), fs::path(QK_DESKTOP_QK5).parent_path(), ec)) return program;
+  return (RunDirectory() / path.filename()).string();
+}
+
 // ---- CDisplay --------------------------------------------------------------
 
 bool CDisplay::Available(bool windowManager, std::string* missing) {
@@ -349,20 +362,24 @@ std::string CDisplay::WindowName(TWindow w) const {
 }
 
 std::optional<TRect> CDisplay::Geometry(TWindow w) const {
+  // xwininfo's absolute place: xdotool's adds the frame's offset of a
+  // window manager's decoration once more (20 points too low under
+  // openbox), so that a click computed from it misses.
   std::string out;
-  if (Run({"xdotool", "getwindowgeometry", "--shell", WindowText(w)}, &out) != 0) return std::nullopt;
+  if (Run({"xwininfo", "-id", WindowText(w)}, &out) != 0) return std::nullopt;
   TRect r;
   int seen = 0;
   std::istringstream s(out);
   for (std::string line; std::getline(s, line);) {
-    const std::size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = line.substr(0, eq);
-    const int value = std::atoi(line.c_str() + eq + 1);
-    if (key == "X") r.X = value, ++seen;
-    else if (key == "Y") r.Y = value, ++seen;
-    else if (key == "WIDTH") r.Width = value, ++seen;
-    else if (key == "HEIGHT") r.Height = value, ++seen;
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string key = line.substr(0, colon);
+    key.erase(0, key.find_first_not_of(' '));
+    const int value = std::atoi(line.c_str() + colon + 1);
+    if (key == "Absolute upper-left X") r.X = value, ++seen;
+    else if (key == "Absolute upper-left Y") r.Y = value, ++seen;
+    else if (key == "Width") r.Width = value, ++seen;
+    else if (key == "Height") r.Height = value, ++seen;
   }
   if (seen != 4) return std::nullopt;
   return r;
@@ -433,7 +450,8 @@ std::vector<std::pair<std::string, std::string>> OnDisplay(
 CProgram::CProgram(const CDisplay& display, const fs::path& folder, const std::string& program,
                    const std::vector<std::string>& args,
                    const std::vector<std::pair<std::string, std::string>>& environment)
-    : child_(std::make_unique<qk5run_test::CHostChild>(folder, args, program, OnDisplay(display, environment))),
+    : child_(std::make_unique<qk5run_test::CHostChild>(folder, args, HostProgram(program),
+                                                       OnDisplay(display, environment))),
       pid_(child_->Pid()) {}
 
 CProgram::~CProgram() = default;

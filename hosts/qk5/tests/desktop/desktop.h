@@ -71,6 +71,19 @@ bool WaitUntil(const std::function<bool()>& done, int ms = kWaitMs);
 // The whole content of a file ("" when it cannot be read).
 std::string ReadFileText(const fs::path& file);
 
+// The run directory the host programs are started from: the test build's
+// (the folder of QK_DESKTOP_QK5), or the folder that QK_DESKTOP_BIN names,
+// so that the desktop set runs the programs of another build of the same
+// tree (scripts/test --release-desktop names the release build's
+// build/bin). A test that makes a private run directory of links builds
+// it from this one.
+fs::path RunDirectory();
+// The program to start for program: one of the test build's run directory
+// is taken by the same name from RunDirectory(); any other path (a test's
+// own program, a copy in a test's folder) stays as it is. CProgram starts
+// every program through it.
+std::string HostProgram(const std::string& program);
+
 // A text as an extended regular expression that matches exactly it (for
 // window names that hold a file's name).
 inline std::string RegexLiteral(const std::string& text) {

@@ -44,7 +44,7 @@ void FindFocus::FindEndDriver(bool enter) {
   desktop::CProgram& qk5 = *Qk5;
   ASSERT_NO_FATAL_FAILURE(desktop_test::ToTextPage(X, At, Folder));
   auto line = [&](int n) { return At.Y + 79 + 15 * (n - 1); };
-  constexpr int kEndDriverLine = 26;  // "end_driver;" as the editor shows the plant
+  constexpr int kEndDriverLine = 20;  // "end_driver;" as the plant's file has it
   ASSERT_TRUE(X.Click(At.X + 300, line(1)));
   ASSERT_TRUE(X.Key("ctrl+Home ctrl+f"));
   // The dialog is the one window of the program without the main

@@ -3,7 +3,8 @@
 // restored (with a window manager) or as it shows (without one, where
 // nothing iconifies it), it is in front of the plant's panel, which opens
 // after it, and its lowest boxes are whole: the white of the first group's
-// "Min" box and of the fifth group's "Perioda" box shows where they lie.
+// "Min" box and of the fifth group's "Perioda" box shows where they lie;
+// its title names the parameter file with '/'.
 #include <signal.h>
 
 #include <sstream>
@@ -70,6 +71,12 @@ TEST_P(GeneratorWindow, ItIsInFrontOfThePanelWithItsBoxesWhole) {
     return at && White(p, at->X + 100, at->Y + 52, 45, 8) && White(p, at->X + 255, at->Y + 209, 45, 8);
   }, 20000);
   EXPECT_TRUE(whole) << "see " << shot;
+  // Its title names the parameter file as a person reads a path: with '/'.
+  // (A long path is cut at the title's end.)
+  const std::string title = X.WindowName(generator);
+  const std::string named = "gen - " + (plant.parent_path() / "plant.par").string();
+  EXPECT_EQ(std::string::npos, title.find('\\')) << title;
+  EXPECT_TRUE(title.size() > 8 && named.rfind(title, 0) == 0) << title;
   run.Signal(SIGTERM);
   EXPECT_EQ(0, run.Wait()) << run.Err();
 }

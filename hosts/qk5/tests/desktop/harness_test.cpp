@@ -4,6 +4,8 @@
 // with exit code 0 within two seconds.
 #include <signal.h>
 
+#include <cstdlib>
+
 #include <QImage>
 
 #include "desktop_fixture.h"
@@ -19,6 +21,25 @@ TEST(HarnessRegex, AFilesNameMatchesOnlyItself) {
   EXPECT_EQ("ARCPZ6Q\\$\\.DBF \\[ List1 \\]", desktop::RegexLiteral("ARCPZ6Q$.DBF [ List1 ]"));
   EXPECT_EQ("a\\\\b\\(c\\)\\|d\\*", desktop::RegexLiteral("a\\b(c)|d*"));
   EXPECT_EQ("plain", desktop::RegexLiteral("plain"));
+}
+
+// The programs of the test build's run directory are started from the
+// folder QK_DESKTOP_BIN names when it is set; a test's own programs stay.
+TEST(HarnessPrograms, AnotherBuildsProgramsReplaceOnlyTheRunDirectorys) {
+  const char* was = std::getenv("QK_DESKTOP_BIN");
+  const std::string saved = was != nullptr ? was : "";
+  const desktop::fs::path built = desktop::fs::path(QK_DESKTOP_QK5).parent_path();
+  ::setenv("QK_DESKTOP_BIN", "/opt/release/bin", 1);
+  EXPECT_EQ("/opt/release/bin/qk5", desktop::HostProgram(QK_DESKTOP_QK5));
+  EXPECT_EQ("/opt/release/bin/qk5run", desktop::HostProgram(QK_DESKTOP_QK5RUN));
+  EXPECT_EQ(desktop::fs::path("/opt/release/bin"), desktop::RunDirectory());
+  EXPECT_EQ("/proc/self/exe", desktop::HostProgram("/proc/self/exe"));
+  const std::string copy = (built.parent_path() / "tests" / "qk5").string();
+  EXPECT_EQ(copy, desktop::HostProgram(copy));
+  ::unsetenv("QK_DESKTOP_BIN");
+  EXPECT_EQ(std::string(QK_DESKTOP_QK5), desktop::HostProgram(QK_DESKTOP_QK5));
+  EXPECT_EQ(built, desktop::RunDirectory());
+  if (was != nullptr) ::setenv("QK_DESKTOP_BIN", saved.c_str(), 1);
 }
 
 TEST_P(Harness, FindsDrivesPicturesAndEndsTheEnvironment) {

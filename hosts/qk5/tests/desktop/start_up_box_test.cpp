@@ -1,11 +1,13 @@
 // A message box shown while the environment opens its file (here a file
 // that does not exist) does not hold the program: the time limit and
-// SIGTERM end it within two seconds, the box answering as its close box.
+// SIGTERM end it within two seconds, the box answering as its close box;
+// a mouse click on its OK answers it.
 #include <signal.h>
 
 #include <chrono>
 
 #include "desktop_fixture.h"
+#include "pictures.h"
 
 namespace {
 
@@ -43,6 +45,33 @@ TEST_P(StartUpBox, TheTimeLimitAndSigtermEndTheProgramDuringTheBox) {
   signalled.Signal(SIGTERM);
   EXPECT_TRUE(X.WaitNoWindow(".+", signalled.Pid(), kReactMs));
   EXPECT_EQ(0, signalled.Wait()) << signalled.Err();
+}
+
+// The box "Soubor nelze otevřít" answered by a mouse click on its OK, with
+// and without a window manager: it goes, and the environment goes on to
+// its start dialog.
+TEST_P(StartUpBox, ItsOkButtonTakesAMouseClick) {
+  // The box's OK from its bottom right corner (points of its client area).
+  constexpr int kOkFromRight = 52, kOkFromBottom = 23;
+  const std::string missing = (Folder / "missing.qk").string();
+  desktop::CProgram& qk5 = Start(QK_DESKTOP_QK5, {missing, "--stop-after", "120"});
+  // The box is the program's narrow window with the environment's title
+  // (the main window shows behind it across the screen).
+  desktop::TWindow box = 0;
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    for (const desktop::TWindow w : X.FindWindows("^Quorvik Lab", qk5.Pid())) {
+      const auto g = X.Geometry(w);
+      if (g && g->Width < 600) box = w;
+    }
+    return box != 0;
+  })) << qk5.Err();
+  ASSERT_FALSE(desktop_test::SettledWindow(X, box, Folder / "box.png").isNull());
+  const auto g = X.Geometry(box);
+  ASSERT_TRUE(g);
+  ASSERT_TRUE(X.Click(g->X + g->Width - kOkFromRight, g->Y + g->Height - kOkFromBottom));
+  EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(box); })) << "the click did not answer the box";
+  qk5.Signal(SIGTERM);
+  EXPECT_EQ(0, qk5.Wait(10000)) << qk5.Err();
 }
 
 QK_DESKTOP_CASES(StartUpBox);

@@ -3,7 +3,8 @@
 // every module the project manager compiles (the file as its module names
 // it, else found through the top module's `directories` rules), writes the
 // compile messages to standard error in the form of qkcheck
-// ("path:line:column: error|warning: [label: ]text", UTF-8), asks for the
+// ("path:line:column: error|warning: [label: ]text", UTF-8; the box of a
+// failed compile names the first error above the count), asks for the
 // run once a compile that was started with the run flag has compiled, and
 // tells the host when the project runs and when a full stop has ended the
 // run.
@@ -68,6 +69,9 @@ class CRuntimeIDE : public qk_main::CIDE {
   void AddCompileWarningInternal(bool isError, DWORD code, qk_main::CProjectElement* element, INT line, INT column,
                                  const char* nameSeparator, DWORD nameHigh, const char* name,
                                  const char* detailSeparator, DWORD detailHigh, const char* detail) override;
+  // The compile's summary box ("Byla nalezena celkem 1 chyba.") names the
+  // first error above the count, as standard error gave it.
+  void DisplayError(const qk_vinst::TErrorRecord& record, bool withObject) override;
 
  private:
   struct TLoaded {
@@ -79,6 +83,9 @@ class CRuntimeIDE : public qk_main::CIDE {
   // The loaded source of an element (or of the top module); null: none.
   const TLoaded* SourceOf(qk_main::CProjectElement* element);
   std::map<qk_main::CProjectElement*, TLoaded> modules_;
+  // The first compile error as standard error gave it (CP1250, without
+  // its kind).
+  std::string firstError_;
 };
 
 }  // namespace qk5run

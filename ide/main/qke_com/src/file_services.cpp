@@ -34,6 +34,7 @@
 #include "views/vcore.h"
 #include "views/vdata.h"
 #include "views/vmsg.h"
+#include "views/vstop.h"
 #include "views/vstream.h"
 #include "w32/path.h"
 
@@ -53,6 +54,8 @@ namespace fs = std::filesystem;
 const char* const kGeneratedWord = " vygenerován"_cz;
 // The suffix of the new file a save writes beside its target.
 constexpr char kNewFileSuffix[] = ".qknew";
+// The recovery file's name for a source that has no file yet.
+constexpr char kUntitledSource[] = "untitled.qk";
 constexpr char kBackupExtension[] = "BAK";
 constexpr char kSourceExtension[] = "qk";
 constexpr char kCompiledExtension[] = "qkx";
@@ -542,7 +545,14 @@ bool CFileServices::ConfirmSourceFormat(DWORD flags, DWORD high, char* path) {
 }
 
 bool CFileServices::WriteSource(CSourceTextView* view, const char* path, bool backup, char* errorText) {
-  const std::string target = w32::MapPathA(path);
+  if (!WriteText(view, w32::MapPathA(path), backup, errorText)) return false;
+  view->SetFileNames(path);
+  view->SetSaved(true);
+  if (Owner != nullptr && view == Owner->SourceView) Owner->UpdateTitle(path, true);
+  return true;
+}
+
+bool CFileServices::WriteText(CSourceTextView* view, const std::string& target, bool backup, char* errorText) {
   const std::string fresh = target + kNewFileSuffix;
   std::error_code ec;
   bool ok = false;
@@ -575,15 +585,30 @@ bool CFileServices::WriteSource(CSourceTextView* view, const char* path, bool ba
       if (!backupPath.empty()) fs::rename(backupPath, target, ec);
     }
   }
-  if (!ok) {
-    fs::remove(fresh, ec);
-    // Writing the stream marks the text saved; it is not.
-    if (!wasSaved) view->SetSaved(false);
+  if (!ok) fs::remove(fresh, ec);
+  // Writing the stream marks the text saved; the caller says whether it is.
+  if (!wasSaved) view->SetSaved(false);
+  return ok;
+}
+
+bool CFileServices::SaveRecovery(std::string& path, char* errorText) {
+  path.clear();
+  errorText[0] = '\0';
+  if (Owner == nullptr || Owner->SourceView == nullptr) return false;
+  CSourceTextView* view = Owner->SourceView;
+  if (Owner->GraphicalMode() && Owner->Compiler != nullptr &&
+      !Owner->GenerateSource(kModeGenerate, Owner->Compiler, view, view, qke_msg_::_lGenerateSaveOK,
+                             qke_msg_::_lGenerateSaveNOK)) {
+    if (errorText[0] == '\0') Copy(kErrorTextHigh, errorText, vdata_::_SaveFailed);
     return false;
   }
-  view->SetFileNames(path);
-  view->SetSaved(true);
-  if (Owner != nullptr && view == Owner->SourceView) Owner->UpdateTitle(path, true);
+  const std::string target =
+      view::RecoveryPath(view->FileName[0] != '\0' ? w32::MapPathA(view->FileName) : std::string(), kUntitledSource);
+  if (!WriteText(view, target, false, errorText)) {
+    if (errorText[0] == '\0') Copy(kErrorTextHigh, errorText, vdata_::_SaveFailed);
+    return false;
+  }
+  path = target;
   return true;
 }
 

@@ -1,13 +1,14 @@
 // The window's automatic saving: the timer that "auto save" and
 // "save period" of the settings start, stopped while an application runs
 // and started again after the stop or a change of the settings, and the
-// save it starts on each tick.
+// save it starts on each tick; and the recovery file a stop signal keeps.
 #include "qk_comp/compiler.h"
 #include "qke_com/file_services.h"
 #include "qke_com/text_views.h"
 #include "qke_main/main_ide.h"
 #include "views/view.h"
 #include "views/vmsg.h"
+#include "w32/codepage.h"
 
 namespace qke_main {
 
@@ -33,6 +34,20 @@ bool CmainIDE::AutoSave() {
   const bool saved = FileServices->SaveCurrent(0, SourceView->FileName, vmsg::_SaveAsTitle);
   RunState &= ~rsAutoSaving;
   return saved;
+}
+
+bool CmainIDE::KeepUnsavedForStop(std::string& path, std::string& error) {
+  path.clear();
+  error.clear();
+  if (AllSaved() || FileServices == nullptr || SourceView == nullptr) return true;
+  char reason[CFileServices::kErrorTextHigh + 1] = {};
+  if (!FileServices->SaveRecovery(path, reason)) {
+    error = w32::Cp1250ToUtf8(reason);
+    return false;
+  }
+  SetSaved(edSource, true);
+  SetSaved(edStructures, true);
+  return true;
 }
 
 }  // namespace qke_main

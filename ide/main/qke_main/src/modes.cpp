@@ -393,11 +393,18 @@ bool CmainIDE::GenerateSource(DWORD flags, qk_comp::CCompiler* compiler, dv_note
   if (compiler == nullptr || view == nullptr || target == nullptr) return false;
   // Unless kGenerateKeepInspector, the inspector host is asked first (with
   // its area).
+  // Structures that have not changed since the source was read or
+  // written are the source's own: it stays as it stands, byte for byte.
   bool ok = false;
   if (State & stModeVisual) {
     Notify(ncBeforeGenerate, 0);
-    ok = qk_di::UpdateDataBeforeGenerate(DataInspector) &&
-         Generate(kGenerateAll, compiler, target, qk_vinst::kErrorTextHigh, PendingError.Message);
+    ok = qk_di::UpdateDataBeforeGenerate(DataInspector);
+    if (ok && (State & stStructuresSaved) && target == view) {
+      OpenMessageList();
+      SetSaved(edSource, true);
+    } else if (ok) {
+      ok = Generate(kGenerateAll, compiler, target, qk_vinst::kErrorTextHigh, PendingError.Message);
+    }
   } else if (State & stModeGraphical) {
     ok = qk_di::UpdateDataBeforeGenerate(DataInspector);
     if (ok && (State & stStructuresSaved)) {

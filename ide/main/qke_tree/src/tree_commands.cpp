@@ -16,6 +16,7 @@
 // the original, the instrument's own window, help on its class, and the
 // properties. A mouse over an instrument's element shows its place and size
 // in the status line.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -88,13 +89,25 @@ void SendToEditor(CTreeEditor* editor, DWORD command, CInstrumentTreeElem* eleme
 
 // --- Tag area -------------------------------------------------------------------------------
 
+namespace {
+
+// The tag area's width: the lock drawn at kLockStart ends inside it, and
+// the text that follows never lies under the lock.
+std::int32_t TagWidth() {
+  std::int32_t w = 0, h = 0;
+  vgr::GetIconSize(qke_bmp::piTreeNoLock, w, h);
+  return std::max(kTagWidth, kLockStart + w);
+}
+
+}  // namespace
+
 bool CInstrumentTreeElem::ShowsTag() const {
   return HasFlag(this, efVisibilityTree) && HasFlag(this, efTagArea) && !HasFlag(this, efSecondRoot);
 }
 
 void CInstrumentTreeElem::CountDimension() {
   vcont::CTreeViewerTreeElem::CountDimension();
-  if (ShowsTag()) Width += kTagWidth + kTagGap;
+  if (ShowsTag()) Width += TagWidth() + kTagGap;
 }
 
 void CInstrumentTreeElem::PaintContent(const vcont::TItemPaint& at) {
@@ -111,7 +124,7 @@ void CInstrumentTreeElem::PaintContent(const vcont::TItemPaint& at) {
   else if (InstrumentLocked) lock = qke_bmp::piTreeOwnLock;
   vgr::PutIcon(at.X + kLockStart, top, lock);
   vcont::TItemPaint text = at;
-  text.X += kTagWidth + kTagGap;
+  text.X += TagWidth() + kTagGap;
   vcont::CTreeViewerTreeElem::PaintContent(text);
 }
 

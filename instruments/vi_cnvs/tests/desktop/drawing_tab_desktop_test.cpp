@@ -51,7 +51,7 @@ class DrawingTabDesktop : public desktop::CDesktopTest {
     app = Folder / "app" / "drawing.qk";
     fs::create_directories(app.parent_path());
     fs::copy_file(fs::path(QK_IDE_TEST_DATA_DIR) / "drawing.qk", app);
-    program = qk5_desktop::PrivateRunDir(QK_DESKTOP_QK5, Folder / "bin");
+    program = qk5_desktop::PrivateRunDir(desktop::HostProgram(QK_DESKTOP_QK5), Folder / "bin");
   }
   fs::path app, program;
 };

@@ -77,7 +77,7 @@ class PaletteDropDesktop : public desktop::CDesktopTest {
       ide.ISetKeyBool(15, "drop into panel", true);
       ide.Done();
     });
-    program = qk5_desktop::PrivateRunDir(QK_DESKTOP_QK5, Folder / "bin");
+    program = qk5_desktop::PrivateRunDir(desktop::HostProgram(QK_DESKTOP_QK5), Folder / "bin");
   }
   bool SavedHolds(const std::string& text) {
     X.Activate(main);

@@ -98,7 +98,7 @@ class Viewer3DDesktop : public desktop::CDesktopTest {
   // folder of its program for the run directory) beside links to the
   // built libraries and plug-ins.
   fs::path RunDirectory() {
-    const fs::path built = fs::path(QK_DESKTOP_QK5RUN).parent_path();
+    const fs::path built = desktop::RunDirectory();
     const fs::path run = Folder / "bin";
     fs::create_directories(run);
     for (const fs::directory_entry& e : fs::directory_iterator(built)) {

@@ -229,7 +229,7 @@ TEST_P(SolidInspectorDesktop, ThePalettesPointerNodeShowsItsPage) {
   // prohlížeč datových elementů"). Its selection shows the
   // library's icons (the first, the button's, red) in the palette's right
   // part.
-  const fs::path runDir = fs::path(QK_DESKTOP_QK5).parent_path();
+  const fs::path runDir = desktop::RunDirectory();
   int before = 0;
   for (const char* library : {"vi_particles.so", "vi_solidkit.so", "vi_objmodel.so", "vi_models.so", "vi_deview3d.so"})
     before += fs::exists(runDir / library);

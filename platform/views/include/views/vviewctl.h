@@ -32,6 +32,11 @@ class CNodeViewControl : public view::CNodeView {
  public:
   // Sets the rectangle; the control is enabled.
   void Init(const TRect& rect);
+  // Selected, it hands the selection on to its current child, or to its
+  // first shown and enabled child when it has none, so that the keys reach
+  // the part that edits at once (an editor a click opens in a sheet's cell
+  // is selected as it shows, and takes the keys that follow the click).
+  void SetSelect(bool on) override;
   // Sends a notification (kind 0x1000, Data this) to the receiver.
   void Notify(std::uint32_t code);
   view::CEventHandler* Receiver = nullptr;

@@ -60,6 +60,12 @@ class CMainTableView : public dv_grid::CTableView {
   view::CMenuBar* InitFriendMenu() override;
   // Rebuilds the recent-file entries of the File menu.
   virtual void RebuildRecentMenu();
+  // The close of a stop signal: an unsaved table is written, as the table
+  // view saves it, to its recovery file (views/vstop.h) and counts as
+  // saved, so that the close asks nothing; the recent list stays as it
+  // was. The file's path in path ("" when nothing was unsaved); false
+  // with the reason (UTF-8) in error when it cannot be written.
+  bool KeepForStop(std::string& path, std::string& error);
 
   // Moves a file to the top of the recent list (one entry per path,
   // compared upper-cased; at most 8).

@@ -7,12 +7,17 @@
 // edited by real keys and the mouse (a typed formula and number, a block
 // marked by a drag and filled by its handle; a text typed into the edit
 // line, one put back by Escape, a column widened by its header's border)
-// are in the saved file.
+// are in the saved file. A stop signal keeps an unsaved edit in the
+// recovery file; a resize from outside lays the headers and tabs out; a
+// file that holds no table says why.
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <QImage>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -183,6 +188,108 @@ TEST_P(SheetwrightDesktop, EditsCellsByKeysAndTheMouseAndSavesThem) {
   EXPECT_FALSE(back.PDTA->ReadLayerElem(1, 0, 3)) << "D1 was put back";
   EXPECT_EQ(kColW + 30, back.ColSize.GetSize(1));
   EXPECT_EQ(kColW, back.ColSize.GetSize(2));
+  back.Done();
+}
+
+// The window resized from outside to 1000 x 600 and back: the column
+// header runs to the right edge, the row header to the bottom and the
+// sheet tabs sit above the status bar, at each size.
+TEST_P(SheetwrightDesktop, ResizedFromOutsideLaysItsHeadersAndTabsOut) {
+  const std::string file = MakeTable();
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  // The header's face, and the sheet tabs' names above the status bar.
+  auto face = [](const QImage& p, int x0, int y, int n) {
+    int grey = 0;
+    for (int x = x0; x < x0 + n; ++x) grey += qGray(p.pixel(x, y)) > 150 && qGray(p.pixel(x, y)) < 235;
+    return grey > n / 2;
+  };
+  constexpr int kRowHeadX = 4, kTabsFromBottom = 32, kTabsX0 = 95, kTabsX1 = 320;
+  for (const auto& [width, height] : {std::pair{1000, 600}, std::pair{600, 320}}) {
+    ASSERT_TRUE(X.Resize(w, width, height));
+    std::optional<desktop::TRect> g;
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+      g = X.Geometry(w);
+      return g && g->Width == width && g->Height == height;
+    }));
+    const std::string name = "size_" + std::to_string(width) + ".png";
+    EXPECT_TRUE(desktop_test::WaitScreen(X, Folder / name, [&](const QImage& p) {
+      const int lastRowY = g->Y + height - kTabsFromBottom - 40;
+      return face(p, g->X + width - 80, g->Y + kHeadY, 40) && face(p, g->X + kRowHeadX, lastRowY, 24) &&
+             desktop_test::TextOnRow(p, g->Y + height - kTabsFromBottom, g->X + kTabsX0, g->X + kTabsX1);
+    })) << "see " << name;
+  }
+  X.Activate(w);
+  ASSERT_TRUE(X.Key("alt+F4"));
+  EXPECT_EQ(0, sw.Wait()) << sw.Err();
+}
+
+// An empty and a damaged table file: standard error says why neither
+// opens, and so does the box that shows over the window, which a click on
+// its OK answers.
+TEST_P(SheetwrightDesktop, AnEmptyOrDamagedFileSaysWhyItDoesNotOpen) {
+  constexpr int kOkFromRight = 52, kOkFromBottom = 23;
+  const fs::path empty = Folder / "empty.TBW", damaged = Folder / "damaged.TBW";
+  std::ofstream(empty, std::ios::binary).close();
+  std::ofstream(damaged, std::ios::binary) << std::string(300, '\x5a');
+  for (const fs::path& file : {empty, damaged}) {
+    SCOPED_TRACE(file.filename().string());
+    desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file.string()}, {{"QK_HOME", (Folder / "home").string()}});
+    EXPECT_TRUE(sw.WaitError(file.string() + ": Nepodporovaný formát.")) << sw.Err();
+    // The box: the program's other window titled as it, beside the main
+    // window of 600 points (as wide as the file's path makes it).
+    constexpr int kMainWidth = 600;
+    desktop::TWindow box = 0, main = 0;
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+      for (const desktop::TWindow w : X.FindWindows("^Sheetwright", sw.Pid()))
+        if (const auto at = X.Geometry(w)) (at->Width != kMainWidth ? box : main) = w;
+      return box != 0 && main != 0;
+    })) << sw.Err();
+    ASSERT_FALSE(desktop_test::SettledWindow(X, box, Folder / (file.stem().string() + "_box.png")).isNull());
+    const auto g = X.Geometry(box);
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(X.Click(g->X + g->Width - kOkFromRight, g->Y + g->Height - kOkFromBottom));
+    EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(box); }));
+    X.Activate(main);
+    ASSERT_TRUE(X.Key("alt+F4"));
+    EXPECT_EQ(0, sw.Wait()) << sw.Err();
+  }
+}
+
+// SIGTERM with an unsaved edit: the program ends within two seconds, the
+// edit kept in the recovery file beside the table, which standard error
+// names; the table's own file stays as it was.
+TEST_P(SheetwrightDesktop, AStopSignalKeepsTheUnsavedTableInItsRecoveryFile) {
+  const std::string file = MakeTable();
+  const std::string before = desktop::ReadFileText(file);
+  desktop::CProgram& sw = Start(QK_SHEETWRIGHT, {file}, {{"QK_HOME", (Folder / "home").string()}});
+  const desktop::TWindow w = X.WaitWindow("^Sheetwright - table\\.TBW", sw.Pid());
+  ASSERT_NE(0u, w) << sw.Err();
+  X.Activate(w);
+  const std::optional<desktop::TRect> g = X.Geometry(w);
+  ASSERT_TRUE(g.has_value());
+  const int cellX = g->X + kViewX + kColW / 2, rowY = g->Y + kViewY + kRowH + kRowH / 2;
+  ASSERT_TRUE(X.Click(cellX, rowY));
+  ASSERT_TRUE(X.Type("77"));
+  ASSERT_TRUE(X.Key("Return"));
+  // The number shows in A2 before the signal comes.
+  ASSERT_TRUE(desktop_test::WaitScreen(X, Folder / "edited.png", [&](const QImage& p) {
+    return desktop_test::TextOnRow(p, rowY, cellX - kColW / 2 + 2, cellX + kColW / 2 - 2);
+  })) << sw.Err();
+  sw.Signal(SIGTERM);
+  EXPECT_EQ(0, sw.Wait(2000)) << sw.Err();
+  const fs::path kept = Folder / "table.recovery.TBW";
+  EXPECT_NE(std::string::npos, sw.Err().find("kept in " + kept.string())) << sw.Err();
+  EXPECT_EQ(before, desktop::ReadFileText(file)) << "the table's own file is untouched";
+  dv_grid::CTableView back;
+  back.Init(8192, 256, vdata::TRect{0, 0, 400, 200});
+  char err[256] = {};
+  ASSERT_TRUE(back.Open(std::uint32_t(kept.string().size()) - 1, kept.c_str(), 255, err)) << err;
+  ASSERT_TRUE(back.PDTA->ReadLayerElem(1, 0, 0));
+  EXPECT_EQ(42, gr_dta::ItemReal(back.PDTA->item));
+  ASSERT_TRUE(back.PDTA->ReadLayerElem(1, 1, 0)) << "the typed number is kept";
+  EXPECT_EQ(77, gr_dta::ItemReal(back.PDTA->item));
   back.Done();
 }
 

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "qk/types.h"
 #include "views/vdlg.h"
@@ -134,6 +135,13 @@ class CFileServices : public view::CEventHandler {
   virtual bool SaveFile(char* errorText, DWORD flags, CcomIDE* target, qk_comp::CCompiler* compiler,
                         CSourceTextView* sourceView, const char* path, bool& built);
 
+  // The edits a stop would lose kept in the recovery file beside the
+  // source (views/vstop.h): in the graphical mode the structures are
+  // generated into the source view first; the source's file, its name in
+  // the view and the saved states stay as they were. TRUE with the file's
+  // path; FALSE with the reason (kErrorTextHigh + 1 bytes) in errorText.
+  bool SaveRecovery(std::string& path, char* errorText);
+
   bool New();
   bool OpenWithDialog(DWORD flags);
   bool SaveCurrent(DWORD flags, const char* path, const char* title);
@@ -169,7 +177,12 @@ class CFileServices : public view::CEventHandler {
   bool CloseAgreed = false;
 
  private:
+  // The view's text written to path through a new file renamed over it
+  // (backup: the previous file becomes its ".BAK"), the view named and
+  // marked saved; WriteText only writes (target a mapped path) and leaves
+  // the view as it was.
   bool WriteSource(CSourceTextView* view, const char* path, bool backup, char* errorText);
+  bool WriteText(CSourceTextView* view, const std::string& target, bool backup, char* errorText);
   vdlg::CMaskListElem* BuildFilters(bool open, DWORD flags);
 };
 

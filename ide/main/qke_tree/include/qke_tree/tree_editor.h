@@ -97,8 +97,9 @@ class CTreeEditor;
 
 // The tag area of a visibility element outside "Neviditelné": the eye of
 // a panel at its left, the lock 13 units further; it stands between the
-// element's icon and its text, 22 units wide and 11 high, and the text
-// follows kTagGap units after it.
+// element's icon and its text, 22 units wide and 11 high (wider when the
+// lock's icon ends beyond that), and the text follows kTagGap units after
+// it.
 inline constexpr std::int32_t kTagWidth = 22;
 inline constexpr std::int32_t kTagHeight = 11;
 inline constexpr std::int32_t kTagGap = 4;

@@ -1,24 +1,27 @@
 // SIGINT and SIGTERM as stop requests of the GUI loop: the handler only
 // writes the signal's number as one byte into a pipe (a self-pipe), whose
 // reading end the GUI thread watches; the GUI thread reads the bytes and
-// acts there, where the project manager may be reached.
+// acts there, where the project manager may be reached. A program that a
+// signal closes never drops an edit silently: it keeps what is unsaved in
+// the recovery file RecoveryPath names and says so on standard error.
 //
 // Ownership: one CStopSignals at a time owns the handlers of both signals;
 // it restores the handlers it replaced and closes the pipe when it ends.
 // Threads: Install and the destructor on the GUI thread; the handler in
 // whatever thread a signal lands. Errors: Install answers false (nothing
 // installed) when the pipe or a handler cannot be made, or another object
-// holds the signals already.
+// holds the signals already. RecoveryPath only composes a name.
 #pragma once
 
 #include <signal.h>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QSocketNotifier;
 
-namespace qk5run {
+namespace view {
 
 class CStopSignals {
  public:
@@ -47,4 +50,10 @@ class CStopSignals {
   struct sigaction oldTerm_ {};
 };
 
-}  // namespace qk5run
+// The recovery file of a document that a stop would lose: beside the
+// document, its name with ".recovery" before its extension
+// ("/a/plant.qk" gives "/a/plant.recovery.qk"); for a document without a
+// file, untitled (a name with its extension) in the current folder.
+std::string RecoveryPath(const std::string& document, const std::string& untitled);
+
+}  // namespace view

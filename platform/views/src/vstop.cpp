@@ -1,5 +1,6 @@
-// SIGINT and SIGTERM through a self-pipe (qk5run/stop_signals.h).
-#include "qk5run/stop_signals.h"
+// SIGINT and SIGTERM through a self-pipe, and the recovery files' names
+// (views/vstop.h).
+#include "views/vstop.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,8 +9,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
 
-namespace qk5run {
+namespace view {
 
 namespace {
 
@@ -94,4 +96,14 @@ void CStopSignals::Uninstall() {
   readFd_ = writeFd_ = -1;
 }
 
-}  // namespace qk5run
+std::string RecoveryPath(const std::string& document, const std::string& untitled) {
+  namespace fs = std::filesystem;
+  const fs::path from = document.empty() ? fs::path(untitled) : fs::path(document);
+  fs::path name = from.stem();
+  name += ".recovery";
+  name += from.extension();
+  if (document.empty()) return (fs::current_path() / name).string();
+  return (from.parent_path() / name).string();
+}
+
+}  // namespace view
