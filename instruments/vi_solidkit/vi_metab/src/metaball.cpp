@@ -131,7 +131,16 @@ void CGLMetaBall::ResetOwn() {
     TSelectLock select(*this);
     Balls.clear();
   }
-  GridPoints.assign((GridSize + 1) * (GridSize + 1) * (GridSize + 1), TGridPoint{});
+  FitGrid();
+}
+
+// The grid's points depend on GridSize alone, and every pass evaluates
+// the field and the inner normals anew (the outer normals stay 0): a grid
+// of the right size is kept as it is, and only a new size builds it again.
+void CGLMetaBall::FitGrid() {
+  const std::size_t points = std::size_t(GridSize + 1) * (GridSize + 1) * (GridSize + 1);
+  if (GridPoints.size() == points) return;
+  GridPoints.assign(points, TGridPoint{});
   BuildGrid(GridPoints.data(), GridSize);
 }
 
@@ -245,8 +254,7 @@ void CGLMetaBall::ReadFinalized() {
     TSelectLock select(*this);
     Balls.assign(NumBalls < kMaxBalls ? NumBalls : kMaxBalls, TBall{kDefaultRadius, 0, 0, 0});
   }
-  GridPoints.assign((GridSize + 1) * (GridSize + 1) * (GridSize + 1), TGridPoint{});
-  BuildGrid(GridPoints.data(), GridSize);
+  FitGrid();
   if (Look == kLookReflections && !SphereMapMaterial.IsImage()) {
     char error[kMetaLoaderHigh + 1] = "";
     SphereMapMaterial.LoadImageFromResource(kMetaLoaderHigh, error, 0, 1.0,

@@ -98,6 +98,8 @@ public:
   DWORD TriangleCount = 0;
 
 private:
+  // The grid of GridSize cells, built only when its size changed.
+  void FitGrid();
   void DrawSurface();
 };
 
