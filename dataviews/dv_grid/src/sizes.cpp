@@ -330,12 +330,17 @@ bool CElemSize::OpenDoc(CBMemoryStream& s, std::uint32_t version) {
 
 // --- COverwrite ----------------------------------------------------------------------------------
 
+// The cells are stored from the first owner written on: a grid nobody
+// wrote is all free, whatever its size (the view sizes it before its size
+// lists are set, for a moment to the whole table).
 void COverwrite::ReAlloc(std::int32_t r, std::int32_t c) {
   if (r < 1 || c < 1 || (r == rows && c == cols)) return;
-  std::vector<std::uint16_t> grid(std::size_t(r) * c, kFree);
-  for (std::int32_t y = 0; y < std::min(r, rows); ++y)
-    for (std::int32_t x = 0; x < std::min(c, cols); ++x) grid[std::size_t(y) * c + x] = entries[std::size_t(y) * cols + x];
-  entries.swap(grid);
+  if (!entries.empty()) {
+    std::vector<std::uint16_t> grid(std::size_t(r) * c, kFree);
+    for (std::int32_t y = 0; y < std::min(r, rows); ++y)
+      for (std::int32_t x = 0; x < std::min(c, cols); ++x) grid[std::size_t(y) * c + x] = entries[std::size_t(y) * cols + x];
+    entries.swap(grid);
+  }
   rows = r;
   cols = c;
   count = r * c;
@@ -350,16 +355,20 @@ void COverwrite::Done() {
 
 std::uint32_t COverwrite::GetValue(std::int32_t row, std::int32_t col) const {
   if (row < 0 || col < 0 || row >= rows || col >= cols) return 0xFFFFFFFF;
-  return entries[std::size_t(row) * cols + col];
+  return entries.empty() ? kFree : entries[std::size_t(row) * cols + col];
 }
 
 void COverwrite::SetValue(std::int32_t row, std::int32_t col, std::uint16_t value) {
   if (row < 0 || col < 0 || row >= rows || col >= cols) return;
+  if (entries.empty()) {
+    if (value == kFree) return;
+    entries.assign(std::size_t(count), kFree);
+  }
   entries[std::size_t(row) * cols + col] = value;
 }
 
 void COverwrite::MoveRows(std::int32_t from, std::int32_t to) {
-  if (from == to || from < 0 || to < 0 || rows == 0) return;
+  if (from == to || from < 0 || to < 0 || entries.empty()) return;
   std::vector<std::uint16_t> grid(entries.size(), kFree);
   for (std::int32_t y = 0; y < rows; ++y) {
     const std::int32_t src = y < std::min(from, to) ? y : y - (to - from);
@@ -375,7 +384,7 @@ void COverwrite::MoveRows(std::int32_t from, std::int32_t to) {
 }
 
 void COverwrite::MoveCols(std::int32_t from, std::int32_t to) {
-  if (from == to || from < 0 || to < 0 || cols == 0) return;
+  if (from == to || from < 0 || to < 0 || entries.empty()) return;
   for (std::int32_t y = 0; y < rows; ++y) {
     std::vector<std::uint16_t> row(cols, kFree);
     for (std::int32_t x = 0; x < cols; ++x) {

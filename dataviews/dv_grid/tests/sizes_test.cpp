@@ -159,4 +159,28 @@ TEST(Sizes, OverwriteGrid) {
   EXPECT_EQ(0, o.count);
 }
 
+// A grid sized to a whole table stores nothing until an owner is written;
+// a write then keeps its cell through a shrink and moves like any other.
+TEST(Sizes, OverwriteGridStoresOnFirstOwner) {
+  sw_dlg::COverwrite o;
+  o.ReAlloc(8192, 256);
+  o.MoveRows(0, 3);
+  o.SetValue(5, 5, sw_dlg::COverwrite::kFree);
+  EXPECT_TRUE(o.entries.empty());
+  EXPECT_EQ(sw_dlg::COverwrite::kFree, o.GetValue(8191, 255));
+  EXPECT_EQ(0xFFFFFFFFu, o.GetValue(8192, 0));
+  o.ReAlloc(11, 9);
+  EXPECT_TRUE(o.entries.empty());
+  o.SetValue(2, 3, 7);
+  EXPECT_EQ(99u, o.entries.size());
+  EXPECT_EQ(7u, o.GetValue(2, 3));
+  EXPECT_EQ(sw_dlg::COverwrite::kFree, o.GetValue(2, 4));
+  o.ReAlloc(4, 5);
+  EXPECT_EQ(7u, o.GetValue(2, 3));
+  o.MoveRows(1, 2);
+  EXPECT_EQ(7u, o.GetValue(3, 3));
+  o.InitData();
+  EXPECT_EQ(sw_dlg::COverwrite::kFree, o.GetValue(3, 3));
+}
+
 }  // namespace

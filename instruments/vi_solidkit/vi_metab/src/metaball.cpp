@@ -130,8 +130,16 @@ void CGLMetaBall::ResetOwn() {
     TSelectLock select(*this);
     Balls.clear();
   }
-  GridPoints.assign((GridSize + 1) * (GridSize + 1) * (GridSize + 1), TGridPoint{});
-  BuildGrid(GridPoints.data(), GridSize);
+}
+
+// The grid's points depend on GridSize alone, and every pass evaluates
+// the field and the inner normals anew (the outer normals stay 0): the
+// first pass builds the grid, later ones keep it until the size changes.
+void CGLMetaBall::FitGrid() {
+  if (GridCells == GridSize) return;
+  GridCells = GridSize;
+  GridPoints.assign(std::size_t(GridCells + 1) * (GridCells + 1) * (GridCells + 1), TGridPoint{});
+  BuildGrid(GridPoints.data(), GridCells);
 }
 
 void CGLMetaBall::DisposeMaterials() {
@@ -244,8 +252,6 @@ void CGLMetaBall::ReadFinalized() {
     TSelectLock select(*this);
     Balls.assign(NumBalls < kMaxBalls ? NumBalls : kMaxBalls, TBall{kDefaultRadius, 0, 0, 0});
   }
-  GridPoints.assign((GridSize + 1) * (GridSize + 1) * (GridSize + 1), TGridPoint{});
-  BuildGrid(GridPoints.data(), GridSize);
   if (Look == kLookReflections && !SphereMapMaterial.IsImage()) {
     char error[kMetaLoaderHigh + 1] = "";
     SphereMapMaterial.LoadImageFromResource(kMetaLoaderHigh, error, 0, 1.0,
@@ -270,6 +276,7 @@ void CGLMetaBall::Step() {
 // --- The scene (render thread) ----------------------------------------------------------------
 
 void CGLMetaBall::PrepareField(float& turn) {
+  FitGrid();
   float phase[3];
   {
     vi_3dcommon::TInstrumentLock lock(*this);
@@ -280,17 +287,17 @@ void CGLMetaBall::PrepareField(float& turn) {
     PassBalls = Balls;
   }
   if (Mode == kModeTimeDemo) PlaceDemoBalls(PassBalls.data(), DWORD(PassBalls.size()), phase);
-  EvaluateField(GridPoints.data(), GridSize, PassBalls.data(), DWORD(PassBalls.size()));
+  EvaluateField(GridPoints.data(), GridCells, PassBalls.data(), DWORD(PassBalls.size()));
   turn = phase[2] / kMetaPi * 180;
 }
 
 void CGLMetaBall::DrawSurface() {
   TriangleCount = 0;
   glBegin(GL_TRIANGLES);
-  for (DWORD i = 0; i < GridSize; ++i)
-    for (DWORD j = 0; j < GridSize; ++j)
-      for (DWORD k = 0; k < GridSize; ++k)
-        TriangleCount += PolygoniseCube(GridPoints.data(), GridSize, i, j, k,
+  for (DWORD i = 0; i < GridCells; ++i)
+    for (DWORD j = 0; j < GridCells; ++j)
+      for (DWORD k = 0; k < GridCells; ++k)
+        TriangleCount += PolygoniseCube(GridPoints.data(), GridCells, i, j, k,
                                         [](const float* const (&v)[3], const float* const (&n)[3]) {
                                           for (int c = 0; c < 3; ++c) {
                                             glNormal3fv(n[c]);
@@ -325,7 +332,7 @@ void CGLMetaBall::GLFreeRCResources(glview::CRenderInfo* info) {
 }
 
 void CGLMetaBall::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
-  if (group != PGroupNode || PGroupNode == nullptr || GridPoints.empty()) return;
+  if (group != PGroupNode || PGroupNode == nullptr) return;
   const DWORD o = info->Options;
   glview::GLSetStandardRenderingParameters(o);
   const bool drawn = ((o & glview::roSolid) && SurfaceMaterial.RenderAsSolid()) ||
@@ -351,25 +358,25 @@ void CGLMetaBall::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
 
 void CGLMetaBall::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVolume* volume,
                                         glview::CShadowVolume** volumes, glview::CGroup* group) {
-  if (group != PGroupNode || GridPoints.empty()) return;
+  if (group != PGroupNode) return;
   glview::CShadowVolume& v = ShadowVolume;
   v.DisposeData();
   float turn = 0;
   PrepareField(turn);
   const auto none = [](const float* const (&)[3], const float* const (&)[3]) {};
   std::uint32_t count = 0;
-  for (DWORD i = 0; i < GridSize; ++i)
-    for (DWORD j = 0; j < GridSize; ++j)
-      for (DWORD k = 0; k < GridSize; ++k)
-        count += PolygoniseCube(GridPoints.data(), GridSize, i, j, k, none);
+  for (DWORD i = 0; i < GridCells; ++i)
+    for (DWORD j = 0; j < GridCells; ++j)
+      for (DWORD k = 0; k < GridCells; ++k)
+        count += PolygoniseCube(GridPoints.data(), GridCells, i, j, k, none);
   if (count > 0) {
     v.AllocateVertices(std::int32_t(3 * count), 0);
     v.AllocateTriangles(std::int32_t(count));
     std::uint32_t t = 0;
-    for (DWORD i = 0; i < GridSize; ++i)
-      for (DWORD j = 0; j < GridSize; ++j)
-        for (DWORD k = 0; k < GridSize; ++k)
-          PolygoniseCube(GridPoints.data(), GridSize, i, j, k,
+    for (DWORD i = 0; i < GridCells; ++i)
+      for (DWORD j = 0; j < GridCells; ++j)
+        for (DWORD k = 0; k < GridCells; ++k)
+          PolygoniseCube(GridPoints.data(), GridCells, i, j, k,
                          [&](const float* const (&p)[3], const float* const (&)[3]) {
                            for (int c = 0; c < 3; ++c)
                              v.SourceVertices[3 * t + c] = glview::TVertex{p[c][0], p[c][1], p[c][2]};

@@ -94,10 +94,14 @@ public:
   DWORD NumBallsConst = qk_vinst::kLiteralConst;
   std::vector<TBall> Balls;             // written under SelectCS
   std::vector<TGridPoint> GridPoints;   // the render thread's
+  DWORD GridCells = 0;                  // the render thread's: the cells of GridPoints
   std::vector<TBall> PassBalls;         // the render thread's copy
   DWORD TriangleCount = 0;
 
 private:
+  // The grid of GridSize cells (render thread), built by the first pass
+  // and again only when its size changed.
+  void FitGrid();
   void DrawSurface();
 };
 
