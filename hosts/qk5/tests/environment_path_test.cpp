@@ -323,6 +323,9 @@ TEST_F(EnvironmentPath, ThePlantIsEditedCompiledRunSavedAndOpenedAgain) {
     // writer has a layout of its own).
     ToPage(qke_com::pgVisual);
     ASSERT_EQ(DWORD(qke_com::pgVisual), ide->ActivePage());
+    // Unchanged structures leave the source as it stands: marked changed,
+    // the page change writes it from them.
+    ide->SetSaved(qke_com::edStructures, false);
     ToPage(qke_com::pgText);
     const std::string written = SourceText();
     ToPage(qke_com::pgVisual);
