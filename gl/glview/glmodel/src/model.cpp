@@ -127,8 +127,12 @@ BOOLEAN CGLModel::BeginReading(DWORD errHigh, char* err, DWORD pathHigh, const c
       glstream::SetError(errHigh, err, glview_::_Unknowm_model_file_format.data());
       return 0;
     }
-    if (!rtbase::RedLocate(pathHigh, path, glstream::kPathHigh, filePath.data())) {
-      rtbase::StrAssign(glstream::kPathHigh, filePath.data(), pathHigh, path);
+    if (!rtbase::RedLocate(pathHigh, path, glstream::kPathHigh, filePath.data()) &&
+        !rtbase::StrAssignTerminated(pathHigh, path, glstream::kPathHigh, filePath.data())) {
+      filePath[0] = 0;
+      glstream::SetError(errHigh, err, glview_::_Unable_to_open_file.data());
+      glstream::AppendPathTooLong(errHigh, err);
+      return 0;
     }
     char name[glstream::kPathHigh + 1];
     rtbase::PathSplitName(glstream::kPathHigh, filePath.data(), glstream::kPathHigh, directory.data(),

@@ -110,8 +110,14 @@ BOOLEAN ReadObjMaterialLibrary(CGLModel* model, DWORD errHigh, char* err, glstre
   CStream lib;
   char libPath[glstream::kPathHigh + 1] = {};
   if (resource == nullptr) {
-    rtbase::RedJoinPath(glstream::kPathHigh, libPath, glstream::kPathHigh, model->directory.data(),
-                        glstream::kPathHigh, model->mtlLibrary.data());
+    if (!rtbase::RedJoinPath(glstream::kPathHigh, libPath, glstream::kPathHigh, model->directory.data(),
+                             glstream::kPathHigh, model->mtlLibrary.data())) {
+      SetError(errHigh, err, glview_::_Unable_to_open_materials_library.data());
+      AppendError(errHigh, err, " ");
+      AppendError(errHigh, err, model->mtlLibrary.data());
+      glstream::AppendPathTooLong(errHigh, err);
+      return 0;
+    }
     if (!lib.LoadASCII(errHigh, err, glstream::kPathHigh, libPath)) {
       SetError(errHigh, err, glview_::_Unable_to_open_materials_library.data());
       AppendError(errHigh, err, " ");
@@ -195,9 +201,14 @@ BOOLEAN ReadObjMaterialLibrary(CGLModel* model, DWORD errHigh, char* err, glstre
         }
         if (resource == nullptr) {
           char texPath[glstream::kPathHigh + 1];
-          rtbase::RedJoinPath(glstream::kPathHigh, texPath, glstream::kPathHigh, model->directory.data(),
-                              kTextHigh, text);
-          if (!m.IsImage() && !m.LoadImageFromFile(errHigh, err, 0, 1.0, texPath, nullptr)) {
+          if (!rtbase::RedJoinPath(glstream::kPathHigh, texPath, glstream::kPathHigh, model->directory.data(),
+                                   kTextHigh, text)) {
+            SetError(errHigh, err, glview_::_Unable_to_open_texture_file.data());
+            AppendError(errHigh, err, " ");
+            AppendError(errHigh, err, text);
+            glstream::AppendPathTooLong(errHigh, err);
+            ok = 0;
+          } else if (!m.IsImage() && !m.LoadImageFromFile(errHigh, err, 0, 1.0, texPath, nullptr)) {
             SetError(errHigh, err, glview_::_Unable_to_open_texture_file.data());
             AppendError(errHigh, err, " ");
             AppendError(errHigh, err, texPath);

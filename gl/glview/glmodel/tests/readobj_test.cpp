@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "model_fixture.h"
+#include "utilkit/sysmsg.h"
+#include "w32/errors.h"
 
 namespace {
 
@@ -222,6 +224,41 @@ TEST_F(ObjReader, LibraryFailures) {
   EXPECT_FALSE(ReadText("c.obj", std::string("mtllib tex.mtl\n") + kQuad + "f 1 2 3\n"));
   EXPECT_EQ(std::string(err_), "Nelze otevřít soubor textury "_cz + dir + "\\missing.png");
   EXPECT_EQ(model_.mesh, nullptr);
+}
+
+TEST_F(ObjReader, ALibraryOrTextureWhosePathIsTooLongIsRefusedWithItsReason) {
+  // A model in a folder of 250 characters: its own path fits, the joins of
+  // the folder with the names below do not.
+  const std::string base = dir_.string() + "/";
+  ASSERT_LT(base.size(), 240u);
+  const fs::path folder = base + std::string(250 - base.size(), 'f');
+  ASSERT_EQ(folder.string().size(), 250u);
+  fs::create_directories(folder);
+  auto write = [&](const std::string& name, const std::string& text) {
+    const fs::path p = folder / name;
+    std::ofstream(p, std::ios::binary) << text;
+    return p.string();
+  };
+  char reason[512];
+  utilkit::GetSystemErrorText(w32::ERROR_FILENAME_EXCED_RANGE, 511, reason);
+  ASSERT_NE(reason[0], 0);
+
+  EXPECT_FALSE(Read(write("m.obj", std::string("mtllib missing_library.mtl\n") + kQuad + "f 1 2 3\n")));
+  EXPECT_EQ(std::string(err_), "Nelze otevřít knihovnu materiálů missing_library.mtl "_cz + std::string(reason));
+  EXPECT_EQ(model_.mesh, nullptr);
+  model_.DisposeModel();
+
+  write("t.mtl", "newmtl t\nmap_Kd a_texture_named_at_length.png\n");
+  EXPECT_FALSE(Read(write("t.obj", std::string("mtllib t.mtl\n") + kQuad + "f 1 2 3\n")));
+  EXPECT_EQ(std::string(err_), "Nelze otevřít soubor textury a_texture_named_at_length.png "_cz + std::string(reason));
+  EXPECT_EQ(model_.mesh, nullptr);
+  model_.DisposeModel();
+
+  // A model path of 260 characters is refused before it is opened.
+  const std::string longName = base + std::string(260 - base.size() - 4, 'n') + ".obj";
+  ASSERT_EQ(longName.size(), 260u);
+  EXPECT_FALSE(Read(longName));
+  EXPECT_EQ(std::string(err_), "Nelze otevřít soubor "_cz + std::string(reason));
 }
 
 TEST_F(ObjReader, ModelFilesAreChosenByTheirExtension) {

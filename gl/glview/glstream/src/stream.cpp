@@ -12,6 +12,8 @@
 #include "rtbase/str.h"
 #include "utilkit/resource.h"
 #include "utilkit/storage_new.h"
+#include "utilkit/sysmsg.h"
+#include "w32/errors.h"
 
 namespace glstream {
 
@@ -111,6 +113,13 @@ void SetError(DWORD errHigh, char* err, const char* text) {
 void AppendError(DWORD errHigh, char* err, const char* text) {
   if (err == nullptr) return;
   rtbase::StrAppend(errHigh, err, TextLength(text), text);
+}
+
+void AppendPathTooLong(DWORD errHigh, char* err) {
+  char reason[kReaderTextHigh + 1];
+  utilkit::GetSystemErrorText(w32::ERROR_FILENAME_EXCED_RANGE, kReaderTextHigh, reason);
+  AppendError(errHigh, err, " ");
+  AppendError(errHigh, err, reason);
 }
 
 // --- CModelOptions ------------------------------------------------------------------------

@@ -328,6 +328,8 @@ class CResourceOBJ {
 // Error texts of the readers: text replaces the buffer's, or follows it.
 void SetError(DWORD errHigh, char* err, const char* text);
 void AppendError(DWORD errHigh, char* err, const char* text);
+// A space and the system's text for a path that does not fit a path buffer.
+void AppendPathTooLong(DWORD errHigh, char* err);
 
 // The module's run-once initialiser; later calls only count.
 void Init_();
