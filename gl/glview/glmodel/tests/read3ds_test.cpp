@@ -196,6 +196,35 @@ TEST_F(Reader3DS, DamagedFilesFailAndLeaveTheModelEmpty) {
   }
 }
 
+// Named objects nested levels deep, a triangle object in the innermost.
+std::string Nested3DS(std::size_t levels) {
+  std::string inner = Object3DS("leaf", {Vertices3DS(kTriangleCorners), Faces3DS({{0, 1, 2}})}).Bytes();
+  // Each further level wraps the one inside it: a header and a name.
+  std::string heads;
+  for (std::size_t k = 1; k < levels; ++k) {
+    const std::size_t length = 8 * (levels - k) + inner.size();
+    heads += Chunk3DS::U16(0x4000) + Chunk3DS::U32(static_cast<std::uint32_t>(length)) + Chunk3DS::Str("o");
+  }
+  Chunk3DS editor{0x3D3D, heads + inner, {}};
+  return Chunk3DS{0x4D4D, "", {{0x0002, Chunk3DS::U32(3), {}}, editor}}.Bytes();
+}
+
+TEST_F(Reader3DS, NestingOfNamedObjectsIsBounded) {
+  // 64 levels read, with the innermost mesh; one more, or ten thousand (a
+  // file of some 80 KB), are refused with the reader's message.
+  ASSERT_TRUE(ReadText("deep.3ds", Nested3DS(64))) << err_;
+  ASSERT_NE(model_.mesh, nullptr);
+  EXPECT_STREQ(model_.mesh->name.data(), "leaf");
+  EXPECT_EQ(model_.mesh->numTriangles, 1u);
+  model_.DisposeModel();
+  for (std::size_t levels : {65u, 10000u}) {
+    SCOPED_TRACE(levels);
+    EXPECT_FALSE(ReadText("deeper.3ds", Nested3DS(levels)));
+    EXPECT_EQ(std::string(err_), "Nesprávný formát 3DS souboru"_cz);
+    EXPECT_EQ(model_.mesh, nullptr);
+  }
+}
+
 TEST_F(Reader3DS, TheFloatingPointSettingIsRestoredAfterAReading) {
   const std::uint32_t before = rtbase::EnableFloatExceptions();
   const std::uint32_t enabled = rtbase::GetFloatControl();
