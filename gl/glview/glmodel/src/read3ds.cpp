@@ -331,7 +331,7 @@ E3DS C3DSReader::MaterialEntry(DWORD end) {
       case kChunkSpecular: r = Color(chunkEnd, &m.Specular); break;
       case kChunkShininess:
         r = Percent(chunkEnd, &percent);
-        m.Shininess = percent * kShininessPerPercent;
+        m.Shininess = glview::ClampShininess(percent * kShininessPerPercent);
         break;
       case kChunkTransparency:
         r = Percent(chunkEnd, &percent);

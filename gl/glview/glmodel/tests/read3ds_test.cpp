@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,26 @@ TEST_F(Reader3DS, ColoursAndPercentages) {
   EXPECT_FLOAT_EQ(m.Specular[1], 0.5f);
   EXPECT_FLOAT_EQ(m.Shininess, 64.0f);
   EXPECT_FLOAT_EQ(m.Opacity, 0.75f);
+}
+
+TEST_F(Reader3DS, ShininessOutsideWhatOpenGLTakesIsClamped) {
+  struct {
+    Chunk3DS percent;
+    float shininess;
+  } cases[] = {
+      {Color(0x0030, Chunk3DS::U16(100)), 128.0f},
+      {Color(0x0030, Chunk3DS::U16(150)), 128.0f},
+      {Color(0x0030, Chunk3DS::U16(65535)), 128.0f},
+      {Color(0x0031, Chunk3DS::F32(-10)), 0.0f},
+      {Color(0x0031, Chunk3DS::F32(std::numeric_limits<float>::quiet_NaN())), 0.0f},
+  };
+  for (auto& c : cases) {
+    ASSERT_TRUE(ReadText("s.3ds", File3DS({Material("shiny", {{0xA040, "", {c.percent}}}),
+                                            Object3DS("t", {Vertices3DS(kTriangleCorners), Faces3DS({{0, 1, 2}})})})))
+        << err_;
+    EXPECT_EQ(model_.mesh->materials[0].Shininess, c.shininess) << c.percent.data.size();
+    model_.DisposeModel();
+  }
 }
 
 TEST_F(Reader3DS, TwoObjectsMakeARingOfMeshesSharingTheMaterials) {
