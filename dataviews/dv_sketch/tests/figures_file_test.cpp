@@ -185,6 +185,36 @@ void AddFigures(CPicture& p) {
   add(outer);
 }
 
+// A drawing of the figures made by this build, as saved.
+std::vector<std::uint8_t> FiguresSaved() {
+  auto* made = static_cast<CPicture*>(InitDataView());
+  AddFigures(*made);
+  const std::vector<std::uint8_t> bytes = Saved(*made);
+  vdata::CDataView* mv = made;
+  mv->Done();
+  delete mv;
+  return bytes;
+}
+
+// A new drawing opened from the bytes of a file; null when refused.
+CPicture* Opened(const std::vector<std::uint8_t>& bytes) {
+  vstream::CMemoryStream s;
+  s.WrBin(static_cast<std::uint32_t>(bytes.size()), bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  s.Seek(0);
+  auto* p = static_cast<CPicture*>(InitDataView());
+  if (p->OpenDoc(&s)) return p;
+  vdata::CDataView* v = p;
+  v->Done();
+  delete v;
+  return nullptr;
+}
+
+void Close(CPicture* p) {
+  vdata::CDataView* v = p;
+  v->Done();
+  delete v;
+}
+
 // Every object's box and points (a group's members after it), plain.
 void AddGeometry(CDrawingObject& o, std::vector<std::int64_t>& g) {
   for (std::uint32_t v : {o.X, o.Y}) g.push_back(std::int64_t{v} - draw_pro::kBias);
@@ -220,12 +250,7 @@ class FiguresFile : public ::testing::Test {
 
 TEST_F(FiguresFile, GoldenDrawingOpensPaintsAndSavesByteForByte) {
   // The writer of this build makes the same drawing as the golden file.
-  auto* made = static_cast<CPicture*>(InitDataView());
-  AddFigures(*made);
-  const std::vector<std::uint8_t> bytes = Saved(*made);
-  vdata::CDataView* mv = made;
-  mv->Done();
-  delete mv;
+  const std::vector<std::uint8_t> bytes = FiguresSaved();
   if (UpdateGoldens()) {
     std::ofstream(kFiguresDrawing, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -284,18 +309,8 @@ TEST_F(FiguresFile, GoldenDrawingOpensPaintsAndSavesByteForByte) {
 TEST_F(FiguresFile, EveryFigureReopensWhereItWasMadeAlsoAfterAMoveAcrossTheOrigin) {
   // The figures as a file holds them (an ellipse's or an arc's odd size
   // is kept as its centre and half size, so the first save evens it).
-  auto* first = static_cast<CPicture*>(InitDataView());
-  AddFigures(*first);
-  const std::vector<std::uint8_t> firstBytes = Saved(*first);
-  vdata::CDataView* fv = first;
-  fv->Done();
-  delete fv;
-  vstream::CMemoryStream firstStream;
-  firstStream.WrBin(static_cast<std::uint32_t>(firstBytes.size()), firstBytes.data(),
-                    static_cast<std::uint32_t>(firstBytes.size()));
-  firstStream.Seek(0);
-  auto* made = static_cast<CPicture*>(InitDataView());
-  ASSERT_TRUE(made->OpenDoc(&firstStream));
+  CPicture* made = Opened(FiguresSaved());
+  ASSERT_NE(made, nullptr);
   const auto d = made->Dimension();
   const auto w = static_cast<std::uint32_t>(d.x), h = static_cast<std::uint32_t>(d.y);
   for (std::int32_t shift : {0, -700, -1500}) {
@@ -310,24 +325,17 @@ TEST_F(FiguresFile, EveryFigureReopensWhereItWasMadeAlsoAfterAMoveAcrossTheOrigi
     const std::vector<std::int64_t> want = Geometry(*made);
     std::vector<std::uint8_t> bytes = Saved(*made);
     for (int round = 0; round < 2; ++round) {
-      vstream::CMemoryStream s;
-      s.WrBin(static_cast<std::uint32_t>(bytes.size()), bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-      s.Seek(0);
-      auto* back = static_cast<CPicture*>(InitDataView());
-      ASSERT_TRUE(back->OpenDoc(&s));
+      CPicture* back = Opened(bytes);
+      ASSERT_NE(back, nullptr);
       const std::vector<std::int64_t> got = Geometry(*back);
       ASSERT_EQ(got.size(), want.size());
       for (std::size_t i = 0; i < got.size(); ++i)
         EXPECT_EQ(got[i], want[i]) << "round " << round << ", value " << i;
       bytes = Saved(*back);
-      vdata::CDataView* bv = back;
-      bv->Done();
-      delete bv;
+      Close(back);
     }
   }
-  vdata::CDataView* mv = made;
-  mv->Done();
-  delete mv;
+  Close(made);
 }
 
 TEST_F(FiguresFile, DeepGroupsAndFullPointListsFromFiles) {
