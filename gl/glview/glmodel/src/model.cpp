@@ -121,7 +121,8 @@ BOOLEAN CGLModel::BeginReading(DWORD errHigh, char* err, DWORD pathHigh, const c
   }
   if (resource != nullptr) {
     if (!resource->LoadObjResource(errHigh, err)) return 0;
-    stream->ConnectToExtermalData(resource->objData, resource->objSize);
+    if (binary) stream->ConnectToExtermalData(resource->objData, resource->objSize);
+    else stream->CopyText(resource->objData, resource->objSize);
   } else {
     if (!rtbase::PathHasExt(pathHigh, path, 2, extension)) {
       glstream::SetError(errHigh, err, glview_::_Unknowm_model_file_format.data());

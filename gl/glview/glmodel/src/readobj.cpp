@@ -127,7 +127,7 @@ BOOLEAN ReadObjMaterialLibrary(CGLModel* model, DWORD errHigh, char* err, glstre
     }
   } else {
     if (!resource->LoadMtlResource(errHigh, err)) return 0;
-    lib.ConnectToExtermalData(resource->mtlData, resource->mtlSize);
+    lib.CopyText(resource->mtlData, resource->mtlSize);
     rtbase::StrAssign(glstream::kPathHigh, libPath, glstream::kPathHigh, model->mtlLibrary.data());
   }
   SetError(errHigh, err, glview_::_File.data());

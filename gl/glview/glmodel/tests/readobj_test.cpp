@@ -8,6 +8,7 @@
 
 #include "model_fixture.h"
 #include "utilkit/sysmsg.h"
+#include "w32/resource.h"
 #include "w32/errors.h"
 
 namespace {
@@ -133,6 +134,27 @@ TEST_F(ObjReader, ShininessOutsideWhatOpenGLTakesIsClamped) {
   EXPECT_FLOAT_EQ(model_.mesh->materials[1].Shininess, 128.0f);
   EXPECT_FLOAT_EQ(model_.mesh->materials[2].Shininess, 0.0f);
   EXPECT_FLOAT_EQ(model_.mesh->materials[3].Shininess, 64.0f);
+}
+
+// A model and its library in the program's resources, neither ending with
+// a line end.
+const char kEndlessObj[] = "mtllib r.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 25\nusemtl a\nf 1 2 3";
+const char kEndlessMtl[] = "newmtl a\nNs 100";
+const w32::ResourceEntry kEndless[] = {
+    {0, 41, nullptr, kEndlessObj, sizeof kEndlessObj - 1, u"OBJENDLESS"},
+    {0, 42, nullptr, kEndlessMtl, sizeof kEndlessMtl - 1, u"OBJENDLESS"},
+};
+const w32::ResourceTable kEndlessTable(kEndless);
+
+TEST_F(ObjReader, TheLastLineOfAResourceIsReadWholeToo) {
+  glstream::CResourceOBJ res;
+  res.SetObj(w32::ModuleOfAddress(kEndless), 10, "OBJENDLESS", 41);
+  res.SetMtl(5, "r.mtl", 10, "OBJENDLESS", 42);
+  ASSERT_TRUE(model_.ReadOBJ(kErrHigh, err_, 0, "", &res)) << err_;
+  EXPECT_EQ(model_.mesh->numTriangles, 1u);
+  EXPECT_EQ(model_.mesh->vertices[2].z, 25.0f);
+  EXPECT_FLOAT_EQ(model_.mesh->materials[0].Shininess, 100.0f * 128.0f / 1000.0f);
+  res.DisposeData();
 }
 
 TEST_F(ObjReader, SLOW_AModelOfMoreThan2To24VerticesIsRefusedBeforeItIsAllocated) {

@@ -27,6 +27,8 @@ std::atomic<DWORD> g_streamInitCalls{0};
 // The test of IsASCIIFile looks at this many bytes.
 constexpr DWORD kAsciiProbe = 256;
 constexpr unsigned char kTab = 9, kLf = 10, kCr = 13, kSpace = 32;
+// A text this long leaves no room for the line feed after it.
+constexpr DWORD kMaxTextCopy = 0xFFFFFFFF;
 constexpr unsigned char kLastAscii = 127;
 
 bool IsWhiteByte(unsigned char c) { return c == kTab || c == kLf || c == kCr || c == kSpace; }
@@ -269,6 +271,17 @@ void CStream::ConnectToExtermalData(const void* data, DWORD dataSize) {
   size = dataSize;
   externalData = 1;
   position = lineEnd = 0;
+}
+
+void CStream::CopyText(const void* data, DWORD dataSize) {
+  DisposeData();
+  if (data == nullptr || dataSize == 0 || dataSize == kMaxTextCopy) return;
+  unsigned char* copy = nullptr;
+  rtbase::StorageAllocate(copy, dataSize + 1);
+  std::memcpy(copy, data, dataSize);
+  copy[dataSize] = kLf;
+  textData = copy;
+  size = dataSize + 1;
 }
 
 void CStream::DisposeData() {

@@ -139,6 +139,9 @@ class CStream {
   virtual void Seek(DWORD pos);
   // Reads the caller's block (not copied, never freed here).
   virtual void ConnectToExtermalData(const void* data, DWORD dataSize);
+  // Reads a copy of the caller's text with a line feed after it, as a text
+  // file is loaded (a resource's last line is read whole, as a file's).
+  void CopyText(const void* data, DWORD dataSize);
   virtual void DisposeData();
 
   // --- OBJ and MTL text -----------------------------------------------------------
