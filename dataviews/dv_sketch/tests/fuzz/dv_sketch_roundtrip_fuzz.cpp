@@ -70,6 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   in.Init(data, static_cast<std::uint32_t>(size));
   if (!first.picture->OpenDoc(&in)) return 0;
   dv_sketch::CPicture& p = *first.picture;
+  // Every figure's fractions taken anew, as any edit of it takes them: a
+  // figure whose record keeps its centre and half size (an ellipse, an
+  // arc) has an even size from here on.
+  const auto d = p.Dimension();
+  for (CDrawingObject* o : Figures(p)) {
+    o->UpdateRelative(static_cast<std::uint32_t>(d.x), static_cast<std::uint32_t>(d.y));
+    o->ApplyRelative(static_cast<std::uint32_t>(d.x), static_cast<std::uint32_t>(d.y));
+  }
   // A move that takes figures near the origin across it, from the input.
   const std::int32_t dx = -static_cast<std::int32_t>(size % 1013) - 1, dy = static_cast<std::int32_t>(size % 89) - 44;
   MoveEverything(p, dx, dy);
