@@ -1306,8 +1306,13 @@ void CPointListObject::BuildRegularPolygon() {
   for (std::uint32_t k = 1; k < PointCount; ++k) {
     const double theta = theta0 + 2 * std::numbers::pi * k / PointCount;
     const std::int32_t ox = Round(r * std::sin(theta)), oy = Round(r * std::cos(theta));
-    Points[k] = {draw_pro::AbsCoord(static_cast<std::int32_t>(cx) + sign * ox, 0),
-                 draw_pro::AbsCoord(static_cast<std::int32_t>(cy) + sign * oy, 0)};
+    // Places wrap modulo 2^32, as the biased coordinates do, also where a
+    // vertex lies past an end of the range.
+    const auto place = [sign](double c, std::int32_t offset) {
+      const std::int64_t v = static_cast<std::int64_t>(c) + std::int64_t{sign} * offset;
+      return draw_pro::AbsCoord(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)), 0);
+    };
+    Points[k] = {place(cx, ox), place(cy, oy)};
   }
 }
 
