@@ -2247,7 +2247,10 @@ CGroupObject::~CGroupObject() {
 }
 
 void CGroupObject::ToDrawing(std::int32_t sign) {
-  const auto gx = static_cast<std::uint32_t>(sign * Coord(X)), gy = static_cast<std::uint32_t>(sign * Coord(Y));
+  // The move wraps modulo 2^32, as the biased coordinates do (a group at
+  // the end of the range moves by its whole offset).
+  const auto s = static_cast<std::uint32_t>(sign);
+  const std::uint32_t gx = s * static_cast<std::uint32_t>(Coord(X)), gy = s * static_cast<std::uint32_t>(Coord(Y));
   for (vlist::CBListElem* e = Members.first; e != nullptr; e = e->next)
     static_cast<CGroupMember*>(e)->Object->Move(gx, gy);
 }
