@@ -55,6 +55,12 @@ TBox BoxOf(const CDrawingObject& o) {
   return {std::int64_t{o.X} - draw_pro::kBias, std::int64_t{o.Y} - draw_pro::kBias, o.Width, o.Height};
 }
 
+// A point list without points has no place of its own to keep.
+bool Placed(const CDrawingObject& o) {
+  const auto* l = dynamic_cast<const draw_obj::CPointListObject*>(&o);
+  return l == nullptr || l->PointCount != 0;
+}
+
 bool Exact(const TBox& b, const dv_sketch::CPicture& p) {
   const auto d = p.Dimension();
   const auto in = [](std::int64_t v) { return v > -kExactRange && v < kExactRange; };
@@ -102,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<CDrawingObject*> back = Figures(*second.picture);
   QK_FUZZ_CHECK(back.size() == moved.size());
   for (std::size_t i = 0; i < back.size(); ++i)
-    if (Exact(moved[i], p)) QK_FUZZ_CHECK(BoxOf(*back[i]) == moved[i]);
+    if (Exact(moved[i], p) && Placed(*back[i])) QK_FUZZ_CHECK(BoxOf(*back[i]) == moved[i]);
   QK_FUZZ_CHECK(sketch_fuzz::Save(*second.picture) == image);
   return 0;
 }
