@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "qk/types.h"
+#include "w32/errors.h"
 
 namespace rtbase::pathutil {
 
@@ -45,6 +46,22 @@ inline void PutW(DWORD n, char16_t* dst, std::u16string_view text) {
   std::size_t k = text.size() < cap ? text.size() : cap;
   for (std::size_t i = 0; i < k; ++i) dst[i] = text[i];
   if (k < cap) dst[k] = 0;
+}
+
+// dst := a whole path with its terminator. A path that does not fit is
+// refused rather than cut (a cut path names another file): dst gets the
+// empty text, the last error is ERROR_FILENAME_EXCED_RANGE, and the answer
+// is false.
+inline bool PutPath(DWORD n, char* dst, std::string_view text) {
+  if (!dst) return false;
+  if (text.size() > n) {
+    dst[0] = 0;
+    w32::SetLastError(w32::ERROR_FILENAME_EXCED_RANGE);
+    return false;
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) dst[i] = text[i];
+  dst[text.size()] = 0;
+  return true;
 }
 
 // Index where the file name (the part after the last separator) starts.

@@ -20,9 +20,8 @@ namespace {
 using rtbase::pathutil::IsSep;
 using rtbase::pathutil::kMaxPathChars;
 using rtbase::pathutil::Put;
+using rtbase::pathutil::PutPath;
 using rtbase::pathutil::View;
-
-constexpr std::size_t kFullPathChars = kMaxPathChars + 1;  // 260
 
 std::string Backslashed(std::string_view s) {
   std::string out(s);
@@ -105,7 +104,6 @@ std::string FullPathOf(std::string_view nameIn, bool useCurrentDir, std::string_
     result += comp;
     if (hasSep) result += '\\';
   }
-  if (result.size() > kFullPathChars) result.resize(kFullPathChars);
   return result;
 }
 
@@ -233,44 +231,37 @@ void CRed2A::Load(DWORD n, const char* name) {
   rtbase::FileClose(h);
 }
 
-void CRed2A::MakeFullPath(DWORD n, const char* name, DWORD np, char* path, BOOL useCurrentDir) {
-  Put(np, path, FullPathOf(View(n, name), useCurrentDir != 0, View(kMaxPathChars, baseDir)));
+BOOL CRed2A::MakeFullPath(DWORD n, const char* name, DWORD np, char* path, BOOL useCurrentDir) {
+  return PutPath(np, path, FullPathOf(View(n, name), useCurrentDir != 0, View(kMaxPathChars, baseDir)));
 }
 
-void CRed2A::FullPath(DWORD n, const char* name, DWORD np, char* path) {
-  MakeFullPath(n, name, np, path, 1);
+BOOL CRed2A::FullPath(DWORD n, const char* name, DWORD np, char* path) {
+  return MakeFullPath(n, name, np, path, 1);
 }
 
-void CRed2A::MakeJoinedPath(DWORD np, char* path, DWORD nd, const char* dir, DWORD nn, const char* name,
+BOOL CRed2A::MakeJoinedPath(DWORD np, char* path, DWORD nd, const char* dir, DWORD nn, const char* name,
                             BOOL useCurrentDir) {
-  Put(np, path,
-      JoinedPathOf(View(nd, dir), View(nn, name), useCurrentDir != 0, View(kMaxPathChars, baseDir)));
+  return PutPath(np, path,
+                 JoinedPathOf(View(nd, dir), View(nn, name), useCurrentDir != 0, View(kMaxPathChars, baseDir)));
 }
 
-void CRed2A::JoinPath(DWORD np, char* path, DWORD nd, const char* dir, DWORD nn, const char* name) {
-  MakeJoinedPath(np, path, nd, dir, nn, name, 1);
+BOOL CRed2A::JoinPath(DWORD np, char* path, DWORD nd, const char* dir, DWORD nn, const char* name) {
+  return MakeJoinedPath(np, path, nd, dir, nn, name, 1);
 }
 
 BOOL CRed2A::Search(BOOL tryGiven, DWORD n, const char* name, DWORD np, char* path) {
   std::string nm(View(n, name));
   std::string_view base = View(kMaxPathChars, baseDir);
-  if (tryGiven && Exists(nm)) {
-    Put(np, path, FullPathOf(nm, true, base));
-    return 1;
-  }
+  if (tryGiven && Exists(nm)) return PutPath(np, path, FullPathOf(nm, true, base)) ? 1 : 0;
   if (IsAbsolute(nm)) {
     if (!Exists(nm)) return 0;
-    Put(np, path, nm);
-    return 1;
+    return PutPath(np, path, nm) ? 1 : 0;
   }
   for (TRedRule* r = rules; r; r = r->next) {
     if (!r->dirs || !Matches(nm, r->pattern)) continue;
     for (TRedDir* d = r->dirs; d; d = d->next) {
       std::string p = JoinedPathOf(View(kMaxPathChars, d->dir), nm, false, base);
-      if (Exists(p)) {
-        Put(np, path, p);
-        return 1;
-      }
+      if (Exists(p)) return PutPath(np, path, p) ? 1 : 0;
     }
   }
   std::string def(View(kMaxPathChars, defaultDir));
@@ -278,8 +269,7 @@ BOOL CRed2A::Search(BOOL tryGiven, DWORD n, const char* name, DWORD np, char* pa
   if (!IsSep(def.back())) def += '\\';
   std::string p = FullPathOf(def + nm, false, base);
   if (!Exists(p)) return 0;
-  Put(np, path, p);
-  return 1;
+  return PutPath(np, path, p) ? 1 : 0;
 }
 
 BOOL CRed2A::Find(DWORD n, const char* name, DWORD np, char* path) { return Search(1, n, name, np, path); }
@@ -295,14 +285,10 @@ BOOL CRed2A::GetFullPath(DWORD n, const char* name, DWORD np, char* path) {
 BOOL CRed2A::Resolve(DWORD n, const char* name, DWORD np, char* path) {
   std::string nm(View(n, name));
   std::string_view base = View(kMaxPathChars, baseDir);
-  if (IsAbsolute(nm)) {
-    Put(np, path, FullPathOf(nm, false, base));
-    return 1;
-  }
+  if (IsAbsolute(nm)) return PutPath(np, path, FullPathOf(nm, false, base)) ? 1 : 0;
   for (TRedRule* r = rules; r; r = r->next) {
     if (!r->dirs || !Matches(nm, r->pattern)) continue;
-    Put(np, path, JoinedPathOf(View(kMaxPathChars, r->dirs->dir), nm, false, base));
-    return 1;
+    return PutPath(np, path, JoinedPathOf(View(kMaxPathChars, r->dirs->dir), nm, false, base)) ? 1 : 0;
   }
   std::string p = nm;
   std::string def(View(kMaxPathChars, defaultDir));
@@ -310,8 +296,7 @@ BOOL CRed2A::Resolve(DWORD n, const char* name, DWORD np, char* path) {
     if (!IsSep(def.back())) def += '\\';
     p = def + nm;
   }
-  Put(np, path, FullPathOf(p, false, base));
-  return 1;
+  return PutPath(np, path, FullPathOf(p, false, base)) ? 1 : 0;
 }
 
 namespace {
@@ -401,9 +386,11 @@ void InitDefaultTable() {
 
 void RedLoad(DWORD n, const char* name) { Table().Load(n, name); }
 void RedClear() { Table().Clear(); }
-void RedFullPath(DWORD n, const char* name, DWORD np, char* path) { Table().MakeFullPath(n, name, np, path, 1); }
-void RedJoinPath(DWORD np, char* path, DWORD nd, const char* dir, DWORD nn, const char* name) {
-  Table().MakeJoinedPath(np, path, nd, dir, nn, name, 1);
+BOOL RedFullPath(DWORD n, const char* name, DWORD np, char* path) {
+  return Table().MakeFullPath(n, name, np, path, 1);
+}
+BOOL RedJoinPath(DWORD np, char* path, DWORD nd, const char* dir, DWORD nn, const char* name) {
+  return Table().MakeJoinedPath(np, path, nd, dir, nn, name, 1);
 }
 BOOL RedLocate(DWORD n, const char* name, DWORD np, char* path) { return Table().Locate(n, name, np, path); }
 BOOL RedResolve(DWORD n, const char* name, DWORD np, char* path) { return Table().Resolve(n, name, np, path); }

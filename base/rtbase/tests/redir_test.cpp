@@ -9,6 +9,7 @@
 
 #include "qk/cp1250.h"
 #include "tmpdir.h"
+#include "w32/errors.h"
 
 namespace {
 
@@ -54,11 +55,52 @@ TEST(RedFullPath, Normalises) {
   std::string cwd = std::filesystem::current_path();
   EXPECT_EQ(Full(t, "q.txt", true), Bs(cwd) + "\\q.txt");
 
-  // The result is cut at 260 characters.
-  std::string longName = "C:\\" + std::string(300, 'n');
-  char out[300];
-  t.MakeFullPath(QK_BS(longName), 299, out, 1);
-  EXPECT_EQ(Str(out).size(), 260u);
+  // A path longer than its destination is refused, never cut: the
+  // destination holds the empty text and the last error says why. One that
+  // just fits keeps its terminator.
+  struct {
+    std::size_t chars;  // of the full path
+    DWORD high;         // of the destination
+    bool fits;
+  } sizes[] = {{259, 259, true}, {260, 259, false}, {303, 299, false}, {8, 8, true}, {9, 8, false}};
+  for (auto& c : sizes) {
+    std::string name = "C:\\" + std::string(c.chars - 3, 'n');
+    std::vector<char> out(c.high + 1, 'x');
+    w32::SetLastError(0);
+    EXPECT_EQ(t.MakeFullPath(QK_BS(name), c.high, out.data(), 1) != 0, c.fits) << c.chars;
+    std::string got(out.data(), strnlen(out.data(), out.size()));
+    ASSERT_LT(got.size(), out.size()) << "no terminator for " << c.chars;
+    EXPECT_EQ(got, c.fits ? name : "") << c.chars;
+    if (!c.fits) {
+      EXPECT_EQ(w32::GetLastError(), w32::ERROR_FILENAME_EXCED_RANGE) << c.chars;
+    }
+  }
+}
+
+TEST(RedFullPath, JoinTooLongIsRefused) {
+  // A folder of 250 characters and a name of 20: every join of them is
+  // refused with its terminator in place, whether through the table or
+  // through the default table's functions.
+  FIOR::CRed2A t;
+  std::string dir = "C:\\" + std::string(246, 'd');
+  std::string name(20, 'm');
+  char out[260];
+  std::memset(out, 'x', sizeof out);
+  w32::SetLastError(0);
+  EXPECT_FALSE(t.MakeJoinedPath(259, out, QK_BS(dir), QK_BS(name), 0));
+  EXPECT_EQ(out[0], 0);
+  EXPECT_EQ(w32::GetLastError(), w32::ERROR_FILENAME_EXCED_RANGE);
+  std::memset(out, 'x', sizeof out);
+  EXPECT_FALSE(rtbase::RedJoinPath(259, out, QK_BS(dir), QK_BS(name)));
+  EXPECT_EQ(out[0], 0);
+  EXPECT_TRUE(rtbase::RedJoinPath(259, out, QK_BS(dir), 3, "abc"));
+  EXPECT_EQ(Str(out), dir + "\\abc");
+  // Placing a new file there is refused as well.
+  std::string rel = std::string(200, 'r') + "\\" + std::string(80, 's');
+  std::strcpy(t.baseDir, "C:\\base");
+  std::memset(out, 'x', sizeof out);
+  EXPECT_FALSE(t.Resolve(QK_BS(rel), 259, out));
+  EXPECT_EQ(out[0], 0);
 }
 
 TEST(RedFullPath, Joins) {

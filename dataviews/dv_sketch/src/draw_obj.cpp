@@ -61,10 +61,12 @@ std::uint32_t DrawInstrumentKind(std::uint8_t kind) {
   }
 }
 
-// trunc(v + 0.5) as a signed 32-bit value; fractions from files can hold
-// anything, so values outside the range stop at its ends and NaN gives 0.
+// v rounded half up (the nearest whole unit on both sides of 0, so that a
+// fraction of a whole coordinate gives that coordinate back) as a signed
+// 32-bit value; fractions from files can hold anything, so values outside
+// the range stop at its ends and NaN gives 0.
 std::int32_t Round(double v) {
-  const double t = std::trunc(v + 0.5);
+  const double t = std::floor(v + 0.5);
   if (!(t == t)) return 0;
   if (t <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
   if (t >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
@@ -72,6 +74,12 @@ std::int32_t Round(double v) {
 }
 
 std::int32_t Coord(std::uint32_t biased) { return draw_pro::RelCoord(biased, 0); }
+
+// a - b for view offsets, which wrap modulo 2^32 as the biased coordinates
+// they are taken from do.
+std::int32_t OffsetLess(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
 
 // A geometry item of the draw instrument's drawing: the value, four zeros.
 bool WriteItem(vstream::CStream& s, std::uint32_t v) {
@@ -209,7 +217,6 @@ bool Near(std::uint32_t a, std::uint32_t b) { return CoordDistance(a, b) <= kNea
 
 std::int32_t FractionToPixels(std::uint32_t size, std::int32_t offset, float fraction, std::uint8_t horizontal) {
   const std::int32_t v = Round(static_cast<double>(size) * fraction);
-  if (v < 0) offset += 1;
   const auto points = static_cast<std::int32_t>(static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(offset));
   return horizontal ? vgr::PtToPxH(points) : vgr::PtToPxV(points);
 }
@@ -238,8 +245,21 @@ bool NearSegment(std::uint32_t x1, std::uint32_t y1, std::uint32_t x2, std::uint
   return NearRange(x1, x2, px, lineWidth) && NearRange(y1, y2, py, lineWidth);
 }
 
-void PaintBoxHandles(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint8_t withSides) {
-  const auto mark = [](std::int32_t px, std::int32_t py) { vgr::Rectangle(px - 3, py - 3, 7, 7); };
+namespace {
+// A pixel position held where a mark around it stays within the int range.
+constexpr std::int64_t kMarkRoom = 8;
+std::int32_t MarkPlace(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::int64_t{INT32_MIN} + kMarkRoom,
+                                                             std::int64_t{INT32_MAX} - kMarkRoom));
+}
+}  // namespace
+
+void PaintMemberMark(std::int64_t x, std::int64_t y) { vgr::Box(MarkPlace(x) - 2, MarkPlace(y) - 2, 5, 5); }
+
+void PaintBoxHandles(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::uint8_t withSides) {
+  const auto mark = [](std::int64_t px, std::int64_t py) {
+    vgr::Rectangle(MarkPlace(px) - 3, MarkPlace(py) - 3, 7, 7);
+  };
   mark(x, y);
   mark(x, y + h);
   mark(x + w, y);
@@ -555,7 +575,7 @@ void CLineObject::Paint(std::int32_t offX, std::int32_t offY, std::uint32_t w, s
 void CLineObject::PaintHandles(std::int32_t offX, std::int32_t offY, std::uint32_t w, std::uint32_t h) {
   const std::int32_t x1 = FractionToPixels(w, offX, RelX1, 1), y1 = FractionToPixels(h, offY, RelY1, 0);
   if (State & stGroupMember) {
-    vgr::Box(x1 - 2, y1 - 2, 5, 5);
+    PaintMemberMark(x1, y1);
     return;
   }
   const std::int32_t x2 = FractionToPixels(w, offX, RelX2, 1), y2 = FractionToPixels(h, offY, RelY2, 0);
@@ -704,7 +724,7 @@ void CRectObject::Paint(std::int32_t offX, std::int32_t offY, std::uint32_t w, s
 void CRectObject::PaintHandles(std::int32_t offX, std::int32_t offY, std::uint32_t w, std::uint32_t h) {
   const std::int32_t x = FractionToPixels(w, offX, Rel[0], 1), y = FractionToPixels(h, offY, Rel[1], 0);
   if (State & stGroupMember) {
-    vgr::Box(x - 2, y - 2, 5, 5);
+    PaintMemberMark(x, y);
     return;
   }
   PaintBoxHandles(x, y, vgr::PtToPxH(Round(static_cast<double>(w) * Rel[2]) - 1),
@@ -799,13 +819,13 @@ void CEllipseObject::Paint(std::int32_t offX, std::int32_t offY, std::uint32_t w
 
 void CEllipseObject::PaintHandles(std::int32_t offX, std::int32_t offY, std::uint32_t w, std::uint32_t h) {
   const std::int32_t cx = FractionToPixels(w, offX, Rel[0], 1), cy = FractionToPixels(h, offY, Rel[1], 0);
-  const std::int32_t rx = vgr::PtToPxH(Round(static_cast<double>(w) * Rel[2]));
-  const std::int32_t x = cx - rx, y = cy;
+  const std::int64_t rx = vgr::PtToPxH(Round(static_cast<double>(w) * Rel[2]));
+  const std::int64_t x = cx - rx, y = cy;
   if (State & stGroupMember) {
-    vgr::Box(x - 2, y - 2, 5, 5);
+    PaintMemberMark(x, y);
     return;
   }
-  const std::int32_t ry = vgr::PtToPxV(Round(static_cast<double>(h) * Rel[3]));
+  const std::int64_t ry = vgr::PtToPxV(Round(static_cast<double>(h) * Rel[3]));
   PaintBoxHandles(x, y - ry, 2 * rx, 2 * ry, 1);
 }
 
@@ -948,11 +968,11 @@ void CArcObject::PaintHandles(std::int32_t offX, std::int32_t offY, std::uint32_
   const std::int32_t cx = FractionToPixels(w, offX, RelCX, 1), cy = FractionToPixels(h, offY, RelCY, 0);
   const std::int32_t rx = vgr::PtToPxH(Round(static_cast<double>(w) * RelRX));
   if (State & stGroupMember) {
-    vgr::Box(cx - rx - 2, cy - 2, 5, 5);
+    PaintMemberMark(std::int64_t{cx} - rx, cy);
     return;
   }
   const std::int32_t ry = vgr::PtToPxV(Round(static_cast<double>(h) * RelRY));
-  PaintBoxHandles(cx - rx, cy - ry, 2 * rx, 2 * ry, 1);
+  PaintBoxHandles(std::int64_t{cx} - rx, std::int64_t{cy} - ry, 2 * std::int64_t{rx}, 2 * std::int64_t{ry}, 1);
   vgr::CircleFill(draw_pro::CoordToPixels(X + Scaled(Width, RelStartX), offX, 1),
                   draw_pro::CoordToPixels(Y + Scaled(Height, RelStartY), offY, 0), 3, false);
   vgr::CircleFill(draw_pro::CoordToPixels(X + Scaled(Width, RelEndX), offX, 1),
@@ -1286,8 +1306,13 @@ void CPointListObject::BuildRegularPolygon() {
   for (std::uint32_t k = 1; k < PointCount; ++k) {
     const double theta = theta0 + 2 * std::numbers::pi * k / PointCount;
     const std::int32_t ox = Round(r * std::sin(theta)), oy = Round(r * std::cos(theta));
-    Points[k] = {draw_pro::AbsCoord(static_cast<std::int32_t>(cx) + sign * ox, 0),
-                 draw_pro::AbsCoord(static_cast<std::int32_t>(cy) + sign * oy, 0)};
+    // Places wrap modulo 2^32, as the biased coordinates do, also where a
+    // vertex lies past an end of the range.
+    const auto place = [sign](double c, std::int32_t offset) {
+      const std::int64_t v = static_cast<std::int64_t>(c) + std::int64_t{sign} * offset;
+      return draw_pro::AbsCoord(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)), 0);
+    };
+    Points[k] = {place(cx, ox), place(cy, oy)};
   }
 }
 
@@ -1385,7 +1410,7 @@ void CPointListObject::PaintHandles(std::int32_t offX, std::int32_t offY, std::u
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::int32_t x = FractionToPixels(w, offX, RelPoints[i].x, 1), y = FractionToPixels(h, offY, RelPoints[i].y, 0);
     if (State & stGroupMember) {
-      vgr::Box(x - 2, y - 2, 5, 5);
+      PaintMemberMark(x, y);
       return;
     }
     vgr::Rectangle(x - 3, y - 3, 7, 7);
@@ -1691,7 +1716,7 @@ void CBezierObject::PaintHandles(std::int32_t offX, std::int32_t offY, std::uint
   const auto px = [&](std::uint32_t i) { return FractionToPixels(w, offX, RelPoints[i].x, 1); };
   const auto py = [&](std::uint32_t i) { return FractionToPixels(h, offY, RelPoints[i].y, 0); };
   if (State & stGroupMember) {
-    vgr::Box(px(0) - 2, py(0) - 2, 5, 5);
+    PaintMemberMark(px(0), py(0));
     return;
   }
   for (std::uint32_t j = 0; j < m; j += 3) {
@@ -1982,7 +2007,7 @@ void CTextObject::PaintHandles(std::int32_t offX, std::int32_t offY, std::uint32
     const std::int32_t d = (line - 1) / 2;
     bx -= d, by -= d, pw += line - 1, ph += line - 1;
   }
-  if (State & stGroupMember) vgr::Box(bx - 2, by - 2, 5, 5);
+  if (State & stGroupMember) PaintMemberMark(bx, by);
   else PaintBoxHandles(bx, by, pw, ph, 0);
 }
 
@@ -2136,7 +2161,7 @@ void CIconObject::Paint(std::int32_t offX, std::int32_t offY, std::uint32_t w, s
 void CIconObject::PaintHandles(std::int32_t offX, std::int32_t offY, std::uint32_t w, std::uint32_t h) {
   const std::int32_t x = FractionToPixels(w, offX, RelX, 1), y = FractionToPixels(h, offY, RelY, 0);
   if (State & stGroupMember) {
-    vgr::Box(x - 2, y - 2, 5, 5);
+    PaintMemberMark(x, y);
     return;
   }
   PaintBoxHandles(x, y, vgr::PtToPxH(static_cast<std::int32_t>(Width)) - 1,
@@ -2222,7 +2247,10 @@ CGroupObject::~CGroupObject() {
 }
 
 void CGroupObject::ToDrawing(std::int32_t sign) {
-  const auto gx = static_cast<std::uint32_t>(sign * Coord(X)), gy = static_cast<std::uint32_t>(sign * Coord(Y));
+  // The move wraps modulo 2^32, as the biased coordinates do (a group at
+  // the end of the range moves by its whole offset).
+  const auto s = static_cast<std::uint32_t>(sign);
+  const std::uint32_t gx = s * static_cast<std::uint32_t>(Coord(X)), gy = s * static_cast<std::uint32_t>(Coord(Y));
   for (vlist::CBListElem* e = Members.first; e != nullptr; e = e->next)
     static_cast<CGroupMember*>(e)->Object->Move(gx, gy);
 }
@@ -2318,12 +2346,12 @@ void CGroupObject::ApplyRelative(std::uint32_t w, std::uint32_t h) {
 void CGroupObject::DrawOutline(std::int32_t offX, std::int32_t offY) {
   const std::int32_t gx = Coord(X), gy = Coord(Y);
   for (vlist::CBListElem* e = Members.first; e != nullptr; e = e->next)
-    static_cast<CGroupMember*>(e)->Object->DrawOutline(offX - gx, offY - gy);
+    static_cast<CGroupMember*>(e)->Object->DrawOutline(OffsetLess(offX, gx), OffsetLess(offY, gy));
 }
 
 void CGroupObject::Paint(std::int32_t offX, std::int32_t offY, std::uint32_t w, std::uint32_t h) {
-  const std::int32_t x0 = offX - Round(static_cast<double>(w) * RelX);
-  const std::int32_t y0 = offY - Round(static_cast<double>(h) * RelY);
+  const std::int32_t x0 = OffsetLess(offX, Round(static_cast<double>(w) * RelX));
+  const std::int32_t y0 = OffsetLess(offY, Round(static_cast<double>(h) * RelY));
   const std::uint32_t gw = Scaled(w, RelW), gh = Scaled(h, RelH);
   const auto paint = [&](vlist::CBListElem* e) {
     CDrawingObject* o = static_cast<CGroupMember*>(e)->Object;
@@ -2341,14 +2369,14 @@ void CGroupObject::Paint(std::int32_t offX, std::int32_t offY, std::uint32_t w, 
 void CGroupObject::PaintHandles(std::int32_t offX, std::int32_t offY, std::uint32_t w, std::uint32_t h) {
   const std::int32_t x = FractionToPixels(w, offX, RelX, 1), y = FractionToPixels(h, offY, RelY, 0);
   if (State & stGroupMember) {
-    vgr::Box(x - 2, y - 2, 5, 5);
+    PaintMemberMark(x, y);
   } else {
     PaintBoxHandles(x, y, vgr::PtToPxH(static_cast<std::int32_t>(Scaled(w, RelW)) - 1),
                     vgr::PtToPxV(static_cast<std::int32_t>(Scaled(h, RelH)) - 1), 1);
   }
   const std::int32_t gx = Coord(X), gy = Coord(Y);
   for (vlist::CBListElem* e = Members.first; e != nullptr; e = e->next)
-    static_cast<CGroupMember*>(e)->Object->PaintHandles(offX - gx, offY - gy, Width, Height);
+    static_cast<CGroupMember*>(e)->Object->PaintHandles(OffsetLess(offX, gx), OffsetLess(offY, gy), Width, Height);
 }
 
 bool CGroupObject::Read(vstream::CStream& s, std::uint8_t format) { return ReadAt(s, format, 1); }

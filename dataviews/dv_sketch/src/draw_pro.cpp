@@ -38,9 +38,7 @@ std::uint32_t Biased(double relative) {
 }  // namespace
 
 std::int32_t RelCoord(std::uint32_t a, std::int32_t b) {
-  std::uint32_t r = a - static_cast<std::uint32_t>(b) - kBias;
-  if (a < kBias) --r;
-  return static_cast<std::int32_t>(r);
+  return static_cast<std::int32_t>(a - static_cast<std::uint32_t>(b) - kBias);
 }
 
 std::uint32_t AbsCoord(std::int32_t a, std::int32_t b) {

@@ -115,14 +115,21 @@ vcore::TRect CPicture::GetObjectRect() {
   const std::int64_t m = SelectionMargin(*Selected);
   const std::int32_t offX = static_cast<std::int32_t>(static_cast<std::uint32_t>(LogPos.x) - static_cast<std::uint32_t>(OriginX));
   const std::int32_t offY = static_cast<std::int32_t>(static_cast<std::uint32_t>(LogPos.y) - static_cast<std::uint32_t>(OriginY));
-  // An object far off the view (an empty group has no corner) gives a
-  // rectangle held within the coordinates' range.
-  const auto fit = [](std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+  // An object far off the view (an empty group has no corner, a selection
+  // of everything may span the whole range) gives a rectangle whose both
+  // edges lie within the coordinates' range.
+  const auto span = [](std::int64_t from, std::int64_t length, std::int32_t& at, std::int32_t& size) {
+    const std::int64_t a = std::clamp<std::int64_t>(from, INT32_MIN, INT32_MAX);
+    const std::int64_t b = std::clamp<std::int64_t>(from + length, INT32_MIN, INT32_MAX);
+    at = static_cast<std::int32_t>(a);
+    size = static_cast<std::int32_t>(b - a);
   };
-  return {fit(draw_pro::RelCoord(Selected->X, offX) - m - kRectLead),
-          fit(draw_pro::RelCoord(Selected->Y, offY) - m - kRectLead), fit(Selected->Width + 2 * m + kRectGrowth),
-          fit(Selected->Height + 2 * m + kRectGrowth)};
+  vcore::TRect r{};
+  span(std::int64_t{draw_pro::RelCoord(Selected->X, offX)} - m - kRectLead, std::int64_t{Selected->Width} + 2 * m + kRectGrowth,
+       r.x, r.w);
+  span(std::int64_t{draw_pro::RelCoord(Selected->Y, offY)} - m - kRectLead, std::int64_t{Selected->Height} + 2 * m + kRectGrowth,
+       r.y, r.h);
+  return r;
 }
 
 void CPicture::RepaintRect(const vcore::TRect& rect) {

@@ -129,8 +129,13 @@ void SetToolCursor(CPicture& d) {
 vcore::TRect UnionRect(const vcore::TRect& a, const vcore::TRect& b) {
   if (a.w <= 0 || a.h <= 0) return b;
   if (b.w <= 0 || b.h <= 0) return a;
+  // Edges taken wide: each rectangle's far edge may lie at the end of the
+  // range; the union is held within it.
+  const auto edge = [](std::int32_t at, std::int32_t size) { return std::int64_t{at} + size; };
   const std::int32_t x1 = std::min(a.x, b.x), y1 = std::min(a.y, b.y);
-  return {x1, y1, std::max(a.x + a.w, b.x + b.w) - x1, std::max(a.y + a.h, b.y + b.h) - y1};
+  const std::int64_t x2 = std::min<std::int64_t>(std::max(edge(a.x, a.w), edge(b.x, b.w)), INT32_MAX);
+  const std::int64_t y2 = std::min<std::int64_t>(std::max(edge(a.y, a.h), edge(b.y, b.h)), INT32_MAX);
+  return {x1, y1, static_cast<std::int32_t>(x2 - x1), static_cast<std::int32_t>(y2 - y1)};
 }
 
 const vgr::TMouseMasks& CrosshairMasks() {
@@ -772,11 +777,7 @@ void EditText(TEditContext& c, bool isNew) {
     changed = true;
     FinishCreation(c, true);
     if (d.Selected == nullptr) d.Selected = t;  // an empty text stays until typing ends
-    vcore::TRect all = d.GetObjectRect();
-    const std::int32_t x1 = std::min(before.x, all.x), y1 = std::min(before.y, all.y);
-    const std::int32_t x2 = std::max(before.x + before.w, all.x + all.w);
-    const std::int32_t y2 = std::max(before.y + before.h, all.y + all.h);
-    all = {x1, y1, x2 - x1, y2 - y1};
+    const vcore::TRect all = UnionRect(before, d.GetObjectRect());
     if (d.InitGCRect(all)) {
       d.PaintView();
       t->Paint(c.OffX(), c.OffY(), c.DimW(), c.DimH());

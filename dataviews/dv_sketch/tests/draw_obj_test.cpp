@@ -387,7 +387,7 @@ TEST_F(Objects, DrawInstrumentRecords) {
   EXPECT_EQ(b[15], 0xFF);
   EXPECT_EQ(b[31], 1);  // the paper item
   EXPECT_EQ(b[36], 0xFF);
-  EXPECT_EQ(static_cast<std::int32_t>(b[37] | b[38] << 8 | b[39] << 16 | b[40] << 24), -6);  // RelCoord below 0
+  EXPECT_EQ(static_cast<std::int32_t>(b[37] | b[38] << 8 | b[39] << 16 | b[40] << 24), -5);  // below the origin
   EXPECT_EQ(b[53], 30);
 
   // Kinds without a number write nothing and succeed; unknown formats fail.

@@ -16,9 +16,15 @@ TEST(Coordinates, RelAndAbsAroundTheOrigin) {
     std::uint32_t a;
     std::int32_t b;
     std::int32_t rel;
-  } rel[] = {{0x7FFFFFFF, 0, 0},    {0x80000000, 0, 1},   {0x7FFFFFFE, 0, -2},
-             {0x7FFFFFFF + 100u, 40, 60}, {0x7FFFFFFF - 10u, -5, -6}, {0, 0, static_cast<std::int32_t>(0x80000000u)}};
+  } rel[] = {{0x7FFFFFFF, 0, 0},    {0x80000000, 0, 1},   {0x7FFFFFFE, 0, -1},
+             {0x7FFFFFFF + 100u, 40, 60}, {0x7FFFFFFF - 10u, -5, -5}, {0, 0, -0x7FFFFFFF},
+             {0xFFFFFFFF, 0, static_cast<std::int32_t>(0x80000000u)}};
   for (const auto& c : rel) EXPECT_EQ(RelCoord(c.a, c.b), c.rel) << std::hex << c.a << " " << c.b;
+  // Each undoes the other on both sides of the origin.
+  for (std::int32_t v : {-2147483647 - 1, -100000, -2, -1, 0, 1, 2, 100000, 2147483647}) {
+    EXPECT_EQ(RelCoord(AbsCoord(v, 0), 0), v);
+    EXPECT_EQ(RelCoord(AbsCoord(v, 7), 7), v);
+  }
   EXPECT_EQ(AbsCoord(-1, 0), 0x7FFFFFFEu);
   EXPECT_EQ(AbsCoord(0, 0), 0x7FFFFFFFu);
   EXPECT_EQ(AbsCoord(100, 20), 0x7FFFFFFFu + 120u);
@@ -31,7 +37,7 @@ TEST(Coordinates, CoordToUnitByCode) {
     std::uint8_t unit;
     double want;
   } cases[] = {{kBias + 100, unCentimetres, 2.54}, {kBias + 100, unInches, 1.0}, {kBias + 250, unInches, 2.5},
-               {kBias + 250, 7, 250.0},            {kBias + 250, unPoints, 250.0}, {kBias - 1, unPoints, -2.0}};
+               {kBias + 250, 7, 250.0},            {kBias + 250, unPoints, 250.0}, {kBias - 1, unPoints, -1.0}};
   for (const auto& c : cases) EXPECT_NEAR(CoordToUnit(c.v, c.unit), c.want, 1e-9) << int(c.unit);
 }
 

@@ -185,6 +185,54 @@ void AddFigures(CPicture& p) {
   add(outer);
 }
 
+// A drawing of the figures made by this build, as saved.
+std::vector<std::uint8_t> FiguresSaved() {
+  auto* made = static_cast<CPicture*>(InitDataView());
+  AddFigures(*made);
+  const std::vector<std::uint8_t> bytes = Saved(*made);
+  vdata::CDataView* mv = made;
+  mv->Done();
+  delete mv;
+  return bytes;
+}
+
+// A new drawing opened from the bytes of a file; null when refused.
+CPicture* Opened(const std::vector<std::uint8_t>& bytes) {
+  vstream::CMemoryStream s;
+  s.WrBin(static_cast<std::uint32_t>(bytes.size()), bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  s.Seek(0);
+  auto* p = static_cast<CPicture*>(InitDataView());
+  if (p->OpenDoc(&s)) return p;
+  vdata::CDataView* v = p;
+  v->Done();
+  delete v;
+  return nullptr;
+}
+
+void Close(CPicture* p) {
+  vdata::CDataView* v = p;
+  v->Done();
+  delete v;
+}
+
+// Every object's box and points (a group's members after it), plain.
+void AddGeometry(CDrawingObject& o, std::vector<std::int64_t>& g) {
+  for (std::uint32_t v : {o.X, o.Y}) g.push_back(std::int64_t{v} - draw_pro::kBias);
+  g.insert(g.end(), {o.Width, o.Height});
+  if (auto* l = dynamic_cast<draw_obj::CPointListObject*>(&o)) {
+    for (std::uint32_t i = 0; i < l->PointCount && i < l->Points.size(); ++i)
+      g.insert(g.end(), {std::int64_t{l->Points[i].x} - draw_pro::kBias, std::int64_t{l->Points[i].y} - draw_pro::kBias});
+  }
+  if (auto* group = dynamic_cast<draw_obj::CGroupObject*>(&o)) {
+    for (CDrawingObject* m = group->FirstMember(); m != nullptr; m = group->NextMember()) AddGeometry(*m, g);
+  }
+}
+std::vector<std::int64_t> Geometry(CPicture& p) {
+  std::vector<std::int64_t> g;
+  for (vlist::CBListElem* e = p.Objects.first; e != nullptr; e = e->next) AddGeometry(*static_cast<CDrawingObject*>(e), g);
+  return g;
+}
+
 class FiguresFile : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { StartSketchSuite(); }
@@ -202,12 +250,7 @@ class FiguresFile : public ::testing::Test {
 
 TEST_F(FiguresFile, GoldenDrawingOpensPaintsAndSavesByteForByte) {
   // The writer of this build makes the same drawing as the golden file.
-  auto* made = static_cast<CPicture*>(InitDataView());
-  AddFigures(*made);
-  const std::vector<std::uint8_t> bytes = Saved(*made);
-  vdata::CDataView* mv = made;
-  mv->Done();
-  delete mv;
+  const std::vector<std::uint8_t> bytes = FiguresSaved();
   if (UpdateGoldens()) {
     std::ofstream(kFiguresDrawing, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -261,6 +304,38 @@ TEST_F(FiguresFile, GoldenDrawingOpensPaintsAndSavesByteForByte) {
   delete ov;
   vdata::CDataView* pv = pic;
   vdata::DoneDataView(pv);
+}
+
+TEST_F(FiguresFile, EveryFigureReopensWhereItWasMadeAlsoAfterAMoveAcrossTheOrigin) {
+  // The figures as a file holds them (an ellipse's or an arc's odd size
+  // is kept as its centre and half size, so the first save evens it).
+  CPicture* made = Opened(FiguresSaved());
+  ASSERT_NE(made, nullptr);
+  const auto d = made->Dimension();
+  const auto w = static_cast<std::uint32_t>(d.x), h = static_cast<std::uint32_t>(d.y);
+  for (std::int32_t shift : {0, -700, -1500}) {
+    SCOPED_TRACE(shift);
+    // Every figure moved (the second and third time to the left of the
+    // origin, partly or wholly), then saved and reopened twice.
+    for (vlist::CBListElem* e = made->Objects.first; e != nullptr; e = e->next) {
+      auto* o = static_cast<CDrawingObject*>(e);
+      o->Move(static_cast<std::uint32_t>(shift), static_cast<std::uint32_t>(shift / 2));
+      o->UpdateRelative(w, h);
+    }
+    const std::vector<std::int64_t> want = Geometry(*made);
+    std::vector<std::uint8_t> bytes = Saved(*made);
+    for (int round = 0; round < 2; ++round) {
+      CPicture* back = Opened(bytes);
+      ASSERT_NE(back, nullptr);
+      const std::vector<std::int64_t> got = Geometry(*back);
+      ASSERT_EQ(got.size(), want.size());
+      for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], want[i]) << "round " << round << ", value " << i;
+      bytes = Saved(*back);
+      Close(back);
+    }
+  }
+  Close(made);
 }
 
 TEST_F(FiguresFile, DeepGroupsAndFullPointListsFromFiles) {

@@ -502,6 +502,70 @@ TEST_F(Figures, GroupsTurnEqualSidedKindsAndStoreTheirCountLessOne) {
   for (CDrawingObject* m : out) m->Dispose();
 }
 
+// The geometry of an object as plain coordinates: its box and its points.
+std::vector<std::int64_t> Geometry(const CDrawingObject& o) {
+  std::vector<std::int64_t> g = {std::int64_t{o.X} - draw_pro::kBias, std::int64_t{o.Y} - draw_pro::kBias, o.Width,
+                                 o.Height};
+  if (o.Kind == kPolygon || o.Kind == kPolyline) {
+    const auto& p = static_cast<const CPointListObject&>(o);
+    for (std::uint32_t i = 0; i < p.PointCount; ++i)
+      g.insert(g.end(), {std::int64_t{p.Points[i].x} - draw_pro::kBias, std::int64_t{p.Points[i].y} - draw_pro::kBias});
+  }
+  return g;
+}
+
+// One object of each kind whose geometry is whole units, at (x, y).
+std::vector<Owned> KindsAt(std::int32_t x, std::int32_t y) {
+  std::vector<Owned> out;
+  for (std::uint8_t kind : {kRectangle, kEllipse, kLine, kRoundRect, kArc}) {
+    Owned o(CreateObject(kind));
+    o->SetFromPoints(B(x), B(y), B(x + 37), B(y + 23));
+    out.push_back(std::move(o));
+  }
+  Owned poly(CreateObject(kPolygon));
+  auto* p = static_cast<CPointListObject*>(poly.get());
+  p->PointCount = 3;
+  p->Points = {{B(x), B(y)}, {B(x + 41), B(y + 7)}, {B(x + 13), B(y + 29)}};
+  p->UpdateRelative(kW, kH);
+  p->ApplyRelative(kW, kH);  // its box from its points
+  out.push_back(std::move(poly));
+  for (Owned& o : out) o->UpdateRelative(kW, kH);
+  return out;
+}
+
+TEST_F(Figures, WholeUnitsStayWholeThroughGroupingMovingSplittingSavingAndReopening) {
+  for (std::int32_t at : {-1, -10, -333, 0, 7, 250}) {
+    SCOPED_TRACE(at);
+    std::vector<Owned> objects = KindsAt(at, at - 5);
+    std::vector<std::vector<std::int64_t>> before;
+    for (Owned& o : objects) before.push_back(Geometry(*o));
+    // Select all, move by (3, -4), split: every unit moves by exactly that.
+    Owned g(CreateObject(kGroup));
+    auto* group = static_cast<CGroupObject*>(g.get());
+    for (Owned& o : objects) group->AddMember(o.get(), kW, kH);
+    group->Move(3, static_cast<std::uint32_t>(-4));
+    group->Ungroup(kW, kH);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      std::vector<std::int64_t> want = before[i];
+      for (std::size_t k = 0; k < want.size(); ++k)
+        if (k == 0 || k == 1 || k >= 4) want[k] += (k % 2 == 0) ? 3 : -4;
+      EXPECT_EQ(Geometry(*objects[i]), want) << "kind " << int(objects[i]->Kind) << " after the move";
+      before[i] = want;
+    }
+    // Saved and reopened three times: nothing moves.
+    for (Owned& o : objects) {
+      for (int round = 0; round < 3; ++round) {
+        o->UpdateRelative(kW, kH);
+        Owned back = ReadBack(Written(*o, rfNative));
+        ASSERT_TRUE(back) << int(o->Kind);
+        o = std::move(back);
+      }
+    }
+    for (std::size_t i = 0; i < objects.size(); ++i)
+      EXPECT_EQ(Geometry(*objects[i]), before[i]) << "kind " << int(objects[i]->Kind) << " after reopening";
+  }
+}
+
 TEST_F(Figures, GroupsResizeTheirMembersInProportionAndMirrorThem) {
   Owned g = ThreeMembers();
   auto* group = static_cast<CGroupObject*>(g.get());

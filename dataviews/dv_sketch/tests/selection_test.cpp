@@ -100,6 +100,33 @@ TEST_F(Selection, TheRectangleHasAMarginForTheLineWidth) {
   pic_->Selected = nullptr;
 }
 
+TEST_F(Selection, SelectionsAtTheEndsOfTheRangeRepaintAndShowTheirHandles) {
+  // Grouping everything in a view scrolled by 20: the box at the left end
+  // of the range lies, wrapped, at its right end; the repaint rectangle
+  // keeps both its edges within the range and the repaint goes on.
+  AddBox(-2147483644, 100, 60, 40);
+  AddBox(100, 100, 60, 40);
+  pic_->NewLogPos({20, 0});
+  Command(dv_sketch::cmGroupAll);
+  ASSERT_NE(pic_->Selected, nullptr);
+  const vcore::TRect r = pic_->GetObjectRect();
+  EXPECT_GE(r.w, 0);
+  EXPECT_LE(std::int64_t{r.x} + r.w, std::int64_t{INT32_MAX});
+  pic_->RepaintRect(r);
+  pic_->DropSelection();
+  // An ellipse of 2 units at the left end: its centre rounds to the end
+  // of the range, and its handles are painted there.
+  CDrawingObject* e = AddBox(-2147483647, 100, 2, 2, draw_obj::kEllipse);
+  ASSERT_TRUE(pic_->InitGC());
+  e->PaintHandles(0, 0, static_cast<std::uint32_t>(pic_->LogDim.x), static_cast<std::uint32_t>(pic_->LogDim.y));
+  e->State |= draw_obj::stGroupMember;
+  e->PaintHandles(0, 0, static_cast<std::uint32_t>(pic_->LogDim.x), static_cast<std::uint32_t>(pic_->LogDim.y));
+  pic_->DoneGC();
+  // Painting the whole view with both far ends in it goes through too.
+  pic_->NewLogPos({0, 0});
+  EXPECT_FALSE(Repainted().isNull());
+}
+
 TEST_F(Selection, CommandsFollowTheSelection) {
   AddFriendBars();
   pic_->DisableOpWithSelObj();

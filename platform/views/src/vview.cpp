@@ -579,8 +579,20 @@ qk::BOOL CView::InitGCRect(const TRect& rect) {
   QRect frame, clip;
   std::int32_t px = 0, py = 0;
   if (!top || top->image.isNull() || !IsShown() || !FrameInTop(this, frame, clip) || !PosInTop(px, py)) return 0;
-  clip = clip.intersected(QRect(px + rect.x, py + rect.y, std::max(0, rect.w), std::max(0, rect.h)));
-  if (clip.isEmpty()) return 0;
+  // The rectangle in the top window, cut to the clip with its edges taken
+  // wide: a rectangle of a view may reach past the int range there.
+  const auto cut = [](std::int64_t from, std::int32_t size, std::int32_t low, std::int32_t high, std::int32_t& at,
+                      std::int32_t& length) {
+    const std::int64_t a = std::max<std::int64_t>(from, low);
+    const std::int64_t b = std::min<std::int64_t>(from + std::max(0, size), std::int64_t{high} + 1);
+    at = static_cast<std::int32_t>(a);
+    length = b > a ? static_cast<std::int32_t>(b - a) : 0;
+  };
+  std::int32_t x = 0, y = 0, w = 0, h = 0;
+  cut(std::int64_t{px} + rect.x, rect.w, clip.left(), clip.right(), x, w);
+  cut(std::int64_t{py} + rect.y, rect.h, clip.top(), clip.bottom(), y, h);
+  if (w == 0 || h == 0) return 0;
+  clip = QRect(x, y, w, h);
   vgr::InitDeviceGCRect(&top->image, px, py, clip.x(), clip.y(), clip.width(), clip.height());
   savedGcs_.push_back(vgr::EnterPaintContext(GetPGContext(GCKind)));
   if (top->widget) top->widget->update(clip);

@@ -11,6 +11,11 @@
 // ("data\pic.bmp", "C:\APP\x.txt") are mapped to native paths by the file
 // operations underneath.
 //
+// A path an operation writes always ends with its terminator: a path that
+// does not fit its destination is refused, never cut (a cut path names
+// another file). The destination then holds the empty text, the last error
+// is ERROR_FILENAME_EXCED_RANGE, and the operation answers FALSE.
+//
 // A table has no lock: load it once, then only read it.
 #pragma once
 
@@ -59,13 +64,14 @@ class CRed2A {
 
   // Absolute, normalised form of name: relative names are based on the
   // current directory (useCurrentDir) or on the base directory.
-  void MakeFullPath(DWORD n, const char* name, DWORD np, char* path, BOOL useCurrentDir);
-  void FullPath(DWORD n, const char* name, DWORD np, char* path);
+  // FALSE when the path does not fit.
+  BOOL MakeFullPath(DWORD n, const char* name, DWORD np, char* path, BOOL useCurrentDir);
+  BOOL FullPath(DWORD n, const char* name, DWORD np, char* path);
   // dir joined with name and made full; a rooted name or one with a drive is
-  // made full by itself.
-  void MakeJoinedPath(DWORD np, char* path, DWORD nd, const char* dir, DWORD nn, const char* name,
+  // made full by itself. FALSE when the path does not fit.
+  BOOL MakeJoinedPath(DWORD np, char* path, DWORD nd, const char* dir, DWORD nn, const char* name,
                       BOOL useCurrentDir);
-  void JoinPath(DWORD np, char* path, DWORD nd, const char* dir, DWORD nn, const char* name);
+  BOOL JoinPath(DWORD np, char* path, DWORD nd, const char* dir, DWORD nn, const char* name);
 
   // Finds an existing file through the table; TRUE with its full path.
   BOOL Search(BOOL tryGiven, DWORD n, const char* name, DWORD np, char* path);
@@ -73,7 +79,8 @@ class CRed2A {
   // The one virtual operation: here Search with tryGiven TRUE.
   virtual BOOL Locate(DWORD n, const char* name, DWORD np, char* path);
   BOOL GetFullPath(DWORD n, const char* name, DWORD np, char* path);
-  // Where a new file of that name belongs; always TRUE.
+  // Where a new file of that name belongs; TRUE unless the path does not
+  // fit.
   BOOL Resolve(DWORD n, const char* name, DWORD np, char* path);
 
   // Find (or Locate for the *Located forms), then open or delete the found
@@ -114,8 +121,8 @@ using qk::DWORD;
 // The library's default table, created when the library loads.
 void RedLoad(DWORD n, const char* name);
 void RedClear();
-void RedFullPath(DWORD n, const char* name, DWORD np, char* path);
-void RedJoinPath(DWORD np, char* path, DWORD nd, const char* dir, DWORD nn, const char* name);
+BOOL RedFullPath(DWORD n, const char* name, DWORD np, char* path);
+BOOL RedJoinPath(DWORD np, char* path, DWORD nd, const char* dir, DWORD nn, const char* name);
 BOOL RedLocate(DWORD n, const char* name, DWORD np, char* path);
 BOOL RedResolve(DWORD n, const char* name, DWORD np, char* path);
 HFILE RedOpen(DWORD n, const char* name, DWORD shareMode);

@@ -1,13 +1,15 @@
 // Fuzz target: the loader of redirection files. Any file loads into at
 // most one rule a line (long lines come in pieces) with at most as many
 // folders as the text has, and names resolve and are found through them
-// with every path within its buffer.
+// with every path within its buffer and terminated there; a path that does
+// not fit is refused, empty, with the "too long" error.
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "qk_fuzz.h"
 #include "rtbase/redir.h"
+#include "w32/errors.h"
 
 namespace {
 
@@ -40,15 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A path of high + 1 characters at most, and a guard after it.
     char out[FIOR::kRedPathHigh + 2];
     out[FIOR::kRedPathHigh + 1] = kGuard;
-    QK_FUZZ_CHECK(table.Resolve(FIOR::DWORD(std::strlen(name)), name, FIOR::kRedPathHigh, out));
+    w32::SetLastError(0);
+    const bool placed = table.Resolve(FIOR::DWORD(std::strlen(name)), name, FIOR::kRedPathHigh, out) != 0;
     QK_FUZZ_CHECK(out[FIOR::kRedPathHigh + 1] == kGuard);
+    QK_FUZZ_CHECK(std::memchr(out, 0, FIOR::kRedPathHigh + 1) != nullptr);
+    if (!placed) QK_FUZZ_CHECK(out[0] == 0 && w32::GetLastError() == w32::ERROR_FILENAME_EXCED_RANGE);
   }
   // Finding looks at the file system for each folder of a matching rule:
   // one name is enough.
   {
     char out[FIOR::kRedPathHigh + 2];
     out[FIOR::kRedPathHigh + 1] = kGuard;
-    table.Find(5, "x.bmp", FIOR::kRedPathHigh, out);
+    if (table.Find(5, "x.bmp", FIOR::kRedPathHigh, out)) QK_FUZZ_CHECK(std::memchr(out, 0, FIOR::kRedPathHigh + 1));
     QK_FUZZ_CHECK(out[FIOR::kRedPathHigh + 1] == kGuard);
   }
   table.Clear();

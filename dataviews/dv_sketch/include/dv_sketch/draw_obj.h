@@ -140,7 +140,12 @@ std::uint32_t LineTolerance(std::uint32_t lineWidth);
 bool NearSegment(std::uint32_t x1, std::uint32_t y1, std::uint32_t x2, std::uint32_t y2, std::uint32_t px,
                  std::uint32_t py, std::uint32_t lineWidth);
 bool NearRange(std::uint32_t a, std::uint32_t b, std::uint32_t p, std::uint32_t lineWidth);
-void PaintBoxHandles(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint8_t withSides);
+// Pixel positions are taken wide: a box or a handle may lie at the end of
+// the coordinates' range, and each mark is painted at its place held
+// within the range.
+void PaintBoxHandles(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::uint8_t withSides);
+// The small mark of a group member at (x, y).
+void PaintMemberMark(std::int64_t x, std::int64_t y);
 std::uint32_t PointDistance(std::uint32_t x1, std::uint32_t y1, std::uint32_t x2, std::uint32_t y2);
 
 // The 59-byte attribute record of the files; the font is written as 0 and

@@ -30,7 +30,9 @@ enum : std::uint8_t { unPoints = 0, unCentimetres = 1, unInches = 2 };
 // 2 the draw instrument's drawing (written only), 4 current native records.
 enum : std::uint8_t { ffOlderNative = 1, ffDrawInstrument = 2, ffNative = 4 };
 
-// a - b - kBias; a value below the origin gives one less.
+// a - b - kBias, modulo 2^32: the inverse of AbsCoord, so that a coordinate
+// taken apart and put together again is the same on both sides of the
+// origin.
 std::int32_t RelCoord(std::uint32_t a, std::int32_t b);
 // a + b + kBias, modulo 2^32.
 std::uint32_t AbsCoord(std::int32_t a, std::int32_t b);

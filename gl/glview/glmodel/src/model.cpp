@@ -121,14 +121,19 @@ BOOLEAN CGLModel::BeginReading(DWORD errHigh, char* err, DWORD pathHigh, const c
   }
   if (resource != nullptr) {
     if (!resource->LoadObjResource(errHigh, err)) return 0;
-    stream->ConnectToExtermalData(resource->objData, resource->objSize);
+    if (binary) stream->ConnectToExtermalData(resource->objData, resource->objSize);
+    else stream->CopyText(resource->objData, resource->objSize);
   } else {
     if (!rtbase::PathHasExt(pathHigh, path, 2, extension)) {
       glstream::SetError(errHigh, err, glview_::_Unknowm_model_file_format.data());
       return 0;
     }
-    if (!rtbase::RedLocate(pathHigh, path, glstream::kPathHigh, filePath.data())) {
-      rtbase::StrAssign(glstream::kPathHigh, filePath.data(), pathHigh, path);
+    if (!rtbase::RedLocate(pathHigh, path, glstream::kPathHigh, filePath.data()) &&
+        !rtbase::StrAssignTerminated(pathHigh, path, glstream::kPathHigh, filePath.data())) {
+      filePath[0] = 0;
+      glstream::SetError(errHigh, err, glview_::_Unable_to_open_file.data());
+      glstream::AppendPathTooLong(errHigh, err);
+      return 0;
     }
     char name[glstream::kPathHigh + 1];
     rtbase::PathSplitName(glstream::kPathHigh, filePath.data(), glstream::kPathHigh, directory.data(),

@@ -46,6 +46,9 @@ constexpr DWORD kSubChunkBytes = 6;
 constexpr float kShininessPerPercent = 1.28f;
 constexpr float kOpacityPerPercent = 0.01f;
 constexpr DWORD kMaskFormat = 1;
+// Named objects nested in one another at most: far beyond what a modeller
+// writes, well within the stack (each level keeps a name on it).
+constexpr DWORD kMaxObjectNesting = 64;
 
 // Why a reading stops.
 enum class E3DS { kOk, kHeader, kFormat, kDamaged, kCutOff, kVersion };
@@ -87,6 +90,7 @@ class C3DSReader {
   std::vector<glview::CMaterial*> entries_;
   std::uint64_t totalVertices_ = 0;
   std::uint64_t totalTriangles_ = 0;
+  DWORD nesting_ = 0;  // named objects being read
 };
 
 E3DS C3DSReader::Header(DWORD end, qk::WORD* id, DWORD* chunkEnd) {
@@ -140,6 +144,12 @@ E3DS C3DSReader::Editor(DWORD end) {
 }
 
 E3DS C3DSReader::NamedObject(DWORD end, globject::CMeshObject* parentMesh) {
+  if (nesting_ >= kMaxObjectNesting) return E3DS::kFormat;
+  struct TLevel {
+    DWORD& n;
+    explicit TLevel(DWORD& depth) : n(++depth) {}
+    ~TLevel() { --n; }
+  } level(nesting_);
   char objectName[glstream::kNameHigh + 1];
   s_->_3DS_ReadString(&count_, glstream::kNameHigh, objectName);
   if (s_->position > end) return E3DS::kFormat;
@@ -321,7 +331,7 @@ E3DS C3DSReader::MaterialEntry(DWORD end) {
       case kChunkSpecular: r = Color(chunkEnd, &m.Specular); break;
       case kChunkShininess:
         r = Percent(chunkEnd, &percent);
-        m.Shininess = percent * kShininessPerPercent;
+        m.Shininess = glview::ClampShininess(percent * kShininessPerPercent);
         break;
       case kChunkTransparency:
         r = Percent(chunkEnd, &percent);

@@ -110,8 +110,14 @@ BOOLEAN ReadObjMaterialLibrary(CGLModel* model, DWORD errHigh, char* err, glstre
   CStream lib;
   char libPath[glstream::kPathHigh + 1] = {};
   if (resource == nullptr) {
-    rtbase::RedJoinPath(glstream::kPathHigh, libPath, glstream::kPathHigh, model->directory.data(),
-                        glstream::kPathHigh, model->mtlLibrary.data());
+    if (!rtbase::RedJoinPath(glstream::kPathHigh, libPath, glstream::kPathHigh, model->directory.data(),
+                             glstream::kPathHigh, model->mtlLibrary.data())) {
+      SetError(errHigh, err, glview_::_Unable_to_open_materials_library.data());
+      AppendError(errHigh, err, " ");
+      AppendError(errHigh, err, model->mtlLibrary.data());
+      glstream::AppendPathTooLong(errHigh, err);
+      return 0;
+    }
     if (!lib.LoadASCII(errHigh, err, glstream::kPathHigh, libPath)) {
       SetError(errHigh, err, glview_::_Unable_to_open_materials_library.data());
       AppendError(errHigh, err, " ");
@@ -121,7 +127,7 @@ BOOLEAN ReadObjMaterialLibrary(CGLModel* model, DWORD errHigh, char* err, glstre
     }
   } else {
     if (!resource->LoadMtlResource(errHigh, err)) return 0;
-    lib.ConnectToExtermalData(resource->mtlData, resource->mtlSize);
+    lib.CopyText(resource->mtlData, resource->mtlSize);
     rtbase::StrAssign(glstream::kPathHigh, libPath, glstream::kPathHigh, model->mtlLibrary.data());
   }
   SetError(errHigh, err, glview_::_File.data());
@@ -182,7 +188,7 @@ BOOLEAN ReadObjMaterialLibrary(CGLModel* model, DWORD errHigh, char* err, glstre
       case glstream::mtlSpecular: ok = ReadObjColor(&lib, errHigh, err, &m.Specular); break;
       case glstream::mtlShininess:
         ok = lib.OBJ_ReadFloatNumber(errHigh, err, &v);
-        if (ok) m.Shininess = v * kObjShininessScale;
+        if (ok) m.Shininess = glview::ClampShininess(v * kObjShininessScale);
         break;
       case glstream::mtlDissolve:
         ok = lib.OBJ_ReadFloatNumber(errHigh, err, &v);
@@ -195,9 +201,14 @@ BOOLEAN ReadObjMaterialLibrary(CGLModel* model, DWORD errHigh, char* err, glstre
         }
         if (resource == nullptr) {
           char texPath[glstream::kPathHigh + 1];
-          rtbase::RedJoinPath(glstream::kPathHigh, texPath, glstream::kPathHigh, model->directory.data(),
-                              kTextHigh, text);
-          if (!m.IsImage() && !m.LoadImageFromFile(errHigh, err, 0, 1.0, texPath, nullptr)) {
+          if (!rtbase::RedJoinPath(glstream::kPathHigh, texPath, glstream::kPathHigh, model->directory.data(),
+                                   kTextHigh, text)) {
+            SetError(errHigh, err, glview_::_Unable_to_open_texture_file.data());
+            AppendError(errHigh, err, " ");
+            AppendError(errHigh, err, text);
+            glstream::AppendPathTooLong(errHigh, err);
+            ok = 0;
+          } else if (!m.IsImage() && !m.LoadImageFromFile(errHigh, err, 0, 1.0, texPath, nullptr)) {
             SetError(errHigh, err, glview_::_Unable_to_open_texture_file.data());
             AppendError(errHigh, err, " ");
             AppendError(errHigh, err, texPath);
@@ -225,6 +236,8 @@ BOOLEAN ReadObjMaterialLibrary(CGLModel* model, DWORD errHigh, char* err, glstre
   }
   if (ok) {
     for (DWORD i = 0; i < mesh->numMaterials; ++i) mesh->materials[i].SetTransparentComponents();
+  } else {
+    glstream::AppendLine(errHigh, err, lib.LineOf(lib.position));
   }
   lib.DisposeData();
   return ok;
@@ -238,17 +251,22 @@ BOOLEAN CountObj(CGLModel* model, CStream* s, DWORD errHigh, char* err, glstream
   globject::CModelGroup* group = nullptr;
   char text[kTextHigh + 1];
   std::uint64_t triangles = 0;
+  // A refusal of the file's own text names its line.
+  auto refuse = [&] {
+    glstream::AppendLine(errHigh, err, s->LineOf(s->position));
+    return BOOLEAN{0};
+  };
   while (!s->EndOfStream()) {
     switch (s->OBJ_SetLineOBJ()) {
       case glstream::objVertex: ++counts->vertices; break;
       case glstream::objNormal: ++counts->normals; break;
       case glstream::objTexCoord: ++counts->texCoords; break;
       case glstream::objMaterialLibrary:
-        if (!s->OBJ_ReadItem(errHigh, err, glstream::kPathHigh, model->mtlLibrary.data())) return 0;
+        if (!s->OBJ_ReadItem(errHigh, err, glstream::kPathHigh, model->mtlLibrary.data())) return refuse();
         if (!ReadObjMaterialLibrary(model, errHigh, err, resource)) return 0;
         break;
       case glstream::objGroup:
-        if (!s->OBJ_ReadString(errHigh, err, kTextHigh, text)) return 0;
+        if (!s->OBJ_ReadString(errHigh, err, kTextHigh, text)) return refuse();
         group = model->AddGroup(kTextHigh, text);
         break;
       case glstream::objFace: {
@@ -262,11 +280,19 @@ BOOLEAN CountObj(CGLModel* model, CStream* s, DWORD errHigh, char* err, glstream
     }
     if (counts->vertices > glstream::kMaxModelElements || triangles > glstream::kMaxModelElements) {
       AppendError(errHigh, err, glview_::_File_damaged.data());
-      return 0;
+      return refuse();
     }
   }
   mesh->numTriangles = static_cast<DWORD>(triangles);
   return 1;
+}
+
+// A face element missing or of another form than the face's first: the
+// face ends with the data, or it holds something else (a line
+// continuation among them).
+void ObjElementRefused(CStream* s, DWORD errHigh, char* err) {
+  const bool cut = !s->OBJ_CheckItemOnLine(0) && s->lineEnd + 2 >= s->size;
+  SetError(errHigh, err, cut ? glview_::_Unexpected_end_of_file.data() : glview_::_Unknowm_face_description.data());
 }
 
 // One face line of the filling pass.
@@ -279,12 +305,14 @@ BOOLEAN FillObjFace(CGLModel* model, CStream* s, DWORD errHigh, char* err, globj
     SetError(errHigh, err, glview_::_Unknowm_face_description.data());
     return 0;
   }
-  // Numbers after the first element fail without a message of their own.
-  char quiet[2];
   TObjCorner corners[3];
   for (int k = 0; k < 3; ++k) {
-    if (k > 0 && CheckObjElement(s, at, 1) != form) return 0;
-    if (!ReadObjCorner(s, k == 0 ? errHigh : 1, k == 0 ? err : quiet, form, at, counts, &corners[k])) return 0;
+    if (k > 0 && CheckObjElement(s, at, 0) != form) {
+      ObjElementRefused(s, errHigh, err);
+      return 0;
+    }
+    if (k > 0) CheckObjElement(s, at, 1);
+    if (!ReadObjCorner(s, errHigh, err, form, at, counts, &corners[k])) return 0;
     if (!ObjCornerInRange(form, corners[k], counts)) {
       AppendError(errHigh, err, glview_::_File_damaged.data());
       return 0;
@@ -307,7 +335,7 @@ BOOLEAN FillObjFace(CGLModel* model, CStream* s, DWORD errHigh, char* err, globj
     s->OBJ_CheckItemOnLine(1);
     const glview::TTriangle& previous = mesh->triangles[*next - 1];
     TObjCorner fan[3] = {GetObjCorner(previous, 0), GetObjCorner(previous, 2), TObjCorner{}};
-    if (!ReadObjCorner(s, 1, quiet, form, at, counts, &fan[2])) return 0;
+    if (!ReadObjCorner(s, errHigh, err, form, at, counts, &fan[2])) return 0;
     if (!ObjCornerInRange(form, fan[2], counts) || !store(fan)) {
       AppendError(errHigh, err, glview_::_File_damaged.data());
       return 0;
@@ -316,8 +344,8 @@ BOOLEAN FillObjFace(CGLModel* model, CStream* s, DWORD errHigh, char* err, globj
   return 1;
 }
 
-// The filling pass.
-BOOLEAN FillObj(CGLModel* model, CStream* s, DWORD errHigh, char* err) {
+// The lines of the filling pass.
+BOOLEAN FillObjLines(CGLModel* model, CStream* s, DWORD errHigh, char* err) {
   globject::CMeshObject* mesh = model->mesh;
   globject::CModelGroup* group = nullptr;
   std::int32_t material = kNoMaterial;
@@ -385,6 +413,13 @@ BOOLEAN FillObj(CGLModel* model, CStream* s, DWORD errHigh, char* err) {
     }
   }
   return 1;
+}
+
+// The filling pass; a refusal names the line it stopped on.
+BOOLEAN FillObj(CGLModel* model, CStream* s, DWORD errHigh, char* err) {
+  const BOOLEAN ok = FillObjLines(model, s, errHigh, err);
+  if (!ok) glstream::AppendLine(errHigh, err, s->LineOf(s->position));
+  return ok;
 }
 
 }  // namespace

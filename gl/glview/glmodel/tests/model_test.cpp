@@ -115,7 +115,7 @@ TEST_F(ModelCube, AResourceModelWithLibraryAndTextureLoads) {
   char again[] = "tex.bmp";
   lower.AddTex(7, again, 8, "PNGBINARY", 3);
   EXPECT_FALSE(model_.ReadOBJ(kErrHigh, err_, 0, "", &lower));
-  EXPECT_EQ(std::string(err_), "Nenalezena textura tex.bmp v resource"_cz);
+  EXPECT_EQ(std::string(err_), "Nenalezena textura tex.bmp v resource, řádek 13"_cz);
   EXPECT_EQ(model_.mesh, nullptr);
   lower.DisposeData();
 

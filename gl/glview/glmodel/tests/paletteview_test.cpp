@@ -150,7 +150,20 @@ TEST_F(PreviewThumbnail, ModelsOfAnySizeAndFormatGiveOneThumbnailAndAFailedLoadA
   const QImage poisoned = Thumbnail(false);
   EXPECT_EQ(poisoned.pixel(0, 0), 0xFF00FF00u);
   EXPECT_EQ(poisoned.pixel(32, 32), 0xFF00FF00u);
-  qkgl_test::ExpectGolden3D("palette_thumbnail_obj", Thumbnail(true));
+  // A model without a material library is lit in the default material:
+  // its sides facing the light in other shades than the rest, none of
+  // them the flat white of an unlit silhouette.
+  const QImage plain = Thumbnail(true);
+  qkgl_test::ExpectGolden3D("palette_thumbnail_obj", plain);
+  std::vector<QRgb> shades;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const QRgb c = plain.pixel(x, y) & 0xFFFFFFu;
+      if (c == 0) continue;  // the clear colour
+      EXPECT_NE(c, 0xFFFFFFu) << x << "," << y;
+      if (std::find(shades.begin(), shades.end(), c) == shades.end()) shades.push_back(c);
+    }
+  EXPECT_GE(shades.size(), 2u);
   // The 3DS reader turns the file's z-up space into the scene's y-up one.
   ASSERT_TRUE(Load(Write("small.3ds", SmallPyramid3DS())));
   EXPECT_GT(preview_.model.mesh->numNormals, 0u);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,26 @@ TEST_F(Reader3DS, ColoursAndPercentages) {
   EXPECT_FLOAT_EQ(m.Specular[1], 0.5f);
   EXPECT_FLOAT_EQ(m.Shininess, 64.0f);
   EXPECT_FLOAT_EQ(m.Opacity, 0.75f);
+}
+
+TEST_F(Reader3DS, ShininessOutsideWhatOpenGLTakesIsClamped) {
+  struct {
+    Chunk3DS percent;
+    float shininess;
+  } cases[] = {
+      {Color(0x0030, Chunk3DS::U16(100)), 128.0f},
+      {Color(0x0030, Chunk3DS::U16(150)), 128.0f},
+      {Color(0x0030, Chunk3DS::U16(65535)), 128.0f},
+      {Color(0x0031, Chunk3DS::F32(-10)), 0.0f},
+      {Color(0x0031, Chunk3DS::F32(std::numeric_limits<float>::quiet_NaN())), 0.0f},
+  };
+  for (auto& c : cases) {
+    ASSERT_TRUE(ReadText("s.3ds", File3DS({Material("shiny", {{0xA040, "", {c.percent}}}),
+                                            Object3DS("t", {Vertices3DS(kTriangleCorners), Faces3DS({{0, 1, 2}})})})))
+        << err_;
+    EXPECT_EQ(model_.mesh->materials[0].Shininess, c.shininess) << c.percent.data.size();
+    model_.DisposeModel();
+  }
 }
 
 TEST_F(Reader3DS, TwoObjectsMakeARingOfMeshesSharingTheMaterials) {
@@ -192,6 +213,35 @@ TEST_F(Reader3DS, DamagedFilesFailAndLeaveTheModelEmpty) {
     EXPECT_FALSE(ReadText("bad.3ds", c.file));
     const std::string want = c.prefixed ? Prefix(model_.filePath.data()) + c.message : c.message;
     EXPECT_EQ(std::string(err_), want);
+    EXPECT_EQ(model_.mesh, nullptr);
+  }
+}
+
+// Named objects nested levels deep, a triangle object in the innermost.
+std::string Nested3DS(std::size_t levels) {
+  std::string inner = Object3DS("leaf", {Vertices3DS(kTriangleCorners), Faces3DS({{0, 1, 2}})}).Bytes();
+  // Each further level wraps the one inside it: a header and a name.
+  std::string heads;
+  for (std::size_t k = 1; k < levels; ++k) {
+    const std::size_t length = 8 * (levels - k) + inner.size();
+    heads += Chunk3DS::U16(0x4000) + Chunk3DS::U32(static_cast<std::uint32_t>(length)) + Chunk3DS::Str("o");
+  }
+  Chunk3DS editor{0x3D3D, heads + inner, {}};
+  return Chunk3DS{0x4D4D, "", {{0x0002, Chunk3DS::U32(3), {}}, editor}}.Bytes();
+}
+
+TEST_F(Reader3DS, NestingOfNamedObjectsIsBounded) {
+  // 64 levels read, with the innermost mesh; one more, or ten thousand (a
+  // file of some 80 KB), are refused with the reader's message.
+  ASSERT_TRUE(ReadText("deep.3ds", Nested3DS(64))) << err_;
+  ASSERT_NE(model_.mesh, nullptr);
+  EXPECT_STREQ(model_.mesh->name.data(), "leaf");
+  EXPECT_EQ(model_.mesh->numTriangles, 1u);
+  model_.DisposeModel();
+  for (std::size_t levels : {65u, 10000u}) {
+    SCOPED_TRACE(levels);
+    EXPECT_FALSE(ReadText("deeper.3ds", Nested3DS(levels)));
+    EXPECT_EQ(std::string(err_), "Nesprávný formát 3DS souboru"_cz);
     EXPECT_EQ(model_.mesh, nullptr);
   }
 }

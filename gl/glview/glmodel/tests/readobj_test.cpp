@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "model_fixture.h"
+#include "utilkit/sysmsg.h"
+#include "w32/resource.h"
+#include "w32/errors.h"
 
 namespace {
 
@@ -67,7 +70,7 @@ TEST_F(ObjReader, VerticesTakeMissingNumbersAsZero) {
 
 TEST_F(ObjReader, BadFilesFailWithTheirMessages) {
   struct Case {
-    const char* text;
+    std::string text;
     std::string message;  // after the prefix when prefixed
     bool prefixed;
   } cases[] = {
@@ -75,16 +78,29 @@ TEST_F(ObjReader, BadFilesFailWithTheirMessages) {
       {"f 1 2 3\n", "Nenalezeny použitelné 3D povrchy"_cz, false},
       {"# nothing\n", "Nenalezeny použitelné 3D povrchy"_cz, false},
       {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1.0 2.0 3.0\n", "Nenalezeny použitelné 3D povrchy"_cz, false},
-      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\nf 1.0 2.0 3.0\n", "Neznámý formát popis povrchu modelu"_cz, false},
-      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\nf 1 2/2 3\n", "", true},
-      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\nf 1 2\n", "", true},
-      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\nf 1 2 9\n", "Soubor poškozen"_cz, true},
-      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf 0 1 2\n", "Soubor poškozen"_cz, true},
-      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf -4 1 2\n", "Soubor poškozen"_cz, true},
-      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nf 1/1 2/2 3/1\n", "Soubor poškozen"_cz, true},
-      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3 4\n", "Soubor poškozen"_cz, true},
-      {"v 1 2.5.5 3\nf 1 1 1\n", "Nelze převést textový řetězec 2.5.5 na reálné číslo"_cz, false},
-      {"v 0 0 0\nf 99999999999 1 1\n", "Nelze převést textový řetězec 99999999999 na celé číslo"_cz, false},
+      // Every refusal of the file's text names its reason and its line.
+      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\nf 1.0 2.0 3.0\n", "Neznámý formát popis povrchu modelu, řádek 5"_cz, false},
+      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\nf 1 2/2 3\n", "Neznámý formát popis povrchu modelu, řádek 5"_cz, false},
+      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\nf 1 2\n", "Neznámý formát popis povrchu modelu, řádek 5"_cz, false},
+      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\nf 1 2 \\\n3\n", "Neznámý formát popis povrchu modelu, řádek 5"_cz, false},
+      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\nf 1 2", "Neočekávaný konec souboru, řádek 5"_cz, false},
+      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\r\nf 1 2 9\n", "Soubor poškozen, řádek 5"_cz, true},
+      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf 0 1 2\n", "Soubor poškozen, řádek 4"_cz, true},
+      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf -4 1 2\n", "Soubor poškozen, řádek 4"_cz, true},
+      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nf 1/1 2/2 3/1\n", "Soubor poškozen, řádek 5"_cz, true},
+      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3 4\n", "Soubor poškozen, řádek 4"_cz, true},
+      {"v 1 2.5.5 3\nf 1 1 1\n", "Nelze převést textový řetězec 2.5.5 na reálné číslo, řádek 1"_cz, false},
+      {"v 0 0 0\nf 99999999999 1 1\n", "Nelze převést textový řetězec 99999999999 na celé číslo, řádek 2"_cz, false},
+      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 4294967297 3\n",
+       "Nelze převést textový řetězec 4294967297 na celé číslo, řádek 4"_cz, false},
+      {"v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 " + std::string(300, '7') + "\n", "Příliš dlouhý řetězec čísla , řádek 4"_cz,
+       false},
+      // Numbers that no model can hold are refused as the DXF reader does.
+      {"v 0 nan 0\nf 1 1 1\n", "Nelze převést textový řetězec nan na reálné číslo, řádek 1"_cz, false},
+      {"v 0 0 0\nv INF 0 0\nf 1 1 1\n", "Nelze převést textový řetězec INF na reálné číslo, řádek 2"_cz, false},
+      {"v 0 0 -inf\nf 1 1 1\n", "Nelze převést textový řetězec -inf na reálné číslo, řádek 1"_cz, false},
+      {"v 1e39 0 0\nf 1 1 1\n", "Nelze převést textový řetězec 1e39 na reálné číslo, řádek 1"_cz, false},
+      {"vn 0 0 1,5\nv 0 0 0\nf 1 1 1\n", "Nelze převést textový řetězec 1,5 na reálné číslo, řádek 1"_cz, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -95,6 +111,52 @@ TEST_F(ObjReader, BadFilesFailWithTheirMessages) {
   }
 }
 
+TEST_F(ObjReader, TheLastLineWithoutALineEndIsReadWhole) {
+  ASSERT_TRUE(ReadText("end.obj", "v 0 0 0\nv 1 0 0\nv 1 1 25\nf 1 2 3\nf 1 3 2")) << err_;
+  EXPECT_EQ(model_.mesh->vertices[2].z, 25.0f);
+  EXPECT_EQ(VertexIndices(model_.mesh), (std::vector<std::array<std::uint32_t, 3>>{{0, 1, 2}, {0, 2, 1}}));
+  model_.DisposeModel();
+  ASSERT_TRUE(ReadText("end.obj", "v 0 0 0\nv 1 0 0\nf 1 2 2\nv 1 1 25")) << err_;
+  EXPECT_EQ(model_.mesh->vertices[2].z, 25.0f);
+  model_.DisposeModel();
+  // The same through a material library: its last number is whole too.
+  Write("last.mtl", "newmtl a\nNs 100");
+  ASSERT_TRUE(ReadText("lib.obj", std::string("mtllib last.mtl\n") + kQuad + "usemtl a\nf 1 2 3\n")) << err_;
+  EXPECT_FLOAT_EQ(model_.mesh->materials[0].Shininess, 100.0f * 128.0f / 1000.0f);
+}
+
+TEST_F(ObjReader, ShininessOutsideWhatOpenGLTakesIsClamped) {
+  // Ns runs to 1000 in the format, scaled to OpenGL's 0 to 128.
+  Write("ns.mtl", "newmtl top\nNs 1000\nnewmtl over\nNs 2000\nnewmtl under\nNs -5\nnewmtl mid\nNs 500\n");
+  ASSERT_TRUE(ReadText("ns.obj", std::string("mtllib ns.mtl\n") + kQuad + "f 1 2 3\n")) << err_;
+  ASSERT_EQ(model_.mesh->numMaterials, 4u);
+  EXPECT_FLOAT_EQ(model_.mesh->materials[0].Shininess, 128.0f);
+  EXPECT_FLOAT_EQ(model_.mesh->materials[1].Shininess, 128.0f);
+  EXPECT_FLOAT_EQ(model_.mesh->materials[2].Shininess, 0.0f);
+  EXPECT_FLOAT_EQ(model_.mesh->materials[3].Shininess, 64.0f);
+}
+
+// A model and its library in the program's resources, neither ending with
+// a line end.
+const char kEndlessObj[] = "mtllib r.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 25\nusemtl a\nf 1 2 3";
+const char kEndlessMtl[] = "newmtl a\nNs 100";
+const w32::ResourceEntry kEndless[] = {
+    {0, 41, nullptr, kEndlessObj, sizeof kEndlessObj - 1, u"OBJENDLESS"},
+    {0, 42, nullptr, kEndlessMtl, sizeof kEndlessMtl - 1, u"OBJENDLESS"},
+};
+const w32::ResourceTable kEndlessTable(kEndless);
+
+TEST_F(ObjReader, TheLastLineOfAResourceIsReadWholeToo) {
+  glstream::CResourceOBJ res;
+  res.SetObj(w32::ModuleOfAddress(kEndless), 10, "OBJENDLESS", 41);
+  res.SetMtl(5, "r.mtl", 10, "OBJENDLESS", 42);
+  ASSERT_TRUE(model_.ReadOBJ(kErrHigh, err_, 0, "", &res)) << err_;
+  EXPECT_EQ(model_.mesh->numTriangles, 1u);
+  EXPECT_EQ(model_.mesh->vertices[2].z, 25.0f);
+  EXPECT_FLOAT_EQ(model_.mesh->materials[0].Shininess, 100.0f * 128.0f / 1000.0f);
+  res.DisposeData();
+}
+
 TEST_F(ObjReader, SLOW_AModelOfMoreThan2To24VerticesIsRefusedBeforeItIsAllocated) {
   // "vvv" is a vertex statement (at the origin): four bytes a vertex.
   std::string text;
@@ -102,7 +164,7 @@ TEST_F(ObjReader, SLOW_AModelOfMoreThan2To24VerticesIsRefusedBeforeItIsAllocated
   for (qk::DWORD i = 0; i <= glstream::kMaxModelElements; ++i) text += "vvv\n";
   text += "f 1 2 3\n";
   EXPECT_FALSE(ReadText("huge.obj", text));
-  EXPECT_EQ(std::string(err_), Prefix(model_.filePath.data()) + "Soubor poškozen"_cz);
+  EXPECT_EQ(std::string(err_), Prefix(model_.filePath.data()) + "Soubor poškozen, řádek 16777217"_cz);
   EXPECT_EQ(model_.mesh, nullptr);
 }
 
@@ -128,7 +190,7 @@ TEST_F(ObjReader, GroupsCollectTheirFacesInFileOrder) {
 TEST_F(ObjReader, AGroupNameBeyond255CharactersIsNotFoundAgain) {
   const std::string name(300, 'n');
   EXPECT_FALSE(ReadText("long.obj", std::string(kQuad) + "g " + name + "\nf 1 2 3\n"));
-  EXPECT_EQ(std::string(err_), "Vnitřní chyba - nerozpoznáno jméno skupiny: '"_cz + name + "'");
+  EXPECT_EQ(std::string(err_), "Vnitřní chyba - nerozpoznáno jméno skupiny: '"_cz + name + "', řádek 5"_cz);
   EXPECT_EQ(model_.mesh, nullptr);
 }
 
@@ -220,8 +282,44 @@ TEST_F(ObjReader, LibraryFailures) {
 
   Write("tex.mtl", "newmtl t\nmap_Kd missing.png\n");
   EXPECT_FALSE(ReadText("c.obj", std::string("mtllib tex.mtl\n") + kQuad + "f 1 2 3\n"));
-  EXPECT_EQ(std::string(err_), "Nelze otevřít soubor textury "_cz + dir + "\\missing.png");
+  EXPECT_EQ(std::string(err_), "Nelze otevřít soubor textury "_cz + dir + "\\missing.png, řádek 2"_cz);
   EXPECT_EQ(model_.mesh, nullptr);
+}
+
+TEST_F(ObjReader, ALibraryOrTextureWhosePathIsTooLongIsRefusedWithItsReason) {
+  // A model in a folder of 250 characters: its own path fits, the joins of
+  // the folder with the names below do not.
+  const std::string base = dir_.string() + "/";
+  ASSERT_LT(base.size(), 240u);
+  const fs::path folder = base + std::string(250 - base.size(), 'f');
+  ASSERT_EQ(folder.string().size(), 250u);
+  fs::create_directories(folder);
+  auto write = [&](const std::string& name, const std::string& text) {
+    const fs::path p = folder / name;
+    std::ofstream(p, std::ios::binary) << text;
+    return p.string();
+  };
+  char reason[512];
+  utilkit::GetSystemErrorText(w32::ERROR_FILENAME_EXCED_RANGE, 511, reason);
+  ASSERT_NE(reason[0], 0);
+
+  EXPECT_FALSE(Read(write("m.obj", std::string("mtllib missing_library.mtl\n") + kQuad + "f 1 2 3\n")));
+  EXPECT_EQ(std::string(err_), "Nelze otevřít knihovnu materiálů missing_library.mtl "_cz + std::string(reason));
+  EXPECT_EQ(model_.mesh, nullptr);
+  model_.DisposeModel();
+
+  write("t.mtl", "newmtl t\nmap_Kd a_texture_named_at_length.png\n");
+  EXPECT_FALSE(Read(write("t.obj", std::string("mtllib t.mtl\n") + kQuad + "f 1 2 3\n")));
+  EXPECT_EQ(std::string(err_),
+            "Nelze otevřít soubor textury a_texture_named_at_length.png "_cz + std::string(reason) + ", řádek 2"_cz);
+  EXPECT_EQ(model_.mesh, nullptr);
+  model_.DisposeModel();
+
+  // A model path of 260 characters is refused before it is opened.
+  const std::string longName = base + std::string(260 - base.size() - 4, 'n') + ".obj";
+  ASSERT_EQ(longName.size(), 260u);
+  EXPECT_FALSE(Read(longName));
+  EXPECT_EQ(std::string(err_), "Nelze otevřít soubor "_cz + std::string(reason));
 }
 
 TEST_F(ObjReader, ModelFilesAreChosenByTheirExtension) {

@@ -54,13 +54,12 @@ void CModelGroup::Done() {
   glview::CGroup::Done();
 }
 
-namespace {
-
-// The material of groups of a mesh without materials.
-glview::CMaterial& DefaultMaterial() {
+glview::CMaterial& DefaultModelMaterial() {
   static glview::CMaterial* material = new glview::CMaterial;  // lives as long as the library
   return *material;
 }
+
+namespace {
 
 bool MatchesPass(glview::CMaterial& m, std::uint32_t mode) {
   return ((mode & glview::roSolid) && m.RenderAsSolid()) ||
@@ -196,10 +195,10 @@ void CModelGroup::GLRender(glview::CRenderInfo* info) {
       textured = material->IsTexture() != 0;
       drawn = true;
     }
-  } else if (MatchesPass(DefaultMaterial(), mode)) {
+  } else if (MatchesPass(DefaultModelMaterial(), mode)) {
     bindShader();
     bound = true;
-    DefaultMaterial().SetGLMaterial(mode, 0, TexturingEnables);
+    DefaultModelMaterial().SetGLMaterial(mode, 0, TexturingEnables);
     drawn = true;
   }
   if (!(mode & glview::roSelectionPasses) && !drawn) return;

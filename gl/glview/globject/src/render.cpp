@@ -236,9 +236,11 @@ void CMeshObject::GLLinearRender(glview::CRenderInfo* info) {
   for (CModelGroup* g = groups; g != nullptr; g = g->nextInMesh) {
     bool draw = (mode & glview::roSolid) && !(mode & glview::roTransparent);
     bool textured = false;
-    if (materialsOwner->numMaterials != 0 && materialsOwner->materials != nullptr &&
-        g->materialIndex < materialsOwner->numMaterials) {
-      glview::CMaterial& m = materialsOwner->materials[g->materialIndex];
+    const bool own = materialsOwner->numMaterials != 0 && materialsOwner->materials != nullptr;
+    // A mesh without materials is drawn in the default material, as the
+    // instrument's passes draw it.
+    if (!own || g->materialIndex < materialsOwner->numMaterials) {
+      glview::CMaterial& m = own ? materialsOwner->materials[g->materialIndex] : DefaultModelMaterial();
       if (((mode & glview::roSolid) && m.RenderAsSolid()) || ((mode & glview::roAlphaTested) && m.RenderAsAlphaTransparent()) ||
           ((mode & glview::roTransparent) && m.RenderAsTransparent())) {
         m.SetGLMaterial(mode, 0, 1);

@@ -181,14 +181,10 @@ BOOLEAN CStream::DXF_ReadFloatNumber(DWORD errHigh, char* err, DWORD valueStart,
     *value = 0.0f;
     return 1;
   }
-  bool ok = valueLen <= kNumberHigh;
-  double v = 0;
-  if (ok) v = rtbase::StrToReal(valueLen - 1, reinterpret_cast<const char*>(textData + valueStart), ok);
-  if (!ok) {
+  if (!TextToFloat(valueStart, valueLen, value)) {
     DxfConversionError(errHigh, err, textData + valueStart, valueLen, glview_::_to_float_number.data());
     return 0;
   }
-  *value = static_cast<float>(v);
   return 1;
 }
 

@@ -18,6 +18,20 @@ bool ObjBlank(unsigned char c) { return c == kObjSpace || c == kObjTab; }
 bool ObjFloatChar(unsigned char c) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
 }
+// "nan", "inf" or "infinity" in any case: words that other programs write
+// for numbers no model can hold.
+bool ObjNonFiniteWord(const unsigned char* text, DWORD length) {
+  auto is = [&](const char* word) {
+    const DWORD n = static_cast<DWORD>(std::strlen(word));
+    if (length != n) return false;
+    for (DWORD i = 0; i < n; ++i) {
+      const unsigned char c = text[i] >= 'A' && text[i] <= 'Z' ? text[i] + ('a' - 'A') : text[i];
+      if (c != static_cast<unsigned char>(word[i])) return false;
+    }
+    return true;
+  };
+  return is("nan") || is("inf") || is("infinity");
+}
 bool ObjIndexChar(unsigned char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-'; }
 
 // The statement of a line: what it needs on the line, how many keyword
@@ -139,25 +153,29 @@ BOOLEAN CStream::OBJ_ReadString(DWORD errHigh, char* err, DWORD high, char* text
 }
 
 BOOLEAN CStream::OBJ_ReadFloatNumber(DWORD errHigh, char* err, float* value) {
+  const DWORD last = size > 0 ? size - 1 : 0;
   const DWORD start = position;
-  while (size > 0 && position < size - 1 && ObjFloatChar(textData[position])) ++position;
-  const DWORD length = position - start;
-  SkipBlanks();
-  if (length == 0) {
+  DWORD end = start;
+  while (end < last && ObjFloatChar(textData[end])) ++end;
+  DWORD itemEnd = end;
+  while (itemEnd < last && !ObjWhite(textData[itemEnd])) ++itemEnd;
+  // A number followed by more than a number ("-inf", "1,5"), and the words
+  // for NaN and infinity, are refused whole.
+  if (itemEnd > end && (end > start || ObjNonFiniteWord(textData + start, itemEnd - start))) {
+    ConversionError(errHigh, err, textData + start, itemEnd - start, glview_::_to_float_number.data());
+    return 0;
+  }
+  if (end == start) {
     *value = 0.0f;
+    SkipBlanks();
     return 1;
   }
-  if (length > kNumberHigh) {
-    ConversionError(errHigh, err, textData + start, length, glview_::_to_float_number.data());
+  position = end;
+  SkipBlanks();
+  if (!TextToFloat(start, end - start, value)) {
+    ConversionError(errHigh, err, textData + start, end - start, glview_::_to_float_number.data());
     return 0;
   }
-  bool ok = true;
-  const double v = rtbase::StrToReal(length - 1, reinterpret_cast<const char*>(textData + start), ok);
-  if (!ok) {
-    ConversionError(errHigh, err, textData + start, length, glview_::_to_float_number.data());
-    return 0;
-  }
-  *value = static_cast<float>(v);
   return 1;
 }
 

@@ -4,14 +4,19 @@
 #include "glstream/stream.h"
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "glview_/texts.h"
 #include "rtbase/case.h"
+#include "rtbase/convert.h"
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "utilkit/resource.h"
 #include "utilkit/storage_new.h"
+#include "utilkit/sysmsg.h"
+#include "w32/errors.h"
 
 namespace glstream {
 
@@ -22,6 +27,8 @@ std::atomic<DWORD> g_streamInitCalls{0};
 // The test of IsASCIIFile looks at this many bytes.
 constexpr DWORD kAsciiProbe = 256;
 constexpr unsigned char kTab = 9, kLf = 10, kCr = 13, kSpace = 32;
+// A text this long leaves no room for the line feed after it.
+constexpr DWORD kMaxTextCopy = 0xFFFFFFFF;
 constexpr unsigned char kLastAscii = 127;
 
 bool IsWhiteByte(unsigned char c) { return c == kTab || c == kLf || c == kCr || c == kSpace; }
@@ -37,22 +44,27 @@ void PathError(DWORD errHigh, char* err, const char* text, DWORD pathHigh, const
 }
 
 // Reads a whole file into a new buffer of the stream's storage.
-BOOLEAN ReadWholeFile(DWORD errHigh, char* err, DWORD pathHigh, const char* path, rtbase::HFILE file,
+BOOLEAN ReadWholeFile(DWORD errHigh, char* err, DWORD pathHigh, const char* path, rtbase::HFILE file, bool text,
                       unsigned char** data, DWORD* dataSize) {
   const DWORD fileSize = rtbase::FileSize(file);
   if (fileSize == rtbase::kFileSizeFailed) {
     PathError(errHigh, err, glview_::_File_damaged.data(), pathHigh, path);
     return 0;
   }
-  *dataSize = fileSize;
+  // Text ends with a line feed of its own: the readers stop before the
+  // last byte of their data, which then is never one of the file's. (The
+  // size below the failure value leaves room for it.)
+  const DWORD extra = text ? 1 : 0;
+  *dataSize = fileSize == 0 ? 0 : fileSize + extra;
   if (fileSize == 0) return 1;
-  rtbase::StorageAllocate(*data, fileSize);
+  rtbase::StorageAllocate(*data, *dataSize);
   rtbase::FileSeek(file, 0);
   const DWORD got = rtbase::FileRead(file, fileSize - 1, *data, fileSize);
   if (got < fileSize) {
     PathError(errHigh, err, glview_::_File_damaged.data(), pathHigh, path);
     return 0;
   }
+  if (text) (*data)[fileSize] = kLf;
   return 1;
 }
 
@@ -113,6 +125,21 @@ void AppendError(DWORD errHigh, char* err, const char* text) {
   rtbase::StrAppend(errHigh, err, TextLength(text), text);
 }
 
+void AppendLine(DWORD errHigh, char* err, DWORD line) {
+  char number[16];
+  bool ok = true;
+  rtbase::CardToStr(line, sizeof number - 1, number, 10, ok);
+  AppendError(errHigh, err, glview_::_on_line.data());
+  AppendError(errHigh, err, number);
+}
+
+void AppendPathTooLong(DWORD errHigh, char* err) {
+  char reason[kReaderTextHigh + 1];
+  utilkit::GetSystemErrorText(w32::ERROR_FILENAME_EXCED_RANGE, kReaderTextHigh, reason);
+  AppendError(errHigh, err, " ");
+  AppendError(errHigh, err, reason);
+}
+
 // --- CModelOptions ------------------------------------------------------------------------
 
 void CModelOptions::ApplyTextureMode(glview::TGLfloatArray* coords, DWORD count) {
@@ -171,7 +198,7 @@ BOOLEAN CStream::LoadFile(DWORD errHigh, char* err, DWORD pathHigh, const char* 
   DisposeData();
   unsigned char* data = nullptr;
   DWORD dataSize = 0;
-  const BOOLEAN ok = ReadWholeFile(errHigh, err, pathHigh, path, file, &data, &dataSize);
+  const BOOLEAN ok = ReadWholeFile(errHigh, err, pathHigh, path, file, ascii, &data, &dataSize);
   (ascii ? textData : binaryData) = data;
   size = dataSize;
   rtbase::FileClose(file);
@@ -202,6 +229,27 @@ BOOLEAN CStream::IsASCIIFile(rtbase::HFILE file) {
 
 BOOLEAN CStream::EndOfStream() { return size == 0 || position >= size - 1; }
 
+DWORD CStream::LineOf(DWORD pos) const {
+  const unsigned char* d = textData != nullptr ? textData : binaryData;
+  if (d == nullptr) return 1;
+  const DWORD end = pos < size ? pos : size;
+  DWORD line = 1;
+  for (DWORD i = 0; i < end; ++i) {
+    // CR LF, LF and a CR alone each end a line.
+    if (d[i] == kLf || (d[i] == kCr && (i + 1 >= size || d[i + 1] != kLf))) ++line;
+  }
+  return line;
+}
+
+bool CStream::TextToFloat(DWORD start, DWORD length, float* value) const {
+  if (length == 0 || length > kNumberHigh) return false;
+  bool ok = true;
+  const double v = rtbase::StrToReal(length - 1, reinterpret_cast<const char*>(textData + start), ok);
+  if (!ok || !std::isfinite(v) || std::fabs(v) > double{std::numeric_limits<float>::max()}) return false;
+  *value = static_cast<float>(v);
+  return true;
+}
+
 void CStream::Seek(DWORD pos) {
   if (size == 0) {
     position = lineEnd = 0;
@@ -223,6 +271,17 @@ void CStream::ConnectToExtermalData(const void* data, DWORD dataSize) {
   size = dataSize;
   externalData = 1;
   position = lineEnd = 0;
+}
+
+void CStream::CopyText(const void* data, DWORD dataSize) {
+  DisposeData();
+  if (data == nullptr || dataSize == 0 || dataSize == kMaxTextCopy) return;
+  unsigned char* copy = nullptr;
+  rtbase::StorageAllocate(copy, dataSize + 1);
+  std::memcpy(copy, data, dataSize);
+  copy[dataSize] = kLf;
+  textData = copy;
+  size = dataSize + 1;
 }
 
 void CStream::DisposeData() {

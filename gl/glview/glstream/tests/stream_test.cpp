@@ -67,8 +67,8 @@ TEST(ModelStream, TheAsciiTestLooksAtTheFirst256Bytes) {
     const std::string path = p.string();
     EXPECT_EQ(s.LoadASCII(127, err, static_cast<qk::DWORD>(path.size()), path.c_str()) != 0, c.ascii) << c.bytes;
     if (c.ascii) {
-      EXPECT_EQ(s.size, c.bytes.size());
-      EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.textData), s.size), c.bytes);
+      // The text with a line feed after its last byte.
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.textData), s.size), c.bytes + "\n");
     } else {
       EXPECT_EQ(std::string(err), "Soubor není ASCII text"_cz);
     }

@@ -18,8 +18,10 @@
 #include "rtbase/storage.h"
 #include "rtbase/str.h"
 #include "utilkit/storage_new.h"
+#include "utilkit/sysmsg.h"
 #include "views/vcore.h"
 #include "views/vdata.h"
+#include "w32/errors.h"
 #include "w32/path.h"
 
 namespace glview {
@@ -54,12 +56,19 @@ bool HasDriveOrFolder(const char* path) {
 
 // The path a file is read from: through the redirection when the path
 // names neither a drive nor a folder and the redirection finds the file.
-void ResolvePath(const char* path, FIOR::CRed2A* redirection, TPath resolved) {
-  rtbase::StrAssign(kHigh, resolved, kHigh, path);
-  if (!redirection || HasDriveOrFolder(path)) return;
+// False, with the reason in msg, when the path does not fit a path of the
+// cache.
+bool ResolvePath(const char* path, FIOR::CRed2A* redirection, TPath resolved, qk::DWORD msgHigh, char* msg) {
+  if (!rtbase::StrAssignTerminated(kHigh + 1, path, kHigh, resolved)) {
+    resolved[0] = 0;
+    utilkit::GetSystemErrorText(w32::ERROR_FILENAME_EXCED_RANGE, msgHigh, msg);
+    return false;
+  }
+  if (!redirection || HasDriveOrFolder(path)) return true;
   TPath full = {};
   if (redirection->GetFullPath(kHigh, path, kHigh, full) && rtbase::FileExists(kHigh, full))
     rtbase::StrAssign(kHigh, resolved, kHigh, full);
+  return true;
 }
 
 // The key of a file: the real path of the file it names once mapped.
@@ -317,7 +326,7 @@ CImageTreeElem* CImageManager::LoadImageFromFile(qk::DWORD msgHigh, char* msg, s
     return nullptr;
   }
   TPath resolved = {}, key = {};
-  ResolvePath(path, redirection, resolved);
+  if (!ResolvePath(path, redirection, resolved, msgHigh, msg)) return nullptr;
   if (!FileKey(resolved, key)) {
     NotFound(msgHigh, msg, resolved);
     return nullptr;
@@ -337,8 +346,9 @@ CImageTreeElem* CImageManager::LoadMaskImageFromFile(qk::DWORD msgHigh, char* ms
     return nullptr;
   }
   TPath resolved = {}, key = {}, maskResolved = {}, maskKey = {};
-  ResolvePath(path, redirection, resolved);
-  ResolvePath(maskPath, redirection, maskResolved);
+  if (!ResolvePath(path, redirection, resolved, msgHigh, msg) ||
+      !ResolvePath(maskPath, redirection, maskResolved, msgHigh, msg))
+    return nullptr;
   if (!FileKey(resolved, key)) {
     NotFound(msgHigh, msg, resolved);
     return nullptr;

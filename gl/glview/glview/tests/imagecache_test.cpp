@@ -13,6 +13,8 @@
 #include "image_fixture.h"
 #include "qk/cp1250.h"
 #include "qkgl/gltest.h"
+#include "utilkit/sysmsg.h"
+#include "w32/errors.h"
 #include "w32/resource.h"
 
 namespace {
@@ -173,6 +175,28 @@ TEST_F(ImageCache, MessagesOfMissingFilesAndRefusedMasks) {
   { std::FILE* f = std::fopen(P("bad.png").c_str(), "wb"); std::fputs("not a picture", f); std::fclose(f); }
   EXPECT_EQ(Load(P("bad.png")), nullptr);
   EXPECT_NE(msg_[0], 0);
+  EXPECT_EQ(ImageManager.count, before_);
+}
+
+TEST_F(ImageCache, APathTooLongForTheCacheIsRefusedWithItsReason) {
+  char reason[512];
+  utilkit::GetSystemErrorText(w32::ERROR_FILENAME_EXCED_RANGE, 511, reason);
+  ASSERT_NE(reason[0], 0);
+  WritePicture(dir_ / "img.png", ".PNG", 8, 8, 200, 200, 200);
+  // 259 characters fit; 260 and more do not, as image or as mask.
+  for (std::size_t chars : {260u, 300u}) {
+    SCOPED_TRACE(chars);
+    const std::string longPath = "/" + std::string(chars - 1, 'p');
+    EXPECT_EQ(ImageManager.LoadImageFromFile(kMsgHigh, msg_, 0, 1.0, longPath.c_str(), nullptr), nullptr);
+    EXPECT_EQ(std::string(msg_), reason);
+    EXPECT_EQ(ImageManager.LoadMaskImageFromFile(kMsgHigh, msg_, kImageFormatRGBA, 1.0, P("img.png").c_str(),
+                                                 longPath.c_str(), nullptr),
+              nullptr);
+    EXPECT_EQ(std::string(msg_), reason);
+  }
+  const std::string fits = "/" + std::string(258, 'p');
+  EXPECT_EQ(ImageManager.LoadImageFromFile(kMsgHigh, msg_, 0, 1.0, fits.c_str(), nullptr), nullptr);
+  EXPECT_NE(std::string(msg_).find("Soubor nenalezen"_cz), std::string::npos) << msg_;
   EXPECT_EQ(ImageManager.count, before_);
 }
 

@@ -92,7 +92,7 @@ TEST(GlSettings, MessageTextsByteForByte) {
 #define GLVIEW_CASE(name, capacity, text) Case{glview_::name.data(), capacity, text##_cz},
   const Case all[] = {GLVIEW_MESSAGES(GLVIEW_CASE)};
 #undef GLVIEW_CASE
-  EXPECT_EQ(std::size(all), 43u);
+  EXPECT_EQ(std::size(all), 44u);
   for (const Case& c : all) {
     EXPECT_EQ(std::strlen(c.got), c.capacity) << c.want;
     EXPECT_STREQ(c.got, c.want);

@@ -29,6 +29,11 @@ namespace globject {
 class CMeshObject;
 
 // The group kind of model groups, and their class bits.
+// The material that groups of a mesh without materials are drawn with, by
+// the instrument's passes and by the preview alike (made once, lives as
+// long as the library).
+glview::CMaterial& DefaultModelMaterial();
+
 inline constexpr std::uint32_t kModelGroupKind = 13;
 inline constexpr std::uint32_t kClassPlainGroup = 1u << 0;
 inline constexpr std::uint32_t kClassModelGroup = 1u << 1;

@@ -131,11 +131,17 @@ class CStream {
   // Up to 256 bytes from the file's position are TAB, LF, CR or 32..127;
   // the position is restored. False when nothing could be read.
   virtual BOOLEAN IsASCIIFile(rtbase::HFILE file);
-  // size 0, or position at the last byte or beyond.
+  // size 0, or position at the last byte or beyond. A text file is loaded
+  // with a line feed after its last byte, so that byte is read.
   virtual BOOLEAN EndOfStream();
+  // The line (from 1) of the text that the byte at pos stands on.
+  DWORD LineOf(DWORD pos) const;
   virtual void Seek(DWORD pos);
   // Reads the caller's block (not copied, never freed here).
   virtual void ConnectToExtermalData(const void* data, DWORD dataSize);
+  // Reads a copy of the caller's text with a line feed after it, as a text
+  // file is loaded (a resource's last line is read whole, as a file's).
+  void CopyText(const void* data, DWORD dataSize);
   virtual void DisposeData();
 
   // --- OBJ and MTL text -----------------------------------------------------------
@@ -261,6 +267,9 @@ class CStream {
   bool Take(DWORD width, DWORD* count);
   // One face element number into a 0-based index.
   BOOLEAN ReadIndex(DWORD errHigh, char* err, DWORD start, DWORD length, DWORD count, DWORD* index);
+  // The real number of a value text: false when it does not convert or
+  // lies outside the range of a float (infinities and NaN among them).
+  bool TextToFloat(DWORD start, DWORD length, float* value) const;
   // The whole number of a DXF value, without a message.
   bool DxfWholeNumber(DWORD start, DWORD length, std::int32_t* value);
   // Passes the groups of the current entity up to the next code 0, which
@@ -328,6 +337,10 @@ class CResourceOBJ {
 // Error texts of the readers: text replaces the buffer's, or follows it.
 void SetError(DWORD errHigh, char* err, const char* text);
 void AppendError(DWORD errHigh, char* err, const char* text);
+// A space and the system's text for a path that does not fit a path buffer.
+void AppendPathTooLong(DWORD errHigh, char* err);
+// ", řádek " and the line number, after the buffer's text.
+void AppendLine(DWORD errHigh, char* err, DWORD line);
 
 // The module's run-once initialiser; later calls only count.
 void Init_();

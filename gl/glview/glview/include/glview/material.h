@@ -44,6 +44,13 @@ extern T4GLfloat specularMaterial;  // (1, 1, 1, 1)
 extern T4GLfloat emissiveMaterial;  // (0, 0, 0, 1)
 extern T3GLfloat darkness;          // (0.1, 0.1, 0.1)
 
+// The specular exponent OpenGL takes: 0 to 128. A shininess read from a
+// model file is brought into that range where it is read (NaN gives 0).
+inline constexpr float kMaxShininess = 128.0f;
+constexpr float ClampShininess(float value) {
+  return !(value > 0.0f) ? 0.0f : value > kMaxShininess ? kMaxShininess : value;
+}
+
 // Material component codes (shared with the instruments' material sections).
 inline constexpr std::uint32_t kComponentColor = 2;
 inline constexpr std::uint32_t kComponentAmbient = 3;

@@ -44,6 +44,7 @@ constexpr TStr<N> MakeText(const char* text) {
   X(_Internal_error_unrecognized_group_name, 42, "Vnitřní chyba - nerozpoznáno jméno skupiny") \
   X(_Model_is_not_empty, 58, "Struktura modelu není před zavedením nového modelu prázdná") \
   X(_MTL_file, 10, "MTL soubor") \
+  X(_on_line, 8, ", řádek ") \
   X(_No_usable_3D_entities_found, 32, "Nenalezeny použitelné 3D povrchy") \
   X(_Number_string_too_long, 28, "Příliš dlouhý řetězec čísla ") \
   X(_Requested_facet_normals_are_not_defined_in_model, 54, "V modelu nejsou definovány požadované fazetové normály") \
