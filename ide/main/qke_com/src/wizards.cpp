@@ -157,6 +157,10 @@ BOOLEAN CWizardManager::Run(CWizardListElem* elem, CcomIDE* window, DWORD mode, 
   const BOOLEAN answer = doWizard(data != nullptr ? data : window, mode);
   // Whatever progress manager the wizard made current lived in its library.
   if (window != nullptr) window->RestoreBarGraphManager();
+  // A wizard that finished may have changed the structures behind the
+  // environment's back (the settings block, the instruments): the source is
+  // written from them again.
+  if (window != nullptr && answer) window->SetSaved(edStructures, false);
   FreeWizard(library);
   if (result != nullptr) *result = answer;
   return 1;
