@@ -9,7 +9,8 @@
 // - a copy fed by the generator's channels that step with each read and
 //   stopping itself after its fourth report: its --snapshot picture of
 //   each tab, chosen by the application's start_panel, equals its golden;
-// - in a real window on a private X display.
+// - in a real window on a private X display; its trend viewer over an
+//   archive that already holds three minutes, on the test's clock.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -17,11 +18,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -655,3 +659,222 @@ TEST_F(PlantExample, InARealWindowTheMimicShowsAndAClickAcknowledgesTheAlarm) {
 
 }  // namespace
 
+
+namespace {
+
+// The trend's archive of the three minutes before 08:00:00 of 1 June 2026
+// in the form the plant's trend writes it (DATE, TIME and the three values
+// of 7 characters with 2 decimals), one record a second from 07:57:00 on:
+// the level 10 in the first minute, 90 in the second and 30 in the third,
+// the temperature 20 and the flow 5 throughout. The file is the one the
+// archive engine names for the hour 07:00 of that day (TRD and the hour's
+// code); the plant's own records of 08:00 go into the next hour's file.
+constexpr char kStoredTrendFile[] = "TRDPJC45.DBF";
+constexpr char kRunningTrendFile[] = "TRDPJC5Q.DBF";
+constexpr double kStoredLevels[] = {10, 90, 30};
+
+void WriteStoredTrend(const fs::path& file) {
+  const utilkit::TDbfField fields[] = {{"DATE", 'D', 8, 0}, {"TIME", 'C', 8, 0}, {"LEVEL", 'N', 7, 2},
+                                       {"TEMP", 'N', 7, 2}, {"FLOW", 'N', 7, 2}};
+  std::string records;
+  for (int minute = 0; minute < 3; ++minute)
+    for (int second = 0; second < 60; ++second) {
+      char record[64] = "";
+      std::snprintf(record, sizeof record, "%c2026060107:%02d:%02d%7.2f%7.2f%7.2f", char(utilkit::kDbfLiveRecord),
+                    57 + minute, second, kStoredLevels[minute], 20.0, 5.0);
+      records += record;
+    }
+  utilkit::TDbfHeader header;
+  header.UpdateYear = 2026;
+  header.UpdateMonth = 6;
+  header.UpdateDay = 1;
+  header.RecordCount = 180;
+  header.HeaderLength = std::uint16_t(utilkit::DbfHeaderLength(std::size(fields)));
+  header.RecordLength = 1;
+  for (const auto& f : fields) header.RecordLength = std::uint16_t(header.RecordLength + f.Length);
+  std::string bytes(utilkit::kDbfHeaderSize, '\0');
+  utilkit::WriteDbfHeader(header, reinterpret_cast<std::uint8_t*>(bytes.data()));
+  for (const auto& f : fields) {
+    std::string descriptor(utilkit::kDbfFieldSize, '\0');
+    utilkit::WriteDbfField(f, reinterpret_cast<std::uint8_t*>(descriptor.data()));
+    bytes += descriptor;
+  }
+  bytes += char(utilkit::kDbfHeaderEnd);
+  bytes += records;
+  bytes += char(utilkit::kDbfFileEnd);
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// The trend viewer "Archiv vzorků" at a real desktop, on the test's clock
+// (08:00:00 UTC of 1 June 2026 at the start) over an archive that holds
+// the three minutes before, by real X input, on a bare display and under
+// openbox:
+// - it follows the present: it shows the last minute, the stored third
+//   minute's level 30 on its left and the running plant's values on its
+//   right, and the edge between them moves left as the archive grows;
+// - the pop-up menu's Nastavení → Kursor shows the cursor and checks the
+//   item; while the cursor is shown the window stays where it is;
+// - a click in the graph moves the cursor there, Left one sample a press,
+//   Page Up shows the page before (the second minute's 90 on the left),
+//   again the first minute's 10, Page Down the page after;
+// - Kursor again hides the cursor, and the viewer follows the present.
+TEST_F(PlantExample, InARealWindowTheTrendViewerFollowsThePresentAndBrowsesBack) {
+  const auto clock = FixedClock();
+  ASSERT_FALSE(clock.empty()) << "the fixed clock needs the package libfaketime (scripts/bootstrap)";
+  Rewrite({{"start_panel : real {init_value = 1}", "start_panel : real {init_value = 5}"}});
+  const fs::path dir = folder / "plant";
+  // The graph of the viewer in the plant's window: its frame's corner, its
+  // size and the curve of a level v at the row h - (h + 1) / 100 × v.
+  constexpr int kGraphX = 64, kGraphY = 24 + 145 + 30, kGraphW = 423, kGraphH = 77;
+  constexpr double kSampleStep = double(kGraphW - 1) / 59;
+  for (const bool openbox : {false, true}) {
+    SCOPED_TRACE(openbox ? "under openbox" : "on a bare display");
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().extension() == ".DBF" || e.path().extension() == ".sqlite") fs::remove(e.path());
+    WriteStoredTrend(dir / kStoredTrendFile);
+    desktop::CDisplay x;
+    ASSERT_TRUE(x.Start(1024, 768, openbox, folder / (openbox ? "openbox" : "bare"))) << x.Error;
+    std::vector<std::pair<std::string, std::string>> environment = clock;
+    environment.insert(environment.end(), {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}});
+    CHostChild child(folder, {"--stop-after", "300", app.string()}, QK5RUN_PROGRAM, environment, dir);
+    // The plant's window: the one of its main panel's size.
+    std::optional<desktop::TRect> at;
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+      for (desktop::TWindow w : x.FindWindows("", child.Pid()))
+        if (const auto g = x.Geometry(w); x.WindowName(w) == "quorvik" && g && g->Width == 560 && g->Height == 354)
+          at = g;
+      return at.has_value();
+    })) << child.Err();
+    ASSERT_TRUE(qk5run_test::WaitUntil([&] { return !Lines(child.Out(), "plant: teplota =").empty(); }));
+    // The generator's window, moved aside where it is shown (a window
+    // manager may place it elsewhere or keep it iconified).
+    std::string listed;
+    x.Run({"xdotool", "search", "--all", "--pid", std::to_string(child.Pid()), "--name", "^gen - "}, &listed);
+    ASSERT_FALSE(listed.empty()) << "no generator window";
+    if (const desktop::TWindow gen = std::stoul(listed); x.IsViewable(gen)) {
+      ASSERT_TRUE(x.MoveWindow(gen, at->X + 560 + 20, at->Y + 400));
+    }
+    const int ox = at->X, oy = at->Y;
+    const fs::path shot = folder / "trend.png";
+    // The level of the green curve in a column of the graph (-1: none).
+    auto level = [&](const QImage& p, int column) {
+      for (int y = 1; y < kGraphH - 1 && p.valid(ox + kGraphX + column, oy + kGraphY + y); ++y) {
+        const QRgb c = p.pixel(ox + kGraphX + column, oy + kGraphY + y);
+        if (qGreen(c) > 200 && qRed(c) < 80 && qBlue(c) < 80) return (kGraphH - y) * 100.0 / (kGraphH + 1);
+      }
+      return -1.0;
+    };
+    auto near = [](double a, double b) { return std::abs(a - b) < 3; };
+    // The first column from the left whose level is not the stored third
+    // minute's 30 (the edge of the plant's own records).
+    auto edge = [&](const QImage& p) {
+      int column = 2;
+      while (column < kGraphW - 2 && near(level(p, column), kStoredLevels[2])) ++column;
+      return column;
+    };
+    // The cursor line: a column of the graph that is white from top to bottom.
+    auto cursor = [&](const QImage& p) {
+      for (int column = 1; column < kGraphW - 1; ++column) {
+        int white = 0;
+        for (int y = 1; y < kGraphH - 1 && p.valid(ox + kGraphX + column, oy + kGraphY + y); ++y)
+          white += qGray(p.pixel(ox + kGraphX + column, oy + kGraphY + y)) > 200;
+        if (white > (kGraphH - 2) * 8 / 10) return column + 1;
+      }
+      return -1;
+    };
+    // The last minute: the third minute's level on the left, the plant's
+    // own records from an edge on.
+    int firstEdge = 0;
+    ASSERT_TRUE(desktop_test::WaitScreen(x, shot, [&](const QImage& p) {
+      firstEdge = edge(p);
+      return near(level(p, 4), kStoredLevels[2]) && firstEdge < kGraphW - 2 && cursor(p) < 0;
+    })) << "the viewer does not show the last minute" << child.Out();
+    EXPECT_TRUE(desktop_test::WaitScreen(x, shot, [&](const QImage& p) {
+      return near(level(p, 4), kStoredLevels[2]) && edge(p) < firstEdge - 2 * kSampleStep;
+    })) << "the viewer does not follow the archive";
+    // The pop-up menu's Nastavení (the fourth of its five items) and its
+    // Kursor (the last of three): the new windows of the plant.
+    auto settingsMenu = [&]() -> desktop::TWindow {
+      const std::vector<desktop::TWindow> before = x.FindWindows("", child.Pid());
+      if (!x.Click(ox + kGraphX + 200, oy + kGraphY + 40, 3)) return 0;
+      const desktop::TWindow menu = x.WaitNewWindow(before, child.Pid(), 20000);
+      const std::optional<desktop::TRect> m = menu != 0 ? x.Geometry(menu) : std::nullopt;
+      if (!m) return 0;
+      const std::vector<desktop::TWindow> withMenu = x.FindWindows("", child.Pid());
+      if (!x.Click(m->X + m->Width / 2, m->Y + m->Height * 7 / 10)) return 0;
+      return x.WaitNewWindow(withMenu, child.Pid(), 20000);
+    };
+    auto kursorItem = [&](desktop::TWindow sub) -> std::optional<desktop::TRect> {
+      std::optional<desktop::TRect> s = sub != 0 ? x.Geometry(sub) : std::nullopt;
+      if (s) *s = {s->X, s->Y + s->Height * 2 / 3, s->Width, s->Height / 3};
+      return s;
+    };
+    desktop::TWindow sub = settingsMenu();
+    std::optional<desktop::TRect> item = kursorItem(sub);
+    ASSERT_TRUE(item.has_value()) << "the pop-up menu's Nastavení";
+    const QImage unchecked = desktop_test::Shot(x, shot);
+    ASSERT_TRUE(x.Click(item->X + item->Width / 2, item->Y + item->Height / 2));
+    int shownAt = -1;
+    ASSERT_TRUE(desktop_test::WaitScreen(x, shot, [&](const QImage& p) { return (shownAt = cursor(p)) >= 0; }))
+        << "Kursor shows no cursor";
+    const QImage browsing = desktop_test::Shot(x, shot);
+    // The item is checked now: its left part (where the check mark goes)
+    // differs from the unchecked one's.
+    sub = settingsMenu();
+    item = kursorItem(sub);
+    ASSERT_TRUE(item.has_value()) << "the pop-up menu's Nastavení again";
+    const QImage checked = desktop_test::Shot(x, shot);
+    EXPECT_GT(desktop_test::DifferingPoints(unchecked, checked, item->X, item->Y, 24, item->Height), 10)
+        << "the item Kursor is not checked";
+    ASSERT_TRUE(x.Key("Escape"));
+    ASSERT_TRUE(x.Key("Escape"));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !x.IsViewable(sub); })) << "the menu does not close";
+    // While the cursor is shown the plant leaves the window: after the
+    // next refresh (every fifth report) the graph is as it was.
+    const std::size_t reports = Lines(child.Out(), "plant: hladina = ").size();
+    ASSERT_TRUE(qk5run_test::WaitUntil([&] { return Lines(child.Out(), "plant: hladina = ").size() >= reports + 6; }));
+    const QImage stayed = desktop_test::Shot(x, shot);
+    EXPECT_EQ(0, desktop_test::DifferingPoints(browsing, stayed, ox + kGraphX, oy + kGraphY, kGraphW, kGraphH))
+        << "the window moved while the cursor was shown";
+    EXPECT_EQ(shownAt, cursor(stayed));
+    // The mouse: the cursor goes to the sample nearest to the click.
+    constexpr int kClicked = 100;
+    ASSERT_TRUE(x.Click(ox + kGraphX + kClicked, oy + kGraphY + 40));
+    EXPECT_TRUE(desktop_test::WaitScreen(x, shot, [&](const QImage& p) {
+      return std::abs(cursor(p) - kClicked) <= kSampleStep / 2 + 1;
+    })) << "the click does not move the cursor";
+    // The keys: Left three samples, Page Up a page back twice, Page Down a
+    // page forward.
+    ASSERT_TRUE(x.Key("Left Left Left"));
+    EXPECT_TRUE(desktop_test::WaitScreen(x, shot, [&](const QImage& p) {
+      return std::abs(cursor(p) - (kClicked - 3 * kSampleStep)) <= kSampleStep / 2 + 1;
+    })) << "Left does not move the cursor";
+    struct TPage {
+      const char* key;
+      double left;
+    };
+    for (const TPage& page : {TPage{"Prior", kStoredLevels[1]}, TPage{"Prior", kStoredLevels[0]},
+                              TPage{"Next", kStoredLevels[1]}}) {
+      SCOPED_TRACE(page.key);
+      ASSERT_TRUE(x.Key(page.key));
+      EXPECT_TRUE(desktop_test::WaitScreen(x, shot, [&](const QImage& p) {
+        return near(level(p, 4), page.left) && cursor(p) >= 0;
+      })) << "the page does not show the minute before";
+    }
+    // Kursor again: the cursor goes and the viewer follows the present.
+    sub = settingsMenu();
+    item = kursorItem(sub);
+    ASSERT_TRUE(item.has_value()) << "the pop-up menu's Nastavení to hide the cursor";
+    ASSERT_TRUE(x.Click(item->X + item->Width / 2, item->Y + item->Height / 2));
+    EXPECT_TRUE(desktop_test::WaitScreen(x, shot, [&](const QImage& p) {
+      return cursor(p) < 0 && near(level(p, 4), kStoredLevels[2]) && edge(p) < kGraphW - 2;
+    })) << "the viewer does not follow the present again";
+    ::kill(child.Pid(), SIGTERM);
+    EXPECT_EQ(0, child.Wait()) << child.Out() << child.Err();
+    // The stored minutes are kept, and the plant's own went into its hour's file.
+    EXPECT_EQ(180u, DbfRecords(dir / kStoredTrendFile).size());
+    EXPECT_FALSE(DbfRecords(dir / kRunningTrendFile).empty());
+  }
+}
+
+}  // namespace
