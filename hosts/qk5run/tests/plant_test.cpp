@@ -10,7 +10,9 @@
 //   stopping itself after its fourth report: its --snapshot picture of
 //   each tab, chosen by the application's start_panel, equals its golden;
 // - in a real window on a private X display; its trend viewer over an
-//   archive that already holds three minutes, on the test's clock.
+//   archive that already holds three minutes, on the test's clock. These
+//   start the host of the build that QK_DESKTOP_BIN names, where it is set
+//   (desktop::HostProgram), as the desktop set does.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -454,7 +456,7 @@ namespace {
 TEST_F(PlantExample, InARealWindowTheSwitchStopsThePump) {
   desktop::CDisplay x;
   ASSERT_TRUE(x.Start(1024, 768)) << x.Error;
-  CHostChild child(folder, {"--stop-after", "40", app.string()}, QK5RUN_PROGRAM,
+  CHostChild child(folder, {"--stop-after", "40", app.string()}, desktop::HostProgram(QK5RUN_PROGRAM),
                    {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}}, folder / "plant");
   ASSERT_TRUE(qk5run_test::WaitUntil([&] { return !Lines(child.Out(), "plant: hladina = ").empty(); }))
       << child.Out() << child.Err();
@@ -513,21 +515,23 @@ namespace {
 // the row's text is the section's head and the message apart; and a
 // click on the second row moves the mark there. The generator's window,
 // which opens over the panel, is moved aside from outside first.
-// Not run yet: with the whole tree the second row's click leaves the mark
-// on the first row, and the host's exit after SIGTERM is 1 on some runs;
-// both are to be found before it runs with the others.
-TEST_F(PlantExample, DISABLED_InARealWindowARowClickAndTheBellConfirmAtTheFirstTry) {
+// The ramp's period is 6 s: the alarm reads the temperature once a
+// second, and over a period of a whole number n of seconds it sees the
+// ramp only at n phases, the highest of them at least (n - 1) / n of the
+// way up, so that from n = 5 on every period raises the alarm (at 4 s a
+// fifth of the runs never saw the top fifth of the ramp).
+TEST_F(PlantExample, InARealWindowARowClickAndTheBellConfirmAtTheFirstTry) {
   Rewrite({{"start_panel : real {init_value = 1}", "start_panel : real {init_value = 4}"}});
   {
     std::string par = qk5run_test::ReadFileText(folder / "plant" / "plant.par");
     const std::string saw = "SAW_PERIOD  8";
     ASSERT_NE(std::string::npos, par.find(saw));
-    par.replace(par.find(saw), saw.size(), "SAW_PERIOD  4");
+    par.replace(par.find(saw), saw.size(), "SAW_PERIOD  6");
     std::ofstream(folder / "plant" / "plant.par", std::ios::binary) << par;
   }
   desktop::CDisplay x;
   ASSERT_TRUE(x.Start(1024, 768)) << x.Error;
-  CHostChild child(folder, {"--stop-after", "300", app.string()}, QK5RUN_PROGRAM,
+  CHostChild child(folder, {"--stop-after", "300", app.string()}, desktop::HostProgram(QK5RUN_PROGRAM),
                    {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}}, folder / "plant");
   const desktop::TWindow gen = x.WaitWindow("^gen - ");
   ASSERT_NE(0u, gen) << child.Err();
@@ -587,10 +591,23 @@ TEST_F(PlantExample, DISABLED_InARealWindowARowClickAndTheBellConfirmAtTheFirstT
   ASSERT_TRUE(qk5run_test::QueryRows(db, "SELECT MESSAGE FROM alarms", texts));
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ("Teplota vody: Voda je příliš horká", texts[0][0]);
-  // The second row takes the mark from the first.
-  ASSERT_TRUE(x.Click(kRowX, kFirstRowY + kRowStep));
-  EXPECT_TRUE(desktop_test::WaitScreen(x, shot, [&](const QImage& p) { return marked(p, 1) && !marked(p, 0); }, 5000))
-      << "the second row's click does not move the mark";
+  // The second row takes the mark from the first. The mark stays with
+  // its alarm's event: an event that comes in after the click moves the
+  // rows, and the marked one with them, up by one; the click is then made
+  // again (an event is a raise, an end or a confirmation in plant.sqlite).
+  auto events = [&] {
+    std::vector<std::vector<std::string>> rows;
+    const char* sql = "SELECT COUNT(S_UTC) + COUNT(NULLIF(F_UTC, '')) + COUNT(NULLIF(C_UTC, '')) FROM alarms";
+    return qk5run_test::QueryRows(db, sql, rows) && rows.size() == 1 ? std::stoi(rows[0][0]) : -1;
+  };
+  bool moved = false;
+  for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
+    const int before = events();
+    ASSERT_TRUE(x.Click(kRowX, kFirstRowY + kRowStep));
+    moved = desktop_test::WaitScreen(x, shot, [&](const QImage& p) { return marked(p, 1) && !marked(p, 0); }, 5000);
+    if (!moved && events() == before) break;
+  }
+  EXPECT_TRUE(moved) << "the second row's click does not move the mark";
   ::kill(child.Pid(), SIGTERM);
   EXPECT_EQ(0, child.Wait()) << child.Out() << child.Err();
 }
@@ -599,7 +616,7 @@ TEST_F(PlantExample, InARealWindowTheMimicShowsAndAClickAcknowledgesTheAlarm) {
   Rewrite({{"start_panel : real {init_value = 1}", "start_panel : real {init_value = 3}"}});
   desktop::CDisplay x;
   ASSERT_TRUE(x.Start(1024, 768)) << x.Error;
-  CHostChild child(folder, {"--stop-after", "60", app.string()}, QK5RUN_PROGRAM,
+  CHostChild child(folder, {"--stop-after", "60", app.string()}, desktop::HostProgram(QK5RUN_PROGRAM),
                    {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}}, folder / "plant");
   // The alarm rises when the ramp passes 80 within its first period.
   ASSERT_TRUE(qk5run_test::WaitUntil([&] { return !Lines(child.Out(), "alarm: voda je příliš horká").empty(); }))
@@ -736,7 +753,8 @@ TEST_F(PlantExample, InARealWindowTheTrendViewerFollowsThePresentAndBrowsesBack)
     ASSERT_TRUE(x.Start(1024, 768, openbox, folder / (openbox ? "openbox" : "bare"))) << x.Error;
     std::vector<std::pair<std::string, std::string>> environment = clock;
     environment.insert(environment.end(), {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}});
-    CHostChild child(folder, {"--stop-after", "300", app.string()}, QK5RUN_PROGRAM, environment, dir);
+    CHostChild child(folder, {"--stop-after", "300", app.string()}, desktop::HostProgram(QK5RUN_PROGRAM), environment,
+                     dir);
     // The plant's window: the one of its main panel's size.
     std::optional<desktop::TRect> at;
     ASSERT_TRUE(desktop::WaitUntil([&] {
