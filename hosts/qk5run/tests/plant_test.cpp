@@ -20,6 +20,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -734,7 +735,8 @@ void WriteStoredTrend(const fs::path& file) {
 // - a click in the graph moves the cursor there, Left one sample a press,
 //   Page Up shows the page before (the second minute's 90 on the left),
 //   again the first minute's 10, Page Down the page after;
-// - Kursor again hides the cursor, and the viewer follows the present.
+// - Kursor again hides the cursor, and the viewer follows the present
+//   (the plant's own records, however long it has run by then).
 TEST_F(PlantExample, InARealWindowTheTrendViewerFollowsThePresentAndBrowsesBack) {
   const auto clock = FixedClock();
   ASSERT_FALSE(clock.empty()) << "the fixed clock needs the package libfaketime (scripts/bootstrap)";
@@ -789,6 +791,17 @@ TEST_F(PlantExample, InARealWindowTheTrendViewerFollowsThePresentAndBrowsesBack)
       int column = 2;
       while (column < kGraphW - 2 && near(level(p, column), kStoredLevels[2])) ++column;
       return column;
+    };
+    // The plant's own records at the right end: its level swings (the
+    // stored minutes are flat).
+    auto live = [&](const QImage& p) {
+      double low = 100, high = 0;
+      for (int column = kGraphW - 60; column < kGraphW - 2; ++column)
+        if (const double v = level(p, column); v >= 0) {
+          low = std::min(low, v);
+          high = std::max(high, v);
+        }
+      return high - low > 5;
     };
     // The cursor line: a column of the graph that is white from top to bottom.
     auto cursor = [&](const QImage& p) {
@@ -885,7 +898,7 @@ TEST_F(PlantExample, InARealWindowTheTrendViewerFollowsThePresentAndBrowsesBack)
     ASSERT_TRUE(item.has_value()) << "the pop-up menu's Nastavení to hide the cursor";
     ASSERT_TRUE(x.Click(item->X + item->Width / 2, item->Y + item->Height / 2));
     EXPECT_TRUE(desktop_test::WaitScreen(x, shot, [&](const QImage& p) {
-      return cursor(p) < 0 && near(level(p, 4), kStoredLevels[2]) && edge(p) < kGraphW - 2;
+      return cursor(p) < 0 && !near(level(p, 4), kStoredLevels[1]) && live(p);
     })) << "the viewer does not follow the present again";
     ::kill(child.Pid(), SIGTERM);
     EXPECT_EQ(0, child.Wait()) << child.Out() << child.Err();
