@@ -518,9 +518,10 @@ namespace {
 // which opens over the panel, is moved aside from outside first.
 // The ramp's period is 6 s: the alarm reads the temperature once a
 // second, and over a period of a whole number n of seconds it sees the
-// ramp only at n phases, the highest of them at least (n - 1) / n of the
-// way up, so that from n = 5 on every period raises the alarm (at 4 s a
-// fifth of the runs never saw the top fifth of the ramp).
+// ramp only at the same n phases, the highest of them at least (n - 1) / n
+// of the way up. The temperature passes 80 in the ramp's top fifth, so
+// from n = 6 on every period raises the alarm; at 4 s a run whose phases
+// missed the top fifth never saw an alarm (a fifth of the runs).
 TEST_F(PlantExample, InARealWindowARowClickAndTheBellConfirmAtTheFirstTry) {
   Rewrite({{"start_panel : real {init_value = 1}", "start_panel : real {init_value = 4}"}});
   {
