@@ -56,6 +56,7 @@ class PlantExample : public ::testing::Test {
   fs::path folder, app;
 
   void SetUp() override {
+    PassSanitizerSettings();
     folder = fs::temp_directory_path() / ("qk5run_plant_" + std::to_string(::getpid()) + "_" +
                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
@@ -74,6 +75,23 @@ class PlantExample : public ::testing::Test {
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(folder, ec);
+  }
+  // The sanitizers' settings that ctest gives the test program, and so its
+  // children, passed on to the children also when the program is run by
+  // hand: without the first the leak checker's own tracer may crash at a
+  // child's end (a child with a real window loads libraries with thread
+  // storage of their own), without the second it reports what fontconfig
+  // and D-Bus keep for the life of a process; either makes the child's
+  // exit after SIGTERM 1.
+  static void PassSanitizerSettings() {
+    const auto add = [](const char* name, const std::string& key, const std::string& setting) {
+      const char* now = std::getenv(name);
+      if (now != nullptr && std::string(now).find(key) != std::string::npos) return;
+      ::setenv(name, (setting + (now != nullptr ? std::string(":") + now : std::string())).c_str(), 1);
+    };
+    add("ASAN_OPTIONS", "intercept_tls_get_addr=", "intercept_tls_get_addr=0");
+    add("LSAN_OPTIONS", "suppressions=",
+        "suppressions=" + (fs::path(QK_EXAMPLES_DIR).parent_path() / "scripts" / "lsan.supp").string());
   }
   std::string Source() const { return w32::Cp1250ToUtf8(qk5run_test::ReadFileText(app)); }
   void Rewrite(const std::vector<std::pair<std::string, std::string>>& changes) {
@@ -451,6 +469,11 @@ TEST_F(PlantExample, WithoutA3DContextTheInstrumentsShowWhyAndThePlantRunsOn) {
 
 namespace {
 
+// The settings of a child in a real window on the display x.
+std::vector<std::pair<std::string, std::string>> OnDisplay(const desktop::CDisplay& x) {
+  return {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}};
+}
+
 // The plant in a real window on a private X display: the panel opens as a
 // window of the display, and a click of the X test extension on the pump's
 // switch stops the pump, which the log and the window's picture show.
@@ -458,7 +481,7 @@ TEST_F(PlantExample, InARealWindowTheSwitchStopsThePump) {
   desktop::CDisplay x;
   ASSERT_TRUE(x.Start(1024, 768)) << x.Error;
   CHostChild child(folder, {"--stop-after", "40", app.string()}, desktop::HostProgram(QK5RUN_PROGRAM),
-                   {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}}, folder / "plant");
+                   OnDisplay(x), folder / "plant");
   ASSERT_TRUE(qk5run_test::WaitUntil([&] { return !Lines(child.Out(), "plant: hladina = ").empty(); }))
       << child.Out() << child.Err();
   const fs::path before = folder / "before.png", after = folder / "after.png";
@@ -534,7 +557,7 @@ TEST_F(PlantExample, InARealWindowARowClickAndTheBellConfirmAtTheFirstTry) {
   desktop::CDisplay x;
   ASSERT_TRUE(x.Start(1024, 768)) << x.Error;
   CHostChild child(folder, {"--stop-after", "300", app.string()}, desktop::HostProgram(QK5RUN_PROGRAM),
-                   {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}}, folder / "plant");
+                   OnDisplay(x), folder / "plant");
   const desktop::TWindow gen = x.WaitWindow("^gen - ");
   ASSERT_NE(0u, gen) << child.Err();
   ASSERT_TRUE(x.MoveWindow(gen, 600, 450));
@@ -619,7 +642,7 @@ TEST_F(PlantExample, InARealWindowTheMimicShowsAndAClickAcknowledgesTheAlarm) {
   desktop::CDisplay x;
   ASSERT_TRUE(x.Start(1024, 768)) << x.Error;
   CHostChild child(folder, {"--stop-after", "60", app.string()}, desktop::HostProgram(QK5RUN_PROGRAM),
-                   {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}}, folder / "plant");
+                   OnDisplay(x), folder / "plant");
   // The alarm rises when the ramp passes 80 within its first period.
   ASSERT_TRUE(qk5run_test::WaitUntil([&] { return !Lines(child.Out(), "alarm: voda je příliš horká").empty(); }))
       << child.Out() << child.Err();
@@ -755,7 +778,8 @@ TEST_F(PlantExample, InARealWindowTheTrendViewerFollowsThePresentAndBrowsesBack)
     desktop::CDisplay x;
     ASSERT_TRUE(x.Start(1024, 768, openbox, folder / (openbox ? "openbox" : "bare"))) << x.Error;
     std::vector<std::pair<std::string, std::string>> environment = clock;
-    environment.insert(environment.end(), {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}});
+    const auto display = OnDisplay(x);
+    environment.insert(environment.end(), display.begin(), display.end());
     CHostChild child(folder, {"--stop-after", "300", app.string()}, desktop::HostProgram(QK5RUN_PROGRAM), environment,
                      dir);
     // The plant's window: the one of its main panel's size.
