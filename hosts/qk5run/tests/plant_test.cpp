@@ -9,7 +9,10 @@
 // - a copy fed by the generator's channels that step with each read and
 //   stopping itself after its fourth report: its --snapshot picture of
 //   each tab, chosen by the application's start_panel, equals its golden;
-// - in a real window on a private X display.
+// - in a real window on a private X display; its trend viewer over an
+//   archive that already holds three minutes, on the test's clock. These
+//   start the host of the build that QK_DESKTOP_BIN names, where it is set
+//   (desktop::HostProgram), as the desktop set does.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -17,11 +20,15 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -49,6 +56,7 @@ class PlantExample : public ::testing::Test {
   fs::path folder, app;
 
   void SetUp() override {
+    PassSanitizerSettings();
     folder = fs::temp_directory_path() / ("qk5run_plant_" + std::to_string(::getpid()) + "_" +
                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
@@ -67,6 +75,23 @@ class PlantExample : public ::testing::Test {
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(folder, ec);
+  }
+  // The sanitizers' settings that ctest gives the test program, and so its
+  // children, passed on to the children also when the program is run by
+  // hand: without the first the leak checker's own tracer may crash at a
+  // child's end (a child with a real window loads libraries with thread
+  // storage of their own), without the second it reports what fontconfig
+  // and D-Bus keep for the life of a process; either makes the child's
+  // exit after SIGTERM 1.
+  static void PassSanitizerSettings() {
+    const auto add = [](const char* name, const std::string& key, const std::string& setting) {
+      const char* now = std::getenv(name);
+      if (now != nullptr && std::string(now).find(key) != std::string::npos) return;
+      ::setenv(name, (setting + (now != nullptr ? std::string(":") + now : std::string())).c_str(), 1);
+    };
+    add("ASAN_OPTIONS", "intercept_tls_get_addr=", "intercept_tls_get_addr=0");
+    add("LSAN_OPTIONS", "suppressions=",
+        "suppressions=" + (fs::path(QK_EXAMPLES_DIR).parent_path() / "scripts" / "lsan.supp").string());
   }
   std::string Source() const { return w32::Cp1250ToUtf8(qk5run_test::ReadFileText(app)); }
   void Rewrite(const std::vector<std::pair<std::string, std::string>>& changes) {
@@ -444,14 +469,19 @@ TEST_F(PlantExample, WithoutA3DContextTheInstrumentsShowWhyAndThePlantRunsOn) {
 
 namespace {
 
+// The settings of a child in a real window on the display x.
+std::vector<std::pair<std::string, std::string>> OnDisplay(const desktop::CDisplay& x) {
+  return {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}};
+}
+
 // The plant in a real window on a private X display: the panel opens as a
 // window of the display, and a click of the X test extension on the pump's
 // switch stops the pump, which the log and the window's picture show.
 TEST_F(PlantExample, InARealWindowTheSwitchStopsThePump) {
   desktop::CDisplay x;
   ASSERT_TRUE(x.Start(1024, 768)) << x.Error;
-  CHostChild child(folder, {"--stop-after", "40", app.string()}, QK5RUN_PROGRAM,
-                   {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}}, folder / "plant");
+  CHostChild child(folder, {"--stop-after", "40", app.string()}, desktop::HostProgram(QK5RUN_PROGRAM),
+                   OnDisplay(x), folder / "plant");
   ASSERT_TRUE(qk5run_test::WaitUntil([&] { return !Lines(child.Out(), "plant: hladina = ").empty(); }))
       << child.Out() << child.Err();
   const fs::path before = folder / "before.png", after = folder / "after.png";
@@ -509,22 +539,25 @@ namespace {
 // the row's text is the section's head and the message apart; and a
 // click on the second row moves the mark there. The generator's window,
 // which opens over the panel, is moved aside from outside first.
-// Not run yet: with the whole tree the second row's click leaves the mark
-// on the first row, and the host's exit after SIGTERM is 1 on some runs;
-// both are to be found before it runs with the others.
-TEST_F(PlantExample, DISABLED_InARealWindowARowClickAndTheBellConfirmAtTheFirstTry) {
+// The ramp's period is 6 s: the alarm reads the temperature once a
+// second, and over a period of a whole number n of seconds it sees the
+// ramp only at the same n phases, the highest of them at least (n - 1) / n
+// of the way up. The temperature passes 80 in the ramp's top fifth, so
+// from n = 6 on every period raises the alarm; at 4 s a run whose phases
+// missed the top fifth never saw an alarm (a fifth of the runs).
+TEST_F(PlantExample, InARealWindowARowClickAndTheBellConfirmAtTheFirstTry) {
   Rewrite({{"start_panel : real {init_value = 1}", "start_panel : real {init_value = 4}"}});
   {
     std::string par = qk5run_test::ReadFileText(folder / "plant" / "plant.par");
     const std::string saw = "SAW_PERIOD  8";
     ASSERT_NE(std::string::npos, par.find(saw));
-    par.replace(par.find(saw), saw.size(), "SAW_PERIOD  4");
+    par.replace(par.find(saw), saw.size(), "SAW_PERIOD  6");
     std::ofstream(folder / "plant" / "plant.par", std::ios::binary) << par;
   }
   desktop::CDisplay x;
   ASSERT_TRUE(x.Start(1024, 768)) << x.Error;
-  CHostChild child(folder, {"--stop-after", "300", app.string()}, QK5RUN_PROGRAM,
-                   {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}}, folder / "plant");
+  CHostChild child(folder, {"--stop-after", "300", app.string()}, desktop::HostProgram(QK5RUN_PROGRAM),
+                   OnDisplay(x), folder / "plant");
   const desktop::TWindow gen = x.WaitWindow("^gen - ");
   ASSERT_NE(0u, gen) << child.Err();
   ASSERT_TRUE(x.MoveWindow(gen, 600, 450));
@@ -583,10 +616,23 @@ TEST_F(PlantExample, DISABLED_InARealWindowARowClickAndTheBellConfirmAtTheFirstT
   ASSERT_TRUE(qk5run_test::QueryRows(db, "SELECT MESSAGE FROM alarms", texts));
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ("Teplota vody: Voda je příliš horká", texts[0][0]);
-  // The second row takes the mark from the first.
-  ASSERT_TRUE(x.Click(kRowX, kFirstRowY + kRowStep));
-  EXPECT_TRUE(desktop_test::WaitScreen(x, shot, [&](const QImage& p) { return marked(p, 1) && !marked(p, 0); }, 5000))
-      << "the second row's click does not move the mark";
+  // The second row takes the mark from the first. The mark stays with
+  // its alarm's event: an event that comes in after the click moves the
+  // rows, and the marked one with them, up by one; the click is then made
+  // again (an event is a raise, an end or a confirmation in plant.sqlite).
+  auto events = [&] {
+    std::vector<std::vector<std::string>> rows;
+    const char* sql = "SELECT COUNT(S_UTC) + COUNT(NULLIF(F_UTC, '')) + COUNT(NULLIF(C_UTC, '')) FROM alarms";
+    return qk5run_test::QueryRows(db, sql, rows) && rows.size() == 1 ? std::stoi(rows[0][0]) : -1;
+  };
+  bool moved = false;
+  for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
+    const int before = events();
+    ASSERT_TRUE(x.Click(kRowX, kFirstRowY + kRowStep));
+    moved = desktop_test::WaitScreen(x, shot, [&](const QImage& p) { return marked(p, 1) && !marked(p, 0); }, 5000);
+    if (!moved && events() == before) break;
+  }
+  EXPECT_TRUE(moved) << "the second row's click does not move the mark";
   ::kill(child.Pid(), SIGTERM);
   EXPECT_EQ(0, child.Wait()) << child.Out() << child.Err();
 }
@@ -595,8 +641,8 @@ TEST_F(PlantExample, InARealWindowTheMimicShowsAndAClickAcknowledgesTheAlarm) {
   Rewrite({{"start_panel : real {init_value = 1}", "start_panel : real {init_value = 3}"}});
   desktop::CDisplay x;
   ASSERT_TRUE(x.Start(1024, 768)) << x.Error;
-  CHostChild child(folder, {"--stop-after", "60", app.string()}, QK5RUN_PROGRAM,
-                   {{"QK_HEADLESS", ""}, {"DISPLAY", x.Name()}, {"QT_QPA_PLATFORM", "xcb"}}, folder / "plant");
+  CHostChild child(folder, {"--stop-after", "60", app.string()}, desktop::HostProgram(QK5RUN_PROGRAM),
+                   OnDisplay(x), folder / "plant");
   // The alarm rises when the ramp passes 80 within its first period.
   ASSERT_TRUE(qk5run_test::WaitUntil([&] { return !Lines(child.Out(), "alarm: voda je příliš horká").empty(); }))
       << child.Out() << child.Err();
@@ -655,3 +701,236 @@ TEST_F(PlantExample, InARealWindowTheMimicShowsAndAClickAcknowledgesTheAlarm) {
 
 }  // namespace
 
+
+namespace {
+
+// The trend's archive of the three minutes before 08:00:00 of 1 June 2026
+// in the form the plant's trend writes it (DATE, TIME and the three values
+// of 7 characters with 2 decimals), one record a second from 07:57:00 on:
+// the level 10 in the first minute, 90 in the second and 30 in the third,
+// the temperature 20 and the flow 5 throughout. The file is the one the
+// archive engine names for the hour 07:00 of that day (TRD and the hour's
+// code); the plant's own records of 08:00 go into the next hour's file.
+constexpr char kStoredTrendFile[] = "TRDPJC45.DBF";
+constexpr char kRunningTrendFile[] = "TRDPJC5Q.DBF";
+constexpr double kStoredLevels[] = {10, 90, 30};
+
+void WriteStoredTrend(const fs::path& file) {
+  const utilkit::TDbfField fields[] = {{"DATE", 'D', 8, 0}, {"TIME", 'C', 8, 0}, {"LEVEL", 'N', 7, 2},
+                                       {"TEMP", 'N', 7, 2}, {"FLOW", 'N', 7, 2}};
+  std::string records;
+  for (int minute = 0; minute < 3; ++minute)
+    for (int second = 0; second < 60; ++second) {
+      char record[64] = "";
+      std::snprintf(record, sizeof record, "%c2026060107:%02d:%02d%7.2f%7.2f%7.2f", char(utilkit::kDbfLiveRecord),
+                    57 + minute, second, kStoredLevels[minute], 20.0, 5.0);
+      records += record;
+    }
+  utilkit::TDbfHeader header;
+  header.UpdateYear = 2026;
+  header.UpdateMonth = 6;
+  header.UpdateDay = 1;
+  header.RecordCount = 180;
+  header.HeaderLength = std::uint16_t(utilkit::DbfHeaderLength(std::size(fields)));
+  header.RecordLength = 1;
+  for (const auto& f : fields) header.RecordLength = std::uint16_t(header.RecordLength + f.Length);
+  std::string bytes(utilkit::kDbfHeaderSize, '\0');
+  utilkit::WriteDbfHeader(header, reinterpret_cast<std::uint8_t*>(bytes.data()));
+  for (const auto& f : fields) {
+    std::string descriptor(utilkit::kDbfFieldSize, '\0');
+    utilkit::WriteDbfField(f, reinterpret_cast<std::uint8_t*>(descriptor.data()));
+    bytes += descriptor;
+  }
+  bytes += char(utilkit::kDbfHeaderEnd);
+  bytes += records;
+  bytes += char(utilkit::kDbfFileEnd);
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// The trend viewer "Archiv vzorků" at a real desktop, on the test's clock
+// (08:00:00 UTC of 1 June 2026 at the start) over an archive that holds
+// the three minutes before, by real X input, on a bare display and under
+// openbox:
+// - it follows the present: it shows the last minute, the stored third
+//   minute's level 30 on its left and the running plant's values on its
+//   right, and the edge between them moves left as the archive grows;
+// - the pop-up menu's Nastavení → Kursor shows the cursor and checks the
+//   item; while the cursor is shown the window stays where it is;
+// - a click in the graph moves the cursor there, Left one sample a press,
+//   Page Up shows the page before (the second minute's 90 on the left),
+//   again the first minute's 10, Page Down the page after;
+// - Kursor again hides the cursor, and the viewer follows the present
+//   (the plant's own records, however long it has run by then).
+TEST_F(PlantExample, InARealWindowTheTrendViewerFollowsThePresentAndBrowsesBack) {
+  const auto clock = FixedClock();
+  ASSERT_FALSE(clock.empty()) << "the fixed clock needs the package libfaketime (scripts/bootstrap)";
+  Rewrite({{"start_panel : real {init_value = 1}", "start_panel : real {init_value = 5}"}});
+  const fs::path dir = folder / "plant";
+  // The graph of the viewer in the plant's window: its frame's corner, its
+  // size and the curve of a level v at the row h - (h + 1) / 100 × v.
+  constexpr int kGraphX = 64, kGraphY = 24 + 145 + 30, kGraphW = 423, kGraphH = 77;
+  constexpr double kSampleStep = double(kGraphW - 1) / 59;
+  for (const bool openbox : {false, true}) {
+    SCOPED_TRACE(openbox ? "under openbox" : "on a bare display");
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().extension() == ".DBF" || e.path().extension() == ".sqlite") fs::remove(e.path());
+    WriteStoredTrend(dir / kStoredTrendFile);
+    desktop::CDisplay x;
+    ASSERT_TRUE(x.Start(1024, 768, openbox, folder / (openbox ? "openbox" : "bare"))) << x.Error;
+    std::vector<std::pair<std::string, std::string>> environment = clock;
+    const auto display = OnDisplay(x);
+    environment.insert(environment.end(), display.begin(), display.end());
+    CHostChild child(folder, {"--stop-after", "300", app.string()}, desktop::HostProgram(QK5RUN_PROGRAM), environment,
+                     dir);
+    // The plant's window: the one of its main panel's size.
+    std::optional<desktop::TRect> at;
+    ASSERT_TRUE(desktop::WaitUntil([&] {
+      for (desktop::TWindow w : x.FindWindows("", child.Pid()))
+        if (const auto g = x.Geometry(w); x.WindowName(w) == "quorvik" && g && g->Width == 560 && g->Height == 354)
+          at = g;
+      return at.has_value();
+    })) << child.Err();
+    ASSERT_TRUE(qk5run_test::WaitUntil([&] { return !Lines(child.Out(), "plant: teplota =").empty(); }));
+    // The generator's window, moved aside where it is shown (a window
+    // manager may place it elsewhere or keep it iconified).
+    std::string listed;
+    x.Run({"xdotool", "search", "--all", "--pid", std::to_string(child.Pid()), "--name", "^gen - "}, &listed);
+    ASSERT_FALSE(listed.empty()) << "no generator window";
+    if (const desktop::TWindow gen = std::stoul(listed); x.IsViewable(gen)) {
+      ASSERT_TRUE(x.MoveWindow(gen, at->X + 560 + 20, at->Y + 400));
+    }
+    const int ox = at->X, oy = at->Y;
+    const fs::path shot = folder / "trend.png";
+    // The level of the green curve in a column of the graph (-1: none).
+    auto level = [&](const QImage& p, int column) {
+      for (int y = 1; y < kGraphH - 1 && p.valid(ox + kGraphX + column, oy + kGraphY + y); ++y) {
+        const QRgb c = p.pixel(ox + kGraphX + column, oy + kGraphY + y);
+        if (qGreen(c) > 200 && qRed(c) < 80 && qBlue(c) < 80) return (kGraphH - y) * 100.0 / (kGraphH + 1);
+      }
+      return -1.0;
+    };
+    auto near = [](double a, double b) { return std::abs(a - b) < 3; };
+    // The first column from the left whose level is not the stored third
+    // minute's 30 (the edge of the plant's own records).
+    auto edge = [&](const QImage& p) {
+      int column = 2;
+      while (column < kGraphW - 2 && near(level(p, column), kStoredLevels[2])) ++column;
+      return column;
+    };
+    // The plant's own records at the right end: its level swings (the
+    // stored minutes are flat).
+    auto live = [&](const QImage& p) {
+      double low = 100, high = 0;
+      for (int column = kGraphW - 60; column < kGraphW - 2; ++column)
+        if (const double v = level(p, column); v >= 0) {
+          low = std::min(low, v);
+          high = std::max(high, v);
+        }
+      return high - low > 5;
+    };
+    // The cursor line: a column of the graph that is white from top to bottom.
+    auto cursor = [&](const QImage& p) {
+      for (int column = 1; column < kGraphW - 1; ++column) {
+        int white = 0;
+        for (int y = 1; y < kGraphH - 1 && p.valid(ox + kGraphX + column, oy + kGraphY + y); ++y)
+          white += qGray(p.pixel(ox + kGraphX + column, oy + kGraphY + y)) > 200;
+        if (white > (kGraphH - 2) * 8 / 10) return column + 1;
+      }
+      return -1;
+    };
+    // The last minute: the third minute's level on the left, the plant's
+    // own records from an edge on.
+    int firstEdge = 0;
+    ASSERT_TRUE(desktop_test::WaitScreen(x, shot, [&](const QImage& p) {
+      firstEdge = edge(p);
+      return near(level(p, 4), kStoredLevels[2]) && firstEdge < kGraphW - 2 && cursor(p) < 0;
+    })) << "the viewer does not show the last minute" << child.Out();
+    EXPECT_TRUE(desktop_test::WaitScreen(x, shot, [&](const QImage& p) {
+      return near(level(p, 4), kStoredLevels[2]) && edge(p) < firstEdge - 2 * kSampleStep;
+    })) << "the viewer does not follow the archive";
+    // The pop-up menu's Nastavení (the fourth of its five items) and its
+    // Kursor (the last of three): the new windows of the plant.
+    auto settingsMenu = [&]() -> desktop::TWindow {
+      const std::vector<desktop::TWindow> before = x.FindWindows("", child.Pid());
+      if (!x.Click(ox + kGraphX + 200, oy + kGraphY + 40, 3)) return 0;
+      const desktop::TWindow menu = x.WaitNewWindow(before, child.Pid(), 20000);
+      const std::optional<desktop::TRect> m = menu != 0 ? x.Geometry(menu) : std::nullopt;
+      if (!m) return 0;
+      const std::vector<desktop::TWindow> withMenu = x.FindWindows("", child.Pid());
+      if (!x.Click(m->X + m->Width / 2, m->Y + m->Height * 7 / 10)) return 0;
+      return x.WaitNewWindow(withMenu, child.Pid(), 20000);
+    };
+    auto kursorItem = [&](desktop::TWindow sub) -> std::optional<desktop::TRect> {
+      std::optional<desktop::TRect> s = sub != 0 ? x.Geometry(sub) : std::nullopt;
+      if (s) *s = {s->X, s->Y + s->Height * 2 / 3, s->Width, s->Height / 3};
+      return s;
+    };
+    desktop::TWindow sub = settingsMenu();
+    std::optional<desktop::TRect> item = kursorItem(sub);
+    ASSERT_TRUE(item.has_value()) << "the pop-up menu's Nastavení";
+    const QImage unchecked = desktop_test::Shot(x, shot);
+    ASSERT_TRUE(x.Click(item->X + item->Width / 2, item->Y + item->Height / 2));
+    int shownAt = -1;
+    ASSERT_TRUE(desktop_test::WaitScreen(x, shot, [&](const QImage& p) { return (shownAt = cursor(p)) >= 0; }))
+        << "Kursor shows no cursor";
+    const QImage browsing = desktop_test::Shot(x, shot);
+    // The item is checked now: its left part (where the check mark goes)
+    // differs from the unchecked one's.
+    sub = settingsMenu();
+    item = kursorItem(sub);
+    ASSERT_TRUE(item.has_value()) << "the pop-up menu's Nastavení again";
+    const QImage checked = desktop_test::Shot(x, shot);
+    EXPECT_GT(desktop_test::DifferingPoints(unchecked, checked, item->X, item->Y, 24, item->Height), 10)
+        << "the item Kursor is not checked";
+    ASSERT_TRUE(x.Key("Escape"));
+    ASSERT_TRUE(x.Key("Escape"));
+    ASSERT_TRUE(desktop::WaitUntil([&] { return !x.IsViewable(sub); })) << "the menu does not close";
+    // While the cursor is shown the plant leaves the window: after the
+    // next refresh (every fifth report) the graph is as it was.
+    const std::size_t reports = Lines(child.Out(), "plant: hladina = ").size();
+    ASSERT_TRUE(qk5run_test::WaitUntil([&] { return Lines(child.Out(), "plant: hladina = ").size() >= reports + 6; }));
+    const QImage stayed = desktop_test::Shot(x, shot);
+    EXPECT_EQ(0, desktop_test::DifferingPoints(browsing, stayed, ox + kGraphX, oy + kGraphY, kGraphW, kGraphH))
+        << "the window moved while the cursor was shown";
+    EXPECT_EQ(shownAt, cursor(stayed));
+    // The mouse: the cursor goes to the sample nearest to the click.
+    constexpr int kClicked = 100;
+    ASSERT_TRUE(x.Click(ox + kGraphX + kClicked, oy + kGraphY + 40));
+    EXPECT_TRUE(desktop_test::WaitScreen(x, shot, [&](const QImage& p) {
+      return std::abs(cursor(p) - kClicked) <= kSampleStep / 2 + 1;
+    })) << "the click does not move the cursor";
+    // The keys: Left three samples, Page Up a page back twice, Page Down a
+    // page forward.
+    ASSERT_TRUE(x.Key("Left Left Left"));
+    EXPECT_TRUE(desktop_test::WaitScreen(x, shot, [&](const QImage& p) {
+      return std::abs(cursor(p) - (kClicked - 3 * kSampleStep)) <= kSampleStep / 2 + 1;
+    })) << "Left does not move the cursor";
+    struct TPage {
+      const char* key;
+      double left;
+    };
+    for (const TPage& page : {TPage{"Prior", kStoredLevels[1]}, TPage{"Prior", kStoredLevels[0]},
+                              TPage{"Next", kStoredLevels[1]}}) {
+      SCOPED_TRACE(page.key);
+      ASSERT_TRUE(x.Key(page.key));
+      EXPECT_TRUE(desktop_test::WaitScreen(x, shot, [&](const QImage& p) {
+        return near(level(p, 4), page.left) && cursor(p) >= 0;
+      })) << "the page does not show the minute before";
+    }
+    // Kursor again: the cursor goes and the viewer follows the present.
+    sub = settingsMenu();
+    item = kursorItem(sub);
+    ASSERT_TRUE(item.has_value()) << "the pop-up menu's Nastavení to hide the cursor";
+    ASSERT_TRUE(x.Click(item->X + item->Width / 2, item->Y + item->Height / 2));
+    EXPECT_TRUE(desktop_test::WaitScreen(x, shot, [&](const QImage& p) {
+      return cursor(p) < 0 && !near(level(p, 4), kStoredLevels[1]) && live(p);
+    })) << "the viewer does not follow the present again";
+    ::kill(child.Pid(), SIGTERM);
+    EXPECT_EQ(0, child.Wait()) << child.Out() << child.Err();
+    // The stored minutes are kept, and the plant's own went into its hour's file.
+    EXPECT_EQ(180u, DbfRecords(dir / kStoredTrendFile).size());
+    EXPECT_FALSE(DbfRecords(dir / kRunningTrendFile).empty());
+  }
+}
+
+}  // namespace

@@ -228,6 +228,42 @@ TEST_F(TrendArchiveTest, SampleIntervalsAndWindowLengths) {
   EXPECT_EQ(2u, Viewer->graphLength);
 }
 
+// A viewer kept on the last records of an archive that grows while the
+// viewer's sources are open, as a running application keeps it: the file
+// mask set again lists the new hour's file and counts every record
+// written since, and the sample interval over the last records then
+// shows them; the shifts go back from there across the files.
+TEST_F(TrendArchiveTest, TheLastRecordsOfAGrowingArchive) {
+  Structure();
+  Hour(6, 10);
+  AddSerie(*Viewer, "A");
+  Viewer->graphLength = 4;
+  Open(Mask());
+  auto last = [&] {
+    Viewer->SetFileMask(DWORD(Mask().size() - 1), Mask().c_str());
+    const DWORD n = Viewer->GetMaxGraphLen();
+    Viewer->SetGraphSampleInterval(n - 3, n + 1);
+  };
+  last();
+  EXPECT_EQ((std::vector<double>{606, 607, 608, 609}), ValuesA());
+  // Written while the window's source is open.
+  Record(15, 6, 10);
+  Record(15, 6, 11);
+  last();
+  EXPECT_EQ((std::vector<double>{608, 609, 610, 611}), ValuesA());
+  Hour(7, 2);
+  last();
+  const std::string f6 = fs::path(FileOfHour(6)).filename().string();
+  const std::string f7 = fs::path(FileOfHour(7)).filename().string();
+  EXPECT_EQ((std::vector<std::string>{f6 + ":11", f6 + ":12", f7 + ":1", f7 + ":2"}), Stamps());
+  EXPECT_EQ((std::vector<double>{610, 611, 700, 701}), ValuesA());
+  EXPECT_EQ(4u, Viewer->graphLength);
+  // Back from there, one record a shift, across the files.
+  ASSERT_TRUE(Viewer->ReadPrevData());
+  ASSERT_TRUE(Viewer->ReadPrevData());
+  EXPECT_EQ((std::vector<double>{608, 609, 610, 611}), ValuesA());
+}
+
 TEST_F(TrendArchiveTest, IntervalByTime) {
   Structure();
   Hour(6, 10);
