@@ -572,6 +572,10 @@ class CListPane : public CControl {
   void Init(const TRect& rect);
   void ReceiveEvent(vcore::TEvent* event) override;
   void PaintView() override;
+  // A new size shows as many items as fit, the selected one among them
+  // (a list that was scrolled while it had no room, as a combo box's
+  // before it drops, shows no empty rows under its last item).
+  void NewRect(const TRect& rect) override;
   // Appends an item; gives its index.
   // Adds an item by the add method (appended, or with amSorted before the
   // first item whose text sorts after it, case-insensitively); gives its
