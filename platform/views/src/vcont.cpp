@@ -39,6 +39,12 @@ void HotKeyLine(std::int32_t x, std::int32_t y, std::int32_t lineHeight, const s
 
 std::int32_t LineHeight() { return vgr::GetTextD(vgr::GetGCFont()); }
 
+// The font a control paints its text with (its context's, else the default).
+vgr::HFONT ControlFont(view::CView* v, std::uint32_t kind) {
+  const vgr::TGContext* gc = v->GetPGContext(kind);
+  return gc != nullptr && gc->Font != nullptr ? gc->Font : vgr::DefaultFont();
+}
+
 // TRUE for a key code with Alt (and without Ctrl) whose letter or digit
 // is the text's character at hotPos, in either case. Alt keys carry no
 // character: the virtual key of a letter or a digit is its upper-case
@@ -415,13 +421,78 @@ void CEditBox::Init(const TRect& rect, std::uint32_t high, const char* text) {
 void CEditBox::SetText(const char* text) {
   text_ = text ? text : "";
   if (text_.size() > high_) text_.resize(high_);
-  caret_ = static_cast<std::uint32_t>(text_.size());
+  caret_ = anchor_ = static_cast<std::uint32_t>(text_.size());
   InvalidateView();
 }
 
 void CEditBox::SetCaret(std::uint32_t position) {
-  caret_ = std::min(position, static_cast<std::uint32_t>(text_.size()));
+  caret_ = anchor_ = std::min(position, static_cast<std::uint32_t>(text_.size()));
   InvalidateView();
+}
+
+void CEditBox::SelectText(std::uint32_t from, std::uint32_t to) {
+  const auto size = static_cast<std::uint32_t>(text_.size());
+  anchor_ = std::min(from, size);
+  caret_ = std::min(to, size);
+  InvalidateView();
+}
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The character position nearest to x (the box's coordinates) in the text
+// shown from textX in the font.
+std::uint32_t PositionAt(vgr::HFONT font, const std::string& shown, std::int32_t textX, std::int32_t x) {
+  std::uint32_t at = 0;
+  for (; at < shown.size(); ++at) {
+    const std::int32_t left = textX + vgr::GetTextW2(font, at, shown.data());
+    const std::int32_t right = textX + vgr::GetTextW2(font, at + 1, shown.data());
+    if (x < (left + right + 1) / 2) break;
+  }
+  return at;
+}
+
+}  // namespace
+
+void CEditBox::SelectWordAt(std::int32_t x) {
+  std::uint32_t from = PositionAt(ControlFont(this, FieldKind), Shown(), kTextX, x);
+  if (from > 0 && (from == text_.size() || IsBlank(text_[from])) && !IsBlank(text_[from - 1])) --from;
+  std::uint32_t to = from;
+  if (from < text_.size() && !IsBlank(text_[from])) {
+    while (from > 0 && !IsBlank(text_[from - 1])) --from;
+    while (to < text_.size() && !IsBlank(text_[to])) ++to;
+  }
+  SelectText(from, to);
+}
+
+bool CEditBox::DeleteSelection() {
+  const std::uint32_t from = SelectionStart(), n = SelectionLength();
+  if (n == 0) return false;
+  text_.erase(from, n);
+  caret_ = anchor_ = from;
+  return true;
+}
+
+void CEditBox::PaintText(std::int32_t x, std::int32_t y, std::int32_t h) {
+  const std::string shown = Shown();
+  ControlText(x, y, shown);
+  const vgr::HFONT font = vgr::GetGCFont();
+  if (!IsSelected()) return;
+  if (const std::uint32_t n = SelectionLength(); n > 0) {
+    const std::uint32_t from = SelectionStart();
+    const std::int32_t left = x + vgr::GetTextW2(font, from, shown.data());
+    const vgr::TColor paper = vgr::GetGCPaperColor(), ink = vgr::GetGCTextColor();
+    vgr::SetGCPaperColor(ink);
+    vgr::Rectangle(left, y, vgr::GetTextW2(font, n, shown.data() + from), h);
+    vgr::SetGCTextColor(paper);
+    ControlText(left, y, shown.substr(from, n));
+    vgr::SetGCPaperColor(paper);
+    vgr::SetGCTextColor(ink);
+  }
+  const std::int32_t at = x + vgr::GetTextW2(font, caret_, shown.data());
+  vgr::SetGCInkColor(vgr::GetGCTextColor());
+  vgr::Line(at, y, at, y + h - 1);
 }
 
 void CEditBox::SetRefusedChars(const char* chars) { refused_ = chars ? chars : ""; }
@@ -437,6 +508,8 @@ void CEditBox::ReceiveEvent(vcore::TEvent* event) {
   if (!event || event->Kind == 0) return;
   if (event->Kind == vcore::evMouseDown && (event->Button() & vcore::mbLeft)) {
     Select();
+    if (event->DoubleClickButtons() & vcore::mbLeft) SelectWordAt(event->X());
+    else SetCaret(caret_);
     StopEvent(event);
     return;
   }
@@ -446,22 +519,33 @@ void CEditBox::ReceiveEvent(vcore::TEvent* event) {
   }
   const std::uint32_t vk = vcore::KeyVirtual(event->Code);
   const auto ch = static_cast<unsigned char>(vcore::KeyChar(event->Code));
-  const bool command = (event->Code & (vcore::kcCtrl | vcore::kcAlt)) != 0;
+  const std::uint32_t modifiers = event->Code & (vcore::kcCtrl | vcore::kcAlt);
+  const bool command = modifiers != 0;
+  if (vk == kSelectAllKey && modifiers == vcore::kcCtrl) {
+    SelectText(0, static_cast<std::uint32_t>(text_.size()));
+    StopEvent(event);
+    return;
+  }
   bool changed = false;
   switch (vk) {
-    case vcore::VK_LEFT: if (caret_ > 0) --caret_; break;
-    case vcore::VK_RIGHT: if (caret_ < text_.size()) ++caret_; break;
-    case vcore::VK_HOME: caret_ = 0; break;
-    case vcore::VK_END: caret_ = static_cast<std::uint32_t>(text_.size()); break;
+    case vcore::VK_LEFT: if (caret_ > 0) --caret_; anchor_ = caret_; break;
+    case vcore::VK_RIGHT: if (caret_ < text_.size()) ++caret_; anchor_ = caret_; break;
+    case vcore::VK_HOME: caret_ = anchor_ = 0; break;
+    case vcore::VK_END: caret_ = anchor_ = static_cast<std::uint32_t>(text_.size()); break;
     case vcore::VK_BACK:
-      if (caret_ == 0) break;
-      text_.erase(--caret_, 1);
-      changed = true;
+      if (DeleteSelection()) changed = true;
+      else if (caret_ > 0) {
+        text_.erase(--caret_, 1);
+        anchor_ = caret_;
+        changed = true;
+      }
       break;
     case vcore::VK_DELETE:
-      if (caret_ >= text_.size()) break;
-      text_.erase(caret_, 1);
-      changed = true;
+      if (DeleteSelection()) changed = true;
+      else if (caret_ < text_.size()) {
+        text_.erase(caret_, 1);
+        changed = true;
+      }
       break;
     case vcore::VK_RETURN:
       if (options_ & eoEnterToOwners) {
@@ -487,7 +571,7 @@ void CEditBox::ReceiveEvent(vcore::TEvent* event) {
         view::CView::ReceiveEvent(event);
         return;
       }
-      changed = InsertChar(static_cast<char>(ch));
+      changed = TypeChar(static_cast<char>(ch));
       if (!changed) {
         StopEvent(event);
         return;
@@ -504,7 +588,21 @@ bool CEditBox::Accepts(char, std::uint32_t) { return true; }
 bool CEditBox::InsertChar(char c) {
   if (refused_.find(c) != std::string::npos || text_.size() >= high_ || !Accepts(c, caret_)) return false;
   text_.insert(text_.begin() + caret_++, c);
+  anchor_ = caret_;
   return true;
+}
+
+bool CEditBox::TypeChar(char c) {
+  if (SelectionLength() == 0) return InsertChar(c);
+  // The selection goes only when the character takes its place.
+  const std::string text = text_;
+  const std::uint32_t caret = caret_, anchor = anchor_;
+  DeleteSelection();
+  if (InsertChar(c)) return true;
+  text_ = text;
+  caret_ = caret;
+  anchor_ = anchor;
+  return false;
 }
 
 void CEditBox::EnterPressed() { Notify(ncTextChanged); }
@@ -524,12 +622,7 @@ void CEditBox::PaintView() {
   vgr::Rectangle(0, 0, Rect.w, Rect.h);
   vgr::SetGCInkColor(gc->TextColor);
   vgr::Frame(0, 0, Rect.w, Rect.h, 1);
-  const std::int32_t y = (Rect.h - LineHeight()) / 2;
-  const std::string shown = Shown();
-  ControlText(kCheckTextGap, y, shown);
-  if (!IsSelected()) return;
-  const std::int32_t x = kCheckTextGap + vgr::GetTextW2(vgr::GetGCFont(), caret_, shown.data());
-  vgr::Line(x, y, x, y + LineHeight() - 1);
+  PaintText(kTextX, (Rect.h - LineHeight()) / 2, LineHeight());
 }
 
 void Init_() { view::Init_(); }
@@ -537,12 +630,6 @@ void Init_() { view::Init_(); }
 // --- Texts that do not fit ----------------------------------------------------------------------
 
 namespace {
-
-// The font a control paints its text with (its context's, else the default).
-vgr::HFONT ControlFont(view::CView* v, std::uint32_t kind) {
-  const vgr::TGContext* gc = v->GetPGContext(kind);
-  return gc != nullptr && gc->Font != nullptr ? gc->Font : vgr::DefaultFont();
-}
 
 std::int32_t LabelWidth(vgr::HFONT font, const std::string& text) {
   return vgr::GetTextW2(font, static_cast<std::uint32_t>(text.size()), text.data());

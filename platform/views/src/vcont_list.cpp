@@ -269,10 +269,15 @@ void CListPane::PaintHBar() {
 }
 
 void CListPane::ShowSel() {
-  if (sel_ < 0) return;
   const std::int32_t rows = std::max(1, LinesHeight() / std::max(1, ItemHeight()));
-  if (sel_ < top_) top_ = sel_;
+  if (sel_ >= 0 && sel_ < top_) top_ = sel_;
   else if (sel_ >= top_ + rows) top_ = sel_ - rows + 1;
+  top_ = std::clamp(top_, 0, std::max(0, Count() - rows));
+}
+
+void CListPane::NewRect(const TRect& rect) {
+  CControl::NewRect(rect);
+  ShowSel();
 }
 
 void CListPane::MoveSel(std::int32_t index, bool confirm, std::uint32_t modifiers) {

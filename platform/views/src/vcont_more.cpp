@@ -314,15 +314,9 @@ void CCountBox::ReceiveEvent(vcore::TEvent* event) {
 }
 
 void CCountBox::PaintView() {
-  vgr::TGContext* gc = UseContext(IsSelected() ? gckSelected : FieldKind);
+  UseContext(IsSelected() ? gckSelected : FieldKind);
   vgr::Rectangle(0, 0, Rect.w - kArrowWidth, Rect.h);
-  const std::int32_t y = (Rect.h - FontHeight()) / 2;
-  TextAt(kTextInset, y, text_);
-  if (IsSelected()) {
-    vgr::SetGCInkColor(gc->TextColor);
-    const std::int32_t x = kTextInset + vgr::GetTextW2(vgr::GetGCFont(), caret_, text_.data());
-    vgr::Line(x, y, x, y + FontHeight() - 1);
-  }
+  PaintText(kTextX, (Rect.h - FontHeight()) / 2, FontHeight());
   // The arrows: two raised buttons in the right column.
   vgr::TGContext* arrows = UseContext(gckRaised);
   const std::int32_t half = Rect.h / 2, ax = Rect.w - kArrowWidth;

@@ -1,5 +1,6 @@
 // Controls in a dialog driven by synthetic clicks and keys: button groups
 // give their bit masks, check boxes notify, Enter and Escape end the run.
+#include "control_fixtures.h"
 #include "golden_files.h"
 #include <gtest/gtest.h>
 
@@ -270,6 +271,59 @@ TEST_F(Controls, AnEditBoxTakesTypingButNotItsRefusedCharactersNorMoreThanItsLen
   EXPECT_EQ(vcont::ncTextChanged, sink.seen.back().first);
   EXPECT_EQ(&edit, sink.seen.back().second);
   win.Done();
+}
+
+// A double click selects the word under the pointer and Ctrl+A the whole
+// text; a typed character replaces the selection, Backspace removes it, a
+// click ends it; a character the box refuses leaves text and selection as
+// they were (a count box's mask). The selection shows.
+TEST_F(Controls, AnEditBoxSelectsByDoubleClickAndCtrlAAndTypingReplacesTheSelection) {
+  control_fixtures::Host h(320, 120);
+  vcont::CEditBox edit;
+  edit.Init(TRect{5, 5, 200, 20}, 40, "set 20.5 now");
+  vcont::CCountBox count;
+  count.Init(TRect{5, 40, 100, 20}, 31, "20.00");
+  count.SetMask("############");
+  h.body.Register(&edit);
+  h.body.Register(&count);
+  edit.Select();
+  const vgr::HFONT font = vgr::DefaultFont();
+  const std::int32_t inNumber = vcont::CEditBox::kTextX + vgr::GetTextW2(font, 6, "set 20.5 now");
+  h.DoubleClick(edit, inNumber, 10);
+  EXPECT_EQ(4u, edit.SelectionStart());
+  EXPECT_EQ(4u, edit.SelectionLength());
+  h.Type("35");
+  EXPECT_EQ("set 35 now", edit.Text());
+  EXPECT_EQ(0u, edit.SelectionLength());
+  EXPECT_EQ(6u, edit.Caret());
+
+  std::int32_t bx = 0, by = 0;
+  h.At(edit, bx, by);
+  auto box = [&] { return vtest::WindowImage(&h.win).copy(bx, by, edit.Rect.w, edit.Rect.h); };
+  h.Key(vcore::VK_END, 0);
+  const QImage unselected = box();
+  h.Key('A', 0, vcore::kcCtrl);
+  EXPECT_EQ(0u, edit.SelectionStart());
+  EXPECT_EQ(10u, edit.SelectionLength());
+  EXPECT_NE(unselected, box());
+  h.Click(edit, inNumber, 10);
+  EXPECT_EQ(0u, edit.SelectionLength());
+  EXPECT_EQ(unselected, box());
+  h.Key('A', 0, vcore::kcCtrl);
+  h.Key(vcore::VK_BACK, 0x08);
+  EXPECT_EQ("", edit.Text());
+
+  count.Select();
+  h.DoubleClick(count, vcont::CEditBox::kTextX + 2, 10);
+  EXPECT_EQ(5u, count.SelectionLength());
+  h.Type("x");
+  EXPECT_EQ("20.00", count.Text());
+  EXPECT_EQ(5u, count.SelectionLength());
+  h.Type("7");
+  EXPECT_EQ("7", count.Text());
+  h.Key('A', 0, vcore::kcCtrl);
+  h.Key(vcore::VK_DELETE, 0);
+  EXPECT_EQ("", count.Text());
 }
 
 // With eoNotifyOnEnter only Enter notifies; eoPassword paints a star for

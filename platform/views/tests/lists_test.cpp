@@ -234,6 +234,26 @@ TEST_F(Lists, AListOnlyComboShowsTheChosenItemAndTakesNoTyping) {
   EXPECT_FALSE(combo.Dropped());
 }
 
+// A combo whose last item was chosen before its list ever had room (a
+// sheet's true/false editor) drops its list with every item shown: a click
+// on the first row takes the first item.
+TEST_F(Lists, AListChosenBeforeItHadRoomDropsWithEveryItemShown) {
+  Host h;
+  vcont::CComboBox combo;
+  combo.Init(TRect{10, 10, 150, 20}, 0x30001);
+  h.body.Register(&combo);
+  combo.InsertString(1, "true");
+  combo.InsertString(2, "false");
+  combo.ListUpdated();
+  combo.SetSelIndex(2);
+  h.Click(combo, 150 - 4, 5);
+  ASSERT_TRUE(combo.Dropped());
+  EXPECT_EQ(0, combo.List->Pane->Top());
+  h.Click(*combo.List->Pane, 5, 2);
+  EXPECT_FALSE(combo.Dropped());
+  EXPECT_EQ("true", combo.GetText());
+}
+
 TEST_F(Lists, ADialogWithAComboAndAButtonGroupEndsWithOkAndTheValuesTyped) {
   Host h(300, 160);
   vcont::CComboBox combo;

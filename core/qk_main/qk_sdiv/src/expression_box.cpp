@@ -45,6 +45,15 @@ class CBoxButton : public CPropertyButton {
   }
 };
 
+// The line's height for the box's edit height: the height set, the
+// framework's for kDefaultEditHeight, and for 0 the box's own (the cell's
+// that places it; the framework's while it has none).
+std::int32_t LineHeight(std::int32_t editHeight, std::int32_t boxHeight) {
+  if (editHeight > 0) return editHeight;
+  if (editHeight == 0 && boxHeight > 0) return boxHeight;
+  return qk_iex::EditLineHeight();
+}
+
 void Put(DWORD high, char* buffer, const std::string& text) {
   if (buffer != nullptr) rtbase::StrAssign(high, buffer, DWORD(text.size()), text.c_str());
 }
@@ -71,7 +80,7 @@ void CExpressionBox::Init(const TRect& rect, DWORD textHigh, const char* text, q
   CView::Init(rect);
   Compiler = compiler;
   StackFrame = stackFrame;
-  const std::int32_t h = EditHeight == kDefaultEditHeight ? qk_iex::EditLineHeight() : EditHeight;
+  const std::int32_t h = LineHeight(EditHeight, Rect.h);
   Edit = new CExpressionLine;
   const std::string whole = text ? std::string(text, rtbase::StrLength(textHigh, text)) : std::string();
   Edit->Init(TRect{0, 0, 10, h}, kWholeText, whole.c_str());
@@ -92,7 +101,7 @@ void CExpressionBox::Init(const TRect& rect, DWORD textHigh, const char* text, q
 
 void CExpressionBox::Layout() {
   if (Edit == nullptr) return;
-  const std::int32_t h = EditHeight == kDefaultEditHeight ? qk_iex::EditLineHeight() : EditHeight;
+  const std::int32_t h = LineHeight(EditHeight, Rect.h);
   const std::int32_t buttons = kBoxButtonWidth * (DefaultButton ? 2 : 1);
   const std::int32_t w = std::max(0, Rect.w - buttons);
   Edit->NewRect(TRect{0, 0, w, h});

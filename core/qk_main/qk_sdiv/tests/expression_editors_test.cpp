@@ -141,6 +141,15 @@ TEST_F(ExpressionEditors, TheBoxHoldsALongTextWholeAndItsButtonsSetDefaultOrEdit
   EXPECT_EQ(30, box.Rect.h);
   box.SetHeight(kDefaultEditHeight);
   EXPECT_EQ(qk_iex::EditLineHeight(), box.Rect.h);
+  // Height 0, as a sheet's cell gives it: the line fills the box the cell
+  // makes, and is the framework's while there is none.
+  box.SetHeight(0);
+  EXPECT_EQ(qk_iex::EditLineHeight(), box.Edit->Rect.h);
+  box.NewRect(vcore::TRect{box.Rect.x, box.Rect.y, box.Rect.w, 17});
+  EXPECT_EQ(17, box.Edit->Rect.h);
+  EXPECT_EQ(17, box.EditorButton->Rect.h);
+  EXPECT_EQ(17, box.Rect.h);
+  box.SetHeight(kDefaultEditHeight);
 
   Click(*box.DefaultButton, 4, 4);
   EXPECT_EQ("default", box.Edit->Text());

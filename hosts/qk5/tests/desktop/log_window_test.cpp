@@ -127,6 +127,40 @@ TEST_P(LogWindow, TheLongListScrollsByTheWheelAndTheBarsArrows) {
   EXPECT_EQ(0, run.Wait()) << run.Err();
 }
 
+// The window opens at its default size (270 x 220) the first time; a
+// size given from the desktop is kept, and the next run of the same user
+// opens at it.
+TEST_P(LogWindow, ItOpensAtTheSizeItWasGivenLastTime) {
+  constexpr int kWidth = 600, kHeight = 300;
+  const desktop::fs::path app = Folder / "app" / "long_log.qk";
+  desktop::fs::create_directories(app.parent_path());
+  std::ofstream(app, std::ios::binary) << kApplication;
+  desktop::CProgram& first = Start(QK_DESKTOP_QK5RUN, {"--stop-after", "300", app.string()}, {}, "user");
+  desktop::TWindow log = X.WaitWindow("Okno zpráv", first.Pid());
+  ASSERT_NE(0u, log) << first.Err();
+  ASSERT_TRUE(X.WaitSteady(log));
+  EXPECT_EQ(270, X.Geometry(log)->Width);
+  EXPECT_EQ(220, X.Geometry(log)->Height);
+  ASSERT_TRUE(X.Resize(log, kWidth, kHeight));
+  ASSERT_TRUE(desktop::WaitUntil([&] {
+    const auto g = X.Geometry(log);
+    return g && g->Width == kWidth && g->Height == kHeight;
+  }));
+  ASSERT_TRUE(first.WaitOutput(kLineText)) << first.Err();
+  first.Signal(SIGTERM);
+  EXPECT_EQ(0, first.Wait()) << first.Err();
+
+  desktop::CProgram& second = Start(QK_DESKTOP_QK5RUN, {"--stop-after", "300", app.string()}, {}, "user");
+  log = X.WaitWindow("Okno zpráv", second.Pid());
+  ASSERT_NE(0u, log) << second.Err();
+  ASSERT_TRUE(X.WaitSteady(log));
+  EXPECT_EQ(kWidth, X.Geometry(log)->Width);
+  EXPECT_EQ(kHeight, X.Geometry(log)->Height);
+  ASSERT_TRUE(second.WaitOutput(kLineText)) << second.Err();
+  second.Signal(SIGTERM);
+  EXPECT_EQ(0, second.Wait()) << second.Err();
+}
+
 QK_DESKTOP_CASES(LogWindow);
 
 }  // namespace log_window_desktop

@@ -4,7 +4,8 @@
 // window of the desktop of its own (not painted into the environment's
 // window). Its Next button is clicked through every page, Finish on the
 // last one makes the application, and the summary's OK closes the wizard;
-// the environment then shows the new application, whose file exists.
+// the environment then shows the new application, whose file exists. No
+// page's text runs on past the window's right edge.
 #include <signal.h>
 
 #include "screen.h"
@@ -22,6 +23,16 @@ constexpr int kButtonY = 371, kNextX = 353, kSummaryOkX = 258;
 constexpr int kNextClicks = 7;
 // The page's part of the wizard (right of the picture column).
 constexpr int kPageX = 150, kPageY = 8, kPageW = 350, kPageH = 330;
+// The strip between the groups' right edge and the window's frame that no
+// text reaches (a label that ran on past the window would be cut there).
+constexpr int kEdgeStripX = 505, kEdgeStripW = 4;
+
+// Whether a row of the page's part has text in the strip.
+bool TextAtTheEdge(const QImage& p) {
+  for (int y = kPageY; y < kPageY + kPageH; ++y)
+    if (desktop_test::TextOnRow(p, y, kEdgeStripX, kEdgeStripX + kEdgeStripW)) return true;
+  return false;
+}
 
 int Differing(const QImage& a, const QImage& b) {
   return desktop_test::DifferingPoints(a, b, kPageX, kPageY, kPageW, kPageH);
@@ -82,6 +93,7 @@ TEST_P(NewApplicationWizard, ItIsGoneThroughWithTheMouseAndItsSummaryCloses) {
       next = again;
       return same;
     }));
+    EXPECT_FALSE(i < kNextClicks && TextAtTheEdge(next)) << "a text runs past the right edge: " << (Folder / (name + ".png"));
     shown = next;
   }
   ASSERT_TRUE(X.Click(w->X + kSummaryOkX, w->Y + kButtonY));

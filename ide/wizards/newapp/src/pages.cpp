@@ -63,9 +63,9 @@ constexpr const char* kBrowse = "Procházet..."_cz;
 constexpr const char* kPage2Text =
     "Virtuální přístroje je většinou vhodné umístit na plochu "
     "základního panelu a jen v menší míře přímo na "
-    "pracovní plochu Windows. Zde je možno stanovit velikost a "
+    "pracovní plochu. Zde je možno stanovit velikost a "
     "základní vlastnosti hlavního panelu aplikace "
-    "vzhledem k pracovní ploše Windows."_cz;
+    "vzhledem k pracovní ploše."_cz;
 constexpr const char* kStyleGroup = "Styl základního panelu aplikace"_cz;
 constexpr const char* kGivenSize = "Zadaná velikost"_cz;
 constexpr const char* kWholeScreen = "Přes celou obrazovku"_cz;
@@ -86,7 +86,7 @@ constexpr const char* kConfigs[3] = {"Překrývající se panely s volbou vidite
                                      "Překrývající se panely bez volby viditelnosti uživatelem"_cz,
                                      "Aplikace s jediným panelem"_cz};
 constexpr const char* kCountLabel = "Počet obrazových panelů mimo hlavního panelu pozadí"_cz;
-constexpr const char* kInWindow = "Hlavní panel aplikace v okně Windows"_cz;
+constexpr const char* kInWindow = "Hlavní panel aplikace v okně"_cz;
 constexpr const char* kNoResize = "Okno hlavního panelu bez možnosti změn rozměru uživatelem"_cz;
 
 constexpr const char* kPage4Text =
@@ -214,6 +214,8 @@ constexpr const char* kSummaryBottom =
     "aplikaci dále pracovat."_cz;
 
 constexpr std::int32_t kBottomRoom = 40;
+// The room a page leaves right of its controls (inside a group too).
+constexpr std::int32_t kPageRightMargin = 10;
 // The command an image view takes before it loads anything (no busy
 // cursor) and the event class it comes with.
 constexpr std::uint32_t kQuietPicture = qk_wiz::kPictureQuietCommand;
@@ -259,8 +261,21 @@ void CopyText(char* to, std::size_t high, const std::string& from) {
 
 // --- Registration ------------------------------------------------------------------------------
 
+namespace {
+
+// A check box or radio button whose text reaches past right wraps to two
+// lines of its font, as wide as the room up to right.
+void FitToRight(vcont::CCheckBox* b, std::int32_t right) {
+  if (b->Rect.x + b->Rect.w <= right) return;
+  b->Rect.w = right - b->Rect.x;
+  b->Rect.h *= 2;
+}
+
+}  // namespace
+
 template <typename T>
 T* CNewApplicationWizard::Add(T* v, view::CView* before) {
+  if constexpr (std::is_base_of_v<vcont::CCheckBox, T>) FitToRight(v, pageLeft + pageWidth - kPageRightMargin);
   if (before != nullptr) RegisterBefore(v, before);
   // Paragraphs lie behind the page's controls (their rectangles reach
   // over the controls below them): registered when the page is complete.
@@ -273,6 +288,9 @@ T* CNewApplicationWizard::Add(T* v, view::CView* before) {
 
 template <typename T>
 T* CNewApplicationWizard::AddTo(vcont::CButtonGroup* group, T* v) {
+  // In a titled group the places count from under the title's line.
+  if (group->Framed()) v->Rect.y += vgr::GetTextD(vgr::DefaultFont());
+  if constexpr (std::is_base_of_v<vcont::CCheckBox, T>) FitToRight(v, group->Rect.w - kPageRightMargin);
   group->Register(v);
   page_.inGroups.push_back(v);
   return v;
@@ -473,7 +491,9 @@ void CNewApplicationWizard::BuildPage2() {
   auto* taskbar = Add(Group(TRect{PL + 150, 155, PW - 160, 107}, nullptr));
   for (int i = 0; i < 3; ++i)
     page_.taskbar[i] = AddTo(taskbar, Radio(10, 10 + 25 * i, kTaskbar[i], TaskbarMode == i + 1));
-  page_.adapt = Add(Check(PL + 160, 285, kAdapt, AdaptToResolution != 0));
+  // The adaptation under the taskbar's group, clear of the centring below
+  // the count boxes when it takes two lines.
+  page_.adapt = Add(Check(PL + 160, taskbar->Rect.y + taskbar->Rect.h + kPage1Gap, kAdapt, AdaptToResolution != 0));
 }
 
 void CNewApplicationWizard::BuildPage3() {

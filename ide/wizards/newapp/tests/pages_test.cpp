@@ -26,6 +26,7 @@
 #include "qkw_newa/wizard.h"
 #include "rtbase/str.h"
 #include "views/vcont.h"
+#include "views/vgr.h"
 #include "views/view.h"
 #include "views/vtest.h"
 #include "views/vtextfit.h"
@@ -421,11 +422,24 @@ std::uint32_t RunWithSteps(view::CBackground& bg, CNewApplicationWizard& w, std:
 
 // No text of a page is cut (static texts, radio buttons, check boxes and
 // buttons as wide as their text, paragraphs as high as their wrapped
-// lines), on every page of every path through the wizard, in both modes,
-// and on the summary.
+// lines), none runs past the page's right edge, and no control of a titled
+// group lies over the title's line, on every page of every path through
+// the wizard, in both modes, and on the summary.
 TEST_F(Pages, EveryPagesTextsAreWhole) {
   auto expectWhole = [](CNewApplicationWizard& wz, const std::string& where) {
     for (const vcont::TCutText& t : vcont::CutTexts(&wz)) ADD_FAILURE() << where << ": " << vcont::Describe(t);
+    const std::int32_t title = vgr::GetTextD(vgr::DefaultFont());
+    for (view::CView* v : wz.Children()) {
+      if (v->IsVisible() && dynamic_cast<vcont::CCheckBox*>(v) != nullptr) {
+        EXPECT_LE(v->Rect.x + v->Rect.w, wz.width) << where << ": " << static_cast<vcont::CControl*>(v)->Text();
+      }
+      auto* group = dynamic_cast<vcont::CButtonGroup*>(v);
+      if (group == nullptr || !group->Framed()) continue;
+      for (view::CView* c : group->Children()) {
+        EXPECT_GE(c->Rect.y, title) << where << ": a control over the title of a group";
+        EXPECT_LE(c->Rect.x + c->Rect.w, group->Rect.w) << where << ": a control past its group's edge";
+      }
+    }
   };
   const struct {
     bool realTime;

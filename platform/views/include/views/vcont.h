@@ -271,8 +271,11 @@ enum : std::uint32_t { eoNotifyOnEnter = 1u << 0, eoEnterToOwners = 1u << 1, eoP
 // A one-line edit box: typed characters go in at the caret (up to high
 // characters; characters of the refused set and control characters are
 // left out), Backspace and Delete remove, Left, Right, Home and End move
-// the caret. Each change and Enter send ncTextChanged (only Enter with
-// eoNotifyOnEnter).
+// the caret. A double click selects the word under the pointer (a run of
+// characters without blanks: all of a number), Ctrl+A the whole text; a
+// typed character replaces the selection, Backspace and Delete remove it,
+// a caret move or a click ends it. Each change and Enter send
+// ncTextChanged (only Enter with eoNotifyOnEnter).
 class CEditBox : public CControl {
  public:
   void Init(const TRect& rect, std::uint32_t high, const char* text);
@@ -290,8 +293,18 @@ class CEditBox : public CControl {
   // Puts the caret at a character position (the end for a position beyond
   // the text) and repaints the box.
   void SetCaret(std::uint32_t position);
+  // The selected characters: from SelectionStart, SelectionLength of them
+  // (0 without a selection). SelectText takes from .. to (either order, cut
+  // to the text) with the caret at to, and repaints the box.
+  std::uint32_t SelectionStart() const { return Anchor() < caret_ ? Anchor() : caret_; }
+  std::uint32_t SelectionLength() const { return Anchor() > caret_ ? Anchor() - caret_ : caret_ - Anchor(); }
+  void SelectText(std::uint32_t from, std::uint32_t to);
   // The context kind of the field (26 for the controls of this layer).
   std::uint32_t FieldKind = gckDefault;
+  // The virtual key that selects the whole text with Ctrl.
+  static constexpr std::uint32_t kSelectAllKey = 'A';
+  // Where the text begins in the box.
+  static constexpr std::int32_t kTextX = 4;
 
  protected:
   // Enter: the base sends ncTextChanged; a multi-line box breaks the line.
@@ -301,13 +314,28 @@ class CEditBox : public CControl {
   // Inserts a character at the caret when there is room and Accepts takes
   // it; TRUE when it did.
   bool InsertChar(char c);
+  // A typed character: it replaces the selection when it may stand in its
+  // place (else the text stays as it was), else InsertChar.
+  bool TypeChar(char c);
+  // Removes the selected characters; FALSE when none were selected.
+  bool DeleteSelection();
+  // Selects the word at x (the box's coordinates) for a double click.
+  void SelectWordAt(std::int32_t x);
   // Whether a typed character may stand at an index of the text; the base
   // takes any.
   virtual bool Accepts(char c, std::uint32_t at);
   // The text as it is painted: stars with eoPassword.
   std::string Shown() const;
+  // Paints the text shown from x, y in the current context, its selected
+  // characters in the paper's colour on the text's, and, while the box has
+  // the focus, the caret as a line of height h.
+  void PaintText(std::int32_t x, std::int32_t y, std::int32_t h);
   std::uint32_t high_ = 255;
   std::uint32_t caret_ = 0;
+  // The selection's other end (caret_ when nothing is selected; a text
+  // that a derived box shortened cuts it).
+  std::uint32_t anchor_ = 0;
+  std::uint32_t Anchor() const { return anchor_ < text_.size() ? anchor_ : static_cast<std::uint32_t>(text_.size()); }
   std::string refused_;
   std::uint32_t options_ = 0;
 };
@@ -544,6 +572,10 @@ class CListPane : public CControl {
   void Init(const TRect& rect);
   void ReceiveEvent(vcore::TEvent* event) override;
   void PaintView() override;
+  // A new size shows as many items as fit, the selected one among them
+  // (a list that was scrolled while it had no room, as a combo box's
+  // before it drops, shows no empty rows under its last item).
+  void NewRect(const TRect& rect) override;
   // Appends an item; gives its index.
   // Adds an item by the add method (appended, or with amSorted before the
   // first item whose text sorts after it, case-insensitively); gives its

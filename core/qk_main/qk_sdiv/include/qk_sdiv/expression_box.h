@@ -58,7 +58,8 @@ class CExpressionBox : public vcont::CNodeViewControl {
   // text; then the default button (withDefault) and the editor's button.
   void Init(const TRect& rect, DWORD textHigh, const char* text, qk_comp::CCompiler* compiler,
             qk_expr::CStackFrame* stackFrame, bool withDefault);
-  // The line's height (kDefaultEditHeight: the framework's), applied at once.
+  // The line's height (kDefaultEditHeight: the framework's; 0: the box's
+  // own, which a cell that places the box gives it), applied at once.
   void SetHeight(std::int32_t height);
   void ReceiveEvent(vcore::TEvent* event) override;
   void NewRect(const TRect& rect) override;

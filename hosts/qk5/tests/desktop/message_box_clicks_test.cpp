@@ -1,0 +1,68 @@
+// The environment's question "Dokument nebyl uložen" answered with the
+// mouse, with and without a window manager: on the plant with a typed
+// change, New asks in a box that is painted; a click on its Zrušit keeps
+// the change unsaved, a click on its Ano after a second New saves it.
+//
+// Where things are: the box's buttons Ano, Ne and Zrušit stand in a row at
+// its bottom right corner; their middles from that corner below.
+#include <signal.h>
+
+#include <string>
+
+#include "screen.h"
+
+namespace message_box_clicks_desktop {
+
+constexpr int kYesFromRight = 223, kCancelFromRight = 52, kButtonsFromBottom = 23;
+
+class MessageBoxClicks : public desktop_test::CPlantTest {
+ protected:
+  // Ctrl+N in the main window, and the box it opens, once painted.
+  desktop::TWindow AskNew() {
+    X.Activate(Main);
+    if (!X.Key("ctrl+n")) return 0;
+    desktop::TWindow box = 0;
+    desktop::WaitUntil([&] {
+      for (const desktop::TWindow w : X.FindWindows("^Quorvik Lab", Qk5->Pid()))
+        if (w != Main && X.IsViewable(w)) box = w;
+      return box != 0;
+    });
+    if (box == 0) return 0;
+    // Painted: its face is not the black of a window nothing drew in.
+    const QImage shown = desktop_test::SettledWindow(X, box, Folder / "box.png");
+    if (shown.isNull() || qGray(shown.pixel(shown.width() / 2, shown.height() - 4)) < 100) return 0;
+    return box;
+  }
+  bool ClickButton(desktop::TWindow box, int fromRight) {
+    const auto g = X.Geometry(box);
+    return g && X.Click(g->X + g->Width - fromRight, g->Y + g->Height - kButtonsFromBottom);
+  }
+};
+
+TEST_P(MessageBoxClicks, TheUnsavedQuestionTakesClicksOnItsButtons) {
+  ASSERT_NO_FATAL_FAILURE(OpenPlant());
+  ASSERT_NO_FATAL_FAILURE(desktop_test::ToTextPage(X, At, Folder));
+  ASSERT_TRUE(X.Click(At.X + 300, At.Y + 79));
+  ASSERT_TRUE(X.Key("Home"));
+  ASSERT_TRUE(X.Type("{x}"));
+  ASSERT_TRUE(desktop::WaitUntil([&] { return X.WindowName(Main).find('*') != std::string::npos; }));
+
+  desktop::TWindow box = AskNew();
+  ASSERT_NE(0u, box) << "no painted box (box.png)\n" << Qk5->Err();
+  ASSERT_TRUE(ClickButton(box, kCancelFromRight));
+  EXPECT_TRUE(desktop::WaitUntil([&] { return !X.IsViewable(box); })) << "the click on Zrušit did not answer";
+  EXPECT_NE(std::string::npos, X.WindowName(Main).find('*')) << X.WindowName(Main);
+  EXPECT_EQ(std::string::npos, desktop::ReadFileText(Plant).find("{x}"));
+
+  box = AskNew();
+  ASSERT_NE(0u, box) << "no painted box (box.png)\n" << Qk5->Err();
+  ASSERT_TRUE(ClickButton(box, kYesFromRight));
+  EXPECT_TRUE(desktop::WaitUntil([&] { return desktop::ReadFileText(Plant).find("{x}") != std::string::npos; }))
+      << "the click on Ano did not save";
+  Qk5->Signal(SIGTERM);
+  EXPECT_EQ(0, Qk5->Wait(10000)) << Qk5->Err();
+}
+
+QK_DESKTOP_CASES(MessageBoxClicks);
+
+}  // namespace message_box_clicks_desktop
