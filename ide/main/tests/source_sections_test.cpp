@@ -59,6 +59,15 @@ TEST(SourceSections, BlocksAndInstrumentsAreSectionsWithTheLinesBeforeThem) {
   const TSourceSection& pump = s[5];
   EXPECT_EQ("\n", kSource.substr(pump.Start, pump.Body - pump.Start));
   EXPECT_EQ(0u, kSource.compare(pump.End - 14, 14, "  end_switch;\n"));
+  // An instrument on one line, and an owner among other statements.
+  ASSERT_TRUE(CutSections("instrument\n  label t; owner = main; text = 'a'; end_label;\n"
+                          "  meter m;\n    timer = c; owner = p;\n  end_meter;\nend_instrument;\n",
+                          s));
+  keys.clear();
+  for (const TSourceSection& x : s) keys.push_back(x.Key);
+  EXPECT_EQ((std::vector<std::string>{"instrument", "instrument/label t@main", "instrument/meter m@p",
+                                      "instrument/end"}),
+            keys);
   // A block or an instrument without its end cannot be cut.
   EXPECT_FALSE(CutSections("settings\n  a = 1;\n", s));
   EXPECT_FALSE(CutSections("instrument\n  panel p;\n    x = 1;\nend_instrument;\n", s));

@@ -55,34 +55,45 @@ std::vector<TLine> Lines(const std::string& text) {
   return lines;
 }
 
-// "CLASS NAME;" after its indentation: the class and the name.
+// "CLASS NAME;" after its indentation, alone on its line or followed by
+// the instrument's statements and its "end_CLASS;" (an instrument on one
+// line): the class and the name.
 bool InstrumentHeading(std::string_view line, std::string_view& indent, std::string_view& cls,
-                       std::string_view& name) {
+                       std::string_view& name, bool& oneLine) {
   const std::string_view rest = TrimLeft(line);
-  if (rest.size() == line.size() || rest.empty() || rest.back() != ';') return false;
+  if (rest.size() == line.size() || rest.empty()) return false;
   indent = line.substr(0, line.size() - rest.size());
-  const std::string_view words = rest.substr(0, rest.size() - 1);
+  const std::size_t semicolon = rest.find(';');
+  if (semicolon == std::string_view::npos) return false;
+  const std::string_view words = rest.substr(0, semicolon);
   const std::size_t gap = words.find(' ');
   if (gap == std::string_view::npos) return false;
   cls = words.substr(0, gap);
   name = TrimLeft(words.substr(gap));
-  return IsWord(cls) && IsWord(name);
+  if (!IsWord(cls) || !IsWord(name)) return false;
+  oneLine = semicolon + 1 < rest.size();
+  return !oneLine || rest.substr(rest.size() - cls.size() - kEndPrefix.size() - 1) ==
+                         std::string(kEndPrefix) + std::string(cls) + ";";
 }
 
-// The owner an instrument's line "owner = NAME;" names ("" when none).
+// The owner a line's statement "owner = NAME" names ("" when none).
 std::string_view OwnerOf(std::string_view line) {
-  std::string_view t = TrimLeft(line);
   constexpr std::string_view kOwner = "owner";
-  if (t.substr(0, kOwner.size()) != kOwner) return {};
-  t = TrimLeft(t.substr(kOwner.size()));
-  if (t.empty() || t.front() != '=') return {};
-  t = TrimLeft(t.substr(1));
-  if (t.empty() || t.back() != ';') return {};
-  t.remove_suffix(1);
-  return IsWord(t) ? t : std::string_view();
+  while (!line.empty()) {
+    const std::size_t semicolon = line.find(';');
+    if (semicolon == std::string_view::npos) return {};
+    std::string_view t = TrimLeft(line.substr(0, semicolon));
+    line.remove_prefix(semicolon + 1);
+    if (t.substr(0, kOwner.size()) != kOwner) continue;
+    t = TrimLeft(t.substr(kOwner.size()));
+    if (t.empty() || t.front() != '=') continue;
+    t = TrimRight(TrimLeft(t.substr(1)));
+    if (IsWord(t)) return t;
+  }
+  return {};
 }
 
-// Whether a line closes the block (or instrument) of word: it ends in
+// Whether a line closes the block of word: it ends in
 // "end_WORD;", alone or after a blank.
 bool Closes(std::string_view line, std::string_view word) {
   const std::string end = std::string(kEndPrefix) + std::string(word) + ";";
@@ -137,16 +148,17 @@ bool CutSections(const std::string& text, std::vector<TSourceSection>& sections)
       const std::string_view line = lines[j].Text;
       if (TrimLeft(line).size() == line.size() && Closes(line, word)) break;
       std::string_view indent, cls, name;
-      if (!InstrumentHeading(line, indent, cls, name)) continue;
-      std::size_t k = j + 1;
-      while (k < lines.size() &&
+      bool oneLine = false;
+      if (!InstrumentHeading(line, indent, cls, name, oneLine)) continue;
+      std::size_t k = j + (oneLine ? 0 : 1);
+      while (!oneLine && k < lines.size() &&
              !(lines[k].Text.substr(0, indent.size()) == indent && lines[k].Text.substr(indent.size()) ==
                                                                        std::string(kEndPrefix) + std::string(cls) + ";"))
         ++k;
       if (k == lines.size()) return false;
       // Names are the owner's: two panels may each hold a "pump".
       std::string_view owner;
-      for (std::size_t m = j + 1; m < k && owner.empty(); ++m) owner = OwnerOf(lines[m].Text);
+      for (std::size_t m = j; m <= k && owner.empty(); ++m) owner = OwnerOf(lines[m].Text);
       std::string key = prefix + std::string(cls) + " " + std::string(name);
       if (!owner.empty()) key += std::string(1, kOwnerSeparator) + std::string(owner);
       sections.push_back({key, lead, lines[j].Start, lines[k].End});
