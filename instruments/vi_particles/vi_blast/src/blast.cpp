@@ -50,8 +50,8 @@ void CGLBlast::SetUpEngine(glview::TRGBA color) {
 void CGLBlast::StepEngine() {
   // The first tick of a run restarts the blast from the centre; from then
   // on the run counts as a fade-out that ends the timer.
-  Engine.UpdateBlastParticles(glpart::kParticleArray1, FadingOut);
-  FadingOut = true;
+  Engine.UpdateBlastParticles(glpart::kParticleArray1, fadingOut);
+  fadingOut = true;
 }
 
 void CGLBlast::PreRunEngine() {

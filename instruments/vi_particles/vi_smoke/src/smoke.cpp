@@ -56,9 +56,9 @@ void CGLSmoke::SetUpEngine(glview::TRGBA color) {
 
 void CGLSmoke::StepEngine() {
   if (!Look2())
-    Engine.UpdateSmokeParticles1(glpart::kParticleArray1, FadingOut, RenderSource);
+    Engine.UpdateSmokeParticles1(glpart::kParticleArray1, fadingOut, renderSource);
   else
-    Engine.UpdateSmokeParticles2(glpart::kParticleArray1, FadingOut);
+    Engine.UpdateSmokeParticles2(glpart::kParticleArray1, fadingOut);
 }
 
 void CGLSmoke::PreRunEngine() {

@@ -47,7 +47,7 @@ void CGLSparkle::SetUpEngine(glview::TRGBA color) {
 }
 
 void CGLSparkle::StepEngine() {
-  Engine.UpdateSparkleParticles(glpart::kParticleArray1, FadingOut);
+  Engine.UpdateSparkleParticles(glpart::kParticleArray1, fadingOut);
 }
 
 void CGLSparkle::PreRunEngine() {

@@ -97,8 +97,8 @@ void CGLFlag::DescribeOwn(qk_desc::CPropertiesEnumerator* e) {
   using vi_frame::TextHigh;
   using namespace vi_solidkit_;
   DescribeKeywordEquTimeMS(e, TextHigh(kwTIME_STEP), kwTIME_STEP, TextHigh(kwTIME_STEPc),
-                           kwTIME_STEPc, TimeStep != vi_water::kDefaultTimeStepMs, TimeStep,
-                           TimeStepConst);
+                           kwTIME_STEPc, timeStep != vi_water::kDefaultTimeStepMs, timeStep,
+                           timeStepConst);
   DescribeGridSizes(e);
 }
 

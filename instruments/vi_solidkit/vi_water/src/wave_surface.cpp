@@ -58,7 +58,7 @@ void CWaveSurface::ResetWave(float shininess) {
   vi_3dcommon::SetMaterialDefaults(SurfaceMaterial, "surface", {0.15f, 0.15f, 0.15f, 1},
                                    {0.8f, 0.65f, 0.85f, 1}, {0.85f, 0.85f, 0.85f, 1}, shininess,
                                    {6});
-  GridSizeXConst = GridSizeYConst = qk_vinst::kLiteralConst;
+  gridSizeXConst = gridSizeYConst = qk_vinst::kLiteralConst;
   vi_3dcommon::TInstrumentLock lock(*this);
   Wave.DisposeGrid();
 }
@@ -69,7 +69,7 @@ bool CWaveSurface::ReadGridSize(DWORD high, char* err, const char* word, bool& k
   known = x || IsWaveWord(word, kwGRID_SIZE_Y);
   if (!known) return true;
   DWORD n = kDefaultGrid;
-  if (!(ReadEqu(high, err) && ReadCardinal(high, err, true, n, x ? GridSizeXConst : GridSizeYConst) &&
+  if (!(ReadEqu(high, err) && ReadCardinal(high, err, true, n, x ? gridSizeXConst : gridSizeYConst) &&
         ReadSemicolon(high, err)))
     return false;
   vi_3dcommon::TInstrumentLock lock(*this);
@@ -82,10 +82,10 @@ void CWaveSurface::DescribeGridSizes(qk_desc::CPropertiesEnumerator* e) {
   using namespace vi_solidkit_;
   DescribeKeywordEquCardinal(e, TextHigh(kwGRID_SIZE_X), kwGRID_SIZE_X, TextHigh(kwGRID_SIZE_Xc),
                              kwGRID_SIZE_Xc, Wave.columns != std::int32_t(kDefaultGrid),
-                             DWORD(Wave.columns), GridSizeXConst);
+                             DWORD(Wave.columns), gridSizeXConst);
   DescribeKeywordEquCardinal(e, TextHigh(kwGRID_SIZE_Y), kwGRID_SIZE_Y, TextHigh(kwGRID_SIZE_Yc),
                              kwGRID_SIZE_Yc, Wave.rows != std::int32_t(kDefaultGrid),
-                             DWORD(Wave.rows), GridSizeYConst);
+                             DWORD(Wave.rows), gridSizeYConst);
 }
 
 void CWaveSurface::CreateWaveGrid() {

@@ -90,8 +90,8 @@ public:
   void DrawShown();
 
   glview::CMaterial SurfaceMaterial;
-  DWORD GridSizeXConst = qk_vinst::kLiteralConst;
-  DWORD GridSizeYConst = qk_vinst::kLiteralConst;
+  DWORD gridSizeXConst = qk_vinst::kLiteralConst;
+  DWORD gridSizeYConst = qk_vinst::kLiteralConst;
   glwave::CWave Wave;   // under CS
   glwave::CWave Shown;  // the passes'
   const bool FlagForm;
