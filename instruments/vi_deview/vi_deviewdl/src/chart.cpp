@@ -276,7 +276,7 @@ void CDataViewerChart::CopyTo(vchart::CChart& other) const {
   std::memcpy(o->StatisticsRows, StatisticsRows, sizeof StatisticsRows);
   o->View3D = View3D;
   o->BlinkRate = BlinkRate;
-  o->TimeStampFlag = TimeStampFlag;
+  o->timeStampFlag = timeStampFlag;
   o->SlopingChart = SlopingChart;
   o->FontType = FontType;
 }
