@@ -334,7 +334,7 @@ class CViewer : public qk_vinst::CInstrument {
   void ShowConnectionLost();
   void HideReadingMessage();
   void HideLostMessage();
-  void ShowReadingMessage();
+  void ShowReadingNotice();
   INT CompareTimes(const qk_def::CUTC& a, const qk_def::CUTC& b) const;
   bool IsPrintCopy() const { return (chart.FlagWord & csPrintCopy) != 0; }
   bool IsStarted() const { return chart.Running != 0; }
@@ -524,6 +524,7 @@ class CViewer : public qk_vinst::CInstrument {
   void ScrollWindowTo(double jd);
   void ApplyRequest(vi_dlg::CRequest& request, bool& reposted);
   void ApplyTimeAxis(vchart::CChart*& copy, bool& reposted);
+  void CopyTimeAxisSettings(const CDataViewerChart& edited);
   // The window length (seconds) and grid count, then the window reset.
   void ApplyTimeWindow(double seconds, INT gridCount, bool& reposted);
   void SetTimeZone(DWORD zone);
