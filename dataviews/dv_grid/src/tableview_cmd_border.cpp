@@ -44,7 +44,7 @@ void WalkBorders(CCellWalk& walk, const std::function<void(gr_dta::TBorder&, con
         });
 }
 
-void ApplyBorderRecord(CTableView& v, const sw_dlg::TBorder2& border) {
+void ApplyBorderToArea(CTableView& v, const sw_dlg::TBorder2& border) {
   std::vector<sw_dlg::TTableArea> areas;
   bool skipped = false;
   if (!WritableAreas(v, areas, skipped)) return;
@@ -144,13 +144,13 @@ void CTableView::DoBorderDialog() {
   if (RunCellDialog(*this, r) != kDialogOK || std::memcmp(&r.border, &border, sizeof border) == 0) return;
   for (std::uint32_t s : {b2Top, b2Bottom, b2Left, b2Right}) r.border.side[s].flags &= std::uint8_t(~blInner);
   for (std::uint32_t s : {b2InnerV, b2InnerH}) r.border.side[s].flags |= blInner;
-  ApplyBorderRecord(*this, r.border);
+  ApplyBorderToArea(*this, r.border);
 }
 
 void CTableView::ApplyBorderButton(std::uint32_t preset) {
   sw_dlg::TBorder2 border{};
   if (!BorderPreset(preset, border)) return;
-  ApplyBorderRecord(*this, border);
+  ApplyBorderToArea(*this, border);
 }
 
 void CTableView::OutlineBlock() { ThickEdges(*this, CurrentBlock(), true); }
