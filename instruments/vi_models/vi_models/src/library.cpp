@@ -120,14 +120,14 @@ void Init_() {
   qk_vinst::Init_();
   qk_main::Init_();
   vi_models_::Init_();
+  vi_libm::Init_();
+  vi_shape::Init_();
+  vi_tank::Init_();
   vi_bend::Init_();
   vi_flang::Init_();
   vi_pipe::Init_();
   vi_elbow::Init_();
-  vi_tank::Init_();
   vi_valve::Init_();
-  vi_libm::Init_();
-  vi_shape::Init_();
   dbgcon::Init_();
 }
 
