@@ -236,3 +236,12 @@ class CDataViewerChart : public CViewerChart {
   void TakeEntry(vi_deviewdl::CViewerSeries& series, const vchart::CGroupItem& entry);
   bool done_ = false;
 };
+
+namespace vi_deviewdl {
+
+// The module start: the framework's and the core's modules, the chart
+// library, the viewer modules and their icons, then the framework's date
+// and stock modules; once.
+void Init_();
+
+}  // namespace vi_deviewdl
