@@ -11,41 +11,24 @@
 #include <functional>
 #include <new>
 
-#include "dbgcon/dbgcon.h"
-#include "dv_pict/imageview.h"
 #include "glview/glcalls.h"
-#include "glview/glsettings.h"
 #include "glview/glstate.h"
 #include "glview/group.h"
 #include "glview/primitives.h"
 #include "glview/renderinfo.h"
 #include "glview/shadowsources.h"
 #include "qk_3d/managers.h"
-#include "qk_3d_/icons.h"
 #include "qk_3d_/keywords.h"
 #include "qk_3dm/light.h"
-#include "qk_desc/module.h"
 #include "qk_desc/procedures.h"
 #include "qk_expr/convert.h"
-#include "qk_keyw/keywords.h"
-#include "qk_main/core.h"
-#include "qk_msg_/module.h"
-#include "qk_pal/thumbnail_container.h"
-#include "qk_proc/module.h"
-#include "qk_tool/module.h"
 #include "qk_vinst/description.h"
 #include "qk_vinst/methods.h"
-#include "qk_vinst/module.h"
 #include "vi_3dcommon/palette.h"
 #include "vi_frame/frame.h"
 #include "vi_frame/reading.h"
 #include "vi_models/library.h"
 #include "vi_models_/vocabulary.h"
-#include "views/vdata.h"
-#include "views/vgr.h"
-#include "views/view.h"
-#include "views/vini.h"
-#include "views/vwin_module.h"
 
 namespace vi_tank {
 
@@ -194,27 +177,7 @@ qk_pal::CAbstractPaletteNode* MakeGLTankPalette(INT x, INT y, INT width, INT hei
 
 void Init_() {
   if (!vi_frame::FirstRun(gTankInitRuns)) return;
-  qk_vinst::Init_();
-  vcore::Init_();
-  (void)vgr::Init_();
-  (void)view::Init_();
-  vdata::Init_();
-  vwin::Init_();
-  qk_desc::Init_();
-  qk_pal::Init_();
-  glview::Init_();
-  dv_pict::Init_();
-  qk_keyw::Init_();
-  qk_msg_::Init_();
-  qk_main::Init_();
-  qk_proc::Init_();
-  qk_tool::Init_();
-  qk_3d::Init_();
-  qk_3dm::Init_();
-  qk_3d_::Init_();
-  vi_models_::Init_();
-  vi_models::Init_();
-  dbgcon::Init_();
+  vi_models::StartClassModule(vi_models::EModuleOrder::Vessel);
 }
 
 CGLTank::CGLTank() {

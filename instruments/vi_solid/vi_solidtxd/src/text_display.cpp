@@ -6,35 +6,19 @@
 
 #include <cstring>
 
-#include "dbgcon/dbgcon.h"
-#include "dv_pict/imageview.h"
-#include "glview/glsettings.h"
 #include "glview/renderinfo.h"
 #include "qk_3d/managers.h"
 #include "qk_3d/render.h"
-#include "qk_3d_/icons.h"
 #include "qk_3dm/light.h"
-#include "qk_desc/module.h"
 #include "qk_err/messages.h"
-#include "qk_keyw/keywords.h"
-#include "qk_main/core.h"
-#include "qk_msg_/module.h"
-#include "qk_pal/thumbnail_container.h"
-#include "qk_proc/module.h"
-#include "qk_tool/module.h"
 #include "qk_tool/sourcetext.h"
 #include "qk_vinst/description.h"
-#include "qk_vinst/module.h"
 #include "rtbase/convert.h"
 #include "rtbase/str.h"
 #include "vi_frame/frame.h"
 #include "vi_frame/reading.h"
 #include "vi_solid/library.h"
 #include "vi_solid_/vocabulary.h"
-#include "views/vdata.h"
-#include "views/vgr.h"
-#include "views/view.h"
-#include "views/vini.h"
 
 namespace vi_solidtxd {
 
@@ -67,26 +51,7 @@ qk_vinst::CInstrument* MakeGLTextDisplay() {
 
 void Init_() {
   if (!vi_frame::FirstRun(gInitRuns)) return;
-  qk_pal::Init_();
-  vcore::Init_();
-  (void)vgr::Init_();
-  (void)view::Init_();
-  qk_vinst::Init_();
-  vdata::Init_();
-  qk_desc::Init_();
-  glview::Init_();
-  dv_pict::Init_();
-  qk_keyw::Init_();
-  qk_msg_::Init_();
-  qk_proc::Init_();
-  qk_main::Init_();
-  qk_tool::Init_();
-  qk_3d::Init_();
-  qk_3dm::Init_();
-  qk_3d_::Init_();
-  vi_solid::Init_();
-  vi_solid_::Init_();
-  dbgcon::Init_();
+  vi_solid::StartInstrumentModule();
 }
 
 CGLTextDisplay::CGLTextDisplay() : CRangedDisplay(vi_solidptr::SetDecPlacesNumber) {
