@@ -81,6 +81,7 @@ void CViewer::ApplyTimeAxis(vchart::CChart*& copy, bool& reposted) {
   SaveReadState(savedView);
   chart.FlagWord |= csSuspended;
   CopyTimeAxisSettings(*edited);
+  if (chart.ViewMode == 0 && chartWindow != nullptr) chartWindow->ResetTimeWindow();
   copy->Done();
   delete copy;
   copy = nullptr;
