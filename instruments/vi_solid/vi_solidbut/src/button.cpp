@@ -26,6 +26,7 @@
 #include "vi_3dcommon/shapes.h"
 #include "vi_frame/frame.h"
 #include "vi_frame/reading.h"
+#include "vi_solid/library.h"
 #include "vi_solid_/vocabulary.h"
 #include "views/view.h"
 
@@ -59,8 +60,7 @@ qk_vinst::CInstrument* MakeGLButton() {
 
 void Init_() {
   if (!vi_frame::FirstRun(gInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
+  vi_solid::StartInstrumentModule();
 }
 
 CGLButton::CGLButton() {

@@ -23,6 +23,7 @@
 #include "qk_vinst/methods.h"
 #include "vi_frame/frame.h"
 #include "vi_frame/reading.h"
+#include "vi_solid/library.h"
 #include "vi_solid_/vocabulary.h"
 
 namespace vi_solidknb {
@@ -95,8 +96,7 @@ qk_pal::CAbstractPaletteNode* MakeGLKnobPalette(INT, INT, INT, INT) {
 
 void Init_() {
   if (!vi_frame::FirstRun(gInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
+  vi_solid::StartInstrumentModule();
 }
 
 CGLKnob::CGLKnob() {
