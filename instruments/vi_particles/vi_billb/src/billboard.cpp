@@ -64,9 +64,7 @@ qk_vinst::CInstrument* MakeGLBillboard() {
 
 void Init_() {
   if (!vi_frame::FirstRun(gBillboardInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
-  vi_particles::Init_();
+  vi_particles::StartClassModule();
 }
 
 CGLBillboard::CGLBillboard() {

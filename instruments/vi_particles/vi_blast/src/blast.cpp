@@ -74,9 +74,7 @@ qk_pal::CAbstractPaletteNode* MakeGLBlastPalette(INT x, INT y, INT width, INT he
 
 void Init_() {
   if (!vi_frame::FirstRun(gBlastInitRuns)) return;
-  qk_3d::Init_();
-  qk_3dm::Init_();
-  vi_particles::Init_();
+  vi_particles::StartClassModule();
 }
 
 } // namespace vi_blast
