@@ -177,15 +177,7 @@ void CViewer::ResetRunData(bool flag) {
   }
   timeStep = 0;
   if (chart.Instrument != nullptr) chart.FreeExpressions();
-  // The time axis at the present, and the series buffers.
-  chart.Owner = this;
-  chart.Instrument = this;
-  chart.TimeAxis.SetToNow(kTimeAxisCells);
-  if (seriesBuffers == nullptr) {
-    seriesBuffers = new CSeriesBufferList;
-    seriesBuffers->Attach(&chart);
-    seriesBuffers->viewer = this;
-  }
+  CreateSeriesBuffers();
   // One block of pick names an instance: a new block at every reset would
   // leak the names of every earlier run.
   if (!pickNamesTaken_ && qk_3d::PNamesManager != nullptr) {
@@ -194,6 +186,17 @@ void CViewer::ResetRunData(bool flag) {
   }
   cursorDragging = 0;
   silhouetteShapeVertices = 0;
+}
+
+void CViewer::CreateSeriesBuffers() {
+  chart.Owner = this;
+  chart.Instrument = this;
+  chart.TimeAxis.SetToNow(kTimeAxisCells);
+  if (seriesBuffers == nullptr) {
+    seriesBuffers = new CSeriesBufferList;
+    seriesBuffers->Attach(&chart);
+    seriesBuffers->viewer = this;
+  }
 }
 
 void CViewer::ReleaseChartResources() {
