@@ -137,7 +137,7 @@ void CheckEffectsRun() {
   OursFrame();
   for (vi_particles::CEffectInstrument* e : App().effects) {
     w32::EnterCriticalSection(&e->CS);
-    const bool built = e->Animating && !e->Engine.Empty() && e->Engine.count == kParticles;
+    const bool built = e->animating && !e->Engine.Empty() && e->Engine.count == kParticles;
     w32::LeaveCriticalSection(&e->CS);
     if (!built) ParticlesBenchFailed("an effect does not run with its particles");
   }
@@ -149,7 +149,7 @@ struct TPlainParticle {
   float x, y, z, vx, vy, vz;
   float r, g, b, a;
   float size, life, lifeStep, angle;
-  bool fadingIn;
+  bool fadeIn;
 };
 
 // A generator of its own, so that the bare loop pays for random numbers as
@@ -247,12 +247,12 @@ void StepFire(TPlainEffect& e) {
       p.y += p.vy;
     }
     const float step = (core ? 0.8f : 1.0f) / s, ceiling = core ? 0.4f : 0.5f;
-    if (p.fadingIn) {
+    if (p.fadeIn) {
       p.a += step;
-      if (p.a > ceiling) p.a = ceiling, p.fadingIn = false;
+      if (p.a > ceiling) p.a = ceiling, p.fadeIn = false;
     } else {
       p.a -= step;
-      if (p.a < 0) p.a = 0, p.fadingIn = true;
+      if (p.a < 0) p.a = 0, p.fadeIn = true;
     }
     p.life = std::max(0.0f, p.life - p.lifeStep);
   }

@@ -143,7 +143,7 @@ TEST_F(ParticlesApp, SmokeEventsFollowTheValues) {
   CEffectInstrument* sev = Effect("sev");
   ASSERT_NE(sev, nullptr);
   view::ForgetTimer(sev);
-  EXPECT_TRUE(sev->Animating);
+  EXPECT_TRUE(sev->animating);
   EXPECT_TRUE(sev->fadingOut);
   qk_def::TValue v{};
   sev->InstrumentGetValue(&v);
@@ -168,16 +168,16 @@ TEST_F(ParticlesApp, FadeOutsEndTheirTimersAfterTheClassesCounts) {
     ASSERT_TRUE(EngineBuilt(e)) << c.Name;
     EXPECT_EQ(e->TimerPeriod(), c.Period) << c.Name;
     SetOutput(e, true);
-    ASSERT_TRUE(e->Animating) << c.Name;
+    ASSERT_TRUE(e->animating) << c.Name;
     if (c.TurnedOff) {
       Tick(e, 5);
       SetOutput(e, false);
     }
     Tick(e, c.Ticks);
-    EXPECT_TRUE(e->Animating) << c.Name;
+    EXPECT_TRUE(e->animating) << c.Name;
     EXPECT_EQ(e->fadeTicks, qk::DWORD(c.Ticks)) << c.Name;
     Tick(e, 1);
-    EXPECT_FALSE(e->Animating) << c.Name;
+    EXPECT_FALSE(e->animating) << c.Name;
     EXPECT_EQ(e->fadeTicks, 0u) << c.Name;
   }
 }
@@ -197,7 +197,7 @@ TEST_F(ParticlesApp, TrueDuringTheFadeOutContinuesWithoutARestart) {
   const std::uint32_t cursor = e->Engine.cursor;
   const std::uint32_t counter = e->Engine.stepCounter;
   SetOutput(e, true);
-  EXPECT_TRUE(e->Animating);
+  EXPECT_TRUE(e->animating);
   EXPECT_FALSE(e->fadingOut);
   EXPECT_EQ(e->fadeTicks, 0u);
   Tick(e, 1);
@@ -219,9 +219,9 @@ TEST_F(ParticlesApp, AFireStartedByAValueBurnsOnWhileTheSmokeFadesAtTheNextActio
   smoke->Action(0);
   view::ForgetTimer(fire);
   view::ForgetTimer(smoke);
-  EXPECT_TRUE(fire->Animating);
+  EXPECT_TRUE(fire->animating);
   EXPECT_FALSE(fire->fadingOut);
-  EXPECT_TRUE(smoke->Animating);
+  EXPECT_TRUE(smoke->animating);
   EXPECT_TRUE(smoke->fadingOut);
 }
 

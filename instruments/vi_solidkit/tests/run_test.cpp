@@ -141,9 +141,9 @@ TEST_F(SolidkitApp, MetaballPicturesInBothModes) {
   EXPECT_EQ(placed->Phase[2], 0.0f);
   for (const char* name : {"none", "one", "two"}) TickBall(Ball(name), 3);
   ExpectPictures("metaball_", {"demo", "placed", "none", "one", "two"});
-  EXPECT_GT(Ball("demo")->TriangleCount, 100u);
-  EXPECT_EQ(Ball("none")->TriangleCount, 0u);
-  EXPECT_GT(Ball("one")->TriangleCount, 0u);
+  EXPECT_GT(Ball("demo")->triangleCount, 100u);
+  EXPECT_EQ(Ball("none")->triangleCount, 0u);
+  EXPECT_GT(Ball("one")->triangleCount, 0u);
 }
 
 // SetMetaBall and the demo's steps on this thread while the render thread
@@ -160,7 +160,7 @@ TEST_F(SolidkitApp, MetaballsChangeWhileTheRenderThreadDraws) {
     view::ProcessPending();
   }
   ASSERT_TRUE(Settle({placed, demo}));
-  EXPECT_GT(placed->TriangleCount, 0u);
+  EXPECT_GT(placed->triangleCount, 0u);
 }
 
 // The page of the two modes: the demo after 12 steps and four balls at the

@@ -118,7 +118,7 @@ TEST_F(SurfaceSections, ThePostersEntriesAreClampedAndTheLayoutDefaults) {
   EXPECT_EQ(p->InstrumentGetColor(6, "surface", false), 0xFFFFFFFFu);
   EXPECT_EQ(p->InstrumentGetColor(9, "background", true), 0xFFFFFFu);
   char surface[] = "surface";
-  EXPECT_EQ(p->FindMaterial(6, surface), &p->SurfaceMaterial);
+  EXPECT_EQ(p->FindMaterial(6, surface), &p->surfaceMaterial);
 }
 
 // The metaballs' grid is clamped to 4 .. 50 cells; their looks and modes.
@@ -247,10 +247,10 @@ TEST_F(SurfaceSections, WaterDefaultsMaterialsAndPickNames) {
   EXPECT_TRUE(a->sphereMapMaterial.IsImage());
   EXPECT_FALSE(b->sphereMapMaterial.IsImage());
   char surface[] = "surface", sphere[] = "sphere_map", other[] = "water";
-  EXPECT_EQ(a->FindMaterial(6, surface), &a->SurfaceMaterial);
+  EXPECT_EQ(a->FindMaterial(6, surface), &a->surfaceMaterial);
   EXPECT_EQ(a->FindMaterial(9, sphere), &a->sphereMapMaterial);
   EXPECT_EQ(a->FindMaterial(4, other), nullptr);
-  EXPECT_FLOAT_EQ(a->SurfaceMaterial.Shininess, 65.0f);
+  EXPECT_FLOAT_EQ(a->surfaceMaterial.Shininess, 65.0f);
 }
 
 // The flag's grid sizes, its built-in picture with the mask (not loaded
@@ -274,10 +274,10 @@ TEST_F(SurfaceSections, FlagEntriesAndItsPicture) {
     EXPECT_EQ(f->Wave.phase, k.Phase);
     EXPECT_EQ(f->Rect.w, 200);
     EXPECT_EQ(f->Rect.h, 136);
-    ASSERT_TRUE(f->SurfaceMaterial.IsImage());
-    EXPECT_EQ(f->SurfaceMaterial.Image->ImageFormat, glview::kImageFormatRGBA);
-    EXPECT_NE(f->SurfaceMaterial.RenderFlags & glview::rfForcedClass, 0u);
-    EXPECT_FLOAT_EQ(f->SurfaceMaterial.Shininess, 10.0f);
+    ASSERT_TRUE(f->surfaceMaterial.IsImage());
+    EXPECT_EQ(f->surfaceMaterial.Image->ImageFormat, glview::kImageFormatRGBA);
+    EXPECT_NE(f->surfaceMaterial.RenderFlags & glview::rfForcedClass, 0u);
+    EXPECT_FLOAT_EQ(f->surfaceMaterial.Shininess, 10.0f);
   }
   const std::string picture = std::string(QK_TEST_DATA_DIR) + "/../../pictures/picture101.png";
   vi_basic_test::CSectionCompiler c;
@@ -287,9 +287,9 @@ TEST_F(SurfaceSections, FlagEntriesAndItsPicture) {
       << c.FirstMessage();
   auto* f = static_cast<vi_flag::CGLFlag*>(c.Instrument("f"));
   ASSERT_NE(f, nullptr);
-  ASSERT_TRUE(f->SurfaceMaterial.IsImage());
-  EXPECT_EQ(f->SurfaceMaterial.Image->ImageFormat, glview::kImageFormatRGB);
-  EXPECT_EQ(f->SurfaceMaterial.RenderFlags & glview::rfForcedClass, 0u);
+  ASSERT_TRUE(f->surfaceMaterial.IsImage());
+  EXPECT_EQ(f->surfaceMaterial.Image->ImageFormat, glview::kImageFormatRGB);
+  EXPECT_EQ(f->surfaceMaterial.RenderFlags & glview::rfForcedClass, 0u);
 }
 
 // From 0 each phase restarts at 0 on the first step whose sum is past the

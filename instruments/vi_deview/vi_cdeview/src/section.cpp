@@ -400,7 +400,7 @@ bool ReadChartDescriptionBlock(TReader& r, const std::string& end) {
           TextToClusteredValues(word, c.Options.ClusteredValues);
           return TKey::Read;
         }
-        if (w == "sloping_chart") return Of(r.Bool(c.SlopingChart));
+        if (w == "sloping_chart") return Of(r.Bool(c.slopingChart));
         if (w == "axes_ratio") return Of(r.Card(c.AxesRatio));
         // Stored twice: the time axis is drawn like the Y axes.
         if (w == "font" || w == "label_font") {

@@ -301,7 +301,7 @@ void CDataViewerChart::CopyTo(vchart::CChart& other) const {
   o->View3D = View3D;
   o->BlinkRate = BlinkRate;
   o->timeStampFlag = timeStampFlag;
-  o->SlopingChart = SlopingChart;
+  o->slopingChart = slopingChart;
   o->FontType = FontType;
 }
 

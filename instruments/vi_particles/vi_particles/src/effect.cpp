@@ -105,8 +105,8 @@ void CEffectInstrument::InitData() {
     BlinkEffectColor = kDefaultBlinkEffectColor;
   }
   vi_3dcommon::ResetLogical(*this, State);
-  if (Animating) view::ForgetTimer(this);
-  Animating = fadingOut = false;
+  if (animating) view::ForgetTimer(this);
+  animating = fadingOut = false;
   fadeTicks = 0;
   particleCount = Class.DefaultParticles;
   animationSteps = Class.DefaultAnimations;
@@ -254,15 +254,15 @@ void CEffectInstrument::SetOutput(qk_def::TValue& value, bool writeElement, bool
 void CEffectInstrument::SwitchAnimation(const qk_def::TValue& value) {
   const bool on = value.Type == qk_def::vtBoolean && value.Boolean != 0;
   if (on) {
-    if (!Animating) {
+    if (!animating) {
       view::RegisterTimer(this, TimerPeriod());
-      Animating = true;
+      animating = true;
     }
     if (fadingOut) {
       fadingOut = false;
       fadeTicks = 0;
     }
-  } else if (Animating) {
+  } else if (animating) {
     fadingOut = true;
   }
 }
@@ -296,7 +296,7 @@ void CEffectInstrument::ReceiveEvent(vcore::TEvent* event) {
     // engine is there again.
     if (stepped && fadingOut && ++fadeTicks > FadeTickLimit()) {
       view::ForgetTimer(this);
-      Animating = fadingOut = false;
+      animating = fadingOut = false;
       fadeTicks = 0;
     }
     InvalidateView();

@@ -101,7 +101,7 @@ void CGLFluidPoster::ResetOwn() {
   imageConst = imageTransparencyConst = xTexRepeatConst = yTexRepeatConst =
       qk_vinst::kLiteralConst;
   imageTransparency = kDefaultTransparency;
-  vi_3dcommon::SetMaterialDefaults(SurfaceMaterial, "surface", {0.04f, 0.02f, 0.08f, 1},
+  vi_3dcommon::SetMaterialDefaults(surfaceMaterial, "surface", {0.04f, 0.02f, 0.08f, 1},
                                    {0.04f, 0.02f, 0.08f, 0}, {0, 0, 0, 1}, 15, {6});
   imageMaterial.DisposeData(0);
   {
@@ -114,16 +114,16 @@ void CGLFluidPoster::ResetOwn() {
 }
 
 void CGLFluidPoster::DisposeMaterials() {
-  SurfaceMaterial.DisposeData(0);
+  surfaceMaterial.DisposeData(0);
   imageMaterial.DisposeData(0);
 }
 
 glview::CMaterial* CGLFluidPoster::FindMaterial(DWORD high, char* name) {
-  return vi_3dcommon::FindNamed(high, name, {&SurfaceMaterial});
+  return vi_3dcommon::FindNamed(high, name, {&surfaceMaterial});
 }
 
 qk_3dm::CMaterialInfo* CGLFluidPoster::GetMaterialInfo() {
-  return vi_3dcommon::MaterialInfoOf({&SurfaceMaterial});
+  return vi_3dcommon::MaterialInfoOf({&surfaceMaterial});
 }
 
 // --- The section and the inspector ------------------------------------------------------------
@@ -215,8 +215,8 @@ void CGLFluidPoster::GLSolveEffect(glview::CGroup* group, glview::CEffectInfo* e
 
 void CGLFluidPoster::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* group) {
   if (group == PGroupNode && PGroupNode != nullptr) {
-    PGroupNode->SetPMaterial(&SurfaceMaterial);
-    for (glview::CMaterial* m : {&SurfaceMaterial, &imageMaterial}) {
+    PGroupNode->SetPMaterial(&surfaceMaterial);
+    for (glview::CMaterial* m : {&surfaceMaterial, &imageMaterial}) {
       m->SetTextureManager(GetPTextureManager());
       if (m->IsImage()) {
         m->InitGLTexture(info->Options);
@@ -261,7 +261,7 @@ void CGLFluidPoster::GLBuildRCResources(glview::CRenderInfo* info, glview::CGrou
 }
 
 void CGLFluidPoster::GLFreeRCResources(glview::CRenderInfo* info) {
-  SurfaceMaterial.DoneGLTexture(info->Options);
+  surfaceMaterial.DoneGLTexture(info->Options);
   imageMaterial.DoneGLTexture(info->Options);
   glview::FreeMaterialsArray(&lookMaterials, kLookCount);
   qk_3d::C3DInstrument::GLFreeRCResources(info);
@@ -270,7 +270,7 @@ void CGLFluidPoster::GLFreeRCResources(glview::CRenderInfo* info) {
 void CGLFluidPoster::DrawRectangle() {
   const float sx = Space.x, sy = Space.y;
   glNormal3f(0, 0, 1);
-  if (SurfaceMaterial.IsTexture())
+  if (surfaceMaterial.IsTexture())
     glview::GLTexturedRectangle(sx, -sx, sy, -sy, 0, float(xTexRepeat), float(yTexRepeat));
   else
     glview::GLRectangle(sx, -sx, sy, -sy, 0);
@@ -344,10 +344,10 @@ void CGLFluidPoster::GLRender(glview::CRenderInfo* info, glview::CGroup* group) 
       DrawRectangle();
       return;
     }
-  } else if (((o & glview::roSolid) && SurfaceMaterial.RenderAsSolid()) ||
-             ((o & glview::roAlphaTested) && SurfaceMaterial.RenderAsAlphaTransparent()) ||
-             ((o & glview::roTransparent) && SurfaceMaterial.RenderAsTransparent())) {
-    SurfaceMaterial.SetGLMaterial(o, 0, group->TexturingEnables);
+  } else if (((o & glview::roSolid) && surfaceMaterial.RenderAsSolid()) ||
+             ((o & glview::roAlphaTested) && surfaceMaterial.RenderAsAlphaTransparent()) ||
+             ((o & glview::roTransparent) && surfaceMaterial.RenderAsTransparent())) {
+    surfaceMaterial.SetGLMaterial(o, 0, group->TexturingEnables);
     DrawRectangle();
   }
   if (!(o & glview::roTransparent)) return;

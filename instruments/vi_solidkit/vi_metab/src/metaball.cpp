@@ -115,7 +115,7 @@ CGLMetaBall::CGLMetaBall() : vi_solidkit::CSurfaceInstrument(kMetaBallClass) {
 void CGLMetaBall::ResetOwn() {
   Look = kLookReflections;
   Mode = kModeTimeDemo;
-  vi_3dcommon::SetMaterialDefaults(SurfaceMaterial, "surface", {0.15f, 0.15f, 0.15f, 1},
+  vi_3dcommon::SetMaterialDefaults(surfaceMaterial, "surface", {0.15f, 0.15f, 0.15f, 1},
                                    {0.8f, 0.65f, 0.85f, 1}, {0.85f, 0.85f, 0.85f, 1}, 65, {6});
   sphereMapMaterial.DisposeData(0);
   sphereMapMaterial.SetName(10, "sphere_map");
@@ -143,16 +143,16 @@ void CGLMetaBall::FitGrid() {
 }
 
 void CGLMetaBall::DisposeMaterials() {
-  SurfaceMaterial.DisposeData(0);
+  surfaceMaterial.DisposeData(0);
   sphereMapMaterial.DisposeData(0);
 }
 
 glview::CMaterial* CGLMetaBall::FindMaterial(DWORD high, char* name) {
-  return vi_3dcommon::FindNamed(high, name, {&SurfaceMaterial, &sphereMapMaterial});
+  return vi_3dcommon::FindNamed(high, name, {&surfaceMaterial, &sphereMapMaterial});
 }
 
 qk_3dm::CMaterialInfo* CGLMetaBall::GetMaterialInfo() {
-  return vi_3dcommon::MaterialInfoOf({&SurfaceMaterial, &sphereMapMaterial});
+  return vi_3dcommon::MaterialInfoOf({&surfaceMaterial, &sphereMapMaterial});
 }
 
 // --- The section, the inspector and the method ------------------------------------------------
@@ -292,12 +292,12 @@ void CGLMetaBall::PrepareField(float& turn) {
 }
 
 void CGLMetaBall::DrawSurface() {
-  TriangleCount = 0;
+  triangleCount = 0;
   glBegin(GL_TRIANGLES);
   for (DWORD i = 0; i < GridCells; ++i)
     for (DWORD j = 0; j < GridCells; ++j)
       for (DWORD k = 0; k < GridCells; ++k)
-        TriangleCount += PolygoniseCube(gridPoints.data(), GridCells, i, j, k,
+        triangleCount += PolygoniseCube(gridPoints.data(), GridCells, i, j, k,
                                         [](const float* const (&v)[3], const float* const (&n)[3]) {
                                           for (int c = 0; c < 3; ++c) {
                                             glNormal3fv(n[c]);
@@ -309,11 +309,11 @@ void CGLMetaBall::DrawSurface() {
 
 void CGLMetaBall::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* group) {
   if (group == PGroupNode && PGroupNode != nullptr) {
-    PGroupNode->SetPMaterial(&SurfaceMaterial);
-    SurfaceMaterial.SetTextureManager(GetPTextureManager());
+    PGroupNode->SetPMaterial(&surfaceMaterial);
+    surfaceMaterial.SetTextureManager(GetPTextureManager());
     sphereMapMaterial.SetTextureManager(GetPTextureManager());
-    if (SurfaceMaterial.IsImage()) {
-      SurfaceMaterial.InitGLTexture(info->Options);
+    if (surfaceMaterial.IsImage()) {
+      surfaceMaterial.InitGLTexture(info->Options);
       PGroupNode->SetTexturingEnablesBit(0);
     }
     if (sphereMapMaterial.IsImage()) {
@@ -326,7 +326,7 @@ void CGLMetaBall::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* 
 }
 
 void CGLMetaBall::GLFreeRCResources(glview::CRenderInfo* info) {
-  SurfaceMaterial.DoneGLTexture(info->Options);
+  surfaceMaterial.DoneGLTexture(info->Options);
   sphereMapMaterial.DoneGLTexture(info->Options);
   qk_3d::C3DInstrument::GLFreeRCResources(info);
 }
@@ -335,14 +335,14 @@ void CGLMetaBall::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
   if (group != PGroupNode || PGroupNode == nullptr) return;
   const DWORD o = info->Options;
   glview::GLSetStandardRenderingParameters(o);
-  const bool drawn = ((o & glview::roSolid) && SurfaceMaterial.RenderAsSolid()) ||
-                     ((o & glview::roAlphaTested) && SurfaceMaterial.RenderAsAlphaTransparent()) ||
-                     ((o & glview::roTransparent) && SurfaceMaterial.RenderAsTransparent());
+  const bool drawn = ((o & glview::roSolid) && surfaceMaterial.RenderAsSolid()) ||
+                     ((o & glview::roAlphaTested) && surfaceMaterial.RenderAsAlphaTransparent()) ||
+                     ((o & glview::roTransparent) && surfaceMaterial.RenderAsTransparent());
   if (!drawn) return;
   const bool multitexture = vi_solidkit::HasMultitexture();
   if (Look == kLookReflections && multitexture && sphereMapMaterial.IsTexture())
     vi_solidkit::BeginSphereMap(sphereMapMaterial, o, group->TexturingEnables);
-  SurfaceMaterial.SetGLMaterial(o, 0, group->TexturingEnables);
+  surfaceMaterial.SetGLMaterial(o, 0, group->TexturingEnables);
   glFrontFace(GL_CW);
   glCullFace((o & kCullFrontPass) ? GL_FRONT : GL_BACK);
   glEnable(GL_CULL_FACE);
@@ -385,7 +385,7 @@ void CGLMetaBall::GLBuildSilhouetteData(glview::CRenderInfo*, glview::CShadowVol
                            v.Triangles[t].C = std::int32_t(3 * t + 2);
                            ++t;
                          });
-    TriangleCount = t;
+    triangleCount = t;
     v.SetOccluderKind(kBodyOccluder);
     v.CreateEdgesArray();
     glPushMatrix();

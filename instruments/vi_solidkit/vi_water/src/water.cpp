@@ -98,7 +98,7 @@ void CGLWater::ResetOwn() {
 }
 
 void CGLWater::DisposeMaterials() {
-  SurfaceMaterial.DisposeData(0);
+  surfaceMaterial.DisposeData(0);
   sphereMapMaterial.DisposeData(0);
 }
 
@@ -115,11 +115,11 @@ void CGLWater::AssignPickNames() {
 }
 
 glview::CMaterial* CGLWater::FindMaterial(DWORD high, char* name) {
-  return vi_3dcommon::FindNamed(high, name, {&SurfaceMaterial, &sphereMapMaterial});
+  return vi_3dcommon::FindNamed(high, name, {&surfaceMaterial, &sphereMapMaterial});
 }
 
 qk_3dm::CMaterialInfo* CGLWater::GetMaterialInfo() {
-  return vi_3dcommon::MaterialInfoOf({&SurfaceMaterial, &sphereMapMaterial});
+  return vi_3dcommon::MaterialInfoOf({&surfaceMaterial, &sphereMapMaterial});
 }
 
 // --- The section, the inspector and the method ------------------------------------------------
@@ -293,7 +293,7 @@ void CGLWater::GLRender(glview::CRenderInfo* info, glview::CGroup* group) {
   const bool multitexture = vi_solidkit::HasMultitexture();
   if (Look == kLookReflections && multitexture && sphereMapMaterial.IsTexture())
     vi_solidkit::BeginSphereMap(sphereMapMaterial, o, group->TexturingEnables);
-  SurfaceMaterial.SetGLMaterial(o, 0, group->TexturingEnables);
+  surfaceMaterial.SetGLMaterial(o, 0, group->TexturingEnables);
   DrawShown();
   if (Look == kLookReflections && multitexture) vi_solidkit::EndSphereMap(sphereMapMaterial);
   glPopMatrix();

@@ -55,7 +55,7 @@ CWaveSurface::CWaveSurface(const vi_solidkit::TSurfaceClass& cls, bool flagForm)
     : vi_solidkit::CSurfaceInstrument(cls), FlagForm(flagForm) {}
 
 void CWaveSurface::ResetWave(float shininess) {
-  vi_3dcommon::SetMaterialDefaults(SurfaceMaterial, "surface", {0.15f, 0.15f, 0.15f, 1},
+  vi_3dcommon::SetMaterialDefaults(surfaceMaterial, "surface", {0.15f, 0.15f, 0.15f, 1},
                                    {0.8f, 0.65f, 0.85f, 1}, {0.85f, 0.85f, 0.85f, 1}, shininess,
                                    {6});
   gridSizeXConst = gridSizeYConst = qk_vinst::kLiteralConst;
@@ -145,13 +145,13 @@ bool CWaveSurface::TakePassGrid() {
 }
 
 bool CWaveSurface::SurfaceDrawnIn(DWORD o) {
-  return ((o & glview::roSolid) && SurfaceMaterial.RenderAsSolid()) ||
-         ((o & glview::roAlphaTested) && SurfaceMaterial.RenderAsAlphaTransparent()) ||
-         ((o & glview::roTransparent) && SurfaceMaterial.RenderAsTransparent());
+  return ((o & glview::roSolid) && surfaceMaterial.RenderAsSolid()) ||
+         ((o & glview::roAlphaTested) && surfaceMaterial.RenderAsAlphaTransparent()) ||
+         ((o & glview::roTransparent) && surfaceMaterial.RenderAsTransparent());
 }
 
 void CWaveSurface::DrawShown() {
-  if (SurfaceMaterial.IsTexture())
+  if (surfaceMaterial.IsTexture())
     Shown.GLTexturedRender();
   else
     Shown.GLNormalRender();
@@ -159,10 +159,10 @@ void CWaveSurface::DrawShown() {
 
 void CWaveSurface::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup* group) {
   if (group == PGroupNode && PGroupNode != nullptr) {
-    PGroupNode->SetPMaterial(&SurfaceMaterial);
-    SurfaceMaterial.SetTextureManager(GetPTextureManager());
-    if (SurfaceMaterial.IsImage()) {
-      SurfaceMaterial.InitGLTexture(info->Options);
+    PGroupNode->SetPMaterial(&surfaceMaterial);
+    surfaceMaterial.SetTextureManager(GetPTextureManager());
+    if (surfaceMaterial.IsImage()) {
+      surfaceMaterial.InitGLTexture(info->Options);
       PGroupNode->SetTexturingEnablesBit(0);
     }
     BuildOwnTextures(info);
@@ -172,7 +172,7 @@ void CWaveSurface::GLBuildRCResources(glview::CRenderInfo* info, glview::CGroup*
 
 void CWaveSurface::GLFreeRCResources(glview::CRenderInfo* info) {
   // The textures only: the pictures stay for the next context.
-  SurfaceMaterial.DoneGLTexture(info->Options);
+  surfaceMaterial.DoneGLTexture(info->Options);
   FreeOwnTextures(info);
   qk_3d::C3DInstrument::GLFreeRCResources(info);
 }

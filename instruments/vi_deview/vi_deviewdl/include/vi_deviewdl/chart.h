@@ -192,7 +192,7 @@ class CDataViewerChart : public CViewerChart {
   DWORD BlinkRate = kDefaultBlinkRate;
   std::uint8_t timeStampFlag = 0;
   // Kept and copied; the 2D chart does not draw by it.
-  std::uint8_t SlopingChart = 1;
+  std::uint8_t slopingChart = 1;
   // The 3D viewer's: the stamp of the last history value stored, and the
   // kind of glyphs of its texts (0 outline, 1 bitmap; no reader sets it).
   qk_def::CUTC browseStamp;

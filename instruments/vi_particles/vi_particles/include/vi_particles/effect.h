@@ -143,7 +143,7 @@ public:
   const TEffectClass& Class;
   CParticles Engine;
   vi_3dcommon::TLogicalState State;
-  bool Animating = false;
+  bool animating = false;
   bool fadingOut = false;
   DWORD fadeTicks = 0;
   DWORD particleCount = 0;

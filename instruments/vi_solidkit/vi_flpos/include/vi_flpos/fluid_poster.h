@@ -66,7 +66,7 @@ public:
   DWORD imageConst = qk_vinst::kLiteralConst;
   double imageTransparency = kDefaultTransparency;
   DWORD imageTransparencyConst = qk_vinst::kLiteralConst;
-  glview::CMaterial SurfaceMaterial;
+  glview::CMaterial surfaceMaterial;
   glview::CMaterial imageMaterial;
   glview::TMaterialArray* lookMaterials = nullptr;  // render thread
   float quadRed[kColorSteps] = {}, quadGreen[kColorSteps] = {}, quadBlue[kColorSteps] = {};

@@ -86,7 +86,7 @@ public:
 
   DWORD Look = kLookReflections;
   DWORD Mode = kModeTimeDemo;
-  glview::CMaterial SurfaceMaterial, sphereMapMaterial;
+  glview::CMaterial surfaceMaterial, sphereMapMaterial;
   float Phase[3] = {0, 0, 0};  // under CS
   DWORD gridSize = kDefaultGrid;
   DWORD gridSizeConst = qk_vinst::kLiteralConst;
@@ -96,7 +96,7 @@ public:
   std::vector<TGridPoint> gridPoints;   // the render thread's
   DWORD GridCells = 0;                  // the render thread's: the cells of gridPoints
   std::vector<TBall> PassBalls;         // the render thread's copy
-  DWORD TriangleCount = 0;
+  DWORD triangleCount = 0;
 
 private:
   // The grid of gridSize cells (render thread), built by the first pass

@@ -89,7 +89,7 @@ public:
   // has a texture.
   void DrawShown();
 
-  glview::CMaterial SurfaceMaterial;
+  glview::CMaterial surfaceMaterial;
   DWORD gridSizeXConst = qk_vinst::kLiteralConst;
   DWORD gridSizeYConst = qk_vinst::kLiteralConst;
   glwave::CWave Wave;   // under CS
