@@ -597,7 +597,7 @@ void CViewer::ReceiveCommand(vcore::TEvent* event) {
       if ((chart.FlagWord & csBusy) == 0) PostCommand(this, vcore::evCommand, cmProcessRequests);
       break;
     case cmPrintEnded:
-      if (printCopy != nullptr) EndPrint();
+      if (printCopy != nullptr) DisposePrintCopy();
       else NotifyPrintEnded();
       break;
     case cmPrintStart: OnPrintStart(); break;
