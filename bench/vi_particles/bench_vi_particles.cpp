@@ -149,7 +149,7 @@ struct TPlainParticle {
   float x, y, z, vx, vy, vz;
   float r, g, b, a;
   float size, life, lifeStep, angle;
-  bool fadeIn;
+  bool fadingIn;
 };
 
 // A generator of its own, so that the bare loop pays for random numbers as
@@ -247,12 +247,12 @@ void StepFire(TPlainEffect& e) {
       p.y += p.vy;
     }
     const float step = (core ? 0.8f : 1.0f) / s, ceiling = core ? 0.4f : 0.5f;
-    if (p.fadeIn) {
+    if (p.fadingIn) {
       p.a += step;
-      if (p.a > ceiling) p.a = ceiling, p.fadeIn = false;
+      if (p.a > ceiling) p.a = ceiling, p.fadingIn = false;
     } else {
       p.a -= step;
-      if (p.a < 0) p.a = 0, p.fadeIn = true;
+      if (p.a < 0) p.a = 0, p.fadingIn = true;
     }
     p.life = std::max(0.0f, p.life - p.lifeStep);
   }

@@ -112,7 +112,7 @@ TEST_F(Engine, AFireFadingOutBringsNoFlameInAndKeepsDarkFlamesDark) {
     e.UpdateFireParticles1(kSim, 1, 0, 0);
     for (std::uint32_t i = 0; i < 22; ++i) {
       EXPECT_LE(e.particles1[i].color.a, before[i]) << "step " << k << " particle " << i;
-      EXPECT_EQ(e.particles1[i].fadeIn, 0) << i;
+      EXPECT_EQ(e.particles1[i].fadingIn, 0) << i;
     }
   }
   for (std::uint32_t i = 0; i < 22; ++i) EXPECT_EQ(e.particles1[i].color.a, 0.0f) << i;

@@ -146,7 +146,7 @@ TEST_F(Particles, LifeColoursAndTheTextureNameAtCreation) {
     EXPECT_EQ(m.particles1[i].texture, 7u);
     EXPECT_EQ(m.particles1[i].startPosition.y, 2);
     EXPECT_EQ(m.particles1[i].lifeStep, 0);
-    EXPECT_EQ(m.particles1[i].fadeIn, 0);
+    EXPECT_EQ(m.particles1[i].fadingIn, 0);
   }
   m.materials[0].TextureName = 0;
   m.CreateParticles(3, 0.5f, TRGBA{0, 1, 0, 1}, TVertex{0, 0, 0}, TVertex{0, 0, 0}, kParticleArray1);

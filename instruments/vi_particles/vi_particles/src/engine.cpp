@@ -300,7 +300,7 @@ void CParticles::RespawnFire(glpart::CParticle& p, int kind, float life) {
   } else {
     p.Init(TextureOf(kFireOuterFirst + Pick(kFireOuterMaterials)), sourceColor, size, p.position);
     p.lifeStep = 1.0f / S;
-    p.fadeIn = 1;
+    p.fadingIn = 1;
     p.position = glview::TVertex{A.x + Rnd(0.3f * B.x), 0, A.z};
     p.size = (size + Rnd(0.1f * size)) * 0.5f;
     p.velocity = glview::TVertex{Rnd(0.004f * B.x), (B.y / S) * 0.4f, 0};
@@ -332,7 +332,7 @@ void CParticles::InitFire1(std::uint32_t count, std::uint32_t steps, float size,
     } else {
       p.life = float(i - half - 1) * k2;
     }
-    p.fadeIn = Pick(2) == 0 ? 1 : 0;
+    p.fadingIn = Pick(2) == 0 ? 1 : 0;
     p.rotate = 0;
   }
   CopyParticles(glpart::kParticleArray1, glpart::kParticleArray2);
@@ -363,19 +363,19 @@ void CParticles::UpdateFireParticles1(std::uint32_t buffer, BOOLEAN fadeOut, BOO
       p.position.y += p.velocity.y;
       p.position.z += p.velocity.z;
     }
-    if (fadeOut) p.fadeIn = 0;
+    if (fadeOut) p.fadingIn = 0;
     if (flicker) {
-      if (p.fadeIn == 0) {
+      if (p.fadingIn == 0) {
         p.color.a -= alphaStep;
         if (p.color.a < 0) {
           p.color.a = 0;
-          if (!fadeOut) p.fadeIn = 1;
+          if (!fadeOut) p.fadingIn = 1;
         }
       } else {
         p.color.a += alphaStep;
         if (p.color.a > ceiling) {
           p.color.a = ceiling;
-          p.fadeIn = 0;
+          p.fadingIn = 0;
         }
       }
     }

@@ -47,7 +47,7 @@ class CParticle final {
   glview::TVertex lastPosition{0, 0, 0};
   float lifeStep = 0;
   float effectValue = 0;
-  qk::BOOLEAN fadeIn = 0;
+  qk::BOOLEAN fadingIn = 0;
 };
 
 // Array numbers.
