@@ -104,12 +104,20 @@ bool CPrintSetup::IsDefault() const {
 void CPrintSetup::MeasureHeaderFooter() {
   PageCounter = FirstPageNumber;
   const double now = qk_def::GetCurrentJD();
-  char mask[64] = {};
-  vchtool::GetLocaleDateMask(sizeof mask - 1, mask);
-  vchtool::FormatDate(mask, now, sizeof DateText - 1, DateText);
-  vchtool::FormatDateTime("HH:mm:ss", now, false, true, sizeof TimeText - 1, TimeText);
+  FormatLocaleDate(now, sizeof DateText - 1, DateText);
+  FormatDayTime(kPrintTimePicture, now, sizeof TimeText - 1, TimeText);
   Measure(Header, HeaderHeight);
   Measure(Footer, FooterHeight);
+}
+
+void FormatLocaleDate(double jd, DWORD high, char* text) {
+  char mask[80] = {};
+  vchtool::GetLocaleDateMask(sizeof mask - 1, mask);
+  if (!vchtool::FormatDate(mask, jd, high, text)) text[0] = 0;
+}
+
+void FormatDayTime(const char* picture, double jd, DWORD high, char* text) {
+  if (!vchtool::FormatDateTime(picture, jd, false, true, high, text)) text[0] = 0;
 }
 
 bool GetPrintText(const CPrintSetup& setup, const char* part, const char* section, const char* line, DWORD high,
